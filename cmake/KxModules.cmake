@@ -1,0 +1,41 @@
+# Helpers that turn the source tree into targets. Sources are found by glob so
+# that a new file needs no edit here; CONFIGURE_DEPENDS re-runs the glob on build.
+
+# kx_module(NAME [DEPENDENCIES...]): library kx_NAME from every .cpp under NAME/.
+# A folder with no sources yet gives an interface library, so dependants link alike.
+function(kx_module name)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/${name}/main\\.cpp$")
+  set(deps ${ARGN})
+  list(TRANSFORM deps PREPEND kx_)
+  if(sources)
+    add_library(kx_${name} STATIC ${sources})
+    target_include_directories(kx_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(kx_${name} PUBLIC ${deps})
+  else()
+    add_library(kx_${name} INTERFACE)
+    target_include_directories(kx_${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(kx_${name} INTERFACE ${deps})
+  endif()
+endfunction()
+
+# The program is built once app/main.cpp exists.
+function(kx_program)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/app/main.cpp)
+    add_executable(kx ${PROJECT_SOURCE_DIR}/app/main.cpp)
+    target_link_libraries(kx PRIVATE kx_game)
+  endif()
+endfunction()
+
+# kx_module_tests(NAME): one GoogleTest executable from every .cpp under tests/NAME/.
+function(kx_module_tests name)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name}_tests ${sources})
+  target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name}_tests PRIVATE kx_${name} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "KX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+endfunction()

@@ -1,0 +1,23 @@
+# Shared set-up of scripts/run and scripts/test: installs the Debian packages
+# the build needs when they are missing. Sourced, not run.
+
+kx_packages="cmake ninja-build g++ libgtest-dev zlib1g-dev libogg-dev libvorbis-dev ccache"
+
+kx_install_missing() {
+  local missing=""
+  for pkg in $kx_packages; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" \
+      || missing="$missing $pkg"
+  done
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing Debian packages:$missing" >&2
+    echo "Install them as root: apt-get install$missing" >&2
+    return 1
+  fi
+  echo "Installing:$missing"
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+}
+
+kx_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+kx_jobs=$(nproc 2>/dev/null || echo 2)

@@ -1,13 +1,16 @@
 # Helpers that turn the source tree into targets. Sources are found by glob so
 # that a new file needs no edit here; CONFIGURE_DEPENDS re-runs the glob on build.
 
-# kx_module(NAME [DEPENDENCIES...]): library kx_NAME from every .cpp under NAME/.
-# A folder with no sources yet gives an interface library, so dependants link alike.
+# kx_module(NAME [DEPENDS modules...] [LIBS external targets...]): library kx_NAME
+# from every .cpp under NAME/. A folder with no sources yet gives an interface
+# library, so dependants link alike.
 function(kx_module name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DEPENDS;LIBS")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/${name}/main\\.cpp$")
-  set(deps ${ARGN})
+  set(deps ${arg_DEPENDS})
   list(TRANSFORM deps PREPEND kx_)
+  list(APPEND deps ${arg_LIBS})
   if(sources)
     add_library(kx_${name} STATIC ${sources})
     target_include_directories(kx_${name} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -1,5 +1,6 @@
 #include "platform/fs/ProfileFile.h"
 
+#include "platform/fs/HostPath.h"
 #include "platform/fs/ProfileText.h"
 
 #include <algorithm>
@@ -134,12 +135,13 @@ bool replaceProfile(const char* path, const std::string& text, mode_t mode) {
 }  // namespace
 
 u32 ProfileFile::readString(const char* section, const char* key, const char* def, char* out, u32 size,
-                            const char* hostPath) {
+                            const char* path) {
     if (!out || size == 0) return 0;
     std::string text;
-    if (section && key && hostPath) {
+    std::string hostPath;
+    if (section && key && toHostPath(path, hostPath)) {
         std::lock_guard lock(processLock());
-        text = readProfile(hostPath);
+        text = readProfile(hostPath.c_str());
     }
     const ProfileText profile(std::move(text));
     std::string_view value = def ? def : "";
@@ -151,20 +153,22 @@ u32 ProfileFile::readString(const char* section, const char* key, const char* de
     return u32(length);
 }
 
-bool ProfileFile::writeString(const char* section, const char* key, const char* value, const char* hostPath) {
-    if (!section || !key || !hostPath || !hostPath[0]) return false;
+bool ProfileFile::writeString(const char* section, const char* key, const char* value, const char* path) {
+    if (!section || !key) return false;
     if (!ProfileText::isValidSection(section) || !ProfileText::isValidKey(key)) return false;
     if (value && !ProfileText::isValidValue(value)) return false;
+    std::string hostPath;
+    if (!toHostPath(path, hostPath)) return false;
 
     std::lock_guard lock(processLock());
     LockedProfile file;
-    if (!file.open(hostPath, value != nullptr)) return !value && file.missing();
+    if (!file.open(hostPath.c_str(), value != nullptr)) return !value && file.missing();
     std::string old;
     if (!readAll(file.fd(), &old)) return false;
     ProfileText profile(old);
     profile.write(section, key, value);
     if (profile.text() == old) return true;
-    return replaceProfile(hostPath, profile.text(), file.mode());
+    return replaceProfile(hostPath.c_str(), profile.text(), file.mode());
 }
 
 }  // namespace nFs

@@ -1,7 +1,7 @@
 #include "platform/fs/InstanceLock.h"
 
 #include "platform/ChildProcess.h"
-#include "platform/ScratchFolder.h"
+#include "platform/ScratchDir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +14,7 @@ namespace {
 class InstanceLockTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(mRuntime.ok());
+        ASSERT_FALSE(mRuntime.path().empty());
         const char* old = std::getenv("XDG_RUNTIME_DIR");
         mHadRuntime = old != nullptr;
         if (old) mOldRuntime = old;
@@ -28,7 +28,7 @@ protected:
         }
     }
 
-    ScratchFolder mRuntime;
+    ScratchDir mRuntime;
     bool mHadRuntime = false;
     std::string mOldRuntime;
 };

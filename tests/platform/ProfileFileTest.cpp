@@ -1,7 +1,8 @@
 #include "platform/fs/ProfileFile.h"
 
 #include "platform/ChildProcess.h"
-#include "platform/ScratchFolder.h"
+#include "platform/ScratchDir.h"
+#include "platform/fs/HostPath.h"
 #include "platform/fs/ProfileText.h"
 
 #include <chrono>
@@ -31,22 +32,30 @@ void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+std::string enginePath(const std::string& hostPath) {
+    std::string path;
+    EXPECT_TRUE(nFs::toEnginePath(hostPath, path)) << hostPath;
+    return path;
+}
+
+// The calls take engine paths; the test looks at the bytes through the host path.
 class ProfileFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(mFolder.ok()); }
+    void SetUp() override { ASSERT_FALSE(mFolder.path().empty()); }
 
     std::string read(const char* section, const char* key, const char* def = "FALLBACK") {
         char out[256];
-        const u32 length = ProfileFile::readString(section, key, def, out, sizeof out, mPath.c_str());
+        const u32 length = ProfileFile::readString(section, key, def, out, sizeof out, mEngine.c_str());
         EXPECT_EQ(length, std::strlen(out));
         return out;
     }
     bool write(const char* section, const char* key, const char* value) {
-        return ProfileFile::writeString(section, key, value, mPath.c_str());
+        return ProfileFile::writeString(section, key, value, mEngine.c_str());
     }
 
-    ScratchFolder mFolder;
-    std::string mPath = mFolder.file("config.ini");
+    ScratchDir mFolder;
+    std::string mPath = mFolder.host("config.ini");
+    std::string mEngine = enginePath(mPath);
 };
 
 TEST_F(ProfileFileTest, DefaultOnlyWhenTheKeyIsMissing) {
@@ -68,13 +77,13 @@ TEST_F(ProfileFileTest, ValuesAreCutTo255BytesAndToTheBuffer) {
     EXPECT_EQ(read("A", "kanji"), std::string(254, 'y'));
 
     char big[1000];
-    EXPECT_EQ(ProfileFile::readString("A", "long", "", big, sizeof big, mPath.c_str()), 255u);
+    EXPECT_EQ(ProfileFile::readString("A", "long", "", big, sizeof big, mEngine.c_str()), 255u);
     char small[10];
-    EXPECT_EQ(ProfileFile::readString("A", "long", "", small, sizeof small, mPath.c_str()), 9u);
+    EXPECT_EQ(ProfileFile::readString("A", "long", "", small, sizeof small, mEngine.c_str()), 9u);
     EXPECT_STREQ(small, "xxxxxxxxx");
-    EXPECT_EQ(ProfileFile::readString("A", "none", longValue.c_str(), big, sizeof big, mPath.c_str()), 255u);
-    EXPECT_EQ(ProfileFile::readString("A", "long", "", big, 0, mPath.c_str()), 0u);
-    EXPECT_EQ(ProfileFile::readString("A", "long", "", nullptr, 10, mPath.c_str()), 0u);
+    EXPECT_EQ(ProfileFile::readString("A", "none", longValue.c_str(), big, sizeof big, mEngine.c_str()), 255u);
+    EXPECT_EQ(ProfileFile::readString("A", "long", "", big, 0, mEngine.c_str()), 0u);
+    EXPECT_EQ(ProfileFile::readString("A", "long", "", nullptr, 10, mEngine.c_str()), 0u);
 }
 
 TEST_F(ProfileFileTest, WritesCreateTheFileAndKeepOtherLinesByteForByte) {
@@ -110,16 +119,15 @@ TEST_F(ProfileFileTest, RefusesTextThatWouldAddLines) {
     EXPECT_FALSE(write("JOYPAD", "A=B", "1"));
     EXPECT_FALSE(write(nullptr, "A", "1"));
     EXPECT_FALSE(write("JOYPAD", nullptr, "1"));
-    EXPECT_FALSE(ProfileFile::writeString("JOYPAD", "A", "1", nullptr));
     EXPECT_EQ(readBytes(mPath), before);
 }
 
 TEST_F(ProfileFileTest, DeletingFromNoFileCreatesNoneAndMissingFoldersFail) {
     EXPECT_TRUE(write("A", "k", nullptr));
     EXPECT_FALSE(std::filesystem::exists(mPath));
-    const std::string nowhere = mFolder.file("missing/config.ini");
+    const std::string nowhere = enginePath(mFolder.host("missing/config.ini"));
     EXPECT_FALSE(ProfileFile::writeString("A", "k", "v", nowhere.c_str()));
-    EXPECT_FALSE(std::filesystem::exists(mFolder.file("missing")));
+    EXPECT_FALSE(std::filesystem::exists(mFolder.host("missing")));
 }
 
 TEST_F(ProfileFileTest, ReplacingKeepsTheFilesPermissions) {
@@ -130,6 +138,27 @@ TEST_F(ProfileFileTest, ReplacingKeepsTheFilesPermissions) {
     ASSERT_EQ(stat(mPath.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_FALSE(std::filesystem::exists(mPath + ".tmp"));
+}
+
+// The engine names the file in Shift-JIS with backslashes and in any case;
+// a trail byte 0x5C ("\x95\x5C") is part of a name, not a separator.
+TEST_F(ProfileFileTest, EnginePathsReachTheHostFile) {
+    const std::string folder = mFolder.host("\xE8\xA1\xA8");  // the same name in UTF-8
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    writeBytes(folder + "/config.ini", "[A]\r\nk=1\r\n");
+    const std::string path = mEngine.substr(0, mEngine.rfind('\\')) + "\\\x95\x5C\\CONFIG.INI";
+
+    char out[256];
+    EXPECT_EQ(ProfileFile::readString("A", "k", "", out, sizeof out, path.c_str()), 1u);
+    EXPECT_STREQ(out, "1");
+    EXPECT_TRUE(ProfileFile::writeString("A", "k", "2", path.c_str()));
+    EXPECT_EQ(readBytes(folder + "/config.ini"), "[A]\r\nk=2\r\n");
+    EXPECT_FALSE(std::filesystem::exists(folder + "/CONFIG.INI"));
+
+    const char* nowhere = "Q:\\config.ini";
+    EXPECT_EQ(ProfileFile::readString("A", "k", "none", out, sizeof out, nowhere), 4u);
+    EXPECT_FALSE(ProfileFile::writeString("A", "k", "2", nowhere));
+    EXPECT_FALSE(ProfileFile::writeString("A", "k", "2", nullptr));
 }
 
 std::string keyName(const char* prefix, int i) { return prefix + std::to_string(i); }
@@ -157,18 +186,18 @@ TEST_F(ProfileFileTest, ConcurrentWritersLoseNothing) {
     std::vector<std::unique_ptr<ChildProcess>> children;
     for (const char* prefix : processPrefixes) {
         children.push_back(std::make_unique<ChildProcess>([&, prefix](ChildProcess&) {
-            writeKeys(mPath, prefix, kKeys);
+            writeKeys(mEngine, prefix, kKeys);
             return 0;
         }));
         ASSERT_TRUE(children.back()->started());
     }
     std::vector<std::thread> threads;
-    for (const char* prefix : threadPrefixes) threads.emplace_back([&, prefix] { writeKeys(mPath, prefix, kKeys); });
+    for (const char* prefix : threadPrefixes) threads.emplace_back([&, prefix] { writeKeys(mEngine, prefix, kKeys); });
     for (auto& thread : threads) thread.join();
     for (auto& child : children) EXPECT_EQ(child->wait(), 0);
 
-    for (const char* prefix : threadPrefixes) expectKeys(mPath, prefix, kKeys);
-    for (const char* prefix : processPrefixes) expectKeys(mPath, prefix, kKeys);
+    for (const char* prefix : threadPrefixes) expectKeys(mEngine, prefix, kKeys);
+    for (const char* prefix : processPrefixes) expectKeys(mEngine, prefix, kKeys);
 }
 
 // A writer killed at any moment leaves the old or the new text, never a mix
@@ -188,7 +217,7 @@ TEST_F(ProfileFileTest, KilledWriterNeverLeavesAPartialFile) {
         ChildProcess writer([&](ChildProcess& self) {
             for (long i = 0;; ++i) {
                 if (!ProfileFile::writeString("JOYPAD", "ProductName", (i % 2 ? valueB : valueA).c_str(),
-                                              mPath.c_str())) {
+                                              mEngine.c_str())) {
                     return 1;
                 }
                 if (i == 0) self.report('S');
@@ -200,7 +229,7 @@ TEST_F(ProfileFileTest, KilledWriterNeverLeavesAPartialFile) {
         while (std::chrono::steady_clock::now() < until) {
             ASSERT_EQ(complete.count(readBytes(mPath)), 1u) << "round " << round;
             char out[256];
-            const u32 length = ProfileFile::readString("JOYPAD", "ProductName", "", out, sizeof out, mPath.c_str());
+            const u32 length = ProfileFile::readString("JOYPAD", "ProductName", "", out, sizeof out, mEngine.c_str());
             ASSERT_EQ(length, 255u);
             ASSERT_TRUE(out[0] == 'a' || out[0] == 'b');
         }
@@ -209,7 +238,7 @@ TEST_F(ProfileFileTest, KilledWriterNeverLeavesAPartialFile) {
         ASSERT_EQ(complete.count(readBytes(mPath)), 1u) << "round " << round;
     }
 
-    ASSERT_TRUE(ProfileFile::writeString("JOYPAD", "ProductName", nullptr, mPath.c_str()));
+    ASSERT_TRUE(ProfileFile::writeString("JOYPAD", "ProductName", nullptr, mEngine.c_str()));
     EXPECT_EQ(readBytes(mPath), base);
     EXPECT_FALSE(std::filesystem::exists(mPath + ".tmp"));
 }

@@ -45,6 +45,7 @@ u32 errorFromErrno(int errnoValue) {
     case ENOTEMPTY: return kErrorDirectoryNotEmpty;
     case ENAMETOOLONG: return kErrorFilenameTooLong;
     case EIO: return kErrorIoDevice;
+    case EXDEV: return kErrorNotSameDevice;
     default: return kErrorGeneralFailure;
     }
 }

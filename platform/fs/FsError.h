@@ -13,6 +13,7 @@ constexpr u32 kErrorFileNotFound = 2;
 constexpr u32 kErrorPathNotFound = 3;
 constexpr u32 kErrorAccessDenied = 5;
 constexpr u32 kErrorInvalidHandle = 6;
+constexpr u32 kErrorNotSameDevice = 17;
 constexpr u32 kErrorNoMoreFiles = 18;
 constexpr u32 kErrorGeneralFailure = 31;
 constexpr u32 kErrorSharingViolation = 32;

@@ -23,11 +23,19 @@ bool entryExists(const std::string& hostPath) {
     return ::lstat(hostPath.c_str(), &info) == 0;
 }
 
-// Windows refuses these in names; '\', '/' and ':' would also change what
-// the engine makes of a path.
-bool isValidName(std::string_view utf8Name) {
+// Windows refuses these in names; '\\', '/' and ':' would also change what
+// the engine makes of a path. Search patterns may hold the wildcards.
+bool isValidName(std::string_view utf8Name, bool allowWildcards = false) {
     for (unsigned char c : utf8Name) {
-        if (c < 0x20 || std::strchr("\\/:*?\"<>|", c) != nullptr) return false;
+        bool wildcard = c == '*' || c == '?';
+        if (c < 0x20 || (wildcard && !allowWildcards) || std::strchr("\\/:\"<>|", c) != nullptr) return false;
+    }
+    return !utf8Name.empty();
+}
+
+bool allValidNames(const std::vector<std::string_view>& names) {
+    for (std::string_view name : names) {
+        if (!isValidName(name)) return false;
     }
     return true;
 }
@@ -105,21 +113,30 @@ bool takeRoot(std::string_view& path, bool& absolute) {
     return true;
 }
 
-// Splits at any of the separator characters, dropping empty components
-// (doubled separators); false when a component is not a valid name.
-bool splitComponents(std::string_view path, std::string_view separators,
-                     std::vector<std::string_view>& components) {
+// Splits at any of the separator characters, dropping the empty components
+// that doubled separators leave.
+std::vector<std::string_view> splitComponents(std::string_view path, std::string_view separators) {
+    std::vector<std::string_view> components;
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find_first_of(separators, start);
         if (end == std::string_view::npos) end = path.size();
-        std::string_view component = path.substr(start, end - start);
-        if (!component.empty()) {
-            if (!isValidName(component)) return false;
-            components.push_back(component);
-        }
+        if (end > start) components.push_back(path.substr(start, end - start));
         start = end + 1;
     }
+    return components;
+}
+
+// The engine path in UTF-8 (into utf8, which the components point into),
+// without its drive, split into components that are not yet validated.
+bool parseEnginePath(const char* enginePath, std::string& utf8, bool& absolute,
+                     std::vector<std::string_view>& components) {
+    if (enginePath == nullptr || enginePath[0] == '\0') return fail(kErrorPathNotFound);
+    if (std::strlen(enginePath) > kMaxEnginePath) return fail(kErrorFilenameTooLong);
+    if (!nOs::shiftJisToUtf8(enginePath, utf8)) return fail(kErrorInvalidName);
+    std::string_view rest = utf8;
+    if (!takeRoot(rest, absolute)) return fail(kErrorPathNotFound);
+    components = splitComponents(rest, "\\/");
     return true;
 }
 
@@ -139,11 +156,11 @@ std::string resolveComponents(bool absolute, const std::vector<std::string_view>
         std::string_view component = components[i];
         std::string candidate = resolved;
         appendComponent(candidate, component);
+        std::string directory = resolved.empty() || resolved.back() == '/' ? resolved : resolved + '/';
         std::string realName;
         if (component == "." || component == ".." || entryExists(candidate)) {
             resolved = std::move(candidate);
-        } else if (std::string directory = resolved.empty() || resolved.back() == '/' ? resolved : resolved + '/';
-                   nameCache().find(directory, component, realName)) {
+        } else if (nameCache().find(directory, component, realName)) {
             appendComponent(resolved, realName);
         } else {
             for (; i < components.size(); ++i) appendComponent(resolved, components[i]);
@@ -156,23 +173,35 @@ std::string resolveComponents(bool absolute, const std::vector<std::string_view>
 
 bool toHostPath(const char* enginePath, std::string& hostPath) {
     hostPath.clear();
-    if (enginePath == nullptr || enginePath[0] == '\0') return fail(kErrorPathNotFound);
-    if (std::strlen(enginePath) > kMaxEnginePath) return fail(kErrorFilenameTooLong);
     std::string utf8;
-    if (!nOs::shiftJisToUtf8(enginePath, utf8)) return fail(kErrorInvalidName);
-    std::string_view rest = utf8;
     bool absolute = false;
-    if (!takeRoot(rest, absolute)) return fail(kErrorPathNotFound);
     std::vector<std::string_view> components;
-    if (!splitComponents(rest, "\\/", components)) return fail(kErrorInvalidName);
+    if (!parseEnginePath(enginePath, utf8, absolute, components)) return false;
+    if (!allValidNames(components)) return fail(kErrorInvalidName);
     hostPath = resolveComponents(absolute, components);
+    return true;
+}
+
+bool toHostSearch(const char* enginePattern, std::string& hostDirectory, std::string& namePattern) {
+    hostDirectory.clear();
+    namePattern.clear();
+    std::string utf8;
+    bool absolute = false;
+    std::vector<std::string_view> components;
+    if (!parseEnginePath(enginePattern, utf8, absolute, components)) return false;
+    if (components.empty() || isSeparator(utf8.back())) return fail(kErrorFileNotFound);
+    std::string_view name = components.back();
+    components.pop_back();
+    if (!allValidNames(components) || !isValidName(name, true)) return fail(kErrorInvalidName);
+    hostDirectory = resolveComponents(absolute, components);
+    namePattern = name;
     return true;
 }
 
 bool toEnginePath(std::string_view hostPath, std::string& enginePath) {
     enginePath.clear();
-    std::vector<std::string_view> components;
-    if (!splitComponents(hostPath, "/", components)) return fail(kErrorInvalidName);
+    std::vector<std::string_view> components = splitComponents(hostPath, "/");
+    if (!allValidNames(components)) return fail(kErrorInvalidName);
     std::string utf8 = !hostPath.empty() && hostPath[0] == '/' ? "Z:\\" : "";
     for (size_t i = 0; i < components.size(); ++i) {
         if (i > 0) utf8 += '\\';

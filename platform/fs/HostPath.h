@@ -32,6 +32,12 @@ constexpr u32 kMaxEnginePath = 259;
 // network path that has no host counterpart.
 bool toHostPath(const char* enginePath, std::string& hostPath);
 
+// For a directory search: the host folder of the pattern's folder part
+// (resolved as by toHostPath; "." for a bare pattern) and the last component
+// in UTF-8, where the wildcards '*' and '?' are allowed. A pattern that ends
+// in a separator names no entries and fails with kErrorFileNotFound.
+bool toHostSearch(const char* enginePattern, std::string& hostDirectory, std::string& namePattern);
+
 // The engine's form of a host path (absolute ones on the pseudo-drive). False
 // when the path cannot be written in Shift-JIS, holds a character the engine
 // would read as a separator or drive mark, or exceeds 259 characters.

@@ -103,8 +103,8 @@ private:
         int errnoValue = 0;
         u32 bytes = readFully(mDescriptor, request.buffer, request.count, request.offset, errnoValue);
         u32 error = errnoValue != 0 ? errorFromErrno(errnoValue)
-                    : bytes == 0 && request.count > 0 ? kErrorHandleEof
-                                                      : kErrorNone;
+                    : bytes == 0 && request.count > 0 ? nOs::kErrorHandleEof
+                                                      : nOs::kErrorSuccess;
         ReadCompletion completion = std::move(request.completion);
         nOs::queueCompletion(request.issuer, [completion, error, bytes] {
             if (completion) completion(error, bytes);
@@ -129,19 +129,19 @@ bool File::fail(u32 error) {
 }
 
 bool File::checkAccess(bool allowed) {
-    if (!isOpen()) return fail(kErrorInvalidHandle);
-    return allowed || fail(kErrorAccessDenied);
+    if (!isOpen()) return fail(nOs::kErrorInvalidHandle);
+    return allowed || fail(nOs::kErrorAccessDenied);
 }
 
 bool File::succeed() {
-    mLastError = kErrorNone;
+    mLastError = nOs::kErrorSuccess;
     return true;
 }
 
 bool File::open(const char* enginePath, OpenMode mode) {
     close();
     std::string hostPath;
-    if (!toHostPath(enginePath, hostPath)) return fail(nFs::lastError());
+    if (!toHostPath(enginePath, hostPath)) return fail(nOs::lastError());
     ModeRules rules = rulesOf(mode);
     struct stat info;
     bool existed = ::stat(hostPath.c_str(), &info) == 0;
@@ -151,30 +151,30 @@ bool File::open(const char* enginePath, OpenMode mode) {
 
     // Windows opens no folder as a file; the sharing rule is checked before
     // a create mode may truncate what another open holds.
-    u32 error = kErrorNone;
+    u32 error = nOs::kErrorSuccess;
     if (::fstat(descriptor, &info) != 0) {
         error = errorFromErrno(errno);
     } else if (S_ISDIR(info.st_mode)) {
-        error = kErrorAccessDenied;
+        error = nOs::kErrorAccessDenied;
     } else if (::flock(descriptor, (rules.access == O_RDONLY ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
-        error = errno == EWOULDBLOCK ? kErrorSharingViolation : errorFromErrno(errno);
+        error = errno == EWOULDBLOCK ? nOs::kErrorSharingViolation : errorFromErrno(errno);
     } else if (rules.truncate && S_ISREG(info.st_mode) && ::ftruncate(descriptor, 0) != 0) {
         error = errorFromErrno(errno);
     }
-    if (error != kErrorNone) {
+    if (error != nOs::kErrorSuccess) {
         ::close(descriptor);
         return fail(error);
     }
     mDescriptor = descriptor;
     mMode = mode;
-    mLastError = existed && rules.mayCreate ? kErrorAlreadyExists : kErrorNone;
+    mLastError = existed && rules.mayCreate ? nOs::kErrorAlreadyExists : nOs::kErrorSuccess;
     return true;
 }
 
 void File::close() {
     mReadWorker.reset();
     if (mDescriptor >= 0) {
-        mLastError = ::close(mDescriptor) == 0 ? kErrorNone : errorFromErrno(errno);
+        mLastError = ::close(mDescriptor) == 0 ? nOs::kErrorSuccess : errorFromErrno(errno);
         mDescriptor = -1;
     }
 }
@@ -197,12 +197,12 @@ u32 File::write(const void* buffer, u32 count) {
     if (!checkAccess(canWrite())) return 0;
     const u8* bytes = static_cast<const u8*>(buffer);
     u32 done = 0;
-    mLastError = kErrorNone;
+    mLastError = nOs::kErrorSuccess;
     while (done < count) {
         ssize_t put = ::write(mDescriptor, bytes + done, count - done);
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
-            mLastError = put < 0 ? errorFromErrno(errno) : kErrorDiskFull;
+            mLastError = put < 0 ? errorFromErrno(errno) : nOs::kErrorDiskFull;
             break;
         }
         done += static_cast<u32>(put);
@@ -212,7 +212,7 @@ u32 File::write(const void* buffer, u32 count) {
 
 u32 File::seek(s32 distance, SeekFrom origin) {
     if (!isOpen()) {
-        fail(kErrorInvalidHandle);
+        fail(nOs::kErrorInvalidHandle);
         return kInvalidPosition;
     }
     s64 base = 0;
@@ -228,7 +228,7 @@ u32 File::seek(s32 distance, SeekFrom origin) {
     }
     s64 target = base + distance;
     if (target < 0 || target > s64{0xFFFFFFFF}) {
-        fail(target < 0 ? kErrorNegativeSeek : kErrorInvalidParameter);
+        fail(target < 0 ? nOs::kErrorNegativeSeek : nOs::kErrorInvalidParameter);
         return kInvalidPosition;
     }
     if (::lseek(mDescriptor, target, SEEK_SET) < 0) {
@@ -242,7 +242,7 @@ u32 File::seek(s32 distance, SeekFrom origin) {
 u32 File::size() {
     struct stat info;
     if (!isOpen() || ::fstat(mDescriptor, &info) != 0) {
-        fail(isOpen() ? errorFromErrno(errno) : kErrorInvalidHandle);
+        fail(isOpen() ? errorFromErrno(errno) : nOs::kErrorInvalidHandle);
         return kInvalidSize;
     }
     succeed();
@@ -257,12 +257,12 @@ bool File::setEnd() {
 }
 
 bool File::readAt(u32 offset, void* buffer, u32 count, ReadCompletion completion) {
-    if (!isOpen()) return fail(kErrorInvalidHandle);
-    if (mMode != OpenMode::ReadAsync) return fail(kErrorInvalidParameter);
+    if (!isOpen()) return fail(nOs::kErrorInvalidHandle);
+    if (mMode != OpenMode::ReadAsync) return fail(nOs::kErrorInvalidParameter);
     if (!mReadWorker) mReadWorker = std::make_unique<ReadWorker>(mDescriptor);
     mReadWorker->post({offset, static_cast<u8*>(buffer), count, std::move(completion),
                        nOs::currentAlertableThread()});
-    mLastError = kErrorIoPending;
+    mLastError = nOs::kErrorIoPending;
     return true;
 }
 

@@ -31,7 +31,7 @@ constexpr u32 kInvalidPosition = 0xFFFFFFFFu;
 constexpr u32 kInvalidSize = 0xFFFFFFFFu;
 
 // Runs on the thread that called readAt, inside its nOs::sleepAlertable.
-// error is kErrorNone, or kErrorHandleEof when the offset lay at or beyond the
+// error is nOs::kErrorSuccess, or nOs::kErrorHandleEof when the offset lay at or beyond the
 // end, or the error of the failed read; bytesRead counts the bytes placed.
 using ReadCompletion = std::function<void(u32 error, u32 bytesRead)>;
 
@@ -44,7 +44,7 @@ public:
 
     // Closes first, so a File can be reopened. The error of a failure is in
     // lastError; after a successful create or open of an existing file it is
-    // kErrorAlreadyExists, as Windows reports it.
+    // nOs::kErrorAlreadyExists, as Windows reports it.
     bool open(const char* enginePath, OpenMode mode);
     // Waits for reads issued by readAt to finish filling their buffers; their
     // completions stay queued for the issuing thread.
@@ -66,7 +66,7 @@ public:
 
     // Reads count bytes at offset in the background; only in ReadAsync mode.
     // On true the completion will be queued to the calling thread, and the
-    // buffer must stay untouched until it has run; lastError is kErrorIoPending.
+    // buffer must stay untouched until it has run; lastError is nOs::kErrorIoPending.
     bool readAt(u32 offset, void* buffer, u32 count, ReadCompletion completion);
 
     u32 lastError() const;

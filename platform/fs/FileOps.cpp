@@ -22,14 +22,14 @@ constexpr u32 kDefaultSectorSize = 512;
 std::atomic<u32> gSectorSizeOverride{0};
 
 bool fail(u32 error) {
-    setLastError(error);
+    nOs::setLastError(error);
     return false;
 }
 
 bool failWithErrno(const std::string& hostPath) { return fail(errorForPath(errno, hostPath)); }
 
 bool succeed() {
-    setLastError(kErrorNone);
+    nOs::setLastError(nOs::kErrorSuccess);
     return true;
 }
 
@@ -109,7 +109,7 @@ bool copyHostFile(const std::string& from, const struct stat& fromInfo, const st
     if (overwrite && !placed) errnoValue = errno;
     if (placed) return succeed();
     ::unlink(temporary.c_str());
-    return fail(errnoValue == EEXIST ? kErrorFileExists : errorForPath(errnoValue, to));
+    return fail(errnoValue == EEXIST ? nOs::kErrorFileExists : errorForPath(errnoValue, to));
 }
 
 bool readSectorSize(const std::string& sysfsFile, u32& bytes) {
@@ -153,11 +153,11 @@ bool copyFile(const char* fromPath, const char* toPath, bool overwrite) {
     if (!toHostPath(fromPath, from) || !toHostPath(toPath, to)) return false;
     struct stat fromInfo, toInfo;
     if (::stat(from.c_str(), &fromInfo) != 0) return failWithErrno(from);
-    if (S_ISDIR(fromInfo.st_mode)) return fail(kErrorAccessDenied);
+    if (S_ISDIR(fromInfo.st_mode)) return fail(nOs::kErrorAccessDenied);
     if (::stat(to.c_str(), &toInfo) == 0) {
-        if (!overwrite) return fail(kErrorFileExists);
-        if (sameEntry(fromInfo, toInfo)) return fail(kErrorSharingViolation);
-        if (S_ISDIR(toInfo.st_mode) || isReadOnly(toInfo)) return fail(kErrorAccessDenied);
+        if (!overwrite) return fail(nOs::kErrorFileExists);
+        if (sameEntry(fromInfo, toInfo)) return fail(nOs::kErrorSharingViolation);
+        if (S_ISDIR(toInfo.st_mode) || isReadOnly(toInfo)) return fail(nOs::kErrorAccessDenied);
     }
     return copyHostFile(from, fromInfo, to, overwrite);
 }
@@ -173,7 +173,7 @@ bool moveFile(const char* fromPath, const char* toPath) {
         if (::unlink(from.c_str()) != 0) return failWithErrno(from);
         return succeed();
     }
-    if (errnoValue == EEXIST) return fail(kErrorAlreadyExists);
+    if (errnoValue == EEXIST) return fail(nOs::kErrorAlreadyExists);
     const std::string& blamed = ::access(from.c_str(), F_OK) == 0 ? to : from;
     return fail(errorForPath(errnoValue, blamed));
 }
@@ -183,7 +183,7 @@ bool deleteFile(const char* enginePath) {
     if (!toHostPath(enginePath, host)) return false;
     struct stat info;
     if (::lstat(host.c_str(), &info) != 0) return failWithErrno(host);
-    if (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && isReadOnly(info))) return fail(kErrorAccessDenied);
+    if (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && isReadOnly(info))) return fail(nOs::kErrorAccessDenied);
     if (::unlink(host.c_str()) != 0) return failWithErrno(host);
     return succeed();
 }

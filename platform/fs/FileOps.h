@@ -1,7 +1,7 @@
 #pragma once
 // File-system operations on engine paths (see HostPath.h), with the results
 // and error codes of their Windows counterparts. Each records its outcome in
-// nFs::lastError (kErrorNone on success).
+// nOs::lastError (nOs::kErrorSuccess on success).
 #include <string>
 
 #include "platform/types.h"
@@ -14,15 +14,15 @@ bool exists(const char* enginePath);
 
 // Copies a file with its permissions and last write time. The new contents
 // appear whole or not at all: they are written beside the target and renamed
-// over it. Without overwrite an existing target fails with kErrorFileExists;
+// over it. Without overwrite an existing target fails with nOs::kErrorFileExists;
 // a read-only target, a folder or the source itself is never replaced.
 bool copyFile(const char* fromPath, const char* toPath, bool overwrite);
-// Renames a file or folder; an existing target is refused (kErrorAlreadyExists).
-// Files also move across file systems, folders do not (kErrorNotSameDevice).
+// Renames a file or folder; an existing target is refused (nOs::kErrorAlreadyExists).
+// Files also move across file systems, folders do not (nOs::kErrorNotSameDevice).
 bool moveFile(const char* fromPath, const char* toPath);
-// Deletes a file; folders and read-only files are refused (kErrorAccessDenied).
+// Deletes a file; folders and read-only files are refused (nOs::kErrorAccessDenied).
 bool deleteFile(const char* enginePath);
-// Creates one folder; kErrorAlreadyExists when the name is taken.
+// Creates one folder; nOs::kErrorAlreadyExists when the name is taken.
 bool makeDirectory(const char* enginePath);
 
 bool setCurrentDirectory(const char* enginePath);

@@ -31,9 +31,9 @@ bool Finder::fail(u32 error) {
 bool Finder::first(const char* enginePattern, EntryInfo& entry) {
     close();
     std::string directory, pattern;
-    if (!toHostSearch(enginePattern, directory, pattern)) return fail(nFs::lastError());
+    if (!toHostSearch(enginePattern, directory, pattern)) return fail(nOs::lastError());
     DIR* dir = ::opendir(directory.c_str());
-    if (dir == nullptr) return fail(errno == ENOENT || errno == ENOTDIR ? kErrorPathNotFound : errorFromErrno(errno));
+    if (dir == nullptr) return fail(errno == ENOENT || errno == ENOTDIR ? nOs::kErrorPathNotFound : errorFromErrno(errno));
     std::string engineName;
     while (dirent* found = ::readdir(dir)) {
         std::string name = found->d_name;
@@ -45,18 +45,18 @@ bool Finder::first(const char* enginePattern, EntryInfo& entry) {
     mOpen = true;
     if (next(entry)) return true;
     close();
-    return fail(kErrorFileNotFound);
+    return fail(nOs::kErrorFileNotFound);
 }
 
 bool Finder::next(EntryInfo& entry) {
     while (mOpen && mNext < mNames.size()) {
         const std::string& name = mNames[mNext++];
         if (readEntryInfo(mDirectory + name, name, entry) && toEngineName(name, entry.name)) {
-            mLastError = kErrorNone;
+            mLastError = nOs::kErrorSuccess;
             return true;
         }
     }
-    return fail(kErrorNoMoreFiles);
+    return fail(nOs::kErrorNoMoreFiles);
 }
 
 void Finder::close() {

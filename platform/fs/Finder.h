@@ -17,10 +17,10 @@ namespace nFs {
 class Finder {
 public:
     // Starts a new search (closing an open one) and hands out its first entry.
-    // False, with lastError, when the folder cannot be read (kErrorPathNotFound)
-    // or nothing matches (kErrorFileNotFound).
+    // False, with lastError, when the folder cannot be read (nOs::kErrorPathNotFound)
+    // or nothing matches (nOs::kErrorFileNotFound).
     bool first(const char* enginePattern, EntryInfo& entry);
-    // The next entry; false with kErrorNoMoreFiles at the end, or without a search.
+    // The next entry; false with nOs::kErrorNoMoreFiles at the end, or without a search.
     bool next(EntryInfo& entry);
     void close();
     bool isOpen() const;

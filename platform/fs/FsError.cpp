@@ -7,8 +7,6 @@
 namespace nFs {
 namespace {
 
-thread_local u32 tLastError = kErrorNone;
-
 bool parentIsDirectory(const std::string& hostPath) {
     size_t slash = hostPath.find_last_of('/');
     if (slash == std::string::npos) return true;  // relative to the current directory
@@ -19,39 +17,35 @@ bool parentIsDirectory(const std::string& hostPath) {
 
 }  // namespace
 
-u32 lastError() { return tLastError; }
-
-void setLastError(u32 error) { tLastError = error; }
-
 u32 errorFromErrno(int errnoValue) {
     switch (errnoValue) {
-    case 0: return kErrorNone;
-    case ENOENT: return kErrorFileNotFound;
+    case 0: return nOs::kErrorSuccess;
+    case ENOENT: return nOs::kErrorFileNotFound;
     case ENOTDIR:
-    case ELOOP: return kErrorPathNotFound;
+    case ELOOP: return nOs::kErrorPathNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
-    case EROFS: return kErrorAccessDenied;
-    case EBADF: return kErrorInvalidHandle;
+    case EROFS: return nOs::kErrorAccessDenied;
+    case EBADF: return nOs::kErrorInvalidHandle;
     case EBUSY:
     case ETXTBSY:
-    case EEXIST: return kErrorAlreadyExists;
-    case EINVAL: return kErrorInvalidParameter;
+    case EEXIST: return nOs::kErrorAlreadyExists;
+    case EINVAL: return nOs::kErrorInvalidParameter;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return kErrorDiskFull;
-    case EILSEQ: return kErrorInvalidName;
-    case ENOTEMPTY: return kErrorDirectoryNotEmpty;
-    case ENAMETOOLONG: return kErrorFilenameTooLong;
-    case EIO: return kErrorIoDevice;
-    case EXDEV: return kErrorNotSameDevice;
-    default: return kErrorGeneralFailure;
+    case EFBIG: return nOs::kErrorDiskFull;
+    case EILSEQ: return nOs::kErrorInvalidName;
+    case ENOTEMPTY: return nOs::kErrorDirectoryNotEmpty;
+    case ENAMETOOLONG: return nOs::kErrorFilenameTooLong;
+    case EIO: return nOs::kErrorIoDevice;
+    case EXDEV: return nOs::kErrorNotSameDevice;
+    default: return nOs::kErrorGeneralFailure;
     }
 }
 
 u32 errorForPath(int errnoValue, const std::string& hostPath) {
-    if (errnoValue == ENOENT && !parentIsDirectory(hostPath)) return kErrorPathNotFound;
+    if (errnoValue == ENOENT && !parentIsDirectory(hostPath)) return nOs::kErrorPathNotFound;
     return errorFromErrno(errnoValue);
 }
 

@@ -97,7 +97,7 @@ DirectoryNameCache& nameCache() {
 }
 
 bool fail(u32 error) {
-    setLastError(error);
+    nOs::setLastError(error);
     return false;
 }
 
@@ -131,11 +131,11 @@ std::vector<std::string_view> splitComponents(std::string_view path, std::string
 // without its drive, split into components that are not yet validated.
 bool parseEnginePath(const char* enginePath, std::string& utf8, bool& absolute,
                      std::vector<std::string_view>& components) {
-    if (enginePath == nullptr || enginePath[0] == '\0') return fail(kErrorPathNotFound);
-    if (std::strlen(enginePath) > kMaxEnginePath) return fail(kErrorFilenameTooLong);
-    if (!nOs::shiftJisToUtf8(enginePath, utf8)) return fail(kErrorInvalidName);
+    if (enginePath == nullptr || enginePath[0] == '\0') return fail(nOs::kErrorPathNotFound);
+    if (std::strlen(enginePath) > kMaxEnginePath) return fail(nOs::kErrorFilenameTooLong);
+    if (!nOs::shiftJisToUtf8(enginePath, utf8)) return fail(nOs::kErrorInvalidName);
     std::string_view rest = utf8;
-    if (!takeRoot(rest, absolute)) return fail(kErrorPathNotFound);
+    if (!takeRoot(rest, absolute)) return fail(nOs::kErrorPathNotFound);
     components = splitComponents(rest, "\\/");
     return true;
 }
@@ -177,7 +177,7 @@ bool toHostPath(const char* enginePath, std::string& hostPath) {
     bool absolute = false;
     std::vector<std::string_view> components;
     if (!parseEnginePath(enginePath, utf8, absolute, components)) return false;
-    if (!allValidNames(components)) return fail(kErrorInvalidName);
+    if (!allValidNames(components)) return fail(nOs::kErrorInvalidName);
     hostPath = resolveComponents(absolute, components);
     return true;
 }
@@ -189,10 +189,10 @@ bool toHostSearch(const char* enginePattern, std::string& hostDirectory, std::st
     bool absolute = false;
     std::vector<std::string_view> components;
     if (!parseEnginePath(enginePattern, utf8, absolute, components)) return false;
-    if (components.empty() || isSeparator(utf8.back())) return fail(kErrorFileNotFound);
+    if (components.empty() || isSeparator(utf8.back())) return fail(nOs::kErrorFileNotFound);
     std::string_view name = components.back();
     components.pop_back();
-    if (!allValidNames(components) || !isValidName(name, true)) return fail(kErrorInvalidName);
+    if (!allValidNames(components) || !isValidName(name, true)) return fail(nOs::kErrorInvalidName);
     hostDirectory = resolveComponents(absolute, components);
     namePattern = name;
     return true;
@@ -201,24 +201,24 @@ bool toHostSearch(const char* enginePattern, std::string& hostDirectory, std::st
 bool toEnginePath(std::string_view hostPath, std::string& enginePath) {
     enginePath.clear();
     std::vector<std::string_view> components = splitComponents(hostPath, "/");
-    if (!allValidNames(components)) return fail(kErrorInvalidName);
+    if (!allValidNames(components)) return fail(nOs::kErrorInvalidName);
     std::string utf8 = !hostPath.empty() && hostPath[0] == '/' ? "Z:\\" : "";
     for (size_t i = 0; i < components.size(); ++i) {
         if (i > 0) utf8 += '\\';
         utf8 += components[i];
     }
-    if (!nOs::utf8ToShiftJis(utf8, enginePath)) return fail(kErrorInvalidName);
+    if (!nOs::utf8ToShiftJis(utf8, enginePath)) return fail(nOs::kErrorInvalidName);
     if (enginePath.size() > kMaxEnginePath) {
         enginePath.clear();
-        return fail(kErrorFilenameTooLong);
+        return fail(nOs::kErrorFilenameTooLong);
     }
     return true;
 }
 
 bool toEngineName(std::string_view hostName, std::string& engineName) {
     engineName.clear();
-    if (!isValidName(hostName)) return fail(kErrorInvalidName);
-    if (!nOs::utf8ToShiftJis(hostName, engineName)) return fail(kErrorInvalidName);
+    if (!isValidName(hostName)) return fail(nOs::kErrorInvalidName);
+    if (!nOs::utf8ToShiftJis(hostName, engineName)) return fail(nOs::kErrorInvalidName);
     return true;
 }
 

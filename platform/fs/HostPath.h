@@ -27,7 +27,7 @@ namespace nFs {
 
 constexpr u32 kMaxEnginePath = 259;
 
-// False, with nFs::lastError set, for a null, empty or over-long path, text
+// False, with nOs::lastError set, for a null, empty or over-long path, text
 // that is not Shift-JIS, a character Windows forbids in names, or a drive or
 // network path that has no host counterpart.
 bool toHostPath(const char* enginePath, std::string& hostPath);
@@ -35,7 +35,7 @@ bool toHostPath(const char* enginePath, std::string& hostPath);
 // For a directory search: the host folder of the pattern's folder part
 // (resolved as by toHostPath; "." for a bare pattern) and the last component
 // in UTF-8, where the wildcards '*' and '?' are allowed. A pattern that ends
-// in a separator names no entries and fails with kErrorFileNotFound.
+// in a separator names no entries and fails with nOs::kErrorFileNotFound.
 bool toHostSearch(const char* enginePattern, std::string& hostDirectory, std::string& namePattern);
 
 // The engine's form of a host path (absolute ones on the pseudo-drive). False

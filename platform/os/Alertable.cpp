@@ -23,7 +23,7 @@ public:
     std::deque<Completion> take(u32 milliseconds) {
         std::unique_lock<std::mutex> lock(mMutex);
         auto hasWork = [this] { return !mCompletions.empty(); };
-        if (milliseconds == kWaitForever) {
+        if (milliseconds == kInfinite) {
             mArrived.wait(lock, hasWork);
         } else {
             mArrived.wait_for(lock, std::chrono::milliseconds(milliseconds), hasWork);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/os/Waitable.h"
 #include "platform/types.h"
 
 namespace nOs {
@@ -18,8 +19,6 @@ class AlertableQueue;
 // completions queued to an ended thread are never run, only released.
 using AlertableThread = std::shared_ptr<AlertableQueue>;
 
-constexpr u32 kWaitForever = 0xFFFFFFFFu;
-
 // The calling thread's queue, for handing to work that will complete later.
 AlertableThread currentAlertableThread();
 
@@ -27,7 +26,7 @@ AlertableThread currentAlertableThread();
 void queueCompletion(const AlertableThread& thread, Completion completion);
 
 // Runs every completion queued to the calling thread, waiting up to
-// milliseconds (kWaitForever: without limit) for the first when none is queued.
+// milliseconds (kInfinite: without limit) for the first when none is queued.
 // Completions queued while they run are run too. True when any ran.
 bool sleepAlertable(u32 milliseconds);
 

@@ -30,7 +30,7 @@ TEST(Alertable, WakesAWaitingThreadWhenACompletionArrives) {
     std::thread waiter([&] {
         target = nOs::currentAlertableThread();
         ready = true;
-        ran = nOs::sleepAlertable(nOs::kWaitForever);
+        ran = nOs::sleepAlertable(nOs::kInfinite);
     });
     while (!ready) std::this_thread::yield();
     const std::thread::id waiterId = waiter.get_id();

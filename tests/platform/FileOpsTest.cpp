@@ -42,16 +42,16 @@ TEST_F(FileOpsTest, ExistsAndAttributesFindOtherCase) {
     EXPECT_EQ(nFs::attributes(engine("CONFIG.ini").c_str()), nFs::kAttributeNormal);
     EXPECT_EQ(nFs::attributes(engine("folder").c_str()), nFs::kAttributeDirectory);
     EXPECT_FALSE(nFs::exists(engine("missing.ini").c_str()));
-    EXPECT_EQ(nFs::lastError(), nFs::kErrorFileNotFound);
+    EXPECT_EQ(nOs::lastError(), nOs::kErrorFileNotFound);
     EXPECT_EQ(nFs::attributes(engine("nowhere\\missing.ini").c_str()), nFs::kInvalidAttributes);
-    EXPECT_EQ(nFs::lastError(), nFs::kErrorPathNotFound);
+    EXPECT_EQ(nOs::lastError(), nOs::kErrorPathNotFound);
 }
 
 TEST_F(FileOpsTest, CopyOverwritesOnlyWhenAskedAndNeverItsOwnSource) {
     write("from.bin", "new content");
     write("to.bin", "old");
     EXPECT_FALSE(nFs::copyFile(engine("from.bin").c_str(), engine("to.bin").c_str(), false));
-    EXPECT_EQ(nFs::lastError(), nFs::kErrorFileExists);
+    EXPECT_EQ(nOs::lastError(), nOs::kErrorFileExists);
     EXPECT_EQ(read("to.bin"), "old");
     EXPECT_TRUE(nFs::copyFile(engine("FROM.bin").c_str(), engine("TO.bin").c_str(), true));
     EXPECT_EQ(read("to.bin"), "new content");
@@ -60,16 +60,16 @@ TEST_F(FileOpsTest, CopyOverwritesOnlyWhenAskedAndNeverItsOwnSource) {
     EXPECT_EQ(read("fresh.bin"), "new content");
 
     EXPECT_FALSE(nFs::copyFile(engine("from.bin").c_str(), engine("From.BIN").c_str(), true));
-    EXPECT_EQ(nFs::lastError(), nFs::kErrorSharingViolation);
+    EXPECT_EQ(nOs::lastError(), nOs::kErrorSharingViolation);
     EXPECT_EQ(read("from.bin"), "new content");
 
     ::chmod(mDir.host("fresh.bin").c_str(), 0444);
     EXPECT_FALSE(nFs::copyFile(engine("to.bin").c_str(), engine("fresh.bin").c_str(), true));
-    EXPECT_EQ(nFs::lastError(), nFs::kErrorAccessDenied);
+    EXPECT_EQ(nOs::lastError(), nOs::kErrorAccessDenied);
     EXPECT_FALSE(nFs::copyFile(engine("missing").c_str(), engine("x").c_str(), true));
-    EXPECT_EQ(nFs::lastError(), nFs::kErrorFileNotFound);
+    EXPECT_EQ(nOs::lastError(), nOs::kErrorFileNotFound);
     EXPECT_FALSE(nFs::copyFile(engine("from.bin").c_str(), engine("nowhere\\x").c_str(), true));
-    EXPECT_EQ(nFs::lastError(), nFs::kErrorPathNotFound);
+    EXPECT_EQ(nOs::lastError(), nOs::kErrorPathNotFound);
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(mDir.path())) names.push_back(entry.path().filename());
     EXPECT_EQ(names.size(), 3u);  // no scratch copies left behind
@@ -91,7 +91,7 @@ TEST_F(FileOpsTest, MoveRefusesAnExistingTarget) {
     write("a.txt", "a");
     write("b.txt", "b");
     EXPECT_FALSE(nFs::moveFile(engine("a.txt").c_str(), engine("b.txt").c_str()));
-    EXPECT_EQ(nFs::lastError(), nFs::kErrorAlreadyExists);
+    EXPECT_EQ(nOs::lastError(), nOs::kErrorAlreadyExists);
     EXPECT_FALSE(nFs::moveFile(engine("a.txt").c_str(), engine("B.TXT").c_str()));
     EXPECT_EQ(read("a.txt"), "a");
     EXPECT_EQ(read("b.txt"), "b");
@@ -103,7 +103,7 @@ TEST_F(FileOpsTest, MoveRefusesAnExistingTarget) {
     EXPECT_TRUE(nFs::moveFile(engine("dir").c_str(), engine("Moved").c_str()));
     EXPECT_EQ(read("Moved/c.txt"), "a");
     EXPECT_FALSE(nFs::moveFile(engine("gone.txt").c_str(), engine("x.txt").c_str()));
-    EXPECT_EQ(nFs::lastError(), nFs::kErrorFileNotFound);
+    EXPECT_EQ(nOs::lastError(), nOs::kErrorFileNotFound);
 }
 
 TEST_F(FileOpsTest, MoveCarriesFilesButNotFoldersAcrossFileSystems) {
@@ -127,7 +127,7 @@ TEST_F(FileOpsTest, MoveCarriesFilesButNotFoldersAcrossFileSystems) {
     moved >> content;
     EXPECT_EQ(content, "far");
     EXPECT_FALSE(nFs::moveFile(engine("Folder").c_str(), (otherEngine + "\\Folder").c_str()));
-    EXPECT_EQ(nFs::lastError(), nFs::kErrorNotSameDevice);
+    EXPECT_EQ(nOs::lastError(), nOs::kErrorNotSameDevice);
     fs::remove_all(other);
 }
 
@@ -137,18 +137,18 @@ TEST_F(FileOpsTest, DeleteAndMakeDirectoryReportWindowsErrors) {
     ::chmod(mDir.host("locked.txt").c_str(), 0444);
     EXPECT_TRUE(nFs::makeDirectory(engine("New").c_str()));
     EXPECT_FALSE(nFs::makeDirectory(engine("new").c_str()));
-    EXPECT_EQ(nFs::lastError(), nFs::kErrorAlreadyExists);
+    EXPECT_EQ(nOs::lastError(), nOs::kErrorAlreadyExists);
     EXPECT_FALSE(nFs::makeDirectory(engine("a\\b").c_str()));
-    EXPECT_EQ(nFs::lastError(), nFs::kErrorPathNotFound);
+    EXPECT_EQ(nOs::lastError(), nOs::kErrorPathNotFound);
 
     EXPECT_FALSE(nFs::deleteFile(engine("new").c_str()));
-    EXPECT_EQ(nFs::lastError(), nFs::kErrorAccessDenied);
+    EXPECT_EQ(nOs::lastError(), nOs::kErrorAccessDenied);
     EXPECT_FALSE(nFs::deleteFile(engine("locked.txt").c_str()));
-    EXPECT_EQ(nFs::lastError(), nFs::kErrorAccessDenied);
+    EXPECT_EQ(nOs::lastError(), nOs::kErrorAccessDenied);
     EXPECT_TRUE(nFs::deleteFile(engine("FILE.txt").c_str()));
     EXPECT_FALSE(fs::exists(mDir.host("file.txt")));
     EXPECT_FALSE(nFs::deleteFile(engine("file.txt").c_str()));
-    EXPECT_EQ(nFs::lastError(), nFs::kErrorFileNotFound);
+    EXPECT_EQ(nOs::lastError(), nOs::kErrorFileNotFound);
 }
 
 TEST_F(FileOpsTest, CurrentDirectoryRoundTripsThroughTheEngineForm) {

@@ -55,7 +55,7 @@ TEST(File, ReadsA100ByteFileIn7ByteStepsWithEveryByteOnce) {
     EXPECT_EQ(seen, counting(100));
     EXPECT_EQ(counts.size(), 15u);
     EXPECT_EQ(counts.back(), 2u);
-    EXPECT_EQ(file.lastError(), nFs::kErrorNone);
+    EXPECT_EQ(file.lastError(), nOs::kErrorSuccess);
 }
 
 TEST(File, ReadLoopsOverShortCounts) {
@@ -99,23 +99,23 @@ TEST(File, ModesCreateTruncateAndAllowAsWindowsDoes) {
         writeHostFile(dir.host("old.txt"), "hello");
         File file;
         ASSERT_TRUE(file.open(enginePath(dir.host("old.txt")).c_str(), row.mode));
-        EXPECT_EQ(file.lastError(), row.opensMissing ? nFs::kErrorAlreadyExists : nFs::kErrorNone);
+        EXPECT_EQ(file.lastError(), row.opensMissing ? nOs::kErrorAlreadyExists : nOs::kErrorSuccess);
         EXPECT_EQ(file.canRead(), row.reads);
         EXPECT_EQ(file.canWrite(), row.writes);
         EXPECT_EQ(file.size(), row.keepsContent ? 5u : 0u);
         char byte = 0;
         EXPECT_EQ(file.read(&byte, 1), row.reads && row.keepsContent ? 1u : 0u);
         if (!row.reads) {
-            EXPECT_EQ(file.lastError(), nFs::kErrorAccessDenied);
+            EXPECT_EQ(file.lastError(), nOs::kErrorAccessDenied);
         }
         EXPECT_EQ(file.write("!", 1), row.writes ? 1u : 0u);
         if (!row.writes) {
-            EXPECT_EQ(file.lastError(), nFs::kErrorAccessDenied);
+            EXPECT_EQ(file.lastError(), nOs::kErrorAccessDenied);
         }
         file.close();
 
         EXPECT_EQ(file.open(enginePath(dir.host("new.txt")).c_str(), row.mode), row.opensMissing);
-        EXPECT_EQ(file.lastError(), row.opensMissing ? nFs::kErrorNone : nFs::kErrorFileNotFound);
+        EXPECT_EQ(file.lastError(), row.opensMissing ? nOs::kErrorSuccess : nOs::kErrorFileNotFound);
     }
 }
 
@@ -128,12 +128,12 @@ TEST(File, WritersShareWithNobodyAndReadersWithReaders) {
     EXPECT_TRUE(second.open(path.c_str(), OpenMode::ReadAsync));
     second.close();
     EXPECT_FALSE(second.open(path.c_str(), OpenMode::CreateWrite));
-    EXPECT_EQ(second.lastError(), nFs::kErrorSharingViolation);
+    EXPECT_EQ(second.lastError(), nOs::kErrorSharingViolation);
     EXPECT_EQ(readHostFile(dir.host("shared.txt")), "keep");  // the refused create truncated nothing
     first.close();
     ASSERT_TRUE(first.open(path.c_str(), OpenMode::OpenReadWrite));
     EXPECT_FALSE(second.open(path.c_str(), OpenMode::Read));
-    EXPECT_EQ(second.lastError(), nFs::kErrorSharingViolation);
+    EXPECT_EQ(second.lastError(), nOs::kErrorSharingViolation);
 }
 
 TEST(File, OpenReportsWindowsErrors) {
@@ -145,11 +145,11 @@ TEST(File, OpenReportsWindowsErrors) {
         OpenMode mode;
         u32 error;
     } cases[] = {
-        {dir.host("missing.txt"), OpenMode::Read, nFs::kErrorFileNotFound},
-        {dir.host("nowhere/missing.txt"), OpenMode::Read, nFs::kErrorPathNotFound},
-        {dir.host("nowhere/new.txt"), OpenMode::CreateWrite, nFs::kErrorPathNotFound},
-        {dir.host("folder"), OpenMode::Read, nFs::kErrorAccessDenied},
-        {dir.host("folder"), OpenMode::CreateWrite, nFs::kErrorAccessDenied},
+        {dir.host("missing.txt"), OpenMode::Read, nOs::kErrorFileNotFound},
+        {dir.host("nowhere/missing.txt"), OpenMode::Read, nOs::kErrorPathNotFound},
+        {dir.host("nowhere/new.txt"), OpenMode::CreateWrite, nOs::kErrorPathNotFound},
+        {dir.host("folder"), OpenMode::Read, nOs::kErrorAccessDenied},
+        {dir.host("folder"), OpenMode::CreateWrite, nOs::kErrorAccessDenied},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(file.open(enginePath(c.path).c_str(), c.mode)) << c.path;
@@ -157,10 +157,10 @@ TEST(File, OpenReportsWindowsErrors) {
         EXPECT_FALSE(file.isOpen());
     }
     EXPECT_FALSE(file.open("C:\\x.txt", OpenMode::Read));
-    EXPECT_EQ(file.lastError(), nFs::kErrorPathNotFound);
+    EXPECT_EQ(file.lastError(), nOs::kErrorPathNotFound);
     char byte;
     EXPECT_EQ(file.read(&byte, 1), 0u);
-    EXPECT_EQ(file.lastError(), nFs::kErrorInvalidHandle);
+    EXPECT_EQ(file.lastError(), nOs::kErrorInvalidHandle);
     EXPECT_EQ(file.seek(0, SeekFrom::Begin), nFs::kInvalidPosition);
 }
 
@@ -175,11 +175,11 @@ TEST(File, SeeksFromEachOriginAndTruncatesAtThePosition) {
     EXPECT_EQ(file.seek(-10, SeekFrom::End), 90u);
     EXPECT_EQ(file.seek(20, SeekFrom::End), 120u);  // beyond the end is allowed
     EXPECT_EQ(file.seek(-200, SeekFrom::Current), nFs::kInvalidPosition);
-    EXPECT_EQ(file.lastError(), nFs::kErrorNegativeSeek);
+    EXPECT_EQ(file.lastError(), nOs::kErrorNegativeSeek);
     EXPECT_EQ(file.seek(0, SeekFrom::Current), 120u);  // the failed seek moved nothing
     EXPECT_EQ(file.seek(0x7FFFFFFF, SeekFrom::Current), 120u + 0x7FFFFFFFu);
     EXPECT_EQ(file.seek(0x7FFFFFFF, SeekFrom::Current), nFs::kInvalidPosition);
-    EXPECT_EQ(file.lastError(), nFs::kErrorInvalidParameter);
+    EXPECT_EQ(file.lastError(), nOs::kErrorInvalidParameter);
 
     EXPECT_EQ(file.seek(40, SeekFrom::Begin), 40u);
     EXPECT_TRUE(file.setEnd());
@@ -193,7 +193,7 @@ TEST(File, SeeksFromEachOriginAndTruncatesAtThePosition) {
 
     ASSERT_TRUE(file.open(enginePath(dir.host("seek.bin")).c_str(), OpenMode::Read));
     EXPECT_FALSE(file.setEnd());
-    EXPECT_EQ(file.lastError(), nFs::kErrorAccessDenied);
+    EXPECT_EQ(file.lastError(), nOs::kErrorAccessDenied);
 }
 
 struct AsyncResult {
@@ -224,7 +224,7 @@ TEST(File, AsyncReadCompletesOnlyInTheIssuersAlertableWait) {
     std::string buffer(40, 'x');
     AsyncResult result;
     ASSERT_TRUE(file.readAt(30, buffer.data(), 40, recordInto(result)));
-    EXPECT_EQ(file.lastError(), nFs::kErrorIoPending);
+    EXPECT_EQ(file.lastError(), nOs::kErrorIoPending);
 
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(result.runs, 0);  // not before a wait
@@ -234,10 +234,10 @@ TEST(File, AsyncReadCompletesOnlyInTheIssuersAlertableWait) {
     EXPECT_FALSE(ranElsewhere);
     EXPECT_EQ(result.runs, 0);  // not on another thread
 
-    EXPECT_TRUE(nOs::sleepAlertable(nOs::kWaitForever));
+    EXPECT_TRUE(nOs::sleepAlertable(nOs::kInfinite));
     EXPECT_EQ(result.runs, 1);
     EXPECT_EQ(result.thread, std::this_thread::get_id());
-    EXPECT_EQ(result.error, nFs::kErrorNone);
+    EXPECT_EQ(result.error, nOs::kErrorSuccess);
     EXPECT_EQ(result.bytes, 40u);
     EXPECT_EQ(buffer, counting(100).substr(30, 40));
     EXPECT_FALSE(nOs::sleepAlertable(0));
@@ -258,16 +258,16 @@ TEST(File, AsyncReadsReportShortReadsEndOfFileAndWrongModes) {
     waitUntilRun(beyondResult);
     EXPECT_EQ(headResult.bytes, 10u);
     EXPECT_EQ(head, counting(10));
-    EXPECT_EQ(tailResult.error, nFs::kErrorNone);
+    EXPECT_EQ(tailResult.error, nOs::kErrorSuccess);
     EXPECT_EQ(tailResult.bytes, 5u);
     EXPECT_EQ(tail.substr(0, 5), counting(100).substr(95));
-    EXPECT_EQ(beyondResult.error, nFs::kErrorHandleEof);
+    EXPECT_EQ(beyondResult.error, nOs::kErrorHandleEof);
     EXPECT_EQ(beyondResult.bytes, 0u);
     EXPECT_EQ(beyond, std::string(10, 'x'));
 
     ASSERT_TRUE(file.open(path.c_str(), OpenMode::Read));
     EXPECT_FALSE(file.readAt(0, head.data(), 10, recordInto(headResult)));
-    EXPECT_EQ(file.lastError(), nFs::kErrorInvalidParameter);
+    EXPECT_EQ(file.lastError(), nOs::kErrorInvalidParameter);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(FinderTest, ReportsSizesAttributesAndTimes) {
         EXPECT_EQ(entry.attributes, e.attributes) << e.name;
         EXPECT_EQ(entry.size, e.size) << e.name;
         EXPECT_FALSE(finder.next(entry));
-        EXPECT_EQ(finder.lastError(), nFs::kErrorNoMoreFiles);
+        EXPECT_EQ(finder.lastError(), nOs::kErrorNoMoreFiles);
     }
     nFs::Finder finder;
     nFs::EntryInfo entry;
@@ -97,12 +97,12 @@ TEST_F(FinderTest, FailsLikeWindowsAndSkipsEntriesRemovedMeanwhile) {
     nFs::Finder finder;
     nFs::EntryInfo entry;
     EXPECT_FALSE(finder.first(pattern("*.none").c_str(), entry));
-    EXPECT_EQ(finder.lastError(), nFs::kErrorFileNotFound);
+    EXPECT_EQ(finder.lastError(), nOs::kErrorFileNotFound);
     EXPECT_FALSE(finder.isOpen());
     EXPECT_FALSE(finder.first(pattern("missing\\*").c_str(), entry));
-    EXPECT_EQ(finder.lastError(), nFs::kErrorPathNotFound);
+    EXPECT_EQ(finder.lastError(), nOs::kErrorPathNotFound);
     EXPECT_FALSE(finder.first(pattern("Sub\\").c_str(), entry));
-    EXPECT_EQ(finder.lastError(), nFs::kErrorFileNotFound);
+    EXPECT_EQ(finder.lastError(), nOs::kErrorFileNotFound);
     EXPECT_FALSE(finder.next(entry));
 
     ASSERT_TRUE(finder.first(pattern("?.txt").c_str(), entry));

@@ -97,21 +97,21 @@ TEST(HostPath, MapsThePseudoDriveAndRefusesWhatTheHostLacks) {
         std::string engine;
         u32 error;
     } refused[] = {
-        {"", nFs::kErrorPathNotFound},
-        {"C:\\game\\a.txt", nFs::kErrorPathNotFound},
-        {"\\\\server\\share\\a.txt", nFs::kErrorPathNotFound},
-        {"a\\b:c", nFs::kErrorInvalidName},
-        {"a\\*.txt", nFs::kErrorInvalidName},
-        {"a\\b?.txt", nFs::kErrorInvalidName},
-        {"bad\x95", nFs::kErrorInvalidName},
-        {std::string(260, 'a'), nFs::kErrorFilenameTooLong},
+        {"", nOs::kErrorPathNotFound},
+        {"C:\\game\\a.txt", nOs::kErrorPathNotFound},
+        {"\\\\server\\share\\a.txt", nOs::kErrorPathNotFound},
+        {"a\\b:c", nOs::kErrorInvalidName},
+        {"a\\*.txt", nOs::kErrorInvalidName},
+        {"a\\b?.txt", nOs::kErrorInvalidName},
+        {"bad\x95", nOs::kErrorInvalidName},
+        {std::string(260, 'a'), nOs::kErrorFilenameTooLong},
     };
     for (const Refused& r : refused) {
-        nFs::setLastError(0);
+        nOs::setLastError(0);
         host = "stale";
         EXPECT_FALSE(nFs::toHostPath(r.engine.c_str(), host)) << r.engine;
         EXPECT_TRUE(host.empty());
-        EXPECT_EQ(nFs::lastError(), r.error) << r.engine;
+        EXPECT_EQ(nOs::lastError(), r.error) << r.engine;
     }
     EXPECT_FALSE(nFs::toHostPath(nullptr, host));
     EXPECT_TRUE(nFs::toHostPath(std::string(259, 'a').c_str(), host));
@@ -137,7 +137,7 @@ TEST(HostPath, PresentsHostPathsToTheEngine) {
     EXPECT_FALSE(nFs::toEnginePath("/a:b", engine));
     EXPECT_FALSE(nFs::toEnginePath("/\xF0\x9F\x98\x80", engine));
     EXPECT_FALSE(nFs::toEnginePath("/" + std::string(258, 'a'), engine));
-    EXPECT_EQ(nFs::lastError(), nFs::kErrorFilenameTooLong);
+    EXPECT_EQ(nOs::lastError(), nOs::kErrorFilenameTooLong);
     EXPECT_TRUE(nFs::toEngineName("\xE8\xA1\xA8.txt", engine));
     EXPECT_EQ(engine, "\x95\x5C.txt");
     EXPECT_FALSE(nFs::toEngineName("a\\b", engine));

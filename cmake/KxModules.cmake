@@ -3,13 +3,17 @@
 
 # kx_module(NAME [DEPENDS modules...] [LIBS external targets...]): library kx_NAME
 # from every .cpp under NAME/. A folder with no sources yet gives an interface
-# library, so dependants link alike.
+# library, so dependants link alike. Modules are linked whole: a class's source
+# file registers its class record from a static object that nothing else
+# references, and the linker must not drop it.
 function(kx_module name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DEPENDS;LIBS")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/${name}/main\\.cpp$")
-  set(deps ${arg_DEPENDS})
-  list(TRANSFORM deps PREPEND kx_)
+  set(deps)
+  foreach(dep ${arg_DEPENDS})
+    list(APPEND deps $<LINK_LIBRARY:WHOLE_ARCHIVE,kx_${dep}>)
+  endforeach()
   list(APPEND deps ${arg_LIBS})
   if(sources)
     add_library(kx_${name} STATIC ${sources})
@@ -26,7 +30,7 @@ endfunction()
 function(kx_program)
   if(EXISTS ${PROJECT_SOURCE_DIR}/app/main.cpp)
     add_executable(kx ${PROJECT_SOURCE_DIR}/app/main.cpp)
-    target_link_libraries(kx PRIVATE kx_game)
+    target_link_libraries(kx PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,kx_game>)
   endif()
 endfunction()
 
@@ -38,7 +42,7 @@ function(kx_module_tests name)
   endif()
   add_executable(${name}_tests ${sources})
   target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name}_tests PRIVATE kx_${name} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name}_tests PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,kx_${name}> GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "KX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()

@@ -4,19 +4,17 @@
 
 // Bytes red, green, blue and alpha from the low byte up of one 32-bit word.
 struct KxColor {
-  u8 r = 0;
-  u8 g = 0;
-  u8 b = 0;
-  u8 a = 0;
+    u8 r = 0;
+    u8 g = 0;
+    u8 b = 0;
+    u8 a = 0;
 
-  static constexpr KxColor fromWord(u32 word) {
-    return {static_cast<u8>(word), static_cast<u8>(word >> 8), static_cast<u8>(word >> 16),
-            static_cast<u8>(word >> 24)};
-  }
-  constexpr u32 toWord() const {
-    return u32{r} | (u32{g} << 8) | (u32{b} << 16) | (u32{a} << 24);
-  }
-  friend constexpr bool operator==(const KxColor&, const KxColor&) = default;
+    static constexpr KxColor fromWord(u32 word) {
+        return {static_cast<u8>(word), static_cast<u8>(word >> 8), static_cast<u8>(word >> 16),
+                static_cast<u8>(word >> 24)};
+    }
+    constexpr u32 toWord() const { return u32{r} | (u32{g} << 8) | (u32{b} << 16) | (u32{a} << 24); }
+    friend constexpr bool operator==(const KxColor&, const KxColor&) = default;
 };
 
 static_assert(sizeof(KxColor) == 4);

@@ -4,15 +4,15 @@
 #include "platform/types.h"
 
 struct KxEaseCurve {
-  f32 a = 0.0f;
-  f32 b = 0.0f;
+    f32 a = 0.0f;
+    f32 b = 0.0f;
 
-  f32 evaluate(f32 x) const {
-    const f32 c3 = 3.0f * a - 3.0f * b + 1.0f;
-    const f32 c2 = 3.0f * b - 6.0f * a;
-    const f32 c1 = 3.0f * a;
-    return ((c3 * x + c2) * x + c1) * x;
-  }
+    f32 evaluate(f32 x) const {
+        const f32 c3 = 3.0f * a - 3.0f * b + 1.0f;
+        const f32 c2 = 3.0f * b - 6.0f * a;
+        const f32 c1 = 3.0f * a;
+        return ((c3 * x + c2) * x + c1) * x;
+    }
 };
 
 static_assert(sizeof(KxEaseCurve) == 8);

@@ -5,14 +5,14 @@
 #include "platform/types.h"
 
 struct KxHermiteCurve {
-  static constexpr int kKeyCount = 8;
+    static constexpr int kKeyCount = 8;
 
-  f32 key[kKeyCount] = {};
-  f32 value[kKeyCount] = {};
+    f32 key[kKeyCount] = {};
+    f32 value[kKeyCount] = {};
 
-  // The value at x, clamped to 0 to 1 between keys. At or below the first
-  // key it is value[0]; from 1 on, the value of the first key at 1.0.
-  f32 evaluate(f32 x) const;
+    // The value at x, clamped to 0 to 1 between keys. At or below the first
+    // key it is value[0]; from 1 on, the value of the first key at 1.0.
+    f32 evaluate(f32 x) const;
 };
 
 static_assert(sizeof(KxHermiteCurve) == 64);

@@ -7,12 +7,12 @@ namespace {
 // The angle of entry i is formed as f32(i) * 6.2831855 * (1 / 4096) in
 // single precision, in that order, so that every entry is reproducible.
 std::array<f32, kKxSinTableSize> buildSinTable() {
-  std::array<f32, kKxSinTableSize> table{};
-  for (u32 i = 0; i < kKxSinTableSize; ++i) {
-    const f32 angle = static_cast<f32>(i) * 6.2831855f * 0.00024414062f;
-    table[i] = std::sin(angle);
-  }
-  return table;
+    std::array<f32, kKxSinTableSize> table{};
+    for (u32 i = 0; i < kKxSinTableSize; ++i) {
+        const f32 angle = static_cast<f32>(i) * 6.2831855f * 0.00024414062f;
+        table[i] = std::sin(angle);
+    }
+    return table;
 }
 
 }  // namespace

@@ -15,5 +15,5 @@ extern const std::array<f32, kKxSinTableSize> kxSinTable;
 // integer (ties to even), modulo 4096. Adding 1.5 * 2^23 leaves the rounded
 // value in the low mantissa bits, which also wraps negative phases.
 inline u32 kxSinTableIndex(f32 turns) {
-  return std::bit_cast<u32>(turns * 4096.0f + 12582912.0f) & (kKxSinTableSize - 1);
+    return std::bit_cast<u32>(turns * 4096.0f + 12582912.0f) & (kKxSinTableSize - 1);
 }

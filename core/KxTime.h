@@ -5,8 +5,8 @@
 #include "platform/types.h"
 
 struct KxTime {
-  s64 seconds = 0;
-  friend constexpr auto operator<=>(const KxTime&, const KxTime&) = default;
+    s64 seconds = 0;
+    friend constexpr auto operator<=>(const KxTime&, const KxTime&) = default;
 };
 
 static_assert(sizeof(KxTime) == 8);

@@ -48,7 +48,7 @@ KxVector4 kxHslToRgb(const KxVector4& hsla) {
 KxVector4 kxHsvToRgb(const KxVector4& hsva) {
     const f32 saturation = hsva.y;
     const f32 v = hsva.z;
-    if (hsva.x == kKxUndefinedHue || !std::isfinite(hsva.x))
+    if (hsva.x == KX_UNDEFINED_HUE || !std::isfinite(hsva.x))
         return {v, v, v, hsva.w};
 
     const f32 h = wrapHue(hsva.x);

@@ -23,11 +23,11 @@ static_assert(sizeof(KxColor) == 4);
 // and -0.5 is 5.5. The other channels are in 0 to 1; alpha is copied.
 
 // The HSV hue that marks a grey.
-inline constexpr f32 kKxUndefinedHue = -65535.0f;
+inline constexpr f32 KX_UNDEFINED_HUE = -65535.0f;
 
 // (hue, lightness, saturation, alpha) -> (red, green, blue, alpha). A
 // non-finite hue gives the grey of the lightness.
 KxVector4 kxHslToRgb(const KxVector4& hsla);
 // (hue, saturation, value, alpha) -> (red, green, blue, alpha). The hue
-// kKxUndefinedHue, or any non-finite hue, gives the grey (value, value, value).
+// KX_UNDEFINED_HUE, or any non-finite hue, gives the grey (value, value, value).
 KxVector4 kxHsvToRgb(const KxVector4& hsva);

@@ -5,10 +5,10 @@
 #include "platform/types.h"
 
 struct KxHermiteCurve {
-    static constexpr int kKeyCount = 8;
+    static constexpr int KEY_COUNT = 8;
 
-    f32 key[kKeyCount] = {};
-    f32 value[kKeyCount] = {};
+    f32 key[KEY_COUNT] = {};
+    f32 value[KEY_COUNT] = {};
 
     // The value at x, clamped to 0 to 1 between keys. At or below the first
     // key it is value[0]; from 1 on, the value of the first key at 1.0.

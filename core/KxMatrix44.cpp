@@ -26,7 +26,7 @@ void setRow(KxMatrix44& matrix, int r, const KxVector4& v) {
 
 // Divides by the given length unless it is below the normalisation threshold.
 KxVector4 divideByLength(const KxVector4& v, f32 len) {
-    return len >= kKxNormalizeEpsilon ? KxVector4{v.x / len, v.y / len, v.z / len, v.w / len} : v;
+    return len >= KX_NORMALIZE_EPSILON ? KxVector4{v.x / len, v.y / len, v.z / len, v.w / len} : v;
 }
 
 KxVector4 normalized4(const KxVector4& v) {

@@ -26,7 +26,7 @@ KxVector3 KxRandom::nextOnSphere() {
     return onCircle(angle, std::sqrt(1.0f - y * y), y);
 }
 
-constinit KxSharedRandom kxGlobalRandom{KxRandom::kDefaultSeed};
+constinit KxSharedRandom kxGlobalRandom{KxRandom::DEFAULT_SEED};
 
 void KxSharedRandom::setSeed(u32 seed) {
     const std::lock_guard hold(mLock);

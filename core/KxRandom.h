@@ -7,9 +7,9 @@
 
 class KxRandom {
 public:
-    static constexpr u32 kDefaultSeed = 4357;
+    static constexpr u32 DEFAULT_SEED = 4357;
 
-    constexpr KxRandom() { setSeed(kDefaultSeed); }
+    constexpr KxRandom() { setSeed(DEFAULT_SEED); }
     constexpr explicit KxRandom(u32 seed) { setSeed(seed); }
 
     // Restarts exactly the sequence of a new generator with this seed. Each

@@ -6,7 +6,7 @@
 #include "platform/types.h"
 
 // Vectors shorter than this are left as they are by normalisation.
-inline constexpr f32 kKxNormalizeEpsilon = 1.1920929e-7f;
+inline constexpr f32 KX_NORMALIZE_EPSILON = 1.1920929e-7f;
 
 struct KxVector2 {
     f32 x = 0.0f;
@@ -36,8 +36,8 @@ struct alignas(16) KxVector3 {
     // This vector divided by its length, or unchanged when it is too short.
     KxVector3 normalized() const {
         const f32 len = length();
-        return len >= kKxNormalizeEpsilon ? KxVector3{x / len, y / len, z / len, 0.0f}
-                                          : KxVector3{x, y, z, 0.0f};
+        return len >= KX_NORMALIZE_EPSILON ? KxVector3{x / len, y / len, z / len, 0.0f}
+                                           : KxVector3{x, y, z, 0.0f};
     }
 };
 

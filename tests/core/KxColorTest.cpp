@@ -43,7 +43,7 @@ TEST(KxHsvToRgb, EverySectorAndTheUndefinedHue) {
         expectColorNear(expected[sector], kxHsvToRgb({static_cast<f32>(sector), 1.0f, 1.0f, 1.0f}));
     }
     expectColorNear({0.5f, 1.0f, 0.75f, 1.0f}, kxHsvToRgb({2.5f, 0.5f, 1.0f, 1.0f}));
-    expectColorNear({0.7f, 0.7f, 0.7f, 0.5f}, kxHsvToRgb({kKxUndefinedHue, 1.0f, 0.7f, 0.5f}));
+    expectColorNear({0.7f, 0.7f, 0.7f, 0.5f}, kxHsvToRgb({KX_UNDEFINED_HUE, 1.0f, 0.7f, 0.5f}));
 }
 
 using Conversion = KxVector4 (*)(const KxVector4&);

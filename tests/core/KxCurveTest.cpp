@@ -30,7 +30,7 @@ KxHermiteCurve hermite(std::initializer_list<f32> keys, std::initializer_list<f3
     int i = 0;
     for (f32 k : keys)
         curve.key[i++] = k;
-    for (; i < KxHermiteCurve::kKeyCount; ++i)
+    for (; i < KxHermiteCurve::KEY_COUNT; ++i)
         curve.key[i] = 1.0f;
     i = 0;
     for (f32 v : values)
@@ -69,7 +69,7 @@ TEST(KxHermiteCurve, InterpolatedValuesAreClamped) {
 
 TEST(KxHermiteCurve, CurvesWithoutAnEndKeyOrWithDoubleKeysStayDefined) {
     KxHermiteCurve open;
-    for (int i = 0; i < KxHermiteCurve::kKeyCount; ++i) {
+    for (int i = 0; i < KxHermiteCurve::KEY_COUNT; ++i) {
         open.key[i] = 0.1f * static_cast<f32>(i);
         open.value[i] = 0.05f * static_cast<f32>(i);
     }

@@ -14,7 +14,7 @@ TEST(KxSinTable, QuarterTurnsAndTheSinglePrecisionHalfTurn) {
     // The f32 nearest pi is slightly below pi, so its sine is not 0.
     EXPECT_EQ(std::sin(3.14159274f), kxSinTable[2048]);
     EXPECT_NEAR(-8.74e-8f, kxSinTable[2048], 1e-9f);
-    for (u32 i = 0; i < kKxSinTableSize; i += 97) {
+    for (u32 i = 0; i < KX_SIN_TABLE_SIZE; i += 97) {
         EXPECT_NEAR(std::sin(2.0 * 3.14159265358979 * i / 4096.0), kxSinTable[i], 1e-6) << i;
         EXPECT_NEAR(std::cos(2.0 * 3.14159265358979 * i / 4096.0), kxSinTable[(i + 1024) % 4096], 1e-6) << i;
     }

@@ -1,4 +1,4 @@
-#include "core/KxTime.h"
+#include "core/KxLocalTime.h"
 
 #include <gtest/gtest.h>
 
@@ -36,17 +36,17 @@ private:
 } // namespace
 
 TEST(KxTime, NowComesFromTheSystemClock) {
-    KxTime stored = 0;
+    KxTime stored{0};
     const KxTime now = kxTimeNow(&stored);
     EXPECT_EQ(stored, now);
-    EXPECT_GT(now, 1600000000);
+    EXPECT_GT(now.seconds, 1600000000);
     EXPECT_GE(kxTimeNow(nullptr), now);
 }
 
 TEST(KxTime, LocalDateFollowsTheTimeZone) {
     ScopedTimeZone zone("UTC");
     kxLocalTimeCache = KxLocalTimeCache{};
-    const KxLocalDate date = kxLocalDateOf(951782400 + 3723);  // 2000-02-29 01:02:03 UTC
+    const KxLocalDate date = kxLocalDateOf(KxTime{951782400 + 3723});  // 2000-02-29 01:02:03 UTC
     EXPECT_EQ(date.mYear, 2000);
     EXPECT_EQ(date.mMonth, 2);
     EXPECT_EQ(date.mDay, 29);
@@ -57,20 +57,20 @@ TEST(KxTime, LocalDateFollowsTheTimeZone) {
     EXPECT_EQ(kxLocalTimeCache.mYearDay, 59);
 
     ScopedTimeZone tokyo("JST-9");
-    kxTimeToLocal(951782400);
+    kxTimeToLocal(KxTime{951782400});
     EXPECT_EQ(kxLocalTimeCache.mHour, 9);
 }
 
 TEST(KxTime, ReadsOfOneTimeConvertOnce) {
     ScopedTimeZone zone("UTC");
-    kxTimeToLocal(1000);
+    kxTimeToLocal(KxTime{1000});
     // A changed field survives a second read of the same time: no new conversion.
     kxLocalTimeCache.mMinute = 42;
-    EXPECT_EQ(kxLocalDateOf(1000).mMinute, 42);
+    EXPECT_EQ(kxLocalDateOf(KxTime{1000}).mMinute, 42);
     // Another time converts.
-    EXPECT_EQ(kxLocalDateOf(60).mMinute, 1);
-    EXPECT_EQ(kxLocalTimeCache.mTime, 60);
+    EXPECT_EQ(kxLocalDateOf(KxTime{60}).mMinute, 1);
+    EXPECT_EQ(kxLocalTimeCache.mTime.seconds, 60);
     // The first read of an empty cache converts even for the stored time.
     kxLocalTimeCache = KxLocalTimeCache{};
-    EXPECT_EQ(kxLocalDateOf(0).mYear, 1970);
+    EXPECT_EQ(kxLocalDateOf(KxTime{0}).mYear, 1970);
 }

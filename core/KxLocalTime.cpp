@@ -1,4 +1,4 @@
-#include "core/KxTime.h"
+#include "core/KxLocalTime.h"
 
 #include <ctime>
 
@@ -6,7 +6,7 @@ KxLocalTimeCache kxLocalTimeCache;
 
 KxTime kxTimeNow(KxTime* out) {
     const std::time_t now = std::time(nullptr);
-    const KxTime result = now == std::time_t(-1) ? -1 : KxTime(now);
+    const KxTime result{now == std::time_t(-1) ? -1 : s64(now)};
     if (out != nullptr) {
         *out = result;
     }
@@ -14,7 +14,7 @@ KxTime kxTimeNow(KxTime* out) {
 }
 
 void kxTimeToLocal(KxTime time) {
-    const std::time_t value = std::time_t(time);
+    const std::time_t value = std::time_t(time.seconds);
     std::tm local{};
     if (localtime_r(&value, &local) == nullptr) {
         return;

@@ -26,15 +26,19 @@ CommaLocale::CommaLocale() {
             return;
         }
     }
-    // glibc reads LOCPATH at every setlocale, so a locale built here is found at once.
+    // glibc reads LOCPATH at every setlocale but remembers failed look-ups, so
+    // the locale is built before it is first asked for.
     const std::string directory = scratchDirectory();
-    setenv("LOCPATH", directory.c_str(), 1);
-    if (tryLocale("de_DE.UTF-8")) {
+    const std::string built = directory + "/de_DE.UTF-8";
+    const std::string command =
+        "mkdir -p '" + directory + "' && localedef -i de_DE -f UTF-8 '" + built + "' >/dev/null 2>&1";
+    const std::string probe = built + "/LC_NUMERIC";
+    if (access(probe.c_str(), R_OK) != 0 && std::system(command.c_str()) == -1) {
         return;
     }
-    const std::string command = "mkdir -p '" + directory + "' && localedef -i de_DE -f UTF-8 '" + directory +
-                                "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(command.c_str()) == 0) {
+    // localedef may report warnings through its status and still build the locale.
+    if (access(probe.c_str(), R_OK) == 0) {
+        setenv("LOCPATH", directory.c_str(), 1);
         tryLocale("de_DE.UTF-8");
     }
 }

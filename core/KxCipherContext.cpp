@@ -1,23 +1,24 @@
 #include "core/KxCipherContext.h"
 
 #include <cstring>
-#include <new>
 
+#include "core/KxAllocatorSlots.h"
 #include "core/KxCipherTables.h"
 
 namespace {
 
 constexpr u32 kRounds = 16;
-constexpr u32 kSBoxTotal = kxCipherSBoxes * kxCipherSBoxWords;
+constexpr u32 kSBoxTotal = KX_CIPHER_SBOXES * KX_CIPHER_SBOX_WORDS;
 
 u32* allocTable(u32 words)
 {
-    return static_cast<u32*>(::operator new(words * sizeof(u32), std::align_val_t{16}, std::nothrow));
+    return static_cast<u32*>(kxGlobalAlloc(u64(words) * sizeof(u32)));
 }
 
 void freeTable(u32* pTable)
 {
-    ::operator delete(pTable, std::align_val_t{16});
+    if (pTable != nullptr)
+        kxGlobalFreeChecked(pTable);
 }
 
 u32 loadLittle(const u8* p)
@@ -78,7 +79,7 @@ u32 KxCipherContext::nextKeyWord(u32& keyIndex) const
 bool KxCipherContext::initKeySchedule()
 {
     releaseSchedule();
-    u32* pPArray = allocTable(kxCipherPWords);
+    u32* pPArray = allocTable(KX_CIPHER_P_WORDS);
     u32* pSBoxes = allocTable(kSBoxTotal);
     if (pPArray == nullptr || pSBoxes == nullptr) {
         freeTable(pPArray);
@@ -89,7 +90,7 @@ bool KxCipherContext::initKeySchedule()
     std::memcpy(pSBoxes, kxCipherInitialS, sizeof kxCipherInitialS);
 
     u32 keyIndex = 0;
-    for (u32 i = 0; i < kxCipherPWords; ++i)
+    for (u32 i = 0; i < KX_CIPHER_P_WORDS; ++i)
         pPArray[i] ^= nextKeyWord(keyIndex);
 
     mpPArray = pPArray;
@@ -99,7 +100,7 @@ bool KxCipherContext::initKeySchedule()
     // schedule in its partly built state takes part in building the rest.
     u32 left = 0;
     u32 right = 0;
-    for (u32 i = 0; i < kxCipherPWords; i += 2) {
+    for (u32 i = 0; i < KX_CIPHER_P_WORDS; i += 2) {
         encipher(left, right);
         mpPArray[i] = left;
         mpPArray[i + 1] = right;
@@ -167,9 +168,9 @@ u32 KxCipherContext::encrypt(const void* pSource, void* pDestination, u32 size) 
         return 0;
     const u8* pIn = static_cast<const u8*>(pSource);
     u8* pOut = static_cast<u8*>(pDestination);
-    for (u32 done = 0; done < size; done += kUnitSize) {
-        u32 take = size - done < kUnitSize ? size - done : kUnitSize;
-        u8 unit[kUnitSize] = {};
+    for (u32 done = 0; done < size; done += UNIT_SIZE) {
+        u32 take = size - done < UNIT_SIZE ? size - done : UNIT_SIZE;
+        u8 unit[UNIT_SIZE] = {};
         std::memcpy(unit, pIn + done, take);
         u32 left = loadLittle(unit);
         u32 right = loadLittle(unit + 4);
@@ -177,7 +178,7 @@ u32 KxCipherContext::encrypt(const void* pSource, void* pDestination, u32 size) 
         storeLittle(pOut + done, left);
         storeLittle(pOut + done + 4, right);
     }
-    return (size + kUnitSize - 1) & ~(kUnitSize - 1);
+    return (size + UNIT_SIZE - 1) & ~(UNIT_SIZE - 1);
 }
 
 u32 KxCipherContext::decrypt(const void* pSource, void* pDestination, u32 size) const
@@ -186,14 +187,14 @@ u32 KxCipherContext::decrypt(const void* pSource, void* pDestination, u32 size) 
         return 0;
     const u8* pIn = static_cast<const u8*>(pSource);
     u8* pOut = static_cast<u8*>(pDestination);
-    for (u32 done = 0; done < size; done += kUnitSize) {
+    for (u32 done = 0; done < size; done += UNIT_SIZE) {
         u32 left = loadLittle(pIn + done);
         u32 right = loadLittle(pIn + done + 4);
         decipher(left, right);
-        u8 unit[kUnitSize];
+        u8 unit[UNIT_SIZE];
         storeLittle(unit, left);
         storeLittle(unit + 4, right);
-        u32 take = size - done < kUnitSize ? size - done : kUnitSize;
+        u32 take = size - done < UNIT_SIZE ? size - done : UNIT_SIZE;
         std::memcpy(pOut + done, unit, take);
     }
     return size;
@@ -247,7 +248,7 @@ void kxCipherDigest(const KxCipherDigestConstants& constants, const void* pData,
     const u8* pIn = static_cast<const u8*>(pData);
     u32 size = length > 0 ? u32(length) : 0;
 
-    u32 chain[kxCipherDigestWords];
+    u32 chain[KX_CIPHER_DIGEST_WORDS];
     std::memcpy(chain, constants.mInitialState, sizeof chain);
 
     u32 whole = size - size % kBlock;
@@ -266,7 +267,7 @@ void kxCipherDigest(const KxCipherDigestConstants& constants, const void* pData,
     for (u32 done = 0; done < tailSize; done += kBlock)
         compressDigestBlock(constants, chain, tail + done);
 
-    for (u32 i = 0; i < kxCipherDigestWords; ++i)
+    for (u32 i = 0; i < KX_CIPHER_DIGEST_WORDS; ++i)
         storeLittle(pOut + 4 * i, chain[i]);
 }
 

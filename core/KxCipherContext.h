@@ -7,7 +7,7 @@
 
 class KxCipherContext {
 public:
-    static constexpr u32 kUnitSize = 8;
+    static constexpr u32 UNIT_SIZE = 8;
 
     // Starts with the built-in default key and no key schedule.
     KxCipherContext();

@@ -7,12 +7,12 @@
 // one place, and every subsystem that needs a built-in key takes it from here.
 #include "platform/types.h"
 
-inline constexpr u32 kxCipherDigestWords = 5;
-inline constexpr u32 kxCipherDigestSize = kxCipherDigestWords * 4;
+inline constexpr u32 KX_CIPHER_DIGEST_WORDS = 5;
+inline constexpr u32 KX_CIPHER_DIGEST_SIZE = KX_CIPHER_DIGEST_WORDS * 4;
 
 // The digest's own starting state and its step constants, one per group of 20 steps.
 struct KxCipherDigestConstants {
-    u32 mInitialState[kxCipherDigestWords];
+    u32 mInitialState[KX_CIPHER_DIGEST_WORDS];
     u32 mStepConstants[4];
 };
 

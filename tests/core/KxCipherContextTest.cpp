@@ -200,7 +200,7 @@ TEST(KxCipherDigest, HasTheStructureOfSha1)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data.size());
-        u8 out[kxCipherDigestSize];
+        u8 out[KX_CIPHER_DIGEST_SIZE];
         kxCipherDigest(sha1, c.data.data(), s32(c.data.size()), out);
         EXPECT_EQ(hex(out, sizeof out), wordsSwapped(c.sha1));
     }
@@ -210,7 +210,7 @@ TEST(KxCipherDigest, KeepsItsOwnConstantsForSaveCompatibility)
 {
     // Save files carry this digest: changing the constants makes them unverifiable.
     KxCipherContext context;
-    u8 out[kxCipherDigestSize];
+    u8 out[KX_CIPHER_DIGEST_SIZE];
     kxCipherDigest(&context, "abc", 3, out);
     EXPECT_EQ(hex(out, sizeof out), "c8d7b7fda19a3a4b56717dba49d5bc6c479809ed");
 
@@ -220,7 +220,7 @@ TEST(KxCipherDigest, KeepsItsOwnConstantsForSaveCompatibility)
     kxCipherDigest(&context, data.data(), s32(data.size()), out);
     EXPECT_EQ(hex(out, sizeof out), "20a37444cf886c6569d2ce1c7b1c96534b66df19");
 
-    u8 empty[kxCipherDigestSize];
+    u8 empty[KX_CIPHER_DIGEST_SIZE];
     kxCipherDigest(&context, nullptr, 0, empty);
     kxCipherDigest(&context, "ignored", -5, out);
     EXPECT_EQ(hex(out, sizeof out), hex(empty, sizeof empty));

@@ -1,0 +1,140 @@
+#include "core/KxDTI.h"
+
+#include <cstdlib>
+#include <cstring>
+
+constinit KxDTI kxClassRoot;
+constinit KxDTI* kxClassIdTable[KxDTI::ID_CHAIN_COUNT] = {};
+
+namespace {
+
+// Only the hidden root has no name; compare it as the empty text.
+const char* textOf(const char* name) { return name != nullptr ? name : ""; }
+
+bool sameName(const KxDTI* record, const char* name) {
+    return std::strcmp(textOf(record->getName()), name) == 0;
+}
+
+// strcmp compares as unsigned bytes, a prefix sorting first.
+bool nameBefore(const KxDTI* a, const KxDTI* b) {
+    return std::strcmp(textOf(a->getName()), textOf(b->getName())) < 0;
+}
+
+void resetAllRecords() {
+    for (KxDTI* head : kxClassIdTable) {
+        for (KxDTI* record = head; record != nullptr; record = record->getIdLink()) {
+            record->resetCreate();
+        }
+    }
+}
+
+}  // namespace
+
+void KxDTI::registerClass() {
+    if (mpParent == nullptr) {
+        mpParent = &kxClassRoot;
+    }
+    // Walking to the end of each list is needed to append anyway; meeting the
+    // record on the way means it is registered already.
+    KxDTI** link = &mpParent->mpFirstChild;
+    for (; *link != nullptr; link = &(*link)->mpNextSibling) {
+        if (*link == this) {
+            return;
+        }
+    }
+    *link = this;
+    mpNextSibling = nullptr;
+
+    link = &kxClassIdTable[mId & 0xFF];
+    while (*link != nullptr) {
+        link = &(*link)->mpIdLink;
+    }
+    *link = this;
+    mpIdLink = nullptr;
+
+    // One exit action resets every record, after the static objects made
+    // since the first registration are gone.
+    static const bool resetAtExit = std::atexit(resetAllRecords) == 0;
+    (void)resetAtExit;
+}
+
+KxDTI* KxDTI::findById(u32 id) {
+    for (KxDTI* record = kxClassIdTable[id & 0xFF]; record != nullptr; record = record->mpIdLink) {
+        if (record->mId == id) {
+            return record;
+        }
+    }
+    return nullptr;
+}
+
+KxDTI* KxDTI::findByName(const char* name) {
+    if (name == nullptr) {
+        return nullptr;
+    }
+    if (mpName != nullptr && std::strcmp(mpName, name) == 0) {
+        return this;
+    }
+    return findInChildren(name);
+}
+
+KxDTI* KxDTI::findInChildren(const char* name) {
+    if (name == nullptr) {
+        return nullptr;
+    }
+    for (KxDTI* child = mpFirstChild; child != nullptr; child = child->mpNextSibling) {
+        if (sameName(child, name)) {
+            return child;
+        }
+        if (KxDTI* found = child->findInChildren(name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// Merges two sorted sibling chains; on equal names the first chain's record
+// comes first, which keeps the sort stable.
+KxDTI* KxDTI::mergeSiblings(KxDTI* a, KxDTI* b) {
+    KxDTI* head = nullptr;
+    KxDTI** tail = &head;
+    while (a != nullptr && b != nullptr) {
+        KxDTI*& from = nameBefore(b, a) ? b : a;
+        *tail = from;
+        tail = &from->mpNextSibling;
+        from = from->mpNextSibling;
+    }
+    *tail = a != nullptr ? a : b;
+    return head;
+}
+
+// A stable merge sort of a sibling chain: the same order as repeatedly taking
+// the first child of smallest name, in n log n steps.
+KxDTI* KxDTI::sortSiblings(KxDTI* head) {
+    if (head == nullptr || head->mpNextSibling == nullptr) {
+        return head;
+    }
+    KxDTI* middle = head;
+    for (KxDTI* fast = head->mpNextSibling; fast != nullptr && fast->mpNextSibling != nullptr;
+         fast = fast->mpNextSibling->mpNextSibling) {
+        middle = middle->mpNextSibling;
+    }
+    KxDTI* second = middle->mpNextSibling;
+    middle->mpNextSibling = nullptr;
+    return mergeSiblings(sortSiblings(head), sortSiblings(second));
+}
+
+void KxDTI::sortChildren() {
+    mpFirstChild = sortSiblings(mpFirstChild);
+    for (KxDTI* child = mpFirstChild; child != nullptr; child = child->mpNextSibling) {
+        child->sortChildren();
+    }
+}
+
+void KxDTI::propagateAllocator() {
+    for (KxDTI* child = mpFirstChild; child != nullptr; child = child->mpNextSibling) {
+        child->setAllocatorSlot(getAllocatorSlot());
+        child->propagateAllocator();
+    }
+}
+
+void kxSortClassTree() { kxClassRoot.sortChildren(); }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ClassTableLookup.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -16,13 +18,6 @@ std::vector<u32> childCounts() {
     std::vector<u32> counts(kxClassTableCount, 0);
     for (u32 i = 1; i < kxClassTableCount; ++i) ++counts[kxClassTable[i].mParent];
     return counts;
-}
-
-s32 indexOf(const char* name, KxClassSet set = KxClassSet::None) {
-    for (u32 i = 0; i < kxClassTableCount; ++i) {
-        if (std::strcmp(kxClassTable[i].mpName, name) == 0 && kxClassTable[i].mSet == set) return s32(i);
-    }
-    return -1;
 }
 
 u32 depthOf(u32 index) {
@@ -44,14 +39,14 @@ TEST(KxClassTable, HasTheStatedShape) {
     std::vector<u32> counts = childCounts();
     EXPECT_EQ(counts[0], 1019u);
     EXPECT_EQ(std::count_if(counts.begin(), counts.end(), [](u32 n) { return n > 0; }), 180);
-    EXPECT_EQ(counts[indexOf("nQK::uCharacter")], 186u);
-    EXPECT_EQ(counts[indexOf("uAppGUI")], 101u);
-    EXPECT_EQ(counts[indexOf("nVX::uCharacter")], 98u);
+    EXPECT_EQ(counts[classEntry("nQK::uCharacter")], 186u);
+    EXPECT_EQ(counts[classEntry("uAppGUI")], 101u);
+    EXPECT_EQ(counts[classEntry("nVX::uCharacter")], 98u);
 
     u32 deepest = 0;
     for (u32 i = 0; i < kxClassTableCount; ++i) deepest = std::max(deepest, depthOf(i));
     EXPECT_EQ(deepest, 8u);
-    EXPECT_EQ(depthOf(indexOf("nQK::uChr000")), 8u);
+    EXPECT_EQ(depthOf(classEntry("nQK::uChr000")), 8u);
 }
 
 TEST(KxClassTable, FlagCountsMatch) {
@@ -61,8 +56,8 @@ TEST(KxClassTable, FlagCountsMatch) {
     EXPECT_EQ(byFlags[1], 85u);
     EXPECT_EQ(byFlags[2], 33u);
     EXPECT_EQ(byFlags[3], 1u);
-    EXPECT_EQ(kxClassTable[indexOf("uMultiFilter")].mFlags, 3);
-    EXPECT_EQ(kxClassTable[indexOf("KxObject")].mFlags, 1);
+    EXPECT_EQ(kxClassTable[classEntry("uMultiFilter")].mFlags, 3);
+    EXPECT_EQ(kxClassTable[classEntry("KxObject")].mFlags, 1);
 }
 
 TEST(KxClassTable, NineNamesOccurTwiceWithSeparateStorage) {
@@ -91,9 +86,9 @@ TEST(KxClassTable, NineNamesOccurTwiceWithSeparateStorage) {
         EXPECT_EQ(qk.mFlags, vx.mFlags) << name;
     }
     // Each copy of a test area's children hangs under its own set's aTest.
-    EXPECT_EQ(kxClassTable[indexOf("aMessageTest", KxClassSet::QK)].mParent, indexOf("aTest", KxClassSet::QK));
-    EXPECT_EQ(kxClassTable[indexOf("aMessageTest", KxClassSet::VX)].mParent, indexOf("aTest", KxClassSet::VX));
-    EXPECT_EQ(kxClassTable[indexOf("nVX::uBg")].mParent, indexOf("uAppCameraModel", KxClassSet::VX));
+    EXPECT_EQ(kxClassTable[classEntry("aMessageTest", KxClassSet::QK)].mParent, classEntry("aTest", KxClassSet::QK));
+    EXPECT_EQ(kxClassTable[classEntry("aMessageTest", KxClassSet::VX)].mParent, classEntry("aTest", KxClassSet::VX));
+    EXPECT_EQ(kxClassTable[classEntry("nVX::uBg")].mParent, classEntry("uAppCameraModel", KxClassSet::VX));
 }
 
 TEST(KxAllocatorNameList, HoldsTheStartupAssignments) {

@@ -25,6 +25,8 @@ class cArea : public KxObject {
 };
 class aAppArea : public cArea {
     KX_DECLARE_CLASS(aAppArea)
+
+public:
     u64 mState = 0;
 };
 class aTestVX : public aAppArea {
@@ -32,10 +34,14 @@ class aTestVX : public aAppArea {
 };
 class aMessageTestVX : public aTestVX {
     KX_DECLARE_CLASS(aMessageTestVX)
+
+public:
     u64 mLine[3] = {};
 };
 class cUnit : public KxObject {
     KX_DECLARE_CLASS(cUnit)
+
+public:
     u32 mFlags[2] = {};
 };
 class uConstraint : public cUnit {
@@ -43,6 +49,8 @@ class uConstraint : public cUnit {
 };
 class uCnsGroup : public uConstraint {
     KX_DECLARE_CLASS(uCnsGroup)
+
+public:
     u64 mNodes[4] = {};
 };
 class uCnsTinyChain : public uCnsGroup {

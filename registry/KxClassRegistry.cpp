@@ -80,8 +80,21 @@ void registerUnplaced(KxDTI& record, Unplaced why) {
     record.registerClass();
 }
 
-// The entry handler of every class's registrar.
+bool registered(const KxDTI& record) {
+    for (const KxDTI* it = kxClassIdTable[record.getId() & 0xFF]; it != nullptr; it = it->getIdLink()) {
+        if (it == &record) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The entry handler of every class's registrar. Entering a record again
+// changes nothing.
 void enterClassRecord(KxDTI& record) {
+    if (registered(record)) {
+        return;
+    }
     KxDTI* standIn = record.getName() != nullptr ? standInFor(record) : nullptr;
     if (standIn == nullptr) {
         const bool known = record.getName() != nullptr && inTree(record.getName());

@@ -3,6 +3,7 @@
 // that is not built yet has size 0 and creates nothing).
 //
 //     kx_classlist [--from NAME] [--depth N] [--sort] [--flat] [--abstract] [--hidden] [--all]
+//     kx_classlist --help
 //
 // Lines are tab-separated: the name (indented two spaces per level unless
 // --flat), the parent's name, the flags, the instance size, and whether the
@@ -111,6 +112,10 @@ u32 countBuilt() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        printUsage();
+        return EXIT_SUCCESS;
+    }
     Arguments arguments;
     if (!parseArguments(argc, argv, arguments)) {
         printUsage();

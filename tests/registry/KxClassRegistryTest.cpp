@@ -165,6 +165,14 @@ TEST(KxClassRegistry, CoreClassesStandAtTheirPlaces) {
     EXPECT_EQ(checkMessages(), std::vector<std::string>{});
 }
 
+TEST(KxClassRegistry, EnteringARecordAgainChangesNothing) {
+    KxClassRegistrar{nRegistryTest::uCnsGroup::DTI};
+    KxClassRegistrar{KxObject::DTI};
+    EXPECT_EQ(&recordOf("uCnsGroup"), &nRegistryTest::uCnsGroup::DTI);
+    EXPECT_EQ(children(kxClassRoot).size(), 1u);
+    EXPECT_EQ(checkMessages(), std::vector<std::string>{});
+}
+
 TEST(KxClassRegistry, StandInsCreateNothingButKxObjectCreates) {
     const KxDTI& bitIO = recordOf("BitIO");
     EXPECT_FALSE(kxClassTreeIsDefined(classEntry("BitIO")));

@@ -2,17 +2,18 @@
 // The definition of a class record: one line in the class's own source file.
 //
 //     KX_DEFINE_CLASS(KxPropertyList, KxObject, 0);
-//     KX_DEFINE_CLASS(uMyUnit, cUnit, KxDTI::HIDDEN);
+//     KX_DEFINE_CLASS(nQK::uChr000, nQK::uChrBase, KxDTI::HIDDEN);
 //     KX_DEFINE_CLASS_NO_CREATE(KxAllocator, KxObject, KxDTI::ABSTRACT);
-//     KX_DEFINE_CLASS_NAMED(cTableOfInts, "bitset_prop<32>", KxObject, 0);
+//     KX_DEFINE_CLASS_NAMED(nVX::aScenario, "aScenario", aAppArea, 0);
 //
 // The class declares its record with KX_DECLARE_CLASS. KX_DEFINE_CLASS gives
 // the record the class's create function; KX_DEFINE_CLASS_NO_CREATE leaves the
-// base behaviour (newInstance answers null), whatever the flags say. The name
-// is the class name as written (namespace and enclosing class included); the
-// _NAMED form takes it as text, for templates and for classes that share a
-// name with another class. Each definition stores its own copy of the name
-// text, so two records of one name stay apart for isKindOf.
+// base behaviour (newInstance answers null), whatever the flags say. The
+// record's name is the class name as written, so write the definition outside
+// any namespace block, with the qualified name (namespace and enclosing class
+// included). The _NAMED forms take the name as text, for templates and for
+// classes registered under another name. Each definition stores its own copy
+// of the name text, so two records of one name stay apart for isKindOf.
 //
 // The record is constant-initialised (complete before any code runs, the id
 // computed from the name), and a static registrar enters it in the class tree

@@ -5,6 +5,7 @@
 
 constinit KxDTI kxClassRoot;
 constinit KxDTI* kxClassIdTable[KxDTI::ID_CHAIN_COUNT] = {};
+constinit KxClassEntryHandler kxClassEntryHandler = nullptr;
 
 namespace {
 
@@ -56,6 +57,43 @@ void KxDTI::registerClass() {
     // since the first registration are gone.
     static const bool resetAtExit = std::atexit(resetAllRecords) == 0;
     (void)resetAtExit;
+}
+
+KxClassRegistrar::KxClassRegistrar(KxDTI& record) {
+    if (kxClassEntryHandler != nullptr) {
+        kxClassEntryHandler(record);
+    } else {
+        record.registerClass();
+    }
+}
+
+void KxDTI::takePlaceOf(KxDTI& standIn) {
+    KxDTI** link = &standIn.mpParent->mpFirstChild;
+    while (*link != &standIn) {
+        link = &(*link)->mpNextSibling;
+    }
+    *link = this;
+    link = &kxClassIdTable[standIn.mId & 0xFF];
+    while (*link != &standIn) {
+        link = &(*link)->mpIdLink;
+    }
+    *link = this;
+
+    mpParent = standIn.mpParent;
+    mpNextSibling = standIn.mpNextSibling;
+    mpIdLink = standIn.mpIdLink;
+    // Children that this record already had follow the adopted ones.
+    KxDTI* ownChildren = mpFirstChild;
+    mpFirstChild = standIn.mpFirstChild;
+    link = &mpFirstChild;
+    for (; *link != nullptr; link = &(*link)->mpNextSibling) {
+        (*link)->mpParent = this;
+    }
+    *link = ownChildren;
+    standIn.mpParent = nullptr;
+    standIn.mpNextSibling = nullptr;
+    standIn.mpIdLink = nullptr;
+    standIn.mpFirstChild = nullptr;
 }
 
 KxDTI* KxDTI::findById(u32 id) {

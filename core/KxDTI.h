@@ -71,6 +71,9 @@ public:
     void registerClass();
 
     KxObject* newInstance() const { return mpCreate != nullptr ? mpCreate(*this) : nullptr; }
+    // Whether newInstance() creates anything (false for the base behaviour),
+    // asked without creating an instance.
+    bool canCreate() const { return mpCreate != nullptr; }
 
     // Puts the base behaviour back: newInstance() answers null from then on.
     // Names, links, ids and the id table stay.
@@ -104,6 +107,13 @@ public:
     // Gives every record below this one this record's allocator slot.
     void propagateAllocator();
 
+    // Puts this record, not registered yet, where `standIn` stands: at its
+    // place in its parent's child list and in its id chain, over its children,
+    // which it adopts. `standIn` is left out of the tree and the id table. Both
+    // must carry the same id. The class registry replaces the stand-in record
+    // of a class with the record that the class defines this way.
+    void takePlaceOf(KxDTI& standIn);
+
 private:
     static KxDTI* sortSiblings(KxDTI* head);
     static KxDTI* mergeSiblings(KxDTI* a, KxDTI* b);
@@ -132,9 +142,15 @@ extern KxDTI* kxClassIdTable[KxDTI::ID_CHAIN_COUNT];
 // Sorts the whole class tree by name (sortChildren on the hidden root).
 void kxSortClassTree();
 
-// Registers a record during static initialisation.
+// How a registrar enters its record: registerClass, unless a handler is
+// installed. The class registry installs one before any class registers, so
+// that each record takes its fixed place in the class tree.
+using KxClassEntryHandler = void (*)(KxDTI& record);
+extern KxClassEntryHandler kxClassEntryHandler;
+
+// Enters a record during static initialisation.
 struct KxClassRegistrar {
-    explicit KxClassRegistrar(KxDTI& record) { record.registerClass(); }
+    explicit KxClassRegistrar(KxDTI& record);
 };
 
 constexpr KxDTI::KxDTI(const char* name, std::nullptr_t, u32 instanceSize, u32 id, u32 flags,

@@ -271,8 +271,9 @@ TEST(KxBinaryWriter, RefusesBeyondItsTables)
     KxBinaryWriter writer(&sink, 64, 2);
     EXPECT_TRUE(writer.writeReference(&keys[0]));
     EXPECT_TRUE(writer.defineReference(&keys[1]));
-    EXPECT_FALSE(writer.defineReference(&keys[2]));
     EXPECT_FALSE(writer.hasFailed());
+    EXPECT_FALSE(writer.defineReference(&keys[2]));
+    EXPECT_TRUE(writer.hasFailed());
     EXPECT_FALSE(writer.writeReference(&keys[2]));
     EXPECT_EQ(writer.tell(), 16u); // the placeholder keeps the layout
     EXPECT_FALSE(writer.flush());

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "ScratchDir.h"
+#include "platform/ScratchDir.h"
 #include "platform/fs/FsError.h"
 #include "platform/fs/HostPath.h"
 #include "platform/os/Alertable.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ScratchDir.h"
+#include "platform/ScratchDir.h"
 #include "platform/fs/FsError.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "ScratchDir.h"
+#include "platform/ScratchDir.h"
 #include "platform/fs/EntryInfo.h"
 #include "platform/fs/FsError.h"
 #include "platform/fs/HostPath.h"

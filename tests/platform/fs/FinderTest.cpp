@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ScratchDir.h"
+#include "platform/ScratchDir.h"
 #include "platform/fs/FsError.h"
 #include "platform/fs/HostPath.h"
 

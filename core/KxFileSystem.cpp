@@ -17,7 +17,7 @@ char gCurrentDirectory[KX_PATH_SIZE] = {};
 
 // The result of a system call, with its error recorded.
 bool recorded(bool result) {
-    kxRecordFileLastError();
+    kxSetFileLastError(nOs::lastError());
     return result;
 }
 
@@ -32,7 +32,7 @@ void ensureDirectory(const char* path) {
 
 u32 kxGetFileLastError() { return gFileLastError.load(std::memory_order_relaxed); }
 
-void kxRecordFileLastError() { gFileLastError.store(nOs::lastError(), std::memory_order_relaxed); }
+void kxSetFileLastError(u32 code) { gFileLastError.store(code, std::memory_order_relaxed); }
 
 bool kxFileExists(const char* path) {
     char screened[KX_PATH_SIZE];
@@ -93,8 +93,7 @@ bool kxSetCurrentDirectory(const char* path) {
         nOs::setLastError(path != nullptr ? nOs::kErrorFilenameTooLong : nOs::kErrorInvalidParameter);
         return recorded(false);
     }
-    bool accepted = nFs::setCurrentDirectory(path);
-    kxRecordFileLastError();
+    bool accepted = recorded(nFs::setCurrentDirectory(path));
     std::memcpy(gCurrentDirectory, path, length + 1);
     return accepted;
 }

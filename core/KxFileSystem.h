@@ -33,5 +33,4 @@ s64* kxFileTimeToTime(s64* out, s64 hostSeconds);
 
 // The error code of the latest path operation of any thread.
 u32 kxGetFileLastError();
-// Records the calling thread's last system error as the file layer's.
-void kxRecordFileLastError();
+void kxSetFileLastError(u32 code);

@@ -63,14 +63,8 @@ size_t afterParentStep(char* text, size_t root, size_t written) {
     if (component == written) {
         return written;
     }
-    // The component may end in its separator, so the search stops two
-    // characters before the writing position.
-    size_t separator = kNotFound;
-    for (size_t i = root; i + 1 < written; i = kxNextPathCharacter(text, i, written)) {
-        if (text[i] == '\\') {
-            separator = i;
-        }
-    }
+    // The component may end in its separator, which the search leaves out.
+    size_t separator = findLast(text, root, written - 1, '\\');
     size_t resume = separator != kNotFound ? separator : root;
     if (separator != kNotFound || root == 0) {
         text[resume++] = '\\';

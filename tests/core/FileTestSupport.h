@@ -42,8 +42,8 @@ public:
         char buffer[4096];
         if (::getcwd(buffer, sizeof(buffer)) != nullptr) mHost = buffer;
     }
+    // The engine's first, as setting it moves the process too.
     ~cCurrentDirectoryScope() {
-        if (!mHost.empty()) (void)!::chdir(mHost.c_str());
         kxSetCurrentDirectory(mEngine.c_str());
         if (!mHost.empty()) (void)!::chdir(mHost.c_str());
     }

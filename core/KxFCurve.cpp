@@ -1,8 +1,5 @@
 #include "core/KxFCurve.h"
 
-#include <cstring>
-
-#include "core/KxAllocator.h"
 #include "core/KxDefineClass.h"
 #include "core/KxPropertyList.h"
 
@@ -80,38 +77,23 @@ KxFCurve::KxFCurve() {
     appendKey(kxNew<Key>());
 }
 
-KxFCurve::~KxFCurve() {
-    for (u32 i = 0; i < mKeyCount; ++i) {
-        kxDelete(mpKeys[i]);
-    }
-    if (mpKeys != nullptr) {
-        mpKeyAllocator->free(mpKeys);
-    }
-}
+KxFCurve::~KxFCurve() { mKeys.deleteAll(true); }
 
 void KxFCurve::buildPropertyList(KxPropertyList& list) {
+    list.add(KxProperty::field(this, "mKeys", KX_PROP_TYPE_CLASS, &mKeys));
     list.add(KxProperty::field(this, "mDefaultValue", KX_PROP_TYPE_F32, &mDefaultValue));
 }
 
+KxFCurve::Key* KxFCurve::getKey(u32 index) const {
+    KxObject* element = mKeys.get(index);
+    return element != nullptr && element->isKindOf(&Key::DTI) ? static_cast<Key*>(element) : nullptr;
+}
+
 bool KxFCurve::appendKey(Key* key) {
-    if (mKeyCount == mKeyCapacity) {
-        const u32 capacity = mKeyCapacity + KEY_CAPACITY_STEP;
-        KxAllocator* allocator = kxAllocatorOf(&DTI);
-        Key** keys =
-            static_cast<Key**>(allocator->alloc(u64{capacity} * sizeof(Key*), KX_INSTANCE_ALIGNMENT));
-        if (keys == nullptr) {
-            kxDelete(key);
-            return false;
-        }
-        if (mpKeys != nullptr) {
-            std::memcpy(keys, mpKeys, mKeyCount * sizeof(Key*));
-            mpKeyAllocator->free(mpKeys);
-        }
-        mpKeyAllocator = allocator;
-        mpKeys = keys;
-        mKeyCapacity = capacity;
+    if (!mKeys.push(key)) {
+        kxDelete(key);
+        return false;
     }
-    mpKeys[mKeyCount++] = key;
     return true;
 }
 

@@ -2,6 +2,7 @@
 // KxFCurve: a function curve of keys, each of which says how the segment that
 // starts at it is evaluated. Callers choose the segment; when its first key is
 // the curve's last key they take that key's value without evaluating.
+#include "core/KxArray.h"
 #include "core/KxObject.h"
 #include "platform/types.h"
 
@@ -18,8 +19,6 @@ struct KxFCurveKeyData {
     f32 rtanx = 0.0f;  // right tangent, frame part: Bezier handle offset
     f32 ltanx = 0.0f;  // left tangent, frame part
 };
-
-class KxAllocator;
 
 class KxFCurve : public KxObject {
     KX_DECLARE_CLASS(KxFCurve)
@@ -40,11 +39,9 @@ public:
         void buildPropertyList(KxPropertyList& list) override;
     };
 
-    static constexpr u32 KEY_CAPACITY_STEP = 32;
-
     // Holds two new keys (a key that cannot be created is held as null).
     KxFCurve();
-    // Deletes the keys.
+    // Deletes the keys, whatever the key array's auto-delete flag says.
     ~KxFCurve() override;
     KxFCurve(const KxFCurve&) = delete;
     KxFCurve& operator=(const KxFCurve&) = delete;
@@ -58,19 +55,15 @@ public:
     static f32 evaluateSegment(f32 frame, const KxFCurveKeyData& k0, const KxFCurveKeyData& k1,
                                f32 defaultValue);
 
-    u32 getKeyCount() const { return mKeyCount; }
-    // Null past the end, or for a key that could not be created.
-    Key* getKey(u32 index) const { return index < mKeyCount ? mpKeys[index] : nullptr; }
+    u32 getKeyCount() const { return mKeys.getLength(); }
+    // Null past the end, for a key that could not be created, and for an
+    // element of another class (a file may put any object in the key array).
+    Key* getKey(u32 index) const;
     // Takes ownership of the key (null is held as null); false, with the key
-    // deleted, when the key table cannot grow.
+    // deleted, when the key array cannot grow.
     bool appendKey(Key* key);
 
     f32 mDefaultValue = 0.0f;
-
-private:
-    // The key table comes from the curve's allocator and returns to the one it came from.
-    KxAllocator* mpKeyAllocator = nullptr;
-    Key** mpKeys = nullptr;
-    u32 mKeyCount = 0;
-    u32 mKeyCapacity = 0;
+    // Keys owned by the curve; the array's own auto-delete flag stays off.
+    KxArray mKeys;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/KxTemporaryBlock.h"
+
 namespace {
 
 struct Search {
@@ -44,4 +46,34 @@ u32 kxSearchClasses(const KxDTI& start, const KxClassSearchOptions& options, KxC
         });
     }
     return search.mCount;
+}
+
+KxClassSearchOptions kxClassSearchOptionsOf(const KxDtiArray::DtiSearchParam& param) {
+    return {param.mNestSpaces, param.mSortNames, param.mNestDepth, param.mIncludeAbstract, param.mIncludeHidden};
+}
+
+bool kxFillDtiArray(KxDtiArray& list, const KxDTI& start) {
+    KxArray& entries = list.DtiArray;
+    entries.deleteAll(false);
+    const KxClassSearchOptions options = kxClassSearchOptionsOf(list.mDtiSearchParam);
+    const u32 count = kxSearchClasses(start, options, nullptr, 0);
+    if (count == 0) {
+        return true;
+    }
+    KxTemporaryBlock block;
+    if (!block.allocate(u64{count} * sizeof(KxClassMatch)) || !entries.reserve(count)) {
+        return false;
+    }
+    KxClassMatch* matches = reinterpret_cast<KxClassMatch*>(block.data());
+    kxSearchClasses(start, options, matches, count);
+    for (u32 i = 0; i < count; ++i) {
+        KxDtiArray::DtiSave* entry = kxNew<KxDtiArray::DtiSave>();
+        if (entry == nullptr) {
+            return false;
+        }
+        entry->mpDti = matches[i].mpRecord;
+        entry->mDepth = matches[i].mDepth;
+        entries.push(entry);  // within the reserved capacity
+    }
+    return true;
 }

@@ -2,6 +2,7 @@
 // The walk of the class-list browser: which records of the class tree a tool
 // lists, under the five search options that KxDtiArray::DtiSearchParam holds.
 #include "core/KxDTI.h"
+#include "core/KxDtiArray.h"
 #include "platform/types.h"
 
 struct KxClassSearchOptions {
@@ -23,3 +24,12 @@ struct KxClassMatch {
 // by name when asked (equal names keep their tree order), and returns the
 // number of matches, which may exceed `capacity`.
 u32 kxSearchClasses(const KxDTI& start, const KxClassSearchOptions& options, KxClassMatch* out, u32 capacity);
+
+// The options a list's search parameters stand for.
+KxClassSearchOptions kxClassSearchOptionsOf(const KxDtiArray::DtiSearchParam& param);
+
+// Replaces the entries of `list` by one new entry per record that
+// kxSearchClasses finds from `start` under the list's search options, in the
+// order it finds them, each with its depth. False when memory runs out; the
+// list then holds the entries made so far.
+bool kxFillDtiArray(KxDtiArray& list, const KxDTI& start);

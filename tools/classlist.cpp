@@ -7,14 +7,15 @@
 //
 // Lines are tab-separated: the name (indented two spaces per level unless
 // --flat), the parent's name, the flags, the instance size, and whether the
-// record creates instances. A summary and the start-up check's findings go to
+// record creates instances. The options are those of a KxDtiArray, which the
+// tool fills and prints. A summary and the start-up check's findings go to
 // the standard error.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
+#include "core/KxDtiArray.h"
 #include "registry/KxClassRegistry.h"
 #include "registry/KxClassSearch.h"
 
@@ -23,7 +24,7 @@ namespace {
 constexpr int EXIT_USAGE = 2;
 
 struct Arguments {
-    KxClassSearchOptions mOptions;
+    KxDtiArray::DtiSearchParam& mOptions;
     const char* mpFrom = "KxObject";
 };
 
@@ -52,7 +53,7 @@ bool parseDepth(const char* text, s32& depth) {
 }
 
 bool parseArguments(int argc, char** argv, Arguments& out) {
-    KxClassSearchOptions& options = out.mOptions;
+    KxDtiArray::DtiSearchParam& options = out.mOptions;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -92,9 +93,9 @@ const char* parentText(const KxDTI& record) {
     return parent != nullptr && parent->getName() != nullptr ? parent->getName() : "-";
 }
 
-void printMatch(const KxClassMatch& match, bool indent) {
-    const KxDTI& record = *match.mpRecord;
-    const int spaces = indent ? static_cast<int>(match.mDepth * 2) : 0;
+void printEntry(const KxDtiArray::DtiSave& entry, bool indent) {
+    const KxDTI& record = *entry.mpDti;
+    const int spaces = indent ? static_cast<int>(entry.mDepth * 2) : 0;
     std::printf("%*s%s\t%s\t%s\t%u\t%s\n", spaces, "", record.getName(), parentText(record), flagText(record),
                 record.getSize(), record.canCreate() ? "yes" : "no");
 }
@@ -109,14 +110,9 @@ u32 countBuilt() {
     return built;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        printUsage();
-        return EXIT_SUCCESS;
-    }
-    Arguments arguments;
+// Fills the list under the options of the command line and prints it.
+int listClasses(KxDtiArray& list, int argc, char** argv) {
+    Arguments arguments{list.mDtiSearchParam};
     if (!parseArguments(argc, argv, arguments)) {
         printUsage();
         return EXIT_USAGE;
@@ -126,20 +122,36 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kx_classlist: no class named '%s'\n", arguments.mpFrom);
         return EXIT_USAGE;
     }
-
-    std::vector<KxClassMatch> matches(kxClassTableCount);
-    const u32 count = kxSearchClasses(*start, arguments.mOptions, matches.data(), static_cast<u32>(matches.size()));
-    if (count > matches.size()) {
-        matches.resize(count);
-        kxSearchClasses(*start, arguments.mOptions, matches.data(), count);
+    if (!kxFillDtiArray(list, *start)) {
+        std::fputs("kx_classlist: out of memory\n", stderr);
+        return EXIT_FAILURE;
     }
-    matches.resize(count);
-    for (const KxClassMatch& match : matches) {
-        printMatch(match, arguments.mOptions.mNestSpaces);
+    const u32 count = list.DtiArray.getLength();
+    for (u32 i = 0; i < count; ++i) {
+        printEntry(*list.getEntry(i), list.mDtiSearchParam.mNestSpaces);
     }
-
     std::fprintf(stderr, "%u classes listed; %u of the %u classes of the tree are built\n", count, countBuilt(),
                  kxClassTableCount);
+    return EXIT_SUCCESS;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        printUsage();
+        return EXIT_SUCCESS;
+    }
+    KxDtiArray* list = kxNew<KxDtiArray>();
+    if (list == nullptr) {
+        std::fputs("kx_classlist: out of memory\n", stderr);
+        return EXIT_FAILURE;
+    }
+    const int status = listClasses(*list, argc, argv);
+    kxDelete(list);
+    if (status != EXIT_SUCCESS) {
+        return status;
+    }
     const u32 differences = kxCheckClassRecords(printFinding, nullptr);
     return differences == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

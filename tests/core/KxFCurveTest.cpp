@@ -60,6 +60,22 @@ TEST(KxFCurve, KeysComeFromTheirClassAndGoWithTheCurve) {
     EXPECT_EQ(nullptr, curve.getKey(1));
 }
 
+TEST(KxFCurve, AKeyArrayThatCannotGrowDeletesTheKeyItWasGiven) {
+    cRecordingAllocator keyAllocator;
+    cSlotOverride keySlot(40, &keyAllocator);
+    cRecordSlotOverride keys(KxFCurve::Key::DTI, 40);
+    cRecordingAllocator bufferAllocator;
+    bufferAllocator.mRefuse = true;
+    cSlotOverride bufferSlot(41, &bufferAllocator);
+    cRecordSlotOverride buffers(KxArray::DTI, 41);
+
+    KxFCurve curve;
+    EXPECT_EQ(0u, curve.getKeyCount());
+    EXPECT_FALSE(curve.appendKey(kxNew<KxFCurve::Key>()));
+    EXPECT_EQ(3u, keyAllocator.mAllocs);
+    EXPECT_EQ(3u, keyAllocator.mFrees);
+}
+
 TEST(KxFCurve, PropertiesNameTheKeyFieldsInOrder) {
     KxFCurve::Key k;
     KxPropertyList list;
@@ -76,12 +92,44 @@ TEST(KxFCurve, PropertiesNameTheKeyFieldsInOrder) {
     EXPECT_EQ(&k.frame, list.get(0)->mTarget);
     EXPECT_EQ(&k.ltanx, list.get(8)->mTarget);
 
+}
+
+TEST(KxFCurve, KeysAreAnEmbeddedArrayListedBeforeTheDefault) {
     KxFCurve curve;
-    KxPropertyList curveList;
-    curve.buildPropertyList(curveList);
-    const KxProperty* defaultValue = curveList.findByName("mDefaultValue");
-    ASSERT_NE(nullptr, defaultValue);
+    KxPropertyList list;
+    curve.buildPropertyList(list);
+    ASSERT_EQ(2u, list.count());
+    const KxProperty* keys = list.get(0);
+    EXPECT_STREQ("mKeys", keys->mName);
+    EXPECT_EQ(KX_PROP_TYPE_CLASS, keys->getType());
+    EXPECT_FALSE(keys->isAccessor());
+    const KxObject* embedded = keys->getObject();
+    ASSERT_EQ(&curve.mKeys, embedded);
+    EXPECT_EQ(&KxArray::DTI, embedded->getDTI());
+    EXPECT_FALSE(curve.mKeys.isAutoDelete());
+    EXPECT_EQ(curve.getKey(1), curve.mKeys.get(1));
+
+    const KxProperty* defaultValue = list.get(1);
+    EXPECT_STREQ("mDefaultValue", defaultValue->mName);
     EXPECT_EQ(KX_PROP_TYPE_F32, defaultValue->getType());
+    EXPECT_EQ(&curve.mDefaultValue, defaultValue->mTarget);
+}
+
+TEST(KxFCurve, ElementsThatAreNoKeysReadAsNullAndGoWithTheCurve) {
+    cRecordingAllocator foreignAllocator;
+    cSlotOverride slot(41, &foreignAllocator);
+    cRecordSlotOverride heapArrays(KxHeapArray::DTI, 41);
+    {
+        KxFCurve curve;
+        KxHeapArray* foreign = kxNew<KxHeapArray>();
+        ASSERT_NE(nullptr, foreign);
+        ASSERT_TRUE(curve.mKeys.push(foreign));
+        EXPECT_EQ(3u, curve.getKeyCount());
+        EXPECT_EQ(nullptr, curve.getKey(2));
+        EXPECT_NE(nullptr, curve.getKey(1));
+    }
+    EXPECT_EQ(1u, foreignAllocator.mAllocs);
+    EXPECT_EQ(1u, foreignAllocator.mFrees);
 }
 
 TEST(KxFCurveSegment, SimpleKindsAndUnknownKinds) {

@@ -80,4 +80,52 @@ TEST(KxClassSearch, CountsBeyondTheCapacity) {
     EXPECT_EQ(kxSearchClasses(recordOf("KxAllocator"), {}, nullptr, 0), 6u);
 }
 
+TEST(KxClassSearch, ListOptionsStandForTheSearchOptions) {
+    KxDtiArray::DtiSearchParam param;
+    const KxClassSearchOptions defaults = kxClassSearchOptionsOf(param);
+    const KxClassSearchOptions plain;
+    EXPECT_EQ(defaults.mNestSpaces, plain.mNestSpaces);
+    EXPECT_EQ(defaults.mSortNames, plain.mSortNames);
+    EXPECT_EQ(defaults.mNestDepth, plain.mNestDepth);
+    EXPECT_EQ(defaults.mIncludeAbstract, plain.mIncludeAbstract);
+    EXPECT_EQ(defaults.mIncludeHidden, plain.mIncludeHidden);
+
+    KxDtiArray::DtiSearchParam changed;
+    changed.mNestSpaces = false;
+    changed.mSortNames = true;
+    changed.mNestDepth = 3;
+    changed.mIncludeAbstract = true;
+    changed.mIncludeHidden = true;
+    const KxClassSearchOptions options = kxClassSearchOptionsOf(changed);
+    EXPECT_FALSE(options.mNestSpaces);
+    EXPECT_TRUE(options.mSortNames);
+    EXPECT_EQ(options.mNestDepth, 3);
+    EXPECT_TRUE(options.mIncludeAbstract);
+    EXPECT_TRUE(options.mIncludeHidden);
+}
+
+TEST(KxClassSearch, FillingAListMakesOneEntryPerMatchAndReplacesTheOldOnes) {
+    KxDtiArray list;
+    list.mDtiSearchParam.mNestDepth = 1;
+    list.mDtiSearchParam.mIncludeAbstract = true;
+    list.mDtiSearchParam.mSortNames = true;
+    const std::vector<KxClassMatch> matches = search(recordOf("cUnit"), kxClassSearchOptionsOf(list.mDtiSearchParam));
+    ASSERT_EQ(matches.size(), 54u);
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(kxFillDtiArray(list, recordOf("cUnit")));
+        ASSERT_EQ(list.DtiArray.getLength(), 54u);
+        for (u32 i = 0; i < 54; ++i) {
+            const KxDtiArray::DtiSave* entry = list.getEntry(i);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->mpDti, matches[i].mpRecord);
+            EXPECT_EQ(entry->mDepth, matches[i].mDepth);
+        }
+    }
+
+    list.mDtiSearchParam.mIncludeAbstract = false;
+    list.mDtiSearchParam.mNestDepth = 0;
+    ASSERT_TRUE(kxFillDtiArray(list, recordOf("KxAllocator")));
+    EXPECT_EQ(list.DtiArray.getLength(), 0u);
+}
+
 }  // namespace

@@ -165,7 +165,7 @@ bool KxExHeapAllocator::setRowGroupCount(u32 count) {
     if (mpRowGroups != nullptr || count == 0 || count >= DEFAULT_ROW_GROUP) {
         return false;
     }
-    void* table = allocLow(mDefaultRow, u64{count} * sizeof(RowGroup), alignof(RowGroup), 0, 0);
+    void* table = takeLow(mDefaultRow, u64{count} * sizeof(RowGroup), alignof(RowGroup), 0, 0);
     if (table == nullptr) {
         return false;
     }
@@ -186,7 +186,7 @@ bool KxExHeapAllocator::createRowGroup(u32 group, u32 rowCount, u64 rowBytes) {
     if (rowSpace > (MAX_BLOCK_BYTES - recordBytes) / rowCount) {
         return false;
     }
-    char* block = static_cast<char*>(allocLow(mDefaultRow, recordBytes + rowCount * rowSpace, 16, 0, 0));
+    char* block = static_cast<char*>(takeLow(mDefaultRow, recordBytes + rowCount * rowSpace, 16, 0, 0));
     if (block == nullptr) {
         return false;
     }
@@ -274,16 +274,16 @@ Header KxExHeapAllocator::newLiveHeader(Row& row, const Header& from, u64 data, 
 void* KxExHeapAllocator::allocEx(u64 size, u32 alignment, u32 tag, u32 info) {
     ScopedLock lock(*this);
     Row* row = selectedRow();
-    return row != nullptr ? allocLow(*row, size, alignment, tag, info) : nullptr;
+    return row != nullptr ? takeLow(*row, size, alignment, tag, info) : nullptr;
 }
 
 void* KxExHeapAllocator::allocTopEx(u64 size, u32 alignment, u32 tag, u32 info) {
     ScopedLock lock(*this);
     Row* row = selectedRow();
-    return row != nullptr ? allocTop(*row, size, alignment, tag, info) : nullptr;
+    return row != nullptr ? takeTop(*row, size, alignment, tag, info) : nullptr;
 }
 
-void* KxExHeapAllocator::allocLow(Row& row, u64 size, u32 alignment, u32 tag, u32 info) {
+void* KxExHeapAllocator::takeLow(Row& row, u64 size, u32 alignment, u32 tag, u32 info) {
     if (!kxIsAlignment(alignment) || alignment > kMaxAlignment || size > MAX_BLOCK_BYTES) {
         return nullptr;
     }
@@ -336,7 +336,7 @@ void* KxExHeapAllocator::allocLow(Row& row, u64 size, u32 alignment, u32 tag, u3
     return addressOf(data);
 }
 
-void* KxExHeapAllocator::allocTop(Row& row, u64 size, u32 alignment, u32 tag, u32 info) {
+void* KxExHeapAllocator::takeTop(Row& row, u64 size, u32 alignment, u32 tag, u32 info) {
     if (!kxIsAlignment(alignment) || alignment > kMaxAlignment || size > MAX_BLOCK_BYTES) {
         return nullptr;
     }

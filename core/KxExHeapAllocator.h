@@ -118,8 +118,8 @@ private:
     Row* rowFor(u32 group, u32 row);
     Row* selectedRow() { return rowFor(mCurrentGroup, mCurrentRow); }
     bool holds(const void* address) const;
-    void* allocLow(Row& row, u64 size, u32 alignment, u32 tag, u32 info);
-    void* allocTop(Row& row, u64 size, u32 alignment, u32 tag, u32 info);
+    void* takeLow(Row& row, u64 size, u32 alignment, u32 tag, u32 info);
+    void* takeTop(Row& row, u64 size, u32 alignment, u32 tag, u32 info);
     BlockHeader newLiveHeader(Row& row, const BlockHeader& from, u64 data, u32 flags, u32 tag);
     void addUsed(Row& row, u64 bytes);
     void subtractUsed(Row& row, u64 bytes);

@@ -1,7 +1,5 @@
 #pragma once
 // Address arithmetic shared by the allocators that manage one region.
-#include <bit>
-
 #include "platform/types.h"
 
 // `value` rounded up to a multiple of the power of two `alignment`.
@@ -31,5 +29,6 @@ inline void kxTrimBuffer(char*& buffer, u64& size, u64 alignment) {
     size = (size - gap) & ~(alignment - 1);
 }
 
-// Alignments are powers of two; anything else is refused.
-constexpr bool kxIsAlignment(u64 alignment) { return std::has_single_bit(alignment); }
+// Alignments are powers of two; anything else is refused. (Written out:
+// std::has_single_bit becomes a library call without a popcount instruction.)
+constexpr bool kxIsAlignment(u64 alignment) { return alignment != 0 && (alignment & (alignment - 1)) == 0; }

@@ -73,6 +73,7 @@ public:
     // a region of `size` bytes of memory kind `type` as the default row.
     void init(const char* name, u16 type, u64 size, u16 attributes) override;
     // Low end of the selected row; a request under 4 bytes is treated as 4.
+    // Alignments above 8 MiB are refused (the gap is kept in 24 bits).
     void* allocEx(u64 size, u32 alignment, u32 tag, u32 info) override;
     // High end of the selected row.
     void* allocTopEx(u64 size, u32 alignment, u32 tag, u32 info) override;

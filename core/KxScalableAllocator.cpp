@@ -399,11 +399,12 @@ u64 KxScalableAllocator::sizeOf(const void* block) {
 }
 
 void KxScalableAllocator::free(void* block) {
-    char* at = static_cast<char*>(block);
-    if (mpRegion == nullptr || at < mpRegion + HEADER_BYTES || at >= mpRegionEnd) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(block);
+    if (mpRegion == nullptr || at < reinterpret_cast<uintptr_t>(mpRegion) + HEADER_BYTES ||
+        at >= reinterpret_cast<uintptr_t>(mpRegionEnd)) {
         return;
     }
-    BlockHeader* header = headerAt(at - reinterpret_cast<u64*>(block)[-1]);
+    BlockHeader* header = headerAt(static_cast<char*>(block) - reinterpret_cast<u64*>(block)[-1]);
     const u32 number = header->managerNumber();
     if (number == 0 || number > MAX_MANAGERS) {
         return;

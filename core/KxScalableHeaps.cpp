@@ -20,7 +20,7 @@ constexpr SlotAlias kAliases[] = {
 
 }  // namespace
 
-const KxScalableHeapSpec kxScalableHeapSpecs[KX_SCALABLE_HEAP_COUNT] = {
+const KxScalableHeapSetting kxScalableHeapSettings[KX_SCALABLE_HEAP_COUNT] = {
     {KX_SLOT_GLOBAL, "Global", 0, 16 * kMiB, 6, 8},
     {KX_SLOT_TEMPORARY, "Temp", 0, 256 * kMiB, 6, 8},
     {KX_SLOT_RESOURCE, "Resource", 0, 256 * kMiB, 6, 8},
@@ -34,18 +34,18 @@ const KxScalableHeapSpec kxScalableHeapSpecs[KX_SCALABLE_HEAP_COUNT] = {
 };
 
 bool createScalableHeaps() {
-    for (const KxScalableHeapSpec& spec : kxScalableHeapSpecs) {
+    for (const KxScalableHeapSetting& setting : kxScalableHeapSettings) {
         KxScalableAllocator* heap = kxNew<KxScalableAllocator>();
         if (heap == nullptr) {
             return false;
         }
-        heap->initManaged(spec.mName, spec.mMemoryKind, spec.mSize, KX_SCALABLE_HEAP_ATTRIBUTES, spec.mSizeClass,
-                          spec.mManagerCount);
+        heap->initManaged(setting.mName, setting.mMemoryKind, setting.mSize, KX_SCALABLE_HEAP_ATTRIBUTES, setting.mSizeClass,
+                          setting.mManagerCount);
         if (!heap->hasRegion()) {
             kxDelete(heap);
             return false;
         }
-        kxAllocatorSlots[spec.mSlot] = heap;
+        kxAllocatorSlots[setting.mSlot] = heap;
     }
     for (const SlotAlias& alias : kAliases) {
         kxAllocatorSlots[alias.mTo] = kxAllocatorSlots[alias.mFrom];

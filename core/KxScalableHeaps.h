@@ -5,7 +5,7 @@
 #include "platform/types.h"
 
 // How one heap is made.
-struct KxScalableHeapSpec {
+struct KxScalableHeapSetting {
     u32 mSlot;
     const char* mName;
     u16 mMemoryKind;
@@ -21,7 +21,7 @@ inline constexpr u32 KX_SLOT_SCRIPT_ANALYZE = 22;
 inline constexpr u16 KX_SCALABLE_HEAP_ATTRIBUTES = 0x0006;
 
 // The ten heaps in the order they are made.
-extern const KxScalableHeapSpec kxScalableHeapSpecs[KX_SCALABLE_HEAP_COUNT];
+extern const KxScalableHeapSetting kxScalableHeapSettings[KX_SCALABLE_HEAP_COUNT];
 
 // Makes the ten heaps in order, each object taken through the
 // KxScalableAllocator class's allocator and initialised with its own region,

@@ -70,13 +70,13 @@ bool slotsShare(std::initializer_list<u32> slots) {
 TEST(KxScalableHeaps, TheTableListsTheTenHeapsInOrder) {
     ASSERT_EQ(std::size(kHeaps), KX_SCALABLE_HEAP_COUNT);
     for (u32 index = 0; index < KX_SCALABLE_HEAP_COUNT; ++index) {
-        const KxScalableHeapSpec& spec = kxScalableHeapSpecs[index];
-        EXPECT_EQ(spec.mSlot, kHeaps[index].slot);
-        EXPECT_STREQ(spec.mName, kHeaps[index].name);
-        EXPECT_EQ(spec.mMemoryKind, kHeaps[index].kind);
-        EXPECT_EQ(spec.mSize, kHeaps[index].size);
-        EXPECT_EQ(spec.mSizeClass, kHeaps[index].sizeClass);
-        EXPECT_EQ(spec.mManagerCount, kHeaps[index].managers);
+        const KxScalableHeapSetting& setting = kxScalableHeapSettings[index];
+        EXPECT_EQ(setting.mSlot, kHeaps[index].slot);
+        EXPECT_STREQ(setting.mName, kHeaps[index].name);
+        EXPECT_EQ(setting.mMemoryKind, kHeaps[index].kind);
+        EXPECT_EQ(setting.mSize, kHeaps[index].size);
+        EXPECT_EQ(setting.mSizeClass, kHeaps[index].sizeClass);
+        EXPECT_EQ(setting.mManagerCount, kHeaps[index].managers);
     }
 }
 

@@ -1,6 +1,16 @@
 # Helpers that turn the source tree into targets. Sources are found by glob so
 # that a new file needs no edit here; CONFIGURE_DEPENDS re-runs the glob on build.
 
+# kx_whole(OUT MODULE): how to link module MODULE: whole when it is an archive.
+function(kx_whole out module)
+  get_target_property(type kx_${module} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY")
+    set(${out} $<LINK_LIBRARY:WHOLE_ARCHIVE,kx_${module}> PARENT_SCOPE)
+  else()
+    set(${out} kx_${module} PARENT_SCOPE)
+  endif()
+endfunction()
+
 # kx_module(NAME [DEPENDS modules...] [LIBS external targets...]): library kx_NAME
 # from every .cpp under NAME/. A folder with no sources yet gives an interface
 # library, so dependants link alike. Modules are linked whole: a class's source
@@ -12,7 +22,8 @@ function(kx_module name)
   list(FILTER sources EXCLUDE REGEX "/${name}/main\\.cpp$")
   set(deps)
   foreach(dep ${arg_DEPENDS})
-    list(APPEND deps $<LINK_LIBRARY:WHOLE_ARCHIVE,kx_${dep}>)
+    kx_whole(linked ${dep})
+    list(APPEND deps ${linked})
   endforeach()
   list(APPEND deps ${arg_LIBS})
   if(sources)
@@ -30,7 +41,8 @@ endfunction()
 function(kx_program)
   if(EXISTS ${PROJECT_SOURCE_DIR}/app/main.cpp)
     add_executable(kx ${PROJECT_SOURCE_DIR}/app/main.cpp)
-    target_link_libraries(kx PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,kx_game>)
+    kx_whole(linked game)
+    target_link_libraries(kx PRIVATE ${linked})
   endif()
 endfunction()
 
@@ -42,7 +54,19 @@ function(kx_module_tests name)
   endif()
   add_executable(${name}_tests ${sources})
   target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name}_tests PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,kx_${name}> GTest::gtest GTest::gtest_main)
+  kx_whole(linked ${name})
+  target_link_libraries(${name}_tests PRIVATE ${linked} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "KX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+endfunction()
+
+# kx_benchmarks(): one Google Benchmark executable kx_bench from every .cpp under bench/.
+function(kx_benchmarks)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(kx_bench ${sources})
+  kx_whole(linked game)
+  target_link_libraries(kx_bench PRIVATE ${linked} benchmark::benchmark_main)
 endfunction()

@@ -143,8 +143,11 @@ TEST_F(KxRegistryTest, ListsAreLookedUpExactly) {
 std::string makeFolderOfLength(const ScratchDir& scratch, size_t length) {
     std::string host = scratch.path();
     while (enginePathOf(host).size() < length) {
-        size_t missing = length - enginePathOf(host).size() - 1;
-        host += "/" + std::string(std::max<size_t>(1, std::min<size_t>(missing, 200)), 'd');
+        size_t missing = length - enginePathOf(host).size();
+        // Names after a separator; a long step leaves at least two characters
+        // so that the last step can still land exactly.
+        size_t name = missing - 1 > 200 ? std::min<size_t>(200, missing - 3) : missing - 1;
+        host += "/" + std::string(name, 'd');
         ::mkdir(host.c_str(), 0777);
     }
     return host;

@@ -210,6 +210,8 @@ void KxBinaryReader::skip(u32 size)
 
 void KxBinaryReader::align(u32 boundary)
 {
+    if (boundary == 0)
+        return;
     u32 misalignment = tell() & (boundary - 1);
     if (misalignment != 0)
         skip(boundary - misalignment);

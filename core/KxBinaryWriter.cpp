@@ -345,8 +345,11 @@ bool KxBinaryWriter::defineReference(const void* pKey)
     }
     if (found)
         return patched;
-    if (mpScope->mEnd >= mReferenceCapacity)
+    if (mpScope->mEnd >= mReferenceCapacity) {
+        // Later references to the key could not be resolved.
+        mFailed = true;
         return false;
+    }
     mpReferences[mpScope->mEnd++] = {pKey, offset & ~PENDING};
     return true;
 }
@@ -375,6 +378,8 @@ bool KxBinaryWriter::popScope()
 
 void KxBinaryWriter::align(u32 boundary)
 {
+    if (boundary == 0)
+        return;
     u32 misalignment = tell() & (boundary - 1);
     if (misalignment == 0)
         return;

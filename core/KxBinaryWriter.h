@@ -51,7 +51,7 @@ public:
     virtual u32 seek(s32 offset, u32 origin);
     // Makes the current position the target of key and patches the placeholders written
     // for it in this scope. False for a null key, a key already defined in this scope,
-    // or a full table.
+    // or a full table (which also fails the writer).
     virtual bool defineReference(const void* pKey);
     // Writes the offset of key's target, or a placeholder of 0 to be patched by
     // defineReference. False (placeholder written, writer failed) when the table is full.

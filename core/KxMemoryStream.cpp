@@ -95,7 +95,7 @@ void KxMemoryStream::close()
 
 u32 KxMemoryStream::read(void* pBuffer, u32 size)
 {
-    if (!canRead() || mPosition >= mSize)
+    if (!canRead() || mPosition >= mSize || size == 0)
         return 0;
     if (size > mSize - mPosition)
         size = mSize - mPosition;
@@ -138,7 +138,7 @@ bool KxMemoryStream::grow(u32 needed)
 
 u32 KxMemoryStream::write(const void* pBuffer, u32 size)
 {
-    if (!canWrite())
+    if (!canWrite() || size == 0)
         return 0;
     u64 end = u64(mPosition) + size;
     bool fits = end <= mSize;

@@ -527,6 +527,7 @@ private:
     u8* fieldElement(u32 elementSize) const;
     // Whether an indexed accessor may be called: its count getter answers non-zero.
     bool hasCountedElements() const;
+    void setCStringText(const char* text);
     void copyText(const KxProperty& source);
     void copyCustomValue(const KxProperty& source);
 };

@@ -43,7 +43,7 @@ bool ScratchFile::create(const char* hostDirectory) {
         return false;
     }
     mDescriptor = descriptor;
-    mLastError = kErrorNone;
+    mLastError = nOs::kErrorSuccess;
     return true;
 }
 
@@ -54,7 +54,7 @@ void ScratchFile::close() {
 
 u32 ScratchFile::readAt(u32 offset, void* buffer, u32 count) {
     if (!isOpen()) {
-        mLastError = kErrorInvalidHandle;
+        mLastError = nOs::kErrorInvalidHandle;
         return 0;
     }
     u32 done = 0;
@@ -62,7 +62,7 @@ u32 ScratchFile::readAt(u32 offset, void* buffer, u32 count) {
         ssize_t got = ::pread(mDescriptor, static_cast<char*>(buffer) + done, count - done, off_t(offset) + done);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
-            mLastError = got < 0 ? errorFromErrno(errno) : kErrorHandleEof;
+            mLastError = got < 0 ? errorFromErrno(errno) : nOs::kErrorHandleEof;
             break;
         }
         done += u32(got);
@@ -72,7 +72,7 @@ u32 ScratchFile::readAt(u32 offset, void* buffer, u32 count) {
 
 u32 ScratchFile::writeAt(u32 offset, const void* buffer, u32 count) {
     if (!isOpen()) {
-        mLastError = kErrorInvalidHandle;
+        mLastError = nOs::kErrorInvalidHandle;
         return 0;
     }
     u32 done = 0;
@@ -81,7 +81,7 @@ u32 ScratchFile::writeAt(u32 offset, const void* buffer, u32 count) {
             ::pwrite(mDescriptor, static_cast<const char*>(buffer) + done, count - done, off_t(offset) + done);
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
-            mLastError = put < 0 ? errorFromErrno(errno) : kErrorDiskFull;
+            mLastError = put < 0 ? errorFromErrno(errno) : nOs::kErrorDiskFull;
             break;
         }
         done += u32(put);

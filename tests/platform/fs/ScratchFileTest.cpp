@@ -36,7 +36,7 @@ TEST(ScratchFile, KeepsDataByOffsetWithoutANameInItsFolder)
     EXPECT_FALSE(file.isOpen());
     EXPECT_EQ(file.readAt(0, head, 4), 0u);
     EXPECT_EQ(file.writeAt(0, head, 4), 0u);
-    EXPECT_EQ(file.lastError(), nFs::kErrorInvalidHandle);
+    EXPECT_EQ(file.lastError(), nOs::kErrorInvalidHandle);
 }
 
 TEST(ScratchFile, FailsInAMissingFolder)
@@ -45,7 +45,7 @@ TEST(ScratchFile, FailsInAMissingFolder)
     nFs::ScratchFile file;
     EXPECT_FALSE(file.create(dir.host("missing").c_str()));
     EXPECT_FALSE(file.isOpen());
-    EXPECT_NE(file.lastError(), nFs::kErrorNone);
+    EXPECT_NE(file.lastError(), nOs::kErrorSuccess);
 }
 
 TEST(ScratchFile, UsesTheTemporaryFolderByDefault)

@@ -32,6 +32,7 @@ class KxDTI;
 class KxObject;
 class KxPropertyList;
 class KxStream;
+class KxXmlWriter;
 struct KxProperty;
 
 class KxObjectSerializer {
@@ -161,6 +162,32 @@ public:
     // The same at the reader's position; the reader is left right after the
     // form's last byte.
     KxObject* readBinaryHeader(KxBinaryReader& reader, u16 type, KxObject* root, const KxDTI* expected = nullptr);
+
+    // ---- XML form (core/KxObjectSerializerXml.cpp) ----
+
+    // The document names of scenes (mode 0) and configurations (mode 1).
+    static constexpr const char* XML_SCENE_DOCUMENT = "KvFramework Scene 1.0";
+    static constexpr const char* XML_CONFIG_DOCUMENT = "KvFramework Config 1.0";
+
+    // Writes the document: a "class" root element named `documentName` for
+    // `root`, one element per property that is not transient and passes the
+    // mode. Text goes out in UTF-8, or as it is when `raw`. False, with
+    // nothing written, when the stream cannot be written; false also when
+    // the writer failed, or the graph is deeper than a reader can follow.
+    bool writeXml(KxStream* stream, const char* documentName, KxObject* root, s32 mode, bool raw);
+    // Puts the type and id attributes of `object` on the element the writer
+    // has begun and, when `expand` is set and the object has not been
+    // expanded yet, one child element per property. False when the graph is
+    // too deep or the object table cannot grow.
+    bool writeXmlObject(KxXmlWriter& writer, KxObject* object, bool expand, s32 mode);
+    // Reads a document into `root` when given (its root element must name
+    // root's class or an ancestor), else into a new object of the named
+    // class, which must be of kind `expected` when that is given. UTF-8 text
+    // arrives in Shift-JIS, or as it is when `raw`. The root, or null when
+    // the document is malformed or its root could not be used; the document
+    // name is not compared.
+    KxObject* readXml(KxStream* stream, const char* documentName, KxObject* root, s32 mode, bool raw,
+                      const KxDTI* expected = nullptr);
 
     // ---- Text pairs handed to custom type handlers while reading ----
     KxPropertyTextPair* textPairs() { return mTextPairs; }

@@ -14,6 +14,9 @@
 
 namespace {
 
+// No array element is shorter: "<u8/>" takes 5 bytes.
+constexpr u32 kShortestElementBytes = 4;
+
 bool isObjectType(u16 type) { return type == KX_PROP_TYPE_CLASS || type == KX_PROP_TYPE_CLASSREF; }
 
 bool isWrittenAsXml(const KxProperty& descriptor, s32 mode) {
@@ -152,6 +155,9 @@ KxObject* KxObjectSerializer::readXml(KxStream* stream, const char* /*documentNa
     }
     KxXmlReader reader(stream, raw ? KxXmlReader::KX_XML_READ_BYTES : KxXmlReader::KX_XML_READ_SJIS);
     KxXmlObjectHandler handler(*this, root, mode, expected);
+    if (stream->canSeek() && stream->getSize() > stream->tell()) {
+        handler.limitArrayCounts((stream->getSize() - stream->tell()) / kShortestElementBytes);
+    }
     const bool parsed = reader.parse(&handler);
     endObjectTable();
     return parsed ? handler.getRoot() : nullptr;

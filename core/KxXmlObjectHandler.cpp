@@ -188,7 +188,7 @@ void KxXmlObjectHandler::startArray(KxProperty& target, const KxXmlAttribute* pA
         return;
     }
     const s64 requested = kxParseInteger(attribute("count", pAttributes, count));
-    target.setArrayCount(requested <= 0 ? 0u : requested >= s64(UINT32_MAX) ? UINT32_MAX : u32(requested));
+    target.setArrayCount(requested <= 0 ? 0u : requested >= s64(mMaxArrayCount) ? mMaxArrayCount : u32(requested));
     Level& level = mLevels[mDepth];
     level.mpArray = &target;
     // The property may hold fewer elements than asked for (a fixed field

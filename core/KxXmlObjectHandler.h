@@ -19,6 +19,8 @@
 #include "core/KxXmlHandler.h"
 #include "platform/types.h"
 
+#include <cstdint>
+
 class KxDTI;
 class KxObject;
 class KxObjectSerializer;
@@ -37,6 +39,11 @@ public:
     ~KxXmlObjectHandler() override = default;
     KxXmlObjectHandler(const KxXmlObjectHandler&) = delete;
     KxXmlObjectHandler& operator=(const KxXmlObjectHandler&) = delete;
+
+    // Array counts above `count` cannot be genuine (a document of n bytes
+    // holds at most n / 4 elements) and are cut to it before the property
+    // is resized.
+    void limitArrayCounts(u32 count) { mMaxArrayCount = count; }
 
     void endElement(const char* pName) override;
     void startElement(const char* pName, const KxXmlAttribute* pAttributes, u32 count) override;
@@ -76,4 +83,5 @@ private:
     const KxDTI* mpExpected;
     s32 mDepth = -1;  // the innermost level; -1 outside the root element
     s32 mMode;
+    u32 mMaxArrayCount = UINT32_MAX;
 };

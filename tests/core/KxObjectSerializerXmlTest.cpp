@@ -79,7 +79,10 @@ public:
         }
     }
     u32 getItemCount() const { return mItemCount; }
-    void resizeItems(u32 count) { mItemCount = count < ITEM_CAPACITY ? count : ITEM_CAPACITY; }
+    void resizeItems(u32 count) {
+        mRequested = count;
+        mItemCount = count < ITEM_CAPACITY ? count : ITEM_CAPACITY;
+    }
     KxOscillator getOsc() const { return mOsc; }
     void setOsc(KxOscillator value) { mOsc = value; }
     KxObject* getMissing() const { return nullptr; }
@@ -87,6 +90,7 @@ public:
     u32 mLevel = 0, mBoth = 0, mPlain = 0, mScratch = 0, mKept = 0;
     u32 mItems[ITEM_CAPACITY] = {};
     u32 mItemCount = 0;
+    u32 mRequested = 0;
     u16 mFixed[3] = {};
     KxOscillator mOsc;
     cXmlB mEmbedded;
@@ -468,6 +472,15 @@ TEST(KxObjectSerializerXml, DocumentInputStaysInsideTheTablesAndArrays) {
     EXPECT_EQ(mixed->mItemCount, cXmlMixed::ITEM_CAPACITY);
     EXPECT_EQ(mixed->mItems[3], 4u);
     EXPECT_EQ(mixed->mFixed[0], 0);
+
+    // A count that the document's bytes cannot hold is cut before the resize.
+    std::string huge = document("cXmlMixed", "<array name=\"Items\" type=\"u32\" count=\"3000000000\"/>");
+    KxMemoryStream stream;
+    stream.attach(huge.data(), u32(huge.size()), KxMemoryStream::READABLE);
+    KxObjectSerializer serializer;
+    serializer.init(KxObjectSerializer::DEFAULT_CAPACITY);
+    EXPECT_EQ(serializer.readXml(&stream, kScene, mixed, 0, false), mixed);
+    EXPECT_LE(mixed->mRequested, huge.size() / 4);
 
     // Descriptors: an owner id outside the table, or an index past the
     // owner's elements, are not taken.

@@ -115,15 +115,15 @@ bool KxObjectSerializer::beginClassTable() {
 
 void KxObjectSerializer::endClassTable() {
     if (mpClassTableBlock != nullptr) {
-        // Read from a file: the entries live in the block behind the pointers.
+        // Read from a file: the pointers and the entries are one block.
         kxTemporaryFree(mpClassTableBlock);
         mpClassTableBlock = nullptr;
     } else if (mpClasses != nullptr) {
         for (u32 i = 0; i < mClassCount; ++i) {
             kxTemporaryFree(mpClasses[i]);
         }
+        kxTemporaryFree(mpClasses);
     }
-    kxTemporaryFree(mpClasses);
     kxTemporaryFree(mpNamePool);
     mpClasses = nullptr;
     mpNamePool = nullptr;

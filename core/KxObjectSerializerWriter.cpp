@@ -135,7 +135,7 @@ bool KxObjectSerializer::collectObjects(KxObject* object, const KxDTI* rootClass
     if (object == nullptr) {
         return true;
     }
-    if (depth > MAX_GRAPH_DEPTH) {
+    if (depth >= MAX_GRAPH_DEPTH) {
         return false;
     }
     const u32 id = rootClass != nullptr ? rootClass->getId() : object->getDTI()->getId();

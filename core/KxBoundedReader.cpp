@@ -6,9 +6,14 @@ KxBoundedReader::KxBoundedReader(KxBinaryReader& reader, u64 available) : mReade
 
 bool KxBoundedReader::read(void* out, u32 size) {
     if (!mFailed && size <= remaining()) {
-        const u32 delivered = mReader.readBytes(out, size);
-        mPosition += delivered;
-        if (delivered == size) {
+        // A stream may deliver less than asked before its end.
+        u8* to = static_cast<u8*>(out);
+        u32 done = 0;
+        for (u32 delivered = 1; done < size && delivered != 0; done += delivered) {
+            delivered = mReader.readBytes(to + done, size - done);
+        }
+        mPosition += done;
+        if (done == size) {
             return true;
         }
     }

@@ -51,8 +51,8 @@ public:
     static constexpr s32 MODE_CONFIG = 1;
     static constexpr s32 MODE_ALL = 2;
 
-    // Objects nested deeper than this below the root (through any property)
-    // are not followed: the write or the count fails instead.
+    // Levels of objects below one another, the root's included, that writing
+    // and counting follow (through any property); a deeper graph fails them.
     static constexpr u32 MAX_GRAPH_DEPTH = 510;
 
     static constexpr u32 TEXT_PAIR_COUNT = KX_PROPERTY_TEXT_PAIR_CAPACITY;

@@ -115,15 +115,15 @@ bool KxObjectSerializer::beginClassTable() {
 
 void KxObjectSerializer::endClassTable() {
     if (mpClassTableBlock != nullptr) {
-        // Read from a file: the entries live in the block behind the pointers.
+        // Read from a file: the pointers and the entries are one block.
         kxTemporaryFree(mpClassTableBlock);
         mpClassTableBlock = nullptr;
     } else if (mpClasses != nullptr) {
         for (u32 i = 0; i < mClassCount; ++i) {
             kxTemporaryFree(mpClasses[i]);
         }
+        kxTemporaryFree(mpClasses);
     }
-    kxTemporaryFree(mpClasses);
     kxTemporaryFree(mpNamePool);
     mpClasses = nullptr;
     mpNamePool = nullptr;
@@ -135,7 +135,7 @@ bool KxObjectSerializer::collectObjects(KxObject* object, const KxDTI* rootClass
     if (object == nullptr) {
         return true;
     }
-    if (depth > MAX_GRAPH_DEPTH) {
+    if (depth >= MAX_GRAPH_DEPTH) {
         return false;
     }
     const u32 id = rootClass != nullptr ? rootClass->getId() : object->getDTI()->getId();

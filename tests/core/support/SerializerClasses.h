@@ -84,6 +84,11 @@ public:
     KxString mC;
 };
 
+// A "matrix33" value as it is held: rows (a, b, 0), (c, d, 0), (tx, ty, 1) at a 16-byte stride.
+struct cSerRows {
+    f32 v[12] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
+};
+
 // Values behind member functions.
 class cSerAccessors : public cSerTracked {
     KX_DECLARE_CLASS(cSerAccessors)
@@ -108,8 +113,8 @@ public:
     u32 getTotal() const { return 1234; }
     KxVector3 getPos() const { return mPos; }
     void setPos(KxVector3 value) { mPos = value; }
-    KxMatrix44 getXf() const { return mXf; }
-    void setXf(KxMatrix44 value) { mXf = value; }
+    cSerRows getXf() const { return mXf; }
+    void setXf(cSerRows value) { mXf = value; }
     KxOscillator getOsc() const { return mOsc; }
     void setOsc(KxOscillator value) { mOsc = value; }
     const char* getLabel() const { return mLabel.text(); }
@@ -122,7 +127,7 @@ public:
     u32 mItemCount = 0;
     u32 mFixed[3] = {};
     KxVector3 mPos{};
-    KxMatrix44 mXf = KxMatrix44::identity();
+    cSerRows mXf;
     KxOscillator mOsc;
     KxString mLabel;
     KxObject* mpChild = nullptr;

@@ -304,8 +304,7 @@ TEST(KxObjectSerializerXml, ElementsThatMatchNothingAreSkipped) {
         "<event name=\"p\"/>",
         "<classref name=\"gone\" type=\"B\"><u32 name=\"p\" value=\"5\"/></classref>",
         "<array name=\"p\" type=\"u32\" count=\"1\"><u32 value=\"5\"/></array>",
-        "<array name=\"n\" type=\"s32\" count=\"1\"><u32 value=\"5\"/><class><u32 name=\"p\" value=\"5\"/></class>"
-        "</array>",
+        "<array name=\"n\" type=\"s32\" count=\"1\"><u32 value=\"5\"/><class><u32 name=\"p\" value=\"5\"/></class></array>",
         "<u32 value=\"5\"/>",
         "<custom name=\"p\" ctype=\"nosuchtype\" path=\"x\"/>",
     };

@@ -540,6 +540,10 @@ const char* kxPropertyTypeName(u16 type);
 const char* kxPropertyTypeName(const KxProperty& descriptor);
 // The value size of a type code: the table's for 0-74, 8 for 128, else 0.
 u32 kxPropertyValueSize(u16 type);
+// The layout whose readLayout and writeLayout carry a whole value of the
+// type; false for the types whose values take another path (matrices, texts,
+// descriptors, objects, custom types) or have none.
+bool kxPropertyValueLayout(u16 type, KxProperty::Layout& layout);
 
 template <auto Getter, auto Setter, class Owner>
 KxProperty KxProperty::accessor(Owner* owner, const char* name, u16 type, u32 flags) {

@@ -8,8 +8,6 @@ namespace {
 
 constexpr u16 NO_LAYOUT = KxProperty::KX_LAYOUT_COUNT;
 
-// The layout whose getter and setter rules copy a value of the type, or
-// NO_LAYOUT for the types copied another way or not at all.
 u16 copyLayoutOf(u16 type) {
     switch (type) {
         case KX_PROP_TYPE_BOOL:
@@ -21,6 +19,7 @@ u16 copyLayoutOf(u16 type) {
             return KxProperty::KX_LAYOUT_BYTES2;
         case KX_PROP_TYPE_U32:
         case KX_PROP_TYPE_S32:
+        case KX_PROP_TYPE_F32:
         case KX_PROP_TYPE_COLOR:
         case KX_PROP_TYPE_RANGEU16:
         case KX_PROP_TYPE_PLANE_XZ:
@@ -101,6 +100,15 @@ bool isMatrixType(u16 type) {
 }
 
 }  // namespace
+
+bool kxPropertyValueLayout(u16 type, KxProperty::Layout& layout) {
+    const u16 found = copyLayoutOf(type);
+    if (found == NO_LAYOUT) {
+        return false;
+    }
+    layout = static_cast<KxProperty::Layout>(found);
+    return true;
+}
 
 void KxProperty::copyValue(const KxProperty& source) {
     const u16 type = getType();

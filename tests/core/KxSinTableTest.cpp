@@ -20,6 +20,14 @@ TEST(KxSinTable, QuarterTurnsAndTheSinglePrecisionHalfTurn) {
     }
 }
 
+// Every entry is the f32 nearest to the sine of its single-precision angle.
+TEST(KxSinTable, EntriesAreTheNearestSinglePrecisionSines) {
+    for (u32 i = 0; i < KX_SIN_TABLE_SIZE; ++i) {
+        const f32 angle = static_cast<f32>(i) * 6.2831855f * 0.00024414062f;
+        ASSERT_EQ(static_cast<f32>(std::sin(static_cast<long double>(angle))), kxSinTable[i]) << i;
+    }
+}
+
 TEST(KxSinTable, PhaseIndexRoundsToNearestAndWraps) {
     EXPECT_EQ(3072u, kxSinTableIndex(-0.25f));
     EXPECT_EQ(0u, kxSinTableIndex(1.0f));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -53,4 +54,10 @@ TEST(KxTimeFromDate, LocalDatesAreStandardTime) {
     // Summer in a zone with daylight saving still counts as standard time.
     const cScopedTimeZone eastern("EST5EDT,M4.1.0,M10.5.0");
     EXPECT_EQ(kxTimeFromDate(2000, 7, 1, 0, 0, 0).seconds, 962409600 + 5 * 3600);
+}
+
+TEST(KxTimeFromDate, FieldsAtTheEndsOfTheirRangeGiveNoDate) {
+    const cScopedTimeZone zone("UTC0");
+    EXPECT_EQ(kxTimeFromDate(INT32_MIN, INT32_MIN, 1, 0, 0, 0).seconds, -1);
+    EXPECT_EQ(kxTimeFromDate(INT32_MAX, 12, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX).seconds, -1);
 }

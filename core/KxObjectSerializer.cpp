@@ -1,0 +1,269 @@
+// The serialiser context: the object table, selection, the creation policy
+// and the XML form's reference count.
+#include "core/KxObjectSerializer.h"
+
+#include <cstring>
+
+#include "core/KxAllocator.h"
+#include "core/KxDTI.h"
+#include "core/KxObject.h"
+#include "core/KxObjectBinaryForm.h"
+#include "core/KxProperty.h"
+#include "core/KxPropertyList.h"
+#include "core/KxStream.h"
+#include "core/KxTemporaryMemory.h"
+#include "core/KxThread.h"
+
+namespace {
+
+constexpr u32 kTableAlignment = 16;
+constexpr s32 kFirstGrowth = 16;
+constexpr s32 kMaxCapacity = 1 << 24;
+constexpr u32 kRefusedCapacity = 32;
+
+// Families that a file never gets created: they own operating-system
+// resources or memory that data has no business creating.
+constinit const KxDTI* gRefused[kRefusedCapacity] = {&KxStream::DTI, &KxAllocator::DTI, &KxThread::DTI};
+constinit u32 gRefusedCount = 3;
+
+bool derivesFrom(const KxDTI* record, const KxDTI* base) {
+    for (const KxDTI* r = record; r != nullptr; r = r->getParent()) {
+        if (r == base) {
+            return true;
+        }
+    }
+    return false;
+}
+
+KxObjectSerializer::ObjectEntry* takeClearedTable(s32 capacity) {
+    const u64 bytes = static_cast<u64>(capacity) * sizeof(KxObjectSerializer::ObjectEntry);
+    void* block = kxTemporaryAlloc(bytes != 0 ? bytes : kTableAlignment, kTableAlignment);
+    if (block != nullptr) {
+        std::memset(block, 0, bytes);
+    }
+    return static_cast<KxObjectSerializer::ObjectEntry*>(block);
+}
+
+}  // namespace
+
+bool kxRefuseSerializedClass(const KxDTI* base) {
+    if (base == nullptr || gRefusedCount >= kRefusedCapacity) {
+        return false;
+    }
+    gRefused[gRefusedCount++] = base;
+    return true;
+}
+
+bool kxIsSerializedClassRefused(const KxDTI* record) {
+    for (u32 i = 0; i < gRefusedCount; ++i) {
+        if (derivesFrom(record, gRefused[i])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+KxObjectSerializer::~KxObjectSerializer() {
+    endObjectTable();
+    endClassTable();
+}
+
+void KxObjectSerializer::init(s32 capacity) { mCapacity = capacity > 0 ? capacity : 0; }
+
+bool KxObjectSerializer::beginObjectTable() {
+    endObjectTable();
+    mpObjects = takeClearedTable(mCapacity);
+    return mpObjects != nullptr;
+}
+
+void KxObjectSerializer::endObjectTable() {
+    kxTemporaryFree(mpObjects);
+    mpObjects = nullptr;
+    mObjectCount = 0;
+}
+
+bool KxObjectSerializer::growObjectTable() {
+    if (mCapacity >= kMaxCapacity) {
+        return false;
+    }
+    const s32 capacity = mCapacity < kFirstGrowth ? kFirstGrowth : mCapacity * 2;
+    ObjectEntry* table = takeClearedTable(capacity);
+    if (table == nullptr) {
+        return false;
+    }
+    if (mpObjects != nullptr) {
+        std::memcpy(table, mpObjects, static_cast<u64>(mObjectCount) * sizeof(ObjectEntry));
+        kxTemporaryFree(mpObjects);
+    }
+    mpObjects = table;
+    mCapacity = capacity;
+    return true;
+}
+
+s32 KxObjectSerializer::addObject(KxObject* object) {
+    if ((mpObjects == nullptr || mObjectCount >= mCapacity) && !growObjectTable()) {
+        return -1;
+    }
+    mpObjects[mObjectCount] = {object, 0};
+    return mObjectCount++;
+}
+
+s32 KxObjectSerializer::findObjectIndex(const KxObject* object) const {
+    for (s32 i = 0; i < mObjectCount; ++i) {
+        if (mpObjects[i].mpObject == object) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+KxObject* KxObjectSerializer::objectAt(s32 index) const {
+    return mpObjects != nullptr && index >= 0 && index < mCapacity ? mpObjects[index].mpObject : nullptr;
+}
+
+bool KxObjectSerializer::setObjectAt(s32 index, KxObject* object) {
+    if (mpObjects == nullptr || index < 0 || index >= mCapacity) {
+        return false;
+    }
+    mpObjects[index].mpObject = object;
+    if (index >= mObjectCount) {
+        mObjectCount = index + 1;
+    }
+    return true;
+}
+
+KxObjectSerializer::ObjectEntry* KxObjectSerializer::entryAt(s32 index) {
+    return mpObjects != nullptr && index >= 0 && index < mObjectCount ? &mpObjects[index] : nullptr;
+}
+
+void KxObjectSerializer::markWritten(s32 index) { mpObjects[index].mWord |= ENTRY_MARK; }
+
+void KxObjectSerializer::clearMarks() {
+    for (s32 i = 0; i < mObjectCount; ++i) {
+        mpObjects[i].mWord &= ENTRY_COUNTER_MASK;
+    }
+}
+
+bool KxObjectSerializer::passesMode(u32 attributes, s32 mode) {
+    if (mode == MODE_CONFIG) {
+        return (attributes & KX_PROP_CONFIG) != 0;
+    }
+    if (mode == MODE_NORMAL) {
+        return (attributes & KX_PROP_CONFIG) == 0 || (attributes & KX_PROP_CONFIG_AND_NORMAL) != 0;
+    }
+    return true;
+}
+
+bool KxObjectSerializer::isSelected(const KxProperty& descriptor, s32 mode) {
+    return (descriptor.mAttr & (KX_PROP_TRANSIENT | KX_PROP_NOWRITE)) == 0 && passesMode(descriptor.mAttr, mode);
+}
+
+void KxObjectSerializer::setAllowedClasses(const KxDTI* const* bases, u32 count) {
+    mpAllowedClasses = count != 0 ? bases : nullptr;
+    mAllowedClassCount = bases != nullptr ? count : 0;
+}
+
+bool KxObjectSerializer::mayCreate(const KxDTI* record, const KxDTI* expected) const {
+    if (record == nullptr || record->isAbstract() || kxIsSerializedClassRefused(record)) {
+        return false;
+    }
+    if (expected != nullptr && !derivesFrom(record, expected)) {
+        return false;
+    }
+    if (mAllowedClassCount == 0) {
+        return true;
+    }
+    for (u32 i = 0; i < mAllowedClassCount; ++i) {
+        if (derivesFrom(record, mpAllowedClasses[i])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+KxObject* KxObjectSerializer::objectForIndex(const char* className, s32 index, const KxDTI* expected) {
+    const bool usable = mpObjects != nullptr && index >= 0 && index < mCapacity;
+    if (usable && mpObjects[index].mpObject != nullptr) {
+        KxObject* stored = mpObjects[index].mpObject;
+        return expected == nullptr || stored->isKindOf(expected) ? stored : nullptr;
+    }
+    KxDTI* record = className != nullptr ? kxClassRoot.findByName(className) : nullptr;
+    KxObject* object = mayCreate(record, expected) ? record->newInstance() : nullptr;
+    if (usable) {
+        setObjectAt(index, object);
+    }
+    return object;
+}
+
+bool KxObjectSerializer::countReferences(KxObject* object, bool expand, s32 mode) {
+    return countAt(object, expand, mode, 0);
+}
+
+bool KxObjectSerializer::countAt(KxObject* object, bool expand, s32 mode, u32 depth) {
+    if (object == nullptr) {
+        return true;
+    }
+    s32 index = findObjectIndex(object);
+    if (index < 0 && (index = addObject(object)) < 0) {
+        return false;
+    }
+    u32& word = mpObjects[index].mWord;
+    if ((word & ENTRY_COUNTER_MASK) != ENTRY_COUNTER_MASK) {
+        ++word;
+    }
+    if ((word & ENTRY_MARK) != 0 || !expand) {
+        return true;
+    }
+    if (depth >= MAX_GRAPH_DEPTH) {
+        return false;
+    }
+    word |= ENTRY_MARK;
+    KxPropertyList list;
+    object->buildPropertyList(list);
+    for (KxProperty* descriptor = list.first(); descriptor != nullptr; descriptor = descriptor->mNext) {
+        if ((descriptor->mAttr & KX_PROP_TRANSIENT) != 0 || !passesMode(descriptor->mAttr, mode)) {
+            continue;
+        }
+        const u16 type = descriptor->getType();
+        const bool isObject = type == KX_PROP_TYPE_CLASS || type == KX_PROP_TYPE_CLASSREF;
+        const bool isDescriptor = type == KX_PROP_TYPE_PROPERTY || type == KX_PROP_TYPE_PROPERTYLIST;
+        if (!isObject && !isDescriptor) {
+            continue;
+        }
+        const u32 count = descriptor->isArray() ? descriptor->getArrayCount() : 1;
+        for (u32 e = 0; e < count; ++e) {
+            if (descriptor->isArray()) {
+                descriptor->mIndex = e;
+            }
+            if (isObject) {
+                const bool expandValue = (descriptor->mAttr & KX_PROP_REFERENCE) == 0;
+                if (!countAt(descriptor->getObject(), expandValue, mode, depth + 1)) {
+                    return false;
+                }
+                continue;
+            }
+            KxProperty referenced;
+            descriptor->getProperty(referenced);
+            const s32 owner = findObjectIndex(static_cast<const KxObject*>(referenced.mOwner));
+            if (owner >= 0 && (mpObjects[owner].mWord & ENTRY_COUNTER_MASK) != ENTRY_COUNTER_MASK) {
+                ++mpObjects[owner].mWord;
+            }
+        }
+    }
+    return true;
+}
+
+u32 KxObjectSerializer::findClassIndex(const KxObject* object) const {
+    if (object == nullptr) {
+        return nKxObjectBinaryForm::TAG_CLASS_MASK;
+    }
+    const s32 index = findClassEntry(object->getDTI()->getId());
+    return index >= 0 ? static_cast<u32>(index) : nKxObjectBinaryForm::TAG_CLASS_MASK;
+}
+
+void KxObjectSerializer::resetTextPairs() {
+    for (u32 i = 0; i < TEXT_PAIR_COUNT; ++i) {
+        mValueBuffers[i][0] = '\0';
+        mTextPairs[i] = {"", mValueBuffers[i]};
+    }
+}

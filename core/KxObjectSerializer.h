@@ -167,7 +167,7 @@ public:
 
 private:
     struct ClassProperty {
-        const char* mpName;  // into the pool (writing) or the file's class table (reading)
+        const char* mpName;  // reading: into the file's class table
         u32 mNameOffset;     // writing: the name's place in the pool
         u32 mTypeWord;       // as stored: type code, attribute bits, value size
     };
@@ -178,7 +178,7 @@ private:
         ClassProperty* mpProperties;
     };
 
-    bool growObjectTable();
+    bool reserveEntries(s32 needed);
     void markWritten(s32 index);
     bool countAt(KxObject* object, bool expand, s32 mode, u32 depth);
     void resetTextPairs();
@@ -192,6 +192,7 @@ private:
     bool addClassEntry(u32 id, const KxPropertyList& list);
     s32 findClassEntry(u32 id) const;
     bool poolName(const char* name, u32& offset);
+    bool reservePool(u64 needed);
     bool writeClassTable(KxBinaryWriter& writer, u32 tableSize);
     bool classTableSize(u64& size) const;
     u32 classIndexOf(const KxObject* object) const;
@@ -227,6 +228,7 @@ private:
     // Object table.
     s32 mCapacity = 0;
     s32 mObjectCount = 0;
+    s32 mAllocated = 0;  // entries allocated so far, up to the capacity
     ObjectEntry* mpObjects = nullptr;
 
     // Class table: the class entries of one write (their properties' names in
@@ -235,6 +237,7 @@ private:
     u32 mClassCount = 0;
     char* mpNamePool = nullptr;
     u64 mNamePoolLength = 0;
+    u64 mNamePoolCapacity = 0;
     void* mpClassTableBlock = nullptr;  // reading: the file's class table, then the entries
 
     // Write state.

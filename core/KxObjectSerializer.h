@@ -69,12 +69,14 @@ public:
     KxObjectSerializer& operator=(const KxObjectSerializer&) = delete;
 
     // Sets the object table's capacity for the next call (callers pass
-    // DEFAULT_CAPACITY); nothing else.
+    // DEFAULT_CAPACITY); nothing else. A binary read replaces it with the
+    // file's object count, a write doubles it as the table fills.
     void init(s32 capacity);
 
     // ---- Object table (both forms) ----
 
-    // Count 0 and a cleared table of `capacity` entries; false without memory.
+    // Count 0 and an empty table of `capacity` entries, whose memory is taken
+    // as entries come into use; false without memory.
     bool beginObjectTable();
     // Frees the table; the count returns to 0.
     void endObjectTable();
@@ -142,8 +144,9 @@ public:
     // False when the stream cannot be written or the write failed: a stream
     // that took fewer bytes or could not seek back to the header, a graph
     // beyond the form's limits (4,096 classes, 32,767 properties per class,
-    // 1 MiB of names, 65,536 objects, 63 nested bodies), or objects of one
-    // class that present different properties.
+    // 1 MiB of names, 65,536 objects, 63 nested bodies, MAX_GRAPH_DEPTH
+    // levels of objects), or objects of one class that present different
+    // properties.
     bool writeBinary(KxStream* stream, u16 type, KxObject* root, s32 mode, const KxDTI* rootClass);
     // The same at the writer's position, which must allow seeking back to
     // the header; the writer is left after the form.
@@ -155,15 +158,12 @@ public:
     // the stream cannot be read, for another magic, version or type code, a
     // class id without a record, a malformed header or class table, when the
     // root comes out null, or when the data breaks its own sizes or counts
-    // (objects read by then stay where they were stored). The stream's size,
-    // when it knows one, bounds the form.
+    // (objects created by then are not deleted: they may already be held by
+    // others). The stream's size, when it knows one, bounds the form.
     KxObject* readBinary(KxStream* stream, u16 type, KxObject* root, const KxDTI* expected = nullptr);
     // The same at the reader's position; the reader is left right after the
     // form's last byte.
     KxObject* readBinaryHeader(KxBinaryReader& reader, u16 type, KxObject* root, const KxDTI* expected = nullptr);
-
-    // ---- Text pairs handed to custom type handlers while reading ----
-    KxPropertyTextPair* textPairs() { return mTextPairs; }
 
 private:
     struct ClassProperty {

@@ -18,6 +18,7 @@ namespace {
 
 constexpr u32 kTableAlignment = 16;
 constexpr s32 kFirstGrowth = 16;
+constexpr s32 kFirstAllocation = 256;
 constexpr s32 kMaxCapacity = 1 << 24;
 constexpr u32 kRefusedCapacity = 32;
 
@@ -72,7 +73,11 @@ void KxObjectSerializer::init(s32 capacity) { mCapacity = capacity > 0 ? capacit
 
 bool KxObjectSerializer::beginObjectTable() {
     endObjectTable();
-    mpObjects = takeClearedTable(mCapacity);
+    mAllocated = mCapacity < kFirstAllocation ? mCapacity : kFirstAllocation;
+    mpObjects = takeClearedTable(mAllocated);
+    if (mpObjects == nullptr) {
+        mAllocated = 0;
+    }
     return mpObjects != nullptr;
 }
 
@@ -80,28 +85,45 @@ void KxObjectSerializer::endObjectTable() {
     kxTemporaryFree(mpObjects);
     mpObjects = nullptr;
     mObjectCount = 0;
+    mAllocated = 0;
 }
 
-bool KxObjectSerializer::growObjectTable() {
-    if (mCapacity >= kMaxCapacity) {
+// The table is allocated as far as it is used: entries past the allocated
+// ones are empty, so a large capacity costs nothing until it is reached.
+bool KxObjectSerializer::reserveEntries(s32 needed) {
+    if (needed <= mAllocated) {
+        return mpObjects != nullptr;
+    }
+    if (needed > mCapacity) {
         return false;
     }
-    const s32 capacity = mCapacity < kFirstGrowth ? kFirstGrowth : mCapacity * 2;
-    ObjectEntry* table = takeClearedTable(capacity);
+    s32 allocated = mAllocated < kFirstAllocation ? kFirstAllocation : mAllocated;
+    while (allocated < needed) {
+        allocated *= 2;
+    }
+    allocated = allocated < mCapacity ? allocated : mCapacity;
+    ObjectEntry* table = takeClearedTable(allocated);
     if (table == nullptr) {
         return false;
     }
     if (mpObjects != nullptr) {
-        std::memcpy(table, mpObjects, static_cast<u64>(mObjectCount) * sizeof(ObjectEntry));
+        std::memcpy(table, mpObjects, static_cast<u64>(mAllocated) * sizeof(ObjectEntry));
         kxTemporaryFree(mpObjects);
     }
     mpObjects = table;
-    mCapacity = capacity;
+    mAllocated = allocated;
     return true;
 }
 
 s32 KxObjectSerializer::addObject(KxObject* object) {
-    if ((mpObjects == nullptr || mObjectCount >= mCapacity) && !growObjectTable()) {
+    if (mObjectCount >= mCapacity) {
+        // A full table doubles.
+        if (mCapacity >= kMaxCapacity) {
+            return -1;
+        }
+        mCapacity = mCapacity < kFirstGrowth ? kFirstGrowth : mCapacity * 2;
+    }
+    if (!reserveEntries(mObjectCount + 1)) {
         return -1;
     }
     mpObjects[mObjectCount] = {object, 0};
@@ -118,11 +140,11 @@ s32 KxObjectSerializer::findObjectIndex(const KxObject* object) const {
 }
 
 KxObject* KxObjectSerializer::objectAt(s32 index) const {
-    return mpObjects != nullptr && index >= 0 && index < mCapacity ? mpObjects[index].mpObject : nullptr;
+    return index >= 0 && index < mAllocated ? mpObjects[index].mpObject : nullptr;
 }
 
 bool KxObjectSerializer::setObjectAt(s32 index, KxObject* object) {
-    if (mpObjects == nullptr || index < 0 || index >= mCapacity) {
+    if (index < 0 || !reserveEntries(index + 1)) {
         return false;
     }
     mpObjects[index].mpObject = object;
@@ -182,14 +204,12 @@ bool KxObjectSerializer::mayCreate(const KxDTI* record, const KxDTI* expected) c
 }
 
 KxObject* KxObjectSerializer::objectForIndex(const char* className, s32 index, const KxDTI* expected) {
-    const bool usable = mpObjects != nullptr && index >= 0 && index < mCapacity;
-    if (usable && mpObjects[index].mpObject != nullptr) {
-        KxObject* stored = mpObjects[index].mpObject;
+    if (KxObject* stored = objectAt(index)) {
         return expected == nullptr || stored->isKindOf(expected) ? stored : nullptr;
     }
     KxDTI* record = className != nullptr ? kxClassRoot.findByName(className) : nullptr;
     KxObject* object = mayCreate(record, expected) ? record->newInstance() : nullptr;
-    if (usable) {
+    if (mpObjects != nullptr && index >= 0 && index < mCapacity) {
         setObjectAt(index, object);
     }
     return object;

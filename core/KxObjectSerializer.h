@@ -70,12 +70,14 @@ public:
     KxObjectSerializer& operator=(const KxObjectSerializer&) = delete;
 
     // Sets the object table's capacity for the next call (callers pass
-    // DEFAULT_CAPACITY); nothing else.
+    // DEFAULT_CAPACITY); nothing else. A binary read replaces it with the
+    // file's object count, a write doubles it as the table fills.
     void init(s32 capacity);
 
     // ---- Object table (both forms) ----
 
-    // Count 0 and a cleared table of `capacity` entries; false without memory.
+    // Count 0 and an empty table of `capacity` entries, whose memory is taken
+    // as entries come into use; false without memory.
     bool beginObjectTable();
     // Frees the table; the count returns to 0.
     void endObjectTable();
@@ -143,8 +145,9 @@ public:
     // False when the stream cannot be written or the write failed: a stream
     // that took fewer bytes or could not seek back to the header, a graph
     // beyond the form's limits (4,096 classes, 32,767 properties per class,
-    // 1 MiB of names, 65,536 objects, 63 nested bodies), or objects of one
-    // class that present different properties.
+    // 1 MiB of names, 65,536 objects, 63 nested bodies, MAX_GRAPH_DEPTH
+    // levels of objects), or objects of one class that present different
+    // properties.
     bool writeBinary(KxStream* stream, u16 type, KxObject* root, s32 mode, const KxDTI* rootClass);
     // The same at the writer's position, which must allow seeking back to
     // the header; the writer is left after the form.
@@ -156,8 +159,8 @@ public:
     // the stream cannot be read, for another magic, version or type code, a
     // class id without a record, a malformed header or class table, when the
     // root comes out null, or when the data breaks its own sizes or counts
-    // (objects read by then stay where they were stored). The stream's size,
-    // when it knows one, bounds the form.
+    // (objects created by then are not deleted: they may already be held by
+    // others). The stream's size, when it knows one, bounds the form.
     KxObject* readBinary(KxStream* stream, u16 type, KxObject* root, const KxDTI* expected = nullptr);
     // The same at the reader's position; the reader is left right after the
     // form's last byte.
@@ -194,7 +197,7 @@ public:
 
 private:
     struct ClassProperty {
-        const char* mpName;  // into the pool (writing) or the file's class table (reading)
+        const char* mpName;  // reading: into the file's class table
         u32 mNameOffset;     // writing: the name's place in the pool
         u32 mTypeWord;       // as stored: type code, attribute bits, value size
     };
@@ -205,7 +208,7 @@ private:
         ClassProperty* mpProperties;
     };
 
-    bool growObjectTable();
+    bool reserveEntries(s32 needed);
     void markWritten(s32 index);
     bool countAt(KxObject* object, bool expand, s32 mode, u32 depth);
     void resetTextPairs();
@@ -219,6 +222,7 @@ private:
     bool addClassEntry(u32 id, const KxPropertyList& list);
     s32 findClassEntry(u32 id) const;
     bool poolName(const char* name, u32& offset);
+    bool reservePool(u64 needed);
     bool writeClassTable(KxBinaryWriter& writer, u32 tableSize);
     bool classTableSize(u64& size) const;
     u32 classIndexOf(const KxObject* object) const;
@@ -254,6 +258,7 @@ private:
     // Object table.
     s32 mCapacity = 0;
     s32 mObjectCount = 0;
+    s32 mAllocated = 0;  // entries allocated so far, up to the capacity
     ObjectEntry* mpObjects = nullptr;
 
     // Class table: the class entries of one write (their properties' names in
@@ -262,6 +267,7 @@ private:
     u32 mClassCount = 0;
     char* mpNamePool = nullptr;
     u64 mNamePoolLength = 0;
+    u64 mNamePoolCapacity = 0;
     void* mpClassTableBlock = nullptr;  // reading: the file's class table, then the entries
 
     // Write state.

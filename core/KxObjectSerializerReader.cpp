@@ -34,6 +34,7 @@ constexpr u32 kReaderBufferSize = 4096;
 constexpr u32 kTextCapacity = 512;  // 511 characters kept
 constexpr u32 kBlockAlignment = 16;
 constexpr u32 kMaxClassTableSize = 16 * 1024 * 1024;
+constexpr u32 kFirstTableStep = 4096;
 constexpr u32 kLargestFixedValue = 160;
 
 u32 load32(const u8* p) {
@@ -108,11 +109,27 @@ bool KxObjectSerializer::readClassTable(KxBoundedReader& in, u32 classCount, u32
         tableSize > kMaxClassTableSize || tableSize > in.remaining()) {
         return false;
     }
-    u8* table = static_cast<u8*>(kxTemporaryAlloc(tableSize != 0 ? tableSize : 1, kBlockAlignment));
-    if (table == nullptr) {
-        return false;
+    // Taken in growing steps, so that a size the data does not hold costs
+    // no more memory than the data itself.
+    u8* table = nullptr;
+    u32 have = 0;
+    bool read = true;
+    while (read && have < tableSize) {
+        const u32 step = have < kFirstTableStep ? kFirstTableStep : have;
+        const u32 want = tableSize - have < step ? tableSize : have + step;
+        u8* larger = static_cast<u8*>(kxTemporaryAlloc(want, kBlockAlignment));
+        read = larger != nullptr;
+        if (read) {
+            if (have != 0) {
+                std::memcpy(larger, table, have);
+            }
+            read = in.read(larger + have, want - have);
+            have = want;
+        }
+        kxTemporaryFree(table);
+        table = larger;
     }
-    const bool parsed = in.read(table, tableSize) && parseClassTable(table, classCount, tableSize);
+    const bool parsed = read && parseClassTable(table, classCount, tableSize);
     kxTemporaryFree(table);
     return parsed;
 }
@@ -157,7 +174,9 @@ bool KxObjectSerializer::parseClassTable(const u8* table, u32 classCount, u32 ta
     ClassEntry* entries = reinterpret_cast<ClassEntry*>(block + u64{classCount} * sizeof(ClassEntry*));
     ClassProperty* properties = reinterpret_cast<ClassProperty*>(entries + classCount);
     char* names = reinterpret_cast<char*>(properties + propertyTotal);
-    std::memcpy(names, table, tableSize);
+    if (tableSize != 0) {
+        std::memcpy(names, table, tableSize);
+    }
     for (u32 i = 0; i < classCount; ++i) {
         const u64 offset = load64(table + u64{i} * CLASS_OFFSET_SIZE);
         const u8* stored = table + offset;
@@ -201,7 +220,7 @@ KxObject* KxObjectSerializer::takeObject(u32 tag, KxObject* given, const KxDTI* 
         return nullptr;
     }
     KxDTI* record = mpClasses[tagClass(tag)]->mpRecord;
-    KxObject* existing = mpObjects[index].mpObject;
+    KxObject* existing = objectAt(static_cast<s32>(index));
     KxObject* object = nullptr;
     if (given != nullptr && (tagHasBody(tag) || existing == nullptr)) {
         object = given->isKindOf(record) ? given : nullptr;
@@ -213,7 +232,7 @@ KxObject* KxObjectSerializer::takeObject(u32 tag, KxObject* given, const KxDTI* 
         object = record->newInstance();
     }
     if (object != nullptr) {
-        mpObjects[index].mpObject = object;
+        setObjectAt(static_cast<s32>(index), object);
     }
     return object;
 }

@@ -22,6 +22,7 @@ constexpr u32 kWriterBufferSize = 4096;
 constexpr u32 kWriterReferences = 4096;
 constexpr u32 kMaxWrittenClasses = 4096;
 constexpr u64 kNamePoolSize = 1048576;
+constexpr u64 kFirstPoolSize = 4096;
 constexpr u32 kBlockAlignment = 16;
 constexpr u32 kLargestFixedValue = 160;
 
@@ -105,12 +106,7 @@ bool KxObjectSerializer::beginClassTable() {
     endClassTable();
     const u64 pointerBytes = u64{kMaxWrittenClasses} * sizeof(ClassEntry*);
     mpClasses = static_cast<ClassEntry**>(kxTemporaryAlloc(pointerBytes, kBlockAlignment));
-    mpNamePool = static_cast<char*>(kxTemporaryAlloc(kNamePoolSize, kBlockAlignment));
-    if (mpClasses == nullptr || mpNamePool == nullptr) {
-        return false;
-    }
-    std::memset(mpNamePool, 0, kNamePoolSize);
-    return true;
+    return mpClasses != nullptr;
 }
 
 void KxObjectSerializer::endClassTable() {
@@ -129,6 +125,7 @@ void KxObjectSerializer::endClassTable() {
     mpNamePool = nullptr;
     mClassCount = 0;
     mNamePoolLength = 0;
+    mNamePoolCapacity = 0;
 }
 
 bool KxObjectSerializer::collectObjects(KxObject* object, const KxDTI* rootClass, u32 depth) {
@@ -198,7 +195,7 @@ bool KxObjectSerializer::addClassEntry(u32 id, const KxPropertyList& list) {
             kxTemporaryFree(entry);
             return false;
         }
-        entry->mpProperties[i++] = {mpNamePool + offset, offset, typeWordOf(*d)};
+        entry->mpProperties[i++] = {nullptr, offset, typeWordOf(*d)};
     }
     mpClasses[mClassCount++] = entry;
     return true;
@@ -212,12 +209,34 @@ bool KxObjectSerializer::poolName(const char* name, u32& offset) {
         }
     }
     const u64 length = std::strlen(name) + 1;
-    if (length > kNamePoolSize - mNamePoolLength) {
+    if (length > kNamePoolSize - mNamePoolLength || !reservePool(mNamePoolLength + length)) {
         return false;
     }
     std::memcpy(mpNamePool + mNamePoolLength, name, length);
     offset = static_cast<u32>(mNamePoolLength);
     mNamePoolLength += length;
+    return true;
+}
+
+// The pool grows by doubling up to its limit; names are kept by offset.
+bool KxObjectSerializer::reservePool(u64 needed) {
+    if (needed <= mNamePoolCapacity) {
+        return true;
+    }
+    u64 capacity = mNamePoolCapacity < kFirstPoolSize ? kFirstPoolSize : mNamePoolCapacity;
+    while (capacity < needed) {
+        capacity *= 2;
+    }
+    char* pool = static_cast<char*>(kxTemporaryAlloc(capacity, kBlockAlignment));
+    if (pool == nullptr) {
+        return false;
+    }
+    if (mNamePoolLength != 0) {
+        std::memcpy(pool, mpNamePool, mNamePoolLength);
+    }
+    kxTemporaryFree(mpNamePool);
+    mpNamePool = pool;
+    mNamePoolCapacity = capacity;
     return true;
 }
 
@@ -252,7 +271,12 @@ bool KxObjectSerializer::writeClassTable(KxBinaryWriter& writer, u32 tableSize) 
             }
         }
     }
-    writer.writeBytes(mpNamePool, static_cast<u32>(poolBytes));
+    if (mNamePoolLength != 0) {
+        writer.writeBytes(mpNamePool, static_cast<u32>(mNamePoolLength));
+    }
+    for (u64 pad = mNamePoolLength; pad < poolBytes; ++pad) {
+        writer.writeU8(0);
+    }
     writer.popScope();
     return !writer.hasFailed();
 }
@@ -319,7 +343,7 @@ bool KxObjectSerializer::matchesClassEntry(const KxPropertyList& list, const Cla
             return false;
         }
         const ClassProperty& stored = entry.mpProperties[i++];
-        if (d->getType() != typeWordCode(stored.mTypeWord) || std::strcmp(nameOf(*d), stored.mpName) != 0) {
+        if (d->getType() != typeWordCode(stored.mTypeWord) || std::strcmp(nameOf(*d), mpNamePool + stored.mNameOffset) != 0) {
             return false;
         }
     }

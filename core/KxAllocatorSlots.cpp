@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/KxDefaultAllocator.h"
+#include "core/KxString.h"
 
 constinit std::array<KxAllocator*, KX_ALLOCATOR_SLOT_COUNT> kxAllocatorSlots = [] {
     std::array<KxAllocator*, KX_ALLOCATOR_SLOT_COUNT> slots{};
@@ -36,6 +37,7 @@ void kxGlobalFreeChecked(void* block) {
 }
 
 void kxAllocatorShutdown() {
+    kxStringAllocatorShutdown();
     for (u32 slot = 1; slot < KX_ALLOCATOR_SLOT_COUNT; ++slot) {
         kxAllocatorSlots[slot] = nullptr;
     }

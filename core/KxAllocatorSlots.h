@@ -65,5 +65,7 @@ void kxGlobalFreeChecked(void* block);
 
 // The teardown at the very end of the run: empties slots 1 to 63, deletes
 // every registered allocator but the static default allocator (which keeps
-// slot 0) and sets the registry count to 0.
+// slot 0) and sets the registry count to 0. The string allocator is
+// retired first, unless it is the static default allocator
+// (kxStringAllocatorShutdown).
 void kxAllocatorShutdown();

@@ -25,6 +25,13 @@
 
 #include "platform/types.h"
 
+class KxObject;
+class KxString;
+struct KxFloat3;
+struct KxMatrix44;
+struct KxVector3;
+struct KxVector4;
+
 // Flag bits of KxProperty::mAttr (masks of the whole word; the type code is in bits 0-15).
 inline constexpr u32 KX_PROP_READONLY = 0x10000;
 inline constexpr u32 KX_PROP_TRANSIENT = 0x20000;
@@ -298,6 +305,231 @@ struct KxProperty {
     // A custom-typed field; `flags` as for initCustom, taken unchanged.
     static KxProperty& initCustomField(KxProperty& descriptor, void* owner, const char* name,
                                        const char* typeName, void* address, u16 flags, u32 count);
+
+    // ---- Typed access to the element that mIndex selects ----
+    //
+    // Field form: the element at mTarget + mIndex x the element size (the index
+    // applies with or without KX_PROP_ARRAY). Accessor form: the owner's getter
+    // and setter, given the index when they take one. The typed operations do
+    // not check the type code; the caller picks the one its type calls for.
+    //
+    // Reads give a zero value, and writes do nothing, where there is no element
+    // to reach: a null field address, an index at or past a field array's
+    // count, or an accessor without the function needed.
+    //
+    // Members that are KxVector3 values read and write 0 as their fourth word in
+    // the field form and in what getters deliver; setters get their input
+    // unchanged. Bytes outside a layout's members are left as they are, in the
+    // caller's out-parameter and in the field alike.
+
+    u8 getU8() const;  // "bool", "u8", "s8"
+    void setU8(u8 value);
+    u16 getU16() const;  // "u16", "s16"
+    void setU16(u16 value);
+    u32 getU32() const;  // "u32", "s32"
+    void setU32(u32 value);
+    u64 getU64() const;  // "u64", "s64"
+    // Also stores the pointer bits of an object for "class" (accessor form),
+    // "classref" and pointer-valued custom types. A field-form "class" holds an
+    // embedded object, which this never overwrites.
+    void setU64(u64 value);
+    // An indexed accessor is read only when its count getter exists and answers
+    // a non-zero count; otherwise 0.
+    f32 getF32() const;
+    f32 getF32Direct() const;  // without that guard
+    void setF32(f32 value);
+    f64 getF64() const;
+    void setF64(f64 value);
+    u32 getColor() const;  // "color": bytes R, G, B, A from the low byte up
+    void setColor(u32 value);  // "color", "rangeu16"
+
+    // Text of "string" and "cstring"; never null (the empty text for none).
+    const char* getText() const;
+    // "string": a field slot is assigned with reference counting; a setter
+    // receives the KxString itself (its parameter must be a KxString).
+    void setString(const KxString& value);
+    // "cstring": a setter receives the characters. Field-form "cstring" values
+    // are read-only text pointers and are left alone.
+    void setCString(const KxString& value);
+
+    // Values of fixed layout: `Value` is any plain type of the element's size.
+    // The comment above each row names the types it serves.
+    // "point", "size", "time", "variable"
+    template <class Value> void getPoint(Value& out) const { read<KX_LAYOUT_BYTES8>(out); }
+    // "point", "size"
+    template <class Value> void setPoint(const Value& in) { write<KX_LAYOUT_BYTES8>(in); }
+    // "time", "variable", "range"
+    template <class Value> void setTime(const Value& in) { write<KX_LAYOUT_BYTES8>(in); }
+    // "rect", "quaternion", "rectf"
+    template <class Value> void getRect(Value& out) const { read<KX_LAYOUT_BYTES16>(out); }
+    template <class Value> void setRect(const Value& in) { write<KX_LAYOUT_BYTES16>(in); }
+    // "easecurve"
+    template <class Value> void getEaseCurve(Value& out) const { read<KX_LAYOUT_BYTES8>(out); }
+    // "easecurve", "rangef"
+    template <class Value> void setEaseCurve(const Value& in) { write<KX_LAYOUT_BYTES8>(in); }
+    // "pointf", "sizef", "rangef"
+    template <class Value> void getRangeF(Value& out) const { read<KX_LAYOUT_BYTES8>(out); }
+    // "pointf", "sizef"
+    template <class Value> void setPointF(const Value& in) { write<KX_LAYOUT_BYTES8>(in); }
+    // "range"
+    template <class Value> void getRange(Value& out) const { read<KX_LAYOUT_BYTES8>(out); }
+    // "rangeu16"
+    template <class Value> void getRangeU16(Value& out) const { read<KX_LAYOUT_BYTES4>(out); }
+    // "line", "linesegment", "ray"
+    template <class Value> void getLineSegment(Value& out) const { read<KX_LAYOUT_VECTOR3_PAIR>(out); }
+    // "aabb", "ellpsoid"
+    template <class Value> void getAABB(Value& out) const { read<KX_LAYOUT_VECTOR3_PAIR>(out); }
+    // all five above
+    template <class Value> void setAABB(const Value& in) { write<KX_LAYOUT_VECTOR3_PAIR>(in); }
+    // "Plane", "sphere"
+    template <class Value> void getPlane(Value& out) const { read<KX_LAYOUT_BYTES16>(out); }
+    // "Plane", "ray_y"
+    template <class Value> void setPlane(const Value& in) { write<KX_LAYOUT_BYTES16>(in); }
+    // "sphere"
+    template <class Value> void setSphere(const Value& in) { write<KX_LAYOUT_BYTES16>(in); }
+    // "ray_y"
+    template <class Value> void getRayY(Value& out) const { read<KX_LAYOUT_BYTES16>(out); }
+    // "capsule", "cylinder"
+    template <class Value> void getCapsule(Value& out) const { read<KX_LAYOUT_CAPSULE>(out); }
+    template <class Value> void setCapsule(const Value& in) { write<KX_LAYOUT_CAPSULE>(in); }
+    // "obb"
+    template <class Value> void getOBB(Value& out) const { read<KX_LAYOUT_OBB>(out); }
+    template <class Value> void setOBB(const Value& in) { write<KX_LAYOUT_OBB>(in); }
+    // "triangle"
+    template <class Value> void getTriangle(Value& out) const { read<KX_LAYOUT_TRIANGLE>(out); }
+    template <class Value> void setTriangle(const Value& in) { write<KX_LAYOUT_TRIANGLE>(in); }
+    // "cone", "torus", "rect3d"
+    template <class Value> void getCone(Value& out) const { read<KX_LAYOUT_BYTES32>(out); }
+    template <class Value> void setCone(const Value& in) { write<KX_LAYOUT_BYTES32>(in); }
+    // "hermitecurve"
+    template <class Value> void getHermiteCurve(Value& out) const { read<KX_LAYOUT_BYTES64>(out); }
+    template <class Value> void setHermiteCurve(const Value& in) { write<KX_LAYOUT_BYTES64>(in); }
+    // "linesegment4", "aabb4"
+    template <class Value> void getAABB4(Value& out) const { read<KX_LAYOUT_BYTES96>(out); }
+    template <class Value> void setAABB4(const Value& in) { write<KX_LAYOUT_BYTES96>(in); }
+    // "oscillator"
+    template <class Value> void getOscillator(Value& out) const { read<KX_LAYOUT_BYTES56>(out); }
+    template <class Value> void setOscillator(const Value& in) { write<KX_LAYOUT_BYTES56>(in); }
+    // "plane_xz"
+    template <class Value> void getPlaneXZ(Value& out) const { read<KX_LAYOUT_BYTES4>(out); }
+    template <class Value> void setPlaneXZ(const Value& in) { write<KX_LAYOUT_BYTES4>(in); }
+    // "rect3d_xz"
+    template <class Value> void getRect3dXZ(Value& out) const { read<KX_LAYOUT_RECT3D_XZ>(out); }
+    template <class Value> void setRect3dXZ(const Value& in) { write<KX_LAYOUT_RECT3D_XZ>(in); }
+    // "rect3d_collision"
+    template <class Value> void getRect3dCollision(Value& out) const { read<KX_LAYOUT_RECT3D_COLLISION>(out); }
+    template <class Value> void setRect3dCollision(const Value& in) { write<KX_LAYOUT_RECT3D_COLLISION>(in); }
+
+    void getVector3(KxVector3& out) const;  // 16-byte elements, fourth word 0
+    void setVector3(const KxVector3& in);
+    void getFloat3(KxFloat3& out) const;  // 12-byte elements
+    void setFloat3(const KxFloat3& in);
+    void getVector4(KxVector4& out) const;  // 16 bytes as they are
+
+    // "property": an array of embedded descriptors, copied whole. "propertylist":
+    // the index-th entry of the list at the field (a default descriptor past
+    // its end); setting one past the end appends a copy, setting an existing
+    // one replaces its contents and keeps its place.
+    void getProperty(KxProperty& out) const;
+    void setProperty(const KxProperty& in);
+
+    // ---- Conversions; types they do not serve read as 0, the zero vector or
+    // the identity and are left alone when written ----
+
+    // Integers as their type extends them, 64-bit ones cut to the low 32 bits,
+    // floats truncated toward zero (saturated beyond the 32-bit range, NaN 0).
+    s32 getAsInteger() const;
+    // Cut or sign-extended to the integer type, rounded to a float type; "bool" 0 or 1.
+    void setFromInteger(s32 value);
+    f32 getAsFloat() const;  // "f32", "f64"
+    void setFromFloat(f32 value);
+    // Colours, vectors, float tuples, ease curves, spheres and ranges as four
+    // floats; ranges as (start, start + length, 0, 0).
+    void getAsVector4(KxVector4& out) const;
+    // The inverse. Colour components above 1 count as 1, then x 255 truncated,
+    // the low 8 bits kept. Ranges take the smaller of x and y as the start.
+    void setFromVector4(const KxVector4& in);
+    // Every matrix type and "hermitecurve" as a full 4x4 matrix, and back in
+    // the type's own layout.
+    void getMatrix(KxMatrix44& out) const;
+    void setMatrix(const KxMatrix44& in);
+
+    // "class": the embedded object at the field (for arrays at the stride of the
+    // first element's class). "classref" and custom types: the stored pointer.
+    // Accessors: the getter's result; indexed ones only under a non-zero count.
+    KxObject* getObject() const;
+
+    // Field form: the registered count, which can be lowered but never raised
+    // (for the event types the word is the argument and is set as given).
+    // Accessor form: the count getter and the resize function.
+    u32 getArrayCount() const;
+    void setArrayCount(u32 count);
+
+    // Calls the function of an "event", "event32" (low 32 bits of mCount as
+    // argument) or "event64" (all of mCount) descriptor; other types: nothing.
+    void fireEvent() const;
+
+    // Copies the source's current element into this descriptor's current
+    // element when both have the same built-in or first custom type code and
+    // this one can be written; otherwise nothing. Strings get a handle of
+    // their own; "classref" and value-less types are not copied, nor is a
+    // "class" into a field (an embedded object is not replaced).
+    void copyValue(const KxProperty& source);
+
+    // Element layouts of the typed access: a size and the members read and written.
+    enum Layout : u8 {
+        KX_LAYOUT_BYTES1,
+        KX_LAYOUT_BYTES2,
+        KX_LAYOUT_BYTES4,
+        KX_LAYOUT_BYTES8,
+        KX_LAYOUT_BYTES12,
+        KX_LAYOUT_BYTES16,
+        KX_LAYOUT_BYTES32,
+        KX_LAYOUT_BYTES36,
+        KX_LAYOUT_BYTES48,
+        KX_LAYOUT_BYTES56,
+        KX_LAYOUT_BYTES64,
+        KX_LAYOUT_BYTES80,
+        KX_LAYOUT_BYTES96,
+        KX_LAYOUT_VECTOR3,            // KxVector3
+        KX_LAYOUT_VECTOR3_PAIR,       // two KxVector3
+        KX_LAYOUT_CAPSULE,            // two KxVector3, a float, 12 bytes not used
+        KX_LAYOUT_OBB,                // 64 bytes, a KxVector3
+        KX_LAYOUT_TRIANGLE,           // three KxVector3
+        KX_LAYOUT_MATRIX33,           // three rows of three floats at a 16-byte stride
+        KX_LAYOUT_RECT3D_XZ,          // nine floats of 48 bytes
+        KX_LAYOUT_RECT3D_COLLISION,   // 160 bytes, see KxPropertyAccess.cpp
+        KX_LAYOUT_COUNT
+    };
+    static constexpr u32 layoutSize(Layout layout) {
+        constexpr u8 sizes[KX_LAYOUT_COUNT] = {1, 2, 4, 8, 12, 16, 32, 36, 48, 56, 64,
+                                               80, 96, 16, 32, 48, 80, 48, 48, 48, 160};
+        return sizes[layout];
+    }
+    // The element under the layout's rules, into `out` (layoutSize bytes), and back.
+    void readLayout(Layout layout, void* out) const;
+    void writeLayout(Layout layout, const void* in);
+
+private:
+    template <Layout L, class Value>
+    void read(Value& out) const {
+        static_assert(sizeof(Value) == layoutSize(L) && std::is_trivially_copyable_v<Value>,
+                      "the value must be a plain type of the element's size");
+        readLayout(L, &out);
+    }
+    template <Layout L, class Value>
+    void write(const Value& in) {
+        static_assert(sizeof(Value) == layoutSize(L) && std::is_trivially_copyable_v<Value>,
+                      "the value must be a plain type of the element's size");
+        writeLayout(L, &in);
+    }
+    // Field form: the current element's address, or null where there is none.
+    u8* fieldElement(u32 elementSize) const;
+    // Whether an indexed accessor may be called: its count getter answers non-zero.
+    bool hasCountedElements() const;
+    void setCStringText(const char* text);
+    void copyText(const KxProperty& source);
+    void copyCustomValue(const KxProperty& source);
 };
 
 // The first built-in code whose name equals `name` (case-sensitive); 128 for

@@ -1,0 +1,3 @@
+#include "core/KxFileHooks.h"
+
+constinit KxFileHooks kxFileAddOnHooks{};

@@ -46,3 +46,13 @@ function(kx_module_tests name)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "KX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()
+
+# kx_benchmarks(): one Google Benchmark executable kx_bench from every .cpp under bench/.
+function(kx_benchmarks)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(kx_bench ${sources})
+  target_link_libraries(kx_bench PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,kx_game> benchmark::benchmark_main)
+endfunction()

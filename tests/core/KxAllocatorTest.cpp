@@ -2,27 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "core/KxAllocatorSlots.h"
 #include "core/KxDefaultAllocator.h"
 #include "core/KxPropertyList.h"
+#include "core/FreshProcess.h"
 #include "core/RecordingAllocator.h"
 #include "platform/os/Thread.h"
-
-namespace {
-
-// Runs `body` in a fresh run of this test program, so it sees the start-up
-// state and may change it for good; passes when it returns true.
-template <class Body>
-void inFreshProcess(Body body) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::_Exit(body() ? 0 : 1), ::testing::ExitedWithCode(0), "");
-}
-
-}  // namespace
 
 TEST(KxAllocatorSlots, StartWithTheStaticDefaultAllocatorAndTenNames) {
     for (u32 slot = 0; slot < KX_ALLOCATOR_SLOT_COUNT; ++slot) {

@@ -1,0 +1,531 @@
+#include "core/KxScalableAllocator.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/KxAllocatorRegion.h"
+#include "core/KxDefineClass.h"
+#include "core/KxSystemMemory.h"
+
+KX_DEFINE_CLASS(KxScalableAllocator, KxAllocator, 0);
+
+namespace {
+
+using BlockHeader = KxScalableAllocator::BlockHeader;
+
+constexpr u64 kUnit = KxScalableAllocator::UNIT_BYTES;
+constexpr u64 kHeaderUnits = KxScalableAllocator::HEADER_UNITS;
+
+// Page granularity in units, by size class.
+constexpr u64 kPageGranularity[KxScalableAllocator::SIZE_CLASS_COUNT] = {
+    1, 256, 512, 1024, 2048, 3072, 4096, 6144, 8192,
+};
+
+// Requests of this size and above are spread over the managers.
+constexpr u64 kSpreadThreshold = 64;
+// The 32-bit golden-ratio constant of multiplicative hashing.
+constexpr u64 kGoldenRatio = 0x9E3779B9;
+
+char* bytesOf(BlockHeader* header) { return reinterpret_cast<char*>(header); }
+
+BlockHeader* headerAt(char* address) { return reinterpret_cast<BlockHeader*>(address); }
+
+void setUnits(BlockHeader* header, u64 units, bool handedOut) {
+    header->mSizeWord = static_cast<u32>(units << 1) | (handedOut ? 1u : 0u);
+}
+
+void setKind(BlockHeader* header, u32 kind) { header->mFlagWord = (header->mFlagWord & ~3u) | kind; }
+
+// `into` takes over `next`, its neighbour above at the same level.
+void absorb(BlockHeader* into, BlockHeader* next) {
+    setUnits(into, into->units() + next->units(), into->isHandedOut());
+    into->mpNext = next->mpNext;
+    if (into->mpNext != nullptr) {
+        into->mpNext->mpPrev = into;
+    }
+}
+
+bool isFreeChunk(const BlockHeader* header) {
+    return header != nullptr && !header->isHandedOut() && header->kind() == KxScalableAllocator::KIND_BLOCK &&
+           header->managerNumber() == 0;
+}
+
+// Holds a manager's lock for one operation when the attributes ask for it.
+class ManagerHold {
+public:
+    ManagerHold(nOs::CriticalSection& lock, bool locks) : mpLock(locks ? &lock : nullptr) {
+        if (mpLock != nullptr) {
+            mpLock->enter();
+        }
+    }
+    ~ManagerHold() {
+        if (mpLock != nullptr) {
+            mpLock->leave();
+        }
+    }
+    ManagerHold(const ManagerHold&) = delete;
+    ManagerHold& operator=(const ManagerHold&) = delete;
+
+private:
+    nOs::CriticalSection* mpLock;
+};
+
+class ChunkHold {
+public:
+    explicit ChunkHold(nOs::CriticalSection& lock) : mLock(lock) { mLock.enter(); }
+    ~ChunkHold() { mLock.leave(); }
+    ChunkHold(const ChunkHold&) = delete;
+    ChunkHold& operator=(const ChunkHold&) = delete;
+
+private:
+    nOs::CriticalSection& mLock;
+};
+
+}  // namespace
+
+// --- BlockList ---------------------------------------------------------------
+
+void KxScalableAllocator::BlockList::pushFront(BlockHeader* header) {
+    header->mpListFront = nullptr;
+    header->mpListBack = mpFront;
+    if (mpFront != nullptr) {
+        mpFront->mpListFront = header;
+    } else {
+        mpBack = header;
+    }
+    mpFront = header;
+    ++mCount;
+    mUnits += header->units();
+}
+
+void KxScalableAllocator::BlockList::pushBack(BlockHeader* header) {
+    header->mpListBack = nullptr;
+    header->mpListFront = mpBack;
+    if (mpBack != nullptr) {
+        mpBack->mpListBack = header;
+    } else {
+        mpFront = header;
+    }
+    mpBack = header;
+    ++mCount;
+    mUnits += header->units();
+}
+
+void KxScalableAllocator::BlockList::insertBefore(BlockHeader* member, BlockHeader* header) {
+    if (member == mpFront) {
+        pushFront(header);
+        return;
+    }
+    header->mpListBack = member;
+    header->mpListFront = member->mpListFront;
+    member->mpListFront->mpListBack = header;
+    member->mpListFront = header;
+    ++mCount;
+    mUnits += header->units();
+}
+
+void KxScalableAllocator::BlockList::remove(BlockHeader* header) {
+    if (header->mpListFront != nullptr) {
+        header->mpListFront->mpListBack = header->mpListBack;
+    } else {
+        mpFront = header->mpListBack;
+    }
+    if (header->mpListBack != nullptr) {
+        header->mpListBack->mpListFront = header->mpListFront;
+    } else {
+        mpBack = header->mpListFront;
+    }
+    header->mpListFront = nullptr;
+    header->mpListBack = nullptr;
+    --mCount;
+    mUnits -= header->units();
+}
+
+// --- Set-up ------------------------------------------------------------------
+
+KxScalableAllocator::~KxScalableAllocator() { releaseRegion(); }
+
+u64 KxScalableAllocator::pageGranularityOf(u32 sizeClass) {
+    return kPageGranularity[sizeClass < SIZE_CLASS_COUNT ? sizeClass : SIZE_CLASS_COUNT - 1];
+}
+
+const KxScalableAllocator::BlockHeader* KxScalableAllocator::headerOf(const void* block) {
+    const char* at = static_cast<const char*>(block);
+    return reinterpret_cast<const BlockHeader*>(at - reinterpret_cast<const u64*>(block)[-1]);
+}
+
+void KxScalableAllocator::init(const char* name, u16 type, u64 size, u16 attributes) {
+    initManaged(name, type, size, attributes, DEFAULT_SIZE_CLASS, MAX_MANAGERS);
+}
+
+void KxScalableAllocator::initWithBuffer(const char* name, void* buffer, u64 size, u16 attributes,
+                                         u32 sizeClass, u32 managerCount) {
+    setUp(name, 0, size, attributes, sizeClass, managerCount);
+    mOwnsMemory = false;
+    char* region = static_cast<char*>(buffer);
+    u64 bytes = size;
+    kxTrimBuffer(region, bytes, kUnit);
+    attachRegion(regionFits(bytes) ? region : nullptr, bytes);
+}
+
+void KxScalableAllocator::initManaged(const char* name, u16 type, u64 size, u16 attributes, u32 sizeClass,
+                                      u32 managerCount) {
+    setUp(name, type, size, attributes, sizeClass, managerCount);
+    const u64 bytes = size > MAX_REGION_UNITS * kUnit ? 0 : kxAlignUp(size, kUnit);
+    char* region = regionFits(bytes) ? static_cast<char*>(kxSystemMemoryAlloc(mType, bytes)) : nullptr;
+    mOwnsRegion = region != nullptr;
+    attachRegion(region, bytes);
+}
+
+bool KxScalableAllocator::regionFits(u64 bytes) {
+    return bytes >= HEADER_BYTES && bytes / kUnit <= MAX_REGION_UNITS;
+}
+
+void KxScalableAllocator::setUp(const char* name, u16 type, u64 size, u16 attributes, u32 sizeClass,
+                                u32 managerCount) {
+    releaseRegion();
+    KxAllocator::init(name, type, size, attributes);
+    mConfiguredSize = size;
+    mSpreadCounter.store(0, std::memory_order_relaxed);
+    mManagerCount = managerCount < 1 ? 1 : managerCount > MAX_MANAGERS ? MAX_MANAGERS : managerCount;
+    mSizeClass = sizeClass < SIZE_CLASS_COUNT ? sizeClass : SIZE_CLASS_COUNT - 1;
+    mPageGranularity = kPageGranularity[mSizeClass];
+}
+
+void KxScalableAllocator::attachRegion(char* region, u64 bytes) {
+    mpRegion = region;
+    if (region != nullptr) {
+        mTotalSize = bytes;
+        mpRegionEnd = region + bytes;
+        mRegionUnits = bytes / kUnit;
+        mChunkList.pushBack(writeHeader(region, mRegionUnits, KIND_BLOCK, 0));
+    }
+    mSlack = (mAttr & KX_ALLOC_WIDE_SLACK) != 0 ? 8 : 4;
+    for (u32 index = 0; index < MAX_MANAGERS; ++index) {
+        mManagers[index].mNumber = index + 1;
+        std::snprintf(mManagers[index].mName, sizeof(mManagers[index].mName), "Manager-%u", index + 1);
+    }
+}
+
+void KxScalableAllocator::releaseRegion() {
+    if (mOwnsRegion) {
+        kxSystemMemoryFree(mType, mpRegion);
+    }
+    mpRegion = nullptr;
+    mpRegionEnd = nullptr;
+    mOwnsRegion = false;
+    mRegionUnits = 0;
+    mChunkList = BlockList{};
+    for (Manager& manager : mManagers) {
+        manager.mLive = BlockList{};
+        manager.mFree = BlockList{};
+        manager.mBytesInUse = 0;
+    }
+}
+
+BlockHeader* KxScalableAllocator::writeHeader(char* at, u64 units, u32 kind, u32 managerNumber) {
+    BlockHeader* header = headerAt(at);
+    *header = BlockHeader{};
+    setUnits(header, units, false);
+    header->mFlagWord = kind | managerNumber << 2 | (getRegistryIndex() & 0x3F) << 26;
+    return header;
+}
+
+// --- Allocation --------------------------------------------------------------
+
+bool KxScalableAllocator::locksManagers() const {
+    return (mAttr & (KX_ALLOC_LOCK_ALWAYS | KX_ALLOC_LOCK_PARALLEL)) != 0;
+}
+
+void* KxScalableAllocator::allocEx(u64 size, u32 alignment, u32, u32) {
+    if (mpRegion == nullptr) {
+        return nullptr;
+    }
+    return allocTrying(firstManagerFor(size), size, alignment);
+}
+
+void* KxScalableAllocator::allocInManager(u64 size, u32 manager, u32 alignment, u32, u32) {
+    if (mpRegion == nullptr) {
+        return nullptr;
+    }
+    return allocTrying(manager, size, alignment);
+}
+
+u32 KxScalableAllocator::firstManagerFor(u64 size) {
+    if (mManagerCount == 1) {
+        return 0;
+    }
+    if (size < kSpreadThreshold) {
+        return mManagerCount - 1;
+    }
+    const u64 turn = mSpreadCounter.fetch_add(1, std::memory_order_relaxed) + 1u;
+    return static_cast<u32>((((size * kGoldenRatio) >> 30) + turn) % (mManagerCount - 1));
+}
+
+u64 KxScalableAllocator::requestUnits(u64 size, u32 alignment) const {
+    if (!kxIsAlignment(alignment) || size > mRegionUnits * kUnit) {
+        return 0;
+    }
+    const u64 align = alignment < kUnit ? kUnit : alignment;
+    const u64 requestBytes = kxAlignUp(size + mSlack + align, align);
+    return requestBytes / kUnit + kHeaderUnits;
+}
+
+void* KxScalableAllocator::allocTrying(u32 first, u64 size, u32 alignment) {
+    const u64 units = requestUnits(size, alignment);
+    if (units == 0) {
+        return nullptr;
+    }
+    if (first < mManagerCount) {
+        if (void* block = allocFromManager(mManagers[first], size, alignment, units)) {
+            return block;
+        }
+    }
+    for (u32 index = 0; index < mManagerCount; ++index) {
+        if (void* block = allocFromManager(mManagers[index], size, alignment, units)) {
+            return block;
+        }
+    }
+    return nullptr;
+}
+
+void* KxScalableAllocator::allocFromManager(Manager& manager, u64 size, u32 alignment, u64 units) {
+    const u64 align = alignment < kUnit ? kUnit : alignment;
+    ManagerHold hold(manager.mLock, locksManagers());
+    BlockHeader* header = takeBlock(manager, units);
+    if (header == nullptr) {
+        return nullptr;
+    }
+    header->mRequestedSize = size;
+    char* block = kxAlignUp(bytesOf(header) + HEADER_BYTES, align);
+    reinterpret_cast<u64*>(block)[-1] = static_cast<u64>(block - bytesOf(header));
+    return block;
+}
+
+BlockHeader* KxScalableAllocator::takeBlock(Manager& manager, u64 units) {
+    if (BlockHeader* member = takeFreeMember(manager, units)) {
+        return handOut(manager, member);
+    }
+    // The current page's tail is too small: it becomes an ordinary free block
+    // (or its page goes back), and the new page's tail takes its place.
+    BlockHeader* back = manager.mFree.mpBack;
+    if (back != nullptr && back->kind() == KIND_PAGE_TAIL) {
+        manager.mFree.remove(back);
+        releaseBlock(manager, back);
+    }
+    BlockHeader* block = startPage(manager, units);
+    return block != nullptr ? handOut(manager, block) : nullptr;
+}
+
+// The first free member of `units` or more, off the free list and cut to size.
+BlockHeader* KxScalableAllocator::takeFreeMember(Manager& manager, u64 units) {
+    BlockHeader* member = manager.mFree.mpFront;
+    while (member != nullptr && member->units() < units) {
+        member = member->mpListBack;
+    }
+    if (member == nullptr) {
+        return nullptr;
+    }
+    manager.mFree.remove(member);
+    if (member->units() <= units + kHeaderUnits) {
+        return member;
+    }
+    BlockHeader* rest = headerAt(bytesOf(member) + units * kUnit);
+    *rest = *member;
+    setUnits(rest, member->units() - units, false);
+    rest->mpPrev = member;
+    if (rest->mpNext != nullptr) {
+        rest->mpNext->mpPrev = rest;
+    }
+    member->mpNext = rest;
+    setUnits(member, units, false);
+    if (member->kind() == KIND_PAGE_TAIL) {
+        manager.mFree.pushBack(rest);
+    } else {
+        manager.mFree.pushFront(rest);
+    }
+    return member;
+}
+
+// A new page with its first block of `units` (or the whole page when the rest
+// could hold no block); the rest becomes the page tail.
+BlockHeader* KxScalableAllocator::startPage(Manager& manager, u64 units) {
+    const u64 minimum = units + kHeaderUnits;
+    BlockHeader* page = takePage(manager, minimum, kxAlignUp(minimum, mPageGranularity));
+    if (page == nullptr) {
+        return nullptr;
+    }
+    const u64 room = page->units() - kHeaderUnits;
+    const bool whole = room - units <= kHeaderUnits;
+    BlockHeader* block = writeHeader(bytesOf(page) + HEADER_BYTES, whole ? room : units, KIND_BLOCK, manager.mNumber);
+    block->mpPage = page;
+    if (!whole) {
+        BlockHeader* tail = writeHeader(bytesOf(block) + units * kUnit, room - units, KIND_PAGE_TAIL, manager.mNumber);
+        tail->mpPage = page;
+        tail->mpPrev = block;
+        block->mpNext = tail;
+        manager.mFree.pushBack(tail);
+    }
+    return block;
+}
+
+BlockHeader* KxScalableAllocator::handOut(Manager& manager, BlockHeader* block) {
+    block->mFlagWord = KIND_BLOCK | manager.mNumber << 2 | (block->mFlagWord & 0xFC000000u);
+    setUnits(block, block->units(), true);
+    manager.mLive.pushBack(block);
+    ++block->mpPage->mLiveBlocks;
+    const u64 bytes = block->units() * kUnit;
+    manager.mBytesInUse += bytes;
+    addUsed(bytes);
+    return block;
+}
+
+void KxScalableAllocator::addUsed(u64 bytes) {
+    const u64 used = std::atomic_ref<u64>(mUsedSize).fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    std::atomic_ref<u64> highest(mMaxUsedSize);
+    u64 seen = highest.load(std::memory_order_relaxed);
+    while (used > seen && !highest.compare_exchange_weak(seen, used, std::memory_order_relaxed)) {
+    }
+}
+
+void KxScalableAllocator::subtractUsed(u64 bytes) {
+    std::atomic_ref<u64>(mUsedSize).fetch_sub(bytes, std::memory_order_relaxed);
+}
+
+// --- Free --------------------------------------------------------------------
+
+u64 KxScalableAllocator::sizeOf(const void* block) {
+    return block != nullptr ? headerOf(block)->mRequestedSize : 0;
+}
+
+void KxScalableAllocator::free(void* block) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(block);
+    if (mpRegion == nullptr || at < reinterpret_cast<uintptr_t>(mpRegion) + HEADER_BYTES ||
+        at >= reinterpret_cast<uintptr_t>(mpRegionEnd)) {
+        return;
+    }
+    BlockHeader* header = headerAt(static_cast<char*>(block) - reinterpret_cast<u64*>(block)[-1]);
+    const u32 number = header->managerNumber();
+    if (number == 0 || number > MAX_MANAGERS) {
+        return;
+    }
+    Manager& manager = mManagers[number - 1];
+    ManagerHold hold(manager.mLock, locksManagers());
+    if (!header->isHandedOut() || header->kind() != KIND_BLOCK) {
+        return;
+    }
+    manager.mLive.remove(header);
+    setUnits(header, header->units(), false);
+    --header->mpPage->mLiveBlocks;
+    const u64 bytes = header->units() * kUnit;
+    manager.mBytesInUse -= bytes;
+    subtractUsed(bytes);
+    releaseBlock(manager, header);
+}
+
+// Merges a block that is on no list with its free neighbours in the page, and
+// files the result, or gives the page back when nothing in it is handed out.
+void KxScalableAllocator::releaseBlock(Manager& manager, BlockHeader* block) {
+    bool isTail = false;
+    BlockHeader* next = block->mpNext;
+    if (next != nullptr && !next->isHandedOut()) {
+        manager.mFree.remove(next);
+        isTail = next->kind() == KIND_PAGE_TAIL;
+        absorb(block, next);
+    }
+    BlockHeader* previous = block->mpPrev;
+    const bool previousFree =
+        previous != nullptr && !previous->isHandedOut() && previous->kind() == KIND_BLOCK;
+    if (previousFree) {
+        manager.mFree.remove(previous);
+    }
+    BlockHeader* page = block->mpPage;
+    if (page->mLiveBlocks == 0) {
+        returnPage(page);
+        return;
+    }
+    if (previousFree) {
+        absorb(previous, block);
+        block = previous;
+    }
+    setKind(block, isTail ? KIND_PAGE_TAIL : KIND_BLOCK);
+    if (isTail) {
+        manager.mFree.pushBack(block);
+    } else {
+        manager.mFree.pushFront(block);
+    }
+}
+
+// --- Pages -------------------------------------------------------------------
+
+// Best fit from the smallest chunk up; when no chunk has `wantedUnits`, the
+// largest chunk whole when it has `minimumUnits`. The page is fully marked
+// here, under the chunk lock, since neighbouring pages read its header.
+BlockHeader* KxScalableAllocator::takePage(Manager& manager, u64 minimumUnits, u64 wantedUnits) {
+    ChunkHold hold(mChunkLock);
+    const u64 threshold = mPageGranularity == 1 ? kHeaderUnits : mPageGranularity;
+    BlockHeader* chunk = mChunkList.mpFront;
+    while (chunk != nullptr && chunk->units() < wantedUnits) {
+        chunk = chunk->mpListBack;
+    }
+    if (chunk != nullptr) {
+        mChunkList.remove(chunk);
+        if (chunk->units() - wantedUnits >= threshold) {
+            BlockHeader* rest = writeHeader(bytesOf(chunk) + wantedUnits * kUnit, chunk->units() - wantedUnits,
+                                            KIND_BLOCK, 0);
+            rest->mpPrev = chunk;
+            rest->mpNext = chunk->mpNext;
+            if (rest->mpNext != nullptr) {
+                rest->mpNext->mpPrev = rest;
+            }
+            chunk->mpNext = rest;
+            setUnits(chunk, wantedUnits, false);
+            insertChunk(rest);
+        }
+    } else {
+        chunk = mChunkList.mpBack;
+        if (chunk == nullptr || chunk->units() < minimumUnits) {
+            return nullptr;
+        }
+        mChunkList.remove(chunk);
+    }
+    chunk->mFlagWord = KIND_PAGE | manager.mNumber << 2 | (getRegistryIndex() & 0x3F) << 26;
+    setUnits(chunk, chunk->units(), true);
+    chunk->mLiveBlocks = 0;
+    chunk->mpPage = nullptr;
+    return chunk;
+}
+
+void KxScalableAllocator::returnPage(BlockHeader* page) {
+    ChunkHold hold(mChunkLock);
+    page->mFlagWord = KIND_BLOCK | (getRegistryIndex() & 0x3F) << 26;
+    setUnits(page, page->units(), false);
+    if (isFreeChunk(page->mpNext)) {
+        mChunkList.remove(page->mpNext);
+        absorb(page, page->mpNext);
+    }
+    if (isFreeChunk(page->mpPrev)) {
+        BlockHeader* previous = page->mpPrev;
+        mChunkList.remove(previous);
+        absorb(previous, page);
+        page = previous;
+    }
+    insertChunk(page);
+}
+
+void KxScalableAllocator::insertChunk(BlockHeader* chunk) {
+    BlockList& list = mChunkList;
+    if (list.mpBack == nullptr || chunk->units() >= list.mpBack->units()) {
+        list.pushBack(chunk);
+        return;
+    }
+    if (chunk->units() <= list.mpFront->units()) {
+        list.pushFront(chunk);
+        return;
+    }
+    BlockHeader* member = list.mpFront;
+    while (member->units() < chunk->units()) {
+        member = member->mpListBack;
+    }
+    list.insertBefore(member, chunk);
+}

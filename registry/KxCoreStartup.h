@@ -28,5 +28,6 @@ void setupAllocatorCategories();
 // Releases the property pool, then deletes every heap: afterwards slot 0
 // alone holds an allocator (the static default allocator), later string
 // releases free nothing, and objects and blocks deleted later are not
-// returned to any heap.
+// returned to any heap. The heaps' memory is gone with them, so every string,
+// array and object that lives in a heap must be released before.
 void kxCoreTeardown();

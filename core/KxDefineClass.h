@@ -5,15 +5,18 @@
 //     KX_DEFINE_CLASS(nQK::uChr000, nQK::uChrBase, KxDTI::HIDDEN);
 //     KX_DEFINE_CLASS_NO_CREATE(KxAllocator, KxObject, KxDTI::ABSTRACT);
 //     KX_DEFINE_CLASS_NAMED(nVX::aScenario, "aScenario", aAppArea, 0);
+//     KX_DEFINE_CLASS_TEMPLATE(bitset_prop<32>, "bitset_prop<32>", KxObject, 0);
 //
 // The class declares its record with KX_DECLARE_CLASS. KX_DEFINE_CLASS gives
 // the record the class's create function; KX_DEFINE_CLASS_NO_CREATE leaves the
 // base behaviour (newInstance answers null), whatever the flags say. The
 // record's name is the class name as written, so write the definition outside
 // any namespace block, with the qualified name (namespace and enclosing class
-// included). The _NAMED forms take the name as text, for templates and for
-// classes registered under another name. Each definition stores its own copy
-// of the name text, so two records of one name stay apart for isKindOf.
+// included). The _NAMED forms take the name as text, for classes registered
+// under another name; a specialisation of a class template takes
+// KX_DEFINE_CLASS_TEMPLATE (see its comment at the end). Each definition
+// stores its own copy of the name text, so two records of one name stay apart
+// for isKindOf.
 //
 // The record is constant-initialised (complete before any code runs, the id
 // computed from the name), and a static registrar enters it in the class tree
@@ -56,16 +59,19 @@ KxObject* kxCreateInstance(const KxDTI& record) {
 #define KX_DEFINE_CLASS_CONCAT_INNER(a, b) a##b
 #define KX_DEFINE_CLASS_CONCAT(a, b) KX_DEFINE_CLASS_CONCAT_INNER(a, b)
 
-#define KX_DEFINE_CLASS_RECORD(Class, nameText, Parent, flags, create)                              \
+#define KX_DEFINE_CLASS_RECORD_AS(prefix, Class, nameText, Parent, flags, create)                  \
     namespace {                                                                                     \
     constexpr char KX_DEFINE_CLASS_CONCAT(kxClassName, __LINE__)[] = nameText;                      \
     }                                                                                               \
-    constinit KxDTI Class::DTI{KX_DEFINE_CLASS_CONCAT(kxClassName, __LINE__), &Parent::DTI,         \
+    prefix constinit KxDTI Class::DTI{KX_DEFINE_CLASS_CONCAT(kxClassName, __LINE__), &Parent::DTI,  \
                                kxInstanceSize<Class>(), 0, (flags), KX_SLOT_DEFAULT, (create)};     \
     namespace {                                                                                     \
     const KxClassRegistrar KX_DEFINE_CLASS_CONCAT(kxClassRegistrar, __LINE__){Class::DTI};          \
     }                                                                                               \
     static_assert(true, "")
+
+#define KX_DEFINE_CLASS_RECORD(Class, nameText, Parent, flags, create) \
+    KX_DEFINE_CLASS_RECORD_AS(, Class, nameText, Parent, flags, create)
 
 #define KX_DEFINE_CLASS(Class, Parent, flags) \
     KX_DEFINE_CLASS_RECORD(Class, #Class, Parent, flags, &kxCreateInstance<Class>)
@@ -78,3 +84,10 @@ KxObject* kxCreateInstance(const KxDTI& record) {
 
 #define KX_DEFINE_CLASS_NAMED_NO_CREATE(Class, nameText, Parent, flags) \
     KX_DEFINE_CLASS_RECORD(Class, nameText, Parent, flags, nullptr)
+
+// The record of one specialisation of a class template, which the header
+// declares after the template:
+//     template <> KxDTI bitset_prop<32>::DTI;
+//     KX_DEFINE_CLASS_TEMPLATE(bitset_prop<32>, "bitset_prop<32>", KxObject, 0);
+#define KX_DEFINE_CLASS_TEMPLATE(Class, nameText, Parent, flags) \
+    KX_DEFINE_CLASS_RECORD_AS(template <>, Class, nameText, Parent, flags, &kxCreateInstance<Class>)

@@ -3,6 +3,7 @@
 #include "core/KxAllocator.h"
 #include "core/KxAllocatorSlots.h"
 #include "core/KxDefineClass.h"
+#include "core/KxPropertyList.h"
 
 namespace {
 
@@ -12,6 +13,17 @@ constexpr char kxObjectName[] = "KxObject";
 KxObject* createObject(const KxDTI&) {
     void* block = kxAllocatorSlots[KX_SLOT_GLOBAL]->alloc(sizeof(KxObject), KX_INSTANCE_ALIGNMENT);
     return block != nullptr ? ::new (block) KxObject() : nullptr;
+}
+
+// Typed access takes a field's element `index` at that many elements past
+// the field, so a single field, which has only element 0, is reached with 0
+// alone.
+KxProperty* elementOf(KxProperty* property, u32 index) {
+    if (property == nullptr || (!property->isAccessor() && !property->isArray() && index != 0)) {
+        return nullptr;
+    }
+    property->mIndex = index;
+    return property;
 }
 
 }  // namespace
@@ -38,6 +50,24 @@ bool KxObject::isKindOf(const KxDTI* record) const {
         }
     }
     return false;
+}
+
+KxVector4 KxObject::getPropertyVector4(const char* name, u32 index) {
+    KxPropertyList list;
+    buildPropertyList(list);
+    KxVector4 value{};
+    if (KxProperty* element = elementOf(list.find(KX_PROP_TYPE_VECTOR4, name), index)) {
+        element->getRect(value);
+    }
+    return value;
+}
+
+void KxObject::setPropertyU32(const char* name, const u32& value, u32 index) {
+    KxPropertyList list;
+    buildPropertyList(list);
+    if (KxProperty* element = elementOf(list.find(KX_PROP_TYPE_U32, name), index)) {
+        element->setU32(value);
+    }
 }
 
 void KxObject::operator delete(KxObject* object, std::destroying_delete_t) {

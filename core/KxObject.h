@@ -15,6 +15,7 @@
 
 #include "core/KxDTI.h"
 #include "core/KxEmptyFunctions.h"
+#include "core/KxVector.h"
 #include "platform/types.h"
 
 class KxPropertyList;
@@ -59,6 +60,14 @@ public:
     // are matched by the address of their name text, so a record with another
     // copy of the same name does not match.
     bool isKindOf(const KxDTI* record) const;
+
+    // Shortcuts to one property by name, for occasional use: each builds and
+    // drops the object's whole property list. The newest property of that
+    // name and type counts; element `index` of it is read or written.
+    // A "vector4" value, or (0, 0, 0, 0) when there is no such property.
+    KxVector4 getPropertyVector4(const char* name, u32 index);
+    // Writes a "u32" value; nothing happens when there is no such property.
+    void setPropertyU32(const char* name, const u32& value, u32 index);
 
     static void* operator new(std::size_t) = delete;
     static void* operator new[](std::size_t) = delete;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -24,6 +25,54 @@ TEST(KxColor, WordHoldsRedInTheLowByte) {
     const KxColor c = KxColor::fromWord(0x80FF2001u);
     EXPECT_EQ((KxColor{0x01, 0x20, 0xFF, 0x80}), c);
     EXPECT_EQ(0x80FF2001u, c.toWord());
+}
+
+TEST(KxColor, NamedColoursAreOpaqueConstants) {
+    // Constant-initialised: usable by static objects while they are built.
+    static constinit KxColor royalBlue = KxColor::ROYAL_BLUE;
+    EXPECT_EQ((KxColor{65, 105, 225, 255}), royalBlue);
+    EXPECT_EQ(0xFF000000u, KxColor::BLACK.toWord());
+    EXPECT_EQ(0xFFFFFFFFu, KxColor::WHITE.toWord());
+    EXPECT_EQ(0xFF0000FFu, KxColor::RED.toWord());
+    EXPECT_EQ(KxColor::MAGENTA, KxColor::FUCHSIA);
+    EXPECT_EQ((KxColor{46, 139, 87, 255}), KxColor::SEA_GREEN);
+    const KxColor* named[] = {
+        &KxColor::RED,
+        &KxColor::GREEN,
+        &KxColor::BLUE,
+        &KxColor::MAGENTA,
+        &KxColor::FUCHSIA,
+        &KxColor::CYAN,
+        &KxColor::YELLOW,
+        &KxColor::WHITE,
+        &KxColor::BLACK,
+        &KxColor::GRAY,
+        &KxColor::SILVER,
+        &KxColor::DARK_GRAY,
+        &KxColor::LIGHT_GREEN,
+        &KxColor::LIGHT_BLUE,
+        &KxColor::LIGHT_RED,
+        &KxColor::DARK_GREEN,
+        &KxColor::DARK_BLUE,
+        &KxColor::DARK_RED,
+        &KxColor::DARK_ORANGE,
+        &KxColor::DARK_CYAN,
+        &KxColor::ORANGE,
+        &KxColor::DEEP_PINK,
+        &KxColor::SKY_BLUE,
+        &KxColor::ROYAL_BLUE,
+        &KxColor::MIDNIGHT_BLUE,
+        &KxColor::INDIGO,
+        &KxColor::NAVY,
+        &KxColor::BROWN,
+        &KxColor::CRIMSON,
+        &KxColor::FOREST_GREEN,
+        &KxColor::SEA_GREEN,
+    };
+    static_assert(std::size(named) == 31);
+    for (std::size_t i = 0; i < std::size(named); ++i) {
+        EXPECT_EQ(255, named[i]->a) << "colour " << i;
+    }
 }
 
 TEST(KxHslToRgb, PrimaryHuesAndGrey) {

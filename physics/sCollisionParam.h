@@ -1,0 +1,46 @@
+#pragma once
+// sCollision::Param: what one collision query looks for and how it is tuned.
+// A parameter object is filled by its owner and only read while queries run,
+// so one object may serve queries on several threads at once.
+#include "core/KxObject.h"
+#include "core/KxVector.h"
+#include "physics/sCollision.h"
+#include "platform/types.h"
+
+class sCollision::Param : public KxObject {
+    KX_DECLARE_CLASS(Param)
+
+public:
+    static constexpr u32 EVERY_TYPE = 0x7FFFFFFF;
+    static constexpr u32 EVERY_ATTRIBUTE = 0x3FFFFFFF;
+    static constexpr u32 TUNING_COUNT = 8;
+    static constexpr u32 OPTION_COUNT = 12;
+
+    // The type and attribute filters, the first query count, the group mask,
+    // the surface word and the option byte handed to convex casts; every other
+    // value takes its default.
+    constexpr explicit Param(u32 typeMask = EVERY_TYPE, u32 attributeMask = EVERY_ATTRIBUTE, u32 contactCount = 10,
+                             u32 groupMask = 1, u32 surfaceFlags = 0, bool castOption = true)
+        : mTypeMask(typeMask),
+          mGroupMask(groupMask),
+          mAttributeMask(attributeMask),
+          mSurfaceFlags(surfaceFlags),
+          mTuneCount{contactCount, 3} {
+        mOptionFlags[3] = castOption ? 1 : 0;
+    }
+
+    u32 mTypeMask;       // a candidate counts when its type word AND this is non-zero
+    u32 mGroupMask;      // bit g selects group tree g
+    u32 mAttributeMask;  // tested against the attribute word of every hit triangle
+    u32 mSurfaceFlags;   // surface-class word of the contact and adjust-position queries
+    u32 mTuneCount[2];   // counts of the contact and adjust-position queries
+    // Tolerances of the same queries; the first is the margin of convex casts.
+    f32 mTuning[TUNING_COUNT] = {0.1f, 0.0f, 0.0f, 0.001f, 5.0f, 0.1f, 0.25f, 0.0f};
+    KxVector3 mMotion;   // direction of a moving-sphere query
+    u8 mOptionFlags[OPTION_COUNT] = {0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 0, 1};
+};
+
+// The parameters of the queries that bring none of their own: the default
+// filters and tolerances. Constant-initialised, so it is complete before any
+// code runs.
+extern sCollision::Param kxCollisionDefaultParam;

@@ -1,0 +1,79 @@
+#include "registry/KxCoreStartup.h"
+
+#include "core/KxAllocator.h"
+#include "core/KxAllocatorSlots.h"
+#include "core/KxDTI.h"
+#include "core/KxErrorReporter.h"
+#include "core/KxPropertyPool.h"
+#include "core/KxRegistry.h"
+#include "core/KxScalableHeaps.h"
+#include "core/KxString.h"
+#include "registry/KxAllocatorNameTable.h"
+
+namespace {
+
+struct SlotName {
+    u32 mSlot;
+    const char* mpName;
+};
+
+constexpr SlotName kApplicationSlots[] = {
+    {KX_SLOT_RESOURCE, "RESOURCE"}, {KX_SLOT_SYSTEM, "SYSTEM"},   {KX_SLOT_UNIT, "UNIT"},
+    {KX_SLOT_AREA, "AREA"},         {KX_SLOT_SOUND, "SOUND"},     {KX_SLOT_PHYSICS, "PHYSICS"},
+    {KX_SLOT_NETWORK, "NETWORK"},   {KX_SLOT_AI, "AI"},           {KX_SLOT_EFFECT, "EFFECT"},
+    {KX_SLOT_GUI, "GUI"},           {KX_SLOT_INSTANCING, "INSTANCING"},
+};
+
+// Classes whose allocators lock around every operation, whatever runs in parallel.
+constexpr const char* kLockedClasses[] = {"cResource", "cSystem", "KxArray"};
+
+void lockAlways(KxAllocator* allocator) {
+    if (allocator != nullptr) {
+        allocator->setAttr(allocator->getAttr() | KX_ALLOC_LOCK_ALWAYS);
+    }
+}
+
+void nameApplicationSlots() {
+    for (const SlotName& slot : kApplicationSlots) {
+        kxAllocatorCategoryName(slot.mSlot, slot.mpName);
+    }
+    kxAllocatorSlotNameCount = KX_SLOT_INSTANCING + 1;
+    kxAllocatorCategoryName(KX_SLOT_TEST_UNIT, "TEST_UNIT");
+    kxAllocatorSlotNameCount = KX_SLOT_SCRIPT_ANALYZE + 1;
+}
+
+void lockSharedAllocators() {
+    for (const char* name : kLockedClasses) {
+        if (const KxDTI* record = KxDTI::findById(KxDTI::idFromName(name))) {
+            lockAlways(kxAllocatorOf(record));
+        }
+    }
+    lockAlways(kxAllocatorSlots[KX_SLOT_TEMPORARY]);
+    lockAlways(kxAllocatorSlots[KX_SLOT_GLOBAL]);
+    lockAlways(kxStringAllocator);
+}
+
+}  // namespace
+
+void setupAllocatorCategories() {
+    nameApplicationSlots();
+    kxAssignClassAllocators();
+    if (!createScalableHeaps()) {
+        kxFatalError("Cannot create the memory heaps.");
+    }
+    kxStringAllocator = kxAllocatorSlots[KX_SLOT_STRING];
+}
+
+void kxCoreStartup() {
+    setupAllocatorCategories();
+    kxRegistry.setProtectedKeys(kxConfigProtectedKeys);
+    kxRegistry.setDefaults(kxConfigDefaults);
+    kxSortClassTree();
+    lockSharedAllocators();
+    kxAllocatorSlots[KX_SLOT_TEST_UNIT] = kxAllocatorSlots[KX_SLOT_UNIT];
+}
+
+void kxCoreTeardown() {
+    kxPropertyPoolShutdown();
+    kxAllocatorShutdown();
+}

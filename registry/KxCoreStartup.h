@@ -1,0 +1,33 @@
+#pragma once
+// The core's part of the program's start and end. The program's entry calls
+// kxCoreStartup on its own thread right after it has built the application
+// object (whose constructor installs the fatal-error handler) and before that
+// object makes its windows, reads a setting or starts another thread; the
+// main system's destructor calls kxCoreTeardown as its last step, after the
+// game thread's work has ended. Everything before kxCoreStartup runs on the
+// static default allocator, which every slot holds from load on.
+
+// The whole start-up, in this order:
+//  1. setupAllocatorCategories below;
+//  2. the protected keys and defaults of "config.ini" go into kxRegistry, so
+//     every later read sees both lists;
+//  3. the class tree is sorted by name (the main system need not sort it
+//     again);
+//  4. the allocators of the resource, system and array classes, those of the
+//     GLOBAL and TEMPORARY slots and the string allocator lock around every
+//     operation, and slot 21 ("TEST_UNIT") holds the "Unit" heap too.
+// A heap that cannot be made is a fatal error.
+void kxCoreStartup();
+
+// Names slots 10 to 21 (slot 22 stays unnamed; 23 named slots), gives every
+// class its allocator slot by name, makes the ten heaps in their slots and
+// points the string allocator at slot 2. Part of kxCoreStartup; must run
+// before any string buffer exists.
+void setupAllocatorCategories();
+
+// Releases the property pool, then deletes every heap: afterwards slot 0
+// alone holds an allocator (the static default allocator), later string
+// releases free nothing, and objects and blocks deleted later are not
+// returned to any heap. The heaps' memory is gone with them, so every string,
+// array and object that lives in a heap must be released before.
+void kxCoreTeardown();

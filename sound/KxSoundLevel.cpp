@@ -1,0 +1,12 @@
+#include "sound/KxSoundLevel.h"
+
+#include <cmath>
+
+const f32 kxSoundFullLevelDb = kxLevelToDecibels(1.0f);
+
+f32 kxLevelToDecibels(f32 level) {
+    if (level == 0.0f) {
+        return KX_SOUND_SILENCE_DB;
+    }
+    return 20.0f * std::log10(level);
+}

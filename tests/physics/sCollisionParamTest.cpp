@@ -1,0 +1,56 @@
+#include "physics/sCollisionParam.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "registry/KxClassRegistry.h"
+
+namespace {
+
+void expectDefaults(const sCollision::Param& param) {
+    EXPECT_EQ(0x7FFFFFFFu, param.mTypeMask);
+    EXPECT_EQ(0x3FFFFFFFu, param.mAttributeMask);
+    EXPECT_EQ(1u, param.mGroupMask);
+    EXPECT_EQ(0u, param.mSurfaceFlags);
+    EXPECT_EQ(10u, param.mTuneCount[0]);
+    EXPECT_EQ(3u, param.mTuneCount[1]);
+    const f32 tuning[] = {0.1f, 0.0f, 0.0f, 0.001f, 5.0f, 0.1f, 0.25f, 0.0f};
+    EXPECT_EQ(0, std::memcmp(tuning, param.mTuning, sizeof(tuning)));
+    EXPECT_EQ(0.0f, param.mMotion.x);
+    EXPECT_EQ(0.0f, param.mMotion.y);
+    EXPECT_EQ(0.0f, param.mMotion.z);
+    EXPECT_EQ(0.0f, param.mMotion.w);
+    const u8 options[] = {0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 0, 1};
+    EXPECT_EQ(0, std::memcmp(options, param.mOptionFlags, sizeof(options)));
+}
+
+TEST(sCollisionParam, DefaultParametersAreInPlaceFromLoad) {
+    expectDefaults(kxCollisionDefaultParam);
+    EXPECT_EQ(&sCollision::Param::DTI, kxCollisionDefaultParam.getDTI());
+}
+
+TEST(sCollisionParam, CreatedThroughItsRecordUnderKxObject) {
+    const KxDTI& record = sCollision::Param::DTI;
+    EXPECT_STREQ("sCollision::Param", record.getName());
+    EXPECT_EQ(&KxObject::DTI, record.getParent());
+    EXPECT_EQ(0u, kxCheckClassRecords([](const char* message, void*) { ADD_FAILURE() << message; }, nullptr));
+    sCollision::Param* param = kxNew<sCollision::Param>();
+    ASSERT_NE(nullptr, param);
+    expectDefaults(*param);
+    delete param;
+}
+
+TEST(sCollisionParam, ArgumentsReachTheirFields) {
+    const sCollision::Param param(0x10, 0x20, 7, 0x4, 0x80000000, false);
+    EXPECT_EQ(0x10u, param.mTypeMask);
+    EXPECT_EQ(0x20u, param.mAttributeMask);
+    EXPECT_EQ(7u, param.mTuneCount[0]);
+    EXPECT_EQ(3u, param.mTuneCount[1]);
+    EXPECT_EQ(0x4u, param.mGroupMask);
+    EXPECT_EQ(0x80000000u, param.mSurfaceFlags);
+    EXPECT_EQ(0, param.mOptionFlags[3]);
+    EXPECT_EQ(1, param.mOptionFlags[7]);
+}
+
+}  // namespace

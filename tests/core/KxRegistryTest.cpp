@@ -142,7 +142,8 @@ TEST_F(KxRegistryTest, ListsAreLookedUpExactly) {
 // A folder whose engine path has `length` characters, made under the scratch folder.
 std::string makeFolderOfLength(const ScratchDir& scratch, size_t length) {
     std::string host = scratch.path();
-    while (enginePathOf(host).size() < length) {
+    // An empty engine form means the folder cannot be named at all: stop.
+    while (!enginePathOf(host).empty() && enginePathOf(host).size() < length) {
         size_t missing = length - enginePathOf(host).size();
         // Names after a separator; a long step leaves at least two characters
         // so that the last step can still land exactly.

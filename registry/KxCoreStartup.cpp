@@ -9,6 +9,7 @@
 #include "core/KxScalableHeaps.h"
 #include "core/KxString.h"
 #include "registry/KxAllocatorNameTable.h"
+#include "registry/KxClassRegistry.h"
 
 namespace {
 
@@ -53,6 +54,12 @@ void lockSharedAllocators() {
     lockAlways(kxStringAllocator);
 }
 
+// A class whose own record disagrees with the class tree would be created or
+// found under the wrong parent; the program cannot run with that.
+void reportClassRecordFault(const char* message, void*) {
+    kxFatalError("Class records : %s", message);
+}
+
 }  // namespace
 
 void setupAllocatorCategories() {
@@ -65,6 +72,7 @@ void setupAllocatorCategories() {
 }
 
 void kxCoreStartup() {
+    kxCheckClassRecords(&reportClassRecordFault, nullptr);
     setupAllocatorCategories();
     kxRegistry.setProtectedKeys(kxConfigProtectedKeys);
     kxRegistry.setDefaults(kxConfigDefaults);

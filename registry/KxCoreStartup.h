@@ -16,7 +16,8 @@
 //  4. the allocators of the resource, system and array classes, those of the
 //     GLOBAL and TEMPORARY slots and the string allocator lock around every
 //     operation, and slot 21 ("TEST_UNIT") holds the "Unit" heap too.
-// A heap that cannot be made is a fatal error.
+// A heap that cannot be made, or a class whose own record disagrees with
+// the class tree (checked first), is a fatal error.
 void kxCoreStartup();
 
 // Names slots 10 to 21 (slot 22 stays unnamed; 23 named slots), gives every

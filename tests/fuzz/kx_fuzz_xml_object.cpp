@@ -16,32 +16,16 @@
 #include "core/KxTime.h"
 #include "core/KxVector.h"
 #include "core/support/TestStreams.h"
+#include "core/support/TrackedObjects.h"
 
 #include <set>
 #include <string>
 
-namespace {
-
-std::set<KxObject*>& tracked() {
-    static std::set<KxObject*> objects;
-    return objects;
-}
-
-template <class T>
-KxObject* createTracked(const KxDTI& record) {
-    KxObject* object = kxCreateInstance<T>(record);
-    if (object != nullptr) {
-        tracked().insert(object);
-    }
-    return object;
-}
-
-} // namespace
 
 class cFuzzBase : public KxObject {
     KX_DECLARE_CLASS(cFuzzBase)
 public:
-    ~cFuzzBase() override { tracked().erase(this); }
+    ~cFuzzBase() override { untrack(this); }
 };
 
 class cFuzzLeaf : public cFuzzBase {
@@ -170,9 +154,9 @@ void cFuzzNode::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::marker(this, "group", KX_PROP_TYPE_GROUP));
 }
 
-KX_DEFINE_CLASS_RECORD(cFuzzBase, "cFuzzBase", KxObject, 0, &createTracked<cFuzzBase>);
-KX_DEFINE_CLASS_RECORD(cFuzzLeaf, "cFuzzLeaf", cFuzzBase, 0, &createTracked<cFuzzLeaf>);
-KX_DEFINE_CLASS_RECORD(cFuzzNode, "cFuzzNode", cFuzzBase, 0, &createTracked<cFuzzNode>);
+KX_DEFINE_CLASS_RECORD(cFuzzBase, "cFuzzBase", KxObject, 0, &trackedCreate<cFuzzBase>);
+KX_DEFINE_CLASS_RECORD(cFuzzLeaf, "cFuzzLeaf", cFuzzBase, 0, &trackedCreate<cFuzzLeaf>);
+KX_DEFINE_CLASS_RECORD(cFuzzNode, "cFuzzNode", cFuzzBase, 0, &trackedCreate<cFuzzNode>);
 
 namespace {
 
@@ -208,12 +192,6 @@ private:
 // Small: each input runs fast.
 constexpr s32 kTableCapacity = 256;
 
-void deleteTracked() {
-    while (!tracked().empty()) {
-        kxDelete(*tracked().begin());
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
@@ -248,6 +226,6 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
             serializer.writeXml(&sink, KxObjectSerializer::XML_SCENE_DOCUMENT, result, mode, raw);
         }
     }
-    deleteTracked();
+    deleteTrackedObjects();
     return 0;
 }

@@ -1,30 +1,11 @@
 #include "core/support/SerializerClasses.h"
 
-#include <set>
-
 #include "core/KxDefineClass.h"
+#include "core/support/TrackedObjects.h"
 #include "core/KxPropertyList.h"
 
-namespace {
-
-std::set<KxObject*>& tracked() {
-    static std::set<KxObject*> objects;
-    return objects;
-}
-
-template <class T>
-KxObject* createTracked(const KxDTI& record) {
-    KxObject* object = kxCreateInstance<T>(record);
-    if (object != nullptr) {
-        tracked().insert(object);
-    }
-    return object;
-}
-
-}  // namespace
-
 #define SER_DEFINE_CLASS(Class, Parent, flags) \
-    KX_DEFINE_CLASS_RECORD(Class, #Class, Parent, flags, &createTracked<Class>)
+    KX_DEFINE_CLASS_RECORD(Class, #Class, Parent, flags, &trackedCreate<Class>)
 
 SER_DEFINE_CLASS(cSerLeaf, KxObject, 0);
 SER_DEFINE_CLASS(cSerOther, KxObject, 0);
@@ -36,15 +17,9 @@ SER_DEFINE_CLASS(cSerAccessors, KxObject, 0);
 SER_DEFINE_CLASS(cSerFields, KxObject, 0);
 SER_DEFINE_CLASS(cSerCustom, KxObject, 0);
 
-u32 trackedObjectCount() { return static_cast<u32>(tracked().size()); }
+u32 trackedObjectCount() { return static_cast<u32>(trackedObjects().size()); }
 
-void deleteTrackedObjects() {
-    while (!tracked().empty()) {
-        kxDelete(*tracked().begin());
-    }
-}
-
-cSerTracked::~cSerTracked() { tracked().erase(this); }
+cSerTracked::~cSerTracked() { untrack(this); }
 
 void cSerLeaf::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "a", KX_PROP_TYPE_U32, &mA));

@@ -13,8 +13,9 @@
 
 #include <string>
 
+#include "core/support/TrackedObjects.h"
+
 u32 trackedObjectCount();
-void deleteTrackedObjects();
 
 class cSerTracked : public KxObject {
 public:

@@ -22,7 +22,7 @@ constexpr SlotName kApplicationSlots[] = {
     {KX_SLOT_RESOURCE, "RESOURCE"}, {KX_SLOT_SYSTEM, "SYSTEM"},   {KX_SLOT_UNIT, "UNIT"},
     {KX_SLOT_AREA, "AREA"},         {KX_SLOT_SOUND, "SOUND"},     {KX_SLOT_PHYSICS, "PHYSICS"},
     {KX_SLOT_NETWORK, "NETWORK"},   {KX_SLOT_AI, "AI"},           {KX_SLOT_EFFECT, "EFFECT"},
-    {KX_SLOT_GUI, "GUI"},           {KX_SLOT_INSTANCING, "INSTANCING"},
+    {KX_SLOT_GUI, "GUI"},           {KX_SLOT_INSTANCING, "INSTANCING"}, {KX_SLOT_TEST_UNIT, "TEST_UNIT"},
 };
 
 // Classes whose allocators lock around every operation, whatever runs in parallel.
@@ -38,8 +38,7 @@ void nameApplicationSlots() {
     for (const SlotName& slot : kApplicationSlots) {
         kxAllocatorCategoryName(slot.mSlot, slot.mpName);
     }
-    kxAllocatorSlotNameCount = KX_SLOT_INSTANCING + 1;
-    kxAllocatorCategoryName(KX_SLOT_TEST_UNIT, "TEST_UNIT");
+    // Slot 22 ("ScriptAnalyze") stays unnamed but counts.
     kxAllocatorSlotNameCount = KX_SLOT_SCRIPT_ANALYZE + 1;
 }
 

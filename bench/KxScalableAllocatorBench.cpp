@@ -17,8 +17,8 @@
 #include <random>
 #include <thread>
 
-#include "core/KxScalableAllocator.h"
-#include "core/KxScalableHeaps.h"
+#include "core/memory/KxScalableAllocator.h"
+#include "core/memory/KxScalableHeaps.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
-#include "core/KxAllocator.h"
-#include "core/KxAllocatorSlots.h"
-#include "core/KxObject.h"
+#include "core/memory/KxAllocator.h"
+#include "core/memory/KxAllocatorSlots.h"
+#include "core/object/KxObject.h"
 #include "registry/KxAllocatorNameList.h"
 
 namespace {

@@ -9,7 +9,7 @@
 // the inside out, colons inside template brackets not counting; else whatever
 // was propagated to it from above, or slot 0. A record is decided before its
 // children, so a more specific entry further down wins.
-#include "core/KxDTI.h"
+#include "core/object/KxDTI.h"
 #include "platform/types.h"
 
 class KxAllocatorNameTable {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/KxStartupOrder.h"
+#include "core/system/KxStartupOrder.h"
 
 bool kxClassTreeReady = false;
 

@@ -11,7 +11,7 @@
 // whatever order the source files are initialised in. A record whose name is
 // not in the table, or whose place is taken already, is registered as it is
 // and reported by the start-up check.
-#include "core/KxDTI.h"
+#include "core/object/KxDTI.h"
 #include "platform/types.h"
 #include "registry/KxClassTable.h"
 

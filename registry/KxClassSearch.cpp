@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/KxTemporaryBlock.h"
+#include "core/memory/KxTemporaryBlock.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The walk of the class-list browser: which records of the class tree a tool
 // lists, under the five search options that KxDtiArray::DtiSearchParam holds.
-#include "core/KxDTI.h"
-#include "core/KxDtiArray.h"
+#include "core/object/KxDTI.h"
+#include "core/object/KxDtiArray.h"
 #include "platform/types.h"
 
 struct KxClassSearchOptions {

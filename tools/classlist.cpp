@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/KxDtiArray.h"
+#include "core/object/KxDtiArray.h"
 #include "registry/KxClassRegistry.h"
 #include "registry/KxClassSearch.h"
 

@@ -1,11 +1,11 @@
-#include "core/KxArray.h"
+#include "core/container/KxArray.h"
 
 #include <cstring>
 
-#include "core/KxAllocator.h"
-#include "core/KxAllocatorSlots.h"
-#include "core/KxDefineClass.h"
-#include "core/KxPropertyList.h"
+#include "core/memory/KxAllocator.h"
+#include "core/memory/KxAllocatorSlots.h"
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
 
 KX_DEFINE_CLASS(KxArray, KxObject, 0);
 KX_DEFINE_CLASS(KxHeapArray, KxArray, 0);

@@ -9,7 +9,7 @@
 // "ARRAY" slot), whatever the array's own class and wherever the array lives;
 // appending grows them by 32 slots at a time. An array belongs to one thread
 // at a time.
-#include "core/KxObject.h"
+#include "core/object/KxObject.h"
 #include "platform/types.h"
 
 class KxArray : public KxObject {

@@ -1,14 +1,14 @@
-#include "core/KxMap.h"
+#include "core/container/KxMap.h"
 
 #include <algorithm>
 #include <new>
 
-#include "core/KxAllocator.h"
-#include "core/KxAllocatorSlots.h"
-#include "core/KxArray.h"
-#include "core/KxCrc32.h"
-#include "core/KxDefineClass.h"
-#include "core/KxPropertyList.h"
+#include "core/memory/KxAllocator.h"
+#include "core/memory/KxAllocatorSlots.h"
+#include "core/container/KxArray.h"
+#include "core/math/KxCrc32.h"
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
 
 KX_DEFINE_CLASS(KxMap, KxObject, 0);
 KX_DEFINE_CLASS(KxMapEx, KxObject, 0);

@@ -9,8 +9,8 @@
 // the KxArray record. The key index is part of the object, so maps are large
 // (18 KB and 34 KB) and meant as long-lived tables. A map belongs to one
 // thread at a time.
-#include "core/KxObject.h"
-#include "core/KxString.h"
+#include "core/object/KxObject.h"
+#include "core/text/KxString.h"
 #include "platform/types.h"
 
 inline constexpr u32 KX_MAP_BUCKET_COUNT = 256;

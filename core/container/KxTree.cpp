@@ -1,7 +1,7 @@
-#include "core/KxTree.h"
+#include "core/container/KxTree.h"
 
-#include "core/KxDefineClass.h"
-#include "core/KxPropertyList.h"
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
 
 KX_DEFINE_CLASS(KxTree, KxObject, 0);
 KX_DEFINE_CLASS(KxTree::Node, KxObject, 0);

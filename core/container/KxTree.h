@@ -7,7 +7,7 @@
 // next sibling and its first child when the matching flag is set (all are at
 // creation), so deleting a root whose flags are all set deletes every node
 // and payload of the tree. The backward links (mpBack, mpParent) never own.
-#include "core/KxObject.h"
+#include "core/object/KxObject.h"
 #include "platform/types.h"
 
 class KxTree : public KxObject {

@@ -1,10 +1,10 @@
-#include "core/KxBinaryReader.h"
+#include "core/io/KxBinaryReader.h"
 
 #include <cstring>
 
-#include "core/KxStream.h"
-#include "core/KxTemporaryMemory.h"
-#include "core/KxVector.h"
+#include "core/io/KxStream.h"
+#include "core/memory/KxTemporaryMemory.h"
+#include "core/math/KxVector.h"
 
 namespace {
 

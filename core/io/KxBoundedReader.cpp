@@ -1,4 +1,4 @@
-#include "core/KxBoundedReader.h"
+#include "core/io/KxBoundedReader.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // state their own sizes. Nothing is read past the innermost limit or past
 // the end of the data: such a read fails the reader, delivers zeros, and
 // every later read fails too, so a caller can check once at the end.
-#include "core/KxBinaryReader.h"
+#include "core/io/KxBinaryReader.h"
 #include "platform/types.h"
 
 class KxBoundedReader {

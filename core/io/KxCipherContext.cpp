@@ -1,9 +1,9 @@
-#include "core/KxCipherContext.h"
+#include "core/io/KxCipherContext.h"
 
 #include <cstring>
 
-#include "core/KxAllocatorSlots.h"
-#include "core/KxCipherTables.h"
+#include "core/memory/KxAllocatorSlots.h"
+#include "core/io/KxCipherTables.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // 20-byte digest. Within a unit, bytes 0-3 are the left half and bytes 4-7 the right
 // half, each a little-endian word; the published Blowfish vectors take them big-endian.
 #include "platform/types.h"
-#include "core/KxCipherSettings.h"
+#include "core/io/KxCipherSettings.h"
 
 class KxCipherContext {
 public:

@@ -1,4 +1,4 @@
-#include "core/KxCipherSettings.h"
+#include "core/io/KxCipherSettings.h"
 
 const KxCipherSettings kxCipherSettingsDefault = {
     "tenotena plumeq<+_+>",

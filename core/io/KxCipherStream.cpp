@@ -1,8 +1,8 @@
-#include "core/KxCipherStream.h"
+#include "core/io/KxCipherStream.h"
 
 #include <cstring>
 
-#include "core/KxTemporaryMemory.h"
+#include "core/memory/KxTemporaryMemory.h"
 
 KX_DEFINE_CLASS(KxCipherStream, KxStream, 0);
 

@@ -7,8 +7,8 @@
 // A stream is written once, start to end, and flushed once (close flushes too). When
 // the inner stream takes fewer bytes than given, the stream has failed: the write
 // returns 0, and so does every later one, and flush returns false.
-#include "core/KxCipherContext.h"
-#include "core/KxStream.h"
+#include "core/io/KxCipherContext.h"
+#include "core/io/KxStream.h"
 
 class KxCipherStream : public KxStream {
     KX_DECLARE_CLASS(KxCipherStream)

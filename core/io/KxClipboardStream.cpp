@@ -1,8 +1,8 @@
-#include "core/KxClipboardStream.h"
+#include "core/io/KxClipboardStream.h"
 
 #include <cstring>
 
-#include "core/KxTemporaryMemory.h"
+#include "core/memory/KxTemporaryMemory.h"
 #include "platform/win/Clipboard.h"
 
 KX_DEFINE_CLASS(KxClipboardStream, KxStream, 0);

@@ -3,7 +3,7 @@
 // open from openForReading until close and reads the text of one format; a writing
 // stream collects bytes and hands them over as that format's text on close. Either
 // way close ends the stream's use of the clipboard.
-#include "core/KxStream.h"
+#include "core/io/KxStream.h"
 
 class KxClipboardStream : public KxStream {
     KX_DECLARE_CLASS(KxClipboardStream)

@@ -1,14 +1,14 @@
-#include "core/KxFile.h"
+#include "core/io/KxFile.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "core/KxAllocator.h"
-#include "core/KxAllocatorSlots.h"
-#include "core/KxDefineClass.h"
-#include "core/KxErrorReporter.h"
-#include "core/KxFileSystem.h"
+#include "core/memory/KxAllocator.h"
+#include "core/memory/KxAllocatorSlots.h"
+#include "core/object/KxDefineClass.h"
+#include "core/system/KxErrorReporter.h"
+#include "core/io/KxFileSystem.h"
 #include "platform/fs/FileOps.h"
 #include "platform/os/Alertable.h"
 #include "platform/os/LastError.h"

@@ -22,9 +22,9 @@
 #include <cstddef>
 #include <memory>
 
-#include "core/KxFileHooks.h"
-#include "core/KxObject.h"
-#include "core/KxPath.h"
+#include "core/io/KxFileHooks.h"
+#include "core/object/KxObject.h"
+#include "core/io/KxPath.h"
 #include "platform/fs/File.h"
 #include "platform/types.h"
 

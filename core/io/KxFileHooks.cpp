@@ -1,3 +1,3 @@
-#include "core/KxFileHooks.h"
+#include "core/io/KxFileHooks.h"
 
 constinit KxFileHooks kxFileAddOnHooks{};

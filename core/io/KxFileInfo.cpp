@@ -1,12 +1,12 @@
-#include "core/KxFileInfo.h"
+#include "core/io/KxFileInfo.h"
 
 #include <cstring>
 
-#include "core/KxDefineClass.h"
-#include "core/KxFileSystem.h"
-#include "core/KxPath.h"
-#include "core/KxProperty.h"
-#include "core/KxPropertyList.h"
+#include "core/object/KxDefineClass.h"
+#include "core/io/KxFileSystem.h"
+#include "core/io/KxPath.h"
+#include "core/property/KxProperty.h"
+#include "core/property/KxPropertyList.h"
 #include "platform/fs/EntryInfo.h"
 
 KX_DEFINE_CLASS(KxFile::FileInfo, KxObject, 0);

@@ -6,9 +6,9 @@
 //     }
 // "." and ".." come back like other entries. The search stays open until the
 // next pattern search or the destruction of the object.
-#include "core/KxFile.h"
-#include "core/KxObject.h"
-#include "core/KxString.h"
+#include "core/io/KxFile.h"
+#include "core/object/KxObject.h"
+#include "core/text/KxString.h"
 #include "platform/fs/Finder.h"
 #include "platform/types.h"
 

@@ -1,6 +1,6 @@
-#include "core/KxFileStream.h"
+#include "core/io/KxFileStream.h"
 
-#include "core/KxFile.h"
+#include "core/io/KxFile.h"
 
 KX_DEFINE_CLASS(KxFileStream, KxStream, 0);
 

@@ -3,7 +3,7 @@
 // owner keeps it alive while the stream uses it. Without a file every
 // operation answers neutrally. Stream seek origins 0, 1 and 2 are the file's
 // 1, 2 and 3.
-#include "core/KxStream.h"
+#include "core/io/KxStream.h"
 
 class KxFile;
 

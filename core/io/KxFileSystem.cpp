@@ -1,9 +1,9 @@
-#include "core/KxFileSystem.h"
+#include "core/io/KxFileSystem.h"
 
 #include <atomic>
 #include <cstring>
 
-#include "core/KxPath.h"
+#include "core/io/KxPath.h"
 #include "platform/fs/EntryInfo.h"
 #include "platform/fs/FileOps.h"
 #include "platform/os/LastError.h"

@@ -1,8 +1,8 @@
-#include "core/KxMemoryCachedStream.h"
+#include "core/io/KxMemoryCachedStream.h"
 
 #include <cstring>
 
-#include "core/KxTemporaryMemory.h"
+#include "core/memory/KxTemporaryMemory.h"
 
 KX_DEFINE_CLASS(KxMemoryCachedStream, KxStream, 0);
 

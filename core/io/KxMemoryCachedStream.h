@@ -4,7 +4,7 @@
 // touches the file once per window. The scratch file is nameless and private to
 // the process (made on the first window move or flush, gone at close); when it
 // cannot be made, the operation that needed it fails and the next one tries again.
-#include "core/KxStream.h"
+#include "core/io/KxStream.h"
 #include "platform/fs/ScratchFile.h"
 
 class KxMemoryCachedStream : public KxStream {

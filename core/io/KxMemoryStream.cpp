@@ -1,8 +1,8 @@
-#include "core/KxMemoryStream.h"
+#include "core/io/KxMemoryStream.h"
 
 #include <cstring>
 
-#include "core/KxAllocator.h"
+#include "core/memory/KxAllocator.h"
 
 KX_DEFINE_CLASS(KxMemoryStream, KxStream, 0);
 

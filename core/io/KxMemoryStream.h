@@ -3,7 +3,7 @@
 // writes need it. A write that does not fit writes nothing and sets the overflow
 // flag, which stays set until the stream is constructed or attached again. For a
 // growing stream the size is its capacity; the bytes written so far are the position.
-#include "core/KxStream.h"
+#include "core/io/KxStream.h"
 
 class KxAllocator;
 

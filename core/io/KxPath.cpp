@@ -1,8 +1,8 @@
-#include "core/KxPath.h"
+#include "core/io/KxPath.h"
 
 #include <cstring>
 
-#include "core/KxFileSystem.h"
+#include "core/io/KxFileSystem.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/KxRegistry.h"
+#include "core/io/KxRegistry.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "core/KxDefineClass.h"
+#include "core/object/KxDefineClass.h"
 #include "platform/fs/FileOps.h"
 #include "platform/fs/ProfileFile.h"
 #include "platform/fs/ProfileText.h"

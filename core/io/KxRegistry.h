@@ -11,9 +11,9 @@
 // current when the program started. When that folder has no engine path that
 // fits (260 characters with "\config.ini"), the registry has no file: reads
 // give the defaults and writes change nothing.
-#include "core/KxObject.h"
-#include "core/KxPath.h"
-#include "core/KxString.h"
+#include "core/object/KxObject.h"
+#include "core/io/KxPath.h"
+#include "core/text/KxString.h"
 #include "platform/types.h"
 
 // A (section, key) pair; lists end with a null section.

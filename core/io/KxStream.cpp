@@ -1,4 +1,4 @@
-#include "core/KxStream.h"
+#include "core/io/KxStream.h"
 
 KX_DEFINE_CLASS(KxStream, KxObject, 0);
 

@@ -4,9 +4,9 @@
 // Positions, sizes and counts are u32; seek offsets are signed 32-bit.
 #include <utility>
 
-#include "core/KxAllocatorSlots.h"
-#include "core/KxDefineClass.h"
-#include "core/KxObject.h"
+#include "core/memory/KxAllocatorSlots.h"
+#include "core/object/KxDefineClass.h"
+#include "core/object/KxObject.h"
 #include "platform/types.h"
 
 class KxStream : public KxObject {

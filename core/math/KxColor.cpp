@@ -1,4 +1,4 @@
-#include "core/KxColor.h"
+#include "core/math/KxColor.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // 32-bit colour and the float colour-model conversions.
-#include "core/KxVector.h"
+#include "core/math/KxVector.h"
 
 // Bytes red, green, blue and alpha from the low byte up of one 32-bit word.
 struct KxColor {

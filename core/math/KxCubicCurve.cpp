@@ -1,4 +1,4 @@
-#include "core/KxCubicCurve.h"
+#include "core/math/KxCubicCurve.h"
 
 namespace {
 

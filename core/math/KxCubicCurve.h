@@ -2,7 +2,7 @@
 // The cubic through four points taken at t = 0, 1, 2 and 3, read as
 // ((c3 t + c2) t + c1) t + c0. Drawing through a run of keys takes four
 // consecutive keys and evaluates at 1 plus the fraction of the middle segment.
-#include "core/KxVector.h"
+#include "core/math/KxVector.h"
 
 class KxCubicCurve {
 public:

@@ -1,7 +1,7 @@
-#include "core/KxFCurve.h"
+#include "core/math/KxFCurve.h"
 
-#include "core/KxDefineClass.h"
-#include "core/KxPropertyList.h"
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
 
 KX_DEFINE_CLASS(KxFCurve, KxObject, 0);
 KX_DEFINE_CLASS(KxFCurve::Key, KxObject, 0);

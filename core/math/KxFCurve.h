@@ -2,8 +2,8 @@
 // KxFCurve: a function curve of keys, each of which says how the segment that
 // starts at it is evaluated. Callers choose the segment; when its first key is
 // the curve's last key they take that key's value without evaluating.
-#include "core/KxArray.h"
-#include "core/KxObject.h"
+#include "core/container/KxArray.h"
+#include "core/object/KxObject.h"
 #include "platform/types.h"
 
 // The nine fields of a key, in the order that keyed curves of every system

@@ -1,4 +1,4 @@
-#include "core/KxHermiteCurve.h"
+#include "core/math/KxHermiteCurve.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "core/KxLogisticWave.h"
+#include "core/math/KxLogisticWave.h"
 
 #include <cmath>
 
-#include "core/KxSinTable.h"
+#include "core/math/KxSinTable.h"
 
 f32 KxLogisticWave::update(f32 step) {
     f32 p = mPhase + step * mRate;

@@ -1,4 +1,4 @@
-#include "core/KxMatrix44.h"
+#include "core/math/KxMatrix44.h"
 
 namespace {
 

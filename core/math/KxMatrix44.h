@@ -3,7 +3,7 @@
 // A * B applies A first; rows 0 to 2 are the images of the X, Y and Z axes and
 // row 3 is the translation. Angles are radians; rotation orders are numbered
 // 0 XYZ, 1 XZY, 2 YXZ, 3 YZX, 4 ZXY, 5 ZYX, where order ABC is R_A * R_B * R_C.
-#include "core/KxVector.h"
+#include "core/math/KxVector.h"
 
 struct alignas(16) KxMatrix44 {
     f32 m[4][4] = {};  // m[row][column]

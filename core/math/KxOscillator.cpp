@@ -1,11 +1,11 @@
-#include "core/KxOscillator.h"
+#include "core/math/KxOscillator.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "core/KxSinTable.h"
+#include "core/math/KxSinTable.h"
 
 static_assert(std::endian::native == std::endian::little, "the stored form is the in-memory layout");
 

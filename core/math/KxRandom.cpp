@@ -1,4 +1,4 @@
-#include "core/KxRandom.h"
+#include "core/math/KxRandom.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // fixed by the seed, so systems that must repeat a sequence own an instance.
 #include <mutex>
 
-#include "core/KxVector.h"
+#include "core/math/KxVector.h"
 
 class KxRandom {
 public:

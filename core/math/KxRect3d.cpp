@@ -1,4 +1,4 @@
-#include "core/KxRect3d.h"
+#include "core/math/KxRect3d.h"
 
 namespace {
 

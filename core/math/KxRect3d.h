@@ -1,6 +1,6 @@
 #pragma once
 // Rectangles in space, in the layouts that their property types store.
-#include "core/KxVector.h"
+#include "core/math/KxVector.h"
 #include "platform/types.h"
 
 // An axis-aligned rectangle in the XZ plane at a height: the corners

@@ -1,4 +1,4 @@
-#include "core/KxSinTable.h"
+#include "core/math/KxSinTable.h"
 
 #include <cmath>
 

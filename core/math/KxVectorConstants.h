@@ -4,7 +4,7 @@
 // are built. Values are given as the bits of their lanes, so they are exact.
 #include <bit>
 
-#include "core/KxVector.h"
+#include "core/math/KxVector.h"
 
 // Four 32-bit lanes x, y, z, w as vector code sees them: masks, integers and
 // float bit patterns alike.

@@ -1,10 +1,10 @@
-#include "core/KxAllocator.h"
+#include "core/memory/KxAllocator.h"
 
 #include <cstdio>
 
-#include "core/KxDefineClass.h"
-#include "core/KxPropertyList.h"
-#include "core/KxStartupOrder.h"
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
+#include "core/system/KxStartupOrder.h"
 #include "platform/os/Thread.h"
 
 KX_DEFINE_CLASS_NO_CREATE(KxAllocator, KxObject, KxDTI::ABSTRACT);

@@ -8,7 +8,7 @@
 // registry lock, so the two are never nested.
 #include <atomic>
 
-#include "core/KxObject.h"
+#include "core/object/KxObject.h"
 #include "platform/os/CriticalSection.h"
 #include "platform/types.h"
 

@@ -1,9 +1,9 @@
-#include "core/KxAllocatorSlots.h"
+#include "core/memory/KxAllocatorSlots.h"
 
 #include <cstdio>
 
-#include "core/KxDefaultAllocator.h"
-#include "core/KxString.h"
+#include "core/memory/KxDefaultAllocator.h"
+#include "core/text/KxString.h"
 
 constinit std::array<KxAllocator*, KX_ALLOCATOR_SLOT_COUNT> kxAllocatorSlots = [] {
     std::array<KxAllocator*, KX_ALLOCATOR_SLOT_COUNT> slots{};

@@ -7,7 +7,7 @@
 // slot 0 holds one.
 #include <array>
 
-#include "core/KxDTI.h"
+#include "core/object/KxDTI.h"
 #include "platform/types.h"
 
 class KxAllocator;

@@ -1,11 +1,11 @@
-#include "core/KxBlockAllocator.h"
+#include "core/memory/KxBlockAllocator.h"
 
 #include <cstring>
 
-#include "core/KxAllocatorRegion.h"
-#include "core/KxDefineClass.h"
-#include "core/KxPropertyList.h"
-#include "core/KxSystemMemory.h"
+#include "core/memory/KxAllocatorRegion.h"
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
+#include "core/memory/KxSystemMemory.h"
 
 KX_DEFINE_CLASS(KxBlockAllocator, KxAllocator, 0);
 

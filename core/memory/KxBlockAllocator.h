@@ -3,7 +3,7 @@
 // the blocks, then a stack of pointers to the free ones (eight bytes per
 // block); blocks are handed out from the top of the stack, so a fresh pool
 // gives its highest block first.
-#include "core/KxAllocator.h"
+#include "core/memory/KxAllocator.h"
 #include "platform/types.h"
 
 class KxBlockAllocator : public KxAllocator {

@@ -1,11 +1,11 @@
-#include "core/KxDefaultAllocator.h"
+#include "core/memory/KxDefaultAllocator.h"
 
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 
-#include "core/KxDefineClass.h"
-#include "core/KxStartupOrder.h"
+#include "core/object/KxDefineClass.h"
+#include "core/system/KxStartupOrder.h"
 
 KX_DEFINE_CLASS(KxDefaultAllocator, KxAllocator, 0);
 

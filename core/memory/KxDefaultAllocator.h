@@ -2,7 +2,7 @@
 // KxDefaultAllocator: blocks from the C runtime's malloc. The 16 bytes before a
 // block hold the address malloc returned and the requested size. It always
 // locks; `mUsedSize` and `mTotalSize` both count the bytes handed out.
-#include "core/KxAllocator.h"
+#include "core/memory/KxAllocator.h"
 
 class KxDefaultAllocator : public KxAllocator {
     KX_DECLARE_CLASS(KxDefaultAllocator)

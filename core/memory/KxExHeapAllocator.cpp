@@ -1,11 +1,11 @@
-#include "core/KxExHeapAllocator.h"
+#include "core/memory/KxExHeapAllocator.h"
 
 #include <cstring>
 #include <new>
 
-#include "core/KxAllocatorRegion.h"
-#include "core/KxDefineClass.h"
-#include "core/KxSystemMemory.h"
+#include "core/memory/KxAllocatorRegion.h"
+#include "core/object/KxDefineClass.h"
+#include "core/memory/KxSystemMemory.h"
 
 KX_DEFINE_CLASS(KxExHeapAllocator, KxAllocator, 0);
 

@@ -15,7 +15,7 @@
 //
 // Headers sit immediately before the data at any 4-byte boundary (sizes are
 // rounded to multiples of 4), so they are read and written as byte images.
-#include "core/KxAllocator.h"
+#include "core/memory/KxAllocator.h"
 #include "platform/types.h"
 
 class KxExHeapAllocator : public KxAllocator {

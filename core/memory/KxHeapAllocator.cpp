@@ -1,13 +1,13 @@
-#include "core/KxHeapAllocator.h"
+#include "core/memory/KxHeapAllocator.h"
 
 #include <bit>
 #include <cstring>
 #include <functional>
 
-#include "core/KxAllocatorRegion.h"
-#include "core/KxDefineClass.h"
-#include "core/KxPropertyList.h"
-#include "core/KxSystemMemory.h"
+#include "core/memory/KxAllocatorRegion.h"
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
+#include "core/memory/KxSystemMemory.h"
 
 KX_DEFINE_CLASS(KxHeapAllocator, KxAllocator, 0);
 

@@ -7,7 +7,7 @@
 // first node of its class or above with room and carves the block out of that
 // node's free units; a free gives the block's slot and free units back to the
 // header before it.
-#include "core/KxAllocator.h"
+#include "core/memory/KxAllocator.h"
 #include "platform/types.h"
 
 class KxHeapAllocator : public KxAllocator {

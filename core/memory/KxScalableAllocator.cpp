@@ -1,11 +1,11 @@
-#include "core/KxScalableAllocator.h"
+#include "core/memory/KxScalableAllocator.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "core/KxAllocatorRegion.h"
-#include "core/KxDefineClass.h"
-#include "core/KxSystemMemory.h"
+#include "core/memory/KxAllocatorRegion.h"
+#include "core/object/KxDefineClass.h"
+#include "core/memory/KxSystemMemory.h"
 
 KX_DEFINE_CLASS(KxScalableAllocator, KxAllocator, 0);
 

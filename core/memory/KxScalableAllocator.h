@@ -16,7 +16,7 @@
 // updated atomically, since the managers do not share a lock.
 #include <atomic>
 
-#include "core/KxAllocator.h"
+#include "core/memory/KxAllocator.h"
 #include "platform/os/CriticalSection.h"
 #include "platform/types.h"
 

@@ -1,7 +1,7 @@
-#include "core/KxScalableHeaps.h"
+#include "core/memory/KxScalableHeaps.h"
 
-#include "core/KxAllocatorSlots.h"
-#include "core/KxScalableAllocator.h"
+#include "core/memory/KxAllocatorSlots.h"
+#include "core/memory/KxScalableAllocator.h"
 
 namespace {
 

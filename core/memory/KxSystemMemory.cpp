@@ -1,6 +1,6 @@
-#include "core/KxSystemMemory.h"
+#include "core/memory/KxSystemMemory.h"
 
-#include "core/KxAllocator.h"
+#include "core/memory/KxAllocator.h"
 #include "platform/os/Memory.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "core/KxTemporaryBlock.h"
+#include "core/memory/KxTemporaryBlock.h"
 
-#include "core/KxTemporaryMemory.h"
+#include "core/memory/KxTemporaryMemory.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
-#include "core/KxTemporaryMemory.h"
+#include "core/memory/KxTemporaryMemory.h"
 
-#include "core/KxAllocator.h"
-#include "core/KxAllocatorSlots.h"
+#include "core/memory/KxAllocator.h"
+#include "core/memory/KxAllocatorSlots.h"
 
 void* kxTemporaryAlloc(u64 size, u32 alignment)
 {

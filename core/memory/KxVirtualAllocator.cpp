@@ -1,12 +1,12 @@
-#include "core/KxVirtualAllocator.h"
+#include "core/memory/KxVirtualAllocator.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "core/KxAllocatorRegion.h"
-#include "core/KxDefineClass.h"
-#include "core/KxSystemMemory.h"
+#include "core/memory/KxAllocatorRegion.h"
+#include "core/object/KxDefineClass.h"
+#include "core/memory/KxSystemMemory.h"
 #include "platform/os/Memory.h"
 
 KX_DEFINE_CLASS(KxVirtualAllocator, KxAllocator, 0);

@@ -11,7 +11,7 @@
 //
 // mTotalSize is the commit limit; mUsedSize counts the live blocks' units and
 // 64 bytes for the header of every free block.
-#include "core/KxAllocator.h"
+#include "core/memory/KxAllocator.h"
 #include "platform/types.h"
 
 class KxVirtualAllocator : public KxAllocator {

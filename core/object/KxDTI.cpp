@@ -1,4 +1,4 @@
-#include "core/KxDTI.h"
+#include "core/object/KxDTI.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -16,7 +16,7 @@
 // (core/KxDefineClass.h), which do both steps.
 #include <cstddef>
 
-#include "core/KxCrc32.h"
+#include "core/math/KxCrc32.h"
 #include "platform/types.h"
 
 class KxObject;

@@ -25,10 +25,10 @@
 #include <cstddef>
 #include <new>
 
-#include "core/KxAllocator.h"
-#include "core/KxAllocatorSlots.h"
-#include "core/KxDTI.h"
-#include "core/KxObject.h"
+#include "core/memory/KxAllocator.h"
+#include "core/memory/KxAllocatorSlots.h"
+#include "core/object/KxDTI.h"
+#include "core/object/KxObject.h"
 
 inline constexpr u32 KX_INSTANCE_ALIGNMENT = 16;
 

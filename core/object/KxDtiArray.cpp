@@ -1,7 +1,7 @@
-#include "core/KxDtiArray.h"
+#include "core/object/KxDtiArray.h"
 
-#include "core/KxDefineClass.h"
-#include "core/KxPropertyList.h"
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
 
 KX_DEFINE_CLASS(KxDtiArray, KxObject, 0);
 KX_DEFINE_CLASS(KxDtiArray::DtiSave, KxObject, 0);

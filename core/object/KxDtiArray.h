@@ -3,8 +3,8 @@
 // an owning list of entries that each name one class record. The classes
 // carry data and properties only; the tool that lists classes fills them
 // (kxFillDtiArray, registry/KxClassSearch.h), and object files may hold them.
-#include "core/KxArray.h"
-#include "core/KxObject.h"
+#include "core/container/KxArray.h"
+#include "core/object/KxObject.h"
 #include "platform/types.h"
 
 class KxDtiArray : public KxObject {

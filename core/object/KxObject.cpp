@@ -1,9 +1,9 @@
-#include "core/KxObject.h"
+#include "core/object/KxObject.h"
 
-#include "core/KxAllocator.h"
-#include "core/KxAllocatorSlots.h"
-#include "core/KxDefineClass.h"
-#include "core/KxPropertyList.h"
+#include "core/memory/KxAllocator.h"
+#include "core/memory/KxAllocatorSlots.h"
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
 
 namespace {
 

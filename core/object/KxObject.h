@@ -13,9 +13,9 @@
 #include <new>
 #include <type_traits>
 
-#include "core/KxDTI.h"
-#include "core/KxEmptyFunctions.h"
-#include "core/KxVector.h"
+#include "core/object/KxDTI.h"
+#include "core/object/KxEmptyFunctions.h"
+#include "core/math/KxVector.h"
 #include "platform/types.h"
 
 class KxPropertyList;

@@ -1,8 +1,8 @@
-#include "core/bitset_prop.h"
+#include "core/object/bitset_prop.h"
 
-#include "core/KxDefineClass.h"
-#include "core/KxEmptyFunctions.h"
-#include "core/KxPropertyList.h"
+#include "core/object/KxDefineClass.h"
+#include "core/object/KxEmptyFunctions.h"
+#include "core/property/KxPropertyList.h"
 
 KX_DEFINE_CLASS_TEMPLATE(bitset_prop<32>, "bitset_prop<32>", KxObject, 0);
 KX_DEFINE_CLASS_TEMPLATE(bitset_prop<64>, "bitset_prop<64>", KxObject, 0);

@@ -5,7 +5,7 @@
 // by name or id through the class records, for N = 32, 64, 128, 256 and 512.
 #include <type_traits>
 
-#include "core/KxObject.h"
+#include "core/object/KxObject.h"
 #include "platform/types.h"
 
 template <u32 N>

@@ -1,7 +1,7 @@
-#include "core/builtin_object.h"
+#include "core/object/builtin_object.h"
 
-#include "core/KxDefineClass.h"
-#include "core/KxPropertyList.h"
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
 
 KX_DEFINE_CLASS_TEMPLATE(builtin_object<u8>, "builtin_object<u8>", KxObject, 0);
 KX_DEFINE_CLASS_TEMPLATE(builtin_object<u16>, "builtin_object<u16>", KxObject, 0);

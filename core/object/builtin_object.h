@@ -3,7 +3,7 @@
 // stand wherever the property system, the serialisers or a tool expect an
 // object. The value is the field property "mValue" of type T. Created by name
 // or id through the class records, for T = u8, u16, u32 and f32.
-#include "core/KxObject.h"
+#include "core/object/KxObject.h"
 #include "platform/types.h"
 
 template <class T>

@@ -1,8 +1,8 @@
-#include "core/KxProperty.h"
+#include "core/property/KxProperty.h"
 
 #include <cstring>
 
-#include "core/KxPropertyTypeHandler.h"
+#include "core/property/KxPropertyTypeHandler.h"
 
 static_assert(sizeof(KxProperty) == 80, "descriptors are 80 bytes, the value size of \"property\"");
 

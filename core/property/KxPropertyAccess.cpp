@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstring>
 
-#include "core/KxObject.h"
-#include "core/KxProperty.h"
-#include "core/KxPropertyList.h"
-#include "core/KxVector.h"
+#include "core/object/KxObject.h"
+#include "core/property/KxProperty.h"
+#include "core/property/KxPropertyList.h"
+#include "core/math/KxVector.h"
 
 namespace {
 

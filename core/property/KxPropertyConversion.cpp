@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/KxMatrix44.h"
-#include "core/KxProperty.h"
-#include "core/KxVector.h"
+#include "core/math/KxMatrix44.h"
+#include "core/property/KxProperty.h"
+#include "core/math/KxVector.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Copying the value of one descriptor's current element into another's.
-#include "core/KxMatrix44.h"
-#include "core/KxObject.h"
-#include "core/KxProperty.h"
-#include "core/KxPropertyTypeHandler.h"
+#include "core/math/KxMatrix44.h"
+#include "core/object/KxObject.h"
+#include "core/property/KxProperty.h"
+#include "core/property/KxPropertyTypeHandler.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "core/KxPropertyList.h"
+#include "core/property/KxPropertyList.h"
 
 #include <cstring>
 #include <new>
 
-#include "core/KxDefineClass.h"
-#include "core/KxPropertyPool.h"
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyPool.h"
 
 KX_DEFINE_CLASS(KxPropertyList, KxObject, 0);
 

@@ -5,8 +5,8 @@
 // process-wide descriptor pool and go back to it. Names are compared byte for
 // byte; lookups walk from the newest entry, so among equal names the one
 // registered last is found.
-#include "core/KxObject.h"
-#include "core/KxProperty.h"
+#include "core/object/KxObject.h"
+#include "core/property/KxProperty.h"
 #include "platform/types.h"
 
 class KxPropertyList : public KxObject {

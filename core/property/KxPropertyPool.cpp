@@ -1,11 +1,11 @@
-#include "core/KxPropertyPool.h"
+#include "core/property/KxPropertyPool.h"
 
 #include <new>
 
-#include "core/KxAllocator.h"
-#include "core/KxAllocatorSlots.h"
-#include "core/KxPropertyList.h"
-#include "core/KxStartupOrder.h"
+#include "core/memory/KxAllocator.h"
+#include "core/memory/KxAllocatorSlots.h"
+#include "core/property/KxPropertyList.h"
+#include "core/system/KxStartupOrder.h"
 #include "platform/os/CriticalSection.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // allocator of KxPropertyList's class, and a chain of released entries that is
 // used first (last released, first taken). One lock guards all of it. Entries
 // never return to a block; blocks are freed only by kxPropertyPoolShutdown.
-#include "core/KxProperty.h"
+#include "core/property/KxProperty.h"
 #include "platform/types.h"
 
 inline constexpr u32 KX_PROPERTY_POOL_STATIC_ENTRIES = 8192;

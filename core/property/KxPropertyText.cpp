@@ -2,8 +2,8 @@
 // "cstring" fields hold text pointers.
 #include <cstring>
 
-#include "core/KxProperty.h"
-#include "core/KxString.h"
+#include "core/property/KxProperty.h"
+#include "core/text/KxString.h"
 
 const char* KxProperty::getText() const {
     const char* text = nullptr;

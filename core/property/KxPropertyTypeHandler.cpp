@@ -1,4 +1,4 @@
-#include "core/KxPropertyTypeHandler.h"
+#include "core/property/KxPropertyTypeHandler.h"
 
 #include <cstring>
 

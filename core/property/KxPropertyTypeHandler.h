@@ -2,7 +2,7 @@
 // Custom property types. A handler names its type and turns a descriptor's
 // value into text pairs and back; the registry has 16 slots, and slot n
 // serves type code 128 + n. A handler leaves the registry when it is destroyed.
-#include "core/KxProperty.h"
+#include "core/property/KxProperty.h"
 #include "platform/types.h"
 
 inline constexpr u32 KX_CUSTOM_PROPERTY_TYPE_SLOTS = 16;

@@ -1,6 +1,6 @@
-#include "core/KxObjectBinaryForm.h"
+#include "core/serial/KxObjectBinaryForm.h"
 
-#include "core/KxOscillator.h"
+#include "core/math/KxOscillator.h"
 
 namespace nKxObjectBinaryForm {
 

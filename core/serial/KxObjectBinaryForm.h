@@ -14,7 +14,7 @@
 // in bit 0 whether a body follows; a body is a u64 size (counted from the
 // size's first byte) and, per property of the class entry, a u32 element
 // count and the elements.
-#include "core/KxProperty.h"
+#include "core/property/KxProperty.h"
 #include "platform/types.h"
 
 namespace nKxObjectBinaryForm {

@@ -1,18 +1,18 @@
 // The serialiser context: the object table, selection, the creation policy
 // and the XML form's reference count.
-#include "core/KxObjectSerializer.h"
+#include "core/serial/KxObjectSerializer.h"
 
 #include <cstring>
 
-#include "core/KxAllocator.h"
-#include "core/KxDTI.h"
-#include "core/KxObject.h"
-#include "core/KxObjectBinaryForm.h"
-#include "core/KxProperty.h"
-#include "core/KxPropertyList.h"
-#include "core/KxStream.h"
-#include "core/KxTemporaryMemory.h"
-#include "core/KxThread.h"
+#include "core/memory/KxAllocator.h"
+#include "core/object/KxDTI.h"
+#include "core/object/KxObject.h"
+#include "core/serial/KxObjectBinaryForm.h"
+#include "core/property/KxProperty.h"
+#include "core/property/KxPropertyList.h"
+#include "core/io/KxStream.h"
+#include "core/memory/KxTemporaryMemory.h"
+#include "core/system/KxThread.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 // (kxRefuseSerializedClass; streams, allocators and threads from the start).
 // An object already in place (the caller's root, an embedded object, a
 // pointer's current object) is filled only when it is of the stored class.
-#include "core/KxPropertyTypeHandler.h"
+#include "core/property/KxPropertyTypeHandler.h"
 #include "platform/types.h"
 
 class KxBinaryReader;

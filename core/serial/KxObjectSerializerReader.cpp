@@ -13,18 +13,18 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/KxBinaryReader.h"
-#include "core/KxBoundedReader.h"
-#include "core/KxDTI.h"
-#include "core/KxMatrix44.h"
-#include "core/KxObject.h"
-#include "core/KxObjectBinaryForm.h"
-#include "core/KxObjectSerializer.h"
-#include "core/KxOscillator.h"
-#include "core/KxPropertyList.h"
-#include "core/KxStream.h"
-#include "core/KxString.h"
-#include "core/KxTemporaryMemory.h"
+#include "core/io/KxBinaryReader.h"
+#include "core/io/KxBoundedReader.h"
+#include "core/object/KxDTI.h"
+#include "core/math/KxMatrix44.h"
+#include "core/object/KxObject.h"
+#include "core/serial/KxObjectBinaryForm.h"
+#include "core/serial/KxObjectSerializer.h"
+#include "core/math/KxOscillator.h"
+#include "core/property/KxPropertyList.h"
+#include "core/io/KxStream.h"
+#include "core/text/KxString.h"
+#include "core/memory/KxTemporaryMemory.h"
 
 using namespace nKxObjectBinaryForm;
 

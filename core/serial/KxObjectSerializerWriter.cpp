@@ -3,16 +3,16 @@
 // table and the nested object records are written.
 #include <cstring>
 
-#include "core/KxBinaryWriter.h"
-#include "core/KxDTI.h"
-#include "core/KxMatrix44.h"
-#include "core/KxObject.h"
-#include "core/KxObjectBinaryForm.h"
-#include "core/KxObjectSerializer.h"
-#include "core/KxOscillator.h"
-#include "core/KxPropertyList.h"
-#include "core/KxStream.h"
-#include "core/KxTemporaryMemory.h"
+#include "core/io/KxBinaryWriter.h"
+#include "core/object/KxDTI.h"
+#include "core/math/KxMatrix44.h"
+#include "core/object/KxObject.h"
+#include "core/serial/KxObjectBinaryForm.h"
+#include "core/serial/KxObjectSerializer.h"
+#include "core/math/KxOscillator.h"
+#include "core/property/KxPropertyList.h"
+#include "core/io/KxStream.h"
+#include "core/memory/KxTemporaryMemory.h"
 
 using namespace nKxObjectBinaryForm;
 

@@ -1,16 +1,16 @@
 // The XML form of KxObjectSerializer: one "class" element for the root, one
 // element per property, objects referenced more than once named by their
 // object-table index ("id") and expanded at their first occurrence only.
-#include "core/KxNumberText.h"
-#include "core/KxObject.h"
-#include "core/KxObjectSerializer.h"
-#include "core/KxProperty.h"
-#include "core/KxPropertyList.h"
-#include "core/KxStream.h"
-#include "core/KxXmlObjectHandler.h"
-#include "core/KxXmlPropertyValue.h"
-#include "core/KxXmlReader.h"
-#include "core/KxXmlWriter.h"
+#include "core/text/KxNumberText.h"
+#include "core/object/KxObject.h"
+#include "core/serial/KxObjectSerializer.h"
+#include "core/property/KxProperty.h"
+#include "core/property/KxPropertyList.h"
+#include "core/io/KxStream.h"
+#include "core/serial/KxXmlObjectHandler.h"
+#include "core/serial/KxXmlPropertyValue.h"
+#include "core/serial/KxXmlReader.h"
+#include "core/serial/KxXmlWriter.h"
 
 namespace {
 

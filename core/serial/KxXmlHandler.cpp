@@ -1,4 +1,4 @@
-#include "core/KxXmlHandler.h"
+#include "core/serial/KxXmlHandler.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
-#include "core/KxXmlObjectHandler.h"
+#include "core/serial/KxXmlObjectHandler.h"
 
-#include "core/KxDTI.h"
-#include "core/KxNumberText.h"
-#include "core/KxObject.h"
-#include "core/KxObjectSerializer.h"
-#include "core/KxProperty.h"
-#include "core/KxXmlPropertyValue.h"
+#include "core/object/KxDTI.h"
+#include "core/text/KxNumberText.h"
+#include "core/object/KxObject.h"
+#include "core/serial/KxObjectSerializer.h"
+#include "core/property/KxProperty.h"
+#include "core/serial/KxXmlPropertyValue.h"
 
 #include <cstdint>
 #include <cstring>

@@ -15,8 +15,8 @@
 // property really holds after resizing; nesting beyond MAX_LEVELS fails the
 // parse; classes named by the document are created only under the
 // serializer's class policy.
-#include "core/KxPropertyList.h"
-#include "core/KxXmlHandler.h"
+#include "core/property/KxPropertyList.h"
+#include "core/serial/KxXmlHandler.h"
 #include "platform/types.h"
 
 #include <cstdint>

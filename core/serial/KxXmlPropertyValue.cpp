@@ -1,13 +1,13 @@
-#include "core/KxXmlPropertyValue.h"
+#include "core/serial/KxXmlPropertyValue.h"
 
-#include "core/KxNumberText.h"
-#include "core/KxProperty.h"
-#include "core/KxPropertyTypeHandler.h"
-#include "core/KxString.h"
-#include "core/KxTimeFromDate.h"
-#include "core/KxXmlHandler.h"
-#include "core/KxXmlValueForm.h"
-#include "core/KxXmlWriter.h"
+#include "core/text/KxNumberText.h"
+#include "core/property/KxProperty.h"
+#include "core/property/KxPropertyTypeHandler.h"
+#include "core/text/KxString.h"
+#include "core/system/KxTimeFromDate.h"
+#include "core/serial/KxXmlHandler.h"
+#include "core/serial/KxXmlValueForm.h"
+#include "core/serial/KxXmlWriter.h"
 
 #include <cstring>
 

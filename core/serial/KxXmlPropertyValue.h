@@ -4,7 +4,7 @@
 // objects and go through the serializer's object table. Values are read from
 // and written to the descriptor's current element (KxProperty::mIndex)
 // through its typed access.
-#include "core/KxOscillator.h"
+#include "core/math/KxOscillator.h"
 #include "platform/types.h"
 
 struct KxProperty;

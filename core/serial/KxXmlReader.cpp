@@ -1,9 +1,9 @@
-#include "core/KxXmlReader.h"
+#include "core/serial/KxXmlReader.h"
 
-#include "core/KxStream.h"
-#include "core/KxTemporaryBlock.h"
-#include "core/KxTextEncoding.h"
-#include "core/KxXmlHandler.h"
+#include "core/io/KxStream.h"
+#include "core/memory/KxTemporaryBlock.h"
+#include "core/text/KxTextEncoding.h"
+#include "core/serial/KxXmlHandler.h"
 
 #include <cstring>
 

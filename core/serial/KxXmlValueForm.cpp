@@ -1,11 +1,11 @@
-#include "core/KxXmlValueForm.h"
+#include "core/serial/KxXmlValueForm.h"
 
-#include "core/KxLocalTime.h"
-#include "core/KxNumberText.h"
-#include "core/KxProperty.h"
-#include "core/KxRect3d.h"
-#include "core/KxXmlHandler.h"
-#include "core/KxXmlWriter.h"
+#include "core/system/KxLocalTime.h"
+#include "core/text/KxNumberText.h"
+#include "core/property/KxProperty.h"
+#include "core/math/KxRect3d.h"
+#include "core/serial/KxXmlHandler.h"
+#include "core/serial/KxXmlWriter.h"
 
 #include <cstring>
 

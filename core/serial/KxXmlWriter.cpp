@@ -1,9 +1,9 @@
-#include "core/KxXmlWriter.h"
+#include "core/serial/KxXmlWriter.h"
 
-#include "core/KxMultiByteScanner.h"
-#include "core/KxStream.h"
-#include "core/KxTemporaryBlock.h"
-#include "core/KxTextEncoding.h"
+#include "core/text/KxMultiByteScanner.h"
+#include "core/io/KxStream.h"
+#include "core/memory/KxTemporaryBlock.h"
+#include "core/text/KxTextEncoding.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // kxFatalError: the message goes to the handler the application installed
 // (it shows the text to the user), and the process ends with exit code 1.
 // Everything that can be survived is reported by return values instead.
-#include "core/KxEmptyFunctions.h"
+#include "core/object/KxEmptyFunctions.h"
 #include "platform/types.h"
 
 // Takes the message text and the user value installed with it.

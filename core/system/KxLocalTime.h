@@ -2,7 +2,7 @@
 // Calendar time: seconds since 1970-01-01 UTC, and its local date fields read
 // through one shared cache so that reading year, month, day, hour, minute and
 // second of one time converts it once.
-#include "core/KxTime.h"
+#include "core/system/KxTime.h"
 #include "platform/types.h"
 
 // The local date of the time last converted. One record for the whole

@@ -1,4 +1,4 @@
-#include "core/KxNetPlatform.h"
+#include "core/system/KxNetPlatform.h"
 
 KxNetPlatform* kxNetPlatform = nullptr;
 

@@ -1,8 +1,8 @@
-#include "core/KxNetTableSink.h"
+#include "core/system/KxNetTableSink.h"
 
 #include <new>
 
-#include "core/KxAllocatorSlots.h"
+#include "core/memory/KxAllocatorSlots.h"
 
 KxNetTableSink* KxNetTableSink::create() {
     // The sink has no record of its own, so kxDelete frees it through the

@@ -11,8 +11,8 @@
 //         face->release();   // the last release deletes the sink
 //     }
 // The count is plain, not atomic: a sink belongs to one thread.
-#include "core/KxNetPlatform.h"
-#include "core/KxObject.h"
+#include "core/system/KxNetPlatform.h"
+#include "core/object/KxObject.h"
 #include "platform/types.h"
 
 // The interface base: interface queries and reference counting. Objects that

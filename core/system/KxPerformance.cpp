@@ -1,8 +1,8 @@
-#include "core/KxPerformance.h"
+#include "core/system/KxPerformance.h"
 
 #include <atomic>
 
-#include "core/KxDefineClass.h"
+#include "core/object/KxDefineClass.h"
 #include "platform/os/Time.h"
 
 KX_DEFINE_CLASS(KxPerformanceTimer, KxObject, 0);

@@ -3,7 +3,7 @@
 // clock, KxPerformance in seconds of the performance counter, which keeps its
 // raw counts in a KxPerformanceCounter. Each timer belongs to one thread; its
 // fields are set by its first reset.
-#include "core/KxObject.h"
+#include "core/object/KxObject.h"
 #include "platform/types.h"
 
 // The current performance counter.

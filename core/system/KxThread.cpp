@@ -1,8 +1,8 @@
-#include "core/KxThread.h"
+#include "core/system/KxThread.h"
 
 #include <cstring>
 
-#include "core/KxDefineClass.h"
+#include "core/object/KxDefineClass.h"
 #include "platform/os/Thread.h"
 #include "platform/os/Waitable.h"
 

@@ -9,7 +9,7 @@
 // before those members go.
 #include <atomic>
 
-#include "core/KxObject.h"
+#include "core/object/KxObject.h"
 #include "platform/os/CriticalSection.h"
 #include "platform/types.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Calendar dates to KxTime.
-#include "core/KxTime.h"
+#include "core/system/KxTime.h"
 #include "platform/types.h"
 
 // The local date and time (month 1-12, day 1-31), taken as standard time

@@ -1,6 +1,6 @@
-#include "core/KxMultiByteScanner.h"
+#include "core/text/KxMultiByteScanner.h"
 
-#include "core/KxTextEncoding.h"
+#include "core/text/KxTextEncoding.h"
 
 void KxMultiByteScanner::setText(const char* text) { mKind = kxDetectEncoding(text, -1); }
 

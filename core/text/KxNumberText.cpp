@@ -1,4 +1,4 @@
-#include "core/KxNumberText.h"
+#include "core/text/KxNumberText.h"
 
 #include <charconv>
 #include <clocale>

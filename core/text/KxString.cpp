@@ -1,13 +1,13 @@
-#include "core/KxString.h"
+#include "core/text/KxString.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <utility>
 
-#include "core/KxAllocatorSlots.h"
-#include "core/KxDefaultAllocator.h"
-#include "core/KxStartupOrder.h"
+#include "core/memory/KxAllocatorSlots.h"
+#include "core/memory/KxDefaultAllocator.h"
+#include "core/system/KxStartupOrder.h"
 
 static_assert(sizeof(KxStringBuffer) == 8, "the characters follow the count and the length");
 static_assert(std::atomic<s32>::is_always_lock_free, "buffers are shared without locks");

@@ -1,6 +1,6 @@
-#include "physics/sCollisionParam.h"
+#include "physics/collision/sCollisionParam.h"
 
-#include "core/KxDefineClass.h"
+#include "core/object/KxDefineClass.h"
 
 KX_DEFINE_CLASS(sCollision::Param, KxObject, 0);
 

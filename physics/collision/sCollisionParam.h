@@ -2,9 +2,9 @@
 // sCollision::Param: what one collision query looks for and how it is tuned.
 // A parameter object is filled by its owner and only read while queries run,
 // so one object may serve queries on several threads at once.
-#include "core/KxObject.h"
-#include "core/KxVector.h"
-#include "physics/sCollision.h"
+#include "core/object/KxObject.h"
+#include "core/math/KxVector.h"
+#include "physics/collision/sCollision.h"
 #include "platform/types.h"
 
 class sCollision::Param : public KxObject {

@@ -1,7 +1,7 @@
 #pragma once
 // The 16-byte constants of the rigid-body solver, lanes x, y, z, w. Constants,
 // complete before any code runs.
-#include "core/KxVectorConstants.h"
+#include "core/math/KxVectorConstants.h"
 
 namespace nPhysics {
 

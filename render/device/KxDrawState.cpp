@@ -1,5 +1,5 @@
-#include "render/KxDrawState.h"
+#include "render/device/KxDrawState.h"
 
-#include "core/KxStartupOrder.h"
+#include "core/system/KxStartupOrder.h"
 
 KX_STARTUP_LOCKS nOs::CriticalSection kxDrawBufferMapLock;

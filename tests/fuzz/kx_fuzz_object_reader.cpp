@@ -5,8 +5,8 @@
 // written must read back. Every object the reads created is deleted after
 // each input. Corpus: the files that the serialiser tests write when
 // KX_FUZZ_CORPUS names a folder.
-#include "core/KxMemoryStream.h"
-#include "core/KxObjectSerializer.h"
+#include "core/io/KxMemoryStream.h"
+#include "core/serial/KxObjectSerializer.h"
 #include "core/support/SerializerClasses.h"
 #include "core/support/SerializerFiles.h"
 #include "core/support/TestStreams.h"

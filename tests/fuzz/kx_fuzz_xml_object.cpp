@@ -6,15 +6,15 @@
 // size; whatever was read is written out again. Objects made by the read
 // are tracked and deleted after each input (reading never deletes them).
 // The object table is small, so that ids past its end are easy to reach.
-#include "core/KxDefineClass.h"
-#include "core/KxMatrix44.h"
-#include "core/KxObjectSerializer.h"
-#include "core/KxOscillator.h"
-#include "core/KxPropertyList.h"
-#include "core/KxPropertyTypeHandler.h"
-#include "core/KxString.h"
-#include "core/KxTime.h"
-#include "core/KxVector.h"
+#include "core/object/KxDefineClass.h"
+#include "core/math/KxMatrix44.h"
+#include "core/serial/KxObjectSerializer.h"
+#include "core/math/KxOscillator.h"
+#include "core/property/KxPropertyList.h"
+#include "core/property/KxPropertyTypeHandler.h"
+#include "core/text/KxString.h"
+#include "core/system/KxTime.h"
+#include "core/math/KxVector.h"
 #include "core/support/TestStreams.h"
 #include "core/support/TrackedObjects.h"
 

@@ -3,11 +3,11 @@
 // handler reads every string it is handed, so bad pointers show up, and
 // decodes every element named after a property type as that type's value
 // and writes it out again.
-#include "core/KxProperty.h"
-#include "core/KxXmlHandler.h"
-#include "core/KxXmlReader.h"
-#include "core/KxXmlValueForm.h"
-#include "core/KxXmlWriter.h"
+#include "core/property/KxProperty.h"
+#include "core/serial/KxXmlHandler.h"
+#include "core/serial/KxXmlReader.h"
+#include "core/serial/KxXmlValueForm.h"
+#include "core/serial/KxXmlWriter.h"
 #include "core/support/TestStreams.h"
 
 #include <cstring>

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ClassTableLookup.h"
-#include "core/KxObject.h"
-#include "core/RecordingAllocator.h"
+#include "core/object/KxObject.h"
+#include "core/support/RecordingAllocator.h"
 #include "registry/KxAllocatorNameList.h"
 #include "registry/KxClassRegistry.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "ClassTableLookup.h"
-#include "core/KxAllocator.h"
-#include "core/KxDefaultAllocator.h"
-#include "core/KxDefineClass.h"
-#include "core/KxPropertyList.h"
+#include "core/memory/KxAllocator.h"
+#include "core/memory/KxDefaultAllocator.h"
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
 
 // A few classes of the upper layers, defined here as their own source files
 // will define them. None of them is linked into this test program otherwise.

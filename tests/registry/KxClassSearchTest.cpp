@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ClassTableLookup.h"
-#include "core/KxObject.h"
+#include "core/object/KxObject.h"
 #include "registry/KxClassRegistry.h"
 
 namespace {

@@ -6,17 +6,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/KxAllocator.h"
-#include "core/KxAllocatorSlots.h"
-#include "core/KxArray.h"
-#include "core/KxDTI.h"
-#include "core/KxDefaultAllocator.h"
-#include "core/KxPropertyList.h"
-#include "core/KxPropertyPool.h"
-#include "core/KxRegistry.h"
-#include "core/KxScalableHeaps.h"
-#include "core/KxString.h"
-#include "core/bitset_prop.h"
+#include "core/memory/KxAllocator.h"
+#include "core/memory/KxAllocatorSlots.h"
+#include "core/container/KxArray.h"
+#include "core/object/KxDTI.h"
+#include "core/memory/KxDefaultAllocator.h"
+#include "core/property/KxPropertyList.h"
+#include "core/property/KxPropertyPool.h"
+#include "core/io/KxRegistry.h"
+#include "core/memory/KxScalableHeaps.h"
+#include "core/text/KxString.h"
+#include "core/object/bitset_prop.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include "core/KxAllocator.h"
-#include "core/KxDefaultAllocator.h"
+#include "core/memory/KxAllocator.h"
+#include "core/memory/KxDefaultAllocator.h"
 
 // Watches the locks as the exit actions delete them. Every lock of the
 // program ends in pthread_mutex_destroy, so this program's own definition

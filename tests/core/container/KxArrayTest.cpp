@@ -1,12 +1,12 @@
-#include "core/KxArray.h"
+#include "core/container/KxArray.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "core/KxDefineClass.h"
-#include "core/KxPropertyList.h"
-#include "core/RecordingAllocator.h"
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
+#include "core/support/RecordingAllocator.h"
 
 namespace {
 

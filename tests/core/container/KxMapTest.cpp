@@ -1,4 +1,4 @@
-#include "core/KxMap.h"
+#include "core/container/KxMap.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/KxArray.h"
-#include "core/KxCrc32.h"
-#include "core/KxPropertyList.h"
-#include "core/RecordingAllocator.h"
+#include "core/container/KxArray.h"
+#include "core/math/KxCrc32.h"
+#include "core/property/KxPropertyList.h"
+#include "core/support/RecordingAllocator.h"
 
 namespace {
 

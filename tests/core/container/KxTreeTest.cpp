@@ -1,12 +1,12 @@
-#include "core/KxTree.h"
+#include "core/container/KxTree.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/KxDefineClass.h"
-#include "core/KxPropertyList.h"
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
 
 namespace {
 

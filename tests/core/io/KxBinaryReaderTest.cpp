@@ -1,12 +1,12 @@
-#include "core/KxBinaryReader.h"
+#include "core/io/KxBinaryReader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/KxMemoryStream.h"
-#include "core/KxVector.h"
+#include "core/io/KxMemoryStream.h"
+#include "core/math/KxVector.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "core/KxBinaryWriter.h"
+#include "core/io/KxBinaryWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "core/KxMemoryStream.h"
-#include "core/KxVector.h"
+#include "core/io/KxMemoryStream.h"
+#include "core/math/KxVector.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/KxCipherContext.h"
+#include "core/io/KxCipherContext.h"
 
 #include <gtest/gtest.h>
 

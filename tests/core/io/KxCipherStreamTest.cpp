@@ -1,11 +1,11 @@
-#include "core/KxCipherStream.h"
+#include "core/io/KxCipherStream.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "core/KxMemoryStream.h"
+#include "core/io/KxMemoryStream.h"
 
 namespace {
 

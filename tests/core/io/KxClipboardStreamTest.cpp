@@ -1,4 +1,4 @@
-#include "core/KxClipboardStream.h"
+#include "core/io/KxClipboardStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/KxFileInfo.h"
+#include "core/io/KxFileInfo.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "FileTestSupport.h"
-#include "core/KxPropertyList.h"
+#include "core/support/FileTestSupport.h"
+#include "core/property/KxPropertyList.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/KxFileStream.h"
+#include "core/io/KxFileStream.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "FileTestSupport.h"
-#include "core/KxFile.h"
+#include "core/support/FileTestSupport.h"
+#include "core/io/KxFile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/KxFileSystem.h"
+#include "core/io/KxFileSystem.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <ctime>
 #include <string>
 
-#include "FileTestSupport.h"
+#include "core/support/FileTestSupport.h"
 #include "platform/os/LastError.h"
 
 namespace {

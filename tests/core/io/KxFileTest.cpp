@@ -1,4 +1,4 @@
-#include "core/KxFile.h"
+#include "core/io/KxFile.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "FileTestSupport.h"
-#include "RecordingAllocator.h"
-#include "core/KxErrorReporter.h"
-#include "core/KxFileHooks.h"
+#include "core/support/FileTestSupport.h"
+#include "core/support/RecordingAllocator.h"
+#include "core/system/KxErrorReporter.h"
+#include "core/io/KxFileHooks.h"
 #include "platform/os/Alertable.h"
 #include "platform/os/LastError.h"
 

@@ -1,4 +1,4 @@
-#include "core/KxMemoryCachedStream.h"
+#include "core/io/KxMemoryCachedStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "core/KxMemoryStream.h"
+#include "core/io/KxMemoryStream.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "RecordingAllocator.h"
+#include "core/support/RecordingAllocator.h"
 
 TEST(KxMemoryStream, GrowsByDoublingWhenBuiltThroughItsRecord)
 {

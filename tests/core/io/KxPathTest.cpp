@@ -1,11 +1,11 @@
-#include "core/KxPath.h"
+#include "core/io/KxPath.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "FileTestSupport.h"
+#include "core/support/FileTestSupport.h"
 
 namespace {
 

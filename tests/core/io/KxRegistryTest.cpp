@@ -1,4 +1,4 @@
-#include "core/KxRegistry.h"
+#include "core/io/KxRegistry.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "FileTestSupport.h"
+#include "core/support/FileTestSupport.h"
 
 namespace {
 

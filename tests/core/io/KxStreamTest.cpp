@@ -1,11 +1,11 @@
-#include "core/KxStream.h"
+#include "core/io/KxStream.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "core/KxMemoryStream.h"
-#include "RecordingAllocator.h"
+#include "core/io/KxMemoryStream.h"
+#include "core/support/RecordingAllocator.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/KxCrc32.h"
+#include "core/math/KxCrc32.h"
 
 #include <gtest/gtest.h>
 

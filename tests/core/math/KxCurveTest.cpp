@@ -3,11 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include "core/KxCubicCurve.h"
-#include "core/KxEaseCurve.h"
-#include "core/KxHermiteCurve.h"
-#include "core/KxLogisticWave.h"
-#include "core/KxSinTable.h"
+#include "core/math/KxCubicCurve.h"
+#include "core/math/KxEaseCurve.h"
+#include "core/math/KxHermiteCurve.h"
+#include "core/math/KxLogisticWave.h"
+#include "core/math/KxSinTable.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "core/KxFCurve.h"
+#include "core/math/KxFCurve.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "RecordingAllocator.h"
-#include "core/KxPropertyList.h"
+#include "core/support/RecordingAllocator.h"
+#include "core/property/KxPropertyList.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "core/KxOscillator.h"
+#include "core/math/KxOscillator.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
-#include "core/KxSinTable.h"
+#include "core/math/KxSinTable.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/KxVectorConstants.h"
+#include "core/math/KxVectorConstants.h"
 
 #include <gtest/gtest.h>
 

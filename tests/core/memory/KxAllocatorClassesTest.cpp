@@ -4,13 +4,13 @@
 
 #include <cstring>
 
-#include "core/KxAllocator.h"
-#include "core/KxBlockAllocator.h"
-#include "core/KxDefaultAllocator.h"
-#include "core/KxExHeapAllocator.h"
-#include "core/KxHeapAllocator.h"
-#include "core/KxScalableAllocator.h"
-#include "core/KxVirtualAllocator.h"
+#include "core/memory/KxAllocator.h"
+#include "core/memory/KxBlockAllocator.h"
+#include "core/memory/KxDefaultAllocator.h"
+#include "core/memory/KxExHeapAllocator.h"
+#include "core/memory/KxHeapAllocator.h"
+#include "core/memory/KxScalableAllocator.h"
+#include "core/memory/KxVirtualAllocator.h"
 
 TEST(KxAllocatorClasses, AreCreatedThroughTheirRecordsAndRegisteredByInit) {
     struct Case {

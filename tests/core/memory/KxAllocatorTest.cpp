@@ -1,15 +1,15 @@
-#include "core/KxAllocator.h"
+#include "core/memory/KxAllocator.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "core/KxAllocatorSlots.h"
-#include "core/KxDefaultAllocator.h"
-#include "core/KxPropertyList.h"
-#include "core/FreshProcess.h"
-#include "core/RecordingAllocator.h"
+#include "core/memory/KxAllocatorSlots.h"
+#include "core/memory/KxDefaultAllocator.h"
+#include "core/property/KxPropertyList.h"
+#include "core/support/FreshProcess.h"
+#include "core/support/RecordingAllocator.h"
 #include "platform/os/Thread.h"
 
 TEST(KxAllocatorSlots, StartWithTheStaticDefaultAllocatorAndTenNames) {

@@ -1,4 +1,4 @@
-#include "core/KxBlockAllocator.h"
+#include "core/memory/KxBlockAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "core/KxPropertyList.h"
+#include "core/property/KxPropertyList.h"
 
 namespace {
 

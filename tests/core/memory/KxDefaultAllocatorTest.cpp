@@ -1,4 +1,4 @@
-#include "core/KxDefaultAllocator.h"
+#include "core/memory/KxDefaultAllocator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/KxExHeapAllocator.h"
+#include "core/memory/KxExHeapAllocator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/KxHeapAllocator.h"
+#include "core/memory/KxHeapAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "core/KxPropertyList.h"
+#include "core/property/KxPropertyList.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/KxScalableAllocator.h"
+#include "core/memory/KxScalableAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "core/ScalableHeapCheck.h"
+#include "core/support/ScalableHeapCheck.h"
 
 namespace {
 

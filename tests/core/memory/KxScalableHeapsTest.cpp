@@ -1,14 +1,14 @@
-#include "core/KxScalableHeaps.h"
+#include "core/memory/KxScalableHeaps.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "core/FreshProcess.h"
-#include "core/KxAllocatorSlots.h"
-#include "core/KxDefaultAllocator.h"
-#include "core/KxScalableAllocator.h"
+#include "core/support/FreshProcess.h"
+#include "core/memory/KxAllocatorSlots.h"
+#include "core/memory/KxDefaultAllocator.h"
+#include "core/memory/KxScalableAllocator.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/KxScalableAllocator.h"
-#include "core/ScalableHeapCheck.h"
+#include "core/memory/KxScalableAllocator.h"
+#include "core/support/ScalableHeapCheck.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/KxSystemMemory.h"
+#include "core/memory/KxSystemMemory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/KxVirtualAllocator.h"
+#include "core/memory/KxVirtualAllocator.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/KxDTI.h"
-#include "core/KxObject.h"
+#include "core/object/KxDTI.h"
+#include "core/object/KxObject.h"
 
 namespace {
 

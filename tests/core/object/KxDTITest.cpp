@@ -1,4 +1,4 @@
-#include "core/KxDTI.h"
+#include "core/object/KxDTI.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/KxObject.h"
+#include "core/object/KxObject.h"
 
 namespace {
 

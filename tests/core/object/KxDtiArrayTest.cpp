@@ -1,13 +1,13 @@
-#include "core/KxDtiArray.h"
+#include "core/object/KxDtiArray.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "RecordingAllocator.h"
-#include "core/KxPropertyList.h"
-#include "core/KxString.h"
-#include "core/KxTextEncoding.h"
+#include "core/support/RecordingAllocator.h"
+#include "core/property/KxPropertyList.h"
+#include "core/text/KxString.h"
+#include "core/text/KxTextEncoding.h"
 
 namespace {
 

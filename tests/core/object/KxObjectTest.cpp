@@ -1,9 +1,9 @@
-#include "core/KxObject.h"
+#include "core/object/KxObject.h"
 
 #include <gtest/gtest.h>
 
-#include "core/KxDefineClass.h"
-#include "core/RecordingAllocator.h"
+#include "core/object/KxDefineClass.h"
+#include "core/support/RecordingAllocator.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "core/KxDefineClass.h"
-#include "core/KxPropertyList.h"
-#include "core/bitset_prop.h"
-#include "core/builtin_object.h"
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
+#include "core/object/bitset_prop.h"
+#include "core/object/builtin_object.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "core/KxDefineClass.h"
-#include "core/KxProperty.h"
-#include "core/KxPropertyList.h"
-#include "core/KxVector.h"
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxProperty.h"
+#include "core/property/KxPropertyList.h"
+#include "core/math/KxVector.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "core/KxMatrix44.h"
-#include "core/KxObject.h"
-#include "core/KxProperty.h"
-#include "core/KxPropertyTypeHandler.h"
-#include "core/KxString.h"
-#include "core/KxVector.h"
+#include "core/math/KxMatrix44.h"
+#include "core/object/KxObject.h"
+#include "core/property/KxProperty.h"
+#include "core/property/KxPropertyTypeHandler.h"
+#include "core/text/KxString.h"
+#include "core/math/KxVector.h"
 
 namespace {
 

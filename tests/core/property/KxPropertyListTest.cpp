@@ -1,4 +1,4 @@
-#include "core/KxPropertyList.h"
+#include "core/property/KxPropertyList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "core/KxPropertyPool.h"
+#include "core/property/KxPropertyPool.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "core/KxPropertyList.h"
-#include "core/RecordingAllocator.h"
+#include "core/property/KxPropertyList.h"
+#include "core/support/RecordingAllocator.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "core/KxProperty.h"
+#include "core/property/KxProperty.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/KxPropertyTypeHandler.h"
+#include "core/property/KxPropertyTypeHandler.h"
 
 TEST(KxPropertyType, NamesAreCaseSensitive) {
     struct Case {

@@ -1,10 +1,10 @@
-#include "core/KxObjectSerializer.h"
+#include "core/serial/KxObjectSerializer.h"
 
 #include <gtest/gtest.h>
 
-#include "core/KxDefineClass.h"
-#include "core/KxObjectBinaryForm.h"
-#include "core/KxPropertyList.h"
+#include "core/object/KxDefineClass.h"
+#include "core/serial/KxObjectBinaryForm.h"
+#include "core/property/KxPropertyList.h"
 #include "core/support/SerializerClasses.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Sample object files of every value shape, written to disk and read back
 // from it. With KX_FUZZ_CORPUS naming a folder they stay there, as the
 // corpus of the object reader's fuzz target.
-#include "core/KxObjectSerializer.h"
+#include "core/serial/KxObjectSerializer.h"
 
 #include <gtest/gtest.h>
 

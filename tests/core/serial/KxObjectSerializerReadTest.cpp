@@ -1,12 +1,12 @@
-#include "core/KxObjectSerializer.h"
+#include "core/serial/KxObjectSerializer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "core/KxBinaryReader.h"
-#include "core/KxMemoryStream.h"
-#include "core/KxPropertyList.h"
+#include "core/io/KxBinaryReader.h"
+#include "core/io/KxMemoryStream.h"
+#include "core/property/KxPropertyList.h"
 #include "core/support/SerializerClasses.h"
 #include "core/support/SerializerFiles.h"
 

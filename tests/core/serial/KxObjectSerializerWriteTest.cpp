@@ -1,10 +1,10 @@
-#include "core/KxObjectSerializer.h"
+#include "core/serial/KxObjectSerializer.h"
 
 #include <gtest/gtest.h>
 
-#include "core/KxBinaryWriter.h"
-#include "core/KxDefineClass.h"
-#include "core/KxPropertyList.h"
+#include "core/io/KxBinaryWriter.h"
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
 #include "core/support/SerializerClasses.h"
 #include "core/support/SerializerFiles.h"
 #include "core/support/TestStreams.h"

@@ -1,9 +1,9 @@
-#include "core/KxXmlReader.h"
+#include "core/serial/KxXmlReader.h"
 
-#include "core/KxMemoryStream.h"
-#include "core/KxXmlHandler.h"
-#include "core/KxXmlWriter.h"
-#include "core/RecordingAllocator.h"
+#include "core/io/KxMemoryStream.h"
+#include "core/serial/KxXmlHandler.h"
+#include "core/serial/KxXmlWriter.h"
+#include "core/support/RecordingAllocator.h"
 #include "core/support/TestStreams.h"
 
 #include <gtest/gtest.h>

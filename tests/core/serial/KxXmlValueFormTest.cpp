@@ -1,10 +1,10 @@
-#include "core/KxXmlValueForm.h"
+#include "core/serial/KxXmlValueForm.h"
 
-#include "core/KxProperty.h"
-#include "core/KxRect3d.h"
-#include "core/KxXmlHandler.h"
-#include "core/KxXmlReader.h"
-#include "core/KxXmlWriter.h"
+#include "core/property/KxProperty.h"
+#include "core/math/KxRect3d.h"
+#include "core/serial/KxXmlHandler.h"
+#include "core/serial/KxXmlReader.h"
+#include "core/serial/KxXmlWriter.h"
 #include "core/support/CommaLocale.h"
 #include "core/support/TestStreams.h"
 

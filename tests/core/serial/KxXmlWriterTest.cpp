@@ -1,6 +1,6 @@
-#include "core/KxXmlWriter.h"
+#include "core/serial/KxXmlWriter.h"
 
-#include "core/RecordingAllocator.h"
+#include "core/support/RecordingAllocator.h"
 #include "core/support/TestStreams.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "core/KxFileSystem.h"
+#include "core/io/KxFileSystem.h"
 #include "platform/ScratchDir.h"
 #include "platform/fs/FileOps.h"
 #include "platform/fs/HostPath.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Test helpers: an allocator that records what it is asked for, and scoped
 // overrides of an allocator slot and of a record's slot.
-#include "core/KxAllocatorSlots.h"
-#include "core/KxDefaultAllocator.h"
+#include "core/memory/KxAllocatorSlots.h"
+#include "core/memory/KxDefaultAllocator.h"
 
 class cRecordingAllocator : public KxAllocator {
 public:

@@ -5,7 +5,7 @@
 // finds. Call it only while no other thread uses the heap.
 #include <gtest/gtest.h>
 
-#include "core/KxScalableAllocator.h"
+#include "core/memory/KxScalableAllocator.h"
 
 struct cScalableHeapCensus {
     u32 mPages = 0;

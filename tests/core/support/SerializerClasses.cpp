@@ -1,8 +1,8 @@
 #include "core/support/SerializerClasses.h"
 
-#include "core/KxDefineClass.h"
+#include "core/object/KxDefineClass.h"
 #include "core/support/TrackedObjects.h"
-#include "core/KxPropertyList.h"
+#include "core/property/KxPropertyList.h"
 
 #define SER_DEFINE_CLASS(Class, Parent, flags) \
     KX_DEFINE_CLASS_RECORD(Class, #Class, Parent, flags, &trackedCreate<Class>)

@@ -3,13 +3,13 @@
 // records are tracked, so a test can see what a read created and delete what
 // it left behind (deleteTrackedObjects); none of them owns the objects its
 // pointers hold.
-#include "core/KxObject.h"
-#include "core/KxOscillator.h"
-#include "core/KxProperty.h"
-#include "core/KxPropertyTypeHandler.h"
-#include "core/KxString.h"
-#include "core/KxVector.h"
-#include "core/KxMatrix44.h"
+#include "core/object/KxObject.h"
+#include "core/math/KxOscillator.h"
+#include "core/property/KxProperty.h"
+#include "core/property/KxPropertyTypeHandler.h"
+#include "core/text/KxString.h"
+#include "core/math/KxVector.h"
+#include "core/math/KxMatrix44.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Writing and reading object files in memory for the serialiser tests, and
 // a builder of files byte by byte for the cases a writer never produces.
-#include "core/KxMemoryStream.h"
-#include "core/KxObjectSerializer.h"
+#include "core/io/KxMemoryStream.h"
+#include "core/serial/KxObjectSerializer.h"
 #include "platform/types.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 // Streams over a std::string for tests: a source that hands out at most
 // chunk bytes per read, and a sink that records every write and can refuse
 // bytes past a limit.
-#include "core/KxStream.h"
+#include "core/io/KxStream.h"
 
 #include <algorithm>
 #include <cstring>

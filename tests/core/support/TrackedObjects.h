@@ -4,7 +4,7 @@
 // destructors call untrack.
 #include <set>
 
-#include "core/KxDefineClass.h"
+#include "core/object/KxDefineClass.h"
 
 inline std::set<KxObject*>& trackedObjects() {
     static std::set<KxObject*> objects;

@@ -1,4 +1,4 @@
-#include "core/KxErrorReporter.h"
+#include "core/system/KxErrorReporter.h"
 
 #include <gtest/gtest.h>
 

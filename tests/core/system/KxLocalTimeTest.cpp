@@ -1,4 +1,4 @@
-#include "core/KxLocalTime.h"
+#include "core/system/KxLocalTime.h"
 
 #include <gtest/gtest.h>
 

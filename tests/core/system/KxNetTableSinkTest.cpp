@@ -1,8 +1,8 @@
-#include "core/KxNetTableSink.h"
+#include "core/system/KxNetTableSink.h"
 
 #include <gtest/gtest.h>
 
-#include "RecordingAllocator.h"
+#include "core/support/RecordingAllocator.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/KxPerformance.h"
+#include "core/system/KxPerformance.h"
 
 #include <gtest/gtest.h>
 

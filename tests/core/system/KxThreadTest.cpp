@@ -1,4 +1,4 @@
-#include "core/KxThread.h"
+#include "core/system/KxThread.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/KxTimeFromDate.h"
+#include "core/system/KxTimeFromDate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/KxMultiByteScanner.h"
+#include "core/text/KxMultiByteScanner.h"
 
 #include <gtest/gtest.h>
 

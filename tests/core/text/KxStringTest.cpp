@@ -1,4 +1,4 @@
-#include "core/KxString.h"
+#include "core/text/KxString.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/RecordingAllocator.h"
+#include "core/support/RecordingAllocator.h"
 
 namespace {
 

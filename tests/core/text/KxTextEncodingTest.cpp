@@ -1,6 +1,6 @@
-#include "core/KxTextEncoding.h"
+#include "core/text/KxTextEncoding.h"
 
-#include "core/KxSjisTable.h"
+#include "core/text/KxSjisTable.h"
 
 #include <gtest/gtest.h>
 

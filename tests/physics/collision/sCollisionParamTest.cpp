@@ -1,4 +1,4 @@
-#include "physics/sCollisionParam.h"
+#include "physics/collision/sCollisionParam.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "physics/nPhysicsVectorConstants.h"
+#include "physics/rigid/nPhysicsVectorConstants.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/KxDrawState.h"
+#include "render/device/KxDrawState.h"
 
 #include <gtest/gtest.h>
 

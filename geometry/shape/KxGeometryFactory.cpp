@@ -16,6 +16,7 @@ constexpr KxVector3 ORIGIN{0.0f, 0.0f, 0.0f, 0.0f};
 constexpr KxVector3 UP{0.0f, 1.0f, 0.0f, 0.0f};
 constexpr KxVector3 UP_100{0.0f, 100.0f, 0.0f, 0.0f};
 constexpr KxVector3 RIGHT_100{100.0f, 0.0f, 0.0f, 0.0f};
+constexpr KxVector3 CUBE_100{100.0f, 100.0f, 100.0f, 0.0f};
 
 // A T from its record, filled with its default value; null without memory.
 template <class T, class Fill>
@@ -44,9 +45,9 @@ KxGeometry* KxGeometry::createByType(u32 type) {
         case KX_GEOM_CAPSULE:
             return make<KxGeomCapsule>([](KxGeomCapsule& s) { s.mCapsule = {ORIGIN, UP_100, 100.0f}; });
         case KX_GEOM_AABB:
-            return make<KxGeomAABB>([](KxGeomAABB& s) { s.mAABB = {{-100.0f, -100.0f, -100.0f, 0.0f}, {100.0f, 100.0f, 100.0f, 0.0f}}; });
+            return make<KxGeomAABB>([](KxGeomAABB& s) { s.mAABB = {-CUBE_100, CUBE_100}; });
         case KX_GEOM_OBB:
-            return make<KxGeomOBB>([](KxGeomOBB& s) { s.mOBB = {KxMatrix44::identity(), {100.0f, 100.0f, 100.0f, 0.0f}}; });
+            return make<KxGeomOBB>([](KxGeomOBB& s) { s.mOBB = {KxMatrix44::identity(), CUBE_100}; });
         case KX_GEOM_CYLINDER:
             return make<KxGeomCylinder>([](KxGeomCylinder& s) { s.mCylinder = {ORIGIN, UP_100, 100.0f}; });
         case KX_GEOM_TRIANGLE:

@@ -1,11 +1,8 @@
 #include "geometry/shape/KxGeomCapsule.h"
 
-#include <cmath>
-
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
-#include "geometry/shape/KxGeomValueIo.h"
-#include "geometry/shape/KxMatrixOps.h"
+#include "geometry/shape/KxAxisValue.h"
 #include "geometry/shape/KxShapeBounds.h"
 
 KX_DEFINE_CLASS(KxGeomCapsule, KxGeomConvex, 0);
@@ -20,13 +17,11 @@ void KxGeomCapsule::buildPropertyList(KxPropertyList& list) {
 }
 
 void KxGeomCapsule::read(KxBinaryReader& reader) {
-    kxReadInterleaved(reader, {&mCapsule.p0, &mCapsule.p1});
-    mCapsule.r = reader.readF32();
+    kxReadAxisValue(reader, mCapsule);
 }
 
 void KxGeomCapsule::write(KxBinaryWriter& writer) const {
-    kxWriteInterleaved(writer, {&mCapsule.p0, &mCapsule.p1});
-    writer.writeF32(mCapsule.r);
+    kxWriteAxisValue(writer, mCapsule);
 }
 
 void KxGeomCapsule::getAABB(KxAABB& box) const {
@@ -39,15 +34,13 @@ void KxGeomCapsule::getBoundingSphere(KxSphere& sphere) const {
 
 void KxGeomCapsule::transform(const KxGeometry& source, const KxMatrix44& matrix) {
     if (const KxGeomCapsule* from = kxGeomAs<KxGeomCapsule>(source)) {
-        const KxCapsule value = from->mCapsule;
-        mCapsule = {kxTransformPoint(value.p0, matrix), kxTransformPoint(value.p1, matrix),
-                    value.r * std::sqrt(kxLargestAxisLengthSq(matrix))};
+        mCapsule = kxMovedAxisValue(from->mCapsule, matrix);
     }
 }
 
 void KxGeomCapsule::set(const KxGeometry& source) {
     if (const KxGeomCapsule* from = kxGeomAs<KxGeomCapsule>(source)) {
-        mCapsule = {kxClearW(from->mCapsule.p0), kxClearW(from->mCapsule.p1), from->mCapsule.r};
+        mCapsule = kxCopiedAxisValue(from->mCapsule);
     }
 }
 
@@ -57,17 +50,16 @@ KxVector3& KxGeomCapsule::getSupportNoMargin(KxVector3& out, const KxVector3& d)
 }
 
 KxVector3& KxGeomCapsule::getCenter(KxVector3& out) const {
-    out = (mCapsule.p0 + mCapsule.p1) * 0.5f;
+    out = kxAxisMidpoint(mCapsule);
     return out;
 }
 
 void KxGeomCapsule::scale(f32 factor) {
-    mCapsule = {mCapsule.p0 * factor, mCapsule.p1 * factor, mCapsule.r * factor};
+    mCapsule = kxScaledAxisValue(mCapsule, factor);
 }
 
 void KxGeomCapsule::translate(const KxVector3& offset) {
-    mCapsule.p0 = mCapsule.p0 + offset;
-    mCapsule.p1 = mCapsule.p1 + offset;
+    mCapsule = kxTranslatedAxisValue(mCapsule, offset);
 }
 
 void KxGeomLineSweptSphere::buildCapsulePropertyList(KxPropertyList& list) {

@@ -1,11 +1,8 @@
 #include "geometry/shape/KxGeomCylinder.h"
 
-#include <cmath>
-
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
-#include "geometry/shape/KxGeomValueIo.h"
-#include "geometry/shape/KxMatrixOps.h"
+#include "geometry/shape/KxAxisValue.h"
 #include "geometry/shape/KxShapeBounds.h"
 
 KX_DEFINE_CLASS(KxGeomCylinder, KxGeomConvex, 0);
@@ -16,13 +13,11 @@ void KxGeomCylinder::buildPropertyList(KxPropertyList& list) {
 }
 
 void KxGeomCylinder::read(KxBinaryReader& reader) {
-    kxReadInterleaved(reader, {&mCylinder.p0, &mCylinder.p1});
-    mCylinder.r = reader.readF32();
+    kxReadAxisValue(reader, mCylinder);
 }
 
 void KxGeomCylinder::write(KxBinaryWriter& writer) const {
-    kxWriteInterleaved(writer, {&mCylinder.p0, &mCylinder.p1});
-    writer.writeF32(mCylinder.r);
+    kxWriteAxisValue(writer, mCylinder);
 }
 
 void KxGeomCylinder::getAABB(KxAABB& box) const {
@@ -35,15 +30,13 @@ void KxGeomCylinder::getBoundingSphere(KxSphere& sphere) const {
 
 void KxGeomCylinder::transform(const KxGeometry& source, const KxMatrix44& matrix) {
     if (const KxGeomCylinder* from = kxGeomAs<KxGeomCylinder>(source)) {
-        const KxCylinder value = from->mCylinder;
-        mCylinder = {kxTransformPoint(value.p0, matrix), kxTransformPoint(value.p1, matrix),
-                     value.r * std::sqrt(kxLargestAxisLengthSq(matrix))};
+        mCylinder = kxMovedAxisValue(from->mCylinder, matrix);
     }
 }
 
 void KxGeomCylinder::set(const KxGeometry& source) {
     if (const KxGeomCylinder* from = kxGeomAs<KxGeomCylinder>(source)) {
-        mCylinder = {kxClearW(from->mCylinder.p0), kxClearW(from->mCylinder.p1), from->mCylinder.r};
+        mCylinder = kxCopiedAxisValue(from->mCylinder);
     }
 }
 
@@ -57,15 +50,14 @@ KxVector3& KxGeomCylinder::getSupportNoMargin(KxVector3& out, const KxVector3& d
 }
 
 KxVector3& KxGeomCylinder::getCenter(KxVector3& out) const {
-    out = (mCylinder.p0 + mCylinder.p1) * 0.5f;
+    out = kxAxisMidpoint(mCylinder);
     return out;
 }
 
 void KxGeomCylinder::scale(f32 factor) {
-    mCylinder = {mCylinder.p0 * factor, mCylinder.p1 * factor, mCylinder.r * factor};
+    mCylinder = kxScaledAxisValue(mCylinder, factor);
 }
 
 void KxGeomCylinder::translate(const KxVector3& offset) {
-    mCylinder.p0 = mCylinder.p0 + offset;
-    mCylinder.p1 = mCylinder.p1 + offset;
+    mCylinder = kxTranslatedAxisValue(mCylinder, offset);
 }

@@ -57,17 +57,13 @@ void KxGeomRayY::buildPropertyList(KxPropertyList& list) {
 }
 
 void KxGeomRayY::read(KxBinaryReader& reader) {
-    mRayY.from.x = reader.readF32();
-    mRayY.from.y = reader.readF32();
-    mRayY.from.z = reader.readF32();
+    kxReadFloat3(reader, mRayY.from);
     mRayY.dir = reader.readF32();
     mRayY.dir = reader.readF32();
 }
 
 void KxGeomRayY::write(KxBinaryWriter& writer) const {
-    writer.writeF32(mRayY.from.x);
-    writer.writeF32(mRayY.from.y);
-    writer.writeF32(mRayY.from.z);
+    kxWriteFloat3(writer, mRayY.from);
     writer.writeF32(mRayY.dir);
     writer.writeF32(mRayY.dir);
 }

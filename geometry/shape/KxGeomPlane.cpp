@@ -1,9 +1,8 @@
 #include "geometry/shape/KxGeomPlane.h"
 
 #include "core/object/KxDefineClass.h"
-#include "core/io/KxBinaryReader.h"
-#include "core/io/KxBinaryWriter.h"
 #include "core/property/KxPropertyList.h"
+#include "geometry/shape/KxGeomValueIo.h"
 
 KX_DEFINE_CLASS(KxGeomPlane, KxGeometry, 0);
 KX_DEFINE_CLASS(KxGeomPlaneXZ, KxGeometry, 0);
@@ -14,16 +13,12 @@ void KxGeomPlane::buildPropertyList(KxPropertyList& list) {
 }
 
 void KxGeomPlane::read(KxBinaryReader& reader) {
-    mPlane.normal.x = reader.readF32();
-    mPlane.normal.y = reader.readF32();
-    mPlane.normal.z = reader.readF32();
+    kxReadFloat3(reader, mPlane.normal);
     mPlane.dist = reader.readF32();
 }
 
 void KxGeomPlane::write(KxBinaryWriter& writer) const {
-    writer.writeF32(mPlane.normal.x);
-    writer.writeF32(mPlane.normal.y);
-    writer.writeF32(mPlane.normal.z);
+    kxWriteFloat3(writer, mPlane.normal);
     writer.writeF32(mPlane.dist);
 }
 

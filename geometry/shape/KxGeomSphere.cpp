@@ -17,16 +17,12 @@ void KxGeomSphere::buildPropertyList(KxPropertyList& list) {
 }
 
 void KxGeomSphere::read(KxBinaryReader& reader) {
-    mSphere.pos.x = reader.readF32();
-    mSphere.pos.y = reader.readF32();
-    mSphere.pos.z = reader.readF32();
+    kxReadFloat3(reader, mSphere.pos);
     mSphere.r = reader.readF32();
 }
 
 void KxGeomSphere::write(KxBinaryWriter& writer) const {
-    writer.writeF32(mSphere.pos.x);
-    writer.writeF32(mSphere.pos.y);
-    writer.writeF32(mSphere.pos.z);
+    kxWriteFloat3(writer, mSphere.pos);
     writer.writeF32(mSphere.r);
 }
 

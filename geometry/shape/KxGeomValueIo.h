@@ -30,3 +30,15 @@ void kxWriteInterleaved(KxBinaryWriter& writer, const KxVector3* const (&vectors
         }
     }
 }
+
+inline void kxReadFloat3(KxBinaryReader& reader, KxFloat3& v) {
+    v.x = reader.readF32();
+    v.y = reader.readF32();
+    v.z = reader.readF32();
+}
+
+inline void kxWriteFloat3(KxBinaryWriter& writer, const KxFloat3& v) {
+    writer.writeF32(v.x);
+    writer.writeF32(v.y);
+    writer.writeF32(v.z);
+}

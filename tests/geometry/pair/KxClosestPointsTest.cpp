@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <random>
 
 #include "geometry/support/GeometryTestSupport.h"
 
@@ -212,6 +213,45 @@ TEST(KxClosestPoints, DegenerateInputStaysFinite) {
                 EXPECT_FLOAT_EQ((q - p).dot(q - p), KxCollision::getContactRayPoint(deadRay, q, nullptr));
             }
         }
+    }
+}
+
+// Random segments (nearly parallel and short ones among them): the reported
+// parameters lie on the segments, the result is the distance of the points
+// they name, and no sampled pair of points is nearer.
+TEST(KxClosestPoints, SegmentPairsAgreeWithSampledDistances) {
+    std::mt19937 random(29);
+    std::uniform_real_distribution<f32> coordinate(-3.0f, 3.0f);
+    const auto point = [&] { return vec(coordinate(random), coordinate(random), coordinate(random)); };
+    for (int round = 0; round < 400; ++round) {
+        const KxVector3 a0 = point();
+        const KxVector3 a1 = round % 5 == 0 ? a0 + vec(0, 1e-5f, 0) : point();
+        const KxVector3 b0 = point();
+        // Every fourth pair runs nearly parallel.
+        const KxVector3 b1 = round % 4 == 0 ? b0 + (a1 - a0) * 0.7f + vec(0, 0, 1e-3f) : point();
+        f32 sA = NAN, sB = NAN;
+        const f32 d = KxCollision::getContactSegmentSegment({a0, a1}, {b0, b1}, &sA, &sB, EPS);
+        const f32 lengthA = (a1 - a0).length(), lengthB = (b1 - b0).length();
+        ASSERT_TRUE(std::isfinite(d) && std::isfinite(sA) && std::isfinite(sB)) << round;
+        EXPECT_GE(sA, 0.0f);
+        EXPECT_LE(sA, lengthA * 1.0001f);
+        EXPECT_GE(sB, 0.0f);
+        EXPECT_LE(sB, lengthB * 1.0001f);
+        const KxVector3 uA = (a1 - a0).normalized(), uB = (b1 - b0).normalized();
+        const KxVector3 pa = lengthA * lengthA < KX_GEOM_EPSILON ? a0 : a0 + uA * sA;
+        const KxVector3 pb = b0 + uB * sB;
+        EXPECT_NEAR((pa - pb).dot(pa - pb), d, 1e-4f) << round;
+        f32 nearest = FLT_MAX;
+        for (int i = 0; i <= 40; ++i) {
+            for (int j = 0; j <= 40; ++j) {
+                const KxVector3 p = a0 + (a1 - a0) * (i / 40.0f), q = b0 + (b1 - b0) * (j / 40.0f);
+                nearest = std::fmin(nearest, (p - q).dot(p - q));
+            }
+        }
+        // Nearly parallel pairs take the parallel rule, which treats them as
+        // exactly parallel: their answer is only as close as the angle allows.
+        const f32 slack = round % 4 == 0 ? 2e-3f * (1.0f + nearest) : 1e-4f;
+        EXPECT_LE(d, nearest + slack) << round;
     }
 }
 

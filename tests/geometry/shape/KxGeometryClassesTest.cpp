@@ -118,6 +118,12 @@ TEST(KxGeometryClasses, DefaultValuesInDetail) {
     ASSERT_NE(nullptr, planeXZ);
     EXPECT_EQ(20u, planeXZ->mType);
     delete planeXZ;
+    KxGeomTriangle* recordTriangle = kxNew<KxGeomTriangle>();
+    ASSERT_NE(nullptr, recordTriangle);
+    EXPECT_EQ(11u, recordTriangle->mType);
+    EXPECT_EQ(0.04f, recordTriangle->getMargin());
+    EXPECT_EQ(0.0f, recordTriangle->mTriangle.p2.w);
+    delete recordTriangle;
 }
 
 std::vector<std::string> entries(KxGeometry& shape) {

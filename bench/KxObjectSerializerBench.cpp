@@ -252,6 +252,10 @@ void BM_StdStringShort(benchmark::State& state) {
 
 void BM_KxStringShort(benchmark::State& state) {
     setUpHeaps();
+    // A string heap in use: a live buffer keeps the page from going back to
+    // the region at every free.
+    static const KxString kept("in use");
+    benchmark::DoNotOptimize(kept.buffer());
     const char* text = "item01234";
     for (auto _ : state) {
         benchmark::DoNotOptimize(text);

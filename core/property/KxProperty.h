@@ -509,6 +509,12 @@ struct KxProperty {
     // The element under the layout's rules, into `out` (layoutSize bytes), and back.
     void readLayout(Layout layout, void* out) const;
     void writeLayout(Layout layout, const void* in);
+    // Field form: `count` elements from the current one on, from `count`
+    // consecutive layout images at `in`, as writeLayout would store them one
+    // by one (in one copy where the layout copies whole elements). False,
+    // with nothing stored, for an accessor or when the field does not hold
+    // that many elements from the current one.
+    bool writeFieldElements(Layout layout, const void* in, u32 count);
 
 private:
     template <Layout L, class Value>

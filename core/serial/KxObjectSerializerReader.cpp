@@ -36,6 +36,7 @@ constexpr u32 kBlockAlignment = 16;
 constexpr u32 kMaxClassTableSize = 16 * 1024 * 1024;
 constexpr u32 kFirstTableStep = 4096;
 constexpr u32 kLargestFixedValue = 160;
+constexpr u32 kBulkBytes = 1024;  // holds at least one element of every fixed form
 
 u32 load32(const u8* p) {
     u32 value;
@@ -308,9 +309,43 @@ void KxObjectSerializer::readAccessorProperty(KxBoundedReader& in, KxProperty& d
     readElements(in, descriptor, stored, count, capacity, depth);
 }
 
+namespace {
+
+// Whether elements of a field of this type are stored exactly as read
+// through the type's layout, so that a run of them can be read at once.
+bool readsInBulk(const KxProperty& descriptor, const Form& form) {
+    const u16 type = descriptor.getType();
+    return form.mShape == Shape::FIXED && !descriptor.isAccessor() && type != KX_PROP_TYPE_BOOL &&
+           type != KX_PROP_TYPE_MATRIX33 && type != KX_PROP_TYPE_OSCILLATOR;
+}
+
+// Reads `kept` elements of a fixed-form field a buffer at a time; an
+// element is stored only once the bytes of its run have all been read.
+void readFieldRun(KxBoundedReader& in, KxProperty& descriptor, const Form& form, u32 kept) {
+    alignas(16) u8 run[kBulkBytes];
+    const u32 perRun = kBulkBytes / form.mSize;
+    for (u32 done = 0; done < kept;) {
+        const u32 elements = kept - done < perRun ? kept - done : perRun;
+        if (!in.read(run, elements * form.mSize)) {
+            return;
+        }
+        descriptor.mIndex = done;
+        descriptor.writeFieldElements(form.mLayout, run, elements);
+        done += elements;
+    }
+}
+
+}  // namespace
+
 void KxObjectSerializer::readElements(KxBoundedReader& in, KxProperty& descriptor, const ClassProperty& stored,
                                       u32 count, u32 capacity, u32 depth) {
     const u32 kept = count < capacity ? count : capacity;
+    const Form form = formOf(descriptor.getType());
+    if (readsInBulk(descriptor, form)) {
+        readFieldRun(in, descriptor, form, kept);
+        skipElements(in, stored, count - kept);
+        return;
+    }
     for (u32 e = 0; e < kept && !in.hasFailed(); ++e) {
         descriptor.mIndex = e;
         readElement(in, descriptor, stored, depth);
@@ -441,6 +476,9 @@ void KxObjectSerializer::readCustomElement(KxBoundedReader& in, KxProperty& desc
 }
 
 void KxObjectSerializer::skipElements(KxBoundedReader& in, const ClassProperty& stored, u32 count) {
+    if (count == 0) {
+        return;
+    }
     const Form form = formOf(storedType(stored.mTypeWord));
     switch (form.mShape) {
         case Shape::FIXED:

@@ -6,9 +6,8 @@ KxBoundedReader::KxBoundedReader(KxBinaryReader& reader, u64 available) : mReade
 
 bool KxBoundedReader::read(void* out, u32 size) {
     if (!mFailed && size <= remaining()) {
-        if (const u8* buffered = mReader.takeBuffered(size)) {
+        if (const u8* buffered = takeBuffered(size)) {
             std::memcpy(out, buffered, size);
-            mPosition += size;
             return true;
         }
         // A stream may deliver less than asked before its end.
@@ -33,7 +32,7 @@ u8 KxBoundedReader::readU8() {
     return value;
 }
 
-u32 KxBoundedReader::readU32() {
+u32 KxBoundedReader::readU32Slowly() {
     u8 bytes[4];
     read(bytes, sizeof(bytes));
     return u32{bytes[0]} | u32{bytes[1]} << 8 | u32{bytes[2]} << 16 | u32{bytes[3]} << 24;

@@ -224,9 +224,11 @@ void KxObjectSerializer::setAllowedClasses(const KxDTI* const* bases, u32 count)
 }
 
 bool KxObjectSerializer::mayCreate(const KxDTI* record, const KxDTI* expected) const {
-    if (record == nullptr || record->isAbstract() || kxIsSerializedClassRefused(record)) {
-        return false;
-    }
+    return record != nullptr && !record->isAbstract() && !kxIsSerializedClassRefused(record) &&
+           fitsPolicy(record, expected);
+}
+
+bool KxObjectSerializer::fitsPolicy(const KxDTI* record, const KxDTI* expected) const {
     if (expected != nullptr && !derivesFrom(record, expected)) {
         return false;
     }

@@ -208,8 +208,11 @@ private:
         u32 mId;
         u32 mPropertyCount;
         ClassProperty* mpProperties;
+        bool mCreatable;  // reading: a record that is neither abstract nor refused
     };
 
+    // mayCreate for a record already known to be neither abstract nor refused.
+    bool fitsPolicy(const KxDTI* record, const KxDTI* expected) const;
     bool reserveEntries(s32 needed);
     // Empties the object table for a new numbering; the memory stays.
     void restartObjectTable();

@@ -182,8 +182,10 @@ bool KxObjectSerializer::parseClassTable(const u8* table, u32 classCount, u32 ta
         const u64 offset = load64(table + u64{i} * CLASS_OFFSET_SIZE);
         const u8* stored = table + offset;
         ClassEntry& entry = entries[i];
-        entry = {KxDTI::findById(load32(stored)), load32(stored), load32(stored + 8) & CLASS_PROPERTY_COUNT_MASK,
-                 properties};
+        KxDTI* record = KxDTI::findById(load32(stored));
+        // Whether the class may be created at all is asked once per class, not per object.
+        const bool creatable = !record->isAbstract() && !kxIsSerializedClassRefused(record);
+        entry = {record, load32(stored), load32(stored + 8) & CLASS_PROPERTY_COUNT_MASK, properties, creatable};
         for (u32 p = 0; p < entry.mPropertyCount; ++p) {
             const u8* property = stored + CLASS_ENTRY_SIZE + u64{p} * CLASS_PROPERTY_SIZE;
             properties[p] = {names + load64(property), 0, load32(property + 8)};
@@ -220,7 +222,8 @@ KxObject* KxObjectSerializer::takeObject(u32 tag, KxObject* given, const KxDTI* 
     if (index >= static_cast<u32>(mCapacity) || tagClass(tag) >= mClassCount) {
         return nullptr;
     }
-    KxDTI* record = mpClasses[tagClass(tag)]->mpRecord;
+    const ClassEntry& entry = *mpClasses[tagClass(tag)];
+    KxDTI* record = entry.mpRecord;
     KxObject* existing = objectAt(static_cast<s32>(index));
     KxObject* object = nullptr;
     if (given != nullptr && (tagHasBody(tag) || existing == nullptr)) {
@@ -229,7 +232,7 @@ KxObject* KxObjectSerializer::takeObject(u32 tag, KxObject* given, const KxDTI* 
         // A reference to an object already read: shared, when it is of the kind wanted here.
         const bool fits = existing->isKindOf(record) && (expected == nullptr || existing->isKindOf(expected));
         return fits ? existing : nullptr;
-    } else if (mayCreate(record, expected)) {
+    } else if (entry.mCreatable && fitsPolicy(record, expected)) {
         object = record->newInstance();
     }
     if (object != nullptr) {
@@ -319,9 +322,18 @@ bool readsInBulk(const KxProperty& descriptor, const Form& form) {
            type != KX_PROP_TYPE_MATRIX33 && type != KX_PROP_TYPE_OSCILLATOR;
 }
 
-// Reads `kept` elements of a fixed-form field a buffer at a time; an
-// element is stored only once the bytes of its run have all been read.
+// Reads `kept` elements of a fixed-form field: straight from the reader's
+// buffer when it holds them, else a run at a time through a buffer of its
+// own. An element is stored only once the bytes of its run are all read.
 void readFieldRun(KxBoundedReader& in, KxProperty& descriptor, const Form& form, u32 kept) {
+    if (kept == 0) {
+        return;
+    }
+    const u64 size = u64{kept} * form.mSize;
+    if (const u8* bytes = size <= kBulkBytes ? in.takeBuffered(static_cast<u32>(size)) : nullptr) {
+        descriptor.writeFieldElements(form.mLayout, bytes, kept);
+        return;
+    }
     alignas(16) u8 run[kBulkBytes];
     const u32 perRun = kBulkBytes / form.mSize;
     for (u32 done = 0; done < kept;) {

@@ -190,7 +190,7 @@ bool KxObjectSerializer::addClassEntry(u32 id, const KxPropertyList& list) {
     if (entry == nullptr) {
         return false;
     }
-    *entry = {nullptr, id, count, reinterpret_cast<ClassProperty*>(entry + 1)};
+    *entry = {nullptr, id, count, reinterpret_cast<ClassProperty*>(entry + 1), false};
     u32 i = 0;
     for (const KxProperty* d = list.first(); d != nullptr; d = d->mNext) {
         if (!isSelected(*d, mMode)) {

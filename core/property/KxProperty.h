@@ -348,6 +348,8 @@ struct KxProperty {
     // "string": a field slot is assigned with reference counting; a setter
     // receives the KxString itself (its parameter must be a KxString).
     void setString(const KxString& value);
+    // The same, handing the buffer over to a field instead of sharing it.
+    void setString(KxString&& value);
     // "cstring": a setter receives the characters. Field-form "cstring" values
     // are read-only text pointers and are left alone.
     void setCString(const KxString& value);

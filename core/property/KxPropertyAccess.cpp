@@ -132,6 +132,12 @@ void KxProperty::readLayout(Layout layout, void* out) const {
 
 void KxProperty::writeLayout(Layout layout, const void* in) {
     const LayoutInfo& info = kLayouts[layout];
+    if (!isAccessor() && copiesWhole(info)) {
+        if (u8* field = fieldElement(info.mSize)) {
+            std::memcpy(field, in, info.mSize);
+        }
+        return;
+    }
     if (isAccessor()) {
         if (mSetter != nullptr) {
             callSetter(in, info.mSize);

@@ -104,6 +104,9 @@ constexpr u32 kThreadEntries = 256;
 struct ThreadEntries {
     KxProperty* mpHead = nullptr;
     u32 mCount = 0;
+    // Set when the thread's objects are destroyed at its end (or at the exit
+    // of the process); lists dropped after that use the shared chain.
+    bool mEnded = false;
     ~ThreadEntries() {
         PoolHold hold;
         while (mpHead != nullptr && !gClosed.load(std::memory_order_relaxed)) {
@@ -111,6 +114,7 @@ struct ThreadEntries {
         }
         mpHead = nullptr;
         mCount = 0;
+        mEnded = true;
     }
 };
 
@@ -153,7 +157,7 @@ void kxPropertyPoolRelease(KxProperty* last) {
     for (KxProperty* counted = last; counted != nullptr && length <= kThreadEntries; counted = counted->mPrev) {
         ++length;
     }
-    if (own.mCount + length <= kThreadEntries) {
+    if (!own.mEnded && own.mCount + length <= kThreadEntries) {
         for (; entry != nullptr; ++own.mCount) {
             KxProperty* previous = entry->mPrev;
             pushEntry(own.mpHead, entry);

@@ -2,7 +2,8 @@
 // mixed property types (numbers, flags, vectors, fixed arrays, short texts,
 // references to other objects), in the binary and the XML form, against
 // memcpy of the same bytes in the same run. Compare bytes per second of
-// BM_ReadBinary and BM_ReadXml with BM_Memcpy of the same form.
+// BM_ReadBinary and BM_ReadXml (which create every object) with BM_Memcpy
+// of the same form; the InPlace reads fill the existing graph instead.
 //
 // BM_WriteBinary and BM_WriteXml run at 5,000, 10,000 and 20,000 objects:
 // with linear work the time per run doubles with each step.
@@ -219,6 +220,28 @@ void readForm(benchmark::State& state, bool xml) {
     kxDelete(root);
 }
 
+// Reads into the graph the file was written from: every object is filled in
+// place, none is created, so this is the decoding alone (texts still take
+// their buffers).
+void readInPlace(benchmark::State& state, bool xml) {
+    const std::string& file = fileOf(xml);
+    cRoot* root = graphOf(kFileObjects);
+    s64 read = 0;
+    for (auto _ : state) {
+        KxMemoryStream stream;
+        stream.attach(const_cast<char*>(file.data()), static_cast<u32>(file.size()), KxMemoryStream::READABLE);
+        KxObjectSerializer serializer;
+        serializer.init(KxObjectSerializer::DEFAULT_CAPACITY);
+        KxObject* result = xml ? serializer.readXml(&stream, KxObjectSerializer::XML_SCENE_DOCUMENT, root, 0, false)
+                               : serializer.readBinary(&stream, kFileType, root);
+        read += result == root ? 1 : 0;
+    }
+    if (read != state.iterations()) {
+        state.SkipWithError("a read failed");
+    }
+    state.SetBytesProcessed(static_cast<s64>(state.iterations() * file.size()));
+}
+
 void writeObjects(benchmark::State& state, bool xml) {
     cRoot* root = graphOf(static_cast<u32>(state.range(0)));
     u64 bytes = 0;
@@ -238,6 +261,8 @@ void BM_Memcpy_Binary(benchmark::State& state) { memcpyBaseline(state, false); }
 void BM_Memcpy_Xml(benchmark::State& state) { memcpyBaseline(state, true); }
 void BM_ReadBinary(benchmark::State& state) { readForm(state, false); }
 void BM_ReadXml(benchmark::State& state) { readForm(state, true); }
+void BM_ReadBinaryInPlace(benchmark::State& state) { readInPlace(state, false); }
+void BM_ReadXmlInPlace(benchmark::State& state) { readInPlace(state, true); }
 void BM_WriteBinary(benchmark::State& state) { writeObjects(state, false); }
 void BM_WriteXml(benchmark::State& state) { writeObjects(state, true); }
 
@@ -270,6 +295,8 @@ BENCHMARK(BM_Memcpy_Binary);
 BENCHMARK(BM_ReadBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy_Xml);
 BENCHMARK(BM_ReadXml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBinaryInPlace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadXmlInPlace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteBinary)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteXml)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdStringShort);

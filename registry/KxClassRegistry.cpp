@@ -80,19 +80,10 @@ void registerUnplaced(KxDTI& record, Unplaced why) {
     record.registerClass();
 }
 
-bool registered(const KxDTI& record) {
-    for (const KxDTI* it = kxClassIdTable[record.getId() & 0xFF]; it != nullptr; it = it->getIdLink()) {
-        if (it == &record) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The entry handler of every class's registrar. Entering a record again
 // changes nothing.
 void enterClassRecord(KxDTI& record) {
-    if (registered(record)) {
+    if (record.isRegistered()) {
         return;
     }
     KxDTI* standIn = record.getName() != nullptr ? standInFor(record) : nullptr;

@@ -44,6 +44,19 @@ bool KxBinaryReader::refill()
     return mLimit != 0;
 }
 
+u32 KxBinaryReader::peekBuffered(const u8*& bytes)
+{
+    if (mPosition == mLimit)
+        refill();
+    bytes = mpBuffer + mPosition;
+    return mLimit - mPosition;
+}
+
+void KxBinaryReader::consumeBuffered(u32 size)
+{
+    mPosition += size <= mLimit - mPosition ? size : mLimit - mPosition;
+}
+
 const u8* KxBinaryReader::take(u32 width)
 {
     if (mLimit - mPosition < width) {

@@ -39,6 +39,22 @@ public:
     // size - 1 characters and a NUL, and returns the count stored. The rest of a
     // longer string is consumed and dropped.
     u32 readString(char* pDestination, u32 size);
+    // The bytes read ahead and not consumed yet, after a refill when there
+    // are none; their count (0 at the end of the data). Like readString, this
+    // reads the buffer itself, not through readBytes.
+    u32 peekBuffered(const u8*& bytes);
+    // Consumes `size` bytes of those peekBuffered answered.
+    void consumeBuffered(u32 size);
+    // The next `size` bytes, consumed, when the buffer holds them all; else
+    // null and nothing consumed. Reads the buffer itself, like peekBuffered.
+    const u8* takeBuffered(u32 size) {
+        if (mLimit - mPosition < size) {
+            return nullptr;
+        }
+        const u8* bytes = mpBuffer + mPosition;
+        mPosition += size;
+        return bytes;
+    }
     // Moves the unread bytes to the front and fills the buffer after them; true when
     // the buffer then holds at least one byte.
     bool refill();

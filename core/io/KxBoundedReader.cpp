@@ -6,6 +6,10 @@ KxBoundedReader::KxBoundedReader(KxBinaryReader& reader, u64 available) : mReade
 
 bool KxBoundedReader::read(void* out, u32 size) {
     if (!mFailed && size <= remaining()) {
+        if (const u8* buffered = takeBuffered(size)) {
+            std::memcpy(out, buffered, size);
+            return true;
+        }
         // A stream may deliver less than asked before its end.
         u8* to = static_cast<u8*>(out);
         u32 done = 0;
@@ -28,7 +32,7 @@ u8 KxBoundedReader::readU8() {
     return value;
 }
 
-u32 KxBoundedReader::readU32() {
+u32 KxBoundedReader::readU32Slowly() {
     u8 bytes[4];
     read(bytes, sizeof(bytes));
     return u32{bytes[0]} | u32{bytes[1]} << 8 | u32{bytes[2]} << 16 | u32{bytes[3]} << 24;
@@ -40,19 +44,30 @@ u64 KxBoundedReader::readU64() {
 }
 
 bool KxBoundedReader::readText(char* out, u32 capacity) {
+    // Scans the reader's buffer a run at a time, never past the limit.
     u32 kept = 0;
-    for (;;) {
-        char c = 0;
-        if (!read(&c, 1)) {
+    bool ended = false;
+    while (!ended && !mFailed) {
+        const u8* bytes = nullptr;
+        u64 run = remaining() != 0 ? mReader.peekBuffered(bytes) : 0;
+        run = run < remaining() ? run : remaining();
+        if (run == 0) {
+            mFailed = true;
             kept = 0;
             break;
         }
-        if (c == '\0') {
-            break;
+        const void* nul = std::memchr(bytes, 0, run);
+        const u32 characters = static_cast<u32>(nul != nullptr ? static_cast<const u8*>(nul) - bytes : run);
+        ended = nul != nullptr;
+        const u32 room = capacity > kept + 1 ? capacity - kept - 1 : 0;
+        const u32 copied = characters < room ? characters : room;
+        if (copied != 0) {
+            std::memcpy(out + kept, bytes, copied);
+            kept += copied;
         }
-        if (kept + 1 < capacity) {
-            out[kept++] = c;
-        }
+        const u32 consumed = characters + (ended ? 1 : 0);
+        mReader.consumeBuffered(consumed);
+        mPosition += consumed;
     }
     if (capacity != 0) {
         out[kept] = '\0';

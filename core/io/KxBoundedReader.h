@@ -19,8 +19,24 @@ public:
 
     // Exactly `size` bytes, or zeros and the reader failed.
     bool read(void* out, u32 size);
+    // The next `size` bytes in place, consumed, when they lie within the
+    // limit and the reader's buffer holds them all; else null, nothing
+    // consumed and the reader not failed (read then does the rest).
+    const u8* takeBuffered(u32 size) {
+        if (mFailed || size > remaining()) {
+            return nullptr;
+        }
+        const u8* bytes = mReader.takeBuffered(size);
+        mPosition += bytes != nullptr ? size : 0;
+        return bytes;
+    }
     u8 readU8();
-    u32 readU32();
+    u32 readU32() {
+        if (const u8* p = takeBuffered(4)) {
+            return u32{p[0]} | u32{p[1]} << 8 | u32{p[2]} << 16 | u32{p[3]} << 24;
+        }
+        return readU32Slowly();
+    }
     u64 readU64();
     // A NUL-terminated text: at most capacity - 1 characters are kept, the
     // rest is consumed. False (empty text) without its NUL inside the limit.
@@ -44,6 +60,8 @@ public:
     void fail() { mFailed = true; }
 
 private:
+    u32 readU32Slowly();
+
     KxBinaryReader& mReader;
     u64 mPosition = 0;
     u64 mLimits[MAX_LIMITS];  // absolute ends; [0] is the end of the data

@@ -98,9 +98,15 @@ public:
     // The first registered record with this id, or null.
     static KxDTI* findById(u32 id);
     // This record or its first descendant (depth-first, pre-order) named `name`.
+    // Answered through the id table, since a record's id is normally the one
+    // its name gives: only the records of that chain, and the few registered
+    // with an id of their own, are compared.
     KxDTI* findByName(const char* name);
     // The first descendant named `name`, this record itself excluded.
     KxDTI* findInChildren(const char* name);
+    // Whether the record is in the tree: registered, or in a registered
+    // record's place (the hidden root is not).
+    bool isRegistered() const { return mRegistered; }
     // Sorts the child list of this record and of every record below it by name
     // (unsigned bytes); equal names keep their order.
     void sortChildren();
@@ -117,6 +123,9 @@ public:
 private:
     static KxDTI* sortSiblings(KxDTI* head);
     static KxDTI* mergeSiblings(KxDTI* a, KxDTI* b);
+    KxDTI* findBelow(const char* name);
+    KxDTI* walkChildren(const char* name);
+    bool isBelow(const KxDTI* ancestor) const;
 
     static constexpr u32 packWord(u32 instanceSize, u32 flags, u32 allocatorSlot) {
         return ((flags & (ABSTRACT | HIDDEN)) << FLAG_SHIFT) | ((instanceSize >> 2) & SIZE_MASK) |
@@ -131,6 +140,7 @@ private:
     KxDTI* mpIdLink = nullptr;
     u32 mPacked = 0;
     u32 mId = 0;
+    bool mRegistered = false;
 };
 
 // The hidden root record: `KxObject`'s record is its only child. Not in the id table.

@@ -348,6 +348,8 @@ struct KxProperty {
     // "string": a field slot is assigned with reference counting; a setter
     // receives the KxString itself (its parameter must be a KxString).
     void setString(const KxString& value);
+    // The same, handing the buffer over to a field instead of sharing it.
+    void setString(KxString&& value);
     // "cstring": a setter receives the characters. Field-form "cstring" values
     // are read-only text pointers and are left alone.
     void setCString(const KxString& value);
@@ -509,6 +511,12 @@ struct KxProperty {
     // The element under the layout's rules, into `out` (layoutSize bytes), and back.
     void readLayout(Layout layout, void* out) const;
     void writeLayout(Layout layout, const void* in);
+    // Field form: `count` elements from the current one on, from `count`
+    // consecutive layout images at `in`, as writeLayout would store them one
+    // by one (in one copy where the layout copies whole elements). False,
+    // with nothing stored, for an accessor or when the field does not hold
+    // that many elements from the current one.
+    bool writeFieldElements(Layout layout, const void* in, u32 count);
 
 private:
     template <Layout L, class Value>

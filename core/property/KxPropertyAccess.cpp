@@ -92,6 +92,11 @@ void copyMembers(const LayoutInfo& info, void* to, const void* from) {
     }
 }
 
+// Whether the layout copies its element whole, as one run of bytes.
+constexpr bool copiesWhole(const LayoutInfo& info) {
+    return info.mMemberCount == 1 && !info.mMembers[0].mVector3 && info.mMembers[0].mSize == info.mSize;
+}
+
 }  // namespace
 
 u8* KxProperty::fieldElement(u32 elementSize) const {
@@ -105,6 +110,15 @@ bool KxProperty::hasCountedElements() const { return mCountGetter != nullptr && 
 
 void KxProperty::readLayout(Layout layout, void* out) const {
     const LayoutInfo& info = kLayouts[layout];
+    if (!isAccessor() && copiesWhole(info)) {
+        const u8* field = fieldElement(info.mSize);
+        if (field != nullptr) {
+            std::memcpy(out, field, info.mSize);
+        } else {
+            std::memset(out, 0, info.mSize);
+        }
+        return;
+    }
     alignas(16) u8 element[MAX_ELEMENT_SIZE] = {};
     if (isAccessor()) {
         if (mGetter != nullptr) {
@@ -118,6 +132,12 @@ void KxProperty::readLayout(Layout layout, void* out) const {
 
 void KxProperty::writeLayout(Layout layout, const void* in) {
     const LayoutInfo& info = kLayouts[layout];
+    if (!isAccessor() && copiesWhole(info)) {
+        if (u8* field = fieldElement(info.mSize)) {
+            std::memcpy(field, in, info.mSize);
+        }
+        return;
+    }
     if (isAccessor()) {
         if (mSetter != nullptr) {
             callSetter(in, info.mSize);
@@ -125,6 +145,24 @@ void KxProperty::writeLayout(Layout layout, const void* in) {
     } else if (u8* field = fieldElement(info.mSize)) {
         copyMembers(info, field, in);
     }
+}
+
+bool KxProperty::writeFieldElements(Layout layout, const void* in, u32 count) {
+    const LayoutInfo& info = kLayouts[layout];
+    const u64 available = isArray() ? (mIndex < static_cast<u32>(mCount) ? static_cast<u32>(mCount) - mIndex : 0) : 1;
+    u8* field = isAccessor() || count > available ? nullptr : fieldElement(info.mSize);
+    if (field == nullptr) {
+        return false;
+    }
+    if (copiesWhole(info)) {
+        std::memcpy(field, in, static_cast<std::size_t>(count) * info.mSize);
+        return true;
+    }
+    const u8* from = static_cast<const u8*>(in);
+    for (u32 i = 0; i < count; ++i) {
+        copyMembers(info, field + static_cast<std::size_t>(i) * info.mSize, from + static_cast<std::size_t>(i) * info.mSize);
+    }
+    return true;
 }
 
 u8 KxProperty::getU8() const {

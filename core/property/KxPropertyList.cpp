@@ -11,7 +11,9 @@ KX_DEFINE_CLASS(KxPropertyList, KxObject, 0);
 namespace {
 
 bool hasName(const KxProperty* entry, const char* name) {
-    return name != nullptr && entry->mName != nullptr && std::strcmp(entry->mName, name) == 0;
+    // The first characters tell most names apart without a call.
+    return name != nullptr && entry->mName != nullptr && entry->mName[0] == name[0] &&
+           std::strcmp(entry->mName, name) == 0;
 }
 
 }  // namespace

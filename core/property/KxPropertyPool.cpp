@@ -1,5 +1,6 @@
 #include "core/property/KxPropertyPool.h"
 
+#include <atomic>
 #include <new>
 
 #include "core/memory/KxAllocator.h"
@@ -29,7 +30,7 @@ alignas(KxProperty) constinit unsigned char gStaticStorage[KX_PROPERTY_POOL_STAT
 constinit Block gStaticBlock = {};
 constinit Block* gCurrent = nullptr;
 constinit KxProperty* gFreeHead = nullptr;
-constinit bool gClosed = false;
+constinit std::atomic<bool> gClosed{false};
 KX_STARTUP_LOCKS nOs::CriticalSection gLock;
 
 class PoolHold {
@@ -74,20 +75,69 @@ Block* blockWithRoom() {
     return block;
 }
 
+// Pushes one entry onto the front of the chain at `head` (through mPrev,
+// with mNext as its back link).
+void pushEntry(KxProperty*& head, KxProperty* entry) {
+    entry->mNext = nullptr;
+    entry->mPrev = head;
+    if (head != nullptr) {
+        head->mNext = entry;
+    }
+    head = entry;
+}
+
+KxProperty* popEntry(KxProperty*& head) {
+    KxProperty* entry = head;
+    head = entry->mPrev;
+    if (head != nullptr) {
+        head->mNext = nullptr;
+    }
+    return entry;
+}
+
+// Released entries that the releasing thread takes again first, without
+// the lock: a list built and dropped for each object then never waits.
+// Held to kThreadEntries; the rest goes to the shared chain, and so does
+// everything the thread holds when it ends.
+constexpr u32 kThreadEntries = 256;
+
+struct ThreadEntries {
+    KxProperty* mpHead = nullptr;
+    u32 mCount = 0;
+    // Set when the thread's objects are destroyed at its end (or at the exit
+    // of the process); lists dropped after that use the shared chain.
+    bool mEnded = false;
+    ~ThreadEntries() {
+        PoolHold hold;
+        while (mpHead != nullptr && !gClosed.load(std::memory_order_relaxed)) {
+            pushEntry(gFreeHead, popEntry(mpHead));
+        }
+        mpHead = nullptr;
+        mCount = 0;
+        mEnded = true;
+    }
+};
+
+thread_local ThreadEntries tEntries;
+
 }  // namespace
 
 KxProperty* kxPropertyPoolTake() {
+    if (gClosed.load(std::memory_order_acquire)) {
+        return nullptr;
+    }
+    ThreadEntries& own = tEntries;
+    if (own.mpHead != nullptr) {
+        --own.mCount;
+        return popEntry(own.mpHead);
+    }
     PoolHold hold;
-    if (gClosed) {
+    if (gClosed.load(std::memory_order_relaxed)) {
         return nullptr;
     }
     // The free chain runs through mPrev, with mNext as its back link.
-    if (KxProperty* entry = gFreeHead) {
-        gFreeHead = entry->mPrev;
-        if (gFreeHead != nullptr) {
-            gFreeHead->mNext = nullptr;
-        }
-        return entry;
+    if (gFreeHead != nullptr) {
+        return popEntry(gFreeHead);
     }
     Block* block = blockWithRoom();
     if (block == nullptr) {
@@ -97,18 +147,31 @@ KxProperty* kxPropertyPoolTake() {
 }
 
 void kxPropertyPoolRelease(KxProperty* last) {
-    PoolHold hold;
-    if (gClosed) {
+    if (last == nullptr || gClosed.load(std::memory_order_acquire)) {
         return;
     }
-    for (KxProperty* entry = last; entry != nullptr;) {
-        KxProperty* previous = entry->mPrev;
-        entry->mNext = nullptr;
-        entry->mPrev = gFreeHead;
-        if (gFreeHead != nullptr) {
-            gFreeHead->mNext = entry;
+    // The list's first entry goes on last, so it is the next one taken.
+    ThreadEntries& own = tEntries;
+    KxProperty* entry = last;
+    u32 length = 0;
+    for (KxProperty* counted = last; counted != nullptr && length <= kThreadEntries; counted = counted->mPrev) {
+        ++length;
+    }
+    if (!own.mEnded && own.mCount + length <= kThreadEntries) {
+        for (; entry != nullptr; ++own.mCount) {
+            KxProperty* previous = entry->mPrev;
+            pushEntry(own.mpHead, entry);
+            entry = previous;
         }
-        gFreeHead = entry;
+        return;
+    }
+    PoolHold hold;
+    if (gClosed.load(std::memory_order_relaxed)) {
+        return;
+    }
+    while (entry != nullptr) {
+        KxProperty* previous = entry->mPrev;
+        pushEntry(gFreeHead, entry);
         entry = previous;
     }
 }
@@ -125,5 +188,9 @@ void kxPropertyPoolShutdown() {
     }
     gCurrent = nullptr;
     gFreeHead = nullptr;
-    gClosed = true;
+    gClosed.store(true, std::memory_order_release);
+    // Entries that threads still hold lie in the freed blocks; they are
+    // never handed out again (every take and release checks the closure).
+    tEntries.mpHead = nullptr;
+    tEntries.mCount = 0;
 }

@@ -1,6 +1,7 @@
 // Text values of descriptors: "string" fields hold KxString handles,
 // "cstring" fields hold text pointers.
 #include <cstring>
+#include <utility>
 
 #include "core/property/KxProperty.h"
 #include "core/text/KxString.h"
@@ -26,6 +27,14 @@ void KxProperty::setString(const KxString& value) {
         }
     } else if (u8* slot = fieldElement(sizeof(KxString))) {
         *reinterpret_cast<KxString*>(slot) = value;
+    }
+}
+
+void KxProperty::setString(KxString&& value) {
+    if (isAccessor()) {
+        setString(static_cast<const KxString&>(value));
+    } else if (u8* slot = fieldElement(sizeof(KxString))) {
+        *reinterpret_cast<KxString*>(slot) = std::move(value);
     }
 }
 

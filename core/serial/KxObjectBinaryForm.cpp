@@ -26,8 +26,10 @@ constexpr Form kBytes96 = fixed(96, L::KX_LAYOUT_BYTES96);
 constexpr Form kVectorPair = fixed(32, L::KX_LAYOUT_VECTOR3_PAIR);
 constexpr Form kCapsule = fixed(48, L::KX_LAYOUT_CAPSULE);
 
+}  // namespace
+
 // Indexed by type code; each fixed layout is the one of the type's typed accessors.
-constexpr Form kForms[KX_PROP_TYPE_BUILTIN_COUNT] = {
+constexpr Form kBuiltinForms[KX_PROP_TYPE_BUILTIN_COUNT] = {
     kRaw,                                        // undefined
     kObject,                                     // class
     kObject,                                     // classref
@@ -79,8 +81,10 @@ constexpr Form kForms[KX_PROP_TYPE_BUILTIN_COUNT] = {
     kRaw,                                        // event64
 };
 
+namespace {
+
 constexpr bool formsFitTheirLayouts() {
-    for (const Form& form : kForms) {
+    for (const Form& form : kBuiltinForms) {
         if (form.mShape == Shape::FIXED && form.mSize != KxProperty::layoutSize(form.mLayout)) {
             return false;
         }
@@ -90,30 +94,6 @@ constexpr bool formsFitTheirLayouts() {
 static_assert(formsFitTheirLayouts());
 
 }  // namespace
-
-Form formOf(u16 type) {
-    if (type < KX_PROP_TYPE_BUILTIN_COUNT) {
-        return kForms[type];
-    }
-    return type >= KX_PROP_TYPE_CUSTOM ? shaped(Shape::CUSTOM) : kRaw;
-}
-
-u32 smallestElementSize(const Form& form, u32 storedValueSize) {
-    switch (form.mShape) {
-        case Shape::FIXED:
-            return form.mSize;
-        case Shape::OBJECT:
-            return sizeof(u32);
-        case Shape::TEXT:
-        case Shape::CUSTOM:
-            return 1;
-        case Shape::DESCRIPTOR:
-            return sizeof(u32) + 2;
-        case Shape::RAW:
-            return storedValueSize;
-    }
-    return 0;
-}
 
 bool rawLayoutOf(u32 size, KxProperty::Layout& layout) {
     for (u32 candidate = L::KX_LAYOUT_BYTES1; candidate <= L::KX_LAYOUT_BYTES96; ++candidate) {

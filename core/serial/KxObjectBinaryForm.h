@@ -73,12 +73,36 @@ struct Form {
     KxProperty::Layout mLayout;  // FIXED: the layout the value is read and written with
 };
 
-// The form of a type code as stored in a class entry (8 bits).
-Form formOf(u16 type);
+// The forms of the built-in type codes, by code.
+extern const Form kBuiltinForms[KX_PROP_TYPE_BUILTIN_COUNT];
+
+// The form of a type code as stored in a class entry (8 bits). Inline: the
+// reader asks it for every value.
+inline Form formOf(u16 type) {
+    if (type < KX_PROP_TYPE_BUILTIN_COUNT) {
+        return kBuiltinForms[type];
+    }
+    return {type >= KX_PROP_TYPE_CUSTOM ? Shape::CUSTOM : Shape::RAW, 0, KxProperty::KX_LAYOUT_BYTES1};
+}
 
 // The fewest bytes one stored element of the type takes, value-size bytes
 // for RAW; a count of elements above the bytes left cannot be genuine.
-u32 smallestElementSize(const Form& form, u32 storedValueSize);
+inline u32 smallestElementSize(const Form& form, u32 storedValueSize) {
+    switch (form.mShape) {
+        case Shape::FIXED:
+            return form.mSize;
+        case Shape::OBJECT:
+            return sizeof(u32);
+        case Shape::TEXT:
+        case Shape::CUSTOM:
+            return 1;
+        case Shape::DESCRIPTOR:
+            return sizeof(u32) + 2;
+        case Shape::RAW:
+            return storedValueSize;
+    }
+    return 0;
+}
 
 // The whole-bytes layout of a size, for RAW values; false for sizes without one.
 bool rawLayoutOf(u32 size, KxProperty::Layout& layout);

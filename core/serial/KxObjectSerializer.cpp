@@ -2,6 +2,7 @@
 // and the XML form's reference count.
 #include "core/serial/KxObjectSerializer.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/memory/KxAllocator.h"
@@ -78,6 +79,7 @@ bool KxObjectSerializer::beginObjectTable() {
     if (mpObjects == nullptr) {
         mAllocated = 0;
     }
+    mObjectIndexValid = mpObjects != nullptr;
     return mpObjects != nullptr;
 }
 
@@ -86,6 +88,14 @@ void KxObjectSerializer::endObjectTable() {
     mpObjects = nullptr;
     mObjectCount = 0;
     mAllocated = 0;
+    mObjectIndex.release();
+    mObjectIndexValid = false;
+}
+
+void KxObjectSerializer::restartObjectTable() {
+    mObjectCount = 0;
+    mObjectIndex.clear();
+    mObjectIndexValid = true;
 }
 
 // The table is allocated as far as it is used: entries past the allocated
@@ -127,16 +137,43 @@ s32 KxObjectSerializer::addObject(KxObject* object) {
         return -1;
     }
     mpObjects[mObjectCount] = {object, 0};
+    if (mObjectIndexValid && object != nullptr) {
+        mObjectIndexValid = mObjectIndex.insert(reinterpret_cast<uintptr_t>(object), mObjectCount);
+    }
     return mObjectCount++;
 }
 
-s32 KxObjectSerializer::findObjectIndex(const KxObject* object) const {
+s32 KxObjectSerializer::scanObjects(const KxObject* object) const {
     for (s32 i = 0; i < mObjectCount; ++i) {
         if (mpObjects[i].mpObject == object) {
             return i;
         }
     }
     return -1;
+}
+
+// Rebuilds the index from the entries in use after a store replaced one;
+// false when it cannot be had (no memory), and searches then scan.
+bool KxObjectSerializer::indexObjects() const {
+    if (mObjectIndexValid) {
+        return true;
+    }
+    mObjectIndex.clear();
+    bool complete = true;
+    for (s32 i = 0; i < mObjectCount && complete; ++i) {
+        if (mpObjects[i].mpObject != nullptr) {
+            complete = mObjectIndex.insert(reinterpret_cast<uintptr_t>(mpObjects[i].mpObject), i);
+        }
+    }
+    mObjectIndexValid = complete;
+    return complete;
+}
+
+s32 KxObjectSerializer::findObjectIndex(const KxObject* object) const {
+    if (object == nullptr || !indexObjects()) {
+        return scanObjects(object);
+    }
+    return mObjectIndex.find(reinterpret_cast<uintptr_t>(object));
 }
 
 KxObject* KxObjectSerializer::objectAt(s32 index) const {
@@ -151,6 +188,7 @@ bool KxObjectSerializer::setObjectAt(s32 index, KxObject* object) {
     if (index >= mObjectCount) {
         mObjectCount = index + 1;
     }
+    mObjectIndexValid = false;
     return true;
 }
 
@@ -186,9 +224,11 @@ void KxObjectSerializer::setAllowedClasses(const KxDTI* const* bases, u32 count)
 }
 
 bool KxObjectSerializer::mayCreate(const KxDTI* record, const KxDTI* expected) const {
-    if (record == nullptr || record->isAbstract() || kxIsSerializedClassRefused(record)) {
-        return false;
-    }
+    return record != nullptr && !record->isAbstract() && !kxIsSerializedClassRefused(record) &&
+           fitsPolicy(record, expected);
+}
+
+bool KxObjectSerializer::fitsPolicy(const KxDTI* record, const KxDTI* expected) const {
     if (expected != nullptr && !derivesFrom(record, expected)) {
         return false;
     }

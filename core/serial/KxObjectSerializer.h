@@ -23,6 +23,7 @@
 // An object already in place (the caller's root, an embedded object, a
 // pointer's current object) is filled only when it is of the stored class.
 #include "core/property/KxPropertyTypeHandler.h"
+#include "core/serial/KxSerialIndex.h"
 #include "platform/types.h"
 
 class KxBinaryReader;
@@ -84,7 +85,8 @@ public:
     // Appends the object with its word cleared, doubling the table when it is
     // full; its index, or -1 when the table cannot grow.
     s32 addObject(KxObject* object);
-    // The index of the object among the entries in use, or -1 (linear search).
+    // The first index of the object among the entries in use, or -1; in
+    // constant expected time.
     s32 findObjectIndex(const KxObject* object) const;
     // The object of an entry, or null outside the table.
     KxObject* objectAt(s32 index) const;
@@ -206,9 +208,16 @@ private:
         u32 mId;
         u32 mPropertyCount;
         ClassProperty* mpProperties;
+        bool mCreatable;  // reading: a record that is neither abstract nor refused
     };
 
+    // mayCreate for a record already known to be neither abstract nor refused.
+    bool fitsPolicy(const KxDTI* record, const KxDTI* expected) const;
     bool reserveEntries(s32 needed);
+    // Empties the object table for a new numbering; the memory stays.
+    void restartObjectTable();
+    bool indexObjects() const;
+    s32 scanObjects(const KxObject* object) const;
     void markWritten(s32 index);
     bool countAt(KxObject* object, bool expand, s32 mode, u32 depth);
     void resetTextPairs();
@@ -260,11 +269,16 @@ private:
     s32 mObjectCount = 0;
     s32 mAllocated = 0;  // entries allocated so far, up to the capacity
     ObjectEntry* mpObjects = nullptr;
+    // Each object of the entries in use, at its first index, while
+    // mObjectIndexValid; storing at an index drops it until the next search.
+    mutable KxSerialIndex mObjectIndex;
+    mutable bool mObjectIndexValid = false;
 
     // Class table: the class entries of one write (their properties' names in
     // the pool) or of one read (their names in the file's table).
     ClassEntry** mpClasses = nullptr;
     u32 mClassCount = 0;
+    KxSerialIndex mClassIndex;  // writing: entry index by class id
     char* mpNamePool = nullptr;
     u64 mNamePoolLength = 0;
     u64 mNamePoolCapacity = 0;

@@ -36,6 +36,7 @@ constexpr u32 kBlockAlignment = 16;
 constexpr u32 kMaxClassTableSize = 16 * 1024 * 1024;
 constexpr u32 kFirstTableStep = 4096;
 constexpr u32 kLargestFixedValue = 160;
+constexpr u32 kBulkBytes = 1024;  // holds at least one element of every fixed form
 
 u32 load32(const u8* p) {
     u32 value;
@@ -181,8 +182,10 @@ bool KxObjectSerializer::parseClassTable(const u8* table, u32 classCount, u32 ta
         const u64 offset = load64(table + u64{i} * CLASS_OFFSET_SIZE);
         const u8* stored = table + offset;
         ClassEntry& entry = entries[i];
-        entry = {KxDTI::findById(load32(stored)), load32(stored), load32(stored + 8) & CLASS_PROPERTY_COUNT_MASK,
-                 properties};
+        KxDTI* record = KxDTI::findById(load32(stored));
+        // Whether the class may be created at all is asked once per class, not per object.
+        const bool creatable = !record->isAbstract() && !kxIsSerializedClassRefused(record);
+        entry = {record, load32(stored), load32(stored + 8) & CLASS_PROPERTY_COUNT_MASK, properties, creatable};
         for (u32 p = 0; p < entry.mPropertyCount; ++p) {
             const u8* property = stored + CLASS_ENTRY_SIZE + u64{p} * CLASS_PROPERTY_SIZE;
             properties[p] = {names + load64(property), 0, load32(property + 8)};
@@ -219,7 +222,8 @@ KxObject* KxObjectSerializer::takeObject(u32 tag, KxObject* given, const KxDTI* 
     if (index >= static_cast<u32>(mCapacity) || tagClass(tag) >= mClassCount) {
         return nullptr;
     }
-    KxDTI* record = mpClasses[tagClass(tag)]->mpRecord;
+    const ClassEntry& entry = *mpClasses[tagClass(tag)];
+    KxDTI* record = entry.mpRecord;
     KxObject* existing = objectAt(static_cast<s32>(index));
     KxObject* object = nullptr;
     if (given != nullptr && (tagHasBody(tag) || existing == nullptr)) {
@@ -228,7 +232,7 @@ KxObject* KxObjectSerializer::takeObject(u32 tag, KxObject* given, const KxDTI* 
         // A reference to an object already read: shared, when it is of the kind wanted here.
         const bool fits = existing->isKindOf(record) && (expected == nullptr || existing->isKindOf(expected));
         return fits ? existing : nullptr;
-    } else if (mayCreate(record, expected)) {
+    } else if (entry.mCreatable && fitsPolicy(record, expected)) {
         object = record->newInstance();
     }
     if (object != nullptr) {
@@ -308,9 +312,52 @@ void KxObjectSerializer::readAccessorProperty(KxBoundedReader& in, KxProperty& d
     readElements(in, descriptor, stored, count, capacity, depth);
 }
 
+namespace {
+
+// Whether elements of a field of this type are stored exactly as read
+// through the type's layout, so that a run of them can be read at once.
+bool readsInBulk(const KxProperty& descriptor, const Form& form) {
+    const u16 type = descriptor.getType();
+    return form.mShape == Shape::FIXED && !descriptor.isAccessor() && type != KX_PROP_TYPE_BOOL &&
+           type != KX_PROP_TYPE_MATRIX33 && type != KX_PROP_TYPE_OSCILLATOR;
+}
+
+// Reads `kept` elements of a fixed-form field: straight from the reader's
+// buffer when it holds them, else a run at a time through a buffer of its
+// own. An element is stored only once the bytes of its run are all read.
+void readFieldRun(KxBoundedReader& in, KxProperty& descriptor, const Form& form, u32 kept) {
+    if (kept == 0) {
+        return;
+    }
+    const u64 size = u64{kept} * form.mSize;
+    if (const u8* bytes = size <= kBulkBytes ? in.takeBuffered(static_cast<u32>(size)) : nullptr) {
+        descriptor.writeFieldElements(form.mLayout, bytes, kept);
+        return;
+    }
+    alignas(16) u8 run[kBulkBytes];
+    const u32 perRun = kBulkBytes / form.mSize;
+    for (u32 done = 0; done < kept;) {
+        const u32 elements = kept - done < perRun ? kept - done : perRun;
+        if (!in.read(run, elements * form.mSize)) {
+            return;
+        }
+        descriptor.mIndex = done;
+        descriptor.writeFieldElements(form.mLayout, run, elements);
+        done += elements;
+    }
+}
+
+}  // namespace
+
 void KxObjectSerializer::readElements(KxBoundedReader& in, KxProperty& descriptor, const ClassProperty& stored,
                                       u32 count, u32 capacity, u32 depth) {
     const u32 kept = count < capacity ? count : capacity;
+    const Form form = formOf(descriptor.getType());
+    if (readsInBulk(descriptor, form)) {
+        readFieldRun(in, descriptor, form, kept);
+        skipElements(in, stored, count - kept);
+        return;
+    }
     for (u32 e = 0; e < kept && !in.hasFailed(); ++e) {
         descriptor.mIndex = e;
         readElement(in, descriptor, stored, depth);
@@ -441,6 +488,9 @@ void KxObjectSerializer::readCustomElement(KxBoundedReader& in, KxProperty& desc
 }
 
 void KxObjectSerializer::skipElements(KxBoundedReader& in, const ClassProperty& stored, u32 count) {
+    if (count == 0) {
+        return;
+    }
     const Form form = formOf(storedType(stored.mTypeWord));
     switch (form.mShape) {
         case Shape::FIXED:

@@ -87,7 +87,7 @@ bool KxObjectSerializer::writeForm(KxBinaryWriter& writer, u16 type, KxObject* r
         return false;
     }
     // The file's indices are given afresh, in writing order.
-    mObjectCount = 0;
+    restartObjectTable();
     writeObject(writer, root, true, 0);
     if (mWriteFailed || writer.hasFailed()) {
         return false;
@@ -121,6 +121,7 @@ void KxObjectSerializer::endClassTable() {
         kxTemporaryFree(mpClasses);
     }
     kxTemporaryFree(mpNamePool);
+    mClassIndex.release();
     mpClasses = nullptr;
     mpNamePool = nullptr;
     mClassCount = 0;
@@ -166,6 +167,11 @@ bool KxObjectSerializer::collectObjects(KxObject* object, const KxDTI* rootClass
 }
 
 s32 KxObjectSerializer::findClassEntry(u32 id) const {
+    // Every entry of a write is indexed (its ids differ); a table read from
+    // a file is not.
+    if (mClassIndex.size() == mClassCount) {
+        return mClassIndex.find(id);
+    }
     for (u32 i = 0; i < mClassCount; ++i) {
         if (mpClasses[i]->mId == id) {
             return static_cast<s32>(i);
@@ -184,7 +190,7 @@ bool KxObjectSerializer::addClassEntry(u32 id, const KxPropertyList& list) {
     if (entry == nullptr) {
         return false;
     }
-    *entry = {nullptr, id, count, reinterpret_cast<ClassProperty*>(entry + 1)};
+    *entry = {nullptr, id, count, reinterpret_cast<ClassProperty*>(entry + 1), false};
     u32 i = 0;
     for (const KxProperty* d = list.first(); d != nullptr; d = d->mNext) {
         if (!isSelected(*d, mMode)) {
@@ -197,6 +203,8 @@ bool KxObjectSerializer::addClassEntry(u32 id, const KxPropertyList& list) {
         }
         entry->mpProperties[i++] = {nullptr, offset, typeWordOf(*d)};
     }
+    // Without memory for the index, searches scan the entries instead.
+    mClassIndex.insert(id, static_cast<s32>(mClassCount));
     mpClasses[mClassCount++] = entry;
     return true;
 }

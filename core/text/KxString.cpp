@@ -73,9 +73,12 @@ KxStringBuffer* KxStringBuffer::make(const char* text, u32 length) {
 }
 
 void KxStringBuffer::release() {
-    // The decrement that sees 1 is the last: every other sharer is gone, and
-    // acquire makes their reads happen before the free.
-    if (mRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    // A count of 1 seen by the releasing handle is the last sharer: no other
+    // handle exists that could add one, so the decrement is not needed. The
+    // decrement that sees 1 is the last too. Either way every other sharer is
+    // gone, and acquire makes their reads happen before the free.
+    if (mRefCount.load(std::memory_order_acquire) == 1 ||
+        mRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         kxStringAllocator->free(this);
     }
 }

@@ -45,4 +45,32 @@ TEST(KxBoundedReader, TextWithoutItsNulFails) {
     EXPECT_FALSE(in.skip(1));
 }
 
+// Texts and values are taken from the reader's buffer a run at a time; runs
+// end at the buffer, at the limit and at the stream's short deliveries, and
+// the result must not depend on where they end.
+TEST(KxBoundedReader, TextsAndValuesReadAlikeWhateverTheBufferAndDeliveries) {
+    const std::string data("first\0second text\0\x2A\x00\x00\x00last", 26);
+    struct Case {
+        u32 bufferSize, delivery;
+    };
+    for (const Case c : {Case{4096, 4096}, Case{4, 4096}, Case{3, 2}, Case{1, 1}, Case{7, 3}}) {
+        TestSourceStream source(data, c.delivery);
+        KxBinaryReader reader(&source, c.bufferSize);
+        KxBoundedReader in(reader, data.size());
+        char text[32];
+        EXPECT_TRUE(in.readText(text, sizeof(text))) << c.bufferSize;
+        EXPECT_STREQ("first", text) << c.bufferSize;
+        char shortText[4];
+        EXPECT_TRUE(in.readText(shortText, sizeof(shortText))) << c.bufferSize;
+        EXPECT_STREQ("sec", shortText) << c.bufferSize;  // the rest is consumed
+        EXPECT_EQ(0x2Au, in.readU32()) << c.bufferSize;
+        EXPECT_EQ(22u, in.position()) << c.bufferSize;
+        // "last" has no NUL before the end of the data.
+        ASSERT_TRUE(in.pushLimit(2));
+        EXPECT_FALSE(in.readText(text, sizeof(text))) << c.bufferSize;
+        EXPECT_STREQ("", text);
+        EXPECT_TRUE(in.hasFailed());
+    }
+}
+
 }  // namespace

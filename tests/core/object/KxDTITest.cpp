@@ -126,6 +126,49 @@ TEST_F(KxDTITest, RepeatedNameIsFoundAsTheFirstRegistered) {
     EXPECT_EQ(kxClassRoot.findByName("tDtiTwin"), &firstTwin);
 }
 
+// Look-ups go through the id table; these are the records it does not hold
+// under their name's id, or holds in another order than the tree.
+TEST_F(KxDTITest, FindByNameAnswersAsTheWalkForEveryKindOfRecord) {
+    // A record with an id of its own is found by its name all the same.
+    static constinit KxDTI ownId{"tDtiOwnId", &tGroup, 16, 0x00000456, 0, 0};
+    ownId.registerClass();
+    EXPECT_EQ(kxClassRoot.findByName("tDtiOwnId"), &ownId);
+    EXPECT_EQ(tGroup.findInChildren("tDtiOwnId"), &ownId);
+
+    // A record whose parent is not registered yet is not in the tree from
+    // above; from its parent it is.
+    static constinit KxDTI pending{"tDtiPendingParent", &tGroup, 16, 0, 0, 0};
+    static constinit KxDTI waiting{"tDtiWaitingChild", &pending, 16, 0, 0, 0};
+    waiting.registerClass();
+    EXPECT_EQ(tGroup.findInChildren("tDtiWaitingChild"), nullptr);
+    EXPECT_EQ(pending.findInChildren("tDtiWaitingChild"), &waiting);
+    pending.registerClass();
+    EXPECT_EQ(kxClassRoot.findByName("tDtiWaitingChild"), &waiting);
+
+    // Of two records of one name, the one the walk meets first wins, not the
+    // one registered first: here the later one, deep in an earlier subtree.
+    static constexpr char laterName[] = "tDtiOrdered";
+    static constexpr char earlierName[] = "tDtiOrdered";
+    static constinit KxDTI orderGroup{"tDtiOrderGroup", &tGroup, 16, 0, 0, 0};
+    static constinit KxDTI front{"tDtiOrderFront", &orderGroup, 16, 0, 0, 0};
+    static constinit KxDTI back{"tDtiOrderBack", &orderGroup, 16, 0, 0, 0};
+    static constinit KxDTI registeredFirst{earlierName, &back, 16, 0, 0, 0};
+    static constinit KxDTI registeredLater{laterName, &front, 16, 0, 0, 0};
+    for (KxDTI* record : {&orderGroup, &front, &back, &registeredFirst, &registeredLater}) {
+        record->registerClass();
+    }
+    EXPECT_EQ(orderGroup.findInChildren("tDtiOrdered"), &registeredLater);
+    EXPECT_EQ(back.findInChildren("tDtiOrdered"), &registeredFirst);
+    EXPECT_EQ(registeredLater.findInChildren("tDtiOrdered"), nullptr);
+    EXPECT_EQ(registeredFirst.findByName("tDtiOrdered"), &registeredFirst);
+    // An ancestor of the same name comes before its descendant.
+    static constexpr char innerName[] = "tDtiOrderFront";
+    static constinit KxDTI inner{innerName, &front, 16, 0, 0, 0};
+    inner.registerClass();
+    EXPECT_EQ(orderGroup.findInChildren("tDtiOrderFront"), &front);
+    EXPECT_EQ(front.findInChildren("tDtiOrderFront"), &inner);
+}
+
 TEST_F(KxDTITest, SortOrdersChildrenByBytesAndKeepsEqualNamesInOrder) {
     static constinit KxDTI parent{"tDtiSorted", &tGroup, 16, 0, 0, 0};
     static constexpr char dupName1[] = "dup";

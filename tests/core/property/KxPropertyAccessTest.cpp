@@ -101,6 +101,51 @@ TEST(KxPropertyAccess, Vector3FieldsReadAndWriteZeroAsTheFourthWord) {
     EXPECT_EQ(bitsOf(field.w), 0u);
 }
 
+// Runs of elements stored at once keep every rule of storing them one by one:
+// the layout's members (a vector's fourth word cleared), the field's bounds
+// counted from the current element, and nothing at all when the run does
+// not fit or there is no field.
+TEST(KxPropertyAccess, FieldRunsStoreAsElementByElement) {
+    const KxVector3 images[3] = {{1.0f, 2.0f, 3.0f, 7.0f}, {4.0f, 5.0f, 6.0f, 7.0f}, {7.0f, 8.0f, 9.0f, 7.0f}};
+    KxVector3 vectors[3] = {};
+    KxProperty vectorRun = KxProperty::fieldArray(nullptr, "v", KX_PROP_TYPE_VECTOR3, vectors, 3);
+    vectorRun.mIndex = 1;
+    EXPECT_TRUE(vectorRun.writeFieldElements(KxProperty::KX_LAYOUT_VECTOR3, images, 2));
+    EXPECT_EQ(vectors[0].x, 0.0f);
+    EXPECT_EQ(vectors[1].x, 1.0f);
+    EXPECT_EQ(vectors[2].z, 6.0f);
+    EXPECT_EQ(bitsOf(vectors[2].w), 0u);
+    EXPECT_FALSE(vectorRun.writeFieldElements(KxProperty::KX_LAYOUT_VECTOR3, images, 3));  // 1 + 3 > 3
+    EXPECT_EQ(vectors[1].x, 1.0f);
+
+    struct Case {
+        u32 index, count;
+        bool stored;
+    };
+    for (const Case c : {Case{0, 4, true}, Case{2, 2, true}, Case{3, 2, false}, Case{4, 1, false}, Case{0, 5, false}}) {
+        s32 values[4] = {-1, -1, -1, -1};
+        const s32 source[5] = {10, 11, 12, 13, 14};
+        KxProperty run = KxProperty::fieldArray(nullptr, "s", KX_PROP_TYPE_S32, values, 4);
+        run.mIndex = c.index;
+        EXPECT_EQ(run.writeFieldElements(KxProperty::KX_LAYOUT_BYTES4, source, c.count), c.stored) << c.index;
+        for (u32 i = 0; i < 4; ++i) {
+            const bool written = c.stored && i >= c.index && i < c.index + c.count;
+            EXPECT_EQ(values[i], written ? source[i - c.index] : -1) << c.index << " " << i;
+        }
+    }
+
+    u32 single = 0;
+    const u32 two[2] = {5, 6};
+    KxProperty scalar = KxProperty::field(nullptr, "u", KX_PROP_TYPE_U32, &single);
+    EXPECT_FALSE(scalar.writeFieldElements(KxProperty::KX_LAYOUT_BYTES4, two, 2));
+    EXPECT_TRUE(scalar.writeFieldElements(KxProperty::KX_LAYOUT_BYTES4, two, 1));
+    EXPECT_EQ(single, 5u);
+    cAccessOwner owner;
+    KxProperty accessor = KxProperty::accessor<&cAccessOwner::getPosition, &cAccessOwner::setPosition>(
+        &owner, "Position", KX_PROP_TYPE_VECTOR3);
+    EXPECT_FALSE(accessor.writeFieldElements(KxProperty::KX_LAYOUT_VECTOR3, images, 1));
+}
+
 TEST(KxPropertyAccess, Vector3SettersGetTheirInputUnchanged) {
     cAccessOwner owner;
     owner.mPosition = {1.0f, 2.0f, 3.0f, 8.0f};

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
+#include <thread>
 
 #include "core/property/KxPropertyList.h"
 #include "core/support/RecordingAllocator.h"
@@ -77,5 +79,37 @@ TEST(KxPropertyPool, ListsLeftAfterShutdownAreDroppedSafely) {
         delete survivor;  // does not touch the pool any more
         KxPropertyList late;
         return late.add(KxProperty()) == nullptr && late.count() == 0;
+    });
+}
+
+// Entries a thread releases stay with it while it runs and go to the shared
+// chain when it ends, so another thread takes them again: no entry is lost
+// with the thread, and no new block is needed.
+TEST(KxPropertyPool, AThreadsReleasedEntriesOutliveTheThread) {
+    inFreshProcess([] {
+        static cRecordingAllocator blocks;
+        kxAllocatorSlots[kPoolSlot] = &blocks;
+        KxPropertyList::DTI.setAllocatorSlot(kPoolSlot);
+
+        std::set<const KxProperty*> released;
+        bool tookOwnFirst = false;
+        std::thread([&] {
+            KxPropertyList list;
+            for (u32 i = 0; i < 40; ++i) {
+                released.insert(list.add(KxProperty()));
+            }
+            const KxProperty* head = list.first();
+            list.clear();
+            // The thread takes its own entries back first, the list's first entry first.
+            KxPropertyList again;
+            tookOwnFirst = again.add(KxProperty()) == head;
+        }).join();
+
+        // Another thread meets all 40 again among its next takes.
+        u32 reused = 0;
+        for (u32 i = 0; i < 1000; ++i) {
+            reused += static_cast<u32>(released.count(kxPropertyPoolTake()));
+        }
+        return tookOwnFirst && released.size() == 40 && reused == 40 && blocks.mAllocs == 0;
     });
 }

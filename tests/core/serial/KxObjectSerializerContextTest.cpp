@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/object/KxDefineClass.h"
 #include "core/serial/KxObjectBinaryForm.h"
 #include "core/property/KxPropertyList.h"
@@ -60,6 +62,49 @@ TEST_F(ObjectSerializerContext, TableGrowsAndFindsItsObjects) {
     EXPECT_EQ(nullptr, mSerializer.objectAt(-1));
     EXPECT_EQ(nullptr, mSerializer.entryAt(9));
     EXPECT_FALSE(mSerializer.setObjectAt(mSerializer.getCapacity(), &leaves[0]));
+}
+
+// The index behind findObjectIndex against a plain scan of the entries in
+// use, after every kind of change: appends past several growths, stores that
+// replace, duplicate and clear entries, and a table begun afresh.
+TEST_F(ObjectSerializerContext, FindObjectIndexAnswersTheFirstEntryOfTheObject) {
+    std::vector<cSerLeaf> leaves(3000);
+    const auto scan = [&](const KxObject* object) {
+        for (s32 i = 0; i < mSerializer.getObjectCount(); ++i) {
+            if (mSerializer.objectAt(i) == object) {
+                return i;
+            }
+        }
+        return -1;
+    };
+    const auto expectAllFound = [&](const char* step) {
+        for (const cSerLeaf& leaf : leaves) {
+            ASSERT_EQ(scan(&leaf), mSerializer.findObjectIndex(&leaf)) << step;
+        }
+        EXPECT_EQ(scan(nullptr), mSerializer.findObjectIndex(nullptr)) << step;
+    };
+    for (size_t i = 0; i < 2500; ++i) {
+        ASSERT_EQ(static_cast<s32>(i), mSerializer.addObject(&leaves[i]));
+    }
+    expectAllFound("appended");
+
+    ASSERT_TRUE(mSerializer.setObjectAt(10, &leaves[2999]));  // replaces leaves[10]
+    ASSERT_TRUE(mSerializer.setObjectAt(5, &leaves[20]));     // a second entry, before the first
+    ASSERT_TRUE(mSerializer.setObjectAt(30, nullptr));
+    ASSERT_TRUE(mSerializer.setObjectAt(2600, &leaves[2600]));  // past the count: a gap of nulls
+    expectAllFound("stored");
+    EXPECT_EQ(5, mSerializer.findObjectIndex(&leaves[20]));
+    EXPECT_EQ(-1, mSerializer.findObjectIndex(&leaves[10]));
+    EXPECT_EQ(30, mSerializer.findObjectIndex(nullptr));
+
+    // Appends after stores are found too.
+    EXPECT_EQ(2601, mSerializer.addObject(&leaves[10]));
+    EXPECT_EQ(2601, mSerializer.findObjectIndex(&leaves[10]));
+
+    ASSERT_TRUE(mSerializer.beginObjectTable());
+    EXPECT_EQ(-1, mSerializer.findObjectIndex(&leaves[0]));
+    EXPECT_EQ(0, mSerializer.addObject(&leaves[7]));
+    expectAllFound("begun afresh");
 }
 
 TEST_F(ObjectSerializerContext, ObjectForIndexCreatesOnlyWhatThePolicyAllows) {

@@ -33,6 +33,23 @@ inline KxObject* serRead(const std::string& bytes, KxObject* root = nullptr, con
     return serializer.readBinary(&stream, type, root, expected);
 }
 
+// The XML form of the same, as a scene document.
+inline SerWritten serWriteXml(KxObject* root, s32 mode = 0) {
+    KxMemoryStream stream;
+    KxObjectSerializer serializer;
+    serializer.init(KxObjectSerializer::DEFAULT_CAPACITY);
+    const bool ok = serializer.writeXml(&stream, KxObjectSerializer::XML_SCENE_DOCUMENT, root, mode, false);
+    return {std::string(reinterpret_cast<const char*>(stream.getBuffer()), stream.tell()), ok};
+}
+
+inline KxObject* serReadXml(const std::string& text, KxObject* root = nullptr, s32 mode = 0) {
+    KxMemoryStream stream;
+    stream.attach(const_cast<char*>(text.data()), static_cast<u32>(text.size()), KxMemoryStream::READABLE);
+    KxObjectSerializer serializer;
+    serializer.init(KxObjectSerializer::DEFAULT_CAPACITY);
+    return serializer.readXml(&stream, KxObjectSerializer::XML_SCENE_DOCUMENT, root, mode, false);
+}
+
 inline u32 serU32(const std::string& bytes, size_t offset) {
     u32 value = 0;
     std::memcpy(&value, bytes.data() + offset, sizeof(value));

@@ -46,7 +46,8 @@ function(kx_program)
   endif()
 endfunction()
 
-# kx_module_tests(NAME): one GoogleTest executable from every .cpp under tests/NAME/.
+# kx_module_tests(NAME): one GoogleTest executable from every .cpp under tests/NAME/,
+# linked with kx_NAME, or with the module that KX_TESTS_LINK_NAME names.
 function(kx_module_tests name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp)
   if(NOT sources)
@@ -54,7 +55,11 @@ function(kx_module_tests name)
   endif()
   add_executable(${name}_tests ${sources})
   target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  kx_whole(linked ${name})
+  set(module ${name})
+  if(DEFINED KX_TESTS_LINK_${name})
+    set(module ${KX_TESTS_LINK_${name}})
+  endif()
+  kx_whole(linked ${module})
   target_link_libraries(${name}_tests PRIVATE ${linked} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "KX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")

@@ -7,6 +7,10 @@
 
 namespace nOnline {
 
+// The id of the overlay notification (first byte: the overlay is open),
+// which the suspend and resume watcher registers for.
+inline constexpr u32 kOverlayActivated = 331;
+
 // Called with the notification's bytes and the value given at registration.
 using Callback = void (*)(const void* data, u32 size, void* userValue);
 

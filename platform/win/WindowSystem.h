@@ -91,6 +91,7 @@ public:
     // The cursor's display counter: shown while it is at least 0. Each call
     // moves it by one and answers the new count.
     s32 showCursor(bool show);
+    // Window thread only, as every call into the back end.
     Point cursorPos() { return mpBackend->cursorPos(); }
     void clipCursor(Window* window, const Rect* rect) { mpBackend->clipCursor(window, rect); }
     // The text goes to stderr; on a real display, and on the window thread, a

@@ -47,7 +47,8 @@ public:
         return ::read(mPipe[0], &byte, 1) == 1 ? byte : 0;
     }
 
-    void kill() { ::kill(mPid, SIGKILL); }
+    void kill() { signal(SIGKILL); }
+    void signal(int number) { ::kill(mPid, number); }
 
     // The exit code, or 128 + the signal that ended the child.
     int wait() {

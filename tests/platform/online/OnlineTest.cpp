@@ -48,9 +48,9 @@ TEST_F(OnlineTest, AFailedStartHasNoLanguage) {
 TEST_F(OnlineTest, NotificationsReachTheirIdsCallbacksOnlyInsideRunCallbacks) {
     ASSERT_TRUE(nOnline::init());
     Seen seen;
-    nOnline::registerCallback(331, recordA, &seen);
-    nOnline::registerCallback(331, recordA, &seen);  // once only
-    nOnline::registerCallback(331, recordB, &seen);
+    nOnline::registerCallback(nOnline::kOverlayActivated, recordA, &seen);
+    nOnline::registerCallback(nOnline::kOverlayActivated, recordA, &seen);  // once only
+    nOnline::registerCallback(nOnline::kOverlayActivated, recordB, &seen);
     nOnline::registerCallback(332, recordB, &seen);
 
     // Queued from another thread, delivered on the thread that runs the callbacks.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/ChildProcess.h"
+#include "app/support/FileText.h"
 #include "platform/ScratchDir.h"
 
 namespace {
@@ -23,13 +24,6 @@ std::string programPath() {
     const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
     std::string path(self, length > 0 ? static_cast<size_t>(length) : 0);
     return path.substr(0, path.rfind('/') + 1) + "kx";
-}
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // Runs kx in the folder with the arguments; the lock file lies there too, and

@@ -9,6 +9,7 @@
 
 #include "core/io/KxRegistry.h"
 #include "core/property/KxPropertyList.h"
+#include "app/support/FileText.h"
 #include "platform/ScratchDir.h"
 #include "app/support/ScriptedWindows.h"
 
@@ -153,13 +154,6 @@ TEST_F(sAppItemTest, The257thItemIsRefused) {
     EXPECT_FALSE(mApp.addBoolItem(sApp::Item::GROUP_ETC, enumProperty(), nullptr));
     EXPECT_FALSE(mApp.addEnumItem(sApp::Item::GROUP_ETC, enumProperty(), kQuality, nullptr, nullptr));
     EXPECT_EQ(mApp.mItemNum, sApp::ITEM_MAX);
-}
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 TEST_F(sAppItemTest, LoadingReadsEachGroupInOrderThenWritesEveryKey) {

@@ -17,6 +17,8 @@
 #include "app/support/ScriptedWindows.h"
 #include "core/io/KxRegistry.h"
 #include "core/object/KxDefineClass.h"
+#include "core/system/KxErrorReporter.h"
+#include "app/support/FileText.h"
 #include "platform/ScratchDir.h"
 #include "platform/fs/InstanceLock.h"
 #include "platform/online/Online.h"
@@ -53,13 +55,6 @@ KX_DEFINE_CLASS(sTestMain, sMain, 0);
 
 namespace {
 
-std::string fileText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 template <class Condition>
 bool waitFor(Condition condition) {
     for (int i = 0; i < 5000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -70,10 +65,10 @@ bool waitFor(Condition condition) {
 // "config.ini", its windows in memory and the given command line.
 class sAppTest : public ::testing::Test {
 protected:
-    void start(std::vector<const char*> arguments) {
+    void start(std::vector<const char*> arguments, const char* program = "kx") {
         ASSERT_EQ(chdir(mDir.path().c_str()), 0);
         setenv("XDG_RUNTIME_DIR", mDir.path().c_str(), 1);
-        arguments.insert(arguments.begin(), "kx");
+        arguments.insert(arguments.begin(), program);
         nOs::setCommandLine(static_cast<int>(arguments.size()), arguments.data());
         sTestMain::sCanClose = true;
         sTestMain::sCanCloseCalls = 0;
@@ -173,6 +168,24 @@ TEST_F(sAppTest, UnattendedFramesCloseAsAUserWouldAndSaveThePositions) {
     EXPECT_EQ(sTestMain::sCanCloseCalls.load(), 1);
     EXPECT_EQ(config(), "[Window]\r\nMainX=32\r\nMainY=32\r\nSubX=64\r\nSubY=64\r\n");
     EXPECT_EQ(sMain::getInstance(), nullptr);
+}
+
+TEST_F(sAppTest, TheProgramsArgumentsComeBackFromTheRebuiltCommandLine) {
+    start({"-window", "C:\\my dir\\x", "/MultiDisplay"}, "game.exe");
+    std::vector<std::string> arguments(sApp::mpArgv, sApp::mpArgv + sApp::mArgc);
+    EXPECT_EQ(arguments, (std::vector<std::string>{"game.exe", "-window", "C:\\my dir\\x", "/MultiDisplay"}));
+    EXPECT_TRUE(mApp->isMultiDisplay());
+    EXPECT_FALSE(mApp->isHeadless());
+    ASSERT_TRUE(create());
+    ASSERT_NE(mApp->getSubWindow(), nullptr);
+    EXPECT_EQ(mApp->getSubWindow()->title(), "SubDisplay");
+    EXPECT_EQ(runWith([&] { script().postClose(mApp->getMainWindow()); }), 0);
+}
+
+TEST_F(sAppTest, AFatalErrorIsShownOnStderrAndEndsWithOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    start({});
+    EXPECT_EXIT(kxFatalError("ERR%02d : broken", 2), ::testing::ExitedWithCode(1), "Fatal error\\.: ERR02 : broken");
 }
 
 TEST_F(sAppTest, WithoutEnvironmentOptionsTheWindowIs1280By720AndAloneWithoutTheOption) {

@@ -23,11 +23,16 @@ void keepEglResident() {
     (void)kEgl;
 }
 
+// The host's screen saver and input method are left alone: the program only
+// records what it would change (SystemSettings).
 bool startVideo(const char* driver) {
     keepEglResident();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (driver != nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_StopTextInput();
+    return true;
 }
 
 SDL_Window* sdlWindowOf(const Window& window) { return static_cast<SDL_Window*>(window.native()); }
@@ -42,7 +47,8 @@ std::unique_ptr<SdlBackend> SdlBackend::create(bool headless) {
     return nullptr;
 }
 
-SdlBackend::~SdlBackend() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+// The only user of SDL: SDL_Quit also ends its D-Bus connection.
+SdlBackend::~SdlBackend() { SDL_Quit(); }
 
 bool SdlBackend::createNative(Window& window) {
     const Rect outer = window.windowRect();

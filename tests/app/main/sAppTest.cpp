@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/main/sAppItem.h"
 #include "app/main/sMain.h"
 #include "app/support/ScriptedWindows.h"
 #include "core/io/KxRegistry.h"
@@ -32,7 +33,14 @@ class sTestMain : public sMain {
     KX_DECLARE_CLASS(sTestMain)
 
 public:
-    sTestMain() { mReleaseCoreOnDestroy = false; }
+    sTestMain() {
+        mReleaseCoreOnDestroy = false;
+        if (sFrameItem) {
+            sApp::getInstance()->addIntItem(sApp::Item::GROUP_DEVELOP,
+                                            KxProperty::field(this, "FrameCount", KX_PROP_TYPE_S32, &mFrameCount), 0,
+                                            1 << 30, nullptr);
+        }
+    }
     ~sTestMain() override {
         if (sOnDelete) sOnDelete();
     }
@@ -43,12 +51,16 @@ public:
     void update() override {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ++sFrames;
+        ++mFrameCount;
     }
+    s32 mFrameCount = 0;
 
     static inline std::atomic<bool> sCanClose{true};
     static inline std::atomic<int> sCanCloseCalls{0};
     static inline std::atomic<int> sFrames{0};
     static inline std::function<void()> sOnDelete;
+    // Registers an option item that every frame changes.
+    static inline bool sFrameItem = false;
 };
 
 KX_DEFINE_CLASS(sTestMain, sMain, 0);
@@ -59,6 +71,11 @@ template <class Condition>
 bool waitFor(Condition condition) {
     for (int i = 0; i < 5000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return condition();
+}
+
+// A close before the main system exists is ignored, so scripts wait for it.
+void waitForFrames() {
+    waitFor([] { return sTestMain::sFrames.load() > 0; });
 }
 
 // An application object in a scratch start folder, with its own
@@ -74,6 +91,7 @@ protected:
         sTestMain::sCanCloseCalls = 0;
         sTestMain::sFrames = 0;
         sTestMain::sOnDelete = nullptr;
+        sTestMain::sFrameItem = false;
         mRegistry.emplace();
         mApp.emplace();
         mApp->setRegistry(&*mRegistry);
@@ -179,7 +197,11 @@ TEST_F(sAppTest, TheProgramsArgumentsComeBackFromTheRebuiltCommandLine) {
     ASSERT_TRUE(create());
     ASSERT_NE(mApp->getSubWindow(), nullptr);
     EXPECT_EQ(mApp->getSubWindow()->title(), "SubDisplay");
-    EXPECT_EQ(runWith([&] { script().postClose(mApp->getMainWindow()); }), 0);
+    EXPECT_EQ(runWith([&] {
+                  waitForFrames();
+                  script().postClose(mApp->getMainWindow());
+              }),
+              0);
 }
 
 TEST_F(sAppTest, AFatalErrorIsShownOnStderrAndEndsWithOne) {
@@ -202,7 +224,7 @@ TEST_F(sAppTest, AMainWindowMinimisedAtCloseSavesNoPosition) {
     ASSERT_TRUE(create());
     nWin::Window* main = mApp->getMainWindow();
     EXPECT_EQ(runWith([&] {
-                  waitFor([] { return sTestMain::sFrames.load() > 0; });
+                  waitForFrames();
                   script().postMinimize(main, true);
                   script().postClose(main);
               }),
@@ -219,6 +241,7 @@ TEST_F(sAppTest, ACloseTheMainSystemRefusesChangesNothing) {
     bool stillRunning = false;
     const s32 exitCode = runWith([&] {
         sTestMain::sCanClose = false;
+        waitForFrames();
         script().postClose(main);
         waitFor([] { return sTestMain::sCanCloseCalls.load() == 1; });
         const int frames = sTestMain::sFrames.load();
@@ -310,6 +333,19 @@ TEST_F(sAppTest, OutsideWindowModeTheSavedWindowRectanglesAreWritten) {
     });
     EXPECT_EQ(render.getPreviousScreenMode(), sRender::SCREEN_MODE_WINDOW);
     EXPECT_EQ(config(), "[Window]\r\nMainX=32\r\nMainY=32\r\n");
+}
+
+TEST_F(sAppTest, OptionItemsAreWrittenWithTheirValuesAfterTheLastFrame) {
+    start({"--frames", "5"});
+    sTestMain::sFrameItem = true;
+    ASSERT_TRUE(create());
+    s32 last = -1;
+    sTestMain::sOnDelete = [&] { last = static_cast<sTestMain*>(sMain::getInstance())->mFrameCount; };
+    EXPECT_EQ(runWith([] {}), 0);
+    EXPECT_GE(last, 5);
+    EXPECT_NE(config().find("[DEVELOP]\r\nFrameCount=" + std::to_string(last) + "\r\n"), std::string::npos)
+        << config();
+    EXPECT_EQ(mApp->mItemNum, 0u);
 }
 
 TEST_F(sAppTest, ASecondCopyOrAFailedWindowIsRefused) {

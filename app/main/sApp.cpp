@@ -4,13 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 #include "app/main/sAppItem.h"
 #include "core/io/KxRegistry.h"
 #include "core/memory/KxDefaultAllocator.h"
 #include "core/object/KxDefineClass.h"
 #include "core/system/KxErrorReporter.h"
+#include "core/text/KxNumberText.h"
+#include "core/text/KxString.h"
 #include "platform/fs/FileOps.h"
 #include "platform/fs/InstanceLock.h"
 #include "platform/fs/ProfileFile.h"
@@ -38,14 +39,6 @@ constexpr const char* kLanguageNames[] = {
 
 void fatalErrorHandler(const char* message, void*) { sApp::showFatalError(message); }
 
-bool containsIgnoringCase(const char* text, const char* part) {
-    const size_t partLength = std::strlen(part);
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (strncasecmp(p, part, partLength) == 0) return true;
-    }
-    return false;
-}
-
 // Splits at blanks, '_', '-' and letters: "1920x1080", "9999_9999", "1024".
 bool isResolutionSeparator(char c) {
     return c == ' ' || c == '_' || c == '-' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -58,7 +51,9 @@ const char* nextToken(const char* p, std::string& token) {
     return p;
 }
 
-s32 clampInt(s32 value, s32 low, s32 high) { return value < low ? low : (value > high ? high : value); }
+s32 clampSize(s64 value, s32 low, s32 high) {
+    return static_cast<s32>(value < low ? low : (value > high ? high : value));
+}
 
 }  // namespace
 
@@ -76,7 +71,8 @@ void sApp::initPlatform() {
     mBackgroundMove.store(false);
     parseCommandLine(nOs::commandLine());
     for (s32 i = 0; i < mArgc; ++i) {
-        if (containsIgnoringCase(mpArgv[i], "/multidisplay") || containsIgnoringCase(mpArgv[i], "-multidisplay")) {
+        if (kxFindTextNoCase(mpArgv[i], "/multidisplay") != nullptr ||
+            kxFindTextNoCase(mpArgv[i], "-multidisplay") != nullptr) {
             mMultiDisplay = true;
         }
     }
@@ -101,10 +97,10 @@ void sApp::readUnattendedOptions() {
         if (std::strcmp(mpArgv[i], "--headless") == 0) {
             mHeadless = true;
         } else if (std::strcmp(mpArgv[i], "--frames") == 0 && hasValue) {
-            const long frames = std::strtol(mpArgv[++i], nullptr, 10);
+            const s64 frames = kxParseInteger(mpArgv[++i]);
             mFrameLimit = frames > 0 ? static_cast<u32>(frames > 0x7FFFFFFF ? 0x7FFFFFFF : frames) : 0;
         } else if (std::strcmp(mpArgv[i], "--seconds") == 0 && hasValue) {
-            const f64 seconds = std::strtod(mpArgv[++i], nullptr);
+            const f64 seconds = kxParseReal(mpArgv[++i]);
             mSecondsLimit = seconds > 0.0 ? seconds : 0.0;
         }
     }
@@ -146,11 +142,11 @@ void sApp::showFatalError(const char* text) {
 void sApp::screenSizeFromText(const char* text, s32* width, s32* height) {
     std::string token;
     const char* rest = nextToken(text != nullptr ? text : "", token);
-    const s32 w = token.empty() ? 1280 : std::atoi(token.c_str());
+    const s64 w = token.empty() ? 1280 : kxParseInteger(token.c_str());
     nextToken(rest, token);
-    const s32 h = token.empty() ? 720 : std::atoi(token.c_str());
-    *width = clampInt(w, 640, 8192);
-    *height = clampInt(h, 480, 8192);
+    const s64 h = token.empty() ? 720 : kxParseInteger(token.c_str());
+    *width = clampSize(w, 640, 8192);
+    *height = clampSize(h, 480, 8192);
 }
 
 bool sApp::create(const char* title, const char* className, const KxDTI* mainClass, void*, s32 showCommand,

@@ -1,11 +1,12 @@
 #include "app/main/sAppItem.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <strings.h>
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "core/text/KxNumberText.h"
+#include "core/text/KxString.h"
 
 KX_DEFINE_CLASS(sApp::Item, KxObject, 0);
 
@@ -24,6 +25,13 @@ constexpr GroupPlace kGroupOrder[sApp::Item::GROUP_COUNT] = {
 };
 
 constexpr const char* kUnknown = "Unknown";
+
+// As atoi reads it, held to the 32-bit range, so a huge number stays out of
+// every item's range instead of wrapping into it.
+s32 integerFromText(const char* text) {
+    const s64 value = kxParseInteger(text);
+    return static_cast<s32>(value < INT32_MIN ? INT32_MIN : (value > INT32_MAX ? INT32_MAX : value));
+}
 
 }  // namespace
 
@@ -82,26 +90,20 @@ void sApp::Item::setFromText(const char* text) {
     switch (mType) {
     case TYPE_ENUM:
         for (const ValueName* entry = mpValueNames; entry != nullptr && entry->mpName != nullptr; ++entry) {
-            if (strcasecmp(entry->mpName, text) == 0) {
+            if (kxEqualsNoCase(entry->mpName, text)) {
                 setEnum(entry->mValue);
                 return;
             }
         }
         return;
     case TYPE_FLOAT:
-        setFloat(static_cast<f32>(std::atof(text)));
+        setFloat(static_cast<f32>(kxParseReal(text)));
         return;
     case TYPE_INT:
-        setEnum(std::atoi(text));
+        setEnum(integerFromText(text));
         return;
     case TYPE_BOOL:
-        if (strcasecmp(text, "ON") == 0 || strcasecmp(text, "TRUE") == 0) {
-            setBool(true);
-        } else if (strcasecmp(text, "OFF") == 0 || strcasecmp(text, "FALSE") == 0) {
-            setBool(false);
-        } else {
-            setBool(std::atoi(text) != 0);
-        }
+        setBool(kxParseBool(text));
         return;
     default:
         return;
@@ -123,7 +125,7 @@ void sApp::Item::toText(char* buffer, u32 size) const {
         std::snprintf(buffer, size, "%s", getCurrentValueName());
         return;
     case TYPE_FLOAT:
-        std::snprintf(buffer, size, "%f", static_cast<f64>(mProperty.getF32()));
+        std::snprintf(buffer, size, "%s", kxFormatFixed(static_cast<f64>(mProperty.getF32()), 6).c_str());
         return;
     case TYPE_INT:
         std::snprintf(buffer, size, "%d", mProperty.getAsInteger());

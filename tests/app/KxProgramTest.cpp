@@ -61,7 +61,7 @@ TEST_F(KxProgramTest, AnUnattendedRunEndsWithZeroAndSavesTheWindowsPlace) {
 }
 
 TEST_F(KxProgramTest, ASecondCopyExitsWithOneAndSigtermClosesTheFirst) {
-    ChildProcess first = startProgram(mDir, {"--headless"});
+    ChildProcess first = startProgram(mDir, {"--headless", "--seconds", "60"});
     ASSERT_TRUE(first.started());
     // The first copy holds the lock once its windows exist; wait for the lock file.
     const std::string lockFile = mDir.host("kx-sSkeletonMain.lock");
@@ -71,10 +71,16 @@ TEST_F(KxProgramTest, ASecondCopyExitsWithOneAndSigtermClosesTheFirst) {
     ChildProcess second = startProgram(mDir, {"--headless", "--frames", "1"});
     EXPECT_EQ(second.wait(), 1);
 
-    // SIGTERM arrives as a close of the main window: the usual shutdown.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    first.signal(SIGTERM);
-    EXPECT_EQ(first.wait(), 0);
+    // SIGTERM arrives as a close of the main window: the usual shutdown. A
+    // close before the main system exists is ignored, so it is sent again
+    // while the program goes on (a signal after shutdown began would end it
+    // at once, hence the long wait).
+    int exitCode = -2;
+    for (int tries = 0; tries < 10 && exitCode == -2; ++tries) {
+        first.signal(SIGTERM);
+        exitCode = first.waitFor(3000);
+    }
+    EXPECT_EQ(exitCode, 0);
     EXPECT_NE(fileText(mDir.host("config.ini")).find("MainX=32"), std::string::npos);
 }
 

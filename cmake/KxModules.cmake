@@ -47,7 +47,12 @@ function(kx_program)
 endfunction()
 
 # kx_module_tests(NAME): one GoogleTest executable from every .cpp under tests/NAME/,
-# linked with kx_NAME, or with the module that KX_TESTS_LINK_NAME names.
+# linked with kx_NAME, or with the module that KX_TESTS_LINK_NAME names, and
+# run by CTest in shards (about one per six test sources, at most eight) so
+# that a few processes share out the cores: a sanitised process costs a
+# noticeable start and leak check, which one CTest entry per test would pay
+# hundreds of times. A failing shard prints GoogleTest's output, which names
+# the test; `NAME_tests --gtest_filter=...` runs single tests.
 function(kx_module_tests name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp)
   if(NOT sources)
@@ -61,8 +66,28 @@ function(kx_module_tests name)
   endif()
   kx_whole(linked ${module})
   target_link_libraries(${name}_tests PRIVATE ${linked} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "KX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  target_precompile_headers(${name}_tests REUSE_FROM kx_test_headers)
+  list(LENGTH sources count)
+  math(EXPR shards "(${count} + 5) / 6")
+  if(shards GREATER 8)
+    set(shards 8)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}_tests.${shard} COMMAND ${name}_tests)
+    set_tests_properties(${name}_tests.${shard} PROPERTIES ENVIRONMENT
+      "KX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
+endfunction()
+
+# kx_test_headers(): the precompiled header the test executables share:
+# GoogleTest and the standard headers most tests include.
+function(kx_test_headers)
+  file(WRITE ${CMAKE_BINARY_DIR}/kx_test_headers.cpp "")
+  add_library(kx_test_headers OBJECT ${CMAKE_BINARY_DIR}/kx_test_headers.cpp)
+  target_link_libraries(kx_test_headers PRIVATE GTest::gtest)
+  target_precompile_headers(kx_test_headers PRIVATE
+    <gtest/gtest.h> <algorithm> <array> <atomic> <cstdint> <cstring> <string> <thread> <vector>)
 endfunction()
 
 # kx_benchmarks(): one Google Benchmark executable kx_bench from every .cpp under bench/.

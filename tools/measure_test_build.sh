@@ -5,8 +5,10 @@
 #
 #   tools/measure_test_build.sh [SOURCE_DIR] [BUILD_DIR]
 #
-# KX_MEASURE_CORES picks the cores (default "0,1"); KX_SANITIZE as in
-# scripts/test. Extra CMake options can be passed in KX_MEASURE_CMAKE_ARGS.
+# KX_MEASURE_CORES picks the cores (default "0,1"); KX_MEASURE_CC and
+# KX_MEASURE_CXX the compilers (default clang, as scripts/test uses);
+# KX_SANITIZE as in scripts/test. Extra CMake options can be passed in
+# KX_MEASURE_CMAKE_ARGS.
 set -euo pipefail
 
 src=$(cd "${1:-$(dirname "$0")/..}" && pwd)
@@ -24,7 +26,8 @@ elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
 t0=$(seconds)
 # shellcheck disable=SC2086
 "${pin[@]}" cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKX_TESTS=ON -DKX_SANITIZE="${KX_SANITIZE:-ON}" -DKX_CCACHE=KX_CCACHE-NOTFOUND \
+  -DCMAKE_C_COMPILER="${KX_MEASURE_CC:-clang}" -DCMAKE_CXX_COMPILER="${KX_MEASURE_CXX:-clang++}" \
+  -DKX_TESTS=ON -DKX_SANITIZE="${KX_SANITIZE:-ON}" -DKX_USE_CCACHE=OFF \
   ${KX_MEASURE_CMAKE_ARGS:-} >"$build.configure.log" 2>&1
 t1=$(seconds)
 "${pin[@]}" cmake --build "$build" -j "$jobs" >"$build.build.log" 2>&1
@@ -33,7 +36,7 @@ mkdir -p "$build/test-tmp"
 (cd "$build" && "${pin[@]}" ctest -j "$jobs" >"$build.test.log" 2>&1) || true
 t3=$(seconds)
 
-echo "cores $cores, compiler cache off, sanitizers ${KX_SANITIZE:-ON}"
+echo "cores $cores, ${KX_MEASURE_CXX:-clang++}, compiler cache off, sanitizers ${KX_SANITIZE:-ON}"
 echo "configure $(elapsed "$t0" "$t1") s"
 echo "build     $(elapsed "$t1" "$t2") s"
 echo "tests     $(elapsed "$t2" "$t3") s   ($(grep -E 'tests passed|tests failed' "$build.test.log" | tail -n 1))"

@@ -1,0 +1,16 @@
+#pragma once
+// KxContact: what a contact, push-out or sweep routine reports for one of the
+// two shapes it was given.
+#include "core/math/KxVector.h"
+#include "platform/types.h"
+
+struct KxContact {
+    KxVector3 point;         // on the record's own shape: closest, or deepest when overlapping
+    KxVector3 normal;        // unit direction from the own shape toward the other
+    f32 separation = 0.0f;   // gap > 0, touching 0, penetration < 0
+    f32 travel = 0.0f;       // distance along a linear own shape, or moved by a swept one
+    bool hit = false;
+
+    // Every field 0 and hit false: the record of a routine that met nothing.
+    void clear() { *this = KxContact{}; }
+};

@@ -1,0 +1,22 @@
+#pragma once
+// An axis-aligned box.
+#include "geometry/shape/KxGeomConvex.h"
+
+class KxGeomAABB : public KxGeomConvex {
+    KX_DECLARE_CLASS(KxGeomAABB)
+
+public:
+    KxGeomAABB() { mType = KX_GEOM_AABB; }
+    void buildPropertyList(KxPropertyList& list) override;
+    void read(KxBinaryReader& reader) override;
+    void write(KxBinaryWriter& writer) const override;
+    void getAABB(KxAABB& box) const override;
+    void getBoundingSphere(KxSphere& sphere) const override;
+    // transform keeps the default: a box does not move with a matrix.
+    void set(const KxGeometry& source) override;
+    KxVector3& getSupportNoMargin(KxVector3& out, const KxVector3& d) const override;
+    KxVector3& getCenter(KxVector3& out) const override;
+    void translate(const KxVector3& offset) override;
+
+    KxAABB mAABB;
+};

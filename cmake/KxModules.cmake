@@ -47,6 +47,7 @@ function(kx_program)
 endfunction()
 
 # kx_module_tests(NAME): one GoogleTest executable from every .cpp under tests/NAME/,
+# linked with kx_NAME, or with the module that KX_TESTS_LINK_NAME names, and
 # run by CTest in shards (about one per six test sources, at most eight) so
 # that a few processes share out the cores: a sanitised process costs a
 # noticeable start and leak check, which one CTest entry per test would pay
@@ -59,7 +60,11 @@ function(kx_module_tests name)
   endif()
   add_executable(${name}_tests ${sources})
   target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  kx_whole(linked ${name})
+  set(module ${name})
+  if(DEFINED KX_TESTS_LINK_${name})
+    set(module ${KX_TESTS_LINK_${name}})
+  endif()
+  kx_whole(linked ${module})
   target_link_libraries(${name}_tests PRIVATE ${linked} GTest::gtest GTest::gtest_main)
   target_precompile_headers(${name}_tests REUSE_FROM kx_test_headers)
   list(LENGTH sources count)

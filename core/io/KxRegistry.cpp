@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/object/KxDefineClass.h"
+#include "core/text/KxNumberText.h"
 #include "platform/fs/FileOps.h"
 #include "platform/fs/ProfileFile.h"
 #include "platform/fs/ProfileText.h"
@@ -33,17 +34,6 @@ constexpr char kFileName[] = "config.ini";
 
 bool sameKey(const char* section, const char* key, const char* listSection, const char* listKey) {
     return std::strcmp(section, listSection) == 0 && std::strcmp(key, listKey) == 0;
-}
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalsNoCase(const char* text, const char* word) {
-    for (; *text != '\0' && *word != '\0'; ++text, ++word) {
-        if (lowerAscii(*text) != *word) {
-            return false;
-        }
-    }
-    return *text == *word;
 }
 
 // As atoi reads it, with values beyond 32 bits held at the nearest end.
@@ -81,13 +71,7 @@ bool KxRegistry::readBool(const char* section, const char* key, bool defaultValu
     if (!readValue(section, key, value)) {
         return defaultValue;
     }
-    if (equalsNoCase(value, "on") || equalsNoCase(value, "true")) {
-        return true;
-    }
-    if (equalsNoCase(value, "off") || equalsNoCase(value, "false")) {
-        return false;
-    }
-    return leadingInteger(value) != 0;
+    return kxParseBool(value);
 }
 
 s32 KxRegistry::readInt(const char* section, const char* key, s32 defaultValue) {

@@ -1,5 +1,7 @@
 #include "core/text/KxNumberText.h"
 
+#include "core/text/KxString.h"
+
 #include <charconv>
 #include <clocale>
 #include <cstring>
@@ -81,3 +83,13 @@ u64 kxParseUnsigned64(const char* text) {
 }
 
 f64 kxParseReal(const char* text) { return strtod_l(text, nullptr, cLocale()); }
+
+bool kxParseBool(const char* text) {
+    if (kxEqualsNoCase(text, "on") || kxEqualsNoCase(text, "true")) {
+        return true;
+    }
+    if (kxEqualsNoCase(text, "off") || kxEqualsNoCase(text, "false")) {
+        return false;
+    }
+    return text != nullptr && kxParseInteger(text) != 0;
+}

@@ -19,5 +19,8 @@ KxNumberText kxFormatFixed(f64 value, s32 decimals);
 s64 kxParseInteger(const char* text);
 // An unsigned 64-bit decimal, as strtoull reads it (a leading minus negates modulo 2^64).
 u64 kxParseUnsigned64(const char* text);
+// "on" and "true" give true, "off" and "false" false (any case); any other
+// text is read as kxParseInteger does, true when not 0.
+bool kxParseBool(const char* text);
 // The floating-point number at the start of text, as atof reads it in the "C" locale.
 f64 kxParseReal(const char* text);

@@ -246,3 +246,12 @@ const char* kxFindTextNoCase(const char* text, const char* needle) {
     }
     return nullptr;
 }
+
+bool kxEqualsNoCase(const char* a, const char* b) {
+    if (a == nullptr || b == nullptr) {
+        return false;
+    }
+    for (; *a != '\0' && foldCase(*a) == foldCase(*b); ++a, ++b) {
+    }
+    return foldCase(*a) == foldCase(*b);
+}

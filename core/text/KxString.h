@@ -113,3 +113,6 @@ s32 kxStringCompare(const KxStringBuffer* a, const KxStringBuffer* b);
 // without case and bytes of 0x80 and above exactly; null when there is none
 // or either text is null or empty.
 const char* kxFindTextNoCase(const char* text, const char* needle);
+// Whether two texts are equal with ASCII letters compared without case and
+// bytes of 0x80 and above exactly; null equals nothing.
+bool kxEqualsNoCase(const char* a, const char* b);

@@ -47,7 +47,23 @@ public:
         return ::read(mPipe[0], &byte, 1) == 1 ? byte : 0;
     }
 
-    void kill() { ::kill(mPid, SIGKILL); }
+    void kill() { signal(SIGKILL); }
+    void signal(int number) { ::kill(mPid, number); }
+
+    // As wait, or -2 while the child still runs after timeoutMs.
+    int waitFor(int timeoutMs) {
+        for (int waited = 0;; ++waited) {
+            int status = 0;
+            const pid_t done = waitpid(mPid, &status, WNOHANG);
+            if (done == mPid) {
+                mReaped = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (done < 0 && errno != EINTR) return -1;
+            if (waited >= timeoutMs) return -2;
+            usleep(1000);
+        }
+    }
 
     // The exit code, or 128 + the signal that ended the child.
     int wait() {

@@ -41,6 +41,19 @@ TEST(KxNumberText, ParsesLikeTheCRuntime) {
     EXPECT_TRUE(std::isinf(kxParseReal("1e999")));
 }
 
+TEST(KxNumberText, ReadsBoolsFromWordsOrNumbers) {
+    const struct {
+        const char* text;
+        bool value;
+    } cases[] = {{"ON", true},  {"True", true},  {"off", false},  {"FALSE", false}, {"2", true},
+                 {"0", false},  {"-1", true},    {"yes", false},  {"", false},      {" on", false},
+                 {"4294967296", true}, {"onward", false}};
+    for (const auto& entry : cases) {
+        EXPECT_EQ(kxParseBool(entry.text), entry.value) << entry.text;
+    }
+    EXPECT_FALSE(kxParseBool(nullptr));
+}
+
 TEST(KxNumberText, IgnoresTheNumericLocale) {
     CommaLocale locale;
     if (!locale.isActive()) {

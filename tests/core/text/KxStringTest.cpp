@@ -237,6 +237,21 @@ TEST(KxFindTextNoCase, MatchesAsciiWithoutCaseAndHighBytesExactly) {
     EXPECT_EQ(kxFindTextNoCase("a", nullptr), nullptr);
 }
 
+TEST(KxEqualsNoCase, FoldsAsciiLettersOnlyAndNeedsBothTexts) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"Ultra", "ULTRA", true}, {"on", "On", true},   {"", "", true},          {"ab", "abc", false},
+        {"abc", "ab", false},     {"[", "{", false},    {"\xe9", "\xc9", false}, {"x\xe9", "X\xe9", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kxEqualsNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+    EXPECT_FALSE(kxEqualsNoCase(nullptr, ""));
+    EXPECT_FALSE(kxEqualsNoCase("", nullptr));
+}
+
 TEST_F(KxStringTest, SharedBuffersSurviveCopiesOnManyThreads) {
     KxString source("shared between threads");
     std::vector<std::thread> threads;

@@ -1,0 +1,53 @@
+#pragma once
+// What a window back end does for the window system: native windows, their
+// events, the cursor and the message box. Every call comes from the window
+// thread.
+#include "platform/win/Window.h"
+
+namespace nWin {
+
+// What happened to a window, in the back end's terms; the window system
+// turns each event into the desktop's messages.
+struct Event {
+    enum Kind { Close, Focus, Minimize, Expose, Move, QuitRequest };
+    Kind mKind = Close;
+    Window* mpWindow = nullptr;  // null for QuitRequest
+    bool mOn = false;            // Focus: gained; Minimize: minimised
+    Point mPosition;             // Move: the new top-left corner
+};
+
+class EventSink {
+public:
+    virtual void onEvent(const Event& event) = 0;
+
+protected:
+    ~EventSink() = default;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual const char* name() const = 0;
+    // A window a person can see (not an in-memory or offscreen one).
+    virtual bool hasRealDisplay() const = 0;
+
+    // Makes the native side of a window whose fields are set; false when the
+    // host refuses. Windows are made ready for an OpenGL context.
+    virtual bool createNative(Window& window) = 0;
+    virtual void destroyNative(Window& window) = 0;
+    virtual void show(Window& window, ShowMode mode) = 0;
+
+    // Hands every pending event to the sink; when there is none, waits up to
+    // waitMs for one first.
+    virtual void poll(EventSink& sink, u32 waitMs) = 0;
+
+    virtual void setCursorVisible(bool visible) = 0;
+    virtual Point cursorPos() = 0;
+    // Keeps the cursor inside the rectangle of the window; null frees it.
+    virtual void clipCursor(Window* window, const Rect* rect) = 0;
+
+    // A blocking dialog on a real display.
+    virtual void messageBox(const char* title, const char* utf8Text) = 0;
+};
+
+}  // namespace nWin

@@ -1,0 +1,82 @@
+#include "platform/win/ScriptedBackend.h"
+
+#include <chrono>
+
+namespace nWin {
+
+bool ScriptedBackend::createNative(Window&) {
+    std::lock_guard<std::mutex> guard(mLock);
+    if (mRefuse) return false;
+    ++mCreated;
+    return true;
+}
+
+void ScriptedBackend::destroyNative(Window&) {}
+
+void ScriptedBackend::show(Window&, ShowMode) {}
+
+void ScriptedBackend::poll(EventSink& sink, u32 waitMs) {
+    std::unique_lock<std::mutex> guard(mLock);
+    if (mEvents.empty() && waitMs > 0) {
+        mPosted.wait_for(guard, std::chrono::milliseconds(waitMs), [this] { return !mEvents.empty(); });
+    }
+    while (!mEvents.empty()) {
+        const Event event = mEvents.front();
+        mEvents.pop_front();
+        guard.unlock();
+        sink.onEvent(event);
+        guard.lock();
+    }
+}
+
+void ScriptedBackend::setCursorVisible(bool visible) {
+    std::lock_guard<std::mutex> guard(mLock);
+    mCursorVisible = visible;
+}
+
+Point ScriptedBackend::cursorPos() {
+    std::lock_guard<std::mutex> guard(mLock);
+    return mCursor;
+}
+
+void ScriptedBackend::clipCursor(Window*, const Rect* rect) {
+    std::lock_guard<std::mutex> guard(mLock);
+    mCursorClipped = rect != nullptr;
+}
+
+void ScriptedBackend::messageBox(const char*, const char*) {}
+
+void ScriptedBackend::setCursor(s32 x, s32 y) {
+    std::lock_guard<std::mutex> guard(mLock);
+    mCursor = Point{x, y};
+}
+
+void ScriptedBackend::refuseWindows(bool refuse) {
+    std::lock_guard<std::mutex> guard(mLock);
+    mRefuse = refuse;
+}
+
+bool ScriptedBackend::isCursorVisible() const {
+    std::lock_guard<std::mutex> guard(mLock);
+    return mCursorVisible;
+}
+
+bool ScriptedBackend::isCursorClipped() const {
+    std::lock_guard<std::mutex> guard(mLock);
+    return mCursorClipped;
+}
+
+u32 ScriptedBackend::windowsCreated() const {
+    std::lock_guard<std::mutex> guard(mLock);
+    return mCreated;
+}
+
+void ScriptedBackend::post(const Event& event) {
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        mEvents.push_back(event);
+    }
+    mPosted.notify_all();
+}
+
+}  // namespace nWin

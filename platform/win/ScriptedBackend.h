@@ -1,0 +1,58 @@
+#pragma once
+// The in-memory window back end of tests: windows are records, and their
+// events come from the test, from any thread: close, activation, minimise and
+// restore, focus loss, a quit request, the cursor position. It can be told
+// to refuse new windows.
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+
+#include "platform/win/Backend.h"
+
+namespace nWin {
+
+class ScriptedBackend final : public Backend {
+public:
+    const char* name() const override { return "scripted"; }
+    bool hasRealDisplay() const override { return false; }
+    bool createNative(Window& window) override;
+    void destroyNative(Window& window) override;
+    void show(Window& window, ShowMode mode) override;
+    void poll(EventSink& sink, u32 waitMs) override;
+    void setCursorVisible(bool visible) override;
+    Point cursorPos() override;
+    void clipCursor(Window* window, const Rect* rect) override;
+    void messageBox(const char* title, const char* utf8Text) override;
+
+    // ---- The test's side ----
+    void postClose(Window* window) { post(Event{Event::Close, window, false, {}}); }
+    // Gaining or losing the focus.
+    void postActivation(Window* window, bool active) { post(Event{Event::Focus, window, active, {}}); }
+    void postFocusLost(Window* window) { postActivation(window, false); }
+    // Minimising (true) or restoring (false).
+    void postMinimize(Window* window, bool minimized) { post(Event{Event::Minimize, window, minimized, {}}); }
+    void postMove(Window* window, Point topLeft) { post(Event{Event::Move, window, false, topLeft}); }
+    // What SIGINT or a desktop's quit gives.
+    void postQuitRequest() { post(Event{Event::QuitRequest, nullptr, false, {}}); }
+    void setCursor(s32 x, s32 y);
+    void refuseWindows(bool refuse);
+
+    bool isCursorVisible() const;
+    bool isCursorClipped() const;
+    u32 windowsCreated() const;
+
+private:
+    void post(const Event& event);
+
+    mutable std::mutex mLock;
+    std::condition_variable mPosted;
+    std::deque<Event> mEvents;
+    Point mCursor;
+    bool mCursorVisible = true;
+    bool mCursorClipped = false;
+    bool mRefuse = false;
+    u32 mCreated = 0;
+};
+
+}  // namespace nWin

@@ -1,0 +1,94 @@
+// The program as a whole, run as a child process: a test program cannot run
+// the core's start-up itself (its test-only classes are not in the class tree).
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/ChildProcess.h"
+#include "app/support/FileText.h"
+#include "platform/ScratchDir.h"
+
+namespace {
+
+// The program lies next to the test programs.
+std::string programPath() {
+    char self[PATH_MAX] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    std::string path(self, length > 0 ? static_cast<size_t>(length) : 0);
+    return path.substr(0, path.rfind('/') + 1) + "kx";
+}
+
+// Runs kx in the folder with the arguments; the lock file lies there too, and
+// no display is used.
+ChildProcess startProgram(const ScratchDir& dir, std::vector<std::string> arguments) {
+    const std::string program = programPath();
+    return ChildProcess([&](ChildProcess&) {
+        if (chdir(dir.path().c_str()) != 0) return 90;
+        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("KX_WINDOW_BACKEND");
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (std::string& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        return 91;
+    });
+}
+
+class KxProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (access(programPath().c_str(), X_OK) != 0) GTEST_SKIP() << "kx is not built";
+    }
+    ScratchDir mDir;
+};
+
+TEST_F(KxProgramTest, AnUnattendedRunEndsWithZeroAndSavesTheWindowsPlace) {
+    ChildProcess run = startProgram(mDir, {"--headless", "--frames", "3"});
+    ASSERT_TRUE(run.started());
+    EXPECT_EQ(run.wait(), 0);
+    EXPECT_EQ(fileText(mDir.host("config.ini")), "[Window]\r\nMainX=32\r\nMainY=32\r\n");
+}
+
+TEST_F(KxProgramTest, ASecondCopyExitsWithOneAndSigtermClosesTheFirst) {
+    ChildProcess first = startProgram(mDir, {"--headless", "--seconds", "60"});
+    ASSERT_TRUE(first.started());
+    // The first copy holds the lock once its windows exist; wait for the lock file.
+    const std::string lockFile = mDir.host("kx-sSkeletonMain.lock");
+    for (int i = 0; i < 5000 && access(lockFile.c_str(), F_OK) != 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ChildProcess second = startProgram(mDir, {"--headless", "--frames", "1"});
+    EXPECT_EQ(second.wait(), 1);
+
+    // SIGTERM arrives as a close of the main window: the usual shutdown. A
+    // close before the main system exists is ignored, so it is sent again
+    // while the program goes on (a signal after shutdown began would end it
+    // at once, hence the long wait).
+    int exitCode = -2;
+    for (int tries = 0; tries < 10 && exitCode == -2; ++tries) {
+        first.signal(SIGTERM);
+        exitCode = first.waitFor(3000);
+    }
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_NE(fileText(mDir.host("config.ini")).find("MainX=32"), std::string::npos);
+}
+
+TEST_F(KxProgramTest, AnUnattendedRunCanBeBoundedBySeconds) {
+    const auto start = std::chrono::steady_clock::now();
+    ChildProcess run = startProgram(mDir, {"--headless", "--seconds", "0.3"});
+    EXPECT_EQ(run.wait(), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+}
+
+}  // namespace

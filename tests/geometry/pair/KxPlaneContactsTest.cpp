@@ -143,7 +143,8 @@ TEST(KxPlaneContacts, SegmentAgainstRectangles) {
         {"through the face", {vec(1, 1, 0.5f), vec(1, -1, 0.5f)}, true, vec(1, 0, 0.5f), UP, -1, 1},
         {"beyond edge 2", {vec(3, 1, 0.5f), vec(3, -1, 0.5f)}, false, vec(2, 0, 0.5f), vec(1, 0, 0), 1, 1},
         {"beyond corner 3", {vec(3, 1, 2), vec(3, -1, 2)}, false, vec(2, 0, 1), vec(r2, 0, r2), std::sqrt(2.0f), 1},
-        {"through edge 4", {vec(1, 1, -1), vec(1, -1, 1)}, true, vec(1, 0, 0), vec(0, 0, 0), 0, std::sqrt(2.0f)},
+        {"crossing beyond edge 4", {vec(1, 1, -1.5f), vec(1, -1, 0.5f)}, false, vec(1, 0, 0), vec(0, -r2, -r2),
+         std::sqrt(0.125f), 0.625f * std::sqrt(8.0f)},
         {"parallel above, outside", {vec(3, 0.5f, 0), vec(4, 0.5f, 0)}, false, vec(2, 0, 0), vec(1 / std::sqrt(1.25f), 0.5f / std::sqrt(1.25f), 0), std::sqrt(1.25f), 0},
         {"lying inside it", {vec(0.5f, 0, 0.5f), vec(1.5f, 0, 0.5f)}, true, vec(0.5f, 0, 0.5f), UP, 0, 0},
     };

@@ -21,6 +21,14 @@ f32 square(f32 x) {
     return x * x;
 }
 
+bool isFinite(const KxVector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool isFinite(const KxAABB& box) {
+    return isFinite(box.minpos) && isFinite(box.maxpos);
+}
+
 // What sets the three slab tests apart.
 struct SlabRules {
     int order[3];
@@ -37,6 +45,9 @@ constexpr SlabRules SEGMENT_RULES{{0, 2, 1}, true, true};
 // threshold is tested as its start point, with t = 0.
 bool slabTest(const KxAABB& box, const KxVector3& start, const KxVector3& u, const KxVector3& end,
               const SlabRules& rules, f32* t) {
+    if (!isFinite(box) || !isFinite(start) || !isFinite(u)) {
+        return false;
+    }
     f32 tmin = -FLT_MAX;
     f32 tmax = FLT_MAX;
     bool crossedSlab = false;
@@ -151,7 +162,9 @@ f32 sameRegionDistance(const KxAABB& box, const KxLineSegment& segment, u32 code
         KxCollision::getAABBCorner(corner, box, code);
         return KxCollision::getContactSegmentPoint(segment, corner, &distance);
     }
-    return 0.0f;
+    // Both ends inside yet no slab crossing: only values that are not numbers
+    // get here, and they are at no distance.
+    return FLT_MAX;
 }
 
 // The direction's side bits: 1 for x < 0, 2 for x > 0, likewise 4/8 and 16/32.
@@ -193,7 +206,7 @@ bool intersectAABBSegment(const KxAABB& box, const KxLineSegment& segment, f32* 
         if (t != nullptr) {
             *t = 0.0f;
         }
-        return isInside(box, segment.p0);
+        return isFinite(box) && isInside(box, segment.p0);
     }
     const KxVector3 u = d * (1.0f / std::sqrt(lengthSq));
     return slabTest(box, segment.p0, u, segment.p1, SEGMENT_RULES, t);

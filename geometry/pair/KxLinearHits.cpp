@@ -204,7 +204,7 @@ bool isHitCapsulePlane(const KxCapsule& capsule, const KxPlane& plane) {
     const f32 k = kxToVector3(plane.normal).dot(d * (1.0f / length));
     const f32 t = -b0 / k;
     if (!(std::fabs(k) >= PARALLEL_EPS) || t < 0.0f) {
-        return b0 <= capsule.r;
+        return b0 <= capsule.r && std::isfinite(b0);
     }
     const f32 b1 = planeHeight(plane, capsule.p1);
     if (t > length && b1 > capsule.r) {

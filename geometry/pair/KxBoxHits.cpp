@@ -21,6 +21,7 @@ f32 square(f32 x) {
     return x * x;
 }
 
+
 bool isFinite(const KxVector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -223,14 +224,14 @@ bool isHitAABBSegment(const KxAABB& box, const KxLineSegment& segment) {
 }
 
 bool isHitAABBSphere(const KxAABB& box, const KxSphere& sphere) {
-    return getDistanceSqAABBPoint(box, kxToVector3(sphere.pos)) <= square(sphere.r);
+    return isWithinRadius(getDistanceSqAABBPoint(box, kxToVector3(sphere.pos)), sphere.r);
 }
 
 bool isHitAABBCapsule(const KxAABB& box, const KxCapsule& capsule) {
     if (isDegenerateCapsule(capsule)) {
-        return getDistanceSqAABBPoint(box, capsule.p0) <= square(capsule.r);
+        return isWithinRadius(getDistanceSqAABBPoint(box, capsule.p0), capsule.r);
     }
-    return getDistanceSqAABBSegment(box, {capsule.p0, capsule.p1}) <= square(capsule.r);
+    return isWithinRadius(getDistanceSqAABBSegment(box, {capsule.p0, capsule.p1}), capsule.r);
 }
 
 bool isHitAABBPlane(const KxAABB& box, const KxPlane& plane) {
@@ -277,7 +278,7 @@ bool isHitOBBPoint(const KxOBB& obb, const KxVector3& point) {
 bool isHitOBBSphere(const KxOBB& obb, const KxSphere& sphere) {
     const KxOBBFrame frame = getOBBFrame(obb);
     const KxVector3 c = kxTransformPoint(kxToVector3(sphere.pos), frame.inverse);
-    return getDistanceSqAABBPoint(frame.box, c) <= square(sphere.r * frame.radiusScale);
+    return isWithinRadius(getDistanceSqAABBPoint(frame.box, c), sphere.r * frame.radiusScale);
 }
 
 bool isHitSphereOBB(const KxSphere& sphere, const KxOBB& obb) {
@@ -287,12 +288,12 @@ bool isHitSphereOBB(const KxSphere& sphere, const KxOBB& obb) {
 bool isHitOBBCapsule(const KxOBB& obb, const KxCapsule& capsule) {
     const KxOBBFrame frame = getOBBFrame(obb);
     const KxLineSegment local{kxTransformPoint(capsule.p0, frame.inverse), kxTransformPoint(capsule.p1, frame.inverse)};
-    const f32 reachSq = square(capsule.r * frame.radiusScale);
+    const f32 reach = capsule.r * frame.radiusScale;
     const KxVector3 d = local.p1 - local.p0;
     if (d.dot(d) >= KX_GEOM_EPSILON) {
-        return getDistanceSqAABBSegment(frame.box, local) <= reachSq;
+        return isWithinRadius(getDistanceSqAABBSegment(frame.box, local), reach);
     }
-    return getDistanceSqAABBPoint(frame.box, local.p0) <= reachSq;
+    return isWithinRadius(getDistanceSqAABBPoint(frame.box, local.p0), reach);
 }
 
 bool isHitCapsuleOBB(const KxCapsule& capsule, const KxOBB& obb) {

@@ -32,13 +32,14 @@ KxLineSegment axisOf(const KxCapsule& capsule) {
     return {capsule.p0, capsule.p1};
 }
 
-f32 square(f32 x) {
-    return x * x;
-}
 
 }  // namespace
 
 namespace KxCollision {
+
+bool isWithinRadius(f32 distanceSq, f32 radius) {
+    return distanceSq <= radius * radius && std::isfinite(radius);
+}
 
 bool isDegenerateCapsule(const KxCapsule& capsule) {
     return distanceSq(capsule.p1, capsule.p0) < KX_GEOM_EPSILON;
@@ -82,53 +83,53 @@ bool isHitRayPoint(const KxRay& ray, const KxVector3& point, f32 tol) {
 }
 
 bool isHitSphereSphere(const KxSphere& a, const KxSphere& b) {
-    return distanceSq(centreOf(b), centreOf(a)) <= square(a.r + b.r);
+    return isWithinRadius(distanceSq(centreOf(b), centreOf(a)), a.r + b.r);
 }
 bool isHitSpherePoint(const KxSphere& sphere, const KxVector3& point) {
-    return distanceSq(point, centreOf(sphere)) <= square(sphere.r);
+    return isWithinRadius(distanceSq(point, centreOf(sphere)), sphere.r);
 }
 bool isHitSphereLine(const KxSphere& sphere, const KxLine& line) {
-    return getContactLinePoint(line, centreOf(sphere), nullptr) <= square(sphere.r);
+    return isWithinRadius(getContactLinePoint(line, centreOf(sphere), nullptr), sphere.r);
 }
 // The closest-point routine takes a zero-length segment as its point, so the
 // pair is |c - p0|^2 <= r^2 rather than a comparison with NaN.
 bool isHitSphereSegment(const KxSphere& sphere, const KxLineSegment& segment) {
-    return getContactSegmentPoint(segment, centreOf(sphere), nullptr) <= square(sphere.r);
+    return isWithinRadius(getContactSegmentPoint(segment, centreOf(sphere), nullptr), sphere.r);
 }
 bool isHitSphereRay(const KxSphere& sphere, const KxRay& ray) {
-    return getContactRayPoint(ray, centreOf(sphere), nullptr) <= square(sphere.r);
+    return isWithinRadius(getContactRayPoint(ray, centreOf(sphere), nullptr), sphere.r);
 }
 
 bool isHitCapsulePoint(const KxCapsule& capsule, const KxVector3& point) {
     if (isDegenerateCapsule(capsule)) {
-        return distanceSq(point, capsule.p0) <= square(capsule.r);
+        return isWithinRadius(distanceSq(point, capsule.p0), capsule.r);
     }
-    return getContactSegmentPoint(axisOf(capsule), point, nullptr) <= square(capsule.r);
+    return isWithinRadius(getContactSegmentPoint(axisOf(capsule), point, nullptr), capsule.r);
 }
 bool isHitCapsuleSphere(const KxCapsule& capsule, const KxSphere& sphere) {
-    const f32 reach = square(capsule.r + sphere.r);
+    const f32 reach = capsule.r + sphere.r;
     if (isDegenerateCapsule(capsule)) {
-        return distanceSq(centreOf(sphere), capsule.p0) <= reach;
+        return isWithinRadius(distanceSq(centreOf(sphere), capsule.p0), reach);
     }
-    return getContactSegmentPoint(axisOf(capsule), centreOf(sphere), nullptr) <= reach;
+    return isWithinRadius(getContactSegmentPoint(axisOf(capsule), centreOf(sphere), nullptr), reach);
 }
 bool isHitCapsuleLine(const KxCapsule& capsule, const KxLine& line) {
     if (isDegenerateCapsule(capsule)) {
-        return getContactLinePoint(line, capsule.p0, nullptr) <= square(capsule.r);
+        return isWithinRadius(getContactLinePoint(line, capsule.p0, nullptr), capsule.r);
     }
-    return getContactSegmentLine(axisOf(capsule), line, nullptr, nullptr, PARALLEL_EPS) <= square(capsule.r);
+    return isWithinRadius(getContactSegmentLine(axisOf(capsule), line, nullptr, nullptr, PARALLEL_EPS), capsule.r);
 }
 bool isHitCapsuleSegment(const KxCapsule& capsule, const KxLineSegment& segment) {
     if (isDegenerateCapsule(capsule)) {
-        return getContactSegmentPoint(segment, capsule.p0, nullptr) <= square(capsule.r);
+        return isWithinRadius(getContactSegmentPoint(segment, capsule.p0, nullptr), capsule.r);
     }
-    return getContactSegmentSegment(axisOf(capsule), segment, nullptr, nullptr, PARALLEL_EPS) <= square(capsule.r);
+    return isWithinRadius(getContactSegmentSegment(axisOf(capsule), segment, nullptr, nullptr, PARALLEL_EPS), capsule.r);
 }
 bool isHitCapsuleRay(const KxCapsule& capsule, const KxRay& ray) {
     if (isDegenerateCapsule(capsule)) {
-        return getContactRayPoint(ray, capsule.p0, nullptr) <= square(capsule.r);
+        return isWithinRadius(getContactRayPoint(ray, capsule.p0, nullptr), capsule.r);
     }
-    return getContactRaySegment(ray, axisOf(capsule), nullptr, nullptr, PARALLEL_EPS) <= square(capsule.r);
+    return isWithinRadius(getContactRaySegment(ray, axisOf(capsule), nullptr, nullptr, PARALLEL_EPS), capsule.r);
 }
 bool isHitCapsuleCapsule(const KxCapsule& a, const KxCapsule& b) {
     const bool pointA = isDegenerateCapsule(a);
@@ -142,7 +143,7 @@ bool isHitCapsuleCapsule(const KxCapsule& a, const KxCapsule& b) {
     if (pointB) {
         return isHitCapsuleSphere(a, {kxToFloat3(b.p0), b.r});
     }
-    return getContactSegmentSegment(axisOf(a), axisOf(b), nullptr, nullptr, PARALLEL_EPS) <= square(a.r + b.r);
+    return isWithinRadius(getContactSegmentSegment(axisOf(a), axisOf(b), nullptr, nullptr, PARALLEL_EPS), a.r + b.r);
 }
 
 bool intersectLinePlane(const KxLine& line, const KxPlane& plane, f32& t) {

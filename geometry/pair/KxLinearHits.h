@@ -52,6 +52,9 @@ bool isHitRayYPlane(const KxRayY& ray, const KxPlane& plane);
 // r below does not.
 bool isHitCapsulePlane(const KxCapsule& capsule, const KxPlane& plane);
 
+// distanceSq <= radius^2 with a finite radius: the inclusive radius test of
+// every sphere, capsule and box routine.
+bool isWithinRadius(f32 distanceSq, f32 radius);
 // True when the capsule's axis is shorter than sqrt(KX_GEOM_EPSILON).
 bool isDegenerateCapsule(const KxCapsule& capsule);
 

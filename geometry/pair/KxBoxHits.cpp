@@ -179,6 +179,20 @@ u32 directionSigns(const KxVector3& dir) {
     return bits;
 }
 
+// A line or ray in the box frame: the start as a point, the direction made
+// unit again; one that vanishes there is its start point.
+bool isHitOBBDirected(const KxOBB& obb, const KxVector3& from, const KxVector3& dir, const SlabRules& rules) {
+    const KxCollision::KxOBBFrame frame = KxCollision::getOBBFrame(obb);
+    const KxVector3 start = kxTransformPoint(from, frame.inverse);
+    const KxVector3 direction = kxTransformDirection(dir, frame.inverse);
+    const f32 lengthSq = direction.dot(direction);
+    if (!(lengthSq >= KX_GEOM_EPSILON)) {
+        return isFinite(frame.box) && isInside(frame.box, start);
+    }
+    const KxVector3 u = direction * (1.0f / std::sqrt(lengthSq));
+    return slabTest(frame.box, start, u, start, rules, nullptr);
+}
+
 }  // namespace
 
 namespace KxCollision {
@@ -243,25 +257,11 @@ bool isHitAABBPlane(const KxAABB& box, const KxPlane& plane) {
 }
 
 bool isHitOBBLine(const KxOBB& obb, const KxLine& line) {
-    const KxOBBFrame frame = getOBBFrame(obb);
-    const KxVector3 from = kxTransformPoint(line.from, frame.inverse);
-    const KxVector3 dir = kxTransformDirection(line.dir, frame.inverse);
-    const f32 lengthSq = dir.dot(dir);
-    if (!(lengthSq >= KX_GEOM_EPSILON)) {
-        return isInside(frame.box, from);
-    }
-    return intersectAABBLine(frame.box, {from, dir * (1.0f / std::sqrt(lengthSq))}, nullptr);
+    return isHitOBBDirected(obb, line.from, line.dir, LINE_RULES);
 }
 
 bool isHitOBBRay(const KxOBB& obb, const KxRay& ray) {
-    const KxOBBFrame frame = getOBBFrame(obb);
-    const KxVector3 from = kxTransformPoint(ray.from, frame.inverse);
-    const KxVector3 dir = kxTransformDirection(ray.dir, frame.inverse);
-    const f32 lengthSq = dir.dot(dir);
-    if (!(lengthSq >= KX_GEOM_EPSILON)) {
-        return isInside(frame.box, from);
-    }
-    return intersectAABBRay(frame.box, {from, dir * (1.0f / std::sqrt(lengthSq))}, nullptr);
+    return isHitOBBDirected(obb, ray.from, ray.dir, RAY_RULES);
 }
 
 bool isHitOBBSegment(const KxOBB& obb, const KxLineSegment& segment) {

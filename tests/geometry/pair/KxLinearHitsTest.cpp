@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <functional>
+#include <tuple>
 
 #include "geometry/support/GeometryTestSupport.h"
 
@@ -55,6 +56,17 @@ TEST(KxLinearHits, LinearShapesHitStrictlyBelowTheTolerance) {
         if (pair.isPoint) {
             EXPECT_FALSE(pair.hit(Q, Q, TOUCH));  // exactly 2^-23
         }
+    }
+}
+
+TEST(KxLinearHits, ParallelShapesExactly2ToMinus23ApartDoNotHit) {
+    const KxVector3 x = vec(1, 0, 0);
+    for (const auto& [dy, dz, hit] : {std::tuple{Q, Q, false}, std::tuple{Q, 0.0f, true}}) {
+        SCOPED_TRACE(dz);
+        EXPECT_EQ(hit, isHitLineLine({vec(0, 0, 0), x}, {vec(3, dy, dz), x}, TOUCH));
+        EXPECT_EQ(hit, isHitSegmentSegment({vec(0, 0, 0), vec(2, 0, 0)}, {vec(1, dy, dz), vec(3, dy, dz)}, TOUCH));
+        EXPECT_EQ(hit, isHitRayRay({vec(0, 0, 0), x}, {vec(1, dy, dz), x}, TOUCH));
+        EXPECT_EQ(hit, isHitLineSegment({vec(0, 0, 0), x}, {vec(1, dy, dz), vec(3, dy, dz)}, TOUCH));
     }
 }
 

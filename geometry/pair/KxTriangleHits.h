@@ -1,0 +1,46 @@
+#pragma once
+// Hit tests of triangles against points, lines, rays, segments, vertical
+// rays, spheres, capsules, boxes and other triangles, and the crossings of
+// the linear shapes with a triangle.
+//
+// The normal is (p1 - p0) x (p2 - p0) normalised. A triangle whose cross
+// product is shorter than KX_GEOM_EPSILON has no normal: it never hits, and
+// its crossing routines answer false. The inside test of a point in (or
+// near) the plane allows 0.01 on each edge value, unscaled by edge length.
+// Crossing routines write t = 0 first, FLT_MAX for a parallel direction,
+// and the hit point (w 0) only when they computed a crossing.
+#include "geometry/pair/KxContact.h"
+#include "geometry/shape/KxShapeValues.h"
+
+namespace KxCollision {
+
+// The hit slot passes planeCheck true and tolerance 0.001.
+bool isHitTrianglePoint(const KxTriangle& triangle, const KxVector3& point, bool planeCheck, f32 tolerance);
+
+// A line lying in the plane never hits. A zero direction is its point.
+bool intersectLineTriangle(const KxTriangle& triangle, const KxLine& line, KxVector3& point, f32& t);
+bool isHitLineTriangle(const KxTriangle& triangle, const KxLine& line);
+bool intersectRayTriangle(const KxTriangle& triangle, const KxRay& ray, KxVector3& point, f32& t);
+bool isHitRayTriangle(const KxTriangle& triangle, const KxRay& ray);
+// A segment lying in the plane meets the triangle where it comes within
+// 0.001 (squared) of an edge, or at an end point that lies inside.
+bool intersectSegmentTriangle(const KxTriangle& triangle, const KxLineSegment& segment, KxVector3& point, f32& t);
+bool isHitSegmentTriangle(const KxTriangle& triangle, const KxLineSegment& segment);
+
+// t in units of the ray's dir; the records (may be null) get the crossing,
+// the ray's with the normal toward the ray's start side negated.
+bool intersectRayYTriangle(const KxRayY& ray, const KxTriangle& triangle, f32* t, KxContact* rayRecord,
+                           KxContact* triangleRecord);
+bool isHitRayYTriangle(const KxRayY& ray, const KxTriangle& triangle);
+
+// Distances squared minus r^2 within a slack of 0.001.
+bool isHitSphereTriangle(const KxTriangle& triangle, const KxSphere& sphere);
+bool isHitCapsuleTriangle(const KxTriangle& triangle, const KxCapsule& capsule);
+// Separating axes: nine edge cross axes, the box axes, the triangle normal.
+bool isHitAABBTriangle(const KxTriangle& triangle, const KxAABB& box);
+bool isHitOBBTriangle(const KxTriangle& triangle, const KxOBB& obb);
+// Coplanar pairs (|nA.nB| >= 0.9999999) test the edges of each against the
+// other, so one lying inside the other is found too.
+bool isHitTriangleTriangle(const KxTriangle& a, const KxTriangle& b);
+
+}  // namespace KxCollision

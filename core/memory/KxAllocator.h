@@ -66,7 +66,9 @@ public:
     u16 getAttr() const { return mAttr; }
     // Attributes may change at any time; each operation reads them when it runs.
     void setAttr(u16 attributes) { mAttr = attributes; }
-    u64 getUsedSize() const { return mUsedSize; }
+    // The bytes handed out: mUsedSize, or for an allocator that keeps its
+    // count elsewhere (the scalable allocator, per manager) that count.
+    virtual u64 getUsedSize() const { return mUsedSize; }
     u64 getMaxUsedSize() const { return mMaxUsedSize; }
     u64 getTotalSize() const { return mTotalSize; }
     bool ownsMemory() const { return mOwnsMemory; }
@@ -93,6 +95,11 @@ protected:
     // Copies the name, cut to NAME_CAPACITY - 1 characters.
     void setName(const char* name);
 
+    // True for an allocator that does not keep mUsedSize in its field but
+    // counts it elsewhere and overrides getUsedSize: its "mUsedSize" property
+    // then reads getUsedSize.
+    virtual bool countsUsedSizeApart() const { return false; }
+
     u64 mUsedSize = 0;     // bytes handed out, as each allocator counts them
     u64 mMaxUsedSize = 0;  // high-water mark of mUsedSize, where kept
     u64 mTotalSize = 0;    // bytes under management, as each allocator counts them
@@ -109,8 +116,8 @@ private:
     friend void kxAllocatorUnregister(KxAllocator* allocator);
 
     // Property accessors ("Total", "Used", "Avail", "Map").
-    u64 getAvailSize() const { return mTotalSize - mUsedSize; }
-    u32 getMap() const { return static_cast<u32>(mUsedSize); }
+    u64 getAvailSize() const { return mTotalSize - getUsedSize(); }
+    u32 getMap() const { return static_cast<u32>(getUsedSize()); }
     void setMap(u32) {}
 
     u32 mRegistryIndex = KX_ALLOCATOR_UNREGISTERED;

@@ -69,7 +69,10 @@ public:
     // The bytes handed out: mUsedSize, or for an allocator that keeps its
     // count elsewhere (the scalable allocator, per manager) that count.
     virtual u64 getUsedSize() const { return mUsedSize; }
-    u64 getMaxUsedSize() const { return mMaxUsedSize; }
+    // Read as an atomic: the scalable allocator raises it while other threads read.
+    u64 getMaxUsedSize() const {
+        return std::atomic_ref<u64>(const_cast<u64&>(mMaxUsedSize)).load(std::memory_order_relaxed);
+    }
     u64 getTotalSize() const { return mTotalSize; }
     bool ownsMemory() const { return mOwnsMemory; }
     u32 getCreatorThread() const { return mCreatorThread; }

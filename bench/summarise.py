@@ -47,6 +47,11 @@ def main(path):
                 continue
             print(f"{pattern:8} {threads:3} {1e9 / malloc:10.1f} {1e9 / heap:9.1f} {malloc / heap:17.2f}"
                   f" {heap / heap_one:16.2f} {heap / malloc:17.2f}")
+    for threads in (1, 8):
+        empty = rate.get(("PairsOnEmptyHeap", "Unit", threads))
+        if empty is not None:
+            print(f"Pairs on an empty heap (a page taken and given back each time), {threads} thread(s):"
+                  f" {1e9 / empty:.1f} ns")
 
 
 if __name__ == "__main__":

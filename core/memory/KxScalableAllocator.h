@@ -21,10 +21,13 @@
 // kept per manager (its bytes in use) and summed when read, so getUsedSize,
 // not the mUsedSize field, gives it. Each manager also holds a share of the
 // high-water mark (its bytes counted, never below its bytes in use), and the
-// shares never add up to more than mMaxUsedSize: only a manager that outgrows
-// its share goes to the allocator-wide statistics lock, and the mark rises
-// only when the shares of every manager, cut back to their bytes in use,
-// leave no room - so it rises exactly to the new total.
+// shares never add up to more than mMaxUsedSize, so the total never passes
+// the mark. Only a manager that outgrows its share goes to the allocator-wide
+// statistics lock; the mark rises only when the shares, cut back to their
+// bytes in use, leave no room, and then to the new total exactly. A manager
+// whose lock is held at that moment keeps its share uncut (its lock is only
+// tried, never waited for), so under that race the mark may rise above the
+// total by that manager's unused share.
 #include "core/memory/KxAllocator.h"
 #include "platform/os/Lock.h"
 #include "platform/types.h"

@@ -4,6 +4,7 @@
 
 #include "app/main/sApp.h"
 #include "app/main/sAppItem.h"
+#include "app/unit/cUnitRef.h"
 #include "core/io/KxStream.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
@@ -182,7 +183,7 @@ void sMain::frameStep() {
     const f32 delta = mFrameWait ? waitWholeFrame() : waitForFrame();
     mDeltaTime = delta * mGlobalSpeed;
 
-    // Ring 0 of the sync points and the unit references join here.
+    cUnitRefList::getInstance().update();
 }
 
 void sMain::stepPause() {

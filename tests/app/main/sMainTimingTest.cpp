@@ -5,12 +5,20 @@
 #include <vector>
 
 #include "app/main/sMain.h"
+#include "app/unit/cUnit.h"
+#include "app/unit/cUnitRef.h"
 #include "app/support/FakeMachine.h"
 #include "app/support/TestedMain.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxProperty.h"
 #include "core/property/KxPropertyList.h"
 #include "core/support/TestStreams.h"
+
+class uFrameUnit : public cUnit {
+    KX_DECLARE_CLASS(uFrameUnit)
+};
+
+KX_DEFINE_CLASS(uFrameUnit, cUnit, 0);
 
 namespace {
 
@@ -197,6 +205,18 @@ TEST_F(sMainTimingTest, AConfigRoundTripsAndAnUnreadableStreamChangesNothing) {
     TestSourceStream source(sink.mBytes, 7);
     EXPECT_TRUE(mpMain->loadConfig(mpMain, &source));
     EXPECT_FLOAT_EQ(mpMain->mFps, 45.0f);
+}
+
+TEST_F(sMainTimingTest, TheFrameStepClearsReferencesToUnitsThatAreNoLongerAlive) {
+    uFrameUnit* unit = kxNew<uFrameUnit>();
+    cUnitRef reference(unit);
+    mpMain->frameStep();
+    EXPECT_EQ(reference.get(), unit);
+    unit->requestDelete();
+    EXPECT_EQ(reference.get(), unit);
+    mpMain->frameStep();
+    EXPECT_EQ(reference.get(), nullptr);
+    kxDelete(unit);
 }
 
 }  // namespace

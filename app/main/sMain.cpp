@@ -5,6 +5,7 @@
 #include "app/main/sApp.h"
 #include "app/main/sAppItem.h"
 #include "app/unit/cUnitRef.h"
+#include "app/unit/sSyncPoint.h"
 #include "core/io/KxStream.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
@@ -183,6 +184,7 @@ void sMain::frameStep() {
     const f32 delta = mFrameWait ? waitWholeFrame() : waitForFrame();
     mDeltaTime = delta * mGlobalSpeed;
 
+    if (sSyncPoint* syncPoint = sSyncPoint::getInstance()) syncPoint->runRing(0);
     cUnitRefList::getInstance().update();
 }
 
@@ -359,11 +361,19 @@ bool sMain::loadConfig(KxObject* object, KxStream* stream) {
 
 sSkeletonMain::sSkeletonMain() {
     mpInstance = this;
+    // Without its pool the program runs without sync points.
+    mpSyncPoint = kxNew<sSyncPoint>();
+    if (mpSyncPoint != nullptr && !mpSyncPoint->allocatePool(sSyncPoint::DEFAULT_POOL_BYTES)) {
+        kxDelete(mpSyncPoint);
+        mpSyncPoint = nullptr;
+    }
     mFps = 30.0f;
     mMaxFps = 30.0f;
 }
 
 sSkeletonMain::~sSkeletonMain() {
     stopJobThreads();
+    if (mpSyncPoint != nullptr) kxDelete(mpSyncPoint);
+    mpSyncPoint = nullptr;
     if (mpInstance == this) mpInstance = nullptr;
 }

@@ -14,6 +14,7 @@
 #include "app/unit/cSystem.h"
 
 class KxStream;
+class sSyncPoint;
 
 namespace nOs {
 class Clock;
@@ -283,15 +284,20 @@ private:
     bool mStopped = false;
 };
 
-// Least form of the game's main system: the base's frame at 30 frames a second.
+// Least form of the game's main system: the base's frame at 30 frames a
+// second, with the sync-point system.
 class sSkeletonMain : public sMain {
     KX_DECLARE_CLASS(sSkeletonMain)
 
 public:
     static sSkeletonMain* getInstance() { return mpInstance; }
     sSkeletonMain();
+    // Stops the job threads first, then deletes the systems.
     ~sSkeletonMain() override;
+
+    sSyncPoint* getSyncPoint() const { return mpSyncPoint; }
 
 private:
     static sSkeletonMain* mpInstance;
+    sSyncPoint* mpSyncPoint = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "app/main/sMain.h"
 #include "app/unit/cUnit.h"
 #include "app/unit/cUnitRef.h"
+#include "app/unit/sSyncPoint.h"
 #include "app/support/FakeMachine.h"
 #include "app/support/TestedMain.h"
 #include "core/object/KxDefineClass.h"
@@ -19,6 +20,15 @@ class uFrameUnit : public cUnit {
 };
 
 KX_DEFINE_CLASS(uFrameUnit, cUnit, 0);
+
+class sTestedSkeleton : public sSkeletonMain {
+    KX_DECLARE_CLASS(sTestedSkeleton)
+
+public:
+    sTestedSkeleton() { mReleaseCoreOnDestroy = false; }
+};
+
+KX_DEFINE_CLASS(sTestedSkeleton, sSkeletonMain, 0);
 
 namespace {
 
@@ -217,6 +227,57 @@ TEST_F(sMainTimingTest, TheFrameStepClearsReferencesToUnitsThatAreNoLongerAlive)
     mpMain->frameStep();
     EXPECT_EQ(reference.get(), nullptr);
     kxDelete(unit);
+}
+
+// Ring 0 runs in the frame step, while references to a unit that asked to
+// be deleted still name it; right after, they are cleared.
+struct RingZeroProbe {
+    cUnitRef* mpReference = nullptr;
+    bool mRan = false;
+    bool mStillSet = false;
+};
+
+TEST_F(sMainTimingTest, RingZeroRunsRightBeforeTheReferencesAreChecked) {
+    sSyncPoint sync;
+    ASSERT_TRUE(sync.allocatePool(sSyncPoint::DEFAULT_POOL_BYTES));
+    uFrameUnit* unit = kxNew<uFrameUnit>();
+    cUnitRef reference(unit);
+    RingZeroProbe probe;
+    probe.mpReference = &reference;
+    ASSERT_TRUE(sync.add(
+        0,
+        [](u64 argument) {
+            auto* p = reinterpret_cast<RingZeroProbe*>(argument);
+            p->mRan = true;
+            p->mStillSet = p->mpReference->get() != nullptr;
+        },
+        reinterpret_cast<u64>(&probe)));
+    unit->requestDelete();
+    mpMain->frameStep();
+    EXPECT_TRUE(probe.mRan);
+    EXPECT_TRUE(probe.mStillSet);
+    EXPECT_EQ(reference.get(), nullptr);
+    EXPECT_EQ(sync.getRunningRing(), 0);
+    kxDelete(unit);
+}
+
+TEST(sSkeletonMainTest, TheGameMainRunsAtThirtyFramesWithSyncPoints) {
+    FakeMachine machine(4);
+    sSkeletonMain* main = kxNew<sTestedSkeleton>();
+    EXPECT_EQ(sSkeletonMain::getInstance(), main);
+    EXPECT_FLOAT_EQ(main->mFps, 30.0f);
+    EXPECT_FLOAT_EQ(main->mMaxFps, 30.0f);
+    ASSERT_NE(main->getSyncPoint(), nullptr);
+    EXPECT_EQ(sSyncPoint::getInstance(), main->getSyncPoint());
+    EXPECT_EQ(sSyncPoint::getPoolSize(), 1024u);
+    EXPECT_EQ(main->getSyncPoint()->getRingSize(), 170u);
+    const s64 before = machine.mClock.peek();
+    for (int i = 0; i < 30; ++i) main->update();
+    // Thirty frames at 30 a second take about a second of the clock.
+    EXPECT_NEAR(static_cast<double>(machine.mClock.peek() - before), 1'000'000.0, 40'000.0);
+    kxDelete(main);
+    EXPECT_EQ(sSkeletonMain::getInstance(), nullptr);
+    EXPECT_EQ(sSyncPoint::getInstance(), nullptr);
 }
 
 }  // namespace

@@ -121,8 +121,9 @@ public:
 
     // Files a delay job and returns its ticket. When all 4,096 entries are
     // pending the filer waits for one to finish; a delay thread (which could
-    // wait on itself) or a main system without delay threads runs the job
-    // at once instead, and gets a ticket that counts as finished.
+    // wait on itself) runs the job at once instead, as does any filer once
+    // the delay threads have stopped (or when none exist); such a job's
+    // ticket counts as finished.
     u64 addDelayJob(void* user, DelayJobCallback callback, u32 argument);
     // Whether the job of `ticket` has run (or lies so far back that its entry
     // was filed again).
@@ -151,7 +152,8 @@ public:
     s32 getJobThreadNo() const;
     // 0 on the main thread, 0-7 on a delay thread, -1 elsewhere.
     s32 getDelayJobThreadNo() const;
-    // Stops and joins every job thread, once.
+    // Stops and joins every job thread, once; delay jobs still pending then
+    // run on the caller.
     virtual void stopJobThreads();
     bool workersCreated() const { return mWorkersCreated; }
     WorkerRecord& getWorkerRecord(u32 slot) { return mWorkers[slot]; }
@@ -232,6 +234,8 @@ private:
     static u32 delayJobThreadRoutine(void* record);
     static u32 workerRoutine(void* record);
     void serveDelayJobs(DelayThreadRecord& record);
+    // Runs the oldest pending delay job; false when none is pending.
+    bool runNextDelayJob();
     void createWorkers();
     void claimJobs(WorkerRecord& record);
     void runJob(u32 index, void* threadContext) const;

@@ -13,6 +13,8 @@ constexpr u32 kRingMask = sMain::DELAY_JOB_RING_SIZE - 1;
 // ---- Delay jobs ----
 
 void sMain::createDelayJobThreads() {
+    // Without the semaphore no thread could wait for jobs; they then run on the filer.
+    if (mpDelayJobSemaphore == nullptr) mDelayJobThreadNum = 0;
     for (u32 i = 0; i < mDelayJobThreadNum; ++i) {
         DelayThreadRecord& record = mDelayThreads[i];
         record.mEnabled = 1;
@@ -40,20 +42,24 @@ void sMain::serveDelayJobs(DelayThreadRecord& record) {
     while (!record.mStop.load()) {
         while (mpDelayJobSemaphore->wait(nOs::kInfinite) != nOs::WaitResult::signalled) {
         }
-        lock();
-        if (mDelayJobReadPt >= mDelayJobWritePt) {
-            unlock();
-            nOs::sleep(1);
-            continue;
-        }
-        DelayJob& job = mDelayJobs[mDelayJobReadPt & kRingMask];
-        ++mDelayJobReadPt;
-        unlock();
-        // Both cleared words mark the entry free for the filer again.
-        const DelayJobCallback callback = job.mCallback.exchange(nullptr);
-        if (callback != nullptr) callback(job.mpUser.load(), job.mArgument);
-        job.mpUser.store(nullptr);
+        if (!runNextDelayJob()) nOs::sleep(1);
     }
+}
+
+bool sMain::runNextDelayJob() {
+    lock();
+    if (mDelayJobReadPt >= mDelayJobWritePt) {
+        unlock();
+        return false;
+    }
+    DelayJob& job = mDelayJobs[mDelayJobReadPt & kRingMask];
+    ++mDelayJobReadPt;
+    unlock();
+    // Both cleared words mark the entry free for the filer again.
+    const DelayJobCallback callback = job.mCallback.exchange(nullptr);
+    if (callback != nullptr) callback(job.mpUser.load(), job.mArgument);
+    job.mpUser.store(nullptr);
+    return true;
 }
 
 bool sMain::onDelayThread() const {
@@ -66,14 +72,22 @@ bool sMain::onDelayThread() const {
 
 u64 sMain::addDelayJob(void* user, DelayJobCallback callback, u32 argument) {
     lock();
+    if (mDelayJobThreadNum == 0 || mStopped) {
+        // No thread would ever run it: run it here, under a ticket a whole
+        // ring back, which counts as finished.
+        const u64 ticket = mDelayJobWritePt - DELAY_JOB_RING_SIZE;
+        unlock();
+        if (callback != nullptr) callback(user, argument);
+        return ticket;
+    }
     for (;;) {
         DelayJob& job = mDelayJobs[mDelayJobWritePt & kRingMask];
         const bool free = job.mpUser.load() == nullptr && job.mCallback.load() == nullptr &&
                           mDelayJobWritePt - mDelayJobReadPt < DELAY_JOB_RING_SIZE;
         if (free) break;
-        if (mDelayJobThreadNum == 0 || mStopped || onDelayThread()) {
-            // Nothing would free an entry while this thread waits: run it here,
-            // under a ticket a whole ring back, which counts as finished.
+        if (onDelayThread()) {
+            // A delay thread waiting for an entry could wait on itself: it runs
+            // the job at once instead.
             const u64 ticket = mDelayJobWritePt - DELAY_JOB_RING_SIZE;
             unlock();
             if (callback != nullptr) callback(user, argument);
@@ -278,6 +292,9 @@ void sMain::stopJobThreads() {
         record.mpThread->wait(nOs::kInfinite);
         record.mpThread->close();
         record.mpThread = nullptr;
+    }
+    // Jobs the threads left behind run here, so no waiter waits for ever.
+    while (runNextDelayJob()) {
     }
     for (u32 slot = 1; slot < MAX_JOB_THREADS; ++slot) {
         WorkerRecord& record = mWorkers[slot];

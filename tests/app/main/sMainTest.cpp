@@ -389,15 +389,27 @@ TEST(sMainJobTest, ANullCallbackRunsNothingAndStillFinishes) {
     const u64 ticket = main->addDelayJob(&user, nullptr, 0);
     main->waitDelayJob(ticket);
     EXPECT_TRUE(main->isDelayJobFinished(ticket));
-    // After the threads stopped, a job that finds the ring full runs on the filer.
-    main->stopJobThreads();
+}
+
+TEST(sMainJobTest, StoppingRunsThePendingDelayJobsAndLaterOnesRunOnTheFiler) {
+    FakeMachine machine(1);
+    MainPtr main = makeMain();
     Gate gate;
-    gate.mOpen = true;
-    for (u32 i = 0; i < sMain::DELAY_JOB_RING_SIZE; ++i) main->addDelayJob(&gate, &gatedJob, 0);
-    EXPECT_EQ(gate.mRuns.load(), 0);
-    const u64 inlineTicket = main->addDelayJob(&gate, &gatedJob, 0);
-    EXPECT_EQ(gate.mRuns.load(), 1);
-    EXPECT_TRUE(main->isDelayJobFinished(inlineTicket));
+    std::vector<u64> tickets;
+    for (int i = 0; i < 50; ++i) tickets.push_back(main->addDelayJob(&gate, &gatedJob, 0));
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        gate.mOpen = true;
+    });
+    main->stopJobThreads();
+    opener.join();
+    EXPECT_EQ(gate.mRuns.load(), 50);
+    for (u64 t : tickets) EXPECT_TRUE(main->isDelayJobFinished(t));
+    EXPECT_EQ(main->getDelayJobReadPt(), main->getDelayJobWritePt());
+
+    const u64 late = main->addDelayJob(&gate, &gatedJob, 0);
+    EXPECT_EQ(gate.mRuns.load(), 51);
+    EXPECT_TRUE(main->isDelayJobFinished(late));
 }
 
 }  // namespace

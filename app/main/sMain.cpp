@@ -162,8 +162,11 @@ s64 sMain::readCounter() {
     return counter;
 }
 
+// A reading earlier than the last adds nothing.
 void sMain::advanceFrameClock(s64 counter) {
-    mFrameClock += static_cast<s64>(static_cast<f64>(counter - mLastCounter) * static_cast<f64>(mFps));
+    if (counter > mLastCounter) {
+        mFrameClock += static_cast<s64>(static_cast<f64>(counter - mLastCounter) * static_cast<f64>(mFps));
+    }
     mLastCounter = counter;
 }
 

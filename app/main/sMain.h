@@ -285,7 +285,7 @@ private:
     WorkerRecord mWorkers[MAX_JOB_THREADS];
     DelayThreadRecord mDelayThreads[MAX_DELAY_THREADS];
     bool mWorkersCreated = false;
-    bool mStopped = false;
+    std::atomic<bool> mStopped{false};  // read by filers on any thread
 };
 
 // Least form of the game's main system: the base's frame at 30 frames a

@@ -382,6 +382,38 @@ TEST(sMainJobTest, AFullDelayRingMakesTheFilerWaitForAFreeEntry) {
     EXPECT_EQ(main->getDelayJobReadPt(), main->getDelayJobWritePt());
 }
 
+// A delay job that fills the ring from the one delay thread there is.
+struct RingFiller {
+    sMain* mpMain = nullptr;
+    std::atomic<int> mCounted{0};
+    std::atomic<int> mCountedAtLastFiling{-1};
+};
+
+TEST(sMainJobTest, ADelayThreadThatFindsTheRingFullRunsTheJobItself) {
+    FakeMachine machine(1);
+    MainPtr main = makeMain();
+    ASSERT_EQ(main->getDelayJobThreadNum(), 1u);
+    RingFiller filler;
+    filler.mpMain = main.get();
+    const u64 ticket = main->addDelayJob(
+        &filler,
+        [](void* user, u32) {
+            auto* f = static_cast<RingFiller*>(user);
+            auto count = [](void* counted, u32) { static_cast<std::atomic<int>*>(counted)->fetch_add(1); };
+            // This job holds one entry, so 4,095 fit and the last runs here.
+            for (u32 i = 0; i < sMain::DELAY_JOB_RING_SIZE; ++i) f->mpMain->addDelayJob(&f->mCounted, count, 0);
+            f->mCountedAtLastFiling = f->mCounted.load();
+        },
+        0);
+    // The ticket lies a whole ring back by now, so it counts as finished
+    // while the job still runs: wait for the job's own mark.
+    main->waitDelayJob(ticket);
+    while (filler.mCountedAtLastFiling.load() < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    main->stopJobThreads();
+    EXPECT_EQ(filler.mCountedAtLastFiling.load(), 1);
+    EXPECT_EQ(filler.mCounted.load(), int(sMain::DELAY_JOB_RING_SIZE));
+}
+
 TEST(sMainJobTest, ANullCallbackRunsNothingAndStillFinishes) {
     FakeMachine machine(2);
     MainPtr main = makeMain();

@@ -92,6 +92,17 @@ TEST_F(sMainTimingTest, AStallBeyondTheBorderGivesOneFrameAndCountsTheLoss) {
     EXPECT_FLOAT_EQ(mpMain->mDeltaTime, 1.0f);
 }
 
+TEST_F(sMainTimingTest, ACounterThatGoesBackAddsNothing) {
+    clock().advanceCounts(-5 * oneFrame());
+    const s64 before = clock().peek();
+    mpMain->frameStep();
+    // The frame still lasts one frame from the reading it restarted at.
+    EXPECT_NEAR(mpMain->mDeltaTime, 1.0f, 0.05f);
+    EXPECT_GE(clock().peek() - before, oneFrame() - 100);
+    mpMain->frameStep();
+    EXPECT_NEAR(mpMain->mDeltaTime, 1.0f, 0.05f);
+}
+
 TEST_F(sMainTimingTest, PauseHoldsEveryFrameAndSkipLetsExactlyOneRun) {
     KxPropertyList menu;
     mpMain->buildDebugMenu(menu);

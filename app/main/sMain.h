@@ -234,6 +234,9 @@ private:
     static u32 delayJobThreadRoutine(void* record);
     static u32 workerRoutine(void* record);
     void serveDelayJobs(DelayThreadRecord& record);
+    // Runs a job on the filer under a ticket a whole ring back, which counts
+    // as finished; entered locked, leaves unlocked.
+    u64 runDelayJobHere(void* user, DelayJobCallback callback, u32 argument);
     // Runs the oldest pending delay job; false when none is pending.
     bool runNextDelayJob();
     void createWorkers();

@@ -70,29 +70,24 @@ bool sMain::onDelayThread() const {
     return false;
 }
 
+u64 sMain::runDelayJobHere(void* user, DelayJobCallback callback, u32 argument) {
+    const u64 ticket = mDelayJobWritePt - DELAY_JOB_RING_SIZE;
+    unlock();
+    if (callback != nullptr) callback(user, argument);
+    return ticket;
+}
+
 u64 sMain::addDelayJob(void* user, DelayJobCallback callback, u32 argument) {
     lock();
-    if (mDelayJobThreadNum == 0 || mStopped) {
-        // No thread would ever run it: run it here, under a ticket a whole
-        // ring back, which counts as finished.
-        const u64 ticket = mDelayJobWritePt - DELAY_JOB_RING_SIZE;
-        unlock();
-        if (callback != nullptr) callback(user, argument);
-        return ticket;
-    }
     for (;;) {
+        // No thread would ever run it, or free an entry: it runs here.
+        if (mDelayJobThreadNum == 0 || mStopped) return runDelayJobHere(user, callback, argument);
         DelayJob& job = mDelayJobs[mDelayJobWritePt & kRingMask];
         const bool free = job.mpUser.load() == nullptr && job.mCallback.load() == nullptr &&
                           mDelayJobWritePt - mDelayJobReadPt < DELAY_JOB_RING_SIZE;
         if (free) break;
-        if (onDelayThread()) {
-            // A delay thread waiting for an entry could wait on itself: it runs
-            // the job at once instead.
-            const u64 ticket = mDelayJobWritePt - DELAY_JOB_RING_SIZE;
-            unlock();
-            if (callback != nullptr) callback(user, argument);
-            return ticket;
-        }
+        // A delay thread waiting for an entry could wait on itself.
+        if (onDelayThread()) return runDelayJobHere(user, callback, argument);
         unlock();
         nOs::sleep(1);
         lock();

@@ -221,4 +221,6 @@ void sleep(u32 milliseconds) {
 
 u32 processorCount() { return static_cast<u32>(CPU_COUNT(&processProcessors())); }
 
+u32 processId() { return static_cast<u32>(getpid()); }
+
 }  // namespace nOs

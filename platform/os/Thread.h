@@ -100,4 +100,7 @@ void sleep(u32 milliseconds);
 // Processors this process may run on.
 u32 processorCount();
 
+// The id of this process, as the system numbers it.
+u32 processId();
+
 }  // namespace nOs

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "platform/ChildProcess.h"
+#include "app/support/FakeMachine.h"
 #include "app/support/FileText.h"
+#include "platform/os/Thread.h"
 #include "platform/ScratchDir.h"
 
 namespace {
@@ -57,7 +59,9 @@ TEST_F(KxProgramTest, AnUnattendedRunEndsWithZeroAndSavesTheWindowsPlace) {
     ChildProcess run = startProgram(mDir, {"--headless", "--frames", "3"});
     ASSERT_TRUE(run.started());
     EXPECT_EQ(run.wait(), 0);
-    EXPECT_EQ(fileText(mDir.host("config.ini")), "[Window]\r\nMainX=32\r\nMainY=32\r\n");
+    // The main system's "JobThread" item is written with the rest.
+    const std::string cpu = "[CPU]\r\nJobThread=" + std::to_string(defaultJobThreads(nOs::processorCount())) + "\r\n";
+    EXPECT_EQ(fileText(mDir.host("config.ini")), cpu + "[Window]\r\nMainX=32\r\nMainY=32\r\n");
 }
 
 TEST_F(KxProgramTest, ASecondCopyExitsWithOneAndSigtermClosesTheFirst) {

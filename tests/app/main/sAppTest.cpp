@@ -15,6 +15,7 @@
 
 #include "app/main/sAppItem.h"
 #include "app/main/sMain.h"
+#include "app/support/FakeMachine.h"
 #include "app/support/ScriptedWindows.h"
 #include "core/io/KxRegistry.h"
 #include "core/object/KxDefineClass.h"
@@ -107,6 +108,10 @@ protected:
     bool create() { return mApp->create("Kx", "Kx", &sTestMain::DTI, nullptr, 0, sApp::WindowOptions{}); }
     nWin::ScriptedBackend& script() { return *mApp->getWindowSystem()->scripted(); }
     std::string config() { return fileText(mDir.host("config.ini")); }
+    // The section the main system's "JobThread" item writes.
+    static std::string cpuSection() {
+        return "[CPU]\r\nJobThread=" + std::to_string(defaultJobThreads(nOs::processorCount())) + "\r\n";
+    }
 
     // Runs the loop while `script` plays on another thread; the exit code.
     s32 runWith(std::function<void()> script) {
@@ -184,7 +189,7 @@ TEST_F(sAppTest, UnattendedFramesCloseAsAUserWouldAndSaveThePositions) {
     // Frames go on until the window thread has taken the close and quit.
     EXPECT_GE(sTestMain::sFrames.load(), 3);
     EXPECT_EQ(sTestMain::sCanCloseCalls.load(), 1);
-    EXPECT_EQ(config(), "[Window]\r\nMainX=32\r\nMainY=32\r\nSubX=64\r\nSubY=64\r\n");
+    EXPECT_EQ(config(), cpuSection() + "[Window]\r\nMainX=32\r\nMainY=32\r\nSubX=64\r\nSubY=64\r\n");
     EXPECT_EQ(sMain::getInstance(), nullptr);
 }
 
@@ -230,7 +235,7 @@ TEST_F(sAppTest, AMainWindowMinimisedAtCloseSavesNoPosition) {
               }),
               0);
     EXPECT_TRUE(main->isMinimized());
-    EXPECT_EQ(config(), "");
+    EXPECT_EQ(config(), cpuSection());
 }
 
 TEST_F(sAppTest, ACloseTheMainSystemRefusesChangesNothing) {
@@ -332,7 +337,7 @@ TEST_F(sAppTest, OutsideWindowModeTheSavedWindowRectanglesAreWritten) {
         script().postClose(main);
     });
     EXPECT_EQ(render.getPreviousScreenMode(), sRender::SCREEN_MODE_WINDOW);
-    EXPECT_EQ(config(), "[Window]\r\nMainX=32\r\nMainY=32\r\n");
+    EXPECT_EQ(config(), cpuSection() + "[Window]\r\nMainX=32\r\nMainY=32\r\n");
 }
 
 TEST_F(sAppTest, OptionItemsAreWrittenWithTheirValuesAfterTheLastFrame) {

@@ -1,0 +1,5 @@
+#include "app/support/TestedMain.h"
+
+#include "core/object/KxDefineClass.h"
+
+KX_DEFINE_CLASS(sTestedMain, sMain, 0);

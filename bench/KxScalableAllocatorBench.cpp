@@ -1,11 +1,12 @@
-// Alloc/free of mixed sizes from 16 to 4,096 bytes: a scalable heap set up as
-// the application's heaps are, against the C runtime's malloc, in the same
-// run, on 1 and on 8 threads sharing one heap.
+// Alloc/free of mixed sizes from 16 to 4,096 bytes (a quarter of them below
+// 64 bytes): the "Unit" heap as start-up creates it, against the C runtime's
+// malloc, in the same run, on 1, 2, 4 and 8 threads sharing the one heap.
 //
 // Two patterns: "Pairs" frees each block right after allocating it; "Window"
 // keeps the last 256 blocks of each thread alive and frees the oldest before
 // each allocation, so free space is fragmented as in real use. Compare the
-// items per second of the two allocators at the same pattern and thread count.
+// items per second of the two allocators at the same pattern and thread count
+// (bench/summarise.py prints the ratios from a --benchmark_format=json run).
 //
 // The run starts a thread before any benchmark: the C runtime's malloc skips
 // its locking while a process has only ever had one thread, and the engine
@@ -13,10 +14,12 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <random>
 #include <thread>
 
+#include "core/memory/KxAllocatorSlots.h"
 #include "core/memory/KxScalableAllocator.h"
 #include "core/memory/KxScalableHeaps.h"
 
@@ -35,39 +38,73 @@ struct MallocHeap {
     static void free(void* block) { std::free(block); }
 };
 
+// The ten heaps as start-up makes them (kept: threads use them until exit).
 // A heap in use holds long-lived blocks in all its pages; one block in each
 // manager keeps the pages of this run from emptying, as they would in use.
-KxScalableAllocator* makeHeap(bool inUse) {
-    KxScalableAllocator* heap = kxNew<KxScalableAllocator>();  // kept: threads use it until exit
-    heap->initManaged("Bench", 0, 256 * 1024 * 1024, KX_SCALABLE_HEAP_ATTRIBUTES, 6, 8);
-    for (u32 manager = 0; inUse && manager < heap->getManagerCount(); ++manager) {
-        heap->allocInManager(16, manager, 16, 0, 0);
-    }
+KxScalableAllocator* unitHeap() {
+    static KxScalableAllocator* const heap = [] {
+        if (!createScalableHeaps()) {
+            std::abort();
+        }
+        auto* unit = static_cast<KxScalableAllocator*>(kxAllocatorSlots[KX_SLOT_UNIT]);
+        for (u32 manager = 0; manager < unit->getManagerCount(); ++manager) {
+            unit->allocInManager(16, manager, 16, 0, 0);
+        }
+        return unit;
+    }();
     return heap;
 }
 
-KxScalableAllocator* const kHeapInUse = makeHeap(true);
-KxScalableAllocator* const kEmptyHeap = makeHeap(false);
+// A heap made like "Unit" with nothing else in it: every block of the Pairs
+// pattern opens a page and its free gives the page back.
+KxScalableAllocator* emptyHeap() {
+    static KxScalableAllocator* const heap = [] {
+        KxScalableAllocator* made = kxNew<KxScalableAllocator>();
+        for (const KxScalableHeapSetting& setting : kxScalableHeapSettings) {
+            if (setting.mSlot == KX_SLOT_UNIT) {
+                made->initManaged("Empty", setting.mMemoryKind, setting.mSize, KX_SCALABLE_HEAP_ATTRIBUTES,
+                                  setting.mSizeClass, setting.mManagerCount);
+            }
+        }
+        return made;
+    }();
+    return heap;
+}
 
-template <KxScalableAllocator* const& heap>
+// Each thread makes sure of the heap before it measures, then reaches it
+// through a plain pointer.
+template <KxScalableAllocator* (*make)()>
 struct ScalableHeap {
-    static void* alloc(u64 size) { return heap->alloc(size, 16); }
-    static void free(void* block) { heap->free(block); }
+    static inline std::atomic<KxScalableAllocator*> heap{nullptr};
+    static void prepare() { heap.store(make(), std::memory_order_relaxed); }
+    static KxScalableAllocator* get() { return heap.load(std::memory_order_relaxed); }
+    static void* alloc(u64 size) { return get()->alloc(size, 16); }
+    static void free(void* block) { get()->free(block); }
 };
 
-// Sizes from 16 to 4,096 bytes, the same sequence for both allocators.
+// Sizes from 16 to 4,096 bytes, a quarter below 64; the same sequence for both
+// allocators.
 std::array<u32, kSizeCount> mixedSizes(int thread) {
     std::mt19937 random(static_cast<u32>(thread) * 2654435761u + 1);
-    std::uniform_int_distribution<u32> size(16, 4096);
+    std::uniform_int_distribution<u32> small(16, 63);
+    std::uniform_int_distribution<u32> large(64, 4096);
     std::array<u32, kSizeCount> sizes{};
     for (u32& entry : sizes) {
-        entry = size(random);
+        entry = random() % 4 == 0 ? small(random) : large(random);
     }
     return sizes;
 }
 
 template <class Heap>
+void prepareHeap() {
+    if constexpr (requires { Heap::prepare(); }) {
+        Heap::prepare();
+    }
+}
+
+template <class Heap>
 void pairs(benchmark::State& state) {
+    prepareHeap<Heap>();
     const std::array<u32, kSizeCount> sizes = mixedSizes(state.thread_index());
     u32 next = 0;
     for (auto _ : state) {
@@ -81,6 +118,7 @@ void pairs(benchmark::State& state) {
 
 template <class Heap>
 void window(benchmark::State& state) {
+    prepareHeap<Heap>();
     const std::array<u32, kSizeCount> sizes = mixedSizes(state.thread_index());
     std::array<char*, kWindow> live{};
     u32 next = 0;
@@ -98,16 +136,16 @@ void window(benchmark::State& state) {
 }
 
 void BM_Pairs_Malloc(benchmark::State& state) { pairs<MallocHeap>(state); }
-void BM_Pairs_Scalable(benchmark::State& state) { pairs<ScalableHeap<kHeapInUse>>(state); }
+void BM_Pairs_Unit(benchmark::State& state) { pairs<ScalableHeap<unitHeap>>(state); }
 void BM_Window_Malloc(benchmark::State& state) { window<MallocHeap>(state); }
-void BM_Window_Scalable(benchmark::State& state) { window<ScalableHeap<kHeapInUse>>(state); }
-// Nothing else lives in the heap: every block opens a page and its free gives the page back.
-void BM_PairsOnEmptyHeap_Scalable(benchmark::State& state) { pairs<ScalableHeap<kEmptyHeap>>(state); }
+void BM_Window_Unit(benchmark::State& state) { window<ScalableHeap<unitHeap>>(state); }
+void BM_PairsOnEmptyHeap_Unit(benchmark::State& state) { pairs<ScalableHeap<emptyHeap>>(state); }
 
 }  // namespace
 
-BENCHMARK(BM_Pairs_Malloc)->Threads(1)->Threads(8)->UseRealTime();
-BENCHMARK(BM_Pairs_Scalable)->Threads(1)->Threads(8)->UseRealTime();
-BENCHMARK(BM_PairsOnEmptyHeap_Scalable)->Threads(1)->Threads(8)->UseRealTime();
-BENCHMARK(BM_Window_Malloc)->Threads(1)->Threads(8)->UseRealTime();
-BENCHMARK(BM_Window_Scalable)->Threads(1)->Threads(8)->UseRealTime();
+// Items per second count the operations of all threads together.
+BENCHMARK(BM_Pairs_Malloc)->ThreadRange(1, 8)->UseRealTime();
+BENCHMARK(BM_Pairs_Unit)->ThreadRange(1, 8)->UseRealTime();
+BENCHMARK(BM_Window_Malloc)->ThreadRange(1, 8)->UseRealTime();
+BENCHMARK(BM_Window_Unit)->ThreadRange(1, 8)->UseRealTime();
+BENCHMARK(BM_PairsOnEmptyHeap_Unit)->Threads(1)->Threads(8)->UseRealTime();

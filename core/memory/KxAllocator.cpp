@@ -100,7 +100,11 @@ void KxAllocator::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mType", KX_PROP_TYPE_U16, &mType, KX_PROP_READONLY));
     list.add(KxProperty::field(this, "mAttr", KX_PROP_TYPE_U16, &mAttr));
     list.add(KxProperty::field(this, "mTotalSize", KX_PROP_TYPE_U64, &mTotalSize, KX_PROP_READONLY));
-    list.add(KxProperty::field(this, "mUsedSize", KX_PROP_TYPE_U64, &mUsedSize, KX_PROP_READONLY));
+    if (countsUsedSizeApart()) {
+        list.add(KxProperty::accessor<&KxAllocator::getUsedSize>(this, "mUsedSize", KX_PROP_TYPE_U64, KX_PROP_READONLY));
+    } else {
+        list.add(KxProperty::field(this, "mUsedSize", KX_PROP_TYPE_U64, &mUsedSize, KX_PROP_READONLY));
+    }
     list.add(KxProperty::field(this, "mMaxUsedSize", KX_PROP_TYPE_U64, &mMaxUsedSize, KX_PROP_READONLY));
     list.add(KxProperty::accessor<&KxAllocator::getTotalSize>(this, "Total", KX_PROP_TYPE_U64, KX_PROP_READONLY));
     list.add(KxProperty::accessor<&KxAllocator::getUsedSize>(this, "Used", KX_PROP_TYPE_U64, KX_PROP_READONLY));

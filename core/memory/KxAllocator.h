@@ -66,8 +66,13 @@ public:
     u16 getAttr() const { return mAttr; }
     // Attributes may change at any time; each operation reads them when it runs.
     void setAttr(u16 attributes) { mAttr = attributes; }
-    u64 getUsedSize() const { return mUsedSize; }
-    u64 getMaxUsedSize() const { return mMaxUsedSize; }
+    // The bytes handed out: mUsedSize, or for an allocator that keeps its
+    // count elsewhere (the scalable allocator, per manager) that count.
+    virtual u64 getUsedSize() const { return mUsedSize; }
+    // Read as an atomic: the scalable allocator raises it while other threads read.
+    u64 getMaxUsedSize() const {
+        return std::atomic_ref<u64>(const_cast<u64&>(mMaxUsedSize)).load(std::memory_order_relaxed);
+    }
     u64 getTotalSize() const { return mTotalSize; }
     bool ownsMemory() const { return mOwnsMemory; }
     u32 getCreatorThread() const { return mCreatorThread; }
@@ -93,6 +98,11 @@ protected:
     // Copies the name, cut to NAME_CAPACITY - 1 characters.
     void setName(const char* name);
 
+    // True for an allocator that does not keep mUsedSize in its field but
+    // counts it elsewhere and overrides getUsedSize: its "mUsedSize" property
+    // then reads getUsedSize.
+    virtual bool countsUsedSizeApart() const { return false; }
+
     u64 mUsedSize = 0;     // bytes handed out, as each allocator counts them
     u64 mMaxUsedSize = 0;  // high-water mark of mUsedSize, where kept
     u64 mTotalSize = 0;    // bytes under management, as each allocator counts them
@@ -109,8 +119,8 @@ private:
     friend void kxAllocatorUnregister(KxAllocator* allocator);
 
     // Property accessors ("Total", "Used", "Avail", "Map").
-    u64 getAvailSize() const { return mTotalSize - mUsedSize; }
-    u32 getMap() const { return static_cast<u32>(mUsedSize); }
+    u64 getAvailSize() const { return mTotalSize - getUsedSize(); }
+    u32 getMap() const { return static_cast<u32>(getUsedSize()); }
     void setMap(u32) {}
 
     u32 mRegistryIndex = KX_ALLOCATOR_UNREGISTERED;

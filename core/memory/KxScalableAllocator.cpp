@@ -1,5 +1,8 @@
 #include "core/memory/KxScalableAllocator.h"
 
+#include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -21,10 +24,50 @@ constexpr u64 kPageGranularity[KxScalableAllocator::SIZE_CLASS_COUNT] = {
     1, 256, 512, 1024, 2048, 3072, 4096, 6144, 8192,
 };
 
-// Requests of this size and above are spread over the managers.
-constexpr u64 kSpreadThreshold = 64;
-// The 32-bit golden-ratio constant of multiplicative hashing.
-constexpr u64 kGoldenRatio = 0x9E3779B9;
+// A manager that outgrows its share of the high-water mark takes this much
+// more when there is room, so that it comes back to the statistics lock only
+// after its bytes in use have grown by as much again.
+constexpr u64 kCountStep = 16 * 1024;
+
+// Fields that the owner changes under a lock and other threads read without
+// it (the statistics) are written and read as atomics.
+u64 peek(const u64& field) { return std::atomic_ref<u64>(const_cast<u64&>(field)).load(std::memory_order_relaxed); }
+void poke(u64& field, u64 value) { std::atomic_ref<u64>(field).store(value, std::memory_order_relaxed); }
+
+// --- Thread slots ------------------------------------------------------------
+// Every thread that allocates takes the lowest free slot and gives it back
+// when it ends, so the threads alive at one time hold distinct slots and a
+// thread's slot modulo the manager count spreads them over the managers.
+
+constexpr u32 kSlotCount = 64;
+constexpr u32 kNoSlot = 0xFFFFFFFF;
+constinit std::atomic<u64> gSlotsTaken{0};
+constinit std::atomic<u32> gSlotsPastTable{kSlotCount};
+constinit thread_local u32 tThreadSlot = kNoSlot;
+
+struct SlotReturn {
+    // Leaves a slot past the table, so a late allocation of the ending thread
+    // still finds one.
+    ~SlotReturn() {
+        if (tThreadSlot < kSlotCount) {
+            gSlotsTaken.fetch_and(~(u64{1} << tThreadSlot), std::memory_order_relaxed);
+            tThreadSlot += kSlotCount;
+        }
+    }
+};
+
+u32 takeThreadSlot() {
+    u64 taken = gSlotsTaken.load(std::memory_order_relaxed);
+    while (~taken != 0) {
+        const u32 slot = static_cast<u32>(std::countr_zero(~taken));
+        if (gSlotsTaken.compare_exchange_weak(taken, taken | u64{1} << slot, std::memory_order_relaxed)) {
+            static thread_local SlotReturn giveBack;  // returns the slot when the thread ends
+            (void)giveBack;
+            return slot;
+        }
+    }
+    return gSlotsPastTable.fetch_add(1, std::memory_order_relaxed);
+}
 
 char* bytesOf(BlockHeader* header) { return reinterpret_cast<char*>(header); }
 
@@ -53,7 +96,7 @@ bool isFreeChunk(const BlockHeader* header) {
 // Holds a manager's lock for one operation when the attributes ask for it.
 class ManagerHold {
 public:
-    ManagerHold(nOs::CriticalSection& lock, bool locks) : mpLock(locks ? &lock : nullptr) {
+    ManagerHold(nOs::Lock& lock, bool locks) : mpLock(locks ? &lock : nullptr) {
         if (mpLock != nullptr) {
             mpLock->enter();
         }
@@ -67,18 +110,19 @@ public:
     ManagerHold& operator=(const ManagerHold&) = delete;
 
 private:
-    nOs::CriticalSection* mpLock;
+    nOs::Lock* mpLock;
 };
 
-class ChunkHold {
+// Holds the chunk lock or the statistics lock.
+class Hold {
 public:
-    explicit ChunkHold(nOs::CriticalSection& lock) : mLock(lock) { mLock.enter(); }
-    ~ChunkHold() { mLock.leave(); }
-    ChunkHold(const ChunkHold&) = delete;
-    ChunkHold& operator=(const ChunkHold&) = delete;
+    explicit Hold(nOs::Lock& lock) : mLock(lock) { mLock.enter(); }
+    ~Hold() { mLock.leave(); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
 
 private:
-    nOs::CriticalSection& mLock;
+    nOs::Lock& mLock;
 };
 
 }  // namespace
@@ -186,7 +230,6 @@ void KxScalableAllocator::setUp(const char* name, u16 type, u64 size, u16 attrib
     releaseRegion();
     KxAllocator::init(name, type, size, attributes);
     mConfiguredSize = size;
-    mSpreadCounter.store(0, std::memory_order_relaxed);
     mManagerCount = managerCount < 1 ? 1 : managerCount > MAX_MANAGERS ? MAX_MANAGERS : managerCount;
     mSizeClass = sizeClass < SIZE_CLASS_COUNT ? sizeClass : SIZE_CLASS_COUNT - 1;
     mPageGranularity = kPageGranularity[mSizeClass];
@@ -216,10 +259,12 @@ void KxScalableAllocator::releaseRegion() {
     mOwnsRegion = false;
     mRegionUnits = 0;
     mChunkList = BlockList{};
+    mCountedBytes = 0;
     for (Manager& manager : mManagers) {
         manager.mLive = BlockList{};
         manager.mFree = BlockList{};
         manager.mBytesInUse = 0;
+        manager.mBytesCounted = 0;
     }
 }
 
@@ -241,7 +286,7 @@ void* KxScalableAllocator::allocEx(u64 size, u32 alignment, u32, u32) {
     if (mpRegion == nullptr) {
         return nullptr;
     }
-    return allocTrying(firstManagerFor(size), size, alignment);
+    return allocTrying(firstManager(), size, alignment);
 }
 
 void* KxScalableAllocator::allocInManager(u64 size, u32 manager, u32 alignment, u32, u32) {
@@ -251,15 +296,16 @@ void* KxScalableAllocator::allocInManager(u64 size, u32 manager, u32 alignment, 
     return allocTrying(manager, size, alignment);
 }
 
-u32 KxScalableAllocator::firstManagerFor(u64 size) {
-    if (mManagerCount == 1) {
+u32 KxScalableAllocator::firstManager() const {
+    const u32 count = mManagerCount;
+    if (count == 1) {
         return 0;
     }
-    if (size < kSpreadThreshold) {
-        return mManagerCount - 1;
+    u32 slot = tThreadSlot;
+    if (slot == kNoSlot) {
+        slot = tThreadSlot = takeThreadSlot();
     }
-    const u64 turn = mSpreadCounter.fetch_add(1, std::memory_order_relaxed) + 1u;
-    return static_cast<u32>((((size * kGoldenRatio) >> 30) + turn) % (mManagerCount - 1));
+    return (count & (count - 1)) == 0 ? slot & (count - 1) : slot % count;
 }
 
 u64 KxScalableAllocator::requestUnits(u64 size, u32 alignment) const {
@@ -326,12 +372,15 @@ BlockHeader* KxScalableAllocator::takeFreeMember(Manager& manager, u64 units) {
     if (member == nullptr) {
         return nullptr;
     }
-    manager.mFree.remove(member);
     if (member->units() <= units + kHeaderUnits) {
+        manager.mFree.remove(member);
         return member;
     }
+    // The copy is taken before the list links change (they are set anew when
+    // the rest is filed), so that it reads no header word just written.
     BlockHeader* rest = headerAt(bytesOf(member) + units * kUnit);
     *rest = *member;
+    manager.mFree.remove(member);
     setUnits(rest, member->units() - units, false);
     rest->mpPrev = member;
     if (rest->mpNext != nullptr) {
@@ -374,22 +423,76 @@ BlockHeader* KxScalableAllocator::handOut(Manager& manager, BlockHeader* block) 
     setUnits(block, block->units(), true);
     manager.mLive.pushBack(block);
     ++block->mpPage->mLiveBlocks;
-    const u64 bytes = block->units() * kUnit;
-    manager.mBytesInUse += bytes;
-    addUsed(bytes);
+    countIn(manager, block->units() * kUnit);
     return block;
 }
 
-void KxScalableAllocator::addUsed(u64 bytes) {
-    const u64 used = std::atomic_ref<u64>(mUsedSize).fetch_add(bytes, std::memory_order_relaxed) + bytes;
-    std::atomic_ref<u64> highest(mMaxUsedSize);
-    u64 seen = highest.load(std::memory_order_relaxed);
-    while (used > seen && !highest.compare_exchange_weak(seen, used, std::memory_order_relaxed)) {
+// --- Statistics --------------------------------------------------------------
+// Invariants: every manager's bytes in use <= its bytes counted; the managers'
+// bytes counted add up to mCountedBytes <= mMaxUsedSize. So the total in use
+// never passes the mark without the mark being raised first.
+
+void KxScalableAllocator::countIn(Manager& manager, u64 bytes) {
+    const u64 inUse = manager.mBytesInUse + bytes;
+    if (inUse > manager.mBytesCounted) {
+        growCount(manager, inUse);
+    }
+    poke(manager.mBytesInUse, inUse);
+}
+
+void KxScalableAllocator::countOut(Manager& manager, u64 bytes) {
+    poke(manager.mBytesInUse, manager.mBytesInUse - bytes);
+}
+
+// The manager's share must cover `bytesInUse`. Room under the mark comes
+// first; without it every share is cut back to its bytes in use, and only
+// what is still missing raises the mark, which then equals the managers'
+// bytes in use added up, this block included.
+void KxScalableAllocator::growCount(Manager& manager, u64 bytesInUse) {
+    Hold hold(mStatisticsLock);
+    u64 room = mMaxUsedSize - mCountedBytes;
+    if (room < bytesInUse - manager.mBytesCounted) {
+        cutCountsBack(manager);
+        room = mMaxUsedSize - mCountedBytes;
+        const u64 missing = bytesInUse - manager.mBytesCounted;
+        if (room < missing) {
+            poke(mMaxUsedSize, mCountedBytes + missing);
+            room = missing;
+        }
+    }
+    const u64 grant = std::min(room, bytesInUse - manager.mBytesCounted + kCountStep);
+    poke(manager.mBytesCounted, manager.mBytesCounted + grant);
+    mCountedBytes += grant;
+}
+
+// Under the statistics lock and the holder's manager lock. Another manager is
+// cut back only when its lock is free at once: one whose lock is held is in
+// use, and waiting for it could deadlock against its holder, who may be
+// waiting for the statistics lock. Its share then stays, and the mark rises
+// by it at most.
+void KxScalableAllocator::cutCountsBack(Manager& holder) {
+    const bool locks = locksManagers();
+    for (Manager& manager : mManagers) {
+        if (&manager != &holder) {
+            if (peek(manager.mBytesCounted) <= peek(manager.mBytesInUse) || (locks && !manager.mLock.tryEnter())) {
+                continue;
+            }
+        }
+        mCountedBytes -= manager.mBytesCounted - manager.mBytesInUse;
+        poke(manager.mBytesCounted, manager.mBytesInUse);
+        if (&manager != &holder && locks) {
+            manager.mLock.leave();
+        }
     }
 }
 
-void KxScalableAllocator::subtractUsed(u64 bytes) {
-    std::atomic_ref<u64>(mUsedSize).fetch_sub(bytes, std::memory_order_relaxed);
+u64 KxScalableAllocator::getUsedSize() const {
+    Hold hold(mStatisticsLock);
+    u64 used = 0;
+    for (const Manager& manager : mManagers) {
+        used += peek(manager.mBytesInUse);
+    }
+    return used;
 }
 
 // --- Free --------------------------------------------------------------------
@@ -417,9 +520,7 @@ void KxScalableAllocator::free(void* block) {
     manager.mLive.remove(header);
     setUnits(header, header->units(), false);
     --header->mpPage->mLiveBlocks;
-    const u64 bytes = header->units() * kUnit;
-    manager.mBytesInUse -= bytes;
-    subtractUsed(bytes);
+    countOut(manager, header->units() * kUnit);
     releaseBlock(manager, header);
 }
 
@@ -462,7 +563,7 @@ void KxScalableAllocator::releaseBlock(Manager& manager, BlockHeader* block) {
 // largest chunk whole when it has `minimumUnits`. The page is fully marked
 // here, under the chunk lock, since neighbouring pages read its header.
 BlockHeader* KxScalableAllocator::takePage(Manager& manager, u64 minimumUnits, u64 wantedUnits) {
-    ChunkHold hold(mChunkLock);
+    Hold hold(mChunkLock);
     const u64 threshold = mPageGranularity == 1 ? kHeaderUnits : mPageGranularity;
     BlockHeader* chunk = mChunkList.mpFront;
     while (chunk != nullptr && chunk->units() < wantedUnits) {
@@ -497,7 +598,7 @@ BlockHeader* KxScalableAllocator::takePage(Manager& manager, u64 minimumUnits, u
 }
 
 void KxScalableAllocator::returnPage(BlockHeader* page) {
-    ChunkHold hold(mChunkLock);
+    Hold hold(mChunkLock);
     page->mFlagWord = KIND_BLOCK | (getRegistryIndex() & 0x3F) << 26;
     setUnits(page, page->units(), false);
     if (isFreeChunk(page->mpNext)) {

@@ -11,13 +11,25 @@
 // size-ordered chunk list. Freed blocks merge with free neighbours, and a page
 // whose last block is freed goes back to the region.
 //
+// A thread starts every request at its own manager (its thread slot, spread
+// over the managers), so threads that allocate at once rarely meet on a lock
+// or a cache line; when that manager cannot serve, the managers are tried
+// from the first in order.
+//
 // Statistics: mTotalSize is the region size; mUsedSize counts the blocks handed
-// out, headers included, and mMaxUsedSize is its high-water mark. Both are
-// updated atomically, since the managers do not share a lock.
-#include <atomic>
-
+// out, headers included, and mMaxUsedSize is its high-water mark. The count is
+// kept per manager (its bytes in use) and summed when read, so getUsedSize,
+// not the mUsedSize field, gives it. Each manager also holds a share of the
+// high-water mark (its bytes counted, never below its bytes in use), and the
+// shares never add up to more than mMaxUsedSize, so the total never passes
+// the mark. Only a manager that outgrows its share goes to the allocator-wide
+// statistics lock; the mark rises only when the shares, cut back to their
+// bytes in use, leave no room, and then to the new total exactly. A manager
+// whose lock is held at that moment keeps its share uncut (its lock is only
+// tried, never waited for), so under that race the mark may rise above the
+// total by that manager's unused share.
 #include "core/memory/KxAllocator.h"
-#include "platform/os/CriticalSection.h"
+#include "platform/os/Lock.h"
 #include "platform/types.h"
 
 class KxScalableAllocator : public KxAllocator {
@@ -72,13 +84,18 @@ public:
         void remove(BlockHeader* header);
     };
 
+    // The name comes first and is read rarely: it keeps the working fields of
+    // neighbouring managers off each other's cache lines.
     struct Manager {
         char mName[64] = {};
         BlockList mLive;  // handed out, newest at the back
         BlockList mFree;  // free blocks and page tails of this manager's pages
         u32 mNumber = 0;  // 1 to 8
         u64 mBytesInUse = 0;
-        nOs::CriticalSection mLock;
+        // This manager's share of mMaxUsedSize, at least mBytesInUse; changed
+        // under this manager's lock and the statistics lock.
+        u64 mBytesCounted = 0;
+        nOs::Lock mLock;
     };
 
     KxScalableAllocator() = default;
@@ -93,6 +110,9 @@ public:
     void free(void* block) override;
     // The size asked for; 0 for null. Takes no lock.
     u64 sizeOf(const void* block) override;
+    // The managers' bytes in use, summed under the statistics lock: never more
+    // than mMaxUsedSize, and exact whenever no other thread allocates or frees.
+    u64 getUsedSize() const override;
 
     // Manages the caller's buffer (memory kind 0, not owned). Only the whole
     // 16-byte units inside the buffer are used.
@@ -122,6 +142,9 @@ public:
     const Manager& getManager(u32 index) const { return mManagers[index]; }
     const BlockList& getChunkList() const { return mChunkList; }
 
+protected:
+    bool countsUsedSizeApart() const override { return true; }
+
 private:
     void setUp(const char* name, u16 type, u64 size, u16 attributes, u32 sizeClass, u32 managerCount);
     void attachRegion(char* region, u64 bytes);
@@ -130,7 +153,8 @@ private:
 
     // Units of block and header for a request, or 0 when it can never fit.
     u64 requestUnits(u64 size, u32 alignment) const;
-    u32 firstManagerFor(u64 size);
+    // The calling thread's manager.
+    u32 firstManager() const;
     void* allocTrying(u32 first, u64 size, u32 alignment);
     void* allocFromManager(Manager& manager, u64 size, u32 alignment, u64 units);
     BlockHeader* takeBlock(Manager& manager, u64 units);
@@ -144,21 +168,32 @@ private:
     void insertChunk(BlockHeader* chunk);
     BlockHeader* writeHeader(char* at, u64 units, u32 kind, u32 managerNumber);
 
-    void addUsed(u64 bytes);
-    void subtractUsed(u64 bytes);
+    // Under the manager's lock.
+    void countIn(Manager& manager, u64 bytes);
+    void countOut(Manager& manager, u64 bytes);
+    void growCount(Manager& manager, u64 bytesInUse);
+    void cutCountsBack(Manager& holder);
     bool locksManagers() const;
 
+    // Set by the initialisers, then only read.
     char* mpRegion = nullptr;
     char* mpRegionEnd = nullptr;
     bool mOwnsRegion = false;
     u64 mConfiguredSize = 0;
     u64 mRegionUnits = 0;
-    BlockList mChunkList;  // free chunks, ascending in size from front to back
-    Manager mManagers[MAX_MANAGERS];
-    std::atomic<u32> mSpreadCounter{0};
-    nOs::CriticalSection mChunkLock;
     u32 mManagerCount = 0;
     u32 mSizeClass = 0;
     u64 mPageGranularity = 0;
     u32 mSlack = 0;  // bytes added to every request
+
+    // The groups below are written by different threads; the spacing (and
+    // each manager's name) keeps each on cache lines of its own, whatever the
+    // object's alignment.
+    [[maybe_unused]] char mSpacing0[64] = {};
+    BlockList mChunkList;  // free chunks, ascending in size from front to back
+    nOs::Lock mChunkLock;
+    [[maybe_unused]] char mSpacing1[64] = {};
+    mutable nOs::Lock mStatisticsLock;  // guards mCountedBytes and the rises of mMaxUsedSize
+    u64 mCountedBytes = 0;              // the managers' bytes counted together
+    Manager mManagers[MAX_MANAGERS];    // each begins with its name, read rarely
 };

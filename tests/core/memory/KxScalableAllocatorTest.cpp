@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "core/support/ScalableHeapCheck.h"
@@ -86,7 +90,9 @@ TEST_F(ScalableHeap, FirstBlockOpensAPageAndLeavesItsTail) {
     EXPECT_EQ(page->kind(), KxScalableAllocator::KIND_PAGE);
     EXPECT_EQ(page->units(), 4096u);
     EXPECT_EQ(page->mLiveBlocks, 1u);
-    EXPECT_EQ(header->managerNumber(), 8u);  // small blocks go to the last manager
+    EXPECT_EQ(header->managerNumber(), page->managerNumber());  // the calling thread's manager
+    EXPECT_GE(header->managerNumber(), 1u);
+    EXPECT_LE(header->managerNumber(), 8u);
     EXPECT_EQ(header->registryIndex(), mHeap.getRegistryIndex() & 0x3F);
     EXPECT_EQ(header->mpNext->kind(), KxScalableAllocator::KIND_PAGE_TAIL);
     EXPECT_EQ(header->mpNext->units(), 4096u - 5 - 7);
@@ -100,22 +106,46 @@ TEST_F(ScalableHeap, FirstBlockOpensAPageAndLeavesItsTail) {
     EXPECT_EQ(mHeap.getMaxUsedSize(), 112u);
 }
 
-TEST_F(ScalableHeap, ManagersAreChosenBySizeAndTurn) {
+TEST_F(ScalableHeap, EachThreadStartsAtItsOwnManagerWhateverTheSize) {
     makeHeap(4 * kMiB);
     std::vector<void*> blocks;
     const u64 sizes[] = {64, 100, 4096, 63, 1, 777, 64, 20000};
-    u64 turn = 0;
+    u32 mine = 0;
     for (u64 size : sizes) {
         void* block = mHeap.alloc(size, 16);
         ASSERT_NE(block, nullptr);
-        u32 expected = 7;  // below 64 bytes: the last manager, without a turn
-        if (size >= 64) {
-            ++turn;
-            expected = static_cast<u32>((((size * 0x9E3779B9ull) >> 30) + turn) % 7);
+        const u32 number = KxScalableAllocator::headerOf(block)->managerNumber();
+        if (mine == 0) {
+            mine = number;
         }
-        EXPECT_EQ(KxScalableAllocator::headerOf(block)->managerNumber(), expected + 1) << size;
+        EXPECT_EQ(number, mine) << size;
         blocks.push_back(block);
     }
+    // Seven more threads, alive at once with this one: eight different managers.
+    constexpr u32 kOthers = 7;
+    std::array<void*, kOthers> theirs{};
+    std::atomic<u32> allocated{0};
+    std::vector<std::thread> others;
+    for (u32 other = 0; other < kOthers; ++other) {
+        others.emplace_back([&, other] {
+            theirs[other] = mHeap.alloc(100, 16);
+            allocated.fetch_add(1);
+            while (allocated.load() < kOthers) {
+                std::this_thread::yield();
+            }
+        });
+    }
+    for (std::thread& other : others) {
+        other.join();
+    }
+    std::set<u32> numbers{mine};
+    for (void* block : theirs) {
+        ASSERT_NE(block, nullptr);
+        numbers.insert(KxScalableAllocator::headerOf(block)->managerNumber());
+        blocks.push_back(block);
+    }
+    EXPECT_EQ(numbers.size(), 8u);
+
     void* chosen = mHeap.allocInManager(300, 3, 16, 0, 0);
     EXPECT_EQ(KxScalableAllocator::headerOf(chosen)->managerNumber(), 4u);
     void* outside = mHeap.allocInManager(300, 9, 16, 0, 0);  // no such manager: the first that has room

@@ -47,8 +47,7 @@ public:
 
 // 1 to kClassCount for a length that has a class; 0 otherwise.
 u32 classOf(u32 length) {
-    const u32 k = (length + kClassCharacters - 1) / kClassCharacters;
-    return k <= kClassCount ? k : 0;
+    return length <= kClassCount * kClassCharacters ? (length + kClassCharacters - 1) / kClassCharacters : 0;
 }
 
 u64 classBytes(u32 k) { return u64{k} * kClassCharacters + kBufferOverhead; }

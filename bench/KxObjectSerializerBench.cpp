@@ -8,7 +8,8 @@
 // BM_WriteBinary and BM_WriteXml run at 5,000, 10,000 and 20,000 objects:
 // with linear work the time per run doubles with each step.
 //
-// BM_KxStringShort and BM_StdStringShort build and drop a 9-character text.
+// BM_KxStringShort and BM_StdStringShort build and drop a 9-character text
+// (after the first round the thread's string buffer cache serves the buffer).
 //
 // The heaps are set up as the application sets them up (the string heap
 // locks around every operation), before the first string exists.

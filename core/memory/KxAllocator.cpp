@@ -5,6 +5,7 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "core/system/KxStartupOrder.h"
+#include "core/text/KxStringBufferCache.h"
 #include "platform/os/Thread.h"
 
 KX_DEFINE_CLASS_NO_CREATE(KxAllocator, KxObject, KxDTI::ABSTRACT);
@@ -73,6 +74,18 @@ void KxAllocator::init(const char* name, u16 type, u64, u16 attributes) {
 void KxAllocator::setName(const char* name) {
     std::snprintf(mNameBuffer, sizeof(mNameBuffer), "%s", name != nullptr ? name : "");
     mName = mNameBuffer;
+}
+
+u64 KxAllocator::getUsedSize() const {
+    if (!countsBlockSizes()) {
+        return handedOutSize();
+    }
+    // Parked blocks leave the parked count before the allocator's, so the
+    // parked bytes read first never exceed the handed-out bytes read next
+    // by more than what other threads change in between.
+    const u64 parked = kxStringBlocksParked(this);
+    const u64 handedOut = handedOutSize();
+    return handedOut > parked ? handedOut - parked : 0;
 }
 
 void* KxAllocator::allocTopEx(u64, u32, u32, u32) { return nullptr; }

@@ -66,9 +66,17 @@ public:
     u16 getAttr() const { return mAttr; }
     // Attributes may change at any time; each operation reads them when it runs.
     void setAttr(u16 attributes) { mAttr = attributes; }
-    // The bytes handed out: mUsedSize, or for an allocator that keeps its
-    // count elsewhere (the scalable allocator, per manager) that count.
-    virtual u64 getUsedSize() const { return mUsedSize; }
+    // The bytes in use: those handed out (handedOutSize) less, for an
+    // allocator that tells block sizes, the bytes of its blocks that the
+    // threads' string caches hold parked. Exact whenever no other thread
+    // allocates, frees or parks; a passing view otherwise.
+    u64 getUsedSize() const;
+    // Whether usedSizeOf tells, for each block handed out, the bytes the used
+    // size counts for it; only then may callers park its blocks for reuse.
+    virtual bool countsBlockSizes() const { return false; }
+    // The bytes the used size counts for a block handed out, header included;
+    // 0 unless countsBlockSizes.
+    virtual u64 usedSizeOf(const void*) { return 0; }
     // Read as an atomic: the scalable allocator raises it while other threads read.
     u64 getMaxUsedSize() const {
         return std::atomic_ref<u64>(const_cast<u64&>(mMaxUsedSize)).load(std::memory_order_relaxed);
@@ -98,9 +106,13 @@ protected:
     // Copies the name, cut to NAME_CAPACITY - 1 characters.
     void setName(const char* name);
 
+    // The bytes handed out: mUsedSize, or for an allocator that keeps its
+    // count elsewhere (the scalable allocator, per manager) that count.
+    virtual u64 handedOutSize() const { return mUsedSize; }
+
     // True for an allocator that does not keep mUsedSize in its field but
-    // counts it elsewhere and overrides getUsedSize: its "mUsedSize" property
-    // then reads getUsedSize.
+    // counts it elsewhere and overrides handedOutSize: its "mUsedSize"
+    // property then reads getUsedSize.
     virtual bool countsUsedSizeApart() const { return false; }
 
     u64 mUsedSize = 0;     // bytes handed out, as each allocator counts them

@@ -9,6 +9,7 @@
 #include "core/memory/KxAllocatorRegion.h"
 #include "core/object/KxDefineClass.h"
 #include "core/memory/KxSystemMemory.h"
+#include "core/text/KxStringBufferCache.h"
 
 KX_DEFINE_CLASS(KxScalableAllocator, KxAllocator, 0);
 
@@ -251,6 +252,9 @@ void KxScalableAllocator::attachRegion(char* region, u64 bytes) {
 }
 
 void KxScalableAllocator::releaseRegion() {
+    if (mpRegion != nullptr) {
+        kxStringBlocksFlush(this);  // before the blocks' headers go
+    }
     if (mOwnsRegion) {
         kxSystemMemoryFree(mType, mpRegion);
     }
@@ -486,7 +490,7 @@ void KxScalableAllocator::cutCountsBack(Manager& holder) {
     }
 }
 
-u64 KxScalableAllocator::getUsedSize() const {
+u64 KxScalableAllocator::handedOutSize() const {
     Hold hold(mStatisticsLock);
     u64 used = 0;
     for (const Manager& manager : mManagers) {
@@ -499,6 +503,10 @@ u64 KxScalableAllocator::getUsedSize() const {
 
 u64 KxScalableAllocator::sizeOf(const void* block) {
     return block != nullptr ? headerOf(block)->mRequestedSize : 0;
+}
+
+u64 KxScalableAllocator::usedSizeOf(const void* block) {
+    return block != nullptr ? u64{headerOf(block)->units()} * kUnit : 0;
 }
 
 void KxScalableAllocator::free(void* block) {

@@ -22,7 +22,10 @@
 // not the mUsedSize field, gives it. Each manager also holds a share of the
 // high-water mark (its bytes counted, never below its bytes in use), and the
 // shares never add up to more than mMaxUsedSize, so the total never passes
-// the mark. Only a manager that outgrows its share goes to the allocator-wide
+// the mark. String blocks parked in the threads' caches (KxStringBufferCache)
+// stay handed out here; getUsedSize takes them off, and the mark, which rose
+// while they were in use, stays valid for them, though a rise while blocks
+// are parked counts them too. Only a manager that outgrows its share goes to the allocator-wide
 // statistics lock; the mark rises only when the shares, cut back to their
 // bytes in use, leave no room, and then to the new total exactly. A manager
 // whose lock is held at that moment keeps its share uncut (its lock is only
@@ -110,9 +113,9 @@ public:
     void free(void* block) override;
     // The size asked for; 0 for null. Takes no lock.
     u64 sizeOf(const void* block) override;
-    // The managers' bytes in use, summed under the statistics lock: never more
-    // than mMaxUsedSize, and exact whenever no other thread allocates or frees.
-    u64 getUsedSize() const override;
+    // A block's units, header included, in bytes. Takes no lock.
+    u64 usedSizeOf(const void* block) override;
+    bool countsBlockSizes() const override { return true; }
 
     // Manages the caller's buffer (memory kind 0, not owned). Only the whole
     // 16-byte units inside the buffer are used.
@@ -144,6 +147,11 @@ public:
 
 protected:
     bool countsUsedSizeApart() const override { return true; }
+    // The managers' bytes in use, summed under the statistics lock: never more
+    // than mMaxUsedSize, and exact whenever no other thread allocates or frees.
+    // Blocks parked by the string caches are among them (getUsedSize takes
+    // them off).
+    u64 handedOutSize() const override;
 
 private:
     void setUp(const char* name, u16 type, u64 size, u16 attributes, u32 sizeClass, u32 managerCount);

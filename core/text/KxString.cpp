@@ -8,6 +8,7 @@
 #include "core/memory/KxAllocatorSlots.h"
 #include "core/memory/KxDefaultAllocator.h"
 #include "core/system/KxStartupOrder.h"
+#include "core/text/KxStringBufferCache.h"
 
 static_assert(sizeof(KxStringBuffer) == 8, "the characters follow the count and the length");
 static_assert(std::atomic<s32>::is_always_lock_free, "buffers are shared without locks");
@@ -15,8 +16,6 @@ static_assert(std::atomic<s32>::is_always_lock_free, "buffers are shared without
 namespace {
 
 constexpr u32 kBufferAlignment = 16;
-// Header, NUL and rounding: a buffer of n characters is a block of n + 12 bytes.
-constexpr u64 kBufferOverhead = 12;
 
 // Stands in for the string heap once the heaps are gone. Buffers it is asked
 // to free belong to a deleted heap, so it leaves them alone; strings made
@@ -39,7 +38,7 @@ bool fitsLength(u64 length) { return length <= UINT32_MAX; }
 // together, and their sum within 32 bits.
 KxStringBuffer* joinedBuffer(const char* first, u32 firstLength, const char* second, u32 secondLength) {
     const u32 length = firstLength + secondLength;
-    void* block = kxStringAllocator->alloc(length + kBufferOverhead, kBufferAlignment);
+    void* block = kxStringBlockTake(length);
     if (block == nullptr) {
         return nullptr;
     }
@@ -64,6 +63,7 @@ constinit KxAllocator* kxStringAllocator = &kxStaticDefaultAllocator;
 
 void kxStringAllocatorShutdown() {
     if (kxStringAllocator != &kxStaticDefaultAllocator) {
+        kxStringBlocksFlush(kxStringAllocator);
         kxStringAllocator = &retiredStringAllocator;
     }
 }
@@ -79,7 +79,7 @@ void KxStringBuffer::release() {
     // gone, and acquire makes their reads happen before the free.
     if (mRefCount.load(std::memory_order_acquire) == 1 ||
         mRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        kxStringAllocator->free(this);
+        kxStringBlockGive(this, mLength);
     }
 }
 

@@ -16,7 +16,9 @@
 class KxAllocator;
 
 // The shared buffer: count, length, then the characters and their NUL. A
-// buffer of length n is one block of n + 12 bytes, aligned to 16.
+// buffer of length n is one block of n + 12 bytes, aligned to 16, or for a
+// short text from an allocator that tells block sizes the block of its class
+// in the calling thread's cache (KxStringBufferCache).
 struct KxStringBuffer {
     std::atomic<s32> mRefCount;  // handles sharing the buffer; 1 when made
     u32 mLength;                 // characters, without the NUL
@@ -30,7 +32,8 @@ struct KxStringBuffer {
     static KxStringBuffer* make(const char* text, u32 length);
     // Adds a sharer.
     void retain() { mRefCount.fetch_add(1, std::memory_order_relaxed); }
-    // Drops a sharer; the last one frees the buffer through kxStringAllocator.
+    // Drops a sharer; the last one parks the block in the thread's cache or
+    // frees it through kxStringAllocator.
     void release();
 };
 
@@ -96,8 +99,9 @@ static_assert(sizeof(KxString) == sizeof(void*), "a string is one pointer");
 extern KxAllocator* kxStringAllocator;
 
 // Called by the allocator teardown: the heap the string allocator names is
-// about to be deleted, so later releases free nothing and later strings take
-// their buffers from the static default allocator. Left alone when it is the
+// about to be deleted, so the blocks parked for it are freed, later releases
+// free nothing and later strings take their buffers from the static default
+// allocator. Left alone when it is the
 // static default allocator, which survives the teardown.
 void kxStringAllocatorShutdown();
 

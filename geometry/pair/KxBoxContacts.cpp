@@ -1,0 +1,439 @@
+#include "geometry/pair/KxBoxContacts.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "geometry/pair/KxBoxHits.h"
+#include "geometry/pair/KxClosestPoints.h"
+
+namespace {
+
+constexpr f32 PARALLEL_EPS = 0.001f;
+constexpr f32 PUSH_FACTOR = 1.1f;
+
+f32& at(KxVector3& v, int axis) {
+    return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
+}
+f32 at(const KxVector3& v, int axis) {
+    return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
+}
+KxVector3 unitAxis(int axis, f32 sign) {
+    KxVector3 v;
+    at(v, axis) = sign;
+    return v;
+}
+
+bool insideBox(const KxAABB& box, const KxVector3& p) {
+    for (int k = 0; k < 3; ++k) {
+        if (!(at(box.minpos, k) <= at(p, k) && at(p, k) <= at(box.maxpos, k))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The face of a box on one axis: the box, the axis k, and which side (max
+// or min) the face lies on.
+struct BoxFace {
+    const KxAABB* box;
+    int k;
+    bool atMax;
+};
+
+// Corner (first, second) of a face over the two other axes in ascending order.
+KxVector3 faceCorner(const BoxFace& face, int first, int second) {
+    const int o1 = face.k == 0 ? 1 : 0;
+    const int o2 = face.k == 2 ? 1 : 2;
+    KxVector3 p;
+    at(p, face.k) = face.atMax ? at(face.box->maxpos, face.k) : at(face.box->minpos, face.k);
+    at(p, o1) = first != 0 ? at(face.box->maxpos, o1) : at(face.box->minpos, o1);
+    at(p, o2) = second != 0 ? at(face.box->maxpos, o2) : at(face.box->minpos, o2);
+    return p;
+}
+
+// The corner orders of A's face and of B's opposite face.
+struct CornerOrder {
+    int a[4][2];
+    int b[4][2];
+};
+const CornerOrder& cornerOrder(int k, bool positive) {
+    static constexpr CornerOrder SIDE{{{0, 0}, {0, 1}, {1, 1}, {1, 0}}, {{0, 0}, {0, 1}, {1, 1}, {1, 0}}};
+    static constexpr CornerOrder PLUS_Z{{{0, 1}, {1, 1}, {1, 0}, {0, 0}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+    static constexpr CornerOrder MINUS_Z{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1}, {1, 1}, {1, 0}, {0, 0}}};
+    return k != 2 ? SIDE : (positive ? PLUS_Z : MINUS_Z);
+}
+
+// Within the other box on the two in-face axes only (the boxes are apart on k).
+bool insideFace(const KxAABB& box, const KxVector3& p, int k) {
+    for (int axis = 0; axis < 3; ++axis) {
+        if (axis != k && !(at(box.minpos, axis) <= at(p, axis) && at(p, axis) <= at(box.maxpos, axis))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct PointPair {
+    KxVector3 a;
+    KxVector3 b;
+};
+
+// The first corner of A's face, then of B's, that the test accepts; the
+// other point is that corner moved across the separation.
+bool firstCornerPair(const KxAABB& a, const KxAABB& b, int k, bool positive, const KxVector3& n, f32 separation,
+                     bool faceOnly, PointPair& out) {
+    const CornerOrder& order = cornerOrder(k, positive);
+    const BoxFace faceA{&a, k, positive};
+    const BoxFace faceB{&b, k, !positive};
+    const auto inside = [&](const KxAABB& box, const KxVector3& p) {
+        return faceOnly ? insideFace(box, p, k) : insideBox(box, p);
+    };
+    const KxVector3 push = n * separation;
+    for (int pass = 0; pass < (faceOnly ? 2 : 1); ++pass) {
+        for (int i = 0; i < 4; ++i) {
+            const KxVector3 ca = faceCorner(faceA, order.a[i][0], order.a[i][1]);
+            if ((faceOnly ? pass == 0 : true) && inside(b, ca)) {
+                out = {ca, ca + push};
+                return true;
+            }
+            const KxVector3 cb = faceCorner(faceB, order.b[i][0], order.b[i][1]);
+            if ((faceOnly ? pass == 1 : true) && inside(a, cb)) {
+                out = {cb - push, cb};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void writePair(KxContact* aRecord, KxContact* bRecord, const PointPair& points, const KxVector3& n, f32 separation,
+               bool hit) {
+    kxSetContact(aRecord, points.a, n, separation, hit);
+    kxSetContact(bRecord, points.b, -n, separation, hit);
+}
+
+bool overlappingBoxes(const KxAABB& a, const KxAABB& b, KxContact* aRecord, KxContact* bRecord) {
+    int kp = 0, km = 0;
+    f32 plus = -FLT_MAX, minus = -FLT_MAX;
+    for (int k = 0; k < 3; ++k) {
+        const f32 p = at(b.minpos, k) - at(a.maxpos, k);
+        const f32 m = at(a.minpos, k) - at(b.maxpos, k);
+        if (p >= plus) {
+            plus = p, kp = k;
+        }
+        if (m >= minus) {
+            minus = m, km = k;
+        }
+    }
+    const bool positive = plus > minus;
+    const int k = positive ? kp : km;
+    const f32 separation = positive ? plus : minus;
+    const KxVector3 n = unitAxis(k, positive ? 1.0f : -1.0f);
+    PointPair points;
+    if (!firstCornerPair(a, b, k, positive, n, separation, false, points)) {
+        const KxVector3 c0 = faceCorner({&a, k, positive}, cornerOrder(k, positive).a[0][0],
+                                        cornerOrder(k, positive).a[0][1]);
+        points = {c0, c0 + n * separation};
+    }
+    writePair(aRecord, bRecord, points, n, separation, true);
+    return true;
+}
+
+// Apart on axis k only: facing faces.
+void apartOnOneAxis(const KxAABB& a, const KxAABB& b, int k, KxContact* aRecord, KxContact* bRecord) {
+    const bool positive = at(b.minpos, k) > at(a.maxpos, k);
+    const f32 gap = positive ? at(b.minpos, k) - at(a.maxpos, k) : at(a.minpos, k) - at(b.maxpos, k);
+    const KxVector3 n = unitAxis(k, positive ? 1.0f : -1.0f);
+    PointPair points;
+    if (!firstCornerPair(a, b, k, positive, n, gap, true, points)) {
+        // The faces cross: A's face edge through its corner 0 meets B's edge
+        // through its corner 0 along the perpendicular pair that crosses.
+        const CornerOrder& order = cornerOrder(k, positive);
+        const KxVector3 a0 = faceCorner({&a, k, positive}, order.a[0][0], order.a[0][1]);
+        const KxVector3 b0 = faceCorner({&b, k, !positive}, order.b[0][0], order.b[0][1]);
+        const int o1 = k == 0 ? 1 : 0;
+        const int o2 = k == 2 ? 1 : 2;
+        KxVector3 p = a0;
+        const bool firstPair = at(a.minpos, o1) <= at(b0, o1) && at(b0, o1) <= at(a.maxpos, o1) &&
+                               at(b.minpos, o2) <= at(a0, o2) && at(a0, o2) <= at(b.maxpos, o2);
+        if (firstPair) {
+            at(p, o1) = at(b0, o1);
+        } else {
+            at(p, o2) = at(b0, o2);
+        }
+        points = {p, p + n * gap};
+    }
+    writePair(aRecord, bRecord, points, n, gap, false);
+}
+
+// Apart on the two axes other than k: the nearest edges parallel to k.
+void apartOnTwoAxes(const KxAABB& a, const KxAABB& b, int k, KxContact* aRecord, KxContact* bRecord) {
+    KxLineSegment edgeA, edgeB;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (axis == k) {
+            at(edgeA.p0, axis) = at(a.minpos, axis), at(edgeA.p1, axis) = at(a.maxpos, axis);
+            at(edgeB.p0, axis) = at(b.minpos, axis), at(edgeB.p1, axis) = at(b.maxpos, axis);
+            continue;
+        }
+        const bool beyond = at(b.minpos, axis) > at(a.maxpos, axis);
+        const f32 ca = beyond ? at(a.maxpos, axis) : at(a.minpos, axis);
+        const f32 cb = beyond ? at(b.minpos, axis) : at(b.maxpos, axis);
+        at(edgeA.p0, axis) = at(edgeA.p1, axis) = ca;
+        at(edgeB.p0, axis) = at(edgeB.p1, axis) = cb;
+    }
+    f32 sA = 0.0f, sB = 0.0f;
+    const f32 distSq = KxCollision::getContactSegmentSegment(edgeA, edgeB, &sA, &sB, PARALLEL_EPS);
+    const KxVector3 pa = edgeA.p0 + (edgeA.p1 - edgeA.p0).normalized() * sA;
+    const KxVector3 pb = edgeB.p0 + (edgeB.p1 - edgeB.p0).normalized() * sB;
+    const f32 separation = std::sqrt(distSq);
+    writePair(aRecord, bRecord, {pa, pb}, (pb - pa).normalized(), separation, false);
+}
+
+void apartOnAllAxes(const KxAABB& a, const KxAABB& b, KxContact* aRecord, KxContact* bRecord) {
+    KxVector3 pa, pb;
+    for (int axis = 0; axis < 3; ++axis) {
+        const bool beyond = at(b.minpos, axis) > at(a.maxpos, axis);
+        at(pa, axis) = beyond ? at(a.maxpos, axis) : at(a.minpos, axis);
+        at(pb, axis) = beyond ? at(b.minpos, axis) : at(b.maxpos, axis);
+    }
+    const KxVector3 d = pb - pa;
+    writePair(aRecord, bRecord, {pa, pb}, d.normalized(), d.length(), false);
+}
+
+KxLineSegment movedSegment(const KxLineSegment& segment, const KxVector3& offset) {
+    return {segment.p0 + offset, segment.p1 + offset};
+}
+
+// The push-out of a segment that crosses the box: the least of the edge axes
+// u x X, u x Y, u x Z and of the face axes, then the box point nearest the
+// segment moved clear by 1.1 times that push.
+bool pushedSegmentContact(const KxAABB& box, const KxLineSegment& segment, const KxVector3& u, KxContact* record,
+                          f32* distance) {
+    const KxVector3 c = (box.minpos + box.maxpos) * 0.5f;
+    const KxVector3 h = box.maxpos - c;
+    const KxVector3 q0 = segment.p0 - c;
+    const KxVector3 q1 = segment.p1 - c;
+    bool found = false;
+    f32 best = -FLT_MAX;
+    KxVector3 axis;
+    for (int k = 0; k < 3; ++k) {
+        KxVector3 a = u.cross(unitAxis(k, 1.0f)).normalized();
+        if (!(a.dot(a) >= KX_GEOM_EPSILON)) {
+            continue;
+        }
+        const f32 e0 = a.dot(q0), e1 = a.dot(q1);
+        const f32 r = std::fabs(a.x) * h.x + std::fabs(a.y) * h.y + std::fabs(a.z) * h.z;
+        f32 depth = 0.0f;
+        u8 side = 0;
+        if (KxCollision::overlapInterval(std::fmin(e0, e1), std::fmax(e0, e1), -r, r, depth, side) ==
+            KxCollision::INTERVALS_DEGENERATE) {
+            continue;
+        }
+        if (!found || depth >= best) {
+            found = true;
+            best = depth;
+            axis = side != 0 ? a : -a;
+        }
+    }
+    const KxAABB segmentBox{{std::fmin(segment.p0.x, segment.p1.x), std::fmin(segment.p0.y, segment.p1.y),
+                             std::fmin(segment.p0.z, segment.p1.z), 0.0f},
+                            {std::fmax(segment.p0.x, segment.p1.x), std::fmax(segment.p0.y, segment.p1.y),
+                             std::fmax(segment.p0.z, segment.p1.z), 0.0f}};
+    KxContact faces;
+    KxCollision::getContactAABBAABB(segmentBox, box, &faces, nullptr);
+    if (!found || faces.separation >= best) {
+        best = faces.separation;
+        axis = faces.normal;
+    }
+    const KxLineSegment moved = movedSegment(segment, axis * (best * PUSH_FACTOR));
+    f32 s = 0.0f;
+    KxCollision::getDistanceSqAABBSegmentEx(box, moved, s);
+    if (distance != nullptr) {
+        *distance = s;
+    }
+    if (record != nullptr) {
+        KxContact onBox;
+        KxCollision::getContactAABBPoint(box, moved.p0 + u * s, &onBox);
+        kxSetContact(record, onBox.point, -axis, best, true);
+    }
+    return true;
+}
+
+}  // namespace
+
+namespace KxCollision {
+
+u32 overlapInterval(f32 a, f32 b, f32 c, f32 d, f32& separation, u8& side) {
+    if ((a == b && c == d) || (a == c && b == d)) {
+        return INTERVALS_DEGENERATE;
+    }
+    if (a < d && b > c) {
+        const f32 s1 = c - b;
+        const f32 s2 = a - d;
+        side = s1 > s2 ? 1 : 0;
+        separation = s1 > s2 ? s1 : s2;
+        return INTERVALS_OVERLAP;
+    }
+    if (a < d) {
+        separation = c - b;
+        side = 1;
+    } else {
+        separation = a - d;
+        side = 0;
+    }
+    return INTERVALS_APART;
+}
+
+bool getContactAABBPoint(const KxAABB& box, const KxVector3& point, KxContact* boxRecord) {
+    KxVector3 closest;
+    const f32 distSq = getClosestPointAABB(box, point, closest);
+    if (!(distSq < KX_GEOM_EPSILON)) {
+        const f32 d = std::sqrt(distSq);
+        kxSetContact(boxRecord, closest, (point - closest) * (1.0f / d), d, false);
+        return false;
+    }
+    const KxVector3 c = (box.minpos + box.maxpos) * 0.5f;
+    f32 s[3];
+    f32 sign[3];
+    for (int k = 0; k < 3; ++k) {
+        const bool upper = at(point, k) >= at(c, k);
+        s[k] = upper ? at(point, k) - at(box.maxpos, k) : at(box.minpos, k) - at(point, k);
+        sign[k] = upper ? 1.0f : -1.0f;
+    }
+    const int k = s[2] >= std::fmax(s[0], s[1]) ? 2 : (s[0] > s[1] ? 0 : 1);
+    const KxVector3 n = unitAxis(k, sign[k]);
+    kxSetContact(boxRecord, point - n * s[k], n, s[k], true);
+    return true;
+}
+
+bool getContactSphereAABB(const KxSphere& sphere, const KxAABB& box, KxContact* sphereRecord, KxContact* boxRecord) {
+    const KxVector3 centre = kxToVector3(sphere.pos);
+    KxContact k;
+    getContactAABBPoint(box, centre, &k);
+    const f32 separation = k.separation - sphere.r;
+    const bool hit = separation <= 0.0f;
+    kxSetContact(boxRecord, k.point, k.normal, separation, hit);
+    kxSetContact(sphereRecord, centre - k.normal * sphere.r, -k.normal, separation, hit);
+    return hit;
+}
+
+bool getContactAABBLine(const KxAABB& box, const KxLine& line, KxContact* boxRecord, f32* distance) {
+    f32 t = 0.0f;
+    const f32 distSq = getDistanceSqAABBLine(box, line, t);
+    if (distance != nullptr) {
+        *distance = t;
+    }
+    const bool near = distSq < KX_GEOM_EPSILON;
+    if (boxRecord == nullptr) {
+        return near;
+    }
+    return getContactAABBPoint(box, line.from + line.dir * t, boxRecord) || near;
+}
+
+bool getContactAABBRay(const KxAABB& box, const KxRay& ray, KxContact* boxRecord, f32* distance) {
+    f32 t = 0.0f;
+    const f32 distSq = getDistanceSqAABBRay(box, ray, &t);
+    if (distance != nullptr) {
+        *distance = t;
+    }
+    const bool near = distSq < KX_GEOM_EPSILON;
+    if (boxRecord == nullptr) {
+        return near;
+    }
+    return getContactAABBPoint(box, ray.from + ray.dir * t, boxRecord) || near;
+}
+
+bool getContactAABBSegment(const KxAABB& box, const KxLineSegment& segment, KxContact* boxRecord, f32* distance) {
+    const KxVector3 d = segment.p1 - segment.p0;
+    if (!(d.dot(d) >= KX_GEOM_EPSILON)) {
+        if (distance != nullptr) {
+            *distance = 0.0f;
+        }
+        return getContactAABBPoint(box, segment.p0, boxRecord);
+    }
+    const KxVector3 u = d.normalized();
+    if (!intersectAABBSegment(box, segment, nullptr)) {
+        f32 s = 0.0f;
+        getDistanceSqAABBSegmentEx(box, segment, s);
+        if (distance != nullptr) {
+            *distance = s;
+        }
+        return boxRecord != nullptr && getContactAABBPoint(box, segment.p0 + u * s, boxRecord);
+    }
+    return pushedSegmentContact(box, segment, u, boxRecord, distance);
+}
+
+bool getContactAABBCapsule(const KxAABB& box, const KxCapsule& capsule, KxContact* boxRecord,
+                           KxContact* capsuleRecord) {
+    const KxVector3 d = capsule.p1 - capsule.p0;
+    if (!(d.dot(d) >= 0.001f)) {
+        return getContactSphereAABB({kxToFloat3(capsule.p0), capsule.r}, box, capsuleRecord, boxRecord);
+    }
+    KxContact k;
+    k.separation = FLT_MAX;
+    getContactAABBSegment(box, {capsule.p0, capsule.p1}, &k, nullptr);
+    const f32 separation = k.separation - capsule.r;
+    const bool hit = capsule.r > k.separation;
+    kxSetContact(boxRecord, k.point, k.normal, separation, hit);
+    kxSetContact(capsuleRecord, k.point + k.normal * separation, -k.normal, separation, hit);
+    return hit;
+}
+
+bool getContactPlaneCorners(const KxVector3& n, const KxVector3& hi, const KxVector3& lo, f32 u, f32 v,
+                            KxContact* boxRecord, KxContact* planeRecord) {
+    const bool straddles = u > 0.0f && 0.0f > v;
+    const bool lowForm = straddles ? std::fabs(u) >= std::fabs(v) : u > 0.0f;
+    if (lowForm) {
+        kxSetContact(boxRecord, lo, -n, v, straddles);
+        kxSetContact(planeRecord, lo - n * v, n, v, straddles);
+    } else {
+        kxSetContact(boxRecord, hi, n, -u, straddles);
+        kxSetContact(planeRecord, hi - n * u, -n, -u, straddles);
+    }
+    return straddles;
+}
+
+bool getContactAABBPlane(const KxAABB& box, const KxPlane& plane, KxContact* boxRecord, KxContact* planeRecord) {
+    const KxVector3 n = kxToVector3(plane.normal);
+    KxVector3 hi, lo;
+    for (int k = 0; k < 3; ++k) {
+        at(hi, k) = at(n, k) > 0.0f ? at(box.maxpos, k) : at(box.minpos, k);
+        at(lo, k) = at(n, k) < 0.0f ? at(box.maxpos, k) : at(box.minpos, k);
+    }
+    return getContactPlaneCorners(n, hi, lo, n.dot(hi) + plane.dist, n.dot(lo) + plane.dist, boxRecord, planeRecord);
+}
+
+bool getContactAABBPlaneXZ(const KxAABB& box, const KxPlaneXZ& plane, KxContact* boxRecord,
+                           KxContact* planeRecord) {
+    const KxVector3 hi{box.minpos.x, box.maxpos.y, box.minpos.z, 0.0f};
+    return getContactPlaneCorners({0.0f, 1.0f, 0.0f, 0.0f}, hi, kxClearW(box.minpos), box.maxpos.y + plane.dist,
+                                  box.minpos.y + plane.dist, boxRecord, planeRecord);
+}
+
+bool getContactAABBAABB(const KxAABB& a, const KxAABB& b, KxContact* aRecord, KxContact* bRecord) {
+    int apartCount = 0;
+    int apartAxis = 0, overlapAxis = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (at(a.minpos, k) <= at(b.maxpos, k) && at(b.minpos, k) <= at(a.maxpos, k)) {
+            overlapAxis = k;
+        } else {
+            ++apartCount;
+            apartAxis = k;
+        }
+    }
+    switch (apartCount) {
+        case 0:
+            return overlappingBoxes(a, b, aRecord, bRecord);
+        case 1:
+            apartOnOneAxis(a, b, apartAxis, aRecord, bRecord);
+            return false;
+        case 2:
+            apartOnTwoAxes(a, b, overlapAxis, aRecord, bRecord);
+            return false;
+        default:
+            apartOnAllAxes(a, b, aRecord, bRecord);
+            return false;
+    }
+}
+
+}  // namespace KxCollision

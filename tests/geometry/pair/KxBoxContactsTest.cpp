@@ -5,7 +5,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "tests/geometry/support/GeometryTestSupport.h"
+#include "geometry/support/GeometryTestSupport.h"
 
 namespace {
 

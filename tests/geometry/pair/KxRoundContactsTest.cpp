@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "tests/geometry/support/GeometryTestSupport.h"
+#include "geometry/support/GeometryTestSupport.h"
 
 namespace {
 

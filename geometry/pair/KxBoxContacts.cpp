@@ -259,6 +259,20 @@ bool pushedSegmentContact(const KxAABB& box, const KxLineSegment& segment, const
     return true;
 }
 
+// A line's or ray's contact from its point nearest the box, at distance t
+// along it and squared distance distSq.
+bool closestAlongContact(const KxAABB& box, const KxVector3& nearest, f32 t, f32 distSq, KxContact* record,
+                         f32* distance) {
+    if (distance != nullptr) {
+        *distance = t;
+    }
+    const bool near = distSq < KX_GEOM_EPSILON;
+    if (record == nullptr) {
+        return near;
+    }
+    return KxCollision::getContactAABBPoint(box, nearest, record) || near;
+}
+
 }  // namespace
 
 namespace KxCollision {
@@ -320,27 +334,13 @@ bool getContactSphereAABB(const KxSphere& sphere, const KxAABB& box, KxContact* 
 bool getContactAABBLine(const KxAABB& box, const KxLine& line, KxContact* boxRecord, f32* distance) {
     f32 t = 0.0f;
     const f32 distSq = getDistanceSqAABBLine(box, line, t);
-    if (distance != nullptr) {
-        *distance = t;
-    }
-    const bool near = distSq < KX_GEOM_EPSILON;
-    if (boxRecord == nullptr) {
-        return near;
-    }
-    return getContactAABBPoint(box, line.from + line.dir * t, boxRecord) || near;
+    return closestAlongContact(box, line.from + line.dir * t, t, distSq, boxRecord, distance);
 }
 
 bool getContactAABBRay(const KxAABB& box, const KxRay& ray, KxContact* boxRecord, f32* distance) {
     f32 t = 0.0f;
     const f32 distSq = getDistanceSqAABBRay(box, ray, &t);
-    if (distance != nullptr) {
-        *distance = t;
-    }
-    const bool near = distSq < KX_GEOM_EPSILON;
-    if (boxRecord == nullptr) {
-        return near;
-    }
-    return getContactAABBPoint(box, ray.from + ray.dir * t, boxRecord) || near;
+    return closestAlongContact(box, ray.from + ray.dir * t, t, distSq, boxRecord, distance);
 }
 
 bool getContactAABBSegment(const KxAABB& box, const KxLineSegment& segment, KxContact* boxRecord, f32* distance) {

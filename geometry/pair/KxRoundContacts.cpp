@@ -59,6 +59,17 @@ KxSphere sphereAt(const KxVector3& p, f32 r) {
     return {kxToFloat3(p), r};
 }
 
+// The capsule's point, normal and separation toward the partner point at
+// axis distance s; travel and hit stay as the caller set them.
+bool capsuleToLinear(const KxCapsule& capsule, f32 s, const KxVector3& partner, f32 distSq, KxContact* record) {
+    const Axis axis = axisOf(capsule.p0, capsule.p1);
+    const KxVector3 pa = capsule.p0 + axis.u * s;
+    const KxVector3 n = normalBetween(pa, partner, distSq, axis.u);
+    const f32 separation = std::sqrt(distSq) - capsule.r;
+    writeShape(record, pa + n * capsule.r, n, separation);
+    return separation <= 0.0f;
+}
+
 }  // namespace
 
 namespace KxCollision {
@@ -211,30 +222,20 @@ bool getContactCapsuleLine(const KxCapsule& capsule, const KxLine& line, KxConta
     if (isDegenerateCapsule(capsule)) {
         return getContactSphereLine(sphereAt(capsule.p0, capsule.r), line, capsuleRecord, distance);
     }
-    const Axis axis = axisOf(capsule.p0, capsule.p1);
     f32 sS = 0.0f, tL = 0.0f;
     const f32 distSq = getContactSegmentLine({capsule.p0, capsule.p1}, line, &sS, &tL, PARALLEL_EPS);
     setDistance(distance, tL);
-    const KxVector3 pa = capsule.p0 + axis.u * sS;
-    const KxVector3 n = normalBetween(pa, line.from + line.dir * tL, distSq, axis.u);
-    const f32 separation = std::sqrt(distSq) - capsule.r;
-    writeShape(capsuleRecord, pa + n * capsule.r, n, separation);
-    return separation <= 0.0f;
+    return capsuleToLinear(capsule, sS, line.from + line.dir * tL, distSq, capsuleRecord);
 }
 
 bool getContactCapsuleRay(const KxCapsule& capsule, const KxRay& ray, KxContact* capsuleRecord, f32* distance) {
     if (isDegenerateCapsule(capsule)) {
         return getContactSphereRay(sphereAt(capsule.p0, capsule.r), ray, capsuleRecord, distance);
     }
-    const Axis axis = axisOf(capsule.p0, capsule.p1);
     f32 tR = 0.0f, sS = 0.0f;
     const f32 distSq = getContactRaySegment(ray, {capsule.p0, capsule.p1}, &tR, &sS, PARALLEL_EPS);
     setDistance(distance, tR);
-    const KxVector3 pa = capsule.p0 + axis.u * sS;
-    const KxVector3 n = normalBetween(pa, ray.from + ray.dir * tR, distSq, axis.u);
-    const f32 separation = std::sqrt(distSq) - capsule.r;
-    writeShape(capsuleRecord, pa + n * capsule.r, n, separation);
-    return separation <= 0.0f;
+    return capsuleToLinear(capsule, sS, ray.from + ray.dir * tR, distSq, capsuleRecord);
 }
 
 bool getContactCapsulePlane(const KxCapsule& capsule, const KxPlane& plane, KxContact* capsuleRecord,

@@ -19,7 +19,7 @@ struct Axis {
 Axis axisOf(const KxVector3& p0, const KxVector3& p1) {
     const KxVector3 d = p1 - p0;
     const f32 length = d.length();
-    return {d.normalized(), length};
+    return {length >= KX_NORMALIZE_EPSILON ? d * (1.0f / length) : kxClearW(d), length};
 }
 
 // n from the axis point pa toward the partner point pb at squared distance
@@ -148,12 +148,12 @@ bool getContactCapsuleCapsule(const KxCapsule& a, const KxCapsule& b, KxContact*
     if (flatB) {
         return getContactCapsuleSphere(a, sphereAt(b.p0, b.r), aRecord, bRecord);
     }
-    const Axis axisA = axisOf(a.p0, a.p1), axisB = axisOf(b.p0, b.p1);
-    f32 sA = 0.0f, sB = 0.0f;
-    const f32 distSq = getContactSegmentSegment({a.p0, a.p1}, {b.p0, b.p1}, &sA, &sB, PARALLEL_EPS);
-    const KxVector3 pa = a.p0 + axisA.u * sA, pb = b.p0 + axisB.u * sB;
-    const KxVector3 n = normalBetween(pa, pb, distSq, axisA.u);
-    const f32 separation = std::sqrt(distSq) - (a.r + b.r);
+    KxVector3 pa, pb;
+    const f32 distSq = getClosestPointsSegmentSegment({a.p0, a.p1}, {b.p0, b.p1}, pa, pb, PARALLEL_EPS);
+    const f32 d = std::sqrt(distSq);
+    const KxVector3 n =
+        distSq >= NEAR_AXIS_SQ ? (pb - pa) * (1.0f / d) : getPerpendicularNormal((a.p1 - a.p0).normalized());
+    const f32 separation = d - (a.r + b.r);
     const bool hit = separation <= 0.0f;
     kxSetContact(aRecord, pa + n * a.r, n, separation, hit);
     kxSetContact(bRecord, pb - n * b.r, -n, separation, hit);

@@ -23,31 +23,50 @@ KxVector3 unitAxis(int axis, f32 sign) {
     return v;
 }
 
-bool insideBox(const KxAABB& box, const KxVector3& p) {
-    for (int k = 0; k < 3; ++k) {
-        if (!(at(box.minpos, k) <= at(p, k) && at(p, k) <= at(box.maxpos, k))) {
+// A box and points as float triples, so that axes can be indexed.
+struct Box3 {
+    f32 lo[3];
+    f32 hi[3];
+    explicit Box3(const KxAABB& b)
+        : lo{b.minpos.x, b.minpos.y, b.minpos.z}, hi{b.maxpos.x, b.maxpos.y, b.maxpos.z} {}
+};
+struct P3 {
+    f32 c[3];
+    KxVector3 vector() const { return {c[0], c[1], c[2], 0.0f}; }
+};
+
+bool insideBox(const Box3& box, const P3& p) {
+    return box.lo[0] <= p.c[0] && p.c[0] <= box.hi[0] && box.lo[1] <= p.c[1] && p.c[1] <= box.hi[1] &&
+           box.lo[2] <= p.c[2] && p.c[2] <= box.hi[2];
+}
+
+// Within the other box on the two in-face axes only (the boxes are apart on k).
+bool insideFace(const Box3& box, const P3& p, int k) {
+    for (int axis = 0; axis < 3; ++axis) {
+        if (axis != k && !(box.lo[axis] <= p.c[axis] && p.c[axis] <= box.hi[axis])) {
             return false;
         }
     }
     return true;
 }
 
-// The face of a box on one axis: the box, the axis k, and which side (max
-// or min) the face lies on.
-struct BoxFace {
-    const KxAABB* box;
-    int k;
-    bool atMax;
+// The two in-face axes of a face on axis k, ascending.
+struct FaceAxes {
+    int o1;
+    int o2;
 };
+FaceAxes faceAxes(int k) {
+    return {k == 0 ? 1 : 0, k == 2 ? 1 : 2};
+}
 
-// Corner (first, second) of a face over the two other axes in ascending order.
-KxVector3 faceCorner(const BoxFace& face, int first, int second) {
-    const int o1 = face.k == 0 ? 1 : 0;
-    const int o2 = face.k == 2 ? 1 : 2;
-    KxVector3 p;
-    at(p, face.k) = face.atMax ? at(face.box->maxpos, face.k) : at(face.box->minpos, face.k);
-    at(p, o1) = first != 0 ? at(face.box->maxpos, o1) : at(face.box->minpos, o1);
-    at(p, o2) = second != 0 ? at(face.box->maxpos, o2) : at(face.box->minpos, o2);
+// Corner (first, second) of a box's face on axis k (its max side when atMax),
+// over the two in-face axes in ascending order.
+P3 faceCorner(const Box3& box, int k, bool atMax, const int (&corner)[2]) {
+    const FaceAxes o = faceAxes(k);
+    P3 p;
+    p.c[k] = atMax ? box.hi[k] : box.lo[k];
+    p.c[o.o1] = corner[0] != 0 ? box.hi[o.o1] : box.lo[o.o1];
+    p.c[o.o2] = corner[1] != 0 ? box.hi[o.o2] : box.lo[o.o2];
     return p;
 }
 
@@ -63,47 +82,64 @@ const CornerOrder& cornerOrder(int k, bool positive) {
     return k != 2 ? SIDE : (positive ? PLUS_Z : MINUS_Z);
 }
 
-// Within the other box on the two in-face axes only (the boxes are apart on k).
-bool insideFace(const KxAABB& box, const KxVector3& p, int k) {
-    for (int axis = 0; axis < 3; ++axis) {
-        if (axis != k && !(at(box.minpos, axis) <= at(p, axis) && at(p, axis) <= at(box.maxpos, axis))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 struct PointPair {
     KxVector3 a;
     KxVector3 b;
 };
 
-// The first corner of A's face, then of B's, that the test accepts; the
-// other point is that corner moved across the separation.
-bool firstCornerPair(const KxAABB& a, const KxAABB& b, int k, bool positive, const KxVector3& n, f32 separation,
-                     bool faceOnly, PointPair& out) {
+PointPair fromA(const P3& corner, const KxVector3& push) {
+    const KxVector3 c = corner.vector();
+    return {c, c + push};
+}
+PointPair fromB(const P3& corner, const KxVector3& push) {
+    const KxVector3 c = corner.vector();
+    return {c - push, c};
+}
+
+// Overlapping boxes: for each i, A's corner i inside B, else B's corner i
+// inside A; A's corner 0 when none is.
+PointPair overlapCorners(const Box3& a, const Box3& b, int k, bool positive, const KxVector3& push) {
     const CornerOrder& order = cornerOrder(k, positive);
-    const BoxFace faceA{&a, k, positive};
-    const BoxFace faceB{&b, k, !positive};
-    const auto inside = [&](const KxAABB& box, const KxVector3& p) {
-        return faceOnly ? insideFace(box, p, k) : insideBox(box, p);
-    };
-    const KxVector3 push = n * separation;
-    for (int pass = 0; pass < (faceOnly ? 2 : 1); ++pass) {
-        for (int i = 0; i < 4; ++i) {
-            const KxVector3 ca = faceCorner(faceA, order.a[i][0], order.a[i][1]);
-            if ((faceOnly ? pass == 0 : true) && inside(b, ca)) {
-                out = {ca, ca + push};
-                return true;
-            }
-            const KxVector3 cb = faceCorner(faceB, order.b[i][0], order.b[i][1]);
-            if ((faceOnly ? pass == 1 : true) && inside(a, cb)) {
-                out = {cb - push, cb};
-                return true;
-            }
+    for (int i = 0; i < 4; ++i) {
+        const P3 ca = faceCorner(a, k, positive, order.a[i]);
+        if (insideBox(b, ca)) {
+            return fromA(ca, push);
+        }
+        const P3 cb = faceCorner(b, k, !positive, order.b[i]);
+        if (insideBox(a, cb)) {
+            return fromB(cb, push);
         }
     }
-    return false;
+    return fromA(faceCorner(a, k, positive, order.a[0]), push);
+}
+
+// Facing faces apart on k: A's four corners within B's face, then B's
+// within A's; otherwise where the faces' edges through corner 0 cross.
+PointPair facingCorners(const Box3& a, const Box3& b, int k, bool positive, const KxVector3& push) {
+    const CornerOrder& order = cornerOrder(k, positive);
+    for (int i = 0; i < 4; ++i) {
+        const P3 ca = faceCorner(a, k, positive, order.a[i]);
+        if (insideFace(b, ca, k)) {
+            return fromA(ca, push);
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        const P3 cb = faceCorner(b, k, !positive, order.b[i]);
+        if (insideFace(a, cb, k)) {
+            return fromB(cb, push);
+        }
+    }
+    P3 p = faceCorner(a, k, positive, order.a[0]);
+    const P3 b0 = faceCorner(b, k, !positive, order.b[0]);
+    const FaceAxes o = faceAxes(k);
+    const bool firstPair = a.lo[o.o1] <= b0.c[o.o1] && b0.c[o.o1] <= a.hi[o.o1] && b.lo[o.o2] <= p.c[o.o2] &&
+                           p.c[o.o2] <= b.hi[o.o2];
+    if (firstPair) {
+        p.c[o.o1] = b0.c[o.o1];
+    } else {
+        p.c[o.o2] = b0.c[o.o2];
+    }
+    return fromA(p, push);
 }
 
 void writePair(KxContact* aRecord, KxContact* bRecord, const PointPair& points, const KxVector3& n, f32 separation,
@@ -112,12 +148,12 @@ void writePair(KxContact* aRecord, KxContact* bRecord, const PointPair& points, 
     kxSetContact(bRecord, points.b, -n, separation, hit);
 }
 
-bool overlappingBoxes(const KxAABB& a, const KxAABB& b, KxContact* aRecord, KxContact* bRecord) {
+bool overlappingBoxes(const Box3& a, const Box3& b, KxContact* aRecord, KxContact* bRecord) {
     int kp = 0, km = 0;
     f32 plus = -FLT_MAX, minus = -FLT_MAX;
     for (int k = 0; k < 3; ++k) {
-        const f32 p = at(b.minpos, k) - at(a.maxpos, k);
-        const f32 m = at(a.minpos, k) - at(b.maxpos, k);
+        const f32 p = b.lo[k] - a.hi[k];
+        const f32 m = a.lo[k] - b.hi[k];
         if (p >= plus) {
             plus = p, kp = k;
         }
@@ -129,75 +165,46 @@ bool overlappingBoxes(const KxAABB& a, const KxAABB& b, KxContact* aRecord, KxCo
     const int k = positive ? kp : km;
     const f32 separation = positive ? plus : minus;
     const KxVector3 n = unitAxis(k, positive ? 1.0f : -1.0f);
-    PointPair points;
-    if (!firstCornerPair(a, b, k, positive, n, separation, false, points)) {
-        const KxVector3 c0 = faceCorner({&a, k, positive}, cornerOrder(k, positive).a[0][0],
-                                        cornerOrder(k, positive).a[0][1]);
-        points = {c0, c0 + n * separation};
-    }
-    writePair(aRecord, bRecord, points, n, separation, true);
+    writePair(aRecord, bRecord, overlapCorners(a, b, k, positive, n * separation), n, separation, true);
     return true;
 }
 
-// Apart on axis k only: facing faces.
-void apartOnOneAxis(const KxAABB& a, const KxAABB& b, int k, KxContact* aRecord, KxContact* bRecord) {
-    const bool positive = at(b.minpos, k) > at(a.maxpos, k);
-    const f32 gap = positive ? at(b.minpos, k) - at(a.maxpos, k) : at(a.minpos, k) - at(b.maxpos, k);
+void apartOnOneAxis(const Box3& a, const Box3& b, int k, KxContact* aRecord, KxContact* bRecord) {
+    const bool positive = b.lo[k] > a.hi[k];
+    const f32 gap = positive ? b.lo[k] - a.hi[k] : a.lo[k] - b.hi[k];
     const KxVector3 n = unitAxis(k, positive ? 1.0f : -1.0f);
-    PointPair points;
-    if (!firstCornerPair(a, b, k, positive, n, gap, true, points)) {
-        // The faces cross: A's face edge through its corner 0 meets B's edge
-        // through its corner 0 along the perpendicular pair that crosses.
-        const CornerOrder& order = cornerOrder(k, positive);
-        const KxVector3 a0 = faceCorner({&a, k, positive}, order.a[0][0], order.a[0][1]);
-        const KxVector3 b0 = faceCorner({&b, k, !positive}, order.b[0][0], order.b[0][1]);
-        const int o1 = k == 0 ? 1 : 0;
-        const int o2 = k == 2 ? 1 : 2;
-        KxVector3 p = a0;
-        const bool firstPair = at(a.minpos, o1) <= at(b0, o1) && at(b0, o1) <= at(a.maxpos, o1) &&
-                               at(b.minpos, o2) <= at(a0, o2) && at(a0, o2) <= at(b.maxpos, o2);
-        if (firstPair) {
-            at(p, o1) = at(b0, o1);
-        } else {
-            at(p, o2) = at(b0, o2);
-        }
-        points = {p, p + n * gap};
-    }
-    writePair(aRecord, bRecord, points, n, gap, false);
+    writePair(aRecord, bRecord, facingCorners(a, b, k, positive, n * gap), n, gap, false);
 }
 
 // Apart on the two axes other than k: the nearest edges parallel to k.
-void apartOnTwoAxes(const KxAABB& a, const KxAABB& b, int k, KxContact* aRecord, KxContact* bRecord) {
-    KxLineSegment edgeA, edgeB;
+void apartOnTwoAxes(const Box3& a, const Box3& b, int k, KxContact* aRecord, KxContact* bRecord) {
+    P3 a0, a1, b0, b1;
     for (int axis = 0; axis < 3; ++axis) {
         if (axis == k) {
-            at(edgeA.p0, axis) = at(a.minpos, axis), at(edgeA.p1, axis) = at(a.maxpos, axis);
-            at(edgeB.p0, axis) = at(b.minpos, axis), at(edgeB.p1, axis) = at(b.maxpos, axis);
+            a0.c[axis] = a.lo[axis], a1.c[axis] = a.hi[axis];
+            b0.c[axis] = b.lo[axis], b1.c[axis] = b.hi[axis];
             continue;
         }
-        const bool beyond = at(b.minpos, axis) > at(a.maxpos, axis);
-        const f32 ca = beyond ? at(a.maxpos, axis) : at(a.minpos, axis);
-        const f32 cb = beyond ? at(b.minpos, axis) : at(b.maxpos, axis);
-        at(edgeA.p0, axis) = at(edgeA.p1, axis) = ca;
-        at(edgeB.p0, axis) = at(edgeB.p1, axis) = cb;
+        const bool beyond = b.lo[axis] > a.hi[axis];
+        a0.c[axis] = a1.c[axis] = beyond ? a.hi[axis] : a.lo[axis];
+        b0.c[axis] = b1.c[axis] = beyond ? b.lo[axis] : b.hi[axis];
     }
-    f32 sA = 0.0f, sB = 0.0f;
-    const f32 distSq = KxCollision::getContactSegmentSegment(edgeA, edgeB, &sA, &sB, PARALLEL_EPS);
-    const KxVector3 pa = edgeA.p0 + (edgeA.p1 - edgeA.p0).normalized() * sA;
-    const KxVector3 pb = edgeB.p0 + (edgeB.p1 - edgeB.p0).normalized() * sB;
+    KxVector3 pa, pb;
+    const f32 distSq = KxCollision::getClosestPointsSegmentSegment({a0.vector(), a1.vector()},
+                                                                   {b0.vector(), b1.vector()}, pa, pb, PARALLEL_EPS);
     const f32 separation = std::sqrt(distSq);
-    writePair(aRecord, bRecord, {pa, pb}, (pb - pa).normalized(), separation, false);
+    writePair(aRecord, bRecord, {pa, pb}, (pb - pa) * (1.0f / separation), separation, false);
 }
 
-void apartOnAllAxes(const KxAABB& a, const KxAABB& b, KxContact* aRecord, KxContact* bRecord) {
-    KxVector3 pa, pb;
+void apartOnAllAxes(const Box3& a, const Box3& b, KxContact* aRecord, KxContact* bRecord) {
+    P3 pa, pb;
     for (int axis = 0; axis < 3; ++axis) {
-        const bool beyond = at(b.minpos, axis) > at(a.maxpos, axis);
-        at(pa, axis) = beyond ? at(a.maxpos, axis) : at(a.minpos, axis);
-        at(pb, axis) = beyond ? at(b.minpos, axis) : at(b.maxpos, axis);
+        const bool beyond = b.lo[axis] > a.hi[axis];
+        pa.c[axis] = beyond ? a.hi[axis] : a.lo[axis];
+        pb.c[axis] = beyond ? b.lo[axis] : b.hi[axis];
     }
-    const KxVector3 d = pb - pa;
-    writePair(aRecord, bRecord, {pa, pb}, d.normalized(), d.length(), false);
+    const KxVector3 d = pb.vector() - pa.vector();
+    writePair(aRecord, bRecord, {pa.vector(), pb.vector()}, d.normalized(), d.length(), false);
 }
 
 KxLineSegment movedSegment(const KxLineSegment& segment, const KxVector3& offset) {
@@ -410,11 +417,12 @@ bool getContactAABBPlaneXZ(const KxAABB& box, const KxPlaneXZ& plane, KxContact*
                                   box.minpos.y + plane.dist, boxRecord, planeRecord);
 }
 
-bool getContactAABBAABB(const KxAABB& a, const KxAABB& b, KxContact* aRecord, KxContact* bRecord) {
+bool getContactAABBAABB(const KxAABB& boxA, const KxAABB& boxB, KxContact* aRecord, KxContact* bRecord) {
+    const Box3 a(boxA), b(boxB);
     int apartCount = 0;
     int apartAxis = 0, overlapAxis = 0;
     for (int k = 0; k < 3; ++k) {
-        if (at(a.minpos, k) <= at(b.maxpos, k) && at(b.minpos, k) <= at(a.maxpos, k)) {
+        if (a.lo[k] <= b.hi[k] && b.lo[k] <= a.hi[k]) {
             overlapAxis = k;
         } else {
             ++apartCount;

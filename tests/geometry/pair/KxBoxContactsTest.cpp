@@ -204,3 +204,25 @@ TEST(KxBoxContacts, NonFiniteInputNeverReportsAHit) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace KxCollision;
+
+// Boxes with minpos above maxpos: any answer, but finite and no fault.
+TEST(KxBoxContacts, EmptyBoxesGiveFiniteRecords) {
+    const KxAABB empty{vec(1, 1, 1), vec(-1, -1, -1)};
+    const KxAABB solid{vec(-0.5f, -0.5f, -0.5f), vec(0.5f, 0.5f, 0.5f)};
+    KxContact a, b;
+    getContactAABBAABB(empty, solid, &a, &b);
+    EXPECT_TRUE(isFiniteVector(a.point) && isFiniteVector(b.point));
+    getContactAABBAABB(solid, empty, &a, &b);
+    EXPECT_TRUE(isFiniteVector(a.point));
+    getContactAABBSegment(empty, {vec(-2, 0, 0), vec(2, 0, 0)}, &a, nullptr);
+    getContactAABBCapsule(empty, {vec(-2, 0, 0), vec(2, 0, 0), 0.5f}, &a, &b);
+    getContactSphereAABB({{0, 0, 0}, 1}, empty, &a, &b);
+    getContactAABBPlane(empty, {{0, 1, 0}, 0}, &a, &b);
+    EXPECT_TRUE(std::isfinite(a.separation));
+}
+
+}  // namespace

@@ -108,3 +108,20 @@ TEST(KxRoundContacts, SphereAgainstRectangleFaceEdgeAndCorner) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace KxCollision;
+
+TEST(KxRoundContacts, NonFiniteInputNeverReportsAHit) {
+    const f32 nan = std::nanf("");
+    KxContact a, b;
+    EXPECT_FALSE(getContactSphereSphere({{nan, 0, 0}, 1}, {{0, 0, 0}, 1}, &a, &b));
+    EXPECT_FALSE(getContactSpherePlane({{0, 0, 0}, nan}, {{0, 1, 0}, 0}, &a, &b));
+    EXPECT_FALSE(getContactCapsuleCapsule({vec(0, 0, 0), vec(0, 2, 0), nan}, {vec(0, 0, 0), vec(1, 0, 0), 1}, &a, &b));
+    EXPECT_FALSE(getContactCapsuleSphere({vec(0, 0, 0), vec(0, 2, 0), 1}, {{nan, 0, 0}, 1}, &a, &b));
+    EXPECT_FALSE(getContactCapsulePoint({vec(0, 0, 0), vec(0, 2, 0), 1}, vec(0, nan, 0), &a));
+    EXPECT_FALSE(getContactSphereSegment({{0, 0, 0}, 1}, {vec(nan, 0, 0), vec(1, 0, 0)}, &a, nullptr));
+}
+
+}  // namespace

@@ -136,6 +136,22 @@ void crossingSegments(const Axis& a, const Axis& b, const Pair& pair, f32& sA, f
     }
 }
 
+// The closest-point parameters of two segments.
+void segmentParams(const Axis& a, const Axis& b, f32 eps, f32& pa, f32& pb) {
+    if (a.isPoint) {
+        pb = b.isPoint ? 0.0f : segmentParam(b, a.start);
+    } else if (b.isPoint) {
+        pa = segmentParam(a, b.start);
+    } else {
+        const Pair pair(a, b);
+        if (pair.parallel(eps)) {
+            parallelSegments(a, b, pair.c, pa, pb);
+        } else {
+            crossingSegments(a, b, pair, pa, pb);
+        }
+    }
+}
+
 }  // namespace
 
 namespace KxCollision {
@@ -201,21 +217,20 @@ f32 getContactLineLine(const KxLine& lineA, const KxLine& lineB, f32* tA, f32* t
 f32 getContactSegmentSegment(const KxLineSegment& segA, const KxLineSegment& segB, f32* sA, f32* sB, f32 eps) {
     const Axis a = segmentAxis(segA);
     const Axis b = segmentAxis(segB);
-    f32 pa = 0.0f;
-    f32 pb = 0.0f;
-    if (a.isPoint) {
-        pb = b.isPoint ? 0.0f : segmentParam(b, a.start);
-    } else if (b.isPoint) {
-        pa = segmentParam(a, b.start);
-    } else {
-        const Pair pair(a, b);
-        if (pair.parallel(eps)) {
-            parallelSegments(a, b, pair.c, pa, pb);
-        } else {
-            crossingSegments(a, b, pair, pa, pb);
-        }
-    }
+    f32 pa = 0.0f, pb = 0.0f;
+    segmentParams(a, b, eps, pa, pb);
     return finish(a, pa, b, pb, sA, sB);
+}
+
+f32 getClosestPointsSegmentSegment(const KxLineSegment& segA, const KxLineSegment& segB, KxVector3& pointA,
+                                   KxVector3& pointB, f32 eps) {
+    const Axis a = segmentAxis(segA);
+    const Axis b = segmentAxis(segB);
+    f32 pa = 0.0f, pb = 0.0f;
+    segmentParams(a, b, eps, pa, pb);
+    pointA = a.at(pa);
+    pointB = b.at(pb);
+    return distanceSq(pointA, pointB);
 }
 
 f32 getContactSegmentLine(const KxLineSegment& segment, const KxLine& line, f32* sS, f32* tL, f32 eps) {

@@ -16,6 +16,9 @@ namespace KxCollision {
 f32 getContactLineLine(const KxLine& a, const KxLine& b, f32* tA, f32* tB, f32 eps);
 f32 getContactLinePoint(const KxLine& line, const KxVector3& point, f32* t);
 f32 getContactSegmentSegment(const KxLineSegment& a, const KxLineSegment& b, f32* sA, f32* sB, f32 eps);
+// The same closest points as positions (w 0) instead of distances.
+f32 getClosestPointsSegmentSegment(const KxLineSegment& a, const KxLineSegment& b, KxVector3& pointA,
+                                   KxVector3& pointB, f32 eps);
 f32 getContactSegmentLine(const KxLineSegment& segment, const KxLine& line, f32* sS, f32* tL, f32 eps);
 f32 getContactSegmentPoint(const KxLineSegment& segment, const KxVector3& point, f32* s);
 // Closest point C = p0 + u·s of the segment, offset P - C and s (all required);

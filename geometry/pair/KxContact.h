@@ -14,3 +14,11 @@ struct KxContact {
     // Every field 0 and hit false: the record of a routine that met nothing.
     void clear() { *this = KxContact{}; }
 };
+
+// Writes a record with `travel` 0 (w of both vectors 0) when it is not null.
+inline void kxSetContact(KxContact* record, const KxVector3& point, const KxVector3& normal, f32 separation,
+                         bool hit) {
+    if (record != nullptr) {
+        *record = {{point.x, point.y, point.z, 0.0f}, {normal.x, normal.y, normal.z, 0.0f}, separation, 0.0f, hit};
+    }
+}

@@ -31,9 +31,7 @@ SegmentAxis axisOf(const KxLineSegment& segment) {
 }
 
 void setRecord(KxContact* record, const KxVector3& point, const KxVector3& normal, f32 separation, bool hit) {
-    if (record != nullptr) {
-        *record = {kxClearW(point), kxClearW(normal), separation, 0.0f, hit};
-    }
+    kxSetContact(record, point, normal, separation, hit);
 }
 
 void setDistance(f32* out, f32 value) {

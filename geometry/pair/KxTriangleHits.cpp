@@ -16,25 +16,10 @@ constexpr f32 PARALLEL_EPS = 0.001f;
 constexpr f32 EDGE_TOUCH_SQ = 0.001f;
 constexpr f32 COPLANAR_COS = 0.9999999f;
 
-// The triangle's unit normal and plane offset k = n.p0; `valid` is false for
-// a triangle whose cross product is too short to normalise (or not finite).
-struct TrianglePlane {
-    KxVector3 n;
-    f32 k = 0.0f;
-    bool valid = false;
-};
+using TrianglePlane = KxCollision::KxTrianglePlane;
 
 TrianglePlane planeOf(const KxTriangle& tri) {
-    const KxVector3 cross = (tri.p1 - tri.p0).cross(tri.p2 - tri.p0);
-    const f32 length = cross.length();
-    TrianglePlane plane;
-    if (!(length >= KX_GEOM_EPSILON) || !std::isfinite(length)) {
-        return plane;
-    }
-    plane.n = cross * (1.0f / length);
-    plane.k = plane.n.dot(tri.p0);
-    plane.valid = std::isfinite(plane.k);
-    return plane;
+    return KxCollision::getTrianglePlane(tri);
 }
 
 // The three edge values in order; the first below the slack (or NaN) ends it.
@@ -105,15 +90,8 @@ f32 component(const KxVector3& v, int axis) {
     return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
 }
 
-// box axis (0 X, 1 Y, 2 Z) crossed with e.
 KxVector3 crossAxis(int axis, const KxVector3& e) {
-    if (axis == 0) {
-        return {0.0f, -e.z, e.y, 0.0f};
-    }
-    if (axis == 1) {
-        return {e.z, 0.0f, -e.x, 0.0f};
-    }
-    return {-e.y, e.x, 0.0f, 0.0f};
+    return KxCollision::getBoxAxisCross(axis, e);
 }
 
 bool isSeparatedOnCrossAxes(const KxVector3 (&q)[3], const KxVector3& h) {
@@ -182,6 +160,30 @@ int crossingsOfEdges(const KxTriangle& b, const TrianglePlane& planeA, const f32
 }  // namespace
 
 namespace KxCollision {
+
+KxTrianglePlane getTrianglePlane(const KxTriangle& tri) {
+    const KxVector3 cross = (tri.p1 - tri.p0).cross(tri.p2 - tri.p0);
+    const f32 length = cross.length();
+    KxTrianglePlane plane;
+    if (!(length >= KX_GEOM_EPSILON) || !std::isfinite(length)) {
+        return plane;
+    }
+    plane.n = cross * (1.0f / length);
+    plane.k = plane.n.dot(tri.p0);
+    plane.valid = std::isfinite(plane.k);
+    return plane;
+}
+
+KxVector3 getBoxAxisCross(int axis, const KxVector3& e) {
+    if (axis == 0) {
+        return {0.0f, -e.z, e.y, 0.0f};
+    }
+    if (axis == 1) {
+        return {e.z, 0.0f, -e.x, 0.0f};
+    }
+    return {-e.y, e.x, 0.0f, 0.0f};
+}
+
 
 bool isHitTrianglePoint(const KxTriangle& triangle, const KxVector3& point, bool planeCheck, f32 tolerance) {
     const TrianglePlane plane = planeOf(triangle);

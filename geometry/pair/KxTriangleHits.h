@@ -14,6 +14,17 @@
 
 namespace KxCollision {
 
+// The triangle's unit normal and plane offset k = n.p0; `valid` is false for
+// a triangle whose cross product is too short to normalise (or not finite).
+struct KxTrianglePlane {
+    KxVector3 n;
+    f32 k = 0.0f;
+    bool valid = false;
+};
+KxTrianglePlane getTrianglePlane(const KxTriangle& triangle);
+// Box axis `axis` (0 X, 1 Y, 2 Z) crossed with e.
+KxVector3 getBoxAxisCross(int axis, const KxVector3& e);
+
 // The hit slot passes planeCheck true and tolerance 0.001.
 bool isHitTrianglePoint(const KxTriangle& triangle, const KxVector3& point, bool planeCheck, f32 tolerance);
 

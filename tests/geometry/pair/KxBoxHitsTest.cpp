@@ -14,15 +14,6 @@ using namespace KxCollision;
 const KxAABB BOX2{vec(0, 0, 0), vec(2, 2, 2)};
 const KxAABB UNIT{vec(0, 0, 0), vec(1, 1, 1)};
 
-KxMatrix44 rows(const KxVector4& r0, const KxVector4& r1, const KxVector4& r2, const KxVector4& r3) {
-    KxMatrix44 m;
-    const KxVector4 r[4] = {r0, r1, r2, r3};
-    for (int i = 0; i < 4; ++i) {
-        m.m[i][0] = r[i].x, m.m[i][1] = r[i].y, m.m[i][2] = r[i].z, m.m[i][3] = r[i].w;
-    }
-    return m;
-}
-
 // Axes x -> -z, y -> y, z -> x, centred at (0, 0, 5), half sizes (2, 1, 1):
 // the world box spans x in [-1, 1], y in [-1, 1], z in [3, 7].
 const KxOBB TURNED{rows({0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 5, 1}), vec(2, 1, 1)};

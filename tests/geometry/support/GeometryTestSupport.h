@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "core/math/KxMatrix44.h"
 #include "core/math/KxVector.h"
 
 inline KxVector3 vec(f32 x, f32 y, f32 z) {
@@ -33,4 +34,14 @@ inline ::testing::AssertionResult vectorNear(const char* expectedText, const cha
 
 inline bool isFiniteVector(const KxVector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
+
+// A matrix from its four rows.
+inline KxMatrix44 rows(const KxVector4& r0, const KxVector4& r1, const KxVector4& r2, const KxVector4& r3) {
+    KxMatrix44 m;
+    const KxVector4 r[4] = {r0, r1, r2, r3};
+    for (int i = 0; i < 4; ++i) {
+        m.m[i][0] = r[i].x, m.m[i][1] = r[i].y, m.m[i][2] = r[i].z, m.m[i][3] = r[i].w;
+    }
+    return m;
 }

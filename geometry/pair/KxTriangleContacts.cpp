@@ -1,0 +1,259 @@
+#include "geometry/pair/KxTriangleContacts.h"
+
+#include <cfloat>
+#include <cmath>
+#include <initializer_list>
+
+#include "geometry/contact/KxSharedContact.h"
+#include "geometry/pair/KxBoxContacts.h"
+#include "geometry/pair/KxClosestPoints.h"
+#include "geometry/pair/KxTriangleHits.h"
+#include "geometry/shape/KxMatrixOps.h"
+
+namespace {
+
+constexpr f32 ON_FACE = 0.001f;
+constexpr f32 ON_EDGE_SQ = 0.001f;
+constexpr f32 TOUCH_GAP = 0.001f;
+constexpr f32 PUSH_FACTOR = 1.1f;
+
+using KxCollision::KxTrianglePlane;
+
+KxPlane planeOf(const KxTrianglePlane& plane) {
+    return {kxToFloat3(plane.n), -plane.k};
+}
+
+KxTriangle moved(const KxTriangle& t, const KxVector3& offset) {
+    return {t.p0 + offset, t.p1 + offset, t.p2 + offset};
+}
+
+struct Edge {
+    KxVector3 start;
+    KxVector3 end;
+};
+// The edge of an edge region: 1 p0-p1, 2 p2-p0, 4 p1-p2.
+Edge edgeOf(const KxTriangle& t, int region) {
+    return region == 1 ? Edge{t.p0, t.p1} : (region == 2 ? Edge{t.p2, t.p0} : Edge{t.p1, t.p2});
+}
+// The corner of a corner region: 3 p0, 5 p1, 6 p2.
+const KxVector3& cornerOf(const KxTriangle& t, int region) {
+    return region == 3 ? t.p0 : (region == 5 ? t.p1 : t.p2);
+}
+bool isCorner(int region) {
+    return region == 3 || region == 5 || region == 6;
+}
+bool isEdge(int region) {
+    return region == 1 || region == 2 || region == 4;
+}
+
+void copyRecord(KxContact* to, const KxContact& from) {
+    if (to != nullptr) {
+        *to = from;
+    }
+}
+
+bool closestWithPlane(const KxTriangle& triangle, const KxTrianglePlane& trianglePlane, const KxAABB& box,
+                      KxContact* triangleRecord, KxContact* boxRecord) {
+    KxContact onBox, onPlane;
+    KxCollision::getContactAABBPlane(box, planeOf(trianglePlane), &onBox, &onPlane);
+    const int region = KxCollision::getTriangleRegion(triangle, onPlane.point);
+    KxContact tri = onPlane;
+    if (isCorner(region)) {
+        tri.point = cornerOf(triangle, region);
+        KxCollision::getContactAABBPoint(box, tri.point, &onBox);
+    } else if (isEdge(region)) {
+        const Edge edge = edgeOf(triangle, region);
+        f32 t = 0.0f;
+        KxCollision::getContactAABBSegment(box, {edge.start, edge.end}, &onBox, &t);
+        tri.point = kxClearW(edge.start + (edge.end - edge.start).normalized() * t);
+    } else if (region != 0) {
+        onBox.separation = FLT_MAX;
+    }
+    if (region != 0) {
+        tri.normal = -onBox.normal;
+        tri.separation = onBox.separation;
+        tri.travel = onBox.travel;
+    }
+    const bool touch = onBox.separation == 0.0f && region >= 0 && region <= 6;
+    tri.hit = touch;
+    onBox.hit = touch;
+    onBox.separation = tri.separation;
+    copyRecord(triangleRecord, tri);
+    copyRecord(boxRecord, onBox);
+    return touch;
+}
+
+// The least push of the nine edge cross axes, oriented from the triangle
+// toward the box; false when one of them separates the pair.
+bool leastEdgePush(const KxTriangle& triangle, const KxVector3& n, const KxAABB& box, f32& best, KxVector3& axis) {
+    const KxVector3 c = (box.minpos + box.maxpos) * 0.5f;
+    const KxVector3 h = (box.maxpos - box.minpos) * 0.5f;
+    const KxVector3 q[3] = {triangle.p0 - c, triangle.p1 - c, triangle.p2 - c};
+    const KxVector3 edges[3] = {triangle.p1 - triangle.p0, triangle.p2 - triangle.p1, triangle.p0 - triangle.p2};
+    // The two corners whose projections span the triangle on each edge's axes.
+    constexpr int SPAN[3][2] = {{0, 2}, {0, 1}, {1, 2}};
+    for (int boxAxis = 0; boxAxis < 3; ++boxAxis) {
+        for (int i = 0; i < 3; ++i) {
+            KxVector3 l = KxCollision::getBoxAxisCross(boxAxis, edges[i]).normalized();
+            if (!(l.dot(l) >= KX_GEOM_EPSILON)) {
+                continue;
+            }
+            if (n.dot(l) > 0.0f) {
+                l = -l;
+            }
+            const f32 a = l.dot(q[SPAN[i][0]]), b = l.dot(q[SPAN[i][1]]);
+            const f32 r = std::fabs(l.x) * h.x + std::fabs(l.y) * h.y + std::fabs(l.z) * h.z;
+            f32 s = 0.0f;
+            u8 side = 0;
+            const u32 overlap = KxCollision::overlapInterval(std::fmin(a, b), std::fmax(a, b), -r, r, s, side);
+            if (overlap == KxCollision::INTERVALS_APART) {
+                return false;
+            }
+            if (overlap == KxCollision::INTERVALS_OVERLAP && s >= best) {
+                best = s;
+                axis = side == 0 ? -l : l;
+            }
+        }
+    }
+    return true;
+}
+
+KxAABB boundsOf(const KxTriangle& t) {
+    return {{std::fmin(t.p0.x, std::fmin(t.p1.x, t.p2.x)), std::fmin(t.p0.y, std::fmin(t.p1.y, t.p2.y)),
+             std::fmin(t.p0.z, std::fmin(t.p1.z, t.p2.z)), 0.0f},
+            {std::fmax(t.p0.x, std::fmax(t.p1.x, t.p2.x)), std::fmax(t.p0.y, std::fmax(t.p1.y, t.p2.y)),
+             std::fmax(t.p0.z, std::fmax(t.p1.z, t.p2.z)), 0.0f}};
+}
+
+void toWorld(KxContact* record, const KxMatrix44& coord) {
+    if (record != nullptr) {
+        record->point = kxTransformPoint(record->point, coord);
+        record->normal = kxTransformDirection(record->normal, coord);
+    }
+}
+
+}  // namespace
+
+namespace KxCollision {
+
+bool getClosestTriangleAABB(const KxTriangle& triangle, const KxAABB& box, KxContact* triangleRecord,
+                            KxContact* boxRecord) {
+    const KxTrianglePlane plane = getTrianglePlane(triangle);
+    return plane.valid && closestWithPlane(triangle, plane, box, triangleRecord, boxRecord);
+}
+
+bool getContactAABBTriangle(const KxTriangle& triangle, const KxAABB& box, KxContact* triangleRecord,
+                            KxContact* boxRecord) {
+    const KxTrianglePlane plane = getTrianglePlane(triangle);
+    if (!plane.valid) {
+        return false;
+    }
+    f32 best = -FLT_MAX;
+    KxVector3 axis;
+    if (!leastEdgePush(triangle, plane.n, box, best, axis)) {
+        return closestWithPlane(triangle, plane, box, triangleRecord, boxRecord);
+    }
+    KxContact faces, onPlane;
+    if (!getContactAABBAABB(boundsOf(triangle), box, &faces, nullptr) ||
+        !getContactAABBPlane(box, planeOf(plane), nullptr, &onPlane)) {
+        return closestWithPlane(triangle, plane, box, triangleRecord, boxRecord);
+    }
+    for (const KxContact* candidate : {&faces, &onPlane}) {
+        if (candidate->separation > best) {
+            best = candidate->separation;
+            axis = candidate->normal;
+        }
+    }
+    const KxVector3 offset = axis * (PUSH_FACTOR * best);
+    KxContact pushedTriangle, onBox;
+    closestWithPlane(moved(triangle, offset), getTrianglePlane(moved(triangle, offset)), box, &pushedTriangle, &onBox);
+    const KxVector3 trianglePoint = pushedTriangle.point - offset;
+    const KxVector3 d = onBox.point - trianglePoint;
+    const f32 length = d.length();
+    const KxVector3 u = d.normalized();
+    if (!std::isfinite(length) || !std::isfinite(u.dot(u))) {
+        return false;
+    }
+    kxSetContact(triangleRecord, trianglePoint, -u, -length, true);
+    kxSetContact(boxRecord, onBox.point, u, -length, true);
+    return true;
+}
+
+bool getContactOBBTriangle(const KxTriangle& triangle, const KxOBB& box, KxContact* triangleRecord,
+                           KxContact* boxRecord) {
+    const KxMatrix44 inverse = kxInverseOrIdentity(box.coord);
+    const KxTriangle local{kxTransformPoint(triangle.p0, inverse), kxTransformPoint(triangle.p1, inverse),
+                           kxTransformPoint(triangle.p2, inverse)};
+    const KxVector3 e = kxClearW(box.extent);
+    KxContact tri, onBox;
+    if (!getTrianglePlane(local).valid) {
+        return false;
+    }
+    const bool hit = getContactAABBTriangle(local, {-e, e}, &tri, &onBox);
+    toWorld(&tri, box.coord);
+    toWorld(&onBox, box.coord);
+    copyRecord(triangleRecord, tri);
+    copyRecord(boxRecord, onBox);
+    return hit;
+}
+
+bool getContactTrianglePoint(const KxTriangle& triangle, const KxVector3& point, KxContact* triangleRecord) {
+    const KxTrianglePlane plane = getTrianglePlane(triangle);
+    if (!plane.valid) {
+        return false;
+    }
+    const KxVector3& n = plane.n;
+    const int region = getTriangleRegion(triangle, point);
+    KxVector3 closest = point;
+    KxVector3 normal = n;
+    f32 separation = 0.0f;
+    bool on = true;
+    if (region == 0) {
+        const f32 v = n.dot(point) - plane.k;
+        if (!(std::fabs(v) < ON_FACE)) {
+            closest = point - n * v;
+            normal = v < 0.0f ? -n : n;
+            separation = std::fabs(v);
+            on = false;
+        }
+    } else {
+        f32 distSq = 0.0f;
+        if (isEdge(region)) {
+            const Edge edge = edgeOf(triangle, region);
+            f32 t = 0.0f;
+            distSq = getContactSegmentPoint({edge.start, edge.end}, point, &t);
+            closest = edge.start + (edge.end - edge.start).normalized() * t;
+        } else {
+            closest = cornerOf(triangle, region);
+            const KxVector3 d = point - closest;
+            distSq = d.dot(d);
+        }
+        if (!(distSq < ON_EDGE_SQ)) {
+            normal = (point - closest).normalized();
+            separation = std::sqrt(distSq);
+            on = false;
+        }
+    }
+    if (!std::isfinite(separation) || !std::isfinite(closest.dot(closest))) {
+        return false;
+    }
+    kxSetContact(triangleRecord, closest, normal, separation, on);
+    return on;
+}
+
+bool getContactSphereTriangle(const KxTriangle& triangle, const KxSphere& sphere, KxContact* triangleRecord,
+                              KxContact* sphereRecord) {
+    const KxVector3 centre = kxToVector3(sphere.pos);
+    KxContact k;
+    if (!getTrianglePlane(triangle).valid) {
+        return false;
+    }
+    getContactTrianglePoint(triangle, centre, &k);
+    const f32 gap = k.separation - sphere.r;
+    const bool touch = gap < TOUCH_GAP;
+    kxSetContact(triangleRecord, k.point, k.normal, gap, touch);
+    kxSetContact(sphereRecord, centre - k.normal * sphere.r, -k.normal, gap, touch);
+    return touch;
+}
+
+}  // namespace KxCollision

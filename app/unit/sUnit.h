@@ -141,6 +141,14 @@ private:
     // Unlinks a unit in a line from it, under the lock.
     void unlinkUnit(cUnit* unit);
     void deleteUnit(cUnit* unit);
+    // Walks line `line` from head to tail, calling handle(unit, walkEnd) on
+    // each unit inside mMoveGroupMask; handle answers false when it deleted
+    // the unit. The next unit is read before the handler runs.
+    template <class Handle>
+    void walkLine(u32 line, Handle handle);
+    // Runs the line pass over every line inside the ring's sync-point scope,
+    // unless the main system is paused.
+    void passAllLines(u32 ring, void (sUnit::*linePass)(u32));
     // Walks line `line` for the post-move or update pass.
     void catchUpLine(u32 line, Pass pass);
     // The unit the walk goes on with after `unit`: its current next while it

@@ -60,105 +60,92 @@ void sUnit::fileLineJob(sMain& main, void (*callback)(void*, u32), cUnit* unit, 
     main.addParallelJob(callback, unit);
 }
 
-// ---- Move pass ----
-
-void sUnit::update() {
-    inSyncPointScope(kMoveRing, [this] {
-        if (isPaused()) return;
-        for (u32 line = 0; line < mMoveLineNum; ++line) moveLine(line);
-    });
-}
-
-void sUnit::moveLine(u32 line) {
-    if (!linePasses(line)) return;
-    sMain* main = sMain::getInstance();
+template <class Handle>
+void sUnit::walkLine(u32 line, Handle handle) {
     MoveLine& moveLine = mMoveLines[line];
-    const bool parallel = moveLine.isParallel() && main != nullptr;
-    const f32 dt = moveLine.mDeltaTime * (main != nullptr ? main->mDeltaTime : 1.0f);
     cUnit* walkEnd = nullptr;
     cUnit* next = nullptr;
     for (cUnit* unit = moveLine.mpHead; unit != nullptr; unit = next) {
         next = unit->getNext();
         __builtin_prefetch(next);
         const bool last = unit == walkEnd;
-        if (inMoveGroups(unit)) {
-            unit->mDeltaTime = dt;
-            const u32 state = unit->getBeFlag();
-            if (state == cUnit::BE_DELETE_REQUESTED) {
-                unit->setBeFlag(cUnit::BE_DELETING);
-                removeFromUnitGroups(unit);
-            } else if (state == cUnit::BE_DELETING) {
-                deleteUnit(unit);
-                if (last) break;
-                continue;
+        const bool kept = !inMoveGroups(unit) || handle(unit, walkEnd);
+        if (last) break;
+        if (kept) next = nextAfter(unit, line, next);
+    }
+}
+
+void sUnit::passAllLines(u32 ring, void (sUnit::*linePass)(u32)) {
+    inSyncPointScope(ring, [this, linePass] {
+        if (isPaused()) return;
+        for (u32 line = 0; line < mMoveLineNum; ++line) (this->*linePass)(line);
+    });
+}
+
+// ---- Move pass ----
+
+void sUnit::update() { passAllLines(kMoveRing, &sUnit::moveLine); }
+
+void sUnit::moveLine(u32 line) {
+    if (!linePasses(line)) return;
+    sMain* main = sMain::getInstance();
+    const MoveLine& moveLine = mMoveLines[line];
+    const bool parallel = moveLine.isParallel() && main != nullptr;
+    const f32 dt = moveLine.mDeltaTime * (main != nullptr ? main->mDeltaTime : 1.0f);
+    walkLine(line, [&](cUnit* unit, cUnit*& walkEnd) {
+        unit->mDeltaTime = dt;
+        const u32 state = unit->getBeFlag();
+        if (state == cUnit::BE_DELETE_REQUESTED) {
+            unit->setBeFlag(cUnit::BE_DELETING);
+            removeFromUnitGroups(unit);
+        } else if (state == cUnit::BE_DELETING) {
+            deleteUnit(unit);
+            return false;
+        } else {
+            bringToLife(unit);
+            if (!unit->getMove()) return true;
+            if (parallel) {
+                fileLineJob(*main, &moveJob, unit, line, walkEnd);
             } else {
-                bringToLife(unit);
-                if (unit->getMove()) {
-                    if (parallel) {
-                        fileLineJob(*main, &moveJob, unit, line, walkEnd);
-                    } else {
-                        unit->move();
-                    }
-                }
+                unit->move();
             }
         }
-        if (last) break;
-        next = nextAfter(unit, line, next);
-    }
+        return true;
+    });
     if (parallel) main->runParallelJobs(0);
 }
 
 // ---- Post-move and update passes ----
 
-void sUnit::postMoveAll() {
-    inSyncPointScope(kPostMoveRing, [this] {
-        if (isPaused()) return;
-        for (u32 line = 0; line < mMoveLineNum; ++line) postMoveLine(line);
-    });
-}
+void sUnit::postMoveAll() { passAllLines(kPostMoveRing, &sUnit::postMoveLine); }
 
 void sUnit::postMoveLine(u32 line) { catchUpLine(line, Pass::PostMove); }
 
-void sUnit::updateAll() {
-    inSyncPointScope(kUpdateRing, [this] {
-        if (isPaused()) return;
-        for (u32 line = 0; line < mMoveLineNum; ++line) updateLine(line);
-    });
-}
+void sUnit::updateAll() { passAllLines(kUpdateRing, &sUnit::updateLine); }
 
 void sUnit::updateLine(u32 line) { catchUpLine(line, Pass::Update); }
 
 void sUnit::catchUpLine(u32 line, Pass pass) {
     if (!linePasses(line)) return;
     sMain* main = sMain::getInstance();
-    MoveLine& moveLine = mMoveLines[line];
-    const bool parallel = pass == Pass::Update && moveLine.isParallel() && main != nullptr;
-    cUnit* walkEnd = nullptr;
-    cUnit* next = nullptr;
-    for (cUnit* unit = moveLine.mpHead; unit != nullptr; unit = next) {
-        next = unit->getNext();
-        __builtin_prefetch(next);
-        const bool last = unit == walkEnd;
-        if (inMoveGroups(unit)) {
-            if (unit->getBeFlag() == cUnit::BE_NEW) {
-                // The unit missed the earlier passes of this frame: it catches up on them.
-                bringToLife(unit);
-                if (unit->getMove()) unit->move();
-                if (pass == Pass::Update && unit->getMove()) unit->postMove();
-            }
-            if (unit->getMove()) {
-                if (pass == Pass::PostMove) {
-                    unit->postMove();
-                } else if (parallel) {
-                    fileLineJob(*main, &updateJob, unit, line, walkEnd);
-                } else {
-                    unit->update();
-                }
-            }
+    const bool parallel = pass == Pass::Update && mMoveLines[line].isParallel() && main != nullptr;
+    walkLine(line, [&](cUnit* unit, cUnit*& walkEnd) {
+        if (unit->getBeFlag() == cUnit::BE_NEW) {
+            // The unit missed the earlier passes of this frame: it catches up on them.
+            bringToLife(unit);
+            if (unit->getMove()) unit->move();
+            if (pass == Pass::Update && unit->getMove()) unit->postMove();
         }
-        if (last) break;
-        next = nextAfter(unit, line, next);
-    }
+        if (!unit->getMove()) return true;
+        if (pass == Pass::PostMove) {
+            unit->postMove();
+        } else if (parallel) {
+            fileLineJob(*main, &updateJob, unit, line, walkEnd);
+        } else {
+            unit->update();
+        }
+        return true;
+    });
     if (parallel) main->runParallelJobs(0);
 }
 

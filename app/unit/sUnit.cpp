@@ -62,6 +62,17 @@ u32 sUnit::MoveLine::getUnitNum() const {
     return count;
 }
 
+KxObject* sUnit::MoveLine::getUnit(u32 index) const {
+    cUnit* unit = mpHead;
+    for (u32 i = 0; unit != nullptr && i < index; ++i) unit = unit->getNext();
+    return unit;
+}
+
+void sUnit::MoveLine::setUnit(KxObject* unit, u32 index) {
+    if (unit == nullptr || mpOwner == nullptr || !unit->isKindOf(&cUnit::DTI) || index < getUnitNum()) return;
+    mpOwner->addUnit(mIndex, static_cast<cUnit*>(unit), 0);
+}
+
 void sUnit::MoveLine::buildPropertyList(KxPropertyList& list) {
     KxObject::buildPropertyList(list);
     list.add(KxProperty::field(this, "mName", KX_PROP_TYPE_CSTRING, &mName, KX_PROP_READONLY | KX_PROP_TRANSIENT));
@@ -72,12 +83,19 @@ void sUnit::MoveLine::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mDeltaTime", KX_PROP_TYPE_F32, &mDeltaTime));
     list.add(KxProperty::accessor<&MoveLine::getUnitNum>(this, "UnitNum", KX_PROP_TYPE_U32,
                                                          KX_PROP_READONLY | KX_PROP_TRANSIENT));
+    list.add(KxProperty::arrayAccessor<&MoveLine::getUnit, &MoveLine::setUnit, &MoveLine::getUnitNum,
+                                       &MoveLine::resizeUnits>(this, "Unit", KX_PROP_TYPE_CLASSREF,
+                                                               KX_PROP_TRANSIENT));
 }
 
 // ---- The manager ----
 
 sUnit::sUnit(u32 moveLineNum, u32 unitGroupNum)
     : mMoveLineNum(capped(moveLineNum, MAX_MOVE_LINES)), mUnitGroupNum(capped(unitGroupNum, MAX_UNIT_GROUPS)) {
+    for (u32 i = 0; i < MAX_MOVE_LINES; ++i) {
+        mMoveLines[i].mpOwner = this;
+        mMoveLines[i].mIndex = i;
+    }
     for (u32 n = 0; n < mUnitGroupNum; ++n) mUnitGroups[n].mName = groupName(n);
     mpInstance = this;
 }

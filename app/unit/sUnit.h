@@ -38,6 +38,13 @@ public:
         u32 getFlags() const { return mFlags; }
         // The number of units linked into the line.
         u32 getUnitNum() const;
+        // The "Unit" property: the n-th unit, or null past the end. Setting
+        // an index at or past the end appends a unit to this line through
+        // sUnit::addUnit with no groups; units already in the line stay.
+        KxObject* getUnit(u32 index) const;
+        void setUnit(KxObject* unit, u32 index);
+        // The count follows the linked units.
+        void resizeUnits(u32) {}
 
         const char* mName = nullptr;
         cUnit* mpHead = nullptr;
@@ -50,6 +57,9 @@ public:
         static constexpr u32 DRAW_BIT = 1u << 2;
         void setFlag(u32 bit, bool on) { mFlags = on ? mFlags | bit : mFlags & ~bit; }
         u32 mFlags;
+        friend class sUnit;
+        sUnit* mpOwner = nullptr;
+        u32 mIndex = 0;
     };
 
     class UnitGroup : public KxObject {

@@ -32,7 +32,10 @@ class uProbe : public cUnit {
 
 public:
     ~uProbe() override { gDestroyed.fetch_add(1); }
-    void init() override { note("init"); }
+    void init() override {
+        mInitThread = sMain::getInstance() != nullptr ? sMain::getInstance()->getJobThreadNo() : -2;
+        note("init");
+    }
     u64 getClassUnitGroup() override { return mClassGroup; }
     void move() override {
         mMoves.fetch_add(1);
@@ -56,6 +59,7 @@ public:
     std::atomic<u32> mMoves{0};
     std::atomic<u32> mUpdates{0};
     std::atomic<u32> mDraws{0};
+    s32 mInitThread = -3;
 
 private:
     void note(const char* event) {
@@ -256,6 +260,35 @@ TEST_F(sUnitTest, GroupsGrowKeepOrderAndRefileOnlyLiveUnits) {
     }
 }
 
+TEST_F(sUnitTest, TheUnitPropertyOfALineReadsAndAppendsItsUnits) {
+    uProbe* a = probe("a", 6, 1);
+    uProbe* b = probe("b", 6, 1);
+    KxPropertyList list;
+    mpUnits->getMoveLine(6).buildPropertyList(list);
+    KxProperty* units = list.findByName("Unit");
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(units->getArrayCount(), 2u);
+    EXPECT_EQ(list.findByName("UnitNum")->getAsInteger(), 2);
+    EXPECT_EQ(mpUnits->getMoveLine(6).getUnit(1), b);
+    EXPECT_EQ(mpUnits->getMoveLine(6).getUnit(2), nullptr);
+
+    auto set = [&](KxObject* object, u32 index) {
+        units->mIndex = index;
+        units->callSetter(&object, sizeof object);
+    };
+    uProbe* c = kxNew<uProbe>();
+    set(c, 0);  // an index inside the line replaces nothing
+    EXPECT_EQ(mpUnits->getMoveLine(6).getUnit(0), a);
+    set(c, 2);
+    EXPECT_EQ(c->getMoveLine(), 6u);
+    EXPECT_EQ(c->mUnitGroup, 0u);
+    EXPECT_EQ(mpUnits->getMoveLine(6).mpTail, c);
+    KxArray notAUnit;
+    set(&notAUnit, 3);
+    set(nullptr, 3);
+    EXPECT_EQ(units->getArrayCount(), 3u);
+}
+
 TEST_F(sUnitTest, AManagerWithoutGroupsFilesNone) {
     sUnit bare(4, 0);
     uProbe* unit = kxNew<uProbe>();
@@ -445,7 +478,10 @@ TEST_F(sUnitParallelTest, ParallelLinesMoveEveryUnitOnceAndJobAddsWait) {
     ASSERT_EQ(mpMain->getCurrentJobThreadNum(), 4u);
     mpMain->frameStep();
     mpUnits->update();
-    for (uProbe* unit : units) ASSERT_EQ(unit->mMoves.load(), 1u);
+    for (uProbe* unit : units) {
+        ASSERT_EQ(unit->mMoves.load(), 1u);
+        ASSERT_EQ(unit->mInitThread, 0);  // init stays on the game thread
+    }
     ASSERT_EQ(added.load(), 1u);
     // Filed by a job (in the first batch, run early when the list filled): the
     // move pass does not reach it, the later passes of the frame catch it up.

@@ -41,6 +41,10 @@ KxVector3 pointAlong(const KxLineSegment& segment, f32 s) {
     return segment.p0 + (segment.p1 - segment.p0).normalized() * s;
 }
 
+bool isFiniteTriangle(const KxTriangle& t) {
+    return isFiniteVector3(t.p0) && isFiniteVector3(t.p1) && isFiniteVector3(t.p2);
+}
+
 KxPlane planeOf(const KxVector3& n, const KxTriangle& triangle) {
     return {kxToFloat3(n), -n.dot(triangle.p0)};
 }
@@ -263,6 +267,10 @@ bool getContactTriangleSegment(const KxTriangle& triangle, const KxLineSegment& 
 
 bool getContactCapsuleTriangle(const KxTriangle& triangle, const KxCapsule& capsule, KxContact* triangleRecord,
                                KxContact* capsuleRecord) {
+    if (!isFiniteVector3(capsule.p0) || !isFiniteVector3(capsule.p1) || !std::isfinite(capsule.r) ||
+        !isFiniteTriangle(triangle)) {
+        return false;
+    }
     const KxVector3 a = capsule.p1 - capsule.p0;
     if (a.dot(a) < 0.001f) {
         return getContactSphereTriangle(triangle, {kxToFloat3(capsule.p0), capsule.r}, triangleRecord, capsuleRecord);

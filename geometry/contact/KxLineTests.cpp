@@ -28,13 +28,6 @@ void setLinePair(KxContact* lineRecord, KxContact* targetRecord, const KxVector3
     setCastRecord(targetRecord, point, normal, targetTravel, hit);
 }
 
-void mapRecordBack(KxContact* record, const KxMatrix44& coord) {
-    if (record != nullptr) {
-        record->point = kxTransformPoint(record->point, coord);
-        record->normal = kxTransformDirection(record->normal, coord).normalized();
-    }
-}
-
 }  // namespace
 
 bool intersectLineAABB(const KxLine& line, const KxAABB& box, f32*, KxContact* lineRecord, KxContact* boxRecord) {
@@ -98,7 +91,6 @@ bool intersectLineCapsule(const KxLine& line, const KxCapsule& capsule, f32* dis
     }
     const f32 L = a.length();
     const KxVector3 u = a * (1.0f / L);
-    const KxVector3 w = line.from - capsule.p0;
     const f32 backLength = (line.dir * (3.0f * capsule.r + L)).length();
     f32 E = 0.0f;
     if (std::fabs(line.dir.dot(u)) >= 0.999f) {
@@ -107,16 +99,12 @@ bool intersectLineCapsule(const KxLine& line, const KxCapsule& capsule, f32* dis
         }
         E = -backLength;
     } else {
-        const f32 da = line.dir.dot(a), wa = w.dot(a);
-        const f32 A = L * L - da * da;
-        const f32 B = w.dot(line.dir) * L * L - wa * da;
-        const f32 C = (w.dot(w) - capsule.r * capsule.r) * L * L - wa * wa;
-        const f32 disc = B * B - A * C;
-        if (!(disc >= 0.0f) || !(A > 0.0f)) {
+        KxCylinderRoots cylinder;
+        if (!getCylinderRoots(line.from, line.dir, capsule, L, cylinder)) {
             return false;
         }
-        const f32 numerator = -B - std::sqrt(disc);
-        E = numerator == 0.0f ? 0.0f : numerator / A;
+        const f32 numerator = -cylinder.B - cylinder.root;
+        E = numerator == 0.0f ? 0.0f : numerator / cylinder.A;
     }
     const KxVector3 P = line.from + line.dir * E;
     const f32 M = (P - capsule.p0).dot(u);

@@ -23,24 +23,11 @@ bool isFiniteRay(const KxRay& ray) {
     return isFiniteVector3(ray.from) && isFiniteVector3(ray.dir);
 }
 
-bool isInsideBox(const KxAABB& box, const KxVector3& p) {
-    return box.minpos.x <= p.x && p.x <= box.maxpos.x && box.minpos.y <= p.y && p.y <= box.maxpos.y &&
-           box.minpos.z <= p.z && p.z <= box.maxpos.z;
-}
-
 // Writes both records of a hit: the target gets `normal`, the ray its opposite.
 void setPair(KxContact* rayRecord, KxContact* targetRecord, const KxVector3& point, const KxVector3& normal,
              f32 rayTravel, f32 targetTravel) {
     setCastRecord(rayRecord, point, -normal, rayTravel, true);
     setCastRecord(targetRecord, point, normal, targetTravel, true);
-}
-
-// Maps a record of the box's frame back to the world.
-void mapRecordBack(KxContact* record, const KxMatrix44& coord) {
-    if (record != nullptr) {
-        record->point = kxTransformPoint(record->point, coord);
-        record->normal = kxTransformDirection(record->normal, coord).normalized();
-    }
 }
 
 // One end sphere of a capsule root: point and outward normal in `end`.
@@ -179,19 +166,13 @@ bool intersectRayCapsule(const KxRay& ray, const KxCapsule& capsule, f32* t, KxC
     if (std::fabs(ray.dir.dot(u)) >= 0.999f) {
         return rayCapsuleAlongAxis(ray, capsule, u, inside, t, rayRecord, capsuleRecord);
     }
-    const KxVector3 w = ray.from - capsule.p0;
-    const f32 da = ray.dir.dot(a), wa = w.dot(a);
-    const f32 A = L * L - da * da;
-    const f32 B = w.dot(ray.dir) * L * L - wa * da;
-    const f32 C = (w.dot(w) - capsule.r * capsule.r) * L * L - wa * wa;
-    const f32 disc = B * B - A * C;
-    if (!(disc >= 0.0f) || !(A > 0.0f)) {
+    KxCylinderRoots cylinder;
+    if (!getCylinderRoots(ray.from, ray.dir, capsule, L, cylinder)) {
         return false;
     }
-    const f32 root = std::sqrt(disc);
     CapsuleRoot roots[2];
-    roots[0].t = (-B - root) / A;
-    roots[1].t = (root - B) / A;
+    roots[0].t = (-cylinder.B - cylinder.root) / cylinder.A;
+    roots[1].t = (cylinder.root - cylinder.B) / cylinder.A;
     bool far = false;
     for (CapsuleRoot& r : roots) {
         r.point = ray.from + ray.dir * r.t;

@@ -19,21 +19,11 @@ bool isFiniteSegment(const KxLineSegment& segment) {
     return isFiniteVector3(segment.p0) && isFiniteVector3(segment.p1);
 }
 
-bool isInsideBox(const KxAABB& box, const KxVector3& p) {
-    return box.minpos.x <= p.x && p.x <= box.maxpos.x && box.minpos.y <= p.y && p.y <= box.maxpos.y &&
-           box.minpos.z <= p.z && p.z <= box.maxpos.z;
-}
-
 void setRecord(KxContact* record, const KxVector3& point, const KxVector3& normal, f32 separation, f32 travel,
                bool hit) {
     if (record != nullptr) {
         *record = {kxClearW(point), kxClearW(normal), separation, travel, hit};
     }
-}
-
-void mapRecordBack(KxContact& record, const KxMatrix44& coord) {
-    record.point = kxTransformPoint(record.point, coord);
-    record.normal = kxTransformDirection(record.normal, coord).normalized();
 }
 
 // The end-sphere step of the capsule test: met strictly between 0 and h.
@@ -100,15 +90,15 @@ bool intersectSegmentOBB(const KxLineSegment& segment, const KxOBB& box, f32* di
         if (!intersectSegmentAABB(local, localBox, &along, &segmentHit, &boxHit)) {
             return false;
         }
-        mapRecordBack(segmentHit, box.coord);
-        mapRecordBack(boxHit, box.coord);
+        mapRecordBack(&segmentHit, box.coord);
+        mapRecordBack(&boxHit, box.coord);
         setOut(distance, along);
     } else {
         // Too short to cast in the box's frame: the point p0.
         if (!isInsideBox(localBox, local.p0) || !getContactAABBPoint(localBox, local.p0, &boxHit)) {
             return false;
         }
-        mapRecordBack(boxHit, box.coord);
+        mapRecordBack(&boxHit, box.coord);
         segmentHit = {kxClearW(segment.p0), -boxHit.normal, boxHit.separation, 0.0f, true};
         setOut(distance, 0.0f);
     }
@@ -195,17 +185,12 @@ bool intersectSegmentCapsule(const KxLineSegment& segment, const KxCapsule& caps
         return segmentCapsuleEnd(probe, h, v.dot(u) > 0.0f ? capsule.p0 : capsule.p1, capsule.r, 0.0f, distance,
                                  segmentRecord, capsuleRecord);
     }
-    const KxVector3 w = segment.p0 - capsule.p0;
-    const f32 ua = u.dot(a), wa = w.dot(a);
-    const f32 A = Lc * Lc - ua * ua;
-    const f32 B = w.dot(u) * Lc * Lc - wa * ua;
-    const f32 C = (w.dot(w) - rSq) * Lc * Lc - wa * wa;
-    const f32 disc = B * B - A * C;
-    if (!(disc >= 0.0f) || !(A > 0.0f)) {
+    KxCylinderRoots cylinder;
+    if (!getCylinderRoots(segment.p0, u, capsule, Lc, cylinder)) {
         return false;
     }
-    const f32 numerator = -B - std::sqrt(disc);
-    const f32 O = numerator == 0.0f ? 0.0f : numerator / A;
+    const f32 numerator = -cylinder.B - cylinder.root;
+    const f32 O = numerator == 0.0f ? 0.0f : numerator / cylinder.A;
     const KxVector3 P = segment.p0 + u * O;
     const f32 Q = (P - capsule.p0).dot(v);
     if (Q >= Lc) {

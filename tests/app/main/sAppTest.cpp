@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/input/sKeyboard.h"
+#include "app/input/sMouse.h"
 #include "app/main/sAppItem.h"
 #include "app/main/sMain.h"
 #include "app/support/FakeMachine.h"
@@ -23,6 +25,7 @@
 #include "app/support/FileText.h"
 #include "platform/ScratchDir.h"
 #include "platform/fs/InstanceLock.h"
+#include "platform/input/VirtualKeys.h"
 #include "platform/online/Online.h"
 #include "platform/os/CommandLine.h"
 #include "platform/win/ScriptedBackend.h"
@@ -65,6 +68,29 @@ public:
 };
 
 KX_DEFINE_CLASS(sTestMain, sMain, 0);
+
+// A test main system with the keyboard and the mouse, stepped every frame.
+class sInputTestMain : public sTestMain {
+    KX_DECLARE_CLASS(sInputTestMain)
+
+public:
+    sInputTestMain() : mpKeyboard(kxNew<sKeyboard>()), mpMouse(kxNew<sMouse>()) {}
+    ~sInputTestMain() override {
+        kxDelete(mpMouse);
+        kxDelete(mpKeyboard);
+    }
+    void update() override {
+        mpKeyboard->update();
+        mpMouse->update();
+        sTestMain::update();
+    }
+
+private:
+    sKeyboard* mpKeyboard;
+    sMouse* mpMouse;
+};
+
+KX_DEFINE_CLASS(sInputTestMain, sTestMain, 0);
 
 namespace {
 
@@ -363,6 +389,63 @@ TEST_F(sAppTest, ASecondCopyOrAFailedWindowIsRefused) {
     }
     script().refuseWindows(true);
     EXPECT_FALSE(create());
+}
+
+TEST_F(sAppTest, AltEnterOnTheGameThreadTogglesFullScreenAndFocusLossSkipsMouseMotion) {
+    start({});
+    ASSERT_TRUE(mApp->create("Kx", "Kx", &sInputTestMain::DTI, nullptr, 0, sApp::WindowOptions{}));
+    nWin::Window* main = mApp->getMainWindow();
+    sRender render;
+    nWin::SystemSettings& settings = mApp->getWindowSystem()->settings();
+    nWin::ToggleKeys toggle;
+    toggle.mFlags = nWin::kAccessHotKeyActive;
+    settings.setToggleKeys(toggle);
+    std::atomic<s32> modeAfterFirst{-1};
+    std::atomic<u32> toggleWhileActive{0};
+    std::atomic<s32> speedItemChecks{0};
+    std::atomic<s32> skippedDx{-1};
+    runWith([&] {
+        waitForFrames();
+        script().postActivation(main, true);
+        ASSERT_TRUE(waitFor([] { return sKeyboard::getInstance() != nullptr && sMouse::getInstance() != nullptr; }));
+        waitFor([&] { return mApp->isActive(); });
+        toggleWhileActive = settings.toggleKeys().mFlags;
+        script().postKey(0xB8, true);  // right Alt
+        script().postKey(0x1C, true);
+        waitFor([&] { return render.getScreenMode() == sRender::SCREEN_MODE_FULLSCREEN; });
+        modeAfterFirst = render.getScreenMode();
+        script().postKey(0x1C, false);
+        const int frames = sTestMain::sFrames.load();
+        waitFor([&] { return sTestMain::sFrames.load() > frames + 2; });
+        script().postKey(0x9C, true);  // numeric-pad Enter
+        waitFor([&] { return render.getScreenMode() == sRender::SCREEN_MODE_WINDOW; });
+
+        // The option item holds the speed to 0.1-8.0.
+        for (u32 i = 0; i < mApp->mItemNum; ++i) {
+            sApp::Item* item = mApp->getItem(i);
+            if (std::string(item->getName()) != "MouseBaseSpeed") continue;
+            item->setFromText("9.5");
+            if (sMouse::getInstance()->MouseBaseSpeed == 2.0f) ++speedItemChecks;
+            item->setFromText("0.05");
+            if (sMouse::getInstance()->MouseBaseSpeed == 2.0f) ++speedItemChecks;
+        }
+
+        script().postFocusLost(main);
+        waitFor([&] { return !mApp->isActive(); });
+        script().postActivation(main, true);
+        script().postMotion(10, 0);
+        waitFor([&] { return mApp->isActive(); });
+        const int later = sTestMain::sFrames.load();
+        waitFor([&] { return sTestMain::sFrames.load() > later + 3; });
+        skippedDx = sMouse::getInstance()->getState().dx;
+        script().postClose(main);
+    });
+    EXPECT_EQ(modeAfterFirst.load(), sRender::SCREEN_MODE_FULLSCREEN);
+    EXPECT_EQ(render.getScreenMode(), sRender::SCREEN_MODE_WINDOW) << "the second Alt+Enter restores the mode";
+    EXPECT_EQ(toggleWhileActive.load(), 0u) << "the short-cut is off while the game is active";
+    EXPECT_EQ(settings.toggleKeys().mFlags, nWin::kAccessHotKeyActive) << "and back at the end";
+    EXPECT_EQ(speedItemChecks.load(), 2);
+    EXPECT_EQ(skippedDx.load(), 0) << "the motion across the focus loss is dropped";
 }
 
 }  // namespace

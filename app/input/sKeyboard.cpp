@@ -6,7 +6,6 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxProperty.h"
 #include "core/property/KxPropertyList.h"
-#include "core/system/KxErrorReporter.h"
 #include "platform/input/Devices.h"
 #include "platform/input/VirtualKeys.h"
 #include "platform/win/WindowSystem.h"
@@ -30,17 +29,11 @@ bool withoutHotKeys(Record& record) {
     return true;
 }
 
-nWin::System& windowSystem() {
-    nWin::System* system = nWin::System::current();
-    if (system == nullptr) kxFatalError("ERR01 : Failed to create DirectInput device.");
-    return *system;
-}
-
 }  // namespace
 
 sKeyboard::sKeyboard() {
     mpInstance = this;
-    nWin::System& system = windowSystem();
+    nWin::System& system = inputWindowSystem();
     mSystemKeys.store(true);
     setAccessibilityKeys(false);
     for (const nInput::ScanPair& pair : nInput::kScanPairs) mScanTable[pair.mScanCode] = pair.mVirtualKey;
@@ -92,14 +85,14 @@ void sKeyboard::readDevice() {
     for (u32 scan = 0; scan < 256; ++scan) {
         if (state[scan] != 0 && mScanTable[scan] != 0) setBit(On, mScanTable[scan]);
     }
-    nInput::InputState& input = windowSystem().input();
+    nInput::InputState& input = inputWindowSystem().input();
     for (u8 key : kMouseKeys) {
         if (isAsyncDown(input, key)) setBit(On, key);
     }
 }
 
 void sKeyboard::readAsync() {
-    nInput::InputState& input = windowSystem().input();
+    nInput::InputState& input = inputWindowSystem().input();
     for (u32 key = 0; key < 256; ++key) {
         if (isAsyncDown(input, static_cast<u8>(key))) setBit(On, key);
     }
@@ -113,7 +106,7 @@ void sKeyboard::mergeSides() {
 }
 
 void sKeyboard::setAccessibilityKeys(bool restore) {
-    nWin::SystemSettings& settings = windowSystem().settings();
+    nWin::SystemSettings& settings = inputWindowSystem().settings();
     if (mSystemKeys.load()) {
         mSavedStickyKeys = settings.stickyKeys();
         mSavedToggleKeys = settings.toggleKeys();
@@ -139,7 +132,7 @@ void sKeyboard::setAccessibilityKeys(bool restore) {
 
 void sKeyboard::setPrintScreen(bool systemOwns) {
     if (systemOwns == mPrintScreen) return;
-    nWin::SystemSettings& settings = windowSystem().settings();
+    nWin::SystemSettings& settings = inputWindowSystem().settings();
     if (systemOwns) {
         settings.unregisterHotKey(HOTKEY_PRINTSCREEN);
         settings.unregisterHotKey(HOTKEY_ALT_PRINTSCREEN);

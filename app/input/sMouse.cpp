@@ -5,7 +5,6 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxProperty.h"
 #include "core/property/KxPropertyList.h"
-#include "core/system/KxErrorReporter.h"
 #include "platform/input/Devices.h"
 #include "platform/win/WindowSystem.h"
 #include "render/device/sRender.h"
@@ -15,12 +14,6 @@ KX_DEFINE_CLASS(sMouse, cSystem, 0);
 sMouse* sMouse::mpInstance = nullptr;
 
 namespace {
-
-nWin::System& windowSystem() {
-    nWin::System* system = nWin::System::current();
-    if (system == nullptr) kxFatalError("ERR01 : Failed to create DirectInput device.");
-    return *system;
-}
 
 // The application's main window, or the window system's when no
 // application object exists.
@@ -47,7 +40,7 @@ void centre(s32 low, s32 high, s32 extent, s32* outLow, s32* outHigh) {
 
 sMouse::sMouse() {
     mpInstance = this;
-    mpDevice = nInput::Mouse::create(windowSystem().input());
+    mpDevice = nInput::Mouse::create(inputWindowSystem().input());
     if (mpDevice) mpDevice->acquire();
     if (sApp* app = sApp::getInstance()) {
         app->addFloatItem(sApp::Item::GROUP_GAME,
@@ -123,7 +116,7 @@ void sMouse::readMouse(State& state) {
 void sMouse::readPosition(State& state) {
     const nWin::Window* window = mainWindow();
     if (window == nullptr) return;
-    const nWin::Point cursor = window->screenToClient(windowSystem().cursorPos());
+    const nWin::Point cursor = window->screenToClient(inputWindowSystem().cursorPos());
     state.x = cursor.mX;
     state.y = cursor.mY;
     const sRender* render = sRender::getInstance();

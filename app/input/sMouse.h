@@ -45,6 +45,8 @@ public:
     void readMouse(State& state);
     const State& getState() const { return mState; }
     bool hasDevice() const { return mpDevice != nullptr; }
+    // Confine the cursor (per mClipMode) from the next update on, or free it.
+    void setClipRequest(bool clip) { mState.mClip = clip; }
     // Window thread, on a focus loss.
     void setSkipMotion() { mSkipMotion.store(true); }
 

@@ -152,12 +152,13 @@ void sApp::serveClipRequest() {
 void sApp::requestCursorClip(const nWin::Rect* rect) {
     std::lock_guard<std::mutex> guard(mClip.mLock);
     const bool clip = rect != nullptr;
-    const bool same = clip == mClip.mClip && (!clip || (rect->mLeft == mClip.mRect.mLeft && rect->mTop == mClip.mRect.mTop &&
-                                                         rect->mRight == mClip.mRect.mRight &&
-                                                         rect->mBottom == mClip.mRect.mBottom));
+    const nWin::Rect wanted = clip ? *rect : nWin::Rect{};
+    const nWin::Rect& held = mClip.mRect;
+    const bool same = clip == mClip.mClip && wanted.mLeft == held.mLeft && wanted.mTop == held.mTop &&
+                      wanted.mRight == held.mRight && wanted.mBottom == held.mBottom;
     if (same) return;
     mClip.mClip = clip;
-    mClip.mRect = clip ? *rect : nWin::Rect{};
+    mClip.mRect = wanted;
     mClip.mPending = true;
 }
 

@@ -42,6 +42,7 @@ Point ScriptedBackend::cursorPos() {
 void ScriptedBackend::clipCursor(Window*, const Rect* rect) {
     std::lock_guard<std::mutex> guard(mLock);
     mCursorClipped = rect != nullptr;
+    mCursorClip = rect != nullptr ? *rect : Rect{};
 }
 
 void ScriptedBackend::messageBox(const char*, const char*) {}
@@ -98,6 +99,11 @@ bool ScriptedBackend::isCursorVisible() const {
 bool ScriptedBackend::isCursorClipped() const {
     std::lock_guard<std::mutex> guard(mLock);
     return mCursorClipped;
+}
+
+Rect ScriptedBackend::cursorClip() const {
+    std::lock_guard<std::mutex> guard(mLock);
+    return mCursorClip;
 }
 
 u32 ScriptedBackend::windowsCreated() const {

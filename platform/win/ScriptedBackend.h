@@ -48,6 +48,8 @@ public:
 
     bool isCursorVisible() const;
     bool isCursorClipped() const;
+    // The rectangle of the last clip; empty when freed.
+    Rect cursorClip() const;
     u32 windowsCreated() const;
 
 private:
@@ -59,6 +61,7 @@ private:
     Point mCursor;
     bool mCursorVisible = true;
     bool mCursorClipped = false;
+    Rect mCursorClip;
     bool mRefuse = false;
     u32 mCreated = 0;
 };

@@ -81,9 +81,14 @@ public:
     }
     void update() override {
         mpKeyboard->update();
+        mpMouse->setClipRequest(sClipMode.load() >= 0);
+        mpMouse->mClipMode = sClipMode.load();
         mpMouse->update();
         sTestMain::update();
     }
+
+    // The mouse's clip mode; -1: no clip request.
+    static inline std::atomic<s32> sClipMode{-1};
 
 private:
     sKeyboard* mpKeyboard;
@@ -446,6 +451,46 @@ TEST_F(sAppTest, AltEnterOnTheGameThreadTogglesFullScreenAndFocusLossSkipsMouseM
     EXPECT_EQ(settings.toggleKeys().mFlags, nWin::kAccessHotKeyActive) << "and back at the end";
     EXPECT_EQ(speedItemChecks.load(), 2);
     EXPECT_EQ(skippedDx.load(), 0) << "the motion across the focus loss is dropped";
+}
+
+TEST_F(sAppTest, AClipRequestConfinesTheCursorToTheClientAreaOrTheCentredPresentRectangle) {
+    start({});
+    ASSERT_TRUE(mApp->create("Kx", "Kx", &sInputTestMain::DTI, nullptr, 0, sApp::WindowOptions{}));
+    nWin::Window* main = mApp->getMainWindow();
+    sRender render;
+    render.mPresentRect[2] = 960;  // 960x720 shown in the 1280x720 client area
+    struct Seen {
+        bool mClipped = false;
+        nWin::Rect mRect;
+    };
+    Seen seen[3];
+    sInputTestMain::sClipMode = -1;
+    runWith([&] {
+        waitForFrames();
+        script().postActivation(main, true);
+        waitFor([&] { return mApp->isActive(); });
+        for (s32 mode : {0, 1}) {
+            sInputTestMain::sClipMode = mode;
+            const s32 width = mode == 0 ? 1280 : 960;
+            waitFor([&] { return script().isCursorClipped() && script().cursorClip().width() == width; });
+            seen[mode] = Seen{script().isCursorClipped(), script().cursorClip()};
+        }
+        sInputTestMain::sClipMode = -1;
+        waitFor([&] { return !script().isCursorClipped(); });
+        seen[2] = Seen{script().isCursorClipped(), script().cursorClip()};
+        script().postClose(main);
+    });
+    sInputTestMain::sClipMode = -1;
+    const nWin::Point origin = main->clientToScreen(nWin::Point{0, 0});
+    const s32 expected[2][4] = {{0, 0, 1280, 720}, {160, 0, 1120, 720}};
+    for (int mode = 0; mode < 2; ++mode) {
+        EXPECT_TRUE(seen[mode].mClipped) << mode;
+        EXPECT_EQ(seen[mode].mRect.mLeft, origin.mX + expected[mode][0]) << mode;
+        EXPECT_EQ(seen[mode].mRect.mTop, origin.mY + expected[mode][1]) << mode;
+        EXPECT_EQ(seen[mode].mRect.mRight, origin.mX + expected[mode][2]) << mode;
+        EXPECT_EQ(seen[mode].mRect.mBottom, origin.mY + expected[mode][3]) << mode;
+    }
+    EXPECT_FALSE(seen[2].mClipped) << "without the request the clip is released";
 }
 
 }  // namespace

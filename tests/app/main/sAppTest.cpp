@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
@@ -84,11 +85,16 @@ public:
         mpMouse->setClipRequest(sClipMode.load() >= 0);
         mpMouse->mClipMode = sClipMode.load();
         mpMouse->update();
+        sMotionSum += mpMouse->getState().dx;
+        sWheelSum += mpMouse->getState().wheel;
         sTestMain::update();
     }
 
     // The mouse's clip mode; -1: no clip request.
     static inline std::atomic<s32> sClipMode{-1};
+    // The mouse's motion and wheel added up over the frames.
+    static inline std::atomic<s32> sMotionSum{0};
+    static inline std::atomic<s32> sWheelSum{0};
 
 private:
     sKeyboard* mpKeyboard;
@@ -491,6 +497,87 @@ TEST_F(sAppTest, AClipRequestConfinesTheCursorToTheClientAreaOrTheCentredPresent
         EXPECT_EQ(seen[mode].mRect.mBottom, origin.mY + expected[mode][3]) << mode;
     }
     EXPECT_FALSE(seen[2].mClipped) << "without the request the clip is released";
+}
+
+// Events pushed into SDL's queue, as a desktop would deliver them.
+void pushSdl(SDL_Event event) { SDL_PushEvent(&event); }
+
+void pushSdlKey(u32 window, SDL_Scancode key, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = window;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = key;
+    pushSdl(event);
+}
+
+TEST_F(sAppTest, OverSdlPushedEventsReachTheKeyboardAndMouseAndAltEnterTogglesTheScreenMode) {
+    nWin::System::setBackendOverride(nWin::BackendKind::Sdl);
+    start({"--headless"});
+    nWin::System::setBackendOverride(nWin::BackendKind::Scripted);
+    if (mApp->getWindowSystem() == nullptr) GTEST_SKIP() << "SDL's offscreen driver is not available";
+    ASSERT_TRUE(mApp->create("Kx", "Kx", &sInputTestMain::DTI, nullptr, 0, sApp::WindowOptions{}));
+    nWin::Window* main = mApp->getMainWindow();
+    const u32 id = SDL_GetWindowID(static_cast<SDL_Window*>(main->native()));
+    sRender render;
+    sInputTestMain::sMotionSum = 0;
+    sInputTestMain::sWheelSum = 0;
+    std::atomic<s32> fullMode{-1};
+    std::atomic<bool> sawKeys{false};
+    std::atomic<u32> buttons{0};
+    std::atomic<s32> dx{0};
+    std::atomic<s32> wheel{0};
+    runWith([&] {
+        waitForFrames();
+        SDL_Event focus{};
+        focus.type = SDL_WINDOWEVENT;
+        focus.window.windowID = id;
+        focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        pushSdl(focus);
+        waitFor([&] { return mApp->isActive() && sKeyboard::getInstance() != nullptr; });
+        pushSdlKey(id, SDL_SCANCODE_RALT, true);
+        pushSdlKey(id, SDL_SCANCODE_KP_ENTER, true);
+        waitFor([&] { return render.getScreenMode() == sRender::SCREEN_MODE_FULLSCREEN; });
+        fullMode = render.getScreenMode();
+        sawKeys = sKeyboard::getInstance()->isOn(nInput::VK_RMENU) && sKeyboard::getInstance()->isOn(nInput::VK_MENU);
+        pushSdlKey(id, SDL_SCANCODE_KP_ENTER, false);
+        const int frames = sTestMain::sFrames.load();
+        waitFor([&] { return sTestMain::sFrames.load() > frames + 2; });
+        pushSdlKey(id, SDL_SCANCODE_RETURN, true);
+        waitFor([&] { return render.getScreenMode() == sRender::SCREEN_MODE_WINDOW; });
+
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.windowID = id;
+        motion.motion.xrel = 3;
+        pushSdl(motion);
+        SDL_Event notch{};
+        notch.type = SDL_MOUSEWHEEL;
+        notch.wheel.windowID = id;
+        notch.wheel.y = 1;
+        pushSdl(notch);
+        SDL_Event button{};
+        button.type = SDL_MOUSEBUTTONDOWN;
+        button.button.windowID = id;
+        button.button.button = SDL_BUTTON_X1;
+        button.button.state = SDL_PRESSED;
+        pushSdl(button);
+        waitFor([&] {
+            dx = sInputTestMain::sMotionSum.load();
+            wheel = sInputTestMain::sWheelSum.load();
+            buttons = sMouse::getInstance()->getState().buttons;
+            return dx.load() != 0 && wheel.load() != 0 && buttons.load() != 0;
+        });
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        pushSdl(quit);
+    });
+    EXPECT_EQ(fullMode.load(), sRender::SCREEN_MODE_FULLSCREEN);
+    EXPECT_TRUE(sawKeys.load());
+    EXPECT_EQ(render.getScreenMode(), sRender::SCREEN_MODE_WINDOW);
+    EXPECT_EQ(dx.load(), 6) << "3 at the base speed 2";
+    EXPECT_EQ(wheel.load(), 240);
+    EXPECT_EQ(buttons.load(), 1u << 3) << "X1 is button 3";
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
@@ -25,6 +24,7 @@
 #include "core/system/KxErrorReporter.h"
 #include "app/support/FileText.h"
 #include "platform/ScratchDir.h"
+#include "platform/SdlEvents.h"
 #include "platform/fs/InstanceLock.h"
 #include "platform/input/VirtualKeys.h"
 #include "platform/online/Online.h"
@@ -499,18 +499,6 @@ TEST_F(sAppTest, AClipRequestConfinesTheCursorToTheClientAreaOrTheCentredPresent
     EXPECT_FALSE(seen[2].mClipped) << "without the request the clip is released";
 }
 
-// Events pushed into SDL's queue, as a desktop would deliver them.
-void pushSdl(SDL_Event event) { SDL_PushEvent(&event); }
-
-void pushSdlKey(u32 window, SDL_Scancode key, bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.windowID = window;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = key;
-    pushSdl(event);
-}
-
 TEST_F(sAppTest, OverSdlPushedEventsReachTheKeyboardAndMouseAndAltEnterTogglesTheScreenMode) {
     nWin::System::setBackendOverride(nWin::BackendKind::Sdl);
     start({"--headless"});
@@ -533,7 +521,7 @@ TEST_F(sAppTest, OverSdlPushedEventsReachTheKeyboardAndMouseAndAltEnterTogglesTh
         focus.type = SDL_WINDOWEVENT;
         focus.window.windowID = id;
         focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-        pushSdl(focus);
+        pushSdlEvent(focus);
         waitFor([&] { return mApp->isActive() && sKeyboard::getInstance() != nullptr; });
         pushSdlKey(id, SDL_SCANCODE_RALT, true);
         pushSdlKey(id, SDL_SCANCODE_KP_ENTER, true);
@@ -546,22 +534,9 @@ TEST_F(sAppTest, OverSdlPushedEventsReachTheKeyboardAndMouseAndAltEnterTogglesTh
         pushSdlKey(id, SDL_SCANCODE_RETURN, true);
         waitFor([&] { return render.getScreenMode() == sRender::SCREEN_MODE_WINDOW; });
 
-        SDL_Event motion{};
-        motion.type = SDL_MOUSEMOTION;
-        motion.motion.windowID = id;
-        motion.motion.xrel = 3;
-        pushSdl(motion);
-        SDL_Event notch{};
-        notch.type = SDL_MOUSEWHEEL;
-        notch.wheel.windowID = id;
-        notch.wheel.y = 1;
-        pushSdl(notch);
-        SDL_Event button{};
-        button.type = SDL_MOUSEBUTTONDOWN;
-        button.button.windowID = id;
-        button.button.button = SDL_BUTTON_X1;
-        button.button.state = SDL_PRESSED;
-        pushSdl(button);
+        pushSdlMotion(id, 0, 0, 3, 0);
+        pushSdlWheel(id, 1);
+        pushSdlButton(id, SDL_BUTTON_X1, true);
         waitFor([&] {
             dx = sInputTestMain::sMotionSum.load();
             wheel = sInputTestMain::sWheelSum.load();
@@ -570,7 +545,7 @@ TEST_F(sAppTest, OverSdlPushedEventsReachTheKeyboardAndMouseAndAltEnterTogglesTh
         });
         SDL_Event quit{};
         quit.type = SDL_QUIT;
-        pushSdl(quit);
+        pushSdlEvent(quit);
     });
     EXPECT_EQ(fullMode.load(), sRender::SCREEN_MODE_FULLSCREEN);
     EXPECT_TRUE(sawKeys.load());

@@ -1,5 +1,6 @@
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+
+#include "platform/SdlEvents.h"
 
 #include "platform/input/Devices.h"
 #include "platform/input/SdlScanCodes.h"
@@ -147,35 +148,11 @@ TEST(InputSdlTest, PushedKeyButtonMotionAndWheelEventsReachTheInputState) {
     ASSERT_NE(window, nullptr);
     const u32 id = SDL_GetWindowID(static_cast<SDL_Window*>(window->native()));
 
-    auto push = [](SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); };
-    for (SDL_Scancode key : {SDL_SCANCODE_RALT, SDL_SCANCODE_KP_ENTER}) {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.windowID = id;
-        event.key.state = SDL_PRESSED;
-        event.key.keysym.scancode = key;
-        push(event);
-    }
-    SDL_Event motion{};
-    motion.type = SDL_MOUSEMOTION;
-    motion.motion.windowID = id;
-    motion.motion.x = 100;
-    motion.motion.y = 50;
-    motion.motion.xrel = 5;
-    motion.motion.yrel = -4;
-    push(motion);
-    SDL_Event wheel{};
-    wheel.type = SDL_MOUSEWHEEL;
-    wheel.wheel.windowID = id;
-    wheel.wheel.y = 2;
-    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    push(wheel);
-    SDL_Event button{};
-    button.type = SDL_MOUSEBUTTONDOWN;
-    button.button.windowID = id;
-    button.button.button = SDL_BUTTON_RIGHT;
-    button.button.state = SDL_PRESSED;
-    push(button);
+    ASSERT_TRUE(pushSdlKey(id, SDL_SCANCODE_RALT, true));
+    ASSERT_TRUE(pushSdlKey(id, SDL_SCANCODE_KP_ENTER, true));
+    ASSERT_TRUE(pushSdlMotion(id, 100, 50, 5, -4));
+    ASSERT_TRUE(pushSdlWheel(id, 2));
+    ASSERT_TRUE(pushSdlButton(id, SDL_BUTTON_RIGHT, true));
     drain(*system);
 
     nInput::InputState& input = system->input();

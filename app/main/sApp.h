@@ -13,6 +13,7 @@
 // request's kind is written last with release and read with acquire.
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "app/unit/cSystem.h"
 #include "platform/types.h"
@@ -79,6 +80,10 @@ public:
     void requestRegionWindowClose(nWin::Window* window);
     // Any thread; served on the window thread's next pass.
     void requestCursorVisible(bool visible);
+    // Confines the cursor to a screen rectangle, or frees it (null). Any
+    // thread; served on the window thread's next pass when it changes.
+    void requestCursorClip(const nWin::Rect* rect);
+    bool isCaptionPressed() const { return mCaptionPressed.load(); }
     void setBackgroundMove(bool move) { mBackgroundMove.store(move); }
     bool getBackgroundMove() const { return mBackgroundMove.load(); }
     bool isActive() const { return mActive.load(); }
@@ -162,6 +167,8 @@ private:
     void saveWindowPositions();
     void serveRegionRequest();
     void serveCursorRequest();
+    void serveClipRequest();
+    void switchScreenModeByKey();
     void runFrames();
     bool unattendedLimitReached(u32 frames, s64 startCounter) const;
     s64 onClose(nWin::Window* window);
@@ -189,6 +196,13 @@ private:
     std::atomic<bool> mCursorVisible{true};
     std::atomic<bool> mCursorPending{false};
     std::atomic<bool> mCaptionPressed{false};
+    struct ClipRequest {
+        std::mutex mLock;
+        bool mPending = false;
+        bool mClip = false;
+        nWin::Rect mRect;
+    };
+    ClipRequest mClip;
     KxRegistry* mpRegistry;
     bool mHeadless = false;
     u32 mFrameLimit = 0;

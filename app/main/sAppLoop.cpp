@@ -1,8 +1,10 @@
 // The two loops: the window thread's message loop with its request service,
 // and the game thread's frame loop.
 #include "app/main/sApp.h"
+#include "app/input/sKeyboard.h"
 #include "app/main/sMain.h"
 #include "core/system/KxErrorReporter.h"
+#include "platform/input/VirtualKeys.h"
 #include "platform/online/Online.h"
 #include "platform/os/Thread.h"
 #include "platform/os/Time.h"
@@ -104,10 +106,23 @@ void sApp::runFrames() {
             nOs::sleep(1);
             continue;
         }
-        // Alt+Enter switches the screen mode here once the keyboard system exists.
+        switchScreenModeByKey();
         if (sRender* render = sRender::getInstance()) render->present();
         if (sMain* main = sMain::getInstance()) main->update();
         ++frames;
+    }
+}
+
+// Alt+Enter: full screen, or back to the mode before it.
+void sApp::switchScreenModeByKey() {
+    sRender* render = sRender::getInstance();
+    const sKeyboard* keyboard = sKeyboard::getInstance();
+    if (render == nullptr || keyboard == nullptr || !render->isScreenModeSwitchByKey()) return;
+    if (!keyboard->isOn(nInput::VK_MENU) || !keyboard->isTrg(nInput::VK_RETURN)) return;
+    if (render->getScreenMode() == sRender::SCREEN_MODE_FULLSCREEN) {
+        render->setScreenMode(render->getPreviousScreenMode());
+    } else {
+        render->setScreenMode(sRender::SCREEN_MODE_FULLSCREEN);
     }
 }
 
@@ -124,6 +139,27 @@ bool sApp::unattendedLimitReached(u32 frames, s64 startCounter) const {
 void sApp::serviceRequests() {
     serveRegionRequest();
     serveCursorRequest();
+    serveClipRequest();
+}
+
+void sApp::serveClipRequest() {
+    std::lock_guard<std::mutex> guard(mClip.mLock);
+    if (!mClip.mPending) return;
+    mClip.mPending = false;
+    mpWindowSystem->clipCursor(mpMainWindow, mClip.mClip ? &mClip.mRect : nullptr);
+}
+
+void sApp::requestCursorClip(const nWin::Rect* rect) {
+    std::lock_guard<std::mutex> guard(mClip.mLock);
+    const bool clip = rect != nullptr;
+    const nWin::Rect wanted = clip ? *rect : nWin::Rect{};
+    const nWin::Rect& held = mClip.mRect;
+    const bool same = clip == mClip.mClip && wanted.mLeft == held.mLeft && wanted.mTop == held.mTop &&
+                      wanted.mRight == held.mRight && wanted.mBottom == held.mBottom;
+    if (same) return;
+    mClip.mClip = clip;
+    mClip.mRect = wanted;
+    mClip.mPending = true;
 }
 
 void sApp::serveRegionRequest() {

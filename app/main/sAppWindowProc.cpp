@@ -1,5 +1,7 @@
 // The window procedure of the application's windows. Steps that name a
 // system that does not exist (the pads, the keyboard, the mouse) are skipped.
+#include "app/input/sKeyboard.h"
+#include "app/input/sMouse.h"
 #include "app/main/sApp.h"
 #include "app/main/sMain.h"
 #include "core/io/KxRegistry.h"
@@ -48,7 +50,7 @@ s64 sApp::windowProc(nWin::Window* window, nWin::Msg message, u64 wParam, s64 lP
         if (window == app->mpMainWindow) return app->onClose(window);
         break;
     case nWin::Msg::KillFocus:
-        // The mouse's skip-motion flag belongs here once the mouse system exists.
+        if (sMouse* mouse = sMouse::getInstance()) mouse->setSkipMotion();
         app->mpWindowSystem->clipCursor(app->mpMainWindow, nullptr);
         break;
     case nWin::Msg::NcCreate:
@@ -104,13 +106,13 @@ void sApp::saveWindowPositions() {
 
 void sApp::runActivation() {
     mActive.store(true);
-    // The keyboard's accessibility keys are switched off here once the keyboard system exists.
+    if (sKeyboard* keyboard = sKeyboard::getInstance()) keyboard->setAccessibilityKeys(false);
     mpWindowSystem->settings().setScreenSaverActive(false);
 }
 
 void sApp::runDeactivation() {
     mActive.store(false);
-    // The pads stop vibrating and the keyboard's accessibility keys come back
-    // here once those systems exist.
+    // The pads stop vibrating here once the pad system exists.
+    if (sKeyboard* keyboard = sKeyboard::getInstance()) keyboard->setAccessibilityKeys(true);
     mpWindowSystem->settings().setScreenSaverActive(true);
 }

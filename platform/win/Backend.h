@@ -9,11 +9,13 @@ namespace nWin {
 // What happened to a window, in the back end's terms; the window system
 // turns each event into the desktop's messages.
 struct Event {
-    enum Kind { Close, Focus, Minimize, Expose, Move, QuitRequest };
+    enum Kind { Close, Focus, Minimize, Expose, Move, QuitRequest, Key, MouseMotion, MouseWheel, MouseButton };
     Kind mKind = Close;
     Window* mpWindow = nullptr;  // null for QuitRequest
-    bool mOn = false;            // Focus: gained; Minimize: minimised
-    Point mPosition;             // Move: the new top-left corner
+    bool mOn = false;            // Focus: gained; Minimize: minimised; Key, MouseButton: down
+    Point mPosition;             // Move: the new top-left corner; MouseMotion: the cursor in the client area
+    Point mDelta;                // MouseMotion: the relative motion
+    s32 mCode = 0;               // Key: the scan code; MouseButton: 0-4; MouseWheel: notches away from the user
 };
 
 class EventSink {
@@ -42,6 +44,7 @@ public:
     virtual void poll(EventSink& sink, u32 waitMs) = 0;
 
     virtual void setCursorVisible(bool visible) = 0;
+    // The cursor on the screen; any thread may ask.
     virtual Point cursorPos() = 0;
     // Keeps the cursor inside the rectangle of the window; null frees it.
     virtual void clipCursor(Window* window, const Rect* rect) = 0;

@@ -42,9 +42,44 @@ Point ScriptedBackend::cursorPos() {
 void ScriptedBackend::clipCursor(Window*, const Rect* rect) {
     std::lock_guard<std::mutex> guard(mLock);
     mCursorClipped = rect != nullptr;
+    mCursorClip = rect != nullptr ? *rect : Rect{};
 }
 
 void ScriptedBackend::messageBox(const char*, const char*) {}
+
+void ScriptedBackend::postKey(u8 scanCode, bool down) {
+    Event event;
+    event.mKind = Event::Key;
+    event.mOn = down;
+    event.mCode = scanCode;
+    post(event);
+}
+
+void ScriptedBackend::postMotion(s32 dx, s32 dy) {
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        mCursor = Point{mCursor.mX + dx, mCursor.mY + dy};
+    }
+    Event event;
+    event.mKind = Event::MouseMotion;
+    event.mDelta = Point{dx, dy};
+    post(event);
+}
+
+void ScriptedBackend::postWheel(s32 notches) {
+    Event event;
+    event.mKind = Event::MouseWheel;
+    event.mCode = notches;
+    post(event);
+}
+
+void ScriptedBackend::postButton(u32 button, bool down) {
+    Event event;
+    event.mKind = Event::MouseButton;
+    event.mOn = down;
+    event.mCode = static_cast<s32>(button);
+    post(event);
+}
 
 void ScriptedBackend::setCursor(s32 x, s32 y) {
     std::lock_guard<std::mutex> guard(mLock);
@@ -64,6 +99,11 @@ bool ScriptedBackend::isCursorVisible() const {
 bool ScriptedBackend::isCursorClipped() const {
     std::lock_guard<std::mutex> guard(mLock);
     return mCursorClipped;
+}
+
+Rect ScriptedBackend::cursorClip() const {
+    std::lock_guard<std::mutex> guard(mLock);
+    return mCursorClip;
 }
 
 u32 ScriptedBackend::windowsCreated() const {

@@ -1,7 +1,8 @@
 #pragma once
 // The in-memory window back end of tests: windows are records, and their
 // events come from the test, from any thread: close, activation, minimise and
-// restore, focus loss, a quit request, the cursor position. It can be told
+// restore, focus loss, a quit request, keys, mouse motion, wheel and buttons,
+// the cursor position. It can be told
 // to refuse new windows.
 #include <condition_variable>
 #include <deque>
@@ -26,20 +27,29 @@ public:
     void messageBox(const char* title, const char* utf8Text) override;
 
     // ---- The test's side ----
-    void postClose(Window* window) { post(Event{Event::Close, window, false, {}}); }
+    void postClose(Window* window) { post(Event{Event::Close, window, false, {}, {}, 0}); }
     // Gaining or losing the focus.
-    void postActivation(Window* window, bool active) { post(Event{Event::Focus, window, active, {}}); }
+    void postActivation(Window* window, bool active) { post(Event{Event::Focus, window, active, {}, {}, 0}); }
     void postFocusLost(Window* window) { postActivation(window, false); }
     // Minimising (true) or restoring (false).
-    void postMinimize(Window* window, bool minimized) { post(Event{Event::Minimize, window, minimized, {}}); }
-    void postMove(Window* window, Point topLeft) { post(Event{Event::Move, window, false, topLeft}); }
+    void postMinimize(Window* window, bool minimized) { post(Event{Event::Minimize, window, minimized, {}, {}, 0}); }
+    void postMove(Window* window, Point topLeft) { post(Event{Event::Move, window, false, topLeft, {}, 0}); }
     // What SIGINT or a desktop's quit gives.
-    void postQuitRequest() { post(Event{Event::QuitRequest, nullptr, false, {}}); }
+    void postQuitRequest() { post(Event{Event::QuitRequest, nullptr, false, {}, {}, 0}); }
+    // Keyboard and mouse: a scan code going down or up, a motion (which
+    // also moves the cursor by the same amount), wheel notches away from the
+    // user, and button 0-4 (left, right, middle, X1, X2).
+    void postKey(u8 scanCode, bool down);
+    void postMotion(s32 dx, s32 dy);
+    void postWheel(s32 notches);
+    void postButton(u32 button, bool down);
     void setCursor(s32 x, s32 y);
     void refuseWindows(bool refuse);
 
     bool isCursorVisible() const;
     bool isCursorClipped() const;
+    // The rectangle of the last clip; empty when freed.
+    Rect cursorClip() const;
     u32 windowsCreated() const;
 
 private:
@@ -51,6 +61,7 @@ private:
     Point mCursor;
     bool mCursorVisible = true;
     bool mCursorClipped = false;
+    Rect mCursorClip;
     bool mRefuse = false;
     u32 mCreated = 0;
 };

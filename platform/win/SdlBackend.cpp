@@ -1,5 +1,7 @@
 #include "platform/win/SdlBackend.h"
 
+#include "platform/input/SdlScanCodes.h"
+
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
@@ -37,14 +39,41 @@ bool startVideo(const char* driver) {
 
 SDL_Window* sdlWindowOf(const Window& window) { return static_cast<SDL_Window*>(window.native()); }
 
+// SDL's buttons 1-5 (left, middle, right, X1, X2) as the mouse's 0-4
+// (left, right, middle, X1, X2); -1 for any other.
+s32 buttonOfSdl(u8 button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    case SDL_BUTTON_X1:
+        return 3;
+    case SDL_BUTTON_X2:
+        return 4;
+    default:
+        return -1;
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::create(bool headless) {
+    std::unique_ptr<SdlBackend> made;
     if (!headless && hasDisplay() && startVideo(nullptr)) {
-        return std::unique_ptr<SdlBackend>(new SdlBackend(true));
+        made.reset(new SdlBackend(true));
+    } else if (startVideo("offscreen")) {
+        made.reset(new SdlBackend(false));
+    } else {
+        return nullptr;
     }
-    if (startVideo("offscreen")) return std::unique_ptr<SdlBackend>(new SdlBackend(false));
-    return nullptr;
+    int x = 0;
+    int y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    made->mCursor.store(packPoint(Point{x, y}));
+    return made;
 }
 
 // The only user of SDL: SDL_Quit also ends its D-Bus connection.
@@ -94,29 +123,30 @@ void SdlBackend::poll(EventSink& sink, u32 waitMs) {
     if (!have && waitMs > 0) have = SDL_WaitEventTimeout(&event, static_cast<int>(waitMs)) != 0;
     for (; have; have = SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_QUIT) {
-            sink.onEvent(Event{Event::QuitRequest, nullptr, false, {}});
+            sink.onEvent(Event{Event::QuitRequest, nullptr, false, {}, {}, 0});
             continue;
         }
+        if (takeInput(sink, event)) continue;
         if (event.type != SDL_WINDOWEVENT) continue;
         Window* window = windowOf(event.window.windowID);
         if (window == nullptr) continue;
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-            sink.onEvent(Event{Event::Close, window, false, {}});
+            sink.onEvent(Event{Event::Close, window, false, {}, {}, 0});
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            sink.onEvent(Event{Event::Focus, window, event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED, {}});
+            sink.onEvent(Event{Event::Focus, window, event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED, {}, {}, 0});
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_RESTORED:
-            sink.onEvent(Event{Event::Minimize, window, event.window.event == SDL_WINDOWEVENT_MINIMIZED, {}});
+            sink.onEvent(Event{Event::Minimize, window, event.window.event == SDL_WINDOWEVENT_MINIMIZED, {}, {}, 0});
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            sink.onEvent(Event{Event::Expose, window, false, {}});
+            sink.onEvent(Event{Event::Expose, window, false, {}, {}, 0});
             break;
         case SDL_WINDOWEVENT_MOVED:
-            sink.onEvent(Event{Event::Move, window, false, Point{event.window.data1, event.window.data2}});
+            sink.onEvent(Event{Event::Move, window, false, Point{event.window.data1, event.window.data2}, {}, 0});
             break;
         default:
             break;
@@ -124,14 +154,51 @@ void SdlBackend::poll(EventSink& sink, u32 waitMs) {
     }
 }
 
+bool SdlBackend::takeInput(EventSink& sink, const SDL_Event& event) {
+    Event made;
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (event.key.repeat != 0) return true;
+        made.mKind = Event::Key;
+        made.mpWindow = windowOf(event.key.windowID);
+        made.mOn = event.type == SDL_KEYDOWN;
+        made.mCode = nInput::scanCodeFromSdl(event.key.keysym.scancode);
+        if (made.mCode == 0) return true;
+        break;
+    case SDL_MOUSEMOTION:
+        made.mKind = Event::MouseMotion;
+        made.mpWindow = windowOf(event.motion.windowID);
+        made.mPosition = Point{event.motion.x, event.motion.y};
+        made.mDelta = Point{event.motion.xrel, event.motion.yrel};
+        if (made.mpWindow != nullptr) {
+            const Point screen = made.mpWindow->clientToScreen(made.mPosition);
+            mCursor.store(packPoint(screen));
+        }
+        break;
+    case SDL_MOUSEWHEEL:
+        made.mKind = Event::MouseWheel;
+        made.mpWindow = windowOf(event.wheel.windowID);
+        made.mCode = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        made.mKind = Event::MouseButton;
+        made.mpWindow = windowOf(event.button.windowID);
+        made.mOn = event.type == SDL_MOUSEBUTTONDOWN;
+        made.mCode = buttonOfSdl(event.button.button);
+        if (made.mCode < 0) return true;
+        break;
+    default:
+        return false;
+    }
+    sink.onEvent(made);
+    return true;
+}
+
 void SdlBackend::setCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
-Point SdlBackend::cursorPos() {
-    int x = 0;
-    int y = 0;
-    SDL_GetGlobalMouseState(&x, &y);
-    return Point{x, y};
-}
+Point SdlBackend::cursorPos() { return unpackPoint(mCursor.load()); }
 
 void SdlBackend::clipCursor(Window* window, const Rect* rect) {
     if (window == nullptr || sdlWindowOf(*window) == nullptr) return;

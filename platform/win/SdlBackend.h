@@ -3,9 +3,14 @@
 // "offscreen" video driver when none does or headless is asked for. Windows
 // are made with the OpenGL flag, since SDL cannot add it later. SDL's own
 // signal handlers stay off; the window system catches SIGINT and SIGTERM.
+// Key, motion, wheel and button events become input events of the sink, key
+// positions turned into the keyboard device's scan codes.
+#include <atomic>
 #include <memory>
 
 #include "platform/win/Backend.h"
+
+union SDL_Event;
 
 namespace nWin {
 
@@ -29,8 +34,19 @@ public:
 private:
     explicit SdlBackend(bool realDisplay) : mRealDisplay(realDisplay) {}
     Window* windowOf(u32 sdlWindowId) const;
+    // Keyboard and mouse events become the window system's input events;
+    // false for any other kind.
+    bool takeInput(EventSink& sink, const SDL_Event& event);
+    static u64 packPoint(Point point) {
+        return (static_cast<u64>(static_cast<u32>(point.mX)) << 32) | static_cast<u32>(point.mY);
+    }
+    static Point unpackPoint(u64 packed) {
+        return Point{static_cast<s32>(static_cast<u32>(packed >> 32)), static_cast<s32>(static_cast<u32>(packed))};
+    }
 
     bool mRealDisplay;
+    // Kept from the window thread's motion events, so any thread may read it.
+    std::atomic<u64> mCursor{0};
 };
 
 }  // namespace nWin

@@ -190,6 +190,7 @@ void System::onEvent(const Event& event) {
             postMessage(window, Msg::NcActivate, 1);
             postMessage(window, Msg::Activate, 1);
         } else {
+            mInput.loseFocus();
             postMessage(window, Msg::NcActivate, 0);
             postMessage(window, Msg::Activate, 0);
             postMessage(window, Msg::ActivateApp, 0);
@@ -208,6 +209,18 @@ void System::onEvent(const Event& event) {
     case Event::Expose:
         postMessage(window, Msg::Paint);
         break;
+    case Event::Key:
+        mInput.setKey(static_cast<u8>(event.mCode), event.mOn);
+        break;
+    case Event::MouseMotion:
+        mInput.addMotion(event.mDelta.mX, event.mDelta.mY);
+        break;
+    case Event::MouseWheel:
+        mInput.addWheelNotches(event.mCode);
+        break;
+    case Event::MouseButton:
+        mInput.setButton(static_cast<u32>(event.mCode), event.mOn);
+        break;
     case Event::Move: {
         const Rect old = window->windowRect();
         window->setRect(Rect{event.mPosition.mX, event.mPosition.mY, event.mPosition.mX + old.width(),
@@ -220,7 +233,7 @@ void System::onEvent(const Event& event) {
 void System::takeEvents(u32 waitMs) {
     if (gQuitSignal != 0) {
         gQuitSignal = 0;
-        onEvent(Event{Event::QuitRequest, nullptr, false, {}});
+        onEvent(Event{Event::QuitRequest, nullptr, false, {}, {}, 0});
     }
     mpBackend->poll(*this, waitMs);
 }

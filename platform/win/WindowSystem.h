@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/input/InputState.h"
 #include "platform/win/Backend.h"
 #include "platform/win/SystemSettings.h"
 #include "platform/win/Window.h"
@@ -58,6 +59,8 @@ public:
     // The scripted back end, or null.
     ScriptedBackend* scripted() const { return mpScripted; }
     SystemSettings& settings() { return mSettings; }
+    // The keyboard and mouse, fed from the back end's events on the window thread.
+    nInput::InputState& input() { return mInput; }
     bool isWindowThread() const { return std::this_thread::get_id() == mWindowThread; }
 
     // False for an empty name or a null procedure; registering a name again
@@ -91,8 +94,9 @@ public:
     // The cursor's display counter: shown while it is at least 0. Each call
     // moves it by one and answers the new count.
     s32 showCursor(bool show);
-    // Window thread only, as every call into the back end.
+    // The cursor on the screen, from any thread.
     Point cursorPos() { return mpBackend->cursorPos(); }
+    // Window thread only, as every other call into the back end.
     void clipCursor(Window* window, const Rect* rect) { mpBackend->clipCursor(window, rect); }
     // The text goes to stderr; on a real display, and on the window thread, a
     // dialog shows it too.
@@ -113,6 +117,7 @@ private:
     bool mCatchSignals;
     std::thread::id mWindowThread;
     SystemSettings mSettings;
+    nInput::InputState mInput;
 
     std::map<std::string, WindowProc> mClasses;
     std::vector<std::unique_ptr<Window>> mWindows;

@@ -1,6 +1,8 @@
 #pragma once
 // What a device is made with: adapter figures the host cannot tell, failure
 // injection for tests, and debugging modes.
+#include <string>
+
 #include "platform/gpu/Types.h"
 
 namespace nGpu {
@@ -18,6 +20,13 @@ struct Config {
     u32 mOutOfMemoryAt = 0;       // the n-th resource creation (1-based) fails
     // checkMultisampleQualityLevels answers this for listed counts when above 1.
     u32 mQualityLevels = 1;
+    // Swap chains keep their last presented image (and the window's).
+    bool mKeepPresented = false;
+    // Presented frames mCaptureFirst to mCaptureLast (counted from 1) are
+    // written to this folder as "frame_NNNNN.png" when it is not empty.
+    std::string mCaptureFolder;
+    u32 mCaptureFirst = 0;
+    u32 mCaptureLast = 0;
 };
 
 inline constexpr u32 kFeatureLevel11_0 = 0xb000;

@@ -15,6 +15,8 @@
 namespace nGpu {
 
 class Context;
+class Device;
+Result writePng(Device& device, Texture2D* texture, u32 subresource, const std::string& path);
 
 // False when the injected configuration says the driver is missing; stands
 // in for loading the driver library by name.
@@ -50,6 +52,8 @@ private:
     friend class Context;
     friend class View;
     friend class Resource;
+    friend class SwapChain;
+    friend Result writePng(Device& device, Texture2D* texture, u32 subresource, const std::string& path);
 
     explicit Device(const Config& config);
     ~Device();

@@ -66,6 +66,14 @@ bool GlContext::create(CallLog& log) {
     return true;
 }
 
+bool GlContext::makeCurrentOn(void* window) {
+    return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window), static_cast<SDL_GLContext>(mpContext)) == 0;
+}
+
+void GlContext::makeCurrentOwn() {
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(mpWindow), static_cast<SDL_GLContext>(mpContext));
+}
+
 void GlContext::destroy() {
     if (mpContext != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mpContext));
     if (mpWindow != nullptr) SDL_DestroyWindow(static_cast<SDL_Window*>(mpWindow));

@@ -13,6 +13,10 @@ public:
     bool create(CallLog& log);
     void destroy();
     const std::string& renderer() const { return mRenderer; }
+    // Makes the context current on another GL-ready window (to present
+    // there), and back on its own.
+    bool makeCurrentOn(void* window);
+    void makeCurrentOwn();
 
 private:
     void* mpWindow = nullptr;

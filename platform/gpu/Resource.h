@@ -57,6 +57,7 @@ public:
     u32 depth(u32 mip) const { return mipSize(mDepth, mip); }
     const FormatInfo* format() const { return mpFormat; }
     u32 samples() const { return mSamples; }
+    u32 viewCount() const { return mViews.load(); }
     bool isArrayTarget() const { return mArrayTarget; }
     // The GL object and its target (device thread only).
     u32 glName() const { return mGlName; }

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/gpu/Context.h"
+#include "platform/gpu/SwapChain.h"
+#include "platform/win/SdlBackend.h"
+
+namespace nGpu {
+namespace {
+
+constexpr u8 kRed[4] = {255, 0, 0, 255};
+constexpr u8 kBlue[4] = {0, 0, 255, 255};
+
+std::string scratchPath(const char* name) {
+    const char* dir = std::getenv("KX_TEST_TMP");
+    return std::string(dir != nullptr ? dir : "/tmp") + "/" + name;
+}
+
+Image readPng(const std::string& path) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    Image image;
+    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) return image;
+    png.format = PNG_FORMAT_RGBA;
+    image.mWidth = png.width;
+    image.mHeight = png.height;
+    image.mPixels.resize(PNG_IMAGE_SIZE(png));
+    if (png_image_finish_read(&png, nullptr, image.mPixels.data(), 0, nullptr) == 0) image.mPixels.clear();
+    return image;
+}
+
+bool rowIs(const Image& image, u32 row, const u8 colour[4]) {
+    for (u32 x = 0; x < image.mWidth; ++x) {
+        if (std::memcmp(&image.mPixels[(size_t(row) * image.mWidth + x) * 4], colour, 4) != 0) return false;
+    }
+    return true;
+}
+
+class GpuSwapChainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // On a desktop (Xvfb in CI) the windows are real: video starts on
+        // the desktop's driver before the device can start the offscreen one.
+        const char* display = std::getenv("DISPLAY");
+        if (display != nullptr && display[0] != '\0' && SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+            nWin::setGlAttributes();
+            mOwnsVideo = true;
+        }
+        mConfig.mKeepPresented = true;
+        mConfig.mCaptureFolder = scratchPath("");
+        mConfig.mCaptureFirst = 1;
+        mConfig.mCaptureLast = 1;
+        ASSERT_EQ(Device::create(mConfig, &mpDevice, nullptr), kOk);
+        mpDevice->getImmediateContext(&mpContext);
+    }
+    void TearDown() override {
+        mpContext->release();
+        EXPECT_EQ(mpDevice->callLog().count("GLError"), 0u);
+        mpDevice->release();
+        if (mOwnsVideo) SDL_Quit();
+    }
+
+    // A back buffer whose top row is red and whose other rows are blue.
+    void paint(SwapChain& chain, u32 width, u32 height) {
+        std::vector<u8> pixels;
+        for (u32 y = 0; y < height; ++y) {
+            for (u32 x = 0; x < width; ++x) pixels.insert(pixels.end(), y == 0 ? kRed : kBlue, (y == 0 ? kRed : kBlue) + 4);
+        }
+        Texture2D* back = nullptr;
+        ASSERT_EQ(chain.getBuffer(0, &back), kOk);
+        ASSERT_EQ(mpContext->updateSubresource(back, 0, nullptr, pixels.data(), width * 4, 0), kOk);
+        back->release();
+    }
+
+    bool mOwnsVideo = false;
+    Config mConfig;
+    Device* mpDevice = nullptr;
+    Context* mpContext = nullptr;
+};
+
+TEST_F(GpuSwapChainTest, PresentedPatternKeepsItsTopRowInPngAndWindow) {
+    SDL_Window* window = SDL_CreateWindow("kx-present", 0, 0, 32, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SwapChainDesc desc;
+    desc.mBufferDesc.mWidth = 16;
+    desc.mBufferDesc.mHeight = 8;
+    desc.mBufferDesc.mFormat = 28;
+    desc.mpOutputWindow = window;
+    SwapChain* chain = nullptr;
+    ASSERT_EQ(SwapChain::create(*mpDevice, desc, &chain), kOk);
+    paint(*chain, 16, 8);
+    EXPECT_EQ(chain->present(0, kPresentTest), kOk);
+    EXPECT_EQ(chain->present(1, 0), kOk);
+
+    const Image presented = chain->lastPresented();
+    ASSERT_EQ(presented.mHeight, 8u);
+    EXPECT_TRUE(rowIs(presented, 0, kRed));
+    EXPECT_TRUE(rowIs(presented, 7, kBlue));
+    const Image png = readPng(scratchPath("frame_00001.png"));
+    ASSERT_EQ(png.mWidth, 16u);
+    ASSERT_EQ(png.mHeight, 8u);
+    EXPECT_TRUE(rowIs(png, 0, kRed));
+    EXPECT_TRUE(rowIs(png, 1, kBlue));
+
+    // Stretched to the 32x16 drawable, the top (GL's last row) is red.
+    const Image shown = chain->lastWindowImage();
+    ASSERT_EQ(shown.mWidth, 32u);
+    ASSERT_EQ(shown.mHeight, 16u);
+    EXPECT_TRUE(rowIs(shown, 15, kRed));
+    EXPECT_TRUE(rowIs(shown, 0, kBlue));
+
+    // writePng of a texture subresource, top row first.
+    Texture2D* back = nullptr;
+    ASSERT_EQ(chain->getBuffer(0, &back), kOk);
+    ASSERT_EQ(writePng(*mpDevice, back, 0, scratchPath("back.png")), kOk);
+    EXPECT_TRUE(rowIs(readPng(scratchPath("back.png")), 0, kRed));
+    back->release();
+    chain->release();
+    SDL_DestroyWindow(window);
+}
+
+TEST_F(GpuSwapChainTest, ResizeBuffersWaitsForEveryReference) {
+    SwapChainDesc desc;
+    desc.mBufferDesc.mWidth = 64;
+    desc.mBufferDesc.mHeight = 32;
+    SwapChain* chain = nullptr;
+    ASSERT_EQ(SwapChain::create(*mpDevice, desc, &chain), kOk);
+    Texture2D* back = nullptr;
+    ASSERT_EQ(chain->getBuffer(0, &back), kOk);
+    RenderTargetView* view = nullptr;
+    ASSERT_EQ(mpDevice->createRenderTargetView(back, nullptr, &view), kOk);
+    EXPECT_EQ(chain->resizeBuffers(1, 128, 72, 0, 0), kInvalidCall) << "reference and view alive";
+    back->release();
+    EXPECT_EQ(chain->resizeBuffers(1, 128, 72, 0, 0), kInvalidCall) << "view alive";
+    view->release();
+    EXPECT_EQ(chain->resizeBuffers(1, 128, 72, 0, 0), kOk);
+    ASSERT_EQ(chain->getBuffer(0, &back), kOk);
+    EXPECT_EQ(back->getDesc().mWidth, 128u);
+    EXPECT_EQ(back->getDesc().mHeight, 72u);
+    back->release();
+
+    bool fullscreen = true;
+    EXPECT_EQ(chain->getFullscreenState(&fullscreen), kOk);
+    EXPECT_FALSE(fullscreen);
+    EXPECT_EQ(chain->setFullscreenState(true), kOk);
+    EXPECT_EQ(chain->getFullscreenState(&fullscreen), kOk);
+    EXPECT_TRUE(fullscreen);
+    SwapChainDesc now;
+    EXPECT_EQ(chain->getDesc(&now), kOk);
+    EXPECT_EQ(now.mWindowed, 0u);
+    chain->release();
+}
+
+}  // namespace
+}  // namespace nGpu

@@ -2,6 +2,7 @@
 // What a device is made with: adapter figures the host cannot tell, failure
 // injection for tests, and debugging modes.
 #include <string>
+#include <vector>
 
 #include "platform/gpu/Types.h"
 
@@ -27,6 +28,9 @@ struct Config {
     std::string mCaptureFolder;
     u32 mCaptureFirst = 0;
     u32 mCaptureLast = 0;
+    // The display modes of the one output a headless host has ({width,
+    // height} at 60/1 and 60000/1001); empty: a standard list.
+    std::vector<std::pair<u32, u32>> mHeadlessModes;
 };
 
 inline constexpr u32 kFeatureLevel11_0 = 0xb000;

@@ -10,6 +10,8 @@
 
 namespace nGpu {
 
+class Output;
+
 struct Rational {
     u32 mNumerator = 0;
     u32 mDenominator = 0;
@@ -56,6 +58,8 @@ public:
     Result setFullscreenState(bool fullscreen);
     Result getFullscreenState(bool* fullscreen) const;
     Result getDesc(SwapChainDesc* desc) const;
+    // The output the window lies on (headless: the one output).
+    Result getContainingOutput(Output** output);
 
     // The last presented back buffer (kept when the device's Config asks)
     // and, with a window, the window's framebuffer as GL holds it (row 0 at

@@ -178,6 +178,13 @@ void Device::queueDestroy(Object& object) {
     mQueue.push([doomed] { doomed->destroyOnDevice(); });
 }
 
+void Resource::setFlags(u32 usage, u32 bind, u32 cpuAccess, u32 misc) {
+    mUsage = usage;
+    mBindFlags = bind;
+    mCpuAccess = cpuAccess;
+    mMiscFlags = misc;
+}
+
 void Resource::destroyOnDevice() {
     if (mGlName != 0) {
         if (mDimension == Dimension::Buffer) glDeleteBuffers(1, &mGlName);
@@ -206,9 +213,7 @@ Result Device::createBuffer(const BufferDesc* desc, const SubresourceData* initi
     }
     Buffer* made = new Buffer(*this, nextId());
     made->mDesc = *desc;
-    made->mUsage = desc->mUsage;
-    made->mBindFlags = desc->mBindFlags;
-    made->mCpuAccess = desc->mCpuAccessFlags;
+    made->setFlags(desc->mUsage, desc->mBindFlags, desc->mCpuAccessFlags, desc->mMiscFlags);
     made->mWidth = desc->mByteWidth;
     if (desc->mUsage == kUsageDynamic || desc->mUsage == kUsageStaging) layOutHost(*made, made->mLayouts, made->mHost);
     mLog.addf("CreateBuffer #%u size=%u usage=%u bind=0x%x", made->id(), desc->mByteWidth, desc->mUsage,
@@ -352,10 +357,7 @@ Result Device::createTexture1D(const Texture1DDesc* desc, const SubresourceData*
     if (failed(result)) return result;
     Texture1D* made = new Texture1D(*this, nextId());
     made->mDesc = copy;
-    made->mUsage = copy.mUsage;
-    made->mBindFlags = copy.mBindFlags;
-    made->mCpuAccess = copy.mCpuAccessFlags;
-    made->mMiscFlags = copy.mMiscFlags;
+    made->setFlags(copy.mUsage, copy.mBindFlags, copy.mCpuAccessFlags, copy.mMiscFlags);
     made->mWidth = copy.mWidth;
     made->mMips = copy.mMipLevels;
     made->mArray = copy.mArraySize;
@@ -385,10 +387,7 @@ Result Device::createTexture2D(const Texture2DDesc* desc, const SubresourceData*
     }
     Texture2D* made = new Texture2D(*this, nextId());
     made->mDesc = copy;
-    made->mUsage = copy.mUsage;
-    made->mBindFlags = copy.mBindFlags;
-    made->mCpuAccess = copy.mCpuAccessFlags;
-    made->mMiscFlags = copy.mMiscFlags;
+    made->setFlags(copy.mUsage, copy.mBindFlags, copy.mCpuAccessFlags, copy.mMiscFlags);
     made->mWidth = copy.mWidth;
     made->mHeight = copy.mHeight;
     made->mMips = copy.mMipLevels;
@@ -417,10 +416,7 @@ Result Device::createTexture3D(const Texture3DDesc* desc, const SubresourceData*
     if (failed(result)) return result;
     Texture3D* made = new Texture3D(*this, nextId());
     made->mDesc = copy;
-    made->mUsage = copy.mUsage;
-    made->mBindFlags = copy.mBindFlags;
-    made->mCpuAccess = copy.mCpuAccessFlags;
-    made->mMiscFlags = copy.mMiscFlags;
+    made->setFlags(copy.mUsage, copy.mBindFlags, copy.mCpuAccessFlags, copy.mMiscFlags);
     made->mWidth = copy.mWidth;
     made->mHeight = copy.mHeight;
     made->mDepth = copy.mDepth;
@@ -466,7 +462,8 @@ void View::destroyOnDevice() {
     delete this;
 }
 
-Result Device::makeView(ViewKind kind, Resource* resource, const ViewDesc* desc, View** view) {
+template <class T>
+Result Device::makeView(ViewKind kind, Resource* resource, const ViewDesc* desc, T** view) {
     static const char* const kCalls[] = {"CreateShaderResourceView", "CreateRenderTargetView",
                                          "CreateDepthStencilView", "CreateUnorderedAccessView"};
     static const u32 kBinds[] = {kBindShaderResource, kBindRenderTarget, kBindDepthStencil, kBindUnorderedAccess};
@@ -488,22 +485,8 @@ Result Device::makeView(ViewKind kind, Resource* resource, const ViewDesc* desc,
         range.mMipLevels = std::min(range.mMipLevels, resource->mMips - range.mMostDetailedMip);
         range.mArraySize = std::min(range.mArraySize, resource->mArray - range.mFirstArraySlice);
     }
-    View* made = nullptr;
     const u32 id = nextId();
-    switch (kind) {
-    case ViewKind::ShaderResource:
-        made = new ShaderResourceView(*this, id, kind, *resource, range, format);
-        break;
-    case ViewKind::RenderTarget:
-        made = new RenderTargetView(*this, id, kind, *resource, range, format);
-        break;
-    case ViewKind::DepthStencil:
-        made = new DepthStencilView(*this, id, kind, *resource, range, format);
-        break;
-    case ViewKind::UnorderedAccess:
-        made = new UnorderedAccessView(*this, id, kind, *resource, range, format);
-        break;
-    }
+    T* made = new T(*this, id, kind, *resource, range, format);
     mLog.addf("%s #%u of #%u mip=%u slice=%u", call, id, resource->id(), range.mMostDetailedMip,
               range.mFirstArraySlice);
     if (format != nullptr && format != resource->mpFormat && resource->mSamples == 1) {
@@ -519,31 +502,19 @@ Result Device::makeView(ViewKind kind, Resource* resource, const ViewDesc* desc,
 }
 
 Result Device::createShaderResourceView(Resource* resource, const ViewDesc* desc, ShaderResourceView** view) {
-    View* made = nullptr;
-    const Result result = makeView(ViewKind::ShaderResource, resource, desc, &made);
-    *view = static_cast<ShaderResourceView*>(made);
-    return result;
+    return makeView(ViewKind::ShaderResource, resource, desc, view);
 }
 
 Result Device::createRenderTargetView(Resource* resource, const ViewDesc* desc, RenderTargetView** view) {
-    View* made = nullptr;
-    const Result result = makeView(ViewKind::RenderTarget, resource, desc, &made);
-    *view = static_cast<RenderTargetView*>(made);
-    return result;
+    return makeView(ViewKind::RenderTarget, resource, desc, view);
 }
 
 Result Device::createDepthStencilView(Resource* resource, const ViewDesc* desc, DepthStencilView** view) {
-    View* made = nullptr;
-    const Result result = makeView(ViewKind::DepthStencil, resource, desc, &made);
-    *view = static_cast<DepthStencilView*>(made);
-    return result;
+    return makeView(ViewKind::DepthStencil, resource, desc, view);
 }
 
 Result Device::createUnorderedAccessView(Resource* resource, const ViewDesc* desc, UnorderedAccessView** view) {
-    View* made = nullptr;
-    const Result result = makeView(ViewKind::UnorderedAccess, resource, desc, &made);
-    *view = static_cast<UnorderedAccessView*>(made);
-    return result;
+    return makeView(ViewKind::UnorderedAccess, resource, desc, view);
 }
 
 }  // namespace nGpu

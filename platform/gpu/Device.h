@@ -67,7 +67,8 @@ private:
     bool samplesListed(const FormatInfo& format, u32 samples) const;
     void setUpTexture(Resource& texture, const SubresourceData* initial);
     void queueDestroy(Object& object);
-    Result makeView(ViewKind kind, Resource* resource, const ViewDesc* desc, View** view);
+    template <class T>
+    Result makeView(ViewKind kind, Resource* resource, const ViewDesc* desc, T** view);
     // Marks the resource as used by the command queued next; answers its sequence.
     u64 use(Resource& resource, Queue::Command command);
 

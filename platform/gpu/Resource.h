@@ -70,6 +70,7 @@ public:
 protected:
     Resource(Device& device, u32 id, Dimension dimension) : Object(device, id), mDimension(dimension) {}
     void destroyOnDevice() override;
+    void setFlags(u32 usage, u32 bind, u32 cpuAccess, u32 misc);
 
 private:
     friend class Device;

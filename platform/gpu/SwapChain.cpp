@@ -14,18 +14,27 @@ namespace {
 
 constexpr u32 kFramesInFlight = 2;
 
-// Pixels of an 8-bit four-channel texture level as RGBA rows, top row first
-// (texture row 0 is the top). Device thread.
+// Pixels of a colour texture level as 8-bit RGBA rows, top row first
+// (texture row 0 is the top). Formats other than 8-bit RGBA, BC included,
+// are converted by GL as sampling sees them. Device thread.
 Image readImage(const Resource& texture, u32 subresource) {
     Image image;
     const Region region = wholeSubresource(texture, subresource);
     image.mWidth = region.mWidth;
     image.mHeight = region.mHeight;
-    image.mPixels.resize(tightSize(texture, region));
-    readRegion(texture, subresource, region, image.mPixels.data());
-    if (texture.format()->mTransfer == GL_BGRA) {
-        for (size_t i = 0; i + 3 < image.mPixels.size(); i += 4) std::swap(image.mPixels[i], image.mPixels[i + 2]);
+    image.mPixels.resize(size_t(region.mWidth) * region.mHeight * 4);
+    const FormatInfo& format = *texture.format();
+    if (format.mBytes == 4 && format.mType == GL_UNSIGNED_BYTE) {
+        readRegion(texture, subresource, region, image.mPixels.data());
+        if (format.mTransfer == GL_BGRA) {
+            for (size_t i = 0; i + 3 < image.mPixels.size(); i += 4) std::swap(image.mPixels[i], image.mPixels[i + 2]);
+        }
+        return image;
     }
+    const Region placed = glRegion(texture, subresource, region);
+    glGetTextureSubImage(texture.glName(), GLint(subresource % texture.mipLevels()), placed.mX, placed.mY, placed.mZ,
+                         region.mWidth, region.mHeight, 1, GL_RGBA, GL_UNSIGNED_BYTE, GLsizei(image.mPixels.size()),
+                         image.mPixels.data());
     return image;
 }
 
@@ -47,8 +56,16 @@ bool writePng(const std::string& path, const Image& image) {
     return written;
 }
 
+namespace {
+
+bool isColour(const FormatInfo* format) {
+    return format != nullptr && (format->mKind == FormatKind::Colour || format->mKind == FormatKind::Compressed);
+}
+
+}  // namespace
+
 Result writePng(Device& device, Texture2D* texture, u32 subresource, const std::string& path) {
-    if (texture == nullptr || subresource >= texture->subresourceCount() || !isRgba8(texture->format()) ||
+    if (texture == nullptr || subresource >= texture->subresourceCount() || !isColour(texture->format()) ||
         texture->samples() > 1 || texture->usage() == kUsageStaging) {
         return kInvalidArg;
     }

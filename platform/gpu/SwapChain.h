@@ -89,7 +89,8 @@ private:
 
 // Writes rows of 8-bit RGBA, top row first, as a PNG file; false on failure.
 bool writePng(const std::string& path, const Image& image);
-// Reads a 2D texture subresource (8-bit RGBA formats) and writes it as PNG.
+// Reads a 2D colour texture subresource and writes it as PNG (8-bit RGBA;
+// other formats as GL converts them for sampling).
 Result writePng(Device& device, Texture2D* texture, u32 subresource, const std::string& path);
 
 }  // namespace nGpu

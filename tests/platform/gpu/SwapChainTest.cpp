@@ -158,5 +158,31 @@ TEST_F(GpuSwapChainTest, ResizeBuffersWaitsForEveryReference) {
     chain->release();
 }
 
+TEST_F(GpuSwapChainTest, WritePngShowsBc1AsSampled) {
+    // Two 4x4 blocks side by side: opaque red (colour0 > colour1), and
+    // punch-through (colour0 <= colour1) with every index 3: transparent black.
+    const u8 blocks[16] = {0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    Texture2DDesc desc;
+    desc.mWidth = 8;
+    desc.mHeight = 4;
+    desc.mFormat = 71;
+    desc.mBindFlags = kBindShaderResource;
+    SubresourceData initial{blocks, 16, 0};
+    Texture2D* texture = nullptr;
+    ASSERT_EQ(mpDevice->createTexture2D(&desc, &initial, &texture), kOk);
+    ASSERT_EQ(writePng(*mpDevice, texture, 0, scratchPath("bc1.png")), kOk);
+    const Image png = readPng(scratchPath("bc1.png"));
+    ASSERT_EQ(png.mWidth, 8u);
+    const u8 transparent[4] = {0, 0, 0, 0};
+    for (u32 y = 0; y < 4; ++y) {
+        for (u32 x = 0; x < 8; ++x) {
+            const u8* pixel = &png.mPixels[(y * 8 + x) * 4];
+            EXPECT_EQ(std::memcmp(pixel, x < 4 ? kRed : transparent, 4), 0) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(writePng(*mpDevice, texture, 1, scratchPath("none.png")), kInvalidArg);
+    texture->release();
+}
+
 }  // namespace
 }  // namespace nGpu

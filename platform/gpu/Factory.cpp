@@ -172,7 +172,31 @@ Result Output::getGammaControlCapabilities(GammaCapabilities* caps) const {
 Result Output::setGammaControl(const GammaControl* control) {
     if (control == nullptr) return kInvalidArg;
     mGamma = *control;
+    mHasGamma = true;
     return kOk;
+}
+
+void applyGamma(const GammaControl& ramp, std::vector<u8>& rgba) {
+    const f32 scale[3] = {ramp.mScale.mRed, ramp.mScale.mGreen, ramp.mScale.mBlue};
+    const f32 offset[3] = {ramp.mOffset.mRed, ramp.mOffset.mGreen, ramp.mOffset.mBlue};
+    u8 table[3][256];
+    for (u32 channel = 0; channel < 3; ++channel) {
+        for (u32 value = 0; value < 256; ++value) {
+            const f32 in = std::clamp(f32(value) / 255.0f * scale[channel] + offset[channel], 0.0f, 1.0f);
+            const f32 at = in * f32(kGammaPoints - 1);
+            const u32 low = std::min(u32(at), kGammaPoints - 2);
+            const f32 t = at - f32(low);
+            const Rgb& a = ramp.mGammaCurve[low];
+            const Rgb& b = ramp.mGammaCurve[low + 1];
+            const f32 pa = channel == 0 ? a.mRed : channel == 1 ? a.mGreen : a.mBlue;
+            const f32 pb = channel == 0 ? b.mRed : channel == 1 ? b.mGreen : b.mBlue;
+            const f32 out = std::clamp(pa + (pb - pa) * t, 0.0f, 1.0f);
+            table[channel][value] = u8(out * 255.0f + 0.5f);
+        }
+    }
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        for (u32 channel = 0; channel < 3; ++channel) rgba[i + channel] = table[channel][rgba[i + channel]];
+    }
 }
 
 Result SwapChain::getContainingOutput(Output** output) {

@@ -55,6 +55,7 @@ public:
     // Recorded for the emulated full screen; the machine's ramp is untouched.
     Result setGammaControl(const GammaControl* control);
     const GammaControl& gammaControl() const { return mGamma; }
+    bool hasGammaControl() const { return mHasGamma; }
 
 private:
     friend class Adapter;
@@ -62,7 +63,12 @@ private:
     std::atomic<u32> mRefs{1};
     std::vector<ModeDesc> mModes;
     GammaControl mGamma;
+    bool mHasGamma = false;
 };
+
+// The ramp applied to 8-bit RGBA pixels: each channel through scale and
+// offset, then the 1,025-point curve, interpolated.
+void applyGamma(const GammaControl& ramp, std::vector<u8>& rgba);
 
 class Adapter {
 public:

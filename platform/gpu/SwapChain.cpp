@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/gpu/Factory.h"
 #include "platform/gpu/Transfer.h"
 
 namespace nGpu {
@@ -92,7 +93,12 @@ Result SwapChain::create(Device& device, const SwapChainDesc& desc, SwapChain** 
 
 SwapChain::~SwapChain() {
     if (mpBackBuffer != nullptr) mpBackBuffer->release();
-    mDevice.mQueue.finish();  // queued presents refer to this object
+    if (mpTarget != nullptr) mpTarget->release();
+    const u32 gamma = mGammaTexture;
+    // Queued presents refer to this object.
+    mDevice.mQueue.waitFor(mDevice.mQueue.push([gamma] {
+        if (gamma != 0) glDeleteTextures(1, &gamma);
+    }));
 }
 
 u32 SwapChain::release() {
@@ -130,14 +136,33 @@ Result SwapChain::present(u32 syncInterval, u32 flags) {
     }
     const u64 frame = ++mFrames;
     const u32 interval = syncInterval > 1 ? 1 : syncInterval;
-    mPendingPresents.push_back(mDevice.use(*mpBackBuffer, [this, frame, interval] {
+    std::shared_ptr<GammaControl> ramp;
+    if (mFullscreen && mpTarget != nullptr && mpTarget->hasGammaControl()) {
+        ramp = std::make_shared<GammaControl>(mpTarget->gammaControl());  // a snapshot of this frame's ramp
+    }
+    mPendingPresents.push_back(mDevice.use(*mpBackBuffer, [this, frame, interval, ramp] {
         SDL_GL_SetSwapInterval(int(interval));
-        presentOnDevice(frame);
+        presentOnDevice(frame, ramp.get());
     }));
     return kOk;
 }
 
-void SwapChain::presentOnDevice(u64 frame) {
+u32 SwapChain::gammaSource(const GammaControl& ramp) {
+    Image image = readImage(*mpBackBuffer, 0);
+    applyGamma(ramp, image.mPixels);
+    if (mGammaTexture == 0 || mGammaWidth != image.mWidth || mGammaHeight != image.mHeight) {
+        if (mGammaTexture != 0) glDeleteTextures(1, &mGammaTexture);
+        glCreateTextures(GL_TEXTURE_2D, 1, &mGammaTexture);
+        glTextureStorage2D(mGammaTexture, 1, GL_RGBA8, GLsizei(image.mWidth), GLsizei(image.mHeight));
+        mGammaWidth = image.mWidth;
+        mGammaHeight = image.mHeight;
+    }
+    glTextureSubImage2D(mGammaTexture, 0, 0, 0, GLsizei(image.mWidth), GLsizei(image.mHeight), GL_RGBA,
+                        GL_UNSIGNED_BYTE, image.mPixels.data());
+    return mGammaTexture;
+}
+
+void SwapChain::presentOnDevice(u64 frame, const GammaControl* ramp) {
     const Config& config = mDevice.mConfig;
     const bool capture = !config.mCaptureFolder.empty() && frame >= config.mCaptureFirst && frame <= config.mCaptureLast;
     if (config.mKeepPresented || capture) {
@@ -156,7 +181,8 @@ void SwapChain::presentOnDevice(u64 frame) {
     int height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
     const GLuint source = mDevice.mScratchFramebuffers[0];
-    glNamedFramebufferTexture(source, GL_COLOR_ATTACHMENT0, mpBackBuffer->glName(), 0);
+    const GLuint shown = ramp != nullptr ? gammaSource(*ramp) : mpBackBuffer->glName();
+    glNamedFramebufferTexture(source, GL_COLOR_ATTACHMENT0, shown, 0);
     glNamedFramebufferReadBuffer(source, GL_COLOR_ATTACHMENT0);
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     glDisable(GL_SCISSOR_TEST);
@@ -169,15 +195,15 @@ void SwapChain::presentOnDevice(u64 frame) {
     if (scissor) glEnable(GL_SCISSOR_TEST);
     glNamedFramebufferTexture(source, GL_COLOR_ATTACHMENT0, 0, 0);
     if (config.mKeepPresented) {
-        Image shown;
-        shown.mWidth = u32(width);
-        shown.mHeight = u32(height);
-        shown.mPixels.resize(size_t(width) * size_t(height) * 4);
+        Image window;
+        window.mWidth = u32(width);
+        window.mHeight = u32(height);
+        window.mPixels.resize(size_t(width) * size_t(height) * 4);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, shown.mPixels.data());
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, window.mPixels.data());
         std::lock_guard<std::mutex> lock(mImageMutex);
-        mLastWindow = std::move(shown);
+        mLastWindow = std::move(window);
     }
     SDL_GL_SwapWindow(window);
     mDevice.mGl.makeCurrentOwn();
@@ -240,8 +266,13 @@ Result SwapChain::resizeTarget(const ModeDesc* mode) {
     return kOk;
 }
 
-Result SwapChain::setFullscreenState(bool fullscreen) {
+Result SwapChain::setFullscreenState(bool fullscreen, Output* target) {
     mDevice.mLog.addf("SetFullscreenState %d", fullscreen ? 1 : 0);
+    std::lock_guard<std::mutex> lock(mPresentMutex);
+    if (target != nullptr) target->addRef();
+    if (mpTarget != nullptr) mpTarget->release();
+    mpTarget = fullscreen ? target : nullptr;
+    if (!fullscreen && target != nullptr) target->release();
     mFullscreen = fullscreen;
     mDesc.mWindowed = fullscreen ? 0 : 1;
     return kOk;

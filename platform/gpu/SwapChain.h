@@ -3,6 +3,7 @@
 // a stretched, y-flipped copy into the window's default framebuffer. Full
 // screen is emulated: it never changes the machine's display mode.
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 namespace nGpu {
 
 class Output;
+struct GammaControl;
 
 struct Rational {
     u32 mNumerator = 0;
@@ -55,7 +57,9 @@ public:
     Result getBuffer(u32 index, Texture2D** buffer);
     Result resizeBuffers(u32 count, u32 width, u32 height, u32 format, u32 flags);
     Result resizeTarget(const ModeDesc* mode);
-    Result setFullscreenState(bool fullscreen);
+    // Emulated: the window is not restyled and the display mode stays; in
+    // full screen the target output's gamma ramp applies to the window copy.
+    Result setFullscreenState(bool fullscreen, Output* target = nullptr);
     Result getFullscreenState(bool* fullscreen) const;
     Result getDesc(SwapChainDesc* desc) const;
     // The output the window lies on (headless: the one output).
@@ -71,13 +75,19 @@ private:
     SwapChain(Device& device, const SwapChainDesc& desc) : mDevice(device), mDesc(desc) {}
     ~SwapChain();
     Result makeBackBuffer();
-    void presentOnDevice(u64 frame);
+    void presentOnDevice(u64 frame, const GammaControl* ramp);
+    // The back buffer as the window receives it: through the ramp (device thread).
+    u32 gammaSource(const GammaControl& ramp);
 
     std::atomic<u32> mRefs{1};
     Device& mDevice;
     SwapChainDesc mDesc;
     Texture2D* mpBackBuffer = nullptr;
     bool mFullscreen = false;
+    Output* mpTarget = nullptr;
+    u32 mGammaTexture = 0;  // device thread only
+    u32 mGammaWidth = 0;
+    u32 mGammaHeight = 0;
     ModeDesc mTargetMode;
     std::mutex mPresentMutex;
     std::deque<u64> mPendingPresents;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/gpu/Context.h"
+#include "platform/gpu/Factory.h"
 #include "platform/gpu/SwapChain.h"
 #include "platform/win/SdlBackend.h"
 
@@ -156,6 +157,45 @@ TEST_F(GpuSwapChainTest, ResizeBuffersWaitsForEveryReference) {
     EXPECT_EQ(chain->getDesc(&now), kOk);
     EXPECT_EQ(now.mWindowed, 0u);
     chain->release();
+}
+
+TEST_F(GpuSwapChainTest, GammaAppliesOnlyInEmulatedFullScreen) {
+    SDL_Window* window = SDL_CreateWindow("kx-gamma", 0, 0, 8, 4, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SwapChainDesc desc;
+    desc.mBufferDesc.mWidth = 8;
+    desc.mBufferDesc.mHeight = 4;
+    desc.mpOutputWindow = window;
+    SwapChain* chain = nullptr;
+    ASSERT_EQ(SwapChain::create(*mpDevice, desc, &chain), kOk);
+    paint(*chain, 8, 4);
+    Output* output = nullptr;
+    ASSERT_EQ(chain->getContainingOutput(&output), kOk);
+    // A ramp that halves every channel: scale 1, offset 0, curve x / 2.
+    auto ramp = std::make_unique<GammaControl>();
+    ramp->mScale = {1, 1, 1};
+    for (u32 i = 0; i < kGammaPoints; ++i) {
+        const f32 half = f32(i) / f32(kGammaPoints - 1) / 2;
+        ramp->mGammaCurve[i] = {half, half, half};
+    }
+    ASSERT_EQ(output->setGammaControl(ramp.get()), kOk);
+
+    const u8 halfRed[4] = {128, 0, 0, 255};
+    const u8 halfBlue[4] = {0, 0, 128, 255};
+    const struct { bool fullscreen; const u8* top; const u8* below; } steps[] = {
+        {false, kRed, kBlue}, {true, halfRed, halfBlue}, {false, kRed, kBlue}};
+    for (const auto& step : steps) {
+        ASSERT_EQ(chain->setFullscreenState(step.fullscreen, output), kOk);
+        ASSERT_EQ(chain->present(0, 0), kOk);
+        const Image shown = chain->lastWindowImage();
+        ASSERT_EQ(shown.mHeight, 4u);
+        EXPECT_TRUE(rowIs(shown, 3, step.top)) << step.fullscreen;
+        EXPECT_TRUE(rowIs(shown, 0, step.below)) << step.fullscreen;
+        EXPECT_TRUE(rowIs(chain->lastPresented(), 0, kRed)) << "the back buffer itself is untouched";
+    }
+    output->release();
+    chain->release();
+    SDL_DestroyWindow(window);
 }
 
 TEST_F(GpuSwapChainTest, WritePngShowsBc1AsSampled) {

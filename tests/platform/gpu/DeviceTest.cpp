@@ -281,6 +281,70 @@ TEST_F(GpuDeviceTest, UpdatesAndCopiesMoveTheRightTexels) {
     texture->release();
 }
 
+TEST_F(GpuDeviceTest, SubresourcesOfArraysAndVolumesStayApart) {
+    // Subresource = level + slice x levels: fill each with its own index.
+    struct Case { Dimension dimension; u32 width, height, depth, slices, mips; };
+    const Case cases[] = {
+        {Dimension::Texture2D, 8, 4, 1, 3, 2},
+        {Dimension::Texture1D, 8, 1, 1, 2, 3},
+        {Dimension::Texture3D, 4, 4, 4, 1, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<u8>> data;
+        std::vector<SubresourceData> initial;
+        for (u32 sub = 0; sub < c.slices * c.mips; ++sub) {
+            const u32 mip = sub % c.mips;
+            const u32 w = mipSize(c.width, mip), h = mipSize(c.height, mip), d = mipSize(c.depth, mip);
+            data.emplace_back(size_t(w) * h * d * 4, u8(sub + 1));
+            initial.push_back({data.back().data(), w * 4, w * h * 4});
+        }
+        Resource* gpu = nullptr;
+        Resource* staging = nullptr;
+        for (u32 usage : {kUsageDefault, kUsageStaging}) {
+            const u32 bind = usage == kUsageStaging ? 0 : kBindShaderResource;
+            const u32 cpu = usage == kUsageStaging ? kCpuRead : 0;
+            Resource* made = nullptr;
+            if (c.dimension == Dimension::Texture2D) {
+                Texture2DDesc desc{c.width, c.height, c.mips, c.slices, kRgba8, {1, 0}, usage, bind, cpu, 0};
+                Texture2D* texture = nullptr;
+                EXPECT_EQ(mpDevice->createTexture2D(&desc, usage == kUsageDefault ? initial.data() : nullptr, &texture), kOk);
+                made = texture;
+            } else if (c.dimension == Dimension::Texture1D) {
+                Texture1DDesc desc{c.width, c.mips, c.slices, kRgba8, usage, bind, cpu, 0};
+                Texture1D* texture = nullptr;
+                EXPECT_EQ(mpDevice->createTexture1D(&desc, usage == kUsageDefault ? initial.data() : nullptr, &texture), kOk);
+                made = texture;
+            } else {
+                Texture3DDesc desc{c.width, c.height, c.depth, c.mips, kRgba8, usage, bind, cpu, 0};
+                Texture3D* texture = nullptr;
+                EXPECT_EQ(mpDevice->createTexture3D(&desc, usage == kUsageDefault ? initial.data() : nullptr, &texture), kOk);
+                made = texture;
+            }
+            ASSERT_NE(made, nullptr);
+            (usage == kUsageDefault ? gpu : staging) = made;
+        }
+        ASSERT_EQ(mpContext->copyResource(staging, gpu), kOk);
+        for (u32 sub = 0; sub < c.slices * c.mips; ++sub) {
+            const u32 mip = sub % c.mips;
+            MappedSubresource mapped;
+            ASSERT_EQ(mpContext->map(staging, sub, kMapRead, 0, &mapped), kOk);
+            const u8* bytes = static_cast<const u8*>(mapped.mpData);
+            const u32 w = mipSize(c.width, mip), h = mipSize(c.height, mip), d = mipSize(c.depth, mip);
+            for (u32 z = 0; z < d; ++z) {
+                for (u32 y = 0; y < h; ++y) {
+                    for (u32 x = 0; x < w * 4; ++x) {
+                        ASSERT_EQ(bytes[z * mapped.mDepthPitch + y * mapped.mRowPitch + x], sub + 1)
+                            << int(c.dimension) << " sub " << sub << " at " << x << "," << y << "," << z;
+                    }
+                }
+            }
+            mpContext->unmap(staging, sub);
+        }
+        staging->release();
+        gpu->release();
+    }
+}
+
 TEST_F(GpuDeviceTest, BuffersKeepDataAndStableHostStorage) {
     std::vector<u8> data(48);
     for (size_t i = 0; i < data.size(); ++i) data[i] = u8(i + 1);

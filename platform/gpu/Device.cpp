@@ -119,7 +119,7 @@ bool Device::startThread() {
         [this] {
             if (!mGl.create(mLog)) return false;
             glCreateFramebuffers(2, mScratchFramebuffers);
-            probeSamples();
+            probeFormats();
             return true;
         },
         [this] {
@@ -136,10 +136,18 @@ u32 Device::release() {
     return left;
 }
 
-void Device::probeSamples() {
+void Device::probeFormats() {
     for (u32 dxgi = 1; dxgi < 128; ++dxgi) {
         const FormatInfo* format = findFormat(dxgi);
-        if (format == nullptr || isCompressed(*format) || mSampleCounts.count(format->mInternal) != 0) continue;
+        if (format == nullptr) continue;
+        // Asked per format: GL_COMPRESSED_TEXTURE_FORMATS omits some that work.
+        GLint supported = GL_FALSE;
+        glGetInternalformativ(GL_TEXTURE_2D, format->mInternal, GL_INTERNALFORMAT_SUPPORTED, 1, &supported);
+        if (supported != GL_TRUE) {
+            mUnsupported.insert(dxgi);
+            mLog.addf("Format %u lacks driver support", dxgi);
+        }
+        if (isCompressed(*format) || mSampleCounts.count(format->mInternal) != 0) continue;
         GLint count = 0;
         glGetInternalformativ(GL_TEXTURE_2D_MULTISAMPLE, format->mInternal, GL_NUM_SAMPLE_COUNTS, 1, &count);
         std::vector<GLint> counts(size_t(std::max(count, 0)));
@@ -246,6 +254,8 @@ Result Device::validateTexture(Dimension dimension, u32 width, u32 height, u32 d
     if (arraySize > kMaxArraySize) return refuse(call, "too many array slices");
     const FormatInfo* info = findFormat(format);
     if (info == nullptr) return refuse(call, "unknown format");
+    // No CPU decode stands in yet for a format the driver lacks.
+    if (mUnsupported.count(format) != 0) return refuse(call, "format the driver lacks");
     const u32 chain = fullMipChain(width, height, depth);
     if (*mipLevels == 0) *mipLevels = chain;
     if (*mipLevels > chain) return refuse(call, "more levels than the full chain");

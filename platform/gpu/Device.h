@@ -4,6 +4,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/gpu/CallLog.h"
@@ -58,7 +59,8 @@ private:
     explicit Device(const Config& config);
     ~Device();
     bool startThread();
-    void probeSamples();
+    // Driver support and multisample counts of every format (device thread, at start).
+    void probeFormats();
     u32 nextId() { return ++mLastId; }
     Result refuse(const char* call, const char* why);
     bool injectOutOfMemory();
@@ -80,6 +82,7 @@ private:
     GlContext mGl;
     Queue mQueue;
     std::map<u32, std::vector<u32>> mSampleCounts;  // per GL internal format
+    std::set<u32> mUnsupported;                     // DXGI formats the driver lacks
     std::unique_ptr<Context> mpContext;
     u32 mScratchFramebuffers[2] = {0, 0};          // device thread only
 };

@@ -450,6 +450,8 @@ TEST(GpuDeviceCreationTest, InjectedFailures) {
     buffers[0]->release();
     buffers[2]->release();
     EXPECT_NE(device->renderer().find("llvmpipe"), std::string::npos) << device->renderer();
+    // llvmpipe has every format natively, BC7 included.
+    EXPECT_EQ(device->callLog().count("Format "), 0u);
     device->release();
 }
 

@@ -279,6 +279,11 @@ Result Device::validateTexture(Dimension dimension, u32 width, u32 height, u32 d
     return kOk;
 }
 
+Result Device::dropTexture(Resource* texture, const char* call) {
+    delete texture;  // never queued: nothing on the device thread knows it
+    return refuse(call, "initial data pitch");
+}
+
 void Device::setUpTexture(Resource& texture, const SubresourceData* initial) {
     if (texture.mUsage == kUsageDynamic || texture.mUsage == kUsageStaging) {
         layOutHost(texture, texture.mLayouts, texture.mHost);
@@ -374,10 +379,7 @@ Result Device::createTexture1D(const Texture1DDesc* desc, const SubresourceData*
     made->mpFormat = findFormat(copy.mFormat);
     made->mGlTarget = textureTarget(Dimension::Texture1D, copy.mArraySize, 1, 0);
     made->mArrayTarget = copy.mArraySize > 1;
-    if (!pitchesCover(*made, initial)) {
-        delete made;
-        return refuse("CreateTexture1D", "initial data pitch");
-    }
+    if (!pitchesCover(*made, initial)) return dropTexture(made, "CreateTexture1D");
     mLog.addf("CreateTexture1D #%u %ux%u format=%u", made->id(), copy.mWidth, copy.mArraySize, copy.mFormat);
     setUpTexture(*made, initial);
     *texture = made;
@@ -406,10 +408,7 @@ Result Device::createTexture2D(const Texture2DDesc* desc, const SubresourceData*
     made->mpFormat = findFormat(copy.mFormat);
     made->mGlTarget = textureTarget(Dimension::Texture2D, copy.mArraySize, made->mSamples, copy.mMiscFlags);
     made->mArrayTarget = made->mGlTarget != GL_TEXTURE_2D && made->mGlTarget != GL_TEXTURE_2D_MULTISAMPLE;
-    if (!pitchesCover(*made, initial)) {
-        delete made;
-        return refuse("CreateTexture2D", "initial data pitch");
-    }
+    if (!pitchesCover(*made, initial)) return dropTexture(made, "CreateTexture2D");
     mLog.addf("CreateTexture2D #%u %ux%u levels=%u format=%u usage=%u", made->id(), copy.mWidth, copy.mHeight,
               copy.mMipLevels, copy.mFormat, copy.mUsage);
     setUpTexture(*made, initial);
@@ -433,10 +432,7 @@ Result Device::createTexture3D(const Texture3DDesc* desc, const SubresourceData*
     made->mMips = copy.mMipLevels;
     made->mpFormat = findFormat(copy.mFormat);
     made->mGlTarget = GL_TEXTURE_3D;
-    if (!pitchesCover(*made, initial)) {
-        delete made;
-        return refuse("CreateTexture3D", "initial data pitch");
-    }
+    if (!pitchesCover(*made, initial)) return dropTexture(made, "CreateTexture3D");
     mLog.addf("CreateTexture3D #%u %ux%ux%u format=%u", made->id(), copy.mWidth, copy.mHeight, copy.mDepth,
               copy.mFormat);
     setUpTexture(*made, initial);

@@ -68,6 +68,8 @@ private:
                            u32 format, u32 samples, u32 quality, u32 usage, u32 bind, bool hasInitial);
     bool samplesListed(const FormatInfo& format, u32 samples) const;
     void setUpTexture(Resource& texture, const SubresourceData* initial);
+    // Refuses a texture whose initial data's pitches fall short.
+    Result dropTexture(Resource* texture, const char* call);
     void queueDestroy(Object& object);
     template <class T>
     Result makeView(ViewKind kind, Resource* resource, const ViewDesc* desc, T** view);

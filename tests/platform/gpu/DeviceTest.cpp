@@ -126,6 +126,18 @@ TEST_F(GpuDeviceTest, RefusesWhatDirect3DRefuses) {
     EXPECT_EQ(mpDevice->createTexture3D(&deep, nullptr, &volume), kInvalidArg);
     EXPECT_GE(mpDevice->callLog().count("CreateTexture2D E_INVALIDARG"), 13u);
 
+    // Initial data whose pitch is below a row, or that is missing, is never read.
+    const std::vector<u8> rows(16 * 16 * 4);
+    const SubresourceData shortPitch[] = {{rows.data(), 60, 0}, {nullptr, 64, 0}};
+    for (const SubresourceData& initial : shortPitch) {
+        Texture2DDesc desc;
+        desc.mWidth = desc.mHeight = 16;
+        desc.mFormat = kRgba8;
+        Texture2D* texture = nullptr;
+        EXPECT_EQ(mpDevice->createTexture2D(&desc, &initial, &texture), kInvalidArg) << initial.mSysMemPitch;
+        EXPECT_EQ(texture, nullptr);
+    }
+
     // The full chains that are accepted: 10 levels at 640x360, 0 asks for it, and 4 samples.
     Texture2D* chain = texture2D(640, 360, kRgba8, kUsageDefault, 0, nullptr, 10);
     ASSERT_NE(chain, nullptr);

@@ -4,6 +4,8 @@
 #include <png.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <string>
 
 #include "platform/gpu/Context.h"
@@ -17,9 +19,14 @@ namespace {
 constexpr u8 kRed[4] = {255, 0, 0, 255};
 constexpr u8 kBlue[4] = {0, 0, 255, 255};
 
+// A folder of this test's own (shards and the desktop run share KX_TEST_TMP).
 std::string scratchPath(const char* name) {
     const char* dir = std::getenv("KX_TEST_TMP");
-    return std::string(dir != nullptr ? dir : "/tmp") + "/" + name;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string folder = std::string(dir != nullptr ? dir : "/tmp") + "/gpu-" + test->name() + "-" +
+                               std::to_string(getpid());
+    std::filesystem::create_directories(folder);
+    return folder + "/" + name;
 }
 
 Image readPng(const std::string& path) {

@@ -14,6 +14,13 @@ union SDL_Event;
 
 namespace nWin {
 
+// SDL's GL attributes decide a window's visual, so they are set before any
+// window is made: 4.5 core, RGBA8, no depth or stencil, not sRGB-capable.
+void setGlAttributes();
+// Starts SDL's video on the offscreen driver, for a GPU device made without
+// any window system; false when it cannot start.
+bool startOffscreenVideo();
+
 class SdlBackend final : public Backend {
 public:
     // Null when SDL's video cannot start with either driver.

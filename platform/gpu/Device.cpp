@@ -1,0 +1,526 @@
+#include "platform/gpu/Device.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gpu/Context.h"
+#include "platform/gpu/Transfer.h"
+#include "platform/os/LastError.h"
+
+namespace nGpu {
+
+namespace {
+
+constexpr u32 kMaxSize1D2D = 16384;
+constexpr u32 kMaxSize3D = 2048;
+constexpr u32 kMaxArraySize = 2048;
+constexpr u32 kMaxConstantBuffer = 65536;
+
+// Initial data of every subresource, tightly packed, copied at the call.
+std::vector<std::vector<u8>> packInitial(const Resource& resource, const SubresourceData* initial) {
+    std::vector<std::vector<u8>> packed;
+    if (initial == nullptr) return packed;
+    for (u32 sub = 0; sub < resource.subresourceCount(); ++sub) {
+        const Region region = wholeSubresource(resource, sub);
+        std::vector<u8> bytes(tightSize(resource, region));
+        if (resource.dimension() == Dimension::Buffer) {
+            std::memcpy(bytes.data(), initial[sub].mpSysMem, bytes.size());
+        } else {
+            const FormatInfo& format = *resource.format();
+            const size_t row = rowBytes(format, region.mWidth);
+            const u32 rows = rowCount(format, region.mHeight);
+            copyRows(bytes.data(), row, row * rows, static_cast<const u8*>(initial[sub].mpSysMem),
+                     initial[sub].mSysMemPitch, initial[sub].mSysMemSlicePitch, row, rows, region.mDepth);
+        }
+        packed.push_back(std::move(bytes));
+    }
+    return packed;
+}
+
+// The pitches of initial data must cover a row and a slice (the engine's
+// pitch rules), so that no read runs past the caller's rows.
+bool pitchesCover(const Resource& resource, const SubresourceData* initial) {
+    if (initial == nullptr || resource.dimension() == Dimension::Buffer) return true;
+    const FormatInfo& format = *resource.format();
+    for (u32 sub = 0; sub < resource.subresourceCount(); ++sub) {
+        const Region region = wholeSubresource(resource, sub);
+        const u32 row = rowBytes(format, region.mWidth);
+        if (initial[sub].mpSysMem == nullptr || initial[sub].mSysMemPitch < row) return false;
+        if (region.mDepth > 1 &&
+            initial[sub].mSysMemSlicePitch < u64(initial[sub].mSysMemPitch) * rowCount(format, region.mHeight)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void layOutHost(Resource& resource, std::vector<HostLayout>& layouts, std::vector<u8>& host) {
+    size_t offset = 0;
+    for (u32 sub = 0; sub < resource.subresourceCount(); ++sub) {
+        const Region region = wholeSubresource(resource, sub);
+        HostLayout layout;
+        layout.mOffset = offset;
+        if (resource.dimension() == Dimension::Buffer) {
+            layout.mRowPitch = region.mWidth;
+            layout.mDepthPitch = region.mWidth;
+            offset += region.mWidth;
+        } else {
+            const FormatInfo& format = *resource.format();
+            layout.mRowPitch = rowPitch(format, region.mWidth);
+            layout.mDepthPitch = layout.mRowPitch * rowCount(format, region.mHeight);
+            offset += size_t(layout.mDepthPitch) * region.mDepth;
+        }
+        layouts.push_back(layout);
+    }
+    host.assign(offset, 0);
+}
+
+}  // namespace
+
+bool isDriverAvailable(const Config& config) { return !config.mDriverMissing; }
+
+u32 Object::release() {
+    const u32 left = --mRefs;
+    if (left == 0) mDevice.queueDestroy(*this);
+    return left;
+}
+
+Device::Device(const Config& config) : mConfig(config) { mQueue.setSynchronous(config.mSynchronous); }
+
+Device::~Device() {
+    mQueue.stop();
+}
+
+Result Device::create(const Config& config, Device** device, u32* featureLevel) {
+    if (device != nullptr) *device = nullptr;
+    Result failure = kOk;
+    if (!isDriverAvailable(config)) failure = kUnsupported;
+    else if (failed(config.mCreateFailure)) failure = config.mCreateFailure;
+    else if (config.mFeatureLevel < kFeatureLevel11_0) failure = kUnsupported;
+    if (featureLevel != nullptr) *featureLevel = config.mFeatureLevel;
+    if (failure == kOk) {
+        Device* made = new Device(config);
+        if (made->startThread()) {
+            made->mLog.addf("D3D11CreateDevice #0 featureLevel=0x%x", config.mFeatureLevel);
+            *device = made;
+            return kOk;
+        }
+        delete made;
+        failure = kUnsupported;
+    }
+    nOs::setLastError(config.mCreateLastError != 0 ? config.mCreateLastError : u32(failure));
+    return failure;
+}
+
+bool Device::startThread() {
+    const bool started = mQueue.start(
+        [this] {
+            if (!mGl.create(mLog)) return false;
+            glCreateFramebuffers(2, mScratchFramebuffers);
+            probeFormats();
+            return true;
+        },
+        [this] {
+            glDeleteFramebuffers(2, mScratchFramebuffers);
+            mGl.destroy();
+        });
+    if (started) mpContext.reset(new Context(*this));
+    return started;
+}
+
+u32 Device::release() {
+    const u32 left = --mRefs;
+    if (left == 0) delete this;
+    return left;
+}
+
+void Device::probeFormats() {
+    for (u32 dxgi = 1; dxgi < 128; ++dxgi) {
+        const FormatInfo* format = findFormat(dxgi);
+        if (format == nullptr) continue;
+        // Asked per format: GL_COMPRESSED_TEXTURE_FORMATS omits some that work.
+        GLint supported = GL_FALSE;
+        glGetInternalformativ(GL_TEXTURE_2D, format->mInternal, GL_INTERNALFORMAT_SUPPORTED, 1, &supported);
+        if (supported != GL_TRUE) {
+            mUnsupported.insert(dxgi);
+            mLog.addf("Format %u lacks driver support", dxgi);
+        }
+        if (isCompressed(*format) || mSampleCounts.count(format->mInternal) != 0) continue;
+        GLint count = 0;
+        glGetInternalformativ(GL_TEXTURE_2D_MULTISAMPLE, format->mInternal, GL_NUM_SAMPLE_COUNTS, 1, &count);
+        std::vector<GLint> counts(size_t(std::max(count, 0)));
+        if (count > 0) {
+            glGetInternalformativ(GL_TEXTURE_2D_MULTISAMPLE, format->mInternal, GL_SAMPLES, count, counts.data());
+        }
+        mSampleCounts[format->mInternal] = std::vector<u32>(counts.begin(), counts.end());
+    }
+}
+
+bool Device::samplesListed(const FormatInfo& format, u32 samples) const {
+    if (samples == 1) return true;
+    const auto found = mSampleCounts.find(format.mInternal);
+    if (found == mSampleCounts.end()) return false;
+    return std::find(found->second.begin(), found->second.end(), samples) != found->second.end();
+}
+
+Result Device::refuse(const char* call, const char* why) {
+    mLog.addf("%s E_INVALIDARG %s", call, why);
+    return kInvalidArg;
+}
+
+bool Device::injectOutOfMemory() {
+    const u32 creation = ++mCreations;
+    return mConfig.mOutOfMemoryAt != 0 && creation == mConfig.mOutOfMemoryAt;
+}
+
+u64 Device::use(Resource& resource, Queue::Command command) {
+    const u64 sequence = mQueue.push(std::move(command));
+    resource.mLastUse = sequence;
+    return sequence;
+}
+
+void Device::queueDestroy(Object& object) {
+    Object* doomed = &object;
+    mQueue.push([doomed] { doomed->destroyOnDevice(); });
+}
+
+void Resource::setFlags(u32 usage, u32 bind, u32 cpuAccess, u32 misc) {
+    mUsage = usage;
+    mBindFlags = bind;
+    mCpuAccess = cpuAccess;
+    mMiscFlags = misc;
+}
+
+void Resource::destroyOnDevice() {
+    if (mGlName != 0) {
+        if (mDimension == Dimension::Buffer) glDeleteBuffers(1, &mGlName);
+        else glDeleteTextures(1, &mGlName);
+    }
+    delete this;
+}
+
+Result Device::createBuffer(const BufferDesc* desc, const SubresourceData* initial, Buffer** buffer) {
+    if (buffer != nullptr) *buffer = nullptr;
+    if (desc == nullptr || buffer == nullptr) return refuse("CreateBuffer", "null argument");
+    if (desc->mByteWidth == 0) return refuse("CreateBuffer", "size 0");
+    if ((desc->mBindFlags & kBindConstantBuffer) != 0 &&
+        (desc->mByteWidth % 16 != 0 || desc->mByteWidth > kMaxConstantBuffer)) {
+        return refuse("CreateBuffer", "constant buffer size");
+    }
+    if (desc->mUsage > kUsageStaging) return refuse("CreateBuffer", "usage");
+    if (desc->mUsage == kUsageStaging && desc->mBindFlags != 0) return refuse("CreateBuffer", "staging with bind flags");
+    if (desc->mUsage == kUsageImmutable && (initial == nullptr || initial->mpSysMem == nullptr)) {
+        return refuse("CreateBuffer", "immutable without data");
+    }
+    if (initial != nullptr && initial->mpSysMem == nullptr) return refuse("CreateBuffer", "null initial data");
+    if (injectOutOfMemory()) {
+        mLog.add("CreateBuffer E_OUTOFMEMORY injected");
+        return kOutOfMemory;
+    }
+    Buffer* made = new Buffer(*this, nextId());
+    made->mDesc = *desc;
+    made->setFlags(desc->mUsage, desc->mBindFlags, desc->mCpuAccessFlags, desc->mMiscFlags);
+    made->mWidth = desc->mByteWidth;
+    if (desc->mUsage == kUsageDynamic || desc->mUsage == kUsageStaging) layOutHost(*made, made->mLayouts, made->mHost);
+    mLog.addf("CreateBuffer #%u size=%u usage=%u bind=0x%x", made->id(), desc->mByteWidth, desc->mUsage,
+              desc->mBindFlags);
+    if (desc->mUsage != kUsageStaging) {
+        auto packed = packInitial(*made, initial);
+        use(*made, [made, packed = std::move(packed)] {
+            glCreateBuffers(1, &made->mGlName);
+            std::vector<u8> zeros;
+            const void* data = nullptr;
+            if (!packed.empty()) data = packed[0].data();
+            else data = (zeros.assign(made->mWidth, 0), zeros.data());
+            glNamedBufferStorage(made->mGlName, made->mWidth, data, GL_DYNAMIC_STORAGE_BIT);
+        });
+    } else if (initial != nullptr) {
+        std::memcpy(made->mHost.data(), initial->mpSysMem, desc->mByteWidth);
+    }
+    *buffer = made;
+    return kOk;
+}
+
+Result Device::validateTexture(Dimension dimension, u32 width, u32 height, u32 depth, u32 arraySize, u32* mipLevels,
+                               u32 format, u32 samples, u32 quality, u32 usage, u32 bind, bool hasInitial) {
+    const char* call = dimension == Dimension::Texture1D   ? "CreateTexture1D"
+                       : dimension == Dimension::Texture2D ? "CreateTexture2D"
+                                                           : "CreateTexture3D";
+    if (width == 0 || height == 0 || depth == 0 || arraySize == 0) return refuse(call, "size 0");
+    const u32 limit = dimension == Dimension::Texture3D ? kMaxSize3D : kMaxSize1D2D;
+    if (width > limit || height > limit || depth > limit) return refuse(call, "size above the limit");
+    if (arraySize > kMaxArraySize) return refuse(call, "too many array slices");
+    const FormatInfo* info = findFormat(format);
+    if (info == nullptr) return refuse(call, "unknown format");
+    // No CPU decode stands in yet for a format the driver lacks.
+    if (mUnsupported.count(format) != 0) return refuse(call, "format the driver lacks");
+    const u32 chain = fullMipChain(width, height, depth);
+    if (*mipLevels == 0) *mipLevels = chain;
+    if (*mipLevels > chain) return refuse(call, "more levels than the full chain");
+    if (isCompressed(*info) && (width % 4 != 0 || height % 4 != 0)) return refuse(call, "BC size not a multiple of 4");
+    if (samples == 0 || !samplesListed(*info, samples)) return refuse(call, "sample count not listed");
+    u32 levels = 0;
+    checkMultisampleQualityLevels(format, samples, &levels);
+    if (quality >= levels) return refuse(call, "quality at or above the levels");
+    if (samples > 1 && (*mipLevels > 1 || hasInitial)) return refuse(call, "multisampled with levels or data");
+    if (usage > kUsageStaging) return refuse(call, "usage");
+    if (usage == kUsageStaging && bind != 0) return refuse(call, "staging with bind flags");
+    if (usage == kUsageImmutable && !hasInitial) return refuse(call, "immutable without data");
+    if ((bind & kBindDepthStencil) != 0 && info->mKind != FormatKind::Depth) return refuse(call, "depth on colour");
+    if ((bind & kBindRenderTarget) != 0 && (isCompressed(*info) || info->mKind == FormatKind::Depth || format == 65)) {
+        return refuse(call, "render target on this format");
+    }
+    if (injectOutOfMemory()) {
+        mLog.addf("%s E_OUTOFMEMORY injected", call);
+        return kOutOfMemory;
+    }
+    return kOk;
+}
+
+Result Device::dropTexture(Resource* texture, const char* call) {
+    delete texture;  // never queued: nothing on the device thread knows it
+    return refuse(call, "initial data pitch");
+}
+
+void Device::setUpTexture(Resource& texture, const SubresourceData* initial) {
+    if (texture.mUsage == kUsageDynamic || texture.mUsage == kUsageStaging) {
+        layOutHost(texture, texture.mLayouts, texture.mHost);
+    }
+    auto packed = packInitial(texture, initial);
+    if (texture.mUsage == kUsageStaging) {
+        for (u32 sub = 0; sub < packed.size(); ++sub) {
+            hostWrite(texture, sub, wholeSubresource(texture, sub), packed[sub].data());
+        }
+        return;
+    }
+    Resource* made = &texture;
+    use(texture, [made, packed = std::move(packed)] {
+        const FormatInfo& format = *made->mpFormat;
+        glCreateTextures(made->mGlTarget, 1, &made->mGlName);
+        const GLuint name = made->mGlName;
+        switch (made->mGlTarget) {
+        case GL_TEXTURE_1D:
+            glTextureStorage1D(name, made->mMips, format.mInternal, made->mWidth);
+            break;
+        case GL_TEXTURE_1D_ARRAY:
+            glTextureStorage2D(name, made->mMips, format.mInternal, made->mWidth, made->mArray);
+            break;
+        case GL_TEXTURE_2D:
+        case GL_TEXTURE_CUBE_MAP:
+            glTextureStorage2D(name, made->mMips, format.mInternal, made->mWidth, made->mHeight);
+            break;
+        case GL_TEXTURE_2D_MULTISAMPLE:
+            glTextureStorage2DMultisample(name, made->mSamples, format.mInternal, made->mWidth, made->mHeight, GL_TRUE);
+            break;
+        case GL_TEXTURE_2D_MULTISAMPLE_ARRAY:
+            glTextureStorage3DMultisample(name, made->mSamples, format.mInternal, made->mWidth, made->mHeight,
+                                          made->mArray, GL_TRUE);
+            break;
+        case GL_TEXTURE_3D:
+            glTextureStorage3D(name, made->mMips, format.mInternal, made->mWidth, made->mHeight, made->mDepth);
+            break;
+        default:
+            glTextureStorage3D(name, made->mMips, format.mInternal, made->mWidth, made->mHeight, made->mArray);
+            break;
+        }
+        if (format.mSwizzle[0] != 0) glTextureParameteriv(name, GL_TEXTURE_SWIZZLE_RGBA, format.mSwizzle);
+        if (format.mKind == FormatKind::Integer || format.mKind == FormatKind::Depth || made->mMips == 1) {
+            glTextureParameteri(name, GL_TEXTURE_MIN_FILTER, format.mKind == FormatKind::Colour ||
+                                                                     format.mKind == FormatKind::Compressed
+                                                                 ? GL_LINEAR
+                                                                 : GL_NEAREST);
+        }
+        if (made->mSamples > 1) return;  // multisampled storage starts cleared by the driver
+        for (u32 sub = 0; sub < made->subresourceCount(); ++sub) {
+            const Region region = wholeSubresource(*made, sub);
+            if (!packed.empty()) {
+                uploadRegion(*made, sub, region, packed[sub].data());
+            } else {
+                const std::vector<u8> zeros(tightSize(*made, region), 0);
+                uploadRegion(*made, sub, region, zeros.data());
+            }
+        }
+    });
+}
+
+namespace {
+
+u32 textureTarget(Dimension dimension, u32 arraySize, u32 samples, u32 misc) {
+    switch (dimension) {
+    case Dimension::Texture1D:
+        return arraySize > 1 ? GL_TEXTURE_1D_ARRAY : GL_TEXTURE_1D;
+    case Dimension::Texture3D:
+        return GL_TEXTURE_3D;
+    default:
+        break;
+    }
+    if (samples > 1) return arraySize > 1 ? GL_TEXTURE_2D_MULTISAMPLE_ARRAY : GL_TEXTURE_2D_MULTISAMPLE;
+    if ((misc & kMiscTextureCube) != 0) return arraySize == 6 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_CUBE_MAP_ARRAY;
+    return arraySize > 1 ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D;
+}
+
+}  // namespace
+
+Result Device::createTexture1D(const Texture1DDesc* desc, const SubresourceData* initial, Texture1D** texture) {
+    if (texture != nullptr) *texture = nullptr;
+    if (desc == nullptr || texture == nullptr) return refuse("CreateTexture1D", "null argument");
+    Texture1DDesc copy = *desc;
+    Result result = validateTexture(Dimension::Texture1D, copy.mWidth, 1, 1, copy.mArraySize, &copy.mMipLevels,
+                                    copy.mFormat, 1, 0, copy.mUsage, copy.mBindFlags, initial != nullptr);
+    if (failed(result)) return result;
+    Texture1D* made = new Texture1D(*this, nextId());
+    made->mDesc = copy;
+    made->setFlags(copy.mUsage, copy.mBindFlags, copy.mCpuAccessFlags, copy.mMiscFlags);
+    made->mWidth = copy.mWidth;
+    made->mMips = copy.mMipLevels;
+    made->mArray = copy.mArraySize;
+    made->mpFormat = findFormat(copy.mFormat);
+    made->mGlTarget = textureTarget(Dimension::Texture1D, copy.mArraySize, 1, 0);
+    made->mArrayTarget = copy.mArraySize > 1;
+    if (!pitchesCover(*made, initial)) return dropTexture(made, "CreateTexture1D");
+    mLog.addf("CreateTexture1D #%u %ux%u format=%u", made->id(), copy.mWidth, copy.mArraySize, copy.mFormat);
+    setUpTexture(*made, initial);
+    *texture = made;
+    return kOk;
+}
+
+Result Device::createTexture2D(const Texture2DDesc* desc, const SubresourceData* initial, Texture2D** texture) {
+    if (texture != nullptr) *texture = nullptr;
+    if (desc == nullptr || texture == nullptr) return refuse("CreateTexture2D", "null argument");
+    Texture2DDesc copy = *desc;
+    Result result = validateTexture(Dimension::Texture2D, copy.mWidth, copy.mHeight, 1, copy.mArraySize,
+                                    &copy.mMipLevels, copy.mFormat, copy.mSampleDesc.mCount, copy.mSampleDesc.mQuality,
+                                    copy.mUsage, copy.mBindFlags, initial != nullptr);
+    if (failed(result)) return result;
+    if ((copy.mMiscFlags & kMiscTextureCube) != 0 && (copy.mArraySize % 6 != 0 || copy.mWidth != copy.mHeight)) {
+        return refuse("CreateTexture2D", "cube shape");
+    }
+    Texture2D* made = new Texture2D(*this, nextId());
+    made->mDesc = copy;
+    made->setFlags(copy.mUsage, copy.mBindFlags, copy.mCpuAccessFlags, copy.mMiscFlags);
+    made->mWidth = copy.mWidth;
+    made->mHeight = copy.mHeight;
+    made->mMips = copy.mMipLevels;
+    made->mArray = copy.mArraySize;
+    made->mSamples = copy.mSampleDesc.mCount;
+    made->mpFormat = findFormat(copy.mFormat);
+    made->mGlTarget = textureTarget(Dimension::Texture2D, copy.mArraySize, made->mSamples, copy.mMiscFlags);
+    made->mArrayTarget = made->mGlTarget != GL_TEXTURE_2D && made->mGlTarget != GL_TEXTURE_2D_MULTISAMPLE;
+    if (!pitchesCover(*made, initial)) return dropTexture(made, "CreateTexture2D");
+    mLog.addf("CreateTexture2D #%u %ux%u levels=%u format=%u usage=%u", made->id(), copy.mWidth, copy.mHeight,
+              copy.mMipLevels, copy.mFormat, copy.mUsage);
+    setUpTexture(*made, initial);
+    *texture = made;
+    return kOk;
+}
+
+Result Device::createTexture3D(const Texture3DDesc* desc, const SubresourceData* initial, Texture3D** texture) {
+    if (texture != nullptr) *texture = nullptr;
+    if (desc == nullptr || texture == nullptr) return refuse("CreateTexture3D", "null argument");
+    Texture3DDesc copy = *desc;
+    Result result = validateTexture(Dimension::Texture3D, copy.mWidth, copy.mHeight, copy.mDepth, 1, &copy.mMipLevels,
+                                    copy.mFormat, 1, 0, copy.mUsage, copy.mBindFlags, initial != nullptr);
+    if (failed(result)) return result;
+    Texture3D* made = new Texture3D(*this, nextId());
+    made->mDesc = copy;
+    made->setFlags(copy.mUsage, copy.mBindFlags, copy.mCpuAccessFlags, copy.mMiscFlags);
+    made->mWidth = copy.mWidth;
+    made->mHeight = copy.mHeight;
+    made->mDepth = copy.mDepth;
+    made->mMips = copy.mMipLevels;
+    made->mpFormat = findFormat(copy.mFormat);
+    made->mGlTarget = GL_TEXTURE_3D;
+    if (!pitchesCover(*made, initial)) return dropTexture(made, "CreateTexture3D");
+    mLog.addf("CreateTexture3D #%u %ux%ux%u format=%u", made->id(), copy.mWidth, copy.mHeight, copy.mDepth,
+              copy.mFormat);
+    setUpTexture(*made, initial);
+    *texture = made;
+    return kOk;
+}
+
+Result Device::checkMultisampleQualityLevels(u32 format, u32 sampleCount, u32* levels) {
+    if (levels == nullptr) return kInvalidArg;
+    *levels = 0;
+    const FormatInfo* info = findFormat(format);
+    if (info == nullptr || sampleCount == 0) return kOk;
+    if (samplesListed(*info, sampleCount)) *levels = sampleCount > 1 ? std::max(mConfig.mQualityLevels, 1u) : 1;
+    return kOk;
+}
+
+void Device::getImmediateContext(Context** context) {
+    addRef();
+    *context = mpContext.get();
+}
+
+View::View(Device& device, u32 id, ViewKind kind, Resource& resource, const ViewDesc& desc, const FormatInfo* format)
+    : Object(device, id), mKind(kind), mpResource(&resource), mDesc(desc), mpFormat(format) {
+    resource.addRef();
+    ++resource.mViews;
+}
+
+void View::destroyOnDevice() {
+    if (mGlView != 0) glDeleteTextures(1, &mGlView);
+    --mpResource->mViews;
+    // The resource's own release queues its deletion behind this command.
+    mpResource->release();
+    delete this;
+}
+
+template <class T>
+Result Device::makeView(ViewKind kind, Resource* resource, const ViewDesc* desc, T** view) {
+    static const char* const kCalls[] = {"CreateShaderResourceView", "CreateRenderTargetView",
+                                         "CreateDepthStencilView", "CreateUnorderedAccessView"};
+    static const u32 kBinds[] = {kBindShaderResource, kBindRenderTarget, kBindDepthStencil, kBindUnorderedAccess};
+    const char* call = kCalls[u32(kind)];
+    *view = nullptr;
+    if (resource == nullptr) return refuse(call, "null resource");
+    if ((resource->mBindFlags & kBinds[u32(kind)]) == 0) return refuse(call, "resource lacks the bind flag");
+    ViewDesc range = desc != nullptr ? *desc : ViewDesc{};
+    const FormatInfo* format = range.mFormat != 0 ? findFormat(range.mFormat) : resource->mpFormat;
+    if (resource->dimension() != Dimension::Buffer) {
+        if (format == nullptr) return refuse(call, "unknown format");
+        const FormatInfo& own = *resource->mpFormat;
+        if (format != &own && (own.mFamily == 0 || format->mFamily != own.mFamily)) {
+            return refuse(call, "format outside the resource's family");
+        }
+        if (range.mMostDetailedMip >= resource->mMips || range.mFirstArraySlice >= resource->mArray) {
+            return refuse(call, "range outside the resource");
+        }
+        range.mMipLevels = std::min(range.mMipLevels, resource->mMips - range.mMostDetailedMip);
+        range.mArraySize = std::min(range.mArraySize, resource->mArray - range.mFirstArraySlice);
+    }
+    const u32 id = nextId();
+    T* made = new T(*this, id, kind, *resource, range, format);
+    mLog.addf("%s #%u of #%u mip=%u slice=%u", call, id, resource->id(), range.mMostDetailedMip,
+              range.mFirstArraySlice);
+    if (format != nullptr && format != resource->mpFormat && resource->mSamples == 1) {
+        use(*resource, [made, resource] {
+            glGenTextures(1, &made->mGlView);
+            glTextureView(made->mGlView, resource->mGlTarget, resource->mGlName, made->mpFormat->mInternal,
+                          made->mDesc.mMostDetailedMip, made->mDesc.mMipLevels, made->mDesc.mFirstArraySlice,
+                          made->mDesc.mArraySize);
+        });
+    }
+    *view = made;
+    return kOk;
+}
+
+Result Device::createShaderResourceView(Resource* resource, const ViewDesc* desc, ShaderResourceView** view) {
+    return makeView(ViewKind::ShaderResource, resource, desc, view);
+}
+
+Result Device::createRenderTargetView(Resource* resource, const ViewDesc* desc, RenderTargetView** view) {
+    return makeView(ViewKind::RenderTarget, resource, desc, view);
+}
+
+Result Device::createDepthStencilView(Resource* resource, const ViewDesc* desc, DepthStencilView** view) {
+    return makeView(ViewKind::DepthStencil, resource, desc, view);
+}
+
+Result Device::createUnorderedAccessView(Resource* resource, const ViewDesc* desc, UnorderedAccessView** view) {
+    return makeView(ViewKind::UnorderedAccess, resource, desc, view);
+}
+
+}  // namespace nGpu

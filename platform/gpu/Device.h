@@ -1,0 +1,92 @@
+#pragma once
+// The device: validates descriptions on the calling thread and answers at
+// once; the GL objects are made when the device thread reaches them.
+#include <atomic>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "platform/gpu/CallLog.h"
+#include "platform/gpu/Config.h"
+#include "platform/gpu/GlContext.h"
+#include "platform/gpu/Queue.h"
+#include "platform/gpu/Resource.h"
+
+namespace nGpu {
+
+class Context;
+class Device;
+Result writePng(Device& device, Texture2D* texture, u32 subresource, const std::string& path);
+
+// False when the injected configuration says the driver is missing; stands
+// in for loading the driver library by name.
+bool isDriverAvailable(const Config& config);
+
+class Device {
+public:
+    // Makes a device with its own device thread and context. Failures
+    // answer their code and set the last error (the injected value, or the
+    // code itself).
+    static Result create(const Config& config, Device** device, u32* featureLevel);
+
+    u32 addRef() { return ++mRefs; }
+    u32 release();
+
+    Result createBuffer(const BufferDesc* desc, const SubresourceData* initial, Buffer** buffer);
+    Result createTexture1D(const Texture1DDesc* desc, const SubresourceData* initial, Texture1D** texture);
+    Result createTexture2D(const Texture2DDesc* desc, const SubresourceData* initial, Texture2D** texture);
+    Result createTexture3D(const Texture3DDesc* desc, const SubresourceData* initial, Texture3D** texture);
+    Result createShaderResourceView(Resource* resource, const ViewDesc* desc, ShaderResourceView** view);
+    Result createRenderTargetView(Resource* resource, const ViewDesc* desc, RenderTargetView** view);
+    Result createDepthStencilView(Resource* resource, const ViewDesc* desc, DepthStencilView** view);
+    Result createUnorderedAccessView(Resource* resource, const ViewDesc* desc, UnorderedAccessView** view);
+    Result checkMultisampleQualityLevels(u32 format, u32 sampleCount, u32* levels);
+    void getImmediateContext(Context** context);
+
+    CallLog& callLog() { return mLog; }
+    const Config& config() const { return mConfig; }
+    const std::string& renderer() const { return mGl.renderer(); }
+
+private:
+    friend class Object;
+    friend class Context;
+    friend class View;
+    friend class Resource;
+    friend class SwapChain;
+    friend Result writePng(Device& device, Texture2D* texture, u32 subresource, const std::string& path);
+
+    explicit Device(const Config& config);
+    ~Device();
+    bool startThread();
+    // Driver support and multisample counts of every format (device thread, at start).
+    void probeFormats();
+    u32 nextId() { return ++mLastId; }
+    Result refuse(const char* call, const char* why);
+    bool injectOutOfMemory();
+    Result validateTexture(Dimension dimension, u32 width, u32 height, u32 depth, u32 arraySize, u32* mipLevels,
+                           u32 format, u32 samples, u32 quality, u32 usage, u32 bind, bool hasInitial);
+    bool samplesListed(const FormatInfo& format, u32 samples) const;
+    void setUpTexture(Resource& texture, const SubresourceData* initial);
+    // Refuses a texture whose initial data's pitches fall short.
+    Result dropTexture(Resource* texture, const char* call);
+    void queueDestroy(Object& object);
+    template <class T>
+    Result makeView(ViewKind kind, Resource* resource, const ViewDesc* desc, T** view);
+    // Marks the resource as used by the command queued next; answers its sequence.
+    u64 use(Resource& resource, Queue::Command command);
+
+    std::atomic<u32> mRefs{1};
+    std::atomic<u32> mLastId{0};
+    std::atomic<u32> mCreations{0};
+    Config mConfig;
+    CallLog mLog;
+    GlContext mGl;
+    Queue mQueue;
+    std::map<u32, std::vector<u32>> mSampleCounts;  // per GL internal format
+    std::set<u32> mUnsupported;                     // DXGI formats the driver lacks
+    std::unique_ptr<Context> mpContext;
+    u32 mScratchFramebuffers[2] = {0, 0};          // device thread only
+};
+
+}  // namespace nGpu

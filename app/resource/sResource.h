@@ -239,6 +239,7 @@ private:
     void decompressThread(u32 index);
     StreamEntry* takeStreamEntry(u32 index);
     void unpackEntry(StreamEntry& entry);
+    void failUnfinishedEntries();
 
     static sResource* mpInstance;
 

@@ -293,18 +293,27 @@ bool sResource::streamArchive(cResource* archive) {
     if (mQuit.load()) result = false;
     for (u32 i = 0; i < mEntryCount; ++i) {
         StreamEntry& entry = mpEntries[i];
-        if ((entry.mFlags & StreamEntry::FLAG_UNPACKED) == 0 || entry.mpResource == nullptr) continue;
         cResource* resource = entry.mpResource;
-        if (resource->isDead()) continue;
-        if (result && resource->postLoad()) {
+        if (resource == nullptr || (entry.mFlags & StreamEntry::FLAG_UNPACKED) == 0) continue;
+        if (result && !resource->isDead() && resource->postLoad()) {
             resource->setState(cResource::STATE_LOADED);
-        } else {
-            // An entry left unfinished would keep its holders waiting.
+        } else if (result) {
             resource->setState(cResource::STATE_FAILED);
             result = false;
         }
     }
+    if (!result) failUnfinishedEntries();
     return result;
+}
+
+// Entries this stream made that will not load now would keep their holders
+// waiting: they end failed.
+void sResource::failUnfinishedEntries() {
+    for (u32 i = 0; i < mEntryCount; ++i) {
+        const StreamEntry& entry = mpEntries[i];
+        if (entry.mpResource == nullptr || (entry.mFlags & StreamEntry::FLAG_SHARED) != 0) continue;
+        if (!entry.mpResource->isLoaded()) entry.mpResource->setState(cResource::STATE_FAILED);
+    }
 }
 
 // ---- The decompression threads ----
@@ -335,7 +344,9 @@ sResource::StreamEntry* sResource::takeStreamEntry(u32 index) {
         StreamEntry& entry = mpEntries[mNextEntry];
         const bool skipped = (entry.mFlags & StreamEntry::FLAG_SHARED) != 0 || entry.mpResource == nullptr ||
                              entry.mpResource->isLoaded();
-        if (skipped || entry.mOffset < mReadPos) {
+        // Data that lies past the archive's end never arrives: its read fails.
+        const bool unreachable = static_cast<u64>(entry.mOffset) + entry.mPackedSize > mStreamSize;
+        if (skipped || unreachable || entry.mOffset < mReadPos) {
             ++mNextEntry;
             entry.mFlags |= index << StreamEntry::THREAD_SHIFT;
             return &entry;

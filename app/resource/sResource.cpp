@@ -1,6 +1,7 @@
 // The resource manager's table, type table, paths and requests.
 #include "app/resource/sResource.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -198,7 +199,8 @@ cResource* sResource::findResource(u64 key) {
 void sResource::addRef(cResource* resource) {
     if (resource == nullptr) return;
     lock();
-    if (resource->mRefCount <= 0) __builtin_debugtrap();
+    // A count that is not positive is a programming error.
+    assert(resource->mRefCount > 0);
     ++resource->mRefCount;
     unlock();
 }

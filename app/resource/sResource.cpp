@@ -372,6 +372,7 @@ sResource::sResource(u32 ringSize) {
     mNativePath.format("%s\\%s", mRootDirectory.text(), mNativeFolder.text());
     kxSetCurrentDirectory(mResourcePath.text());
 
+    registerPropertyType();
     buildTypeTable();
     startThreads();
 }
@@ -384,6 +385,7 @@ sResource::~sResource() {
         if (mpEntries != nullptr) allocator->free(mpEntries);
     }
     if (mpLoadSemaphore != nullptr) mpLoadSemaphore->close();
+    unregisterPropertyType();
     if (mpInstance == this) mpInstance = nullptr;
 }
 

@@ -226,6 +226,9 @@ private:
     bool composeFilePath(KxString& out, const cResource* resource) const;
     // Loads from the stream and post-loads; sets the outcome and stamp.
     void loadFromOpenStream(cResource* resource, KxStream& stream);
+    // False when the file cannot be opened; otherwise the load's outcome is
+    // in the resource's state.
+    bool loadFromFile(cResource* resource, const char* filePath, u32 mode);
     void writeLoadStamp(cResource* resource);
 
     void buildTypeTable();
@@ -241,7 +244,12 @@ private:
     void unpackEntry(StreamEntry& entry);
     void failUnfinishedEntries();
 
+    class PropertyType;
+    void registerPropertyType();
+    void unregisterPropertyType();
+
     static sResource* mpInstance;
+    PropertyType* mpPropertyType = nullptr;
 
     TypeInfo mTypes[TYPE_CAPACITY];
     u32 mTypeCount = 0;

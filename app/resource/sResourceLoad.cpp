@@ -31,6 +31,19 @@ void sResource::loadFromOpenStream(cResource* resource, KxStream& stream) {
     }
 }
 
+bool sResource::loadFromFile(cResource* resource, const char* filePath, u32 mode) {
+    KxFile file;
+    if (!file.open(filePath, mode)) return false;
+    KxFileStream stream(&file);
+    if (stream.canRead()) {
+        loadFromOpenStream(resource, stream);
+    } else {
+        resource->setState(cResource::STATE_FAILED);
+    }
+    file.close();
+    return true;
+}
+
 cResource* sResource::loadNow(KxDTI* record, const char* path, u64 key, u32 options) {
     cResource* resource = newResource(record, path, key, qualityFromOptions(options));
     if (resource == nullptr) return nullptr;
@@ -38,22 +51,14 @@ cResource* sResource::loadNow(KxDTI* record, const char* path, u64 key, u32 opti
     KxString filePath;
     composeFilePath(filePath, resource);
     if ((options & OPTION_CREATE_PATH) != 0) kxCreateDirectories(filePath.text());
-    KxFile file;
-    if (file.open(filePath.text(), KxFile::MODE_READ)) {
-        KxFileStream stream(&file);
-        if (stream.canRead()) {
-            loadFromOpenStream(resource, stream);
+    if (!loadFromFile(resource, filePath.text(), KxFile::MODE_READ)) {
+        if ((resource->getAttr() & cResource::ATTR_CAN_CREATE_EMPTY) != 0 && (options & OPTION_CREATE_PATH) != 0) {
+            resource->createEmpty();
+            resource->setState(cResource::STATE_LOADED);
+            writeLoadStamp(resource);
         } else {
             resource->setState(cResource::STATE_FAILED);
         }
-        file.close();
-    } else if ((resource->getAttr() & cResource::ATTR_CAN_CREATE_EMPTY) != 0 &&
-               (options & OPTION_CREATE_PATH) != 0) {
-        resource->createEmpty();
-        resource->setState(cResource::STATE_LOADED);
-        writeLoadStamp(resource);
-    } else {
-        resource->setState(cResource::STATE_FAILED);
     }
     if (!resource->isLoaded()) {
         destroy(resource);
@@ -152,16 +157,7 @@ void sResource::serveQueued(cResource* resource) {
         } else {
             KxString filePath;
             composeFilePath(filePath, resource);
-            KxFile file;
-            if (file.open(filePath.text(), KxFile::MODE_SECTOR_READ)) {
-                KxFileStream stream(&file);
-                if (stream.canRead()) {
-                    loadFromOpenStream(resource, stream);
-                } else {
-                    resource->setState(cResource::STATE_FAILED);
-                }
-                file.close();
-            } else {
+            if (!loadFromFile(resource, filePath.text(), KxFile::MODE_SECTOR_READ)) {
                 resource->setState(cResource::STATE_FAILED);
             }
         }

@@ -11,6 +11,7 @@
 #include "app/resource/ResourceTestClasses.h"
 #include "app/support/FakeMachine.h"
 #include "app/support/TestedMain.h"
+#include "core/property/KxPropertyTypeHandler.h"
 
 TEST_F(ResourceManagerTest, RootsAndCurrentDirectory) {
     EXPECT_EQ(std::string(mpManager->getRootDirectory()), mRoot);
@@ -259,4 +260,31 @@ TEST(ResourceThreadsTest, DecompressionThreadsFollowTheProcessorCount) {
         EXPECT_EQ(manager->getDecompressThreadCount(), logical == 1 ? 1u : 3u);
         kxDelete(manager);
     }
+}
+
+TEST_F(ResourceManagerTest, ResourcePropertyTypeWritesClassAndPathAndRequestsOnRead) {
+    KxPropertyTypeHandler* handler = kxFindCustomPropertyType("resource");
+    ASSERT_NE(handler, nullptr);
+    writeResource("p\\held.tst", "held");
+    cResource* field = nullptr;
+    KxProperty descriptor;
+    KxProperty::initCustomField(descriptor, nullptr, "mpHeld", "resource", &field, 0, 0);
+    KxPropertyTextPair pairs[KX_PROPERTY_TEXT_PAIR_CAPACITY];
+    ASSERT_EQ(handler->toText(descriptor, pairs), 2u);
+    EXPECT_STREQ(pairs[0].mpKey, "rtype");
+    EXPECT_STREQ(pairs[0].mpValue, "null");
+    EXPECT_STREQ(pairs[1].mpValue, "");
+
+    const KxPropertyTextPair read[] = {{"rtype", "rTestBlob"}, {"path", "p\\held"}};
+    handler->fromText(descriptor, read, 2);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(static_cast<rTestBlob*>(field)->mData, "held");
+    ASSERT_EQ(handler->toText(descriptor, pairs), 2u);
+    EXPECT_STREQ(pairs[0].mpValue, "rTestBlob");
+    EXPECT_STREQ(pairs[1].mpValue, "p\\held");
+    // An unknown class stores null and drops the reference the field held.
+    const KxPropertyTextPair unknown[] = {{"rtype", "rNoSuchClass"}, {"path", "p\\held"}};
+    handler->fromText(descriptor, unknown, 2);
+    EXPECT_EQ(field, nullptr);
+    EXPECT_EQ(resourceCounts().mDestroyed.load(), 1u);
 }

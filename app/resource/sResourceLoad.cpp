@@ -187,13 +187,17 @@ void sResource::stop() {
             mpDecompressThreads[i]->close();
             mpDecompressThreads[i] = nullptr;
         }
-        if (mpStartEvents[i] != nullptr) mpStartEvents[i]->close();
-        if (mpDoneEvents[i] != nullptr) mpDoneEvents[i]->close();
-        mpStartEvents[i] = mpDoneEvents[i] = nullptr;
     }
     while (mpLoaderThread->exitCode() == nOs::kStillActive) nOs::sleep(1);
     mpLoaderThread->close();
     mpLoaderThread = nullptr;
+    // An archive streaming on the loader thread waits on the done events up
+    // to its end, so they close after it.
+    for (u32 i = 0; i < mDecompressThreadCount; ++i) {
+        if (mpStartEvents[i] != nullptr) mpStartEvents[i]->close();
+        if (mpDoneEvents[i] != nullptr) mpDoneEvents[i]->close();
+        mpStartEvents[i] = mpDoneEvents[i] = nullptr;
+    }
 }
 
 // ---- Archive streaming ----
@@ -247,7 +251,9 @@ bool sResource::streamArchive(cResource* archive) {
         {
             std::lock_guard<std::mutex> guard(mStreamLock);
             mReadPos += lastRead;
-            mStopFlag = (archive != nullptr && (archive->getState() & cResource::STATE_CANCELLED) != 0) ? 1 : 0;
+            // Quitting stops the stream as a cancelled archive does.
+            const bool cancelled = archive != nullptr && (archive->getState() & cResource::STATE_CANCELLED) != 0;
+            mStopFlag = cancelled || mQuit.load() ? 1 : 0;
             for (u32 i = mFinishedEntries; i < mEntryCount; ++i) {
                 const StreamEntry& entry = mpEntries[i];
                 mReclaimPos = entry.mOffset + entry.mConsumed;

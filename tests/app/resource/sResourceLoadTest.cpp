@@ -263,3 +263,95 @@ TEST_F(ResourceStreamTest, StreamingTableRefusesEntriesBeyondItsSize) {
     EXPECT_EQ(mpManager->addStreamEntry("t\\beyond", &rTestBlob::DTI, 0, 1, 1, 2), nullptr);
     EXPECT_EQ(mpManager->findResource(sResource::makeKey(&rTestBlob::DTI, "t\\beyond")), nullptr);
 }
+
+// An archive-like class whose load streams its entries, as archives do on
+// the loader thread. Layout: u32 count; per entry u32 offset, packed size,
+// unpacked size and a 32-byte path; then the zlib streams.
+class rTestPack : public cResource {
+    KX_DECLARE_CLASS(rTestPack)
+
+public:
+    rTestPack() { mAttr = ATTR_NATIVE; }
+    ~rTestPack() override {
+        for (cResource* entry : mEntries) sResource::getInstance()->release(entry);
+    }
+    const char* getExtension() override { return "tpk"; }
+    bool load(KxStream& stream) override {
+        u32 count = 0;
+        if (stream.read(&count, 4) != 4 || count > 16) return false;
+        struct Row {
+            u32 offset, packed, unpacked;
+            char path[32];
+        } rows[16];
+        if (stream.read(rows, count * sizeof(Row)) != count * sizeof(Row)) return false;
+        sResource* manager = sResource::getInstance();
+        manager->beginStream(&stream);
+        for (u32 i = 0; i < count; ++i) {
+            rows[i].path[31] = '\0';
+            mEntries.push_back(manager->addStreamEntry(rows[i].path, &rTestBlob::DTI, rows[i].offset,
+                                                       rows[i].packed, rows[i].unpacked, 2));
+        }
+        return manager->streamArchive(this);
+    }
+
+    std::vector<cResource*> mEntries;
+};
+
+KX_DEFINE_CLASS(rTestPack, cResource, 0);
+
+namespace {
+
+std::string packOf(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string table;
+    std::string body;
+    const u32 count = static_cast<u32>(entries.size());
+    table.append(reinterpret_cast<const char*>(&count), 4);
+    for (const auto& [path, data] : entries) {
+        const std::string packed = deflated(data);
+        const u32 row[3] = {static_cast<u32>(body.size()), static_cast<u32>(packed.size()),
+                            static_cast<u32>(data.size())};
+        table.append(reinterpret_cast<const char*>(row), sizeof(row));
+        std::string name(32, '\0');
+        name.replace(0, path.size(), path);
+        table += name;
+        body += packed;
+    }
+    return table + body;
+}
+
+}  // namespace
+
+TEST_F(ResourceManagerTest, QueuedArchiveStreamsItsEntriesFromTheLoaderThread) {
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"k\\one", randomBytes(200000, 1)}, {"k\\two", patternBytes(90000)}, {"k\\three", randomBytes(1200000, 2)}};
+    writeResource("k\\pack.tpk", packOf(entries));
+    cResource* pack = mpManager->getResource(&rTestPack::DTI, "k\\pack", sResource::OPTION_ASYNC);
+    ASSERT_TRUE(waitForState(pack, cResource::STATE_LOADED | cResource::STATE_FAILED));
+    EXPECT_EQ(pack->getState(), cResource::STATE_LOADED);
+    for (const auto& [path, data] : entries) {
+        cResource* entry = mpManager->getResource(&rTestBlob::DTI, path.c_str(), sResource::OPTION_FIND_ONLY);
+        ASSERT_NE(entry, nullptr) << path;
+        EXPECT_EQ(entry->getState(), cResource::STATE_LOADED);
+        EXPECT_TRUE(static_cast<rTestBlob*>(entry)->mData == data) << path;
+        mpManager->release(entry);
+    }
+    mpManager->release(pack);
+}
+
+TEST_F(ResourceManagerTest, StopDuringStreamingEndsTheArchiveFailed) {
+    ResourceCounts& counts = resourceCounts();
+    writeResource("h\\pack.tpk", packOf({{"h\\one", randomBytes(300000, 4)}, {"h\\two", randomBytes(300000, 5)},
+                                         {"h\\three", randomBytes(300000, 6)}, {"h\\four", randomBytes(9000, 8)}}));
+    counts.mHoldLoads = true;
+    cResource* pack = mpManager->getResource(&rTestPack::DTI, "h\\pack", sResource::OPTION_ASYNC);
+    ASSERT_TRUE(waitUntil(counts.mLoadsWaiting, 1));
+    std::thread stopper([this] { mpManager->stop(); });
+    for (int i = 0; i < 1000 && !mpManager->isQuitting(); ++i) nOs::sleep(1);
+    counts.mHoldLoads = false;
+    stopper.join();
+    EXPECT_NE(pack->getState() & cResource::STATE_FAILED, 0u);
+    for (cResource* entry : static_cast<rTestPack*>(pack)->mEntries) {
+        EXPECT_NE(entry->getState() & (cResource::STATE_LOADED | cResource::STATE_FAILED), 0u) << entry->getPath();
+    }
+    mpManager->release(pack);
+}

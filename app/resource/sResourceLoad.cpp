@@ -346,8 +346,10 @@ sResource::StreamEntry* sResource::takeStreamEntry(u32 index) {
         StreamEntry& entry = mpEntries[mNextEntry];
         const bool skipped = (entry.mFlags & StreamEntry::FLAG_SHARED) != 0 || entry.mpResource == nullptr ||
                              entry.mpResource->isLoaded();
-        // Data that lies past the archive's end never arrives: its read fails.
-        const bool unreachable = static_cast<u64>(entry.mOffset) + entry.mPackedSize > mStreamSize;
+        // An entry whose data lies past the archive's end, or that has none,
+        // waits for nothing: its read fails or ends at once.
+        const bool unreachable = static_cast<u64>(entry.mOffset) + entry.mPackedSize > mStreamSize ||
+                                 entry.mPackedSize == 0 || mReadPos >= mStreamSize;
         if (skipped || unreachable || entry.mOffset < mReadPos) {
             ++mNextEntry;
             entry.mFlags |= index << StreamEntry::THREAD_SHIFT;

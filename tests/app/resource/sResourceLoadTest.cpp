@@ -139,6 +139,7 @@ protected:
         s32 packedDelta = 0;
         s32 offsetDelta = 0;
         bool flipByte = false;
+        bool noPackedBytes = false;
     };
 
     // Streams the entries; fills mResources (null for refused entries).
@@ -151,6 +152,7 @@ protected:
             offsets.push_back(static_cast<u32>(file.size() - header));
             packed.push_back(deflated(entry.data));
             if (entry.flipByte) packed.back()[packed.back().size() / 2] ^= 0x55;
+            if (entry.noPackedBytes) packed.back().clear();
             file += packed.back();
         }
         writeHostFile(mDir.host("stream.bin"), file);
@@ -232,6 +234,7 @@ TEST_F(ResourceStreamTest, BrokenEntriesFailTheArchiveWithoutHanging) {
         {"past the end", {"x\\end", data, 0, 0, 100}},            // packed size reaches past the file
         {"offset beyond", {"x\\beyond", data, 0, 0, 0, 1 << 24}},
         {"zlib error", {"x\\flipped", data, 0, 0, 0, 0, true}},
+        {"no packed bytes at the end", {"x\\nothing", data, 0, 0, 0, 0, false, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -412,6 +412,7 @@ void sResource::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mResourcePath", KX_PROP_TYPE_STRING, &mResourcePath));
     list.add(KxProperty::field(this, "mNativePath", KX_PROP_TYPE_STRING, &mNativePath));
     list.add(KxProperty::field(this, "mRemoteConvert", KX_PROP_TYPE_BOOL, &mRemoteConvert));
+    list.add(KxProperty::fieldArray(this, "mTypeInfo", KX_PROP_TYPE_CLASS, mTypes, mTypeCount, KX_PROP_TRANSIENT));
 }
 
 void sResource::TypeInfo::buildPropertyList(KxPropertyList& list) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -11,6 +12,8 @@
 #include "app/resource/ResourceTestClasses.h"
 #include "app/support/FakeMachine.h"
 #include "app/support/TestedMain.h"
+#include "core/io/KxFileInfo.h"
+#include "core/property/KxPropertyList.h"
 #include "core/property/KxPropertyTypeHandler.h"
 
 TEST_F(ResourceManagerTest, RootsAndCurrentDirectory) {
@@ -41,6 +44,39 @@ TEST_F(ResourceManagerTest, TypeTableListsEachCreatableClassOnceParentsFirst) {
     EXPECT_EQ(mpManager->getTypeInfo(blob).mAttr, cResource::ATTR_NATIVE | cResource::ATTR_CAN_CREATE_EMPTY);
     EXPECT_EQ(mpManager->getTypeInfo(source).mAttr, 0u);
     EXPECT_EQ(seen.count(&cResource::DTI), 0u);
+}
+
+TEST_F(ResourceManagerTest, TheTypeTableIsTheLastPropertyWithTheTypeCountAsLength) {
+    KxPropertyList list;
+    mpManager->buildPropertyList(list);
+    KxProperty* types = list.findByName("mTypeInfo");
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(types->mCount, mpManager->getTypeCount());
+    EXPECT_EQ(types->getType(), KX_PROP_TYPE_CLASS);
+    EXPECT_EQ(list.findByName("mRemoteConvert")->mNext, types);
+}
+
+TEST_F(ResourceManagerTest, FileTimeIsCreationForNativeResourcesAndLastWriteOtherwise) {
+    writeResource("t\\dated.tst", "x");
+    const std::string path = mRoot + "\\nativeDX11x64\\t\\dated.tst";
+    // A last-write time far from the creation time, so the two cannot be confused.
+    std::filesystem::last_write_time(nativeHost("t/dated.tst"),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+    KxFile::FileInfo info;
+    ASSERT_TRUE(info.find(path.c_str()));
+    ASSERT_NE(info.mCreation, info.mLastWrite);
+
+    rTestBlob* native = kxNew<rTestBlob>();
+    rTestSource* plain = kxNew<rTestSource>();
+    s64 time = -1;
+    native->getFileTime(&time, path.c_str());
+    EXPECT_EQ(time, info.mCreation);
+    plain->getFileTime(&time, path.c_str());
+    EXPECT_EQ(time, info.mLastWrite);
+    plain->getFileTime(&time, (mRoot + "\\nativeDX11x64\\t\\missing.tst").c_str());
+    EXPECT_EQ(time, 0);
+    kxDelete(native);
+    kxDelete(plain);
 }
 
 TEST_F(ResourceManagerTest, SynchronousRequestsShareOneObjectAndStampLoads) {

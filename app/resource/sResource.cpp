@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/main/sMain.h"
+#include "core/io/KxFileInfo.h"
 #include "core/io/KxFileSystem.h"
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
@@ -389,10 +391,50 @@ sResource::~sResource() {
     if (mpInstance == this) mpInstance = nullptr;
 }
 
+namespace {
+
+constexpr u32 kArchiveWalkDepth = 512;       // pending folders at most
+constexpr u32 kArchivesPerFolder = 1024;     // archives taken from one folder
+constexpr const char* kArchiveSuffix = "arc.xml";
+
+// The archive's path for a file named "<stem>.arc.xml" (suffix in any case)
+// in `folder` (relative to the resource folder, "" for itself), or an empty
+// text for any other name.
+std::string archivePathOf(const std::string& folder, const char* name) {
+    const char* dot = std::strchr(name, '.');
+    if (dot == nullptr || !kxEqualsNoCase(dot + 1, kArchiveSuffix)) return {};
+    std::string stem(name, static_cast<size_t>(dot - name));
+    return folder.empty() ? stem : folder + "\\" + stem;
+}
+
+}  // namespace
+
 void sResource::buildArchives() {
-    // Archives are requested by their class, which is not built yet: the walk
-    // has nothing to build.
     mBuildComplete = false;
+    KxDTI* archiveClass = mpArchiveClass != nullptr ? mpArchiveClass : cResource::DTI.findByName("rArchive");
+    std::vector<std::string> pending{std::string()};
+    while (!pending.empty()) {
+        const std::string folder = std::move(pending.back());
+        pending.pop_back();
+        std::vector<std::string> archives;
+        const std::string pattern =
+            std::string(mResourcePath.text()) + (folder.empty() ? "" : "\\" + folder) + "\\*";
+        KxFile::FileInfo info;
+        for (bool found = info.find(pattern.c_str()); found; found = info.find(nullptr)) {
+            const char* name = info.mName.text();
+            if (name[0] == '.') continue;
+            if ((info.mAttr & KX_FILE_ATTR_DIRECTORY) != 0) {
+                if (pending.size() < kArchiveWalkDepth) pending.push_back(folder.empty() ? name : folder + "\\" + name);
+                continue;
+            }
+            std::string path = archivePathOf(folder, name);
+            if (!path.empty() && archives.size() < kArchivesPerFolder) archives.push_back(std::move(path));
+        }
+        for (const std::string& path : archives) {
+            if (archiveClass == nullptr) break;
+            if (cResource* archive = getResource(archiveClass, path.c_str(), OPTION_SYNC)) release(archive);
+        }
+    }
     mBuildComplete = true;
 }
 

@@ -194,10 +194,13 @@ public:
     const char* getSemaphoreName() const { return mSemaphoreName; }
     u32 getTypeCount() const { return mTypeCount; }
     const TypeInfo& getTypeInfo(u32 index) const { return mTypes[index]; }
+    // The class "Build Archive" requests its archives as: "rArchive" unless set.
+    void setArchiveClass(KxDTI* record) { mpArchiveClass = record; }
     bool isQuitting() const { return mQuit.load(); }
 
     bool mOptimizeEnable = true;
     bool mBuildComplete = false;
+    KxDTI* mpArchiveClass = nullptr;
     bool mForceHDDCache = false;
     bool mForceBackGround = false;
     bool mAutoUpdate = true;

@@ -79,6 +79,30 @@ TEST_F(ResourceManagerTest, FileTimeIsCreationForNativeResourcesAndLastWriteOthe
     kxDelete(plain);
 }
 
+TEST_F(ResourceManagerTest, BuildArchiveRequestsEveryArcXmlOnceAndReleasesIt) {
+    // Archive descriptions, with the archives' data beside them (the test
+    // class stands in for the archive class: extension "txs").
+    for (const char* name : {"top.arc.xml", "top.txs", "a\\one.ARC.XML", "a\\one.txs", "a\\b\\deep.arc.xml",
+                             "a\\b\\deep.txs", "a\\note.txt", "a\\two.arc.xml.bak", ".hidden\\skip.arc.xml",
+                             ".hidden\\skip.txs", "a\\.dot.arc.xml"}) {
+        writeResource(name, "data", false);
+    }
+    mpManager->setArchiveClass(&rTestSource::DTI);
+    resourceCounts().mLoads = 0;
+    resourceCounts().mDestroyed = 0;
+    mpManager->mBuildComplete = false;
+
+    KxPropertyList list;
+    mpManager->buildPropertyList(list);
+    list.findByName("Build Archive")->fireEvent();
+
+    EXPECT_TRUE(mpManager->mBuildComplete);
+    // top, a\one and a\b\deep: loaded, released at once, nothing left behind.
+    EXPECT_EQ(resourceCounts().mLoads.load(), 3u);
+    EXPECT_EQ(resourceCounts().mDestroyed.load(), 3u);
+    EXPECT_EQ(mpManager->findResource(sResource::makeKey(&rTestSource::DTI, "a\\one")), nullptr);
+}
+
 TEST_F(ResourceManagerTest, SynchronousRequestsShareOneObjectAndStampLoads) {
     writeResource("a\\one.tst", "first");
     writeResource("a/two.tst", "second");

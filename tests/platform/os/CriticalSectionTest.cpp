@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/os/SerialisedCount.h"
+
 namespace {
 
 bool otherThreadCanEnter(nOs::CriticalSection& lock) {
@@ -33,21 +35,7 @@ TEST(CriticalSection, HolderMayEnterAgainAndOthersWaitForTheLastLeave) {
 
 TEST(CriticalSection, SerialisesThreads) {
     nOs::CriticalSection lock;
-    long counter = 0;  // plain on purpose: only the lock keeps the count right
-    std::vector<std::thread> workers;
-    for (int t = 0; t < 4; ++t) {
-        workers.emplace_back([&] {
-            for (int i = 0; i < 20000; ++i) {
-                lock.enter();
-                ++counter;
-                lock.leave();
-            }
-        });
-    }
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
-    EXPECT_EQ(counter, 4 * 20000);
+    EXPECT_EQ(countUnderLock(lock, 4, 20000), 4 * 20000);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/os/SerialisedCount.h"
+
 namespace {
 
 bool otherThreadCanEnter(nOs::Lock& lock) {
@@ -34,21 +36,7 @@ TEST(Lock, IsHeldByOneThreadUntilItLeaves) {
 
 TEST(Lock, SerialisesThreads) {
     nOs::Lock lock;
-    long counter = 0;  // plain on purpose: only the lock keeps the count right
-    std::vector<std::thread> workers;
-    for (int t = 0; t < 8; ++t) {
-        workers.emplace_back([&] {
-            for (int i = 0; i < 50000; ++i) {
-                lock.enter();
-                ++counter;
-                lock.leave();
-            }
-        });
-    }
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
-    EXPECT_EQ(counter, 8 * 50000);
+    EXPECT_EQ(countUnderLock(lock, 8, 50000), 8 * 50000);
 }
 
 TEST(Lock, AWaiterThatSleptIsWokenWhenTheHolderLeaves) {

@@ -180,6 +180,16 @@ const std::string& fileOf(bool xml) {
     return file;
 }
 
+// One read of `file` into `root`, as the reader's caller would do it.
+KxObject* readOnce(const std::string& file, bool xml, cRoot* root) {
+    KxMemoryStream stream;
+    stream.attach(const_cast<char*>(file.data()), static_cast<u32>(file.size()), KxMemoryStream::READABLE);
+    KxObjectSerializer serializer;
+    serializer.init(KxObjectSerializer::DEFAULT_CAPACITY);
+    return xml ? serializer.readXml(&stream, KxObjectSerializer::XML_SCENE_DOCUMENT, root, 0, false)
+               : serializer.readBinary(&stream, kFileType, root);
+}
+
 void memcpyBaseline(benchmark::State& state, bool xml) {
     const std::string& file = fileOf(xml);
     std::vector<char> target(file.size());
@@ -203,12 +213,7 @@ void readForm(benchmark::State& state, bool xml) {
     root->mItems.assign(kFileObjects, nullptr);
     s64 read = 0;
     for (auto _ : state) {
-        KxMemoryStream stream;
-        stream.attach(const_cast<char*>(file.data()), static_cast<u32>(file.size()), KxMemoryStream::READABLE);
-        KxObjectSerializer serializer;
-        serializer.init(KxObjectSerializer::DEFAULT_CAPACITY);
-        KxObject* result = xml ? serializer.readXml(&stream, KxObjectSerializer::XML_SCENE_DOCUMENT, root, 0, false)
-                               : serializer.readBinary(&stream, kFileType, root);
+        KxObject* result = readOnce(file, xml, root);
         state.PauseTiming();
         read += result == root && root->mItems.back() != nullptr ? 1 : 0;
         deleteGraph(root);
@@ -229,12 +234,7 @@ void readInPlace(benchmark::State& state, bool xml) {
     cRoot* root = graphOf(kFileObjects);
     s64 read = 0;
     for (auto _ : state) {
-        KxMemoryStream stream;
-        stream.attach(const_cast<char*>(file.data()), static_cast<u32>(file.size()), KxMemoryStream::READABLE);
-        KxObjectSerializer serializer;
-        serializer.init(KxObjectSerializer::DEFAULT_CAPACITY);
-        KxObject* result = xml ? serializer.readXml(&stream, KxObjectSerializer::XML_SCENE_DOCUMENT, root, 0, false)
-                               : serializer.readBinary(&stream, kFileType, root);
+        KxObject* result = readOnce(file, xml, root);
         read += result == root ? 1 : 0;
     }
     if (read != state.iterations()) {

@@ -5,21 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/os/SerialisedCount.h"
+#include "platform/os/LockTestSupport.h"
 
 namespace {
-
-bool otherThreadCanEnter(nOs::CriticalSection& lock) {
-    bool entered = false;
-    std::thread other([&] {
-        entered = lock.tryEnter();
-        if (entered) {
-            lock.leave();
-        }
-    });
-    other.join();
-    return entered;
-}
 
 TEST(CriticalSection, HolderMayEnterAgainAndOthersWaitForTheLastLeave) {
     nOs::CriticalSection lock;

@@ -6,21 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/os/SerialisedCount.h"
+#include "platform/os/LockTestSupport.h"
 
 namespace {
-
-bool otherThreadCanEnter(nOs::Lock& lock) {
-    bool entered = false;
-    std::thread other([&] {
-        entered = lock.tryEnter();
-        if (entered) {
-            lock.leave();
-        }
-    });
-    other.join();
-    return entered;
-}
 
 TEST(Lock, IsHeldByOneThreadUntilItLeaves) {
     nOs::Lock lock;

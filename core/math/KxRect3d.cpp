@@ -3,7 +3,7 @@
 namespace {
 
 // Below this cosine between normal and +Y the shortest rotation is
-// ill-conditioned, and a half turn stands in.
+// ill-conditioned, and a half turn about Z stands in: +X goes to -X, +Z stays.
 constexpr f32 kDownwardCosine = -0.999f;
 
 // The images of +X and +Z under the shortest rotation taking +Y to n:
@@ -11,8 +11,8 @@ constexpr f32 kDownwardCosine = -0.999f;
 void rotatedAxes(const KxVector3& n, KxVector3& axisX, KxVector3& axisZ) {
     const f32 c = n.y;
     if (c < kDownwardCosine) {
-        axisX = {1.0f, 0.0f, 0.0f, 0.0f};
-        axisZ = {0.0f, 0.0f, -1.0f, 0.0f};
+        axisX = {-1.0f, 0.0f, 0.0f, 0.0f};
+        axisZ = {0.0f, 0.0f, 1.0f, 0.0f};
         return;
     }
     const f32 k = 1.0f / (1.0f + c);

@@ -38,8 +38,8 @@ struct KxRect3dCollision {
 
     // Builds every field from a unit normal, the centre and the size along
     // the rectangle's own X and Z axes: those of the shortest rotation that
-    // takes +Y to the normal (a half turn about X when the normal points
-    // almost straight down).
+    // takes +Y to the normal (a half turn about Z when the normal points
+    // almost straight down: its X axis along -x, its Z axis along +z).
     void set(const KxVector3& normal, const KxVector3& center, const KxVector2& size);
     // The first corner plus half of both edges, and the two edge lengths:
     // what set was given.

@@ -3,6 +3,7 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "geometry/shape/KxGeomValueIo.h"
+#include "geometry/shape/KxShapeSupport.h"
 
 KX_DEFINE_CLASS(KxGeomAABB, KxGeomConvex, 0);
 
@@ -38,8 +39,7 @@ void KxGeomAABB::set(const KxGeometry& source) {
 }
 
 KxVector3& KxGeomAABB::getSupportNoMargin(KxVector3& out, const KxVector3& d) const {
-    out = {d.x > 0.0f ? mAABB.maxpos.x : mAABB.minpos.x, d.y > 0.0f ? mAABB.maxpos.y : mAABB.minpos.y,
-           d.z > 0.0f ? mAABB.maxpos.z : mAABB.minpos.z, 0.0f};
+    out = kxSupport(mAABB, d);
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "core/property/KxPropertyList.h"
 #include "geometry/shape/KxAxisValue.h"
 #include "geometry/shape/KxShapeBounds.h"
+#include "geometry/shape/KxShapeSupport.h"
 
 KX_DEFINE_CLASS(KxGeomCapsule, KxGeomConvex, 0);
 KX_DEFINE_CLASS(KxGeomLineSweptSphere, KxGeomCapsule, 0);
@@ -45,7 +46,7 @@ void KxGeomCapsule::set(const KxGeometry& source) {
 }
 
 KxVector3& KxGeomCapsule::getSupportNoMargin(KxVector3& out, const KxVector3& d) const {
-    out = kxFartherEnd(mCapsule.p0, mCapsule.p1, d) + d * mCapsule.r;
+    out = kxSupport(mCapsule, d);
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "geometry/shape/KxGeomValueIo.h"
+#include "geometry/shape/KxShapeSupport.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "geometry/shape/KxShapeBounds.h"
 
@@ -100,15 +101,7 @@ void KxGeomOBB::set(const KxGeometry& source) {
 }
 
 KxVector3& KxGeomOBB::getSupportNoMargin(KxVector3& out, const KxVector3& d) const {
-    const bool zero = d.x == 0.0f && d.y == 0.0f && d.z == 0.0f;
-    const KxVector3 direction = zero ? KxVector3{1.0f, 1.0f, 1.0f, 0.0f} : d;
-    const KxVector3 local = kxTransformDirection(direction, kxInverseOrIdentity(mOBB.coord));
-    KxVector3 point = rowOf(mOBB.coord, 3);
-    for (int axis = 0; axis < 3; ++axis) {
-        const f32 e = kxComponent(mOBB.extent, axis);
-        point = point + rowOf(mOBB.coord, axis) * (kxComponent(local, axis) > 0.0f ? e : -e);
-    }
-    out = point;
+    out = kxSupport(mOBB, d);
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "geometry/shape/KxGeomValueIo.h"
+#include "geometry/shape/KxShapeSupport.h"
 #include "geometry/shape/KxMatrixOps.h"
 
 KX_DEFINE_CLASS(KxGeomSphere, KxGeomConvex, 0);
@@ -56,7 +57,7 @@ void KxGeomSphere::set(const KxGeometry& source) {
 }
 
 KxVector3& KxGeomSphere::getSupportNoMargin(KxVector3& out, const KxVector3& d) const {
-    out = kxToVector3(mSphere.pos) + d * mSphere.r;
+    out = kxSupport(mSphere, d);
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "geometry/shape/KxGeomValueIo.h"
+#include "geometry/shape/KxShapeSupport.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "geometry/shape/KxShapeBounds.h"
 
@@ -66,12 +67,7 @@ void KxGeomTriangle::set(const KxGeometry& source) {
 }
 
 KxVector3& KxGeomTriangle::getSupportNoMargin(KxVector3& out, const KxVector3& d) const {
-    const bool zero = d.x == 0.0f && d.y == 0.0f && d.z == 0.0f;
-    const KxVector3 direction = zero ? KxVector3{1.0f, 1.0f, 1.0f, 0.0f} : d;
-    const KxVector3& best = kxFartherEnd(mTriangle.p0, mTriangle.p1, direction);
-    const f32 p2Reach = mTriangle.p2.dot(direction);
-    const bool p2Wins = p2Reach > mTriangle.p0.dot(direction) && p2Reach > mTriangle.p1.dot(direction);
-    out = kxClearW(p2Wins ? mTriangle.p2 : best);
+    out = kxSupport(mTriangle, d);
     return out;
 }
 

@@ -66,3 +66,31 @@ TEST(KxRect3dCollision, GivesBackWhatItWasSet) {
     rect.set({1.0f, 0.0f, 0.0f}, {}, {2.0f, 2.0f});
     expectNear(rect.mDirectionA, {0.0f, -1.0f, 0.0f});
 }
+
+TEST(KxRect3dCollision, DownwardNormalTurnsHalfAboutZ) {
+    struct Case {
+        KxVector3 normal;
+        KxVector3 corners[4];
+    };
+    // Nearly downward normals take the fixed half turn, whose Y image is -Y
+    // whatever the normal's small tilt.
+    const Case cases[] = {
+        {{0.0f, -1.0f, 0.0f}, {{2.0f, 2.0f, 1.0f}, {2.0f, 2.0f, 5.0f}, {0.0f, 2.0f, 1.0f}, {0.0f, 2.0f, 5.0f}}},
+        {{0.01f, -0.99995f, 0.0f}, {{2.0f, 2.0f, 1.0f}, {2.0f, 2.0f, 5.0f}, {0.0f, 2.0f, 1.0f}, {0.0f, 2.0f, 5.0f}}},
+    };
+    for (const Case& c : cases) {
+        KxRect3dCollision rect;
+        rect.set(c.normal, {1.0f, 2.0f, 3.0f}, {2.0f, 4.0f});
+        for (int i = 0; i < 4; ++i) {
+            expectNear(rect.mCorners[i], c.corners[i]);
+        }
+        expectNear(rect.mEdgeA, {-2.0f, 0.0f, 0.0f});
+        expectNear(rect.mEdgeB, {0.0f, 0.0f, 4.0f});
+        expectNear(rect.mDirectionA, {-1.0f, 0.0f, 0.0f});
+    }
+    // A zero size leaves that edge and its direction zero, not NaN.
+    KxRect3dCollision flat;
+    flat.set({0.0f, 1.0f, 0.0f}, {}, {0.0f, 2.0f});
+    expectNear(flat.mDirectionA, {0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(flat.mLengthA, 0.0f);
+}

@@ -1,0 +1,112 @@
+#pragma once
+// KxCollisionGjk: the GJK solver object. It carries the settings of one GJK
+// query and the working simplex; queries build one on the stack (or create
+// one through the class record) and drop it afterwards.
+//
+// The simplex operations live in geometry/contact/ (addVertex, solveSimplex,
+// the ray cast) and geometry/pair/ (the tetrahedron step and the witness
+// points). The ray cast is one template over the support-pair type: include
+// geometry/contact/KxGjkRayCast.h to instantiate it for a new pair.
+#include "core/object/KxObject.h"
+#include "geometry/convex/KxSolverEnd.h"
+#include "geometry/pair/KxContact.h"
+
+template <class ShapeA, class ShapeB>
+struct KxSupportPair;
+class KxGeomConvex;
+struct KxCapsule;
+
+class KxCollisionGjk : public KxObject {
+    KX_DECLARE_CLASS(KxCollisionGjk)
+
+public:
+    // Up to four points w of the inflated Minkowski difference (or of x minus
+    // it in a ray cast), each with the support points of A and B that made
+    // it. Entry i of the three arrays belongs together.
+    struct Simplex {
+        u32 mCount = 0;
+        KxVector3 mVertex[4];
+        KxVector3 mSupportA[4];
+        KxVector3 mSupportB[4];
+        KxVector3 mClosest;    // the point closest to the origin, from the last solve
+        KxVector3 mLastPoint;  // the point last offered to addVertex
+        u8 mValid = 0;         // result of the last solve, answered again while clean
+        u8 mDirty = 1;         // set by every offer; a solve recomputes only then
+        f32 mTolerance = 0.001f;
+
+        Simplex() { reset(); }
+        // Empties the simplex; the tolerance stays.
+        void reset();
+    };
+
+    // The class defaults: 0.002, 64, 0.001, 0.001.
+    KxCollisionGjk();
+    // The embedded simplex gets the tolerance 0.001 whatever the arguments.
+    KxCollisionGjk(f32 toleranceSq, u32 maxIteration, f32 epaTolerance, f32 simplexTolerance);
+    ~KxCollisionGjk() override = default;
+
+    // Through the class record (allocator slot 4); null when the allocation fails.
+    static KxCollisionGjk* create();
+
+    // A simplex beside the object: reset, with the object's simplex tolerance.
+    void resetStackSimplex(Simplex& simplex) const;
+
+    // Offers w with its support points. Rejected (false, simplex unchanged)
+    // when it adds nothing: within the tolerance of the single vertex in every
+    // component, of the segment (squared distance), or of the triangle's plane;
+    // and always on a full simplex of four.
+    static bool addVertex(Simplex& simplex, const KxVector3& w, const KxVector3& supportA,
+                          const KxVector3& supportB);
+    // The point of the simplex closest to the origin into v (and mClosest),
+    // keeping only the vertices of its feature. False for an empty simplex.
+    // A tetrahedron around the origin gives v = 0 and keeps all four.
+    static bool solveSimplex(Simplex& simplex, KxVector3& v);
+    // The two-vertex case: v = a + t·(b - a) from the Minkowski points.
+    static void solveSegment(Simplex& simplex, KxVector3& v);
+    // The three-vertex case, by the Voronoi regions of the triangle.
+    static void solveTriangle(Simplex& simplex, KxVector3& v);
+    // The four-vertex case over the faces with the origin outside; false
+    // (nothing written) when the origin lies inside the tetrahedron.
+    static bool solveTetrahedron(Simplex& simplex, KxVector3& v, const KxVector3& a, const KxVector3& b,
+                                 const KxVector3& c, const KxVector3& d);
+    // False only when the origin lies strictly on q's side of the plane x, y, z.
+    static bool isOriginOutsideFace(const Simplex& simplex, const KxVector3& x, const KxVector3& y,
+                                    const KxVector3& z, const KxVector3& q);
+    // The witness points of the final simplex (support points plus the
+    // offsets), B - A and A - B; returns A - B.
+    static KxVector3& getClosestPoints(const Simplex& simplex, KxVector3& pointA, KxVector3& pointB,
+                                       KxVector3& toB, KxVector3& toA, const KxVector3& offsetA,
+                                       const KxVector3& offsetB);
+
+    // The GJK ray cast: r is B's motion relative to A (B's minus A's). True
+    // when the shapes come within the 0.08 margin at some lambda in [0, 1];
+    // the records (each may be null) then get normal n (A) and -n (B),
+    // separation 0, travel lambda, position 0 (witness points come from
+    // getClosestPoints). A miss leaves them untouched. Touching at lambda 0
+    // gives zero normals. Running out of mMaxIteration, or a rejected vertex,
+    // counts as a hit at the lambda reached; mLastEnd tells them apart.
+    // Pair: any type with mSupportA, mSupportB and getSupport(out w, d).
+    template <class Pair>
+    bool rayCast(Pair& pair, const KxVector3& r, Simplex& simplex, KxContact* contactA, KxContact* contactB);
+    // The instances on the generic pair and on two capsules.
+    bool cast(KxSupportPair<KxGeomConvex, KxGeomConvex>& pair, const KxVector3& r, Simplex& simplex,
+              KxContact* contactA, KxContact* contactB);
+    bool castCapsuleCapsule(KxSupportPair<KxCapsule, KxCapsule>& pair, const KxVector3& r, Simplex& simplex,
+                            KxContact* contactA, KxContact* contactB);
+
+    // The limit and capacity exits of every GJK query in the process.
+    static KxSolverExitCounter& exitCounter();
+
+    Simplex mSimplex;
+    u32 mMaxIteration = 64;
+    f32 mToleranceSq = 0.002f;    // |v|^2 at or below: touching; also the shortest usable motion
+    f32 mEpaTolerance = 0.001f;   // handed to the expanding polytope
+    f32 mSimplexTolerance = 0.001f;
+    void* mpReserved[2] = {nullptr, nullptr};
+    KxVector3 mAxis{0.0f, 0.0f, 1.0f, 0.0f};
+    KxSolverEnd mLastEnd = KxSolverEnd::None;  // how the last query on this object ended
+
+private:
+    // Records the end kind and counts it.
+    void finish(KxSolverEnd end);
+};

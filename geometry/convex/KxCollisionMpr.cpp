@@ -1,0 +1,14 @@
+#include "geometry/convex/KxCollisionMpr.h"
+
+#include "core/object/KxDefineClass.h"
+
+KX_DEFINE_CLASS(KxCollisionMpr, KxObject, 0);
+
+KxCollisionMpr* KxCollisionMpr::create() {
+    return kxNew<KxCollisionMpr>();
+}
+
+KxSolverExitCounter& KxCollisionMpr::exitCounter() {
+    static KxSolverExitCounter counter;
+    return counter;
+}

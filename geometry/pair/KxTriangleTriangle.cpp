@@ -6,6 +6,7 @@
 
 #include "geometry/pair/KxClosestPoints.h"
 #include "geometry/pair/KxTriangleContacts.h"
+#include "geometry/pair/KxTriangleHits.h"
 
 namespace KxCollision {
 
@@ -68,6 +69,20 @@ void offerEdges(const Edge& ea, const Edge& eb, Closest& best) {
         KxVector3 pb;
         getClosestPointsSegmentSegment({ea.start, ea.end}, {eb.start, eb.end}, pa, pb, 0.001f);
         best.offer(pa, pb);
+    }
+}
+
+// An edge that pierces the other triangle's face touches it there, though
+// no edge pair meets.
+void offerPiercing(const Edge (&edges)[3], const KxTriangle& face, Closest& best) {
+    for (const Edge& edge : edges) {
+        KxVector3 point;
+        f32 t = 0.0f;
+        if (!edge.degenerate && intersectSegmentTriangle(face, {edge.start, edge.end}, point, t)) {
+            const KxVector3 p = kxClearW(point);
+            best.offer(p, p);
+            return;
+        }
     }
 }
 
@@ -144,6 +159,8 @@ bool getClosestTriangleTriangle(const KxTriangle& a, const KxTriangle& b, KxCont
             offerEdges(ea, eb, best);
         }
     }
+    offerPiercing(edgesA, b, best);
+    offerPiercing(edgesB, a, best);
     if (getTriangleDefects(b, true) == 0) {
         offerCorners(a, b, true, best);
     }

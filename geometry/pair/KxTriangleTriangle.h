@@ -19,8 +19,9 @@ enum KxTriangleDefect : u8 {
 u8 getTriangleDefects(const KxTriangle& triangle, bool stopAtFirst);
 
 // The closest points of the two triangles, edge against edge (an edge
-// shorter than KX_GEOM_EPSILON stands for its start point), then each corner
-// against the other triangle when that one has no defect. Records (may be
+// shorter than KX_GEOM_EPSILON stands for its start point), each edge
+// against the other's face (an edge piercing it touches at the crossing),
+// then each corner against the other triangle when that one has no defect. Records (may be
 // null): the own point, the unit direction toward the other, separation the
 // distance (never negative), travel 0, hit. True when the distance is below
 // KX_GEOM_EPSILON.

@@ -61,7 +61,7 @@ void KxCollisionGjk::solveSegment(Simplex& s, KxVector3& v) {
     }
     if (along > lengthSq) {
         const u32 face[3] = {0, 1, 2};
-        KxCollision::keepSimplexFeature(s, face, KxCollision::KX_REGION_VERTEX_Y);
+        KxCollision::keepSimplexFeature(s, face, KxCollision::TRIANGLE_CORNER_1);
         v = s.mVertex[0];
         return;
     }

@@ -19,6 +19,17 @@ f32 edgeWeight(f32 numerator, f32 denominator) {
     return denominator == 0.0f ? 0.0f : numerator / denominator;
 }
 
+// The point x + e·t of an edge from x, with t = near/(near - far); a
+// negative weight falls back to the vertex x.
+u32 edgeFromX(const KxVector3& x, const KxVector3& e, f32 near, f32 far, u32 region, KxVector3& point) {
+    const f32 t = edgeWeight(near, near - far);
+    if (t < 0.0f) {
+        return TRIANGLE_CORNER_0;
+    }
+    point = x + e * t;
+    return region;
+}
+
 }  // namespace
 
 u32 getClosestTriangleOrigin(const KxVector3& x, const KxVector3& y, const KxVector3& z, KxVector3& point) {
@@ -28,50 +39,40 @@ u32 getClosestTriangleOrigin(const KxVector3& x, const KxVector3& y, const KxVec
     const f32 d2 = -xz.dot(x);
     point = x;
     if (d1 <= 0.0f && d2 <= 0.0f) {
-        return KX_REGION_VERTEX_X;
+        return TRIANGLE_CORNER_0;
     }
     const f32 d3 = -xy.dot(y);
     const f32 d4 = -xz.dot(y);
     if (d3 >= 0.0f && d4 <= d3) {
         point = y;
-        return KX_REGION_VERTEX_Y;
+        return TRIANGLE_CORNER_1;
     }
     const f32 vc = d1 * d4 - d3 * d2;
     if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f) {
-        const f32 t = edgeWeight(d1, d1 - d3);
-        if (t < 0.0f) {
-            return KX_REGION_VERTEX_X;
-        }
-        point = x + xy * t;
-        return KX_REGION_EDGE_XY;
+        return edgeFromX(x, xy, d1, d3, TRIANGLE_EDGE_01, point);
     }
     const f32 d5 = -xy.dot(z);
     const f32 d6 = -xz.dot(z);
     if (d6 >= 0.0f && d5 <= d6) {
         point = z;
-        return KX_REGION_VERTEX_Z;
+        return TRIANGLE_CORNER_2;
     }
     const f32 vb = d5 * d2 - d1 * d6;
     if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f) {
-        const f32 t = edgeWeight(d2, d2 - d6);
-        if (t < 0.0f) {
-            return KX_REGION_VERTEX_X;
-        }
-        point = x + xz * t;
-        return KX_REGION_EDGE_XZ;
+        return edgeFromX(x, xz, d2, d6, TRIANGLE_EDGE_20, point);
     }
     const f32 va = d3 * d6 - d5 * d4;
     if (va <= 0.0f && d4 - d3 >= 0.0f) {
         const f32 t = edgeWeight(d4 - d3, (d4 - d3) + (d5 - d6));
         point = y + (z - y) * t;
-        return KX_REGION_EDGE_YZ;
+        return TRIANGLE_EDGE_12;
     }
     const f32 sum = va + vb + vc;
     if (sum == 0.0f) {
-        return KX_REGION_VERTEX_X;
+        return TRIANGLE_CORNER_0;
     }
     point = x + xy * (vb / sum) + xz * (vc / sum);
-    return KX_REGION_FACE;
+    return TRIANGLE_FACE;
 }
 
 void keepSimplexFeature(KxCollisionGjk::Simplex& simplex, const u32 (&face)[3], u32 region) {

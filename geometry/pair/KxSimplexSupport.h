@@ -4,23 +4,13 @@
 // simplex to the vertices of a feature. The tetrahedron step, the face test
 // and the witness points are KxCollisionGjk members (KxCollisionGjk.h),
 // defined in KxSimplexSupport.cpp.
+#include "geometry/contact/KxSharedContact.h"
 #include "geometry/convex/KxCollisionGjk.h"
 
 namespace KxCollision {
 
-// Region codes of the closest point of triangle (x, y, z): the vertices
-// x, y, z, the edges x-y, x-z, y-z, or the face.
-enum KxSimplexRegion : u32 {
-    KX_REGION_FACE = 0,
-    KX_REGION_EDGE_XY = 1,
-    KX_REGION_EDGE_XZ = 2,
-    KX_REGION_VERTEX_X = 3,
-    KX_REGION_EDGE_YZ = 4,
-    KX_REGION_VERTEX_Y = 5,
-    KX_REGION_VERTEX_Z = 6,
-};
-
-// The point of triangle (x, y, z) closest to the origin and its region. The
+// The point of triangle (x, y, z) closest to the origin and its region
+// (KxTriangleRegion, with x, y, z as p0, p1, p2). The
 // first matching region wins in the order x, y, x-y, z, x-z, y-z, face; an
 // edge whose weight comes out negative falls back to x. A triangle with no
 // area that reaches the face case answers x.

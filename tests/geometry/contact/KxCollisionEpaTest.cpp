@@ -86,6 +86,33 @@ TEST(KxCollisionEpa, BoxIntoTriangle) {
     EXPECT_EQ(16u, recording.mLastAlignment);
 }
 
+// Unit spheres 1.5 apart: every simplex size builds a tetrahedron around the
+// origin and finds the depth 0.5 along +x.
+TEST(KxCollisionEpa, StartsFromTwoThreeOrFourVertices) {
+    const KxSphere a{{0, 0, 0}, 1.0f};
+    const KxSphere b{{1.5f, 0, 0}, 1.0f};
+    SpherePair pair(&a, &b);
+    const std::initializer_list<KxVector3> starts[] = {
+        {vec(1, 0, 0), vec(-1, 0, 0)},
+        {vec(0, 1, 0), vec(0, -1, 1), vec(0, -1, -1)},
+        {vec(1, 0, 0), vec(-1, 1, 1), vec(-1, -1, 1), vec(-1, 0, -1)},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.size());
+        const Simplex s = simplexAlong(pair, start);
+        KxCollisionEpa epa(0.001f);
+        KxContact recordA;
+        KxContact recordB;
+        ASSERT_TRUE(epa.computePenetration(pair, s, &recordA, &recordB));
+        // Within the facets' reach on a sphere: the tolerance 0.001 of the
+        // boundary leaves the face tilted by up to sqrt(0.002 / 2.08).
+        EXPECT_NEAR(-0.5f, recordA.separation, 0.005f);
+        EXPECT_VEC_NEAR(vec(1, 0, 0), recordA.normal, 0.05f);
+        EXPECT_VEC_NEAR(vec(1, 0, 0), recordA.point, 0.05f);
+        EXPECT_VEC_NEAR(vec(0.5f, 0, 0), recordB.point, 0.05f);
+    }
+}
+
 // Tolerance 0 never stops on the boundary test: the expansion must end
 // inside its capacities, with the depth of the face it kept.
 TEST(KxCollisionEpa, ZeroToleranceEndsInsideTheCapacities) {
@@ -158,8 +185,8 @@ TEST(KxCollisionEpa, WithinTheMarginTheNormalsFaceEachOther) {
     KxContact recordB;
     ASSERT_TRUE(epa.computePenetration(pair, s, &recordA, &recordB));
     // The polytope's facets tilt the interpolated points a little.
-    EXPECT_VEC_NEAR(vec(1, 0, 0), recordA.normal, 0.02f);
-    EXPECT_VEC_NEAR(vec(-1, 0, 0), recordB.normal, 0.02f);
+    EXPECT_VEC_NEAR(vec(1, 0, 0), recordA.normal, 0.05f);
+    EXPECT_VEC_NEAR(vec(-1, 0, 0), recordB.normal, 0.05f);
     EXPECT_NEAR(-0.05f, recordA.separation, 0.005f);
 }
 

@@ -3,6 +3,7 @@
 #include <cfloat>
 
 #include "core/memory/KxAllocatorSlots.h"
+#include "core/property/KxPropertyList.h"
 #include "core/support/RecordingAllocator.h"
 #include "geometry/convex/KxCollisionGjk.h"
 #include "geometry/convex/KxCollisionMpr.h"
@@ -28,6 +29,15 @@ TEST(KxSolverObjects, RecordsAreBuiltInTheCollisionSlot) {
         EXPECT_FALSE(record->isAbstract());
         EXPECT_NE(0u, record->getSize());
         EXPECT_EQ(KX_SLOT_COLLISION, record->getAllocatorSlot()) << record->getName();
+    }
+    KxCollisionGjk gjk;
+    KxCollisionMpr mpr;
+    for (KxObject* object : {static_cast<KxObject*>(&gjk), static_cast<KxObject*>(&mpr)}) {
+        KxPropertyList list;
+        object->buildPropertyList(list);
+        EXPECT_EQ(nullptr, list.first());  // no properties
+        EXPECT_EQ(0, object->queryInteger());
+        EXPECT_TRUE(object->isAlive());
     }
     EXPECT_STREQ("KxCollisionGjk", KxCollisionGjk::DTI.getName());
     EXPECT_STREQ("KxCollisionMpr", KxCollisionMpr::DTI.getName());

@@ -230,6 +230,48 @@ TEST(KxCollisionEpa, FailuresLeaveTheRecordsUntouched) {
     }
 }
 
+// The horizon seen from a point beyond face 0 is one closed loop: the new
+// faces (edge end, edge start, new vertex) share their side edges in turn.
+TEST(KxCollisionEpa, HorizonIsOneClosedLoop) {
+    const KxSphere a{{0, 0, 0}, 1.0f};
+    SpherePair pair(&a, &a);
+    const KxVector3 t[4] = {vec(0, 0, 2), vec(2, 0, -1), vec(-1, 1.7f, -1), vec(-1, -1.7f, -1)};
+    Simplex s;
+    for (const KxVector3& w : t) {
+        KxCollisionGjk::addVertex(s, w, w, vec(0, 0, 0));
+    }
+    struct Case {
+        KxVector3 p;
+        u32 seen;  // faces visible besides face 0
+    };
+    for (const Case& c : {Case{vec(0.56f, 0.97f, 0.15f), 0}, Case{vec(30, 3, 1), 1}}) {
+        SCOPED_TRACE(c.p);
+        KxCollisionEpa epa(0.001f);
+        Simplex one;
+        KxCollisionGjk::addVertex(one, vec(1, 0, 0), vec(1, 0, 0), vec(0, 0, 0));
+        KxContact record;
+        ASSERT_FALSE(epa.computePenetration(pair, one, &record, &record));  // only to get the blocks
+        ASSERT_TRUE(epa.buildPolytope(pair, s));
+        KxCollisionEpa::Face* face0 = epa.mpActiveFace[0];
+        face0->mObsolete = 1;
+        for (u32 e = 0; e < 3; ++e) {
+            epa.findHorizon(face0, e, c.p);
+        }
+        u32 obsolete = 0;
+        for (u32 i = 1; i < epa.mActiveFaceNum; ++i) {
+            obsolete += epa.mpActiveFace[i]->mObsolete;
+        }
+        EXPECT_EQ(c.seen, obsolete);
+        ASSERT_GE(epa.mHorizonNum, 3u);
+        for (u32 i = 0; i < epa.mHorizonNum; ++i) {
+            const KxCollisionEpa::HorizonEdge& h = epa.mHorizon[i];
+            const KxCollisionEpa::HorizonEdge& next = epa.mHorizon[(i + 1) % epa.mHorizonNum];
+            EXPECT_EQ(0, h.mpFace->mObsolete);
+            EXPECT_EQ(h.mpFace->mIndex[h.mEdge], next.mpFace->mIndex[(next.mEdge + 1) % 3]) << i;
+        }
+    }
+}
+
 TEST(KxCollisionEpa, AddFaceRefusesFlatFacesAndAnEmptyPool) {
     cRecordingAllocator recording;
     cSlotOverride slot(KX_SLOT_COLLISION, &recording);

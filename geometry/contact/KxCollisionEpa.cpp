@@ -169,13 +169,21 @@ bool KxCollisionEpa::makeTetrahedron() {
     return true;
 }
 
+void KxCollisionEpa::releaseFace(Face* face) {
+    // Every face is released at most once, so the list cannot overflow; the
+    // check keeps that an invariant rather than a hope.
+    if (mFreeFaceNum < FACE_CAPACITY) {
+        mpFreeFace[mFreeFaceNum++] = face;
+    }
+}
+
 KxCollisionEpa::Face* KxCollisionEpa::selectNearest(u32& slot) {
     Face* best = nullptr;
     u32 i = 0;
     while (i < mActiveFaceNum) {
         Face* face = mpActiveFace[i];
         if (face->mObsolete != 0) {
-            mpFreeFace[mFreeFaceNum++] = face;
+            releaseFace(face);
             mpActiveFace[i] = mpActiveFace[--mActiveFaceNum];
             continue;
         }
@@ -193,7 +201,7 @@ KxSolverEnd KxCollisionEpa::expand(u32 slot, const KxVector3& p, const KxVector3
     Face* selected = mpActiveFace[slot];
     mpActiveFace[slot] = mpActiveFace[--mActiveFaceNum];
     selected->mObsolete = 1;
-    mpFreeFace[mFreeFaceNum++] = selected;
+    releaseFace(selected);
     if (mVertexNum >= VERTEX_CAPACITY) {
         return KxSolverEnd::Capacity;
     }

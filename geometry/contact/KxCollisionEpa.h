@@ -109,6 +109,7 @@ private:
     void copySimplexVertex(const KxCollisionGjk::Simplex& simplex, u32 index);
     // The four faces of vertices 0-3 and their links; false on a flat one.
     bool makeTetrahedron();
+    void releaseFace(Face* face);
     // The nearest live face (moving obsolete ones to the free list); null when none.
     Face* selectNearest(u32& slot);
     // Takes the selected face out, adds p and rebuilds the faces p sees.

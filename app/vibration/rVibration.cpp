@@ -14,17 +14,16 @@ KX_DEFINE_CLASS(rVibration, cResource, 0);
 
 namespace {
 
-u32 readU32(const u8* at) {
-    u32 value;
+// A little-endian value at any alignment.
+template <class T>
+T readAt(const u8* at) {
+    T value;
     std::memcpy(&value, at, sizeof(value));
     return value;
 }
 
-u16 readU16(const u8* at) {
-    u16 value;
-    std::memcpy(&value, at, sizeof(value));
-    return value;
-}
+u32 readU32(const u8* at) { return readAt<u32>(at); }
+u16 readU16(const u8* at) { return readAt<u16>(at); }
 
 // Reads the whole stream; false on a short read.
 bool readAll(KxStream& stream, u8* out, u32 size) {

@@ -7,6 +7,7 @@
 
 #include "app/support/FakeMachine.h"
 #include "app/support/TestedMain.h"
+#include "app/resource/ResourceTestClasses.h"
 #include "app/unit/uCoord.h"
 #include "app/vibration/VibrationFile.h"
 #include "core/io/KxMemoryStream.h"
@@ -215,7 +216,8 @@ TEST_F(sVibrationTest, TheHigherPriorityOwnsThePadAndTheLowerIsHeardWhenItEnds) 
     const s32 high = mpVibration->request(0, 2, kPad0, resource.get());
     const s32 low = mpVibration->request(1, 1, kPad0, resource.get());
     EXPECT_EQ(low, high + 1);
-    frame(500);
+    frame(500);  // the ramp stands at 0, the steady request at 0.25: silent
+    EXPECT_FLOAT_EQ(pad(0).mLowLevel, 0.0f);
     frame(500);
     EXPECT_FLOAT_EQ(pad(0).mLowLevel, 0.5f);
     mpVibration->stop(high);
@@ -378,6 +380,32 @@ TEST_F(sVibrationTest, ThePadViewportPropertyKeepsItsValueInRange) {
     EXPECT_EQ(mpVibration->mPadViewportNo[1], 0u);
     viewport->setU32(static_cast<u32>(-1));
     EXPECT_EQ(mpVibration->mPadViewportNo[1], 7u);
+}
+
+// Requests and the default resource keep counted references to resources
+// that the manager owns.
+class sVibrationResourceTest : public ResourceManagerTest {};
+
+TEST_F(sVibrationResourceTest, RequestsAndTheDefaultResourceHoldReferences) {
+    const std::vector<u8> bytes = basicFile().bytes();
+    KxMemoryStream stream;
+    stream.attach(const_cast<u8*>(bytes.data()), static_cast<u32>(bytes.size()), KxMemoryStream::READABLE);
+    cResource* loaded = mpManager->loadFromStream(stream, &rVibration::DTI, "vib\\basic", 2);
+    ASSERT_NE(loaded, nullptr);
+    rVibration* resource = static_cast<rVibration*>(loaded);
+    const u64 key = resource->getId();
+    Owned<sVibration> vibration = make<sVibration>();
+    KxPropertyList list;
+    vibration->buildPropertyList(list);
+    list.findByName("mpVibration")->setU64(reinterpret_cast<u64>(resource));
+    EXPECT_EQ(vibration->getVibration(), resource);
+    const s32 id = vibration->request(1, 0, kPad0);
+    EXPECT_EQ(resource->getRefCount(), 3);
+    mpManager->release(resource);
+    vibration->reset();  // drops the default; the request ends with it
+    EXPECT_EQ(vibration->getRequest(0).mParts, 0);
+    EXPECT_EQ(mpManager->findResource(key), nullptr);
+    vibration->stop(id);
 }
 
 }  // namespace

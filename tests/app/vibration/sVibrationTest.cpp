@@ -321,6 +321,20 @@ TEST_F(sVibrationTest, RequestsFailWithoutAResourceAnEntryOrAFreeSlot) {
     mpVibration->stop(3);
     EXPECT_EQ(mpVibration->getRequest(3).mParts, 0);
     EXPECT_EQ(mpVibration->request(1, 0, kPad0), 8);
+    mpVibration->stopAll();
+    KxPropertyList events;
+    mpVibration->buildPropertyList(events);
+    mpVibration->mVibReqType = 1;
+    mpVibration->mVibPos = {1.0f, 2.0f, 3.0f, 0.0f};
+    mpVibration->mVibListNo = 2;
+    events.findByName("Request")->fireEvent();  // pad mask 1, camera mask 1
+    const sVibration::Request& made = mpVibration->getRequest(0);
+    EXPECT_EQ(made.mSourceMode, sVibration::MODE_POINT);
+    EXPECT_FLOAT_EQ(made.mSourcePos.z, 3.0f);
+    EXPECT_EQ(made.mCameraMask, 1u);
+    EXPECT_EQ(made.mPadMask, 0u);  // the entry has no pad part
+    events.findByName("Stop")->fireEvent();
+    EXPECT_EQ(made.mParts, 0);
     mpVibration->reset();
     EXPECT_EQ(mpVibration->getVibration(), nullptr);
     EXPECT_EQ(mpVibration->mVibrationId, 0u);

@@ -15,13 +15,7 @@ sMouse* sMouse::mpInstance = nullptr;
 
 namespace {
 
-// The application's main window, or the window system's when no
-// application object exists.
-nWin::Window* mainWindow() {
-    if (const sApp* app = sApp::getInstance()) return app->getMainWindow();
-    nWin::System* system = nWin::System::current();
-    return system != nullptr ? system->mainWindow() : nullptr;
-}
+nWin::Window* mainWindow() { return sApp::currentMainWindow(); }
 
 bool isAppActive() {
     const sApp* app = sApp::getInstance();

@@ -23,6 +23,12 @@
 KX_DEFINE_CLASS_NO_CREATE(sApp, cSystem, 0);
 
 sApp* sApp::mpInstance = nullptr;
+
+nWin::Window* sApp::currentMainWindow() {
+    if (mpInstance != nullptr) return mpInstance->getMainWindow();
+    nWin::System* system = nWin::System::current();
+    return system != nullptr ? system->mainWindow() : nullptr;
+}
 s32 sApp::mArgc = 0;
 char** sApp::mpArgv = nullptr;
 

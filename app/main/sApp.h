@@ -141,6 +141,9 @@ public:
     static sApp* getInstance() { return mpInstance; }
     nWin::System* getWindowSystem() const { return mpWindowSystem.get(); }
     nWin::Window* getMainWindow() const { return mpMainWindow; }
+    // The application's main window, or the window system's when no
+    // application object exists (tools and tests).
+    static nWin::Window* currentMainWindow();
     nWin::Window* getSubWindow() const { return mpSubWindow; }
     bool isMultiDisplay() const { return mMultiDisplay; }
     bool hasGameThreadEnded() const;

@@ -1,0 +1,13 @@
+#include "app/system/sPlatformUtil.h"
+
+#include "core/object/KxDefineClass.h"
+
+KX_DEFINE_CLASS(sPlatformUtil, cSystem, 0);
+
+sPlatformUtil* sPlatformUtil::mpInstance = nullptr;
+
+sPlatformUtil::sPlatformUtil() { mpInstance = this; }
+
+sPlatformUtil::~sPlatformUtil() {
+    if (mpInstance == this) mpInstance = nullptr;
+}

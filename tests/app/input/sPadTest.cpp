@@ -11,6 +11,7 @@
 #include "app/support/ScriptedWindows.h"
 #include "core/io/KxRegistry.h"
 #include "platform/ScratchDir.h"
+#include "platform/SdlVirtualPads.h"
 #include "platform/input/PadDevices.h"
 
 namespace {
@@ -533,6 +534,50 @@ TEST_F(sPadItemsTest, ConfigValuesRemapPadZerosEntriesAndTheProductNameIsKept) {
     pads.reset();
     PadsPtr again(kxNew<sPad>());
     EXPECT_FALSE(again->isProductNameChanged()) << "the same controller writes nothing";
+}
+
+// ---- Over SDL ----
+
+TEST(sPadSdlTest, VirtualDevicesOpenAsHubAndJoystickPadsAndReadTheirButtonsAndHat) {
+    FakeMachine machine;
+    nWin::Config config;
+    config.mBackend = nWin::BackendKind::Sdl;
+    config.mHeadless = true;
+    auto system = nWin::System::create(config);
+    ASSERT_TRUE(system);
+    TestedMainPtr main = makeTestedMain();
+    SdlVirtualPads devices;
+    ASSERT_TRUE(devices.isReady()) << SDL_GetError();
+    const auto pump = [&] {
+        nWin::Message message;
+        while (system->peekMessage(&message, true)) system->dispatch(message);
+    };
+    pump();
+    PadsPtr pads(kxNew<sPad>());
+    EXPECT_TRUE(pads->mXInput);
+    ASSERT_EQ(pads->mPad[0].Kind, sPad::KIND_GAMEPAD);
+    ASSERT_EQ(pads->mPad[1].Kind, sPad::KIND_DINPUT);
+    EXPECT_EQ(pads->mPad[2].Kind, 0);
+    pads->mPad[1].JoyPadMapping.setPS2Pad2();
+
+    SDL_JoystickSetVirtualButton(devices.pad(), SDL_CONTROLLER_BUTTON_B, 1);
+    SDL_JoystickSetVirtualButton(devices.pad(), SDL_CONTROLLER_BUTTON_START, 1);
+    SDL_JoystickSetVirtualButton(devices.stick(), 2, 1);  // PS2Pad2's bottom face button
+    SDL_JoystickSetVirtualHat(devices.stick(), 0, SDL_HAT_RIGHTDOWN);
+    u64 now = 0;
+    for (u32 update = 0; update < 3; ++update) {
+        pump();
+        main->mTimer = now += 16;
+        pads->update();
+    }
+    EXPECT_EQ(pads->mPad[0].On, sPad::VASK_PAD_RIGHT | sPad::VASK_PAD_START);
+    EXPECT_EQ(pads->mPad[1].On, sPad::VASK_PAD_BOTTOM | sPad::VASK_PAD_CROSS_RIGHT | sPad::VASK_PAD_CROSS_DOWN);
+
+    pads->addVibration(pads->mPad[0], pads->mPad[0].mHighList, 20000, 20000, 30);
+    main->mTimer = now += 16;
+    pads->update();
+    pump();
+    EXPECT_EQ(devices.padRumble().mLow, 20000) << "the left motor is SDL's low-frequency one";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "app/input/sPad.h"
 #include "app/main/sMain.h"
+#include "app/vibration/sVibration.h"
 #include "platform/input/PadDevices.h"
 
 namespace {
@@ -121,9 +122,10 @@ bool sPad::sendVibration(Pad& pad, u32 left, u32 right) {
 }
 
 void sPad::mergeVibrationSystem(u32 index, u32* left, u32* right) const {
-    (void)index;
-    (void)left;
-    (void)right;
+    const sVibration* vibration = sVibration::getInstance();
+    if (vibration == nullptr) return;
+    *left = vibration->mergePadLow(index, *left);
+    *right = vibration->mergePadHigh(index, *right);
 }
 
 void sPad::stopAllVibration() {

@@ -9,6 +9,9 @@
 #include "app/main/sAppItem.h"
 #include "app/support/FileText.h"
 #include "app/support/ScriptedWindows.h"
+#include "app/vibration/VibrationFile.h"
+#include "app/vibration/sVibration.h"
+#include "core/io/KxMemoryStream.h"
 #include "core/io/KxRegistry.h"
 #include "platform/ScratchDir.h"
 #include "platform/SdlVirtualPads.h"
@@ -492,6 +495,37 @@ TEST_F(sPadRumbleTest, TheTestRampEventsFillTheirListsOnTheNextUpdate) {
     EXPECT_GE(sendsSince(before)[0].mLeft, 32767);
     mpPads->enableXInput(false);
     EXPECT_FALSE(board().isHubEnabled());
+}
+
+TEST_F(sPadRumbleTest, TheVibrationSystemsPadOutputRaisesTheMotors) {
+    VibrationFile file(30);
+    file.addEntry({1, 0, static_cast<s32>(file.addPad({0, 0, 0.0f, 0.0f, 0.5f, 0.5f, 3000, 0, 0.25f, 0.25f, 3000})), -1});
+    std::vector<u8> bytes = file.bytes();
+    KxMemoryStream stream;
+    stream.attach(bytes.data(), static_cast<u32>(bytes.size()), KxMemoryStream::READABLE);
+    struct Deleter {
+        void operator()(KxObject* object) const { kxDelete(object); }
+    };
+    std::unique_ptr<rVibration, Deleter> resource(kxNew<rVibration>());
+    ASSERT_TRUE(resource->load(stream));
+    std::unique_ptr<sVibration, Deleter> vibration(kxNew<sVibration>());
+    vibration->update();
+    ASSERT_EQ(vibration->request(0, 0, 0x0001, resource.get()), 0);
+    mpPads->addVibration(pad(), pad().mHighList, 20000, 20000, 300);
+    const size_t before = sends();
+    for (u32 i = 0; i < 3; ++i) {
+        mNow += 33;
+        setClock(mNow);
+        vibration->update();
+        mpPads->update();
+    }
+    const nInput::VibrationSend last = board().sendsFrom(sends() - 1)[0];
+    EXPECT_GT(sends(), before);
+    EXPECT_EQ(last.mLeft, 32767) << "the low level raises the left motor above its own ramp";
+    EXPECT_EQ(last.mRight, 16383) << "the high level drives the right motor";
+    vibration.reset();
+    frame(*mpPads);
+    EXPECT_EQ(board().sendsFrom(sends() - 1)[0].mLeft, 20000) << "without the vibration system, the ramp alone";
 }
 
 // ---- The "JOYPAD" items ----

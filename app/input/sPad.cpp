@@ -82,10 +82,11 @@ sPad::~sPad() {
             if (pad.Kind == KIND_GAMEPAD) sendZeroIfPresent(pad);
         }
     }
-    for (Pad& pad : mPad) pad.close();
     for (u32 slot = 0; slot < PAD_NUM; ++slot) releaseDevice(slot);
     mpJoysticks.reset();
     if (mpInstance == this) mpInstance = nullptr;
+    // Without the instance, closing only clears the records: the motors are stopped above.
+    for (Pad& pad : mPad) pad.close();
 }
 
 void sPad::registerMapItems() {

@@ -482,6 +482,8 @@ TEST_F(sPadRumbleTest, AStopRequestEmptiesTheListsAndSendsZero) {
     EXPECT_EQ(pad().mStopRequest.load(), 0);
     frame(*mpPads);
     EXPECT_EQ(sends(), before + 1) << "quiet again";
+    mpPads.reset();
+    EXPECT_EQ(sends(), before + 2) << "one zero send as the system ends";
 }
 
 TEST_F(sPadRumbleTest, TheTestRampEventsFillTheirListsOnTheNextUpdate) {

@@ -127,7 +127,9 @@ TEST_F(sPadTest, HubSubtypesGiveTheirKindsAndAnUnlistedOneIsTriedAsAJoystick) {
         plugStick();
         PadsPtr pads = make();
         EXPECT_EQ(pads->mPad[0].Kind, c.mKind) << int(c.mSubtype);
-        if (c.mKind != sPad::KIND_DINPUT) EXPECT_EQ(pads->mPad[0].Ability, c.mAbility) << int(c.mSubtype);
+        if (c.mKind != sPad::KIND_DINPUT) {
+            EXPECT_EQ(pads->mPad[0].Ability, c.mAbility) << int(c.mSubtype);
+        }
     }
 }
 

@@ -29,7 +29,9 @@ TEST(PadDeviceIdTest, TheProductWordComesFromVidAndPidOfHubIdsOnly) {
     for (const Case& c : cases) {
         const std::optional<u32> word = nInput::parseXInputDeviceId(c.mText);
         ASSERT_EQ(word.has_value(), c.mHub) << c.mText;
-        if (c.mHub) EXPECT_EQ(*word, c.mWord) << c.mText;
+        if (c.mHub) {
+            EXPECT_EQ(*word, c.mWord) << c.mText;
+        }
     }
     EXPECT_FALSE(nInput::parseXInputDeviceId(nullptr).has_value());
 }

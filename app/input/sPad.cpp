@@ -308,7 +308,9 @@ void sPad::Pad::onDetect() {
 }
 
 void sPad::Pad::onVibLow() {
-    if (sPad* system = sPad::getInstance()) system->addVibration(*this, mLowList, mVibStartValue, mVibEndValue, mVibTime);
+    if (sPad* system = sPad::getInstance()) {
+        system->addVibration(*this, mLowList, mVibStartValue, mVibEndValue, mVibTime);
+    }
     mTriggerVibLow = false;
 }
 

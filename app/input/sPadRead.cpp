@@ -105,12 +105,9 @@ bool sPad::Pad::poll() {
         return true;
     }
     const bool read = Kind == KIND_DINPUT ? pollDirectInput() : pollXInput();
-    if (!read) return false;
-    if (!system.mActive) {
-        clearInput();
-        return true;
-    }
-    return true;
+    // An inactive system reads every pad as untouched.
+    if (read && !system.mActive) clearInput();
+    return read;
 }
 
 bool sPad::Pad::pollDirectInput() {

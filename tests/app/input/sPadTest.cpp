@@ -503,7 +503,9 @@ TEST_F(sPadRumbleTest, TheTestRampEventsFillTheirListsOnTheNextUpdate) {
 
 TEST_F(sPadRumbleTest, TheVibrationSystemsPadOutputRaisesTheMotors) {
     VibrationFile file(30);
-    file.addEntry({1, 0, static_cast<s32>(file.addPad({0, 0, 0.0f, 0.0f, 0.5f, 0.5f, 3000, 0, 0.25f, 0.25f, 3000})), -1});
+    // The low motor's level 0.5, the high one's 0.25, for 3000 units.
+    const u32 block = file.addPad({0, 0, 0.0f, 0.0f, 0.5f, 0.5f, 3000, 0, 0.25f, 0.25f, 3000});
+    file.addEntry({1, 0, static_cast<s32>(block), -1});
     std::vector<u8> bytes = file.bytes();
     KxMemoryStream stream;
     stream.attach(bytes.data(), static_cast<u32>(bytes.size()), KxMemoryStream::READABLE);

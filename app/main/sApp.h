@@ -131,6 +131,7 @@ public:
 
     // "config.ini" by default; tests point it at a file of their own.
     void setRegistry(KxRegistry* registry) { mpRegistry = registry; }
+    KxRegistry* getRegistry() const { return mpRegistry; }
 
     // ---- Unattended runs ----
     // "--headless", "--frames N" and "--seconds S" of the argument list.

@@ -1,6 +1,7 @@
 // The window procedure of the application's windows. Steps that name a
 // system that does not exist (the pads, the keyboard, the mouse) are skipped.
 #include "app/input/sKeyboard.h"
+#include "app/input/sPad.h"
 #include "app/input/sMouse.h"
 #include "app/main/sApp.h"
 #include "app/main/sMain.h"
@@ -112,7 +113,7 @@ void sApp::runActivation() {
 
 void sApp::runDeactivation() {
     mActive.store(false);
-    // The pads stop vibrating here once the pad system exists.
+    if (sPad* pads = sPad::getInstance()) pads->stopAllVibration();
     if (sKeyboard* keyboard = sKeyboard::getInstance()) keyboard->setAccessibilityKeys(true);
     mpWindowSystem->settings().setScreenSaverActive(true);
 }

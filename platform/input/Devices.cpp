@@ -2,17 +2,9 @@
 
 namespace nInput {
 
-namespace {
-
-// A device that keeps answering "input lost" must not hold the frame.
-constexpr u32 kAcquireTries = 8;
-
-}  // namespace
-
 Result Device::prepareRead() {
     if (poll() == Result::Ok) return Result::Ok;
-    Result result = acquire();
-    for (u32 i = 1; result == Result::InputLost && i < kAcquireTries; ++i) result = acquire();
+    const Result result = acquireRepeated([this] { return acquire(); });
     if (result == Result::False || result == Result::OtherAppHasPriority || result == Result::InputLost) {
         return result;
     }

@@ -9,6 +9,18 @@
 
 namespace nInput {
 
+// A device that keeps answering "input lost" must not hold the frame.
+inline constexpr u32 ACQUIRE_TRIES = 8;
+
+// Calls acquire again while it answers "input lost", a bounded number of
+// times; the last answer.
+template <class Acquire>
+Result acquireRepeated(Acquire&& acquire) {
+    Result result = acquire();
+    for (u32 i = 1; result == Result::InputLost && i < ACQUIRE_TRIES; ++i) result = acquire();
+    return result;
+}
+
 class Device {
 public:
     Result acquire() { return mState.acquire(mKind); }

@@ -11,7 +11,8 @@
 namespace nInput {
 
 // Answers of the devices, as the engine's acquire path tells them apart.
-enum class Result { Ok, InputLost, False, OtherAppHasPriority, Failed };
+// Unplugged: the device is gone for good (a joystick pulled out).
+enum class Result { Ok, InputLost, False, OtherAppHasPriority, Failed, Unplugged };
 
 enum class DeviceKind { Keyboard = 0, Mouse = 1 };
 

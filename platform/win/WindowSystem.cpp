@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/input/SdlPads.h"
 #include "platform/os/Text.h"
 #include "platform/win/ScriptedBackend.h"
 #include "platform/win/SdlBackend.h"
@@ -65,6 +66,13 @@ System::System(std::unique_ptr<Backend> backend, ScriptedBackend* scripted, cons
       mpScripted(scripted),
       mCatchSignals(config.mCatchSignals),
       mWindowThread(std::this_thread::get_id()) {
+    if (mpScripted == nullptr) {
+        mpPadFeed = nInput::SdlPadFeed::create(mPads);
+        if (!mpPadFeed) {
+            mPads.setHubPresent(false);
+            mPads.refuseJoysticks(true);
+        }
+    }
     if (mCatchSignals) {
         gQuitSignal = 0;
         std::signal(SIGINT, onQuitSignal);
@@ -236,6 +244,7 @@ void System::takeEvents(u32 waitMs) {
         onEvent(Event{Event::QuitRequest, nullptr, false, {}, {}, 0});
     }
     mpBackend->poll(*this, waitMs);
+    if (mpPadFeed) mpPadFeed->pump();
 }
 
 bool System::peekMessage(Message* message, bool remove) {

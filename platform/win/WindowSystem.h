@@ -21,9 +21,14 @@
 #include <vector>
 
 #include "platform/input/InputState.h"
+#include "platform/input/PadBoard.h"
 #include "platform/win/Backend.h"
 #include "platform/win/SystemSettings.h"
 #include "platform/win/Window.h"
+
+namespace nInput {
+class SdlPadFeed;
+}
 
 namespace nWin {
 
@@ -61,6 +66,9 @@ public:
     SystemSettings& settings() { return mSettings; }
     // The keyboard and mouse, fed from the back end's events on the window thread.
     nInput::InputState& input() { return mInput; }
+    // The pads: fed from SDL's devices on the window thread, or, with the
+    // scripted back end, written by the test (plug, unplug, states, failures).
+    nInput::PadBoard& pads() { return mPads; }
     bool isWindowThread() const { return std::this_thread::get_id() == mWindowThread; }
 
     // False for an empty name or a null procedure; registering a name again
@@ -118,6 +126,9 @@ private:
     std::thread::id mWindowThread;
     SystemSettings mSettings;
     nInput::InputState mInput;
+    nInput::PadBoard mPads;
+    // Ends before the back end, which stops SDL.
+    std::unique_ptr<nInput::SdlPadFeed> mpPadFeed;
 
     std::map<std::string, WindowProc> mClasses;
     std::vector<std::unique_ptr<Window>> mWindows;

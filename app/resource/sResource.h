@@ -158,6 +158,11 @@ public:
     static bool isSafePath(const char* path);
     // The quality a request's option bits give a new resource.
     static u32 qualityFromOptions(u32 options);
+    // Whether the record makes resources: a class under cResource that is
+    // not abstract. Checked before anything is made from a data file's id.
+    static bool isResourceClass(const KxDTI* record);
+    // The resource class with this id, or null.
+    static KxDTI* resourceClassById(u32 id);
 
     // The manager's own step; nothing to do.
     virtual void idle();

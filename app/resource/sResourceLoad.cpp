@@ -27,7 +27,9 @@ void sResource::loadFromOpenStream(cResource* resource, KxStream& stream) {
         resource->setState(cResource::STATE_LOADED);
         writeLoadStamp(resource);
     } else {
-        resource->setState(cResource::STATE_FAILED);
+        // A load that cancelled its resource (an archive that cannot be read)
+        // keeps the mark beside the failure.
+        resource->setState(cResource::STATE_FAILED | (resource->getState() & cResource::STATE_CANCELLED));
     }
 }
 

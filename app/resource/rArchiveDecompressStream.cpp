@@ -1,9 +1,8 @@
 // The sequential reader of an archive's entries: the file is read in aligned
 // 128 KiB blocks, one block in flight while the one before is inflated, and
 // an entry that starts in the block already held continues there.
-#include <zlib.h>
-
 #include "app/resource/rArchive.h"
+#include "app/resource/ResourceInflate.h"
 #include "core/memory/KxTemporaryMemory.h"
 #include "core/object/KxDefineClass.h"
 
@@ -165,16 +164,10 @@ u32 rArchive::DecompressStream::read(void* pBuffer, u32 size) {
     if (mDelivered == 0 && mPackedLeft == mPackedSize && !startEntryInput()) return 0;
     state->next_out = static_cast<Bytef*>(pBuffer);
     state->avail_out = size;
-    while (state->avail_out != 0) {
-        if (state->avail_in == 0 && !takeFollowingBlock()) break;
-        const int status = inflate(state, Z_NO_FLUSH);
-        if (status == Z_STREAM_END) {
-            mEnded = true;
-            break;
-        }
-        if (status != Z_OK && status != Z_BUF_ERROR) return 0;
-        if (status == Z_BUF_ERROR && state->avail_in != 0) return 0;
-    }
+    const InflateResult result = kxInflateInto(
+        *state, [this] { return takeFollowingBlock() ? InflateInput::ready : InflateInput::exhausted; });
+    if (result == InflateResult::failed) return 0;
+    mEnded = result == InflateResult::ended;
     // Only what inflated counts: an entry whose data ends early reads short.
     const u32 produced = size - state->avail_out;
     mDelivered += produced;

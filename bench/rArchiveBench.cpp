@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,12 @@ public:
     rBenchBlob() { mAttr = ATTR_NATIVE; }
     const char* getExtension() override { return "bnb"; }
     bool load(KxStream& stream) override {
-        mData.resize(stream.getSize());
-        return stream.read(mData.data(), static_cast<u32>(mData.size())) == mData.size();
+        const u32 size = stream.getSize();
+        mpData = std::make_unique_for_overwrite<char[]>(size);
+        return stream.read(mpData.get(), size) == size;
     }
 
-    std::vector<char> mData;
+    std::unique_ptr<char[]> mpData;
 };
 
 KX_DEFINE_CLASS(rBenchBlob, cResource, 0);

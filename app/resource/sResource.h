@@ -251,6 +251,7 @@ private:
     StreamEntry* takeStreamEntry(u32 index);
     void unpackEntry(StreamEntry& entry);
     void failUnfinishedEntries();
+    void waitForFinishedEntry();
 
     class PropertyType;
     void registerPropertyType();
@@ -289,6 +290,9 @@ private:
     // when the read position moves or streaming stops.
     std::mutex mStreamLock;
     std::condition_variable mStreamAdvanced;
+    // Signalled to the loader thread as each entry is unpacked.
+    std::condition_variable mEntryFinished;
+    u32 mUnpackedCount = 0;
     KxStream* mpStream = nullptr;
     u8* mpRing = nullptr;
     u32 mRingSize = 0;

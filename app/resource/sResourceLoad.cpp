@@ -2,6 +2,7 @@
 // streamed out of an archive through the decompression threads.
 #include "app/resource/sResource.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "core/io/KxFile.h"
@@ -274,7 +275,7 @@ bool sResource::streamArchive(cResource* archive) {
         if (!result || finished) break;
         const u32 unconsumed = readPos > reclaim ? readPos - reclaim : 0;
         if (readPos >= mStreamSize || unconsumed >= mRingSize - kReadPauseMargin) {
-            nOs::sleep(1);
+            waitForFinishedEntry();
             lastRead = 0;
             continue;
         }
@@ -308,6 +309,14 @@ bool sResource::streamArchive(cResource* archive) {
     }
     if (!result) failUnfinishedEntries();
     return result;
+}
+
+// Nothing to read: until an entry is unpacked (at most a millisecond, so
+// that cancelling and quitting are seen).
+void sResource::waitForFinishedEntry() {
+    std::unique_lock<std::mutex> guard(mStreamLock);
+    const u32 seen = mUnpackedCount;
+    mEntryFinished.wait_for(guard, std::chrono::milliseconds(1), [&] { return mUnpackedCount != seen; });
 }
 
 // Entries this stream made that will not load now would keep their holders
@@ -375,7 +384,11 @@ void sResource::unpackEntry(StreamEntry& entry) {
             resource->setState(cResource::STATE_FAILED);
         }
     }
-    std::lock_guard<std::mutex> guard(mStreamLock);
-    entry.mConsumed = entry.mPackedSize;
-    entry.mFlags |= StreamEntry::FLAG_DONE | (unpacked ? StreamEntry::FLAG_UNPACKED : 0);
+    {
+        std::lock_guard<std::mutex> guard(mStreamLock);
+        entry.mConsumed = entry.mPackedSize;
+        entry.mFlags |= StreamEntry::FLAG_DONE | (unpacked ? StreamEntry::FLAG_UNPACKED : 0);
+        ++mUnpackedCount;
+    }
+    mEntryFinished.notify_one();
 }

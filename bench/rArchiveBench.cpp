@@ -3,39 +3,44 @@
 // synchronously (sequential mode, on the calling thread), BM_ArchiveQueued
 // queues it (streamed through the ring to the decompression threads) and
 // waits for it. BM_ArchiveZlibBaseline inflates the same 64 packed streams
-// from memory into one buffer. Compare each load's time with the baseline's.
+// from memory into one buffer, each at its own place. Compare each load's time with the baseline's.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchHeaps.h"
 #include "app/resource/rArchive.h"
 #include "app/resource/sResource.h"
 #include "archive/ArchiveFixture.h"
 #include "core/io/KxFileSystem.h"
+#include "core/memory/KxAllocator.h"
 #include "core/object/KxDefineClass.h"
 #include "platform/fs/FileOps.h"
 #include "platform/os/Thread.h"
 
-// An entry that takes its bytes into a buffer of its own, as data classes do.
+// An entry that takes its bytes into a block of its class's heap, as data
+// classes do.
 class rBenchBlob : public cResource {
     KX_DECLARE_CLASS(rBenchBlob)
 
 public:
     rBenchBlob() { mAttr = ATTR_NATIVE; }
     const char* getExtension() override { return "bnb"; }
+    ~rBenchBlob() override {
+        if (mpData != nullptr) kxAllocatorOf(&DTI)->free(mpData);
+    }
     bool load(KxStream& stream) override {
         const u32 size = stream.getSize();
-        mpData = std::make_unique_for_overwrite<char[]>(size);
-        return stream.read(mpData.get(), size) == size;
+        mpData = static_cast<char*>(kxAllocatorOf(&DTI)->alloc(size, 16));
+        return mpData != nullptr && stream.read(mpData, size) == size;
     }
 
-    std::unique_ptr<char[]> mpData;
+    char* mpData = nullptr;
 };
 
 KX_DEFINE_CLASS(rBenchBlob, cResource, 0);
@@ -57,6 +62,7 @@ std::string entryData(u32 index) { return nArchiveFixture::compressibleBytes(kEn
 // A scratch start folder holding the archive, and a manager over it.
 ArchiveBench& bench() {
     static ArchiveBench state = [] {
+        kxBenchSetUpHeaps();
         ArchiveBench made;
         char pattern[] = "/tmp/kx-bench-archive-XXXXXX";
         if (::mkdtemp(pattern) == nullptr || ::chdir(pattern) != 0) abort();
@@ -128,17 +134,18 @@ void BM_ArchiveQueued(benchmark::State& run) {
 
 void BM_ArchiveZlibBaseline(benchmark::State& run) {
     ArchiveBench& state = bench();
-    std::vector<Bytef> out(kEntrySize);
+    std::vector<Bytef> out(static_cast<size_t>(kEntries) * kEntrySize);
     for (auto _ : run) {
+        Bytef* next = out.data();
         for (const std::string& packed : state.mPacked) {
             uLongf size = kEntrySize;
-            if (uncompress(out.data(), &size, reinterpret_cast<const Bytef*>(packed.data()), packed.size()) !=
-                Z_OK) {
+            if (uncompress(next, &size, reinterpret_cast<const Bytef*>(packed.data()), packed.size()) != Z_OK) {
                 run.SkipWithError("inflate failed");
                 break;
             }
-            benchmark::DoNotOptimize(out.data());
+            next += kEntrySize;
         }
+        benchmark::DoNotOptimize(out.data());
     }
     setCounters(run);
 }

@@ -2,6 +2,7 @@
 // limit), and as a property-parameter file. Nothing may crash or hang, and
 // once the archive is released no entry may be left alive.
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>

@@ -1,3 +1,6 @@
+// The object copy that property-parameter resources clone with. Its test
+// classes live here, with the application's tests, whose executable does not
+// check test classes against the class tree.
 #include <gtest/gtest.h>
 
 #include <vector>

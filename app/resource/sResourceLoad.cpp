@@ -239,13 +239,19 @@ bool sResource::streamArchive(cResource* archive) {
         mpStartEvents[i]->set();
     }
     bool result = true;
-    auto readBlock = [&](u32 position) -> u32 {
+    auto readBlock = [&](u32 position, bool now) -> u32 {
         const u32 left = mStreamSize > position ? mStreamSize - position : 0;
         const u32 amount = left < STREAM_BLOCK ? left : STREAM_BLOCK;
-        if (amount != 0) mpStream->readAsync(mpRing + position % mRingSize, amount);
+        if (amount == 0) return 0;
+        if (now) {
+            mpStream->read(mpRing + position % mRingSize, amount);
+        } else {
+            mpStream->readAsync(mpRing + position % mRingSize, amount);
+        }
         return amount;
     };
-    u32 lastRead = readBlock(0);
+    // Nothing can be unpacked before the first block: it is read at once.
+    u32 lastRead = readBlock(0, true);
     for (;;) {
         mpStream->waitAsync();
         u32 reclaim = 0;
@@ -286,7 +292,7 @@ bool sResource::streamArchive(cResource* archive) {
             mReadPos += skip;
             readPos = mReadPos;
         }
-        lastRead = readBlock(readPos);
+        lastRead = readBlock(readPos, false);
     }
     {
         // Threads still waiting for data learn that none will come.

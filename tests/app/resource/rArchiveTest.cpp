@@ -127,6 +127,15 @@ TEST_F(ArchiveTest, EntriesLoadInEveryModeAndGoWithTheArchive) {
             total += static_cast<u32>(entries[i].data.size());
         }
         EXPECT_EQ(archive->getTotalSize(), total);
+        {
+            KxPropertyList list;
+            archive->buildPropertyList(list);
+            KxProperty* resources = list.findByName("Resources");
+            ASSERT_NE(resources, nullptr);
+            ASSERT_EQ(resources->getArrayCount(), entries.size());
+            resources->mIndex = 3;
+            EXPECT_EQ(resources->getObject(), archive->getEntry(3));
+        }
         EXPECT_EQ(resourceCounts().mPostLoads.load(), entries.size());
         mpManager->release(archive);
         EXPECT_TRUE(eventually([&] { return resourceCounts().mDestroyed.load() == entries.size(); }));

@@ -10,7 +10,9 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchHeaps.h"
@@ -121,7 +123,10 @@ void BM_ArchiveQueued(benchmark::State& run) {
     ArchiveBench& state = bench();
     for (auto _ : run) {
         cResource* archive = state.mpManager->getResource(&rArchive::DTI, kPath, sResource::OPTION_ASYNC);
-        while ((archive->getState() & (cResource::STATE_LOADED | cResource::STATE_FAILED)) == 0) nOs::sleep(0);
+        // Polled as holders do, leaving the processors to the loading threads.
+        while ((archive->getState() & (cResource::STATE_LOADED | cResource::STATE_FAILED)) == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
         if (!archive->isLoaded()) {
             run.SkipWithError("archive did not load");
             break;

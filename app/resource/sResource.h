@@ -251,7 +251,7 @@ private:
     StreamEntry* takeStreamEntry(u32 index);
     void unpackEntry(StreamEntry& entry);
     void failUnfinishedEntries();
-    void waitForFinishedEntry();
+    void waitForFinishedEntry(bool forRoom);
 
     class PropertyType;
     void registerPropertyType();
@@ -290,9 +290,13 @@ private:
     // when the read position moves or streaming stops.
     std::mutex mStreamLock;
     std::condition_variable mStreamAdvanced;
-    // Signalled to the loader thread as each entry is unpacked.
+    // Signalled to the loader thread when an entry it waits for is unpacked;
+    // mUnpackedCount counts those signals, mStreamUnpacked the stream's
+    // entries done.
     std::condition_variable mEntryFinished;
     u32 mUnpackedCount = 0;
+    u32 mStreamUnpacked = 0;
+    bool mWaitingForRoom = false;
     KxStream* mpStream = nullptr;
     u8* mpRing = nullptr;
     u32 mRingSize = 0;

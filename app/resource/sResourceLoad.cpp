@@ -212,6 +212,7 @@ void sResource::beginStream(KxStream* stream) {
     mEntryCount = mNextEntry = mFinishedEntries = 0;
     mStopFlag = 0;
     mStreamSize = 0;
+    mStreamUnpacked = 0;
     if (mpEntries != nullptr) std::memset(mpEntries, 0, sizeof(StreamEntry) * STREAM_CAPACITY);
 }
 
@@ -281,7 +282,7 @@ bool sResource::streamArchive(cResource* archive) {
         if (!result || finished) break;
         const u32 unconsumed = readPos > reclaim ? readPos - reclaim : 0;
         if (readPos >= mStreamSize || unconsumed >= mRingSize - kReadPauseMargin) {
-            waitForFinishedEntry();
+            waitForFinishedEntry(readPos < mStreamSize);
             lastRead = 0;
             continue;
         }
@@ -317,12 +318,15 @@ bool sResource::streamArchive(cResource* archive) {
     return result;
 }
 
-// Nothing to read: until an entry is unpacked (at most a millisecond, so
-// that cancelling and quitting are seen).
-void sResource::waitForFinishedEntry() {
+// Nothing to read: until an entry that matters is unpacked (at most a
+// millisecond, so that cancelling and quitting are seen). With the ring full
+// every entry frees room; otherwise only a failed or the last one matters.
+void sResource::waitForFinishedEntry(bool forRoom) {
     std::unique_lock<std::mutex> guard(mStreamLock);
     const u32 seen = mUnpackedCount;
+    mWaitingForRoom = forRoom;
     mEntryFinished.wait_for(guard, std::chrono::milliseconds(1), [&] { return mUnpackedCount != seen; });
+    mWaitingForRoom = false;
 }
 
 // Entries this stream made that will not load now would keep their holders
@@ -390,11 +394,15 @@ void sResource::unpackEntry(StreamEntry& entry) {
             resource->setState(cResource::STATE_FAILED);
         }
     }
+    bool wake = false;
     {
         std::lock_guard<std::mutex> guard(mStreamLock);
         entry.mConsumed = entry.mPackedSize;
         entry.mFlags |= StreamEntry::FLAG_DONE | (unpacked ? StreamEntry::FLAG_UNPACKED : 0);
-        ++mUnpackedCount;
+        ++mStreamUnpacked;
+        // The loader thread is woken only when it has something to do.
+        wake = mWaitingForRoom || (!skipped && !unpacked) || mStreamUnpacked >= mEntryCount;
+        if (wake) ++mUnpackedCount;
     }
-    mEntryFinished.notify_one();
+    if (wake) mEntryFinished.notify_one();
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchHeaps.h"
 #include "core/io/KxMemoryStream.h"
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
@@ -97,22 +98,9 @@ using nSerialBench::cTag;
 constexpr u16 kFileType = 0x4231;
 constexpr u32 kFileObjects = 20000;
 
-// The application's heaps and string heap, once, before any string exists.
-void setUpHeaps() {
-    static const bool done = [] {
-        setupAllocatorCategories();
-        kxSortClassTree();
-        for (KxAllocator* allocator : {kxStringAllocator, kxAllocatorSlots[KX_SLOT_TEMPORARY]}) {
-            allocator->setAttr(allocator->getAttr() | KX_ALLOC_LOCK_ALWAYS);
-        }
-        return true;
-    }();
-    (void)done;
-}
-
 // Two items to each tag; every third item links to the item 7 places back.
 cRoot* makeGraph(u32 count) {
-    setUpHeaps();
+    kxBenchSetUpHeaps();
     cRoot* root = kxNew<cRoot>();
     root->mItems.resize(count);
     for (u32 i = 0; i < count; ++i) {
@@ -277,7 +265,7 @@ void BM_StdStringShort(benchmark::State& state) {
 }
 
 void BM_KxStringShort(benchmark::State& state) {
-    setUpHeaps();
+    kxBenchSetUpHeaps();
     // A string heap in use: a live buffer keeps the page from going back to
     // the region at every free.
     static const KxString kept("in use");

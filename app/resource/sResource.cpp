@@ -174,8 +174,24 @@ cResource* sResource::enterOrShare(cResource* fresh) {
 
 void sResource::destroy(cResource* resource) { kxDelete(resource, KX_DELETE_FREE); }
 
+bool sResource::isResourceClass(const KxDTI* record) {
+    if (record == nullptr || record->isAbstract()) return false;
+    for (const KxDTI* r = record; r != nullptr; r = r->getParent()) {
+        if (r == &cResource::DTI || r->getName() == cResource::DTI.getName()) return true;
+    }
+    return false;
+}
+
+KxDTI* sResource::resourceClassById(u32 id) {
+    for (KxDTI* record = KxDTI::findById(id); record != nullptr; record = record->getIdLink()) {
+        if (record->getId() == id && isResourceClass(record)) return record;
+    }
+    return nullptr;
+}
+
 cResource* sResource::newResource(KxDTI* record, const char* path, u64 key, u32 quality) {
-    if (record == nullptr) return nullptr;
+    // Only resource classes are made: no other constructor runs for a request.
+    if (!isResourceClass(record)) return nullptr;
     KxObject* object = record->newInstance();
     if (object == nullptr) return nullptr;
     if (!object->isKindOf(&cResource::DTI)) {

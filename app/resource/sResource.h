@@ -158,6 +158,11 @@ public:
     static bool isSafePath(const char* path);
     // The quality a request's option bits give a new resource.
     static u32 qualityFromOptions(u32 options);
+    // Whether the record makes resources: a class under cResource that is
+    // not abstract. Checked before anything is made from a data file's id.
+    static bool isResourceClass(const KxDTI* record);
+    // The resource class with this id, or null.
+    static KxDTI* resourceClassById(u32 id);
 
     // The manager's own step; nothing to do.
     virtual void idle();
@@ -246,6 +251,7 @@ private:
     StreamEntry* takeStreamEntry(u32 index);
     void unpackEntry(StreamEntry& entry);
     void failUnfinishedEntries();
+    void waitForFinishedEntry(bool forRoom);
 
     class PropertyType;
     void registerPropertyType();
@@ -284,6 +290,13 @@ private:
     // when the read position moves or streaming stops.
     std::mutex mStreamLock;
     std::condition_variable mStreamAdvanced;
+    // Signalled to the loader thread when an entry it waits for is unpacked;
+    // mUnpackedCount counts those signals, mStreamUnpacked the stream's
+    // entries done.
+    std::condition_variable mEntryFinished;
+    u32 mUnpackedCount = 0;
+    u32 mStreamUnpacked = 0;
+    bool mWaitingForRoom = false;
     KxStream* mpStream = nullptr;
     u8* mpRing = nullptr;
     u32 mRingSize = 0;

@@ -1,6 +1,5 @@
 // The inflate stream over one streamed archive entry.
-#include <zlib.h>
-
+#include "app/resource/ResourceInflate.h"
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 
@@ -62,20 +61,13 @@ u32 sResource::DecompressStream::read(void* pBuffer, u32 size) {
     z_stream* state = inflateOf(mpInflate);
     state->next_out = static_cast<Bytef*>(pBuffer);
     state->avail_out = size;
-    while (state->avail_out != 0) {
-        if (state->avail_in == 0) {
-            const Chunk chunk = nextChunk();
-            if (chunk == Chunk::failed) return 0;
-            if (chunk == Chunk::exhausted) break;
-        }
-        const int status = inflate(state, Z_NO_FLUSH);
-        if (status == Z_STREAM_END) {
-            mEnded = true;
-            break;
-        }
-        if (status != Z_OK && status != Z_BUF_ERROR) return 0;
-        if (status == Z_BUF_ERROR && state->avail_in != 0) return 0;
-    }
+    const InflateResult result = kxInflateInto(*state, [this] {
+        const Chunk chunk = nextChunk();
+        return chunk == Chunk::ready ? InflateInput::ready
+                                     : (chunk == Chunk::exhausted ? InflateInput::exhausted : InflateInput::failed);
+    });
+    if (result == InflateResult::failed) return 0;
+    mEnded = result == InflateResult::ended;
     const u32 produced = size - state->avail_out;
     mDelivered += produced;
     return produced;

@@ -2,6 +2,7 @@
 // streamed out of an archive through the decompression threads.
 #include "app/resource/sResource.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "core/io/KxFile.h"
@@ -27,7 +28,9 @@ void sResource::loadFromOpenStream(cResource* resource, KxStream& stream) {
         resource->setState(cResource::STATE_LOADED);
         writeLoadStamp(resource);
     } else {
-        resource->setState(cResource::STATE_FAILED);
+        // A load that cancelled its resource (an archive that cannot be read)
+        // keeps the mark beside the failure.
+        resource->setState(cResource::STATE_FAILED | (resource->getState() & cResource::STATE_CANCELLED));
     }
 }
 
@@ -209,6 +212,7 @@ void sResource::beginStream(KxStream* stream) {
     mEntryCount = mNextEntry = mFinishedEntries = 0;
     mStopFlag = 0;
     mStreamSize = 0;
+    mStreamUnpacked = 0;
     if (mpEntries != nullptr) std::memset(mpEntries, 0, sizeof(StreamEntry) * STREAM_CAPACITY);
 }
 
@@ -236,13 +240,19 @@ bool sResource::streamArchive(cResource* archive) {
         mpStartEvents[i]->set();
     }
     bool result = true;
-    auto readBlock = [&](u32 position) -> u32 {
+    auto readBlock = [&](u32 position, bool now) -> u32 {
         const u32 left = mStreamSize > position ? mStreamSize - position : 0;
         const u32 amount = left < STREAM_BLOCK ? left : STREAM_BLOCK;
-        if (amount != 0) mpStream->readAsync(mpRing + position % mRingSize, amount);
+        if (amount == 0) return 0;
+        if (now) {
+            mpStream->read(mpRing + position % mRingSize, amount);
+        } else {
+            mpStream->readAsync(mpRing + position % mRingSize, amount);
+        }
         return amount;
     };
-    u32 lastRead = readBlock(0);
+    // Nothing can be unpacked before the first block: it is read at once.
+    u32 lastRead = readBlock(0, true);
     for (;;) {
         mpStream->waitAsync();
         u32 reclaim = 0;
@@ -272,7 +282,7 @@ bool sResource::streamArchive(cResource* archive) {
         if (!result || finished) break;
         const u32 unconsumed = readPos > reclaim ? readPos - reclaim : 0;
         if (readPos >= mStreamSize || unconsumed >= mRingSize - kReadPauseMargin) {
-            nOs::sleep(1);
+            waitForFinishedEntry(readPos < mStreamSize);
             lastRead = 0;
             continue;
         }
@@ -283,7 +293,7 @@ bool sResource::streamArchive(cResource* archive) {
             mReadPos += skip;
             readPos = mReadPos;
         }
-        lastRead = readBlock(readPos);
+        lastRead = readBlock(readPos, false);
     }
     {
         // Threads still waiting for data learn that none will come.
@@ -306,6 +316,17 @@ bool sResource::streamArchive(cResource* archive) {
     }
     if (!result) failUnfinishedEntries();
     return result;
+}
+
+// Nothing to read: until an entry that matters is unpacked (at most a
+// millisecond, so that cancelling and quitting are seen). With the ring full
+// every entry frees room; otherwise only a failed or the last one matters.
+void sResource::waitForFinishedEntry(bool forRoom) {
+    std::unique_lock<std::mutex> guard(mStreamLock);
+    const u32 seen = mUnpackedCount;
+    mWaitingForRoom = forRoom;
+    mEntryFinished.wait_for(guard, std::chrono::milliseconds(1), [&] { return mUnpackedCount != seen; });
+    mWaitingForRoom = false;
 }
 
 // Entries this stream made that will not load now would keep their holders
@@ -373,7 +394,15 @@ void sResource::unpackEntry(StreamEntry& entry) {
             resource->setState(cResource::STATE_FAILED);
         }
     }
-    std::lock_guard<std::mutex> guard(mStreamLock);
-    entry.mConsumed = entry.mPackedSize;
-    entry.mFlags |= StreamEntry::FLAG_DONE | (unpacked ? StreamEntry::FLAG_UNPACKED : 0);
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> guard(mStreamLock);
+        entry.mConsumed = entry.mPackedSize;
+        entry.mFlags |= StreamEntry::FLAG_DONE | (unpacked ? StreamEntry::FLAG_UNPACKED : 0);
+        ++mStreamUnpacked;
+        // The loader thread is woken only when it has something to do.
+        wake = mWaitingForRoom || (!skipped && !unpacked) || mStreamUnpacked >= mEntryCount;
+        if (wake) ++mUnpackedCount;
+    }
+    if (wake) mEntryFinished.notify_one();
 }

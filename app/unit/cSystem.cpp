@@ -2,8 +2,17 @@
 
 #include "core/memory/KxAllocator.h"
 #include "core/object/KxDefineClass.h"
+#include "core/serial/KxObjectSerializer.h"
 
 KX_DEFINE_CLASS_NO_CREATE(cSystem, KxObject, KxDTI::ABSTRACT);
+
+namespace {
+
+// Systems install process-wide state when they are built: data read from a
+// file fills one that exists but never makes one.
+[[maybe_unused]] const bool gSystemsRefused = kxRefuseSerializedClass(&cSystem::DTI);
+
+}  // namespace
 
 std::atomic<bool> cSystem::mParallel{false};
 

@@ -14,6 +14,11 @@ ResourceCounts& resourceCounts() {
     return counts;
 }
 
+rTestBlob::rTestBlob() {
+    mAttr = ATTR_NATIVE | ATTR_CAN_CREATE_EMPTY;
+    resourceCounts().mCreated.fetch_add(1);
+}
+
 rTestBlob::~rTestBlob() { resourceCounts().mDestroyed.fetch_add(1); }
 
 bool rTestBlob::load(KxStream& stream) {
@@ -63,6 +68,7 @@ void ResourceManagerTest::SetUp() {
     mpManager = kxNew<sResource>();
     ASSERT_NE(mpManager, nullptr);
     counts.mDestroyed = 0;  // the type table's probes
+    counts.mCreated = 0;
 }
 
 void ResourceManagerTest::TearDown() {

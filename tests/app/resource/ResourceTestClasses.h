@@ -15,6 +15,7 @@
 struct ResourceCounts {
     std::atomic<u32> mLoads{0};
     std::atomic<u32> mPostLoads{0};
+    std::atomic<u32> mCreated{0};
     std::atomic<u32> mDestroyed{0};
     std::atomic<u32> mEmpty{0};
     // While set, loads wait (the loader thread stays busy).
@@ -30,7 +31,7 @@ class rTestBlob : public cResource {
     KX_DECLARE_CLASS(rTestBlob)
 
 public:
-    rTestBlob() { mAttr = ATTR_NATIVE | ATTR_CAN_CREATE_EMPTY; }
+    rTestBlob();
     ~rTestBlob() override;
     const char* getExtension() override { return "tst"; }
     bool load(KxStream& stream) override;

@@ -14,9 +14,11 @@
 
 namespace {
 
+// Until the count reaches `wanted`: several decompression threads can pass
+// it between two looks.
 bool waitUntil(const std::atomic<u32>& value, u32 wanted) {
-    for (int i = 0; i < 10000 && value.load() != wanted; ++i) nOs::sleep(1);
-    return value.load() == wanted;
+    for (int i = 0; i < 10000 && value.load() < wanted; ++i) nOs::sleep(1);
+    return value.load() >= wanted;
 }
 
 std::string deflated(const std::string& data) {

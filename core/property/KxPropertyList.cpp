@@ -31,19 +31,6 @@ KxProperty* KxPropertyList::takeCopy(const KxProperty& descriptor) {
     return entry;
 }
 
-KxProperty* KxPropertyList::add(const KxProperty& descriptor) {
-    KxProperty* entry = takeCopy(descriptor);
-    if (entry == nullptr) {
-        return nullptr;
-    }
-    entry->mPrev = mpLast;
-    if (mpLast != nullptr) {
-        mpLast->mNext = entry;
-    }
-    mpLast = entry;
-    return entry;
-}
-
 KxProperty* KxPropertyList::insertCopy(const KxProperty& descriptor, KxProperty* position) {
     if (position == nullptr) {
         KxProperty* head = first();

@@ -5,8 +5,12 @@
 // process-wide descriptor pool and go back to it. Names are compared byte for
 // byte; lookups walk from the newest entry, so among equal names the one
 // registered last is found.
+#include <cstring>
+#include <new>
+
 #include "core/object/KxObject.h"
 #include "core/property/KxProperty.h"
+#include "core/property/KxPropertyPool.h"
 #include "platform/types.h"
 
 class KxPropertyList : public KxObject {
@@ -49,3 +53,29 @@ private:
 
     KxProperty* mpLast = nullptr;
 };
+
+// In line: every buildPropertyList calls it once per descriptor, and the
+// copy is then made straight into the entry.
+inline KxProperty* KxPropertyList::add(const KxProperty& descriptor) {
+    KxProperty* entry = kxPropertyPoolTake();
+    if (entry == nullptr) {
+        return nullptr;
+    }
+    // Member by member: the descriptor was usually built just before, and
+    // whole-block copies of it would wait for its stores to land.
+    entry = ::new (entry) KxProperty;
+    entry->mName = descriptor.mName;
+    entry->mAttr = descriptor.mAttr;
+    entry->mOwner = descriptor.mOwner;
+    std::memcpy(&entry->mTarget, &descriptor.mTarget, sizeof(entry->mTarget));
+    std::memcpy(&entry->mCount, &descriptor.mCount, sizeof(entry->mCount));
+    entry->mSetter = descriptor.mSetter;
+    entry->mResize = descriptor.mResize;
+    entry->mIndex = descriptor.mIndex;
+    entry->mPrev = mpLast;
+    if (mpLast != nullptr) {
+        mpLast->mNext = entry;
+    }
+    mpLast = entry;
+    return entry;
+}

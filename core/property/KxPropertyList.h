@@ -42,7 +42,7 @@ public:
     KxProperty* last() const { return mpLast; }
     // The index-th entry in registration order, from 0; null past the end.
     KxProperty* get(s32 index) const;
-    u32 count() const;
+    u32 count() const { return mCount; }
     // The newest entry with this type code and name, or null.
     KxProperty* find(u16 type, const char* name) const;
     // The newest entry with this name, or null.
@@ -52,11 +52,12 @@ private:
     KxProperty* takeCopy(const KxProperty& descriptor);
 
     KxProperty* mpLast = nullptr;
+    u32 mCount = 0;  // the entries linked from mpLast
 };
 
-// In line: every buildPropertyList calls it once per descriptor, and the
+// In line: every buildPropertyList calls add once per descriptor, and the
 // copy is then made straight into the entry.
-inline KxProperty* KxPropertyList::add(const KxProperty& descriptor) {
+inline KxProperty* KxPropertyList::takeCopy(const KxProperty& descriptor) {
     KxProperty* entry = kxPropertyPoolTake();
     if (entry == nullptr) {
         return nullptr;
@@ -72,10 +73,19 @@ inline KxProperty* KxPropertyList::add(const KxProperty& descriptor) {
     entry->mSetter = descriptor.mSetter;
     entry->mResize = descriptor.mResize;
     entry->mIndex = descriptor.mIndex;
+    return entry;
+}
+
+inline KxProperty* KxPropertyList::add(const KxProperty& descriptor) {
+    KxProperty* entry = takeCopy(descriptor);
+    if (entry == nullptr) {
+        return nullptr;
+    }
     entry->mPrev = mpLast;
     if (mpLast != nullptr) {
         mpLast->mNext = entry;
     }
     mpLast = entry;
+    ++mCount;
     return entry;
 }

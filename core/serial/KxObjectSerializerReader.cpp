@@ -259,16 +259,15 @@ namespace {
 // Lists longer than this are matched by name for every object.
 constexpr u32 kLayoutEntries = 64;
 
-// The entries of `list` in registration order, filled in from the end of
-// `live` (kLayoutEntries of them) in one walk; the count, or
-// kLayoutEntries + 1 when the list holds more.
+// The entries of `list` in registration order, when it holds at most
+// kLayoutEntries; its count either way.
 u32 collectEntries(const KxPropertyList& list, KxProperty** live) {
-    u32 count = 0;
-    for (KxProperty* entry = list.last(); entry != nullptr; entry = entry->mPrev) {
-        if (count == kLayoutEntries) {
-            return kLayoutEntries + 1;
+    const u32 count = list.count();
+    if (count <= kLayoutEntries) {
+        u32 position = count;
+        for (KxProperty* entry = list.last(); position != 0; entry = entry->mPrev) {
+            live[--position] = entry;
         }
-        live[kLayoutEntries - ++count] = entry;
     }
     return count;
 }
@@ -327,9 +326,8 @@ void KxObjectSerializer::readBody(KxBoundedReader& in, KxObject* object, ClassEn
     }
     KxPropertyList list;
     object->buildPropertyList(list);
-    KxProperty* entries[kLayoutEntries];
-    const u32 liveCount = collectEntries(list, entries);
-    KxProperty* const* live = entries + (kLayoutEntries - (liveCount <= kLayoutEntries ? liveCount : 0));
+    KxProperty* live[kLayoutEntries];
+    const u32 liveCount = collectEntries(list, live);
     const s32* matches = liveCount <= kLayoutEntries ? liveMatches(entry, list, live, liveCount) : nullptr;
     for (u32 i = 0; i < entry.mPropertyCount && !in.hasFailed(); ++i) {
         const ClassProperty& stored = entry.mpProperties[i];

@@ -92,11 +92,19 @@ KxAABB randomBox(Random& random, f32 spread) {
     return ra.hit;
 }
 
-// The textbook closest points of two segments, clamped.
+// The textbook closest points of two segments, clamped (either may be a point).
 void closestSegmentPoints(const KxVector3& p0, const KxVector3& p1, const KxVector3& q0, const KxVector3& q1,
                           KxVector3& pa, KxVector3& pb) {
+    constexpr f32 EPS = 1e-12f;
     const KxVector3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
     const f32 aa = d1.dot(d1), e = d2.dot(d2), f = d2.dot(r);
+    if (aa <= EPS || e <= EPS) {
+        const f32 s = aa <= EPS ? 0.0f : std::clamp(-d1.dot(r) / aa, 0.0f, 1.0f);
+        const f32 t = e <= EPS ? 0.0f : std::clamp(f / e, 0.0f, 1.0f);
+        pa = p0 + d1 * s;
+        pb = q0 + d2 * t;
+        return;
+    }
     const f32 c = d1.dot(r), bb = d1.dot(d2);
     const f32 denom = aa * e - bb * bb;
     f32 s = denom > 0.0f ? std::clamp((bb * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;

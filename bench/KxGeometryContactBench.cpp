@@ -2,10 +2,16 @@
 // pseudo-random pairs (fixed seed, about half of them overlapping), each
 // against a plainly written baseline in the same run: the textbook sphere
 // test, the textbook clamped segment-segment closest points for capsules,
-// the per-axis box overlap, a world-space 15-axis separating-axis test for
-// oriented boxes and a 13-axis separating-axis test for a box and a
-// triangle. Before any timing every baseline must agree with the engine on
-// every pair's hit flag; a disagreement stops the benchmark with an error.
+// the per-axis closest points of two boxes, a world-space 15-axis
+// separating-axis test for oriented boxes and a 13-axis one for a box and a
+// triangle. The contact forms are measured against baselines that fill the
+// same record (points, normals, separation, hit): for oriented boxes the
+// axis of greatest separation, then the clipped incident face or the closest
+// points of the two edges; for the triangle the axis of greatest separation
+// and the two shapes' points furthest along it. The boolean forms are
+// measured against the plain tests. Before any timing every baseline must
+// agree with the engine on every pair's hit flag; a disagreement stops the
+// benchmark with an error.
 //
 // Each engine benchmark reports items per second and, as the counter
 // "ratio", its time per query divided by its baseline's, measured back to
@@ -86,10 +92,19 @@ KxAABB randomBox(Random& random, f32 spread) {
     return ra.hit;
 }
 
-// The textbook closest points of two segments, clamped.
-[[gnu::noinline]] bool baselineCapsuleCapsule(const KxCapsule& a, const KxCapsule& b, KxContact& ra, KxContact& rb) {
-    const KxVector3 d1 = a.p1 - a.p0, d2 = b.p1 - b.p0, r = a.p0 - b.p0;
+// The textbook closest points of two segments, clamped (either may be a point).
+void closestSegmentPoints(const KxVector3& p0, const KxVector3& p1, const KxVector3& q0, const KxVector3& q1,
+                          KxVector3& pa, KxVector3& pb) {
+    constexpr f32 EPS = 1e-12f;
+    const KxVector3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
     const f32 aa = d1.dot(d1), e = d2.dot(d2), f = d2.dot(r);
+    if (aa <= EPS || e <= EPS) {
+        const f32 s = aa <= EPS ? 0.0f : std::clamp(-d1.dot(r) / aa, 0.0f, 1.0f);
+        const f32 t = e <= EPS ? 0.0f : std::clamp(f / e, 0.0f, 1.0f);
+        pa = p0 + d1 * s;
+        pb = q0 + d2 * t;
+        return;
+    }
     const f32 c = d1.dot(r), bb = d1.dot(d2);
     const f32 denom = aa * e - bb * bb;
     f32 s = denom > 0.0f ? std::clamp((bb * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
@@ -101,7 +116,13 @@ KxAABB randomBox(Random& random, f32 spread) {
         t = 1.0f;
         s = std::clamp((bb - c) / aa, 0.0f, 1.0f);
     }
-    const KxVector3 pa = a.p0 + d1 * s, pb = b.p0 + d2 * t;
+    pa = p0 + d1 * s;
+    pb = q0 + d2 * t;
+}
+
+[[gnu::noinline]] bool baselineCapsuleCapsule(const KxCapsule& a, const KxCapsule& b, KxContact& ra, KxContact& rb) {
+    KxVector3 pa, pb;
+    closestSegmentPoints(a.p0, a.p1, b.p0, b.p1, pa, pb);
     const KxVector3 d = pb - pa;
     const f32 len = d.length();
     const KxVector3 n = len > 0.0f ? d * (1.0f / len) : v3(1, 0, 0);
@@ -115,12 +136,20 @@ f32 axisOf(const KxVector3& v, int k) {
     return k == 0 ? v.x : (k == 1 ? v.y : v.z);
 }
 
-// Overlap on every axis; the least penetration axis and the middle of the overlap.
+f32& axisRef(KxVector3& v, int k) {
+    return k == 0 ? v.x : (k == 1 ? v.y : v.z);
+}
+
+// Apart: the closest points, axis by axis (the gap where the intervals are
+// apart, the middle of their overlap elsewhere), and their distance.
+// Overlapping: the least penetration axis, and on it the faces' points over
+// the middle of the overlap.
 [[gnu::noinline]] bool baselineAABBAABB(const KxAABB& a, const KxAABB& b, KxContact& ra, KxContact& rb) {
     f32 best = -3.4e38f;
     int bestAxis = 0;
     f32 sign = 1.0f;
     bool hit = true;
+    KxVector3 pa, pb;
     for (int k = 0; k < 3; ++k) {
         const f32 plus = axisOf(b.minpos, k) - axisOf(a.maxpos, k);
         const f32 minus = axisOf(a.minpos, k) - axisOf(b.maxpos, k);
@@ -129,12 +158,24 @@ f32 axisOf(const KxVector3& v, int k) {
         if (gap > best) {
             best = gap, bestAxis = k, sign = plus > minus ? 1.0f : -1.0f;
         }
+        const f32 middle = (std::max(axisOf(a.minpos, k), axisOf(b.minpos, k)) +
+                            std::min(axisOf(a.maxpos, k), axisOf(b.maxpos, k))) * 0.5f;
+        axisRef(pa, k) = gap <= 0.0f ? middle : (plus > minus ? axisOf(a.maxpos, k) : axisOf(a.minpos, k));
+        axisRef(pb, k) = gap <= 0.0f ? middle : (plus > minus ? axisOf(b.minpos, k) : axisOf(b.maxpos, k));
     }
     KxVector3 n;
-    (bestAxis == 0 ? n.x : (bestAxis == 1 ? n.y : n.z)) = sign;
-    const KxVector3 mid = (a.minpos + a.maxpos + b.minpos + b.maxpos) * 0.25f;
-    ra = {mid, n, best, 0.0f, hit};
-    rb = {mid + n * best, -n, best, 0.0f, hit};
+    f32 separation = best;
+    if (hit) {
+        axisRef(n, bestAxis) = sign;
+        axisRef(pa, bestAxis) = sign > 0.0f ? axisOf(a.maxpos, bestAxis) : axisOf(a.minpos, bestAxis);
+        axisRef(pb, bestAxis) = sign > 0.0f ? axisOf(b.minpos, bestAxis) : axisOf(b.maxpos, bestAxis);
+    } else {
+        const KxVector3 d = pb - pa;
+        separation = d.length();
+        n = d * (1.0f / separation);
+    }
+    ra = {pa, n, separation, 0.0f, hit};
+    rb = {pb, -n, separation, 0.0f, hit};
     return hit;
 }
 
@@ -173,6 +214,146 @@ f32 projectedRadius(const KxOBB& box, const KxVector3& axis) {
     return true;
 }
 
+// The textbook contact of two oriented boxes: the same 15-axis test, the
+// axis of greatest separation (edge axes normalised, and taken only when
+// clearly better than the best face), then for a face axis the incident
+// face clipped by the reference face's side planes and its deepest vertex,
+// for an edge axis the closest points of the two supporting edges.
+struct BoxFrame {
+    KxVector3 c;
+    KxVector3 u[3];
+    f32 e[3];
+};
+
+BoxFrame frameOf(const KxOBB& box) {
+    return {rowOf(box.coord, 3), {rowOf(box.coord, 0), rowOf(box.coord, 1), rowOf(box.coord, 2)},
+            {box.extent.x, box.extent.y, box.extent.z}};
+}
+
+f32 radiusAlong(const BoxFrame& f, const KxVector3& axis) {
+    return std::fabs(axis.dot(f.u[0])) * f.e[0] + std::fabs(axis.dot(f.u[1])) * f.e[1] +
+           std::fabs(axis.dot(f.u[2])) * f.e[2];
+}
+
+// Sutherland-Hodgman against the plane n.p <= d.
+u32 clipBelow(const KxVector3* in, u32 count, const KxVector3& n, f32 d, KxVector3* out) {
+    u32 kept = 0;
+    for (u32 i = 0; i < count; ++i) {
+        const KxVector3& p = in[i];
+        const KxVector3& q = in[(i + 1) % count];
+        const f32 dp = n.dot(p) - d, dq = n.dot(q) - d;
+        if (dp <= 0.0f) {
+            out[kept++] = p;
+        }
+        if ((dp < 0.0f) != (dq < 0.0f) && dp != dq) {
+            out[kept++] = p + (q - p) * (dp / (dp - dq));
+        }
+    }
+    return kept;
+}
+
+void faceFeature(const BoxFrame& ref, int k, const BoxFrame& inc, const KxVector3& n, KxVector3& onRef,
+                 KxVector3& onInc, f32& separation) {
+    int m = 0;
+    for (int i = 1; i < 3; ++i) {
+        if (std::fabs(n.dot(inc.u[i])) > std::fabs(n.dot(inc.u[m]))) {
+            m = i;
+        }
+    }
+    const KxVector3 fc = inc.c + inc.u[m] * (n.dot(inc.u[m]) > 0.0f ? -inc.e[m] : inc.e[m]);
+    const int m1 = (m + 1) % 3, m2 = (m + 2) % 3;
+    const KxVector3 s1 = inc.u[m1] * inc.e[m1], s2 = inc.u[m2] * inc.e[m2];
+    KxVector3 buffers[2][16] = {{fc + s1 + s2, fc - s1 + s2, fc - s1 - s2, fc + s1 - s2}};
+    u32 count = 4;
+    int current = 0;
+    for (int side = 1; side <= 2 && count > 0; ++side) {
+        const int t = (k + side) % 3;
+        const f32 centre = ref.u[t].dot(ref.c);
+        count = clipBelow(buffers[current], count, ref.u[t], centre + ref.e[t], buffers[1 - current]);
+        current = 1 - current;
+        count = count > 0 ? clipBelow(buffers[current], count, -ref.u[t], ref.e[t] - centre, buffers[1 - current]) : 0;
+        current = 1 - current;
+    }
+    if (count == 0) {  // nothing over the reference face: the incident face's nearest corner
+        buffers[current][0] = buffers[0][0];
+        count = 1;
+        for (const KxVector3& q : {fc - s1 + s2, fc - s1 - s2, fc + s1 - s2}) {
+            if (n.dot(q) < n.dot(buffers[current][0])) {
+                buffers[current][0] = q;
+            }
+        }
+    }
+    const f32 face = n.dot(ref.c) + ref.e[k];
+    separation = 3.4e38f;
+    for (u32 i = 0; i < count; ++i) {
+        const f32 depth = n.dot(buffers[current][i]) - face;
+        if (depth < separation) {
+            separation = depth;
+            onInc = buffers[current][i];
+        }
+    }
+    onRef = onInc - n * separation;
+}
+
+KxVector3 supportCorner(const BoxFrame& f, const KxVector3& n) {
+    KxVector3 p = f.c;
+    for (int k = 0; k < 3; ++k) {
+        p = p + f.u[k] * (n.dot(f.u[k]) >= 0.0f ? f.e[k] : -f.e[k]);
+    }
+    return p;
+}
+
+[[gnu::noinline]] bool baselineOBBOBBContact(const KxOBB& boxA, const KxOBB& boxB, KxContact& ra, KxContact& rb) {
+    const BoxFrame a = frameOf(boxA), b = frameOf(boxB);
+    const KxVector3 t = b.c - a.c;
+    bool hit = true;
+    f32 best = -3.4e38f;
+    int code = 0;  // 0-2 A's faces, 3-5 B's, 6-14 edges
+    KxVector3 normal;
+    const auto consider = [&](const KxVector3& l, int axis, f32 bias) {
+        const f32 lengthSq = l.dot(l);
+        if (axis >= 6 && !(lengthSq > 1e-6f)) {
+            return;
+        }
+        const f32 projection = t.dot(l);
+        const f32 gap = std::fabs(projection) - (radiusAlong(a, l) + radiusAlong(b, l));
+        hit = hit && !(gap > 0.0f);
+        const f32 length = std::sqrt(lengthSq);
+        const f32 separation = gap / length;
+        if (separation * bias > best) {
+            best = separation, code = axis;
+            normal = l * ((projection < 0.0f ? -1.0f : 1.0f) / length);
+        }
+    };
+    for (int i = 0; i < 3; ++i) {
+        consider(a.u[i], i, 1.0f);
+    }
+    for (int j = 0; j < 3; ++j) {
+        consider(b.u[j], 3 + j, 1.0f);
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            consider(a.u[i].cross(b.u[j]), 6 + 3 * i + j, 1.05f);
+        }
+    }
+    KxVector3 pa, pb;
+    f32 separation = best;
+    if (code < 3) {
+        faceFeature(a, code, b, normal, pa, pb, separation);
+    } else if (code < 6) {
+        faceFeature(b, code - 3, a, -normal, pb, pa, separation);
+    } else {
+        const int i = (code - 6) / 3, j = (code - 6) % 3;
+        const KxVector3 ca = supportCorner(a, normal), cb = supportCorner(b, -normal);
+        const KxVector3 ea = a.u[i] * (2.0f * (normal.dot(a.u[i]) >= 0.0f ? a.e[i] : -a.e[i]));
+        const KxVector3 eb = b.u[j] * (2.0f * (normal.dot(b.u[j]) >= 0.0f ? -b.e[j] : b.e[j]));
+        closestSegmentPoints(ca, ca - ea, cb, cb - eb, pa, pb);
+    }
+    ra = {pa, normal, separation, 0.0f, hit};
+    rb = {pb, -normal, separation, 0.0f, hit};
+    return hit;
+}
+
 // Thirteen axes: the box faces, the triangle normal, nine edge cross axes.
 [[gnu::noinline]] bool baselineAABBTriangle(const KxTriangle& tri, const KxAABB& box) {
     const KxVector3 c = (box.minpos + box.maxpos) * 0.5f;
@@ -201,6 +382,58 @@ f32 projectedRadius(const KxOBB& box, const KxVector3& axis) {
         }
     }
     return true;
+}
+
+// The textbook contact of a triangle and a box: the same thirteen axes, the
+// one of greatest separation (normalised) oriented from the box toward the
+// triangle; the box's corner furthest along it, the triangle's vertex
+// furthest against it.
+[[gnu::noinline]] bool baselineAABBTriangleContact(const KxTriangle& tri, const KxAABB& box, KxContact& rt,
+                                                   KxContact& rbox) {
+    const KxVector3 c = (box.minpos + box.maxpos) * 0.5f;
+    const KxVector3 h = box.maxpos - c;
+    const KxVector3 v[3] = {tri.p0 - c, tri.p1 - c, tri.p2 - c};
+    const KxVector3 e[3] = {v[1] - v[0], v[2] - v[1], v[0] - v[2]};
+    bool hit = true;
+    f32 best = -3.4e38f;
+    KxVector3 normal;
+    const auto consider = [&](const KxVector3& axis) {
+        const f32 lengthSq = axis.dot(axis);
+        if (!(lengthSq > 1e-12f)) {
+            return;
+        }
+        const f32 p0 = axis.dot(v[0]), p1 = axis.dot(v[1]), p2 = axis.dot(v[2]);
+        const f32 r = h.x * std::fabs(axis.x) + h.y * std::fabs(axis.y) + h.z * std::fabs(axis.z);
+        const f32 above = std::min({p0, p1, p2}) - r, below = -r - std::max({p0, p1, p2});
+        hit = hit && !(above > 0.0f) && !(below > 0.0f);
+        const f32 length = std::sqrt(lengthSq);
+        const f32 separation = std::max(above, below) / length;
+        if (separation > best) {
+            best = separation;
+            normal = axis * ((above >= below ? 1.0f : -1.0f) / length);
+        }
+    };
+    const KxVector3 boxAxes[3] = {v3(1, 0, 0), v3(0, 1, 0), v3(0, 0, 1)};
+    for (const KxVector3& axis : boxAxes) {
+        consider(axis);
+    }
+    consider(e[0].cross(e[1]));
+    for (const KxVector3& axis : boxAxes) {
+        for (const KxVector3& edge : e) {
+            consider(axis.cross(edge));
+        }
+    }
+    const KxVector3 onBox = c + v3(normal.x >= 0.0f ? h.x : -h.x, normal.y >= 0.0f ? h.y : -h.y,
+                                   normal.z >= 0.0f ? h.z : -h.z);
+    int nearest = 0;
+    for (int i = 1; i < 3; ++i) {
+        if (normal.dot(v[i]) < normal.dot(v[nearest])) {
+            nearest = i;
+        }
+    }
+    rt = {c + v[nearest], -normal, best, 0.0f, hit};
+    rbox = {onBox, normal, best, 0.0f, hit};
+    return hit;
 }
 
 // ---- Pair sets ---------------------------------------------------------------
@@ -314,9 +547,11 @@ KX_QUERY(baseBox, boxes, baselineAABBAABB(s.a[i], s.b[i], ra, rb))
 KX_QUERY(engineOBBHit, obbs, KxCollision::isHitOBBOBB(s.a[i], s.b[i]))
 KX_QUERY(engineOBBContact, obbs, KxCollision::getContactOBBOBB(s.a[i], s.b[i], &ra, &rb))
 KX_QUERY(baseOBB, obbs, baselineOBBOBB(s.a[i], s.b[i]))
+KX_QUERY(baseOBBContact, obbs, baselineOBBOBBContact(s.a[i], s.b[i], ra, rb))
 KX_QUERY(engineTriangleHit, triangles, KxCollision::isHitAABBTriangle(s.a[i], s.b[i]))
 KX_QUERY(engineTriangleContact, triangles, KxCollision::getContactAABBTriangle(s.a[i], s.b[i], &ra, &rb))
 KX_QUERY(baseTriangle, triangles, baselineAABBTriangle(s.a[i], s.b[i]))
+KX_QUERY(baseTriangleContact, triangles, baselineAABBTriangleContact(s.a[i], s.b[i], ra, rb))
 
 template <typename Set>
 f64 nanosecondsPerQuery(const Set& set, Query<Set> query) {
@@ -374,10 +609,12 @@ KX_PAIR_BENCH(BM_CapsuleCapsuleBaseline, capsules, baseCapsule, baseCapsule, tru
 KX_PAIR_BENCH(BM_AABBAABBContact, boxes, engineBox, baseBox, false);
 KX_PAIR_BENCH(BM_AABBAABBBaseline, boxes, baseBox, baseBox, true);
 KX_PAIR_BENCH(BM_OBBOBBHit, obbs, engineOBBHit, baseOBB, false);
-KX_PAIR_BENCH(BM_OBBOBBContact, obbs, engineOBBContact, baseOBB, false);
+KX_PAIR_BENCH(BM_OBBOBBContact, obbs, engineOBBContact, baseOBBContact, false);
 KX_PAIR_BENCH(BM_OBBOBBBaseline, obbs, baseOBB, baseOBB, true);
+KX_PAIR_BENCH(BM_OBBOBBContactBaseline, obbs, baseOBBContact, baseOBBContact, true);
 KX_PAIR_BENCH(BM_AABBTriangleHit, triangles, engineTriangleHit, baseTriangle, false);
-KX_PAIR_BENCH(BM_AABBTriangleContact, triangles, engineTriangleContact, baseTriangle, false);
+KX_PAIR_BENCH(BM_AABBTriangleContact, triangles, engineTriangleContact, baseTriangleContact, false);
 KX_PAIR_BENCH(BM_AABBTriangleBaseline, triangles, baseTriangle, baseTriangle, true);
+KX_PAIR_BENCH(BM_AABBTriangleContactBaseline, triangles, baseTriangleContact, baseTriangleContact, true);
 
 }  // namespace

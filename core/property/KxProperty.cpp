@@ -68,22 +68,6 @@ u32 kxPropertyValueSize(u16 type) {
 
 u32 KxProperty::valueSize() const { return kxPropertyValueSize(getType()); }
 
-KxProperty KxProperty::field(void* owner, const char* name, u16 type, void* address, u32 flags) {
-    KxProperty descriptor;
-    descriptor.mName = name;
-    descriptor.mAttr = type | (flags & ~(KX_PROP_ACCESSOR | KX_PROP_TYPE_MASK));
-    descriptor.mOwner = owner;
-    descriptor.mTarget = address;
-    return descriptor;
-}
-
-KxProperty KxProperty::fieldArray(void* owner, const char* name, u16 type, void* address, u32 count,
-                                  u32 flags) {
-    KxProperty descriptor = field(owner, name, type, address, flags | KX_PROP_ARRAY);
-    descriptor.mCount = count;
-    return descriptor;
-}
-
 KxProperty KxProperty::marker(void* owner, const char* name, u16 type, u32 flags) {
     return field(owner, name, type, nullptr, flags);
 }

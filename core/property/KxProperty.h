@@ -575,6 +575,23 @@ KxProperty KxProperty::arrayAccessor(Owner* owner, const char* name, u16 type, u
     return descriptor;
 }
 
+// In line, so that a list's add can build the entry in place.
+inline KxProperty KxProperty::field(void* owner, const char* name, u16 type, void* address, u32 flags) {
+    KxProperty descriptor;
+    descriptor.mName = name;
+    descriptor.mAttr = type | (flags & ~(KX_PROP_ACCESSOR | KX_PROP_TYPE_MASK));
+    descriptor.mOwner = owner;
+    descriptor.mTarget = address;
+    return descriptor;
+}
+
+inline KxProperty KxProperty::fieldArray(void* owner, const char* name, u16 type, void* address, u32 count,
+                                         u32 flags) {
+    KxProperty descriptor = field(owner, name, type, address, flags | KX_PROP_ARRAY);
+    descriptor.mCount = count;
+    return descriptor;
+}
+
 template <auto Function, class Owner>
 KxProperty KxProperty::event(Owner* owner, const char* name, u64 argument) {
     using namespace nKxPropertyThunk;

@@ -77,6 +77,31 @@ constexpr bool layoutsMatchTheirSizes() {
 }
 static_assert(layoutsMatchTheirSizes());
 
+// memcpy with the common element sizes spelled out, so that they compile
+// to plain moves instead of a call.
+void copyBytes(void* to, const void* from, std::size_t size) {
+    switch (size) {
+        case 1:
+            std::memcpy(to, from, 1);
+            return;
+        case 2:
+            std::memcpy(to, from, 2);
+            return;
+        case 4:
+            std::memcpy(to, from, 4);
+            return;
+        case 8:
+            std::memcpy(to, from, 8);
+            return;
+        case 16:
+            std::memcpy(to, from, 16);
+            return;
+        default:
+            std::memcpy(to, from, size);
+            return;
+    }
+}
+
 // Copies the layout's members from one element image to another.
 void copyMembers(const LayoutInfo& info, void* to, const void* from) {
     u8* target = static_cast<u8*>(to);
@@ -87,7 +112,7 @@ void copyMembers(const LayoutInfo& info, void* to, const void* from) {
             std::memcpy(target + member.mOffset, source + member.mOffset, 12);
             std::memset(target + member.mOffset + 12, 0, 4);
         } else {
-            std::memcpy(target + member.mOffset, source + member.mOffset, member.mSize);
+            copyBytes(target + member.mOffset, source + member.mOffset, member.mSize);
         }
     }
 }
@@ -113,7 +138,7 @@ void KxProperty::readLayout(Layout layout, void* out) const {
     if (!isAccessor() && copiesWhole(info)) {
         const u8* field = fieldElement(info.mSize);
         if (field != nullptr) {
-            std::memcpy(out, field, info.mSize);
+            copyBytes(out, field, info.mSize);
         } else {
             std::memset(out, 0, info.mSize);
         }
@@ -134,7 +159,7 @@ void KxProperty::writeLayout(Layout layout, const void* in) {
     const LayoutInfo& info = kLayouts[layout];
     if (!isAccessor() && copiesWhole(info)) {
         if (u8* field = fieldElement(info.mSize)) {
-            std::memcpy(field, in, info.mSize);
+            copyBytes(field, in, info.mSize);
         }
         return;
     }
@@ -155,7 +180,7 @@ bool KxProperty::writeFieldElements(Layout layout, const void* in, u32 count) {
         return false;
     }
     if (copiesWhole(info)) {
-        std::memcpy(field, in, static_cast<std::size_t>(count) * info.mSize);
+        copyBytes(field, in, static_cast<std::size_t>(count) * info.mSize);
         return true;
     }
     const u8* from = static_cast<const u8*>(in);

@@ -20,30 +20,6 @@ bool hasName(const KxProperty* entry, const char* name) {
 
 KxPropertyList::~KxPropertyList() { clear(); }
 
-KxProperty* KxPropertyList::takeCopy(const KxProperty& descriptor) {
-    KxProperty* entry = kxPropertyPoolTake();
-    if (entry == nullptr) {
-        return nullptr;
-    }
-    entry = ::new (entry) KxProperty(descriptor);
-    entry->mNext = nullptr;
-    entry->mPrev = nullptr;
-    return entry;
-}
-
-KxProperty* KxPropertyList::add(const KxProperty& descriptor) {
-    KxProperty* entry = takeCopy(descriptor);
-    if (entry == nullptr) {
-        return nullptr;
-    }
-    entry->mPrev = mpLast;
-    if (mpLast != nullptr) {
-        mpLast->mNext = entry;
-    }
-    mpLast = entry;
-    return entry;
-}
-
 KxProperty* KxPropertyList::insertCopy(const KxProperty& descriptor, KxProperty* position) {
     if (position == nullptr) {
         KxProperty* head = first();
@@ -54,6 +30,7 @@ KxProperty* KxPropertyList::insertCopy(const KxProperty& descriptor, KxProperty*
         if (entry != nullptr) {
             entry->mNext = head;
             head->mPrev = entry;
+            ++mCount;
         }
         return entry;
     }
@@ -69,6 +46,7 @@ KxProperty* KxPropertyList::insertCopy(const KxProperty& descriptor, KxProperty*
         mpLast = entry;
     }
     position->mNext = entry;
+    ++mCount;
     return entry;
 }
 
@@ -84,8 +62,9 @@ KxProperty* KxPropertyList::insertListCopy(const KxPropertyList& other, KxProper
 }
 
 void KxPropertyList::clear() {
-    kxPropertyPoolRelease(mpLast);
+    kxPropertyPoolRelease(mpLast, mCount);
     mpLast = nullptr;
+    mCount = 0;
 }
 
 KxProperty* KxPropertyList::first() const {
@@ -105,14 +84,6 @@ KxProperty* KxPropertyList::get(s32 index) const {
         entry = entry->mNext;
     }
     return entry;
-}
-
-u32 KxPropertyList::count() const {
-    u32 total = 0;
-    for (const KxProperty* entry = mpLast; entry != nullptr; entry = entry->mPrev) {
-        ++total;
-    }
-    return total;
 }
 
 KxProperty* KxPropertyList::find(u16 type, const char* name) const {

@@ -5,8 +5,12 @@
 // process-wide descriptor pool and go back to it. Names are compared byte for
 // byte; lookups walk from the newest entry, so among equal names the one
 // registered last is found.
+#include <cstring>
+#include <new>
+
 #include "core/object/KxObject.h"
 #include "core/property/KxProperty.h"
+#include "core/property/KxPropertyPool.h"
 #include "platform/types.h"
 
 class KxPropertyList : public KxObject {
@@ -38,7 +42,7 @@ public:
     KxProperty* last() const { return mpLast; }
     // The index-th entry in registration order, from 0; null past the end.
     KxProperty* get(s32 index) const;
-    u32 count() const;
+    u32 count() const { return mCount; }
     // The newest entry with this type code and name, or null.
     KxProperty* find(u16 type, const char* name) const;
     // The newest entry with this name, or null.
@@ -48,4 +52,40 @@ private:
     KxProperty* takeCopy(const KxProperty& descriptor);
 
     KxProperty* mpLast = nullptr;
+    u32 mCount = 0;  // the entries linked from mpLast
 };
+
+// In line: every buildPropertyList calls add once per descriptor, and the
+// copy is then made straight into the entry.
+inline KxProperty* KxPropertyList::takeCopy(const KxProperty& descriptor) {
+    KxProperty* entry = kxPropertyPoolTake();
+    if (entry == nullptr) {
+        return nullptr;
+    }
+    // Member by member: the descriptor was usually built just before, and
+    // whole-block copies of it would wait for its stores to land.
+    entry = ::new (entry) KxProperty;
+    entry->mName = descriptor.mName;
+    entry->mAttr = descriptor.mAttr;
+    entry->mOwner = descriptor.mOwner;
+    std::memcpy(&entry->mTarget, &descriptor.mTarget, sizeof(entry->mTarget));
+    std::memcpy(&entry->mCount, &descriptor.mCount, sizeof(entry->mCount));
+    entry->mSetter = descriptor.mSetter;
+    entry->mResize = descriptor.mResize;
+    entry->mIndex = descriptor.mIndex;
+    return entry;
+}
+
+inline KxProperty* KxPropertyList::add(const KxProperty& descriptor) {
+    KxProperty* entry = takeCopy(descriptor);
+    if (entry == nullptr) {
+        return nullptr;
+    }
+    entry->mPrev = mpLast;
+    if (mpLast != nullptr) {
+        mpLast->mNext = entry;
+    }
+    mpLast = entry;
+    ++mCount;
+    return entry;
+}

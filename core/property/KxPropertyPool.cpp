@@ -147,16 +147,21 @@ KxProperty* kxPropertyPoolTake() {
 }
 
 void kxPropertyPoolRelease(KxProperty* last) {
+    // Counted only as far as the decision below needs.
+    u32 length = 0;
+    for (KxProperty* counted = last; counted != nullptr && length <= kThreadEntries; counted = counted->mPrev) {
+        ++length;
+    }
+    kxPropertyPoolRelease(last, length);
+}
+
+void kxPropertyPoolRelease(KxProperty* last, u32 length) {
     if (last == nullptr || gClosed.load(std::memory_order_acquire)) {
         return;
     }
     // The list's first entry goes on last, so it is the next one taken.
     ThreadEntries& own = tEntries;
     KxProperty* entry = last;
-    u32 length = 0;
-    for (KxProperty* counted = last; counted != nullptr && length <= kThreadEntries; counted = counted->mPrev) {
-        ++length;
-    }
     if (!own.mEnded && own.mCount + length <= kThreadEntries) {
         for (; entry != nullptr; ++own.mCount) {
             KxProperty* previous = entry->mPrev;

@@ -21,6 +21,9 @@ KxProperty* kxPropertyPoolTake();
 // shared one under one hold of the lock. Afterwards the list's first entry
 // is the next one this thread takes. Does nothing after kxPropertyPoolShutdown.
 void kxPropertyPoolRelease(KxProperty* last);
+// The same for a list whose length is known (its entry count along mPrev
+// from `last`), without walking it to count.
+void kxPropertyPoolRelease(KxProperty* last, u32 length);
 
 // Frees every allocated block, newest first, and closes the pool: from then on
 // takes answer null and releases leave the entries alone. Called once at the

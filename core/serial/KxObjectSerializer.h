@@ -203,12 +203,16 @@ private:
         u32 mNameOffset;     // writing: the name's place in the pool
         u32 mTypeWord;       // as stored: type code, attribute bits, value size
     };
+    struct LiveLayout;
     struct ClassEntry {
         KxDTI* mpRecord;  // reading: the record of the stored id
         u32 mId;
         u32 mPropertyCount;
         ClassProperty* mpProperties;
         bool mCreatable;  // reading: a record that is neither abstract nor refused
+        // Reading: the live descriptors last met for this class and where
+        // each stored property matched among them (see KxObjectSerializerReader.cpp).
+        LiveLayout* mpLayout = nullptr;
     };
 
     // mayCreate for a record already known to be neither abstract nor refused.
@@ -249,8 +253,9 @@ private:
     bool parseClassTable(const u8* table, u32 classCount, u32 tableSize);
     KxObject* readObject(KxBoundedReader& in, KxObject* given, const KxDTI* expected, u32 depth);
     KxObject* takeObject(u32 tag, KxObject* given, const KxDTI* expected);
-    void readBody(KxBoundedReader& in, KxObject* object, const ClassEntry& entry, u32 depth);
-    void readProperty(KxBoundedReader& in, const KxPropertyList& list, const ClassProperty& stored, u32 depth);
+    void readBody(KxBoundedReader& in, KxObject* object, ClassEntry& entry, u32 depth);
+    const s32* liveMatches(ClassEntry& entry, const KxPropertyList& list, KxProperty* const* live, u32 liveCount);
+    void readProperty(KxBoundedReader& in, const KxProperty* live, const ClassProperty& stored, u32 depth);
     void readFieldProperty(KxBoundedReader& in, KxProperty& descriptor, const ClassProperty& stored, u32 count,
                            u32 depth);
     void readAccessorProperty(KxBoundedReader& in, KxProperty& descriptor, const ClassProperty& stored, u32 count,

@@ -241,7 +241,84 @@ KxObject* KxObjectSerializer::takeObject(u32 tag, KxObject* given, const KxDTI* 
     return object;
 }
 
-void KxObjectSerializer::readBody(KxBoundedReader& in, KxObject* object, const ClassEntry& entry, u32 depth) {
+// The live descriptors the first object of a class read registered, by name
+// pointer and type code, and the live entry each stored property of the
+// class matched then. An object whose list repeats them (the names are the
+// same pointers) gets the same matches without a name being compared. It is
+// kept unchanged to the end of the read: a body read inside another of the
+// same class may still be using it.
+struct KxObjectSerializer::LiveLayout {
+    u32 mLiveCount;
+    const char** mpNames;
+    u16* mpTypes;
+    s32* mpMatches;  // per stored property: the live entry's position, or -1
+};
+
+namespace {
+
+// Lists longer than this are matched by name for every object.
+constexpr u32 kLayoutEntries = 64;
+
+// The entries of `list` in registration order, when it holds at most
+// kLayoutEntries; its count either way.
+u32 collectEntries(const KxPropertyList& list, KxProperty** live) {
+    const u32 count = list.count();
+    if (count <= kLayoutEntries) {
+        u32 position = count;
+        for (KxProperty* entry = list.last(); position != 0; entry = entry->mPrev) {
+            live[--position] = entry;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+// The matches of the class's stored properties among `live`: the cached
+// ones when the class's layout describes these entries, else null (the
+// caller matches by name). The first object of the class sets the layout.
+const s32* KxObjectSerializer::liveMatches(ClassEntry& entry, const KxPropertyList& list, KxProperty* const* live,
+                                           u32 liveCount) {
+    if (const LiveLayout* layout = entry.mpLayout) {
+        if (layout->mLiveCount != liveCount) {
+            return nullptr;
+        }
+        for (u32 i = 0; i < liveCount; ++i) {
+            if (layout->mpNames[i] != live[i]->mName || layout->mpTypes[i] != live[i]->getType()) {
+                return nullptr;
+            }
+        }
+        return layout->mpMatches;
+    }
+    const u64 bytes = sizeof(LiveLayout) + u64{liveCount} * sizeof(const char*) +
+                      u64{entry.mPropertyCount} * sizeof(s32) + u64{liveCount} * sizeof(u16);
+    auto* block = static_cast<u8*>(kxTemporaryAlloc(bytes, kBlockAlignment));
+    if (block == nullptr) {
+        return nullptr;
+    }
+    auto* made = reinterpret_cast<LiveLayout*>(block);
+    made->mLiveCount = liveCount;
+    made->mpNames = reinterpret_cast<const char**>(made + 1);
+    made->mpMatches = reinterpret_cast<s32*>(made->mpNames + liveCount);
+    made->mpTypes = reinterpret_cast<u16*>(made->mpMatches + entry.mPropertyCount);
+    for (u32 i = 0; i < liveCount; ++i) {
+        made->mpNames[i] = live[i]->mName;
+        made->mpTypes[i] = live[i]->getType();
+    }
+    for (u32 p = 0; p < entry.mPropertyCount; ++p) {
+        const ClassProperty& stored = entry.mpProperties[p];
+        const KxProperty* found = list.find(storedType(stored.mTypeWord), stored.mpName);
+        s32 position = -1;
+        for (u32 i = 0; found != nullptr && position < 0; ++i) {
+            position = live[i] == found ? static_cast<s32>(i) : -1;
+        }
+        made->mpMatches[p] = position;
+    }
+    entry.mpLayout = made;
+    return made->mpMatches;
+}
+
+void KxObjectSerializer::readBody(KxBoundedReader& in, KxObject* object, ClassEntry& entry, u32 depth) {
     const u64 size = in.readU64();
     if (size < BODY_SIZE_BYTES || depth >= MAX_BODY_DEPTH || !in.pushLimit(size - BODY_SIZE_BYTES)) {
         in.fail();
@@ -249,14 +326,24 @@ void KxObjectSerializer::readBody(KxBoundedReader& in, KxObject* object, const C
     }
     KxPropertyList list;
     object->buildPropertyList(list);
+    KxProperty* live[kLayoutEntries];
+    const u32 liveCount = collectEntries(list, live);
+    const s32* matches = liveCount <= kLayoutEntries ? liveMatches(entry, list, live, liveCount) : nullptr;
     for (u32 i = 0; i < entry.mPropertyCount && !in.hasFailed(); ++i) {
-        readProperty(in, list, entry.mpProperties[i], depth);
+        const ClassProperty& stored = entry.mpProperties[i];
+        const KxProperty* found = nullptr;
+        if (matches == nullptr) {
+            found = list.find(storedType(stored.mTypeWord), stored.mpName);
+        } else if (matches[i] >= 0) {
+            found = live[matches[i]];
+        }
+        readProperty(in, found, stored, depth);
     }
     // Whatever the properties left of the body is passed over.
     in.popLimit();
 }
 
-void KxObjectSerializer::readProperty(KxBoundedReader& in, const KxPropertyList& list, const ClassProperty& stored,
+void KxObjectSerializer::readProperty(KxBoundedReader& in, const KxProperty* live, const ClassProperty& stored,
                                       u32 depth) {
     const u32 count = in.readU32();
     const Form form = formOf(storedType(stored.mTypeWord));
@@ -264,11 +351,11 @@ void KxObjectSerializer::readProperty(KxBoundedReader& in, const KxPropertyList&
     if (smallest == 0) {
         return;  // the elements hold no bytes
     }
-    if (count > in.remaining() / smallest) {
+    // As count > remaining / smallest, without the division (the product fits in 64 bits).
+    if (u64{count} * smallest > in.remaining()) {
         in.fail();
         return;
     }
-    const KxProperty* live = list.find(storedType(stored.mTypeWord), stored.mpName);
     const bool fits = live != nullptr && (form.mShape != Shape::RAW || live->valueSize() == typeWordSize(stored.mTypeWord));
     if (!fits) {
         skipElements(in, stored, count);

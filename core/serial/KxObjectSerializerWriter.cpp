@@ -110,6 +110,9 @@ bool KxObjectSerializer::beginClassTable() {
 }
 
 void KxObjectSerializer::endClassTable() {
+    for (u32 i = 0; i < mClassCount; ++i) {
+        kxTemporaryFree(mpClasses[i]->mpLayout);
+    }
     if (mpClassTableBlock != nullptr) {
         // Read from a file: the pointers and the entries are one block.
         kxTemporaryFree(mpClassTableBlock);

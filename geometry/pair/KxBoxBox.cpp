@@ -193,7 +193,7 @@ bool faceContact(const BoxView& a, const BoxView& b, const Choice& choice, bool 
     for (const KxVector3& q : quad) {
         KxVector3 c;
         const KxVector3 world = r.centre + q;
-        const f32 distSq = KxCollision::getClosestPointOBB(*r.box, world, c);
+        const f32 distSq = KxCollision::getClosestPointOBB(*r.box, r.inverse, world, c);
         if (distSq <= nearest) {
             nearest = distSq;
             corner = world;
@@ -240,8 +240,8 @@ bool edgeContact(const BoxView& a, const BoxView& b, const Choice& choice, bool 
     }
     KxContact onB, onA;
     f32 tA = 0.0f, tB = 0.0f;
-    KxCollision::getContactOBBSegment(*b.box, edgeA, &onB, &tA);
-    KxCollision::getContactOBBSegment(*a.box, edgeB, &onA, &tB);
+    KxCollision::getContactOBBSegment(*b.box, b.inverse, edgeA, &onB, &tA);
+    KxCollision::getContactOBBSegment(*a.box, a.inverse, edgeB, &onA, &tB);
     if (onA.separation < onB.separation) {
         kxSetContact(&aRecord, onA.point, onA.normal, onA.separation, false);
         kxSetContact(&bRecord, pointAlong(edgeB, tB), -onA.normal, onA.separation, false);

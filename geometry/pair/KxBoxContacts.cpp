@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "geometry/pair/KxBoxHits.h"
 #include "geometry/pair/KxClosestPoints.h"
@@ -23,12 +24,16 @@ KxVector3 unitAxis(int axis, f32 sign) {
     return v;
 }
 
-// A box and points as float triples, so that axes can be indexed.
+// A box and points as float triples, so that axes can be indexed. The box's
+// corners are copied whole (w included, never read): the axis loops read
+// them back in pairs, which is fast only from one earlier store.
 struct Box3 {
-    f32 lo[3];
-    f32 hi[3];
-    explicit Box3(const KxAABB& b)
-        : lo{b.minpos.x, b.minpos.y, b.minpos.z}, hi{b.maxpos.x, b.maxpos.y, b.maxpos.z} {}
+    alignas(16) f32 lo[4];
+    alignas(16) f32 hi[4];
+    explicit Box3(const KxAABB& b) {
+        std::memcpy(lo, &b.minpos, sizeof(lo));
+        std::memcpy(hi, &b.maxpos, sizeof(hi));
+    }
 };
 struct P3 {
     f32 c[3];
@@ -61,12 +66,14 @@ FaceAxes faceAxes(int k) {
 
 // Corner (first, second) of a box's face on axis k (its max side when atMax),
 // over the two in-face axes in ascending order.
+// Chosen axis by axis, so that the point can stay in registers.
 P3 faceCorner(const Box3& box, int k, bool atMax, const int (&corner)[2]) {
     const FaceAxes o = faceAxes(k);
     P3 p;
-    p.c[k] = atMax ? box.hi[k] : box.lo[k];
-    p.c[o.o1] = corner[0] != 0 ? box.hi[o.o1] : box.lo[o.o1];
-    p.c[o.o2] = corner[1] != 0 ? box.hi[o.o2] : box.lo[o.o2];
+    for (int axis = 0; axis < 3; ++axis) {
+        const bool high = axis == k ? atMax : (axis == o.o1 ? corner[0] != 0 : corner[1] != 0);
+        p.c[axis] = high ? box.hi[axis] : box.lo[axis];
+    }
     return p;
 }
 

@@ -72,9 +72,14 @@ bool getContactCapsuleOBB(const KxOBB& box, const KxCapsule& capsule, KxContact*
 }
 
 bool getContactOBBSegment(const KxOBB& box, const KxLineSegment& segment, KxContact* boxRecord, f32* distance) {
-    const KxOBBFrame frame = getOBBFrame(box);
-    const KxLineSegment local{kxTransformPoint(segment.p0, frame.inverse), kxTransformPoint(segment.p1, frame.inverse)};
-    const bool hit = getContactAABBSegment(frame.box, local, boxRecord, distance);
+    return getContactOBBSegment(box, kxInverseOrIdentity(box.coord), segment, boxRecord, distance);
+}
+
+bool getContactOBBSegment(const KxOBB& box, const KxMatrix44& inverse, const KxLineSegment& segment,
+                          KxContact* boxRecord, f32* distance) {
+    const KxVector3 e = kxClearW(box.extent);
+    const KxLineSegment local{kxTransformPoint(segment.p0, inverse), kxTransformPoint(segment.p1, inverse)};
+    const bool hit = getContactAABBSegment({-e, e}, local, boxRecord, distance);
     toWorld(boxRecord, box.coord);
     return hit;
 }
@@ -147,7 +152,11 @@ bool getContactAABBOBB(const KxAABB& box, const KxOBB& obb, KxContact* boxRecord
 }
 
 f32 getClosestPointOBB(const KxOBB& box, const KxVector3& point, KxVector3& closest) {
-    const KxVector3 local = kxTransformPoint(point, kxInverseOrIdentity(box.coord));
+    return getClosestPointOBB(box, kxInverseOrIdentity(box.coord), point, closest);
+}
+
+f32 getClosestPointOBB(const KxOBB& box, const KxMatrix44& inverse, const KxVector3& point, KxVector3& closest) {
+    const KxVector3 local = kxTransformPoint(point, inverse);
     KxVector3 clamped;
     f32 distSq = 0.0f;
     for (int k = 0; k < 3; ++k) {

@@ -17,6 +17,9 @@ bool getContactOBBSphere(const KxOBB& box, const KxSphere& sphere, KxContact* bo
 bool getContactCapsuleOBB(const KxOBB& box, const KxCapsule& capsule, KxContact* boxRecord,
                           KxContact* capsuleRecord);
 bool getContactOBBSegment(const KxOBB& box, const KxLineSegment& segment, KxContact* boxRecord, f32* distance);
+// The same with the box's kxInverseOrIdentity already at hand.
+bool getContactOBBSegment(const KxOBB& box, const KxMatrix44& inverse, const KxLineSegment& segment,
+                          KxContact* boxRecord, f32* distance);
 // The ray's direction enters the frame as it is; the line's is renormalised there.
 bool getContactOBBRay(const KxOBB& box, const KxRay& ray, KxContact* boxRecord, f32* distance);
 bool getContactOBBLine(const KxOBB& box, const KxLine& line, KxContact* boxRecord, f32* distance);
@@ -26,6 +29,8 @@ bool getContactOBBOBB(const KxOBB& a, const KxOBB& b, KxContact* aRecord, KxCont
 bool getContactAABBOBB(const KxAABB& box, const KxOBB& obb, KxContact* boxRecord, KxContact* obbRecord);
 // The box's point nearest the point (w 0); the squared distance in box units.
 f32 getClosestPointOBB(const KxOBB& box, const KxVector3& point, KxVector3& closest);
+// The same with the box's kxInverseOrIdentity already at hand.
+f32 getClosestPointOBB(const KxOBB& box, const KxMatrix44& inverse, const KxVector3& point, KxVector3& closest);
 // The AABB as an oriented box with identity axes.
 KxOBB getOBBOfAABB(const KxAABB& box);
 

@@ -16,6 +16,7 @@ class ObjectSerializerRead : public ::testing::Test {
 protected:
     void TearDown() override {
         cSerVersioned::sVersion = 1;
+        cSerShifting::sShifting = false;
         deleteTrackedObjects();
     }
 };
@@ -126,6 +127,31 @@ TEST_F(ObjectSerializerRead, ChangedClassesKeepWhatTheFileLacks) {
     EXPECT_EQ(2.5f, read->mBf);  // retyped: passed over
     // The removed oscillator (56 bytes an element) and float3x3 were passed over exactly.
     EXPECT_STREQ("tail", read->mC.text());
+}
+
+// Objects of one class whose lists differ, each body read inside the one
+// before: every object's values go where its own list puts their names.
+TEST_F(ObjectSerializerRead, EachObjectIsMatchedByItsOwnList) {
+    cSerShifting chain[5];
+    for (u32 i = 0; i < 5; ++i) {
+        chain[i].mFirst = i + 1;
+        chain[i].mSecond = 100 + i;
+        chain[i].mpNext = i + 1 < 5 ? &chain[i + 1] : nullptr;
+    }
+    const SerWritten file = serWrite(&chain[0]);
+    ASSERT_TRUE(file.ok);
+
+    cSerShifting::sShifting = true;
+    cSerShifting::sLists = 0;
+    const cSerShifting* read = as<cSerShifting>(serRead(file.bytes));
+    for (u32 i = 0; i < 5; ++i, read = read->mpNext) {
+        ASSERT_NE(nullptr, read) << i;
+        const bool shifted = i % 2 == 1;
+        EXPECT_EQ(shifted ? 0u : i + 1, read->mFirst) << i;
+        EXPECT_EQ(shifted ? i + 1 : 0u, read->mLateFirst) << i;
+        EXPECT_EQ(100 + i, read->mSecond) << i;
+    }
+    EXPECT_EQ(nullptr, read);
 }
 
 TEST_F(ObjectSerializerRead, ObjectsThatCannotBeCreatedHereAreNullInTheirPlace) {

@@ -10,6 +10,7 @@
 SER_DEFINE_CLASS(cSerLeaf, KxObject, 0);
 SER_DEFINE_CLASS(cSerOther, KxObject, 0);
 SER_DEFINE_CLASS(cSerNode, KxObject, 0);
+SER_DEFINE_CLASS(cSerShifting, KxObject, 0);
 SER_DEFINE_CLASS(cSerDerivedNode, cSerNode, 0);
 SER_DEFINE_CLASS(cSerAbstract, KxObject, KxDTI::ABSTRACT);
 SER_DEFINE_CLASS(cSerVersioned, KxObject, 0);
@@ -44,6 +45,24 @@ void cSerNode::buildPropertyList(KxPropertyList& list) {
 
 void cSerAbstract::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "a", KX_PROP_TYPE_U32, &mA));
+}
+
+bool cSerShifting::sShifting = false;
+u32 cSerShifting::sLists = 0;
+
+void cSerShifting::buildPropertyList(KxPropertyList& list) {
+    const bool shifted = sShifting && sLists++ % 2 == 1;
+    if (shifted) {
+        list.add(KxProperty::field(this, "second", KX_PROP_TYPE_U32, &mSecond));
+    }
+    list.add(KxProperty::field(this, "first", KX_PROP_TYPE_U32, &mFirst));
+    if (!shifted) {
+        list.add(KxProperty::field(this, "second", KX_PROP_TYPE_U32, &mSecond));
+    }
+    list.add(KxProperty::field(this, "next", KX_PROP_TYPE_CLASSREF, &mpNext));
+    if (shifted) {
+        list.add(KxProperty::field(this, "first", KX_PROP_TYPE_U32, &mLateFirst));
+    }
 }
 
 s32 cSerVersioned::sVersion = 1;

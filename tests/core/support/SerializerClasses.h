@@ -53,6 +53,21 @@ public:
     cSerLeaf mEmbedded;           // "embedded", class
 };
 
+// A chain whose lists change from object to object while sShifting is set:
+// every second list registers "second" before "first" and then a second
+// "first" (the newest, so the one a read fills) on mLateFirst.
+class cSerShifting : public cSerTracked {
+    KX_DECLARE_CLASS(cSerShifting)
+public:
+    void buildPropertyList(KxPropertyList& list) override;
+    static bool sShifting;
+    static u32 sLists;
+    u32 mFirst = 0;
+    u32 mSecond = 0;
+    u32 mLateFirst = 0;
+    cSerShifting* mpNext = nullptr;  // "next", classref: each body inside the one before
+};
+
 // A node whose class differs only in name: stored under cSerNode's record
 // it reads back as a cSerNode.
 class cSerDerivedNode : public cSerNode {

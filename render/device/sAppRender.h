@@ -14,5 +14,5 @@ public:
         : sRender(flags, commandBytes, unusedBytes, vertexRingBytes, indexRingBytes, hdrFormat, antiAliasMode,
                   sceneAttributes) {}
     // The class record's instance, with the same arguments as sRender's.
-    static KxObject* create(const KxDTI& record);
+    static KxObject* create(const KxDTI& record) { return createWithDefaults<sAppRender>(record); }
 };

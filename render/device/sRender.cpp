@@ -18,12 +18,6 @@ sRender* sRender::mpInstance = nullptr;
 std::atomic<s32> sRender::mFrameNumber{0};
 std::atomic<s32> sRender::mFrameLatency{1};
 
-namespace {
-
-constexpr u32 kMiB = 1024 * 1024;
-
-}  // namespace
-
 sRender::sRender() { mpInstance = this; }
 
 sRender::sRender(u32 flags, u32 commandBytes, u32, u32 vertexRingBytes, u32 indexRingBytes, u32 hdrFormat,
@@ -39,13 +33,6 @@ sRender::sRender(u32 flags, u32 commandBytes, u32, u32 vertexRingBytes, u32 inde
     mAntiAliasMode = antiAliasMode;
     mSceneAttribute = sceneAttributes;
     startDevice(flags, commandBytes, vertexRingBytes, indexRingBytes);
-}
-
-KxObject* sRender::create(const KxDTI& record) {
-    KxAllocator* allocator = kxAllocatorOf(&record);
-    void* block = allocator != nullptr ? allocator->allocTagged(sizeof(sRender), 16, record.getId()) : nullptr;
-    if (block == nullptr) return nullptr;
-    return ::new (block) sRender(2, 2 * kMiB, 2 * kMiB, 4 * kMiB, kMiB, 2, 0, 574);
 }
 
 void sRender::startDevice(u32 flags, u32 commandBytes, u32 vertexRingBytes, u32 indexRingBytes) {

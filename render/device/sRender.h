@@ -17,6 +17,8 @@
 
 #include "app/main/sApp.h"
 #include "app/unit/cSystem.h"
+#include "core/memory/KxAllocator.h"
+#include "core/memory/KxAllocatorSlots.h"
 #include "core/system/KxPerformance.h"
 #include "platform/gpu/Config.h"
 #include "platform/os/CriticalSection.h"
@@ -102,7 +104,17 @@ public:
     ~sRender() override;
     // The class record's instance: flags 2, 2 MiB commands, 4 MiB vertex
     // ring, 1 MiB index ring, HDR selector 2, anti-alias 0, attributes 574.
-    static KxObject* create(const KxDTI& record);
+    static KxObject* create(const KxDTI& record) { return createWithDefaults<sRender>(record); }
+    // An instance of T (sRender or a derived class) from the record's
+    // allocator, built with the class record's arguments.
+    template <class T>
+    static KxObject* createWithDefaults(const KxDTI& record) {
+        constexpr u32 kMiB = 1024 * 1024;
+        KxAllocator* allocator = kxAllocatorOf(&record);
+        void* block = allocator != nullptr ? allocator->allocTagged(sizeof(T), 16, record.getId()) : nullptr;
+        if (block == nullptr) return nullptr;
+        return ::new (block) T(2, 2 * kMiB, 2 * kMiB, 4 * kMiB, kMiB, 2, 0, 574);
+    }
     static sRender* getInstance() { return mpInstance; }
 
     // What the next device is made with (tests inject failures and figures).

@@ -311,17 +311,24 @@ void Texture::createUnorderedView() {
 
 void Texture::createTargetViews() {
     if (UsageType == kUsageRenderTarget) {
-        mViewCount = getMipLevels() * std::max(getDepth(), 1u) * std::max(getArrayCount(), 1u);
-        mpRenderTargetViews = allocArray<RenderTargetView>(mViewCount);
-        for (u32 i = 0; mpRenderTargetViews != nullptr && i < mViewCount; ++i) {
+        makeViewObjects(true, getMipLevels() * std::max(getDepth(), 1u) * std::max(getArrayCount(), 1u));
+    } else if (UsageType == kUsageDepthStencil) {
+        makeViewObjects(false, getMipLevels() * std::max(getArrayCount(), 1u));
+    }
+}
+
+void Texture::makeViewObjects(bool renderTargets, u32 count) {
+    mViewCount = count;
+    if (renderTargets) {
+        mpRenderTargetViews = allocArray<RenderTargetView>(count);
+        for (u32 i = 0; mpRenderTargetViews != nullptr && i < count; ++i) {
             mpRenderTargetViews[i] = allocate<RenderTargetView>(this, i);
         }
-    } else if (UsageType == kUsageDepthStencil) {
-        mViewCount = getMipLevels() * std::max(getArrayCount(), 1u);
-        mpDepthStencilViews = allocArray<DepthStencilView>(mViewCount);
-        for (u32 i = 0; mpDepthStencilViews != nullptr && i < mViewCount; ++i) {
-            mpDepthStencilViews[i] = allocate<DepthStencilView>(this, i);
-        }
+        return;
+    }
+    mpDepthStencilViews = allocArray<DepthStencilView>(count);
+    for (u32 i = 0; mpDepthStencilViews != nullptr && i < count; ++i) {
+        mpDepthStencilViews[i] = allocate<DepthStencilView>(this, i);
     }
 }
 
@@ -338,20 +345,9 @@ void Texture::adoptSource(Texture& source) {
         mpSRView = shared;
         if (mpSRView != nullptr) mpSRView->addRef();
     }
-    const u32 count = source.mViewCount;
-    mViewCount = 0;
-    if (source.mpRenderTargetViews != nullptr) {
-        mpRenderTargetViews = allocArray<RenderTargetView>(count);
-        for (u32 i = 0; mpRenderTargetViews != nullptr && i < count; ++i) {
-            mpRenderTargetViews[i] = allocate<RenderTargetView>(this, i);
-        }
-    } else if (source.mpDepthStencilViews != nullptr) {
-        mpDepthStencilViews = allocArray<DepthStencilView>(count);
-        for (u32 i = 0; mpDepthStencilViews != nullptr && i < count; ++i) {
-            mpDepthStencilViews[i] = allocate<DepthStencilView>(this, i);
-        }
-    }
-    mViewCount = count;
+    mViewCount = source.mViewCount;
+    if (source.mpRenderTargetViews != nullptr) makeViewObjects(true, source.mViewCount);
+    if (source.mpDepthStencilViews != nullptr) makeViewObjects(false, source.mViewCount);
 }
 
 bool Texture::isCompatible(const Texture& other) const {

@@ -133,6 +133,8 @@ private:
     void createShaderView();
     void createUnorderedView();
     void createTargetViews();
+    // One view object per subresource index, of the one kind.
+    void makeViewObjects(bool renderTargets, u32 count);
     // Takes the device objects of the texture whose memory this one shares.
     void adoptSource(Texture& source);
     void releaseViewObjects();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "render/objects/DrawFormat.h"
 #include "render/objects/DrawView.h"
 #include "render/support/HeadlessRender.h"

@@ -143,6 +143,10 @@ public:
     s32 getFeatureLevel() const { return mFeatureLevel; }
     u32 getAntiAliasModeId() const { return mAntiAliasMode; }
     bool hasRenderThread() const { return mpRenderThread != nullptr; }
+    f32 getRefreshRate() const { return mRefreshRate; }
+    u32 getHDRFormatSelector() const { return mHDRFormat; }
+    u32 getBorderlessType() const { return mBorderlessWindowType; }
+    bool isSLI() const { return mSLI; }
 
     // The device-context lock, taken around every use of the immediate context.
     void lockDeviceContext() { mDeviceContextLock.enter(); }

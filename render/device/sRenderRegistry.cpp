@@ -91,10 +91,12 @@ nDraw::Texture* sRender::shareTempSurface(const char* group, const char* name, n
             break;
         }
         // A surface of another group is refused when the requesting group
-        // already shares memory with it.
+        // already shares memory with it, whichever of the two aliases the other.
         const bool clash = std::any_of(mSharedSurfaces.begin(), mSharedSurfaces.end(), [&](const SharedSurface& own) {
-            return sameText(own.mGroup, group) && (own.mpTexture->mpAliasSource == entry.mpTexture ||
-                                                   own.mpTexture->mpAliasSource == entry.mpTexture->mpAliasSource);
+            if (!sameText(own.mGroup, group)) return false;
+            const nDraw::Texture* ownSource = own.mpTexture->mpAliasSource;
+            const nDraw::Texture* source = entry.mpTexture->mpAliasSource;
+            return ownSource == entry.mpTexture || ownSource == source || source == own.mpTexture;
         });
         if (clash) continue;
         found = entry.mpTexture;

@@ -8,6 +8,7 @@
 
 #include "app/main/sAppItem.h"
 #include "app/support/ScriptedWindows.h"
+#include "core/io/KxRegistry.h"
 #include "core/property/KxPropertyList.h"
 #include "core/system/KxErrorReporter.h"
 #include "render/device/sAppRender.h"
@@ -195,6 +196,79 @@ TEST(sRenderOptions, TheFourteenItemsAreRegisteredWithTheApplication) {
         kxDelete(render, 0);
     }
     kxDelete(app, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(sRenderDeathTest, AZeroSizedBufferEndsWithTheCallText) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            kxSetFatalErrorCallback(printMessage, nullptr);
+            sRender::setGpuConfig(nGpu::Config{});
+            alignas(16) unsigned char block[sizeof(sRender)];
+            new (block) sRender(0x400, 1u << 20, 0, 0, 4096, 0, 0, 574);
+        },
+        ::testing::ExitedWithCode(1),
+        "^\\[E_INVALIDARG : IRender->getDevice\\(\\)->CreateBuffer\\(&desc,pinitvalues\\? &data : "
+        "NULL,&mpVertexBuffer\\)\\]$");
+}
+
+class sRenderConfigTest : public ::testing::Test {
+protected:
+    void TearDown() override { kxRegistry.setDefaults(nullptr); }
+};
+
+TEST_F(sRenderConfigTest, DisplayOptionsComeFromConfigIni) {
+    struct Case {
+        const char* mScreenMode;
+        const char* mBorderless;
+        const char* mRefresh;
+        s32 mMode;
+        s32 mPrevious;
+        u32 mBorderlessType;
+        f32 mRefreshRate;
+    };
+    const Case cases[] = {
+        {"BORDERLESS", "KEEPEASPECT", "0", 1, 2, 1, 60.0f},
+        {"fullscreen", "KEEPASPECT", "75", 0, 2, 0, 75.0f},  // other letter case, other spelling
+        {"WINDOW", "FIT", "59", 0, 2, 0, 59.0f},
+    };
+    for (const Case& c : cases) {
+        const KxRegistryDefault defaults[] = {{"DISPLAY", "ScreenMode", c.mScreenMode},
+                                              {"DISPLAY", "BorderlessWindowType", c.mBorderless},
+                                              {"DISPLAY", "RefreshRate", c.mRefresh},
+                                              {"GRAPHICS", "SLI", "ON"},
+                                              {nullptr, nullptr, nullptr}};
+        kxRegistry.setDefaults(defaults);
+        sRender::setGpuConfig(nGpu::Config{});
+        alignas(16) unsigned char block[sizeof(sRender)];
+        sRender* render = new (block) sRender(0x400, 1u << 20, 0, 4096, 4096, 0, 0, 574);
+        EXPECT_EQ(render->getScreenMode(), c.mMode) << c.mScreenMode;
+        EXPECT_EQ(render->getPreviousScreenMode(), c.mPrevious) << c.mScreenMode;
+        EXPECT_EQ(render->getBorderlessType(), c.mBorderlessType) << c.mBorderless;
+        EXPECT_EQ(render->getRefreshRate(), c.mRefreshRate) << c.mRefresh;
+        EXPECT_TRUE(render->isSLI());
+        kxDelete(render, 0);
+        kxRegistry.setDefaults(nullptr);
+    }
+}
+
+TEST(sAppRenderRecord, CreatesWithTheRecordsArguments) {
+    sRender::setGpuConfig(nGpu::Config{});
+    KxObject* made = sAppRender::DTI.newInstance();
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(made->isKindOf(&sRender::DTI));
+    sRender* render = static_cast<sRender*>(made);
+    EXPECT_TRUE(render->mSRGBEnable);
+    EXPECT_EQ(render->getHDRFormatSelector(), 2u);
+    EXPECT_EQ(render->mDrawBufferSize, 1u << 20);
+    EXPECT_EQ(render->mTempVertexBufSize, 4u << 20);
+    EXPECT_EQ(render->mTempIndexBufSize, 512u << 10);
+    kxDelete(made);
+    EXPECT_EQ(sRender::getInstance(), nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/gpu/SwapChain.h"
 #include "render/objects/DrawFormat.h"
 #include "render/objects/DrawView.h"
 #include "render/support/HeadlessRender.h"
@@ -166,6 +167,62 @@ TEST_F(DrawTextureTest, SharedSurfacesAliasAcrossGroupsAndLeaveTheTableWithTheir
     again->release();
     second->release();
     EXPECT_EQ(render().getSharedSurfaceCount(), 0u);
+}
+
+TEST_F(DrawTextureTest, SharingRefusesSurfacesTheGroupAlreadySharesAndKeepsTakenOnes) {
+    nDraw::Texture* a = nDraw::Texture::constructShared("A", "One", 32, 32, 1, 1, 7, 2, 0);
+    nDraw::Texture* b = nDraw::Texture::constructShared("B", "One", 32, 32, 1, 1, 7, 2, 0);
+    ASSERT_EQ(b->mpAliasSource, a);
+    // B shares A's memory, so group A may not take B for a second surface.
+    nDraw::Texture* a2 = nDraw::Texture::constructShared("A", "Two", 32, 32, 1, 1, 7, 2, 0);
+    EXPECT_EQ(a2->mpAliasSource, nullptr);
+    EXPECT_NE(a2->getHandle(), a->getHandle());
+    // A reference taken meanwhile keeps the surface in the table.
+    a2->addRef();
+    a2->release();
+    EXPECT_EQ(render().getSharedSurfaceCount(), 3u);
+    a2->release();
+    EXPECT_EQ(render().getSharedSurfaceCount(), 2u);
+    b->release();
+    a->release();
+    EXPECT_EQ(render().getSharedSurfaceCount(), 0u);
+}
+
+TEST_F(DrawTextureTest, BackBufferViewsFollowTheSrgbSwitch) {
+    nGpu::Texture2D* buffer = nullptr;
+    ASSERT_EQ(render().getDisplay(0).mpSwapChain->getBuffer(0, &buffer), nGpu::kOk);
+    nGpu::RenderTargetView* handle = nullptr;
+    ASSERT_EQ(device().createRenderTargetView(buffer, nullptr, &handle), nGpu::kOk);
+    for (bool srgb : {true, false}) {
+        render().mSRGBEnable = srgb;
+        nDraw::RenderTargetView* view = nDraw::allocate<nDraw::RenderTargetView>(handle, 1280u, 720u);
+        EXPECT_EQ(view->getWidth(), 1280u);
+        EXPECT_EQ(view->getHeight(), 720u);
+        EXPECT_EQ(view->isSRGB(), srgb);
+        EXPECT_EQ(view->mFlags, srgb ? 0x500000u : 0u);
+        EXPECT_EQ(view->mpOwner, nullptr);
+        view->release();
+    }
+    handle->release();
+    buffer->release();
+}
+
+TEST_F(DrawTextureTest, RegistriesGrowPastTheirOldRoom) {
+    std::vector<nDraw::Buffer*> buffers;
+    const u32 before = render().getRegisteredCount();
+    for (u32 i = 0; i < 4200; ++i) buffers.push_back(nDraw::allocate<nDraw::Buffer>(1u));
+    EXPECT_EQ(render().getRegisteredCount(), before + 4200);
+    sRender::publishFrame(5, 2);
+    for (nDraw::Buffer* buffer : buffers) {
+        buffer->stamp();
+        buffer->release();
+    }
+    EXPECT_EQ(render().getDeferredCount(), 4200u);
+    EXPECT_EQ(render().getRegisteredCount(), before + 4200) << "queued, not yet deleted";
+    sRender::publishFrame(8, 2);
+    render().sweepDeferred();
+    EXPECT_EQ(render().getDeferredCount(), 0u);
+    EXPECT_EQ(render().getRegisteredCount(), before);
 }
 
 TEST_F(DrawTextureTest, ScreenRelativeTexturesFollowTheScreenAfterRestore) {

@@ -229,6 +229,8 @@ private:
     void createDevice(u32 flags);
     void readDisplayOptions();
     void takeWindows();
+    // Null on failure; the factory, when made, is the caller's to release.
+    nGpu::Adapter* openAdapter(nGpu::Factory** factory);
     void createDisplays(nGpu::Factory* factory, nGpu::Adapter* adapter, nGpu::SwapChain* created, void* desc);
     void createRings(u32 vertexRingBytes, u32 indexRingBytes);
     void registerOptions(sApp& app);

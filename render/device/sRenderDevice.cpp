@@ -180,13 +180,7 @@ void sRender::createDevice(u32 flags) {
     mFeatureLevel = featureLevelIndex(level);
 
     nGpu::Factory* factory = nullptr;
-    nGpu::Adapter* adapter = nullptr;
-    nGpu::Result step = nGpu::Factory::create(config, &factory);
-    checkResult(step, "pAdapter->GetParent(__uuidof(IDXGIFactory), (void **)&pFactory)");
-    if (!nGpu::failed(step) && factory != nullptr) {
-        step = factory->enumAdapters(0, &adapter);
-        checkResult(step, "pDXGIDevice->GetParent(__uuidof(IDXGIAdapter), (void **)&pDXGIAdapter)");
-    }
+    nGpu::Adapter* adapter = openAdapter(&factory);
     createDisplays(factory, adapter, created, &desc);
     if (adapter != nullptr) adapter->release();
     if (factory != nullptr) factory->release();
@@ -200,6 +194,19 @@ void sRender::createDevice(u32 flags) {
     mPresentRect[2] = mScreenSize[0];
     mPresentRect[3] = mScreenSize[1];
     mPendingFlags |= PENDING_SIZE | PENDING_SETUP;
+}
+
+nGpu::Adapter* sRender::openAdapter(nGpu::Factory** factory) {
+    // The device's adapter and factory: the layer has one adapter, the
+    // factory's first.
+    nGpu::Adapter* adapter = nullptr;
+    *factory = nullptr;
+    const nGpu::Result made = nGpu::Factory::create(gpuConfig(), factory);
+    checkResult(made, "pDXGIAdapter->GetParent(__uuidof(IDXGIFactory), (void **)&pFactory)");
+    if (nGpu::failed(made) || *factory == nullptr) return nullptr;
+    const nGpu::Result found = (*factory)->enumAdapters(0, &adapter);
+    checkResult(found, "pDXGIDevice->GetParent(__uuidof(IDXGIAdapter), (void **)&pDXGIAdapter)");
+    return nGpu::failed(found) ? nullptr : adapter;
 }
 
 void sRender::createDisplays(nGpu::Factory* factory, nGpu::Adapter* adapter, nGpu::SwapChain* created, void* desc) {
@@ -237,14 +244,8 @@ void sRender::queryAdapterCaps() {
     mCaps = AdapterCaps{};
     if (mpDevice == nullptr) return;
     nGpu::Factory* factory = nullptr;
-    nGpu::Adapter* adapter = nullptr;
+    nGpu::Adapter* adapter = openAdapter(&factory);
     nGpu::AdapterDesc desc;
-    nGpu::Result step = nGpu::Factory::create(gpuConfig(), &factory);
-    checkResult(step, "pAdapter->GetParent(__uuidof(IDXGIFactory), (void **)&pFactory)");
-    if (!nGpu::failed(step) && factory != nullptr) {
-        step = factory->enumAdapters(0, &adapter);
-        checkResult(step, "pDXGIDevice->GetParent(__uuidof(IDXGIAdapter), (void **)&pDXGIAdapter)");
-    }
     if (adapter != nullptr && !nGpu::failed(adapter->getDesc(&desc))) {
         utf16ToUtf8(desc.mDescription, 128, mAdapterName, sizeof(mAdapterName));
         mDedicatedVideoMemory = static_cast<u32>(desc.mDedicatedVideoMemory);

@@ -201,4 +201,6 @@ void sRender::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mSkinningBorder", KX_PROP_TYPE_U32, &mSkinningBorder));
     list.add(KxProperty::field(this, "mFeatureLevel", KX_PROP_TYPE_S32, &mFeatureLevel));
     list.add(KxProperty::field(this, "mMipLODBias", KX_PROP_TYPE_F32, &mMipLODBias));
+    list.add(KxProperty::field(this, "mpPrimaryScene", KX_PROP_TYPE_CLASSREF, &mpPrimaryScene));
+    list.add(KxProperty::field(this, "mpFrameCacheBuffer", KX_PROP_TYPE_CLASSREF, &mpFrameCacheBuffer));
 }

@@ -51,6 +51,21 @@ TEST(DrawBuffer, MapTypesFollowTheUsageType) {
     }
 }
 
+TEST(DrawBuffer, WithoutADeviceObjectsStayEmptyAndLocksAnswerNull) {
+    ASSERT_EQ(sRender::getInstance(), nullptr);
+    nDraw::VertexBuffer* buffer = nDraw::allocate<nDraw::VertexBuffer>(64u, 0u, nullptr);
+    EXPECT_EQ(buffer->getHandle(), nullptr);
+    for (s32 mode : {0, 1, nDraw::kLockWriteNoOverwrite}) {
+        EXPECT_EQ(buffer->lock(mode), nullptr) << mode;
+        buffer->unlock();
+    }
+    buffer->release();
+    nDraw::IndexBuffer* dynamic = nDraw::allocate<nDraw::IndexBuffer>(64u, 1u, nullptr);
+    EXPECT_EQ(dynamic->lock(nDraw::kLockWriteDiscard), nullptr);
+    dynamic->unlock();
+    dynamic->release();
+}
+
 class DrawResourceLife : public HeadlessRender {};
 
 TEST_F(DrawResourceLife, OnlyTargetAndDynamicUsagesAreRegisteredWhileTheyLive) {

@@ -1,6 +1,7 @@
 #include "render/objects/DrawResource.h"
 
 #include <atomic>
+#include <type_traits>
 
 #include "core/math/KxCrc32.h"
 #include "core/object/KxDefineClass.h"
@@ -117,61 +118,45 @@ void Buffer::buildPropertyList(KxPropertyList& list) {
 
 namespace {
 
-template <class Desc>
-Desc stagingDesc(Desc desc) {
-    desc.mUsage = nGpu::kUsageStaging;
-    desc.mBindFlags = 0;
-    desc.mCpuAccessFlags = nGpu::kCpuRead | nGpu::kCpuWrite;
-    return desc;
-}
-
 // D3D11_RESOURCE_MISC_BUFFER_ALLOW_RAW_VIEWS.
 constexpr u32 kMiscAllowRawViews = 0x20;
 
-nGpu::Resource* createStagingOf(nGpu::Device& device, nGpu::Resource* source) {
-    nGpu::Resource* made = nullptr;
-    nGpu::Result result = nGpu::kOk;
-    switch (source->dimension()) {
-    case nGpu::Dimension::Buffer: {
-        nGpu::BufferDesc desc = stagingDesc(static_cast<nGpu::Buffer*>(source)->getDesc());
-        desc.mMiscFlags &= ~kMiscAllowRawViews;
-        nGpu::Buffer* buffer = nullptr;
-        result = device.createBuffer(&desc, nullptr, &buffer);
-        sRender::checkResult(result, "IRender->getDevice()->CreateBuffer(&desc,NULL,&pbuf)");
-        made = buffer;
-        break;
-    }
-    case nGpu::Dimension::Texture1D: {
-        const nGpu::Texture1DDesc desc = stagingDesc(static_cast<nGpu::Texture1D*>(source)->getDesc());
-        nGpu::Texture1D* texture = nullptr;
-        result = device.createTexture1D(&desc, nullptr, &texture);
-        sRender::checkResult(result, "IRender->getDevice()->CreateTexture1D(&desc,NULL,&ptex)");
-        made = texture;
-        break;
-    }
-    case nGpu::Dimension::Texture2D: {
-        const nGpu::Texture2DDesc desc = stagingDesc(static_cast<nGpu::Texture2D*>(source)->getDesc());
-        nGpu::Texture2D* texture = nullptr;
-        result = device.createTexture2D(&desc, nullptr, &texture);
-        sRender::checkResult(result, "IRender->getDevice()->CreateTexture2D(&desc,NULL,&ptex)");
-        made = texture;
-        break;
-    }
-    case nGpu::Dimension::Texture3D: {
-        const nGpu::Texture3DDesc desc = stagingDesc(static_cast<nGpu::Texture3D*>(source)->getDesc());
-        nGpu::Texture3D* texture = nullptr;
-        result = device.createTexture3D(&desc, nullptr, &texture);
-        sRender::checkResult(result, "IRender->getDevice()->CreateTexture3D(&desc,NULL,&ptex)");
-        made = texture;
-        break;
-    }
-    }
-    // Any failure leaves no object in use, whatever its code.
+// A staging resource with `source`'s description; any failure leaves none.
+template <class T, class Desc>
+nGpu::Resource* makeStaging(nGpu::Device& device, nGpu::Resource* source,
+                            nGpu::Result (nGpu::Device::*create)(const Desc*, const nGpu::SubresourceData*, T**),
+                            const char* text) {
+    Desc desc = static_cast<T*>(source)->getDesc();
+    desc.mUsage = nGpu::kUsageStaging;
+    desc.mBindFlags = 0;
+    desc.mCpuAccessFlags = nGpu::kCpuRead | nGpu::kCpuWrite;
+    if constexpr (std::is_same_v<Desc, nGpu::BufferDesc>) desc.mMiscFlags &= ~kMiscAllowRawViews;
+    T* made = nullptr;
+    const nGpu::Result result = (device.*create)(&desc, nullptr, &made);
+    sRender::checkResult(result, text);
     if (nGpu::failed(result) && made != nullptr) {
         made->release();
         made = nullptr;
     }
     return made;
+}
+
+nGpu::Resource* createStagingOf(nGpu::Device& device, nGpu::Resource* source) {
+    switch (source->dimension()) {
+    case nGpu::Dimension::Buffer:
+        return makeStaging(device, source, &nGpu::Device::createBuffer,
+                           "IRender->getDevice()->CreateBuffer(&desc,NULL,&pbuf)");
+    case nGpu::Dimension::Texture1D:
+        return makeStaging(device, source, &nGpu::Device::createTexture1D,
+                           "IRender->getDevice()->CreateTexture1D(&desc,NULL,&ptex)");
+    case nGpu::Dimension::Texture2D:
+        return makeStaging(device, source, &nGpu::Device::createTexture2D,
+                           "IRender->getDevice()->CreateTexture2D(&desc,NULL,&ptex)");
+    case nGpu::Dimension::Texture3D:
+        return makeStaging(device, source, &nGpu::Device::createTexture3D,
+                           "IRender->getDevice()->CreateTexture3D(&desc,NULL,&ptex)");
+    }
+    return nullptr;
 }
 
 }  // namespace

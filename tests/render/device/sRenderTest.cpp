@@ -13,6 +13,7 @@
 #include "core/system/KxErrorReporter.h"
 #include "render/device/sAppRender.h"
 #include "render/objects/DrawGeometryBuffer.h"
+#include "render/objects/DrawTexture.h"
 #include "render/support/HeadlessRender.h"
 
 namespace {
@@ -64,12 +65,18 @@ TEST(sRenderDeathTest, StartUpFailuresEndWithTheirMessages) {
     missing.mDriverMissing = true;
     nGpu::Config low;
     low.mFeatureLevel = 0xa100;
+    nGpu::Config chainOutOfMemory;
+    chainOutOfMemory.mOutOfMemoryAt = 1;  // the swap chain's back buffer
+    nGpu::Config outOfMemory;
+    outOfMemory.mOutOfMemoryAt = 2;  // the first ring buffer
     nGpu::Config refused;
     refused.mCreateFailure = nGpu::kFail;
     refused.mCreateLastError = 0x1234;
     const Case cases[] = {
         {missing, "^\\[ERR03 : Failed to d3d11.dll Load.\\]$"},
         {low, "^\\[ERR03 : Failed to initialize DirectX11. flv : 0x0000a100\\]$"},
+        {chainOutOfMemory, "^\\[ERR03 : Failed to initialize DirectX11. err : 0x8007000e\\]$"},
+        {outOfMemory, "^\\[ERR08 : Memory overrun.\\]$"},
         {refused, "^\\[ERR03 : Failed to initialize DirectX11. err : 0x00001234\\]$"},
     };
     for (const Case& c : cases) {
@@ -151,6 +158,22 @@ protected:
 TEST_F(sRenderNvidiaTest, CoverageSamplingIsProbedOnNvidiaOnly) {
     // 4 samples with 17 levels: more than the qualities 8 and 16.
     EXPECT_EQ(render().getAdapterCaps().mCoverageRGBA8, 0x5u);
+}
+
+TEST_F(sRenderNvidiaTest, MultisampledTexturesTakeTheirModesSamples) {
+    for (u32 arrays : {1u, 2u}) {
+        nDraw::Texture* texture = nDraw::allocate<nDraw::Texture>(64u, 64u, 1u, arrays, 7u, 2u, 0x400u,
+                                                                  static_cast<nDraw::Texture*>(nullptr), nullptr);
+        EXPECT_EQ(texture->getKind(), arrays > 1 ? u32(nDraw::Texture::kKind2DMSArray) : u32(nDraw::Texture::kKind2DMS));
+        ASSERT_NE(texture->getHandle(), nullptr);
+        const nGpu::Texture2DDesc& desc = static_cast<nGpu::Texture2D*>(texture->getHandle())->getDesc();
+        EXPECT_EQ(desc.mSampleDesc.mCount, 4u);
+        EXPECT_EQ(desc.mSampleDesc.mQuality, 8u);
+        EXPECT_EQ(desc.mMipLevels, 1u);
+        EXPECT_NE(texture->getShaderView(), nullptr);
+        EXPECT_EQ(texture->mViewCount, arrays);
+        texture->release();
+    }
 }
 
 TEST_F(sRenderTest, PropertiesKeepTheirRules) {

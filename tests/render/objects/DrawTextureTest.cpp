@@ -47,6 +47,9 @@ TEST_F(DrawTextureTest, DescriptionsTakeFullChainsAndLineariseSrgbTargets) {
     ASSERT_NE(chain->getHandle(), nullptr);
     EXPECT_EQ(chain->getHandle()->mipLevels(), 10u);
     chain->release();
+    nDraw::Texture* single = make2D(1, 1, 0, 7, 0, 0);
+    EXPECT_EQ(single->getLevelCount(), 1u);
+    single->release();
 
     nDraw::Texture* target = make2D(64, 32, 1, 9, nDraw::kUsageRenderTarget, 0);
     EXPECT_EQ(target->GPUFormat, u32(nDraw::kDxgiR8G8B8A8Unorm));

@@ -31,6 +31,7 @@ class SwapChain;
 class Output;
 class Factory;
 class Adapter;
+struct SwapChainDesc;
 }  // namespace nGpu
 namespace nOs {
 class Event;
@@ -231,7 +232,9 @@ private:
     void takeWindows();
     // Null on failure; the factory, when made, is the caller's to release.
     nGpu::Adapter* openAdapter(nGpu::Factory** factory);
-    void createDisplays(nGpu::Factory* factory, nGpu::Adapter* adapter, nGpu::SwapChain* created, void* desc);
+    // One display per output, while a second window wants one; display 0
+    // takes the creation swap chain.
+    void createDisplays(nGpu::Adapter* adapter, nGpu::SwapChain* created, nGpu::SwapChainDesc desc);
     void createRings(u32 vertexRingBytes, u32 indexRingBytes);
     void registerOptions(sApp& app);
     void stopRenderThread();

@@ -22,7 +22,6 @@ nGpu::Config& gpuConfig() {
 
 constexpr u32 kUsageRenderTargetOutput = 0x20;
 constexpr u32 kSwapEffectDiscard = 0;
-constexpr u32 kMwaNoWindowChanges = 0x1, kMwaNoAltEnter = 0x2, kMwaNoPrintScreen = 0x4;
 constexpr u32 kVendorNvidia = 0x10DE;
 
 struct NamedResult {
@@ -181,7 +180,7 @@ void sRender::createDevice(u32 flags) {
 
     nGpu::Factory* factory = nullptr;
     nGpu::Adapter* adapter = openAdapter(&factory);
-    createDisplays(factory, adapter, created, &desc);
+    createDisplays(adapter, created, desc);
     if (adapter != nullptr) adapter->release();
     if (factory != nullptr) factory->release();
 
@@ -209,9 +208,8 @@ nGpu::Adapter* sRender::openAdapter(nGpu::Factory** factory) {
     return nGpu::failed(found) ? nullptr : adapter;
 }
 
-void sRender::createDisplays(nGpu::Factory* factory, nGpu::Adapter* adapter, nGpu::SwapChain* created, void* desc) {
+void sRender::createDisplays(nGpu::Adapter* adapter, nGpu::SwapChain* created, nGpu::SwapChainDesc chainDesc) {
     const bool second = mDisplay[1].mpWindow != nullptr;
-    nGpu::SwapChainDesc& chainDesc = *static_cast<nGpu::SwapChainDesc*>(desc);
     for (u32 i = 0; adapter != nullptr && i < DISPLAY_MAX; ++i) {
         nGpu::Output* output = nullptr;
         if (adapter->enumOutputs(i, &output) == nGpu::kNotFound || output == nullptr) break;
@@ -227,10 +225,8 @@ void sRender::createDisplays(nGpu::Factory* factory, nGpu::Adapter* adapter, nGp
             checkResult(made, "pFactory->CreateSwapChain(getDevice(), &sd, &mDisplay[i].pSwapChain)");
             display.mpSwapChain = nGpu::failed(made) ? nullptr : chain;
         }
-        // Window associations have nothing to switch off here: the layer
-        // never restyles windows or grabs keys on its own.
-        (void)factory;
-        (void)(kMwaNoWindowChanges | kMwaNoAltEnter | kMwaNoPrintScreen);
+        // No window association: the layer never restyles windows or takes
+        // Alt+Enter and Print Screen on its own, so there is nothing to stop.
         ++mDisplayCount;
         if (!second) break;
     }

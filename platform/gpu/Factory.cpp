@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/os/LastError.h"
+
 namespace nGpu {
 
 namespace {
@@ -222,6 +224,7 @@ Result createDeviceAndSwapChain(Adapter* adapter, const Config& config, const Sw
         if (failed(chained)) {
             (*device)->release();
             *device = nullptr;
+            nOs::setLastError(u32(chained));
             return chained;
         }
     }

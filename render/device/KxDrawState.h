@@ -1,6 +1,6 @@
 #pragma once
-// The draw layer's draw-state word, which draw requests copy, and the lock of
-// buffer mapping.
+// The draw layer's draw-state word, which draw requests copy, and its
+// context lock.
 #include "platform/os/CriticalSection.h"
 #include "platform/types.h"
 
@@ -20,7 +20,9 @@ constexpr u64 kxDrawStateSetUp(u64 word, u32 field) {
 inline constexpr u64 KX_DRAW_STATE_DEFAULT = kxDrawStateSetUp(0, 1);
 static_assert(KX_DRAW_STATE_DEFAULT == 0x20);
 
-// Held by a vertex or index buffer while it is mapped. Built before every
-// ordinary static object and destroyed after all of them, so buffers that
-// are static objects may map and unmap while they are built or destroyed.
+// The draw layer's context lock (nDraw::ContextLock): held around every call
+// on the immediate context, inside the render system's device-context lock.
+// Built before every ordinary static object and destroyed after all of
+// them, so buffers that are static objects may map and unmap while they are
+// built or destroyed.
 extern nOs::CriticalSection kxDrawBufferMapLock;

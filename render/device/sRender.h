@@ -1,15 +1,50 @@
 #pragma once
-// Least form of the render device, as far as the application shell uses it:
-// the screen mode, the mode before full screen, the saved window-mode
-// rectangles of the main and sub window, the switch-by-key flag, the
-// presentation rectangles, setScreenMode, present and the region windows'
-// procedure. No instance exists until the game's main system creates one;
-// the render device's own issues replace this class.
+// The render system: the device, its immediate context and one swap chain
+// per display window, the render thread with its start and done events,
+// the adapter's capabilities and anti-alias modes, the options it offers,
+// and the registries the draw layer's objects use (registered buffers,
+// deferred deletion, shared temporary surfaces).
+//
+// Built with the constructor's arguments it starts the device. Built with
+// none it is the shell's stand-in, without a device: the screen mode and
+// its pending change, the saved window-mode rectangles, the presentation
+// rectangles and `present`, as the application shell uses them until the
+// frame cycle replaces that part.
 #include <atomic>
 #include <mutex>
+#include <string>
+#include <vector>
 
+#include "app/main/sApp.h"
 #include "app/unit/cSystem.h"
+#include "core/memory/KxAllocator.h"
+#include "core/memory/KxAllocatorSlots.h"
+#include "core/system/KxPerformance.h"
+#include "platform/gpu/Config.h"
+#include "platform/os/CriticalSection.h"
 #include "platform/win/Window.h"
+
+namespace nGpu {
+class Device;
+class Context;
+class SwapChain;
+class Output;
+class Factory;
+class Adapter;
+struct SwapChainDesc;
+}  // namespace nGpu
+namespace nOs {
+class Event;
+class Thread;
+}  // namespace nOs
+namespace nDraw {
+class Resource;
+class Buffer;
+class Texture;
+class VertexBuffer;
+class IndexBuffer;
+class RenderTargetView;
+}  // namespace nDraw
 
 class sRender : public cSystem {
     KX_DECLARE_CLASS(sRender)
@@ -21,11 +56,126 @@ public:
         SCREEN_MODE_FULLSCREEN = 2,
     };
     enum WindowIndex : u32 { WINDOW_MAIN = 0, WINDOW_SUB = 1 };
+    // Constructor flags.
+    static constexpr u32 FLAG_PRESENT_INTERVAL = 0x100;
+    static constexpr u32 FLAG_NO_SRGB = 0x200;
+    static constexpr u32 FLAG_GAME_THREAD_RENDERING = 0x400;
+    // Pending-change flags.
+    static constexpr u32 PENDING_SIZE = 0x4;
+    static constexpr u32 PENDING_SETUP = 0x10;
+    static constexpr u32 PENDING_SCENE = 0x40;
+    static constexpr u32 PENDING_ANTI_ALIAS = 0x80;
+    static constexpr u32 PENDING_DEVICE = 0x100;
 
+    static constexpr u32 RING_SLOTS = 3;
+    static constexpr u32 DISPLAY_MAX = 2;
+    static constexpr u32 ANTI_ALIAS_MAX = 9;
+
+    struct AntiAliasMode {
+        const char* mpName;  // null ends the table
+        s64 mId;
+    };
+    // Written by queryAdapterCaps. Masks per format: bit i for sample count
+    // 1, 2, 4, 8, 16 (multisample) or for the pairs (4, 8), (8, 8), (4, 16),
+    // (8, 16), (8, 32) (coverage sampling).
+    struct AdapterCaps {
+        u16 mMultisampleRGBA16F = 0;
+        u16 mMultisampleRGBA8 = 0;
+        u16 mMultisampleRGB10A2 = 0;
+        u16 mMultisampleRG11B10F = 0;
+        u16 mCoverageRGBA16F = 0;
+        u16 mCoverageRGBA8 = 0;
+        u32 mCoverageRGB10A2 = 0;
+        u16 mCoverageRG11B10F = 0;
+        u32 mFormatSupport = 15;  // bit 2: the 10-bit format may be used
+        u8 mGammaControl = 1;
+    };
+    struct Display {
+        nWin::Window* mpWindow = nullptr;
+        nGpu::Output* mpOutput = nullptr;
+        nGpu::SwapChain* mpSwapChain = nullptr;
+        nDraw::RenderTargetView* mpBackBufferView = nullptr;
+        nWin::Rect mSavedRect;
+    };
+
+    // The shell's stand-in: no device, no thread.
     sRender();
+    sRender(u32 flags, u32 commandBytes, u32 unusedBytes, u32 vertexRingBytes, u32 indexRingBytes, u32 hdrFormat,
+            u32 antiAliasMode, u32 sceneAttributes);
     ~sRender() override;
+    // The class record's instance: flags 2, 2 MiB commands, 4 MiB vertex
+    // ring, 1 MiB index ring, HDR selector 2, anti-alias 0, attributes 574.
+    static KxObject* create(const KxDTI& record) { return createWithDefaults<sRender>(record); }
+    // An instance of T (sRender or a derived class) from the record's
+    // allocator, built with the class record's arguments.
+    template <class T>
+    static KxObject* createWithDefaults(const KxDTI& record) {
+        constexpr u32 kMiB = 1024 * 1024;
+        KxAllocator* allocator = kxAllocatorOf(&record);
+        void* block = allocator != nullptr ? allocator->allocTagged(sizeof(T), 16, record.getId()) : nullptr;
+        if (block == nullptr) return nullptr;
+        return ::new (block) T(2, 2 * kMiB, 2 * kMiB, 4 * kMiB, kMiB, 2, 0, 574);
+    }
     static sRender* getInstance() { return mpInstance; }
 
+    // What the next device is made with (tests inject failures and figures).
+    static void setGpuConfig(const nGpu::Config& config);
+    static const nGpu::Config& getGpuConfig();
+
+    // Returns only when `result` is harmless; ends the program otherwise.
+    static void checkResult(s32 result, const char* callText);
+
+    void queryAdapterCaps();
+    void buildAntiAliasTable();
+    void setAntiAliasMode(u32 id);
+    const AntiAliasMode* getAntiAliasTable() const { return mAntiAliasTable; }
+    const AdapterCaps& getAdapterCaps() const { return mCaps; }
+    AdapterCaps& editAdapterCaps() { return mCaps; }
+    const char* getAdapterName() const { return mpAdapterName; }
+    u32 getDedicatedVideoMemory() const { return mDedicatedVideoMemory; }
+
+    nGpu::Device* getDevice() const { return mpDevice; }
+    nGpu::Context* getImmediateContext() const { return mpContext; }
+    u32 getDisplayCount() const { return mDisplayCount; }
+    const Display& getDisplay(u32 index) const { return mDisplay[index]; }
+    nDraw::VertexBuffer* getVertexRing(u32 slot) const { return mpTempVertexBuffers[slot]; }
+    nDraw::IndexBuffer* getIndexRing(u32 slot) const { return mpTempIndexBuffers[slot]; }
+    u32 getPendingFlags() const { return mPendingFlags; }
+    s32 getFeatureLevel() const { return mFeatureLevel; }
+    u32 getAntiAliasModeId() const { return mAntiAliasMode; }
+    bool hasRenderThread() const { return mpRenderThread != nullptr; }
+    f32 getRefreshRate() const { return mRefreshRate; }
+    u32 getHDRFormatSelector() const { return mHDRFormat; }
+    u32 getBorderlessType() const { return mBorderlessWindowType; }
+    bool isSLI() const { return mSLI; }
+
+    // The device-context lock, taken around every use of the immediate context.
+    void lockDeviceContext() { mDeviceContextLock.enter(); }
+    void unlockDeviceContext() { mDeviceContextLock.leave(); }
+
+    // Published by the frame's start; device objects stamp frame + latency.
+    static s32 getFrameNumber() { return mFrameNumber.load(std::memory_order_relaxed); }
+    static s32 getFrameLatency() { return mFrameLatency.load(std::memory_order_relaxed); }
+    static void publishFrame(s32 number, s32 latency);
+
+    // Registries, under the system lock.
+    void registerBuffer(nDraw::Buffer* buffer);
+    void unregisterBuffer(nDraw::Buffer* buffer);
+    bool isRegistered(const nDraw::Buffer* buffer) const;
+    u32 getRegisteredCount() const;
+    void deferDelete(nDraw::Resource* object);
+    // Deletes the queued objects whose stamped frame is over.
+    void sweepDeferred();
+    // Deletes every queued object.
+    void deleteDeferred();
+    u32 getDeferredCount() const;
+    nDraw::Texture* shareTempSurface(const char* group, const char* name, nDraw::Texture* texture);
+    bool unshareTempSurface(nDraw::Texture* texture);
+    u32 getSharedSurfaceCount() const;
+
+    void buildPropertyList(KxPropertyList& list) override;
+
+    // ---- The shell's stand-in part ----
     s32 getScreenMode() const { return mScreenMode.load(); }
     // The mode that was active before the last switch to full screen.
     s32 getPreviousScreenMode() const { return mPreviousScreenMode.load(); }
@@ -33,27 +183,189 @@ public:
     void setScreenModeSwitchByKey(bool allowed) { mScreenModeByKey.store(allowed); }
     // The window-mode rectangle saved when the device left window mode.
     nWin::Rect getSavedWindowRect(WindowIndex window) const;
-
     // Asks for a mode (0 window, 1 borderless, 2 full screen) that keeps the
     // current size; present applies it. Other values are ignored.
     void setScreenMode(s32 mode);
-    // Applies a pending mode change and presents. Leaving window mode saves
-    // the current rectangles of the application's windows first.
+    // Applies a pending mode change. Leaving window mode saves the current
+    // rectangles of the application's windows first.
     void present();
-
     // The procedure of the "ExternalRegion" popup windows.
     static s64 regionWindowProc(nWin::Window* window, nWin::Msg message, u64 wParam, s64 lParam);
 
+    // {left, top, right, bottom} and {width, height}.
     s32 mPresentRect[4] = {0, 0, 1280, 720};
     s32 mScreenSize[2] = {1280, 720};
     s32 mBackBufferSize[2] = {1280, 720};
+    s32 mDisplaySize[2] = {1280, 720};
+
+    bool mFrameSkip = false;
+    bool mDisableRendering = false;
+    bool mParallelTrans = true;
+    bool mParallelRendering = false;
+    bool mSRGBEnable = true;
+    bool mDynamicTrans = true;
+    bool mConnectDrawCall = false;
+    bool mFullScreenShortcut = false;
+    bool mDeferredLightingHybridLighting = true;
+    bool mDeferredLightingForcedForwardRendering = false;
+    bool mDeferredLightingFadeOutLighting = false;
+    bool mTangentRendering = false;
+    f32 mPersRate = 1.0f;
+    f32 mMipLODBias = 0.0f;
+    f32 mDeferredLightingDiffuseLuminanceThreshold = 0.125f;
+    f32 mDeferredLightingLodThreshold = 0.057f;
+    u32 mSkinningBorder = 0;
+    s32 mFeatureLevel = 2;
+    s32 mDrawBufferPt = 0;
+    u32 mDrawBufferSize = 0;
+    s32 mTempVertexBufPt = 0;
+    u32 mTempVertexBufSize = 0;
+    s32 mTempIndexBufPt = 0;
+    u32 mTempIndexBufSize = 0;
+    KxObject* mpPrimaryScene = nullptr;
+    nDraw::Texture* mpFrameCacheBuffer = nullptr;
 
 private:
+    void startDevice(u32 flags, u32 commandBytes, u32 vertexRingBytes, u32 indexRingBytes);
+    void createDevice(u32 flags);
+    void readDisplayOptions();
+    void takeWindows();
+    // Null on failure; the factory, when made, is the caller's to release.
+    nGpu::Adapter* openAdapter(nGpu::Factory** factory);
+    // One display per output, while a second window wants one; display 0
+    // takes the creation swap chain.
+    void createDisplays(nGpu::Adapter* adapter, nGpu::SwapChain* created, nGpu::SwapChainDesc desc);
+    void createRings(u32 vertexRingBytes, u32 indexRingBytes);
+    void registerOptions(sApp& app);
+    void stopRenderThread();
+    void releaseDevice();
+    static u32 renderThreadMain(void* render);
+    void deleteEntry(nDraw::Resource* object);
+
+    // Property accessors.
+    f32 getRenderFps() const;
+    u32 getPresentInterval() const { return mPresentInterval; }
+    void setPresentInterval(const u32& value) { mPresentInterval = value < 4 ? value : 0; }
+    u32 getPresentThreshold() const { return 0; }
+    u32 getPresentWidth() const { return u32(mPresentRect[2] - mPresentRect[0]); }
+    void setPresentWidth(const u32& value);
+    u32 getPresentHeight() const { return u32(mPresentRect[3] - mPresentRect[1]); }
+    void setPresentHeight(const u32& value);
+    u32 getScaleMode() const { return mScaleMode; }
+    void setScaleMode(const u32& value) { mScaleMode = value; }
+    f32 getGamma() const { return mGamma; }
+    void setGamma(const f32& value);
+    f32 getHDREmphasis() const;
+    void setHDREmphasis(const f32& value);
+    f32 getHalfLambertBlendCoeff() const { return mHalfLambertBlendCoeff; }
+    void setHalfLambertBlendCoeff(const f32& value) { mHalfLambertBlendCoeff = value; }
+    u32 getSceneAttribute() const { return mSceneAttribute; }
+    void setSceneAttribute(const u32& value);
+    u32 getNormalType() const { return mNormalType; }
+    void setNormalType(const u32& value) { mNormalType = value; }
+    u32 getTransparentType() const { return mTransparentType; }
+    void setTransparentType(const u32& value);
+    f32 getFadeOutDistance() const { return mFadeOutDistance; }
+    void setFadeOutDistance(const f32& value);
+    // Option accessors.
+    bool getParallelRendering() const { return mParallelRendering; }
+    void setParallelRendering(const bool& value) { mParallelRendering = value; }
+    s32 getHDRFormat() const { return s32(mHDRFormat); }
+    void setHDRFormat(const s32& value);
+    s32 getAntiAlias() const { return s32(mAntiAliasMode); }
+    void setAntiAlias(const s32& value) { setAntiAliasMode(u32(value)); }
+    s32 getAltAntiAlias() const { return s32(mAltAntiAlias); }
+    void setAltAntiAlias(const s32& value) { mAltAntiAlias = u32(value); }
+    s32 getResolution() const { return 0; }
+    void setResolution(const s32&) {}
+    s32 getAspect() const { return mAspect; }
+    void setAspect(const s32& value) { mAspect = value; }
+    s32 getLightModel() const { return s32(mLightModel); }
+    void setLightModel(const s32& value);
+    s32 getLightHDR() const { return s32(mLightHDR); }
+    void setLightHDR(const s32& value);
+    s32 getRefreshRateItem() const { return 0; }
+    void setRefreshRateItem(const s32&) {}
+    bool getSLI() const { return mSLI; }
+    void setSLI(const bool& value);
+    bool getStereo() const { return mStereo; }
+    void setStereo(const bool& value);
+    s32 getScreenModeItem() const { return mScreenMode.load(); }
+    void setScreenModeItem(const s32& value) { setScreenMode(value); }
+    s32 getBorderlessWindowType() const { return s32(mBorderlessWindowType); }
+    void setBorderlessWindowType(const s32& value) { mBorderlessWindowType = u32(value); }
+    bool getVSync() const { return mPresentInterval != 0; }
+    void setVSync(const bool& value) { mPresentInterval = value ? 1 : 0; }
+
     static sRender* mpInstance;
+    static std::atomic<s32> mFrameNumber;
+    static std::atomic<s32> mFrameLatency;
+
+    // Stand-in state of the screen mode.
     std::atomic<s32> mScreenMode{SCREEN_MODE_WINDOW};
     std::atomic<s32> mPreviousScreenMode{SCREEN_MODE_WINDOW};
     std::atomic<s32> mPendingScreenMode{-1};
     std::atomic<bool> mScreenModeByKey{true};
     mutable std::mutex mRectLock;
     nWin::Rect mSavedWindowRects[2];
+
+    u32 mFlags = 0;
+    KxPerformance mFrameTimer;
+    nGpu::Device* mpDevice = nullptr;
+    nGpu::Context* mpContext = nullptr;
+    nOs::Thread* mpRenderThread = nullptr;
+    nOs::Event* mpStartEvent = nullptr;
+    nOs::Event* mpDoneEvent = nullptr;
+    std::atomic<bool> mQuit{false};
+    f32 mGamma = 1.0f;
+    bool mGammaChanged = true;
+    bool mEarlyDepthCopy = true;
+    bool mSLI = false;
+    bool mStereo = false;
+    bool mFullScreenAllowed = true;
+    u32 mScaleMode = 0;
+    s32 mAspect = 0;
+    u32 mAntiAliasMode = 0;
+    u32 mAltAntiAlias = 0;
+    u32 mHDRFormat = 0;
+    u32 mSceneAttribute = 0;
+    u32 mLightModel = 1;
+    u32 mLightHDR = 3;
+    u32 mNormalType = 0;
+    u32 mTransparentType = 0;
+    f32 mFadeOutDistance = 4000000.0f;
+    f32 mLightDivisor = 1.0f;
+    f32 mHalfLambertBlendCoeff = 1.0f;
+    u32 mBorderlessWindowType = 0;
+    s32 mOuterWidth = 0;
+    s32 mOuterHeight = 0;
+    u8* mpCommandBuffers[2] = {nullptr, nullptr};
+    nDraw::VertexBuffer* mpTempVertexBuffers[RING_SLOTS] = {};
+    nDraw::IndexBuffer* mpTempIndexBuffers[RING_SLOTS] = {};
+    s32 mRequestedSize[2] = {1280, 720};
+    u32 mPresentInterval = 0;
+    u64 mGpuTime = 0;
+    u64 mGpuFrequency = 0;
+    u32 mPendingFlags = 0;
+    f32 mRefreshRate = 60.0f;
+
+    std::vector<nDraw::Resource*> mDeferred;
+    struct SharedSurface {
+        std::string mGroup;
+        std::string mName;
+        nDraw::Texture* mpTexture;
+    };
+    std::vector<SharedSurface> mSharedSurfaces;
+    std::vector<nDraw::Buffer*> mRegisteredBuffers;
+
+    char mAdapterName[256] = {};
+    const char* mpAdapterName = mAdapterName;
+    u32 mDedicatedVideoMemory = 0;
+    AdapterCaps mCaps;
+    AntiAliasMode mAntiAliasTable[ANTI_ALIAS_MAX + 1] = {};
+    sApp::ValueName mAntiAliasNames[ANTI_ALIAS_MAX + 1] = {};
+
+    Display mDisplay[DISPLAY_MAX];
+    u32 mDisplayCount = 0;
+    nOs::CriticalSection mDeviceContextLock;
 };

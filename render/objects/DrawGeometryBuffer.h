@@ -1,0 +1,44 @@
+#pragma once
+// nDraw::VertexBuffer and nDraw::IndexBuffer: one device buffer each, made
+// from a size, a usage type and optional contents, and CPU access in the
+// three ways the usage type allows: a map of the buffer itself, a CPU block
+// uploaded at unlock (write-only locks of unmappable buffers), or a staging
+// copy read back and copied home at unlock.
+#include "render/objects/DrawResource.h"
+
+namespace nDraw {
+
+class VertexBuffer : public Buffer {
+    KX_DECLARE_CLASS(nDraw::VertexBuffer)
+
+public:
+    VertexBuffer() = default;
+    VertexBuffer(u32 size, u32 usageType, const void* initial);
+    ~VertexBuffer() override;
+
+    // Null when nothing could be mapped.
+    void* lock(s32 mode);
+    void unlock();
+    nGpu::Buffer* getHandle() const { return mpVertexBuffer; }
+
+    nGpu::Buffer* mpVertexBuffer = nullptr;
+    nGpu::Resource* mpStagingBuffer = nullptr;
+};
+
+class IndexBuffer : public Buffer {
+    KX_DECLARE_CLASS(nDraw::IndexBuffer)
+
+public:
+    IndexBuffer() = default;
+    IndexBuffer(u32 size, u32 usageType, const void* initial);
+    ~IndexBuffer() override;
+
+    void* lock(s32 mode);
+    void unlock();
+    nGpu::Buffer* getHandle() const { return mpIndexBuffer; }
+
+    nGpu::Buffer* mpIndexBuffer = nullptr;
+    nGpu::Resource* mpStagingBuffer = nullptr;
+};
+
+}  // namespace nDraw

@@ -152,16 +152,11 @@ bool sweepCapsuleUnitRect(const KxCapsule& capsule, const KxRect3dCollision& rec
         region = getRectRegion(rect, resting.point);
         return true;
     }
-    KxCollisionGjk gjk(0.75f, 64, 0.001f, 0.001f);
-    KxCollisionGjk::Simplex simplex;
-    gjk.resetStackSimplex(simplex);
-    KxSupportPair<KxCapsule, KxRect3dCollision> pair(&capsule, &rect);
-    KxContact cast = makeScratchRecord();
-    // The cast's ray is the rectangle's motion relative to the capsule.
-    if (!gjk.rayCast(pair, -d, simplex, &cast, nullptr)) {
+    f32 lambda = 0.0f;
+    if (!kxCastCapsuleRay(capsule, rect, d, lambda)) {
         return false;
     }
-    const KxVector3 shift = d * cast.travel + dn * capsule.r;
+    const KxVector3 shift = d * lambda + dn * capsule.r;
     KxContact moved;
     getContactCapsuleUnitRect({capsule.p0 + shift, capsule.p1 + shift, capsule.r}, rect, s, moved);
     const KxVector3 centre = capsule.p0 + axis.normalized() * s;

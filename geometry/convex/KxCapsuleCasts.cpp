@@ -13,9 +13,6 @@ namespace {
 using namespace KxCollision;
 
 constexpr f32 SHORT_MOTION_SQ = 0.001f;
-// The cast only has to find the part of the axis that meets the target, so
-// it stops once within sqrt(0.75) of it.
-constexpr f32 CAST_TOLERANCE_SQ = 0.75f;
 
 // What each target brings: its static contact with the capsule, the
 // distance along a segment to its point nearest the target, and the sphere
@@ -86,15 +83,11 @@ bool castCapsule(const KxCapsule& capsule, const Shape& target, const KxVector3&
     if (motion.dot(motion) < SHORT_MOTION_SQ) {
         return false;
     }
-    KxCollisionGjk gjk(CAST_TOLERANCE_SQ, 64, 0.001f, 0.001f);
-    KxCollisionGjk::Simplex simplex;
-    gjk.resetStackSimplex(simplex);
-    KxSupportPair<KxCapsule, Shape> pair(&capsule, &target);
-    KxContact cast = makeScratchRecord();
-    if (!gjk.rayCast(pair, -motion, simplex, &cast, nullptr)) {
+    f32 lambda = 0.0f;
+    if (!kxCastCapsuleRay(capsule, target, motion, lambda)) {
         return false;
     }
-    const KxVector3 shift = motion * cast.travel;
+    const KxVector3 shift = motion * lambda;
     const KxLineSegment moved{capsule.p0 + shift, capsule.p1 + shift};
     const KxVector3 axis = capsule.p1 - capsule.p0;
     KxVector3 centre = capsule.p0;

@@ -5,8 +5,9 @@
 //   triangle-triangle distance over the box's twelve triangles;
 // - the GJK distance with the expanding polytope on overlapping pairs, with
 //   a counting allocator in slot 4, against the separating-axis contact;
-// - the capsule and sphere sweeps against a 20-step bisection of the time of
-//   impact with the pair's static contact.
+// - the capsule, sphere and portal box sweeps against a 20-step bisection of
+//   the time of impact with the pair's static contact, the portal sweep with
+//   its mean advancement steps per query.
 // Before any timing the distance and the overlap must agree with their
 // baselines on every pair's hit flag (a disagreement stops the benchmark
 // with an error); for the sweeps the share of the bisection's hits that the
@@ -26,9 +27,11 @@
 #include "bench/KxBenchPairs.h"
 #include "core/memory/KxAllocatorSlots.h"
 #include "core/memory/KxDefaultAllocator.h"
+#include "geometry/contact/KxBoxSweeps.h"
 #include "geometry/contact/KxCapsuleSweeps.h"
 #include "geometry/contact/KxSphereSweeps.h"
 #include "geometry/convex/KxCollisionGjk.h"
+#include "geometry/convex/KxCollisionMpr.h"
 #include "geometry/pair/KxBoxContacts.h"
 #include "geometry/pair/KxTriangleContacts.h"
 #include "geometry/pair/KxTriangleTriangle.h"
@@ -49,8 +52,10 @@ struct BoxTriangleSet {
     std::vector<KxTriangle> triangle;
 };
 
-// Pairs that the separating-axis contact finds apart (apart = true) or
-// overlapping by more than the solvers' margin.
+bool baselineBoxTriangleDistance(const KxAABB& box, const KxTriangle& triangle, f32& distance);
+
+// Pairs apart by more than the GJK distance's touching reach (the 0.08
+// margin and sqrt(0.002)), or overlapping by the separating-axis contact.
 BoxTriangleSet boxTrianglePairs(bool apart) {
     Random random;
     BoxTriangleSet set;
@@ -58,8 +63,9 @@ BoxTriangleSet boxTrianglePairs(bool apart) {
         const KxAABB box = randomBox(random, 1.5f);
         const KxTriangle triangle = randomTriangle(random, 2.5f);
         KxContact ta, tb;
-        const bool hit = KxCollision::getContactAABBTriangle(triangle, box, &ta, &tb);
-        const bool keep = apart ? (!hit && ta.separation > 0.1f) : (hit && ta.separation < -0.05f);
+        f32 distance = 0.0f;
+        const bool keep = apart ? (!baselineBoxTriangleDistance(box, triangle, distance) && distance > 0.25f)
+                                : (KxCollision::getContactAABBTriangle(triangle, box, &ta, &tb) && ta.separation < -0.05f);
         if (keep) {
             set.box.push_back(box);
             set.triangle.push_back(triangle);
@@ -200,6 +206,24 @@ bool baseSphereSweep(const SweepSet& s, u32 i) {
         time);
 }
 
+// The box moves by the opposite of the sphere set's motion onto the sphere.
+bool engineBoxSweep(const SweepSet& s, u32 i) {
+    KxContact ra, rb;
+    const KxSphere sphere{kxToFloat3(s.capsule[i].p0), s.capsule[i].r};
+    return KxCollision::sweepAABBSphere(s.box[i], sphere, -s.motion[i], nullptr, &ra, &rb);
+}
+bool baseBoxSweep(const SweepSet& s, u32 i) {
+    const KxSphere sphere{kxToFloat3(s.capsule[i].p0), s.capsule[i].r};
+    const KxVector3& m = s.motion[i];
+    f32 time = 0.0f;
+    return bisect(
+        [&](f32 t) {
+            const KxAABB moved{s.box[i].minpos - m * t, s.box[i].maxpos - m * t};
+            return KxCollision::getContactSphereAABB(sphere, moved, nullptr, nullptr);
+        },
+        time);
+}
+
 // How the hit flags are compared before timing.
 enum class Check {
     Equal,     // every pair the same
@@ -263,10 +287,11 @@ void BM_GjkEpaBoxTrianglePenetration(benchmark::State& state) {
     CountingAllocator counting;
     KxAllocator* const saved = kxAllocatorSlots[KX_SLOT_COLLISION];
     kxAllocatorSlots[KX_SLOT_COLLISION] = &counting;
-    // Two blocks per overlapping query with records, none without.
-    u64 overlapping = 0;
+    // Two blocks per overlapping query with records (whether the polytope
+    // then succeeds or not), none without.
+    u64 resolved = 0;
     for (u32 i = 0; i < PAIR_COUNT; ++i) {
-        overlapping += enginePenetration(set, i) ? 1u : 0u;
+        resolved += enginePenetration(set, i) ? 1u : 0u;
     }
     const u64 withRecords = counting.mAllocs;
     KxCollisionGjk gjk;
@@ -282,10 +307,10 @@ void BM_GjkEpaBoxTrianglePenetration(benchmark::State& state) {
             return;
         }
     }
-    state.counters["polytope_failures"] = static_cast<f64>(PAIR_COUNT - overlapping);
+    state.counters["polytope_failures"] = static_cast<f64>(PAIR_COUNT - resolved);
     runQuery(state, set, enginePenetration, basePenetration, Check::Separate);
     kxAllocatorSlots[KX_SLOT_COLLISION] = saved;
-    state.counters["allocs_per_overlap"] = static_cast<f64>(withRecords) / static_cast<f64>(std::max<u64>(overlapping, 1));
+    state.counters["allocs_per_overlap"] = static_cast<f64>(withRecords) / PAIR_COUNT;
     state.counters["allocs_without_records"] = static_cast<f64>(withoutRecords);
 }
 BENCHMARK(BM_GjkEpaBoxTrianglePenetration);
@@ -301,5 +326,20 @@ void BM_SphereAABBSweep(benchmark::State& state) {
     runQuery(state, set, engineSphereSweep, baseSphereSweep, Check::Counted);
 }
 BENCHMARK(BM_SphereAABBSweep);
+
+void BM_MprAABBSphereSweep(benchmark::State& state) {
+    static const SweepSet set = sweepPairs(false);
+    u64 iterations = 0;
+    for (u32 i = 0; i < PAIR_COUNT; ++i) {
+        KxCollisionMpr mpr;
+        KxContact ra, rb;
+        mpr.sweep(set.box[i], KxSphere{kxToFloat3(set.capsule[i].p0), set.capsule[i].r}, -set.motion[i], KxVector3{},
+                  ra, rb);
+        iterations += mpr.mLastIterations;
+    }
+    runQuery(state, set, engineBoxSweep, baseBoxSweep, Check::Counted);
+    state.counters["mpr_iterations"] = static_cast<f64>(iterations) / PAIR_COUNT;
+}
+BENCHMARK(BM_MprAABBSphereSweep);
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include "geometry/contact/KxSphereSweeps.h"
 #include "geometry/contact/KxSweepSupport.h"
 #include "geometry/convex/KxCollisionGjk.h"
+#include "geometry/convex/KxCollisionMpr.h"
 #include "geometry/pair/KxBoxContacts.h"
+#include "geometry/pair/KxOBBContacts.h"
+#include "geometry/pair/KxRoundContacts.h"
 #include "geometry/pair/KxTriangleContacts.h"
 
 namespace {
@@ -62,9 +65,76 @@ bool sweepBoxTriangle(const Box& box, const KxTriangle& triangle, const KxVector
     return true;
 }
 
+// The start test of a portal sweep, given the box's and the target's
+// records in that order whatever order the pair's contact routine takes.
+template <class StartTest, class Box, class Target>
+bool sweepBoxPortal(StartTest startTest, const Box& box, const Target& target, const KxVector3& d, f32* distance,
+                    KxContact* contactA, KxContact* contactB) {
+    if (!isFiniteQuery(box, target, d)) {
+        return false;
+    }
+    if (startTest(box, target, contactA, contactB)) {
+        setOut(distance, 0.0f);
+        return true;
+    }
+    if (d.dot(d) < KX_GEOM_EPSILON) {
+        return false;
+    }
+    KxCollisionMpr mpr;
+    KxContact portalA = makeScratchRecord(), portalB = makeScratchRecord();
+    if (!mpr.sweep(box, target, d, KxVector3{}, portalA, portalB)) {
+        return false;
+    }
+    // Distance out stays unwritten on a hit: the travel is in record A.
+    setRecord(contactA, portalA.point, portalA.normal, portalA.separation, d.length() * portalA.travel, true);
+    setRecord(contactB, portalB.point, portalB.normal, portalB.separation, 0.0f, true);
+    return true;
+}
+
 }  // namespace
 
 namespace KxCollision {
+
+bool sweepAABBAABB(const KxAABB& box, const KxAABB& target, const KxVector3& d, f32* distance, KxContact* contactA,
+                   KxContact* contactB) {
+    return sweepBoxPortal(getContactAABBAABB, box, target, d, distance, contactA, contactB);
+}
+
+bool sweepAABBCapsule(const KxAABB& box, const KxCapsule& target, const KxVector3& d, f32* distance,
+                      KxContact* contactA, KxContact* contactB) {
+    return sweepBoxPortal(getContactAABBCapsule, box, target, d, distance, contactA, contactB);
+}
+
+bool sweepAABBOBB(const KxAABB& box, const KxOBB& target, const KxVector3& d, f32* distance, KxContact* contactA,
+                  KxContact* contactB) {
+    return sweepBoxPortal(getContactAABBOBB, box, target, d, distance, contactA, contactB);
+}
+
+bool sweepAABBSphere(const KxAABB& box, const KxSphere& target, const KxVector3& d, f32* distance,
+                     KxContact* contactA, KxContact* contactB) {
+    const auto sphereFirst = [](const KxAABB& b, const KxSphere& s, KxContact* boxRecord, KxContact* sphereRecord) {
+        return getContactSphereAABB(s, b, sphereRecord, boxRecord);
+    };
+    return sweepBoxPortal(sphereFirst, box, target, d, distance, contactA, contactB);
+}
+
+bool sweepOBBAABB(const KxOBB& box, const KxAABB& target, const KxVector3& d, f32* distance, KxContact* contactA,
+                  KxContact* contactB) {
+    const auto aabbFirst = [](const KxOBB& b, const KxAABB& a, KxContact* obbRecord, KxContact* aabbRecord) {
+        return getContactAABBOBB(a, b, aabbRecord, obbRecord);
+    };
+    return sweepBoxPortal(aabbFirst, box, target, d, distance, contactA, contactB);
+}
+
+bool sweepOBBCapsule(const KxOBB& box, const KxCapsule& target, const KxVector3& d, f32* distance,
+                     KxContact* contactA, KxContact* contactB) {
+    return sweepBoxPortal(getContactCapsuleOBB, box, target, d, distance, contactA, contactB);
+}
+
+bool sweepOBBSphere(const KxOBB& box, const KxSphere& target, const KxVector3& d, f32* distance,
+                    KxContact* contactA, KxContact* contactB) {
+    return sweepBoxPortal(getContactOBBSphere, box, target, d, distance, contactA, contactB);
+}
 
 bool sweepAABBPlane(const KxAABB& box, const KxPlane& plane, const KxVector3& d, f32* distance,
                     KxContact* contactA, KxContact* contactB) {

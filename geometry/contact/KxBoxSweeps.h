@@ -11,6 +11,25 @@
 
 namespace KxCollision {
 
+// The portal sweeps (against boxes, oriented boxes, capsules and spheres):
+// the travelled distance of a hit goes to the box's record only; distance
+// out is written for a start contact alone. An oriented box has no sweep
+// against another oriented box or a plane.
+bool sweepAABBAABB(const KxAABB& box, const KxAABB& target, const KxVector3& d, f32* distance, KxContact* contactA,
+                   KxContact* contactB);
+bool sweepAABBCapsule(const KxAABB& box, const KxCapsule& target, const KxVector3& d, f32* distance,
+                      KxContact* contactA, KxContact* contactB);
+bool sweepAABBOBB(const KxAABB& box, const KxOBB& target, const KxVector3& d, f32* distance, KxContact* contactA,
+                  KxContact* contactB);
+bool sweepAABBSphere(const KxAABB& box, const KxSphere& target, const KxVector3& d, f32* distance,
+                     KxContact* contactA, KxContact* contactB);
+bool sweepOBBAABB(const KxOBB& box, const KxAABB& target, const KxVector3& d, f32* distance, KxContact* contactA,
+                  KxContact* contactB);
+bool sweepOBBCapsule(const KxOBB& box, const KxCapsule& target, const KxVector3& d, f32* distance,
+                     KxContact* contactA, KxContact* contactB);
+bool sweepOBBSphere(const KxOBB& box, const KxSphere& target, const KxVector3& d, f32* distance,
+                    KxContact* contactA, KxContact* contactB);
+
 // The sphere sweep of the box's extent along the normal, about the box's
 // centre; the box is then stopped 0.001 short of the plane and its nearest
 // corner is the point. Distance out is written only for a start contact.

@@ -36,6 +36,7 @@ public:
     f32 mTolerance = 0.001f;
     u32 mMaxIteration = 64;
     KxSolverEnd mLastEnd = KxSolverEnd::None;  // how the last sweep on this object ended
+    u32 mLastIterations = 0;                   // advancement steps the last sweep began
 
 private:
     // Records the end kind and counts it.

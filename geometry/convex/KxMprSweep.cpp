@@ -112,6 +112,7 @@ bool KxCollisionMpr::sweep(const ShapeA& shapeA, const ShapeB& shapeB, const KxV
                            const KxVector3& motionB, KxContact& contactA, KxContact& contactB) {
     const u32 limit = mMaxIteration;
     const f32 tol = mTolerance;
+    mLastIterations = 0;
     Sweep<ShapeA, ShapeB> sw{shapeA, shapeB, motionB - motionA};
     KxVector3 c = sw.interior();
     if (limit < 2 || !isFinite(sw.r) || !isFinite(c) || !std::isfinite(tol)) {
@@ -165,6 +166,7 @@ bool KxCollisionMpr::sweep(const ShapeA& shapeA, const ShapeB& shapeB, const KxV
         remaining = sw.r - sw.r * sw.t;
     };
     for (u32 iteration = 0; iteration < limit; ++iteration) {
+        mLastIterations = iteration + 1;
         v1 = sw.support(dir);
         KxVector3 n = v1.s.cross(c);
         if (!sw.finite) {

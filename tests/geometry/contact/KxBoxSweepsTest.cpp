@@ -76,3 +76,62 @@ TEST(BoxSweeps, PlaneStopsShortAlongTheMotion) {
     EXPECT_NEAR((5.0f - 2.0f * s) / s, a.travel, 1e-4f);
     EXPECT_FALSE(sweepAABBPlane(kUnitBox, {{0, 0, NAN}, 4}, vec(0, 0, -8), &distance, &a, &b));
 }
+
+TEST(BoxSweeps, PortalSweepsOfBothBoxKinds) {
+    // Every target's near face lies at x = 4: the box travels 3 along +x.
+    const KxOBB turnedBox{rows({0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 1}), vec(1, 1, 1)};
+    const KxAABB targetBox{vec(4, -1, -1), vec(6, 1, 1)};
+    const KxOBB targetOBB{rows({0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {5, 0, 0, 1}), vec(1, 1, 1)};
+    const KxCapsule targetCapsule{vec(5, -2, 0), vec(5, 2, 0), 1};
+    const KxSphere targetSphere{{5, 0, 0}, 1};
+    const KxVector3 d = vec(6, 0, 0);
+    struct Case {
+        const char* name;
+        bool hit;
+        KxContact a, b;
+    } cases[7] = {};
+    f32 distance = -1.0f;
+    auto run = [&](Case& c, const char* name, auto sweep) {
+        c.name = name;
+        c.hit = sweep(&c.a, &c.b);
+    };
+    run(cases[0], "AABB-AABB", [&](KxContact* a, KxContact* b) { return sweepAABBAABB(kUnitBox, targetBox, d, &distance, a, b); });
+    run(cases[1], "AABB-capsule",
+        [&](KxContact* a, KxContact* b) { return sweepAABBCapsule(kUnitBox, targetCapsule, d, &distance, a, b); });
+    run(cases[2], "AABB-OBB", [&](KxContact* a, KxContact* b) { return sweepAABBOBB(kUnitBox, targetOBB, d, &distance, a, b); });
+    run(cases[3], "AABB-sphere",
+        [&](KxContact* a, KxContact* b) { return sweepAABBSphere(kUnitBox, targetSphere, d, &distance, a, b); });
+    run(cases[4], "OBB-AABB", [&](KxContact* a, KxContact* b) { return sweepOBBAABB(turnedBox, targetBox, d, &distance, a, b); });
+    run(cases[5], "OBB-capsule",
+        [&](KxContact* a, KxContact* b) { return sweepOBBCapsule(turnedBox, targetCapsule, d, &distance, a, b); });
+    run(cases[6], "OBB-sphere",
+        [&](KxContact* a, KxContact* b) { return sweepOBBSphere(turnedBox, targetSphere, d, &distance, a, b); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.hit);
+        EXPECT_NEAR(3.0f, c.a.travel, 1e-4f);
+        EXPECT_VEC_NEAR(vec(1, 0, 0), c.a.normal, 1e-3f);
+        EXPECT_VEC_NEAR(vec(-1, 0, 0), c.b.normal, 1e-3f);
+        EXPECT_NEAR(4.0f, c.b.point.x, 1e-3f);
+        EXPECT_EQ(0.0f, c.b.travel);
+        EXPECT_TRUE(c.a.hit && c.b.hit);
+    }
+    // Kept on purpose: a portal hit leaves distance out unwritten.
+    EXPECT_EQ(-1.0f, distance);
+}
+
+TEST(BoxSweeps, PortalStartContactShortMotionAndMiss) {
+    const KxSphere sphere{{5, 0, 0}, 1};
+    f32 distance = -1.0f;
+    KxContact a, b;
+    // Overlapping at the start: distance 0 and the start test's records,
+    // the sphere's record going to the target.
+    ASSERT_TRUE(sweepAABBSphere(kUnitBox, {{1.5f, 0, 0}, 1}, vec(6, 0, 0), &distance, &a, &b));
+    EXPECT_EQ(0.0f, distance);
+    EXPECT_VEC_NEAR(vec(1, 0, 0), a.normal, 1e-5f);
+    EXPECT_VEC_NEAR(vec(-1, 0, 0), b.normal, 1e-5f);
+    EXPECT_FALSE(sweepAABBSphere(kUnitBox, sphere, vec(0, 0, 0), &distance, &a, &b));
+    EXPECT_FALSE(sweepAABBSphere(kUnitBox, sphere, vec(2.5f, 0, 0), &distance, &a, &b));
+    EXPECT_FALSE(sweepAABBSphere(kUnitBox, sphere, vec(-6, 0, 0), &distance, &a, &b));
+    EXPECT_FALSE(sweepOBBSphere({KxMatrix44::identity(), vec(1, 1, NAN)}, sphere, vec(6, 0, 0), &distance, &a, &b));
+}

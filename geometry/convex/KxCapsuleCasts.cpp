@@ -70,6 +70,23 @@ struct TriangleTarget {
     }
 };
 
+// The sphere sweep of the axis point that lies nearest the target once the
+// capsule has moved by lambda of the motion, taken at the start position.
+template <class Target, class Shape>
+bool sweepAxisPoint(const KxCapsule& capsule, const Shape& target, const KxVector3& motion, f32 lambda, f32* distance,
+                    KxContact* capsuleRecord, KxContact* targetRecord) {
+    const KxVector3 shift = motion * lambda;
+    const KxLineSegment moved{capsule.p0 + shift, capsule.p1 + shift};
+    const KxVector3 axis = capsule.p1 - capsule.p0;
+    KxVector3 centre = capsule.p0;
+    if (axis.dot(axis) >= KX_GEOM_EPSILON) {
+        f32 along = 0.0f;
+        Target::along(target, moved, along);
+        centre = capsule.p0 + axis.normalized() * along;
+    }
+    return Target::sweep({kxToFloat3(centre), capsule.r}, target, motion, distance, capsuleRecord, targetRecord);
+}
+
 template <class Target, class Shape>
 bool castCapsule(const KxCapsule& capsule, const Shape& target, const KxVector3& motion, f32* distance,
                  KxContact* capsuleRecord, KxContact* targetRecord) {
@@ -87,17 +104,16 @@ bool castCapsule(const KxCapsule& capsule, const Shape& target, const KxVector3&
     if (!kxCastCapsuleRay(capsule, target, motion, lambda)) {
         return false;
     }
-    const KxVector3 shift = motion * lambda;
-    const KxLineSegment moved{capsule.p0 + shift, capsule.p1 + shift};
-    const KxVector3 axis = capsule.p1 - capsule.p0;
-    KxVector3 centre = capsule.p0;
-    if (axis.dot(axis) >= KX_GEOM_EPSILON) {
-        // The same point of the axis, back at the start position.
-        f32 along = 0.0f;
-        Target::along(target, moved, along);
-        centre = capsule.p0 + axis.normalized() * along;
+    if (sweepAxisPoint<Target>(capsule, target, motion, lambda, distance, capsuleRecord, targetRecord)) {
+        return true;
     }
-    return Target::sweep({kxToFloat3(centre), capsule.r}, target, motion, distance, capsuleRecord, targetRecord);
+    // The cast stops up to sqrt(0.75) short, where the point of the axis
+    // nearest the target need not be the one that meets it first; its
+    // sphere may then pass by while the capsule does not. The point nearest
+    // the target at the end of the motion meets it whenever the capsule
+    // ends there touching it.
+    return lambda < 1.0f &&
+           sweepAxisPoint<Target>(capsule, target, motion, 1.0f, distance, capsuleRecord, targetRecord);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "geometry/contact/KxSphereSweeps.h"
+#include "geometry/pair/KxBoxContacts.h"
 #include "geometry/support/GeometryTestSupport.h"
 
 using namespace KxCollision;
@@ -96,4 +97,19 @@ TEST(CapsuleSweeps, DegenerateCapsulesAreSpheres) {
     const KxCapsule capsule{vec(-3, 0, -0.5f), vec(-3, 0, 0.5f), 0.5f};
     ASSERT_TRUE(sweepCapsuleCapsule(capsule, dot, d, &dc, &ca, nullptr));
     EXPECT_NEAR(1.5f, dc, 1e-4f);
+}
+
+TEST(CapsuleSweeps, CapsuleEndingInTheBoxHitsThoughTheCastsPointPassesBy) {
+    // The cast stops short where the axis point nearest the box is another
+    // than the one that meets it, and that point's sphere passes by.
+    const KxAABB box{vec(-0.394799f, -0.243951f, -0.193932f), vec(0.353121f, 0.459981f, 0.74497f)};
+    const KxCapsule capsule{vec(0.664088f, 1.89081f, 0.158955f), vec(0.847838f, 1.33322f, -0.640367f), 0.468826f};
+    const KxVector3 d = vec(-1.19321f, -1.11747f, -0.288789f);
+    ASSERT_TRUE(getContactAABBCapsule(box, {capsule.p0 + d, capsule.p1 + d, capsule.r}, nullptr, nullptr));
+    f32 distance = -1.0f;
+    KxContact a, b;
+    ASSERT_TRUE(sweepCapsuleAABB(capsule, box, d, &distance, &a, &b));
+    EXPECT_GT(distance, 0.0f);
+    EXPECT_LE(distance, d.length());
+    EXPECT_TRUE(a.hit && b.hit);
 }

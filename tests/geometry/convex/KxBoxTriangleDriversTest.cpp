@@ -107,3 +107,16 @@ TEST(BoxTriangleDrivers, OrientedBoxAndNonFiniteInput) {
     EXPECT_FALSE(gjk.sweep(kUnitBox, floorAt(NAN), vec(0, 1, 0), &a, &b, true));
     EXPECT_FALSE(gjk.getContact(kUnitBox, floorAt(INFINITY), &a, &b));
 }
+
+TEST(BoxTriangleDrivers, RunningOutOfIterationsIsRecordedAndCounted) {
+    KxCollisionGjk gjk;
+    gjk.mMaxIteration = 1;
+    const u64 before = KxCollisionGjk::exitCounter().get();
+    KxContact a, b;
+    gjk.getContact(kUnitBox, floorAt(1.2f), &a, &b);
+    EXPECT_EQ(KxSolverEnd::Limit, gjk.mLastEnd);
+    EXPECT_EQ(before + 1, KxCollisionGjk::exitCounter().get());
+    gjk.mMaxIteration = 64;
+    ASSERT_FALSE(gjk.getContact(kUnitBox, floorAt(1.2f), &a, &b));
+    EXPECT_EQ(KxSolverEnd::Converged, gjk.mLastEnd);
+}

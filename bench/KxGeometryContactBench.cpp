@@ -24,6 +24,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/KxBenchPairs.h"
 #include "geometry/pair/KxBoxBox.h"
 #include "geometry/pair/KxBoxContacts.h"
 #include "geometry/pair/KxOBBContacts.h"
@@ -33,18 +34,7 @@
 
 namespace {
 
-constexpr u32 PAIR_COUNT = 4096;
-constexpr u32 SEED = 20261217;
-
-KxVector3 v3(f32 x, f32 y, f32 z) {
-    return {x, y, z, 0.0f};
-}
-
-struct Random {
-    std::mt19937 engine{SEED};
-    f32 in(f32 lo, f32 hi) { return std::uniform_real_distribution<f32>(lo, hi)(engine); }
-    KxVector3 point(f32 lo, f32 hi) { return v3(in(lo, hi), in(lo, hi), in(lo, hi)); }
-};
+using namespace KxBenchPairs;
 
 KxMatrix44 randomRotation(Random& random, const KxVector3& centre) {
     f32 q[4];
@@ -70,12 +60,6 @@ KxMatrix44 randomRotation(Random& random, const KxVector3& centre) {
     }
     m.m[3][0] = centre.x, m.m[3][1] = centre.y, m.m[3][2] = centre.z, m.m[3][3] = 1.0f;
     return m;
-}
-
-KxAABB randomBox(Random& random, f32 spread) {
-    const KxVector3 c = random.point(-spread, spread);
-    const KxVector3 h = random.point(0.3f, 1.2f);
-    return {c - h, c + h};
 }
 
 // ---- Baselines --------------------------------------------------------------
@@ -528,8 +512,6 @@ const auto& triangles() {
 
 // ---- Queries -----------------------------------------------------------------
 
-template <typename Set>
-using Query = bool (*)(const Set&, u32);
 
 #define KX_QUERY(name, set, expr)                               \
     bool name(const std::decay_t<decltype(set())>& s, u32 i) { \
@@ -554,21 +536,6 @@ KX_QUERY(baseTriangle, triangles, baselineAABBTriangle(s.a[i], s.b[i]))
 KX_QUERY(baseTriangleContact, triangles, baselineAABBTriangleContact(s.a[i], s.b[i], ra, rb))
 
 template <typename Set>
-f64 nanosecondsPerQuery(const Set& set, Query<Set> query) {
-    constexpr int PASSES = 64;
-    u32 hits = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (int pass = 0; pass < PASSES; ++pass) {
-        for (u32 i = 0; i < PAIR_COUNT; ++i) {
-            hits += query(set, i) ? 1u : 0u;
-        }
-    }
-    benchmark::DoNotOptimize(hits);
-    const std::chrono::duration<f64, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / (PASSES * static_cast<f64>(PAIR_COUNT));
-}
-
-template <typename Set>
 void runQuery(benchmark::State& state, const Set& set, Query<Set> query, Query<Set> baseline, bool isBaseline) {
     u32 agree = 0, overlapping = 0;
     for (u32 i = 0; i < PAIR_COUNT; ++i) {
@@ -591,8 +558,8 @@ void runQuery(benchmark::State& state, const Set& set, Query<Set> query, Query<S
         // Best of three back-to-back measurements each, to damp noise.
         f64 engine = 1e30, base = 1e30;
         for (int round = 0; round < 3; ++round) {
-            engine = std::min(engine, nanosecondsPerQuery(set, query));
-            base = std::min(base, nanosecondsPerQuery(set, baseline));
+            engine = std::min(engine, nanosecondsPerQuery(set, query, 64));
+            base = std::min(base, nanosecondsPerQuery(set, baseline, 64));
         }
         state.counters["ratio"] = engine / base;
     }

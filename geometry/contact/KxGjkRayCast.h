@@ -103,3 +103,21 @@ bool KxCollisionGjk::rayCast(Pair& pair, const KxVector3& r, Simplex& s, KxConta
     KxGjkDetail::writeCastHit(contactB, -normal, lambda);
     return true;
 }
+
+// The capsule casts' first step: the fraction of the motion at which the
+// capsule moved by `motion` comes within the coarse tolerance sqrt(0.75) of
+// the target (the cast only has to find which part of the axis meets it).
+template <class Shape>
+bool kxCastCapsuleRay(const KxCapsule& capsule, const Shape& target, const KxVector3& motion, f32& lambda) {
+    KxCollisionGjk gjk(0.75f, 64, 0.001f, 0.001f);
+    KxCollisionGjk::Simplex simplex;
+    gjk.resetStackSimplex(simplex);
+    KxSupportPair<KxCapsule, Shape> pair(&capsule, &target);
+    KxContact cast;
+    // The ray is the target's motion relative to the capsule.
+    if (!gjk.rayCast(pair, -motion, simplex, &cast, nullptr)) {
+        return false;
+    }
+    lambda = cast.travel;
+    return true;
+}

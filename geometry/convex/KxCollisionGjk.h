@@ -15,6 +15,9 @@ template <class ShapeA, class ShapeB>
 struct KxSupportPair;
 class KxGeomConvex;
 struct KxCapsule;
+struct KxAABB;
+struct KxOBB;
+struct KxTriangle;
 
 class KxCollisionGjk : public KxObject {
     KX_DECLARE_CLASS(KxCollisionGjk)
@@ -94,6 +97,26 @@ public:
     bool castCapsuleCapsule(KxSupportPair<KxCapsule, KxCapsule>& pair, const KxVector3& r, Simplex& simplex,
                             KxContact* contactA, KxContact* contactB);
 
+    // The GJK distance of a box and a triangle on mSimplex. True when they
+    // come within the 0.08 margin: the records (either may be null) then get
+    // the expanding polytope's penetration, and the answer is the polytope's
+    // (a simplex that cannot grow one, as when the box's centre is the
+    // triangle's centre, answers false). Apart: false with the witness points,
+    // their distance as separation and hit false. A failed solve answers
+    // false with the records untouched.
+    bool getContact(const KxAABB& box, const KxTriangle& triangle, KxContact* contactA, KxContact* contactB);
+    bool getContact(const KxOBB& box, const KxTriangle& triangle, KxContact* contactA, KxContact* contactB);
+    // The box moved by `motion` against the still triangle: the records get
+    // the witness points at the time of impact, the cast's normals and
+    // travel lambda (the fraction of the motion). Touching at the start
+    // answers getContact's records when computePenetration is set (true
+    // whatever they say), else zero points and normals at lambda 0. A miss
+    // writes {0, 0, 0, travel 1, hit false}.
+    bool sweep(const KxAABB& box, const KxTriangle& triangle, const KxVector3& motion, KxContact* contactA,
+               KxContact* contactB, bool computePenetration);
+    bool sweep(const KxOBB& box, const KxTriangle& triangle, const KxVector3& motion, KxContact* contactA,
+               KxContact* contactB, bool computePenetration);
+
     // The limit and capacity exits of every GJK query in the process.
     static KxSolverExitCounter& exitCounter();
 
@@ -107,6 +130,12 @@ public:
     KxSolverEnd mLastEnd = KxSolverEnd::None;  // how the last query on this object ended
 
 private:
+    template <class Box>
+    bool getBoxTriangleContact(const Box& box, const KxTriangle& triangle, KxContact* contactA,
+                               KxContact* contactB);
+    template <class Box>
+    bool sweepBoxTriangle(const Box& box, const KxTriangle& triangle, const KxVector3& motion, KxContact* contactA,
+                          KxContact* contactB, bool computePenetration);
     // Records the end kind and counts it.
     void finish(KxSolverEnd end);
 };

@@ -12,3 +12,8 @@ KxSolverExitCounter& KxCollisionMpr::exitCounter() {
     static KxSolverExitCounter counter;
     return counter;
 }
+
+void KxCollisionMpr::finish(KxSolverEnd end) {
+    mLastEnd = end;
+    exitCounter().note(end);
+}

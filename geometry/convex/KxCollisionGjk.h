@@ -15,6 +15,7 @@ template <class ShapeA, class ShapeB>
 struct KxSupportPair;
 class KxGeomConvex;
 struct KxCapsule;
+struct KxCylinder;
 
 class KxCollisionGjk : public KxObject {
     KX_DECLARE_CLASS(KxCollisionGjk)
@@ -124,6 +125,10 @@ public:
     // Both moving; touching at t = 0 answers as getContact.
     bool sweepMoving(const KxGeomConvex& shapeA, const KxGeomConvex& shapeB, const KxVector3& motionA,
                      const KxVector3& motionB, KxContact* contactA, KxContact* contactB);
+
+    // Two cylinders through the cylinder pair: true when they come within
+    // the 0.08 margin; records as getContact (each may be null).
+    bool intersectCylinders(const KxCylinder& a, const KxCylinder& b, KxContact* contactA, KxContact* contactB);
 
     // The limit and capacity exits of every GJK query in the process.
     static KxSolverExitCounter& exitCounter();

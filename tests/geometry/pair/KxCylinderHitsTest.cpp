@@ -109,6 +109,11 @@ TEST(KxCylinderHits, CylinderPairs) {
     EXPECT_VEC_NEAR(vec(1, 0, 0), ca.normal, 1e-3f);
     EXPECT_NEAR(1.0f, ca.point.x, 1e-3f);
     EXPECT_NEAR(2.0f, cb.point.x, 1e-3f);
+    // Overlapping by 0.5, offset so the pair does not lie in one plane.
+    ASSERT_TRUE(gjk.intersectCylinders(kUpright, {vec(1.5f, 0.3f, 0.1f), vec(1.5f, 4.3f, 0.1f), 1.0f}, &ca, &cb));
+    EXPECT_NEAR(-0.5f, ca.separation, 0.02f);
+    EXPECT_VEC_NEAR(vec(1, 0, 0), ca.normal, 0.1f);
+    EXPECT_TRUE(ca.hit && cb.hit);
 }
 
 TEST(KxCylinderHits, DegenerateAndNonFiniteInputHitNothing) {

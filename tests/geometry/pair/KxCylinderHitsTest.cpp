@@ -36,7 +36,8 @@ TEST(KxCylinderHits, PointsSpheresAndCapsules) {
                                 SphereCase{sphereAt(0, 4.4f, 0, 0.5f), true},
                                 SphereCase{sphereAt(1.2f, 4.3f, 0, 0.5f), true},  // near the rim
                                 SphereCase{sphereAt(1.5f, 4.45f, 0, 0.5f), false},  // beyond the rim
-                                SphereCase{sphereAt(1.4f, 2, 0, 0.5f), true}, SphereCase{sphereAt(1.6f, 2, 0, 0.5f), false},
+                                SphereCase{sphereAt(1.4f, 2, 0, 0.5f), true},
+                                SphereCase{sphereAt(1.6f, 2, 0, 0.5f), false},
                                 SphereCase{sphereAt(0, -0.4f, 0, 0.5f), true}}) {
         EXPECT_EQ(c.hit, isHitCylinderSphere(kUpright, c.s)) << c.s.pos.x << " " << c.s.pos.y;
     }

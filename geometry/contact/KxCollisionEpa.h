@@ -83,6 +83,29 @@ struct KxCollisionEpa {
     bool computePenetration(Pair& pair, const KxCollisionGjk::Simplex& simplex, KxContact* contactA,
                             KxContact* contactB);
 
+    // The entries of the shape-object and cylinder queries, by their own names.
+    template <class Pair>
+    bool initPolytope(Pair& pair, const KxCollisionGjk& gjk) {
+        return buildPolytope(pair, gjk.mSimplex);
+    }
+    template <class Pair>
+    bool solve(Pair& pair, const KxCollisionGjk& gjk, KxContact* contactA, KxContact* contactB) {
+        return computePenetration(pair, gjk.mSimplex, contactA, contactB);
+    }
+    template <class Pair>
+    KxVector3 addSupportPoint(Pair& pair, const KxVector3& d) {
+        return addSupportVertex(pair, d);
+    }
+    template <class Pair>
+    bool buildInitialPolytope(Pair& pair, const KxCollisionGjk::Simplex& simplex) {
+        return buildPolytope(pair, simplex);
+    }
+    template <class Pair>
+    bool solveCylinders(Pair& pair, const KxCollisionGjk::Simplex& simplex, KxContact* contactA,
+                        KxContact* contactB) {
+        return computePenetration(pair, simplex, contactA, contactB);
+    }
+
     // The limit and capacity exits of every polytope query in the process.
     static KxSolverExitCounter& exitCounter();
 

@@ -18,6 +18,7 @@ struct KxCapsule;
 struct KxAABB;
 struct KxOBB;
 struct KxTriangle;
+struct KxCylinder;
 
 class KxCollisionGjk : public KxObject {
     KX_DECLARE_CLASS(KxCollisionGjk)
@@ -117,6 +118,41 @@ public:
     bool sweep(const KxOBB& box, const KxTriangle& triangle, const KxVector3& motion, KxContact* contactA,
                KxContact* contactB, bool computePenetration);
 
+    // What a distance query found about the inflated difference.
+    enum class Proximity : u8 { Apart, Overlapping, Failed };
+    // The GJK distance loop on mSimplex from the start vector (a point of the
+    // difference, A's centre minus B's): Overlapping when the closest point
+    // comes within mToleranceSq of the origin, Failed when the simplex could
+    // not be reduced or a support point was not finite.
+    template <class Pair>
+    Proximity measure(Pair& pair, const KxVector3& start);
+    // The whole distance query behind getContact and intersectCylinders:
+    // apart, the records (each may be null) get the closest points, the unit
+    // directions toward the other shape and the distance, hit false, and the
+    // answer is false; overlapping without records answers true, with
+    // records the polytope's answer and records (separation 3.4028235e38 and
+    // hit false when it fails). A failed reduction leaves the records untouched.
+    template <class Pair>
+    bool resolveContact(Pair& pair, const KxVector3& start, KxContact* contactA, KxContact* contactB);
+
+    // Overlap and contact of two convex shapes through their bare support
+    // points (slot 50), the difference widened by 0.08.
+    bool getContact(const KxGeomConvex& shapeA, const KxGeomConvex& shapeB, KxContact* contactA,
+                    KxContact* contactB);
+    // A moving by motion against the still B. A miss clears both records; a
+    // hit at t > 0 gives the closest points at t, the cast's normals,
+    // separation 0, travel t, hit. Touching at t = 0 answers true with the
+    // static contact records when staticContact is set, else the cast's.
+    bool sweep(const KxGeomConvex& shapeA, const KxGeomConvex& shapeB, const KxVector3& motion,
+               KxContact* contactA, KxContact* contactB, bool staticContact);
+    // Both moving; touching at t = 0 answers as getContact.
+    bool sweepMoving(const KxGeomConvex& shapeA, const KxGeomConvex& shapeB, const KxVector3& motionA,
+                     const KxVector3& motionB, KxContact* contactA, KxContact* contactB);
+
+    // Two cylinders through the cylinder pair: true when they come within
+    // the 0.08 margin; records as getContact (each may be null).
+    bool intersectCylinders(const KxCylinder& a, const KxCylinder& b, KxContact* contactA, KxContact* contactB);
+
     // The limit and capacity exits of every GJK query in the process.
     static KxSolverExitCounter& exitCounter();
 
@@ -138,4 +174,10 @@ private:
                           KxContact* contactB, bool computePenetration);
     // Records the end kind and counts it.
     void finish(KxSolverEnd end);
+    // The closest points of mSimplex into the records of separated shapes.
+    void writeApartRecords(KxContact* contactA, KxContact* contactB) const;
+    // The cast behind sweep and sweepMoving; atStart is the answer at t = 0
+    // with the static contact records.
+    bool castShapes(const KxGeomConvex& shapeA, const KxGeomConvex& shapeB, const KxVector3& motionA,
+                    const KxVector3& motionB, KxContact* contactA, KxContact* contactB, int atStart);
 };

@@ -3,6 +3,7 @@
 // origin lies inside it.
 #include <cmath>
 
+#include "geometry/contact/KxCastRecord.h"
 #include "geometry/convex/KxCollisionMpr.h"
 #include "geometry/pair/KxTriangleTriangle.h"
 #include "geometry/shape/KxShapeSupport.h"
@@ -20,10 +21,6 @@ KxVector3 centreOf(const KxSphere& sphere) {
 }
 KxVector3 centreOf(const KxCapsule& capsule) {
     return capsule.p0 + (capsule.p1 - capsule.p0) * 0.5f;
-}
-
-bool isFinite(const KxVector3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 // A point of the difference with the support points that made it.
@@ -44,7 +41,7 @@ struct Sweep {
     Vertex support(const KxVector3& d) {
         Vertex v{{}, kxClearW(kxSupport(shapeA, -d)), kxClearW(kxSupport(shapeB, d))};
         v.s = v.b - v.a + r * t;
-        finite = finite && isFinite(v.s);
+        finite = finite && KxCollision::isFiniteVector3(v.s);
         return v;
     }
     KxVector3 interior() const { return centreOf(shapeB) - centreOf(shapeA) + r * t; }
@@ -115,7 +112,7 @@ bool KxCollisionMpr::sweep(const ShapeA& shapeA, const ShapeB& shapeB, const KxV
     mLastIterations = 0;
     Sweep<ShapeA, ShapeB> sw{shapeA, shapeB, motionB - motionA};
     KxVector3 c = sw.interior();
-    if (limit < 2 || !isFinite(sw.r) || !isFinite(c) || !std::isfinite(tol)) {
+    if (limit < 2 || !KxCollision::isFiniteVector3(sw.r) || !KxCollision::isFiniteVector3(c) || !std::isfinite(tol)) {
         finish(limit < 2 ? KxSolverEnd::Degenerate : KxSolverEnd::NonFinite);
         return false;
     }

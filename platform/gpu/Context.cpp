@@ -274,16 +274,7 @@ void Context::unmap(Resource* resource, u32 subresource) {
 
 u32 Context::attach(View& view, u32 attachment) {
     const GLuint framebuffer = mDevice.mScratchFramebuffers[0];
-    const Resource& resource = *view.mpResource;
-    if (view.mGlView != 0) {
-        if (resource.isArrayTarget()) glNamedFramebufferTextureLayer(framebuffer, attachment, view.mGlView, 0, 0);
-        else glNamedFramebufferTexture(framebuffer, attachment, view.mGlView, 0);
-    } else if (resource.isArrayTarget() || resource.dimension() == Dimension::Texture3D) {
-        glNamedFramebufferTextureLayer(framebuffer, attachment, resource.glName(), GLint(view.mDesc.mMostDetailedMip),
-                                       GLint(view.mDesc.mFirstArraySlice));
-    } else {
-        glNamedFramebufferTexture(framebuffer, attachment, resource.glName(), GLint(view.mDesc.mMostDetailedMip));
-    }
+    attachView(framebuffer, view, attachment);
     return framebuffer;
 }
 
@@ -332,6 +323,10 @@ void Context::flush() {
     mDevice.mQueue.push([] { glFlush(); });
 }
 
-void Context::clearState() { mDevice.mLog.add("ClearState"); }
+void Context::clearState() {
+    mDevice.mLog.add("ClearState");
+    Pipeline* pipeline = &mDevice.mPipeline;
+    mDevice.mQueue.push([pipeline] { pipeline->clear(); });
+}
 
 }  // namespace nGpu

@@ -77,6 +77,20 @@ void layOutHost(Resource& resource, std::vector<HostLayout>& layouts, std::vecto
     host.assign(offset, 0);
 }
 
+// Shader-resource views of a depth-stencil texture read its depth (R24_UNORM_X8)
+// or its stencil in .g (X24_G8_UINT). Stencil reads need nearest filtering.
+void readDepthOrStencil(GLuint texture, u32 dxgi) {
+    constexpr u32 kDepthOfD24 = 46;
+    constexpr u32 kStencilOfD24 = 47;
+    if (dxgi == kDepthOfD24) glTextureParameteri(texture, GL_DEPTH_STENCIL_TEXTURE_MODE, GL_DEPTH_COMPONENT);
+    if (dxgi != kStencilOfD24) return;
+    glTextureParameteri(texture, GL_DEPTH_STENCIL_TEXTURE_MODE, GL_STENCIL_INDEX);
+    glTextureParameteri(texture, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTextureParameteri(texture, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const GLint swizzle[4] = {GL_RED, GL_RED, GL_ZERO, GL_ONE};
+    glTextureParameteriv(texture, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+}
+
 }  // namespace
 
 bool isDriverAvailable(const Config& config) { return !config.mDriverMissing; }
@@ -90,6 +104,8 @@ u32 Object::release() {
 Device::Device(const Config& config) : mConfig(config) { mQueue.setSynchronous(config.mSynchronous); }
 
 Device::~Device() {
+    // Bindings are dropped while the queue still runs the deletions they cause.
+    mQueue.push([this] { mPipeline.shutDown(); });
     mQueue.stop();
 }
 
@@ -118,12 +134,17 @@ bool Device::startThread() {
     const bool started = mQueue.start(
         [this] {
             if (!mGl.create(mLog)) return false;
+            if (!mPipeline.start()) {
+                mGl.destroy();
+                return false;
+            }
             glCreateFramebuffers(2, mScratchFramebuffers);
             probeFormats();
             return true;
         },
         [this] {
             glDeleteFramebuffers(2, mScratchFramebuffers);
+            mPipeline.stop();
             mGl.destroy();
         });
     if (started) mpContext.reset(new Context(*this));
@@ -194,6 +215,7 @@ void Resource::setFlags(u32 usage, u32 bind, u32 cpuAccess, u32 misc) {
 }
 
 void Resource::destroyOnDevice() {
+    if (mDimension != Dimension::Buffer) mDevice.mPipeline.forget(id());
     if (mGlName != 0) {
         if (mDimension == Dimension::Buffer) glDeleteBuffers(1, &mGlName);
         else glDeleteTextures(1, &mGlName);
@@ -461,6 +483,7 @@ View::View(Device& device, u32 id, ViewKind kind, Resource& resource, const View
 }
 
 void View::destroyOnDevice() {
+    mDevice.mPipeline.forget(id());
     if (mGlView != 0) glDeleteTextures(1, &mGlView);
     --mpResource->mViews;
     // The resource's own release queues its deletion behind this command.
@@ -501,6 +524,7 @@ Result Device::makeView(ViewKind kind, Resource* resource, const ViewDesc* desc,
             glTextureView(made->mGlView, resource->mGlTarget, resource->mGlName, made->mpFormat->mInternal,
                           made->mDesc.mMostDetailedMip, made->mDesc.mMipLevels, made->mDesc.mFirstArraySlice,
                           made->mDesc.mArraySize);
+            if (made->mKind == ViewKind::ShaderResource) readDepthOrStencil(made->mGlView, made->mpFormat->mDxgi);
         });
     }
     *view = made;

@@ -10,6 +10,7 @@
 #include "platform/gpu/CallLog.h"
 #include "platform/gpu/Config.h"
 #include "platform/gpu/GlContext.h"
+#include "platform/gpu/Pipeline.h"
 #include "platform/gpu/Queue.h"
 #include "platform/gpu/Resource.h"
 
@@ -44,6 +45,31 @@ public:
     Result checkMultisampleQualityLevels(u32 format, u32 sampleCount, u32* levels);
     void getImmediateContext(Context** context);
 
+    // Identical descriptors answer the same object.
+    Result createBlendState(const BlendDesc* desc, BlendState** state);
+    Result createRasterizerState(const RasterizerDesc* desc, RasterizerState** state);
+    Result createDepthStencilState(const DepthStencilDesc* desc, DepthStencilState** state);
+    Result createSamplerState(const SamplerDesc* desc, SamplerState** state);
+    // Refused when the vertex blob reads an input no element supplies, or
+    // when the elements of one slot differ in input class.
+    Result createInputLayout(const InputElementDesc* elements, u32 count, const void* vertexBlob, size_t size,
+                             InputLayout** layout);
+    // Blobs are checked and compiled at once; the GL info log of a blob
+    // that does not compile goes to the call log. Class linkage is unused.
+    Result createVertexShader(const void* blob, size_t size, void* linkage, VertexShader** shader);
+    Result createPixelShader(const void* blob, size_t size, void* linkage, PixelShader** shader);
+    Result createGeometryShader(const void* blob, size_t size, void* linkage, GeometryShader** shader);
+    Result createHullShader(const void* blob, size_t size, void* linkage, HullShader** shader);
+    Result createDomainShader(const void* blob, size_t size, void* linkage, DomainShader** shader);
+    Result createComputeShader(const void* blob, size_t size, void* linkage, ComputeShader** shader);
+    Result createQuery(const QueryDesc* desc, Query** query);
+
+    // Runs GL calls of the caller's own on the device thread, in call order
+    // (benchmarks and diagnostics); answers once they have run.
+    void runOnDeviceThread(const std::function<void()>& calls);
+    // Waits until everything queued so far has run.
+    void finish() { mQueue.finish(); }
+
     CallLog& callLog() { return mLog; }
     const Config& config() const { return mConfig; }
     const std::string& renderer() const { return mGl.renderer(); }
@@ -54,6 +80,12 @@ private:
     friend class View;
     friend class Resource;
     friend class SwapChain;
+    friend class BlendState;
+    friend class RasterizerState;
+    friend class DepthStencilState;
+    friend class SamplerState;
+    friend class Shader;
+    friend class InputLayout;
     friend Result writePng(Device& device, Texture2D* texture, u32 subresource, const std::string& path);
 
     explicit Device(const Config& config);
@@ -75,6 +107,10 @@ private:
     Result makeView(ViewKind kind, Resource* resource, const ViewDesc* desc, T** view);
     // Marks the resource as used by the command queued next; answers its sequence.
     u64 use(Resource& resource, Queue::Command command);
+    template <class T, class Desc>
+    Result makeState(u32 kind, const char* call, const Desc* desc, const char* (*check)(const Desc&), T** state);
+    template <class T>
+    Result makeShader(Stage stage, const void* blob, size_t size, T** shader);
 
     std::atomic<u32> mRefs{1};
     std::atomic<u32> mLastId{0};
@@ -87,6 +123,8 @@ private:
     std::set<u32> mUnsupported;                     // DXGI formats the driver lacks
     std::unique_ptr<Context> mpContext;
     u32 mScratchFramebuffers[2] = {0, 0};          // device thread only
+    StateCache mStates;
+    Pipeline mPipeline{mLog};                      // device thread only
 };
 
 }  // namespace nGpu

@@ -16,6 +16,13 @@ class Object {
 public:
     u32 addRef() { return ++mRefs; }
     u32 release();
+    // A new reference unless the last one is already gone.
+    bool tryAddRef() {
+        u32 refs = mRefs.load();
+        while (refs != 0 && !mRefs.compare_exchange_weak(refs, refs + 1)) {
+        }
+        return refs != 0;
+    }
     u32 id() const { return mId; }
     u32 refCount() const { return mRefs.load(); }
 
@@ -151,6 +158,9 @@ public:
     }
     ViewKind kind() const { return mKind; }
     const ViewDesc& desc() const { return mDesc; }
+    const Resource& resource() const { return *mpResource; }
+    // The GL texture view, or 0 when the resource's own texture serves (device thread only).
+    u32 glView() const { return mGlView; }
     const FormatInfo* format() const { return mpFormat; }
 
 protected:

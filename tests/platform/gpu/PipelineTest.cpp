@@ -1,0 +1,509 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/gpu/GpuFixture.h"
+#include "platform/gpu/ShaderBlobs.h"
+
+namespace nGpu {
+namespace {
+
+constexpr u32 kRgba8 = 28;
+constexpr u32 kR24G8 = 44;
+constexpr u32 kD24S8 = 45;
+constexpr u32 kX24G8 = 47;
+constexpr u32 kR16Uint = 57;
+constexpr u32 kFloat3 = 6;
+constexpr u32 kFloat2 = 16;
+constexpr u32 kSize = 64;
+
+struct Float3 {
+    f32 x, y, z;
+};
+
+const char* const kPositionSource =
+    "#version 450\n"
+    "layout(location = 0) in vec3 aPosition;\n"
+    "out gl_PerVertex { vec4 gl_Position; };\n"
+    "void main() { gl_Position = vec4(aPosition, 1.0); }\n";
+
+const char* const kRedSource =
+    "#version 450\n"
+    "layout(location = 0) out vec4 oColour;\n"
+    "void main() { oColour = vec4(1.0, 0.0, 0.0, 1.0); }\n";
+
+BlobSpec vertexSpec(const char* source) {
+    BlobSpec spec;
+    spec.mStage = Stage::Vertex;
+    spec.mInputs = {{"POSITION", 0, 3, 0x7, 0}};
+    spec.mOutputs = {{"SV_Position", 0, 3, 0xF, 0}};
+    spec.mSource = source;
+    return spec;
+}
+
+BlobSpec pixelSpec(const char* source) {
+    BlobSpec spec;
+    spec.mStage = Stage::Pixel;
+    spec.mOutputs = {{"SV_Target", 0, 3, 0xF, 0}};
+    spec.mSource = source;
+    return spec;
+}
+
+// Corners of a clip-space rectangle as a triangle strip, at depth z.
+std::vector<Float3> quad(f32 left, f32 top, f32 right, f32 bottom, f32 z = 0.5f) {
+    return {{left, top, z}, {right, top, z}, {left, bottom, z}, {right, bottom, z}};
+}
+
+class GpuPipelineTest : public GpuFixture {
+protected:
+    void SetUp() override {
+        GpuFixture::SetUp();
+        mVertexBlob = writeBlob(vertexSpec(kPositionSource));
+        ASSERT_EQ(mpDevice->createVertexShader(mVertexBlob.data(), mVertexBlob.size(), nullptr, &mpVertex), kOk);
+        const std::vector<u8> red = writeBlob(pixelSpec(kRedSource));
+        ASSERT_EQ(mpDevice->createPixelShader(red.data(), red.size(), nullptr, &mpRed), kOk);
+        const InputElementDesc position{"POSITION", 0, kFloat3, 0, 0, kPerVertexData, 0};
+        ASSERT_EQ(mpDevice->createInputLayout(&position, 1, mVertexBlob.data(), mVertexBlob.size(), &mpLayout), kOk);
+    }
+    void TearDown() override {
+        for (Object* object : mObjects) object->release();
+        mpLayout->release();
+        mpRed->release();
+        mpVertex->release();
+        GpuFixture::TearDown();
+    }
+
+    template <class T>
+    T* keep(T* object) {
+        mObjects.push_back(object);
+        return object;
+    }
+
+    Buffer* buffer(const void* data, u32 size, u32 bind) {
+        BufferDesc desc;
+        desc.mByteWidth = size;
+        desc.mBindFlags = bind;
+        SubresourceData initial;
+        initial.mpSysMem = data;
+        Buffer* made = nullptr;
+        EXPECT_EQ(mpDevice->createBuffer(&desc, data != nullptr ? &initial : nullptr, &made), kOk);
+        return keep(made);
+    }
+
+    // A cleared colour target of kSize x kSize, bound with viewport and the
+    // position-only vertex stage.
+    Texture2D* colourTarget(RenderTargetView** view) {
+        Texture2D* target = keep(texture2D(kSize, kSize, kRgba8, kUsageDefault, kBindRenderTarget | kBindShaderResource));
+        EXPECT_EQ(mpDevice->createRenderTargetView(target, nullptr, view), kOk);
+        keep(*view);
+        const f32 black[4] = {0, 0, 0, 1};
+        mpContext->clearRenderTargetView(*view, black);
+        return target;
+    }
+
+    void bindGeometry(const std::vector<Float3>& vertices, u32 topology = kTopologyTriangleStrip) {
+        Buffer* vertexBuffer = buffer(vertices.data(), u32(vertices.size() * sizeof(Float3)), kBindVertexBuffer);
+        const u32 stride = sizeof(Float3);
+        const u32 offset = 0;
+        mpContext->iaSetVertexBuffers(0, 1, &vertexBuffer, &stride, &offset);
+        mpContext->iaSetInputLayout(mpLayout);
+        mpContext->iaSetPrimitiveTopology(topology);
+        mpContext->vsSetShader(mpVertex);
+        const Viewport viewport{0, 0, f32(kSize), f32(kSize), 0, 1};
+        mpContext->rsSetViewports(1, &viewport);
+    }
+
+    // The red byte of pixel (x, y) of an RGBA8 read-back.
+    static u8 red(const std::vector<u8>& pixels, u32 x, u32 y) { return pixels[(size_t(y) * kSize + x) * 4]; }
+
+    RasterizerState* rasterizer(u32 cull, u32 frontCounterClockwise) {
+        RasterizerDesc desc;
+        desc.mCullMode = cull;
+        desc.mFrontCounterClockwise = frontCounterClockwise;
+        RasterizerState* state = nullptr;
+        EXPECT_EQ(mpDevice->createRasterizerState(&desc, &state), kOk);
+        return keep(state);
+    }
+
+    u64 occlusion(u32 vertexCount) {
+        Query* query = nullptr;
+        QueryDesc desc;
+        EXPECT_EQ(mpDevice->createQuery(&desc, &query), kOk);
+        keep(query);
+        mpContext->begin(query);
+        mpContext->draw(vertexCount, 0);
+        mpContext->end(query);
+        u64 samples = ~0ull;
+        Result result = kFalse;
+        for (int tries = 0; tries < 1000 && result == kFalse; ++tries) {
+            result = mpContext->getData(query, &samples, sizeof(samples), 0);
+        }
+        EXPECT_EQ(result, kOk);
+        return samples;
+    }
+
+    std::vector<u8> mVertexBlob;
+    VertexShader* mpVertex = nullptr;
+    PixelShader* mpRed = nullptr;
+    InputLayout* mpLayout = nullptr;
+    std::vector<Object*> mObjects;
+};
+
+TEST_F(GpuPipelineTest, FrontFacesAndClipSpaceMatchDirect3D) {
+    RenderTargetView* view = nullptr;
+    Texture2D* target = colourTarget(&view);
+    mpContext->omSetRenderTargets(1, &view, nullptr);
+    mpContext->psSetShader(mpRed);
+    // Clockwise on screen: top left, top right, bottom left.
+    bindGeometry({{-1, 1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}}, kTopologyTriangleList);
+    mpContext->draw(3, 0);
+    EXPECT_EQ(red(readBack(target), 2, 2), 255) << "default rasterizer draws it";
+
+    const f32 black[4] = {0, 0, 0, 1};
+    mpContext->clearRenderTargetView(view, black);
+    mpContext->rsSetState(rasterizer(kCullBack, 1));
+    mpContext->draw(3, 0);
+    EXPECT_EQ(red(readBack(target), 2, 2), 0) << "counter-clockwise front faces cull it";
+
+    // The upper half of clip space fills the top rows.
+    mpContext->rsSetState(nullptr);
+    bindGeometry(quad(-1, 1, 1, 0));
+    mpContext->clearRenderTargetView(view, black);
+    mpContext->rsSetState(rasterizer(kCullNone, 0));
+    mpContext->draw(4, 0);
+    const std::vector<u8> pixels = readBack(target);
+    EXPECT_EQ(red(pixels, 10, 0), 255);
+    EXPECT_EQ(red(pixels, 10, kSize / 2 - 1), 255);
+    EXPECT_EQ(red(pixels, 10, kSize / 2), 0);
+    EXPECT_EQ(red(pixels, 10, kSize - 1), 0);
+}
+
+TEST_F(GpuPipelineTest, DepthAndStencilReadBackAsWritten) {
+    Texture2D* depth = keep(texture2D(kSize, kSize, kR24G8, kUsageDefault, kBindDepthStencil | kBindShaderResource));
+    ViewDesc dsvDesc;
+    dsvDesc.mFormat = kD24S8;
+    DepthStencilView* dsv = nullptr;
+    ASSERT_EQ(mpDevice->createDepthStencilView(depth, &dsvDesc, &dsv), kOk);
+    keep(dsv);
+    mpContext->clearDepthStencilView(dsv, kClearDepth | kClearStencil, 1.0f, 0);
+
+    DepthStencilDesc desc;
+    desc.mStencilEnable = 1;
+    desc.mFrontFace.mStencilPassOp = kStencilReplace;
+    desc.mBackFace.mStencilPassOp = kStencilReplace;
+    DepthStencilState* state = nullptr;
+    ASSERT_EQ(mpDevice->createDepthStencilState(&desc, &state), kOk);
+    keep(state);
+    // Depth only: no colour target and no pixel shader.
+    mpContext->omSetRenderTargets(0, nullptr, dsv);
+    mpContext->omSetDepthStencilState(state, 0x42);
+    bindGeometry(quad(-1, 1, 1, -1, 0.25f));
+    mpContext->draw(4, 0);
+
+    const std::vector<u8> texels = readBack(depth);
+    u32 texel = 0;
+    std::memcpy(&texel, texels.data() + (10 * kSize + 10) * 4, 4);
+    EXPECT_EQ(texel >> 8, 4194304u);
+    EXPECT_EQ(texel & 0xFF, 0x42u);
+
+    // The stencil in .g through an X24_TYPELESS_G8_UINT view.
+    ViewDesc srvDesc;
+    srvDesc.mFormat = kX24G8;
+    ShaderResourceView* stencil = nullptr;
+    ASSERT_EQ(mpDevice->createShaderResourceView(depth, &srvDesc, &stencil), kOk);
+    keep(stencil);
+    BlobSpec spec = pixelSpec(
+        "#version 450\n"
+        "layout(binding = 16) uniform usampler2D uStencil;\n"
+        "layout(location = 0) out vec4 oColour;\n"
+        "void main() { uvec4 s = texelFetch(uStencil, ivec2(gl_FragCoord.xy), 0);\n"
+        "  oColour = vec4(float(s.r) / 255.0, float(s.g) / 255.0, 0.0, 1.0); }\n");
+    spec.mResources = {{"uStencil", kInputTexture, 0, 1, 4, 0}};
+    spec.mPairs = {{0, 0xFF, 0, 0}};
+    const std::vector<u8> blob = writeBlob(spec);
+    PixelShader* read = nullptr;
+    ASSERT_EQ(mpDevice->createPixelShader(blob.data(), blob.size(), nullptr, &read), kOk);
+    keep(read);
+    RenderTargetView* view = nullptr;
+    Texture2D* target = colourTarget(&view);
+    mpContext->omSetRenderTargets(1, &view, nullptr);
+    mpContext->omSetDepthStencilState(nullptr, 0);
+    mpContext->psSetShader(read);
+    mpContext->psSetShaderResources(0, 1, &stencil);
+    mpContext->draw(4, 0);
+    const std::vector<u8> pixels = readBack(target);
+    EXPECT_EQ(pixels[(10 * kSize + 10) * 4 + 0], 66);
+    EXPECT_EQ(pixels[(10 * kSize + 10) * 4 + 1], 66);
+}
+
+TEST_F(GpuPipelineTest, StripsCutAtTheRestartIndex) {
+    RenderTargetView* view = nullptr;
+    Texture2D* target = colourTarget(&view);
+    mpContext->omSetRenderTargets(1, &view, nullptr);
+    mpContext->psSetShader(mpRed);
+    mpContext->rsSetState(rasterizer(kCullNone, 0));
+    std::vector<Float3> vertices = quad(-1, 1, -0.5f, -1);
+    const std::vector<Float3> right = quad(0.5f, 1, 1, -1);
+    vertices.insert(vertices.end(), right.begin(), right.end());
+    bindGeometry(vertices);
+    const u16 indices[] = {0, 1, 2, 3, 0xFFFF, 4, 5, 6, 7};
+    mpContext->iaSetIndexBuffer(buffer(indices, sizeof(indices), kBindIndexBuffer), kR16Uint, 0);
+    mpContext->drawIndexed(9, 0, 0);
+    const std::vector<u8> pixels = readBack(target);
+    EXPECT_EQ(red(pixels, 4, 32), 255);
+    EXPECT_EQ(red(pixels, 60, 32), 255);
+    EXPECT_EQ(red(pixels, 32, 32), 0) << "nothing joins the two quads";
+}
+
+TEST_F(GpuPipelineTest, OcclusionCountsSamplesWithAndWithoutPixelShader) {
+    RenderTargetView* view = nullptr;
+    colourTarget(&view);
+    mpContext->omSetRenderTargets(1, &view, nullptr);
+    mpContext->psSetShader(mpRed);
+    // 32 x 32 pixels, aligned to the pixel grid.
+    bindGeometry(quad(-1, 1, 0, 0));
+    mpContext->rsSetState(rasterizer(kCullNone, 0));
+    EXPECT_EQ(occlusion(4), 1024u);
+
+    Texture2D* depth = keep(texture2D(kSize, kSize, kD24S8, kUsageDefault, kBindDepthStencil));
+    DepthStencilView* dsv = nullptr;
+    ASSERT_EQ(mpDevice->createDepthStencilView(depth, nullptr, &dsv), kOk);
+    keep(dsv);
+    mpContext->clearDepthStencilView(dsv, kClearDepth, 1.0f, 0);
+    mpContext->omSetRenderTargets(0, nullptr, dsv);
+    mpContext->psSetShader(nullptr);
+    EXPECT_EQ(occlusion(4), 1024u);
+}
+
+TEST_F(GpuPipelineTest, TimestampsDisjointAndUnissuedQueries) {
+    const auto make = [&](u32 type) {
+        QueryDesc desc;
+        desc.mQuery = type;
+        Query* query = nullptr;
+        EXPECT_EQ(mpDevice->createQuery(&desc, &query), kOk);
+        return keep(query);
+    };
+    Query* disjoint = make(kQueryTimestampDisjoint);
+    Query* first = make(kQueryTimestamp);
+    Query* second = make(kQueryTimestamp);
+    EXPECT_EQ(disjoint->getDataSize(), 16u);
+    EXPECT_EQ(first->getDataSize(), 8u);
+
+    // Never begun and ended: S_OK with zeros, with or without a flush.
+    QueryDataTimestampDisjoint record{7, 7, 7};
+    EXPECT_EQ(mpContext->getData(disjoint, &record, sizeof(record), kAsyncGetDataDoNotFlush), kOk);
+    EXPECT_EQ(record.mFrequency, 0u);
+    u64 stamp = 7;
+    EXPECT_EQ(mpContext->getData(first, &stamp, sizeof(stamp), 0), kOk);
+    EXPECT_EQ(stamp, 0u);
+    EXPECT_EQ(mpContext->getData(first, &stamp, 4, 0), kInvalidArg);
+
+    mpContext->begin(disjoint);
+    mpContext->end(first);
+    mpContext->end(second);
+    mpContext->end(disjoint);
+    u64 times[2] = {0, 0};
+    Query* stamps[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        Result result = kFalse;
+        for (int tries = 0; tries < 1000 && result == kFalse; ++tries) {
+            result = mpContext->getData(stamps[i], &times[i], 8, 0);
+        }
+        EXPECT_EQ(result, kOk);
+    }
+    EXPECT_GT(times[0], 0u);
+    EXPECT_GE(times[1], times[0]);
+    EXPECT_EQ(mpContext->getData(disjoint, &record, sizeof(record), 0), kOk);
+    EXPECT_EQ(record.mFrequency, 1000000000u);
+    EXPECT_EQ(record.mDisjoint, 0u);
+}
+
+TEST_F(GpuPipelineTest, InputLayoutsMustSupplyEveryInput) {
+    BlobSpec spec = vertexSpec(
+        "#version 450\n"
+        "layout(location = 0) in vec3 aPosition;\n"
+        "layout(location = 4) in vec2 aTexcoord;\n"
+        "out gl_PerVertex { vec4 gl_Position; };\n"
+        "void main() { gl_Position = vec4(aPosition + vec3(aTexcoord, 0.0), 1.0); }\n");
+    spec.mInputs.push_back({"TEXCOORD", 0, 3, 0x3, 4});
+    const std::vector<u8> blob = writeBlob(spec);
+    const InputElementDesc position{"POSITION", 0, kFloat3, 0, 0, kPerVertexData, 0};
+    const InputElementDesc texcoord{"TEXCOORD", 0, kFloat2, 0, kAppendAlignedElement, kPerVertexData, 0};
+    const InputElementDesc instanced{"TEXCOORD", 0, kFloat2, 0, 12, kPerInstanceData, 1};
+    const InputElementDesc normal{"NORMAL", 0, kFloat3, 1, 0, kPerVertexData, 0};
+    struct Case {
+        std::vector<InputElementDesc> mElements;
+        Result mExpected;
+    };
+    const Case cases[] = {
+        {{position}, kInvalidArg},                     // TEXCOORD0 has no element
+        {{position, instanced}, kInvalidArg},          // slot 0 mixes input classes
+        {{position, texcoord, normal}, kOk},           // an extra element is fine
+        {{texcoord, position}, kOk},
+    };
+    for (const Case& c : cases) {
+        InputLayout* layout = nullptr;
+        EXPECT_EQ(mpDevice->createInputLayout(c.mElements.data(), u32(c.mElements.size()), blob.data(), blob.size(),
+                                              &layout),
+                  c.mExpected);
+        if (layout != nullptr) layout->release();
+    }
+}
+
+TEST_F(GpuPipelineTest, RowMajorBlocksReadTheEngineMatrixAndShortBuffersBindZeros) {
+    BlobSpec spec = vertexSpec(
+        "#version 450\n"
+        "layout(location = 0) in vec3 aPosition;\n"
+        "layout(std140, row_major, binding = 0) uniform Transform { layout(offset = 0) mat4 uMatrix; };\n"
+        "out gl_PerVertex { vec4 gl_Position; };\n"
+        "void main() { gl_Position = vec4(aPosition, 1.0) * uMatrix; }\n");
+    spec.mResources = {{"Transform", kInputConstantBuffer, 0, 1, 0, 64}};
+    const std::vector<u8> blob = writeBlob(spec);
+    VertexShader* moved = nullptr;
+    ASSERT_EQ(mpDevice->createVertexShader(blob.data(), blob.size(), nullptr, &moved), kOk);
+    keep(moved);
+    // The engine's row-vector matrix: translation (1, -1, 0) in row 3.
+    const f32 matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, -1, 0, 1};
+    Buffer* constants = buffer(matrix, sizeof(matrix), kBindConstantBuffer);
+
+    RenderTargetView* view = nullptr;
+    Texture2D* target = colourTarget(&view);
+    mpContext->omSetRenderTargets(1, &view, nullptr);
+    mpContext->psSetShader(mpRed);
+    mpContext->rsSetState(rasterizer(kCullNone, 0));
+    bindGeometry(quad(-1, 1, 0, 0));  // the upper-left quarter...
+    mpContext->vsSetShader(moved);
+    mpContext->vsSetConstantBuffers(0, 1, &constants);
+    mpContext->draw(4, 0);
+    std::vector<u8> pixels = readBack(target);
+    EXPECT_EQ(red(pixels, 48, 48), 255) << "...moved to the lower right";
+    EXPECT_EQ(red(pixels, 16, 16), 0);
+
+    // A buffer below the block's size is a hazard: zeros are read instead.
+    const f32 small[4] = {1, 1, 1, 1};
+    Buffer* shortBuffer = buffer(small, sizeof(small), kBindConstantBuffer);
+    const f32 black[4] = {0, 0, 0, 1};
+    mpContext->clearRenderTargetView(view, black);
+    mpContext->vsSetConstantBuffers(0, 1, &shortBuffer);
+    mpContext->draw(4, 0);
+    pixels = readBack(target);
+    EXPECT_EQ(red(pixels, 48, 48), 0);
+    EXPECT_EQ(mpDevice->callLog().count("Hazard: constant buffer"), 1u);
+}
+
+TEST_F(GpuPipelineTest, TargetsAreUnboundFromShaderResourceSlots) {
+    RenderTargetView* view = nullptr;
+    Texture2D* target = colourTarget(&view);
+    ShaderResourceView* srv = nullptr;
+    ASSERT_EQ(mpDevice->createShaderResourceView(target, nullptr, &srv), kOk);
+    keep(srv);
+    mpContext->psSetShaderResources(0, 1, &srv);
+    mpContext->omSetRenderTargets(1, &view, nullptr);   // unbinds the view
+    mpContext->psSetShaderResources(0, 1, &srv);        // binds nothing
+    mpDevice->finish();
+    EXPECT_EQ(mpDevice->callLog().count("Hazard: #" + std::to_string(target->id()) + " unbound"), 1u);
+    EXPECT_EQ(mpDevice->callLog().count("Hazard: #" + std::to_string(target->id()) + " not bound"), 1u);
+}
+
+TEST_F(GpuPipelineTest, StateObjectsAreUniqueByDescriptor) {
+    BlendDesc blend;
+    blend.mRenderTarget[0].mBlendEnable = 1;
+    blend.mRenderTarget[0].mSrcBlend = kBlendSrcAlpha;
+    blend.mRenderTarget[0].mDestBlend = kBlendInvSrcAlpha;
+    BlendState* a = nullptr;
+    BlendState* b = nullptr;
+    ASSERT_EQ(mpDevice->createBlendState(&blend, &a), kOk);
+    blend.mRenderTarget[0].mPadding[1] = 0x5A;  // padding never counts
+    ASSERT_EQ(mpDevice->createBlendState(&blend, &b), kOk);
+    EXPECT_EQ(a, b);
+    b->release();
+    blend.mRenderTarget[0].mSrcBlendAlpha = kBlendSrcColor;
+    EXPECT_EQ(mpDevice->createBlendState(&blend, &b), kInvalidArg) << "colour factor in an alpha slot";
+    EXPECT_EQ(b, nullptr);
+    a->release();
+
+    SamplerDesc sampler;
+    sampler.mFilter = kFilterAnisotropic;
+    sampler.mMaxAnisotropy = 17;
+    SamplerState* s = nullptr;
+    EXPECT_EQ(mpDevice->createSamplerState(&sampler, &s), kInvalidArg);
+
+    // A 4,097th unique object of one kind is refused.
+    sampler.mMaxAnisotropy = 16;
+    std::vector<SamplerState*> samplers;
+    Result result = kOk;
+    for (u32 i = 0; i <= kMaxUniqueStates && result == kOk; ++i) {
+        sampler.mMipLodBias = f32(i);
+        result = mpDevice->createSamplerState(&sampler, &s);
+        if (result == kOk) samplers.push_back(s);
+    }
+    EXPECT_EQ(result, kTooManyUniqueStateObjects);
+    EXPECT_EQ(samplers.size(), kMaxUniqueStates);
+    for (SamplerState* made : samplers) made->release();
+}
+
+TEST_F(GpuPipelineTest, BlobsAreCheckedAndReflected) {
+    BlobSpec spec = pixelSpec(
+        "#version 450\n"
+        "// discard in a comment is not a use\n"
+        "layout(binding = 16) uniform sampler2D uTexture;\n"
+        "layout(location = 0) out vec4 oColour;\n"
+        "void main() { oColour = texture(uTexture, vec2(0.5)); }\n");
+    spec.mResources = {{"uTexture", kInputTexture, 3, 1, 4, 0}, {"uSampler", kInputSampler, 2, 1, 0, 0},
+                       {"Material", kInputConstantBuffer, 13, 1, 0, 32}};
+    spec.mPairs = {{3, 2, 0, 0}};
+    const std::vector<u8> good = writeBlob(spec);
+    ShaderReflection reflection;
+    ASSERT_EQ(reflectShader(good.data(), good.size(), &reflection), kOk);
+    EXPECT_EQ(reflection.mDesc.mStage, u32(Stage::Pixel));
+    ASSERT_EQ(reflection.mResources.size(), 3u);
+    EXPECT_EQ(reflection.mResources[0].mName, "uTexture");
+    EXPECT_EQ(reflection.mResources[0].mBindPoint, 3u);
+    EXPECT_EQ(reflection.mResources[2].mSize, 32u);
+    EXPECT_EQ(reflection.mOutputs[0].mSemanticName, "SV_Target");
+    std::string text;
+    ASSERT_EQ(disassembleShader(good.data(), good.size(), &text), kOk);
+    EXPECT_EQ(text.find("discard"), std::string::npos);
+    EXPECT_NE(text.find("texture(uTexture"), std::string::npos);
+
+    struct Case {
+        const char* mWhat;
+        std::vector<u8> mBlob;
+    };
+    std::vector<Case> cases;
+    const auto with = [&](const char* what, auto change) {
+        BlobSpec bad = spec;
+        change(bad);
+        cases.push_back({what, writeBlob(bad)});
+    };
+    const auto patched = [&](const char* what, size_t at, u8 value) {
+        std::vector<u8> bad = good;
+        bad[at] = value;
+        cases.push_back({what, bad});
+    };
+    patched("magic", 0, 'Q');
+    patched("version", 4, 2);
+    patched("string table past the end", 22, 0x10);
+    patched("source past the end", 30, 0x10);
+    patched("name outside the strings", 32, 0xF0);
+    std::vector<u8> unterminated = good;
+    unterminated.back() = ' ';
+    cases.push_back({"source not terminated", unterminated});
+    cases.push_back({"shorter than its records", std::vector<u8>(good.begin(), good.begin() + 40)});
+    with("constant-buffer register 14", [](BlobSpec& b) { b.mResources[2].mBindPoint = 14; });
+    with("texture register 16", [](BlobSpec& b) { b.mResources[0].mBindPoint = 16; });
+    with("UAV register 8", [](BlobSpec& b) { b.mResources.push_back({"uOut", kInputUavRwTyped, 8, 1, 4, 0}); });
+    with("pair unit 16", [](BlobSpec& b) { b.mPairs[0].mUnit = 16; });
+    with("another stage", [](BlobSpec& b) { b.mStage = Stage::Vertex; });
+    with("source that does not compile", [](BlobSpec& b) { b.mSource = "#version 450\nvoid main() { nonsense; }\n"; });
+    for (const Case& c : cases) {
+        PixelShader* shader = nullptr;
+        EXPECT_EQ(mpDevice->createPixelShader(c.mBlob.data(), c.mBlob.size(), nullptr, &shader), kInvalidArg) << c.mWhat;
+        EXPECT_EQ(shader, nullptr);
+    }
+    EXPECT_EQ(mpDevice->callLog().count("CreatePixelShader info log:"), 1u);
+}
+
+}  // namespace
+}  // namespace nGpu

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/gpu/GpuFixture.h"
-#include "platform/gpu/ShaderBlobs.h"
+#include "platform/gpu/ShaderWriter.h"
 
 namespace nGpu {
 namespace {
@@ -33,8 +33,8 @@ const char* const kRedSource =
     "layout(location = 0) out vec4 oColour;\n"
     "void main() { oColour = vec4(1.0, 0.0, 0.0, 1.0); }\n";
 
-BlobSpec vertexSpec(const char* source) {
-    BlobSpec spec;
+ShaderBlobSpec vertexSpec(const char* source) {
+    ShaderBlobSpec spec;
     spec.mStage = Stage::Vertex;
     spec.mInputs = {{"POSITION", 0, 3, 0x7, 0}};
     spec.mOutputs = {{"SV_Position", 0, 3, 0xF, 0}};
@@ -42,8 +42,8 @@ BlobSpec vertexSpec(const char* source) {
     return spec;
 }
 
-BlobSpec pixelSpec(const char* source) {
-    BlobSpec spec;
+ShaderBlobSpec pixelSpec(const char* source) {
+    ShaderBlobSpec spec;
     spec.mStage = Stage::Pixel;
     spec.mOutputs = {{"SV_Target", 0, 3, 0xF, 0}};
     spec.mSource = source;
@@ -59,9 +59,9 @@ class GpuPipelineTest : public GpuFixture {
 protected:
     void SetUp() override {
         GpuFixture::SetUp();
-        mVertexBlob = writeBlob(vertexSpec(kPositionSource));
+        mVertexBlob = writeShaderBlob(vertexSpec(kPositionSource));
         ASSERT_EQ(mpDevice->createVertexShader(mVertexBlob.data(), mVertexBlob.size(), nullptr, &mpVertex), kOk);
-        const std::vector<u8> red = writeBlob(pixelSpec(kRedSource));
+        const std::vector<u8> red = writeShaderBlob(pixelSpec(kRedSource));
         ASSERT_EQ(mpDevice->createPixelShader(red.data(), red.size(), nullptr, &mpRed), kOk);
         const InputElementDesc position{"POSITION", 0, kFloat3, 0, 0, kPerVertexData, 0};
         ASSERT_EQ(mpDevice->createInputLayout(&position, 1, mVertexBlob.data(), mVertexBlob.size(), &mpLayout), kOk);
@@ -213,7 +213,7 @@ TEST_F(GpuPipelineTest, DepthAndStencilReadBackAsWritten) {
     ShaderResourceView* stencil = nullptr;
     ASSERT_EQ(mpDevice->createShaderResourceView(depth, &srvDesc, &stencil), kOk);
     keep(stencil);
-    BlobSpec spec = pixelSpec(
+    ShaderBlobSpec spec = pixelSpec(
         "#version 450\n"
         "layout(binding = 16) uniform usampler2D uStencil;\n"
         "layout(location = 0) out vec4 oColour;\n"
@@ -221,7 +221,7 @@ TEST_F(GpuPipelineTest, DepthAndStencilReadBackAsWritten) {
         "  oColour = vec4(float(s.r) / 255.0, float(s.g) / 255.0, 0.0, 1.0); }\n");
     spec.mResources = {{"uStencil", kInputTexture, 0, 1, 4, 0}};
     spec.mPairs = {{0, 0xFF, 0, 0}};
-    const std::vector<u8> blob = writeBlob(spec);
+    const std::vector<u8> blob = writeShaderBlob(spec);
     PixelShader* read = nullptr;
     ASSERT_EQ(mpDevice->createPixelShader(blob.data(), blob.size(), nullptr, &read), kOk);
     keep(read);
@@ -235,6 +235,92 @@ TEST_F(GpuPipelineTest, DepthAndStencilReadBackAsWritten) {
     const std::vector<u8> pixels = readBack(target);
     EXPECT_EQ(pixels[(10 * kSize + 10) * 4 + 0], 66);
     EXPECT_EQ(pixels[(10 * kSize + 10) * 4 + 1], 66);
+}
+
+TEST_F(GpuPipelineTest, StencilIncrementsWrapAndSaturateAsDirect3DNamesThem) {
+    struct Case {
+        u32 mOp;
+        u8 mCleared;
+        u32 mExpected;
+    };
+    const Case cases[] = {
+        {kStencilIncr, 255, 0}, {kStencilIncrSat, 255, 255}, {kStencilDecr, 0, 255}, {kStencilDecrSat, 0, 0}};
+    Texture2D* depth = keep(texture2D(kSize, kSize, kD24S8, kUsageDefault, kBindDepthStencil));
+    DepthStencilView* dsv = nullptr;
+    ASSERT_EQ(mpDevice->createDepthStencilView(depth, nullptr, &dsv), kOk);
+    keep(dsv);
+    mpContext->omSetRenderTargets(0, nullptr, dsv);
+    bindGeometry(quad(-1, 1, 1, -1));
+    for (const Case& c : cases) {
+        DepthStencilDesc desc;
+        desc.mDepthEnable = 0;
+        desc.mStencilEnable = 1;
+        desc.mFrontFace.mStencilPassOp = c.mOp;
+        desc.mBackFace.mStencilPassOp = c.mOp;
+        DepthStencilState* state = nullptr;
+        ASSERT_EQ(mpDevice->createDepthStencilState(&desc, &state), kOk);
+        keep(state);
+        mpContext->clearDepthStencilView(dsv, kClearStencil, 1.0f, c.mCleared);
+        mpContext->omSetDepthStencilState(state, 0);
+        mpContext->draw(4, 0);
+        const std::vector<u8> texels = readBack(depth);
+        EXPECT_EQ(texels[(10 * kSize + 10) * 4], c.mExpected) << "operation " << c.mOp;
+    }
+}
+
+TEST_F(GpuPipelineTest, IndependentBlendingOffAppliesTargetZeroToAll) {
+    RenderTargetView* views[2] = {nullptr, nullptr};
+    Texture2D* first = colourTarget(&views[0]);
+    Texture2D* second = colourTarget(&views[1]);
+    const std::vector<u8> blob = writeShaderBlob(pixelSpec(
+        "#version 450\n"
+        "layout(location = 0) out vec4 oFirst;\n"
+        "layout(location = 1) out vec4 oSecond;\n"
+        "void main() { oFirst = vec4(1.0); oSecond = vec4(1.0); }\n"));
+    PixelShader* both = nullptr;
+    ASSERT_EQ(mpDevice->createPixelShader(blob.data(), blob.size(), nullptr, &both), kOk);
+    keep(both);
+    BlendDesc desc;
+    desc.mRenderTarget[0].mRenderTargetWriteMask = 0x1;  // red only; target 1's record says all
+    BlendState* state = nullptr;
+    ASSERT_EQ(mpDevice->createBlendState(&desc, &state), kOk);
+    keep(state);
+    mpContext->omSetRenderTargets(2, views, nullptr);
+    mpContext->omSetBlendState(state, nullptr, ~0u);
+    mpContext->psSetShader(both);
+    bindGeometry(quad(-1, 1, 1, -1));
+    mpContext->draw(4, 0);
+    for (Texture2D* target : {first, second}) {
+        const std::vector<u8> pixels = readBack(target);
+        EXPECT_EQ(pixels[0], 255);
+        EXPECT_EQ(pixels[1], 0);
+        EXPECT_EQ(pixels[2], 0);
+    }
+}
+
+TEST_F(GpuPipelineTest, DispatchWritesUnorderedAccessViews) {
+    Texture2D* image = keep(texture2D(kSize, kSize, kRgba8, kUsageDefault, kBindUnorderedAccess));
+    UnorderedAccessView* uav = nullptr;
+    ASSERT_EQ(mpDevice->createUnorderedAccessView(image, nullptr, &uav), kOk);
+    keep(uav);
+    ShaderBlobSpec spec;
+    spec.mStage = Stage::Compute;
+    spec.mResources = {{"uOut", kInputUavRwTyped, 0, 1, 4, 0}};
+    spec.mSource =
+        "#version 450\n"
+        "layout(local_size_x = 8, local_size_y = 8) in;\n"
+        "layout(binding = 0, rgba8) uniform writeonly image2D uOut;\n"
+        "void main() { imageStore(uOut, ivec2(gl_GlobalInvocationID.xy), vec4(0.0, 1.0, 0.0, 1.0)); }\n";
+    const std::vector<u8> blob = writeShaderBlob(spec);
+    ComputeShader* shader = nullptr;
+    ASSERT_EQ(mpDevice->createComputeShader(blob.data(), blob.size(), nullptr, &shader), kOk);
+    keep(shader);
+    mpContext->csSetShader(shader);
+    mpContext->csSetUnorderedAccessViews(0, 1, &uav, nullptr);
+    mpContext->dispatch(kSize / 8, kSize / 8, 1);
+    const std::vector<u8> pixels = readBack(image);
+    EXPECT_EQ(pixels[1], 255);
+    EXPECT_EQ(pixels[(size_t(kSize) * kSize - 1) * 4 + 1], 255);
 }
 
 TEST_F(GpuPipelineTest, StripsCutAtTheRestartIndex) {
@@ -320,14 +406,14 @@ TEST_F(GpuPipelineTest, TimestampsDisjointAndUnissuedQueries) {
 }
 
 TEST_F(GpuPipelineTest, InputLayoutsMustSupplyEveryInput) {
-    BlobSpec spec = vertexSpec(
+    ShaderBlobSpec spec = vertexSpec(
         "#version 450\n"
         "layout(location = 0) in vec3 aPosition;\n"
         "layout(location = 4) in vec2 aTexcoord;\n"
         "out gl_PerVertex { vec4 gl_Position; };\n"
         "void main() { gl_Position = vec4(aPosition + vec3(aTexcoord, 0.0), 1.0); }\n");
     spec.mInputs.push_back({"TEXCOORD", 0, 3, 0x3, 4});
-    const std::vector<u8> blob = writeBlob(spec);
+    const std::vector<u8> blob = writeShaderBlob(spec);
     const InputElementDesc position{"POSITION", 0, kFloat3, 0, 0, kPerVertexData, 0};
     const InputElementDesc texcoord{"TEXCOORD", 0, kFloat2, 0, kAppendAlignedElement, kPerVertexData, 0};
     const InputElementDesc instanced{"TEXCOORD", 0, kFloat2, 0, 12, kPerInstanceData, 1};
@@ -352,14 +438,14 @@ TEST_F(GpuPipelineTest, InputLayoutsMustSupplyEveryInput) {
 }
 
 TEST_F(GpuPipelineTest, RowMajorBlocksReadTheEngineMatrixAndShortBuffersBindZeros) {
-    BlobSpec spec = vertexSpec(
+    ShaderBlobSpec spec = vertexSpec(
         "#version 450\n"
         "layout(location = 0) in vec3 aPosition;\n"
         "layout(std140, row_major, binding = 0) uniform Transform { layout(offset = 0) mat4 uMatrix; };\n"
         "out gl_PerVertex { vec4 gl_Position; };\n"
         "void main() { gl_Position = vec4(aPosition, 1.0) * uMatrix; }\n");
     spec.mResources = {{"Transform", kInputConstantBuffer, 0, 1, 0, 64}};
-    const std::vector<u8> blob = writeBlob(spec);
+    const std::vector<u8> blob = writeShaderBlob(spec);
     VertexShader* moved = nullptr;
     ASSERT_EQ(mpDevice->createVertexShader(blob.data(), blob.size(), nullptr, &moved), kOk);
     keep(moved);
@@ -444,7 +530,7 @@ TEST_F(GpuPipelineTest, StateObjectsAreUniqueByDescriptor) {
 }
 
 TEST_F(GpuPipelineTest, BlobsAreCheckedAndReflected) {
-    BlobSpec spec = pixelSpec(
+    ShaderBlobSpec spec = pixelSpec(
         "#version 450\n"
         "// discard in a comment is not a use\n"
         "layout(binding = 16) uniform sampler2D uTexture;\n"
@@ -453,7 +539,7 @@ TEST_F(GpuPipelineTest, BlobsAreCheckedAndReflected) {
     spec.mResources = {{"uTexture", kInputTexture, 3, 1, 4, 0}, {"uSampler", kInputSampler, 2, 1, 0, 0},
                        {"Material", kInputConstantBuffer, 13, 1, 0, 32}};
     spec.mPairs = {{3, 2, 0, 0}};
-    const std::vector<u8> good = writeBlob(spec);
+    const std::vector<u8> good = writeShaderBlob(spec);
     ShaderReflection reflection;
     ASSERT_EQ(reflectShader(good.data(), good.size(), &reflection), kOk);
     EXPECT_EQ(reflection.mDesc.mStage, u32(Stage::Pixel));
@@ -473,9 +559,9 @@ TEST_F(GpuPipelineTest, BlobsAreCheckedAndReflected) {
     };
     std::vector<Case> cases;
     const auto with = [&](const char* what, auto change) {
-        BlobSpec bad = spec;
+        ShaderBlobSpec bad = spec;
         change(bad);
-        cases.push_back({what, writeBlob(bad)});
+        cases.push_back({what, writeShaderBlob(bad)});
     };
     const auto patched = [&](const char* what, size_t at, u8 value) {
         std::vector<u8> bad = good;
@@ -491,12 +577,12 @@ TEST_F(GpuPipelineTest, BlobsAreCheckedAndReflected) {
     unterminated.back() = ' ';
     cases.push_back({"source not terminated", unterminated});
     cases.push_back({"shorter than its records", std::vector<u8>(good.begin(), good.begin() + 40)});
-    with("constant-buffer register 14", [](BlobSpec& b) { b.mResources[2].mBindPoint = 14; });
-    with("texture register 16", [](BlobSpec& b) { b.mResources[0].mBindPoint = 16; });
-    with("UAV register 8", [](BlobSpec& b) { b.mResources.push_back({"uOut", kInputUavRwTyped, 8, 1, 4, 0}); });
-    with("pair unit 16", [](BlobSpec& b) { b.mPairs[0].mUnit = 16; });
-    with("another stage", [](BlobSpec& b) { b.mStage = Stage::Vertex; });
-    with("source that does not compile", [](BlobSpec& b) { b.mSource = "#version 450\nvoid main() { nonsense; }\n"; });
+    with("constant-buffer register 14", [](ShaderBlobSpec& b) { b.mResources[2].mBindPoint = 14; });
+    with("texture register 16", [](ShaderBlobSpec& b) { b.mResources[0].mBindPoint = 16; });
+    with("UAV register 8", [](ShaderBlobSpec& b) { b.mResources.push_back({"uOut", kInputUavRwTyped, 8, 1, 4, 0}); });
+    with("pair unit 16", [](ShaderBlobSpec& b) { b.mPairs[0].mUnit = 16; });
+    with("another stage", [](ShaderBlobSpec& b) { b.mStage = Stage::Vertex; });
+    with("source that does not compile", [](ShaderBlobSpec& b) { b.mSource = "#version 450\nvoid main() { nonsense; }\n"; });
     for (const Case& c : cases) {
         PixelShader* shader = nullptr;
         EXPECT_EQ(mpDevice->createPixelShader(c.mBlob.data(), c.mBlob.size(), nullptr, &shader), kInvalidArg) << c.mWhat;

@@ -1,42 +1,10 @@
-#pragma once
-// Writes "KXGL" shader blobs for tests: records and GLSL source, laid out as
-// the device reads them.
-#include <cstring>
-#include <string>
-#include <vector>
+#include "platform/gpu/ShaderWriter.h"
 
-#include "platform/gpu/Shader.h"
+#include <cstring>
 
 namespace nGpu {
 
-struct BlobResource {
-    std::string mName;
-    u8 mType = kInputConstantBuffer;
-    u8 mBindPoint = 0;
-    u8 mBindCount = 1;
-    u8 mDimension = 0;
-    u32 mSize = 0;
-};
-
-struct BlobParameter {
-    std::string mName;
-    u8 mIndex = 0;
-    u8 mType = 3;  // float
-    u8 mMask = 0x0F;
-    u8 mLocation = 0;
-};
-
-struct BlobSpec {
-    Stage mStage = Stage::Vertex;
-    u8 mFlags = 0;
-    std::vector<BlobResource> mResources;
-    std::vector<BlobParameter> mInputs;
-    std::vector<BlobParameter> mOutputs;
-    std::vector<SamplerPair> mPairs;
-    std::string mSource;
-};
-
-inline std::vector<u8> writeBlob(const BlobSpec& spec) {
+std::vector<u8> writeShaderBlob(const ShaderBlobSpec& spec) {
     std::vector<u8> blob(32, 0);
     std::string strings;
     const auto name = [&](const std::string& text) {
@@ -64,7 +32,7 @@ inline std::vector<u8> writeBlob(const BlobSpec& spec) {
     set16(10, u32(spec.mInputs.size()));
     set16(12, u32(spec.mOutputs.size()));
     set16(14, u32(spec.mPairs.size()));
-    for (const BlobResource& r : spec.mResources) {
+    for (const ShaderBlobResource& r : spec.mResources) {
         put32(name(r.mName));
         put8(r.mType);
         put8(r.mBindPoint);
@@ -73,7 +41,7 @@ inline std::vector<u8> writeBlob(const BlobSpec& spec) {
         put32(r.mSize);
     }
     for (const auto* list : {&spec.mInputs, &spec.mOutputs}) {
-        for (const BlobParameter& p : *list) {
+        for (const ShaderBlobParameter& p : *list) {
             put32(name(p.mName));
             put8(p.mIndex);
             put8(p.mType);

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -251,7 +252,7 @@ Result Context::map(Resource* resource, u32 subresource, u32 mapType, u32 flags,
     mapped->mpData = resource->hostData() + layout.mOffset;
     mapped->mRowPitch = layout.mRowPitch;
     mapped->mDepthPitch = layout.mDepthPitch;
-    resource->mMapped = true;
+    if (!resource->mMapped.exchange(true)) ++mMappedCount;
     mDevice.mLog.addf("Map #%u sub=%u type=%u", resource->id(), subresource, mapType);
     return kOk;
 }
@@ -261,7 +262,7 @@ void Context::unmap(Resource* resource, u32 subresource) {
         mDevice.mLog.add("Unmap of a resource that is not mapped");
         return;
     }
-    resource->mMapped = false;
+    if (resource->mMapped.exchange(false)) --mMappedCount;
     mDevice.mLog.addf("Unmap #%u sub=%u", resource->id(), subresource);
     if (resource->usage() != kUsageDynamic) return;
     const Region region = wholeSubresource(*resource, subresource);
@@ -325,6 +326,7 @@ void Context::flush() {
 
 void Context::clearState() {
     mDevice.mLog.add("ClearState");
+    std::fill(std::begin(mBound), std::end(mBound), nullptr);
     Pipeline* pipeline = &mDevice.mPipeline;
     mDevice.mQueue.push([pipeline] { pipeline->clear(); });
 }

@@ -84,6 +84,10 @@ private:
     void setShaderResources(Stage stage, u32 start, u32 count, ShaderResourceView* const* views);
     void setConstantBuffers(Stage stage, u32 start, u32 count, Buffer* const* buffers);
     void queueDraw(const char* call, const Pipeline::DrawCall& drawCall);
+    // Logs every resource bound for the draw that is mapped (only while any is).
+    void checkMapped(const char* call) const;
+    static constexpr u32 kStageSlots = kConstantBufferSlots + kTextureSlots;
+    static u32 stageSlot(Stage stage, u32 slot) { return kVertexSlots + 1 + u32(stage) * kStageSlots + slot; }
 
     Result refuse(const char* call, const char* why);
     bool regionOf(const Resource& resource, u32 subresource, const Box* box, Region* region) const;
@@ -93,6 +97,10 @@ private:
     u32 attach(View& view, u32 attachment);
 
     Device& mDevice;
+    std::atomic<u32> mMappedCount{0};
+    // What the draw reads, as the caller bound it: vertex buffers, the index
+    // buffer, and per stage the constant buffers and shader resources.
+    const Resource* mBound[kVertexSlots + 1 + kStageCount * kStageSlots] = {};
 };
 
 }  // namespace nGpu

@@ -102,6 +102,7 @@ void Context::iaSetVertexBuffers(u32 startSlot, u32 count, Buffer* const* buffer
         return;
     }
     mDevice.mLog.addf("IASetVertexBuffers start=%u count=%u", startSlot, count);
+    for (u32 i = 0; i < count; ++i) mBound[startSlot + i] = buffers != nullptr ? buffers[i] : nullptr;
     const auto bound = heldArray<Buffer, kVertexSlots>(count, buffers);
     std::array<u32, kVertexSlots> strideCopy{};
     std::array<u32, kVertexSlots> offsetCopy{};
@@ -121,6 +122,7 @@ void Context::iaSetIndexBuffer(Buffer* buffer, u32 format, u32 offset) {
         return;
     }
     mDevice.mLog.addf("IASetIndexBuffer #%u format=%u offset=%u", buffer != nullptr ? buffer->id() : 0, format, offset);
+    mBound[kVertexSlots] = buffer;
     Buffer* const bound = held(buffer);
     Pipeline* pipeline = &mDevice.mPipeline;
     mDevice.mQueue.push([pipeline, bound, format, offset] { pipeline->setIndexBuffer(bound, format, offset); });
@@ -159,6 +161,10 @@ void Context::setShaderResources(Stage stage, u32 start, u32 count, ShaderResour
     }
     mDevice.mLog.addf("SetShaderResources stage=%u start=%u count=%u #%u", u32(stage), start, count,
                       count > 0 && views != nullptr && views[0] != nullptr ? views[0]->id() : 0);
+    for (u32 i = 0; i < count; ++i) {
+        const View* view = views != nullptr ? views[i] : nullptr;
+        mBound[stageSlot(stage, kConstantBufferSlots + start + i)] = view != nullptr ? &view->resource() : nullptr;
+    }
     const auto bound = heldArray<View, kTextureSlots>(count, views);
     Pipeline* pipeline = &mDevice.mPipeline;
     mDevice.mQueue.push([pipeline, stage, start, count, bound] {
@@ -179,6 +185,7 @@ void Context::setConstantBuffers(Stage stage, u32 start, u32 count, Buffer* cons
         }
     }
     mDevice.mLog.addf("SetConstantBuffers stage=%u start=%u count=%u", u32(stage), start, count);
+    for (u32 i = 0; i < count; ++i) mBound[stageSlot(stage, start + i)] = buffers != nullptr ? buffers[i] : nullptr;
     const auto bound = heldArray<Buffer, kConstantBufferSlots>(count, buffers);
     Pipeline* pipeline = &mDevice.mPipeline;
     mDevice.mQueue.push([pipeline, stage, start, count, bound] {
@@ -197,8 +204,18 @@ void Context::csSetUnorderedAccessViews(u32 start, u32 count, UnorderedAccessVie
     mDevice.mQueue.push([pipeline, start, count, bound] { pipeline->setUnorderedAccessViews(start, count, bound.data()); });
 }
 
+void Context::checkMapped(const char* call) const {
+    if (mMappedCount.load() == 0) return;
+    for (const Resource* resource : mBound) {
+        if (resource != nullptr && resource->mMapped.load()) {
+            mDevice.mLog.addf("Hazard: #%u is mapped at a %s", resource->id(), call);
+        }
+    }
+}
+
 void Context::queueDraw(const char* call, const Pipeline::DrawCall& drawCall) {
     mDevice.mLog.addf("%s count=%u instances=%u first=%u", call, drawCall.mCount, drawCall.mInstances, drawCall.mFirst);
+    checkMapped(call);
     Pipeline* pipeline = &mDevice.mPipeline;
     mDevice.mQueue.push([pipeline, drawCall] { pipeline->draw(drawCall); });
 }
@@ -222,6 +239,7 @@ void Context::drawIndexedInstanced(u32 indexCountPerInstance, u32 instanceCount,
 
 void Context::dispatch(u32 x, u32 y, u32 z) {
     mDevice.mLog.addf("Dispatch %u %u %u", x, y, z);
+    checkMapped("Dispatch");
     Pipeline* pipeline = &mDevice.mPipeline;
     mDevice.mQueue.push([pipeline, x, y, z] { pipeline->dispatch(x, y, z); });
 }

@@ -478,7 +478,7 @@ TEST_F(GpuPipelineTest, RowMajorBlocksReadTheEngineMatrixAndShortBuffersBindZero
     EXPECT_EQ(mpDevice->callLog().count("Hazard: constant buffer"), 1u);
 }
 
-TEST_F(GpuPipelineTest, TargetsAreUnboundFromShaderResourceSlots) {
+TEST_F(GpuPipelineTest, HazardsAreLoggedAndTargetsUnboundFromShaderResources) {
     RenderTargetView* view = nullptr;
     Texture2D* target = colourTarget(&view);
     ShaderResourceView* srv = nullptr;
@@ -490,6 +490,26 @@ TEST_F(GpuPipelineTest, TargetsAreUnboundFromShaderResourceSlots) {
     mpDevice->finish();
     EXPECT_EQ(mpDevice->callLog().count("Hazard: #" + std::to_string(target->id()) + " unbound"), 1u);
     EXPECT_EQ(mpDevice->callLog().count("Hazard: #" + std::to_string(target->id()) + " not bound"), 1u);
+
+    // A vertex buffer still mapped at a draw.
+    BufferDesc desc;
+    desc.mByteWidth = 48;
+    desc.mUsage = kUsageDynamic;
+    desc.mBindFlags = kBindVertexBuffer;
+    desc.mCpuAccessFlags = kCpuWrite;
+    Buffer* dynamic = nullptr;
+    ASSERT_EQ(mpDevice->createBuffer(&desc, nullptr, &dynamic), kOk);
+    keep(dynamic);
+    bindGeometry(quad(-1, 1, 1, -1));
+    const u32 stride = sizeof(Float3);
+    const u32 offset = 0;
+    mpContext->iaSetVertexBuffers(0, 1, &dynamic, &stride, &offset);
+    MappedSubresource mapped;
+    ASSERT_EQ(mpContext->map(dynamic, 0, kMapWriteDiscard, 0, &mapped), kOk);
+    mpContext->draw(4, 0);
+    mpContext->unmap(dynamic, 0);
+    mpContext->draw(4, 0);
+    EXPECT_EQ(mpDevice->callLog().count("Hazard: #" + std::to_string(dynamic->id()) + " is mapped at a Draw"), 1u);
 }
 
 TEST_F(GpuPipelineTest, StateObjectsAreUniqueByDescriptor) {

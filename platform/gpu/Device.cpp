@@ -348,13 +348,18 @@ void Device::setUpTexture(Resource& texture, const SubresourceData* initial) {
             break;
         }
         if (format.mSwizzle[0] != 0) glTextureParameteriv(name, GL_TEXTURE_SWIZZLE_RGBA, format.mSwizzle);
-        if (format.mKind == FormatKind::Integer || format.mKind == FormatKind::Depth || made->mMips == 1) {
+        const bool sampled = made->mSamples == 1;  // multisampled textures have no filters
+        if (sampled && (format.mKind == FormatKind::Integer || format.mKind == FormatKind::Depth || made->mMips == 1)) {
             glTextureParameteri(name, GL_TEXTURE_MIN_FILTER, format.mKind == FormatKind::Colour ||
                                                                      format.mKind == FormatKind::Compressed
                                                                  ? GL_LINEAR
                                                                  : GL_NEAREST);
         }
-        if (made->mSamples > 1) return;  // multisampled storage starts cleared by the driver
+        if (made->mSamples > 1) {
+            // No upload reaches multisampled storage: it is cleared to zeros.
+            glClearTexImage(name, 0, format.mTransfer, format.mType, nullptr);
+            return;
+        }
         for (u32 sub = 0; sub < made->subresourceCount(); ++sub) {
             const Region region = wholeSubresource(*made, sub);
             if (!packed.empty()) {

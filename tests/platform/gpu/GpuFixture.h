@@ -16,7 +16,9 @@ protected:
     void TearDown() override {
         if (mpContext != nullptr) mpContext->release();
         if (mpDevice != nullptr) {
-            EXPECT_EQ(mpDevice->callLog().count("GLError"), 0u);
+            for (const std::string& entry : mpDevice->callLog().entries()) {
+                if (entry.rfind("GLError", 0) == 0) ADD_FAILURE() << entry;
+            }
             mpDevice->release();
         }
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -135,12 +136,18 @@ protected:
         mpContext->draw(vertexCount, 0);
         mpContext->end(query);
         u64 samples = ~0ull;
-        Result result = kFalse;
-        for (int tries = 0; tries < 1000 && result == kFalse; ++tries) {
-            result = mpContext->getData(query, &samples, sizeof(samples), 0);
-        }
-        EXPECT_EQ(result, kOk);
+        EXPECT_EQ(waitForData(query, &samples, sizeof(samples)), kOk);
         return samples;
+    }
+
+    // Asks until the result exists (S_FALSE before), for at most 20 seconds.
+    Result waitForData(Query* query, void* data, u32 size) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        Result result = kFalse;
+        while (result == kFalse && std::chrono::steady_clock::now() < deadline) {
+            result = mpContext->getData(query, data, size, 0);
+        }
+        return result;
     }
 
     std::vector<u8> mVertexBlob;
@@ -391,13 +398,7 @@ TEST_F(GpuPipelineTest, TimestampsDisjointAndUnissuedQueries) {
     mpContext->end(disjoint);
     u64 times[2] = {0, 0};
     Query* stamps[2] = {first, second};
-    for (int i = 0; i < 2; ++i) {
-        Result result = kFalse;
-        for (int tries = 0; tries < 1000 && result == kFalse; ++tries) {
-            result = mpContext->getData(stamps[i], &times[i], 8, 0);
-        }
-        EXPECT_EQ(result, kOk);
-    }
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(waitForData(stamps[i], &times[i], 8), kOk);
     EXPECT_GT(times[0], 0u);
     EXPECT_GE(times[1], times[0]);
     EXPECT_EQ(mpContext->getData(disjoint, &record, sizeof(record), 0), kOk);

@@ -235,11 +235,6 @@ TEST_F(GpuSwapChainTest, WritePngShowsBc1AsSampled) {
     texture->release();
 }
 
-}  // namespace
-}  // namespace nGpu
-
-namespace nGpu {
-namespace {
 
 // Full screen and target sizes reach the window back end on the window
 // thread, also when asked from another thread.

@@ -7,6 +7,7 @@
 
 #include "platform/gpu/Context.h"
 #include "platform/gpu/Transfer.h"
+#include "platform/gpu/ViewRange.h"
 #include "platform/os/LastError.h"
 
 namespace nGpu {
@@ -169,20 +170,23 @@ void Device::probeFormats() {
             mLog.addf("Format %u lacks driver support", dxgi);
         }
         if (isCompressed(*format) || mSampleCounts.count(format->mInternal) != 0) continue;
-        GLint count = 0;
-        glGetInternalformativ(GL_TEXTURE_2D_MULTISAMPLE, format->mInternal, GL_NUM_SAMPLE_COUNTS, 1, &count);
-        std::vector<GLint> counts(size_t(std::max(count, 0)));
-        if (count > 0) {
-            glGetInternalformativ(GL_TEXTURE_2D_MULTISAMPLE, format->mInternal, GL_SAMPLES, count, counts.data());
+        // Multisampled arrays list their own counts.
+        for (const GLenum target : {GL_TEXTURE_2D_MULTISAMPLE, GL_TEXTURE_2D_MULTISAMPLE_ARRAY}) {
+            GLint count = 0;
+            glGetInternalformativ(target, format->mInternal, GL_NUM_SAMPLE_COUNTS, 1, &count);
+            std::vector<GLint> counts(size_t(std::max(count, 0)));
+            if (count > 0) glGetInternalformativ(target, format->mInternal, GL_SAMPLES, count, counts.data());
+            auto& listed = target == GL_TEXTURE_2D_MULTISAMPLE ? mSampleCounts : mArraySampleCounts;
+            listed[format->mInternal] = std::vector<u32>(counts.begin(), counts.end());
         }
-        mSampleCounts[format->mInternal] = std::vector<u32>(counts.begin(), counts.end());
     }
 }
 
-bool Device::samplesListed(const FormatInfo& format, u32 samples) const {
+bool Device::samplesListed(const FormatInfo& format, u32 samples, bool array) const {
     if (samples == 1) return true;
-    const auto found = mSampleCounts.find(format.mInternal);
-    if (found == mSampleCounts.end()) return false;
+    const auto& listed = array ? mArraySampleCounts : mSampleCounts;
+    const auto found = listed.find(format.mInternal);
+    if (found == listed.end()) return false;
     return std::find(found->second.begin(), found->second.end(), samples) != found->second.end();
 }
 
@@ -282,7 +286,7 @@ Result Device::validateTexture(Dimension dimension, u32 width, u32 height, u32 d
     if (*mipLevels == 0) *mipLevels = chain;
     if (*mipLevels > chain) return refuse(call, "more levels than the full chain");
     if (isCompressed(*info) && (width % 4 != 0 || height % 4 != 0)) return refuse(call, "BC size not a multiple of 4");
-    if (samples == 0 || !samplesListed(*info, samples)) return refuse(call, "sample count not listed");
+    if (samples == 0 || !samplesListed(*info, samples, arraySize > 1)) return refuse(call, "sample count not listed");
     u32 levels = 0;
     checkMultisampleQualityLevels(format, samples, &levels);
     if (quality >= levels) return refuse(call, "quality at or above the levels");
@@ -496,16 +500,18 @@ void View::destroyOnDevice() {
     delete this;
 }
 
-template <class T>
-Result Device::makeView(ViewKind kind, Resource* resource, const ViewDesc* desc, T** view) {
+template <class T, class Desc>
+Result Device::makeView(ViewKind kind, Resource* resource, const Desc* desc, T** view) {
     static const char* const kCalls[] = {"CreateShaderResourceView", "CreateRenderTargetView",
                                          "CreateDepthStencilView", "CreateUnorderedAccessView"};
     static const u32 kBinds[] = {kBindShaderResource, kBindRenderTarget, kBindDepthStencil, kBindUnorderedAccess};
     const char* call = kCalls[u32(kind)];
+    if (view == nullptr) return refuse(call, "null argument");
     *view = nullptr;
     if (resource == nullptr) return refuse(call, "null resource");
     if ((resource->mBindFlags & kBinds[u32(kind)]) == 0) return refuse(call, "resource lacks the bind flag");
-    ViewDesc range = desc != nullptr ? *desc : ViewDesc{};
+    ViewDesc range;
+    if (const char* why = viewRange(*resource, desc, &range)) return refuse(call, why);
     const FormatInfo* format = range.mFormat != 0 ? findFormat(range.mFormat) : resource->mpFormat;
     if (resource->dimension() != Dimension::Buffer) {
         if (format == nullptr) return refuse(call, "unknown format");
@@ -513,22 +519,25 @@ Result Device::makeView(ViewKind kind, Resource* resource, const ViewDesc* desc,
         if (format != &own && (own.mFamily == 0 || format->mFamily != own.mFamily)) {
             return refuse(call, "format outside the resource's family");
         }
-        if (range.mMostDetailedMip >= resource->mMips || range.mFirstArraySlice >= resource->mArray) {
-            return refuse(call, "range outside the resource");
-        }
-        range.mMipLevels = std::min(range.mMipLevels, resource->mMips - range.mMostDetailedMip);
-        range.mArraySize = std::min(range.mArraySize, resource->mArray - range.mFirstArraySlice);
     }
     const u32 id = nextId();
     T* made = new T(*this, id, kind, *resource, range, format);
-    mLog.addf("%s #%u of #%u mip=%u slice=%u", call, id, resource->id(), range.mMostDetailedMip,
-              range.mFirstArraySlice);
-    if (format != nullptr && format != resource->mpFormat && resource->mSamples == 1) {
+    mLog.addf("%s #%u of #%u mip=%u+%u slice=%u+%u", call, id, resource->id(), range.mMostDetailedMip, range.mMipLevels,
+              range.mFirstArraySlice, range.mArraySize);
+    // Shader stages read a texture view whenever the view differs from the
+    // texture; attachments select a level and slice themselves.
+    const bool otherFormat = format != nullptr && format != resource->mpFormat;
+    const bool otherShape = range.mGlTarget != 0 && (range.mGlTarget != resource->mGlTarget ||
+                                                     range.mMostDetailedMip != 0 || range.mMipLevels != resource->mMips ||
+                                                     range.mFirstArraySlice != 0 || range.mArraySize != resource->mArray);
+    if (resource->dimension() != Dimension::Buffer && (otherFormat || (kind == ViewKind::ShaderResource && otherShape))) {
         use(*resource, [made, resource] {
+            const ViewDesc& d = made->mDesc;
+            const bool depthSlices = resource->dimension() == Dimension::Texture3D;
             glGenTextures(1, &made->mGlView);
-            glTextureView(made->mGlView, resource->mGlTarget, resource->mGlName, made->mpFormat->mInternal,
-                          made->mDesc.mMostDetailedMip, made->mDesc.mMipLevels, made->mDesc.mFirstArraySlice,
-                          made->mDesc.mArraySize);
+            glTextureView(made->mGlView, made->glTarget(), resource->mGlName, made->mpFormat->mInternal,
+                          d.mMostDetailedMip, d.mMipLevels, depthSlices ? 0 : d.mFirstArraySlice,
+                          depthSlices ? 1 : d.mArraySize);
             if (made->mKind == ViewKind::ShaderResource) readDepthOrStencil(made->mGlView, made->mpFormat->mDxgi);
         });
     }
@@ -536,19 +545,21 @@ Result Device::makeView(ViewKind kind, Resource* resource, const ViewDesc* desc,
     return kOk;
 }
 
-Result Device::createShaderResourceView(Resource* resource, const ViewDesc* desc, ShaderResourceView** view) {
+Result Device::createShaderResourceView(Resource* resource, const ShaderResourceViewDesc* desc,
+                                        ShaderResourceView** view) {
     return makeView(ViewKind::ShaderResource, resource, desc, view);
 }
 
-Result Device::createRenderTargetView(Resource* resource, const ViewDesc* desc, RenderTargetView** view) {
+Result Device::createRenderTargetView(Resource* resource, const RenderTargetViewDesc* desc, RenderTargetView** view) {
     return makeView(ViewKind::RenderTarget, resource, desc, view);
 }
 
-Result Device::createDepthStencilView(Resource* resource, const ViewDesc* desc, DepthStencilView** view) {
+Result Device::createDepthStencilView(Resource* resource, const DepthStencilViewDesc* desc, DepthStencilView** view) {
     return makeView(ViewKind::DepthStencil, resource, desc, view);
 }
 
-Result Device::createUnorderedAccessView(Resource* resource, const ViewDesc* desc, UnorderedAccessView** view) {
+Result Device::createUnorderedAccessView(Resource* resource, const UnorderedAccessViewDesc* desc,
+                                         UnorderedAccessView** view) {
     return makeView(ViewKind::UnorderedAccess, resource, desc, view);
 }
 

@@ -38,10 +38,12 @@ public:
     Result createTexture1D(const Texture1DDesc* desc, const SubresourceData* initial, Texture1D** texture);
     Result createTexture2D(const Texture2DDesc* desc, const SubresourceData* initial, Texture2D** texture);
     Result createTexture3D(const Texture3DDesc* desc, const SubresourceData* initial, Texture3D** texture);
-    Result createShaderResourceView(Resource* resource, const ViewDesc* desc, ShaderResourceView** view);
-    Result createRenderTargetView(Resource* resource, const ViewDesc* desc, RenderTargetView** view);
-    Result createDepthStencilView(Resource* resource, const ViewDesc* desc, DepthStencilView** view);
-    Result createUnorderedAccessView(Resource* resource, const ViewDesc* desc, UnorderedAccessView** view);
+    // Direct3D's descriptors; null views the whole resource as it is.
+    Result createShaderResourceView(Resource* resource, const ShaderResourceViewDesc* desc, ShaderResourceView** view);
+    Result createRenderTargetView(Resource* resource, const RenderTargetViewDesc* desc, RenderTargetView** view);
+    Result createDepthStencilView(Resource* resource, const DepthStencilViewDesc* desc, DepthStencilView** view);
+    Result createUnorderedAccessView(Resource* resource, const UnorderedAccessViewDesc* desc,
+                                     UnorderedAccessView** view);
     Result checkMultisampleQualityLevels(u32 format, u32 sampleCount, u32* levels);
     void getImmediateContext(Context** context);
 
@@ -98,13 +100,13 @@ private:
     bool injectOutOfMemory();
     Result validateTexture(Dimension dimension, u32 width, u32 height, u32 depth, u32 arraySize, u32* mipLevels,
                            u32 format, u32 samples, u32 quality, u32 usage, u32 bind, bool hasInitial);
-    bool samplesListed(const FormatInfo& format, u32 samples) const;
+    bool samplesListed(const FormatInfo& format, u32 samples, bool array = false) const;
     void setUpTexture(Resource& texture, const SubresourceData* initial);
     // Refuses a texture whose initial data's pitches fall short.
     Result dropTexture(Resource* texture, const char* call);
     void queueDestroy(Object& object);
-    template <class T>
-    Result makeView(ViewKind kind, Resource* resource, const ViewDesc* desc, T** view);
+    template <class T, class Desc>
+    Result makeView(ViewKind kind, Resource* resource, const Desc* desc, T** view);
     // Marks the resource as used by the command queued next; answers its sequence.
     u64 use(Resource& resource, Queue::Command command);
     template <class T, class Desc>
@@ -119,7 +121,8 @@ private:
     CallLog mLog;
     GlContext mGl;
     Queue mQueue;
-    std::map<u32, std::vector<u32>> mSampleCounts;  // per GL internal format
+    std::map<u32, std::vector<u32>> mSampleCounts;       // per GL internal format
+    std::map<u32, std::vector<u32>> mArraySampleCounts;  // of multisampled arrays
     std::set<u32> mUnsupported;                     // DXGI formats the driver lacks
     std::unique_ptr<Context> mpContext;
     u32 mScratchFramebuffers[2] = {0, 0};          // device thread only

@@ -74,14 +74,20 @@ const ShaderInputBindDesc* findResource(const ShaderReflection& reflection, u32 
 
 void attachView(u32 framebuffer, const View& view, u32 attachment) {
     const Resource& resource = view.resource();
-    if (view.glView() != 0) {
-        if (resource.isArrayTarget()) glNamedFramebufferTextureLayer(framebuffer, attachment, view.glView(), 0, 0);
-        else glNamedFramebufferTexture(framebuffer, attachment, view.glView(), 0);
-    } else if (resource.isArrayTarget() || resource.dimension() == Dimension::Texture3D) {
-        glNamedFramebufferTextureLayer(framebuffer, attachment, resource.glName(), GLint(view.desc().mMostDetailedMip),
-                                       GLint(view.desc().mFirstArraySlice));
+    const auto layered = [](u32 target) {
+        return target == GL_TEXTURE_1D_ARRAY || target == GL_TEXTURE_2D_ARRAY || target == GL_TEXTURE_2D_MULTISAMPLE_ARRAY ||
+               target == GL_TEXTURE_3D || target == GL_TEXTURE_CUBE_MAP || target == GL_TEXTURE_CUBE_MAP_ARRAY;
+    };
+    // A texture view starts at the view's level and slice.
+    const bool own = view.glView() == 0;
+    const u32 texture = own ? resource.glName() : view.glView();
+    const GLint level = own ? GLint(view.desc().mMostDetailedMip) : 0;
+    const bool depthSlices = resource.dimension() == Dimension::Texture3D;
+    const GLint layer = own || depthSlices ? GLint(view.desc().mFirstArraySlice) : 0;
+    if (layered(own ? resource.glTarget() : view.glTarget())) {
+        glNamedFramebufferTextureLayer(framebuffer, attachment, texture, level, layer);
     } else {
-        glNamedFramebufferTexture(framebuffer, attachment, resource.glName(), GLint(view.desc().mMostDetailedMip));
+        glNamedFramebufferTexture(framebuffer, attachment, texture, level);
     }
 }
 
@@ -628,10 +634,14 @@ void Pipeline::dispatch(u32 x, u32 y, u32 z) {
             } else if (view->resource().dimension() == Dimension::Buffer) {
                 glBindBufferBase(GL_SHADER_STORAGE_BUFFER, unit, view->resource().glName());
             } else {
+                // One slice binds that layer alone; several (or a whole 3D level) bind layered.
                 const Resource& resource = view->resource();
-                const bool layered = resource.isArrayTarget() || resource.dimension() == Dimension::Texture3D;
-                glBindImageTexture(unit, viewTexture(*view), GLint(view->desc().mMostDetailedMip), layered ? GL_TRUE : GL_FALSE,
-                                   0, GL_READ_WRITE, view->format()->mInternal);
+                const ViewDesc& range = view->desc();
+                const bool own = view->glView() == 0;
+                const bool layered = range.mArraySize > 1 || resource.dimension() == Dimension::Texture3D;
+                glBindImageTexture(unit, viewTexture(*view), own ? GLint(range.mMostDetailedMip) : 0,
+                                   layered ? GL_TRUE : GL_FALSE, own ? GLint(range.mFirstArraySlice) : 0, GL_READ_WRITE,
+                                   view->format()->mInternal);
             }
         }
         mUavsDirty = false;

@@ -161,6 +161,8 @@ public:
     const Resource& resource() const { return *mpResource; }
     // The GL texture view, or 0 when the resource's own texture serves (device thread only).
     u32 glView() const { return mGlView; }
+    // The GL target the view reads as.
+    u32 glTarget() const { return mDesc.mGlTarget != 0 ? mDesc.mGlTarget : mpResource->glTarget(); }
     const FormatInfo* format() const { return mpFormat; }
 
 protected:

@@ -422,28 +422,31 @@ TEST(GpuDeviceCreationTest, InjectedFailures) {
 }
 
 
-TEST_F(GpuDeviceTest, MultisampledTargetsStartZeroAndResolve) {
+TEST_F(GpuDeviceTest, MultisampledArraysStartZeroAndResolvePerSlice) {
     Texture2DDesc desc;
     desc.mWidth = 8;
     desc.mHeight = 8;
+    desc.mArraySize = 2;
     desc.mFormat = kRgba8;
     desc.mSampleDesc.mCount = 4;
     desc.mBindFlags = kBindRenderTarget;
     Texture2D* multisampled = nullptr;
     ASSERT_EQ(mpDevice->createTexture2D(&desc, nullptr, &multisampled), kOk);
-    Texture2D* resolved = texture2D(8, 8, kRgba8);
-    ASSERT_EQ(mpContext->resolveSubresource(resolved, 0, multisampled, 0, kRgba8), kOk);
-    EXPECT_EQ(readBack(resolved), std::vector<u8>(8 * 8 * 4, 0));
-
+    RenderTargetViewDesc viewDesc;
+    viewDesc.mViewDimension = 7;  // 2D MS array
+    viewDesc.mTexture2DMSArray = {1, 1};
     RenderTargetView* view = nullptr;
-    ASSERT_EQ(mpDevice->createRenderTargetView(multisampled, nullptr, &view), kOk);
+    ASSERT_EQ(mpDevice->createRenderTargetView(multisampled, &viewDesc, &view), kOk);
     const f32 colour[4] = {0.25f, 0.5f, 0.75f, 1.0f};
     mpContext->clearRenderTargetView(view, colour);
+
+    Texture2D* resolved = texture2D(8, 8, kRgba8);
     ASSERT_EQ(mpContext->resolveSubresource(resolved, 0, multisampled, 0, kRgba8), kOk);
+    EXPECT_EQ(readBack(resolved), std::vector<u8>(8 * 8 * 4, 0)) << "created without data: zeros";
+    ASSERT_EQ(mpContext->resolveSubresource(resolved, 0, multisampled, 1, kRgba8), kOk);
     const std::vector<u8> pixels = readBack(resolved);
     EXPECT_EQ(std::vector<u8>(pixels.end() - 4, pixels.end()), (std::vector<u8>{64, 128, 191, 255}));
-    // Single-sample sources and mismatched sizes do not resolve.
-    EXPECT_EQ(mpContext->resolveSubresource(resolved, 0, resolved, 0, kRgba8), kInvalidArg);
+    EXPECT_EQ(mpContext->resolveSubresource(resolved, 0, resolved, 0, kRgba8), kInvalidArg) << "single-sample source";
     view->release();
     resolved->release();
     multisampled->release();

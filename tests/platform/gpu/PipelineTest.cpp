@@ -188,8 +188,9 @@ TEST_F(GpuPipelineTest, FrontFacesAndClipSpaceMatchDirect3D) {
 
 TEST_F(GpuPipelineTest, DepthAndStencilReadBackAsWritten) {
     Texture2D* depth = keep(texture2D(kSize, kSize, kR24G8, kUsageDefault, kBindDepthStencil | kBindShaderResource));
-    ViewDesc dsvDesc;
+    DepthStencilViewDesc dsvDesc;
     dsvDesc.mFormat = kD24S8;
+    dsvDesc.mViewDimension = 3;  // 2D
     DepthStencilView* dsv = nullptr;
     ASSERT_EQ(mpDevice->createDepthStencilView(depth, &dsvDesc, &dsv), kOk);
     keep(dsv);
@@ -215,8 +216,10 @@ TEST_F(GpuPipelineTest, DepthAndStencilReadBackAsWritten) {
     EXPECT_EQ(texel & 0xFF, 0x42u);
 
     // The stencil in .g through an X24_TYPELESS_G8_UINT view.
-    ViewDesc srvDesc;
+    ShaderResourceViewDesc srvDesc;
     srvDesc.mFormat = kX24G8;
+    srvDesc.mViewDimension = kViewTexture2D;
+    srvDesc.mTexture2D.mMipLevels = 1;
     ShaderResourceView* stencil = nullptr;
     ASSERT_EQ(mpDevice->createShaderResourceView(depth, &srvDesc, &stencil), kOk);
     keep(stencil);
@@ -511,6 +514,76 @@ TEST_F(GpuPipelineTest, HazardsAreLoggedAndTargetsUnboundFromShaderResources) {
     mpContext->unmap(dynamic, 0);
     mpContext->draw(4, 0);
     EXPECT_EQ(mpDevice->callLog().count("Hazard: #" + std::to_string(dynamic->id()) + " is mapped at a Draw"), 1u);
+}
+
+TEST_F(GpuPipelineTest, ViewDescriptorsSelectTheirSlices) {
+    Texture2DDesc desc;
+    desc.mWidth = kSize;
+    desc.mHeight = kSize;
+    desc.mArraySize = 2;
+    desc.mFormat = kRgba8;
+    desc.mBindFlags = kBindRenderTarget | kBindShaderResource;
+    Texture2D* array = nullptr;
+    ASSERT_EQ(mpDevice->createTexture2D(&desc, nullptr, &array), kOk);
+    keep(array);
+    RenderTargetViewDesc rtvDesc;
+    rtvDesc.mViewDimension = 5;  // 2D array
+    rtvDesc.mTexture2DArray = {0, 1, 1};
+    RenderTargetView* sliceTarget = nullptr;
+    ASSERT_EQ(mpDevice->createRenderTargetView(array, &rtvDesc, &sliceTarget), kOk);
+    keep(sliceTarget);
+    const f32 scarlet[4] = {1, 0, 0, 1};
+    mpContext->clearRenderTargetView(sliceTarget, scarlet);
+
+    ShaderBlobSpec spec = pixelSpec(
+        "#version 450\n"
+        "layout(binding = 16) uniform sampler2DArray uSlices;\n"
+        "layout(location = 0) out vec4 oColour;\n"
+        "void main() { oColour = texelFetch(uSlices, ivec3(ivec2(gl_FragCoord.xy), 0), 0); }\n");
+    spec.mResources = {{"uSlices", kInputTexture, 0, 1, kViewTexture2DArray, 0}};
+    spec.mPairs = {{0, 0xFF, 0, 0}};
+    const std::vector<u8> blob = writeShaderBlob(spec);
+    PixelShader* copy = nullptr;
+    ASSERT_EQ(mpDevice->createPixelShader(blob.data(), blob.size(), nullptr, &copy), kOk);
+    keep(copy);
+    RenderTargetView* view = nullptr;
+    Texture2D* target = colourTarget(&view);
+    mpContext->omSetRenderTargets(1, &view, nullptr);
+    mpContext->psSetShader(copy);
+    bindGeometry(quad(-1, 1, 1, -1));
+    for (u32 slice = 0; slice < 2; ++slice) {
+        ShaderResourceViewDesc srvDesc;
+        srvDesc.mViewDimension = kViewTexture2DArray;
+        srvDesc.mTexture2DArray = {0, 1, slice, 1};
+        ShaderResourceView* srv = nullptr;
+        ASSERT_EQ(mpDevice->createShaderResourceView(array, &srvDesc, &srv), kOk);
+        keep(srv);
+        mpContext->psSetShaderResources(0, 1, &srv);
+        mpContext->draw(4, 0);
+        EXPECT_EQ(red(readBack(target), 5, 5), slice == 1 ? 255 : 0) << "slice " << slice;
+    }
+
+    // What Direct3D refuses: another dimension, ranges outside the texture.
+    struct Case {
+        const char* mWhat;
+        ShaderResourceViewDesc mDesc;
+    };
+    std::vector<Case> cases(4);
+    cases[0] = {"3D view of a 2D texture", {}};
+    cases[0].mDesc.mViewDimension = kViewTexture3D;
+    cases[1] = {"level beyond the chain", {}};
+    cases[1].mDesc.mViewDimension = kViewTexture2DArray;
+    cases[1].mDesc.mTexture2DArray = {1, 1, 0, 1};
+    cases[2] = {"slices beyond the array", {}};
+    cases[2].mDesc.mViewDimension = kViewTexture2DArray;
+    cases[2].mDesc.mTexture2DArray = {0, 1, 1, 2};
+    cases[3] = {"cube view of a plain array", {}};
+    cases[3].mDesc.mViewDimension = kViewTextureCube;
+    cases[3].mDesc.mTextureCube = {0, 1};
+    for (const Case& c : cases) {
+        ShaderResourceView* srv = nullptr;
+        EXPECT_EQ(mpDevice->createShaderResourceView(array, &c.mDesc, &srv), kInvalidArg) << c.mWhat;
+    }
 }
 
 TEST_F(GpuPipelineTest, StateObjectsAreUniqueByDescriptor) {

@@ -326,7 +326,7 @@ void Context::flush() {
 
 void Context::clearState() {
     mDevice.mLog.add("ClearState");
-    std::fill(std::begin(mBound), std::end(mBound), nullptr);
+    for (u32 i = 0; i < std::size(mBound); ++i) mirror(i, nullptr);
     Pipeline* pipeline = &mDevice.mPipeline;
     mDevice.mQueue.push([pipeline] { pipeline->clear(); });
 }

@@ -87,6 +87,7 @@ private:
     // Logs every resource bound for the draw that is mapped (only while any is).
     void checkMapped(const char* call) const;
     static constexpr u32 kStageSlots = kConstantBufferSlots + kTextureSlots;
+    void mirror(u32 index, Resource* resource);
     static u32 stageSlot(Stage stage, u32 slot) { return kVertexSlots + 1 + u32(stage) * kStageSlots + slot; }
 
     Result refuse(const char* call, const char* why);
@@ -98,9 +99,10 @@ private:
 
     Device& mDevice;
     std::atomic<u32> mMappedCount{0};
-    // What the draw reads, as the caller bound it: vertex buffers, the index
-    // buffer, and per stage the constant buffers and shader resources.
-    const Resource* mBound[kVertexSlots + 1 + kStageCount * kStageSlots] = {};
+    // What the draw reads, as the caller bound it (with a reference each):
+    // vertex buffers, the index buffer, and per stage the constant buffers
+    // and shader resources.
+    Resource* mBound[kVertexSlots + 1 + kStageCount * kStageSlots] = {};
 };
 
 }  // namespace nGpu

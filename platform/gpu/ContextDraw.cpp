@@ -102,7 +102,7 @@ void Context::iaSetVertexBuffers(u32 startSlot, u32 count, Buffer* const* buffer
         return;
     }
     mDevice.mLog.addf("IASetVertexBuffers start=%u count=%u", startSlot, count);
-    for (u32 i = 0; i < count; ++i) mBound[startSlot + i] = buffers != nullptr ? buffers[i] : nullptr;
+    for (u32 i = 0; i < count; ++i) mirror(startSlot + i, buffers != nullptr ? buffers[i] : nullptr);
     const auto bound = heldArray<Buffer, kVertexSlots>(count, buffers);
     std::array<u32, kVertexSlots> strideCopy{};
     std::array<u32, kVertexSlots> offsetCopy{};
@@ -122,7 +122,7 @@ void Context::iaSetIndexBuffer(Buffer* buffer, u32 format, u32 offset) {
         return;
     }
     mDevice.mLog.addf("IASetIndexBuffer #%u format=%u offset=%u", buffer != nullptr ? buffer->id() : 0, format, offset);
-    mBound[kVertexSlots] = buffer;
+    mirror(kVertexSlots, buffer);
     Buffer* const bound = held(buffer);
     Pipeline* pipeline = &mDevice.mPipeline;
     mDevice.mQueue.push([pipeline, bound, format, offset] { pipeline->setIndexBuffer(bound, format, offset); });
@@ -163,7 +163,7 @@ void Context::setShaderResources(Stage stage, u32 start, u32 count, ShaderResour
                       count > 0 && views != nullptr && views[0] != nullptr ? views[0]->id() : 0);
     for (u32 i = 0; i < count; ++i) {
         const View* view = views != nullptr ? views[i] : nullptr;
-        mBound[stageSlot(stage, kConstantBufferSlots + start + i)] = view != nullptr ? &view->resource() : nullptr;
+        mirror(stageSlot(stage, kConstantBufferSlots + start + i), view != nullptr ? view->mpResource : nullptr);
     }
     const auto bound = heldArray<View, kTextureSlots>(count, views);
     Pipeline* pipeline = &mDevice.mPipeline;
@@ -185,7 +185,7 @@ void Context::setConstantBuffers(Stage stage, u32 start, u32 count, Buffer* cons
         }
     }
     mDevice.mLog.addf("SetConstantBuffers stage=%u start=%u count=%u", u32(stage), start, count);
-    for (u32 i = 0; i < count; ++i) mBound[stageSlot(stage, start + i)] = buffers != nullptr ? buffers[i] : nullptr;
+    for (u32 i = 0; i < count; ++i) mirror(stageSlot(stage, start + i), buffers != nullptr ? buffers[i] : nullptr);
     const auto bound = heldArray<Buffer, kConstantBufferSlots>(count, buffers);
     Pipeline* pipeline = &mDevice.mPipeline;
     mDevice.mQueue.push([pipeline, stage, start, count, bound] {
@@ -202,6 +202,12 @@ void Context::csSetUnorderedAccessViews(u32 start, u32 count, UnorderedAccessVie
     const auto bound = heldArray<View, kUavSlots>(count, views);
     Pipeline* pipeline = &mDevice.mPipeline;
     mDevice.mQueue.push([pipeline, start, count, bound] { pipeline->setUnorderedAccessViews(start, count, bound.data()); });
+}
+
+void Context::mirror(u32 index, Resource* resource) {
+    if (resource != nullptr) resource->addRef();
+    if (mBound[index] != nullptr) mBound[index]->release();
+    mBound[index] = resource;
 }
 
 void Context::checkMapped(const char* call) const {

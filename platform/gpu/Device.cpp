@@ -106,6 +106,7 @@ Device::Device(const Config& config) : mConfig(config) { mQueue.setSynchronous(c
 
 Device::~Device() {
     // Bindings are dropped while the queue still runs the deletions they cause.
+    if (mpContext != nullptr) mpContext->clearState();
     mQueue.push([this] { mPipeline.shutDown(); });
     mQueue.stop();
 }

@@ -220,7 +220,8 @@ void Pipeline::setShader(Stage stage, Shader* shader) {
     hold(bindings.mpShader, shader);
     bindings.mDirty = true;
     mProgramDirty = true;
-    if (stage == Stage::Pixel) mBlendDirty = true;
+    // Colour writes follow whether a pixel shader is bound.
+    if (stage == Stage::Pixel && (shader == nullptr) != mColourMasked) mBlendDirty = true;
     if (stage == Stage::Compute) mUavsDirty = true;
 }
 

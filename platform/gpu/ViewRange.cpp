@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <type_traits>
+
 namespace nGpu {
 
 namespace {
@@ -66,6 +68,42 @@ const char* bufferRange(const Resource& resource, u32 format, ViewDesc* range) {
     return whole(resource, format, range);
 }
 
+// Render-target and unordered-access views number their dimensions alike
+// (render targets add 6 and 7, multisampled).
+template <class Desc>
+const char* targetRange(const Resource& resource, const Desc* desc, ViewDesc* range) {
+    if (desc == nullptr) return whole(resource, 0, range);
+    *range = ViewDesc{};
+    range->mFormat = desc->mFormat;
+    constexpr bool kMultisampled = std::is_same_v<Desc, RenderTargetViewDesc>;
+    switch (desc->mViewDimension) {
+    case 1: return bufferRange(resource, desc->mFormat, range);
+    case 2: return fill(resource, k1D, desc->mTexture1D.mMipSlice, 1, 0, 1, range);
+    case 3: {
+        const MipSliceArray& r = desc->mTexture1DArray;
+        return fill(resource, k1DArray, r.mMipSlice, 1, r.mFirstArraySlice, r.mArraySize, range);
+    }
+    case 4: return fill(resource, k2D, desc->mTexture2D.mMipSlice, 1, 0, 1, range);
+    case 5: {
+        const MipSliceArray& r = desc->mTexture2DArray;
+        return fill(resource, k2DArray, r.mMipSlice, 1, r.mFirstArraySlice, r.mArraySize, range);
+    }
+    case 8: {
+        const MipSliceDepth& r = desc->mTexture3D;
+        return fill(resource, k3D, r.mMipSlice, 1, r.mFirstWSlice, r.mWSize, range);
+    }
+    default: break;
+    }
+    if constexpr (kMultisampled) {
+        if (desc->mViewDimension == 6) return fill(resource, k2DMS, 0, 1, 0, 1, range);
+        if (desc->mViewDimension == 7) {
+            const SliceRange& r = desc->mTexture2DMSArray;
+            return fill(resource, k2DMSArray, 0, 1, r.mFirstArraySlice, r.mArraySize, range);
+        }
+    }
+    return "view dimension";
+}
+
 }  // namespace
 
 const char* viewRange(const Resource& resource, const ShaderResourceViewDesc* desc, ViewDesc* range) {
@@ -106,29 +144,7 @@ const char* viewRange(const Resource& resource, const ShaderResourceViewDesc* de
 }
 
 const char* viewRange(const Resource& resource, const RenderTargetViewDesc* desc, ViewDesc* range) {
-    if (desc == nullptr) return whole(resource, 0, range);
-    *range = ViewDesc{};
-    range->mFormat = desc->mFormat;
-    switch (desc->mViewDimension) {
-    case 1: return bufferRange(resource, desc->mFormat, range);
-    case 2: return fill(resource, k1D, desc->mTexture1D.mMipSlice, 1, 0, 1, range);
-    case 3: {
-        const MipSliceArray& r = desc->mTexture1DArray;
-        return fill(resource, k1DArray, r.mMipSlice, 1, r.mFirstArraySlice, r.mArraySize, range);
-    }
-    case 4: return fill(resource, k2D, desc->mTexture2D.mMipSlice, 1, 0, 1, range);
-    case 5: {
-        const MipSliceArray& r = desc->mTexture2DArray;
-        return fill(resource, k2DArray, r.mMipSlice, 1, r.mFirstArraySlice, r.mArraySize, range);
-    }
-    case 6: return fill(resource, k2DMS, 0, 1, 0, 1, range);
-    case 7: return fill(resource, k2DMSArray, 0, 1, desc->mTexture2DMSArray.mFirstArraySlice, desc->mTexture2DMSArray.mArraySize, range);
-    case 8: {
-        const MipSliceDepth& r = desc->mTexture3D;
-        return fill(resource, k3D, r.mMipSlice, 1, r.mFirstWSlice, r.mWSize, range);
-    }
-    default: return "view dimension";
-    }
+    return targetRange(resource, desc, range);
 }
 
 const char* viewRange(const Resource& resource, const DepthStencilViewDesc* desc, ViewDesc* range) {
@@ -154,27 +170,7 @@ const char* viewRange(const Resource& resource, const DepthStencilViewDesc* desc
 }
 
 const char* viewRange(const Resource& resource, const UnorderedAccessViewDesc* desc, ViewDesc* range) {
-    if (desc == nullptr) return whole(resource, 0, range);
-    *range = ViewDesc{};
-    range->mFormat = desc->mFormat;
-    switch (desc->mViewDimension) {
-    case 1: return bufferRange(resource, desc->mFormat, range);
-    case 2: return fill(resource, k1D, desc->mTexture1D.mMipSlice, 1, 0, 1, range);
-    case 3: {
-        const MipSliceArray& r = desc->mTexture1DArray;
-        return fill(resource, k1DArray, r.mMipSlice, 1, r.mFirstArraySlice, r.mArraySize, range);
-    }
-    case 4: return fill(resource, k2D, desc->mTexture2D.mMipSlice, 1, 0, 1, range);
-    case 5: {
-        const MipSliceArray& r = desc->mTexture2DArray;
-        return fill(resource, k2DArray, r.mMipSlice, 1, r.mFirstArraySlice, r.mArraySize, range);
-    }
-    case 8: {
-        const MipSliceDepth& r = desc->mTexture3D;
-        return fill(resource, k3D, r.mMipSlice, 1, r.mFirstWSlice, r.mWSize, range);
-    }
-    default: return "view dimension";
-    }
+    return targetRange(resource, desc, range);
 }
 
 }  // namespace nGpu

@@ -123,7 +123,8 @@ void Context::queueCopy(Resource& dst, u32 dstSub, const Region& dstRegion, Reso
     const u64 sequence = mDevice.use(dst, [to, dstSub, dstRegion, from, srcSub, srcRegion] {
         const bool srcOnGpu = from->usage() != kUsageStaging;
         const bool dstOnGpu = to->usage() != kUsageStaging;
-        if (srcOnGpu && dstOnGpu) {
+        // CPU-decoded textures copy their compressed bytes (and decode again).
+        if (srcOnGpu && dstOnGpu && !from->isDecoded() && !to->isDecoded()) {
             if (to->dimension() == Dimension::Buffer) {
                 glCopyNamedBufferSubData(from->glName(), to->glName(), srcRegion.mX, dstRegion.mX, srcRegion.mWidth);
                 return;

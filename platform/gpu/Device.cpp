@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gpu/BlockDecode.h"
 #include "platform/gpu/Context.h"
 #include "platform/gpu/Transfer.h"
 #include "platform/gpu/ViewRange.h"
@@ -166,6 +167,8 @@ void Device::probeFormats() {
         // Asked per format: GL_COMPRESSED_TEXTURE_FORMATS omits some that work.
         GLint supported = GL_FALSE;
         glGetInternalformativ(GL_TEXTURE_2D, format->mInternal, GL_INTERNALFORMAT_SUPPORTED, 1, &supported);
+        const auto& lacking = mConfig.mLackingFormats;
+        if (std::find(lacking.begin(), lacking.end(), dxgi) != lacking.end()) supported = GL_FALSE;
         if (supported != GL_TRUE) {
             mUnsupported.insert(dxgi);
             mLog.addf("Format %u lacks driver support", dxgi);
@@ -281,8 +284,8 @@ Result Device::validateTexture(Dimension dimension, u32 width, u32 height, u32 d
     if (arraySize > kMaxArraySize) return refuse(call, "too many array slices");
     const FormatInfo* info = findFormat(format);
     if (info == nullptr) return refuse(call, "unknown format");
-    // No CPU decode stands in yet for a format the driver lacks.
-    if (mUnsupported.count(format) != 0) return refuse(call, "format the driver lacks");
+    // BC formats the driver lacks are decoded on the CPU; others are refused.
+    if (mUnsupported.count(format) != 0 && !canDecodeBlocks(format)) return refuse(call, "format the driver lacks");
     const u32 chain = fullMipChain(width, height, depth);
     if (*mipLevels == 0) *mipLevels = chain;
     if (*mipLevels > chain) return refuse(call, "more levels than the full chain");
@@ -323,8 +326,15 @@ void Device::setUpTexture(Resource& texture, const SubresourceData* initial) {
         return;
     }
     Resource* made = &texture;
+    if (isCompressed(*texture.mpFormat) && mUnsupported.count(texture.mpFormat->mDxgi) != 0) {
+        texture.mpDecoded = decodedFormat(*texture.mpFormat);
+        for (u32 sub = 0; sub < texture.subresourceCount(); ++sub) {
+            texture.mShadow.emplace_back(tightSize(texture, wholeSubresource(texture, sub)), 0);
+        }
+        mLog.addf("Texture #%u of format %u decoded on the CPU", texture.id(), texture.mpFormat->mDxgi);
+    }
     use(texture, [made, packed = std::move(packed)] {
-        const FormatInfo& format = *made->mpFormat;
+        const FormatInfo& format = made->mpDecoded != nullptr ? *made->mpDecoded : *made->mpFormat;
         glCreateTextures(made->mGlTarget, 1, &made->mGlName);
         const GLuint name = made->mGlName;
         switch (made->mGlTarget) {
@@ -536,7 +546,9 @@ Result Device::makeView(ViewKind kind, Resource* resource, const Desc* desc, T**
             const ViewDesc& d = made->mDesc;
             const bool depthSlices = resource->dimension() == Dimension::Texture3D;
             glGenTextures(1, &made->mGlView);
-            glTextureView(made->mGlView, made->glTarget(), resource->mGlName, made->mpFormat->mInternal,
+            // A CPU-decoded texture is viewed in the decoded form of the view's format.
+            const FormatInfo& stored = resource->isDecoded() ? *decodedFormat(*made->mpFormat) : *made->mpFormat;
+            glTextureView(made->mGlView, made->glTarget(), resource->mGlName, stored.mInternal,
                           d.mMostDetailedMip, d.mMipLevels, depthSlices ? 0 : d.mFirstArraySlice,
                           depthSlices ? 1 : d.mArraySize);
             if (made->mKind == ViewKind::ShaderResource) readDepthOrStencil(made->mGlView, made->mpFormat->mDxgi);

@@ -12,7 +12,11 @@ namespace nGpu {
 
 class GpuFixture : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(Device::create(Config{}, &mpDevice, nullptr), kOk); mpDevice->getImmediateContext(&mpContext); }
+    void SetUp() override {
+        ASSERT_EQ(Device::create(deviceConfig(), &mpDevice, nullptr), kOk);
+        mpDevice->getImmediateContext(&mpContext);
+    }
+    virtual Config deviceConfig() const { return Config{}; }
     void TearDown() override {
         if (mpContext != nullptr) mpContext->release();
         if (mpDevice != nullptr) {

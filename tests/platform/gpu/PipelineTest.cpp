@@ -685,5 +685,97 @@ TEST_F(GpuPipelineTest, BlobsAreCheckedAndReflected) {
     EXPECT_EQ(mpDevice->callLog().count("CreatePixelShader info log:"), 1u);
 }
 
+
+// BC formats taken as lacking: the layer decodes them on the CPU.
+class GpuBlockDecodeTest : public GpuPipelineTest {
+protected:
+    Config deviceConfig() const override {
+        Config config;
+        config.mLackingFormats = {71, 72, 74, 77, 80, 81, 83, 84, 98};
+        return config;
+    }
+
+    // The texels of an 8x8 texture as the pixel stage reads them, as floats.
+    std::vector<f32> sampled(Texture2D* texture) {
+        ShaderResourceView* srv = nullptr;
+        EXPECT_EQ(mpDevice->createShaderResourceView(texture, nullptr, &srv), kOk);
+        keep(srv);
+        ShaderBlobSpec spec = pixelSpec(
+            "#version 450\n"
+            "layout(binding = 16) uniform sampler2D uBlocks;\n"
+            "layout(location = 0) out vec4 oColour;\n"
+            "void main() { oColour = texelFetch(uBlocks, ivec2(gl_FragCoord.xy) % 8, 0); }\n");
+        spec.mResources = {{"uBlocks", kInputTexture, 0, 1, kViewTexture2D, 0}};
+        spec.mPairs = {{0, 0xFF, 0, 0}};
+        const std::vector<u8> blob = writeShaderBlob(spec);
+        PixelShader* fetch = nullptr;
+        EXPECT_EQ(mpDevice->createPixelShader(blob.data(), blob.size(), nullptr, &fetch), kOk);
+        keep(fetch);
+        Texture2D* target = keep(texture2D(8, 8, 2, kUsageDefault, kBindRenderTarget));
+        RenderTargetView* view = nullptr;
+        EXPECT_EQ(mpDevice->createRenderTargetView(target, nullptr, &view), kOk);
+        keep(view);
+        mpContext->omSetRenderTargets(1, &view, nullptr);
+        mpContext->psSetShader(fetch);
+        mpContext->psSetShaderResources(0, 1, &srv);
+        bindGeometry(quad(-1, 1, 1, -1));
+        mpContext->draw(4, 0);
+        const std::vector<u8> bytes = readBack(target);
+        std::vector<f32> texels(bytes.size() / 4);
+        std::memcpy(texels.data(), bytes.data(), bytes.size());
+        return texels;
+    }
+
+    Texture2D* blocks(u32 format, const u8* block, u32 blockBytes) {
+        std::vector<u8> bytes;
+        for (int i = 0; i < 4; ++i) bytes.insert(bytes.end(), block, block + blockBytes);
+        SubresourceData data{bytes.data(), 2 * blockBytes, 0};
+        return keep(texture2D(8, 8, format, kUsageDefault, kBindShaderResource, &data));
+    }
+};
+
+TEST_F(GpuBlockDecodeTest, LackingBcFormatsDecodeOnTheCpuAndKeepTheirBytes) {
+    // BC1 in punch-through mode (first colour blue <= second red): row 0
+    // has indices 0, 1, 2, 3, the rest 0.
+    const u8 bc1[8] = {0x1F, 0x00, 0x00, 0xF8, 0xE4, 0x00, 0x00, 0x00};
+    Texture2D* colour = blocks(71, bc1, 8);
+    EXPECT_EQ(mpDevice->callLog().count("Texture #" + std::to_string(colour->id()) + " of format 71 decoded on the CPU"), 1u);
+    std::vector<f32> texels = sampled(colour);
+    const auto texel = [&](u32 x, u32 y) {
+        const f32* at = &texels[(y * 8 + x) * 4];
+        return std::vector<f32>(at, at + 4);
+    };
+    EXPECT_EQ(texel(0, 0), (std::vector<f32>{0, 0, 1, 1}));
+    EXPECT_EQ(texel(1, 0), (std::vector<f32>{1, 0, 0, 1}));
+    EXPECT_EQ(texel(3, 0)[3], 0.0f) << "punch-through alpha";
+    EXPECT_EQ(texel(4, 5), (std::vector<f32>{0, 0, 1, 1}));
+
+    // Signed BC5: red from -127 to 127 (six-value mode), green all index 0.
+    const u8 bc5[16] = {0x81, 0x7F, 0x08, 0, 0, 0, 0, 0, 0x40, 0x40, 0, 0, 0, 0, 0, 0};
+    texels = sampled(blocks(84, bc5, 16));
+    EXPECT_EQ(texel(0, 0)[0], -1.0f);
+    EXPECT_EQ(texel(1, 0)[0], 1.0f);
+    EXPECT_NEAR(texel(1, 0)[1], 64.0f / 127.0f, 1e-6f);
+
+    // Maps and copies see the compressed bytes; a copy decodes them again.
+    std::vector<u8> uploaded;
+    for (int i = 0; i < 4; ++i) uploaded.insert(uploaded.end(), bc1, bc1 + 8);
+    EXPECT_EQ(readBack(colour), uploaded);
+    Texture2D* copy = keep(texture2D(8, 8, 71, kUsageDefault, kBindShaderResource));
+    ASSERT_EQ(mpContext->copyResource(copy, colour), kOk);
+    EXPECT_EQ(readBack(copy), uploaded);
+    texels = sampled(copy);
+    EXPECT_EQ(texel(1, 0), (std::vector<f32>{1, 0, 0, 1}));
+
+    // No decoder stands in for BC7.
+    Texture2DDesc desc;
+    desc.mWidth = 8;
+    desc.mHeight = 8;
+    desc.mFormat = 98;
+    desc.mBindFlags = kBindShaderResource;
+    Texture2D* bc7 = nullptr;
+    EXPECT_EQ(mpDevice->createTexture2D(&desc, nullptr, &bc7), kInvalidArg);
+}
+
 }  // namespace
 }  // namespace nGpu

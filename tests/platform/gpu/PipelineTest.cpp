@@ -586,6 +586,31 @@ TEST_F(GpuPipelineTest, ViewDescriptorsSelectTheirSlices) {
     }
 }
 
+TEST_F(GpuPipelineTest, EmptySlotsReadZerosAsDirect3DDoes) {
+    ShaderBlobSpec spec = pixelSpec(
+        "#version 450\n"
+        "layout(binding = 16) uniform sampler2D uEmpty;\n"
+        "layout(std140, binding = 14) uniform Empty { layout(offset = 0) vec4 uValue; };\n"
+        "layout(location = 0) out vec4 oColour;\n"
+        "void main() { oColour = texture(uEmpty, vec2(0.5)) + uValue; }\n");
+    spec.mResources = {{"uEmpty", kInputTexture, 0, 1, kViewTexture2D, 0}, {"uSampler", kInputSampler, 0, 1, 0, 0},
+                       {"Empty", kInputConstantBuffer, 0, 1, 0, 16}};
+    spec.mPairs = {{0, 0, 0, 0}};
+    const std::vector<u8> blob = writeShaderBlob(spec);
+    PixelShader* shader = nullptr;
+    ASSERT_EQ(mpDevice->createPixelShader(blob.data(), blob.size(), nullptr, &shader), kOk);
+    keep(shader);
+    RenderTargetView* view = nullptr;
+    Texture2D* target = colourTarget(&view);
+    mpContext->omSetRenderTargets(1, &view, nullptr);
+    mpContext->psSetShader(shader);
+    bindGeometry(quad(-1, 1, 1, -1));
+    mpContext->draw(4, 0);
+    const std::vector<u8> pixels = readBack(target);
+    EXPECT_EQ(std::vector<u8>(pixels.begin(), pixels.begin() + 4), (std::vector<u8>{0, 0, 0, 0}))
+        << "no texture, no sampler and no constant buffer read zeros";
+}
+
 TEST_F(GpuPipelineTest, StateObjectsAreUniqueByDescriptor) {
     BlendDesc blend;
     blend.mRenderTarget[0].mBlendEnable = 1;

@@ -84,6 +84,7 @@ bool Context::regionOf(const Resource& resource, u32 subresource, const Box* box
 
 Result Context::updateSubresource(Resource* dst, u32 subresource, const Box* box, const void* data, u32 rowPitch,
                                   u32 depthPitch) {
+    const InsideCall inside(*this, "UpdateSubresource");
     if (dst == nullptr || data == nullptr) return refuse("UpdateSubresource", "null argument");
     if (dst->usage() != kUsageDefault || dst->samples() > 1 ||
         (dst->format() != nullptr && dst->format()->mKind == FormatKind::Depth)) {
@@ -146,6 +147,7 @@ void Context::queueCopy(Resource& dst, u32 dstSub, const Region& dstRegion, Reso
 }
 
 Result Context::copyResource(Resource* dst, Resource* src) {
+    const InsideCall inside(*this, "CopyResource");
     if (dst == nullptr || src == nullptr || dst == src) return refuse("CopyResource", "null or same resource");
     if (dst->dimension() != src->dimension() || dst->mWidth != src->mWidth || dst->mHeight != src->mHeight ||
         dst->mDepth != src->mDepth || dst->mMips != src->mMips || dst->mArray != src->mArray ||
@@ -163,6 +165,7 @@ Result Context::copyResource(Resource* dst, Resource* src) {
 
 Result Context::copySubresourceRegion(Resource* dst, u32 dstSubresource, u32 dstX, u32 dstY, u32 dstZ, Resource* src,
                                       u32 srcSubresource, const Box* srcBox) {
+    const InsideCall inside(*this, "CopySubresourceRegion");
     if (dst == nullptr || src == nullptr) return refuse("CopySubresourceRegion", "null resource");
     if (dst->dimension() != src->dimension() || dst->mSamples != src->mSamples ||
         !compatible(dst->format(), src->format()) || dst->usage() == kUsageImmutable) {
@@ -186,6 +189,7 @@ Result Context::copySubresourceRegion(Resource* dst, u32 dstSubresource, u32 dst
 }
 
 Result Context::resolveSubresource(Resource* dst, u32 dstSubresource, Resource* src, u32 srcSubresource, u32 format) {
+    const InsideCall inside(*this, "ResolveSubresource");
     if (dst == nullptr || src == nullptr || src->dimension() != Dimension::Texture2D ||
         dst->dimension() != Dimension::Texture2D || src->samples() < 2 || dst->samples() != 1 ||
         dst->width(dstSubresource % dst->mipLevels()) != src->mWidth ||
@@ -224,6 +228,7 @@ Result Context::resolveSubresource(Resource* dst, u32 dstSubresource, Resource* 
 }
 
 Result Context::map(Resource* resource, u32 subresource, u32 mapType, u32 flags, MappedSubresource* mapped) {
+    const InsideCall inside(*this, "Map");
     if (mapped != nullptr) *mapped = MappedSubresource{};
     if (resource == nullptr || mapped == nullptr || subresource >= resource->subresourceCount()) {
         return refuse("Map", "null argument or subresource");
@@ -259,6 +264,7 @@ Result Context::map(Resource* resource, u32 subresource, u32 mapType, u32 flags,
 }
 
 void Context::unmap(Resource* resource, u32 subresource) {
+    const InsideCall inside(*this, "Unmap");
     if (resource == nullptr || subresource >= resource->subresourceCount() || !resource->mMapped) {
         mDevice.mLog.add("Unmap of a resource that is not mapped");
         return;
@@ -281,6 +287,7 @@ u32 Context::attach(View& view, u32 attachment) {
 }
 
 void Context::clearRenderTargetView(RenderTargetView* view, const f32 colour[4]) {
+    const InsideCall inside(*this, "ClearRenderTargetView");
     if (view == nullptr || colour == nullptr) {
         mDevice.mLog.add("ClearRenderTargetView of no view");
         return;
@@ -300,6 +307,7 @@ void Context::clearRenderTargetView(RenderTargetView* view, const f32 colour[4])
 }
 
 void Context::clearDepthStencilView(DepthStencilView* view, u32 flags, f32 depth, u8 stencil) {
+    const InsideCall inside(*this, "ClearDepthStencilView");
     if (view == nullptr) {
         mDevice.mLog.add("ClearDepthStencilView of no view");
         return;
@@ -321,11 +329,13 @@ void Context::clearDepthStencilView(DepthStencilView* view, u32 flags, f32 depth
 }
 
 void Context::flush() {
+    const InsideCall inside(*this, "Flush");
     mDevice.mLog.add("Flush");
     mDevice.mQueue.push([] { glFlush(); });
 }
 
 void Context::clearState() {
+    const InsideCall inside(*this, "ClearState");
     mDevice.mLog.add("ClearState");
     for (u32 i = 0; i < std::size(mBound); ++i) mirror(i, nullptr);
     Pipeline* pipeline = &mDevice.mPipeline;

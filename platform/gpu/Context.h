@@ -79,6 +79,17 @@ public:
     Result getData(Query* query, void* data, u32 size, u32 flags);
 
 private:
+    // Marks a call in progress; a second thread inside a call at the same
+    // time is a missing lock of the caller's, logged as a hazard.
+    class InsideCall {
+    public:
+        InsideCall(Context& context, const char* call);
+        ~InsideCall() { --mContext.mInside; }
+
+    private:
+        Context& mContext;
+    };
+
     void setShader(Stage stage, Shader* shader);
     void setSamplers(Stage stage, u32 start, u32 count, SamplerState* const* samplers);
     void setShaderResources(Stage stage, u32 start, u32 count, ShaderResourceView* const* views);
@@ -99,6 +110,7 @@ private:
 
     Device& mDevice;
     std::atomic<u32> mMappedCount{0};
+    std::atomic<u32> mInside{0};
     // What the draw reads, as the caller bound it (with a reference each):
     // vertex buffers, the index buffer, and per stage the constant buffers
     // and shader resources.

@@ -28,7 +28,12 @@ std::array<To*, N> heldArray(u32 count, From* const* objects) {
 
 }  // namespace
 
+Context::InsideCall::InsideCall(Context& context, const char* call) : mContext(context) {
+    if (mContext.mInside++ != 0) mContext.mDevice.mLog.addf("Hazard: %s while another thread is inside a context call", call);
+}
+
 void Context::omSetRenderTargets(u32 count, RenderTargetView* const* views, DepthStencilView* depth) {
+    const InsideCall inside(*this, "OMSetRenderTargets");
     if (count > kTargetSlots || (count > 0 && views == nullptr)) {
         refuse("OMSetRenderTargets", "target count");
         return;
@@ -42,6 +47,7 @@ void Context::omSetRenderTargets(u32 count, RenderTargetView* const* views, Dept
 }
 
 void Context::omSetBlendState(BlendState* state, const f32 factor[4], u32 sampleMask) {
+    const InsideCall inside(*this, "OMSetBlendState");
     mDevice.mLog.addf("OMSetBlendState #%u mask=0x%x", state != nullptr ? state->id() : 0, sampleMask);
     const std::array<f32, 4> rgba = factor != nullptr ? std::array<f32, 4>{factor[0], factor[1], factor[2], factor[3]}
                                                       : std::array<f32, 4>{1, 1, 1, 1};
@@ -51,6 +57,7 @@ void Context::omSetBlendState(BlendState* state, const f32 factor[4], u32 sample
 }
 
 void Context::omSetDepthStencilState(DepthStencilState* state, u32 stencilRef) {
+    const InsideCall inside(*this, "OMSetDepthStencilState");
     mDevice.mLog.addf("OMSetDepthStencilState #%u ref=%u", state != nullptr ? state->id() : 0, stencilRef);
     DepthStencilState* const bound = held(state);
     Pipeline* pipeline = &mDevice.mPipeline;
@@ -58,6 +65,7 @@ void Context::omSetDepthStencilState(DepthStencilState* state, u32 stencilRef) {
 }
 
 void Context::rsSetState(RasterizerState* state) {
+    const InsideCall inside(*this, "RSSetState");
     mDevice.mLog.addf("RSSetState #%u", state != nullptr ? state->id() : 0);
     RasterizerState* const bound = held(state);
     Pipeline* pipeline = &mDevice.mPipeline;
@@ -65,6 +73,7 @@ void Context::rsSetState(RasterizerState* state) {
 }
 
 void Context::rsSetViewports(u32 count, const Viewport* viewports) {
+    const InsideCall inside(*this, "RSSetViewports");
     if (count > kViewportSlots || (count > 0 && viewports == nullptr)) {
         refuse("RSSetViewports", "viewport count");
         return;
@@ -77,6 +86,7 @@ void Context::rsSetViewports(u32 count, const Viewport* viewports) {
 }
 
 void Context::rsSetScissorRects(u32 count, const Rect* rects) {
+    const InsideCall inside(*this, "RSSetScissorRects");
     if (count > kViewportSlots || (count > 0 && rects == nullptr)) {
         refuse("RSSetScissorRects", "rectangle count");
         return;
@@ -89,6 +99,7 @@ void Context::rsSetScissorRects(u32 count, const Rect* rects) {
 }
 
 void Context::iaSetInputLayout(InputLayout* layout) {
+    const InsideCall inside(*this, "IASetInputLayout");
     mDevice.mLog.addf("IASetInputLayout #%u", layout != nullptr ? layout->id() : 0);
     InputLayout* const bound = held(layout);
     Pipeline* pipeline = &mDevice.mPipeline;
@@ -97,6 +108,7 @@ void Context::iaSetInputLayout(InputLayout* layout) {
 
 void Context::iaSetVertexBuffers(u32 startSlot, u32 count, Buffer* const* buffers, const u32* strides,
                                  const u32* offsets) {
+    const InsideCall inside(*this, "IASetVertexBuffers");
     if (u64(startSlot) + count > kVertexSlots || (count > 0 && (strides == nullptr || offsets == nullptr))) {
         refuse("IASetVertexBuffers", "slots");
         return;
@@ -115,6 +127,7 @@ void Context::iaSetVertexBuffers(u32 startSlot, u32 count, Buffer* const* buffer
 }
 
 void Context::iaSetIndexBuffer(Buffer* buffer, u32 format, u32 offset) {
+    const InsideCall inside(*this, "IASetIndexBuffer");
     constexpr u32 kR16Uint = 57;
     constexpr u32 kR32Uint = 42;
     if (buffer != nullptr && format != kR16Uint && format != kR32Uint) {
@@ -129,12 +142,14 @@ void Context::iaSetIndexBuffer(Buffer* buffer, u32 format, u32 offset) {
 }
 
 void Context::iaSetPrimitiveTopology(u32 topology) {
+    const InsideCall inside(*this, "IASetPrimitiveTopology");
     mDevice.mLog.addf("IASetPrimitiveTopology %u", topology);
     Pipeline* pipeline = &mDevice.mPipeline;
     mDevice.mQueue.push([pipeline, topology] { pipeline->setTopology(topology); });
 }
 
 void Context::setShader(Stage stage, Shader* shader) {
+    const InsideCall inside(*this, "SetShader");
     static const char* const kCalls[] = {"VSSetShader", "PSSetShader", "GSSetShader",
                                          "HSSetShader", "DSSetShader", "CSSetShader"};
     mDevice.mLog.addf("%s #%u", kCalls[u32(stage)], shader != nullptr ? shader->id() : 0);
@@ -144,6 +159,7 @@ void Context::setShader(Stage stage, Shader* shader) {
 }
 
 void Context::setSamplers(Stage stage, u32 start, u32 count, SamplerState* const* samplers) {
+    const InsideCall inside(*this, "SetSamplers");
     if (u64(start) + count > kTextureSlots) {
         refuse("SetSamplers", "slots");
         return;
@@ -155,6 +171,7 @@ void Context::setSamplers(Stage stage, u32 start, u32 count, SamplerState* const
 }
 
 void Context::setShaderResources(Stage stage, u32 start, u32 count, ShaderResourceView* const* views) {
+    const InsideCall inside(*this, "SetShaderResources");
     if (u64(start) + count > kTextureSlots) {
         refuse("SetShaderResources", "slots");
         return;
@@ -173,6 +190,7 @@ void Context::setShaderResources(Stage stage, u32 start, u32 count, ShaderResour
 }
 
 void Context::setConstantBuffers(Stage stage, u32 start, u32 count, Buffer* const* buffers) {
+    const InsideCall inside(*this, "SetConstantBuffers");
     // Direct3D's 14 registers per stage; the caller's slots 14 and 15 never bind.
     if (u64(start) + count > kConstantBufferSlots) {
         refuse("SetConstantBuffers", "slots");
@@ -194,6 +212,7 @@ void Context::setConstantBuffers(Stage stage, u32 start, u32 count, Buffer* cons
 }
 
 void Context::csSetUnorderedAccessViews(u32 start, u32 count, UnorderedAccessView* const* views, const u32*) {
+    const InsideCall inside(*this, "CSSetUnorderedAccessViews");
     if (u64(start) + count > kUavSlots) {
         refuse("CSSetUnorderedAccessViews", "slots");
         return;
@@ -220,6 +239,7 @@ void Context::checkMapped(const char* call) const {
 }
 
 void Context::queueDraw(const char* call, const Pipeline::DrawCall& drawCall) {
+    const InsideCall inside(*this, call);
     mDevice.mLog.addf("%s count=%u instances=%u first=%u", call, drawCall.mCount, drawCall.mInstances, drawCall.mFirst);
     checkMapped(call);
     Pipeline* pipeline = &mDevice.mPipeline;
@@ -244,6 +264,7 @@ void Context::drawIndexedInstanced(u32 indexCountPerInstance, u32 instanceCount,
 }
 
 void Context::dispatch(u32 x, u32 y, u32 z) {
+    const InsideCall inside(*this, "Dispatch");
     mDevice.mLog.addf("Dispatch %u %u %u", x, y, z);
     checkMapped("Dispatch");
     Pipeline* pipeline = &mDevice.mPipeline;
@@ -251,6 +272,7 @@ void Context::dispatch(u32 x, u32 y, u32 z) {
 }
 
 void Context::begin(Query* query) {
+    const InsideCall inside(*this, "Begin");
     if (query == nullptr || query->mDesc.mQuery == kQueryTimestamp) {
         mDevice.mLog.add("Begin of no query or of a timestamp");
         return;
@@ -262,6 +284,7 @@ void Context::begin(Query* query) {
 }
 
 void Context::end(Query* query) {
+    const InsideCall inside(*this, "End");
     if (query == nullptr || (query->mDesc.mQuery == kQueryOcclusion && !query->mActive)) {
         mDevice.mLog.add("End of no query or of one not begun");
         return;
@@ -275,6 +298,7 @@ void Context::end(Query* query) {
 }
 
 Result Context::getData(Query* query, void* data, u32 size, u32 flags) {
+    const InsideCall inside(*this, "GetData");
     if (query == nullptr || (data != nullptr && size != query->getDataSize()) || (data == nullptr && size != 0)) {
         return refuse("GetData", "query or data size");
     }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/gpu/GpuFixture.h"
@@ -514,6 +516,27 @@ TEST_F(GpuPipelineTest, HazardsAreLoggedAndTargetsUnboundFromShaderResources) {
     mpContext->unmap(dynamic, 0);
     mpContext->draw(4, 0);
     EXPECT_EQ(mpDevice->callLog().count("Hazard: #" + std::to_string(dynamic->id()) + " is mapped at a Draw"), 1u);
+
+    // A second thread inside a context call: the other waits in a map for a
+    // copy queued behind a slow command.
+    Texture2D* staging = keep(texture2D(4, 4, kRgba8, kUsageStaging));
+    std::atomic<bool> started{false};
+    std::thread slow([&] { mpDevice->runOnDeviceThread([&] {
+        started = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }); });
+    while (!started) std::this_thread::yield();
+    ASSERT_EQ(mpContext->copyResource(staging, keep(texture2D(4, 4, kRgba8))), kOk);  // queued behind the sleep
+    std::thread mapping([&] {
+        MappedSubresource bytes;
+        EXPECT_EQ(mpContext->map(staging, 0, kMapRead, 0, &bytes), kOk);
+        mpContext->unmap(staging, 0);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    mpContext->draw(4, 0);
+    mapping.join();
+    slow.join();
+    EXPECT_EQ(mpDevice->callLog().count("Hazard: Draw while another thread is inside a context call"), 1u);
 }
 
 TEST_F(GpuPipelineTest, ViewDescriptorsSelectTheirSlices) {

@@ -31,6 +31,9 @@ struct Config {
     // The display modes of the one output a headless host has ({width,
     // height} at 60/1 and 60000/1001); empty: a standard list.
     std::vector<std::pair<u32, u32>> mHeadlessModes;
+    // DXGI formats taken as lacking driver support, whatever the probe says
+    // (BC formats then take the CPU decode).
+    std::vector<u32> mLackingFormats;
 };
 
 inline constexpr u32 kFeatureLevel11_0 = 0xb000;

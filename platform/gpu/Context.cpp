@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -83,6 +84,7 @@ bool Context::regionOf(const Resource& resource, u32 subresource, const Box* box
 
 Result Context::updateSubresource(Resource* dst, u32 subresource, const Box* box, const void* data, u32 rowPitch,
                                   u32 depthPitch) {
+    const InsideCall inside(*this, "UpdateSubresource");
     if (dst == nullptr || data == nullptr) return refuse("UpdateSubresource", "null argument");
     if (dst->usage() != kUsageDefault || dst->samples() > 1 ||
         (dst->format() != nullptr && dst->format()->mKind == FormatKind::Depth)) {
@@ -122,7 +124,8 @@ void Context::queueCopy(Resource& dst, u32 dstSub, const Region& dstRegion, Reso
     const u64 sequence = mDevice.use(dst, [to, dstSub, dstRegion, from, srcSub, srcRegion] {
         const bool srcOnGpu = from->usage() != kUsageStaging;
         const bool dstOnGpu = to->usage() != kUsageStaging;
-        if (srcOnGpu && dstOnGpu) {
+        // CPU-decoded textures copy their compressed bytes (and decode again).
+        if (srcOnGpu && dstOnGpu && !from->isDecoded() && !to->isDecoded()) {
             if (to->dimension() == Dimension::Buffer) {
                 glCopyNamedBufferSubData(from->glName(), to->glName(), srcRegion.mX, dstRegion.mX, srcRegion.mWidth);
                 return;
@@ -144,6 +147,7 @@ void Context::queueCopy(Resource& dst, u32 dstSub, const Region& dstRegion, Reso
 }
 
 Result Context::copyResource(Resource* dst, Resource* src) {
+    const InsideCall inside(*this, "CopyResource");
     if (dst == nullptr || src == nullptr || dst == src) return refuse("CopyResource", "null or same resource");
     if (dst->dimension() != src->dimension() || dst->mWidth != src->mWidth || dst->mHeight != src->mHeight ||
         dst->mDepth != src->mDepth || dst->mMips != src->mMips || dst->mArray != src->mArray ||
@@ -161,6 +165,7 @@ Result Context::copyResource(Resource* dst, Resource* src) {
 
 Result Context::copySubresourceRegion(Resource* dst, u32 dstSubresource, u32 dstX, u32 dstY, u32 dstZ, Resource* src,
                                       u32 srcSubresource, const Box* srcBox) {
+    const InsideCall inside(*this, "CopySubresourceRegion");
     if (dst == nullptr || src == nullptr) return refuse("CopySubresourceRegion", "null resource");
     if (dst->dimension() != src->dimension() || dst->mSamples != src->mSamples ||
         !compatible(dst->format(), src->format()) || dst->usage() == kUsageImmutable) {
@@ -184,6 +189,7 @@ Result Context::copySubresourceRegion(Resource* dst, u32 dstSubresource, u32 dst
 }
 
 Result Context::resolveSubresource(Resource* dst, u32 dstSubresource, Resource* src, u32 srcSubresource, u32 format) {
+    const InsideCall inside(*this, "ResolveSubresource");
     if (dst == nullptr || src == nullptr || src->dimension() != Dimension::Texture2D ||
         dst->dimension() != Dimension::Texture2D || src->samples() < 2 || dst->samples() != 1 ||
         dst->width(dstSubresource % dst->mipLevels()) != src->mWidth ||
@@ -222,6 +228,7 @@ Result Context::resolveSubresource(Resource* dst, u32 dstSubresource, Resource* 
 }
 
 Result Context::map(Resource* resource, u32 subresource, u32 mapType, u32 flags, MappedSubresource* mapped) {
+    const InsideCall inside(*this, "Map");
     if (mapped != nullptr) *mapped = MappedSubresource{};
     if (resource == nullptr || mapped == nullptr || subresource >= resource->subresourceCount()) {
         return refuse("Map", "null argument or subresource");
@@ -251,17 +258,18 @@ Result Context::map(Resource* resource, u32 subresource, u32 mapType, u32 flags,
     mapped->mpData = resource->hostData() + layout.mOffset;
     mapped->mRowPitch = layout.mRowPitch;
     mapped->mDepthPitch = layout.mDepthPitch;
-    resource->mMapped = true;
+    if (!resource->mMapped.exchange(true)) ++mMappedCount;
     mDevice.mLog.addf("Map #%u sub=%u type=%u", resource->id(), subresource, mapType);
     return kOk;
 }
 
 void Context::unmap(Resource* resource, u32 subresource) {
+    const InsideCall inside(*this, "Unmap");
     if (resource == nullptr || subresource >= resource->subresourceCount() || !resource->mMapped) {
         mDevice.mLog.add("Unmap of a resource that is not mapped");
         return;
     }
-    resource->mMapped = false;
+    if (resource->mMapped.exchange(false)) --mMappedCount;
     mDevice.mLog.addf("Unmap #%u sub=%u", resource->id(), subresource);
     if (resource->usage() != kUsageDynamic) return;
     const Region region = wholeSubresource(*resource, subresource);
@@ -274,20 +282,12 @@ void Context::unmap(Resource* resource, u32 subresource) {
 
 u32 Context::attach(View& view, u32 attachment) {
     const GLuint framebuffer = mDevice.mScratchFramebuffers[0];
-    const Resource& resource = *view.mpResource;
-    if (view.mGlView != 0) {
-        if (resource.isArrayTarget()) glNamedFramebufferTextureLayer(framebuffer, attachment, view.mGlView, 0, 0);
-        else glNamedFramebufferTexture(framebuffer, attachment, view.mGlView, 0);
-    } else if (resource.isArrayTarget() || resource.dimension() == Dimension::Texture3D) {
-        glNamedFramebufferTextureLayer(framebuffer, attachment, resource.glName(), GLint(view.mDesc.mMostDetailedMip),
-                                       GLint(view.mDesc.mFirstArraySlice));
-    } else {
-        glNamedFramebufferTexture(framebuffer, attachment, resource.glName(), GLint(view.mDesc.mMostDetailedMip));
-    }
+    attachView(framebuffer, view, attachment);
     return framebuffer;
 }
 
 void Context::clearRenderTargetView(RenderTargetView* view, const f32 colour[4]) {
+    const InsideCall inside(*this, "ClearRenderTargetView");
     if (view == nullptr || colour == nullptr) {
         mDevice.mLog.add("ClearRenderTargetView of no view");
         return;
@@ -307,6 +307,7 @@ void Context::clearRenderTargetView(RenderTargetView* view, const f32 colour[4])
 }
 
 void Context::clearDepthStencilView(DepthStencilView* view, u32 flags, f32 depth, u8 stencil) {
+    const InsideCall inside(*this, "ClearDepthStencilView");
     if (view == nullptr) {
         mDevice.mLog.add("ClearDepthStencilView of no view");
         return;
@@ -328,10 +329,17 @@ void Context::clearDepthStencilView(DepthStencilView* view, u32 flags, f32 depth
 }
 
 void Context::flush() {
+    const InsideCall inside(*this, "Flush");
     mDevice.mLog.add("Flush");
     mDevice.mQueue.push([] { glFlush(); });
 }
 
-void Context::clearState() { mDevice.mLog.add("ClearState"); }
+void Context::clearState() {
+    const InsideCall inside(*this, "ClearState");
+    mDevice.mLog.add("ClearState");
+    for (u32 i = 0; i < std::size(mBound); ++i) mirror(i, nullptr);
+    Pipeline* pipeline = &mDevice.mPipeline;
+    mDevice.mQueue.push([pipeline] { pipeline->clear(); });
+}
 
 }  // namespace nGpu

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gpu/BlockDecode.h"
 #include "platform/gpu/Context.h"
 #include "platform/gpu/Transfer.h"
+#include "platform/gpu/ViewRange.h"
 #include "platform/os/LastError.h"
 
 namespace nGpu {
@@ -77,6 +79,20 @@ void layOutHost(Resource& resource, std::vector<HostLayout>& layouts, std::vecto
     host.assign(offset, 0);
 }
 
+// Shader-resource views of a depth-stencil texture read its depth (R24_UNORM_X8)
+// or its stencil in .g (X24_G8_UINT). Stencil reads need nearest filtering.
+void readDepthOrStencil(GLuint texture, u32 dxgi) {
+    constexpr u32 kDepthOfD24 = 46;
+    constexpr u32 kStencilOfD24 = 47;
+    if (dxgi == kDepthOfD24) glTextureParameteri(texture, GL_DEPTH_STENCIL_TEXTURE_MODE, GL_DEPTH_COMPONENT);
+    if (dxgi != kStencilOfD24) return;
+    glTextureParameteri(texture, GL_DEPTH_STENCIL_TEXTURE_MODE, GL_STENCIL_INDEX);
+    glTextureParameteri(texture, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTextureParameteri(texture, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const GLint swizzle[4] = {GL_RED, GL_RED, GL_ZERO, GL_ONE};
+    glTextureParameteriv(texture, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+}
+
 }  // namespace
 
 bool isDriverAvailable(const Config& config) { return !config.mDriverMissing; }
@@ -90,6 +106,9 @@ u32 Object::release() {
 Device::Device(const Config& config) : mConfig(config) { mQueue.setSynchronous(config.mSynchronous); }
 
 Device::~Device() {
+    // Bindings are dropped while the queue still runs the deletions they cause.
+    if (mpContext != nullptr) mpContext->clearState();
+    mQueue.push([this] { mPipeline.shutDown(); });
     mQueue.stop();
 }
 
@@ -118,12 +137,17 @@ bool Device::startThread() {
     const bool started = mQueue.start(
         [this] {
             if (!mGl.create(mLog)) return false;
+            if (!mPipeline.start()) {
+                mGl.destroy();
+                return false;
+            }
             glCreateFramebuffers(2, mScratchFramebuffers);
             probeFormats();
             return true;
         },
         [this] {
             glDeleteFramebuffers(2, mScratchFramebuffers);
+            mPipeline.stop();
             mGl.destroy();
         });
     if (started) mpContext.reset(new Context(*this));
@@ -143,25 +167,30 @@ void Device::probeFormats() {
         // Asked per format: GL_COMPRESSED_TEXTURE_FORMATS omits some that work.
         GLint supported = GL_FALSE;
         glGetInternalformativ(GL_TEXTURE_2D, format->mInternal, GL_INTERNALFORMAT_SUPPORTED, 1, &supported);
+        const auto& lacking = mConfig.mLackingFormats;
+        if (std::find(lacking.begin(), lacking.end(), dxgi) != lacking.end()) supported = GL_FALSE;
         if (supported != GL_TRUE) {
             mUnsupported.insert(dxgi);
             mLog.addf("Format %u lacks driver support", dxgi);
         }
         if (isCompressed(*format) || mSampleCounts.count(format->mInternal) != 0) continue;
-        GLint count = 0;
-        glGetInternalformativ(GL_TEXTURE_2D_MULTISAMPLE, format->mInternal, GL_NUM_SAMPLE_COUNTS, 1, &count);
-        std::vector<GLint> counts(size_t(std::max(count, 0)));
-        if (count > 0) {
-            glGetInternalformativ(GL_TEXTURE_2D_MULTISAMPLE, format->mInternal, GL_SAMPLES, count, counts.data());
+        // Multisampled arrays list their own counts.
+        for (const GLenum target : {GL_TEXTURE_2D_MULTISAMPLE, GL_TEXTURE_2D_MULTISAMPLE_ARRAY}) {
+            GLint count = 0;
+            glGetInternalformativ(target, format->mInternal, GL_NUM_SAMPLE_COUNTS, 1, &count);
+            std::vector<GLint> counts(size_t(std::max(count, 0)));
+            if (count > 0) glGetInternalformativ(target, format->mInternal, GL_SAMPLES, count, counts.data());
+            auto& listed = target == GL_TEXTURE_2D_MULTISAMPLE ? mSampleCounts : mArraySampleCounts;
+            listed[format->mInternal] = std::vector<u32>(counts.begin(), counts.end());
         }
-        mSampleCounts[format->mInternal] = std::vector<u32>(counts.begin(), counts.end());
     }
 }
 
-bool Device::samplesListed(const FormatInfo& format, u32 samples) const {
+bool Device::samplesListed(const FormatInfo& format, u32 samples, bool array) const {
     if (samples == 1) return true;
-    const auto found = mSampleCounts.find(format.mInternal);
-    if (found == mSampleCounts.end()) return false;
+    const auto& listed = array ? mArraySampleCounts : mSampleCounts;
+    const auto found = listed.find(format.mInternal);
+    if (found == listed.end()) return false;
     return std::find(found->second.begin(), found->second.end(), samples) != found->second.end();
 }
 
@@ -194,6 +223,7 @@ void Resource::setFlags(u32 usage, u32 bind, u32 cpuAccess, u32 misc) {
 }
 
 void Resource::destroyOnDevice() {
+    if (mDimension != Dimension::Buffer) mDevice.mPipeline.forget(id());
     if (mGlName != 0) {
         if (mDimension == Dimension::Buffer) glDeleteBuffers(1, &mGlName);
         else glDeleteTextures(1, &mGlName);
@@ -254,13 +284,13 @@ Result Device::validateTexture(Dimension dimension, u32 width, u32 height, u32 d
     if (arraySize > kMaxArraySize) return refuse(call, "too many array slices");
     const FormatInfo* info = findFormat(format);
     if (info == nullptr) return refuse(call, "unknown format");
-    // No CPU decode stands in yet for a format the driver lacks.
-    if (mUnsupported.count(format) != 0) return refuse(call, "format the driver lacks");
+    // BC formats the driver lacks are decoded on the CPU; others are refused.
+    if (mUnsupported.count(format) != 0 && !canDecodeBlocks(format)) return refuse(call, "format the driver lacks");
     const u32 chain = fullMipChain(width, height, depth);
     if (*mipLevels == 0) *mipLevels = chain;
     if (*mipLevels > chain) return refuse(call, "more levels than the full chain");
     if (isCompressed(*info) && (width % 4 != 0 || height % 4 != 0)) return refuse(call, "BC size not a multiple of 4");
-    if (samples == 0 || !samplesListed(*info, samples)) return refuse(call, "sample count not listed");
+    if (samples == 0 || !samplesListed(*info, samples, arraySize > 1)) return refuse(call, "sample count not listed");
     u32 levels = 0;
     checkMultisampleQualityLevels(format, samples, &levels);
     if (quality >= levels) return refuse(call, "quality at or above the levels");
@@ -296,8 +326,15 @@ void Device::setUpTexture(Resource& texture, const SubresourceData* initial) {
         return;
     }
     Resource* made = &texture;
+    if (isCompressed(*texture.mpFormat) && mUnsupported.count(texture.mpFormat->mDxgi) != 0) {
+        texture.mpDecoded = decodedFormat(*texture.mpFormat);
+        for (u32 sub = 0; sub < texture.subresourceCount(); ++sub) {
+            texture.mShadow.emplace_back(tightSize(texture, wholeSubresource(texture, sub)), 0);
+        }
+        mLog.addf("Texture #%u of format %u decoded on the CPU", texture.id(), texture.mpFormat->mDxgi);
+    }
     use(texture, [made, packed = std::move(packed)] {
-        const FormatInfo& format = *made->mpFormat;
+        const FormatInfo& format = made->mpDecoded != nullptr ? *made->mpDecoded : *made->mpFormat;
         glCreateTextures(made->mGlTarget, 1, &made->mGlName);
         const GLuint name = made->mGlName;
         switch (made->mGlTarget) {
@@ -326,13 +363,18 @@ void Device::setUpTexture(Resource& texture, const SubresourceData* initial) {
             break;
         }
         if (format.mSwizzle[0] != 0) glTextureParameteriv(name, GL_TEXTURE_SWIZZLE_RGBA, format.mSwizzle);
-        if (format.mKind == FormatKind::Integer || format.mKind == FormatKind::Depth || made->mMips == 1) {
+        const bool sampled = made->mSamples == 1;  // multisampled textures have no filters
+        if (sampled && (format.mKind == FormatKind::Integer || format.mKind == FormatKind::Depth || made->mMips == 1)) {
             glTextureParameteri(name, GL_TEXTURE_MIN_FILTER, format.mKind == FormatKind::Colour ||
                                                                      format.mKind == FormatKind::Compressed
                                                                  ? GL_LINEAR
                                                                  : GL_NEAREST);
         }
-        if (made->mSamples > 1) return;  // multisampled storage starts cleared by the driver
+        if (made->mSamples > 1) {
+            // No upload reaches multisampled storage: it is cleared to zeros.
+            glClearTexImage(name, 0, format.mTransfer, format.mType, nullptr);
+            return;
+        }
         for (u32 sub = 0; sub < made->subresourceCount(); ++sub) {
             const Region region = wholeSubresource(*made, sub);
             if (!packed.empty()) {
@@ -461,6 +503,7 @@ View::View(Device& device, u32 id, ViewKind kind, Resource& resource, const View
 }
 
 void View::destroyOnDevice() {
+    mDevice.mPipeline.forget(id());
     if (mGlView != 0) glDeleteTextures(1, &mGlView);
     --mpResource->mViews;
     // The resource's own release queues its deletion behind this command.
@@ -468,16 +511,18 @@ void View::destroyOnDevice() {
     delete this;
 }
 
-template <class T>
-Result Device::makeView(ViewKind kind, Resource* resource, const ViewDesc* desc, T** view) {
+template <class T, class Desc>
+Result Device::makeView(ViewKind kind, Resource* resource, const Desc* desc, T** view) {
     static const char* const kCalls[] = {"CreateShaderResourceView", "CreateRenderTargetView",
                                          "CreateDepthStencilView", "CreateUnorderedAccessView"};
     static const u32 kBinds[] = {kBindShaderResource, kBindRenderTarget, kBindDepthStencil, kBindUnorderedAccess};
     const char* call = kCalls[u32(kind)];
+    if (view == nullptr) return refuse(call, "null argument");
     *view = nullptr;
     if (resource == nullptr) return refuse(call, "null resource");
     if ((resource->mBindFlags & kBinds[u32(kind)]) == 0) return refuse(call, "resource lacks the bind flag");
-    ViewDesc range = desc != nullptr ? *desc : ViewDesc{};
+    ViewDesc range;
+    if (const char* why = viewRange(*resource, desc, &range)) return refuse(call, why);
     const FormatInfo* format = range.mFormat != 0 ? findFormat(range.mFormat) : resource->mpFormat;
     if (resource->dimension() != Dimension::Buffer) {
         if (format == nullptr) return refuse(call, "unknown format");
@@ -485,41 +530,49 @@ Result Device::makeView(ViewKind kind, Resource* resource, const ViewDesc* desc,
         if (format != &own && (own.mFamily == 0 || format->mFamily != own.mFamily)) {
             return refuse(call, "format outside the resource's family");
         }
-        if (range.mMostDetailedMip >= resource->mMips || range.mFirstArraySlice >= resource->mArray) {
-            return refuse(call, "range outside the resource");
-        }
-        range.mMipLevels = std::min(range.mMipLevels, resource->mMips - range.mMostDetailedMip);
-        range.mArraySize = std::min(range.mArraySize, resource->mArray - range.mFirstArraySlice);
     }
     const u32 id = nextId();
     T* made = new T(*this, id, kind, *resource, range, format);
-    mLog.addf("%s #%u of #%u mip=%u slice=%u", call, id, resource->id(), range.mMostDetailedMip,
-              range.mFirstArraySlice);
-    if (format != nullptr && format != resource->mpFormat && resource->mSamples == 1) {
+    mLog.addf("%s #%u of #%u mip=%u+%u slice=%u+%u", call, id, resource->id(), range.mMostDetailedMip, range.mMipLevels,
+              range.mFirstArraySlice, range.mArraySize);
+    // Shader stages read a texture view whenever the view differs from the
+    // texture; attachments select a level and slice themselves.
+    const bool otherFormat = format != nullptr && format != resource->mpFormat;
+    const bool otherShape = range.mGlTarget != 0 && (range.mGlTarget != resource->mGlTarget ||
+                                                     range.mMostDetailedMip != 0 || range.mMipLevels != resource->mMips ||
+                                                     range.mFirstArraySlice != 0 || range.mArraySize != resource->mArray);
+    if (resource->dimension() != Dimension::Buffer && (otherFormat || (kind == ViewKind::ShaderResource && otherShape))) {
         use(*resource, [made, resource] {
+            const ViewDesc& d = made->mDesc;
+            const bool depthSlices = resource->dimension() == Dimension::Texture3D;
             glGenTextures(1, &made->mGlView);
-            glTextureView(made->mGlView, resource->mGlTarget, resource->mGlName, made->mpFormat->mInternal,
-                          made->mDesc.mMostDetailedMip, made->mDesc.mMipLevels, made->mDesc.mFirstArraySlice,
-                          made->mDesc.mArraySize);
+            // A CPU-decoded texture is viewed in the decoded form of the view's format.
+            const FormatInfo& stored = resource->isDecoded() ? *decodedFormat(*made->mpFormat) : *made->mpFormat;
+            glTextureView(made->mGlView, made->glTarget(), resource->mGlName, stored.mInternal,
+                          d.mMostDetailedMip, d.mMipLevels, depthSlices ? 0 : d.mFirstArraySlice,
+                          depthSlices ? 1 : d.mArraySize);
+            if (made->mKind == ViewKind::ShaderResource) readDepthOrStencil(made->mGlView, made->mpFormat->mDxgi);
         });
     }
     *view = made;
     return kOk;
 }
 
-Result Device::createShaderResourceView(Resource* resource, const ViewDesc* desc, ShaderResourceView** view) {
+Result Device::createShaderResourceView(Resource* resource, const ShaderResourceViewDesc* desc,
+                                        ShaderResourceView** view) {
     return makeView(ViewKind::ShaderResource, resource, desc, view);
 }
 
-Result Device::createRenderTargetView(Resource* resource, const ViewDesc* desc, RenderTargetView** view) {
+Result Device::createRenderTargetView(Resource* resource, const RenderTargetViewDesc* desc, RenderTargetView** view) {
     return makeView(ViewKind::RenderTarget, resource, desc, view);
 }
 
-Result Device::createDepthStencilView(Resource* resource, const ViewDesc* desc, DepthStencilView** view) {
+Result Device::createDepthStencilView(Resource* resource, const DepthStencilViewDesc* desc, DepthStencilView** view) {
     return makeView(ViewKind::DepthStencil, resource, desc, view);
 }
 
-Result Device::createUnorderedAccessView(Resource* resource, const ViewDesc* desc, UnorderedAccessView** view) {
+Result Device::createUnorderedAccessView(Resource* resource, const UnorderedAccessViewDesc* desc,
+                                         UnorderedAccessView** view) {
     return makeView(ViewKind::UnorderedAccess, resource, desc, view);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/gpu/CallLog.h"
 #include "platform/gpu/Config.h"
 #include "platform/gpu/GlContext.h"
+#include "platform/gpu/Pipeline.h"
 #include "platform/gpu/Queue.h"
 #include "platform/gpu/Resource.h"
 
@@ -37,12 +38,39 @@ public:
     Result createTexture1D(const Texture1DDesc* desc, const SubresourceData* initial, Texture1D** texture);
     Result createTexture2D(const Texture2DDesc* desc, const SubresourceData* initial, Texture2D** texture);
     Result createTexture3D(const Texture3DDesc* desc, const SubresourceData* initial, Texture3D** texture);
-    Result createShaderResourceView(Resource* resource, const ViewDesc* desc, ShaderResourceView** view);
-    Result createRenderTargetView(Resource* resource, const ViewDesc* desc, RenderTargetView** view);
-    Result createDepthStencilView(Resource* resource, const ViewDesc* desc, DepthStencilView** view);
-    Result createUnorderedAccessView(Resource* resource, const ViewDesc* desc, UnorderedAccessView** view);
+    // Direct3D's descriptors; null views the whole resource as it is.
+    Result createShaderResourceView(Resource* resource, const ShaderResourceViewDesc* desc, ShaderResourceView** view);
+    Result createRenderTargetView(Resource* resource, const RenderTargetViewDesc* desc, RenderTargetView** view);
+    Result createDepthStencilView(Resource* resource, const DepthStencilViewDesc* desc, DepthStencilView** view);
+    Result createUnorderedAccessView(Resource* resource, const UnorderedAccessViewDesc* desc,
+                                     UnorderedAccessView** view);
     Result checkMultisampleQualityLevels(u32 format, u32 sampleCount, u32* levels);
     void getImmediateContext(Context** context);
+
+    // Identical descriptors answer the same object.
+    Result createBlendState(const BlendDesc* desc, BlendState** state);
+    Result createRasterizerState(const RasterizerDesc* desc, RasterizerState** state);
+    Result createDepthStencilState(const DepthStencilDesc* desc, DepthStencilState** state);
+    Result createSamplerState(const SamplerDesc* desc, SamplerState** state);
+    // Refused when the vertex blob reads an input no element supplies, or
+    // when the elements of one slot differ in input class.
+    Result createInputLayout(const InputElementDesc* elements, u32 count, const void* vertexBlob, size_t size,
+                             InputLayout** layout);
+    // Blobs are checked and compiled at once; the GL info log of a blob
+    // that does not compile goes to the call log. Class linkage is unused.
+    Result createVertexShader(const void* blob, size_t size, void* linkage, VertexShader** shader);
+    Result createPixelShader(const void* blob, size_t size, void* linkage, PixelShader** shader);
+    Result createGeometryShader(const void* blob, size_t size, void* linkage, GeometryShader** shader);
+    Result createHullShader(const void* blob, size_t size, void* linkage, HullShader** shader);
+    Result createDomainShader(const void* blob, size_t size, void* linkage, DomainShader** shader);
+    Result createComputeShader(const void* blob, size_t size, void* linkage, ComputeShader** shader);
+    Result createQuery(const QueryDesc* desc, Query** query);
+
+    // Runs GL calls of the caller's own on the device thread, in call order
+    // (benchmarks and diagnostics); answers once they have run.
+    void runOnDeviceThread(const std::function<void()>& calls);
+    // Waits until everything queued so far has run.
+    void finish() { mQueue.finish(); }
 
     CallLog& callLog() { return mLog; }
     const Config& config() const { return mConfig; }
@@ -54,6 +82,12 @@ private:
     friend class View;
     friend class Resource;
     friend class SwapChain;
+    friend class BlendState;
+    friend class RasterizerState;
+    friend class DepthStencilState;
+    friend class SamplerState;
+    friend class Shader;
+    friend class InputLayout;
     friend Result writePng(Device& device, Texture2D* texture, u32 subresource, const std::string& path);
 
     explicit Device(const Config& config);
@@ -66,15 +100,19 @@ private:
     bool injectOutOfMemory();
     Result validateTexture(Dimension dimension, u32 width, u32 height, u32 depth, u32 arraySize, u32* mipLevels,
                            u32 format, u32 samples, u32 quality, u32 usage, u32 bind, bool hasInitial);
-    bool samplesListed(const FormatInfo& format, u32 samples) const;
+    bool samplesListed(const FormatInfo& format, u32 samples, bool array = false) const;
     void setUpTexture(Resource& texture, const SubresourceData* initial);
     // Refuses a texture whose initial data's pitches fall short.
     Result dropTexture(Resource* texture, const char* call);
     void queueDestroy(Object& object);
-    template <class T>
-    Result makeView(ViewKind kind, Resource* resource, const ViewDesc* desc, T** view);
+    template <class T, class Desc>
+    Result makeView(ViewKind kind, Resource* resource, const Desc* desc, T** view);
     // Marks the resource as used by the command queued next; answers its sequence.
     u64 use(Resource& resource, Queue::Command command);
+    template <class T, class Desc>
+    Result makeState(u32 kind, const char* call, const Desc* desc, const char* (*check)(const Desc&), T** state);
+    template <class T>
+    Result makeShader(Stage stage, const void* blob, size_t size, T** shader);
 
     std::atomic<u32> mRefs{1};
     std::atomic<u32> mLastId{0};
@@ -83,10 +121,13 @@ private:
     CallLog mLog;
     GlContext mGl;
     Queue mQueue;
-    std::map<u32, std::vector<u32>> mSampleCounts;  // per GL internal format
+    std::map<u32, std::vector<u32>> mSampleCounts;       // per GL internal format
+    std::map<u32, std::vector<u32>> mArraySampleCounts;  // of multisampled arrays
     std::set<u32> mUnsupported;                     // DXGI formats the driver lacks
     std::unique_ptr<Context> mpContext;
     u32 mScratchFramebuffers[2] = {0, 0};          // device thread only
+    StateCache mStates;
+    Pipeline mPipeline{mLog};                      // device thread only
 };
 
 }  // namespace nGpu

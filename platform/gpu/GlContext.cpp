@@ -30,9 +30,11 @@ void keepDriverResident() {
         nullptr);
 }
 
-void GLAPIENTRY onGlMessage(GLenum, GLenum type, GLuint id, GLenum severity, GLsizei, const GLchar* message,
+void GLAPIENTRY onGlMessage(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei, const GLchar* message,
                             const void* user) {
     if (type != GL_DEBUG_TYPE_ERROR && severity != GL_DEBUG_SEVERITY_HIGH) return;
+    // A blob that does not compile is refused with its info log logged.
+    if (source == GL_DEBUG_SOURCE_SHADER_COMPILER) return;
     static_cast<CallLog*>(const_cast<void*>(user))->addf("GLError id=%u %s", id, message);
 }
 

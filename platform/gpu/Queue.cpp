@@ -47,7 +47,10 @@ u64 Queue::push(Command command) {
 void Queue::waitFor(u64 sequence) {
     if (onDeviceThread()) return;
     std::unique_lock<std::mutex> lock(mMutex);
+    if (mCompleted >= sequence) return;
+    const auto awaited = mAwaited.insert(sequence);
     mRan.wait(lock, [&] { return mCompleted >= sequence; });
+    mAwaited.erase(awaited);
 }
 
 u64 Queue::lastPushed() const {
@@ -66,7 +69,8 @@ void Queue::run(std::function<bool()>, Command done) {
         command();
         lock.lock();
         ++mCompleted;
-        mRan.notify_all();
+        // Waiters wake only when the first sequence one of them awaits has run.
+        if (!mAwaited.empty() && *mAwaited.begin() <= mCompleted) mRan.notify_all();
     }
     lock.unlock();
     if (done) done();

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "platform/types.h"
@@ -40,6 +41,7 @@ private:
     std::deque<Command> mCommands;
     u64 mPushed = 0;
     u64 mCompleted = 0;
+    std::multiset<u64> mAwaited;  // the sequences callers wait for
     bool mStopping = false;
     bool mSynchronous = false;
     std::thread mThread;

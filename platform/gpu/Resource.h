@@ -16,6 +16,13 @@ class Object {
 public:
     u32 addRef() { return ++mRefs; }
     u32 release();
+    // A new reference unless the last one is already gone.
+    bool tryAddRef() {
+        u32 refs = mRefs.load();
+        while (refs != 0 && !mRefs.compare_exchange_weak(refs, refs + 1)) {
+        }
+        return refs != 0;
+    }
     u32 id() const { return mId; }
     u32 refCount() const { return mRefs.load(); }
 
@@ -63,6 +70,11 @@ public:
     u32 glName() const { return mGlName; }
     u32 glTarget() const { return mGlTarget; }
     bool hasHostStorage() const { return !mHost.empty(); }
+    // The format GL stores: the decoded one of a CPU-decoded BC texture.
+    const FormatInfo* storageFormat() const { return mpDecoded != nullptr ? mpDecoded : mpFormat; }
+    bool isDecoded() const { return mpDecoded != nullptr; }
+    // The compressed bytes of a CPU-decoded subresource, tightly packed (device thread).
+    std::vector<u8>& shadow(u32 subresource) const { return mShadow[subresource]; }
     const HostLayout& layout(u32 subresource) const { return mLayouts[subresource]; }
     u8* hostData() { return mHost.data(); }
     const u8* hostData() const { return mHost.data(); }
@@ -97,6 +109,10 @@ private:
     std::atomic<u64> mLastUse{0};         // sequence of the last command that uses it
     std::atomic<u32> mViews{0};
     std::atomic<bool> mMapped{false};
+    // A BC format the driver lacks: GL holds the decoded texels, and the
+    // compressed bytes of every subresource stay here (device thread).
+    const FormatInfo* mpDecoded = nullptr;
+    mutable std::vector<std::vector<u8>> mShadow;  // written by uploads
 };
 
 class Buffer final : public Resource {
@@ -151,6 +167,11 @@ public:
     }
     ViewKind kind() const { return mKind; }
     const ViewDesc& desc() const { return mDesc; }
+    const Resource& resource() const { return *mpResource; }
+    // The GL texture view, or 0 when the resource's own texture serves (device thread only).
+    u32 glView() const { return mGlView; }
+    // The GL target the view reads as.
+    u32 glTarget() const { return mDesc.mGlTarget != 0 ? mDesc.mGlTarget : mpResource->glTarget(); }
     const FormatInfo* format() const { return mpFormat; }
 
 protected:

@@ -8,6 +8,7 @@
 
 #include "platform/gpu/Factory.h"
 #include "platform/gpu/Transfer.h"
+#include "platform/win/WindowSystem.h"
 
 namespace nGpu {
 
@@ -260,21 +261,31 @@ Result SwapChain::resizeBuffers(u32 count, u32 width, u32 height, u32 format, u3
 Result SwapChain::resizeTarget(const ModeDesc* mode) {
     if (mode == nullptr) return kInvalidArg;
     mDevice.mLog.addf("ResizeTarget %ux%u", mode->mWidth, mode->mHeight);
-    // Recorded only: window changes belong to the window thread, and the
-    // display mode is never changed.
+    // The display mode never changes: in full screen the mode is recorded,
+    // windowed the window's client area takes the size (on the window thread).
     mTargetMode = *mode;
+    nWin::System* windows = nWin::System::current();
+    if (!mFullscreen && windows != nullptr && mDesc.mpOutputWindow != nullptr && mode->mWidth > 0 && mode->mHeight > 0) {
+        windows->setClientSize(mDesc.mpOutputWindow, mode->mWidth, mode->mHeight);
+    }
     return kOk;
 }
 
 Result SwapChain::setFullscreenState(bool fullscreen, Output* target) {
     mDevice.mLog.addf("SetFullscreenState %d", fullscreen ? 1 : 0);
-    std::lock_guard<std::mutex> lock(mPresentMutex);
-    if (target != nullptr) target->addRef();
-    if (mpTarget != nullptr) mpTarget->release();
-    mpTarget = fullscreen ? target : nullptr;
-    if (!fullscreen && target != nullptr) target->release();
-    mFullscreen = fullscreen;
-    mDesc.mWindowed = fullscreen ? 0 : 1;
+    {
+        std::lock_guard<std::mutex> lock(mPresentMutex);
+        if (target != nullptr) target->addRef();
+        if (mpTarget != nullptr) mpTarget->release();
+        mpTarget = fullscreen ? target : nullptr;
+        if (!fullscreen && target != nullptr) target->release();
+        mFullscreen = fullscreen;
+        mDesc.mWindowed = fullscreen ? 0 : 1;
+    }
+    // Emulated: a desktop-fullscreen window, changed on the window thread
+    // (outside the lock, which presents take); headless, only the state.
+    nWin::System* windows = nWin::System::current();
+    if (windows != nullptr && mDesc.mpOutputWindow != nullptr) windows->setFullscreen(mDesc.mpOutputWindow, fullscreen);
     return kOk;
 }
 

@@ -3,6 +3,9 @@
 #include <epoxy/gl.h>
 
 #include <cstring>
+#include <vector>
+
+#include "platform/gpu/BlockDecode.h"
 
 namespace nGpu {
 
@@ -40,8 +43,59 @@ void copyRows(u8* dst, size_t dstPitch, size_t dstDepthPitch, const u8* src, siz
     }
 }
 
+namespace {
+
+// Where a block-aligned region lies in a subresource's tightly packed blocks.
+struct BlockSpan {
+    size_t mOffset;
+    size_t mPitch;
+    size_t mSlicePitch;
+    size_t mRowBytes;
+    u32 mRows;
+};
+
+BlockSpan blockSpan(const Resource& resource, u32 subresource, const Region& region) {
+    const FormatInfo& format = *resource.format();
+    const Region whole = wholeSubresource(resource, subresource);
+    const size_t pitch = rowBytes(format, whole.mWidth);
+    const size_t slicePitch = pitch * rowCount(format, whole.mHeight);
+    return {region.mZ * slicePitch + region.mY / 4 * pitch + region.mX / 4 * format.mBytes, pitch, slicePitch,
+            rowBytes(format, region.mWidth), rowCount(format, region.mHeight)};
+}
+
+// Keeps the compressed bytes and uploads the region's decoded texels.
+void uploadDecoded(const Resource& resource, u32 subresource, const Region& region, const u8* tight) {
+    const FormatInfo& format = *resource.format();
+    const BlockSpan span = blockSpan(resource, subresource, region);
+    std::vector<u8>& shadow = resource.shadow(subresource);
+    copyRows(shadow.data() + span.mOffset, span.mPitch, span.mSlicePitch, tight, span.mRowBytes,
+             span.mRowBytes * span.mRows, span.mRowBytes, span.mRows, region.mDepth);
+    const FormatInfo& stored = *resource.storageFormat();
+    const size_t sliceBytes = span.mRowBytes * span.mRows;
+    std::vector<u8> texels(size_t(region.mWidth) * region.mHeight * 4 * region.mDepth);
+    for (u32 z = 0; z < region.mDepth; ++z) {
+        decodeBlocks(format, tight + z * sliceBytes, region.mWidth, region.mHeight,
+                     texels.data() + size_t(z) * region.mWidth * region.mHeight * 4);
+    }
+    const GLint level = GLint(subresource % resource.mipLevels());
+    const Region r = glRegion(resource, subresource, region);
+    if (resource.isArrayTarget() || resource.dimension() == Dimension::Texture3D) {
+        glTextureSubImage3D(resource.glName(), level, r.mX, r.mY, r.mZ, r.mWidth, r.mHeight, r.mDepth, stored.mTransfer,
+                            stored.mType, texels.data());
+    } else {
+        glTextureSubImage2D(resource.glName(), level, r.mX, r.mY, r.mWidth, r.mHeight, stored.mTransfer, stored.mType,
+                            texels.data());
+    }
+}
+
+}  // namespace
+
 void uploadRegion(const Resource& resource, u32 subresource, const Region& region, const u8* tight) {
     const GLuint name = resource.glName();
+    if (resource.isDecoded()) {
+        uploadDecoded(resource, subresource, region, tight);
+        return;
+    }
     if (resource.dimension() == Dimension::Buffer) {
         glNamedBufferSubData(name, region.mX, region.mWidth, tight);
         return;
@@ -78,6 +132,12 @@ void readRegion(const Resource& resource, u32 subresource, const Region& region,
         return;
     }
     const FormatInfo& format = *resource.format();
+    if (resource.isDecoded()) {
+        const BlockSpan span = blockSpan(resource, subresource, region);
+        copyRows(tight, span.mRowBytes, span.mRowBytes * span.mRows, resource.shadow(subresource).data() + span.mOffset,
+                 span.mPitch, span.mSlicePitch, span.mRowBytes, span.mRows, region.mDepth);
+        return;
+    }
     const GLint level = GLint(subresource % resource.mipLevels());
     const Region r = glRegion(resource, subresource, region);
     if (isCompressed(format)) {

@@ -116,15 +116,138 @@ struct Box {
     u32 mBack = 0;
 };
 
-// View descriptors, reduced to what selects the viewed range: a format
-// (0 = the resource's own) and a first level and slice.
+// What a view selects, whatever its kind: a format (0 = the resource's own),
+// levels and slices (3D: depth slices), and the dimension it is read as.
 struct ViewDesc {
     u32 mFormat = 0;
     u32 mMostDetailedMip = 0;
     u32 mMipLevels = ~0u;
     u32 mFirstArraySlice = 0;
     u32 mArraySize = ~0u;
+    u32 mGlTarget = 0;  // the GL target the view reads as; 0: the resource's
 };
+
+// Direct3D's view dimensions (the shader-resource numbering; render-target,
+// depth-stencil and unordered-access views number theirs as noted).
+enum ViewDimension : u32 {
+    kViewUnknown = 0, kViewBuffer = 1, kViewTexture1D = 2, kViewTexture1DArray = 3, kViewTexture2D = 4,
+    kViewTexture2DArray = 5, kViewTexture2DMS = 6, kViewTexture2DMSArray = 7, kViewTexture3D = 8,
+    kViewTextureCube = 9, kViewTextureCubeArray = 10,
+};
+
+struct BufferViewRange {
+    u32 mFirstElement = 0;
+    u32 mNumElements = 0;
+};
+struct BufferUavRange {
+    u32 mFirstElement = 0;
+    u32 mNumElements = 0;
+    u32 mFlags = 0;
+};
+struct MipRange {
+    u32 mMostDetailedMip = 0;
+    u32 mMipLevels = 0;
+};
+struct MipArrayRange {
+    u32 mMostDetailedMip = 0;
+    u32 mMipLevels = 0;
+    u32 mFirstArraySlice = 0;
+    u32 mArraySize = 0;
+};
+struct SliceRange {
+    u32 mFirstArraySlice = 0;
+    u32 mArraySize = 0;
+};
+struct CubeArrayRange {
+    u32 mMostDetailedMip = 0;
+    u32 mMipLevels = 0;
+    u32 mFirst2DArrayFace = 0;
+    u32 mNumCubes = 0;
+};
+struct MipSlice {
+    u32 mMipSlice = 0;
+};
+struct MipSliceArray {
+    u32 mMipSlice = 0;
+    u32 mFirstArraySlice = 0;
+    u32 mArraySize = 0;
+};
+struct MipSliceDepth {
+    u32 mMipSlice = 0;
+    u32 mFirstWSlice = 0;
+    u32 mWSize = 0;
+};
+
+// D3D11_SHADER_RESOURCE_VIEW_DESC.
+struct ShaderResourceViewDesc {
+    u32 mFormat = 0;
+    u32 mViewDimension = kViewUnknown;
+    union {
+        BufferViewRange mBuffer;
+        MipRange mTexture1D;
+        MipArrayRange mTexture1DArray;
+        MipRange mTexture2D;
+        MipArrayRange mTexture2DArray;
+        SliceRange mTexture2DMSArray;
+        MipRange mTexture3D;
+        MipRange mTextureCube;
+        CubeArrayRange mTextureCubeArray;
+    };
+    ShaderResourceViewDesc() : mTextureCubeArray{} {}
+};
+static_assert(sizeof(ShaderResourceViewDesc) == 24);
+
+// D3D11_RENDER_TARGET_VIEW_DESC (dimensions: 1 buffer, 2 1D, 3 1D array,
+// 4 2D, 5 2D array, 6 2D MS, 7 2D MS array, 8 3D).
+struct RenderTargetViewDesc {
+    u32 mFormat = 0;
+    u32 mViewDimension = kViewUnknown;
+    union {
+        BufferViewRange mBuffer;
+        MipSlice mTexture1D;
+        MipSliceArray mTexture1DArray;
+        MipSlice mTexture2D;
+        MipSliceArray mTexture2DArray;
+        SliceRange mTexture2DMSArray;
+        MipSliceDepth mTexture3D;
+    };
+    RenderTargetViewDesc() : mTexture3D{} {}
+};
+static_assert(sizeof(RenderTargetViewDesc) == 20);
+
+// D3D11_DEPTH_STENCIL_VIEW_DESC (dimensions: 1 1D, 2 1D array, 3 2D,
+// 4 2D array, 5 2D MS, 6 2D MS array).
+struct DepthStencilViewDesc {
+    u32 mFormat = 0;
+    u32 mViewDimension = kViewUnknown;
+    u32 mFlags = 0;
+    union {
+        MipSlice mTexture1D;
+        MipSliceArray mTexture1DArray;
+        MipSlice mTexture2D;
+        MipSliceArray mTexture2DArray;
+        SliceRange mTexture2DMSArray;
+    };
+    DepthStencilViewDesc() : mTexture2DArray{} {}
+};
+static_assert(sizeof(DepthStencilViewDesc) == 24);
+
+// D3D11_UNORDERED_ACCESS_VIEW_DESC (dimensions: 1 buffer, 2 1D, 3 1D array,
+// 4 2D, 5 2D array, 8 3D).
+struct UnorderedAccessViewDesc {
+    u32 mFormat = 0;
+    u32 mViewDimension = kViewUnknown;
+    union {
+        BufferUavRange mBuffer;
+        MipSlice mTexture1D;
+        MipSliceArray mTexture1DArray;
+        MipSlice mTexture2D;
+        MipSliceArray mTexture2DArray;
+        MipSliceDepth mTexture3D;
+    };
+    UnorderedAccessViewDesc() : mTexture3D{} {}
+};
+static_assert(sizeof(UnorderedAccessViewDesc) == 20);
 
 inline u32 subresourceIndex(u32 mip, u32 slice, u32 mipLevels) { return mip + slice * mipLevels; }
 

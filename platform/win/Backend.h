@@ -38,6 +38,10 @@ public:
     virtual bool createNative(Window& window) = 0;
     virtual void destroyNative(Window& window) = 0;
     virtual void show(Window& window, ShowMode mode) = 0;
+    // Desktop full screen: the window covers its display at the desktop's
+    // mode; the display mode itself never changes.
+    virtual void setFullscreen(Window& window, bool fullscreen) = 0;
+    virtual void setClientSize(Window& window, u32 width, u32 height) = 0;
 
     // Hands every pending event to the sink; when there is none, waits up to
     // waitMs for one first.

@@ -4,6 +4,23 @@
 
 namespace nWin {
 
+void ScriptedBackend::setFullscreen(Window& window, bool fullscreen) {
+    std::lock_guard<std::mutex> guard(mLock);
+    if (fullscreen) mFullscreen.insert(&window);
+    else mFullscreen.erase(&window);
+}
+
+bool ScriptedBackend::isFullscreen(const Window* window) const {
+    std::lock_guard<std::mutex> guard(mLock);
+    return mFullscreen.count(window) != 0;
+}
+
+void ScriptedBackend::setClientSize(Window& window, u32 width, u32 height) {
+    const Rect client = window.clientRect();
+    window.setRect(adjustRect(Rect{client.mLeft, client.mTop, client.mLeft + s32(width), client.mTop + s32(height)},
+                              window.style()));
+}
+
 bool ScriptedBackend::createNative(Window&) {
     std::lock_guard<std::mutex> guard(mLock);
     if (mRefuse) return false;
@@ -11,7 +28,7 @@ bool ScriptedBackend::createNative(Window&) {
     return true;
 }
 
-void ScriptedBackend::destroyNative(Window&) {}
+void ScriptedBackend::destroyNative(Window& window) { setFullscreen(window, false); }
 
 void ScriptedBackend::show(Window&, ShowMode) {}
 

@@ -2,11 +2,12 @@
 // The in-memory window back end of tests: windows are records, and their
 // events come from the test, from any thread: close, activation, minimise and
 // restore, focus loss, a quit request, keys, mouse motion, wheel and buttons,
-// the cursor position. It can be told
-// to refuse new windows.
+// the cursor position. It can be told to refuse new windows, and it records
+// full screen.
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "platform/win/Backend.h"
@@ -20,6 +21,8 @@ public:
     bool createNative(Window& window) override;
     void destroyNative(Window& window) override;
     void show(Window& window, ShowMode mode) override;
+    void setFullscreen(Window& window, bool fullscreen) override;
+    void setClientSize(Window& window, u32 width, u32 height) override;
     void poll(EventSink& sink, u32 waitMs) override;
     void setCursorVisible(bool visible) override;
     Point cursorPos() override;
@@ -46,6 +49,7 @@ public:
     void setCursor(s32 x, s32 y);
     void refuseWindows(bool refuse);
 
+    bool isFullscreen(const Window* window) const;
     bool isCursorVisible() const;
     bool isCursorClipped() const;
     // The rectangle of the last clip; empty when freed.
@@ -64,6 +68,7 @@ private:
     Rect mCursorClip;
     bool mRefuse = false;
     u32 mCreated = 0;
+    std::set<const Window*> mFullscreen;
 };
 
 }  // namespace nWin

@@ -111,6 +111,19 @@ void SdlBackend::destroyNative(Window& window) {
     window.setNative(nullptr);
 }
 
+void SdlBackend::setFullscreen(Window& window, bool fullscreen) {
+    if (SDL_Window* native = sdlWindowOf(window)) SDL_SetWindowFullscreen(native, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlBackend::setClientSize(Window& window, u32 width, u32 height) {
+    SDL_Window* native = sdlWindowOf(window);
+    if (native == nullptr) return;
+    SDL_SetWindowSize(native, int(width), int(height));
+    const Rect client = window.clientRect();
+    window.setRect(adjustRect(Rect{client.mLeft, client.mTop, client.mLeft + s32(width), client.mTop + s32(height)},
+                              window.style()));
+}
+
 void SdlBackend::show(Window& window, ShowMode mode) {
     SDL_Window* native = sdlWindowOf(window);
     if (native == nullptr) return;

@@ -32,6 +32,8 @@ public:
     bool createNative(Window& window) override;
     void destroyNative(Window& window) override;
     void show(Window& window, ShowMode mode) override;
+    void setFullscreen(Window& window, bool fullscreen) override;
+    void setClientSize(Window& window, u32 width, u32 height) override;
     void poll(EventSink& sink, u32 waitMs) override;
     void setCursorVisible(bool visible) override;
     Point cursorPos() override;

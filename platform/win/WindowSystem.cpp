@@ -37,6 +37,7 @@ BackendKind chooseBackend(BackendKind asked) {
 // A message sent from another thread, waiting for the window thread.
 struct System::Sent {
     Message mMessage;
+    std::function<void()> mCall;  // run instead of dispatching the message
     s64 mResult = 0;
     bool mDone = false;
 };
@@ -128,6 +129,46 @@ void System::show(Window* window, ShowMode mode) {
     if (mode == ShowMode::Restore) window->setMinimized(false);
 }
 
+void System::runOnWindowThread(const std::function<void()>& call) {
+    if (isWindowThread()) {
+        call();
+        return;
+    }
+    Sent sent;
+    sent.mCall = call;
+    std::unique_lock<std::mutex> guard(mQueueLock);
+    mSent.push_back(&sent);
+    mQueueChanged.notify_all();
+    mQueueChanged.wait(guard, [&sent] { return sent.mDone; });
+}
+
+Window* System::windowOfNative(void* native) const {
+    for (const auto& window : mWindows) {
+        if (native != nullptr && window->native() == native && !window->isDestroyed()) return window.get();
+    }
+    return nullptr;
+}
+
+bool System::setFullscreen(void* native, bool fullscreen) {
+    bool found = false;
+    runOnWindowThread([&] {
+        Window* window = windowOfNative(native);
+        found = window != nullptr;
+        if (found) mpBackend->setFullscreen(*window, fullscreen);
+    });
+    return found;
+}
+
+bool System::setClientSize(void* native, u32 width, u32 height) {
+    bool found = false;
+    runOnWindowThread([&] {
+        Window* window = windowOfNative(native);
+        found = window != nullptr;
+        if (found) mpBackend->setClientSize(*window, width, height);
+    });
+    return found;
+}
+
 Window* System::findWindowOfClass(const char* className) const {
     for (const auto& window : mWindows) {
         if (!window->isDestroyed() && window->className() == className) return window.get();
@@ -169,7 +210,9 @@ void System::serveSent() {
         Sent* sent = mSent.front();
         mSent.pop_front();
         guard.unlock();
-        const s64 result = dispatch(sent->mMessage);
+        s64 result = 0;
+        if (sent->mCall) sent->mCall();
+        else result = dispatch(sent->mMessage);
         guard.lock();
         sent->mResult = result;
         sent->mDone = true;

@@ -13,6 +13,7 @@
 // offscreen ones when none does or headless is asked for.
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -82,6 +83,11 @@ public:
     // Sends Destroy to the window's procedure, then removes its native side.
     void destroyWindow(Window* window);
     void show(Window* window, ShowMode mode);
+    // Changes of the window whose native side is `native`, run by the back
+    // end on the window thread (from another thread the caller waits);
+    // false when no window has that native side.
+    bool setFullscreen(void* native, bool fullscreen);
+    bool setClientSize(void* native, u32 width, u32 height);
     Window* mainWindow() const { return mpMainWindow; }
     // The first live window of the class.
     Window* findWindowOfClass(const char* className) const;
@@ -118,6 +124,9 @@ private:
     void onEvent(const Event& event) override;
     void takeEvents(u32 waitMs);
     void serveSent();
+    // Runs `call` on the window thread and waits for it.
+    void runOnWindowThread(const std::function<void()>& call);
+    Window* windowOfNative(void* native) const;
     void enqueue(const Message& message);
 
     std::unique_ptr<Backend> mpBackend;

@@ -5,6 +5,7 @@
 
 #include "platform/gpu/Context.h"
 #include "platform/gpu/Device.h"
+#include "platform/gpu/GpuFixture.h"
 #include "platform/os/LastError.h"
 
 namespace nGpu {
@@ -16,54 +17,7 @@ constexpr u32 kBgra8 = 87;
 constexpr u32 kBc1 = 71;
 constexpr u32 kD24S8 = 45;
 
-class GpuDeviceTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_EQ(Device::create(Config{}, &mpDevice, nullptr), kOk); mpDevice->getImmediateContext(&mpContext); }
-    void TearDown() override {
-        if (mpContext != nullptr) mpContext->release();
-        if (mpDevice != nullptr) {
-            EXPECT_EQ(mpDevice->callLog().count("GLError"), 0u);
-            mpDevice->release();
-        }
-    }
-
-    Texture2D* texture2D(u32 width, u32 height, u32 format, u32 usage = kUsageDefault, u32 bind = 0,
-                         const SubresourceData* initial = nullptr, u32 mips = 1) {
-        Texture2DDesc desc;
-        desc.mWidth = width;
-        desc.mHeight = height;
-        desc.mMipLevels = mips;
-        desc.mFormat = format;
-        desc.mUsage = usage;
-        desc.mBindFlags = bind;
-        desc.mCpuAccessFlags = usage == kUsageStaging ? (kCpuRead | kCpuWrite) : usage == kUsageDynamic ? kCpuWrite : 0;
-        Texture2D* made = nullptr;
-        EXPECT_EQ(mpDevice->createTexture2D(&desc, initial, &made), kOk);
-        return made;
-    }
-
-    // Copies a 2D texture's level 0 through a staging texture; answers its rows packed.
-    std::vector<u8> readBack(Texture2D* texture) {
-        const Texture2DDesc& desc = texture->getDesc();
-        Texture2D* staging = texture2D(desc.mWidth, desc.mHeight, desc.mFormat, kUsageStaging, 0, nullptr, desc.mMipLevels);
-        EXPECT_EQ(mpContext->copyResource(staging, texture), kOk);
-        MappedSubresource mapped;
-        EXPECT_EQ(mpContext->map(staging, 0, kMapRead, 0, &mapped), kOk);
-        const FormatInfo& format = *findFormat(desc.mFormat);
-        const u32 row = rowBytes(format, desc.mWidth);
-        std::vector<u8> bytes;
-        for (u32 y = 0; y < rowCount(format, desc.mHeight); ++y) {
-            const u8* from = static_cast<const u8*>(mapped.mpData) + size_t(y) * mapped.mRowPitch;
-            bytes.insert(bytes.end(), from, from + row);
-        }
-        mpContext->unmap(staging, 0);
-        staging->release();
-        return bytes;
-    }
-
-    Device* mpDevice = nullptr;
-    Context* mpContext = nullptr;
-};
+using GpuDeviceTest = GpuFixture;
 
 TEST_F(GpuDeviceTest, RefusesWhatDirect3DRefuses) {
     struct BufferCase { u32 size; u32 bind; u32 usage; };
@@ -465,6 +419,37 @@ TEST(GpuDeviceCreationTest, InjectedFailures) {
     // llvmpipe has every format natively, BC7 included.
     EXPECT_EQ(device->callLog().count("Format "), 0u);
     device->release();
+}
+
+
+TEST_F(GpuDeviceTest, MultisampledArraysStartZeroAndResolvePerSlice) {
+    Texture2DDesc desc;
+    desc.mWidth = 8;
+    desc.mHeight = 8;
+    desc.mArraySize = 2;
+    desc.mFormat = kRgba8;
+    desc.mSampleDesc.mCount = 4;
+    desc.mBindFlags = kBindRenderTarget;
+    Texture2D* multisampled = nullptr;
+    ASSERT_EQ(mpDevice->createTexture2D(&desc, nullptr, &multisampled), kOk);
+    RenderTargetViewDesc viewDesc;
+    viewDesc.mViewDimension = 7;  // 2D MS array
+    viewDesc.mTexture2DMSArray = {1, 1};
+    RenderTargetView* view = nullptr;
+    ASSERT_EQ(mpDevice->createRenderTargetView(multisampled, &viewDesc, &view), kOk);
+    const f32 colour[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    mpContext->clearRenderTargetView(view, colour);
+
+    Texture2D* resolved = texture2D(8, 8, kRgba8);
+    ASSERT_EQ(mpContext->resolveSubresource(resolved, 0, multisampled, 0, kRgba8), kOk);
+    EXPECT_EQ(readBack(resolved), std::vector<u8>(8 * 8 * 4, 0)) << "created without data: zeros";
+    ASSERT_EQ(mpContext->resolveSubresource(resolved, 0, multisampled, 1, kRgba8), kOk);
+    const std::vector<u8> pixels = readBack(resolved);
+    EXPECT_EQ(std::vector<u8>(pixels.end() - 4, pixels.end()), (std::vector<u8>{64, 128, 191, 255}));
+    EXPECT_EQ(mpContext->resolveSubresource(resolved, 0, resolved, 0, kRgba8), kInvalidArg) << "single-sample source";
+    view->release();
+    resolved->release();
+    multisampled->release();
 }
 
 }  // namespace

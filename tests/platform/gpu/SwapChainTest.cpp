@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 #include <png.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <unistd.h>
 #include <string>
@@ -11,7 +13,9 @@
 #include "platform/gpu/Context.h"
 #include "platform/gpu/Factory.h"
 #include "platform/gpu/SwapChain.h"
+#include "platform/win/ScriptedBackend.h"
 #include "platform/win/SdlBackend.h"
+#include "platform/win/WindowSystem.h"
 
 namespace nGpu {
 namespace {
@@ -229,6 +233,55 @@ TEST_F(GpuSwapChainTest, WritePngShowsBc1AsSampled) {
     }
     EXPECT_EQ(writePng(*mpDevice, texture, 1, scratchPath("none.png")), kInvalidArg);
     texture->release();
+}
+
+
+// Full screen and target sizes reach the window back end on the window
+// thread, also when asked from another thread.
+TEST_F(GpuSwapChainTest, FullScreenAndTargetSizeGoThroughTheWindowThread) {
+    nWin::Config windowConfig;
+    windowConfig.mBackend = nWin::BackendKind::Scripted;
+    std::unique_ptr<nWin::System> windows = nWin::System::create(windowConfig);
+    ASSERT_NE(windows, nullptr);
+    ASSERT_TRUE(windows->registerClass("Game", nWin::defWindowProc));
+    nWin::Window* window = windows->createWindow("Game", "", 0, nWin::Rect{0, 0, 64, 32}, nullptr);
+    ASSERT_NE(window, nullptr);
+    int native = 0;  // stands for the native window; the chain never presents
+    window->setNative(&native);
+    SwapChainDesc desc;
+    desc.mBufferDesc.mWidth = 16;
+    desc.mBufferDesc.mHeight = 8;
+    desc.mBufferDesc.mFormat = 28;
+    desc.mpOutputWindow = &native;
+    SwapChain* chain = nullptr;
+    ASSERT_EQ(SwapChain::create(*mpDevice, desc, &chain), kOk);
+
+    ModeDesc mode;
+    mode.mWidth = 320;
+    mode.mHeight = 200;
+    ASSERT_EQ(chain->resizeTarget(&mode), kOk);
+    EXPECT_EQ(window->clientRect().width(), 320);
+    EXPECT_EQ(window->clientRect().height(), 200);
+
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        chain->setFullscreenState(true);
+        done = true;
+    });
+    while (!done) windows->waitMessage(10);
+    other.join();
+    EXPECT_TRUE(windows->scripted()->isFullscreen(window));
+    // In full screen the size is recorded only: the display mode stays.
+    mode.mWidth = 640;
+    mode.mHeight = 480;
+    ASSERT_EQ(chain->resizeTarget(&mode), kOk);
+    EXPECT_EQ(window->clientRect().width(), 320);
+    chain->setFullscreenState(false);
+    EXPECT_FALSE(windows->scripted()->isFullscreen(window));
+
+    chain->release();
+    window->setNative(nullptr);
+    windows->destroyWindow(window);
 }
 
 }  // namespace

@@ -285,10 +285,79 @@ void Texture::createDepthShaderTexture() {
     }
 }
 
+// Every level and slice of the texture, read as its kind.
+nGpu::ShaderResourceViewDesc Texture::wholeShaderViewDesc() const {
+    nGpu::ShaderResourceViewDesc desc;
+    const u32 slices = std::max(getArrayCount(), 1u);
+    switch (getKind()) {
+    case kKind1D:
+        desc.mViewDimension = nGpu::kViewTexture1D;
+        desc.mTexture1D = {0, ~0u};
+        break;
+    case kKind1DArray:
+        desc.mViewDimension = nGpu::kViewTexture1DArray;
+        desc.mTexture1DArray = {0, ~0u, 0, slices};
+        break;
+    case kKind2DArray:
+        desc.mViewDimension = nGpu::kViewTexture2DArray;
+        desc.mTexture2DArray = {0, ~0u, 0, slices};
+        break;
+    case kKind2DMS:
+        desc.mViewDimension = nGpu::kViewTexture2DMS;
+        break;
+    case kKind2DMSArray:
+        desc.mViewDimension = nGpu::kViewTexture2DMSArray;
+        desc.mTexture2DMSArray = {0, slices};
+        break;
+    case kKind3D:
+        desc.mViewDimension = nGpu::kViewTexture3D;
+        desc.mTexture3D = {0, ~0u};
+        break;
+    case kKindCube:
+    case kKindCubeSpare:
+        if (mpTexture != nullptr && mpTexture->arraySize() > 6) {
+            desc.mViewDimension = nGpu::kViewTextureCubeArray;
+            desc.mTextureCubeArray = {0, ~0u, 0, mpTexture->arraySize() / 6};
+        } else {
+            desc.mViewDimension = nGpu::kViewTextureCube;
+            desc.mTextureCube = {0, ~0u};
+        }
+        break;
+    default:
+        desc.mViewDimension = nGpu::kViewTexture2D;
+        desc.mTexture2D = {0, ~0u};
+        break;
+    }
+    return desc;
+}
+
+// Level 0 of every slice, for compute writes (1D, 2D and 3D kinds only).
+nGpu::UnorderedAccessViewDesc Texture::topLevelUnorderedViewDesc() const {
+    nGpu::UnorderedAccessViewDesc desc;
+    const u32 slices = std::max(getArrayCount(), 1u);
+    switch (getKind()) {
+    case kKind1D: desc.mViewDimension = 2; break;
+    case kKind1DArray:
+        desc.mViewDimension = 3;
+        desc.mTexture1DArray = {0, 0, slices};
+        break;
+    case kKind2DArray:
+        desc.mViewDimension = 5;
+        desc.mTexture2DArray = {0, 0, slices};
+        break;
+    case kKind3D:
+        desc.mViewDimension = 8;
+        desc.mTexture3D = {0, 0, ~0u};
+        break;
+    default: desc.mViewDimension = 4; break;
+    }
+    return desc;
+}
+
 void Texture::createShaderView() {
     nGpu::Device* device = deviceOf();
     if (device == nullptr || mpTexture == nullptr) return;
-    nGpu::ViewDesc desc;
+    nGpu::ShaderResourceViewDesc desc = wholeShaderViewDesc();
     desc.mFormat = mpTexture->format() != nullptr ? mpTexture->format()->mDxgi : GPUFormat;
     if (desc.mFormat == kDxgiR24G8Typeless && getKind() != kKind3D) {
         desc.mFormat = getDecodeMode() == (16u << 12) ? kDxgiX24TypelessG8Uint : kDxgiR24UnormX8Typeless;
@@ -302,8 +371,7 @@ void Texture::createUnorderedView() {
     nGpu::Device* device = deviceOf();
     const u32 kind = getKind();
     if (device == nullptr || mpTexture == nullptr || kind > kKind2DArray) return;
-    nGpu::ViewDesc desc;
-    desc.mMipLevels = 1;
+    const nGpu::UnorderedAccessViewDesc desc = topLevelUnorderedViewDesc();
     nGpu::UnorderedAccessView* made = nullptr;
     mpUAView = checked(device->createUnorderedAccessView(mpTexture, &desc, &made), made,
                        "IRender->getDevice()->CreateUnorderedAccessView(mpTexture,&uavdesc,&mpUAView)");

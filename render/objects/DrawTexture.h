@@ -9,6 +9,8 @@
 #include "render/objects/DrawResource.h"
 
 namespace nGpu {
+struct ShaderResourceViewDesc;
+struct UnorderedAccessViewDesc;
 class ShaderResourceView;
 class UnorderedAccessView;
 }  // namespace nGpu
@@ -130,6 +132,8 @@ private:
     u32 getMipLevels() const { return getLevelCount() == 0 ? 1 : getLevelCount(); }
     void createResource(const void* initial);
     void createDepthShaderTexture();
+    nGpu::ShaderResourceViewDesc wholeShaderViewDesc() const;
+    nGpu::UnorderedAccessViewDesc topLevelUnorderedViewDesc() const;
     void createShaderView();
     void createUnorderedView();
     void createTargetViews();

@@ -18,28 +18,74 @@ namespace {
 // Encode mode 5 in the flags word.
 constexpr u32 kBackBufferSrgbFlags = 0x500000;
 
-// The range of one subresource of `texture` as the device's view record:
-// level index mod levels of slice index / levels.
-nGpu::ViewDesc subresourceRange(const Texture& texture, u32 index, u32 format) {
+// The one subresource `index` (level index mod levels of slice index /
+// levels) as a render-target view descriptor.
+nGpu::RenderTargetViewDesc renderTargetDesc(const Texture& texture, u32 index, u32 format) {
     const u32 levels = std::max(texture.getLevelCount(), 1u);
-    nGpu::ViewDesc desc;
+    const u32 mip = index % levels;
+    nGpu::RenderTargetViewDesc desc;
     desc.mFormat = format;
-    desc.mMipLevels = 1;
-    desc.mArraySize = 1;
     switch (texture.getKind()) {
+    case Texture::kKind1D:
+        desc.mViewDimension = 2;
+        desc.mTexture1D = {mip};
+        break;
+    case Texture::kKind1DArray:
+        desc.mViewDimension = 3;
+        desc.mTexture1DArray = {mip, index / levels, 1};
+        break;
+    case Texture::kKind2D:
+        desc.mViewDimension = 4;
+        desc.mTexture2D = {mip};
+        break;
     case Texture::kKind2DMS:
-        desc.mMostDetailedMip = 0;
+        desc.mViewDimension = 6;
         break;
     case Texture::kKind2DMSArray:
-        desc.mFirstArraySlice = index;
+        desc.mViewDimension = 7;
+        desc.mTexture2DMSArray = {index, 1};
         break;
     case Texture::kKind3D:
-        desc.mMostDetailedMip = index % levels;
-        desc.mArraySize = ~0u;
+        desc.mViewDimension = 8;
+        desc.mTexture3D = {mip, 0, ~0u};
         break;
-    default:
-        desc.mMostDetailedMip = index % levels;
-        desc.mFirstArraySlice = index / levels;
+    default:  // arrays and cubes: one slice of the array
+        desc.mViewDimension = 5;
+        desc.mTexture2DArray = {mip, index / levels, 1};
+        break;
+    }
+    return desc;
+}
+
+// The same subresource as a depth-stencil view descriptor.
+nGpu::DepthStencilViewDesc depthStencilDesc(const Texture& texture, u32 index, u32 format) {
+    const u32 levels = std::max(texture.getLevelCount(), 1u);
+    const u32 mip = index % levels;
+    nGpu::DepthStencilViewDesc desc;
+    desc.mFormat = format;
+    switch (texture.getKind()) {
+    case Texture::kKind1D:
+        desc.mViewDimension = 1;
+        desc.mTexture1D = {mip};
+        break;
+    case Texture::kKind1DArray:
+        desc.mViewDimension = 2;
+        desc.mTexture1DArray = {mip, index / levels, 1};
+        break;
+    case Texture::kKind2D:
+        desc.mViewDimension = 3;
+        desc.mTexture2D = {mip};
+        break;
+    case Texture::kKind2DMS:
+        desc.mViewDimension = 5;
+        break;
+    case Texture::kKind2DMSArray:
+        desc.mViewDimension = 6;
+        desc.mTexture2DMSArray = {index, 1};
+        break;
+    default:  // arrays and cubes: one slice of the array
+        desc.mViewDimension = 4;
+        desc.mTexture2DArray = {mip, index / levels, 1};
         break;
     }
     return desc;
@@ -64,7 +110,7 @@ RenderTargetView::RenderTargetView(Texture* texture, u32 subresource)
                 (texture->isSRGB() ? 0x80000000u : 0);
     sRender* render = sRender::getInstance();
     if (render == nullptr || render->getDevice() == nullptr || texture->getHandle() == nullptr) return;
-    const nGpu::ViewDesc desc = subresourceRange(*texture, subresource, texture->GPUFormat);
+    const nGpu::RenderTargetViewDesc desc = renderTargetDesc(*texture, subresource, texture->GPUFormat);
     const nGpu::Result result = render->getDevice()->createRenderTargetView(texture->getHandle(), &desc, &mpHandle);
     sRender::checkResult(result, "IRender->getDevice()->CreateRenderTargetView(ptex->getHandle(),&rtvdesc,&mpHandle)");
     dropFailed(result, mpHandle);
@@ -91,7 +137,7 @@ DepthStencilView::DepthStencilView(Texture* texture, u32 subresource)
     mSizeWord = levelSize(texture->getWidth(), level) | (levelSize(texture->getHeight(), level) << 16);
     sRender* render = sRender::getInstance();
     if (render == nullptr || render->getDevice() == nullptr || texture->getDepthStencil() == nullptr) return;
-    const nGpu::ViewDesc desc = subresourceRange(*texture, subresource, kDxgiD24UnormS8Uint);
+    const nGpu::DepthStencilViewDesc desc = depthStencilDesc(*texture, subresource, kDxgiD24UnormS8Uint);
     const nGpu::Result result =
         render->getDevice()->createDepthStencilView(texture->getDepthStencil(), &desc, &mpHandle);
     sRender::checkResult(result,

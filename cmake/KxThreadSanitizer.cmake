@@ -15,10 +15,7 @@ target_include_directories(kx_game PUBLIC ${PROJECT_SOURCE_DIR})
 kx_whole(model_linked model)
 target_link_libraries(kx_game PUBLIC ${model_linked})
 
-add_library(kx_save_image_writer STATIC ${PROJECT_SOURCE_DIR}/tools/save_image/SaveImageWriter.cpp)
-target_include_directories(kx_save_image_writer PUBLIC ${PROJECT_SOURCE_DIR})
-kx_whole(core_linked core)
-target_link_libraries(kx_save_image_writer PUBLIC ${core_linked})
+add_subdirectory(${PROJECT_SOURCE_DIR}/tools ${CMAKE_BINARY_DIR}/tools)
 
 enable_testing()
 find_package(GTest REQUIRED)

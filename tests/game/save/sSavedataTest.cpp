@@ -131,6 +131,23 @@ TEST_F(SavedataTest, LoadResultsOfSoundAndDamagedFiles) {
     EXPECT_EQ(load(kName, block), 0);
     EXPECT_EQ(block, content);
     EXPECT_EQ(load("missing", block), 3);
+    // A stored file above the cap is damaged before anything is allocated for it.
+    mStorage.put(kName, std::vector<u8>(sSavedata::MAX_FILE_BYTES + 16, 0));
+    EXPECT_EQ(load(kName, block), 4);
+}
+
+TEST_F(SavedataTest, WithoutACipherStreamASaveWritesNothingAndALoadFails) {
+    std::vector<u8> block = pattern(100, 5);
+    mSave->setFileName(kName);
+    mSave->addBytes(block.data(), block.size(), kName);
+    // The requests refuse an empty key; the work itself must not write either.
+    mSave->setKey(nullptr);
+    mSave->runCommand(sSavedata::COMMAND_SAVE);
+    EXPECT_EQ(mSave->getResult(), 9);
+    EXPECT_FALSE(mStorage.exists(kName));
+    mStorage.put(kName, nSaveImage::buildImage({{kName, block}}, nSaveImage::Damage::None));
+    mSave->runCommand(sSavedata::COMMAND_LOAD);
+    EXPECT_EQ(mSave->getResult(), 9);
 }
 
 TEST_F(SavedataTest, RefusalsLeaveTheRunningRequestAlone) {

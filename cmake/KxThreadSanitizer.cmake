@@ -25,8 +25,5 @@ target_include_directories(game_save_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 kx_whole(game_linked game)
 target_link_libraries(game_save_tests PRIVATE ${game_linked} kx_save_image_writer GTest::gtest GTest::gtest_main)
 add_test(NAME game_save_tests_tsan COMMAND game_save_tests)
-# The killed-saver test forks after the storage threads of earlier rounds have
-# ended; ThreadSanitizer may still count one whose end the system has not
-# reaped yet, and would refuse the child's new thread.
 set_tests_properties(game_save_tests_tsan PROPERTIES ENVIRONMENT
-  "KX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;TSAN_OPTIONS=halt_on_error=1:die_after_fork=0")
+  "KX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;TSAN_OPTIONS=halt_on_error=1")

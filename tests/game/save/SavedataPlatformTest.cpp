@@ -5,10 +5,13 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -16,6 +19,8 @@
 #include "platform/ScratchDir.h"
 #include "platform/online/Online.h"
 #include "platform/online/Storage.h"
+
+extern char** environ;
 
 namespace {
 
@@ -87,40 +92,76 @@ TEST_F(SavedataPlatformTest, NoStorageAndFailedWritesGiveTheirCodes) {
     EXPECT_EQ(exists, 0);
 }
 
-// A child saves the two contents in turn; killed at a crash point or at any
-// moment, it leaves a file that loads as one of them and no scratch file.
+std::vector<std::string> folderNames(const ScratchDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.host("remote"))) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+// The saver of the killed-saver test: this test binary started anew (so no
+// lock of the parent's threads is inherited), told its profile root and crash
+// point through the environment. It saves the two contents in turn, after
+// making the file "ready" beside the storage folder.
+TEST(SavedataSaverHelper, SavesUntilKilled) {
+    const char* root = std::getenv("KX_SAVER_ROOT");
+    if (root == nullptr) GTEST_SKIP() << "run by AKilledSaverLeavesOneWholeFile";
+    nOnline::setProfileRoot(root);
+    ASSERT_TRUE(nOnline::init());
+    nOnline::setCrashPoint(std::getenv("KX_SAVER_POINT"));
+    SavedataPtr save(kxNew<sSavedataEx>());
+    save->setKey("platform test key");
+    save->setCipher(1);
+    std::vector<u8> contents[2] = {std::vector<u8>(3000, 0xAA), std::vector<u8>(3000, 0xBB)};
+    std::fclose(std::fopen((std::string(root) + "/ready").c_str(), "w"));
+    for (int i = 0; i < 100000; ++i) finish(*save, save->saveFile(requestFor(contents[i % 2])));
+}
+
+// Killed at a crash point or at any moment, the saver leaves a file that loads
+// as one of its contents, and no scratch file once the storage starts again.
 TEST_F(SavedataPlatformTest, AKilledSaverLeavesOneWholeFile) {
     ASSERT_EQ(finish(*mSave, mSave->saveFile(requestFor(mA))), 0);
     mSave.reset();
     std::mt19937 random(81);
     const char* points[] = {"scratch-written", "scratch-synced", "renamed"};
+    const std::string ready = mDir.host("ready");
     for (int round = 0; round < 3 + 60; ++round) {
         SCOPED_TRACE(round);
-        const char* point = round < 3 ? points[round] : nullptr;
-        ChildProcess child([&](ChildProcess& self) {
-            sSavedataEx* save = kxNew<sSavedataEx>();
-            save->setKey("platform test key");
-            save->setCipher(1);
-            nOnline::setCrashPoint(point);
-            self.report('r');
-            for (int i = 0; i < 100000; ++i) finish(*save, save->saveFile(requestFor(i % 2 ? mA : mB)));
-            return 0;
+        // Everything the child needs is made before the fork: it only execs.
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            if (std::strncmp(*entry, "GTEST_", 6) != 0) environment.push_back(*entry);
+        }
+        environment.push_back("KX_SAVER_ROOT=" + mDir.path());
+        if (round < 3) environment.push_back(std::string("KX_SAVER_POINT=") + points[round]);
+        std::vector<char*> envp;
+        for (std::string& entry : environment) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        std::string filter = "--gtest_filter=SavedataSaverHelper.SavesUntilKilled";
+        char* argv[] = {self.data(), filter.data(), nullptr};
+
+        ChildProcess child([&](ChildProcess&) {
+            execve(argv[0], argv, envp.data());
+            return 127;
         });
         ASSERT_TRUE(child.started());
-        ASSERT_EQ(child.nextReport(), 'r');
-        if (point == nullptr) {
+        int waited = 0;
+        while (!std::filesystem::exists(ready) && waited++ < 60000) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(std::filesystem::exists(ready));
+        std::filesystem::remove(ready);
+        if (round >= 3) {
             std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
             child.kill();
         }
-        EXPECT_EQ(child.waitFor(30000), 128 + SIGKILL);
+        EXPECT_EQ(child.waitFor(60000), 128 + SIGKILL);
 
         nOnline::shutdown();
         ASSERT_TRUE(nOnline::init());
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(mDir.host("remote"))) {
-            names.push_back(entry.path().filename().string());
-        }
-        EXPECT_EQ(names, std::vector<std::string>{kName});
+        EXPECT_EQ(folderNames(mDir), std::vector<std::string>{kName});
         SavedataPtr reader(kxNew<sSavedataEx>());
         reader->setKey("platform test key");
         reader->setCipher(1);

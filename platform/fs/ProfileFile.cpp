@@ -1,5 +1,6 @@
 #include "platform/fs/ProfileFile.h"
 
+#include "platform/fs/AtomicReplace.h"
 #include "platform/fs/HostPath.h"
 #include "platform/fs/ProfileText.h"
 
@@ -38,18 +39,6 @@ bool readAll(int fd, std::string* text) {
     }
 }
 
-bool writeAll(int fd, const std::string& text) {
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t put = write(fd, text.data() + done, text.size() - done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += std::size_t(put);
-    }
-    return true;
-}
-
 // A file that cannot be read reads like a missing one.
 std::string readProfile(const char* path) {
     std::string text;
@@ -58,12 +47,6 @@ std::string readProfile(const char* path) {
     if (!readAll(fd, &text)) text.clear();
     close(fd);
     return text;
-}
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The profile file opened and exclusively flock'ed. A writer replaces the file
@@ -108,28 +91,13 @@ private:
     mode_t mMode = 0;
 };
 
-// The new text goes to a scratch file beside the old one, reaches the disk,
-// and then takes the old one's name in a single rename. The scratch name is
-// fixed: only the holder of the profile's lock writes it, and a scratch file
-// left by a killed writer is simply replaced.
+// The scratch name is fixed: only the holder of the profile's lock writes it,
+// and a scratch file left by a killed writer is simply replaced.
 bool replaceProfile(const char* path, const std::string& text, mode_t mode) {
     const std::string scratch = std::string(path) + ".tmp";
-    unlink(scratch.c_str());
-    const int fd = open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
-    bool ok = fchmod(fd, mode) == 0 && writeAll(fd, text) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(scratch.c_str(), path) == 0;
-    if (!ok) {
-        unlink(scratch.c_str());
-        return false;
-    }
-    const int folder = open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        fsync(folder);
-        close(folder);
-    }
-    return true;
+    ReplaceOptions options;
+    options.mMode = mode;
+    return replaceFileAtomically(path, scratch.c_str(), text.data(), text.size(), options);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/online/Online.h"
 
+#include "platform/online/Storage.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -49,9 +51,15 @@ const char* languageFromLocale() {
 
 bool init() {
     State& s = state();
-    std::lock_guard<std::mutex> guard(s.mLock);
-    s.mRunning = !s.mInitFails;
-    return s.mRunning;
+    bool running;
+    {
+        std::lock_guard<std::mutex> guard(s.mLock);
+        s.mRunning = !s.mInitFails;
+        running = s.mRunning;
+    }
+    // The storage takes its own lock, and then this one: never both the other way.
+    if (running) removeStorageLeftovers();
+    return running;
 }
 
 void shutdown() {

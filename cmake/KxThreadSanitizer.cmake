@@ -10,7 +10,9 @@ kx_module(render   DEPENDS app)
 kx_module(model    DEPENDS render)
 
 file(GLOB save_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/game/save/*.cpp)
-add_library(kx_game STATIC ${save_sources})
+# The shell's property-parameter resources copy objects through the collision
+# subsystem's object clone; that one unit comes along instead of physics.
+add_library(kx_game STATIC ${save_sources} ${PROJECT_SOURCE_DIR}/physics/collision/KxObjectClone.cpp)
 target_include_directories(kx_game PUBLIC ${PROJECT_SOURCE_DIR})
 kx_whole(model_linked model)
 target_link_libraries(kx_game PUBLIC ${model_linked})

@@ -1,5 +1,7 @@
 #include "platform/audio/Output.h"
 
+#include <SDL2/SDL.h>
+
 #include <mutex>
 
 #include "platform/audio/Engine.h"
@@ -56,5 +58,7 @@ std::vector<DeviceInfo> deviceList() {
 }
 
 void raiseCriticalError(u32 error) { Engine::raiseCriticalErrorOnAll(error); }
+
+void releaseThreadState() { SDL_TLSCleanup(); }
 
 } // namespace nAudio

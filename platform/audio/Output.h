@@ -41,4 +41,8 @@ std::vector<DeviceInfo> deviceList();
 // pump reports a removed output device here; tests call it directly.
 void raiseCriticalError(u32 error);
 
+// Frees what the audio library's SDL back end keeps for the calling thread;
+// a thread not made by SDL that created engines calls it before it ends.
+void releaseThreadState();
+
 } // namespace nAudio

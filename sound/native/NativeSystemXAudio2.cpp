@@ -48,6 +48,7 @@ Native::NativeSystemXAudio2(sSound& sound) : NativeSystem(sound) {
 }
 
 Native::~NativeSystemXAudio2() {
+    stopDeviceCheck();
     shutdown();
     for (cSoundMultiBandEQ*& eq : mpEq) {
         kxDelete(eq);
@@ -229,9 +230,37 @@ void Native::checkDevice() {
     }
 }
 
+void Native::pauseDeviceCheck(const KxThread* thread) {
+    for (u32 waited = 0; waited < DEVICE_CHECK_PAUSE_MS; waited += 20) {
+        if (thread != nullptr && thread->isStopRequested()) return;
+        KxThread::sleep(20);
+    }
+}
+
 void Native::deviceCheckStep() {
     checkDevice();
-    std::this_thread::sleep_for(std::chrono::milliseconds(DEVICE_CHECK_PAUSE_MS));
+    pauseDeviceCheck(&mDeviceCheckThread);
+}
+
+// 32 KiB asked; the platform raises it to what its threads need.
+Native::DeviceCheckThread::DeviceCheckThread(NativeSystemXAudio2& owner)
+    : KxThread(32 * 1024, 0, "sSound::NativeSystemXAudio2::DeviceCheckThread"), mOwner(owner) {}
+
+void Native::DeviceCheckThread::run(u64) {
+    while (!isStopRequested()) mOwner.deviceCheckStep();
+    nAudio::releaseThreadState(); // each pass built an engine on this thread
+}
+
+void Native::startDeviceCheck() {
+    mDeviceCheckThread.start();
+}
+
+void Native::stopDeviceCheck() {
+    mDeviceCheckThread.stop();
+}
+
+void Native::setDeviceCheckThreadPriority() {
+    mDeviceCheckThread.setPriority(0);
 }
 
 void Native::setReverbSendChannel(u32 slot, u32 channel, bool on) {

@@ -9,6 +9,7 @@
 
 #include "platform/audio/Engine.h"
 #include "platform/audio/Reverb.h"
+#include "core/system/KxThread.h"
 #include "platform/os/CriticalSection.h"
 #include "sound/native/NativeSystem.h"
 #include "sound/native/cSoundXAPO.h"
@@ -39,6 +40,9 @@ public:
     void resetDevice() override;
     void restartEngine() override;
     void deviceCheckStep() override;
+    void startDeviceCheck() override;
+    void stopDeviceCheck() override;
+    void setDeviceCheckThreadPriority() override;
     bool isDeviceChanged() const override { return mDeviceChanged; }
     void setEffectParams(const SoundEffectParams& params) override;
     void getEffectParams(SoundEffectParams& params) override;
@@ -65,8 +69,20 @@ public:
     nOs::CriticalSection& getLock() { return mLock; }
     bool isDeviceCheckEnabled() const { return mDeviceCheckEnabled; }
 
+    // Loops the device check until stopped.
+    class DeviceCheckThread : public KxThread {
+    public:
+        explicit DeviceCheckThread(NativeSystemXAudio2& owner);
+        void run(u64) override;
+
+    private:
+        NativeSystemXAudio2& mOwner;
+    };
+
 private:
     static constexpr u32 MASTER_EQ = 0;
+    // The pause after a check, cut short when `thread` is asked to stop.
+    static void pauseDeviceCheck(const KxThread* thread);
     static u32 sendEq(u32 slot, u32 i) { return 1 + AUX + slot * SENDS_PER_SLOT + i; }
     void setEq(cSoundMultiBandEQ& eq, const u32* words);
     void getEq(const cSoundMultiBandEQ& eq, u32* words) const;
@@ -95,4 +111,6 @@ private:
     std::atomic<bool> mDeviceCheckEnabled{true};
     std::atomic<bool> mDeviceChanged{false};
     nOs::CriticalSection mLock;
+    // Last: its body uses the members above.
+    DeviceCheckThread mDeviceCheckThread{*this};
 };

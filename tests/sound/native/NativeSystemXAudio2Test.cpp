@@ -206,6 +206,15 @@ TEST_F(NativeSystemTest, CriticalErrorAndDeviceChangesRebuild) {
     EXPECT_EQ(native->getSilenceThreshold(), -96.0f);
 }
 
+TEST_F(NativeSystemTest, DeviceCheckThreadFindsANewDefaultDevice) {
+    start(2);
+    native->startDeviceCheck();
+    nAudio::setDeviceList({{"speakers", 0, 2}, {"headset", nAudio::kRoleGlobalDefault, 2}});
+    for (int i = 0; i < 300 && !native->isDeviceChanged(); ++i) KxThread::sleep(10);
+    EXPECT_TRUE(native->isDeviceChanged());
+    native->stopDeviceCheck(); // cuts the pause short
+}
+
 TEST(NativeSystemBaseTest, DefaultsOfTheBase) {
     Owned sound;
     sound.p->mMasterVolume[1] = 0.5f;

@@ -5,6 +5,7 @@
 // records do not fit after the 12-byte header.
 #include <vector>
 
+#include "core/object/KxObject.h"
 #include "platform/types.h"
 
 class KxStream;
@@ -32,3 +33,46 @@ bool kxBuildSoundPresetTable(const std::vector<u32>& ids, std::vector<u16>& tabl
 // The index of `id` through the table, or by search when it is empty; -1
 // when no preset has it.
 s32 kxFindSoundPreset(const std::vector<u16>& table, const std::vector<u32>& ids, u32 id);
+
+// The presets of a loaded file, owned, with their id table.
+template <class Data>
+class SoundPresetList {
+public:
+    ~SoundPresetList() { clear(); }
+
+    void clear() {
+        for (Data* preset : mPresets) kxDelete(preset);
+        mPresets.clear();
+        mIds.clear();
+        mTable.clear();
+    }
+    // One preset per record, filled by `set`(preset, record); false when a
+    // preset cannot be made (nothing kept).
+    template <class Set>
+    bool fill(const SoundPresetFile& file, u32 recordSize, Set set) {
+        clear();
+        for (u32 i = 0; i < file.count; ++i) {
+            Data* preset = kxNew<Data>();
+            if (preset == nullptr) {
+                clear();
+                return false;
+            }
+            set(*preset, file.record(i, recordSize));
+            mPresets.push_back(preset);
+            mIds.push_back(preset->mId);
+        }
+        return true;
+    }
+    bool buildTable() { return kxBuildSoundPresetTable(mIds, mTable); }
+    void dropTable() { mTable.clear(); }
+    Data* find(u32 id) const {
+        const s32 index = kxFindSoundPreset(mTable, mIds, id);
+        return index < 0 ? nullptr : mPresets[index];
+    }
+    u32 count() const { return static_cast<u32>(mPresets.size()); }
+
+private:
+    std::vector<Data*> mPresets;
+    std::vector<u32> mIds;
+    std::vector<u16> mTable;
+};

@@ -47,41 +47,22 @@ void Data::set(const u8* record, u32 id, u32 category, const char*) {
 
 rSoundEQ::rSoundEQ() = default;
 
-rSoundEQ::~rSoundEQ() { clearPresets(); }
-
-void rSoundEQ::clearPresets() {
-    for (Data* preset : mPresets) kxDelete(preset);
-    mPresets.clear();
-    mIds.clear();
-    mTable.clear();
-}
+rSoundEQ::~rSoundEQ() = default;
 
 bool rSoundEQ::load(KxStream& stream) {
     SoundPresetFile file;
     if (!file.read(stream, MAGIC, VERSION, RECORD_SIZE)) return false;
-    clearPresets();
     std::copy(file.header, file.header + 8, mHeader);
     mHeaderWord = file.word;
-    for (u32 i = 0; i < file.count; ++i) {
-        Data* preset = kxNew<Data>();
-        if (preset == nullptr) break;
-        const u8* record = file.record(i, RECORD_SIZE);
-        preset->set(record + 8, kxSoundPresetValue<u32>(record), kxSoundPresetValue<u32>(record + 4));
-        mPresets.push_back(preset);
-        mIds.push_back(preset->mId);
-    }
-    if (mPresets.size() != file.count) {
-        clearPresets();
-        return false;
-    }
+    const bool made = mPresets.fill(file, RECORD_SIZE, [](Data& preset, const u8* record) {
+        preset.set(record + 8, kxSoundPresetValue<u32>(record), kxSoundPresetValue<u32>(record + 4));
+    });
+    if (!made) return false;
     // Without its table the set still answers, by search.
-    if (!kxBuildSoundPresetTable(mIds, mTable)) mTable.clear();
+    if (!mPresets.buildTable()) mPresets.dropTable();
     return true;
 }
 
-void rSoundEQ::unload() { clearPresets(); }
+void rSoundEQ::unload() { mPresets.clear(); }
 
-Data* rSoundEQ::findData(u32 id) const {
-    const s32 index = kxFindSoundPreset(mTable, mIds, id);
-    return index < 0 ? nullptr : mPresets[index];
-}
+Data* rSoundEQ::findData(u32 id) const { return mPresets.find(id); }

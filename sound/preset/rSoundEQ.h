@@ -4,6 +4,7 @@
 
 #include "app/resource/cResource.h"
 #include "core/object/KxObject.h"
+#include "sound/preset/SoundPresetFile.h"
 
 class rSoundEQ : public cResource {
     KX_DECLARE_CLASS(rSoundEQ)
@@ -41,14 +42,10 @@ public:
     void unload() override;
 
     cEQData* findData(u32 id) const;
-    u32 getCount() const { return static_cast<u32>(mPresets.size()); }
+    u32 getCount() const { return mPresets.count(); }
 
 private:
-    void clearPresets();
-
-    std::vector<cEQData*> mPresets;
-    std::vector<u32> mIds;
-    std::vector<u16> mTable;
+    SoundPresetList<cEQData> mPresets;
     u8 mHeader[8] = {};
     u32 mHeaderWord = 0;
 };

@@ -58,39 +58,24 @@ void Data::set(const u8* record, u32 id, f32 outputLevel, const char*) {
 
 rSoundReverb::rSoundReverb() = default;
 
-rSoundReverb::~rSoundReverb() { clearPresets(); }
-
-void rSoundReverb::clearPresets() {
-    for (Data* preset : mPresets) kxDelete(preset);
-    mPresets.clear();
-    mIds.clear();
-    mTable.clear();
-}
+rSoundReverb::~rSoundReverb() = default;
 
 bool rSoundReverb::load(KxStream& stream) {
     SoundPresetFile file;
     if (!file.read(stream, MAGIC, VERSION, RECORD_SIZE)) return false;
-    clearPresets();
     std::copy(file.header, file.header + 8, mHeader);
     mHeaderWord = file.word;
-    for (u32 i = 0; i < file.count; ++i) {
-        Data* preset = kxNew<Data>();
-        if (preset == nullptr) break;
-        const u8* record = file.record(i, RECORD_SIZE);
-        preset->set(record + 8, kxSoundPresetValue<u32>(record), kxSoundPresetValue<f32>(record + 4));
-        mPresets.push_back(preset);
-        mIds.push_back(preset->mId);
-    }
-    if (mPresets.size() != file.count || !kxBuildSoundPresetTable(mIds, mTable)) {
-        clearPresets();
+    const bool made = mPresets.fill(file, RECORD_SIZE, [](Data& preset, const u8* record) {
+        preset.set(record + 8, kxSoundPresetValue<u32>(record), kxSoundPresetValue<f32>(record + 4));
+    });
+    if (!made) return false;
+    if (!mPresets.buildTable()) {
+        mPresets.clear();
         return false;
     }
     return true;
 }
 
-void rSoundReverb::unload() { clearPresets(); }
+void rSoundReverb::unload() { mPresets.clear(); }
 
-Data* rSoundReverb::findData(u32 id) const {
-    const s32 index = kxFindSoundPreset(mTable, mIds, id);
-    return index < 0 ? nullptr : mPresets[index];
-}
+Data* rSoundReverb::findData(u32 id) const { return mPresets.find(id); }

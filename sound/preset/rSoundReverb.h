@@ -4,6 +4,7 @@
 
 #include "app/resource/cResource.h"
 #include "core/object/KxObject.h"
+#include "sound/preset/SoundPresetFile.h"
 
 class rSoundReverb : public cResource {
     KX_DECLARE_CLASS(rSoundReverb)
@@ -48,15 +49,11 @@ public:
     void unload() override;
 
     cSoundReverbData* findData(u32 id) const;
-    u32 getCount() const { return static_cast<u32>(mPresets.size()); }
+    u32 getCount() const { return mPresets.count(); }
     u32 getHeaderWord() const { return mHeaderWord; }
 
 private:
-    void clearPresets();
-
-    std::vector<cSoundReverbData*> mPresets;
-    std::vector<u32> mIds;
-    std::vector<u16> mTable;
+    SoundPresetList<cSoundReverbData> mPresets;
     u8 mHeader[8] = {};
     u32 mHeaderWord = 0;
 };

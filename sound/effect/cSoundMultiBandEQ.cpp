@@ -99,6 +99,7 @@ void cSoundMultiBandEQ::setBandEnable(u32 band, bool on) {
 }
 
 void cSoundMultiBandEQ::setBand(u32 band, bool on, f32 freq, f32 gain, f32 q) {
+    if (band >= BANDS) return;
     setBandEnable(band, on);
     mFreq[band] = freq;
     mGain[band] = gain;

@@ -1,5 +1,6 @@
 #include "platform/win/SdlBackend.h"
 
+#include "platform/audio/Output.h"
 #include "platform/input/SdlScanCodes.h"
 
 #include <SDL2/SDL.h>
@@ -157,6 +158,11 @@ void SdlBackend::poll(EventSink& sink, u32 waitMs) {
             continue;
         }
         if (takeInput(sink, event)) continue;
+        // The audio library never reports a lost device itself.
+        if (event.type == SDL_AUDIODEVICEREMOVED && event.adevice.iscapture == 0) {
+            nAudio::raiseCriticalError(0x88890004);
+            continue;
+        }
         if (event.type != SDL_WINDOWEVENT) continue;
         Window* window = windowOf(event.window.windowID);
         if (window == nullptr) continue;

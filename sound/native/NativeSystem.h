@@ -1,0 +1,53 @@
+#pragma once
+// sSound::NativeSystem: the sound system's back end contract. The base's
+// operations do nothing, sleep the thread steps' default pauses or answer the
+// neutral value; the one implementation is NativeSystemXAudio2.
+#include "sound/system/sSound.h"
+
+// An effect parameter record: a kind (0 reverb, 1 EQ), an index and the values.
+// Reverb: the mix level, then room, room HF, decay time, decay HF ratio,
+// reflections, reflections delay, reverb, reverb delay, diffusion, density and
+// HF reference; a get adds 100, 20000 and -400. EQ: the band-flag word, then
+// per band its kind, frequency, gain and Q.
+struct SoundEffectParams {
+    u32 kind = 0;
+    u32 index = 0;
+    u32 words[17] = {};
+};
+
+class sSound::NativeSystem {
+public:
+    explicit NativeSystem(sSound& sound) : mSound(sound) {}
+    virtual ~NativeSystem();
+
+    virtual void prepare() {}
+    virtual void setUpdateThreadPriority() {}
+    virtual void setLoadThreadPriority() {}
+    virtual void frameStep() {}
+    virtual void updateThreadStep();
+    virtual void loadThreadStep();
+    virtual void tickVoices() {}
+    virtual void init() {}
+    virtual void shutdown() {}
+    virtual void resetDevice() {}
+    virtual void startDeviceCheck() {}
+    virtual void stopDeviceCheck() {}
+    virtual void setDeviceCheckThreadPriority() {}
+    virtual void deviceCheckStep();
+    virtual bool isDeviceChanged() const { return false; }
+    virtual void setEffectParams(const SoundEffectParams&) {}
+    virtual void getEffectParams(SoundEffectParams&) {}
+    virtual s32 getReverbState(u32) const { return -1; }
+    virtual u32 getKind() const { return 0; }
+    virtual f32 getCategoryVolume(u32 category) const;
+    virtual void setReverbSendChannel(u32, u32, bool) {}
+    virtual bool isReverbSendChannel(u32, u32) const { return false; }
+    virtual void updateMasterMatrix() {}
+    virtual u32 getMasterChannels() const { return 0; }
+    virtual void restartEngine() {}
+    virtual f32 getSilenceThreshold() const { return -96.0f; }
+    virtual void setSilenceThreshold(f32) {}
+
+protected:
+    sSound& mSound;
+};

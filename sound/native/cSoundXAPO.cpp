@@ -1,0 +1,39 @@
+#include "sound/native/cSoundXAPO.h"
+
+#include "sound/effect/cSoundMasterStage.h"
+#include "sound/effect/cSoundMultiBandEQ.h"
+
+namespace {
+
+// {4E49CACF-325A-4F1B-A39E-517D23BC56A7} and {2CE8EF0C-092A-45FA-B646-D6F99124249C}
+// in the byte order of a GUID record.
+constexpr nAudio::Guid kMasterId = {0xCF, 0xCA, 0x49, 0x4E, 0x5A, 0x32, 0x1B, 0x4F,
+                                    0xA3, 0x9E, 0x51, 0x7D, 0x23, 0xBC, 0x56, 0xA7};
+constexpr nAudio::Guid kEqId = {0x0C, 0xEF, 0xE8, 0x2C, 0x2C, 0x09, 0xFA, 0x45,
+                                0xB6, 0x46, 0xD6, 0xF9, 0x91, 0x24, 0x24, 0x9C};
+
+} // namespace
+
+cSoundMasterXAPO::cSoundMasterXAPO() : Effect(kMasterId) {}
+
+void cSoundMasterXAPO::bind(cSoundCompressor* compressor, cSoundClipper* clipper) {
+    mpCompressor = compressor;
+    mpClipper = clipper;
+}
+
+void cSoundMasterXAPO::process(f32* samples, bool valid, u32 frames, u32 channels, bool&) {
+    if (!valid) return;
+    if (mpCompressor != nullptr) mpCompressor->process(samples, frames, channels);
+    if (mpClipper != nullptr) mpClipper->process(samples, frames, channels);
+}
+
+cSoundEqXAPO::cSoundEqXAPO() : Effect(kEqId) {}
+
+void cSoundEqXAPO::process(f32* samples, bool valid, u32 frames, u32, bool&) {
+    if (mpEq == nullptr || !mpEq->getEnable()) return;
+    if (valid) {
+        mpEq->process(samples, frames);
+    } else {
+        mpEq->clearHistory();
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The program's effects on the native graph: the master effect (the master
+// compressor and clipper over the final mix) and the EQ effect (a
+// four-band equaliser over a submix).
+#include "platform/audio/Effect.h"
+
+class cSoundCompressor;
+class cSoundClipper;
+class cSoundMultiBandEQ;
+
+class cSoundMasterXAPO : public nAudio::Effect {
+public:
+    cSoundMasterXAPO();
+    void bind(cSoundCompressor* compressor, cSoundClipper* clipper);
+    void process(f32* samples, bool valid, u32 frames, u32 channels, bool& validOut) override;
+
+private:
+    cSoundCompressor* mpCompressor = nullptr;
+    cSoundClipper* mpClipper = nullptr;
+};
+
+class cSoundEqXAPO : public nAudio::Effect {
+public:
+    cSoundEqXAPO();
+    void bind(cSoundMultiBandEQ* eq) { mpEq = eq; }
+    // Nothing while the EQ is off; a silent buffer clears its history.
+    void process(f32* samples, bool valid, u32 frames, u32 channels, bool& validOut) override;
+
+private:
+    cSoundMultiBandEQ* mpEq = nullptr;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// sSound: the sound system. Least form: the settings and device records that
+// the native system reads and writes (output and reverb channels, down-mix
+// gains, master volumes, the stored device list, the request kill flags and
+// the master-stage processors); construction, properties, threads and voices
+// are still to come.
+#include <string>
+
+#include "app/unit/cSystem.h"
+#include "sound/effect/cSoundMasterStage.h"
+
+class sSound : public cSystem {
+    KX_DECLARE_CLASS(sSound)
+
+public:
+    class NativeSystem;
+    class NativeSystemXAudio2;
+
+    // Master volume categories.
+    static constexpr u32 CATEGORIES = 6;
+
+    sSound();
+    ~sSound() override;
+
+    u32 mOutputChannels = 6; // 6 or 8
+    u32 mReverbChannels = 2; // 1 or 2
+    // Down-mix gains (linear): centre, LFE, surround left and right, enhance
+    // left and right; -3 dB by default.
+    f32 mCenterGain, mLfeGain, mSurroundLeftGain, mSurroundRightGain, mEnhanceLeftGain, mEnhanceRightGain;
+    f32 mMasterVolume[CATEGORIES];
+    f32 mTotalMasterVolume = 1.0f;
+
+    u32 mDeviceCount = 0;
+    std::string mDefaultDeviceId;
+    bool mSeRequestKill = false;
+    bool mStreamRequestKill = false;
+
+    cSoundCompressor mCompressor;
+    cSoundClipper mClipper;
+};

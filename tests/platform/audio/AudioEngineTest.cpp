@@ -1,0 +1,201 @@
+#include "platform/audio/Effect.h"
+#include "platform/audio/Engine.h"
+#include "platform/audio/Reverb.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "tests/platform/ScratchDir.h"
+
+namespace {
+
+using namespace nAudio;
+
+// Scales the buffer; remembers what it saw.
+class GainEffect : public Effect {
+public:
+    GainEffect() : Effect(Guid{1, 2, 3}) {}
+    void process(f32* samples, bool valid, u32 frames, u32 channels, bool&) override {
+        sawChannels = channels;
+        if (!valid) ++silentBuffers;
+        for (u32 i = 0; valid && i < frames * channels; ++i) samples[i] *= gain;
+    }
+    f32 gain = 2.0f;
+    u32 sawChannels = 0;
+    int silentBuffers = 0;
+};
+
+class EndCounter : public SourceListener {
+public:
+    void onBufferEnd(void* context) override { ends.push_back(context); }
+    std::vector<void*> ends;
+};
+
+class AudioStepTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setOutput(Output::Step);
+        setDeviceList({{"speakers", kRoleGlobalDefault, 2}});
+        ASSERT_TRUE(engine.create());
+    }
+    void TearDown() override {
+        engine.release();
+        setDeviceList({});
+        setOutput(Output::Sdl);
+    }
+    std::vector<f32> render() {
+        std::vector<f32> out(kQuantumFrames * engine.masterChannels(), -1.0f);
+        EXPECT_TRUE(engine.renderQuantum(out.data()));
+        return out;
+    }
+    Engine engine;
+};
+
+TEST_F(AudioStepTest, MixesPcmThroughSubmixMatrixAndEffect) {
+    GainEffect gain;
+    Voice master = engine.createMasteringVoice(2, {{gain.handle(), true, 2}});
+    ASSERT_TRUE(master.valid());
+    Voice submix = engine.createSubmixVoice(1, 1, {master}, {});
+    ASSERT_TRUE(submix.valid());
+    const f32 levels[2] = {0.25f, 0.75f};
+    ASSERT_TRUE(submix.setOutputMatrix(master, 1, 2, levels));
+
+    std::vector<s16> pcm(kQuantumFrames * 2, 16384); // 0.5
+    EndCounter counter;
+    SourceVoice source = engine.createSourceVoice(SourceFormat{}, 2.0f, &counter, {submix});
+    ASSERT_TRUE(source.valid());
+    int tag = 7;
+    Buffer buffer;
+    buffer.data = pcm.data();
+    buffer.bytes = static_cast<u32>(pcm.size() * 2);
+    buffer.endOfStream = true;
+    buffer.context = &tag;
+    ASSERT_TRUE(source.submit(buffer));
+    ASSERT_TRUE(source.start());
+
+    for (int q = 0; q < 2; ++q) {
+        std::vector<f32> out = render();
+        for (u32 f = 0; f < kQuantumFrames; ++f) {
+            ASSERT_NEAR(out[f * 2], 2 * 0.5f * 0.25f, 1e-4) << q << " " << f;
+            ASSERT_NEAR(out[f * 2 + 1], 2 * 0.5f * 0.75f, 1e-4) << q << " " << f;
+        }
+    }
+    EXPECT_EQ(gain.sawChannels, 2u);
+    // With nothing left the output is zero again, not what the last call
+    // left; the buffer's end is reported inside the render call.
+    std::vector<f32> out = render();
+    for (f32 v : out) EXPECT_EQ(v, 0.0f);
+    EXPECT_EQ(counter.ends, std::vector<void*>{&tag});
+    EXPECT_EQ(source.state().buffersQueued, 0u);
+    source.destroy();
+    submix.destroy();
+    master.destroy();
+}
+
+TEST_F(AudioStepTest, EffectRegistersMatchingInPlaceFormats) {
+    GainEffect gain;
+    EXPECT_EQ(gain.registrationFlags(), 0x3Fu);
+}
+
+TEST_F(AudioStepTest, ReverbTakesAnI3DL2Preset) {
+    Voice master = engine.createMasteringVoice(2, {});
+    ASSERT_TRUE(master.valid());
+    void* reverb = createReverb();
+    ASSERT_NE(reverb, nullptr);
+    Voice submix = engine.createSubmixVoice(2, 2, {master}, {{reverb, true, 2}});
+    ASSERT_TRUE(submix.valid());
+    I3DL2 preset;
+    preset.room = -1000;
+    preset.reverb = 200;
+    EXPECT_TRUE(applyI3DL2(reverb, preset));
+    EXPECT_FALSE(applyI3DL2(nullptr, preset));
+    render();
+    releaseEffect(reverb);
+    submix.destroy();
+    master.destroy();
+}
+
+TEST(AudioDevices, TestListReplacesTheLibrarysAndRestores) {
+    setOutput(Output::Dummy);
+    Engine engine;
+    ASSERT_TRUE(engine.create());
+    const std::vector<DeviceInfo> devices = {{"a", 0, 4}, {"b", kRoleDefaultGame, 10}};
+    setDeviceList(devices);
+    EXPECT_EQ(engine.deviceCount(), 2u);
+    DeviceInfo details;
+    ASSERT_TRUE(engine.deviceDetails(1, details));
+    EXPECT_EQ(details.id, "b");
+    EXPECT_EQ(details.channels, 10u);
+    EXPECT_FALSE(engine.deviceDetails(2, details));
+    setDeviceList({{"c", kRoleGlobalDefault, 6}}); // a new default device
+    ASSERT_TRUE(engine.deviceDetails(0, details));
+    EXPECT_EQ(details.id, "c");
+    setDeviceList({});
+    // The dummy driver's own list: a default device that is not named "0".
+    EXPECT_GE(engine.deviceCount(), 1u);
+    ASSERT_TRUE(engine.deviceDetails(0, details));
+    EXPECT_EQ(details.role, kRoleGlobalDefault);
+    setOutput(Output::Sdl);
+}
+
+TEST(AudioDevices, NoDeviceGivesNoMasteringVoice) {
+    setOutput(Output::Step);
+    Engine engine;
+    ASSERT_TRUE(engine.create());
+    setDeviceList({});
+    setDeviceList(std::vector<DeviceInfo>{});
+    // An overridden empty list cannot be told from "no override"; an engine
+    // without its library has no devices.
+    Engine none;
+    EXPECT_EQ(none.deviceCount(), 0u);
+    EXPECT_FALSE(none.createMasteringVoice(2, {}).valid());
+    f32 out[kQuantumFrames * 2];
+    EXPECT_FALSE(none.renderQuantum(out));
+    setOutput(Output::Sdl);
+}
+
+TEST(AudioDevices, CriticalErrorReachesEveryLiveEngine) {
+    Engine first, second;
+    u32 seenFirst = 0, seenSecond = 0;
+    first.setCriticalErrorListener([&](u32 e) { seenFirst = e; });
+    second.setCriticalErrorListener([&](u32 e) { seenSecond = e; });
+    raiseCriticalError(0x88890004);
+    EXPECT_EQ(seenFirst, 0x88890004u);
+    EXPECT_EQ(seenSecond, 0x88890004u);
+}
+
+TEST(AudioWav, WriterTapRecordsTheMix) {
+    ScratchDir dir;
+    std::string path = dir.host("mix.wav");
+    setOutput(Output::Wav, path);
+    {
+        Engine engine;
+        ASSERT_TRUE(engine.create());
+        Voice master = engine.createMasteringVoice(2, {});
+        ASSERT_TRUE(master.valid());
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        master.destroy();
+        engine.release();
+    }
+    setOutput(Output::Sdl);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    u8 header[44];
+    ASSERT_EQ(std::fread(header, 1, 44, f), 44u);
+    std::fseek(f, 0, SEEK_END);
+    long size = std::ftell(f);
+    std::fclose(f);
+    EXPECT_EQ(std::memcmp(header, "RIFF", 4), 0);
+    u32 dataBytes;
+    std::memcpy(&dataBytes, header + 40, 4);
+    EXPECT_EQ(dataBytes, static_cast<u32>(size - 44));
+    EXPECT_GT(dataBytes, 0u);
+    EXPECT_EQ(dataBytes % (kQuantumFrames * 2 * 4), 0u);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "geometry/pair/KxTriangleContacts.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <initializer_list>
@@ -52,12 +53,119 @@ void copyRecord(KxContact* to, const KxContact& from) {
     }
 }
 
+f32 axisOf(const KxVector3& v, int k) {
+    return k == 0 ? v.x : (k == 1 ? v.y : v.z);
+}
+
+KxVector3 clampToBox(const KxAABB& box, const KxVector3& p) {
+    return {std::fmin(std::fmax(p.x, box.minpos.x), box.maxpos.x),
+            std::fmin(std::fmax(p.y, box.minpos.y), box.maxpos.y),
+            std::fmin(std::fmax(p.z, box.minpos.z), box.maxpos.z), 0.0f};
+}
+
+f32 distanceSqToBox(const KxAABB& box, const KxVector3& p) {
+    const KxVector3 d = p - clampToBox(box, p);
+    return d.dot(d);
+}
+
+// The parameter in [0, 1] of the segment point nearest the box. Along the
+// segment the squared distance is convex and quadratic between the
+// parameters where a coordinate crosses a face plane, so each piece's
+// minimum is exact and the least of them is the answer.
+f32 nearestParamToBox(const KxAABB& box, const KxVector3& a, const KxVector3& d) {
+    f32 breaks[8] = {0.0f, 1.0f};
+    int count = 2;
+    for (int k = 0; k < 3; ++k) {
+        const f32 dk = axisOf(d, k);
+        if (dk == 0.0f) {
+            continue;
+        }
+        for (const f32 bound : {axisOf(box.minpos, k), axisOf(box.maxpos, k)}) {
+            const f32 t = (bound - axisOf(a, k)) / dk;
+            if (t > 0.0f && t < 1.0f) {
+                breaks[count++] = t;
+            }
+        }
+    }
+    std::sort(breaks, breaks + count);
+    f32 bestT = 0.0f;
+    f32 bestSq = distanceSqToBox(box, a);
+    for (int i = 0; i + 1 < count; ++i) {
+        const f32 lo = breaks[i], hi = breaks[i + 1];
+        const KxVector3 mid = a + d * (0.5f * (lo + hi));
+        f32 slope = 0.0f, curve = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            const f32 m = axisOf(mid, k);
+            const f32 bound = m < axisOf(box.minpos, k) ? axisOf(box.minpos, k)
+                                                        : (m > axisOf(box.maxpos, k) ? axisOf(box.maxpos, k) : m);
+            if (bound != m) {
+                slope += axisOf(d, k) * (axisOf(a, k) - bound);
+                curve += axisOf(d, k) * axisOf(d, k);
+            }
+        }
+        const f32 t = curve > 0.0f ? std::fmin(std::fmax(-slope / curve, lo), hi) : lo;
+        const f32 sq = distanceSqToBox(box, a + d * t);
+        if (sq < bestSq) {
+            bestSq = sq;
+            bestT = t;
+        }
+    }
+    return bestT;
+}
+
+// The closest points of a triangle and a box that do not overlap: of the
+// three edges against the box and, when the box lies on one side of the
+// triangle's plane, of the corners over the face. False when they overlap.
+bool closestApart(const KxTriangle& triangle, const KxTrianglePlane& plane, const KxAABB& box, bool straddles,
+                  KxContact& tri, KxContact& onBox) {
+    if (straddles && KxCollision::isHitAABBTriangle(triangle, box)) {
+        return false;
+    }
+    const KxVector3 corners[3] = {triangle.p0, triangle.p1, triangle.p2};
+    KxVector3 triPoint, boxPoint;
+    f32 bestSq = FLT_MAX;
+    for (int i = 0; i < 3; ++i) {
+        const KxVector3& a = corners[i];
+        const KxVector3 d = corners[(i + 1) % 3] - a;
+        const KxVector3 p = kxClearW(a + d * nearestParamToBox(box, a, d));
+        const KxVector3 q = clampToBox(box, p);
+        const f32 sq = (p - q).dot(p - q);
+        if (sq < bestSq) {
+            bestSq = sq, triPoint = p, boxPoint = q;
+        }
+    }
+    for (int i = 0; !straddles && i < 8; ++i) {
+        const KxVector3 c{i & 1 ? box.maxpos.x : box.minpos.x, i & 2 ? box.maxpos.y : box.minpos.y,
+                          i & 4 ? box.maxpos.z : box.minpos.z, 0.0f};
+        const f32 height = plane.n.dot(c) - plane.k;
+        if (height * height < bestSq && KxCollision::getTriangleRegion(triangle, c) == 0) {
+            bestSq = height * height, triPoint = kxClearW(c - plane.n * height), boxPoint = c;
+        }
+    }
+    if (!std::isfinite(bestSq)) {
+        return false;
+    }
+    const f32 distance = std::sqrt(bestSq);
+    const KxVector3 u = distance > 0.0f ? (triPoint - boxPoint) * (1.0f / distance) : -plane.n;
+    const bool touch = distance == 0.0f;
+    kxSetContact(&tri, triPoint, -u, distance, touch);
+    kxSetContact(&onBox, boxPoint, u, distance, touch);
+    return true;
+}
+
 bool closestWithPlane(const KxTriangle& triangle, const KxTrianglePlane& trianglePlane, const KxAABB& box,
                       KxContact* triangleRecord, KxContact* boxRecord) {
     KxContact onBox, onPlane;
-    KxCollision::getContactAABBPlane(box, planeOf(trianglePlane), &onBox, &onPlane);
+    const bool straddles = KxCollision::getContactAABBPlane(box, planeOf(trianglePlane), &onBox, &onPlane);
     const int region = KxCollision::getTriangleRegion(triangle, onPlane.point);
     KxContact tri = onPlane;
+    // Off the face, one edge or corner picked by the region need not hold the
+    // closest points: the exact ones are measured whenever the pair is apart.
+    if (region != 0 && closestApart(triangle, trianglePlane, box, straddles, tri, onBox)) {
+        copyRecord(triangleRecord, tri);
+        copyRecord(boxRecord, onBox);
+        return tri.hit;
+    }
     if (isCorner(region)) {
         tri.point = cornerOf(triangle, region);
         KxCollision::getContactAABBPoint(box, tri.point, &onBox);

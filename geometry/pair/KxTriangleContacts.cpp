@@ -1,9 +1,9 @@
 #include "geometry/pair/KxTriangleContacts.h"
 
-#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 #include "geometry/contact/KxSharedContact.h"
 #include "geometry/pair/KxBoxContacts.h"
@@ -87,7 +87,11 @@ f32 nearestParamToBox(const KxAABB& box, const KxVector3& a, const KxVector3& d)
             }
         }
     }
-    std::sort(breaks, breaks + count);
+    for (int i = 1; i < count; ++i) {  // at most eight: insertion order
+        for (int j = i; j > 0 && breaks[j] < breaks[j - 1]; --j) {
+            std::swap(breaks[j], breaks[j - 1]);
+        }
+    }
     f32 bestT = 0.0f;
     f32 bestSq = distanceSqToBox(box, a);
     for (int i = 0; i + 1 < count; ++i) {
@@ -115,10 +119,11 @@ f32 nearestParamToBox(const KxAABB& box, const KxVector3& a, const KxVector3& d)
 
 // The closest points of a triangle and a box that do not overlap: of the
 // three edges against the box and, when the box lies on one side of the
-// triangle's plane, of the corners over the face. False when they overlap.
+// triangle's plane, of the corners over the face. False when they overlap
+// (not asked when a separating axis is already known).
 bool closestApart(const KxTriangle& triangle, const KxTrianglePlane& plane, const KxAABB& box, bool straddles,
-                  KxContact& tri, KxContact& onBox) {
-    if (straddles && KxCollision::isHitAABBTriangle(triangle, box)) {
+                  bool knownApart, KxContact& tri, KxContact& onBox) {
+    if (straddles && !knownApart && KxCollision::isHitAABBTriangle(triangle, box)) {
         return false;
     }
     const KxVector3 corners[3] = {triangle.p0, triangle.p1, triangle.p2};
@@ -154,14 +159,14 @@ bool closestApart(const KxTriangle& triangle, const KxTrianglePlane& plane, cons
 }
 
 bool closestWithPlane(const KxTriangle& triangle, const KxTrianglePlane& trianglePlane, const KxAABB& box,
-                      KxContact* triangleRecord, KxContact* boxRecord) {
+                      KxContact* triangleRecord, KxContact* boxRecord, bool knownApart = false) {
     KxContact onBox, onPlane;
     const bool straddles = KxCollision::getContactAABBPlane(box, planeOf(trianglePlane), &onBox, &onPlane);
     const int region = KxCollision::getTriangleRegion(triangle, onPlane.point);
     KxContact tri = onPlane;
     // Off the face, one edge or corner picked by the region need not hold the
     // closest points: the exact ones are measured whenever the pair is apart.
-    if (region != 0 && closestApart(triangle, trianglePlane, box, straddles, tri, onBox)) {
+    if (region != 0 && closestApart(triangle, trianglePlane, box, straddles, knownApart, tri, onBox)) {
         copyRecord(triangleRecord, tri);
         copyRecord(boxRecord, onBox);
         return tri.hit;
@@ -256,15 +261,16 @@ bool getContactAABBTriangle(const KxTriangle& triangle, const KxAABB& box, KxCon
     if (!plane.valid) {
         return false;
     }
-    f32 best = -FLT_MAX;
-    KxVector3 axis;
-    if (!leastEdgePush(triangle, plane.n, box, best, axis)) {
-        return closestWithPlane(triangle, plane, box, triangleRecord, boxRecord);
-    }
+    // Any separating axis gives the same answer, so the cheap ones go first.
     KxContact faces, onPlane;
     if (!getContactAABBAABB(boundsOf(triangle), box, &faces, nullptr) ||
         !getContactAABBPlane(box, planeOf(plane), nullptr, &onPlane)) {
-        return closestWithPlane(triangle, plane, box, triangleRecord, boxRecord);
+        return closestWithPlane(triangle, plane, box, triangleRecord, boxRecord, true);
+    }
+    f32 best = -FLT_MAX;
+    KxVector3 axis;
+    if (!leastEdgePush(triangle, plane.n, box, best, axis)) {
+        return closestWithPlane(triangle, plane, box, triangleRecord, boxRecord, true);
     }
     for (const KxContact* candidate : {&faces, &onPlane}) {
         if (candidate->separation > best) {

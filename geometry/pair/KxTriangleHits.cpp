@@ -311,6 +311,10 @@ bool isHitCapsuleTriangle(const KxTriangle& triangle, const KxCapsule& capsule) 
 }
 
 bool isHitAABBTriangle(const KxTriangle& triangle, const KxAABB& box) {
+    // Every test must pass, so the cheapest, the bounds, goes first.
+    if (!boundsOverlap(triangle, box)) {
+        return false;
+    }
     const TrianglePlane plane = planeOf(triangle);
     if (!plane.valid) {
         return false;
@@ -318,10 +322,7 @@ bool isHitAABBTriangle(const KxTriangle& triangle, const KxAABB& box) {
     const KxVector3 c = (box.minpos + box.maxpos) * 0.5f;
     const KxVector3 h = box.maxpos - c;
     const KxVector3 q[3] = {triangle.p0 - c, triangle.p1 - c, triangle.p2 - c};
-    if (isSeparatedOnCrossAxes(q, h) || !boundsOverlap(triangle, box)) {
-        return false;
-    }
-    return isHitAABBPlane(box, {kxToFloat3(plane.n), -plane.k});
+    return !isSeparatedOnCrossAxes(q, h) && isHitAABBPlane(box, {kxToFloat3(plane.n), -plane.k});
 }
 
 bool isHitOBBTriangle(const KxTriangle& triangle, const KxOBB& obb) {

@@ -57,10 +57,20 @@ f32 axisOf(const KxVector3& v, int k) {
     return k == 0 ? v.x : (k == 1 ? v.y : v.z);
 }
 
+// Plain comparisons: std::fmin and std::fmax are library calls here.
+f32 lesser(f32 a, f32 b) {
+    return b < a ? b : a;
+}
+f32 greater(f32 a, f32 b) {
+    return b > a ? b : a;
+}
+f32 clampTo(f32 x, f32 lo, f32 hi) {
+    return x < lo ? lo : (x > hi ? hi : x);
+}
+
 KxVector3 clampToBox(const KxAABB& box, const KxVector3& p) {
-    return {std::fmin(std::fmax(p.x, box.minpos.x), box.maxpos.x),
-            std::fmin(std::fmax(p.y, box.minpos.y), box.maxpos.y),
-            std::fmin(std::fmax(p.z, box.minpos.z), box.maxpos.z), 0.0f};
+    return {clampTo(p.x, box.minpos.x, box.maxpos.x), clampTo(p.y, box.minpos.y, box.maxpos.y),
+            clampTo(p.z, box.minpos.z, box.maxpos.z), 0.0f};
 }
 
 f32 distanceSqToBox(const KxAABB& box, const KxVector3& p) {
@@ -100,14 +110,13 @@ f32 nearestParamToBox(const KxAABB& box, const KxVector3& a, const KxVector3& d)
         f32 slope = 0.0f, curve = 0.0f;
         for (int k = 0; k < 3; ++k) {
             const f32 m = axisOf(mid, k);
-            const f32 bound = m < axisOf(box.minpos, k) ? axisOf(box.minpos, k)
-                                                        : (m > axisOf(box.maxpos, k) ? axisOf(box.maxpos, k) : m);
+            const f32 bound = clampTo(m, axisOf(box.minpos, k), axisOf(box.maxpos, k));
             if (bound != m) {
                 slope += axisOf(d, k) * (axisOf(a, k) - bound);
                 curve += axisOf(d, k) * axisOf(d, k);
             }
         }
-        const f32 t = curve > 0.0f ? std::fmin(std::fmax(-slope / curve, lo), hi) : lo;
+        const f32 t = curve > 0.0f ? clampTo(-slope / curve, lo, hi) : lo;
         const f32 sq = distanceSqToBox(box, a + d * t);
         if (sq < bestSq) {
             bestSq = sq;
@@ -231,11 +240,12 @@ bool leastEdgePush(const KxTriangle& triangle, const KxVector3& n, const KxAABB&
     return true;
 }
 
+// Only called on triangles with a finite normal, so no NaN reaches the comparisons.
 KxAABB boundsOf(const KxTriangle& t) {
-    return {{std::fmin(t.p0.x, std::fmin(t.p1.x, t.p2.x)), std::fmin(t.p0.y, std::fmin(t.p1.y, t.p2.y)),
-             std::fmin(t.p0.z, std::fmin(t.p1.z, t.p2.z)), 0.0f},
-            {std::fmax(t.p0.x, std::fmax(t.p1.x, t.p2.x)), std::fmax(t.p0.y, std::fmax(t.p1.y, t.p2.y)),
-             std::fmax(t.p0.z, std::fmax(t.p1.z, t.p2.z)), 0.0f}};
+    return {{lesser(t.p0.x, lesser(t.p1.x, t.p2.x)), lesser(t.p0.y, lesser(t.p1.y, t.p2.y)),
+             lesser(t.p0.z, lesser(t.p1.z, t.p2.z)), 0.0f},
+            {greater(t.p0.x, greater(t.p1.x, t.p2.x)), greater(t.p0.y, greater(t.p1.y, t.p2.y)),
+             greater(t.p0.z, greater(t.p1.z, t.p2.z)), 0.0f}};
 }
 
 void toWorld(KxContact* record, const KxMatrix44& coord) {

@@ -115,8 +115,10 @@ bool isSeparatedOnCrossAxes(const KxVector3 (&q)[3], const KxVector3& h) {
 bool boundsOverlap(const KxTriangle& tri, const KxAABB& box) {
     for (int axis = 0; axis < 3; ++axis) {
         const f32 a = component(tri.p0, axis), b = component(tri.p1, axis), c = component(tri.p2, axis);
-        const f32 lo = std::fmin(a, std::fmin(b, c));
-        const f32 hi = std::fmax(a, std::fmax(b, c));
+        // Comparisons, not the library's fmin and fmax: a NaN corner leaves
+        // the triangle without a plane, which rejects it either way.
+        const f32 lo = a < b ? (a < c ? a : c) : (b < c ? b : c);
+        const f32 hi = a > b ? (a > c ? a : c) : (b > c ? b : c);
         if (!(component(box.minpos, axis) <= hi && lo <= component(box.maxpos, axis))) {
             return false;
         }

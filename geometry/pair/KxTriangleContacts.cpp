@@ -126,6 +126,18 @@ f32 nearestParamToBox(const KxAABB& box, const KxVector3& a, const KxVector3& d)
     return bestT;
 }
 
+// The squared gap between the box and the bounds of the segment a-b, a
+// lower bound of their distance.
+f32 boundsGapSq(const KxAABB& box, const KxVector3& a, const KxVector3& b) {
+    f32 sum = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        const f32 lo = lesser(axisOf(a, k), axisOf(b, k)), hi = greater(axisOf(a, k), axisOf(b, k));
+        const f32 gap = greater(axisOf(box.minpos, k) - hi, lo - axisOf(box.maxpos, k));
+        sum += gap > 0.0f ? gap * gap : 0.0f;
+    }
+    return sum;
+}
+
 // The closest points of a triangle and a box that do not overlap: of the
 // three edges against the box and, when the box lies on one side of the
 // triangle's plane, of the corners over the face. False when they overlap
@@ -141,6 +153,9 @@ bool closestApart(const KxTriangle& triangle, const KxTrianglePlane& plane, cons
     for (int i = 0; i < 3; ++i) {
         const KxVector3& a = corners[i];
         const KxVector3 d = corners[(i + 1) % 3] - a;
+        if (!(boundsGapSq(box, a, corners[(i + 1) % 3]) < bestSq)) {
+            continue;  // the edge's bounds are already further than the best
+        }
         const KxVector3 p = kxClearW(a + d * nearestParamToBox(box, a, d));
         const KxVector3 q = clampToBox(box, p);
         const f32 sq = (p - q).dot(p - q);
@@ -156,8 +171,8 @@ bool closestApart(const KxTriangle& triangle, const KxTrianglePlane& plane, cons
             bestSq = height * height, triPoint = kxClearW(c - plane.n * height), boxPoint = c;
         }
     }
-    if (!std::isfinite(bestSq)) {
-        return false;
+    if (!(bestSq < FLT_MAX)) {
+        return false;  // nothing measured: a non-finite box
     }
     const f32 distance = std::sqrt(bestSq);
     const KxVector3 u = distance > 0.0f ? (triPoint - boxPoint) * (1.0f / distance) : -plane.n;

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 #include "geometry/contact/KxSharedContact.h"
 #include "geometry/pair/KxBoxContacts.h"
@@ -52,12 +53,148 @@ void copyRecord(KxContact* to, const KxContact& from) {
     }
 }
 
+f32 axisOf(const KxVector3& v, int k) {
+    return k == 0 ? v.x : (k == 1 ? v.y : v.z);
+}
+
+// Plain comparisons: std::fmin and std::fmax are library calls here.
+f32 lesser(f32 a, f32 b) {
+    return b < a ? b : a;
+}
+f32 greater(f32 a, f32 b) {
+    return b > a ? b : a;
+}
+f32 clampTo(f32 x, f32 lo, f32 hi) {
+    return x < lo ? lo : (x > hi ? hi : x);
+}
+
+KxVector3 clampToBox(const KxAABB& box, const KxVector3& p) {
+    return {clampTo(p.x, box.minpos.x, box.maxpos.x), clampTo(p.y, box.minpos.y, box.maxpos.y),
+            clampTo(p.z, box.minpos.z, box.maxpos.z), 0.0f};
+}
+
+f32 distanceSqToBox(const KxAABB& box, const KxVector3& p) {
+    const KxVector3 d = p - clampToBox(box, p);
+    return d.dot(d);
+}
+
+// The parameter in [0, 1] of the segment point nearest the box. Along the
+// segment the squared distance is convex and quadratic between the
+// parameters where a coordinate crosses a face plane, so each piece's
+// minimum is exact and the least of them is the answer.
+f32 nearestParamToBox(const KxAABB& box, const KxVector3& a, const KxVector3& d) {
+    f32 breaks[8] = {0.0f, 1.0f};
+    int count = 2;
+    for (int k = 0; k < 3; ++k) {
+        const f32 dk = axisOf(d, k);
+        if (dk == 0.0f) {
+            continue;
+        }
+        for (const f32 bound : {axisOf(box.minpos, k), axisOf(box.maxpos, k)}) {
+            const f32 t = (bound - axisOf(a, k)) / dk;
+            if (t > 0.0f && t < 1.0f) {
+                breaks[count++] = t;
+            }
+        }
+    }
+    for (int i = 1; i < count; ++i) {  // at most eight: insertion order
+        for (int j = i; j > 0 && breaks[j] < breaks[j - 1]; --j) {
+            std::swap(breaks[j], breaks[j - 1]);
+        }
+    }
+    f32 bestT = 0.0f;
+    f32 bestSq = distanceSqToBox(box, a);
+    for (int i = 0; i + 1 < count; ++i) {
+        const f32 lo = breaks[i], hi = breaks[i + 1];
+        const KxVector3 mid = a + d * (0.5f * (lo + hi));
+        f32 slope = 0.0f, curve = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            const f32 m = axisOf(mid, k);
+            const f32 bound = clampTo(m, axisOf(box.minpos, k), axisOf(box.maxpos, k));
+            if (bound != m) {
+                slope += axisOf(d, k) * (axisOf(a, k) - bound);
+                curve += axisOf(d, k) * axisOf(d, k);
+            }
+        }
+        const f32 t = curve > 0.0f ? clampTo(-slope / curve, lo, hi) : lo;
+        const f32 sq = distanceSqToBox(box, a + d * t);
+        if (sq < bestSq) {
+            bestSq = sq;
+            bestT = t;
+        }
+    }
+    return bestT;
+}
+
+// The squared gap between the box and the bounds of the segment a-b, a
+// lower bound of their distance.
+f32 boundsGapSq(const KxAABB& box, const KxVector3& a, const KxVector3& b) {
+    f32 sum = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        const f32 lo = lesser(axisOf(a, k), axisOf(b, k)), hi = greater(axisOf(a, k), axisOf(b, k));
+        const f32 gap = greater(axisOf(box.minpos, k) - hi, lo - axisOf(box.maxpos, k));
+        sum += gap > 0.0f ? gap * gap : 0.0f;
+    }
+    return sum;
+}
+
+// The closest points of a triangle and a box that do not overlap: of the
+// three edges against the box and, when the box lies on one side of the
+// triangle's plane, of the corners over the face. False when they overlap
+// (not asked when a separating axis is already known).
+bool closestApart(const KxTriangle& triangle, const KxTrianglePlane& plane, const KxAABB& box, bool straddles,
+                  bool knownApart, KxContact& tri, KxContact& onBox) {
+    if (straddles && !knownApart && KxCollision::isHitAABBTriangle(triangle, box)) {
+        return false;
+    }
+    const KxVector3 corners[3] = {triangle.p0, triangle.p1, triangle.p2};
+    KxVector3 triPoint, boxPoint;
+    f32 bestSq = FLT_MAX;
+    for (int i = 0; i < 3; ++i) {
+        const KxVector3& a = corners[i];
+        const KxVector3 d = corners[(i + 1) % 3] - a;
+        if (!(boundsGapSq(box, a, corners[(i + 1) % 3]) < bestSq)) {
+            continue;  // the edge's bounds are already further than the best
+        }
+        const KxVector3 p = kxClearW(a + d * nearestParamToBox(box, a, d));
+        const KxVector3 q = clampToBox(box, p);
+        const f32 sq = (p - q).dot(p - q);
+        if (sq < bestSq) {
+            bestSq = sq, triPoint = p, boxPoint = q;
+        }
+    }
+    for (int i = 0; !straddles && i < 8; ++i) {
+        const KxVector3 c{i & 1 ? box.maxpos.x : box.minpos.x, i & 2 ? box.maxpos.y : box.minpos.y,
+                          i & 4 ? box.maxpos.z : box.minpos.z, 0.0f};
+        const f32 height = plane.n.dot(c) - plane.k;
+        if (height * height < bestSq && KxCollision::getTriangleRegion(triangle, c) == 0) {
+            bestSq = height * height, triPoint = kxClearW(c - plane.n * height), boxPoint = c;
+        }
+    }
+    if (!(bestSq < FLT_MAX)) {
+        return false;  // nothing measured: a non-finite box
+    }
+    const f32 distance = std::sqrt(bestSq);
+    const KxVector3 u = distance > 0.0f ? (triPoint - boxPoint) * (1.0f / distance) : -plane.n;
+    const bool touch = distance == 0.0f;
+    kxSetContact(&tri, triPoint, -u, distance, touch);
+    kxSetContact(&onBox, boxPoint, u, distance, touch);
+    return true;
+}
+
 bool closestWithPlane(const KxTriangle& triangle, const KxTrianglePlane& trianglePlane, const KxAABB& box,
-                      KxContact* triangleRecord, KxContact* boxRecord) {
+                      KxContact* triangleRecord, KxContact* boxRecord, bool knownApart = false) {
     KxContact onBox, onPlane;
-    KxCollision::getContactAABBPlane(box, planeOf(trianglePlane), &onBox, &onPlane);
+    const bool straddles = KxCollision::getContactAABBPlane(box, planeOf(trianglePlane), &onBox, &onPlane);
     const int region = KxCollision::getTriangleRegion(triangle, onPlane.point);
     KxContact tri = onPlane;
+    // Off the face, one edge or corner picked by the region need not hold the
+    // closest points: the exact ones are measured whenever the pair is apart.
+    if (region != 0 && closestApart(triangle, trianglePlane, box, straddles, knownApart, tri, onBox)) {
+        copyRecord(triangleRecord, tri);
+        copyRecord(boxRecord, onBox);
+        return tri.hit;
+    }
     if (isCorner(region)) {
         tri.point = cornerOf(triangle, region);
         KxCollision::getContactAABBPoint(box, tri.point, &onBox);
@@ -118,11 +255,12 @@ bool leastEdgePush(const KxTriangle& triangle, const KxVector3& n, const KxAABB&
     return true;
 }
 
+// Only called on triangles with a finite normal, so no NaN reaches the comparisons.
 KxAABB boundsOf(const KxTriangle& t) {
-    return {{std::fmin(t.p0.x, std::fmin(t.p1.x, t.p2.x)), std::fmin(t.p0.y, std::fmin(t.p1.y, t.p2.y)),
-             std::fmin(t.p0.z, std::fmin(t.p1.z, t.p2.z)), 0.0f},
-            {std::fmax(t.p0.x, std::fmax(t.p1.x, t.p2.x)), std::fmax(t.p0.y, std::fmax(t.p1.y, t.p2.y)),
-             std::fmax(t.p0.z, std::fmax(t.p1.z, t.p2.z)), 0.0f}};
+    return {{lesser(t.p0.x, lesser(t.p1.x, t.p2.x)), lesser(t.p0.y, lesser(t.p1.y, t.p2.y)),
+             lesser(t.p0.z, lesser(t.p1.z, t.p2.z)), 0.0f},
+            {greater(t.p0.x, greater(t.p1.x, t.p2.x)), greater(t.p0.y, greater(t.p1.y, t.p2.y)),
+             greater(t.p0.z, greater(t.p1.z, t.p2.z)), 0.0f}};
 }
 
 void toWorld(KxContact* record, const KxMatrix44& coord) {
@@ -148,15 +286,16 @@ bool getContactAABBTriangle(const KxTriangle& triangle, const KxAABB& box, KxCon
     if (!plane.valid) {
         return false;
     }
-    f32 best = -FLT_MAX;
-    KxVector3 axis;
-    if (!leastEdgePush(triangle, plane.n, box, best, axis)) {
-        return closestWithPlane(triangle, plane, box, triangleRecord, boxRecord);
-    }
+    // Any separating axis gives the same answer, so the cheap ones go first.
     KxContact faces, onPlane;
     if (!getContactAABBAABB(boundsOf(triangle), box, &faces, nullptr) ||
         !getContactAABBPlane(box, planeOf(plane), nullptr, &onPlane)) {
-        return closestWithPlane(triangle, plane, box, triangleRecord, boxRecord);
+        return closestWithPlane(triangle, plane, box, triangleRecord, boxRecord, true);
+    }
+    f32 best = -FLT_MAX;
+    KxVector3 axis;
+    if (!leastEdgePush(triangle, plane.n, box, best, axis)) {
+        return closestWithPlane(triangle, plane, box, triangleRecord, boxRecord, true);
     }
     for (const KxContact* candidate : {&faces, &onPlane}) {
         if (candidate->separation > best) {

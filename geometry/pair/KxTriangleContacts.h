@@ -15,8 +15,11 @@ namespace KxCollision {
 // getClosestTriangleAABB.
 bool getContactAABBTriangle(const KxTriangle& triangle, const KxAABB& box, KxContact* triangleRecord,
                             KxContact* boxRecord);
-// The closest features of the pair by the region of the box's plane
-// contact; true when they touch (separation exactly 0).
+// The closest features of the pair: over the face when the box's point
+// nearest the triangle's plane projects into it, otherwise the exact closest
+// points of the edges against the box and the box corners against the face
+// (overlapping pairs keep the feature of that projection's region); true
+// when they touch (separation exactly 0).
 bool getClosestTriangleAABB(const KxTriangle& triangle, const KxAABB& box, KxContact* triangleRecord,
                             KxContact* boxRecord);
 // In the box's frame; normals come back by the box axes, not renormalised.

@@ -115,8 +115,10 @@ bool isSeparatedOnCrossAxes(const KxVector3 (&q)[3], const KxVector3& h) {
 bool boundsOverlap(const KxTriangle& tri, const KxAABB& box) {
     for (int axis = 0; axis < 3; ++axis) {
         const f32 a = component(tri.p0, axis), b = component(tri.p1, axis), c = component(tri.p2, axis);
-        const f32 lo = std::fmin(a, std::fmin(b, c));
-        const f32 hi = std::fmax(a, std::fmax(b, c));
+        // Comparisons, not the library's fmin and fmax: a NaN corner leaves
+        // the triangle without a plane, which rejects it either way.
+        const f32 lo = a < b ? (a < c ? a : c) : (b < c ? b : c);
+        const f32 hi = a > b ? (a > c ? a : c) : (b > c ? b : c);
         if (!(component(box.minpos, axis) <= hi && lo <= component(box.maxpos, axis))) {
             return false;
         }
@@ -311,6 +313,10 @@ bool isHitCapsuleTriangle(const KxTriangle& triangle, const KxCapsule& capsule) 
 }
 
 bool isHitAABBTriangle(const KxTriangle& triangle, const KxAABB& box) {
+    // Every test must pass, so the cheapest, the bounds, goes first.
+    if (!boundsOverlap(triangle, box)) {
+        return false;
+    }
     const TrianglePlane plane = planeOf(triangle);
     if (!plane.valid) {
         return false;
@@ -318,10 +324,7 @@ bool isHitAABBTriangle(const KxTriangle& triangle, const KxAABB& box) {
     const KxVector3 c = (box.minpos + box.maxpos) * 0.5f;
     const KxVector3 h = box.maxpos - c;
     const KxVector3 q[3] = {triangle.p0 - c, triangle.p1 - c, triangle.p2 - c};
-    if (isSeparatedOnCrossAxes(q, h) || !boundsOverlap(triangle, box)) {
-        return false;
-    }
-    return isHitAABBPlane(box, {kxToFloat3(plane.n), -plane.k});
+    return !isSeparatedOnCrossAxes(q, h) && isHitAABBPlane(box, {kxToFloat3(plane.n), -plane.k});
 }
 
 bool isHitOBBTriangle(const KxTriangle& triangle, const KxOBB& obb) {

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
+#include "geometry/pair/KxTriangleDistance.h"
+#include "geometry/pair/KxTriangleHits.h"
+#include "geometry/pair/KxTriangleTriangle.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "geometry/support/GeometryTestSupport.h"
 
@@ -94,6 +99,73 @@ TEST(KxTriangleContacts, BoxTouchingOrApartFromATriangle) {
     EXPECT_VEC_NEAR(vec(1, 0, 0), b.normal, 1e-6f);
     EXPECT_NEAR(3.0f, t.point.x, 1e-6f);
     EXPECT_NEAR(1.0f, b.point.x, 1e-6f);
+}
+
+// The least distance of the triangle to the box's faces as twelve triangles.
+f32 bruteForceDistance(const KxTriangle& triangle, const KxAABB& box) {
+    KxVector3 c[8];
+    for (int i = 0; i < 8; ++i) {
+        c[i] = vec(i & 1 ? box.maxpos.x : box.minpos.x, i & 2 ? box.maxpos.y : box.minpos.y,
+                   i & 4 ? box.maxpos.z : box.minpos.z);
+    }
+    const int faces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+    f32 best = 3.4e38f;
+    for (const auto& f : faces) {
+        for (const KxTriangle& face : {KxTriangle{c[f[0]], c[f[1]], c[f[2]]}, KxTriangle{c[f[0]], c[f[2]], c[f[3]]}}) {
+            KxContact a, b;
+            getClosestTriangleTriangle(face, triangle, &a, &b);
+            best = std::min(best, (b.point - a.point).length());
+        }
+    }
+    return best;
+}
+
+// The records of an apart pair: not a hit, the points on their shapes and
+// the separation their distance, no further apart than the brute force.
+void expectApartRecords(const KxTriangle& triangle, const KxAABB& box, f32 bruteForce) {
+    KxContact t, b;
+    EXPECT_FALSE(getContactAABBTriangle(triangle, box, &t, &b));
+    EXPECT_FALSE(t.hit || b.hit);
+    EXPECT_EQ(t.separation, b.separation);
+    EXPECT_LE(t.separation, bruteForce + 1e-5f);
+    EXPECT_NEAR((b.point - t.point).length(), t.separation, 1e-5f);
+    EXPECT_NEAR(0.0f, getDistanceSqTrianglePoint(triangle, t.point), 1e-9f);
+    EXPECT_VEC_NEAR(b.point, vec(std::clamp(b.point.x, box.minpos.x, box.maxpos.x),
+                                 std::clamp(b.point.y, box.minpos.y, box.maxpos.y),
+                                 std::clamp(b.point.z, box.minpos.z, box.maxpos.z)), 1e-6f);
+    EXPECT_VEC_NEAR(-t.normal, b.normal, 1e-6f);
+}
+
+TEST(KxTriangleContacts, ApartBoxAndTriangleMeasureTheirTrueDistance) {
+    // Off the face by corner p2's region, yet nearest by another edge.
+    const KxAABB box{vec(-2.42139554f, -2.56342983f, -0.117912054f), vec(-0.442805529f, -0.337175727f, 2.08964419f)};
+    const KxTriangle triangle{vec(-2.46390676f, -1.58103514f, 0.230431676f),
+                              vec(-3.11082268f, -1.93461645f, -1.65305829f),
+                              vec(-2.60514855f, -1.94634831f, -0.582392454f)};
+    const f32 bruteForce = bruteForceDistance(triangle, box);
+    EXPECT_NEAR(0.0425f, bruteForce, 1e-3f);
+    expectApartRecords(triangle, box, bruteForce);
+    KxContact t, b;
+    getClosestTriangleAABB(triangle, box, &t, &b);
+    EXPECT_NEAR(bruteForce, t.separation, 1e-5f);
+
+    std::mt19937 random(20261217);
+    const auto in = [&](f32 lo, f32 hi) { return std::uniform_real_distribution<f32>(lo, hi)(random); };
+    const auto point = [&](f32 lo, f32 hi) { return vec(in(lo, hi), in(lo, hi), in(lo, hi)); };
+    int apart = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const KxVector3 c = point(-1.5f, 1.5f), h = point(0.3f, 1.2f);
+        const KxVector3 at = point(-2.5f, 2.5f);
+        const KxTriangle tri{at + point(-1.5f, 1.5f), at + point(-1.5f, 1.5f), at + point(-1.5f, 1.5f)};
+        const KxAABB aabb{c - h, c + h};
+        const f32 distance = bruteForceDistance(tri, aabb);
+        if (distance > 0.001f && !isHitAABBTriangle(tri, aabb)) {
+            ++apart;
+            SCOPED_TRACE(i);
+            expectApartRecords(tri, aabb, distance);
+        }
+    }
+    EXPECT_GT(apart, 2000);
 }
 
 TEST(KxTriangleContacts, OrientedBoxGivesTheFrameRecordsTakenBack) {

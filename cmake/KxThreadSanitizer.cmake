@@ -2,7 +2,7 @@
 # save layer's tests, so that it costs CI little. The save layer is built from
 # game/save/ alone over the application shell and the least render and model
 # forms the shell reaches; geometry and the later libraries stay out.
-kx_module(platform LIBS Threads::Threads SDL2::SDL2 PkgConfig::EPOXY PNG::PNG)
+kx_module(platform LIBS Threads::Threads SDL2::SDL2 PkgConfig::EPOXY PNG::PNG FAudio::FAudio)
 kx_module(core     DEPENDS platform)
 kx_module(registry DEPENDS core)
 kx_module(app      DEPENDS registry LIBS ZLIB::ZLIB)

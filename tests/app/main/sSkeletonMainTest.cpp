@@ -14,6 +14,8 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "core/support/FreshProcess.h"
+#include "core/support/RecordingAllocator.h"
+#include "core/system/KxErrorReporter.h"
 #include "game/app/aAppArea.h"
 #include "game/app/sAppSystems.h"
 #include "game/app/sLauncher.h"
@@ -21,6 +23,7 @@
 #include "game/table/sAppTable.h"
 #include "render/device/sAppRender.h"
 #include "render/scene/sScene.h"
+#include "world/zone/sZone.h"
 #include "platform/win/WindowSystem.h"
 
 class sTracedSkeleton : public sSkeletonMain {
@@ -265,6 +268,28 @@ TEST(sSkeletonMainTrace, DestructionFollowsTheDeletionOrderDownToTheCoresTeardow
         if (!difference.empty()) std::fprintf(stderr, "%s\n", difference.c_str());
         return difference.empty();
     });
+}
+
+TEST(sSkeletonMainDeathTest, ASystemThatCannotBeMadeEndsTheStartNamingIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            kxSetFatalErrorCallback([](const char* message, void*) { std::fprintf(stderr, "%s\n", message); },
+                                    nullptr);
+            FakeMachine machine(4);
+            ScriptedWindowSystem windows;
+            Trace trace;
+            cRecordingAllocator refusing;
+            refusing.mRefuse = true;
+            cSlotOverride slot(KX_SLOT_TEST_UNIT + 1, &refusing);
+            cRecordSlotOverride record(sZone::DTI, KX_SLOT_TEST_UNIT + 1);
+            kxNew<sTracedSkeleton>();
+            // No frame may run after the failure.
+            for (const Call& call : trace.mCalls) {
+                if (call.second == "frameStep") std::_Exit(2);
+            }
+        },
+        ::testing::ExitedWithCode(1), "'mpZone' : Failed to allocate memory");
 }
 
 }  // namespace

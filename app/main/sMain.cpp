@@ -19,10 +19,8 @@
 #include "registry/KxCoreStartup.h"
 
 KX_DEFINE_CLASS(sMain, cSystem, 0);
-KX_DEFINE_CLASS(sSkeletonMain, sMain, 0);
 
 sMain* sMain::mpInstance = nullptr;
-sSkeletonMain* sSkeletonMain::mpInstance = nullptr;
 
 namespace {
 
@@ -358,25 +356,4 @@ bool sMain::saveConfig(KxObject* object, KxStream* stream) {
 }
 bool sMain::loadConfig(KxObject* object, KxStream* stream) {
     return loadDocument(object, stream, kConfigRoot, KxObjectSerializer::MODE_CONFIG);
-}
-
-// ---- The game's main system, least form ----
-
-sSkeletonMain::sSkeletonMain() {
-    mpInstance = this;
-    // Without its pool the program runs without sync points.
-    mpSyncPoint = kxNew<sSyncPoint>();
-    if (mpSyncPoint != nullptr && !mpSyncPoint->allocatePool(sSyncPoint::DEFAULT_POOL_BYTES)) {
-        kxDelete(mpSyncPoint);
-        mpSyncPoint = nullptr;
-    }
-    mFps = 30.0f;
-    mMaxFps = 30.0f;
-}
-
-sSkeletonMain::~sSkeletonMain() {
-    stopJobThreads();
-    if (mpSyncPoint != nullptr) kxDelete(mpSyncPoint);
-    mpSyncPoint = nullptr;
-    if (mpInstance == this) mpInstance = nullptr;
 }

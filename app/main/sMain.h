@@ -290,21 +290,3 @@ private:
     bool mWorkersCreated = false;
     std::atomic<bool> mStopped{false};  // read by filers on any thread
 };
-
-// Least form of the game's main system: the base's frame at 30 frames a
-// second, with the sync-point system.
-class sSkeletonMain : public sMain {
-    KX_DECLARE_CLASS(sSkeletonMain)
-
-public:
-    static sSkeletonMain* getInstance() { return mpInstance; }
-    sSkeletonMain();
-    // Stops the job threads first, then deletes the systems.
-    ~sSkeletonMain() override;
-
-    sSyncPoint* getSyncPoint() const { return mpSyncPoint; }
-
-private:
-    static sSkeletonMain* mpInstance;
-    sSyncPoint* mpSyncPoint = nullptr;
-};

@@ -21,6 +21,11 @@ void sCamera::setViewport(u32 no, uCamera* camera, bool enabled) {
     mViewports[no].mEnabled = enabled;
 }
 
+void sCamera::setViewport(const Assignment& assignment) {
+    if (mAssignmentNum < ASSIGNMENT_MAX) mAssignments[mAssignmentNum++] = assignment;
+    setViewport(assignment.mViewport, assignment.mpCamera, assignment.mEnabled);
+}
+
 uCamera* sCamera::getViewportCamera(u32 no) const {
     if (no >= VIEWPORT_NUM) return nullptr;
     return static_cast<uCamera*>(mViewports[no].mCamera.get());

@@ -30,6 +30,24 @@ public:
 
     // Shows `camera` (null: none) in viewport `no`; numbers past 7 do nothing.
     void setViewport(u32 no, uCamera* camera, bool enabled = true);
+    // One assignment of a scene's slot to a viewport, as the main system
+    // makes them at start-up; kept in order (at most eight).
+    struct Assignment {
+        u32 mScene;
+        u32 mSlot;
+        u32 mViewport;
+        uCamera* mpCamera;
+        s32 mRect[4];
+        u32 mLayer;
+        u32 mDrawOrder;
+        u32 mColor;
+        bool mEnabled;
+    };
+    static constexpr u32 ASSIGNMENT_MAX = 8;
+    void setViewport(const Assignment& assignment);
+    u32 getAssignmentNum() const { return mAssignmentNum; }
+    const Assignment& getAssignment(u32 index) const { return mAssignments[index]; }
+
     // The camera of viewport `no`, or null.
     uCamera* getViewportCamera(u32 no) const;
     const Viewport& getViewport(u32 no) const { return mViewports[no]; }
@@ -43,4 +61,6 @@ public:
 private:
     static sCamera* mpInstance;
     Viewport mViewports[VIEWPORT_NUM];
+    Assignment mAssignments[ASSIGNMENT_MAX] = {};
+    u32 mAssignmentNum = 0;
 };

@@ -192,6 +192,47 @@ public:
     // The procedure of the "ExternalRegion" popup windows.
     static s64 regionWindowProc(nWin::Window* window, nWin::Msg message, u64 wParam, s64 lParam);
 
+    // ---- The least frame (sRenderLeastFrame.cpp) ----
+    // A distinct back-buffer resolution; a null name ends a list.
+    struct Resolution {
+        const char* mpName;
+        s32 mId;
+    };
+    // A display mode of the output, named like its resolution.
+    struct DisplayMode {
+        const char* mpName;
+        u32 mWidth;
+        u32 mHeight;
+    };
+    static constexpr u32 RESOLUTION_MAX = 512;
+    static constexpr u32 SYNC_RING_BEGIN_FRAME = 5;
+
+    // Runs sync-point ring 5 and takes this frame's render-thread flag from
+    // "mParallelRendering".
+    void beginFrame();
+    // Records the frame: the units' draw-command caches, the "Common" (9)
+    // and "Overlay" (8) branches, then the "SysMenu" branch with primitive
+    // recording open around the tool's system menu.
+    void drawFrame();
+    // Executes and presents the frame; nothing to present here.
+    void endFrame();
+    // Finishes a pending frame and deletes what waits for deferred deletion.
+    void flushFrame();
+    bool isFrameOnRenderThread() const { return mFrameOnRenderThread; }
+    void setPresentMode(s32 mode) { mPresentMode = mode; }
+    s32 getPresentMode() const { return mPresentMode; }
+    // The distinct resolution with that id; kept until the device applies it.
+    s32 getResolution() const { return mResolutionId; }
+    void setResolution(const s32& id) { mResolutionId = id; }
+    void setVerticalSync(bool on) { mVerticalSync = on; }
+    bool getVerticalSync() const { return mVerticalSync; }
+    // The distinct resolutions, ending at a null name (1280x720, 1600x900 and
+    // 1920x1080 until set), and the display-mode records behind them.
+    const Resolution* getResolutionList() const { return mResolutions; }
+    const DisplayMode* findDisplayMode(const char* name) const;
+    // Replaces the list with `count` {width, height} pairs (at most 512).
+    void setResolutionList(const u32 (*sizes)[2], u32 count);
+
     // {left, top, right, bottom} and {width, height}.
     s32 mPresentRect[4] = {0, 0, 1280, 720};
     s32 mScreenSize[2] = {1280, 720};
@@ -276,8 +317,6 @@ private:
     void setAntiAlias(const s32& value) { setAntiAliasMode(u32(value)); }
     s32 getAltAntiAlias() const { return s32(mAltAntiAlias); }
     void setAltAntiAlias(const s32& value) { mAltAntiAlias = u32(value); }
-    s32 getResolution() const { return 0; }
-    void setResolution(const s32&) {}
     s32 getAspect() const { return mAspect; }
     void setAspect(const s32& value) { mAspect = value; }
     s32 getLightModel() const { return s32(mLightModel); }
@@ -300,6 +339,17 @@ private:
     static sRender* mpInstance;
     static std::atomic<s32> mFrameNumber;
     static std::atomic<s32> mFrameLatency;
+
+    // The least frame's state.
+    bool mFrameOnRenderThread = false;
+    bool mVerticalSync = true;
+    s32 mPresentMode = 0;
+    s32 mResolutionId = 0;
+    char mResolutionNames[RESOLUTION_MAX][16] = {};
+    Resolution mResolutions[RESOLUTION_MAX + 1] = {{"1280x720", 0}, {"1600x900", 1}, {"1920x1080", 2}};
+    DisplayMode mDisplayModes[RESOLUTION_MAX] = {{"1280x720", 1280, 720}, {"1600x900", 1600, 900},
+                                                 {"1920x1080", 1920, 1080}};
+    u32 mResolutionNum = 3;
 
     // Stand-in state of the screen mode.
     std::atomic<s32> mScreenMode{SCREEN_MODE_WINDOW};

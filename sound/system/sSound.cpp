@@ -1,5 +1,6 @@
 #include "sound/system/sSound.h"
 
+#include "app/main/KxCallTrace.h"
 #include "core/object/KxDefineClass.h"
 
 KX_DEFINE_CLASS(sSound, cSystem, 0);
@@ -16,4 +17,12 @@ sSound::sSound()
     for (f32& v : mMasterVolume) v = 1.0f;
 }
 
+sSound::sSound(u32 first, u32 second, Pair pair) : sSound() {
+    mFirst = first;
+    mSecond = second;
+    mPair = pair;
+}
+
 sSound::~sSound() = default;
+
+void sSound::update() { kxTraceCall("sAppSound", "update"); }

@@ -19,8 +19,22 @@ public:
     // Master volume categories.
     static constexpr u32 CATEGORIES = 6;
 
+    // The two counts and the pair the main system passes at creation; kept,
+    // not used yet.
+    struct Pair {
+        u32 mFirst = 0;
+        u32 mSecond = 0;
+    };
+
     sSound();
+    sSound(u32 first, u32 second, Pair pair);
     ~sSound() override;
+
+    void update() override;
+
+    u32 mFirst = 0;
+    u32 mSecond = 0;
+    Pair mPair;
 
     u32 mOutputChannels = 6; // 6 or 8
     u32 mReverbChannels = 2; // 1 or 2

@@ -55,13 +55,28 @@ protected:
     ScratchDir mDir;
 };
 
-TEST_F(KxProgramTest, AnUnattendedRunEndsWithZeroAndSavesTheWindowsPlace) {
-    ChildProcess run = startProgram(mDir, {"--headless", "--frames", "3"});
+TEST_F(KxProgramTest, AnUnattendedRunEndsWithZeroAndSavesEveryItemAndTheWindowsPlace) {
+    ChildProcess run = startProgram(mDir, {"--headless", "--frames", "30"});
     ASSERT_TRUE(run.started());
     EXPECT_EQ(run.wait(), 0);
-    // The main system's "JobThread" item is written with the rest.
-    const std::string cpu = "[CPU]\r\nJobThread=" + std::to_string(defaultJobThreads(nOs::processorCount())) + "\r\n";
-    EXPECT_EQ(fileText(mDir.host("config.ini")), cpu + "[Window]\r\nMainX=32\r\nMainY=32\r\n");
+    const std::string text = fileText(mDir.host("config.ini"));
+    auto section = [&](const std::string& name) {
+        const size_t start = text.find("[" + name + "]\r\n");
+        if (start == std::string::npos) return std::string();
+        const size_t end = text.find("\r\n[", start);
+        return text.substr(start, end == std::string::npos ? std::string::npos : end + 2 - start);
+    };
+    EXPECT_EQ(section("GAME"), "[GAME]\r\nMouseBaseSpeed=2.000000\r\n");
+    // The main system asks for one job thread, which the item keeps.
+    EXPECT_EQ(section("CPU"), "[CPU]\r\nJobThread=1\r\n");
+    EXPECT_EQ(section("Window"), "[Window]\r\nMainX=32\r\nMainY=32\r\n");
+    const std::string joypad = section("JOYPAD");
+    size_t keys = 0;
+    for (size_t at = joypad.find('='); at != std::string::npos; at = joypad.find('=', at + 1)) ++keys;
+    EXPECT_EQ(keys, 20u);
+    for (const char* line : {"\r\nA=2\r\n", "\r\nLSTICK_VERT=Y\r\n", "\r\nRSTICK_HORZ=RZ\r\n"}) {
+        EXPECT_NE(joypad.find(line), std::string::npos) << line;
+    }
 }
 
 TEST_F(KxProgramTest, ASecondCopyExitsWithOneAndSigtermClosesTheFirst) {

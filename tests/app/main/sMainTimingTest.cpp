@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/main/sSkeletonMain.h"
+#include "platform/win/WindowSystem.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -274,6 +277,9 @@ TEST_F(sMainTimingTest, RingZeroRunsRightBeforeTheReferencesAreChecked) {
 
 TEST(sSkeletonMainTest, TheGameMainRunsAtThirtyFramesWithSyncPoints) {
     FakeMachine machine(4);
+    nWin::Config config;
+    config.mBackend = nWin::BackendKind::Scripted;
+    const std::unique_ptr<nWin::System> windows = nWin::System::create(config);
     sSkeletonMain* main = kxNew<sTestedSkeleton>();
     EXPECT_EQ(sSkeletonMain::getInstance(), main);
     EXPECT_FLOAT_EQ(main->mFps, 30.0f);

@@ -1,0 +1,499 @@
+#include "app/main/sSkeletonMain.h"
+
+#include <new>
+#include <utility>
+
+#include "app/area/sResume.h"
+#include "app/input/sKeyboard.h"
+#include "app/input/sMouse.h"
+#include "app/main/KxCallTrace.h"
+#include "app/main/aViewer.h"
+#include "app/main/sApp.h"
+#include "app/system/sCoprocessor.h"
+#include "app/system/sPlatformUtil.h"
+#include "app/unit/sBenchmark.h"
+#include "app/unit/sSyncPoint.h"
+#include "app/vibration/sVibration.h"
+#include "core/container/KxArray.h"
+#include "core/memory/KxAllocator.h"
+#include "core/memory/KxAllocatorSlots.h"
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
+#include "core/system/KxErrorReporter.h"
+#include "fx/gpuparticle/sGpuParticle.h"
+#include "fx/grass/sGrass.h"
+#include "fx/light/sShadow.h"
+#include "fx/screen/sCapture.h"
+#include "game/app/aAppArea.h"
+#include "game/app/sAppSaveData.h"
+#include "game/app/sAppSystems.h"
+#include "game/app/sLauncher.h"
+#include "game/scenario/sScenario.h"
+#include "game/setqk/CharacterCommands.h"
+#include "game/table/sAppTable.h"
+#include "net/sNetwork.h"
+#include "physics/collision/sCollisionParam.h"
+#include "physics/rigid/nPhysicsSystem.h"
+#include "render/device/sAppRender.h"
+#include "render/primitive/sPrimitive.h"
+#include "render/scene/sScene.h"
+#include "render/shader/sShader2.h"
+#include "world/ai/sAI.h"
+#include "world/zone/sZone.h"
+
+KX_DEFINE_CLASS(sSkeletonMain, sMain, 0);
+
+sSkeletonMain* sSkeletonMain::mpInstance = nullptr;
+
+namespace {
+
+constexpr u32 kViewerBenchmarkFrames = 100;
+constexpr u32 kSceneCapacity = 2048;
+constexpr u32 kShadowMaps = 64;
+constexpr u32 kToolBytes = 0x100000;
+constexpr u32 kCameraLayer = 17;
+constexpr const char* kShaderPackage = "custom_shaders\\CustomShaderPackage";
+
+// A system of class T from its record's allocator, 16-byte aligned; null
+// when the allocator has no memory.
+template <class T, class... Args>
+T* makeSystem(const char* name, Args&&... args) {
+    kxTraceCall(name, "create");
+    KxAllocator* allocator = kxAllocatorOf(&T::DTI);
+    void* block = allocator != nullptr ? allocator->allocTagged(sizeof(T), 16, T::DTI.getId()) : nullptr;
+    if (block == nullptr) return nullptr;
+    return ::new (block) T(std::forward<Args>(args)...);
+}
+
+// Every system but the table set and the scenario system is used without a
+// check from here on, so one that could not be made ends the start.
+template <class T>
+T* require(T* system, const char* member) {
+    if (system == nullptr) {
+        kxFatalError("Main : Error : sSkeletonMain::sSkeletonMain() '%s' : Failed to allocate memory\n", member);
+    }
+    return system;
+}
+
+template <class T>
+void deleteSystem(T*& system, const char* name) {
+    if (system == nullptr) return;
+    kxTraceCall(name, "delete");
+    kxDelete(system);
+    system = nullptr;
+}
+
+void markLocked(KxAllocator* allocator) {
+    if (allocator != nullptr) allocator->setAttr(allocator->getAttr() | KX_ALLOC_LOCK_ALWAYS);
+}
+
+// The update of a shell system, noted where the frame calls it.
+void updateSystem(cSystem* system, const char* name) {
+    kxTraceCall(name, "update");
+    system->update();
+}
+
+}  // namespace
+
+sSkeletonMain::sSkeletonMain() {
+    mpInstance = this;
+    markSharedAllocatorsLocked();
+    kxAllocatorSlots[KX_SLOT_TEST_UNIT] = kxAllocatorSlots[KX_SLOT_UNIT];
+    createSystems();
+    setUpSystems();
+}
+
+void sSkeletonMain::markSharedAllocatorsLocked() {
+    markLocked(kxAllocatorOf(&cResource::DTI));
+    markLocked(kxAllocatorOf(&cSystem::DTI));
+    markLocked(kxAllocatorOf(&KxArray::DTI));
+    markLocked(kxAllocatorSlots[KX_SLOT_TEMPORARY]);
+    markLocked(kxAllocatorSlots[KX_SLOT_STRING]);
+    markLocked(kxAllocatorSlots[KX_SLOT_GLOBAL]);
+}
+
+void sSkeletonMain::createSystems() {
+    mpLauncher = require(makeSystem<sLauncher>("sLauncher"), "mpLauncher");
+    mpResource = require(makeSystem<sAppResource>("sAppResource"), "mpResource");
+    mpPlatformUtil = sPlatformUtil::getInstance();
+    if (mpPlatformUtil == nullptr) mpPlatformUtil = require(makeSystem<sPlatformUtil>("sPlatformUtil"), "mpPlatformUtil");
+    mpUnit = require(makeSystem<sAppUnit>("sAppUnit"), "mpUnit");
+    const sAppRender::DeviceParam renderParam{0x303, 0x600000, 0x200000, 0x200000, 0x80000, 1, 0, 574};
+    mpRender = require(makeSystem<sAppRender>("sAppRender", renderParam), "mpRender");
+    mpGuide = require(makeSystem<sAppGuide>("sAppGuide"), "mpGuide");
+    mpNetwork = require(makeSystem<sNetwork>("sNetwork", sNetwork::Param{}), "mpNetwork");
+    mpRPC = require(makeSystem<sRemoteProcedure>("sRemoteProcedure"), "mpRPC");
+    mpAchievement = require(makeSystem<sAchievement>("sAchievement"), "mpAchievement");
+    mpCamera = require(makeSystem<sAppCamera>("sAppCamera"), "mpCamera");
+    mpShader2 = require(makeSystem<sShader2>("sShader2", kShaderPackage, true), "mpShader2");
+    mpTool = require(makeSystem<sAppTool>("sAppTool", kToolBytes), "mpTool");
+    mpPad = require(makeSystem<sAppPad>("sAppPad"), "mpPad");
+    mpSavedata = require(makeSystem<sAppSaveData>("sAppSaveData"), "mpSavedata");
+    mpSavedata->applyEnvOption();
+    mpAutoSave = require(makeSystem<sAutoSave>("sAutoSave"), "mpAutoSave");
+    mpMouse = require(makeSystem<sMouse>("sMouse"), "mpMouse");
+    mpKeyboard = require(makeSystem<sKeyboard>("sKeyboard"), "mpKeyboard");
+    mpScene = require(makeSystem<sScene>("sScene", kSceneCapacity), "mpScene");
+    mpScene->mUseBalanceSimulatedLighting = true;
+    mpGUI = require(makeSystem<sAppGUI>("sAppGUI", sGUI::Param{32768, 0x200000, 0x80000, 1}), "mpGUI");
+    mpEffect = require(makeSystem<sAppEffect>("sAppEffect"), "mpEffect");
+    sCollision::Param collision;
+    collision.mTuneCount[0] = 8;
+    collision.mTuneCount[1] = 512;
+    mpCollision = require(makeSystem<sCollision>("sCollision", 0u, collision), "mpCollision");
+    mpCapture = require(makeSystem<sCapture>("sCapture"), "mpCapture");
+    mpArea = require(makeSystem<sAppArea>("sAppArea"), "mpArea");
+    if (sGpuParticle* existing = sGpuParticle::getInstance()) kxDelete(existing);
+    mpGpuParticle = require(makeSystem<sGpuParticle>("sGpuParticle", 0x300000u, 0x100000u), "mpGpuParticle");
+    mpSound = require(makeSystem<sAppSound>("sAppSound", 0u, 0u, sSound::Pair{0, 6}), "mpSound");
+    mpAppFade = require(makeSystem<sAppFade>("sAppFade"), "mpAppFade");
+    mpAppFilter = require(makeSystem<sAppFilter>("sAppFilter"), "mpAppFilter");
+    mpAppFlag = require(makeSystem<sAppFlag>("sAppFlag"), "mpAppFlag");
+    mpAppLight = require(makeSystem<sAppLight>("sAppLight"), "mpAppLight");
+    mpAppLog = nullptr;
+    mpAppTable = nullptr;
+    mpAppVibration = require(makeSystem<sAppVibration>("sAppVibration"), "mpAppVibration");
+    mpScenario = makeSystem<nVX::sScenario>("nVX::sScenario");
+    mpInputAction = require(makeSystem<sInputAction>("sInputAction"), "mpInputAction");
+    mpOption = require(makeSystem<sOption>("sOption"), "mpOption");
+    mpAutoPlay = require(makeSystem<sAutoPlay>("sAutoPlay"), "mpAutoPlay");
+    mpResume = require(makeSystem<sResume>("sResume"), "mpResume");
+    mpVibration = require(makeSystem<sVibration>("sVibration"), "mpVibration");
+    mpBenchmark = require(makeSystem<sBenchmark>("sBenchmark"), "mpBenchmark");
+    const nPhysics::System::Param physics{0, 0, 100, 40000.0f, 20000.0f, 40000.0f, 2000, 200, 100, 32};
+    mpPhysics2 = require(makeSystem<nPhysics::System>("nPhysics::System", physics), "mpPhysics2");
+    mpAI = require(makeSystem<sAI>("sAI"), "mpAI");
+    mpZone = require(makeSystem<sZone>("sZone"), "mpZone");
+    mpGrass = sGrass::getInstance();
+    if (mpGrass == nullptr) mpGrass = require(makeSystem<sGrass>("sGrass"), "mpGrass");
+    if (sPrimitive* existing = sPrimitive::getInstance()) kxDelete(existing);
+    mpPrimitive = require(makeSystem<sPrimitive>("sPrimitive", 0x600000u, 0x400000u), "mpPrimitive");
+    mpOccluder = sOccluder::getInstance();
+    if (mpOccluder == nullptr) mpOccluder = require(makeSystem<sOccluder>("sOccluder"), "mpOccluder");
+    mpSyncPoint = sSyncPoint::getInstance();
+    if (mpSyncPoint == nullptr) {
+        // Without its pool the program runs without sync points.
+        mpSyncPoint = makeSystem<sSyncPoint>("sSyncPoint");
+        if (mpSyncPoint != nullptr && !mpSyncPoint->allocatePool(SYNC_POINT_POOL_BYTES)) deleteSystem(mpSyncPoint, "sSyncPoint");
+    }
+    mpShadow = sShadow::getInstance();
+    if (mpShadow == nullptr) mpShadow = require(makeSystem<sShadow>("sShadow", kShadowMaps), "mpShadow");
+    mpCoprocessor = require(makeSystem<sCoprocessor>("sCoprocessor"), "mpCoprocessor");
+}
+
+void sSkeletonMain::setUpSystems() {
+    mpBenchmark->addBenchmark(&aViewer::DTI, kViewerBenchmarkFrames, nullptr);
+    mpGUI->applyLanguage();
+    mpResource->enableArchive();
+    mpPad->setup();
+    mpSavedata->setup();
+    mpSound->setup();
+    if (mpScenario != nullptr) mpScenario->initState();
+    mpAchievement->setup();
+    mpInputAction->setup();
+    registerCharacterCommands();
+    kxTraceCall("sAppArea", "requestChange");
+    mpArea->requestChange(&aScrnCheck::DTI);
+    mpCamera->mClearColor = 0xFF000000;
+    mFps = FRAME_RATE;
+    mMaxFps = FRAME_RATE;
+    mFastForwardSpeed = FAST_FORWARD_SPEED;
+    setJobThreadNum(START_JOB_THREADS);
+    const u32 viewports[3][3] = {{0, 1, 2}, {0, 0, 1}, {0, 2, 3}};
+    for (u32 i = 0; i < 3; ++i) {
+        kxTraceCall("sAppCamera", "setViewport");
+        mpCamera->setViewport(sCamera::Assignment{viewports[i][0], viewports[i][1], viewports[i][2], nullptr,
+                                                  {0, 0, 0, 0}, kCameraLayer, i + 1, 0, true});
+    }
+    kxTraceCall("sAppRender", "setPresentMode");
+    mpRender->setPresentMode(0);
+}
+
+// ---- The frame ----
+
+void sSkeletonMain::frameStep() {
+    kxTraceCall("sMain", "frameStep");
+    sMain::frameStep();
+    stepFrameStart();
+    stepUpdates();
+    stepFrameEnd();
+    mFirstFrame = false;
+}
+
+void sSkeletonMain::stepFrameStart() {
+    updateSystem(mpResume, "sResume");
+    updateSystem(mpPlatformUtil, "sPlatformUtil");
+    mpResource->beginFrame();
+    mpTool->beginFrame();
+    mpEffect->beginFrame();
+    mpCollision->beginFrame();
+    mpZone->beginFrame();
+    mpPhysics2->applyCommands();
+    mpPhysics2->wake();
+    mpPrimitive->beginFrame();
+    mpGpuParticle->beginFrame();
+    mpGUI->beginFrame();
+    mpRender->beginFrame();
+    mpUnit->preStep();
+    mpEffect->prepareFrame();
+}
+
+void sSkeletonMain::stepUpdates() {
+    mpAchievement->update();
+    mpArea->update();
+    updateSystem(mpVibration, "sVibration");
+    mpPad->update();
+    updateSystem(mpMouse, "sMouse");
+    updateSystem(mpKeyboard, "sKeyboard");
+    mpInputAction->update();
+    mpSavedata->update();
+    updateSystem(mpShader2, "sShader2");
+    mpAI->update();
+    mpOption->update();
+    mpAutoPlay->update();
+    if (mpScenario != nullptr) mpScenario->update();
+    mpUnit->update();
+    mpCollision->update();
+    mpGUI->update();
+    kxTraceCall("sAppUnit", "postMoveAll");
+    mpUnit->postMoveAll();
+    kxTraceCall("sAppUnit", "updateAll");
+    mpUnit->updateAll();
+    mpAI->updateTasks();
+    mpEffect->update();
+    mpGpuParticle->update();
+    mpCamera->update();
+    mpZone->update();
+    mpSound->update();
+    if (mpAppTable != nullptr) mpAppTable->update();
+    mpLauncher->update();
+    mpAutoSave->update();
+    mpAppVibration->step();
+    mpResource->update();
+    mpRPC->update();
+    mpGuide->update();
+    mpNetwork->update();
+    mpBenchmark->update();
+    mpGrass->prepareFrame();
+    mpScene->update();
+    mpInputAction->postUpdate();
+    mpShadow->update();
+    mpTool->update();
+    mpPrimitive->update();
+    updateSystem(mpCoprocessor, "sCoprocessor");
+}
+
+void sSkeletonMain::stepFrameEnd() {
+    mpCollision->endFrame();
+    mpRender->update();
+    if (!mpRender->isFrameOnRenderThread()) endBufferedFrame();
+    mpAppFade->update();
+    mpAppFilter->update();
+    mpAppFlag->update();
+    mpRender->endFrame();
+    if (mpRender->isFrameOnRenderThread()) endBufferedFrame();
+    mpGUI->releaseFinished();
+    mpPrimitive->endFrame();
+    mpPhysics2->waitAndSwap();
+    mpCapture->update();
+}
+
+void sSkeletonMain::endBufferedFrame() {
+    mpGUI->endFrame();
+    mpGpuParticle->endFrame();
+}
+
+// ---- Episode sets ----
+
+void sSkeletonMain::switchEpisodeSet() {
+    switch (mpLauncher->getEpisodeSet()) {
+    case sLauncher::EPISODE_VX:
+        replaceScenario(&nVX::sScenario::DTI);
+        replaceTables(&nVX::sAppTable::DTI);
+        break;
+    case sLauncher::EPISODE_QK:
+        replaceScenario(&nQK::sScenario::DTI);
+        replaceTables(&nQK::sAppTable::DTI);
+        break;
+    case sLauncher::EPISODE_COLLECTION:
+        replaceTables(&nVask::sAppTable::DTI);
+        break;
+    case sLauncher::EPISODE_NONE:
+        replaceTables(nullptr);
+        break;
+    default:
+        break;
+    }
+}
+
+void sSkeletonMain::replaceTables(KxDTI* record) {
+    deleteSystem(mpAppTable, "sAppTable");
+    if (record != nullptr) mpAppTable = static_cast<sAppTable*>(record->newInstance());
+}
+
+void sSkeletonMain::replaceScenario(KxDTI* record) {
+    deleteSystem(mpScenario, "sScenario");
+    mpScenario = static_cast<sScenario*>(record->newInstance());
+}
+
+// ---- Fan-outs ----
+
+void sSkeletonMain::clear() {
+    cSystem* const systems[] = {mpPlatformUtil, mpGpuParticle, mpArea,      mpCapture,   mpRender,    mpRPC,
+                                mpNetwork,      mpGuide,       mpTool,      mpCamera,    mpPad,       mpSavedata,
+                                mpMouse,        mpKeyboard,    mpEffect,    mpCollision, mpResource,  mpShader2,
+                                mpScene,        mpSound,       mpGUI,       mpGrass,     mpOccluder,  mpVibration,
+                                mpBenchmark,    mpAI,          mpZone,      mpUnit,      mpPhysics2,  mpAppFade,
+                                mpAppFilter,    mpAppFlag,     mpAppLight,  mpAppTable,  mpScenario,  mpInputAction,
+                                mpLauncher,     mpAchievement, mpOption,    mpAutoSave,  mpAutoPlay};
+    for (cSystem* system : systems) {
+        if (system != nullptr) system->clear();
+    }
+    mpAppVibration->clearState();
+    mpShadow->clear();
+}
+
+void sSkeletonMain::buildDebugMenu(KxPropertyList& list) {
+    cSystem* const before[] = {mpScenario, mpGpuParticle, mpTool, mpArea, mpResource, mpRender};
+    for (cSystem* system : before) {
+        if (system != nullptr) system->buildDebugMenu(list);
+    }
+    sMain::buildDebugMenu(list);
+    cSystem* const after[] = {mpPlatformUtil, mpBenchmark, mpUnit,      mpCamera,    mpPad,      mpMouse,
+                              mpKeyboard,     mpSavedata,  mpEffect,    mpCollision, mpShader2,  mpSound,
+                              mpCapture,      mpVibration, mpPhysics2,  mpAI,        mpZone,     mpRPC,
+                              mpNetwork,      mpPrimitive, mpGrass,     mpOccluder,  mpSyncPoint, mpShadow,
+                              mpAppFade,      mpAppFilter, mpAppFlag,   mpAppLight,  mpAppTable};
+    for (cSystem* system : after) {
+        if (system != nullptr) system->buildDebugMenu(list);
+    }
+    mpAppVibration->buildDebugMenu(list);
+}
+
+void sSkeletonMain::addPosition(const KxVector3& offset, const KxVector3& second) {
+    cSystem* const systems[] = {mpGpuParticle, mpArea,   mpCapture,   mpRender,   mpTool,     mpCamera,
+                                mpPad,         mpMouse,  mpKeyboard,  mpEffect,   mpCollision, mpResource,
+                                mpShader2,     mpScene,  mpSound,     mpGUI,      mpGrass,    mpOccluder,
+                                mpVibration,   mpBenchmark, mpAI,     mpZone,     mpUnit,     mpPhysics2};
+    for (cSystem* system : systems) system->addPosition(offset, second);
+}
+
+// ---- Properties ----
+
+void sSkeletonMain::buildPropertyList(KxPropertyList& list) {
+    sMain::buildPropertyList(list);
+    constexpr u32 kFlags = KX_PROP_CONFIG | KX_PROP_CONFIG_AND_NORMAL;
+    auto add = [&](const char* name, void* member) {
+        list.add(KxProperty::field(this, name, KX_PROP_TYPE_CLASSREF, member, kFlags));
+    };
+    add("mpAchievement", &mpAchievement);
+    add("mpRender", &mpRender);
+    add("mpShader2", &mpShader2);
+    add("mpUnit", &mpUnit);
+    add("mpTool", &mpTool);
+    add("mpArea", &mpArea);
+    add("mpResource", &mpResource);
+    add("mpCamera", &mpCamera);
+    add("mpPad", &mpPad);
+    add("mpMouse", &mpMouse);
+    add("mpKeyboard", &mpKeyboard);
+    add("mpSavedata", &mpSavedata);
+    add("mpAutoSave", &mpAutoSave);
+    add("mpAutoPlay", &mpAutoPlay);
+    add("mpOption", &mpOption);
+    add("mpEffect", &mpEffect);
+    add("mpCollision", &mpCollision);
+    add("mpGpuParticle", &mpGpuParticle);
+    add("mpSound", &mpSound);
+    add("mpCapture", &mpCapture);
+    add("mpVibration", &mpVibration);
+    add("mpBenchmark", &mpBenchmark);
+    add("mpPhysics2", &mpPhysics2);
+    add("mpAI", &mpAI);
+    add("mpAppFade", &mpAppFade);
+    add("mpAppFilter", &mpAppFilter);
+    add("mpAppFlag", &mpAppFlag);
+    add("mpAppLight", &mpAppLight);
+    add("mpAppLog", &mpAppLog);
+    if (mpAppTable != nullptr) add("mpAppTable", &mpAppTable);
+    if (mpScenario != nullptr) add("mpScenario", &mpScenario);
+    add("mpScene", &mpScene);
+    add("mpZone", &mpZone);
+    add("mpRPC", &mpRPC);
+    add("mpNetwork", &mpNetwork);
+    add("mpPrimitive", &mpPrimitive);
+    add("mpGrass", &mpGrass);
+    add("mpOccluder", &mpOccluder);
+    add("mpGUI", &mpGUI);
+    add("mpSyncPoint", &mpSyncPoint);
+    add("mpShadow", &mpShadow);
+    add("mpPlatformUtil", &mpPlatformUtil);
+}
+
+// ---- Shutdown ----
+
+sSkeletonMain::~sSkeletonMain() {
+    kxTraceCall("sMain", "stopJobThreads");
+    stopJobThreads();
+    if (mpRender != nullptr) mpRender->flushFrame();
+    if (mpResource != nullptr) {
+        kxTraceCall("sAppResource", "stop");
+        mpResource->stop();
+    }
+    deleteSystem(mpPlatformUtil, "sPlatformUtil");
+    if (mpAI != nullptr) mpAI->clear();
+    if (mpNetwork != nullptr) mpNetwork->clear();
+    deleteSystem(mpSyncPoint, "sSyncPoint");
+    deleteSystem(mpPrimitive, "sPrimitive");
+    if (mpResource != nullptr) mpResource->releaseArchiveLists();
+    deleteSystems();
+    kxTraceCall("sMain", "releaseCoreMemory");
+    if (mpInstance == this) mpInstance = nullptr;
+}
+
+void sSkeletonMain::deleteSystems() {
+    deleteSystem(mpAppFlag, "sAppFlag");
+    deleteSystem(mpAppFilter, "sAppFilter");
+    deleteSystem(mpAppFade, "sAppFade");
+    deleteSystem(mpAppLight, "sAppLight");
+    deleteSystem(mpInputAction, "sInputAction");
+    deleteSystem(mpAchievement, "sAchievement");
+    deleteSystem(mpLauncher, "sLauncher");
+    deleteSystem(mpOption, "sOption");
+    deleteSystem(mpAutoSave, "sAutoSave");
+    deleteSystem(mpAutoPlay, "sAutoPlay");
+    deleteSystem(mpCoprocessor, "sCoprocessor");
+    deleteSystem(mpBenchmark, "sBenchmark");
+    deleteSystem(mpVibration, "sVibration");
+    deleteSystem(mpArea, "sAppArea");
+    deleteSystem(mpCapture, "sCapture");
+    deleteSystem(mpCollision, "sCollision");
+    deleteSystem(mpPad, "sAppPad");
+    deleteSystem(mpResume, "sResume");
+    deleteSystem(mpSavedata, "sAppSaveData");
+    deleteSystem(mpMouse, "sMouse");
+    deleteSystem(mpKeyboard, "sKeyboard");
+    deleteSystem(mpTool, "sAppTool");
+    deleteSystem(mpCamera, "sAppCamera");
+    deleteSystem(mpUnit, "sAppUnit");
+    deleteSystem(mpAppTable, "sAppTable");
+    deleteSystem(mpScenario, "sScenario");
+    deleteSystem(mpAppVibration, "sAppVibration");
+    deleteSystem(mpGrass, "sGrass");
+    deleteSystem(mpOccluder, "sOccluder");
+    deleteSystem(mpGUI, "sAppGUI");
+    deleteSystem(mpShadow, "sShadow");
+    deleteSystem(mpEffect, "sAppEffect");
+    deleteSystem(mpSound, "sAppSound");
+    deleteSystem(mpGpuParticle, "sGpuParticle");
+    deleteSystem(mpShader2, "sShader2");
+    deleteSystem(mpScene, "sScene");
+    deleteSystem(mpRender, "sAppRender");
+    deleteSystem(mpPhysics2, "nPhysics::System");
+    deleteSystem(mpAI, "sAI");
+    deleteSystem(mpZone, "sZone");
+    deleteSystem(mpRPC, "sRemoteProcedure");
+    deleteSystem(mpNetwork, "sNetwork");
+    deleteSystem(mpGuide, "sAppGuide");
+    deleteSystem(mpResource, "sAppResource");
+}

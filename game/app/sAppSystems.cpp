@@ -1,0 +1,101 @@
+#include "game/app/sAppSystems.h"
+
+#include "app/main/KxCallTrace.h"
+#include "app/main/sApp.h"
+#include "core/object/KxDefineClass.h"
+
+KX_DEFINE_CLASS(sAppResource, sResource, 0);
+KX_DEFINE_CLASS(sAppUnit, sUnit, 0);
+KX_DEFINE_CLASS(sAppCamera, sCamera, 0);
+KX_DEFINE_CLASS(sAppTool, sTool, 0);
+KX_DEFINE_CLASS(sAppPad, sPad, 0);
+KX_DEFINE_CLASS(sAppGUI, sGUI, 0);
+KX_DEFINE_CLASS(sAppEffect, sEffect, 0);
+KX_DEFINE_CLASS(sAppArea, sArea, 0);
+KX_DEFINE_CLASS(sAppSound, sSound, 0);
+KX_DEFINE_CLASS(sAppGuide, cSystem, 0);
+KX_DEFINE_CLASS(sAutoSave, cSystem, 0);
+KX_DEFINE_CLASS(sAppFade, cSystem, 0);
+KX_DEFINE_CLASS(sAppFilter, cSystem, 0);
+KX_DEFINE_CLASS(sAppFlag, cSystem, 0);
+KX_DEFINE_CLASS(sAppLight, cSystem, 0);
+KX_DEFINE_CLASS(sOption, cSystem, 0);
+KX_DEFINE_CLASS(sAutoPlay, cSystem, 0);
+KX_DEFINE_CLASS(sAchievement, cSystem, 0);
+KX_DEFINE_CLASS(sInputAction, cSystem, 0);
+KX_DEFINE_CLASS(sAppVibration, KxObject, 0);
+
+void sAppResource::update() { kxTraceCall("sAppResource", "update"); }
+void sAppResource::beginFrame() { kxTraceCall("sAppResource", "beginFrame"); }
+void sAppResource::enableArchive() {
+    kxTraceCall("sAppResource", "enableArchive");
+    mEnableArchive = true;
+}
+void sAppResource::releaseArchiveLists() { kxTraceCall("sAppResource", "releaseArchiveLists"); }
+
+sAppUnit::sAppUnit() : sUnit(32, 64) { mDrawCommandCacheEnable = false; }
+
+void sAppUnit::update() {
+    kxTraceCall("sAppUnit", "update");
+    sUnit::update();
+}
+
+void sAppUnit::preStep() { kxTraceCall("sAppUnit", "preStep"); }
+
+void sAppCamera::update() {
+    kxTraceCall("sAppCamera", "update");
+    sCamera::update();
+}
+
+void sAppTool::update() { kxTraceCall("sAppTool", "update"); }
+void sAppTool::beginFrame() { kxTraceCall("sAppTool", "beginFrame"); }
+
+void sAppPad::update() {
+    kxTraceCall("sAppPad", "update");
+    sPad::update();
+}
+
+void sAppPad::setup() {
+    kxTraceCall("sAppPad", "setup");
+    mSysRepeadNxDefault = REPEAT_NEXT;
+    setRepeat(0, REPEAT_START, REPEAT_NEXT);
+}
+
+void sAppGUI::applyLanguage() {
+    kxTraceCall("sAppGUI", "applyLanguage");
+    const sApp* app = sApp::getInstance();
+    const bool set = app != nullptr && app->mLanguage != 0;
+    for (bool& flag : mLanguageFlags) flag = set;
+}
+
+void sAppEffect::prepareFrame() { kxTraceCall("sAppEffect", "prepareFrame"); }
+
+void sAppArea::update() {
+    kxTraceCall("sAppArea", "update");
+    sArea::update();
+}
+
+void sAppSound::setup() { kxTraceCall("sAppSound", "setup"); }
+
+void sAppGuide::update() { kxTraceCall("sAppGuide", "update"); }
+void sAutoSave::update() { kxTraceCall("sAutoSave", "update"); }
+void sAppFade::update() { kxTraceCall("sAppFade", "update"); }
+void sAppFilter::update() { kxTraceCall("sAppFilter", "update"); }
+void sAppFlag::update() { kxTraceCall("sAppFlag", "update"); }
+void sAppLight::update() { kxTraceCall("sAppLight", "update"); }
+void sOption::update() { kxTraceCall("sOption", "update"); }
+void sAutoPlay::update() { kxTraceCall("sAutoPlay", "update"); }
+
+void sAchievement::update() { kxTraceCall("sAchievement", "update"); }
+void sAchievement::setup() { kxTraceCall("sAchievement", "setup"); }
+
+void sInputAction::update() { kxTraceCall("sInputAction", "update"); }
+void sInputAction::setup() {
+    kxTraceCall("sInputAction", "setup");
+    mReady = true;
+}
+void sInputAction::postUpdate() { kxTraceCall("sInputAction", "postUpdate"); }
+
+void sAppVibration::clearState() { kxTraceCall("sAppVibration", "clear"); }
+void sAppVibration::step() { kxTraceCall("sAppVibration", "step"); }
+void sAppVibration::buildDebugMenu(KxPropertyList&) { kxTraceCall("sAppVibration", "buildDebugMenu"); }

@@ -1,0 +1,165 @@
+#pragma once
+// Least forms of the game's application layer: the systems the main system
+// creates, sets up and steps. Each keeps its construction arguments and does
+// what the frame relies on; the rest of their work comes later.
+#include "app/area/sArea.h"
+#include "app/input/sPad.h"
+#include "app/resource/sResource.h"
+#include "app/unit/sToolBase.h"
+#include "app/unit/sUnit.h"
+#include "fx/effect/sEffect.h"
+#include "gui/sGUI.h"
+#include "render/camera/sCamera.h"
+#include "sound/system/sSound.h"
+
+class sAppResource : public sResource {
+    KX_DECLARE_CLASS(sAppResource)
+
+public:
+    static constexpr u32 ARCHIVE_LIST_NUM = 8;
+
+    void update() override;
+    virtual void beginFrame();
+    // Resources are read from archives from here on.
+    void enableArchive();
+    void releaseArchiveLists();
+    bool isArchiveEnabled() const { return mEnableArchive; }
+
+private:
+    bool mEnableArchive = false;
+};
+
+class sAppUnit : public sUnit {
+    KX_DECLARE_CLASS(sAppUnit)
+
+public:
+    sAppUnit();
+    void update() override;
+    // The step before the frame's passes; no episode-set check yet.
+    void preStep();
+};
+
+class sAppCamera : public sCamera {
+    KX_DECLARE_CLASS(sAppCamera)
+
+public:
+    void update() override;
+};
+
+class sAppTool : public sTool {
+    KX_DECLARE_CLASS(sAppTool)
+
+public:
+    sAppTool() = default;
+    explicit sAppTool(u32 bufferBytes) : mBufferBytes(bufferBytes) {}
+    void update() override;
+    virtual void beginFrame();
+
+    u32 mBufferBytes = 0;
+};
+
+class sAppPad : public sPad {
+    KX_DECLARE_CLASS(sAppPad)
+
+public:
+    static constexpr u32 REPEAT_START = 240;
+    static constexpr u32 REPEAT_NEXT = 80;
+
+    void update() override;
+    // The repeat timing of the game's pads.
+    void setup();
+};
+
+class sAppGUI : public sGUI {
+    KX_DECLARE_CLASS(sAppGUI)
+
+public:
+    static constexpr u32 LANGUAGE_FLAG_NUM = 4;
+
+    sAppGUI() = default;
+    explicit sAppGUI(const Param& param) : sGUI(param) {}
+    // The language flags follow the application's language: set when it
+    // has one.
+    void applyLanguage();
+    bool getLanguageFlag(u32 index) const { return mLanguageFlags[index]; }
+
+private:
+    bool mLanguageFlags[LANGUAGE_FLAG_NUM] = {};
+};
+
+class sAppEffect : public sEffect {
+    KX_DECLARE_CLASS(sAppEffect)
+
+public:
+    // Skipped while paused: the camera offset and the per-frame counters.
+    void prepareFrame();
+};
+
+class sAppArea : public sArea {
+    KX_DECLARE_CLASS(sAppArea)
+
+public:
+    void update() override;
+};
+
+class sAppSound : public sSound {
+    KX_DECLARE_CLASS(sAppSound)
+
+public:
+    sAppSound() = default;
+    sAppSound(u32 first, u32 second, Pair pair) : sSound(first, second, pair) {}
+    void setup();
+};
+
+// The systems below do nothing yet but be stepped.
+#define KX_LEAST_APP_SYSTEM(Name)            \
+    class Name : public cSystem {            \
+        KX_DECLARE_CLASS(Name)               \
+                                             \
+    public:                                  \
+        void update() override;              \
+    };
+
+KX_LEAST_APP_SYSTEM(sAppGuide)
+KX_LEAST_APP_SYSTEM(sAutoSave)
+KX_LEAST_APP_SYSTEM(sAppFade)
+KX_LEAST_APP_SYSTEM(sAppFilter)
+KX_LEAST_APP_SYSTEM(sAppFlag)
+KX_LEAST_APP_SYSTEM(sAppLight)
+KX_LEAST_APP_SYSTEM(sOption)
+KX_LEAST_APP_SYSTEM(sAutoPlay)
+#undef KX_LEAST_APP_SYSTEM
+
+class sAchievement : public cSystem {
+    KX_DECLARE_CLASS(sAchievement)
+
+public:
+    void update() override;
+    void setup();
+};
+
+class sInputAction : public cSystem {
+    KX_DECLARE_CLASS(sInputAction)
+
+public:
+    void update() override;
+    // Clears the system and marks it ready.
+    void setup();
+    // Follows the keyboard's action bits; none are read yet.
+    void postUpdate();
+    bool isReady() const { return mReady; }
+
+private:
+    bool mReady = false;
+};
+
+// Not a system: the main system calls its frame slot and its clear and
+// debug-menu slots.
+class sAppVibration : public KxObject {
+    KX_DECLARE_CLASS(sAppVibration)
+
+public:
+    virtual void clearState();
+    virtual void step();
+    virtual void buildDebugMenu(KxPropertyList& list);
+};

@@ -1,0 +1,14 @@
+#include "physics/rigid/nPhysicsSystem.h"
+
+#include "app/main/KxCallTrace.h"
+#include "core/object/KxDefineClass.h"
+
+KX_DEFINE_CLASS(nPhysics::System, cSystem, 0);
+
+namespace nPhysics {
+
+void System::applyCommands() { kxTraceCall("nPhysics::System", "applyCommands"); }
+void System::wake() { kxTraceCall("nPhysics::System", "wake"); }
+void System::waitAndSwap() { kxTraceCall("nPhysics::System", "waitAndSwap"); }
+
+}  // namespace nPhysics

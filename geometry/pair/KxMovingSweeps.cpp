@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geometry/contact/KxCapsuleSweeps.h"
+#include "geometry/contact/KxCastRecord.h"
 #include "geometry/contact/KxGjkRayCast.h"
 #include "geometry/contact/KxSphereSweeps.h"
 #include "geometry/convex/KxCollisionGjk.h"
@@ -24,6 +25,13 @@ void clearHit(KxContact* record) {
     if (record != nullptr) {
         record->hit = false;
     }
+}
+
+// Huge values can carry a finite fraction into positions that overflow; such
+// a touch is no contact.
+bool isFiniteTouch(const KxContact& a, const KxContact& b) {
+    return isFiniteVector3(a.point) && isFiniteVector3(a.normal) && std::isfinite(a.separation) &&
+           isFiniteVector3(b.point) && isFiniteVector3(b.normal) && std::isfinite(b.separation);
 }
 
 void writeTouch(KxContact* record, const KxContact& scratch, f32 separation, f32 f) {
@@ -50,6 +58,11 @@ bool touchCapsuleSphere(const KxCapsule& capsule, const KxSphere& sphere, const 
     KxContact cC, cS;
     const bool overlap = getContactCapsuleSphere(movedCapsule(capsule, capsuleMotion, f),
                                                  movedSphere(sphere, sphereMotion, f), &cC, &cS);
+    if (!std::isfinite(f) || !isFiniteTouch(cC, cS)) {
+        clearHit(capsuleRecord);
+        clearHit(sphereRecord);
+        return false;
+    }
     writeFraction(fraction, f);
     writeTouch(capsuleRecord, cC, overlap ? cC.separation : 0.0f, f);
     writeTouch(sphereRecord, cS, overlap ? cS.separation : 0.0f, f);
@@ -109,6 +122,9 @@ bool sweepMovingCapsuleCapsule(const KxCapsule& a, const KxCapsule& b, const KxV
     const f32 f = cast.travel;
     KxContact cA, cB;
     getContactCapsuleCapsule(movedCapsule(a, motionA, f), movedCapsule(b, motionB, f), &cA, &cB);
+    if (!isFiniteTouch(cA, cB)) {
+        return false;
+    }
     const bool moved = f >= KX_GEOM_EPSILON;
     writeFraction(fraction, moved ? f : 0.0f);
     writeTouch(aRecord, cA, moved ? 0.0f : cA.separation, moved ? f : 0.0f);
@@ -161,6 +177,9 @@ bool sweepMovingSphereSphere(const KxSphere& a, const KxSphere& b, const KxVecto
     const KxVector3 atA = cA + motionA * f;
     const KxVector3 atB = cB + motionB * f;
     const KxVector3 u = (atB - atA).normalized();
+    if (!isFiniteVector3(atA + u * a.r) || !isFiniteVector3(atB - u * b.r)) {
+        return false;
+    }
     writeFraction(fraction, f);
     kxSetContact(aRecord, atA + u * a.r, -u, 0.0f, true);
     kxSetContact(bRecord, atB - u * b.r, u, 0.0f, true);

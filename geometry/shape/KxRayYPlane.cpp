@@ -18,6 +18,9 @@ bool sweepRayYPlane(const KxRayY& ray, const KxPlane& plane, f32* travel, KxCont
         return false;
     }
     const KxVector3 point{from.x, from.y + ray.dir * s, from.z, 0.0f};
+    if (!std::isfinite(point.y)) {
+        return false;
+    }
     const KxVector3 m = h >= 0.0f ? n : -n;
     if (travel != nullptr) {
         *travel = s;

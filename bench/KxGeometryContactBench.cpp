@@ -523,26 +523,23 @@ struct ObjectSet {
     std::vector<Shape> b = std::vector<Shape>(PAIR_COUNT);
 };
 
+// Objects whose value field (a pointer to member) holds the pairs' values.
+template <typename Shape, typename Values, typename Value>
+ObjectSet<Shape> objectsOf(const Values& values, Value Shape::*field) {
+    ObjectSet<Shape> objects;
+    for (u32 i = 0; i < PAIR_COUNT; ++i) {
+        objects.a[i].*field = values.a[i];
+        objects.b[i].*field = values.b[i];
+    }
+    return objects;
+}
+
 const auto& sphereObjects() {
-    static const auto set = [] {
-        ObjectSet<KxGeomSphere> objects;
-        for (u32 i = 0; i < PAIR_COUNT; ++i) {
-            objects.a[i].mSphere = spheres().a[i];
-            objects.b[i].mSphere = spheres().b[i];
-        }
-        return objects;
-    }();
+    static const auto set = objectsOf(spheres(), &KxGeomSphere::mSphere);
     return set;
 }
 const auto& capsuleObjects() {
-    static const auto set = [] {
-        ObjectSet<KxGeomCapsule> objects;
-        for (u32 i = 0; i < PAIR_COUNT; ++i) {
-            objects.a[i].mCapsule = capsules().a[i];
-            objects.b[i].mCapsule = capsules().b[i];
-        }
-        return objects;
-    }();
+    static const auto set = objectsOf(capsules(), &KxGeomCapsule::mCapsule);
     return set;
 }
 

@@ -1,5 +1,8 @@
 #include "geometry/shape/KxCollision.h"
 
+#include <cmath>
+
+#include "geometry/contact/KxCastRecord.h"
 #include "geometry/convex/KxCollisionGjk.h"
 #include "geometry/shape/KxGeomAABB.h"
 #include "geometry/shape/KxGeomCapsule.h"
@@ -65,7 +68,49 @@ bool onConvexPath(const KxGeometry& a, const KxGeometry& b, Query query) {
     return query(solver, static_cast<const KxGeomConvex&>(a), *hull);
 }
 
+bool isFiniteRecord(const KxContact* record) {
+    return record == nullptr || (isFiniteVector3(record->point) && isFiniteVector3(record->normal) &&
+                                 std::isfinite(record->separation) && std::isfinite(record->travel));
+}
+
+// Values near the float range can overflow inside a routine; a contact whose
+// record is not finite is no contact, so callers never act on one.
+bool finiteAnswer(bool answer, KxContact* a, KxContact* b = nullptr) {
+    if (!answer || (isFiniteRecord(a) && isFiniteRecord(b))) {
+        return answer;
+    }
+    for (KxContact* record : {a, b}) {
+        if (record != nullptr) {
+            record->hit = false;
+        }
+    }
+    return false;
+}
+
+bool dispatchContact(const KxGeometry& a, const KxGeometry& b, KxContact* out);
+bool dispatchPush(const KxGeometry& a, const KxGeometry& b, KxContact* out);
+bool dispatchSweep(const KxGeometry& a, const KxGeometry& b, const KxVector3& motion, KxContact* out);
+bool dispatchSweepMoving(const KxGeometry& a, const KxGeometry& b, const KxVector3& motionA,
+                         const KxVector3& motionB, KxContact* outA, KxContact* outB);
+
 }  // namespace
+
+bool getContact(const KxGeometry& a, const KxGeometry& b, KxContact* out) {
+    return finiteAnswer(dispatchContact(a, b, out), out);
+}
+
+bool push(const KxGeometry& a, const KxGeometry& b, KxContact* out) {
+    return finiteAnswer(dispatchPush(a, b, out), out);
+}
+
+bool sweep(const KxGeometry& a, const KxGeometry& b, const KxVector3& motion, KxContact* out) {
+    return finiteAnswer(dispatchSweep(a, b, motion, out), out);
+}
+
+bool sweepMoving(const KxGeometry& a, const KxGeometry& b, const KxVector3& motionA, const KxVector3& motionB,
+                 KxContact* outA, KxContact* outB) {
+    return finiteAnswer(dispatchSweepMoving(a, b, motionA, motionB, outA, outB), outA, outB);
+}
 
 bool isHit(const KxGeometry& a, const KxGeometry& b) {
     switch (b.mType) {
@@ -88,7 +133,9 @@ bool isHit(const KxGeometry& a, const KxGeometry& b) {
     }
 }
 
-bool getContact(const KxGeometry& a, const KxGeometry& b, KxContact* out) {
+namespace {
+
+bool dispatchContact(const KxGeometry& a, const KxGeometry& b, KxContact* out) {
     switch (b.mType) {
         case KX_GEOM_LINE: return a.getContactLine(lineOf(b), out);
         case KX_GEOM_LINESEGMENT: return a.getContactLineSegment(segmentOf(b), out);
@@ -109,7 +156,7 @@ bool getContact(const KxGeometry& a, const KxGeometry& b, KxContact* out) {
     }
 }
 
-bool push(const KxGeometry& a, const KxGeometry& b, KxContact* out) {
+bool dispatchPush(const KxGeometry& a, const KxGeometry& b, KxContact* out) {
     switch (b.mType) {
         case KX_GEOM_SPHERE: return a.pushSphere(sphereOf(b), out);
         case KX_GEOM_CAPSULE: return a.pushCapsule(capsuleOf(b), out);
@@ -120,14 +167,14 @@ bool push(const KxGeometry& a, const KxGeometry& b, KxContact* out) {
     }
 }
 
-bool sweep(const KxGeometry& a, const KxGeometry& b, const KxVector3& motion, KxContact* out) {
+bool dispatchSweep(const KxGeometry& a, const KxGeometry& b, const KxVector3& motion, KxContact* out) {
     switch (b.mType) {
         case KX_GEOM_LINE:
         case KX_GEOM_LINESEGMENT:
         case KX_GEOM_RAY:
             // The linear shape is the path and casts itself against A; two
             // linear shapes have no cast.
-            return isLinear(a.mType) ? false : sweep(b, a, motion, out);
+            return isLinear(a.mType) ? false : dispatchSweep(b, a, motion, out);
         case KX_GEOM_PLANE: return a.sweepPlane(planeOf(b), motion, out);
         case KX_GEOM_SPHERE: return a.sweepSphere(sphereOf(b), motion, out);
         case KX_GEOM_CAPSULE:
@@ -144,8 +191,8 @@ bool sweep(const KxGeometry& a, const KxGeometry& b, const KxVector3& motion, Kx
     }
 }
 
-bool sweepMoving(const KxGeometry& a, const KxGeometry& b, const KxVector3& motionA, const KxVector3& motionB,
-                 KxContact* outA, KxContact* outB) {
+bool dispatchSweepMoving(const KxGeometry& a, const KxGeometry& b, const KxVector3& motionA,
+                         const KxVector3& motionB, KxContact* outA, KxContact* outB) {
     switch (b.mType) {
         case KX_GEOM_SPHERE: return a.sweepMovingSphere(sphereOf(b), motionA, motionB, outA, outB);
         case KX_GEOM_CAPSULE: return a.sweepMovingCapsule(capsuleOf(b), motionA, motionB, outA, outB);
@@ -160,5 +207,7 @@ bool sweepMoving(const KxGeometry& a, const KxGeometry& b, const KxVector3& moti
         default: return false;
     }
 }
+
+}  // namespace
 
 }  // namespace KxCollision

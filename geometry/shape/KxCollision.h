@@ -1,7 +1,9 @@
 #pragma once
 // The pair dispatchers: any two shape objects. Each looks at B's type code
 // and runs the matching pair slot of A with B's value, or the convex solver
-// when B is a convex hull. Unserved pairs answer false and write nothing.
+// when B is a convex hull. Unserved pairs answer false and write nothing. A
+// contact whose record came out non-finite (values near the float range)
+// answers false with the record's hit cleared.
 #include "geometry/pair/KxContact.h"
 
 class KxGeometry;

@@ -6,6 +6,7 @@
 // dispatcher answers true with a record field that is not finite.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -59,8 +60,12 @@ bool isFinite(const KxContact& c) {
 
 // A true answer must come with finite records (a record left as the caller
 // set it, zero here, is finite).
-void check(bool answer, const KxContact& a, const KxContact& b) {
+void check(const char* what, const KxGeometry& shapeA, const KxGeometry& shapeB, bool answer, const KxContact& a,
+           const KxContact& b) {
     if (answer && (!isFinite(a) || !isFinite(b))) {
+        std::fprintf(stderr, "%s(%u, %u): point (%g %g %g %g) normal (%g %g %g %g) separation %g travel %g\n", what,
+                     shapeA.mType, shapeB.mType, a.point.x, a.point.y, a.point.z, a.point.w, a.normal.x,
+                     a.normal.y, a.normal.z, a.normal.w, a.separation, a.travel);
         __builtin_trap();
     }
 }
@@ -70,13 +75,13 @@ void runPair(const KxGeometry& a, const KxGeometry& b, const KxVector3& motionA,
     const KxContact none{};
     KxContact ra, rb;
     KxCollision::isHit(a, b);
-    check(getContact(a, b, &ra), ra, none);
+    check("getContact", a, b, getContact(a, b, &ra), ra, none);
     ra = {};
-    check(push(a, b, &ra), ra, none);
+    check("push", a, b, push(a, b, &ra), ra, none);
     ra = {};
-    check(sweep(a, b, motionA, &ra), ra, none);
+    check("sweep", a, b, sweep(a, b, motionA, &ra), ra, none);
     ra = {};
-    check(sweepMoving(a, b, motionA, motionB, &ra, &rb), ra, rb);
+    check("sweepMoving", a, b, sweepMoving(a, b, motionA, motionB, &ra, &rb), ra, rb);
 }
 
 }  // namespace

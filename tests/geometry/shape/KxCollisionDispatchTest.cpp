@@ -150,6 +150,17 @@ TEST(KxCollisionDispatch, SolidSweepsPushesAndMovingSweeps) {
     EXPECT_NEAR(3.0f, out.travel, 1e-4f);
 }
 
+TEST(KxCollisionDispatch, MotionsWhoseLengthOverflowsMeetNothing) {
+    KxGeomPlane floor;
+    floor.mPlane = {{0, 1, 0}, 5.0f};
+    KxContact out;
+    EXPECT_TRUE(sweep(box(vec(-1, -1, -1), vec(1, 1, 1)), floor, vec(0, -10, 0), &out));
+    // |d|^2 overflows the float range although d is finite.
+    EXPECT_FALSE(sweep(box(vec(-1, -1, -1), vec(1, 1, 1)), floor, vec(0, -1e20f, 0), &out));
+    EXPECT_FALSE(sweep(sphere(0, 0, 0, 1), floor, vec(0, -1e20f, 0), &out));
+    EXPECT_FALSE(out.hit);
+}
+
 TEST(KxCollisionDispatch, ConvexHullAsBTakesTheSolver) {
     const auto hull = hullSphere(2.5f, 0, 0, 1);
     const KxGeomSphere ball = sphere(0, 0, 0, 1);

@@ -1,8 +1,5 @@
 #include "geometry/shape/KxCollision.h"
 
-#include <cmath>
-
-#include "geometry/contact/KxCastRecord.h"
 #include "geometry/convex/KxCollisionGjk.h"
 #include "geometry/shape/KxGeomAABB.h"
 #include "geometry/shape/KxGeomCapsule.h"
@@ -68,9 +65,16 @@ bool onConvexPath(const KxGeometry& a, const KxGeometry& b, Query query) {
     return query(solver, static_cast<const KxGeomConvex&>(a), *hull);
 }
 
+// Every field times 0 is 0 when finite and NaN otherwise; one sum tests them
+// all without a branch per field.
 bool isFiniteRecord(const KxContact* record) {
-    return record == nullptr || (isFiniteVector3(record->point) && isFiniteVector3(record->normal) &&
-                                 std::isfinite(record->separation) && std::isfinite(record->travel));
+    if (record == nullptr) {
+        return true;
+    }
+    const KxContact& r = *record;
+    const f32 zero = (r.point.x + r.point.y + r.point.z + r.normal.x) * 0.0f +
+                     (r.normal.y + r.normal.z + r.separation + r.travel) * 0.0f;
+    return zero == 0.0f;
 }
 
 // Values near the float range can overflow inside a routine; a contact whose

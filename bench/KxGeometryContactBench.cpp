@@ -9,7 +9,9 @@
 // axis of greatest separation, then the clipped incident face or the closest
 // points of the two edges; for the triangle the axis of greatest separation
 // and the two shapes' points furthest along it. The boolean forms are
-// measured against the plain tests. Before any timing every baseline must
+// measured against the plain tests. The dispatched forms (KxCollision::
+// getContact and isHit on two shape objects) are measured against the direct
+// pair routine on the same objects' values. Before any timing every baseline must
 // agree with the engine on every pair's hit flag; a disagreement stops the
 // benchmark with an error.
 //
@@ -31,6 +33,10 @@
 #include "geometry/pair/KxRoundContacts.h"
 #include "geometry/pair/KxTriangleContacts.h"
 #include "geometry/pair/KxTriangleHits.h"
+#include "geometry/pair/KxLinearHits.h"
+#include "geometry/shape/KxCollision.h"
+#include "geometry/shape/KxGeomCapsule.h"
+#include "geometry/shape/KxGeomSphere.h"
 
 namespace {
 
@@ -510,6 +516,33 @@ const auto& triangles() {
     return set;
 }
 
+// The same pairs as shape objects, for the dispatchers.
+template <typename Shape>
+struct ObjectSet {
+    std::vector<Shape> a = std::vector<Shape>(PAIR_COUNT);
+    std::vector<Shape> b = std::vector<Shape>(PAIR_COUNT);
+};
+
+// Objects whose value field (a pointer to member) holds the pairs' values.
+template <typename Shape, typename Values, typename Value>
+ObjectSet<Shape> objectsOf(const Values& values, Value Shape::*field) {
+    ObjectSet<Shape> objects;
+    for (u32 i = 0; i < PAIR_COUNT; ++i) {
+        objects.a[i].*field = values.a[i];
+        objects.b[i].*field = values.b[i];
+    }
+    return objects;
+}
+
+const auto& sphereObjects() {
+    static const auto set = objectsOf(spheres(), &KxGeomSphere::mSphere);
+    return set;
+}
+const auto& capsuleObjects() {
+    static const auto set = objectsOf(capsules(), &KxGeomCapsule::mCapsule);
+    return set;
+}
+
 // ---- Queries -----------------------------------------------------------------
 
 
@@ -534,6 +567,16 @@ KX_QUERY(engineTriangleHit, triangles, KxCollision::isHitAABBTriangle(s.a[i], s.
 KX_QUERY(engineTriangleContact, triangles, KxCollision::getContactAABBTriangle(s.a[i], s.b[i], &ra, &rb))
 KX_QUERY(baseTriangle, triangles, baselineAABBTriangle(s.a[i], s.b[i]))
 KX_QUERY(baseTriangleContact, triangles, baselineAABBTriangleContact(s.a[i], s.b[i], ra, rb))
+KX_QUERY(dispatchSphereContact, sphereObjects, KxCollision::getContact(s.a[i], s.b[i], &ra))
+KX_QUERY(directSphereContact, sphereObjects,
+         KxCollision::getContactSphereSphere(s.a[i].mSphere, s.b[i].mSphere, &ra, nullptr))
+KX_QUERY(dispatchSphereHit, sphereObjects, KxCollision::isHit(s.a[i], s.b[i]))
+KX_QUERY(directSphereHit, sphereObjects, KxCollision::isHitSphereSphere(s.a[i].mSphere, s.b[i].mSphere))
+KX_QUERY(dispatchCapsuleContact, capsuleObjects, KxCollision::getContact(s.a[i], s.b[i], &ra))
+KX_QUERY(directCapsuleContact, capsuleObjects,
+         KxCollision::getContactCapsuleCapsule(s.a[i].mCapsule, s.b[i].mCapsule, &ra, nullptr))
+KX_QUERY(dispatchCapsuleHit, capsuleObjects, KxCollision::isHit(s.a[i], s.b[i]))
+KX_QUERY(directCapsuleHit, capsuleObjects, KxCollision::isHitCapsuleCapsule(s.a[i].mCapsule, s.b[i].mCapsule))
 
 template <typename Set>
 void runQuery(benchmark::State& state, const Set& set, Query<Set> query, Query<Set> baseline, bool isBaseline) {
@@ -583,5 +626,15 @@ KX_PAIR_BENCH(BM_AABBTriangleHit, triangles, engineTriangleHit, baseTriangle, fa
 KX_PAIR_BENCH(BM_AABBTriangleContact, triangles, engineTriangleContact, baseTriangleContact, false);
 KX_PAIR_BENCH(BM_AABBTriangleBaseline, triangles, baseTriangle, baseTriangle, true);
 KX_PAIR_BENCH(BM_AABBTriangleContactBaseline, triangles, baseTriangleContact, baseTriangleContact, true);
+// Dispatched against direct: the ratio is the dispatch's cost per query.
+KX_PAIR_BENCH(BM_SphereSphereDispatchedContact, sphereObjects, dispatchSphereContact, directSphereContact, false);
+KX_PAIR_BENCH(BM_SphereSphereDirectContact, sphereObjects, directSphereContact, directSphereContact, true);
+KX_PAIR_BENCH(BM_SphereSphereDispatchedHit, sphereObjects, dispatchSphereHit, directSphereHit, false);
+KX_PAIR_BENCH(BM_SphereSphereDirectHit, sphereObjects, directSphereHit, directSphereHit, true);
+KX_PAIR_BENCH(BM_CapsuleCapsuleDispatchedContact, capsuleObjects, dispatchCapsuleContact, directCapsuleContact,
+              false);
+KX_PAIR_BENCH(BM_CapsuleCapsuleDirectContact, capsuleObjects, directCapsuleContact, directCapsuleContact, true);
+KX_PAIR_BENCH(BM_CapsuleCapsuleDispatchedHit, capsuleObjects, dispatchCapsuleHit, directCapsuleHit, false);
+KX_PAIR_BENCH(BM_CapsuleCapsuleDirectHit, capsuleObjects, directCapsuleHit, directCapsuleHit, true);
 
 }  // namespace

@@ -157,6 +157,9 @@ bool sweepAABBPlane(const KxAABB& box, const KxPlane& plane, const KxVector3& d,
     const KxVector3 shift = d.normalized() * (s - PLANE_STOP_SHORT);
     KxContact moved = makeScratchRecord();
     getContactAABBPlane({box.minpos + shift, box.maxpos + shift}, plane, &moved, nullptr);
+    if (!isFiniteVector3(moved.point) || !isFiniteVector3(moved.normal)) {
+        return false;
+    }
     setRecord(contactA, moved.point, moved.normal, 0.0f, s, true);
     setRecord(contactB, moved.point, -moved.normal, 0.0f, 0.0f, true);
     return true;

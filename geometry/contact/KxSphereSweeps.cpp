@@ -186,8 +186,9 @@ bool sweepSpherePlane(const KxSphere& sphere, const KxPlane& plane, const KxVect
     const KxVector3 facing = h >= 0.0f ? n : -n;
     const f32 t = (h >= 0.0f ? h - sphere.r : h + sphere.r) / -g;
     const KxVector3 point = c + d * t - facing * sphere.r;
-    const bool hit = 0.0f <= t && t <= 1.0f;
     const f32 s = d.length() * t;
+    // A motion whose length overflows has no finite touch.
+    const bool hit = 0.0f <= t && t <= 1.0f && std::isfinite(s) && isFiniteVector3(point);
     setOut(distance, s);
     setRecord(contactA, point, -facing, 0.0f, s, hit);
     setRecord(contactB, point, facing, 0.0f, 0.0f, hit);

@@ -6,6 +6,10 @@ class KxGeomAABB : public KxGeomConvex {
     KX_DECLARE_CLASS(KxGeomAABB)
 
 public:
+    KX_GEOM_HIT_SLOTS
+    KX_GEOM_CONTACT_SLOTS
+    KX_GEOM_PUSH_SLOTS
+    KX_GEOM_SWEEP_SLOTS
     KxGeomAABB() { mType = KX_GEOM_AABB; }
     void buildPropertyList(KxPropertyList& list) override;
     void read(KxBinaryReader& reader) override;

@@ -6,6 +6,11 @@ class KxGeomCapsule : public KxGeomConvex {
     KX_DECLARE_CLASS(KxGeomCapsule)
 
 public:
+    KX_GEOM_HIT_SLOTS
+    KX_GEOM_CONTACT_SLOTS
+    KX_GEOM_PUSH_SLOTS
+    KX_GEOM_SWEEP_SLOTS
+    KX_GEOM_MOVING_SLOTS
     KxGeomCapsule() { mType = KX_GEOM_CAPSULE; }
     void buildPropertyList(KxPropertyList& list) override;
     void read(KxBinaryReader& reader) override;
@@ -27,6 +32,8 @@ class KxGeomLineSweptSphere : public KxGeomCapsule {
     KX_DECLARE_CLASS(KxGeomLineSweptSphere)
 
 public:
+    KX_GEOM_SWEEP_SLOTS
+    KX_GEOM_MOVING_SLOTS
     KxGeomLineSweptSphere() { mType = KX_GEOM_LINE_SWEPT_SPHERE; }
     // Registers the capsule's entries, as buildPropertyList does.
     virtual void buildCapsulePropertyList(KxPropertyList& list);

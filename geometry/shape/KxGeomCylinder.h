@@ -6,6 +6,8 @@ class KxGeomCylinder : public KxGeomConvex {
     KX_DECLARE_CLASS(KxGeomCylinder)
 
 public:
+    KX_GEOM_HIT_SLOTS
+    KX_GEOM_CONTACT_SLOTS
     KxGeomCylinder() { mType = KX_GEOM_CYLINDER; }
     void buildPropertyList(KxPropertyList& list) override;
     void read(KxBinaryReader& reader) override;

@@ -6,6 +6,9 @@ class KxGeomLineSegment : public KxGeomConvex {
     KX_DECLARE_CLASS(KxGeomLineSegment)
 
 public:
+    KX_GEOM_HIT_SLOTS
+    KX_GEOM_CONTACT_SLOTS
+    KX_GEOM_SWEEP_SLOTS
     KxGeomLineSegment() { mType = KX_GEOM_LINESEGMENT; }
     void buildPropertyList(KxPropertyList& list) override;
     void read(KxBinaryReader& reader) override;

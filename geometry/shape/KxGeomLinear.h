@@ -7,6 +7,9 @@ class KxGeomLine : public KxGeometry {
     KX_DECLARE_CLASS(KxGeomLine)
 
 public:
+    KX_GEOM_HIT_SLOTS
+    KX_GEOM_CONTACT_SLOTS
+    KX_GEOM_SWEEP_SLOTS
     KxGeomLine() { mType = KX_GEOM_LINE; }
     void buildPropertyList(KxPropertyList& list) override;
     void read(KxBinaryReader& reader) override;
@@ -20,6 +23,9 @@ class KxGeomRay : public KxGeometry {
     KX_DECLARE_CLASS(KxGeomRay)
 
 public:
+    KX_GEOM_HIT_SLOTS
+    KX_GEOM_CONTACT_SLOTS
+    KX_GEOM_SWEEP_SLOTS
     KxGeomRay() { mType = KX_GEOM_RAY; }
     void buildPropertyList(KxPropertyList& list) override;
     void read(KxBinaryReader& reader) override;
@@ -33,6 +39,8 @@ class KxGeomRayY : public KxGeometry {
     KX_DECLARE_CLASS(KxGeomRayY)
 
 public:
+    KX_GEOM_HIT_SLOTS
+    KX_GEOM_SWEEP_SLOTS
     KxGeomRayY() { mType = KX_GEOM_RAY_Y; }
     void buildPropertyList(KxPropertyList& list) override;
     // from, then dir twice; the reader keeps the second dir.

@@ -6,6 +6,10 @@ class KxGeomOBB : public KxGeomConvex {
     KX_DECLARE_CLASS(KxGeomOBB)
 
 public:
+    KX_GEOM_HIT_SLOTS
+    KX_GEOM_CONTACT_SLOTS
+    KX_GEOM_PUSH_SLOTS
+    KX_GEOM_SWEEP_SLOTS
     KxGeomOBB() { mType = KX_GEOM_OBB; }
     void buildPropertyList(KxPropertyList& list) override;
     void read(KxBinaryReader& reader) override;

@@ -1,5 +1,7 @@
 #include "geometry/shape/KxGeomPacked.h"
 
+#include <algorithm>
+
 #include "core/io/KxBinaryReader.h"
 #include "core/io/KxBinaryWriter.h"
 #include "core/object/KxDefineClass.h"
@@ -22,6 +24,33 @@ SegmentSlot segmentSlot(int k) {
     const int axis = k / (2 * LANES);
     const int lane = (k / 2) % LANES;
     return {(k % 2) == 0 ? axis : axis + 3, lane};
+}
+
+// The bounds of lanes of the rows: per axis, the least value of the low rows
+// and the largest of the high rows (both end rows for segments).
+KxAABB boundsOfRows(const f32 (&rows)[6][4], bool bothEnds) {
+    KxAABB box;
+    f32* low[3] = {&box.minpos.x, &box.minpos.y, &box.minpos.z};
+    f32* high[3] = {&box.maxpos.x, &box.maxpos.y, &box.maxpos.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        f32 least = rows[axis][0];
+        f32 largest = rows[axis + 3][0];
+        for (int lane = 0; lane < LANES; ++lane) {
+            least = std::min(least, rows[axis][lane]);
+            largest = std::max(largest, rows[axis + 3][lane]);
+            if (bothEnds) {
+                least = std::min(least, rows[axis + 3][lane]);
+                largest = std::max(largest, rows[axis][lane]);
+            }
+        }
+        *low[axis] = least;
+        *high[axis] = largest;
+    }
+    return box;
+}
+
+KxSphere sphereAround(const KxAABB& box) {
+    return {kxToFloat3((box.minpos + box.maxpos) * 0.5f), (box.maxpos - box.minpos).length() * 0.5f};
 }
 
 }  // namespace
@@ -77,4 +106,20 @@ void KxGeomLineSegment4::set(const KxGeometry& source) {
     if (const KxGeomLineSegment4* from = kxGeomAs<KxGeomLineSegment4>(source)) {
         mLineSegment4 = from->mLineSegment4;
     }
+}
+
+void KxGeomAABB4::getAABB(KxAABB& box) const {
+    box = boundsOfRows(mAABB4.rows, false);
+}
+
+void KxGeomAABB4::getBoundingSphere(KxSphere& sphere) const {
+    sphere = sphereAround(boundsOfRows(mAABB4.rows, false));
+}
+
+void KxGeomLineSegment4::getAABB(KxAABB& box) const {
+    box = boundsOfRows(mLineSegment4.rows, true);
+}
+
+void KxGeomLineSegment4::getBoundingSphere(KxSphere& sphere) const {
+    sphere = sphereAround(boundsOfRows(mLineSegment4.rows, true));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Four boxes or four segments packed in rows of four lanes, for the 4-wide
-// routines. Only the value, its binary form and the copy are served here;
-// the other operations are those of KxGeometry.
+// routines. They give their value, its binary form, the copy and the bounds
+// over all four lanes; every pair slot answers false and transform does
+// nothing.
 #include "geometry/shape/KxGeomConvex.h"
 
 class KxGeomAABB4 : public KxGeometry {
@@ -14,6 +15,8 @@ public:
     void read(KxBinaryReader& reader) override;
     void write(KxBinaryWriter& writer) const override;
     void set(const KxGeometry& source) override;
+    void getAABB(KxAABB& box) const override;
+    void getBoundingSphere(KxSphere& sphere) const override;
 
     KxAABB4 mAABB4;
 };
@@ -30,6 +33,8 @@ public:
     void read(KxBinaryReader& reader) override;
     void write(KxBinaryWriter& writer) const override;
     void set(const KxGeometry& source) override;
+    void getAABB(KxAABB& box) const override;
+    void getBoundingSphere(KxSphere& sphere) const override;
 
     KxLineSegment4 mLineSegment4;
 };

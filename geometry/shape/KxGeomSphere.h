@@ -6,6 +6,11 @@ class KxGeomSphere : public KxGeomConvex {
     KX_DECLARE_CLASS(KxGeomSphere)
 
 public:
+    KX_GEOM_HIT_SLOTS
+    KX_GEOM_CONTACT_SLOTS
+    KX_GEOM_PUSH_SLOTS
+    KX_GEOM_SWEEP_SLOTS
+    KX_GEOM_MOVING_SLOTS
     KxGeomSphere() { mType = KX_GEOM_SPHERE; }
     void buildPropertyList(KxPropertyList& list) override;
     void read(KxBinaryReader& reader) override;

@@ -6,6 +6,8 @@ class KxGeomTriangle : public KxGeomConvex {
     KX_DECLARE_CLASS(KxGeomTriangle)
 
 public:
+    KX_GEOM_HIT_SLOTS
+    KX_GEOM_CONTACT_SLOTS
     KxGeomTriangle() { mType = KX_GEOM_TRIANGLE; }
     void buildPropertyList(KxPropertyList& list) override;
     void read(KxBinaryReader& reader) override;

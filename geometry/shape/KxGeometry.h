@@ -106,6 +106,55 @@ protected:
     KxGeometry() = default;
 };
 
+// Declarations of the pair slots a class serves, family by family; every
+// slot of a declared family is defined by the class (false where it serves
+// no routine).
+#define KX_GEOM_HIT_SLOTS                                                  \
+    bool isHitCylinder(const KxCylinder& target) const override;         \
+    bool isHitTriangle(const KxTriangle& target) const override;         \
+    bool isHitPlaneXZ(const KxPlaneXZ& target) const override;           \
+    bool isHitPlane(const KxPlane& target) const override;               \
+    bool isHitOBB(const KxOBB& target) const override;                   \
+    bool isHitAABB(const KxAABB& target) const override;                 \
+    bool isHitCapsule(const KxCapsule& target) const override;           \
+    bool isHitSphere(const KxSphere& target) const override;             \
+    bool isHitLineSegment(const KxLineSegment& target) const override;   \
+    bool isHitRay(const KxRay& target) const override;                   \
+    bool isHitLine(const KxLine& target) const override;                 \
+    bool isHitPoint(const KxVector3& target) const override;
+#define KX_GEOM_SOLID_CONTACT_SLOTS                                                      \
+    bool getContactTriangle(const KxTriangle& target, KxContact* contact) const override; \
+    bool getContactPlaneXZ(const KxPlaneXZ& target, KxContact* contact) const override;   \
+    bool getContactPlane(const KxPlane& target, KxContact* contact) const override;       \
+    bool getContactOBB(const KxOBB& target, KxContact* contact) const override;           \
+    bool getContactAABB(const KxAABB& target, KxContact* contact) const override;         \
+    bool getContactCapsule(const KxCapsule& target, KxContact* contact) const override;   \
+    bool getContactSphere(const KxSphere& target, KxContact* contact) const override;
+#define KX_GEOM_CONTACT_SLOTS                                                                \
+    KX_GEOM_SOLID_CONTACT_SLOTS                                                              \
+    bool getContactLineSegment(const KxLineSegment& target, KxContact* contact) const override; \
+    bool getContactRay(const KxRay& target, KxContact* contact) const override;               \
+    bool getContactLine(const KxLine& target, KxContact* contact) const override;             \
+    bool getContactPoint(const KxVector3& target, KxContact* contact) const override;
+#define KX_GEOM_PUSH_SLOTS                                                      \
+    bool pushOBB(const KxOBB& target, KxContact* contact) const override;       \
+    bool pushAABB(const KxAABB& target, KxContact* contact) const override;     \
+    bool pushCapsule(const KxCapsule& target, KxContact* contact) const override; \
+    bool pushSphere(const KxSphere& target, KxContact* contact) const override;
+#define KX_GEOM_SWEEP_SLOTS                                                                                   \
+    bool sweepTriangle(const KxTriangle& target, const KxVector3& motion, KxContact* contact) const override; \
+    bool sweepPlaneXZ(const KxPlaneXZ& target, const KxVector3& motion, KxContact* contact) const override;   \
+    bool sweepPlane(const KxPlane& target, const KxVector3& motion, KxContact* contact) const override;       \
+    bool sweepOBB(const KxOBB& target, const KxVector3& motion, KxContact* contact) const override;           \
+    bool sweepAABB(const KxAABB& target, const KxVector3& motion, KxContact* contact) const override;         \
+    bool sweepCapsule(const KxCapsule& target, const KxVector3& motion, KxContact* contact) const override;   \
+    bool sweepSphere(const KxSphere& target, const KxVector3& motion, KxContact* contact) const override;
+#define KX_GEOM_MOVING_SLOTS                                                                            \
+    bool sweepMovingCapsule(const KxCapsule& target, const KxVector3& ownMotion,                      \
+                            const KxVector3& targetMotion, KxContact* own, KxContact* other) const override; \
+    bool sweepMovingSphere(const KxSphere& target, const KxVector3& ownMotion, const KxVector3& targetMotion, \
+                           KxContact* own, KxContact* other) const override;
+
 // `source` as a T when it is a T (or derives from it), else null.
 template <class T>
 const T* kxGeomAs(const KxGeometry& source) {

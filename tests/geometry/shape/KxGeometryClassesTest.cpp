@@ -68,8 +68,9 @@ TEST(KxGeometryClasses, CreateByTypeGivesEachCodeItsClassAndDefault) {
         {8, &KxGeomOBB::DTI, {vec(-100, -100, -100), vec(100, 100, 100)}},
         {9, &KxGeomCylinder::DTI, {vec(-100, -100, -100), vec(100, 200, 100)}},
         {11, &KxGeomTriangle::DTI, {vec(0, 0, 0), vec(100, 100, 0)}},
-        {17, &KxGeomLineSegment4::DTI, unit},
-        {18, &KxGeomAABB4::DTI, unit},
+        // The packed shapes bound their lanes, which start zero.
+        {17, &KxGeomLineSegment4::DTI, {vec(0, 0, 0), vec(0, 0, 0)}},
+        {18, &KxGeomAABB4::DTI, {vec(0, 0, 0), vec(0, 0, 0)}},
         {19, &KxGeomLineSweptSphere::DTI, {vec(-100, -100, -100), vec(100, 100, 100)}},
     };
     for (const Case& c : cases) {

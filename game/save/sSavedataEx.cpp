@@ -1,5 +1,6 @@
 #include "game/save/sSavedataEx.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/object/KxDefineClass.h"
@@ -32,8 +33,9 @@ u32 sSavedataEx::prepare(const cSaveFileRequest& request, bool withBlock) {
     setDataId(DATA_ID);
     clearVariables();
     if (!withBlock) return 0;
+    // The run's name is the path's first VARIABLE_NAME_LENGTH bytes.
     char name[VARIABLE_NAME_LENGTH + 1] = {};
-    std::strncpy(name, path, VARIABLE_NAME_LENGTH);
+    std::memcpy(name, path, std::min<size_t>(std::strlen(path), VARIABLE_NAME_LENGTH));
     return addBytes(request.mpData, request.mSize, name);
 }
 

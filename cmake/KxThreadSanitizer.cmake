@@ -1,22 +1,6 @@
-# The ThreadSanitizer build: only the libraries under the save layer and the
-# save layer's tests, so that it costs CI little. The save layer is built from
-# game/save/ alone over the application shell and the least render and model
-# forms the shell reaches; geometry and the later libraries stay out.
-kx_module(platform LIBS Threads::Threads SDL2::SDL2 PkgConfig::EPOXY PNG::PNG FAudio::FAudio)
-kx_module(core     DEPENDS platform)
-kx_module(registry DEPENDS core)
-kx_module(app      DEPENDS registry LIBS ZLIB::ZLIB)
-kx_module(render   DEPENDS app)
-kx_module(model    DEPENDS render)
-
-file(GLOB save_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/game/save/*.cpp)
-# The shell's property-parameter resources copy objects through the collision
-# subsystem's object clone; that one unit comes along instead of physics.
-add_library(kx_game STATIC ${save_sources} ${PROJECT_SOURCE_DIR}/physics/collision/KxObjectClone.cpp)
-target_include_directories(kx_game PUBLIC ${PROJECT_SOURCE_DIR})
-kx_whole(model_linked model)
-target_link_libraries(kx_game PUBLIC ${model_linked})
-
+# The ThreadSanitizer build: the libraries and the save layer's tests only
+# (no other test executables, no program), so that it costs CI little. The
+# shell's main system reaches every library, so all of them are built.
 add_subdirectory(${PROJECT_SOURCE_DIR}/tools ${CMAKE_BINARY_DIR}/tools)
 
 enable_testing()

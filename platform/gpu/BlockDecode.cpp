@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/gpu/Bc7Decode.h"
+
 namespace nGpu {
 
 namespace {
@@ -69,8 +71,7 @@ bool isSignedChannel(u32 internal) {
 
 bool canDecodeBlocks(u32 dxgi) {
     const FormatInfo* format = findFormat(dxgi);
-    if (format == nullptr || !isCompressed(*format)) return false;
-    return format->mInternal != GL_COMPRESSED_RGBA_BPTC_UNORM && format->mInternal != GL_COMPRESSED_SRGB_ALPHA_BPTC_UNORM;
+    return format != nullptr && isCompressed(*format);
 }
 
 const FormatInfo* decodedFormat(const FormatInfo& compressed) {
@@ -94,6 +95,10 @@ void decodeBlock(const FormatInfo& format, const u8* block, u8 texels[64]) {
     case GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_EXT:
         decodeColours(block + 8, false, texels);
         decodeChannel(block, false, texels + 3);
+        return;
+    case GL_COMPRESSED_RGBA_BPTC_UNORM:
+    case GL_COMPRESSED_SRGB_ALPHA_BPTC_UNORM:
+        decodeBc7Block(block, texels);
         return;
     default:
         break;

@@ -5,8 +5,8 @@
 
 namespace nGpu {
 
-// True for the formats this decoder knows (BC1-BC5 with their sRGB and
-// signed forms).
+// True for the formats this decoder knows (BC1-BC5 and BC7 with their sRGB
+// and signed forms).
 bool canDecodeBlocks(u32 dxgi);
 // The format the decoded texels are stored in (RGBA8, its sRGB or signed form).
 const FormatInfo* decodedFormat(const FormatInfo& compressed);

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gpu/Bc7Decode.h"
+#include "platform/gpu/BlockDecode.h"
 #include "platform/gpu/GpuFixture.h"
 #include "platform/gpu/ShaderWriter.h"
 
@@ -734,17 +736,11 @@ TEST_F(GpuPipelineTest, BlobsAreCheckedAndReflected) {
 }
 
 
-// BC formats taken as lacking: the layer decodes them on the CPU.
-class GpuBlockDecodeTest : public GpuPipelineTest {
+// Samples block-compressed textures through the pixel stage.
+class GpuBlockSamplingTest : public GpuPipelineTest {
 protected:
-    Config deviceConfig() const override {
-        Config config;
-        config.mLackingFormats = {71, 72, 74, 77, 80, 81, 83, 84, 98};
-        return config;
-    }
-
-    // The texels of an 8x8 texture as the pixel stage reads them, as floats.
-    std::vector<f32> sampled(Texture2D* texture) {
+    // The texels of a size x size texture as the pixel stage reads them, as floats.
+    std::vector<f32> sampled(Texture2D* texture, u32 size = 8) {
         ShaderResourceView* srv = nullptr;
         EXPECT_EQ(mpDevice->createShaderResourceView(texture, nullptr, &srv), kOk);
         keep(srv);
@@ -752,20 +748,22 @@ protected:
             "#version 450\n"
             "layout(binding = 16) uniform sampler2D uBlocks;\n"
             "layout(location = 0) out vec4 oColour;\n"
-            "void main() { oColour = texelFetch(uBlocks, ivec2(gl_FragCoord.xy) % 8, 0); }\n");
+            "void main() { oColour = texelFetch(uBlocks, ivec2(gl_FragCoord.xy) % textureSize(uBlocks, 0), 0); }\n");
         spec.mResources = {{"uBlocks", kInputTexture, 0, 1, kViewTexture2D, 0}};
         spec.mPairs = {{0, 0xFF, 0, 0}};
         const std::vector<u8> blob = writeShaderBlob(spec);
         PixelShader* fetch = nullptr;
         EXPECT_EQ(mpDevice->createPixelShader(blob.data(), blob.size(), nullptr, &fetch), kOk);
         keep(fetch);
-        Texture2D* target = keep(texture2D(8, 8, 2, kUsageDefault, kBindRenderTarget));
+        Texture2D* target = keep(texture2D(size, size, 2, kUsageDefault, kBindRenderTarget));
         RenderTargetView* view = nullptr;
         EXPECT_EQ(mpDevice->createRenderTargetView(target, nullptr, &view), kOk);
         keep(view);
         mpContext->omSetRenderTargets(1, &view, nullptr);
         mpContext->psSetShader(fetch);
         mpContext->psSetShaderResources(0, 1, &srv);
+        Viewport viewport{0, 0, f32(size), f32(size), 0, 1};
+        mpContext->rsSetViewports(1, &viewport);
         bindGeometry(quad(-1, 1, 1, -1));
         mpContext->draw(4, 0);
         const std::vector<u8> bytes = readBack(target);
@@ -779,6 +777,16 @@ protected:
         for (int i = 0; i < 4; ++i) bytes.insert(bytes.end(), block, block + blockBytes);
         SubresourceData data{bytes.data(), 2 * blockBytes, 0};
         return keep(texture2D(8, 8, format, kUsageDefault, kBindShaderResource, &data));
+    }
+};
+
+// BC formats taken as lacking: the layer decodes them on the CPU.
+class GpuBlockDecodeTest : public GpuBlockSamplingTest {
+protected:
+    Config deviceConfig() const override {
+        Config config;
+        config.mLackingFormats = {71, 72, 74, 77, 80, 81, 83, 84, 98};
+        return config;
     }
 };
 
@@ -815,14 +823,49 @@ TEST_F(GpuBlockDecodeTest, LackingBcFormatsDecodeOnTheCpuAndKeepTheirBytes) {
     texels = sampled(copy);
     EXPECT_EQ(texel(1, 0), (std::vector<f32>{1, 0, 0, 1}));
 
-    // No decoder stands in for BC7.
-    Texture2DDesc desc;
-    desc.mWidth = 8;
-    desc.mHeight = 8;
-    desc.mFormat = 98;
-    desc.mBindFlags = kBindShaderResource;
-    Texture2D* bc7 = nullptr;
-    EXPECT_EQ(mpDevice->createTexture2D(&desc, nullptr, &bc7), kInvalidArg);
+    // BC7 mode 6 (one subset, 7-bit endpoints with p-bits, 4-bit indices):
+    // near black to white, opaque, every index 15 but the anchor's 7.
+    const u8 bc7[16] = {0x40, 0xC0, 0x1F, 0xF0, 0x07, 0xFC, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    Texture2D* bc7Texture = blocks(98, bc7, 16);
+    EXPECT_EQ(mpDevice->callLog().count("Texture #" + std::to_string(bc7Texture->id()) + " of format 98 decoded on the CPU"), 1u);
+    u8 expected[64];
+    decodeBc7Block(bc7, expected);
+    texels = sampled(bc7Texture);
+    for (u32 x = 0; x < 4; ++x) {
+        for (u32 channel = 0; channel < 4; ++channel) EXPECT_EQ(u32(texel(x, 0)[channel] * 255.0f + 0.5f), expected[x * 4 + channel]);
+    }
+}
+
+// The CPU decoder against the driver's own BC7 decoding: random blocks of
+// every mode, and the reserved one.
+TEST_F(GpuBlockSamplingTest, Bc7DecodesAsTheDriverDoes) {
+    constexpr u32 kBlocksWide = 16, kSize = kBlocksWide * 4;
+    std::vector<u8> bytes(kBlocksWide * kBlocksWide * 16);
+    u32 state = 12345;
+    for (u8& byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = u8(state >> 24);
+    }
+    for (u32 block = 0; block < kBlocksWide * kBlocksWide; ++block) {
+        const u32 mode = block % 9;
+        u8& first = bytes[block * 16];
+        first = mode == 8 ? 0 : u8((first & ~((2u << mode) - 1)) | (1u << mode));
+    }
+    SubresourceData data{bytes.data(), kBlocksWide * 16, 0};
+    Texture2D* texture = keep(texture2D(kSize, kSize, 98, kUsageDefault, kBindShaderResource, &data));
+    const std::vector<f32> native = sampled(texture, kSize);
+    std::vector<u8> decoded(kSize * kSize * 4);
+    decodeBlocks(*findFormat(98), bytes.data(), kSize, kSize, decoded.data());
+    u32 mismatches = 0;
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        const size_t texel = i / 4;
+        const size_t block = texel % kSize / 4 + texel / kSize / 4 * kBlocksWide;
+        if (u32(native[i] * 255.0f + 0.5f) != decoded[i] && ++mismatches <= 8) {
+            ADD_FAILURE() << "block " << block << " (mode " << block % 9 << ") channel " << i % 4 << ": driver "
+                          << native[i] * 255.0f << ", decoder " << u32(decoded[i]);
+        }
+    }
+    EXPECT_EQ(mismatches, 0u);
 }
 
 }  // namespace

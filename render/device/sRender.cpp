@@ -60,18 +60,6 @@ void sRender::createRings(u32 vertexRingBytes, u32 indexRingBytes) {
     }
 }
 
-u32 sRender::renderThreadMain(void* argument) {
-    sRender* render = static_cast<sRender*>(argument);
-    for (;;) {
-        if (render->mpStartEvent->wait(nOs::kInfinite) != nOs::WaitResult::signalled) continue;
-        render->mpStartEvent->reset();
-        if (render->mQuit.load()) return 0;
-        // Executing recorded frames comes with the frame cycle; until then
-        // every start is answered at once.
-        render->mpDoneEvent->set();
-    }
-}
-
 void sRender::stopRenderThread() {
     if (mpRenderThread == nullptr) return;
     mQuit.store(true);
@@ -137,6 +125,7 @@ void sRender::releaseDevice() {
         display.mpSwapChain = nullptr;
     }
     mDisplayCount = 0;
+    releaseTimestampQueries();
     // The layer's swap chains use their device, so the device goes last.
     if (mpContext != nullptr) mpContext->release();
     mpContext = nullptr;
@@ -152,11 +141,6 @@ void sRender::publishFrame(s32 number, s32 latency) {
 nWin::Rect sRender::getSavedWindowRect(WindowIndex window) const {
     std::lock_guard<std::mutex> guard(mRectLock);
     return mSavedWindowRects[window == WINDOW_SUB ? 1 : 0];
-}
-
-void sRender::setScreenMode(s32 mode) {
-    if (mode < SCREEN_MODE_WINDOW || mode > SCREEN_MODE_FULLSCREEN) return;
-    mPendingScreenMode.store(mode);
 }
 
 void sRender::present() {

@@ -23,6 +23,7 @@
 #include "platform/gpu/Config.h"
 #include "platform/os/CriticalSection.h"
 #include "platform/win/Window.h"
+#include "render/device/cDraw.h"
 
 namespace nGpu {
 class Device;
@@ -32,6 +33,8 @@ class Output;
 class Factory;
 class Adapter;
 struct SwapChainDesc;
+struct ModeDesc;
+class Query;
 }  // namespace nGpu
 namespace nOs {
 class Event;
@@ -173,6 +176,93 @@ public:
     bool unshareTempSurface(nDraw::Texture* texture);
     u32 getSharedSurfaceCount() const;
 
+    // ---- Frame memory ----
+    static constexpr u32 FRAME_RESERVE = 0x20000;
+    // Bump allocations from the current frame's regions: null when the
+    // request does not fit below the capacity (an exact fit fails too) or,
+    // for vertices and indices, outside the open frame.
+    void* allocCommandMemory(u32 bytes);
+    void* allocVertexMemory(u32 bytes);
+    u16* allocIndexMemory(u32 count);
+    // True inside either command buffer, below the current capacity.
+    bool isFrameCommandMemory(const void* pointer) const;
+    u32 getParity() const { return mParity; }
+    u32 getFrameCount() const { return mFrameCount; }
+    u8* getCommandBuffer(u32 parity) const { return mpCommandBuffers[parity & 1]; }
+    bool isVertexMemoryMapped() const { return mpMappedVertices != nullptr; }
+    // Lowers the three capacities by the reserve and empties the regions.
+    void openFrameReserve();
+    // Brings every bump pointer back below its lowered capacity and gives
+    // the reserve back to the late branches.
+    void closeFrameReserve();
+
+    // ---- The frame cycle ----
+    void beginFrame();
+    void drawFrame();
+    void endFrame();
+    void executeFrame();
+    void flushFrame();
+    bool isFrameBegun() const { return mFrameBegun.load(); }
+    u64 getGpuTime() const { return mGpuTime; }
+    u64 getGpuFrequency() const { return mGpuFrequency; }
+    // Replays the sorted items of one parity under the device-context lock;
+    // the executor is still to come, so nothing is replayed.
+    void executeCommands(u32 parity);
+    u32 getExecutedCount() const { return mExecutedCount.load(); }
+    u32 getPresentCount() const { return mPresentCount; }
+    // Waits of the frame handshake give up after this many milliseconds
+    // (tests bound them; the program waits without limit).
+    static void setHandshakeLimit(u32 milliseconds) { mHandshakeLimit = milliseconds; }
+    // Observers for tests: called on the thread that executes a frame.
+    void setExecuteHook(void (*hook)(void* user, u32 parity, u32 frame), void* user) {
+        mpExecuteHook = hook;
+        mpExecuteUser = user;
+    }
+
+    // ---- Display modes and screen modes ----
+    static constexpr u32 MODE_MAX = 512;
+    static constexpr u32 RATE_LIST_MAX = 32;
+    static constexpr u32 PENDING_MODE = 0x1;
+    static constexpr u32 PENDING_REFRESH = 0x2;
+    static constexpr u32 PENDING_RESTYLE = 0x2000;
+    struct DisplayMode {
+        char mName[64];
+        char mRateName[16];
+        u32 mWidth;
+        u32 mHeight;
+        f32 mRefreshRate;
+        u32 mFormat;
+        u32 mRefreshNumerator;
+        u32 mRefreshDenominator;
+        u32 mScanlineOrdering;
+        u32 mScaling;
+    };
+    void enumerateDisplayModes();
+    // Fills the mode table from `modes` (the last 511 count) and builds the
+    // two option lists.
+    void takeDisplayModes(const nGpu::ModeDesc* modes, u32 count);
+    u32 getDisplayModeCount() const { return mModeCount; }
+    const DisplayMode& getDisplayMode(u32 index) const { return mModes[index]; }
+    const sApp::ValueName* getResolutionList() const { return mResolutionList; }
+    const sApp::ValueName* getRefreshRateList() const { return mRefreshRateList; }
+    const DisplayMode* findDisplayMode(s32 width, s32 height) const;
+    void changeScreenMode(s32 mode, s32 width, s32 height, bool force);
+    void applyDisplayChanges();
+    bool isDeviceReady() const;
+    void releaseDeviceTargets();
+    void createBackBufferTargets();
+    void applyGamma(f32 exponent);
+    void setFullScreenAllowed(bool allowed) { mFullScreenAllowed = allowed; }
+    void setRequestedSize(s32 width, s32 height) {
+        mRequestedSize[0] = width;
+        mRequestedSize[1] = height;
+    }
+    // 0 as given, 1 4:3, 2 16:9, 3 16:10; a change asks for the new screen size.
+    void setAspect(const s32& value);
+    // The game thread's full-screen shortcut: toggles between full screen
+    // and the previous mode.
+    void toggleFullScreen();
+
     void buildPropertyList(KxPropertyList& list) override;
 
     // ---- The shell's stand-in part ----
@@ -223,6 +313,8 @@ public:
     s32 mTempIndexBufPt = 0;
     u32 mTempIndexBufSize = 0;
     KxObject* mpPrimaryScene = nullptr;
+    // The main draw-command context.
+    cDraw mDraw;
     nDraw::Texture* mpFrameCacheBuffer = nullptr;
 
 private:
@@ -276,16 +368,15 @@ private:
     void setAntiAlias(const s32& value) { setAntiAliasMode(u32(value)); }
     s32 getAltAntiAlias() const { return s32(mAltAntiAlias); }
     void setAltAntiAlias(const s32& value) { mAltAntiAlias = u32(value); }
-    s32 getResolution() const { return 0; }
-    void setResolution(const s32&) {}
+    s32 getResolution() const;
+    void setResolution(const s32& index);
     s32 getAspect() const { return mAspect; }
-    void setAspect(const s32& value) { mAspect = value; }
     s32 getLightModel() const { return s32(mLightModel); }
     void setLightModel(const s32& value);
     s32 getLightHDR() const { return s32(mLightHDR); }
     void setLightHDR(const s32& value);
-    s32 getRefreshRateItem() const { return 0; }
-    void setRefreshRateItem(const s32&) {}
+    s32 getRefreshRateItem() const;
+    void setRefreshRateItem(const s32& index);
     bool getSLI() const { return mSLI; }
     void setSLI(const bool& value);
     bool getStereo() const { return mStereo; }
@@ -293,11 +384,28 @@ private:
     s32 getScreenModeItem() const { return mScreenMode.load(); }
     void setScreenModeItem(const s32& value) { setScreenMode(value); }
     s32 getBorderlessWindowType() const { return s32(mBorderlessWindowType); }
-    void setBorderlessWindowType(const s32& value) { mBorderlessWindowType = u32(value); }
+    void setBorderlessWindowType(const s32& value);
     bool getVSync() const { return mPresentInterval != 0; }
     void setVSync(const bool& value) { mPresentInterval = value ? 1 : 0; }
 
+    void* bumpAllocate(s32& pointer, u32 capacity, u8* base, u32 request, u32 unit);
+    void lockRings();
+    void unlockRings();
+    void beginTimestamp();
+    void endTimestamp();
+    void readTimestamp();
+    void createTimestampQueries();
+    void releaseTimestampQueries();
+    bool waitHandshake(nOs::Event* event);
+    void presentAll();
+    void saveWindowRects(u32 pending);
+    void resizeSwapChains(u32 pending, const DisplayMode* mode);
+    void restyleWindows();
+    void fitBackBufferToDesktop();
+    void releaseBackBufferViews();
+
     static sRender* mpInstance;
+    static u32 mHandshakeLimit;
     static std::atomic<s32> mFrameNumber;
     static std::atomic<s32> mFrameLatency;
 
@@ -344,9 +452,32 @@ private:
     nDraw::IndexBuffer* mpTempIndexBuffers[RING_SLOTS] = {};
     s32 mRequestedSize[2] = {1280, 720};
     u32 mPresentInterval = 0;
+    struct TimestampSet {
+        nGpu::Query* mpStart = nullptr;
+        nGpu::Query* mpEnd = nullptr;
+        nGpu::Query* mpDisjoint = nullptr;
+        bool mIssued = false;
+    };
+    TimestampSet mTimestamps[RING_SLOTS];
+    std::atomic<bool> mFrameBegun{false};
+    bool mParallelFrame = false;
+    u32 mParity = 0;
+    u32 mFrameCount = 0;
+    void* mpMappedVertices = nullptr;
+    void* mpMappedIndices = nullptr;
+    std::atomic<u32> mExecutedCount{0};
+    u32 mPresentCount = 0;
+    u32 mAppliedFlags = 0;
+    u32 mReserveTaken[3] = {0, 0, 0};
+    void (*mpExecuteHook)(void*, u32, u32) = nullptr;
+    void* mpExecuteUser = nullptr;
+    DisplayMode mModes[MODE_MAX] = {};
+    u32 mModeCount = 0;
+    sApp::ValueName mResolutionList[MODE_MAX + 1] = {};
+    sApp::ValueName mRefreshRateList[RATE_LIST_MAX + 1] = {};
     u64 mGpuTime = 0;
     u64 mGpuFrequency = 0;
-    u32 mPendingFlags = 0;
+    std::atomic<u32> mPendingFlags{0};
     f32 mRefreshRate = 60.0f;
 
     std::vector<nDraw::Resource*> mDeferred;
@@ -368,4 +499,16 @@ private:
     Display mDisplay[DISPLAY_MAX];
     u32 mDisplayCount = 0;
     nOs::CriticalSection mDeviceContextLock;
+};
+
+// The render system's device-context lock for one scope.
+class KxDeviceContextScope {
+public:
+    explicit KxDeviceContextScope(sRender& render) : mRender(render) { mRender.lockDeviceContext(); }
+    ~KxDeviceContextScope() { mRender.unlockDeviceContext(); }
+    KxDeviceContextScope(const KxDeviceContextScope&) = delete;
+    KxDeviceContextScope& operator=(const KxDeviceContextScope&) = delete;
+
+private:
+    sRender& mRender;
 };

@@ -288,8 +288,19 @@ void Texture::createDepthShaderTexture() {
 void Texture::createShaderView() {
     nGpu::Device* device = deviceOf();
     if (device == nullptr || mpTexture == nullptr) return;
-    nGpu::ViewDesc desc;
+    nGpu::ShaderResourceViewDesc desc;
     desc.mFormat = mpTexture->format() != nullptr ? mpTexture->format()->mDxgi : GPUFormat;
+    const u32 slices = std::max(getArrayCount(), 1u);
+    switch (getKind()) {
+    case kKind1D: desc.mViewDimension = nGpu::kViewTexture1D; desc.mTexture1D = {0, ~0u}; break;
+    case kKind1DArray: desc.mViewDimension = nGpu::kViewTexture1DArray; desc.mTexture1DArray = {0, ~0u, 0, slices}; break;
+    case kKind3D: desc.mViewDimension = nGpu::kViewTexture3D; desc.mTexture3D = {0, ~0u}; break;
+    case kKind2DArray: desc.mViewDimension = nGpu::kViewTexture2DArray; desc.mTexture2DArray = {0, ~0u, 0, slices}; break;
+    case kKindCube: desc.mViewDimension = nGpu::kViewTextureCube; desc.mTextureCube = {0, ~0u}; break;
+    case kKind2DMS: desc.mViewDimension = nGpu::kViewTexture2DMS; break;
+    case kKind2DMSArray: desc.mViewDimension = nGpu::kViewTexture2DMSArray; desc.mTexture2DMSArray = {0, slices}; break;
+    default: desc.mViewDimension = nGpu::kViewTexture2D; desc.mTexture2D = {0, ~0u}; break;
+    }
     if (desc.mFormat == kDxgiR24G8Typeless && getKind() != kKind3D) {
         desc.mFormat = getDecodeMode() == (16u << 12) ? kDxgiX24TypelessG8Uint : kDxgiR24UnormX8Typeless;
     }
@@ -302,10 +313,9 @@ void Texture::createUnorderedView() {
     nGpu::Device* device = deviceOf();
     const u32 kind = getKind();
     if (device == nullptr || mpTexture == nullptr || kind > kKind2DArray) return;
-    nGpu::ViewDesc desc;
-    desc.mMipLevels = 1;
+    // The whole resource at its first level.
     nGpu::UnorderedAccessView* made = nullptr;
-    mpUAView = checked(device->createUnorderedAccessView(mpTexture, &desc, &made), made,
+    mpUAView = checked(device->createUnorderedAccessView(mpTexture, nullptr, &made), made,
                        "IRender->getDevice()->CreateUnorderedAccessView(mpTexture,&uavdesc,&mpUAView)");
 }
 

@@ -18,29 +18,40 @@ namespace {
 // Encode mode 5 in the flags word.
 constexpr u32 kBackBufferSrgbFlags = 0x500000;
 
-// The range of one subresource of `texture` as the device's view record:
-// level index mod levels of slice index / levels.
-nGpu::ViewDesc subresourceRange(const Texture& texture, u32 index, u32 format) {
+// One subresource of `texture` (level index mod levels of slice index /
+// levels) as a render-target view descriptor.
+nGpu::RenderTargetViewDesc targetDesc(const Texture& texture, u32 index, u32 format) {
     const u32 levels = std::max(texture.getLevelCount(), 1u);
-    nGpu::ViewDesc desc;
+    const u32 level = index % levels;
+    const u32 slice = index / levels;
+    nGpu::RenderTargetViewDesc desc;
     desc.mFormat = format;
-    desc.mMipLevels = 1;
-    desc.mArraySize = 1;
     switch (texture.getKind()) {
-    case Texture::kKind2DMS:
-        desc.mMostDetailedMip = 0;
-        break;
-    case Texture::kKind2DMSArray:
-        desc.mFirstArraySlice = index;
-        break;
-    case Texture::kKind3D:
-        desc.mMostDetailedMip = index % levels;
-        desc.mArraySize = ~0u;
-        break;
-    default:
-        desc.mMostDetailedMip = index % levels;
-        desc.mFirstArraySlice = index / levels;
-        break;
+    case Texture::kKind1D: desc.mViewDimension = 2; desc.mTexture1D.mMipSlice = level; break;
+    case Texture::kKind1DArray: desc.mViewDimension = 3; desc.mTexture1DArray = {level, slice, 1}; break;
+    case Texture::kKind2D: desc.mViewDimension = 4; desc.mTexture2D.mMipSlice = level; break;
+    case Texture::kKind2DMS: desc.mViewDimension = 6; break;
+    case Texture::kKind2DMSArray: desc.mViewDimension = 7; desc.mTexture2DMSArray = {index, 1}; break;
+    case Texture::kKind3D: desc.mViewDimension = 8; desc.mTexture3D = {level, 0, ~0u}; break;
+    default: desc.mViewDimension = 5; desc.mTexture2DArray = {level, slice, 1}; break;
+    }
+    return desc;
+}
+
+// The same subresource as a depth-stencil view descriptor.
+nGpu::DepthStencilViewDesc depthDesc(const Texture& texture, u32 index, u32 format) {
+    const u32 levels = std::max(texture.getLevelCount(), 1u);
+    const u32 level = index % levels;
+    const u32 slice = index / levels;
+    nGpu::DepthStencilViewDesc desc;
+    desc.mFormat = format;
+    switch (texture.getKind()) {
+    case Texture::kKind1D: desc.mViewDimension = 1; desc.mTexture1D.mMipSlice = level; break;
+    case Texture::kKind1DArray: desc.mViewDimension = 2; desc.mTexture1DArray = {level, slice, 1}; break;
+    case Texture::kKind2D: desc.mViewDimension = 3; desc.mTexture2D.mMipSlice = level; break;
+    case Texture::kKind2DMS: desc.mViewDimension = 5; break;
+    case Texture::kKind2DMSArray: desc.mViewDimension = 6; desc.mTexture2DMSArray = {index, 1}; break;
+    default: desc.mViewDimension = 4; desc.mTexture2DArray = {level, slice, 1}; break;
     }
     return desc;
 }
@@ -64,7 +75,7 @@ RenderTargetView::RenderTargetView(Texture* texture, u32 subresource)
                 (texture->isSRGB() ? 0x80000000u : 0);
     sRender* render = sRender::getInstance();
     if (render == nullptr || render->getDevice() == nullptr || texture->getHandle() == nullptr) return;
-    const nGpu::ViewDesc desc = subresourceRange(*texture, subresource, texture->GPUFormat);
+    const nGpu::RenderTargetViewDesc desc = targetDesc(*texture, subresource, texture->GPUFormat);
     const nGpu::Result result = render->getDevice()->createRenderTargetView(texture->getHandle(), &desc, &mpHandle);
     sRender::checkResult(result, "IRender->getDevice()->CreateRenderTargetView(ptex->getHandle(),&rtvdesc,&mpHandle)");
     dropFailed(result, mpHandle);
@@ -91,7 +102,7 @@ DepthStencilView::DepthStencilView(Texture* texture, u32 subresource)
     mSizeWord = levelSize(texture->getWidth(), level) | (levelSize(texture->getHeight(), level) << 16);
     sRender* render = sRender::getInstance();
     if (render == nullptr || render->getDevice() == nullptr || texture->getDepthStencil() == nullptr) return;
-    const nGpu::ViewDesc desc = subresourceRange(*texture, subresource, kDxgiD24UnormS8Uint);
+    const nGpu::DepthStencilViewDesc desc = depthDesc(*texture, subresource, kDxgiD24UnormS8Uint);
     const nGpu::Result result =
         render->getDevice()->createDepthStencilView(texture->getDepthStencil(), &desc, &mpHandle);
     sRender::checkResult(result,

@@ -9,6 +9,7 @@
 #include "platform/os/Thread.h"
 #include "platform/win/WindowSystem.h"
 #include "render/objects/DrawGeometryBuffer.h"
+#include "render/objects/DrawScene.h"
 #include "render/objects/DrawTexture.h"
 #include "render/objects/DrawView.h"
 
@@ -84,7 +85,7 @@ sRender::~sRender() {
     }
     if (mpStartEvent != nullptr) mpStartEvent->close();
     if (mpDoneEvent != nullptr) mpDoneEvent->close();
-    if (mpPrimaryScene != nullptr) kxDelete(mpPrimaryScene);
+    if (mpPrimaryScene != nullptr) mpPrimaryScene->release();
     mpPrimaryScene = nullptr;
     if (mpFrameCacheBuffer != nullptr) mpFrameCacheBuffer->release();
     mpFrameCacheBuffer = nullptr;

@@ -47,6 +47,7 @@ class Texture;
 class VertexBuffer;
 class IndexBuffer;
 class RenderTargetView;
+class Scene;
 }  // namespace nDraw
 
 class sRender : public cSystem {
@@ -312,7 +313,7 @@ public:
     u32 mTempVertexBufSize = 0;
     s32 mTempIndexBufPt = 0;
     u32 mTempIndexBufSize = 0;
-    KxObject* mpPrimaryScene = nullptr;
+    nDraw::Scene* mpPrimaryScene = nullptr;
     // The main draw-command context.
     cDraw mDraw;
     nDraw::Texture* mpFrameCacheBuffer = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/gpu/SwapChain.h"
 #include "render/device/sRender.h"
 #include "render/objects/DrawFormat.h"
+#include "render/objects/DrawScene.h"
 #include "render/objects/DrawTexture.h"
 #include "render/objects/DrawView.h"
 
@@ -291,7 +292,7 @@ void sRender::releaseDeviceTargets() {
     }
     mGammaChanged = true;
     flushFrame();
-    if (mpPrimaryScene != nullptr) kxDelete(mpPrimaryScene);
+    if (mpPrimaryScene != nullptr) mpPrimaryScene->release();
     mpPrimaryScene = nullptr;
     if (mpFrameCacheBuffer != nullptr) mpFrameCacheBuffer->release();
     mpFrameCacheBuffer = nullptr;
@@ -346,6 +347,18 @@ void sRender::createBackBufferTargets() {
         }
         texture->release();
     }
+    nDraw::Scene::Param param{u32(mScreenSize[0]),
+                              u32(mScreenSize[1]),
+                              s32(mHDRFormat),
+                              s32(mAntiAliasMode),
+                              s32(mAltAntiAlias),
+                              mSceneAttribute | 0x40,
+                              0.0f,
+                              0xFF404040u,
+                              s32(mLightModel),
+                              s32(mLightHDR),
+                              s32(mTransparentType)};
+    mpPrimaryScene = nDraw::allocate<nDraw::Scene>(param);
     mpFrameCacheBuffer = nDraw::allocate<nDraw::Texture>(u32(mScreenSize[0]), u32(mScreenSize[1]), 1u, 1u,
                                                          mSRGBEnable ? 9u : 7u, 2u, 0u,
                                                          static_cast<nDraw::Texture*>(nullptr),

@@ -13,6 +13,8 @@
 #include "platform/os/Thread.h"
 #include "render/device/sRender.h"
 #include "render/objects/DrawResource.h"
+#include "render/objects/DrawScene.h"
+#include "render/objects/DrawTexture.h"
 #include "render/objects/DrawView.h"
 #include "render/support/HeadlessRender.h"
 
@@ -149,6 +151,7 @@ TEST_F(FrameTest, FrameSkipReturnsWithoutPresentingAndKeepsTheParity) {
     CallLog log;
     log.mDelayMs = 200;  // far past the 60 Hz budget
     render().setExecuteHook(&CallLog::onExecute, &log);
+    ASSERT_EQ(render().getPendingFlags(), 0u);
     render().beginFrame();
     render().endFrame();
     const u32 presents = render().getPresentCount();
@@ -280,6 +283,10 @@ TEST_F(FrameTest, ResizeReleasesTargetsBeforeTheSwapChainAndRebuildsThem) {
     ASSERT_NE(render().getDisplay(0).mpBackBufferView, nullptr);
     EXPECT_EQ(render().getDisplay(0).mpBackBufferView->getWidth(), 640u);
     ASSERT_NE(render().mpFrameCacheBuffer, nullptr);
+    EXPECT_EQ(render().mpFrameCacheBuffer->getWidth(), 640u);
+    ASSERT_NE(render().mpPrimaryScene, nullptr);
+    EXPECT_EQ(render().mpPrimaryScene->mpRTMainTarget->getWidth(), 640u);
+    EXPECT_NE(render().mpPrimaryScene->mSceneFlags & 0x40, 0u);
 }
 
 TEST_F(FrameTest, GammaIsAppliedOnlyInFullScreenUpToTheHighestPoint) {

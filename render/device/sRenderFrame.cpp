@@ -59,48 +59,52 @@ void sRender::releaseTimestampQueries() {
     }
 }
 
+// Runs `issue` on the immediate context with the timestamp set of this
+// frame, under the device-context lock and the draw layer's context lock.
+template <class Issue>
+static void withTimestampSet(sRender& render, nGpu::Context* immediate, Issue issue) {
+    if (immediate == nullptr) return;
+    KxDeviceContextScope scope(render);
+    nDraw::ContextLock lock;
+    if (nGpu::Context* context = lock.lock()) issue(*context);
+}
+
 void sRender::beginTimestamp() {
     TimestampSet& set = mTimestamps[mFrameCount % RING_SLOTS];
-    if (mpContext == nullptr || set.mpDisjoint == nullptr) return;
-    KxDeviceContextScope scope(*this);
-    nDraw::ContextLock lock;
-    nGpu::Context* context = lock.lock();
-    if (context == nullptr) return;
-    context->begin(set.mpDisjoint);
-    context->end(set.mpStart);
+    if (set.mpDisjoint == nullptr) return;
+    withTimestampSet(*this, mpContext, [&set](nGpu::Context& context) {
+        context.begin(set.mpDisjoint);
+        context.end(set.mpStart);
+    });
 }
 
 void sRender::endTimestamp() {
     TimestampSet& set = mTimestamps[mFrameCount % RING_SLOTS];
-    if (mpContext == nullptr || set.mpDisjoint == nullptr) return;
-    KxDeviceContextScope scope(*this);
-    nDraw::ContextLock lock;
-    nGpu::Context* context = lock.lock();
-    if (context == nullptr) return;
-    context->end(set.mpEnd);
-    context->end(set.mpDisjoint);
-    context->flush();
-    set.mIssued = true;
+    if (set.mpDisjoint == nullptr) return;
+    withTimestampSet(*this, mpContext, [&set](nGpu::Context& context) {
+        context.end(set.mpEnd);
+        context.end(set.mpDisjoint);
+        context.flush();
+        set.mIssued = true;
+    });
 }
 
 void sRender::readTimestamp() {
     TimestampSet& set = mTimestamps[mFrameCount % RING_SLOTS];
     // A frame that was not executed issued no queries: nothing to read.
-    if (mpContext == nullptr || set.mpDisjoint == nullptr || !set.mIssued) return;
+    if (set.mpDisjoint == nullptr || !set.mIssued) return;
     set.mIssued = false;
-    KxDeviceContextScope scope(*this);
-    nDraw::ContextLock lock;
-    nGpu::Context* context = lock.lock();
-    if (context == nullptr) return;
-    nGpu::QueryDataTimestampDisjoint disjoint;
-    if (!pollQuery(*context, set.mpDisjoint, &disjoint, sizeof(disjoint)) || disjoint.mDisjoint != 0) return;
-    u64 start = 0;
-    u64 end = 0;
-    if (!pollQuery(*context, set.mpStart, &start, sizeof(start)) || !pollQuery(*context, set.mpEnd, &end, sizeof(end))) {
-        return;
-    }
-    mGpuTime = end - start;
-    mGpuFrequency = disjoint.mFrequency;
+    withTimestampSet(*this, mpContext, [this, &set](nGpu::Context& context) {
+        nGpu::QueryDataTimestampDisjoint disjoint;
+        if (!pollQuery(context, set.mpDisjoint, &disjoint, sizeof(disjoint)) || disjoint.mDisjoint != 0) return;
+        u64 start = 0;
+        u64 end = 0;
+        if (!pollQuery(context, set.mpStart, &start, sizeof(start)) || !pollQuery(context, set.mpEnd, &end, sizeof(end))) {
+            return;
+        }
+        mGpuTime = end - start;
+        mGpuFrequency = disjoint.mFrequency;
+    });
 }
 
 bool sRender::waitHandshake(nOs::Event* event) {

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gpu/Factory.h"
@@ -37,14 +39,15 @@ protected:
 struct CallLog {
     std::mutex mLock;
     std::vector<std::string> mCalls;
-    std::atomic<u32> mDelayMs{0};
+    // While set, an execution waits (at most five seconds) until it is cleared.
+    std::atomic<bool> mHold{false};
     void add(const std::string& call) {
         std::lock_guard<std::mutex> guard(mLock);
         mCalls.push_back(call);
     }
     static void onExecute(void* user, u32 parity, u32 frame) {
         CallLog* log = static_cast<CallLog*>(user);
-        if (log->mDelayMs.load() != 0) nOs::sleep(log->mDelayMs.load());
+        for (u32 ms = 0; log->mHold.load() && ms < 5000; ++ms) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         log->add("execute parity " + std::to_string(parity) + " during frame " + std::to_string(frame));
     }
 };
@@ -149,7 +152,7 @@ TEST_F(FrameTest, FrameSkipReturnsWithoutPresentingAndKeepsTheParity) {
     render().mParallelRendering = true;
     render().mFrameSkip = true;
     CallLog log;
-    log.mDelayMs = 200;  // far past the 60 Hz budget
+    log.mHold = true;  // the render thread stays past the 60 Hz budget
     render().setExecuteHook(&CallLog::onExecute, &log);
     ASSERT_EQ(render().getPendingFlags(), 0u);
     render().beginFrame();
@@ -162,7 +165,7 @@ TEST_F(FrameTest, FrameSkipReturnsWithoutPresentingAndKeepsTheParity) {
     render().beginFrame();
     EXPECT_EQ(render().getFrameCount(), count);
     EXPECT_EQ(render().getParity(), parity);
-    log.mDelayMs = 0;
+    log.mHold = false;
     render().mFrameSkip = false;
     render().endFrame();
     EXPECT_FALSE(render().isFrameBegun());

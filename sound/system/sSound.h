@@ -8,6 +8,7 @@
 
 #include "app/unit/cSystem.h"
 #include "sound/effect/cSoundMasterStage.h"
+#include "sound/system/cSoundLastEntryLog.h"
 
 class sSound : public cSystem {
     KX_DECLARE_CLASS(sSound)
@@ -32,6 +33,15 @@ public:
 
     void update() override;
 
+    // The bank entry last played from (bank, group), or -1; forgetting
+    // empties that group's records. Called by the banks' weighted choice.
+    s32 findLastEntry(const cResource* bank, u16 group) const { return mLastEntryLog.find(bank, group); }
+    void forgetLastEntry(const cResource* bank, u16 group) { mLastEntryLog.forget(bank, group); }
+    // Called by a voice that starts a logged bank entry.
+    void recordLastEntry(const cResource* bank, u16 group, u16 entry, u32 serial) {
+        mLastEntryLog.record(bank, group, entry, serial);
+    }
+
     u32 mFirst = 0;
     u32 mSecond = 0;
     Pair mPair;
@@ -51,4 +61,5 @@ public:
 
     cSoundCompressor mCompressor;
     cSoundClipper mClipper;
+    cSoundLastEntryLog mLastEntryLog;
 };

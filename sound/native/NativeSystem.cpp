@@ -11,7 +11,9 @@ void sSound::NativeSystem::loadThreadStep() { std::this_thread::sleep_for(std::c
 
 void sSound::NativeSystem::deviceCheckStep() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
 
+void sSound::NativeSystem::tickVoices() { mSound.tickVoices(); }
+
 f32 sSound::NativeSystem::getCategoryVolume(u32 category) const {
     if (category >= CATEGORIES) return 0.0f;
-    return mSound.mMasterVolume[category] * mSound.mTotalMasterVolume;
+    return mSound.mMasterVolume[SE + category] * mSound.mMasterVolume[TOTAL];
 }

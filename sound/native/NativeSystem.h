@@ -20,26 +20,41 @@ public:
     explicit NativeSystem(sSound& sound) : mSound(sound) {}
     virtual ~NativeSystem();
 
+    // In slot order. The unnamed slots have no use in this system: they do
+    // nothing or answer their fixed value.
     virtual void prepare() {}
     virtual void setUpdateThreadPriority() {}
     virtual void setLoadThreadPriority() {}
+    virtual void unusedSlot0() {}
+    virtual void unusedSlot1() {}
     virtual void frameStep() {}
     virtual void updateThreadStep();
     virtual void loadThreadStep();
-    virtual void tickVoices() {}
+    // The queued requests, then the voice tick.
+    virtual void tickVoices();
+    virtual void unusedSlot2() {}
+    virtual void unusedSlot3() {}
+    virtual u32 unusedQuery0() const { return 0; }
+    virtual void unusedSlot4() {}
     virtual void init() {}
     virtual void shutdown() {}
     virtual void resetDevice() {}
     virtual void startDeviceCheck() {}
     virtual void stopDeviceCheck() {}
     virtual void setDeviceCheckThreadPriority() {}
+    virtual void unusedSlot5() {}
     virtual void deviceCheckStep();
     virtual bool isDeviceChanged() const { return false; }
+    virtual void unusedSlot6() {}
+    virtual u32 unusedQuery100() const { return 100; }
+    virtual void unusedSlot7(s32, s32) {}
     virtual void setEffectParams(const SoundEffectParams&) {}
     virtual void getEffectParams(SoundEffectParams&) {}
     virtual s32 getReverbState(u32) const { return -1; }
     virtual u32 getKind() const { return 0; }
     virtual f32 getCategoryVolume(u32 category) const;
+    virtual void unusedSlot8() {}
+    virtual bool unusedQueryTrue() const { return true; }
     virtual void setReverbSendChannel(u32, u32, bool) {}
     virtual bool isReverbSendChannel(u32, u32) const { return false; }
     virtual void updateMasterMatrix() {}
@@ -47,6 +62,8 @@ public:
     virtual void restartEngine() {}
     virtual f32 getSilenceThreshold() const { return -96.0f; }
     virtual void setSilenceThreshold(f32) {}
+    // Set by the engine's critical-error report; the frame step rebuilds.
+    virtual bool hasCriticalError() const { return false; }
 
 protected:
     sSound& mSound;

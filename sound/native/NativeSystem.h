@@ -4,6 +4,8 @@
 // neutral value; the one implementation is NativeSystemXAudio2.
 #include "sound/system/sSound.h"
 
+class cSoundPitchShifter;
+
 // An effect parameter record: a kind (0 reverb, 1 EQ), an index and the values.
 // Reverb: the mix level, then room, room HF, decay time, decay HF ratio,
 // reflections, reflections delay, reverb, reverb delay, diffusion, density and
@@ -60,6 +62,18 @@ public:
     virtual void updateMasterMatrix() {}
     virtual u32 getMasterChannels() const { return 0; }
     virtual void restartEngine() {}
+    // The four optional pitch-shift units. Nothing in the system creates
+    // them; every operation does nothing (or answers null) while they do not
+    // exist.
+    static constexpr u32 PITCH_UNITS = 4;
+    virtual bool createPitchShifters();
+    virtual void forgetPitchShifters();
+    virtual void destroyPitchShifters();
+    virtual void lockPitchShifter(u32 unit);
+    virtual void unlockPitchShifter(u32 unit);
+    virtual cSoundPitchShifter* getPitchShifter(u32 unit) const;
+    virtual void resetPitchShifter(u32 unit);
+    virtual void setPitchShifterParams(u32 unit, s32 cents);
     virtual f32 getSilenceThreshold() const { return -96.0f; }
     virtual void setSilenceThreshold(f32) {}
     // Set by the engine's critical-error report; the frame step rebuilds.
@@ -67,4 +81,7 @@ public:
 
 protected:
     sSound& mSound;
+    cSoundPitchShifter* mpPitchShifter[PITCH_UNITS] = {};
+    bool mPitchAttached = false;
+    s32 mPitchVoice = -1;
 };

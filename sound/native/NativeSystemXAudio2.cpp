@@ -55,6 +55,7 @@ Native::NativeSystemXAudio2(sSound& sound) : NativeSystem(sound) {
 Native::~NativeSystemXAudio2() {
     stopDeviceCheck();
     shutdown();
+    destroyPitchShifters();
     for (cSoundMultiBandEQ*& eq : mpEq) {
         kxDelete(eq);
         eq = nullptr;
@@ -181,8 +182,30 @@ void Native::updateMasterMatrix() {
     mLock.leave();
 }
 
+bool Native::createPitchShifters() {
+    if (!NativeSystem::createPitchShifters()) return false;
+    mLock.enter();
+    for (u32 i = 0; i < PITCH_UNITS; ++i) {
+        mPitchEffect[i].bind(mpPitchShifter[i]);
+        if (mEngineReady && !mPitchSubmix[i].valid()) {
+            mPitchSubmix[i] = mEngine.createSubmixVoice(1, 1, {mMasterEqSubmix}, {{mPitchEffect[i].handle(), true, 1}});
+        }
+    }
+    mLock.leave();
+    return true;
+}
+
+void Native::destroyPitchShifters() {
+    mLock.enter();
+    for (nAudio::Voice& v : mPitchSubmix) v.destroy();
+    for (cSoundPitchXAPO& e : mPitchEffect) e.bind(nullptr);
+    mLock.leave();
+    NativeSystem::destroyPitchShifters();
+}
+
 void Native::destroyGraph() {
     mLock.enter();
+    for (nAudio::Voice& v : mPitchSubmix) v.destroy();
     for (u32 s = 0; s < REVERB_SLOTS; ++s) {
         for (nAudio::Voice& v : mReverbSendSubmix[s]) v.destroy();
         mReverbSubmix[s].destroy();

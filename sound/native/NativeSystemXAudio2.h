@@ -79,6 +79,9 @@ public:
     bool isReverbSendChannel(u32 slot, u32 channel) const override;
     void updateMasterMatrix() override;
     u32 getMasterChannels() const override { return mMasterChannels; }
+    bool createPitchShifters() override;
+    void destroyPitchShifters() override;
+    nAudio::Voice& getPitchSubmix(u32 unit) { return mPitchSubmix[unit]; }
     f32 getSilenceThreshold() const override;
     void setSilenceThreshold(f32 db) override;
 
@@ -130,6 +133,8 @@ private:
     cSoundMultiBandEQ* mpEq[EQS] = {};
     cSoundMasterXAPO mMasterEffect;
     cSoundEqXAPO mEqEffect[EQS];
+    cSoundPitchXAPO mPitchEffect[PITCH_UNITS];
+    nAudio::Voice mPitchSubmix[PITCH_UNITS];
     void* mpReverbEffect[REVERB_SLOTS] = {};
     nAudio::I3DL2 mReverbPreset[REVERB_SLOTS];
     f32 mReverbMix[REVERB_SLOTS];

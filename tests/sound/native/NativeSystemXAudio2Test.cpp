@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sound/effect/cSoundMultiBandEQ.h"
+#include "sound/effect/cSoundPitchShifter.h"
 #include "sound/support/ManualSound.h"
 
 namespace {
@@ -209,6 +210,26 @@ TEST_F(NativeSystemTest, DeviceCheckThreadFindsANewDefaultDevice) {
     for (int i = 0; i < 300 && !native->isDeviceChanged(); ++i) KxThread::sleep(10);
     EXPECT_TRUE(native->isDeviceChanged());
     native->stopDeviceCheck(); // cuts the pause short
+}
+
+TEST_F(NativeSystemTest, PitchShiftUnitsExistOnlyOnRequest) {
+    start(2);
+    EXPECT_EQ(native->getPitchShifter(0), nullptr);
+    native->setPitchShifterParams(0, 700); // nothing to set
+    native->lockPitchShifter(0);
+    native->unlockPitchShifter(0);
+    ASSERT_TRUE(native->createPitchShifters());
+    for (u32 i = 0; i < 4; ++i) {
+        ASSERT_NE(native->getPitchShifter(i), nullptr);
+        EXPECT_TRUE(native->getPitchSubmix(i).valid());
+    }
+    EXPECT_EQ(native->getPitchShifter(4), nullptr);
+    native->setPitchShifterParams(2, 1250);
+    EXPECT_EQ(native->getPitchShifter(2)->getShift(), 1200);
+    native->destroyPitchShifters();
+    EXPECT_EQ(native->getPitchShifter(2), nullptr);
+    EXPECT_FALSE(native->getPitchSubmix(2).valid());
+    ASSERT_TRUE(native->createPitchShifters()); // left for the teardown to free
 }
 
 TEST(NativeSystemBaseTest, DefaultsOfTheBase) {

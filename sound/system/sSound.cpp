@@ -7,6 +7,7 @@
 #include "app/resource/sResource.h"
 #include "app/unit/cUnit.h"
 #include "core/object/KxDefineClass.h"
+#include "platform/audio/Output.h"
 #include "platform/os/Time.h"
 #include "sound/KxSoundLevel.h"
 #include "sound/native/NativeSystemXAudio2.h"
@@ -174,6 +175,9 @@ void sSound::terminate() {
     setCurveSet(nullptr);
     setDirectionalSet(nullptr);
     if (mpNativeSystem != nullptr) mpNativeSystem->shutdown();
+    // The engines were built on the threads of the main system, which are not
+    // SDL's: free what the audio library's SDL back end kept for this one.
+    nAudio::releaseThreadState();
     mTerminated = true;
 }
 

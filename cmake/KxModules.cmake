@@ -73,10 +73,11 @@ function(kx_module_tests name)
     set(shards 8)
   endif()
   math(EXPR last "${shards} - 1")
+  # Every sound system a test starts plays on SDL's dummy audio driver.
   foreach(shard RANGE ${last})
     add_test(NAME ${name}_tests.${shard} COMMAND ${name}_tests)
     set_tests_properties(${name}_tests.${shard} PROPERTIES ENVIRONMENT
-      "KX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+      "KX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;SDL_AUDIODRIVER=dummy;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
   endforeach()
 endfunction()
 

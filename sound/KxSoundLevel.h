@@ -9,6 +9,9 @@ inline constexpr f32 KX_SOUND_SILENCE_DB = -96.0f;
 // minus infinity.
 f32 kxLevelToDecibels(f32 level);
 
+// 10^(db/20), and 0 for KX_SOUND_SILENCE_DB and below.
+f32 kxDecibelsToLevel(f32 db);
+
 // The full level 1.0 in decibels (0 dB), the reference of the effect
 // resources' levels; computed when the program loads.
 extern const f32 kxSoundFullLevelDb;

@@ -6,11 +6,17 @@
 #include <thread>
 #include <vector>
 
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxProperty.h"
+#include "core/property/KxPropertyList.h"
+#include "sound/KxSoundLevel.h"
 #include "sound/effect/cSoundMultiBandEQ.h"
+#include "sound/native/NativeVoicePool.h"
+
+KX_DEFINE_CLASS_NAMED(sSound::NativeSystemXAudio2::WinProperty, "sSound::NativeSystemXAudio2::WinProperty", KxObject, 0);
 
 using Native = sSound::NativeSystemXAudio2;
 using nAudio::ChainEntry;
-using nAudio::Voice;
 
 namespace {
 
@@ -44,12 +50,12 @@ Native::NativeSystemXAudio2(sSound& sound) : NativeSystem(sound) {
         mReverbMix[s] = 1.0f;
         std::memcpy(mReverbSend[s], kDefaultSend, sizeof(kDefaultSend));
     }
-    init();
 }
 
 Native::~NativeSystemXAudio2() {
     stopDeviceCheck();
     shutdown();
+    destroyPitchShifters();
     for (cSoundMultiBandEQ*& eq : mpEq) {
         kxDelete(eq);
         eq = nullptr;
@@ -104,7 +110,7 @@ void Native::createVoiceGraph() {
 
 void Native::createReverbVoices(u32 slot) {
     if (slot >= REVERB_SLOTS) return;
-    const u32 r = mSound.mReverbChannels;
+    const u32 r = mSound.mReverbChannelNum;
     mLock.enter();
     mpReverbEffect[slot] = nAudio::createReverb();
     std::vector<ChainEntry> chain;
@@ -124,7 +130,7 @@ void Native::createReverbVoices(u32 slot) {
 
 void Native::applyReverbSendMatrix(u32 slot) {
     if (slot >= REVERB_SLOTS || !mReverbSubmix[slot].valid()) return;
-    const u32 c = mSound.mOutputChannels, r = mSound.mReverbChannels;
+    const u32 c = mSound.mOutputChannels, r = mSound.mReverbChannelNum;
     const f32 g = c == 6 ? 1.0f : 0.8164966f;
     std::vector<f32> m(static_cast<size_t>(c) * r, 0.0f);
     for (u32 d = 0; d < c; ++d) m[d * r + d % r] = g * mReverbSend[slot][d];
@@ -176,15 +182,37 @@ void Native::updateMasterMatrix() {
     mLock.leave();
 }
 
+bool Native::createPitchShifters() {
+    if (!NativeSystem::createPitchShifters()) return false;
+    mLock.enter();
+    for (u32 i = 0; i < PITCH_UNITS; ++i) {
+        mPitchEffect[i].bind(mpPitchShifter[i]);
+        if (mEngineReady && !mPitchSubmix[i].valid()) {
+            mPitchSubmix[i] = mEngine.createSubmixVoice(1, 1, {mMasterEqSubmix}, {{mPitchEffect[i].handle(), true, 1}});
+        }
+    }
+    mLock.leave();
+    return true;
+}
+
+void Native::destroyPitchShifters() {
+    mLock.enter();
+    for (nAudio::Voice& v : mPitchSubmix) v.destroy();
+    for (cSoundPitchXAPO& e : mPitchEffect) e.bind(nullptr);
+    mLock.leave();
+    NativeSystem::destroyPitchShifters();
+}
+
 void Native::destroyGraph() {
     mLock.enter();
+    for (nAudio::Voice& v : mPitchSubmix) v.destroy();
     for (u32 s = 0; s < REVERB_SLOTS; ++s) {
-        for (Voice& v : mReverbSendSubmix[s]) v.destroy();
+        for (nAudio::Voice& v : mReverbSendSubmix[s]) v.destroy();
         mReverbSubmix[s].destroy();
         nAudio::releaseEffect(mpReverbEffect[s]);
         mpReverbEffect[s] = nullptr;
     }
-    for (Voice& v : mAuxSubmix) v.destroy();
+    for (nAudio::Voice& v : mAuxSubmix) v.destroy();
     mMasterEqSubmix.destroy();
     mMainSubmix.destroy();
     mMasteringVoice.destroy();
@@ -193,6 +221,7 @@ void Native::destroyGraph() {
 
 void Native::shutdown() {
     mEngine.stopEngine();
+    if (sSound::NativeVoicePool* pool = mSound.getNativeVoicePool()) pool->destroySourceVoices();
     destroyGraph();
     mEngine.release();
 }
@@ -200,6 +229,7 @@ void Native::shutdown() {
 void Native::resetDevice() {
     mSound.mSeRequestKill = mSound.mStreamRequestKill = true;
     mDeviceCheckEnabled = false;
+    mSound.stopEveryVoice();
     shutdown();
     init();
     if (mEngineReady) mSound.mSeRequestKill = mSound.mStreamRequestKill = false;
@@ -207,6 +237,7 @@ void Native::resetDevice() {
 }
 
 void Native::restartEngine() {
+    mSound.stopEveryVoice();
     shutdown();
     init();
 }
@@ -263,6 +294,20 @@ void Native::setDeviceCheckThreadPriority() {
     mDeviceCheckThread.setPriority(0);
 }
 
+void Native::setUpdateThreadPriority() { mSound.getUpdateThread().setPriority(1); }
+
+void Native::setLoadThreadPriority() { mSound.getLoadThread().setPriority(0); }
+
+void Native::updateThreadStep() {
+    KxThread::sleep(mUpdateInterval);
+    mSound.updatePass();
+}
+
+void Native::loadThreadStep() {
+    KxThread::sleep(20);
+    mSound.serviceStreams();
+}
+
 void Native::setReverbSendChannel(u32 slot, u32 channel, bool on) {
     if (slot >= REVERB_SLOTS || channel >= 8 || channel == 2 || channel == 3) return;
     mReverbSend[slot][channel] = on ? 1.0f : 0.0f;
@@ -273,11 +318,16 @@ bool Native::isReverbSendChannel(u32 slot, u32 channel) const {
     return slot < REVERB_SLOTS && channel < 8 && mReverbSend[slot][channel] != 0.0f;
 }
 
-f32 Native::getSilenceThreshold() const {
-    return mSilenceThreshold == 0.0f ? -96.0f : 20.0f * std::log10(mSilenceThreshold);
-}
+f32 Native::getSilenceThreshold() const { return kxLevelToDecibels(mSilenceThreshold); }
 
-void Native::setSilenceThreshold(f32 db) { mSilenceThreshold = db <= -96.0f ? 0.0f : std::pow(10.0f, db / 20.0f); }
+void Native::setSilenceThreshold(f32 db) { mSilenceThreshold = kxDecibelsToLevel(db); }
+
+// Nothing in the sound system reads the two settings.
+void Native::WinProperty::buildPropertyList(KxPropertyList& list) {
+    using T = WinProperty;
+    list.add(KxProperty::accessor<&T::getEncryption, &T::setEncryption>(this, "Encryption", KX_PROP_TYPE_BOOL));
+    list.add(KxProperty::accessor<&T::getCipherKey, &T::setCipherKey>(this, "CipherKey", KX_PROP_TYPE_U32));
+}
 
 void Native::setEq(cSoundMultiBandEQ& eq, const u32* w) {
     eq.setEnable(w[0] != 0);

@@ -25,6 +25,29 @@ public:
     // Pause of one device-check pass: each pass builds an engine.
     static constexpr u32 DEVICE_CHECK_PAUSE_MS = 1000;
 
+    // The settings object of property "NativeSystemWindows": "Encryption"
+    // and "CipherKey", served from the native system's members.
+    class WinProperty : public KxObject {
+        KX_DECLARE_CLASS(WinProperty)
+
+    public:
+        WinProperty() = default;
+        explicit WinProperty(NativeSystemXAudio2* owner) : mpOwner(owner) {}
+        void buildPropertyList(KxPropertyList& list) override;
+        bool getEncryption() const { return mpOwner != nullptr && mpOwner->mEncryption; }
+        void setEncryption(bool on) {
+            if (mpOwner != nullptr) mpOwner->mEncryption = on;
+        }
+        u32 getCipherKey() const { return mpOwner != nullptr ? mpOwner->mCipherKey : 0; }
+        void setCipherKey(u32 key) {
+            if (mpOwner != nullptr) mpOwner->mCipherKey = key;
+        }
+
+    private:
+        NativeSystemXAudio2* mpOwner = nullptr;
+    };
+
+    // Created without an engine: `init` builds it.
     explicit NativeSystemXAudio2(sSound& sound);
     ~NativeSystemXAudio2() override;
 
@@ -35,6 +58,10 @@ public:
     void applyReverbPreset(u32 slot);
     void checkDevice();
 
+    void setUpdateThreadPriority() override;
+    void setLoadThreadPriority() override;
+    void updateThreadStep() override;
+    void loadThreadStep() override;
     void init() override;
     void shutdown() override;
     void resetDevice() override;
@@ -52,11 +79,17 @@ public:
     bool isReverbSendChannel(u32 slot, u32 channel) const override;
     void updateMasterMatrix() override;
     u32 getMasterChannels() const override { return mMasterChannels; }
+    bool createPitchShifters() override;
+    void destroyPitchShifters() override;
+    nAudio::Voice& getPitchSubmix(u32 unit) { return mPitchSubmix[unit]; }
     f32 getSilenceThreshold() const override;
     void setSilenceThreshold(f32 db) override;
 
     bool isEngineReady() const { return mEngineReady; }
-    bool hasCriticalError() const { return mCriticalError; }
+    bool hasCriticalError() const override { return mCriticalError; }
+    u32 getUpdateInterval() const { return mUpdateInterval; }
+    void setUpdateInterval(u32 ms) { mUpdateInterval = ms; }
+    WinProperty& getWinProperty() { return mWinProperty; }
     nAudio::Engine& getEngine() { return mEngine; }
     nAudio::Voice& getMainSubmix() { return mMainSubmix; }
     nAudio::Voice& getMasterEqSubmix() { return mMasterEqSubmix; }
@@ -88,7 +121,7 @@ private:
     void getEq(const cSoundMultiBandEQ& eq, u32* words) const;
     void destroyGraph();
 
-    u32 mUpdateInterval = 5;
+    std::atomic<u32> mUpdateInterval{5};
     nAudio::Engine mEngine;
     nAudio::Voice mMasteringVoice;
     u32 mMasterChannels = 0;
@@ -100,6 +133,8 @@ private:
     cSoundMultiBandEQ* mpEq[EQS] = {};
     cSoundMasterXAPO mMasterEffect;
     cSoundEqXAPO mEqEffect[EQS];
+    cSoundPitchXAPO mPitchEffect[PITCH_UNITS];
+    nAudio::Voice mPitchSubmix[PITCH_UNITS];
     void* mpReverbEffect[REVERB_SLOTS] = {};
     nAudio::I3DL2 mReverbPreset[REVERB_SLOTS];
     f32 mReverbMix[REVERB_SLOTS];
@@ -111,6 +146,9 @@ private:
     std::atomic<bool> mDeviceCheckEnabled{true};
     std::atomic<bool> mDeviceChanged{false};
     nOs::CriticalSection mLock;
+    u32 mCipherKey = 0;
+    bool mEncryption = false;
+    WinProperty mWinProperty{this};
     // Last: its body uses the members above.
     DeviceCheckThread mDeviceCheckThread{*this};
 };

@@ -2,15 +2,20 @@
 
 #include "sound/effect/cSoundMasterStage.h"
 #include "sound/effect/cSoundMultiBandEQ.h"
+#include "sound/effect/cSoundPitchShifter.h"
+
+#include <cstring>
 
 namespace {
 
-// {4E49CACF-325A-4F1B-A39E-517D23BC56A7} and {2CE8EF0C-092A-45FA-B646-D6F99124249C}
-// in the byte order of a GUID record.
+// {4E49CACF-325A-4F1B-A39E-517D23BC56A7}, {2CE8EF0C-092A-45FA-B646-D6F99124249C}
+// and {4E49CACF-325A-4F1B-A39E-517D23BC56A8} in the byte order of a GUID record.
 constexpr nAudio::Guid kMasterId = {0xCF, 0xCA, 0x49, 0x4E, 0x5A, 0x32, 0x1B, 0x4F,
                                     0xA3, 0x9E, 0x51, 0x7D, 0x23, 0xBC, 0x56, 0xA7};
 constexpr nAudio::Guid kEqId = {0x0C, 0xEF, 0xE8, 0x2C, 0x2C, 0x09, 0xFA, 0x45,
                                 0xB6, 0x46, 0xD6, 0xF9, 0x91, 0x24, 0x24, 0x9C};
+constexpr nAudio::Guid kPitchId = {0xCF, 0xCA, 0x49, 0x4E, 0x5A, 0x32, 0x1B, 0x4F,
+                                   0xA3, 0x9E, 0x51, 0x7D, 0x23, 0xBC, 0x56, 0xA8};
 
 } // namespace
 
@@ -35,5 +40,24 @@ void cSoundEqXAPO::process(f32* samples, bool valid, u32 frames, u32, bool&) {
         mpEq->process(samples, frames);
     } else {
         mpEq->clearHistory();
+    }
+}
+
+cSoundPitchXAPO::cSoundPitchXAPO() : Effect(kPitchId) {}
+
+void cSoundPitchXAPO::process(f32* samples, bool valid, u32 frames, u32 channels, bool& validOut) {
+    if (mpUnit == nullptr || frames != cSoundPitchShifter::BLOCK || channels != 1) return;
+    if (valid) mDrain = DRAIN_BLOCKS;
+    if (valid || mDrain > 0) {
+        if (!valid) {
+            std::memset(samples, 0, sizeof(f32) * frames);
+            --mDrain;
+        }
+        mpUnit->process(samples);
+        validOut = true;
+        mCleared = false;
+    } else if (!mCleared) {
+        std::memset(samples, 0, sizeof(f32) * frames);
+        mCleared = true;
     }
 }

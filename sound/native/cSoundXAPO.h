@@ -7,6 +7,7 @@
 class cSoundCompressor;
 class cSoundClipper;
 class cSoundMultiBandEQ;
+class cSoundPitchShifter;
 
 class cSoundMasterXAPO : public nAudio::Effect {
 public:
@@ -28,4 +29,19 @@ public:
 
 private:
     cSoundMultiBandEQ* mpEq = nullptr;
+};
+
+class cSoundPitchXAPO : public nAudio::Effect {
+public:
+    cSoundPitchXAPO();
+    void bind(cSoundPitchShifter* unit) { mpUnit = unit; }
+    // Runs the unit on a valid buffer and while its delayed output drains;
+    // after that a silent buffer is cleared once.
+    void process(f32* samples, bool valid, u32 frames, u32 channels, bool& validOut) override;
+
+private:
+    static constexpr u32 DRAIN_BLOCKS = 6;
+    cSoundPitchShifter* mpUnit = nullptr;
+    u32 mDrain = 0;
+    bool mCleared = false;
 };

@@ -70,6 +70,8 @@ public:
         return index < 0 ? nullptr : mPresets[index];
     }
     u32 count() const { return static_cast<u32>(mPresets.size()); }
+    // In file order; null past the end.
+    Data* at(u32 index) const { return index < mPresets.size() ? mPresets[index] : nullptr; }
 
 private:
     std::vector<Data*> mPresets;

@@ -60,6 +60,12 @@ rSoundReverb::rSoundReverb() = default;
 
 rSoundReverb::~rSoundReverb() = default;
 
+void rSoundReverb::buildPropertyList(KxPropertyList& list) {
+    list.add(KxProperty::arrayAccessor<&rSoundReverb::getPreset, nullptr, &rSoundReverb::getCount>(this, "mReverb",
+                                                                                                  KX_PROP_TYPE_CLASS));
+    cResource::buildPropertyList(list);
+}
+
 bool rSoundReverb::load(KxStream& stream) {
     SoundPresetFile file;
     if (!file.read(stream, MAGIC, VERSION, RECORD_SIZE)) return false;

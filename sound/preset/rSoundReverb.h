@@ -44,12 +44,16 @@ public:
     rSoundReverb();
     ~rSoundReverb() override;
 
+    // "mReverb", the presets in file order as class values, then the
+    // resource's own properties.
+    void buildPropertyList(KxPropertyList& list) override;
     const char* getExtension() override { return "revr"; }
     bool load(KxStream& stream) override;
     void unload() override;
 
     cSoundReverbData* findData(u32 id) const;
     u32 getCount() const { return mPresets.count(); }
+    KxObject* getPreset(u32 index) const { return mPresets.at(index); }
     u32 getHeaderWord() const { return mHeaderWord; }
 
 private:

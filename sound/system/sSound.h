@@ -1,13 +1,27 @@
 #pragma once
-// sSound: the sound system. Least form: the settings and device records that
-// the native system reads and writes (output and reverb channels, down-mix
-// gains, master volumes, the stored device list, the request kill flags and
-// the master-stage processors); construction, properties, threads and voices
-// are still to come.
+// sSound: the sound system singleton. It owns the voices, the request rings,
+// the master volumes, the listener and speaker settings, the whole-mix
+// resources, the update and load threads and the native system (the audio
+// back end). Lock order: the system lock (only when threaded) before the main
+// voice lock, before a ring's write lock, before the native system's lock.
+//
+// Manual mode (for tests, chosen before construction): no thread starts, the
+// millisecond clock is a counter the test advances, and the test drives the
+// update and load passes itself.
+#include <atomic>
 #include <string>
 
 #include "app/unit/cSystem.h"
+#include "core/math/KxMatrix44.h"
+#include "core/system/KxPerformance.h"
+#include "core/system/KxThread.h"
+#include "platform/os/CriticalSection.h"
 #include "sound/effect/cSoundMasterStage.h"
+#include "sound/system/cSoundLastEntryLog.h"
+
+class cResource;
+class rSoundReverb;
+class rSoundEQ;
 
 class sSound : public cSystem {
     KX_DECLARE_CLASS(sSound)
@@ -15,40 +29,303 @@ class sSound : public cSystem {
 public:
     class NativeSystem;
     class NativeSystemXAudio2;
+    class NativeVoicePool;
+    class Voice;
+    class SeVoice;
+    class StreamVoice;
+    class PcmVoice;
+    struct VoiceHandle;
+    struct Request;
+    struct RequestParams;
+    class RequestRing;
+    using SeRequest = Request;
+    using StreamRequest = Request;
 
-    // Master volume categories.
+    using VoiceCallback = void (*)(const VoiceHandle& voice, u64 value);
+    struct Result {
+        u32 mCode = 0;
+        s32 mNumber = -1;
+        u64 mValue = 0;
+        u64 mOwner = ~0ull;
+        cResource* mpResource = nullptr;
+    };
+    using ResultCallback = void (*)(const Result* result);
+
+    static constexpr u32 SE_VOICES = 128;
+    static constexpr u32 STREAM_VOICES = 8;
+    static constexpr u32 LISTENERS = 4;
+    // Master volumes, in this order.
+    enum MasterVolume : u32 { TOTAL, SE, BGM, ENV, VOICE, SYSTEM, EVENT, LFE, MASTER_VOLUMES };
+    // Categories of voices: SE, BGM, environment, voice, system, event.
     static constexpr u32 CATEGORIES = 6;
+    static constexpr f32 MAX_LEVEL = 1.9953f; // +6 dB
 
-    // The two counts and the pair the main system passes at creation; kept,
-    // not used yet.
+    // What the constructor may be given: reverb mode 1 asks for stereo
+    // reverb, output layout 8 for an 8-channel internal mix.
+    struct Layout {
+        u32 mReverbMode = 0;
+        u32 mOutputLayout = 0;
+    };
+    // The counts and pair the main system passes; kept.
     struct Pair {
         u32 mFirst = 0;
         u32 mSecond = 0;
     };
 
-    sSound();
+    explicit sSound(const Layout* layout = nullptr);
     sSound(u32 first, u32 second, Pair pair);
     ~sSound() override;
 
+    static sSound* getInstance() { return mpInstance; }
+    static void setManualMode(bool manual) { mManualMode = manual; }
+    static bool isManualMode() { return mManualMode; }
+
+    void buildPropertyList(KxPropertyList& list) override;
     void update() override;
+    void addPosition(const KxVector3& offset, const KxVector3& second) override;
+
+    void initState();
+    // Stops every sound and puts the system back to its initial state.
+    void reset();
+    // Stops everything and tears the engine down; once.
+    void terminate();
+    bool isTerminated() const { return mTerminated; }
+
+    // ---- The worker passes ----
+    // One update pass without its sleep: false when the main voice lock was
+    // taken (nothing is done, the clock does not move).
+    bool updatePass();
+    // The requests and the voice tick, under the main voice lock.
+    void tickVoices();
+    // Runs every pending request of both rings.
+    void processRequests();
+    // The stream loading step of the load thread.
+    void serviceStreams();
+    // The engine millisecond clock (the counter in manual mode).
+    u32 getMilliseconds() const;
+    void advanceManualClock(u32 ms) { mManualClock += ms; }
+
+    // ---- Master volumes (linear, or decibels converted) ----
+    void setMasterVolume(u32 which, f32 value, bool inDecibels);
+    f32 getMasterVolume(u32 which) const { return which < MASTER_VOLUMES ? mMasterVolume[which] : 0.0f; }
+    void setTotalMasterVol(f32 value, bool inDecibels) { setMasterVolume(TOTAL, value, inDecibels); }
+    void setSeMasterVol(f32 value, bool inDecibels) { setMasterVolume(SE, value, inDecibels); }
+    void setBgmMasterVol(f32 value, bool inDecibels) { setMasterVolume(BGM, value, inDecibels); }
+    void setEnvMasterVol(f32 value, bool inDecibels) { setMasterVolume(ENV, value, inDecibels); }
+    void setVoiceMasterVol(f32 value, bool inDecibels) { setMasterVolume(VOICE, value, inDecibels); }
+    void setSystemMasterVol(f32 value, bool inDecibels) { setMasterVolume(SYSTEM, value, inDecibels); }
+
+    // ---- Voice numbers and rings ----
+    void setSeVoiceNum(u32 count);
+    void setStreamVoiceNum(u32 count);
+    u32 getSeVoiceNum() const { return mSeVoiceNum; }
+    u32 getStreamVoiceNum() const { return mStreamVoiceNum; }
+    void setSeEntryNum(u32 count);
+    void setStreamEntryNum(u32 count);
+    u32 getSeEntryNum() const { return mSeEntryNum; }
+    u32 getStreamEntryNum() const { return mStreamEntryNum; }
+    void clearSeRequests();
+    void clearStreamRequests();
+    // Files one request; a full ring drops it.
+    void requestSe(const Request& request);
+    void requestStream(const Request& request);
+    RequestRing& getSeRing() { return *mpSeRing; }
+    RequestRing& getStreamRing() { return *mpStreamRing; }
+
+    // ---- Speaker angles and down-mix gains ----
+    void setFront6(f32 degrees);
+    void setSurround6(f32 degrees);
+    void setDefaultAngle6();
+    void setItuAngle6();
+    void setFront8(f32 degrees);
+    void setSurround8(f32 degrees);
+    void setEnhance8(f32 degrees);
+    void setDefaultAngle8();
+    void setItuAngle8();
+    f32 getFront6() const { return mSpeakerAngle6[0]; }
+    f32 getSurround6() const { return mSpeakerAngle6[1]; }
+    f32 getFront8() const { return mSpeakerAngle8[0]; }
+    f32 getSurround8() const { return mSpeakerAngle8[1]; }
+    f32 getEnhance8() const { return mSpeakerAngle8[2]; }
+    void setCenterGainDb(f32 db);
+    void setLfeGainDb(f32 db);
+    void setSurroundGainDb(f32 db);
+    void setEnhanceGainDb(f32 db);
+    void setDefaultGains();
+
+    // ---- Voices and the last-entry log ----
+    SeVoice& getSeVoice(u32 index) { return *mpSeVoice[index]; }
+    StreamVoice& getStreamVoice(u32 index) { return *mpStreamVoice[index]; }
+    PcmVoice& getPcmVoice() { return *mpPcmVoice; }
+    // Stops every SE voice and every stream voice, waiting for each stream
+    // voice until it is idle, under the main voice lock.
+    void stopEveryVoice();
+    // The bank entry last played from (bank, group), or -1; forgetting
+    // empties that group's records. Called by the banks' weighted choice.
+    s32 findLastEntry(const cResource* bank, u16 group) const { return mLastEntryLog.find(bank, group); }
+    void forgetLastEntry(const cResource* bank, u16 group) { mLastEntryLog.forget(bank, group); }
+    // Called by a voice that starts a logged bank entry.
+    void recordLastEntry(const cResource* bank, u16 group, u16 entry, u32 serial) {
+        mLastEntryLog.record(bank, group, entry, serial);
+    }
+
+    NativeSystem* getNativeSystem() const { return mpNativeSystem; }
+    NativeVoicePool* getNativeVoicePool() const { return mpNativeVoicePool; }
+    nOs::CriticalSection& getVoiceLock() { return mVoiceLock; }
+    u32 getSoundClock() const { return mSoundClock.load(std::memory_order_relaxed); }
+    u32 getFrameCount() const { return mFrameCount; }
+    u32 getLastTickFrame() const { return mLastTickFrame; }
+    bool isAppPaused() const { return mAppPaused; }
+    KxThread& getUpdateThread() { return mUpdateThread; }
+    KxThread& getLoadThread() { return mLoadThread; }
 
     u32 mFirst = 0;
     u32 mSecond = 0;
     Pair mPair;
 
+    // ---- Settings read by the native system and the voices ----
     u32 mOutputChannels = 6; // 6 or 8
-    u32 mReverbChannels = 2; // 1 or 2
+    u32 mReverbChannelNum = 1; // 1 or 2
     // Down-mix gains (linear): centre, LFE, surround left and right, enhance
     // left and right; -3 dB by default.
     f32 mCenterGain, mLfeGain, mSurroundLeftGain, mSurroundRightGain, mEnhanceLeftGain, mEnhanceRightGain;
-    f32 mMasterVolume[CATEGORIES];
-    f32 mTotalMasterVolume = 1.0f;
-
+    f32 mMasterVolume[MASTER_VOLUMES];
     u32 mDeviceCount = 0;
     std::string mDefaultDeviceId;
-    bool mSeRequestKill = false;
-    bool mStreamRequestKill = false;
-
+    std::atomic<bool> mSeRequestKill{false};
+    std::atomic<bool> mStreamRequestKill{false};
     cSoundCompressor mCompressor;
     cSoundClipper mClipper;
+    cSoundLastEntryLog mLastEntryLog;
+
+    u32 mSeLinkMax = 127;
+    u32 mStreamLinkMax = 7;
+    bool mIsUpdateEnvelope = false;
+    bool mIsStereoLFE = false;
+    bool mIs51SourceDiffuse = true;
+    bool mIsPanDepthMinus3dB = false;
+    f32 mSonicSpeed = 340029.0f;
+    f32 mDopplerMasterScaler = 1.0f;
+    KxMatrix44 mListeningMatrix[LISTENERS];
+    KxMatrix44 mListeningInverse[LISTENERS];
+    u32 mActiveListeners = 1;
+    u32 mVoiceSerial = 0;
+    u16 mNativeKind = 0;
+    // Cents; nothing reads them.
+    f32 mPitchOffset[2] = {-260.2537f, -9860.254f};
+
+    // ---- Property accessors ----
+    template <u32 Which> f32 getMasterVolDb() const;
+    template <u32 Which> void setMasterVolDb(f32 db) { setMasterVolume(Which, db, true); }
+    template <u32 Listener> KxMatrix44 getListeningMatrixOf() const { return mListeningMatrix[Listener]; }
+    template <u32 Listener> void setListeningMatrixOf(const KxMatrix44& m) { setListeningMatrix(Listener, m); }
+    template <u32 Listener> bool getActiveOf() const { return (mActiveListeners >> Listener & 1) != 0; }
+    template <u32 Listener> void setActiveOf(bool on) { setListenerActive(Listener, on); }
+    bool getAlwaysFalse() const { return false; }
+    void ignoreBool(bool) {}
+    void setListeningMatrix(u32 listener, const KxMatrix44& m);
+    void setListenerActive(u32 listener, bool on);
+    cResource* getCurveSet() const { return mpCurveSet; }
+    void setCurveSet(cResource* resource) { holdResource(mpCurveSet, resource); }
+    cResource* getDirectionalSet() const { return mpDirectionalSet; }
+    void setDirectionalSet(cResource* resource) { holdResource(mpDirectionalSet, resource); }
+    cResource* getReverb() const { return mpReverb; }
+    void setReverb(cResource* resource) { holdResource(mpReverb, resource); }
+    cResource* getEQ() const { return mpEQ; }
+    void setEQ(cResource* resource) { holdResource(mpEQ, resource); }
+    f32 getDopplerMasterScaler() const { return mDopplerMasterScaler; }
+    void setDopplerMasterScaler(f32 value);
+    f32 getCenterGainDb() const;
+    f32 getLfeGainDb() const;
+    f32 getSurroundGainDb() const;
+    f32 getEnhanceGainDb() const;
+    bool getSeRequestKill() const { return mSeRequestKill; }
+    void setSeRequestKill(bool on) { mSeRequestKill = on; }
+    bool getStreamRequestKill() const { return mStreamRequestKill; }
+    void setStreamRequestKill(bool on) { mStreamRequestKill = on; }
+    void stopAllSe();
+    void stopAllStreams();
+    u32 getSeLinkMax() const { return mSeLinkMax; }
+    void setSeLinkMax(u32 n) { mSeLinkMax = n; }
+    u32 getStreamLinkMax() const { return mStreamLinkMax; }
+    void setStreamLinkMax(u32 n) { mStreamLinkMax = n; }
+    bool getIsUpdateEnvelope() const { return mIsUpdateEnvelope; }
+    void setIsUpdateEnvelope(bool on) { mIsUpdateEnvelope = on; }
+    bool getIsStereoLFE() const { return mIsStereoLFE; }
+    void setIsStereoLFE(bool on) { mIsStereoLFE = on; }
+    bool getIs51SourceDiffuse() const { return mIs51SourceDiffuse; }
+    void setIs51SourceDiffuse(bool on) { mIs51SourceDiffuse = on; }
+    u32 getUpdateThreadInterval() const;
+    void setUpdateThreadInterval(u32 ms);
+    f32 getStreamSilentDetectThreshold() const;
+    void setStreamSilentDetectThreshold(f32 db);
+    KxObject* getNativeSystemWindows() const;
+
+private:
+    class UpdateThread : public KxThread {
+    public:
+        explicit UpdateThread(sSound& owner);
+        void run(u64) override;
+
+    private:
+        sSound& mOwner;
+    };
+    class LoadThread : public KxThread {
+    public:
+        explicit LoadThread(sSound& owner);
+        void run(u64) override;
+
+    private:
+        sSound& mOwner;
+    };
+
+    void construct(const Layout* layout);
+    void pauseAll();
+    void resumeAll();
+    void dropLostFollowers(RequestRing& ring);
+    void frameStepVoice(Voice& voice);
+    // Repeats the voice's upkeep until it is idle: a 1 ms sleep between steps,
+    // or one load pass in manual mode.
+    void waitUntilIdle(Voice& voice);
+    void stopAndWait(Voice& voice);
+    // Recomputes the speaker layout from the angles; the positional panner
+    // that uses it is still to come.
+    void updateSpeakerLayout() {}
+    void updateMasterMatrix();
+    bool setAngle(f32& angle, f32 degrees, f32 low, f32 high);
+    void holdResource(cResource*& slot, cResource* resource);
+    bool isMainPaused() const;
+
+    static sSound* mpInstance;
+    static bool mManualMode;
+
+    NativeVoicePool* mpNativeVoicePool = nullptr;
+    NativeSystem* mpNativeSystem = nullptr;
+    bool mTerminated = false;
+    bool mOwnsInstance = false;
+    KxPerformanceTimer mTimer;
+    SeVoice* mpSeVoice[SE_VOICES] = {};
+    StreamVoice* mpStreamVoice[STREAM_VOICES] = {};
+    PcmVoice* mpPcmVoice = nullptr;
+    nOs::CriticalSection mPcmLock;
+    RequestRing* mpSeRing = nullptr;
+    RequestRing* mpStreamRing = nullptr;
+    u32 mSeVoiceNum = SE_VOICES;
+    u32 mStreamVoiceNum = STREAM_VOICES;
+    u32 mSeEntryNum = 0;
+    u32 mStreamEntryNum = 0;
+    f32 mSpeakerAngle6[3] = {30.0f, 110.0f, 150.0f};
+    f32 mSpeakerAngle8[3] = {30.0f, 110.0f, 150.0f};
+    u32 mFrameCount = 0;
+    u32 mLastTickFrame = 0;
+    std::atomic<u32> mSoundClock{0};
+    bool mAppPaused = false;
+    u32 mManualClock = 0;
+    cResource* mpCurveSet = nullptr;
+    cResource* mpDirectionalSet = nullptr;
+    cResource* mpReverb = nullptr;
+    cResource* mpEQ = nullptr;
+    nOs::CriticalSection mVoiceLock;
+    UpdateThread mUpdateThread{*this};
+    LoadThread mLoadThread{*this};
 };

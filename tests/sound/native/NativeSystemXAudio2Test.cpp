@@ -3,33 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "sound/effect/cSoundMultiBandEQ.h"
+#include "sound/effect/cSoundPitchShifter.h"
+#include "sound/support/ManualSound.h"
 
 namespace {
 
 using nAudio::DeviceInfo;
 using nAudio::kQuantumFrames;
 
-struct Owned {
-    sSound* p = kxNew<sSound>();
-    ~Owned() { kxDelete(p); }
-};
-
 class NativeSystemTest : public ::testing::Test {
 protected:
-    void SetUp() override { nAudio::setOutput(nAudio::Output::Step); }
-    void TearDown() override {
-        native.reset();
-        nAudio::setDeviceList({});
-        nAudio::setOutput(nAudio::Output::Sdl);
-    }
+    void TearDown() override { holder.reset(); }
     void start(u32 deviceChannels, u32 outputChannels = 6) {
-        nAudio::setDeviceList({{"speakers", nAudio::kRoleGlobalDefault, deviceChannels}});
-        sound.p->mOutputChannels = outputChannels;
-        native = std::make_unique<sSound::NativeSystemXAudio2>(*sound.p);
+        holder.reset();
+        holder = std::make_unique<kxtest::ManualSound>(deviceChannels, outputChannels);
+        sound.p = holder->p;
+        native = &holder->native();
     }
     // Plays `frames` of 16-bit PCM `value` on channel `channel` of a source
     // that feeds the main submix (or `target`), and returns the mixed quanta.
@@ -62,8 +56,11 @@ protected:
         source.destroy();
         return out;
     }
-    Owned sound;
-    std::unique_ptr<sSound::NativeSystemXAudio2> native;
+    std::unique_ptr<kxtest::ManualSound> holder;
+    struct {
+        sSound* p = nullptr;
+    } sound;
+    sSound::NativeSystemXAudio2* native = nullptr;
     nAudio::SourceVoice source;
     std::vector<s16> pcm;
 };
@@ -76,7 +73,7 @@ TEST_F(NativeSystemTest, MasterChannelsFollowTheDevice) {
         EXPECT_EQ(native->getMasterChannels(), c[1]) << c[0];
         EXPECT_EQ(sound.p->mDeviceCount, 1u);
         EXPECT_EQ(sound.p->mDefaultDeviceId, "speakers");
-        native.reset();
+        holder.reset();
     }
 }
 
@@ -85,12 +82,12 @@ TEST_F(NativeSystemTest, DownMixMatricesReachTheOutput) {
     std::vector<f32> out = play(2, 16384); // centre at 0.5
     EXPECT_NEAR(out[100 * 2], 0.5f * 0.70795f, 1e-4f);
     EXPECT_NEAR(out[100 * 2 + 1], 0.5f * 0.70795f, 1e-4f);
-    native.reset();
+    holder.reset();
 
     start(8, 8); // 8 to 8: surround and enhance pairs swap places
     out = play(6, 16384);
     for (u32 ch = 0; ch < 8; ++ch) EXPECT_NEAR(out[100 * 8 + ch], ch == 4 ? 0.5f : 0.0f, 1e-4f) << ch;
-    native.reset();
+    holder.reset();
 
     start(7); // no matrix for 7 outputs: silence
     out = play(0, 16384);
@@ -169,7 +166,7 @@ TEST_F(NativeSystemTest, SendMatrixGainFollowsTheOutputChannels) {
             EXPECT_NEAR(m[d * 2 + d % 2], g * send[d], 1e-6f) << c << " " << d;
             EXPECT_EQ(m[d * 2 + (d + 1) % 2], 0.0f) << c << " " << d;
         }
-        native.reset();
+        holder.reset();
     }
 }
 
@@ -215,16 +212,37 @@ TEST_F(NativeSystemTest, DeviceCheckThreadFindsANewDefaultDevice) {
     native->stopDeviceCheck(); // cuts the pause short
 }
 
+TEST_F(NativeSystemTest, PitchShiftUnitsExistOnlyOnRequest) {
+    start(2);
+    EXPECT_EQ(native->getPitchShifter(0), nullptr);
+    native->setPitchShifterParams(0, 700); // nothing to set
+    native->lockPitchShifter(0);
+    native->unlockPitchShifter(0);
+    ASSERT_TRUE(native->createPitchShifters());
+    for (u32 i = 0; i < 4; ++i) {
+        ASSERT_NE(native->getPitchShifter(i), nullptr);
+        EXPECT_TRUE(native->getPitchSubmix(i).valid());
+    }
+    EXPECT_EQ(native->getPitchShifter(4), nullptr);
+    native->setPitchShifterParams(2, 1250);
+    EXPECT_EQ(native->getPitchShifter(2)->getShift(), 1200);
+    native->destroyPitchShifters();
+    EXPECT_EQ(native->getPitchShifter(2), nullptr);
+    EXPECT_FALSE(native->getPitchSubmix(2).valid());
+    ASSERT_TRUE(native->createPitchShifters()); // left for the teardown to free
+}
+
 TEST(NativeSystemBaseTest, DefaultsOfTheBase) {
-    Owned sound;
-    sound.p->mMasterVolume[1] = 0.5f;
-    sound.p->mTotalMasterVolume = 0.5f;
+    kxtest::ManualSound sound;
+    sound.p->setSeMasterVol(0.5f, false);
+    sound.p->setTotalMasterVol(0.5f, false);
     sSound::NativeSystem base(*sound.p);
     EXPECT_EQ(base.getReverbState(0), -1);
     EXPECT_EQ(base.getKind(), 0u);
     EXPECT_EQ(base.getMasterChannels(), 0u);
     EXPECT_EQ(base.getSilenceThreshold(), -96.0f);
-    EXPECT_EQ(base.getCategoryVolume(1), 0.25f);
+    EXPECT_EQ(base.getCategoryVolume(0), 0.25f);
+    EXPECT_EQ(base.getCategoryVolume(1), 0.5f);
     EXPECT_EQ(base.getCategoryVolume(6), 0.0f);
     EXPECT_FALSE(base.isDeviceChanged());
 }

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "core/io/KxMemoryStream.h"
+#include "core/property/KxProperty.h"
+#include "core/property/KxPropertyList.h"
 #include "sound/preset/SoundPresetFiles.h"
 
 namespace {
@@ -42,6 +44,19 @@ TEST(rSoundReverbTest, LoadsRecordsAndFindsThemById) {
     EXPECT_EQ(five->mRoomLF, -200.0f);
     EXPECT_NE(reverb->findData(2), nullptr);
     for (u32 id : {0u, 1u, 3u, 6u, 0xFFFFFFFFu}) EXPECT_EQ(reverb->findData(id), nullptr) << id;
+
+    // The presets come first in the property list, as an array of class values.
+    KxPropertyList list;
+    reverb->buildPropertyList(list);
+    KxProperty* presets = list.first();
+    ASSERT_NE(presets, nullptr);
+    EXPECT_STREQ(presets->mName, "mReverb");
+    EXPECT_EQ(presets->getType(), KX_PROP_TYPE_CLASS);
+    EXPECT_EQ(presets->getArrayCount(), 3u);
+    EXPECT_EQ(presets->getObject(), five);
+    presets->mIndex = 2;
+    EXPECT_EQ(presets->getObject(), reverb->findData(2));
+    EXPECT_GT(list.count(), 1u); // the resource's own follow
 
     // Defaults, and a null record changes nothing.
     rSoundReverb::cSoundReverbData* fresh = kxNew<rSoundReverb::cSoundReverbData>();

@@ -12,6 +12,7 @@
 #include "core/system/KxErrorReporter.h"
 #include "core/text/KxNumberText.h"
 #include "core/text/KxString.h"
+#include "platform/audio/Output.h"
 #include "platform/fs/FileOps.h"
 #include "platform/fs/InstanceLock.h"
 #include "platform/fs/ProfileFile.h"
@@ -101,7 +102,9 @@ void sApp::readUnattendedOptions() {
     for (s32 i = 0; i < mArgc; ++i) {
         const bool hasValue = i + 1 < mArgc;
         if (std::strcmp(mpArgv[i], "--headless") == 0) {
+            // Headless runs mix their sound into SDL's dummy device.
             mHeadless = true;
+            nAudio::setOutput(nAudio::Output::Dummy);
         } else if (std::strcmp(mpArgv[i], "--frames") == 0 && hasValue) {
             const s64 frames = kxParseInteger(mpArgv[++i]);
             mFrameLimit = frames > 0 ? static_cast<u32>(frames > 0x7FFFFFFF ? 0x7FFFFFFF : frames) : 0;

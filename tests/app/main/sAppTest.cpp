@@ -25,6 +25,7 @@
 #include "app/support/FileText.h"
 #include "platform/ScratchDir.h"
 #include "platform/SdlEvents.h"
+#include "platform/audio/Output.h"
 #include "platform/fs/InstanceLock.h"
 #include "platform/input/VirtualKeys.h"
 #include "platform/online/Online.h"
@@ -503,6 +504,7 @@ TEST_F(sAppTest, OverSdlPushedEventsReachTheKeyboardAndMouseAndAltEnterTogglesTh
     nWin::System::setBackendOverride(nWin::BackendKind::Sdl);
     start({"--headless"});
     nWin::System::setBackendOverride(nWin::BackendKind::Scripted);
+    EXPECT_EQ(nAudio::output(), nAudio::Output::Dummy) << "a headless run mixes into the dummy device";
     if (mApp->getWindowSystem() == nullptr) GTEST_SKIP() << "SDL's offscreen driver is not available";
     ASSERT_TRUE(mApp->create("Kx", "Kx", &sInputTestMain::DTI, nullptr, 0, sApp::WindowOptions{}));
     nWin::Window* main = mApp->getMainWindow();

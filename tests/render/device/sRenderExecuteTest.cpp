@@ -536,3 +536,22 @@ TEST_F(ExecutorTest, InvalidProgramsAreDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExecutorTest, ParallelFramesReplayOnTheRenderThreadOneFrameLater) {
+    ASSERT_TRUE(render().hasRenderThread());
+    render().endFrame();
+    render().mParallelRendering = true;
+    beginFrame();
+    const RenderTargetState* whole = targets();
+    render().setFrameItems(render().getParity(), items({clear(whole, 0, 1, 0)}), 1);
+    render().endFrame();
+    EXPECT_NE(at(picture(), 0, 0), kGreen) << "recorded, not yet executed";
+    beginFrame();
+    render().endFrame();
+    EXPECT_EQ(at(picture(), 0, 0), kGreen);
+    render().mParallelRendering = false;
+}
+
+}  // namespace

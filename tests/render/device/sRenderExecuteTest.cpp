@@ -555,3 +555,24 @@ TEST_F(ExecutorTest, ParallelFramesReplayOnTheRenderThreadOneFrameLater) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExecutorTest, ConstantBlocksAreUploadedOnlyWhenTheirBlockChanges) {
+    const RenderTargetState* whole = targets();
+    ShaderBinding* red = colourShader(1, 0, 0);
+    // Another binding record holding the same block: no second upload.
+    ShaderBinding* same = make<ShaderBinding>(16);
+    *same = *red;
+    same->values()[0] = red->values()[0];
+    ShaderBinding* green = colourShader(0, 1, 0);
+    const std::vector<std::string> calls =
+        execute(items({quad(1, whole, red), quad(1, whole, same), quad(2, whole, green)}), 3);
+    const std::string upload = "UpdateSubresource #" + std::to_string(mpColourBuffer->id());
+    EXPECT_EQ(count(calls, upload), 2u);
+    const std::vector<Rgba> pixels = picture();
+    EXPECT_EQ(at(pixels, 0, 0), kRed);
+    EXPECT_EQ(at(pixels, 7, 0), kGreen);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "platform/os/Thread.h"
 #include "platform/win/WindowSystem.h"
 #include "render/objects/DrawGeometryBuffer.h"
+#include "render/device/DrawStateCache.h"
 #include "render/objects/DrawScene.h"
 #include "render/objects/DrawTexture.h"
 #include "render/objects/DrawView.h"
@@ -131,6 +132,8 @@ void sRender::releaseDevice() {
     }
     mDisplayCount = 0;
     releaseTimestampQueries();
+    delete mpStateCache;
+    mpStateCache = nullptr;
     // The layer's swap chains use their device, so the device goes last.
     if (mpContext != nullptr) mpContext->release();
     mpContext = nullptr;

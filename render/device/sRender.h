@@ -6,10 +6,9 @@
 // deferred deletion, shared temporary surfaces).
 //
 // Built with the constructor's arguments it starts the device. Built with
-// none it is the shell's stand-in, without a device: the screen mode and
-// its pending change, the saved window-mode rectangles, the presentation
-// rectangles and `present`, as the application shell uses them until the
-// frame cycle replaces that part.
+// none it is the shell's stand-in, without a device: it runs the same frame
+// cycle with nothing to execute or present, offers the modes of a device
+// without an output, and applies its screen-mode changes in `present`.
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -35,6 +34,7 @@ class Adapter;
 struct SwapChainDesc;
 struct ModeDesc;
 class Query;
+class Buffer;
 }  // namespace nGpu
 namespace nOs {
 class Event;
@@ -48,6 +48,12 @@ class VertexBuffer;
 class IndexBuffer;
 class RenderTargetView;
 class Scene;
+struct SortItem;
+struct RenderTargetState;
+struct FixedState;
+struct VertexBinding;
+struct ShaderBinding;
+struct DeviceStateCache;
 }  // namespace nDraw
 
 class sRender : public cSystem {
@@ -206,11 +212,32 @@ public:
     bool isFrameBegun() const { return mFrameBegun.load(); }
     u64 getGpuTime() const { return mGpuTime; }
     u64 getGpuFrequency() const { return mGpuFrequency; }
-    // Replays the sorted items of one parity under the device-context lock;
-    // the executor is still to come, so nothing is replayed.
+    // Replays the sorted items of one parity under the device-context lock
+    // and leaves the device context cleared.
     void executeCommands(u32 parity);
     u32 getExecutedCount() const { return mExecutedCount.load(); }
     u32 getPresentCount() const { return mPresentCount; }
+    // The sorted items a parity's frame replays; the frame's start empties
+    // its parity's list, so a list is handed over in the frame it belongs to.
+    void setFrameItems(u32 parity, const nDraw::SortItem* items, u32 count);
+    // The shader system's device constant buffers by 12-bit id (null: none).
+    void setConstantBufferTable(nGpu::Buffer* const* table, u32 count) {
+        mpConstantBuffers = table;
+        mConstantBufferCount = count;
+    }
+    nGpu::Buffer* getConstantBuffer(u32 id) const {
+        return mpConstantBuffers != nullptr && id < mConstantBufferCount ? mpConstantBuffers[id] : nullptr;
+    }
+    // Commands and records met outside frame memory (skipped, never replayed).
+    u32 getRecordFaultCount() const { return mRecordFaults.load(); }
+    void noteRecordFault() { mRecordFaults.fetch_add(1); }
+    // The four appliers of the device-state cache; each returns at once for
+    // the record it applied last. The shader binding answers false when its
+    // program is missing or invalid, and the draw is dropped.
+    void applyRenderTargetState(nDraw::DeviceStateCache& cache, const nDraw::RenderTargetState* record);
+    void applyOutputMergerState(nDraw::DeviceStateCache& cache, const nDraw::FixedState* record);
+    void applyVertexBinding(nDraw::DeviceStateCache& cache, const nDraw::VertexBinding* record);
+    bool applyShaderBinding(nDraw::DeviceStateCache& cache, const nDraw::ShaderBinding* record);
     // Waits of the frame handshake give up after this many milliseconds
     // (tests bound them; the program waits without limit).
     static void setHandshakeLimit(u32 milliseconds) { mHandshakeLimit = milliseconds; }
@@ -489,6 +516,12 @@ private:
     u32 mPresentCount = 0;
     u32 mAppliedFlags = 0;
     u32 mReserveTaken[3] = {0, 0, 0};
+    const nDraw::SortItem* mpFrameItems[2] = {nullptr, nullptr};
+    u32 mFrameItemCount[2] = {0, 0};
+    nGpu::Buffer* const* mpConstantBuffers = nullptr;
+    u32 mConstantBufferCount = 0;
+    std::atomic<u32> mRecordFaults{0};
+    nDraw::DeviceStateCache* mpStateCache = nullptr;
     void (*mpExecuteHook)(void*, u32, u32) = nullptr;
     void* mpExecuteUser = nullptr;
     DisplayMode mModes[MODE_MAX] = {};

@@ -116,12 +116,6 @@ bool sRender::waitHandshake(nOs::Event* event) {
     }
 }
 
-void sRender::executeCommands(u32 parity) {
-    KxDeviceContextScope scope(*this);
-    mExecutedCount.fetch_add(1);
-    if (mpExecuteHook != nullptr) mpExecuteHook(mpExecuteUser, parity, mFrameCount);
-}
-
 void sRender::beginFrame() {
     kxTraceCall("sRender", "beginFrame");
     mFrameTimer.reset();
@@ -135,6 +129,9 @@ void sRender::beginFrame() {
         ++mFrameCount;
         publishFrame(s32(mFrameCount), mParallelRendering ? 2 : 1);
         mParity ^= 1;
+        // The new frame's items are recorded (or handed over) from here on.
+        mpFrameItems[mParity] = nullptr;
+        mFrameItemCount[mParity] = 0;
         mFrameBegun.store(true);
         mFrameOnRenderThread = mParallelRendering;
         // Without a render thread (the stand-in, or game-thread rendering)
@@ -232,6 +229,7 @@ void sRender::executeFrame() {
 void sRender::flushFrame() {
     kxTraceCall("sRender", "flushFrame");
     if (mFrameBegun.load()) endFrame();
+    for (u32 parity = 0; parity < 2; ++parity) setFrameItems(parity, nullptr, 0);
     deleteDeferred();
     sweepDeferred();
     sweepDeferred();

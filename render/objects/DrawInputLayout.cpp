@@ -108,14 +108,15 @@ u32 InputLayout::packElement(void* vertex, const VertexElement& element, const f
     if (type == 0 || type >= kTypeCount) return 0;
     u8* at = static_cast<u8*>(vertex) + element.getOffset();
     const u32 count = element.getCount();
+    // A grouped element takes the values of every component but maps only
+    // one 4-byte word into the vertex (see elementSize): only that word is
+    // written, so the bytes of the next element or vertex stay intact.
     if (type == 11 || type == 12) {
-        const f32* from = values + element.getFirstValue() * 3;
-        for (u32 i = 0; i < count; ++i) store(at + 4 * i, packTen(from + 3 * i, type == 11));
+        store(at, packTen(values + element.getFirstValue() * 3, type == 11));
         return count * 3;
     }
     if (type == 14) {
-        const f32* from = values + element.getFirstValue() * 4;
-        for (u32 i = 0; i < count; ++i) store(at + 4 * i, packBytes(from + 4 * i));
+        store(at, packBytes(values + element.getFirstValue() * 4));
         return count * 4;
     }
     const f32* from = values + element.getFirstValue();

@@ -333,6 +333,13 @@ TEST(InputLayoutTest, PackElementConvertsEachType) {
     EXPECT_EQ(nDraw::InputLayout::packElement(&word, {"C", VertexElement::pack(14, 1, 0, 1)}, values), 4u);
     EXPECT_EQ(word, 0u | (0u << 8) | (255u << 16) | (127u << 24));
     EXPECT_EQ(nDraw::InputLayout::packElement(&word, {"X", VertexElement::pack(15, 1, 0)}, values), 0u);
+
+    // A grouped element of two components maps one word: the word after it
+    // (the next element's) is left as it was.
+    u32 words[2] = {0, 0x12345678u};
+    EXPECT_EQ(nDraw::InputLayout::packElement(words, {"C", VertexElement::pack(14, 2, 0, 0)}, values), 8u);
+    EXPECT_EQ(words[0], 0xFFFFFFFFu) << "values above 1 clamp to 255";
+    EXPECT_EQ(words[1], 0x12345678u);
 }
 
 }  // namespace

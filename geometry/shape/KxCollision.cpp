@@ -148,7 +148,7 @@ bool sweepMoving(const KxGeometry& a, const KxGeometry& b, const KxVector3& moti
 
 bool isHit(const KxGeometry& a, const KxGeometry& b) {
     if (a.mType == b.mType && a.mType == KX_GEOM_SPHERE) {
-        return isHitSphereSphere(sphereOf(a), sphereOf(b));
+        return isSphereOverlap(sphereOf(a), sphereOf(b));
     }
     if (a.mType == b.mType && a.mType == KX_GEOM_CAPSULE) {
         return isHitCapsuleCapsule(capsuleOf(a), capsuleOf(b));

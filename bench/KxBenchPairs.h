@@ -2,8 +2,8 @@
 // What the pair benchmarks share: the fixed pseudo-random source of their
 // pair sets and the timing of one query over a whole set.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
-#include <chrono>
 #include <random>
 
 #include "core/math/KxVector.h"
@@ -33,19 +33,27 @@ inline KxAABB randomBox(Random& random, f32 spread) {
 template <typename Set>
 using Query = bool (*)(const Set&, u32);
 
-// Nanoseconds per query over `passes` runs through the set.
+// The calling thread's processor time in nanoseconds: on a shared machine
+// the time other processes take from the thread does not enter the ratios.
+inline f64 threadNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<f64>(now.tv_sec) * 1e9 + static_cast<f64>(now.tv_nsec);
+}
+
+// Nanoseconds of the thread's processor time per query over `passes` runs
+// through the set.
 template <typename Set>
 f64 nanosecondsPerQuery(const Set& set, Query<Set> query, int passes) {
     u32 hits = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const f64 start = threadNanoseconds();
     for (int pass = 0; pass < passes; ++pass) {
         for (u32 i = 0; i < PAIR_COUNT; ++i) {
             hits += query(set, i) ? 1u : 0u;
         }
     }
     benchmark::DoNotOptimize(hits);
-    const std::chrono::duration<f64, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / (passes * static_cast<f64>(PAIR_COUNT));
+    return (threadNanoseconds() - start) / (passes * static_cast<f64>(PAIR_COUNT));
 }
 
 }  // namespace KxBenchPairs

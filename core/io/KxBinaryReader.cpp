@@ -5,6 +5,7 @@
 #include "core/io/KxStream.h"
 #include "core/memory/KxTemporaryMemory.h"
 #include "core/math/KxVector.h"
+#include "core/object/KxDTI.h"
 
 namespace {
 
@@ -253,4 +254,9 @@ void KxBinaryReader::flushStream()
 {
     if (mpStream != nullptr)
         mpStream->flush();
+}
+
+KxDTI* KxBinaryReader::readClassRef() {
+    const u32 id = readU32();
+    return id != 0 ? KxDTI::findById(id) : nullptr;
 }

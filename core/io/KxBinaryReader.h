@@ -5,6 +5,7 @@
 // last byte consumed, so the stream can be handed on.
 #include "platform/types.h"
 
+class KxDTI;
 class KxStream;
 struct KxVector2;
 struct KxFloat3;
@@ -35,6 +36,9 @@ public:
     virtual u32 readBytes(void* pDestination, u32 size);
 
     u8 readU8();
+    // A class-record reference: a u32 id, 0 for none. The record of that id,
+    // or null for 0 or an id that no record has.
+    KxDTI* readClassRef();
     // Reads up to and including the NUL (or the end of the data), stores at most
     // size - 1 characters and a NUL, and returns the count stored. The rest of a
     // longer string is consumed and dropped.

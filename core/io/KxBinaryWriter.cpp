@@ -5,6 +5,7 @@
 #include "core/io/KxStream.h"
 #include "core/memory/KxTemporaryMemory.h"
 #include "core/math/KxVector.h"
+#include "core/object/KxDTI.h"
 
 namespace {
 
@@ -430,4 +431,9 @@ u32 KxBinaryWriterBE::packBitFields(u32 word, const u32* pWidths, u32 widthCount
         used += width;
     }
     return packed;
+}
+
+bool KxBinaryWriter::writeClassRef(const KxDTI* pRecord) {
+    writeU32(pRecord != nullptr ? pRecord->getId() : 0);
+    return true;
 }

@@ -7,6 +7,7 @@
 // Failures do not stop the writer: they are remembered, and flush() reports them.
 #include "platform/types.h"
 
+class KxDTI;
 class KxStream;
 struct KxVector3;
 
@@ -63,6 +64,8 @@ public:
     virtual bool patchU64(u32 index, u64 value);
 
     void writeU8(u8 value);
+    // A class-record reference as its id (u32), 0 for null; true.
+    bool writeClassRef(const KxDTI* pRecord);
     // The characters and their NUL.
     void writeString(const char* pText);
     void writeVector3(const KxVector3& value);

@@ -47,8 +47,11 @@ struct Sweep {
     KxVector3 interior() const { return centreOf(shapeB) - centreOf(shapeA) + r * t; }
 };
 
+// As normalized(), with one division instead of three: the portal loops
+// normalise on every pass.
 KxVector3 unitOf(const KxVector3& v) {
-    return v.normalized();
+    const f32 len = v.length();
+    return len >= KX_NORMALIZE_EPSILON ? v * (1.0f / len) : kxClearW(v);
 }
 
 f32 lengthSq(const KxVector3& v) {

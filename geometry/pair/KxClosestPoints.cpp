@@ -152,6 +152,39 @@ void segmentParams(const Axis& a, const Axis& b, f32 eps, f32& pa, f32& pb) {
     }
 }
 
+// Two proper segments that are not parallel have one closest pair, found
+// here on the unnormalised directions (no square root): the carrying lines'
+// parameter on A clamped, B's for it, and A's again when B's had to be
+// clamped. The parallel test is that of Pair, 1 - c^2 <= eps, multiplied
+// out. False, writing nothing, for points and parallel segments.
+bool crossingPoints(const KxLineSegment& segA, const KxLineSegment& segB, f32 eps, KxVector3& pointA,
+                    KxVector3& pointB) {
+    const KxVector3 p0 = kxClearW(segA.p0), q0 = kxClearW(segB.p0);
+    const KxVector3 d1 = kxClearW(segA.p1) - p0, d2 = kxClearW(segB.p1) - q0, r = p0 - q0;
+    const f32 aa = d1.dot(d1), ee = d2.dot(d2);
+    if (!(aa >= KX_GEOM_EPSILON) || !(ee >= KX_GEOM_EPSILON)) {
+        return false;
+    }
+    const f32 bb = d1.dot(d2), c = d1.dot(r), f = d2.dot(r);
+    const f32 square = aa * ee;
+    const f32 denom = square - bb * bb;
+    if (!(denom > eps * square)) {
+        return false;
+    }
+    f32 s = clampSegment((bb * f - c * ee) / denom, 1.0f);
+    f32 t = (bb * s + f) / ee;
+    if (t < 0.0f) {
+        t = 0.0f;
+        s = clampSegment(-c / aa, 1.0f);
+    } else if (t > 1.0f) {
+        t = 1.0f;
+        s = clampSegment((bb - c) / aa, 1.0f);
+    }
+    pointA = p0 + d1 * s;
+    pointB = q0 + d2 * t;
+    return true;
+}
+
 }  // namespace
 
 namespace KxCollision {
@@ -224,6 +257,9 @@ f32 getContactSegmentSegment(const KxLineSegment& segA, const KxLineSegment& seg
 
 f32 getClosestPointsSegmentSegment(const KxLineSegment& segA, const KxLineSegment& segB, KxVector3& pointA,
                                    KxVector3& pointB, f32 eps) {
+    if (crossingPoints(segA, segB, eps, pointA, pointB)) {
+        return distanceSq(pointA, pointB);
+    }
     const Axis a = segmentAxis(segA);
     const Axis b = segmentAxis(segB);
     f32 pa = 0.0f, pb = 0.0f;

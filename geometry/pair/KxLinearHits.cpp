@@ -82,9 +82,7 @@ bool isHitRayPoint(const KxRay& ray, const KxVector3& point, f32 tol) {
     return getContactRayPoint(ray, point, nullptr) < tol;
 }
 
-bool isHitSphereSphere(const KxSphere& a, const KxSphere& b) {
-    return isWithinRadius(distanceSq(centreOf(b), centreOf(a)), a.r + b.r);
-}
+bool isHitSphereSphere(const KxSphere& a, const KxSphere& b) { return isSphereOverlap(a, b); }
 bool isHitSpherePoint(const KxSphere& sphere, const KxVector3& point) {
     return isWithinRadius(distanceSq(point, centreOf(sphere)), sphere.r);
 }

@@ -5,6 +5,8 @@
 // below tol (the hit slots pass KX_GEOM_EPSILON); radius tests count touching
 // as a hit. A segment of zero length, and a line or ray of zero direction, is
 // tested as its start point. Non-finite input answers false.
+#include <cmath>
+
 #include "geometry/shape/KxShapeValues.h"
 
 namespace KxCollision {
@@ -24,6 +26,12 @@ bool isHitRaySegment(const KxRay& ray, const KxLineSegment& segment, f32 tol);
 bool isHitRayPoint(const KxRay& ray, const KxVector3& point, f32 tol);
 
 bool isHitSphereSphere(const KxSphere& a, const KxSphere& b);
+// isHitSphereSphere's test itself, inline for the dispatchers' shortcut.
+inline bool isSphereOverlap(const KxSphere& a, const KxSphere& b) {
+    const KxVector3 d = kxToVector3(b.pos) - kxToVector3(a.pos);
+    const f32 r = a.r + b.r;
+    return d.dot(d) <= r * r && std::isfinite(r);
+}
 bool isHitSpherePoint(const KxSphere& sphere, const KxVector3& point);
 bool isHitSphereLine(const KxSphere& sphere, const KxLine& line);
 bool isHitSphereSegment(const KxSphere& sphere, const KxLineSegment& segment);

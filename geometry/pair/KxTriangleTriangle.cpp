@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "geometry/contact/KxSharedContact.h"
 #include "geometry/pair/KxClosestPoints.h"
 #include "geometry/pair/KxTriangleContacts.h"
 #include "geometry/pair/KxTriangleHits.h"
@@ -67,7 +68,7 @@ void offerEdges(const Edge& ea, const Edge& eb, Closest& best) {
     } else {
         KxVector3 pa;
         KxVector3 pb;
-        getClosestPointsSegmentSegment({ea.start, ea.end}, {eb.start, eb.end}, pa, pb, 0.001f);
+        getClosestPointsSegmentSegment({ea.start, ea.end}, {eb.start, eb.end}, pa, pb, 0.0f);
         best.offer(pa, pb);
     }
 }
@@ -86,18 +87,26 @@ void offerPiercing(const Edge (&edges)[3], const KxTriangle& face, Closest& best
     }
 }
 
-// Each corner of `corners` against `face`; cornersOnA tells which side the
-// corners stand for.
+// Each corner of `corners` over the inside of `face` against its foot on the
+// face's plane; cornersOnA tells which side the corners stand for. Corners
+// nearest an edge or a corner of the face are measured exactly by the edge
+// pairs, so only the face region counts here, and by the true distance: the
+// point contact's tolerances would count a corner near the face as on it.
 void offerCorners(const KxTriangle& corners, const KxTriangle& face, bool cornersOnA, Closest& best) {
+    const KxTrianglePlane plane = getTrianglePlane(face);
+    if (!plane.valid) {
+        return;
+    }
     for (const KxVector3* corner : {&corners.p0, &corners.p1, &corners.p2}) {
-        KxContact record;
-        record.separation = FLT_MAX;
-        getContactTrianglePoint(face, *corner, &record);
-        if (record.separation * record.separation < best.distanceSq) {
-            const KxVector3 p = kxClearW(*corner);
-            best.a = cornersOnA ? p : record.point;
-            best.b = cornersOnA ? record.point : p;
-            best.distanceSq = record.separation * record.separation;
+        if (getTriangleRegion(face, *corner) != TRIANGLE_FACE) {
+            continue;
+        }
+        const KxVector3 p = kxClearW(*corner);
+        const KxVector3 foot = kxClearW(p - plane.n * (plane.n.dot(p) - plane.k));
+        if (cornersOnA) {
+            best.offer(p, foot);
+        } else {
+            best.offer(foot, p);
         }
     }
 }

@@ -1,6 +1,10 @@
 #include "geometry/shape/KxCollision.h"
 
+#include <cstring>
+
 #include "geometry/convex/KxCollisionGjk.h"
+#include "geometry/pair/KxLinearHits.h"
+#include "geometry/pair/KxRoundContacts.h"
 #include "geometry/shape/KxGeomAABB.h"
 #include "geometry/shape/KxGeomCapsule.h"
 #include "geometry/shape/KxGeomLineSegment.h"
@@ -65,16 +69,23 @@ bool onConvexPath(const KxGeometry& a, const KxGeometry& b, Query query) {
     return query(solver, static_cast<const KxGeomConvex&>(a), *hull);
 }
 
-// Every field times 0 is 0 when finite and NaN otherwise; one sum tests them
-// all without a branch per field.
+// A float is not finite when its exponent bits are all set; adding one unit
+// of the exponent carries into the sign bit exactly then. Integer operations
+// on independent fields, so the test does not wait on a chain of float adds.
+u32 nonFiniteBit(f32 value) {
+    u32 bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return ((bits & 0x7F800000u) + 0x00800000u) & 0x80000000u;
+}
+
 bool isFiniteRecord(const KxContact* record) {
     if (record == nullptr) {
         return true;
     }
     const KxContact& r = *record;
-    const f32 zero = (r.point.x + r.point.y + r.point.z + r.normal.x) * 0.0f +
-                     (r.normal.y + r.normal.z + r.separation + r.travel) * 0.0f;
-    return zero == 0.0f;
+    const u32 point = nonFiniteBit(r.point.x) | nonFiniteBit(r.point.y) | nonFiniteBit(r.point.z);
+    const u32 normal = nonFiniteBit(r.normal.x) | nonFiniteBit(r.normal.y) | nonFiniteBit(r.normal.z);
+    return (point | normal | nonFiniteBit(r.separation) | nonFiniteBit(r.travel)) == 0;
 }
 
 // Values near the float range can overflow inside a routine; a contact whose
@@ -91,6 +102,17 @@ bool finiteAnswer(bool answer, KxContact* a, KxContact* b = nullptr) {
     return false;
 }
 
+// finiteAnswer for a routine that writes its record whatever it answers: the
+// record is checked without waiting for the answer, as a branch on it would
+// be mispredicted on about every other query of a mixed set.
+bool writtenAnswer(bool answer, KxContact* record) {
+    if (!isFiniteRecord(record)) {
+        record->hit = false;
+        return false;
+    }
+    return answer;
+}
+
 bool dispatchContact(const KxGeometry& a, const KxGeometry& b, KxContact* out);
 bool dispatchPush(const KxGeometry& a, const KxGeometry& b, KxContact* out);
 bool dispatchSweep(const KxGeometry& a, const KxGeometry& b, const KxVector3& motion, KxContact* out);
@@ -99,7 +121,15 @@ bool dispatchSweepMoving(const KxGeometry& a, const KxGeometry& b, const KxVecto
 
 }  // namespace
 
+// Two spheres or two capsules, the commonest pairs, go straight to their
+// routines, which the slots would reach behind two indirect branches.
 bool getContact(const KxGeometry& a, const KxGeometry& b, KxContact* out) {
+    if (a.mType == b.mType && a.mType == KX_GEOM_SPHERE) {
+        return writtenAnswer(getContactSphereSphere(sphereOf(a), sphereOf(b), out, nullptr), out);
+    }
+    if (a.mType == b.mType && a.mType == KX_GEOM_CAPSULE) {
+        return writtenAnswer(getContactCapsuleCapsule(capsuleOf(a), capsuleOf(b), out, nullptr), out);
+    }
     return finiteAnswer(dispatchContact(a, b, out), out);
 }
 
@@ -117,6 +147,12 @@ bool sweepMoving(const KxGeometry& a, const KxGeometry& b, const KxVector3& moti
 }
 
 bool isHit(const KxGeometry& a, const KxGeometry& b) {
+    if (a.mType == b.mType && a.mType == KX_GEOM_SPHERE) {
+        return isSphereOverlap(sphereOf(a), sphereOf(b));
+    }
+    if (a.mType == b.mType && a.mType == KX_GEOM_CAPSULE) {
+        return isHitCapsuleCapsule(capsuleOf(a), capsuleOf(b));
+    }
     switch (b.mType) {
         case KX_GEOM_LINE: return a.isHitLine(lineOf(b));
         case KX_GEOM_LINESEGMENT: return a.isHitLineSegment(segmentOf(b));

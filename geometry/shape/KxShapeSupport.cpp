@@ -17,17 +17,8 @@ KxVector3 rowOf(const KxMatrix44& m, int row) {
 
 }  // namespace
 
-KxVector3 kxSupport(const KxSphere& sphere, const KxVector3& e) {
-    return kxToVector3(sphere.pos) + e * sphere.r;
-}
-
 KxVector3 kxSupport(const KxCapsule& capsule, const KxVector3& e) {
     return kxFartherEnd(capsule.p0, capsule.p1, e) + e * capsule.r;
-}
-
-KxVector3 kxSupport(const KxAABB& box, const KxVector3& e) {
-    return {e.x > 0.0f ? box.maxpos.x : box.minpos.x, e.y > 0.0f ? box.maxpos.y : box.minpos.y,
-            e.z > 0.0f ? box.maxpos.z : box.minpos.z, 0.0f};
 }
 
 KxVector3 kxSupport(const KxOBB& box, const KxVector3& e) {

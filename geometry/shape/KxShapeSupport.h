@@ -9,9 +9,16 @@
 #include "core/math/KxRect3d.h"
 #include "geometry/shape/KxShapeValues.h"
 
-KxVector3 kxSupport(const KxSphere& sphere, const KxVector3& e);
+// The sphere's and the box's are defined here, so that the solvers' inner
+// loops inline them. The sphere's expects a unit e.
+inline KxVector3 kxSupport(const KxSphere& sphere, const KxVector3& e) {
+    return kxToVector3(sphere.pos) + e * sphere.r;
+}
 KxVector3 kxSupport(const KxCapsule& capsule, const KxVector3& e);
-KxVector3 kxSupport(const KxAABB& box, const KxVector3& e);
+inline KxVector3 kxSupport(const KxAABB& box, const KxVector3& e) {
+    return {e.x > 0.0f ? box.maxpos.x : box.minpos.x, e.y > 0.0f ? box.maxpos.y : box.minpos.y,
+            e.z > 0.0f ? box.maxpos.z : box.minpos.z, 0.0f};
+}
 // e is carried into the box frame by the inverse of the coordinate matrix,
 // computed on every call (the identity when the matrix is singular).
 KxVector3 kxSupport(const KxOBB& box, const KxVector3& e);

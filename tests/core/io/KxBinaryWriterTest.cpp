@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/container/KxArray.h"
+#include "core/io/KxBinaryReader.h"
 #include "core/io/KxMemoryStream.h"
 #include "core/math/KxVector.h"
 
@@ -283,4 +285,24 @@ TEST(KxBinaryWriter, RefusesBeyondItsTables)
         ASSERT_TRUE(deep.pushScope());
     EXPECT_FALSE(deep.pushScope());
     EXPECT_FALSE(deep.flush());
+}
+
+TEST(KxBinaryWriter, ClassRefsTravelAsIdsAndReadBackAsRecords)
+{
+    cSink sink;
+    {
+        KxBinaryWriter writer(&sink, 64, 16);
+        EXPECT_TRUE(writer.writeClassRef(&KxArray::DTI));
+        EXPECT_TRUE(writer.writeClassRef(nullptr));
+        writer.writeU32(0x7FFFFFF1u); // an id no record has
+    }
+    const std::vector<u8> bytes = sink.bytes();
+    ASSERT_EQ(bytes.size(), 12u);
+    EXPECT_EQ(u32(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | u32(bytes[3]) << 24), KxArray::DTI.getId());
+    sink.seek(0, 0);
+    KxBinaryReader reader(&sink, 16);
+    EXPECT_EQ(reader.readClassRef(), &KxArray::DTI);
+    EXPECT_EQ(reader.readClassRef(), nullptr);
+    EXPECT_EQ(reader.readClassRef(), nullptr);
+    EXPECT_EQ(reader.readClassRef(), nullptr); // past the end
 }

@@ -165,6 +165,41 @@ TEST(KxTriangleTriangle, ClosestPoints) {
     }
 }
 
+// Apart pairs that once came out further than their nearest features (the
+// distances are those of the exact features in double precision): a corner
+// within the point contact's edge tolerance of B's edge counted as touching
+// it, and two nearly parallel edges took the parallel form's approximate pair.
+TEST(KxTriangleTriangle, ApartPairsMeasureTheirNearestFeatures) {
+    struct Case {
+        const char* what;
+        KxTriangle a;
+        KxTriangle b;
+        f32 distance;
+    };
+    const Case cases[] = {
+        {"corner near an edge",
+         {vec(-0.17030555f, -0.240231574f, -0.0689094663f), vec(0.0116200307f, -0.240231574f, -0.0689094663f),
+          vec(0.0116200307f, 0.688687444f, -0.0689094663f)},
+         {vec(-0.233059168f, 0.512498856f, -1.27721906f), vec(0.0925593376f, 0.748547792f, 0.434423685f),
+          vec(-0.803631067f, -0.683992147f, 1.07234907f)},
+         0.0125414f},
+        {"nearly parallel edges",
+         {vec(-0.0577042103f, 0.0270302296f, -0.686453223f), vec(-0.568430781f, 0.58311379f, -1.15566802f),
+          vec(0.323068619f, -0.627341986f, -1.26010036f)},
+         {vec(-0.103388786f, 0.191157132f, -0.646817267f), vec(-0.619672954f, 0.747692883f, -1.10833955f),
+          vec(0.549166441f, -0.49440524f, -0.0622655749f)},
+         0.137596f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KxContact recordA;
+        KxContact recordB;
+        EXPECT_FALSE(KxCollision::getClosestTriangleTriangle(c.a, c.b, &recordA, &recordB));
+        EXPECT_NEAR(c.distance, recordA.separation, 2e-6f);
+        EXPECT_NEAR(recordA.separation, (recordB.point - recordA.point).length(), 1e-6f);
+    }
+}
+
 TEST(KxTriangleTriangle, Defects) {
     struct Case {
         const char* what;

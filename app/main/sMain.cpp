@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/main/KxCallTrace.h"
 #include "app/main/sApp.h"
 #include "app/main/sAppItem.h"
 #include "app/unit/cUnitRef.h"
@@ -82,7 +83,13 @@ sMain::~sMain() {
     if (mpInstance == this) mpInstance = nullptr;
     if (mpDelayJobSemaphore != nullptr) mpDelayJobSemaphore->close();
     mpDelayJobSemaphore = nullptr;
-    if (mReleaseCoreOnDestroy) kxCoreTeardown();
+}
+
+void sMain::releaseCoreMemory() {
+    if (!mReleaseCoreOnDestroy || mCoreReleased) return;
+    kxTraceCall("sMain", "releaseCoreMemory");
+    mCoreReleased = true;
+    kxCoreTeardown();
 }
 
 void sMain::detectCpu() {
@@ -169,6 +176,7 @@ void sMain::advanceFrameClock(s64 counter) {
 }
 
 void sMain::frameStep() {
+    kxTraceCall("sMain", "frameStep");
     mCurrentJobThreadNum = mRequestedJobThreadNum;
     stepPause();
     readCounter();

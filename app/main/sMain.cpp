@@ -6,6 +6,7 @@
 #include "app/main/sApp.h"
 #include "app/main/sAppItem.h"
 #include "app/unit/cUnitRef.h"
+#include "app/unit/sBenchmark.h"
 #include "app/unit/sSyncPoint.h"
 #include "core/io/KxStream.h"
 #include "core/object/KxDefineClass.h"
@@ -287,7 +288,10 @@ void sMain::step() { mStepCount = 2; }
 
 // ---- Closing and menus ----
 
-bool sMain::canClose() { return true; }
+bool sMain::canClose() {
+    sBenchmark* benchmark = sBenchmark::getInstance();
+    return benchmark == nullptr || benchmark->canClose();
+}
 
 void sMain::requestExit() {
     mClosing.store(true);

@@ -87,6 +87,12 @@ void sBenchmark::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mFrameTime", KX_PROP_TYPE_F32, &mFrameTime, kShownFlags));
     list.add(KxProperty::field(this, "mMaxFrameTime", KX_PROP_TYPE_U32, &mMaxFrameTime, kShownFlags));
     list.add(KxProperty::field(this, "mFrameCount", KX_PROP_TYPE_U32, &mFrameCount, kShownFlags));
+    list.add(KxProperty::arrayAccessor<&sBenchmark::getBenchmarkObject, nullptr, &sBenchmark::getBenchmarkNum>(
+        this, "BenchmarkInfo", KX_PROP_TYPE_CLASSREF, kShownFlags));
+}
+
+KxObject* sBenchmark::getBenchmarkObject(u32 index) const {
+    return index < mBenchmarkNum ? const_cast<BenchmarkInfo*>(&mBenchmarks[index]) : nullptr;
 }
 
 s32 sBenchmark::addBenchmark(KxDTI* record, u32 measureFrames, const char* name) {

@@ -104,6 +104,8 @@ private:
     void setOptions();
     void listBenchmarks();
     void runNamedBenchmark(const char* name);
+    // "BenchmarkInfo": the registered entries, read only.
+    KxObject* getBenchmarkObject(u32 index) const;
 
     static sBenchmark* mpInstance;
 

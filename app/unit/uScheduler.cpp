@@ -88,6 +88,8 @@ void uScheduler::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::accessor<&uScheduler::getMarkerFrame, &uScheduler::setMarkerFrame>(this, "mMarkerFrame",
                                                                                            KX_PROP_TYPE_F32));
     list.add(KxProperty::field(this, "mMarkerAdjust", KX_PROP_TYPE_BOOL, &mMarkerAdjust));
+    list.add(KxProperty::arrayAccessor<&uScheduler::getUnitObject, &uScheduler::setUnitObject, &uScheduler::getUnitNum>(
+        this, "mpUnitList", KX_PROP_TYPE_CLASSREF));
 }
 
 // ---- Schedule and tracks ----
@@ -148,6 +150,10 @@ cUnit* uScheduler::getUnit(u32 index) const { return index < mUnitTrackNum ? mpU
 
 void uScheduler::setUnit(cUnit* unit, u32 index) {
     if (index < mUnitTrackNum) mpUnitTracks[index]->mUnit.set(unit);
+}
+
+void uScheduler::setUnitObject(KxObject* object, u32 index) {
+    if (object == nullptr || object->isKindOf(&cUnit::DTI)) setUnit(static_cast<cUnit*>(object), index);
 }
 
 u32 uScheduler::findUnitTrack(const KxDTI* record, const char* name) const {
@@ -374,7 +380,7 @@ void uScheduler::evaluateKeys(TrackState& state, f32 frame, f32 previous) {
 void uScheduler::applyKey(TrackState& state, u32 key, f32 frame, bool interpolate) {
     const Track& track = *state.mpTrack;
     const u32 kind = track.mKind;
-    const u32 mode = interpolate ? track.getKeyMode(key) : rScheduler::MODE_STEP;
+    const u32 mode = interpolate ? track.getKeyMode(key) : u32(rScheduler::MODE_STEP);
     const bool integer = kind == rScheduler::KIND_INT || kind == rScheduler::KIND_INT64;
     const u32 components = integer ? 1 : floatComponents(kind);
     const bool hasNext = key + 1 < track.mKeyNum;

@@ -100,6 +100,9 @@ private:
 
     KxObject* getSchedulerObject() const { return mpScheduler; }
     void setSchedulerObject(KxObject* const& object);
+    // "mpUnitList": the units of the unit tracks; only units may be set.
+    KxObject* getUnitObject(u32 index) const { return getUnit(index); }
+    void setUnitObject(KxObject* object, u32 index);
 
     u32 mTrackNum = 0;
     f32 mFrame = 0.0f;

@@ -19,6 +19,7 @@
 #include "app/support/TestedMain.h"
 #include "core/io/KxRegistry.h"
 #include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
 #include "core/system/KxErrorReporter.h"
 #include "platform/ScratchDir.h"
 #include "platform/os/CommandLine.h"
@@ -32,13 +33,14 @@ struct SystemDeleter {
 template <class T>
 using SystemPtr = std::unique_ptr<T, SystemDeleter<T>>;
 
-// A main system at 30 frames a second with an area system, in a scratch
-// folder; the benchmark system is made by each test, after it has set the
+// A main system at 30 frames a second with an area system, and a scratch
+// folder for scripts; the benchmark system is made by each test, after it has set the
 // command line.
 class sBenchmarkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(getcwd(mPrevious, sizeof mPrevious), nullptr);
+        // An earlier test may have left the process in a folder that is gone.
+        if (getcwd(mPrevious, sizeof mPrevious) == nullptr) mPrevious[0] = '\0';
         ASSERT_EQ(chdir(mDir.path().c_str()), 0);
         setCommandLine({});
         mpMain->mFps = 30.0f;
@@ -48,7 +50,9 @@ protected:
     void TearDown() override {
         mpBenchmark.reset();
         setCommandLine({});
-        EXPECT_EQ(chdir(mPrevious), 0);
+        if (mPrevious[0] != '\0') {
+            EXPECT_EQ(chdir(mPrevious), 0);
+        }
     }
     static void setCommandLine(std::vector<const char*> arguments) {
         arguments.insert(arguments.begin(), "kx");
@@ -101,6 +105,12 @@ TEST_F(sBenchmarkTest, AViewerRunAveragesTheNominalRateAndHalfOfItAtDoubleDelta)
         EXPECT_FLOAT_EQ(mpMain->mMaxFps, 30.0f);
     }
     EXPECT_FLOAT_EQ(benchmark.getBenchmark(0).mPrevAvgFPS, 30.0f);
+    KxPropertyList list;
+    benchmark.buildPropertyList(list);
+    const KxProperty* entries = list.findByName("BenchmarkInfo");
+    ASSERT_NE(entries, nullptr);
+    EXPECT_EQ(entries->getArrayCount(), 1u);
+    EXPECT_EQ(entries->getObject(), &benchmark.getBenchmark(0));
     EXPECT_TRUE(benchmark.canClose());
 }
 

@@ -229,6 +229,12 @@ TEST_F(uSchedulerTest, UnitTracksKeepTheirUnitOnTheirLineAndRefuseOthers) {
     EXPECT_EQ(mpScheduler->findUnitTrack(&cUnit::DTI, "far"), 1u);
     EXPECT_EQ(mpScheduler->findUnitTrack(&uScheduleTarget::DTI, "target"), 0u);
     EXPECT_EQ(mpScheduler->findUnitTrack(&rScheduler::DTI, "target"), uScheduler::NO_INDEX);
+    KxPropertyList list;
+    mpScheduler->buildPropertyList(list);
+    const KxProperty* unitList = list.findByName("mpUnitList");
+    ASSERT_NE(unitList, nullptr);
+    EXPECT_EQ(unitList->getArrayCount(), 4u);
+    EXPECT_EQ(unitList->getObject(), unit);
 
     mpScheduler->setScheduler(nullptr);
     EXPECT_EQ(unit->getBeFlag(), u32(cUnit::BE_DELETE_REQUESTED)) << "detaching asks the units to go";

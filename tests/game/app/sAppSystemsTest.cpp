@@ -2,6 +2,7 @@
 // the language flags that follow the application's language.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <unistd.h>
 
@@ -54,8 +55,9 @@ TEST(sAppPadTest, SetupGivesTheFirstPadTheGamesRepeatAndLeavesTheOthers) {
 // and no application leave them clear.
 TEST(sAppGUITest, TheLanguageFlagsAreSetForEveryLanguageButTheFirst) {
     ScratchDir dir;
-    char previous[4096] = {};
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    // An earlier test may have left the process in a folder that is gone.
+    char previous[4096] = "/";
+    if (getcwd(previous, sizeof previous) == nullptr) std::strcpy(previous, "/");
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
     const char* arguments[] = {"kx"};
     nOs::setCommandLine(1, arguments);

@@ -15,7 +15,6 @@ KX_DEFINE_CLASS(aTitle, cArea, 0);
 namespace {
 
 constexpr u32 kSchedulerLine = 0;
-constexpr u32 kArchiveEnded = 0x10;
 
 }  // namespace
 
@@ -23,12 +22,14 @@ aTitle::~aTitle() { releaseArchive(); }
 
 bool aTitle::prepare() {
     if (!cArea::prepare()) return false;
+    // An archive that could not be read counts as none, and is asked for
+    // again: without it the title stays in preparation.
+    if (mpArchive != nullptr && mpArchive->isDead()) releaseArchive();
     sResource* resources = sResource::getInstance();
     if (mpArchive == nullptr && resources != nullptr) {
         mpArchive = resources->getResource(&rArchive::DTI, TITLE_PATH, ARCHIVE_OPTIONS);
     }
-    if (mpArchive == nullptr) return false;
-    return (mpArchive->getState() & (cResource::STATE_LOADED | kArchiveEnded)) != 0;
+    return mpArchive != nullptr && mpArchive->isLoaded();
 }
 
 void aTitle::start() {

@@ -1,8 +1,8 @@
 #pragma once
 // aTitle: the sample area that plays the scheduled title sequence
 // "sample\title\title" and moves on to the viewer two frames before the
-// schedule ends. It stays in preparation until the title archive has loaded
-// (or ended).
+// schedule ends. It stays in preparation until the title archive has loaded;
+// a missing archive keeps it there.
 #include "app/area/cArea.h"
 #include "app/unit/cUnitRef.h"
 

@@ -3,8 +3,10 @@
 // free-camera view.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/area/sArea.h"
 #include "app/main/aViewer.h"
@@ -74,6 +76,14 @@ TEST_F(TitleLayerTest, TheTitleAsksOnceForTheViewerTwoFramesBeforeItsScheduleEnd
     title->finish();
     EXPECT_EQ(scheduler->getBeFlag(), u32(cUnit::BE_DELETE_REQUESTED));
     EXPECT_EQ(title->getSchedulerUnit(), nullptr);
+}
+
+TEST_F(TitleLayerTest, AMissingTitleArchiveKeepsTheTitlePreparing) {
+    Owned<aTitle> title(kxNew<aTitle>());
+    for (u32 attempt = 0; attempt < 5; ++attempt) {
+        EXPECT_FALSE(title->prepare()) << attempt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 TEST_F(TitleLayerTest, TheViewerShowsALitFreeCameraView) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace nAutomation {
 
@@ -29,6 +30,16 @@ bool isNumber(const std::string& text) {
     return !text.empty() && *end == '\0';
 }
 
+// The words with one blank between each two, as one report line.
+std::string joined(std::initializer_list<std::string_view> words) {
+    std::string line;
+    for (std::string_view word : words) {
+        if (!line.empty()) line += ' ';
+        line.append(word.data(), word.size());
+    }
+    return line;
+}
+
 bool isSwitch(const std::string& text, bool& on) {
     std::string lower;
     for (char c : text) lower += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -51,7 +62,8 @@ bool Client::init(const char* path) {
     if (file.bad() || file.gcount() > std::streamsize(kScriptMaxBytes)) return false;
     text.resize(size_t(file.gcount()));
     if (!parse(text)) return false;
-    mReportPath = std::string(path) + ".report";
+    mReportPath = path;
+    mReportPath += ".report";
     mpReport = std::fopen(mReportPath.c_str(), "wb");
     if (mpReport == nullptr) return false;
     mInitialised = true;
@@ -139,8 +151,8 @@ Command Client::nextCommand() {
 void Client::declareOption(const OptionRecord& option) {
     if (!ready() || option.mpName == nullptr) return;
     if (declaredType(option.mpName) == 0) mDeclared.push_back({option.mpName, option.mDataType});
-    std::string line = "option " + std::string(option.mpName) + " " + std::to_string(option.mDataType);
-    if (option.mDataType == TYPE_ENUM && option.mpValueText != nullptr) line += " " + std::string(option.mpValueText);
+    std::string line = joined({"option", option.mpName, std::to_string(option.mDataType)});
+    if (option.mDataType == TYPE_ENUM && option.mpValueText != nullptr) line = joined({line, option.mpValueText});
     if (option.mDataType == TYPE_INT || option.mDataType == TYPE_FLOAT) {
         char range[96];
         std::snprintf(range, sizeof range, " %g..%g", option.mMinimum, option.mMaximum);
@@ -167,7 +179,7 @@ std::string Client::valueText(const Value& value) const {
 
 void Client::sendOptionValue(const char* name, const Value& value) {
     if (!ready() || name == nullptr) return;
-    report("value " + std::string(name) + " " + std::to_string(value.mDataType) + " " + valueText(value));
+    report(joined({"value", name, std::to_string(value.mDataType), valueText(value)}));
 }
 
 u32 Client::declaredType(const std::string& name) const {
@@ -211,7 +223,7 @@ bool Client::nextOptionValue(const char*& name, Value& value) {
 }
 
 void Client::declareBenchmark(const char* name) {
-    if (ready() && name != nullptr) report("benchmark " + std::string(name));
+    if (ready() && name != nullptr) report(joined({"benchmark", name}));
 }
 
 void Client::startBenchmark() {
@@ -227,7 +239,7 @@ void Client::displayFrame(f64 time) {
 
 void Client::resultValue(const char* name, const Value& value) {
     if (!ready() || name == nullptr) return;
-    report("result " + std::string(name) + " " + std::to_string(value.mDataType) + " " + valueText(value));
+    report(joined({"result", name, std::to_string(value.mDataType), valueText(value)}));
 }
 
 void Client::endBenchmark() {
@@ -236,7 +248,7 @@ void Client::endBenchmark() {
 
 void Client::signal(u32 kind, const MessageRecord& message) {
     if (!ready()) return;
-    report("signal " + std::to_string(kind) + " " + (message.mpText != nullptr ? message.mpText : ""));
+    report(joined({"signal", std::to_string(kind), message.mpText != nullptr ? message.mpText : ""}));
 }
 
 }  // namespace nAutomation

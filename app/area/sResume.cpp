@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/main/KxCallTrace.h"
 #include "app/main/sApp.h"
 #include "app/main/sMain.h"
 #include "core/object/KxDefineClass.h"
@@ -71,6 +72,11 @@ void sResume::onOverlay(const void* data, u32 size, void* user) {
     const bool opened = size != 0 && *static_cast<const u8*>(data) != 0;
     std::lock_guard<std::mutex> guard(self->mOverlayLock);
     self->mOverlayChanges.push_back(opened);
+}
+
+void sResume::update() {
+    kxTraceCall("sResume", "update");
+    checkWindowState();
 }
 
 void sResume::checkWindowState() {

@@ -33,7 +33,7 @@ public:
     // The per-frame step: overlay changes queued since the last frame, then
     // the main window's minimised state.
     void checkWindowState();
-    void update() override { checkWindowState(); }
+    void update() override;
 
     bool isShown() const { return mShown; }
 

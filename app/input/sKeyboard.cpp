@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/main/KxCallTrace.h"
 #include "app/main/sApp.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxProperty.h"
@@ -49,6 +50,7 @@ sKeyboard::~sKeyboard() {
 }
 
 void sKeyboard::update() {
+    kxTraceCall("sKeyboard", "update");
     std::memcpy(Old, On, sizeof(On));
     std::memset(On, 0, sizeof(On));
     const sApp* app = sApp::getInstance();

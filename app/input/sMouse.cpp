@@ -1,5 +1,6 @@
 #include "app/input/sMouse.h"
 
+#include "app/main/KxCallTrace.h"
 #include "app/main/sApp.h"
 #include "app/main/sAppItem.h"
 #include "core/object/KxDefineClass.h"
@@ -49,6 +50,7 @@ sMouse::~sMouse() {
 }
 
 void sMouse::update() {
+    kxTraceCall("sMouse", "update");
     mOldButtons = mState.buttons;
     mState.dx = mState.dy = mState.wheel = 0;
     mState.buttons = 0;

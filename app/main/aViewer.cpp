@@ -1,5 +1,48 @@
 #include "app/main/aViewer.h"
 
+#include "app/unit/sUnit.h"
 #include "core/object/KxDefineClass.h"
+#include "fx/light/uLight.h"
+#include "render/camera/sCamera.h"
+#include "render/camera/uFreeCamera.h"
 
 KX_DEFINE_CLASS(aViewer, cArea, 0);
+
+namespace {
+
+// A new unit of class T on the line; null (nothing kept) when it cannot be
+// made or filed.
+template <class T>
+T* fileUnit(sUnit& units, u32 line) {
+    T* unit = kxNew<T>();
+    if (unit != nullptr && !units.addUnit(line, unit, 0)) {
+        kxDelete(unit);
+        unit = nullptr;
+    }
+    return unit;
+}
+
+void deleteAllUnits() {
+    if (sUnit* units = sUnit::getInstance()) units->requestDeleteAll();
+}
+
+}  // namespace
+
+void aViewer::start() {
+    deleteAllUnits();
+    sUnit* units = sUnit::getInstance();
+    if (units == nullptr) return;
+    uFreeCamera* camera = fileUnit<uFreeCamera>(*units, CAMERA_LINE);
+    if (uInfiniteLight* light = fileUnit<uInfiniteLight>(*units, LIGHT_LINE)) light->mDir = {0.5f, 1.0f, 0.2f, 0.0f};
+    fileUnit<uHemiSphereLight>(*units, LIGHT_LINE);
+    if (sCamera* cameras = sCamera::getInstance()) {
+        cameras->clear();
+        cameras->setCurrentCamera(camera);
+        cameras->mClearColor = CLEAR_COLOR;
+    }
+}
+
+void aViewer::finish() {
+    cArea::finish();
+    deleteAllUnits();
+}

@@ -59,6 +59,11 @@ public:
     bool isInGroup(u16 groupBit) const { return (mGroups & groupBit) != 0; }
     u8 getType() const { return mType; }
     const KxProperty& getProperty() const { return mProperty; }
+    // The range of float and integer items.
+    f32 getMinimumF() const { return mMinimumF; }
+    f32 getMaximumF() const { return mMaximumF; }
+    s32 getMinimum() const { return mMinimum; }
+    s32 getMaximum() const { return mMaximum; }
 
     // The property's value as the application's property list shows it.
     f32 getFloatValue() const { return mProperty.getF32(); }

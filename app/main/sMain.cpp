@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "app/main/KxCallTrace.h"
 #include "app/main/sApp.h"
 #include "app/main/sAppItem.h"
 #include "app/unit/cUnitRef.h"
+#include "app/unit/sBenchmark.h"
 #include "app/unit/sSyncPoint.h"
 #include "core/io/KxStream.h"
 #include "core/object/KxDefineClass.h"
@@ -82,7 +84,13 @@ sMain::~sMain() {
     if (mpInstance == this) mpInstance = nullptr;
     if (mpDelayJobSemaphore != nullptr) mpDelayJobSemaphore->close();
     mpDelayJobSemaphore = nullptr;
-    if (mReleaseCoreOnDestroy) kxCoreTeardown();
+}
+
+void sMain::releaseCoreMemory() {
+    if (!mReleaseCoreOnDestroy || mCoreReleased) return;
+    kxTraceCall("sMain", "releaseCoreMemory");
+    mCoreReleased = true;
+    kxCoreTeardown();
 }
 
 void sMain::detectCpu() {
@@ -169,6 +177,7 @@ void sMain::advanceFrameClock(s64 counter) {
 }
 
 void sMain::frameStep() {
+    kxTraceCall("sMain", "frameStep");
     mCurrentJobThreadNum = mRequestedJobThreadNum;
     stepPause();
     readCounter();
@@ -279,7 +288,10 @@ void sMain::step() { mStepCount = 2; }
 
 // ---- Closing and menus ----
 
-bool sMain::canClose() { return true; }
+bool sMain::canClose() {
+    sBenchmark* benchmark = sBenchmark::getInstance();
+    return benchmark == nullptr || benchmark->canClose();
+}
 
 void sMain::requestExit() {
     mClosing.store(true);

@@ -77,8 +77,8 @@ public:
     // Becomes the instance; other threads file delay jobs, so it always locks.
     sMain();
     // Stops the job threads when that has not happened, clears the instance
-    // and closes the semaphore; then releases the core's memory
-    // (kxCoreTeardown) unless told not to: the last step of the program.
+    // and closes the semaphore. The core's memory is released before, by
+    // the derived destructor (releaseCoreMemory).
     ~sMain() override;
 
     static sMain* getInstance() { return mpInstance; }
@@ -185,6 +185,11 @@ public:
 
 protected:
     void detectCpu();
+    // Frees the property pool's extra blocks and destroys every allocator of
+    // slots 1 to 63 (kxCoreTeardown), once. From here on only slot 0, which
+    // holds the main system and the application, may allocate or free: the
+    // last step of a derived destructor, after every system is gone.
+    void releaseCoreMemory();
 
     // Releasing the core's memory ends every heap; test systems that outlive
     // no heap can turn it off.
@@ -289,4 +294,5 @@ private:
     DelayThreadRecord mDelayThreads[MAX_DELAY_THREADS];
     bool mWorkersCreated = false;
     std::atomic<bool> mStopped{false};  // read by filers on any thread
+    bool mCoreReleased = false;
 };

@@ -1,6 +1,8 @@
 // The main system's job threads: the delay-job ring and its threads, and the
 // parallel-for over the job list.
 #include "app/main/sMain.h"
+
+#include "app/main/KxCallTrace.h"
 #include "platform/os/Sync.h"
 #include "platform/os/Thread.h"
 
@@ -276,6 +278,7 @@ s32 sMain::getJobThreadNo() const {
 
 void sMain::stopJobThreads() {
     if (mStopped) return;
+    kxTraceCall("sMain", "stopJobThreads");
     mStopped = true;
     for (u32 i = 0; i < mDelayJobThreadNum; ++i) mDelayThreads[i].mStop.store(true);
     for (u32 i = 0; i < mDelayJobThreadNum; ++i) {

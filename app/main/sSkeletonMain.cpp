@@ -87,12 +87,6 @@ void markLocked(KxAllocator* allocator) {
     if (allocator != nullptr) allocator->setAttr(allocator->getAttr() | KX_ALLOC_LOCK_ALWAYS);
 }
 
-// The update of a shell system, noted where the frame calls it.
-void updateSystem(cSystem* system, const char* name) {
-    kxTraceCall(name, "update");
-    system->update();
-}
-
 }  // namespace
 
 sSkeletonMain::sSkeletonMain() {
@@ -192,7 +186,6 @@ void sSkeletonMain::setUpSystems() {
     mpAchievement->setup();
     mpInputAction->setup();
     registerCharacterCommands();
-    kxTraceCall("sAppArea", "requestChange");
     mpArea->requestChange(&aScrnCheck::DTI);
     mpCamera->mClearColor = 0xFF000000;
     mFps = FRAME_RATE;
@@ -212,7 +205,6 @@ void sSkeletonMain::setUpSystems() {
 // ---- The frame ----
 
 void sSkeletonMain::frameStep() {
-    kxTraceCall("sMain", "frameStep");
     sMain::frameStep();
     stepFrameStart();
     stepUpdates();
@@ -221,8 +213,8 @@ void sSkeletonMain::frameStep() {
 }
 
 void sSkeletonMain::stepFrameStart() {
-    updateSystem(mpResume, "sResume");
-    updateSystem(mpPlatformUtil, "sPlatformUtil");
+    mpResume->update();
+    mpPlatformUtil->update();
     mpResource->beginFrame();
     mpTool->beginFrame();
     mpEffect->beginFrame();
@@ -241,13 +233,14 @@ void sSkeletonMain::stepFrameStart() {
 void sSkeletonMain::stepUpdates() {
     mpAchievement->update();
     mpArea->update();
-    updateSystem(mpVibration, "sVibration");
+    mpVibration->update();
     mpPad->update();
-    updateSystem(mpMouse, "sMouse");
-    updateSystem(mpKeyboard, "sKeyboard");
+    mpMouse->update();
+    mpKeyboard->update();
     mpInputAction->update();
     mpSavedata->update();
-    updateSystem(mpShader2, "sShader2");
+    kxTraceCall("sShader2", "update");
+    mpShader2->update();
     mpAI->update();
     mpOption->update();
     mpAutoPlay->update();
@@ -255,9 +248,7 @@ void sSkeletonMain::stepUpdates() {
     mpUnit->update();
     mpCollision->update();
     mpGUI->update();
-    kxTraceCall("sAppUnit", "postMoveAll");
     mpUnit->postMoveAll();
-    kxTraceCall("sAppUnit", "updateAll");
     mpUnit->updateAll();
     mpAI->updateTasks();
     mpEffect->update();
@@ -280,7 +271,7 @@ void sSkeletonMain::stepUpdates() {
     mpShadow->update();
     mpTool->update();
     mpPrimitive->update();
-    updateSystem(mpCoprocessor, "sCoprocessor");
+    mpCoprocessor->update();
 }
 
 void sSkeletonMain::stepFrameEnd() {
@@ -433,7 +424,6 @@ void sSkeletonMain::buildPropertyList(KxPropertyList& list) {
 // ---- Shutdown ----
 
 sSkeletonMain::~sSkeletonMain() {
-    kxTraceCall("sMain", "stopJobThreads");
     stopJobThreads();
     if (mpRender != nullptr) mpRender->flushFrame();
     if (mpResource != nullptr) {
@@ -447,8 +437,8 @@ sSkeletonMain::~sSkeletonMain() {
     deleteSystem(mpPrimitive, "sPrimitive");
     if (mpResource != nullptr) mpResource->releaseArchiveLists();
     deleteSystems();
-    kxTraceCall("sMain", "releaseCoreMemory");
     if (mpInstance == this) mpInstance = nullptr;
+    releaseCoreMemory();
 }
 
 void sSkeletonMain::deleteSystems() {

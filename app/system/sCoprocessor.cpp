@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/main/KxCallTrace.h"
 #include "core/object/KxDefineClass.h"
 
 KX_DEFINE_CLASS(sCoprocessor, cSystem, 0);
@@ -24,6 +25,8 @@ sCoprocessor::sCoprocessor() {
 sCoprocessor::~sCoprocessor() {
     if (mpInstance == this) mpInstance = nullptr;
 }
+
+void sCoprocessor::update() { kxTraceCall("sCoprocessor", "update"); }
 
 sCoprocessor::Queue* sCoprocessor::queueOf(u32 queueNo) {
     return queueNo == 1 || queueNo == 2 ? &mQueues[queueNo - 1] : nullptr;

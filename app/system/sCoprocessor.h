@@ -35,6 +35,8 @@ public:
     sCoprocessor();
     ~sCoprocessor() override;
     static sCoprocessor* getInstance() { return mpInstance; }
+    // The frame files nothing: the producer drives the queues.
+    void update() override;
 
     // Serves the worker's queue until its stop flag is set, sleeping 1 ms
     // whenever there is nothing to take; answers 0.

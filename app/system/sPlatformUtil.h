@@ -10,6 +10,8 @@ public:
     sPlatformUtil();
     ~sPlatformUtil() override;
     static sPlatformUtil* getInstance() { return mpInstance; }
+    // Nothing to do each frame.
+    void update() override;
 
 private:
     static sPlatformUtil* mpInstance;

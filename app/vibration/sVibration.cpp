@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/main/KxCallTrace.h"
 #include "app/main/sMain.h"
 #include "app/resource/sResource.h"
 #include "app/unit/uCoord.h"
@@ -196,6 +197,7 @@ u32 sVibration::stepOf(const Request& request) const {
 }
 
 void sVibration::update() {
+    kxTraceCall("sVibration", "update");
     const u64 now = getClock();
     const u64 delta = mHasClock && now > mClock ? now - mClock : 0;
     mDeltaTime = static_cast<u32>(static_cast<f32>(delta) * mDeltaTimeScale);

@@ -42,6 +42,16 @@ void sAppUnit::update() {
 
 void sAppUnit::preStep() { kxTraceCall("sAppUnit", "preStep"); }
 
+void sAppUnit::postMoveAll() {
+    kxTraceCall("sAppUnit", "postMoveAll");
+    sUnit::postMoveAll();
+}
+
+void sAppUnit::updateAll() {
+    kxTraceCall("sAppUnit", "updateAll");
+    sUnit::updateAll();
+}
+
 void sAppCamera::update() {
     kxTraceCall("sAppCamera", "update");
     sCamera::update();
@@ -73,6 +83,11 @@ void sAppEffect::prepareFrame() { kxTraceCall("sAppEffect", "prepareFrame"); }
 void sAppArea::update() {
     kxTraceCall("sAppArea", "update");
     sArea::update();
+}
+
+void sAppArea::requestChange(KxDTI* record) {
+    kxTraceCall("sAppArea", "requestChange");
+    sArea::requestChange(record);
 }
 
 void sAppSound::setup() { kxTraceCall("sAppSound", "setup"); }

@@ -37,6 +37,8 @@ public:
     void update() override;
     // The step before the frame's passes; no episode-set check yet.
     void preStep();
+    void postMoveAll() override;
+    void updateAll() override;
 };
 
 class sAppCamera : public sCamera {
@@ -100,6 +102,7 @@ class sAppArea : public sArea {
 
 public:
     void update() override;
+    void requestChange(KxDTI* record) override;
 };
 
 class sAppSound : public sSound {

@@ -56,9 +56,15 @@ public:
     void updateViewports();
     void update() override { updateViewports(); }
 
+    // The camera the scene is seen through, set and read under the system's
+    // lock; null once that camera is no longer alive.
+    void setCurrentCamera(uCamera* camera);
+    uCamera* getCurrentCamera();
+
     u32 mClearColor = 0xFF000000;
 
 private:
+    cUnitRef mCurrentCamera;
     static sCamera* mpInstance;
     Viewport mViewports[VIEWPORT_NUM];
     Assignment mAssignments[ASSIGNMENT_MAX] = {};

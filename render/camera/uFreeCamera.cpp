@@ -1,0 +1,5 @@
+#include "render/camera/uFreeCamera.h"
+
+#include "core/object/KxDefineClass.h"
+
+KX_DEFINE_CLASS(uFreeCamera, uCamera, 0);

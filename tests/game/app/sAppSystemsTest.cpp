@@ -1,0 +1,83 @@
+// The game's pad and GUI systems: the repeat timing the pad set-up gives and
+// the language flags that follow the application's language.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <unistd.h>
+
+#include "app/main/sApp.h"
+#include "app/main/sMain.h"
+#include "app/support/FakeMachine.h"
+#include "core/io/KxRegistry.h"
+#include "core/object/KxDefineClass.h"
+#include "game/app/sAppSystems.h"
+#include "platform/ScratchDir.h"
+#include "platform/os/CommandLine.h"
+#include "platform/win/WindowSystem.h"
+
+// The pads read the main system's clock; deleting it leaves the core alone.
+class sPadTestMain : public sMain {
+    KX_DECLARE_CLASS(sPadTestMain)
+
+public:
+    sPadTestMain() { mReleaseCoreOnDestroy = false; }
+};
+
+KX_DEFINE_CLASS(sPadTestMain, sMain, 0);
+
+namespace {
+
+TEST(sAppPadTest, SetupGivesTheFirstPadTheGamesRepeatAndLeavesTheOthers) {
+    FakeMachine machine;
+    nWin::Config config;
+    config.mBackend = nWin::BackendKind::Scripted;
+    std::unique_ptr<nWin::System> windows = nWin::System::create(config);
+    sMain* main = kxNew<sPadTestMain>();
+    sAppPad* pads = kxNew<sAppPad>();
+    ASSERT_NE(pads, nullptr);
+    pads->setRepeat(0, 30, 10);
+    pads->mPad[0].mRepeatCount[3] = 17;
+    pads->setRepeat(2, 50, 20);
+    pads->setup();
+    EXPECT_EQ(pads->mSysRepeadNxDefault, 80u);
+    const sPad::Pad& first = pads->mPad[0];
+    EXPECT_EQ(first.getRepeatStartTime(), 240);
+    EXPECT_EQ(first.getRepeatTime(), 80);
+    EXPECT_EQ(first.mRepeatCount[3], 0) << "the held counters restart with the new timing";
+    EXPECT_EQ(pads->mPad[2].getRepeatStartTime(), 50);
+    EXPECT_EQ(pads->mPad[2].getRepeatTime(), 20);
+    kxDelete(pads);
+    kxDelete(main);
+}
+
+// The GUI's four flags under an application of each language; language 0
+// and no application leave them clear.
+TEST(sAppGUITest, TheLanguageFlagsAreSetForEveryLanguageButTheFirst) {
+    ScratchDir dir;
+    // An earlier test may have left the process in a folder that is gone.
+    char previous[4096] = "/";
+    if (getcwd(previous, sizeof previous) == nullptr) std::strcpy(previous, "/");
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    const char* arguments[] = {"kx"};
+    nOs::setCommandLine(1, arguments);
+    KxRegistry registry;
+    std::optional<sApp> app;
+    app.emplace();
+    app->setRegistry(&registry);
+
+    const std::pair<s32, bool> cases[] = {{0, false}, {1, true}, {20, true}, {sApp::LANGUAGE_NONE, true}};
+    for (const auto& [language, set] : cases) {
+        app->mLanguage = language;
+        sAppGUI gui;
+        gui.applyLanguage();
+        for (u32 i = 0; i < sAppGUI::LANGUAGE_FLAG_NUM; ++i) EXPECT_EQ(gui.getLanguageFlag(i), set) << language;
+    }
+    app.reset();
+    sAppGUI gui;
+    gui.applyLanguage();
+    EXPECT_FALSE(gui.getLanguageFlag(0));
+    EXPECT_EQ(chdir(previous), 0);
+}
+
+}  // namespace

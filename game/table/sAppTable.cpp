@@ -24,6 +24,25 @@ KX_DEFINE_CLASS(nVX::sAppTable::cIdScenario::cList, KxObject, 0);
     list.add(KxProperty::field(this, "m" #name, KX_PROP_TYPE_CLASSREF, &m##name));
 #define KX_TABLE_CLASS(name, rows, layout) &APP_TABLE_##name::DTI,
 
+// The operations every set defines alike over its own schema list, inside
+// the set's namespace. A set destroys the tables it still holds.
+#define KX_TABLE_SET_OPERATIONS(TABLES)                                                                    \
+    namespace {                                                                                            \
+    const KxDTI* const kTableClasses[] = {TABLES(KX_TABLE_CLASS)};                                         \
+    }                                                                                                      \
+    sAppTable::~sAppTable() { destroyMembers(*this); }                                                     \
+    void sAppTable::buildPropertyList(KxPropertyList& list) { TABLES(KX_REGISTER_MEMBER) }                 \
+    void sAppTable::loadTables() { loadMembers(*this, PATH_FORMAT); }                                      \
+    u32 sAppTable::getTableCount() const { return std::size(kTableClasses); }                              \
+    const KxDTI* sAppTable::getTableClass(u32 index) const { return tableClassAt(kTableClasses, index); }
+
+// An episode set's reload request also destroys its tables.
+#define KX_EPISODE_SET_RELOAD()            \
+    void sAppTable::requestReload() {      \
+        ::sAppTable::requestReload();      \
+        destroyMembers(*this);             \
+    }
+
 namespace {
 
 // The class's name less its namespace: "nQK::APP_TABLE_SE_TYPE" gives "APP_TABLE_SE_TYPE".
@@ -89,26 +108,17 @@ KxObject* sAppTable::loadTable(const KxDTI& table, const char* format) {
 // ---- The collection level's set ----
 
 namespace nVask {
-
-namespace {
-const KxDTI* const kTableClasses[] = {KX_APP_TABLES_VASK(KX_TABLE_CLASS)};
-}  // namespace
-
-sAppTable::~sAppTable() { destroyMembers(*this); }
-
-void sAppTable::buildPropertyList(KxPropertyList& list) { KX_APP_TABLES_VASK(KX_REGISTER_MEMBER) }
-void sAppTable::loadTables() { loadMembers(*this, PATH_FORMAT); }
-u32 sAppTable::getTableCount() const { return std::size(kTableClasses); }
-const KxDTI* sAppTable::getTableClass(u32 index) const { return tableClassAt(kTableClasses, index); }
-
+KX_TABLE_SET_OPERATIONS(KX_APP_TABLES_VASK)
 }  // namespace nVask
 
 // ---- The QK episode set ----
 
 namespace nQK {
 
+KX_TABLE_SET_OPERATIONS(KX_APP_TABLES_QK)
+KX_EPISODE_SET_RELOAD()
+
 namespace {
-const KxDTI* const kTableClasses[] = {KX_APP_TABLES_QK(KX_TABLE_CLASS)};
 
 // The scenario system that numbers the set's scripts: the main system's,
 // or the built-in group sizes without one.
@@ -133,20 +143,6 @@ void mapScriptNumber(s32& group, s32& number) {
 }
 
 }  // namespace
-
-// Tables may still be held when the set is replaced without a reload request.
-sAppTable::~sAppTable() { destroyMembers(*this); }
-
-void sAppTable::buildPropertyList(KxPropertyList& list) { KX_APP_TABLES_QK(KX_REGISTER_MEMBER) }
-void sAppTable::loadTables() { loadMembers(*this, PATH_FORMAT); }
-
-void sAppTable::requestReload() {
-    ::sAppTable::requestReload();
-    destroyMembers(*this);
-}
-
-u32 sAppTable::getTableCount() const { return std::size(kTableClasses); }
-const KxDTI* sAppTable::getTableClass(u32 index) const { return tableClassAt(kTableClasses, index); }
 
 u32 sAppTable::countScenarioIds() {
     u32 count = 0;
@@ -199,22 +195,8 @@ const sAppTable::cIdScenario::cList* sAppTable::cIdScenario::set(s32 number) {
 
 namespace nVX {
 
-namespace {
-const KxDTI* const kTableClasses[] = {KX_APP_TABLES_VX(KX_TABLE_CLASS)};
-}  // namespace
-
-sAppTable::~sAppTable() { destroyMembers(*this); }
-
-void sAppTable::buildPropertyList(KxPropertyList& list) { KX_APP_TABLES_VX(KX_REGISTER_MEMBER) }
-void sAppTable::loadTables() { loadMembers(*this, PATH_FORMAT); }
-
-void sAppTable::requestReload() {
-    ::sAppTable::requestReload();
-    destroyMembers(*this);
-}
-
-u32 sAppTable::getTableCount() const { return std::size(kTableClasses); }
-const KxDTI* sAppTable::getTableClass(u32 index) const { return tableClassAt(kTableClasses, index); }
+KX_TABLE_SET_OPERATIONS(KX_APP_TABLES_VX)
+KX_EPISODE_SET_RELOAD()
 
 const sAppTable::cIdScenario::cList* sAppTable::cIdScenario::set(s32) { return nullptr; }
 

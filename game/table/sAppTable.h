@@ -70,6 +70,21 @@ protected:
 #define KX_APP_TABLE_MEMBER(name, rows, layout) APP_TABLE_##name* m##name = nullptr;
 #define KX_APP_TABLE_VISIT(name, rows, layout) visit(m##name);
 
+// What every set declares alike over its own schema list: the operations
+// over its members, forEachMember (visit(member) for every member, in
+// member order) and the members.
+#define KX_APP_TABLE_SET_DECLARATIONS(TABLES)                  \
+    ~sAppTable() override;                                     \
+    void buildPropertyList(KxPropertyList& list) override;     \
+    void loadTables() override;                                \
+    u32 getTableCount() const override;                        \
+    const KxDTI* getTableClass(u32 index) const override;      \
+    template <class Visit>                                     \
+    void forEachMember(Visit&& visit) {                        \
+        TABLES(KX_APP_TABLE_VISIT)                             \
+    }                                                          \
+    TABLES(KX_APP_TABLE_MEMBER)
+
 namespace nVask {
 
 class sAppTable : public ::sAppTable {
@@ -78,20 +93,8 @@ class sAppTable : public ::sAppTable {
 public:
     static constexpr const char* PATH_FORMAT = "MP\\table\\%s";
 
-    ~sAppTable() override;
-    void buildPropertyList(KxPropertyList& list) override;
     void loadCommonTables() override { loadTables(); }
-    void loadTables() override;
-    u32 getTableCount() const override;
-    const KxDTI* getTableClass(u32 index) const override;
-
-    // Calls visit(member) for every member, in member order.
-    template <class Visit>
-    void forEachMember(Visit&& visit) {
-        KX_APP_TABLES_VASK(KX_APP_TABLE_VISIT)
-    }
-
-    KX_APP_TABLES_VASK(KX_APP_TABLE_MEMBER)
+    KX_APP_TABLE_SET_DECLARATIONS(KX_APP_TABLES_VASK)
 };
 
 }  // namespace nVask
@@ -143,12 +146,7 @@ public:
     };
 
     sAppTable() : mIdScenario(this) {}
-    ~sAppTable() override;
-    void buildPropertyList(KxPropertyList& list) override;
-    void loadTables() override;
     void requestReload() override;
-    u32 getTableCount() const override;
-    const KxDTI* getTableClass(u32 index) const override;
 
     // The number of global script numbers: the scenario system's script
     // counts of groups 0 to 10 summed (1534 with the built-in counts).
@@ -162,12 +160,7 @@ public:
     template <class Visit>
     bool visitScenarioRow(u32 table, u32 row, Visit&& visit) const;
 
-    template <class Visit>
-    void forEachMember(Visit&& visit) {
-        KX_APP_TABLES_QK(KX_APP_TABLE_VISIT)
-    }
-
-    KX_APP_TABLES_QK(KX_APP_TABLE_MEMBER)
+    KX_APP_TABLE_SET_DECLARATIONS(KX_APP_TABLES_QK)
     cIdScenario mIdScenario;
 };
 
@@ -228,23 +221,13 @@ public:
         cList mList;
     };
 
-    ~sAppTable() override;
-    void buildPropertyList(KxPropertyList& list) override;
-    void loadTables() override;
     void requestReload() override;
-    u32 getTableCount() const override;
-    const KxDTI* getTableClass(u32 index) const override;
-
-    template <class Visit>
-    void forEachMember(Visit&& visit) {
-        KX_APP_TABLES_VX(KX_APP_TABLE_VISIT)
-    }
-
-    KX_APP_TABLES_VX(KX_APP_TABLE_MEMBER)
+    KX_APP_TABLE_SET_DECLARATIONS(KX_APP_TABLES_VX)
     cIdScenario mIdScenario;
 };
 
 }  // namespace nVX
 
+#undef KX_APP_TABLE_SET_DECLARATIONS
 #undef KX_APP_TABLE_MEMBER
 #undef KX_APP_TABLE_VISIT

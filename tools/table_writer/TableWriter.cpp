@@ -111,8 +111,18 @@ bool fillRow(KxObject* table, const Row& row, std::string& error) {
 
 // A number of the field's type, as text, that differs by row, field and seed.
 std::string sampleText(u16 type, u32 row, u32 field, u32 seed) {
-    if (type == KX_PROP_TYPE_STRING) return "r" + std::to_string(row) + "f" + std::to_string(field) + "s" + std::to_string(seed);
-    if (type == KX_PROP_TYPE_F32) return std::to_string(static_cast<float>(row) + static_cast<float>(field) * 0.125f + static_cast<float>(seed));
+    if (type == KX_PROP_TYPE_STRING) {
+        std::string text("r");
+        text += std::to_string(row);
+        text += 'f';
+        text += std::to_string(field);
+        text += 's';
+        text += std::to_string(seed);
+        return text;
+    }
+    if (type == KX_PROP_TYPE_F32) {
+        return std::to_string(static_cast<float>(row) + static_cast<float>(field) * 0.125f + static_cast<float>(seed));
+    }
     const u32 width = kxPropertyValueSize(type) * 8;
     const u64 mask = width >= 32 ? 0x7FFFFFFFull : (1ull << (width - 1)) - 1;
     return std::to_string((u64{seed} * 7919 + u64{row} * 31 + field) & mask);

@@ -1,7 +1,9 @@
 #include "game/scenario/sScenario.h"
 
 #include "app/main/KxCallTrace.h"
+#include "app/main/sSkeletonMain.h"
 #include "core/object/KxDefineClass.h"
+#include "game/table/sAppTable.h"
 
 KX_DEFINE_CLASS_NO_CREATE(sScenario, cSystem, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(nVX::sScenario, ::sScenario, 0);
@@ -11,3 +13,39 @@ void sScenario::update() { kxTraceCall("sScenario", "update"); }
 void sScenario::clear() { kxTraceCall("sScenario", "clear"); }
 void sScenario::buildDebugMenu(KxPropertyList&) { kxTraceCall("sScenario", "buildDebugMenu"); }
 void sScenario::initState() { kxTraceCall("sScenario", "initState"); }
+
+// ---- Script numbers of the QK set ----
+
+namespace {
+
+template <class GroupSize>
+void mapThroughGroups(s32& group, s32& number, GroupSize&& groupSize) {
+    group = 0;
+    while (group < nQK::sScenario::SCRIPT_GROUP_COUNT && number >= groupSize(group)) {
+        number -= groupSize(group);
+        ++group;
+    }
+}
+
+}  // namespace
+
+s32 nQK::sScenario::builtInGroupSize(s32 group) {
+    return group >= 0 && group < SCRIPT_GROUP_COUNT ? SCRIPT_GROUP_SIZES[group] : 0;
+}
+
+void nQK::sScenario::mapWithBuiltInSizes(s32& group, s32& number) {
+    mapThroughGroups(group, number, builtInGroupSize);
+}
+
+void nQK::sScenario::mapScriptNumber(s32& group, s32& number) const {
+    mapThroughGroups(group, number, [this](s32 index) { return getScriptGroupSize(index); });
+}
+
+s32 nQK::sScenario::getScriptGroupSize(s32 group) const { return builtInGroupSize(group); }
+
+u32 nQK::sScenario::findScriptNumber(u32 table, u32 chapter, u32 scene) const {
+    sSkeletonMain* main = sSkeletonMain::getInstance();
+    ::sAppTable* tables = main != nullptr ? main->getAppTable() : nullptr;
+    if (tables == nullptr || !tables->isKindOf(&nQK::sAppTable::DTI)) return nQK::sAppTable::countScenarioIds();
+    return static_cast<nQK::sAppTable*>(tables)->findScriptNumber(table, chapter, scene);
+}

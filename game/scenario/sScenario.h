@@ -23,5 +23,27 @@ class sScenario : public ::sScenario {
 namespace nQK {
 class sScenario : public ::sScenario {
     KX_DECLARE_CLASS(sScenario)
+
+public:
+    // Script groups: the first eleven are the scenario tables of the set's
+    // table set, numbered in table order by the global script numbers.
+    static constexpr s32 SCRIPT_GROUP_COUNT = 17;
+    static constexpr s32 SCRIPT_GROUP_SIZES[SCRIPT_GROUP_COUNT] = {80, 130, 201, 191, 255, 80,  101, 80, 80,
+                                                                   256, 80, 255, 33,  64,  32,  64,  80};
+
+    // Turns a global script number into its group and the number within it:
+    // from group 0, while the number is not below the group's size it drops
+    // that size and moves to the next group, over at most the 17 groups (a
+    // number past them all ends with group 17).
+    virtual void mapScriptNumber(s32& group, s32& number) const;
+    // The size of group 0-16; 0 for any other group.
+    virtual s32 getScriptGroupSize(s32 group) const;
+    // The first global script number whose scenario-id record in the current
+    // QK table set has this table, chapter and scene; the set's script count
+    // when none has (also without a QK table set).
+    u32 findScriptNumber(u32 table, u32 chapter, u32 scene) const;
+
+    static s32 builtInGroupSize(s32 group);
+    static void mapWithBuiltInSizes(s32& group, s32& number);
 };
 }  // namespace nQK

@@ -1,0 +1,56 @@
+#pragma once
+// A resource manager in a scratch start folder that records the paths asked
+// of it, and the table files the tests write there with the table writer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/resource/sResource.h"
+#include "core/support/FileTestSupport.h"
+#include "tools/table_writer/TableWriter.h"
+
+class cPathRecordingResource : public sResource {
+    KX_DECLARE_CLASS(cPathRecordingResource)
+
+public:
+    cResource* getResource(KxDTI* record, const char* path, u32 options) override {
+        mPaths.emplace_back(path);
+        return sResource::getResource(record, path, options);
+    }
+    std::vector<std::string> mPaths;
+};
+
+class TableSetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mScope = std::make_unique<cCurrentDirectoryScope>();
+        std::filesystem::create_directories(mDir.host("nativeDX11x64"));
+        std::filesystem::create_directories(mDir.host("resource"));
+        ASSERT_TRUE(kxSetCurrentDirectory(enginePathOf(mDir.path()).c_str()));
+        mpManager = kxNew<cPathRecordingResource>();
+        ASSERT_NE(mpManager, nullptr);
+    }
+    void TearDown() override {
+        kxDelete(mpManager);
+        mScope.reset();
+    }
+
+    // The host path of a file the manager reads as `folder`\<name>.prp.
+    std::string fileOf(const std::string& folder, const std::string& name) const {
+        return mDir.host("nativeDX11x64/" + folder + "/" + name + ".prp");
+    }
+    // Writes the table file of `tableClass` into `folder` (its name less the namespace).
+    void writeTable(const std::string& folder, const std::string& tableClass,
+                    const std::vector<nTableWriter::Row>& rows) {
+        std::string error;
+        const std::string name = tableClass.substr(tableClass.find("::") + 2);
+        ASSERT_TRUE(nTableWriter::writeTableFile(fileOf(folder, name), tableClass, rows, error)) << error;
+    }
+
+    ScratchDir mDir;
+    std::unique_ptr<cCurrentDirectoryScope> mScope;
+    cPathRecordingResource* mpManager = nullptr;
+};

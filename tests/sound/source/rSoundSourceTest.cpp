@@ -316,7 +316,9 @@ TEST(rSoundSourceOggVorbisTest, CommentsDecideTheLoadAndTheLoop) {
     for (const Case& c : cases) {
         OwnedResource<Ogg> source(oggFile(5000, c.comments));
         ASSERT_EQ(source.load(), c.loads) << c.name;
-        if (c.loads) EXPECT_EQ(source->getLoopStart(), c.loopStart) << c.name;
+        if (c.loads) {
+            EXPECT_EQ(source->getLoopStart(), c.loopStart) << c.name;
+        }
     }
     OwnedResource<Ogg> periods(oggFile(5000, cases[7].comments));
     ASSERT_TRUE(periods.load());

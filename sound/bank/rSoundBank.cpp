@@ -37,8 +37,7 @@ void rSoundBank::unload() {
 
 bool rSoundBank::load(KxStream& stream) {
     std::vector<u8> image;
-    if (!kxSoundReadImage(stream, image) || image.size() < HEADER_SIZE) return false;
-    if (kxSoundValueAt<u32>(image.data()) != MAGIC || kxSoundValueAt<u32>(image.data() + 4) != VERSION) return false;
+    if (!kxSoundReadImage(stream, image) || !kxSoundHasHeader(image, MAGIC, VERSION, HEADER_SIZE)) return false;
     unload();
     if (!parse(image)) {
         unload();

@@ -59,9 +59,7 @@ bool rSoundRequest::readBankPaths() {
 
 bool rSoundRequest::parse() {
     const u8* base = mImage.data();
-    if (mImage.size() < HEADER_SIZE || kxSoundValueAt<u32>(base) != MAGIC || kxSoundValueAt<u32>(base + 4) != VERSION) {
-        return false;
-    }
+    if (!kxSoundHasHeader(mImage, MAGIC, VERSION, HEADER_SIZE)) return false;
     mEntryCount = 0;
     const u32 entryCount = kxSoundValueAt<u32>(base + 8);
     if (!kxSoundFits(mImage.size(), HEADER_SIZE, entryCount, sizeof(Entry))) return false;

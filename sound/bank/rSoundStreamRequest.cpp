@@ -90,9 +90,7 @@ bool rSoundStreamRequest::readSources(u64 offset, u32 count) {
 
 bool rSoundStreamRequest::parse() {
     const u8* base = mImage.data();
-    if (mImage.size() < HEADER_SIZE || kxSoundValueAt<u32>(base) != MAGIC || kxSoundValueAt<u32>(base + 4) != VERSION) {
-        return false;
-    }
+    if (!kxSoundHasHeader(mImage, MAGIC, VERSION, HEADER_SIZE)) return false;
     const u32 sourceCount = kxSoundValueAt<u32>(base + 8);
     const u32 entryCount = kxSoundValueAt<u32>(base + 12);
     const u64 sources = kxSoundValueAt<u64>(base + 32);

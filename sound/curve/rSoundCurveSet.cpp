@@ -1,8 +1,6 @@
 #include "sound/curve/rSoundCurveSet.h"
 
 #include "core/object/KxDefineClass.h"
-#include <new>
-
 #include "sound/file/SoundFileImage.h"
 
 KX_DEFINE_CLASS(rSoundCurveSet, cResource, 0);
@@ -10,17 +8,15 @@ KX_DEFINE_CLASS(rSoundCurveSet, cResource, 0);
 rSoundCurveSet::~rSoundCurveSet() { unload(); }
 
 void rSoundCurveSet::unload() {
-    delete[] mpImage;
-    mpImage = nullptr;
-    mImageSize = 0;
+    mImage.clear();
     mIndexCount = 0;
     mpIndex = nullptr;
     mCurves.clear();
 }
 
-bool rSoundCurveSet::takeImage(u8* image, u32 size) {
-    if (size < HEADER_SIZE) return false;
-    if (kxSoundValueAt<u32>(image) != MAGIC || kxSoundValueAt<u32>(image + 4) != VERSION) return false;
+bool rSoundCurveSet::takeImage(std::vector<u8>& bytes) {
+    const u8* image = bytes.data();
+    const u64 size = bytes.size();
     const u32 indexCount = kxSoundValueAt<u32>(image + 8);
     const u32 curveCount = kxSoundValueAt<u32>(image + 12);
     const u64 offsets = HEADER_SIZE + static_cast<u64>(indexCount) * sizeof(Index);
@@ -35,8 +31,7 @@ bool rSoundCurveSet::takeImage(u8* image, u32 size) {
         if (!kxSoundFits(size, offset + sizeof(Curve), curve->mPointNum, sizeof(cSoundCurvePoint))) return false;
         curves[i] = curve;
     }
-    mpImage = image;
-    mImageSize = size;
+    mImage.swap(bytes);
     mIndexCount = indexCount;
     mpIndex = reinterpret_cast<const Index*>(image + HEADER_SIZE);
     mCurves = std::move(curves);
@@ -45,16 +40,9 @@ bool rSoundCurveSet::takeImage(u8* image, u32 size) {
 
 bool rSoundCurveSet::load(KxStream& stream) {
     std::vector<u8> bytes;
-    if (!kxSoundReadImage(stream, bytes)) return false;
-    u8* image = new (std::nothrow) u8[bytes.size()];
-    if (image == nullptr) return false;
-    std::memcpy(image, bytes.data(), bytes.size());
+    if (!kxSoundReadImage(stream, bytes) || !kxSoundHasHeader(bytes, MAGIC, VERSION, HEADER_SIZE)) return false;
     unload();
-    if (!takeImage(image, static_cast<u32>(bytes.size()))) {
-        delete[] image;
-        return false;
-    }
-    return true;
+    return takeImage(bytes);
 }
 
 bool rSoundCurveSet::save(KxStream& stream) {
@@ -80,7 +68,7 @@ f32 rSoundCurveSet::evaluateCurve(const Curve& curve, f32 distance) {
 }
 
 f32 rSoundCurveSet::evaluateKind(u32 index, s16 Index::*kind, f32 distance) const {
-    if (mpImage == nullptr || index >= mIndexCount) return 1.0f;
+    if (mImage.empty() || index >= mIndexCount) return 1.0f;
     const s16 curve = mpIndex[index].*kind;
     if (curve < 0 || static_cast<u32>(curve) >= mCurves.size()) return 1.0f;
     return evaluateCurve(*mCurves[curve], distance);

@@ -53,10 +53,10 @@ public:
 
 private:
     f32 evaluateKind(u32 index, s16 Index::*kind, f32 distance) const;
-    bool takeImage(u8* image, u32 size);
+    // Checks the image and keeps it (swapped in); false leaves it with the caller.
+    bool takeImage(std::vector<u8>& bytes);
 
-    u8* mpImage = nullptr;
-    u32 mImageSize = 0;
+    std::vector<u8> mImage;
     u32 mIndexCount = 0;
     const Index* mpIndex = nullptr;
     std::vector<const Curve*> mCurves;

@@ -24,9 +24,7 @@ void rSoundDirectionalSet::unload() {
 bool rSoundDirectionalSet::relocate() {
     const u64 size = mImage.size();
     u8* base = mImage.data();
-    if (size < HEADER_SIZE || kxSoundValueAt<u32>(base) != MAGIC || kxSoundValueAt<u32>(base + 4) != VERSION) {
-        return false;
-    }
+    if (!kxSoundHasHeader(mImage, MAGIC, VERSION, HEADER_SIZE)) return false;
     mIndexCount = kxSoundValueAt<u32>(base + 8);
     mCurveCount = kxSoundValueAt<u32>(base + 12);
     if (!kxSoundFits(size, HEADER_SIZE, mIndexCount, sizeof(Index))) return false;

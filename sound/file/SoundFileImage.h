@@ -29,6 +29,13 @@ inline bool kxSoundFits(u64 limit, u64 offset, u64 count, u64 size, u64 alignmen
     return true;
 }
 
+// Whether the image holds `headerSize` bytes and begins with the magic and
+// the 32-bit version.
+inline bool kxSoundHasHeader(const std::vector<u8>& image, u32 magic, u32 version, u32 headerSize) {
+    return image.size() >= headerSize && image.size() >= 8 && kxSoundValueAt<u32>(image.data()) == magic &&
+           kxSoundValueAt<u32>(image.data() + 4) == version;
+}
+
 // Whether a NUL ends the text at `offset` inside the image.
 bool kxSoundHasText(const std::vector<u8>& image, u64 offset);
 

@@ -8,6 +8,7 @@
 #include "gui/instance/cGUIInstance.h"
 #include "gui/layout/rGUI.h"
 #include "gui/object/cGUIObject.h"
+#include "render/device/sRender.h"
 #include "render/objects/DrawGeometryBuffer.h"
 #include "render/objects/DrawTexture.h"
 
@@ -250,6 +251,35 @@ void* sGUI::allocate(u32 size) {
 void sGUI::free(void* block) {
     if (block == nullptr) return;
     if (KxAllocator* allocator = kxAllocatorOf(&sGUI::DTI)) allocator->free(block);
+}
+
+// ---- Alpha mask ----
+
+nDraw::Texture* sGUI::acquireAlphaMask() {
+    constexpr u32 kFormat32 = 7;
+    lock();
+    if (mpAlphaMask != nullptr) {
+        mpAlphaMask->addRef();
+    } else {
+        const sRender* render = sRender::getInstance();
+        const u32 width = render != nullptr ? static_cast<u32>(render->mScreenSize[0]) : 1280;
+        const u32 height = render != nullptr ? static_cast<u32>(render->mScreenSize[1]) : 720;
+        mpAlphaMask = nDraw::allocate<nDraw::Texture>(width, height, 1u, 1u, kFormat32, u32{nDraw::kUsageDynamic}, 0u,
+                                                      static_cast<nDraw::Texture*>(nullptr), nullptr);
+    }
+    nDraw::Texture* mask = mpAlphaMask;
+    unlock();
+    return mask;
+}
+
+void sGUI::releaseAlphaMask() {
+    lock();
+    if (mpAlphaMask != nullptr) {
+        const bool last = mpAlphaMask->getRefCount() < 2;
+        mpAlphaMask->release();
+        if (last) mpAlphaMask = nullptr;
+    }
+    unlock();
 }
 
 // ---- Wrap points ----

@@ -149,6 +149,12 @@ public:
     // Three-letter platform tags become "win".
     static void replacePlatformCode(char* out, const char* path);
 
+    // ---- Alpha mask ----
+    // A reference to the shared mask texture, made at the screen size first.
+    nDraw::Texture* acquireAlphaMask();
+    void releaseAlphaMask();
+    nDraw::Texture* getAlphaMask() const { return mpAlphaMask; }
+
     // ---- Wrap points ----
     void addWrapPoint(u32 code, bool startNewLine, bool valid);
     nGUI::WrapPoint* findWrapPoint(u32 code) const;

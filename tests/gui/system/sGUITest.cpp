@@ -7,6 +7,7 @@
 
 #include "core/property/KxPropertyList.h"
 #include "gui/support/GUITestClasses.h"
+#include "render/objects/DrawTexture.h"
 
 namespace {
 
@@ -237,6 +238,37 @@ TEST(sGUITest, WrapPointsNamedValuesAndEnumerations) {
     EXPECT_EQ(nGUI::getFrameRate(0), 60.0f);
     EXPECT_EQ(nGUI::getFrameRate(1), 30.0f);
     EXPECT_EQ(nGUI::getFrameRate(2), 60.0f);
+}
+
+TEST(sGUITest, SharedResourcesAndStamps) {
+    ScopedGUI<> gui;
+    // The alpha mask: one texture while referenced.
+    nDraw::Texture* mask = gui->acquireAlphaMask();
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(gui->acquireAlphaMask(), mask);
+    EXPECT_EQ(mask->getRefCount(), 2);
+    gui->releaseAlphaMask();
+    EXPECT_EQ(gui->getAlphaMask(), mask);
+    gui->releaseAlphaMask();
+    EXPECT_EQ(gui->getAlphaMask(), nullptr);
+    gui->releaseAlphaMask();
+
+    // Without a path or a resource manager no filter resource comes.
+    EXPECT_FALSE(gui->loadFontFilterResource(nullptr));
+    EXPECT_FALSE(gui->loadFontFilterResource("gui\\filter"));
+    EXPECT_EQ(gui->getFontFilter(1), nullptr);
+    gui->setFontSlot(nullptr, 9);  // past the slots: ignored
+    EXPECT_EQ(gui->getFontSlot(9), nullptr);
+
+    // A screen change stamps every range of both lists for every set.
+    Range v, i;
+    ASSERT_TRUE(gui->allocVertexRange(&v, 8));
+    ASSERT_TRUE(gui->allocIndexRange(&i, 8));
+    v.mWord &= ~Range::SET_MASK;
+    i.mWord &= ~Range::SET_MASK;
+    gui->restampRanges();
+    EXPECT_EQ(v.getSetMask(), 7u);
+    EXPECT_EQ(i.getSetMask(), 7u);
 }
 
 TEST(sGUITest, TheClassRecordMakesAnEmptyShell) {

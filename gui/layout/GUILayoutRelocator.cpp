@@ -430,7 +430,7 @@ bool GUILayoutRelocator::relocateReferences() {
         }
     };
     resources(fonts);
-    if (!walkFileObjects()) return false;
+    if (!createFileObjects()) return false;
     resources(messages);
     resources(layouts);
     for (u32 i = 0; i < mTables[RESOURCE].mCount && mOk; ++i) {
@@ -475,15 +475,19 @@ bool GUILayoutRelocator::readFileObjectValue(u64& at, KxProperty& property) {
 
 // Checks the file-object table by building each entry's object and list; when
 // applying, keeps the objects with their values.
-bool GUILayoutRelocator::walkFileObjects() {
+bool GUILayoutRelocator::createFileObjects() {
     const Table& table = mTables[FILE_OBJECT];
     if (table.mOffset == 0 || table.mCount == 0) return true;
+    // Every entry takes 8 bytes at least, which bounds the array below.
+    if (table.mOffset + u64{table.mCount} * 8 > mSize) return fail();
     KxObject** objects = nullptr;
     u32* ids = nullptr;
     if (mApply) {
-        objects = static_cast<KxObject**>(mOwner.allocateData(table.mCount * 8u + table.mCount * 4u));
+        const u64 bytes = u64{table.mCount} * 12;  // an object pointer and an id each
+        if (bytes > 0xFFFFFFFFu) return true;
+        objects = static_cast<KxObject**>(mOwner.allocateData(static_cast<u32>(bytes)));
         if (objects == nullptr) return true;
-        std::memset(objects, 0, table.mCount * 12u);
+        std::memset(objects, 0, bytes);
         ids = reinterpret_cast<u32*>(objects + table.mCount);
         mOwner.mpFileObjects = objects;
     }

@@ -54,7 +54,7 @@ private:
     bool relocateInstances();
     bool relocateFlow();
     bool relocateReferences();
-    bool walkFileObjects();
+    bool createFileObjects();
     bool readFileObjectValue(u64& at, KxProperty& property);
     cResource* request(KxDTI* record, const char* path, bool language, bool platform);
     void createVertexBuffer();

@@ -74,7 +74,6 @@ private:
 
     void freeImage();
     void releaseResource(cResource*& slot);
-    void createFileObjects();
     void setBit(u32& word, u32 bit, bool on) { word = on ? (word | bit) : (word & ~bit); }
     bool getUseAlphaMask() const { return (mFlags & FLAG_USE_ALPHA_MASK) != 0; }
     void setUseAlphaMask(bool on) { setBit(mFlags, FLAG_USE_ALPHA_MASK, on); }

@@ -351,6 +351,10 @@ TEST(rGUITest, DamagedLayoutsFailWithNothingRelocated) {
         {"vertex block past the end", [](Built& b) { b.put32(0x090, 0x100000); }},
         {"execute tracks past the table", [](Built& b) { b.put32(0x08C, 100); }},
         {"file object of no class", [&](Built& b) { b.put32(b.tables[FILE_OBJECT] + 8, 0x7654321); }},
+        {"file object count past the file", [&](Built& b) {
+             b.put32(b.tables[FILE_OBJECT], classId("cGUIVariable"));  // cannot be made: reading stops
+             b.put32(0x078, 0x40000000);
+         }},
         {"file object of a system class", [&](Built& b) { b.put32(b.tables[FILE_OBJECT] + 8, classId("sGUI")); }},
         {"file object values past the file", [&](Built& b) {
              b.put32(slot(FILE_OBJECT), static_cast<u32>(b.bytes.size()) - 12);

@@ -85,6 +85,7 @@ sGUI::~sGUI() {
 }
 
 void sGUI::buildTagPool(u32 count) {
+    if (u64{count} * sizeof(nGUI::MTag) > 0xFFFFFFFFu) return;
     mpTags = static_cast<nGUI::MTag*>(allocate(count * static_cast<u32>(sizeof(nGUI::MTag))));
     mpFreeTags = static_cast<nGUI::MTag**>(allocate(count * static_cast<u32>(sizeof(nGUI::MTag*))));
     if (mpTags == nullptr || mpFreeTags == nullptr) return;

@@ -120,11 +120,9 @@ void sGUI::prepareFrame() {
     mpLockedVertices = vertices != nullptr ? vertices->lock(kLockFrameWrite) : nullptr;
     mpLockedIndices = indices != nullptr ? indices->lock(kLockFrameWrite) : nullptr;
     const sRender* render = sRender::getInstance();
-    if (render != nullptr && render->getPendingFlags() != 0) {
-        restampRanges();
-        if (vertices != nullptr) vertices->mRestorePending = 0;
-        if (indices != nullptr) indices->mRestorePending = 0;
-    }
+    // A resize or mode switch being applied: every range is written again.
+    // (This draw layer's buffers have no contents-valid byte to clear.)
+    if (render != nullptr && render->getPendingFlags() != 0) restampRanges();
     if ((mFlags & FLAG_COMPACTION) != 0) {
         compactRanges(&mVertexHead);
         compactRanges(&mIndexHead);

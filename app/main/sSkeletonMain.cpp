@@ -129,7 +129,7 @@ void sSkeletonMain::createSystems() {
     mpKeyboard = require(makeSystem<sKeyboard>("sKeyboard"), "mpKeyboard");
     mpScene = require(makeSystem<sScene>("sScene", kSceneCapacity), "mpScene");
     mpScene->mUseBalanceSimulatedLighting = true;
-    mpGUI = require(makeSystem<sAppGUI>("sAppGUI", sGUI::Param{32768, 0x200000, 0x80000, 1}), "mpGUI");
+    mpGUI = require(makeSystem<sAppGUI>("sAppGUI", sGUI::Settings{32768, 0x200000, 0x80000, 1}), "mpGUI");
     mpEffect = require(makeSystem<sAppEffect>("sAppEffect"), "mpEffect");
     sCollision::Param collision;
     collision.mTuneCount[0] = 8;

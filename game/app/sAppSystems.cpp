@@ -71,6 +71,20 @@ void sAppPad::setup() {
     setRepeat(0, REPEAT_START, REPEAT_NEXT);
 }
 
+void sAppGUI::update() { kxTraceCall("sAppGUI", "update"); }
+
+void sAppGUI::beginFrame() {
+    kxTraceCall("sAppGUI", "beginFrame");
+    prepareFrame();
+}
+
+void sAppGUI::endFrame() {
+    kxTraceCall("sAppGUI", "endFrame");
+    finishFrame();
+}
+
+void sAppGUI::releaseFinished() { kxTraceCall("sAppGUI", "releaseFinished"); }
+
 void sAppGUI::applyLanguage() {
     kxTraceCall("sAppGUI", "applyLanguage");
     const sApp* app = sApp::getInstance();

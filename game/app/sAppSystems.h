@@ -8,7 +8,7 @@
 #include "app/unit/sToolBase.h"
 #include "app/unit/sUnit.h"
 #include "fx/effect/sEffect.h"
-#include "gui/sGUI.h"
+#include "gui/system/sGUI.h"
 #include "render/camera/sCamera.h"
 #include "sound/system/sSound.h"
 
@@ -79,7 +79,14 @@ public:
     static constexpr u32 LANGUAGE_FLAG_NUM = 4;
 
     sAppGUI() = default;
-    explicit sAppGUI(const Param& param) : sGUI(param) {}
+    explicit sAppGUI(const Settings& settings) : sGUI(settings) {}
+
+    void update() override;
+    // The main system's frame steps: the buffer sets' rotation and lock, their
+    // unlock, and the dynamic-font upload (no dynamic font is queued yet).
+    void beginFrame();
+    void endFrame();
+    void releaseFinished();
     // The language flags follow the application's language: set when it
     // has one.
     void applyLanguage();

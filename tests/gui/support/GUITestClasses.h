@@ -1,0 +1,104 @@
+#pragma once
+// Small classes registered below the layout-object and instance records, so
+// that the GUI system's class property tables and layout binding have setters
+// to find; and a GUI system with counting hooks.
+#include <string>
+#include <vector>
+
+#include "core/memory/KxAllocator.h"
+#include "core/memory/KxAllocatorSlots.h"
+
+#include "core/text/KxString.h"
+#include "gui/instance/cGUIInstance.h"
+#include "gui/object/cGUIObject.h"
+#include "gui/system/sGUI.h"
+
+class cTestGUIObj : public cGUIObject {
+    KX_DECLARE_CLASS(cTestGUIObj)
+
+public:
+    void buildPropertyList(KxPropertyList& list) override;
+
+    f32 getPosX() const { return PosX; }
+    void setPosX(f32 value) { PosX = value; }
+    s32 getCount() const { return Count; }
+    void setCount(s32 value) { Count = value; }
+    u8 getLevel() const { return Level; }
+    void setLevel(u8 value) { Level = value; }
+    u32 getColor() const { return Color; }
+    void setColor(u32 value) { Color = value; }
+    bool getVisible() const { return Visible; }
+    void setVisible(bool value) { Visible = value; }
+    const char* getText() const { return Text.text(); }
+    void setText(const KxString& value) { Text = value; }
+    struct Point {
+        s32 x, y;
+    };
+    Point getPos() const { return Pos; }
+    void setPos(Point value) { Pos = value; }
+    struct RectF {
+        f32 l, t, r, b;
+    };
+    RectF getArea() const { return Area; }
+    void setArea(RectF value) { Area = value; }
+    void onFire() { ++Fired; }
+    void onEvent(u32 argument) { LastEvent = argument; }
+
+    f32 PosX = 0;
+    s32 Count = 0;
+    u8 Level = 0;
+    u32 Color = 0;
+    bool Visible = false;
+    KxString Text;
+    Point Pos{};
+    RectF Area{};
+    s32 Fired = 0;
+    u32 LastEvent = 0xFFFFFFFFu;
+    u32 ReadOnly = 0;
+};
+
+class cTestGUIInst : public cGUIInstance {
+    KX_DECLARE_CLASS(cTestGUIInst)
+
+public:
+    void buildPropertyList(KxPropertyList& list) override;
+    u32 getPriority() const { return Priority; }
+    void setPriority(u32 value) { Priority = value; }
+
+    u32 Priority = 0;
+};
+
+// Below an abstract record: visited, though its parent gets no entry.
+class cTestGUIAbstractObj : public cGUIObject {
+    KX_DECLARE_CLASS(cTestGUIAbstractObj)
+};
+class cTestGUIConcreteObj : public cTestGUIAbstractObj {
+    KX_DECLARE_CLASS(cTestGUIConcreteObj)
+};
+// A record that creates nothing (as a class not built yet).
+class cTestGUIStandInObj : public cGUIObject {
+    KX_DECLARE_CLASS(cTestGUIStandInObj)
+};
+
+class TestGUI : public sGUI {
+public:
+    explicit TestGUI(const Settings& settings) : sGUI(settings) {}
+    void onTagPoolEmpty() override { ++mEmptyCalls; }
+    void releaseTagPayload(void* payload) override { mPayloads.push_back(payload); }
+
+    int mEmptyCalls = 0;
+    std::vector<void*> mPayloads;
+};
+
+// A GUI system made with settings (as the game's manager makes it), deleted
+// at the end of the scope.
+template <class T = TestGUI>
+struct ScopedGUI {
+    explicit ScopedGUI(const sGUI::Settings& settings = sGUI::Settings{64, 1024, 1024, 1}) {
+        void* block = kxAllocatorOf(&sGUI::DTI)->allocTagged(sizeof(T), 16, sGUI::DTI.getId());
+        gui = ::new (block) T(settings);
+    }
+    ~ScopedGUI() { kxDelete(gui); }
+    T* operator->() const { return gui; }
+    T* gui;
+};

@@ -216,6 +216,8 @@ bool parseManifest(const std::string& text, Manifest& manifest, std::string& err
             manifest.constraints.push_back({Constraint::HASH, a & 0xFFF, 0, a >> 12, at + " (" + words[1] + ")"});
         } else if (verb == "hash" && words.size() == 3 && number(words[1], a) && number(words[2], b) && b <= 0xFFFFF) {
             manifest.constraints.push_back({Constraint::HASH, a, 0, b, at + " (" + words[2] + ")"});
+        } else if (verb == "minsize" && words.size() == 3 && number(words[1], a) && number(words[2], b)) {
+            manifest.minimumSizes[a] = b;
         } else if (verb == "bind" && words.size() == 3 && number(words[1], a) && number(words[2], b)) {
             manifest.constraints.push_back({Constraint::BIND, a, b & 0xFFF, b >> 12, at + " (" + words[2] + ")"});
         } else {
@@ -322,6 +324,15 @@ bool buildPackage(const Manifest& manifest, const std::map<uint32_t, std::string
     for (const auto& [slot, entry] : manifest.objects) {
         if (!names.count(slot)) {
             error = "slot " + std::to_string(slot) + " (" + entry.base + ") has no name: run kx_shader_package solve";
+            return false;
+        }
+    }
+    for (const auto& [slot, words] : manifest.minimumSizes) {
+        auto found = manifest.objects.find(slot);
+        if (found == manifest.objects.end() || found->second.object.kind != KIND_CBUFFER ||
+            found->second.object.sizeWords < words) {
+            error = "slot " + std::to_string(slot) + " must be a constant buffer of at least " + std::to_string(words) +
+                    " words";
             return false;
         }
     }

@@ -6,6 +6,8 @@
 //   range FIRST LAST KIND BASE [ATTR]...  every slot of the range without an
 //                                        object of its own gets one
 //   identity 0xHHHHHSSS | hash SLOT 0xHHHHH | bind SLOT 0xWWWWWVVV
+//   minsize SLOT WORDS                   the slot must be a constant buffer of
+//                                        at least WORDS 32-bit words
 // KIND: cbuffer, parameter, function, sampler, blend, depthstencil,
 // rasterizer, technique, struct, layout, sampler2, cbdesc. Attributes:
 //   name=TEXT      the object's name as it stands (its hash is then fixed)
@@ -42,6 +44,7 @@ struct Manifest {
     uint32_t id = 0;        // derived from the manifest's text
     std::map<uint32_t, ManifestObject> objects;
     std::vector<Constraint> constraints;  // including those of fixed names
+    std::map<uint32_t, uint32_t> minimumSizes;  // slot -> words
 };
 
 bool parseManifest(const std::string& text, Manifest& manifest, std::string& error);
@@ -53,8 +56,9 @@ std::string formatNames(const std::map<uint32_t, std::string>& names);
 // (with a further suffix where a plain name's hash is taken).
 bool solveNames(const Manifest& manifest, const std::map<uint32_t, std::string>& kept,
                 std::map<uint32_t, std::string>& names, std::string& error);
-// The package of the manifest under the names; false when a name is missing
-// or a constraint or uniqueness check fails.
+// The package of the manifest under the names; false when a name is missing,
+// a constraint or uniqueness check fails, or a constant block is smaller than
+// its minimum.
 bool buildPackage(const Manifest& manifest, const std::map<uint32_t, std::string>& names, Package& package,
                   std::string& error);
 

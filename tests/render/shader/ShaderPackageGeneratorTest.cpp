@@ -119,6 +119,16 @@ TEST(ShaderPackageManifest, SolvedNamesBuildThePackageAndAChangedNameIsRefused) 
     changed.erase(5);
     EXPECT_FALSE(buildPackage(manifest, changed, package, error));
     EXPECT_NE(error.find("slot 5"), std::string::npos) << error;
+
+    // Constant blocks smaller than the words the engine writes are refused.
+    for (const auto& minimum : {std::pair<uint32_t, uint32_t>{2, 5}, {3, 1}, {7, 1}}) {
+        Manifest sized = manifest;
+        sized.minimumSizes = {minimum};
+        EXPECT_FALSE(buildPackage(sized, names, package, error)) << minimum.first;
+        EXPECT_NE(error.find("slot " + std::to_string(minimum.first) + " must be"), std::string::npos) << error;
+    }
+    manifest.minimumSizes = {{2, 4}};
+    EXPECT_TRUE(buildPackage(manifest, names, package, error)) << error;
 }
 
 TEST(ShaderPackageManifest, BadStatementsNameTheirLine) {

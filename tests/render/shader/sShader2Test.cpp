@@ -246,6 +246,66 @@ TEST_F(sShader2Test, TheClassRecordsMakeSystemsOverTheDefaultPackage) {
     kxDelete(title);
 }
 
+// The package the build writes for the program, next to the test programs.
+Image programPackage() {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::ifstream in(self.substr(0, self.rfind('/') + 1) + "data/nativeDX11x64/custom_shaders/CustomShaderPackage.mfx",
+                     std::ios::binary);
+    return Image(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(sShader2Test, TheProgramsPackageHoldsWhatTheEngineNames) {
+    const Image image = programPackage();
+    ASSERT_FALSE(image.empty());
+    mFolder.install("custom_shaders/CustomShaderPackage", image);
+    ShaderPtr shader(ShaderFolder::make("custom_shaders\\CustomShaderPackage"));
+    EXPECT_GE(shader->getObjectNum(), 2979u);
+    auto kindOf = [&](u32 slot) { return shader->getObject(slot) != nullptr ? shader->getObject(slot)->getKind() : 99u; };
+    const struct {
+        u32 identity;
+        u32 kind;
+    } named[] = {{0xABEE5001, nShader::KIND_INPUT_LAYOUT}, {0x7FA75002, nShader::KIND_INPUT_LAYOUT},
+                 {0x64435048, nShader::KIND_INPUT_LAYOUT}, {0x814BA04D, nShader::KIND_INPUT_LAYOUT},
+                 {0x4D2C818F, nShader::KIND_BLEND},        {0x80570201, nShader::KIND_BLEND},
+                 {0xB444C21A, nShader::KIND_BLEND},        {0x6CEB8220, nShader::KIND_BLEND},
+                 {0x4AF70B74, nShader::KIND_TECHNIQUE},    {0xA583BB6D, nShader::KIND_TECHNIQUE},
+                 {0x47BF2B6F, nShader::KIND_TECHNIQUE},    {0xDD074B71, nShader::KIND_TECHNIQUE},
+                 {0xDEA6DB9F, nShader::KIND_TECHNIQUE},    {0xD2659BA0, nShader::KIND_TECHNIQUE},
+                 {0xFFBD05BE, nShader::KIND_FUNCTION},     {0xDA50D12C, nShader::KIND_FUNCTION}};
+    for (const auto& n : named) {
+        EXPECT_EQ(shader->getIdentity(n.identity & 0xFFF), n.identity) << std::hex << n.identity;
+        EXPECT_EQ(kindOf(n.identity & 0xFFF), n.kind) << std::hex << n.identity;
+    }
+    for (u32 slot = 513; slot <= 544; ++slot) EXPECT_EQ(kindOf(slot), u32{nShader::KIND_BLEND}) << slot;
+    EXPECT_EQ(kindOf(0x1c3), u32{nShader::KIND_DEPTH_STENCIL});
+    EXPECT_EQ(kindOf(0x1c4), u32{nShader::KIND_DEPTH_STENCIL});
+    EXPECT_EQ(kindOf(0x1d0), u32{nShader::KIND_RASTERIZER});
+    for (u32 slot = 1; slot < shader->getObjectNum(); ++slot) {
+        const nShader::Object* object = shader->getObject(slot);
+        if (object != nullptr && nShader::isStateKind(object->getKind())) {
+            EXPECT_TRUE(nShader::isValidStateObject(object)) << slot;
+        }
+    }
+    // Slot 1075 takes 1076 with the word the draw layer writes.
+    EXPECT_EQ(((shader->getIdentity(1075) ^ shader->getIdentity(1076)) & ~0xFFFu) | 1076, 0x6AE9A434u);
+    EXPECT_GE(static_cast<const nShader::Technique*>(shader->getObject(2925))->getPassCount(), 26u);
+    EXPECT_EQ(static_cast<const nShader::Technique*>(shader->getObject(2927))->getPassCount(), 3u);
+    const auto* mesh = static_cast<const nShader::InputLayout*>(shader->getObject(42));
+    ASSERT_EQ(mesh->getKind(), u32{nShader::KIND_INPUT_LAYOUT});
+    ASSERT_GE(mesh->mElementNum, 2u);
+    EXPECT_STREQ(mesh->getElements()[0].mpName, "Position");
+    for (u32 encoding = 0; encoding < sShader2::OUTPUT_ENCODE_NUM; ++encoding) {
+        EXPECT_NE(shader->getOutputEncodeSlot(encoding), 0u) << encoding;
+    }
+    EXPECT_EQ(shader->getOutputEncodeSlot(5), 300u);
+    for (const char* name : {"CBHDRFactor", "CBScreen", "CBROPTest"}) EXPECT_NE(shader->findObjectByName(name), 0u) << name;
+    const u32 minimum[][2] = {{377, 108}, {379, 48}, {545, 100}, {561, 38}, {564, 384}, {652, 42}, {698, 28}, {748, 10}};
+    for (const auto& m : minimum) {
+        ASSERT_EQ(kindOf(m[0]), u32{nShader::KIND_CONSTANT_BUFFER}) << m[0];
+        EXPECT_GE(static_cast<const nShader::ConstantBuffer*>(shader->getObject(m[0]))->mSize, m[1]) << m[0];
+    }
+}
+
 TEST_F(sShader2Test, AreaChangesFollowTheAreaName) {
     ShaderPtr shader = start(samplePackage());
     aShaderTestArea* area = kxNew<aShaderTestArea>();

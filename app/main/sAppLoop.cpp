@@ -107,7 +107,7 @@ void sApp::runFrames() {
             continue;
         }
         switchScreenModeByKey();
-        if (sRender* render = sRender::getInstance()) render->present();
+        if (sRender* render = sRender::getInstance()) render->applyDisplayChanges();
         if (sMain* main = sMain::getInstance()) main->update();
         ++frames;
     }
@@ -119,11 +119,7 @@ void sApp::switchScreenModeByKey() {
     const sKeyboard* keyboard = sKeyboard::getInstance();
     if (render == nullptr || keyboard == nullptr || !render->isScreenModeSwitchByKey()) return;
     if (!keyboard->isOn(nInput::VK_MENU) || !keyboard->isTrg(nInput::VK_RETURN)) return;
-    if (render->getScreenMode() == sRender::SCREEN_MODE_FULLSCREEN) {
-        render->setScreenMode(render->getPreviousScreenMode());
-    } else {
-        render->setScreenMode(sRender::SCREEN_MODE_FULLSCREEN);
-    }
+    render->toggleFullScreen();
 }
 
 bool sApp::unattendedLimitReached(u32 frames, s64 startCounter) const {

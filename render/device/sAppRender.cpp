@@ -28,7 +28,7 @@ void sAppRender::buildDisplayModes() {
     mDefaultPosition = 0;
     mDisplayModes[0] = DisplayModeEntry{};
     f32 best = 1000.0f;
-    const Resolution* list = getResolutionList();
+    const sApp::ValueName* list = getResolutionList();
     for (u32 i = 0; i < DISPLAY_MODE_MAX && list[i].mpName != nullptr; ++i) {
         const DisplayMode* mode = findDisplayMode(list[i].mpName);
         if (mode == nullptr) continue;
@@ -36,7 +36,7 @@ void sAppRender::buildDisplayModes() {
         if (distance < 0.0f) continue;
         DisplayModeEntry& entry = mDisplayModes[mDisplayModeNum];
         std::snprintf(entry.mName, sizeof(entry.mName), "%s", list[i].mpName);
-        entry.mId = list[i].mId;
+        entry.mId = list[i].mValue;
         if (distance < best) {
             best = distance;
             mDefaultPosition = s32(mDisplayModeNum);

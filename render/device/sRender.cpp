@@ -9,6 +9,7 @@
 #include "platform/os/Thread.h"
 #include "platform/win/WindowSystem.h"
 #include "render/objects/DrawGeometryBuffer.h"
+#include "render/objects/DrawScene.h"
 #include "render/objects/DrawTexture.h"
 #include "render/objects/DrawView.h"
 
@@ -18,7 +19,11 @@ sRender* sRender::mpInstance = nullptr;
 std::atomic<s32> sRender::mFrameNumber{0};
 std::atomic<s32> sRender::mFrameLatency{1};
 
-sRender::sRender() { mpInstance = this; }
+// The stand-in offers the modes of a device without an output.
+sRender::sRender() {
+    mpInstance = this;
+    enumerateDisplayModes();
+}
 
 sRender::sRender(u32 flags, u32 commandBytes, u32, u32 vertexRingBytes, u32 indexRingBytes, u32 hdrFormat,
                  u32 antiAliasMode, u32 sceneAttributes) {
@@ -60,18 +65,6 @@ void sRender::createRings(u32 vertexRingBytes, u32 indexRingBytes) {
     }
 }
 
-u32 sRender::renderThreadMain(void* argument) {
-    sRender* render = static_cast<sRender*>(argument);
-    for (;;) {
-        if (render->mpStartEvent->wait(nOs::kInfinite) != nOs::WaitResult::signalled) continue;
-        render->mpStartEvent->reset();
-        if (render->mQuit.load()) return 0;
-        // Executing recorded frames comes with the frame cycle; until then
-        // every start is answered at once.
-        render->mpDoneEvent->set();
-    }
-}
-
 void sRender::stopRenderThread() {
     if (mpRenderThread == nullptr) return;
     mQuit.store(true);
@@ -96,7 +89,7 @@ sRender::~sRender() {
     }
     if (mpStartEvent != nullptr) mpStartEvent->close();
     if (mpDoneEvent != nullptr) mpDoneEvent->close();
-    if (mpPrimaryScene != nullptr) kxDelete(mpPrimaryScene);
+    if (mpPrimaryScene != nullptr) mpPrimaryScene->release();
     mpPrimaryScene = nullptr;
     if (mpFrameCacheBuffer != nullptr) mpFrameCacheBuffer->release();
     mpFrameCacheBuffer = nullptr;
@@ -137,6 +130,7 @@ void sRender::releaseDevice() {
         display.mpSwapChain = nullptr;
     }
     mDisplayCount = 0;
+    releaseTimestampQueries();
     // The layer's swap chains use their device, so the device goes last.
     if (mpContext != nullptr) mpContext->release();
     mpContext = nullptr;
@@ -152,11 +146,6 @@ void sRender::publishFrame(s32 number, s32 latency) {
 nWin::Rect sRender::getSavedWindowRect(WindowIndex window) const {
     std::lock_guard<std::mutex> guard(mRectLock);
     return mSavedWindowRects[window == WINDOW_SUB ? 1 : 0];
-}
-
-void sRender::setScreenMode(s32 mode) {
-    if (mode < SCREEN_MODE_WINDOW || mode > SCREEN_MODE_FULLSCREEN) return;
-    mPendingScreenMode.store(mode);
 }
 
 void sRender::present() {

@@ -23,6 +23,7 @@
 #include "platform/gpu/Config.h"
 #include "platform/os/CriticalSection.h"
 #include "platform/win/Window.h"
+#include "render/device/cDraw.h"
 
 namespace nGpu {
 class Device;
@@ -32,6 +33,8 @@ class Output;
 class Factory;
 class Adapter;
 struct SwapChainDesc;
+struct ModeDesc;
+class Query;
 }  // namespace nGpu
 namespace nOs {
 class Event;
@@ -44,6 +47,7 @@ class Texture;
 class VertexBuffer;
 class IndexBuffer;
 class RenderTargetView;
+class Scene;
 }  // namespace nDraw
 
 class sRender : public cSystem {
@@ -173,6 +177,93 @@ public:
     bool unshareTempSurface(nDraw::Texture* texture);
     u32 getSharedSurfaceCount() const;
 
+    // ---- Frame memory ----
+    static constexpr u32 FRAME_RESERVE = 0x20000;
+    // Bump allocations from the current frame's regions: null when the
+    // request does not fit below the capacity (an exact fit fails too) or,
+    // for vertices and indices, outside the open frame.
+    void* allocCommandMemory(u32 bytes);
+    void* allocVertexMemory(u32 bytes);
+    u16* allocIndexMemory(u32 count);
+    // True inside either command buffer, below the current capacity.
+    bool isFrameCommandMemory(const void* pointer) const;
+    u32 getParity() const { return mParity; }
+    u32 getFrameCount() const { return mFrameCount; }
+    u8* getCommandBuffer(u32 parity) const { return mpCommandBuffers[parity & 1]; }
+    bool isVertexMemoryMapped() const { return mpMappedVertices != nullptr; }
+    // Lowers the three capacities by the reserve and empties the regions.
+    void openFrameReserve();
+    // Brings every bump pointer back below its lowered capacity and gives
+    // the reserve back to the late branches.
+    void closeFrameReserve();
+
+    // ---- The frame cycle ----
+    void beginFrame();
+    void drawFrame();
+    void endFrame();
+    void executeFrame();
+    void flushFrame();
+    bool isFrameBegun() const { return mFrameBegun.load(); }
+    u64 getGpuTime() const { return mGpuTime; }
+    u64 getGpuFrequency() const { return mGpuFrequency; }
+    // Replays the sorted items of one parity under the device-context lock;
+    // the executor is still to come, so nothing is replayed.
+    void executeCommands(u32 parity);
+    u32 getExecutedCount() const { return mExecutedCount.load(); }
+    u32 getPresentCount() const { return mPresentCount; }
+    // Waits of the frame handshake give up after this many milliseconds
+    // (tests bound them; the program waits without limit).
+    static void setHandshakeLimit(u32 milliseconds) { mHandshakeLimit = milliseconds; }
+    // Observers for tests: called on the thread that executes a frame.
+    void setExecuteHook(void (*hook)(void* user, u32 parity, u32 frame), void* user) {
+        mpExecuteHook = hook;
+        mpExecuteUser = user;
+    }
+
+    // ---- Display modes and screen modes ----
+    static constexpr u32 MODE_MAX = 512;
+    static constexpr u32 RATE_LIST_MAX = 32;
+    static constexpr u32 PENDING_MODE = 0x1;
+    static constexpr u32 PENDING_REFRESH = 0x2;
+    static constexpr u32 PENDING_RESTYLE = 0x2000;
+    struct DisplayMode {
+        char mName[64];
+        char mRateName[16];
+        u32 mWidth;
+        u32 mHeight;
+        f32 mRefreshRate;
+        u32 mFormat;
+        u32 mRefreshNumerator;
+        u32 mRefreshDenominator;
+        u32 mScanlineOrdering;
+        u32 mScaling;
+    };
+    void enumerateDisplayModes();
+    // Fills the mode table from `modes` (the last 511 count) and builds the
+    // two option lists.
+    void takeDisplayModes(const nGpu::ModeDesc* modes, u32 count);
+    u32 getDisplayModeCount() const { return mModeCount; }
+    const DisplayMode& getDisplayMode(u32 index) const { return mModes[index]; }
+    const sApp::ValueName* getResolutionList() const { return mResolutionList; }
+    const sApp::ValueName* getRefreshRateList() const { return mRefreshRateList; }
+    const DisplayMode* findDisplayMode(s32 width, s32 height) const;
+    void changeScreenMode(s32 mode, s32 width, s32 height, bool force);
+    void applyDisplayChanges();
+    bool isDeviceReady() const;
+    void releaseDeviceTargets();
+    void createBackBufferTargets();
+    void applyGamma(f32 exponent);
+    void setFullScreenAllowed(bool allowed) { mFullScreenAllowed = allowed; }
+    void setRequestedSize(s32 width, s32 height) {
+        mRequestedSize[0] = width;
+        mRequestedSize[1] = height;
+    }
+    // 0 as given, 1 4:3, 2 16:9, 3 16:10; a change asks for the new screen size.
+    void setAspect(const s32& value);
+    // The game thread's full-screen shortcut: toggles between full screen
+    // and the previous mode.
+    void toggleFullScreen();
+
     void buildPropertyList(KxPropertyList& list) override;
 
     // ---- The shell's stand-in part ----
@@ -192,45 +283,22 @@ public:
     // The procedure of the "ExternalRegion" popup windows.
     static s64 regionWindowProc(nWin::Window* window, nWin::Msg message, u64 wParam, s64 lParam);
 
-    // ---- The least frame (sRenderLeastFrame.cpp) ----
-    // A distinct back-buffer resolution; a null name ends a list.
-    struct Resolution {
-        const char* mpName;
-        s32 mId;
-    };
-    // A display mode of the output, named like its resolution.
-    struct DisplayMode {
-        const char* mpName;
-        u32 mWidth;
-        u32 mHeight;
-    };
-    static constexpr u32 RESOLUTION_MAX = 512;
-    static constexpr u32 SYNC_RING_BEGIN_FRAME = 5;
-
-    // Runs sync-point ring 5 and takes this frame's render-thread flag from
-    // "mParallelRendering".
-    void beginFrame();
-    // Records the frame: the units' draw-command caches, the "Common" (9)
-    // and "Overlay" (8) branches, then the "SysMenu" branch with primitive
-    // recording open around the tool's system menu.
-    void drawFrame();
-    // Executes and presents the frame; nothing to present here.
-    void endFrame();
-    // Finishes a pending frame and deletes what waits for deferred deletion.
-    void flushFrame();
+    // ---- What the main system and the game's options use ----
+    // This frame's render-thread flag: `mParallelRendering` as the frame
+    // began (the buffered systems end their frame after it when set).
     bool isFrameOnRenderThread() const { return mFrameOnRenderThread; }
     void setPresentMode(s32 mode) { mPresentMode = mode; }
     s32 getPresentMode() const { return mPresentMode; }
-    // The distinct resolution with that id; kept until the device applies it.
-    s32 getResolution() const { return mResolutionId; }
-    void setResolution(const s32& id) { mResolutionId = id; }
-    void setVerticalSync(bool on) { mVerticalSync = on; }
-    bool getVerticalSync() const { return mVerticalSync; }
-    // The distinct resolutions, ending at a null name (1280x720, 1600x900 and
-    // 1920x1080 until set), and the display-mode records behind them.
-    const Resolution* getResolutionList() const { return mResolutions; }
+    void setVerticalSync(bool on) { setVSync(on); }
+    bool getVerticalSync() const { return getVSync(); }
+    // The position of the screen size's name in the resolution list, or -1.
+    s32 getResolution() const;
+    // The position's size becomes the screen size through changeScreenMode;
+    // ignored outside the list or while the device cannot present.
+    void setResolution(const s32& index);
+    // The last mode carrying that name ("%dx%d"), or null.
     const DisplayMode* findDisplayMode(const char* name) const;
-    // Replaces the list with `count` {width, height} pairs (at most 512).
+    // Replaces the mode table with `count` {width, height} pairs at 60 Hz.
     void setResolutionList(const u32 (*sizes)[2], u32 count);
 
     // {left, top, right, bottom} and {width, height}.
@@ -263,7 +331,9 @@ public:
     u32 mTempVertexBufSize = 0;
     s32 mTempIndexBufPt = 0;
     u32 mTempIndexBufSize = 0;
-    KxObject* mpPrimaryScene = nullptr;
+    nDraw::Scene* mpPrimaryScene = nullptr;
+    // The main draw-command context.
+    cDraw mDraw;
     nDraw::Texture* mpFrameCacheBuffer = nullptr;
 
 private:
@@ -318,13 +388,12 @@ private:
     s32 getAltAntiAlias() const { return s32(mAltAntiAlias); }
     void setAltAntiAlias(const s32& value) { mAltAntiAlias = u32(value); }
     s32 getAspect() const { return mAspect; }
-    void setAspect(const s32& value) { mAspect = value; }
     s32 getLightModel() const { return s32(mLightModel); }
     void setLightModel(const s32& value);
     s32 getLightHDR() const { return s32(mLightHDR); }
     void setLightHDR(const s32& value);
-    s32 getRefreshRateItem() const { return 0; }
-    void setRefreshRateItem(const s32&) {}
+    s32 getRefreshRateItem() const;
+    void setRefreshRateItem(const s32& index);
     bool getSLI() const { return mSLI; }
     void setSLI(const bool& value);
     bool getStereo() const { return mStereo; }
@@ -332,24 +401,33 @@ private:
     s32 getScreenModeItem() const { return mScreenMode.load(); }
     void setScreenModeItem(const s32& value) { setScreenMode(value); }
     s32 getBorderlessWindowType() const { return s32(mBorderlessWindowType); }
-    void setBorderlessWindowType(const s32& value) { mBorderlessWindowType = u32(value); }
+    void setBorderlessWindowType(const s32& value);
     bool getVSync() const { return mPresentInterval != 0; }
     void setVSync(const bool& value) { mPresentInterval = value ? 1 : 0; }
 
+    void* bumpAllocate(s32& pointer, u32 capacity, u8* base, u32 request, u32 unit);
+    void lockRings();
+    void unlockRings();
+    void beginTimestamp();
+    void endTimestamp();
+    void readTimestamp();
+    void createTimestampQueries();
+    void releaseTimestampQueries();
+    bool waitHandshake(nOs::Event* event);
+    void presentAll();
+    void saveWindowRects(u32 pending);
+    void resizeSwapChains(u32 pending, const DisplayMode* mode);
+    void restyleWindows();
+    void fitBackBufferToDesktop();
+    void releaseBackBufferViews();
+
     static sRender* mpInstance;
+    static u32 mHandshakeLimit;
     static std::atomic<s32> mFrameNumber;
     static std::atomic<s32> mFrameLatency;
 
-    // The least frame's state.
     bool mFrameOnRenderThread = false;
-    bool mVerticalSync = true;
     s32 mPresentMode = 0;
-    s32 mResolutionId = 0;
-    char mResolutionNames[RESOLUTION_MAX][16] = {};
-    Resolution mResolutions[RESOLUTION_MAX + 1] = {{"1280x720", 0}, {"1600x900", 1}, {"1920x1080", 2}};
-    DisplayMode mDisplayModes[RESOLUTION_MAX] = {{"1280x720", 1280, 720}, {"1600x900", 1600, 900},
-                                                 {"1920x1080", 1920, 1080}};
-    u32 mResolutionNum = 3;
 
     // Stand-in state of the screen mode.
     std::atomic<s32> mScreenMode{SCREEN_MODE_WINDOW};
@@ -394,9 +472,32 @@ private:
     nDraw::IndexBuffer* mpTempIndexBuffers[RING_SLOTS] = {};
     s32 mRequestedSize[2] = {1280, 720};
     u32 mPresentInterval = 0;
+    struct TimestampSet {
+        nGpu::Query* mpStart = nullptr;
+        nGpu::Query* mpEnd = nullptr;
+        nGpu::Query* mpDisjoint = nullptr;
+        bool mIssued = false;
+    };
+    TimestampSet mTimestamps[RING_SLOTS];
+    std::atomic<bool> mFrameBegun{false};
+    bool mParallelFrame = false;
+    u32 mParity = 0;
+    u32 mFrameCount = 0;
+    void* mpMappedVertices = nullptr;
+    void* mpMappedIndices = nullptr;
+    std::atomic<u32> mExecutedCount{0};
+    u32 mPresentCount = 0;
+    u32 mAppliedFlags = 0;
+    u32 mReserveTaken[3] = {0, 0, 0};
+    void (*mpExecuteHook)(void*, u32, u32) = nullptr;
+    void* mpExecuteUser = nullptr;
+    DisplayMode mModes[MODE_MAX] = {};
+    u32 mModeCount = 0;
+    sApp::ValueName mResolutionList[MODE_MAX + 1] = {};
+    sApp::ValueName mRefreshRateList[RATE_LIST_MAX + 1] = {};
     u64 mGpuTime = 0;
     u64 mGpuFrequency = 0;
-    u32 mPendingFlags = 0;
+    std::atomic<u32> mPendingFlags{0};
     f32 mRefreshRate = 60.0f;
 
     std::vector<nDraw::Resource*> mDeferred;
@@ -418,4 +519,16 @@ private:
     Display mDisplay[DISPLAY_MAX];
     u32 mDisplayCount = 0;
     nOs::CriticalSection mDeviceContextLock;
+};
+
+// The render system's device-context lock for one scope.
+class KxDeviceContextScope {
+public:
+    explicit KxDeviceContextScope(sRender& render) : mRender(render) { mRender.lockDeviceContext(); }
+    ~KxDeviceContextScope() { mRender.unlockDeviceContext(); }
+    KxDeviceContextScope(const KxDeviceContextScope&) = delete;
+    KxDeviceContextScope& operator=(const KxDeviceContextScope&) = delete;
+
+private:
+    sRender& mRender;
 };

@@ -177,6 +177,7 @@ void sRender::createDevice(u32 flags) {
         kxFatalError("ERR03 : Failed to initialize DirectX11. err : 0x%08x", nOs::lastError());
     }
     mFeatureLevel = featureLevelIndex(level);
+    createTimestampQueries();
 
     nGpu::Factory* factory = nullptr;
     nGpu::Adapter* adapter = openAdapter(&factory);
@@ -187,7 +188,7 @@ void sRender::createDevice(u32 flags) {
     const s32 refresh = kxRegistry.readInt("DISPLAY", "RefreshRate", 0);
     mRefreshRate = refresh == 0 ? 60.0f : static_cast<f32>(refresh);
     queryAdapterCaps();
-    // The display-mode table stays empty until display modes are enumerated.
+    enumerateDisplayModes();
     buildAntiAliasTable();
     mPresentRect[0] = mPresentRect[1] = 0;
     mPresentRect[2] = mScreenSize[0];

@@ -133,7 +133,8 @@ struct Struct : Object {
     u32 getMemberCount() const { return mMemberWord >> 10 & 0xFFF; }
 };
 
-// An input-layout element: the name, then the packed description.
+// An input-layout element: the name, then the packed description (the
+// draw layer's vertex element, nDraw::VertexElement, has this layout).
 struct Element {
     const char* mpName;
     u32 mWord;

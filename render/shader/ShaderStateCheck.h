@@ -1,9 +1,10 @@
 #pragma once
 // Checks of the state descriptions and input layouts a shader package
-// carries, before the draw layer's constructors translate them: every index
-// of a packed key must lie inside its translation table, and an input layout
-// holds at most 16 elements, each ending within the first 256 bytes of the
-// vertex (the layout's byte map).
+// carries, before the draw layer's objects are made from them: every index
+// of a packed key must lie inside its translation table (the draw layer's
+// own translation decides), and an input layout holds at most 16 elements,
+// each ending within the first 256 bytes of the vertex (the layout's byte
+// map).
 #include "render/shader/ShaderObject.h"
 
 namespace nShader {

@@ -1,6 +1,7 @@
 #include "render/shader/sShader2.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <strings.h>
 
@@ -21,6 +22,8 @@
 #include "platform/gpu/Resource.h"
 #include "render/device/sRender.h"
 #include "render/material/DrawMaterial.h"
+#include "render/objects/DrawInputLayout.h"
+#include "render/objects/DrawState.h"
 #include "render/shader/ShaderStateCheck.h"
 #include "render/shader/rShader2.h"
 
@@ -228,14 +231,42 @@ void sShader2::createConstantBuffer(u32 slot, const ConstantBuffer* buffer) {
     mpConstantBuffer[slot] = created;
 }
 
-const void* sShader2::createStateObject(const Object* object) {
-    // Keys outside the translation tables and oversized layouts get no
-    // object; the device state objects are made from the accepted ones.
-    if (!isValidStateObject(object)) return nullptr;
-    return nullptr;
+static_assert(sizeof(nShader::Element) == sizeof(nDraw::VertexElement) &&
+              offsetof(nShader::Element, mWord) == offsetof(nDraw::VertexElement, mPacked));
+
+namespace {
+
+template <class T, class Key>
+T* stateFrom(const Object* object) {
+    Key key;
+    std::memcpy(&key, static_cast<const State*>(object)->mKey, sizeof(key));
+    return nDraw::allocate<T>(key);
 }
 
-void sShader2::releaseStateObject(u32, const void*) {}
+}  // namespace
+
+const void* sShader2::createStateObject(const Object* object) {
+    // Keys outside the translation tables and oversized layouts get no
+    // object (F5); a failed allocation leaves a null value too.
+    if (!isValidStateObject(object)) return nullptr;
+    switch (object->getKind()) {
+    case KIND_SAMPLER:
+    case KIND_SAMPLER2: return stateFrom<nDraw::SamplerState, nDraw::SamplerKey>(object);
+    case KIND_BLEND: return stateFrom<nDraw::BlendState, nDraw::BlendKey>(object);
+    case KIND_DEPTH_STENCIL: return stateFrom<nDraw::DepthStencilState, nDraw::DepthStencilKey>(object);
+    case KIND_RASTERIZER: return stateFrom<nDraw::RasterizerState, nDraw::RasterizerKey>(object);
+    case KIND_INPUT_LAYOUT: {
+        const InputLayout* layout = static_cast<const InputLayout*>(object);
+        return nDraw::allocate<nDraw::InputLayout>(reinterpret_cast<const nDraw::VertexElement*>(layout->getElements()),
+                                                   u32{layout->mElementNum});
+    }
+    default: return nullptr;
+    }
+}
+
+void sShader2::releaseStateObject(u32, const void* value) {
+    static_cast<nDraw::Resource*>(const_cast<void*>(value))->release();
+}
 
 void sShader2::findOutputEncodings() {
     std::memset(mOutputEncode, 0, sizeof(mOutputEncode));
@@ -504,7 +535,10 @@ void sShader2::changeArea(cArea* area) {
     const char* name = area->getAreaName();
     if (name == nullptr || std::strcmp(name, mAreaName) == 0) return;
     // No recorded command may still use a program of the old area.
-    if (sRender* render = sRender::getInstance()) render->flushFrame();
+    if (sRender* render = sRender::getInstance()) {
+        render->executeFrame();
+        render->flushFrame();
+    }
     if (sUnit* units = sUnit::getInstance()) units->flushDrawCommandCache();
     sResource* manager = sResource::getInstance();
     if (mpPackages[1] != nullptr && manager != nullptr) manager->release(mpPackages[1]);
@@ -517,6 +551,6 @@ void sShader2::changeArea(cArea* area) {
 void sShader2::setDynamicShaderLoading(bool on) {
     if (on == mDynamicShaderLoading) return;
     mDynamicShaderLoading = on;
-    if (sRender* render = sRender::getInstance()) render->flushFrame();
+    if (sRender* render = sRender::getInstance()) render->executeFrame();
     mShaderNum = 0;
 }

@@ -24,6 +24,8 @@
 #include "platform/ScratchDir.h"
 #include "platform/gpu/Resource.h"
 #include "render/material/DrawMaterial.h"
+#include "render/objects/DrawInputLayout.h"
+#include "render/objects/DrawState.h"
 #include "render/shader/ShaderStateCheck.h"
 #include "render/shader/rShader2.h"
 #include "render/support/HeadlessRender.h"
@@ -115,6 +117,18 @@ TEST_F(sShader2Test, StartUpGivesEverySlotItsDefaultValueAndIdentity) {
     EXPECT_EQ(slots[11].mpValue, shader->getObject(11));
     EXPECT_EQ(slots[0].mpValue, nullptr);
     EXPECT_EQ(slots[15].mpValue, nullptr);
+    // States and input layouts: the draw layer's objects from the descriptions.
+    const auto* blend = static_cast<const nDraw::BlendState*>(slots[6].mpValue);
+    ASSERT_NE(blend, nullptr);
+    EXPECT_EQ(blend->getDTI(), &nDraw::BlendState::DTI);
+    EXPECT_EQ(static_cast<const nDraw::Resource*>(slots[7].mpValue)->getDTI(), &nDraw::DepthStencilState::DTI);
+    EXPECT_EQ(static_cast<const nDraw::Resource*>(slots[8].mpValue)->getDTI(), &nDraw::RasterizerState::DTI);
+    EXPECT_EQ(static_cast<const nDraw::Resource*>(slots[9].mpValue)->getDTI(), &nDraw::SamplerState::DTI);
+    const auto* layout = static_cast<const nDraw::InputLayout*>(slots[12].mpValue);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->mElementCount, 2u);
+    EXPECT_EQ(layout->mStride, 20u);
+    EXPECT_EQ(slots[12].mWord, 0u);
 
     ASSERT_NE(shader->getDefaultMaterial(), nullptr);
     EXPECT_EQ(shader->getDefaultMaterial()->getTechniqueId(), 0x4af70b74u);
@@ -133,6 +147,20 @@ TEST_F(sShader2Test, StartUpGivesEverySlotItsDefaultValueAndIdentity) {
     EXPECT_EQ(shade.mpChildren[0], 5u);
     EXPECT_EQ(shade.mpChildren[1], 3u);
     EXPECT_EQ(shader->getObjectIndex()[5].mpChildren, nullptr);
+}
+
+TEST_F(sShader2Test, StateKeysOutsideTheTablesAndOversizedLayoutsGetNoObject) {
+    Package package = samplePackage();
+    const uint32_t badBlend = 2 | 17u << 9;  // target 0 blends with factor 17
+    std::memcpy(package.objects[5].key.data(), &badBlend, 4);
+    const uint32_t badCull = 3u << 3;
+    std::memcpy(package.objects[7].key.data(), &badCull, 4);
+    package.objects[11].elements.assign(17, Element::make("TexCoord", 1, 1, 0));
+    package.objects.push_back(makeObject(15, KIND_INPUT_LAYOUT, "VtxLate"));
+    package.objects.back().elements = {Element::make("Position", 1, 4, 244)};  // ends at byte 260
+    ShaderPtr shader = start(package);
+    for (u32 slot : {6u, 8u, 12u, 15u}) EXPECT_EQ(shader->getDefaultSlots()[slot].mpValue, nullptr) << slot;
+    EXPECT_NE(shader->getDefaultSlots()[7].mpValue, nullptr);
 }
 
 TEST_F(sShader2Test, ObjectsAreFoundByExactNameAndByNameHashWhateverTheirSlotPart) {
@@ -342,6 +370,9 @@ TEST_F(sShader2DeviceTest, SizedConstantBuffersGetDeviceBuffers) {
     EXPECT_EQ(buffer->getDesc().mCpuAccessFlags, 0u);
     EXPECT_EQ(shader->getConstantBuffer(2), nullptr);
     EXPECT_EQ(shader->getConstantBuffer(4), nullptr);
+    // The states of the package are made on the device.
+    EXPECT_NE(static_cast<const nDraw::BlendState*>(shader->getDefaultSlots()[6].mpValue)->mpBlendState, nullptr);
+    EXPECT_NE(static_cast<const nDraw::SamplerState*>(shader->getDefaultSlots()[9].mpValue)->mpSamplerState, nullptr);
     EXPECT_EQ(shader->getPlatformId(), static_cast<u32>(render().getFeatureLevel()));
     EXPECT_EQ(shader->isSRGB(), render().mSRGBEnable);
 }
@@ -398,9 +429,11 @@ TEST(ShaderStateCheckTest, KeysOutsideTheTranslationTablesAndOversizedLayoutsAre
     };
     EXPECT_TRUE(nShader::isValidBlendKey(key({0x000A0802, 0x504}).data()));
     EXPECT_TRUE(nShader::isValidBlendKey(key({16u << 9 | 16u << 17 | 4u << 25, 16 | 16u << 8 | 4u << 16}).data()));
-    EXPECT_FALSE(nShader::isValidBlendKey(key({17u << 9}).data()));
-    EXPECT_FALSE(nShader::isValidBlendKey(key({5u << 25}).data()));
-    EXPECT_FALSE(nShader::isValidBlendKey(key({0, 17u << 8}).data()));
+    // Factors and operations count only where a target blends.
+    EXPECT_FALSE(nShader::isValidBlendKey(key({2 | 17u << 9}).data()));
+    EXPECT_FALSE(nShader::isValidBlendKey(key({2 | 5u << 25}).data()));
+    EXPECT_FALSE(nShader::isValidBlendKey(key({2, 17u << 8}).data()));
+    EXPECT_TRUE(nShader::isValidBlendKey(key({17u << 9}).data()));
     EXPECT_TRUE(nShader::isValidRasterizerKey(key({1 | 2u << 3}).data()));
     EXPECT_FALSE(nShader::isValidRasterizerKey(key({2}).data()));
     EXPECT_FALSE(nShader::isValidRasterizerKey(key({3u << 3}).data()));

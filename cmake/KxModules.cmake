@@ -47,6 +47,7 @@ function(kx_program)
 endfunction()
 
 # kx_module_tests(NAME): one GoogleTest executable from every .cpp under tests/NAME/,
+# run in the data folder KX_DATA_DIR,
 # linked with kx_NAME, or with the module that KX_TESTS_LINK_NAME names, and
 # run by CTest in shards (about one per six test sources, at most eight) so
 # that a few processes share out the cores: a sanitised process costs a
@@ -75,7 +76,7 @@ function(kx_module_tests name)
   math(EXPR last "${shards} - 1")
   # Every sound system a test starts plays on SDL's dummy audio driver.
   foreach(shard RANGE ${last})
-    add_test(NAME ${name}_tests.${shard} COMMAND ${name}_tests)
+    add_test(NAME ${name}_tests.${shard} COMMAND ${name}_tests WORKING_DIRECTORY ${KX_DATA_DIR})
     set_tests_properties(${name}_tests.${shard} PROPERTIES ENVIRONMENT
       "KX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;SDL_AUDIODRIVER=dummy;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
   endforeach()

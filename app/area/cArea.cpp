@@ -42,7 +42,7 @@ bool cArea::requestShaderArchive(bool& none) {
     KxDTI* record = archiveClass();
     if (manager == nullptr || shader == nullptr || record == nullptr) return true;
     KxString path;
-    path.format("sa\\%s\\%s", shader->getProfileName(shader->getProfileIndex()), getAreaName());
+    path.format("sa\\%s\\%s", shader->getPlatformName(-1), getAreaName());
     KxString file;
     manager->makeTypePath(file, record, path.text());
     if (file.isEmpty() || !kxFileExists(file.text())) return true;

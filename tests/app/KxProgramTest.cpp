@@ -3,6 +3,8 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <fcntl.h>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -30,10 +32,15 @@ std::string programPath() {
 
 // Runs kx in the folder with the arguments; the lock file lies there too, and
 // no display is used.
-ChildProcess startProgram(const ScratchDir& dir, std::vector<std::string> arguments) {
+// The program's standard error goes to `errors` when one is named.
+ChildProcess startProgram(const ScratchDir& dir, std::vector<std::string> arguments, const std::string& errors = "") {
     const std::string program = programPath();
     return ChildProcess([&](ChildProcess&) {
         if (chdir(dir.path().c_str()) != 0) return 90;
+        if (!errors.empty()) {
+            const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (file < 0 || dup2(file, 2) < 0) return 92;
+        }
         setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
@@ -49,8 +56,14 @@ ChildProcess startProgram(const ScratchDir& dir, std::vector<std::string> argume
 
 class KxProgramTest : public ::testing::Test {
 protected:
+    // The program starts in a copy of the data folder the build wrote.
     void SetUp() override {
         if (access(programPath().c_str(), X_OK) != 0) GTEST_SKIP() << "kx is not built";
+        const std::string program = programPath();
+        const std::string data = program.substr(0, program.rfind('/') + 1) + "data/nativeDX11x64";
+        std::error_code error;
+        std::filesystem::copy(data, mDir.host("nativeDX11x64"), std::filesystem::copy_options::recursive, error);
+        ASSERT_FALSE(error) << data << ": " << error.message();
     }
     ScratchDir mDir;
 };
@@ -108,6 +121,16 @@ TEST_F(KxProgramTest, AnUnattendedRunCanBeBoundedBySeconds) {
     ChildProcess run = startProgram(mDir, {"--headless", "--seconds", "0.3"});
     EXPECT_EQ(run.wait(), 0);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+}
+
+TEST_F(KxProgramTest, WithoutTheShaderPackageTheProgramEndsWithOneNamingIt) {
+    std::filesystem::remove_all(mDir.host("nativeDX11x64/custom_shaders"));
+    ChildProcess run = startProgram(mDir, {"--headless", "--frames", "5"}, mDir.host("errors.txt"));
+    ASSERT_TRUE(run.started());
+    EXPECT_EQ(run.wait(), 1);
+    EXPECT_NE(fileText(mDir.host("errors.txt")).find("Shader compile failed. custom_shaders\\CustomShaderPackage"),
+              std::string::npos)
+        << fileText(mDir.host("errors.txt"));
 }
 
 }  // namespace

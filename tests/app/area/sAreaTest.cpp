@@ -12,6 +12,7 @@
 #include "core/property/KxProperty.h"
 #include "core/property/KxPropertyList.h"
 #include "render/shader/sShader2.h"
+#include "render/support/ShaderPackages.h"
 #include "app/resource/ResourceTestClasses.h"
 
 namespace {
@@ -306,14 +307,21 @@ TEST(cAreaTest, TheAreaNameDropsTheClassPrefixAndReplacesAngleBrackets) {
     kxDelete(probe);
 }
 
-// A shader system and a resource manager in a scratch folder without shader
-// archives.
-class cAreaPrepareTest : public ResourceManagerTest {};
+// A shader system (over a small package at its default path) and a resource
+// manager in a scratch folder without shader archives.
+class cAreaPrepareTest : public ResourceManagerTest {
+protected:
+    void SetUp() override {
+        ResourceManagerTest::SetUp();
+        writeResource("system/shader/ShaderPackage.mfx",
+                      nShaderPackage::imageText(nShaderPackage::writePackage(nShaderPackage::samplePackage())));
+    }
+};
 
 TEST_F(cAreaPrepareTest, WithoutAShaderArchiveFilePrepareAnswersTrueAtOnce) {
     sShader2* shader = kxNew<sShader2>();
-    EXPECT_EQ(shader->getProfileIndex(), 5u);
-    EXPECT_STREQ(shader->getProfileName(5), "DX11_64");
+    EXPECT_EQ(shader->getPlatformId(), 5u);
+    EXPECT_STREQ(shader->getPlatformName(-1), "DX11_64");
     aNameProbe* area = kxNew<aNameProbe>();
     area->mpName = "aTitle";
     EXPECT_TRUE(area->prepare());

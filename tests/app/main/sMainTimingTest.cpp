@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main/sSkeletonMain.h"
+#include "app/support/DataFolder.h"
 #include "platform/win/WindowSystem.h"
 
 #include <memory>
@@ -276,6 +277,7 @@ TEST_F(sMainTimingTest, RingZeroRunsRightBeforeTheReferencesAreChecked) {
 }
 
 TEST(sSkeletonMainTest, TheGameMainRunsAtThirtyFramesWithSyncPoints) {
+    DataFolderScope data;
     FakeMachine machine(4);
     nWin::Config config;
     config.mBackend = nWin::BackendKind::Scripted;

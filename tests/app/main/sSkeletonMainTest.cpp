@@ -10,6 +10,7 @@
 
 #include "app/main/KxCallTrace.h"
 #include "app/main/sSkeletonMain.h"
+#include "app/support/DataFolder.h"
 #include "app/support/FakeMachine.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
@@ -170,6 +171,7 @@ protected:
     }
     void TearDown() override { kxDelete(mpMain); }
 
+    DataFolderScope mData;
     FakeMachine mMachine{4};
     ScriptedWindowSystem mWindows;
     Trace mTrace;
@@ -177,6 +179,7 @@ protected:
 };
 
 TEST(sSkeletonMainTrace, ConstructionFollowsTheCreationTableAndSetUp) {
+    DataFolderScope data;
     FakeMachine machine(4);
     ScriptedWindowSystem windows;
     Trace trace;
@@ -256,6 +259,7 @@ TEST_F(sSkeletonMainFrameTest, EpisodeSetsReplaceTheScenarioAndTheTables) {
 }
 
 TEST(sSkeletonMainTrace, DestructionFollowsTheDeletionOrderDownToTheCoresTeardown) {
+    DataFolderScope data;
     inFreshProcess([] {
         FakeMachine machine(4);
     ScriptedWindowSystem windows;
@@ -276,6 +280,7 @@ TEST(sSkeletonMainDeathTest, ASystemThatCannotBeMadeEndsTheStartNamingIt) {
         {
             kxSetFatalErrorCallback([](const char* message, void*) { std::fprintf(stderr, "%s\n", message); },
                                     nullptr);
+            DataFolderScope data;
             FakeMachine machine(4);
             ScriptedWindowSystem windows;
             Trace trace;

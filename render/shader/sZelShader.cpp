@@ -1,0 +1,5 @@
+#include "render/shader/sZelShader.h"
+
+#include "core/object/KxDefineClass.h"
+
+KX_DEFINE_CLASS(zel::sZelShader, sShader2, 0);

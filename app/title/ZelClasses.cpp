@@ -8,7 +8,6 @@ KX_DEFINE_CLASS_NAMED(zel::interpolate::operation::divide, "zel::interpolate::op
 KX_DEFINE_CLASS_NAMED(zel::interpolate::operation::timer, "zel::interpolate::operation::timer", KxObject, 0);
 KX_DEFINE_CLASS_NAMED(zel::system::sZelArea, "zel::system::sZelArea", sArea, 0);
 KX_DEFINE_CLASS_NAMED(zel::sZelResource, "zel::sZelResource", sResource, 0);
-KX_DEFINE_CLASS_NAMED(zel::sZelShader, "zel::sZelShader", sShader2, 0);
 KX_DEFINE_CLASS_NAMED(zel::sZelTool, "zel::sZelTool", sTool, 0);
 KX_DEFINE_CLASS(sMobileSkeletonTool, sTool, 0);
 

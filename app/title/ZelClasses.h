@@ -5,7 +5,7 @@
 #include "app/area/sArea.h"
 #include "app/resource/sResource.h"
 #include "app/unit/sToolBase.h"
-#include "render/shader/sShader2.h"
+#include "render/shader/sZelShader.h"
 
 namespace zel {
 
@@ -57,13 +57,6 @@ public:
     void update() override {}
     void buildDebugMenu(KxPropertyList&) override {}
     void addPosition(const KxVector3&, const KxVector3&) override {}
-};
-
-class sZelShader : public sShader2 {
-    KX_DECLARE_CLASS(sZelShader)
-
-public:
-    sZelShader() : sShader2(nullptr, true) {}
 };
 
 class sZelTool : public sTool {

@@ -17,6 +17,7 @@
 #include "render/objects/DrawResource.h"
 #include "render/primitive/KxPrimitiveContexts.h"
 #include "render/primitive/KxSyncPointScope.h"
+#include "render/shader/sShader2.h"
 
 namespace {
 
@@ -149,6 +150,9 @@ void sRender::beginFrame() {
 void sRender::drawFrame() {
     kxTraceCall("sRender", "drawFrame");
     if (mPendingFlags != 0) return;
+    // The shader system's second step of the frame: it takes up an area
+    // package that appeared since the systems' update.
+    if (sShader2* shader = sShader2::getInstance()) shader->update();
     sUnit* units = sUnit::getInstance();
     if (units != nullptr) {
         kxTraceCall("sUnit", "updateDrawCommandCache");

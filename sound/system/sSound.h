@@ -177,6 +177,15 @@ public:
     // A free SE voice, a stopping one, or the weakest that may be taken.
     SeVoice* allocSeVoice(u32 priority, bool stealEqual);
     void dispatchSeRequestChain(const Request& request);
+    // State of the first active SE voice that matches; 0 for none or all wildcards.
+    u32 getSeState(const cResource* resource, s32 number, u64 owner);
+    // Stops every matching active SE voice now, along the chain with `followChain`.
+    void stopSeNow(const cResource* resource, s32 number, u64 owner, bool followChain);
+    void stopAllSeNow();
+    // Calls `function` for every matching SE voice whose state is not 0.
+    void forEachSeVoice(const cResource* resource, s32 number, u64 owner, VoiceCallback function, u64 value);
+    // 3 nothing to load, 0 none loaded, 1 some, 2 all sources of the entry's group loaded.
+    u32 getSeRequestLoadState(const cResource* resource, s32 number) const;
     void startSeVoice(const Request& request, const rSoundRequest::Entry& entry, s32 number,
                       rSoundBank::Entry& chosen, u32 ordinal, s32 chainStart);
     RequestRing& getStreamRing() { return *mpStreamRing; }
@@ -340,8 +349,13 @@ private:
                 ResultCallback resultCallback = nullptr, u64 resultValue = 0);
     void runSeRequest(const Request& request);
     void runSeCommand(SeVoice& voice, const Request& request);
+    // Acts on `number`, then with `follow` on the numbers after it in the
+    // request's chain, at most `linkMax` more.
     template <class Act>
-    void forEachChained(const Request& request, u32 linkMax, Act&& act);
+    void forEachChained(const cResource* resource, s32 number, bool follow, u32 linkMax, Act&& act);
+    // The system lock (when threaded) and the main voice lock.
+    void enterVoices();
+    void leaveVoices();
     static void releaseOrStop(SeVoice& voice);
     static void pauseVoice(Voice& voice, u32 time);
     static void resumeVoice(Voice& voice, u32 time);

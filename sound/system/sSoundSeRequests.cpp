@@ -121,11 +121,11 @@ void sSound::report(const Request& r, u32 code, s32 number) {
 // ---- Commands ----
 
 template <class Act>
-void sSound::forEachChained(const Request& r, u32 linkMax, Act&& act) {
-    s32 a = r.mNumber;
+void sSound::forEachChained(const cResource* resource, s32 number, bool follow, u32 linkMax, Act&& act) {
+    s32 a = number;
     act(a);
-    if (r.mFollowChain != 1 || r.mpResource == nullptr) return;
-    const auto* request = static_cast<const rSoundRequest*>(r.mpResource);
+    if (!follow || resource == nullptr) return;
+    const auto* request = static_cast<const rSoundRequest*>(resource);
     for (u32 step = 0; step < linkMax && a >= 0; ++step) {
         const rSoundRequest::Entry* entry = request->findEntry(static_cast<u32>(a));
         if (entry == nullptr || entry->mNextNo == -1 || entry->mNextNo == a) return;
@@ -176,7 +176,7 @@ void sSound::runSeRequest(const Request& r) {
         return;
     }
     if (r.mCommand < 3 || r.mCommand > 7) return;
-    forEachChained(r, mSeLinkMax, [&](s32 number) {
+    forEachChained(r.mpResource, r.mNumber, r.mFollowChain == 1, mSeLinkMax, [&](s32 number) {
         for (u32 i = 0; i < mSeVoiceNum; ++i) {
             SeVoice& v = *mpSeVoice[i];
             if (v.isActive() && matchesRecord(v, r.mpResource, number, r.mOwner)) runSeCommand(v, r);
@@ -401,4 +401,80 @@ void sSound::applyPendingParams(Voice& v, s32 chainStart) {
             v.applyParam(static_cast<u32>(p.mMode), p.mParams);
         }
     });
+}
+
+// ---- Queries and immediate stops ----
+
+void sSound::enterVoices() {
+    lock();
+    mVoiceLock.enter();
+}
+
+void sSound::leaveVoices() {
+    mVoiceLock.leave();
+    unlock();
+}
+
+u32 sSound::getSeState(const cResource* resource, s32 number, u64 owner) {
+    if (resource == nullptr && number == -1 && owner == ANY_OWNER) return 0;
+    enterVoices();
+    u32 state = 0;
+    for (u32 i = 0; i < mSeVoiceNum; ++i) {
+        const SeVoice& v = *mpSeVoice[i];
+        if (v.isActive() && matchesRecord(v, resource, number, owner)) {
+            state = v.mState;
+            break;
+        }
+    }
+    leaveVoices();
+    return state;
+}
+
+void sSound::stopSeNow(const cResource* resource, s32 number, u64 owner, bool followChain) {
+    enterVoices();
+    forEachChained(resource, number, followChain, mSeLinkMax, [&](s32 n) {
+        for (u32 i = 0; i < mSeVoiceNum; ++i) {
+            SeVoice& v = *mpSeVoice[i];
+            if (v.isActive() && matchesRecord(v, resource, n, owner)) v.stop();
+        }
+    });
+    leaveVoices();
+}
+
+void sSound::stopAllSeNow() {
+    enterVoices();
+    for (u32 i = 0; i < mSeVoiceNum; ++i) {
+        if (mpSeVoice[i]->isActive()) mpSeVoice[i]->stop();
+    }
+    leaveVoices();
+}
+
+void sSound::forEachSeVoice(const cResource* resource, s32 number, u64 owner, VoiceCallback function, u64 value) {
+    if (function == nullptr) return;
+    lock();
+    for (u32 i = 0; i < mSeVoiceNum; ++i) {
+        Voice& v = *mpSeVoice[i];
+        if (v.mState != Voice::IDLE && matchesRecord(v, resource, number, owner)) function(VoiceHandle{&v}, value);
+    }
+    unlock();
+}
+
+u32 sSound::getSeRequestLoadState(const cResource* resource, s32 number) const {
+    const auto* request = static_cast<const rSoundRequest*>(resource);
+    const rSoundRequest::Entry* entry = request != nullptr && number >= 0 ? request->findEntry(static_cast<u32>(number)) : nullptr;
+    const rSoundBank* bank = entry != nullptr ? entry->mpBank : nullptr;
+    const rSoundBank::Group* group = bank != nullptr ? bank->findGroup(static_cast<u16>(entry->mGroupNo)) : nullptr;
+    if (group == nullptr || group->getEntryCount() == 0) return 3;
+    u32 candidates = 0, withSource = 0, loaded = 0;
+    for (u32 i = 0; i < group->getEntryCount(); ++i) {
+        const rSoundBank::Entry& e = group->mpFirst[i];
+        if ((e.mData.mFlags2 & rSoundBank::FLAG2_MUTED) != 0 || !rSoundBank::isSelectorInRange(e, entry->mNote)) continue;
+        ++candidates;
+        if (e.mpSource == nullptr) continue;
+        ++withSource;
+        if (e.mpSource->isLoaded()) ++loaded;
+    }
+    if (candidates == 0 || withSource == 0) return 3;
+    if (loaded == 0) return 0;
+    return loaded == withSource ? 2 : 1;
 }

@@ -222,4 +222,34 @@ TEST_F(SoundSeRequestTest, TheOlderOfTwoEqualVoicesIsReplaced) {
     EXPECT_EQ(gResults.back().mCode, 9u);
 }
 
+// Entry 1 plays and chains to 2, which plays and names itself as next.
+TEST_F(SoundSeRequestTest, ChainsQueriesAndImmediateStops) {
+    rSoundRequest* request = load([](kxfixture::SrqrFile& f) {
+        f.entries[0].set<s16>(28, 2);
+        f.entries.push_back(kxfixture::srqrEntry(2, rSoundRequest::TYPE_PLAY, 2, 1, 0));
+    });
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(s().getSeRequestLoadState(request, 1), 2u);
+    EXPECT_EQ(s().getSeRequestLoadState(request, 5), 3u);
+    play(request);
+    pass(5);
+    ASSERT_EQ(gResults.size(), 2u); // the self-naming entry plays once
+    EXPECT_EQ(gResults[1].mNumber, 2);
+    EXPECT_EQ(s().getSeState(nullptr, -1, ~0ull), 0u); // all wildcards
+    EXPECT_EQ(s().getSeState(request, 2, 7), Voice::PLAYING);
+    u64 seen = 0;
+    s().forEachSeVoice(request, -1, 7, [](const sSound::VoiceHandle& h, u64 value) {
+        *reinterpret_cast<u64*>(value) += 1u << h.getRequestNumber();
+    }, reinterpret_cast<u64>(&seen));
+    EXPECT_EQ(seen, 0b110u);
+
+    s().stopSeNow(request, 1, 7, false);
+    EXPECT_EQ(s().getSeState(request, 1, 7), 0u);
+    EXPECT_EQ(s().getSeState(request, 2, 7), Voice::PLAYING);
+    play(request);
+    pass(5);
+    s().stopSeNow(request, 1, 7, true); // along the chain
+    EXPECT_EQ(s().getSeState(request, -1, 7), 0u);
+}
+
 } // namespace

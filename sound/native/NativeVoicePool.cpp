@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/resource/sResource.h"
 #include "sound/native/NativeSystemXAudio2.h"
+#include "sound/system/SoundResourceRef.h"
 #include "sound/system/SoundVoice.h"
 
 namespace {
@@ -42,12 +42,7 @@ private:
 
 sSound::NativeVoice::~NativeVoice() { holdSource(nullptr); }
 
-void sSound::NativeVoice::holdSource(rSoundSource* source) {
-    sResource* manager = sResource::getInstance();
-    if (source != nullptr && manager != nullptr) manager->addRef(source);
-    if (mpSource != nullptr && manager != nullptr) manager->release(mpSource);
-    mpSource = source;
-}
+void sSound::NativeVoice::holdSource(rSoundSource* source) { kxHoldSoundResource(mpSource, source); }
 
 void sSound::NativeVoice::reset() {
     holdSource(nullptr);

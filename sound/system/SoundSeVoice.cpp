@@ -1,10 +1,10 @@
 #include <algorithm>
 
-#include "app/resource/sResource.h"
 #include "sound/KxSoundLevel.h"
 #include "sound/bank/rSoundRequest.h"
 #include "sound/native/NativeVoicePool.h"
 #include "sound/source/rSoundSource.h"
+#include "sound/system/SoundResourceRef.h"
 #include "sound/system/SoundVoice.h"
 
 namespace {
@@ -28,12 +28,7 @@ void sSound::SeVoice::reset() {
     mAttackGiven = false;
 }
 
-void sSound::SeVoice::setBank(rSoundBank* bank) {
-    sResource* manager = sResource::getInstance();
-    if (bank != nullptr && manager != nullptr) manager->addRef(bank);
-    if (mpBank != nullptr && manager != nullptr) manager->release(mpBank);
-    mpBank = bank;
-}
+void sSound::SeVoice::setBank(rSoundBank* bank) { kxHoldSoundResource(mpBank, bank); }
 
 void sSound::SeVoice::releaseReferences() {
     Voice::releaseReferences();

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/resource/sResource.h"
 #include "sound/native/NativeVoicePool.h"
 #include "sound/source/rSoundSource.h"
 #include "sound/system/SoundRequestRing.h"
+#include "sound/system/SoundResourceRef.h"
 
 namespace {
 
@@ -16,13 +16,6 @@ sSound& sound() { return *sSound::getInstance(); }
 u32 soundClock() { return sSound::getInstance() != nullptr ? sSound::getInstance()->getSoundClock() : 0; }
 
 u32 systemTime() { return sSound::getInstance() != nullptr ? sSound::getInstance()->getMilliseconds() : 0; }
-
-void releaseResource(cResource*& slot) {
-    if (slot != nullptr) {
-        if (sResource* manager = sResource::getInstance()) manager->release(slot);
-    }
-    slot = nullptr;
-}
 
 f32 asFloat(u32 bits) {
     f32 value;
@@ -108,10 +101,8 @@ sSound::NativeVoice* sSound::Voice::bindNativeVoice() {
 }
 
 void sSound::Voice::releaseReferences() {
-    releaseResource(mpRequest);
-    cResource* source = mpSource;
-    releaseResource(source);
-    mpSource = nullptr;
+    kxHoldSoundResource<cResource>(mpRequest, nullptr);
+    kxHoldSoundResource<rSoundSource>(mpSource, nullptr);
 }
 
 void sSound::Voice::releaseNativeVoice() {
@@ -345,9 +336,7 @@ void sSound::Voice::stepGainFade(u32 delta) {
 
 void sSound::Voice::updateOutput() {
     if (mState == IDLE) {
-        cResource* source = mpSource;
-        releaseResource(source);
-        mpSource = nullptr;
+        kxHoldSoundResource<rSoundSource>(mpSource, nullptr);
         return;
     }
     if (mpNativeVoice == nullptr) return;

@@ -13,6 +13,7 @@
 #include "sound/native/NativeSystemXAudio2.h"
 #include "sound/native/NativeVoicePool.h"
 #include "sound/system/SoundRequestRing.h"
+#include "sound/system/SoundResourceRef.h"
 #include "sound/system/SoundVoice.h"
 
 KX_DEFINE_CLASS(sSound, cSystem, 0);
@@ -461,12 +462,7 @@ void sSound::setListenerActive(u32 listener, bool on) {
     mActiveListeners = on ? mActiveListeners | 1u << listener : mActiveListeners & ~(1u << listener);
 }
 
-void sSound::holdResource(cResource*& slot, cResource* resource) {
-    sResource* manager = sResource::getInstance();
-    if (resource != nullptr && manager != nullptr) manager->addRef(resource);
-    if (slot != nullptr && manager != nullptr) manager->release(slot);
-    slot = resource;
-}
+void sSound::holdResource(cResource*& slot, cResource* resource) { kxHoldSoundResource(slot, resource); }
 
 void sSound::setDopplerMasterScaler(f32 value) { mDopplerMasterScaler = std::clamp(value, 0.0f, 1.0f); }
 

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/resource/sResource.h"
 #include "sound/KxSoundLevel.h"
 #include "sound/bank/rSoundRequest.h"
 #include "sound/source/rSoundSource.h"
 #include "sound/system/SoundRequestRing.h"
+#include "sound/system/SoundResourceRef.h"
 #include "sound/system/SoundVoice.h"
 #include "sound/system/sSound.h"
 
@@ -20,11 +20,6 @@ f32 asFloat(u32 bits) {
     f32 value;
     std::memcpy(&value, &bits, sizeof(value));
     return value;
-}
-
-void addRef(cResource* resource) {
-    sResource* manager = sResource::getInstance();
-    if (resource != nullptr && manager != nullptr) manager->addRef(resource);
 }
 
 bool keyMatches(const s32* wanted, const s32* keys) {
@@ -334,11 +329,9 @@ void sSound::startSeVoice(const Request& r, const rSoundRequest::Entry& entry, s
 void sSound::fillSeVoice(SeVoice& v, const Request& r, const rSoundRequest::Entry& e, s32 number,
                          rSoundBank::Entry& chosen) {
     v.reset();
-    addRef(r.mpResource);
-    v.mpRequest = r.mpResource;
+    kxHoldSoundResource(v.mpRequest, r.mpResource);
     v.setBank(e.mpBank);
-    addRef(chosen.mpSource);
-    v.mpSource = chosen.mpSource;
+    kxHoldSoundResource(v.mpSource, chosen.mpSource);
     v.mChannels = chosen.mpSource != nullptr ? chosen.mpSource->getChannels() : 1;
     v.mPan = e.mPanAngle;
     v.mPitch = e.mPitch;

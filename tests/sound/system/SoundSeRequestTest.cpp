@@ -47,7 +47,8 @@ protected:
     // A bank of one group (1) with one mono 48,000 Hz source of `frames`
     // frames; request entries as `change` makes them from entry 1 (play,
     // group 1, bank 0).
-    rSoundRequest* load(void (*change)(kxfixture::SrqrFile&), u32 frames = 2400) {
+    rSoundRequest* load(void (*change)(kxfixture::SrqrFile&), u32 frames = 2400,
+                        void (*changeBank)(kxfixture::SbkrFile&) = nullptr) {
         const std::vector<float> tone = kxfixture::sineWave(frames, 1, 48000, 300.0f, 0.5f);
         std::vector<int16_t> pcm(tone.size());
         for (size_t i = 0; i < tone.size(); ++i) pcm[i] = static_cast<int16_t>(tone[i] * 32767.0f);
@@ -57,6 +58,7 @@ protected:
         kxfixture::SbkrFile bank;
         bank.entries.push_back(kxfixture::sbkrEntry("se\\tone", rSoundSourceMSADPCM::DTI.getId(), 1, 0, 0));
         bank.groups.push_back({1, false, false, 0, 1, 1, 0});
+        if (changeBank != nullptr) changeBank(bank);
         writeResource("bank\\se", "sbkr", kxfixture::writeSbkr(bank));
         kxfixture::SrqrFile file;
         file.entries.push_back(kxfixture::srqrEntry(1, rSoundRequest::TYPE_PLAY, -1, 1, 0));
@@ -220,6 +222,46 @@ TEST_F(SoundSeRequestTest, TheOlderOfTwoEqualVoicesIsReplaced) {
     play(request);
     pass(5);
     EXPECT_EQ(gResults.back().mCode, 9u);
+}
+
+// A volume envelope (full sustain, 100 ms release) fades the released voice
+// from the level it had; without one a release stops at once.
+TEST_F(SoundSeRequestTest, ReleaseFadesTheEnvelopeOrStops) {
+    rSoundRequest* request = load(nullptr, 48000, [](kxfixture::SbkrFile& bank) {
+        bank.entries[0].data.set<u8>(5, rSoundBank::FLAG_VOLUME_ENVELOPE).set<u16>(42, 100).set<u8>(52, 127);
+    });
+    ASSERT_NE(request, nullptr);
+    play(request);
+    pass(5);
+    sSound::SeVoice* v = voiceOf(request);
+    ASSERT_NE(v, nullptr);
+    pass(5);
+    EXPECT_FLOAT_EQ(v->mEnvelopeLevel, 1.0f);
+    v->mRelease = 100; // the request entry's release time
+    s().releaseSe(request, 1, 7, false);
+    pass(5);
+    pass(50);
+    EXPECT_EQ(v->mState, Voice::PLAYING);
+    EXPECT_NEAR(v->mEnvelopeLevel, 0.45f, 0.06f);
+    EXPECT_NEAR(v->mEntryVolume, v->mBaseVolume * v->mEnvelopeLevel, 1e-6f);
+    pass(60);
+    EXPECT_TRUE(v->isIdle());
+
+    // A gain fade moves the volume to its target over its time.
+    play(request);
+    pass(5);
+    v = voiceOf(request);
+    ASSERT_NE(v, nullptr);
+    sSound::RequestParams fade;
+    fade.mX = 100;
+    fade.mY = floatBits(0.5f);
+    file(request, 1, 7, 1, fade);
+    pass(5);
+    pass(50);
+    EXPECT_NEAR(v->mVolume, 0.75f, 0.03f);
+    pass(60);
+    EXPECT_FLOAT_EQ(v->mVolume, 0.5f);
+    EXPECT_EQ(v->mGainFade.mMode, 0u);
 }
 
 // Entry 1 plays and chains to 2, which plays and names itself as next.

@@ -5,21 +5,13 @@
 // layer's layout, the frequency ratio and the per-voice filter settings.
 // Creating, routing and setting matrices happen under the native system's lock.
 #include "platform/audio/Voice.h"
+#include "sound/effect/cSoundVoiceFilter.h"
 #include "sound/source/rSoundSourceMSADPCM.h"
 #include "sound/system/sSound.h"
 
 class sSound::NativeVoice {
 public:
-    // The filter's parameter block as the effect receives it (20 bytes).
-    struct FilterBlock {
-        u32 mOn = 0;
-        u32 mType = 0;
-        u32 mFrequency = 0;
-        f32 mGain = 0.0f;
-        f32 mQ = 0.0f;
-        bool operator==(const FilterBlock&) const = default;
-    };
-    static_assert(sizeof(FilterBlock) == 20);
+    using FilterBlock = cSoundVoiceFilter::Block;
 
     NativeVoice() { reset(); }
     virtual ~NativeVoice();

@@ -224,6 +224,30 @@ TEST_F(SoundSeRequestTest, TheOlderOfTwoEqualVoicesIsReplaced) {
     EXPECT_EQ(gResults.back().mCode, 9u);
 }
 
+// Chain 1 -> 2 -> ... -> 6 of plays, walked at most the link maximum further.
+TEST_F(SoundSeRequestTest, ChainsEndAfterTheLinkMaximum) {
+    rSoundRequest* request = load([](kxfixture::SrqrFile& f) {
+        f.entries[0].set<s16>(28, 2);
+        for (u16 n = 2; n <= 6; ++n) {
+            f.entries.push_back(kxfixture::srqrEntry(n, rSoundRequest::TYPE_PLAY, n < 6 ? n + 1 : -1, 1, 0));
+        }
+    }, 48000);
+    ASSERT_NE(request, nullptr);
+    s().setSeLinkMax(3);
+    play(request);
+    pass(5);
+    ASSERT_EQ(gResults.size(), 4u); // 1 and three further numbers
+    EXPECT_EQ(gResults.back().mNumber, 4);
+    s().playSe(request, 5, 7, nullptr, 0, collect, 0); // plays 5 and 6
+    pass(5);
+    EXPECT_EQ(s().getSeState(request, 6, 7), Voice::PLAYING);
+    s().stopSe(request, 1, 7, true); // reaches 1-4 only
+    pass(5);
+    for (s32 n = 1; n <= 4; ++n) EXPECT_EQ(s().getSeState(request, n, 7), 0u) << n;
+    EXPECT_EQ(s().getSeState(request, 5, 7), Voice::PLAYING);
+    EXPECT_EQ(s().getSeState(request, 6, 7), Voice::PLAYING);
+}
+
 // A volume envelope (full sustain, 100 ms release) fades the released voice
 // from the level it had; without one a release stops at once.
 TEST_F(SoundSeRequestTest, ReleaseFadesTheEnvelopeOrStops) {

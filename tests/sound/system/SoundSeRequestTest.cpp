@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <atomic>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "sound/bank/rSoundBank.h"
@@ -222,6 +224,36 @@ TEST_F(SoundSeRequestTest, TheOlderOfTwoEqualVoicesIsReplaced) {
     play(request);
     pass(5);
     EXPECT_EQ(gResults.back().mCode, 9u);
+}
+
+// Filers on four threads against passes: every record taken is run once.
+TEST_F(SoundSeRequestTest, ConcurrentFilersLoseNoTakenRecordAndRunNoneTwice) {
+    rSoundRequest* request = load(nullptr);
+    ASSERT_NE(request, nullptr);
+    static std::atomic<u32> ran{0};
+    ran = 0;
+    std::atomic<u32> taken{0};
+    std::vector<std::thread> filers;
+    for (int t = 0; t < 4; ++t) {
+        filers.emplace_back([&] {
+            for (int i = 0; i < 2000; ++i) {
+                sSound::Request r;
+                r.mpResource = request;
+                r.mNumber = 9; // no such entry: result 1, no voice
+                r.mCommand = 1;
+                r.mResultCallback = [](const sSound::Result* result) {
+                    if (result->mCode == 1) ran.fetch_add(1);
+                };
+                if (s().getSeRing().file(r)) taken.fetch_add(1);
+            }
+        });
+    }
+    for (int i = 0; i < 400; ++i) pass(1);
+    for (std::thread& t : filers) t.join();
+    pass(1);
+    EXPECT_EQ(ran.load(), taken.load());
+    EXPECT_GT(taken.load(), 0u);
+    EXPECT_EQ(s().getSeRing().pending(), 0u);
 }
 
 // Chain 1 -> 2 -> ... -> 6 of plays, walked at most the link maximum further.

@@ -370,6 +370,8 @@ private:
     // up), else the refusing result code.
     u32 checkSeStart(const Request& request, const rSoundRequest::Entry& entry, s32 number,
                      const rSoundBank::Entry& chosen, u32 ordinal);
+    // A voice of this no-overlap bank entry started within its spacing time.
+    bool isOverlapping(const rSoundBank* bank, const rSoundBank::Entry& chosen) const;
     void fillSeVoice(SeVoice& voice, const Request& request, const rSoundRequest::Entry& entry, s32 number,
                      rSoundBank::Entry& chosen);
     // Command-6 records pending in the pass that concern a voice just filled.

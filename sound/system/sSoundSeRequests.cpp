@@ -286,6 +286,7 @@ u32 sSound::checkSeStart(const Request& r, const rSoundRequest::Entry& entry, s3
             return 7;
         }
     }
+    if ((chosen.mData.mFlags & rSoundBank::FLAG_FIXED_PITCH) != 0 && isOverlapping(entry.mpBank, chosen)) return 8;
     const u32 limit = entry.mMaxVoices;
     while (limit > 0 && count >= limit) {
         SeVoice* victim = findSeVictim(match, false);
@@ -301,6 +302,20 @@ u32 sSound::checkSeStart(const Request& r, const rSoundRequest::Entry& entry, s3
         --count;
     }
     return 0;
+}
+
+bool sSound::isOverlapping(const rSoundBank* bank, const rSoundBank::Entry& chosen) const {
+    const u32 index = bank->indexOfEntry(&chosen);
+    for (u32 i = 0; i < mSeVoiceNum; ++i) {
+        const SeVoice& v = *mpSeVoice[i];
+        if (!v.isActive() || v.mpBank != bank || v.mEntryIndex != index) continue;
+        if ((v.mFlags & Voice::NATIVE_PLAYING) == 0) {
+            if (v.mSpacing != 0) return true; // still waiting to start
+        } else if (getSoundClock() - v.mStartTime < v.mDelay + v.mSpacing) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void sSound::startSeVoice(const Request& r, const rSoundRequest::Entry& entry, s32 number, rSoundBank::Entry& chosen,

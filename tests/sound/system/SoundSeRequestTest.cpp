@@ -280,6 +280,23 @@ TEST_F(SoundSeRequestTest, ChainsEndAfterTheLinkMaximum) {
     EXPECT_EQ(s().getSeState(request, 6, 7), Voice::PLAYING);
 }
 
+// A no-overlap bank entry with 100 ms of spacing refuses a start inside it.
+TEST_F(SoundSeRequestTest, NoOverlapEntryRefusesWithinItsSpacing) {
+    rSoundRequest* request = load(nullptr, 48000, [](kxfixture::SbkrFile& bank) {
+        bank.entries[0].data.set<u8>(5, rSoundBank::FLAG_FIXED_PITCH).set<u16>(78, 100);
+    });
+    ASSERT_NE(request, nullptr);
+    play(request);
+    pass(5);
+    play(request);
+    pass(50);
+    ASSERT_EQ(gResults.size(), 2u);
+    EXPECT_EQ(gResults[1].mCode, 8u);
+    play(request);
+    pass(60);
+    EXPECT_EQ(gResults.back().mCode, 0u);
+}
+
 // A volume envelope (full sustain, 100 ms release) fades the released voice
 // from the level it had; without one a release stops at once.
 TEST_F(SoundSeRequestTest, ReleaseFadesTheEnvelopeOrStops) {

@@ -100,6 +100,8 @@ public:
     // 0 the master EQ, 1-4 the auxiliary EQs, 5 + slot x 4 + i the send EQs.
     cSoundMultiBandEQ* getEq(u32 index) { return index < EQS ? mpEq[index] : nullptr; }
     nOs::CriticalSection& getLock() { return mLock; }
+    // The mix level of a reverb slot's send.
+    f32 getReverbMix(u32 slot) const { return slot < REVERB_SLOTS ? mReverbMix[slot] : 0.0f; }
     bool isDeviceCheckEnabled() const { return mDeviceCheckEnabled; }
 
     // Loops the device check until stopped.

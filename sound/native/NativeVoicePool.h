@@ -1,21 +1,106 @@
 #pragma once
-// sSound::NativeVoicePool: the native voices that bind the sound system's
-// voices to source voices of the audio layer (128 for SE voices, 8 for stream
-// voices, one for the PCM voice). Least form: the source voices, which the
-// engine's teardown destroys; binding and playing are still to come.
+// The native voices: each binds one voice of the sound system, by index, to
+// source voices of the audio layer (one per channel count: 1, 2 and 6), its
+// routing to the native system's submixes, the output matrix in the audio
+// layer's layout, the frequency ratio and the per-voice filter settings.
+// Creating, routing and setting matrices happen under the native system's lock.
 #include "platform/audio/Voice.h"
+#include "sound/effect/cSoundVoiceFilter.h"
+#include "sound/source/rSoundSourceMSADPCM.h"
 #include "sound/system/sSound.h"
+
+class sSound::NativeVoice {
+public:
+    using FilterBlock = cSoundVoiceFilter::Block;
+
+    NativeVoice() { reset(); }
+    virtual ~NativeVoice();
+    NativeVoice(const NativeVoice&) = delete;
+    NativeVoice& operator=(const NativeVoice&) = delete;
+
+    // No source, silent matrix, ratio 1, no destinations.
+    virtual void reset();
+    // Takes the source (counted), channels, reverb slot, dry output and send EQ.
+    virtual void setup(const Voice& voice);
+    void destroySourceVoices();
+    void play();
+    void stopAndFlush();
+    void pause();
+    void resume();
+    // The platform matrix, the reverb level, the ratio and the filter settings.
+    void applyVoice(const Voice& voice);
+    void applyOutputMatrix();
+    void applyFrequencyRatio();
+    void applyFilter();
+    virtual bool isFinished() const;
+    virtual bool isReady() const { return true; }
+
+    // The voice's 8 x 8 matrix in the platform's layout (source s, output d
+    // at s + channels x d).
+    void buildOutputMatrix(const Voice& voice);
+    f32 computeReverbLevel(const Voice& voice) const;
+
+    const nAudio::SourceVoice* getSourceVoice() const { return mpInUse; }
+    const f32* getPlatformMatrix() const { return mMatrix; }
+    f32 getFrequencyRatio() const { return mFrequencyRatio; }
+    f32 getReverbLevel() const { return mReverbLevel; }
+    const FilterBlock& getFilterBlock() const { return mFilterBlock; }
+    rSoundSource* getSource() const { return mpSource; }
+    // The last buffer handed to the source voice.
+    const nAudio::Buffer& getLastSubmitted() const { return mLastSubmitted; }
+
+protected:
+    // The slot of the source voice for a channel count; 3 when none fits.
+    static u32 slotOfChannels(u32 channels);
+    // Picks the destinations by dry output, reverb slot and send EQ.
+    void chooseDestinations();
+    std::vector<nAudio::Voice> destinations() const;
+    void holdSource(rSoundSource* source);
+    bool submit(const nAudio::Buffer& buffer);
+
+    nAudio::SourceVoice mSourceVoices[3];
+    nAudio::SourceVoice* mpInUse = nullptr;
+    nAudio::Voice mDry;
+    nAudio::Voice mReverb;
+    u32 mDryChannels = 0;
+    u32 mReverbChannels = 0;
+    rSoundSource* mpSource = nullptr;
+    u32 mChannels = 0;
+    u32 mReverbSlot = 0;
+    s32 mDryOutput = -1;
+    s32 mSendEq = -1;
+    f32 mMatrix[64] = {};
+    f32 mFrequencyRatio = 1.0f;
+    FilterBlock mFilterSettings;
+    FilterBlock mFilterBlock;
+    bool mFilterChanged = false;
+    bool mFilterAttached = false;
+    f32 mReverbLevel = 0.0f;
+    nAudio::Buffer mLastSubmitted;
+};
+
+class sSound::NativeSeVoice : public sSound::NativeVoice {
+public:
+    static constexpr u32 ADPCM_BLOCK_ALIGN = 70; // per channel
+    static constexpr u32 ADPCM_SAMPLES_PER_BLOCK = 128;
+
+    // The MS-ADPCM format of a source of `channels` and `rate`.
+    static rSoundSourceMSADPCM::Format adpcmFormat(u32 channels, u32 rate);
+    // Creates the source voice, routes it and submits the whole source;
+    // nothing while the engine is not ready or for other than 1 or 2 channels.
+    bool submitWhole();
+};
+
+class sSound::NativeStreamVoice : public sSound::NativeVoice {};
 
 class sSound::NativeVoicePool {
 public:
-    struct NativeVoice {
-        nAudio::SourceVoice mSource;
-    };
-
+    // The native voice of kind 0 (SE), 1 (stream) or 2 (PCM) and index; null outside.
+    NativeVoice* get(u32 kind, u32 index);
     // Destroys every source voice; the native voices stay.
     void destroySourceVoices();
 
-    NativeVoice mSe[SE_VOICES];
-    NativeVoice mStream[STREAM_VOICES];
+    NativeSeVoice mSe[SE_VOICES];
+    NativeStreamVoice mStream[STREAM_VOICES];
     NativeVoice mPcm;
 };

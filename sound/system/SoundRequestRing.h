@@ -49,9 +49,14 @@ public:
     bool file(const Request& request);
     // Drops every pending record.
     void clear();
-    // Runs `run` on each pending record in filing order and drops it.
+    // Runs `run` on each record pending at the start, in filing order, then
+    // drops them; records filed meanwhile wait for the next drain.
     template <class Function>
     void drain(Function&& run);
+    // Calls `visit` on each pending record without the write lock: from a
+    // drain's `run`, or by the one drainer. Filers never touch published slots.
+    template <class Function>
+    void forEachInPass(Function&& visit);
     // Calls `visit` on each pending record under the write lock.
     template <class Function>
     void forEachPending(Function&& visit);
@@ -75,13 +80,21 @@ private:
 template <class Function>
 void sSound::RequestRing::drain(Function&& run) {
     mReadLock.enter();
-    for (u32 n = pending(); n > 0 && mpEntries != nullptr; --n) {
-        Request& request = mpEntries[mRead];
-        run(request);
-        drop(request);
+    const u32 n = mpEntries != nullptr ? pending() : 0;
+    for (u32 i = 0; i < n; ++i) run(mpEntries[(mRead + i) % mSize]);
+    for (u32 i = 0; i < n; ++i) {
+        drop(mpEntries[mRead]);
         mRead = (mRead + 1) % mSize;
-        mPending.fetch_sub(1, std::memory_order_acq_rel);
     }
+    mPending.fetch_sub(n, std::memory_order_acq_rel);
+    mReadLock.leave();
+}
+
+template <class Function>
+void sSound::RequestRing::forEachInPass(Function&& visit) {
+    mReadLock.enter();
+    const u32 n = mpEntries != nullptr ? pending() : 0;
+    for (u32 i = 0; i < n; ++i) visit(static_cast<const Request&>(mpEntries[(mRead + i) % mSize]));
     mReadLock.leave();
 }
 

@@ -13,6 +13,7 @@
 #include "sound/native/NativeSystemXAudio2.h"
 #include "sound/native/NativeVoicePool.h"
 #include "sound/system/SoundRequestRing.h"
+#include "sound/system/SoundResourceRef.h"
 #include "sound/system/SoundVoice.h"
 
 KX_DEFINE_CLASS(sSound, cSystem, 0);
@@ -272,13 +273,27 @@ bool sSound::updatePass() {
 
 void sSound::tickVoices() {
     processRequests();
-    // The voice tick comes with the voices.
+    for (u32 i = 0; i < mSeVoiceNum; ++i) runCommand(*mpSeVoice[i]);
+}
+
+void sSound::runCommand(Voice& voice) {
+    const u32 command = voice.mCommand;
+    voice.mCommand = Voice::NONE;
+    switch (command) {
+    case Voice::START: voice.start(); break;
+    case Voice::STOP: voice.stop(); break;
+    case Voice::PAUSE: voice.pause(getMilliseconds()); break;
+    case Voice::RESUME:
+        if (voice.mPauseReason == 0) voice.resume();
+        break;
+    default: break;
+    }
+    voice.update();
 }
 
 void sSound::processRequests() {
-    // The commands run against the voices once they can play.
-    mpSeRing->drain([](Request&) {});
-    mpStreamRing->drain([](Request&) {});
+    mpSeRing->drain([this](Request& r) { runSeRequest(r); });
+    mpStreamRing->drain([](Request&) {}); // the stream commands come with the stream voices
 }
 
 void sSound::serviceStreams() {
@@ -348,13 +363,18 @@ void sSound::setStreamVoiceNum(u32 count) {
 
 void sSound::setSeEntryNum(u32 count) {
     if (mpInstance != this) return; // a second system has no rings
+    // Under the voice lock: a pass may file from a voice callback while it drains.
+    mVoiceLock.enter();
     mpSeRing->resize(count, "SE request ring");
+    mVoiceLock.leave();
     mSeEntryNum = mpSeRing->size();
 }
 
 void sSound::setStreamEntryNum(u32 count) {
     if (mpInstance != this) return;
+    mVoiceLock.enter();
     mpStreamRing->resize(count, "stream request ring");
+    mVoiceLock.leave();
     mStreamEntryNum = mpStreamRing->size();
 }
 
@@ -365,6 +385,61 @@ void sSound::clearStreamRequests() { mpStreamRing->clear(); }
 void sSound::requestSe(const Request& request) { mpSeRing->file(request); }
 
 void sSound::requestStream(const Request& request) { mpStreamRing->file(request); }
+
+void sSound::fileSe(cResource* resource, s32 number, u64 owner, s32 command, s32 mode, const RequestParams& params,
+                    bool follow, VoiceCallback voiceCallback, u64 voiceValue, ResultCallback resultCallback,
+                    u64 resultValue) {
+    Request r;
+    r.mpResource = resource;
+    r.mNumber = number;
+    r.mOwner = owner;
+    r.mCommand = command;
+    r.mMode = mode;
+    r.mParams = params;
+    r.mFollowChain = follow ? 1 : 0;
+    r.mVoiceCallback = voiceCallback;
+    r.mVoiceCallbackValue = voiceValue;
+    r.mResultCallback = resultCallback;
+    r.mResultCallbackValue = resultValue;
+    requestSe(r);
+}
+
+void sSound::playSe(cResource* resource, s32 number, u64 owner, VoiceCallback voiceCallback, u64 voiceValue,
+                    ResultCallback resultCallback, u64 resultValue) {
+    fileSe(resource, number, owner, 1, 0, {}, false, voiceCallback, voiceValue, resultCallback, resultValue);
+}
+
+void sSound::playSeAt(cResource* resource, s32 number, u64 owner, const RequestParams& position,
+                      VoiceCallback voiceCallback, u64 voiceValue, ResultCallback resultCallback, u64 resultValue) {
+    fileSe(resource, number, owner, 1, 1, position, false, voiceCallback, voiceValue, resultCallback, resultValue);
+}
+
+void sSound::stopSe(cResource* resource, s32 number, u64 owner, bool follow) {
+    fileSe(resource, number, owner, 3, 0, {}, follow);
+}
+
+void sSound::releaseSe(cResource* resource, s32 number, u64 owner, bool follow) {
+    fileSe(resource, number, owner, 3, 1, {}, follow);
+}
+
+void sSound::pauseSe(cResource* resource, s32 number, u64 owner, bool follow) {
+    fileSe(resource, number, owner, 4, -1, {}, follow);
+}
+
+void sSound::resumeSe(cResource* resource, s32 number, u64 owner, bool follow) {
+    fileSe(resource, number, owner, 5, -1, {}, follow);
+}
+
+void sSound::resumeSeFade(cResource* resource, s32 number, u64 owner, u32 time, bool follow) {
+    RequestParams p;
+    p.mX = time;
+    fileSe(resource, number, owner, 5, -1, p, follow);
+}
+
+void sSound::setSeParam(cResource* resource, s32 number, u64 owner, u32 code, const RequestParams& params,
+                        bool follow) {
+    fileSe(resource, number, owner, 6, static_cast<s32>(code), params, follow);
+}
 
 void sSound::stopAllSe() {
     for (u32 i = 0; i < mSeVoiceNum; ++i) mpSeVoice[i]->stop();
@@ -387,12 +462,7 @@ void sSound::setListenerActive(u32 listener, bool on) {
     mActiveListeners = on ? mActiveListeners | 1u << listener : mActiveListeners & ~(1u << listener);
 }
 
-void sSound::holdResource(cResource*& slot, cResource* resource) {
-    sResource* manager = sResource::getInstance();
-    if (resource != nullptr && manager != nullptr) manager->addRef(resource);
-    if (slot != nullptr && manager != nullptr) manager->release(slot);
-    slot = resource;
-}
+void sSound::holdResource(cResource*& slot, cResource* resource) { kxHoldSoundResource(slot, resource); }
 
 void sSound::setDopplerMasterScaler(f32 value) { mDopplerMasterScaler = std::clamp(value, 0.0f, 1.0f); }
 

@@ -16,6 +16,8 @@
 #include "core/system/KxPerformance.h"
 #include "core/system/KxThread.h"
 #include "platform/os/CriticalSection.h"
+#include "sound/bank/rSoundBank.h"
+#include "sound/bank/rSoundRequest.h"
 #include "sound/effect/cSoundMasterStage.h"
 #include "sound/system/cSoundLastEntryLog.h"
 
@@ -30,6 +32,9 @@ public:
     class NativeSystem;
     class NativeSystemXAudio2;
     class NativeVoicePool;
+    class NativeVoice;
+    class NativeSeVoice;
+    class NativeStreamVoice;
     class Voice;
     class SeVoice;
     class StreamVoice;
@@ -130,6 +135,59 @@ public:
     void requestSe(const Request& request);
     void requestStream(const Request& request);
     RequestRing& getSeRing() { return *mpSeRing; }
+    // The request operations: each files one record.
+    void playSe(cResource* resource, s32 number, u64 owner, VoiceCallback voiceCallback = nullptr, u64 voiceValue = 0,
+                ResultCallback resultCallback = nullptr, u64 resultValue = 0);
+    void playSeAt(cResource* resource, s32 number, u64 owner, const RequestParams& position,
+                  VoiceCallback voiceCallback = nullptr, u64 voiceValue = 0, ResultCallback resultCallback = nullptr,
+                  u64 resultValue = 0);
+    void stopSe(cResource* resource, s32 number, u64 owner, bool follow);
+    void releaseSe(cResource* resource, s32 number, u64 owner, bool follow);
+    void pauseSe(cResource* resource, s32 number, u64 owner, bool follow);
+    void resumeSe(cResource* resource, s32 number, u64 owner, bool follow);
+    void resumeSeFade(cResource* resource, s32 number, u64 owner, u32 time, bool follow);
+    void setSeParam(cResource* resource, s32 number, u64 owner, u32 code, const RequestParams& params, bool follow);
+    void setSePosition(cResource* resource, s32 number, u64 owner, const RequestParams& p, bool follow) {
+        setSeParam(resource, number, owner, 0, p, follow);
+    }
+    void setSeAttack(cResource* resource, s32 number, u64 owner, const RequestParams& p, bool follow) {
+        setSeParam(resource, number, owner, 1, p, follow);
+    }
+    void setSeVolumeScale(cResource* resource, s32 number, u64 owner, const RequestParams& p, bool follow) {
+        setSeParam(resource, number, owner, 4, p, follow);
+    }
+    void setSePan(cResource* resource, s32 number, u64 owner, const RequestParams& p, bool follow) {
+        setSeParam(resource, number, owner, 8, p, follow);
+    }
+
+    // ---- Voices and requests ----
+    // How the play commands and entry actions compare voices: a match mode
+    // 0-3 with three keys (-1 any), the request resource and the owner key.
+    struct GroupMatch {
+        u32 mMode = 0;
+        s32 mKeys[3] = {-1, -1, -1};
+        const cResource* mpResource = nullptr;
+        u64 mOwner = ~0ull;
+    };
+    // A null resource, number -1 and owner -1 match any voice.
+    static bool matchesRecord(const Voice& v, const cResource* resource, s32 number, u64 owner);
+    static bool matchesGroup(const Voice& v, const GroupMatch& match);
+    // The active SE voice a new request should replace, or null.
+    SeVoice* findSeVictim(const GroupMatch& match, bool includeReleasing);
+    // A free SE voice, a stopping one, or the weakest that may be taken.
+    SeVoice* allocSeVoice(u32 priority, bool stealEqual);
+    void dispatchSeRequestChain(const Request& request);
+    // State of the first active SE voice that matches; 0 for none or all wildcards.
+    u32 getSeState(const cResource* resource, s32 number, u64 owner);
+    // Stops every matching active SE voice now, along the chain with `followChain`.
+    void stopSeNow(const cResource* resource, s32 number, u64 owner, bool followChain);
+    void stopAllSeNow();
+    // Calls `function` for every matching SE voice whose state is not 0.
+    void forEachSeVoice(const cResource* resource, s32 number, u64 owner, VoiceCallback function, u64 value);
+    // 3 nothing to load, 0 none loaded, 1 some, 2 all sources of the entry's group loaded.
+    u32 getSeRequestLoadState(const cResource* resource, s32 number) const;
+    void startSeVoice(const Request& request, const rSoundRequest::Entry& entry, s32 number,
+                      rSoundBank::Entry& chosen, u32 ordinal, s32 chainStart);
     RequestRing& getStreamRing() { return *mpStreamRing; }
 
     // ---- Speaker angles and down-mix gains ----
@@ -284,6 +342,40 @@ private:
     void resumeAll();
     void dropLostFollowers(RequestRing& ring);
     void frameStepVoice(Voice& voice);
+    // Executes and clears the voice's posted command, then ticks it.
+    void runCommand(Voice& voice);
+    void fileSe(cResource* resource, s32 number, u64 owner, s32 command, s32 mode, const RequestParams& params,
+                bool follow, VoiceCallback voiceCallback = nullptr, u64 voiceValue = 0,
+                ResultCallback resultCallback = nullptr, u64 resultValue = 0);
+    void runSeRequest(const Request& request);
+    void runSeCommand(SeVoice& voice, const Request& request);
+    // Acts on `number`, then with `follow` on the numbers after it in the
+    // request's chain, at most `linkMax` more.
+    template <class Act>
+    void forEachChained(const cResource* resource, s32 number, bool follow, u32 linkMax, Act&& act);
+    // The system lock (when threaded) and the main voice lock.
+    void enterVoices();
+    void leaveVoices();
+    static void releaseOrStop(SeVoice& voice);
+    static void pauseVoice(Voice& voice, u32 time);
+    static void resumeVoice(Voice& voice, u32 time);
+    static void report(const Request& request, u32 code, s32 number);
+    static GroupMatch groupMatchOf(const Request& request, const rSoundRequest::Entry& entry);
+    f32 meanDistance(const Voice& voice) const;
+    // Lower priority, then farther, then older.
+    bool isWeaker(const Voice& a, const Voice& b) const;
+    void playBankGroup(const Request& request, const rSoundRequest::Entry& entry, s32 number);
+    void stopSeByEntry(const Request& request, const rSoundRequest::Entry& entry, bool withRelease);
+    // 0 when the chosen bank entry may start (voices over the limit given
+    // up), else the refusing result code.
+    u32 checkSeStart(const Request& request, const rSoundRequest::Entry& entry, s32 number,
+                     const rSoundBank::Entry& chosen, u32 ordinal);
+    // A voice of this no-overlap bank entry started within its spacing time.
+    bool isOverlapping(const rSoundBank* bank, const rSoundBank::Entry& chosen) const;
+    void fillSeVoice(SeVoice& voice, const Request& request, const rSoundRequest::Entry& entry, s32 number,
+                     rSoundBank::Entry& chosen);
+    // Command-6 records pending in the pass that concern a voice just filled.
+    void applyPendingParams(Voice& voice, s32 chainStart);
     // Repeats the voice's upkeep until it is idle: a 1 ms sleep between steps,
     // or one load pass in manual mode.
     void waitUntilIdle(Voice& voice);

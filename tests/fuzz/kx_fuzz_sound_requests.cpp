@@ -1,0 +1,126 @@
+// Random SE request records (commands, modes, numbers, owner keys and
+// parameters) against a generated request file, bank and MS-ADPCM source,
+// with the update passes run in manual mode on the step output. Each record
+// takes 16 bytes; every fourth record runs a pass and renders a quantum.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/resource/sResource.h"
+#include "core/io/KxFileSystem.h"
+#include "core/memory/KxAllocator.h"
+#include "core/memory/KxAllocatorSlots.h"
+#include "platform/audio/Engine.h"
+#include "platform/fs/HostPath.h"
+#include "sound/bank/rSoundRequest.h"
+#include "sound/native/NativeSystemXAudio2.h"
+#include "sound/source/rSoundSourceMSADPCM.h"
+#include "sound/system/SoundRequestRing.h"
+#include "sound/system/SoundVoice.h"
+#include "sound_fixture/SoundResourceFixture.h"
+#include "sound_fixture/SoundSourceFixture.h"
+
+namespace {
+
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// Request 1 plays group 1 and chains to 2 (release), 3 (stop) and back to 1;
+// 4 plays with a limit of two voices and a retrigger interval.
+void writeResources(const std::string& root) {
+    std::vector<int16_t> pcm(1280);
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>((i * 97) % 20000 - 10000);
+    kxfixture::XsewFile source;
+    source.data = kxfixture::encodeMsAdpcm(pcm, 1);
+    writeFile(root + "/resource/tone.xsew", kxfixture::writeXsew(source));
+    source.loopEnd = 1023;
+    writeFile(root + "/resource/loop.xsew", kxfixture::writeXsew(source));
+    kxfixture::SbkrFile bank;
+    bank.entries.push_back(kxfixture::sbkrEntry("tone", rSoundSourceMSADPCM::DTI.getId(), 1, 0, 0));
+    bank.entries.push_back(kxfixture::sbkrEntry("loop", rSoundSourceMSADPCM::DTI.getId(), 1, 0, 0));
+    // A volume envelope: full sustain, 30 ms release.
+    bank.entries.back().data.set<uint8_t>(5, 0x10).set<uint16_t>(42, 30).set<uint8_t>(52, 127);
+    bank.groups.push_back({1, false, false, 0, 2, 2, 0});
+    writeFile(root + "/resource/bank.sbkr", kxfixture::writeSbkr(bank));
+    kxfixture::SrqrFile file;
+    file.entries.push_back(kxfixture::srqrEntry(1, rSoundRequest::TYPE_PLAY, 2, 1, 0));
+    file.entries.push_back(kxfixture::srqrEntry(2, rSoundRequest::TYPE_RELEASE, 3, 1, -1));
+    file.entries.push_back(kxfixture::srqrEntry(3, rSoundRequest::TYPE_STOP, 1, 1, -1));
+    file.entries.push_back(kxfixture::srqrEntry(4, rSoundRequest::TYPE_PLAY, 4, 1, 0));
+    file.entries.back().set<uint8_t>(24, 2).set<int16_t>(52, 40).set<int32_t>(48, 15);
+    file.bankPaths = {"bank"};
+    writeFile(root + "/resource/req.srqr", kxfixture::writeSrqr(file));
+}
+
+rSoundRequest* gRequest = nullptr;
+
+sSound* start() {
+    static sSound* sound = nullptr;
+    if (sound != nullptr) return sound;
+    char pattern[] = "/tmp/kx-fuzz-sound-requests-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return nullptr;
+    ::mkdir((std::string(pattern) + "/resource").c_str(), 0700);
+    writeResources(pattern);
+    std::string engine;
+    if (nFs::toEnginePath(pattern, engine)) kxSetCurrentDirectory(engine.c_str());
+    sResource* manager = kxNew<sResource>(); // kept for the process
+    gRequest = static_cast<rSoundRequest*>(manager->getResource(&rSoundRequest::DTI, "req", sResource::OPTION_SYNC));
+    nAudio::setOutput(nAudio::Output::Step);
+    nAudio::setDeviceList({{"speakers", nAudio::kRoleGlobalDefault, 2}});
+    sSound::setManualMode(true);
+    KxAllocator* allocator = kxAllocatorOf(&sSound::DTI);
+    void* block = allocator->allocTagged(sizeof(sSound), 16, sSound::DTI.getId());
+    sound = ::new (block) sSound(nullptr);
+    return sound;
+}
+
+template <class T>
+T take(const uint8_t*& at) {
+    T value;
+    std::memcpy(&value, at, sizeof(T));
+    at += sizeof(T);
+    return value;
+}
+
+void resultSink(const sSound::Result*) {}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    sSound* sound = start();
+    if (sound == nullptr || gRequest == nullptr) return 0;
+    std::vector<f32> out(nAudio::kQuantumFrames * 8);
+    u32 records = 0;
+    for (const uint8_t* at = data; at + 16 <= data + size; ++records) {
+        const uint8_t head = take<uint8_t>(at);
+        sSound::Request r;
+        r.mpResource = (head & 0x80) != 0 ? nullptr : gRequest;
+        r.mCommand = head & 7;
+        r.mMode = static_cast<s8>(take<uint8_t>(at)) % 52;
+        r.mNumber = static_cast<s8>(take<uint8_t>(at)) % 6;
+        const uint8_t owner = take<uint8_t>(at);
+        r.mOwner = owner == 0xFF ? ~0ull : owner & 3;
+        r.mFollowChain = (head >> 3) & 1;
+        r.mParams.mX = take<uint16_t>(at);
+        r.mParams.mY = take<uint32_t>(at);
+        r.mParams.mZ = take<uint16_t>(at);
+        r.mParams.mW = take<uint32_t>(at);
+        r.mResultCallback = resultSink;
+        sound->requestSe(r);
+        if (records % 4 == 3) {
+            sound->advanceManualClock(head >> 4);
+            sound->updatePass();
+            static_cast<sSound::NativeSystemXAudio2*>(sound->getNativeSystem())->getEngine().renderQuantum(out.data());
+        }
+    }
+    sound->updatePass();
+    sound->stopAllSe();
+    sound->updatePass();
+    return 0;
+}

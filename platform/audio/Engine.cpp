@@ -18,8 +18,16 @@ struct Engine::Callbacks {
 
 namespace {
 
-std::mutex gLiveLock;
-std::vector<Engine*> gLive;
+// The live engines. Never destroyed: sound threads may still make or end
+// engines while the process exits (a fatal error ends it from any thread).
+struct LiveEngines {
+    std::mutex lock;
+    std::vector<Engine*> engines;
+};
+LiveEngines& live() {
+    static LiveEngines* const engines = new LiveEngines;
+    return *engines;
+}
 
 void FAUDIOCALL onCriticalError(FAudioEngineCallback* callback, u32 error) {
     reinterpret_cast<Engine::Callbacks*>(callback)->owner->raiseCriticalError(error);
@@ -81,14 +89,15 @@ Engine::Engine() : mpCallbacks(std::make_unique<Callbacks>()) {
     mpCallbacks->engine.OnCriticalError = onCriticalError;
     mpCallbacks->engine.OnProcessingPassEnd = onPass;
     mpCallbacks->engine.OnProcessingPassStart = onPass;
-    std::lock_guard guard(gLiveLock);
-    gLive.push_back(this);
+    std::lock_guard guard(live().lock);
+    live().engines.push_back(this);
 }
 
 Engine::~Engine() {
     release();
-    std::lock_guard guard(gLiveLock);
-    gLive.erase(std::remove(gLive.begin(), gLive.end(), this), gLive.end());
+    std::vector<Engine*>& engines = live().engines;
+    std::lock_guard guard(live().lock);
+    engines.erase(std::remove(engines.begin(), engines.end(), this), engines.end());
 }
 
 bool Engine::create() {
@@ -139,8 +148,8 @@ void Engine::raiseCriticalError(u32 error) {
 }
 
 void Engine::raiseCriticalErrorOnAll(u32 error) {
-    std::lock_guard guard(gLiveLock);
-    for (Engine* e : gLive) e->raiseCriticalError(error);
+    std::lock_guard guard(live().lock);
+    for (Engine* e : live().engines) e->raiseCriticalError(error);
 }
 
 u32 Engine::deviceCount() const {
@@ -227,8 +236,9 @@ SourceVoice Engine::createSourceVoice(const SourceFormat& f, f32 maxRatio, Sourc
     }
     // The callback record lives as long as the voice's listener: the
     // listener owns nothing of it, so keep one per listener address.
-    static std::mutex callbackLock;
-    static std::vector<std::unique_ptr<SourceCallbacks>> callbacks;
+    // Never destroyed, like the list of live engines.
+    static std::mutex& callbackLock = *new std::mutex;
+    static std::vector<std::unique_ptr<SourceCallbacks>>& callbacks = *new std::vector<std::unique_ptr<SourceCallbacks>>;
     FAudioVoiceCallback* callback = nullptr;
     if (listener != nullptr) {
         std::lock_guard guard(callbackLock);

@@ -18,9 +18,10 @@ struct OutputState {
     std::vector<DeviceInfo> devices;
 };
 
+// Never destroyed: sound threads may read it while the process exits.
 OutputState& state() {
-    static OutputState s;
-    return s;
+    static OutputState* const s = new OutputState;
+    return *s;
 }
 
 } // namespace

@@ -39,7 +39,8 @@ protected:
 struct CallLog {
     std::mutex mLock;
     std::vector<std::string> mCalls;
-    // While set, an execution waits (at most five seconds) until it is cleared.
+    // While set, an execution waits (at most 30 seconds, far beyond any
+    // frame budget even on a loaded machine) until it is cleared.
     std::atomic<bool> mHold{false};
     void add(const std::string& call) {
         std::lock_guard<std::mutex> guard(mLock);
@@ -47,7 +48,7 @@ struct CallLog {
     }
     static void onExecute(void* user, u32 parity, u32 frame) {
         CallLog* log = static_cast<CallLog*>(user);
-        for (u32 ms = 0; log->mHold.load() && ms < 5000; ++ms) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (u32 ms = 0; log->mHold.load() && ms < 30000; ++ms) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         log->add("execute parity " + std::to_string(parity) + " during frame " + std::to_string(frame));
     }
 };

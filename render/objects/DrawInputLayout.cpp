@@ -138,9 +138,19 @@ bool InputLayout::mapBytes(const VertexElement* elements, u32 count, ByteMap& ma
     return true;
 }
 
+// The first mapped byte of the 4-byte group at `group` (the group itself
+// when none is): an element may start inside a group.
+u32 InputLayout::firstMappedByte(const ByteMap& map, u32 group) {
+    for (u32 b = group; b < group + 4 && b < VERTEX_BYTES_MAX; ++b) {
+        if (map.mType[b] != 0) return b;
+    }
+    return group;
+}
+
 bool InputLayout::addRun(const ByteMap& map, u32 first, u32 groups, nGpu::InputElementDesc* out, u32& count) {
-    const u32 type = map.mType[first];
-    const u32 instanced = map.mInstanced[first];
+    const u32 mapped = firstMappedByte(map, first);
+    const u32 type = map.mType[mapped];
+    const u32 instanced = map.mInstanced[mapped];
     u32 components = groups * (4 / kComponentBytes[type]);
     u32 offset = first;
     while (components > 0) {
@@ -191,15 +201,9 @@ InputLayout::InputLayout(const VertexElement* elements, u32 count) {
     u32 runType = 0;
     u8 lastFlag = 0;
     for (u32 group = 0; group < map.mEnd; group += 4) {
-        u32 type = 0;
-        u8 flag = 0;
-        for (u32 b = group; b < group + 4 && b < VERTEX_BYTES_MAX; ++b) {
-            if (map.mType[b] != 0) {
-                type = map.mType[b];
-                flag = map.mInstanced[b];
-                break;
-            }
-        }
+        const u32 mapped = firstMappedByte(map, group);
+        const u32 type = map.mType[mapped];
+        const u8 flag = map.mInstanced[mapped];
         lastFlag = flag;
         if (runGroups > 0 && type == runType) {
             ++runGroups;

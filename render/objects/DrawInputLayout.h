@@ -66,6 +66,7 @@ private:
     };
     static bool mapBytes(const VertexElement* elements, u32 count, ByteMap& map);
     // Appends the device elements of one run; false past the element limit.
+    static u32 firstMappedByte(const ByteMap& map, u32 group);
     static bool addRun(const ByteMap& map, u32 first, u32 groups, nGpu::InputElementDesc* out, u32& count);
 };
 

@@ -294,6 +294,13 @@ TEST(InputLayoutTest, InstanceDataAndTexcoordSemanticsAndLimits) {
     EXPECT_EQ(refused.mpInputElements, nullptr);
     const VertexElement lastBytes{"E", VertexElement::pack(1, 4, 240)};
     EXPECT_NE(nDraw::InputLayout(&lastBytes, 1).mpInputElements, nullptr);
+
+    // An element starting inside a 4-byte group takes the group's run.
+    const VertexElement inside{"E", VertexElement::pack(10, 2, 2)};
+    const nDraw::InputLayout offset(&inside, 1);
+    ASSERT_EQ(offset.mInputElementCount, 1u);
+    EXPECT_EQ(offset.mpInputElements[0].mFormat, 28u);
+    EXPECT_EQ(offset.mpInputElements[0].mAlignedByteOffset, 0u);
 }
 
 TEST(InputLayoutTest, PackElementConvertsEachType) {

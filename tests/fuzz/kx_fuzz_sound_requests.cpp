@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -77,6 +78,8 @@ sSound* start() {
     KxAllocator* allocator = kxAllocatorOf(&sSound::DTI);
     void* block = allocator->allocTagged(sizeof(sSound), 16, sSound::DTI.getId());
     sound = ::new (block) sSound(nullptr);
+    // Ended before the leak check at exit, as the program ends it.
+    std::atexit([] { sound->terminate(); });
     return sound;
 }
 
@@ -91,6 +94,13 @@ T take(const uint8_t*& at) {
 void resultSink(const sSound::Result*) {}
 
 } // namespace
+
+// The sound system starts before the first input, so that what the audio
+// library keeps for its threads is not taken for a leak of that input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    start();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sSound* sound = start();

@@ -83,25 +83,22 @@ TEST_F(KxProgramTest, AnUnattendedRunEndsWithZeroAndSavesEveryItemAndTheWindowsP
 }
 
 TEST_F(KxProgramTest, ASecondCopyExitsWithOneAndSigtermClosesTheFirst) {
-    ChildProcess first = startProgram(mDir, {"--headless", "--seconds", "60"});
+    // Its first presented frame shows that its main system runs.
+    const std::string shots = mDir.host("shots");
+    std::filesystem::create_directories(shots);
+    ChildProcess first = startProgram(mDir, {"--headless", "--seconds", "60", "--capture", shots});
     ASSERT_TRUE(first.started());
-    // The first copy holds the lock once its windows exist; wait for the lock file.
-    const std::string lockFile = mDir.host("kx-sSkeletonMain.lock");
-    for (int i = 0; i < 5000 && access(lockFile.c_str(), F_OK) != 0; ++i) {
+    const std::string firstFrame = shots + "/frame_00001.png";
+    for (int i = 0; i < 30000 && access(firstFrame.c_str(), F_OK) != 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ChildProcess second = startProgram(mDir, {"--headless", "--frames", "1"});
     EXPECT_EQ(second.wait(), 1);
 
-    // SIGTERM arrives as a close of the main window: the usual shutdown. A
-    // close before the main system exists is ignored, so it is sent again
-    // while the program goes on (a signal after shutdown began would end it
-    // at once, hence the long wait).
-    int exitCode = -2;
-    for (int tries = 0; tries < 10 && exitCode == -2; ++tries) {
-        first.signal(SIGTERM);
-        exitCode = first.waitFor(3000);
-    }
+    // SIGTERM arrives as a close of the main window: the usual shutdown,
+    // the device's teardown included (a second signal would end it at once).
+    first.signal(SIGTERM);
+    const int exitCode = first.waitFor(60000);
     EXPECT_EQ(exitCode, 0);
     EXPECT_NE(fileText(mDir.host("config.ini")).find("MainX=32"), std::string::npos);
 }

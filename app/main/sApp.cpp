@@ -20,6 +20,7 @@
 #include "platform/os/CommandLine.h"
 #include "platform/os/Thread.h"
 #include "platform/win/WindowSystem.h"
+#include "render/device/sRender.h"
 
 KX_DEFINE_CLASS_NO_CREATE(sApp, cSystem, 0);
 
@@ -111,8 +112,19 @@ void sApp::readUnattendedOptions() {
         } else if (std::strcmp(mpArgv[i], "--seconds") == 0 && hasValue) {
             const f64 seconds = kxParseReal(mpArgv[++i]);
             mSecondsLimit = seconds > 0.0 ? seconds : 0.0;
+        } else if (std::strcmp(mpArgv[i], "--capture") == 0 && hasValue) {
+            captureFramesTo(mpArgv[++i]);
         }
     }
+}
+
+// Every frame the render device presents is also written to the folder.
+void sApp::captureFramesTo(const char* folder) {
+    nGpu::Config config = sRender::getGpuConfig();
+    config.mCaptureFolder = folder;
+    config.mCaptureFirst = 1;
+    config.mCaptureLast = 0xFFFFFFFFu;
+    sRender::setGpuConfig(config);
 }
 
 sApp::~sApp() {

@@ -134,7 +134,8 @@ public:
     KxRegistry* getRegistry() const { return mpRegistry; }
 
     // ---- Unattended runs ----
-    // "--headless", "--frames N" and "--seconds S" of the argument list.
+    // "--headless", "--frames N", "--seconds S" and "--capture DIR" of the
+    // argument list.
     bool isHeadless() const { return mHeadless; }
     u32 getFrameLimit() const { return mFrameLimit; }
     f64 getSecondsLimit() const { return mSecondsLimit; }
@@ -175,6 +176,7 @@ private:
     void switchScreenModeByKey();
     void runFrames();
     bool unattendedLimitReached(u32 frames, s64 startCounter) const;
+    static void captureFramesTo(const char* folder);
     s64 onClose(nWin::Window* window);
     s64 onDestroy(nWin::Window* window);
 

@@ -87,6 +87,19 @@ void markLocked(KxAllocator* allocator) {
     if (allocator != nullptr) allocator->setAttr(allocator->getAttr() | KX_ALLOC_LOCK_ALWAYS);
 }
 
+// The program renders on the device and presents through its main window. A
+// main system built without a window the GPU can present to (the scripted
+// windows of tests) gets the device-less stand-in, which keeps the arguments.
+sAppRender* makeRender() {
+    constexpr sAppRender::DeviceParam param{0x303, 0x600000, 0x200000, 0x200000, 0x80000, 1, 0, 574};
+    const sApp* app = sApp::getInstance();
+    const nWin::Window* window = app != nullptr ? app->getMainWindow() : nullptr;
+    if (window == nullptr || window->native() == nullptr) return makeSystem<sAppRender>("sAppRender", param);
+    return makeSystem<sAppRender>("sAppRender", param.mFlags, param.mCommandBytes, param.mUnusedBytes,
+                                  param.mVertexRingBytes, param.mIndexRingBytes, param.mHdrFormat,
+                                  param.mAntiAliasMode, param.mSceneAttributes);
+}
+
 }  // namespace
 
 sSkeletonMain::sSkeletonMain() {
@@ -112,8 +125,7 @@ void sSkeletonMain::createSystems() {
     mpPlatformUtil = sPlatformUtil::getInstance();
     if (mpPlatformUtil == nullptr) mpPlatformUtil = require(makeSystem<sPlatformUtil>("sPlatformUtil"), "mpPlatformUtil");
     mpUnit = require(makeSystem<sAppUnit>("sAppUnit"), "mpUnit");
-    const sAppRender::DeviceParam renderParam{0x303, 0x600000, 0x200000, 0x200000, 0x80000, 1, 0, 574};
-    mpRender = require(makeSystem<sAppRender>("sAppRender", renderParam), "mpRender");
+    mpRender = require(makeRender(), "mpRender");
     mpGuide = require(makeSystem<sAppGuide>("sAppGuide"), "mpGuide");
     mpNetwork = require(makeSystem<sNetwork>("sNetwork", sNetwork::Param{}), "mpNetwork");
     mpRPC = require(makeSystem<sRemoteProcedure>("sRemoteProcedure"), "mpRPC");

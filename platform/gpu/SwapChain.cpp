@@ -229,6 +229,14 @@ Result SwapChain::getBuffer(u32 index, Texture2D** buffer) {
     return kOk;
 }
 
+// Queued presents read the back buffer on the device thread, so it is not
+// replaced before they have run.
+void SwapChain::waitForPresents() {
+    std::lock_guard<std::mutex> lock(mPresentMutex);
+    for (const u64 pending : mPendingPresents) mDevice.mQueue.waitFor(pending);
+    mPendingPresents.clear();
+}
+
 Result SwapChain::resizeBuffers(u32 count, u32 width, u32 height, u32 format, u32 flags) {
     (void)flags;
     mDevice.mLog.addf("ResizeBuffers %u %ux%u format=%u", count, width, height, format);
@@ -236,6 +244,7 @@ Result SwapChain::resizeBuffers(u32 count, u32 width, u32 height, u32 format, u3
     // Released views let go of it on the device thread, so a refusal first
     // waits for the queue.
     const auto held = [this] { return mpBackBuffer->refCount() > 1 || mpBackBuffer->viewCount() > 0; };
+    waitForPresents();
     if (held()) mDevice.mQueue.finish();
     if (held()) {
         mDevice.mLog.add("ResizeBuffers DXGI_ERROR_INVALID_CALL: the back buffer is still referenced");

@@ -76,6 +76,7 @@ private:
     ~SwapChain();
     Result makeBackBuffer();
     void presentOnDevice(u64 frame, const GammaControl* ramp);
+    void waitForPresents();
     // The back buffer as the window receives it: through the ramp (device thread).
     u32 gammaSource(const GammaControl& ramp);
 

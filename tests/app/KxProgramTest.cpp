@@ -3,9 +3,10 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -80,8 +81,9 @@ TEST_F(KxProgramTest, AnUnattendedRunEndsWithZeroAndSavesEveryItemAndTheWindowsP
         return text.substr(start, end == std::string::npos ? std::string::npos : end + 2 - start);
     };
     EXPECT_EQ(section("GAME"), "[GAME]\r\nMouseBaseSpeed=2.000000\r\n");
-    // The main system asks for one job thread, which the item keeps.
-    EXPECT_EQ(section("CPU"), "[CPU]\r\nJobThread=1\r\n");
+    // The main system asks for one job thread, which the item keeps; the
+    // render device renders on its own thread on every machine with two cores.
+    EXPECT_EQ(section("CPU"), "[CPU]\r\nJobThread=1\r\nRenderingThread=ON\r\n");
     EXPECT_EQ(section("Window"), "[Window]\r\nMainX=32\r\nMainY=32\r\n");
     const std::string joypad = section("JOYPAD");
     size_t keys = 0;
@@ -93,27 +95,57 @@ TEST_F(KxProgramTest, AnUnattendedRunEndsWithZeroAndSavesEveryItemAndTheWindowsP
 }
 
 TEST_F(KxProgramTest, ASecondCopyExitsWithOneAndSigtermClosesTheFirst) {
-    ChildProcess first = startProgram(mDir, {"--headless", "--seconds", "60"});
+    // Its first presented frame shows that its main system runs.
+    const std::string shots = mDir.host("shots");
+    std::filesystem::create_directories(shots);
+    ChildProcess first = startProgram(mDir, {"--headless", "--seconds", "60", "--capture", shots});
     ASSERT_TRUE(first.started());
-    // The first copy holds the lock once its windows exist; wait for the lock file.
-    const std::string lockFile = mDir.host("kx-sSkeletonMain.lock");
-    for (int i = 0; i < 5000 && access(lockFile.c_str(), F_OK) != 0; ++i) {
+    const std::string firstFrame = shots + "/frame_00001.png";
+    for (int i = 0; i < 30000 && access(firstFrame.c_str(), F_OK) != 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ChildProcess second = startProgram(mDir, {"--headless", "--frames", "1"});
     EXPECT_EQ(second.wait(), 1);
 
-    // SIGTERM arrives as a close of the main window: the usual shutdown. A
-    // close before the main system exists is ignored, so it is sent again
-    // while the program goes on (a signal after shutdown began would end it
-    // at once, hence the long wait).
-    int exitCode = -2;
-    for (int tries = 0; tries < 10 && exitCode == -2; ++tries) {
-        first.signal(SIGTERM);
-        exitCode = first.waitFor(3000);
-    }
+    // SIGTERM arrives as a close of the main window: the usual shutdown,
+    // the device's teardown included (a second signal would end it at once).
+    first.signal(SIGTERM);
+    const int exitCode = first.waitFor(60000);
     EXPECT_EQ(exitCode, 0);
     EXPECT_NE(fileText(mDir.host("config.ini")).find("MainX=32"), std::string::npos);
+}
+
+// The width and height of a PNG file's header; zero when it is no PNG.
+std::pair<u32, u32> pngSize(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!file.read(reinterpret_cast<char*>(header), sizeof(header))) return {0, 0};
+    if (header[1] != 'P' || header[2] != 'N' || header[3] != 'G') return {0, 0};
+    auto word = [&](int at) { return u32(header[at]) << 24 | u32(header[at + 1]) << 16 | u32(header[at + 2]) << 8 | header[at + 3]; };
+    return {word(16), word(20)};
+}
+
+TEST_F(KxProgramTest, EveryFrameIsPresentedByTheRenderDeviceAtTheWindowsSize) {
+    // The device's swap chain writes each presented frame to the capture
+    // folder; the device-less stand-in presents nothing.
+    const std::string shots = mDir.host("shots");
+    std::filesystem::create_directories(shots);
+    ChildProcess run = startProgram(mDir, {"--headless", "--frames", "30", "--capture", shots});
+    ASSERT_TRUE(run.started());
+    EXPECT_EQ(run.wait(), 0);
+    u32 presented = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(shots)) {
+        (void)entry;
+        ++presented;
+    }
+    // The close comes after the thirtieth frame; frames until it is handled
+    // are presented too, numbered on without a gap.
+    EXPECT_GE(presented, 30u);
+    for (u32 frame = 1; frame <= presented; ++frame) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame_%05u.png", frame);
+        EXPECT_EQ(pngSize(shots + name), std::make_pair(1280u, 720u)) << name;
+    }
 }
 
 TEST_F(KxProgramTest, AnUnattendedRunCanBeBoundedBySeconds) {

@@ -12,7 +12,9 @@
 #include "game/resource/sAppResource.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/AppStageUnits.h"
+#include "game/unit/AppUserProcesses.h"
 #include "game/unit/uAppUnit.h"
+#include "world/ai/sAI.h"
 
 KX_DEFINE_CLASS(sAppUnit, sUnit, 0);
 KX_DEFINE_CLASS_NO_CREATE(uAppUnit, cUnit, KxDTI::ABSTRACT);
@@ -115,7 +117,18 @@ void sAppUnit::updateStageDraw() {
     showStageLines(!flag(flags, 24));
 }
 
-void sAppUnit::onSetChanged() { kxTraceCall("sAppUnit", "onSetChanged"); }
+void sAppUnit::onSetChanged() {
+    kxTraceCall("sAppUnit", "onSetChanged");
+    sAI* ai = sAI::getInstance();
+    cAIService* found = ai != nullptr ? ai->findService(&cAISvUserProcess::DTI) : nullptr;
+    if (found == nullptr) return;
+    auto* service = static_cast<cAISvUserProcess*>(found);
+    service->clearContainers();
+    const sLauncher* launcher = sLauncher::getInstance();
+    const s32 set = launcher != nullptr ? launcher->getEpisodeSet() : sLauncher::EPISODE_NONE;
+    if (set == sLauncher::EPISODE_VX) nVX::registerUserProcesses(*service);
+    if (set == sLauncher::EPISODE_QK || set == sLauncher::EPISODE_COLLECTION) nQK::registerUserProcesses(*service);
+}
 
 // ---- Stage factories ----
 

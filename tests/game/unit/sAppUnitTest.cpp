@@ -9,6 +9,7 @@
 #include "game/app/sLauncher.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/uAppUnit.h"
+#include "world/ai/sAI.h"
 
 class uStageProbe : public uAppUnit {
     KX_DECLARE_CLASS(uStageProbe)
@@ -110,4 +111,27 @@ TEST_F(AppUnitTest, StageFactoriesFileTheirUnitsOrNothing) {
     EXPECT_EQ(mpUnit->createQKPlaceScheduler(0), nullptr);
     EXPECT_EQ(mpUnit->createVXPlaceScheduler(100000), nullptr);
     EXPECT_EQ(mpUnit->getMoveLine(sAppUnit::LINE_SCHEDULER).getUnitNum(), 0u);
+}
+
+TEST_F(AppUnitTest, ASetChangeReplacesTheCharacterProcesses) {
+    sAI* ai = kxNew<sAI>();
+    auto* service = static_cast<cAISvUserProcess*>(ai->findService(&cAISvUserProcess::DTI));
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(ai->findService(&cAISvUserProcess::DTI), service);
+    EXPECT_EQ(ai->findService(&cAIObject::DTI), nullptr);
+    const struct {
+        s32 set;
+        size_t processes;
+        const char* last;
+    } cases[] = {{1, 16, "PlaySe"}, {2, 17, "PlayCamera"}, {3, 17, "PlayCamera"}};
+    for (const auto& c : cases) {
+        mpLauncher->changeEpisodeSet(c.set);
+        mpUnit->onSetChanged();
+        ASSERT_EQ(service->getContainerNum(), 1u) << c.set;
+        const std::vector<const char*>& names = service->getContainer(0)->mProcessNames;
+        ASSERT_EQ(names.size(), c.processes);
+        EXPECT_STREQ(names.front(), "SetMotion");
+        EXPECT_STREQ(names.back(), c.last);
+    }
+    kxDelete(ai);
 }

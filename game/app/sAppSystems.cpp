@@ -1,11 +1,11 @@
 #include "game/app/sAppSystems.h"
 
+#include <cstring>
+#include <initializer_list>
+
 #include "app/main/KxCallTrace.h"
 #include "app/main/sApp.h"
 #include "core/object/KxDefineClass.h"
-
-#include <cstring>
-#include <initializer_list>
 
 KX_DEFINE_CLASS(sAppCamera, sCamera, 0);
 KX_DEFINE_CLASS(sAppPad, sPad, 0);

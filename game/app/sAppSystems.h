@@ -6,10 +6,10 @@
 
 #include "app/area/sArea.h"
 #include "app/input/sPad.h"
-#include "game/resource/sAppResource.h"
-#include "game/app/sAppTool.h"
-#include "game/unit/sAppUnit.h"
 #include "fx/effect/sEffect.h"
+#include "game/app/sAppTool.h"
+#include "game/resource/sAppResource.h"
+#include "game/unit/sAppUnit.h"
 #include "gui/system/sGUI.h"
 #include "render/camera/sCamera.h"
 #include "sound/system/sSound.h"

@@ -1,10 +1,12 @@
 #include "game/app/sLauncher.h"
 
+#include <cstring>
+
 #include "app/main/KxCallTrace.h"
 #include "app/main/sSkeletonMain.h"
 #include "app/resource/sResource.h"
-#include <cstring>
 #include "core/object/KxDefineClass.h"
+#include "game/unit/sAppUnit.h"
 
 KX_DEFINE_CLASS(sLauncher, cSystem, 0);
 
@@ -28,6 +30,7 @@ void sLauncher::setEpisodeSet(s32 episodeSet) {
     if (episodeSet < 0 || episodeSet > EPISODE_COLLECTION) return;
     if (mEpisodeSet == EPISODE_NONE) mEpisodeSet = episodeSet;
     if (sSkeletonMain* main = sSkeletonMain::getInstance()) main->switchEpisodeSet();
+    if (sAppUnit* units = sAppUnit::getInstance()) units->onSetChanged();
 }
 
 void sLauncher::leaveEpisodeSet() {

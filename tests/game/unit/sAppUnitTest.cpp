@@ -125,8 +125,8 @@ TEST_F(AppUnitTest, ASetChangeReplacesTheCharacterProcesses) {
         const char* last;
     } cases[] = {{1, 16, "PlaySe"}, {2, 17, "PlayCamera"}, {3, 17, "PlayCamera"}};
     for (const auto& c : cases) {
-        mpLauncher->changeEpisodeSet(c.set);
-        mpUnit->onSetChanged();
+        mpLauncher->leaveEpisodeSet();
+        mpLauncher->setEpisodeSet(c.set);  // the launcher tells the unit manager
         ASSERT_EQ(service->getContainerNum(), 1u) << c.set;
         const std::vector<const char*>& names = service->getContainer(0)->mProcessNames;
         ASSERT_EQ(names.size(), c.processes);

@@ -190,7 +190,7 @@ void sSkeletonMain::createSystems() {
 void sSkeletonMain::setUpSystems() {
     mpBenchmark->addBenchmark(&aViewer::DTI, kViewerBenchmarkFrames, nullptr);
     mpGUI->applyLanguage();
-    mpResource->enableArchive();
+    mpResource->enableArchives();
     mpPad->setup();
     mpSavedata->setup();
     mpSound->setup();
@@ -238,7 +238,7 @@ void sSkeletonMain::stepFrameStart() {
     mpGpuParticle->beginFrame();
     mpGUI->beginFrame();
     mpRender->beginFrame();
-    mpUnit->preStep();
+    mpUnit->updateStageDraw();
     mpEffect->prepareFrame();
 }
 
@@ -447,7 +447,7 @@ sSkeletonMain::~sSkeletonMain() {
     if (mpNetwork != nullptr) mpNetwork->clear();
     deleteSystem(mpSyncPoint, "sSyncPoint");
     deleteSystem(mpPrimitive, "sPrimitive");
-    if (mpResource != nullptr) mpResource->releaseArchiveLists();
+    if (mpResource != nullptr) mpResource->releaseAll();
     deleteSystems();
     if (mpInstance == this) mpInstance = nullptr;
     releaseCoreMemory();

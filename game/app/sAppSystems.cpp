@@ -1,13 +1,13 @@
 #include "game/app/sAppSystems.h"
 
+#include <cstring>
+#include <initializer_list>
+
 #include "app/main/KxCallTrace.h"
 #include "app/main/sApp.h"
 #include "core/object/KxDefineClass.h"
 
-KX_DEFINE_CLASS(sAppResource, sResource, 0);
-KX_DEFINE_CLASS(sAppUnit, sUnit, 0);
 KX_DEFINE_CLASS(sAppCamera, sCamera, 0);
-KX_DEFINE_CLASS(sAppTool, sTool, 0);
 KX_DEFINE_CLASS(sAppPad, sPad, 0);
 KX_DEFINE_CLASS(sAppGUI, sGUI, 0);
 KX_DEFINE_CLASS(sAppEffect, sEffect, 0);
@@ -25,40 +25,11 @@ KX_DEFINE_CLASS(sAchievement, cSystem, 0);
 KX_DEFINE_CLASS(sInputAction, cSystem, 0);
 KX_DEFINE_CLASS(sAppVibration, KxObject, 0);
 
-void sAppResource::update() { kxTraceCall("sAppResource", "update"); }
-void sAppResource::beginFrame() { kxTraceCall("sAppResource", "beginFrame"); }
-void sAppResource::enableArchive() {
-    kxTraceCall("sAppResource", "enableArchive");
-    mEnableArchive = true;
-}
-void sAppResource::releaseArchiveLists() { kxTraceCall("sAppResource", "releaseArchiveLists"); }
-
-sAppUnit::sAppUnit() : sUnit(32, 64) { mDrawCommandCacheEnable = false; }
-
-void sAppUnit::update() {
-    kxTraceCall("sAppUnit", "update");
-    sUnit::update();
-}
-
-void sAppUnit::preStep() { kxTraceCall("sAppUnit", "preStep"); }
-
-void sAppUnit::postMoveAll() {
-    kxTraceCall("sAppUnit", "postMoveAll");
-    sUnit::postMoveAll();
-}
-
-void sAppUnit::updateAll() {
-    kxTraceCall("sAppUnit", "updateAll");
-    sUnit::updateAll();
-}
-
 void sAppCamera::update() {
     kxTraceCall("sAppCamera", "update");
     sCamera::update();
 }
 
-void sAppTool::update() { kxTraceCall("sAppTool", "update"); }
-void sAppTool::beginFrame() { kxTraceCall("sAppTool", "beginFrame"); }
 
 void sAppPad::update() {
     kxTraceCall("sAppPad", "update");
@@ -106,11 +77,50 @@ void sAppArea::requestChange(KxDTI* record) {
 
 void sAppSound::setup() { kxTraceCall("sAppSound", "setup"); }
 
+namespace {
+
+bool containsAny(const char* path, std::initializer_list<const char*> parts) {
+    if (path == nullptr) return false;
+    for (const char* part : parts)
+        if (std::strstr(path, part) != nullptr) return true;
+    return false;
+}
+
+}  // namespace
+
+bool sAppSound::isVoiceLanguageSeBank(const char* path) {
+    return containsAny(path, {"sound\\se\\vx_se_chr", "sound\\se\\qk_se_chr", "sound\\se\\qk_se_ep"});
+}
+
+bool sAppSound::isVoiceLanguageStream(const char* path) {
+    return containsAny(path, {"sound\\stream\\anime", "sound\\stream\\voice", "sound\\stream\\se\\vx_se_vo",
+                              "sound\\stream\\se\\qk_se_vo", "sound\\stream\\special"});
+}
+
 void sAppGuide::update() { kxTraceCall("sAppGuide", "update"); }
 void sAutoSave::update() { kxTraceCall("sAutoSave", "update"); }
 void sAppFade::update() { kxTraceCall("sAppFade", "update"); }
 void sAppFilter::update() { kxTraceCall("sAppFilter", "update"); }
 void sAppFlag::update() { kxTraceCall("sAppFlag", "update"); }
+
+sAppFlag* sAppFlag::mpInstance = nullptr;
+
+sAppFlag::sAppFlag() { mpInstance = this; }
+
+sAppFlag::~sAppFlag() {
+    if (mpInstance == this) mpInstance = nullptr;
+}
+
+bool sAppFlag::getFlag(u32 type, u32 index) const { return mSet.count(u64{type} << 32 | index) != 0; }
+
+void sAppFlag::setFlag(u32 type, u32 index, bool on) {
+    const u64 key = u64{type} << 32 | index;
+    if (on) {
+        mSet.insert(key);
+    } else {
+        mSet.erase(key);
+    }
+}
 void sAppLight::update() { kxTraceCall("sAppLight", "update"); }
 void sOption::update() { kxTraceCall("sOption", "update"); }
 void sAutoPlay::update() { kxTraceCall("sAutoPlay", "update"); }

@@ -2,62 +2,23 @@
 // Least forms of the game's application layer: the systems the main system
 // creates, sets up and steps. Each keeps its construction arguments and does
 // what the frame relies on; the rest of their work comes later.
+#include <set>
+
 #include "app/area/sArea.h"
 #include "app/input/sPad.h"
-#include "app/resource/sResource.h"
-#include "app/unit/sToolBase.h"
-#include "app/unit/sUnit.h"
 #include "fx/effect/sEffect.h"
+#include "game/app/sAppTool.h"
+#include "game/resource/sAppResource.h"
+#include "game/unit/sAppUnit.h"
 #include "gui/system/sGUI.h"
 #include "render/camera/sCamera.h"
 #include "sound/system/sSound.h"
-
-class sAppResource : public sResource {
-    KX_DECLARE_CLASS(sAppResource)
-
-public:
-    static constexpr u32 ARCHIVE_LIST_NUM = 8;
-
-    void update() override;
-    virtual void beginFrame();
-    // Resources are read from archives from here on.
-    void enableArchive();
-    void releaseArchiveLists();
-    bool isArchiveEnabled() const { return mEnableArchive; }
-
-private:
-    bool mEnableArchive = false;
-};
-
-class sAppUnit : public sUnit {
-    KX_DECLARE_CLASS(sAppUnit)
-
-public:
-    sAppUnit();
-    void update() override;
-    // The step before the frame's passes; no episode-set check yet.
-    void preStep();
-    void postMoveAll() override;
-    void updateAll() override;
-};
 
 class sAppCamera : public sCamera {
     KX_DECLARE_CLASS(sAppCamera)
 
 public:
     void update() override;
-};
-
-class sAppTool : public sTool {
-    KX_DECLARE_CLASS(sAppTool)
-
-public:
-    sAppTool() = default;
-    explicit sAppTool(u32 bufferBytes) : mBufferBytes(bufferBytes) {}
-    void update() override;
-    virtual void beginFrame();
-
-    u32 mBufferBytes = 0;
 };
 
 class sAppPad : public sPad {
@@ -119,6 +80,10 @@ public:
     sAppSound() = default;
     sAppSound(u32 first, u32 second, Pair pair) : sSound(first, second, pair) {}
     void setup();
+    // Whether a bank or stream path is a voiced one, whose language token
+    // follows the voice language.
+    static bool isVoiceLanguageSeBank(const char* path);
+    static bool isVoiceLanguageStream(const char* path);
 };
 
 // The systems below do nothing yet but be stepped.
@@ -134,11 +99,29 @@ KX_LEAST_APP_SYSTEM(sAppGuide)
 KX_LEAST_APP_SYSTEM(sAutoSave)
 KX_LEAST_APP_SYSTEM(sAppFade)
 KX_LEAST_APP_SYSTEM(sAppFilter)
-KX_LEAST_APP_SYSTEM(sAppFlag)
 KX_LEAST_APP_SYSTEM(sAppLight)
 KX_LEAST_APP_SYSTEM(sOption)
 KX_LEAST_APP_SYSTEM(sAutoPlay)
 #undef KX_LEAST_APP_SYSTEM
+
+// The game flags, by type and number, in a store that tests fill; the
+// scenario data that sets them comes later.
+class sAppFlag : public cSystem {
+    KX_DECLARE_CLASS(sAppFlag)
+
+public:
+    sAppFlag();
+    ~sAppFlag() override;
+    static sAppFlag* getInstance() { return mpInstance; }
+
+    void update() override;
+    bool getFlag(u32 type, u32 index) const;
+    void setFlag(u32 type, u32 index, bool on);
+
+private:
+    static sAppFlag* mpInstance;
+    std::set<u64> mSet;
+};
 
 class sAchievement : public cSystem {
     KX_DECLARE_CLASS(sAchievement)

@@ -12,6 +12,10 @@ public:
     void buildDebugMenu(KxPropertyList& list) override;
     // Resets the scenario state.
     virtual void initState();
+    // Bit 5 of the status word hides the stage.
+    bool isStatusBit5Set() const { return (mStatus & 0x20u) != 0; }
+
+    u32 mStatus = 0;
 };
 
 namespace nVX {

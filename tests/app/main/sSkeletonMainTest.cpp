@@ -98,7 +98,7 @@ Calls constructionTable() {
                           "sPrimitive", "sOccluder", "sSyncPoint", "sShadow", "sCoprocessor"},
                          "create");
     return calls + Calls{{"sBenchmark", "addBenchmark"},   {"sAppGUI", "applyLanguage"},
-                         {"sAppResource", "enableArchive"}, {"sAppPad", "setup"},
+                         {"sAppResource", "enableArchives"}, {"sAppPad", "setup"},
                          {"sAppSaveData", "setup"},         {"sAppSound", "setup"},
                          {"sScenario", "initState"},        {"sAchievement", "setup"},
                          {"sInputAction", "setup"},         {"nQK", "registerCharacterCommands"},
@@ -118,7 +118,7 @@ Calls frameTable(bool renderThread, bool tables) {
                    {"nPhysics::System", "applyCommands"}, {"nPhysics::System", "wake"},        // 9
                    {"sPrimitive", "beginFrame"},   {"sGpuParticle", "beginFrame"},           // 10, 11
                    {"sAppGUI", "beginFrame"},      {"sRender", "beginFrame"},                // 12, 13
-                   {"sAppUnit", "preStep"},        {"sAppEffect", "prepareFrame"}};          // 14, 15
+                   {"sAppUnit", "updateStageDraw"},        {"sAppEffect", "prepareFrame"}};          // 14, 15
     calls = calls + each({"sAchievement", "sAppArea", "sVibration", "sAppPad", "sMouse", "sKeyboard", "sInputAction",
                           "sAppSaveData", "sShader2", "sAI", "sOption", "sAutoPlay", "sScenario", "sAppUnit",
                           "sCollision", "sAppGUI"},
@@ -150,7 +150,7 @@ Calls frameTable(bool renderThread, bool tables) {
 Calls destructionTable() {
     Calls calls = {{"sMain", "stopJobThreads"}, {"sRender", "flushFrame"},     {"sAppResource", "stop"},
                    {"sPlatformUtil", "delete"}, {"sAI", "clear"},              {"sNetwork", "clear"},
-                   {"sSyncPoint", "delete"},    {"sPrimitive", "delete"},      {"sAppResource", "releaseArchiveLists"}};
+                   {"sSyncPoint", "delete"},    {"sPrimitive", "delete"},      {"sAppResource", "releaseAll"}};
     calls = calls + each({"sAppFlag", "sAppFilter", "sAppFade", "sAppLight", "sInputAction", "sAchievement",
                           "sLauncher", "sOption", "sAutoSave", "sAutoPlay", "sCoprocessor", "sBenchmark",
                           "sVibration", "sAppArea", "sCapture", "sCollision", "sAppPad", "sResume", "sAppSaveData",

@@ -1,0 +1,30 @@
+#pragma once
+// Least forms of the stage units of both episode sets that the unit manager's
+// factories make: the layout schedulers (a schedule player on the scheduler
+// line) and the stage scenes. Their own behaviour comes with the stage.
+#include "app/unit/uScheduler.h"
+#include "game/unit/uAppUnit.h"
+
+namespace nQK {
+
+class uLayoutScheduler : public uScheduler {
+    KX_DECLARE_CLASS(uLayoutScheduler)
+};
+
+class uScene : public uAppUnit {
+    KX_DECLARE_CLASS(uScene)
+};
+
+}  // namespace nQK
+
+namespace nVX {
+
+class uLayoutScheduler : public uScheduler {
+    KX_DECLARE_CLASS(uLayoutScheduler)
+};
+
+class uScene : public uAppUnit {
+    KX_DECLARE_CLASS(uScene)
+};
+
+}  // namespace nVX

@@ -1,0 +1,74 @@
+#pragma once
+// The game's resource manager in a scratch start folder, with a launcher and
+// a GUI system for the set folders and languages, and the archive files the
+// tests write there.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "archive/ArchiveFixture.h"
+#include "core/memory/KxAllocatorSlots.h"
+#include "core/support/FileTestSupport.h"
+#include "game/app/sLauncher.h"
+#include "game/resource/sAppResource.h"
+#include "gui/system/sGUI.h"
+
+class AppResourceFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mScope = std::make_unique<cCurrentDirectoryScope>();
+        std::filesystem::create_directories(mDir.host("nativeDX11x64/archive"));
+        std::filesystem::create_directories(mDir.host("resource"));
+        ASSERT_TRUE(kxSetCurrentDirectory(enginePathOf(mDir.path()).c_str()));
+        mpLauncher = kxNew<sLauncher>();
+        // Made with settings, as the game's main system makes it.
+        void* block = kxAllocatorOf(&sGUI::DTI)->allocTagged(sizeof(sGUI), 16, sGUI::DTI.getId());
+        mpGUI = ::new (block) sGUI(sGUI::Settings{16, 1024, 1024, 0});
+        mpResource = kxNew<sAppResource>();
+        ASSERT_NE(mpResource, nullptr);
+    }
+    void TearDown() override {
+        kxDelete(mpResource);
+        kxDelete(mpGUI);
+        kxDelete(mpLauncher);
+        mScope.reset();
+    }
+
+    // An archive file "archive/<name>.arc" under the native root.
+    void writeArchive(const std::string& name, const nArchiveFixture::Archive& archive = {}) {
+        writeArchiveBytes(name, nArchiveFixture::build(archive));
+    }
+    void writeArchiveBytes(const std::string& name, const std::string& bytes) {
+        const std::string host = mDir.host("nativeDX11x64/archive/" + name + ".arc");
+        std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+        ASSERT_TRUE(nArchiveFixture::writeFile(host, bytes));
+    }
+    std::vector<std::string> listPaths(u32 list) const {
+        std::vector<std::string> paths;
+        for (u32 i = 0; i < mpResource->getListCount(list); ++i) {
+            const cResource* archive = mpResource->getListArchive(list, i);
+            paths.emplace_back(archive != nullptr ? archive->getPath() : "-");
+        }
+        return paths;
+    }
+    // Calls `phase` once a frame until it answers true (bounded).
+    template <class Phase>
+    static bool finish(Phase phase) {
+        for (int frame = 0; frame < 5000; ++frame) {
+            if (phase()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    ScratchDir mDir;
+    std::unique_ptr<cCurrentDirectoryScope> mScope;
+    sLauncher* mpLauncher = nullptr;
+    sGUI* mpGUI = nullptr;
+    sAppResource* mpResource = nullptr;
+};

@@ -10,6 +10,7 @@
 #include "render/shader/ShaderObject.h"
 
 class cArea;
+struct KxShaderProgram;
 class cResource;
 class rShader2;
 namespace nDraw {
@@ -85,6 +86,9 @@ public:
     // while its archive does not exist.
     cResource* loadPackage(const char* name);
     void scanPackageConflicts();
+    // Puts a compiled package (its reference is taken over) into a package
+    // slot, releasing the one there; the caller scans for conflicts.
+    void setPackageSlot(u32 index, cResource* package);
     void changeArea(cArea* area);
     void setDynamicShaderLoading(bool on);
     bool getDynamicShaderLoading() const { return mDynamicShaderLoading; }
@@ -107,6 +111,53 @@ public:
 
     // Adds a key to the conflict list unless it is there or the list is full.
     void addConflict(u32 key);
+
+    // ---- Program keys ----
+    static constexpr u32 KEY_WORD_MAX = 256;
+    static constexpr u32 KEY_DEPTH_MAX = 64;
+    static constexpr u32 KEY_VISIT_MAX = 4096;
+    static constexpr u32 STREAM_NUM = 4;
+    struct ProgramKey {
+        bool mValid;  // false when the words overflow: the request is a miss
+        u32 mFnv;
+        u32 mCrc;
+        u64 whole() const { return u64{mCrc} << 32 | mFnv; }
+    };
+    // The key words of a pass: stream layouts, encoding, then the stages in
+    // the order vertex, hull, domain, geometry, pixel, compute. Answers the
+    // number of words, or -1 when they do not fit.
+    s32 buildKeyWords(const nShader::Pass& pass, const Slot* slots, const u32 layouts[STREAM_NUM], u32 encoding,
+                      u32 (&words)[KEY_WORD_MAX]) const;
+    // The FNV part of the pass's key; the CRC part too when `crc` is given.
+    ProgramKey computeProgramKey(const nShader::Pass& pass, const Slot* slots, const u32 layouts[STREAM_NUM],
+                                 u32 encoding, bool withCrc) const;
+    // Appends the words of `identity` and its bound children from `out` on;
+    // answers the end of the words, or null when they do not fit in
+    // [out, end), nest deeper than KEY_DEPTH_MAX or take more than
+    // KEY_VISIT_MAX visits (bound functions may form cycles).
+    u32* collectKeyWords(u32 identity, const Slot* slots, u32* out, u32* end) const;
+    static u32 hashKeyWordsFnv(const u32* words, u32 count);
+    static u32 hashKeyWordsCrc(const u32* words, u32 count);
+    // "sc\<platform>\<area or root>\<crc><fnv>" into `text`.
+    void makeCachePath(char* text, u32 size, const char* area, u64 key);
+    // Writes the reference replacements into `slots`, keeping what they
+    // replaced in `save`; the undo puts it back.
+    void applyReferenceTargets(Slot* slots, Slot (&save)[REFERENCE_TARGET_NUM]) const;
+    void undoReferenceTargets(Slot* slots, const Slot (&save)[REFERENCE_TARGET_NUM]) const;
+
+    // ---- Program resolution ----
+    // The program of a technique's pass for the slot table, stream layouts
+    // and output encoding, else the fallback technique's pass 0; null when
+    // neither is found. `slots` is changed during the call and restored.
+    const KxShaderProgram* resolveProgram(u32 technique, u32 pass, Slot* slots, const u32 layouts[STREAM_NUM],
+                                          u32 encoding, u32 fallback);
+    // The first hit of the root, area and further packages, in that order.
+    const KxShaderProgram* findProgramInPackages(u64 key) const;
+    const KxShaderProgram* findProgramInPackages32(u32 key) const;
+    bool isConflict(u32 key) const;
+    // Pass `pass` of the technique in the identity's slot; null when the slot
+    // holds no technique or the pass does not exist.
+    const nShader::Pass* findPass(u32 technique, u32 pass) const;
 
     u32 mShaderNum = 0;
     u32 mCacheNum = 0;
@@ -133,6 +184,9 @@ private:
     void freeObjectIndex();
     void checkHashConflicts() const;
     void releasePackages();
+    const KxShaderProgram* findWithReferenceTargets(const nShader::Pass& pass, Slot* slots,
+                                                    const u32 layouts[STREAM_NUM], u32 encoding, u64 key) const;
+    u32* collectKeyWordsAt(u32 identity, const Slot* slots, u32* out, u32* end, u32 depth, u32& visits) const;
 
     static sShader2* mpInstance;
 

@@ -8,6 +8,7 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxProperty.h"
 #include "core/property/KxPropertyList.h"
+#include "platform/gpu/Shader.h"
 #include "render/shader/sShader2.h"
 
 KX_DEFINE_CLASS(rShaderPackage, cResource, 0);
@@ -37,6 +38,17 @@ bool readAll(KxStream& stream, void* buffer, u64 size) {
         size -= got;
     }
     return true;
+}
+
+void* createStageObject(sShader2* shader, u32 stage, const nShader::CodeRecord* record) {
+    switch (stage) {
+    case 0: return shader->createVertexShader(record);
+    case 1: return shader->createPixelShader(record);
+    case 2: return shader->createGeometryShader(record);
+    case 3: return shader->createHullShader(record);
+    case 4: return shader->createDomainShader(record);
+    default: return shader->createComputeShader(record);
+    }
 }
 
 u32 bindingTotal(const KxShaderProgram& program) {
@@ -79,19 +91,91 @@ bool rShaderPackage::load(KxStream& stream) {
         freeTable();
         return false;
     }
-    // The code body is read only to keep the stream's contract; device
-    // objects are made from it elsewhere.
-    if (mHeader.mBodySize != 0) {
-        KxAllocator* temporary = kxAllocatorOf(&DTI);
-        u8* body = static_cast<u8*>(temporary->alloc(mHeader.mBodySize, 16));
-        const bool read = body != nullptr && readAll(stream, body, mHeader.mBodySize);
-        if (body != nullptr) temporary->free(body);
-        if (!read) {
-            freeTable();
-            return false;
+    // The code lives only until the device objects are made from it.
+    KxAllocator* temporary = kxAllocatorOf(&DTI);
+    u8* body = mHeader.mBodySize != 0 ? static_cast<u8*>(temporary->alloc(mHeader.mBodySize, 16)) : nullptr;
+    bool usable = mHeader.mBodySize == 0 || (body != nullptr && readAll(stream, body, mHeader.mBodySize));
+    usable = usable && createDeviceObjects(body);
+    if (body != nullptr) temporary->free(body);
+    if (!usable) {
+        freeTable();
+        return false;
+    }
+    for (u32 i = 0; i < mProgramNum; ++i) mpUsable[i] = convertProgram(i) ? 1 : 0;
+    return true;
+}
+
+nShader::CodeRecord* rShaderPackage::codeRecords(u32 stage) const {
+    return reinterpret_cast<nShader::CodeRecord*>(
+        blockRange(readU64(mpTable + CODE_RECORDS + 8u * stage), u64{CODE_RECORD_SIZE} * mHeader.mCodeNum[stage]));
+}
+
+u8* rShaderPackage::layoutEntries() const {
+    return blockRange(readU64(mpTable + LAYOUTS), u64{LAYOUT_ENTRY_SIZE} * mHeader.mInputLayoutNum);
+}
+
+bool rShaderPackage::createDeviceObjects(const u8* body) {
+    for (u32 stage = 0; stage < KxShaderProgram::STAGE_COUNT; ++stage) {
+        const nShader::CodeRecord* records = codeRecords(stage);
+        if (records != nullptr && readU64(mpTable + CODE_RECORDS + 8u * stage) % 8 != 0) return false;
+        for (u32 i = 0; records != nullptr && i < mHeader.mCodeNum[stage]; ++i) {
+            const u64 offset = reinterpret_cast<u64>(records[i].mpCode);
+            if (records[i].hasCode() && (offset > mHeader.mBodySize || records[i].getCodeSize() > mHeader.mBodySize - offset)) {
+                return false;
+            }
+        }
+    }
+    u8* entries = layoutEntries();
+    if (entries != nullptr && readU64(mpTable + LAYOUTS) % 8 != 0) return false;
+    sShader2* shader = sShader2::getInstance();
+    // Input layouts first: entry i takes its code from vertex record i.
+    const nShader::CodeRecord* vertex = codeRecords(0);
+    for (u32 i = 0; entries != nullptr && i < mHeader.mInputLayoutNum; ++i) {
+        u8* entry = entries + u64{LAYOUT_ENTRY_SIZE} * i;
+        u32 layouts[sShader2::STREAM_NUM];
+        std::memcpy(layouts, entry, sizeof(layouts));
+        for (u32& identity : layouts) identity = identity != 0 ? shader->findObjectById(identity) : 0;
+        nGpu::InputLayout* created = nullptr;
+        if (vertex != nullptr && i < mHeader.mCodeNum[0] && vertex[i].hasCode()) {
+            nShader::CodeRecord code = vertex[i];
+            code.mpCode = body + reinterpret_cast<u64>(code.mpCode);
+            created = shader->createInputLayout(layouts, &code);
+        }
+        std::memcpy(entry + 24, &created, sizeof(created));
+    }
+    mDeviceObjects = true;
+    for (u32 stage = 0; stage < KxShaderProgram::STAGE_COUNT; ++stage) {
+        nShader::CodeRecord* records = codeRecords(stage);
+        for (u32 i = 0; records != nullptr && i < mHeader.mCodeNum[stage]; ++i) {
+            nShader::CodeRecord& record = records[i];
+            // A record without code holds no object: its field reads null.
+            if (!record.hasCode()) {
+                record.mpCode = nullptr;
+                continue;
+            }
+            record.mpCode = body + reinterpret_cast<u64>(record.mpCode);
+            record.mpCode = createStageObject(shader, stage, &record);
         }
     }
     return true;
+}
+
+void rShaderPackage::releaseDeviceObjects() {
+    if (!mDeviceObjects) return;
+    for (u32 stage = 0; stage < KxShaderProgram::STAGE_COUNT; ++stage) {
+        nShader::CodeRecord* records = codeRecords(stage);
+        for (u32 i = 0; records != nullptr && i < mHeader.mCodeNum[stage]; ++i) {
+            if (records[i].mpCode != nullptr) static_cast<nGpu::Object*>(const_cast<void*>(records[i].mpCode))->release();
+            records[i].mpCode = nullptr;
+        }
+    }
+    u8* entries = layoutEntries();
+    for (u32 i = 0; entries != nullptr && i < mHeader.mInputLayoutNum; ++i) {
+        nGpu::InputLayout* layout = nullptr;
+        std::memcpy(&layout, entries + u64{LAYOUT_ENTRY_SIZE} * i + 24, sizeof(layout));
+        if (layout != nullptr) layout->release();
+    }
+    mDeviceObjects = false;
 }
 
 bool rShaderPackage::readTable(KxStream& stream) {
@@ -126,7 +210,6 @@ bool rShaderPackage::checkTable() {
     }
     mpPrograms = reinterpret_cast<KxShaderProgram*>(mpTable + ENTRIES_OFFSET);
     mProgramNum = mHeader.mShaderNum;
-    for (u32 i = 0; i < mProgramNum; ++i) mpUsable[i] = convertProgram(i) ? 1 : 0;
     return true;
 }
 
@@ -152,25 +235,25 @@ bool rShaderPackage::convertProgram(u32 index) {
     };
     program.mpBindings = pool(POOL_BINDINGS, bindingIndex, bindingTotal(program));
     program.mpObjects = pool(POOL_OBJECTS, objectIndex, program.mObjectCount);
+    void* objects[KxShaderProgram::STAGE_COUNT] = {};
     for (u32 stage = 0; stage < KxShaderProgram::STAGE_COUNT; ++stage) {
-        const u64 table = readU64(mpTable + CODE_RECORDS + 8u * stage);
-        const bool present = stageIndex[stage] == NONE ||
-                             (stageIndex[stage] < mHeader.mCodeNum[stage] &&
-                              blockRange(table, u64{CODE_RECORD_SIZE} * mHeader.mCodeNum[stage]) != nullptr);
-        usable = usable && present;
+        if (stageIndex[stage] == NONE) continue;
+        const nShader::CodeRecord* records = codeRecords(stage);
+        usable = usable && records != nullptr && stageIndex[stage] < mHeader.mCodeNum[stage];
+        if (usable) objects[stage] = const_cast<void*>(records[stageIndex[stage]].mpCode);
     }
-    const bool layoutPresent = layoutIndex == NONE ||
-                               (layoutIndex < mHeader.mInputLayoutNum &&
-                                blockRange(readU64(mpTable + LAYOUTS), u64{LAYOUT_ENTRY_SIZE} * mHeader.mInputLayoutNum));
-    usable = usable && layoutPresent;
-    // Device objects come from the code records; none are made here.
-    program.mpVertexShader = nullptr;
-    program.mpPixelShader = nullptr;
-    program.mpGeometryShader = nullptr;
-    program.mpHullShader = nullptr;
-    program.mpDomainShader = nullptr;
-    program.mpComputeShader = nullptr;
+    program.mpVertexShader = static_cast<nGpu::VertexShader*>(objects[0]);
+    program.mpPixelShader = static_cast<nGpu::PixelShader*>(objects[1]);
+    program.mpGeometryShader = static_cast<nGpu::GeometryShader*>(objects[2]);
+    program.mpHullShader = static_cast<nGpu::HullShader*>(objects[3]);
+    program.mpDomainShader = static_cast<nGpu::DomainShader*>(objects[4]);
+    program.mpComputeShader = static_cast<nGpu::ComputeShader*>(objects[5]);
     program.mpInputLayout = nullptr;
+    if (layoutIndex != NONE) {
+        const u8* entries = layoutEntries();
+        usable = usable && entries != nullptr && layoutIndex < mHeader.mInputLayoutNum;
+        if (usable) std::memcpy(&program.mpInputLayout, entries + LAYOUT_ENTRY_SIZE * layoutIndex + 24, sizeof(void*));
+    }
     return usable && program.isValid();
 }
 
@@ -208,6 +291,7 @@ const KxShaderProgram* rShaderPackage::findByKey64(u64 key) const {
 void rShaderPackage::unload() { freeTable(); }
 
 void rShaderPackage::freeTable() {
+    if (mpTable != nullptr) releaseDeviceObjects();
     KxAllocator* allocator = kxAllocatorOf(&DTI);
     if (mpTable != nullptr) allocator->free(mpTable);
     if (mpUsable != nullptr) allocator->free(mpUsable);

@@ -7,6 +7,7 @@
 // and never answered.
 #include "app/resource/cResource.h"
 #include "render/shader/KxShaderProgram.h"
+#include "render/shader/ShaderObject.h"
 
 class rShaderPackage : public cResource {
     KX_DECLARE_CLASS(rShaderPackage)
@@ -85,6 +86,12 @@ public:
 private:
     bool readTable(KxStream& stream);
     bool checkTable();
+    nShader::CodeRecord* codeRecords(u32 stage) const;
+    u8* layoutEntries() const;
+    // Makes the device shaders and input layouts from the body; false when
+    // a code range leaves it.
+    bool createDeviceObjects(const u8* body);
+    void releaseDeviceObjects();
     bool convertProgram(u32 index);
     // The table-block range [offset, offset + size) as a pointer; null when
     // the offset is 0 or the range leaves the block.
@@ -100,5 +107,6 @@ private:
     u32 mNodeNum = 0;
     KxShaderProgram* mpPrograms = nullptr;
     u8* mpUsable = nullptr;
+    bool mDeviceObjects = false;  // the records hold device objects, not offsets
     u32 mProgramNum = 0;
 };

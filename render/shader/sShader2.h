@@ -18,7 +18,14 @@ class MaterialNull;
 }
 namespace nGpu {
 class Buffer;
-}
+class VertexShader;
+class PixelShader;
+class GeometryShader;
+class HullShader;
+class DomainShader;
+class ComputeShader;
+class InputLayout;
+}  // namespace nGpu
 
 class sShader2 : public cSystem {
     KX_DECLARE_CLASS(sShader2)
@@ -144,6 +151,21 @@ public:
     // replaced in `save`; the undo puts it back.
     void applyReferenceTargets(Slot* slots, Slot (&save)[REFERENCE_TARGET_NUM]) const;
     void undoReferenceTargets(Slot* slots, const Slot (&save)[REFERENCE_TARGET_NUM]) const;
+
+    // ---- Device shaders and input layouts ----
+    static constexpr u32 LAYOUT_ELEMENT_MAX = 16;
+    // The device shader of a code record; null for a null record, a record
+    // without code or no device. Nothing is cached or checked.
+    nGpu::VertexShader* createVertexShader(const nShader::CodeRecord* record);
+    nGpu::PixelShader* createPixelShader(const nShader::CodeRecord* record);
+    nGpu::GeometryShader* createGeometryShader(const nShader::CodeRecord* record);
+    nGpu::HullShader* createHullShader(const nShader::CodeRecord* record);
+    nGpu::DomainShader* createDomainShader(const nShader::CodeRecord* record);
+    nGpu::ComputeShader* createComputeShader(const nShader::CodeRecord* record);
+    // The device input layout of the four streams' layout objects for the
+    // vertex code: elements renamed by their running number (POSITION,
+    // NORMAL, TANGENT, BINORMAL, TEXCOORD0-11), their input slot the stream.
+    nGpu::InputLayout* createInputLayout(const u32 layouts[STREAM_NUM], const nShader::CodeRecord* vertex);
 
     // ---- Program resolution ----
     // The program of a technique's pass for the slot table, stream layouts

@@ -21,7 +21,7 @@ inline constexpr uint64_t NO_INDEX = ~0ull;
 
 struct CodeRecord {
     uint32_t codeId = 0;
-    std::vector<uint8_t> code;  // fewer than 1024 bytes: a record without code
+    std::vector<uint8_t> code;  // empty: a record without code
 };
 
 struct CompiledProgram {

@@ -19,6 +19,8 @@
 #include "core/support/FileTestSupport.h"
 #include "platform/ScratchDir.h"
 #include "render/shader/sShader2.h"
+#include "platform/gpu/ShaderWriter.h"
+#include "render/support/HeadlessRender.h"
 #include "render/support/ShaderPackages.h"
 #include "shader_package/CompiledPackageWriter.h"
 
@@ -50,29 +52,37 @@ CompiledProgram programOf(u64 key, u32 flags = 0) {
 }
 
 class rShaderPackageTest : public ::testing::Test {
-protected:
-    rShaderPackageTest() {
-        std::filesystem::create_directories(mDir.host("nativeDX11x64/test"));
-        std::filesystem::create_directories(mDir.host("nativeDX11x64/sc"));
-        kxSetCurrentDirectory(enginePathOf(mDir.path()).c_str());
-        mpManager = kxNew<sResource>();
-        // FRef (slot 15) carries the reference pair: FLight bound to FAlt
-        // becomes FRef.
-        Package shaders = samplePackage();
-        shaders.objects[3].ownAnnotations.clear();
-        Object reference = makeObject(15, KIND_FUNCTION, "FRef");
-        reference.ownAnnotations = {Variable::stringAnnotation("ReferenceTarget", "FLight=FAlt")};
-        shaders.objects.push_back(reference);
-        const Image image = writePackage(shaders);
-        std::ofstream(mDir.host("nativeDX11x64/test/Package.mfx"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(image.data()), image.size());
-        void* block = kxAllocatorOf(&sShader2::DTI)->allocTagged(sizeof(sShader2), 16, sShader2::DTI.getId());
-        mShader.reset(::new (block) sShader2("test\\Package", true));
-    }
-    ~rShaderPackageTest() override {
-        mShader.reset();
-        kxDelete(mpManager);
-    }
+public:
+    // A resource manager in a scratch folder and a shader system over the
+    // sample package. FRef (slot 15) carries the reference pair: FLight
+    // bound to FAlt becomes FRef.
+    struct Folder {
+        Folder() {
+            std::filesystem::create_directories(mDir.host("nativeDX11x64/test"));
+            std::filesystem::create_directories(mDir.host("nativeDX11x64/sc"));
+            kxSetCurrentDirectory(enginePathOf(mDir.path()).c_str());
+            mpManager = kxNew<sResource>();
+            Package shaders = samplePackage();
+            shaders.objects[3].ownAnnotations.clear();
+            Object reference = makeObject(15, KIND_FUNCTION, "FRef");
+            reference.ownAnnotations = {Variable::stringAnnotation("ReferenceTarget", "FLight=FAlt")};
+            shaders.objects.push_back(reference);
+            const Image image = writePackage(shaders);
+            std::ofstream(mDir.host("nativeDX11x64/test/Package.mfx"), std::ios::binary)
+                .write(reinterpret_cast<const char*>(image.data()), image.size());
+            void* block = kxAllocatorOf(&sShader2::DTI)->allocTagged(sizeof(sShader2), 16, sShader2::DTI.getId());
+            mShader.reset(::new (block) sShader2("test\\Package", true));
+        }
+        ~Folder() {
+            mShader.reset();
+            kxDelete(mpManager);
+        }
+        cCurrentDirectoryScope mScope;
+        ScratchDir mDir;
+        sResource* mpManager = nullptr;
+        ShaderPtr mShader;
+    };
+
     static PackagePtr load(Image image) {
         PackagePtr package(kxNew<rShaderPackage>());
         KxMemoryStream stream;
@@ -86,10 +96,11 @@ protected:
         return package;
     }
 
-    cCurrentDirectoryScope mScope;
-    ScratchDir mDir;
-    sResource* mpManager = nullptr;
-    ShaderPtr mShader;
+protected:
+    Folder mFolder;
+    ScratchDir& mDir = mFolder.mDir;
+    sResource*& mpManager = mFolder.mpManager;
+    ShaderPtr& mShader = mFolder.mShader;
 };
 
 TEST_F(rShaderPackageTest, AWrittenPackageLoadsAndAnswersBothLookUps) {
@@ -284,6 +295,74 @@ TEST_F(ShaderResolveTest, KeysTwoPackagesAnswerDifferentlyAreConflicts) {
     mShader->scanPackageConflicts();
     EXPECT_EQ(mShader->getConflictSIDNum(), 0u);
     EXPECT_EQ(mShader->mDuplicatedShader, 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// Compiled packages on the headless device: code blobs become device
+// shaders and input layouts when the package loads.
+class ShaderPackageDeviceTest : public HeadlessRender {
+protected:
+    void SetUp() override {
+        HeadlessRender::SetUp();
+        mpFolder = std::make_unique<rShaderPackageTest::Folder>();
+    }
+    void TearDown() override {
+        mpFolder.reset();
+        HeadlessRender::TearDown();
+    }
+    std::unique_ptr<rShaderPackageTest::Folder> mpFolder;
+};
+
+const char* const kMeshVertex =
+    "#version 450\n"
+    "layout(location = 0) in vec3 aPosition;\n"
+    "layout(location = 1) in vec2 aCoord;\n"
+    "out gl_PerVertex { vec4 gl_Position; };\n"
+    "void main() { gl_Position = vec4(aPosition + vec3(aCoord, 0.0), 1.0); }\n";
+const char* const kRed =
+    "#version 450\n"
+    "layout(location = 0) out vec4 oColour;\n"
+    "void main() { oColour = vec4(1.0, 0.0, 0.0, 1.0); }\n";
+
+TEST_F(ShaderPackageDeviceTest, CodeRecordsBecomeDeviceShadersAndInputLayouts) {
+    nGpu::ShaderBlobSpec vertex;
+    // The layout's second element is named NORMAL by its running number.
+    vertex.mInputs = {{"POSITION", 0, 3, 0x7, 0}, {"NORMAL", 0, 3, 0x3, 1}};
+    vertex.mOutputs = {{"SV_Position", 0, 3, 0xF, 0}};
+    vertex.mSource = kMeshVertex;
+    nGpu::ShaderBlobSpec pixel;
+    pixel.mStage = nGpu::Stage::Pixel;
+    pixel.mOutputs = {{"SV_Target", 0, 3, 0xF, 0}};
+    pixel.mSource = kRed;
+    CompiledPackage written = rShaderPackageTest::packageOf({programOf(0x100000123ull), programOf(0x200000123ull)});
+    written.code[0] = {CodeRecord{11, nGpu::writeShaderBlob(vertex)}};
+    written.code[1] = {CodeRecord{12, nGpu::writeShaderBlob(pixel)}, CodeRecord{13, {}}};
+    written.layouts = {{mpFolder->mShader->getIdentity(12), 0, 0, 0}};
+    written.programs[0].stages[0] = 0;
+    written.programs[0].stages[1] = 0;
+    written.programs[0].layout = 0;
+    written.programs[1].stages[1] = 1;  // a record without code
+    PackagePtr package = rShaderPackageTest::load(writeCompiledPackage(written));
+    ASSERT_NE(package, nullptr);
+    const KxShaderProgram* drawn = package->findByKey64(0x100000123ull);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_NE(drawn->mpVertexShader, nullptr);
+    EXPECT_NE(drawn->mpPixelShader, nullptr);
+    EXPECT_EQ(drawn->mpGeometryShader, nullptr);
+    EXPECT_NE(drawn->mpInputLayout, nullptr);
+    const KxShaderProgram* empty = package->findByKey64(0x200000123ull);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->mpVertexShader, nullptr);
+    EXPECT_EQ(empty->mpPixelShader, nullptr);
+    EXPECT_EQ(empty->mpInputLayout, nullptr);
+    // A code range past the body refuses the file.
+    Image damaged = writeCompiledPackage(written);
+    const size_t records = 48 + readU64(damaged, 48 + 0x20);
+    writeU64(damaged, records + 8, 1u << 20);
+    EXPECT_EQ(rShaderPackageTest::load(damaged), nullptr);
 }
 
 }  // namespace

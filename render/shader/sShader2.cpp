@@ -98,6 +98,8 @@ sShader2::sShader2(const char* packagePath, bool loadRoot) {
 }
 
 sShader2::~sShader2() {
+    freePrograms();
+    releaseCache();
     releasePackages();
     clearObjects();
     if (mpDefaultMaterial != nullptr) mpDefaultMaterial->release();
@@ -579,6 +581,7 @@ void sShader2::changeArea(cArea* area) {
         render->flushFrame();
     }
     if (sUnit* units = sUnit::getInstance()) units->flushDrawCommandCache();
+    releaseAreaObjects();
     sResource* manager = sResource::getInstance();
     if (mpPackages[1] != nullptr && manager != nullptr) manager->release(mpPackages[1]);
     mpPackages[1] = loadPackage(name);
@@ -587,9 +590,34 @@ void sShader2::changeArea(cArea* area) {
     mAreaName[AREA_NAME_SIZE - 1] = '\0';
 }
 
+// Programs and device objects of the area being left go; the rest close up.
+void sShader2::releaseAreaObjects() {
+    KxAllocator* programs = allocator();
+    u32 kept = 0;
+    for (u32 i = 0; i < mShaderNum; ++i) {
+        if ((mPrograms[i].mKindWord & AREA_BIT) == 0) {
+            mPrograms[kept++] = mPrograms[i];
+        } else if (mPrograms[i].mpProgram != nullptr && programs != nullptr) {
+            programs->free(mPrograms[i].mpProgram);
+        }
+    }
+    for (u32 i = kept; i < mShaderNum; ++i) mPrograms[i] = ProgramEntry{nullptr, 0, 0, 0};
+    mShaderNum = kept;
+    kept = 0;
+    for (u32 i = 0; i < mCacheNum; ++i) {
+        if ((mCache[i].mKindWord & AREA_BIT) == 0) {
+            mCache[kept++] = mCache[i];
+        } else {
+            releaseCacheEntry(mCache[i]);
+        }
+    }
+    for (u32 i = kept; i < mCacheNum; ++i) mCache[i] = CacheEntry{nullptr, 0, 0};
+    mCacheNum = kept;
+}
+
 void sShader2::setDynamicShaderLoading(bool on) {
     if (on == mDynamicShaderLoading) return;
     mDynamicShaderLoading = on;
     if (sRender* render = sRender::getInstance()) render->executeFrame();
-    mShaderNum = 0;
+    freePrograms();
 }

@@ -167,6 +167,49 @@ public:
     // NORMAL, TANGENT, BINORMAL, TEXCOORD0-11), their input slot the stream.
     nGpu::InputLayout* createInputLayout(const u32 layouts[STREAM_NUM], const nShader::CodeRecord* vertex);
 
+    // ---- Built programs and the device-object cache ----
+    static constexpr u32 PROGRAM_BINDING_MAX = 512;
+    enum CacheKind : u32 {
+        CACHE_VERTEX = 1, CACHE_PIXEL = 2, CACHE_GEOMETRY = 3, CACHE_INPUT_LAYOUT = 4,
+        CACHE_HULL = 6, CACHE_DOMAIN = 7, CACHE_COMPUTE = 8,
+    };
+    static constexpr u32 AREA_BIT = 0x80000000u;
+    struct CacheEntry {
+        void* mpObject;
+        u32 mKindWord;  // bits 0-15 kind, bit 31 area bit
+        u32 mId;        // code id, or the input-layout key
+    };
+    struct ProgramEntry {
+        KxShaderProgram* mpProgram;
+        u32 mKindWord;  // 5, bit 31 area bit
+        u32 mSpare;
+        u64 mData;
+    };
+    // The binding words and object list a program collects stage by stage.
+    struct ProgramBuild {
+        u32 mBindings[PROGRAM_BINDING_MAX];
+        u32 mBindingNum;
+        u32 mObjects[PROGRAM_BINDING_MAX];
+        u32 mObjectNum;
+        u32 mFlags;
+        bool mOverflow;
+    };
+    // A program from code records (any may be null) and a stream-layout
+    // block (four identities and the layout hash), entered in the program
+    // list; null when the list is full or the bindings leave the device's
+    // registers or the 512 words.
+    KxShaderProgram* buildProgram(u64 data, const nShader::CodeRecord* vertex, const nShader::CodeRecord* geometry,
+                                  const nShader::CodeRecord* pixel, const u32 layoutBlock[5],
+                                  const nShader::CodeRecord* hull, const nShader::CodeRecord* domain,
+                                  const nShader::CodeRecord* compute, bool area);
+    // The stage's binding words from the code's reflection table; the pixel
+    // stage also sets the program flags. Answers the words written.
+    u32 reflectBindings(ProgramBuild& build, const nShader::CodeRecord* record, u32& summary, u32 stage);
+    nGpu::InputLayout* createInputLayoutCached(const u32 layoutBlock[5], const nShader::CodeRecord* vertex, bool area);
+    void releaseCacheEntry(CacheEntry& entry);
+    const CacheEntry& getCacheEntry(u32 index) const { return mCache[index]; }
+    const ProgramEntry& getProgramEntry(u32 index) const { return mPrograms[index]; }
+
     // ---- Program resolution ----
     // The program of a technique's pass for the slot table, stream layouts
     // and output encoding, else the fallback technique's pass 0; null when
@@ -208,6 +251,13 @@ private:
     void releasePackages();
     const KxShaderProgram* findWithReferenceTargets(const nShader::Pass& pass, Slot* slots,
                                                     const u32 layouts[STREAM_NUM], u32 encoding, u64 key) const;
+    void* findCached(u32 kind, u32 id, bool area) const;
+    void* enterCached(u32 kind, u32 id, bool area, void* object);
+    void* cachedShader(u32 stage, const nShader::CodeRecord* record, bool area);
+    void addBinding(ProgramBuild& build, u32 slot, u32 bindPoint);
+    void freePrograms();
+    void releaseAreaObjects();
+    void releaseCache();
     u32* collectKeyWordsAt(u32 identity, const Slot* slots, u32* out, u32* end, u32 depth, u32& visits) const;
 
     static sShader2* mpInstance;
@@ -230,5 +280,7 @@ private:
     char mAreaName[AREA_NAME_SIZE] = {};
     nGpu::Buffer* mpConstantBuffer[SLOT_NUM] = {};
     u32 mConflictSID[CONFLICT_NUM] = {};
+    CacheEntry mCache[CACHE_NUM] = {};
+    ProgramEntry mPrograms[PROGRAM_NUM] = {};
     u32 mConflictSIDNum = 0;
 };

@@ -366,3 +366,95 @@ TEST_F(ShaderPackageDeviceTest, CodeRecordsBecomeDeviceShadersAndInputLayouts) {
 }
 
 }  // namespace
+
+namespace {
+
+nShader::CodeRecord recordOf(const Image& code, u32 id) {
+    return nShader::CodeRecord{static_cast<u32>(code.size()) << 10, id, code.data()};
+}
+
+TEST_F(rShaderPackageTest, ReflectionGivesBindingsInGroupOrderAndThePixelFlags) {
+    nGpu::ShaderBlobSpec pixel;
+    pixel.mStage = nGpu::Stage::Pixel;
+    // Constant buffers first in the object list; words: samplers, textures,
+    // read-write resources, constant buffers; unknown names bind slot 0.
+    pixel.mResources = {{"TexAlbedo", nGpu::kInputTexture, 3}, {"CBScene", nGpu::kInputConstantBuffer, 1},
+                        {"SamplerPoint", nGpu::kInputSampler, 2}, {"Unknown", nGpu::kInputTexture, 4}};
+    pixel.mOutputs = {{"SV_Target", 0, 3, 0xF, 0}, {"SV_Depth", 0, 3, 0x1, 0}, {"SV_Target", 2, 3, 0xF, 2}};
+    pixel.mSource = "#version 450\nvoid main() { if (gl_FragCoord.x < 0.0) discard; }\n";
+    const Image code = nGpu::writeShaderBlob(pixel);
+    const nShader::CodeRecord record = recordOf(code, 1);
+    auto build = std::make_unique<sShader2::ProgramBuild>();
+    *build = {};
+    u32 summary = 0;
+    ASSERT_EQ(mShader->reflectBindings(*build, &record, summary, KxShaderProgram::STAGE_PIXEL), 4u);
+    EXPECT_EQ(build->mFlags, 0x305u);
+    EXPECT_EQ(summary, KxShaderProgram::summary(1, 2, 1));
+    ASSERT_EQ(build->mObjectNum, 4u);
+    EXPECT_EQ(build->mObjects[0], 1u);  // CBScene
+    EXPECT_EQ(build->mBindings[0], KxShaderProgram::binding(1, 9, 2));
+    EXPECT_EQ(build->mBindings[1], KxShaderProgram::binding(2, 3, 3));
+    EXPECT_EQ(build->mBindings[2], KxShaderProgram::binding(3, 0, 4));
+    EXPECT_EQ(build->mBindings[3], KxShaderProgram::binding(0, 1, 1));
+    // The same buffer in a second stage: once in the list, once per stage.
+    ASSERT_EQ(mShader->reflectBindings(*build, &record, summary, KxShaderProgram::STAGE_VERTEX), 4u);
+    EXPECT_EQ(build->mObjectNum, 4u);
+    EXPECT_EQ(build->mBindings[7], KxShaderProgram::binding(0, 1, 1));
+    // Without discard and outputs the flags stay clear.
+    build->mFlags = 0;
+    pixel.mOutputs.clear();
+    pixel.mSource = "#version 450\n// discard in a comment only\nvoid main() {}\n";
+    const Image plain = nGpu::writeShaderBlob(pixel);
+    const nShader::CodeRecord plainRecord = recordOf(plain, 2);
+    mShader->reflectBindings(*build, &plainRecord, summary, KxShaderProgram::STAGE_PIXEL);
+    EXPECT_EQ(build->mFlags, 0u);
+}
+
+TEST_F(ShaderPackageDeviceTest, BuiltProgramsShareDeviceObjectsByCodeIdAndLayout) {
+    sShader2& shader = *mpFolder->mShader;
+    nGpu::ShaderBlobSpec vertex;
+    vertex.mInputs = {{"POSITION", 0, 3, 0x7, 0}, {"NORMAL", 0, 3, 0x3, 1}};
+    vertex.mOutputs = {{"SV_Position", 0, 3, 0xF, 0}};
+    vertex.mSource = kMeshVertex;
+    nGpu::ShaderBlobSpec pixel;
+    pixel.mStage = nGpu::Stage::Pixel;
+    pixel.mOutputs = {{"SV_Target", 0, 3, 0xF, 0}};
+    pixel.mSource = kRed;
+    const Image vertexCode = nGpu::writeShaderBlob(vertex);
+    const Image pixelCode = nGpu::writeShaderBlob(pixel);
+    const nShader::CodeRecord vs = recordOf(vertexCode, 21);
+    const nShader::CodeRecord ps = recordOf(pixelCode, 22);
+    const u32 layouts[5] = {shader.getIdentity(12), 0, 0, 0, 0x5150};
+    KxShaderProgram* first = shader.buildProgram(7, &vs, nullptr, &ps, layouts, nullptr, nullptr, nullptr, false);
+    KxShaderProgram* second = shader.buildProgram(8, &vs, nullptr, &ps, layouts, nullptr, nullptr, nullptr, false);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_NE(first->mpVertexShader, nullptr);
+    EXPECT_EQ(first->mpVertexShader, second->mpVertexShader);
+    EXPECT_EQ(first->mpPixelShader, second->mpPixelShader);
+    ASSERT_NE(first->mpInputLayout, nullptr);
+    EXPECT_EQ(first->mpInputLayout, second->mpInputLayout);
+    EXPECT_EQ(first->mFlags, 1u);
+    EXPECT_EQ(shader.mShaderNum, 2u);
+    EXPECT_EQ(shader.mCacheNum, 3u);
+    EXPECT_EQ(shader.getProgramEntry(1).mData, 8u);
+    EXPECT_EQ(shader.getProgramEntry(1).mKindWord, 5u);
+    // Another layout hash: another input layout; area-bound objects are kept apart.
+    const u32 other[5] = {shader.getIdentity(12), 0, 0, 0, 0x5151};
+    KxShaderProgram* third = shader.buildProgram(9, &vs, nullptr, &ps, other, nullptr, nullptr, nullptr, true);
+    ASSERT_NE(third, nullptr);
+    EXPECT_NE(third->mpInputLayout, first->mpInputLayout);
+    EXPECT_NE(third->mpVertexShader, first->mpVertexShader);
+    EXPECT_EQ(shader.getProgramEntry(2).mKindWord, 0x80000005u);
+    // No vertex shader: no input layout.
+    KxShaderProgram* pixelOnly = shader.buildProgram(10, nullptr, nullptr, &ps, layouts, nullptr, nullptr, nullptr, false);
+    ASSERT_NE(pixelOnly, nullptr);
+    EXPECT_EQ(pixelOnly->mpInputLayout, nullptr);
+    EXPECT_EQ(pixelOnly->mpVertexShader, nullptr);
+    // Leaving dynamic mode frees the list.
+    shader.setDynamicShaderLoading(true);
+    EXPECT_EQ(shader.mShaderNum, 0u);
+}
+
+}  // namespace

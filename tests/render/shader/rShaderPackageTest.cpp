@@ -327,19 +327,28 @@ const char* const kRed =
     "layout(location = 0) out vec4 oColour;\n"
     "void main() { oColour = vec4(1.0, 0.0, 0.0, 1.0); }\n";
 
-TEST_F(ShaderPackageDeviceTest, CodeRecordsBecomeDeviceShadersAndInputLayouts) {
+// The sample package's mesh layout feeds this vertex code: its second
+// element is named NORMAL by its running number.
+Image meshVertexCode() {
     nGpu::ShaderBlobSpec vertex;
-    // The layout's second element is named NORMAL by its running number.
     vertex.mInputs = {{"POSITION", 0, 3, 0x7, 0}, {"NORMAL", 0, 3, 0x3, 1}};
     vertex.mOutputs = {{"SV_Position", 0, 3, 0xF, 0}};
     vertex.mSource = kMeshVertex;
+    return nGpu::writeShaderBlob(vertex);
+}
+
+Image redPixelCode() {
     nGpu::ShaderBlobSpec pixel;
     pixel.mStage = nGpu::Stage::Pixel;
     pixel.mOutputs = {{"SV_Target", 0, 3, 0xF, 0}};
     pixel.mSource = kRed;
+    return nGpu::writeShaderBlob(pixel);
+}
+
+TEST_F(ShaderPackageDeviceTest, CodeRecordsBecomeDeviceShadersAndInputLayouts) {
     CompiledPackage written = rShaderPackageTest::packageOf({programOf(0x100000123ull), programOf(0x200000123ull)});
-    written.code[0] = {CodeRecord{11, nGpu::writeShaderBlob(vertex)}};
-    written.code[1] = {CodeRecord{12, nGpu::writeShaderBlob(pixel)}, CodeRecord{13, {}}};
+    written.code[0] = {CodeRecord{11, meshVertexCode()}};
+    written.code[1] = {CodeRecord{12, redPixelCode()}, CodeRecord{13, {}}};
     written.layouts = {{mpFolder->mShader->getIdentity(12), 0, 0, 0}};
     written.programs[0].stages[0] = 0;
     written.programs[0].stages[1] = 0;
@@ -412,16 +421,8 @@ TEST_F(rShaderPackageTest, ReflectionGivesBindingsInGroupOrderAndThePixelFlags) 
 
 TEST_F(ShaderPackageDeviceTest, BuiltProgramsShareDeviceObjectsByCodeIdAndLayout) {
     sShader2& shader = *mpFolder->mShader;
-    nGpu::ShaderBlobSpec vertex;
-    vertex.mInputs = {{"POSITION", 0, 3, 0x7, 0}, {"NORMAL", 0, 3, 0x3, 1}};
-    vertex.mOutputs = {{"SV_Position", 0, 3, 0xF, 0}};
-    vertex.mSource = kMeshVertex;
-    nGpu::ShaderBlobSpec pixel;
-    pixel.mStage = nGpu::Stage::Pixel;
-    pixel.mOutputs = {{"SV_Target", 0, 3, 0xF, 0}};
-    pixel.mSource = kRed;
-    const Image vertexCode = nGpu::writeShaderBlob(vertex);
-    const Image pixelCode = nGpu::writeShaderBlob(pixel);
+    const Image vertexCode = meshVertexCode();
+    const Image pixelCode = redPixelCode();
     const nShader::CodeRecord vs = recordOf(vertexCode, 21);
     const nShader::CodeRecord ps = recordOf(pixelCode, 22);
     const u32 layouts[5] = {shader.getIdentity(12), 0, 0, 0, 0x5150};

@@ -225,7 +225,7 @@ bool rShaderPackage::convertProgram(u32 index) {
     bool usable = true;
     auto pool = [&](u32 field, u64 start, u32 count) -> const u32* {
         const u64 base = readU64(mpTable + field);
-        if (base == 0 || base % 4 != 0 || start > mTableBytes / 4) {
+        if (base == 0 || base % 4 != 0 || base > mTableBytes || start > mTableBytes / 4) {
             usable = usable && count == 0;
             return nullptr;
         }

@@ -151,4 +151,18 @@ struct InputLayout : Object {
     }
 };
 
+// A stage's code (16 bytes in compiled packages and cache files): the size
+// in bytes in bits 10-31 of the size word, the id the device-object cache
+// knows it by, and the code (in a compiled package the device object made
+// from it once loaded).
+struct CodeRecord {
+    u32 mSizeWord;
+    u32 mCodeId;
+    const void* mpCode;
+
+    u32 getCodeSize() const { return mSizeWord >> 10; }
+    bool hasCode() const { return mSizeWord >= 1024; }
+};
+static_assert(sizeof(CodeRecord) == 16);
+
 }  // namespace nShader

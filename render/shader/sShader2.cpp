@@ -26,6 +26,7 @@
 #include "render/objects/DrawState.h"
 #include "render/shader/ShaderStateCheck.h"
 #include "render/shader/rShader2.h"
+#include "render/shader/rShaderPackage.h"
 
 KX_DEFINE_CLASS(sShader2, cSystem, 0);
 
@@ -97,6 +98,8 @@ sShader2::sShader2(const char* packagePath, bool loadRoot) {
 }
 
 sShader2::~sShader2() {
+    freePrograms();
+    releaseCache();
     releasePackages();
     clearObjects();
     if (mpDefaultMaterial != nullptr) mpDefaultMaterial->release();
@@ -504,12 +507,50 @@ void sShader2::addConflict(u32 key) {
     if (mConflictSIDNum < CONFLICT_NUM) mConflictSID[mConflictSIDNum++] = key;
 }
 
+namespace {
+
+bool sameProgram(const KxShaderProgram& a, const KxShaderProgram& b) {
+    if (a.mFlags != b.mFlags || a.mSpare0 != b.mSpare0 || a.mObjectCount != b.mObjectCount) return false;
+    if (std::memcmp(a.mStages, b.mStages, sizeof(a.mStages)) != 0) return false;
+    return a.mObjectCount == 0 || std::memcmp(a.mpObjects, b.mpObjects, 4ull * a.mObjectCount) == 0;
+}
+
+}  // namespace
+
+// A 32-bit key that two packages answer with different programs, or that
+// one package holds only for its 64-bit look-up, is decided by whole keys.
 void sShader2::scanPackageConflicts() {
-    // Compiled packages carry the hash tables compared here; until they can
-    // be loaded no package slot holds one, so the list stays empty.
     std::memset(mConflictSID, 0, sizeof(mConflictSID));
     mConflictSIDNum = 0;
     mDuplicatedShader = 0;
+    for (u32 s = 0; s < PACKAGE_SLOT_NUM; ++s) {
+        const auto* source = static_cast<const rShaderPackage*>(mpPackages[s]);
+        if (source == nullptr) continue;
+        source->forEachNode([&](const rShaderPackage::Node& node) {
+            const u32 key = static_cast<u32>(node.mKey);
+            const KxShaderProgram* own = source->getProgram(node.mEntry & ~rShaderPackage::NO_KEY32);
+            for (u32 t = 0; t < PACKAGE_SLOT_NUM; ++t) {
+                const auto* other = static_cast<const rShaderPackage*>(mpPackages[t]);
+                if (t == s || other == nullptr) continue;
+                if (const KxShaderProgram* answer = other->findByKey32(key)) {
+                    if (own != nullptr && sameProgram(*own, *answer)) {
+                        ++mDuplicatedShader;
+                    } else {
+                        addConflict(key);
+                    }
+                } else if (other->hasKey32(key)) {
+                    addConflict(key);
+                }
+            }
+        });
+    }
+}
+
+void sShader2::setPackageSlot(u32 index, cResource* package) {
+    if (index >= PACKAGE_SLOT_NUM) return;
+    sResource* manager = sResource::getInstance();
+    if (mpPackages[index] != nullptr && manager != nullptr) manager->release(mpPackages[index]);
+    mpPackages[index] = package;
 }
 
 void sShader2::releasePackages() {
@@ -540,6 +581,7 @@ void sShader2::changeArea(cArea* area) {
         render->flushFrame();
     }
     if (sUnit* units = sUnit::getInstance()) units->flushDrawCommandCache();
+    releaseAreaObjects();
     sResource* manager = sResource::getInstance();
     if (mpPackages[1] != nullptr && manager != nullptr) manager->release(mpPackages[1]);
     mpPackages[1] = loadPackage(name);
@@ -548,9 +590,34 @@ void sShader2::changeArea(cArea* area) {
     mAreaName[AREA_NAME_SIZE - 1] = '\0';
 }
 
+// Programs and device objects of the area being left go; the rest close up.
+void sShader2::releaseAreaObjects() {
+    KxAllocator* programs = allocator();
+    u32 kept = 0;
+    for (u32 i = 0; i < mShaderNum; ++i) {
+        if ((mPrograms[i].mKindWord & AREA_BIT) == 0) {
+            mPrograms[kept++] = mPrograms[i];
+        } else if (mPrograms[i].mpProgram != nullptr && programs != nullptr) {
+            programs->free(mPrograms[i].mpProgram);
+        }
+    }
+    for (u32 i = kept; i < mShaderNum; ++i) mPrograms[i] = ProgramEntry{nullptr, 0, 0, 0};
+    mShaderNum = kept;
+    kept = 0;
+    for (u32 i = 0; i < mCacheNum; ++i) {
+        if ((mCache[i].mKindWord & AREA_BIT) == 0) {
+            mCache[kept++] = mCache[i];
+        } else {
+            releaseCacheEntry(mCache[i]);
+        }
+    }
+    for (u32 i = kept; i < mCacheNum; ++i) mCache[i] = CacheEntry{nullptr, 0, 0};
+    mCacheNum = kept;
+}
+
 void sShader2::setDynamicShaderLoading(bool on) {
     if (on == mDynamicShaderLoading) return;
     mDynamicShaderLoading = on;
     if (sRender* render = sRender::getInstance()) render->executeFrame();
-    mShaderNum = 0;
+    freePrograms();
 }

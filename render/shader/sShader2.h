@@ -10,6 +10,7 @@
 #include "render/shader/ShaderObject.h"
 
 class cArea;
+struct KxShaderProgram;
 class cResource;
 class rShader2;
 namespace nDraw {
@@ -17,7 +18,14 @@ class MaterialNull;
 }
 namespace nGpu {
 class Buffer;
-}
+class VertexShader;
+class PixelShader;
+class GeometryShader;
+class HullShader;
+class DomainShader;
+class ComputeShader;
+class InputLayout;
+}  // namespace nGpu
 
 class sShader2 : public cSystem {
     KX_DECLARE_CLASS(sShader2)
@@ -85,6 +93,9 @@ public:
     // while its archive does not exist.
     cResource* loadPackage(const char* name);
     void scanPackageConflicts();
+    // Puts a compiled package (its reference is taken over) into a package
+    // slot, releasing the one there; the caller scans for conflicts.
+    void setPackageSlot(u32 index, cResource* package);
     void changeArea(cArea* area);
     void setDynamicShaderLoading(bool on);
     bool getDynamicShaderLoading() const { return mDynamicShaderLoading; }
@@ -107,6 +118,111 @@ public:
 
     // Adds a key to the conflict list unless it is there or the list is full.
     void addConflict(u32 key);
+
+    // ---- Program keys ----
+    static constexpr u32 KEY_WORD_MAX = 256;
+    static constexpr u32 KEY_DEPTH_MAX = 64;
+    static constexpr u32 KEY_VISIT_MAX = 4096;
+    static constexpr u32 STREAM_NUM = 4;
+    struct ProgramKey {
+        bool mValid;  // false when the words overflow: the request is a miss
+        u32 mFnv;
+        u32 mCrc;
+        u64 whole() const { return u64{mCrc} << 32 | mFnv; }
+    };
+    // The key words of a pass: stream layouts, encoding, then the stages in
+    // the order vertex, hull, domain, geometry, pixel, compute. Answers the
+    // number of words, or -1 when they do not fit.
+    s32 buildKeyWords(const nShader::Pass& pass, const Slot* slots, const u32 layouts[STREAM_NUM], u32 encoding,
+                      u32 (&words)[KEY_WORD_MAX]) const;
+    // The FNV part of the pass's key; the CRC part too when `crc` is given.
+    ProgramKey computeProgramKey(const nShader::Pass& pass, const Slot* slots, const u32 layouts[STREAM_NUM],
+                                 u32 encoding, bool withCrc) const;
+    // Appends the words of `identity` and its bound children from `out` on;
+    // answers the end of the words, or null when they do not fit in
+    // [out, end), nest deeper than KEY_DEPTH_MAX or take more than
+    // KEY_VISIT_MAX visits (bound functions may form cycles).
+    u32* collectKeyWords(u32 identity, const Slot* slots, u32* out, u32* end) const;
+    static u32 hashKeyWordsFnv(const u32* words, u32 count);
+    static u32 hashKeyWordsCrc(const u32* words, u32 count);
+    // "sc\<platform>\<area or root>\<crc><fnv>" into `text`.
+    void makeCachePath(char* text, u32 size, const char* area, u64 key);
+    // Writes the reference replacements into `slots`, keeping what they
+    // replaced in `save`; the undo puts it back.
+    void applyReferenceTargets(Slot* slots, Slot (&save)[REFERENCE_TARGET_NUM]) const;
+    void undoReferenceTargets(Slot* slots, const Slot (&save)[REFERENCE_TARGET_NUM]) const;
+
+    // ---- Device shaders and input layouts ----
+    static constexpr u32 LAYOUT_ELEMENT_MAX = 16;
+    // The device shader of a code record; null for a null record, a record
+    // without code or no device. Nothing is cached or checked.
+    nGpu::VertexShader* createVertexShader(const nShader::CodeRecord* record);
+    nGpu::PixelShader* createPixelShader(const nShader::CodeRecord* record);
+    nGpu::GeometryShader* createGeometryShader(const nShader::CodeRecord* record);
+    nGpu::HullShader* createHullShader(const nShader::CodeRecord* record);
+    nGpu::DomainShader* createDomainShader(const nShader::CodeRecord* record);
+    nGpu::ComputeShader* createComputeShader(const nShader::CodeRecord* record);
+    // The device input layout of the four streams' layout objects for the
+    // vertex code: elements renamed by their running number (POSITION,
+    // NORMAL, TANGENT, BINORMAL, TEXCOORD0-11), their input slot the stream.
+    nGpu::InputLayout* createInputLayout(const u32 layouts[STREAM_NUM], const nShader::CodeRecord* vertex);
+
+    // ---- Built programs and the device-object cache ----
+    static constexpr u32 PROGRAM_BINDING_MAX = 512;
+    enum CacheKind : u32 {
+        CACHE_VERTEX = 1, CACHE_PIXEL = 2, CACHE_GEOMETRY = 3, CACHE_INPUT_LAYOUT = 4,
+        CACHE_HULL = 6, CACHE_DOMAIN = 7, CACHE_COMPUTE = 8,
+    };
+    static constexpr u32 AREA_BIT = 0x80000000u;
+    struct CacheEntry {
+        void* mpObject;
+        u32 mKindWord;  // bits 0-15 kind, bit 31 area bit
+        u32 mId;        // code id, or the input-layout key
+    };
+    struct ProgramEntry {
+        KxShaderProgram* mpProgram;
+        u32 mKindWord;  // 5, bit 31 area bit
+        u32 mSpare;
+        u64 mData;
+    };
+    // The binding words and object list a program collects stage by stage.
+    struct ProgramBuild {
+        u32 mBindings[PROGRAM_BINDING_MAX];
+        u32 mBindingNum;
+        u32 mObjects[PROGRAM_BINDING_MAX];
+        u32 mObjectNum;
+        u32 mFlags;
+        bool mOverflow;
+    };
+    // A program from code records (any may be null) and a stream-layout
+    // block (four identities and the layout hash), entered in the program
+    // list; null when the list is full or the bindings leave the device's
+    // registers or the 512 words.
+    KxShaderProgram* buildProgram(u64 data, const nShader::CodeRecord* vertex, const nShader::CodeRecord* geometry,
+                                  const nShader::CodeRecord* pixel, const u32 layoutBlock[5],
+                                  const nShader::CodeRecord* hull, const nShader::CodeRecord* domain,
+                                  const nShader::CodeRecord* compute, bool area);
+    // The stage's binding words from the code's reflection table; the pixel
+    // stage also sets the program flags. Answers the words written.
+    u32 reflectBindings(ProgramBuild& build, const nShader::CodeRecord* record, u32& summary, u32 stage);
+    nGpu::InputLayout* createInputLayoutCached(const u32 layoutBlock[5], const nShader::CodeRecord* vertex, bool area);
+    void releaseCacheEntry(CacheEntry& entry);
+    const CacheEntry& getCacheEntry(u32 index) const { return mCache[index]; }
+    const ProgramEntry& getProgramEntry(u32 index) const { return mPrograms[index]; }
+
+    // ---- Program resolution ----
+    // The program of a technique's pass for the slot table, stream layouts
+    // and output encoding, else the fallback technique's pass 0; null when
+    // neither is found. `slots` is changed during the call and restored.
+    const KxShaderProgram* resolveProgram(u32 technique, u32 pass, Slot* slots, const u32 layouts[STREAM_NUM],
+                                          u32 encoding, u32 fallback);
+    // The first hit of the root, area and further packages, in that order.
+    const KxShaderProgram* findProgramInPackages(u64 key) const;
+    const KxShaderProgram* findProgramInPackages32(u32 key) const;
+    bool isConflict(u32 key) const;
+    // Pass `pass` of the technique in the identity's slot; null when the slot
+    // holds no technique or the pass does not exist.
+    const nShader::Pass* findPass(u32 technique, u32 pass) const;
 
     u32 mShaderNum = 0;
     u32 mCacheNum = 0;
@@ -133,6 +249,16 @@ private:
     void freeObjectIndex();
     void checkHashConflicts() const;
     void releasePackages();
+    const KxShaderProgram* findWithReferenceTargets(const nShader::Pass& pass, Slot* slots,
+                                                    const u32 layouts[STREAM_NUM], u32 encoding, u64 key) const;
+    void* findCached(u32 kind, u32 id, bool area) const;
+    void* enterCached(u32 kind, u32 id, bool area, void* object);
+    void* cachedShader(u32 stage, const nShader::CodeRecord* record, bool area);
+    void addBinding(ProgramBuild& build, u32 slot, u32 bindPoint);
+    void freePrograms();
+    void releaseAreaObjects();
+    void releaseCache();
+    u32* collectKeyWordsAt(u32 identity, const Slot* slots, u32* out, u32* end, u32 depth, u32& visits) const;
 
     static sShader2* mpInstance;
 
@@ -154,5 +280,7 @@ private:
     char mAreaName[AREA_NAME_SIZE] = {};
     nGpu::Buffer* mpConstantBuffer[SLOT_NUM] = {};
     u32 mConflictSID[CONFLICT_NUM] = {};
+    CacheEntry mCache[CACHE_NUM] = {};
+    ProgramEntry mPrograms[PROGRAM_NUM] = {};
     u32 mConflictSIDNum = 0;
 };

@@ -3,20 +3,13 @@
 // inside the image. Inputs whose names share a hash are skipped, since the
 // system ends the program on them by design.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <set>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "app/resource/sResource.h"
-#include "core/io/KxFileSystem.h"
+#include "ShaderFuzzSupport.h"
 #include "core/io/KxMemoryStream.h"
 #include "core/math/KxCrc32.h"
 #include "core/memory/KxAllocatorSlots.h"
-#include "platform/fs/FileOps.h"
 #include "render/shader/rShader2.h"
 #include "render/shader/sShader2.h"
 #include "shader_package/PackageWriter.h"
@@ -39,27 +32,7 @@ bool namesShareAHash(const rShader2& package) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/kx-fuzz-shader-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr || ::chdir(pattern) != 0) abort();
-    std::string engine;
-    nFs::getCurrentDirectory(engine);
-    kxSetCurrentDirectory(engine.c_str());
-    nShaderPackage::Package package;
-    package.count = 2;
-    nShaderPackage::Object object;
-    object.slot = 1;
-    object.kind = nShaderPackage::KIND_FUNCTION;
-    object.name = "FSeed";
-    package.objects = {object};
-    const std::vector<uint8_t> image = nShaderPackage::writePackage(package);
-    ::mkdir("nativeDX11x64", 0755);
-    FILE* file = std::fopen("nativeDX11x64/seed.mfx", "wb");
-    if (file == nullptr) abort();
-    std::fwrite(image.data(), 1, image.size(), file);
-    std::fclose(file);
-    kxNew<sResource>();
-    void* block = kxAllocatorOf(&sShader2::DTI)->allocTagged(sizeof(sShader2), 16, sShader2::DTI.getId());
-    gShader = ::new (block) sShader2("seed", false);
+    gShader = startFuzzShaderSystem("/tmp/kx-fuzz-shader-XXXXXX", 0);
     return 0;
 }
 

@@ -225,6 +225,7 @@ public:
         mpConstantBuffers = table;
         mConstantBufferCount = count;
     }
+    bool usesConstantBufferTable(nGpu::Buffer* const* table) const { return mpConstantBuffers == table; }
     nGpu::Buffer* getConstantBuffer(u32 id) const {
         return mpConstantBuffers != nullptr && id < mConstantBufferCount ? mpConstantBuffers[id] : nullptr;
     }

@@ -87,6 +87,8 @@ sShader2::sShader2(const char* packagePath, bool loadRoot) {
     mpShader = static_cast<rShader2*>(package);
     mPackageId = mpShader->getPackageId();
     setupObjects(mpShader);
+    // The draw executor uploads constant blocks into these buffers.
+    if (sRender* renderer = sRender::getInstance()) renderer->setConstantBufferTable(mpConstantBuffer, SLOT_NUM);
     mpDefaultMaterial = nDraw::allocate<nDraw::MaterialNull>();
     if (loadRoot) {
         mpPackages[0] = loadPackage(nullptr);
@@ -98,6 +100,9 @@ sShader2::sShader2(const char* packagePath, bool loadRoot) {
 }
 
 sShader2::~sShader2() {
+    if (sRender* renderer = sRender::getInstance(); renderer != nullptr && renderer->usesConstantBufferTable(mpConstantBuffer)) {
+        renderer->setConstantBufferTable(nullptr, 0);
+    }
     freePrograms();
     releaseCache();
     releasePackages();

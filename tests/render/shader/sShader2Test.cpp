@@ -370,6 +370,12 @@ TEST_F(sShader2DeviceTest, SizedConstantBuffersGetDeviceBuffers) {
     EXPECT_EQ(buffer->getDesc().mCpuAccessFlags, 0u);
     EXPECT_EQ(shader->getConstantBuffer(2), nullptr);
     EXPECT_EQ(shader->getConstantBuffer(4), nullptr);
+    EXPECT_EQ(render().getConstantBuffer(1), buffer) << "the executor uploads into the shader system's buffers";
+    {
+        ShaderPtr other(ShaderFolder::make("test\\Package"));
+        EXPECT_EQ(render().getConstantBuffer(1), other->getConstantBuffer(1)) << "the newest system's table";
+    }
+    EXPECT_EQ(render().getConstantBuffer(1), nullptr) << "a system's teardown takes its table back";
     // The states of the package are made on the device.
     EXPECT_NE(static_cast<const nDraw::BlendState*>(shader->getDefaultSlots()[6].mpValue)->mpBlendState, nullptr);
     EXPECT_NE(static_cast<const nDraw::SamplerState*>(shader->getDefaultSlots()[9].mpValue)->mpSamplerState, nullptr);

@@ -42,6 +42,13 @@ public:
     // mode; the display mode itself never changes.
     virtual void setFullscreen(Window& window, bool fullscreen) = 0;
     virtual void setClientSize(Window& window, u32 width, u32 height) = 0;
+    // A new style: a caption (kStyleCaption) gives the window a border, any
+    // other style leaves it without one.
+    virtual void setStyle(Window& window, u32 style) = 0;
+    // Moves the window to the outer rectangle and shows it.
+    virtual void setPosition(Window& window, const Rect& outer) = 0;
+    // The size of the desktop the windows are on; 0 x 0 when unknown.
+    virtual Size desktopSize() = 0;
 
     // Hands every pending event to the sink; when there is none, waits up to
     // waitMs for one first.

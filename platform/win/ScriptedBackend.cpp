@@ -1,6 +1,7 @@
 #include "platform/win/ScriptedBackend.h"
 
 #include <chrono>
+#include <cstdio>
 
 namespace nWin {
 
@@ -19,6 +20,42 @@ void ScriptedBackend::setClientSize(Window& window, u32 width, u32 height) {
     const Rect client = window.clientRect();
     window.setRect(adjustRect(Rect{client.mLeft, client.mTop, client.mLeft + s32(width), client.mTop + s32(height)},
                               window.style()));
+}
+
+void ScriptedBackend::setStyle(Window& window, u32 style) {
+    window.setStyle(style);
+    char call[32];
+    std::snprintf(call, sizeof(call), "style 0x%08X", style);
+    std::lock_guard<std::mutex> guard(mLock);
+    mWindowCalls.push_back(call);
+}
+
+void ScriptedBackend::setPosition(Window& window, const Rect& outer) {
+    window.setRect(outer);
+    char call[64];
+    std::snprintf(call, sizeof(call), "position %d %d %d %d", outer.mLeft, outer.mTop, outer.mRight, outer.mBottom);
+    std::lock_guard<std::mutex> guard(mLock);
+    mWindowCalls.push_back(call);
+}
+
+Size ScriptedBackend::desktopSize() {
+    std::lock_guard<std::mutex> guard(mLock);
+    return mDesktop;
+}
+
+void ScriptedBackend::setDesktopSize(s32 width, s32 height) {
+    std::lock_guard<std::mutex> guard(mLock);
+    mDesktop = Size{width, height};
+}
+
+std::vector<std::string> ScriptedBackend::windowCalls() const {
+    std::lock_guard<std::mutex> guard(mLock);
+    return mWindowCalls;
+}
+
+void ScriptedBackend::clearWindowCalls() {
+    std::lock_guard<std::mutex> guard(mLock);
+    mWindowCalls.clear();
 }
 
 bool ScriptedBackend::createNative(Window&) {

@@ -3,12 +3,13 @@
 // events come from the test, from any thread: close, activation, minimise and
 // restore, focus loss, a quit request, keys, mouse motion, wheel and buttons,
 // the cursor position. It can be told to refuse new windows, and it records
-// full screen.
+// full screen, style changes and moves; the desktop size is the test's.
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/win/Backend.h"
 
@@ -23,6 +24,9 @@ public:
     void show(Window& window, ShowMode mode) override;
     void setFullscreen(Window& window, bool fullscreen) override;
     void setClientSize(Window& window, u32 width, u32 height) override;
+    void setStyle(Window& window, u32 style) override;
+    void setPosition(Window& window, const Rect& outer) override;
+    Size desktopSize() override;
     void poll(EventSink& sink, u32 waitMs) override;
     void setCursorVisible(bool visible) override;
     Point cursorPos() override;
@@ -55,6 +59,11 @@ public:
     // The rectangle of the last clip; empty when freed.
     Rect cursorClip() const;
     u32 windowsCreated() const;
+    void setDesktopSize(s32 width, s32 height);
+    // The style changes and moves in call order: "style 0x00CA0000" and
+    // "position left top right bottom".
+    std::vector<std::string> windowCalls() const;
+    void clearWindowCalls();
 
 private:
     void post(const Event& event);
@@ -69,6 +78,8 @@ private:
     bool mRefuse = false;
     u32 mCreated = 0;
     std::set<const Window*> mFullscreen;
+    Size mDesktop{1920, 1080};
+    std::vector<std::string> mWindowCalls;
 };
 
 }  // namespace nWin

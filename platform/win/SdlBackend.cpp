@@ -125,6 +125,28 @@ void SdlBackend::setClientSize(Window& window, u32 width, u32 height) {
                               window.style()));
 }
 
+void SdlBackend::setStyle(Window& window, u32 style) {
+    window.setStyle(style);
+    if (SDL_Window* native = sdlWindowOf(window)) {
+        SDL_SetWindowBordered(native, (style & kStyleCaption) == kStyleCaption ? SDL_TRUE : SDL_FALSE);
+    }
+}
+
+void SdlBackend::setPosition(Window& window, const Rect& outer) {
+    SDL_Window* native = sdlWindowOf(window);
+    if (native == nullptr || outer.width() <= 0 || outer.height() <= 0) return;
+    SDL_SetWindowPosition(native, outer.mLeft, outer.mTop);
+    SDL_SetWindowSize(native, outer.width(), outer.height());
+    SDL_ShowWindow(native);
+    window.setRect(outer);
+}
+
+Size SdlBackend::desktopSize() {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return Size{};
+    return Size{mode.w, mode.h};
+}
+
 void SdlBackend::show(Window& window, ShowMode mode) {
     SDL_Window* native = sdlWindowOf(window);
     if (native == nullptr) return;

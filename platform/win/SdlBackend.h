@@ -34,6 +34,9 @@ public:
     void show(Window& window, ShowMode mode) override;
     void setFullscreen(Window& window, bool fullscreen) override;
     void setClientSize(Window& window, u32 width, u32 height) override;
+    void setStyle(Window& window, u32 style) override;
+    void setPosition(Window& window, const Rect& outer) override;
+    Size desktopSize() override;
     void poll(EventSink& sink, u32 waitMs) override;
     void setCursorVisible(bool visible) override;
     Point cursorPos() override;

@@ -61,12 +61,19 @@ struct Point {
     s32 mY = 0;
 };
 
+struct Size {
+    s32 mWidth = 0;
+    s32 mHeight = 0;
+};
+
 // Window styles, numbered as the desktop's.
 inline constexpr u32 kStylePopup = 0x80000000u;
 inline constexpr u32 kStyleCaption = 0x00C00000u;
 inline constexpr u32 kStyleSysMenu = 0x00080000u;
 inline constexpr u32 kStyleMinimizeBox = 0x00020000u;
 inline constexpr u32 kStyleMaximizeBox = 0x00010000u;
+inline constexpr u32 kStyleVisible = 0x10000000u;
+inline constexpr u32 kStyleMaximize = 0x01000000u;
 
 enum class ShowMode { Hide, Normal, NoActivate, Restore };
 
@@ -82,7 +89,7 @@ public:
 
     const std::string& className() const { return mClassName; }
     const std::string& title() const { return mTitle; }
-    u32 style() const { return mStyle; }
+    u32 style() const { return mStyle.load(std::memory_order_acquire); }
     Window* owner() const { return mpOwner; }
     WindowProc proc() const { return mProc; }
 
@@ -102,6 +109,7 @@ public:
 
     // Kept by the window system and its back ends, on the window thread.
     void setRect(const Rect& outer);
+    void setStyle(u32 style) { mStyle.store(style, std::memory_order_release); }
     void setMinimized(bool minimized) { mMinimized.store(minimized, std::memory_order_release); }
     void setVisible(bool visible) { mVisible.store(visible, std::memory_order_release); }
     void setDestroyed() { mDestroyed.store(true, std::memory_order_release); }
@@ -111,7 +119,7 @@ public:
 private:
     std::string mClassName;
     std::string mTitle;
-    u32 mStyle;
+    std::atomic<u32> mStyle;
     Window* mpOwner;
     WindowProc mProc;
     void* mpNative = nullptr;

@@ -169,6 +169,28 @@ bool System::setClientSize(void* native, u32 width, u32 height) {
     return found;
 }
 
+void System::setStyle(Window* window, u32 style) {
+    if (window == nullptr) return;
+    runOnWindowThread([&] {
+        if (!window->isDestroyed()) mpBackend->setStyle(*window, style);
+    });
+}
+
+void System::setWindowPos(Window* window, const Rect& outer) {
+    if (window == nullptr) return;
+    runOnWindowThread([&] {
+        if (window->isDestroyed()) return;
+        mpBackend->setPosition(*window, outer);
+        window->setVisible(true);
+    });
+}
+
+Size System::desktopSize() {
+    Size size;
+    runOnWindowThread([&] { size = mpBackend->desktopSize(); });
+    return size;
+}
+
 Window* System::findWindowOfClass(const char* className) const {
     for (const auto& window : mWindows) {
         if (!window->isDestroyed() && window->className() == className) return window.get();

@@ -88,6 +88,11 @@ public:
     // false when no window has that native side.
     bool setFullscreen(void* native, bool fullscreen);
     bool setClientSize(void* native, u32 width, u32 height);
+    // Restyling, moving (which also shows the window) and the desktop's
+    // size, from any thread: the back end runs them on the window thread.
+    void setStyle(Window* window, u32 style);
+    void setWindowPos(Window* window, const Rect& outer);
+    Size desktopSize();
     Window* mainWindow() const { return mpMainWindow; }
     // The first live window of the class.
     Window* findWindowOfClass(const char* className) const;

@@ -148,6 +148,12 @@ public:
     nGpu::Context* getImmediateContext() const { return mpContext; }
     u32 getDisplayCount() const { return mDisplayCount; }
     const Display& getDisplay(u32 index) const { return mDisplay[index]; }
+    // The window a display restyles and whose rectangle it saves (the main
+    // and sub windows are taken at device creation).
+    void attachWindow(u32 index, nWin::Window* window) {
+        mDisplay[index].mpWindow = window;
+        if (window != nullptr) mDisplay[index].mSavedRect = window->windowRect();
+    }
     nDraw::VertexBuffer* getVertexRing(u32 slot) const { return mpTempVertexBuffers[slot]; }
     nDraw::IndexBuffer* getIndexRing(u32 slot) const { return mpTempIndexBuffers[slot]; }
     u32 getPendingFlags() const { return mPendingFlags; }
@@ -157,6 +163,8 @@ public:
     f32 getRefreshRate() const { return mRefreshRate; }
     u32 getHDRFormatSelector() const { return mHDRFormat; }
     u32 getBorderlessType() const { return mBorderlessWindowType; }
+    // 0 "FIT", 1 "KEEPEASPECT"; outside the window mode a change restyles.
+    void setBorderlessWindowType(const s32& value);
     bool isSLI() const { return mSLI; }
 
     // The device-context lock, taken around every use of the immediate context.
@@ -429,7 +437,6 @@ private:
     s32 getScreenModeItem() const { return mScreenMode.load(); }
     void setScreenModeItem(const s32& value) { setScreenMode(value); }
     s32 getBorderlessWindowType() const { return s32(mBorderlessWindowType); }
-    void setBorderlessWindowType(const s32& value);
     bool getVSync() const { return mPresentInterval != 0; }
     void setVSync(const bool& value) { mPresentInterval = value ? 1 : 0; }
 
@@ -445,6 +452,8 @@ private:
     void presentAll();
     void saveWindowRects(u32 pending);
     void resizeSwapChains(u32 pending, const DisplayMode* mode);
+    void resizeFullScreenChains(u32 pending, const DisplayMode& mode);
+    void resizeWindowedChains(u32 pending);
     void restyleWindows();
     void fitBackBufferToDesktop();
     void releaseBackBufferViews();

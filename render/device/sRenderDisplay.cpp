@@ -12,6 +12,7 @@
 #include "platform/gpu/Device.h"
 #include "platform/gpu/Factory.h"
 #include "platform/gpu/SwapChain.h"
+#include "platform/win/WindowSystem.h"
 #include "render/device/sRender.h"
 #include "render/objects/DrawFormat.h"
 #include "render/objects/DrawScene.h"
@@ -221,7 +222,14 @@ void sRender::saveWindowRects(u32 pending) {
 }
 
 void sRender::resizeSwapChains(u32 pending, const DisplayMode* mode) {
-    const bool fullscreen = mScreenMode.load() == SCREEN_MODE_FULLSCREEN && mode != nullptr;
+    if (mScreenMode.load() == SCREEN_MODE_FULLSCREEN && mode != nullptr) {
+        resizeFullScreenChains(pending, *mode);
+    } else {
+        resizeWindowedChains(pending);
+    }
+}
+
+void sRender::resizeFullScreenChains(u32 pending, const DisplayMode& mode) {
     for (u32 i = 0; i < mDisplayCount; ++i) {
         nGpu::SwapChain* chain = mDisplay[i].mpSwapChain;
         if (chain == nullptr) continue;
@@ -229,32 +237,93 @@ void sRender::resizeSwapChains(u32 pending, const DisplayMode* mode) {
         chain->getDesc(&desc);
         bool inFullscreen = false;
         chain->getFullscreenState(&inFullscreen);
-        if (fullscreen) {
-            if ((pending & 0x2005) != 0 && !inFullscreen) {
-                checkResult(chain->setFullscreenState(true, mDisplay[i].mpOutput),
-                            "pchain->SetFullscreenState(TRUE, mDisplay[i].pOutput)");
-            }
-            const bool sizeDiffers = desc.mBufferDesc.mWidth != mode->mWidth || desc.mBufferDesc.mHeight != mode->mHeight;
-            if (sizeDiffers || (pending & 0x5) != 0) {
-                checkResult(chain->resizeBuffers(1, mode->mWidth, mode->mHeight, nDraw::kDxgiR8G8B8A8Unorm, 2),
-                            "pchain->ResizeBuffers(1, pdi->w, pdi->h,DXGI_FORMAT_R8G8B8A8_UNORM, "
-                            "DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH)");
-            }
-            if (sizeDiffers || (pending & 0x3) != 0) {
-                nGpu::ModeDesc target;
-                target.mWidth = mode->mWidth;
-                target.mHeight = mode->mHeight;
-                target.mRefreshRate = {mode->mRefreshNumerator, mode->mRefreshDenominator};
-                target.mFormat = mode->mFormat;
-                checkResult(chain->resizeTarget(&target), "pchain->ResizeTarget(&mdesc)");
-            }
-            continue;
+        if ((pending & 0x2005) != 0 && !inFullscreen) {
+            checkResult(chain->setFullscreenState(true, mDisplay[i].mpOutput),
+                        "pchain->SetFullscreenState(TRUE, mDisplay[i].pOutput)");
         }
-        if ((pending & 0x2005) != 0 && inFullscreen) {
+        const bool sizeDiffers = desc.mBufferDesc.mWidth != mode.mWidth || desc.mBufferDesc.mHeight != mode.mHeight;
+        if (sizeDiffers || (pending & 0x5) != 0) {
+            checkResult(chain->resizeBuffers(1, mode.mWidth, mode.mHeight, nDraw::kDxgiR8G8B8A8Unorm, 2),
+                        "pchain->ResizeBuffers(1, pdi->w, pdi->h,DXGI_FORMAT_R8G8B8A8_UNORM, "
+                        "DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH)");
+        }
+        if (sizeDiffers || (pending & 0x3) != 0) {
+            nGpu::ModeDesc target;
+            target.mWidth = mode.mWidth;
+            target.mHeight = mode.mHeight;
+            target.mRefreshRate = {mode.mRefreshNumerator, mode.mRefreshDenominator};
+            target.mFormat = mode.mFormat;
+            checkResult(chain->resizeTarget(&target), "pchain->ResizeTarget(&mdesc)");
+        }
+    }
+}
+
+void sRender::resizeWindowedChains(u32 pending) {
+    for (u32 i = 0; i < mDisplayCount && (pending & 0x2005) != 0; ++i) {
+        nGpu::SwapChain* chain = mDisplay[i].mpSwapChain;
+        bool inFullscreen = false;
+        if (chain != nullptr && !nGpu::failed(chain->getFullscreenState(&inFullscreen)) && inFullscreen) {
             checkResult(chain->setFullscreenState(false, nullptr), "pchain->SetFullscreenState(FALSE, NULL)");
         }
+    }
+    if ((pending & 0x2005) != 0 && mScreenMode.load() == SCREEN_MODE_BORDERLESS && mBorderlessWindowType == 1) {
+        fitBackBufferToDesktop();
+    }
+    for (u32 i = 0; i < mDisplayCount; ++i) {
+        nGpu::SwapChain* chain = mDisplay[i].mpSwapChain;
+        if (chain == nullptr) continue;
         checkResult(chain->resizeBuffers(1, u32(mBackBufferSize[0]), u32(mBackBufferSize[1]), nDraw::kDxgiR8G8B8A8Unorm, 0),
                     "pchain->ResizeBuffers(1, mBackBufferSize.w, mBackBufferSize.h, DXGI_FORMAT_R8G8B8A8_UNORM, 0)");
+    }
+}
+
+// The picture keeps its aspect inside a borderless window that covers the
+// desktop: the back buffer takes the desktop's aspect around the screen.
+void sRender::fitBackBufferToDesktop() {
+    nWin::System* windows = nWin::System::current();
+    if (windows == nullptr || mScreenSize[0] <= 0 || mScreenSize[1] <= 0) return;
+    const nWin::Size desktop = windows->desktopSize();
+    if (desktop.mWidth <= 0 || desktop.mHeight <= 0) return;
+    const f32 desktopAspect = f32(desktop.mWidth) / f32(desktop.mHeight);
+    static constexpr f32 kPictureAspects[4] = {0.0f, 1.3333334f, 1.7777778f, 1.6f};
+    const f32 picture =
+        mAspect >= 1 && mAspect <= 3 ? kPictureAspects[mAspect] : f32(mScreenSize[0]) / f32(mScreenSize[1]);
+    if (desktopAspect >= picture) {
+        mBackBufferSize[0] = s32(f32(mScreenSize[1]) * desktopAspect);
+        mBackBufferSize[1] = mScreenSize[1];
+    } else {
+        mBackBufferSize[0] = mScreenSize[0];
+        mBackBufferSize[1] = s32(s64(mScreenSize[0]) * desktop.mHeight / desktop.mWidth);
+    }
+}
+
+// Window: a caption sized around the back buffer at the saved corner;
+// borderless: no border over the whole desktop; full screen: the popup
+// style only, the swap chain covers the output.
+void sRender::restyleWindows() {
+    nWin::System* windows = nWin::System::current();
+    if (windows == nullptr) return;
+    const s32 mode = mScreenMode.load();
+    for (u32 i = 0; i < mDisplayCount; ++i) {
+        nWin::Window* window = mDisplay[i].mpWindow;
+        if (window == nullptr) continue;
+        if (mode == SCREEN_MODE_FULLSCREEN) {
+            windows->setStyle(window, nWin::kStylePopup | nWin::kStyleVisible | nWin::kStyleMaximize);
+            continue;
+        }
+        if (mode == SCREEN_MODE_BORDERLESS) {
+            nWin::Size desktop = windows->desktopSize();
+            if (desktop.mWidth <= 0 || desktop.mHeight <= 0) desktop = {mBackBufferSize[0], mBackBufferSize[1]};
+            windows->setStyle(window, 0);
+            windows->setWindowPos(window, nWin::Rect{0, 0, desktop.mWidth, desktop.mHeight});
+            continue;
+        }
+        const u32 style = nWin::kStyleCaption | nWin::kStyleSysMenu | nWin::kStyleMinimizeBox;
+        const nWin::Rect outer = nWin::adjustRect(nWin::Rect{0, 0, mBackBufferSize[0], mBackBufferSize[1]}, style);
+        const nWin::Rect& saved = mDisplay[i].mSavedRect;
+        windows->setStyle(window, style);
+        windows->setWindowPos(window, nWin::Rect{saved.mLeft, saved.mTop, saved.mLeft + outer.width(),
+                                                 saved.mTop + outer.height()});
     }
 }
 
@@ -290,6 +359,7 @@ void sRender::applyDisplayChanges() {
     releaseDeviceTargets();
     saveWindowRects(pending);
     if ((pending & 0x2007) != 0) resizeSwapChains(pending, mode);
+    if ((pending & 0x2005) != 0) restyleWindows();
     if (mDisplay[0].mpWindow != nullptr) {
         const nWin::Rect outer = mDisplay[0].mpWindow->windowRect();
         mOuterWidth = outer.width();

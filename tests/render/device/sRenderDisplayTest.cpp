@@ -84,11 +84,13 @@ TEST_F(DisplayWindowTest, EachModeGetsItsStyleAndTheWindowComesBackToItsSavedCor
     render().getDisplay(0).mpSwapChain->getFullscreenState(&fullscreen);
     EXPECT_FALSE(fullscreen);
 
-    // A size change inside the window mode restyles nothing.
+    // A new size inside the window mode sizes the window around the new
+    // back buffer at the corner it has now.
+    mpWindow->setRect(nWin::Rect{300, 200, 1580, 920});
     script().clearWindowCalls();
     render().changeScreenMode(sRender::SCREEN_MODE_WINDOW, 1024, 768, false);
     render().applyDisplayChanges();
-    EXPECT_TRUE(script().windowCalls().empty());
+    EXPECT_EQ(script().windowCalls(), (Calls{"style 0x00CA0000", "position 300 200 1324 968"}));
 }
 
 TEST_F(DisplayWindowTest, KeepAspectFitsTheBackBufferToTheDesktopAndCentresThePicture) {

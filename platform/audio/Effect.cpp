@@ -3,6 +3,7 @@
 #include <FAPOBase.h>
 
 #include <cstring>
+#include <vector>
 
 namespace nAudio {
 
@@ -10,12 +11,15 @@ struct Effect::Shim {
     FAPOBase base{}; // first: the library hands this address back
     Effect* owner = nullptr;
     FAPORegistrationProperties registration{};
-    u8 parameterBlocks[3 * 4] = {};
+    std::vector<u8> parameterBlocks; // three blocks, as the base cycles them
 };
 
 struct EffectAccess {
     static Effect* owner(void* fapo) { return static_cast<Effect::Shim*>(fapo)->owner; }
-    static void setChannels(Effect* effect, u32 channels) { effect->mChannels = channels; }
+    static void setFormat(Effect* effect, u32 channels, u32 rate) {
+        effect->mChannels = channels;
+        effect->mRate = rate;
+    }
 };
 
 namespace {
@@ -29,7 +33,9 @@ void FAPOCALL keepAlive(void*) {}
 
 u32 FAPOCALL lockForProcess(void* fapo, u32 inCount, const FAPOLockForProcessBufferParameters* in, u32 outCount,
                             const FAPOLockForProcessBufferParameters* out) {
-    EffectAccess::setChannels(EffectAccess::owner(fapo), inCount > 0 ? in[0].pFormat->nChannels : 0);
+    const FAudioWaveFormatEx* format = inCount > 0 ? in[0].pFormat : nullptr;
+    EffectAccess::setFormat(EffectAccess::owner(fapo), format != nullptr ? format->nChannels : 0,
+                            format != nullptr ? format->nSamplesPerSec : 0);
     return FAPOBase_LockForProcess(static_cast<FAPOBase*>(fapo), inCount, in, outCount, out);
 }
 
@@ -38,7 +44,7 @@ void FAPOCALL processBuffer(void* fapo, u32 inCount, const FAPOProcessBufferPara
     if (inCount == 0 || outCount == 0) return;
     auto* base = static_cast<FAPOBase*>(fapo);
     Effect* effect = EffectAccess::owner(fapo);
-    FAPOBase_BeginProcess(base);
+    effect->parameters(FAPOBase_BeginProcess(base), effect->parameterBytes());
     bool valid = in[0].BufferFlags == FAPO_BUFFER_VALID;
     bool validOut = valid;
     if (enabled != 0) {
@@ -55,8 +61,10 @@ void copyName(s16* to, const char* from) {
 
 } // namespace
 
-Effect::Effect(const Guid& classId) : mClassId(classId), mpShim(std::make_unique<Shim>()) {
+Effect::Effect(const Guid& classId, u32 parameterBytes)
+    : mClassId(classId), mParameterBytes(parameterBytes), mpShim(std::make_unique<Shim>()) {
     Shim& s = *mpShim;
+    s.parameterBlocks.assign(3 * static_cast<size_t>(parameterBytes), 0);
     s.owner = this;
     std::memcpy(&s.registration.clsid, classId.data(), sizeof(s.registration.clsid));
     copyName(s.registration.FriendlyName, "XAPOBase");
@@ -65,7 +73,7 @@ Effect::Effect(const Guid& classId) : mClassId(classId), mpShim(std::make_unique
     s.registration.Flags = kRegistrationFlags;
     s.registration.MinInputBufferCount = s.registration.MaxInputBufferCount = 1;
     s.registration.MinOutputBufferCount = s.registration.MaxOutputBufferCount = 1;
-    CreateFAPOBase(&s.base, &s.registration, s.parameterBlocks, 4, 0);
+    CreateFAPOBase(&s.base, &s.registration, s.parameterBlocks.data(), parameterBytes, 0);
     s.base.Destructor = keepAlive;
     s.base.base.LockForProcess = lockForProcess;
     s.base.base.Process = processBuffer;
@@ -74,6 +82,12 @@ Effect::Effect(const Guid& classId) : mClassId(classId), mpShim(std::make_unique
 Effect::~Effect() = default;
 
 void* Effect::handle() { return &mpShim->base; }
+
+bool Effect::setParameters(const void* data, u32 bytes) {
+    if (data == nullptr || bytes != mParameterBytes) return false;
+    mpShim->base.base.SetParameters(&mpShim->base.base, data, bytes);
+    return true;
+}
 
 u32 Effect::registrationFlags() const { return mpShim->registration.Flags; }
 

@@ -1,4 +1,5 @@
 #include "platform/audio/Engine.h"
+#include "platform/audio/EffectChain.h"
 
 #include <FAudio.h>
 #include <SDL2/SDL.h>
@@ -63,14 +64,6 @@ std::string defaultDeviceName() {
     std::string out = name;
     SDL_free(name);
     return out;
-}
-
-FAudioEffectChain makeChain(const std::vector<ChainEntry>& entries, std::vector<FAudioEffectDescriptor>& store) {
-    store.clear();
-    for (const ChainEntry& e : entries) {
-        store.push_back(FAudioEffectDescriptor{static_cast<FAPO*>(e.effect), e.enabled ? u8{1} : u8{0}, e.outputChannels});
-    }
-    return FAudioEffectChain{static_cast<u32>(store.size()), store.data()};
 }
 
 FAudioVoiceSends makeSends(const std::vector<Voice>& targets, std::vector<FAudioSendDescriptor>& store) {

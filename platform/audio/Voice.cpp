@@ -2,6 +2,8 @@
 
 #include <FAudio.h>
 
+#include "platform/audio/EffectChain.h"
+
 namespace nAudio {
 
 bool Voice::setOutputVoices(const std::vector<Voice>& targets) {
@@ -21,6 +23,13 @@ bool Voice::outputMatrix(const Voice& target, u32 sourceChannels, u32 targetChan
     if (mpVoice == nullptr) return false;
     FAudioVoice_GetOutputMatrix(mpVoice, target.native(), sourceChannels, targetChannels, levels);
     return true;
+}
+
+bool Voice::setEffectChain(const std::vector<ChainEntry>& chain) {
+    if (mpVoice == nullptr) return false;
+    std::vector<FAudioEffectDescriptor> store;
+    FAudioEffectChain list = makeChain(chain, store);
+    return FAudioVoice_SetEffectChain(mpVoice, chain.empty() ? nullptr : &list) == 0;
 }
 
 bool Voice::setEffectParameters(u32 effect, const void* data, u32 bytes) {

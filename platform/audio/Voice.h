@@ -31,6 +31,8 @@ public:
     // Row-major destination-by-source levels towards `target`.
     bool setOutputMatrix(const Voice& target, u32 sourceChannels, u32 targetChannels, const f32* levels);
     bool outputMatrix(const Voice& target, u32 sourceChannels, u32 targetChannels, f32* levels) const;
+    // Replaces the effect chain; an empty list removes every effect.
+    bool setEffectChain(const std::vector<ChainEntry>& chain);
     bool setEffectParameters(u32 effect, const void* data, u32 bytes);
     bool setVolume(f32 volume);
     void destroy();

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "sound/effect/cSoundPitchShifter.h"
+#include "sound/source/rSoundSource.h"
 
 sSound::NativeSystem::~NativeSystem() { destroyPitchShifters(); }
 
@@ -64,4 +65,29 @@ void sSound::NativeSystem::resetPitchShifter(u32 unit) {
 
 void sSound::NativeSystem::setPitchShifterParams(u32 unit, s32 cents) {
     if (cSoundPitchShifter* u = getPitchShifter(unit)) u->setShift(cents);
+}
+
+bool sSound::NativeSystem::checkPitchShiftSource(const rSoundSource* source) const {
+    return mpPitchShifter[0] != nullptr && source != nullptr && source->getChannels() == 1 &&
+           source->mSampleRate == 48000;
+}
+
+bool sSound::NativeSystem::attachPitchShifter(u32 unit, u32 streamVoice) {
+    if (getPitchShifter(unit) == nullptr) return false;
+    mPitchAttached = true;
+    mPitchVoice = static_cast<s32>(streamVoice);
+    return true;
+}
+
+void sSound::NativeSystem::bindPitchShifter(u32 unit, const rSoundSource* source) {
+    cSoundPitchShifter* u = getPitchShifter(unit);
+    if (u == nullptr || source == nullptr) return;
+    std::vector<cSoundPitchShifter::PeriodMark> marks;
+    for (u32 i = 0; i < source->getPeriodNum(); ++i) {
+        marks.push_back({source->getPeriods()[i].mFirst, source->getPeriods()[i].mSecond});
+    }
+    u->getLock().enter();
+    u->reset();
+    u->setPeriodTable(marks);
+    u->getLock().leave();
 }

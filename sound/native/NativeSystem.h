@@ -5,6 +5,7 @@
 #include "sound/system/sSound.h"
 
 class cSoundPitchShifter;
+class rSoundSource;
 
 // An effect parameter record: a kind (0 reverb, 1 EQ), an index and the values.
 // Reverb: the mix level, then room, room HF, decay time, decay HF ratio,
@@ -74,6 +75,14 @@ public:
     virtual cSoundPitchShifter* getPitchShifter(u32 unit) const;
     virtual void resetPitchShifter(u32 unit);
     virtual void setPitchShifterParams(u32 unit, s32 cents);
+    // Whether a unit can take a stream's source: mono at 48,000 Hz.
+    virtual bool checkPitchShiftSource(const rSoundSource* source) const;
+    // Notes the stream voice the unit now serves; false without the unit.
+    virtual bool attachPitchShifter(u32 unit, u32 streamVoice);
+    // Starts the unit afresh on a source, with the source's pitch periods.
+    virtual void bindPitchShifter(u32 unit, const rSoundSource* source);
+    bool isPitchAttached() const { return mPitchAttached; }
+    s32 getPitchVoice() const { return mPitchVoice; }
     virtual f32 getSilenceThreshold() const { return -96.0f; }
     virtual void setSilenceThreshold(f32) {}
     // Set by the engine's critical-error report; the frame step rebuilds.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "sound/native/NativeSystemXAudio2.h"
+#include "sound/native/NativeLock.h"
 #include "sound/system/SoundResourceRef.h"
 #include "sound/system/SoundVoice.h"
 
@@ -11,30 +11,6 @@ namespace {
 
 // The standard MS-ADPCM predictor pairs.
 constexpr s16 kAdpcmCoefficients[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
-constexpr f32 kMaxFrequencyRatio = 2.0f;
-
-sSound::NativeSystemXAudio2* nativeSystem() {
-    sSound* sound = sSound::getInstance();
-    if (sound == nullptr || sound->getNativeSystem() == nullptr || sound->getNativeSystem()->getKind() != 1) return nullptr;
-    return static_cast<sSound::NativeSystemXAudio2*>(sound->getNativeSystem());
-}
-
-// The native system's lock for the span of one platform change.
-class NativeLock {
-public:
-    NativeLock() : mpNative(nativeSystem()) {
-        if (mpNative != nullptr) mpNative->getLock().enter();
-    }
-    ~NativeLock() {
-        if (mpNative != nullptr) mpNative->getLock().leave();
-    }
-    NativeLock(const NativeLock&) = delete;
-    NativeLock& operator=(const NativeLock&) = delete;
-    sSound::NativeSystemXAudio2* get() const { return mpNative; }
-
-private:
-    sSound::NativeSystemXAudio2* mpNative;
-};
 
 } // namespace
 
@@ -61,6 +37,7 @@ void sSound::NativeVoice::reset() {
     mFilterAttached = false;
     mReverbLevel = 0.0f;
     mLastSubmitted = nAudio::Buffer{};
+    mLevelMeter.enable(false, 0);
 }
 
 void sSound::NativeVoice::setup(const Voice& voice) {
@@ -72,7 +49,7 @@ void sSound::NativeVoice::setup(const Voice& voice) {
 }
 
 void sSound::NativeVoice::destroySourceVoices() {
-    NativeLock lock;
+    cSoundNativeLock lock;
     for (nAudio::SourceVoice& v : mSourceVoices) v.destroy();
     mpInUse = nullptr;
 }
@@ -87,7 +64,7 @@ u32 sSound::NativeVoice::slotOfChannels(u32 channels) {
 }
 
 void sSound::NativeVoice::chooseDestinations() {
-    NativeSystemXAudio2* native = nativeSystem();
+    NativeSystemXAudio2* native = kxSoundNativeSystem();
     if (native == nullptr) return;
     const sSound& sound = *sSound::getInstance();
     mDry = mDryOutput < 0 ? native->getMasterEqSubmix() : native->getAuxSubmix(static_cast<u32>(mDryOutput));
@@ -161,7 +138,7 @@ void sSound::NativeVoice::buildOutputMatrix(const Voice& voice) {
 }
 
 f32 sSound::NativeVoice::computeReverbLevel(const Voice& voice) const {
-    NativeSystemXAudio2* native = nativeSystem();
+    NativeSystemXAudio2* native = kxSoundNativeSystem();
     const f32 mix = native != nullptr ? native->getReverbMix(mReverbSlot % NativeSystemXAudio2::REVERB_SLOTS) : 1.0f;
     if (voice.mpSpeakerSet == nullptr) return mix * voice.mReverbSend;
     f32 sum = 0.0f;
@@ -182,7 +159,7 @@ void sSound::NativeVoice::applyVoice(const Voice& voice) {
 
 void sSound::NativeVoice::applyOutputMatrix() {
     if (mpInUse == nullptr) return;
-    NativeLock lock;
+    cSoundNativeLock lock;
     if (mDry.valid()) mpInUse->setOutputMatrix(mDry, mChannels, mDryChannels, mMatrix);
     if (mReverb.valid()) {
         f32 uniform[8 * 2];
@@ -202,7 +179,7 @@ void sSound::NativeVoice::applyFilter() {
         mFilterChanged = true;
     }
     if (!mFilterChanged || !mFilterAttached) return;
-    mpInUse->setEffectParameters(0, &mFilterBlock, sizeof(mFilterBlock));
+    mFilterEffect.setParameters(&mFilterBlock, sizeof(mFilterBlock));
     mFilterChanged = false;
 }
 
@@ -224,7 +201,7 @@ rSoundSourceMSADPCM::Format sSound::NativeSeVoice::adpcmFormat(u32 channels, u32
 }
 
 bool sSound::NativeSeVoice::submitWhole() {
-    NativeLock lock;
+    cSoundNativeLock lock;
     NativeSystemXAudio2* native = lock.get();
     if (native == nullptr || !native->isEngineReady() || mpSource == nullptr) return false;
     if (mChannels != 1 && mChannels != 2) return false;
@@ -239,10 +216,13 @@ bool sSound::NativeSeVoice::submitWhole() {
     chooseDestinations();
     nAudio::SourceVoice& slot = mSourceVoices[slotOfChannels(mChannels)];
     slot.destroy();
-    slot = native->getEngine().createSourceVoice(format, kMaxFrequencyRatio, nullptr, destinations());
+    slot = native->getEngine().createSourceVoice(format, MAX_FREQUENCY_RATIO, nullptr, destinations());
     if (!slot.valid()) return false;
     mpInUse = &slot;
-    // The filter effect is not attached yet: its block is kept for it.
+    // The filter is the voice's only effect; the audible start's applyFilter
+    // delivers the current settings.
+    mFilterAttached = slot.setEffectChain({{mFilterEffect.handle(), true, mChannels}});
+    mFilterEffect.attach(mChannels);
     mFilterBlock = FilterBlock{};
     mFilterChanged = true;
 

@@ -4,14 +4,22 @@
 // routing to the native system's submixes, the output matrix in the audio
 // layer's layout, the frequency ratio and the per-voice filter settings.
 // Creating, routing and setting matrices happen under the native system's lock.
+#include <atomic>
+#include <memory>
+
 #include "platform/audio/Voice.h"
+#include "platform/os/CriticalSection.h"
+#include "sound/effect/cSoundLevelMeter.h"
 #include "sound/effect/cSoundVoiceFilter.h"
+#include "sound/native/cSoundXAPO.h"
 #include "sound/source/rSoundSourceMSADPCM.h"
+#include "sound/source/rSoundSourceOggVorbis.h"
 #include "sound/system/sSound.h"
 
 class sSound::NativeVoice {
 public:
     using FilterBlock = cSoundVoiceFilter::Block;
+    static constexpr f32 MAX_FREQUENCY_RATIO = 2.0f;
 
     NativeVoice() { reset(); }
     virtual ~NativeVoice();
@@ -29,7 +37,7 @@ public:
     void resume();
     // The platform matrix, the reverb level, the ratio and the filter settings.
     void applyVoice(const Voice& voice);
-    void applyOutputMatrix();
+    virtual void applyOutputMatrix();
     void applyFrequencyRatio();
     void applyFilter();
     virtual bool isFinished() const;
@@ -48,6 +56,8 @@ public:
     rSoundSource* getSource() const { return mpSource; }
     // The last buffer handed to the source voice.
     const nAudio::Buffer& getLastSubmitted() const { return mLastSubmitted; }
+    const cSoundFilterXAPO& getFilterEffect() const { return mFilterEffect; }
+    bool isFilterAttached() const { return mFilterAttached; }
 
 protected:
     // The slot of the source voice for a channel count; 3 when none fits.
@@ -77,6 +87,9 @@ protected:
     bool mFilterAttached = false;
     f32 mReverbLevel = 0.0f;
     nAudio::Buffer mLastSubmitted;
+    cSoundFilterXAPO mFilterEffect;
+    cSoundMeterXAPO mMeterEffect;
+    cSoundLevelMeter mLevelMeter;
 };
 
 class sSound::NativeSeVoice : public sSound::NativeVoice {
@@ -91,7 +104,79 @@ public:
     bool submitWhole();
 };
 
-class sSound::NativeStreamVoice : public sSound::NativeVoice {};
+// The stream kind: four 128 KiB buffers used as a ring, decoded on the load
+// thread and submitted on the update thread, each with the end-of-stream
+// flag. The buffer-end callback runs on the mixer thread while the library
+// holds the source voice's locks: it only moves counters, and the native
+// lock it takes is never held across a call into the audio layer.
+class sSound::NativeStreamVoice : public sSound::NativeVoice, public nAudio::SourceListener {
+public:
+    static constexpr u32 BUFFERS = 4;
+    static constexpr u32 BUFFER_BYTES = 128 * 1024;
+
+    NativeStreamVoice();
+    ~NativeStreamVoice() override;
+
+    void reset() override;
+    // Takes the voice's settings, creates the 16-bit source voice, routes it
+    // (through the pitch-shift unit when one is named) and sets the meter.
+    void setup(const Voice& voice) override;
+    // Load thread: seeks to the start and fills and submits the first buffers.
+    void prepare(StreamVoice& voice);
+    // Load thread: decodes the buffers that have played.
+    void refill(StreamVoice& voice);
+    // Update thread: submits the decoded buffers.
+    void submitDecoded();
+    // Through the pitch-shift unit when one is attached.
+    void applyOutputMatrix() override;
+    // Advances the voice's play position by the samples heard since the last poll.
+    void trackPosition(StreamVoice& voice);
+    bool isFinished() const override;
+    bool isReady() const override { return mReady.load(std::memory_order_acquire); }
+    bool openDecoder();
+    void closeDecoder();
+    s32 getPitchShiftUnit() const { return mPitchUnit; }
+    void setPitchShiftUnit(s32 unit) { mPitchUnit = unit; }
+    // -1 when it cannot answer (not bound, fewer than a block played, meter
+    // off), 0 below the native system's silence threshold, else 1.
+    s32 querySilence();
+
+    void onBufferEnd(void* context) override;
+
+    u32 getBufferSamples(u32 index) const { return index < BUFFERS ? mBufferSamples[index] : 0; }
+    u32 getCompletedSamples() const { return mCompleted.load(std::memory_order_acquire); }
+    u32 getDecodePosition() const { return mDecodePosition; }
+    bool isEndOfData() const { return mEndOfData; }
+    const u8* getBuffer(u32 index) const { return mpBuffer.get() + static_cast<size_t>(index % BUFFERS) * BUFFER_BYTES; }
+
+private:
+    rSoundSourceOggVorbis* oggSource() const;
+    // Decodes into buffer [decode index]; false when nothing was decoded
+    // (end of data, or a failure, which sets the voice's error bit).
+    bool decodeOne(StreamVoice& voice);
+    void submitOne();
+    // Attaches the unit named for the stream, or forgets it when it cannot take the source.
+    void attachPitchUnit(const StreamVoice& voice);
+    // Routes the source voice to its destinations, or to the pitch unit's submix.
+    void route();
+
+    std::unique_ptr<u8[]> mpBuffer;
+    u32 mBufferSamples[BUFFERS] = {};
+    u32 mDecodePosition = 0;
+    bool mEndOfData = false;
+    std::atomic<bool> mReady{false};
+    u32 mToDecode = 0; // under mLock
+    u32 mToSubmit = 0; // under mLock
+    u32 mDecodeIndex = 0;
+    u32 mSubmitIndex = 0;
+    std::atomic<u32> mPlayIndex{0};
+    std::atomic<u32> mCompleted{0};
+    u32 mLastTotal = 0, mLastPlayed = 0, mLastCompleted = 0;
+    rSoundSourceOggVorbis::Decoder mDecoder;
+    nOs::CriticalSection mLock;
+    s32 mPitchUnit = -1;
+    bool mMeterOn = false;
+};
 
 class sSound::NativeVoicePool {
 public:

@@ -14,14 +14,14 @@ void sSound::RequestRing::drop(Request& request) {
     request = Request{};
 }
 
-void sSound::RequestRing::resize(u32 count, const char* what) {
+void sSound::RequestRing::resize(u32 count, const char* failure) {
     if (count == 0) count = 1;
     mWriteLock.enter();
     clear();
     mReadLock.enter();
     delete[] mpEntries;
     mpEntries = new (std::nothrow) Request[count];
-    if (mpEntries == nullptr) kxFatalError("Snddrv : Error : %s allocation failed", what);
+    if (mpEntries == nullptr) kxFatalError("%s", failure);
     mSize = count;
     mRead = mWrite = 0;
     mReadLock.leave();

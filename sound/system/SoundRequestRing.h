@@ -41,8 +41,8 @@ public:
     RequestRing& operator=(const RequestRing&) = delete;
 
     // Drops what is pending and makes room for `count` records (at least 1);
-    // `what` names the ring in the fatal message of a failed allocation.
-    void resize(u32 count, const char* what);
+    // a failed allocation ends the program with the message `failure`.
+    void resize(u32 count, const char* failure);
     // Frees the records; filing drops everything until the next resize.
     void free();
     // False when the ring is full (the request is dropped).

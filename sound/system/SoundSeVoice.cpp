@@ -56,7 +56,8 @@ bool sSound::SeVoice::entryGains(f32* gains) const {
 
 void sSound::SeVoice::stop() {
     if (mState == IDLE) {
-        releaseReferences();
+        releaseReferences(); // filled by a play: the pending start goes too
+        mCommand = NONE;
         return;
     }
     endVoice();

@@ -201,6 +201,12 @@ void sSound::Voice::applyParam(u32 code, const RequestParams& p) {
         mOrientation[3] = asFloat(p.mW);
         break;
     case 25: mpFollowed = reinterpret_cast<cUnit*>(static_cast<uintptr_t>(wideValue(p))); break;
+    case 26:
+    case 27:
+    case 47:
+    case 48:
+        if (mKind == 1 && mState == IDLE) applyStreamParam(code, p);
+        break;
     case 29:
         if (mKind == 0) static_cast<SeVoice&>(*this).mPitchOctaves = std::exp2(x);
         break;
@@ -234,6 +240,19 @@ void sSound::Voice::applyParam(u32 code, const RequestParams& p) {
     default: break; // 21, 23, 39 and the stream codes of a voice of another kind
     }
     normaliseParams();
+}
+
+void sSound::Voice::applyStreamParam(u32 code, const RequestParams& p) {
+    StreamVoice& v = static_cast<StreamVoice&>(*this);
+    switch (code) {
+    case 26: v.mStartPosition = v.mPlayPosition = p.mX; break;
+    case 27:
+        v.mStartValue = static_cast<s32>(p.mX);
+        v.mStartUnit = static_cast<u16>(p.mZ);
+        break;
+    case 47: v.mPitchShift = static_cast<s32>(p.mX); break;
+    default: v.mMeterOn = wideValue(p) == 1 ? 1 : 0; break;
+    }
 }
 
 void sSound::Voice::normaliseParams() {
@@ -381,8 +400,22 @@ void sSound::Voice::recomputeOutput(f32 cents) {
     mFlags &= ~RECOMPUTE;
 }
 
-void sSound::StreamVoice::stop() {
-    mLock.enter();
-    Voice::stop();
-    mLock.leave();
+
+// ---- sSound::VoiceHandle ----
+
+s32 sSound::VoiceHandle::getEntryParameter(u32 n) const {
+    if (mpVoice->mKind != 1) return 0; // SE request entries carry no parameter slots
+    const rSoundStreamRequest::Entry* entry = static_cast<const StreamVoice*>(mpVoice)->getStreamEntry();
+    return entry != nullptr ? entry->getParamSlot(n) : 0;
+}
+
+void sSound::VoiceHandle::releaseOrStop() const {
+    if (mpVoice->mKind == 0) {
+        auto& se = static_cast<SeVoice&>(*mpVoice);
+        if (se.mRelease != 0 && (se.mFlags & Voice::NATIVE_PLAYING) != 0) {
+            se.release();
+            return;
+        }
+    }
+    mpVoice->mCommand = Voice::STOP;
 }

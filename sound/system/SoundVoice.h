@@ -3,11 +3,14 @@
 // play or is being torn down. Voices never call the audio layer themselves;
 // each is bound by its index to one native voice of the pool. The tick of
 // the update thread executes the command posted into a voice and advances it.
+#include <atomic>
+
 #include "platform/os/CriticalSection.h"
 #include "sound/bank/rSoundBank.h"
+#include "sound/bank/rSoundStreamRequest.h"
+#include "sound/source/rSoundSource.h"
 #include "sound/system/sSound.h"
 
-class rSoundSource;
 class cUnit;
 
 class sSound::Voice {
@@ -157,6 +160,8 @@ protected:
     }
 
 private:
+    // Codes 26, 27, 47 and 48 of an idle stream voice.
+    void applyStreamParam(u32 code, const RequestParams& params);
     void rescaleOutput(f32 ratio);
     void recomputeOutput(f32 cents);
 };
@@ -216,9 +221,55 @@ private:
 
 class sSound::StreamVoice : public sSound::Voice {
 public:
+    static constexpr u32 ERROR_LOAD = 1u << 0;
+    // Start units of parameter code 27.
+    enum StartUnit : u16 { START_MARKER_ID = 0, START_SAMPLE = 1, START_MARKER_INDEX = 2 };
+    // Release steps: the decoder is to be closed, it is closed.
+    enum ReleaseStep : u32 { RELEASE_NONE = 0, RELEASE_CLOSE = 1, RELEASE_CLOSED = 2 };
+
     explicit StreamVoice(u32 index = 0) : Voice(1, index) {}
+
+    // When idle with a stream entry: binds the native voice first.
+    void start() override;
+    // Silences the voice and leaves the rest to the load thread (state 4).
     void stop() override;
+    void update() override;
+    void resume() override;
+    void releaseNativeVoice() override;
+    // Command 5: when idle, state 3 and the native voice bound.
+    void prepare();
+    // resetParams and the stream fields; the play commands call it first.
+    void reset();
+    // One load-thread step for this voice, under its lock.
+    void service();
+    NativeStreamVoice* getNativeStreamVoice() const;
+    const rSoundStreamRequest::Entry* getStreamEntry() const { return mpStreamEntry; }
+
+    u32 mStartPosition = 0;
+    s32 mStartValue = -1;
+    u16 mStartUnit = START_MARKER_ID;
+    u16 mStartMarker = rSoundSource::NO_MARKER;
+    std::atomic<u8> mDecoderOpen{0};
+    std::atomic<u8> mNativeStopped{0};
+    rSoundStreamRequest::Entry* mpStreamEntry = nullptr;
+    u32 mPlayPosition = 0;
+    u8 mMeterOn = 0;
+    s32 mPitchShift = 0;
+    std::atomic<u32> mError{0};
     nOs::CriticalSection mLock;
+    std::atomic<u32> mReleaseStep{RELEASE_NONE};
+    // Filled by a play and not yet playing.
+    bool mResumeMark = false;
+    // Being faded out by a play that replaces it.
+    bool mReplaced = false;
+
+private:
+    void bindAndApply();
+    // The source of the stream entry, its start and the native voice's set-up.
+    bool loadSource();
+    void load(NativeStreamVoice& native);
+    void resolveStart();
+    void finishRelease();
 };
 
 // The voice lent to one owner at a time for raw PCM: 16 bits, 48,000 Hz.
@@ -246,4 +297,10 @@ struct sSound::VoiceHandle {
         mpVoice->mCallbackValue = user;
     }
     u32 getGainFadeMode() const { return mpVoice->mGainFade.mMode; }
+    // Parameter slot n (0-15) of the voice's request entry; 0 outside or
+    // for a voice whose entry has none.
+    s32 getEntryParameter(u32 n) const;
+    // A release when the voice has a release time and its native voice
+    // plays, else a stop posted for the next tick.
+    void releaseOrStop() const;
 };

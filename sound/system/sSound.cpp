@@ -274,6 +274,8 @@ bool sSound::updatePass() {
 void sSound::tickVoices() {
     processRequests();
     for (u32 i = 0; i < mSeVoiceNum; ++i) runCommand(*mpSeVoice[i]);
+    for (u32 i = 0; i < mStreamVoiceNum; ++i) runCommand(*mpStreamVoice[i]);
+    for (NativeStreamVoice& native : mpNativeVoicePool->mStream) native.submitDecoded();
 }
 
 void sSound::runCommand(Voice& voice) {
@@ -286,6 +288,9 @@ void sSound::runCommand(Voice& voice) {
     case Voice::RESUME:
         if (voice.mPauseReason == 0) voice.resume();
         break;
+    case Voice::PREPARE:
+        if (voice.mKind == 1) static_cast<StreamVoice&>(voice).prepare();
+        break;
     default: break;
     }
     voice.update();
@@ -293,11 +298,11 @@ void sSound::runCommand(Voice& voice) {
 
 void sSound::processRequests() {
     mpSeRing->drain([this](Request& r) { runSeRequest(r); });
-    mpStreamRing->drain([](Request&) {}); // the stream commands come with the stream voices
+    mpStreamRing->drain([this](Request& r) { runStreamRequest(r); });
 }
 
 void sSound::serviceStreams() {
-    // Stream loading comes with the stream voices.
+    for (StreamVoice* v : mpStreamVoice) v->service();
 }
 
 // 16 KiB asked; the platform raises it to what its threads need.
@@ -365,7 +370,7 @@ void sSound::setSeEntryNum(u32 count) {
     if (mpInstance != this) return; // a second system has no rings
     // Under the voice lock: a pass may file from a voice callback while it drains.
     mVoiceLock.enter();
-    mpSeRing->resize(count, "SE request ring");
+    mpSeRing->resize(count, "Snddrv : Error : sSound::setSeEntryNum() 'mpSeEntry' : Failed to allocate memory\n");
     mVoiceLock.leave();
     mSeEntryNum = mpSeRing->size();
 }
@@ -373,7 +378,8 @@ void sSound::setSeEntryNum(u32 count) {
 void sSound::setStreamEntryNum(u32 count) {
     if (mpInstance != this) return;
     mVoiceLock.enter();
-    mpStreamRing->resize(count, "stream request ring");
+    mpStreamRing->resize(count,
+                         "Snddrv : Error : sSound::setStreamEntryNum() 'mpStreamEntry' : Failed to allocate memory\n");
     mVoiceLock.leave();
     mStreamEntryNum = mpStreamRing->size();
 }
@@ -386,9 +392,9 @@ void sSound::requestSe(const Request& request) { mpSeRing->file(request); }
 
 void sSound::requestStream(const Request& request) { mpStreamRing->file(request); }
 
-void sSound::fileSe(cResource* resource, s32 number, u64 owner, s32 command, s32 mode, const RequestParams& params,
-                    bool follow, VoiceCallback voiceCallback, u64 voiceValue, ResultCallback resultCallback,
-                    u64 resultValue) {
+sSound::Request sSound::makeRequest(cResource* resource, s32 number, u64 owner, s32 command, s32 mode,
+                                    const RequestParams& params, bool follow, VoiceCallback voiceCallback,
+                                    u64 voiceValue, ResultCallback resultCallback, u64 resultValue) {
     Request r;
     r.mpResource = resource;
     r.mNumber = number;
@@ -401,7 +407,21 @@ void sSound::fileSe(cResource* resource, s32 number, u64 owner, s32 command, s32
     r.mVoiceCallbackValue = voiceValue;
     r.mResultCallback = resultCallback;
     r.mResultCallbackValue = resultValue;
-    requestSe(r);
+    return r;
+}
+
+void sSound::fileSe(cResource* resource, s32 number, u64 owner, s32 command, s32 mode, const RequestParams& params,
+                    bool follow, VoiceCallback voiceCallback, u64 voiceValue, ResultCallback resultCallback,
+                    u64 resultValue) {
+    requestSe(makeRequest(resource, number, owner, command, mode, params, follow, voiceCallback, voiceValue,
+                          resultCallback, resultValue));
+}
+
+void sSound::fileStream(cResource* resource, s32 number, u64 owner, s32 command, s32 mode, const RequestParams& params,
+                        bool follow, VoiceCallback voiceCallback, u64 voiceValue, ResultCallback resultCallback,
+                        u64 resultValue) {
+    requestStream(makeRequest(resource, number, owner, command, mode, params, follow, voiceCallback, voiceValue,
+                              resultCallback, resultValue));
 }
 
 void sSound::playSe(cResource* resource, s32 number, u64 owner, VoiceCallback voiceCallback, u64 voiceValue,
@@ -412,6 +432,14 @@ void sSound::playSe(cResource* resource, s32 number, u64 owner, VoiceCallback vo
 void sSound::playSeAt(cResource* resource, s32 number, u64 owner, const RequestParams& position,
                       VoiceCallback voiceCallback, u64 voiceValue, ResultCallback resultCallback, u64 resultValue) {
     fileSe(resource, number, owner, 1, 1, position, false, voiceCallback, voiceValue, resultCallback, resultValue);
+}
+
+void sSound::playSeOn(cResource* resource, s32 number, u64 owner, cUnit* object, s32 joint,
+                      VoiceCallback voiceCallback, u64 voiceValue, ResultCallback resultCallback, u64 resultValue) {
+    RequestParams p;
+    p.mpObject = object;
+    p.mJoint = joint;
+    fileSe(resource, number, owner, 1, 2, p, false, voiceCallback, voiceValue, resultCallback, resultValue);
 }
 
 void sSound::stopSe(cResource* resource, s32 number, u64 owner, bool follow) {

@@ -18,10 +18,12 @@
 #include "platform/os/CriticalSection.h"
 #include "sound/bank/rSoundBank.h"
 #include "sound/bank/rSoundRequest.h"
+#include "sound/bank/rSoundStreamRequest.h"
 #include "sound/effect/cSoundMasterStage.h"
 #include "sound/system/cSoundLastEntryLog.h"
 
 class cResource;
+class cUnit;
 class rSoundReverb;
 class rSoundEQ;
 
@@ -159,6 +161,23 @@ public:
     void setSePan(cResource* resource, s32 number, u64 owner, const RequestParams& p, bool follow) {
         setSeParam(resource, number, owner, 8, p, follow);
     }
+    // Follows `object`'s joint (-1 the object itself); the frame step's
+    // positional update places the voice on it.
+    void playSeOn(cResource* resource, s32 number, u64 owner, cUnit* object, s32 joint,
+                  VoiceCallback voiceCallback = nullptr, u64 voiceValue = 0, ResultCallback resultCallback = nullptr,
+                  u64 resultValue = 0);
+    void playStream(cResource* resource, s32 number, u64 owner, VoiceCallback voiceCallback = nullptr,
+                    u64 voiceValue = 0, ResultCallback resultCallback = nullptr, u64 resultValue = 0);
+    void stopStream(cResource* resource, s32 number, u64 owner, bool follow);
+    void pauseStream(cResource* resource, s32 number, u64 owner, bool follow);
+    void pauseStreamFade(cResource* resource, s32 number, u64 owner, u32 time, bool follow);
+    void resumeStream(cResource* resource, s32 number, u64 owner, bool follow);
+    void resumeStreamFade(cResource* resource, s32 number, u64 owner, u32 time, bool follow);
+    // From silence to the three targets; `inDecibels` converts each (-96 and below: 0).
+    void fadeInStream(cResource* resource, s32 number, u64 owner, u32 time, f32 volume, f32 reverb, f32 lfe,
+                      bool follow, bool inDecibels);
+    void fadeOutStream(cResource* resource, s32 number, u64 owner, u32 time, bool follow);
+    void setStreamVolumeScale(cResource* resource, s32 number, u64 owner, const RequestParams& p, bool follow);
 
     // ---- Voices and requests ----
     // How the play commands and entry actions compare voices: a match mode
@@ -189,6 +208,26 @@ public:
     void startSeVoice(const Request& request, const rSoundRequest::Entry& entry, s32 number,
                       rSoundBank::Entry& chosen, u32 ordinal, s32 chainStart);
     RequestRing& getStreamRing() { return *mpStreamRing; }
+
+    // ---- Stream voices and requests ----
+    // The active stream voice a new request should replace, or null.
+    StreamVoice* findStreamVictim(const GroupMatch& match, bool includeReleasing);
+    void dispatchRequestChain(const Request& request);
+    // 0 started; -1 no entry, -2 not loaded, -3 retrigger, -4 limit, -5 no voice.
+    s32 startStreamVoice(const Request& request, const rSoundStreamRequest::Entry* entry, s32 number, s32 chainStart);
+    u32 getStreamState(const cResource* resource, s32 number, u64 owner);
+    // State of stream voice `index`; 0 outside.
+    u32 getStreamVoiceState(u32 index) const;
+    // Play position of the matching active stream voice started last; 0 for none.
+    u32 getStreamPlayPosition(const cResource* resource, s32 number, u64 owner);
+    // Stops every matching active stream voice and waits until each is idle.
+    void stopStreamNow(const cResource* resource, s32 number, u64 owner, bool followChain);
+    void stopAllStreamsNow();
+    void forEachStreamVoice(const cResource* resource, s32 number, u64 owner, VoiceCallback function, u64 value);
+    // User parameter slot 0-15 of a stream request entry; 0 outside or without the entry.
+    s32 getStreamEntryParameter(const cResource* resource, s32 number, u32 slot) const;
+    // Sample position of marker `index` of the entry's loaded source; -1 when missing.
+    s32 getStreamMarkerPosition(const cResource* resource, s32 number, u32 index) const;
 
     // ---- Speaker angles and down-mix gains ----
     void setFront6(f32 degrees);
@@ -344,9 +383,38 @@ private:
     void frameStepVoice(Voice& voice);
     // Executes and clears the voice's posted command, then ticks it.
     void runCommand(Voice& voice);
+    static Request makeRequest(cResource* resource, s32 number, u64 owner, s32 command, s32 mode,
+                               const RequestParams& params, bool follow, VoiceCallback voiceCallback,
+                               u64 voiceValue, ResultCallback resultCallback, u64 resultValue);
     void fileSe(cResource* resource, s32 number, u64 owner, s32 command, s32 mode, const RequestParams& params,
                 bool follow, VoiceCallback voiceCallback = nullptr, u64 voiceValue = 0,
                 ResultCallback resultCallback = nullptr, u64 resultValue = 0);
+    void fileStream(cResource* resource, s32 number, u64 owner, s32 command, s32 mode, const RequestParams& params,
+                    bool follow, VoiceCallback voiceCallback = nullptr, u64 voiceValue = 0,
+                    ResultCallback resultCallback = nullptr, u64 resultValue = 0);
+    void runStreamRequest(const Request& request);
+    void runStreamCommand(StreamVoice& voice, const Request& request);
+    // Stream command 5 on one voice: a prepared voice starts, a paused one resumes.
+    static void resumeStreamVoice(StreamVoice& voice, u32 time);
+    void stopStreamByEntry(const Request& request, const rSoundStreamRequest::Entry& entry);
+    void pauseStreamByEntry(const Request& request, const rSoundStreamRequest::Entry& entry);
+    void resumeStreamByEntry(const Request& request, const rSoundStreamRequest::Entry& entry);
+    void fadeStreamByEntry(const Request& request, const rSoundStreamRequest::Entry& entry);
+    // Refusing result code, or 0 once the voices over the limit are given up.
+    u32 checkStreamStart(const Request& request, const rSoundStreamRequest::Entry& entry, s32 number);
+    StreamVoice* allocStreamVoice(u32 priority, bool stealEqual);
+    void fillStreamVoice(StreamVoice& voice, const Request& request, rSoundStreamRequest::Entry& entry, s32 number);
+    static GroupMatch groupMatchOf(const Request& request, const rSoundStreamRequest::Entry& entry);
+    // The voices of one kind (0 SE, 1 stream), for what both kinds share.
+    Voice& voiceAt(u32 kind, u32 index);
+    u32 voiceNum(u32 kind) const;
+    static bool isBeingReplaced(const Voice& voice);
+    Voice* findVictim(u32 kind, const GroupMatch& match, bool includeReleasing);
+    // The weakest active voice when it may be taken for `priority`, else null.
+    Voice* findWeakest(u32 kind, u32 priority, bool stealEqual);
+    u32 stateOf(u32 kind, const cResource* resource, s32 number, u64 owner);
+    void forEachVoice(u32 kind, const cResource* resource, s32 number, u64 owner, VoiceCallback function, u64 value);
+    static void setPositionalMode(Voice& voice, const Request& request);
     void runSeRequest(const Request& request);
     void runSeCommand(SeVoice& voice, const Request& request);
     // Acts on `number`, then with `follow` on the numbers after it in the
@@ -375,7 +443,8 @@ private:
     void fillSeVoice(SeVoice& voice, const Request& request, const rSoundRequest::Entry& entry, s32 number,
                      rSoundBank::Entry& chosen);
     // Command-6 records pending in the pass that concern a voice just filled.
-    void applyPendingParams(Voice& voice, s32 chainStart);
+    // `directDelay`: code 16 sets the delay itself rather than through applyParam.
+    void applyPendingParams(Voice& voice, s32 chainStart, bool directDelay);
     // Repeats the voice's upkeep until it is idle: a 1 ms sleep between steps,
     // or one load pass in manual mode.
     void waitUntilIdle(Voice& voice);

@@ -8,6 +8,7 @@
 #include "sound/bank/rSoundRequest.h"
 #include "sound/source/rSoundSource.h"
 #include "sound/system/SoundRequestRing.h"
+#include "sound/system/SoundEntryFill.h"
 #include "sound/system/SoundResourceRef.h"
 #include "sound/system/SoundVoice.h"
 #include "sound/system/sSound.h"
@@ -75,14 +76,46 @@ bool sSound::isWeaker(const Voice& a, const Voice& b) const {
     return a.mSerial < b.mSerial;
 }
 
-sSound::SeVoice* sSound::findSeVictim(const GroupMatch& match, bool includeReleasing) {
-    SeVoice* victim = nullptr;
-    for (u32 i = 0; i < mSeVoiceNum; ++i) {
-        SeVoice& v = *mpSeVoice[i];
-        if (!v.isActive() || (v.isReleasing() && !includeReleasing) || !matchesGroup(v, match)) continue;
+sSound::Voice& sSound::voiceAt(u32 kind, u32 index) {
+    if (kind == 0) return *mpSeVoice[index];
+    return *mpStreamVoice[index];
+}
+
+u32 sSound::voiceNum(u32 kind) const { return kind == 0 ? mSeVoiceNum : mStreamVoiceNum; }
+
+bool sSound::isBeingReplaced(const Voice& v) {
+    if (v.mKind == 0) return static_cast<const SeVoice&>(v).isReleasing();
+    return v.mKind == 1 && static_cast<const StreamVoice&>(v).mReplaced;
+}
+
+sSound::Voice* sSound::findVictim(u32 kind, const GroupMatch& match, bool includeReleasing) {
+    Voice* victim = nullptr;
+    for (u32 i = 0; i < voiceNum(kind); ++i) {
+        Voice& v = voiceAt(kind, i);
+        if (!v.isActive() || (isBeingReplaced(v) && !includeReleasing) || !matchesGroup(v, match)) continue;
         if (victim == nullptr || isWeaker(v, *victim)) victim = &v;
     }
     return victim;
+}
+
+sSound::SeVoice* sSound::findSeVictim(const GroupMatch& match, bool includeReleasing) {
+    return static_cast<SeVoice*>(findVictim(0, match, includeReleasing));
+}
+
+sSound::StreamVoice* sSound::findStreamVictim(const GroupMatch& match, bool includeReleasing) {
+    return static_cast<StreamVoice*>(findVictim(1, match, includeReleasing));
+}
+
+sSound::Voice* sSound::findWeakest(u32 kind, u32 priority, bool stealEqual) {
+    Voice* weakest = nullptr;
+    for (u32 i = 0; i < voiceNum(kind); ++i) {
+        Voice& v = voiceAt(kind, i);
+        if (v.isActive() && (weakest == nullptr || isWeaker(v, *weakest))) weakest = &v;
+    }
+    if (weakest == nullptr || weakest->mPriority > priority || (weakest->mPriority == priority && !stealEqual)) {
+        return nullptr;
+    }
+    return weakest;
 }
 
 sSound::SeVoice* sSound::allocSeVoice(u32 priority, bool stealEqual) {
@@ -95,13 +128,8 @@ sSound::SeVoice* sSound::allocSeVoice(u32 priority, bool stealEqual) {
             return mpSeVoice[i];
         }
     }
-    SeVoice* weakest = nullptr;
-    for (u32 i = 0; i < mSeVoiceNum; ++i) {
-        if (mpSeVoice[i]->isActive() && (weakest == nullptr || isWeaker(*mpSeVoice[i], *weakest))) weakest = mpSeVoice[i];
-    }
-    if (weakest == nullptr || weakest->mPriority > priority || (weakest->mPriority == priority && !stealEqual)) {
-        return nullptr;
-    }
+    auto* weakest = static_cast<SeVoice*>(findWeakest(0, priority, stealEqual));
+    if (weakest == nullptr) return nullptr;
     weakest->mCommand = Voice::STOP;
     weakest->stop();
     return weakest;
@@ -117,25 +145,10 @@ void sSound::report(const Request& r, u32 code, s32 number) {
 
 template <class Act>
 void sSound::forEachChained(const cResource* resource, s32 number, bool follow, u32 linkMax, Act&& act) {
-    s32 a = number;
-    act(a);
-    if (!follow || resource == nullptr) return;
-    const auto* request = static_cast<const rSoundRequest*>(resource);
-    for (u32 step = 0; step < linkMax && a >= 0; ++step) {
-        const rSoundRequest::Entry* entry = request->findEntry(static_cast<u32>(a));
-        if (entry == nullptr || entry->mNextNo == -1 || entry->mNextNo == a) return;
-        a = entry->mNextNo;
-        act(a);
-    }
+    kxSoundWalkChain(static_cast<const rSoundRequest*>(resource), number, follow, linkMax, act);
 }
 
-void sSound::releaseOrStop(SeVoice& v) {
-    if (v.mRelease != 0 && (v.mFlags & Voice::NATIVE_PLAYING) != 0) {
-        v.release();
-    } else {
-        v.mCommand = Voice::STOP;
-    }
-}
+void sSound::releaseOrStop(SeVoice& v) { VoiceHandle{&v}.releaseOrStop(); }
 
 void sSound::pauseVoice(Voice& v, u32 time) {
     if (time == 0) {
@@ -332,7 +345,7 @@ void sSound::startSeVoice(const Request& r, const rSoundRequest::Entry& entry, s
     }
     report(r, 0, number);
     fillSeVoice(*v, r, entry, number, chosen);
-    applyPendingParams(*v, chainStart);
+    applyPendingParams(*v, chainStart, true);
     if (chosen.mpSource != nullptr) chosen.mpSource->onVoiceStart(v);
     v->setupNote(static_cast<u16>(entry.mGroupNo), v->mpBank->indexOfEntry(&chosen), entry.mVelocity, entry.mNote);
     v->mCallback = r.mVoiceCallback;
@@ -348,36 +361,18 @@ void sSound::fillSeVoice(SeVoice& v, const Request& r, const rSoundRequest::Entr
     v.setBank(e.mpBank);
     kxHoldSoundResource(v.mpSource, chosen.mpSource);
     v.mChannels = chosen.mpSource != nullptr ? chosen.mpSource->getChannels() : 1;
-    v.mPan = e.mPanAngle;
-    v.mPitch = e.mPitch;
-    v.mVolumeCurve = static_cast<s32>(e.mVolumeCurveNo);
-    v.mReverbCurve = static_cast<s32>(e.mReverbCurveNo);
-    v.mDirectionalCurve = static_cast<s32>(e.mDirectionalNo);
-    v.mVolume = kxDecibelsToLevel(e.mVolume);
-    v.mReverbSend = kxDecibelsToLevel(e.mReverbSend);
-    if (v.mReverbSend < 0.001f) v.mReverbSend = 0.0f;
-    v.mLfeLevel = kxDecibelsToLevel(e.mLfeLevel);
-    v.mCenterPercent = e.mCenterRate;
-    v.mLfeCurve = static_cast<s32>(e.mLfeCurveNo);
-    v.mDryOutput = e.mOutputGroup;
-    v.mSendEq = e.mEqSlot;
-    v.mReverbSlot = static_cast<u32>(e.mReverbSlot) & 7;
-    v.mDopplerFactor = e.mDopplerFactor;
-    v.mInnerRadius = e.mInnerRadius;
-    v.mpSpeakerSet = e.mpSpeakerSet;
+    kxSoundFillFromEntry(v, e);
     v.mCategory = e.mCategory >= 1 && e.mCategory <= 4 ? static_cast<u32>(e.mCategory) + 1 : 0;
-    v.mMatchMode = e.mMatchMode;
-    for (u32 i = 0; i < 3; ++i) v.mMatchKey[i] = e.mMatchKey[i];
-    v.mPriority = e.mPriority;
-    v.mStealEqual = e.mStealEqual == 1;
-    v.mMaxVoices = e.mMaxVoices;
-    v.mRetriggerTime = static_cast<u32>(std::max<s32>(e.mRetriggerTime, 0));
     v.mRequestNo = number;
     v.mOwnerKey = r.mOwner;
     v.mUserTag = r.mUserTag;
     v.mDelay = static_cast<u32>(std::max<s32>(chosen.mData.mDelay + e.mDelay, 0));
-    v.mListenerMask = 0;
     v.mCommand = Voice::START;
+    setPositionalMode(v, r);
+    v.normaliseParams();
+}
+
+void sSound::setPositionalMode(Voice& v, const Request& r) {
     switch (r.mMode) {
     case 0:
         v.mPositionalMode = 0;
@@ -394,16 +389,15 @@ void sSound::fillSeVoice(SeVoice& v, const Request& r, const rSoundRequest::Entr
         break;
     default: v.mPositionalMode = 1; break;
     }
-    v.normaliseParams();
 }
 
-void sSound::applyPendingParams(Voice& v, s32 chainStart) {
+void sSound::applyPendingParams(Voice& v, s32 chainStart, bool directDelay) {
     RequestRing& ring = v.mKind == 0 ? *mpSeRing : *mpStreamRing;
     ring.forEachInPass([&](const Request& p) {
         if (p.mCommand != 6) return;
         const bool chained = p.mFollowChain == 1 && p.mNumber == chainStart && p.mpResource == v.mpRequest;
         if (!matchesRecord(v, p.mpResource, p.mNumber, p.mOwner) && !chained) return;
-        if (p.mMode == 16 && v.mKind == 0) {
+        if (p.mMode == 16 && directDelay) {
             v.mDelay = p.mParams.mX;
         } else {
             v.applyParam(static_cast<u32>(p.mMode), p.mParams);
@@ -423,12 +417,12 @@ void sSound::leaveVoices() {
     unlock();
 }
 
-u32 sSound::getSeState(const cResource* resource, s32 number, u64 owner) {
+u32 sSound::stateOf(u32 kind, const cResource* resource, s32 number, u64 owner) {
     if (resource == nullptr && number == -1 && owner == ANY_OWNER) return 0;
     enterVoices();
     u32 state = 0;
-    for (u32 i = 0; i < mSeVoiceNum; ++i) {
-        const SeVoice& v = *mpSeVoice[i];
+    for (u32 i = 0; i < voiceNum(kind); ++i) {
+        const Voice& v = voiceAt(kind, i);
         if (v.isActive() && matchesRecord(v, resource, number, owner)) {
             state = v.mState;
             break;
@@ -437,6 +431,8 @@ u32 sSound::getSeState(const cResource* resource, s32 number, u64 owner) {
     leaveVoices();
     return state;
 }
+
+u32 sSound::getSeState(const cResource* resource, s32 number, u64 owner) { return stateOf(0, resource, number, owner); }
 
 void sSound::stopSeNow(const cResource* resource, s32 number, u64 owner, bool followChain) {
     enterVoices();
@@ -457,14 +453,19 @@ void sSound::stopAllSeNow() {
     leaveVoices();
 }
 
-void sSound::forEachSeVoice(const cResource* resource, s32 number, u64 owner, VoiceCallback function, u64 value) {
+void sSound::forEachVoice(u32 kind, const cResource* resource, s32 number, u64 owner, VoiceCallback function,
+                          u64 value) {
     if (function == nullptr) return;
     lock();
-    for (u32 i = 0; i < mSeVoiceNum; ++i) {
-        Voice& v = *mpSeVoice[i];
+    for (u32 i = 0; i < voiceNum(kind); ++i) {
+        Voice& v = voiceAt(kind, i);
         if (v.mState != Voice::IDLE && matchesRecord(v, resource, number, owner)) function(VoiceHandle{&v}, value);
     }
     unlock();
+}
+
+void sSound::forEachSeVoice(const cResource* resource, s32 number, u64 owner, VoiceCallback function, u64 value) {
+    forEachVoice(0, resource, number, owner, function, value);
 }
 
 u32 sSound::getSeRequestLoadState(const cResource* resource, s32 number) const {

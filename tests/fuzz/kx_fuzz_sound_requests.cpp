@@ -1,7 +1,8 @@
-// Random SE request records (commands, modes, numbers, owner keys and
-// parameters) against a generated request file, bank and MS-ADPCM source,
-// with the update passes run in manual mode on the step output. Each record
-// takes 16 bytes; every fourth record runs a pass and renders a quantum.
+// Random SE and stream request records (commands, modes, numbers, owner keys
+// and parameters) against generated request files, a bank, an MS-ADPCM and an
+// Ogg Vorbis source, with the update and load passes run in manual mode on
+// the step output. Each record takes 16 bytes; every fourth record runs a
+// pass and renders a quantum, every eighth also runs a load pass.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@
 #include "platform/audio/Engine.h"
 #include "platform/fs/HostPath.h"
 #include "sound/bank/rSoundRequest.h"
+#include "sound/bank/rSoundStreamRequest.h"
+#include "sound/source/rSoundSourceOggVorbis.h"
 #include "sound/native/NativeSystemXAudio2.h"
 #include "sound/source/rSoundSourceMSADPCM.h"
 #include "sound/system/SoundRequestRing.h"
@@ -57,9 +60,33 @@ void writeResources(const std::string& root) {
     file.entries.back().set<uint8_t>(24, 2).set<int16_t>(52, 40).set<int32_t>(48, 15);
     file.bankPaths = {"bank"};
     writeFile(root + "/resource/req.srqr", kxfixture::writeSrqr(file));
+
+    // Stream 1 loops and chains to 2 (stop with a fade); 3 prepares paused;
+    // 4 fades; 5 resumes; 6 streams a source that does not exist.
+    kxfixture::SngwFile ogg;
+    ogg.channels = 2;
+    ogg.pcm = kxfixture::sineWave(6000, 2, 48000);
+    ogg.comments = kxfixture::sngwComments(1000, 5000, {{1, 2000}});
+    writeFile(root + "/resource/music.sngw", kxfixture::writeSngw(ogg));
+    const uint32_t oggId = rSoundSourceOggVorbis::DTI.getId();
+    kxfixture::StqrFile stream;
+    stream.sources.push_back({"music", {0, 0, 2, 0, 0, 0, oggId, 0}});
+    stream.sources.push_back({"absent", {0, 0, 2, 0, 0, 0, oggId, 0}});
+    stream.entries.push_back(kxfixture::stqrEntry(1, 1, rSoundStreamRequest::KIND_RESIDENT, 2, 0));
+    stream.entries.back().set<uint8_t>(28, 2).set<uint32_t>(72, 20);
+    stream.entries.push_back(kxfixture::stqrEntry(2, 2, rSoundStreamRequest::KIND_RESIDENT, 1, 0));
+    stream.entries.back().set<uint32_t>(68, 30);
+    stream.entries.push_back(kxfixture::stqrEntry(3, 10, rSoundStreamRequest::KIND_RESIDENT, -1, 0));
+    stream.entries.back().set<uint32_t>(68, 40);
+    stream.entries.push_back(kxfixture::stqrEntry(4, 7, rSoundStreamRequest::KIND_RESIDENT, 5, 0));
+    stream.entries.back().set<uint32_t>(68, 25);
+    stream.entries.push_back(kxfixture::stqrEntry(5, 11, rSoundStreamRequest::KIND_RESIDENT, -1, 0));
+    stream.entries.push_back(kxfixture::stqrEntry(6, 1, rSoundStreamRequest::KIND_STREAMED, -1, 1));
+    writeFile(root + "/resource/bgm.stqr", kxfixture::writeStqr(stream));
 }
 
 rSoundRequest* gRequest = nullptr;
+rSoundStreamRequest* gStream = nullptr;
 
 sSound* start() {
     static sSound* sound = nullptr;
@@ -72,6 +99,8 @@ sSound* start() {
     if (nFs::toEnginePath(pattern, engine)) kxSetCurrentDirectory(engine.c_str());
     sResource* manager = kxNew<sResource>(); // kept for the process
     gRequest = static_cast<rSoundRequest*>(manager->getResource(&rSoundRequest::DTI, "req", sResource::OPTION_SYNC));
+    gStream = static_cast<rSoundStreamRequest*>(
+        manager->getResource(&rSoundStreamRequest::DTI, "bgm", sResource::OPTION_SYNC));
     nAudio::setOutput(nAudio::Output::Step);
     nAudio::setDeviceList({{"speakers", nAudio::kRoleGlobalDefault, 2}});
     sSound::setManualMode(true);
@@ -104,16 +133,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sSound* sound = start();
-    if (sound == nullptr || gRequest == nullptr) return 0;
+    if (sound == nullptr || gRequest == nullptr || gStream == nullptr) return 0;
     std::vector<f32> out(nAudio::kQuantumFrames * 8);
     u32 records = 0;
     for (const uint8_t* at = data; at + 16 <= data + size; ++records) {
         const uint8_t head = take<uint8_t>(at);
+        const uint8_t modeByte = take<uint8_t>(at);
+        const bool stream = (modeByte & 0x80) != 0;
         sSound::Request r;
-        r.mpResource = (head & 0x80) != 0 ? nullptr : gRequest;
+        r.mpResource = (head & 0x80) != 0 ? nullptr : stream ? static_cast<cResource*>(gStream) : gRequest;
         r.mCommand = head & 7;
-        r.mMode = static_cast<s8>(take<uint8_t>(at)) % 52;
-        r.mNumber = static_cast<s8>(take<uint8_t>(at)) % 6;
+        r.mMode = static_cast<s8>(modeByte << 1) / 2 % 52;
+        r.mNumber = static_cast<s8>(take<uint8_t>(at)) % (stream ? 8 : 6);
         const uint8_t owner = take<uint8_t>(at);
         r.mOwner = owner == 0xFF ? ~0ull : owner & 3;
         r.mFollowChain = (head >> 3) & 1;
@@ -122,15 +153,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         r.mParams.mZ = take<uint16_t>(at);
         r.mParams.mW = take<uint32_t>(at);
         r.mResultCallback = resultSink;
-        sound->requestSe(r);
+        if (stream) {
+            sound->requestStream(r);
+        } else {
+            sound->requestSe(r);
+        }
         if (records % 4 == 3) {
             sound->advanceManualClock(head >> 4);
             sound->updatePass();
+            if (records % 8 == 7) sound->serviceStreams();
             static_cast<sSound::NativeSystemXAudio2*>(sound->getNativeSystem())->getEngine().renderQuantum(out.data());
         }
     }
     sound->updatePass();
     sound->stopAllSe();
+    sound->stopAllStreamsNow();
     sound->updatePass();
     return 0;
 }

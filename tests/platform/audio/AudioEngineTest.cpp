@@ -30,6 +30,27 @@ public:
     int silentBuffers = 0;
 };
 
+// Takes a 20-byte block and adds its first word, as a float, to every sample.
+class OffsetEffect : public Effect {
+public:
+    struct Block {
+        f32 offset = 0;
+        u32 rest[4] = {};
+    };
+    OffsetEffect() : Effect(Guid{4, 5, 6}, sizeof(Block)) {}
+    void parameters(const void* data, u32 bytes) override {
+        sawBytes = bytes;
+        std::memcpy(&block, data, sizeof(block));
+    }
+    void process(f32* samples, bool valid, u32 frames, u32 channels, bool&) override {
+        sawRate = rate();
+        for (u32 i = 0; valid && i < frames * channels; ++i) samples[i] += block.offset;
+    }
+    Block block;
+    u32 sawBytes = 0;
+    u32 sawRate = 0;
+};
+
 class EndCounter : public SourceListener {
 public:
     void onBufferEnd(void* context) override { ends.push_back(context); }
@@ -94,6 +115,40 @@ TEST_F(AudioStepTest, MixesPcmThroughSubmixMatrixAndEffect) {
     EXPECT_EQ(source.state().buffersQueued, 0u);
     source.destroy();
     submix.destroy();
+    master.destroy();
+}
+
+TEST_F(AudioStepTest, SourceVoiceEffectChainTakesALargerParameterBlock) {
+    Voice master = engine.createMasteringVoice(2, {});
+    ASSERT_TRUE(master.valid());
+    std::vector<s16> pcm(kQuantumFrames * 4, 8192); // 0.25
+    SourceVoice source = engine.createSourceVoice(SourceFormat{}, 2.0f, nullptr, {master});
+    ASSERT_TRUE(source.valid());
+    const f32 levels[2] = {1.0f, 0.0f};
+    ASSERT_TRUE(source.setOutputMatrix(master, 1, 2, levels));
+    OffsetEffect offset;
+    ASSERT_TRUE(source.setEffectChain({{offset.handle(), true, 1}}));
+    OffsetEffect::Block block;
+    block.offset = 0.5f;
+    block.rest[3] = 9;
+    EXPECT_FALSE(offset.setParameters(&block, 4));
+    ASSERT_TRUE(offset.setParameters(&block, sizeof(block)));
+    Buffer buffer;
+    buffer.data = pcm.data();
+    buffer.bytes = static_cast<u32>(pcm.size() * 2);
+    buffer.endOfStream = true;
+    ASSERT_TRUE(source.submit(buffer));
+    ASSERT_TRUE(source.start());
+    std::vector<f32> out = render();
+    EXPECT_NEAR(out[0], 0.75f, 1e-4);
+    EXPECT_EQ(offset.sawBytes, 20u);
+    EXPECT_EQ(offset.block.rest[3], 9u);
+    EXPECT_EQ(offset.sawRate, kSampleRate);
+    // An empty chain removes the effect.
+    ASSERT_TRUE(source.setEffectChain({}));
+    out = render();
+    EXPECT_NEAR(out[0], 0.25f, 1e-4);
+    source.destroy();
     master.destroy();
 }
 

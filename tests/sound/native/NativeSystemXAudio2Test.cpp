@@ -9,6 +9,7 @@
 
 #include "sound/effect/cSoundMultiBandEQ.h"
 #include "sound/effect/cSoundPitchShifter.h"
+#include "sound/source/rSoundSource.h"
 #include "sound/support/ManualSound.h"
 
 namespace {
@@ -216,6 +217,12 @@ TEST_F(NativeSystemTest, PitchShiftUnitsExistOnlyOnRequest) {
     start(2);
     EXPECT_EQ(native->getPitchShifter(0), nullptr);
     native->setPitchShifterParams(0, 700); // nothing to set
+    rSoundSourcePC mono;
+    mono.mChannels = 1;
+    mono.mSampleRate = 48000;
+    EXPECT_FALSE(native->checkPitchShiftSource(&mono));
+    EXPECT_FALSE(native->attachPitchShifter(0, 3));
+    native->bindPitchShifter(0, &mono);
     native->lockPitchShifter(0);
     native->unlockPitchShifter(0);
     ASSERT_TRUE(native->createPitchShifters());
@@ -226,6 +233,21 @@ TEST_F(NativeSystemTest, PitchShiftUnitsExistOnlyOnRequest) {
     EXPECT_EQ(native->getPitchShifter(4), nullptr);
     native->setPitchShifterParams(2, 1250);
     EXPECT_EQ(native->getPitchShifter(2)->getShift(), 1200);
+    // A unit takes mono 48,000 Hz sources only.
+    EXPECT_TRUE(native->checkPitchShiftSource(&mono));
+    rSoundSourcePC stereo;
+    stereo.mChannels = 2;
+    stereo.mSampleRate = 48000;
+    EXPECT_FALSE(native->checkPitchShiftSource(&stereo));
+    mono.mSampleRate = 44100;
+    EXPECT_FALSE(native->checkPitchShiftSource(&mono));
+    EXPECT_TRUE(native->attachPitchShifter(1, 3));
+    EXPECT_TRUE(native->isPitchAttached());
+    EXPECT_EQ(native->getPitchVoice(), 3);
+    std::vector<f32> block(cSoundPitchShifter::BLOCK, 0.25f);
+    native->getPitchShifter(1)->process(block.data());
+    native->bindPitchShifter(1, &mono);
+    EXPECT_EQ(native->getPitchShifter(1)->getBlockCount(), 0u);
     native->destroyPitchShifters();
     EXPECT_EQ(native->getPitchShifter(2), nullptr);
     EXPECT_FALSE(native->getPitchSubmix(2).valid());

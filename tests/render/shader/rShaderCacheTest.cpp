@@ -204,6 +204,15 @@ TEST_F(rShaderCacheTest, FilesLoadOnlyWhileTheirRequestDescribesThePackage) {
         std::memcpy(bad.data() + CACHE_REQUEST, bytes.data(), bytes.size());
         EXPECT_EQ(load(bad), nullptr) << c.what;
     }
+    // A constant buffer's data must lie inside the file (CBScene: 16 bytes).
+    CacheRequest withData = good;
+    withData.entries.push_back({id(1), 0x30});
+    const Image data = cacheFile(withData);
+    CachePtr buffered = load(data);
+    ASSERT_NE(buffered, nullptr);
+    EXPECT_EQ(buffered->getRequest()->getEntries()[2].getData(), buffered->getImage() + CACHE_REQUEST + 0x30);
+    withData.entries.back().value = data.size() - CACHE_REQUEST - 8;
+    EXPECT_EQ(load(cacheFile(withData)), nullptr);
     // Entries for a sampler and a technique object refuse the file too.
     for (u32 slot : {9u, 10u}) {
         CacheRequest other = good;

@@ -3,6 +3,8 @@
 // loader has turned their offsets into pointers (a null pointer wherever the
 // file held 0). The loader has checked every count and pointer against the
 // image, so readers index these records directly.
+#include <cstdint>
+
 #include "platform/types.h"
 
 namespace nShader {
@@ -164,5 +166,41 @@ struct CodeRecord {
     bool hasCode() const { return mSizeWord >= 1024; }
 };
 static_assert(sizeof(CodeRecord) == 16);
+
+
+// One entry of a program request (16 bytes): the identity of a shader
+// object, then by its kind a parameter's value word, the identity of the
+// function bound into a function slot, or (once loaded) a constant
+// buffer's data.
+struct RequestEntry {
+    u32 mIdentity;
+    u32 mZero;
+    u64 mValue;  // low word: parameter value or bound identity; else the data offset or pointer
+
+    u32 getWord() const { return static_cast<u32>(mValue); }
+    void setWord(u32 word) { mValue = word; }
+    const void* getData() const { return reinterpret_cast<const void*>(static_cast<uintptr_t>(mValue)); }
+};
+static_assert(sizeof(RequestEntry) == 16);
+
+// A program request: what a draw asked for, reduced to what differs from
+// the defaults. The entries follow the 48-byte head.
+struct ProgramRequest {
+    static constexpr u32 KIND = 9;
+    u64 mKey;
+    u32 mKind;
+    u32 mSize;  // 16 x (entry count + 4)
+    u32 mTechnique;
+    u32 mLayouts[4];
+    u32 mEncoding;  // 4 bits per render target, target 0 lowest
+    u32 mZero;
+    u16 mPass;
+    u16 mEntryNum;
+
+    RequestEntry* getEntries() { return reinterpret_cast<RequestEntry*>(this + 1); }
+    const RequestEntry* getEntries() const { return reinterpret_cast<const RequestEntry*>(this + 1); }
+    static u32 sizeFor(u32 entries) { return 16u * (entries + 4); }
+};
+static_assert(sizeof(ProgramRequest) == 0x30);
 
 }  // namespace nShader

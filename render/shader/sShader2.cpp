@@ -606,7 +606,7 @@ void sShader2::releaseAreaObjects() {
             programs->free(mPrograms[i].mpProgram);
         }
     }
-    for (u32 i = kept; i < mShaderNum; ++i) mPrograms[i] = ProgramEntry{nullptr, 0, 0, 0};
+    for (u32 i = kept; i < mShaderNum; ++i) mPrograms[i] = ProgramEntry{};
     mShaderNum = kept;
     kept = 0;
     for (u32 i = 0; i < mCacheNum; ++i) {

@@ -6,6 +6,9 @@
 // one device constant buffer per sized constant-buffer object, finds the
 // output-encoding functions and the reference-target pairs, and loads the
 // compiled packages of the root and of the current area.
+#include <string>
+#include <vector>
+
 #include "app/unit/cSystem.h"
 #include "render/shader/ShaderObject.h"
 
@@ -103,7 +106,8 @@ public:
     rShader2* getPackage() const { return mpShader; }
     u32 getObjectNum() const { return mObjectNum; }
     u32 getPackageId() const { return mPackageId; }
-    nShader::Object* getObject(u32 slot) const { return slot < mObjectNum ? mpObjectTable[slot] : nullptr; }
+    // Slot 0 holds no object.
+    nShader::Object* getObject(u32 slot) const { return slot != 0 && slot < mObjectNum ? mpObjectTable[slot] : nullptr; }
     const IndexRecord* getObjectIndex() const { return mpObjectIndex; }
     const Slot* getDefaultSlots() const { return mDefaultSlots; }
     nGpu::Buffer* getConstantBuffer(u32 slot) const { return slot < SLOT_NUM ? mpConstantBuffer[slot] : nullptr; }
@@ -184,6 +188,7 @@ public:
         u32 mKindWord;  // 5, bit 31 area bit
         u32 mSpare;
         u64 mData;
+        u64 mKey;  // the program key it was built for (0: none), so it is found again
     };
     // The binding words and object list a program collects stage by stage.
     struct ProgramBuild {
@@ -208,6 +213,8 @@ public:
     nGpu::InputLayout* createInputLayoutCached(const u32 layoutBlock[5], const nShader::CodeRecord* vertex, bool area);
     void releaseCacheEntry(CacheEntry& entry);
     const CacheEntry& getCacheEntry(u32 index) const { return mCache[index]; }
+    // A program built earlier for the whole key; null when none was.
+    const KxShaderProgram* findBuiltProgram(u64 key) const;
     const ProgramEntry& getProgramEntry(u32 index) const { return mPrograms[index]; }
 
     // ---- Program resolution ----
@@ -223,6 +230,32 @@ public:
     // Pass `pass` of the technique in the identity's slot; null when the slot
     // holds no technique or the pass does not exist.
     const nShader::Pass* findPass(u32 technique, u32 pass) const;
+
+    // ---- Program requests and cache files ----
+    static constexpr u32 DIGEST_SIZE = 20;
+    static constexpr u32 STAMP_MAX = 1u << 16;
+    // 1 when the request's key, recomputed over the default slots with its
+    // entries applied, equals its stored key; 0 otherwise. Identities must
+    // be those of the loaded package.
+    u32 validateRequest(const nShader::ProgramRequest& request) const;
+    // The digest of the stamps the request depends on (each function after
+    // its dependencies); false when the walk nests too deep or too long.
+    bool digestRequest(const nShader::ProgramRequest& request, u8 (&digest)[DIGEST_SIZE], u32 platform) const;
+    // The request of a draw: what differs from the defaults in `slots`
+    // below the pass's stage functions. Freed with freeRequest; null when
+    // the pass does not exist or no memory is left.
+    nShader::ProgramRequest* buildRequest(u64 key, u32 technique, u32 pass, const Slot* slots,
+                                          const u32 layouts[STREAM_NUM], u32 encoding) const;
+    static void freeRequest(nShader::ProgramRequest* request);
+    // An upper bound of the entries below a function identity.
+    u32 countRequestEntries(u32 identity, const Slot* slots) const;
+    void collectRequestEntries(u32 identity, const Slot* slots, nShader::ProgramRequest& request, u32 capacity) const;
+    // "[SHADERKEY]:platform\name:key-kind-size-entries:technique-pass:layouts:encoding" and the entries.
+    std::string formatRequestText(const nShader::ProgramRequest& request, const char* name);
+    // In dynamic mode, the request text of every program no package or
+    // cache file has is appended to this host file; an empty path turns it off.
+    void setRequestLog(const char* hostPath) { mRequestLog = hostPath != nullptr ? hostPath : ""; }
+    const std::string& getRequestLog() const { return mRequestLog; }
 
     u32 mShaderNum = 0;
     u32 mCacheNum = 0;
@@ -258,6 +291,16 @@ private:
     void freePrograms();
     void releaseAreaObjects();
     void releaseCache();
+    void applyRequestEntries(const nShader::ProgramRequest& request, Slot* slots) const;
+    bool collectStamps(const nShader::Object* object, const Slot* slots, std::string& stamps, u32 depth) const;
+    u32 countRequestEntriesAt(u32 identity, const Slot* slots, u32 depth, u32& visits) const;
+    void collectRequestEntriesAt(u32 identity, const Slot* slots, nShader::ProgramRequest& request, u32 capacity,
+                                 u32 depth, u32& visits) const;
+    const KxShaderProgram* loadFromCache(const nShader::Technique& technique, u64 key, const char* path);
+    void logMissingRequest(u64 key, u32 technique, u32 pass, const Slot* slots, const u32 layouts[STREAM_NUM],
+                           u32 encoding);
+    const KxShaderProgram* resolveDynamic(u32 technique, u32 pass, Slot* slots,
+                                          const u32 layouts[STREAM_NUM], u32 encoding, u32 fallback);
     u32* collectKeyWordsAt(u32 identity, const Slot* slots, u32* out, u32* end, u32 depth, u32& visits) const;
 
     static sShader2* mpInstance;
@@ -283,4 +326,6 @@ private:
     CacheEntry mCache[CACHE_NUM] = {};
     ProgramEntry mPrograms[PROGRAM_NUM] = {};
     u32 mConflictSIDNum = 0;
+    std::string mRequestLog;
+    std::vector<u64> mLoggedRequests;
 };

@@ -119,7 +119,7 @@ void sShader2::freePrograms() {
     KxAllocator* allocator = kxAllocatorOf(&sShader2::DTI);
     for (u32 i = 0; i < mShaderNum; ++i) {
         if (mPrograms[i].mpProgram != nullptr && allocator != nullptr) allocator->free(mPrograms[i].mpProgram);
-        mPrograms[i] = ProgramEntry{nullptr, 0, 0, 0};
+        mPrograms[i] = ProgramEntry{};
     }
     mShaderNum = 0;
 }
@@ -261,6 +261,6 @@ KxShaderProgram* sShader2::buildProgram(u64 data, const CodeRecord* vertex, cons
     }
     allocator->free(build);
     if (program == nullptr) return nullptr;
-    mPrograms[mShaderNum++] = ProgramEntry{program, 5u | (area ? AREA_BIT : 0), 0, data};
+    mPrograms[mShaderNum++] = ProgramEntry{program, 5u | (area ? AREA_BIT : 0), 0, data, 0};
     return program;
 }

@@ -5,6 +5,10 @@
 
 #include "render/shader/rShaderPackage.h"
 
+#include "app/resource/sResource.h"
+#include "core/system/KxThread.h"
+#include "render/shader/rShaderCache.h"
+
 #include "core/math/KxCrc32.h"
 #include "render/shader/sShader2.h"
 
@@ -153,12 +157,11 @@ const KxShaderProgram* sShader2::findWithReferenceTargets(const Pass& pass, Slot
 const KxShaderProgram* sShader2::resolveProgram(u32 technique, u32 passIndex, Slot* slots,
                                                 const u32 layouts[STREAM_NUM], u32 encoding, u32 fallback) {
     if (slots == nullptr) return nullptr;
+    if (mDynamicShaderLoading) return resolveDynamic(technique, passIndex, slots, layouts, encoding, fallback);
     if (const Pass* pass = findPass(technique, passIndex)) {
-        if (!mDynamicShaderLoading) {
-            const ProgramKey fnv = computeProgramKey(*pass, slots, layouts, encoding, false);
-            if (fnv.mValid && !isConflict(fnv.mFnv)) {
-                if (const KxShaderProgram* program = findProgramInPackages32(fnv.mFnv)) return program;
-            }
+        const ProgramKey fnv = computeProgramKey(*pass, slots, layouts, encoding, false);
+        if (fnv.mValid && !isConflict(fnv.mFnv)) {
+            if (const KxShaderProgram* program = findProgramInPackages32(fnv.mFnv)) return program;
         }
         const ProgramKey own = computeProgramKey(*pass, slots, layouts, encoding, true);
         if (own.mValid) {
@@ -172,4 +175,100 @@ const KxShaderProgram* sShader2::resolveProgram(u32 technique, u32 passIndex, Sl
     if (fallbackPass == nullptr) return nullptr;
     const ProgramKey key = computeProgramKey(*fallbackPass, slots, layouts, encoding, true);
     return key.mValid ? findProgramInPackages(key.whole()) : nullptr;
+}
+
+// ---- Dynamic loading ----
+
+const KxShaderProgram* sShader2::findBuiltProgram(u64 key) const {
+    if (key == 0) return nullptr;
+    for (u32 i = 0; i < mShaderNum; ++i) {
+        if (mPrograms[i].mKey == key) return mPrograms[i].mpProgram;
+    }
+    return nullptr;
+}
+
+// Packages, then programs built before, then the cache file of the
+// request (or of the fallback technique's first pass when one is given).
+const KxShaderProgram* sShader2::resolveDynamic(u32 technique, u32 passIndex, Slot* slots,
+                                                const u32 layouts[STREAM_NUM], u32 encoding, u32 fallback) {
+    u64 key = 0;
+    const Technique* owner = nullptr;
+    if (const Pass* pass = findPass(technique, passIndex)) {
+        const ProgramKey own = computeProgramKey(*pass, slots, layouts, encoding, true);
+        if (own.mValid) {
+            if (const KxShaderProgram* program = findProgramInPackages(own.whole())) return program;
+            if (const KxShaderProgram* program = findBuiltProgram(own.whole())) return program;
+            if (const KxShaderProgram* program = findWithReferenceTargets(*pass, slots, layouts, encoding, own.whole())) {
+                return program;
+            }
+            key = own.whole();
+            owner = static_cast<const Technique*>(getObject(technique & 0xFFF));
+            if (fallback != 0) logMissingRequest(key, technique, passIndex, slots, layouts, encoding);
+        }
+    }
+    if (fallback != 0) {
+        const Pass* fallbackPass = findPass(fallback, 0);
+        const ProgramKey other = fallbackPass != nullptr ? computeProgramKey(*fallbackPass, slots, layouts, encoding, true)
+                                                         : ProgramKey{false, 0, 0};
+        if (!other.mValid) return nullptr;
+        if (const KxShaderProgram* program = findProgramInPackages(other.whole())) return program;
+        key = other.whole();
+        owner = static_cast<const Technique*>(getObject(fallback & 0xFFF));
+        technique = fallback;
+        passIndex = 0;
+    }
+    if (owner == nullptr) return nullptr;
+    char path[AREA_NAME_SIZE + 64];
+    makeCachePath(path, sizeof(path), owner->hasAreaBit() ? mAreaName : nullptr, key);
+    lock();
+    const KxShaderProgram* program = findProgramInPackages(key);
+    if (program == nullptr) program = findBuiltProgram(key);
+    if (program == nullptr) program = loadFromCache(*owner, key, path);
+    unlock();
+    if (program == nullptr) logMissingRequest(key, technique, passIndex, slots, layouts, encoding);
+    return program;
+}
+
+// Builds the program of a cache file; null when the file is missing or
+// fails its checks, or the program list is full.
+const KxShaderProgram* sShader2::loadFromCache(const Technique& technique, u64 key, const char* path) {
+    sResource* manager = sResource::getInstance();
+    if (manager == nullptr || mShaderNum >= PROGRAM_NUM) return nullptr;
+    cResource* resource = manager->getResource(&rShaderCache::DTI, path, sResource::OPTION_SYNC);
+    if (resource == nullptr) return nullptr;
+    while (!resource->isLoaded() && !resource->isDead()) KxThread::sleep(1);
+    KxShaderProgram* program = nullptr;
+    if (resource->isLoaded()) {
+        const rShaderCache* cache = static_cast<const rShaderCache*>(resource);
+        auto code = [&](u32 stage) {
+            const CodeRecord* record = cache->getCodeRecord(stage);
+            return record != nullptr && record->hasCode() ? record : nullptr;
+        };
+        program = buildProgram(cache->getDataWord(), code(KxShaderProgram::STAGE_VERTEX),
+                               code(KxShaderProgram::STAGE_GEOMETRY), code(KxShaderProgram::STAGE_PIXEL),
+                               cache->getLayoutBlock(), code(KxShaderProgram::STAGE_HULL),
+                               code(KxShaderProgram::STAGE_DOMAIN), code(KxShaderProgram::STAGE_COMPUTE),
+                               technique.hasAreaBit());
+        if (program != nullptr) mPrograms[mShaderNum - 1].mKey = key;
+    }
+    manager->release(resource);
+    return program;
+}
+
+// The development switch: each missing program's request line, once.
+void sShader2::logMissingRequest(u64 key, u32 technique, u32 pass, const Slot* slots, const u32 layouts[STREAM_NUM],
+                                 u32 encoding) {
+    if (mRequestLog.empty()) return;
+    for (u64 logged : mLoggedRequests) {
+        if (logged == key) return;
+    }
+    if (mLoggedRequests.size() < PROGRAM_NUM) mLoggedRequests.push_back(key);
+    ProgramRequest* request = buildRequest(key, technique, pass, slots, layouts, encoding);
+    if (request == nullptr) return;
+    const std::string line = formatRequestText(*request, "missing") + "\n";
+    freeRequest(request);
+    if (FILE* file = std::fopen(mRequestLog.c_str(), "ab")) {
+        std::fwrite(line.data(), 1, line.size(), file);
+        std::fclose(file);
+    }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The shader system the shader fuzz targets load into: a resource manager in
-// a fresh temporary folder and a system over a one-function package of the
-// given id.
+// a fresh temporary folder and a system over a given package, by default a
+// one-function package of the given id.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,12 +15,8 @@
 #include "render/shader/sShader2.h"
 #include "shader_package/PackageWriter.h"
 
-inline sShader2* startFuzzShaderSystem(const char* folderPattern, u32 packageId) {
-    std::string pattern = folderPattern;
-    if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) abort();
-    std::string engine;
-    nFs::getCurrentDirectory(engine);
-    kxSetCurrentDirectory(engine.c_str());
+// The one-function package the shader fuzz targets start from.
+inline nShaderPackage::Package fuzzShaderPackage(u32 packageId) {
     nShaderPackage::Package package;
     package.id = packageId;
     package.count = 2;
@@ -29,13 +25,34 @@ inline sShader2* startFuzzShaderSystem(const char* folderPattern, u32 packageId)
     object.kind = nShaderPackage::KIND_FUNCTION;
     object.name = "FSeed";
     package.objects = {object};
+    return package;
+}
+
+// The seeds folder a target writes its seeds into before it exits (set by
+// scripts/fuzz), or null for a fuzzing run.
+inline const char* fuzzSeedFolder() { return std::getenv("KX_FUZZ_WRITE_SEEDS"); }
+
+inline void writeFuzzSeed(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) abort();
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+inline sShader2* startFuzzShaderSystem(const char* folderPattern, const nShaderPackage::Package& package) {
+    std::string pattern = folderPattern;
+    if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) abort();
+    std::string engine;
+    nFs::getCurrentDirectory(engine);
+    kxSetCurrentDirectory(engine.c_str());
     const std::vector<uint8_t> image = nShaderPackage::writePackage(package);
     ::mkdir("nativeDX11x64", 0755);
-    FILE* file = std::fopen("nativeDX11x64/seed.mfx", "wb");
-    if (file == nullptr) abort();
-    std::fwrite(image.data(), 1, image.size(), file);
-    std::fclose(file);
+    writeFuzzSeed("nativeDX11x64/seed.mfx", image);
     kxNew<sResource>();
     void* block = kxAllocatorOf(&sShader2::DTI)->allocTagged(sizeof(sShader2), 16, sShader2::DTI.getId());
     return ::new (block) sShader2("seed", false);
+}
+
+inline sShader2* startFuzzShaderSystem(const char* folderPattern, u32 packageId) {
+    return startFuzzShaderSystem(folderPattern, fuzzShaderPackage(packageId));
 }

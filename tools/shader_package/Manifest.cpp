@@ -1,10 +1,12 @@
 #include "Manifest.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "TextFields.h"
 #include "core/math/KxCrc32.h"
 
 namespace nShaderPackage {
@@ -26,45 +28,6 @@ size_t keyBytes(uint32_t kind) {
     case KIND_DEPTH_STENCIL: return 8;
     default: return 16;
     }
-}
-
-// Words split at blanks; a double-quoted stretch stays in one word.
-std::vector<std::string> tokens(const std::string& line) {
-    std::vector<std::string> out;
-    std::string current;
-    bool quoted = false;
-    bool any = false;
-    for (char c : line) {
-        if (c == '"') {
-            quoted = !quoted;
-            any = true;
-        } else if (!quoted && (c == ' ' || c == '\t')) {
-            if (any) out.push_back(current);
-            current.clear();
-            any = false;
-        } else {
-            current.push_back(c);
-            any = true;
-        }
-    }
-    if (any) out.push_back(current);
-    return out;
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::stringstream in(text);
-    for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
-    return parts;
-}
-
-bool number(const std::string& text, uint32_t& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text.c_str(), &end, 0);
-    if (*end != '\0' || value > 0xFFFFFFFFul) return false;
-    out = static_cast<uint32_t>(value);
-    return true;
 }
 
 // A default word: 0x words as they stand, anything else a float.
@@ -140,6 +103,12 @@ bool applyAttribute(ManifestObject& entry, const std::string& key, const std::st
         return true;
     }
     if (key == "area") return (o.areaBit = value == "1") || value == "0";
+    if (key == "stages") {
+        std::vector<uint16_t> slots;
+        if (!slotList(value, slots) || slots.size() > entry.stageSlots.size()) return false;
+        std::copy(slots.begin(), slots.end(), entry.stageSlots.begin());
+        return true;
+    }
     if (key == "children") return slotList(value, o.children);
     if (key == "deps") return slotList(value, o.dependencies);
     if (key == "ref") {
@@ -345,6 +314,17 @@ bool buildPackage(const Manifest& manifest, const std::map<uint32_t, std::string
     for (const auto& [slot, entry] : manifest.objects) {
         Object object = entry.object;
         object.name = used.at(slot);
+        for (size_t stage = 0; stage < entry.stageSlots.size(); ++stage) {
+            const uint32_t function = entry.stageSlots[stage];
+            if (function == 0) continue;
+            auto found = manifest.objects.find(function);
+            if (found == manifest.objects.end() || found->second.object.kind != KIND_FUNCTION) {
+                error = "line " + std::to_string(entry.line) + ": stage slot " + std::to_string(function) +
+                        " is not a function";
+                return false;
+            }
+            for (Pass& pass : object.passes) pass.stages[stage] = identityOf(used.at(function), function);
+        }
         package.objects.push_back(std::move(object));
     }
     return true;

@@ -17,11 +17,13 @@
 //   elements=NAME:TYPE:COUNT:OFFSET[:i],...   an input layout
 //   passes=N state=0xW       a technique's pass count and pass-state word
 //   area=1         a technique's area bit
+//   stages=V,P[,G,H,D,C]   the stage functions (slots) of every pass
 //   children=S,S... deps=S,S...   a function's child and dependency slots
 //   ref="TEXT"     a function's "ReferenceTarget" annotation
 //   param=D,T,F,E  a parameter's dimension code, type code, flags, exponent
 //   group=N stamp=0xW
 // The names file holds "SLOT NAME" lines: the solved names.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -36,6 +38,7 @@ struct ManifestObject {
     Object object;          // everything but the name
     std::string base;
     std::string fixedName;  // empty: the solver names it
+    std::array<uint32_t, 6> stageSlots{};  // a technique's stage functions, pass record order
     int line = 0;
 };
 

@@ -1,0 +1,367 @@
+#include "shader_package/ProgramBuilder.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "TextFields.h"
+#include "core/math/KxCrc32.h"
+#include "platform/gpu/ShaderWriter.h"
+#include "render/shader/KxShaderProgram.h"
+#include "render/shader/sShader2.h"
+#include "shader_package/Manifest.h"
+
+namespace nShaderPackage {
+
+namespace {
+
+const char* const kStageNames[6] = {"vertex", "pixel", "geometry", "hull", "domain", "compute"};
+
+// The semantic the engine's input layouts give the element at a location.
+nGpu::ShaderBlobParameter inputAt(uint32_t location, uint32_t mask) {
+    static const char* const kNames[4] = {"POSITION", "NORMAL", "TANGENT", "BINORMAL"};
+    nGpu::ShaderBlobParameter input;
+    input.mName = location < 4 ? kNames[location] : "TEXCOORD";
+    input.mIndex = static_cast<uint8_t>(location < 4 ? 0 : location - 4);
+    input.mMask = static_cast<uint8_t>(mask);
+    input.mLocation = static_cast<uint8_t>(location);
+    return input;
+}
+
+bool resourceType(const std::string& text, uint8_t& type) {
+    if (text == "cbuffer") type = nGpu::kInputConstantBuffer;
+    else if (text == "texture") type = nGpu::kInputTexture;
+    else if (text == "sampler") type = nGpu::kInputSampler;
+    else if (text == "buffer") type = nGpu::kInputUavRwTyped;
+    else return false;
+    return true;
+}
+
+// One "//! ..." line into the blob's description.
+bool applyDirective(const std::vector<std::string>& w, nGpu::ShaderBlobSpec& spec) {
+    uint32_t a = 0, b = 0, c = 0;
+    if (w[0] == "resource" && w.size() == 4 && number(w[3], a) && a < 64) {
+        nGpu::ShaderBlobResource resource;
+        resource.mName = w[1];
+        resource.mBindPoint = static_cast<uint8_t>(a);
+        if (!resourceType(w[2], resource.mType)) return false;
+        spec.mResources.push_back(resource);
+        return true;
+    }
+    if (w[0] == "pair" && w.size() == 4 && number(w[1], a) && number(w[2], b) && number(w[3], c)) {
+        spec.mPairs.push_back({static_cast<u8>(a), static_cast<u8>(b), static_cast<u8>(c), 0});
+        return true;
+    }
+    if (w[0] == "input" && w.size() == 3 && number(w[1], a) && number(w[2], b) && a < 16 && b < 16) {
+        spec.mInputs.push_back(inputAt(a, b));
+        return true;
+    }
+    if (w[0] == "output" && w.size() >= 2) {
+        nGpu::ShaderBlobParameter output;
+        output.mName = w[1];
+        if (w[1] == "SV_Target" && w.size() == 3 && number(w[2], a) && a < 8) {
+            output.mIndex = static_cast<uint8_t>(a);
+            output.mLocation = static_cast<uint8_t>(a);
+        } else if (w[1] != "SV_Depth" || w.size() != 2) {
+            return false;
+        } else {
+            output.mMask = 0x1;
+        }
+        spec.mOutputs.push_back(output);
+        return true;
+    }
+    return false;
+}
+
+bool pairList(const std::string& text, std::vector<std::pair<uint32_t, uint32_t>>& out) {
+    for (const std::string& part : split(text, ',')) {
+        const std::vector<std::string> f = split(part, ':');
+        uint32_t a = 0, b = 0;
+        if (f.size() != 2 || !number(f[0], a) || !number(f[1], b)) return false;
+        out.emplace_back(a, b);
+    }
+    return true;
+}
+
+bool applyField(ProgramRequestLine& request, const std::string& key, const std::string& value) {
+    if (key == "layouts") {
+        const std::vector<std::string> parts = split(value, ',');
+        if (parts.empty() || parts.size() > 4) return false;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (!number(parts[i], request.layouts[i])) return false;
+        }
+        return true;
+    }
+    if (key == "encoding") return number(value, request.encoding);
+    if (key == "bind") return pairList(value, request.binds);
+    if (key == "set") return pairList(value, request.sets);
+    for (size_t stage = 0; stage < 6; ++stage) {
+        if (key == kStageNames[stage]) {
+            request.sources[stage] = value;
+            return !value.empty();
+        }
+    }
+    return false;
+}
+
+std::string lineError(int line, const std::string& what) { return "programs line " + std::to_string(line) + ": " + what; }
+
+}  // namespace
+
+bool parseProgramList(const std::string& text, std::vector<ProgramRequestLine>& requests, std::string& error) {
+    int line = 0;
+    for (std::string row : split(text, '\n')) {
+        ++line;
+        if (const size_t hash = row.find('#'); hash != std::string::npos) row.resize(hash);
+        const std::vector<std::string> w = tokens(row);
+        if (w.empty()) continue;
+        ProgramRequestLine request;
+        request.line = line;
+        std::vector<uint32_t> passes;
+        if (w[0] != "program" || w.size() < 3 || !number(w[1], request.technique)) {
+            error = lineError(line, "expected \"program TECHNIQUE PASSES ...\"");
+            return false;
+        }
+        for (const std::string& part : split(w[2], ',')) {
+            uint32_t pass = 0;
+            if (!number(part, pass) || pass > 0xFFFF) {
+                error = lineError(line, "bad pass \"" + part + "\"");
+                return false;
+            }
+            passes.push_back(pass);
+        }
+        for (size_t i = 3; i < w.size(); ++i) {
+            const size_t equals = w[i].find('=');
+            if (equals == std::string::npos || !applyField(request, w[i].substr(0, equals), w[i].substr(equals + 1))) {
+                error = lineError(line, "bad field \"" + w[i] + "\"");
+                return false;
+            }
+        }
+        for (uint32_t pass : passes) {
+            request.pass = pass;
+            requests.push_back(request);
+        }
+    }
+    return true;
+}
+
+bool makeCodeBlob(const std::string& name, const std::string& text, uint32_t stage, std::vector<uint8_t>& blob,
+                  std::string& error) {
+    nGpu::ShaderBlobSpec spec;
+    spec.mStage = static_cast<nGpu::Stage>(stage);
+    spec.mSource = text;
+    int line = 0;
+    for (const std::string& row : split(text, '\n')) {
+        ++line;
+        if (row.rfind("//!", 0) != 0) continue;
+        const std::vector<std::string> w = tokens(row.substr(3));
+        if (w.empty() || !applyDirective(w, spec)) {
+            error = name + " line " + std::to_string(line) + ": bad directive";
+            return false;
+        }
+    }
+    if (stage == 0) spec.mOutputs.push_back({"SV_Position", 0, 3, 0xF, 0});
+    blob = nGpu::writeShaderBlob(spec);
+    return true;
+}
+
+bool requestSlots(const sShader2& shader, const ProgramRequestLine& request, std::vector<sShader2::Slot>& slots,
+                  u32 (&layouts)[4], std::string& error) {
+    const sShader2::Slot* defaults = shader.getDefaultSlots();
+    slots.assign(defaults, defaults + sShader2::SLOT_NUM);
+    for (auto [slot, function] : request.binds) {
+        const nShader::Object* a = shader.getObject(slot);
+        const nShader::Object* b = shader.getObject(function);
+        if (a == nullptr || b == nullptr || a->getKind() != nShader::KIND_FUNCTION || b->getKind() != nShader::KIND_FUNCTION) {
+            error = lineError(request.line, "bind needs two function slots");
+            return false;
+        }
+        slots[slot] = sShader2::Slot{defaults[function].mpValue,
+                                     shader.getIdentity(function) ^ (shader.getIdentity(slot) & ~0xFFFu), 0};
+    }
+    for (auto [slot, value] : request.sets) {
+        const nShader::Object* object = shader.getObject(slot);
+        if (object == nullptr || object->getKind() != nShader::KIND_PARAMETER) {
+            error = lineError(request.line, "set needs a parameter slot");
+            return false;
+        }
+        slots[slot].mWord = value;
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        const uint32_t value = request.layouts[i];
+        layouts[i] = value == 0 ? 0 : value < sShader2::SLOT_NUM ? shader.getIdentity(value) : shader.findObjectById(value);
+        const nShader::Object* object = shader.getObject(layouts[i] & 0xFFF);
+        if (value != 0 && (layouts[i] == 0 || object == nullptr || object->getKind() != nShader::KIND_INPUT_LAYOUT)) {
+            error = lineError(request.line, "layout " + std::to_string(value) + " is not an input layout");
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+struct Builder {
+    sShader2& shader;
+    const std::string& folder;
+    BuiltPrograms& built;
+    std::string& error;
+    std::map<std::string, std::vector<uint8_t>> blobs;     // "stage:source"
+    std::map<std::string, uint64_t> codeIndex;             // "stage:source" -> record (not vertex)
+    std::map<std::string, uint64_t> layoutIndex;           // "source:layouts" -> vertex record and layout entry
+    std::map<uint64_t, std::array<std::string, 6>> sourcesByKey;
+
+    const std::vector<uint8_t>* blob(uint32_t stage, const std::string& source) {
+        const std::string key = std::to_string(stage) + ":" + source;
+        if (auto found = blobs.find(key); found != blobs.end()) return &found->second;
+        std::string text;
+        std::vector<uint8_t> made;
+        if (!readFile(folder + "/" + source, text)) {
+            error = "cannot read " + folder + "/" + source;
+            return nullptr;
+        }
+        if (!makeCodeBlob(source, text, stage, made, error)) return nullptr;
+        // A name no object carries would bind slot 0.
+        nGpu::ShaderReflection reflection;
+        if (nGpu::reflectShader(made.data(), made.size(), &reflection) < 0) {
+            error = source + ": the blob does not read back";
+            return nullptr;
+        }
+        for (const nGpu::ShaderInputBindDesc& resource : reflection.mResources) {
+            if (shader.findObjectByName(resource.mName.c_str()) == 0) {
+                error = source + ": no shader object is named " + resource.mName;
+                return nullptr;
+            }
+        }
+        return &(blobs[key] = std::move(made));
+    }
+    static uint32_t crcOf(const void* bytes, size_t size, uint32_t crc) {
+        for (size_t i = 0; i < size; ++i) crc = kxCrc32Table[(crc ^ static_cast<const uint8_t*>(bytes)[i]) & 0xFF] ^ (crc >> 8);
+        return crc;
+    }
+    // Ids of the device-object cache: the stage and the code.
+    static uint32_t codeId(uint32_t stage, const std::vector<uint8_t>& code) {
+        return crcOf(code.data(), code.size(), crcOf(&stage, sizeof(stage), 0xFFFFFFFFu));
+    }
+
+    uint64_t recordIndex(uint32_t stage, const std::string& source, const std::vector<uint8_t>& code,
+                         const u32 (&layouts)[4]) {
+        CompiledPackage& package = built.package;
+        if (stage == 0) {
+            std::string key = source;
+            for (u32 layout : layouts) key += ":" + std::to_string(layout);
+            if (auto found = layoutIndex.find(key); found != layoutIndex.end()) return found->second;
+            package.code[0].push_back(CodeRecord{codeId(0, code), code});
+            package.layouts.push_back({layouts[0], layouts[1], layouts[2], layouts[3]});
+            return layoutIndex[key] = package.code[0].size() - 1;
+        }
+        const std::string key = std::to_string(stage) + ":" + source;
+        if (auto found = codeIndex.find(key); found != codeIndex.end()) return found->second;
+        package.code[stage].push_back(CodeRecord{codeId(stage, code), code});
+        return codeIndex[key] = package.code[stage].size() - 1;
+    }
+
+    bool add(const ProgramRequestLine& request) {
+        const u32 technique = shader.getIdentity(request.technique);
+        const nShader::Pass* pass = shader.findPass(technique, request.pass);
+        if (pass == nullptr) {
+            error = lineError(request.line, "no pass " + std::to_string(request.pass) + " in slot " + std::to_string(request.technique));
+            return false;
+        }
+        std::vector<sShader2::Slot> slots;
+        u32 layouts[4] = {};
+        if (!requestSlots(shader, request, slots, layouts, error)) return false;
+        const sShader2::ProgramKey key = shader.computeProgramKey(*pass, slots.data(), layouts, request.encoding, true);
+        if (!key.mValid) {
+            error = lineError(request.line, "the request's key words overflow");
+            return false;
+        }
+        // Passes with the same stage functions and bindings share one program.
+        if (auto found = sourcesByKey.find(key.whole()); found != sourcesByKey.end()) {
+            if (found->second == request.sources) return true;
+            error = lineError(request.line, "the key of an earlier line with other sources");
+            return false;
+        }
+        sourcesByKey[key.whole()] = request.sources;
+        CompiledProgram program;
+        program.key = key.whole();
+        CacheFile cache;
+        cache.data = key.whole();
+        cache.layouts = {layouts[0], layouts[1], layouts[2], layouts[3]};
+        // Seeds the input-layout key: the same vertex code over other layouts gets another layout.
+        cache.layoutHash = crcOf(layouts, sizeof(layouts), 0xFFFFFFFFu);
+        nShader::CodeRecord records[6] = {};
+        for (uint32_t stage = 0; stage < 6; ++stage) {
+            if (request.sources[stage].empty()) continue;
+            const std::vector<uint8_t>* code = blob(stage, request.sources[stage]);
+            if (code == nullptr) return false;
+            records[stage] = nShader::CodeRecord{static_cast<u32>(code->size()) << 10, codeId(stage, *code), code->data()};
+            program.stages[stage] = recordIndex(stage, request.sources[stage], *code, layouts);
+            cache.code[stage] = CodeRecord{records[stage].mCodeId, *code};
+        }
+        if (program.stages[0] != NO_INDEX) program.layout = program.stages[0];
+        auto reflected = std::make_unique<sShader2::ProgramBuild>();
+        *reflected = {};
+        for (uint32_t stage = 0; stage < 6; ++stage) {
+            shader.reflectBindings(*reflected, records[stage].mpCode != nullptr ? &records[stage] : nullptr,
+                                   program.summaries[stage], stage);
+        }
+        if (reflected->mOverflow) {
+            error = lineError(request.line, "the program's bindings overflow");
+            return false;
+        }
+        program.flags = reflected->mFlags;
+        program.bindings.assign(reflected->mBindings, reflected->mBindings + reflected->mBindingNum);
+        program.objects.assign(reflected->mObjects, reflected->mObjects + reflected->mObjectNum);
+        nShader::ProgramRequest* asked =
+            shader.buildRequest(key.whole(), technique, request.pass, slots.data(), layouts, request.encoding);
+        if (asked == nullptr) {
+            error = lineError(request.line, "no request");
+            return false;
+        }
+        cache.request.key = asked->mKey;
+        cache.request.technique = asked->mTechnique;
+        cache.request.pass = asked->mPass;
+        cache.request.layouts = cache.layouts;
+        cache.request.encoding = asked->mEncoding;
+        for (u32 i = 0; i < asked->mEntryNum; ++i) {
+            cache.request.entries.push_back({asked->getEntries()[i].mIdentity, asked->getEntries()[i].mValue});
+        }
+        sShader2::freeRequest(asked);
+        const std::vector<uint8_t> image = writeCacheFile(cache);
+        u8 digest[sShader2::DIGEST_SIZE];
+        if (!shader.digestRequest(*reinterpret_cast<const nShader::ProgramRequest*>(image.data() + CACHE_REQUEST), digest,
+                                  shader.getPlatformId())) {
+            error = lineError(request.line, "the request's stamps nest too deep");
+            return false;
+        }
+        std::memcpy(cache.digest.data(), digest, sizeof(digest));
+        built.package.programs.push_back(std::move(program));
+        built.caches.push_back(std::move(cache));
+        return true;
+    }
+};
+
+}  // namespace
+
+bool buildPrograms(sShader2& shader, const std::vector<ProgramRequestLine>& requests, const std::string& sourceFolder,
+                   BuiltPrograms& built, std::string& error) {
+    built = BuiltPrograms{};
+    built.package.packageId = shader.getPackageId();
+    Builder builder{shader, sourceFolder, built, error, {}, {}, {}, {}};
+    for (const ProgramRequestLine& request : requests) {
+        if (!builder.add(request)) return false;
+    }
+    // An FNV part two programs share is answered by whole keys only.
+    std::vector<CompiledProgram>& programs = built.package.programs;
+    for (size_t i = 0; i < programs.size(); ++i) {
+        for (size_t j = i + 1; j < programs.size(); ++j) {
+            if (static_cast<uint32_t>(programs[i].key) == static_cast<uint32_t>(programs[j].key)) {
+                programs[i].hiddenFromKey32 = programs[j].hiddenFromKey32 = true;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace nShaderPackage

@@ -1,0 +1,59 @@
+#pragma once
+// The generator's program half: GLSL 4.50 stage sources become code blobs
+// in the device layer's format, and the program requests of the list
+// (technique, pass, stream layouts, output encoding, non-default bindings)
+// become the programs of a compiled package, keyed by the engine's own
+// program keys, and the cache files of the same programs.
+//
+// A source declares what the blob's reflection table lists, in comment
+// lines of its own:
+//   //! resource NAME cbuffer|texture|sampler|buffer REGISTER
+//   //! pair TEXTURE_REGISTER SAMPLER_REGISTER UNIT   (a combined sampler)
+//   //! input LOCATION MASK        (the semantic of the element at LOCATION)
+//   //! output SV_Target N | SV_Depth
+// Resource names are shader-package object names, exactly.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "render/shader/sShader2.h"
+#include "shader_package/CacheFileWriter.h"
+#include "shader_package/CompiledPackageWriter.h"
+
+namespace nShaderPackage {
+
+struct ProgramRequestLine {
+    int line = 0;
+    uint32_t technique = 0;                   // slot
+    uint32_t pass = 0;
+    std::array<uint32_t, 4> layouts{};        // slots or identities
+    uint32_t encoding = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> binds;  // function slot -> function slot
+    std::vector<std::pair<uint32_t, uint32_t>> sets;   // parameter slot -> value word
+    std::array<std::string, 6> sources;       // vertex, pixel, geometry, hull, domain, compute
+};
+
+// One request per pass of each "program" line.
+bool parseProgramList(const std::string& text, std::vector<ProgramRequestLine>& requests, std::string& error);
+// The blob of a source for the stage (0-5, pass record order).
+bool makeCodeBlob(const std::string& name, const std::string& text, uint32_t stage, std::vector<uint8_t>& blob,
+                  std::string& error);
+
+// The slot table (the defaults with the request's bindings) and the stream
+// layouts' identities of a request.
+bool requestSlots(const sShader2& shader, const ProgramRequestLine& request, std::vector<sShader2::Slot>& slots,
+                  u32 (&layouts)[4], std::string& error);
+
+struct BuiltPrograms {
+    CompiledPackage package;
+    std::vector<CacheFile> caches;  // one per program, digests of the running package
+};
+
+// Builds every request over the shader system's package; sources are read
+// from `sourceFolder`.
+bool buildPrograms(sShader2& shader, const std::vector<ProgramRequestLine>& requests, const std::string& sourceFolder,
+                   BuiltPrograms& built, std::string& error);
+
+}  // namespace nShaderPackage

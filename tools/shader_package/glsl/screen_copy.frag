@@ -1,0 +1,10 @@
+#version 450
+// The source texture (slot 849) through the linear sampler.
+//! resource Param849 texture 0
+//! resource SamplerLinear600 sampler 0
+//! pair 0 0 0
+//! output SV_Target 0
+layout(binding = 16) uniform sampler2D uSource;
+layout(location = 0) in vec2 vCoord;
+layout(location = 0) out vec4 oColour;
+void main() { oColour = texture(uSource, vCoord); }

@@ -1,0 +1,123 @@
+// kx_shader_programs: the generator's program half.
+//
+//   kx_shader_programs DATA PROGRAMS SOURCES [--check VALIDATOR] [--caches]
+//       loads the shader package of the data folder DATA (its
+//       nativeDX11x64\custom_shaders\CustomShaderPackage) into a shader
+//       system, builds every request of the list PROGRAMS from the GLSL
+//       sources of the folder SOURCES (each checked first by VALIDATOR, a
+//       glslangValidator, when given), and writes the root archive
+//       "sa\DX11_64\root" holding the compiled package "sc\DX11_64\root";
+//       with --caches also one cache file per program under
+//       "sc\DX11_64\root\".
+// Exits 1 with a message on any error.
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "archive/ArchiveFixture.h"
+#include "app/resource/sResource.h"
+#include "core/io/KxFileSystem.h"
+#include "core/memory/KxAllocator.h"
+#include "core/memory/KxAllocatorSlots.h"
+#include "platform/fs/FileOps.h"
+#include "render/shader/sShader2.h"
+#include "shader_package/Manifest.h"
+#include "shader_package/ProgramBuilder.h"
+
+extern char** environ;
+
+namespace {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "kx_shader_programs: %s\n", message.c_str());
+    return 1;
+}
+
+// Runs the validator on one source, its arguments passed as they stand.
+bool check(const std::string& validator, const std::string& source) {
+    std::string quiet = "-s";
+    std::string path = source;
+    char* argv[] = {const_cast<char*>(validator.c_str()), quiet.data(), path.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, validator.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) return fail("usage: DATA PROGRAMS SOURCES [--check VALIDATOR] [--caches]");
+    const std::filesystem::path data = std::filesystem::absolute(argv[1]);
+    const std::string programs = std::filesystem::absolute(argv[2]).string();
+    const std::string sources = std::filesystem::absolute(argv[3]).string();
+    std::string validator;
+    bool caches = false;
+    for (int i = 4; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--check" && i + 1 < argc) {
+            validator = argv[++i];
+        } else if (option == "--caches") {
+            caches = true;
+        } else {
+            return fail("unknown option " + option);
+        }
+    }
+    std::string text;
+    std::string error;
+    std::vector<nShaderPackage::ProgramRequestLine> requests;
+    if (!nShaderPackage::readFile(programs, text)) return fail("cannot read " + programs);
+    if (!nShaderPackage::parseProgramList(text, requests, error)) return fail(error);
+    if (!validator.empty()) {
+        std::set<std::string> checked;
+        for (const auto& request : requests) {
+            for (const std::string& source : request.sources) {
+                if (source.empty() || !checked.insert(source).second) continue;
+                if (!check(validator, sources + "/" + source)) return fail(source + " does not compile");
+            }
+        }
+    }
+    if (::chdir(data.c_str()) != 0) return fail("no data folder " + data.string());
+    std::string engine;
+    nFs::getCurrentDirectory(engine);
+    kxSetCurrentDirectory(engine.c_str());
+    sResource* manager = kxNew<sResource>();
+    void* block = kxAllocatorOf(&sShader2::DTI)->allocTagged(sizeof(sShader2), 16, sShader2::DTI.getId());
+    auto* shader = ::new (block) sShader2("custom_shaders\\CustomShaderPackage", false);
+    nShaderPackage::BuiltPrograms built;
+    const bool ok = nShaderPackage::buildPrograms(*shader, requests, sources, built, error);
+    const std::string platform = shader->getPlatformName(-1);
+    kxDelete(shader);
+    kxDelete(manager);
+    if (!ok) return fail(error);
+
+    nArchiveFixture::Archive archive;
+    nArchiveFixture::Entry entry;
+    entry.path = "sc\\" + platform + "\\root";
+    entry.className = "rShaderPackage";
+    const std::vector<uint8_t> package = nShaderPackage::writeCompiledPackage(built.package);
+    entry.data.assign(package.begin(), package.end());
+    archive.entries.push_back(entry);
+    const std::filesystem::path native = data / "nativeDX11x64";
+    std::filesystem::create_directories(native / "sa" / platform);
+    const std::string archivePath = (native / "sa" / platform / "root.arc").string();
+    if (!nArchiveFixture::writeFile(archivePath, nArchiveFixture::build(archive))) return fail("cannot write " + archivePath);
+    if (!caches) return 0;
+    const std::filesystem::path folder = native / "sc" / platform / "root";
+    std::filesystem::create_directories(folder);
+    for (const nShaderPackage::CacheFile& cache : built.caches) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "%08x%08x.sch", static_cast<uint32_t>(cache.request.key >> 32),
+                      static_cast<uint32_t>(cache.request.key));
+        const std::vector<uint8_t> image = nShaderPackage::writeCacheFile(cache);
+        if (!nShaderPackage::writeFile((folder / name).string(), image.data(), image.size())) {
+            return fail(std::string("cannot write ") + name);
+        }
+    }
+    return 0;
+}

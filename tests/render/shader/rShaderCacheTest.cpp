@@ -14,11 +14,13 @@
 #include <sstream>
 #include <vector>
 
+#include "app/area/cArea.h"
 #include "app/resource/sResource.h"
 #include "core/io/KxFileSystem.h"
 #include "core/io/KxMemoryStream.h"
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
+#include "core/object/KxDefineClass.h"
 #include "core/support/FileTestSupport.h"
 #include "platform/ScratchDir.h"
 #include "platform/gpu/ShaderWriter.h"
@@ -26,6 +28,15 @@
 #include "render/shader/sShader2.h"
 #include "render/support/ShaderPackages.h"
 #include "shader_package/CacheFileWriter.h"
+
+class aCacheTestArea : public cArea {
+    KX_DECLARE_CLASS(aCacheTestArea)
+
+public:
+    const char* getAreaName() override { return "Court"; }
+};
+
+KX_DEFINE_CLASS(aCacheTestArea, cArea, 0);
 
 namespace {
 
@@ -127,10 +138,11 @@ protected:
         stream.attach(image.data(), static_cast<u32>(image.size()), KxMemoryStream::READABLE);
         return cache->load(stream) ? std::move(cache) : nullptr;
     }
-    void install(const Image& image, u64 key) {
+    void install(const Image& image, u64 key, const std::string& folder = "root") {
         char name[32];
         std::snprintf(name, sizeof(name), "%08x%08x.sch", static_cast<u32>(key >> 32), static_cast<u32>(key));
-        std::ofstream(mDir.host(std::string("nativeDX11x64/sc/DX11_64/root/") + name), std::ios::binary)
+        std::filesystem::create_directories(mDir.host("nativeDX11x64/sc/DX11_64/" + folder));
+        std::ofstream(mDir.host("nativeDX11x64/sc/DX11_64/" + folder + "/" + name), std::ios::binary)
             .write(reinterpret_cast<const char*>(image.data()), image.size());
     }
 
@@ -296,6 +308,26 @@ TEST_F(rShaderCacheTest, DynamicModeBuildsFromCacheFilesOnceAndFallsBackToTheFal
     stale[CACHE_DIGEST] ^= 1;
     install(stale, keyOf(technique, 0, 8));
     EXPECT_EQ(mShader->resolveProgram(technique, 0, mSlots.data(), mLayouts, 8, 0), nullptr);
+}
+
+TEST_F(rShaderCacheTest, ATechniqueWithTheAreaBitLoadsFromTheAreasFolder) {
+    Package package = samplePackage();
+    package.objects[9].areaBit = true;
+    ASSERT_EQ(package.objects[9].slot, kTechnique);
+    start(package);
+    aCacheTestArea* area = kxNew<aCacheTestArea>();
+    mShader->changeArea(area);
+    mShader->setDynamicShaderLoading(true);
+    const u32 technique = id(kTechnique);
+    const u64 key = keyOf(technique, 1, 0);
+    const Image image = cacheFile(writerRequest(*request(1, 0)));
+    install(image, key, "root");
+    EXPECT_EQ(mShader->resolveProgram(technique, 1, mSlots.data(), mLayouts, 0, 0), nullptr);
+    install(image, key, "Court");
+    const KxShaderProgram* program = mShader->resolveProgram(technique, 1, mSlots.data(), mLayouts, 0, 0);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(mShader->getProgramEntry(0).mKindWord, 0x80000005u);
+    kxDelete(area);
 }
 
 }  // namespace

@@ -7,13 +7,24 @@ class sScene : public cSystem {
     KX_DECLARE_CLASS(sScene)
 
 public:
-    sScene() = default;
-    explicit sScene(u32 capacity) : mCapacity(capacity) {}
+    sScene();
+    explicit sScene(u32 capacity);
+    ~sScene() override;
+    static sScene* getInstance() { return mpInstance; }
 
     void update() override;
 
+    // The texture-detail options texture loading reads.
+    u32 getTextureDetail() const { return mTextureDetail; }
+    u32 getTextureMipLimit() const { return mTextureMipLimite; }
+
     u32 mCapacity = 0;
+    u32 mTextureDetail = 0;
+    u32 mTextureMipLimite = 1;
     bool mUseBalanceSimulatedLighting = false;
+
+private:
+    static sScene* mpInstance;
 };
 
 class sOccluder : public cSystem {

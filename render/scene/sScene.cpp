@@ -7,6 +7,7 @@
 
 #include "app/main/KxCallTrace.h"
 #include "app/main/sAppItem.h"
+#include "app/resource/sResource.h"
 #include "app/unit/cUnit.h"
 #include "app/unit/sUnit.h"
 #include "core/memory/KxAllocator.h"
@@ -16,6 +17,7 @@
 #include "core/property/KxPropertyList.h"
 #include "render/shader/ShaderObject.h"
 #include "render/shader/sShader2.h"
+#include "render/texture/rTexture.h"
 
 KX_DEFINE_CLASS(sScene, cSystem, 0);
 KX_DEFINE_CLASS_NAMED(sScene::TextureInfo, "sScene::TextureInfo", KxObject, 0);
@@ -87,6 +89,7 @@ void sScene::construct() {
         mpUnits = static_cast<cUnit**>(allocator->alloc(u64(mCapacity) * sizeof(cUnit*), 16));
     }
     if (mpUnits == nullptr) mCapacity = 0;
+    createSystemTextures();
     listTextureInfos();
     registerOptions();
     mpTrees[TREE_LIGHTS] = new cDynamicBVHCollision;
@@ -101,6 +104,9 @@ sScene::~sScene() {
     }
     if (mpUnits != nullptr) kxAllocatorOf(&DTI)->free(mpUnits);
     mpUnits = nullptr;
+    releaseSystemTextures();
+    if (mpTestTexture != nullptr && sResource::getInstance() != nullptr) sResource::getInstance()->release(mpTestTexture);
+    mpTestTexture = nullptr;
     if (mpInstance == this) mpInstance = nullptr;
 }
 

@@ -13,6 +13,9 @@
 
 class cUnit;
 class rTexture;
+namespace nDraw {
+class Texture;
+}
 
 class sScene : public cSystem {
     KX_DECLARE_CLASS(sScene)
@@ -105,6 +108,43 @@ public:
     u32 getBruteForceIdentity() const { return mBruteForceIdentity; }
     const sApp::ValueName* getLightGroupNames() const;
     const sApp::ValueName* getWindGroupNames() const;
+    // ---- System textures ----
+    enum SystemTexture : u32 {
+        TEX_SPHERE_MAP,
+        TEX_AXIS_CUBE,
+        TEX_FACE_INDEX_CUBE,
+        TEX_FACE_COORD_CUBE,
+        TEX_WHITE,
+        TEX_GREY,
+        TEX_BLACK,
+        TEX_NOISE,
+        TEX_DITHER,
+        TEX_SMAA_AREA,
+        TEX_SMAA_SEARCH,
+        GENERATED_TEXTURE_NUM
+    };
+    enum SystemResource : u32 { RES_FONT, RES_DEFAULT_CUBE, RES_COMPARE, RES_DETAIL_FONT, SYSTEM_RESOURCE_NUM };
+    static const char* const SYSTEM_RESOURCE_PATHS[SYSTEM_RESOURCE_NUM];
+    // Loads the four system texture resources and makes the generated
+    // textures; a missing font or default cube stops before any is made, a
+    // missing detailed font before the SMAA tables.
+    void createSystemTextures();
+    void releaseSystemTextures();
+    nDraw::Texture* getSystemTexture(SystemTexture which) const { return mpGeneratedTextures[which]; }
+    nDraw::Texture* getResourceTexture(SystemResource which) const { return mpResourceTextures[which]; }
+    rTexture* getSystemResource(SystemResource which) const { return mpSystemResources[which]; }
+    // Texel (row, column) of the sphere-map lookup: red, green, blue, alpha.
+    static void sphereMapTexel(u32 row, u32 column, u8 out[4]);
+    // Byte (row, column) of the SMAA search table (66 x 33).
+    static u8 smaaSearchTexel(u32 row, u32 column);
+    struct SmaaPreset {
+        f32 mThreshold;
+        f32 mSearchSteps;
+        f32 mCornerRounding;
+    };
+    // The preset of an "SMAA Quality" value (clamped to 0-3).
+    static const SmaaPreset& getSmaaPreset(u32 quality);
+
     u32 getTextureInfoNum() const { return mTextureInfoNum; }
     const TextureInfo& getTextureInfo(u32 index) const { return mTextureInfos[index]; }
 
@@ -151,6 +191,9 @@ private:
     TextureInfo mTextureInfos[TEXTURE_INFO_MAX];
     u32 mTextureInfoNum = 0;
     cDynamicBVHCollision* mpTrees[2] = {nullptr, nullptr};
+    rTexture* mpSystemResources[SYSTEM_RESOURCE_NUM] = {};
+    nDraw::Texture* mpResourceTextures[SYSTEM_RESOURCE_NUM] = {};
+    nDraw::Texture* mpGeneratedTextures[GENERATED_TEXTURE_NUM] = {};
 };
 
 class sOccluder : public cSystem {

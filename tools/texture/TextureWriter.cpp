@@ -64,4 +64,44 @@ std::vector<uint8_t> makeLevel(uint32_t width, uint32_t height, uint32_t depth, 
     return level;
 }
 
+namespace {
+
+Tex plainTex(uint32_t size, uint16_t version, uint8_t (*fill)(uint64_t)) {
+    Tex tex;
+    tex.version = version;
+    tex.kind = 2;
+    tex.width = tex.height = size;
+    tex.faces.resize(1);
+    tex.faces[0].push_back(makeLevel(size, size, 1, 4, fill));
+    return tex;
+}
+
+Tex greyCube(uint32_t size, uint16_t version) {
+    Tex tex;
+    tex.version = version;
+    tex.kind = 6;
+    tex.width = tex.height = size;
+    tex.faces.resize(6);
+    for (auto& face : tex.faces) {
+        for (uint32_t level = 0; (size >> level) != 0; ++level) {
+            face.push_back(makeLevel(size >> level, size >> level, 1, 4, [](uint64_t) { return uint8_t(0x80); }));
+        }
+    }
+    return tex;
+}
+
+uint8_t white(uint64_t) { return 0xFF; }
+uint8_t checker(uint64_t i) { return ((i / 4) ^ (i / 16)) & 1 ? 0xFF : 0x00; }
+
+}  // namespace
+
+std::vector<NamedFile> systemTextures(uint16_t version) {
+    std::vector<NamedFile> files;
+    files.push_back({"sysfont_AM_NOMIP.tex", writeTex(plainTex(16, version, white))});
+    files.push_back({"DefaultCube_CM.tex", writeTex(greyCube(8, version))});
+    files.push_back({"compare_NUKI_NOMIP.tex", writeTex(plainTex(4, version, checker))});
+    files.push_back({"detail_sysfont_AM_NOMIP.tex", writeTex(plainTex(16, version, white))});
+    return files;
+}
+
 }  // namespace nTextureFixture

@@ -124,6 +124,7 @@ TEST_F(TextureTest, CubesAndVolumesLoadWithTheirShape) {
 }
 
 TEST_F(TextureTest, BadFilesAreRefusedAndKeepTheHeldTexture) {
+    mpScene->mTextureMipLimite = 0;  // every level is read
     rTexture texture;
     ASSERT_TRUE(load(texture, nTextureFixture::writeTex(squareTex(32, 6))));
     nDraw::Texture* held = texture.getTexture();

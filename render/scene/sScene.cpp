@@ -230,8 +230,8 @@ void sScene::update() {
     sortUnits();
     unlock();
     if (!mUseBVH) return;
-    keepLightTree();
-    keepWindTree();
+    keepTree(KIND_LOCAL_LIGHT, TREE_LIGHTS);
+    keepTree(KIND_WIND, TREE_WINDS);
 }
 
 void sScene::insertIntoTree(u32 tree, cUnit* unit, TreeMember* member, BvhHandle* handle) {
@@ -243,46 +243,26 @@ void sScene::insertIntoTree(u32 tree, cUnit* unit, TreeMember* member, BvhHandle
     unlock();
 }
 
-void sScene::keepLightTree() {
-    const KindRange range = mKindRanges[KIND_LOCAL_LIGHT];
-    for (u32 i = range.mFirst; i < range.mFirst + range.mCount; ++i) {
-        cUnit* unit = mpUnits[i];
-        TreeMember* member = unit != nullptr ? treeMemberOf(unit) : nullptr;
-        BvhHandle* handle = member != nullptr ? member->getBvhHandle() : nullptr;
-        if (handle == nullptr) continue;
-        const bool wanted = isUnitDrawn(unit) && member->entersTree();
-        if (handle->mpNode != nullptr) {
-            Box box;
-            if (wanted && member->getBvhBox(box)) {
-                updateBvhNode(box, handle);
-            } else {
-                removeFromBvh(handle);
-            }
-        } else if (wanted) {
-            insertIntoTree(TREE_LIGHTS, unit, member, handle);
-        }
-    }
-}
-
-// Only point and line winds enter the tree; every drawn wind with a node
-// is refitted.
-void sScene::keepWindTree() {
-    const KindRange range = mKindRanges[KIND_WIND];
+// A tree unit that is drawn (and is a local light or a point or line wind)
+// is inserted or refitted; one that is not leaves its tree. A wind of
+// another kind that holds a node is still refitted while drawn.
+void sScene::keepTree(u32 kind, u32 tree) {
+    const KindRange range = mKindRanges[kind];
     for (u32 i = range.mFirst; i < range.mFirst + range.mCount; ++i) {
         cUnit* unit = mpUnits[i];
         TreeMember* member = unit != nullptr ? treeMemberOf(unit) : nullptr;
         BvhHandle* handle = member != nullptr ? member->getBvhHandle() : nullptr;
         if (handle == nullptr) continue;
         const bool drawn = isUnitDrawn(unit);
-        if (handle->mpNode != nullptr) {
-            Box box;
-            if (drawn && member->getBvhBox(box)) {
-                updateBvhNode(box, handle);
-            } else {
-                removeFromBvh(handle);
-            }
-        } else if (drawn && member->entersTree()) {
-            insertIntoTree(TREE_WINDS, unit, member, handle);
+        if (handle->mpNode == nullptr) {
+            if (drawn && member->entersTree()) insertIntoTree(tree, unit, member, handle);
+            continue;
+        }
+        Box box;
+        if (drawn && (tree == TREE_WINDS || member->entersTree()) && member->getBvhBox(box)) {
+            updateBvhNode(box, handle);
+        } else {
+            removeFromBvh(handle);
         }
     }
 }

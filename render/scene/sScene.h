@@ -174,8 +174,7 @@ private:
     void listTextureInfos();
     // Sorts the table (dropping null entries) and rebuilds the kind ranges.
     void sortUnits();
-    void keepLightTree();
-    void keepWindTree();
+    void keepTree(u32 kind, u32 tree);
     void insertIntoTree(u32 tree, cUnit* unit, TreeMember* member, BvhHandle* handle);
     TextureInfo* getTextureInfoElement(u32 index) { return index < TEXTURE_INFO_MAX ? &mTextureInfos[index] : nullptr; }
     u32 getTextureInfoCount() { return mTextureInfoNum; }

@@ -44,15 +44,9 @@ u8 wrapByte(f32 x) {
 }
 
 nDraw::Texture* makeTexture(u32 width, u32 height, u32 format, bool cube) {
-    nDraw::Texture* texture = nDraw::allocate<nDraw::Texture>(width, height, 1u, cube ? 6u : 1u, format, 0u,
-                                                              cube ? kFlagsCube : kFlagsPlain,
-                                                              static_cast<nDraw::Texture*>(nullptr),
-                                                              static_cast<const void*>(nullptr));
-    if (texture != nullptr && texture->getHandle() == nullptr) {
-        texture->release();
-        return nullptr;
-    }
-    return texture;
+    return rTexture::keepIfCreated(nDraw::allocate<nDraw::Texture>(
+        width, height, 1u, cube ? 6u : 1u, format, 0u, cube ? kFlagsCube : kFlagsPlain,
+        static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(nullptr)));
 }
 
 // Fills every subresource (one level each) through a write lock; `texel`

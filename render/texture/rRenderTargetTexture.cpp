@@ -99,14 +99,9 @@ bool rRenderTargetTexture::createTexture(u32 kind, u32 width, u32 height, u32 le
     }
     if (width == 0 || height == 0 || !nDraw::isLoadableFormat(format)) return false;
     if (levels == 0 || levels > nDraw::countMipLevels(std::max(width, height))) return false;
-    nDraw::Texture* texture = nDraw::allocate<nDraw::Texture>(width, height, levels, arrays, format,
-                                                              kRenderTargetUsage, flags,
-                                                              static_cast<nDraw::Texture*>(nullptr),
-                                                              static_cast<const void*>(nullptr));
-    if (texture != nullptr && texture->getHandle() == nullptr) {
-        texture->release();
-        texture = nullptr;
-    }
+    nDraw::Texture* texture = keepIfCreated(nDraw::allocate<nDraw::Texture>(
+        width, height, levels, arrays, format, kRenderTargetUsage, flags, static_cast<nDraw::Texture*>(nullptr),
+        static_cast<const void*>(nullptr)));
     setTexture(texture);
     return texture != nullptr;
 }

@@ -212,9 +212,11 @@ nDraw::Texture* rTexture::readTexture(KxStream& stream, const Header& header, co
                                                   static_cast<const void*>(data));
     }
     temporary->free(data);
-    if (texture != nullptr && texture->getHandle() == nullptr) {
-        texture->release();
-        texture = nullptr;
-    }
-    return texture;
+    return keepIfCreated(texture);
+}
+
+nDraw::Texture* rTexture::keepIfCreated(nDraw::Texture* texture) {
+    if (texture == nullptr || texture->getHandle() != nullptr) return texture;
+    texture->release();
+    return nullptr;
 }

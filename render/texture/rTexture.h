@@ -58,6 +58,9 @@ public:
     // The version word files must carry now: the shader system's sRGB
     // switch, else the render system's.
     static u16 expectedVersion();
+    // The texture when its device object exists; otherwise it is released
+    // and the answer is null.
+    static nDraw::Texture* keepIfCreated(nDraw::Texture* texture);
     // Reads exactly `size` bytes; false when the stream ends first.
     static bool readExact(KxStream& stream, void* buffer, u64 size);
 

@@ -77,6 +77,8 @@ const FormatRecord& getFormatRecord(u32 format) { return kFormats[format < kForm
 
 u32 getFormatBitsPerPixel(u32 format) { return getFormatRecord(format).mBitsPerPixel; }
 
+bool isLoadableFormat(u32 format) { return format < kFormatCount && kFormats[format].mDxgi != kDxgiUnknown; }
+
 SurfacePitch getSurfacePitch(u32 width, u32 height, u32 level, u32 format) {
     const u32 w = std::max(width >> level, 1u);
     const u32 h = std::max(height >> level, 1u);

@@ -35,6 +35,8 @@ struct FormatRecord {
 // The record of an engine format; format 0's for codes past the table.
 const FormatRecord& getFormatRecord(u32 format);
 u32 getFormatBitsPerPixel(u32 format);
+// A code of the table with a device format (not 0 or the unused 48-52).
+bool isLoadableFormat(u32 format);
 
 struct SurfacePitch {
     u32 mPitch;

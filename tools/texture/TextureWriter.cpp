@@ -1,0 +1,107 @@
+#include "TextureWriter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace nTextureFixture {
+
+namespace {
+
+void put32(std::vector<uint8_t>& out, uint32_t value) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(value >> (8 * i)));
+}
+
+void put64(std::vector<uint8_t>& out, uint64_t value) {
+    put32(out, uint32_t(value));
+    put32(out, uint32_t(value >> 32));
+}
+
+}  // namespace
+
+std::vector<uint8_t> writeTex(const Tex& tex) {
+    const uint32_t faces = uint32_t(tex.faces.size());
+    const uint32_t levels = faces != 0 ? uint32_t(tex.faces[0].size()) : 0;
+    std::vector<uint8_t> out;
+    put32(out, 0x00584554);
+    put32(out, tex.version | ((tex.shift & 0xF) << 24) | ((tex.kind & 0xF) << 28));
+    put32(out, (levels & 0x3F) | ((tex.width & 0x1FFF) << 6) | ((tex.height & 0x1FFF) << 19));
+    put32(out, (faces & 0xFF) | ((tex.format & 0xFF) << 8) | ((tex.depth & 0x1FFF) << 16) | (tex.flag10 ? 1u << 31 : 0));
+    if (tex.kind == 6) {
+        std::vector<uint8_t> cube = tex.cubeData;
+        cube.resize(108);
+        out.insert(out.end(), cube.begin(), cube.end());
+    }
+    uint64_t at = out.size() + uint64_t(faces) * levels * 8;
+    for (uint32_t face = 0; face < faces; ++face) {
+        for (uint32_t level = 0; level < levels; ++level) {
+            put64(out, at);
+            at += level < tex.faces[face].size() ? tex.faces[face][level].size() : 0;
+        }
+    }
+    for (const auto& face : tex.faces) {
+        for (const auto& level : face) out.insert(out.end(), level.begin(), level.end());
+    }
+    return out;
+}
+
+std::vector<uint8_t> writeRtex(const Rtex& rtex) {
+    std::vector<uint8_t> out;
+    put32(out, 0x00585452);
+    put32(out, 164u | ((rtex.kind & 0xF) << 28));
+    put32(out, (rtex.levels & 0x3F) | ((rtex.width & 0x1FFF) << 6) | ((rtex.height & 0x1FFF) << 19));
+    put32(out, (rtex.arrays & 0xFF) | ((rtex.format & 0xFF) << 8) | ((rtex.depth & 0x1FFF) << 16) |
+                   (rtex.screenRelative ? 1u << 29 : 0) | (rtex.renderTarget ? 1u << 30 : 0));
+    return out;
+}
+
+std::vector<uint8_t> makeLevel(uint32_t width, uint32_t height, uint32_t depth, uint32_t bytesPerTexel,
+                               uint8_t (*fill)(uint64_t index)) {
+    const uint64_t pitch = (uint64_t(std::max(width, 1u)) * bytesPerTexel + 3) & ~uint64_t(3);
+    std::vector<uint8_t> level(pitch * std::max(height, 1u) * std::max(depth, 1u));
+    if (fill != nullptr) {
+        for (uint64_t i = 0; i < level.size(); ++i) level[i] = fill(i);
+    }
+    return level;
+}
+
+namespace {
+
+Tex plainTex(uint32_t size, uint16_t version, uint8_t (*fill)(uint64_t)) {
+    Tex tex;
+    tex.version = version;
+    tex.kind = 2;
+    tex.width = tex.height = size;
+    tex.faces.resize(1);
+    tex.faces[0].push_back(makeLevel(size, size, 1, 4, fill));
+    return tex;
+}
+
+Tex greyCube(uint32_t size, uint16_t version) {
+    Tex tex;
+    tex.version = version;
+    tex.kind = 6;
+    tex.width = tex.height = size;
+    tex.faces.resize(6);
+    for (auto& face : tex.faces) {
+        for (uint32_t level = 0; (size >> level) != 0; ++level) {
+            face.push_back(makeLevel(size >> level, size >> level, 1, 4, [](uint64_t) { return uint8_t(0x80); }));
+        }
+    }
+    return tex;
+}
+
+uint8_t white(uint64_t) { return 0xFF; }
+uint8_t checker(uint64_t i) { return ((i / 4) ^ (i / 16)) & 1 ? 0xFF : 0x00; }
+
+}  // namespace
+
+std::vector<NamedFile> systemTextures(uint16_t version) {
+    std::vector<NamedFile> files;
+    files.push_back({"sysfont_AM_NOMIP.tex", writeTex(plainTex(16, version, white))});
+    files.push_back({"DefaultCube_CM.tex", writeTex(greyCube(8, version))});
+    files.push_back({"compare_NUKI_NOMIP.tex", writeTex(plainTex(4, version, checker))});
+    files.push_back({"detail_sysfont_AM_NOMIP.tex", writeTex(plainTex(16, version, white))});
+    return files;
+}
+
+}  // namespace nTextureFixture

@@ -1,0 +1,62 @@
+#pragma once
+// Writers of texture files ("tex") and render-target texture files ("rtex")
+// for tests, fuzz seeds, benchmarks and the program's system textures. They
+// follow the file layouts alone: the caller hands the bytes of every level.
+#include <cstdint>
+#include <vector>
+
+namespace nTextureFixture {
+
+// The version word: sRGB switch set or clear.
+inline constexpr uint16_t kVersionSrgb = 0x10A3;
+inline constexpr uint16_t kVersionLinear = 0x90A3;
+
+struct Tex {
+    uint16_t version = kVersionLinear;
+    uint32_t kind = 2;  // 1 or 2 2D, 3 volume, 6 cube
+    uint32_t shift = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t depth = 0;
+    uint32_t format = 7;
+    bool flag10 = false;  // header bit 31: texture flag 0x10
+    std::vector<uint8_t> cubeData;  // cubes: 108 bytes (padded or cut)
+    // faces[face][level]: the bytes of each level, largest first. The level
+    // count is the first face's.
+    std::vector<std::vector<std::vector<uint8_t>>> faces;
+};
+
+// The file: header, cube data, the offset table, then every face's levels
+// back to back, face 0 first.
+std::vector<uint8_t> writeTex(const Tex& tex);
+
+struct Rtex {
+    uint32_t kind = 1;  // 1 plain, 2 possibly a normal target, 6 cube
+    uint32_t width = 0;   // 1/4096 of the screen when screenRelative
+    uint32_t height = 0;
+    uint32_t levels = 1;
+    uint32_t format = 7;
+    uint32_t arrays = 1;
+    uint32_t depth = 0;
+    bool screenRelative = false;
+    bool renderTarget = true;  // bit 30, which loading requires
+};
+
+std::vector<uint8_t> writeRtex(const Rtex& rtex);
+
+// Level bytes of an uncompressed format: rows of width × bytesPerTexel
+// rounded up to 4 bytes, `height` rows (times `depth` slices), every byte
+// from `fill` (called with the byte's index).
+std::vector<uint8_t> makeLevel(uint32_t width, uint32_t height, uint32_t depth, uint32_t bytesPerTexel,
+                               uint8_t (*fill)(uint64_t index) = nullptr);
+
+// The program's four system textures as {file name with extension, bytes}:
+// a white font, a grey cube with its chain, a checked comparison texture
+// and a white detailed font.
+struct NamedFile {
+    const char* name;
+    std::vector<uint8_t> bytes;
+};
+std::vector<NamedFile> systemTextures(uint16_t version);
+
+}  // namespace nTextureFixture

@@ -63,9 +63,14 @@ f32 lengthSq(const KxVector3& v) {
 // as they are).
 template <class S>
 bool discoverPortal(S& sweep, const KxVector3& c, Vertex& v1, Vertex& v2, Vertex& v3, u32 limit) {
+    KxVector3 n;
+    bool swapped = false;
     for (u32 pass = 0; pass < limit; ++pass) {
-        const KxVector3 n = unitOf((v2.s - c).cross(v1.s - c));
-        if (n.dot(c) > 0.0f) {
+        // Swapping the pair negates every component of their cross product
+        // exactly, so the normal after a swap is the opposite one.
+        n = swapped ? -n : unitOf((v2.s - c).cross(v1.s - c));
+        swapped = n.dot(c) > 0.0f;
+        if (swapped) {
             std::swap(v1, v2);
             continue;
         }

@@ -289,16 +289,19 @@ bool leastEdgePush(const KxTriangle& triangle, const KxVector3& n, const KxAABB&
     const KxVector3 edges[3] = {triangle.p1 - triangle.p0, triangle.p2 - triangle.p1, triangle.p0 - triangle.p2};
     // The two corners whose projections span the triangle on each edge's axes.
     constexpr int SPAN[3][2] = {{0, 2}, {0, 1}, {1, 2}};
+    // The winning axis is kept as its index and sign and built once at the
+    // end, so that the loop carries no vectors through its choices. Turning
+    // an axis negates its projections exactly, so the sign multiplies them.
+    int bestAxis = -1;
+    f32 bestSign = 1.0f;
     for (int boxAxis = 0; boxAxis < 3; ++boxAxis) {
         for (int i = 0; i < 3; ++i) {
-            KxVector3 l = unitBoxAxisCross(boxAxis, edges[i]);
+            const KxVector3 l = unitBoxAxisCross(boxAxis, edges[i]);
             if (!(l.dot(l) >= KX_GEOM_EPSILON)) {
                 continue;
             }
-            if (n.dot(l) > 0.0f) {
-                l = -l;
-            }
-            const f32 a = l.dot(q[SPAN[i][0]]), b = l.dot(q[SPAN[i][1]]);
+            const f32 turn = n.dot(l) > 0.0f ? -1.0f : 1.0f;
+            const f32 a = turn * l.dot(q[SPAN[i][0]]), b = turn * l.dot(q[SPAN[i][1]]);
             const f32 r = std::fabs(l.x) * h.x + std::fabs(l.y) * h.y + std::fabs(l.z) * h.z;
             f32 s = 0.0f;
             u8 side = 0;
@@ -306,11 +309,15 @@ bool leastEdgePush(const KxTriangle& triangle, const KxVector3& n, const KxAABB&
             if (overlap == KxCollision::INTERVALS_APART) {
                 return false;
             }
-            if (overlap == KxCollision::INTERVALS_OVERLAP && s >= best) {
-                best = s;
-                axis = side == 0 ? -l : l;
-            }
+            const bool take = overlap == KxCollision::INTERVALS_OVERLAP && s >= best;
+            best = take ? s : best;
+            bestAxis = take ? boxAxis * 3 + i : bestAxis;
+            bestSign = take ? (side == 0 ? -turn : turn) : bestSign;
         }
+    }
+    if (bestAxis >= 0) {
+        const KxVector3 l = unitBoxAxisCross(bestAxis / 3, edges[bestAxis % 3]);
+        axis = bestSign < 0.0f ? -l : l;
     }
     return true;
 }

@@ -71,8 +71,10 @@ f32 lesserOrOther(f32 a, f32 b) {
 f32 greaterOrOther(f32 a, f32 b) {
     return b > a || a != a ? b : a;
 }
+// x < lo ? lo : (x > hi ? hi : x), both choices made without a branch.
 f32 clampTo(f32 x, f32 lo, f32 hi) {
-    return x < lo ? lo : (x > hi ? hi : x);
+    const f32 below = hi < x ? hi : x;
+    return x < lo ? lo : below;
 }
 
 KxVector3 clampToBox(const KxAABB& box, const KxVector3& p) {
@@ -99,9 +101,8 @@ f32 nearestParamToBox(const KxAABB& box, const KxVector3& a, const KxVector3& d)
         }
         for (const f32 bound : {axisOf(box.minpos, k), axisOf(box.maxpos, k)}) {
             const f32 t = (bound - axisOf(a, k)) / dk;
-            if (t > 0.0f && t < 1.0f) {
-                breaks[count++] = t;
-            }
+            breaks[count] = t;  // kept only inside (0, 1)
+            count += t > 0.0f && t < 1.0f ? 1 : 0;
         }
     }
     for (int i = 1; i < count; ++i) {  // at most eight: insertion order

@@ -166,6 +166,33 @@ TEST(KxTriangleContacts, ApartBoxAndTriangleMeasureTheirTrueDistance) {
         }
     }
     EXPECT_GT(apart, 2000);
+
+    // On a half-unit grid edges tie and run parallel to the box's faces: the
+    // nearest edge must win whichever edge is measured first.
+    const auto grid = [&](f32 lo, f32 hi) {
+        const KxVector3 p = point(lo, hi);
+        return vec(std::round(2 * p.x) / 2, std::round(2 * p.y) / 2, std::round(2 * p.z) / 2);
+    };
+    int gridApart = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const KxVector3 c = grid(-1.5f, 1.5f), h = grid(0.5f, 1.5f);
+        const KxVector3 at = grid(-3, 3);
+        const KxTriangle tri{at + grid(-1.5f, 1.5f), at + grid(-1.5f, 1.5f), at + grid(-1.5f, 1.5f)};
+        const KxAABB aabb{c - h, c + h};
+        if (!getTrianglePlane(tri).valid) {
+            continue;
+        }
+        const f32 distance = bruteForceDistance(tri, aabb);
+        if (distance > 0.001f && !isHitAABBTriangle(tri, aabb)) {
+            ++gridApart;
+            SCOPED_TRACE(i);
+            expectApartRecords(tri, aabb, distance);
+            KxContact t, b;
+            getContactAABBTriangle(tri, aabb, &t, &b);
+            EXPECT_NEAR(distance, t.separation, 1e-5f);
+        }
+    }
+    EXPECT_GT(gridApart, 500);
 }
 
 TEST(KxTriangleContacts, OrientedBoxGivesTheFrameRecordsTakenBack) {

@@ -36,7 +36,7 @@ struct Sweep {
     const ShapeB& shapeB;
     KxVector3 r;  // motion of B relative to A
     f32 t = 0.0f;
-    KxVector3 shift;  // r * t, kept with t
+    KxVector3 shift{};  // r * t, kept with t
     // Zero while every support point was finite: an infinity or NaN turns
     // its product with zero into NaN, which stays. Summed without a branch.
     f32 nonFinite = 0.0f;

@@ -1,6 +1,7 @@
 #include "geometry/contact/KxBoxSweeps.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "geometry/contact/KxSphereSweeps.h"
 #include "geometry/contact/KxSweepSupport.h"
@@ -65,6 +66,61 @@ bool sweepBoxTriangle(const Box& box, const KxTriangle& triangle, const KxVector
     return true;
 }
 
+// Plain comparisons (the library's fmin and fmax are calls); the inputs are finite.
+f32 lesser(f32 a, f32 b) {
+    return b < a ? b : a;
+}
+f32 greater(f32 a, f32 b) {
+    return b > a ? b : a;
+}
+
+KxAABB boundsOf(const KxAABB& box) {
+    return box;
+}
+KxAABB boundsOf(const KxSphere& sphere) {
+    const KxVector3 c = kxToVector3(sphere.pos);
+    const KxVector3 r{sphere.r, sphere.r, sphere.r, 0.0f};
+    return {c - r, c + r};
+}
+KxAABB boundsOf(const KxCapsule& capsule) {
+    const KxVector3 r{capsule.r, capsule.r, capsule.r, 0.0f};
+    const KxVector3 lo{lesser(capsule.p0.x, capsule.p1.x), lesser(capsule.p0.y, capsule.p1.y),
+                       lesser(capsule.p0.z, capsule.p1.z), 0.0f};
+    const KxVector3 hi{greater(capsule.p0.x, capsule.p1.x), greater(capsule.p0.y, capsule.p1.y),
+                       greater(capsule.p0.z, capsule.p1.z), 0.0f};
+    return {lo - r, hi + r};
+}
+
+// True when the bounds the box passes through on its way stay further from
+// the target's bounds than the portal sweep's reach (its refinement stops
+// within 0.001, its line step within sqrt(0.001)): such a pair never comes
+// near, and the sweep would end as a miss after its first portals.
+bool sweptBoundsStayApart(const KxAABB& box, const KxAABB& target, const KxVector3& d) {
+    const f32 margin = 0.1f + 0.02f * d.length();
+    const f32 boxLo[3] = {box.minpos.x + lesser(d.x, 0.0f), box.minpos.y + lesser(d.y, 0.0f),
+                          box.minpos.z + lesser(d.z, 0.0f)};
+    const f32 boxHi[3] = {box.maxpos.x + greater(d.x, 0.0f), box.maxpos.y + greater(d.y, 0.0f),
+                          box.maxpos.z + greater(d.z, 0.0f)};
+    const f32 targetLo[3] = {target.minpos.x, target.minpos.y, target.minpos.z};
+    const f32 targetHi[3] = {target.maxpos.x, target.maxpos.y, target.maxpos.z};
+    f32 gapSq = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        const f32 gap = greater(targetLo[k] - boxHi[k], boxLo[k] - targetHi[k]);
+        gapSq += gap > 0.0f ? gap * gap : 0.0f;
+    }
+    return gapSq > margin * margin;
+}
+
+// Oriented boxes have no cheap bounds here: their sweeps always run.
+template <class Box, class Target>
+bool staysApart(const Box& box, const Target& target, const KxVector3& d) {
+    if constexpr (std::is_same_v<Box, KxAABB> && !std::is_same_v<Target, KxOBB>) {
+        return sweptBoundsStayApart(box, boundsOf(target), d);
+    } else {
+        return false;
+    }
+}
+
 // The start test of a portal sweep, given the box's and the target's
 // records in that order whatever order the pair's contact routine takes.
 template <class StartTest, class Box, class Target>
@@ -77,7 +133,7 @@ bool sweepBoxPortal(StartTest startTest, const Box& box, const Target& target, c
         setOut(distance, 0.0f);
         return true;
     }
-    if (d.dot(d) < KX_GEOM_EPSILON) {
+    if (d.dot(d) < KX_GEOM_EPSILON || staysApart(box, target, d)) {
         return false;
     }
     KxCollisionMpr mpr;

@@ -36,15 +36,23 @@ struct Sweep {
     const ShapeB& shapeB;
     KxVector3 r;  // motion of B relative to A
     f32 t = 0.0f;
-    bool finite = true;  // false once a support point was not finite
+    KxVector3 shift{};  // r * t, kept with t
+    // Zero while every support point was finite: an infinity or NaN turns
+    // its product with zero into NaN, which stays. Summed without a branch.
+    f32 nonFinite = 0.0f;
 
+    void setTime(f32 time) {
+        t = time;
+        shift = r * t;
+    }
+    bool finite() const { return nonFinite == 0.0f; }
     Vertex support(const KxVector3& d) {
         Vertex v{{}, kxClearW(kxSupport(shapeA, -d)), kxClearW(kxSupport(shapeB, d))};
-        v.s = v.b - v.a + r * t;
-        finite = finite && KxCollision::isFiniteVector3(v.s);
+        v.s = v.b - v.a + shift;
+        nonFinite += v.s.x * 0.0f + v.s.y * 0.0f + v.s.z * 0.0f;
         return v;
     }
-    KxVector3 interior() const { return centreOf(shapeB) - centreOf(shapeA) + r * t; }
+    KxVector3 interior() const { return centreOf(shapeB) - centreOf(shapeA) + shift; }
 };
 
 // As normalized(), with one division instead of three: the portal loops
@@ -63,9 +71,14 @@ f32 lengthSq(const KxVector3& v) {
 // as they are).
 template <class S>
 bool discoverPortal(S& sweep, const KxVector3& c, Vertex& v1, Vertex& v2, Vertex& v3, u32 limit) {
+    KxVector3 n;
+    bool swapped = false;
     for (u32 pass = 0; pass < limit; ++pass) {
-        const KxVector3 n = unitOf((v2.s - c).cross(v1.s - c));
-        if (n.dot(c) > 0.0f) {
+        // Swapping the pair negates every component of their cross product
+        // exactly, so the normal after a swap is the opposite one.
+        n = swapped ? -n : unitOf((v2.s - c).cross(v1.s - c));
+        swapped = n.dot(c) > 0.0f;
+        if (swapped) {
             std::swap(v1, v2);
             continue;
         }
@@ -114,6 +127,7 @@ bool KxCollisionMpr::sweep(const ShapeA& shapeA, const ShapeB& shapeB, const KxV
     const f32 tol = mTolerance;
     mLastIterations = 0;
     Sweep<ShapeA, ShapeB> sw{shapeA, shapeB, motionB - motionA};
+    sw.setTime(0.0f);
     KxVector3 c = sw.interior();
     if (limit < 2 || !KxCollision::isFiniteVector3(sw.r) || !KxCollision::isFiniteVector3(c) || !std::isfinite(tol)) {
         finish(limit < 2 ? KxSolverEnd::Degenerate : KxSolverEnd::NonFinite);
@@ -128,13 +142,13 @@ bool KxCollisionMpr::sweep(const ShapeA& shapeA, const ShapeB& shapeB, const KxV
     Vertex v1;
     // The end of a sweep that decided on no contact.
     auto miss = [&]() {
-        finish(sw.finite ? (ranOut ? KxSolverEnd::Limit : KxSolverEnd::Missed) : KxSolverEnd::NonFinite);
+        finish(sw.finite() ? (ranOut ? KxSolverEnd::Limit : KxSolverEnd::Missed) : KxSolverEnd::NonFinite);
         return false;
     };
     // The contact at the current time: the closest points of the last
     // portal's two triangles, or the single support points without one.
     auto touch = [&](bool single) {
-        if (!sw.finite) {
+        if (!sw.finite()) {
             return miss();
         }
         const KxVector3 offsetA = motionA * sw.t;
@@ -157,19 +171,19 @@ bool KxCollisionMpr::sweep(const ShapeA& shapeA, const ShapeB& shapeB, const KxV
     // Moves the time on to tNext; true when the advancement ends there.
     auto advance = [&](f32 tNext) {
         const f32 step = tNext - sw.t;
-        sw.t = tNext;
+        sw.setTime(tNext);
         return !(step >= KX_GEOM_EPSILON);
     };
     auto moveOn = [&]() {
         c = sw.interior();
         dir = unitOf(-c);
-        remaining = sw.r - sw.r * sw.t;
+        remaining = sw.r - sw.shift;
     };
     for (u32 iteration = 0; iteration < limit; ++iteration) {
         mLastIterations = iteration + 1;
         v1 = sw.support(dir);
         KxVector3 n = v1.s.cross(c);
-        if (!sw.finite) {
+        if (!sw.finite()) {
             return miss();
         }
         if (lengthSq(n) < tol) {
@@ -185,7 +199,7 @@ bool KxCollisionMpr::sweep(const ShapeA& shapeA, const ShapeB& shapeB, const KxV
             if (advance(tNext)) {
                 return touch(false);
             }
-            v1.s = v1.b - v1.a + sw.r * sw.t;
+            v1.s = v1.b - v1.a + sw.shift;
             if (lengthSq(v1.s) < tol) {
                 return touch(true);
             }
@@ -196,7 +210,7 @@ bool KxCollisionMpr::sweep(const ShapeA& shapeA, const ShapeB& shapeB, const KxV
         Vertex v3 = v2;
         ranOut = !discoverPortal(sw, c, v1, v2, v3, limit) || ranOut;
         ranOut = !refinePortal(sw, dir, v1, v2, v3, n, tol, limit) || ranOut;
-        if (!sw.finite) {
+        if (!sw.finite()) {
             return miss();
         }
         portal[0] = v1, portal[1] = v2, portal[2] = v3;

@@ -155,7 +155,13 @@ void writePair(KxContact* aRecord, KxContact* bRecord, const PointPair& points, 
     kxSetContact(bRecord, points.b, -n, separation, hit);
 }
 
-bool overlappingBoxes(const Box3& a, const Box3& b, KxContact* aRecord, KxContact* bRecord) {
+// The face axis of least push of two overlapping boxes.
+struct PushAxis {
+    int k;
+    bool positive;
+    f32 separation;
+};
+PushAxis leastPushAxis(const Box3& a, const Box3& b) {
     int kp = 0, km = 0;
     f32 plus = -FLT_MAX, minus = -FLT_MAX;
     for (int k = 0; k < 3; ++k) {
@@ -169,10 +175,14 @@ bool overlappingBoxes(const Box3& a, const Box3& b, KxContact* aRecord, KxContac
         }
     }
     const bool positive = plus > minus;
-    const int k = positive ? kp : km;
-    const f32 separation = positive ? plus : minus;
-    const KxVector3 n = unitAxis(k, positive ? 1.0f : -1.0f);
-    writePair(aRecord, bRecord, overlapCorners(a, b, k, positive, n * separation), n, separation, true);
+    return {positive ? kp : km, positive, positive ? plus : minus};
+}
+
+bool overlappingBoxes(const Box3& a, const Box3& b, KxContact* aRecord, KxContact* bRecord) {
+    const PushAxis push = leastPushAxis(a, b);
+    const KxVector3 n = unitAxis(push.k, push.positive ? 1.0f : -1.0f);
+    writePair(aRecord, bRecord, overlapCorners(a, b, push.k, push.positive, n * push.separation), n,
+              push.separation, true);
     return true;
 }
 
@@ -291,27 +301,6 @@ bool closestAlongContact(const KxAABB& box, const KxVector3& nearest, f32 t, f32
 
 namespace KxCollision {
 
-u32 overlapInterval(f32 a, f32 b, f32 c, f32 d, f32& separation, u8& side) {
-    if ((a == b && c == d) || (a == c && b == d)) {
-        return INTERVALS_DEGENERATE;
-    }
-    if (a < d && b > c) {
-        const f32 s1 = c - b;
-        const f32 s2 = a - d;
-        side = s1 > s2 ? 1 : 0;
-        separation = s1 > s2 ? s1 : s2;
-        return INTERVALS_OVERLAP;
-    }
-    if (a < d) {
-        separation = c - b;
-        side = 1;
-    } else {
-        separation = a - d;
-        side = 0;
-    }
-    return INTERVALS_APART;
-}
-
 bool getContactAABBPoint(const KxAABB& box, const KxVector3& point, KxContact* boxRecord) {
     KxVector3 closest;
     const f32 distSq = getClosestPointAABB(box, point, closest);
@@ -422,6 +411,12 @@ bool getContactAABBPlaneXZ(const KxAABB& box, const KxPlaneXZ& plane, KxContact*
     const KxVector3 hi{box.minpos.x, box.maxpos.y, box.minpos.z, 0.0f};
     return getContactPlaneCorners({0.0f, 1.0f, 0.0f, 0.0f}, hi, kxClearW(box.minpos), box.maxpos.y + plane.dist,
                                   box.minpos.y + plane.dist, boxRecord, planeRecord);
+}
+
+void getPushAxisAABBAABB(const KxAABB& a, const KxAABB& b, KxVector3& normal, f32& separation) {
+    const PushAxis push = leastPushAxis(Box3(a), Box3(b));
+    normal = unitAxis(push.k, push.positive ? 1.0f : -1.0f);
+    separation = push.separation;
 }
 
 bool getContactAABBAABB(const KxAABB& boxA, const KxAABB& boxB, KxContact* aRecord, KxContact* bRecord) {

@@ -16,8 +16,27 @@ enum KxIntervalOverlap : u32 {
     INTERVALS_DEGENERATE = 2,  // both points, or the same interval: nothing written
 };
 // [a, b] against [c, d]. side 1: the first interval lies (or is pushed) below
-// the second, 0 above.
-u32 overlapInterval(f32 a, f32 b, f32 c, f32 d, f32& separation, u8& side);
+// the second, 0 above. Inline: the separating-axis loops call it per axis.
+inline u32 overlapInterval(f32 a, f32 b, f32 c, f32 d, f32& separation, u8& side) {
+    if ((a == b && c == d) || (a == c && b == d)) {
+        return INTERVALS_DEGENERATE;
+    }
+    if (a < d && b > c) {
+        const f32 s1 = c - b;
+        const f32 s2 = a - d;
+        side = s1 > s2 ? 1 : 0;
+        separation = s1 > s2 ? s1 : s2;
+        return INTERVALS_OVERLAP;
+    }
+    if (a < d) {
+        separation = c - b;
+        side = 1;
+    } else {
+        separation = a - d;
+        side = 0;
+    }
+    return INTERVALS_APART;
+}
 
 // True inside or within KX_GEOM_EPSILON (squared) of the box; inside, the
 // face of least depth (Z first, then X over Y only when strictly deeper).
@@ -36,6 +55,9 @@ bool getContactAABBPlaneXZ(const KxAABB& box, const KxPlaneXZ& plane, KxContact*
                            KxContact* planeRecord);
 // Inclusive: boxes touching face to face overlap with separation 0.
 bool getContactAABBAABB(const KxAABB& a, const KxAABB& b, KxContact* aRecord, KxContact* bRecord);
+// Of two overlapping boxes, A's normal and the separation that
+// getContactAABBAABB writes, without its points.
+void getPushAxisAABBAABB(const KxAABB& a, const KxAABB& b, KxVector3& normal, f32& separation);
 
 // The plane rules shared by the box forms: hi and lo are the box's corners
 // furthest along and against n, u and v their signed plane distances.

@@ -64,8 +64,17 @@ f32 lesser(f32 a, f32 b) {
 f32 greater(f32 a, f32 b) {
     return b > a ? b : a;
 }
+// As std::fmin and std::fmax, a NaN giving way to the other value.
+f32 lesserOrOther(f32 a, f32 b) {
+    return b < a || a != a ? b : a;
+}
+f32 greaterOrOther(f32 a, f32 b) {
+    return b > a || a != a ? b : a;
+}
+// x < lo ? lo : (x > hi ? hi : x), both choices made without a branch.
 f32 clampTo(f32 x, f32 lo, f32 hi) {
-    return x < lo ? lo : (x > hi ? hi : x);
+    const f32 below = hi < x ? hi : x;
+    return x < lo ? lo : below;
 }
 
 KxVector3 clampToBox(const KxAABB& box, const KxVector3& p) {
@@ -92,9 +101,8 @@ f32 nearestParamToBox(const KxAABB& box, const KxVector3& a, const KxVector3& d)
         }
         for (const f32 bound : {axisOf(box.minpos, k), axisOf(box.maxpos, k)}) {
             const f32 t = (bound - axisOf(a, k)) / dk;
-            if (t > 0.0f && t < 1.0f) {
-                breaks[count++] = t;
-            }
+            breaks[count] = t;  // kept only inside (0, 1)
+            count += t > 0.0f && t < 1.0f ? 1 : 0;
         }
     }
     for (int i = 1; i < count; ++i) {  // at most eight: insertion order
@@ -121,6 +129,11 @@ f32 nearestParamToBox(const KxAABB& box, const KxVector3& a, const KxVector3& d)
         if (sq < bestSq) {
             bestSq = sq;
             bestT = t;
+        }
+        // Convex: past a piece that rises from its start above the best,
+        // every later piece lies higher still.
+        if (t == lo && sq > bestSq) {
+            break;
         }
     }
     return bestT;
@@ -150,17 +163,34 @@ bool closestApart(const KxTriangle& triangle, const KxTrianglePlane& plane, cons
     const KxVector3 corners[3] = {triangle.p0, triangle.p1, triangle.p2};
     KxVector3 triPoint, boxPoint;
     f32 bestSq = FLT_MAX;
+    // The nearest edge wins, the first in edge order on a tie. Edges are
+    // measured in the order of their bounds' gaps, so the nearest usually
+    // comes first and the others are skipped by their bounds.
+    f32 gapSq[3];
     for (int i = 0; i < 3; ++i) {
-        const KxVector3& a = corners[i];
-        const KxVector3 d = corners[(i + 1) % 3] - a;
-        if (!(boundsGapSq(box, a, corners[(i + 1) % 3]) < bestSq)) {
+        gapSq[i] = boundsGapSq(box, corners[i], corners[(i + 1) % 3]);
+    }
+    int order[3] = {0, 1, 2};
+    for (int i = 1; i < 3; ++i) {
+        for (int j = i; j > 0 && gapSq[order[j]] < gapSq[order[j - 1]]; --j) {
+            std::swap(order[j], order[j - 1]);
+        }
+    }
+    int bestEdge = 3;  // none yet
+    const auto beats = [&](f32 sq, int edge) {
+        return sq < bestSq || (bestEdge < 3 && sq == bestSq && edge < bestEdge);
+    };
+    for (const int i : order) {
+        if (!beats(gapSq[i], i)) {
             continue;  // the edge's bounds are already further than the best
         }
+        const KxVector3& a = corners[i];
+        const KxVector3 d = corners[(i + 1) % 3] - a;
         const KxVector3 p = kxClearW(a + d * nearestParamToBox(box, a, d));
         const KxVector3 q = clampToBox(box, p);
         const f32 sq = (p - q).dot(p - q);
-        if (sq < bestSq) {
-            bestSq = sq, triPoint = p, boxPoint = q;
+        if (beats(sq, i)) {
+            bestSq = sq, triPoint = p, boxPoint = q, bestEdge = i;
         }
     }
     for (int i = 0; !straddles && i < 8; ++i) {
@@ -182,12 +212,26 @@ bool closestApart(const KxTriangle& triangle, const KxTrianglePlane& plane, cons
     return true;
 }
 
+// The box against the triangle's plane: both records and whether the box
+// straddles the plane.
+struct PlaneContact {
+    KxContact onBox;
+    KxContact onPlane;
+    bool straddles = false;
+};
+PlaneContact planeContactOf(const KxAABB& box, const KxTrianglePlane& plane) {
+    PlaneContact contact;
+    contact.straddles = KxCollision::getContactAABBPlane(box, planeOf(plane), &contact.onBox, &contact.onPlane);
+    return contact;
+}
+
 bool closestWithPlane(const KxTriangle& triangle, const KxTrianglePlane& trianglePlane, const KxAABB& box,
-                      KxContact* triangleRecord, KxContact* boxRecord, bool knownApart = false) {
-    KxContact onBox, onPlane;
-    const bool straddles = KxCollision::getContactAABBPlane(box, planeOf(trianglePlane), &onBox, &onPlane);
-    const int region = KxCollision::getTriangleRegion(triangle, onPlane.point);
-    KxContact tri = onPlane;
+                      const PlaneContact& atPlane, KxContact* triangleRecord, KxContact* boxRecord,
+                      bool knownApart = false) {
+    KxContact onBox = atPlane.onBox;
+    const bool straddles = atPlane.straddles;
+    const int region = KxCollision::getTriangleRegion(triangle, atPlane.onPlane.point);
+    KxContact tri = atPlane.onPlane;
     // Off the face, one edge or corner picked by the region need not hold the
     // closest points: the exact ones are measured whenever the pair is apart.
     if (region != 0 && closestApart(triangle, trianglePlane, box, straddles, knownApart, tri, onBox)) {
@@ -220,6 +264,23 @@ bool closestWithPlane(const KxTriangle& triangle, const KxTrianglePlane& triangl
     return touch;
 }
 
+// getBoxAxisCross(axis, e).normalized(), whose component on the box axis is
+// zero before and after: only the other two are divided.
+KxVector3 unitBoxAxisCross(int axis, const KxVector3& e) {
+    const KxVector3 l = KxCollision::getBoxAxisCross(axis, e);
+    const f32 len = l.length();
+    if (!(len >= KX_NORMALIZE_EPSILON)) {
+        return l;
+    }
+    if (axis == 0) {
+        return {0.0f, l.y / len, l.z / len, 0.0f};
+    }
+    if (axis == 1) {
+        return {l.x / len, 0.0f, l.z / len, 0.0f};
+    }
+    return {l.x / len, l.y / len, 0.0f, 0.0f};
+}
+
 // The least push of the nine edge cross axes, oriented from the triangle
 // toward the box; false when one of them separates the pair.
 bool leastEdgePush(const KxTriangle& triangle, const KxVector3& n, const KxAABB& box, f32& best, KxVector3& axis) {
@@ -229,28 +290,35 @@ bool leastEdgePush(const KxTriangle& triangle, const KxVector3& n, const KxAABB&
     const KxVector3 edges[3] = {triangle.p1 - triangle.p0, triangle.p2 - triangle.p1, triangle.p0 - triangle.p2};
     // The two corners whose projections span the triangle on each edge's axes.
     constexpr int SPAN[3][2] = {{0, 2}, {0, 1}, {1, 2}};
+    // The winning axis is kept as its index and sign and built once at the
+    // end, so that the loop carries no vectors through its choices. Turning
+    // an axis negates its projections exactly, so the sign multiplies them.
+    int bestAxis = -1;
+    f32 bestSign = 1.0f;
     for (int boxAxis = 0; boxAxis < 3; ++boxAxis) {
         for (int i = 0; i < 3; ++i) {
-            KxVector3 l = KxCollision::getBoxAxisCross(boxAxis, edges[i]).normalized();
+            const KxVector3 l = unitBoxAxisCross(boxAxis, edges[i]);
             if (!(l.dot(l) >= KX_GEOM_EPSILON)) {
                 continue;
             }
-            if (n.dot(l) > 0.0f) {
-                l = -l;
-            }
-            const f32 a = l.dot(q[SPAN[i][0]]), b = l.dot(q[SPAN[i][1]]);
+            const f32 turn = n.dot(l) > 0.0f ? -1.0f : 1.0f;
+            const f32 a = turn * l.dot(q[SPAN[i][0]]), b = turn * l.dot(q[SPAN[i][1]]);
             const f32 r = std::fabs(l.x) * h.x + std::fabs(l.y) * h.y + std::fabs(l.z) * h.z;
             f32 s = 0.0f;
             u8 side = 0;
-            const u32 overlap = KxCollision::overlapInterval(std::fmin(a, b), std::fmax(a, b), -r, r, s, side);
+            const u32 overlap = KxCollision::overlapInterval(lesserOrOther(a, b), greaterOrOther(a, b), -r, r, s, side);
             if (overlap == KxCollision::INTERVALS_APART) {
                 return false;
             }
-            if (overlap == KxCollision::INTERVALS_OVERLAP && s >= best) {
-                best = s;
-                axis = side == 0 ? -l : l;
-            }
+            const bool take = overlap == KxCollision::INTERVALS_OVERLAP && s >= best;
+            best = take ? s : best;
+            bestAxis = take ? boxAxis * 3 + i : bestAxis;
+            bestSign = take ? (side == 0 ? -turn : turn) : bestSign;
         }
+    }
+    if (bestAxis >= 0) {
+        const KxVector3 l = unitBoxAxisCross(bestAxis / 3, edges[bestAxis % 3]);
+        axis = bestSign < 0.0f ? -l : l;
     }
     return true;
 }
@@ -261,6 +329,12 @@ KxAABB boundsOf(const KxTriangle& t) {
              lesser(t.p0.z, lesser(t.p1.z, t.p2.z)), 0.0f},
             {greater(t.p0.x, greater(t.p1.x, t.p2.x)), greater(t.p0.y, greater(t.p1.y, t.p2.y)),
              greater(t.p0.z, greater(t.p1.z, t.p2.z)), 0.0f}};
+}
+
+// As getContactAABBAABB's answer: inclusive on every axis.
+bool boundsOverlap(const KxAABB& a, const KxAABB& b) {
+    return a.minpos.x <= b.maxpos.x && b.minpos.x <= a.maxpos.x && a.minpos.y <= b.maxpos.y &&
+           b.minpos.y <= a.maxpos.y && a.minpos.z <= b.maxpos.z && b.minpos.z <= a.maxpos.z;
 }
 
 void toWorld(KxContact* record, const KxMatrix44& coord) {
@@ -277,7 +351,7 @@ namespace KxCollision {
 bool getClosestTriangleAABB(const KxTriangle& triangle, const KxAABB& box, KxContact* triangleRecord,
                             KxContact* boxRecord) {
     const KxTrianglePlane plane = getTrianglePlane(triangle);
-    return plane.valid && closestWithPlane(triangle, plane, box, triangleRecord, boxRecord);
+    return plane.valid && closestWithPlane(triangle, plane, box, planeContactOf(box, plane), triangleRecord, boxRecord);
 }
 
 bool getContactAABBTriangle(const KxTriangle& triangle, const KxAABB& box, KxContact* triangleRecord,
@@ -286,26 +360,34 @@ bool getContactAABBTriangle(const KxTriangle& triangle, const KxAABB& box, KxCon
     if (!plane.valid) {
         return false;
     }
-    // Any separating axis gives the same answer, so the cheap ones go first.
-    KxContact faces, onPlane;
-    if (!getContactAABBAABB(boundsOf(triangle), box, &faces, nullptr) ||
-        !getContactAABBPlane(box, planeOf(plane), nullptr, &onPlane)) {
-        return closestWithPlane(triangle, plane, box, triangleRecord, boxRecord, true);
+    // Any separating axis gives the same answer, so the cheap ones go first;
+    // the bounds' record is wanted only when they overlap.
+    const PlaneContact atPlane = planeContactOf(box, plane);
+    const KxAABB bounds = boundsOf(triangle);
+    if (!boundsOverlap(bounds, box) || !atPlane.straddles) {
+        return closestWithPlane(triangle, plane, box, atPlane, triangleRecord, boxRecord, true);
     }
     f32 best = -FLT_MAX;
     KxVector3 axis;
     if (!leastEdgePush(triangle, plane.n, box, best, axis)) {
-        return closestWithPlane(triangle, plane, box, triangleRecord, boxRecord, true);
+        return closestWithPlane(triangle, plane, box, atPlane, triangleRecord, boxRecord, true);
     }
-    for (const KxContact* candidate : {&faces, &onPlane}) {
-        if (candidate->separation > best) {
-            best = candidate->separation;
-            axis = candidate->normal;
-        }
+    KxVector3 faceNormal;
+    f32 faceSeparation = 0.0f;
+    getPushAxisAABBAABB(bounds, box, faceNormal, faceSeparation);
+    if (faceSeparation > best) {
+        best = faceSeparation;
+        axis = faceNormal;
+    }
+    if (atPlane.onPlane.separation > best) {
+        best = atPlane.onPlane.separation;
+        axis = atPlane.onPlane.normal;
     }
     const KxVector3 offset = axis * (PUSH_FACTOR * best);
+    const KxTriangle pushed = moved(triangle, offset);
+    const KxTrianglePlane pushedPlane = getTrianglePlane(pushed);
     KxContact pushedTriangle, onBox;
-    closestWithPlane(moved(triangle, offset), getTrianglePlane(moved(triangle, offset)), box, &pushedTriangle, &onBox);
+    closestWithPlane(pushed, pushedPlane, box, planeContactOf(box, pushedPlane), &pushedTriangle, &onBox);
     const KxVector3 trianglePoint = pushedTriangle.point - offset;
     const KxVector3 d = onBox.point - trianglePoint;
     const f32 length = d.length();

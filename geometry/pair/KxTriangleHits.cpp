@@ -176,15 +176,6 @@ KxTrianglePlane getTrianglePlane(const KxTriangle& tri) {
     return plane;
 }
 
-KxVector3 getBoxAxisCross(int axis, const KxVector3& e) {
-    if (axis == 0) {
-        return {0.0f, -e.z, e.y, 0.0f};
-    }
-    if (axis == 1) {
-        return {e.z, 0.0f, -e.x, 0.0f};
-    }
-    return {-e.y, e.x, 0.0f, 0.0f};
-}
 
 
 bool isHitTrianglePoint(const KxTriangle& triangle, const KxVector3& point, bool planeCheck, f32 tolerance) {

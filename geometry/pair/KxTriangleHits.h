@@ -22,8 +22,17 @@ struct KxTrianglePlane {
     bool valid = false;
 };
 KxTrianglePlane getTrianglePlane(const KxTriangle& triangle);
-// Box axis `axis` (0 X, 1 Y, 2 Z) crossed with e.
-KxVector3 getBoxAxisCross(int axis, const KxVector3& e);
+// Box axis `axis` (0 X, 1 Y, 2 Z) crossed with e. Inline: the separating-axis
+// loops call it for each of their nine axes.
+inline KxVector3 getBoxAxisCross(int axis, const KxVector3& e) {
+    if (axis == 0) {
+        return {0.0f, -e.z, e.y, 0.0f};
+    }
+    if (axis == 1) {
+        return {e.z, 0.0f, -e.x, 0.0f};
+    }
+    return {-e.y, e.x, 0.0f, 0.0f};
+}
 
 // The hit slot passes planeCheck true and tolerance 0.001.
 bool isHitTrianglePoint(const KxTriangle& triangle, const KxVector3& point, bool planeCheck, f32 tolerance);

@@ -3,7 +3,11 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <random>
 
+#include "geometry/convex/KxCollisionMpr.h"
+#include "geometry/pair/KxBoxContacts.h"
 #include "geometry/support/GeometryTestSupport.h"
 
 using namespace KxCollision;
@@ -134,4 +138,55 @@ TEST(BoxSweeps, PortalStartContactShortMotionAndMiss) {
     EXPECT_FALSE(sweepAABBSphere(kUnitBox, sphere, vec(2.5f, 0, 0), &distance, &a, &b));
     EXPECT_FALSE(sweepAABBSphere(kUnitBox, sphere, vec(-6, 0, 0), &distance, &a, &b));
     EXPECT_FALSE(sweepOBBSphere({KxMatrix44::identity(), vec(1, 1, NAN)}, sphere, vec(6, 0, 0), &distance, &a, &b));
+}
+
+// The portal box sweeps skip the portal solver for pairs whose swept bounds
+// stay apart; on random pairs, near and far, they answer exactly as the
+// solver itself (after the start test).
+TEST(BoxSweeps, PortalSweepsAnswerAsTheSolverOnRandomPairs) {
+    std::mt19937 random(20261217);
+    const auto in = [&](f32 lo, f32 hi) { return std::uniform_real_distribution<f32>(lo, hi)(random); };
+    const auto point = [&](f32 lo, f32 hi) { return vec(in(lo, hi), in(lo, hi), in(lo, hi)); };
+    const auto same = [](const KxContact& x, const KxContact& y) {
+        return std::memcmp(&x.point, &y.point, 12) == 0 && std::memcmp(&x.normal, &y.normal, 12) == 0 &&
+               x.separation == y.separation && x.travel == y.travel && x.hit == y.hit;
+    };
+    int hits = 0, misses = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const KxVector3 c = point(-1, 1), h = point(0.1f, 1.5f);
+        const KxAABB box{c - h, c + h};
+        const KxVector3 p = point(-5, 5);
+        const f32 r = in(0.05f, 1.5f);
+        const KxVector3 d = (p - c) * in(0.2f, 1.6f) + point(-1.5f, 1.5f);
+        // The start test, the sweep, and the solver on the same pair.
+        auto check = [&](const auto& target, bool startsTouching, bool swept) {
+            if (startsTouching || !(d.dot(d) >= KX_GEOM_EPSILON)) {
+                return;
+            }
+            KxCollisionMpr mpr;
+            KxContact portalA, portalB;
+            const bool expected = mpr.sweep(box, target, d, KxVector3{}, portalA, portalB);
+            (expected ? hits : misses) += 1;
+            ASSERT_EQ(expected, swept) << i;
+        };
+        const KxSphere sphere{{p.x, p.y, p.z}, r};
+        const KxCapsule capsule{p, p + point(-1, 1), r};
+        const KxAABB target{p - h * 0.5f, p + h};
+        KxContact a, b;
+        const bool sphereStarts = getContactSphereAABB(sphere, box, nullptr, nullptr);
+        const bool sphereHit = sweepAABBSphere(box, sphere, d, nullptr, &a, &b);
+        check(sphere, sphereStarts, sphereHit);
+        KxCollisionMpr mpr;
+        KxContact portalA, portalB;
+        if (!sphereStarts && sphereHit && mpr.sweep(box, sphere, d, KxVector3{}, portalA, portalB)) {
+            portalA.travel *= d.length();
+            portalB.travel = 0.0f;
+            EXPECT_TRUE(same(portalA, a) && same(portalB, b)) << i;
+        }
+        check(capsule, getContactAABBCapsule(box, capsule, nullptr, nullptr),
+              sweepAABBCapsule(box, capsule, d, nullptr, &a, &b));
+        check(target, getContactAABBAABB(box, target, nullptr, nullptr), sweepAABBAABB(box, target, d, nullptr, &a, &b));
+    }
+    EXPECT_GT(hits, 1000);
+    EXPECT_GT(misses, 1000);
 }

@@ -152,20 +152,37 @@ TEST(KxTriangleContacts, ApartBoxAndTriangleMeasureTheirTrueDistance) {
     std::mt19937 random(20261217);
     const auto in = [&](f32 lo, f32 hi) { return std::uniform_real_distribution<f32>(lo, hi)(random); };
     const auto point = [&](f32 lo, f32 hi) { return vec(in(lo, hi), in(lo, hi), in(lo, hi)); };
-    int apart = 0;
-    for (int i = 0; i < 3000; ++i) {
-        const KxVector3 c = point(-1.5f, 1.5f), h = point(0.3f, 1.2f);
-        const KxVector3 at = point(-2.5f, 2.5f);
-        const KxTriangle tri{at + point(-1.5f, 1.5f), at + point(-1.5f, 1.5f), at + point(-1.5f, 1.5f)};
-        const KxAABB aabb{c - h, c + h};
-        const f32 distance = bruteForceDistance(tri, aabb);
-        if (distance > 0.001f && !isHitAABBTriangle(tri, aabb)) {
-            ++apart;
-            SCOPED_TRACE(i);
-            expectApartRecords(tri, aabb, distance);
+    // On a half-unit grid edges tie and run parallel to the box's faces: the
+    // nearest edge must win whichever edge is measured first.
+    const auto grid = [&](f32 lo, f32 hi) {
+        const KxVector3 p = point(lo, hi);
+        return vec(std::round(2 * p.x) / 2, std::round(2 * p.y) / 2, std::round(2 * p.z) / 2);
+    };
+    // The apart pairs of `pairs` drawn boxes and triangles, each checked.
+    const auto checkApart = [&](auto draw, int pairs, f32 halfLo, f32 spread) {
+        int apart = 0;
+        for (int i = 0; i < pairs; ++i) {
+            const KxVector3 c = draw(-1.5f, 1.5f), h = draw(halfLo, 1.2f);
+            const KxVector3 at = draw(-spread, spread);
+            const KxTriangle tri{at + draw(-1.5f, 1.5f), at + draw(-1.5f, 1.5f), at + draw(-1.5f, 1.5f)};
+            const KxAABB aabb{c - h, c + h};
+            if (!getTrianglePlane(tri).valid) {
+                continue;
+            }
+            const f32 distance = bruteForceDistance(tri, aabb);
+            if (distance > 0.001f && !isHitAABBTriangle(tri, aabb)) {
+                ++apart;
+                SCOPED_TRACE(i);
+                expectApartRecords(tri, aabb, distance);
+                KxContact t, b;
+                getContactAABBTriangle(tri, aabb, &t, &b);
+                EXPECT_NEAR(distance, t.separation, 1e-5f);
+            }
         }
-    }
-    EXPECT_GT(apart, 2000);
+        return apart;
+    };
+    EXPECT_GT(checkApart(point, 3000, 0.3f, 2.5f), 2000);
+    EXPECT_GT(checkApart(grid, 2000, 0.5f, 3.0f), 500);
 }
 
 TEST(KxTriangleContacts, OrientedBoxGivesTheFrameRecordsTakenBack) {

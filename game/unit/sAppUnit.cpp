@@ -138,7 +138,7 @@ Character* sAppUnit::createCharacter(s32 number, const char* path) {
     sResource* resources = sResource::getInstance();
     cResource* resource = nullptr;
     if (path != nullptr) {
-        if (resources == nullptr) return nullptr;
+        if (resources == nullptr || path[0] == '\0') return nullptr;
         resource = resources->getResource(&Resource::DTI, path, sResource::OPTION_SYNC);
         if (resource == nullptr) return nullptr;
     }

@@ -6,6 +6,7 @@
 #include "app/main/sSkeletonMain.h"
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
+#include "game/app/sAppSystems.h"
 #include "game/unit/sAppUnit.h"
 
 KX_DEFINE_CLASS(sLauncher, cSystem, 0);
@@ -29,13 +30,18 @@ void sLauncher::changeEpisodeSet(s32 episodeSet) {
 void sLauncher::setEpisodeSet(s32 episodeSet) {
     if (episodeSet < 0 || episodeSet > EPISODE_COLLECTION) return;
     if (mEpisodeSet == EPISODE_NONE) mEpisodeSet = episodeSet;
+    sAppSound* sound = sAppSound::getInstance();
+    if (sound != nullptr) sound->forgetPlayingBgm();
     if (sSkeletonMain* main = sSkeletonMain::getInstance()) main->switchEpisodeSet();
     if (sAppUnit* units = sAppUnit::getInstance()) units->onSetChanged();
+    if (sound != nullptr) sound->clearBgmSlots();
 }
 
 void sLauncher::leaveEpisodeSet() {
     if (mEpisodeSet == EPISODE_NONE) return;
     changeEpisodeSet(EPISODE_NONE);
+    // The set's banks stay; only the request slots are forgotten.
+    if (sAppSound* sound = sAppSound::getInstance()) sound->clearBgmSlots();
 }
 
 namespace {

@@ -2,8 +2,9 @@
 // The launcher: it holds the episode set (0 none, 1 the VX set, 2 the QK
 // set, 3 the collection level), tells the main system whenever the value
 // changes, maps asset paths into the live set's folder and keeps three bytes
-// of launcher-screen state. Sound banks and character commands are not
-// switched with the set yet.
+// of launcher-screen state. A set request frees the BGM slots playing in the
+// live set, switches the main system's systems, registers the set's
+// character commands and clears the BGM request slots.
 #include "app/unit/cSystem.h"
 #include "core/text/KxString.h"
 
@@ -26,7 +27,8 @@ public:
     // Asks for a set: values of 4 or more are ignored; while a set is live it
     // stays, and the switch runs again for it.
     void setEpisodeSet(s32 episodeSet);
-    // Leaves the live set (nothing at 0).
+    // Leaves the live set (nothing at 0): the switch and the slot clearing,
+    // not the BGM release.
     void leaveEpisodeSet();
     // The path under which the live set keeps the asset: `path` itself, or
     // the text of `out` with the set's folder put in after the resource root

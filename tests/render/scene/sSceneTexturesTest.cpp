@@ -51,6 +51,7 @@ protected:
         return readBack(scene().getSystemTexture(which)->getHandle(), face, rowBytes, rows);
     }
 
+    cCurrentDirectoryScope mScope;
     ScratchDir mDir;
     sResource* mpManager = nullptr;
     sScene* mpScene = nullptr;

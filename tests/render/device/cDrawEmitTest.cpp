@@ -60,10 +60,10 @@ TEST_F(DrawContextTest, AQuadRecordedThroughTheContextIsDrawn) {
 TEST_F(DrawContextTest, DrawsShareTheVertexBindingOfTheirStride) {
     prepareDraws(mDraw);
     mDraw.beginDraw();
-    u8* first = static_cast<u8*>(mDraw.allocVertices(4, kStride));
-    u8* second = static_cast<u8*>(mDraw.allocVertices(3, kStride));
+    u8* first = static_cast<u8*>(mDraw.allocVertices(4, stride()));
+    u8* second = static_cast<u8*>(mDraw.allocVertices(3, stride()));
     ASSERT_NE(first, nullptr);
-    ASSERT_EQ(second, first + 4 * kStride);
+    ASSERT_EQ(second, first + 4 * stride());
     EXPECT_EQ(commandOf(0)->mpVertices, commandOf(1)->mpVertices);
     EXPECT_EQ(commandOf(1)->mArgs[0], 3u);
     EXPECT_EQ(commandOf(1)->mArgs[1], 4u) << "the second draw starts after the first";
@@ -92,9 +92,9 @@ TEST_F(DrawContextTest, ADrawWithoutAProgramRecordsNothing) {
     prepareDraws(mDraw);
     mDraw.setStreamLayout(0, 0);
     mDraw.beginDraw();
-    EXPECT_EQ(mDraw.allocVertices(4, kStride), nullptr);
+    EXPECT_EQ(mDraw.allocVertices(4, stride()), nullptr);
     u16* indices = reinterpret_cast<u16*>(1);
-    EXPECT_EQ(mDraw.allocIndexedVertices(0, 4, 6, kStride, &indices), nullptr);
+    EXPECT_EQ(mDraw.allocIndexedVertices(0, 4, 6, stride(), &indices), nullptr);
     EXPECT_EQ(indices, nullptr);
     mDraw.endDraw();
     EXPECT_NE(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u);
@@ -180,7 +180,7 @@ TEST_F(DrawContextTest, DepthWritingDrawsOfTheMainTargetGetTheExtraPass) {
     mDraw.setViewport(cDraw::Rect{0, 0, s32(kSize), s32(kSize)});
     mDraw.beginDraw();
     u16* indices = nullptr;
-    ASSERT_NE(mDraw.allocIndexedVertices(0, 4, 4, kStride, &indices), nullptr);
+    ASSERT_NE(mDraw.allocIndexedVertices(0, 4, 4, stride(), &indices), nullptr);
     mDraw.endDraw();
     ASSERT_EQ(mDraw.getItemCount(), 2u);
     const nDraw::SortItem* copy = mDraw.getItem(1);

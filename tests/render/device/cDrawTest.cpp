@@ -149,7 +149,7 @@ TEST_F(DrawContextTest, SortItemsStopAtTheBranchArea) {
     draw.beginFrame(few.data(), 6);
     prepareDraws(draw);
     draw.beginDraw();
-    for (u32 i = 0; i < 4; ++i) draw.allocVertices(4, kStride);
+    for (u32 i = 0; i < 4; ++i) draw.allocVertices(4, stride());
     draw.endDraw();
     EXPECT_EQ(draw.getItemCount(), 3u);
     EXPECT_NE(draw.getContextFlags() & cDraw::CTX_LIMIT, 0u);

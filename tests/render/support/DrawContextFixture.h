@@ -23,6 +23,7 @@
 #include "platform/ScratchDir.h"
 #include "platform/gpu/ShaderWriter.h"
 #include "render/device/cDraw.h"
+#include "render/objects/DrawInputLayout.h"
 #include "render/objects/DrawScene.h"
 #include "render/objects/DrawTexture.h"
 #include "render/objects/DrawView.h"
@@ -36,7 +37,6 @@ public:
     static constexpr u32 kSize = 8;
     static constexpr u32 kTechnique = 0x4AF70B74;  // the null material's technique
     static constexpr u32 kClearLayout = 0x7FA75002;
-    static constexpr u32 kStride = 28;
     static constexpr u32 kStrip = 4;
     static constexpr u32 kItems = 1024;
 
@@ -99,15 +99,19 @@ protected:
     }
     void installPrograms() {
         nGpu::ShaderBlobSpec vertex;
-        vertex.mInputs = {{"POSITION", 0, 3, 0x7, 0}, {"NORMAL", 0, 3, 0xF, 1}};
+        // The layout's seven floats reach the device as runs of four and three.
+        vertex.mInputs = {{"POSITION", 0, 3, 0xF, 0}, {"NORMAL", 0, 3, 0x7, 1}};
         vertex.mOutputs = {{"SV_Position", 0, 3, 0xF, 0}, {"TEXCOORD", 0, 3, 0xF, 0}};
         vertex.mSource =
             "#version 450\n"
-            "layout(location = 0) in vec3 aPosition;\n"
-            "layout(location = 1) in vec4 aColour;\n"
+            "layout(location = 0) in vec4 aPositionRed;\n"
+            "layout(location = 1) in vec3 aGreenBlueAlpha;\n"
             "layout(location = 0) out vec4 vColour;\n"
             "out gl_PerVertex { vec4 gl_Position; };\n"
-            "void main() { gl_Position = vec4(aPosition, 1.0); vColour = aColour; }\n";
+            "void main() {\n"
+            "    gl_Position = vec4(aPositionRed.xyz, 1.0);\n"
+            "    vColour = vec4(aPositionRed.w, aGreenBlueAlpha);\n"
+            "}\n";
         nGpu::ShaderBlobSpec pixel;
         pixel.mStage = nGpu::Stage::Pixel;
         pixel.mInputs = {{"TEXCOORD", 0, 3, 0xF, 0}};
@@ -150,21 +154,28 @@ protected:
         draw.setStreamLayout(0, kClearLayout);
         draw.setTopology(kStrip);
     }
+    // The clear-quad layout of the package, which places the vertex values.
+    const nDraw::InputLayout& clearLayout() const {
+        return *static_cast<const nDraw::InputLayout*>(defaultOf(kClearLayout & 0xFFF).mpValue);
+    }
+    u32 stride() const { return clearLayout().mStride; }
     // A clockwise strip over clip x left..right, y top..bottom (y up).
-    static void fillQuad(f32* v, f32 left, f32 top, f32 right, f32 bottom, const f32 (&colour)[4]) {
+    void fillQuad(u8* v, f32 left, f32 top, f32 right, f32 bottom, const f32 (&colour)[4]) const {
         const f32 corners[4][2] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
+        const nDraw::InputLayout& layout = clearLayout();
         for (u32 i = 0; i < 4; ++i) {
-            f32* vertex = v + i * 7;
-            vertex[0] = corners[i][0];
-            vertex[1] = corners[i][1];
-            vertex[2] = 0.5f;
-            std::memcpy(vertex + 3, colour, sizeof(colour));
+            const f32 position[3] = {corners[i][0], corners[i][1], 0.5f};
+            // Element 0 the position, element 1 the colour, both floats.
+            for (u32 e = 0; e < layout.mElementCount && e < 2; ++e) {
+                const nDraw::VertexElement& element = layout.mpElements[e];
+                std::memcpy(v + i * stride() + element.getOffset(), e == 0 ? position : colour, 4 * element.getCount());
+            }
         }
     }
     // One draw of one quad; false when no vertex memory was handed out.
     bool drawQuad(cDraw& draw, f32 left, f32 top, f32 right, f32 bottom, const f32 (&colour)[4]) {
         draw.beginDraw();
-        f32* vertices = static_cast<f32*>(draw.allocVertices(4, kStride));
+        u8* vertices = static_cast<u8*>(draw.allocVertices(4, stride()));
         if (vertices != nullptr) fillQuad(vertices, left, top, right, bottom, colour);
         draw.endDraw();
         return vertices != nullptr;

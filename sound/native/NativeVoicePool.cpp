@@ -1,9 +1,12 @@
 #include "sound/native/NativeVoicePool.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "sound/native/NativeSystemLock.h"
 #include "sound/native/NativeSystemXAudio2.h"
+#include "sound/positional/SoundSpeakerPanner.h"
 #include "sound/system/SoundResourceRef.h"
 #include "sound/system/SoundVoice.h"
 
@@ -13,28 +16,8 @@ namespace {
 constexpr s16 kAdpcmCoefficients[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
 constexpr f32 kMaxFrequencyRatio = 2.0f;
 
-sSound::NativeSystemXAudio2* nativeSystem() {
-    sSound* sound = sSound::getInstance();
-    if (sound == nullptr || sound->getNativeSystem() == nullptr || sound->getNativeSystem()->getKind() != 1) return nullptr;
-    return static_cast<sSound::NativeSystemXAudio2*>(sound->getNativeSystem());
-}
-
-// The native system's lock for the span of one platform change.
-class NativeLock {
-public:
-    NativeLock() : mpNative(nativeSystem()) {
-        if (mpNative != nullptr) mpNative->getLock().enter();
-    }
-    ~NativeLock() {
-        if (mpNative != nullptr) mpNative->getLock().leave();
-    }
-    NativeLock(const NativeLock&) = delete;
-    NativeLock& operator=(const NativeLock&) = delete;
-    sSound::NativeSystemXAudio2* get() const { return mpNative; }
-
-private:
-    sSound::NativeSystemXAudio2* mpNative;
-};
+using nSoundNative::NativeLock;
+using nSoundNative::nativeSystem;
 
 } // namespace
 
@@ -182,6 +165,10 @@ void sSound::NativeVoice::applyVoice(const Voice& voice) {
 
 void sSound::NativeVoice::applyOutputMatrix() {
     if (mpInUse == nullptr) return;
+    // Every level that reaches the audio layer is finite and at most 2,
+    // whichever mixer made it.
+    for (f32& value : mMatrix) value = mCapLevels ? kxSoundSafeLevel(value) : std::isfinite(value) ? value : 0.0f;
+    mReverbLevel = kxSoundSafeLevel(mReverbLevel);
     NativeLock lock;
     if (mDry.valid()) mpInUse->setOutputMatrix(mDry, mChannels, mDryChannels, mMatrix);
     if (mReverb.valid()) {

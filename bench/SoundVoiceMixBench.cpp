@@ -13,7 +13,7 @@
 
 #include "../tests/sound/support/ManualSound.h"
 #include "core/io/KxMemoryStream.h"
-#include "SoundSourceFixture.h"
+#include "sound_fixture/SoundSourceFixture.h"
 #include "sound/source/rSoundSourceMSADPCM.h"
 #include "sound/system/SoundVoice.h"
 

@@ -21,7 +21,16 @@ struct cSoundPhysicsRequest {
     u32 mReqNo = 0;
 };
 
-// Registers "SoundRequest" (custom type "resource" through the owner's
+// What every entry class derives from: the request it names and its accessors.
+class cSoundPhysicsEntry : public KxObject {
+public:
+    cResource* getSoundRequest() const { return mRequest.mpResource; }
+    void setSoundRequest(cResource* resource) { mRequest.set(resource); }
+
+    cSoundPhysicsRequest mRequest;
+};
+
+// Registers "SoundRequest" (custom type "resource" through the entry's
 // getSoundRequest and setSoundRequest) and "ReqNo".
 template <class T> void kxAddSoundPhysicsRequest(T* owner, KxPropertyList& list) {
     KxProperty custom;

@@ -10,17 +10,14 @@ class rSoundPhysicsJoint : public cResource {
 public:
     static constexpr u32 JOINTS = 500;
 
-    class cSoundJointRequestData : public KxObject {
+    class cSoundJointRequestData : public cSoundPhysicsEntry {
         KX_DECLARE_CLASS(cSoundJointRequestData)
 
     public:
         void buildPropertyList(KxPropertyList& list) override;
-        cResource* getSoundRequest() const { return mRequest.mpResource; }
-        void setSoundRequest(cResource* resource) { mRequest.set(resource); }
         u32 mJointNo = 0;
         f32 mSpeed = 0.0f;
         s32 mSoundJointNo = -1;
-        cSoundPhysicsRequest mRequest;
     };
 
     rSoundPhysicsJoint();

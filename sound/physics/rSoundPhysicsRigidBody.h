@@ -15,61 +15,46 @@ public:
 
     // The entries: a material (-1 any), a threshold where the kind has one,
     // and the request.
-    class cSoundFirstRequestData : public KxObject {
+    class cSoundFirstRequestData : public cSoundPhysicsEntry {
         KX_DECLARE_CLASS(cSoundFirstRequestData)
 
     public:
         void buildPropertyList(KxPropertyList& list) override;
-        cResource* getSoundRequest() const { return mRequest.mpResource; }
-        void setSoundRequest(cResource* resource) { mRequest.set(resource); }
         s8 mTargetMaterialNo = 0;
-        cSoundPhysicsRequest mRequest;
     };
-    class cSoundFinishRequestData : public KxObject {
+    class cSoundFinishRequestData : public cSoundPhysicsEntry {
         KX_DECLARE_CLASS(cSoundFinishRequestData)
 
     public:
         void buildPropertyList(KxPropertyList& list) override;
-        cResource* getSoundRequest() const { return mRequest.mpResource; }
-        void setSoundRequest(cResource* resource) { mRequest.set(resource); }
         s8 mTargetMaterialNo = 0;
-        cSoundPhysicsRequest mRequest;
     };
-    class cSoundSlideRequestData : public KxObject {
+    class cSoundSlideRequestData : public cSoundPhysicsEntry {
         KX_DECLARE_CLASS(cSoundSlideRequestData)
 
     public:
         void buildPropertyList(KxPropertyList& list) override;
-        cResource* getSoundRequest() const { return mRequest.mpResource; }
-        void setSoundRequest(cResource* resource) { mRequest.set(resource); }
         s8 mTargetMaterialNo = 0;
         f32 mSpeed = 0.0f;
-        cSoundPhysicsRequest mRequest;
     };
-    class cSoundRollRequestData : public KxObject {
+    class cSoundRollRequestData : public cSoundPhysicsEntry {
         KX_DECLARE_CLASS(cSoundRollRequestData)
 
     public:
         void buildPropertyList(KxPropertyList& list) override;
-        cResource* getSoundRequest() const { return mRequest.mpResource; }
-        void setSoundRequest(cResource* resource) { mRequest.set(resource); }
         // The rolling speed is kept in radians and shown in turns.
         f32 getRevolution() const { return mRevolution * 0.15915494f; }
         void setRevolution(f32 turns) { mRevolution = turns * 6.2831855f; }
         s8 mTargetMaterialNo = 0;
         f32 mRevolution = 0.0f;
-        cSoundPhysicsRequest mRequest;
     };
-    class cSoundPhysicsRequestData : public KxObject {
+    class cSoundPhysicsRequestData : public cSoundPhysicsEntry {
         KX_DECLARE_CLASS(cSoundPhysicsRequestData)
 
     public:
         void buildPropertyList(KxPropertyList& list) override;
-        cResource* getSoundRequest() const { return mRequest.mpResource; }
-        void setSoundRequest(cResource* resource) { mRequest.set(resource); }
         s8 mTargetMaterialNo = 0;
         f32 mForce = 0.0f;
-        cSoundPhysicsRequest mRequest;
     };
 
     rSoundPhysicsRigidBody();

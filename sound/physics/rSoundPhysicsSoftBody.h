@@ -12,16 +12,13 @@ public:
     static constexpr u32 IDS = 64;
     static constexpr f32 NO_DISTANCE = 100.0f;
 
-    class cSoundPhysicsRequestData : public KxObject {
+    class cSoundPhysicsRequestData : public cSoundPhysicsEntry {
         KX_DECLARE_CLASS(cSoundPhysicsRequestData)
 
     public:
         void buildPropertyList(KxPropertyList& list) override;
-        cResource* getSoundRequest() const { return mRequest.mpResource; }
-        void setSoundRequest(cResource* resource) { mRequest.set(resource); }
         u32 mId = 0;
         f32 mDistance = 0.0f;
-        cSoundPhysicsRequest mRequest;
     };
 
     rSoundPhysicsSoftBody();

@@ -44,15 +44,6 @@ u32 listenerCount(u32 mask) {
     return count;
 }
 
-// A point transformed by a row-vector matrix.
-KxVector3 transformPoint(const KxVector3& p, const KxMatrix44& m) {
-    KxVector3 r;
-    r.x = p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0];
-    r.y = p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1];
-    r.z = p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2];
-    return r;
-}
-
 // The rotation of quaternion (x, y, z, w) with `position` as translation.
 KxMatrix44 orientationMatrix(const f32* q, const f32* position) {
     const f32 x = q[0], y = q[1], z = q[2], w = q[3];
@@ -386,7 +377,7 @@ void sSound::Voice::updatePositional() {
             if (const KxMatrix44* joint = followedMatrix(*this)) {
                 const KxVector3 offset = toVector(mOffset);
                 const KxVector3 p = offset.x == 0 && offset.y == 0 && offset.z == 0 ? toVector(joint->m[3])
-                                                                                     : transformPoint(offset, *joint);
+                                                                                     : kxSoundTransformPoint(offset, *joint);
                 mPosition[0] = p.x, mPosition[1] = p.y, mPosition[2] = p.z;
             }
         }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "sound/speaker/SoundSpeakerData.h"
+
 namespace {
 
 constexpr f32 kPi = 3.14159265f;
@@ -92,12 +94,7 @@ bool sSound::SpeakerPanner::panPosition(u32 n, const KxVector3& p, u32 outputs, 
                                         f32 offsetAngle) {
     if (gains == nullptr || n >= LISTENERS) return false;
     mLock.enter();
-    const f32(&inv)[4][4] = mInverse[n].m;
-    KxVector3 v;
-    v.x = p.x * inv[0][0] + p.y * inv[1][0] + p.z * inv[2][0] + inv[3][0];
-    v.y = p.x * inv[0][1] + p.y * inv[1][1] + p.z * inv[2][1] + inv[3][1];
-    v.z = p.x * inv[0][2] + p.y * inv[1][2] + p.z * inv[2][2] + inv[3][2];
-    panLocal(v, outputs, angle, gains, offsetAngle);
+    panLocal(kxSoundTransformPoint(p, mInverse[n]), outputs, angle, gains, offsetAngle);
     mLock.leave();
     return true;
 }

@@ -2,9 +2,14 @@
 
 #include <cmath>
 
+#include "sound/native/NativeVoicePool.h"
 #include "sound/positional/SoundSpeakerPanner.h"
+#include "sound/source/rSoundSourceMSADPCM.h"
+#include "sound/speaker/SoundSpeakerData.h"
 #include "sound/support/ManualSound.h"
+#include "sound/support/SoundResourceTest.h"
 #include "sound/system/SoundVoice.h"
+#include "sound_fixture/SoundSourceFixture.h"
 
 namespace {
 
@@ -216,6 +221,40 @@ TEST_F(SoundMixTest, ListenerSettersKeepTheInverseAndThePannerCopy) {
     EXPECT_NEAR(s().getSpeakerPanner().getAngle(Panner::FRONT_RIGHT), -45 * kDeg, 1e-6f);
     s().setFront6(95.0f);
     EXPECT_NEAR(s().getSpeakerPanner().getAngle(Panner::FRONT_LEFT), 45 * kDeg, 1e-6f);
+}
+
+TEST_F(SoundMixTest, SpeakerSetLevelsAreMadeSafeOnTheirWayOut) {
+    std::vector<int16_t> pcm(1280, 1000);
+    kxfixture::XsewFile file;
+    file.data = kxfixture::encodeMsAdpcm(pcm, 1);
+    OwnedResource<rSoundSourceMSADPCM> source;
+    ASSERT_TRUE(source.load(kxfixture::writeXsew(file)));
+    cSoundSpeakerData speaker{{10.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {}};
+    speaker.mpCurve = nullptr;
+    cSoundSpeakerSetData set{cSoundSpeakerSetData::FIXED_TO_LISTENER, 1, {}};
+    set.mpSpeakers = &speaker;
+
+    sSound::SeVoice& v = s().getSeVoice(0);
+    v.reset();
+    v.mpSource = source.p;
+    v.mChannels = 1;
+    v.mCommand = sSound::Voice::START;
+    s().advanceManualClock(5);
+    ASSERT_TRUE(s().updatePass());
+    ASSERT_NE(v.getNativeVoice(), nullptr);
+    v.mpSpeakerSet = &set;
+    v.mVolume = 1e30f;
+    v.updatePositional();
+    EXPECT_FLOAT_EQ(v.mDistance[0][0], 10.0f);
+    v.normaliseParams();
+    s().advanceManualClock(5);
+    ASSERT_TRUE(s().updatePass());
+    f32 largest = 0.0f;
+    for (f32 level : v.mMatrix[0]) largest = std::max(largest, level);
+    EXPECT_GT(largest, 2.0f); // the speaker-set mixer itself does not cut
+    const f32* platform = s().getNativeVoicePool()->mSe[0].getPlatformMatrix();
+    for (u32 i = 0; i < 64; ++i) EXPECT_LE(platform[i], 2.0f) << i;
+    EXPECT_EQ(platform[1], 2.0f); // the set mirrors a listener-fixed speaker: front right
 }
 
 } // namespace

@@ -3,33 +3,18 @@
 // chooses), against a resource manager over an empty folder, so that no
 // listed body or named request loads. A file that loads is used: tables,
 // lookups and choices, then saved and loaded again.
-#include <unistd.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "app/resource/sResource.h"
-#include "core/io/KxFileSystem.h"
+#include "SoundFuzzSupport.h"
 #include "core/io/KxMemoryStream.h"
-#include "platform/fs/HostPath.h"
 #include "sound/physics/rSoundPhysicsJoint.h"
 #include "sound/physics/rSoundPhysicsList.h"
 #include "sound/physics/rSoundPhysicsRigidBody.h"
 #include "sound/physics/rSoundPhysicsSoftBody.h"
 
 namespace {
-
-void startManager() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    char pattern[] = "/tmp/kx-fuzz-physics-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return;
-    std::string engine;
-    if (nFs::toEnginePath(pattern, engine)) kxSetCurrentDirectory(engine.c_str());
-    kxNew<sResource>(); // kept for the process
-}
 
 bool loadFrom(cResource& resource, const u8* data, size_t size) {
     KxMemoryStream stream;
@@ -84,7 +69,7 @@ template <class T> void run(const u8* data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    startManager();
+    kxFuzzStartEmptyResourceManager();
     if (size == 0 || size > (1u << 20)) return 0;
     const u8 choice = data[0] % 4;
     ++data, --size;

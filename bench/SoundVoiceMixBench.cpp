@@ -5,7 +5,8 @@
 // The baseline is the same graph with no voice, measured in the same run.
 // Counters: processor microseconds per quantum of the baseline and of the N
 // voices, the cost of one voice, and how many voices take 10 % of one core
-// (1 ms per 10 ms quantum) on top of the graph.
+// (1 ms per 10 ms quantum) on top of the graph; "playing" counts the voices
+// whose source voice played to the end of the run.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -76,6 +77,15 @@ struct Mix {
         }
         sound.native().getEngine().renderQuantum(out.data());
     }
+    // Voices whose source voice plays.
+    u32 playing() const {
+        u32 count = 0;
+        for (u32 i = 0; i < sSound::SE_VOICES; ++i) {
+            const sSound::SeVoice& v = sound.p->getSeVoice(i);
+            count += v.getNativeVoice() != nullptr && (v.mFlags & sSound::Voice::NATIVE_PLAYING) != 0 ? 1 : 0;
+        }
+        return count;
+    }
     // Processor microseconds per quantum.
     f64 measure() {
         for (u32 i = 0; i < kWarmQuanta; ++i) quantum();
@@ -88,13 +98,16 @@ struct Mix {
 void BM_SoundVoiceMix(benchmark::State& state) {
     const u32 voices = static_cast<u32>(state.range(0));
     f64 baseline = 0, loaded = 0;
+    u32 playing = 0;
     for (auto _ : state) {
         Mix mix;
         baseline = mix.measure();
         mix.start(voices);
         loaded = mix.measure();
+        playing = mix.playing();
         benchmark::DoNotOptimize(mix.out.data());
     }
+    state.counters["playing"] = playing;
     const f64 perVoice = (loaded - baseline) / voices;
     state.counters["baseline_us"] = baseline;
     state.counters["loaded_us"] = loaded;

@@ -1,9 +1,12 @@
 #include "sound/native/NativeVoicePool.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "sound/native/NativeLock.h"
+#include "sound/native/NativeSystemXAudio2.h"
+#include "sound/positional/SoundSpeakerPanner.h"
 #include "sound/system/SoundResourceRef.h"
 #include "sound/system/SoundVoice.h"
 
@@ -11,6 +14,7 @@ namespace {
 
 // The standard MS-ADPCM predictor pairs.
 constexpr s16 kAdpcmCoefficients[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
+constexpr f32 kMaxFrequencyRatio = 2.0f;
 
 } // namespace
 
@@ -159,6 +163,10 @@ void sSound::NativeVoice::applyVoice(const Voice& voice) {
 
 void sSound::NativeVoice::applyOutputMatrix() {
     if (mpInUse == nullptr) return;
+    // Every level that reaches the audio layer is finite and at most 2,
+    // whichever mixer made it.
+    for (f32& value : mMatrix) value = mCapLevels ? kxSoundSafeLevel(value) : std::isfinite(value) ? value : 0.0f;
+    mReverbLevel = kxSoundSafeLevel(mReverbLevel);
     cSoundNativeLock lock;
     if (mDry.valid()) mpInUse->setOutputMatrix(mDry, mChannels, mDryChannels, mMatrix);
     if (mReverb.valid()) {

@@ -86,10 +86,60 @@ protected:
     bool mFilterChanged = false;
     bool mFilterAttached = false;
     f32 mReverbLevel = 0.0f;
+    // Levels above 2 are cut on their way to the audio layer.
+    bool mCapLevels = true;
     nAudio::Buffer mLastSubmitted;
     cSoundFilterXAPO mFilterEffect;
     cSoundMeterXAPO mMeterEffect;
     cSoundLevelMeter mLevelMeter;
+};
+
+// The PCM voice's native side: one 16-bit PCM source voice fed from a 6 MiB
+// ring that its owner writes into; data written before the start waits in
+// the ring and is submitted at the start.
+class sSound::NativePcmVoice : public sSound::NativeVoice {
+public:
+    static constexpr u32 RING_BYTES = 0x600000;
+    // Before the start a write may not take the ring past 1.5 MiB.
+    static constexpr u32 PRESTART_LIMIT = 0x180001;
+    static constexpr u32 SILENCE_ROOM = 0x17FFFF;
+    static constexpr u32 SILENCE_BYTES = 2880;
+
+    NativePcmVoice();
+    ~NativePcmVoice() override;
+
+    void reset() override;
+    void setup(const Voice& voice) override;
+    // Creates the source voice, submits what waits in the ring and starts.
+    void open();
+    void close();
+    void markPaused();
+    void markResumed();
+    // The voice's gains by output from its volume and channel count, applied.
+    void updateLevels();
+    bool isFinished() const override;
+    bool hasRoom(u32 count) const;
+    void write(const void* data, u32 bytes);
+    void skipSilence();
+    bool isPlaying() const;
+    void setChannels(u32 channels) { mChannels = channels; }
+    u32 getWritePosition() const { return mWrite; }
+    u32 getSubmittedPosition() const { return mSubmitted; }
+    bool isOverflowing() const { return mOverflow; }
+    const u8* getRing() const { return mpRing; }
+    PcmVoice* getVoice() const { return mpVoice; }
+
+private:
+    // Copies at the write position, wrapping at the ring's end.
+    void copyIn(const u8* data, u32 bytes);
+    void submitRange(u32 from, u32 bytes);
+
+    PcmVoice* mpVoice = nullptr;
+    u8* mpRing = nullptr;
+    u32 mWrite = 0;
+    u32 mSubmitted = 0;
+    u16 mBitsPerSample = 16;
+    bool mOverflow = false;
 };
 
 class sSound::NativeSeVoice : public sSound::NativeVoice {
@@ -187,5 +237,5 @@ public:
 
     NativeSeVoice mSe[SE_VOICES];
     NativeStreamVoice mStream[STREAM_VOICES];
-    NativeVoice mPcm;
+    NativePcmVoice mPcm;
 };

@@ -4,12 +4,6 @@
 
 namespace {
 
-KxVector3 transformPoint(const KxVector3& p, const KxMatrix44& m) {
-    return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
-            p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
-            p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2], 0.0f};
-}
-
 KxVector3 transformDirection(const KxVector3& v, const KxMatrix44& m) {
     return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0], v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
             v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2], 0.0f};
@@ -31,6 +25,12 @@ KxVector3 facing(const f32 angle[3]) {
 
 } // namespace
 
+KxVector3 kxSoundTransformPoint(const KxVector3& p, const KxMatrix44& m) {
+    return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
+            p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
+            p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2], 0.0f};
+}
+
 KxVector4 cSoundSpeakerSetData::evaluateSpeaker(const cSoundSpeakerSetData* set, u32 i, const KxMatrix44& listener,
                                                 const KxMatrix44& emitter, const KxVector3& listenerPosition) {
     if (set == nullptr || i >= set->mSpeakerNum || set->mpSpeakers == nullptr) return {0.0f, 0.0f, 0.0f, 1.0f};
@@ -46,12 +46,12 @@ KxVector4 cSoundSpeakerSetData::evaluateSpeaker(const cSoundSpeakerSetData* set,
         f = {std::sin(speaker.mAngle[1]), 0.0f, std::cos(speaker.mAngle[1]), 0.0f};
         break;
     case FIXED_IN_WORLD:
-        q = transformPoint(p, listener);
+        q = kxSoundTransformPoint(p, listener);
         f = transformDirection(axis, listener);
         break;
     case ATTACHED_TO_EMITTER: {
         const KxMatrix44 both = emitter * listener;
-        q = transformPoint(p, both);
+        q = kxSoundTransformPoint(p, both);
         f = transformDirection(axis, both);
         break;
     }
@@ -72,7 +72,7 @@ KxVector4 cSoundSpeakerSetData::evaluateSpeaker(const cSoundSpeakerSetData* set,
     switch (set->mCoordinate) {
     case FIXED_TO_LISTENER: position = {-p.x, p.y, -p.z, 0.0f}; break;
     case FIXED_IN_WORLD: position = p; break;
-    case ATTACHED_TO_EMITTER: position = transformPoint(p, emitter); break;
+    case ATTACHED_TO_EMITTER: position = kxSoundTransformPoint(p, emitter); break;
     case AROUND_EMITTER: position = turn(p, std::atan2(offset.x, offset.z)) + offset; break;
     default: break;
     }

@@ -5,6 +5,9 @@
 #include "core/math/KxMatrix44.h"
 #include "sound/curve/SoundCurveData.h"
 
+// A point transformed by a row-vector matrix (translation in row 3).
+KxVector3 kxSoundTransformPoint(const KxVector3& p, const KxMatrix44& m);
+
 struct cSoundSpeakerData {
     f32 mPosition[3];
     f32 mAngle[3]; // about X, Y and Z, radians

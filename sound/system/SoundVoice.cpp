@@ -75,6 +75,7 @@ void sSound::Voice::resetParams() {
     std::fill(&mListenerGain[0][0], &mListenerGain[0][0] + LISTENERS * 8, 1.0f);
     mDopplerFactor = mDopplerShift = mInnerRadius = 0.0f;
     mpSpeakerSet = nullptr;
+    mPositional = Positional{};
     mFadeClock = mFadeDelta = 0;
     mGainFade = GainFade{};
     mFadeMode = FADE_NONE;
@@ -390,7 +391,7 @@ void sSound::Voice::rescaleOutput(f32 ratio) {
 }
 
 void sSound::Voice::recomputeOutput(f32 cents) {
-    // The positional panner fills the matrix; until it exists the voice is silent.
+    computeOutput();
     mFrequencyRatio = std::exp2(cents / 1200.0f);
     if ((mFlags & FILTER_ON) != 0) mFilterEffective = mPitchMultiplier * mFilterFrequency;
     mpNativeVoice->applyVoice(*this);

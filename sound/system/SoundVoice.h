@@ -67,6 +67,12 @@ public:
     void setGainFade(u32 mode, u32 time, f32 volume, f32 reverb, f32 lfe);
     // Recomputes or rescales the output and hands it to the native voice.
     void updateOutput();
+    // Per game frame: followed position, listener distances and Doppler shift.
+    void updatePositional();
+    // The output matrix and reverb sends, while the needs-update byte is set.
+    void computeOutput();
+    // The voice's listener mask, or the system's default when it is 0.
+    u32 listenerMask() const;
 
     bool isIdle() const { return mState == IDLE; }
     // Plays, waits or is about to start, and no stop is pending.
@@ -130,6 +136,16 @@ public:
     f32 mDopplerShift = 0.0f;
     f32 mInnerRadius = 0.0f;
     const void* mpSpeakerSet = nullptr;
+    // What the positional update and the mixers keep: the panner's gains per
+    // listener and, with a speaker set, per (listener, channel) the speaker's
+    // position and gain and per (channel, listener) the panner's gains.
+    struct Positional {
+        f32 mPanGain[LISTENERS][8] = {};
+        f32 mChannelPosition[LISTENERS][8][3] = {};
+        f32 mSpeakerGain[LISTENERS][8] = {};
+        f32 mChannelPanGain[8][LISTENERS][8] = {};
+    };
+    Positional mPositional;
     u32 mFadeClock = 0, mFadeDelta = 0;
     GainFade mGainFade;
     u32 mFadeMode = FADE_NONE;
@@ -270,14 +286,6 @@ private:
     void load(NativeStreamVoice& native);
     void resolveStart();
     void finishRelease();
-};
-
-// The voice lent to one owner at a time for raw PCM: 16 bits, 48,000 Hz.
-class sSound::PcmVoice : public sSound::Voice {
-public:
-    PcmVoice() : Voice(2, 0) { mCategory = 1; }
-    u32 mBitsPerSample = 16;
-    u32 mRate = 48000;
 };
 
 // What a voice callback and the voice iteration are handed.

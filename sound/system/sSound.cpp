@@ -12,8 +12,10 @@
 #include "sound/KxSoundLevel.h"
 #include "sound/native/NativeSystemXAudio2.h"
 #include "sound/native/NativeVoicePool.h"
+#include "sound/positional/SoundSpeakerPanner.h"
 #include "sound/system/SoundRequestRing.h"
 #include "sound/system/SoundResourceRef.h"
+#include "sound/system/SoundPcmVoice.h"
 #include "sound/system/SoundVoice.h"
 
 KX_DEFINE_CLASS(sSound, cSystem, 0);
@@ -46,6 +48,7 @@ void sSound::construct(const Layout* layout) {
     for (u32 i = 0; i < SE_VOICES; ++i) mpSeVoice[i] = new SeVoice(i);
     for (u32 i = 0; i < STREAM_VOICES; ++i) mpStreamVoice[i] = new StreamVoice(i);
     mpPcmVoice = new PcmVoice();
+    mpSpeakerPanner = new SpeakerPanner();
     for (u32 i = 0; i < LISTENERS; ++i) mListeningMatrix[i] = mListeningInverse[i] = KxMatrix44::identity();
     mpSeRing = new RequestRing();
     mpStreamRing = new RequestRing();
@@ -95,6 +98,7 @@ sSound::~sSound() {
     for (SeVoice* v : mpSeVoice) delete v;
     for (StreamVoice* v : mpStreamVoice) delete v;
     delete mpPcmVoice;
+    delete mpSpeakerPanner;
     delete mpSeRing;
     delete mpStreamRing;
 }
@@ -229,7 +233,7 @@ void sSound::frameStepVoice(Voice& voice) {
     if ((voice.mState == Voice::PLAYING || voice.mState == Voice::PAUSED) && voice.mCallback != nullptr) {
         voice.mCallback(VoiceHandle{&voice}, voice.mCallbackValue);
     }
-    // The positional step of the voice comes with the panner.
+    voice.updatePositional();
 }
 
 void sSound::pauseAll() {
@@ -276,6 +280,7 @@ void sSound::tickVoices() {
     for (u32 i = 0; i < mSeVoiceNum; ++i) runCommand(*mpSeVoice[i]);
     for (u32 i = 0; i < mStreamVoiceNum; ++i) runCommand(*mpStreamVoice[i]);
     for (NativeStreamVoice& native : mpNativeVoicePool->mStream) native.submitDecoded();
+    updatePcmVoice();
 }
 
 void sSound::runCommand(Voice& voice) {
@@ -478,12 +483,6 @@ void sSound::stopAllStreams() {
 }
 
 // ---- Listeners, resources and native settings ----
-
-void sSound::setListeningMatrix(u32 listener, const KxMatrix44& m) {
-    if (listener >= LISTENERS) return;
-    mListeningMatrix[listener] = m;
-    // The inverse and the panner's copy come with the panner.
-}
 
 void sSound::setListenerActive(u32 listener, bool on) {
     if (listener >= LISTENERS) return;

@@ -41,6 +41,8 @@ public:
     class SeVoice;
     class StreamVoice;
     class PcmVoice;
+    class NativePcmVoice;
+    class SpeakerPanner;
     struct VoiceHandle;
     struct Request;
     struct RequestParams;
@@ -266,6 +268,22 @@ public:
         mLastEntryLog.record(bank, group, entry, serial);
     }
 
+    // ---- The PCM voice: every operation is its owner's alone ----
+    // Claims the voice when it is closed; bits 16, 24 or 32 are kept.
+    void openPcmVoice(u64 owner, u32 bitsPerSample);
+    void setPcmVoiceChannels(u64 owner, u32 channels);
+    // Linear, or decibels (0 at -96 dB and below); not clamped.
+    void setPcmVoiceVolume(u64 owner, f32 value, bool inDecibels);
+    void startPcmVoice(u64 owner);
+    void writePcmVoice(u64 owner, const void* data, u32 byteCount);
+    // True for anyone but the owner; false without a native voice.
+    bool hasPcmVoiceRoom(u64 owner, u32 count);
+    bool isPcmVoicePlaying(u64 owner);
+    void skipPcmVoiceSilence(u64 owner);
+    void closePcmVoice(u64 owner);
+    // The update thread's level update of the PCM voice.
+    void updatePcmVoice();
+
     NativeSystem* getNativeSystem() const { return mpNativeSystem; }
     NativeVoicePool* getNativeVoicePool() const { return mpNativeVoicePool; }
     nOs::CriticalSection& getVoiceLock() { return mVoiceLock; }
@@ -320,7 +338,16 @@ public:
     template <u32 Listener> void setActiveOf(bool on) { setListenerActive(Listener, on); }
     bool getAlwaysFalse() const { return false; }
     void ignoreBool(bool) {}
-    void setListeningMatrix(u32 listener, const KxMatrix44& m);
+    void setListeningMatrix(u32 listener, const KxMatrix44& m) { setListeningMatrix(m, listener); }
+    // Listener n's matrix (n 0-3), its inverse and the panner's copy.
+    bool setListeningMatrix(const KxMatrix44& m, u32 n);
+    // Row 3 of listener n's matrix, then as setListeningMatrix.
+    bool setListenerPosition(const KxVector3& position, u32 n);
+    // The panner's speaker angles from the angle settings of the output layout.
+    void applySpeakerAngles();
+    SpeakerPanner& getSpeakerPanner() { return *mpSpeakerPanner; }
+    // The default listener mask, for voices whose own mask is 0.
+    u32 getListenerMask() const { return mActiveListeners; }
     void setListenerActive(u32 listener, bool on);
     cResource* getCurveSet() const { return mpCurveSet; }
     void setCurveSet(cResource* resource) { holdResource(mpCurveSet, resource); }
@@ -449,9 +476,7 @@ private:
     // or one load pass in manual mode.
     void waitUntilIdle(Voice& voice);
     void stopAndWait(Voice& voice);
-    // Recomputes the speaker layout from the angles; the positional panner
-    // that uses it is still to come.
-    void updateSpeakerLayout() {}
+    void updateSpeakerLayout() { applySpeakerAngles(); }
     void updateMasterMatrix();
     bool setAngle(f32& angle, f32 degrees, f32 low, f32 high);
     void holdResource(cResource*& slot, cResource* resource);
@@ -469,6 +494,7 @@ private:
     StreamVoice* mpStreamVoice[STREAM_VOICES] = {};
     PcmVoice* mpPcmVoice = nullptr;
     nOs::CriticalSection mPcmLock;
+    SpeakerPanner* mpSpeakerPanner = nullptr;
     RequestRing* mpSeRing = nullptr;
     RequestRing* mpStreamRing = nullptr;
     u32 mSeVoiceNum = SE_VOICES;

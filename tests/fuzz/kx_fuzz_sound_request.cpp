@@ -3,18 +3,14 @@
 // format's magic and version in front), against a resource manager over an
 // empty folder, so that nothing further loads. A file that loads is used:
 // lookups, chains, choices, curves and speakers, then saved and loaded again.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "app/resource/sResource.h"
-#include "core/io/KxFileSystem.h"
+#include "SoundFuzzSupport.h"
 #include "core/io/KxMemoryStream.h"
-#include "platform/fs/HostPath.h"
 #include "sound/bank/rSoundBank.h"
 #include "sound/bank/rSoundRequest.h"
 #include "sound/bank/rSoundStreamRequest.h"
@@ -22,17 +18,6 @@
 #include "sound/curve/rSoundDirectionalSet.h"
 
 namespace {
-
-void startManager() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    char pattern[] = "/tmp/kx-fuzz-sound-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return;
-    std::string engine;
-    if (nFs::toEnginePath(pattern, engine)) kxSetCurrentDirectory(engine.c_str());
-    kxNew<sResource>(); // kept for the process
-}
 
 bool visit(rSoundBank::Entry*, void*, u32 ordinal) { return ordinal < 8; }
 
@@ -112,7 +97,7 @@ void loadAndUse(std::vector<uint8_t>& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > (1u << 20)) return 0;
-    startManager();
+    kxFuzzStartEmptyResourceManager();
     std::vector<uint8_t> bytes(data + 1, data + size);
     static const struct {
         char magic[5];

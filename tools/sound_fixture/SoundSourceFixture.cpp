@@ -37,8 +37,9 @@ struct Channel {
     int sample1 = 0;
     int sample2 = 0;
 
+    // The prediction divides, rounding toward zero, as MS-ADPCM decoders do.
     int step(int nibble) {
-        const int predicted = (sample1 * kAdpcmCoefficients[predictor][0] + sample2 * kAdpcmCoefficients[predictor][1]) >> 8;
+        const int predicted = (sample1 * kAdpcmCoefficients[predictor][0] + sample2 * kAdpcmCoefficients[predictor][1]) / 256;
         const int signedNibble = nibble >= 8 ? nibble - 16 : nibble;
         const int out = clamp16(predicted + signedNibble * delta);
         sample2 = sample1;
@@ -47,7 +48,7 @@ struct Channel {
         return out;
     }
     int encode(int x) {
-        const int predicted = (sample1 * kAdpcmCoefficients[predictor][0] + sample2 * kAdpcmCoefficients[predictor][1]) >> 8;
+        const int predicted = (sample1 * kAdpcmCoefficients[predictor][0] + sample2 * kAdpcmCoefficients[predictor][1]) / 256;
         const double ratio = static_cast<double>(x - predicted) / delta;
         const int nibble = std::clamp(static_cast<int>(std::lround(ratio)), -8, 7);
         step(nibble & 15);

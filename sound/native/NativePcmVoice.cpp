@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr f32 kMaxFrequencyRatio = 2.0f;
 constexpr u32 kQueuedPerCount = 16;
 
 bool engineReady() {
@@ -60,7 +59,7 @@ void sSound::NativePcmVoice::open() {
         format.rate = mpVoice->mRate;
         format.bitsPerSample = mBitsPerSample;
         mSourceVoices[0].destroy();
-        mSourceVoices[0] = native->getEngine().createSourceVoice(format, kMaxFrequencyRatio, nullptr, {});
+        mSourceVoices[0] = native->getEngine().createSourceVoice(format, NativeVoice::MAX_FREQUENCY_RATIO, nullptr, {});
         mpInUse = mSourceVoices[0].valid() ? &mSourceVoices[0] : nullptr;
         mDry = native->getMainSubmix();
         mDryChannels = sSound::getInstance()->mOutputChannels;

@@ -14,7 +14,6 @@ namespace {
 
 // The standard MS-ADPCM predictor pairs.
 constexpr s16 kAdpcmCoefficients[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
-constexpr f32 kMaxFrequencyRatio = 2.0f;
 
 } // namespace
 

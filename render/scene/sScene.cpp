@@ -4,14 +4,5 @@
 #include "core/object/KxDefineClass.h"
 
 KX_DEFINE_CLASS(sScene, cSystem, 0);
-KX_DEFINE_CLASS(sOccluder, cSystem, 0);
-
-sOccluder* sOccluder::mpInstance = nullptr;
 
 void sScene::update() { kxTraceCall("sScene", "update"); }
-
-sOccluder::sOccluder() { mpInstance = this; }
-
-sOccluder::~sOccluder() {
-    if (mpInstance == this) mpInstance = nullptr;
-}

@@ -1,7 +1,8 @@
 #pragma once
-// Least forms of the scene system (with its node capacity and the lighting
-// switch the main system sets) and of the occlusion system (one instance).
+// Least form of the scene system (with its node capacity and the lighting
+// switch the main system sets).
 #include "app/unit/cSystem.h"
+#include "render/camera/sOccluder.h"
 
 class sScene : public cSystem {
     KX_DECLARE_CLASS(sScene)
@@ -14,16 +15,4 @@ public:
 
     u32 mCapacity = 0;
     bool mUseBalanceSimulatedLighting = false;
-};
-
-class sOccluder : public cSystem {
-    KX_DECLARE_CLASS(sOccluder)
-
-public:
-    sOccluder();
-    ~sOccluder() override;
-    static sOccluder* getInstance() { return mpInstance; }
-
-private:
-    static sOccluder* mpInstance;
 };

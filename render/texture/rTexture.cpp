@@ -1,0 +1,5 @@
+#include "render/texture/rTexture.h"
+
+#include "core/object/KxDefineClass.h"
+
+KX_DEFINE_CLASS(rTexture, cResource, 0);

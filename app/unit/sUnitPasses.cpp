@@ -154,13 +154,13 @@ void sUnit::catchUpLine(u32 line, Pass pass) {
 bool sUnit::isDrawnIn(const cUnit* unit, const cDraw& context, u32 viewBit) const {
     const u32 mode = unit->getDrawMode();
     const u32 filter = context.mModeFilter;
-    return isDrawable(unit) && (mode & context.mPassMask) != 0 && (mode & (filter & 0xFFFFu)) == filter >> 16 &&
+    return isDrawable(unit) && (mode & context.getPassMask()) != 0 && (mode & (filter & 0xFFFFu)) == filter >> 16 &&
            (unit->getDrawView() & viewBit) != 0;
 }
 
 void sUnit::draw(cDraw& context) {
     inSyncPointScope(kDrawRing, [&] {
-        const u32 viewBit = context.mViewIndex >= 0 && context.mViewIndex < 32 ? 1u << context.mViewIndex : 0u;
+        const u32 viewBit = context.getViewportNumber() < 32 ? 1u << context.getViewportNumber() : 0u;
         sMain* main = sMain::getInstance();
         u32 threads = main != nullptr ? main->getCurrentJobThreadNum() : 1;
         if (threads > DRAW_CONTEXT_COUNT) threads = DRAW_CONTEXT_COUNT;

@@ -1,34 +1,430 @@
 #pragma once
-// Least form of the draw-command context: the view index, the pass mask and
-// the mode filter that the unit manager's draw pass reads, the thread index of
-// a per-thread context, and a list of recorded draws (who drew) standing in
-// for the sort items. forkContexts shares a context out to per-thread
-// contexts and joinContexts appends what they recorded back into it.
+// cDraw: the draw-command context. Every renderer records a frame through
+// one: it holds the current draw state (targets, viewports, fixed-function
+// states, shader key, the 4,096 parameter slots), writes command records,
+// state records and sort items into frame memory, keeps a five-level stack
+// of saved states and named branches, replays multi-pass materials from its
+// state log, and carries one camera with its constant blocks and culls.
+//
+// The parameter slots, the saved levels and the state log live in one block
+// the constructor allocates, so contexts can sit on the stack or inside
+// other objects; nothing is allocated while recording.
+#include <memory>
 #include <vector>
 
-#include "platform/types.h"
+#include "core/object/KxObject.h"
+#include "render/device/DrawCommand.h"
+#include "render/shader/sShader2.h"
 
-class cDraw {
+namespace nDraw {
+class Scene;
+class Material;
+class Resource;
+}  // namespace nDraw
+
+class cDraw : public KxObject {
+    KX_DECLARE_CLASS(cDraw)
+
 public:
-    // 0-7 the camera viewports, 8 the overlay branch, 9 the common branch.
-    s32 mViewIndex = 0;
-    u16 mPassMask = 0xFFFF;
+    using Slot = sShader2::Slot;
+    using SortItem = nDraw::SortItem;
+
+    static constexpr u32 SLOT_NUM = 4096;
+    static constexpr u32 STACK_DEPTH = 5;
+    static constexpr u32 BRANCH_MAX = 256;
+    static constexpr u32 STATE_LOG_MAX = 1024;
+    static constexpr u32 SCENE_TARGET_NUM = 25;
+    static constexpr u32 FRAME_ITEMS = 0x40000;
+    static constexpr u32 COMMAND_PAGE = 4096;
+    static constexpr u32 VERTEX_PAGE = 32768;
+    static constexpr u32 INDEX_PAGE = 4096;
+
+    // Recording flags.
+    static constexpr u32 REC_HAS_SHADER = 0x8;
+    static constexpr u32 REC_NO_SHADER = 0x10;
+    static constexpr u32 REC_ONE_PASS = 0x20;
+    static constexpr u32 REC_SUPPRESSED = 0x40;
+    static constexpr u32 REC_LOGGING = 0x80;
+    static constexpr u32 REC_CAPTURING = 0x100;
+    // Context flags: bits 0-6 the occluder-set index.
+    static constexpr u32 CTX_OCCLUDER_SET = 0x7F;
+    static constexpr u32 CTX_SELECT_OCCLUDERS = 0x80;
+    static constexpr u32 CTX_EXTRA_PASSES = 0x100;
+    static constexpr u32 CTX_RANGE_SKIPPED = 0x800;
+    static constexpr u32 CTX_NO_SHADER = 0x1000;
+    // A caller limit was passed (stack depth, branch table, state log, sort
+    // items, target count, scene-target index): the operation was dropped.
+    static constexpr u32 CTX_LIMIT = 0x2000;
+    // Draw-state word.
+    static constexpr u32 DS_REBIND = 0x1;
+    static constexpr u32 DS_RESOLVE = 0x2;
+    static constexpr u32 DS_ALPHA_TO_COVERAGE = 0x4;
+    static constexpr u32 DS_RESET = 0x80000;
+    static constexpr u32 DS_ALPHA_TEST = 0x100000;
+    // Raster word.
+    static constexpr u32 RASTER_MIRRORED = 0x100;
+    static constexpr u32 RASTER_REWRITE = 0x2000;
+    // Target flags word: bits 0-2 count, bit 3 changed, bits 4-15 the flags given.
+    static constexpr u32 TARGET_CHANGED = 0x8;
+    // The flags given to setRenderTarget(s).
+    static constexpr u32 TARGET_MAIN_PAIR = 0x1;
+    static constexpr u32 TARGET_EXTRA_LIGHT = 0x2;
+    static constexpr u32 TARGET_HALF = 0x20;
+    static constexpr u32 TARGET_DUPLICATE = 0x40;
+
+    // Slots the context writes itself.
+    static constexpr u32 SLOT_VIEW = 377;
+    static constexpr u32 SLOT_SCREEN = 378;
+    static constexpr u32 SLOT_FRUSTUM = 380;
+    static constexpr u32 SLOT_OPACITY = 386;
+
+    struct Rect {
+        s32 mLeft, mTop, mRight, mBottom;
+        bool operator==(const Rect&) const = default;
+    };
+
+    // The state every push saves (the content of the state records and the
+    // shader key, with the records that were written from them).
+    struct FixedDrawState {
+        nDraw::RenderTargetState mTargets;
+        nDraw::FixedState mFixed;
+        nDraw::VertexBinding mCallerBinding;
+        u32 mCallerChanged;
+        u32 mDrawState;
+        u32 mPassWord;
+        const KxShaderProgram* mpProgram;
+        // Bits 0-4 scene-target index, bits 5-31 base priority.
+        u32 mSceneWord;
+        // 0-7 a camera viewport, 8 the overlay branch, 9 the common branch.
+        u8 mViewportNumber;
+        u8 mPassIndex;  // 255: none, used as 0
+        u16 mPassMask;
+        u32 mOutputEncoding;  // 4 bits per colour target
+        // Bits 0-4 material selector, bits 5-31 priority offset.
+        u32 mPriorityWord;
+        f32 mOpacity;
+        u64 mRegionKey;
+        u8 mRangeOn;
+        u32 mRangeFirst;
+        u32 mRangeEnd;
+        f32 mCameraPosition[3];
+        u32 mContextFlags;
+        const nDraw::FixedState* mpFixedRecord;
+        const nDraw::ShaderBinding* mpShaderRecord;
+        const nDraw::VertexBinding* mpCallerRecord;
+        const nDraw::RenderTargetState* mpTargetRecord;
+        const nDraw::RenderTargetState* mpExtraTargets;
+        const nDraw::FixedState* mpExtraFixed;
+        const nDraw::ShaderBinding* mpExtraShader;
+        const nDraw::RenderTargetState* mpCopyTargets;
+        const nDraw::FixedState* mpCopyFixed;
+        const nDraw::ShaderBinding* mpCopyShader;
+        u32 mLayouts[4];
+        u32 mTechnique;
+        u32 mFallback;
+        nDraw::Scene* mpScene;
+        nDraw::RenderTargetView* mpMainColour;
+        nDraw::DepthStencilView* mpMainDepth;
+    };
+
+    // Words of the view-constant block (slot 377).
+    struct ViewConstants {
+        f32 mViewProjection[16];
+        f32 mPosition[3];
+        f32 mNearClip;
+        f32 mDirection[3];
+        f32 mTargetDistance;
+        f32 mLogDepth;
+        f32 mInverseLogDepth;
+        f32 mSpare[2];
+        f32 mView[16];
+        f32 mInverseView[16];
+        f32 mProjection[16];
+        f32 mInverseProjection[16];
+        f32 mInverseViewProjection[16];
+    };
+    static_assert(sizeof(ViewConstants) == 108 * 4);
+
+    cDraw();
+    ~cDraw() override;
+    cDraw(const cDraw&) = delete;
+    cDraw& operator=(const cDraw&) = delete;
+
+    void buildPropertyList(KxPropertyList& list) override;
+
+    // ---- Memory pages ----
+    bool newCommandPage(u32 size);
+    bool newVertexPage(u32 size);
+    // `bytes` of command memory from the page, 16-byte units; null when
+    // frame memory cannot supply a page.
+    void* allocCommand(u32 bytes);
+
+    // ---- Frame start ----
+    void resetFrame();
+    void beginFrame(SortItem* items, u32 count);
+
+    // ---- Parameter slots ----
+    const Slot& getSlot(u32 slot) const { return mpStore->mSlots[slot & 0xFFF]; }
+    // Sets a slot's value and identity word through the state cache.
+    void setSlot(u32 slot, const void* value, u32 word);
+    // Binds slot `slot` to the shader system's default of slot `source`.
+    void bindDefault(u32 slot, u32 source);
+    // Binds a device object: stamped, identity word its mCRC with the slot's hash bits.
+    void bindObject(u32 slot, nDraw::Resource* object);
+    // A new constant block for `slot` copied from `words` (count words).
+    void setConstants(u32 slot, const void* words, u32 count);
+    void setStreamLayout(u32 stream, u32 identity);
+    u32 getStreamLayout(u32 stream) const { return mState.mLayouts[stream & 3]; }
+    u32 getStateLogLength() const { return mLogNum; }
+    // The identity of `slot` in the loaded package (0 without one).
+    u32 identityOf(u32 slot) const;
+
+    // ---- State stack ----
+    bool pushState(bool full);
+    bool popState(bool full);
+    u32 getStackDepth() const { return mDepth; }
+
+    // ---- Targets and viewports ----
+    void setRenderTarget(nDraw::RenderTargetView* colour, nDraw::DepthStencilView* depth, u32 flags);
+    void setRenderTargets(u32 count, nDraw::RenderTargetView* const* colours, nDraw::DepthStencilView* depth, u32 flags);
+    void setSceneTarget(u32 index, bool force);
+    void setScene(nDraw::Scene* scene) { mState.mpScene = scene; }
+    nDraw::Scene* getScene() const { return mState.mpScene; }
+    u32 getSceneTargetIndex() const { return mState.mSceneWord & 31; }
+    void setViewport(const Rect& rect);
+    void setViewports(u32 count, const Rect* rects);
+    void setOpacity(f32 value);
+    f32 getOpacity() const { return mState.mOpacity; }
+
+    // ---- Priorities and branches ----
+    void setBasePriority(u32 priority) { mState.mSceneWord = (mState.mSceneWord & 31) | priority << 5; }
+    void setPriorityOffset(u32 offset) { mState.mPriorityWord = (mState.mPriorityWord & 31) | offset << 5; }
+    void setMaterialSelector(u32 selector) { mState.mPriorityWord = (mState.mPriorityWord & ~31u) | (selector & 31); }
+    void setPriorityRange(u32 firstIndex, u32 firstPriority, u32 endIndex, u32 endPriority);
+    bool endPriorityRange();
+    // The key the next sort item gets.
+    u32 getCurrentKey() const;
+    void beginBranch(u16 passMask, const char* name);
+    // The branch's index in the branch table, or -1 when it could not be written.
+    s32 endBranch();
+    const nDraw::BranchCommand* getBranch(u32 index) const {
+        return index < mBranchNum ? mpStore->mBranches[index] : nullptr;
+    }
+
+    // ---- Draw emission ----
+    void setTechnique(u32 identity, u32 pass);
+    void setFallbackTechnique(u32 identity) { mState.mFallback = identity; }
+    void setTopology(u32 code);
+    void setBlendState(nDraw::BlendState* state);
+    void setDepthStencilState(nDraw::DepthStencilState* state);
+    void setRasterizerState(nDraw::RasterizerState* state);
+    void setStencilReference(u8 reference);
+    // Comparison code 0-7 and reference 0-255 of the alpha test; off when !on.
+    void setAlphaTest(bool on, u32 comparison, u32 reference);
+    void beginDraw();
+    bool resolveDrawState(const nShader::Technique* technique, u32 pass);
+    void* allocVertices(u32 count, u32 stride);
+    void* allocIndexedVertices(u32 baseVertex, u32 count, u32 indexCount, u32 stride, u16** indices);
+    void endDraw();
+    void beginMaterial(nDraw::Material* material);
+    void endMaterial();
+
+    // ---- Camera ----
+    // Answers the occluder selection's result when occluder selection is on.
+    u32 setCamera(const f32 (&view)[16], const f32 (&projection)[16], const Rect& viewport, f32 targetDistance);
+    u32 selectOccluders(const f32* viewProjection, const f32* inverseViewProjection);
+    const f32* getViewProjectionMatrix() const;
+    KxVector4 getCameraPosition() const;
+    f32 getNearClip() const;
+    KxVector4 getCameraDirection() const;
+    f32 getTargetDistance() const;
+    const f32* getViewMatrix() const;
+    const f32* getInverseViewMatrix() const;
+    const f32* getProjectionMatrix() const;
+    const f32* getInverseProjectionMatrix() const;
+    const f32* getInverseViewProjectionMatrix() const;
+    // Six planes of four floats.
+    const f32* getFrustumPlanes() const;
+    void projectToScreen(KxVector4& out, const KxVector3& point) const;
+    // box: minimum x, y, z, maximum x, y, z.
+    s32 cullAabb(const f32 (&box)[6]) const { return cullAabbMasked(box, 0); }
+    s32 cullAabbMasked(const f32 (&box)[6], s32 mask) const;
+    // box: a 4 by 4 local-to-world matrix, then half extents x, y, z.
+    s32 cullObbMatrix(const f32 (&box)[19]) const { return cullObbMasked(box, 0); }
+    s32 cullObbMasked(const f32 (&box)[19], s32 mask) const;
+    // sphere: centre x, y, z, radius.
+    s32 cullSphere(const f32 (&sphere)[4]) const { return cullSphereMasked(sphere, 0); }
+    s32 cullSphereMasked(const f32 (&sphere)[4], s32 mask) const;
+    bool isOccludedAabb(const f32 (&box)[6]) const;
+    // box: three unit axes, centre, half extents (five rows of three).
+    bool isOccludedObb(const f32 (&box)[15]) const;
+    bool isOccludedSphere(const f32 (&sphere)[4]) const;
+    u32 getOccluderSet() const { return mState.mContextFlags & CTX_OCCLUDER_SET; }
+
+    // ---- Reading the context ----
+    u32 getRecordingFlags() const { return mRecordFlags; }
+    u32 getContextFlags() const { return mState.mContextFlags; }
+    void setContextFlags(u32 flags) { mState.mContextFlags = flags; }
+    u32 getDrawState() const { return mState.mDrawState; }
+    const FixedDrawState& getState() const { return mState; }
+    u32 getPassMask() const { return mState.mPassMask; }
+    void setPassMask(u16 mask) { mState.mPassMask = mask; }
+    u32 getViewportNumber() const { return mState.mViewportNumber; }
+    void setViewportNumber(u32 number) { mState.mViewportNumber = u8(number); }
+    const SortItem* getItems() const { return mpItems; }
+    const SortItem* getItem(u32 index) const { return mpItems != nullptr && index < mTagNum ? &mpItems[index] : nullptr; }
+    u32 getItemCount() const { return mTagNum; }
+    const nDraw::VertexBinding* getVertexRecord() const { return mpRingRecord; }
+
+    // ---- Parallel drawing (least form) ----
     // Low 16 bits a mask, high 16 bits the value the masked draw mode must equal.
     u32 mModeFilter = 0;
-    u32 mThreadIndex = 0;
-
-    // Records one draw by `source` (a unit, for the tests that read it back).
+    // Records one draw by `source` (who drew, for the unit manager's tests).
     void record(const void* source) { mRecords.push_back(source); }
     u32 getRecordCount() const { return static_cast<u32>(mRecords.size()); }
     const void* getRecord(u32 index) const { return index < mRecords.size() ? mRecords[index] : nullptr; }
     void clearRecords() { mRecords.clear(); }
-
-    // Prepares contexts[0..count) from `source`: its state copied, thread
-    // index k, nothing recorded.
+    // Prepares contexts[0..count) from `source`: viewport number, pass mask
+    // and mode filter copied, thread index k, nothing recorded.
     static void forkContexts(const cDraw& source, cDraw* contexts, u32 count);
     // Appends the records of contexts[0..count), in order, to `target`.
     static void joinContexts(cDraw& target, cDraw* contexts, u32 count);
 
+    // Properties.
+    u32 mTagNum = 0;
+    u32 mMaxTag = 0;
+    u32 mBranchNum = 0;
+    u32 mThreadIndex = 0;
+
 private:
+    struct LogEntry {
+        u32 mTarget;  // bit 31: a stream-layout identity (low bits the stream); else a slot
+        u32 mSpare;
+        Slot mSaved;
+    };
+    struct Level {
+        FixedDrawState mState;
+        Slot mSlots[SLOT_NUM];
+    };
+    struct BranchEntry {
+        const char* mpName;
+        u32 mFirst;
+    };
+    struct Store {
+        Slot mSlots[SLOT_NUM];
+        Level mLevels[STACK_DEPTH];
+        BranchEntry mBranchEntries[STACK_DEPTH];
+        const nDraw::BranchCommand* mBranches[BRANCH_MAX];
+        LogEntry mLog[STATE_LOG_MAX];
+    };
+    static constexpr u32 CAMERA_SLOTS[6] = {377, 378, 380, 381, 385, 386};
+    // The scene settings that choose target flags; the scene system does
+    // not provide them yet, so they read 0.
+    struct SceneSettings {
+        u32 mDepthPrepassMode;
+        u32 mStencilMarkMode;
+        u32 mFlagByte;
+    };
+    static SceneSettings getSceneSettings() { return SceneSettings{0, 0, 0}; }
+
+    // Frame memory through the render system; null without one.
+    template <class T>
+    T* allocRecord(u32 extra = 0) {
+        return static_cast<T*>(allocCommand(u32(sizeof(T)) + extra));
+    }
+    const nShader::ConstantBuffer* blockDescriptor(u32 slot) const;
+    // A new block for `slot` of max(descriptor size, `words`) words, filled
+    // from the slot's current block (or the defaults when `fromDefaults`).
+    f32* newBlock(u32 slot, u32 words, bool fromDefaults);
+    void pointSlotAt(u32 slot, const void* block);
+    bool logChange(u32 target, const Slot& saved);
+    void restoreLogEntry(u32 index);
+    void noteLimit() { mState.mContextFlags |= CTX_LIMIT; }
+    bool addItem(u32 key, const void* command);
+    u32 nextCommandWord(u32 kind);
+
+    void bindTargets(u32 count, nDraw::RenderTargetView* const* colours, nDraw::DepthStencilView* depth, u32 flags);
+    void applyTargetDefaults(const nDraw::RenderTargetView* colour);
+    void writeScreenConstants(bool fromDefaults, bool sizeOnly);
+    Rect currentViewport() const;
+    void markFixedChanged() { mState.mFixed.mRasterWord |= RASTER_REWRITE; }
+    void forgetExtraRecords();
+    void forgetTargetCopies();
+
+    // Draw emission helpers.
+    const nShader::Technique* currentTechnique() const;
+    bool rangeRejects();
+    void applyPassState(const nShader::Technique* technique, u32 pass);
+    void bindAlphaSlot(bool forced, u32 drawState);
+    void writeOpacityBlock(f32 reference, f32 stencil, f32 alphaScale);
+    const nDraw::ShaderBinding* writeShaderRecord(const KxShaderProgram* program, const nDraw::ShaderBinding* previous);
+    const KxShaderProgram* resolveProgram(u32 encoding);
+    nDraw::DrawCommand* writeDraw(u32 kind, u32 size);
+    const nDraw::RenderTargetState* sceneTargetRecord(u32 sceneIndex);
+    void copyDraws(u32 first, u32 end, u32 sceneIndex, bool keepPriority, const nDraw::RenderTargetState* targets,
+                   const nDraw::FixedState* fixed, const nDraw::ShaderBinding* shader);
+    void addExtraPass();
+    void duplicateIntoSceneTarget2();
+    const nDraw::ShaderBinding* extraShaderBinding(u32 encoding, bool duplicate);
+    // Copies the material's first `count` items once more in the current pass.
+    void replayMaterialPass(const nShader::Technique* technique, u32 count);
+    void mapDepthStencilForPass3(const nDraw::FixedState* commandFixed);
+    const nDraw::FixedState* extraFixedRecord(u32 index, u32 extraIndex);
+    const void* defaultValue(u32 slot) const;
+    u8* takeVertices(u32 count, u32 stride);
+    u32 encodingOf(const nDraw::RenderTargetState& targets) const;
+
+    // Culling helpers.
+    const ViewConstants* viewBlock() const;
+    // The occluder system's side, kept to these three so it can be wired in:
+    // the pass bits occluders apply to, the set for a camera, and a set's
+    // planes (normal and distance, five per occluder; null when disabled).
+    static u32 occluderPassMask();
+    static u32 requestOccluderSet(const f32* viewProjection, const f32* inverseViewProjection);
+    static const f32* occluderSetPlanes(u32 set, u32& planeCount);
+    template <class Hides>
+    bool anyOccluderHides(Hides hides) const;
+
+    // 1. Shader-system views.
+    u32 mSlotNum = 0;
+    const nShader::Object* const* mpDescriptors = nullptr;
+    const sShader2::IndexRecord* mpParameterIndex = nullptr;
+    const Slot* mpDefaults = nullptr;
+    // 2-4. Pages.
+    u8* mpCommandCursor = nullptr;
+    u8* mpCommandEnd = nullptr;
+    u8* mpVertexCursor = nullptr;
+    u8* mpVertexBase = nullptr;
+    u8* mpVertexEnd = nullptr;
+    u16* mpIndexCursor = nullptr;
+    u16* mpIndexBase = nullptr;
+    u16* mpIndexEnd = nullptr;
+    // 5. Sort items (mTagNum, mMaxTag and mThreadIndex above).
+    SortItem* mpItems = nullptr;
+    u32 mCapacity = 0;
+    SortItem* mpSortArea = nullptr;
+    // 6-7. Recording.
+    u32 mRecordFlags = 0;
+    u32 mDrawFirst = 0;
+    u32 mMaterialFirst = 0;
+    u32 mMaterialPassNum = 0;
+    u32 mLogNum = 0;
+    u32 mCaptureStart = 0;
+    u32 mSerial = 0;
+    nDraw::Material* mpMaterial = nullptr;
+    // 8. Vertex binding of the ring buffers.
+    nDraw::VertexBinding mRing = {};
+    u32 mVertexCount = 0;
+    const nDraw::VertexBinding* mpRingRecord = nullptr;
+    // 9. Fixed draw state.
+    FixedDrawState mState = {};
+    // 10-13. Slots, stack, branch table, state log.
+    std::unique_ptr<Store> mpStore;
+    u32 mDepth = 0;
+    // Branches begun past the stack depth: their ends do nothing.
+    u32 mDroppedBranches = 0;
+    // 14. Items of the frame after sorting.
+    u32 mSortedNum = 0;
+
     std::vector<const void*> mRecords;
 };

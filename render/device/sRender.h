@@ -10,6 +10,7 @@
 // cycle with nothing to execute or present, offers the modes of a device
 // without an output, and applies its screen-mode changes in `present`.
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -197,6 +198,9 @@ public:
     u32 getFrameCount() const { return mFrameCount; }
     u8* getCommandBuffer(u32 parity) const { return mpCommandBuffers[parity & 1]; }
     bool isVertexMemoryMapped() const { return mpMappedVertices != nullptr; }
+    // The frame's mapped ring slots (null outside the open frame).
+    void* getMappedVertices() const { return mpMappedVertices; }
+    void* getMappedIndices() const { return mpMappedIndices; }
     // Lowers the three capacities by the reserve and empties the regions.
     void openFrameReserve();
     // Brings every bump pointer back below its lowered capacity and gives
@@ -360,8 +364,10 @@ public:
     s32 mTempIndexBufPt = 0;
     u32 mTempIndexBufSize = 0;
     nDraw::Scene* mpPrimaryScene = nullptr;
-    // The main draw-command context.
+    // The main draw-command context and the sort-item areas it records
+    // into, one per parity.
     cDraw mDraw;
+    nDraw::SortItem* getItemArea(u32 parity);
     nDraw::Texture* mpFrameCacheBuffer = nullptr;
 
 private:
@@ -523,6 +529,7 @@ private:
     u32 mConstantBufferCount = 0;
     std::atomic<u32> mRecordFaults{0};
     nDraw::DeviceStateCache* mpStateCache = nullptr;
+    std::unique_ptr<nDraw::SortItem[]> mpItemAreas[2];
     void (*mpExecuteHook)(void*, u32, u32) = nullptr;
     void* mpExecuteUser = nullptr;
     DisplayMode mModes[MODE_MAX] = {};

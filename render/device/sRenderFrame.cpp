@@ -15,6 +15,8 @@
 #include "render/camera/sCamera.h"
 #include "render/device/sRender.h"
 #include "render/objects/DrawResource.h"
+#include "render/objects/DrawScene.h"
+#include "render/objects/DrawTexture.h"
 #include "render/primitive/KxPrimitiveContexts.h"
 #include "render/primitive/KxSyncPointScope.h"
 #include "render/shader/sShader2.h"
@@ -159,20 +161,36 @@ void sRender::drawFrame() {
         units->updateDrawCommandCache();
     }
     openFrameReserve();
-    // The draw context records the common and overlay branches; the
-    // camera's scene branches and the display copies come with it.
+    mDraw.beginFrame(getItemArea(mParity), cDraw::FRAME_ITEMS);
     mDraw.clearRecords();
+    mDraw.setSceneTarget(0, false);
+    mDraw.setPriorityOffset(0);
+    mDraw.setViewportNumber(kViewCommon);
+    mDraw.beginBranch(u16(mDraw.getPassMask()), "Common");
     if (units != nullptr) {
-        mDraw.mViewIndex = kViewCommon;
         kxTraceCall("sUnit", "draw common");
         units->draw(mDraw);
     }
+    mDraw.endBranch();
     closeFrameReserve();
+    // The final picture's target takes the late branches.
+    mDraw.setSceneTarget(24, false);
+    mDraw.setPriorityOffset(0);
+    if (mpPrimaryScene != nullptr) {
+        nDraw::Texture* colour = mpPrimaryScene->mColorTargets[24][0];
+        nDraw::Texture* depth = mpPrimaryScene->mDepthTargets[24];
+        mDraw.setRenderTarget(colour != nullptr ? colour->getRenderTargetView(0) : nullptr,
+                              depth != nullptr ? depth->getDepthStencilView(0) : nullptr, 0);
+    }
+    mDraw.setViewport(cDraw::Rect{0, 0, mScreenSize[0], mScreenSize[1]});
+    mDraw.setViewportNumber(kViewOverlay);
+    mDraw.beginBranch(u16(mDraw.getPassMask()), "Overlay");
     if (units != nullptr) {
-        mDraw.mViewIndex = kViewOverlay;
         kxTraceCall("sUnit", "draw overlay");
         units->draw(mDraw);
     }
+    mDraw.endBranch();
+    mDraw.beginBranch(u16(mDraw.getPassMask()), "SysMenu");
     if (sToolBase* tool = sToolBase::getInstance()) {
         kxTraceCall("primitive", "beginContexts");
         primitiveBeginContexts(mDraw, nullptr, 0);
@@ -181,6 +199,15 @@ void sRender::drawFrame() {
         kxTraceCall("primitive", "endContexts");
         primitiveEndContexts(mDraw, nullptr, 0);
     }
+    mDraw.endBranch();
+    // Until the items are sorted they are replayed in recording order.
+    setFrameItems(mParity, mDraw.getItems(), mDraw.getItemCount());
+}
+
+nDraw::SortItem* sRender::getItemArea(u32 parity) {
+    std::unique_ptr<nDraw::SortItem[]>& area = mpItemAreas[parity & 1];
+    if (area == nullptr) area = std::make_unique<nDraw::SortItem[]>(cDraw::FRAME_ITEMS);
+    return area.get();
 }
 
 void sRender::endFrame() {

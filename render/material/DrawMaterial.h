@@ -4,6 +4,8 @@
 // models that name no known material.
 #include "render/objects/DrawResource.h"
 
+class cDraw;
+
 namespace nDraw {
 
 class Material : public Resource {
@@ -15,6 +17,13 @@ public:
 
     // The identity of the technique the material draws with.
     virtual u32 getTechniqueId() const { return 0; }
+
+    // Binds the material into `draw` before its draws; the number of passes
+    // it draws (0 draws nothing). Binds the technique, pass 0, one pass.
+    virtual u32 begin(cDraw* draw, u32 sceneTarget);
+    // Prepares extra pass `pass` (0 for the second pass); false skips it.
+    virtual bool beginExtraPass(cDraw* draw, u32 pass);
+    virtual void endExtraPass(cDraw* draw, u32 pass);
 };
 
 class MaterialNull : public Material {

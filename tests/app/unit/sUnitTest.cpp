@@ -508,17 +508,17 @@ TEST_F(sUnitTest, TheDrawPassDrawsOnlyWhatItsContextAndTheUnitAllow) {
     const Case cases[] = {
         {"plain", [](uProbe*, cDraw&, sUnit&) {}, true, true},
         {"draw mode 0", [](uProbe* u, cDraw&, sUnit&) { u->setDrawMode(0); }, false, true},
-        {"view 3", [](uProbe*, cDraw& c, sUnit&) { c.mViewIndex = 3; }, true, true},
-        {"view 4", [](uProbe*, cDraw& c, sUnit&) { c.mViewIndex = 4; }, false, true},
-        {"overlay", [](uProbe*, cDraw& c, sUnit&) { c.mViewIndex = 8; }, false, true},
-        {"common", [](uProbe*, cDraw& c, sUnit&) { c.mViewIndex = 9; }, false, true},
+        {"view 3", [](uProbe*, cDraw& c, sUnit&) { c.setViewportNumber(3); }, true, true},
+        {"view 4", [](uProbe*, cDraw& c, sUnit&) { c.setViewportNumber(4); }, false, true},
+        {"overlay", [](uProbe*, cDraw& c, sUnit&) { c.setViewportNumber(8); }, false, true},
+        {"common", [](uProbe*, cDraw& c, sUnit&) { c.setViewportNumber(9); }, false, true},
         {"common, in the view mask",
          [](uProbe* u, cDraw& c, sUnit&) {
-             c.mViewIndex = 9;
+             c.setViewportNumber(9);
              u->setDrawView(0x200);
          },
          true, true},
-        {"pass mask misses", [](uProbe*, cDraw& c, sUnit&) { c.mPassMask = 0x0100; }, false, true},
+        {"pass mask misses", [](uProbe*, cDraw& c, sUnit&) { c.setPassMask(0x0100); }, false, true},
         {"mode filter matches", [](uProbe*, cDraw& c, sUnit&) { c.mModeFilter = 0x0006u << 16 | 0x000Eu; }, true,
          true},
         {"mode filter misses", [](uProbe*, cDraw& c, sUnit&) { c.mModeFilter = 0x0002u << 16 | 0x000Eu; }, false,
@@ -594,7 +594,7 @@ TEST_F(sUnitParallelTest, TheParallelDrawDrawsEveryUnitOnceIntoThreadContexts) {
         }
         mpUnits->update();
         cDraw context;
-        context.mViewIndex = 1;
+        context.setViewportNumber(1);
         mpUnits->draw(context);
         EXPECT_EQ(primitiveCounters().mLastBeginContexts, 4u);
         EXPECT_EQ(primitiveCounters().mLastEndContexts, 4u);
@@ -610,7 +610,7 @@ TEST_F(sUnitParallelTest, TheParallelDrawDrawsEveryUnitOnceIntoThreadContexts) {
         for (u32 k = 0; k < 4; ++k) {
             const cDraw& thread = mpUnits->getDrawContext(k);
             EXPECT_EQ(thread.mThreadIndex, k);
-            EXPECT_EQ(thread.mViewIndex, 1);
+            EXPECT_EQ(thread.getViewportNumber(), 1u);
             shared += thread.getRecordCount();
         }
         EXPECT_EQ(shared, count);

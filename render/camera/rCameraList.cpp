@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/io/KxStream.h"
+#include "render/camera/CameraFileBytes.h"
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
 #include "core/object/KxDefineClass.h"
@@ -18,19 +18,7 @@ constexpr u32 VECTOR_TRACKS[3] = {rCameraList::CUT_EYE, rCameraList::CUT_TARGET,
 
 template <class T>
 T readAt(const u8* at) {
-    T value;
-    std::memcpy(&value, at, sizeof(value));
-    return value;
-}
-
-bool readExactly(KxStream& stream, u8* out, u32 size) {
-    u32 got = 0;
-    while (got < size) {
-        const u32 read = stream.read(out + got, size - got);
-        if (read == 0) return false;
-        got += read;
-    }
-    return true;
+    return kxReadUnaligned<T>(at);
 }
 
 // An offset of 0, or one at which `length` bytes lie inside the image.
@@ -112,7 +100,7 @@ bool rCameraList::load(KxStream& stream) {
     KxAllocator* allocator = kxAllocatorOf(&rCameraList::DTI);
     if (size == 0 || allocator == nullptr) return false;
     std::unique_ptr<u8, FreeImage> image(static_cast<u8*>(allocator->alloc(size, 16)));
-    if (image == nullptr || !readExactly(stream, image.get(), size)) return false;
+    if (image == nullptr || !kxReadExactly(stream, image.get(), size)) return false;
     if (!checkImage(image.get(), size)) return false;
     relocate(image.get(), size);
     mpImage = std::move(image);

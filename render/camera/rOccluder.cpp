@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/io/KxStream.h"
+#include "render/camera/CameraFileBytes.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxProperty.h"
 #include "core/property/KxPropertyList.h"
@@ -13,21 +13,7 @@ KX_DEFINE_CLASS_NAMED(rOccluder::cQuad, "rOccluder::cQuad", KxObject, 0);
 
 namespace {
 
-u32 readU32(const u8* at) {
-    u32 value;
-    std::memcpy(&value, at, sizeof(value));
-    return value;
-}
-
-bool readExactly(KxStream& stream, u8* out, u32 size) {
-    u32 got = 0;
-    while (got < size) {
-        const u32 read = stream.read(out + got, size - got);
-        if (read == 0) return false;
-        got += read;
-    }
-    return true;
-}
+u32 readU32(const u8* at) { return kxReadUnaligned<u32>(at); }
 
 }  // namespace
 
@@ -67,13 +53,13 @@ void rOccluder::setQuadCount(u32 count) {
 bool rOccluder::load(KxStream& stream) {
     const u32 size = stream.getSize() - std::min(stream.tell(), stream.getSize());
     u8 header[HEADER_SIZE];
-    if (size < HEADER_SIZE || !readExactly(stream, header, HEADER_SIZE)) return false;
+    if (size < HEADER_SIZE || !kxReadExactly(stream, header, HEADER_SIZE)) return false;
     if (readU32(header) != MAGIC || readU32(header + 4) != VERSION) return false;
     const u32 count = readU32(header + 8);
     // The records must lie inside the file before anything is allocated.
     if (static_cast<u64>(count) * RECORD_SIZE > size - HEADER_SIZE) return false;
     std::vector<u8> records(static_cast<size_t>(count) * RECORD_SIZE);
-    if (!readExactly(stream, records.data(), static_cast<u32>(records.size()))) return false;
+    if (!kxReadExactly(stream, records.data(), static_cast<u32>(records.size()))) return false;
     setQuadCount(count);
     if (mOccluderCount != count) {
         setQuadCount(0);

@@ -36,9 +36,9 @@ void aViewer::start() {
     if (uInfiniteLight* light = fileUnit<uInfiniteLight>(*units, LIGHT_LINE)) light->mDir = {0.5f, 1.0f, 0.2f, 0.0f};
     fileUnit<uHemiSphereLight>(*units, LIGHT_LINE);
     if (sCamera* cameras = sCamera::getInstance()) {
-        cameras->clear();
-        cameras->setCurrentCamera(camera);
-        cameras->mClearColor = CLEAR_COLOR;
+        cameras->initViewports();
+        cameras->setViewportCamera(0, camera);
+        cameras->mBGColor = CLEAR_COLOR;
     }
 }
 

@@ -199,7 +199,7 @@ void sSkeletonMain::setUpSystems() {
     mpInputAction->setup();
     registerCharacterCommands();
     mpArea->requestChange(&aScrnCheck::DTI);
-    mpCamera->mClearColor = 0xFF000000;
+    mpCamera->mBGColor = 0xFF000000;
     mFps = FRAME_RATE;
     mMaxFps = FRAME_RATE;
     mFastForwardSpeed = FAST_FORWARD_SPEED;

@@ -14,3 +14,5 @@ sShadow::~sShadow() {
 }
 
 void sShadow::update() { kxTraceCall("sShadow", "update"); }
+
+void sShadow::setupViewport(cDraw&) {}

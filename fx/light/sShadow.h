@@ -2,6 +2,8 @@
 // Least form of the shadow system: one instance, with its map count.
 #include "app/unit/cSystem.h"
 
+class cDraw;
+
 class sShadow : public cSystem {
     KX_DECLARE_CLASS(sShadow)
 
@@ -12,6 +14,8 @@ public:
     static sShadow* getInstance() { return mpInstance; }
 
     void update() override;
+    // The per-viewport shadow set-up of the context's viewport; none yet.
+    void setupViewport(cDraw& context);
 
     u32 mMapCount = 0;
 

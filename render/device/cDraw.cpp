@@ -126,6 +126,7 @@ void cDraw::resetFrame() {
 void cDraw::beginFrame(SortItem* items, u32 count) {
     resetFrame();
     mpItems = items;
+    mClears.clear();
     mCapacity = mMaxTag = items != nullptr ? count / 2 : 0;
     mpSortArea = items != nullptr ? items + count / 2 : nullptr;
     mTagNum = 0;

@@ -229,6 +229,24 @@ public:
     void beginMaterial(nDraw::Material* material);
     void endMaterial();
 
+    // ---- Clears and scene branches (least forms) ----
+    // A clear of the current targets: counted, with the flags and the
+    // viewport it was given; the clear command comes later.
+    void clear(u32 flags, const f32 (&colour)[4], f32 depth, u32 stencil);
+    // Clears scene target 12 with a packed colour (red in the low byte) when
+    // its alpha is above 0 or `always` is set, then returns to scene target 1.
+    void clearScene(nDraw::Scene* scene, u32 colour, bool always);
+    // Opens a branch with `scene` current; the scene's fixed work comes later.
+    void beginSceneBranch(nDraw::Scene* scene, u16 passMask, const char* name);
+    void setRegionKey(u64 key) { mState.mRegionKey = key; }
+    u64 getRegionKey() const { return mState.mRegionKey; }
+    struct ClearRecord {
+        u32 mFlags;
+        Rect mViewport;
+    };
+    u32 getClearCount() const { return static_cast<u32>(mClears.size()); }
+    const ClearRecord& getClear(u32 index) const { return mClears[index]; }
+
     // ---- Camera ----
     // Answers the occluder selection's result when occluder selection is on.
     u32 setCamera(const f32 (&view)[16], const f32 (&projection)[16], const Rect& viewport, f32 targetDistance);
@@ -427,4 +445,5 @@ private:
     u32 mSortedNum = 0;
 
     std::vector<const void*> mRecords;
+    std::vector<ClearRecord> mClears;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/math/KxMatrix44.h"
+#include "render/camera/sOccluder.h"
 #include "render/device/cDraw.h"
 
 namespace {
@@ -181,15 +182,33 @@ u32 cDraw::selectOccluders(const f32* viewProjection, const f32* inverseViewProj
     return set;
 }
 
-// ---- The occluder system's side: none yet ----
+// ---- The occluder system's side ----
 
-u32 cDraw::occluderPassMask() { return 0; }
+u32 cDraw::occluderPassMask() {
+    const sOccluder* occluders = sOccluder::getInstance();
+    return occluders != nullptr && occluders->mUseOccluder ? occluders->mDrawMode : 0;
+}
 
-u32 cDraw::requestOccluderSet(const f32*, const f32*) { return 0; }
+u32 cDraw::requestOccluderSet(const f32* viewProjection, const f32* inverseViewProjection) {
+    sOccluder* occluders = sOccluder::getInstance();
+    if (occluders == nullptr) return 0;
+    KxMatrix44 matrix;
+    KxMatrix44 inverse;
+    std::memcpy(matrix.m, viewProjection, sizeof(matrix.m));
+    std::memcpy(inverse.m, inverseViewProjection, sizeof(inverse.m));
+    return occluders->getOccluderSet(matrix, inverse);
+}
 
-const f32* cDraw::occluderSetPlanes(u32, u32& planeCount) {
+const f32* cDraw::occluderSetPlanes(u32 set, u32& planeCount) {
     planeCount = 0;
-    return nullptr;
+    const sOccluder* occluders = sOccluder::getInstance();
+    if (occluders == nullptr || !occluders->mUseOccluder) return nullptr;
+    u32 first = 0;
+    u32 end = 0;
+    occluders->getSetRange(set, first, end);
+    if (end == first) return nullptr;
+    planeCount = end - first;
+    return &occluders->getPlanes()[first].x;
 }
 
 // ---- Getters ----

@@ -172,6 +172,9 @@ void sRender::drawFrame() {
         units->draw(mDraw);
     }
     mDraw.endBranch();
+    // Every camera viewport of the main display in its scene branch.
+    sCamera* cameras = sCamera::getInstance();
+    if (cameras != nullptr) cameras->draw(mDraw, mpPrimaryScene, 0);
     closeFrameReserve();
     // The final picture's target takes the late branches.
     mDraw.setSceneTarget(24, false);
@@ -182,6 +185,7 @@ void sRender::drawFrame() {
         mDraw.setRenderTarget(colour != nullptr ? colour->getRenderTargetView(0) : nullptr,
                               depth != nullptr ? depth->getDepthStencilView(0) : nullptr, 0);
     }
+    if (cameras != nullptr) cameras->drawBlank(mDraw, KxRect{0, 0, mScreenSize[0], mScreenSize[1]});
     mDraw.setViewport(cDraw::Rect{0, 0, mScreenSize[0], mScreenSize[1]});
     mDraw.setViewportNumber(kViewOverlay);
     mDraw.beginBranch(u16(mDraw.getPassMask()), "Overlay");

@@ -21,9 +21,7 @@
 
 KX_DEFINE_CLASS(sScene, cSystem, 0);
 KX_DEFINE_CLASS_NAMED(sScene::TextureInfo, "sScene::TextureInfo", KxObject, 0);
-KX_DEFINE_CLASS(sOccluder, cSystem, 0);
 
-sOccluder* sOccluder::mpInstance = nullptr;
 sScene* sScene::mpInstance = nullptr;
 
 namespace {
@@ -313,8 +311,3 @@ void sScene::translate(const KxVector4& offset) {
     }
 }
 
-sOccluder::sOccluder() { mpInstance = this; }
-
-sOccluder::~sOccluder() {
-    if (mpInstance == this) mpInstance = nullptr;
-}

@@ -3,13 +3,13 @@
 // shadows, fogs, the tone-map control, grass winds), sorted once a frame by
 // the kind each unit reports so that every kind is one contiguous range; a
 // box tree of the local lights and one of the point and line winds; the
-// texture-detail and SMAA options; the lighting switches. Also the least
-// form of the occlusion system (one instance).
+// texture-detail and SMAA options; the lighting switches.
 #include "app/main/sApp.h"
 #include "app/unit/cSystem.h"
 #include "core/math/KxVector.h"
 #include "core/object/KxObject.h"
 #include "physics/collision/cDynamicBVHCollision.h"
+#include "render/camera/sOccluder.h"
 
 class cUnit;
 class rTexture;
@@ -193,16 +193,4 @@ private:
     rTexture* mpSystemResources[SYSTEM_RESOURCE_NUM] = {};
     nDraw::Texture* mpResourceTextures[SYSTEM_RESOURCE_NUM] = {};
     nDraw::Texture* mpGeneratedTextures[GENERATED_TEXTURE_NUM] = {};
-};
-
-class sOccluder : public cSystem {
-    KX_DECLARE_CLASS(sOccluder)
-
-public:
-    sOccluder();
-    ~sOccluder() override;
-    static sOccluder* getInstance() { return mpInstance; }
-
-private:
-    static sOccluder* mpInstance;
 };

@@ -195,7 +195,7 @@ TEST_F(sSkeletonMainFrameTest, StartsAtThirtyFramesWithTheScreenCheckPendingAndT
     EXPECT_FLOAT_EQ(mpMain->getFastForwardSpeed(), 2.0f);
     EXPECT_EQ(mpMain->getJobThreadNum(), 1u);
     EXPECT_EQ(mpMain->mpArea->getRequestArea(), &aScrnCheck::DTI);
-    EXPECT_EQ(mpMain->mpCamera->mClearColor, 0xFF000000u);
+    EXPECT_EQ(mpMain->mpCamera->mBGColor, 0xFF000000u);
     EXPECT_TRUE(mpMain->mpScene->mUseBalanceSimulatedLighting);
     ASSERT_EQ(mpMain->mpCamera->getAssignmentNum(), 3u);
     const u32 expected[3][3] = {{0, 1, 2}, {0, 0, 1}, {0, 2, 3}};

@@ -92,11 +92,11 @@ TEST_F(TitleLayerTest, TheViewerShowsALitFreeCameraView) {
     Owned<aViewer> viewer(kxNew<aViewer>());
     EXPECT_TRUE(viewer->prepare());
     viewer->start();
-    uCamera* camera = cameras->getCurrentCamera();
+    uCamera* camera = cameras->getViewportCamera(0);
     ASSERT_NE(camera, nullptr);
     EXPECT_TRUE(camera->isKindOf(&uFreeCamera::DTI));
     EXPECT_EQ(camera->getMoveLine(), aViewer::CAMERA_LINE);
-    EXPECT_EQ(cameras->mClearColor, 0xFF404040u);
+    EXPECT_EQ(cameras->mBGColor, 0xFF404040u);
     u32 infinite = 0;
     u32 hemisphere = 0;
     for (cUnit* unit = units->getMoveLine(aViewer::LIGHT_LINE).mpHead; unit != nullptr; unit = unit->getNext()) {

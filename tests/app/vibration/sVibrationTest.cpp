@@ -15,7 +15,7 @@
 #include "core/property/KxProperty.h"
 #include "core/property/KxPropertyList.h"
 #include "render/camera/sCamera.h"
-#include "render/camera/uCamera.h"
+#include "render/camera/uFreeCamera.h"
 
 class uVibrationSource : public uCoord {
     KX_DECLARE_CLASS(uVibrationSource)
@@ -29,10 +29,10 @@ public:
 };
 KX_DEFINE_CLASS(uVibrationSource, uCoord, 0);
 
-class uVibrationCamera : public uCamera {
+class uVibrationCamera : public uFreeCamera {
     KX_DECLARE_CLASS(uVibrationCamera)
 };
-KX_DEFINE_CLASS(uVibrationCamera, uCamera, 0);
+KX_DEFINE_CLASS(uVibrationCamera, uFreeCamera, 0);
 
 namespace {
 
@@ -73,7 +73,7 @@ protected:
         mpCamera->mCameraPos = {0.0f, 0.0f, 0.0f, 0.0f};
         mpCamera->mTargetPos = {0.0f, 0.0f, -10.0f, 0.0f};
         mpCamera->update();
-        mpCameras->setViewport(0, mpCamera.get());
+        mpCameras->setViewportCamera(0, mpCamera.get());
         mpVibration = make<sVibration>();
         mpVibration->update();  // the first update only reads the clock
     }
@@ -374,12 +374,12 @@ TEST_F(sVibrationTest, TheCameraSystemShowsTheShakenViewWhileTheOutputIsActive) 
     KxMatrix44 expected;
     expected.setLookAtRH({2.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, -10.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f});
     for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) EXPECT_NEAR(mpCameras->getViewport(0).mViewMatrix.m[r][c], expected.m[r][c], 1e-4f);
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(mpCameras->getViewport(0).mView.m[r][c], expected.m[r][c], 1e-4f);
     }
     mpVibration->mCameraVibrationEnable = false;
     mpCameras->updateViewports();
     for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) EXPECT_EQ(mpCameras->getViewport(0).mViewMatrix.m[r][c], plain.m[r][c]);
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(mpCameras->getViewport(0).mView.m[r][c], plain.m[r][c]);
     }
 }
 

@@ -1,0 +1,38 @@
+#include "fx/effect/uEffect.h"
+
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxProperty.h"
+#include "core/property/KxPropertyList.h"
+#include "fx/particle/cParticleManager.h"
+
+KX_DEFINE_CLASS(uEffect, uBaseEffect, 0);
+
+uEffect::~uEffect() {
+    for (cParticleManager* generator : mGenerators) kxDelete(generator);
+}
+
+void uEffect::buildPropertyList(KxPropertyList& list) {
+    uBaseEffect::buildPropertyList(list);
+    list.add(KxProperty::field(this, "mOfs", KX_PROP_TYPE_VECTOR3, &mOfs));
+}
+
+void uEffect::update() {
+    updateLocalMatrix();
+    updateWorldMatrix();
+}
+
+void uEffect::draw(cDraw&) {}
+
+const KxMatrix44* uEffect::getWorldMatrix(s32 joint) {
+    return mHasEffectWorld ? &mEffectWorld : uBaseEffect::getWorldMatrix(joint);
+}
+
+void uEffect::setForceGeneratorFlag(bool on) {
+    mEffectFlags = on ? mEffectFlags | FLAG_FORCE_GENERATORS : mEffectFlags & ~FLAG_FORCE_GENERATORS;
+    for (cParticleManager* generator : mGenerators) generator->applyForcedFlag(on);
+}
+
+void uEffect::addGenerator(cParticleManager* generator) {
+    mGenerators.push_back(generator);
+    setForceGeneratorFlag((mEffectFlags & FLAG_FORCE_GENERATORS) != 0);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Least form of the effect unit: a placed unit with its effect flag word, its
+// offset, its placement matrix and the particle parts (generators and
+// nodes) it owns.
+#include <vector>
+
+#include "fx/effect/uBaseEffect.h"
+
+class cParticleManager;
+
+class uEffect : public uBaseEffect {
+    KX_DECLARE_CLASS(uEffect)
+
+public:
+    // Effect flags.
+    static constexpr u32 FLAG_FORCE_GENERATORS = 0x40000;
+    // Skips drawing and particle wrapping.
+    static constexpr u32 FLAG_HIDDEN = 0x80000;
+
+    ~uEffect() override;
+
+    void buildPropertyList(KxPropertyList& list) override;
+    void update() override;
+    void draw(cDraw& draw) override;
+    // The effect's own world matrix once set, else the placed unit's.
+    const KxMatrix44* getWorldMatrix(s32 joint) override;
+
+    // Sets or clears flag 0x40000; while set every generator carries its
+    // forced flag, otherwise each follows its own setting.
+    void setForceGeneratorFlag(bool on);
+    // Takes the part over.
+    void addGenerator(cParticleManager* generator);
+    const std::vector<cParticleManager*>& getGenerators() const { return mGenerators; }
+
+    u32 mEffectFlags = 0;
+    KxVector3 mOfs{};
+    KxMatrix44 mPlacement = KxMatrix44::identity();
+
+protected:
+    // For effects that place themselves their own way.
+    void setEffectWorldMatrix(const KxMatrix44& world) {
+        mEffectWorld = world;
+        mHasEffectWorld = true;
+    }
+
+private:
+    std::vector<cParticleManager*> mGenerators;
+    KxMatrix44 mEffectWorld = KxMatrix44::identity();
+    bool mHasEffectWorld = false;
+};

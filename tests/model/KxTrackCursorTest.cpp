@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "model/KxTrackCursor.h"
+
+namespace {
+
+// A track record with its keys (and bounds) behind it in one image whose
+// addresses are filled in as a loader would.
+struct Image {
+    std::vector<u8> bytes;
+    explicit Image(u32 recordSize, u8 kind, const std::vector<u8>& keys, const std::vector<f32>& bounds = {}) {
+        bytes.resize(recordSize + keys.size() + 4 * bounds.size());
+        bytes[0] = kind;
+        std::memcpy(bytes.data() + recordSize, keys.data(), keys.size());
+        setAddress(16, recordSize);
+        if (!bounds.empty()) {
+            std::memcpy(bytes.data() + recordSize + keys.size(), bounds.data(), 4 * bounds.size());
+            setAddress(40, static_cast<u32>(recordSize + keys.size()));
+        }
+    }
+    void setAddress(u32 field, u32 offset) {
+        const u64 address = reinterpret_cast<uintptr_t>(bytes.data() + offset);
+        std::memcpy(bytes.data() + field, &address, sizeof(address));
+    }
+    template <class T>
+    void set(u32 at, T value) {
+        std::memcpy(bytes.data() + at, &value, sizeof(value));
+    }
+    const u8* end() const { return bytes.data() + bytes.size(); }
+};
+
+template <class T>
+void push(std::vector<u8>& out, T value) {
+    const size_t at = out.size();
+    out.resize(at + sizeof(value));
+    std::memcpy(out.data() + at, &value, sizeof(value));
+}
+
+TEST(KxTrackCursorTest, FloatKeysDecodeThroughScaleAndBiasAndWalkBothWays) {
+    std::vector<u8> keys;
+    for (u8 value : {8, 248, 128}) {
+        keys.push_back(value);
+        keys.push_back(value == 128 ? 0 : 20);
+    }
+    Image image(24, 5, keys);
+    image.set<f32>(8, 1.0f);   // bias
+    image.set<f32>(12, 3.0f);  // scale
+    KxFloatTrackCursor cursor;
+    cursor.init(image.bytes.data(), image.end());
+    EXPECT_FLOAT_EQ(cursor.sample(0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(cursor.sample(20.0f), 4.0f);
+    EXPECT_FLOAT_EQ(cursor.sample(10.0f), 2.5f);
+    EXPECT_FLOAT_EQ(cursor.sample(50.0f), 1.0f + 3.0f * 120.0f / 240.0f);
+    EXPECT_FLOAT_EQ(cursor.getStart(), 40.0f);
+    EXPECT_FLOAT_EQ(cursor.sample(30.0f), 2.5f + 1.5f / 2.0f);
+    EXPECT_FLOAT_EQ(cursor.getStart(), 20.0f);  // walked back one key
+    EXPECT_FLOAT_EQ(cursor.sample(5.0f), 1.75f);
+    EXPECT_FLOAT_EQ(cursor.getStart(), 0.0f);
+    KxFloatTrackCursor none;
+    none.init(nullptr);
+    EXPECT_FLOAT_EQ(none.sample(3.0f), 0.0f);
+    image.bytes[0] = 2;
+    EXPECT_FLOAT_EQ(cursor.sample(33.0f), 1.0f);
+}
+
+TEST(KxTrackCursorTest, VectorAndQuaternionKeysDecode) {
+    std::vector<u8> keys;
+    push<u16>(keys, 8), push<u16>(keys, 65528), push<u16>(keys, 8), push<u16>(keys, 10);
+    push<u16>(keys, 65528), push<u16>(keys, 8), push<u16>(keys, 8), push<u16>(keys, 0);
+    Image vectors(48, 4, keys, {2, 2, 2, 0, -1, -1, -1, 0});
+    KxTrackCursor cursor;
+    cursor.init(vectors.bytes.data(), vectors.end());
+    KxVector4 v = cursor.sample(0.0f);
+    EXPECT_FLOAT_EQ(v.x, -1.0f);
+    EXPECT_FLOAT_EQ(v.y, 1.0f);
+    EXPECT_FLOAT_EQ(v.w, 0.0f);
+    v = cursor.sample(5.0f);
+    EXPECT_NEAR(v.x, 0.0f, 1e-6f);
+
+    // Encoding 6: q then -q interpolate without passing through zero.
+    const auto packed = [](s32 x, s32 y, s32 z, s32 w, u64 duration) {
+        const auto field = [](s32 value) { return static_cast<u64>(value) & 0x3FFF; };
+        return duration << 56 | field(x) << 42 | field(y) << 28 | field(z) << 14 | field(w);
+    };
+    keys.clear();
+    push<u64>(keys, packed(0, 0, 0, 4096, 10));
+    push<u64>(keys, packed(0, 0, 0, -4096, 0));
+    Image quaternions(48, 6, keys);
+    cursor.init(quaternions.bytes.data(), quaternions.end());
+    v = cursor.sample(5.0f);
+    EXPECT_FLOAT_EQ(v.w, 1.0f);
+    v = cursor.sample(10.0f);
+    EXPECT_FLOAT_EQ(v.w, -1.0f);
+    for (u8 kind : {0, 10}) {
+        quaternions.bytes[0] = kind;
+        v = cursor.sample(3.0f);
+        EXPECT_FLOAT_EQ(v.w, 1.0f);
+        EXPECT_FLOAT_EQ(v.x, 0.0f);
+    }
+}
+
+}  // namespace

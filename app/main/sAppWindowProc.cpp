@@ -105,10 +105,12 @@ void sApp::saveWindowPositions() {
     mpRegistry->writeInt("Window", "SubY", sub.mTop);
 }
 
+// The active flag is published last, so that whoever sees it set also sees
+// the short-cut keys and the screen saver switched off.
 void sApp::runActivation() {
-    mActive.store(true);
     if (sKeyboard* keyboard = sKeyboard::getInstance()) keyboard->setAccessibilityKeys(false);
     mpWindowSystem->settings().setScreenSaverActive(false);
+    mActive.store(true);
 }
 
 void sApp::runDeactivation() {

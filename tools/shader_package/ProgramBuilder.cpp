@@ -249,7 +249,10 @@ struct Builder {
         CompiledPackage& package = built.package;
         if (stage == 0) {
             std::string key = source;
-            for (u32 layout : layouts) key += ":" + std::to_string(layout);
+            for (u32 layout : layouts) {
+                key += ':';
+                key += std::to_string(layout);
+            }
             if (auto found = layoutIndex.find(key); found != layoutIndex.end()) return found->second;
             package.code[0].push_back(CodeRecord{codeId(0, code), code});
             package.layouts.push_back({layouts[0], layouts[1], layouts[2], layouts[3]});

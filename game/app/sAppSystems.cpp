@@ -1,10 +1,12 @@
 #include "game/app/sAppSystems.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
 #include "app/main/KxCallTrace.h"
 #include "app/main/sApp.h"
+#include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 
 KX_DEFINE_CLASS(sAppCamera, sCamera, 0);
@@ -17,7 +19,6 @@ KX_DEFINE_CLASS(sAppGuide, cSystem, 0);
 KX_DEFINE_CLASS(sAutoSave, cSystem, 0);
 KX_DEFINE_CLASS(sAppFade, cSystem, 0);
 KX_DEFINE_CLASS(sAppFilter, cSystem, 0);
-KX_DEFINE_CLASS(sAppFlag, cSystem, 0);
 KX_DEFINE_CLASS(sAppLight, cSystem, 0);
 KX_DEFINE_CLASS(sOption, cSystem, 0);
 KX_DEFINE_CLASS(sAutoPlay, cSystem, 0);
@@ -101,26 +102,25 @@ void sAppGuide::update() { kxTraceCall("sAppGuide", "update"); }
 void sAutoSave::update() { kxTraceCall("sAutoSave", "update"); }
 void sAppFade::update() { kxTraceCall("sAppFade", "update"); }
 void sAppFilter::update() { kxTraceCall("sAppFilter", "update"); }
-void sAppFlag::update() { kxTraceCall("sAppFlag", "update"); }
-
-sAppFlag* sAppFlag::mpInstance = nullptr;
-
-sAppFlag::sAppFlag() { mpInstance = this; }
-
-sAppFlag::~sAppFlag() {
-    if (mpInstance == this) mpInstance = nullptr;
-}
-
-bool sAppFlag::getFlag(u32 type, u32 index) const { return mSet.count(u64{type} << 32 | index) != 0; }
-
-void sAppFlag::setFlag(u32 type, u32 index, bool on) {
-    const u64 key = u64{type} << 32 | index;
-    if (on) {
-        mSet.insert(key);
-    } else {
-        mSet.erase(key);
+void sAppSound::releaseSetBanks(s32 episodeSet) {
+    kxTraceCall("sAppSound", "releaseSetBanks");
+    if (episodeSet < 1 || episodeSet > 3) return;
+    sResource* resources = sResource::getInstance();
+    for (SetBank& slot : mSetBanks) {
+        if (slot.mReleaseMarks[episodeSet - 1] != RELEASE_MARK || slot.mpBank == nullptr || resources == nullptr) {
+            continue;
+        }
+        resources->release(slot.mpBank);
+        slot = SetBank{};
     }
 }
+
+void sAppSound::resetRequestSlots() {
+    kxTraceCall("sAppSound", "resetRequestSlots");
+    std::fill(std::begin(mBgmRequests), std::end(mBgmRequests), REQUEST_NONE);
+    std::fill(std::begin(mVoiceRequests), std::end(mVoiceRequests), REQUEST_NONE);
+}
+
 void sAppLight::update() { kxTraceCall("sAppLight", "update"); }
 void sOption::update() { kxTraceCall("sOption", "update"); }
 void sAutoPlay::update() { kxTraceCall("sAutoPlay", "update"); }

@@ -7,6 +7,7 @@
 #include "app/area/sArea.h"
 #include "app/input/sPad.h"
 #include "fx/effect/sEffect.h"
+#include "game/app/sAppFlag.h"
 #include "game/app/sAppTool.h"
 #include "game/resource/sAppResource.h"
 #include "game/unit/sAppUnit.h"
@@ -84,6 +85,27 @@ public:
     // follows the voice language.
     static bool isVoiceLanguageSeBank(const char* path);
     static bool isVoiceLanguageStream(const char* path);
+
+    // The eight set-bound bank slots: each marks, per episode-set value 1 to
+    // 3, whether its bank goes when that set is asked for (mark 3).
+    static constexpr u32 SET_BANK_SLOTS = 8;
+    static constexpr u8 RELEASE_MARK = 3;
+    struct SetBank {
+        cResource* mpBank = nullptr;
+        u8 mReleaseMarks[3] = {};
+    };
+    // Releases the banks marked for `episodeSet`; a slot whose bank went
+    // has all its marks cleared.
+    void releaseSetBanks(s32 episodeSet);
+    // Every BGM and voice request slot back to none.
+    void resetRequestSlots();
+
+    SetBank mSetBanks[SET_BANK_SLOTS];
+    static constexpr s32 REQUEST_NONE = -1;
+    static constexpr u32 BGM_REQUEST_SLOTS = 4;
+    static constexpr u32 VOICE_REQUEST_SLOTS = 4;
+    s32 mBgmRequests[BGM_REQUEST_SLOTS] = {REQUEST_NONE, REQUEST_NONE, REQUEST_NONE, REQUEST_NONE};
+    s32 mVoiceRequests[VOICE_REQUEST_SLOTS] = {REQUEST_NONE, REQUEST_NONE, REQUEST_NONE, REQUEST_NONE};
 };
 
 // The systems below do nothing yet but be stepped.
@@ -103,25 +125,6 @@ KX_LEAST_APP_SYSTEM(sAppLight)
 KX_LEAST_APP_SYSTEM(sOption)
 KX_LEAST_APP_SYSTEM(sAutoPlay)
 #undef KX_LEAST_APP_SYSTEM
-
-// The game flags, by type and number, in a store that tests fill; the
-// scenario data that sets them comes later.
-class sAppFlag : public cSystem {
-    KX_DECLARE_CLASS(sAppFlag)
-
-public:
-    sAppFlag();
-    ~sAppFlag() override;
-    static sAppFlag* getInstance() { return mpInstance; }
-
-    void update() override;
-    bool getFlag(u32 type, u32 index) const;
-    void setFlag(u32 type, u32 index, bool on);
-
-private:
-    static sAppFlag* mpInstance;
-    std::set<u64> mSet;
-};
 
 class sAchievement : public cSystem {
     KX_DECLARE_CLASS(sAchievement)

@@ -1,17 +1,14 @@
 #include "game/app/sAppSystems.h"
 
-#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
 #include "app/main/KxCallTrace.h"
-#include "app/main/sApp.h"
-#include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
+#include "game/app/sLauncher.h"
 
 KX_DEFINE_CLASS(sAppCamera, sCamera, 0);
 KX_DEFINE_CLASS(sAppPad, sPad, 0);
-KX_DEFINE_CLASS(sAppGUI, sGUI, 0);
 KX_DEFINE_CLASS(sAppEffect, sEffect, 0);
 KX_DEFINE_CLASS(sAppArea, sArea, 0);
 KX_DEFINE_CLASS(sAppSound, sSound, 0);
@@ -43,27 +40,6 @@ void sAppPad::setup() {
     setRepeat(0, REPEAT_START, REPEAT_NEXT);
 }
 
-void sAppGUI::update() { kxTraceCall("sAppGUI", "update"); }
-
-void sAppGUI::beginFrame() {
-    kxTraceCall("sAppGUI", "beginFrame");
-    prepareFrame();
-}
-
-void sAppGUI::endFrame() {
-    kxTraceCall("sAppGUI", "endFrame");
-    finishFrame();
-}
-
-void sAppGUI::releaseFinished() { kxTraceCall("sAppGUI", "releaseFinished"); }
-
-void sAppGUI::applyLanguage() {
-    kxTraceCall("sAppGUI", "applyLanguage");
-    const sApp* app = sApp::getInstance();
-    const bool set = app != nullptr && app->mLanguage != 0;
-    for (bool& flag : mLanguageFlags) flag = set;
-}
-
 void sAppEffect::prepareFrame() { kxTraceCall("sAppEffect", "prepareFrame"); }
 
 void sAppArea::update() {
@@ -77,6 +53,26 @@ void sAppArea::requestChange(KxDTI* record) {
 }
 
 void sAppSound::setup() { kxTraceCall("sAppSound", "setup"); }
+
+void sAppSound::clearBgmSlots() {
+    for (cBgmRequest& slot : mBgmSlots) {
+        for (u32 set = 0; set < BGM_SET_NUM; ++set) {
+            slot.mType[set] = BGM_TYPE_NONE;
+            slot.mState[set] = 0;
+        }
+        slot.mNumber = slot.mPlace = slot.mRequest = -1;
+    }
+}
+
+void sAppSound::forgetPlayingBgm() {
+    const sLauncher* launcher = sLauncher::getInstance();
+    const s32 live = launcher != nullptr ? launcher->getEpisodeSet() : sLauncher::EPISODE_NONE;
+    if (live < sLauncher::EPISODE_VX || live > sLauncher::EPISODE_COLLECTION) return;
+    for (cBgmRequest& slot : mBgmSlots) {
+        if (slot.mState[live - 1] != BGM_STATE_PLAYING) continue;
+        for (s32& state : slot.mState) state = 0;
+    }
+}
 
 namespace {
 
@@ -102,23 +98,13 @@ void sAppGuide::update() { kxTraceCall("sAppGuide", "update"); }
 void sAutoSave::update() { kxTraceCall("sAutoSave", "update"); }
 void sAppFade::update() { kxTraceCall("sAppFade", "update"); }
 void sAppFilter::update() { kxTraceCall("sAppFilter", "update"); }
-void sAppSound::releaseSetBanks(s32 episodeSet) {
-    kxTraceCall("sAppSound", "releaseSetBanks");
-    if (episodeSet < 1 || episodeSet > 3) return;
-    sResource* resources = sResource::getInstance();
-    for (SetBank& slot : mSetBanks) {
-        if (slot.mReleaseMarks[episodeSet - 1] != RELEASE_MARK || slot.mpBank == nullptr || resources == nullptr) {
-            continue;
-        }
-        resources->release(slot.mpBank);
-        slot = SetBank{};
-    }
-}
 
-void sAppSound::resetRequestSlots() {
-    kxTraceCall("sAppSound", "resetRequestSlots");
-    std::fill(std::begin(mBgmRequests), std::end(mBgmRequests), REQUEST_NONE);
-    std::fill(std::begin(mVoiceRequests), std::end(mVoiceRequests), REQUEST_NONE);
+sAppFilter* sAppFilter::mpInstance = nullptr;
+
+sAppFilter::sAppFilter() { mpInstance = this; }
+
+sAppFilter::~sAppFilter() {
+    if (mpInstance == this) mpInstance = nullptr;
 }
 
 void sAppLight::update() { kxTraceCall("sAppLight", "update"); }

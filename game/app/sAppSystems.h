@@ -2,16 +2,14 @@
 // Least forms of the game's application layer: the systems the main system
 // creates, sets up and steps. Each keeps its construction arguments and does
 // what the frame relies on; the rest of their work comes later.
-#include <set>
-
 #include "app/area/sArea.h"
 #include "app/input/sPad.h"
 #include "fx/effect/sEffect.h"
 #include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
 #include "game/app/sAppTool.h"
 #include "game/resource/sAppResource.h"
 #include "game/unit/sAppUnit.h"
-#include "gui/system/sGUI.h"
 #include "render/camera/sCamera.h"
 #include "sound/system/sSound.h"
 
@@ -34,30 +32,6 @@ public:
     void setup();
 };
 
-class sAppGUI : public sGUI {
-    KX_DECLARE_CLASS(sAppGUI)
-
-public:
-    static constexpr u32 LANGUAGE_FLAG_NUM = 4;
-
-    sAppGUI() = default;
-    explicit sAppGUI(const Settings& settings) : sGUI(settings) {}
-
-    void update() override;
-    // The main system's frame steps: the buffer sets' rotation and lock, their
-    // unlock, and the dynamic-font upload (no dynamic font is queued yet).
-    void beginFrame();
-    void endFrame();
-    void releaseFinished();
-    // The language flags follow the application's language: set when it
-    // has one.
-    void applyLanguage();
-    bool getLanguageFlag(u32 index) const { return mLanguageFlags[index]; }
-
-private:
-    bool mLanguageFlags[LANGUAGE_FLAG_NUM] = {};
-};
-
 class sAppEffect : public sEffect {
     KX_DECLARE_CLASS(sAppEffect)
 
@@ -78,34 +52,44 @@ class sAppSound : public sSound {
     KX_DECLARE_CLASS(sAppSound)
 
 public:
-    sAppSound() = default;
-    sAppSound(u32 first, u32 second, Pair pair) : sSound(first, second, pair) {}
+    static constexpr u32 BGM_SLOT_NUM = 8;
+    // Per-set entries of a slot, by episode-set value less one: the VX set,
+    // the QK set, the collection level.
+    static constexpr u32 BGM_SET_NUM = 3;
+    static constexpr s32 BGM_TYPE_NONE = 8;
+    static constexpr s32 BGM_STATE_PLAYING = 3;
+
+    // A BGM request slot: what was requested in each set and how far it got
+    // (0 free, 1 requested, 2 waiting, 3 playing). Requests and their steps
+    // come with the streams.
+    struct cBgmRequest {
+        s32 mType[BGM_SET_NUM];
+        s32 mState[BGM_SET_NUM];
+        s32 mNumber;
+        s32 mPlace;
+        s32 mRequest;
+    };
+
+    sAppSound() { clearBgmSlots(); }
+    sAppSound(u32 first, u32 second, Pair pair) : sSound(first, second, pair) { clearBgmSlots(); }
+    static sAppSound* getInstance() {
+        sSound* sound = sSound::getInstance();
+        return sound != nullptr && sound->isKindOf(&DTI) ? static_cast<sAppSound*>(sound) : nullptr;
+    }
     void setup();
+    // Every slot free in all sets, with no type, number, place or request.
+    void clearBgmSlots();
+    // Every slot playing in the live set becomes free in all sets.
+    void forgetPlayingBgm();
+    const cBgmRequest& getBgmSlot(u32 slot) const { return mBgmSlots[slot < BGM_SLOT_NUM ? slot : 0]; }
+    cBgmRequest& bgmSlot(u32 slot) { return mBgmSlots[slot < BGM_SLOT_NUM ? slot : 0]; }
     // Whether a bank or stream path is a voiced one, whose language token
     // follows the voice language.
     static bool isVoiceLanguageSeBank(const char* path);
     static bool isVoiceLanguageStream(const char* path);
 
-    // The eight set-bound bank slots: each marks, per episode-set value 1 to
-    // 3, whether its bank goes when that set is asked for (mark 3).
-    static constexpr u32 SET_BANK_SLOTS = 8;
-    static constexpr u8 RELEASE_MARK = 3;
-    struct SetBank {
-        cResource* mpBank = nullptr;
-        u8 mReleaseMarks[3] = {};
-    };
-    // Releases the banks marked for `episodeSet`; a slot whose bank went
-    // has all its marks cleared.
-    void releaseSetBanks(s32 episodeSet);
-    // Every BGM and voice request slot back to none.
-    void resetRequestSlots();
-
-    SetBank mSetBanks[SET_BANK_SLOTS];
-    static constexpr s32 REQUEST_NONE = -1;
-    static constexpr u32 BGM_REQUEST_SLOTS = 4;
-    static constexpr u32 VOICE_REQUEST_SLOTS = 4;
-    s32 mBgmRequests[BGM_REQUEST_SLOTS] = {REQUEST_NONE, REQUEST_NONE, REQUEST_NONE, REQUEST_NONE};
-    s32 mVoiceRequests[VOICE_REQUEST_SLOTS] = {REQUEST_NONE, REQUEST_NONE, REQUEST_NONE, REQUEST_NONE};
+private:
+    cBgmRequest mBgmSlots[BGM_SLOT_NUM];
 };
 
 // The systems below do nothing yet but be stepped.
@@ -120,11 +104,29 @@ public:
 KX_LEAST_APP_SYSTEM(sAppGuide)
 KX_LEAST_APP_SYSTEM(sAutoSave)
 KX_LEAST_APP_SYSTEM(sAppFade)
-KX_LEAST_APP_SYSTEM(sAppFilter)
 KX_LEAST_APP_SYSTEM(sAppLight)
 KX_LEAST_APP_SYSTEM(sOption)
 KX_LEAST_APP_SYSTEM(sAutoPlay)
 #undef KX_LEAST_APP_SYSTEM
+
+// The filter system: for now only the switch of its TV-noise filter, which
+// the character factory reads; the filter units come with the filters.
+class sAppFilter : public cSystem {
+    KX_DECLARE_CLASS(sAppFilter)
+
+public:
+    sAppFilter();
+    ~sAppFilter() override;
+    static sAppFilter* getInstance() { return mpInstance; }
+
+    void update() override;
+    bool isTVNoiseOn() const { return mTVNoiseOn; }
+    void setTVNoise(bool on) { mTVNoiseOn = on; }
+
+private:
+    static sAppFilter* mpInstance;
+    bool mTVNoiseOn = false;
+};
 
 class sAchievement : public cSystem {
     KX_DECLARE_CLASS(sAchievement)

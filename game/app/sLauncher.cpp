@@ -36,28 +36,21 @@ void sLauncher::changeEpisodeSet(s32 episodeSet) {
     if (sSkeletonMain* main = sSkeletonMain::getInstance()) main->switchEpisodeSet();
 }
 
-namespace {
-
-sAppSound* appSound() {
-    sSound* sound = sSound::getInstance();
-    return sound != nullptr && sound->isKindOf(&sAppSound::DTI) ? static_cast<sAppSound*>(sound) : nullptr;
-}
-
-}  // namespace
-
 void sLauncher::setEpisodeSet(s32 episodeSet) {
     if (episodeSet < EPISODE_NONE || episodeSet > EPISODE_COLLECTION) return;
     if (mEpisodeSet == EPISODE_NONE) mEpisodeSet = episodeSet;
-    if (sAppSound* sound = appSound()) sound->releaseSetBanks(mEpisodeSet);
+    sAppSound* sound = sAppSound::getInstance();
+    if (sound != nullptr) sound->forgetPlayingBgm();
     if (sSkeletonMain* main = sSkeletonMain::getInstance()) main->switchEpisodeSet();
     if (sAppUnit* units = sAppUnit::getInstance()) units->onSetChanged();
-    if (sAppSound* sound = appSound()) sound->resetRequestSlots();
+    if (sound != nullptr) sound->clearBgmSlots();
 }
 
 void sLauncher::resetEpisodeSet() {
     if (mEpisodeSet == EPISODE_NONE) return;
     changeEpisodeSet(EPISODE_NONE);
-    if (sAppSound* sound = appSound()) sound->resetRequestSlots();
+    // The set's banks stay; only the request slots are forgotten.
+    if (sAppSound* sound = sAppSound::getInstance()) sound->clearBgmSlots();
 }
 
 namespace {

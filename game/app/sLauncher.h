@@ -1,10 +1,11 @@
 #pragma once
 // The launcher: it holds the episode set (0 none, 1 the VX set, 2 the QK
 // set, 3 the collection level) that every game part asks before it picks a
-// table, a flag range, a bank or a save block. Asking for a set switches the
-// main system's scenario manager and table set, the set's sound banks and
-// character commands; the launcher also maps asset paths into the live
-// set's folder and keeps three bytes of launcher-screen state.
+// table, a flag range, a bank or a save block. A set request frees the BGM
+// slots playing in the live set, switches the main system's scenario manager
+// and table set, registers the set's character commands and clears the BGM
+// request slots; the launcher also maps asset paths into the live set's
+// folder and keeps three bytes of launcher-screen state.
 #include "app/unit/cSystem.h"
 #include "core/text/KxString.h"
 
@@ -30,12 +31,13 @@ public:
     // tests stand in for the in-game areas with it.
     void changeEpisodeSet(s32 episodeSet);
     // Asks for a set: values of 4 or more (and negative ones) are ignored;
-    // while a set is live it stays. Then the live set's banks are released,
-    // the main system switches, the set's character commands are registered
-    // and the sound request slots reset.
+    // while a set is live it stays. Then the live set's playing BGM slots
+    // are freed, the main system switches, the set's character commands are
+    // registered and the BGM request slots cleared.
     void setEpisodeSet(s32 episodeSet);
     // Leaves the live set (nothing at 0): the value becomes 0, the main
-    // system drops the table set and the sound request slots reset.
+    // system drops the table set and the BGM request slots are cleared; the
+    // playing BGM stays.
     void resetEpisodeSet();
     void leaveEpisodeSet() { resetEpisodeSet(); }
     // The path under which the live set keeps the asset: `path` itself, or

@@ -11,6 +11,7 @@
 #include "app/unit/rScheduler.h"
 #include "game/resource/sAppResource.h"
 #include "game/table/sAppTable.h"
+#include "game/unit/AppCharacters.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/AppUserProcesses.h"
 #include "game/unit/uAppUnit.h"
@@ -131,6 +132,43 @@ void sAppUnit::onSetChanged() {
 }
 
 // ---- Stage factories ----
+
+template <class Character, class Resource>
+Character* sAppUnit::createCharacter(s32 number, const char* path) {
+    sResource* resources = sResource::getInstance();
+    cResource* resource = nullptr;
+    if (path != nullptr) {
+        if (resources == nullptr || path[0] == '\0') return nullptr;
+        resource = resources->getResource(&Resource::DTI, path, sResource::OPTION_SYNC);
+        if (resource == nullptr) return nullptr;
+    }
+    auto* unit = kxNew<Character>();
+    if (unit != nullptr) {
+        unit->mCharacterNo = number;
+        if (resource != nullptr && resource->isKindOf(&Resource::DTI)) unit->setResource(static_cast<Resource*>(resource));
+    }
+    const u64 mask = GROUP_CHARACTER;
+    if (unit != nullptr && !addUnit(LINE_CHARACTER, unit, &mask)) {
+        kxDelete(unit);
+        unit = nullptr;
+    }
+    if (resource != nullptr) resources->release(resource);
+    return unit;
+}
+
+nQK::uFSMCharacter* sAppUnit::createQKCharacter(s32 number, const char* path) {
+    nQK::uFSMCharacter* character = createCharacter<nQK::uFSMCharacter, nQK::rCharacter>(number, path);
+    const sAppFilter* filters = sAppFilter::getInstance();
+    if (character != nullptr && filters != nullptr && filters->isTVNoiseOn() && (number == 2 || number == 4)) {
+        character->mState |= AppCharacterParts::STATE_TV_NOISE;
+        character->mAlphaFade.setAlpha(0.75f);
+    }
+    return character;
+}
+
+nVX::uFSMCharacter* sAppUnit::createVXCharacter(s32 number, const char* path) {
+    return createCharacter<nVX::uFSMCharacter, nVX::rCharacter>(number, path);
+}
 
 uScheduler* sAppUnit::createLayoutScheduler(const KxDTI& record, const char* path) {
     sResource* resources = sResource::getInstance();

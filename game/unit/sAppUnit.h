@@ -6,6 +6,13 @@
 #include "app/unit/sUnit.h"
 #include "app/unit/uScheduler.h"
 
+namespace nQK {
+class uFSMCharacter;
+}
+namespace nVX {
+class uFSMCharacter;
+}
+
 class sAppUnit : public sUnit {
     KX_DECLARE_CLASS(sAppUnit)
 
@@ -65,6 +72,12 @@ public:
 
     // Stage factories: the new unit filed on its line, or null with nothing
     // filed and every reference taken released.
+    // The character of that number on the character line, with the
+    // character resource at `path` (none for a null path; a path that gives
+    // nothing, the empty one included, makes no character). The QK set's
+    // characters 2 and 4 show through the TV-noise filter while it is on.
+    nQK::uFSMCharacter* createQKCharacter(s32 number, const char* path);
+    nVX::uFSMCharacter* createVXCharacter(s32 number, const char* path);
     uScheduler* createQKLayoutScheduler(const char* path);
     uScheduler* createVXLayoutScheduler(const char* path);
     // The layout scheduler of a place-table row (row place + 40 for the QK
@@ -75,6 +88,8 @@ public:
     cUnit* createVXScene();
 
 private:
+    template <class Character, class Resource>
+    Character* createCharacter(s32 number, const char* path);
     void showStageLines(bool shown);
     uScheduler* createLayoutScheduler(const KxDTI& record, const char* path);
     uScheduler* createPlaceScheduler(const KxDTI& record, u32 row);

@@ -9,6 +9,8 @@
 #include "app/main/KxCallTrace.h"
 #include "game/app/sAppSystems.h"
 #include "game/support/AppResourceFixture.h"
+#include "platform/audio/Engine.h"
+#include "platform/audio/Output.h"
 #include "platform/online/Online.h"
 
 class LauncherTest : public ::testing::Test {
@@ -65,7 +67,6 @@ void record(void* user, const char* className, const char* operation) {
 }  // namespace
 
 TEST_F(LauncherTest, ASetRequestKeepsTheLiveSetAndStillSwitchesItsSystems) {
-    sAppSound* sound = kxNew<sAppSound>();
     sAppUnit* units = kxNew<sAppUnit>();
     Calls calls;
     kxSetCallTraceSink(record, &calls);
@@ -75,24 +76,55 @@ TEST_F(LauncherTest, ASetRequestKeepsTheLiveSetAndStillSwitchesItsSystems) {
     EXPECT_EQ(mpLauncher->getEpisodeSet(), 0);
 
     mpLauncher->setEpisodeSet(1);
-    sound->mBgmRequests[0] = 5;
     calls.clear();
     mpLauncher->setEpisodeSet(3);
     EXPECT_EQ(mpLauncher->getEpisodeSet(), 1);
-    const Calls expected = {{"sAppSound", "releaseSetBanks"},
-                            {"sAppUnit", "onSetChanged"},
-                            {"sAppSound", "resetRequestSlots"}};
-    EXPECT_EQ(calls, expected);
-    EXPECT_EQ(sound->mBgmRequests[0], sAppSound::REQUEST_NONE);
-
-    calls.clear();
-    mpLauncher->leaveEpisodeSet();
+    EXPECT_EQ(calls, (Calls{{"sAppUnit", "onSetChanged"}}));
+    mpLauncher->resetEpisodeSet();
     EXPECT_EQ(mpLauncher->getEpisodeSet(), 0);
-    EXPECT_EQ(calls, (Calls{{"sAppSound", "resetRequestSlots"}}));
     kxSetCallTraceSink(nullptr, nullptr);
     kxDelete(units);
-    kxDelete(sound);
     EXPECT_EQ(mpLauncher->mLastMenuItem, 0);
+}
+
+// The launcher frees the live set's playing BGM slots and clears the request
+// slots on every set request, and clears them when the set is left.
+TEST_F(LauncherTest, SetChangesForgetTheBgmRequestSlots) {
+    nAudio::setOutput(nAudio::Output::Step);
+    nAudio::setDeviceList({{"speakers", nAudio::kRoleGlobalDefault, 2}});
+    sSound::setManualMode(true);
+    sAppSound* sound = kxNew<sAppSound>();
+    ASSERT_NE(sound, nullptr);
+    auto play = [sound](u32 slot, u32 set) {
+        sound->bgmSlot(slot).mState[set] = sAppSound::BGM_STATE_PLAYING;
+        sound->bgmSlot(slot).mNumber = 5;
+    };
+
+    mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
+    play(0, 1);  // playing in the QK set
+    play(1, 0);  // playing in the VX set
+    sound->bgmSlot(1).mState[1] = 1;
+    sound->forgetPlayingBgm();
+    EXPECT_EQ(sound->getBgmSlot(0).mState[1], 0);
+    EXPECT_EQ(sound->getBgmSlot(1).mState[0], sAppSound::BGM_STATE_PLAYING);
+    EXPECT_EQ(sound->getBgmSlot(1).mState[1], 1);
+
+    mpLauncher->setEpisodeSet(sLauncher::EPISODE_COLLECTION);
+    EXPECT_EQ(mpLauncher->getEpisodeSet(), sLauncher::EPISODE_QK);
+    for (u32 slot = 0; slot < sAppSound::BGM_SLOT_NUM; ++slot) {
+        EXPECT_EQ(sound->getBgmSlot(slot).mState[0], 0) << slot;
+        EXPECT_EQ(sound->getBgmSlot(slot).mType[2], sAppSound::BGM_TYPE_NONE) << slot;
+        EXPECT_EQ(sound->getBgmSlot(slot).mNumber, -1) << slot;
+    }
+    play(2, 1);
+    mpLauncher->leaveEpisodeSet();
+    EXPECT_EQ(sound->getBgmSlot(2).mState[1], 0);
+    EXPECT_EQ(sound->getBgmSlot(2).mNumber, -1);
+
+    kxDelete(sound);
+    sSound::setManualMode(false);
+    nAudio::setDeviceList({});
+    nAudio::setOutput(nAudio::Output::Sdl);
 }
 
 TEST(LauncherSingletonTest, OnlyTheFirstLauncherRegistersAndPlacesTheNotifications) {

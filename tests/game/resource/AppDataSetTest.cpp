@@ -1,53 +1,24 @@
-// The start of the game over a generated data set: the loading phases of the
+// The start of the game over the sample data set: the loading phases of the
 // system, common and title lists, then the QK set's tables out of the title
-// list's table archive.
+// list's table archive and the collection's loose tables.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "game/support/AppResourceFixture.h"
 #include "game/table/sAppTable.h"
-#include "table_writer/TableWriter.h"
-
-namespace {
-
-const char* const kPhaseArchives[] = {
-    "font_jpn",     "msg_sys_jpn",     "UI_sys_jpn",   "UI_cmn_jpn", "msg_cmn_jpn",
-    "snd_cmn",      "QK/UI_title_jpn", "QK/msg_title_jpn", "QK/snd_court", "QK/snd_script_jpn", "common/title_select_jpn",
-    "title_launcher_jpn"};
-
-}  // namespace
+#include "sampledata/SampleData.h"
 
 class AppDataSetTest : public AppResourceFixture {
 protected:
     void SetUp() override {
         AppResourceFixture::SetUp();
-        // The later phases run in the language the second system phase leaves.
-        for (std::string name : kPhaseArchives) {
-            writeArchive(name);
-            const size_t token = name.rfind("_jpn");
-            if (token != std::string::npos) writeArchive(name.replace(token, 4, "_eng"));
-        }
-        writeArchive("QK/table", qkTableArchive());
+        std::string error;
+        ASSERT_TRUE(nSampleData::writeDataSet(mDir.path(), error)) << error;
         mpResource->enableArchives();
     }
 
-    // Every table of the QK set, as "QK\table\<name>".
-    static nArchiveFixture::Archive qkTableArchive() {
-        nArchiveFixture::Archive archive;
-        for (const std::string& tableClass : nTableWriter::tableClassesOf(nQK::sAppTable::DTI)) {
-            std::string error;
-            KxObject* table = nTableWriter::buildTable(tableClass, {}, error);
-            EXPECT_NE(table, nullptr) << error;
-            nArchiveFixture::Entry entry;
-            entry.path = "QK\\table\\" + tableClass.substr(tableClass.find("::") + 2);
-            entry.className = "rPropParam";
-            EXPECT_TRUE(nTableWriter::fileBytes(table, entry.data));
-            kxDelete(table);
-            archive.entries.push_back(entry);
-        }
-        return archive;
-    }
     bool loadPhases() {
         return finish([this] { return mpResource->loadSystemPhase(0); }) &&
                finish([this] { return mpResource->loadSystemPhase(1); }) &&
@@ -63,7 +34,6 @@ protected:
         }
         return loaded;
     }
-
 };
 
 TEST_F(AppDataSetTest, TheCollectionLevelLoadsItsStartArchives) {
@@ -73,6 +43,17 @@ TEST_F(AppDataSetTest, TheCollectionLevelLoadsItsStartArchives) {
     EXPECT_EQ(loadedOn(sAppResource::LIST_COMMON), 3u);
     EXPECT_EQ(loadedOn(sAppResource::LIST_TITLE), 2u);
     EXPECT_TRUE(mpResource->isAllLoaded());
+
+    // The loose common tables name the place archives, which load as named.
+    nVask::sAppTable* tables = kxNew<nVask::sAppTable>();
+    ASSERT_NE(tables, nullptr);
+    tables->loadCommonTables();
+    ASSERT_NE(tables->mID_PLACE, nullptr);
+    const KxString& archive = tables->mID_PLACE->list[47].archive;
+    EXPECT_STREQ(archive.text(), "archive\\QK\\place007");
+    EXPECT_TRUE(mpResource->requestArchive(sAppResource::LIST_PLACE, archive.text(), false));
+    EXPECT_EQ(loadedOn(sAppResource::LIST_PLACE), 1u);
+    kxDelete(tables);
 }
 
 TEST_F(AppDataSetTest, TheQKSetLoadsItsTablesOutOfTheTableArchive) {

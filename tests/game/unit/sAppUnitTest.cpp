@@ -7,6 +7,7 @@
 #include "core/object/KxDefineClass.h"
 #include "game/app/sAppSystems.h"
 #include "game/app/sLauncher.h"
+#include "game/unit/AppCharacters.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/uAppUnit.h"
 #include "world/ai/sAI.h"
@@ -134,4 +135,41 @@ TEST_F(AppUnitTest, ASetChangeReplacesTheCharacterProcesses) {
         EXPECT_STREQ(names.back(), c.last);
     }
     kxDelete(ai);
+}
+
+TEST_F(AppUnitTest, CharactersAreFiledWithTheirGroupsAndTheTVNoiseRule) {
+    // An empty path gives no resource and so no character.
+    EXPECT_EQ(mpUnit->createQKCharacter(1, ""), nullptr);
+    EXPECT_EQ(mpUnit->createVXCharacter(1, "chr\\none"), nullptr);
+    EXPECT_EQ(mpUnit->getMoveLine(sAppUnit::LINE_CHARACTER).getUnitNum(), 0u);
+
+    sAppFilter* filters = kxNew<sAppFilter>();
+    const struct {
+        bool noise;
+        s32 number;
+        bool qk;
+        bool marked;
+    } cases[] = {{true, 2, true, true}, {true, 4, true, true}, {true, 3, true, false},
+                 {false, 2, true, false}, {true, 2, false, false}};
+    for (const auto& c : cases) {
+        filters->setTVNoise(c.noise);
+        AppCharacterParts* parts = nullptr;
+        cUnit* unit = nullptr;
+        if (c.qk) {
+            nQK::uFSMCharacter* character = mpUnit->createQKCharacter(c.number, nullptr);
+            unit = character;
+            parts = character;
+        } else {
+            nVX::uFSMCharacter* character = mpUnit->createVXCharacter(c.number, nullptr);
+            unit = character;
+            parts = character;
+        }
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(parts->getCharacterResource(), nullptr);
+        EXPECT_EQ(unit->mUnitGroup & ~u64{uBaseModel::CLASS_UNIT_GROUP}, sAppUnit::GROUP_CHARACTER);
+        EXPECT_EQ((parts->mState & AppCharacterParts::STATE_TV_NOISE) != 0, c.marked) << c.number;
+        EXPECT_FLOAT_EQ(parts->mAlphaFade.getAlpha(), c.marked ? 0.75f : 1.0f) << c.number;
+    }
+    EXPECT_EQ(mpUnit->getMoveLine(sAppUnit::LINE_CHARACTER).getUnitNum(), std::size(cases));
+    kxDelete(filters);
 }

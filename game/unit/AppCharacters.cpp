@@ -1,0 +1,44 @@
+#include "game/unit/AppCharacters.h"
+
+#include <algorithm>
+
+#include "app/resource/sResource.h"
+#include "core/object/KxDefineClass.h"
+#include "core/serial/KxObjectSerializer.h"
+
+KX_DEFINE_CLASS(nQK::rCharacter, cResource, 0);
+KX_DEFINE_CLASS(nQK::uAppModel, uActorModel, 0);
+KX_DEFINE_CLASS(nQK::uCharacter, nQK::uAppModel, 0);
+KX_DEFINE_CLASS(nQK::uFSMCharacter, nQK::uCharacter, 0);
+KX_DEFINE_CLASS(nVX::rCharacter, cResource, 0);
+KX_DEFINE_CLASS(nVX::uAppModel, uActorModel, 0);
+KX_DEFINE_CLASS(nVX::uCharacter, nVX::uAppModel, 0);
+KX_DEFINE_CLASS(nVX::uFSMCharacter, nVX::uCharacter, 0);
+
+void AppCharacterParts::cAlphaFadeCtrl::setAlpha(f32 alpha) { mAlpha = std::clamp(alpha, 0.0f, 1.0f); }
+
+AppCharacterParts::~AppCharacterParts() { holdResource(nullptr); }
+
+void AppCharacterParts::holdResource(cResource* resource) {
+    if (resource == mpCharacterResource) return;
+    sResource* manager = sResource::getInstance();
+    if (manager == nullptr) return;
+    if (resource != nullptr) manager->addRef(resource);
+    if (mpCharacterResource != nullptr) manager->release(mpCharacterResource);
+    mpCharacterResource = resource;
+}
+
+namespace {
+
+// The file is the resource's own object in the binary object form; the
+// properties it binds come with the character data.
+bool loadCharacterObject(KxStream& stream, KxObject* self) {
+    KxObjectSerializer serializer;
+    serializer.init(KxObjectSerializer::DEFAULT_CAPACITY);
+    return serializer.readBinary(&stream, 0, self) != nullptr;
+}
+
+}  // namespace
+
+bool nQK::rCharacter::load(KxStream& stream) { return loadCharacterObject(stream, this); }
+bool nVX::rCharacter::load(KxStream& stream) { return loadCharacterObject(stream, this); }

@@ -1,0 +1,85 @@
+#pragma once
+// Least forms of the characters of both episode sets: the character resource
+// `rCharacter` ("chr"), the set's model base `uAppModel`, the character unit
+// `uCharacter` and the state-machine character `uFSMCharacter`. Both sets
+// declare the same classes; their motions, controllers and drawing come with
+// the stage.
+#include "app/resource/cResource.h"
+#include "core/math/KxVector.h"
+#include "model/uModel.h"
+
+// The members the character units of both sets share.
+class AppCharacterParts {
+public:
+    // Set by the character factory under the TV-noise filter.
+    static constexpr u32 STATE_TV_NOISE = 1u << 15;
+
+    class cAlphaFadeCtrl {
+    public:
+        // Kept within 0..1.
+        void setAlpha(f32 alpha);
+        f32 getAlpha() const { return mAlpha; }
+
+    private:
+        f32 mAlpha = 1.0f;
+    };
+
+    AppCharacterParts() = default;
+    AppCharacterParts(const AppCharacterParts&) = delete;
+    AppCharacterParts& operator=(const AppCharacterParts&) = delete;
+    ~AppCharacterParts();
+
+    const cResource* getCharacterResource() const { return mpCharacterResource; }
+
+    s32 mId = 0;
+    u32 mPlacement = 0;
+    u32 mState = 0;
+    KxVector3 mModelOffset{};
+    cAlphaFadeCtrl mAlphaFade;
+
+protected:
+    // Holds one reference to `resource` (null: none) in place of the old one.
+    void holdResource(cResource* resource);
+
+private:
+    cResource* mpCharacterResource = nullptr;
+};
+
+#define KX_APP_CHARACTER_CLASSES()                                            \
+    class rCharacter : public cResource {                                     \
+        KX_DECLARE_CLASS(rCharacter)                                          \
+                                                                              \
+    public:                                                                   \
+        static constexpr u32 ATTR = 18;                                       \
+        rCharacter() { mAttr = ATTR; }                                        \
+        const char* getExtension() override { return "chr"; }                 \
+        bool load(KxStream& stream) override;                                 \
+    };                                                                        \
+                                                                              \
+    class uAppModel : public uActorModel {                                    \
+        KX_DECLARE_CLASS(uAppModel)                                           \
+    };                                                                        \
+                                                                              \
+    class uCharacter : public uAppModel, public AppCharacterParts {           \
+        KX_DECLARE_CLASS(uCharacter)                                          \
+                                                                              \
+    public:                                                                   \
+        void setResource(rCharacter* resource) { holdResource(resource); }   \
+    };                                                                        \
+                                                                              \
+    class uFSMCharacter : public uCharacter {                                 \
+        KX_DECLARE_CLASS(uFSMCharacter)                                       \
+                                                                              \
+    public:                                                                   \
+        s32 mCharacterNo = 0;                                                 \
+    };
+
+namespace nQK {
+KX_APP_CHARACTER_CLASSES()
+}  // namespace nQK
+
+namespace nVX {
+KX_APP_CHARACTER_CLASSES()
+}  // namespace nVX
+
+#undef KX_APP_CHARACTER_CLASSES

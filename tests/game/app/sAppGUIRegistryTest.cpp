@@ -1,0 +1,126 @@
+// The game GUI system's registry by GUI id and its languages.
+#include "game/app/sAppGUI.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+
+#include "core/object/KxDefineClass.h"
+#include "game/unit/sAppUnit.h"
+#include "game/unit/uAppUnit.h"
+
+// Stands in for GUI classes not built yet.
+class uGUIProbe : public uAppUnit {
+    KX_DECLARE_CLASS(uGUIProbe)
+};
+KX_DEFINE_CLASS(uGUIProbe, uAppUnit, 0);
+
+class AppGUIRegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override { mpUnit = kxNew<sAppUnit>(); }
+    void TearDown() override { kxDelete(mpUnit); }
+
+    // A probe filed on a GUI line and placed into the id's reference.
+    cUnit* place(u32 id) {
+        auto* unit = kxNew<uGUIProbe>();
+        EXPECT_TRUE(mpUnit->addUnit(15, unit, nullptr));
+        mGUI.setGUI(id, unit);
+        return unit;
+    }
+
+    sAppUnit* mpUnit = nullptr;
+    sAppGUI mGUI;
+};
+
+TEST_F(AppGUIRegistryTest, CloseAllKeepsTheSelfClosingGUIsAndDeletesTheRest) {
+    const u32 kept[] = {20, 58, 67, 69, 70, 74};
+    const u32 closed[] = {1, 2, 33, 54, 77};
+    for (u32 id : kept) place(id);
+    cUnit* closedUnits[std::size(closed)];
+    for (size_t i = 0; i < std::size(closed); ++i) closedUnits[i] = place(closed[i]);
+
+    mGUI.close(20);
+    EXPECT_TRUE(mGUI.isOpen(20));
+    mGUI.closeAll();
+    for (u32 id : kept) {
+        EXPECT_TRUE(mGUI.isOpen(id)) << id;
+        EXPECT_NE(mGUI.peekGUI(id)->getBeFlag(), cUnit::BE_DELETE_REQUESTED) << id;
+    }
+    for (size_t i = 0; i < std::size(closed); ++i) {
+        EXPECT_FALSE(mGUI.isOpen(closed[i])) << closed[i];
+        EXPECT_EQ(closedUnits[i]->getBeFlag(), cUnit::BE_DELETE_REQUESTED) << closed[i];
+    }
+    EXPECT_EQ(mGUI.peekSaveIconGUI(), mGUI.peekGUI(67));
+}
+
+TEST_F(AppGUIRegistryTest, IdsWithoutABuiltClassOpenNothing) {
+    // 55, 56 and 76 have no GUI; 0, 20 and 72 have classes still to come;
+    // 78 is past the table.
+    for (u32 id : {55u, 56u, 76u, 0u, 20u, 72u, 78u, 1000u}) {
+        mGUI.open(id);
+        EXPECT_FALSE(mGUI.isOpen(id)) << id;
+        EXPECT_EQ(mGUI.getGUI(id), nullptr) << id;
+    }
+    EXPECT_EQ(mGUI.getSysMsgGUI(), nullptr);
+    mGUI.openSystemGUIs();
+    EXPECT_EQ(mGUI.peekLoadingIconGUI(), nullptr);
+    for (u32 line = 14; line <= 17; ++line) EXPECT_EQ(mpUnit->getMoveLine(line).getUnitNum(), 0u) << line;
+    // Ids without a GUI take no unit either.
+    auto* probe = kxNew<uGUIProbe>();
+    mGUI.setGUI(55, probe);
+    EXPECT_FALSE(mGUI.isOpen(55));
+    kxDelete(probe);
+}
+
+TEST_F(AppGUIRegistryTest, TheIdTableGivesLinesMasksAndReferences) {
+    const struct {
+        u32 id;
+        u32 ref;
+        u32 line;
+        u64 mask;
+    } cases[] = {{0, 0, 15, 0x80000}, {4, 6, 16, 0x80000}, {37, 15, 16, 0x80000}, {38, 26, 14, 0x90000},
+                 {57, 42, 17, 0x80000}, {68, 53, 15, 0x90000}, {77, 61, 15, 0x80000}};
+    for (const auto& c : cases) {
+        const sAppGUI::GUIEntry* entry = sAppGUI::findEntry(c.id);
+        ASSERT_NE(entry, nullptr) << c.id;
+        EXPECT_EQ(entry->ref, c.ref) << c.id;
+        EXPECT_EQ(entry->line, c.line) << c.id;
+        EXPECT_EQ(entry->mask, c.mask) << c.id;
+    }
+    u32 withGUI = 0;
+    for (u32 id = 0; id < sAppGUI::GUI_ID_NUM; ++id) withGUI += sAppGUI::findEntry(id) != nullptr ? 1 : 0;
+    EXPECT_EQ(withGUI, 78u - 19u);
+}
+
+TEST(AppGUILanguageTest, StoredLanguagesOutsideTheCodesAreKeptButNeverApplied) {
+    sAppGUI gui;
+    gui.setLanguage(1, false);
+    for (u32 slot = 0; slot < sGUI::LANGUAGE_SLOT_NUM; ++slot) EXPECT_EQ(gui.getLanguage(slot), 1u);
+    EXPECT_EQ(gui.getStoredLanguage(), 0u);
+    gui.setLanguage(30, true);
+    EXPECT_EQ(gui.getStoredLanguage(), 30u);
+    EXPECT_EQ(gui.getLanguage(0), 1u);
+    gui.applyStoredLanguage();
+    EXPECT_EQ(gui.getLanguage(2), 1u);
+    gui.setLanguage(2, true);
+    gui.setLanguage(0, false);
+    gui.applyStoredLanguage();
+    EXPECT_EQ(gui.getLanguage(0), 2u);
+    gui.setVoiceLanguage(5);
+    EXPECT_EQ(gui.getLanguage(1), 5u);
+    EXPECT_EQ(gui.getLanguage(0), 2u);
+
+    // The text language toggles between 0 and 1 only.
+    gui.toggleTextLanguage();
+    EXPECT_FALSE(gui.isLanguageChanged());
+    EXPECT_EQ(gui.getLanguage(0), 2u);
+    gui.setLanguage(0, false);
+    gui.toggleTextLanguage();
+    EXPECT_TRUE(gui.isLanguageChanged());
+    EXPECT_EQ(gui.getLanguage(0), 1u);
+
+    // Without an application the languages start at 0.
+    gui.initLanguage();
+    EXPECT_EQ(gui.getLanguage(1), 0u);
+    EXPECT_EQ(gui.getStoredLanguage(), 0u);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The sample data set: the program's start folder built from the fixture
+// writers (archives, tables, layouts, sounds). Every file lies under the
+// final path the game asks for, after its language substitution and set
+// mapping, once per language where the path carries a language token.
+//
+// Written so far: the archives the system, common and title phases request
+// with their layouts, the common sound bank, the three sets' tables (the
+// episode sets' inside their table archives, the collection's loose) and the
+// archives of the common place rows.
+#include <string>
+#include <vector>
+
+namespace nSampleData {
+
+// The archive and file paths (engine form, "\"-separated, without the
+// extension) that the set holds, for tests and for a person reading it.
+std::vector<std::string> archivePaths();
+
+// Writes the set into the host folder `dataDir` (the folder the program
+// starts in); false with `error` set when a file cannot be made.
+bool writeDataSet(const std::string& dataDir, std::string& error);
+
+}  // namespace nSampleData

@@ -58,7 +58,7 @@ TEST_F(VXTableSetTest, ScriptNumbersRunThroughTheSixteenBlocks) {
         s32 number;
         s32 block;
         s32 row;
-    } splits[] = {{0, 0, 0}, {129, 1, 0}, {739, 5, 0}, {1335, 9, 79}, {1336, 10, 0}, {1825, 15, 0}, {1904, 16, 0}};
+    } splits[] = {{0, 0, 0}, {129, 1, 0}, {739, 5, 0}, {1335, 9, 79}, {1336, 10, 0}, {1825, 15, 0}, {1904, 15, 79}, {1905, 16, 0}};
     for (const auto& expected : splits) {
         s32 block = -1;
         s32 row = -1;

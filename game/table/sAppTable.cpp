@@ -73,6 +73,17 @@ void copyScenarioRow(List& list, const Row& row) {
     kxShareString(list.mLabel, row.label);
 }
 
+// The first global script number below `count` whose filled record matches;
+// `count` when none does.
+template <class Record, class Matches>
+u32 firstScriptNumber(u32 count, Record& record, Matches&& matches) {
+    for (u32 number = 0; number < count; ++number) {
+        const auto* filled = record.set(static_cast<s32>(number));
+        if (filled != nullptr && matches(*filled)) return number;
+    }
+    return count;
+}
+
 template <u32 N>
 const KxDTI* tableClassAt(const KxDTI* const (&classes)[N], u32 index) {
     return index < N ? classes[index] : nullptr;
@@ -165,15 +176,9 @@ u32 sAppTable::countScenarioIds() {
 }
 
 u32 sAppTable::findScriptNumber(u32 table, u32 chapter, u32 scene) {
-    const u32 count = countScenarioIds();
-    for (u32 number = 0; number < count; ++number) {
-        const cIdScenario::cList* record = mIdScenario.set(static_cast<s32>(number));
-        if (record != nullptr && record->mTableIndex == table && record->mChapter == chapter &&
-            record->mScene == scene) {
-            return number;
-        }
-    }
-    return count;
+    return firstScriptNumber(countScenarioIds(), mIdScenario, [&](const cIdScenario::cList& record) {
+        return record.mTableIndex == table && record.mChapter == chapter && record.mScene == scene;
+    });
 }
 
 template <class Row>
@@ -210,15 +215,9 @@ u32 sAppTable::countScenarioIds() {
 }
 
 u32 sAppTable::findScriptNumber(s32 scenario, u32 chapter, u32 scene) {
-    const u32 count = countScenarioIds();
-    for (u32 number = 0; number < count; ++number) {
-        const cIdScenario::cList* record = mIdScenario.set(static_cast<s32>(number));
-        if (record != nullptr && record->mScenario == scenario && record->mChapter == chapter &&
-            record->mScene == scene) {
-            return number;
-        }
-    }
-    return count;
+    return firstScriptNumber(countScenarioIds(), mIdScenario, [&](const cIdScenario::cList& record) {
+        return record.mScenario == scenario && record.mChapter == chapter && record.mScene == scene;
+    });
 }
 
 const sAppTable::cIdScenario::cList* sAppTable::cIdScenario::set(s32 number) {

@@ -16,7 +16,6 @@ KX_DEFINE_CLASS(sAppGuide, cSystem, 0);
 KX_DEFINE_CLASS(sAutoSave, cSystem, 0);
 KX_DEFINE_CLASS(sAppFade, cSystem, 0);
 KX_DEFINE_CLASS(sAppFilter, cSystem, 0);
-KX_DEFINE_CLASS(sAppFlag, cSystem, 0);
 KX_DEFINE_CLASS(sAppLight, cSystem, 0);
 KX_DEFINE_CLASS(sOption, cSystem, 0);
 KX_DEFINE_CLASS(sAutoPlay, cSystem, 0);
@@ -108,26 +107,6 @@ sAppFilter::~sAppFilter() {
     if (mpInstance == this) mpInstance = nullptr;
 }
 
-void sAppFlag::update() { kxTraceCall("sAppFlag", "update"); }
-
-sAppFlag* sAppFlag::mpInstance = nullptr;
-
-sAppFlag::sAppFlag() { mpInstance = this; }
-
-sAppFlag::~sAppFlag() {
-    if (mpInstance == this) mpInstance = nullptr;
-}
-
-bool sAppFlag::getFlag(u32 type, u32 index) const { return mSet.count(u64{type} << 32 | index) != 0; }
-
-void sAppFlag::setFlag(u32 type, u32 index, bool on) {
-    const u64 key = u64{type} << 32 | index;
-    if (on) {
-        mSet.insert(key);
-    } else {
-        mSet.erase(key);
-    }
-}
 void sAppLight::update() { kxTraceCall("sAppLight", "update"); }
 void sOption::update() { kxTraceCall("sOption", "update"); }
 void sAutoPlay::update() { kxTraceCall("sAutoPlay", "update"); }

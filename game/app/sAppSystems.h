@@ -2,11 +2,10 @@
 // Least forms of the game's application layer: the systems the main system
 // creates, sets up and steps. Each keeps its construction arguments and does
 // what the frame relies on; the rest of their work comes later.
-#include <set>
-
 #include "app/area/sArea.h"
 #include "app/input/sPad.h"
 #include "fx/effect/sEffect.h"
+#include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppTool.h"
 #include "game/resource/sAppResource.h"
@@ -127,25 +126,6 @@ public:
 private:
     static sAppFilter* mpInstance;
     bool mTVNoiseOn = false;
-};
-
-// The game flags, by type and number, in a store that tests fill; the
-// scenario data that sets them comes later.
-class sAppFlag : public cSystem {
-    KX_DECLARE_CLASS(sAppFlag)
-
-public:
-    sAppFlag();
-    ~sAppFlag() override;
-    static sAppFlag* getInstance() { return mpInstance; }
-
-    void update() override;
-    bool getFlag(u32 type, u32 index) const;
-    void setFlag(u32 type, u32 index, bool on);
-
-private:
-    static sAppFlag* mpInstance;
-    std::set<u64> mSet;
 };
 
 class sAchievement : public cSystem {

@@ -8,16 +8,25 @@
 #include "core/object/KxDefineClass.h"
 #include "game/app/sAppSystems.h"
 #include "game/unit/sAppUnit.h"
+#include "platform/online/Online.h"
 
 KX_DEFINE_CLASS(sLauncher, cSystem, 0);
 
 sLauncher* sLauncher::mpInstance = nullptr;
 
-sLauncher::sLauncher() { mpInstance = this; }
+sLauncher::sLauncher() {
+    if (mpInstance != nullptr) return;
+    mpInstance = this;
+    if (nOnline::isRunning()) nOnline::setOverlayNotificationPosition(0);
+}
 
 sLauncher::~sLauncher() {
+    // Tests make and drop launchers one after another; none outlives its
+    // registration.
     if (mpInstance == this) mpInstance = nullptr;
 }
+
+sLauncher* sLauncher::create() { return static_cast<sLauncher*>(DTI.newInstance()); }
 
 void sLauncher::update() { kxTraceCall("sLauncher", "update"); }
 void sLauncher::clear() { kxTraceCall("sLauncher", "clear"); }
@@ -28,7 +37,7 @@ void sLauncher::changeEpisodeSet(s32 episodeSet) {
 }
 
 void sLauncher::setEpisodeSet(s32 episodeSet) {
-    if (episodeSet < 0 || episodeSet > EPISODE_COLLECTION) return;
+    if (episodeSet < EPISODE_NONE || episodeSet > EPISODE_COLLECTION) return;
     if (mEpisodeSet == EPISODE_NONE) mEpisodeSet = episodeSet;
     sAppSound* sound = sAppSound::getInstance();
     if (sound != nullptr) sound->forgetPlayingBgm();
@@ -37,7 +46,7 @@ void sLauncher::setEpisodeSet(s32 episodeSet) {
     if (sound != nullptr) sound->clearBgmSlots();
 }
 
-void sLauncher::leaveEpisodeSet() {
+void sLauncher::resetEpisodeSet() {
     if (mEpisodeSet == EPISODE_NONE) return;
     changeEpisodeSet(EPISODE_NONE);
     // The set's banks stay; only the request slots are forgotten.
@@ -67,29 +76,51 @@ const char* setFolder(s32 episodeSet) {
     }
 }
 
+// A path buffer that cuts its text at the launcher's path size.
+struct PathText {
+    char text[sLauncher::PATH_SIZE] = {};
+    size_t length = 0;
+
+    void append(const char* part, size_t count) {
+        const size_t room = sizeof(text) - 1 - length;
+        if (count > room) count = room;
+        std::memcpy(text + length, part, count);
+        length += count;
+        text[length] = '\0';
+    }
+    void append(const char* part) { append(part, std::strlen(part)); }
+};
+
+bool startsWith(const char* text, const char* prefix, size_t prefixLength) {
+    return std::strncmp(text, prefix, prefixLength) == 0;
+}
+
 }  // namespace
 
 const char* sLauncher::mapAssetPath(KxString& out, const char* path) const {
     out.release();
     if (path == nullptr || isCommonPath(path)) return path;
-    // The root and the prefixes stand at the path's start, as every caller
-    // builds them; the skip count never passes the path's end.
-    const size_t length = std::strlen(path);
-    size_t skip = 0;
-    KxString root;
-    if (sResource* resource = sResource::getInstance()) root = resource->getResourcePath();
-    if (root.length() != 0 && std::strstr(path, root.text()) != nullptr) {
-        out.assign(root.text()).append("\\");
-        skip = out.length();
-    }
-    for (const char* prefix : {"archive\\", "movie\\"}) {
-        if (std::strstr(path, prefix) == nullptr) continue;
-        out.append(prefix);
-        skip += std::strlen(prefix);
-    }
     const char* folder = setFolder(mEpisodeSet);
     if (folder == nullptr) return path;
-    out.append(folder);
-    out.append(path + (skip < length ? skip : length));
+    // The root and the prefixes count only where they begin the path (the
+    // prefixes right after the root), as every caller builds them.
+    PathText mapped;
+    const char* rest = path;
+    KxString root;
+    if (sResource* resource = sResource::getInstance()) root = resource->getResourcePath();
+    const size_t rootLength = root.length();
+    if (rootLength != 0 && startsWith(rest, root.text(), rootLength) && rest[rootLength] == '\\') {
+        mapped.append(rest, rootLength + 1);
+        rest += rootLength + 1;
+    }
+    for (const char* prefix : {"archive\\", "movie\\"}) {
+        const size_t prefixLength = std::strlen(prefix);
+        if (!startsWith(rest, prefix, prefixLength)) continue;
+        mapped.append(prefix, prefixLength);
+        rest += prefixLength;
+    }
+    mapped.append(folder);
+    mapped.append(rest);
+    out.assign(mapped.text);
     return out.text();
 }

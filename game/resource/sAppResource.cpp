@@ -97,9 +97,8 @@ const Set* currentSet() {
 template <class Set>
 const KxString* placeArchive(u32 place) {
     const Set* set = currentSet<Set>();
-    if (set == nullptr || set->mID_PLACE == nullptr) return nullptr;
-    if (place >= std::size(set->mID_PLACE->list)) return nullptr;
-    return &set->mID_PLACE->list[place].archive;
+    const auto* row = set != nullptr ? kxTableRow(set->mID_PLACE, place) : nullptr;
+    return row != nullptr ? &row->archive : nullptr;
 }
 
 }  // namespace

@@ -14,6 +14,19 @@ void sScenario::clear() { kxTraceCall("sScenario", "clear"); }
 void sScenario::buildDebugMenu(KxPropertyList&) { kxTraceCall("sScenario", "buildDebugMenu"); }
 void sScenario::initState() { kxTraceCall("sScenario", "initState"); }
 
+// ---- Script numbers of the VX set ----
+
+void nVX::sScenario::splitScriptNumber(s32 number, s32& block, s32& row) {
+    block = 0;
+    row = number;
+    while (block < SCRIPT_BLOCK_COUNT && row >= SCRIPT_BLOCK_SIZES[block]) row -= SCRIPT_BLOCK_SIZES[block++];
+}
+
+s32 nVX::sScenario::joinScriptNumber(s32 block, s32 row) {
+    for (s32 before = 0; before < block && before < SCRIPT_BLOCK_COUNT; ++before) row += SCRIPT_BLOCK_SIZES[before];
+    return row;
+}
+
 // ---- Script numbers of the QK set ----
 
 namespace {

@@ -25,7 +25,7 @@
     void set::APP_TABLE_##name::buildPropertyList(KxPropertyList& properties) {                        \
         properties.add(KxProperty::fieldArray(this, "list", KX_PROP_TYPE_CLASS, list, ROW_COUNT));     \
     }                                                                                                 \
-    void set::APP_TABLE_##name::LIST::buildPropertyList(KxPropertyList& properties) {                  \
+    void set::APP_TABLE_##name::LIST::buildPropertyList([[maybe_unused]] KxPropertyList& properties) { \
         KX_ROW_##layout(KX_APP_TABLE_REGISTER_FIELD)                                                  \
     }
 

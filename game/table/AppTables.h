@@ -5,8 +5,7 @@
 // its row class `nQK::APP_TABLE_<NAME>::LIST`); a row holds its fields under
 // their schema names, each a plain value of its property type's width.
 // Numeric fields start at zero and strings empty, so rows a file leaves out
-// read as zero. Readers take row i as `table->list[i]`, with i below
-// ROW_COUNT.
+// read as zero. Readers take row i through kxTableRow, which bounds it.
 #include "core/object/KxObject.h"
 #include "core/property/KxProperty.h"
 #include "core/text/KxString.h"
@@ -62,6 +61,13 @@ KX_APP_TABLES_QK(KX_DECLARE_APP_TABLE)
 namespace nVX {
 KX_APP_TABLES_VX(KX_DECLARE_APP_TABLE)
 }  // namespace nVX
+
+// The one row accessor of the tables: row `row` of `table`, or null for an
+// empty member or a row at or past the table's row count.
+template <class Table>
+const typename Table::LIST* kxTableRow(const Table* table, u32 row) {
+    return table != nullptr && row < Table::ROW_COUNT ? &table->list[row] : nullptr;
+}
 
 #undef KX_DECLARE_APP_TABLE
 #undef KX_APP_TABLE_FIELD

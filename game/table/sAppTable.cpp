@@ -62,6 +62,28 @@ void destroyMembers(Set& set) {
     set.forEachMember([](auto*& member) { ::sAppTable::destroy(member); });
 }
 
+// The fields a scenario-id record takes from its row, the same in both sets.
+template <class List, class Row>
+void copyScenarioRow(List& list, const Row& row) {
+    list.mChapter = row.chapter;
+    list.mScene = row.scene;
+    kxShareString(list.mScript, row.script);
+    list.mStorage = row.storage;
+    list.mContentIndex = row.contentIndex;
+    kxShareString(list.mLabel, row.label);
+}
+
+// The first global script number below `count` whose filled record matches;
+// `count` when none does.
+template <class Record, class Matches>
+u32 firstScriptNumber(u32 count, Record& record, Matches&& matches) {
+    for (u32 number = 0; number < count; ++number) {
+        const auto* filled = record.set(static_cast<s32>(number));
+        if (filled != nullptr && matches(*filled)) return number;
+    }
+    return count;
+}
+
 template <u32 N>
 const KxDTI* tableClassAt(const KxDTI* const (&classes)[N], u32 index) {
     return index < N ? classes[index] : nullptr;
@@ -154,27 +176,15 @@ u32 sAppTable::countScenarioIds() {
 }
 
 u32 sAppTable::findScriptNumber(u32 table, u32 chapter, u32 scene) {
-    const u32 count = countScenarioIds();
-    for (u32 number = 0; number < count; ++number) {
-        const cIdScenario::cList* record = mIdScenario.set(static_cast<s32>(number));
-        if (record != nullptr && record->mTableIndex == table && record->mChapter == chapter &&
-            record->mScene == scene) {
-            return number;
-        }
-    }
-    return count;
+    return firstScriptNumber(countScenarioIds(), mIdScenario, [&](const cIdScenario::cList& record) {
+        return record.mTableIndex == table && record.mChapter == chapter && record.mScene == scene;
+    });
 }
 
 template <class Row>
 void sAppTable::cIdScenario::copyRow(u32 table, const Row& row) {
     mList.mTableIndex = table;
-    mList.mChapter = row.chapter;
-    mList.mScene = row.scene;
-    // A handle already sharing the row's string keeps its reference.
-    if (mList.mScript.buffer() != row.script.buffer()) mList.mScript = row.script;
-    mList.mStorage = row.storage;
-    mList.mContentIndex = row.contentIndex;
-    if (mList.mLabel.buffer() != row.label.buffer()) mList.mLabel = row.label;
+    copyScenarioRow(mList, row);
 }
 
 const sAppTable::cIdScenario::cList* sAppTable::cIdScenario::set(s32 number) {
@@ -198,6 +208,28 @@ namespace nVX {
 KX_TABLE_SET_OPERATIONS(KX_APP_TABLES_VX)
 KX_EPISODE_SET_RELOAD()
 
-const sAppTable::cIdScenario::cList* sAppTable::cIdScenario::set(s32) { return nullptr; }
+u32 sAppTable::countScenarioIds() {
+    u32 count = 0;
+    for (u32 block = 0; block < SCENARIO_BLOCK_COUNT; ++block) count += sScenario::SCRIPT_BLOCK_SIZES[block];
+    return count;
+}
+
+u32 sAppTable::findScriptNumber(s32 scenario, u32 chapter, u32 scene) {
+    return firstScriptNumber(countScenarioIds(), mIdScenario, [&](const cIdScenario::cList& record) {
+        return record.mScenario == scenario && record.mChapter == chapter && record.mScene == scene;
+    });
+}
+
+const sAppTable::cIdScenario::cList* sAppTable::cIdScenario::set(s32 number) {
+    if (mpOwner == nullptr || number < 0 || static_cast<u32>(number) >= countScenarioIds()) return nullptr;
+    s32 block = 0;
+    s32 row = 0;
+    sScenario::splitScriptNumber(number, block, row);
+    const bool found = mpOwner->visitScenarioRow(static_cast<u32>(block), static_cast<u32>(row), [&](const auto& entry) {
+        mList.mScenario = block;
+        copyScenarioRow(mList, entry);
+    });
+    return found ? &mList : nullptr;
+}
 
 }  // namespace nVX

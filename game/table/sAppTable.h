@@ -2,8 +2,7 @@
 // The table sets: one system object owns one table per member and loads
 // them all within one poll. The main system holds one set at a time, the
 // one of the launcher's episode set: nVask::sAppTable at the collection
-// level, nQK::sAppTable and nVX::sAppTable (so far the members its sound
-// front and place archives read) in the episode sets. Members are null until
+// level, nQK::sAppTable and nVX::sAppTable in the episode sets. Members are null until
 // their table loads; a missing or foreign file leaves its member null.
 //
 // Load states: 1 load requested (a new set), 3 loaded. The first pollLoad
@@ -65,6 +64,20 @@ public:
 protected:
     s32 mLoadState = LOAD_REQUESTED;
 };
+
+// A record's string takes the row's; a handle already sharing it keeps its
+// reference.
+inline void kxShareString(KxString& held, const KxString& row) {
+    if (held.buffer() != row.buffer()) held = row;
+}
+
+// Calls visit(row) with the row that kxTableRow gives, when it gives one.
+template <class Table, class Visit>
+bool kxVisitTableRow(const Table* table, u32 row, Visit& visit) {
+    const auto* entry = kxTableRow(table, row);
+    if (entry != nullptr) visit(*entry);
+    return entry != nullptr;
+}
 
 // One member per table of a set's schema list, `m` and the table's name.
 #define KX_APP_TABLE_MEMBER(name, rows, layout) APP_TABLE_##name* m##name = nullptr;
@@ -164,13 +177,6 @@ public:
     cIdScenario mIdScenario;
 };
 
-template <class Table, class Visit>
-bool kxVisitTableRow(const Table* table, u32 row, Visit& visit) {
-    if (table == nullptr || row >= Table::ROW_COUNT) return false;
-    visit(table->list[row]);
-    return true;
-}
-
 template <class Visit>
 bool sAppTable::visitScenarioRow(u32 table, u32 row, Visit&& visit) const {
     switch (table) {
@@ -198,10 +204,13 @@ class sAppTable : public ::sAppTable {
 
 public:
     static constexpr const char* PATH_FORMAT = "table\\%s";
+    // Script blocks 0-9 are the scenarios, block 5 being ID_SCENARIO_06;
+    // blocks 10-15 the other script tables.
+    static constexpr u32 SCENARIO_BLOCK_COUNT = 10;
 
-    // The set's scenario-id record: its first three fields are the scenario,
-    // chapter and scene numbers. It stays as it is until the set's scenario
-    // tables exist.
+    // The scenario-id record: the scenario (block), chapter, scene and a copy
+    // of the rest of the row that a global script number names. Its strings
+    // share the row's.
     class cIdScenario : public KxObject {
         KX_DECLARE_CLASS(cIdScenario)
 
@@ -210,21 +219,63 @@ public:
             KX_DECLARE_CLASS(cList)
 
         public:
-            u32 mScenarioNo = 0;
-            u32 mChapterNo = 0;
-            u32 mSceneNo = 0;
+            s32 mScenario = 0;
+            u32 mChapter = 0;
+            u32 mScene = 0;
+            KxString mScript;
+            u8 mStorage = 0;
+            u16 mContentIndex = 0;
+            KxString mLabel;
         };
 
-        // Null: no number has a row yet.
+        explicit cIdScenario(sAppTable* owner = nullptr) : mpOwner(owner) {}
+
+        // Fills the record from the row of global script number `number` and
+        // returns it. A number outside 0 to countScenarioIds() - 1, or one
+        // whose table is not loaded, leaves the record as it was and answers
+        // null.
         const cList* set(s32 number);
 
         cList mList;
+
+    private:
+        sAppTable* mpOwner;
     };
 
+    sAppTable() : mIdScenario(this) {}
     void requestReload() override;
+
+    // The number of scenario scripts: the scenario manager's block sizes
+    // 0 to 9 summed (1336).
+    static u32 countScenarioIds();
+    // The first global script number whose record has this scenario, chapter
+    // and scene; countScenarioIds() when none has.
+    u32 findScriptNumber(s32 scenario, u32 chapter, u32 scene);
+    // Calls visit(row) with row `row` of scenario block `block` (0-9) and
+    // answers true; false when the table is not loaded or has no such row.
+    template <class Visit>
+    bool visitScenarioRow(u32 block, u32 row, Visit&& visit) const;
+
     KX_APP_TABLE_SET_DECLARATIONS(KX_APP_TABLES_VX)
     cIdScenario mIdScenario;
 };
+
+template <class Visit>
+bool sAppTable::visitScenarioRow(u32 block, u32 row, Visit&& visit) const {
+    switch (block) {
+        case 0: return kxVisitTableRow(mID_SCENARIO_00, row, visit);
+        case 1: return kxVisitTableRow(mID_SCENARIO_01, row, visit);
+        case 2: return kxVisitTableRow(mID_SCENARIO_02, row, visit);
+        case 3: return kxVisitTableRow(mID_SCENARIO_03, row, visit);
+        case 4: return kxVisitTableRow(mID_SCENARIO_04, row, visit);
+        case 5: return kxVisitTableRow(mID_SCENARIO_06, row, visit);
+        case 6: return kxVisitTableRow(mID_SCENARIO_07, row, visit);
+        case 7: return kxVisitTableRow(mID_SCENARIO_08, row, visit);
+        case 8: return kxVisitTableRow(mID_SCENARIO_09, row, visit);
+        case 9: return kxVisitTableRow(mID_SCENARIO_10, row, visit);
+        default: return false;
+    }
+}
 
 }  // namespace nVX
 

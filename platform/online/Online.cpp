@@ -3,6 +3,7 @@
 #include "platform/online/Storage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -138,5 +139,17 @@ void queueNotification(u32 id, const void* data, u32 size) {
     std::lock_guard<std::mutex> guard(s.mLock);
     s.mQueue.push_back(std::move(n));
 }
+
+}  // namespace nOnline
+
+namespace nOnline {
+
+namespace {
+// -1 until someone places the notifications.
+std::atomic<s32> gNotificationPosition{-1};
+}  // namespace
+
+void setOverlayNotificationPosition(s32 position) { gNotificationPosition = position; }
+s32 overlayNotificationPosition() { return gNotificationPosition; }
 
 }  // namespace nOnline

@@ -39,3 +39,12 @@ void setUiLanguage(const char* name);
 void queueNotification(u32 id, const void* data, u32 size);
 
 }  // namespace nOnline
+
+namespace nOnline {
+
+// Where the overlay shows its notifications (0 the top-left corner); kept
+// for tests, which read it back.
+void setOverlayNotificationPosition(s32 position);
+s32 overlayNotificationPosition();
+
+}  // namespace nOnline

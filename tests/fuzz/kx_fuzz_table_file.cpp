@@ -1,7 +1,9 @@
-// Loads fuzzer bytes as a table file of the QK set: byte 0 picks the table
-// (its index among the set's members), the rest follows a valid header that
-// names that table's class. The member must come back null or as a table of
-// its class, whose every row field then reads safely.
+// Loads fuzzer bytes as a table file of the QK or the VX set: byte 0 picks
+// the set (its top bit) and the table (its index among the set's members),
+// the rest follows a valid header that names that table's class. The member
+// must come back null or as a table of its class, whose every row field then
+// reads safely. The VX set then loads its members from the file and fills
+// its scenario-id record for every script number.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@ namespace {
 
 sResource* gManager = nullptr;
 nQK::sAppTable* gSet = nullptr;
+nVX::sAppTable* gVXSet = nullptr;
 std::string gTableFolder;
 
 void putU32(std::string& out, u32 value) { out.append(reinterpret_cast<const char*>(&value), 4); }
@@ -59,12 +62,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kxSetCurrentDirectory(engine.c_str());
     gManager = kxNew<sResource>();
     gSet = kxNew<nQK::sAppTable>();
+    gVXSet = kxNew<nVX::sAppTable>();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size > (1u << 20)) return 0;
-    const KxDTI& table = *gSet->getTableClass(data[0] % gSet->getTableCount());
+    ::sAppTable* set = (data[0] & 0x80) != 0 ? static_cast<::sAppTable*>(gVXSet) : gSet;
+    const KxDTI& table = *set->getTableClass((data[0] & 0x7F) % set->getTableCount());
     const char* name = std::strstr(table.getName(), "::") + 2;
     std::string file;
     putU32(file, 0x5A505250);
@@ -81,6 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (loaded->getDTI() != &table) abort();
         readEveryRow(loaded);
         kxDelete(loaded);
+    }
+    if (set == gVXSet) {
+        gVXSet->requestLoad();
+        gVXSet->pollLoad();
+        for (u32 number = 0; number < nVX::sAppTable::countScenarioIds(); ++number)
+            gVXSet->mIdScenario.set(static_cast<s32>(number));
     }
     std::remove((gTableFolder + name + ".prp").c_str());
     return 0;

@@ -126,10 +126,17 @@ std::vector<nTableWriter::Row> commonRows(const std::string& tableClass) {
     return rows;
 }
 
-// Every table of an episode set as "<set>\table\<name>" entries.
+// The seed of a set's identifier tables: their rows differ between the sets.
+uint32_t identifierSeed(const std::string& folder) { return folder == "VX" ? 1 : 2; }
+
+// Every table of an episode set as "<set>\table\<name>" entries; the
+// identifier and scenario tables (ID_...) have every row filled.
 bool tableArchive(const KxDTI& setClass, const std::string& folder, Archive& archive, std::string& error) {
     for (const std::string& tableClass : nTableWriter::tableClassesOf(setClass)) {
-        KxObject* table = nTableWriter::buildTable(tableClass, {}, error);
+        const bool identifiers = tableClass.find("::APP_TABLE_ID_") != std::string::npos;
+        KxObject* table = nTableWriter::buildTable(
+            tableClass, identifiers ? nTableWriter::fullRows(tableClass, identifierSeed(folder)) : std::vector<nTableWriter::Row>{},
+            error);
         if (table == nullptr) return false;
         std::string bytes;
         const bool written = nTableWriter::fileBytes(table, bytes);

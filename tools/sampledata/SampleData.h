@@ -6,8 +6,10 @@
 //
 // Written so far: the archives the system, common and title phases request
 // with their layouts, the common sound bank, the three sets' tables (the
-// episode sets' inside their table archives, the collection's loose) and the
-// archives of the common place rows.
+// episode sets' inside their table archives, the collection's loose; the
+// episode sets' identifier and scenario tables filled in every row, seed 1
+// for the VX set and 2 for the QK set) and the archives of the common place
+// rows.
 #include <string>
 #include <vector>
 

@@ -8,7 +8,9 @@
 
 #include "game/support/AppResourceFixture.h"
 #include "game/table/sAppTable.h"
+#include "core/property/KxPropertyList.h"
 #include "sampledata/SampleData.h"
+#include "table_writer/TableWriter.h"
 
 class AppDataSetTest : public AppResourceFixture {
 protected:
@@ -73,4 +75,70 @@ TEST_F(AppDataSetTest, TheQKSetLoadsItsTablesOutOfTheTableArchive) {
     EXPECT_EQ(missing, 0u);
     tables->requestReload();
     kxDelete(tables);
+}
+
+// The in-game areas' steps over the sample data, value by value: the load
+// step asks for its set and polls the set's tables once its archives are in,
+// the leave step drops the tables and resets the launcher. The main system's
+// switch is stood in for by the set class the value calls for.
+namespace {
+
+struct AreaValue {
+    s32 value;
+    const KxDTI* tables;
+    const char* scenePath;  // "scene\s10\st_a" as the set maps it
+};
+
+const AreaValue kAreaValues[] = {{sLauncher::EPISODE_VX, &nVX::sAppTable::DTI, "VX\\scene\\s10\\st_a"},
+                                 {sLauncher::EPISODE_QK, &nQK::sAppTable::DTI, "QK\\scene\\s10\\st_a"},
+                                 {sLauncher::EPISODE_COLLECTION, &nVask::sAppTable::DTI, "scene\\s10\\st_a"}};
+
+// The first row's `path` of the identifier table `name` as the sample data wrote it.
+std::string writtenCharacterPath(const char* set, u32 seed) {
+    const std::vector<nTableWriter::Row> rows = nTableWriter::fullRows(std::string(set) + "::APP_TABLE_ID_CHARACTER", seed);
+    return rows.empty() ? "" : rows.front().values.front().text;
+}
+
+}  // namespace
+
+TEST_F(AppDataSetTest, TheLauncherMovesThroughEverySetAndEachLoadsItsOwnTables) {
+    for (const AreaValue& area : kAreaValues) {
+        SCOPED_TRACE(area.value);
+        ASSERT_EQ(mpLauncher->getEpisodeSet(), sLauncher::EPISODE_NONE);
+        // Load step.
+        if (mpLauncher->getEpisodeSet() != area.value) mpLauncher->setEpisodeSet(area.value);
+        ASSERT_EQ(mpLauncher->getEpisodeSet(), area.value);
+        mpResource->resetTitlePhase();
+        ASSERT_TRUE(loadPhases());
+        auto* tables = static_cast<sAppTable*>(area.tables->newInstance());
+        ASSERT_NE(tables, nullptr);
+        if (area.value == sLauncher::EPISODE_COLLECTION) tables->loadCommonTables();
+        while (!tables->pollLoad()) {
+        }
+        KxPropertyList members;
+        tables->buildPropertyList(members);
+        for (const KxProperty* member = members.first(); member != nullptr; member = member->mNext) {
+            const KxObject* table = member->getObject();
+            ASSERT_NE(table, nullptr) << member->mName;
+            EXPECT_EQ(std::string(table->getDTI()->getName()).rfind(std::string(area.tables->getName()).substr(0, 3), 0),
+                      0u)
+                << member->mName;
+        }
+        if (area.value == sLauncher::EPISODE_VX) {
+            auto* vx = static_cast<nVX::sAppTable*>(tables);
+            EXPECT_EQ(std::string(vx->mID_CHARACTER->list[0].path.text()), writtenCharacterPath("nVX", 1));
+            EXPECT_NE(vx->mIdScenario.set(739), nullptr);
+        } else if (area.value == sLauncher::EPISODE_QK) {
+            auto* qk = static_cast<nQK::sAppTable*>(tables);
+            EXPECT_EQ(std::string(qk->mID_CHARACTER->list[0].path.text()), writtenCharacterPath("nQK", 2));
+        }
+        KxString out;
+        EXPECT_STREQ(mpLauncher->mapAssetPath(out, "scene\\s10\\st_a"), area.scenePath);
+
+        // Leave step.
+        tables->requestLoad();
+        mpLauncher->resetEpisodeSet();
+        EXPECT_EQ(mpLauncher->getEpisodeSet(), sLauncher::EPISODE_NONE);
+        kxDelete(tables);
+    }
 }

@@ -130,7 +130,9 @@ TEST(AppTableSchemaTest, EverySetRegistersItsMembersInOrderAsClassReferences) {
 TEST(AppTableSchemaTest, SchemaListsHoldTheDescribedCountsAndWidths) {
     EXPECT_EQ(tablesOf("nVask").size(), 10u);
     EXPECT_EQ(tablesOf("nQK").size(), 165u);
-    EXPECT_EQ(tablesOf("nVX").size(), 18u);
+    EXPECT_EQ(tablesOf("nVX").size(), 137u);
+    EXPECT_EQ(tablesOf("nVX").front()->name, "ID_CHARACTER");
+    EXPECT_EQ(tablesOf("nVX").back()->name, "PAIR_3D_POINT_OUT");
     EXPECT_EQ(tablesOf("nQK").front()->name, "ID_CHARACTER");
     EXPECT_EQ(tablesOf("nQK").back()->name, "PAIR_3D_POINT_OUT");
     EXPECT_EQ(tablesOf("nVask").front()->name, "BGM_COURT");
@@ -142,7 +144,10 @@ TEST(AppTableSchemaTest, SchemaListsHoldTheDescribedCountsAndWidths) {
         u32 rows;
     } rowCounts[] = {{"nVask", "ID_PLACE", 101},    {"nQK", "MATERIAL230", 33},  {"nQK", "ID_SCENARIO_04", 255},
                      {"nQK", "ID_SCENARIO_09", 256}, {"nQK", "CAMERA_POSITION_1300", 17}, {"nQK", "VOICE", 512},
-                     {"nVX", "SE_TYPE", 142},        {"nVX", "VOICE", 384},       {"nVX", "BGM_ANIME", 51}};
+                     {"nVX", "SE_TYPE", 142},        {"nVX", "VOICE", 384},       {"nVX", "BGM_ANIME", 51},
+                     {"nVX", "ID_CHARACTER", 110},   {"nVX", "ID_NAMETAG", 192},  {"nVX", "ID_SCENARIO_00", 129},
+                     {"nVX", "ID_SCENARIO_07", 256}, {"nVX", "ID_BG_SCRIPT", 296}, {"nVX", "DETECTIVE_ACTION", 335},
+                     {"nVX", "EVENTCUT", 201}};
     for (const auto& expected : rowCounts) {
         const TableSpec* spec = find(expected.set, expected.table);
         ASSERT_NE(spec, nullptr) << expected.table;

@@ -153,8 +153,45 @@ bool edgeAcrossEdge(const KxVector3 (&corners)[3], const KxVector3& offset, cons
         return false;
     }
     (k == 0 ? q.x : (k == 1 ? q.y : q.z)) = along;
+    if (!((q - p - offset).dot(u) >= 0.0f)) {
+        return false;  // the axis does not separate them
+    }
     pair = {kxClearW(p), q};
     return true;
+}
+
+// Any of the nine edge cross axes, turned toward the box.
+bool anyEdgeAcrossEdge(const KxVector3 (&corners)[3], const KxAABB& box, FeaturePair& pair) {
+    const KxVector3 still{0.0f, 0.0f, 0.0f, 0.0f};
+    const KxVector3 c = (box.minpos + box.maxpos) * 0.5f;
+    for (int i = 0; i < 3; ++i) {
+        const KxVector3 d = corners[(i + 1) % 3] - corners[i];
+        const KxVector3 toBox = c - corners[i];
+        for (int k = 0; k < 3; ++k) {
+            const KxVector3 l = KxCollision::getBoxAxisCross(k, d);
+            if (l.dot(l) >= KX_GEOM_EPSILON &&
+                edgeAcrossEdge(corners, still, box, k, i, l.dot(toBox) > 0.0f ? l : -l, pair)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A triangle corner and its nearest box point, when the whole triangle
+// lies beyond the plane through the corner facing the box: then no
+// triangle point comes nearer.
+bool cornerNearBox(const KxVector3 (&corners)[3], const KxAABB& box, FeaturePair& pair) {
+    for (int i = 0; i < 3; ++i) {
+        const KxVector3 q = clampToBox(box, corners[i]);
+        const KxVector3 d = corners[i] - q;
+        if (d.dot(d) > 0.0f && (corners[(i + 1) % 3] - corners[i]).dot(d) >= 0.0f &&
+            (corners[(i + 2) % 3] - corners[i]).dot(d) >= 0.0f) {
+            pair = {kxClearW(corners[i]), q};
+            return true;
+        }
+    }
+    return false;
 }
 
 // The parameter in [0, 1] of the segment point nearest the box. Along the
@@ -492,20 +529,22 @@ bool getContactAABBTriangle(const KxTriangle& triangle, const KxAABB& box, KxCon
     const KxVector3 corners[3] = {triangle.p0, triangle.p1, triangle.p2};
     const KxVector3 still{0.0f, 0.0f, 0.0f, 0.0f};
     FeaturePair pair;
-    if (!boundsOverlap(bounds, box)) {
-        if (cornerAcrossBoundsGap(corners, bounds, box, pair)) {
+    const bool boundsApart = !boundsOverlap(bounds, box);
+    if (boundsApart || !atPlane.straddles) {
+        // Over the face, the plane's nearest corner is the answer at once.
+        if ((boundsApart && cornerAcrossBoundsGap(corners, bounds, box, pair)) ||
+            ((atPlane.straddles || getTriangleRegion(triangle, atPlane.onPlane.point) != 0) &&
+             (cornerNearBox(corners, box, pair) || anyEdgeAcrossEdge(corners, box, pair)))) {
             return apartRecords(pair, plane.n, triangleRecord, boxRecord);
         }
-        return closestWithPlane(triangle, plane, box, atPlane, triangleRecord, boxRecord, true);
-    }
-    if (!atPlane.straddles) {
         return closestWithPlane(triangle, plane, box, atPlane, triangleRecord, boxRecord, true);
     }
     f32 best = -FLT_MAX;
     KxVector3 axis;
     int index = -1;
     if (!leastEdgePush(triangle, plane.n, box, best, axis, index)) {
-        if (edgeAcrossEdge(corners, still, box, index / 3, index % 3, axis, pair)) {
+        if (edgeAcrossEdge(corners, still, box, index / 3, index % 3, axis, pair) ||
+            cornerNearBox(corners, box, pair) || anyEdgeAcrossEdge(corners, box, pair)) {
             return apartRecords(pair, plane.n, triangleRecord, boxRecord);
         }
         return closestWithPlane(triangle, plane, box, atPlane, triangleRecord, boxRecord, true);

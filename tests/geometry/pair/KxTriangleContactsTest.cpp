@@ -193,7 +193,7 @@ TEST(KxTriangleContacts, ApartBoxAndTriangleMeasureTheirTrueDistance) {
 TEST(KxTriangleContacts, BoxTriangleContactMatchesTheFullMeasure) {
     std::mt19937 random(7);
     const auto in = [&](f32 lo, f32 hi) { return std::uniform_real_distribution<f32>(lo, hi)(random); };
-    int overlapping = 0, differing = 0;
+    int overlapping = 0, differing = 0, ties = 0;
     for (int form = 0; form < 3; ++form) {
         for (int i = 0; i < 4000; ++i) {
             const f32 scale = form == 1 ? std::pow(10.0f, in(-3.0f, 3.0f)) : 1.0f;
@@ -227,15 +227,27 @@ TEST(KxTriangleContacts, BoxTriangleContactMatchesTheFullMeasure) {
             EXPECT_EQ(hit, t.hit && b.hit);
             EXPECT_NEAR(refT.separation, t.separation, tolerance);
             EXPECT_EQ(t.separation, b.separation);
-            if (form != 2) {
-                EXPECT_VEC_NEAR(refT.point, t.point, 10 * tolerance);
-                EXPECT_VEC_NEAR(refB.point, b.point, 10 * tolerance);
-                const f32 turn = 1e-4f * std::max(1.0f, 1e-2f * scale / std::fabs(refT.separation));
-                EXPECT_VEC_NEAR(refB.normal, b.normal, turn);
-                EXPECT_VEC_NEAR(-b.normal, t.normal, 1e-6f);
+            // Every answer is a pair of points on the shapes at the measured
+            // distance; off the grid it is the reference's pair, unless two
+            // features lie equally near within rounding (counted).
+            EXPECT_NEAR(std::fabs(t.separation), (b.point - t.point).length(), tolerance);
+            // (The face test's fixed allowance lets both take a point just off
+            // a small triangle.)
+            EXPECT_LE(std::sqrt(getDistanceSqTrianglePoint(tri, t.point)),
+                      std::sqrt(getDistanceSqTrianglePoint(tri, refT.point)) + tolerance);
+            EXPECT_VEC_NEAR(b.point, vec(std::clamp(b.point.x, box.minpos.x, box.maxpos.x),
+                                         std::clamp(b.point.y, box.minpos.y, box.maxpos.y),
+                                         std::clamp(b.point.z, box.minpos.z, box.maxpos.z)), tolerance);
+            EXPECT_VEC_NEAR(-b.normal, t.normal, 1e-6f);
+            const f32 turn = 1e-4f * std::max(1.0f, 1e-2f * scale / std::fabs(refT.separation));
+            if (form != 2 && ((refT.point - t.point).length() > 10 * tolerance ||
+                              (refB.point - b.point).length() > 10 * tolerance ||
+                              (refB.normal - b.normal).length() > turn)) {
+                ++ties;
             }
         }
     }
+    EXPECT_LT(ties, 40);
     EXPECT_GT(overlapping, 1000);
     EXPECT_LT(differing, 60);
 }

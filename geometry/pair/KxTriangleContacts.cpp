@@ -402,13 +402,17 @@ bool leastEdgePush(const KxTriangle& triangle, const KxVector3& n, const KxAABB&
     // The winning axis is kept as its index and sign and built once at the
     // end, so that the loop carries no vectors through its choices. Turning
     // an axis negates its projections exactly, so the sign multiplies them.
+    // Projections on the cross product itself scale with its length: the
+    // pushes are compared as squares over squared lengths, and only the
+    // winner is divided.
     int bestAxis = -1;
-    f32 bestSign = 1.0f;
+    f32 bestSign = 1.0f, bestPush = 0.0f, bestLengthSq = 1.0f;
     for (int boxAxis = 0; boxAxis < 3; ++boxAxis) {
         for (int i = 0; i < 3; ++i) {
-            const KxVector3 l = unitBoxAxisCross(boxAxis, edges[i]);
-            if (!(l.dot(l) >= KX_GEOM_EPSILON)) {
-                continue;
+            const KxVector3 l = KxCollision::getBoxAxisCross(boxAxis, edges[i]);
+            const f32 lengthSq = l.dot(l);
+            if (!(lengthSq >= KX_NORMALIZE_EPSILON * KX_NORMALIZE_EPSILON)) {
+                continue;  // too short to give a unit axis
             }
             const f32 turn = n.dot(l) > 0.0f ? -1.0f : 1.0f;
             const f32 a = turn * l.dot(q[SPAN[i][0]]), b = turn * l.dot(q[SPAN[i][1]]);
@@ -416,21 +420,28 @@ bool leastEdgePush(const KxTriangle& triangle, const KxVector3& n, const KxAABB&
             f32 s = 0.0f;
             u8 side = 0;
             const u32 overlap = KxCollision::overlapInterval(lesserOrOther(a, b), greaterOrOther(a, b), -r, r, s, side);
+            const f32 sign = side == 0 ? -turn : turn;
             if (overlap == KxCollision::INTERVALS_APART) {
-                axis = side == 0 ? -turn * l : turn * l;
+                axis = unitBoxAxisCross(boxAxis, edges[i]) * sign;
                 index = boxAxis * 3 + i;
                 return false;
             }
-            const bool take = overlap == KxCollision::INTERVALS_OVERLAP && s >= best;
-            best = take ? s : best;
+            // Both pushes are negative: the lesser depth is the greater push.
+            const bool take = overlap == KxCollision::INTERVALS_OVERLAP &&
+                              (bestAxis < 0 || f64(s) * s * bestLengthSq <= f64(bestPush) * bestPush * lengthSq);
+            bestPush = take ? s : bestPush;
+            bestLengthSq = take ? lengthSq : bestLengthSq;
             bestAxis = take ? boxAxis * 3 + i : bestAxis;
-            bestSign = take ? (side == 0 ? -turn : turn) : bestSign;
+            bestSign = take ? sign : bestSign;
         }
     }
     if (bestAxis >= 0) {
-        const KxVector3 l = unitBoxAxisCross(bestAxis / 3, edges[bestAxis % 3]);
-        axis = bestSign < 0.0f ? -l : l;
-        index = bestAxis;
+        const f32 push = bestPush / std::sqrt(bestLengthSq);
+        if (push >= best) {
+            best = push;
+            axis = unitBoxAxisCross(bestAxis / 3, edges[bestAxis % 3]) * bestSign;
+            index = bestAxis;
+        }
     }
     return true;
 }

@@ -145,6 +145,9 @@ bool edgeAcrossEdge(const KxVector3 (&corners)[3], const KxVector3& offset, cons
         return false;  // another feature faces the box, or a face of the box does
     }
     KxVector3 q = cornerAgainst(box, u);
+    if (!((q - offset - a).dot(u) >= 0.0f)) {
+        return false;  // the axis does not separate them
+    }
     const KxVector3 across = KxCollision::getBoxAxisCross(k, u);  // in the plane across k, normal to u
     const f32 s = across.dot(q - offset - a) / across.dot(d);
     const KxVector3 p = a + d * s;
@@ -153,9 +156,6 @@ bool edgeAcrossEdge(const KxVector3 (&corners)[3], const KxVector3& offset, cons
         return false;
     }
     (k == 0 ? q.x : (k == 1 ? q.y : q.z)) = along;
-    if (!((q - p - offset).dot(u) >= 0.0f)) {
-        return false;  // the axis does not separate them
-    }
     pair = {kxClearW(p), q};
     return true;
 }
@@ -591,8 +591,9 @@ bool getContactAABBTriangle(const KxTriangle& triangle, const KxAABB& box, KxCon
         boxPoint = onBox.point;
     }
     const KxVector3 d = boxPoint - trianglePoint;
+    // As d.length() and d.normalized(), with one root and one division.
     const f32 length = d.length();
-    const KxVector3 u = d.normalized();
+    const KxVector3 u = length >= KX_NORMALIZE_EPSILON ? d * (1.0f / length) : d;
     if (!std::isfinite(length) || !std::isfinite(u.dot(u))) {
         return false;
     }

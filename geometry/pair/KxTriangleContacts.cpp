@@ -485,24 +485,6 @@ bool facingAcross(const KxTriangle& triangle, const KxVector3 (&corners)[3], con
     return cornerOverTriangle(triangle, n, offset, box, u, pair);
 }
 
-// Bounds apart from the box: the corner over a box face on an axis where
-// they are apart.
-bool cornerAcrossBoundsGap(const KxVector3 (&corners)[3], const KxAABB& bounds, const KxAABB& box,
-                           FeaturePair& pair) {
-    const KxVector3 still{0.0f, 0.0f, 0.0f, 0.0f};
-    for (int k = 0; k < 3; ++k) {
-        if (axisOf(bounds.maxpos, k) < axisOf(box.minpos, k)) {
-            if (cornerOverFace(corners, still, box, k, 1.0f, pair)) {
-                return true;
-            }
-        } else if (axisOf(bounds.minpos, k) > axisOf(box.maxpos, k) &&
-                   cornerOverFace(corners, still, box, k, -1.0f, pair)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The records of an apart pair from its closest points, as the full
 // measure writes them.
 bool apartRecords(const FeaturePair& pair, const KxVector3& n, KxContact* triangleRecord, KxContact* boxRecord) {
@@ -543,9 +525,8 @@ bool getContactAABBTriangle(const KxTriangle& triangle, const KxAABB& box, KxCon
     const bool boundsApart = !boundsOverlap(bounds, box);
     if (boundsApart || !atPlane.straddles) {
         // Over the face, the plane's nearest corner is the answer at once.
-        if ((boundsApart && cornerAcrossBoundsGap(corners, bounds, box, pair)) ||
-            ((atPlane.straddles || getTriangleRegion(triangle, atPlane.onPlane.point) != 0) &&
-             (cornerNearBox(corners, box, pair) || anyEdgeAcrossEdge(corners, box, pair)))) {
+        if ((atPlane.straddles || getTriangleRegion(triangle, atPlane.onPlane.point) != 0) &&
+            (cornerNearBox(corners, box, pair) || anyEdgeAcrossEdge(corners, box, pair))) {
             return apartRecords(pair, plane.n, triangleRecord, boxRecord);
         }
         return closestWithPlane(triangle, plane, box, atPlane, triangleRecord, boxRecord, true);

@@ -160,6 +160,31 @@ bool edgeAcrossEdge(const KxVector3 (&corners)[3], const KxVector3& offset, cons
     return true;
 }
 
+// A box corner and its nearest point inside a triangle edge, when that
+// point lies beyond the corner on every axis and the third triangle corner
+// lies behind the plane through it facing the box. The corner tried is the
+// one nearest the edge point closest to the box's centre.
+bool boxCornerNearEdge(const KxVector3 (&corners)[3], const KxAABB& box, FeaturePair& pair) {
+    const KxVector3 c = (box.minpos + box.maxpos) * 0.5f;
+    for (int i = 0; i < 3; ++i) {
+        const KxVector3& a = corners[i];
+        const KxVector3 d = corners[(i + 1) % 3] - a;
+        const f32 lengthSq = d.dot(d);
+        const KxVector3 mid = a + d * clampTo((c - a).dot(d) / lengthSq, 0.0f, 1.0f);
+        const KxVector3 x{mid.x < c.x ? box.minpos.x : box.maxpos.x, mid.y < c.y ? box.minpos.y : box.maxpos.y,
+                          mid.z < c.z ? box.minpos.z : box.maxpos.z, 0.0f};
+        const f32 t = (x - a).dot(d) / lengthSq;
+        const KxVector3 p = a + d * t;
+        const KxVector3 q = clampToBox(box, p);
+        if (t > 0.0f && t < 1.0f && q.x == x.x && q.y == x.y && q.z == x.z &&
+            (corners[(i + 2) % 3] - p).dot(x - p) <= 0.0f) {
+            pair = {kxClearW(p), x};
+            return true;
+        }
+    }
+    return false;
+}
+
 // Any of the nine edge cross axes, turned toward the box.
 bool anyEdgeAcrossEdge(const KxVector3 (&corners)[3], const KxAABB& box, FeaturePair& pair) {
     const KxVector3 still{0.0f, 0.0f, 0.0f, 0.0f};
@@ -526,7 +551,8 @@ bool getContactAABBTriangle(const KxTriangle& triangle, const KxAABB& box, KxCon
     if (boundsApart || !atPlane.straddles) {
         // Over the face, the plane's nearest corner is the answer at once.
         if ((atPlane.straddles || getTriangleRegion(triangle, atPlane.onPlane.point) != 0) &&
-            (cornerNearBox(corners, box, pair) || anyEdgeAcrossEdge(corners, box, pair))) {
+            (cornerNearBox(corners, box, pair) || anyEdgeAcrossEdge(corners, box, pair) ||
+             boxCornerNearEdge(corners, box, pair))) {
             return apartRecords(pair, plane.n, triangleRecord, boxRecord);
         }
         return closestWithPlane(triangle, plane, box, atPlane, triangleRecord, boxRecord, true);

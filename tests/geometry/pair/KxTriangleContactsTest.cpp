@@ -209,13 +209,18 @@ TEST(KxTriangleContacts, BoxTriangleContactMatchesTheFullMeasure) {
             const bool refHit = KxTriangleContactsReference::getContactAABBTriangle(tri, box, &refT, &refB);
             const f32 tolerance = 1e-5f * scale * std::max(1.0f, std::fabs(refT.separation / scale));
             // The full measure can take a straddled plane's corner for the
-            // closest points of a pushed-out pair (a few per thousand); such
-            // pairs are counted, and the fast answer checked on its own.
+            // closest points (a few pairs per thousand, mostly pushed-out
+            // ones); such pairs are counted, and the fast answer checked on
+            // its own: apart, against the brute force; overlapping, as a
+            // lesser depth.
             if (std::fabs(t.separation - refT.separation) > 1e-3f * scale && std::fabs(t.separation) > tolerance) {
                 ++differing;
-                EXPECT_TRUE(hit && refHit);
-                EXPECT_GT(t.separation, refT.separation);
-                EXPECT_NEAR(-t.separation, (b.point - t.point).length(), tolerance);
+                if (hit) {
+                    EXPECT_GT(t.separation, refT.separation);
+                } else {
+                    EXPECT_NEAR(bruteForceDistance(tri, box), t.separation, tolerance);
+                }
+                EXPECT_NEAR(std::fabs(t.separation), (b.point - t.point).length(), tolerance);
                 continue;
             }
             SCOPED_TRACE(testing::Message() << "form " << form << " pair " << i);

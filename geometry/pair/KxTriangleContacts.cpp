@@ -551,8 +551,8 @@ bool getContactAABBTriangle(const KxTriangle& triangle, const KxAABB& box, KxCon
     if (boundsApart || !atPlane.straddles) {
         // Over the face, the plane's nearest corner is the answer at once.
         if ((atPlane.straddles || getTriangleRegion(triangle, atPlane.onPlane.point) != 0) &&
-            (cornerNearBox(corners, box, pair) || anyEdgeAcrossEdge(corners, box, pair) ||
-             boxCornerNearEdge(corners, box, pair))) {
+            (cornerNearBox(corners, box, pair) || boxCornerNearEdge(corners, box, pair) ||
+             anyEdgeAcrossEdge(corners, box, pair))) {
             return apartRecords(pair, plane.n, triangleRecord, boxRecord);
         }
         return closestWithPlane(triangle, plane, box, atPlane, triangleRecord, boxRecord, true);

@@ -87,10 +87,12 @@ f32 distanceSqToBox(const KxAABB& box, const KxVector3& p) {
     return d.dot(d);
 }
 
-// A triangle point and a box point whose gap along a separating axis
-// equals their distance: no pair lies closer, since no pair is nearer on
-// that axis. The candidates below are the features facing each other
-// across the axis; each declines when its points fall off their features.
+// Closest points of an apart triangle and box taken from one feature
+// pair, without measuring every feature. Each candidate below is exact when
+// it accepts: either its points' gap along a separating axis equals their
+// distance (no pair is nearer on that axis), or each point is the nearest
+// of its shape to the other. Each declines when its points fall off their
+// features, leaving the pair to the full measure.
 struct FeaturePair {
     KxVector3 onTriangle;
     KxVector3 onBox;
@@ -217,6 +219,13 @@ bool cornerNearBox(const KxVector3 (&corners)[3], const KxAABB& box, FeaturePair
         }
     }
     return false;
+}
+
+// The feature pairs of an apart triangle and box that settle most pairs,
+// the cheapest first.
+bool nearestFeatures(const KxVector3 (&corners)[3], const KxAABB& box, FeaturePair& pair) {
+    return cornerNearBox(corners, box, pair) || boxCornerNearEdge(corners, box, pair) ||
+           anyEdgeAcrossEdge(corners, box, pair);
 }
 
 // The parameter in [0, 1] of the segment point nearest the box. Along the
@@ -540,8 +549,8 @@ bool getContactAABBTriangle(const KxTriangle& triangle, const KxAABB& box, KxCon
     }
     // Any separating axis gives the same answer, so the cheap ones go first;
     // the bounds' record is wanted only when they overlap. Apart pairs try
-    // the features facing each other across the separating axis found
-    // before measuring every feature.
+    // single feature pairs (the separating edge axis's first, when one was
+    // found) before measuring every feature.
     const PlaneContact atPlane = planeContactOf(box, plane);
     const KxAABB bounds = boundsOf(triangle);
     const KxVector3 corners[3] = {triangle.p0, triangle.p1, triangle.p2};
@@ -551,8 +560,7 @@ bool getContactAABBTriangle(const KxTriangle& triangle, const KxAABB& box, KxCon
     if (boundsApart || !atPlane.straddles) {
         // Over the face, the plane's nearest corner is the answer at once.
         if ((atPlane.straddles || getTriangleRegion(triangle, atPlane.onPlane.point) != 0) &&
-            (cornerNearBox(corners, box, pair) || boxCornerNearEdge(corners, box, pair) ||
-             anyEdgeAcrossEdge(corners, box, pair))) {
+            nearestFeatures(corners, box, pair)) {
             return apartRecords(pair, plane.n, triangleRecord, boxRecord);
         }
         return closestWithPlane(triangle, plane, box, atPlane, triangleRecord, boxRecord, true);
@@ -562,7 +570,7 @@ bool getContactAABBTriangle(const KxTriangle& triangle, const KxAABB& box, KxCon
     int index = -1;
     if (!leastEdgePush(triangle, plane.n, box, best, axis, index)) {
         if (edgeAcrossEdge(corners, still, box, index / 3, index % 3, axis, pair) ||
-            cornerNearBox(corners, box, pair) || anyEdgeAcrossEdge(corners, box, pair)) {
+            nearestFeatures(corners, box, pair)) {
             return apartRecords(pair, plane.n, triangleRecord, boxRecord);
         }
         return closestWithPlane(triangle, plane, box, atPlane, triangleRecord, boxRecord, true);

@@ -87,6 +87,147 @@ f32 distanceSqToBox(const KxAABB& box, const KxVector3& p) {
     return d.dot(d);
 }
 
+// Closest points of an apart triangle and box taken from one feature
+// pair, without measuring every feature. Each candidate below is exact when
+// it accepts: either its points' gap along a separating axis equals their
+// distance (no pair is nearer on that axis), or each point is the nearest
+// of its shape to the other. Each declines when its points fall off their
+// features, leaving the pair to the full measure.
+struct FeaturePair {
+    KxVector3 onTriangle;
+    KxVector3 onBox;
+};
+
+// Box face axis k, the triangle shifted by `offset` lying on the -u side
+// of the box: the corner nearest the box over that face.
+bool cornerOverFace(const KxVector3 (&corners)[3], const KxVector3& offset, const KxAABB& box, int k, f32 sign,
+                    FeaturePair& pair) {
+    int nearest = 0;
+    for (int i = 1; i < 3; ++i) {
+        nearest = sign * axisOf(corners[i], k) > sign * axisOf(corners[nearest], k) ? i : nearest;
+    }
+    const KxVector3 p = corners[nearest] + offset;
+    const KxVector3 q = clampToBox(box, p);
+    for (int j = 0; j < 3; ++j) {
+        if (j != k && axisOf(p, j) != axisOf(q, j)) {
+            return false;
+        }
+    }
+    pair = {kxClearW(corners[nearest]), q};
+    return true;
+}
+
+// The box corner furthest against u.
+KxVector3 cornerAgainst(const KxAABB& box, const KxVector3& u) {
+    return {u.x > 0.0f ? box.minpos.x : box.maxpos.x, u.y > 0.0f ? box.minpos.y : box.maxpos.y,
+            u.z > 0.0f ? box.minpos.z : box.maxpos.z, 0.0f};
+}
+
+// The triangle's normal as the axis: the box corner nearest the plane over
+// the face.
+bool cornerOverTriangle(const KxTriangle& triangle, const KxVector3& n, const KxVector3& offset, const KxAABB& box,
+                        const KxVector3& u, FeaturePair& pair) {
+    const KxVector3 c = cornerAgainst(box, u);
+    const KxVector3 p = kxClearW(c - offset - n * n.dot(c - offset - triangle.p0));
+    if (KxCollision::getTriangleRegion(triangle, p) != 0) {
+        return false;
+    }
+    pair = {p, c};
+    return true;
+}
+
+// Box axis k crossed with triangle edge i (corners i, i + 1): the common
+// perpendicular of the edge and the box edge along k furthest against u.
+bool edgeAcrossEdge(const KxVector3 (&corners)[3], const KxVector3& offset, const KxAABB& box, int k, int i,
+                    const KxVector3& u, FeaturePair& pair) {
+    const KxVector3& a = corners[i];
+    const KxVector3 d = corners[(i + 1) % 3] - a;
+    if (u.dot(corners[(i + 2) % 3]) > u.dot(a) || axisOf(u, (k + 1) % 3) == 0.0f ||
+        axisOf(u, (k + 2) % 3) == 0.0f) {
+        return false;  // another feature faces the box, or a face of the box does
+    }
+    KxVector3 q = cornerAgainst(box, u);
+    if (!((q - offset - a).dot(u) >= 0.0f)) {
+        return false;  // the axis does not separate them
+    }
+    const KxVector3 across = KxCollision::getBoxAxisCross(k, u);  // in the plane across k, normal to u
+    const f32 s = across.dot(q - offset - a) / across.dot(d);
+    const KxVector3 p = a + d * s;
+    const f32 along = axisOf(p + offset, k);
+    if (!(s >= 0.0f && s <= 1.0f && along >= axisOf(box.minpos, k) && along <= axisOf(box.maxpos, k))) {
+        return false;
+    }
+    (k == 0 ? q.x : (k == 1 ? q.y : q.z)) = along;
+    pair = {kxClearW(p), q};
+    return true;
+}
+
+// A box corner and its nearest point inside a triangle edge, when that
+// point lies beyond the corner on every axis and the third triangle corner
+// lies behind the plane through it facing the box. The corner tried is the
+// one nearest the edge point closest to the box's centre.
+bool boxCornerNearEdge(const KxVector3 (&corners)[3], const KxAABB& box, FeaturePair& pair) {
+    const KxVector3 c = (box.minpos + box.maxpos) * 0.5f;
+    for (int i = 0; i < 3; ++i) {
+        const KxVector3& a = corners[i];
+        const KxVector3 d = corners[(i + 1) % 3] - a;
+        const f32 lengthSq = d.dot(d);
+        const KxVector3 mid = a + d * clampTo((c - a).dot(d) / lengthSq, 0.0f, 1.0f);
+        const KxVector3 x{mid.x < c.x ? box.minpos.x : box.maxpos.x, mid.y < c.y ? box.minpos.y : box.maxpos.y,
+                          mid.z < c.z ? box.minpos.z : box.maxpos.z, 0.0f};
+        const f32 t = (x - a).dot(d) / lengthSq;
+        const KxVector3 p = a + d * t;
+        const KxVector3 q = clampToBox(box, p);
+        if (t > 0.0f && t < 1.0f && q.x == x.x && q.y == x.y && q.z == x.z &&
+            (corners[(i + 2) % 3] - p).dot(x - p) <= 0.0f) {
+            pair = {kxClearW(p), x};
+            return true;
+        }
+    }
+    return false;
+}
+
+// Any of the nine edge cross axes, turned toward the box.
+bool anyEdgeAcrossEdge(const KxVector3 (&corners)[3], const KxAABB& box, FeaturePair& pair) {
+    const KxVector3 still{0.0f, 0.0f, 0.0f, 0.0f};
+    const KxVector3 c = (box.minpos + box.maxpos) * 0.5f;
+    for (int i = 0; i < 3; ++i) {
+        const KxVector3 d = corners[(i + 1) % 3] - corners[i];
+        const KxVector3 toBox = c - corners[i];
+        for (int k = 0; k < 3; ++k) {
+            const KxVector3 l = KxCollision::getBoxAxisCross(k, d);
+            if (l.dot(l) >= KX_GEOM_EPSILON &&
+                edgeAcrossEdge(corners, still, box, k, i, l.dot(toBox) > 0.0f ? l : -l, pair)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A triangle corner and its nearest box point, when the whole triangle
+// lies beyond the plane through the corner facing the box: then no
+// triangle point comes nearer.
+bool cornerNearBox(const KxVector3 (&corners)[3], const KxAABB& box, FeaturePair& pair) {
+    for (int i = 0; i < 3; ++i) {
+        const KxVector3 q = clampToBox(box, corners[i]);
+        const KxVector3 d = corners[i] - q;
+        if (d.dot(d) > 0.0f && (corners[(i + 1) % 3] - corners[i]).dot(d) >= 0.0f &&
+            (corners[(i + 2) % 3] - corners[i]).dot(d) >= 0.0f) {
+            pair = {kxClearW(corners[i]), q};
+            return true;
+        }
+    }
+    return false;
+}
+
+// The feature pairs of an apart triangle and box that settle most pairs,
+// the cheapest first.
+bool nearestFeatures(const KxVector3 (&corners)[3], const KxAABB& box, FeaturePair& pair) {
+    return cornerNearBox(corners, box, pair) || boxCornerNearEdge(corners, box, pair) ||
+           anyEdgeAcrossEdge(corners, box, pair);
+}
+
 // The parameter in [0, 1] of the segment point nearest the box. Along the
 // segment the squared distance is convex and quadratic between the
 // parameters where a coordinate crosses a face plane, so each piece's
@@ -282,8 +423,10 @@ KxVector3 unitBoxAxisCross(int axis, const KxVector3& e) {
 }
 
 // The least push of the nine edge cross axes, oriented from the triangle
-// toward the box; false when one of them separates the pair.
-bool leastEdgePush(const KxTriangle& triangle, const KxVector3& n, const KxAABB& box, f32& best, KxVector3& axis) {
+// toward the box, and its index (box axis * 3 + edge); false when one of
+// them separates the pair, `axis` and `index` then naming that one.
+bool leastEdgePush(const KxTriangle& triangle, const KxVector3& n, const KxAABB& box, f32& best, KxVector3& axis,
+                   int& index) {
     const KxVector3 c = (box.minpos + box.maxpos) * 0.5f;
     const KxVector3 h = (box.maxpos - box.minpos) * 0.5f;
     const KxVector3 q[3] = {triangle.p0 - c, triangle.p1 - c, triangle.p2 - c};
@@ -293,13 +436,17 @@ bool leastEdgePush(const KxTriangle& triangle, const KxVector3& n, const KxAABB&
     // The winning axis is kept as its index and sign and built once at the
     // end, so that the loop carries no vectors through its choices. Turning
     // an axis negates its projections exactly, so the sign multiplies them.
+    // Projections on the cross product itself scale with its length: the
+    // pushes are compared as squares over squared lengths, and only the
+    // winner is divided.
     int bestAxis = -1;
-    f32 bestSign = 1.0f;
+    f32 bestSign = 1.0f, bestPush = 0.0f, bestLengthSq = 1.0f;
     for (int boxAxis = 0; boxAxis < 3; ++boxAxis) {
         for (int i = 0; i < 3; ++i) {
-            const KxVector3 l = unitBoxAxisCross(boxAxis, edges[i]);
-            if (!(l.dot(l) >= KX_GEOM_EPSILON)) {
-                continue;
+            const KxVector3 l = KxCollision::getBoxAxisCross(boxAxis, edges[i]);
+            const f32 lengthSq = l.dot(l);
+            if (!(lengthSq >= KX_NORMALIZE_EPSILON * KX_NORMALIZE_EPSILON)) {
+                continue;  // too short to give a unit axis
             }
             const f32 turn = n.dot(l) > 0.0f ? -1.0f : 1.0f;
             const f32 a = turn * l.dot(q[SPAN[i][0]]), b = turn * l.dot(q[SPAN[i][1]]);
@@ -307,18 +454,28 @@ bool leastEdgePush(const KxTriangle& triangle, const KxVector3& n, const KxAABB&
             f32 s = 0.0f;
             u8 side = 0;
             const u32 overlap = KxCollision::overlapInterval(lesserOrOther(a, b), greaterOrOther(a, b), -r, r, s, side);
+            const f32 sign = side == 0 ? -turn : turn;
             if (overlap == KxCollision::INTERVALS_APART) {
+                axis = unitBoxAxisCross(boxAxis, edges[i]) * sign;
+                index = boxAxis * 3 + i;
                 return false;
             }
-            const bool take = overlap == KxCollision::INTERVALS_OVERLAP && s >= best;
-            best = take ? s : best;
+            // Both pushes are negative: the lesser depth is the greater push.
+            const bool take = overlap == KxCollision::INTERVALS_OVERLAP &&
+                              (bestAxis < 0 || f64(s) * s * bestLengthSq <= f64(bestPush) * bestPush * lengthSq);
+            bestPush = take ? s : bestPush;
+            bestLengthSq = take ? lengthSq : bestLengthSq;
             bestAxis = take ? boxAxis * 3 + i : bestAxis;
-            bestSign = take ? (side == 0 ? -turn : turn) : bestSign;
+            bestSign = take ? sign : bestSign;
         }
     }
     if (bestAxis >= 0) {
-        const KxVector3 l = unitBoxAxisCross(bestAxis / 3, edges[bestAxis % 3]);
-        axis = bestSign < 0.0f ? -l : l;
+        const f32 push = bestPush / std::sqrt(bestLengthSq);
+        if (push >= best) {
+            best = push;
+            axis = unitBoxAxisCross(bestAxis / 3, edges[bestAxis % 3]) * bestSign;
+            index = bestAxis;
+        }
     }
     return true;
 }
@@ -344,6 +501,36 @@ void toWorld(KxContact* record, const KxMatrix44& coord) {
     }
 }
 
+// Axis indices past the nine edge cross axes.
+constexpr int FACE_AXES = 9;  // + the box axis
+constexpr int NORMAL_AXIS = 12;
+
+// The features facing each other across axis `index` (u from the triangle,
+// shifted by `offset`, toward the box).
+bool facingAcross(const KxTriangle& triangle, const KxVector3 (&corners)[3], const KxVector3& n,
+                  const KxVector3& offset, const KxAABB& box, int index, const KxVector3& u, FeaturePair& pair) {
+    if (index < FACE_AXES) {
+        return index >= 0 && edgeAcrossEdge(corners, offset, box, index / 3, index % 3, u, pair);
+    }
+    if (index < NORMAL_AXIS) {
+        const int k = index - FACE_AXES;
+        return cornerOverFace(corners, offset, box, k, axisOf(u, k) > 0.0f ? 1.0f : -1.0f, pair);
+    }
+    return cornerOverTriangle(triangle, n, offset, box, u, pair);
+}
+
+// The records of an apart pair from its closest points, as the full
+// measure writes them.
+bool apartRecords(const FeaturePair& pair, const KxVector3& n, KxContact* triangleRecord, KxContact* boxRecord) {
+    const KxVector3 d = pair.onTriangle - pair.onBox;
+    const f32 distance = std::sqrt(d.dot(d));
+    const KxVector3 u = distance > 0.0f ? d * (1.0f / distance) : -n;
+    const bool touch = distance == 0.0f;
+    kxSetContact(triangleRecord, pair.onTriangle, -u, distance, touch);
+    kxSetContact(boxRecord, pair.onBox, u, distance, touch);
+    return touch;
+}
+
 }  // namespace
 
 namespace KxCollision {
@@ -361,15 +548,31 @@ bool getContactAABBTriangle(const KxTriangle& triangle, const KxAABB& box, KxCon
         return false;
     }
     // Any separating axis gives the same answer, so the cheap ones go first;
-    // the bounds' record is wanted only when they overlap.
+    // the bounds' record is wanted only when they overlap. Apart pairs try
+    // single feature pairs (the separating edge axis's first, when one was
+    // found) before measuring every feature.
     const PlaneContact atPlane = planeContactOf(box, plane);
     const KxAABB bounds = boundsOf(triangle);
-    if (!boundsOverlap(bounds, box) || !atPlane.straddles) {
+    const KxVector3 corners[3] = {triangle.p0, triangle.p1, triangle.p2};
+    const KxVector3 still{0.0f, 0.0f, 0.0f, 0.0f};
+    FeaturePair pair;
+    const bool boundsApart = !boundsOverlap(bounds, box);
+    if (boundsApart || !atPlane.straddles) {
+        // Over the face, the plane's nearest corner is the answer at once.
+        if ((atPlane.straddles || getTriangleRegion(triangle, atPlane.onPlane.point) != 0) &&
+            nearestFeatures(corners, box, pair)) {
+            return apartRecords(pair, plane.n, triangleRecord, boxRecord);
+        }
         return closestWithPlane(triangle, plane, box, atPlane, triangleRecord, boxRecord, true);
     }
     f32 best = -FLT_MAX;
     KxVector3 axis;
-    if (!leastEdgePush(triangle, plane.n, box, best, axis)) {
+    int index = -1;
+    if (!leastEdgePush(triangle, plane.n, box, best, axis, index)) {
+        if (edgeAcrossEdge(corners, still, box, index / 3, index % 3, axis, pair) ||
+            nearestFeatures(corners, box, pair)) {
+            return apartRecords(pair, plane.n, triangleRecord, boxRecord);
+        }
         return closestWithPlane(triangle, plane, box, atPlane, triangleRecord, boxRecord, true);
     }
     KxVector3 faceNormal;
@@ -378,25 +581,39 @@ bool getContactAABBTriangle(const KxTriangle& triangle, const KxAABB& box, KxCon
     if (faceSeparation > best) {
         best = faceSeparation;
         axis = faceNormal;
+        index = FACE_AXES + (faceNormal.x != 0.0f ? 0 : (faceNormal.y != 0.0f ? 1 : 2));
     }
     if (atPlane.onPlane.separation > best) {
         best = atPlane.onPlane.separation;
         axis = atPlane.onPlane.normal;
+        index = NORMAL_AXIS;
     }
+    // Pushed out along the least push, the pair is apart along that axis by
+    // a tenth of the push and no other axis separates it further: the
+    // features facing each other across it, when they do, hold the closest
+    // points.
     const KxVector3 offset = axis * (PUSH_FACTOR * best);
-    const KxTriangle pushed = moved(triangle, offset);
-    const KxTrianglePlane pushedPlane = getTrianglePlane(pushed);
-    KxContact pushedTriangle, onBox;
-    closestWithPlane(pushed, pushedPlane, box, planeContactOf(box, pushedPlane), &pushedTriangle, &onBox);
-    const KxVector3 trianglePoint = pushedTriangle.point - offset;
-    const KxVector3 d = onBox.point - trianglePoint;
+    KxVector3 trianglePoint, boxPoint;
+    if (best < 0.0f && facingAcross(triangle, corners, plane.n, offset, box, index, axis, pair)) {
+        trianglePoint = pair.onTriangle;
+        boxPoint = pair.onBox;
+    } else {
+        const KxTriangle pushed = moved(triangle, offset);
+        const KxTrianglePlane pushedPlane = getTrianglePlane(pushed);
+        KxContact pushedTriangle, onBox;
+        closestWithPlane(pushed, pushedPlane, box, planeContactOf(box, pushedPlane), &pushedTriangle, &onBox);
+        trianglePoint = pushedTriangle.point - offset;
+        boxPoint = onBox.point;
+    }
+    const KxVector3 d = boxPoint - trianglePoint;
+    // As d.length() and d.normalized(), with one root and one division.
     const f32 length = d.length();
-    const KxVector3 u = d.normalized();
+    const KxVector3 u = length >= KX_NORMALIZE_EPSILON ? d * (1.0f / length) : d;
     if (!std::isfinite(length) || !std::isfinite(u.dot(u))) {
         return false;
     }
     kxSetContact(triangleRecord, trianglePoint, -u, -length, true);
-    kxSetContact(boxRecord, onBox.point, u, -length, true);
+    kxSetContact(boxRecord, boxPoint, u, -length, true);
     return true;
 }
 

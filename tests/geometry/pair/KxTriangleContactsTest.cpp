@@ -11,6 +11,7 @@
 #include "geometry/pair/KxTriangleTriangle.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "geometry/support/GeometryTestSupport.h"
+#include "geometry/pair/KxTriangleContactsReference.h"
 
 namespace {
 
@@ -183,6 +184,77 @@ TEST(KxTriangleContacts, ApartBoxAndTriangleMeasureTheirTrueDistance) {
     };
     EXPECT_GT(checkApart(point, 3000, 0.3f, 2.5f), 2000);
     EXPECT_GT(checkApart(grid, 2000, 0.5f, 3.0f), 500);
+}
+
+// Against the routine that measures every feature: the same answer, the
+// same separation and, off the half-unit grid where equally near features
+// tie, the same points and normals. Continuous, wide-range (scaled by up to
+// 1e3 either way) and grid pairs, overlapping and apart.
+TEST(KxTriangleContacts, BoxTriangleContactMatchesTheFullMeasure) {
+    std::mt19937 random(7);
+    const auto in = [&](f32 lo, f32 hi) { return std::uniform_real_distribution<f32>(lo, hi)(random); };
+    int overlapping = 0, differing = 0, ties = 0;
+    for (int form = 0; form < 3; ++form) {
+        for (int i = 0; i < 4000; ++i) {
+            const f32 scale = form == 1 ? std::pow(10.0f, in(-3.0f, 3.0f)) : 1.0f;
+            const auto draw = [&](f32 lo, f32 hi) {
+                const KxVector3 p = vec(in(lo, hi), in(lo, hi), in(lo, hi)) * scale;
+                return form == 2 ? vec(std::round(2 * p.x) / 2, std::round(2 * p.y) / 2, std::round(2 * p.z) / 2) : p;
+            };
+            const KxVector3 c = draw(-1.5f, 1.5f), h = draw(0.3f, 1.2f), at = draw(-2.5f, 2.5f);
+            const KxTriangle tri{at + draw(-1.5f, 1.5f), at + draw(-1.5f, 1.5f), at + draw(-1.5f, 1.5f)};
+            const KxAABB box{c - h, c + h};
+            KxContact t, b, refT, refB;
+            const bool hit = getContactAABBTriangle(tri, box, &t, &b);
+            const bool refHit = KxTriangleContactsReference::getContactAABBTriangle(tri, box, &refT, &refB);
+            const f32 tolerance = 1e-5f * scale * std::max(1.0f, std::fabs(refT.separation / scale));
+            // The full measure can take a straddled plane's corner for the
+            // closest points (a few pairs per thousand, mostly pushed-out
+            // ones); such pairs are counted, and the fast answer checked on
+            // its own: apart, against the brute force; overlapping, as a
+            // lesser depth.
+            if (std::fabs(t.separation - refT.separation) > 1e-3f * scale && std::fabs(t.separation) > tolerance) {
+                ++differing;
+                if (hit) {
+                    EXPECT_GT(t.separation, refT.separation);
+                } else {
+                    EXPECT_NEAR(bruteForceDistance(tri, box), t.separation, tolerance);
+                }
+                EXPECT_NEAR(std::fabs(t.separation), (b.point - t.point).length(), tolerance);
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << "form " << form << " pair " << i);
+            if (std::fabs(t.separation) <= tolerance || std::fabs(refT.separation) <= tolerance) {
+                continue;  // touching: rounding decides either answer
+            }
+            overlapping += hit ? 1 : 0;
+            ASSERT_EQ(refHit, hit);
+            EXPECT_EQ(hit, t.hit && b.hit);
+            EXPECT_NEAR(refT.separation, t.separation, tolerance);
+            EXPECT_EQ(t.separation, b.separation);
+            // Every answer is a pair of points on the shapes at the measured
+            // distance; off the grid it is the reference's pair, unless two
+            // features lie equally near within rounding (counted).
+            EXPECT_NEAR(std::fabs(t.separation), (b.point - t.point).length(), tolerance);
+            // (The face test's fixed allowance lets both take a point just off
+            // a small triangle.)
+            EXPECT_LE(std::sqrt(getDistanceSqTrianglePoint(tri, t.point)),
+                      std::sqrt(getDistanceSqTrianglePoint(tri, refT.point)) + tolerance);
+            EXPECT_VEC_NEAR(b.point, vec(std::clamp(b.point.x, box.minpos.x, box.maxpos.x),
+                                         std::clamp(b.point.y, box.minpos.y, box.maxpos.y),
+                                         std::clamp(b.point.z, box.minpos.z, box.maxpos.z)), tolerance);
+            EXPECT_VEC_NEAR(-b.normal, t.normal, 1e-6f);
+            const f32 turn = 1e-4f * std::max(1.0f, 1e-2f * scale / std::fabs(refT.separation));
+            if (form != 2 && ((refT.point - t.point).length() > 10 * tolerance ||
+                              (refB.point - b.point).length() > 10 * tolerance ||
+                              (refB.normal - b.normal).length() > turn)) {
+                ++ties;
+            }
+        }
+    }
+    EXPECT_LT(ties, 40);
+    EXPECT_GT(overlapping, 1000);
+    EXPECT_LT(differing, 60);
 }
 
 TEST(KxTriangleContacts, OrientedBoxGivesTheFrameRecordsTakenBack) {

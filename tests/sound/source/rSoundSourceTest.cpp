@@ -10,6 +10,7 @@
 #include "core/io/KxFileStream.h"
 #include "core/support/FileTestSupport.h"
 #include "sound/support/SoundResourceTest.h"
+#include "sound/support/VorbisReference.h"
 #include "sound_fixture/SoundSourceFixture.h"
 
 namespace {
@@ -32,48 +33,7 @@ std::vector<u8> oggFile(uint32_t frames, const std::vector<std::string>& comment
     return kxfixture::writeSngw(file);
 }
 
-// libvorbisfile's own decode of a file in memory, from frame `from` for
-// `frames` frames, converted as the source converts.
-struct MemoryFile {
-    const std::vector<u8>* bytes;
-    size_t at = 0;
-};
-std::vector<s16> referenceDecode(const std::vector<u8>& bytes, u32 from, u32 frames, s64* rawTotal = nullptr) {
-    MemoryFile memory{&bytes};
-    ov_callbacks callbacks{};
-    callbacks.read_func = [](void* out, size_t size, size_t count, void* source) -> size_t {
-        MemoryFile* m = static_cast<MemoryFile*>(source);
-        const size_t n = std::min(size * count, m->bytes->size() - m->at);
-        std::memcpy(out, m->bytes->data() + m->at, n);
-        m->at += n;
-        return n;
-    };
-    callbacks.seek_func = [](void* source, ogg_int64_t offset, int whence) -> int {
-        MemoryFile* m = static_cast<MemoryFile*>(source);
-        const s64 base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<s64>(m->at) : m->bytes->size();
-        if (base + offset < 0 || base + offset > static_cast<s64>(m->bytes->size())) return -1;
-        m->at = static_cast<size_t>(base + offset);
-        return 0;
-    };
-    callbacks.tell_func = [](void* source) -> long { return static_cast<long>(static_cast<MemoryFile*>(source)->at); };
-    OggVorbis_File file;
-    std::vector<s16> out;
-    if (ov_open_callbacks(&memory, &file, nullptr, 0, callbacks) != 0) return out;
-    const int channels = ov_info(&file, -1)->channels;
-    if (rawTotal != nullptr) *rawTotal = ov_raw_total(&file, -1);
-    ov_pcm_seek(&file, from);
-    int bitstream = 0;
-    while (out.size() < static_cast<size_t>(frames) * channels) {
-        float** pcm;
-        const long got = ov_read_float(&file, &pcm, static_cast<int>(frames - out.size() / channels), &bitstream);
-        if (got <= 0) break;
-        for (long f = 0; f < got; ++f) {
-            for (int c = 0; c < channels; ++c) out.push_back(Ogg::toPcm16(pcm[c][f]));
-        }
-    }
-    ov_clear(&file);
-    return out;
-}
+using kxtest::vorbisReferenceDecode;
 
 // Decodes `frames` frames through one decoder in buffers of `bufferBytes`.
 std::vector<s16> decodeFrames(Ogg& source, Ogg::Decoder& decoder, u32& position, u32 frames, u32 bufferBytes) {
@@ -245,7 +205,7 @@ TEST(rSoundSourceOggVorbisTest, DecodesAcrossTheLoopAsTheLibraryDoes) {
     EXPECT_EQ(source->getVersion(), 2u);
     // The decoder saw the whole file, up to its last byte.
     s64 rawTotal = 0;
-    referenceDecode(bytes, 0, 1, &rawTotal);
+    vorbisReferenceDecode(bytes, 0, 1, &rawTotal);
     EXPECT_EQ(source->getDataSize(), rawTotal);
     EXPECT_NEAR(source->mDuration, 100000.0f / 48000.0f, 1e-4);
 
@@ -257,8 +217,8 @@ TEST(rSoundSourceOggVorbisTest, DecodesAcrossTheLoopAsTheLibraryDoes) {
     const std::vector<s16> decoded = decodeFrames(*source.p, decoder, position, 13200, 4096);
     source->closeDecoder(decoder);
     EXPECT_FALSE(source->isOpen());
-    std::vector<s16> expected = referenceDecode(bytes, 80000, 8200);
-    const std::vector<s16> wrapped = referenceDecode(bytes, 44100, 5000);
+    std::vector<s16> expected = vorbisReferenceDecode(bytes, 80000, 8200);
+    const std::vector<s16> wrapped = vorbisReferenceDecode(bytes, 44100, 5000);
     expected.insert(expected.end(), wrapped.begin(), wrapped.end());
     ASSERT_EQ(decoded.size(), 13200u);
     EXPECT_EQ(decoded, expected);
@@ -290,7 +250,7 @@ TEST(rSoundSourceOggVorbisTest, VoicesDecodeOneSourceAtTheirOwnPositions) {
     done.mpDecoder = &first;
     EXPECT_FALSE(source->decode(done));
     EXPECT_EQ(done.mSamplesWritten, 0u);
-    EXPECT_EQ(referenceDecode(bytes, 0, 3000), head);
+    EXPECT_EQ(vorbisReferenceDecode(bytes, 0, 3000), head);
     source->closeDecoder(first);
     source->closeDecoder(second);
     EXPECT_FALSE(source->isOpen());

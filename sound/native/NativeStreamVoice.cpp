@@ -219,7 +219,8 @@ void sSound::NativeStreamVoice::trackPosition(StreamVoice& voice) {
     const u32 total = played + completed;
     if (total > mLastTotal) voice.mPlayPosition += total - mLastTotal;
     if (mpSource != nullptr && mpSource->isLooping() && voice.mPlayPosition >= mpSource->getLoopEnd()) {
-        voice.mPlayPosition = voice.mPlayPosition % mpSource->getLoopEnd() + mpSource->getLoopStart();
+        voice.mPlayPosition =
+            kxSoundWrapLoopPosition(voice.mPlayPosition, mpSource->getLoopStart(), mpSource->getLoopEnd());
     }
     mLastTotal = total;
     mLastPlayed = played;

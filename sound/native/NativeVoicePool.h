@@ -16,6 +16,14 @@
 #include "sound/source/rSoundSourceOggVorbis.h"
 #include "sound/system/sSound.h"
 
+// A play position that ran past a loop's end, folded back into the loop.
+// One poll may run past the end by more than the loop's length when the loop
+// is short, so the fold takes the loop's length, not its end.
+inline u32 kxSoundWrapLoopPosition(u32 position, u32 loopStart, u32 loopEnd) {
+    if (loopEnd <= loopStart || position < loopEnd) return position;
+    return loopStart + (position - loopStart) % (loopEnd - loopStart);
+}
+
 class sSound::NativeVoice {
 public:
     using FilterBlock = cSoundVoiceFilter::Block;

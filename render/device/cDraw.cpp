@@ -196,8 +196,8 @@ void cDraw::bindObject(u32 slot, Resource* object) {
     setSlot(slot, object, word | (identityOf(slot) & ~0xFFFu));
 }
 
-void cDraw::setConstants(u32 slot, const void* words, u32 count) {
-    f32* block = newBlock(slot, count, false);
+void cDraw::setConstants(u32 slot, const void* words, u32 count, bool fromDefaults) {
+    f32* block = newBlock(slot, count, fromDefaults);
     if (block == nullptr) return;
     std::memcpy(block, words, 4 * count);
     pointSlotAt(slot, block);

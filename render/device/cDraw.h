@@ -171,8 +171,12 @@ public:
     void bindDefault(u32 slot, u32 source);
     // Binds a device object: stamped, identity word its mCRC with the slot's hash bits.
     void bindObject(u32 slot, nDraw::Resource* object);
-    // A new constant block for `slot` copied from `words` (count words).
-    void setConstants(u32 slot, const void* words, u32 count);
+    // A new constant block for `slot` whose first `count` words are copied
+    // from `words`; the rest come from the slot's current block, or from the
+    // descriptor's defaults when `fromDefaults` is set.
+    void setConstants(u32 slot, const void* words, u32 count, bool fromDefaults = false);
+    // The shader system's default value of `slot` (null without a package).
+    const void* getDefault(u32 slot) const { return defaultValue(slot); }
     void setStreamLayout(u32 stream, u32 identity);
     u32 getStreamLayout(u32 stream) const { return mState.mLayouts[stream & 3]; }
     u32 getStateLogLength() const { return mLogNum; }

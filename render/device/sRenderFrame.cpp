@@ -19,6 +19,7 @@
 #include "render/objects/DrawTexture.h"
 #include "render/primitive/KxPrimitiveContexts.h"
 #include "render/primitive/KxSyncPointScope.h"
+#include "render/scene/sScene.h"
 #include "render/shader/sShader2.h"
 
 namespace {
@@ -162,6 +163,7 @@ void sRender::drawFrame() {
     }
     openFrameReserve();
     mDraw.beginFrame(getItemArea(mParity), cDraw::FRAME_ITEMS);
+    if (sScene* scene = sScene::getInstance()) scene->setupFrameConstants(mDraw);
     mDraw.clearRecords();
     mDraw.setSceneTarget(0, false);
     mDraw.setPriorityOffset(0);

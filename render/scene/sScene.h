@@ -11,6 +11,7 @@
 #include "physics/collision/cDynamicBVHCollision.h"
 #include "render/camera/sOccluder.h"
 
+class cDraw;
 class cUnit;
 class rTexture;
 namespace nDraw {
@@ -144,6 +145,12 @@ public:
     };
     // The preset of an "SMAA Quality" value (clamped to 0-3).
     static const SmaaPreset& getSmaaPreset(u32 quality);
+
+    // Once a frame, right after the main context's frame start: the test
+    // block and texture, the default environment cube and the sRGB switch.
+    virtual void setupFrameConstants(cDraw& context);
+    // The SMAA preset of the "SMAA Quality" option into its block.
+    void setupSmaaConstants(cDraw& context);
 
     u32 getTextureInfoNum() const { return mTextureInfoNum; }
     const TextureInfo& getTextureInfo(u32 index) const { return mTextureInfos[index]; }

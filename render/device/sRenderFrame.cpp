@@ -141,11 +141,16 @@ void sRender::beginFrame() {
         // Without a render thread (the stand-in, or game-thread rendering)
         // the frame runs inline even when parallel rendering is asked for.
         mParallelFrame = mParallelRendering && mpRenderThread != nullptr;
+        // The rings are mapped before the render thread is woken: its replay
+        // holds the device context throughout, and a map made after it took
+        // the context would keep this thread waiting for the whole replay
+        // (so a late frame could never be skipped). The slot mapped here is
+        // not the one the replayed frame reads.
+        lockRings();
         if (mParallelFrame) {
             mpDoneEvent->reset();
             mpStartEvent->set();
         }
-        lockRings();
     }
     syncPointScopeLeave(scope);
 }

@@ -429,6 +429,10 @@ TEST_F(sAppTest, AltEnterOnTheGameThreadTogglesFullScreenAndFocusLossSkipsMouseM
         waitFor([&] { return render.getScreenMode() == sRender::SCREEN_MODE_FULLSCREEN; });
         modeAfterFirst = render.getScreenMode();
         script().postKey(0x1C, false);
+        // Both Enter keys are one key to the game: the release must have
+        // reached a frame before the second press, or the two fall into one
+        // frame and no trigger is seen.
+        waitFor([&] { return !sKeyboard::getInstance()->isOn(nInput::VK_RETURN); });
         const int frames = sTestMain::sFrames.load();
         waitFor([&] { return sTestMain::sFrames.load() > frames + 2; });
         script().postKey(0x9C, true);  // numeric-pad Enter

@@ -1,5 +1,6 @@
 #include "fx/effect/uEffect.h"
 
+#include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxProperty.h"
 #include "core/property/KxPropertyList.h"
@@ -8,12 +9,26 @@
 KX_DEFINE_CLASS(uEffect, uBaseEffect, 0);
 
 uEffect::~uEffect() {
+    setEffectList(nullptr);
     for (cParticleManager* generator : mGenerators) kxDelete(generator);
+}
+
+void uEffect::setEffectList(cResource* list) {
+    sResource* manager = sResource::getInstance();
+    if (manager != nullptr && list != nullptr) manager->addRef(list);
+    if (manager != nullptr && mpEffectList != nullptr) manager->release(mpEffectList);
+    mpEffectList = list;
+}
+
+void uEffect::setTransparency(f32 value) {
+    for (KxVector4& scale : mColorScale) scale = {value, value, value, value};
 }
 
 void uEffect::buildPropertyList(KxPropertyList& list) {
     uBaseEffect::buildPropertyList(list);
     list.add(KxProperty::field(this, "mOfs", KX_PROP_TYPE_VECTOR3, &mOfs));
+    list.add(KxProperty::accessor<&uEffect::getTransparency, &uEffect::setTransparency>(this, "mTransparency",
+                                                                                        KX_PROP_TYPE_F32));
 }
 
 void uEffect::update() {

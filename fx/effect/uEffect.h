@@ -7,6 +7,7 @@
 #include "fx/effect/uBaseEffect.h"
 
 class cParticleManager;
+class cResource;
 
 class uEffect : public uBaseEffect {
     KX_DECLARE_CLASS(uEffect)
@@ -32,8 +33,17 @@ public:
     void addGenerator(cParticleManager* generator);
     const std::vector<cParticleManager*>& getGenerators() const { return mGenerators; }
 
+    // Binds the effect list (null: none), holding one reference.
+    virtual void setEffectList(cResource* list);
+    cResource* getEffectList() const { return mpEffectList; }
+    // "mTransparency": the first colour-scale vector's value; a write sets
+    // all four components of both vectors.
+    f32 getTransparency() const { return mColorScale[0].x; }
+    void setTransparency(f32 value);
+
     u32 mEffectFlags = 0;
     KxVector3 mOfs{};
+    KxVector4 mColorScale[2] = {{1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
     KxMatrix44 mPlacement = KxMatrix44::identity();
 
 protected:
@@ -45,6 +55,7 @@ protected:
 
 private:
     std::vector<cParticleManager*> mGenerators;
+    cResource* mpEffectList = nullptr;
     KxMatrix44 mEffectWorld = KxMatrix44::identity();
     bool mHasEffectWorld = false;
 };

@@ -10,6 +10,15 @@ class sAppSaveData : public sSavedataEx {
 public:
     static constexpr s32 ANTI_ALIAS_ON = 2;
 
+    static constexpr u32 CAMERA_RECORD_SIZE = 580;
+    static constexpr u32 CAMERA_RECORD_NUM = 2;
+    static constexpr u32 DEPTH_RECORD_SIZE = 20;
+
+    static sAppSaveData* getInstance() {
+        sSavedata* save = sSavedata::getInstance();
+        return save != nullptr && save->isKindOf(&DTI) ? static_cast<sAppSaveData*>(save) : nullptr;
+    }
+
     void update() override;
     // Save file names, buffers and slot defaults; none are kept yet.
     void setup();
@@ -18,6 +27,13 @@ public:
     void applyEnvOption();
     cEnvOption& getEnvOption() { return mEnvOption; }
 
+    // The game state's places of the motion camera: one record per episode
+    // set (0 the VX set, 1 the QK set) and the QK set's depth-move record.
+    u8* getCameraRecord(u32 index) { return mCameraRecords[index < CAMERA_RECORD_NUM ? index : 0]; }
+    u8 (&getDepthRecord())[DEPTH_RECORD_SIZE] { return mDepthRecord; }
+
 private:
     cEnvOption mEnvOption;
+    u8 mCameraRecords[CAMERA_RECORD_NUM][CAMERA_RECORD_SIZE] = {};
+    u8 mDepthRecord[DEPTH_RECORD_SIZE] = {};
 };

@@ -7,7 +7,6 @@
 #include "core/object/KxDefineClass.h"
 #include "game/app/sLauncher.h"
 
-KX_DEFINE_CLASS(sAppCamera, sCamera, 0);
 KX_DEFINE_CLASS(sAppPad, sPad, 0);
 KX_DEFINE_CLASS(sAppEffect, sEffect, 0);
 KX_DEFINE_CLASS(sAppArea, sArea, 0);
@@ -23,11 +22,6 @@ KX_DEFINE_CLASS(sAchievement, cSystem, 0);
 KX_DEFINE_CLASS(sInputAction, cSystem, 0);
 KX_DEFINE_CLASS(sAppVibration, KxObject, 0);
 
-void sAppCamera::update() {
-    kxTraceCall("sAppCamera", "update");
-    sCamera::update();
-}
-
 
 void sAppPad::update() {
     kxTraceCall("sAppPad", "update");
@@ -38,6 +32,16 @@ void sAppPad::setup() {
     kxTraceCall("sAppPad", "setup");
     mSysRepeadNxDefault = REPEAT_NEXT;
     setRepeat(0, REPEAT_START, REPEAT_NEXT);
+}
+
+sAppEffect* sAppEffect::mpInstance = nullptr;
+
+sAppEffect::sAppEffect() {
+    if (mpInstance == nullptr) mpInstance = this;
+}
+
+sAppEffect::~sAppEffect() {
+    if (mpInstance == this) mpInstance = nullptr;
 }
 
 void sAppEffect::prepareFrame() { kxTraceCall("sAppEffect", "prepareFrame"); }

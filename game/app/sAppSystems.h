@@ -8,17 +8,11 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppTool.h"
+#include "game/camera/sAppCamera.h"
 #include "game/resource/sAppResource.h"
 #include "game/unit/sAppUnit.h"
 #include "render/camera/sCamera.h"
 #include "sound/system/sSound.h"
-
-class sAppCamera : public sCamera {
-    KX_DECLARE_CLASS(sAppCamera)
-
-public:
-    void update() override;
-};
 
 class sAppPad : public sPad {
     KX_DECLARE_CLASS(sAppPad)
@@ -36,8 +30,26 @@ class sAppEffect : public sEffect {
     KX_DECLARE_CLASS(sAppEffect)
 
 public:
+    static constexpr u32 QUAKE_SLOT_NUM = 2;
+    static constexpr s32 QUAKE_NONE = -1;
+
+    sAppEffect();
+    ~sAppEffect() override;
+    static sAppEffect* getInstance() { return mpInstance; }
+    // This frame's screen-quake offset of a slot (0 for other slots).
+    KxVector3 getQuakeOffset(u32 slot) const { return slot < QUAKE_SLOT_NUM ? mQuakeOffset[slot] : KxVector3{}; }
+    // The quake type of the slot's quake unit; QUAKE_NONE without one.
+    s32 getQuakeType(u32 slot) const { return slot < QUAKE_SLOT_NUM ? mQuakeType[slot] : QUAKE_NONE; }
+
+    // Written by the quake units.
+    KxVector3 mQuakeOffset[QUAKE_SLOT_NUM] = {};
+    s32 mQuakeType[QUAKE_SLOT_NUM] = {QUAKE_NONE, QUAKE_NONE};
+
     // Skipped while paused: the camera offset and the per-frame counters.
     void prepareFrame();
+
+private:
+    static sAppEffect* mpInstance;
 };
 
 class sAppArea : public sArea {

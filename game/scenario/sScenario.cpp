@@ -9,6 +9,14 @@ KX_DEFINE_CLASS_NO_CREATE(sScenario, cSystem, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(nVX::sScenario, ::sScenario, 0);
 KX_DEFINE_CLASS(nQK::sScenario, ::sScenario, 0);
 
+sScenario* sScenario::mpCurrent = nullptr;
+
+sScenario::sScenario() { mpCurrent = this; }
+
+sScenario::~sScenario() {
+    if (mpCurrent == this) mpCurrent = nullptr;
+}
+
 void sScenario::update() { kxTraceCall("sScenario", "update"); }
 void sScenario::clear() { kxTraceCall("sScenario", "clear"); }
 void sScenario::buildDebugMenu(KxPropertyList&) { kxTraceCall("sScenario", "buildDebugMenu"); }

@@ -2,11 +2,16 @@
 // Least forms of the scenario systems of the two episode sets: the state
 // reset at start-up and an update that progresses nothing yet.
 #include "app/unit/cSystem.h"
+#include "app/unit/cUnitRef.h"
 
 class sScenario : public cSystem {
     KX_DECLARE_CLASS(sScenario)
 
 public:
+    // The newest scenario system is the running one.
+    sScenario();
+    ~sScenario() override;
+    static sScenario* getCurrent() { return mpCurrent; }
     void update() override;
     void clear() override;
     void buildDebugMenu(KxPropertyList& list) override;
@@ -15,7 +20,19 @@ public:
     // Bit 5 of the status word hides the stage.
     bool isStatusBit5Set() const { return (mStatus & 0x20u) != 0; }
 
+    // The scene unit of the running scenario, or null.
+    cUnit* getScene() const { return mpScene.get(); }
+    void setScene(cUnit* scene) { mpScene.set(scene); }
+
     u32 mStatus = 0;
+    s32 mScenarioNo = 0;
+    s32 mChapterNo = 0;
+    s32 mSceneNo = 0;
+    s32 mScriptNo = 0;
+
+private:
+    cUnitRef mpScene;
+    static sScenario* mpCurrent;
 };
 
 namespace nVX {

@@ -30,8 +30,17 @@ public:
     ~AppCharacterParts();
 
     const cResource* getCharacterResource() const { return mpCharacterResource; }
+    // Whether the sphere of mViewRadius about `centre` lies in camera viewport 1
+    // or 2 (those of mViewports' bits 1 and 2); true when neither is chosen.
+    bool isSphereInView(const KxVector3& centre) const;
+
+    // Viewports of the view test: bits 1 and 2.
+    static constexpr u32 VIEW_VIEWPORTS = 0x6;
 
     s32 mId = 0;
+    f32 mTransparency = 1.0f;
+    f32 mViewRadius = 100.0f;
+    u32 mViewports = VIEW_VIEWPORTS;
     u32 mPlacement = 0;
     u32 mState = 0;
     KxVector3 mModelOffset{};
@@ -58,6 +67,11 @@ private:
                                                                               \
     class uAppModel : public uActorModel {                                    \
         KX_DECLARE_CLASS(uAppModel)                                           \
+                                                                              \
+    public:                                                                   \
+        bool getCancelCamera() const { return mCancelCamera; }                \
+                                                                              \
+        bool mCancelCamera = false;                                           \
     };                                                                        \
                                                                               \
     class uCharacter : public uAppModel, public AppCharacterParts {           \
@@ -65,6 +79,9 @@ private:
                                                                               \
     public:                                                                   \
         void setResource(rCharacter* resource) { holdResource(resource); }   \
+        /* Alive, drawn and not fully transparent. */                         \
+        bool isDrawn() const { return isAlive() && getDraw() && mTransparency > 0.0f; } \
+        bool isInView() const { return isSphereInView(mPos); }                \
     };                                                                        \
                                                                               \
     class uFSMCharacter : public uCharacter {                                 \

@@ -22,6 +22,8 @@ KX_DEFINE_CLASS_NO_CREATE(uAppUnit, cUnit, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(nQK::uLayoutScheduler, uScheduler, 0);
 KX_DEFINE_CLASS(nVX::uLayoutScheduler, uScheduler, 0);
 KX_DEFINE_CLASS(nQK::uScene, uAppUnit, 0);
+KX_DEFINE_CLASS(nQK::uAppLayout, uAppUnit, 0);
+KX_DEFINE_CLASS(nVX::uAppLayout, uAppUnit, 0);
 KX_DEFINE_CLASS(nVX::uScene, uAppUnit, 0);
 
 namespace {

@@ -291,6 +291,13 @@ void sCamera::setViewportCamera(u32 index, uCamera* camera) {
     unlock();
 }
 
+void sCamera::setViewportVisible(u32 index, bool visible) {
+    if (index >= VIEWPORT_NUM) return;
+    lock();
+    mViewport[index].mVisible = visible;
+    unlock();
+}
+
 void sCamera::setSubScene(u32 main, u32 slot, u32 sub, uCamera* camera, const KxRect& region, u8 pass, u32 priority,
                           u32 clearColor, bool zClear) {
     if (main >= VIEWPORT_NUM || sub >= VIEWPORT_NUM) return;

@@ -135,6 +135,7 @@ public:
 
     // Index parameters of 8 or more are ignored.
     void setViewportCamera(u32 index, uCamera* camera);
+    void setViewportVisible(u32 index, bool visible);
     void setSubScene(u32 main, u32 slot, u32 sub, uCamera* camera, const KxRect& region, u8 pass, u32 priority,
                      u32 clearColor, bool zClear);
     // False without a camera, or when the box (minimum x, y, z, maximum

@@ -148,8 +148,12 @@ KxMatrix44 uMotionCamera::getViewMatrix() {
     target = target + along(mTrackTarget);
     view.setLookAtRH(eye, target, up);
     if (mRoll == 0.0f) return view;
+    return rollView(view, mRoll, eye);
+}
+
+KxMatrix44 uMotionCamera::rollView(const KxMatrix44& view, f32 degrees, const KxVector3& eye) {
     // Turn right towards up about the back axis.
-    const f32 angle = mRoll * DEGREES_TO_RADIANS;
+    const f32 angle = degrees * DEGREES_TO_RADIANS;
     const KxVector3 right = columnOf(view, 0);
     const KxVector3 upAxis = columnOf(view, 1);
     const KxVector3 turnedRight = right * std::cos(angle) + upAxis * std::sin(angle);

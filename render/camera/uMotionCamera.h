@@ -53,6 +53,10 @@ public:
     s32 mParentNo = -1;
     s32 mCurveCut = -1;
 
+protected:
+    // The view turned by `degrees` about its back axis, its eye kept.
+    static KxMatrix44 rollView(const KxMatrix44& view, f32 degrees, const KxVector3& eye);
+
 private:
     // Plays cut mCut; false when there is nothing to play.
     bool playCut();

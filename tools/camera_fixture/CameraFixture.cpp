@@ -72,6 +72,9 @@ std::vector<uint8_t> writeLcm(const std::vector<std::optional<LcmCut>>& cuts, ui
         const LcmCut& cut = *cuts[i];
         const uint64_t at = appendBlock(out, std::vector<uint8_t>(240));
         put(out, 8 + 8 * i, at);
+        put(out, at, cut.nearPlane);
+        put(out, at + 12, cut.farPlane);
+        for (size_t limit = 0; limit < 4; ++limit) put(out, at + 16 + 2 * limit, cut.rotationLimits[limit]);
         put(out, at + 4, cut.startFov);
         put(out, at + 8, cut.endFov);
         put(out, at + 32, cut.frameCount);

@@ -38,8 +38,12 @@ struct LcmFloatTrack {
 struct LcmCut {
     uint32_t frameCount = 2;
     uint32_t fovType = 0;
-    int32_t startFov = 0;
-    int32_t endFov = 0;
+    int32_t startFov = 0;  // also read as the depth start
+    int32_t endFov = 0;    // and the depth end
+    int32_t nearPlane = 0;
+    int32_t farPlane = 0;
+    // Rotation limits: negative X, positive X, positive Y, negative Y.
+    std::array<uint16_t, 4> rotationLimits{};
     LcmVectorTrack eye;
     LcmVectorTrack target;
     LcmVectorTrack rotation;

@@ -1,12 +1,14 @@
 #include "sampledata/SampleData.h"
 
 #include <cstdio>
+#include <fstream>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <utility>
 
 #include "archive/ArchiveFixture.h"
+#include "camera_fixture/CameraFixture.h"
 #include "core/object/KxObject.h"
 #include "game/table/sAppTable.h"
 #include "gui_layout/GuiLayoutFixture.h"
@@ -202,6 +204,34 @@ bool writeArchive(const std::string& dataDir, const std::string& path, const Arc
     return false;
 }
 
+// The common camera list of both episode sets: cut 0 of 120 frames in which
+// the eye slides sideways in front of a fixed target, and cut 1, a still shot.
+std::vector<uint8_t> commonCameraList() {
+    kxfixture::LcmCut moving;
+    moving.frameCount = 120;
+    moving.eye.kind = 3;
+    moving.eye.keys = kxfixture::vectorKeys({{-100, 150, -600, 119}, {100, 150, -600, 0}});
+    moving.target = kxfixture::constantTrack(0, 120, 0, 0);
+    moving.rotation = kxfixture::constantTrack(0, 0, 0, 1);
+    moving.fov.kind = 3;
+    moving.fov.keys = kxfixture::floatKeys({{40, 0}});
+    moving.rotationLimits = {30, 30, 15, 15};
+    kxfixture::LcmCut still = moving;
+    still.frameCount = 2;
+    still.eye = kxfixture::constantTrack(0, 200, -800, 0);
+    return kxfixture::writeLcm({moving, still});
+}
+
+bool writeLooseFile(const std::string& host, const std::vector<uint8_t>& bytes, std::string& error) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ignored);
+    std::ofstream out(host, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (out.good()) return true;
+    error = "cannot write " + host;
+    return false;
+}
+
 }  // namespace
 
 std::vector<std::string> archivePaths() {
@@ -226,6 +256,11 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     if (!writeArchive(dataDir, "archive\\snd_cmn", commonSoundArchive(), error)) return false;
     for (const PlaceRow& place : kPlaceRows)
         if (!writeArchive(dataDir, placeArchivePath(place), {}, error)) return false;
+
+    for (const char* folder : {"QK\\", "VX\\"}) {
+        const std::string host = nativeFile(dataDir, std::string(folder) + kCommonCameraList, ".lcm");
+        if (!writeLooseFile(host, commonCameraList(), error)) return false;
+    }
 
     Archive qk;
     Archive vx;

@@ -9,11 +9,14 @@
 // episode sets' inside their table archives, the collection's loose; the
 // episode sets' identifier and scenario tables filled in every row, seed 1
 // for the VX set and 2 for the QK set) and the archives of the common place
-// rows.
+// rows, and the common camera list of both episode sets (loose files).
 #include <string>
 #include <vector>
 
 namespace nSampleData {
+
+// The common camera list, as the game asks for it (before set mapping).
+inline constexpr const char* kCommonCameraList = "place\\common\\COMMON_cam_OBJ";
 
 // The archive and file paths (engine form, "\"-separated, without the
 // extension) that the set holds, for tests and for a person reading it.

@@ -179,11 +179,12 @@ f32& componentOf(uAppMotionCamera::Spherical& spherical, u32 component) {
 
 }  // namespace
 
-void uAppMotionCamera::moveEyeOrbit(ScalarMove& move, u32 component, f32 end, f32 frames, u32 easing,
-                                    bool immediate, u32 kind) {
+void uAppMotionCamera::moveOrbit(bool eye, ScalarMove& move, u32 component, f32 end, f32 frames, u32 easing,
+                                 bool immediate, u32 kind) {
     if (static_cast<s32>(mCut) != mCurveCut) mAppFlags |= FLAG_CUT_PENDING;
+    const u32 seen = eye ? 1 : 0;
     Spherical now{};
-    if (component == 0 || !isActive(move)) now = getSpherical(1, true);
+    if (component == 0 || !isActive(move)) now = getSpherical(seen, true);
     f32 start = component != 0 && isActive(move) ? move.getValue() : componentOf(now, component);
     if (kind == COMMAND_EYE_YAW) {
         const sAppCamera* cameras = sAppCamera::getInstance();
@@ -195,53 +196,43 @@ void uAppMotionCamera::moveEyeOrbit(ScalarMove& move, u32 component, f32 end, f3
         }
     }
     if (startMove(move, start, end, frames, easing, immediate, false)) {
-        Spherical placed = getSpherical(1, true);
+        Spherical placed = getSpherical(seen, true);
         componentOf(placed, component) = end;
-        mCameraPos = mTargetPos + direction(placed.pitch, placed.yaw) * placed.distance;
+        const KxVector3 v = direction(placed.pitch, placed.yaw) * placed.distance;
+        (eye ? mCameraPos : mTargetPos) = (eye ? mTargetPos : mCameraPos) + v;
     }
-    stop(mEyeMove);
-    stopTargetOrbit();
-    record(kind, move);
-}
-
-void uAppMotionCamera::moveTargetOrbit(ScalarMove& move, u32 component, f32 end, f32 frames, u32 easing,
-                                       bool immediate, u32 kind) {
-    if (static_cast<s32>(mCut) != mCurveCut) mAppFlags |= FLAG_CUT_PENDING;
-    Spherical now{};
-    if (component == 0 || !isActive(move)) now = getSpherical(0, true);
-    const f32 start = component != 0 && isActive(move) ? move.getValue() : componentOf(now, component);
-    if (startMove(move, start, end, frames, easing, immediate, false)) {
-        Spherical placed = getSpherical(0, true);
-        componentOf(placed, component) = end;
-        mTargetPos = mCameraPos + direction(placed.pitch, placed.yaw) * placed.distance;
+    if (eye) {
+        stop(mEyeMove);
+        stopTargetOrbit();
+    } else {
+        stop(mTargetMove);
+        stopEyeOrbit();
     }
-    stop(mTargetMove);
-    stopEyeOrbit();
     record(kind, move);
 }
 
 void uAppMotionCamera::moveCameraYaw(f32 degrees, f32 frames, u32 easing, bool immediate) {
-    moveEyeOrbit(mEyeYawMove, 2, degrees, frames, easing, immediate, COMMAND_EYE_YAW);
+    moveOrbit(true, mEyeYawMove, 2, degrees, frames, easing, immediate, COMMAND_EYE_YAW);
 }
 
 void uAppMotionCamera::moveCameraPitch(f32 degrees, f32 frames, u32 easing, bool immediate) {
-    moveEyeOrbit(mEyePitchMove, 1, degrees, frames, easing, immediate, COMMAND_EYE_PITCH);
+    moveOrbit(true, mEyePitchMove, 1, degrees, frames, easing, immediate, COMMAND_EYE_PITCH);
 }
 
 void uAppMotionCamera::moveCameraDistance(f32 distance, f32 frames, u32 easing, bool immediate) {
-    moveEyeOrbit(mEyeDistanceMove, 0, distance, frames, easing, immediate, COMMAND_EYE_DISTANCE);
+    moveOrbit(true, mEyeDistanceMove, 0, distance, frames, easing, immediate, COMMAND_EYE_DISTANCE);
 }
 
 void uAppMotionCamera::moveTargetYaw(f32 degrees, f32 frames, u32 easing, bool immediate) {
-    moveTargetOrbit(mTargetYawMove, 2, degrees, frames, easing, immediate, COMMAND_TARGET_YAW);
+    moveOrbit(false, mTargetYawMove, 2, degrees, frames, easing, immediate, COMMAND_TARGET_YAW);
 }
 
 void uAppMotionCamera::moveTargetPitch(f32 degrees, f32 frames, u32 easing, bool immediate) {
-    moveTargetOrbit(mTargetPitchMove, 1, degrees, frames, easing, immediate, COMMAND_TARGET_PITCH);
+    moveOrbit(false, mTargetPitchMove, 1, degrees, frames, easing, immediate, COMMAND_TARGET_PITCH);
 }
 
 void uAppMotionCamera::moveTargetDistance(f32 distance, f32 frames, u32 easing, bool immediate) {
-    moveTargetOrbit(mTargetDistanceMove, 0, distance, frames, easing, immediate, COMMAND_TARGET_DISTANCE);
+    moveOrbit(false, mTargetDistanceMove, 0, distance, frames, easing, immediate, COMMAND_TARGET_DISTANCE);
 }
 
 void uAppMotionCamera::moveCameraOffset(const KxVector3& vector, f32 frames, u32 easing, bool immediate) {

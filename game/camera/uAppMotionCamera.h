@@ -215,10 +215,10 @@ private:
     u32 cutLimit(u32 offset) const;
     void stopEyeOrbit();
     void stopTargetOrbit();
-    // An eye (target) orbit move of one of the three components.
-    void moveEyeOrbit(ScalarMove& move, u32 component, f32 end, f32 frames, u32 easing, bool immediate, u32 kind);
-    void moveTargetOrbit(ScalarMove& move, u32 component, f32 end, f32 frames, u32 easing, bool immediate,
-                         u32 kind);
+    // An orbit move of the eye around the target (else of the target around
+    // the eye) in one of the components distance, pitch, yaw.
+    void moveOrbit(bool eye, ScalarMove& move, u32 component, f32 end, f32 frames, u32 easing, bool immediate,
+                   u32 kind);
     void applyOrbits();
     void stepRotation();
     void returnUpToWorld();

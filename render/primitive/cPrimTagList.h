@@ -1,0 +1,50 @@
+#pragma once
+// cPrimTagList: a context's share of the tag store as a stack of up to six
+// list levels. Entries and sort items grow from the share's start; pushing
+// opens a level at the cursors, popping drops the level's tags and moves
+// the cursors back, so a closed group's space serves the next one.
+#include "render/primitive/cPrimObj.h"
+
+class cPrimTagList : public cPrimObj {
+    KX_DECLARE_CLASS(cPrimTagList)
+
+public:
+    static constexpr u32 LEVEL_NUM = 6;
+
+    struct Level {
+        nPrim::TagEntry* mpEntries;
+        nPrim::TagItem* mpItems;
+        u32 mCount;
+        u8 mFlag;
+    };
+
+    void buildPropertyList(KxPropertyList& list) override;
+
+    // Gives the list its share of the store and resets it.
+    void assign(nPrim::TagEntry* entries, nPrim::TagItem* items, u32 capacity);
+    void reset();
+    u32 push();
+    u32 pop();
+
+    const Level& currentLevel() const { return mLevels[mDepth > 0 ? mDepth - 1 : 0]; }
+    u32 currentCount() const { return mDepth > 0 ? mLevels[mDepth - 1].mCount : 0; }
+    u32 getDepth() const { return mDepth; }
+    u32 getTotal() const { return mTotal; }
+
+    Level mLevels[LEVEL_NUM] = {};
+    u32 mDepth = 0;
+    nPrim::TagEntry* mpShareEntries = nullptr;
+    nPrim::TagItem* mpShareItems = nullptr;
+    nPrim::TagEntry* mpEntryCursor = nullptr;
+    nPrim::TagItem* mpItemCursor = nullptr;
+    u32 mTagSize = 0;
+    u32 mTotal = 0;
+};
+
+// Adds a copy of `entry` (state-word bits 30 and 31 cleared) with its sort
+// item to the current level: 0, or 12 when the list is full.
+u32 primitiveTagListAdd(cPrimTagList& list, const nPrim::TagEntry& entry);
+
+// Sorts `count` items in place by descending key, stably; `scratch` holds
+// as many items.
+void primitiveSortItems(nPrim::TagItem* items, u32 count, nPrim::TagItem* scratch);

@@ -1,0 +1,243 @@
+#include "render/primitive/cPrim.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxProperty.h"
+#include "core/property/KxPropertyList.h"
+#include "render/device/cDraw.h"
+#include "render/primitive/PrimVertex.h"
+#include "render/primitive/cBlendState.h"
+#include "render/primitive/sPrimitive.h"
+#include "render/support/HeadlessRender.h"
+
+namespace {
+
+using nPrim::TagEntry;
+using nPrim::TagItem;
+
+// A view whose third column is (0, 0, 1, 5): view-space z = world z + 5.
+cDraw::ViewConstants viewWithDepthColumn() {
+    cDraw::ViewConstants view{};
+    for (u32 i = 0; i < 4; ++i) view.mView[i * 5] = 1.0f;
+    view.mView[14] = 5.0f;
+    return view;
+}
+
+std::vector<std::string> propertyNames(KxObject& object) {
+    KxPropertyList list;
+    object.buildPropertyList(list);
+    std::vector<std::string> names;
+    for (u32 i = 0; i < list.count(); ++i) names.emplace_back(list.get(s32(i))->mName);
+    return names;
+}
+
+// A context bound to a draw context that can take command memory.
+class cPrimTest : public HeadlessRender {
+protected:
+    void SetUp() override {
+        HeadlessRender::SetUp();
+        render().applyDisplayChanges();
+        render().beginFrame();
+        mView = viewWithDepthColumn();
+        mDraw.setSlot(cDraw::SLOT_VIEW, &mView, 0);
+        mpPrim = mSystem.getContext(0);
+        ASSERT_NE(mpPrim, nullptr);
+        mSystem.beginFrame();
+        ASSERT_EQ(mSystem.beginContexts(mDraw, nullptr, 0, 1), 0u);
+    }
+    void TearDown() override {
+        if (render().isFrameBegun()) render().endFrame();
+        HeadlessRender::TearDown();
+    }
+
+    // One quad's tag at `position` with the given state word.
+    u32 emit(const KxVector3& position, u64 stateWord) {
+        u8* vertices = primitiveBufferAlloc(*mpPrim->mpBuffer, 4 * nPrim::VERTEX_BYTES);
+        if (vertices == nullptr) return ~0u;
+        mpPrim->mpBuffer->commit();
+        return primitiveAddTag(*mpPrim, stateWord, primitiveSortKey(*mpPrim, primitiveDepthKey(*mpPrim, position)),
+                               vertices, 4);
+    }
+    const TagEntry& tag(u32 index) const { return *mpPrim->currentItems()[index].mpEntry; }
+
+    sPrimitive mSystem;
+    cDraw::ViewConstants mView;
+    cDraw mDraw;
+    cPrim* mpPrim = nullptr;
+};
+
+TEST_F(cPrimTest, TheDrawContextGivesTheDepthPlaneAndDepthKeysByKind) {
+    mSystem.beginPrimitive(mDraw, 3, nullptr);
+    EXPECT_EQ(std::vector<f32>(mpPrim->mDepthPlane, mpPrim->mDepthPlane + 4), (std::vector<f32>{0, 0, -1, -5}));
+    EXPECT_EQ(mpPrim->currentDraw(), &mDraw);
+    struct Case {
+        u32 kind;
+        f32 z;
+        s32 depth;
+    } cases[] = {
+        {3, -40005.0f, 32765},  // plane value 40,000
+        {3, -1.5f, -3},         // plane value -3.5, truncated toward zero
+        {3, -10.0f, 5},
+        {17, 0.0f, 0},          // screen kind: -(z + 5) = -5 clamps to 0
+        {21, -105.0f, 100},
+        {17, -90000.0f, 32767},
+    };
+    for (const Case& c : cases) {
+        mpPrim->mKind = c.kind;
+        EXPECT_EQ(primitiveDepthKey(*mpPrim, KxVector3{1.0f, 2.0f, c.z, 0.0f}), c.depth) << c.kind << " " << c.z;
+    }
+    mpPrim->mKind = 3;
+    mpPrim->mOwnerKey = 0x12345;
+    EXPECT_EQ(primitiveSortKey(*mpPrim, -3), (3u << 27) | (0x7FFDu << 12) | 0x345u);
+}
+
+TEST_F(cPrimTest, TheTagStackHoldsFiveTagsOverItsBaseLevel) {
+    // SetUp opened one; four more succeed, the sixth returns 9 and changes nothing.
+    for (u8 tag = 2; tag <= 5; ++tag) EXPECT_EQ(mpPrim->pushTag(tag), 0u);
+    EXPECT_EQ(mpPrim->getDepth(), 5u);
+    EXPECT_EQ(mpPrim->pushTag(6), nPrim::RESULT_STACK_FULL);
+    EXPECT_EQ(mpPrim->getDepth(), 5u);
+    EXPECT_EQ(mpPrim->mpTagList->getDepth(), 6u);
+    EXPECT_EQ(mpPrim->currentTag(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(mpPrim->popTag(), 0u);
+    EXPECT_EQ(mpPrim->popTag(), nPrim::RESULT_STACK_EMPTY);
+}
+
+TEST_F(cPrimTest, EqualTexturesShareARecordAndBlocksComeInSixtyFours) {
+    int a, b, c, d;
+    const u32 first = primitiveSelectRecord(*mpPrim, &a, &b, &c, &d);
+    EXPECT_EQ(first, 1u);
+    EXPECT_EQ(primitiveSelectRecord(*mpPrim, &a, &b, &c, &d), first);
+    EXPECT_EQ(mpPrim->mRecordBlock.mCount, 1u);
+    EXPECT_EQ(mpPrim->mStaging.mFlags, 0x1Du);
+    EXPECT_EQ(primitiveSelectRecord(*mpPrim, &a), 2u);
+    EXPECT_EQ(mpPrim->mStaging.mFlags, 1u);
+    EXPECT_EQ(primitiveSelectRecord(*mpPrim, &a, &b), 3u);
+    EXPECT_EQ(mpPrim->mStaging.mFlags, 5u);
+    EXPECT_EQ(mpPrim->mRecordIndex, 3u);
+
+    // Distinct records fill the pool block by block; index 1,024, which
+    // the state word would read as record 0, is never answered.
+    std::vector<u32> blockStarts{mpPrim->mRecordBlock.mBaseIndex};
+    std::vector<int> textures(1100);
+    u32 last = 0;
+    for (int& texture : textures) {
+        const u32 index = primitiveSelectRecord(*mpPrim, &texture);
+        if (index == 0) break;
+        if (mpPrim->mRecordBlock.mBaseIndex != blockStarts.back()) blockStarts.push_back(mpPrim->mRecordBlock.mBaseIndex);
+        last = index;
+    }
+    EXPECT_EQ(last, 1023u);
+    ASSERT_GE(blockStarts.size(), 3u);
+    EXPECT_EQ(std::vector<u32>(blockStarts.begin(), blockStarts.begin() + 3), (std::vector<u32>{1, 65, 129}));
+    EXPECT_EQ(blockStarts.back(), 961u);
+    EXPECT_EQ(primitiveSelectRecord(*mpPrim, &a, &b, &c), 0u);
+    EXPECT_EQ(mpPrim->mRecordIndex, 0u);
+    mSystem.beginFrame();
+    EXPECT_EQ(primitiveSelectRecord(*mpPrim, &d), 1u);  // the pool starts again
+}
+
+TEST_F(cPrimTest, VertexReservationsTakeChunksAndFailAboveOne) {
+    cPrimBuffer& buffer = *mpPrim->mpBuffer;
+    u8* first = primitiveBufferAlloc(buffer, nPrim::VERTEX_CHUNK - 100);
+    ASSERT_NE(first, nullptr);
+    buffer.commit();
+    EXPECT_EQ(buffer.mCapacity, nPrim::VERTEX_CHUNK);
+    u8* second = primitiveBufferAlloc(buffer, 200);  // 100 left: abandoned
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second, first + nPrim::VERTEX_CHUNK);
+    EXPECT_EQ(buffer.mReserved, 200u);
+    EXPECT_EQ(buffer.mCommitted, 0u);
+    EXPECT_EQ(primitiveBufferAlloc(buffer, nPrim::VERTEX_CHUNK + 32), nullptr);
+    EXPECT_EQ(buffer.mReserved, 0u);
+}
+
+TEST_F(cPrimTest, ParameterBlocksAreCopiedOncePerChangeAndOnlyWhenAsked) {
+    mSystem.beginPrimitive(mDraw, 3, nullptr);
+    int texture, param;
+    mpPrim->mpParams[0] = &param;
+    mpPrim->markParamsChanged();
+    const u64 plain = primitiveStateWord(*mpPrim, 1, 2, 0x100);
+    const u64 withBlock = primitiveStateWord(*mpPrim, 1, 2, 0x80) | 0xC0000000ull;
+    ASSERT_EQ(emit(KxVector3{0, 0, -1, 0}, plain), 0u);
+    ASSERT_EQ(emit(KxVector3{0, 0, -2, 0}, withBlock), 0u);
+    ASSERT_EQ(emit(KxVector3{0, 0, -3, 0}, withBlock), 0u);
+    EXPECT_EQ(tag(0).mpParams, nullptr);
+    ASSERT_NE(tag(1).mpParams, nullptr);
+    EXPECT_EQ(tag(1).mpParams, tag(2).mpParams);
+    EXPECT_EQ(tag(1).mpParams[0], &param);
+    EXPECT_EQ(tag(1).mStateWord & 0xC0000000ull, 0u);  // cleared when added
+    EXPECT_EQ(tag(1).mpBuffer, mpPrim->mpBuffer);
+    EXPECT_EQ(tag(1).mVertexCount, 4u);
+
+    const u32 record = primitiveSelectRecord(*mpPrim, &texture);
+    EXPECT_EQ(primitiveStateWord(*mpPrim, 13, 33, 0x80000000u), 0x8000000000000000ull | u64(record) << 16 | 33u << 5 | 13u);
+    EXPECT_EQ(nPrim::defaultStateWord(), 0x20u);
+}
+
+TEST(cPrimTagListTest, APushedLevelsTagsGoWithItsPopAndAFullListRefuses) {
+    std::vector<TagEntry> entries(4);
+    std::vector<TagItem> items(4);
+    cPrimTagList list;
+    list.assign(entries.data(), items.data(), 4);
+    const TagEntry entry{0xC0000001ull, 77, 0, nullptr, nullptr, nullptr, nullptr, 1, 0};
+    ASSERT_EQ(primitiveTagListAdd(list, entry), 0u);
+    const auto cursors = std::make_tuple(list.mpEntryCursor, list.mpItemCursor, list.getTotal(), list.getDepth());
+    ASSERT_EQ(list.push(), 0u);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(primitiveTagListAdd(list, entry), 0u);
+    EXPECT_EQ(list.currentCount(), 3u);
+    EXPECT_EQ(primitiveTagListAdd(list, entry), nPrim::RESULT_LIST_FULL);
+    EXPECT_EQ(list.pop(), 0u);
+    EXPECT_EQ(std::make_tuple(list.mpEntryCursor, list.mpItemCursor, list.getTotal(), list.getDepth()), cursors);
+    EXPECT_EQ(entries[0].mStateWord, 1u);
+    EXPECT_EQ(items[0].mpEntry, &entries[0]);
+    EXPECT_EQ(items[0].mKey, 77u);
+
+    cPrimTagList empty;
+    empty.assign(nullptr, nullptr, 0);
+    EXPECT_EQ(primitiveTagListAdd(empty, entry), nPrim::RESULT_LIST_FULL);
+}
+
+TEST(PrimVertexTest, TheSelectionWordChoosesTheListedAttributes) {
+    nPrim::PrimVertex vertex;
+    EXPECT_EQ(propertyNames(vertex).size(), 9u);
+    vertex.mSelection = 0x21;
+    EXPECT_EQ(propertyNames(vertex), (std::vector<std::string>{"mPos", "mTexCoordU", "mTexCoordV"}));
+    EXPECT_EQ(vertex.mHdrIntensity, 256u);
+    EXPECT_EQ(vertex.mScale, 1.0f);
+}
+
+TEST(cBlendStateTest, ModesMapToTheirSlotsAndUnknownModesToModeOne) {
+    cBlendState blend;
+    EXPECT_EQ(blend.slotOf(0), 513u);
+    EXPECT_EQ(blend.slotOf(12), 538u);
+    EXPECT_EQ(blend.identityOf(14), blend.identityOf(12));
+    EXPECT_EQ(blend.identityOf(29), blend.identityOf(31));
+    EXPECT_EQ(blend.identityOf(40), blend.identityOf(1));
+    EXPECT_EQ(blend.slotOf(33), 544u);
+    std::vector<bool> reached(32);
+    for (u32 mode = 0; mode < cBlendState::MODE_NUM; ++mode) reached[blend.slotOf(mode) - 513] = true;
+    EXPECT_EQ(std::count(reached.begin(), reached.end(), true), 32);
+
+    // Binding reads the blend state object out of the mode's slot.
+    sPrimitive system;
+    cDraw draw;
+    int stateOf12, stateOf1;
+    draw.setSlot(538, &stateOf12, 0);
+    draw.setSlot(514, &stateOf1, 0);
+    primitiveApplyBlend(draw, 14u << 5);
+    EXPECT_EQ(static_cast<const void*>(draw.getState().mFixed.mpBlend), &stateOf12);
+    const u32 raster = draw.getState().mFixed.mRasterWord;
+    EXPECT_NE(raster & cDraw::RASTER_REWRITE, 0u);
+    primitiveApplyBlend(draw, 12u << 5);
+    EXPECT_EQ(draw.getState().mFixed.mRasterWord, raster);
+    primitiveApplyBlend(draw, 40u << 5);
+    EXPECT_EQ(static_cast<const void*>(draw.getState().mFixed.mpBlend), &stateOf1);
+}
+
+}  // namespace

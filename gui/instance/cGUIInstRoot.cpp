@@ -6,7 +6,7 @@
 #include "core/property/KxPropertyList.h"
 #include "gui/unit/uGUI.h"
 
-KX_DEFINE_CLASS(cGUIInstRoot, cGUIInstance, 0);
+KX_DEFINE_CLASS(cGUIInstRoot, cGUIInstance, KxDTI::HIDDEN);
 
 namespace {
 

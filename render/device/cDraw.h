@@ -198,6 +198,18 @@ public:
     void setViewport(const Rect& rect);
     void setViewports(u32 count, const Rect* rects);
     void setOpacity(f32 value);
+    // Scissor rectangle 0 with its half-resolution copy; rectangles 1-3 become `rest`.
+    void setScissorRects(const Rect& rect, const Rect& rest) {
+        nDraw::RenderTargetState& targets = mState.mTargets;
+        const s32 r[4] = {rect.mLeft, rect.mTop, rect.mRight, rect.mBottom};
+        const s32 o[4] = {rest.mLeft, rest.mTop, rest.mRight, rest.mBottom};
+        for (u32 i = 0; i < 4; ++i) {
+            targets.mScissors[0][i] = r[i];
+            targets.mHalfScissor[i] = r[i] / 2;
+            for (u32 k = 1; k < 4; ++k) targets.mScissors[k][i] = o[i];
+        }
+        targets.mFlags |= TARGET_CHANGED;
+    }
     f32 getOpacity() const { return mState.mOpacity; }
 
     // ---- Priorities and branches ----

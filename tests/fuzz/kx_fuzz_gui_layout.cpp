@@ -1,15 +1,19 @@
 // Loads fuzzer bytes as a GUI layout (seeded with the fixture command's
 // sample layout) with a GUI system whose class tables bind parameters and no
-// resource manager, so nothing referenced is found; then looks records up and
-// releases the data.
+// resource manager, so nothing referenced is found; then looks records up,
+// binds the layout to a GUI unit, plays it, and runs five update and draw
+// passes into a draw context that only records, and releases the data.
 #include <cstdint>
 #include <new>
 #include <vector>
 
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
+#include "gui/instance/cGUIInstRoot.h"
 #include "gui/layout/rGUI.h"
 #include "gui/system/sGUI.h"
+#include "gui/unit/uGUI.h"
+#include "render/device/cDraw.h"
 
 namespace {
 
@@ -19,6 +23,32 @@ sGUI* gui() {
         return ::new (block) sGUI(sGUI::Settings{64, 4096, 4096, 1});
     }();
     return instance;
+}
+
+// Every instance is switched on, as the flow's Execute tracks would.
+void activateTree(cGUIInstance* instance) {
+    for (cGUIInstance* child = instance->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+        child->setActive(true);
+        activateTree(child);
+    }
+}
+
+void playLayout(rGUI* layout) {
+    uGUI* unit = kxNew<uGUI>();
+    unit->setResource(layout);
+    unit->setPlay(true);
+    if (unit->getRoot() != nullptr) activateTree(unit->getRoot());
+    cDraw context;
+    context.setViewport(cDraw::Rect{0, 0, 1280, 720});
+    nGUI::DrawLog log;
+    unit->setDrawLog(&log);
+    for (u32 pass = 0; pass < 5; ++pass) {
+        unit->advanceFrame(1.0f);
+        unit->draw(context);
+        unit->pickInstance(KxVector2{f32(pass * 97), f32(pass * 53)}, u8(pass & 1), 1.0f);
+        log.clear();
+    }
+    kxDelete(unit);
 }
 
 }  // namespace
@@ -34,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             layout->findTexture(id);
             layout->findFileObject(id);
         }
+        playLayout(layout);
     }
     layout->releaseData();
     kxDelete(layout);

@@ -162,7 +162,7 @@ TEST(rGUITest, AGeneratedLayoutRelocatesAndBindsToItsClasses) {
     EXPECT_EQ(parent.mpStart[1].mpProperty, nullptr);
     cTestGUIInst* instance = kxNew<cTestGUIInst>();
     nGUI::applyStaticParam(instance, &parent.mpStart[0]);
-    EXPECT_EQ(instance->Priority, 7u);
+    EXPECT_EQ(instance->getPriority(), 7u);
     kxDelete(instance);
 
     // Flow records by kind.

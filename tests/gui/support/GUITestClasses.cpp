@@ -28,8 +28,3 @@ void cTestGUIObj::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::marker(this, "groupend", KX_PROP_TYPE_GROUPEND));
 }
 
-void cTestGUIInst::buildPropertyList(KxPropertyList& list) {
-    cGUIInstance::buildPropertyList(list);
-    list.add(KxProperty::accessor<&cTestGUIInst::getPriority, &cTestGUIInst::setPriority>(this, "Priority",
-                                                                                        KX_PROP_TYPE_U32));
-}

@@ -61,11 +61,11 @@ class cTestGUIInst : public cGUIInstance {
     KX_DECLARE_CLASS(cTestGUIInst)
 
 public:
-    void buildPropertyList(KxPropertyList& list) override;
-    u32 getPriority() const { return Priority; }
-    void setPriority(u32 value) { Priority = value; }
-
-    u32 Priority = 0;
+    // The base's properties ("Priority" among them) are what layouts bind.
+    void update(f32) override {}
+    void beginDraw(nGUI::Draw&) override {}
+    void draw(nGUI::Draw&) override {}
+    void updateWorldMatrix(const KxMatrix44&) override {}
 };
 
 // Below an abstract record: visited, though its parent gets no entry.

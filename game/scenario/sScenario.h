@@ -2,6 +2,7 @@
 // Least forms of the scenario systems of the two episode sets: the state
 // reset at start-up and an update that progresses nothing yet.
 #include "app/unit/cSystem.h"
+#include "app/unit/cUnitRef.h"
 
 class sScenario : public cSystem {
     KX_DECLARE_CLASS(sScenario)
@@ -14,8 +15,18 @@ public:
     virtual void initState();
     // Bit 5 of the status word hides the stage.
     bool isStatusBit5Set() const { return (mStatus & 0x20u) != 0; }
+    // True while a loaded save is being restored (set by the restore steps).
+    bool isRestoringSave() const { return mRestoringSave; }
+    // The scene unit of the running scenario, or null; a deleted scene reads
+    // as none.
+    cUnit* getScene() const { return mScene.get(); }
+    void setScene(cUnit* scene) { mScene.set(scene); }
 
     u32 mStatus = 0;
+    bool mRestoringSave = false;
+
+private:
+    cUnitRef mScene;
 };
 
 namespace nVX {

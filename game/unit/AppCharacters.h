@@ -31,11 +31,18 @@ public:
 
     const cResource* getCharacterResource() const { return mpCharacterResource; }
 
+    // Bit 0 of the placement word: the character stands at a placed position
+    // (its positional sounds play at full level).
+    static constexpr u32 PLACEMENT_PLACED = 1u << 0;
+
     s32 mId = 0;
     u32 mPlacement = 0;
     u32 mState = 0;
     KxVector3 mModelOffset{};
     cAlphaFadeCtrl mAlphaFade;
+    // Whether the bounding sphere lies inside the character's viewports; the
+    // stage's view test writes it.
+    bool mInView = true;
 
 protected:
     // Holds one reference to `resource` (null: none) in place of the old one.
@@ -65,6 +72,9 @@ private:
                                                                               \
     public:                                                                   \
         void setResource(rCharacter* resource) { holdResource(resource); }   \
+        /* Alive, drawn and shown. */                                         \
+        bool isDrawn() const { return isAlive() && getDraw() && isShown(); }  \
+        bool isInView() const { return mInView; }                             \
     };                                                                        \
                                                                               \
     class uFSMCharacter : public uCharacter {                                 \

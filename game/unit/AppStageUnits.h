@@ -13,6 +13,13 @@ class uLayoutScheduler : public uScheduler {
 
 class uScene : public uAppUnit {
     KX_DECLARE_CLASS(uScene)
+
+public:
+    // Whether the scene's state and the stage camera's shot silence the
+    // characters' sounds; the shot rules come with the stage.
+    bool isCharacterSoundMuted() const { return mCharacterSoundMuted; }
+
+    bool mCharacterSoundMuted = false;
 };
 
 }  // namespace nQK
@@ -25,6 +32,13 @@ class uLayoutScheduler : public uScheduler {
 
 class uScene : public uAppUnit {
     KX_DECLARE_CLASS(uScene)
+
+public:
+    // Whether the scene's state and the stage camera's shot silence the
+    // characters' sounds; the shot rules come with the stage.
+    bool isCharacterSoundMuted() const { return mCharacterSoundMuted; }
+
+    bool mCharacterSoundMuted = false;
 };
 
 }  // namespace nVX

@@ -1,5 +1,7 @@
 #include "game/sound/AppSoundServices.h"
 
+#include <type_traits>
+
 #include "app/main/sSkeletonMain.h"
 #include "core/property/KxPropertyList.h"
 #include "game/app/sAppGUI.h"
@@ -60,7 +62,49 @@ bool seRow(s32 type, s32 number, s32& bank, s32& request) {
     }
 }
 
+template <class Set>
+bool bgmRowOf(const Set* set, s32 type, s32 number, s32& place, s32& request) {
+    switch (type) {
+        case 0: return readRow(set->mBGM_COURT, number, place, request);
+        case 1: return readRow(set->mBGM_DETECTIVE, number, place, request);
+        case 3: return readRow(set->mBGM_EVENT, number, place, request);
+        default: break;
+    }
+    if constexpr (!std::is_same_v<Set, nVask::sAppTable>) {
+        if (type == 2) return readRow(set->mBGM_CHR, number, place, request);
+        if (type == 4) return readRow(set->mBGM_ANIME, number, place, request);
+    }
+    if constexpr (std::is_same_v<Set, nQK::sAppTable>) {
+        if (type == 6) return readRow(set->mBGM_PAIR_REASONING, number, place, request);
+    }
+    return false;
+}
+
 }  // namespace
+
+bool bgmRow(u32 family, s32 type, s32 number, s32& place, s32& request) {
+    switch (family) {
+        case 0:
+            if (const auto* set = currentSet<nVX::sAppTable>()) return bgmRowOf(set, type, number, place, request);
+            return false;
+        case 1:
+            if (const auto* set = currentSet<nQK::sAppTable>()) return bgmRowOf(set, type, number, place, request);
+            return false;
+        case 2:
+            if (const auto* set = currentSet<nVask::sAppTable>()) return bgmRowOf(set, type, number, place, request);
+            return false;
+        default: return false;
+    }
+}
+
+bool voiceRow(bool qk, s32 number, s32& file, s32& request) {
+    if (qk) {
+        const auto* set = currentSet<nQK::sAppTable>();
+        return set != nullptr && readRow(set->mVOICE, number, file, request);
+    }
+    const auto* set = currentSet<nVX::sAppTable>();
+    return set != nullptr && readRow(set->mVOICE, number, file, request);
+}
 
 void useTables(::sAppTable* set) { gTables = set; }
 void useScenario(::sScenario* system) { gScenario = system; }

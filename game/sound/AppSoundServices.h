@@ -30,6 +30,13 @@ const KxString* seBankPathVX(s32 bank);
 bool seRowQK(s32 type, s32 number, s32& bank, s32& request);
 bool seRowVX(s32 type, s32 number, s32& bank, s32& request);
 
+// The stream place and request of row `number` of BGM table `type` of the
+// family's set (0 VX, 1 QK, 2 the collection level); false when the current
+// table set is of another class or the row is outside the table.
+bool bgmRow(u32 family, s32 type, s32 number, s32& place, s32& request);
+// The voice file and request of row `number` of the VOICE table of the set.
+bool voiceRow(bool qk, s32 number, s32& file, s32& request);
+
 // The scenario system reports that a loaded save is being restored.
 bool isRestoringSave();
 // A GUI is open over the scene (status bit 5).

@@ -124,6 +124,7 @@ void sAppSound::update() {
     updateStreamVolume();
     updateDuck();
     sSound::update();
+    updateBgmSlots();
 }
 
 void sAppSound::updateListener() {
@@ -140,14 +141,7 @@ void sAppSound::updateStreamVolume() {
     mStreamVolume = e;
     u32 bits;
     std::memcpy(&bits, &e, sizeof(bits));
-    forEachStreamVoice(nullptr, -1, ~0ull,
-                       [](const VoiceHandle& voice, u64 bits) {
-                           f32 value;
-                           const u32 low = static_cast<u32>(bits);
-                           std::memcpy(&value, &low, sizeof(value));
-                           voice.setVolumeScale(value);
-                       },
-                       bits);
+    forEachStreamVoice(nullptr, -1, ~0ull, &applyStreamVolume, bits);
 }
 
 // ---- Banks ----

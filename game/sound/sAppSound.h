@@ -50,15 +50,30 @@ public:
     static constexpr s32 BGM_TYPE_NONE = 8;
     static constexpr s32 BGM_STATE_PLAYING = 3;
 
+    // BGM families by set: the index of a slot's per-set fields.
+    enum BgmFamily : u32 { FAMILY_VX = 0, FAMILY_QK = 1, FAMILY_COMMON = 2 };
+    enum BgmState : s32 { BGM_STATE_FREE = 0, BGM_STATE_REQUESTED = 1, BGM_STATE_WAITING = 2 };
+
     // A BGM request slot: what was requested in each set and how far it got
-    // (0 free, 1 requested, 2 waiting, 3 playing). Requests and their steps
-    // come with the streams.
+    // (0 free, 1 requested this frame, 2 its stream not yet seen, 3 playing);
+    // the number, place and request are shared by the sets.
     struct cBgmRequest {
         s32 mType[BGM_SET_NUM];
         s32 mState[BGM_SET_NUM];
         s32 mNumber;
         s32 mPlace;
         s32 mRequest;
+
+        bool isFree(u32 family) const { return mState[family] == BGM_STATE_FREE; }
+        bool isRequested(u32 family) const { return mState[family] == BGM_STATE_REQUESTED; }
+        bool isWaiting(u32 family) const { return mState[family] == BGM_STATE_WAITING; }
+        bool isPlaying(u32 family) const { return mState[family] == BGM_STATE_PLAYING; }
+        void setPlaying(u32 family) {
+            if (isRequested(family) || isWaiting(family)) mState[family] = BGM_STATE_PLAYING;
+        }
+        void freeAll() {
+            for (s32& state : mState) state = BGM_STATE_FREE;
+        }
     };
 
     sAppSound();
@@ -179,6 +194,63 @@ public:
     const cBgmRequest& getBgmSlot(u32 slot) const { return mBgmSlots[slot < BGM_SLOT_NUM ? slot : 0]; }
     cBgmRequest& bgmSlot(u32 slot) { return mBgmSlots[slot < BGM_SLOT_NUM ? slot : 0]; }
     f32 getStreamVolume() const { return mStreamVolume; }
+    void forgetBgmVX(s32 type, s32 number);
+    // The per-frame slot step, after the sound system's.
+    void updateBgmSlots();
+
+    // ---- BGM and streams ----
+    // Place (-1 none) and request of a BGM of the family's set; none while
+    // another set's tables are current.
+    s32 mapBgmBank(u32 family, s32 type, s32 number) const;
+    s32 mapBgmRequest(u32 family, s32 type, s32 number) const;
+    s32 mapBgmBankQK(s32 type, s32 number) const { return mapBgmBank(FAMILY_QK, type, number); }
+    s32 mapBgmBankVX(s32 type, s32 number) const { return mapBgmBank(FAMILY_VX, type, number); }
+    s32 mapBgmBankCommon(s32 type, s32 number) const { return mapBgmBank(FAMILY_COMMON, type, number); }
+    void requestBgm(u32 family, s32 type, s32 number, f32 volume, bool force);
+    void requestBgmQK(s32 type, s32 number, f32 volume, bool force) { requestBgm(FAMILY_QK, type, number, volume, force); }
+    void requestBgmVX(s32 type, s32 number, f32 volume, bool force) { requestBgm(FAMILY_VX, type, number, volume, force); }
+    void requestBgmCommon(s32 type, s32 number, f32 volume, bool force) {
+        requestBgm(FAMILY_COMMON, type, number, volume, force);
+    }
+    void fadeInBgm(u32 family, s32 type, s32 number, s32 ms);
+    void fadeInBgmQK(s32 type, s32 number, s32 ms) { fadeInBgm(FAMILY_QK, type, number, ms); }
+    void fadeInBgmVX(s32 type, s32 number, s32 ms) { fadeInBgm(FAMILY_VX, type, number, ms); }
+    void fadeInBgmCommon(s32 type, s32 number, s32 ms) { fadeInBgm(FAMILY_COMMON, type, number, ms); }
+    void fadeOutBgm(u32 family, s32 ms, s32 type, s32 number);
+    void fadeOutBgmQK(s32 ms, s32 type, s32 number) { fadeOutBgm(FAMILY_QK, ms, type, number); }
+    void fadeOutBgmVX(s32 ms, s32 type, s32 number) { fadeOutBgm(FAMILY_VX, ms, type, number); }
+    void fadeOutBgmCommon(s32 ms, s32 type, s32 number) { fadeOutBgm(FAMILY_COMMON, ms, type, number); }
+    void stopBgmOf(u32 family, s32 type, s32 number, u64 owner);
+    void stopBgmOfCommon(s32 type, s32 number, u64 owner = ~0ull) { stopBgmOf(FAMILY_COMMON, type, number, owner); }
+    void fadeInStreamEntry(rSoundStreamRequest* bank, s32 request, f32 ms);
+    void playBgmStream(rSoundStreamRequest* bank, s32 request, f32 volume, s32 place);
+    void playStreamEntry(rSoundStreamRequest* bank, s32 request, u64 owner);
+    void fadeOutStreams(s32 ms, s32 request);
+    void stopStreams(u64 owner);
+    void fadeVolume(f32 target, f32 ms);
+    bool isBgmRequested(u32 family, s32 type, s32 number);
+    bool isBgmRequestedQK(s32 type, s32 number) { return isBgmRequested(FAMILY_QK, type, number); }
+    bool isBgmRequestedVX(s32 type, s32 number) { return isBgmRequested(FAMILY_VX, type, number); }
+    bool isBgmRequestedCommon(s32 type, s32 number) { return isBgmRequested(FAMILY_COMMON, type, number); }
+    s32 getBgmState(u32 family, s32 type, s32 number);
+    bool isBgmPresent(u32 family, s32 type, s32 number);
+    bool isBgmSlotsReady();
+    bool isAnyStreamPaused() const;
+    bool isAnyVoicePlaying();
+    bool isStreamVolumeChanging();
+    s32 getBgmByteCount(u32 family, s32 type, s32 number, u32 frames) const;
+    // The voice stream (place 7) of the set's VOICE rows.
+    void playVoice(s32 n);
+    bool isVoicePlaying();
+    s32 getVoiceFile() const { return mVoiceFile; }
+    void releaseVoice();
+    // Around a cut-in: the active streams of places 0-6 (at most four), and
+    // their replay at full volume, faded in when `ms` is above 0.
+    void saveStreams();
+    void replaySavedStreams(f32 ms);
+    u32 getSavedStreamCount() const { return mSavedStreamCount; }
+    void releaseIdleStreamSources();
+    static void applyStreamVolume(const VoiceHandle& voice, u64 value);
 
     s32 mCurrentBgmNo = -1;
 
@@ -214,6 +286,9 @@ private:
     void updateStreamVolume();
     void characterStep(const VoiceHandle& voice, cUnit* owner);
     bool isMutedAtStart(bool qk, s32 type, s32 number, cUnit* source) const;
+    bool mapBgm(u32 family, s32 type, s32 number, s32& place, s32& request) const;
+    static u32 familyOfSet(s32 set);
+    void startStreamEntryDuck(const rSoundStreamRequest* bank, s32 request);
 
     s32 mCommonBankStep = BANK_STEP_IDLE;
     s32 mSetBankStep = BANK_STEP_IDLE;

@@ -161,13 +161,13 @@ TEST_F(AppSoundTest, FadesAndVolumeStepsMoveTheMatchingVoices) {
     step(3);
     EXPECT_EQ(voice->mState, sSound::Voice::PLAYING);
     EXPECT_FLOAT_EQ(voice->mVolumeScale, 1.0f);
-    // Step 3 at once: 0.7; then index 5 towards 0.2 at 3.3333333 / 1000 x (2 - 7) a frame.
+    // Step 3 at once: 0.7; then index 5 towards 0.2 at 3.3333333 / 1000 x (2 - 7)
+    // a frame, from the frame after the call.
     mpSound->setSeVolumeStepQK(0, 4, 3, 0);
-    step();
     EXPECT_FLOAT_EQ(voice->mVolumeScale, 0.7f);
     mpSound->setSeVolumeStepQK(0, 4, 8, 5);
     step(2);
-    EXPECT_NEAR(voice->mVolumeScale, 0.7f - 0.0166666f, 1e-5f);
+    EXPECT_NEAR(voice->mVolumeScale, 0.7f - 2 * 0.0166666f, 1e-5f);
     step(40);
     EXPECT_FLOAT_EQ(voice->mVolumeScale, 0.2f);
     EXPECT_EQ(voice->mCallback, nullptr);
@@ -179,7 +179,7 @@ TEST_F(AppSoundTest, FadesAndVolumeStepsMoveTheMatchingVoices) {
     // A 1 s fade-out at 30 frames a second: 1/30 of the level a frame, then a stop.
     mpSound->fadeOutSeQK(0, 4, 1000);
     step(2);
-    EXPECT_NEAR(voice->mVolumeScale, 0.2f - 1.0f / 30.0f, 1e-5f);
+    EXPECT_NEAR(voice->mVolumeScale, 0.2f - 2.0f / 30.0f, 1e-5f);
     step(10);
     EXPECT_FALSE(mpSound->isSePlayingQK(0, 4));
     // A fade-in starts one voice from silence.
@@ -223,19 +223,20 @@ TEST_F(AppSoundTest, AStartedDuckMovesTheMasterVolumesOverTenFrames) {
         u8 attenuation;
         u8 mode;
         f32 level;
-        bool se;
+        f32 seScale;
     };
-    for (const Case& c : {Case{12, 0, 0.2511886f, false}, Case{12, 1, 0.2511886f, true}, Case{96, 0, 0.0f, false}}) {
+    // Modes add their targets, so the mode-1 duck comes last.
+    for (const Case& c : {Case{12, 0, 0.2511886f, 1.0f}, Case{96, 0, 0.0f, 1.0f}, Case{12, 1, 0.2511886f, 0.5f}}) {
         SCOPED_TRACE(static_cast<int>(c.attenuation));
         mpSound->reset();
-        mpSound->setSeMasterScale(0.5f);
+        mpSound->setSeMasterScale(c.seScale);
         mpSound->startDuck(c.attenuation, c.mode, 0);
         mpSound->updateDuck();
         EXPECT_NEAR(mpSound->getMasterVolume(sSound::BGM), 1.0f + (c.level - 1.0f) * 0.1f, 1e-6f);
         for (int frame = 1; frame < 10; ++frame) mpSound->updateDuck();
         EXPECT_NEAR(mpSound->getMasterVolume(sSound::BGM), c.level, 1e-6f);
         EXPECT_NEAR(mpSound->getMasterVolume(sSound::ENV), c.level, 1e-6f);
-        EXPECT_NEAR(mpSound->getMasterVolume(sSound::SE), c.se ? c.level * 0.5f : 0.5f, 1e-6f);
+        EXPECT_NEAR(mpSound->getMasterVolume(sSound::SE), c.mode == 1 ? c.level * c.seScale : c.seScale, 1e-6f);
         // No ducking voice plays: the next frame releases back towards 1.0.
         for (int frame = 0; frame < 11; ++frame) mpSound->updateDuck();
         EXPECT_NEAR(mpSound->getMasterVolume(sSound::BGM), 1.0f, 1e-6f);
@@ -287,15 +288,18 @@ TEST_F(AppSoundTest, DucksLeaveTheMasterVolumesWhoseOptionIsOff) {
     }
 }
 
-TEST_F(AppSoundTest, ADuckingSystemSoundDucksUntilItsToneEnds) {
+TEST_F(AppSoundTest, ADuckingSystemSoundDucksUntilItEnds) {
     enterSet(sLauncher::EPISODE_QK);
     mpSound->requestSeQK(0, 4, nullptr, false);  // looping, no duck
     mpSound->playSystemSe(4);                     // request 200 ducks by 12 dB
     EXPECT_NE(mpSound->getDuckLevel().mDuration, 0.0f);
     step(10);
     EXPECT_NEAR(mpSound->getMasterVolume(sSound::BGM), 0.2511886f, 1e-6f);
-    step(30);
-    // The system sound's tone has ended: the level comes back.
+    step(5);  // nothing renders here, so the system sound plays on
+    EXPECT_NEAR(mpSound->getMasterVolume(sSound::BGM), 0.2511886f, 1e-6f);
+    // Once it ends the level comes back.
+    mpSound->stopSeNow(mpSound->getCommonSeBank(), 200, ~0ull, false);
+    step(11);
     EXPECT_NEAR(mpSound->getMasterVolume(sSound::BGM), 1.0f, 1e-6f);
     EXPECT_TRUE(mpSound->isSePlayingQK(0, 4));
 }
@@ -451,7 +455,7 @@ TEST_F(AppSoundUnitTest, SesAtAUnitTakeTheirDirectionFromTheStageCamera) {
     };
     for (const Case& c : {Case{0.0f, -50.0f, 64}, Case{50.0f, 0.0f, 128}, Case{0.0f, 50.0f, 192}}) {
         SCOPED_TRACE(c.pan);
-        auto* unit = kxNew<uCoord>();
+        auto* unit = kxNew<nQK::uCharacter>();
         unit->mPos = {c.x, 0.0f, c.z, 0.0f};
         mpSound->requestSeAtQK(0, 0, unit);
         step();

@@ -11,6 +11,7 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sLauncher.h"
 #include "game/sound/AppSoundServices.h"
+#include "game/sound/AppSoundValues.h"
 #include "game/sound/sAppSound.h"
 #include "game/unit/AppCharacters.h"
 #include "render/camera/uCamera.h"
@@ -70,17 +71,8 @@ bool flagSet(s32 number) {
     return flags != nullptr && flags->getFlag(0, number);
 }
 
-sSound::RequestParams paramOf(u32 x) {
-    sSound::RequestParams p;
-    p.mX = x;
-    return p;
-}
-
-u32 floatBits(f32 value) {
-    u32 bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
+using nAppSoundValues::bitsOf;
+using nAppSoundValues::paramOf;
 
 // A direction value within 0-255; a value that is not a number reads 64.
 u32 directionOf(f32 value) {
@@ -287,8 +279,8 @@ void sAppSound::requestSeAt(s32, rSoundRequest* bank, s32 request, cUnit* unit) 
     playSe(bank, request, owner);
     setSePan(bank, request, owner, paramOf(directionOf(direction)), false);
     sSound::RequestParams position;
-    position.mX = floatBits(x);
-    position.mY = floatBits(y);
-    position.mZ = floatBits(z);
+    position.mX = bitsOf(x);
+    position.mY = bitsOf(y);
+    position.mZ = bitsOf(z);
     setSePosition(bank, request, owner, position, false);
 }

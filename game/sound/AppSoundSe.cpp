@@ -1,12 +1,11 @@
 // The SE side of the sound front: mapping (type, number) to a bank and a
 // request, the requests, system sounds, stops, fades, volume steps, queries
 // and the pause of every SE.
-#include <cstring>
-
 #include "game/app/sAppFlag.h"
 #include "game/app/sLauncher.h"
 #include "game/sound/AppSoundBankFallbacks.h"
 #include "game/sound/AppSoundServices.h"
+#include "game/sound/AppSoundValues.h"
 #include "game/sound/sAppSound.h"
 #include "sound/bank/rSoundBank.h"
 #include "sound/source/rSoundSource.h"
@@ -14,18 +13,8 @@
 
 namespace {
 
-u64 floatValue(f32 value) {
-    u32 bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
-
-f32 valueFloat(u64 value) {
-    const u32 bits = static_cast<u32>(value);
-    f32 result;
-    std::memcpy(&result, &bits, sizeof(result));
-    return result;
-}
+using nAppSoundValues::bitsOf;
+using nAppSoundValues::floatOf;
 
 bool flagSet(s32 number) {
     const sAppFlag* flags = sAppFlag::getInstance();
@@ -142,7 +131,7 @@ void sAppSound::playSystemSe(s32 n, s32) {
 void sAppSound::fadeInSe(const SeTarget& target, s32 ms) {
     if (target.mpBank == nullptr || target.mRequest < 0) return;
     if (target.mpBank->findEntry(static_cast<u32>(target.mRequest)) == nullptr) return;
-    playSe(target.mpBank, target.mRequest, ownKey(), &startSeFade, floatValue(static_cast<f32>(ms)));
+    playSe(target.mpBank, target.mRequest, ownKey(), &startSeFade, bitsOf(static_cast<f32>(ms)));
 }
 
 void sAppSound::fadeInSeQK(s32 type, s32 number, s32 ms) { fadeInSe(seTargetQK(type, number), ms); }
@@ -151,24 +140,24 @@ void sAppSound::fadeInSeVX(s32 type, s32 number, s32 ms) { fadeInSe(seTargetVX(t
 void sAppSound::fadeOutSeQK(s32 type, s32 number, s32 ms) {
     const SeTarget target = seTargetQK(type, number);
     if (target.mpBank == nullptr || target.mRequest < 0) return;
-    forEachSeVoice(target.mpBank, target.mRequest, ~0ull, &startSeFade, floatValue(-static_cast<f32>(ms)));
+    forEachSeVoice(target.mpBank, target.mRequest, ~0ull, &startSeFade, bitsOf(-static_cast<f32>(ms)));
 }
 
 void sAppSound::fadeOutSeVX(s32 type, s32 number, s32 ms) {
     const SeTarget target = seTargetVX(type, number);
     if (target.mpBank == nullptr || target.mRequest < 0) return;
-    forEachSeVoice(target.mpBank, target.mRequest, ~0ull, &startSeFade, floatValue(-static_cast<f32>(ms)));
+    forEachSeVoice(target.mpBank, target.mRequest, ~0ull, &startSeFade, bitsOf(-static_cast<f32>(ms)));
 }
 
 void sAppSound::startSeFade(const VoiceHandle& voice, u64 value) {
-    const f32 frames = valueFloat(value) * 0.001f * frameRate();
+    const f32 frames = floatOf(value) * 0.001f * frameRate();
     if (frames == 0.0f) return;
     if (frames > 0.0f) voice.setVolumeScale(0.0f);
-    voice.setCallback(&seFadeStep, floatValue(1.0f / frames));
+    voice.setCallback(&seFadeStep, bitsOf(1.0f / frames));
 }
 
 void sAppSound::seFadeStep(const VoiceHandle& voice, u64 value) {
-    const f32 rate = valueFloat(value);
+    const f32 rate = floatOf(value);
     const f32 v = voice.getVolumeScale() + rate * frameStep();
     if (rate < 0.0f && v < 0.0f) {
         voice.releaseOrStop();
@@ -296,11 +285,8 @@ bool sAppSound::isSeLoopingVX(s32 type, s32 number) const { return isSeLooping(s
 // ---- Pause of every SE ----
 
 void sAppSound::pauseOrResumeBanks(bool pause) {
-    const s32 set = currentSet();
-    if (set != sLauncher::EPISODE_VX && set != sLauncher::EPISODE_QK) return;
-    const bool qk = set == sLauncher::EPISODE_QK;
-    rSoundRequest** banks = qk ? mpSeBanksQK : mpSeBanksVX;
-    const s32 count = qk ? QK_SE_BANK_NUM : VX_SE_BANK_NUM;
+    s32 count = 0;
+    rSoundRequest** banks = liveSetBanks(count);
     for (s32 bank = 0; bank < count; ++bank) {
         if (banks[bank] == nullptr) continue;
         const u32 state = getSeState(banks[bank], -1, ~0ull);

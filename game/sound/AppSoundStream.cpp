@@ -2,11 +2,11 @@
 // eight request slots, stream fades and stops, the app stream volume, the
 // voice stream and the saved streams around a cut-in.
 #include <cmath>
-#include <cstring>
 
 #include "app/resource/sResource.h"
 #include "game/app/sLauncher.h"
 #include "game/sound/AppSoundServices.h"
+#include "game/sound/AppSoundValues.h"
 #include "game/sound/sAppSound.h"
 #include "game/table/sAppTable.h"
 #include "sound/system/SoundRequestRing.h"
@@ -14,24 +14,10 @@
 
 namespace {
 
-u32 bitsOf(f32 value) {
-    u32 bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
+using nAppSoundValues::bitsOf;
+using nAppSoundValues::floatOf;
 
-f32 floatOf(u64 value) {
-    const u32 bits = static_cast<u32>(value);
-    f32 result;
-    std::memcpy(&result, &bits, sizeof(result));
-    return result;
-}
-
-sSound::RequestParams levelParam(f32 level) {
-    sSound::RequestParams p;
-    p.mX = bitsOf(level);
-    return p;
-}
+sSound::RequestParams levelParam(f32 level) { return nAppSoundValues::paramOf(bitsOf(level)); }
 
 // Milliseconds as the sound system takes them: finite values inside the
 // range, else 0.

@@ -12,6 +12,7 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sLauncher.h"
 #include "game/sound/AppSoundServices.h"
+#include "game/sound/AppSoundValues.h"
 #include "game/table/sAppTable.h"
 #include "render/camera/uCamera.h"
 #include "sound/system/SoundVoice.h"
@@ -139,9 +140,7 @@ void sAppSound::updateStreamVolume() {
     }
     if (e == mStreamVolume) return;
     mStreamVolume = e;
-    u32 bits;
-    std::memcpy(&bits, &e, sizeof(bits));
-    forEachStreamVoice(nullptr, -1, ~0ull, &applyStreamVolume, bits);
+    forEachStreamVoice(nullptr, -1, ~0ull, &applyStreamVolume, nAppSoundValues::bitsOf(e));
 }
 
 // ---- Banks ----
@@ -231,12 +230,16 @@ void sAppSound::releaseSetSeBanks(bool qk) {
     for (s32 bank = 0; bank < count; ++bank) releaseBank(banks[bank]);
 }
 
-void sAppSound::releaseScenarioSeBanks() {
+rSoundRequest** sAppSound::liveSetBanks(s32& count) {
     const s32 set = currentSet();
-    if (set != sLauncher::EPISODE_VX && set != sLauncher::EPISODE_QK) return;
-    const bool qk = set == sLauncher::EPISODE_QK;
-    rSoundRequest** banks = qk ? mpSeBanksQK : mpSeBanksVX;
-    const s32 count = qk ? QK_SE_BANK_NUM : VX_SE_BANK_NUM;
+    count = set == sLauncher::EPISODE_QK ? QK_SE_BANK_NUM : set == sLauncher::EPISODE_VX ? VX_SE_BANK_NUM : 0;
+    return set == sLauncher::EPISODE_QK ? mpSeBanksQK : mpSeBanksVX;
+}
+
+void sAppSound::releaseScenarioSeBanks() {
+    s32 count = 0;
+    rSoundRequest** banks = liveSetBanks(count);
+    const bool qk = currentSet() == sLauncher::EPISODE_QK;
     for (s32 bank = 0; bank < count; ++bank) {
         const bool kept = qk ? contains(kQKKeptBanks, std::size(kQKKeptBanks), bank)
                              : contains(kVXKeptBanks, std::size(kVXKeptBanks), bank);

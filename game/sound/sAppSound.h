@@ -270,6 +270,8 @@ private:
     void releaseBank(rSoundRequest*& bank);
     void releaseStream(rSoundStreamRequest*& bank);
     void releaseSetSeBanks(bool qk);
+    // The SE banks of the live episode set and their count (0 elsewhere).
+    rSoundRequest** liveSetBanks(s32& count);
     bool isResidentLoaded(bool qk) const;
     SeTarget seTargetQK(s32 type, s32 number) const;
     SeTarget seTargetVX(s32 type, s32 number) const;

@@ -70,6 +70,9 @@ Archive layoutArchive(const std::vector<std::string>& paths, const std::string& 
     return archive;
 }
 
+// Frames of the sample streams (0.2 s), looping over all of them.
+constexpr uint32_t kStreamFrames = 9600;
+
 // A mono 48 kHz MS-ADPCM tone of `frames` frames; looping over all of it when asked.
 kxfixture::XsewFile adpcmTone(uint32_t frames, bool loop) {
     using namespace kxfixture;
@@ -120,14 +123,40 @@ void addSeBank(Archive& archive, const std::string& path, const std::vector<SeRe
     archive.entries.push_back(entryOf(path, "rSoundRequest", bytesOf(writeSrqr(requests))));
 }
 
+// A stream bank "path" of `requests` requests 0, 1, ... over one looping
+// stereo 48 kHz Ogg source: background music (category 1) at 0 dB without
+// reverb or LFE.
+void addStreamBank(Archive& archive, const std::string& path, uint16_t requests) {
+    using namespace kxfixture;
+    const std::string sourcePath = path + "_music";
+    SngwFile music;
+    music.channels = 2;
+    music.pcm = sineWave(kStreamFrames, 2, 48000, 300.0f, 0.5f);
+    music.comments = sngwComments(0, kStreamFrames);
+    StqrFile file;
+    file.sources.push_back({sourcePath, {0, 0, 2, 0, 0, 0, nArchiveFixture::classId("rSoundSourceOggVorbis"), 0}});
+    for (uint16_t request = 0; request < requests; ++request) {
+        file.entries.push_back(stqrEntry(request, 1, 0, -1, 0)
+                                   .set<uint32_t>(4, 1)
+                                   .set<float>(36, 0.0f)
+                                   .set<float>(40, -100.0f)
+                                   .set<float>(100, -100.0f));
+    }
+    archive.entries.push_back(entryOf(sourcePath, "rSoundSourceOggVorbis", bytesOf(writeSngw(music))));
+    archive.entries.push_back(entryOf(path, "rSoundStreamRequest", bytesOf(writeStqr(file))));
+}
+
 // The common SE bank: the requests of the ten system sounds; system sound 4
-// (request 200) ducks by 12 dB.
+// (request 200) ducks by 12 dB. The collection's stream banks: the menus'
+// music "mp_bgm" (requests 0-5) and the SE streams in both languages.
 Archive commonSoundArchive() {
     std::vector<SeRequestSpec> specs;
     for (uint16_t number : {10, 11, 12, 19, 200, 14, 15, 16, 17, 20}) specs.push_back({number});
     specs[4].duckAttenuation = 12;
     Archive archive;
     addSeBank(archive, "sound\\se\\mp\\mp_se_cmn", specs);
+    addStreamBank(archive, "sound\\stream\\mp\\mp_bgm", 6);
+    for (const char* language : kLanguages) addStreamBank(archive, inLanguage("sound\\stream\\mp\\mp_se_jpn", language), 1);
     return archive;
 }
 
@@ -223,8 +252,20 @@ std::string placeName(const PlaceRow& row) {
 }
 std::string placeArchivePath(const PlaceRow& row) { return std::string("archive\\") + row.set + "\\" + placeName(row); }
 
+// The menus' music: common BGM (0, 1), (1, 1), (3, 1), (3, 2), (3, 3) and
+// (3, 6) play requests 0-5 of stream place 0.
+std::vector<nTableWriter::Row> commonBgmRows(const std::string& tableClass) {
+    auto bgm = [](uint32_t row, uint32_t request) {
+        return nTableWriter::Row{row, {{"type", "0"}, {"no", std::to_string(request)}}};
+    };
+    if (tableClass == "nVask::APP_TABLE_BGM_COURT") return {bgm(1, 0)};
+    if (tableClass == "nVask::APP_TABLE_BGM_DETECTIVE") return {bgm(1, 1)};
+    if (tableClass == "nVask::APP_TABLE_BGM_EVENT") return {bgm(1, 2), bgm(2, 3), bgm(3, 4), bgm(6, 5)};
+    return {};
+}
+
 std::vector<nTableWriter::Row> commonRows(const std::string& tableClass) {
-    if (tableClass != "nVask::APP_TABLE_ID_PLACE") return {};
+    if (tableClass != "nVask::APP_TABLE_ID_PLACE") return commonBgmRows(tableClass);
     std::vector<nTableWriter::Row> rows;
     for (const PlaceRow& place : kPlaceRows) {
         const std::string schedule = std::string(place.set) + "\\place\\" + placeName(place) + "\\" + placeName(place);

@@ -17,6 +17,8 @@ public:
     bool isStatusBit5Set() const { return (mStatus & 0x20u) != 0; }
     // True while a loaded save is being restored (set by the restore steps).
     bool isRestoringSave() const { return mRestoringSave; }
+    // Bit 20 of the status word: the sound record keeps no looping sound.
+    bool isStatusBit20Set() const { return (mStatus & (1u << 20)) != 0; }
     // The scene unit of the running scenario, or null; a deleted scene reads
     // as none.
     cUnit* getScene() const { return mScene.get(); }

@@ -137,6 +137,11 @@ bool isRestoringSave() {
     return system != nullptr && system->isRestoringSave();
 }
 
+bool isSoundRecordOff() {
+    const ::sScenario* system = scenario();
+    return system != nullptr && system->isStatusBit20Set();
+}
+
 bool isGuiOverScene() {
     const ::sScenario* system = scenario();
     return system != nullptr && system->isStatusBit5Set();

@@ -39,6 +39,8 @@ bool voiceRow(bool qk, s32 number, s32& file, s32& request);
 
 // The scenario system reports that a loaded save is being restored.
 bool isRestoringSave();
+// The scenario asks the sound record to keep no looping sound (status bit 20).
+bool isSoundRecordOff();
 // A GUI is open over the scene (status bit 5).
 bool isGuiOverScene();
 // The running scenario's scene asks the characters' sounds to be silent.

@@ -76,6 +76,33 @@ public:
         }
     };
 
+    // The sound record of a game save (52 bytes, little-endian): at most two
+    // looping streams and two looping SEs of the front's own, the app stream
+    // volume and the held SE banks 0-30.
+    struct cSoundSave {
+        struct Stream {
+            s32 mPlace;
+            s32 mRequest;
+            f32 mVolume;
+        };
+        struct Se {
+            u16 mBank;
+            u16 mRequest;
+            f32 mVolume;
+        };
+        static constexpr u32 STREAM_NUM = 2;
+        static constexpr u32 SE_NUM = 2;
+        static constexpr u16 SE_NONE = 0xFFFF;
+        static constexpr u32 BANK_MASK_BITS = 31;
+
+        Stream mStreams[STREAM_NUM];
+        Se mSes[SE_NUM];
+        u32 mKept;  // not written by the front
+        f32 mStreamVolume;
+        u32 mBankMask;
+    };
+    static_assert(sizeof(cSoundSave) == 52);
+
     sAppSound();
     sAppSound(u32 first, u32 second, Pair pair);
     ~sAppSound() override;
@@ -252,6 +279,14 @@ public:
     void releaseIdleStreamSources();
     static void applyStreamVolume(const VoiceHandle& voice, u64 value);
 
+    // ---- The sound record ----
+    void storeToSave(cSoundSave& record);
+    // Replays the record's streams and reloads its SE banks; every index and
+    // volume of the record is checked, as it comes from a save file.
+    void loadFromSave(const cSoundSave& record);
+    void playSavedSe(const cSoundSave& record);
+    bool isRestoring() const { return mRestoring; }
+
     s32 mCurrentBgmNo = -1;
 
 private:
@@ -291,6 +326,10 @@ private:
     bool mapBgm(u32 family, s32 type, s32 number, s32& place, s32& request) const;
     static u32 familyOfSet(s32 set);
     void startStreamEntryDuck(const rSoundStreamRequest* bank, s32 request);
+    void recordStreams(cSoundSave& record);
+    void recordSes(cSoundSave& record);
+    void setStreamVolumeNow(f32 level);
+    s32 placeOf(const cResource* bank) const;
 
     s32 mCommonBankStep = BANK_STEP_IDLE;
     s32 mSetBankStep = BANK_STEP_IDLE;

@@ -1,6 +1,8 @@
 // The sound front's streams at the collection level over the sample data:
 // the BGM request slots frame by frame, the app stream volume, stops, saved
 // streams around a cut-in, and the mixed samples of a menu's music.
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "game/sound/AppSoundFixture.h"
@@ -186,6 +188,84 @@ TEST_F(AppSoundStreamTest, TheMenuMusicMixesAsItsDecodeTimesTheGains) {
             ASSERT_NEAR(out[2 * (start + i) + c], expected, 1e-4f) << "frame " << i << " channel " << c;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The sound record ----
+
+TEST_F(AppSoundStreamTest, TheSoundRecordKeepsTwoLoopingStreamsAtTheFadesTarget) {
+    sAppSound::cSoundSave record;
+    std::memset(&record, 0x5A, sizeof(record));
+    mpSound->storeToSave(record);
+    for (const auto& stream : record.mStreams) {
+        EXPECT_EQ(stream.mPlace, -1);
+        EXPECT_EQ(stream.mRequest, -1);
+        EXPECT_EQ(stream.mVolume, 1.0f);
+    }
+    for (const auto& se : record.mSes) EXPECT_EQ(se.mBank, sAppSound::cSoundSave::SE_NONE);
+    EXPECT_EQ(record.mKept, 0x5A5A5A5Au);
+    EXPECT_EQ(record.mStreamVolume, 1.0f);
+    EXPECT_EQ(record.mBankMask, 0u);
+
+    // Three looping streams, saved during a fade from 1.0 to 0.2.
+    mpSound->requestBgmCommon(0, 1, 1.0f, false);
+    mpSound->requestBgmCommon(1, 1, 1.0f, false);
+    mpSound->requestBgmCommon(3, 1, 1.0f, false);
+    streamStep(2);
+    mpSound->fadeVolume(0.2f, 1000.0f);
+    step(3);
+    const f32 during = mpSound->getStreamVolume();
+    mpSound->storeToSave(record);
+    EXPECT_EQ(record.mStreamVolume, 0.2f);
+    EXPECT_EQ(mpSound->getStreamVolume(), during);
+    EXPECT_TRUE(mpSound->isStreamVolumeChanging());
+    u32 recorded = 0;
+    for (const auto& stream : record.mStreams) {
+        EXPECT_EQ(stream.mPlace, 0);
+        EXPECT_FLOAT_EQ(stream.mVolume, 0.2f);
+        recorded += stream.mRequest >= 0 ? 1 : 0;
+    }
+    EXPECT_EQ(recorded, 2u);
+
+    // Loaded again: the two streams play at their volume.
+    mpSound->stopAllStreamsNow();
+    mpSound->fadeVolume(1.0f, 0.0f);
+    streamStep();
+    mpSound->loadFromSave(record);
+    EXPECT_FALSE(mpSound->isRestoring());
+    EXPECT_EQ(mpSound->getStreamVolume(), 0.2f);
+    streamStep(2);
+    u32 playing = 0;
+    for (u32 i = 0; i < mpSound->getStreamVoiceNum(); ++i) {
+        const sSound::Voice& voice = mpSound->getStreamVoice(i);
+        if (!voice.isActive()) continue;
+        ++playing;
+        EXPECT_FLOAT_EQ(voice.mVolumeScale, 0.2f);
+    }
+    EXPECT_EQ(playing, 2u);
+}
+
+// Records come from save files: places, banks and volumes outside what the
+// front holds are skipped or read as 1.0.
+TEST_F(AppSoundStreamTest, ADamagedSoundRecordPlaysOnlyWhatItsIndexesHold) {
+    sAppSound::cSoundSave record{};
+    record.mStreams[0] = {9, 0, 1.0f};
+    record.mStreams[1] = {0, 2, std::nanf("")};
+    record.mSes[0] = {300, 1, 1.0f};
+    record.mSes[1] = {sAppSound::cSoundSave::SE_NONE, 0, 1.0f};
+    record.mStreamVolume = std::numeric_limits<f32>::infinity();
+    record.mBankMask = 0xFFFFFFFFu;
+    mpSound->loadFromSave(record);
+    mpSound->playSavedSe(record);
+    EXPECT_EQ(mpSound->getStreamVolume(), 1.0f);
+    streamStep(2);
+    EXPECT_EQ(activeStreams(), 1u);
+    EXPECT_TRUE(mpSound->isBgmPresent(kCommon, 3, 1));  // request 2 of place 0
+    for (u32 i = 0; i < mpSound->getStreamVoiceNum(); ++i)
+        if (mpSound->getStreamVoice(i).isActive()) EXPECT_EQ(mpSound->getStreamVoice(i).mVolumeScale, 1.0f);
 }
 
 }  // namespace

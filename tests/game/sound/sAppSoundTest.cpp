@@ -511,3 +511,40 @@ TEST_F(AppSoundUnitTest, MappedRequestsAllocateNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AppSoundTest, TheSoundRecordKeepsLoopingSesThatDoNotFadeOut) {
+    enterSet(sLauncher::EPISODE_QK);
+    mpSound->loadSeBankQK(4);
+    mpSound->requestSeQK(0, 4, nullptr, false);  // looping, fading out below
+    mpSound->requestSeQK(0, 0, nullptr, false);  // one-shot
+    mpSound->fadeInSeQK(4, 0, 0);                // bank 4's request 0 does not loop
+    step(2);
+    mpSound->fadeOutSeQK(0, 4, 1000);
+    nameSound(11, 4, 4);
+    mpSound->fadeInSeQK(3, 11, 2000);  // bank 4's looping request, fading in
+    step(2);
+    sAppSound::cSoundSave record{};
+    mpSound->storeToSave(record);
+    EXPECT_EQ(record.mSes[0].mBank, 4);
+    EXPECT_EQ(record.mSes[0].mRequest, 4);
+    EXPECT_EQ(record.mSes[0].mVolume, 1.0f);
+    EXPECT_EQ(record.mSes[1].mBank, sAppSound::cSoundSave::SE_NONE);
+    EXPECT_EQ(record.mBankMask, 1u << 0 | 1u << 1 | 1u << 2 | 1u << 4 | 1u << 9);
+
+    // Loaded into a scenario that dropped bank 4: it loads again, and the
+    // scene's restore step plays the SE at its volume.
+    mpSound->stopAllSeNow();
+    mpSound->releaseScenarioSeBanks();
+    record.mSes[0].mVolume = 0.6f;
+    mpSound->loadFromSave(record);
+    EXPECT_TRUE(mpSound->isSeBankLoadedQK(4));
+    mpSound->playSavedSe(record);
+    step();
+    sSound::Voice* voice = voiceOf(mpSound->getSeBankQK(4), 4);
+    ASSERT_NE(voice, nullptr);
+    EXPECT_FLOAT_EQ(voice->mVolumeScale, 0.6f);
+}
+
+}  // namespace

@@ -264,8 +264,11 @@ TEST_F(AppSoundStreamTest, ADamagedSoundRecordPlaysOnlyWhatItsIndexesHold) {
     streamStep(2);
     EXPECT_EQ(activeStreams(), 1u);
     EXPECT_TRUE(mpSound->isBgmPresent(kCommon, 3, 1));  // request 2 of place 0
-    for (u32 i = 0; i < mpSound->getStreamVoiceNum(); ++i)
-        if (mpSound->getStreamVoice(i).isActive()) EXPECT_EQ(mpSound->getStreamVoice(i).mVolumeScale, 1.0f);
+    for (u32 i = 0; i < mpSound->getStreamVoiceNum(); ++i) {
+        if (mpSound->getStreamVoice(i).isActive()) {
+            EXPECT_EQ(mpSound->getStreamVoice(i).mVolumeScale, 1.0f);
+        }
+    }
 }
 
 }  // namespace

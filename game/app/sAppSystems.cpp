@@ -5,12 +5,12 @@
 
 #include "app/main/KxCallTrace.h"
 #include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
 #include "game/app/sLauncher.h"
 
 KX_DEFINE_CLASS(sAppPad, sPad, 0);
 KX_DEFINE_CLASS(sAppEffect, sEffect, 0);
 KX_DEFINE_CLASS(sAppArea, sArea, 0);
-KX_DEFINE_CLASS(sAppSound, sSound, 0);
 KX_DEFINE_CLASS(sAppGuide, cSystem, 0);
 KX_DEFINE_CLASS(sAutoSave, cSystem, 0);
 KX_DEFINE_CLASS(sAppFade, cSystem, 0);
@@ -56,48 +56,6 @@ void sAppArea::requestChange(KxDTI* record) {
     sArea::requestChange(record);
 }
 
-void sAppSound::setup() { kxTraceCall("sAppSound", "setup"); }
-
-void sAppSound::clearBgmSlots() {
-    for (cBgmRequest& slot : mBgmSlots) {
-        for (u32 set = 0; set < BGM_SET_NUM; ++set) {
-            slot.mType[set] = BGM_TYPE_NONE;
-            slot.mState[set] = 0;
-        }
-        slot.mNumber = slot.mPlace = slot.mRequest = -1;
-    }
-}
-
-void sAppSound::forgetPlayingBgm() {
-    const sLauncher* launcher = sLauncher::getInstance();
-    const s32 live = launcher != nullptr ? launcher->getEpisodeSet() : sLauncher::EPISODE_NONE;
-    if (live < sLauncher::EPISODE_VX || live > sLauncher::EPISODE_COLLECTION) return;
-    for (cBgmRequest& slot : mBgmSlots) {
-        if (slot.mState[live - 1] != BGM_STATE_PLAYING) continue;
-        for (s32& state : slot.mState) state = 0;
-    }
-}
-
-namespace {
-
-bool containsAny(const char* path, std::initializer_list<const char*> parts) {
-    if (path == nullptr) return false;
-    for (const char* part : parts)
-        if (std::strstr(path, part) != nullptr) return true;
-    return false;
-}
-
-}  // namespace
-
-bool sAppSound::isVoiceLanguageSeBank(const char* path) {
-    return containsAny(path, {"sound\\se\\vx_se_chr", "sound\\se\\qk_se_chr", "sound\\se\\qk_se_ep"});
-}
-
-bool sAppSound::isVoiceLanguageStream(const char* path) {
-    return containsAny(path, {"sound\\stream\\anime", "sound\\stream\\voice", "sound\\stream\\se\\vx_se_vo",
-                              "sound\\stream\\se\\qk_se_vo", "sound\\stream\\special"});
-}
-
 void sAppGuide::update() { kxTraceCall("sAppGuide", "update"); }
 void sAutoSave::update() { kxTraceCall("sAutoSave", "update"); }
 void sAppFade::update() { kxTraceCall("sAppFade", "update"); }
@@ -112,7 +70,22 @@ sAppFilter::~sAppFilter() {
 }
 
 void sAppLight::update() { kxTraceCall("sAppLight", "update"); }
+sOption* sOption::mpInstance = nullptr;
+
+sOption::sOption() { mpInstance = this; }
+
+sOption::~sOption() {
+    if (mpInstance == this) mpInstance = nullptr;
+}
+
 void sOption::update() { kxTraceCall("sOption", "update"); }
+
+void sOption::buildPropertyList(KxPropertyList& list) {
+    cSystem::buildPropertyList(list);
+    // "BGM設定" and "SE設定" in Shift-JIS.
+    list.add(KxProperty::field(this, "BGM\x90\xdd\x92\xe8", KX_PROP_TYPE_U8, &mBgmSetting));
+    list.add(KxProperty::field(this, "SE\x90\xdd\x92\xe8", KX_PROP_TYPE_U8, &mSeSetting));
+}
 void sAutoPlay::update() { kxTraceCall("sAutoPlay", "update"); }
 
 void sAchievement::update() { kxTraceCall("sAchievement", "update"); }

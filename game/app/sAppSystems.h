@@ -12,7 +12,8 @@
 #include "game/resource/sAppResource.h"
 #include "game/unit/sAppUnit.h"
 #include "render/camera/sCamera.h"
-#include "sound/system/sSound.h"
+#include "app/unit/cUnitRef.h"
+#include "game/sound/sAppSound.h"
 
 class sAppPad : public sPad {
     KX_DECLARE_CLASS(sAppPad)
@@ -60,50 +61,6 @@ public:
     void requestChange(KxDTI* record) override;
 };
 
-class sAppSound : public sSound {
-    KX_DECLARE_CLASS(sAppSound)
-
-public:
-    static constexpr u32 BGM_SLOT_NUM = 8;
-    // Per-set entries of a slot, by episode-set value less one: the VX set,
-    // the QK set, the collection level.
-    static constexpr u32 BGM_SET_NUM = 3;
-    static constexpr s32 BGM_TYPE_NONE = 8;
-    static constexpr s32 BGM_STATE_PLAYING = 3;
-
-    // A BGM request slot: what was requested in each set and how far it got
-    // (0 free, 1 requested, 2 waiting, 3 playing). Requests and their steps
-    // come with the streams.
-    struct cBgmRequest {
-        s32 mType[BGM_SET_NUM];
-        s32 mState[BGM_SET_NUM];
-        s32 mNumber;
-        s32 mPlace;
-        s32 mRequest;
-    };
-
-    sAppSound() { clearBgmSlots(); }
-    sAppSound(u32 first, u32 second, Pair pair) : sSound(first, second, pair) { clearBgmSlots(); }
-    static sAppSound* getInstance() {
-        sSound* sound = sSound::getInstance();
-        return sound != nullptr && sound->isKindOf(&DTI) ? static_cast<sAppSound*>(sound) : nullptr;
-    }
-    void setup();
-    // Every slot free in all sets, with no type, number, place or request.
-    void clearBgmSlots();
-    // Every slot playing in the live set becomes free in all sets.
-    void forgetPlayingBgm();
-    const cBgmRequest& getBgmSlot(u32 slot) const { return mBgmSlots[slot < BGM_SLOT_NUM ? slot : 0]; }
-    cBgmRequest& bgmSlot(u32 slot) { return mBgmSlots[slot < BGM_SLOT_NUM ? slot : 0]; }
-    // Whether a bank or stream path is a voiced one, whose language token
-    // follows the voice language.
-    static bool isVoiceLanguageSeBank(const char* path);
-    static bool isVoiceLanguageStream(const char* path);
-
-private:
-    cBgmRequest mBgmSlots[BGM_SLOT_NUM];
-};
-
 // The systems below do nothing yet but be stepped.
 #define KX_LEAST_APP_SYSTEM(Name)            \
     class Name : public cSystem {            \
@@ -117,9 +74,28 @@ KX_LEAST_APP_SYSTEM(sAppGuide)
 KX_LEAST_APP_SYSTEM(sAutoSave)
 KX_LEAST_APP_SYSTEM(sAppFade)
 KX_LEAST_APP_SYSTEM(sAppLight)
-KX_LEAST_APP_SYSTEM(sOption)
 KX_LEAST_APP_SYSTEM(sAutoPlay)
 #undef KX_LEAST_APP_SYSTEM
+
+// The options system: for now the sound settings, which the sound front's
+// ducking reads (0 on, any other value off).
+class sOption : public cSystem {
+    KX_DECLARE_CLASS(sOption)
+
+public:
+    sOption();
+    ~sOption() override;
+    static sOption* getInstance() { return mpInstance; }
+
+    void update() override;
+    void buildPropertyList(KxPropertyList& list) override;
+
+    u8 mBgmSetting = 0;
+    u8 mSeSetting = 0;
+
+private:
+    static sOption* mpInstance;
+};
 
 // The filter system: for now only the switch of its TV-noise filter, which
 // the character factory reads; the filter units come with the filters.

@@ -19,7 +19,10 @@ public:
     virtual void initState();
     // Bit 5 of the status word hides the stage.
     bool isStatusBit5Set() const { return (mStatus & 0x20u) != 0; }
-
+    // True while a loaded save is being restored (set by the restore steps).
+    bool isRestoringSave() const { return mRestoringSave; }
+    // Bit 20 of the status word: the sound record keeps no looping sound.
+    bool isStatusBit20Set() const { return (mStatus & (1u << 20)) != 0; }
     // The scene unit of the running scenario, or null.
     cUnit* getScene() const { return mpScene.get(); }
     void setScene(cUnit* scene) { mpScene.set(scene); }
@@ -29,6 +32,8 @@ public:
     s32 mChapterNo = 0;
     s32 mSceneNo = 0;
     s32 mScriptNo = 0;
+
+    bool mRestoringSave = false;
 
 private:
     cUnitRef mpScene;

@@ -37,6 +37,10 @@ public:
     // Viewports of the view test: bits 1 and 2.
     static constexpr u32 VIEW_VIEWPORTS = 0x6;
 
+    // Bit 0 of the placement word: the character stands at a placed position
+    // (its positional sounds play at full level).
+    static constexpr u32 PLACEMENT_PLACED = 1u << 0;
+
     s32 mId = 0;
     f32 mTransparency = 1.0f;
     f32 mViewRadius = 100.0f;
@@ -79,8 +83,8 @@ private:
                                                                               \
     public:                                                                   \
         void setResource(rCharacter* resource) { holdResource(resource); }   \
-        /* Alive, drawn and not fully transparent. */                         \
-        bool isDrawn() const { return isAlive() && getDraw() && mTransparency > 0.0f; } \
+        /* Alive, drawn, shown and not fully transparent. */                  \
+        bool isDrawn() const { return isAlive() && getDraw() && isShown() && mTransparency > 0.0f; } \
         bool isInView() const { return isSphereInView(mPos); }                \
     };                                                                        \
                                                                               \

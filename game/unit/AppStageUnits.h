@@ -35,6 +35,11 @@
         /* The layout unit the scene holds, or null. */                        \
         uAppLayout* getLayout() const { return static_cast<uAppLayout*>(mpLayout.get()); } \
         void setLayout(uAppLayout* layout) { mpLayout.set(layout); }           \
+        /* Whether the scene's state and the stage camera's shot silence the  \
+           characters' sounds; the shot rules come with the stage. */          \
+        bool isCharacterSoundMuted() const { return mCharacterSoundMuted; }    \
+                                                                               \
+        bool mCharacterSoundMuted = false;                                     \
                                                                                \
     private:                                                                   \
         cUnitRef mpLayout;                                                     \

@@ -300,6 +300,12 @@ struct sSound::VoiceHandle {
     bool isStream() const { return mpVoice->mKind == 1; }
     void setVolumeScale(f32 value) const { mpVoice->mVolumeScale = value; }
     void setReverbScale(f32 value) const { mpVoice->mReverbScale = value; }
+    f32 getVolumeScale() const { return mpVoice->mVolumeScale; }
+    f32 getReverbScale() const { return mpVoice->mReverbScale; }
+    // Voice state: 1 playing, 2 paused.
+    u32 getState() const { return mpVoice->mState; }
+    VoiceCallback getCallback() const { return mpVoice->mCallback; }
+    u64 getCallbackValue() const { return mpVoice->mCallbackValue; }
     void setCallback(VoiceCallback function, u64 user) const {
         mpVoice->mCallback = function;
         mpVoice->mCallbackValue = user;

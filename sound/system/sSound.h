@@ -228,6 +228,9 @@ public:
     void forEachStreamVoice(const cResource* resource, s32 number, u64 owner, VoiceCallback function, u64 value);
     // User parameter slot 0-15 of a stream request entry; 0 outside or without the entry.
     s32 getStreamEntryParameter(const cResource* resource, s32 number, u32 slot) const;
+    // Bytes of `frames` sample frames of the entry's source (channels x bits
+    // per sample x frames / 8); -1 when the entry or its source is missing.
+    s64 getStreamByteCount(const cResource* resource, s32 number, u32 frames) const;
     // Sample position of marker `index` of the entry's loaded source; -1 when missing.
     s32 getStreamMarkerPosition(const cResource* resource, s32 number, u32 index) const;
 

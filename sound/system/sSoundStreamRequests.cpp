@@ -409,3 +409,10 @@ s32 sSound::getStreamMarkerPosition(const cResource* resource, s32 number, u32 i
     }
     return static_cast<s32>(source->getMarkers()[index].mPosition);
 }
+
+s64 sSound::getStreamByteCount(const cResource* resource, s32 number, u32 frames) const {
+    const rSoundStreamRequest::Entry* entry = findStreamEntry(resource, number);
+    const rSoundSource* source = entry != nullptr && entry->mpSource != nullptr ? entry->mpSource->mpResource : nullptr;
+    if (source == nullptr) return -1;
+    return static_cast<s64>(source->getChannels()) * source->mBitPerSample * frames / 8;
+}

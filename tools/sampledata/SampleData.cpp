@@ -72,32 +72,168 @@ Archive layoutArchive(const std::vector<std::string>& paths, const std::string& 
     return archive;
 }
 
-// The common SE bank: the requests of the ten system sounds, each on a group
-// of one MS-ADPCM tone.
-Archive commonSoundArchive() {
-    const char* const bankPath = "sound\\se\\mp\\mp_se_cmn";
-    const char* const tonePath = "sound\\se\\mp\\mp_se_cmn_tone";
-    const uint16_t kSystemSounds[] = {10, 11, 12, 19, 200, 14, 15, 16, 17, 20};
+// Frames of the sample streams (0.2 s), looping over all of them.
+constexpr uint32_t kStreamFrames = 9600;
+
+// A mono 48 kHz MS-ADPCM tone of `frames` frames; looping over all of it when asked.
+kxfixture::XsewFile adpcmTone(uint32_t frames, bool loop) {
     using namespace kxfixture;
-    const std::vector<float> wave = sineWave(2048, 1, 48000);
+    const std::vector<float> wave = sineWave(frames, 1, 48000);
     std::vector<int16_t> pcm(wave.size());
     for (size_t i = 0; i < wave.size(); ++i) pcm[i] = static_cast<int16_t>(wave[i] * 32767.0f);
     XsewFile tone;
     tone.data = encodeMsAdpcm(pcm, 1);
+    if (loop) tone.loopEnd = frames - 1;
+    return tone;
+}
+
+// One SE request of a bank file: its number, and the duck parameters and
+// flat flag of its entry.
+struct SeRequestSpec {
+    uint16_t number;
+    uint8_t duckAttenuation = 0;
+    uint8_t duckMode = 0;
+    int16_t duckHold = 0;
+    bool flat = false;
+    bool loop = false;
+};
+
+// The entries of an SE bank "path": one request per spec, each on a group of
+// one tone (the plain tone, or the looping one), written as the request file
+// and the bank under the same path.
+void addSeBank(Archive& archive, const std::string& path, const std::vector<SeRequestSpec>& specs) {
+    using namespace kxfixture;
+    const std::string tonePath = path + "_tone";
+    const std::string loopPath = path + "_loop";
     SbkrFile bank;
     bank.entries.push_back(sbkrEntry(tonePath, nArchiveFixture::classId("rSoundSourceMSADPCM"), 100, 0, 99));
-    SrqrFile requests;
-    requests.bankPaths = {bankPath};
-    for (uint16_t group = 0; group < std::size(kSystemSounds); ++group) {
-        bank.groups.push_back({group, false, false, 0, 1, 100, 0});
-        requests.entries.push_back(srqrEntry(kSystemSounds[group], 1, -1, static_cast<int16_t>(group), 0));
-    }
+    bank.entries.push_back(sbkrEntry(loopPath, nArchiveFixture::classId("rSoundSourceMSADPCM"), 100, 0, 99));
     bank.ranges.push_back({1.0f, 0, 0});
+    SrqrFile requests;
+    requests.bankPaths = {path};
+    for (uint16_t group = 0; group < specs.size(); ++group) {
+        const SeRequestSpec& spec = specs[group];
+        bank.groups.push_back({group, false, false, spec.loop ? 1u : 0u, 1, 100, 0});
+        Record<144> entry = srqrEntry(spec.number, 1, -1, static_cast<int16_t>(group), 0);
+        entry.set<uint8_t>(72, spec.duckAttenuation).set<uint8_t>(73, spec.duckMode);
+        entry.set<uint8_t>(74, spec.flat ? 1 : 0).set<int16_t>(76, spec.duckHold);
+        requests.entries.push_back(entry);
+    }
+    archive.entries.push_back(entryOf(tonePath, "rSoundSourceMSADPCM", bytesOf(writeXsew(adpcmTone(2048, false)))));
+    archive.entries.push_back(entryOf(loopPath, "rSoundSourceMSADPCM", bytesOf(writeXsew(adpcmTone(2048, true)))));
+    archive.entries.push_back(entryOf(path, "rSoundBank", bytesOf(writeSbkr(bank))));
+    archive.entries.push_back(entryOf(path, "rSoundRequest", bytesOf(writeSrqr(requests))));
+}
+
+// A stream bank "path" of `requests` requests 0, 1, ... over one looping
+// stereo 48 kHz Ogg source: background music (category 1) at 0 dB without
+// reverb or LFE.
+void addStreamBank(Archive& archive, const std::string& path, uint16_t requests) {
+    using namespace kxfixture;
+    const std::string sourcePath = path + "_music";
+    SngwFile music;
+    music.channels = 2;
+    music.pcm = sineWave(kStreamFrames, 2, 48000, 300.0f, 0.5f);
+    music.comments = sngwComments(0, kStreamFrames);
+    StqrFile file;
+    file.sources.push_back({sourcePath, {0, 0, 2, 0, 0, 0, nArchiveFixture::classId("rSoundSourceOggVorbis"), 0}});
+    for (uint16_t request = 0; request < requests; ++request) {
+        file.entries.push_back(stqrEntry(request, 1, 0, -1, 0)
+                                   .set<uint32_t>(4, 1)
+                                   .set<float>(36, 0.0f)
+                                   .set<float>(40, -100.0f)
+                                   .set<float>(100, -100.0f));
+    }
+    archive.entries.push_back(entryOf(sourcePath, "rSoundSourceOggVorbis", bytesOf(writeSngw(music))));
+    archive.entries.push_back(entryOf(path, "rSoundStreamRequest", bytesOf(writeStqr(file))));
+}
+
+// The common SE bank: the requests of the ten system sounds; system sound 4
+// (request 200) ducks by 12 dB. The collection's stream banks: the menus'
+// music "mp_bgm" (requests 0-5) and the SE streams in both languages.
+Archive commonSoundArchive() {
+    std::vector<SeRequestSpec> specs;
+    for (uint16_t number : {10, 11, 12, 19, 200, 14, 15, 16, 17, 20}) specs.push_back({number});
+    specs[4].duckAttenuation = 12;
     Archive archive;
-    archive.entries.push_back(entryOf(tonePath, "rSoundSourceMSADPCM", bytesOf(writeXsew(tone))));
-    archive.entries.push_back(entryOf(bankPath, "rSoundBank", bytesOf(writeSbkr(bank))));
-    archive.entries.push_back(entryOf(bankPath, "rSoundRequest", bytesOf(writeSrqr(requests))));
+    addSeBank(archive, "sound\\se\\mp\\mp_se_cmn", specs);
+    addStreamBank(archive, "sound\\stream\\mp\\mp_bgm", 6);
+    for (const char* language : kLanguages) addStreamBank(archive, inLanguage("sound\\stream\\mp\\mp_se_jpn", language), 1);
     return archive;
+}
+
+// The SE banks of the episode sets: the resident banks 0, 1, 2, 9, 32, 33
+// and 34 and the scenario bank 4 (scenario 1), named by SE_TYPE rows. Bank
+// 33 is a character bank, whose path takes the voice language.
+const uint32_t kResidentSeBanks[] = {0, 1, 2, 9, 32, 33, 34};
+constexpr uint32_t kScenarioSeBank = 4;
+
+std::string lowerSet(const std::string& folder) { return folder == "VX" ? "vx" : "qk"; }
+
+std::string seBankPath(const std::string& folder, uint32_t bank) {
+    char name[64];
+    if (bank == 33) {
+        std::snprintf(name, sizeof(name), "sound\\se\\%s_se_chr_%03u_jpn", lowerSet(folder).c_str(), bank);
+    } else {
+        std::snprintf(name, sizeof(name), "sound\\se\\%s_se_%03u", lowerSet(folder).c_str(), bank);
+    }
+    return name;
+}
+
+// Requests 0-4 of every set bank: a plain sound, a 12 dB duck of BGM and
+// environment held 2 s, a 12 dB duck of every master volume, a flat sound
+// and a looping one.
+std::vector<SeRequestSpec> setBankRequests() {
+    return {{0}, {1, 12, 0, 200}, {2, 12, 1, 0}, {3, 0, 0, 0, true}, {4, 0, 0, 0, false, true}};
+}
+
+Archive courtSoundArchive(const std::string& folder) {
+    Archive archive;
+    for (uint32_t bank : kResidentSeBanks) {
+        const std::string path = seBankPath(folder, bank);
+        if (bank == 33) {
+            for (const char* language : kLanguages) addSeBank(archive, inLanguage(path, language), setBankRequests());
+        } else {
+            addSeBank(archive, path, setBankRequests());
+        }
+    }
+    return archive;
+}
+
+Archive scenarioSoundArchive(const std::string& folder) {
+    Archive archive;
+    addSeBank(archive, seBankPath(folder, kScenarioSeBank), setBankRequests());
+    return archive;
+}
+
+// The sound rows of an episode set's tables: SE_TYPE names the banks; SE
+// type 0 (SE_SYS) rows 0-4 play bank 0's requests 0-4, type 1 (SE_COURT),
+// 2 (SE_COM) and 9 (SE_BATTLE) row 0 request 0 of banks 1, 2 and 9, type 3
+// (SE1) rows 0-2 banks 32, 33 and 34, type 4 (SE2) row 0 the scenario bank
+// and row 59 bank 0.
+std::vector<nTableWriter::Row> soundRows(const std::string& tableClass, const std::string& folder) {
+    const std::string name = tableClass.substr(tableClass.find("::") + 2);
+    auto sound = [](uint32_t row, uint32_t bank, uint32_t number) {
+        return nTableWriter::Row{row, {{"type", std::to_string(bank)}, {"no", std::to_string(number)}}};
+    };
+    std::vector<nTableWriter::Row> rows;
+    if (name == "APP_TABLE_SE_TYPE") {
+        for (uint32_t bank : kResidentSeBanks) rows.push_back({bank, {{"path", seBankPath(folder, bank)}}});
+        rows.push_back({kScenarioSeBank, {{"path", seBankPath(folder, kScenarioSeBank)}}});
+    } else if (name == "APP_TABLE_SE_SYS") {
+        for (uint32_t row = 0; row < 5; ++row) rows.push_back(sound(row, 0, row));
+    } else if (name == "APP_TABLE_SE_COURT") {
+        rows.push_back(sound(0, 1, 0));
+    } else if (name == "APP_TABLE_SE_COM") {
+        rows.push_back(sound(0, 2, 0));
+    } else if (name == "APP_TABLE_SE_BATTLE") {
+        rows.push_back(sound(0, 9, 0));
+    } else if (name == "APP_TABLE_SE1") {
+        rows = {sound(0, 32, 0), sound(1, 33, 0), sound(2, 34, 0)};
+    } else if (name == "APP_TABLE_SE2") {
+        rows = {sound(0, kScenarioSeBank, 0), sound(59, 0, 0)};
+    }
+    return rows;
 }
 
 // The rows the collection's place table needs: the VX places 1 and 16 and
@@ -118,8 +254,20 @@ std::string placeName(const PlaceRow& row) {
 }
 std::string placeArchivePath(const PlaceRow& row) { return std::string("archive\\") + row.set + "\\" + placeName(row); }
 
+// The menus' music: common BGM (0, 1), (1, 1), (3, 1), (3, 2), (3, 3) and
+// (3, 6) play requests 0-5 of stream place 0.
+std::vector<nTableWriter::Row> commonBgmRows(const std::string& tableClass) {
+    auto bgm = [](uint32_t row, uint32_t request) {
+        return nTableWriter::Row{row, {{"type", "0"}, {"no", std::to_string(request)}}};
+    };
+    if (tableClass == "nVask::APP_TABLE_BGM_COURT") return {bgm(1, 0)};
+    if (tableClass == "nVask::APP_TABLE_BGM_DETECTIVE") return {bgm(1, 1)};
+    if (tableClass == "nVask::APP_TABLE_BGM_EVENT") return {bgm(1, 2), bgm(2, 3), bgm(3, 4), bgm(6, 5)};
+    return {};
+}
+
 std::vector<nTableWriter::Row> commonRows(const std::string& tableClass) {
-    if (tableClass != "nVask::APP_TABLE_ID_PLACE") return {};
+    if (tableClass != "nVask::APP_TABLE_ID_PLACE") return commonBgmRows(tableClass);
     std::vector<nTableWriter::Row> rows;
     for (const PlaceRow& place : kPlaceRows) {
         const std::string schedule = std::string(place.set) + "\\place\\" + placeName(place) + "\\" + placeName(place);
@@ -137,7 +285,7 @@ bool tableArchive(const KxDTI& setClass, const std::string& folder, Archive& arc
     for (const std::string& tableClass : nTableWriter::tableClassesOf(setClass)) {
         const bool identifiers = tableClass.find("::APP_TABLE_ID_") != std::string::npos;
         KxObject* table = nTableWriter::buildTable(
-            tableClass, identifiers ? nTableWriter::fullRows(tableClass, identifierSeed(folder)) : std::vector<nTableWriter::Row>{},
+            tableClass, identifiers ? nTableWriter::fullRows(tableClass, identifierSeed(folder)) : soundRows(tableClass, folder),
             error);
         if (table == nullptr) return false;
         std::string bytes;
@@ -184,16 +332,16 @@ std::vector<LocalisedArchive> localisedArchives() {
         // Title phases of the episode sets.
         {"archive\\QK\\UI_title_jpn", emptyArchive},
         {"archive\\QK\\msg_title_jpn", emptyArchive},
-        {"archive\\QK\\snd_script_jpn", emptyArchive},
+        {"archive\\QK\\snd_script_jpn", [](const std::string&) { return scenarioSoundArchive("QK"); }},
         {"archive\\VX\\UI_title_jpn", emptyArchive},
         {"archive\\VX\\msg_title_jpn", emptyArchive},
-        {"archive\\VX\\snd_script_jpn", emptyArchive},
+        {"archive\\VX\\snd_script_jpn", [](const std::string&) { return scenarioSoundArchive("VX"); }},
         {"archive\\VX\\movie_subtitle_jpn", emptyArchive},
     };
 }
 
-// Archives without a language token.
-const char* const kPlainEmptyArchives[] = {"archive\\QK\\snd_court", "archive\\VX\\snd_court"};
+// The sets' court sound archives (no language token).
+const char* const kCourtSoundSets[] = {"QK", "VX"};
 
 bool writeArchive(const std::string& dataDir, const std::string& path, const Archive& archive, std::string& error) {
     const std::string host = nativeFile(dataDir, path, ".arc");
@@ -238,7 +386,7 @@ std::vector<std::string> archivePaths() {
     std::vector<std::string> paths;
     for (const LocalisedArchive& archive : localisedArchives())
         for (const char* language : kLanguages) paths.push_back(inLanguage(archive.name, language));
-    paths.insert(paths.end(), std::begin(kPlainEmptyArchives), std::end(kPlainEmptyArchives));
+    for (const char* set : kCourtSoundSets) paths.push_back(std::string("archive\\") + set + "\\snd_court");
     paths.push_back("archive\\snd_cmn");
     paths.push_back("archive\\QK\\table");
     paths.push_back("archive\\VX\\table");
@@ -251,8 +399,9 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
         for (const char* language : kLanguages)
             if (!writeArchive(dataDir, inLanguage(archive.name, language), archive.contents(language), error))
                 return false;
-    for (const char* path : kPlainEmptyArchives)
-        if (!writeArchive(dataDir, path, {}, error)) return false;
+    for (const char* set : kCourtSoundSets)
+        if (!writeArchive(dataDir, std::string("archive\\") + set + "\\snd_court", courtSoundArchive(set), error))
+            return false;
     if (!writeArchive(dataDir, "archive\\snd_cmn", commonSoundArchive(), error)) return false;
     for (const PlaceRow& place : kPlaceRows)
         if (!writeArchive(dataDir, placeArchivePath(place), {}, error)) return false;

@@ -5,7 +5,11 @@
 // mapping, once per language where the path carries a language token.
 //
 // Written so far: the archives the system, common and title phases request
-// with their layouts, the common sound bank, the three sets' tables (the
+// with their layouts, the common SE bank (the ten system sounds), the
+// episode sets' resident SE banks 0, 1, 2, 9, 32, 33 and 34 (in
+// "archive\XX\snd_court") and scenario bank 4 (in "archive\XX\snd_script_jpn"),
+// each with a plain, two ducking, a flat and a looping request, the SE_TYPE
+// and SE table rows that name them, the three sets' tables (the
 // episode sets' inside their table archives, the collection's loose; the
 // episode sets' identifier and scenario tables filled in every row, seed 1
 // for the VX set and 2 for the QK set) and the archives of the common place

@@ -8,18 +8,12 @@
 #include "render/device/sRender.h"
 #include "render/material/DrawAnimation.h"
 #include "render/material/DrawMaterial.h"
+#include "render/material/MaterialBytes.h"
 #include "render/objects/DrawTexture.h"
 
 namespace nDraw {
 
 namespace {
-
-template <class T>
-T load(const u8* at) {
-    T value;
-    std::memcpy(&value, at, sizeof(T));
-    return value;
-}
 
 u32 bitsOf(f32 value) {
     u32 word;
@@ -40,14 +34,14 @@ struct KeyTrack {
     u32 mValueOffset;
     u32 mComponents;
 
-    f32 frame(u32 k) const { return f32(load<u32>(mpKeys + u64(k) * mStride)); }
-    f32 value(u32 k, u32 c) const { return load<f32>(mpKeys + u64(k) * mStride + mValueOffset + 4 * c); }
+    f32 frame(u32 k) const { return f32(readAt<u32>(mpKeys + u64(k) * mStride)); }
+    f32 value(u32 k, u32 c) const { return readAt<f32>(mpKeys + u64(k) * mStride + mValueOffset + 4 * c); }
 };
 
 // The last key whose frame is at or before `frame` (key 0 when none).
 u32 activeKey(const u8* keys, u32 count, u32 stride, u32 frame) {
     u32 active = 0;
-    for (u32 k = 1; k < count && load<u32>(keys + u64(k) * stride) <= frame; ++k) active = k;
+    for (u32 k = 1; k < count && readAt<u32>(keys + u64(k) * stride) <= frame; ++k) active = k;
     return active;
 }
 
@@ -122,10 +116,10 @@ f32 wavePhase(u32 wave, u32 period, f32 t) {
 
 // One 80-byte procedural component at time `t`.
 f32 proceduralValue(const u8* component, f32 t) {
-    const u32 control = load<u32>(component);
-    const f32 from = load<f32>(component + 4);
-    const f32 to = load<f32>(component + 8);
-    const f32 shapeArgument = load<f32>(component + 12);
+    const u32 control = readAt<u32>(component);
+    const f32 from = readAt<f32>(component + 4);
+    const f32 to = readAt<f32>(component + 8);
+    const f32 shapeArgument = readAt<f32>(component + 12);
     const u32 curve = control & 0xF;
     const u32 period = control >> 8;
     // Periods below 2 have no wave: the component stays at its start.
@@ -237,13 +231,13 @@ void Material::evaluateClip(u32 slotIndex, f32 step) {
     for (u32 i = 0; i < clip.mTrackCount; ++i) {
         const u8* track = clip.track(i);
         if (track == nullptr) continue;
-        const u32 identity = load<u32>(track);
-        const u32 flags = load<u32>(track + 4);
+        const u32 identity = readAt<u32>(track);
+        const u32 flags = readAt<u32>(track + 4);
         const u32 kind = flags & 0xF;
         const u32 interpolation = flags & 0xF0;
         const u32 keys = flags >> 8;
         if (keys == 0) continue;
-        const u32 descriptor = kind == TRACK_TEXTURE || kind == TRACK_STATE ? 0 : load<u32>(track + 8);
+        const u32 descriptor = kind == TRACK_TEXTURE || kind == TRACK_STATE ? 0 : readAt<u32>(track + 8);
         const u8* first = track + (kind == TRACK_TEXTURE || kind == TRACK_STATE ? 8 : 12);
         switch (kind) {
         case TRACK_FLOAT:
@@ -268,15 +262,15 @@ void Material::evaluateClip(u32 slotIndex, f32 step) {
             break;
         }
         case TRACK_INT:
-            setConstantInt(identity, descriptor, load<s32>(first + 8 * u64(activeKey(first, keys, 8, u32(t))) + 4));
+            setConstantInt(identity, descriptor, readAt<s32>(first + 8 * u64(activeKey(first, keys, 8, u32(t))) + 4));
             break;
         case TRACK_TEXTURE: {
             const u8* key = first + 16 * u64(activeKey(first, keys, 16, u32(t)));
-            setTextureParameter(identity, reinterpret_cast<Texture*>(static_cast<uintptr_t>(load<u64>(key + 8))));
+            setTextureParameter(identity, reinterpret_cast<Texture*>(static_cast<uintptr_t>(readAt<u64>(key + 8))));
             break;
         }
         case TRACK_STATE:
-            setState(identity, load<u32>(first + 8 * u64(activeKey(first, keys, 8, u32(t))) + 4));
+            setState(identity, readAt<u32>(first + 8 * u64(activeKey(first, keys, 8, u32(t))) + 4));
             break;
         case TRACK_PROCEDURAL: {
             f32 values[4] = {};

@@ -225,31 +225,26 @@ void MaterialSSS::blurQuad(cDraw* draw) {
     draw->endDraw();
 }
 
+void MaterialSSS::blurHalf(cDraw* draw, Texture* into, u32 direction, u32 word, Texture* source) {
+    targetTexture(draw, into);
+    draw->setSlot(0x433, draw->getDefault(direction), word);
+    bindTexture(draw, 0x351, source, 0x0AF34000);
+    blurQuad(draw);
+}
+
 void MaterialSSS::blurFirst(cDraw* draw, Texture* target) {
     if (draw == nullptr || target == nullptr || mpTempTexture == nullptr) return;
     blurSetup(draw, target);
-    targetTexture(draw, mpTempTexture);
-    draw->setSlot(0x433, draw->getDefault(0x79C), 0xFCF3379C);
-    bindTexture(draw, 0x351, target, 0x0AF34000);
-    blurQuad(draw);
-    targetTexture(draw, target);
-    draw->setSlot(0x433, draw->getDefault(0x79D), 0x0F25079D);
-    bindTexture(draw, 0x351, mpTempTexture, 0x0AF34000);
-    blurQuad(draw);
+    blurHalf(draw, mpTempTexture, 0x79C, 0xFCF3379C, target);
+    blurHalf(draw, target, 0x79D, 0x0F25079D, mpTempTexture);
 }
 
 void MaterialSSS::blurNext(cDraw* draw, Texture* target, Texture* source) {
     if (draw == nullptr || target == nullptr || source == nullptr || mpTempTexture == nullptr) return;
     blurSetup(draw, target);
     bindTexture(draw, 0x366, mpDistortionTexture, 0x931B7000);
-    targetTexture(draw, mpTempTexture);
-    draw->setSlot(0x433, draw->getDefault(0x79E), 0xF786879E);
-    bindTexture(draw, 0x351, source, 0x0AF34000);
-    blurQuad(draw);
-    targetTexture(draw, target);
-    draw->setSlot(0x433, draw->getDefault(0x79F), 0x0450B79F);
-    bindTexture(draw, 0x351, mpTempTexture, 0x0AF34000);
-    blurQuad(draw);
+    blurHalf(draw, mpTempTexture, 0x79E, 0xF786879E, source);
+    blurHalf(draw, target, 0x79F, 0x0450B79F, mpTempTexture);
 }
 
 }  // namespace nDraw

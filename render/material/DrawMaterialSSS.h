@@ -50,6 +50,8 @@ private:
     void offscreenStates(cDraw* draw);
     void blurSetup(cDraw* draw, Texture* target);
     void blurQuad(cDraw* draw);
+    // One half of a blur step: `source` drawn into `into` in a direction.
+    void blurHalf(cDraw* draw, Texture* into, u32 direction, u32 word, Texture* source);
     void bindTexture(cDraw* draw, u32 slot, Texture* texture, u32 hashBits);
 
     Texture* mpDistortionTexture = nullptr;

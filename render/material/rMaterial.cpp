@@ -11,6 +11,7 @@
 #include "core/object/KxDefineClass.h"
 #include "render/material/DrawAnimation.h"
 #include "render/material/DrawMaterial.h"
+#include "render/material/MaterialBytes.h"
 #include "render/objects/DrawTexture.h"
 #include "render/shader/sShader2.h"
 #include "render/texture/rTexture.h"
@@ -18,18 +19,6 @@
 KX_DEFINE_CLASS(rMaterial, cResource, 0);
 
 namespace {
-
-template <class T>
-T get(const u8* at) {
-    T value;
-    std::memcpy(&value, at, sizeof(T));
-    return value;
-}
-
-template <class T>
-void put(u8* at, T value) {
-    std::memcpy(at, &value, sizeof(T));
-}
 
 // [offset, offset + bytes) lies inside `size`.
 bool fits(u64 offset, u64 bytes, u64 size) { return offset <= size && bytes <= size - offset; }
@@ -106,15 +95,15 @@ bool rMaterial::bakeCurve(const Curve& curve, f32* out) {
 // ---- Checking the image ----
 
 const u8* rMaterial::textureEntry(u32 index) const {
-    return mpImage + get<u64>(mpImage + 24) + u64(index) * TEXTURE_ENTRY_SIZE;
+    return mpImage + nDraw::readAt<u64>(mpImage + 24) + u64(index) * TEXTURE_ENTRY_SIZE;
 }
 
 const u8* rMaterial::record(u32 index) const {
-    return mpImage + get<u64>(mpImage + 32) + u64(index) * RECORD_SIZE;
+    return mpImage + nDraw::readAt<u64>(mpImage + 32) + u64(index) * RECORD_SIZE;
 }
 
 bool rMaterial::isTextureEntrySound(const u8* entry) const {
-    if (get<u32>(entry) != 0) return std::memchr(entry + 24, 0, PATH_BYTES) != nullptr;
+    if (nDraw::readAt<u32>(entry) != 0) return std::memchr(entry + 24, 0, PATH_BYTES) != nullptr;
     Curve curve;
     std::memcpy(&curve, entry + 24, 28);
     std::memcpy(curve.mKeys, entry + 24 + 32, sizeof(curve.mKeys));
@@ -125,28 +114,28 @@ bool rMaterial::isAnimationSound(u64 offset) const {
     const u64 size = mImageSize - offset;
     const u8* block = mpImage + offset;
     if (size < 8) return false;
-    const u64 clips = get<u32>(block);
+    const u64 clips = nDraw::readAt<u32>(block);
     if (!fits(8, 8 * clips, size)) return false;
     const u32 textures = getTextureCount();
     for (u64 c = 0; c < clips; ++c) {
-        const u64 clip = get<u64>(block + 8 + 8 * c);
+        const u64 clip = nDraw::readAt<u64>(block + 8 + 8 * c);
         if (!fits(clip, nDraw::Animation::CLIP_HEADER, size)) return false;
-        const u32 flags = get<u32>(block + clip + 4);
+        const u32 flags = nDraw::readAt<u32>(block + clip + 4);
         const u64 tracks = flags >> 2 & 0xFFFF;
         const u64 identities = flags >> 18;
         if (!fits(clip + nDraw::Animation::CLIP_HEADER, 8 * tracks, size)) return false;
-        if (identities != 0 && !fits(get<u64>(block + clip + 8), 4 * identities, size)) return false;
+        if (identities != 0 && !fits(nDraw::readAt<u64>(block + clip + 8), 4 * identities, size)) return false;
         for (u64 t = 0; t < tracks; ++t) {
-            const u64 track = get<u64>(block + clip + nDraw::Animation::CLIP_HEADER + 8 * t);
+            const u64 track = nDraw::readAt<u64>(block + clip + nDraw::Animation::CLIP_HEADER + 8 * t);
             if (track == 0) continue;
             if (!fits(track, 8, size)) return false;
-            const u32 word = get<u32>(block + track + 4);
+            const u32 word = nDraw::readAt<u32>(block + track + 4);
             const u32 kind = word & 0xF;
             const u64 keys = word >> 8;
             if (!fits(track, nDraw::Animation::trackSize(kind, keys), size)) return false;
             if (kind != nDraw::TRACK_TEXTURE) continue;
             for (u64 k = 0; k < keys; ++k) {
-                if (get<u64>(block + track + 8 + 16 * k + 8) > textures) return false;
+                if (nDraw::readAt<u64>(block + track + 8 + 16 * k + 8) > textures) return false;
             }
         }
     }
@@ -154,12 +143,12 @@ bool rMaterial::isAnimationSound(u64 offset) const {
 }
 
 bool rMaterial::isRecordSound(const u8* entry) const {
-    const u32 count = get<u32>(entry + 28) & W28_COUNT;
-    const u32 blockSize = get<u32>(entry + 12);
-    const u64 entries = get<u64>(entry + 56);
-    const u64 animation = get<u64>(entry + 64);
+    const u32 count = nDraw::readAt<u32>(entry + 28) & W28_COUNT;
+    const u32 blockSize = nDraw::readAt<u32>(entry + 12);
+    const u64 entries = nDraw::readAt<u64>(entry + 56);
+    const u64 animation = nDraw::readAt<u64>(entry + 64);
     // Render-flag bits 23-24 of 3 have no row in the standard material's table.
-    if ((get<u32>(entry + 32) & W32_TARGET_ROW) == W32_TARGET_ROW) return false;
+    if ((nDraw::readAt<u32>(entry + 32) & W32_TARGET_ROW) == W32_TARGET_ROW) return false;
     if (animation != 0 && (animation >= mImageSize || !isAnimationSound(animation))) return false;
     if (count == 0) return true;
     if (entries == 0 || !fits(entries, blockSize, mImageSize) || u64(count) * 24 > blockSize) return false;
@@ -167,8 +156,8 @@ bool rMaterial::isRecordSound(const u8* entry) const {
     u32 targets = 0;
     for (u32 i = 0; i < count; ++i) {
         const u8* parameter = mpImage + entries + 24 * u64(i);
-        const u32 kind = get<u32>(parameter) & 0xF;
-        const u64 value = get<u64>(parameter + 8);
+        const u32 kind = nDraw::readAt<u32>(parameter) & 0xF;
+        const u64 value = nDraw::readAt<u64>(parameter + 8);
         if (kind > nDraw::Material::KIND_TARGET) return false;
         targets += kind == nDraw::Material::KIND_TARGET;
         if (kind == nDraw::Material::KIND_CONSTANTS && value != 0 && (value >= blockSize || (value & 15) != 0)) return false;
@@ -178,13 +167,13 @@ bool rMaterial::isRecordSound(const u8* entry) const {
 }
 
 bool rMaterial::isImageSound() const {
-    if (mImageSize < HEADER_SIZE || get<u32>(mpImage) != MAGIC || get<u32>(mpImage + 4) != VERSION) return false;
+    if (mImageSize < HEADER_SIZE || nDraw::readAt<u32>(mpImage) != MAGIC || nDraw::readAt<u32>(mpImage + 4) != VERSION) return false;
     const sShader2* shader = sShader2::getInstance();
-    if (shader == nullptr || get<u32>(mpImage + 16) != shader->getPackageId()) return false;
-    const u64 materials = get<u32>(mpImage + 8);
-    const u64 textures = get<u32>(mpImage + 12);
-    if (textures != 0 && !fits(get<u64>(mpImage + 24), textures * TEXTURE_ENTRY_SIZE, mImageSize)) return false;
-    if (materials != 0 && !fits(get<u64>(mpImage + 32), materials * RECORD_SIZE, mImageSize)) return false;
+    if (shader == nullptr || nDraw::readAt<u32>(mpImage + 16) != shader->getPackageId()) return false;
+    const u64 materials = nDraw::readAt<u32>(mpImage + 8);
+    const u64 textures = nDraw::readAt<u32>(mpImage + 12);
+    if (textures != 0 && !fits(nDraw::readAt<u64>(mpImage + 24), textures * TEXTURE_ENTRY_SIZE, mImageSize)) return false;
+    if (materials != 0 && !fits(nDraw::readAt<u64>(mpImage + 32), materials * RECORD_SIZE, mImageSize)) return false;
     for (u32 i = 0; i < textures; ++i) {
         if (!isTextureEntrySound(textureEntry(i))) return false;
     }
@@ -225,16 +214,16 @@ void rMaterial::loadTextures() {
     mTexturesLoaded = true;
     for (u32 i = 0; i < getTextureCount(); ++i) {
         u8* entry = const_cast<u8*>(textureEntry(i));
-        put<u64>(entry + 8, 0);
-        put<u64>(entry + 16, 0);
-        const u32 classId = get<u32>(entry);
+        nDraw::writeAt<u64>(entry + 8, 0);
+        nDraw::writeAt<u64>(entry + 16, 0);
+        const u32 classId = nDraw::readAt<u32>(entry);
         if (classId != 0) {
             KxDTI* record = KxDTI::findById(classId);
             // Only texture resources; the manager refuses paths outside the data roots.
             if (record == nullptr || !derivesFrom(record, &rTexture::DTI) || manager == nullptr) continue;
             cResource* resource = manager->getResource(record, reinterpret_cast<const char*>(entry + 24),
                                                        sResource::OPTION_SYNC);
-            put<u64>(entry + 8, reinterpret_cast<uintptr_t>(resource));
+            nDraw::writeAt<u64>(entry + 8, reinterpret_cast<uintptr_t>(resource));
             continue;
         }
         Curve curve;
@@ -244,18 +233,18 @@ void rMaterial::loadTextures() {
         if (!bakeCurve(curve, values)) continue;
         nDraw::Texture* baked = nDraw::Texture::construct1D(curve.mCount, curve.mLevels, 1, curve.mFormat,
                                                             nDraw::kUsageStatic, 0x10, nullptr, values);
-        put<u64>(entry + 16, reinterpret_cast<uintptr_t>(baked));
+        nDraw::writeAt<u64>(entry + 16, reinterpret_cast<uintptr_t>(baked));
     }
 }
 
 nDraw::Texture* rMaterial::getTableTexture(u32 index) const {
     if (mpImage == nullptr || index >= getTextureCount()) return nullptr;
     const u8* entry = textureEntry(index);
-    auto* resource = reinterpret_cast<cResource*>(static_cast<uintptr_t>(get<u64>(entry + 8)));
+    auto* resource = reinterpret_cast<cResource*>(static_cast<uintptr_t>(nDraw::readAt<u64>(entry + 8)));
     if (resource != nullptr && resource->isKindOf(&rTexture::DTI)) {
         if (nDraw::Texture* texture = static_cast<rTexture*>(resource)->getTexture()) return texture;
     }
-    return reinterpret_cast<nDraw::Texture*>(static_cast<uintptr_t>(get<u64>(entry + 16)));
+    return reinterpret_cast<nDraw::Texture*>(static_cast<uintptr_t>(nDraw::readAt<u64>(entry + 16)));
 }
 
 // ---- Creating the materials ----
@@ -264,41 +253,41 @@ bool rMaterial::resolveEntries(u8* entries, u32 count, u32) const {
     const sShader2* shader = sShader2::getInstance();
     for (u32 i = 0; i < count; ++i) {
         u8* entry = entries + 24 * u64(i);
-        const u32 identity = fullIdentityOf(get<u32>(entry + 16));
+        const u32 identity = fullIdentityOf(nDraw::readAt<u32>(entry + 16));
         if (identity == 0) return false;
-        const u32 descriptor = (get<u32>(entry) & 0xFFFFF) | (identity & 0xFFF) << 20;
-        put<u32>(entry, descriptor);
+        const u32 descriptor = (nDraw::readAt<u32>(entry) & 0xFFFFF) | (identity & 0xFFF) << 20;
+        nDraw::writeAt<u32>(entry, descriptor);
         switch (descriptor & 0xF) {
         case nDraw::Material::KIND_REFERENCE:
         case nDraw::Material::KIND_TARGET: {
-            const u32 referenced = fullIdentityOf(get<u32>(entry + 8));
+            const u32 referenced = fullIdentityOf(nDraw::readAt<u32>(entry + 8));
             if (referenced == 0) return false;
-            put<u64>(entry + 8, reinterpret_cast<uintptr_t>(defaultSlotOf(referenced).mpValue));
-            put<u32>(entry + 16, (identity & ~0xFFFu) ^ referenced);
+            nDraw::writeAt<u64>(entry + 8, reinterpret_cast<uintptr_t>(defaultSlotOf(referenced).mpValue));
+            nDraw::writeAt<u32>(entry + 16, (identity & ~0xFFFu) ^ referenced);
             break;
         }
         case nDraw::Material::KIND_CONSTANTS: {
-            const u64 offset = get<u64>(entry + 8);
-            put<u64>(entry + 8, offset != 0 ? reinterpret_cast<uintptr_t>(entries + offset) : 0);
-            put<u32>(entry + 16, 0);
+            const u64 offset = nDraw::readAt<u64>(entry + 8);
+            nDraw::writeAt<u64>(entry + 8, offset != 0 ? reinterpret_cast<uintptr_t>(entries + offset) : 0);
+            nDraw::writeAt<u32>(entry + 16, 0);
             break;
         }
         case nDraw::Material::KIND_STATE: {
-            const u32 state = fullIdentityOf(get<u32>(entry + 8));
+            const u32 state = fullIdentityOf(nDraw::readAt<u32>(entry + 8));
             if (state == 0) return false;
             std::memcpy(entry + 8, &defaultSlotOf(state), 16);
             break;
         }
         default: {
-            const u64 index = get<u64>(entry + 8);
+            const u64 index = nDraw::readAt<u64>(entry + 8);
             if (index == 0) {
                 std::memcpy(entry + 8, &shader->getDefaultSlots()[identity & 0xFFF], 16);
                 break;
             }
             nDraw::Texture* texture = getTableTexture(u32(index - 1));
-            put<u64>(entry + 8, reinterpret_cast<uintptr_t>(texture));
-            put<u32>(entry + 16, texture != nullptr ? (identity & ~0xFFFu) | texture->mCRC : 0);
-            put<u32>(entry + 20, 0);
+            nDraw::writeAt<u64>(entry + 8, reinterpret_cast<uintptr_t>(texture));
+            nDraw::writeAt<u32>(entry + 16, texture != nullptr ? (identity & ~0xFFFu) | texture->mCRC : 0);
+            nDraw::writeAt<u32>(entry + 20, 0);
             break;
         }
         }
@@ -308,44 +297,44 @@ bool rMaterial::resolveEntries(u8* entries, u32 count, u32) const {
 
 bool rMaterial::resolveAnimation(u8* block) const {
     const u64 base = reinterpret_cast<uintptr_t>(block);
-    const u32 clips = get<u32>(block);
+    const u32 clips = nDraw::readAt<u32>(block);
     for (u32 c = 0; c < clips; ++c) {
-        const u64 clipOffset = get<u64>(block + 8 + 8 * u64(c));
+        const u64 clipOffset = nDraw::readAt<u64>(block + 8 + 8 * u64(c));
         u8* clip = block + clipOffset;
-        put<u64>(block + 8 + 8 * u64(c), base + clipOffset);
-        const u32 flags = get<u32>(clip + 4);
+        nDraw::writeAt<u64>(block + 8 + 8 * u64(c), base + clipOffset);
+        const u32 flags = nDraw::readAt<u32>(clip + 4);
         const u32 tracks = flags >> 2 & 0xFFFF;
         const u32 identities = flags >> 18;
         if (identities != 0) {
-            u8* list = block + get<u64>(clip + 8);
-            put<u64>(clip + 8, reinterpret_cast<uintptr_t>(list));
+            u8* list = block + nDraw::readAt<u64>(clip + 8);
+            nDraw::writeAt<u64>(clip + 8, reinterpret_cast<uintptr_t>(list));
             for (u32 i = 0; i < identities; ++i) {
-                const u32 identity = fullIdentityOf(get<u32>(list + 4 * u64(i)));
+                const u32 identity = fullIdentityOf(nDraw::readAt<u32>(list + 4 * u64(i)));
                 if (identity == 0) return false;
-                put<u32>(list + 4 * u64(i), identity);
+                nDraw::writeAt<u32>(list + 4 * u64(i), identity);
             }
         }
         for (u32 t = 0; t < tracks; ++t) {
             u8* pointer = clip + nDraw::Animation::CLIP_HEADER + 8 * u64(t);
-            const u64 trackOffset = get<u64>(pointer);
+            const u64 trackOffset = nDraw::readAt<u64>(pointer);
             if (trackOffset == 0) continue;
             u8* track = block + trackOffset;
-            put<u64>(pointer, base + trackOffset);
-            const u32 identity = fullIdentityOf(get<u32>(track));
+            nDraw::writeAt<u64>(pointer, base + trackOffset);
+            const u32 identity = fullIdentityOf(nDraw::readAt<u32>(track));
             if (identity == 0) return false;
-            put<u32>(track, identity);
-            const u32 word = get<u32>(track + 4);
+            nDraw::writeAt<u32>(track, identity);
+            const u32 word = nDraw::readAt<u32>(track + 4);
             const u32 keys = word >> 8;
             for (u32 k = 0; k < keys && (word & 0xF) == nDraw::TRACK_TEXTURE; ++k) {
                 u8* key = track + 8 + 16 * u64(k) + 8;
-                const u64 index = get<u64>(key);
-                put<u64>(key, index != 0 ? reinterpret_cast<uintptr_t>(getTableTexture(u32(index - 1))) : 0);
+                const u64 index = nDraw::readAt<u64>(key);
+                nDraw::writeAt<u64>(key, index != 0 ? reinterpret_cast<uintptr_t>(getTableTexture(u32(index - 1))) : 0);
             }
             for (u32 k = 0; k < keys && (word & 0xF) == nDraw::TRACK_STATE; ++k) {
                 u8* key = track + 8 + 8 * u64(k) + 4;
-                const u32 state = fullIdentityOf(get<u32>(key));
+                const u32 state = fullIdentityOf(nDraw::readAt<u32>(key));
                 if (state == 0) return false;
-                put<u32>(key, state);
+                nDraw::writeAt<u32>(key, state);
             }
         }
     }
@@ -354,21 +343,21 @@ bool rMaterial::resolveAnimation(u8* block) const {
 
 bool rMaterial::createMaterial(u32 index) {
     u8* entry = const_cast<u8*>(record(index));
-    const u32 blend = fullIdentityOf(get<u32>(entry + 16));
-    const u32 depth = fullIdentityOf(get<u32>(entry + 20));
-    const u32 rasterizer = fullIdentityOf(get<u32>(entry + 24));
+    const u32 blend = fullIdentityOf(nDraw::readAt<u32>(entry + 16));
+    const u32 depth = fullIdentityOf(nDraw::readAt<u32>(entry + 20));
+    const u32 rasterizer = fullIdentityOf(nDraw::readAt<u32>(entry + 24));
     if (blend == 0 || depth == 0 || rasterizer == 0) return false;
-    const u32 word28 = get<u32>(entry + 28);
-    const u32 word32 = get<u32>(entry + 32);
+    const u32 word28 = nDraw::readAt<u32>(entry + 28);
+    const u32 word32 = nDraw::readAt<u32>(entry + 32);
     const u32 count = word28 & W28_COUNT;
-    const u32 blockSize = get<u32>(entry + 12);
-    u8* entries = count != 0 ? mpImage + get<u64>(entry + 56) : nullptr;
+    const u32 blockSize = nDraw::readAt<u32>(entry + 12);
+    u8* entries = count != 0 ? mpImage + nDraw::readAt<u64>(entry + 56) : nullptr;
     if (entries != nullptr && !resolveEntries(entries, count, blockSize)) return false;
-    const u64 animationOffset = get<u64>(entry + 64);
+    const u64 animationOffset = nDraw::readAt<u64>(entry + 64);
     u8* animation = animationOffset != 0 ? mpImage + animationOffset : nullptr;
     if (animation != nullptr && !resolveAnimation(animation)) return false;
 
-    KxDTI* record = KxDTI::findById(get<u32>(entry));
+    KxDTI* record = KxDTI::findById(nDraw::readAt<u32>(entry));
     if (record == nullptr || !derivesFrom(record, &nDraw::Material::DTI)) return false;
     KxObject* made = record->newInstance();
     if (made == nullptr) return false;
@@ -434,8 +423,8 @@ void rMaterial::releaseData() {
         sResource* manager = sResource::getInstance();
         for (u32 i = 0; mTexturesLoaded && i < getTextureCount(); ++i) {
             const u8* entry = textureEntry(i);
-            auto* resource = reinterpret_cast<cResource*>(static_cast<uintptr_t>(get<u64>(entry + 8)));
-            auto* baked = reinterpret_cast<nDraw::Texture*>(static_cast<uintptr_t>(get<u64>(entry + 16)));
+            auto* resource = reinterpret_cast<cResource*>(static_cast<uintptr_t>(nDraw::readAt<u64>(entry + 8)));
+            auto* baked = reinterpret_cast<nDraw::Texture*>(static_cast<uintptr_t>(nDraw::readAt<u64>(entry + 16)));
             if (resource != nullptr && manager != nullptr) manager->release(resource);
             if (baked != nullptr) baked->release();
         }
@@ -448,9 +437,9 @@ void rMaterial::releaseData() {
 
 // ---- Queries ----
 
-u32 rMaterial::getMaterialCount() const { return mpImage != nullptr ? get<u32>(mpImage + 8) : 0; }
+u32 rMaterial::getMaterialCount() const { return mpImage != nullptr ? nDraw::readAt<u32>(mpImage + 8) : 0; }
 
-u32 rMaterial::getTextureCount() const { return mpImage != nullptr ? get<u32>(mpImage + 12) : 0; }
+u32 rMaterial::getTextureCount() const { return mpImage != nullptr ? nDraw::readAt<u32>(mpImage + 12) : 0; }
 
 nDraw::Material* rMaterial::getMaterial(u32 index) const {
     return mpMaterials != nullptr && index < getMaterialCount() ? mpMaterials[index] : nullptr;
@@ -460,7 +449,7 @@ nDraw::Material* rMaterial::findMaterial(const char* name) const {
     if (mpMaterials != nullptr && name != nullptr) {
         const u32 crc = kxCrc32(name, 0xFFFFFFFF);
         for (u32 i = 0; i < getMaterialCount(); ++i) {
-            if (mpMaterials[i] != nullptr && get<u32>(record(i) + 8) == crc) return mpMaterials[i];
+            if (mpMaterials[i] != nullptr && nDraw::readAt<u32>(record(i) + 8) == crc) return mpMaterials[i];
         }
     }
     const sShader2* shader = sShader2::getInstance();
@@ -469,7 +458,7 @@ nDraw::Material* rMaterial::findMaterial(const char* name) const {
 
 cResource* rMaterial::findTextureResource(const nDraw::Texture* texture) const {
     for (u32 i = 0; mpImage != nullptr && i < getTextureCount(); ++i) {
-        auto* resource = reinterpret_cast<cResource*>(static_cast<uintptr_t>(get<u64>(textureEntry(i) + 8)));
+        auto* resource = reinterpret_cast<cResource*>(static_cast<uintptr_t>(nDraw::readAt<u64>(textureEntry(i) + 8)));
         if (resource != nullptr && resource->isKindOf(&rTexture::DTI) &&
             static_cast<rTexture*>(resource)->getTexture() == texture) {
             return resource;

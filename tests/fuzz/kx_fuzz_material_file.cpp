@@ -15,6 +15,7 @@
 #include "render/material/DrawMaterialSSS.h"
 #include "render/material/DrawMaterialStd.h"
 #include "render/material/rMaterial.h"
+#include "render/support/ShaderPackages.h"
 #include "render/texture/rTexture.h"
 #include "shader_package/MaterialFileWriter.h"
 
@@ -29,16 +30,10 @@ Package materialPackage() {
     Package package = fuzzShaderPackage(0x3A7E);
     package.count = 8;
     auto add = [&](uint32_t slot, uint32_t kind, const char* name) -> Object& {
-        Object object;
-        object.slot = slot;
-        object.kind = kind;
-        object.name = name;
-        if (kind == KIND_BLEND || kind == KIND_RASTERIZER) object.key.assign(16, 0);
-        if (kind == KIND_DEPTH_STENCIL) object.key.assign(8, 0);
-        package.objects.push_back(object);
+        package.objects.push_back(makeObject(slot, kind, name));
         return package.objects.back();
     };
-    add(2, KIND_BLEND, "BSeed").key[4] = 0;
+    add(2, KIND_BLEND, "BSeed");
     add(3, KIND_DEPTH_STENCIL, "DSeed");
     add(4, KIND_RASTERIZER, "RSeed");
     add(5, KIND_CBUFFER, "CBSeed").sizeWords = 44;

@@ -292,7 +292,9 @@ TEST_F(SubsurfaceTest, BeginBindsThePassTexturesAndANormalisedKernel) {
     for (u32 k = 0; k < 6; ++k) {
         const sShader2::Slot& slot = mDraw.getSlot(0x3BF + k);
         EXPECT_EQ(slot.mpValue, mpMaterial->getPassTexture(k)) << k;
-        if (k >= 3) EXPECT_EQ(slot.mWord, 0u);
+        if (k >= 3) {
+            EXPECT_EQ(slot.mWord, 0u);
+        }
     }
     mDraw.setPassMask(0x104);
     EXPECT_EQ(mpMaterial->begin(&mDraw, 12), 2u) << "the light mask pass";

@@ -420,8 +420,10 @@ TEST_F(sAppTest, AltEnterOnTheGameThreadTogglesFullScreenAndFocusLossSkipsMouseM
     std::atomic<s32> skippedDx{-1};
     runWith([&] {
         waitForFrames();
-        script().postActivation(main, true);
+        // The activation switches the short-cut keys off through the keyboard,
+        // so it is posted once the game thread has made the keyboard.
         ASSERT_TRUE(waitFor([] { return sKeyboard::getInstance() != nullptr && sMouse::getInstance() != nullptr; }));
+        script().postActivation(main, true);
         waitFor([&] { return mApp->isActive(); });
         toggleWhileActive = settings.toggleKeys().mFlags;
         script().postKey(0xB8, true);  // right Alt

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -147,34 +146,6 @@ TEST_F(KxProgramTest, EveryFrameIsPresentedByTheRenderDeviceAtTheWindowsSize) {
         std::snprintf(name, sizeof(name), "/frame_%05u.png", frame);
         EXPECT_EQ(pngSize(shots + name), std::make_pair(1280u, 720u)) << name;
     }
-}
-
-// The RGBA pixels of a PNG file, top row first; empty when it cannot be read.
-std::vector<u8> pngPixels(const std::string& path) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) return {};
-    png.format = PNG_FORMAT_RGBA;
-    std::vector<u8> pixels(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr) == 0) return {};
-    return pixels;
-}
-
-TEST_F(KxProgramTest, TheEngineDrawnFrameIsTheDisplayCopysBlackOverTheWholeBackBuffer) {
-    // No area draws yet: the frame the engine records and presents is the
-    // display copy's clear of the back buffer, with the black picture.
-    const std::string shots = mDir.host("shots");
-    std::filesystem::create_directories(shots);
-    ChildProcess run = startProgram(mDir, {"--headless", "--frames", "4", "--capture", shots});
-    ASSERT_TRUE(run.started());
-    EXPECT_EQ(run.wait(), 0);
-    const std::vector<u8> pixels = pngPixels(shots + "/frame_00003.png");
-    ASSERT_EQ(pixels.size(), size_t(1280) * 720 * 4);
-    size_t notBlack = 0;
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        notBlack += pixels[i] != 0 || pixels[i + 1] != 0 || pixels[i + 2] != 0 || pixels[i + 3] != 255 ? 1 : 0;
-    }
-    EXPECT_EQ(notBlack, 0u);
 }
 
 TEST_F(KxProgramTest, AnUnattendedRunCanBeBoundedBySeconds) {

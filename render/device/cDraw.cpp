@@ -536,22 +536,3 @@ s32 cDraw::endBranch() {
     mpStore->mBranches[mBranchNum] = command;
     return s32(mBranchNum++);
 }
-
-// ---- Parallel drawing (least form) ----
-
-void cDraw::forkContexts(const cDraw& source, cDraw* contexts, u32 count) {
-    for (u32 k = 0; k < count; ++k) {
-        cDraw& context = contexts[k];
-        context.mState.mViewportNumber = source.mState.mViewportNumber;
-        context.mState.mPassMask = source.mState.mPassMask;
-        context.mModeFilter = source.mModeFilter;
-        context.mThreadIndex = k;
-        context.mRecords.clear();
-    }
-}
-
-void cDraw::joinContexts(cDraw& target, cDraw* contexts, u32 count) {
-    for (u32 k = 0; k < count; ++k) {
-        target.mRecords.insert(target.mRecords.end(), contexts[k].mRecords.begin(), contexts[k].mRecords.end());
-    }
-}

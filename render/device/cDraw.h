@@ -20,6 +20,8 @@ namespace nDraw {
 class Scene;
 class Material;
 class Resource;
+class Texture;
+class Query;
 }  // namespace nDraw
 
 class cDraw : public KxObject {
@@ -247,17 +249,28 @@ public:
     // Materials bind their states, slots and draw-state fields directly.
     friend class nDraw::Material;
 
-    // ---- Clears and scene branches (least forms) ----
-    // A clear of the current targets: counted, with the flags and the
-    // viewport it was given; the clear command comes later.
+    // ---- Clears, copies and queries ----
+    // The clear and copy technique of the screen quad (slot 2925).
+    static constexpr u32 SCREEN_QUAD_TECHNIQUE = 0xA583BB6D;
+    // Clear flags: bits 0-3 the colour targets, bit 4 depth, bit 5 stencil.
     void clear(u32 flags, const f32 (&colour)[4], f32 depth, u32 stencil);
+    // Clears the parts of the target outside viewport 0 (strips overlap in the corners).
+    void clearOutsideViewport(u32 flags, const f32 (&colour)[4], f32 depth, u32 stencil);
     // Clears scene target 12 with a packed colour (red in the low byte) when
     // its alpha is above 0 or `always` is set, then returns to scene target 1.
     void clearScene(nDraw::Scene* scene, u32 colour, bool always);
+    // Copies `rect` of the bound colour target `source` (0-3), or of the
+    // depth target when bit 2 is set, to x, y of the texture's subresource.
+    void copyTargetRect(const Rect& rect, s32 x, s32 y, nDraw::Texture* texture, u32 source, u32 subresource);
+    void copyTarget(nDraw::Texture* texture, u32 source, u32 subresource);
+    void beginQuery(nDraw::Query* query);
+    void endQuery(nDraw::Query* query);
     // Opens a branch with `scene` current; the scene's fixed work comes later.
     void beginSceneBranch(nDraw::Scene* scene, u16 passMask, const char* name);
     void setRegionKey(u64 key) { mState.mRegionKey = key; }
     u64 getRegionKey() const { return mState.mRegionKey; }
+    // The clears asked for since the frame began (past the range filter),
+    // with their flags and viewports.
     struct ClearRecord {
         u32 mFlags;
         Rect mViewport;
@@ -312,7 +325,10 @@ public:
     u32 getItemCount() const { return mTagNum; }
     const nDraw::VertexBinding* getVertexRecord() const { return mpRingRecord; }
 
-    // ---- Parallel drawing (least form) ----
+    // ---- Parallel contexts and sorting ----
+    static constexpr u32 CHUNK_MAX = 256;
+    static constexpr u32 CHUNKS_PER_BRANCH = 7;
+    static constexpr u32 CHUNK_UNIT = 1024;
     // Low 16 bits a mask, high 16 bits the value the masked draw mode must equal.
     u32 mModeFilter = 0;
     // Records one draw by `source` (who drew, for the unit manager's tests).
@@ -320,11 +336,42 @@ public:
     u32 getRecordCount() const { return static_cast<u32>(mRecords.size()); }
     const void* getRecord(u32 index) const { return index < mRecords.size() ? mRecords[index] : nullptr; }
     void clearRecords() { mRecords.clear(); }
-    // Prepares contexts[0..count) from `source`: viewport number, pass mask
-    // and mode filter copied, thread index k, nothing recorded.
+    // Prepares contexts[0..count) from this one: equal shares of its scratch
+    // half as their item arrays, its state and slot table, thread index i.
+    void forkContexts(cDraw* contexts, u32 count) const;
+    // Appends their items and branches, in order, to this context.
+    void joinContexts(cDraw* contexts, u32 count);
+    // The same, with the viewport number, pass mask, mode filter and
+    // draw records the unit manager's drawing reads.
     static void forkContexts(const cDraw& source, cDraw* contexts, u32 count);
-    // Appends the records of contexts[0..count), in order, to `target`.
     static void joinContexts(cDraw& target, cDraw* contexts, u32 count);
+    // Sorts every branch's items (in chunks on the job threads) and the
+    // top-level items; answers the number of top-level items.
+    u32 sortItems();
+    // Stable merge sort by unsigned key; answers the array holding the result.
+    static SortItem* mergeSortItems(SortItem* items, u32 count, SortItem* scratch);
+    // One chunk of a sort plan, and one branch's sorted chunks.
+    struct SortChunk {
+        SortItem* mpSource;
+        u32 mCount;
+        SortItem* mpScratch;
+    };
+    struct SortBranch {
+        SortItem* mpItems;
+        u32 mCount;
+        u32 mFirstChunk;
+        u32 mChunkNum;
+        const SortChunk* mpChunks;
+    };
+    static void sortChunkJob(void* context, u64 chunk);
+    static void mergeChunksJob(void* context, u64 branch);
+    // The chunk sizes a branch of `count` items is cut into; answers the count.
+    static u32 planChunks(u32 count, u32 (&sizes)[CHUNKS_PER_BRANCH + 1]);
+    // Appends one sort item for a command recorded outside the context;
+    // false (and the limit flag) when the context's share is full.
+    bool addItem(u32 key, const void* command);
+    u32 getSortedCount() const { return mSortedNum; }
+    const SortItem* getSortedItems() const { return mpItems; }
 
     // Properties.
     u32 mTagNum = 0;
@@ -376,7 +423,6 @@ private:
     bool logChange(u32 target, const Slot& saved);
     void restoreLogEntry(u32 index);
     void noteLimit() { mState.mContextFlags |= CTX_LIMIT; }
-    bool addItem(u32 key, const void* command);
     u32 nextCommandWord(u32 kind);
 
     void bindTargets(u32 count, nDraw::RenderTargetView* const* colours, nDraw::DepthStencilView* depth, u32 flags);
@@ -384,6 +430,11 @@ private:
     void writeScreenConstants(bool fromDefaults, bool sizeOnly);
     Rect currentViewport() const;
     void markFixedChanged() { mState.mFixed.mRasterWord |= RASTER_REWRITE; }
+    // The clear and copy quad.
+    void refreshTargetRecord();
+    void setScreenQuadState(u32 pass, u32 blendSlot, u32 depthSlot, u32 stencilReference);
+    SortItem* recordScreenQuad(f32 depth, const f32 (&colour)[4]);
+    void recordQuery(nDraw::Query* query, u32 subKind);
     void forgetExtraRecords();
     void forgetTargetCopies();
 

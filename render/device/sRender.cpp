@@ -94,6 +94,7 @@ sRender::~sRender() {
     mpPrimaryScene = nullptr;
     if (mpFrameCacheBuffer != nullptr) mpFrameCacheBuffer->release();
     mpFrameCacheBuffer = nullptr;
+    releaseFrameCaches();
     releaseDevice();
     KxAllocator* allocator = kxAllocatorOf(&DTI);
     for (u8*& buffer : mpCommandBuffers) {

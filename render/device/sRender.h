@@ -380,6 +380,31 @@ public:
     nDraw::SortItem* getItemArea(u32 parity);
     nDraw::Texture* mpFrameCacheBuffer = nullptr;
 
+    // ---- Screen quads (sRenderBlit.cpp) ----
+    enum CacheState : u32 { CACHE_IDLE = 0, CACHE_REQUESTED = 1, CACHE_CAPTURED = 2 };
+    struct FrameCache {
+        nDraw::Texture* mpTexture;
+        u32 mState;
+    };
+    // One quad of the context's current technique and source texture into
+    // `viewport`, or over mPresentRect of a cleared back buffer.
+    void blit(cDraw& context, const cDraw::Rect& viewport, const cDraw::Rect& source, const s32 (&sourceSize)[2],
+              bool backBuffer);
+    void drawDisplayCopy(cDraw& context, u32 display);
+    // Index 0 cache 0, n the extra cache n - 1; other indexes are ignored.
+    void beginCache(u32 index);
+    void endCache(u32 index);
+    void captureFrameCaches(cDraw& context);
+    // Null rectangles: the whole screen.
+    void drawFrameCache(cDraw& context, const cDraw::Rect* destination, const cDraw::Rect* source, u32 index);
+    void releaseFrameCaches();
+    void generateMipmaps(cDraw& context, nDraw::Texture* texture, nDraw::Texture* scratch, u32 function, bool clearLast);
+    // The extra caches the next capture makes.
+    void requestExtraFrameCaches(u32 count) { mExtraCacheRequested = count; }
+    u32 getExtraFrameCacheCount() const { return mExtraCacheCount; }
+    // The state of cache `index`, CACHE_IDLE for one that does not exist.
+    u32 getFrameCacheState(u32 index) const;
+
 private:
     void startDevice(u32 flags, u32 commandBytes, u32 vertexRingBytes, u32 indexRingBytes);
     void createDevice(u32 flags);
@@ -472,6 +497,15 @@ private:
     static std::atomic<s32> mFrameLatency;
 
     bool mFrameOnRenderThread = false;
+    u32 mFrameCacheState = CACHE_IDLE;
+    FrameCache* mpExtraCaches = nullptr;
+    u32 mExtraCacheRequested = 0;
+    u32 mExtraCacheCount = 0;
+    // The state word of cache `index`, or null outside the caches.
+    u32* frameCacheState(u32 index);
+    void bindFinalTargets();
+    void copyFinalPicture(u32 display);
+    nDraw::Texture* frameCacheTexture(u32 index) const;
     s32 mPresentMode = 0;
 
     // Stand-in state of the screen mode.

@@ -394,6 +394,9 @@ void sRender::releaseDeviceTargets() {
     mpPrimaryScene = nullptr;
     if (mpFrameCacheBuffer != nullptr) mpFrameCacheBuffer->release();
     mpFrameCacheBuffer = nullptr;
+    mFrameCacheState = CACHE_IDLE;
+    // The requested count stays: the next capture rebuilds the caches.
+    releaseFrameCaches();
     releaseBackBufferViews();
     flushFrame();
     lock();

@@ -27,6 +27,7 @@ namespace {
 constexpr u32 kSyncRingFrame = 5;
 constexpr u32 kViewCommon = 9;
 constexpr u32 kViewOverlay = 8;
+constexpr u32 kFinalTarget = 24;
 // Polls of a timestamp result before the old GPU time is kept.
 constexpr u32 kTimestampPolls = 1000;
 
@@ -184,16 +185,12 @@ void sRender::drawFrame() {
     if (cameras != nullptr) cameras->draw(mDraw, mpPrimaryScene, 0);
     closeFrameReserve();
     // The final picture's target takes the late branches.
-    mDraw.setSceneTarget(24, false);
+    mDraw.setSceneTarget(kFinalTarget, false);
     mDraw.setPriorityOffset(0);
-    if (mpPrimaryScene != nullptr) {
-        nDraw::Texture* colour = mpPrimaryScene->mColorTargets[24][0];
-        nDraw::Texture* depth = mpPrimaryScene->mDepthTargets[24];
-        mDraw.setRenderTarget(colour != nullptr ? colour->getRenderTargetView(0) : nullptr,
-                              depth != nullptr ? depth->getDepthStencilView(0) : nullptr, 0);
-    }
+    bindFinalTargets();
     if (cameras != nullptr) cameras->drawBlank(mDraw, KxRect{0, 0, mScreenSize[0], mScreenSize[1]});
     mDraw.setViewport(cDraw::Rect{0, 0, mScreenSize[0], mScreenSize[1]});
+    captureFrameCaches(mDraw);
     mDraw.setViewportNumber(kViewOverlay);
     mDraw.beginBranch(u16(mDraw.getPassMask()), "Overlay");
     if (units != nullptr) {
@@ -211,8 +208,31 @@ void sRender::drawFrame() {
         primitiveEndContexts(mDraw, nullptr, 0);
     }
     mDraw.endBranch();
-    // Until the items are sorted they are replayed in recording order.
-    setFrameItems(mParity, mDraw.getItems(), mDraw.getItemCount());
+    // The picture reaches each display through its copy, last in the frame.
+    mDraw.setPriorityOffset(~0u);
+    copyFinalPicture(0);
+    for (u32 display = 1; display < mDisplayCount; ++display) {
+        mDraw.beginBranch(u16(mDraw.getPassMask()), "SubDisplay");
+        if (cameras != nullptr) cameras->draw(mDraw, mpPrimaryScene, display);
+        mDraw.endBranch();
+        bindFinalTargets();
+        copyFinalPicture(display);
+    }
+    const u32 topLevel = mDraw.sortItems();
+    setFrameItems(mParity, mDraw.getItems(), topLevel);
+}
+
+void sRender::bindFinalTargets() {
+    if (mpPrimaryScene == nullptr) return;
+    nDraw::Texture* colour = mpPrimaryScene->mColorTargets[kFinalTarget][0];
+    nDraw::Texture* depth = mpPrimaryScene->mDepthTargets[kFinalTarget];
+    mDraw.setRenderTarget(colour != nullptr ? colour->getRenderTargetView(0) : nullptr,
+                          depth != nullptr ? depth->getDepthStencilView(0) : nullptr, 0);
+}
+
+void sRender::copyFinalPicture(u32 display) {
+    if (mpPrimaryScene != nullptr) mDraw.copyTarget(mpPrimaryScene->mResultTextures[kFinalTarget], 0, 0);
+    drawDisplayCopy(mDraw, display);
 }
 
 nDraw::SortItem* sRender::getItemArea(u32 parity) {

@@ -203,4 +203,6 @@ void sRender::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mMipLODBias", KX_PROP_TYPE_F32, &mMipLODBias));
     list.add(KxProperty::field(this, "mpPrimaryScene", KX_PROP_TYPE_CLASSREF, &mpPrimaryScene));
     list.add(KxProperty::field(this, "mpFrameCacheBuffer", KX_PROP_TYPE_CLASSREF, &mpFrameCacheBuffer));
+    list.add(KxProperty::event<&sRender::beginCache>(this, "Begin Cache"));
+    list.add(KxProperty::event<&sRender::endCache>(this, "End Cache"));
 }

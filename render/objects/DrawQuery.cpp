@@ -7,42 +7,68 @@
 #include "render/device/sRender.h"
 
 KX_DEFINE_CLASS(nDraw::Query, nDraw::Buffer, 0);
+KX_DEFINE_CLASS(nDraw::OcclusionQuery, nDraw::Query, 0);
 
 namespace nDraw {
 
-Query::Query() {
+namespace {
+
+// Runs `call` on the immediate context under the render system's
+// device-context lock and the draw layer's context lock.
+template <class Call>
+void onContext(Call call) {
+    DeviceContextScope scope;
+    ContextLock lock;
+    if (nGpu::Context* context = lock.lock()) call(*context);
+}
+
+}  // namespace
+
+Query::Query() : Buffer(kUsageRenderTarget) {
     sRender* render = sRender::getInstance();
     if (render == nullptr || render->getDevice() == nullptr) return;
-    nGpu::QueryDesc desc{nGpu::kQueryOcclusion, 0};
-    sRender::checkResult(render->getDevice()->createQuery(&desc, &mpQuery), "IRender->getDevice()->CreateQuery(&desc,&mpQuery)");
+    const nGpu::QueryDesc desc{nGpu::kQueryOcclusion, 0};
+    for (nGpu::Query*& query : mpQuery) {
+        sRender::checkResult(render->getDevice()->createQuery(&desc, &query),
+                             "IRender->getDevice()->CreateQuery(&desc,&mpQuery[i])");
+    }
+    if (mpQuery[0] != nullptr) mDataSize = mpQuery[0]->getDataSize();
 }
 
 Query::~Query() {
-    if (mpQuery != nullptr) mpQuery->release();
+    for (nGpu::Query*& query : mpQuery) {
+        if (query != nullptr) query->release();
+        query = nullptr;
+    }
 }
 
 void Query::begin() {
-    ContextLock lock;
-    nGpu::Context* context = lock.lock();
-    if (context != nullptr && mpQuery != nullptr) context->begin(mpQuery);
+    nGpu::Query* query = mpQuery[mWriteIndex];
+    if (mActive != 0 || query == nullptr || isFull()) return;
+    onContext([query](nGpu::Context& context) { context.begin(query); });
+    mActive = 1;
 }
 
 void Query::end() {
-    ContextLock lock;
-    nGpu::Context* context = lock.lock();
-    if (context != nullptr && mpQuery != nullptr) context->end(mpQuery);
+    nGpu::Query* query = mpQuery[mWriteIndex];
+    if (mActive == 0 || query == nullptr) return;
+    onContext([query](nGpu::Context& context) { context.end(query); });
+    mEndFrame[mWriteIndex] = sRender::getFrameNumber();
+    mActive = 0;
+    mWriteIndex = (mWriteIndex + 1) % RING;
 }
 
-u64 Query::readSamples() {
+u32 Query::getResult(s32* frame) {
+    nGpu::Query* query = mpQuery[mReadIndex];
+    if (isEmpty() || query == nullptr) return NO_RESULT;
     u64 samples = 0;
-    ContextLock lock;
-    nGpu::Context* context = lock.lock();
-    if (context == nullptr || mpQuery == nullptr) return 0;
-    // Bounded: the layer answers a query never issued at once.
-    for (u32 poll = 0; poll < 100000; ++poll) {
-        if (context->getData(mpQuery, &samples, sizeof(samples), 0) == nGpu::kOk) return samples;
-    }
-    return 0;
+    nGpu::Result result = nGpu::kFalse;
+    const u32 size = mDataSize < sizeof(samples) ? mDataSize : u32(sizeof(samples));
+    onContext([&](nGpu::Context& context) { result = context.getData(query, &samples, size, 0); });
+    if (result != nGpu::kOk) return NO_RESULT;
+    if (frame != nullptr) *frame = mEndFrame[mReadIndex];
+    mReadIndex = (mReadIndex + 1) % RING;
+    return u32(samples);
 }
 
 }  // namespace nDraw

@@ -57,7 +57,8 @@ TEST_F(CameraDrawTest, TwoHalfScreenViewportsDrawTwoSceneBranchesAndLeaveNothing
     EXPECT_STREQ(draw.getBranch(3)->mpName, "Overlay");
     EXPECT_EQ(viewport(0).mRegion, (KxRect{0, 0, width() / 2, height()}));
     EXPECT_EQ(viewport(1).mRegion, (KxRect{width() / 2, 0, width(), height()}));
-    EXPECT_EQ(draw.getClearCount(), 0u);
+    // Only the display copy's clear of the back buffer.
+    EXPECT_EQ(draw.getClearCount(), 1u);
 }
 
 TEST_F(CameraDrawTest, WhatNoViewportCoversIsClearedAndASubSceneGetsItsBranches) {
@@ -71,8 +72,8 @@ TEST_F(CameraDrawTest, WhatNoViewportCoversIsClearedAndASubSceneGetsItsBranches)
     EXPECT_STREQ(draw.getBranch(1)->mpName, "SubScene");
     EXPECT_STREQ(draw.getBranch(2)->mpName, "SubScene");
     EXPECT_STREQ(draw.getBranch(3)->mpName, "Scene");
-    // The sub-scene's clear, then the blank right half.
-    ASSERT_EQ(draw.getClearCount(), 2u);
+    // The sub-scene's clear, then the blank right half (then the display copy's).
+    ASSERT_EQ(draw.getClearCount(), 3u);
     EXPECT_EQ(draw.getClear(0).mFlags, 63u);
     EXPECT_EQ(draw.getClear(1).mFlags, 15u);
     EXPECT_EQ(draw.getClear(1).mViewport, (cDraw::Rect{width() / 2, 0, width(), height()}));

@@ -20,32 +20,18 @@
 #include "render/material/DrawMaterial.h"
 #include "render/objects/DrawScene.h"
 #include "render/shader/sShader2.h"
-#include "render/support/HeadlessRender.h"
+#include "render/support/RootPackageRender.h"
 
 namespace {
 
-struct ObjectDeleter {
-    void operator()(KxObject* object) const { kxDelete(object); }
-};
-template <class T>
-using Owned = std::unique_ptr<T, ObjectDeleter>;
-
-class FrameProgramsTest : public HeadlessRender {
+class FrameProgramsTest : public RootPackageRender {
 protected:
     static constexpr u32 kMeshLayout = 42;
     static constexpr u32 kMeshStride = 32;
 
     void SetUp() override {
-        sRender::setHandshakeLimit(5000);
-        HeadlessRender::SetUp();
-        render().applyDisplayChanges();
-        // The tests run in the data folder the build writes.
-        kxSetCurrentDirectory(enginePathOf(std::filesystem::current_path().string()).c_str());
-        if (!std::filesystem::exists("nativeDX11x64/sa/DX11_64/root.arc")) GTEST_SKIP() << "no root archive";
-        mpManager.reset(kxNew<sResource>());
-        void* block = kxAllocatorOf(&sShader2::DTI)->allocTagged(sizeof(sShader2), 16, sShader2::DTI.getId());
-        mpShader.reset(::new (block) sShader2("custom_shaders\\CustomShaderPackage", true));
-        ASSERT_NE(mpShader->getPackageSlot(0), nullptr) << "the root package loads at start-up";
+        RootPackageRender::SetUp();
+        if (IsSkipped()) return;
         mpCameras.reset(kxNew<sCamera>());
         mpCamera.reset(kxNew<uFreeCamera>());
         mpCamera->mCameraPos = {0, 0, 0, 0};
@@ -60,10 +46,7 @@ protected:
         if (render().isFrameBegun()) render().endFrame();
         mpCamera.reset();
         mpCameras.reset();
-        mpShader.reset();
-        mpManager.reset();
-        HeadlessRender::TearDown();
-        sRender::setHandshakeLimit(~0u);
+        RootPackageRender::TearDown();
     }
 
     // One triangle of the null material over the scene meshes' layout, in
@@ -86,9 +69,6 @@ protected:
         return flags;
     }
 
-    cCurrentDirectoryScope mScope;
-    Owned<sResource> mpManager;
-    Owned<sShader2> mpShader;
     Owned<sCamera> mpCameras;
     Owned<uFreeCamera> mpCamera;
 };

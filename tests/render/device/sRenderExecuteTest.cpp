@@ -503,7 +503,7 @@ TEST_F(ExecutorTest, RepeatedCopiesAreSkippedOnlyWhenTheSubresourceMatchesToo) {
 
 TEST_F(ExecutorTest, QueriesBeginAndEndWhereRecorded) {
     Query query;
-    ASSERT_NE(query.mpQuery, nullptr);
+    ASSERT_NE(query.mpQuery[0], nullptr);
     auto record = [&](u32 subKind) {
         QueryCommand* command = make<QueryCommand>();
         command->mWord = makeCommandWord(kCommandQuery);
@@ -514,10 +514,12 @@ TEST_F(ExecutorTest, QueriesBeginAndEndWhereRecorded) {
     const RenderTargetState* whole = targets();
     const std::vector<std::string> calls =
         execute(items({record(QueryCommand::QUERY_BEGIN), quad(1, whole, colourShader(1, 0, 0)), record(QueryCommand::QUERY_END)}), 3);
-    const std::string id = "#" + std::to_string(query.mpQuery->id());
+    const std::string id = "#" + std::to_string(query.mpQuery[0]->id());
     EXPECT_EQ(count(calls, "Begin " + id), 1u);
     EXPECT_EQ(count(calls, "End " + id), 1u);
-    EXPECT_EQ(query.readSamples(), 32u);
+    u32 samples = Query::NO_RESULT;
+    for (u32 poll = 0; poll < 10000 && samples == Query::NO_RESULT; ++poll) samples = query.getResult(nullptr);
+    EXPECT_EQ(samples, 32u);
 }
 
 TEST_F(ExecutorTest, InvalidProgramsAreDropped) {

@@ -17,4 +17,24 @@ bool Material::beginExtraPass(cDraw*, u32) { return false; }
 
 void Material::endExtraPass(cDraw*, u32) {}
 
+namespace {
+
+// A fresh instance of T carrying the source's state.
+template <class T>
+Material* cloneAs(const Material& source) {
+    T* copy = allocate<T>();
+    if (copy != nullptr) copy->mPerDrawCopy = source.mPerDrawCopy;
+    return copy;
+}
+
+}  // namespace
+
+Material* Material::clone() const { return cloneAs<Material>(*this); }
+
+void Material::updateAnimation(f32) {}
+
+u32 Material::getParameterObject(u32) const { return 0; }
+
+Material* MaterialNull::clone() const { return cloneAs<MaterialNull>(*this); }
+
 }  // namespace nDraw

@@ -24,6 +24,21 @@ public:
     // Prepares extra pass `pass` (0 for the second pass); false skips it.
     virtual bool beginExtraPass(cDraw* draw, u32 pass);
     virtual void endExtraPass(cDraw* draw, u32 pass);
+
+    // A new instance of the material's class with its state; null when
+    // there is no memory.
+    virtual Material* clone() const;
+    // Advances the material's animation by `delta` frames.
+    virtual void updateAnimation(f32 delta);
+    // Whether an animation of the material is running.
+    virtual bool isAnimating() const { return false; }
+    // The shader-object handle bound to the row-0 parameter that `handle`
+    // names (its id in the low 12 bits); 0 when the material has none.
+    virtual u32 getParameterObject(u32 handle) const;
+
+    // Animated parameters are copied for every draw while set; model units
+    // clear it on their own instances, which bind the animation data itself.
+    bool mPerDrawCopy = true;
 };
 
 class MaterialNull : public Material {
@@ -33,6 +48,7 @@ public:
     static constexpr u32 TECHNIQUE_ID = 0x4af70b74;
 
     u32 getTechniqueId() const override { return TECHNIQUE_ID; }
+    Material* clone() const override;
 };
 
 }  // namespace nDraw

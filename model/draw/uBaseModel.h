@@ -9,9 +9,10 @@
 
 #include "app/unit/uCoord.h"
 #include "core/math/KxVector.h"
+#include "model/resource/rModel.h"
 
+class cDraw;
 class cResource;
-class rModel;
 namespace nDraw {
 class Material;
 class Resource;
@@ -104,6 +105,13 @@ public:
     // The light-receiver sphere of this draw: the parent model's when light
     // attribute bit 1 asks for it and the parent is a model unit.
     KxVector4 getLightReceiverSphere();
+
+    // The model's cull result against the context's frustum and occluders:
+    // 63 without culling, -1 when culled, else the planes it lies inside.
+    s32 getCullMask(const cDraw& ctx) const;
+    // One primitive's cull result from its first bounding record, testing
+    // only the planes not yet in `cullMask`.
+    s32 cullPrimitive(const cDraw& ctx, const rModel::Primitive* prim, s32 cullMask) const;
 
     // The cache: every entry released and free.
     void clearDrawCache();

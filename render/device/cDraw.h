@@ -232,6 +232,8 @@ public:
     void endDraw();
     void beginMaterial(nDraw::Material* material);
     void endMaterial();
+    // Materials bind their states, slots and draw-state fields directly.
+    friend class nDraw::Material;
 
     // ---- Clears and scene branches (least forms) ----
     // A clear of the current targets: counted, with the flags and the

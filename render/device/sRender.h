@@ -204,6 +204,8 @@ public:
     bool isFrameCommandMemory(const void* pointer) const;
     u32 getParity() const { return mParity; }
     u32 getFrameCount() const { return mFrameCount; }
+    // The SceneAttribute option bits, read by material binding.
+    u32 getSceneAttributeBits() const { return mSceneAttribute; }
     u8* getCommandBuffer(u32 parity) const { return mpCommandBuffers[parity & 1]; }
     bool isVertexMemoryMapped() const { return mpMappedVertices != nullptr; }
     // The frame's mapped ring slots (null outside the open frame).

@@ -16,7 +16,7 @@
 KX_DEFINE_CLASS(TestMaterial, nDraw::Material, 0);
 KX_DEFINE_CLASS(rTestMaterials, cResource, 0);
 
-nDraw::Material* TestMaterial::clone() const {
+nDraw::Material* TestMaterial::clone() {
     TestMaterial* copy = nDraw::allocate<TestMaterial>();
     if (copy == nullptr) return nullptr;
     copy->mName = mName;

@@ -33,7 +33,7 @@ class TestMaterial : public nDraw::Material {
     KX_DECLARE_CLASS(TestMaterial)
 
 public:
-    Material* clone() const override;
+    Material* clone() override;
     u32 getParameterObject(u32 handle) const override;
     bool isAnimating() const override { return mAnimated; }
     void updateAnimation(f32 delta) override { mAnimatedFrames += delta; }

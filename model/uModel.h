@@ -2,7 +2,7 @@
 // Least forms of the model unit and the actor model unit: the classes the
 // game's stage models and characters derive from. Joints, motions and
 // constraints come with the models.
-#include "model/uBaseModel.h"
+#include "model/draw/uBaseModel.h"
 
 class uModel : public uBaseModel {
     KX_DECLARE_CLASS(uModel)

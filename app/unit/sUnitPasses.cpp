@@ -3,7 +3,7 @@
 #include "app/main/sMain.h"
 #include "app/unit/cUnit.h"
 #include "app/unit/sUnit.h"
-#include "model/uBaseModel.h"
+#include "model/draw/uBaseModel.h"
 #include "render/primitive/KxPrimitiveContexts.h"
 #include "render/primitive/KxSyncPointScope.h"
 

@@ -105,6 +105,16 @@ public:
     // Prepares extra pass `pass`; false skips it.
     virtual bool beginExtraPass(cDraw* draw, u32 pass);
     virtual void endExtraPass(cDraw* draw, u32 pass);
+
+    // Whether an animation of the material is running.
+    virtual bool isAnimating() const { return false; }
+    // The shader-object handle bound to the row-0 parameter that `handle`
+    // names (its id in the low 12 bits); 0 when the material has none.
+    virtual u32 getParameterObject(u32 handle) const;
+
+    // Animated parameters are copied for every draw while set; model units
+    // clear it on their own instances, which bind the animation data itself.
+    bool mPerDrawCopy = true;
     virtual void onParametersBuilt() {}
     virtual void setState(u32 identity, u32 stateIdentity);
     virtual void setConstantInt(u32 identity, u32 descriptor, s32 value);

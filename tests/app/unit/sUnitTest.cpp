@@ -15,7 +15,7 @@
 #include "app/unit/sSyncPoint.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
-#include "model/uBaseModel.h"
+#include "model/draw/uBaseModel.h"
 #include "render/primitive/KxPrimitiveContexts.h"
 
 namespace {

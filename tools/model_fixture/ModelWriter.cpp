@@ -1,0 +1,436 @@
+#include "model_fixture/ModelWriter.h"
+
+#include <cstring>
+
+#include "shader_package/PackageWriter.h"
+
+namespace nModelFixture {
+
+namespace {
+
+void put8(std::vector<uint8_t>& out, uint8_t value) { out.push_back(value); }
+void put16(std::vector<uint8_t>& out, uint16_t value) {
+    out.push_back(uint8_t(value));
+    out.push_back(uint8_t(value >> 8));
+}
+void put32(std::vector<uint8_t>& out, uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t(value >> shift));
+}
+void put64(std::vector<uint8_t>& out, uint64_t value) {
+    put32(out, uint32_t(value));
+    put32(out, uint32_t(value >> 32));
+}
+void putF(std::vector<uint8_t>& out, float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, 4);
+    put32(out, bits);
+}
+void putFloats(std::vector<uint8_t>& out, const float* values, size_t count) {
+    for (size_t i = 0; i < count; ++i) putF(out, values[i]);
+}
+void putZeros(std::vector<uint8_t>& out, size_t count) { out.insert(out.end(), count, 0); }
+
+void writeJoints(std::vector<uint8_t>& out, const Model& model) {
+    for (const Joint& joint : model.joints) {
+        put8(out, joint.no);
+        put8(out, joint.parent);
+        put8(out, joint.symmetry);
+        put8(out, 0);
+        putF(out, joint.radius);
+        putF(out, joint.length);
+        putFloats(out, joint.offset.data(), 3);
+    }
+    for (const Joint& joint : model.joints) putFloats(out, joint.local.data(), 16);
+    for (const Joint& joint : model.joints) putFloats(out, joint.inverse.data(), 16);
+    std::vector<uint8_t> map = model.map;
+    if (map.empty()) {
+        map.assign(256, 255);
+        for (size_t i = 0; i < model.joints.size(); ++i) map[model.joints[i].no] = uint8_t(i);
+    }
+    map.resize(256, 255);
+    out.insert(out.end(), map.begin(), map.end());
+}
+
+void writePrimitive(std::vector<uint8_t>& out, const Primitive& p) {
+    put32(out, p.passMask);
+    put32(out, (p.parts & 0xFFF) | (p.material & 0xFFF) << 12 | (p.lod & 0xFF) << 24);
+    put8(out, p.flags);
+    put8(out, p.priority);
+    put8(out, p.stride);
+    put8(out, p.topology);
+    putZeros(out, 4);
+    put32(out, p.vertexOffset);
+    put32(out, p.format);
+    put32(out, p.firstIndex);
+    put32(out, p.indexCount);
+    put32(out, p.baseVertex);
+    put8(out, 0);
+    put8(out, p.boundCount);
+    put16(out, 0);
+    putZeros(out, 16);
+}
+
+void writeBound(std::vector<uint8_t>& out, const Bound& b) {
+    put32(out, b.joint);
+    putZeros(out, 12);
+    putFloats(out, b.sphere.data(), 4);
+    putFloats(out, b.min.data(), 3);
+    putF(out, 0);
+    putFloats(out, b.max.data(), 3);
+    putF(out, 0);
+    putFloats(out, b.obb.data(), 16);
+    putFloats(out, b.half.data(), 3);
+    putF(out, 0);
+}
+
+void writeExtra(std::vector<uint8_t>& out, const Model& model) {
+    const Extra& extra = model.extra;
+    put32(out, extra.points);
+    if (extra.points == 0) return;
+    put16(out, extra.width);
+    put16(out, extra.height);
+    for (size_t i = 0; i < model.primitives.size(); ++i) put32(out, i < extra.offsets.size() ? extra.offsets[i] : 0);
+    put32(out, uint32_t(extra.a.size()));
+    out.insert(out.end(), extra.a.begin(), extra.a.end());
+    put32(out, uint32_t(extra.b.size()));
+    out.insert(out.end(), extra.b.begin(), extra.b.end());
+}
+
+}  // namespace
+
+uint32_t formatHandle(const std::string& name) { return nShaderPackage::nameHash(name) << 12; }
+
+Matrix identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
+
+Matrix translation(float x, float y, float z) {
+    Matrix m = identity();
+    m[12] = x;
+    m[13] = y;
+    m[14] = z;
+    return m;
+}
+
+void patch32(std::vector<uint8_t>& bytes, uint32_t offset, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[offset + i] = uint8_t(value >> (8 * i));
+}
+
+void patch16(std::vector<uint8_t>& bytes, uint32_t offset, uint16_t value) {
+    bytes[offset] = uint8_t(value);
+    bytes[offset + 1] = uint8_t(value >> 8);
+}
+
+std::vector<uint8_t> writeModel(const Model& model, Sections* sections) {
+    Sections at;
+    std::vector<uint8_t> body;  // everything after the header and the bounding count
+    const uint32_t base = kHeaderSize + 4;
+    auto here = [&] { return uint32_t(base + body.size()); };
+    if (!model.joints.empty()) {
+        at.joints = here();
+        writeJoints(body, model);
+    }
+    if (!model.parts.empty()) {
+        at.parts = here();
+        for (uint32_t parts : model.parts) {
+            put32(body, parts);
+            putZeros(body, kPartInfoSize - 4);
+        }
+    }
+    at.materials = here();
+    for (const std::string& name : model.materials) {
+        const size_t length = name.size() < kNameSize ? name.size() : kNameSize;
+        body.insert(body.end(), name.begin(), name.begin() + long(length));
+        putZeros(body, kNameSize - length);
+    }
+    at.primitives = here();
+    for (const Primitive& primitive : model.primitives) writePrimitive(body, primitive);
+    for (const Bound& bound : model.bounds) writeBound(body, bound);
+    if (!model.vertices.empty()) {
+        at.vertices = here();
+        body.insert(body.end(), model.vertices.begin(), model.vertices.end());
+    }
+    at.indices = here();
+    for (uint16_t index : model.indices) put16(body, index);
+    at.extra = here();
+    writeExtra(body, model);
+    at.end = here();
+
+    std::vector<uint8_t> out;
+    put32(out, model.magic);
+    put16(out, model.version);
+    put16(out, uint16_t(model.jointCount.value_or(uint32_t(model.joints.size()))));
+    put16(out, uint16_t(model.primitives.size()));
+    put16(out, uint16_t(model.materials.size()));
+    put32(out, model.vertexCount);
+    put32(out, uint32_t(model.indices.size()));
+    put32(out, model.polygonCount);
+    put32(out, uint32_t(model.vertices.size()));
+    put32(out, 0);
+    put32(out, uint32_t(model.parts.size()));
+    put32(out, 0);
+    for (uint32_t offset : {at.joints, at.parts, at.materials, at.primitives, at.vertices, at.indices, at.extra}) {
+        put64(out, offset);
+    }
+    putFloats(out, model.sphere.data(), 4);
+    putFloats(out, model.boxMin.data(), 3);
+    putF(out, 0);
+    putFloats(out, model.boxMax.data(), 3);
+    putF(out, 0);
+    put32(out, uint32_t(model.midDist));
+    put32(out, uint32_t(model.lowDist));
+    putZeros(out, 8);
+    put32(out, model.boundCount.value_or(uint32_t(model.bounds.size())));
+    out.insert(out.end(), body.begin(), body.end());
+    if (sections != nullptr) *sections = at;
+    return out;
+}
+
+void appendRigidVertex(std::vector<uint8_t>& out, float x, float y, float z, float u, float v) {
+    putF(out, x);
+    putF(out, y);
+    putF(out, z);
+    put32(out, 0x007F0000);  // normal (0, 0, 1) as signed bytes
+    put32(out, 0x0000007F);  // tangent (1, 0, 0)
+    putF(out, u);
+    putF(out, v);
+}
+
+namespace {
+
+// Eight corners of the cube of side 2 and its 12 triangles.
+void appendCube(Model& model) {
+    for (int i = 0; i < 8; ++i) {
+        appendRigidVertex(model.vertices, i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f,
+                          float(i & 1), float(i >> 1 & 1));
+    }
+    const uint16_t faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    for (const auto& f : faces) {
+        for (uint16_t index : {f[0], f[1], f[2], f[0], f[2], f[3]}) model.indices.push_back(index);
+    }
+    model.vertexCount = 8;
+    model.polygonCount = 12;
+}
+
+Primitive cubePrimitive() {
+    Primitive p;
+    p.format = formatHandle(kFormatRigid);
+    p.indexCount = 36;
+    return p;
+}
+
+}  // namespace
+
+Model cube(const std::string& material) {
+    Model model;
+    appendCube(model);
+    model.materials = {material};
+    model.primitives = {cubePrimitive()};
+    model.bounds = {Bound{}};
+    model.sphere = {0, 0, 0, 1.7320508f};
+    return model;
+}
+
+Model arm() {
+    Model model;
+    model.joints.resize(3);
+    const uint8_t numbers[3] = {10, 20, 30};
+    for (uint8_t i = 0; i < 3; ++i) {
+        Joint& joint = model.joints[i];
+        joint.no = numbers[i];
+        joint.parent = i == 0 ? 255 : uint8_t(i - 1);
+        joint.length = i == 0 ? 0.0f : 1.0f;
+        joint.offset = {i == 0 ? 0.0f : 1.0f, 0, 0};
+        joint.local = translation(joint.offset[0], 0, 0);
+        joint.inverse = translation(-float(i), 0, 0);
+    }
+    // Two quads of four skinned vertices, one weight and two weights.
+    for (int quad = 0; quad < 2; ++quad) {
+        for (int corner = 0; corner < 4; ++corner) {
+            appendRigidVertex(model.vertices, float(quad + (corner & 1)), corner & 2 ? 1.0f : -1.0f, 0.5f, 0, 0);
+            const uint8_t joints[4] = {uint8_t(quad), uint8_t(quad + 1), 0, 0};
+            model.vertices.insert(model.vertices.end(), joints, joints + 4);
+            const uint8_t weights[4] = {uint8_t(quad == 0 ? 255 : 128), uint8_t(quad == 0 ? 0 : 127), 0, 0};
+            model.vertices.insert(model.vertices.end(), weights, weights + 4);
+        }
+    }
+    for (uint16_t index : {0, 1, 3, 0, 3, 2}) model.indices.push_back(index);
+    for (uint16_t index : {0, 1, 3, 0, 3, 2}) model.indices.push_back(index);
+    model.vertexCount = 8;
+    model.polygonCount = 4;
+    model.materials = {"skin", "cloth"};
+    for (uint32_t i = 0; i < 2; ++i) {
+        Primitive p;
+        p.format = formatHandle(kFormatSkin4);
+        p.stride = kStrideSkin4;
+        p.flags = uint8_t(1 | (i == 0 ? 16 : 32));
+        p.material = i;
+        p.vertexOffset = i * 4 * kStrideSkin4;
+        p.firstIndex = i * 6;
+        p.indexCount = 6;
+        model.primitives.push_back(p);
+        Bound bound;
+        bound.joint = i;
+        model.bounds.push_back(bound);
+    }
+    model.boxMin = {0, -1, 0};
+    model.boxMax = {2, 3, 1};
+    model.sphere = {1, 1, 0.5f, 2.5f};
+    model.midDist = 200;
+    model.lowDist = 500;
+    return model;
+}
+
+Model partsModel() {
+    Model model;
+    appendCube(model);
+    model.materials = {"cube"};
+    model.parts = {3, 70, 12};
+    for (uint32_t parts : model.parts) {
+        Primitive p = cubePrimitive();
+        p.parts = parts;
+        model.primitives.push_back(p);
+        model.bounds.push_back(Bound{});
+    }
+    return model;
+}
+
+Model batchModel() {
+    Model model;
+    appendCube(model);
+    model.vertices.resize(8 * 32, 0);  // room for the wider stride
+    model.materials = {"cube"};
+    Primitive first = cubePrimitive();
+    first.lod = 1;
+    Primitive second = first;
+    second.lod = 2;
+    Primitive third = second;
+    third.stride = 32;
+    Primitive fourth = third;
+    fourth.parts = 5;
+    model.primitives = {first, second, third, fourth};
+    model.bounds.assign(4, Bound{});
+    return model;
+}
+
+Model extraModel() {
+    Model model = cube();
+    model.extra.points = 2;
+    model.extra.offsets = {0};
+    model.extra.a.assign(24, 1);
+    model.extra.b.assign(8 * 4, 2);
+    return model;
+}
+
+std::vector<Named> validFiles() {
+    std::vector<Named> files;
+    files.push_back({"cube", writeModel(cube())});
+    files.push_back({"arm", writeModel(arm())});
+    files.push_back({"parts", writeModel(partsModel())});
+    files.push_back({"batches", writeModel(batchModel())});
+    files.push_back({"extra", writeModel(extraModel())});
+    Model empty = cube();
+    empty.vertices.clear();
+    empty.indices.clear();
+    empty.primitives[0].indexCount = 0;
+    files.push_back({"no vertex or index data", writeModel(empty)});
+    Model lastWithoutBounds = cube();
+    lastWithoutBounds.primitives.push_back(cubePrimitive());
+    lastWithoutBounds.primitives.back().boundCount = 0;
+    files.push_back({"last primitive without bounds", writeModel(lastWithoutBounds)});
+    Model five = cube();
+    five.materials = {"m0", "m1", "m2", "m3", "m4"};
+    five.primitives[0].material = 4;
+    files.push_back({"five materials", writeModel(five)});
+    files.push_back({"name of 127 characters", writeModel(cube(std::string(127, 'n')))});
+    return files;
+}
+
+std::vector<Named> brokenFiles() {
+    std::vector<Named> files;
+    auto add = [&](const char* name, const Model& model) { files.push_back({name, writeModel(model)}); };
+    Model model = cube();
+    model.version = 210;
+    add("version 210", model);
+    model.version = 212;
+    add("version 212", model);
+    model = cube();
+    model.magic = 0x01444F4D;
+    add("magic MOD 1", model);
+
+    // Cut at the start of every section of the arm and of the extra model.
+    for (const Model& whole : {arm(), extraModel()}) {
+        Sections at;
+        const std::vector<uint8_t> bytes = writeModel(whole, &at);
+        std::vector<uint32_t> cuts = {100, kHeaderSize + 2, at.end - 1};
+        for (uint32_t start : {at.joints, at.parts, at.materials, at.primitives, at.vertices, at.indices, at.extra}) {
+            if (start != 0) cuts.push_back(start + 2);
+        }
+        for (uint32_t cut : cuts) {
+            files.push_back({"cut at " + std::to_string(cut), std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut)});
+        }
+    }
+    {
+        Sections at;
+        std::vector<uint8_t> bytes = writeModel(cube(), &at);
+        patch32(bytes, kOffsetPrimitiveSection, at.materials + 64);  // inside the names
+        files.push_back({"primitives behind the names", bytes});
+        bytes = writeModel(cube(), &at);
+        patch32(bytes, kOffsetIndexSection, at.end + 4);
+        files.push_back({"indices past the end", bytes});
+    }
+    model = cube();
+    model.joints.resize(256);
+    for (size_t i = 0; i < 256; ++i) model.joints[i].no = uint8_t(i);
+    model.map.assign(256, 255);
+    add("joint count 256", model);
+    model = cube();
+    model.primitives.push_back(cubePrimitive());
+    model.boundCount = 1;
+    add("bounding counts past n", model);
+    model = cube();
+    model.primitives[0].material = 1;
+    add("material index equal to the count", model);
+    model = cube();
+    model.primitives[0].parts = 512;
+    add("parts number 512", model);
+    model = cube();
+    model.primitives[0].firstIndex = 1;
+    add("index range one past the end", model);
+    model = cube();
+    model.primitives[0].baseVertex = 1;
+    add("base vertex one past the vertices", model);
+    model = cube();
+    model.primitives[0].stride = 0;
+    add("stride 0", model);
+    model = arm();
+    model.joints[2].parent = 3;
+    add("parent index equal to the count", model);
+    model = arm();
+    model.joints[1].parent = 2;
+    model.joints[2].parent = 1;
+    add("parent loop of two joints", model);
+    model = arm();
+    model.joints[0].symmetry = 3;
+    add("symmetric index equal to the count", model);
+    model = arm();
+    model.map.assign(256, 255);
+    model.map[10] = 3;
+    add("map entry equal to the count", model);
+    add("name without a zero", cube(std::string(128, 'n')));
+    model = extraModel();
+    model.extra.width = 0;
+    add("update width 0", model);
+    model.extra.width = 4097;
+    add("update width 4097", model);
+    model = extraModel();
+    model.extra.height = 4097;
+    add("update height 4097", model);
+    model = extraModel();
+    model.extra.offsets = {4};
+    add("extra offset one past stream B", model);
+    model = extraModel();
+    model.extra.points = 3;
+    add("more points than stream A holds", model);
+    return files;
+}
+
+}  // namespace nModelFixture

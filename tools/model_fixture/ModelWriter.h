@@ -1,0 +1,158 @@
+#pragma once
+// Writer of model files ("mod") for tests, fuzz seeds and benchmarks, and a
+// set of small models: valid ones, boundary cases and broken files. It
+// follows the file layout alone; the vertex formats are named by the input
+// layouts of the shader package's manifest, whose 20-bit name hashes the
+// primitives carry.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nModelFixture {
+
+inline constexpr uint32_t kMagic = 0x00444F4D;  // "MOD\0"
+inline constexpr uint16_t kVersion = 211;
+inline constexpr uint32_t kHeaderSize = 160;
+inline constexpr uint32_t kJointInfoSize = 24;
+inline constexpr uint32_t kMatrixSize = 64;
+inline constexpr uint32_t kPartInfoSize = 32;
+inline constexpr uint32_t kNameSize = 128;
+inline constexpr uint32_t kPrimitiveSize = 56;
+inline constexpr uint32_t kBoundInfoSize = 144;
+
+// The model vertex formats of the package (input-layout objects).
+inline constexpr const char* kFormatRigid = "ModelVtxRigid";      // 28 bytes
+inline constexpr const char* kFormatSkin4 = "ModelVtxSkin4";      // 36 bytes, up to four weights
+inline constexpr const char* kFormatSkin8 = "ModelVtxSkin8";      // 44 bytes, up to eight weights
+inline constexpr const char* kFormatUpdateB = "ModelVtxUpdateB";  // 4 bytes: texel x, y
+inline constexpr const char* kFormatUpdateA = "ModelVtxUpdateA";  // 12 bytes: three texel pairs
+inline constexpr uint32_t kStrideRigid = 28;
+inline constexpr uint32_t kStrideSkin4 = 36;
+
+// The handle a primitive carries for a format: the name's 20-bit hash in the
+// upper bits, the lower 12 bits zero (the loader fills them).
+uint32_t formatHandle(const std::string& name);
+
+using Matrix = std::array<float, 16>;
+Matrix identity();
+Matrix translation(float x, float y, float z);
+
+struct Joint {
+    uint8_t no = 0;
+    uint8_t parent = 255;
+    uint8_t symmetry = 255;
+    float radius = 1.0f;
+    float length = 0.0f;
+    std::array<float, 3> offset{};
+    Matrix local = identity();
+    Matrix inverse = identity();
+};
+
+struct Bound {
+    uint32_t joint = 0;
+    std::array<float, 4> sphere{0, 0, 0, 1};
+    std::array<float, 3> min{-1, -1, -1};
+    std::array<float, 3> max{1, 1, 1};
+    Matrix obb = identity();
+    std::array<float, 3> half{1, 1, 1};
+};
+
+struct Primitive {
+    uint32_t passMask = 1;
+    uint32_t parts = 0;     // bits 0-11 of the word at 4
+    uint32_t material = 0;  // bits 12-23
+    uint32_t lod = 7;       // bits 24-31
+    uint8_t flags = 1;      // bit 0 enabled
+    uint8_t priority = 0;
+    uint8_t stride = kStrideRigid;
+    uint8_t topology = 3;  // triangle list
+    uint32_t vertexOffset = 0;
+    uint32_t format = 0;
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+    uint32_t baseVertex = 0;
+    uint8_t boundCount = 1;
+};
+
+struct Extra {
+    uint32_t points = 0;  // 0: the block is the single word
+    uint16_t width = 16;
+    uint16_t height = 8;
+    std::vector<uint32_t> offsets;  // one per primitive
+    std::vector<uint8_t> a;         // 12 bytes per point
+    std::vector<uint8_t> b;         // 4 bytes per vertex
+};
+
+struct Model {
+    uint32_t magic = kMagic;
+    uint16_t version = kVersion;
+    std::vector<Joint> joints;
+    // Joint-number map; empty: built from the joints' numbers.
+    std::vector<uint8_t> map;
+    std::vector<uint32_t> parts;  // parts numbers of the part records
+    std::vector<std::string> materials;
+    std::vector<Primitive> primitives;
+    std::vector<Bound> bounds;
+    std::vector<uint8_t> vertices;
+    std::vector<uint16_t> indices;
+    Extra extra;
+    uint32_t vertexCount = 0;
+    uint32_t polygonCount = 0;
+    std::array<float, 4> sphere{0, 0, 0, 1};
+    std::array<float, 3> boxMin{-1, -1, -1};
+    std::array<float, 3> boxMax{1, 1, 1};
+    int32_t midDist = 3000;
+    int32_t lowDist = 1000;
+    // Overrides of the header's counts (a joint count of 256 with none
+    // written, and so on); unset: the sizes of the lists.
+    std::optional<uint32_t> jointCount;
+    std::optional<uint32_t> boundCount;
+};
+
+// Where the writer put each section (file offsets), so that broken files can
+// be made by patching a valid one.
+struct Sections {
+    uint32_t joints = 0, parts = 0, materials = 0, primitives = 0, vertices = 0, indices = 0, extra = 0, end = 0;
+};
+
+// The file: header, bounding count, then the sections in reading order with
+// no gaps.
+std::vector<uint8_t> writeModel(const Model& model, Sections* sections = nullptr);
+
+// Header offsets of the fields tests patch.
+inline constexpr uint32_t kOffsetJointSection = 40;
+inline constexpr uint32_t kOffsetPrimitiveSection = 64;
+inline constexpr uint32_t kOffsetIndexSection = 80;
+
+void patch32(std::vector<uint8_t>& bytes, uint32_t offset, uint32_t value);
+void patch16(std::vector<uint8_t>& bytes, uint32_t offset, uint16_t value);
+
+// Rigid vertices (position, packed normal and tangent, texture coordinate).
+void appendRigidVertex(std::vector<uint8_t>& out, float x, float y, float z, float u, float v);
+
+// A cube of side 2 round the origin: 8 rigid vertices, 36 indices, one
+// material named `material`, one primitive with one bounding record.
+Model cube(const std::string& material = "cube");
+// A three-joint arm (numbers 10, 20, 30 at indices 0-2, so the map has gaps)
+// with a one-weight and a two-weight primitive.
+Model arm();
+// Part records with parts numbers 3, 70 and 12, and one primitive per record.
+Model partsModel();
+// Four primitives for the batch rule: #2 differs from #1 only in its LOD
+// mask, #3 from #2 in its stride, #4 from #3 only in its parts number.
+Model batchModel();
+// The cube with an extra vertex block of update size 16 x 8.
+Model extraModel();
+
+struct Named {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+// Valid files, one per kind above and the boundary cases.
+std::vector<Named> validFiles();
+// Files that a careful loader refuses, each with a name saying why.
+std::vector<Named> brokenFiles();
+
+}  // namespace nModelFixture

@@ -377,6 +377,9 @@ public:
     cDraw mDraw;
     nDraw::SortItem* getItemArea(u32 parity);
     nDraw::Texture* mpFrameCacheBuffer = nullptr;
+    // What the scene's lighting block reads of the lighting options.
+    f32 getLightAccumulationDivisor() const { return mLightDivisor; }
+    f32 getHalfLambertBlend() const { return mHalfLambertBlendCoeff; }
 
 private:
     void startDevice(u32 flags, u32 commandBytes, u32 vertexRingBytes, u32 indexRingBytes);

@@ -8,15 +8,13 @@
 #include "app/main/aViewer.h"
 #include "app/unit/sUnit.h"
 #include "core/object/KxDefineClass.h"
-#include "fx/env/uFog.h"
+#include "fx/environment/uFog.h"
 #include "fx/filter/uToneMapControl.h"
 #include "fx/grass/uGrassWind.h"
 #include "fx/light/uLight.h"
 #include "fx/light/uShadow.h"
 #include "render/camera/sCamera.h"
-#include "render/scene/sScene.h"
-#include "render/support/DrawContextFixture.h"
-#include "texture/TextureWriter.h"
+#include "render/scene/SceneFixture.h"
 
 namespace {
 
@@ -44,21 +42,15 @@ struct UnitDelete {
     void operator()(cUnit* unit) const { kxDelete(unit); }
 };
 
-class SceneLookupTest : public DrawContextTest {
+class SceneLookupTest : public SceneFixture {
 protected:
     void SetUp() override {
-        DrawContextTest::SetUp();
-        std::filesystem::create_directories(mDir.host("nativeDX11x64/system/texture"));
-        for (const auto& file : nTextureFixture::systemTextures(nTextureFixture::kVersionSrgb)) {
-            writeFile(std::string("nativeDX11x64/system/texture/") + file.name, file.bytes);
-        }
-        mpScene = kxNew<sScene>();
+        SceneFixture::SetUp();
         mDraw.setViewportNumber(0);
     }
     void TearDown() override {
         mUnits.clear();
-        kxDelete(mpScene);
-        DrawContextTest::TearDown();
+        SceneFixture::TearDown();
     }
     template <class T>
     T* add() {
@@ -82,7 +74,6 @@ protected:
         return mDraw.getSlot(slot).mpValue == mDraw.getDefault(slot) && mDraw.getSlot(slot).mWord == slot;
     }
 
-    sScene* mpScene = nullptr;
     std::vector<std::unique_ptr<cUnit, UnitDelete>> mUnits;
     const KxSphere mSphere{{0.0f, 0.0f, 0.0f}, 1.0f};
 };

@@ -1,4 +1,4 @@
-#include "fx/env/uFog.h"
+#include "fx/environment/uFog.h"
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"

@@ -22,6 +22,7 @@
 #include "platform/gpu/Config.h"
 #include "render/device/sRender.h"
 #include "render/objects/DrawTexture.h"
+#include "render/scene/sScene.h"
 #include "render/texture/rTexture.h"
 #include "tools/texture/TextureWriter.h"
 
@@ -35,7 +36,9 @@ struct TextureBench {
     u64 mBytes = 0;
 };
 
-// A headless render system with sRGB off and the file in a scratch folder.
+// A headless render system with sRGB off, a scene whose texture options
+// leave no level out (without a scene the mip limit is 1, which drops the
+// 1 x 1 level) and the file in a scratch folder.
 TextureBench& bench() {
     static TextureBench state = [] {
         kxBenchSetUpHeaps();
@@ -45,6 +48,9 @@ TextureBench& bench() {
         sRender* render = ::new (block) sRender(sRender::FLAG_GAME_THREAD_RENDERING, 1u << 20, 0, 64u << 10,
                                                 16u << 10, 0, 0, 574);
         render->mSRGBEnable = false;
+        sScene* scene = kxNew<sScene>();
+        scene->mTextureDetail = 0;
+        scene->mTextureMipLimite = 0;
         TextureBench made;
         char pattern[] = "/tmp/kx-bench-texture-XXXXXX";
         if (::mkdtemp(pattern) == nullptr) abort();

@@ -20,20 +20,32 @@ constexpr u32 kMaxSize3D = 2048;
 constexpr u32 kMaxArraySize = 2048;
 constexpr u32 kMaxConstantBuffer = 65536;
 
+// Initial data whose rows (and slices) follow one another without gaps.
+bool isTight(const Resource& resource, const Region& region, const SubresourceData& data) {
+    const FormatInfo& format = *resource.format();
+    const size_t row = rowBytes(format, region.mWidth);
+    const u32 rows = rowCount(format, region.mHeight);
+    return data.mSysMemPitch == row && (region.mDepth <= 1 || data.mSysMemSlicePitch == row * rows);
+}
+
 // Initial data of every subresource, tightly packed, copied at the call.
 std::vector<std::vector<u8>> packInitial(const Resource& resource, const SubresourceData* initial) {
     std::vector<std::vector<u8>> packed;
     if (initial == nullptr) return packed;
     for (u32 sub = 0; sub < resource.subresourceCount(); ++sub) {
         const Region region = wholeSubresource(resource, sub);
-        std::vector<u8> bytes(tightSize(resource, region));
-        if (resource.dimension() == Dimension::Buffer) {
-            std::memcpy(bytes.data(), initial[sub].mpSysMem, bytes.size());
+        const size_t size = tightSize(resource, region);
+        const u8* source = static_cast<const u8*>(initial[sub].mpSysMem);
+        std::vector<u8> bytes;
+        if (resource.dimension() == Dimension::Buffer || isTight(resource, region, initial[sub])) {
+            // One copy, without clearing the block first.
+            bytes.assign(source, source + size);
         } else {
+            bytes.resize(size);
             const FormatInfo& format = *resource.format();
             const size_t row = rowBytes(format, region.mWidth);
             const u32 rows = rowCount(format, region.mHeight);
-            copyRows(bytes.data(), row, row * rows, static_cast<const u8*>(initial[sub].mpSysMem),
+            copyRows(bytes.data(), row, row * rows, source,
                      initial[sub].mSysMemPitch, initial[sub].mSysMemSlicePitch, row, rows, region.mDepth);
         }
         packed.push_back(std::move(bytes));

@@ -379,6 +379,9 @@ public:
     cDraw mDraw;
     nDraw::SortItem* getItemArea(u32 parity);
     nDraw::Texture* mpFrameCacheBuffer = nullptr;
+    // What the scene's lighting block reads of the lighting options.
+    f32 getLightAccumulationDivisor() const { return mLightDivisor; }
+    f32 getHalfLambertBlend() const { return mHalfLambertBlendCoeff; }
 
     // ---- Screen quads (sRenderBlit.cpp) ----
     enum CacheState : u32 { CACHE_IDLE = 0, CACHE_REQUESTED = 1, CACHE_CAPTURED = 2 };

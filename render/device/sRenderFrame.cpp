@@ -124,6 +124,7 @@ bool sRender::waitHandshake(nOs::Event* event) {
 void sRender::beginFrame() {
     kxTraceCall("sRender", "beginFrame");
     mFrameTimer.reset();
+    if (sScene* scene = sScene::getInstance()) scene->resetJointWrites();
     s32 scope = -1;
     syncPointScopeEnter(scope, kSyncRingFrame);
     if (!mFrameBegun.load()) {
@@ -134,6 +135,7 @@ void sRender::beginFrame() {
         ++mFrameCount;
         publishFrame(s32(mFrameCount), mParallelRendering ? 2 : 1);
         mParity ^= 1;
+        if (sScene* scene = sScene::getInstance()) scene->beginJointFrame();
         // The new frame's items are recorded (or handed over) from here on.
         mpFrameItems[mParity] = nullptr;
         mFrameItemCount[mParity] = 0;
@@ -256,10 +258,17 @@ void sRender::endFrame() {
         }
         mFrameBegun.store(false);
     }
-    if (!mParallelFrame) unlockRings();
+    sScene* scene = sScene::getInstance();
+    if (!mParallelFrame) {
+        unlockRings();
+        if (scene != nullptr) scene->endJointFrame();
+    }
     executeFrame();
     presentAll();
-    if (mParallelFrame) unlockRings();
+    if (mParallelFrame) {
+        unlockRings();
+        if (scene != nullptr) scene->endJointFrame();
+    }
     sweepDeferred();
 }
 

@@ -66,9 +66,12 @@ Binding bindingOf(u32 usageType, u32 flags) {
     return binding;
 }
 
-// Passes a creation's result on and keeps no object of a failed call.
+// Passes a creation's result on and keeps no object of a failed call. The
+// object comes by reference: the order in which a call's arguments are
+// evaluated is unspecified, and a copy of `made` taken before the creating
+// call in the same argument list ran would always be null.
 template <class T>
-T* checked(nGpu::Result result, T* made, const char* text) {
+T* checked(nGpu::Result result, T*& made, const char* text) {
     sRender::checkResult(result, text);
     if (nGpu::failed(result) && made != nullptr) {
         made->release();

@@ -59,11 +59,6 @@ const GroupNames& groupNames() {
 
 sScene::TreeMember* treeMemberOf(cUnit* unit) { return dynamic_cast<sScene::TreeMember*>(unit); }
 
-bool isUnitDrawn(const cUnit* unit) {
-    if (const sUnit* units = sUnit::getInstance()) return units->isDrawable(unit);
-    return unit->getBeFlag() == cUnit::BE_ALIVE && unit->getDraw() && unit->isShown();
-}
-
 bool sameBox(const sScene::Box& a, const sScene::Box& b) {
     return a.mMin.x == b.mMin.x && a.mMin.y == b.mMin.y && a.mMin.z == b.mMin.z && a.mMax.x == b.mMax.x &&
            a.mMax.y == b.mMax.y && a.mMax.z == b.mMax.z;
@@ -87,7 +82,9 @@ void sScene::construct() {
         mpUnits = static_cast<cUnit**>(allocator->alloc(u64(mCapacity) * sizeof(cUnit*), 16));
     }
     if (mpUnits == nullptr) mCapacity = 0;
+    createJointTextures();
     createSystemTextures();
+    createMeshes();
     listTextureInfos();
     registerOptions();
     mpTrees[TREE_LIGHTS] = new cDynamicBVHCollision;
@@ -102,6 +99,8 @@ sScene::~sScene() {
     }
     if (mpUnits != nullptr) kxAllocatorOf(&DTI)->free(mpUnits);
     mpUnits = nullptr;
+    releaseJointTextures();
+    releaseMeshes();
     releaseSystemTextures();
     if (mpTestTexture != nullptr && sResource::getInstance() != nullptr) sResource::getInstance()->release(mpTestTexture);
     mpTestTexture = nullptr;
@@ -157,6 +156,15 @@ void sScene::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::arrayAccessor<&sScene::getTextureInfoElement, nullptr, &sScene::getTextureInfoCount,
                                        &sScene::resizeTextureInfos>(this, "mTextureInfos", KX_PROP_TYPE_CLASS,
                                                                     0x200000));
+}
+
+bool sScene::isUnitDrawn(const cUnit* unit) {
+    if (const sUnit* units = sUnit::getInstance()) return units->isDrawable(unit);
+    return unit->getBeFlag() == cUnit::BE_ALIVE && unit->getDraw() && unit->isShown();
+}
+
+bool sScene::isUnitVisible(const cUnit* unit, u32 viewportMask) const {
+    return unit != nullptr && (unit->getDrawView() & viewportMask & 0x3FF) != 0 && isUnitDrawn(unit);
 }
 
 void sScene::setUseApproximateLighting(const bool& on) {
@@ -290,6 +298,8 @@ void sScene::removeFromBvh(BvhHandle* handle) {
 
 void sScene::clear() {
     lock();
+    std::fill(std::begin(mJointAllocated), std::end(mJointAllocated), 0u);
+    std::fill(std::begin(mJointWritten), std::end(mJointWritten), 0u);
     sortUnits();
     for (u32 kind : {KIND_LOCAL_LIGHT, KIND_WIND}) {
         const KindRange range = mKindRanges[kind];

@@ -4,6 +4,8 @@
 // the kind each unit reports so that every kind is one contiguous range; a
 // box tree of the local lights and one of the point and line winds; the
 // texture-detail and SMAA options; the lighting switches.
+#include <vector>
+
 #include "app/main/sApp.h"
 #include "app/unit/cSystem.h"
 #include "core/math/KxVector.h"
@@ -14,9 +16,14 @@
 class cDraw;
 class cUnit;
 class rTexture;
+class cSceneLight;
+class cSceneWind;
+struct KxSphere;
 namespace nDraw {
+class InputLayout;
 class Texture;
-}
+class VertexBuffer;
+}  // namespace nDraw
 
 class sScene : public cSystem {
     KX_DECLARE_CLASS(sScene)
@@ -25,7 +32,14 @@ public:
     static constexpr u32 DEFAULT_CAPACITY = 2048;
     static constexpr u32 KIND_NUM = 10;
     static constexpr u32 KIND_LOCAL_LIGHT = 0;
+    static constexpr u32 KIND_GLOBAL_LIGHT = 1;
+    static constexpr u32 KIND_SHADOW_REGION = 2;
+    static constexpr u32 KIND_AMBIENT_LIGHT = 3;
+    static constexpr u32 KIND_SHADOW = 4;
+    static constexpr u32 KIND_FOG = 5;
+    static constexpr u32 KIND_TONE_MAP = 6;
     static constexpr u32 KIND_WIND = 7;
+    static constexpr u32 KIND_DIRECTIONAL_WIND = 8;
     static constexpr u32 KIND_OTHER = 9;
     static constexpr u32 TEXTURE_INFO_MAX = 128;
     static constexpr u32 TREE_LIGHTS = 0;
@@ -152,6 +166,109 @@ public:
     // The SMAA preset of the "SMAA Quality" option into its block.
     void setupSmaaConstants(cDraw& context);
 
+    // ---- Lights (every lookup reads the table of the last sort) ----
+    static constexpr u32 MAX_LOCAL_LIGHTS = 8;
+    enum LightFlags : u32 { LIGHTS_HARMONICS = 1, LIGHTS_SHADOW_REGIONS = 2, LIGHTS_ENVIRONMENT = 4 };
+    // The global lights that draw, then the local lights reaching the
+    // sphere inserted by priority; at most `max` into `out`.
+    u32 gatherLights(cSceneLight** out, u32 viewport, u32 group, u32 max, const KxSphere& sphere);
+    // The harmonics block of slot 561 (lights, shadow-region factors, the
+    // ambient light) and the environment cube.
+    void accumulateLights(cDraw& context, u32 group, u32 flags, const KxSphere& sphere);
+    // Up to eight local lights ordered by shader, each with its own block.
+    void setupLocalLights(cDraw& context, u32 group, u32 max, const KxSphere& sphere);
+    void setLightGroupConstant(cDraw& context, u32 group);
+    static s32 lightQueryCallback(void* scene, const Box& query, void* light, void* param);
+    static s32 lightAccumulateCallback(void* scene, const Box& query, void* light, void* param);
+
+    // ---- Fog, tone map and shadows ----
+    void applyFog(cDraw& context, u32 mask);
+    void applyToneMap(cDraw& context);
+    bool applyShadow(cDraw& context, u32 index);
+    void selectShadows(cDraw& context, u32 indexMask, u32 count0, u32 count1, const KxSphere& sphere);
+    void clearShadows(cDraw& context);
+    cUnit* findShadowForLight(const cUnit* light) const;
+    bool hasMultipleShadows() const;
+    // Emptying a shadow index belongs to the shadow units' class, which
+    // hands its function to the scene.
+    using ShadowIndexClearer = void (*)(cDraw& context, u32 index);
+    static void setShadowIndexClearer(ShadowIndexClearer clearer);
+    void clearShadowIndex(cDraw& context, u32 index);
+    // Drawn by the unit manager's rule (alive, drawn and shown without one).
+    static bool isUnitDrawn(const cUnit* unit);
+    // Drawn and seen by one of the viewports of the mask.
+    bool isUnitVisible(const cUnit* unit, u32 viewportMask) const;
+
+    // ---- Winds ----
+    static constexpr u32 MAX_WINDS = 8;
+    // Directional winds first, then point winds, then the others; local
+    // winds by priority.
+    u32 gatherWinds(u32 max, const Box& box, cSceneWind** out, u32 types, u32 groups);
+    void setupWinds(cDraw& context, u32 max, const Box& box, u32 types, u32 groups, f32 frequencyScale,
+                    f32 directionScale, f32 localScale);
+    static s32 windQueryCallback(void* scene, const Box& query, void* wind, void* param);
+
+    // ---- Meshes (non-indexed triangle lists) ----
+    enum Mesh : u32 {
+        MESH_FINE_SPHERE,
+        MESH_QUAD,
+        MESH_VERTEX_NUMBERS,
+        MESH_ROUNDED_CUBE,
+        MESH_COARSE_SPHERE,
+        MESH_HEMISPHERE,
+        MESH_NUM
+    };
+    // The six buffers; the four in the layout of slot 42 only when that
+    // slot holds an input layout.
+    void createMeshes();
+    void releaseMeshes();
+    nDraw::VertexBuffer* getMesh(Mesh which) const { return mpMeshes[which]; }
+    // A unit sphere from the octahedron, each pass splitting every triangle
+    // in four on the sphere: 24 x 4^passes vertices.
+    nDraw::VertexBuffer* buildGeosphere(u32 passes, const nDraw::InputLayout& layout);
+    // The upper half closed by a flat disc, each pass splitting every
+    // triangle in two: 24 x 2^passes vertices.
+    nDraw::VertexBuffer* buildBisectedSphere(u32 passes, const nDraw::InputLayout& layout);
+    // A cube with rounded edges: 36 x 4^passes vertices.
+    nDraw::VertexBuffer* buildRoundedCube(u32 passes, const nDraw::InputLayout& layout);
+    // The builders' vertices in the layout, before they become a buffer.
+    static std::vector<u8> geosphereVertices(u32 passes, const nDraw::InputLayout& layout);
+    static std::vector<u8> bisectedSphereVertices(u32 passes, const nDraw::InputLayout& layout);
+    static std::vector<u8> roundedCubeVertices(u32 passes, const nDraw::InputLayout& layout);
+    // The input layout of slot 42, or null when the slot holds none.
+    static const nDraw::InputLayout* getMeshLayout();
+
+    // ---- Joint-matrix textures ----
+    static constexpr u32 JOINT_ROWS = 64;
+    static constexpr u32 JOINT_BLOCKS = 32;
+    static constexpr u32 JOINT_BLOCK_MATRICES = 8;
+    static constexpr u32 JOINT_BLOCK_BYTES = 384;
+    static constexpr u32 JOINT_WIDTH = 768;
+    static constexpr u32 NO_JOINT_RUN = 0xFFFFFFFF;
+    enum JointTexture : u32 { JOINT_CURRENT, JOINT_PREVIOUS, JOINT_SPARE, JOINT_TEXTURE_NUM };
+    // A run of blocks in one row for `matrices` matrices: count << 24 |
+    // first block << 12 | row, or NO_JOINT_RUN when no row has room (and for
+    // a count of 0, which reserves nothing).
+    u32 allocJointBlocks(u32 matrices);
+    void freeJointBlocks(u32 run);
+    // Where the run's matrices go this frame: the first caller of a frame
+    // gets the address, later callers null (the run is written once).
+    void* getJointWritePointer(u32 run);
+    // Binds both textures, the run's coordinates and its matrices. The
+    // matrices of this and the previous frame are copied into the frame's
+    // command memory, so the commands never read texture memory that the
+    // end of the frame unmaps.
+    void bindJointTextures(cDraw& context, u32 run);
+    // Frame hooks: the start of the frame forgets which runs were written;
+    // the texture rotation and mapping; the unmapping (with the capture
+    // blend).
+    virtual void resetJointWrites();
+    virtual void beginJointFrame();
+    virtual void endJointFrame();
+    nDraw::Texture* getJointTexture(JointTexture which) const { return mpJointTextures[which]; }
+    void* getJointMapping() const { return mpJointMapped; }
+    u32 getJointAllocation(u32 row) const { return row < JOINT_ROWS ? mJointAllocated[row] : 0; }
+
     u32 getTextureInfoNum() const { return mTextureInfoNum; }
     const TextureInfo& getTextureInfo(u32 index) const { return mTextureInfos[index]; }
 
@@ -177,6 +294,23 @@ public:
 
 private:
     void construct();
+    // The last unit of the kind drawn in the context's pass and viewport.
+    cUnit* lastApplicable(const cDraw& context, u32 kind) const;
+    bool passesLightFilter(const cUnit* unit, const cSceneLight* light, u32 group, u32 viewportMask) const;
+    void addHarmonics(void* sum, cUnit* unit, cSceneLight* light);
+    u32 localLightKey(const cSceneLight* light) const;
+    bool passesWindFilter(const cUnit* unit, const cSceneWind* wind, u32 types, u32 groups) const;
+    // The directional winds of the kind-8 range, then the local winds by
+    // priority, into `list`; the count of directional winds in `directional`.
+    u32 collectWinds(cSceneWind** list, u32 max, const Box& box, u32 types, u32 groups, bool exactType,
+                     u32& directional);
+    void createJointTextures();
+    void releaseJointTextures();
+    bool isJointFramePaused() const;
+    void blendCapturedJoints(f32 weight);
+    // The run's matrices of `rows` (a frame's mapping or copy) into command
+    // memory, with the run's size in units of 16 vectors in the low bits.
+    const void* copyJointRun(cDraw& context, const u8* rows, u32 run, u32 units);
     void registerOptions();
     void listTextureInfos();
     // Sorts the table (dropping null entries) and rebuilds the kind ranges.
@@ -188,6 +322,7 @@ private:
     void resizeTextureInfos(u32) {}
 
     static sScene* mpInstance;
+    static inline ShadowIndexClearer spShadowIndexClearer = nullptr;
 
     cUnit** mpUnits = nullptr;
     u32 mUnitNum = 0;
@@ -200,4 +335,13 @@ private:
     rTexture* mpSystemResources[SYSTEM_RESOURCE_NUM] = {};
     nDraw::Texture* mpResourceTextures[SYSTEM_RESOURCE_NUM] = {};
     nDraw::Texture* mpGeneratedTextures[GENERATED_TEXTURE_NUM] = {};
+    nDraw::Texture* mpJointTextures[JOINT_TEXTURE_NUM] = {};
+    nDraw::VertexBuffer* mpMeshes[MESH_NUM] = {};
+    u32 mJointWritten[JOINT_ROWS] = {};
+    u32 mJointAllocated[JOINT_ROWS] = {};
+    u8* mpJointMapped = nullptr;
+    // The previous frame's rows, copied before its texture was unmapped.
+    u8* mpJointPrevious = nullptr;
+    u32 mJointPitch = 0;
+    u32 mJointPreviousPitch = 0;
 };

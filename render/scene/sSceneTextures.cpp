@@ -1,7 +1,7 @@
 // The scene's system textures: four texture resources of the system folder
 // and the small textures generated at start (neutral colours, noise, an
-// ordered dither, the sphere-map and cube-face lookups, the SMAA search
-// table), and the SMAA presets.
+// ordered dither, the sphere-map and cube-face lookups, the SMAA area and
+// search tables), and the SMAA presets.
 #include <cmath>
 #include <cstring>
 
@@ -9,6 +9,7 @@
 #include "core/math/KxRandom.h"
 #include "render/objects/DrawResource.h"
 #include "render/objects/DrawTexture.h"
+#include "render/scene/SmaaAreaTable.h"
 #include "render/scene/sScene.h"
 #include "render/texture/rTexture.h"
 
@@ -24,6 +25,7 @@ namespace {
 constexpr u32 kFormatRGBA8 = 7;
 constexpr u32 kFormatRG16 = 12;
 constexpr u32 kFormatR8 = 44;
+constexpr u32 kFormatRG8 = 53;
 constexpr u32 kFlagsPlain = 0x10;
 constexpr u32 kFlagsCube = 0x18;
 constexpr s32 kLockWrite = 3;
@@ -129,6 +131,11 @@ void sScene::createSystemTextures() {
     made[TEX_DITHER] = makeFilled(4, 4, kFormatRGBA8, false, 4,
                                   [](u32, u32 row, u32 column, u8* at) { std::memset(at, kDither[row][column], 4); });
     if (mpResourceTextures[RES_DETAIL_FONT] == nullptr) return;
+    const u8* area = nSmaa::areaTable();
+    made[TEX_SMAA_AREA] = makeFilled(nSmaa::kAreaWidth, nSmaa::kAreaHeight, kFormatRG8, false, nSmaa::kAreaTexelBytes,
+                                     [area](u32, u32 row, u32 column, u8* at) {
+                                         std::memcpy(at, area + (size_t(row) * nSmaa::kAreaWidth + column) * 2, 2);
+                                     });
     made[TEX_SMAA_SEARCH] = makeFilled(66, 33, kFormatR8, false, 1,
                                        [](u32, u32 row, u32 column, u8* at) { *at = smaaSearchTexel(row, column); });
 }

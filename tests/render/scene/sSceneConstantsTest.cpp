@@ -2,8 +2,7 @@
 // frame, and the SMAA preset block.
 #include <cstring>
 
-#include "render/scene/sScene.h"
-#include "render/support/DrawContextFixture.h"
+#include "render/scene/SceneFixture.h"
 #include "render/texture/rTexture.h"
 #include "texture/TextureWriter.h"
 
@@ -11,20 +10,8 @@ namespace {
 
 // The shader package of the draw-context fixture, the system textures in
 // its data folder and a scene that loaded them.
-class SceneConstantsTest : public DrawContextTest {
+class SceneConstantsTest : public SceneFixture {
 protected:
-    void SetUp() override {
-        DrawContextTest::SetUp();
-        std::filesystem::create_directories(mDir.host("nativeDX11x64/system/texture"));
-        for (const auto& file : nTextureFixture::systemTextures(nTextureFixture::kVersionSrgb)) {
-            writeFile(std::string("nativeDX11x64/system/texture/") + file.name, file.bytes);
-        }
-        mpScene = kxNew<sScene>();
-    }
-    void TearDown() override {
-        kxDelete(mpScene);
-        DrawContextTest::TearDown();
-    }
     // The first `count` words of the block a slot points at.
     template <class Word = f32>
     static std::vector<Word> block(const cDraw& draw, u32 slot, u32 count) {
@@ -32,8 +19,6 @@ protected:
         if (draw.getSlot(slot).mpValue != nullptr) std::memcpy(out.data(), draw.getSlot(slot).mpValue, 4 * count);
         return out;
     }
-
-    sScene* mpScene = nullptr;
 };
 
 }  // namespace

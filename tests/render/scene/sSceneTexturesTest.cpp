@@ -11,6 +11,7 @@
 #include "core/support/FileTestSupport.h"
 #include "platform/ScratchDir.h"
 #include "render/objects/DrawTexture.h"
+#include "render/scene/SmaaAreaTable.h"
 #include "render/scene/sScene.h"
 #include "render/support/HeadlessRender.h"
 #include "render/texture/rTexture.h"
@@ -64,7 +65,6 @@ TEST_F(SystemTextureTest, TheGeneratedTexturesHoldTheirLookups) {
     ASSERT_NE(scene().getResourceTexture(sScene::RES_DEFAULT_CUBE), nullptr);
     EXPECT_EQ(scene().getResourceTexture(sScene::RES_DEFAULT_CUBE)->getKind(), u32(nDraw::Texture::kKindCube));
     for (u32 i = 0; i < sScene::GENERATED_TEXTURE_NUM; ++i) {
-        if (i == sScene::TEX_SMAA_AREA) continue;
         EXPECT_NE(scene().getSystemTexture(sScene::SystemTexture(i)), nullptr) << i;
     }
     const std::vector<u8> sphere = texel(sScene::TEX_SPHERE_MAP, 0, 256 * 4, 256);
@@ -88,6 +88,10 @@ TEST_F(SystemTextureTest, TheGeneratedTexturesHoldTheirLookups) {
     EXPECT_EQ(search[21 * 66 + 0], 1);
     EXPECT_EQ(search[28 * 66 + 33], 2);
     EXPECT_EQ(search[30 * 66 + 0], 0);
+    const std::vector<u8> area = texel(sScene::TEX_SMAA_AREA, 0, 160 * 2, 560);
+    ASSERT_EQ(area.size(), size_t(nSmaa::kAreaWidth) * nSmaa::kAreaHeight * 2);
+    EXPECT_EQ(0, std::memcmp(area.data(), nSmaa::areaTable(), area.size())) << "the whole table, row by row";
+    EXPECT_EQ(area[48 * 2], 32) << "the unit L of pattern 1";
 }
 
 TEST_F(SystemTextureTest, AMissingFontOrDetailFontStopsTheGeneratedTextures) {

@@ -1,0 +1,307 @@
+// The scene's per-draw lookups over the least light, shadow, fog, tone-map
+// and wind units: the harmonics block, light selection and ordering, the
+// fog, tone map and shadow choices, and the wind list with its constants.
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "app/main/aViewer.h"
+#include "app/unit/sUnit.h"
+#include "core/object/KxDefineClass.h"
+#include "fx/environment/uFog.h"
+#include "fx/filter/uToneMapControl.h"
+#include "fx/grass/uGrassWind.h"
+#include "fx/light/uLight.h"
+#include "fx/light/uShadow.h"
+#include "render/camera/sCamera.h"
+#include "render/scene/SceneFixture.h"
+
+namespace {
+
+// Units made alive, drawn and shown in viewport 0.
+template <class T>
+T* place(T* unit) {
+    unit->setBeFlag(cUnit::BE_ALIVE);
+    unit->setDraw(true);
+    unit->setShown(true);
+    unit->setDrawView(1);
+    return unit;
+}
+
+class uSceneTestShadow : public uShadow {
+    KX_DECLARE_CLASS(uSceneTestShadow)
+
+public:
+    bool overlaps(const KxSphere&) override { return mOverlaps; }
+    bool mOverlaps = true;
+};
+
+KX_DEFINE_CLASS(uSceneTestShadow, uShadow, 0);
+
+struct UnitDelete {
+    void operator()(cUnit* unit) const { kxDelete(unit); }
+};
+
+class SceneLookupTest : public SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        mDraw.setViewportNumber(0);
+    }
+    void TearDown() override {
+        mUnits.clear();
+        SceneFixture::TearDown();
+    }
+    template <class T>
+    T* add() {
+        mUnits.emplace_back(place(kxNew<T>()));
+        return static_cast<T*>(mUnits.back().get());
+    }
+    std::vector<f32> block(u32 slot, u32 count) const {
+        std::vector<f32> out(count, -99.0f);
+        if (mDraw.getSlot(slot).mpValue != nullptr) std::memcpy(out.data(), mDraw.getSlot(slot).mpValue, 4 * count);
+        return out;
+    }
+    // The harmonics block evaluated for a normal, per channel.
+    f32 evaluate(u32 channel, KxVector3 n) const {
+        const std::vector<f32> b = block(561, 36);
+        const f32* a = &b[8 + 4 * channel];
+        const f32* q = &b[20 + 4 * channel];
+        return a[0] * n.x + a[1] * n.y + a[2] * n.z + a[3] + q[0] * n.x * n.y + q[1] * n.y * n.z +
+               q[2] * n.z * n.z + q[3] * n.z * n.x + b[32 + channel] * (n.x * n.x - n.y * n.y);
+    }
+    bool holdsDefault(u32 slot) const {
+        return mDraw.getSlot(slot).mpValue == mDraw.getDefault(slot) && mDraw.getSlot(slot).mWord == slot;
+    }
+
+    std::vector<std::unique_ptr<cUnit, UnitDelete>> mUnits;
+    const KxSphere mSphere{{0.0f, 0.0f, 0.0f}, 1.0f};
+};
+
+}  // namespace
+
+TEST_F(SceneLookupTest, WithoutLightsTheHarmonicsBlockIsNeutral) {
+    mpScene->update();
+    mpScene->accumulateLights(mDraw, 1, 7, mSphere);
+    std::vector<f32> expected(36, 0.0f);
+    expected[3] = expected[4] = 1.0f;
+    expected[7] = render().mDeferredLightingDiffuseLuminanceThreshold;
+    expected[35] = 1.0f;
+    EXPECT_EQ(block(561, 36), expected);
+    EXPECT_EQ(mDraw.getSlot(1364).mpValue, mDraw.getDefault(1365));
+    EXPECT_EQ(mDraw.getSlot(1364).mWord, 0xBEAAB555u);
+    EXPECT_EQ(mDraw.getSlot(920).mpValue, mpScene->getResourceTexture(sScene::RES_DEFAULT_CUBE));
+}
+
+TEST_F(SceneLookupTest, InfiniteAndHemisphereLightsFoldIntoTheHarmonics) {
+    uInfiniteLight* sun = add<uInfiniteLight>();
+    sun->mDir = {0.0f, 2.0f, 0.0f, 0.0f};
+    sun->mColor = {1.0f, 0.5f, 0.0f, 1.0f};
+    uHemiSphereLight* sky = add<uHemiSphereLight>();
+    sky->mColor = {0.25f, 0.25f, 0.25f, 1.0f};
+    uAmbientLight* ambient = add<uAmbientLight>();
+    ambient->mColor = {0.1f, 0.2f, 0.3f, 1.0f};
+    ambient->mLightMapAtten = 0.5f;
+    mpScene->update();
+    mpScene->accumulateLights(mDraw, 1, 7, mSphere);
+    EXPECT_TRUE(holdsDefault(1364)) << "lights contributed";
+    const std::vector<f32> b = block(561, 5);
+    EXPECT_EQ(b, (std::vector<f32>{0.1f, 0.2f, 0.3f, 0.5f, 1.0f}));
+    // Facing the sun: its colour plus the sky; away from it: the sky alone
+    // (second-order harmonics of a clamped cosine, within 0.1).
+    EXPECT_NEAR(evaluate(0, {0, 1, 0}), 1.25f, 0.1f);
+    EXPECT_NEAR(evaluate(1, {0, 1, 0}), 0.75f, 0.1f);
+    EXPECT_NEAR(evaluate(0, {0, -1, 0}), 0.25f, 0.1f);
+    EXPECT_NEAR(evaluate(2, {1, 0, 0}), 0.25f, 0.1f);
+    cSceneLight* gathered[4] = {};
+    EXPECT_EQ(mpScene->gatherLights(gathered, 0, 1, 4, mSphere), 0u)
+        << "lights of shader identity 0 draw nothing, yet they light the harmonics";
+}
+
+TEST_F(SceneLookupTest, LocalLightsSortByPriorityAmongGlobalOnes) {
+    for (bool tree : {true, false}) {
+        SCOPED_TRACE(tree ? "tree" : "scan");
+        mpScene->mUseBVH = tree;
+        uInfiniteLight* global = add<uInfiniteLight>();
+        global->mLightShader = 7;
+        global->setPriority(100);
+        uPointLight* local = add<uPointLight>();
+        local->mLightShader = 7;
+        local->setPriority(200);
+        local->setPlace({0.5f, 0, 0}, 1.0f);
+        uPointLight* far = add<uPointLight>();
+        far->mLightShader = 7;
+        far->setPriority(300);
+        far->setPlace({50, 0, 0}, 1.0f);
+        mpScene->update();
+        cSceneLight* out[2] = {};
+        ASSERT_EQ(mpScene->gatherLights(out, 0, 1, 2, mSphere), 2u);
+        EXPECT_EQ(out[0], static_cast<cSceneLight*>(local));
+        EXPECT_EQ(out[1], static_cast<cSceneLight*>(global));
+        ASSERT_EQ(mpScene->gatherLights(out, 0, 1, 1, mSphere), 1u);
+        EXPECT_EQ(out[0], static_cast<cSceneLight*>(local)) << "the local light pushes the global one out";
+        EXPECT_EQ(mpScene->gatherLights(out, 1, 1, 2, mSphere), 0u) << "another viewport";
+        mUnits.clear();
+    }
+}
+
+TEST_F(SceneLookupTest, LocalLightsAreOrderedByShaderAndTheUnusedIndexesReset) {
+    mpScene->mUseBVH = false;
+    const u32 shaders[3] = {0x1002, 0x2002, 0x3001};
+    for (u32 i = 0; i < 3; ++i) {
+        uPointLight* light = add<uPointLight>();
+        light->mLightShader = shaders[i];
+        light->setPriority(10 - i);
+        light->setPlace({f32(i) * 0.1f, 0, 0}, 1.0f);
+    }
+    mpScene->update();
+    mpScene->setupLocalLights(mDraw, 1, 20, mSphere);
+    const std::vector<f32> lights = block(564, 3 * 48);
+    EXPECT_FLOAT_EQ(lights[0], 0.2f) << "key 1 first";
+    EXPECT_FLOAT_EQ(lights[48], 0.1f) << "the swap carried the first light behind its equal";
+    EXPECT_FLOAT_EQ(lights[96], 0.0f);
+    for (u32 i = 3; i < 8; ++i) {
+        EXPECT_TRUE(holdsDefault(1386 + i)) << i;
+        EXPECT_TRUE(holdsDefault(1394 + i)) << i;
+        EXPECT_EQ(mDraw.getSlot(881 + i).mpValue, nullptr) << i;
+        EXPECT_EQ(mDraw.getSlot(889 + i).mpValue, nullptr) << i;
+    }
+    EXPECT_FLOAT_EQ(block(562, 1)[0], 1.0f / 255.0f);
+    mpScene->setLightGroupConstant(mDraw, 0x1FF);
+    EXPECT_FLOAT_EQ(block(562, 1)[0], 1.0f) << "only the low byte of the group counts";
+}
+
+TEST_F(SceneLookupTest, MoreThanEightLocalLightsAreClampedToTheBlocks) {
+    for (u32 i = 0; i < 10; ++i) {
+        uPointLight* light = add<uPointLight>();
+        light->mLightShader = 5;
+        light->setPlace({0, 0, 0}, 2.0f);
+    }
+    mpScene->update();
+    mpScene->setupLocalLights(mDraw, 1, 12, mSphere);
+    EXPECT_FLOAT_EQ(block(564, 8 * 48)[7 * 48 + 3], 2.0f) << "eight lights written, no more";
+}
+
+TEST_F(SceneLookupTest, TheLaterFogWinsAndMaskZeroWritesTheNeutralFog) {
+    mDraw.setPassMask(1);
+    uColorFog* fogs[2] = {add<uColorFog>(), add<uColorFog>()};
+    for (uColorFog* fog : fogs) fog->setDrawMode(1);
+    uColorFog* later = fogs[0] < fogs[1] ? fogs[1] : fogs[0];
+    fogs[0]->mColor = {0.1f, 0.1f, 0.1f, 1};
+    fogs[1]->mColor = {0.9f, 0.9f, 0.9f, 1};
+    mpScene->update();
+    mpScene->applyFog(mDraw, 1);
+    EXPECT_FLOAT_EQ(block(553, 1)[0], later->mColor.x);
+    mpScene->applyFog(mDraw, 0);
+    const std::vector<f32> neutral = block(553, 20);
+    for (u32 i : {0u, 1u, 2u, 17u, 18u, 19u}) EXPECT_EQ(neutral[i], 0.0f) << i;
+    EXPECT_TRUE(holdsDefault(1323));
+    EXPECT_TRUE(holdsDefault(1303));
+}
+
+TEST_F(SceneLookupTest, TheToneMapControlOrTheNeutralToneMap) {
+    mpScene->update();
+    mpScene->applyToneMap(mDraw);
+    EXPECT_EQ(block(385, 4), (std::vector<f32>{0.5f, 2.0f, 1.0f, 1.0f}));
+    EXPECT_TRUE(holdsDefault(1072));
+    mDraw.setPassMask(1);
+    uToneMapControl* control = add<uToneMapControl>();
+    control->setDrawMode(1);
+    control->mKey = 0.25f;
+    mpScene->update();
+    mpScene->applyToneMap(mDraw);
+    EXPECT_FLOAT_EQ(block(385, 1)[0], 0.25f);
+}
+
+TEST_F(SceneLookupTest, ShadowsAreChosenByOrderAndNeverThroughALight) {
+    const u32 orders[3] = {3, 1, 2};
+    uSceneTestShadow* shadows[3];
+    for (u32 i = 0; i < 3; ++i) {
+        shadows[i] = add<uSceneTestShadow>();
+        shadows[i]->mOrder = orders[i];
+    }
+    uSceneTestShadow* attached = add<uSceneTestShadow>();
+    attached->mLightAttach = 1;
+    attached->mpAttachedLight = shadows[0];
+    attached->mOrder = 0;
+    uSceneTestShadow* stray = add<uSceneTestShadow>();
+    stray->mShadowIndex = 2;
+    mpScene->update();
+    mpScene->selectShadows(mDraw, 0xFF, 5, 0, mSphere);
+    EXPECT_EQ(shadows[1]->mAppliedIndex, 0);
+    EXPECT_EQ(shadows[2]->mAppliedIndex, 1);
+    EXPECT_EQ(shadows[0]->mAppliedIndex, -1);
+    EXPECT_EQ(attached->mAppliedIndex, -1);
+    EXPECT_EQ(stray->mAppliedIndex, -1) << "index 2 has no list";
+    EXPECT_TRUE(mpScene->hasMultipleShadows());
+    EXPECT_EQ(mpScene->findShadowForLight(shadows[0]), attached);
+    EXPECT_EQ(mpScene->findShadowForLight(nullptr), nullptr);
+    EXPECT_TRUE(mpScene->applyShadow(mDraw, 0));
+    EXPECT_EQ(shadows[0]->mApplyCount + shadows[1]->mApplyCount + shadows[2]->mApplyCount, 1u);
+    EXPECT_EQ(attached->mApplyCount, 0u);
+    EXPECT_FALSE(mpScene->applyShadow(mDraw, 1));
+}
+
+TEST_F(SceneLookupTest, WindsComeDirectionalThenByPriority) {
+    for (bool tree : {true, false}) {
+        SCOPED_TRACE(tree ? "tree" : "scan");
+        mpScene->mUseBVH = tree;
+        uGrassWindDirection* direction = add<uGrassWindDirection>();
+        direction->mAmplification = 2.0f;
+        uGrassWindPoint* weak = add<uGrassWindPoint>();
+        weak->mPriority = 5;
+        weak->setPlace({0, 0, 0}, 1.0f);
+        uGrassWindPoint* strong = add<uGrassWindPoint>();
+        strong->mPriority = 9;
+        strong->setPlace({0.5f, 0, 0}, 1.0f);
+        uGrassWindPoint* far = add<uGrassWindPoint>();
+        far->mPriority = 20;
+        far->setPlace({40, 0, 0}, 1.0f);
+        mpScene->update();
+        const sScene::Box box{{-1, -1, -1, 0}, {1, 1, 1, 0}};
+        cSceneWind* out[8] = {};
+        ASSERT_EQ(mpScene->gatherWinds(20, box, out, ~0u, ~0u), 3u);
+        EXPECT_EQ(out[0], static_cast<cSceneWind*>(direction));
+        EXPECT_EQ(out[1], static_cast<cSceneWind*>(strong));
+        EXPECT_EQ(out[2], static_cast<cSceneWind*>(weak));
+        mpScene->setupWinds(mDraw, 20, box, ~0u, ~0u, 1.0f, 3.0f, 1.0f);
+        const std::vector<f32> b = block(545, 100);
+        EXPECT_EQ(std::vector<f32>(b.begin(), b.begin() + 3), (std::vector<f32>{1, 3, 3}));
+        EXPECT_FLOAT_EQ(b[4], 6.0f) << "the direction scale";
+        EXPECT_FLOAT_EQ(b[36 + 4 + 3], 1.0f) << "the strong wind's radius term";
+        EXPECT_EQ(mDraw.getSlot(1284).mpValue, mDraw.getDefault(1281));
+        EXPECT_EQ(mDraw.getSlot(1284).mWord, 0x7D8501u);
+        EXPECT_EQ(mDraw.getSlot(1285).mpValue, mDraw.getDefault(1282));
+        EXPECT_TRUE(holdsDefault(1286)) << "no line wind";
+        EXPECT_TRUE(holdsDefault(1288));
+        mpScene->setupWinds(mDraw, 8, box, ~0u, 0, 1.0f, 1.0f, 1.0f);
+        EXPECT_EQ(mDraw.getSlot(1288).mpValue, mDraw.getDefault(1289));
+        EXPECT_EQ(mDraw.getSlot(1288).mWord, 0xFD9F6509u);
+        mUnits.clear();
+    }
+}
+
+TEST_F(SceneLookupTest, TheViewersLightsReachADrawsHarmonicsBlock) {
+    sUnit* units = kxNew<sUnit>();
+    sCamera* cameras = kxNew<sCamera>();
+    aViewer* viewer = kxNew<aViewer>();
+    ASSERT_TRUE(viewer->prepare());
+    viewer->start();
+    for (u32 frame = 0; frame < 2; ++frame) units->update();
+    mpScene->update();
+    ASSERT_EQ(mpScene->getKindRange(sScene::KIND_GLOBAL_LIGHT).mCount, 2u) << "the infinite and hemisphere lights";
+    mpScene->accumulateLights(mDraw, 1, 7, mSphere);
+    EXPECT_TRUE(holdsDefault(1364));
+    // The viewer's sun shines from (0.5, 1, 0.2); the hemisphere adds white.
+    const f32 length = std::sqrt(0.25f + 1.0f + 0.04f);
+    const KxVector3 towards{0.5f / length, 1.0f / length, 0.2f / length};
+    for (u32 channel = 0; channel < 3; ++channel) {
+        EXPECT_NEAR(evaluate(channel, towards), 2.0f, 0.1f) << channel;
+        EXPECT_NEAR(evaluate(channel, towards * -1.0f), 1.0f, 0.1f) << channel;
+    }
+    viewer->finish();
+    units->update();
+    kxDelete(viewer);
+    kxDelete(units);
+    kxDelete(cameras);
+}

@@ -203,6 +203,22 @@ void cDraw::setConstants(u32 slot, const void* words, u32 count, bool fromDefaul
     pointSlotAt(slot, block);
 }
 
+f32* cDraw::writeConstants(u32 slot, u32 count) {
+    f32* block = newBlock(slot, count, false);
+    if (block != nullptr) pointSlotAt(slot, block);
+    return block;
+}
+
+void cDraw::resetSlot(u32 slot) {
+    if (mpDefaults == nullptr) return;
+    Slot& target = mpStore->mSlots[slot & 0xFFF];
+    const Slot& entry = mpDefaults[slot & 0xFFF];
+    if (std::memcmp(&target, &entry, sizeof(Slot)) == 0) return;
+    const bool identityChanged = target.mWord != entry.mWord;
+    target = entry;
+    mState.mDrawState |= DS_REBIND | (identityChanged ? DS_RESOLVE : 0);
+}
+
 void cDraw::setStreamLayout(u32 stream, u32 identity) {
     u32& layout = mState.mLayouts[stream & 3];
     if (layout == identity) return;

@@ -124,6 +124,8 @@ public:
         u32 mLayouts[4];
         u32 mTechnique;
         u32 mFallback;
+        // The float shader parameter of the shader key, as its 32-bit pattern.
+        u32 mShaderParameter;
         nDraw::Scene* mpScene;
         nDraw::RenderTargetView* mpMainColour;
         nDraw::DepthStencilView* mpMainDepth;
@@ -177,6 +179,12 @@ public:
     // from `words`; the rest come from the slot's current block, or from the
     // descriptor's defaults when `fromDefaults` is set.
     void setConstants(u32 slot, const void* words, u32 count, bool fromDefaults = false);
+    // A new block for `slot` of at least `count` words seeded as setConstants
+    // seeds it, pointed at and handed back for the caller to fill the words
+    // it writes; null without command memory.
+    f32* writeConstants(u32 slot, u32 count);
+    // Puts the whole default entry of `slot` back without logging the change.
+    void resetSlot(u32 slot);
     // The shader system's default value of `slot` (null without a package).
     const void* getDefault(u32 slot) const { return defaultValue(slot); }
     void setStreamLayout(u32 stream, u32 identity);
@@ -232,6 +240,9 @@ public:
     // ---- Draw emission ----
     void setTechnique(u32 identity, u32 pass);
     void setFallbackTechnique(u32 identity) { mState.mFallback = identity; }
+    // The shader key's float shader parameter, given as its bit pattern.
+    void setShaderParameter(u32 bits);
+    u32 getShaderParameter() const { return mState.mShaderParameter; }
     void setTopology(u32 code);
     void setBlendState(nDraw::BlendState* state);
     void setDepthStencilState(nDraw::DepthStencilState* state);

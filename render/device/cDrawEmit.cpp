@@ -49,6 +49,12 @@ void cDraw::setTechnique(u32 identity, u32 pass) {
     mState.mDrawState |= DS_REBIND | DS_RESOLVE;
 }
 
+void cDraw::setShaderParameter(u32 bits) {
+    if (mState.mShaderParameter == bits) return;
+    mState.mShaderParameter = bits;
+    mState.mDrawState |= DS_REBIND | DS_RESOLVE;
+}
+
 void cDraw::setTopology(u32 code) {
     const u32 word = (mState.mDrawState & ~(0xFFu << 21)) | (code & 0xFF) << 21;
     if (word != mState.mDrawState) mState.mDrawState = word | DS_REBIND;

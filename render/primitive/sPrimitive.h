@@ -177,6 +177,7 @@ private:
     // The blocks of slots 688, 690 and 691 for a share; `screen` is the
     // scene texture the screen mapping refers to.
     void writeShareBlocks(cDraw& draw, const nDraw::Texture* screen);
+    void writeScreenMapping(cDraw& draw, const nDraw::Texture* screen);
     u32 endOneContext(cDraw& draw);
     u32 endAllContexts(cDraw& draw, cDraw* threadContexts, u32 count);
     // Sorts every context's level into its slice of `merged`: the total.

@@ -64,7 +64,7 @@ void sPrimitive::drawTags(cDraw& draw, const Share& share) {
     draw.bindDefault(2037, mSceneClampType == 1 ? 2038 : mSceneClampType == 2 ? 2039 : 2037);
     const u32 layouts[] = {2404, 2408, 2409, 2410};
     draw.bindDefault(2404, share.mTag != 0 && mScreenLayout >= 1 && mScreenLayout <= 3 ? layouts[mScreenLayout] : 2404);
-    for (u32 slot : {586u, 570u, 579u}) draw.bindDefault(slot, slot);
+    for (u32 slot : {586u, 570u, 579u}) draw.resetSlot(slot);
 
     ParamCache cache = {};
     Run run = {};
@@ -94,26 +94,7 @@ void sPrimitive::drawTags(cDraw& draw, const Share& share) {
 }
 
 void sPrimitive::writeShareBlocks(cDraw& draw, const nDraw::Texture* screen) {
-    const cDraw::Rect viewport{draw.getState().mTargets.mViewports[0][0], draw.getState().mTargets.mViewports[0][1],
-                               draw.getState().mTargets.mViewports[0][2], draw.getState().mTargets.mViewports[0][3]};
-    const f32 width = f32(viewport.mRight - viewport.mLeft);
-    const f32 height = f32(viewport.mBottom - viewport.mTop);
-    f32 mapping[16] = {inverseOrZero(width), -inverseOrZero(height), -inverseOrZero(width), inverseOrZero(height)};
-    if (screen != nullptr && screen->getWidth() > 0 && screen->getHeight() > 0) {
-        const f32 w = f32(screen->getWidth()), h = f32(screen->getHeight());
-        mapping[4] = f32(viewport.mLeft) / w;
-        mapping[5] = f32(viewport.mTop) / h;
-        mapping[6] = f32(viewport.mRight) / w;
-        mapping[7] = f32(viewport.mBottom) / h;
-    }
-    mapping[8] = mSceneClampRange;
-    const f32 virtualW = mVirtualScrW > 0 ? 1.0f / f32(mVirtualScrW) : 0.0f;
-    const f32 virtualH = mVirtualScrH > 0 ? 1.0f / f32(mVirtualScrH) : 0.0f;
-    mapping[12] = virtualW;
-    mapping[13] = -virtualH;
-    mapping[14] = -virtualW;
-    mapping[15] = virtualH;
-    draw.setConstants(688, mapping, 16);
+    writeScreenMapping(draw, screen);
 
     const bool parallaxFade = mParallaxFadeEnd > mParallaxFadeStart;
     const f32 fadeScale = parallaxFade ? 1.0f / (mParallaxFadeEnd - mParallaxFadeStart) : 0.0f;
@@ -135,6 +116,31 @@ void sPrimitive::writeShareBlocks(cDraw& draw, const nDraw::Texture* screen) {
     draw.setConstants(690, fades, 15);
     const f32 tessellation[2] = {mTessDistMin, mTessDistMax};
     draw.setConstants(691, tessellation, 2);
+}
+
+void sPrimitive::writeScreenMapping(cDraw& draw, const nDraw::Texture* screen) {
+    const cDraw::Rect viewport{draw.getState().mTargets.mViewports[0][0], draw.getState().mTargets.mViewports[0][1],
+                               draw.getState().mTargets.mViewports[0][2], draw.getState().mTargets.mViewports[0][3]};
+    const f32 width = f32(viewport.mRight - viewport.mLeft);
+    const f32 height = f32(viewport.mBottom - viewport.mTop);
+    // Words 9-11 keep the block's earlier values.
+    f32* mapping = draw.writeConstants(688, 16);
+    if (mapping == nullptr) return;
+    mapping[0] = inverseOrZero(width), mapping[1] = -inverseOrZero(height);
+    mapping[2] = -inverseOrZero(width), mapping[3] = inverseOrZero(height);
+    const bool sized = screen != nullptr && screen->getWidth() > 0 && screen->getHeight() > 0;
+    const f32 w = sized ? f32(screen->getWidth()) : 1.0f, h = sized ? f32(screen->getHeight()) : 1.0f;
+    mapping[4] = sized ? f32(viewport.mLeft) / w : 0.0f;
+    mapping[5] = sized ? f32(viewport.mTop) / h : 0.0f;
+    mapping[6] = sized ? f32(viewport.mRight) / w : 0.0f;
+    mapping[7] = sized ? f32(viewport.mBottom) / h : 0.0f;
+    mapping[8] = mSceneClampRange;
+    const f32 virtualW = mVirtualScrW > 0 ? 1.0f / f32(mVirtualScrW) : 0.0f;
+    const f32 virtualH = mVirtualScrH > 0 ? 1.0f / f32(mVirtualScrH) : 0.0f;
+    mapping[12] = virtualW;
+    mapping[13] = -virtualH;
+    mapping[14] = -virtualW;
+    mapping[15] = virtualH;
 }
 
 void sPrimitive::drawRun(cDraw& draw, const Run& run, u32 shareIndex, ParamCache& cache, bool reduction,

@@ -13,6 +13,8 @@ namespace {
 
 constexpr u32 kPrimitiveShader = 0xDEA6DB9F;
 constexpr u32 kIndirectShader = 0xD2659BA0;
+// The float shader parameter every primitive draw's shader key carries.
+constexpr u32 kShaderParameter = 1407826806;
 
 bool high(u64 stateWord, u32 bit) { return (stateWord >> (32 + bit) & 1) != 0; }
 bool low(u64 stateWord, u32 bit) { return (stateWord >> bit & 1) != 0; }
@@ -97,6 +99,7 @@ void sPrimitive::setupTopology(cDraw& draw, u64 stateWord) {
     } else {
         draw.setTechnique(kPrimitiveShader, type == 17 || type == 18 ? 1 : type == 19 || type == 20 ? 2 : 0);
     }
+    draw.setShaderParameter(kShaderParameter);
     if (type == 19 || type == 20) draw.bindDefault(2392, type == 20 ? 2393 : 2392);
 }
 
@@ -182,29 +185,37 @@ void sPrimitive::setupConstants(cDraw& draw, u64 stateWord, ParamCache& cache, c
     if (take(3, high(stateWord, 19))) block(693, parameter(3), {0, 1, 2, 3}, {0, 0, 0, 0});
     if (take(4, high(stateWord, 23))) block(694, parameter(4), {0, 1, 2, 8, 4, 5, 6, 9}, {0, 0, 0, 0, 0, 0, 0, 0});
     if (take(5, type == 17 || type == 18) && parameter(5) != nullptr) {
+        // Words 3, 6 and 7 keep the block's earlier values.
         const void* p5 = parameter(5);
-        f32 out[28] = {floatOf(p5, 0), floatOf(p5, 1), floatOf(p5, 2), 0, floatOf(p5, 3), floatOf(p5, 4)};
-        for (u32 b = 0; b < 4; ++b) {
-            out[8 + b] = f32(wordOf(p5, 5) >> (8 * b) & 0xFF) / 255.0f;
-            out[12 + b] = f32(wordOf(p5, 6) >> (8 * b) & 0xFF) / 255.0f;
+        if (f32* out = draw.writeConstants(698, 28)) {
+            for (u32 w = 0; w < 3; ++w) out[w] = floatOf(p5, w);
+            out[4] = floatOf(p5, 3), out[5] = floatOf(p5, 4);
+            for (u32 b = 0; b < 4; ++b) {
+                out[8 + b] = f32(wordOf(p5, 5) >> (8 * b) & 0xFF) / 255.0f;
+                out[12 + b] = f32(wordOf(p5, 6) >> (8 * b) & 0xFF) / 255.0f;
+            }
+            for (u32 w = 0; w < 12; ++w) out[16 + w] = floatOf(p5, 8 + w);
         }
-        for (u32 w = 0; w < 12; ++w) out[16 + w] = floatOf(p5, 8 + w);
-        draw.setConstants(698, out, 28);
     }
     if (take(6, high(stateWord, 29) || high(stateWord, 30))) {
-        f32 out[7] = {};
-        if (const void* p6 = parameter(6)) {
-            out[0] = floatOf(p6, 3), out[1] = floatOf(p6, 4), out[2] = floatOf(p6, 5);
-            out[4] = floatOf(p6, 0), out[5] = floatOf(p6, 1), out[6] = f32(s32(wordOf(p6, 2)));
+        // Word 3 keeps the block's earlier value.
+        if (f32* out = draw.writeConstants(696, 7)) {
+            const void* p6 = parameter(6);
+            out[0] = p6 != nullptr ? floatOf(p6, 3) : 0.0f;
+            out[1] = p6 != nullptr ? floatOf(p6, 4) : 0.0f;
+            out[2] = p6 != nullptr ? floatOf(p6, 5) : 0.0f;
+            out[4] = p6 != nullptr ? floatOf(p6, 0) : 0.0f;
+            out[5] = p6 != nullptr ? floatOf(p6, 1) : 0.0f;
+            out[6] = p6 != nullptr ? f32(s32(wordOf(p6, 2))) : 0.0f;
         }
-        draw.setConstants(696, out, 7);
     }
     if (take(7, high(stateWord, 31))) {
-        f32 out[8] = {0, 0, 0, 0, 1.0f, 0, 1.0f, 1.0f};
-        if (const void* p7 = parameter(7)) {
-            for (u32 w = 4; w < 8; ++w) out[w] = floatOf(p7, w);
+        // With P7, words 0-3 keep the block's earlier values.
+        static constexpr f32 kNoP7[8] = {0, 0, 0, 0, 1.0f, 0, 1.0f, 1.0f};
+        if (f32* out = draw.writeConstants(697, 8)) {
+            const void* p7 = parameter(7);
+            for (u32 w = p7 != nullptr ? 4 : 0; w < 8; ++w) out[w] = p7 != nullptr ? floatOf(p7, w) : kNoP7[w];
         }
-        draw.setConstants(697, out, 8);
     }
     if (take(8, high(stateWord, 11) && high(stateWord, 27))) {
         block(701, parameter(8), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 0, 0, 0, 1.0f, 1.0f, 0, 0, 0, 0});

@@ -42,7 +42,6 @@ public:
     static constexpr u32 PLACEMENT_PLACED = 1u << 0;
 
     s32 mId = 0;
-    f32 mTransparency = 1.0f;
     f32 mViewRadius = 100.0f;
     u32 mViewports = VIEW_VIEWPORTS;
     u32 mPlacement = 0;

@@ -78,6 +78,13 @@ bool readCameraPosition(const sAppTable& set, u32 setNumber, u32 row, cCameraPla
     return found;
 }
 
+bool readCameraOrbit(const sAppTable& set, u32 setNumber, u32 row, cCameraOrbit& out) {
+    const auto* entry = setNumber == CAMERA_ORBIT_SET ? kxTableRow(set.mCAMERA_PAN_1101, row) : nullptr;
+    if (entry == nullptr) return false;
+    out = {entry->radius, entry->vertical, entry->horizontal};
+    return true;
+}
+
 cSeAssignment seAssignment(const ::sAppTable* live, s32 kind, s32 number) {
     const sAppTable* set = vxSetOf(live);
     cSeAssignment result;

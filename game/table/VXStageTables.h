@@ -26,6 +26,19 @@ bool visitCameraPositionTable(const sAppTable& set, u32 setNumber, Visit&& visit
 // Row `row` of set number `setNumber`'s table; false for no table or row.
 bool readCameraPosition(const sAppTable& set, u32 setNumber, u32 row, cCameraPlacement& out);
 
+// An orbit of the eye around the target: distance and angles in degrees.
+struct cCameraOrbit {
+    f32 mRadius = 0.0f;
+    f32 mVertical = 0.0f;
+    f32 mHorizontal = 0.0f;
+};
+
+// The set number whose placements have orbits (CAMERA_PAN_1101).
+static constexpr u32 CAMERA_ORBIT_SET = 3;
+
+// Row `row` of the orbit table, for set number 3 only; false otherwise.
+bool readCameraOrbit(const sAppTable& set, u32 setNumber, u32 row, cCameraOrbit& out);
+
 // ---- Sounds ----
 
 // The bank that plays nothing, and the request of no request.

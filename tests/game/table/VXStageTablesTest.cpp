@@ -63,6 +63,17 @@ TEST_F(VXStageTablesTest, CameraSetNumbersSelectTheirTablesAndNothingAbove25) {
     ::sAppTable::destroy(mpSet->mCAMERA_POSITION_2100);
     EXPECT_FALSE(nVX::readCameraPosition(*mpSet, 1, 5, untouched));
     EXPECT_EQ(untouched.mEye[0], 0.0f);
+
+    // Orbits belong to set number 3 alone.
+    fill(mpSet->mCAMERA_PAN_1101, {{15, {{"radius", "300"}, {"vertical", "10"}, {"horizontal", "-45"}}}});
+    nVX::cCameraOrbit orbit;
+    ASSERT_TRUE(nVX::readCameraOrbit(*mpSet, 3, 15, orbit));
+    EXPECT_EQ(orbit.mRadius, 300.0f);
+    EXPECT_EQ(orbit.mHorizontal, -45.0f);
+    nVX::cCameraOrbit unchanged;
+    EXPECT_FALSE(nVX::readCameraOrbit(*mpSet, 4, 15, unchanged));
+    EXPECT_FALSE(nVX::readCameraOrbit(*mpSet, 3, 16, unchanged));
+    EXPECT_EQ(unchanged.mRadius, 0.0f);
 }
 
 TEST_F(VXStageTablesTest, SoundNumbersGiveTheirBankStreamOrVoiceAndRefuseTheRest) {

@@ -154,23 +154,53 @@ TEST(AppTableSchemaTest, SchemaListsHoldTheDescribedCountsAndWidths) {
         EXPECT_EQ(spec->rows, expected.rows) << expected.set << "::" << expected.table;
     }
 
+    // The VX twins differ from the QK tables in several of these.
     const struct {
+        const char* set;
         const char* table;
         const char* field;
         u16 type;
-    } widths[] = {{"DETECTIVE_INVEST", "flagNo", KX_PROP_TYPE_U32}, {"DETECTIVE_TALK", "flagNo", KX_PROP_TYPE_U8},
-                  {"PR_HIT_000", "messageID", KX_PROP_TYPE_S32},    {"PR_HIT_030", "messageID", KX_PROP_TYPE_U32},
-                  {"PR_HIT_029", "answer", KX_PROP_TYPE_U32},       {"PR_HIT_031", "answer", KX_PROP_TYPE_U8},
-                  {"CORRECT_EVIDENCE_FORCE_THRUST", "labelNo", KX_PROP_TYPE_U32},
-                  {"EXAM_AND_JUROR_PRESENT", "labelNo", KX_PROP_TYPE_U8}};
+    } widths[] = {{"nQK", "DETECTIVE_INVEST", "flagNo", KX_PROP_TYPE_U32},
+                  {"nQK", "DETECTIVE_TALK", "flagNo", KX_PROP_TYPE_U8},
+                  {"nQK", "PR_HIT_000", "messageID", KX_PROP_TYPE_S32},
+                  {"nQK", "PR_HIT_030", "messageID", KX_PROP_TYPE_U32},
+                  {"nQK", "PR_HIT_029", "answer", KX_PROP_TYPE_U32},
+                  {"nQK", "PR_HIT_031", "answer", KX_PROP_TYPE_U8},
+                  {"nQK", "CORRECT_EVIDENCE_FORCE_THRUST", "labelNo", KX_PROP_TYPE_U32},
+                  {"nQK", "EXAM_AND_JUROR_PRESENT", "labelNo", KX_PROP_TYPE_U8},
+                  {"nVX", "JUROR_PIT", "flagNo2", KX_PROP_TYPE_U32},
+                  {"nVX", "JUROR_PIT", "flagCheck2", KX_PROP_TYPE_U8},
+                  {"nVX", "EVENTCUT_POINT_OUT", "questionNo", KX_PROP_TYPE_U8},
+                  {"nVX", "DETECTIVE_INVEST", "tableIndex", KX_PROP_TYPE_U32},
+                  {"nVX", "DETECTIVE_TALK", "tableIndex", KX_PROP_TYPE_U32},
+                  {"nVX", "DETECTIVE_MOVE", "tableIndex", KX_PROP_TYPE_U32},
+                  {"nVX", "DETECTIVE_THRUST", "tableIndex", KX_PROP_TYPE_U32},
+                  {"nVX", "DETECTIVE_THRUST", "evidenceId", KX_PROP_TYPE_U32},
+                  {"nVX", "EVIDENCE_UPDATE_THRUST_3D", "evidenceId", KX_PROP_TYPE_U8},
+                  {"nVX", "PR_HIT_030", "autoZoom", KX_PROP_TYPE_S8},
+                  {"nVX", "PR_HIT_030", "answer", KX_PROP_TYPE_U8},
+                  {"nVX", "COURT_CAMERA_POS", "frame", KX_PROP_TYPE_F32},
+                  {"nVX", "CORRECT_CHOICE", "firstChoiceId", KX_PROP_TYPE_U8},
+                  {"nVX", "CORRECT_EVIDENCE_FORCE_THRUST", "labelNo", KX_PROP_TYPE_U8},
+                  {"nVX", "EXAM_AND_JUROR", "flagNo", KX_PROP_TYPE_U32},
+                  {"nVX", "TEXTCUT", "title", KX_PROP_TYPE_S32},
+                  {"nVX", "MATERIAL204", "no", KX_PROP_TYPE_U32},
+                  {"nVX", "POSITION", "camera", KX_PROP_TYPE_U32}};
     for (const auto& expected : widths) {
-        const TableSpec* spec = find("nQK", expected.table);
+        const TableSpec* spec = find(expected.set, expected.table);
         ASSERT_NE(spec, nullptr) << expected.table;
         const FieldSpec* found = nullptr;
         for (const FieldSpec& field : spec->fields) {
             if (std::strcmp(field.name, expected.field) == 0) found = &field;
         }
-        ASSERT_NE(found, nullptr) << expected.table << "." << expected.field;
-        EXPECT_EQ(found->type, expected.type) << expected.table << "." << expected.field;
+        ASSERT_NE(found, nullptr) << expected.set << "::" << expected.table << "." << expected.field;
+        EXPECT_EQ(found->type, expected.type) << expected.set << "::" << expected.table << "." << expected.field;
     }
+    // Row layouts as described: the camera placements hold eye and target only.
+    EXPECT_EQ(find("nVX", "CAMERA_POSITION_2200")->fields.size(), 6u);
+    EXPECT_EQ(find("nVX", "CAMERA_POSITION_2200")->rows, 32u);
+    EXPECT_EQ(find("nVX", "COURT_CAMERA_POS")->fields.size(), 7u);
+    EXPECT_EQ(find("nVX", "INV_EVI")->fields.size(), 17u);
+    EXPECT_EQ(find("nVX", "DETECTIVE_ACTION")->fields.size(), 9u);
+    for (const TableSpec* spec : tablesOf("nVX")) EXPECT_FALSE(spec->fields.empty()) << spec->name;
 }

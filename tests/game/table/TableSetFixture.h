@@ -10,6 +10,7 @@
 
 #include "app/resource/sResource.h"
 #include "core/support/FileTestSupport.h"
+#include "game/table/sAppTable.h"
 #include "tools/table_writer/TableWriter.h"
 
 class cPathRecordingResource : public sResource {
@@ -53,4 +54,27 @@ protected:
     ScratchDir mDir;
     std::unique_ptr<cCurrentDirectoryScope> mScope;
     cPathRecordingResource* mpManager = nullptr;
+};
+
+// A VX set whose members the tests fill one by one with the table writer's
+// rows; the rest stay empty, as members whose files did not load.
+class VXTablesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mpSet = static_cast<nVX::sAppTable*>(nVX::sAppTable::DTI.newInstance());
+        ASSERT_NE(mpSet, nullptr);
+    }
+    void TearDown() override { kxDelete(mpSet); }
+
+    // `member` takes a table of its class holding `rows`.
+    template <class Table>
+    void fill(Table*& member, const std::vector<nTableWriter::Row>& rows) {
+        std::string error;
+        KxObject* table = nTableWriter::buildTable(Table::DTI.getName(), rows, error);
+        ASSERT_NE(table, nullptr) << error;
+        ::sAppTable::destroy(member);
+        member = static_cast<Table*>(table);
+    }
+
+    nVX::sAppTable* mpSet = nullptr;
 };

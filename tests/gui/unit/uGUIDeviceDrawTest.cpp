@@ -1,7 +1,8 @@
 // A GUI unit bound to a generated layout, drawn on the headless device with
 // the shader package and programs the build writes, and the picture read
-// back: the GUI shader's programs colour the target, and a mask-texture
-// layer clears the mask texture, writes its shape there and masks its quad.
+// back: the scissor mask's rectangle, a stencil mask nested in it (its
+// first use clears the stencil) and a mask-texture layer (which clears
+// the mask texture).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,6 +36,7 @@ using Owned = std::unique_ptr<T, ObjectDeleter>;
 // Colours as the GUI vertex holds them: bytes R, G, B, A.
 constexpr u32 kBlue = 0xFFFF0000;
 constexpr u32 kRed = 0xFF0000FF;
+constexpr u32 kGreen = 0xFF00FF00;
 constexpr u32 kWhite = 0xFFFFFFFF;
 
 class GUIDeviceDrawTest : public HeadlessRender {
@@ -115,7 +117,7 @@ struct ScopedUnit {
     uGUI* unit;
 };
 
-TEST_F(GUIDeviceDrawTest, AMaskLayerShapesTheQuadItMasks) {
+TEST_F(GUIDeviceDrawTest, ScissorStencilAndMaskLayersShapeThePicture) {
     ScopedGUI<> gui;
     nDraw::Texture* mask = gui->acquireAlphaMask();
     ASSERT_NE(mask, nullptr);
@@ -127,7 +129,9 @@ TEST_F(GUIDeviceDrawTest, AMaskLayerShapesTheQuadItMasks) {
     layout.rootFirstChild = 0;
     layout.nextInstanceId = 100;
     layout.instances = {
-        Instance{10, "frame", "cGUIInstNull", NONE, NONE, {floatParam("PosX", 0)}, {}},
+        Instance{10, "frame", "cGUIInstNull", 1, NONE, {floatParam("PosX", 0)}, {}},
+        Instance{11, "clip", "cGUIInstScissorMask", NONE, NONE, {floatParam("PosX", 8), vectorParam("Size", {24, 32, 0, 0})},
+                 {}},
     };
     LoadedLayout loaded(layout);
     ASSERT_TRUE(loaded.ok);
@@ -136,11 +140,22 @@ TEST_F(GUIDeviceDrawTest, AMaskLayerShapesTheQuadItMasks) {
     ASSERT_NE(unit->getRoot(), nullptr);
     unit->setPlay(true);
     cGUIInstance* frame = unit->findInstance(10);
-    ASSERT_NE(frame, nullptr);
+    cGUIInstance* clip = unit->findInstance(11);
+    ASSERT_NE(clip, nullptr);
     frame->setActive(true);
-    // Under the frame: the background; beside it, red through a
-    // mask-texture layer shaped 40..56 x 8..24.
+    clip->setActive(true);
+    clip->setPriority(5);
+    // Under the frame: the background, then (by priority) the clip (x 8..32)
+    // holding green over the whole target (world x 0..64, for the clip
+    // moves it by 8). Beside the frame: red through a mask-texture layer
+    // shaped 40..56 x 8..24, over x 32..64; blending keeps the background
+    // where the layer's alpha is 0.
     addQuad(unit.unit, frame, {0, 0, 64, 32}, kBlue);
+    addQuad(unit.unit, clip, {-8, 0, 56, 32}, kGreen);
+    // Then white through a stencil mask shaped 8..16 x 8..24 of the clip.
+    cTestGUIQuadInst* stencilled = addQuad(unit.unit, clip, {-8, 0, 56, 32}, kWhite);
+    stencilled->mMaskKind = 1;
+    stencilled->mMask = {8, 8, 16, 24};
     cTestGUIQuadInst* layered = addQuad(unit.unit, nullptr, {32, 0, 64, 32}, kRed);
     layered->mMaskKind = 3;
     layered->mMask = {40, 8, 56, 24};
@@ -154,10 +169,12 @@ TEST_F(GUIDeviceDrawTest, AMaskLayerShapesTheQuadItMasks) {
         u32 x, y, colour;
         const char* why;
     };
-    // Where the layer's quad falls outside the mask the masked program
-    // answers alpha 0, which only blending keeps off the target.
-    for (Expect e : {Expect{2, 16, kBlue, "the background"}, Expect{20, 4, kBlue, "the background"},
-                     Expect{44, 16, kRed, "inside the mask layer"}, Expect{54, 22, kRed, "the mask layer's far corner"}}) {
+    for (Expect e : {Expect{2, 16, kBlue, "left of the scissor"}, Expect{9, 16, kGreen, "inside the scissor"},
+                     Expect{31, 2, kGreen, "inside the scissor"}, Expect{17, 9, kWhite, "inside the stencil mask"},
+                     Expect{23, 23, kWhite, "the stencil mask's far corner"}, Expect{25, 16, kGreen, "past the stencil mask"},
+                     Expect{20, 4, kGreen, "above the stencil mask"}, Expect{44, 16, kRed, "inside the mask layer"},
+                     Expect{55, 23, kRed, "the mask layer's far corner"}, Expect{44, 28, kBlue, "below the mask layer"},
+                     Expect{34, 16, kBlue, "left of the mask layer"}, Expect{60, 16, kBlue, "right of both"}}) {
         EXPECT_EQ(pixelAt(picture, kWidth, e.x, e.y), e.colour) << e.why << " at " << e.x << "," << e.y;
     }
     // The layer cleared the mask texture and wrote its shape into it.

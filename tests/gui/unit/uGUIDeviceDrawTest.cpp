@@ -187,4 +187,43 @@ TEST_F(GUIDeviceDrawTest, ScissorStencilAndMaskLayersShapeThePicture) {
     gui->releaseAlphaMask();
 }
 
+TEST_F(GUIDeviceDrawTest, TheMainTexturesSamplerIsTheOneTheDrawSelects) {
+    ScopedGUI<> gui;
+    Layout layout;
+    layout.width = kWidth;
+    layout.height = kHeight;
+    LoadedLayout loaded(layout);
+    ASSERT_TRUE(loaded.ok);
+    ScopedUnit unit;
+    unit->setResource(loaded.layout);
+    ASSERT_NE(unit->getRoot(), nullptr);
+    unit->setPlay(true);
+    // Two texels, black and white, stretched over 32 pixels: point sampling
+    // (index 2) keeps them apart, linear (index 0) blends between them.
+    const u32 texels[2] = {0xFF000000, 0xFFFFFFFF};
+    nDraw::Texture* texture = makeTexture(2, 1, 7, nDraw::kUsageStatic, texels);
+    ASSERT_NE(texture, nullptr);
+    struct Half {
+        f32 left;
+        u32 sampler;
+    };
+    for (Half h : {Half{0, 2}, Half{32, 0}}) {
+        cTestGUIQuadInst* quad = addQuad(unit.unit, nullptr, {h.left, 0, h.left + 32, 32}, kWhite);
+        quad->mpTexture = texture;
+        quad->mSampler = h.sampler;
+        unit->addInstance(quad);
+    }
+    unit->advanceFrame(1.0f);
+    unit->draw(mDraw);
+    const std::vector<u8> picture = executeAndRead(mpTarget);
+    ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
+    const auto red = [&](u32 x) { return pixelAt(picture, kWidth, x, 16) & 0xFF; };
+    EXPECT_EQ(red(12), 0u) << "point sampling: the black texel";
+    EXPECT_EQ(red(20), 255u) << "point sampling: the white texel";
+    EXPECT_GT(red(32 + 12), 20u) << "linear sampling blends";
+    EXPECT_LT(red(32 + 12), 235u) << "linear sampling blends";
+    unit->releaseResource();
+    texture->release();
+}
+
 }  // namespace

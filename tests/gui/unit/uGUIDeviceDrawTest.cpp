@@ -80,6 +80,19 @@ protected:
     static nDraw::Texture* makeTexture(u32 w, u32 h, u32 format, u32 usage, const void* data) {
         return nDraw::allocate<nDraw::Texture>(w, h, 1u, 1u, format, usage, 0u, static_cast<nDraw::Texture*>(nullptr), data);
     }
+    // Binds `loaded` to `unit` and plays it; false when no tree was built.
+    static bool play(uGUI* unit, const LoadedLayout& loaded) {
+        if (!loaded.ok) return false;
+        unit->setResource(loaded.layout);
+        unit->setPlay(true);
+        return unit->getRoot() != nullptr;
+    }
+    static Layout screenLayout() {
+        Layout layout;
+        layout.width = kWidth;
+        layout.height = kHeight;
+        return layout;
+    }
     cTestGUIQuadInst* addQuad(uGUI* unit, cGUIInstance* parent, cTestGUIQuadInst::Area area, u32 colour) {
         auto* quad = static_cast<cTestGUIQuadInst*>(unit->createInstance(&cTestGUIQuadInst::DTI));
         quad->mArea = area;
@@ -123,9 +136,7 @@ TEST_F(GUIDeviceDrawTest, ScissorStencilAndMaskLayersShapeThePicture) {
     ASSERT_NE(mask, nullptr);
     ASSERT_NE(mask->getRenderTargetView(0), nullptr) << "mask layers render into the mask texture";
 
-    Layout layout;
-    layout.width = kWidth;
-    layout.height = kHeight;
+    Layout layout = screenLayout();
     layout.rootFirstChild = 0;
     layout.nextInstanceId = 100;
     layout.instances = {
@@ -134,11 +145,8 @@ TEST_F(GUIDeviceDrawTest, ScissorStencilAndMaskLayersShapeThePicture) {
                  {}},
     };
     LoadedLayout loaded(layout);
-    ASSERT_TRUE(loaded.ok);
     ScopedUnit unit;
-    unit->setResource(loaded.layout);
-    ASSERT_NE(unit->getRoot(), nullptr);
-    unit->setPlay(true);
+    ASSERT_TRUE(play(unit.unit, loaded));
     cGUIInstance* frame = unit->findInstance(10);
     cGUIInstance* clip = unit->findInstance(11);
     ASSERT_NE(clip, nullptr);
@@ -189,15 +197,9 @@ TEST_F(GUIDeviceDrawTest, ScissorStencilAndMaskLayersShapeThePicture) {
 
 TEST_F(GUIDeviceDrawTest, TheMainTexturesSamplerIsTheOneTheDrawSelects) {
     ScopedGUI<> gui;
-    Layout layout;
-    layout.width = kWidth;
-    layout.height = kHeight;
-    LoadedLayout loaded(layout);
-    ASSERT_TRUE(loaded.ok);
+    LoadedLayout loaded(screenLayout());
     ScopedUnit unit;
-    unit->setResource(loaded.layout);
-    ASSERT_NE(unit->getRoot(), nullptr);
-    unit->setPlay(true);
+    ASSERT_TRUE(play(unit.unit, loaded));
     // Two texels, black and white, stretched over 32 pixels: point sampling
     // (index 2) keeps them apart, linear (index 0) blends between them.
     const u32 texels[2] = {0xFF000000, 0xFFFFFFFF};

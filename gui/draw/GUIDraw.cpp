@@ -26,7 +26,7 @@ constexpr u32 kDepthStencilTable[5][5] = {{0x1C2, 0x1C2, 0x1C2, 0x1C2, 0x1C2},
                                           {0x1C8, 0x1C9, 0x30E, 0x30F, 0x310},
                                           {0x1C3, 0x1CA, 0x311, 0x312, 0x313}};
 constexpr u32 kShaderVariant[8] = {0, 1, 2, 3, 3, 0, 0, 0};
-constexpr u32 kTopologyStrip = 5;
+constexpr u32 kTopologyStrip = 4;  // the draw layer's triangle-strip code
 constexpr u32 kWhite = 0xFFFFFFFF;
 
 bool rasterFlagOf(u32 index) { return !(index == 19 || index == 21); }
@@ -135,6 +135,7 @@ void Draw::selectRaster(u32 id) {
 void Draw::selectSampler(u32 id) {
     if (mSamplerId == id) return;
     mSamplerId = id;
+    if (mpContext != nullptr) mpContext->bindDefault(DrawId::MAIN_SAMPLER, id);
     log({DrawLogEntry::SAMPLER, id});
 }
 

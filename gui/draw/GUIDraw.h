@@ -39,6 +39,8 @@ inline constexpr u32 FILTER_BLOCK = 765;
 inline constexpr u32 MAIN_TEXTURE = 1004;
 inline constexpr u32 FILTER_TEXTURE = 1005;
 inline constexpr u32 MASK_TEXTURE = 1006;
+// The main texture's sampler slot; the selected GUI sampler is bound into it.
+inline constexpr u32 MAIN_SAMPLER = 1007;
 inline constexpr u32 OPTION_PROJECTION = 2484;
 inline constexpr u32 OPTION_VERTEX = 2487;
 inline constexpr u32 OPTION_SAMPLING = 2490;

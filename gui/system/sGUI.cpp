@@ -95,8 +95,8 @@ void sGUI::buildTagPool(u32 count) {
 
 void sGUI::buildBufferSets() {
     for (u32 i = 0; i < BUFFER_SET_NUM; ++i) {
-        mpVertexBuffers[i] = nDraw::allocate<nDraw::VertexBuffer>(mVBSize, u32{nDraw::kUsageDynamic}, nullptr);
-        mpIndexBuffers[i] = nDraw::allocate<nDraw::IndexBuffer>(mIBSize, u32{nDraw::kUsageDynamic}, nullptr);
+        mpVertexBuffers[i] = nDraw::allocate<nDraw::VertexBuffer>(mVBSize, u32{nDraw::kUsageRenderTarget}, nullptr);
+        mpIndexBuffers[i] = nDraw::allocate<nDraw::IndexBuffer>(mIBSize, u32{nDraw::kUsageRenderTarget}, nullptr);
         if (mpVertexBuffers[i] != nullptr && mpIndexBuffers[i] != nullptr) mCreatedSetMask |= 1u << i;
     }
     mVertexHead = Range{};
@@ -265,7 +265,8 @@ nDraw::Texture* sGUI::acquireAlphaMask() {
         const sRender* render = sRender::getInstance();
         const u32 width = render != nullptr ? static_cast<u32>(render->mScreenSize[0]) : 1280;
         const u32 height = render != nullptr ? static_cast<u32>(render->mScreenSize[1]) : 720;
-        mpAlphaMask = nDraw::allocate<nDraw::Texture>(width, height, 1u, 1u, kFormat32, u32{nDraw::kUsageDynamic}, 0u,
+        // The GUI draw renders its mask layers into it and then samples it.
+        mpAlphaMask = nDraw::allocate<nDraw::Texture>(width, height, 1u, 1u, kFormat32, u32{nDraw::kUsageRenderTarget}, 0u,
                                                       static_cast<nDraw::Texture*>(nullptr), nullptr);
     }
     nDraw::Texture* mask = mpAlphaMask;

@@ -1,6 +1,7 @@
 #include "gui/unit/uGUI.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "app/main/sMain.h"
@@ -12,6 +13,8 @@
 #include "gui/layout/rGUI.h"
 #include "gui/system/sGUI.h"
 #include "gui/variable/cGUIVariable.h"
+#include "geometry/shape/KxMatrixOps.h"
+#include "render/camera/sCamera.h"
 #include "render/device/cDraw.h"
 
 KX_DEFINE_CLASS(uGUI, uCoord, 0);
@@ -433,7 +436,7 @@ void uGUI::draw2D(nGUI::Draw& draw) {
     f32 depth = 0.0f;
     if (context != nullptr && baseZ == 1) depth = context->getTargetDistance();
     if (context != nullptr && baseZ == 2) {
-        depth = context->getNearClip() + (context->getViewportNumber() >= 8 ? 0.25f : 0.0f);
+        depth = context->getNearClip() + (viewportHasCamera(context->getViewportNumber()) ? 0.25f : 0.0f);
     }
     draw.setGuiDepth(depth);
     draw.setDepthOffset(depth);
@@ -570,12 +573,69 @@ s32 uGUI::pickInstance(const KxVector2& point, u8 mode, f32 scale) {
     return s32(mpRoot->pickTree(toLayoutSpace(point), mode, scale, nullptr, nullptr));
 }
 
-s32 uGUI::pickInstance3D(const KxVector2& point, u32, u8 mode, f32 scale) {
+bool uGUI::viewportHasCamera(u32 index) {
+    if (index >= sCamera::VIEWPORT_NUM) return true;
+    const sCamera* cameras = sCamera::getInstance();
+    return cameras != nullptr && cameras->getViewportCamera(index) != nullptr;
+}
+
+namespace {
+
+KxVector3 normalised(const KxVector3& v) {
+    const f32 length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return length > 0.0f ? KxVector3{v.x / length, v.y / length, v.z / length, 0.0f} : KxVector3{};
+}
+
+}  // namespace
+
+bool uGUI::getScreenRay(const KxVector2& point, u32 viewport, KxVector3& origin, KxVector3& direction) {
+    const sCamera* cameras = sCamera::getInstance();
+    if (cameras == nullptr || viewport >= sCamera::VIEWPORT_NUM) return false;
+    const sCamera::Viewport& v = cameras->getViewport(viewport);
+    const f32 w = f32(v.mRegion.right - v.mRegion.left), h = f32(v.mRegion.bottom - v.mRegion.top);
+    if (w <= 0.0f || h <= 0.0f) return false;
+    const f32 x = (point.x - f32(v.mRegion.left)) / w * 2.0f - 1.0f;
+    const f32 y = 1.0f - (point.y - f32(v.mRegion.top)) / h * 2.0f;
+    const KxMatrix44 inverseView = kxInverseOrIdentity(v.mView);
+    const KxMatrix44 inverse = kxInverseOrIdentity(v.mView * v.mProjection);
+    // A point on the far plane, back through the projection.
+    const f32 clip[4] = {x, y, 1.0f, 1.0f};
+    f32 p[4] = {};
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) p[c] += clip[r] * inverse.m[r][c];
+    }
+    if (p[3] == 0.0f) return false;
+    origin = KxVector3{inverseView.m[3][0], inverseView.m[3][1], inverseView.m[3][2], 0.0f};
+    direction = normalised(KxVector3{p[0] / p[3] - origin.x, p[1] / p[3] - origin.y, p[2] / p[3] - origin.z, 0.0f});
+    return true;
+}
+
+void uGUI::getLocalRay(const KxVector3& origin, const KxVector3& direction, KxVector3& localOrigin,
+                       KxVector3& localDirection) const {
+    const KxMatrix44 inverse = kxInverseOrIdentity(worldMatrix());
+    localOrigin = kxTransformPoint(origin, inverse);
+    localDirection = normalised(kxTransformDirection(direction, inverse));
+}
+
+s32 uGUI::pickInstance3D(const KxVector2& point, u32 viewport, u8 mode, f32 scale) {
     if (mpRoot == nullptr || !is3D()) return -1;
-    // The instance kinds that answer 3D picks read the ray record; none of
-    // the kinds built so far does, so the point alone is passed.
+    KxVector3 origin, direction;
+    if (!getScreenRay(point, viewport, origin, direction)) return -1;
+    cGUIInstance::PickRays rays;
+    KxVector3 localOrigin, localDirection;
+    getLocalRay(origin, direction, localOrigin, localDirection);
+    rays.mLocalOrigin = {localOrigin.x, localOrigin.y, localOrigin.z, 0.0f};
+    rays.mLocalDirection = {localDirection.x, localDirection.y, localDirection.z, 0.0f};
+    rays.mWorldOrigin = {origin.x, origin.y, origin.z, 0.0f};
+    rays.mWorldDirection = {direction.x, direction.y, direction.z, 0.0f};
+    // The view's rotation, inverted, with a zero fourth row.
+    const KxMatrix44& view = sCamera::getInstance()->getViewport(viewport).mView;
+    KxMatrix44 rotation{};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) rotation.m[r][c] = view.m[c][r];
+    }
     const KxVector3 p{point.x, point.y, 0.0f, 0.0f};
-    return s32(mpRoot->pickTree(p, mode, scale, nullptr, nullptr));
+    return s32(mpRoot->pickTree(p, mode, scale, &rays, &rotation));
 }
 
 bool uGUI::hitTestInstance(cGUIInstance* instance, const KxVector2& point, f32 scale) {

@@ -106,6 +106,14 @@ public:
     s32 pickInstance(const KxVector2& point, u8 mode, f32 scale);
     s32 pickInstance3D(const KxVector2& point, u32 viewport, u8 mode, f32 scale);
     bool hitTestInstance(cGUIInstance* instance, const KxVector2& point, f32 scale);
+    // The world-space ray through `point` of the camera system's viewport:
+    // origin at the camera, direction normalised; false without one.
+    static bool getScreenRay(const KxVector2& point, u32 viewport, KxVector3& origin, KxVector3& direction);
+    // The ray in the unit's own space (inverse world matrix, direction normalised).
+    void getLocalRay(const KxVector3& origin, const KxVector3& direction, KxVector3& localOrigin,
+                     KxVector3& localDirection) const;
+    // True for viewport indexes of 8 and above and for a viewport with a camera.
+    static bool viewportHasCamera(u32 index);
 
     // ---- Layout mapping ----
     KxVector2 getResolutionAdjustFactor(u32 mode) const { return mFactors[mode < FACTOR_NUM ? mode : 0]; }

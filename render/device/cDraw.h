@@ -218,6 +218,8 @@ public:
             targets.mHalfScissor[i] = r[i] / 2;
             for (u32 k = 1; k < 4; ++k) targets.mScissors[k][i] = o[i];
         }
+        // The device takes rectangle 0 at least, once one is set.
+        if (targets.mScissorCount == 0) targets.mScissorCount = 1;
         targets.mFlags |= TARGET_CHANGED;
     }
     f32 getOpacity() const { return mState.mOpacity; }

@@ -109,6 +109,14 @@ bool applyAttribute(ManifestObject& entry, const std::string& key, const std::st
         std::copy(slots.begin(), slots.end(), entry.stageSlots.begin());
         return true;
     }
+    if (key.rfind("pass", 0) == 0 && key.size() > 4 && key != "passes") {
+        std::vector<uint16_t> slots;
+        if (!number(key.substr(4), n) || !slotList(value, slots) || slots.size() > entry.stageSlots.size()) return false;
+        std::array<uint32_t, 6>& own = entry.passStageSlots[n];
+        own = {};
+        std::copy(slots.begin(), slots.end(), own.begin());
+        return true;
+    }
     if (key == "children") return slotList(value, o.children);
     if (key == "deps") return slotList(value, o.dependencies);
     if (key == "ref") {
@@ -314,16 +322,20 @@ bool buildPackage(const Manifest& manifest, const std::map<uint32_t, std::string
     for (const auto& [slot, entry] : manifest.objects) {
         Object object = entry.object;
         object.name = used.at(slot);
-        for (size_t stage = 0; stage < entry.stageSlots.size(); ++stage) {
-            const uint32_t function = entry.stageSlots[stage];
-            if (function == 0) continue;
-            auto found = manifest.objects.find(function);
-            if (found == manifest.objects.end() || found->second.object.kind != KIND_FUNCTION) {
-                error = "line " + std::to_string(entry.line) + ": stage slot " + std::to_string(function) +
-                        " is not a function";
-                return false;
+        for (size_t p = 0; p < object.passes.size(); ++p) {
+            auto own = entry.passStageSlots.find(uint32_t(p));
+            const std::array<uint32_t, 6>& slots = own != entry.passStageSlots.end() ? own->second : entry.stageSlots;
+            for (size_t stage = 0; stage < slots.size(); ++stage) {
+                const uint32_t function = slots[stage];
+                if (function == 0) continue;
+                auto found = manifest.objects.find(function);
+                if (found == manifest.objects.end() || found->second.object.kind != KIND_FUNCTION) {
+                    error = "line " + std::to_string(entry.line) + ": stage slot " + std::to_string(function) +
+                            " is not a function";
+                    return false;
+                }
+                object.passes[p].stages[stage] = identityOf(used.at(function), function);
             }
-            for (Pass& pass : object.passes) pass.stages[stage] = identityOf(used.at(function), function);
         }
         package.objects.push_back(std::move(object));
     }

@@ -18,6 +18,7 @@
 //   passes=N state=0xW       a technique's pass count and pass-state word
 //   area=1         a technique's area bit
 //   stages=V,P[,G,H,D,C]   the stage functions (slots) of every pass
+//   passN=V,P[,G,H,D,C]    pass N's own stage functions, in place of those
 //   children=S,S... deps=S,S...   a function's child and dependency slots
 //   ref="TEXT"     a function's "ReferenceTarget" annotation
 //   param=D,T,F,E  a parameter's dimension code, type code, flags, exponent
@@ -39,6 +40,7 @@ struct ManifestObject {
     std::string base;
     std::string fixedName;  // empty: the solver names it
     std::array<uint32_t, 6> stageSlots{};  // a technique's stage functions, pass record order
+    std::map<uint32_t, std::array<uint32_t, 6>> passStageSlots;  // pass -> its own stage functions
     int line = 0;
 };
 

@@ -1,10 +1,16 @@
 #include "gui/support/GUITestClasses.h"
 
+#include <cstring>
+
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "gui/draw/GUIDraw.h"
+#include "render/device/cDraw.h"
+#include "render/objects/DrawTexture.h"
 
 KX_DEFINE_CLASS(cTestGUIObj, cGUIObject, 0);
 KX_DEFINE_CLASS(cTestGUIInst, cGUIInstance, 0);
+KX_DEFINE_CLASS(cTestGUIQuadInst, cGUIInstance, 0);
 KX_DEFINE_CLASS_NO_CREATE(cTestGUIAbstractObj, cGUIObject, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(cTestGUIConcreteObj, cTestGUIAbstractObj, 0);
 KX_DEFINE_CLASS_NO_CREATE(cTestGUIStandInObj, cGUIObject, 0);
@@ -28,3 +34,51 @@ void cTestGUIObj::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::marker(this, "groupend", KX_PROP_TYPE_GROUPEND));
 }
 
+
+void cTestGUIQuadInst::drawArea(nGUI::Draw& draw, const Area& area, u32 colour) const {
+    cDraw* context = draw.getContext();
+    if (context == nullptr || !draw.isDrawing()) return;
+    draw.setShaderMode(mpTexture != nullptr ? 1 : 0);
+    if (mpTexture != nullptr) {
+        draw.setDeviceTexture(mpTexture);
+        draw.setSamplerState(mSampler, false);
+    }
+    draw.setBlendState(mBlend);
+    draw.setWorldMatrix(mWorld);
+    const f32 w = mpTexture != nullptr ? f32(mpTexture->getWidth()) : 0.0f;
+    const f32 h = mpTexture != nullptr ? f32(mpTexture->getHeight()) : 0.0f;
+    // The GUI vertex: position, colour bytes, texture coordinates in texels.
+    struct Vertex {
+        f32 x, y, z;
+        u32 colour;
+        f32 u, v;
+    };
+    const Vertex quad[4] = {{area.l, area.t, 0, colour, 0, 0},
+                            {area.r, area.t, 0, colour, w, 0},
+                            {area.l, area.b, 0, colour, 0, h},
+                            {area.r, area.b, 0, colour, w, h}};
+    context->setTopology(4);
+    context->beginDraw();
+    void* vertices = context->allocVertices(4, sizeof(Vertex));
+    if (vertices != nullptr) std::memcpy(vertices, quad, sizeof(quad));
+    context->endDraw();
+}
+
+void cTestGUIQuadInst::beginDraw(nGUI::Draw& draw) {
+    if (isStencilKind()) {
+        draw.pushStencilMask(mMaskKind);
+        drawArea(draw, mMask, 0xFFFFFFFF);
+        draw.beginStencilTest();
+    } else if (mMaskKind == 3) {
+        draw.pushMaskLayer(mMaskKind);
+        drawArea(draw, mMask, 0xFFFFFFFF);
+        draw.beginMaskTest();
+    }
+}
+
+void cTestGUIQuadInst::draw(nGUI::Draw& draw) { drawArea(draw, mArea, mColour); }
+
+void cTestGUIQuadInst::endDraw(nGUI::Draw& draw) {
+    if (isStencilKind()) draw.popStencilMask();
+    if (mMaskKind == 3) draw.popMaskLayer();
+}

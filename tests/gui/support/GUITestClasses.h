@@ -68,6 +68,36 @@ public:
     void updateWorldMatrix(const KxMatrix44&) override {}
 };
 
+// A run-time instance that draws one quad through the GUI draw helper, as a
+// layout object does: optionally masked (a stencil mask or a mask-texture
+// layer of `mMaskKind` shaped by `mMask`), its children drawn inside the
+// mask. Rectangles are left, top, right, bottom in the parent's space.
+class cTestGUIQuadInst : public cGUIInstance {
+    KX_DECLARE_CLASS(cTestGUIQuadInst)
+
+public:
+    struct Area {
+        f32 l, t, r, b;
+    };
+    void update(f32) override {}
+    void beginDraw(nGUI::Draw& draw) override;
+    void draw(nGUI::Draw& draw) override;
+    void endDraw(nGUI::Draw& draw) override;
+    void updateWorldMatrix(const KxMatrix44& parent) override { mWorld = parent; }
+
+    Area mArea{};
+    u32 mColour = 0xFFFFFFFF;  // bytes R, G, B, A
+    u32 mMaskKind = 0;         // 0 none, 1-2 stencil, 3 mask texture
+    Area mMask{};
+    u32 mBlend = 1;
+    u32 mSampler = 0;
+    nDraw::Texture* mpTexture = nullptr;
+
+private:
+    void drawArea(nGUI::Draw& draw, const Area& area, u32 colour) const;
+    bool isStencilKind() const { return mMaskKind == 1 || mMaskKind == 2; }
+};
+
 // Below an abstract record: visited, though its parent gets no entry.
 class cTestGUIAbstractObj : public cGUIObject {
     KX_DECLARE_CLASS(cTestGUIAbstractObj)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "gui/instance/cGUIInstNull.h"
@@ -14,6 +15,8 @@
 #include "gui/layout/rGUI.h"
 #include "gui/support/GUITestClasses.h"
 #include "gui/support/LayoutLoad.h"
+#include "render/camera/sCamera.h"
+#include "render/camera/uFreeCamera.h"
 #include "render/device/cDraw.h"
 
 namespace {
@@ -359,6 +362,72 @@ TEST(uGUITest, DimensionMismatchedPicksAndRootEventsAnswerNothing) {
     EXPECT_EQ(unit->pickInstance3D(KxVector2{1, 1}, 0, 0, 1.0f), -1);
     unit->getRoot()->fireEvent(3);  // no current flow: nothing
     unit->releaseResource();
+}
+
+// A camera system whose viewport 0 (1280 x 720) looks along +z from
+// (0, 0, -500): view and a row-vector perspective projection.
+struct ScopedCameras {
+    ScopedCameras() : cameras(kxNew<sCamera>()) {
+        sCamera::Viewport& v = cameras->getViewport(0);
+        v.mRegion = KxRect{0, 0, 1280, 720};
+        v.mView = KxMatrix44::identity();
+        v.mView.m[3][2] = 500.0f;
+        const f32 n = 1.0f, f = 1000.0f;
+        v.mProjection = KxMatrix44{};
+        v.mProjection.m[0][0] = 1.0f;
+        v.mProjection.m[1][1] = 1.0f;
+        v.mProjection.m[2][2] = f / (f - n);
+        v.mProjection.m[2][3] = 1.0f;
+        v.mProjection.m[3][2] = -n * f / (f - n);
+    }
+    ~ScopedCameras() { kxDelete(cameras); }
+    sCamera* cameras;
+};
+
+TEST(uGUITest, ScreenRaysRunFromTheCameraThroughThePointAndIntoTheUnitsSpace) {
+    ScopedCameras cameras;
+    struct Case {
+        f32 x, y;
+        KxVector3 direction;
+    };
+    const f32 k = 1.0f / std::sqrt(3.0f);
+    for (Case c : {Case{640, 360, {0, 0, 1, 0}}, Case{0, 0, {-k, k, k, 0}}, Case{1280, 720, {k, -k, k, 0}}}) {
+        KxVector3 origin, direction;
+        ASSERT_TRUE(uGUI::getScreenRay(KxVector2{c.x, c.y}, 0, origin, direction));
+        EXPECT_NEAR(origin.z, -500.0f, 1e-3f);
+        EXPECT_NEAR(direction.x, c.direction.x, 1e-4f) << c.x << "," << c.y;
+        EXPECT_NEAR(direction.y, c.direction.y, 1e-4f) << c.x << "," << c.y;
+        EXPECT_NEAR(direction.z, c.direction.z, 1e-4f) << c.x << "," << c.y;
+    }
+    KxVector3 origin, direction;
+    EXPECT_FALSE(uGUI::getScreenRay(KxVector2{1, 1}, 1, origin, direction)) << "an empty viewport has no ray";
+    EXPECT_FALSE(uGUI::getScreenRay(KxVector2{1, 1}, 8, origin, direction));
+
+    // A unit moved by (100, 0, 0) and scaled by 2 sees the ray from (-50, 0, -250).
+    ScopedUnit unit;
+    unit->mPos = {100, 0, 0, 0};
+    unit->mScale = {2, 2, 2, 0};
+    unit->updateLocalMatrix();
+    unit->updateWorldMatrix();
+    KxVector3 localOrigin, localDirection;
+    unit->getLocalRay(KxVector3{0, 0, -500, 0}, KxVector3{k, -k, k, 0}, localOrigin, localDirection);
+    EXPECT_NEAR(localOrigin.x, -50.0f, 1e-3f);
+    EXPECT_NEAR(localOrigin.z, -250.0f, 1e-3f);
+    EXPECT_NEAR(localDirection.x, k, 1e-4f) << "the direction is normalised again";
+    EXPECT_NEAR(localDirection.y, -k, 1e-4f);
+}
+
+TEST(uGUITest, TheGUIDepthStepsForViewportsWithACamera) {
+    EXPECT_FALSE(uGUI::viewportHasCamera(0)) << "no camera system";
+    EXPECT_TRUE(uGUI::viewportHasCamera(8));
+    ScopedCameras cameras;
+    uFreeCamera* camera = kxNew<uFreeCamera>();
+    cameras.cameras->setViewportCamera(2, camera);
+    EXPECT_TRUE(uGUI::viewportHasCamera(2));
+    EXPECT_FALSE(uGUI::viewportHasCamera(3));
+    EXPECT_TRUE(uGUI::viewportHasCamera(12));
+    cameras.cameras->setViewportCamera(2, nullptr);
+    kxDelete(camera);
 }
 
 }  // namespace

@@ -254,8 +254,10 @@ struct DirectFrame {
 };
 
 void BM_DrawFrame(benchmark::State& state) {
-    static EngineFrame engine;
-    if (engine.mpRender == nullptr && !engine.open()) {
+    // The engine is closed again at the end, so that the next benchmark can
+    // make the process's one render device its own way.
+    EngineFrame engine;
+    if (!engine.open()) {
         engine.close();
         state.SkipWithError("no root archive in the data folder");
         return;
@@ -275,6 +277,7 @@ void BM_DrawFrame(benchmark::State& state) {
     state.counters["baseline_ms"] = baselineMs / frames;
     state.counters["ratio"] = baselineMs > 0 ? engineMs / baselineMs : 0.0;
     direct.close();
+    engine.close();
 }
 
 BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);

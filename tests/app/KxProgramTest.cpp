@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -125,6 +126,18 @@ std::pair<u32, u32> pngSize(const std::string& path) {
     return {word(16), word(20)};
 }
 
+// The RGBA pixels of a PNG file; empty when it cannot be read.
+std::vector<unsigned char> pngPixels(const std::string& path) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    std::vector<unsigned char> pixels;
+    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) return pixels;
+    png.format = PNG_FORMAT_RGBA;
+    pixels.resize(PNG_IMAGE_SIZE(png));
+    if (png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr) == 0) pixels.clear();
+    return pixels;
+}
+
 TEST_F(KxProgramTest, EveryFrameIsPresentedByTheRenderDeviceAtTheWindowsSize) {
     // The device's swap chain writes each presented frame to the capture
     // folder; the device-less stand-in presents nothing.
@@ -146,6 +159,13 @@ TEST_F(KxProgramTest, EveryFrameIsPresentedByTheRenderDeviceAtTheWindowsSize) {
         std::snprintf(name, sizeof(name), "/frame_%05u.png", frame);
         EXPECT_EQ(pngSize(shots + name), std::make_pair(1280u, 720u)) << name;
     }
+    // Until areas draw, a frame is the display copy of the cleared final
+    // picture: black over the whole back buffer.
+    const std::vector<unsigned char> pixels = pngPixels(shots + "/frame_00010.png");
+    ASSERT_EQ(pixels.size(), size_t(1280) * 720 * 4);
+    size_t coloured = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4) coloured += (pixels[i] | pixels[i + 1] | pixels[i + 2]) != 0;
+    EXPECT_EQ(coloured, 0u);
 }
 
 TEST_F(KxProgramTest, AnUnattendedRunCanBeBoundedBySeconds) {

@@ -184,9 +184,11 @@ u32 Material::begin(cDraw* draw, u32 requested) {
         return bindMode(draw, target) ? 1 : 0;
     }
 
-    // The colour binding. The scene system's fog set-up is not wired in yet.
+    // The colour binding: the scene's fog (render-flag bit 31 is the fog
+    // mask), then the material's own states.
+    sScene* scenes = sScene::getInstance();
+    if (scenes != nullptr) scenes->applyFog(*draw, mRenderFlags >> 31);
     applyState(draw, 0);
-    const sScene* scenes = sScene::getInstance();
     if (scenes != nullptr && scenes->mUseBruteForceLighting && slotHolds(*draw, SLOT_LIGHTING, LIGHTING_DEFAULT)) {
         const u32 identity = scenes->getBruteForceIdentity();
         draw->setSlot(SLOT_LIGHTING, draw->getDefault(identity), identity ^ 0x23990000);

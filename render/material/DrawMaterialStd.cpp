@@ -61,6 +61,7 @@ u32 MaterialStd::begin(cDraw* draw, u32 requested) {
     }
     const u32 target = requested < 25 ? requested : mRenderFlags >> 26 & 31;
     if ((draw->getPassMask() & PASS_TANGENT_ONLY) == 0 || !isColourTarget(target)) return 0;
+    if (sScene* scenes = sScene::getInstance()) scenes->applyFog(*draw, 0);
     applyState(draw, 3);
     return 1;
 }

@@ -8,6 +8,7 @@
 
 #include "render/material/DrawMaterial.h"
 #include "render/objects/DrawState.h"
+#include "render/scene/sScene.h"
 #include "render/support/DrawContextFixture.h"
 #include "render/support/MaterialBlocks.h"
 
@@ -108,6 +109,21 @@ TEST_F(MaterialBindTest, TheColourBindingWritesStatesSlotsAndTheDrawId) {
     mMaterial->setDrawId(43);
     ASSERT_EQ(mMaterial->begin(&mDraw, 12), 1u);
     EXPECT_EQ(static_cast<const f32*>(mDraw.getSlot(0x226).mpValue)[0], 42.0f);
+}
+
+TEST_F(MaterialBindTest, TheColourBindingTakesTheScenesFog) {
+    // Without a fog unit the scene writes its neutral fog block: no fog
+    // colour and no distance terms, whatever frame memory held before.
+    constexpr u32 kFogBlock = 553;
+    ASSERT_EQ(mMaterial->begin(&mDraw, 12), 1u);
+    const void* withoutScene = mDraw.getSlot(kFogBlock).mpValue;
+    sScene* scene = kxNew<sScene>();
+    ASSERT_EQ(mMaterial->begin(&mDraw, 12), 1u);
+    const f32* fog = static_cast<const f32*>(mDraw.getSlot(kFogBlock).mpValue);
+    ASSERT_NE(fog, nullptr);
+    EXPECT_NE(static_cast<const void*>(fog), withoutScene) << "the binding wrote a fog block";
+    for (u32 word : {0u, 1u, 2u, 17u, 18u, 19u}) EXPECT_EQ(fog[word], 0.0f) << word;
+    kxDelete(scene);
 }
 
 TEST_F(MaterialBindTest, RebindingOnAnUnchangedContextRewritesNoFixedState) {

@@ -3,10 +3,12 @@
 // parameter blocks, record textures and the alpha test of the draw.
 #include <cstring>
 
+#include "geometry/shape/KxShapeValues.h"
 #include "render/device/cDraw.h"
 #include "render/objects/DrawTexture.h"
 #include "render/primitive/cPrimObj.h"
 #include "render/primitive/sPrimitive.h"
+#include "render/scene/sScene.h"
 #include "render/texture/rTexture.h"
 
 namespace {
@@ -176,6 +178,16 @@ void sPrimitive::setupConstants(cDraw& draw, u64 stateWord, ParamCache& cache, c
         }
         draw.setConstants(slot, out, u32(std::max(words.size(), zeros.size())));
     };
+    if (take(0, high(stateWord, 7)) && parameter(0) != nullptr) {
+        // P0 places the primitive for the lights: words 0-2 the centre, word
+        // 3 the light group.
+        if (sScene* scene = sScene::getInstance()) {
+            const void* p0 = parameter(0);
+            const KxSphere sphere{{floatOf(p0, 0), floatOf(p0, 1), floatOf(p0, 2)}, 10.0f};
+            scene->accumulateLights(draw, wordOf(p0, 3), 7, sphere);
+            scene->setupLocalLights(draw, wordOf(p0, 3), 0, sphere);
+        }
+    }
     if (take(1, high(stateWord, 5))) block(695, parameter(1), {0, 1, 2, 3}, {0, 0, 0, 0});
     if (take(2, high(stateWord, 16))) {
         f32 out[4] = {};

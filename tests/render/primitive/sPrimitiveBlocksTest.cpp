@@ -8,6 +8,7 @@
 
 #include "render/material/DrawMaterial.h"
 #include "render/primitive/sPrimitive.h"
+#include "render/scene/sScene.h"
 #include "render/support/DrawContextFixture.h"
 
 namespace {
@@ -101,6 +102,26 @@ TEST_F(sPrimitiveBlocksTest, TheShaderKeyCarriesTheFloatShaderParameter) {
         mSystem.setupTopology(mDraw, stateWord);
         EXPECT_EQ(mDraw.getShaderParameter(), 1407826806u) << stateWord;
     }
+}
+
+TEST_F(sPrimitiveBlocksTest, AP0BlockLightsThePrimitiveThroughTheScene) {
+    // With no light in the scene the lookup switches the harmonics off
+    // (slot 1364 takes the default of slot 1365); without high bit 7 or
+    // without a scene nothing is looked up.
+    constexpr u32 kHarmonicsSwitch = 1364;
+    const f32 p0[4] = {1.0f, 2.0f, 3.0f, 0.0f};
+    const void* params[nPrim::PARAM_NUM] = {};
+    params[0] = p0;
+    const u64 lit = 1 | 1ull << (32 + 7);
+    const void* before = mDraw.getSlot(kHarmonicsSwitch).mpValue;
+    drawOne(lit, params);
+    EXPECT_EQ(mDraw.getSlot(kHarmonicsSwitch).mpValue, before) << "no scene";
+    sScene* scene = kxNew<sScene>();
+    drawOne(1, params);
+    EXPECT_EQ(mDraw.getSlot(kHarmonicsSwitch).mpValue, before) << "no high bit 7";
+    drawOne(lit, params);
+    EXPECT_EQ(mDraw.getSlot(kHarmonicsSwitch).mpValue, mDraw.getDefault(1365));
+    kxDelete(scene);
 }
 
 }  // namespace

@@ -5,33 +5,19 @@
 // the mask texture).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <vector>
 
-#include "app/resource/sResource.h"
-#include "core/io/KxFileSystem.h"
-#include "core/memory/KxAllocator.h"
-#include "core/memory/KxAllocatorSlots.h"
-#include "core/support/FileTestSupport.h"
 #include "gui/instance/cGUIInstRoot.h"
 #include "gui/support/GUITestClasses.h"
 #include "gui/support/LayoutLoad.h"
 #include "gui/unit/uGUI.h"
 #include "render/device/cDraw.h"
 #include "render/objects/DrawTexture.h"
-#include "render/shader/sShader2.h"
-#include "render/support/HeadlessRender.h"
+#include "render/support/RootPackageRender.h"
 
 namespace {
 
 using namespace nGuiLayoutFixture;
-
-struct ObjectDeleter {
-    void operator()(KxObject* object) const { kxDelete(object); }
-};
-template <class T>
-using Owned = std::unique_ptr<T, ObjectDeleter>;
 
 // Colours as the GUI vertex holds them: bytes R, G, B, A.
 constexpr u32 kBlue = 0xFFFF0000;
@@ -39,23 +25,15 @@ constexpr u32 kRed = 0xFF0000FF;
 constexpr u32 kGreen = 0xFF00FF00;
 constexpr u32 kWhite = 0xFFFFFFFF;
 
-class GUIDeviceDrawTest : public HeadlessRender {
+class GUIDeviceDrawTest : public RootPackageRender {
 protected:
     static constexpr u32 kWidth = 64;
     static constexpr u32 kHeight = 32;
     static constexpr u32 kItems = 1024;
 
     void SetUp() override {
-        sRender::setHandshakeLimit(5000);
-        HeadlessRender::SetUp();
-        render().applyDisplayChanges();
-        // The tests run in the data folder the build writes.
-        kxSetCurrentDirectory(enginePathOf(std::filesystem::current_path().string()).c_str());
-        if (!std::filesystem::exists("nativeDX11x64/sa/DX11_64/root.arc")) GTEST_SKIP() << "no root archive";
-        mpManager.reset(kxNew<sResource>());
-        void* block = kxAllocatorOf(&sShader2::DTI)->allocTagged(sizeof(sShader2), 16, sShader2::DTI.getId());
-        mpShader.reset(::new (block) sShader2("custom_shaders\\CustomShaderPackage", true));
-        ASSERT_NE(mpShader->getPackageSlot(0), nullptr) << "the root package loads at start-up";
+        RootPackageRender::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         mpTarget = makeTexture(kWidth, kHeight, 7, nDraw::kUsageRenderTarget, nullptr);
         mpDepth = makeTexture(kWidth, kHeight, 15, nDraw::kUsageDepthStencil, nullptr);
         render().beginFrame();
@@ -71,10 +49,7 @@ protected:
         for (nDraw::Texture* texture : {mpTarget, mpDepth}) {
             if (texture != nullptr) texture->release();
         }
-        mpShader.reset();
-        mpManager.reset();
-        HeadlessRender::TearDown();
-        sRender::setHandshakeLimit(~0u);
+        RootPackageRender::TearDown();
     }
 
     static nDraw::Texture* makeTexture(u32 w, u32 h, u32 format, u32 usage, const void* data) {
@@ -114,9 +89,6 @@ protected:
                                      : 0;
     }
 
-    cCurrentDirectoryScope mScope;
-    Owned<sResource> mpManager;
-    Owned<sShader2> mpShader;
     nDraw::Texture* mpTarget = nullptr;
     nDraw::Texture* mpDepth = nullptr;
     std::vector<nDraw::SortItem> mItems;

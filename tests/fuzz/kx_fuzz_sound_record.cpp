@@ -26,6 +26,10 @@
 #include "sampledata/SampleData.h"
 #include "sound/system/SoundVoice.h"
 
+// SDL keeps small per-thread buffers for the threads the sound system starts
+// and frees them only at their end; they are not the program's leaks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2\n"; }
+
 namespace {
 
 sAppSound* gSound = nullptr;

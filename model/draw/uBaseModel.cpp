@@ -185,7 +185,7 @@ void uBaseModel::bindMaterial(u32 index) {
     slot = source != nullptr ? source->clone() : nDraw::allocate<nDraw::MaterialNull>();
     clearDrawCache();
     if (slot == nullptr) return;
-    const u32 shader = slot->getParameterObject(SHADER_PARAMETER);
+    const u32 shader = slot->getReferenceIdentity(SHADER_PARAMETER);
     if (shader == NOISE_SHADER_A || shader == NOISE_SHADER_B) mFlagA |= FLAG_A_NOISE;
     if (shader == OBJECT_SPACE_SHADER) mFlagA |= FLAG_A_OBJECT_SPACE;
     slot->mPerDrawCopy = false;

@@ -535,6 +535,4 @@ Material* Material::clone() {
     return copy;
 }
 
-u32 Material::getParameterObject(u32) const { return 0; }
-
 }  // namespace nDraw

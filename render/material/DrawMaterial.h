@@ -108,9 +108,6 @@ public:
 
     // Whether an animation of the material is running.
     virtual bool isAnimating() const { return false; }
-    // The shader-object handle bound to the row-0 parameter that `handle`
-    // names (its id in the low 12 bits); 0 when the material has none.
-    virtual u32 getParameterObject(u32 handle) const;
 
     // Animated parameters are copied for every draw while set; model units
     // clear it on their own instances, which bind the animation data itself.
@@ -133,7 +130,9 @@ public:
     static u32 getConstantWords(u32 identity);
     Texture* getTexture(u32 identity) const;
     u32 getTextures(Texture** out, u32 maximum) const;
-    u32 getReferenceIdentity(u32 identity) const;
+    // The identity of the shader object that the reference parameter
+    // `identity` (its id in the low 12 bits) names; 0 when there is none.
+    virtual u32 getReferenceIdentity(u32 identity) const;
     bool setTexture(u32 identity, Texture* texture);
     // Copies `count` entries and the constant data behind them (`bytes` in
     // all, from `entries`); false, leaving no parameters, when the block

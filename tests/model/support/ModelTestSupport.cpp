@@ -26,8 +26,8 @@ nDraw::Material* TestMaterial::clone() {
     return copy;
 }
 
-u32 TestMaterial::getParameterObject(u32 handle) const {
-    return (handle & 0xFFF) == 0x681 ? mShaderObject : 0;
+u32 TestMaterial::getReferenceIdentity(u32 identity) const {
+    return (identity & 0xFFF) == 0x681 ? mShaderObject : 0;
 }
 
 rTestMaterials::~rTestMaterials() {

@@ -34,7 +34,7 @@ class TestMaterial : public nDraw::Material {
 
 public:
     Material* clone() override;
-    u32 getParameterObject(u32 handle) const override;
+    u32 getReferenceIdentity(u32 identity) const override;
     bool isAnimating() const override { return mAnimated; }
     void updateAnimation(f32 delta) override { mAnimatedFrames += delta; }
 

@@ -77,7 +77,7 @@ public:
     static u32 keyStride(u32 kind);
 
     void init(const u8* track, const u8* imageEnd = nullptr);
-    void init(const KxFloatTrack* track, const u8* imageEnd = nullptr) {
+    void init(const KxFloatTrack* track, const u8* imageEnd) {
         init(reinterpret_cast<const u8*>(track), imageEnd);
     }
     // The track's value at `frame`; 0 without a track.

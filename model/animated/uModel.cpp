@@ -1,6 +1,7 @@
 #include "model/animated/uModel.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -18,12 +19,13 @@ KX_DEFINE_CLASS(uModel, uBaseModel, 0);
 
 namespace {
 
-// The joint-number map of a model without a model resource: no number names a joint.
-struct NoJointMap {
-    u8 mEntries[rModel::JOINT_MAP_SIZE];
-    NoJointMap() { std::memset(mEntries, uModel::NO_JOINT, sizeof(mEntries)); }
-};
-const NoJointMap kNoJointMap;
+// The joint-number map of a model without a model resource: no number names
+// a joint. A constant, complete before any code runs.
+constexpr std::array<u8, rModel::JOINT_MAP_SIZE> kNoJointMap = [] {
+    std::array<u8, rModel::JOINT_MAP_SIZE> map{};
+    map.fill(uModel::NO_JOINT);
+    return map;
+}();
 
 // The draw layer's codes of the skin-update textures.
 constexpr u32 SKIN_TEXTURE_FORMAT = 1;
@@ -62,7 +64,7 @@ nDraw::Texture* makeSkinTexture(u32 width, u32 height) {
 
 }  // namespace
 
-uModel::uModel() : mpJointMap(kNoJointMap.mEntries) {
+uModel::uModel() : mpJointMap(kNoJointMap.data()) {
     setDrawMode(DRAW_MODE);
     // The ground plane's distance: minus the normal's dot product with the origin.
     mBasePlane.w = -(mBasePlane.x * 0.0f + mBasePlane.y * 0.0f + mBasePlane.z * 0.0f);
@@ -181,7 +183,7 @@ void uModel::setModel(rModel* model) {
     }
     uBaseModel::setModel(model);
     if (getModel() == nullptr) {
-        mpJointMap = kNoJointMap.mEntries;
+        mpJointMap = kNoJointMap.data();
     } else {
         mpJointMap = model->mJointMap;
         if (mJoint == nullptr && model->mJointNum > 0 && !buildJoints(model)) {
@@ -253,10 +255,13 @@ bool uModel::buildJoints(rModel* model) {
         static_cast<JointBlendSource*>(allocZeroed(classAllocator(), u64(n) * sizeof(JointBlendSource)));
     bool complete = mpCalcOrder != nullptr && mpJointBlendSources != nullptr;
     for (u32 i = 0; i < mBlendNum && complete; ++i) {
-        mMotion[i].mpJointWork =
-            static_cast<Motion::JointWork*>(allocZeroed(classAllocator(), u64(n) * sizeof(Motion::JointWork)));
+        auto* work = static_cast<Motion::JointWork*>(allocZeroed(classAllocator(), u64(n) * sizeof(Motion::JointWork)));
+        if (work != nullptr) {
+            for (u32 j = 0; j < n; ++j) ::new (&work[j]) Motion::JointWork{};
+        }
+        mMotion[i].mpJointWork = work;
         mMotion[i].mState |= Motion::STATE_REBIND;
-        complete = mMotion[i].mpJointWork != nullptr;
+        complete = work != nullptr;
     }
     if (!complete) return false;
     for (u32 i = 0; i < n; ++i) mpJointBlendSources[i].mOwner = -1;
@@ -268,7 +273,7 @@ bool uModel::buildJoints(rModel* model) {
 void uModel::dropModel() {
     releaseJoints();
     uBaseModel::setModel(nullptr);
-    mpJointMap = kNoJointMap.mEntries;
+    mpJointMap = kNoJointMap.data();
 }
 
 void uModel::fillBindPose(const rModel* model) {

@@ -15,6 +15,8 @@
 #include "model/support/ModelTestSupport.h"
 #include "model_fixture/ModelWriter.h"
 #include "model_fixture/MotionWriter.h"
+#include "render/objects/DrawTexture.h"
+#include "render/scene/sScene.h"
 
 namespace {
 
@@ -263,7 +265,8 @@ TEST_F(AnimatedModelTest, JointPropertySettersRefuseIndicesPastTheJointsAndParen
         {parent, 3, 0},      // joint 3 descends from joint 1: a loop
         {parent, 1, 0},      // itself
         {parent, 255, 255},  // a root
-        {parent, 3, 3},      // no loop once joint 1 is a root
+        {parent, 3, 255},    // joint 3 still descends from joint 1
+        {parent, 0, 0},      // joint 0 does not
         {symmetry, 4, 255},
         {symmetry, 2, 2},
         {symmetry, 255, 255},
@@ -299,8 +302,10 @@ TEST_F(AnimatedModelTest, ConstraintsMarkTheirPathAndJointsFollowTheModel) {
     uModel* unit = makeUnit();
     unit->setModel(model);
     CountingConstraint constraint;
-    // A model that is not alive only stores the constraint.
+    // A model that is not alive (here: its deletion requested) only stores the constraint.
+    unit->setBeFlag(cUnit::BE_DELETE_REQUESTED);
     unit->getJoint(2)->setConstraint(&constraint);
+    EXPECT_EQ(unit->getJoint(2)->mpConstraint, &constraint);
     EXPECT_EQ(unit->mMotionCalcFlag & uModel::CALC_CONSTRAINTS, 0u);
     EXPECT_FALSE(unit->getJoint(0)->hasMark(uModel::Joint::MARK_CONSTRAINT_PATH));
     unit->setBeFlag(cUnit::BE_ALIVE);
@@ -370,4 +375,23 @@ TEST_F(AnimatedModelTest, OnlyModelsWithTheExtraVertexBlockGetSkinTargets) {
     EXPECT_TRUE(unit->getSkinTexture(uModel::SKIN_WORK)->isShared());
     unit->setModel(nullptr);
     EXPECT_EQ(unit->getSkinTexture(uModel::SKIN_NORMAL), nullptr);
+}
+
+TEST_F(AnimatedModelTest, JointsTakeABlockOfTheScenePaletteUntilTheModelGoes) {
+    sScene* scene = kxNew<sScene>();
+    ASSERT_NE(scene, nullptr);
+    rModel* model = load("model\\arm", arm());
+    uModel* unit = makeUnit();
+    unit->setModel(model);
+    ASSERT_NE(unit->getPaletteHandle(), -1);
+    EXPECT_EQ(unit->getPaletteHandle(), s32(1u << 24));  // one block, row 0
+    EXPECT_EQ(scene->getJointAllocation(0), 1u);
+    unit->setModel(nullptr);
+    EXPECT_EQ(unit->getPaletteHandle(), -1);
+    EXPECT_EQ(scene->getJointAllocation(0), 0u);
+    unit->setModel(model);
+    kxDelete(unit);
+    mUnits.clear();
+    EXPECT_EQ(scene->getJointAllocation(0), 0u);  // the destructor frees it too
+    kxDelete(scene);
 }

@@ -4,14 +4,12 @@
 
 #include <vector>
 
-#include "core/object/KxDefineClass.h"
 #include "physics/constraint/uConstraint.h"
 
 namespace {
 
+// A constraint unit of the test; it keeps uConstraint's class record.
 class uTestConstraint : public uConstraint {
-    KX_DECLARE_CLASS(uTestConstraint)
-
 public:
     void applyToJoint(uModel::Joint* joint, uModel*) override { mpLog->push_back({this, joint}); }
     u32 getDependencyNum() override { return mpDependency != nullptr ? 1 : 0; }
@@ -22,8 +20,6 @@ public:
 };
 
 }  // namespace
-
-KX_DEFINE_CLASS(uTestConstraint, uConstraint, KxDTI::HIDDEN);
 
 TEST(uConstraintTest, TheChainIsAppliedInOrderAndItsHeadGivesTheDependencies) {
     std::vector<std::pair<uConstraint*, uModel::Joint*>> log;

@@ -266,3 +266,4 @@ public:
     u32 mValue = 0;
     u8 mFlag = 0;
 };
+static_assert(sizeof(uModel::JointDAGNode) == 56);

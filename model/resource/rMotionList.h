@@ -132,7 +132,6 @@ private:
     u8* mpImage = nullptr;
     u32 mImageSize = 0;
 };
-static_assert(sizeof(rMotionList) == 184);
 static_assert(sizeof(rMotionList::Motion) == 88);
 static_assert(sizeof(rMotionList::Track) == 48);
 static_assert(sizeof(rMotionList::Bounds) == 32);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "core/object/KxDefineClass.h"
+#include "core/support/RecordingAllocator.h"
 #include "core/property/KxPropertyList.h"
 #include "model/animated/uModel.h"
 #include "model/resource/rModel.h"
@@ -394,4 +395,50 @@ TEST_F(AnimatedModelTest, JointsTakeABlockOfTheScenePaletteUntilTheModelGoes) {
     mUnits.clear();
     EXPECT_EQ(scene->getJointAllocation(0), 0u);  // the destructor frees it too
     kxDelete(scene);
+}
+
+namespace {
+
+// Refuses every allocation after the first `allowed`.
+class cCountdownAllocator : public cRecordingAllocator {
+public:
+    void* allocEx(u64 size, u32 alignment, u32 tag, u32 info) override {
+        mRefuse = mAllocs >= mAllowed;
+        return cRecordingAllocator::allocEx(size, alignment, tag, info);
+    }
+    u32 mAllowed = 0;
+};
+
+}  // namespace
+
+// A joint array, calculation order, work array or blend-source block that
+// cannot be allocated drops the model resource, leaving nothing half built.
+TEST_F(AnimatedModelTest, AFailedJointAllocationDropsTheModel) {
+    rModel* model = load("model\\arm", arm());
+    constexpr u32 slot = 60;
+    struct Case {
+        KxDTI* record;
+        u32 allowed;  // allocations that succeed first
+    };
+    // uModel's own allocator: the key-frame block, then the order, the blend
+    // sources and the four work arrays.
+    const Case cases[] = {{&uModel::Joint::DTI, 0}, {&uModel::DTI, 1}, {&uModel::DTI, 2}, {&uModel::DTI, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.record->getName() << " " << c.allowed);
+        uModel* unit = makeUnit();
+        cCountdownAllocator allocator;
+        allocator.mAllowed = c.allowed;
+        {
+            cSlotOverride heap(slot, &allocator);
+            cRecordSlotOverride record(*c.record, slot);
+            unit->setModel(model);
+            EXPECT_EQ(unit->getModel(), nullptr);
+            EXPECT_EQ(unit->getJointNum(), 0u);
+            EXPECT_EQ(unit->getCalcOrder(), nullptr);
+            EXPECT_EQ(unit->getJointMatrix(10), &unit->worldMatrix());
+            EXPECT_GT(allocator.mAllocs, c.allowed);
+        }
+        unit->setModel(model);  // with memory, the joints are built
+        EXPECT_EQ(unit->getJointNum(), 3u);
+    }
 }

@@ -60,8 +60,13 @@ struct Bounds {
     f32 bias[4] = {};
 };
 
+// Only the quantised encodings have a bounds record; for the others the
+// field may hold anything (their owners do not relocate it), so it is not read.
+bool hasBounds(u32 kind) { return kind == 4 || kind == 5 || kind == 7 || (kind >= 11 && kind <= 15); }
+
 Bounds boundsOf(const u8* track) {
     Bounds bounds;
+    if (!hasBounds(track[KxTrackLayout::KIND])) return bounds;
     if (const u8* record = addressAt(track + KxTrackLayout::BOUNDS)) {
         std::memcpy(bounds.scale, record, sizeof(bounds.scale));
         std::memcpy(bounds.bias, record + 16, sizeof(bounds.bias));
@@ -149,9 +154,11 @@ KxVector4 decodeVector(u32 kind, const u8* key, const Bounds& bounds) {
     }
 }
 
+// A quaternion of zero length (or not finite) normalises to the identity.
 KxVector4 normalised(const KxVector4& q) {
     const f32 length = q.length();
-    return length > 0.0f ? q * (1.0f / length) : q;
+    if (!(length > 0.0f) || !std::isfinite(length)) return {0.0f, 0.0f, 0.0f, 1.0f};
+    return q * (1.0f / length);
 }
 
 KxVector4 interpolateVector(u32 kind, const u8* key, const u8* next, f32 t, const Bounds& bounds) {

@@ -9,6 +9,8 @@
 // Records and keys are read byte-wise, so images need no alignment. A cursor
 // given the end of its image never reads a key that does not lie wholly
 // before it: a walk that would leave the image stops on the last key inside.
+#include <cstddef>
+
 #include "core/math/KxVector.h"
 
 // Offsets within a vector track record.
@@ -22,6 +24,18 @@ struct KxTrackLayout {
     static constexpr u32 BOUNDS_SIZE = 32;
 };
 
+// A float track record as it lies in its owner's image (24 bytes): encoding
+// 0-5, bias (encoding 2: the constant), scale and the address of the first
+// key, which the owner's loader relocates. Cursors read it byte-wise.
+struct KxFloatTrack {
+    u8 mKind;
+    u8 mUnused[7];
+    f32 mBias;
+    f32 mScale;
+    u64 mKeys;
+};
+static_assert(sizeof(KxFloatTrack) == 24);
+
 // Offsets within a float track record.
 struct KxFloatTrackLayout {
     static constexpr u32 KIND = 0;
@@ -30,6 +44,9 @@ struct KxFloatTrackLayout {
     static constexpr u32 KEYS = 16;
     static constexpr u32 SIZE = 24;
 };
+static_assert(offsetof(KxFloatTrack, mBias) == KxFloatTrackLayout::BIAS);
+static_assert(offsetof(KxFloatTrack, mScale) == KxFloatTrackLayout::SCALE);
+static_assert(offsetof(KxFloatTrack, mKeys) == KxFloatTrackLayout::KEYS);
 
 class KxTrackCursor {
 public:
@@ -60,6 +77,9 @@ public:
     static u32 keyStride(u32 kind);
 
     void init(const u8* track, const u8* imageEnd = nullptr);
+    void init(const KxFloatTrack* track, const u8* imageEnd) {
+        init(reinterpret_cast<const u8*>(track), imageEnd);
+    }
     // The track's value at `frame`; 0 without a track.
     f32 sample(f32 frame);
 
@@ -71,3 +91,13 @@ private:
     const u8* mpKey = nullptr;
     const u8* mpEnd = nullptr;
 };
+
+// The names the camera lists use for the same cursors.
+inline void kxTrackCursorInitVector(KxTrackCursor& cursor, const u8* track, const u8* imageEnd = nullptr) {
+    cursor.init(track, imageEnd);
+}
+inline void kxTrackCursorInitFloat(KxFloatTrackCursor& cursor, const u8* track, const u8* imageEnd = nullptr) {
+    cursor.init(track, imageEnd);
+}
+inline KxVector4 kxTrackEvalVector(KxTrackCursor& cursor, f32 frame) { return cursor.sample(frame); }
+inline f32 kxTrackEvalFloat(KxFloatTrackCursor& cursor, f32 frame) { return cursor.sample(frame); }

@@ -3,7 +3,7 @@
 // depth values for the stage models built on it. The values are data of the
 // model, set through its properties; it draws as a plain model.
 #include "app/unit/cUnitRef.h"
-#include "model/uModel.h"
+#include "model/animated/uModel.h"
 
 class uCameraModel : public uModel {
     KX_DECLARE_CLASS(uCameraModel)

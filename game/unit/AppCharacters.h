@@ -6,7 +6,7 @@
 // the stage.
 #include "app/resource/cResource.h"
 #include "core/math/KxVector.h"
-#include "model/uModel.h"
+#include "model/units/uActorModel.h"
 
 // The members the character units of both sets share.
 class AppCharacterParts {

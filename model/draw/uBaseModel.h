@@ -180,6 +180,9 @@ public:
     KxVector4 mAmbientMask{1.0f, 0.0f, 0.0f, 0.0f};
     std::atomic<u32> mLastRenderFrame{0};
     std::atomic<u32> mMaterialAnimating{0};
+    // Flags of skinned drawing, registered as properties by the animated model.
+    bool mIsRCNEnable = false;
+    bool mIsFromTextureCalcTangent = false;
 
 private:
     static void setField(u32& word, u32 shift, u32 bits, u32 value) {

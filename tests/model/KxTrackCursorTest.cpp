@@ -104,3 +104,70 @@ TEST(KxTrackCursorTest, VectorAndQuaternionKeysDecode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Six keys of encoding 3, ten frames each, x = the key's start frame.
+Image sixtyFrames() {
+    std::vector<u8> keys;
+    for (u32 k = 0; k < 6; ++k) {
+        push<f32>(keys, 10.0f * k), push<f32>(keys, 0.0f), push<f32>(keys, 0.0f), push<u32>(keys, k < 5 ? 10 : 0);
+    }
+    return Image(48, 3, keys);
+}
+
+}  // namespace
+
+TEST(KxTrackCursorTest, AJumpBackRestartsNearTheStartAndWalksBackOtherwise) {
+    Image image = sixtyFrames();
+    KxTrackCursor cursor;
+    kxTrackCursorInitVector(cursor, image.bytes.data(), image.end());
+    EXPECT_FLOAT_EQ(kxTrackEvalVector(cursor, 50.0f).x, 50.0f);
+    EXPECT_FLOAT_EQ(cursor.getStart(), 50.0f);
+    EXPECT_FLOAT_EQ(cursor.sample(40.0f).x, 40.0f);  // 40 is nearer 50 than 0: one key back
+    EXPECT_FLOAT_EQ(cursor.getStart(), 40.0f);
+    EXPECT_FLOAT_EQ(cursor.sample(55.0f).x, 50.0f);  // on the last key
+    EXPECT_FLOAT_EQ(cursor.sample(10.0f).x, 10.0f);  // restarted from the first key
+    EXPECT_FLOAT_EQ(cursor.getStart(), 10.0f);
+    EXPECT_FLOAT_EQ(cursor.sample(14.5f).x, 14.5f);
+}
+
+TEST(KxTrackCursorTest, OnlyQuantisedEncodingsReadTheirBoundsAndZeroRotationsBecomeTheIdentity) {
+    // Encoding 3 with an unrelocated offset in its bounds field: never followed.
+    std::vector<u8> keys;
+    push<f32>(keys, 1.0f), push<f32>(keys, 2.0f), push<f32>(keys, 3.0f), push<u32>(keys, 0);
+    Image vectors(48, 3, keys);
+    vectors.set<u64>(40, 0x1234);
+    KxTrackCursor cursor;
+    cursor.init(vectors.bytes.data(), vectors.end());
+    EXPECT_FLOAT_EQ(cursor.sample(0.0f).y, 2.0f);
+
+    // Encoding 9 keys of zero length interpolate to the identity.
+    keys.clear();
+    for (int k = 0; k < 2; ++k) push<f32>(keys, 0.0f), push<f32>(keys, 0.0f), push<f32>(keys, 0.0f), push<f32>(keys, 0.0f);
+    Image zeros(48, 9, keys);
+    cursor.init(zeros.bytes.data(), zeros.end());
+    const KxVector4 q = cursor.sample(0.5f);
+    EXPECT_FLOAT_EQ(q.w, 1.0f);
+    EXPECT_FLOAT_EQ(q.x, 0.0f);
+}
+
+TEST(KxTrackCursorTest, FloatConstantsNeverMoveTheCursorAndEmptyEncodingsGiveZero) {
+    std::vector<u8> keys;
+    push<u16>(keys, 8), push<u16>(keys, 10), push<u16>(keys, 65528), push<u16>(keys, 0);
+    Image image(24, 2, keys);
+    image.set<f32>(8, -2.0f);
+    image.set<f32>(12, 4.0f);
+    KxFloatTrackCursor cursor;
+    kxTrackCursorInitFloat(cursor, image.bytes.data(), image.end());
+    EXPECT_FLOAT_EQ(kxTrackEvalFloat(cursor, 25.0f), -2.0f);
+    EXPECT_FLOAT_EQ(cursor.getStart(), 0.0f);
+    image.bytes[0] = 4;
+    EXPECT_FLOAT_EQ(cursor.sample(10.0f), 2.0f);  // on the last key, which is not interpolated
+    EXPECT_FLOAT_EQ(cursor.sample(5.0f), 0.0f);
+    for (u8 kind : {0, 1}) {
+        image.bytes[0] = kind;
+        cursor.init(reinterpret_cast<const KxFloatTrack*>(image.bytes.data()), image.end());
+        EXPECT_FLOAT_EQ(cursor.sample(3.0f), 0.0f);
+    }
+}

@@ -2,33 +2,12 @@
 
 #include <cstring>
 
+#include "model_fixture/FixtureBytes.h"
 #include "shader_package/PackageWriter.h"
 
 namespace nModelFixture {
 
 namespace {
-
-void put8(std::vector<uint8_t>& out, uint8_t value) { out.push_back(value); }
-void put16(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back(uint8_t(value));
-    out.push_back(uint8_t(value >> 8));
-}
-void put32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t(value >> shift));
-}
-void put64(std::vector<uint8_t>& out, uint64_t value) {
-    put32(out, uint32_t(value));
-    put32(out, uint32_t(value >> 32));
-}
-void putF(std::vector<uint8_t>& out, float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, 4);
-    put32(out, bits);
-}
-void putFloats(std::vector<uint8_t>& out, const float* values, size_t count) {
-    for (size_t i = 0; i < count; ++i) putF(out, values[i]);
-}
-void putZeros(std::vector<uint8_t>& out, size_t count) { out.insert(out.end(), count, 0); }
 
 void writeJoints(std::vector<uint8_t>& out, const Model& model) {
     for (const Joint& joint : model.joints) {

@@ -1,6 +1,5 @@
-#include "model/uModel.h"
+#include "model/units/uActorModel.h"
 
 #include "core/object/KxDefineClass.h"
 
-KX_DEFINE_CLASS(uModel, uBaseModel, 0);
 KX_DEFINE_CLASS(uActorModel, uModel, 0);

@@ -1,0 +1,269 @@
+#pragma once
+// uModel: the animated model unit, a model unit whose model resource has
+// joints. Setting a model builds one joint record per joint with its bind
+// pose, the evaluation order of the joints, the work memory of the motion
+// layers, the cross-fade sources and the model's block of the scene's joint
+// palette; game code, constraints, lights and effects address the joints by
+// joint number through the model resource's joint-number map.
+//
+// uModel::Joint is the joint record, uModel::Constraint the interface of
+// what a constraint unit attaches to a joint, uModel::JointDAGNode a
+// registered record the model never makes.
+#include "core/container/KxArray.h"
+#include "core/math/KxColor.h"
+#include "core/math/KxEaseCurve.h"
+#include "core/math/KxMatrix44.h"
+#include "core/math/KxVector.h"
+#include "model/animated/uModelMotion.h"
+#include "model/draw/uBaseModel.h"
+
+class rMotionList;
+namespace nDraw {
+class Texture;
+}  // namespace nDraw
+
+class uModel : public uBaseModel {
+    KX_DECLARE_CLASS(uModel)
+
+public:
+    class Joint;
+    class Constraint;
+    class JointDAGNode;
+    using Motion = uModelMotion;
+
+    // A pose captured for a cross-fade.
+    struct JointBlendSource {
+        s32 mOwner;  // the layer that fades it out; -1: none
+        u32 mFlags;
+        u32 mPadding[2];
+        KxQuaternion mQuat;
+        KxVector3 mTrans;
+        KxVector3 mScale;
+    };
+    static_assert(sizeof(JointBlendSource) == 64);
+
+    static constexpr u32 LAYER_NUM = 8;
+    static constexpr u32 MOTION_LIST_NUM = 16;
+    static constexpr u32 DEFAULT_BLEND_NUM = 4;
+    static constexpr u32 KEY_FRAME_CHANNELS = 4;
+    static constexpr u32 DRAW_MODE = 0x1827;
+    static constexpr u8 NO_JOINT = 255;
+    static constexpr u8 NO_CALC_NO = 255;
+    // mModelStatus: the joint world matrices have been evaluated since the
+    // model resource was set.
+    static constexpr u32 STATUS_JOINTS_EVALUATED = 1;
+    // mMotionCalcFlag: run the joint constraints.
+    static constexpr u32 CALC_CONSTRAINTS = 1u << 24;
+    // The unit flag word's view bit of the skin-update viewport.
+    static constexpr u32 SKIN_UPDATE_VIEW = 1u << 9;
+    enum SkinTexture : u32 { SKIN_POSITION, SKIN_WORK, SKIN_NORMAL, SKIN_POSITION2, SKIN_TEXTURE_NUM };
+
+    uModel();
+    ~uModel() override;
+
+    void buildPropertyList(KxPropertyList& list) override;
+    // The world matrix of the joint with this number; the unit's own for a
+    // negative number or one that names no joint.
+    const KxMatrix44* getJointMatrix(s32 jointNo);
+    const KxMatrix44* getWorldMatrix(s32 jointNo) override { return getJointMatrix(jointNo); }
+    // Moves the unit and every joint's world position.
+    void addPosition(const KxVector3& offset, const KxVector3& second) override;
+    // Builds (or keeps) the joints for another model resource; null releases them.
+    void setModel(rModel* model) override;
+    void requestJointDependencyUpdate() { mJointDependencyRequest = true; }
+
+    // Depths from the parent chains, the constraint-path marks and the order.
+    void initJointDepths();
+    // The joint indices ordered by depth (an exchange sort: equal depths keep
+    // the order it leaves them in).
+    void buildCalcOrder();
+    // The GPU skin-update textures, for a resource with the extra vertex block.
+    void createSkinTargets();
+    void releaseSkinTargets();
+
+    // Motion-list slot `slot` (a counted reference); nothing past the slots.
+    void setMotionList(rMotionList* list, u32 slot);
+    rMotionList* getMotionList(u32 slot) const { return slot < MOTION_LIST_NUM ? mpMotionList[slot] : nullptr; }
+
+    u32 getJointNum() const { return mJointNum; }
+    Joint* getJoint(u32 index) const;
+    // The joint with this number, or null.
+    Joint* findJoint(u32 jointNo) const;
+    const u8* getJointMap() const { return mpJointMap; }
+    const u8* getCalcOrder() const { return mpCalcOrder; }
+    u32 getBlendNum() const { return mBlendNum; }
+    u32 getKeyFrameNum() const { return mKeyFrameNum; }
+    Motion& getMotionLayer(u32 layer) { return mMotion[layer]; }
+    const JointBlendSource* getJointBlendSources() const { return mpJointBlendSources; }
+    s32 getPaletteHandle() const { return mPaletteHandle; }
+    bool isJointDependencyRequested() const { return mJointDependencyRequest; }
+    nDraw::Texture* getSkinTexture(SkinTexture which) const { return mpSkinTextures[which]; }
+
+    u32 mModelStatus = 0;
+    u32 mMotionCalcFlag = 0;
+    u32 mPersistentCalcFlag = 0;
+    f32 mMotionBlurDist = 2000.0f;
+    f32 mMotionBlurLimite = 100.0f;
+    void* mpCollisionOwner = this;
+    KxVector3 mNullTransScale{1.0f, 1.0f, 1.0f, 0.0f};
+    KxVector3 mDeltaPos{0.0f, 0.0f, 0.0f, 0.0f};
+    KxQuaternion mDeltaQuat{0.0f, 0.0f, 0.0f, 1.0f};
+    bool mShowJointNo = true;
+    bool mUpdateNormal = false;
+    f32 mMorphWeight[4] = {};
+    KxVector4 mBasePlane{0.0f, 1.0f, 0.0f, 0.0f};
+    f32 mWaistOffset = 0.0f;
+    f32 mWaistAdjustFactor = 0.0f;
+    f32 mWaistAdjust = 0.0f;
+    KxEaseCurve mWaistAdjustCurve{0.33333f, 0.66666f};
+    f32 mWaistAdjustSpeed = 2.0f;
+    f32 mHeelHeight = 0.0f;
+    f32 mRotInverseWeight = 1.0f;
+    u32 mFootAdjustType = 0xFFFFFFFF;
+    u32 mFootAdjustFilter = 0x3FFFFFFF;
+    u32 mFootAdjustGroupBit = 1;
+    bool mAnkleAdjust = true;
+    bool mFootAdjust = true;
+    bool mHasAdjustJoint = false;
+
+private:
+    // The parts of the model setter.
+    bool allocateKeyFrameWork();
+    bool jointRecordsMatch(const rModel* model) const;
+    void releaseJoints();
+    bool buildJoints(rModel* model);
+    void fillBindPose(const rModel* model);
+    void countChildren();
+    void freeJointWork();
+    void dropModel();
+
+    // Property access.
+    rMotionList* getMotionListValue(u32 slot) const { return getMotionList(slot); }
+    void setMotionListValue(rMotionList* list, u32 slot) { setMotionList(list, slot); }
+    u32 getMotionListCount() const { return MOTION_LIST_NUM; }
+    KxObject* getMotionValue(u32 layer) { return &mMotion[layer]; }
+    u32 getLayerCount() const { return LAYER_NUM; }
+    KxObject* getJointValue(u32 index);
+    void resizeNothing(u32) {}
+
+    u32 mJointNum = 0;
+    Joint* mJoint = nullptr;
+    const u8* mpJointMap;
+    u8* mpCalcOrder = nullptr;
+    u32 mBlendNum = DEFAULT_BLEND_NUM;
+    Motion mMotion[LAYER_NUM];
+    s32 mPaletteHandle = -1;
+    JointBlendSource* mpJointBlendSources = nullptr;
+    rMotionList* mpMotionList[MOTION_LIST_NUM] = {};
+    u32 mKeyFrameNum = KEY_FRAME_CHANNELS;
+    bool mJointDependencyRequest = false;
+    nDraw::Texture* mpJointAttrTextures[2] = {};
+    nDraw::Texture* mpSkinTextures[SKIN_TEXTURE_NUM] = {};
+};
+
+// The interface of what a constraint unit attaches to a joint: applied right
+// after the joint's world matrix, with the joints it reads as dependencies.
+class uModel::Constraint : public KxObject {
+    KX_DECLARE_CLASS(Constraint)
+
+public:
+    virtual void apply(Joint* joint, uModel* model) = 0;
+    virtual u32 getDependencyNum() = 0;
+    virtual Joint* getDependency(u32 index) = 0;
+};
+
+class uModel::Joint : public KxObject {
+    KX_DECLARE_CLASS(Joint)
+
+public:
+    // mAttr bits.
+    static constexpr u8 ATTR_NOT_ANIMATED = 0x01;
+    static constexpr u8 ATTR_GROUND_CONTACT = 0x02;
+    static constexpr u8 ATTR_CONTACT_BEGAN = 0x04;
+    static constexpr u8 ATTR_INVERSE_BLEND = 0x08;
+    static constexpr u8 ATTR_NOT_EVALUATED = 0x20;
+    static constexpr u8 ATTR_NO_CROSS_FADE = 0x40;
+    // Mark bits.
+    static constexpr u8 MARK_CONSTRAINT_PATH = 0x01;
+    static constexpr u8 MARK_VISITING = 0x02;
+
+    Joint();
+    // Clears the owner.
+    ~Joint() override;
+
+    void buildPropertyList(KxPropertyList& list) override;
+
+    // Stores the constraint; on a joint of an alive model it also asks the
+    // model to run constraints and marks the path to the root.
+    void setConstraint(Constraint* constraint);
+    void setQuat(const KxQuaternion& q) { mQuat = q; }
+    // The world matrix's position row (w = 1).
+    void setWorldPosition(const KxVector3& position);
+    // The parent joint, or null for a root (or a joint without owner).
+    Joint* getParent() const;
+    // The joint's position in its model's calculation order; 255 when none.
+    u8 getCalcNo() const;
+    // The rotation of mQuat and the translation mTrans; no scale.
+    KxMatrix44* getLocalMatrix(KxMatrix44* out) const;
+    // mQuat from the matrix's 3x3 block (not normalised), mTrans from row 3.
+    void setFromMatrix(const KxMatrix44& m);
+    // The quaternion of a matrix's 3x3 block as setFromMatrix takes it.
+    static KxQuaternion quaternionOf(const KxMatrix44& m);
+
+    // Property setters: a parent or symmetric joint at or past the joint
+    // count (other than 255), or a parent that would make the joint its own
+    // ancestor, is refused and the old value stays.
+    void setParentIndex(u32 parent);
+    void setSymmetryIndex(u32 symmetry);
+    bool hasMark(u8 mark) const { return (mMarks & mark) != 0; }
+    void setMark(u8 mark, bool on) { mMarks = on ? u8(mMarks | mark) : u8(mMarks & ~mark); }
+    uModel* getOwner() const { return mpOwner; }
+
+    Constraint* mpConstraint = nullptr;
+    f32 mLength = 0.0f;
+    u32 mDepth = 0;
+    KxMatrix44 mWorldMatrix;
+    KxVector3 mOffset;
+    KxQuaternion mQuat;
+    KxVector3 mScale;
+    KxVector3 mTrans;
+    u8 mAttr = 0;
+    u8 mParent = NO_JOINT;
+    u8 mType = 0;
+    u8 mNo = 0;
+    u8 mSymmetry = NO_JOINT;
+    u8 mChildNum = 0;
+    u8 mMarks = 0;
+    uModel* mpOwner = nullptr;
+    KxColor mShaderAttributes;
+
+private:
+    friend class uModel;
+    u32 getAttrValue() const { return mAttr; }
+    void setAttrValue(u32 value) { mAttr = u8(value); }
+    u32 getParentValue() const { return mParent; }
+    u32 getSymmetryValue() const { return mSymmetry; }
+    u32 getTypeValue() const { return mType; }
+    void setTypeValue(u32 value) { mType = u8(value); }
+    u32 getNoValue() const { return mNo; }
+    void setNoValue(u32 value) { mNo = u8(value); }
+    u8 getCalcNoValue() const { return getCalcNo(); }
+    u32 getChildNumValue() const { return mChildNum; }
+};
+static_assert(sizeof(uModel::Joint) == 192);
+
+// A registered record of the joint dependencies; the model keeps them in its
+// joints and never makes one.
+class uModel::JointDAGNode : public KxObject {
+    KX_DECLARE_CLASS(JointDAGNode)
+
+public:
+    JointDAGNode();
+    ~JointDAGNode() override;
+
+    KxArray mArray;
+    void* mpNode = nullptr;
+    u32 mValue = 0;
+    u8 mFlag = 0;
+};
+static_assert(sizeof(uModel::JointDAGNode) == 56);

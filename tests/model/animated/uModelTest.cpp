@@ -1,0 +1,444 @@
+// The animated model over generated skinned models: joints built from the
+// model resource with their bind pose, ordered, read back by joint number,
+// kept or rebuilt on a model change; the joint records' properties and
+// accessors; the skin-update targets.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "core/object/KxDefineClass.h"
+#include "core/support/RecordingAllocator.h"
+#include "core/property/KxPropertyList.h"
+#include "model/animated/uModel.h"
+#include "model/resource/rModel.h"
+#include "model/resource/rMotionList.h"
+#include "model/support/ModelTestSupport.h"
+#include "model_fixture/ModelWriter.h"
+#include "model_fixture/MotionWriter.h"
+#include "render/objects/DrawTexture.h"
+#include "render/scene/sScene.h"
+
+namespace {
+
+using namespace nModelFixture;
+
+class AnimatedModelTest : public ModelTest {
+protected:
+    void TearDown() override {
+        for (uModel* unit : mUnits) kxDelete(unit);
+        for (rModel* model : mModels) mpManager->release(model);
+        ModelTest::TearDown();
+    }
+    uModel* makeUnit() {
+        uModel* unit = kxNew<uModel>();
+        mUnits.push_back(unit);
+        return unit;
+    }
+    rModel* load(const char* path, const Model& model) {
+        writeNative(path, "mod", writeModel(model));
+        rModel* loaded = request(path);
+        EXPECT_NE(loaded, nullptr) << path;
+        if (loaded != nullptr) mModels.push_back(loaded);
+        return loaded;
+    }
+
+    std::vector<uModel*> mUnits;
+    std::vector<rModel*> mModels;
+};
+
+// The arm with a turned second joint: 90 degrees about z, scaled by 2 (so
+// its quaternion is not of unit length).
+Model turnedArm() {
+    Model model = arm();
+    model.joints[1].local = {0, 2, 0, 0, -2, 0, 0, 0, 0, 0, 2, 0, 1, 0, 0, 1};
+    model.joints[2].local = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 1, 0, 0, 1};  // half turn about x
+    return model;
+}
+
+// Joints with the given parents, numbered 1, 2, 3, ... in index order.
+Model chain(std::vector<uint8_t> parents) {
+    Model model = arm();
+    model.joints.resize(parents.size());
+    for (size_t i = 0; i < parents.size(); ++i) {
+        model.joints[i].no = uint8_t(i + 1);
+        model.joints[i].parent = parents[i];
+        model.joints[i].local = translation(float(i), 0, 0);
+    }
+    for (Primitive& p : model.primitives) p.format = formatHandle(kFormatRigid), p.stride = kStrideRigid;
+    model.primitives.resize(1);
+    model.bounds.resize(1);
+    model.vertices.clear();
+    for (int v = 0; v < 4; ++v) appendRigidVertex(model.vertices, float(v & 1), float(v >> 1), 0, 0, 0);
+    model.indices = {0, 1, 3, 0, 3, 2};
+    model.primitives[0].vertexOffset = 0;
+    model.primitives[0].firstIndex = 0;
+    model.vertexCount = 4;
+    return model;
+}
+
+}  // namespace
+
+TEST_F(AnimatedModelTest, ANewModelHasNoJointsAndTheDefaultsOfItsRecord) {
+    uModel* unit = makeUnit();
+    EXPECT_EQ(unit->getDrawMode(), 0x1827u);
+    EXPECT_EQ(unit->getJointNum(), 0u);
+    EXPECT_EQ(unit->getBlendNum(), 4u);
+    EXPECT_EQ(unit->getKeyFrameNum(), 4u);
+    EXPECT_EQ(unit->getPaletteHandle(), -1);
+    EXPECT_FLOAT_EQ(unit->mMotionBlurDist, 2000.0f);
+    EXPECT_FLOAT_EQ(unit->mWaistAdjustCurve.a, 0.33333f);
+    EXPECT_EQ(unit->mFootAdjustFilter, 0x3FFFFFFFu);
+    EXPECT_EQ(unit->mpCollisionOwner, unit);
+    EXPECT_FALSE(unit->mIsRCNEnable);
+    for (s32 number : {-1, 0, 10, 255, 1000}) EXPECT_EQ(unit->getJointMatrix(number), &unit->worldMatrix());
+    EXPECT_EQ(unit->getWorldMatrix(10), &unit->worldMatrix());
+
+    // The property list: the first four in front of the base's, the joints last.
+    KxPropertyList list;
+    unit->buildPropertyList(list);
+    const char* front[] = {"mpMotionList", "mMotionBlurDist", "mMotionBlurLimite", "mUpdateNormal"};
+    for (u32 i = 0; i < 4; ++i) EXPECT_STREQ(list.get(s32(i))->mName, front[i]);
+    KxProperty* motionLists = list.get(0);
+    EXPECT_TRUE(motionLists->isArray());
+    EXPECT_EQ(motionLists->mCountGetter(unit), 16u);
+    EXPECT_STREQ(list.last()->mName, "mJoint");
+    EXPECT_EQ(list.last()->mCountGetter(unit), 0u);
+    KxProperty* request = list.findByName("Update Joint Dependency");
+    ASSERT_NE(request, nullptr);
+    request->mEvent(unit, request->mCount);
+    EXPECT_TRUE(unit->isJointDependencyRequested());
+    KxProperty* keyFrames = list.findByName("KeyFrameNum");
+    ASSERT_NE(keyFrames, nullptr);
+    EXPECT_EQ(keyFrames->getU32(), 4u);
+    EXPECT_EQ(keyFrames->mSetter, nullptr);
+}
+
+TEST_F(AnimatedModelTest, JointsTakeTheBindPoseAndAreReadBackByNumber) {
+    rModel* model = load("model\\turned", turnedArm());
+    ASSERT_NE(model, nullptr);
+    uModel* unit = makeUnit();
+    unit->setModel(model);
+    ASSERT_EQ(unit->getJointNum(), 3u);
+    const uModel::Joint* root = unit->findJoint(10);
+    const uModel::Joint* elbow = unit->findJoint(20);
+    const uModel::Joint* hand = unit->findJoint(30);
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(root->mParent, 255);
+    EXPECT_EQ(elbow->mParent, 0);
+    EXPECT_EQ(root->mChildNum, 1);
+    EXPECT_EQ(hand->mChildNum, 0);
+    EXPECT_EQ(hand->getParent(), elbow);
+    EXPECT_EQ(root->getParent(), nullptr);
+    EXPECT_EQ(elbow->mpOwner, unit);
+    // mTrans is the bind offset; the world matrix the resource's local matrix.
+    EXPECT_FLOAT_EQ(elbow->mTrans.x, 1.0f);
+    EXPECT_FLOAT_EQ(elbow->mWorldMatrix.m[0][1], 2.0f);
+    // The trace rule, not normalised: trace 2, s = sqrt 3.
+    EXPECT_FLOAT_EQ(elbow->mQuat.w, std::sqrt(3.0f) / 2.0f);
+    EXPECT_FLOAT_EQ(elbow->mQuat.z, (2.0f + 2.0f) * 0.5f / std::sqrt(3.0f));
+    EXPECT_FLOAT_EQ(elbow->mQuat.x, 0.0f);
+    // A half turn about x: the largest-diagonal branch with d = 0.
+    EXPECT_FLOAT_EQ(hand->mQuat.x, 1.0f);
+    EXPECT_FLOAT_EQ(hand->mQuat.w, 0.0f);
+    EXPECT_FLOAT_EQ(root->mScale.x, 1.0f);
+
+    EXPECT_EQ(unit->getJointMatrix(20), &elbow->mWorldMatrix);
+    EXPECT_EQ(unit->getJointMatrix(20 + 256), &elbow->mWorldMatrix);  // the low 8 bits
+    EXPECT_EQ(unit->getJointMatrix(11), &unit->worldMatrix());
+    EXPECT_EQ(unit->getJointMatrix(-20), &unit->worldMatrix());
+    EXPECT_EQ(hand->getCalcNo(), 2);
+    const u8* order = unit->getCalcOrder();
+    EXPECT_EQ(order[0], 0);
+    EXPECT_EQ(order[2], 2);
+    ASSERT_NE(unit->getJointBlendSources(), nullptr);
+    EXPECT_EQ(unit->getJointBlendSources()[2].mOwner, -1);
+    for (u32 layer = 0; layer < uModel::LAYER_NUM; ++layer) {
+        const uModel::Motion& motion = unit->getMotionLayer(layer);
+        EXPECT_EQ(motion.mpJointWork != nullptr, layer < 4) << layer;
+        EXPECT_EQ((motion.mState & uModel::Motion::STATE_REBIND) != 0, layer < 4) << layer;
+        EXPECT_EQ(motion.mpKeyFrameWork != nullptr, layer < 4) << layer;
+    }
+
+    // The joint records' properties.
+    KxPropertyList list;
+    unit->buildPropertyList(list);
+    EXPECT_EQ(list.last()->mCountGetter(unit), 3u);
+    list.last()->mIndex = 1;
+    KxObject* object = nullptr;
+    list.last()->callGetter(&object, sizeof(object));
+    EXPECT_EQ(object, elbow);
+}
+
+TEST_F(AnimatedModelTest, DepthsOrderTheJointsAndEqualDepthsKeepTheirOrder) {
+    rModel* model = load("model\\chain", chain({2, 255, 1}));
+    ASSERT_NE(model, nullptr);
+    uModel* unit = makeUnit();
+    unit->setModel(model);
+    ASSERT_EQ(unit->getJointNum(), 3u);
+    EXPECT_EQ(unit->getJoint(0)->mDepth, 2u);
+    EXPECT_EQ(unit->getJoint(1)->mDepth, 0u);
+    const u8* order = unit->getCalcOrder();
+    EXPECT_EQ(std::vector<u8>(order, order + 3), (std::vector<u8>{1, 2, 0}));
+    EXPECT_EQ(unit->getJoint(0)->getCalcNo(), 2);
+    EXPECT_EQ(unit->getJoint(1)->mChildNum, 1);
+
+    rModel* five = load("model\\five", chain({255, 255, 255, 255, 255}));
+    unit->setModel(five);
+    for (u32 i = 0; i < 5; ++i) unit->getJoint(i)->mDepth = 1;
+    unit->buildCalcOrder();
+    order = unit->getCalcOrder();
+    EXPECT_EQ(std::vector<u8>(order, order + 5), (std::vector<u8>{0, 1, 2, 3, 4}));
+
+    uModel::Joint loose;
+    EXPECT_EQ(loose.getCalcNo(), 255);
+    EXPECT_EQ(loose.getParent(), nullptr);
+}
+
+TEST_F(AnimatedModelTest, AModelChangeKeepsOrResetsThePoseAndNullReleasesTheJoints) {
+    rModel* first = load("model\\first", arm());
+    Model same = arm();
+    same.materials = {"other", "names"};  // the joint records stay byte-identical
+    rModel* twin = load("model\\twin", same);
+    rModel* turned = load("model\\turned", turnedArm());
+    Model bent = arm();
+    bent.joints[2].offset = {2, 0, 0};
+    rModel* different = load("model\\bent", bent);
+    ASSERT_NE(different, nullptr);
+    uModel* unit = makeUnit();
+    unit->setModel(first);
+    unit->mModelStatus = 1;
+    unit->setModel(first);  // the same model: nothing happens
+    EXPECT_EQ(unit->mModelStatus, 1u);
+
+    uModel::Joint* joints = unit->getJoint(0);
+    unit->getJoint(2)->setQuat({0.0f, 1.0f, 0.0f, 0.0f});
+    unit->setModel(twin);
+    EXPECT_EQ(unit->mModelStatus, 0u);
+    EXPECT_EQ(unit->getJoint(0), joints);
+    EXPECT_FLOAT_EQ(unit->getJoint(2)->mQuat.y, 1.0f);  // the pose stays
+    // turnedArm's records are those of the arm (only the matrices differ).
+    unit->setModel(turned);
+    EXPECT_FLOAT_EQ(unit->getJoint(2)->mQuat.y, 1.0f);
+    unit->setModel(different);
+    EXPECT_EQ(unit->getJoint(0), joints);  // the memory stays
+    EXPECT_FLOAT_EQ(unit->getJoint(2)->mQuat.y, 0.0f);
+    EXPECT_FLOAT_EQ(unit->getJoint(2)->mQuat.w, 1.0f);
+    EXPECT_FLOAT_EQ(unit->getJoint(2)->mTrans.x, 2.0f);
+
+    rModel* four = load("model\\four", chain({255, 0, 1, 2}));
+    unit->setModel(four);
+    EXPECT_EQ(unit->getJointNum(), 4u);
+    EXPECT_EQ(unit->findJoint(4)->mParent, 2);
+    unit->setModel(nullptr);
+    EXPECT_EQ(unit->getJointNum(), 0u);
+    EXPECT_EQ(unit->getJoint(0), nullptr);
+    EXPECT_EQ(unit->getCalcOrder(), nullptr);
+    EXPECT_EQ(unit->getPaletteHandle(), -1);
+    EXPECT_EQ(unit->getJointMatrix(1), &unit->worldMatrix());
+    EXPECT_EQ(unit->getMotionLayer(0).mpJointWork, nullptr);
+
+    // A model without joints: no joint array, the unit's own matrix for every number.
+    rModel* cubeModel = load("model\\cube", cube());
+    unit->setModel(cubeModel);
+    EXPECT_EQ(unit->getJointNum(), 0u);
+    EXPECT_EQ(unit->getCalcOrder(), nullptr);
+    EXPECT_EQ(unit->getJointMatrix(0), &unit->worldMatrix());
+}
+
+TEST_F(AnimatedModelTest, JointPropertySettersRefuseIndicesPastTheJointsAndParentLoops) {
+    rModel* model = load("model\\four", chain({255, 0, 1, 2}));
+    uModel* unit = makeUnit();
+    unit->setModel(model);
+    uModel::Joint* joint = unit->getJoint(1);
+    KxPropertyList list;
+    joint->buildPropertyList(list);
+    KxProperty* parent = list.findByName("mParent");
+    KxProperty* symmetry = list.findByName("mSymmetry");
+    ASSERT_NE(symmetry, nullptr);
+    struct Case {
+        KxProperty* property;
+        u32 written;
+        u32 read;
+    };
+    const Case cases[] = {
+        {parent, 4, 0},      // past the joints
+        {parent, 3, 0},      // joint 3 descends from joint 1: a loop
+        {parent, 1, 0},      // itself
+        {parent, 255, 255},  // a root
+        {parent, 3, 255},    // joint 3 still descends from joint 1
+        {parent, 0, 0},      // joint 0 does not
+        {symmetry, 4, 255},
+        {symmetry, 2, 2},
+        {symmetry, 255, 255},
+    };
+    for (const Case& c : cases) {
+        c.property->setU32(c.written);
+        EXPECT_EQ(c.property->getU32(), c.read) << c.property->mName << " " << c.written;
+    }
+    KxProperty* calcNo = list.findByName("mCalcNo");
+    EXPECT_EQ(calcNo->getU8(), joint->getCalcNo());
+    EXPECT_EQ(calcNo->mSetter, nullptr);
+    EXPECT_EQ(list.findByName("mChildNum")->getU32(), 1u);
+}
+
+namespace {
+
+class CountingConstraint : public uModel::Constraint {
+    KX_DECLARE_CLASS(CountingConstraint)
+
+public:
+    void apply(uModel::Joint*, uModel*) override { ++mApplied; }
+    u32 getDependencyNum() override { return 0; }
+    uModel::Joint* getDependency(u32) override { return nullptr; }
+    u32 mApplied = 0;
+};
+
+}  // namespace
+
+KX_DEFINE_CLASS(CountingConstraint, uModel::Constraint, 0);
+
+TEST_F(AnimatedModelTest, ConstraintsMarkTheirPathAndJointsFollowTheModel) {
+    rModel* model = load("model\\four", chain({255, 0, 1, 255}));
+    uModel* unit = makeUnit();
+    unit->setModel(model);
+    CountingConstraint constraint;
+    // A model that is not alive (here: its deletion requested) only stores the constraint.
+    unit->setBeFlag(cUnit::BE_DELETE_REQUESTED);
+    unit->getJoint(2)->setConstraint(&constraint);
+    EXPECT_EQ(unit->getJoint(2)->mpConstraint, &constraint);
+    EXPECT_EQ(unit->mMotionCalcFlag & uModel::CALC_CONSTRAINTS, 0u);
+    EXPECT_FALSE(unit->getJoint(0)->hasMark(uModel::Joint::MARK_CONSTRAINT_PATH));
+    unit->setBeFlag(cUnit::BE_ALIVE);
+    unit->getJoint(2)->setConstraint(&constraint);
+    EXPECT_NE(unit->mMotionCalcFlag & uModel::CALC_CONSTRAINTS, 0u);
+    for (u32 i = 0; i < 4; ++i) EXPECT_EQ(unit->getJoint(i)->hasMark(uModel::Joint::MARK_CONSTRAINT_PATH), i < 3) << i;
+    unit->initJointDepths();
+    EXPECT_TRUE(unit->getJoint(0)->hasMark(uModel::Joint::MARK_CONSTRAINT_PATH));
+    EXPECT_FALSE(unit->getJoint(3)->hasMark(uModel::Joint::MARK_CONSTRAINT_PATH));
+    unit->getJoint(2)->setConstraint(nullptr);
+
+    // addPosition moves every joint's world position with the unit.
+    unit->getJoint(3)->setWorldPosition({1.0f, 2.0f, 3.0f, 0.0f});
+    unit->addPosition({10.0f, 0.0f, -1.0f, 0.0f}, {});
+    EXPECT_FLOAT_EQ(unit->getJoint(3)->mWorldMatrix.m[3][0], 11.0f);
+    EXPECT_FLOAT_EQ(unit->getJoint(3)->mWorldMatrix.m[3][2], 2.0f);
+    EXPECT_FLOAT_EQ(unit->worldMatrix().m[3][0], 10.0f);
+    EXPECT_FLOAT_EQ(unit->mPos.x, 10.0f);
+
+    // The local matrix: rotation of mQuat, translation mTrans, no scale.
+    uModel::Joint* joint = unit->getJoint(1);
+    joint->mQuat = {0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f)};
+    joint->mScale = {5.0f, 5.0f, 5.0f, 0.0f};
+    KxMatrix44 local;
+    joint->getLocalMatrix(&local);
+    EXPECT_NEAR(local.m[0][1], 1.0f, 1e-6f);
+    EXPECT_NEAR(local.m[1][0], -1.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(local.m[3][0], 1.0f);
+    joint->setFromMatrix(local);
+    EXPECT_NEAR(joint->mQuat.z, std::sqrt(0.5f), 1e-6f);
+}
+
+TEST_F(AnimatedModelTest, MotionListSlotsHoldCountedReferences) {
+    uModel* unit = makeUnit();
+    const std::vector<u8> bytes = writeMotionList(sampleMotionList());
+    std::filesystem::create_directories(mDir.host("resource/motion"));
+    writeHostFile(mDir.host("resource/motion/sample.lmt"), std::string(bytes.begin(), bytes.end()));
+    auto* list = static_cast<rMotionList*>(mpManager->getResource(&rMotionList::DTI, "motion\\sample", sResource::OPTION_SYNC));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->getMotion(16), nullptr);
+    unit->setMotionList(list, 3);
+    unit->setMotionList(list, 16);  // no such slot
+    EXPECT_EQ(unit->getMotionList(3), list);
+    EXPECT_EQ(unit->getMotionList(16), nullptr);
+    unit->setMotionList(nullptr, 3);
+    EXPECT_EQ(unit->getMotionList(3), nullptr);
+    unit->setMotionList(list, 15);  // released by the destructor
+    mpManager->release(list);
+}
+
+TEST_F(AnimatedModelTest, OnlyModelsWithTheExtraVertexBlockGetSkinTargets) {
+    rModel* extra = load("model\\extra", extraModel());
+    rModel* plain = load("model\\arm", arm());
+    uModel* unit = makeUnit();
+    const u32 views = unit->getDrawView();
+    unit->setModel(plain);
+    EXPECT_EQ(unit->getSkinTexture(uModel::SKIN_POSITION), nullptr);
+    EXPECT_EQ(unit->getDrawView(), views);
+    unit->setModel(extra);
+    EXPECT_EQ(unit->getDrawView(), views | uModel::SKIN_UPDATE_VIEW);
+    for (u32 i = 0; i < uModel::SKIN_TEXTURE_NUM; ++i) {
+        const nDraw::Texture* texture = unit->getSkinTexture(uModel::SkinTexture(i));
+        ASSERT_NE(texture, nullptr) << i;
+        EXPECT_EQ(texture->getWidth(), extra->getUpdateWidth());
+        EXPECT_EQ(texture->getHeight(), extra->getUpdateHeight());
+    }
+    EXPECT_TRUE(unit->getSkinTexture(uModel::SKIN_WORK)->isShared());
+    unit->setModel(nullptr);
+    EXPECT_EQ(unit->getSkinTexture(uModel::SKIN_NORMAL), nullptr);
+}
+
+TEST_F(AnimatedModelTest, JointsTakeABlockOfTheScenePaletteUntilTheModelGoes) {
+    sScene* scene = kxNew<sScene>();
+    ASSERT_NE(scene, nullptr);
+    rModel* model = load("model\\arm", arm());
+    uModel* unit = makeUnit();
+    unit->setModel(model);
+    ASSERT_NE(unit->getPaletteHandle(), -1);
+    EXPECT_EQ(unit->getPaletteHandle(), s32(1u << 24));  // one block, row 0
+    EXPECT_EQ(scene->getJointAllocation(0), 1u);
+    unit->setModel(nullptr);
+    EXPECT_EQ(unit->getPaletteHandle(), -1);
+    EXPECT_EQ(scene->getJointAllocation(0), 0u);
+    unit->setModel(model);
+    kxDelete(unit);
+    mUnits.clear();
+    EXPECT_EQ(scene->getJointAllocation(0), 0u);  // the destructor frees it too
+    kxDelete(scene);
+}
+
+namespace {
+
+// Refuses every allocation after the first `allowed`.
+class cCountdownAllocator : public cRecordingAllocator {
+public:
+    void* allocEx(u64 size, u32 alignment, u32 tag, u32 info) override {
+        mRefuse = mAllocs >= mAllowed;
+        return cRecordingAllocator::allocEx(size, alignment, tag, info);
+    }
+    u32 mAllowed = 0;
+};
+
+}  // namespace
+
+// A joint array, calculation order, work array or blend-source block that
+// cannot be allocated drops the model resource, leaving nothing half built.
+TEST_F(AnimatedModelTest, AFailedJointAllocationDropsTheModel) {
+    rModel* model = load("model\\arm", arm());
+    constexpr u32 slot = 60;
+    struct Case {
+        KxDTI* record;
+        u32 allowed;  // allocations that succeed first
+    };
+    // uModel's own allocator: the key-frame block, then the order, the blend
+    // sources and the four work arrays.
+    const Case cases[] = {{&uModel::Joint::DTI, 0}, {&uModel::DTI, 1}, {&uModel::DTI, 2}, {&uModel::DTI, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.record->getName() << " " << c.allowed);
+        uModel* unit = makeUnit();
+        cCountdownAllocator allocator;
+        allocator.mAllowed = c.allowed;
+        {
+            cSlotOverride heap(slot, &allocator);
+            cRecordSlotOverride record(*c.record, slot);
+            unit->setModel(model);
+            EXPECT_EQ(unit->getModel(), nullptr);
+            EXPECT_EQ(unit->getJointNum(), 0u);
+            EXPECT_EQ(unit->getCalcOrder(), nullptr);
+            EXPECT_EQ(unit->getJointMatrix(10), &unit->worldMatrix());
+            EXPECT_GT(allocator.mAllocs, c.allowed);
+        }
+        unit->setModel(model);  // with memory, the joints are built
+        EXPECT_EQ(unit->getJointNum(), 3u);
+    }
+}

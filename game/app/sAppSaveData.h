@@ -2,6 +2,8 @@
 // Least form of the game's save data over the save layer: it holds the
 // environment options and applies them to the render device at start-up.
 #include "game/app/cEnvOption.h"
+#include "game/app/sAppSystems.h"
+#include "game/sound/sAppSound.h"
 #include "game/save/sSavedataEx.h"
 
 class sAppSaveData : public sSavedataEx {
@@ -31,9 +33,16 @@ public:
     // set (0 the VX set, 1 the QK set) and the QK set's depth-move record.
     u8* getCameraRecord(u32 index) { return mCameraRecords[index < CAMERA_RECORD_NUM ? index : 0]; }
     u8 (&getDepthRecord())[DEPTH_RECORD_SIZE] { return mDepthRecord; }
+    // The places of the fade block, the filter record and the sound record.
+    u8 (&getFadeBlock())[sAppFade::SAVE_BLOCK_SIZE] { return mFadeBlock; }
+    u8 (&getFilterRecord())[sAppFilter::SAVE_RECORD_SIZE] { return mFilterRecord; }
+    sAppSound::cSoundSave& getSoundRecord() { return mSoundRecord; }
 
 private:
     cEnvOption mEnvOption;
     u8 mCameraRecords[CAMERA_RECORD_NUM][CAMERA_RECORD_SIZE] = {};
     u8 mDepthRecord[DEPTH_RECORD_SIZE] = {};
+    u8 mFadeBlock[sAppFade::SAVE_BLOCK_SIZE] = {};
+    u8 mFilterRecord[sAppFilter::SAVE_RECORD_SIZE] = {};
+    sAppSound::cSoundSave mSoundRecord = {};
 };

@@ -61,6 +61,17 @@ void sAutoSave::update() { kxTraceCall("sAutoSave", "update"); }
 void sAppFade::update() { kxTraceCall("sAppFade", "update"); }
 void sAppFilter::update() { kxTraceCall("sAppFilter", "update"); }
 
+sAppFade* sAppFade::mpInstance = nullptr;
+
+sAppFade::sAppFade() { mpInstance = this; }
+
+sAppFade::~sAppFade() {
+    if (mpInstance == this) mpInstance = nullptr;
+}
+
+void sAppFade::storeState(u8 (&)[SAVE_BLOCK_SIZE]) const { kxTraceCall("sAppFade", "storeState"); }
+void sAppFade::loadState(const u8 (&)[SAVE_BLOCK_SIZE]) { kxTraceCall("sAppFade", "loadState"); }
+
 sAppFilter* sAppFilter::mpInstance = nullptr;
 
 sAppFilter::sAppFilter() { mpInstance = this; }
@@ -68,6 +79,13 @@ sAppFilter::sAppFilter() { mpInstance = this; }
 sAppFilter::~sAppFilter() {
     if (mpInstance == this) mpInstance = nullptr;
 }
+
+void sAppFilter::storeState(u8 (&record)[SAVE_RECORD_SIZE]) const {
+    std::memset(record, 0, SAVE_RECORD_SIZE - 1);
+    record[SAVE_RECORD_SIZE - 1] = mTVNoiseOn ? 1 : 0;
+}
+
+void sAppFilter::loadState(const u8 (&record)[SAVE_RECORD_SIZE]) { mTVNoiseOn = record[SAVE_RECORD_SIZE - 1] != 0; }
 
 void sAppLight::update() { kxTraceCall("sAppLight", "update"); }
 sOption* sOption::mpInstance = nullptr;

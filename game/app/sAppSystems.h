@@ -72,7 +72,6 @@ public:
 
 KX_LEAST_APP_SYSTEM(sAppGuide)
 KX_LEAST_APP_SYSTEM(sAutoSave)
-KX_LEAST_APP_SYSTEM(sAppFade)
 KX_LEAST_APP_SYSTEM(sAppLight)
 KX_LEAST_APP_SYSTEM(sAutoPlay)
 #undef KX_LEAST_APP_SYSTEM
@@ -97,12 +96,40 @@ private:
     static sOption* mpInstance;
 };
 
+// The fade system: the program's one sAppFade. It holds no faders until the
+// game area creates them; the faders come with the fade units.
+class sAppFade : public cSystem {
+    KX_DECLARE_CLASS(sAppFade)
+
+public:
+    // Five slots of 96 bytes, one per saved fader.
+    static constexpr u32 SAVE_BLOCK_SIZE = 480;
+
+    sAppFade();
+    ~sAppFade() override;
+    static sAppFade* getInstance() { return mpInstance; }
+
+    void update() override;
+    // The fade save block of a game save: each fader that exists writes and
+    // reads its own slot; a slot without its fader keeps what the save image
+    // holds. No fader exists yet, so both leave the block as it is.
+    void storeState(u8 (&block)[SAVE_BLOCK_SIZE]) const;
+    void loadState(const u8 (&block)[SAVE_BLOCK_SIZE]);
+
+private:
+    static sAppFade* mpInstance;
+};
+
 // The filter system: for now only the switch of its TV-noise filter, which
 // the character factory reads; the filter units come with the filters.
 class sAppFilter : public cSystem {
     KX_DECLARE_CLASS(sAppFilter)
 
 public:
+    // The display modes of the display filter's three slots (s32 each), then
+    // the noise filter's switch (0 or 1).
+    static constexpr u32 SAVE_RECORD_SIZE = 13;
+
     sAppFilter();
     ~sAppFilter() override;
     static sAppFilter* getInstance() { return mpInstance; }
@@ -110,6 +137,10 @@ public:
     void update() override;
     bool isTVNoiseOn() const { return mTVNoiseOn; }
     void setTVNoise(bool on) { mTVNoiseOn = on; }
+    // The filter record of a game save. Without a display filter its three
+    // modes store as 0 and load into nothing.
+    void storeState(u8 (&record)[SAVE_RECORD_SIZE]) const;
+    void loadState(const u8 (&record)[SAVE_RECORD_SIZE]);
 
 private:
     static sAppFilter* mpInstance;

@@ -3,6 +3,9 @@
 #include "app/main/KxCallTrace.h"
 #include "app/main/sSkeletonMain.h"
 #include "core/object/KxDefineClass.h"
+#include "game/app/sAppSaveData.h"
+#include "game/app/sAppSystems.h"
+#include "game/sound/sAppSound.h"
 #include "game/table/sAppTable.h"
 
 KX_DEFINE_CLASS_NO_CREATE(sScenario, cSystem, KxDTI::ABSTRACT);
@@ -21,6 +24,22 @@ void sScenario::update() { kxTraceCall("sScenario", "update"); }
 void sScenario::clear() { kxTraceCall("sScenario", "clear"); }
 void sScenario::buildDebugMenu(KxPropertyList&) { kxTraceCall("sScenario", "buildDebugMenu"); }
 void sScenario::initState() { kxTraceCall("sScenario", "initState"); }
+
+void sScenario::storeToSave() {
+    sAppSaveData* save = sAppSaveData::getInstance();
+    if (save == nullptr) return;
+    if (sAppSound* sound = sAppSound::getInstance()) sound->storeToSave(save->getSoundRecord());
+    if (const sAppFade* fade = sAppFade::getInstance()) fade->storeState(save->getFadeBlock());
+    if (const sAppFilter* filter = sAppFilter::getInstance()) filter->storeState(save->getFilterRecord());
+}
+
+void sScenario::loadFromSave() {
+    sAppSaveData* save = sAppSaveData::getInstance();
+    if (save == nullptr) return;
+    if (sAppSound* sound = sAppSound::getInstance()) sound->loadFromSave(save->getSoundRecord());
+    if (sAppFade* fade = sAppFade::getInstance()) fade->loadState(save->getFadeBlock());
+    if (sAppFilter* filter = sAppFilter::getInstance()) filter->loadState(save->getFilterRecord());
+}
 
 // ---- Script numbers of the VX set ----
 

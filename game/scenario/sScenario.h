@@ -26,6 +26,11 @@ public:
     // The scene unit of the running scenario, or null.
     cUnit* getScene() const { return mpScene.get(); }
     void setScene(cUnit* scene) { mpScene.set(scene); }
+    // The save image's sound record, fade block and filter record, written
+    // by the sound front, the fade and the filter systems, and handed back
+    // to them when a save is loaded. Both sets' scenario systems do the same.
+    void storeToSave();
+    void loadFromSave();
 
     u32 mStatus = 0;
     s32 mScenarioNo = 0;

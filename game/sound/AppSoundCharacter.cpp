@@ -53,6 +53,14 @@ SourceView viewOf(cUnit* unit) {
     return view;
 }
 
+// A model of either set whose camera is cancelled: its sounds are heard
+// from the app motion camera rather than the stage camera.
+bool cancelsCamera(const cUnit* unit) {
+    if (unit->isKindOf(&nQK::uAppModel::DTI)) return static_cast<const nQK::uAppModel*>(unit)->getCancelCamera();
+    if (unit->isKindOf(&nVX::uAppModel::DTI)) return static_cast<const nVX::uAppModel*>(unit)->getCancelCamera();
+    return false;
+}
+
 // The unit's position (its parent's when it has one); false for a unit
 // without one.
 bool positionOf(cUnit* unit, KxVector3& position) {
@@ -179,7 +187,8 @@ void sAppSound::characterSeStep(const VoiceHandle& voice, u64 value) {
 
 void sAppSound::characterStep(const VoiceHandle& voice, cUnit* owner) {
     const bool qk = currentSet() == sLauncher::EPISODE_QK;
-    uCamera* camera = asCamera(asAppMotionCamera(nAppSoundServices::stageCamera()));
+    cUnit* const listener = cancelsCamera(owner) ? nAppSoundServices::motionCamera() : nAppSoundServices::stageCamera();
+    uCamera* camera = asCamera(asAppMotionCamera(listener));
     if (camera == nullptr) return;
     const SourceView view = viewOf(owner);
     KxVector3 position{};

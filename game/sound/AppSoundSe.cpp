@@ -174,12 +174,17 @@ void sAppSound::seFadeStep(const VoiceHandle& voice, u64 value) {
 // The argument: bits 0-7 the duration index, 16-23 the level the step starts
 // from and 24-31 its target, both in tenths.
 
-void sAppSound::setSeVolumeStep(const SeTarget& target, s32 step, s32 durationIndex) {
-    if (target.mpBank == nullptr || target.mRequest < 0) return;
-    if (step < 0 || step > 10 || durationIndex < 0 || durationIndex >= static_cast<s32>(VOLUME_DURATION_NUM)) return;
+bool sAppSound::volumeStepValue(s32 step, s32 durationIndex, u64& value) {
+    if (step < 0 || step > 10 || durationIndex < 0 || durationIndex >= static_cast<s32>(VOLUME_DURATION_NUM)) return false;
     const u64 t = static_cast<u64>(10 - step);
-    forEachSeVoice(target.mpBank, target.mRequest, ~0ull, &startSeVolumeStep,
-                   static_cast<u64>(durationIndex) | t << 16 | t << 24);
+    value = static_cast<u64>(durationIndex) | t << 16 | t << 24;
+    return true;
+}
+
+void sAppSound::setSeVolumeStep(const SeTarget& target, s32 step, s32 durationIndex) {
+    u64 value = 0;
+    if (target.mpBank == nullptr || target.mRequest < 0 || !volumeStepValue(step, durationIndex, value)) return;
+    forEachSeVoice(target.mpBank, target.mRequest, ~0ull, &startSeVolumeStep, value);
 }
 
 void sAppSound::setSeVolumeStepQK(s32 type, s32 number, s32 step, s32 durationIndex) {
@@ -190,7 +195,10 @@ void sAppSound::setSeVolumeStepVX(s32 type, s32 number, s32 step, s32 durationIn
     setSeVolumeStep(seTargetVX(type, number), step, durationIndex);
 }
 
-void sAppSound::startSeVolumeStep(const VoiceHandle& voice, u64 value) {
+void sAppSound::startSeVolumeStep(const VoiceHandle& voice, u64 value) { beginVolumeStep(voice, value, &seVolumeStep); }
+void sAppSound::seVolumeStep(const VoiceHandle& voice, u64 value) { advanceVolumeStep(voice, value); }
+
+void sAppSound::beginVolumeStep(const VoiceHandle& voice, u64 value, VoiceCallback step) {
     const u32 index = value & 0xFF;
     const s32 t = static_cast<s32>(value >> 24 & 0xFF);
     if (index == 0) {
@@ -199,10 +207,10 @@ void sAppSound::startSeVolumeStep(const VoiceHandle& voice, u64 value) {
     }
     const s32 c = static_cast<s32>(voice.getVolumeScale() * 10.0f);
     if (c == t) return;
-    voice.setCallback(&seVolumeStep, (value & ~0xFF0000ull) | static_cast<u64>(c & 0xFF) << 16);
+    voice.setCallback(step, (value & ~0xFF0000ull) | static_cast<u64>(c & 0xFF) << 16);
 }
 
-void sAppSound::seVolumeStep(const VoiceHandle& voice, u64 value) {
+void sAppSound::advanceVolumeStep(const VoiceHandle& voice, u64 value) {
     const u32 index = value & 0xFF;
     const s32 c = static_cast<s32>(value >> 16 & 0xFF);
     const s32 t = static_cast<s32>(value >> 24 & 0xFF);

@@ -117,6 +117,11 @@ void useScenario(::sScenario* system) { gScenario = system; }
     return main != nullptr ? main->getAppTable() : nullptr;
 }
 
+bool tablesLoaded() {
+    const ::sAppTable* set = tables();
+    return set != nullptr && set->isLoaded();
+}
+
 ::sScenario* scenario() {
     if (gScenario != nullptr) return gScenario;
     const sSkeletonMain* main = sSkeletonMain::getInstance();

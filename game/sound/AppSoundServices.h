@@ -19,6 +19,8 @@ void useTables(::sAppTable* tables);
 void useScenario(::sScenario* scenario);
 ::sAppTable* tables();
 ::sScenario* scenario();
+// The current table set exists and has loaded.
+bool tablesLoaded();
 
 // Row `bank` of the set's SE_TYPE table when the current table set is of
 // that set's class; null otherwise.

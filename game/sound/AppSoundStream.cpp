@@ -19,17 +19,11 @@ using nAppSoundValues::floatOf;
 
 sSound::RequestParams levelParam(f32 level) { return nAppSoundValues::paramOf(bitsOf(level)); }
 
-// Milliseconds as the sound system takes them: finite values inside the
-// range, else 0.
-u32 msOf(f32 ms) { return ms > 0.0f && ms < 4.0e9f ? static_cast<u32>(ms) : 0; }
+using nAppSoundServices::tablesLoaded;
+using nAppSoundValues::msOf;
 
 constexpr u32 STREAM_FADE_MS = 60;
 constexpr s32 QK_PLACE_6_TYPE = 7;
-
-bool tablesLoaded() {
-    const ::sAppTable* tables = nAppSoundServices::tables();
-    return tables != nullptr && tables->isLoaded();
-}
 
 }  // namespace
 
@@ -49,6 +43,13 @@ bool sAppSound::mapBgm(u32 family, s32 type, s32 number, s32& place, s32& reques
     }
     if (family == FAMILY_QK && type == 6 && currentSet() != sLauncher::EPISODE_QK) return false;
     return nAppSoundServices::bgmRow(family, type, number, place, request) && place >= 0 && place < 7;
+}
+
+bool sAppSound::bgmTarget(u32 family, s32 type, s32 number, rSoundStreamRequest*& bank, s32& request) const {
+    s32 place = -1;
+    if (!mapBgm(family, type, number, place, request)) return false;
+    bank = mpStreamBanks[place];
+    return bank != nullptr;
 }
 
 s32 sAppSound::mapBgmBank(u32 family, s32 type, s32 number) const {
@@ -119,25 +120,28 @@ void sAppSound::fadeInStreamEntry(rSoundStreamRequest* bank, s32 request, f32 ms
 
 void sAppSound::fadeInBgm(u32 family, s32 type, s32 number, s32 ms) {
     if (family >= BGM_SET_NUM || isSuppressed() || isBgmRequested(family, type, number)) return;
-    s32 place = -1, request = -1;
-    if (!mapBgm(family, type, number, place, request) || mpStreamBanks[place] == nullptr) return;
+    rSoundStreamRequest* bank = nullptr;
+    s32 request = -1;
+    if (!bgmTarget(family, type, number, bank, request)) return;
     requestBgm(family, type, number, 1.0f, false);
-    fadeInStreamEntry(mpStreamBanks[place], request, static_cast<f32>(ms));
+    fadeInStreamEntry(bank, request, static_cast<f32>(ms));
 }
 
 // ---- Stops ----
 
 void sAppSound::fadeOutBgm(u32 family, s32 ms, s32 type, s32 number) {
-    s32 place = -1, request = -1;
-    if (isSuppressed() || !mapBgm(family, type, number, place, request) || mpStreamBanks[place] == nullptr) return;
-    fadeOutStream(mpStreamBanks[place], request, ownKey(), msOf(static_cast<f32>(ms)), false);
+    rSoundStreamRequest* bank = nullptr;
+    s32 request = -1;
+    if (isSuppressed() || !bgmTarget(family, type, number, bank, request)) return;
+    fadeOutStream(bank, request, ownKey(), msOf(static_cast<f32>(ms)), false);
 }
 
 void sAppSound::stopBgmOf(u32 family, s32 type, s32 number, u64 owner) {
-    s32 place = -1, request = -1;
-    if (isSuppressed() || !mapBgm(family, type, number, place, request) || mpStreamBanks[place] == nullptr) return;
-    if (getStreamState(mpStreamBanks[place], request, ~0ull) != 1) return;
-    fadeOutStream(mpStreamBanks[place], request, owner, STREAM_FADE_MS, false);
+    rSoundStreamRequest* bank = nullptr;
+    s32 request = -1;
+    if (isSuppressed() || !bgmTarget(family, type, number, bank, request)) return;
+    if (getStreamState(bank, request, ~0ull) != 1) return;
+    fadeOutStream(bank, request, owner, STREAM_FADE_MS, false);
 }
 
 void sAppSound::fadeOutStreams(s32 ms, s32 request) {
@@ -173,9 +177,38 @@ void sAppSound::applyStreamVolume(const VoiceHandle& voice, u64 value) { voice.s
 // ---- Queries ----
 
 s32 sAppSound::getBgmState(u32 family, s32 type, s32 number) {
-    s32 place = -1, request = -1;
-    if (!mapBgm(family, type, number, place, request) || mpStreamBanks[place] == nullptr) return 0;
-    return static_cast<s32>(getStreamState(mpStreamBanks[place], request, ~0ull));
+    rSoundStreamRequest* bank = nullptr;
+    s32 request = -1;
+    if (!bgmTarget(family, type, number, bank, request)) return 0;
+    return static_cast<s32>(getStreamState(bank, request, ~0ull));
+}
+
+bool sAppSound::isBgmFading(u32 family, s32 type, s32 number) {
+    rSoundStreamRequest* bank = nullptr;
+    s32 request = -1;
+    if (!bgmTarget(family, type, number, bank, request)) return false;
+    for (u32 i = 0; i < getStreamVoiceNum(); ++i) {
+        const VoiceHandle voice{&getStreamVoice(i)};
+        if (!getStreamVoice(i).isActive() || voice.getOwner() != ownKey() || voice.getState() != 1) continue;
+        if (voice.getRequest() == bank && voice.getRequestNumber() == request && voice.getGainFadeMode() != 0) return true;
+    }
+    return false;
+}
+
+bool sAppSound::isAnyStreamFading() {
+    for (u32 i = 0; i < getStreamVoiceNum(); ++i) {
+        const VoiceHandle voice{&getStreamVoice(i)};
+        if (getStreamVoice(i).isActive() && voice.getOwner() == ownKey() && voice.getGainFadeMode() != 0) return true;
+    }
+    return false;
+}
+
+s32 sAppSound::getBgmPosition(u32 family, s32 type, s32 number) {
+    rSoundStreamRequest* bank = nullptr;
+    s32 request = -1;
+    if (!bgmTarget(family, type, number, bank, request)) return 0;
+    const u32 position = getStreamPlayPosition(bank, request, ownKey());
+    return position > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<s32>(position);
 }
 
 bool sAppSound::isBgmPresent(u32 family, s32 type, s32 number) {
@@ -217,12 +250,20 @@ bool sAppSound::isAnyVoicePlaying() {
     return false;
 }
 
-bool sAppSound::isStreamVolumeChanging() { return mStreamVolumeRate != 0.0f; }
+bool sAppSound::isStreamVolumeChanging() {
+    if (mStreamVolumeRate != 0.0f) return true;
+    for (u32 i = 0; i < getStreamVoiceNum(); ++i) {
+        const VoiceHandle voice{&getStreamVoice(i)};
+        if (getStreamVoice(i).isActive() && voice.getCallback() == &streamVolumeStep) return true;
+    }
+    return false;
+}
 
 s32 sAppSound::getBgmByteCount(u32 family, s32 type, s32 number, u32 frames) const {
-    s32 place = -1, request = -1;
-    if (!mapBgm(family, type, number, place, request) || mpStreamBanks[place] == nullptr) return -1;
-    const s64 bytes = getStreamByteCount(mpStreamBanks[place], request, frames);
+    rSoundStreamRequest* bank = nullptr;
+    s32 request = -1;
+    if (!bgmTarget(family, type, number, bank, request)) return -1;
+    const s64 bytes = getStreamByteCount(bank, request, frames);
     return bytes < 0 || bytes > 0x7FFFFFFF ? -1 : static_cast<s32>(bytes);
 }
 
@@ -283,6 +324,29 @@ void sAppSound::playVoice(s32 n) {
 bool sAppSound::isVoicePlaying() {
     rSoundStreamRequest* stream = mpStreamBanks[VOICE_STREAM_PLACE];
     return stream != nullptr && getStreamState(stream, -1, ~0ull) == 1;
+}
+
+void sAppSound::fadeOutVoice() {
+    if (rSoundStreamRequest* stream = mpStreamBanks[VOICE_STREAM_PLACE])
+        fadeOutStream(stream, -1, ownKey(), STREAM_FADE_MS, false);
+}
+
+void sAppSound::stopVoiceNow() {
+    if (rSoundStreamRequest* stream = mpStreamBanks[VOICE_STREAM_PLACE]) stopStream(stream, -1, ownKey(), false);
+}
+
+void sAppSound::pauseVoice() {
+    if (rSoundStreamRequest* stream = mpStreamBanks[VOICE_STREAM_PLACE])
+        pauseStreamFade(stream, -1, ~0ull, STREAM_FADE_MS, false);
+}
+
+void sAppSound::pauseVoiceNow() {
+    if (rSoundStreamRequest* stream = mpStreamBanks[VOICE_STREAM_PLACE]) pauseStream(stream, -1, ~0ull, false);
+}
+
+void sAppSound::resumeVoice() {
+    if (rSoundStreamRequest* stream = mpStreamBanks[VOICE_STREAM_PLACE])
+        resumeStreamFade(stream, -1, ~0ull, STREAM_FADE_MS, false);
 }
 
 void sAppSound::releaseVoice() { releaseStream(mpStreamBanks[VOICE_STREAM_PLACE]); }

@@ -20,6 +20,10 @@ inline f32 floatOf(u64 value) {
     return result;
 }
 
+// Milliseconds as the sound system takes them: finite values inside the
+// range, else 0.
+inline u32 msOf(f32 ms) { return ms > 0.0f && ms < 4.0e9f ? static_cast<u32>(ms) : 0; }
+
 inline sSound::RequestParams paramOf(u32 x) {
     sSound::RequestParams p;
     p.mX = x;

@@ -248,7 +248,28 @@ public:
     void fadeOutBgmVX(s32 ms, s32 type, s32 number) { fadeOutBgm(FAMILY_VX, ms, type, number); }
     void fadeOutBgmCommon(s32 ms, s32 type, s32 number) { fadeOutBgm(FAMILY_COMMON, ms, type, number); }
     void stopBgmOf(u32 family, s32 type, s32 number, u64 owner);
+    void stopBgmOfQK(s32 type, s32 number, u64 owner = ~0ull) { stopBgmOf(FAMILY_QK, type, number, owner); }
+    void stopBgmOfVX(s32 type, s32 number, u64 owner = ~0ull) { stopBgmOf(FAMILY_VX, type, number, owner); }
     void stopBgmOfCommon(s32 type, s32 number, u64 owner = ~0ull) { stopBgmOf(FAMILY_COMMON, type, number, owner); }
+    // The front's BGM of the playing slots pause at once; those of every
+    // slot not waiting for its stream resume at once.
+    void pauseBgm();
+    void resumeBgm();
+    // Set QK fades over 2 s, set VX and the collection at once; the
+    // collection's act on the front's voices, the others on any owner's. An
+    // owner of -1 resumes the front's voices.
+    void pauseBgmOfQK(s32 type, s32 number);
+    void pauseBgmOfVX(s32 type, s32 number);
+    void pauseBgmOfCommon(s32 type, s32 number);
+    void resumeBgmOfQK(s32 type, s32 number, u64 owner = ~0ull);
+    void resumeBgmOfVX(s32 type, s32 number, u64 owner = ~0ull);
+    void resumeBgmOfCommon(s32 type, s32 number);
+    // The front's voices of the BGM move to (10 - step) / 10 over duration
+    // `durationIndex` (0 at once).
+    void setBgmVolumeStepQK(s32 type, s32 number, s32 step, s32 durationIndex);
+    void setBgmVolumeStepVX(s32 type, s32 number, s32 step, s32 durationIndex);
+    static void startStreamVolumeStep(const VoiceHandle& voice, u64 value);
+    static void streamVolumeStep(const VoiceHandle& voice, u64 value);
     void fadeInStreamEntry(rSoundStreamRequest* bank, s32 request, f32 ms);
     void playBgmStream(rSoundStreamRequest* bank, s32 request, f32 volume, s32 place);
     void playStreamEntry(rSoundStreamRequest* bank, s32 request, u64 owner);
@@ -259,17 +280,54 @@ public:
     bool isBgmRequestedQK(s32 type, s32 number) { return isBgmRequested(FAMILY_QK, type, number); }
     bool isBgmRequestedVX(s32 type, s32 number) { return isBgmRequested(FAMILY_VX, type, number); }
     bool isBgmRequestedCommon(s32 type, s32 number) { return isBgmRequested(FAMILY_COMMON, type, number); }
+    s32 mapBgmRequestQK(s32 type, s32 number) const { return mapBgmRequest(FAMILY_QK, type, number); }
+    s32 mapBgmRequestVX(s32 type, s32 number) const { return mapBgmRequest(FAMILY_VX, type, number); }
+    s32 mapBgmRequestCommon(s32 type, s32 number) const { return mapBgmRequest(FAMILY_COMMON, type, number); }
+    // The first stream voice of the BGM of any owner: 0 none, 1 playing, 2 paused.
     s32 getBgmState(u32 family, s32 type, s32 number);
+    s32 getBgmStateQK(s32 type, s32 number) { return getBgmState(FAMILY_QK, type, number); }
+    s32 getBgmStateVX(s32 type, s32 number) { return getBgmState(FAMILY_VX, type, number); }
+    s32 getBgmStateCommon(s32 type, s32 number) { return getBgmState(FAMILY_COMMON, type, number); }
     bool isBgmPresent(u32 family, s32 type, s32 number);
+    bool isBgmPresentQK(s32 type, s32 number) { return isBgmPresent(FAMILY_QK, type, number); }
+    bool isBgmPresentVX(s32 type, s32 number) { return isBgmPresent(FAMILY_VX, type, number); }
+    bool isBgmPresentCommon(s32 type, s32 number) { return isBgmPresent(FAMILY_COMMON, type, number); }
+    bool isBgmPausedQK(s32 type, s32 number) { return getBgmState(FAMILY_QK, type, number) == 2; }
+    bool isBgmPausedVX(s32 type, s32 number) { return getBgmState(FAMILY_VX, type, number) == 2; }
+    // A voice of the front playing the BGM (any stream for the last) has a gain fade running.
+    bool isBgmFading(u32 family, s32 type, s32 number);
+    bool isBgmFadingQK(s32 type, s32 number) { return isBgmFading(FAMILY_QK, type, number); }
+    bool isBgmFadingVX(s32 type, s32 number) { return isBgmFading(FAMILY_VX, type, number); }
+    bool isAnyStreamFading();
+    // Sample frames played by the front's newest voice of the BGM; 0 for none.
+    s32 getBgmPosition(u32 family, s32 type, s32 number);
+    s32 getBgmPositionQK(s32 type, s32 number) { return getBgmPosition(FAMILY_QK, type, number); }
+    s32 getBgmPositionVX(s32 type, s32 number) { return getBgmPosition(FAMILY_VX, type, number); }
     bool isBgmSlotsReady();
     bool isAnyStreamPaused() const;
     bool isAnyVoicePlaying();
     bool isStreamVolumeChanging();
     s32 getBgmByteCount(u32 family, s32 type, s32 number, u32 frames) const;
+    s32 getBgmByteCountQK(s32 type, s32 number, u32 frames) const { return getBgmByteCount(FAMILY_QK, type, number, frames); }
+    s32 getBgmByteCountVX(s32 type, s32 number, u32 frames) const { return getBgmByteCount(FAMILY_VX, type, number, frames); }
+    // ---- Anime streams: BGM type 4 rows with the caller's voice callback ----
+    void playAnimeBgm(s32 number, VoiceCallback callback, u64 argument, u32 place);
+    void fadeOutAnimeBgm(s32 ms);
+    void pauseAnimeBgm();
+    void resumeAnimeBgm();
+    void clearAnimeBgm(u32 place);
+    s32 getAnimeNumber(u32 place) const { return place < ANIME_NUM ? mAnimeNumbers[place] : -1; }
     // The voice stream (place 7) of the set's VOICE rows.
     void playVoice(s32 n);
     bool isVoicePlaying();
     s32 getVoiceFile() const { return mVoiceFile; }
+    // The front's voices of the voice stream fade out over 60 ms, or stop at once.
+    void fadeOutVoice();
+    void stopVoiceNow();
+    // Every voice of the voice stream pauses (over 60 ms, or at once) and resumes over 60 ms.
+    void pauseVoice();
+    void pauseVoiceNow();
+    void resumeVoice();
     void releaseVoice();
     // Around a cut-in: the active streams of places 0-6 (at most four), and
     // their replay at full volume, faded in when `ms` is above 0.
@@ -318,12 +376,23 @@ private:
     u32 seState(const SeTarget& target);
     bool isSeLooping(const SeTarget& target) const;
     void pauseOrResumeBanks(bool pause);
+    // The SE and stream volume steps alike: the callback argument of a step
+    // (false for a step or index outside the tables), its start on a voice
+    // with the per-frame callback `step`, and one frame of it.
+    static bool volumeStepValue(s32 step, s32 durationIndex, u64& value);
+    static void beginVolumeStep(const VoiceHandle& voice, u64 value, VoiceCallback step);
+    static void advanceVolumeStep(const VoiceHandle& voice, u64 value);
     u64 trackSlotFor(cUnit* source);
     void updateListener();
     void updateStreamVolume();
     void characterStep(const VoiceHandle& voice, cUnit* owner);
     bool isMutedAtStart(bool qk, s32 type, s32 number, cUnit* source) const;
     bool mapBgm(u32 family, s32 type, s32 number, s32& place, s32& request) const;
+    // The held stream bank and request of a BGM; false when unmapped or not held.
+    bool bgmTarget(u32 family, s32 type, s32 number, rSoundStreamRequest*& bank, s32& request) const;
+    void setBgmVolumeStep(u32 family, s32 type, s32 number, s32 step, s32 durationIndex);
+    // The anime row of the live set's family (false outside both sets).
+    bool animeTarget(s32 number, rSoundStreamRequest*& bank, s32& request) const;
     static u32 familyOfSet(s32 set);
     void startStreamEntryDuck(const rSoundStreamRequest* bank, s32 request);
     void recordStreams(cSoundSave& record);

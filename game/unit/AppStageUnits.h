@@ -38,6 +38,9 @@
         /* Whether the scene's state and the stage camera's shot silence the  \
            characters' sounds; the shot rules come with the stage. */          \
         bool isCharacterSoundMuted() const { return mCharacterSoundMuted; }    \
+        /* The scene's restore steps after a loaded save; for now the one     \
+           that plays the looping SEs of the save's sound record. */          \
+        void restoreFromSave();                                                \
                                                                                \
         bool mCharacterSoundMuted = false;                                     \
                                                                                \

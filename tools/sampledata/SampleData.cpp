@@ -125,10 +125,19 @@ void addSeBank(Archive& archive, const std::string& path, const std::vector<SeRe
     archive.entries.push_back(entryOf(path, "rSoundRequest", bytesOf(writeSrqr(requests))));
 }
 
+// A stream request's duck: attenuation (dB) and mode in user parameters 8
+// and 9, the hold in hundredths of a second in parameter 12.
+struct StreamDuck {
+    uint16_t request = 0xFFFF;
+    uint8_t attenuation = 0;
+    uint8_t mode = 0;
+    int16_t hold = 0;
+};
+
 // A stream bank "path" of `requests` requests 0, 1, ... over one looping
 // stereo 48 kHz Ogg source: background music (category 1) at 0 dB without
-// reverb or LFE.
-void addStreamBank(Archive& archive, const std::string& path, uint16_t requests) {
+// reverb or LFE; the request `duck` names ducks the music.
+void addStreamBank(Archive& archive, const std::string& path, uint16_t requests, const StreamDuck& duck = {}) {
     using namespace kxfixture;
     const std::string sourcePath = path + "_music";
     SngwFile music;
@@ -138,11 +147,14 @@ void addStreamBank(Archive& archive, const std::string& path, uint16_t requests)
     StqrFile file;
     file.sources.push_back({sourcePath, {0, 0, 2, 0, 0, 0, nArchiveFixture::classId("rSoundSourceOggVorbis"), 0}});
     for (uint16_t request = 0; request < requests; ++request) {
-        file.entries.push_back(stqrEntry(request, 1, 0, -1, 0)
-                                   .set<uint32_t>(4, 1)
-                                   .set<float>(36, 0.0f)
-                                   .set<float>(40, -100.0f)
-                                   .set<float>(100, -100.0f));
+        auto entry = stqrEntry(request, 1, 0, -1, 0)
+                         .set<uint32_t>(4, 1)
+                         .set<float>(36, 0.0f)
+                         .set<float>(40, -100.0f)
+                         .set<float>(100, -100.0f);
+        if (request == duck.request)
+            entry.set<uint8_t>(80, duck.attenuation).set<uint8_t>(81, duck.mode).set<int16_t>(84, duck.hold);
+        file.entries.push_back(entry);
     }
     archive.entries.push_back(entryOf(sourcePath, "rSoundSourceOggVorbis", bytesOf(writeSngw(music))));
     archive.entries.push_back(entryOf(path, "rSoundStreamRequest", bytesOf(writeStqr(file))));
@@ -187,8 +199,46 @@ std::vector<SeRequestSpec> setBankRequests() {
     return {{0}, {1, 12, 0, 200}, {2, 12, 1, 0}, {3, 0, 0, 0, true}, {4, 0, 0, 0, false, true}};
 }
 
+// The stream banks of an episode set's places 0-5 (BGM, environment,
+// voices, SE streams, anime, voiced SE streams) and the voice streams of
+// narration and demo voices, with their request counts. A path with a
+// language token is written in both languages.
+struct StreamBankSpec {
+    const char* path;
+    uint16_t requests;
+};
+const StreamBankSpec kQKStreamBanks[] = {
+    {"sound\\stream\\bgm\\qk_bgm", 6},         {"sound\\stream\\env\\qk_env", 2},
+    {"sound\\stream\\voice\\qk_voice_jpn", 4},   {"sound\\stream\\se\\qk_se_jpn", 2},
+    {"sound\\stream\\anime\\vx_anime_jpn", 3},   {"sound\\stream\\se\\qk_se_vo_jpn", 2},
+    {"sound\\stream\\voice\\qk_demo_vo_jpn", 2}, {"sound\\stream\\voice\\vx_nrt_voice", 2}};
+const StreamBankSpec kVXStreamBanks[] = {
+    {"sound\\stream\\bgm\\vx_bgm", 6},              {"sound\\stream\\env\\env", 2},
+    {"sound\\stream\\voice\\vx_nrt_voice_jpn", 4},    {"sound\\stream\\se\\vx_se_jpn", 2},
+    {"sound\\stream\\anime\\vx_anime_jpn", 3},        {"sound\\stream\\se\\vx_se_vo_jpn", 2},
+    {"sound\\stream\\voice\\vx_nrt_voice", 2}};
+
+// Request 1 of every voice stream ducks the music by 6 dB.
+void addSetStreamBanks(Archive& archive, const std::string& folder) {
+    auto add = [&](const StreamBankSpec& bank) {
+        const std::string path = bank.path;
+        const StreamDuck duck = path.find("\\voice\\") != std::string::npos ? StreamDuck{1, 6, 0, 0} : StreamDuck{};
+        if (path.find("_jpn") == std::string::npos) {
+            addStreamBank(archive, path, bank.requests, duck);
+            return;
+        }
+        for (const char* language : kLanguages) addStreamBank(archive, inLanguage(path, language), bank.requests, duck);
+    };
+    if (folder == "QK") {
+        for (const StreamBankSpec& bank : kQKStreamBanks) add(bank);
+    } else {
+        for (const StreamBankSpec& bank : kVXStreamBanks) add(bank);
+    }
+}
+
 Archive courtSoundArchive(const std::string& folder) {
     Archive archive;
+    addSetStreamBanks(archive, folder);
     for (uint32_t bank : kResidentSeBanks) {
         const std::string path = seBankPath(folder, bank);
         if (bank == 33) {
@@ -204,6 +254,37 @@ Archive scenarioSoundArchive(const std::string& folder) {
     Archive archive;
     addSeBank(archive, seBankPath(folder, kScenarioSeBank), setBankRequests());
     return archive;
+}
+
+// The stream rows of an episode set's tables (row type = stream place, no =
+// request): BGM type 0 (BGM_COURT) rows 0-5 play the place-0 BGM requests
+// 0-5, type 1 (BGM_DETECTIVE) rows 0-1 the environment's, type 2 (BGM_CHR)
+// row 0 and type 3 (BGM_EVENT) row 0 the SE streams', type 4 (BGM_ANIME)
+// rows 0-2 the anime's, QK type 6 (BGM_PAIR_REASONING) row 0 the voiced SE
+// stream's. VOICE rows (type = voice file): in set QK rows 0 and 1 play
+// requests 0 and 1 of file 2, row 2 request 0 of file 300 and row 3 request
+// 0 of file 7; in set VX rows 0 and 1 requests 0 and 1 of file 0.
+std::vector<nTableWriter::Row> streamRows(const std::string& name, const std::string& folder) {
+    auto stream = [](uint32_t row, uint32_t place, uint32_t request) {
+        return nTableWriter::Row{row, {{"type", std::to_string(place)}, {"no", std::to_string(request)}}};
+    };
+    std::vector<nTableWriter::Row> rows;
+    if (name == "APP_TABLE_BGM_COURT") {
+        for (uint32_t row = 0; row < 6; ++row) rows.push_back(stream(row, 0, row));
+    } else if (name == "APP_TABLE_BGM_DETECTIVE") {
+        rows = {stream(0, 1, 0), stream(1, 1, 1)};
+    } else if (name == "APP_TABLE_BGM_CHR" || name == "APP_TABLE_BGM_EVENT") {
+        rows = {stream(0, 3, 0)};
+    } else if (name == "APP_TABLE_BGM_ANIME") {
+        rows = {stream(0, 4, 0), stream(1, 4, 1), stream(2, 4, 2)};
+    } else if (name == "APP_TABLE_BGM_PAIR_REASONING") {
+        rows = {stream(0, 5, 0)};
+    } else if (name == "APP_TABLE_VOICE" && folder == "QK") {
+        rows = {stream(0, 2, 0), stream(1, 2, 1), stream(2, 300, 0), stream(3, 7, 0)};
+    } else if (name == "APP_TABLE_VOICE") {
+        rows = {stream(0, 0, 0), stream(1, 0, 1)};
+    }
+    return rows;
 }
 
 // The sound rows of an episode set's tables: SE_TYPE names the banks; SE
@@ -232,6 +313,8 @@ std::vector<nTableWriter::Row> soundRows(const std::string& tableClass, const st
         rows = {sound(0, 32, 0), sound(1, 33, 0), sound(2, 34, 0)};
     } else if (name == "APP_TABLE_SE2") {
         rows = {sound(0, kScenarioSeBank, 0), sound(59, 0, 0)};
+    } else {
+        rows = streamRows(name, folder);
     }
     return rows;
 }

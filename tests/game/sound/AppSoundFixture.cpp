@@ -86,6 +86,19 @@ void AppSoundFixture::step(u32 frames) {
     }
 }
 
+void AppSoundFixture::streamStep(u32 frames) {
+    for (u32 frame = 0; frame < frames; ++frame) {
+        step();
+        mpSound->serviceStreams();
+    }
+}
+
+u32 AppSoundFixture::activeStreams() {
+    u32 count = 0;
+    for (u32 i = 0; i < mpSound->getStreamVoiceNum(); ++i) count += mpSound->getStreamVoice(i).isActive() ? 1 : 0;
+    return count;
+}
+
 sSound::Voice* AppSoundFixture::voiceOf(const cResource* bank, s32 request) {
     for (u32 i = 0; i < mpSound->getSeVoiceNum(); ++i) {
         sSound::Voice& voice = mpSound->getSeVoice(i);

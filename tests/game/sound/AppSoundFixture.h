@@ -43,6 +43,10 @@ protected:
     void leaveSet();
     // One game frame: the front's update, then two update passes of 5 ms.
     void step(u32 frames = 1);
+    // A frame with the load thread's pass, so that streams start and stopped
+    // streams go idle.
+    void streamStep(u32 frames = 1);
+    u32 activeStreams();
     // The active SE voice of (bank, request), or null.
     sSound::Voice* voiceOf(const cResource* bank, s32 request);
     u32 countVoices(const cResource* bank, s32 request);

@@ -33,19 +33,7 @@ protected:
         kxDelete(mpVask);
         AppSoundFixture::TearDown();
     }
-    // A frame with the load thread's pass, so that stopped streams go idle.
-    void streamStep(u32 frames = 1) {
-        for (u32 frame = 0; frame < frames; ++frame) {
-            step();
-            mpSound->serviceStreams();
-        }
-    }
     s32 state(u32 slot) const { return mpSound->getBgmSlot(slot).mState[kCommon]; }
-    u32 activeStreams() {
-        u32 count = 0;
-        for (u32 i = 0; i < mpSound->getStreamVoiceNum(); ++i) count += mpSound->getStreamVoice(i).isActive() ? 1 : 0;
-        return count;
-    }
 
     nVask::sAppTable* mpVask = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "game/sound/AppSoundFixture.h"
 #include "game/unit/AppCharacters.h"
 #include "game/unit/AppStageUnits.h"
+#include "game/unit/sAppUnit.h"
 
 namespace {
 
@@ -337,6 +338,12 @@ protected:
         mpCharacter = character;
         return character;
     }
+    // The character's tracked SE (0, 4) of the QK set, three frames after its request.
+    sSound::Voice* trackCharacter() {
+        mpSound->requestSeQK(0, 4, mpCharacter, true);
+        step(3);
+        return voiceOf(mpSound->getSeBankQK(0), 4);
+    }
     void openPanel(s32 mode) {
         if (mpPanel == nullptr) mpPanel = kxNew<uSoundTestSubPanel>();
         mpPanel->mPanelMode = mode;
@@ -363,9 +370,7 @@ TEST_F(AppSoundUnitTest, TheCharacterStepFollowsTheAngleOffTheViewAxis) {
                           Case{0.0f, 63, 1.0f}}) {
         SCOPED_TRACE(c.degrees);
         makeCharacter<nQK::uCharacter>(2, c.degrees);
-        mpSound->requestSeQK(0, 4, mpCharacter, true);
-        step(3);
-        sSound::Voice* voice = voiceOf(mpSound->getSeBankQK(0), 4);
+        sSound::Voice* voice = trackCharacter();
         ASSERT_NE(voice, nullptr);
         EXPECT_EQ(voice->mPan, c.pan);
         EXPECT_NEAR(voice->mVolumeScale, c.level, 1e-5f);
@@ -378,6 +383,35 @@ TEST_F(AppSoundUnitTest, TheCharacterStepFollowsTheAngleOffTheViewAxis) {
         EXPECT_EQ(voice->mCallback, nullptr);
         mpSound->stopAllSeNow();
     }
+}
+
+// A model whose camera is cancelled is heard from the app motion camera,
+// here turned 45 degrees to the right of the stage camera's view.
+TEST_F(AppSoundUnitTest, AModelThatCancelsTheCameraIsHeardFromTheMotionCamera) {
+    enterSet(sLauncher::EPISODE_QK);
+    sAppUnit* units = kxNew<sAppUnit>();
+    mpCameras->setupCameras();
+    uAppMotionCamera* motion = mpCameras->getMotionCamera();
+    ASSERT_NE(motion, nullptr);
+    motion->mCameraPos = {0.0f, 0.0f, 0.0f, 0.0f};
+    motion->mTargetPos = {100.0f, 0.0f, 100.0f, 0.0f};
+    struct Case {
+        bool cancel;
+        s32 pan;
+        f32 level;
+    };
+    for (const Case& c : {Case{false, 63, 1.0f}, Case{true, 95, 0.0f}}) {
+        SCOPED_TRACE(c.cancel);
+        makeCharacter<nQK::uCharacter>(2, 0.0f)->mCancelCamera = c.cancel;
+        sSound::Voice* voice = trackCharacter();
+        ASSERT_NE(voice, nullptr);
+        EXPECT_EQ(voice->mPan, c.pan);
+        EXPECT_NEAR(voice->mVolumeScale, c.level, 1e-5f);
+        mpSound->stopAllSeNow();
+        kxDelete(mpCharacter);
+        mpCharacter = nullptr;
+    }
+    kxDelete(units);
 }
 
 TEST_F(AppSoundUnitTest, ACharacterWithoutIdPlaysByTheSetsRule) {

@@ -4,7 +4,6 @@
 // what the frame relies on; the rest of their work comes later.
 #include "app/area/sArea.h"
 #include "app/input/sPad.h"
-#include "fx/effect/sEffect.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppTool.h"
@@ -14,6 +13,9 @@
 #include "render/camera/sCamera.h"
 #include "app/unit/cUnitRef.h"
 #include "game/sound/sAppSound.h"
+#include "game/screen/sAppEffect.h"
+#include "game/screen/sAppFade.h"
+#include "game/screen/sAppFilter.h"
 
 class sAppPad : public sPad {
     KX_DECLARE_CLASS(sAppPad)
@@ -25,32 +27,6 @@ public:
     void update() override;
     // The repeat timing of the game's pads.
     void setup();
-};
-
-class sAppEffect : public sEffect {
-    KX_DECLARE_CLASS(sAppEffect)
-
-public:
-    static constexpr u32 QUAKE_SLOT_NUM = 2;
-    static constexpr s32 QUAKE_NONE = -1;
-
-    sAppEffect();
-    ~sAppEffect() override;
-    static sAppEffect* getInstance() { return mpInstance; }
-    // This frame's screen-quake offset of a slot (0 for other slots).
-    KxVector3 getQuakeOffset(u32 slot) const { return slot < QUAKE_SLOT_NUM ? mQuakeOffset[slot] : KxVector3{}; }
-    // The quake type of the slot's quake unit; QUAKE_NONE without one.
-    s32 getQuakeType(u32 slot) const { return slot < QUAKE_SLOT_NUM ? mQuakeType[slot] : QUAKE_NONE; }
-
-    // Written by the quake units.
-    KxVector3 mQuakeOffset[QUAKE_SLOT_NUM] = {};
-    s32 mQuakeType[QUAKE_SLOT_NUM] = {QUAKE_NONE, QUAKE_NONE};
-
-    // Skipped while paused: the camera offset and the per-frame counters.
-    void prepareFrame();
-
-private:
-    static sAppEffect* mpInstance;
 };
 
 class sAppArea : public sArea {
@@ -72,8 +48,6 @@ public:
 
 KX_LEAST_APP_SYSTEM(sAppGuide)
 KX_LEAST_APP_SYSTEM(sAutoSave)
-KX_LEAST_APP_SYSTEM(sAppFade)
-KX_LEAST_APP_SYSTEM(sAppLight)
 KX_LEAST_APP_SYSTEM(sAutoPlay)
 #undef KX_LEAST_APP_SYSTEM
 
@@ -95,25 +69,6 @@ public:
 
 private:
     static sOption* mpInstance;
-};
-
-// The filter system: for now only the switch of its TV-noise filter, which
-// the character factory reads; the filter units come with the filters.
-class sAppFilter : public cSystem {
-    KX_DECLARE_CLASS(sAppFilter)
-
-public:
-    sAppFilter();
-    ~sAppFilter() override;
-    static sAppFilter* getInstance() { return mpInstance; }
-
-    void update() override;
-    bool isTVNoiseOn() const { return mTVNoiseOn; }
-    void setTVNoise(bool on) { mTVNoiseOn = on; }
-
-private:
-    static sAppFilter* mpInstance;
-    bool mTVNoiseOn = false;
 };
 
 class sAchievement : public cSystem {
@@ -145,7 +100,23 @@ class sAppVibration : public KxObject {
     KX_DECLARE_CLASS(sAppVibration)
 
 public:
+    sAppVibration();
+    ~sAppVibration() override;
+    static sAppVibration* getInstance() { return mpInstance; }
+    // Starts vibration pattern `pattern` when vibration is on; for now the
+    // request is counted and its pattern kept.
+    void request(s32 pattern);
+    s32 getLastPattern() const { return mLastPattern; }
+    u32 getRequestCount() const { return mRequestCount; }
+
+    bool mVibrationOn = true;
+
     virtual void clearState();
     virtual void step();
     virtual void buildDebugMenu(KxPropertyList& list);
+
+private:
+    static sAppVibration* mpInstance;
+    s32 mLastPattern = -1;
+    u32 mRequestCount = 0;
 };

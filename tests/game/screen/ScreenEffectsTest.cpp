@@ -102,9 +102,30 @@ TEST_F(ScreenEffectTest, TwoFlashesFallFromThePeakHoldAndClearTheMaster) {
     EXPECT_EQ(mpMaster->mColor, KxColor::WHITE);
 }
 
+TEST_F(ScreenEffectTest, AFlashDrawnFrameByFrameBrightensAGreyBackgroundByItsLevels) {
+    PrimitiveCapture capture;
+    mSystems.step();  // the units come alive
+    mpFlash->start(2, 4.0f, 0.0f);
+    const f32 levels[12] = {0.6f, 0.45f, 0.3f, 0.15f, 0.0f, 0.0f, 0.6f, 0.45f, 0.3f, 0.15f, 0.0f, 0.0f};
+    for (u32 frame = 0; frame < 12; ++frame) {
+        mSystems.step();  // the master moves before the flash sets it, as on their lines
+        capture.nextFrame();
+        mpMaster->draw(capture.mDraw);
+        const std::vector<Quad> quads = capture.quads();
+        // Over a background of 64 the white quad shows by its alpha byte.
+        const u32 alpha = quads.empty() ? 0 : quads[0].mColor[0] >> 24;
+        const u32 pixel = (64 * (255 - alpha) + 255 * alpha) / 255;
+        const u32 expectedAlpha = u32(std::trunc(levels[frame] * 255.0f));
+        EXPECT_EQ(alpha, expectedAlpha) << "frame " << frame + 1;
+        EXPECT_EQ(pixel, (64 * (255 - expectedAlpha) + 255 * expectedAlpha) / 255) << "frame " << frame + 1;
+        if (!quads.empty()) EXPECT_EQ(quads[0].mColor[0] & 0xFFFFFFu, 0xFFFFFFu);
+    }
+    EXPECT_EQ(mpFlash->getState(), u32(uFlashEffect::STATE_IDLE));
+}
+
 TEST_F(ScreenEffectTest, AHoldKeepsTheScreenClearBeforeTheEnd) {
     mpFlash->start(1, 2.0f, 10.0f);
-    const std::vector<f32> levels = flashLevels(14);
+    const std::vector<f32> levels = flashLevels(13);
     EXPECT_NEAR(levels[0], 0.6f, 1e-6f);
     EXPECT_EQ(levels[2], 0.0f);
     for (u32 f = 3; f < 13; ++f) EXPECT_EQ(levels[f], -1.0f) << f;
@@ -177,7 +198,7 @@ TEST_F(ScreenEffectTest, AStoppedSpeedQuakeShakesUntilStopAndTheStartEventFollow
     mpQuake->buildPropertyList(list);
     KxProperty* start = list.findByName("Start");
     ASSERT_NE(start, nullptr);
-    start->setU32(3);
+    start->mCount = 3;  // the event's argument, as a schedule key gives it
     start->fireEvent();
     EXPECT_EQ(mpQuake->mPower, 0);
     EXPECT_EQ(mpQuake->mFrameMax, 999999.0f);

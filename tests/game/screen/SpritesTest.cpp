@@ -28,7 +28,10 @@ protected:
         mView.mView[14] = 5.0f;  // view z = world z + 5
         mCapture.mDraw.setSlot(cDraw::SLOT_VIEW, &mView, 0);
     }
-    void TearDown() override { mpManager->release(mpTexture); }
+    void TearDown() override {
+        mCapture.nextFrame();  // the recorded tags name the texture
+        mpManager->release(mpTexture);
+    }
 
     // A sprite of `name` made through its class record.
     Owned<uIdSprite> make(const char* name) {

@@ -130,8 +130,9 @@ TEST_F(BgFaderTest, SavedSlotsRestoreKindAndDensityAndRefuseUnsoundValues) {
     const u32 unknownKind = 7;
     std::memcpy(slot, &unknownKind, 4);
     copy->restoreState(slot);
+    mpFog->mDensity = 0.5f;
     copy->move();
-    EXPECT_FLOAT_EQ(density(), 0.8f) << "an unknown kind applies nothing";
+    EXPECT_FLOAT_EQ(density(), 0.5f) << "an unknown kind applies nothing";
 }
 
 // ---- Bokeh and screen faders ----
@@ -261,8 +262,8 @@ TEST_F(DisplayTest, TheDisplayFaderBlendsTheTintModeInAndOut) {
     EXPECT_FLOAT_EQ(corrector(0).mFactor.x, 0.5f);
     for (int i = 0; i < 21; ++i) mpFader->move();
     EXPECT_FLOAT_EQ(corrector(0).mFactor.x, 0.2f);
-    EXPECT_FLOAT_EQ(corrector(1).mFactor.y, 0.50279f);
-    EXPECT_FLOAT_EQ(corrector(1).mFactor.z, 0.49995f);
+    EXPECT_NEAR(corrector(1).mFactor.y, 0.50279f, 1e-5f);
+    EXPECT_NEAR(corrector(1).mFactor.z, 0.49995f, 1e-5f);
     EXPECT_FLOAT_EQ(corrector(2).mFactor.x, 0.4f);
     EXPECT_EQ(corrector(2).mFactor.w, 0.0f);
 

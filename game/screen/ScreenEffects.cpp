@@ -19,6 +19,14 @@ namespace {
 // Slot 0 draws in view 0, slot 1 in view 1.
 u32 slotView(s32 slot) { return slot == 1 ? 2u : 1u; }
 
+// A new unit of class Unit for `slot`.
+template <class Unit>
+Unit* createForSlot(s32 slot) {
+    Unit* unit = kxNew<Unit>();
+    if (unit != nullptr) unit->setSlot(slot);
+    return unit;
+}
+
 uMasterFader* masterFader() {
     const sAppFade* fade = sAppFade::getInstance();
     return fade != nullptr ? fade->getMasterFader() : nullptr;
@@ -39,18 +47,16 @@ constexpr f32 kLineStep = 0.1f;
 
 f32 uFlashEffect::mBias = 0.6f;
 
-uFlashEffect::uFlashEffect(s32 slot) : mSlot(slot) {
-    setDrawView(slotView(slot));
+uFlashEffect::uFlashEffect() {
+    setSlot(0);
     setDrawMode(1);
 }
 
-uFlashEffect* uFlashEffect::create(s32 slot) {
-    uFlashEffect* flash = kxNew<uFlashEffect>();
-    if (flash != nullptr) {
-        flash->mSlot = slot;
-        flash->setDrawView(slotView(slot));
-    }
-    return flash;
+uFlashEffect* uFlashEffect::create(s32 slot) { return createForSlot<uFlashEffect>(slot); }
+
+void uFlashEffect::setSlot(s32 slot) {
+    mSlot = slot;
+    setDrawView(slotView(slot));
 }
 
 void uFlashEffect::buildPropertyList(KxPropertyList& list) {
@@ -135,18 +141,16 @@ void uFlashEffect::apply() {
 
 // ---- uQuakeEffect ----
 
-uQuakeEffect::uQuakeEffect(s32 slot) : mSlot(slot) {
-    setDrawView(slotView(slot));
+uQuakeEffect::uQuakeEffect() {
+    setSlot(0);
     setDrawMode(1);
 }
 
-uQuakeEffect* uQuakeEffect::create(s32 slot) {
-    uQuakeEffect* quake = kxNew<uQuakeEffect>();
-    if (quake != nullptr) {
-        quake->mSlot = slot;
-        quake->setDrawView(slotView(slot));
-    }
-    return quake;
+uQuakeEffect* uQuakeEffect::create(s32 slot) { return createForSlot<uQuakeEffect>(slot); }
+
+void uQuakeEffect::setSlot(s32 slot) {
+    mSlot = slot;
+    setDrawView(slotView(slot));
 }
 
 void uQuakeEffect::buildPropertyList(KxPropertyList& list) {

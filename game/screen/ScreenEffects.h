@@ -23,8 +23,9 @@ public:
     // The peak level of a flash, one value for the class.
     static f32 mBias;
 
-    uFlashEffect() : uFlashEffect(0) {}
-    explicit uFlashEffect(s32 slot);
+    // Slot 0.
+    uFlashEffect();
+    // A new unit of `slot` (0 or 1); null without memory.
     static uFlashEffect* create(s32 slot);
     void buildPropertyList(KxPropertyList& list) override;
 
@@ -38,6 +39,8 @@ public:
 
     u32 getState() const { return mRno & 0xFF; }
     s32 getSlot() const { return mSlot; }
+    // The slot and its draw view.
+    void setSlot(s32 slot);
 
     f32 mFadeTime = 1.0f;
     f32 mHoldTime = 0.0f;
@@ -61,8 +64,9 @@ public:
     static constexpr f32 EVENT_FRAMES = 60.0f;
     static constexpr f32 ENDLESS_FRAMES = 999999.0f;
 
-    uQuakeEffect() : uQuakeEffect(0) {}
-    explicit uQuakeEffect(s32 slot);
+    // Slot 0.
+    uQuakeEffect();
+    // A new unit of `slot` (0 or 1); null without memory.
     static uQuakeEffect* create(s32 slot);
     void buildPropertyList(KxPropertyList& list) override;
 
@@ -76,6 +80,7 @@ public:
     // The shake radius of a type; 0 outside 0-7.
     static f32 amplitudeOf(s32 type);
     s32 getSlot() const { return mSlot; }
+    void setSlot(s32 slot);
 
     bool mPause = false;
     s32 mPower = 0;

@@ -202,6 +202,35 @@ TEST_F(MasterFaderTest, PausingTwiceKeepsZeroAsTheSavedSpeed) {
     EXPECT_EQ(mpMaster->mFrame, frame);
 }
 
+// ---- The screen frame ----
+
+TEST(ScreenFrameTest, TheFrameDrawsOnlyWhileShownAndItsColoursComeBackEveryStep) {
+    Owned<uScreenFrame> frame(kxNew<uScreenFrame>());
+    frame->init();
+    EXPECT_EQ(frame->getDrawView(), 0x100u);
+    EXPECT_EQ(frame->getDrawMode(), 1u);
+    EXPECT_TRUE(frame->mFrameSet);
+    PrimitiveCapture capture;
+    const auto drawn = [&] {
+        capture.nextFrame();
+        frame->draw(capture.mDraw);
+        return capture.quads();
+    };
+    EXPECT_TRUE(drawn().empty()) << "hidden by default";
+    frame->mShown = true;
+    std::vector<Quad> quads = drawn();
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_EQ(quads[0].mColor[0], uScreenFrame::BLACK);
+    frame->mQuads[0][3].mColor = 0x00FFFFFFu;
+    EXPECT_EQ(drawn().size(), 1u);
+    frame->move();
+    EXPECT_EQ(drawn().size(), 2u) << "the move step resets the colours";
+
+    PrimitiveCapture starved(0);
+    frame->draw(starved.mDraw);
+    EXPECT_TRUE(starved.quads().empty()) << "no vertex space: no quad";
+}
+
 // ---- The fade system ----
 
 class AppFadeTest : public ::testing::Test {

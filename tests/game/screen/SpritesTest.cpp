@@ -84,6 +84,11 @@ TEST_F(SpriteTest, ScreenQuadsCarryTheDestinationColourAndClampedTexels) {
     EXPECT_EQ(quads[0].mTexel[0], 0xFFFFu) << "left column clamped, top row clamped to 0";
     EXPECT_EQ(quads[0].mTexel[3], 0xFFFFu) << "bottom row -3 clamped to 0";
 
+    PrimitiveCapture starved(0);
+    sprite->draw(starved.mDraw);
+    EXPECT_TRUE(starved.quads().empty()) << "no vertex space: no quad";
+    starved.nextFrame();
+
     sprite->setTexture(nullptr);
     EXPECT_EQ(mpTexture->getRefCount(), 1);
 }

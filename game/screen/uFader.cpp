@@ -82,7 +82,9 @@ void uFader::storeState(u8* record) const {
 bool uFader::restoreState(const u8* record) {
     f32 v[STATE_VALUES];
     std::memcpy(v, record, sizeof(v));
-    bool sound = v[12] >= 0.0f && v[12] <= v[13];
+    // Frame, length and speed as a fade keeps them: the frame within the
+    // length and the speed not below 0, so the frame never leaves them.
+    bool sound = v[12] >= 0.0f && v[12] <= v[13] && v[14] >= 0.0f;
     for (f32 value : v) sound = sound && std::isfinite(value) && std::fabs(value) <= STATE_LIMIT;
     if (!sound) {
         mCurrent = mStart = mEnd = KxVector4{};

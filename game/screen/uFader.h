@@ -38,8 +38,8 @@ public:
 
     void storeState(u8* record) const;
     // A record with a value that is not finite or beyond STATE_LIMIT, a
-    // negative frame or a frame past the length restores a finished fade
-    // at 0: false then.
+    // negative frame or speed, or a frame past the length restores a
+    // finished fade at 0: false then.
     bool restoreState(const u8* record);
 
     const KxVector4& getCurrent() const { return mCurrent; }

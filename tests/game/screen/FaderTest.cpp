@@ -95,7 +95,7 @@ TEST(uFaderTest, StateRecordsRoundTripAndUnsoundOnesRestoreAFinishedFadeAtZero) 
     const f32 bad[] = {std::numeric_limits<f32>::quiet_NaN(), std::numeric_limits<f32>::infinity(), -1.0f};
     for (u32 index : {0u, 12u, 13u, 14u}) {
         for (f32 value : bad) {
-            if (value == -1.0f && index != 12 && index != 13) continue;
+            if (value == -1.0f && index == 0) continue;
             u8 broken[uFader::STATE_BYTES];
             std::memcpy(broken, record, sizeof(broken));
             std::memcpy(broken + index * 4, &value, 4);

@@ -223,6 +223,14 @@ void sResource::addRef(cResource* resource) {
     unlock();
 }
 
+void sResource::hold(cResource*& held, cResource* next) {
+    if (next == held) return;
+    addRef(next);
+    cResource* old = held;
+    held = next;
+    release(old);
+}
+
 void sResource::release(cResource* resource) {
     if (resource == nullptr) return;
     lock();

@@ -173,6 +173,9 @@ public:
     virtual void release(cResource* resource);
 
     void addRef(cResource* resource);
+    // Makes `held` name `next` with a reference of its own: one reference is
+    // added to `next` and the one `held` had is released.
+    void hold(cResource*& held, cResource* next);
     cResource* createEntry(KxDTI* record, const char* path, u32 size, u32 quality);
     void makeTypePath(KxString& out, KxDTI* record, const char* name) const;
     void makeFilePath(KxString& out, const cResource* resource) const;

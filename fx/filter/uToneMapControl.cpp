@@ -4,7 +4,6 @@
 #include "core/property/KxPropertyList.h"
 #include "render/device/cDraw.h"
 
-KX_DEFINE_CLASS_NO_CREATE(uFilter, cUnit, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(uToneMapControl, uFilter, 0);
 
 uToneMapControl::uToneMapControl() {

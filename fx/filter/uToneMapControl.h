@@ -1,12 +1,8 @@
 #pragma once
-// Least forms of the filter base (abstract) and the tone-map control, which
-// writes its four parameters into the tone-map block.
-#include "app/unit/cUnit.h"
+// Least form of the tone-map control, which writes its four parameters into
+// the tone-map block.
+#include "fx/filter/uFilter.h"
 #include "render/scene/SceneUnits.h"
-
-class uFilter : public cUnit {
-    KX_DECLARE_CLASS(uFilter)
-};
 
 class uToneMapControl : public uFilter, public cSceneToneMap {
     KX_DECLARE_CLASS(uToneMapControl)

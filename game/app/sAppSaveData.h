@@ -3,6 +3,8 @@
 // environment options and applies them to the render device at start-up.
 #include "game/app/cEnvOption.h"
 #include "game/app/sAppSystems.h"
+#include "game/screen/sAppFade.h"
+#include "game/screen/sAppFilter.h"
 #include "game/sound/sAppSound.h"
 #include "game/save/sSavedataEx.h"
 
@@ -34,15 +36,15 @@ public:
     u8* getCameraRecord(u32 index) { return mCameraRecords[index < CAMERA_RECORD_NUM ? index : 0]; }
     u8 (&getDepthRecord())[DEPTH_RECORD_SIZE] { return mDepthRecord; }
     // The places of the fade block, the filter record and the sound record.
-    u8 (&getFadeBlock())[sAppFade::SAVE_BLOCK_SIZE] { return mFadeBlock; }
-    u8 (&getFilterRecord())[sAppFilter::SAVE_RECORD_SIZE] { return mFilterRecord; }
+    u8 (&getFadeBlock())[sAppFade::BLOCK_BYTES] { return mFadeBlock; }
+    u8 (&getFilterRecord())[sAppFilter::RECORD_BYTES] { return mFilterRecord; }
     sAppSound::cSoundSave& getSoundRecord() { return mSoundRecord; }
 
 private:
     cEnvOption mEnvOption;
     u8 mCameraRecords[CAMERA_RECORD_NUM][CAMERA_RECORD_SIZE] = {};
     u8 mDepthRecord[DEPTH_RECORD_SIZE] = {};
-    u8 mFadeBlock[sAppFade::SAVE_BLOCK_SIZE] = {};
-    u8 mFilterRecord[sAppFilter::SAVE_RECORD_SIZE] = {};
+    u8 mFadeBlock[sAppFade::BLOCK_BYTES] = {};
+    u8 mFilterRecord[sAppFilter::RECORD_BYTES] = {};
     sAppSound::cSoundSave mSoundRecord = {};
 };

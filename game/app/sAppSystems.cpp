@@ -9,13 +9,9 @@
 #include "game/app/sLauncher.h"
 
 KX_DEFINE_CLASS(sAppPad, sPad, 0);
-KX_DEFINE_CLASS(sAppEffect, sEffect, 0);
 KX_DEFINE_CLASS(sAppArea, sArea, 0);
 KX_DEFINE_CLASS(sAppGuide, cSystem, 0);
 KX_DEFINE_CLASS(sAutoSave, cSystem, 0);
-KX_DEFINE_CLASS(sAppFade, cSystem, 0);
-KX_DEFINE_CLASS(sAppFilter, cSystem, 0);
-KX_DEFINE_CLASS(sAppLight, cSystem, 0);
 KX_DEFINE_CLASS(sOption, cSystem, 0);
 KX_DEFINE_CLASS(sAutoPlay, cSystem, 0);
 KX_DEFINE_CLASS(sAchievement, cSystem, 0);
@@ -34,18 +30,6 @@ void sAppPad::setup() {
     setRepeat(0, REPEAT_START, REPEAT_NEXT);
 }
 
-sAppEffect* sAppEffect::mpInstance = nullptr;
-
-sAppEffect::sAppEffect() {
-    if (mpInstance == nullptr) mpInstance = this;
-}
-
-sAppEffect::~sAppEffect() {
-    if (mpInstance == this) mpInstance = nullptr;
-}
-
-void sAppEffect::prepareFrame() { kxTraceCall("sAppEffect", "prepareFrame"); }
-
 void sAppArea::update() {
     kxTraceCall("sAppArea", "update");
     sArea::update();
@@ -58,36 +42,7 @@ void sAppArea::requestChange(KxDTI* record) {
 
 void sAppGuide::update() { kxTraceCall("sAppGuide", "update"); }
 void sAutoSave::update() { kxTraceCall("sAutoSave", "update"); }
-void sAppFade::update() { kxTraceCall("sAppFade", "update"); }
-void sAppFilter::update() { kxTraceCall("sAppFilter", "update"); }
 
-sAppFade* sAppFade::mpInstance = nullptr;
-
-sAppFade::sAppFade() { mpInstance = this; }
-
-sAppFade::~sAppFade() {
-    if (mpInstance == this) mpInstance = nullptr;
-}
-
-void sAppFade::storeState(u8 (&)[SAVE_BLOCK_SIZE]) const { kxTraceCall("sAppFade", "storeState"); }
-void sAppFade::loadState(const u8 (&)[SAVE_BLOCK_SIZE]) { kxTraceCall("sAppFade", "loadState"); }
-
-sAppFilter* sAppFilter::mpInstance = nullptr;
-
-sAppFilter::sAppFilter() { mpInstance = this; }
-
-sAppFilter::~sAppFilter() {
-    if (mpInstance == this) mpInstance = nullptr;
-}
-
-void sAppFilter::storeState(u8 (&record)[SAVE_RECORD_SIZE]) const {
-    std::memset(record, 0, SAVE_RECORD_SIZE - 1);
-    record[SAVE_RECORD_SIZE - 1] = mTVNoiseOn ? 1 : 0;
-}
-
-void sAppFilter::loadState(const u8 (&record)[SAVE_RECORD_SIZE]) { mTVNoiseOn = record[SAVE_RECORD_SIZE - 1] != 0; }
-
-void sAppLight::update() { kxTraceCall("sAppLight", "update"); }
 sOption* sOption::mpInstance = nullptr;
 
 sOption::sOption() { mpInstance = this; }
@@ -115,6 +70,20 @@ void sInputAction::setup() {
     mReady = true;
 }
 void sInputAction::postUpdate() { kxTraceCall("sInputAction", "postUpdate"); }
+
+sAppVibration* sAppVibration::mpInstance = nullptr;
+
+sAppVibration::sAppVibration() { mpInstance = this; }
+
+sAppVibration::~sAppVibration() {
+    if (mpInstance == this) mpInstance = nullptr;
+}
+
+void sAppVibration::request(s32 pattern) {
+    if (!mVibrationOn) return;
+    mLastPattern = pattern;
+    ++mRequestCount;
+}
 
 void sAppVibration::clearState() { kxTraceCall("sAppVibration", "clear"); }
 void sAppVibration::step() { kxTraceCall("sAppVibration", "step"); }

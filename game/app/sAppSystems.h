@@ -4,7 +4,6 @@
 // what the frame relies on; the rest of their work comes later.
 #include "app/area/sArea.h"
 #include "app/input/sPad.h"
-#include "fx/effect/sEffect.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppTool.h"
@@ -14,6 +13,9 @@
 #include "render/camera/sCamera.h"
 #include "app/unit/cUnitRef.h"
 #include "game/sound/sAppSound.h"
+#include "game/screen/sAppEffect.h"
+#include "game/screen/sAppFade.h"
+#include "game/screen/sAppFilter.h"
 
 class sAppPad : public sPad {
     KX_DECLARE_CLASS(sAppPad)
@@ -25,32 +27,6 @@ public:
     void update() override;
     // The repeat timing of the game's pads.
     void setup();
-};
-
-class sAppEffect : public sEffect {
-    KX_DECLARE_CLASS(sAppEffect)
-
-public:
-    static constexpr u32 QUAKE_SLOT_NUM = 2;
-    static constexpr s32 QUAKE_NONE = -1;
-
-    sAppEffect();
-    ~sAppEffect() override;
-    static sAppEffect* getInstance() { return mpInstance; }
-    // This frame's screen-quake offset of a slot (0 for other slots).
-    KxVector3 getQuakeOffset(u32 slot) const { return slot < QUAKE_SLOT_NUM ? mQuakeOffset[slot] : KxVector3{}; }
-    // The quake type of the slot's quake unit; QUAKE_NONE without one.
-    s32 getQuakeType(u32 slot) const { return slot < QUAKE_SLOT_NUM ? mQuakeType[slot] : QUAKE_NONE; }
-
-    // Written by the quake units.
-    KxVector3 mQuakeOffset[QUAKE_SLOT_NUM] = {};
-    s32 mQuakeType[QUAKE_SLOT_NUM] = {QUAKE_NONE, QUAKE_NONE};
-
-    // Skipped while paused: the camera offset and the per-frame counters.
-    void prepareFrame();
-
-private:
-    static sAppEffect* mpInstance;
 };
 
 class sAppArea : public sArea {
@@ -72,7 +48,6 @@ public:
 
 KX_LEAST_APP_SYSTEM(sAppGuide)
 KX_LEAST_APP_SYSTEM(sAutoSave)
-KX_LEAST_APP_SYSTEM(sAppLight)
 KX_LEAST_APP_SYSTEM(sAutoPlay)
 #undef KX_LEAST_APP_SYSTEM
 
@@ -94,57 +69,6 @@ public:
 
 private:
     static sOption* mpInstance;
-};
-
-// The fade system: the program's one sAppFade. It holds no faders until the
-// game area creates them; the faders come with the fade units.
-class sAppFade : public cSystem {
-    KX_DECLARE_CLASS(sAppFade)
-
-public:
-    // Five slots of 96 bytes, one per saved fader.
-    static constexpr u32 SAVE_BLOCK_SIZE = 480;
-
-    sAppFade();
-    ~sAppFade() override;
-    static sAppFade* getInstance() { return mpInstance; }
-
-    void update() override;
-    // The fade save block of a game save: each fader that exists writes and
-    // reads its own slot; a slot without its fader keeps what the save image
-    // holds. No fader exists yet, so both leave the block as it is.
-    void storeState(u8 (&block)[SAVE_BLOCK_SIZE]) const;
-    void loadState(const u8 (&block)[SAVE_BLOCK_SIZE]);
-
-private:
-    static sAppFade* mpInstance;
-};
-
-// The filter system: for now only the switch of its TV-noise filter, which
-// the character factory reads; the filter units come with the filters.
-class sAppFilter : public cSystem {
-    KX_DECLARE_CLASS(sAppFilter)
-
-public:
-    // The display modes of the display filter's three slots (s32 each), then
-    // the noise filter's switch (0 or 1).
-    static constexpr u32 SAVE_RECORD_SIZE = 13;
-
-    sAppFilter();
-    ~sAppFilter() override;
-    static sAppFilter* getInstance() { return mpInstance; }
-
-    void update() override;
-    bool isTVNoiseOn() const { return mTVNoiseOn; }
-    void setTVNoise(bool on) { mTVNoiseOn = on; }
-    // The filter record of a game save. Without a display filter its three
-    // modes store as 0 and load into nothing.
-    void storeState(u8 (&record)[SAVE_RECORD_SIZE]) const;
-    void loadState(const u8 (&record)[SAVE_RECORD_SIZE]);
-
-private:
-    static sAppFilter* mpInstance;
-    bool mTVNoiseOn = false;
 };
 
 class sAchievement : public cSystem {
@@ -176,7 +100,23 @@ class sAppVibration : public KxObject {
     KX_DECLARE_CLASS(sAppVibration)
 
 public:
+    sAppVibration();
+    ~sAppVibration() override;
+    static sAppVibration* getInstance() { return mpInstance; }
+    // Starts vibration pattern `pattern` when vibration is on; for now the
+    // request is counted and its pattern kept.
+    void request(s32 pattern);
+    s32 getLastPattern() const { return mLastPattern; }
+    u32 getRequestCount() const { return mRequestCount; }
+
+    bool mVibrationOn = true;
+
     virtual void clearState();
     virtual void step();
     virtual void buildDebugMenu(KxPropertyList& list);
+
+private:
+    static sAppVibration* mpInstance;
+    s32 mLastPattern = -1;
+    u32 mRequestCount = 0;
 };

@@ -23,6 +23,8 @@ public:
     bool isRestoringSave() const { return mRestoringSave; }
     // Bit 20 of the status word: the sound record keeps no looping sound.
     bool isStatusBit20Set() const { return (mStatus & (1u << 20)) != 0; }
+    // While set, quake amplitudes are halved.
+    bool isQuakeReduced() const { return mQuakeReduced; }
     // The scene unit of the running scenario, or null.
     cUnit* getScene() const { return mpScene.get(); }
     void setScene(cUnit* scene) { mpScene.set(scene); }
@@ -39,6 +41,7 @@ public:
     s32 mScriptNo = 0;
 
     bool mRestoringSave = false;
+    bool mQuakeReduced = false;
 
 private:
     cUnitRef mpScene;

@@ -32,12 +32,7 @@ bool AppCharacterParts::isSphereInView(const KxVector3& centre) const {
 }
 
 void AppCharacterParts::holdResource(cResource* resource) {
-    if (resource == mpCharacterResource) return;
-    sResource* manager = sResource::getInstance();
-    if (manager == nullptr) return;
-    if (resource != nullptr) manager->addRef(resource);
-    if (mpCharacterResource != nullptr) manager->release(mpCharacterResource);
-    mpCharacterResource = resource;
+    if (sResource* manager = sResource::getInstance()) manager->hold(mpCharacterResource, resource);
 }
 
 namespace {

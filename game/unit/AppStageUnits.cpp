@@ -1,7 +1,14 @@
 #include "game/unit/AppStageUnits.h"
 
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
 #include "game/app/sAppSaveData.h"
 #include "game/sound/sAppSound.h"
+#include "registry/KxClassRegistry.h"
+
+KX_DEFINE_CLASS_NAMED_NO_CREATE(nQK::uAppCameraModel, "uAppCameraModel", uCameraModel, KxDTI::ABSTRACT);
+KX_CLASS_VX_COPY(nVX::uAppCameraModel);
+KX_DEFINE_CLASS_NAMED_NO_CREATE(nVX::uAppCameraModel, "uAppCameraModel", uCameraModel, KxDTI::ABSTRACT);
 
 namespace {
 
@@ -11,7 +18,36 @@ void playSavedSes() {
     if (sound != nullptr && save != nullptr) sound->playSavedSe(save->getSoundRecord());
 }
 
+uColorFog* aliveFog(const cUnitRef& layoutFog) {
+    cUnit* fog = layoutFog.get();
+    return fog != nullptr && fog->isAlive() && fog->isKindOf(&uColorFog::DTI) ? static_cast<uColorFog*>(fog) : nullptr;
+}
+
+template <class Model>
+void registerBaseColor(Model* model, KxPropertyList& list) {
+    list.add(KxProperty::accessor<&Model::getBaseColor, &Model::setBaseColor>(model, "BaseColor", KX_PROP_TYPE_VECTOR4));
+}
+
 }  // namespace
+
+f32 AppSceneFog::getDensity(const cUnitRef& layoutFog) {
+    const uColorFog* fog = aliveFog(layoutFog);
+    return fog != nullptr ? fog->mDensity : -1.0f;
+}
+
+void AppSceneFog::setDensity(const cUnitRef& layoutFog, f32 density) {
+    if (uColorFog* fog = aliveFog(layoutFog)) fog->mDensity = density;
+}
+
+void nQK::uAppCameraModel::buildPropertyList(KxPropertyList& list) {
+    uCameraModel::buildPropertyList(list);
+    registerBaseColor(this, list);
+}
+
+void nVX::uAppCameraModel::buildPropertyList(KxPropertyList& list) {
+    uCameraModel::buildPropertyList(list);
+    registerBaseColor(this, list);
+}
 
 void nQK::uScene::restoreFromSave() { playSavedSes(); }
 void nVX::uScene::restoreFromSave() { playSavedSes(); }

@@ -1,11 +1,24 @@
 #pragma once
 // Least forms of the stage units of both episode sets that the unit manager's
 // factories make: the layout schedulers (a schedule player on the scheduler
-// line), the place layouts and the stage scenes with the layout they hold.
-// Their own behaviour comes with the stage.
+// line), the place layouts with their colour fog, the stage scenes with the
+// layout they hold, and the background camera models the background fader
+// tints. Their own behaviour comes with the stage.
 #include "app/unit/cUnitRef.h"
 #include "app/unit/uScheduler.h"
+#include "fx/environment/uFog.h"
+#include "game/camera/uCameraModel.h"
 #include "game/unit/uAppUnit.h"
+
+// What the scenes of both sets share: the fog density of the layout's
+// colour fog.
+class AppSceneFog {
+public:
+    // "mDensity" of the layout's alive colour fog; -1.0 without either.
+    static f32 getDensity(const cUnitRef& layoutFog);
+    // Written only when the fog is there and alive.
+    static void setDensity(const cUnitRef& layoutFog, f32 density);
+};
 
 // The stage units each set declares alike.
 #define KX_APP_STAGE_CLASSES()                                                 \
@@ -24,8 +37,16 @@
             mCameraMotionType = type;                                          \
         }                                                                      \
                                                                                \
+        /* The colour fog of the place ("mpColorFog"), or null. */             \
+        uColorFog* getColorFog() const { return static_cast<uColorFog*>(mpColorFog.get()); } \
+        void setColorFog(uColorFog* fog) { mpColorFog.set(fog); }              \
+        const cUnitRef& colorFogRef() const { return mpColorFog; }             \
+                                                                               \
         s32 mCameraMotion = -1;                                                \
         s32 mCameraMotionType = -1;                                            \
+                                                                               \
+    private:                                                                   \
+        cUnitRef mpColorFog;                                                   \
     };                                                                         \
                                                                                \
     class uScene : public uAppUnit {                                           \
@@ -41,11 +62,34 @@
         /* The scene's restore steps after a loaded save; for now the one     \
            that plays the looping SEs of the save's sound record. */          \
         void restoreFromSave();                                                \
+        /* The density of the layout's colour fog: -1.0 without a layout or  \
+           an alive fog; the setter writes nothing then. */                    \
+        f32 getFogDensity() const {                                            \
+            const uAppLayout* layout = getLayout();                            \
+            return layout != nullptr ? AppSceneFog::getDensity(layout->colorFogRef()) : -1.0f; \
+        }                                                                      \
+        void setFogDensity(f32 density) {                                      \
+            if (const uAppLayout* layout = getLayout()) AppSceneFog::setDensity(layout->colorFogRef(), density); \
+        }                                                                      \
                                                                                \
         bool mCharacterSoundMuted = false;                                     \
                                                                                \
     private:                                                                   \
         cUnitRef mpLayout;                                                     \
+    };                                                                         \
+                                                                               \
+    /* The stage's background camera models: "BaseColor" is the tint of R, G  \
+       and B (the model's own alpha decides its transparency). */              \
+    class uAppCameraModel : public uCameraModel {                              \
+        KX_DECLARE_CLASS(uAppCameraModel)                                      \
+                                                                               \
+    public:                                                                    \
+        void buildPropertyList(KxPropertyList& list) override;                 \
+        KxVector4 getBaseColor() const { return mBaseColor; }                  \
+        void setBaseColor(KxVector4 color) { mBaseColor = {color.x, color.y, color.z, mBaseColor.w}; } \
+                                                                               \
+    private:                                                                   \
+        KxVector4 mBaseColor{1.0f, 1.0f, 1.0f, 1.0f};                          \
     };
 
 namespace nQK {

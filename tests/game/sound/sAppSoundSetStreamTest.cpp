@@ -13,6 +13,7 @@
 #include "game/sound/uAppBgmPlayer.h"
 #include "game/sound/uAppSePlayer.h"
 #include "game/unit/AppStageUnits.h"
+#include "game/unit/sAppUnit.h"
 #include "sound/native/NativeSystemXAudio2.h"
 
 namespace {
@@ -333,6 +334,7 @@ TEST_F(AppSoundSetStreamTest, TheSePlayerPlaysForEveryEventWritten) {
 TEST_F(AppSoundSetStreamTest, TheScenarioStoresAndLoadsTheRecordsOfTheSave) {
     enterSet(sLauncher::EPISODE_QK);
     sAppSaveData* save = kxNew<sAppSaveData>();
+    sAppUnit* units = kxNew<sAppUnit>();  // files the filter's noise unit
     sAppFade* fade = kxNew<sAppFade>();
     sAppFilter* filter = kxNew<sAppFilter>();
     auto* scenario = kxNew<nQK::sScenario>();
@@ -340,8 +342,9 @@ TEST_F(AppSoundSetStreamTest, TheScenarioStoresAndLoadsTheRecordsOfTheSave) {
     mpSound->requestBgmQK(0, 2, 0.6f, false);
     mpSound->requestSeQK(0, 4, nullptr, false);  // bank 0's looping request
     streamStep(2);
-    filter->setTVNoise(true);
-    std::memset(save->getFadeBlock(), 0x33, sAppFade::SAVE_BLOCK_SIZE);
+    filter->setup();
+    filter->setNoise(true);
+    std::memset(save->getFadeBlock(), 0x33, sAppFade::BLOCK_BYTES);
     scenario->storeToSave();
     const sAppSound::cSoundSave& record = save->getSoundRecord();
     EXPECT_EQ(record.mStreams[0].mPlace, 0);
@@ -356,7 +359,7 @@ TEST_F(AppSoundSetStreamTest, TheScenarioStoresAndLoadsTheRecordsOfTheSave) {
     // A loaded save: the scenario replays the stream, the scene the SE.
     mpSound->stopAllStreamsNow();
     mpSound->stopAllSeNow();
-    filter->setTVNoise(false);
+    filter->setNoise(false);
     scenario->loadFromSave();
     EXPECT_TRUE(filter->isTVNoiseOn());
     streamStep(2);
@@ -372,6 +375,7 @@ TEST_F(AppSoundSetStreamTest, TheScenarioStoresAndLoadsTheRecordsOfTheSave) {
     kxDelete(scenario);
     kxDelete(filter);
     kxDelete(fade);
+    kxDelete(units);
     kxDelete(save);
 }
 

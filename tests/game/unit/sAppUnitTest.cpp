@@ -143,7 +143,10 @@ TEST_F(AppUnitTest, CharactersAreFiledWithTheirGroupsAndTheTVNoiseRule) {
     EXPECT_EQ(mpUnit->createVXCharacter(1, "chr\\none"), nullptr);
     EXPECT_EQ(mpUnit->getMoveLine(sAppUnit::LINE_CHARACTER).getUnitNum(), 0u);
 
+    // The real noise filter: without one the rule never applies.
     sAppFilter* filters = kxNew<sAppFilter>();
+    EXPECT_FALSE(filters->isTVNoiseOn());
+    filters->setup();
     const struct {
         bool noise;
         s32 number;
@@ -152,7 +155,7 @@ TEST_F(AppUnitTest, CharactersAreFiledWithTheirGroupsAndTheTVNoiseRule) {
     } cases[] = {{true, 2, true, true}, {true, 4, true, true}, {true, 3, true, false},
                  {false, 2, true, false}, {true, 2, false, false}};
     for (const auto& c : cases) {
-        filters->setTVNoise(c.noise);
+        filters->setNoise(c.noise);
         AppCharacterParts* parts = nullptr;
         cUnit* unit = nullptr;
         if (c.qk) {

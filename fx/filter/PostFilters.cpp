@@ -1,0 +1,86 @@
+#include "fx/filter/PostFilters.h"
+
+#include <algorithm>
+
+#include "app/resource/sResource.h"
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
+#include "render/camera/sCamera.h"
+#include "render/camera/uCamera.h"
+
+KX_DEFINE_CLASS(uImagePlaneFilter, uFilter, 0);
+KX_DEFINE_CLASS(uColorCorrectFilter, uFilter, 0);
+KX_DEFINE_CLASS_NAMED(uColorCorrectFilter::Corrector, "uColorCorrectFilter::Corrector", KxObject, 0);
+KX_DEFINE_CLASS(uDOFFilter, uFilter, 0);
+KX_DEFINE_CLASS(uBokehFilter, uDOFFilter, 0);
+KX_DEFINE_CLASS(uRadialBlurFilter, uFilter, 0);
+KX_DEFINE_CLASS(uTVNoiseFilter, uFilter, 0);
+
+// ---- Image plane ----
+
+uImagePlaneFilter::uImagePlaneFilter() {
+    mPass = PASS;
+    setDrawMode(1);
+}
+
+uImagePlaneFilter::~uImagePlaneFilter() { setTexture(nullptr); }
+
+void uImagePlaneFilter::setTexture(cResource* texture) {
+    if (sResource* manager = sResource::getInstance()) manager->hold(mpTexture, texture);
+}
+
+void uImagePlaneFilter::buildPropertyList(KxPropertyList& list) {
+    uFilter::buildPropertyList(list);
+    using T = uImagePlaneFilter;
+    list.add(KxProperty::field(this, "mColor", KX_PROP_TYPE_VECTOR4, &mColor));
+    KxProperty texture;
+    list.add(KxProperty::initCustom<&T::getTexture, &T::setTexture>(texture, this, "mpTexture", "resource", 0));
+    list.add(KxProperty::field(this, "mPos", KX_PROP_TYPE_VECTOR3, &mPos));
+    list.add(KxProperty::field(this, "mScale", KX_PROP_TYPE_VECTOR3, &mScale));
+    list.add(KxProperty::field(this, "mAngle", KX_PROP_TYPE_F32, &mAngle));
+    list.add(KxProperty::field(this, "mBlendType", KX_PROP_TYPE_S32, &mBlendType));
+}
+
+// ---- Colour correction ----
+
+void uColorCorrectFilter::Corrector::buildPropertyList(KxPropertyList& list) {
+    list.add(KxProperty::field(this, "mEnable", KX_PROP_TYPE_BOOL, &mEnable));
+    list.add(KxProperty::field(this, "mType", KX_PROP_TYPE_S32, &mType));
+    list.add(KxProperty::field(this, "mFactor", KX_PROP_TYPE_VECTOR4, &mFactor));
+    list.add(KxProperty::field(this, "mFactor2", KX_PROP_TYPE_VECTOR4, &mFactor2));
+}
+
+void uColorCorrectFilter::buildPropertyList(KxPropertyList& list) {
+    uFilter::buildPropertyList(list);
+    using T = uColorCorrectFilter;
+    list.add(KxProperty::arrayAccessor<&T::getCorrectorValue, nullptr, &T::getCorrectorCount, &T::resizeNothing>(
+        this, "mCorrector", KX_PROP_TYPE_CLASS));
+}
+
+// ---- Bokeh ----
+
+void uBokehFilter::setNear(f32 value) {
+    const sCamera* cameras = sCamera::getInstance();
+    const uCamera* camera = cameras != nullptr ? cameras->getViewportCamera(0) : nullptr;
+    const f32 nearPlane = camera != nullptr ? camera->mNearPlane : 0.0f;
+    mNear = std::max(std::min(std::max(value, nearPlane), mFocal), 0.0f);
+}
+
+void uBokehFilter::buildPropertyList(KxPropertyList& list) {
+    uDOFFilter::buildPropertyList(list);
+    using T = uBokehFilter;
+    list.add(KxProperty::field(this, "mNearBlurLimit", KX_PROP_TYPE_F32, &mNearBlurLimit));
+    list.add(KxProperty::field(this, "mFarBlurLimit", KX_PROP_TYPE_F32, &mFarBlurLimit));
+    list.add(KxProperty::field(this, "mAlphaScale", KX_PROP_TYPE_F32, &mAlphaScale));
+    list.add(KxProperty::accessor<&T::getFocal, &T::setFocal>(this, "mFocal", KX_PROP_TYPE_F32));
+    list.add(KxProperty::accessor<&T::getNear, &T::setNear>(this, "mNear", KX_PROP_TYPE_F32));
+}
+
+// ---- Radial blur ----
+
+void uRadialBlurFilter::buildPropertyList(KxPropertyList& list) {
+    uFilter::buildPropertyList(list);
+    list.add(KxProperty::field(this, "mCenter", KX_PROP_TYPE_VECTOR4, &mCenter));
+    list.add(KxProperty::field(this, "mSamples", KX_PROP_TYPE_U8, &mSamples));
+    list.add(KxProperty::field(this, "mWPos", KX_PROP_TYPE_VECTOR4, &mWPos));
+}

@@ -1,0 +1,64 @@
+#include "game/screen/sAppEffect.h"
+
+#include "app/main/KxCallTrace.h"
+#include "app/main/sMain.h"
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
+#include "game/screen/ScreenEffects.h"
+#include "game/unit/sAppUnit.h"
+
+KX_DEFINE_CLASS(sAppEffect, sEffect, 0);
+
+sAppEffect::sAppEffect() {
+    mDefaultScreenSize[0] = DEFAULT_SCREEN_WIDTH;
+    mDefaultScreenSize[1] = DEFAULT_SCREEN_HEIGHT;
+}
+
+void sAppEffect::buildPropertyList(KxPropertyList& list) {
+    using T = sAppEffect;
+    list.add(KxProperty::arrayAccessor<&T::getQuakeValue, nullptr, &T::getSlotCount, &T::resizeNothing>(
+        this, "mpQuakeEffect", KX_PROP_TYPE_CLASSREF, KX_PROP_REFERENCE));
+    list.add(KxProperty::arrayAccessor<&T::getFlashValue, nullptr, &T::getSlotCount, &T::resizeNothing>(
+        this, "mpFlashEffect", KX_PROP_TYPE_CLASSREF, KX_PROP_REFERENCE));
+    sEffect::buildPropertyList(list);
+}
+
+uQuakeEffect* sAppEffect::getQuakeEffect(u32 slot) const {
+    return slot < QUAKE_SLOT_NUM ? static_cast<uQuakeEffect*>(mpQuakeEffect[slot].get()) : nullptr;
+}
+
+uFlashEffect* sAppEffect::getFlashEffect(u32 slot) const {
+    return slot < QUAKE_SLOT_NUM ? static_cast<uFlashEffect*>(mpFlashEffect[slot].get()) : nullptr;
+}
+
+namespace {
+
+// Files the unit on the effect line; deletes it when it cannot be filed.
+template <class Unit>
+Unit* fileEffect(Unit* unit) {
+    sAppUnit* units = sAppUnit::getInstance();
+    const u64 mask = sAppUnit::GROUP_KEEP;
+    if (unit != nullptr && (units == nullptr || !units->addUnit(sAppUnit::LINE_EFFECT, unit, &mask))) {
+        kxDelete(unit);
+        return nullptr;
+    }
+    return unit;
+}
+
+}  // namespace
+
+void sAppEffect::createScreenEffects() {
+    for (u32 slot = 0; slot < QUAKE_SLOT_NUM; ++slot) mpQuakeEffect[slot].set(fileEffect(uQuakeEffect::create(s32(slot))));
+    for (u32 slot = 0; slot < QUAKE_SLOT_NUM; ++slot) mpFlashEffect[slot].set(fileEffect(uFlashEffect::create(s32(slot))));
+}
+
+void sAppEffect::resetQuakeOffsets() {
+    const sMain* main = sMain::getInstance();
+    if (main != nullptr && main->mPause && main->isPausedThisFrame()) return;
+    for (KxVector3& offset : mQuakeOffset) offset = {};
+}
+
+void sAppEffect::prepareFrame() {
+    kxTraceCall("sAppEffect", "prepareFrame");
+    resetQuakeOffsets();
+}

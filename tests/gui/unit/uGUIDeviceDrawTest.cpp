@@ -172,11 +172,12 @@ TEST_F(GUIDeviceDrawTest, ScissorStencilAndMaskLayersShapeThePicture) {
     }
     // The stencil: cleared to 0 inside the scissor by the mask's first use,
     // the reference 1 (B + 1 with B = 0) inside the mask's shape, world
-    // 16..24 x 8..24. Depth-stencil texels hold the depth in bits 0-23 and
-    // the stencil in bits 24-31.
-    const std::vector<u8> depthStencil = readBack(mpDepth->getHandle(), 0, kWidth * 4, kHeight);
+    // 16..24 x 8..24. The device layer's staging copy keeps GL's packing of
+    // depth-stencil texels: the depth in bits 8-31, the stencil in bits 0-7.
+    // (A depth texture's device resource is its depth-stencil, not its handle.)
+    const std::vector<u8> depthStencil = readBack(mpDepth->getDepthStencil(), 0, kWidth * 4, kHeight);
     ASSERT_EQ(depthStencil.size(), size_t(kWidth) * kHeight * 4) << "the depth-stencil target reads back";
-    const auto stencilAt = [&](u32 x, u32 y) { return pixelAt(depthStencil, kWidth, x, y) >> 24; };
+    const auto stencilAt = [&](u32 x, u32 y) { return pixelAt(depthStencil, kWidth, x, y) & 0xFF; };
     EXPECT_EQ(stencilAt(17, 9), 1u);
     EXPECT_EQ(stencilAt(23, 23), 1u);
     EXPECT_EQ(stencilAt(10, 16), 0u) << "cleared inside the scissor";

@@ -102,22 +102,25 @@ struct Alternative {
     std::vector<std::string> defines;
 };
 
+// The parts between separators; false when one is empty.
+bool nonEmptyParts(const std::string& text, char separator, std::vector<std::string>& parts) {
+    parts = split(text, separator);
+    if (parts.size() != size_t(std::count(text.begin(), text.end(), separator)) + 1) return false;
+    return std::none_of(parts.begin(), parts.end(), [](const std::string& part) { return part.empty(); });
+}
+
 // "-" or "SLOT:FUNCTION,...[/NAME+NAME...]" (or "/NAME..."), "|" between choices.
 bool alternativeList(const std::string& text, std::vector<Alternative>& out) {
-    const std::vector<std::string> parts = split(text, '|');
-    if (parts.size() != size_t(std::count(text.begin(), text.end(), '|')) + 1) return false;
+    std::vector<std::string> parts;
+    if (!nonEmptyParts(text, '|', parts)) return false;
     for (const std::string& part : parts) {
-        if (part.empty()) return false;
         Alternative alternative;
         if (part != "-") {
             const size_t slash = part.find('/');
             const std::string binds = part.substr(0, slash);
             if (!binds.empty() && !pairList(binds, alternative.binds)) return false;
-            if (slash != std::string::npos) {
-                for (const std::string& name : split(part.substr(slash + 1), '+')) {
-                    if (name.empty()) return false;
-                    alternative.defines.push_back(name);
-                }
+            if (slash != std::string::npos && !nonEmptyParts(part.substr(slash + 1), '+', alternative.defines)) {
+                return false;
             }
             if (alternative.binds.empty() && alternative.defines.empty()) return false;
         }

@@ -20,6 +20,7 @@
 
 #include "core/io/KxMemoryStream.h"
 #include "core/object/KxDefineClass.h"
+#include "core/math/KxMatrix44.h"
 #include "fx/light/uLight.h"
 #include "platform/gpu/SwapChain.h"
 #include "render/primitive/KxPrimitiveContexts.h"
@@ -78,12 +79,13 @@ void uTestLitQuad::draw(cDraw& draw) {
         f32 second[2];
     };
     static_assert(sizeof(Vertex) == nPrim::VERTEX_BYTES);
-    // A strip, top left, top right, bottom left, bottom right.
+    // A strip, top left, bottom left, top right, bottom right: counter-
+    // clockwise on the screen, the front of right-handed cameras.
     const auto corner = [&](f32 across, f32 down, f32 u, f32 v) {
         const KxVector3 p = mCentre + right * across - up * down;
         return Vertex{p.x, p.y, p.z, mColour, u, v, {}};
     };
-    const Vertex quad[4] = {corner(-1, -1, 0, 0), corner(1, -1, 1, 0), corner(-1, 1, 0, 1), corner(1, 1, 1, 1)};
+    const Vertex quad[4] = {corner(-1, -1, 0, 0), corner(-1, 1, 0, 1), corner(1, -1, 1, 0), corner(1, 1, 1, 1)};
     u8* vertices = primitiveBufferAlloc(*prim->mpBuffer, sizeof(quad));
     if (vertices == nullptr) return;
     std::memcpy(vertices, quad, sizeof(quad));
@@ -153,7 +155,6 @@ protected:
     void SetUp() override {
         RootPackageRender::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        render().mSRGBEnable = false;
         mpScene = kxNew<sScene>();
         mPrimitive.emplace(1u << 20, 1u << 18);
         mpTarget = makeTexture(kSize, kSize, 7, nDraw::kUsageRenderTarget);
@@ -184,19 +185,26 @@ protected:
         mUnits.emplace_back(unit);
         return unit;
     }
-    // A 2 x 2 texture file of four colours (bytes R, G, B, A), loaded.
-    bool loadTexture(rTexture& texture, const u32 (&texels)[4]) {
+    // A 4 x 4 texture file whose quadrants hold four colours (bytes R, G,
+    // B, A: top left, top right, bottom left, bottom right), loaded.
+    bool loadTexture(rTexture& texture, const u32 (&quadrants)[4]) {
+        u32 texels[16];
+        for (u32 y = 0; y < 4; ++y) {
+            for (u32 x = 0; x < 4; ++x) texels[y * 4 + x] = quadrants[(y / 2) * 2 + x / 2];
+        }
         nTextureFixture::Tex tex;
-        tex.width = tex.height = 2;
+        tex.version = rTexture::expectedVersion();
+        tex.width = tex.height = 4;
         tex.faces.resize(1);
-        tex.faces[0].emplace_back(reinterpret_cast<const u8*>(texels), reinterpret_cast<const u8*>(texels) + 16);
+        tex.faces[0].emplace_back(reinterpret_cast<const u8*>(texels), reinterpret_cast<const u8*>(texels) + sizeof(texels));
         std::vector<uint8_t> image = nTextureFixture::writeTex(tex);
         KxMemoryStream stream;
         stream.attach(image.data(), u32(image.size()), KxMemoryStream::READABLE);
         return texture.load(stream);
     }
-    // One frame: the camera at distance 2 in front of the quad, looking
-    // down -z (90 degrees of view), the clear, the units' draws inside one
+    // One frame: a right-handed camera as the free camera makes, at
+    // distance 2 in front of the quad, looking down -z (90 degrees of view),
+    // the clear, the units' draws inside one
     // primitive group; the picture's RGBA rows.
     std::vector<u8> drawFrame() {
         render().beginFrame();
@@ -207,11 +215,13 @@ protected:
         mDraw.beginFrame(mItems.data(), 2 * kItems);
         mDraw.setViewportNumber(0);
         mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
-        const f32 nearClip = 0.1f, farClip = 100.0f;
-        const f32 view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -2, 1};
-        const f32 projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, farClip / (nearClip - farClip), -1,
-                                    0, 0, nearClip * farClip / (nearClip - farClip), 0};
-        mDraw.setCamera(view, projection, cDraw::Rect{0, 0, s32(kSize), s32(kSize)}, 2.0f);
+        KxMatrix44 view, projection;
+        view.setLookAtRH({0.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+        projection.setPerspectiveFovRH(0.1f, 100.0f, 3.14159265f / 2.0f, 1.0f);
+        f32 viewWords[16], projectionWords[16];
+        std::memcpy(viewWords, view.m, sizeof(viewWords));
+        std::memcpy(projectionWords, projection.m, sizeof(projectionWords));
+        mDraw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, s32(kSize), s32(kSize)}, 2.0f);
         const f32 clear[4] = {kBackground, kBackground, kBackground, 1.0f};
         mDraw.clear(0x31, clear, 1.0f, 0);
         EXPECT_EQ(primitiveBeginContexts(mDraw, nullptr, 0), 0u);
@@ -260,30 +270,35 @@ TEST_F(PrimitivePictureTest, ATexturedLitQuadShowsTexelTimesColourTimesTheLights
     const std::string written = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/lit_textured_quad.png";
     EXPECT_TRUE(nGpu::writePng(written, nGpu::Image{kSize, kSize, picture}));
 
-    // The quad spans half the view: pixels 16 to 47. Each quadrant's centre
-    // samples one texel exactly; the quad's normal faces the camera, (0, 0, 1).
+    // The quad spans half the view, pixels 16 to 47, 8 pixels a texel. A
+    // quadrant's inner pixels sample its colour alone; the quad's normal
+    // faces the camera, (0, 0, 1).
     Harmonics lights;
     lights.addDirectional(sunColour, sunDirection);
     lights.addHemisphere(skyColour);
     const KxVector3 normal{0.0f, 0.0f, 1.0f};
-    const auto expected = [&](u32 texel, u32 k) {
-        const f32 t = f32((texels[texel] >> (8 * k)) & 0xFF) / 255.0f;
+    const auto lit = [&](f32 texel, u32 k) {
         const f32 v = f32((quad->mColour >> (8 * k)) & 0xFF) / 255.0f;
         const f32 e = k < 3 ? lights.evaluate(k, normal) : 1.0f;
-        return std::lround(std::clamp(t * v * e, 0.0f, 1.0f) * 255.0f);
+        return std::clamp(texel * v * e, 0.0f, 1.0f) * 255.0f;
     };
+    const auto texel = [&](u32 quadrant, u32 k) { return f32((texels[quadrant] >> (8 * k)) & 0xFF) / 255.0f; };
     struct Probe {
-        u32 x, y, texel;
+        u32 x, y, quadrant;
     };
     for (Probe p : {Probe{24, 24, 0}, Probe{40, 24, 1}, Probe{24, 40, 2}, Probe{40, 40, 3}}) {
         for (u32 k = 0; k < 4; ++k) {
-            EXPECT_NEAR(long(channel(picture, p.x, p.y, k)), expected(p.texel, k), 2) << p.x << "," << p.y << " channel " << k;
+            EXPECT_NEAR(f32(channel(picture, p.x, p.y, k)), lit(texel(p.quadrant, k), k), 2.0f)
+                << p.x << "," << p.y << " channel " << k;
         }
     }
-    // The centre blends the four texels equally.
+    // The centre pixel (32.5 across, 1.5625 texels in) blends the four
+    // quadrants, 0.5625 of the right and the lower ones.
+    const f32 w = 0.5625f;
     for (u32 k = 0; k < 3; ++k) {
-        const f32 mean = (expected(0, k) + expected(1, k) + expected(2, k) + expected(3, k)) / 4.0f;
-        EXPECT_NEAR(f32(channel(picture, 32, 32, k)), mean, 3.0f) << "centre, channel " << k;
+        const f32 top = (1 - w) * texel(0, k) + w * texel(1, k);
+        const f32 bottom = (1 - w) * texel(2, k) + w * texel(3, k);
+        EXPECT_NEAR(f32(channel(picture, 32, 32, k)), lit((1 - w) * top + w * bottom, k), 2.0f) << "centre, channel " << k;
     }
     // Outside the quad: the background.
     for (u32 k = 0; k < 3; ++k) EXPECT_EQ(channel(picture, 4, 4, k), 64u);

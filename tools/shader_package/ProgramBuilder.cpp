@@ -1,5 +1,6 @@
 #include "shader_package/ProgramBuilder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -37,8 +38,20 @@ bool resourceType(const std::string& text, uint8_t& type) {
     return true;
 }
 
-// One "//! ..." line into the blob's description.
-bool applyDirective(const std::vector<std::string>& w, nGpu::ShaderBlobSpec& spec) {
+// One "//! ..." line into the blob's description; an "if" line applies its
+// directive only while its names are (or, with "!", are not) defined.
+bool applyDirective(std::vector<std::string> w, const std::vector<std::string>& defines, nGpu::ShaderBlobSpec& spec) {
+    if (w[0] == "if") {
+        if (w.size() < 3) return false;
+        for (const std::string& condition : split(w[1], ',')) {
+            const bool negated = !condition.empty() && condition[0] == '!';
+            const std::string name = negated ? condition.substr(1) : condition;
+            const bool defined = std::find(defines.begin(), defines.end(), name) != defines.end();
+            if (name.empty()) return false;
+            if (defined == negated) return true;
+        }
+        w.erase(w.begin(), w.begin() + 2);
+    }
     uint32_t a = 0, b = 0, c = 0;
     if (w[0] == "resource" && w.size() == 4 && number(w[3], a) && a < 64) {
         nGpu::ShaderBlobResource resource;
@@ -83,7 +96,47 @@ bool pairList(const std::string& text, std::vector<std::pair<uint32_t, uint32_t>
     return true;
 }
 
-bool applyField(ProgramRequestLine& request, const std::string& key, const std::string& value) {
+// One choice of an "either" field: bindings and the pixel source's names.
+struct Alternative {
+    std::vector<std::pair<uint32_t, uint32_t>> binds;
+    std::vector<std::string> defines;
+};
+
+// The parts between separators; false when one is empty.
+bool nonEmptyParts(const std::string& text, char separator, std::vector<std::string>& parts) {
+    parts = split(text, separator);
+    if (parts.size() != size_t(std::count(text.begin(), text.end(), separator)) + 1) return false;
+    return std::none_of(parts.begin(), parts.end(), [](const std::string& part) { return part.empty(); });
+}
+
+// "-" or "SLOT:FUNCTION,...[/NAME+NAME...]" (or "/NAME..."), "|" between choices.
+bool alternativeList(const std::string& text, std::vector<Alternative>& out) {
+    std::vector<std::string> parts;
+    if (!nonEmptyParts(text, '|', parts)) return false;
+    for (const std::string& part : parts) {
+        Alternative alternative;
+        if (part != "-") {
+            const size_t slash = part.find('/');
+            const std::string binds = part.substr(0, slash);
+            if (!binds.empty() && !pairList(binds, alternative.binds)) return false;
+            if (slash != std::string::npos && !nonEmptyParts(part.substr(slash + 1), '+', alternative.defines)) {
+                return false;
+            }
+            if (alternative.binds.empty() && alternative.defines.empty()) return false;
+        }
+        out.push_back(alternative);
+    }
+    return !out.empty();
+}
+
+// What one "program" line gives beyond its request.
+struct LineChoices {
+    std::vector<uint32_t> passes;
+    std::vector<uint32_t> encodings{0};
+    std::vector<std::vector<Alternative>> eithers;
+};
+
+bool applyField(ProgramRequestLine& request, LineChoices& choices, const std::string& key, const std::string& value) {
     if (key == "layouts") {
         const std::vector<std::string> parts = split(value, ',');
         if (parts.empty() || parts.size() > 4) return false;
@@ -92,13 +145,58 @@ bool applyField(ProgramRequestLine& request, const std::string& key, const std::
         }
         return true;
     }
-    if (key == "encoding") return number(value, request.encoding);
+    if (key == "encoding") {
+        choices.encodings.clear();
+        for (const std::string& part : split(value, ',')) {
+            uint32_t encoding = 0;
+            if (!number(part, encoding)) return false;
+            choices.encodings.push_back(encoding);
+        }
+        return !choices.encodings.empty();
+    }
     if (key == "bind") return pairList(value, request.binds);
     if (key == "set") return pairList(value, request.sets);
+    if (key == "either") {
+        choices.eithers.emplace_back();
+        return alternativeList(value, choices.eithers.back());
+    }
     for (size_t stage = 0; stage < 6; ++stage) {
         if (key == kStageNames[stage]) {
             request.sources[stage] = value;
             return !value.empty();
+        }
+    }
+    return false;
+}
+
+// Every pass, encoding and combination of alternatives of a line.
+void expandLine(const ProgramRequestLine& base, const LineChoices& choices, std::vector<ProgramRequestLine>& requests) {
+    size_t combinations = 1;
+    for (const auto& either : choices.eithers) combinations *= either.size();
+    for (size_t combination = 0; combination < combinations; ++combination) {
+        ProgramRequestLine request = base;
+        size_t rest = combination;
+        for (const auto& either : choices.eithers) {
+            const Alternative& chosen = either[rest % either.size()];
+            rest /= either.size();
+            request.binds.insert(request.binds.end(), chosen.binds.begin(), chosen.binds.end());
+            for (const std::string& name : chosen.defines) request.sources[1] += "+" + name;
+        }
+        for (uint32_t encoding : choices.encodings) {
+            for (uint32_t pass : choices.passes) {
+                request.encoding = encoding;
+                request.pass = pass;
+                requests.push_back(request);
+            }
+        }
+    }
+}
+
+bool definesWithoutPixelSource(const ProgramRequestLine& request, const LineChoices& choices) {
+    if (!request.sources[1].empty()) return false;
+    for (const auto& either : choices.eithers) {
+        for (const Alternative& alternative : either) {
+            if (!alternative.defines.empty()) return true;
         }
     }
     return false;
@@ -117,7 +215,7 @@ bool parseProgramList(const std::string& text, std::vector<ProgramRequestLine>& 
         if (w.empty()) continue;
         ProgramRequestLine request;
         request.line = line;
-        std::vector<uint32_t> passes;
+        LineChoices choices;
         if (w[0] != "program" || w.size() < 3 || !number(w[1], request.technique)) {
             error = lineError(line, "expected \"program TECHNIQUE PASSES ...\"");
             return false;
@@ -128,21 +226,42 @@ bool parseProgramList(const std::string& text, std::vector<ProgramRequestLine>& 
                 error = lineError(line, "bad pass \"" + part + "\"");
                 return false;
             }
-            passes.push_back(pass);
+            choices.passes.push_back(pass);
         }
         for (size_t i = 3; i < w.size(); ++i) {
             const size_t equals = w[i].find('=');
-            if (equals == std::string::npos || !applyField(request, w[i].substr(0, equals), w[i].substr(equals + 1))) {
+            if (equals == std::string::npos ||
+                !applyField(request, choices, w[i].substr(0, equals), w[i].substr(equals + 1))) {
                 error = lineError(line, "bad field \"" + w[i] + "\"");
                 return false;
             }
         }
-        for (uint32_t pass : passes) {
-            request.pass = pass;
-            requests.push_back(request);
+        if (definesWithoutPixelSource(request, choices)) {
+            error = lineError(line, "\"either\" names defines but the line has no pixel source");
+            return false;
         }
+        expandLine(request, choices, requests);
     }
     return true;
+}
+
+std::string sourceFile(const std::string& source) { return source.substr(0, source.find('+')); }
+
+std::vector<std::string> sourceDefines(const std::string& source) {
+    std::vector<std::string> names = split(source, '+');
+    names.erase(names.begin());
+    return names;
+}
+
+std::string defineSource(const std::string& text, const std::vector<std::string>& defines) {
+    if (defines.empty()) return text;
+    std::string lines;
+    for (const std::string& name : defines) lines += "#define " + name + " 1\n";
+    // The defines follow the "#version" line, which must come first.
+    const size_t version = text.find("#version");
+    const size_t end = version == std::string::npos ? std::string::npos : text.find('\n', version);
+    if (end == std::string::npos) return lines + text;
+    return text.substr(0, end + 1) + lines + text.substr(end + 1);
 }
 
 bool makeCodeBlob(const std::string& name, const std::string& text, uint32_t stage, std::vector<uint8_t>& blob,
@@ -150,12 +269,13 @@ bool makeCodeBlob(const std::string& name, const std::string& text, uint32_t sta
     nGpu::ShaderBlobSpec spec;
     spec.mStage = static_cast<nGpu::Stage>(stage);
     spec.mSource = text;
+    const std::vector<std::string> defines = sourceDefines(name);
     int line = 0;
     for (const std::string& row : split(text, '\n')) {
         ++line;
         if (row.rfind("//!", 0) != 0) continue;
         const std::vector<std::string> w = tokens(row.substr(3));
-        if (w.empty() || !applyDirective(w, spec)) {
+        if (w.empty() || !applyDirective(w, defines, spec)) {
             error = name + " line " + std::to_string(line) + ": bad directive";
             return false;
         }
@@ -216,11 +336,11 @@ struct Builder {
         if (auto found = blobs.find(key); found != blobs.end()) return &found->second;
         std::string text;
         std::vector<uint8_t> made;
-        if (!readFile(folder + "/" + source, text)) {
-            error = "cannot read " + folder + "/" + source;
+        if (!readFile(folder + "/" + sourceFile(source), text)) {
+            error = "cannot read " + folder + "/" + sourceFile(source);
             return nullptr;
         }
-        if (!makeCodeBlob(source, text, stage, made, error)) return nullptr;
+        if (!makeCodeBlob(source, defineSource(text, sourceDefines(source)), stage, made, error)) return nullptr;
         // A name no object carries would bind slot 0.
         nGpu::ShaderReflection reflection;
         if (nGpu::reflectShader(made.data(), made.size(), &reflection) < 0) {

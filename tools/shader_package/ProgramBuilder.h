@@ -11,7 +11,13 @@
 //   //! pair TEXTURE_REGISTER SAMPLER_REGISTER UNIT   (a combined sampler)
 //   //! input LOCATION MASK        (the semantic of the element at LOCATION)
 //   //! output SV_Target N | SV_Depth
+//   //! if NAME[,NAME...] DIRECTIVE   (only while every NAME is defined;
+//                                      !NAME: while it is not)
 // Resource names are shader-package object names, exactly.
+//
+// A source named "FILE+NAME+NAME" is FILE with "#define NAME 1" lines after
+// its "#version" line; the list's "either" alternatives add such names to
+// the pixel source.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -35,9 +41,16 @@ struct ProgramRequestLine {
     std::array<std::string, 6> sources;       // vertex, pixel, geometry, hull, domain, compute
 };
 
-// One request per pass of each "program" line.
+// One request per pass, encoding and choice of alternatives of each
+// "program" line.
 bool parseProgramList(const std::string& text, std::vector<ProgramRequestLine>& requests, std::string& error);
-// The blob of a source for the stage (0-5, pass record order).
+// The file a source names, and its defined names.
+std::string sourceFile(const std::string& source);
+std::vector<std::string> sourceDefines(const std::string& source);
+// The text of a source: the file's text with the names defined.
+std::string defineSource(const std::string& text, const std::vector<std::string>& defines);
+// The blob of a source for the stage (0-5, pass record order); `name` may
+// carry defines ("FILE+NAME...").
 bool makeCodeBlob(const std::string& name, const std::string& text, uint32_t stage, std::vector<uint8_t>& blob,
                   std::string& error);
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "archive/ArchiveFixture.h"
 #include "app/resource/sResource.h"
@@ -37,13 +38,20 @@ int fail(const std::string& message) {
     return 1;
 }
 
-// Runs the validator on one source, its arguments passed as they stand.
-bool check(const std::string& validator, const std::string& source) {
-    std::string quiet = "-s";
-    std::string path = source;
-    char* argv[] = {const_cast<char*>(validator.c_str()), quiet.data(), path.data(), nullptr};
+// Runs the validator on one source file with the source's defines, the
+// arguments passed as they stand.
+bool check(const std::string& validator, const std::string& folder, const std::string& source) {
+    std::vector<std::string> words = {validator, "-s"};
+    // The validator takes defines only when it links, as it may for one stage.
+    const std::vector<std::string> defines = nShaderPackage::sourceDefines(source);
+    if (!defines.empty()) words.push_back("-l");
+    for (const std::string& name : defines) words.push_back("-D" + name);
+    words.push_back(folder + "/" + nShaderPackage::sourceFile(source));
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawn(&child, validator.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+    if (posix_spawn(&child, validator.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
     int status = 0;
     if (waitpid(child, &status, 0) != child) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -78,7 +86,7 @@ int main(int argc, char** argv) {
         for (const auto& request : requests) {
             for (const std::string& source : request.sources) {
                 if (source.empty() || !checked.insert(source).second) continue;
-                if (!check(validator, sources + "/" + source)) return fail(source + " does not compile");
+                if (!check(validator, sources, source)) return fail(source + " does not compile");
             }
         }
     }

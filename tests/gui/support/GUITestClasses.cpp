@@ -7,6 +7,7 @@
 #include "gui/draw/GUIDraw.h"
 #include "render/device/cDraw.h"
 #include "render/objects/DrawTexture.h"
+#include "render/texture/rTexture.h"
 
 KX_DEFINE_CLASS(cTestGUIObj, cGUIObject, 0);
 KX_DEFINE_CLASS(cTestGUIInst, cGUIInstance, 0);
@@ -35,18 +36,22 @@ void cTestGUIObj::buildPropertyList(KxPropertyList& list) {
 }
 
 
-void cTestGUIQuadInst::drawArea(nGUI::Draw& draw, const Area& area, u32 colour) const {
+void cTestGUIQuadInst::drawArea(nGUI::Draw& draw, const Area& area, u32 colour, nDraw::Texture* texture,
+                                const nGUI::Texture* entry) const {
     cDraw* context = draw.getContext();
     if (context == nullptr || !draw.isDrawing()) return;
-    draw.setShaderMode(mpTexture != nullptr ? 1 : 0);
-    if (mpTexture != nullptr) {
-        draw.setDeviceTexture(mpTexture);
-        draw.setSamplerState(mSampler, false);
+    if (entry != nullptr && entry->mpTexture != nullptr) texture = static_cast<rTexture*>(entry->mpTexture)->getTexture();
+    draw.setShaderMode(texture != nullptr ? 1 : 0);
+    if (entry != nullptr) {
+        draw.setTexture(entry);
+    } else if (texture != nullptr) {
+        draw.setDeviceTexture(texture);
     }
+    if (texture != nullptr) draw.setSamplerState(mSampler, mSamplingOption);
     draw.setBlendState(mBlend);
     draw.setWorldMatrix(mWorld);
-    const f32 w = mpTexture != nullptr ? f32(mpTexture->getWidth()) : 0.0f;
-    const f32 h = mpTexture != nullptr ? f32(mpTexture->getHeight()) : 0.0f;
+    const f32 w = texture != nullptr ? f32(texture->getWidth()) : 0.0f;
+    const f32 h = texture != nullptr ? f32(texture->getHeight()) : 0.0f;
     // The GUI vertex: position, colour bytes, texture coordinates in texels.
     struct Vertex {
         f32 x, y, z;
@@ -67,18 +72,22 @@ void cTestGUIQuadInst::drawArea(nGUI::Draw& draw, const Area& area, u32 colour) 
 void cTestGUIQuadInst::beginDraw(nGUI::Draw& draw) {
     if (isStencilKind()) {
         draw.pushStencilMask(mMaskKind);
-        drawArea(draw, mMask, 0xFFFFFFFF);
+        drawArea(draw, mMask, 0xFFFFFFFF, mpMaskTexture, nullptr);
         draw.beginStencilTest();
-    } else if (mMaskKind == 3) {
+    } else if (isLayerKind()) {
         draw.pushMaskLayer(mMaskKind);
-        drawArea(draw, mMask, 0xFFFFFFFF);
+        drawArea(draw, mMask, 0xFFFFFFFF, mpMaskTexture, nullptr);
         draw.beginMaskTest();
     }
+    if (mPushColour) draw.pushColor(mMul, mAdd);
+    if (mSaturation >= 0.0f) draw.setSaturation(true, mSaturation);
 }
 
-void cTestGUIQuadInst::draw(nGUI::Draw& draw) { drawArea(draw, mArea, mColour); }
+void cTestGUIQuadInst::draw(nGUI::Draw& draw) { drawArea(draw, mArea, mColour, mpTexture, mpEntry); }
 
 void cTestGUIQuadInst::endDraw(nGUI::Draw& draw) {
+    if (mSaturation >= 0.0f) draw.setSaturation(false, 0.0f);
+    if (mPushColour) draw.popColor();
     if (isStencilKind()) draw.popStencilMask();
-    if (mMaskKind == 3) draw.popMaskLayer();
+    if (isLayerKind()) draw.popMaskLayer();
 }

@@ -9,6 +9,8 @@
 #include "core/memory/KxAllocatorSlots.h"
 
 #include "core/text/KxString.h"
+#include "gui/draw/GUIDraw.h"
+#include "gui/layout/GUILayoutFormat.h"
 #include "gui/instance/cGUIInstance.h"
 #include "gui/object/cGUIObject.h"
 #include "gui/system/sGUI.h"
@@ -70,8 +72,10 @@ public:
 
 // A run-time instance that draws one quad through the GUI draw helper, as a
 // layout object does: optionally masked (a stencil mask or a mask-texture
-// layer of `mMaskKind` shaped by `mMask`), its children drawn inside the
-// mask. Rectangles are left, top, right, bottom in the parent's space.
+// layer of `mMaskKind` shaped by `mMask`, drawn with `mpMaskTexture` when
+// one is set), its children drawn inside the mask, under a pushed colour
+// and saturation when asked. Rectangles are left, top, right, bottom in the
+// parent's space; texture coordinates span the bound texture.
 class cTestGUIQuadInst : public cGUIInstance {
     KX_DECLARE_CLASS(cTestGUIQuadInst)
 
@@ -87,15 +91,24 @@ public:
 
     Area mArea{};
     u32 mColour = 0xFFFFFFFF;  // bytes R, G, B, A
-    u32 mMaskKind = 0;         // 0 none, 1-2 stencil, 3 mask texture
+    u32 mMaskKind = 0;         // 0 none, 1-2 stencil, 3, 6, 7, 8 mask texture
     Area mMask{};
+    nDraw::Texture* mpMaskTexture = nullptr;
     u32 mBlend = 1;
     u32 mSampler = 0;
+    bool mSamplingOption = false;
     nDraw::Texture* mpTexture = nullptr;
+    const nGUI::Texture* mpEntry = nullptr;  // a layout's texture entry, in place of mpTexture
+    bool mPushColour = false;
+    nGUI::Draw::Color mMul{1, 1, 1, 1};
+    nGUI::Draw::Color mAdd{};
+    f32 mSaturation = -1.0f;  // below 0: off
 
 private:
-    void drawArea(nGUI::Draw& draw, const Area& area, u32 colour) const;
+    void drawArea(nGUI::Draw& draw, const Area& area, u32 colour, nDraw::Texture* texture,
+                  const nGUI::Texture* entry) const;
     bool isStencilKind() const { return mMaskKind == 1 || mMaskKind == 2; }
+    bool isLayerKind() const { return mMaskKind == 3 || mMaskKind == 6 || mMaskKind == 7 || mMaskKind == 8; }
 };
 
 // Below an abstract record: visited, though its parent gets no entry.

@@ -1,10 +1,12 @@
 // A GUI unit bound to a generated layout, drawn on the headless device with
 // the shader package and programs the build writes, and the picture read
 // back: the scissor mask's rectangle, a stencil mask nested in it (its
-// first use clears the stencil) and a mask-texture layer (which clears
-// the mask texture).
+// first use clears the stencil, read back too) and a mask-texture layer
+// (which clears the mask texture); textured mask shapes, coloured,
+// desaturated and outside-the-layer content; the sampling options.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "gui/instance/cGUIInstRoot.h"
@@ -14,6 +16,7 @@
 #include "render/device/cDraw.h"
 #include "render/objects/DrawTexture.h"
 #include "render/support/RootPackageRender.h"
+#include "render/texture/rTexture.h"
 
 namespace {
 
@@ -24,6 +27,7 @@ constexpr u32 kBlue = 0xFFFF0000;
 constexpr u32 kRed = 0xFF0000FF;
 constexpr u32 kGreen = 0xFF00FF00;
 constexpr u32 kWhite = 0xFFFFFFFF;
+constexpr u32 kBlack = 0xFF000000;
 
 class GUIDeviceDrawTest : public RootPackageRender {
 protected:
@@ -87,6 +91,15 @@ protected:
         return at + 3 < bytes.size() ? u32(bytes[at]) | u32(bytes[at + 1]) << 8 | u32(bytes[at + 2]) << 16 |
                                            u32(bytes[at + 3]) << 24
                                      : 0;
+    }
+
+    // Each byte of two RGBA words within `tolerance`.
+    static bool near(u32 a, u32 b, u32 tolerance) {
+        for (u32 shift = 0; shift < 32; shift += 8) {
+            const s32 d = s32((a >> shift) & 0xFF) - s32((b >> shift) & 0xFF);
+            if (d > s32(tolerance) || -d > s32(tolerance)) return false;
+        }
+        return true;
     }
 
     nDraw::Texture* mpTarget = nullptr;
@@ -157,6 +170,18 @@ TEST_F(GUIDeviceDrawTest, ScissorStencilAndMaskLayersShapeThePicture) {
                      Expect{34, 16, kBlue, "left of the mask layer"}, Expect{60, 16, kBlue, "right of both"}}) {
         EXPECT_EQ(pixelAt(picture, kWidth, e.x, e.y), e.colour) << e.why << " at " << e.x << "," << e.y;
     }
+    // The stencil: cleared to 0 inside the scissor by the mask's first use,
+    // the reference 1 (B + 1 with B = 0) inside the mask's shape, world
+    // 16..24 x 8..24. The device layer's staging copy keeps GL's packing of
+    // depth-stencil texels: the depth in bits 8-31, the stencil in bits 0-7.
+    // (A depth texture's device resource is its depth-stencil, not its handle.)
+    const std::vector<u8> depthStencil = readBack(mpDepth->getDepthStencil(), 0, kWidth * 4, kHeight);
+    ASSERT_EQ(depthStencil.size(), size_t(kWidth) * kHeight * 4) << "the depth-stencil target reads back";
+    const auto stencilAt = [&](u32 x, u32 y) { return pixelAt(depthStencil, kWidth, x, y) & 0xFF; };
+    EXPECT_EQ(stencilAt(17, 9), 1u);
+    EXPECT_EQ(stencilAt(23, 23), 1u);
+    EXPECT_EQ(stencilAt(10, 16), 0u) << "cleared inside the scissor";
+    EXPECT_EQ(stencilAt(30, 4), 0u) << "cleared inside the scissor";
     // The layer cleared the mask texture and wrote its shape into it.
     const std::vector<u8> layer = readBack(mask->getHandle(), 0, mask->getWidth() * 4, mask->getHeight());
     ASSERT_EQ(layer.size(), size_t(mask->getWidth()) * mask->getHeight() * 4);
@@ -198,6 +223,100 @@ TEST_F(GUIDeviceDrawTest, TheMainTexturesSamplerIsTheOneTheDrawSelects) {
     EXPECT_LT(red(32 + 12), 235u) << "linear sampling blends";
     unit->releaseResource();
     texture->release();
+}
+
+TEST_F(GUIDeviceDrawTest, TexturedMaskShapesMaskColouredAndDesaturatedContentInsideAndOutside) {
+    ScopedGUI<> gui;
+    ASSERT_NE(gui->acquireAlphaMask(), nullptr);
+    LoadedLayout loaded(screenLayout());
+    ScopedUnit unit;
+    ASSERT_TRUE(play(unit.unit, loaded));
+    // A mask shape of two texels, transparent then opaque, point sampled
+    // over 32 pixels: each layer's left half is out, its right half in.
+    const u32 shape[2] = {0x00FFFFFF, 0xFFFFFFFF};
+    nDraw::Texture* texture = makeTexture(2, 1, 7, nDraw::kUsageStatic, shape);
+    ASSERT_NE(texture, nullptr);
+    unit->addInstance(addQuad(unit.unit, nullptr, {0, 0, 64, 32}, kBlue));
+    // Left: red inside a kind-3 layer, with blue added by the colour stack.
+    cTestGUIQuadInst* inside = addQuad(unit.unit, nullptr, {0, 0, 32, 32}, kRed);
+    inside->mMaskKind = 3;
+    inside->mMask = {0, 0, 32, 32};
+    inside->mPushColour = true;
+    inside->mAdd = {0, 0, 1, 0};
+    // Right: green outside a kind-7 layer, saturation 0.
+    cTestGUIQuadInst* outside = addQuad(unit.unit, nullptr, {32, 0, 64, 32}, kGreen);
+    outside->mMaskKind = 7;
+    outside->mMask = {32, 0, 64, 32};
+    outside->mSaturation = 0.0f;
+    for (cTestGUIQuadInst* quad : {inside, outside}) {
+        quad->mpMaskTexture = texture;
+        quad->mSampler = 2;
+        unit->addInstance(quad);
+    }
+    unit->advanceFrame(1.0f);
+    unit->draw(mDraw);
+    const std::vector<u8> picture = executeAndRead(mpTarget);
+    ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
+    // Green's grey: 0.587 of full.
+    const u32 grey = 0xFF969696;
+    struct Expect {
+        u32 x, colour;
+        const char* why;
+    };
+    for (Expect e : {Expect{8, kBlue, "the shape's transparent half masks the content out"},
+                     Expect{24, 0xFFFF00FF, "red plus blue inside the layer"},
+                     Expect{40, grey, "grey outside the layer"},
+                     Expect{56, kBlue, "nothing where the outside layer is opaque"}}) {
+        EXPECT_PRED3(near, pixelAt(picture, kWidth, e.x, 16), e.colour, 2u) << e.why << " at " << e.x;
+    }
+    unit->releaseResource();
+    gui->releaseAlphaMask();
+    texture->release();
+}
+
+TEST_F(GUIDeviceDrawTest, TheSamplingOptionsKeepAnEntrysTexelsInsideItsRectangle) {
+    ScopedGUI<> gui;
+    LoadedLayout loaded(screenLayout());
+    ScopedUnit unit;
+    ASSERT_TRUE(play(unit.unit, loaded));
+    // Four texels; the layout's entry covers the first two. Each row spans
+    // the whole texture over 64 pixels, 16 pixels a texel, point sampled.
+    const u32 texels[4] = {kBlack, kWhite, kRed, kGreen};
+    rTexture* resource = kxNew<rTexture>();
+    resource->setTexture(makeTexture(4, 1, 7, nDraw::kUsageStatic, texels));
+    ASSERT_NE(resource->getTexture(), nullptr);
+    nGUI::Texture entry{};
+    const f32 block[6] = {0.0f, 0.0f, 0.5f, 1.0f, 0.25f, 1.0f};
+    std::memcpy(entry.mBlock, block, sizeof(block));
+    entry.mpTexture = resource;
+    struct Row {
+        f32 top;
+        u32 sampler;
+        bool option;
+        u32 colours[4];
+        const char* why;
+    };
+    const Row rows[3] = {{0, 2, false, {kBlack, kWhite, kRed, kGreen}, "option 2490: the whole texture"},
+                         {11, 2, true, {kBlack, kWhite, kWhite, kWhite}, "option 2491: clamped to the rectangle"},
+                         {22, 3, true, {kBlack, kWhite, kBlack, kWhite}, "option 2492: repeated inside it"}};
+    for (const Row& row : rows) {
+        cTestGUIQuadInst* quad = addQuad(unit.unit, nullptr, {0, row.top, 64, row.top + 10}, kWhite);
+        quad->mpEntry = &entry;
+        quad->mSampler = row.sampler;
+        quad->mSamplingOption = row.option;
+        unit->addInstance(quad);
+    }
+    unit->advanceFrame(1.0f);
+    unit->draw(mDraw);
+    const std::vector<u8> picture = executeAndRead(mpTarget);
+    ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
+    for (const Row& row : rows) {
+        for (u32 i = 0; i < 4; ++i) {
+            EXPECT_EQ(pixelAt(picture, kWidth, 16 * i + 8, u32(row.top) + 5), row.colours[i]) << row.why << ", texel " << i;
+        }
+    }
+    unit->releaseResource();
+    kxDelete(resource);
 }
 
 }  // namespace

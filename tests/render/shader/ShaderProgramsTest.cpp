@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/resource/sResource.h"
@@ -15,6 +17,7 @@
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
 #include "core/support/FileTestSupport.h"
+#include "platform/gpu/Shader.h"
 #include "render/shader/KxShaderProgram.h"
 #include "render/shader/sShader2.h"
 #include "render/support/HeadlessRender.h"
@@ -114,6 +117,57 @@ TEST_F(ShaderProgramsTest, DynamicModeBuildsTheSameProgramsFromTheirCacheFiles) 
     // Found again by key: no further programs.
     expectEveryRequestResolves();
     EXPECT_EQ(mShader->mShaderNum, programs);
+}
+
+TEST(ShaderProgramListTest, EitherFieldsAndEncodingsGiveOneRequestPerCombination) {
+    const std::string line =
+        "program 2978 0,3 layouts=0xFC6E2054 encoding=0,5 bind=2484:2485 either=-|2497:2498/COLOUR "
+        "either=-|2493:2494,2501:2503/MASK+MASK_OUT vertex=v.vert pixel=p.frag\n";
+    std::vector<ProgramRequestLine> requests;
+    std::string error;
+    ASSERT_TRUE(nShaderPackage::parseProgramList(line, requests, error)) << error;
+    ASSERT_EQ(requests.size(), 16u) << "2 passes, 2 encodings, 2 x 2 alternatives";
+    std::set<std::tuple<u32, u32, std::string>> seen;
+    for (const ProgramRequestLine& request : requests) {
+        seen.insert({request.pass, request.encoding, request.sources[1]});
+        EXPECT_EQ(request.sources[0], "v.vert") << "defines go to the pixel source only";
+        EXPECT_EQ(request.binds.front(), std::make_pair(2484u, 2485u));
+        const bool colour = request.sources[1].find("+COLOUR") != std::string::npos;
+        const bool mask = request.sources[1].find("+MASK+MASK_OUT") != std::string::npos;
+        EXPECT_EQ(request.binds.size(), 1u + (colour ? 1 : 0) + (mask ? 2 : 0)) << request.sources[1];
+    }
+    EXPECT_EQ(seen.size(), 16u) << "every combination once";
+    EXPECT_TRUE(seen.count({3, 5, "p.frag+COLOUR+MASK+MASK_OUT"}));
+    EXPECT_TRUE(seen.count({0, 0, "p.frag"}));
+
+    for (const char* bad : {"program 2978 0 either=2497:2498| pixel=p.frag", "program 2978 0 either=-|/A",
+                            "program 2978 0 encoding= pixel=p.frag", "program 2978 0 either=/A+ pixel=p.frag"}) {
+        std::vector<ProgramRequestLine> none;
+        EXPECT_FALSE(nShaderPackage::parseProgramList(bad, none, error)) << bad;
+    }
+}
+
+TEST(ShaderProgramListTest, DefinedNamesFollowTheVersionLineAndSelectDirectives) {
+    EXPECT_EQ(nShaderPackage::sourceFile("gui.frag+A+B"), "gui.frag");
+    EXPECT_EQ(nShaderPackage::sourceDefines("gui.frag+A+B"), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(nShaderPackage::defineSource("#version 450\nvoid main() {}\n", {"A"}),
+              "#version 450\n#define A 1\nvoid main() {}\n");
+    const std::string text =
+        "#version 450\n//! if A resource CB761 cbuffer 0\n//! if !A resource CB762 cbuffer 1\n"
+        "//! if A,!B resource CB763 cbuffer 2\n//! output SV_Target 0\nvoid main() {}\n";
+    for (const char* name : {"p.frag", "p.frag+A", "p.frag+A+B"}) {
+        std::vector<uint8_t> blob;
+        std::string error;
+        ASSERT_TRUE(nShaderPackage::makeCodeBlob(name, text, 1, blob, error)) << error;
+        nGpu::ShaderReflection reflection;
+        ASSERT_GE(nGpu::reflectShader(blob.data(), blob.size(), &reflection), 0);
+        std::set<std::string> names;
+        for (const auto& resource : reflection.mResources) names.insert(resource.mName);
+        const std::string which = name;
+        if (which == "p.frag") EXPECT_EQ(names, (std::set<std::string>{"CB762"}));
+        if (which == "p.frag+A") EXPECT_EQ(names, (std::set<std::string>{"CB761", "CB763"}));
+        if (which == "p.frag+A+B") EXPECT_EQ(names, (std::set<std::string>{"CB761"}));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,332 @@
+// The first textured, lit primitive on the headless device: a unit class of
+// this test draws a camera-facing quad through the primitive renderer, its
+// record texture loaded from a generated "tex" file, lit (state-word high
+// bit 7 with P0) by an infinite and a hemisphere light of the scene, with
+// the shader package and programs the build writes. The picture is read
+// back, written as PNG, compared with the reference picture kept in the
+// repository and, pixel by pixel, with the value computed from the texels,
+// the vertex colour and the two lights' harmonics.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <png.h>
+#include <string>
+#include <vector>
+
+#include "core/io/KxMemoryStream.h"
+#include "core/object/KxDefineClass.h"
+#include "core/math/KxMatrix44.h"
+#include "fx/light/uLight.h"
+#include "platform/gpu/SwapChain.h"
+#include "render/primitive/KxPrimitiveContexts.h"
+#include "render/primitive/cPrim.h"
+#include "render/primitive/sPrimitive.h"
+#include "render/scene/sScene.h"
+#include "render/support/RootPackageRender.h"
+#include "render/texture/rTexture.h"
+#include "texture/TextureWriter.h"
+
+namespace {
+
+// A unit that draws one camera-facing quad of half size `mHalf` at
+// `mCentre`, textured and lit.
+class uTestLitQuad : public cUnit {
+    KX_DECLARE_CLASS(uTestLitQuad)
+
+public:
+    void draw(cDraw& draw) override;
+
+    rTexture* mpTexture = nullptr;
+    KxVector3 mCentre{};
+    f32 mHalf = 1.0f;
+    u32 mColour = 0xFFFFFFFF;  // bytes R, G, B, A
+    bool mLit = true;
+    // P0: the centre the lights are gathered at and the light group (1).
+    f32 mLightPlace[4] = {};
+    u32 mResult = ~0u;
+};
+
+KX_DEFINE_CLASS(uTestLitQuad, cUnit, 0);
+
+constexpr u32 kVertexTypeStrip = 3;
+constexpr u32 kBlendOpaque = 0;
+constexpr u32 kHighLit = 0x80;  // high bit 7: P0 lights the primitive
+
+void uTestLitQuad::draw(cDraw& draw) {
+    cPrim* prim = sPrimitive::getInstance()->beginPrimitive(draw, 3, this);
+    if (prim == nullptr) return;
+    if (mpTexture != nullptr) primitiveSelectRecord(*prim, mpTexture);
+    if (mLit) {
+        const u32 group = 1;
+        std::memcpy(&mLightPlace[3], &group, sizeof(group));
+        std::memcpy(mLightPlace, &mCentre, 3 * sizeof(f32));
+        prim->mpParams[0] = mLightPlace;
+        prim->markParamsChanged();
+    }
+    // The camera's right and up axes are the inverse view's first two rows.
+    const f32* inverseView = draw.getInverseViewMatrix();
+    const KxVector3 right{inverseView[0] * mHalf, inverseView[1] * mHalf, inverseView[2] * mHalf};
+    const KxVector3 up{inverseView[4] * mHalf, inverseView[5] * mHalf, inverseView[6] * mHalf};
+    struct Vertex {
+        f32 x, y, z;
+        u32 colour;
+        f32 u, v;
+        f32 second[2];
+    };
+    static_assert(sizeof(Vertex) == nPrim::VERTEX_BYTES);
+    // A strip, top left, bottom left, top right, bottom right: counter-
+    // clockwise on the screen, the front of right-handed cameras.
+    const auto corner = [&](f32 across, f32 down, f32 u, f32 v) {
+        const KxVector3 p = mCentre + right * across - up * down;
+        return Vertex{p.x, p.y, p.z, mColour, u, v, {}};
+    };
+    const Vertex quad[4] = {corner(-1, -1, 0, 0), corner(-1, 1, 0, 1), corner(1, -1, 1, 0), corner(1, 1, 1, 1)};
+    u8* vertices = primitiveBufferAlloc(*prim->mpBuffer, sizeof(quad));
+    if (vertices == nullptr) return;
+    std::memcpy(vertices, quad, sizeof(quad));
+    prim->mpBuffer->commit();
+    const u64 state = primitiveStateWord(*prim, kVertexTypeStrip, kBlendOpaque, mLit ? kHighLit : 0);
+    mResult = primitiveAddTag(*prim, state, primitiveSortKey(*prim, primitiveDepthKey(*prim, mCentre)), vertices, 4);
+}
+
+// Second-order harmonics of the least light units: a directional light of
+// colour c towards d, and a hemisphere light's constant term.
+struct Harmonics {
+    f32 L[3][9] = {};
+
+    void addDirectional(const f32 (&c)[3], KxVector3 d) {
+        const f32 pi = 3.14159265f;
+        const f32 y[9] = {0.2820948f,
+                          -0.4886025f * d.y,
+                          0.4886025f * d.z,
+                          -0.4886025f * d.x,
+                          1.0925484f * d.x * d.y,
+                          -1.0925484f * d.y * d.z,
+                          0.3153916f * (3 * d.z * d.z - 1),
+                          -1.0925484f * d.x * d.z,
+                          0.5462742f * (d.x * d.x - d.y * d.y)};
+        for (u32 k = 0; k < 3; ++k) {
+            for (u32 i = 0; i < 9; ++i) L[k][i] += pi * c[k] * y[i];
+        }
+    }
+    void addHemisphere(const f32 (&c)[3]) {
+        for (u32 k = 0; k < 3; ++k) L[k][0] += 2.0f * std::sqrt(3.14159265f) * c[k];
+    }
+    // The irradiance-evaluation form (Sloan), channel k, at the normal n.
+    f32 evaluate(u32 k, KxVector3 n) const {
+        const f32 c0 = 0.28209478f, c1 = 0.325735f, c2 = 0.2731371f, c3 = 0.07884789f, c4 = 0.13656855f;
+        const f32* l = L[k];
+        const f32 a[4] = {-c1 * l[3], -c1 * l[1], c1 * l[2], c0 * l[0] - c3 * l[6]};
+        const f32 b[4] = {c2 * l[4], -c2 * l[5], 3 * c3 * l[6], -c2 * l[7]};
+        return a[0] * n.x + a[1] * n.y + a[2] * n.z + a[3] + b[0] * n.x * n.y + b[1] * n.y * n.z + b[2] * n.z * n.z +
+               b[3] * n.z * n.x + c4 * l[8] * (n.x * n.x - n.y * n.y);
+    }
+};
+
+struct UnitDelete {
+    void operator()(cUnit* unit) const { kxDelete(unit); }
+};
+
+// RGBA rows of a PNG file; empty when it cannot be read.
+std::vector<u8> readPng(const std::string& path, u32& width, u32& height) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    std::vector<u8> pixels;
+    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) return pixels;
+    png.format = PNG_FORMAT_RGBA;
+    width = png.width;
+    height = png.height;
+    pixels.resize(PNG_IMAGE_SIZE(png));
+    if (png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr) == 0) pixels.clear();
+    return pixels;
+}
+
+class PrimitivePictureTest : public RootPackageRender {
+protected:
+    static constexpr u32 kSize = 64;
+    static constexpr u32 kItems = 1024;
+    static constexpr f32 kBackground = 64.0f / 255.0f;  // the viewer's clear colour 0xFF404040
+
+    void SetUp() override {
+        RootPackageRender::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        mpScene = kxNew<sScene>();
+        mPrimitive.emplace(1u << 20, 1u << 18);
+        mpTarget = makeTexture(kSize, kSize, 7, nDraw::kUsageRenderTarget);
+        mpDepth = makeTexture(kSize, kSize, 15, nDraw::kUsageDepthStencil);
+    }
+    void TearDown() override {
+        if (render().isFrameBegun()) render().endFrame();
+        mUnits.clear();
+        mPrimitive.reset();
+        for (nDraw::Texture* texture : {mpTarget, mpDepth}) {
+            if (texture != nullptr) texture->release();
+        }
+        if (mpScene != nullptr) kxDelete(mpScene);
+        RootPackageRender::TearDown();
+    }
+
+    static nDraw::Texture* makeTexture(u32 w, u32 h, u32 format, u32 usage) {
+        return nDraw::allocate<nDraw::Texture>(w, h, 1u, 1u, format, usage, 0u, static_cast<nDraw::Texture*>(nullptr),
+                                               static_cast<const void*>(nullptr));
+    }
+    template <class T>
+    T* add() {
+        T* unit = kxNew<T>();
+        unit->setBeFlag(cUnit::BE_ALIVE);
+        unit->setDraw(true);
+        unit->setShown(true);
+        unit->setDrawView(1);
+        mUnits.emplace_back(unit);
+        return unit;
+    }
+    // A 4 x 4 texture file whose quadrants hold four colours (bytes R, G,
+    // B, A: top left, top right, bottom left, bottom right), loaded.
+    bool loadTexture(rTexture& texture, const u32 (&quadrants)[4]) {
+        u32 texels[16];
+        for (u32 y = 0; y < 4; ++y) {
+            for (u32 x = 0; x < 4; ++x) texels[y * 4 + x] = quadrants[(y / 2) * 2 + x / 2];
+        }
+        nTextureFixture::Tex tex;
+        tex.version = rTexture::expectedVersion();
+        tex.width = tex.height = 4;
+        tex.faces.resize(1);
+        tex.faces[0].emplace_back(reinterpret_cast<const u8*>(texels), reinterpret_cast<const u8*>(texels) + sizeof(texels));
+        std::vector<uint8_t> image = nTextureFixture::writeTex(tex);
+        KxMemoryStream stream;
+        stream.attach(image.data(), u32(image.size()), KxMemoryStream::READABLE);
+        return texture.load(stream);
+    }
+    // One frame: a right-handed camera as the free camera makes, at
+    // distance 2 in front of the quad, looking down -z (90 degrees of view),
+    // the clear, the units' draws inside one
+    // primitive group; the picture's RGBA rows.
+    std::vector<u8> drawFrame() {
+        render().beginFrame();
+        render().openFrameReserve();
+        render().closeFrameReserve();
+        mPrimitive->beginFrame();
+        mItems.assign(2 * kItems, nDraw::SortItem{});
+        mDraw.beginFrame(mItems.data(), 2 * kItems);
+        mDraw.setViewportNumber(0);
+        mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
+        KxMatrix44 view, projection;
+        view.setLookAtRH({0.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+        projection.setPerspectiveFovRH(0.1f, 100.0f, 3.14159265f / 2.0f, 1.0f);
+        f32 viewWords[16], projectionWords[16];
+        std::memcpy(viewWords, view.m, sizeof(viewWords));
+        std::memcpy(projectionWords, projection.m, sizeof(projectionWords));
+        mDraw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, s32(kSize), s32(kSize)}, 2.0f);
+        const f32 clear[4] = {kBackground, kBackground, kBackground, 1.0f};
+        mDraw.clear(0x31, clear, 1.0f, 0);
+        EXPECT_EQ(primitiveBeginContexts(mDraw, nullptr, 0), 0u);
+        for (auto& unit : mUnits) unit->draw(mDraw);
+        EXPECT_EQ(primitiveEndContexts(mDraw, nullptr, 0), 0u);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the primitive draw finds its program";
+        render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
+        render().endFrame();
+        return readBack(mpTarget->getHandle(), 0, kSize * 4, kSize);
+    }
+    static u32 channel(const std::vector<u8>& rgba, u32 x, u32 y, u32 k) { return rgba[(size_t(y) * kSize + x) * 4 + k]; }
+
+    sScene* mpScene = nullptr;
+    std::optional<sPrimitive> mPrimitive;
+    std::vector<std::unique_ptr<cUnit, UnitDelete>> mUnits;
+    nDraw::Texture* mpTarget = nullptr;
+    nDraw::Texture* mpDepth = nullptr;
+    std::vector<nDraw::SortItem> mItems;
+    cDraw mDraw;
+};
+
+TEST_F(PrimitivePictureTest, ATexturedLitQuadShowsTexelTimesColourTimesTheLightsHarmonics) {
+    const f32 sunColour[3] = {1.0f, 0.9f, 0.7f};
+    const KxVector3 sunDirection{0.0f, 0.6f, 0.8f};
+    const f32 skyColour[3] = {0.2f, 0.25f, 0.3f};
+    uInfiniteLight* sun = add<uInfiniteLight>();
+    sun->mDir = {sunDirection.x, sunDirection.y, sunDirection.z, 0.0f};
+    sun->mColor = {sunColour[0], sunColour[1], sunColour[2], 1.0f};
+    uHemiSphereLight* sky = add<uHemiSphereLight>();
+    sky->mColor = {skyColour[0], skyColour[1], skyColour[2], 1.0f};
+    mpScene->update();
+
+    // Top left, top right, bottom left, bottom right.
+    const u32 texels[4] = {0xFF3264C8, 0xFF64C832, 0xFFC83264, 0xFFDCDCDC};
+    rTexture texture;
+    ASSERT_TRUE(loadTexture(texture, texels));
+    uTestLitQuad* quad = add<uTestLitQuad>();
+    quad->mpTexture = &texture;
+    quad->mColour = 0xFFC8E6FF;  // 255, 230, 200
+    const std::vector<u8> picture = drawFrame();
+    ASSERT_EQ(quad->mResult, 0u) << "the tag was stored";
+    ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
+
+    // A person can look at it: "lit_textured_quad.png" in the test folder.
+    const char* folder = std::getenv("KX_TEST_TMP");
+    const std::string written = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/lit_textured_quad.png";
+    EXPECT_TRUE(nGpu::writePng(written, nGpu::Image{kSize, kSize, picture}));
+
+    // The quad spans half the view, pixels 16 to 47, 8 pixels a texel. A
+    // quadrant's inner pixels sample its colour alone; the quad's normal
+    // faces the camera, (0, 0, 1).
+    Harmonics lights;
+    lights.addDirectional(sunColour, sunDirection);
+    lights.addHemisphere(skyColour);
+    const KxVector3 normal{0.0f, 0.0f, 1.0f};
+    const auto lit = [&](f32 texel, u32 k) {
+        const f32 v = f32((quad->mColour >> (8 * k)) & 0xFF) / 255.0f;
+        const f32 e = k < 3 ? lights.evaluate(k, normal) : 1.0f;
+        return std::clamp(texel * v * e, 0.0f, 1.0f) * 255.0f;
+    };
+    const auto texel = [&](u32 quadrant, u32 k) { return f32((texels[quadrant] >> (8 * k)) & 0xFF) / 255.0f; };
+    struct Probe {
+        u32 x, y, quadrant;
+    };
+    for (Probe p : {Probe{24, 24, 0}, Probe{40, 24, 1}, Probe{24, 40, 2}, Probe{40, 40, 3}}) {
+        for (u32 k = 0; k < 4; ++k) {
+            EXPECT_NEAR(f32(channel(picture, p.x, p.y, k)), lit(texel(p.quadrant, k), k), 2.0f)
+                << p.x << "," << p.y << " channel " << k;
+        }
+    }
+    // The centre pixel (32.5 across, 1.5625 texels in) blends the four
+    // quadrants, 0.5625 of the right and the lower ones.
+    const f32 w = 0.5625f;
+    for (u32 k = 0; k < 3; ++k) {
+        const f32 top = (1 - w) * texel(0, k) + w * texel(1, k);
+        const f32 bottom = (1 - w) * texel(2, k) + w * texel(3, k);
+        EXPECT_NEAR(f32(channel(picture, 32, 32, k)), lit((1 - w) * top + w * bottom, k), 2.0f) << "centre, channel " << k;
+    }
+    // Outside the quad: the background.
+    for (u32 k = 0; k < 3; ++k) EXPECT_EQ(channel(picture, 4, 4, k), 64u);
+    EXPECT_EQ(channel(picture, 60, 32, 1), 64u);
+
+    // The reference picture, within 2 per channel.
+    u32 width = 0, height = 0;
+    const std::vector<u8> reference = readPng(std::string(KX_RENDER_TEST_DATA) + "/lit_textured_quad.png", width, height);
+    ASSERT_EQ(width, kSize);
+    ASSERT_EQ(height, kSize);
+    ASSERT_EQ(reference.size(), picture.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < picture.size(); ++i) differing += std::abs(int(picture[i]) - int(reference[i])) > 2;
+    EXPECT_EQ(differing, 0u);
+}
+
+TEST_F(PrimitivePictureTest, AnUnlitUntexturedQuadKeepsItsVertexColour) {
+    // No P0 lookup and no texture: the package's default lighting block
+    // evaluates to 1.
+    uTestLitQuad* quad = add<uTestLitQuad>();
+    quad->mColour = 0xFF2080E0;
+    quad->mLit = false;
+    mpScene->update();
+    const std::vector<u8> picture = drawFrame();
+    ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
+    ASSERT_EQ(quad->mResult, 0u);
+    for (u32 k = 0; k < 4; ++k) EXPECT_EQ(channel(picture, 32, 32, k), (quad->mColour >> (8 * k)) & 0xFF) << k;
+    EXPECT_EQ(channel(picture, 4, 4, 0), 64u);
+}
+
+}  // namespace

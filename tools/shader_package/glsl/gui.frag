@@ -1,0 +1,88 @@
+#version 450
+// The GUI shader's pixel work, one source for every option the draw binds:
+// TEXTURE samples the main texture (variants 1 and 2), FILTER a font
+// filter's texture too (variant 2); SAMPLE_RECT keeps the sampling inside
+// the texture block's rectangle, clamped (option 2491) or, with
+// SAMPLE_WRAP, repeating inside it (2492); COLOUR multiplies and adds the
+// colour block (2498); SATURATION mixes towards the grey of the same
+// luminance by the saturation block (2500); MASK scales the alpha by the
+// mask texture's alpha at the same target pixel (2503), MASK_OUT by its
+// complement (2504). The mask texture covers the target as the target does.
+//! if TEXTURE resource TexGui1004 texture 0
+//! if TEXTURE resource SamplerGuiMain sampler 0
+//! if TEXTURE pair 0 0 0
+//! if FILTER resource TexGui1005 texture 1
+//! if FILTER pair 1 0 1
+//! if MASK resource TexGui1006 texture 2
+//! if MASK pair 2 255 2
+//! if COLOUR resource CB761 cbuffer 0
+//! if SATURATION resource CB762 cbuffer 1
+//! if SAMPLE_RECT resource CB763 cbuffer 2
+//! output SV_Target 0
+#ifdef TEXTURE
+layout(binding = 16) uniform sampler2D uMain;
+#endif
+#ifdef FILTER
+layout(binding = 17) uniform sampler2D uFilter;
+#endif
+#ifdef MASK
+layout(binding = 18) uniform sampler2D uMask;
+#endif
+#ifdef COLOUR
+layout(std140, binding = 14) uniform ColourBlock { vec4 uMultiply; vec4 uAdd; };
+#endif
+#ifdef SATURATION
+layout(std140, binding = 15) uniform SaturationBlock { vec4 uSaturation; };
+#endif
+#ifdef SAMPLE_RECT
+layout(std140, binding = 16) uniform TextureBlock { vec4 uRect; vec4 uInverseSize; };
+#endif
+layout(location = 0) in vec4 vColour;
+layout(location = 1) in vec2 vCoord;
+layout(location = 0) out vec4 oColour;
+
+#ifdef TEXTURE
+vec4 sampleMain() {
+#ifdef SAMPLE_RECT
+    // A device texture's block has no rectangle: the whole texture.
+    const vec4 rect = uRect.z > 0.0 && uRect.w > 0.0 ? uRect : vec4(0.0, 0.0, 1.0, 1.0);
+#ifdef SAMPLE_WRAP
+    const vec2 uv = rect.xy + mod(vCoord - rect.xy, rect.zw);
+#else
+    const vec2 inset = min(0.5 * uInverseSize.xy, 0.5 * rect.zw);
+    const vec2 uv = clamp(vCoord, rect.xy + inset, rect.xy + rect.zw - inset);
+#endif
+    // The unwrapped coordinate's gradients keep the level choice smooth.
+    return textureGrad(uMain, uv, dFdx(vCoord), dFdy(vCoord));
+#else
+    return texture(uMain, vCoord);
+#endif
+}
+#endif
+
+void main() {
+    vec4 colour = vColour;
+#ifdef TEXTURE
+    colour *= sampleMain();
+#ifdef FILTER
+    colour *= texture(uFilter, vCoord);
+#endif
+#else
+    colour += vec4(vCoord, 0.0, 0.0) * 0.0;
+#endif
+#ifdef COLOUR
+    colour = colour * uMultiply + uAdd;
+#endif
+#ifdef SATURATION
+    const float grey = dot(colour.rgb, vec3(0.299, 0.587, 0.114));
+    colour.rgb = mix(vec3(grey), colour.rgb, uSaturation.rgb);
+#endif
+#ifdef MASK
+    float mask = texelFetch(uMask, ivec2(gl_FragCoord.xy), 0).a;
+#ifdef MASK_OUT
+    mask = 1.0 - mask;
+#endif
+    colour.a *= mask;
+#endif
+    oColour = colour;
+}

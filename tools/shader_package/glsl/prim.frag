@@ -1,0 +1,47 @@
+#version 450
+// A primitive's pixel: the vertex colour times, with TEXTURE, the record's
+// first texture (slot 849) and, per channel, the irradiance of the
+// harmonics lighting block (slot 561) at the vertex normal:
+// E = A.(n, 1) + B.(n.x n.y, n.y n.z, n.z n.z, n.z n.x) + C (n.x^2 - n.y^2).
+// The package's default block evaluates to 1 everywhere, so a primitive
+// drawn without lights keeps its colours.
+//! if TEXTURE resource Param849 texture 0
+//! if TEXTURE resource SamplerLinear600 sampler 0
+//! if TEXTURE pair 0 0 0
+//! resource CB561 cbuffer 0
+//! output SV_Target 0
+#ifdef TEXTURE
+layout(binding = 16) uniform sampler2D uTexture;
+#endif
+layout(std140, binding = 14) uniform LightingBlock {
+    vec4 uAmbient;   // ambient colour, light-map attenuation
+    vec4 uFactors;   // environment attenuation, shadow factors, threshold
+    vec4 uA[3];      // red, green, blue
+    vec4 uB[3];
+    vec4 uC;
+    vec4 uScale;
+};
+layout(location = 0) in vec4 vColour;
+layout(location = 1) in vec2 vCoord;
+layout(location = 2) in vec3 vNormal;
+layout(location = 0) out vec4 oColour;
+
+vec3 irradiance(vec3 n) {
+    const vec4 linear = vec4(n, 1.0);
+    const vec4 quadratic = vec4(n.x * n.y, n.y * n.z, n.z * n.z, n.z * n.x);
+    const float square = n.x * n.x - n.y * n.y;
+    vec3 e;
+    for (int c = 0; c < 3; ++c) e[c] = dot(uA[c], linear) + dot(uB[c], quadratic) + uC[c] * square;
+    return e;
+}
+
+void main() {
+    vec4 colour = vColour;
+#ifdef TEXTURE
+    colour *= texture(uTexture, vCoord);
+#else
+    colour += vec4(vCoord, 0.0, 0.0) * 0.0;
+#endif
+    colour.rgb *= irradiance(normalize(vNormal));
+    oColour = colour;
+}

@@ -1,0 +1,88 @@
+// External regions on the headless render system: made through the class
+// record, without a swap chain while they have no window or an empty
+// rectangle, presented at the end of each frame, and the procedure of the
+// "ExternalRegion" window class.
+#include <memory>
+
+#include "app/input/sKeyboard.h"
+#include "app/main/sApp.h"
+#include "render/device/ExternalRegion.h"
+#include "render/support/HeadlessRender.h"
+
+namespace {
+
+using nDraw::ExternalRegion;
+
+struct Deleter {
+    void operator()(KxObject* object) const { kxDelete(object); }
+};
+
+class ExternalRegionTest : public HeadlessRender {
+protected:
+    static ExternalRegion* make() {
+        KxObject* object = ExternalRegion::DTI.newInstance();
+        return object != nullptr && object->isKindOf(&ExternalRegion::DTI) ? static_cast<ExternalRegion*>(object)
+                                                                          : nullptr;
+    }
+};
+
+TEST_F(ExternalRegionTest, ARegionWithoutAWindowOrWithAnEmptyRectangleHasNoSwapChain) {
+    const u32 registered = render().getRegisteredCount();
+    ExternalRegion* region = make();
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(region->getUsageType(), u32(nDraw::kUsageRenderTarget));
+    EXPECT_TRUE(render().isRegistered(region)) << "it is released and restored with the render system's buffers";
+    for (u32 i = 0; i < 4; ++i) EXPECT_EQ(region->getRect()[i], 0);
+    EXPECT_EQ(region->getSwapChain(), nullptr);
+    EXPECT_EQ(region->getBackBufferView(), nullptr);
+    // Without a window the rectangle alone makes nothing.
+    region->setRect({10, 10, 74, 58});
+    EXPECT_EQ(region->getSwapChain(), nullptr);
+    region->present();
+    render().beginFrame();
+    render().endFrame();
+    EXPECT_EQ(region->getPresentCount(), 0u);
+    region->releaseDeviceObjects();
+    region->restoreDeviceObjects();
+    EXPECT_EQ(region->getSwapChain(), nullptr);
+    kxDelete(region);
+    EXPECT_EQ(render().getRegisteredCount(), registered);
+}
+
+TEST_F(ExternalRegionTest, TheRegionWindowRefusesClosingAndSwitchesTheKeyboardOffWhileComposing) {
+    std::unique_ptr<sKeyboard, Deleter> keyboard(kxNew<sKeyboard>());
+    ASSERT_EQ(sKeyboard::getInstance(), keyboard.get());
+    const nWin::Rect rect{0, 0, 64, 48};
+    nWin::Window window(sApp::REGION_CLASS, sApp::REGION_CLASS, nWin::kStylePopup, rect, nullptr,
+                        &sRender::regionWindowProc);
+    nWin::Window plain(sApp::REGION_CLASS, sApp::REGION_CLASS, nWin::kStylePopup, rect, nullptr,
+                       &sRender::regionWindowProc);
+    window.setProperty(sApp::REGION_PROPERTY, &window);
+    auto send = [](nWin::Window& to, nWin::Msg message) { return to.proc()(&to, message, 0, 0); };
+
+    EXPECT_EQ(send(window, nWin::Msg::Close), 0);
+    EXPECT_FALSE(window.isDestroyed());
+
+    // A window without the property is no region's: its compositions pass.
+    keyboard->mActive = true;
+    send(plain, nWin::Msg::ImeStartComposition);
+    EXPECT_TRUE(keyboard->mActive);
+    EXPECT_EQ(ExternalRegion::getCompositionState() & 1, 0u);
+
+    send(window, nWin::Msg::ImeStartComposition);
+    EXPECT_FALSE(keyboard->mActive);
+    EXPECT_EQ(ExternalRegion::getCompositionState(), 3u);
+    // A nested start keeps the flag remembered at the first.
+    send(window, nWin::Msg::ImeStartComposition);
+    EXPECT_EQ(ExternalRegion::getCompositionState(), 3u);
+    send(window, nWin::Msg::ImeEndComposition);
+    EXPECT_TRUE(keyboard->mActive);
+    EXPECT_EQ(ExternalRegion::getCompositionState() & 1, 0u);
+    // An end without a start changes nothing.
+    keyboard->mActive = false;
+    send(window, nWin::Msg::ImeEndComposition);
+    EXPECT_FALSE(keyboard->mActive);
+    keyboard->mActive = true;
+}
+
+}  // namespace

@@ -19,6 +19,7 @@ KX_DEFINE_CLASS(nDraw::ExternalRegion, nDraw::Buffer, 0);
 namespace nDraw {
 
 std::atomic<u32> ExternalRegion::mComposition{0};
+std::atomic<bool> ExternalRegion::mHideOnClose{false};
 
 namespace {
 
@@ -137,7 +138,10 @@ s64 ExternalRegion::windowProc(nWin::Window* window, nWin::Msg message, u64 wPar
         break;
     }
     case nWin::Msg::Close:
-        // The user cannot close a region window.
+        // The user cannot close a region window (a development switch hides it).
+        if (mHideOnClose.load() && window != nullptr) {
+            if (nWin::System* system = nWin::System::current()) system->show(window, nWin::ShowMode::Hide);
+        }
         return 0;
     case nWin::Msg::ImeStartComposition: {
         if (!region) break;

@@ -43,6 +43,9 @@ public:
     // The process-wide composition state: bit 0 active, bit 1 the
     // keyboard's remembered flag.
     static u32 getCompositionState() { return mComposition.load(); }
+    // Development only: a close of a region window hides it (the window
+    // and the swap chain stay) instead of being refused. Off by default.
+    static void setHideOnClose(bool on) { mHideOnClose.store(on); }
 
     nWin::Window* getWindow() const { return mpWindow; }
     nGpu::SwapChain* getSwapChain() const { return mpSwapChain; }
@@ -71,6 +74,7 @@ private:
     std::atomic<u8> mState{0};
     u32 mPresentCount = 0;
     static std::atomic<u32> mComposition;
+    static std::atomic<bool> mHideOnClose;
 };
 
 }  // namespace nDraw

@@ -62,6 +62,10 @@ TEST_F(ExternalRegionTest, TheRegionWindowRefusesClosingAndSwitchesTheKeyboardOf
 
     EXPECT_EQ(send(window, nWin::Msg::Close), 0);
     EXPECT_FALSE(window.isDestroyed());
+    ExternalRegion::setHideOnClose(true);
+    EXPECT_EQ(send(window, nWin::Msg::Close), 0);
+    EXPECT_FALSE(window.isDestroyed()) << "the development switch hides, never destroys";
+    ExternalRegion::setHideOnClose(false);
 
     // A window without the property is no region's: its compositions pass.
     keyboard->mActive = true;

@@ -7,6 +7,7 @@
 #include "app/input/sKeyboard.h"
 #include "app/main/sApp.h"
 #include "render/device/ExternalRegion.h"
+#include "render/objects/DrawView.h"
 #include "render/support/HeadlessRender.h"
 
 namespace {
@@ -47,6 +48,41 @@ TEST_F(ExternalRegionTest, ARegionWithoutAWindowOrWithAnEmptyRectangleHasNoSwapC
     EXPECT_EQ(region->getSwapChain(), nullptr);
     kxDelete(region);
     EXPECT_EQ(render().getRegisteredCount(), registered);
+}
+
+TEST_F(ExternalRegionTest, AWindowAndARectangleGiveASwapChainPresentedAtTheEndOfEachFrame) {
+    ExternalRegion* region = make();
+    ASSERT_NE(region, nullptr);
+    // A window without a native side: the swap chain is headless.
+    nWin::Window window(sApp::REGION_CLASS, sApp::REGION_CLASS, nWin::kStylePopup, nWin::Rect{0, 0, 64, 48}, nullptr,
+                        &sRender::regionWindowProc);
+    region->mpWindow = &window;
+    region->setRect({100, 50, 164, 98});
+    ASSERT_NE(region->getSwapChain(), nullptr);
+    ASSERT_NE(region->getBackBufferView(), nullptr);
+    EXPECT_EQ(region->getBackBufferView()->getWidth(), 64u);
+    EXPECT_EQ(region->getBackBufferView()->getHeight(), 48u);
+    render().beginFrame();
+    render().endFrame();
+    render().beginFrame();
+    render().endFrame();
+    EXPECT_EQ(region->getPresentCount(), 2u);
+    // Released and restored as the render system's rebuild does.
+    region->releaseDeviceObjects();
+    EXPECT_EQ(region->getSwapChain(), nullptr);
+    region->present();
+    EXPECT_EQ(region->getPresentCount(), 2u);
+    region->restoreDeviceObjects();
+    EXPECT_NE(region->getSwapChain(), nullptr);
+    // In full screen the rebuild makes no swap chain; back in a window the next rebuild makes it.
+    render().setScreenMode(sRender::SCREEN_MODE_FULLSCREEN);
+    render().applyDisplayChanges();
+    ASSERT_EQ(render().getScreenMode(), s32(sRender::SCREEN_MODE_FULLSCREEN));
+    EXPECT_EQ(region->getSwapChain(), nullptr);
+    render().setScreenMode(sRender::SCREEN_MODE_WINDOW);
+    render().applyDisplayChanges();
+    EXPECT_NE(region->getSwapChain(), nullptr);
+    kxDelete(region);
 }
 
 TEST_F(ExternalRegionTest, TheRegionWindowRefusesClosingAndSwitchesTheKeyboardOffWhileComposing) {

@@ -6,6 +6,8 @@
 
 #include "app/input/sKeyboard.h"
 #include "app/main/sApp.h"
+#include "platform/win/ScriptedBackend.h"
+#include "platform/win/WindowSystem.h"
 #include "render/device/ExternalRegion.h"
 #include "render/objects/DrawView.h"
 #include "render/support/HeadlessRender.h"
@@ -86,41 +88,59 @@ TEST_F(ExternalRegionTest, AWindowAndARectangleGiveASwapChainPresentedAtTheEndOf
 }
 
 TEST_F(ExternalRegionTest, TheRegionWindowRefusesClosingAndSwitchesTheKeyboardOffWhileComposing) {
+    nWin::Config config;
+    config.mBackend = nWin::BackendKind::Scripted;
+    std::unique_ptr<nWin::System> system = nWin::System::create(config);
+    ASSERT_TRUE(system);
+    ASSERT_TRUE(system->registerClass(sApp::REGION_CLASS, &sRender::regionWindowProc));
     std::unique_ptr<sKeyboard, Deleter> keyboard(kxNew<sKeyboard>());
     ASSERT_EQ(sKeyboard::getInstance(), keyboard.get());
     const nWin::Rect rect{0, 0, 64, 48};
-    nWin::Window window(sApp::REGION_CLASS, sApp::REGION_CLASS, nWin::kStylePopup, rect, nullptr,
-                        &sRender::regionWindowProc);
-    nWin::Window plain(sApp::REGION_CLASS, sApp::REGION_CLASS, nWin::kStylePopup, rect, nullptr,
-                       &sRender::regionWindowProc);
-    window.setProperty(sApp::REGION_PROPERTY, &window);
-    auto send = [](nWin::Window& to, nWin::Msg message) { return to.proc()(&to, message, 0, 0); };
+    nWin::Window* window = system->createWindow(sApp::REGION_CLASS, sApp::REGION_CLASS, nWin::kStylePopup, rect, nullptr);
+    nWin::Window* plain = system->createWindow(sApp::REGION_CLASS, sApp::REGION_CLASS, nWin::kStylePopup, rect, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(plain, nullptr);
+    window->setProperty(sApp::REGION_PROPERTY, window);
+    auto pump = [&] {
+        nWin::Message message;
+        while (system->peekMessage(&message, true)) system->dispatch(message);
+    };
+    nWin::ScriptedBackend& script = *system->scripted();
 
-    EXPECT_EQ(send(window, nWin::Msg::Close), 0);
-    EXPECT_FALSE(window.isDestroyed());
+    script.postClose(window);
+    pump();
+    EXPECT_FALSE(window->isDestroyed()) << "a close through the system menu or Alt+F4 does nothing";
     ExternalRegion::setHideOnClose(true);
-    EXPECT_EQ(send(window, nWin::Msg::Close), 0);
-    EXPECT_FALSE(window.isDestroyed()) << "the development switch hides, never destroys";
+    system->show(window, nWin::ShowMode::Normal);
+    script.postClose(window);
+    pump();
+    EXPECT_FALSE(window->isDestroyed()) << "the development switch hides, never destroys";
+    EXPECT_FALSE(window->isVisible());
     ExternalRegion::setHideOnClose(false);
 
     // A window without the property is no region's: its compositions pass.
     keyboard->mActive = true;
-    send(plain, nWin::Msg::ImeStartComposition);
+    script.postComposition(plain, true);
+    pump();
     EXPECT_TRUE(keyboard->mActive);
     EXPECT_EQ(ExternalRegion::getCompositionState() & 1, 0u);
 
-    send(window, nWin::Msg::ImeStartComposition);
+    script.postComposition(window, true);
+    pump();
     EXPECT_FALSE(keyboard->mActive);
     EXPECT_EQ(ExternalRegion::getCompositionState(), 3u);
     // A nested start keeps the flag remembered at the first.
-    send(window, nWin::Msg::ImeStartComposition);
+    script.postComposition(window, true);
+    pump();
     EXPECT_EQ(ExternalRegion::getCompositionState(), 3u);
-    send(window, nWin::Msg::ImeEndComposition);
+    script.postComposition(window, false);
+    pump();
     EXPECT_TRUE(keyboard->mActive);
     EXPECT_EQ(ExternalRegion::getCompositionState() & 1, 0u);
     // An end without a start changes nothing.
     keyboard->mActive = false;
-    send(window, nWin::Msg::ImeEndComposition);
+    script.postComposition(window, false);
+    pump();
     EXPECT_FALSE(keyboard->mActive);
     keyboard->mActive = true;
 }

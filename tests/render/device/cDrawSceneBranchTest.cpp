@@ -263,6 +263,15 @@ TEST_F(SceneFrameTest, TheMainClearOfAViewportReachesTheDeviceInTheScenesClearCo
     const f32 channel = raised ? std::pow(64.0f / 255.0f, 2.2f) : 64.0f / 255.0f;
     EXPECT_NEAR(main->mColour[0], channel, 1e-6f);
     EXPECT_EQ(main->mColour[3], 1.0f);
+    // Over the whole target, so the executor clears with the device.
+    ASSERT_NE(main->mpFallback, nullptr);
+    const RenderTargetState& targets = *main->mpFallback->mpTargets;
+    EXPECT_EQ(targets.mpColour[0], scene->mColorTargets[12][0]->getRenderTargetView(0));
+    const s32* view = targets.mViewports[0];
+    EXPECT_EQ(view[0], 0);
+    EXPECT_EQ(view[1], 0);
+    EXPECT_EQ(view[2], s32(targets.mWidth));
+    EXPECT_EQ(view[3], s32(targets.mHeight));
     const u32 faults = render().getRecordFaultCount();
     render().endFrame();
     EXPECT_EQ(render().getRecordFaultCount(), faults);

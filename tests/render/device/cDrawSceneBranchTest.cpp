@@ -221,6 +221,8 @@ TEST_F(SceneBranchTest, AlternativeAntiAliasModesComposeIntoThePostTarget) {
 // scene branch and its main clear reaches the device.
 class SceneFrameTest : public RootPackageRender {
 protected:
+    // Room for the viewport branch's quads past the frame's reserve.
+    u32 vertexRingBytes() const override { return 1u << 20; }
     struct Deleter {
         void operator()(KxObject* object) const { kxDelete(object); }
     };

@@ -2,12 +2,15 @@
 // archive's clear, copy and composition programs: the fixed work's indexes,
 // priorities and conditions, its order against the units' draws after
 // sorting, and a camera viewport's frame reaching the device.
+#include <png.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "render/camera/sCamera.h"
 #include "render/camera/uFreeCamera.h"
+#include "platform/ScratchDir.h"
 #include "render/objects/DrawView.h"
 #include "render/support/RootPackageRender.h"
 
@@ -223,6 +226,27 @@ class SceneFrameTest : public RootPackageRender {
 protected:
     // Room for the viewport branch's quads past the frame's reserve.
     u32 vertexRingBytes() const override { return 1u << 20; }
+    // The first presented frame is written as "frame_00001.png".
+    nGpu::Config config() const override {
+        nGpu::Config config;
+        config.mCaptureFolder = mShots.path();
+        config.mCaptureFirst = 1;
+        config.mCaptureLast = 1;
+        return config;
+    }
+    // The RGBA pixels of a PNG file; empty when it cannot be read.
+    static std::vector<u8> pngPixels(const std::string& path, u32& width) {
+        png_image png{};
+        png.version = PNG_IMAGE_VERSION;
+        std::vector<u8> pixels;
+        if (png_image_begin_read_from_file(&png, path.c_str()) == 0) return pixels;
+        png.format = PNG_FORMAT_RGBA;
+        width = png.width;
+        pixels.resize(PNG_IMAGE_SIZE(png));
+        if (png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr) == 0) pixels.clear();
+        return pixels;
+    }
+    ScratchDir mShots;
     struct Deleter {
         void operator()(KxObject* object) const { kxDelete(object); }
     };
@@ -295,6 +319,15 @@ TEST_F(SceneFrameTest, TheMainClearOfAViewportReachesTheDeviceInTheScenesClearCo
         for (u32 c = 0; c < 4; ++c) EXPECT_EQ(pixels[offset + c], expected[offset + c]) << offset << " " << c;
     }
     reference->release();
+    // The presented picture: the viewport's main target through the scene
+    // branch's copies, the final copy and the display copy.
+    u32 shotWidth = 0;
+    const std::vector<u8> shot = pngPixels(mShots.path() + "/frame_00001.png", shotWidth);
+    ASSERT_EQ(shot.size(), size_t(render().mBackBufferSize[0]) * render().mBackBufferSize[1] * 4);
+    const size_t centre = (size_t(render().mBackBufferSize[1] / 2) * shotWidth + shotWidth / 2) * 4;
+    const size_t middle = ((height / 2) * width + width / 2) * 4;
+    for (u32 c = 0; c < 3; ++c) EXPECT_NEAR(shot[centre + c], pixels[middle + c], 1) << c;
+    EXPECT_EQ(shot[centre + 3], 255);
 }
 
 }  // namespace

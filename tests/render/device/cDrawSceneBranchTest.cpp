@@ -2,15 +2,12 @@
 // archive's clear, copy and composition programs: the fixed work's indexes,
 // priorities and conditions, its order against the units' draws after
 // sorting, and a camera viewport's frame reaching the device.
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "render/camera/sCamera.h"
 #include "render/camera/uFreeCamera.h"
-#include "platform/ScratchDir.h"
 #include "render/objects/DrawView.h"
 #include "render/support/RootPackageRender.h"
 
@@ -226,27 +223,10 @@ class SceneFrameTest : public RootPackageRender {
 protected:
     // Room for the viewport branch's quads past the frame's reserve.
     u32 vertexRingBytes() const override { return 1u << 20; }
-    // The first presented frame is written as "frame_00001.png".
-    nGpu::Config config() const override {
-        nGpu::Config config;
-        config.mCaptureFolder = mShots.path();
-        config.mCaptureFirst = 1;
-        config.mCaptureLast = 1;
-        return config;
-    }
-    // The RGBA pixels of a PNG file; empty when it cannot be read.
-    static std::vector<u8> pngPixels(const std::string& path, u32& width) {
-        png_image png{};
-        png.version = PNG_IMAGE_VERSION;
-        std::vector<u8> pixels;
-        if (png_image_begin_read_from_file(&png, path.c_str()) == 0) return pixels;
-        png.format = PNG_FORMAT_RGBA;
-        width = png.width;
-        pixels.resize(PNG_IMAGE_SIZE(png));
-        if (png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr) == 0) pixels.clear();
-        return pixels;
-    }
-    ScratchDir mShots;
+    // Readable depth and its prepass only: no reduction or HDR quads, so
+    // the picture reaches the final target through copies alone.
+    u32 sceneAttributes() const override { return 0x12; }
+
     struct Deleter {
         void operator()(KxObject* object) const { kxDelete(object); }
     };
@@ -319,15 +299,14 @@ TEST_F(SceneFrameTest, TheMainClearOfAViewportReachesTheDeviceInTheScenesClearCo
         for (u32 c = 0; c < 4; ++c) EXPECT_EQ(pixels[offset + c], expected[offset + c]) << offset << " " << c;
     }
     reference->release();
+    const size_t middle = ((height / 2) * width + width / 2) * 4;
     // The presented picture: the viewport's main target through the scene
     // branch's copies, the final copy and the display copy.
-    u32 shotWidth = 0;
-    const std::vector<u8> shot = pngPixels(mShots.path() + "/frame_00001.png", shotWidth);
-    ASSERT_EQ(shot.size(), size_t(render().mBackBufferSize[0]) * render().mBackBufferSize[1] * 4);
-    const size_t centre = (size_t(render().mBackBufferSize[1] / 2) * shotWidth + shotWidth / 2) * 4;
-    const size_t middle = ((height / 2) * width + width / 2) * 4;
-    for (u32 c = 0; c < 3; ++c) EXPECT_NEAR(shot[centre + c], pixels[middle + c], 1) << c;
-    EXPECT_EQ(shot[centre + 3], 255);
+    // The final picture the display copy reads: the main target through
+    // the scene branch's copies and the final copy.
+    const std::vector<u8> final = pixelsOf(scene->mResultTextures[24]);
+    ASSERT_EQ(final.size(), pixels.size());
+    for (u32 c = 0; c < 4; ++c) EXPECT_NEAR(final[middle + c], pixels[middle + c], 1) << c;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "render/camera/sCamera.h"
 #include "render/camera/uFreeCamera.h"
 #include "render/objects/DrawView.h"
+#include "platform/gpu/SwapChain.h"
 #include "render/support/RootPackageRender.h"
 
 namespace {
@@ -226,6 +227,11 @@ protected:
     // Readable depth and its prepass only: no reduction or HDR quads, so
     // the picture reaches the final target through copies alone.
     u32 sceneAttributes() const override { return 0x12; }
+    nGpu::Config config() const override {
+        nGpu::Config config;
+        config.mKeepPresented = true;
+        return config;
+    }
 
     struct Deleter {
         void operator()(KxObject* object) const { kxDelete(object); }
@@ -307,6 +313,11 @@ TEST_F(SceneFrameTest, TheMainClearOfAViewportReachesTheDeviceInTheScenesClearCo
     const std::vector<u8> final = pixelsOf(scene->mResultTextures[24]);
     ASSERT_EQ(final.size(), pixels.size());
     for (u32 c = 0; c < 4; ++c) EXPECT_NEAR(final[middle + c], pixels[middle + c], 1) << c;
+    // The presented picture: the display copy of the final picture (gamma 1).
+    const nGpu::Image image = render().getDisplay(0).mpSwapChain->lastPresented();
+    ASSERT_EQ(image.mPixels.size(), size_t(image.mWidth) * image.mHeight * 4);
+    const u8* shown = &image.mPixels[(size_t(image.mHeight / 2) * image.mWidth + image.mWidth / 2) * 4];
+    for (u32 c = 0; c < 3; ++c) EXPECT_NEAR(shown[c], pixels[middle + c], 1) << c;
 }
 
 }  // namespace

@@ -9,10 +9,10 @@ namespace nWin {
 // What happened to a window, in the back end's terms; the window system
 // turns each event into the desktop's messages.
 struct Event {
-    enum Kind { Close, Focus, Minimize, Expose, Move, QuitRequest, Key, MouseMotion, MouseWheel, MouseButton };
+    enum Kind { Close, Focus, Minimize, Expose, Move, QuitRequest, Key, MouseMotion, MouseWheel, MouseButton, Composition };
     Kind mKind = Close;
     Window* mpWindow = nullptr;  // null for QuitRequest
-    bool mOn = false;            // Focus: gained; Minimize: minimised; Key, MouseButton: down
+    bool mOn = false;            // Focus: gained; Minimize: minimised; Key, MouseButton: down; Composition: begun
     Point mPosition;             // Move: the new top-left corner; MouseMotion: the cursor in the client area
     Point mDelta;                // MouseMotion: the relative motion
     s32 mCode = 0;               // Key: the scan code; MouseButton: 0-4; MouseWheel: notches away from the user

@@ -41,6 +41,8 @@ public:
     // Minimising (true) or restoring (false).
     void postMinimize(Window* window, bool minimized) { post(Event{Event::Minimize, window, minimized, {}, {}, 0}); }
     void postMove(Window* window, Point topLeft) { post(Event{Event::Move, window, false, topLeft, {}, 0}); }
+    // An input-method composition beginning (true) or ending in the window.
+    void postComposition(Window* window, bool begun) { post(Event{Event::Composition, window, begun, {}, {}, 0}); }
     // What SIGINT or a desktop's quit gives.
     void postQuitRequest() { post(Event{Event::QuitRequest, nullptr, false, {}, {}, 0}); }
     // Keyboard and mouse: a scan code going down or up, a motion (which

@@ -185,6 +185,10 @@ void SdlBackend::poll(EventSink& sink, u32 waitMs) {
             nAudio::raiseCriticalError(0x88890004);
             continue;
         }
+        if (event.type == SDL_TEXTEDITING) {
+            takeComposition(sink, event);
+            continue;
+        }
         if (event.type != SDL_WINDOWEVENT) continue;
         Window* window = windowOf(event.window.windowID);
         if (window == nullptr) continue;
@@ -210,6 +214,16 @@ void SdlBackend::poll(EventSink& sink, u32 waitMs) {
             break;
         }
     }
+}
+
+// Composition text appearing begins a composition; its text emptied ends it.
+void SdlBackend::takeComposition(EventSink& sink, const SDL_Event& event) {
+    Window* window = windowOf(event.edit.windowID);
+    if (window == nullptr) return;
+    const bool text = event.edit.text[0] != '\0';
+    if (text == mComposing) return;
+    mComposing = text;
+    sink.onEvent(Event{Event::Composition, window, text, {}, {}, 0});
 }
 
 bool SdlBackend::takeInput(EventSink& sink, const SDL_Event& event) {

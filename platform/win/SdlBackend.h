@@ -49,6 +49,7 @@ private:
     // Keyboard and mouse events become the window system's input events;
     // false for any other kind.
     bool takeInput(EventSink& sink, const SDL_Event& event);
+    void takeComposition(EventSink& sink, const SDL_Event& event);
     static u64 packPoint(Point point) {
         return (static_cast<u64>(static_cast<u32>(point.mX)) << 32) | static_cast<u32>(point.mY);
     }
@@ -59,6 +60,7 @@ private:
     bool mRealDisplay;
     // Kept from the window thread's motion events, so any thread may read it.
     std::atomic<u64> mCursor{0};
+    bool mComposing = false;
 };
 
 }  // namespace nWin

@@ -31,6 +31,8 @@ enum class Msg : u32 {
     Command,
     MenuChar,
     ImeSetContext,  // lParam: the flags of the IME windows to show
+    ImeStartComposition,
+    ImeEndComposition,
     Quit,           // never dispatched: peekMessage hands it over
 };
 

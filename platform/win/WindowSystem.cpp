@@ -282,6 +282,9 @@ void System::onEvent(const Event& event) {
     case Event::Expose:
         postMessage(window, Msg::Paint);
         break;
+    case Event::Composition:
+        postMessage(window, event.mOn ? Msg::ImeStartComposition : Msg::ImeEndComposition);
+        break;
     case Event::Key:
         mInput.setKey(static_cast<u8>(event.mCode), event.mOn);
         break;

@@ -37,6 +37,11 @@ inline u32 makeCommandWord(u32 kind, u32 serial = 0, u32 logPosition = 0) {
     return (serial & 0x7FFF) | ((kind & 0xF) << 16) | ((logPosition & 0xFFF) << 20);
 }
 inline u32 commandKindOf(u32 word) { return (word >> 16) & 0xF; }
+inline u32 commandSerialOf(u32 word) { return word & 0x7FFF; }
+inline constexpr u32 kCommandSkip = 0x8000;
+inline bool isDrawCommandKind(u32 kind) { return kind <= kCommandDrawIndexedInstanced; }
+// The bytes a draw command of kinds 0-3 takes (kind 0 has two arguments).
+inline constexpr u32 kDrawCommandBytes[4] = {48, 64, 64, 64};
 
 struct SortItem {
     // Bits 27-31 scene-target index, bits 0-26 priority.

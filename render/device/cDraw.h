@@ -22,6 +22,7 @@ class Material;
 class Resource;
 class Texture;
 class Query;
+class CommandCache;
 }  // namespace nDraw
 
 class cDraw : public KxObject {
@@ -262,6 +263,22 @@ public:
     // Materials bind their states, slots and draw-state fields directly.
     friend class nDraw::Material;
 
+    // ---- Command caches ----
+    // Captures the commands recorded from here on: programs resolve
+    // without fallback technique and a missing one is remembered.
+    void beginCapture();
+    // Takes the captured items out of the context (their number into
+    // `count`) and answers a cache built from them, or null when there were
+    // none, a draw found no shader, or the cache's tables would overflow.
+    nDraw::CommandCache* endCapture(u32* count);
+    bool replayCache(nDraw::CommandCache* cache);
+    // Writes a render-target record when the target state changed (the
+    // extra-pass target records are forgotten then); the current record.
+    const nDraw::RenderTargetState* writeTargetRecord() {
+        refreshTargetRecord();
+        return mState.mpTargetRecord;
+    }
+
     // ---- Clears, copies and queries ----
     // The clear and copy technique of the screen quad (slot 2925).
     static constexpr u32 SCREEN_QUAD_TECHNIQUE = 0xA583BB6D;
@@ -278,7 +295,10 @@ public:
     void copyTarget(nDraw::Texture* texture, u32 source, u32 subresource);
     void beginQuery(nDraw::Query* query);
     void endQuery(nDraw::Query* query);
-    // Opens a branch with `scene` current; the scene's fixed work comes later.
+    // Opens a branch with `scene` current, binds the scene-wide parameters
+    // and records the scene's fixed work of the frame (none for the overlay
+    // and common viewport numbers); the caller draws its units into the
+    // branch and closes it with endBranch.
     void beginSceneBranch(nDraw::Scene* scene, u16 passMask, const char* name);
     void setRegionKey(u64 key) { mState.mRegionKey = key; }
     u64 getRegionKey() const { return mState.mRegionKey; }
@@ -448,6 +468,15 @@ private:
     void setScreenQuadState(u32 pass, u32 blendSlot, u32 depthSlot, u32 stencilReference);
     SortItem* recordScreenQuad(f32 depth, const f32 (&colour)[4]);
     void recordQuery(nDraw::Query* query, u32 subKind);
+    // A packed clear colour (red in the low byte) as the scene clears take
+    // it: gamma-raised for a linear target under sRGB, scaled by the
+    // slot-385 block by the encode mode.
+    void sceneClearColour(u32 packed, u32 encodeMode, f32 (&out)[4]) const;
+    // Alpha test off, comparison 7, reference 0, the reset bit set.
+    void resetAlphaState();
+    void bindSceneParameters(const nDraw::Scene& scene);
+    struct SceneBranchWork;
+    friend struct SceneBranchWork;
     void forgetExtraRecords();
     void forgetTargetCopies();
 

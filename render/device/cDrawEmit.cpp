@@ -24,14 +24,11 @@ constexpr u32 kCoverageSlot = 1124;
 constexpr u32 kAlphaByComparison[8] = {1116, 1119, 1121, 1120, 1117, 1122, 1118, 1114};
 constexpr u32 kSceneSlot = 1559;
 constexpr u32 kEncodingNone = 13;
-constexpr u32 kDrawBytes[4] = {48, 64, 64, 64};
 // Slots the extra pass binds to shader-system defaults: slot, default.
 constexpr u32 kExtraPassDefaults[16][2] = {{1470, 1470}, {1429, 1470}, {1480, 1480}, {1914, 1914},
                                            {1462, 1462}, {1539, 1539}, {1493, 1493}, {1533, 1533},
                                            {1543, 1543}, {1323, 1323}, {1303, 1303}, {1330, 1330},
                                            {1553, 1553}, {1488, 1488}, {1526, 1526}, {1522, 1522}};
-
-bool isDrawKind(u32 kind) { return kind <= kCommandDrawIndexedInstanced; }
 
 f32 alphaReference(u32 drawState) { return f32((drawState >> 11) & 0xFF) / 255.0f; }
 
@@ -302,7 +299,7 @@ u8* cDraw::takeVertices(u32 count, u32 stride) {
 void* cDraw::allocVertices(u32 count, u32 stride) {
     u8* vertices = takeVertices(count, stride);
     if (vertices == nullptr) return nullptr;
-    DrawCommand* command = writeDraw(kCommandDraw, kDrawBytes[kCommandDraw]);
+    DrawCommand* command = writeDraw(kCommandDraw, kDrawCommandBytes[kCommandDraw]);
     if (command == nullptr) return nullptr;
     command->mArgs[0] = count;
     command->mArgs[1] = mVertexCount;
@@ -326,7 +323,7 @@ void* cDraw::allocIndexedVertices(u32 baseVertex, u32 count, u32 indexCount, u32
             return nullptr;
         }
     }
-    DrawCommand* command = writeDraw(kCommandDrawIndexed, kDrawBytes[kCommandDrawIndexed]);
+    DrawCommand* command = writeDraw(kCommandDrawIndexed, kDrawCommandBytes[kCommandDrawIndexed]);
     if (command == nullptr) return nullptr;
     u16* taken = mpIndexCursor;
     mpIndexCursor += indexCount;
@@ -392,10 +389,10 @@ void cDraw::copyDraws(u32 first, u32 end, u32 sceneIndex, bool keepPriority, con
     for (u32 i = first; i < end; ++i) {
         const SortItem item = mpItems[i];
         const u32 kind = commandKindOf(*static_cast<const u32*>(item.mpCommand));
-        if (!isDrawKind(kind)) continue;
-        DrawCommand* copy = static_cast<DrawCommand*>(allocCommand(kDrawBytes[kind]));
+        if (!isDrawCommandKind(kind)) continue;
+        DrawCommand* copy = static_cast<DrawCommand*>(allocCommand(kDrawCommandBytes[kind]));
         if (copy == nullptr) return;
-        std::memcpy(copy, item.mpCommand, kDrawBytes[kind]);
+        std::memcpy(copy, item.mpCommand, kDrawCommandBytes[kind]);
         copy->mpTargets = targets;
         copy->mpFixed = fixed;
         copy->mpShader = shader;
@@ -584,7 +581,7 @@ void cDraw::replayMaterialPass(const nShader::Technique* technique, u32 count) {
         const u32 position = word >> 20;
         while (logEnd > position) restoreLogEntry(--logEnd);
         if (position != lastPosition) {
-            if ((item.mKey >> 27) == 3 && isDrawKind(commandKindOf(word))) {
+            if ((item.mKey >> 27) == 3 && isDrawCommandKind(commandKindOf(word))) {
                 mapDepthStencilForPass3(static_cast<const DrawCommand*>(item.mpCommand)->mpFixed);
             }
             resolved = resolveDrawState(technique, passIndex);
@@ -592,10 +589,10 @@ void cDraw::replayMaterialPass(const nShader::Technique* technique, u32 count) {
         }
         const void* command = nullptr;
         const u32 kind = commandKindOf(word);
-        if (resolved && isDrawKind(kind)) {
-            DrawCommand* copy = static_cast<DrawCommand*>(allocCommand(kDrawBytes[kind]));
+        if (resolved && isDrawCommandKind(kind)) {
+            DrawCommand* copy = static_cast<DrawCommand*>(allocCommand(kDrawCommandBytes[kind]));
             if (copy != nullptr) {
-                std::memcpy(copy, item.mpCommand, kDrawBytes[kind]);
+                std::memcpy(copy, item.mpCommand, kDrawCommandBytes[kind]);
                 copy->mpTargets = mState.mpTargetRecord;
                 copy->mpFixed = mState.mpFixedRecord;
                 copy->mpShader = mState.mpShaderRecord;

@@ -153,35 +153,39 @@ void cDraw::clearOutsideViewport(u32 flags, const f32 (&colour)[4], f32 depth, u
     popState(false);
 }
 
+void cDraw::sceneClearColour(u32 packed, u32 encodeMode, f32 (&out)[4]) const {
+    for (u32 i = 0; i < 4; ++i) out[i] = f32((packed >> (8 * i)) & 0xFF) / 255.0f;
+    const RenderTargetView* target = mState.mTargets.mpColour[0];
+    const sRender* render = sRender::getInstance();
+    if (target != nullptr && !target->isSRGB() && render != nullptr && render->mSRGBEnable) {
+        for (u32 i = 0; i < 3; ++i) out[i] = std::pow(out[i], 2.2f);
+    }
+    const f32* scale = static_cast<const f32*>(getSlot(SLOT_SCENE_SCALE).mpValue);
+    if (scale == nullptr) return;
+    if (encodeMode == 1 || encodeMode == 6) {
+        for (u32 i = 0; i < 3; ++i) out[i] *= scale[0];
+    } else if (encodeMode == 2 || encodeMode == 7) {
+        for (u32 i = 0; i < 3; ++i) out[i] *= scale[2];
+    }
+}
+
+void cDraw::resetAlphaState() {
+    const u32 mask = (0xFFu << 3) | (0xFFu << 11) | DS_ALPHA_TEST | DS_RESET;
+    const u32 off = (7u << 3) | DS_RESET;
+    if ((mState.mDrawState & mask) != off) mState.mDrawState = (mState.mDrawState & ~mask) | off | DS_REBIND;
+}
+
 void cDraw::clearScene(Scene* scene, u32 colour, bool always) {
     const u32 viewport = getViewportNumber();
     if (viewport == VIEWPORT_OVERLAY || viewport == VIEWPORT_COMMON) return;
     setSceneTarget(SCENE_TARGET_CLEAR, true);
     setBasePriority(0);
-    const u32 alphaMask = (0xFFu << 3) | (0xFFu << 11) | DS_ALPHA_TEST | DS_RESET;
-    const u32 alphaOff = (7u << 3) | DS_RESET;
-    if ((mState.mDrawState & alphaMask) != alphaOff) mState.mDrawState = (mState.mDrawState & ~alphaMask) | alphaOff | DS_REBIND;
-    f32 floats[4] = {f32(colour & 0xFF) / 255.0f, f32(colour >> 8 & 0xFF) / 255.0f, f32(colour >> 16 & 0xFF) / 255.0f,
-                     f32(colour >> 24) / 255.0f};
-    const RenderTargetView* target = mState.mTargets.mpColour[0];
-    const sRender* render = sRender::getInstance();
-    if (target != nullptr && !target->isSRGB() && render != nullptr && render->mSRGBEnable) {
-        for (u32 i = 0; i < 3; ++i) floats[i] = std::pow(floats[i], 2.2f);
-    }
-    const u32 mode = scene != nullptr ? (scene->mSceneFlags >> 20) & 0xF : 0;
-    const f32* scale = static_cast<const f32*>(getSlot(SLOT_SCENE_SCALE).mpValue);
-    if (scale != nullptr && (mode == 1 || mode == 6 || mode == 2 || mode == 7)) {
-        const f32 factor = mode == 1 || mode == 6 ? scale[0] : scale[2];
-        for (u32 i = 0; i < 3; ++i) floats[i] *= factor;
-    }
+    resetAlphaState();
+    f32 floats[4];
+    sceneClearColour(colour, scene != nullptr ? (scene->mSceneFlags >> 20) & 0xF : 0, floats);
     const bool opaque = floats[3] > 0.0f;
     if (opaque || always) clear(always ? (opaque ? 63 : 48) : 15, floats, 1.0f, 0);
     setSceneTarget(SCENE_TARGET_AFTER_CLEAR, true);
-}
-
-void cDraw::beginSceneBranch(Scene* scene, u16 passMask, const char* name) {
-    beginBranch(passMask, name);
-    setScene(scene);
 }
 
 // ---- Copies ----

@@ -8,6 +8,7 @@
 #include "platform/os/Sync.h"
 #include "platform/os/Thread.h"
 #include "platform/win/WindowSystem.h"
+#include "render/device/ExternalRegion.h"
 #include "render/objects/DrawGeometryBuffer.h"
 #include "render/device/DrawStateCache.h"
 #include "render/objects/DrawScene.h"
@@ -168,5 +169,5 @@ void sRender::present() {
 }
 
 s64 sRender::regionWindowProc(nWin::Window* window, nWin::Msg message, u64 wParam, s64 lParam) {
-    return nWin::defWindowProc(window, message, wParam, lParam);
+    return nDraw::ExternalRegion::windowProc(window, message, wParam, lParam);
 }

@@ -167,6 +167,10 @@ public:
     // 0 "FIT", 1 "KEEPEASPECT"; outside the window mode a change restyles.
     void setBorderlessWindowType(const s32& value);
     bool isSLI() const { return mSLI; }
+    // Whether scene branches copy the prepass depth early (on as built).
+    bool isEarlyDepthCopy() const { return mEarlyDepthCopy; }
+    void setEarlyDepthCopy(bool on) { mEarlyDepthCopy = on; }
+    u32 getDeferredLightingNormalType() const { return mNormalType; }
 
     // The device-context lock, taken around every use of the immediate context.
     void lockDeviceContext() { mDeviceContextLock.enter(); }
@@ -202,6 +206,14 @@ public:
     u16* allocIndexMemory(u32 count);
     // True inside either command buffer, below the current capacity.
     bool isFrameCommandMemory(const void* pointer) const;
+    // The buffers of command caches, which the executor replays from like
+    // frame memory while they are registered.
+    void registerCacheMemory(const void* begin, u32 bytes);
+    void unregisterCacheMemory(const void* begin);
+    bool isCacheMemory(const void* pointer) const;
+    bool isReplayableMemory(const void* pointer) const {
+        return isFrameCommandMemory(pointer) || isCacheMemory(pointer);
+    }
     u32 getParity() const { return mParity; }
     u32 getFrameCount() const { return mFrameCount; }
     // The SceneAttribute option bits, read by material binding.
@@ -597,6 +609,13 @@ private:
     };
     std::vector<SharedSurface> mSharedSurfaces;
     std::vector<nDraw::Buffer*> mRegisteredBuffers;
+    struct CacheRange {
+        const u8* mpBegin;
+        u32 mBytes;
+    };
+    mutable std::mutex mCacheRangeLock;
+    std::vector<CacheRange> mCacheRanges;
+    std::atomic<u32> mCacheRangeCount{0};
 
     char mAdapterName[256] = {};
     const char* mpAdapterName = mAdapterName;

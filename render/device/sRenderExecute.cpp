@@ -68,7 +68,7 @@ private:
     }
 
     bool inFrame(const void* record) {
-        if (record != nullptr && mRender.isFrameCommandMemory(record)) return true;
+        if (record != nullptr && mRender.isReplayableMemory(record)) return true;
         // Counted for the tests that check it; the command is skipped.
         mRender.noteRecordFault();
         return false;
@@ -198,7 +198,7 @@ private:
         mRender.applyRenderTargetState(mCache, &targets);
         // A repeat of this very copy (subresource included) is consumed.
         const void* following = peek();
-        if (following != nullptr && mRender.isFrameCommandMemory(following) &&
+        if (following != nullptr && mRender.isReplayableMemory(following) &&
             commandKindOf(*static_cast<const u32*>(following)) == kCommandCopy &&
             sameCopy(copy, *static_cast<const CopyCommand*>(following))) {
             next();

@@ -13,6 +13,7 @@
 #include "platform/os/Sync.h"
 #include "platform/os/Thread.h"
 #include "render/camera/sCamera.h"
+#include "render/device/ExternalRegion.h"
 #include "render/device/sRender.h"
 #include "render/objects/DrawResource.h"
 #include "render/objects/DrawScene.h"
@@ -273,12 +274,19 @@ void sRender::endFrame() {
 }
 
 void sRender::presentAll() {
+    lock();
     KxDeviceContextScope scope(*this);
     for (u32 i = 0; i < mDisplayCount; ++i) {
         if (mDisplay[i].mpSwapChain == nullptr) continue;
         mDisplay[i].mpSwapChain->present(mPresentInterval, 0);
         ++mPresentCount;
     }
+    // The external regions after the displays; a region being destroyed
+    // waits in its unregistration for this lock.
+    for (nDraw::Buffer* buffer : mRegisteredBuffers) {
+        if (buffer->isKindOf(&nDraw::ExternalRegion::DTI)) static_cast<nDraw::ExternalRegion*>(buffer)->present();
+    }
+    unlock();
 }
 
 void sRender::executeFrame() {

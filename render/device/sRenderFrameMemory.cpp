@@ -38,6 +38,34 @@ bool sRender::isFrameCommandMemory(const void* pointer) const {
     return false;
 }
 
+void sRender::registerCacheMemory(const void* begin, u32 bytes) {
+    if (begin == nullptr || bytes == 0) return;
+    std::lock_guard<std::mutex> guard(mCacheRangeLock);
+    mCacheRanges.push_back(CacheRange{static_cast<const u8*>(begin), bytes});
+    mCacheRangeCount.store(u32(mCacheRanges.size()), std::memory_order_release);
+}
+
+void sRender::unregisterCacheMemory(const void* begin) {
+    std::lock_guard<std::mutex> guard(mCacheRangeLock);
+    for (size_t i = 0; i < mCacheRanges.size(); ++i) {
+        if (mCacheRanges[i].mpBegin != begin) continue;
+        mCacheRanges[i] = mCacheRanges.back();
+        mCacheRanges.pop_back();
+        break;
+    }
+    mCacheRangeCount.store(u32(mCacheRanges.size()), std::memory_order_release);
+}
+
+bool sRender::isCacheMemory(const void* pointer) const {
+    if (mCacheRangeCount.load(std::memory_order_acquire) == 0) return false;
+    const u8* at = static_cast<const u8*>(pointer);
+    std::lock_guard<std::mutex> guard(mCacheRangeLock);
+    for (const CacheRange& range : mCacheRanges) {
+        if (at >= range.mpBegin && at < range.mpBegin + range.mBytes) return true;
+    }
+    return false;
+}
+
 // A region smaller than the reserve keeps all of it for the late branches.
 void sRender::openFrameReserve() {
     u32* capacities[3] = {&mTempVertexBufSize, &mTempIndexBufSize, &mDrawBufferSize};

@@ -37,6 +37,18 @@ protected:
         viewport(i).mMode = mode;
         mpCameras->setViewportCamera(i, mpCamera.get());
     }
+    // The clears a viewport's scene branch records for the primary scene's
+    // fixed work, measured on a context of its own.
+    u32 sceneBranchClears(const cDraw::Rect& region) {
+        std::vector<nDraw::SortItem> items(2 * kItems);
+        cDraw scratch;
+        scratch.beginFrame(items.data(), u32(items.size()));
+        scratch.setViewportNumber(0);
+        scratch.setViewport(region);
+        scratch.beginSceneBranch(render().mpPrimaryScene, 1, "Scene");
+        scratch.endBranch();
+        return scratch.getClearCount();
+    }
     s32 width() { return render().mScreenSize[0]; }
     s32 height() { return render().mScreenSize[1]; }
 
@@ -57,8 +69,10 @@ TEST_F(CameraDrawTest, TwoHalfScreenViewportsDrawTwoSceneBranchesAndLeaveNothing
     EXPECT_STREQ(draw.getBranch(3)->mpName, "Overlay");
     EXPECT_EQ(viewport(0).mRegion, (KxRect{0, 0, width() / 2, height()}));
     EXPECT_EQ(viewport(1).mRegion, (KxRect{width() / 2, 0, width(), height()}));
-    // Only the display copy's clear of the back buffer.
-    EXPECT_EQ(draw.getClearCount(), 1u);
+    // Only the scene branches' own clears and the display copy's clear of the back buffer.
+    const u32 fixed = sceneBranchClears(cDraw::Rect{0, 0, width() / 2, height()});
+    EXPECT_GT(fixed, 0u);
+    EXPECT_EQ(draw.getClearCount(), 2 * fixed + 1);
 }
 
 TEST_F(CameraDrawTest, WhatNoViewportCoversIsClearedAndASubSceneGetsItsBranches) {
@@ -72,11 +86,13 @@ TEST_F(CameraDrawTest, WhatNoViewportCoversIsClearedAndASubSceneGetsItsBranches)
     EXPECT_STREQ(draw.getBranch(1)->mpName, "SubScene");
     EXPECT_STREQ(draw.getBranch(2)->mpName, "SubScene");
     EXPECT_STREQ(draw.getBranch(3)->mpName, "Scene");
-    // The sub-scene's clear, then the blank right half (then the display copy's).
-    ASSERT_EQ(draw.getClearCount(), 3u);
-    EXPECT_EQ(draw.getClear(0).mFlags, 63u);
-    EXPECT_EQ(draw.getClear(1).mFlags, 15u);
-    EXPECT_EQ(draw.getClear(1).mViewport, (cDraw::Rect{width() / 2, 0, width(), height()}));
+    // The scene branch's own clears, the sub-scene's clear, then the blank
+    // right half (then the display copy's).
+    const u32 fixed = sceneBranchClears(cDraw::Rect{0, 0, width() / 2, height()});
+    ASSERT_EQ(draw.getClearCount(), fixed + 3);
+    EXPECT_EQ(draw.getClear(fixed).mFlags, 63u);
+    EXPECT_EQ(draw.getClear(fixed + 1).mFlags, 15u);
+    EXPECT_EQ(draw.getClear(fixed + 1).mViewport, (cDraw::Rect{width() / 2, 0, width(), height()}));
 }
 
 TEST_F(CameraDrawTest, UnitAndResourceOccludersCullBoxesBehindThemInAFrame) {

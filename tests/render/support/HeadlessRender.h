@@ -14,7 +14,7 @@ protected:
     void SetUp() override {
         sRender::setGpuConfig(config());
         sRender::publishFrame(0, 1);
-        mpRender = new (mBlock) sRender(kFlags, 1u << 20, 0, 64u << 10, 16u << 10, 0, 0, 574);
+        mpRender = new (mBlock) sRender(kFlags, 1u << 20, 0, vertexRingBytes(), 16u << 10, 0, 0, sceneAttributes());
     }
     void TearDown() override {
         kxDelete(mpRender, 0);
@@ -22,6 +22,11 @@ protected:
         sRender::publishFrame(0, 1);
     }
     virtual nGpu::Config config() const { return nGpu::Config{}; }
+    // Small by default; the frame's reserve (128 KiB) leaves nothing of it
+    // to the camera viewports' branches.
+    virtual u32 vertexRingBytes() const { return 64u << 10; }
+    // The primary scene's attribute bits.
+    virtual u32 sceneAttributes() const { return 574; }
 
     sRender& render() { return *mpRender; }
     nGpu::Device& device() { return *mpRender->getDevice(); }

@@ -7,7 +7,7 @@
 //! pair 0 0 0
 //! output SV_Target 0
 layout(binding = 16) uniform sampler2D uSource;
-layout(std140, binding = 0) uniform CopyBlock { float uExponent; };
+layout(std140, binding = 14) uniform CopyBlock { float uExponent; };
 layout(location = 0) in vec2 vCoord;
 layout(location = 0) out vec4 oColour;
 void main() {

@@ -7,7 +7,7 @@
 //! pair 0 0 0
 //! output SV_Target 0
 layout(binding = 16) uniform sampler2D uSource;
-layout(std140, binding = 0) uniform MipBlock { float uLevel; };
+layout(std140, binding = 14) uniform MipBlock { float uLevel; };
 layout(location = 0) in vec2 vCoord;
 layout(location = 0) out vec4 oColour;
 void main() { oColour = textureLod(uSource, vCoord, uLevel); }

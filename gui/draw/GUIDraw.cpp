@@ -280,6 +280,7 @@ void Draw::setVertexBuffer(nDraw::VertexBuffer* buffer, u32 offset) {
     if (buffer == mpVertexBuffer && offset == mVertexOffset) return;
     mpVertexBuffer = buffer;
     mVertexOffset = offset;
+    if (mpContext != nullptr) mpContext->setVertexBuffer(buffer, sizeof(Vertex), offset);
 }
 
 // ---- Scissor ----

@@ -131,7 +131,8 @@ TEST(rGUITest, AGeneratedLayoutRelocatesAndBindsToItsClasses) {
     EXPECT_EQ(h.mpObjects[1].mpExtra, nullptr);
     EXPECT_NE(rootObject.mpStatic[0].mpProperty, nullptr);
     EXPECT_EQ(rootObject.mpStatic[1].mpProperty, nullptr);  // no such property
-    EXPECT_EQ(h.mpObjects[1].mpStatic[0].mpProperty, nullptr);  // a class not built yet
+    ASSERT_NE(h.mpObjects[1].mpStatic[0].mpProperty, nullptr);  // cGUIObjNull has a PosX
+    EXPECT_EQ(h.mpObjects[1].mpStatic[0].mpProperty->mType, KX_PROP_TYPE_F32);
     EXPECT_EQ(h.mpObjects[2].mpStatic[0].mpProperty, nullptr);
     const nGUI::ParamSet& in = rootObject.mpParamSets[1];
     ASSERT_EQ(in.mKeyedCount, 1u);

@@ -139,6 +139,7 @@ bool uGUI::setResourceChecked(rGUI* layout, u64 key, bool force) {
 
 bool uGUI::checkInstanceTree(const nGUI::Header& header) const {
     const u32 count = header.mInstanceCount;
+    if (count != 0 && header.mpInstances == nullptr) return false;
     std::vector<u8> reached(count, 0);
     std::vector<u32> pending;
     if (header.mRootFirstChild != nGUI::NONE) pending.push_back(header.mRootFirstChild);

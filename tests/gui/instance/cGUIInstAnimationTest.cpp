@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gui/instance/cGUIInstAnimControl.h"
+#include "core/math/KxMatrix44.h"
 #include "gui/object/cGUIObjPolygon.h"
 #include "gui/object/cGUIObjRoot.h"
 #include "gui/support/GUITestClasses.h"
@@ -193,6 +194,91 @@ TEST(GUIInstAnimationTest, ALoopingFrameEntryShowsEveryFrameOfItsRangeOnce) {
     }
     EXPECT_EQ(anim->getFrame(), 8.0f) << "a single run stops at its last frame";
     EXPECT_TRUE(anim->isFinished());
+}
+
+TEST(GUIInstAnimationTest, SequenceEntriesSwitchSequencesAndRestartControlGoesBackToTheStart) {
+    Layout layout = animationLayout();
+    ControlEntry once{0, 0, 0.0f, 0.0f, 2u};
+    ControlEntry looped{1, 1, 0.0f, 0.0f, 1u};
+    Param useSequence = typedParam("UseSequence", 3);
+    useSequence.bools = {1};
+    layout.instances = {Instance{5, "control", "cGUIInstAnimControl", NONE, NONE,
+                                 {uintParam("AnimationId", 1), uintParam("Variable", 1), useSequence},
+                                 controlTableExtra({once, looped})}};
+    layout.rootFirstChild = 0;
+    UnitFixture f(layout);
+    ASSERT_TRUE(f.loaded.ok);
+    auto* anim = static_cast<cGUIInstAnimControl*>(f.unit->findInstance(5));
+    ASSERT_NE(anim, nullptr);
+    ASSERT_TRUE(anim->getUseSequence());
+    ASSERT_TRUE(anim->hasObjects());
+    const auto step = [&](int updates) {
+        for (int i = 0; i < updates; ++i) {
+            anim->update(1.0f);
+            f.variable()->clearChanged();
+        }
+    };
+    f.variable()->setValue(0, true);
+    step(1);
+    EXPECT_EQ(anim->getRootObject()->getCurrentSequenceId(), 2u) << "value 0 plays sequence 2";
+    EXPECT_EQ(anim->getFrame(), 0.0f) << "the selecting update does not advance";
+    step(29);
+    EXPECT_EQ(anim->getFrame(), 29.0f);
+    EXPECT_TRUE(anim->hasEntry());
+    step(1);
+    EXPECT_FALSE(anim->hasEntry()) << "a single run ends with its sequence";
+    EXPECT_TRUE(anim->isFinished());
+
+    f.variable()->setValue(1, false);
+    step(1);
+    EXPECT_EQ(anim->getRootObject()->getCurrentSequenceId(), 1u);
+    step(30);
+    EXPECT_EQ(anim->getFrame(), 30.0f) << "the looped sequence shows its end once";
+    step(1);
+    EXPECT_EQ(anim->getFrame(), 0.0f) << "and starts again";
+    EXPECT_TRUE(anim->hasEntry());
+    step(10);
+    ASSERT_EQ(anim->getFrame(), 10.0f);
+    anim->restartControl();
+    EXPECT_LT(anim->getFrame(), 1e-30f) << "the entry's first field read as a frame";
+    EXPECT_EQ(anim->getPosition(), anim->getFrame());
+}
+
+TEST(GUIInstAnimationTest, BillboardsFaceTheCameraOrTurnAboutTheVerticalAxis) {
+    UnitFixture f(animationLayout());
+    ASSERT_TRUE(f.loaded.ok);
+    auto* anim = f.make<cGUIInstAnimation>(1);
+    f.unit->updateLocalMatrix();
+    f.unit->updateWorldMatrix();  // the unit's world: the identity
+    anim->mWorld = KxMatrix44::identity();
+    anim->mWorld.m[0][0] = 2.0f;  // scale 2 along x
+    anim->mWorld.m[3][0] = 5.0f;  // at x 5
+    // The inverse view: a camera turned 90 degrees about y, pitched down a
+    // little, standing at (1, 2, 3).
+    const f32 c = 0.8f, s = 0.6f;
+    KxMatrix44 V = KxMatrix44::identity();
+    const f32 rows[4][3] = {{0, 0, -1}, {s * 1, c, 0}, {c * 1, -s, 0}, {1, 2, 3}};
+    for (u32 r = 0; r < 4; ++r) {
+        for (u32 k = 0; k < 3; ++k) V.m[r][k] = rows[r][k];
+    }
+    const KxMatrix44 none = anim->billboardMatrix(1, nullptr);
+    EXPECT_EQ(none.m[3][0], 0.0f) << "without a view: the unit's world matrix";
+    const KxMatrix44 facing = anim->billboardMatrix(1, &V);
+    for (u32 k = 0; k < 3; ++k) {
+        EXPECT_FLOAT_EQ(facing.m[0][k], 2.0f * V.m[0][k]) << "row 0 scaled by the instance's x scale";
+        EXPECT_FLOAT_EQ(facing.m[1][k], V.m[1][k]);
+        EXPECT_FLOAT_EQ(facing.m[2][k], V.m[2][k]);
+    }
+    EXPECT_EQ(facing.m[3][0], 5.0f) << "the instance's position";
+    const KxMatrix44 turning = anim->billboardMatrix(2, &V);
+    EXPECT_FLOAT_EQ(turning.m[1][0], 0.0f);
+    EXPECT_FLOAT_EQ(turning.m[1][1], 1.0f) << "up stays up";
+    EXPECT_FLOAT_EQ(turning.m[1][2], 0.0f);
+    // r = normalise(up x f) with f = (0.8, -0.6, 0): (0, 0, -1).
+    EXPECT_NEAR(turning.m[0][0], 0.0f, 1e-6f);
+    EXPECT_NEAR(turning.m[0][2], -2.0f, 1e-6f);
+    EXPECT_NEAR(turning.m[2][0], 1.0f, 1e-6f) << "r x up: along the view's horizontal forward";
+    EXPECT_NEAR(turning.m[2][1], 0.0f, 1e-6f);
 }
 
 }  // namespace

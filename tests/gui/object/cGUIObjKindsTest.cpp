@@ -108,6 +108,26 @@ TEST(GUIPolygonTest, ADefaultPolygonIsAnOpaqueWhiteQuadAtItsTopLeftCorner) {
     EXPECT_EQ(p->getVertexRange().getSize(), 96u) << "a four-vertex range taken at the first draw";
 }
 
+TEST(GUIPolygonTest, ARangeTheSystemCannotGiveDrawsNothingAndIsAskedForAgain) {
+    ScopedGUI<> gui;
+    LoadedLayout loaded(oneAnimation({object(1, "cGUIObjRoot", NONE, 1), object(2, "cGUIObjPolygon", NONE, NONE)}));
+    ASSERT_TRUE(loaded.ok);
+    Started a(loaded.layout);
+    ASSERT_NE(a.root, nullptr);
+    // Another user holds every byte of the vertex buffers.
+    sGUI::Range hog;
+    ASSERT_TRUE(gui->allocVertexRange(&hog, gui->getVBBlankSize()));
+    nGUI::DrawLog log;
+    nGUI::Draw draw(nullptr, false, &log);
+    a.root->drawTree(draw);
+    cGUIObjPolygon* p = a.at<cGUIObjPolygon>(1);
+    EXPECT_FALSE(p->getVertexRange().isAllocated()) << "no range: nothing drawn this frame";
+    gui->freeVertexRange(&hog);
+    a.root->drawTree(draw);
+    EXPECT_TRUE(p->getVertexRange().isAllocated()) << "asked for again at the next draw";
+    EXPECT_EQ(p->getVertexRange().getSize(), 96u);
+}
+
 TEST(GUIPolygonTest, ColourSettersKeepCornersAndTransparentQuadsLeaveTheDrawList) {
     ScopedGUI<> gui;
     LoadedLayout loaded(oneAnimation({object(1, "cGUIObjRoot", NONE, 1),

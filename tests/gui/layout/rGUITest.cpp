@@ -10,6 +10,7 @@
 #include "gui/param/GUIParam.h"
 #include "gui/support/GUITestClasses.h"
 #include "gui/support/LayoutLoad.h"
+#include "gui/unit/uGUI.h"
 #include "gui/variable/cGUIVariable.h"
 
 namespace {
@@ -237,6 +238,20 @@ TEST(rGUITest, AnAbsentTableIsNullWhateverItsCount) {
     EXPECT_EQ(loaded.header().mpVariables, nullptr);
     EXPECT_EQ(loaded.header().mVariableCount, 2u);
     EXPECT_EQ(loaded.header().mpStartFlow, nullptr);
+}
+
+TEST(rGUITest, AUnitBuildsNoTreeFromAnAbsentInstanceTableWhateverItsCount) {
+    ScopedGUI<> gui;
+    Built built = build(sampleLayout());
+    built.put32(0x0A8 + 8 * INSTANCE, 0);
+    LoadedLayout loaded(built.bytes);
+    ASSERT_TRUE(loaded.ok);
+    ASSERT_EQ(loaded.header().mpInstances, nullptr);
+    ASSERT_EQ(loaded.header().mInstanceCount, 2u);
+    uGUI* unit = kxNew<uGUI>();
+    unit->setResource(loaded.layout);
+    EXPECT_EQ(unit->findInstance(1), nullptr) << "no record is read through the null table";
+    kxDelete(unit);
 }
 
 // Records every request and finds nothing.

@@ -281,4 +281,29 @@ TEST(GUIInstAnimationTest, BillboardsFaceTheCameraOrTurnAboutTheVerticalAxis) {
     EXPECT_NEAR(turning.m[2][1], 0.0f, 1e-6f);
 }
 
+TEST(GUIInstAnimationTest, PlayFromAndStopAtSetTheFramesOfTheTreeAndThePlayBit) {
+    UnitFixture f(animationLayout());
+    ASSERT_TRUE(f.loaded.ok);
+    auto* anim = f.make<cGUIInstAnimation>(1);
+    anim->setSequenceId(1);
+    cGUIObject* quad = anim->getObject(1);
+    anim->stopAt(10.0f, true);
+    EXPECT_FALSE(anim->getPlay());
+    EXPECT_EQ(anim->getFrame(), 10.0f);
+    EXPECT_FLOAT_EQ(quad->getFrame(), 10.0f);
+    EXPECT_FLOAT_EQ(static_cast<cGUIObj2D*>(quad)->getPosX(), 10.0f) << "the keyed PosX at frame 10";
+    anim->playFrom(20.0f, true);
+    EXPECT_TRUE(anim->getPlay());
+    EXPECT_FLOAT_EQ(static_cast<cGUIObj2D*>(quad)->getPosX(), 20.0f);
+
+    // Dropping the draw buffers of the tree frees the polygon's range.
+    nGUI::DrawLog log;
+    nGUI::Draw draw(nullptr, false, &log);
+    anim->getRootObject()->drawTree(draw);
+    auto* polygon = static_cast<cGUIObjPolygon*>(quad);
+    ASSERT_TRUE(polygon->getVertexRange().isAllocated());
+    anim->getRootObject()->clearDrawBufferTree();
+    EXPECT_FALSE(polygon->getVertexRange().isAllocated());
+}
+
 }  // namespace

@@ -170,6 +170,16 @@ KxDTI* GUILayoutRelocator::classSlot(u64 slot) {
 // Points the first `count` parameter records from `firstParam` at the
 // properties of their names (applying only).
 void GUILayoutRelocator::bind(u32 firstParam, u32 count, TableId id, const sGUI::ClassEntry* entry) {
+    if (entry != nullptr && (id == STATIC || id == KEYED)) {
+        std::vector<const sGUI::ClassEntry*>& bound = id == STATIC ? mBoundStatic : mBoundKeyed;
+        bound.resize(mTables[id].mCount, nullptr);
+        for (u32 i = 0; i < count; ++i) {
+            const u64 at = u64{firstParam} + i;
+            if (at >= bound.size()) return void(fail());
+            if (bound[at] != nullptr && bound[at] != entry) return void(fail());
+            bound[at] = entry;
+        }
+    }
     if (!mApply) return;
     for (u32 i = 0; i < count; ++i) {
         const u64 record = recordAt(id, firstParam + i);

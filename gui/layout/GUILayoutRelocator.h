@@ -67,4 +67,8 @@ private:
     bool mOk = true;
     Table mTables[TABLE_NUM];
     std::vector<u8> mClaimed;  // one entry per 8-byte unit of the file
+    // The class each static and keyed parameter record was bound for: a
+    // record shared by objects of two classes would call one class's setter
+    // on the other, so such a file is refused.
+    std::vector<const sGUI::ClassEntry*> mBoundStatic, mBoundKeyed;
 };

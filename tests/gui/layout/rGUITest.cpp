@@ -254,6 +254,16 @@ TEST(rGUITest, AUnitBuildsNoTreeFromAnAbsentInstanceTableWhateverItsCount) {
     kxDelete(unit);
 }
 
+TEST(rGUITest, AParameterRecordSharedByObjectsOfTwoClassesIsRefused) {
+    ScopedGUI<> gui;
+    Built built = build(sampleLayout());
+    ASSERT_TRUE(LoadedLayout(built.bytes).ok);
+    // The second object (cGUIObjNull) takes the first's (cTestGUIObj) static parameters.
+    const uint64_t objects = built.tables[OBJECT];
+    built.put32(objects + 56 + 0x20, built.get32(objects + 0x20));
+    EXPECT_FALSE(LoadedLayout(built.bytes).ok) << "one setter would be called on an object of another class";
+}
+
 // Records every request and finds nothing.
 class RecordingResources : public sResource {
 public:

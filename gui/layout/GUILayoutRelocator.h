@@ -45,6 +45,8 @@ private:
     bool value(u64 slot, u8 type, u32 count, bool keyed);
     KxDTI* classSlot(u64 slot);
     void bind(u32 firstParam, u32 count, TableId id, const sGUI::ClassEntry* entry);
+    // Notes the class a run of parameter records is bound for; another class fails.
+    void markBound(u32 firstParam, u32 count, TableId id, const sGUI::ClassEntry* entry);
     const sGUI::ClassEntry* objectClassEntry(u64 object) const;
 
     bool readTables();

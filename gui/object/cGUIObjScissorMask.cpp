@@ -60,8 +60,9 @@ bool cGUIObjScissorMask::hitTest(const KxVector3& point, f32 scale, const nGUI::
     if (is3D()) return false;
     computeRect();
     nGUI::Draw::Rect r = mRect;
-    const s32 dx = nGUI::truncateToS32((f32(r.mRight - r.mLeft) * scale - f32(r.mRight - r.mLeft)) * 0.5f);
-    const s32 dy = nGUI::truncateToS32((f32(r.mBottom - r.mTop) * scale - f32(r.mBottom - r.mTop)) * 0.5f);
-    const s32 x = nGUI::truncateToS32(point.x), y = nGUI::truncateToS32(point.y);
+    // In 64 bits: a saturated rectangle's width does not fit 32.
+    const f32 w = f32(s64{r.mRight} - r.mLeft), h = f32(s64{r.mBottom} - r.mTop);
+    const s64 dx = nGUI::truncateToS32((w * scale - w) * 0.5f), dy = nGUI::truncateToS32((h * scale - h) * 0.5f);
+    const s64 x = nGUI::truncateToS32(point.x), y = nGUI::truncateToS32(point.y);
     return x >= r.mLeft - dx && x <= r.mRight + dx && y >= r.mTop - dy && y <= r.mBottom + dy;
 }

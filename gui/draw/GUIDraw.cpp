@@ -1,10 +1,13 @@
 #include "gui/draw/GUIDraw.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
 #include "core/object/KxDefineClass.h"
 #include "gui/layout/GUILayoutFormat.h"
+#include "gui/system/GUINumber.h"
 #include "gui/system/sGUI.h"
 #include "render/device/cDraw.h"
 #include "render/device/sRender.h"
@@ -280,14 +283,19 @@ void Draw::setVertexBuffer(nDraw::VertexBuffer* buffer, u32 offset) {
     if (buffer == mpVertexBuffer && offset == mVertexOffset) return;
     mpVertexBuffer = buffer;
     mVertexOffset = offset;
+    if (mpContext != nullptr) mpContext->setVertexBuffer(buffer, sizeof(Vertex), offset);
 }
 
 // ---- Scissor ----
 
 void Draw::setScissorRect(const Rect& r) {
     const Rect v = viewport();
-    Rect s{v.mLeft + s32(f32(r.mLeft) * mScaleX + mOffsetX), v.mTop + s32(f32(r.mTop) * mScaleY + mOffsetY),
-           v.mLeft + s32(f32(r.mRight) * mScaleX + mOffsetX), v.mTop + s32(f32(r.mBottom) * mScaleY + mOffsetY)};
+    // Far-out rectangles saturate instead of overflowing.
+    const auto at = [](s32 base, f32 x) {
+        return s32(std::clamp<s64>(s64{base} + truncateToS32(x), INT32_MIN, INT32_MAX));
+    };
+    Rect s{at(v.mLeft, f32(r.mLeft) * mScaleX + mOffsetX), at(v.mTop, f32(r.mTop) * mScaleY + mOffsetY),
+           at(v.mLeft, f32(r.mRight) * mScaleX + mOffsetX), at(v.mTop, f32(r.mBottom) * mScaleY + mOffsetY)};
     if (s.mLeft < v.mLeft) s.mLeft = v.mLeft;
     if (s.mTop < v.mTop) s.mTop = v.mTop;
     if (s.mRight > v.mRight) s.mRight = v.mRight;

@@ -4,6 +4,7 @@
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "gui/object/cGUIObjScissorMask.h"
 
 KX_DEFINE_CLASS(cGUIInstScissorMask, cGUIInstNull, 0);
 
@@ -49,17 +50,7 @@ void cGUIInstScissorMask::beginDraw(nGUI::Draw& draw) {
     mScissorFlags = draw.isScissorOn() ? (mScissorFlags | SCISSOR_WAS_ON) : (mScissorFlags & ~SCISSOR_WAS_ON);
     draw.setScissorEnabled(true);
     mSavedRect = draw.getScissorRect();
-    nGUI::Draw::Rect r = mRect;
-    const nGUI::Draw::Rect& c = mSavedRect;
-    if (c.mRight != c.mLeft && c.mBottom != c.mTop) {
-        r.mLeft = std::max(r.mLeft, c.mLeft);
-        r.mTop = std::max(r.mTop, c.mTop);
-        r.mRight = std::min(r.mRight, c.mRight);
-        r.mBottom = std::min(r.mBottom, c.mBottom);
-        if (r.mLeft > r.mRight) r.mLeft = r.mRight = 0;
-        if (r.mTop > r.mBottom) r.mTop = r.mBottom = 0;
-    }
-    draw.setScissorRect(r);
+    draw.setScissorRect(cGUIObjScissorMask::clipToCurrent(mRect, mSavedRect));
 }
 
 void cGUIInstScissorMask::endDraw(nGUI::Draw& draw) {

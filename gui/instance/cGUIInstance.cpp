@@ -4,6 +4,7 @@
 #include "core/property/KxPropertyList.h"
 #include "gui/draw/GUIDraw.h"
 #include "gui/instance/cGUIInstScissorMask.h"
+#include "gui/object/cGUIObject.h"
 #include "gui/param/GUIParam.h"
 #include "gui/unit/uGUI.h"
 #include "render/device/cDraw.h"
@@ -233,4 +234,12 @@ void cGUIInstance::markTransformDirtyTree() {
     for (cGUIInstance* child = mpFirstChild; child != nullptr; child = child->mpNextSibling) {
         child->markTransformDirtyTree();
     }
+}
+
+bool cGUIInstance::hitTestObject(cGUIObject* object, const KxVector2& point, f32 scale) {
+    if (object == nullptr || mpOwner == nullptr) return false;
+    const KxVector3& position = mpOwner->mPos;
+    const KxVector3& unitScale = mpOwner->mScale;
+    const KxVector3 local{(point.x - position.x) / unitScale.x, (point.y - position.y) / unitScale.y, 0.0f, 0.0f};
+    return object->hitTest(local, scale, nullptr);
 }

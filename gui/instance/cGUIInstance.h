@@ -11,6 +11,7 @@
 
 class uGUI;
 class rGUI;
+class cGUIObject;
 namespace nGUI {
 class Draw;
 }
@@ -82,6 +83,9 @@ public:
     void clearDrawBufferTree();
     // Sets the transform-dirty bit on this instance and every one below it.
     void markTransformDirtyTree();
+    // The hit test of one layout object at a screen point, in the coordinates
+    // of this instance's GUI unit; false without an object or a unit.
+    bool hitTestObject(cGUIObject* object, const KxVector2& point, f32 scale);
 
     // ---- State ----
     void setActive(bool on) { setResettingBit(FLAG_ACTIVE, on); }

@@ -30,6 +30,10 @@ constexpr TableShape kShapes[] = {
     {0x084, 24}, {0x088, 56}, {kNoCount, 0}, {0x040, 16}, {kNoCount, 0}, {kNoCount, 0}, {kNoCount, 0},
     {kNoCount, 0}};
 
+// Stands for the instances whose properties the GUI unit binds to the
+// keyed records of execute and state tracks.
+const sGUI::ClassEntry kTrackOwner{};
+
 bool isPoolValueType(u8 type) {
     return type == 1 || type == 2 || (type >= 7 && type <= 14) || type == 16 || type == 19 || type == 20;
 }
@@ -169,7 +173,20 @@ KxDTI* GUILayoutRelocator::classSlot(u64 slot) {
 
 // Points the first `count` parameter records from `firstParam` at the
 // properties of their names (applying only).
+void GUILayoutRelocator::markBound(u32 firstParam, u32 count, TableId id, const sGUI::ClassEntry* entry) {
+    if (entry == nullptr || (id != STATIC && id != KEYED)) return;
+    std::vector<const sGUI::ClassEntry*>& bound = id == STATIC ? mBoundStatic : mBoundKeyed;
+    bound.resize(mTables[id].mCount, nullptr);
+    for (u32 i = 0; i < count; ++i) {
+        const u64 at = u64{firstParam} + i;
+        if (at >= bound.size()) return void(fail());
+        if (bound[at] != nullptr && bound[at] != entry) return void(fail());
+        bound[at] = entry;
+    }
+}
+
 void GUILayoutRelocator::bind(u32 firstParam, u32 count, TableId id, const sGUI::ClassEntry* entry) {
+    markBound(firstParam, count, id, entry);
     if (!mApply) return;
     for (u32 i = 0; i < count; ++i) {
         const u64 record = recordAt(id, firstParam + i);
@@ -229,6 +246,7 @@ bool GUILayoutRelocator::relocateHeader() {
     put(kStartFlowSlot, mTables[FLOW].mCount != 0 ? indexValue(start, FLOW, 1) : nullptr);
     const u32 tracks = word(0x08C);
     put(kExecuteTrackSlot, indexValue(word(kExecuteTrackSlot), KEYED, tracks));
+    if (tracks != 0) markBound(word(kExecuteTrackSlot), tracks, KEYED, &kTrackOwner);
     const u32 vertexBytes = word(0x090);
     const u32 vertexAt = word(kVertexBlockSlot);
     if (vertexBytes != 0 && u64{vertexAt} + vertexBytes > mSize) return fail();
@@ -348,6 +366,7 @@ bool GUILayoutRelocator::relocateFlow() {
         const u64 state = recordAt(STATE, i);
         const u32 tracks = word(state + 0x08);
         if (tracks != 0 && indexValue(word(state + 0x0C), KEYED, tracks) == nullptr) return fail();
+        if (tracks != 0) markBound(word(state + 0x0C), tracks, KEYED, &kTrackOwner);
         index(state + 0x20, FLOW, 1, true);
         index(state + 0x28, ACTION, word(state + 0x10), false);
     }

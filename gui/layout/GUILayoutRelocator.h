@@ -45,6 +45,8 @@ private:
     bool value(u64 slot, u8 type, u32 count, bool keyed);
     KxDTI* classSlot(u64 slot);
     void bind(u32 firstParam, u32 count, TableId id, const sGUI::ClassEntry* entry);
+    // Notes the class a run of parameter records is bound for; another class fails.
+    void markBound(u32 firstParam, u32 count, TableId id, const sGUI::ClassEntry* entry);
     const sGUI::ClassEntry* objectClassEntry(u64 object) const;
 
     bool readTables();
@@ -67,4 +69,8 @@ private:
     bool mOk = true;
     Table mTables[TABLE_NUM];
     std::vector<u8> mClaimed;  // one entry per 8-byte unit of the file
+    // The class each static and keyed parameter record was bound for: a
+    // record shared by objects of two classes would call one class's setter
+    // on the other, so such a file is refused.
+    std::vector<const sGUI::ClassEntry*> mBoundStatic, mBoundKeyed;
 };

@@ -168,6 +168,16 @@ cResource* rGUI::setTexture(u32 id, cResource* texture) {
     return previous;
 }
 
+bool rGUI::containsData(const void* at, u64 bytes) const {
+    if (mpHeader == nullptr || mpHeader->mpData == nullptr || at == nullptr) return false;
+    const u8* start = mpHeader->mpData;
+    const u8* end = mpImage + mImageSize;
+    const u8* vertices = mpHeader->mpVertexBlock;
+    if (vertices != nullptr && vertices >= start && vertices < end) end = vertices;
+    const u8* p = static_cast<const u8*>(at);
+    return p >= start && p <= end && bytes <= u64(end - p);
+}
+
 KxObject* rGUI::getFileObject(u32 index) const {
     return mpFileObjects != nullptr && index < getFileObjectCount() ? mpFileObjects[index] : nullptr;
 }

@@ -53,6 +53,11 @@ public:
     // previous texture, or null when no record has the id.
     cResource* setTexture(u32 id, cResource* texture);
 
+    // Whether `bytes` from `at` lie inside the data pool (which ends at the
+    // file's end, or at the vertex block when that follows it): extra data
+    // whose size only its reader knows is checked here before it is read.
+    bool containsData(const void* at, u64 bytes) const;
+    u32 getVertexBlockSize() const { return mpHeader != nullptr ? mpHeader->mVertexBlockSize : 0; }
     const nGUI::Header* getHeader() const { return mpHeader; }
     bool isRelocated() const { return (mAttrBits & ATTR_RELOCATED) != 0; }
     u32 getFlags() const { return mFlags; }

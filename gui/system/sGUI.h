@@ -134,6 +134,9 @@ public:
     u32 getCurrentSet() const { return mCurrentSet; }
     u32 getCurrentSetBit() const { return mCurrentSetBit; }
     void* getLockedVertices() const { return mpLockedVertices; }
+    // The buffers of the set in use this frame (null without a device).
+    nDraw::VertexBuffer* getCurrentVertexBuffer() const { return mpVertexBuffers[mCurrentSet]; }
+    nDraw::IndexBuffer* getCurrentIndexBuffer() const { return mpIndexBuffers[mCurrentSet]; }
     void* getLockedIndices() const { return mpLockedIndices; }
 
     // ---- Class property tables ----

@@ -139,6 +139,7 @@ bool uGUI::setResourceChecked(rGUI* layout, u64 key, bool force) {
 
 bool uGUI::checkInstanceTree(const nGUI::Header& header) const {
     const u32 count = header.mInstanceCount;
+    if (count != 0 && header.mpInstances == nullptr) return false;
     std::vector<u8> reached(count, 0);
     std::vector<u32> pending;
     if (header.mRootFirstChild != nGUI::NONE) pending.push_back(header.mRootFirstChild);
@@ -196,7 +197,7 @@ bool uGUI::buildInstances(const nGUI::Header& header) {
 }
 
 void uGUI::buildVariables(const nGUI::Header& header) {
-    for (u32 i = 0; i < header.mVariableCount; ++i) {
+    for (u32 i = 0; header.mpVariables != nullptr && i < header.mVariableCount; ++i) {
         const nGUI::Variable& record = header.mpVariables[i];
         KxObject* object = record.mpClass != nullptr ? record.mpClass->newInstance() : nullptr;
         cGUIVariable* variable =
@@ -224,17 +225,20 @@ void uGUI::buildVariables(const nGUI::Header& header) {
 
 void uGUI::buildTracks(const nGUI::Header& header) {
     const sGUI* gui = sGUI::getInstance();
+    // An absent table reads as empty whatever its count.
+    const u32 states = header.mpStates != nullptr ? header.mStateCount : 0;
+    const u32 keyed = header.mpKeyed != nullptr ? header.mKeyedCount : 0;
     u32 total = 0;
-    for (u32 i = 0; i < header.mStateCount; ++i) total += header.mpStates[i].mTrackCount;
+    for (u32 i = 0; i < states; ++i) total += header.mpStates[i].mTrackCount;
     mStateTracks.assign(total, Track{});
-    mStates.assign(header.mStateCount, StateEntry{});
+    mStates.assign(states, StateEntry{});
     u32 used = 0;
-    for (u32 i = 0; i < header.mStateCount; ++i) {
+    for (u32 i = 0; i < states; ++i) {
         const nGUI::State& state = header.mpStates[i];
         StateEntry& entry = mStates[i];
         entry.mpTracks = mStateTracks.data() + used;
         entry.mpState = &state;
-        for (u32 t = 0; t < state.mTrackCount && state.mFirstTrack + t < header.mKeyedCount; ++t) {
+        for (u32 t = 0; t < state.mTrackCount && state.mFirstTrack + t < keyed; ++t) {
             nGUI::KeyedParam* record = &header.mpKeyed[state.mFirstTrack + t];
             cGUIInstance* target = mpRoot->findById(record->mInstanceId);
             // A track whose instance is absent drives nothing: it is left out.
@@ -529,7 +533,7 @@ cGUIInstance* uGUI::findInstance(u32 id) { return mpRoot != nullptr ? mpRoot->fi
 cGUIInstance* uGUI::findInstanceByName(const char* name) {
     if (mpLayout == nullptr || name == nullptr) return nullptr;
     const nGUI::Header& header = *mpLayout->getHeader();
-    for (u32 i = 0; i < header.mInstanceCount; ++i) {
+    for (u32 i = 0; header.mpInstances != nullptr && i < header.mInstanceCount; ++i) {
         const char* recordName = header.mpInstances[i].mpName;
         if (recordName != nullptr && std::strcmp(recordName, name) == 0) return findInstance(header.mpInstances[i].mId);
     }
@@ -555,7 +559,7 @@ cGUIVariable* uGUI::findVariableByName(const char* name) {
 const nGUI::FlowRecord* uGUI::findFlow(u32 id) {
     if (mpLayout == nullptr) return nullptr;
     const nGUI::Header& header = *mpLayout->getHeader();
-    for (u32 i = 0; i < header.mFlowCount; ++i) {
+    for (u32 i = 0; header.mpFlows != nullptr && i < header.mFlowCount; ++i) {
         if (header.mpFlows[i].mId == id) return &header.mpFlows[i];
     }
     return nullptr;

@@ -257,6 +257,13 @@ public:
     bool resolveDrawState(const nShader::Technique* technique, u32 pass);
     void* allocVertices(u32 count, u32 stride);
     void* allocIndexedVertices(u32 baseVertex, u32 count, u32 indexCount, u32 stride, u16** indices);
+    // Draws from buffers of the caller's (stream 0 and the index buffer),
+    // bound before beginDraw; a binding is re-recorded only when it differs.
+    void setVertexBuffer(nDraw::VertexBuffer* buffer, u32 stride, u32 offset);
+    void setIndexBuffer(nDraw::IndexBuffer* buffer);
+    // False when nothing was recorded (no program, no buffer, no memory).
+    bool drawVertices(u32 count, u32 first);
+    bool drawIndices(u32 count, u32 first, s32 baseVertex);
     void endDraw();
     void beginMaterial(nDraw::Material* material);
     void endMaterial();

@@ -336,6 +336,46 @@ void* cDraw::allocIndexedVertices(u32 baseVertex, u32 count, u32 indexCount, u32
     return vertices;
 }
 
+void cDraw::setVertexBuffer(VertexBuffer* buffer, u32 stride, u32 offset) {
+    VertexBinding& binding = mState.mCallerBinding;
+    if (binding.mpStreams[0] == buffer && binding.mStrides[0] == stride && binding.mOffsets[0] == offset) return;
+    binding.mpStreams[0] = buffer;
+    binding.mStrides[0] = u8(stride <= 255 ? stride : 0);
+    binding.mOffsets[0] = offset;
+    mState.mCallerChanged = 1;
+}
+
+void cDraw::setIndexBuffer(IndexBuffer* buffer) {
+    if (mState.mCallerBinding.mpIndices == buffer) return;
+    mState.mCallerBinding.mpIndices = buffer;
+    mState.mCallerChanged = 1;
+}
+
+bool cDraw::drawVertices(u32 count, u32 first) {
+    if ((mRecordFlags & (REC_NO_SHADER | REC_SUPPRESSED)) != 0 || count == 0) return false;
+    const VertexBinding* binding = mState.mpCallerRecord;
+    if (binding == nullptr || binding->mpStreams[0] == nullptr || binding->mStrides[0] == 0) return false;
+    DrawCommand* command = writeDraw(kCommandDraw, kDrawBytes[kCommandDraw]);
+    if (command == nullptr) return false;
+    command->mpVertices = binding;
+    command->mArgs[0] = count;
+    command->mArgs[1] = first;
+    return addItem(getCurrentKey(), command);
+}
+
+bool cDraw::drawIndices(u32 count, u32 first, s32 baseVertex) {
+    if ((mRecordFlags & (REC_NO_SHADER | REC_SUPPRESSED)) != 0 || count == 0) return false;
+    const VertexBinding* binding = mState.mpCallerRecord;
+    if (binding == nullptr || binding->mpStreams[0] == nullptr || binding->mpIndices == nullptr) return false;
+    DrawCommand* command = writeDraw(kCommandDrawIndexed, kDrawBytes[kCommandDrawIndexed]);
+    if (command == nullptr) return false;
+    command->mpVertices = binding;
+    command->mArgs[0] = count;
+    command->mArgs[1] = first;
+    command->mArgs[2] = u32(baseVertex);
+    return addItem(getCurrentKey(), command);
+}
+
 void cDraw::endDraw() {
     if ((mRecordFlags & REC_SUPPRESSED) != 0) return;
     if ((mRecordFlags & REC_NO_SHADER) != 0) {

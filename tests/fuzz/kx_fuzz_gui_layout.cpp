@@ -2,15 +2,21 @@
 // sample layout) with a GUI system whose class tables bind parameters and no
 // resource manager, so nothing referenced is found; then looks records up,
 // binds the layout to a GUI unit, plays it, and runs five update and draw
-// passes into a draw context that only records, and releases the data.
+// passes into a draw context that only records; then plays every animation
+// of the layout (the first 16) in an animation instance through its
+// sequences (the first 4) with updates, draws and picks, and releases the
+// data.
 #include <cstdint>
 #include <new>
 #include <vector>
 
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
+#include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstRoot.h"
+#include "gui/layout/GUILayoutFormat.h"
 #include "gui/layout/rGUI.h"
+#include "gui/object/cGUIObjRoot.h"
 #include "gui/system/sGUI.h"
 #include "gui/unit/uGUI.h"
 #include "render/device/cDraw.h"
@@ -51,6 +57,45 @@ void playLayout(rGUI* layout) {
     kxDelete(unit);
 }
 
+// Each animation in an instance of its own unit: built (or refused), its
+// sequences switched, frames advanced, drawn and picked.
+void playAnimations(rGUI* layout) {
+    const nGUI::Header* header = layout->getHeader();
+    if (header == nullptr || header->mpAnimations == nullptr) return;
+    const u32 count = header->mAnimationCount < 16 ? header->mAnimationCount : 16;
+    for (u32 a = 0; a < count; ++a) {
+        const nGUI::Animation& animation = header->mpAnimations[a];
+        uGUI* unit = kxNew<uGUI>();
+        unit->setResource(layout);
+        unit->setPlay(true);
+        auto* instance = static_cast<cGUIInstAnimation*>(unit->createInstance(&cGUIInstAnimation::DTI));
+        if (instance != nullptr) {
+            unit->addInstance(instance);
+            instance->setActive(true);
+            instance->setAnimationId(animation.mId);
+            cDraw context;
+            context.setViewport(cDraw::Rect{0, 0, 1280, 720});
+            nGUI::DrawLog log;
+            unit->setDrawLog(&log);
+            const u32 sequences = animation.mpSequences != nullptr ? (animation.mSequenceCount < 4 ? animation.mSequenceCount : 4) : 0;
+            for (u32 s = 0; s <= sequences; ++s) {
+                if (s < sequences) instance->setSequenceId(animation.mpSequences[s].mId);
+                instance->setSpeed(f32(s + 1) * 7.5f);
+                for (u32 pass = 0; pass < 3; ++pass) {
+                    unit->advanceFrame(1.0f);
+                    unit->draw(context);
+                    unit->pickInstance(KxVector2{f32(pass * 211), f32(s * 67)}, u8(pass & 1), 1.0f);
+                    instance->hitTestObject(instance->getRootObject(), KxVector2{f32(pass * 31), 5.0f}, 1.0f);
+                    log.clear();
+                }
+            }
+            instance->setFrame(70000.0f, true);
+            unit->advanceFrame(1.0f);
+        }
+        kxDelete(unit);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -65,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             layout->findFileObject(id);
         }
         playLayout(layout);
+        playAnimations(layout);
     }
     layout->releaseData();
     kxDelete(layout);

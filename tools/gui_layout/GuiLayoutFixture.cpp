@@ -398,6 +398,65 @@ Param keyedVector(const std::string& name, const std::vector<std::pair<uint32_t,
     return param;
 }
 
+namespace {
+
+void appendWord(std::string& out, uint32_t word) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(word >> (8 * i)));
+}
+
+void appendVertex(std::string& out, float x, float y, uint32_t colour, float u, float v) {
+    for (float f : {x, y, 0.0f}) appendWord(out, bitsOf(f));
+    appendWord(out, colour);
+    appendWord(out, bitsOf(u));
+    appendWord(out, bitsOf(v));
+}
+
+}  // namespace
+
+std::string childRootExtra(int32_t layoutId, int32_t animationId) {
+    std::string out;
+    appendWord(out, static_cast<uint32_t>(layoutId));
+    appendWord(out, static_cast<uint32_t>(animationId));
+    return out;
+}
+
+std::string textureSetExtra(uint32_t firstVertex, const std::vector<std::array<float, 4>>& rects) {
+    std::string out;
+    appendWord(out, static_cast<uint32_t>(rects.size()));
+    appendWord(out, firstVertex);
+    for (const std::array<float, 4>& rect : rects) {
+        for (float f : rect) appendWord(out, bitsOf(f));
+    }
+    return out;
+}
+
+std::string controlTableExtra(const std::vector<ControlEntry>& entries) {
+    std::string out;
+    appendWord(out, static_cast<uint32_t>(entries.size()));
+    for (const ControlEntry& entry : entries) {
+        appendWord(out, 0);
+        appendWord(out, entry.flags);
+        appendWord(out, static_cast<uint32_t>(entry.value));
+        appendWord(out, entry.sequence ? *entry.sequence : bitsOf(entry.first));
+        appendWord(out, bitsOf(entry.last));
+    }
+    return out;
+}
+
+std::string quadStrip(const std::vector<Quad>& quads) {
+    std::string out;
+    for (size_t k = 0; k < quads.size(); ++k) {
+        const Quad& q = quads[k];
+        const Vertex corners[4] = {{q.x0, q.y0, 0, q.colour, q.u0, q.v0}, {q.x1, q.y0, 0, q.colour, q.u1, q.v0},
+                                   {q.x0, q.y1, 0, q.colour, q.u0, q.v1}, {q.x1, q.y1, 0, q.colour, q.u1, q.v1}};
+        auto put = [&out](const Vertex& v) { appendVertex(out, v.x, v.y, v.colour, v.u, v.v); };
+        if (k > 0) put(corners[0]);
+        for (const Vertex& v : corners) put(v);
+        if (k + 1 < quads.size()) put(corners[3]);
+    }
+    return out;
+}
+
 void Built::put32(uint64_t offset, uint32_t value) { nGuiLayoutFixture::put32(bytes, offset, value); }
 
 uint32_t Built::get32(uint64_t offset) const {

@@ -211,6 +211,38 @@ struct Layout {
     std::string vertexBlock;
 };
 
+// Extra data blocks of objects and instances (put them into `extra`).
+// A child animation root: the referenced-layout id (-1: the own layout) and
+// the animation id.
+std::string childRootExtra(int32_t layoutId, int32_t animationId);
+// A texture set: its first vertex in the vertex block and its rectangles
+// (x0, y0, x1, y1).
+std::string textureSetExtra(uint32_t firstVertex, const std::vector<std::array<float, 4>>& rects);
+// One control entry of an animation control: frame mode plays first..last,
+// sequence mode plays `sequence`. Flags: bit 0 loop, 1 reverse, 2 hold.
+struct ControlEntry {
+    uint32_t flags = 0;
+    int32_t value = 0;
+    float first = 0, last = 0;
+    std::optional<uint32_t> sequence;  // written over `first` when set
+};
+std::string controlTableExtra(const std::vector<ControlEntry>& entries);
+
+// The GUI vertex (24 bytes) and prebuilt quads for the vertex block: each
+// quad's corners in strip order (top-left, top-right, bottom-left,
+// bottom-right), one strip with degenerate joins (6 n - 2 vertices).
+struct Vertex {
+    float x = 0, y = 0, z = 0;
+    uint32_t colour = 0xFFFFFFFFu;
+    float u = 0, v = 0;
+};
+struct Quad {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // position
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // texels
+    uint32_t colour = 0xFFFFFFFFu;
+};
+std::string quadStrip(const std::vector<Quad>& quads);
+
 struct Built {
     std::vector<uint8_t> bytes;
     uint32_t tables[TABLE_NUM] = {};  // file offsets, 0 for absent

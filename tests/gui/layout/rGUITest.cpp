@@ -10,6 +10,7 @@
 #include "gui/param/GUIParam.h"
 #include "gui/support/GUITestClasses.h"
 #include "gui/support/LayoutLoad.h"
+#include "gui/unit/uGUI.h"
 #include "gui/variable/cGUIVariable.h"
 
 namespace {
@@ -131,7 +132,8 @@ TEST(rGUITest, AGeneratedLayoutRelocatesAndBindsToItsClasses) {
     EXPECT_EQ(h.mpObjects[1].mpExtra, nullptr);
     EXPECT_NE(rootObject.mpStatic[0].mpProperty, nullptr);
     EXPECT_EQ(rootObject.mpStatic[1].mpProperty, nullptr);  // no such property
-    EXPECT_EQ(h.mpObjects[1].mpStatic[0].mpProperty, nullptr);  // a class not built yet
+    ASSERT_NE(h.mpObjects[1].mpStatic[0].mpProperty, nullptr);  // cGUIObjNull has a PosX
+    EXPECT_EQ(h.mpObjects[1].mpStatic[0].mpProperty->mType, KX_PROP_TYPE_F32);
     EXPECT_EQ(h.mpObjects[2].mpStatic[0].mpProperty, nullptr);
     const nGUI::ParamSet& in = rootObject.mpParamSets[1];
     ASSERT_EQ(in.mKeyedCount, 1u);
@@ -236,6 +238,30 @@ TEST(rGUITest, AnAbsentTableIsNullWhateverItsCount) {
     EXPECT_EQ(loaded.header().mpVariables, nullptr);
     EXPECT_EQ(loaded.header().mVariableCount, 2u);
     EXPECT_EQ(loaded.header().mpStartFlow, nullptr);
+}
+
+TEST(rGUITest, AUnitBuildsNoTreeFromAnAbsentInstanceTableWhateverItsCount) {
+    ScopedGUI<> gui;
+    Built built = build(sampleLayout());
+    built.put32(0x0A8 + 8 * INSTANCE, 0);
+    LoadedLayout loaded(built.bytes);
+    ASSERT_TRUE(loaded.ok);
+    ASSERT_EQ(loaded.header().mpInstances, nullptr);
+    ASSERT_EQ(loaded.header().mInstanceCount, 2u);
+    uGUI* unit = kxNew<uGUI>();
+    unit->setResource(loaded.layout);
+    EXPECT_EQ(unit->findInstance(1), nullptr) << "no record is read through the null table";
+    kxDelete(unit);
+}
+
+TEST(rGUITest, AParameterRecordSharedByObjectsOfTwoClassesIsRefused) {
+    ScopedGUI<> gui;
+    Built built = build(sampleLayout());
+    ASSERT_TRUE(LoadedLayout(built.bytes).ok);
+    // The second object (cGUIObjNull) takes the first's (cTestGUIObj) static parameters.
+    const uint64_t objects = built.tables[OBJECT];
+    built.put32(objects + 56 + 0x20, built.get32(objects + 0x20));
+    EXPECT_FALSE(LoadedLayout(built.bytes).ok) << "one setter would be called on an object of another class";
 }
 
 // Records every request and finds nothing.

@@ -12,12 +12,14 @@
 KX_DEFINE_CLASS(cTestGUIObj, cGUIObject, 0);
 KX_DEFINE_CLASS(cTestGUIInst, cGUIInstance, 0);
 KX_DEFINE_CLASS(cTestGUIQuadInst, cGUIInstance, 0);
+KX_DEFINE_CLASS(cTestGUIUnit, uGUI, 0);
 KX_DEFINE_CLASS_NO_CREATE(cTestGUIAbstractObj, cGUIObject, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(cTestGUIConcreteObj, cTestGUIAbstractObj, 0);
 KX_DEFINE_CLASS_NO_CREATE(cTestGUIStandInObj, cGUIObject, 0);
 
+// Only its own properties: the tests count them and read them in list order.
 void cTestGUIObj::buildPropertyList(KxPropertyList& list) {
-    cGUIObject::buildPropertyList(list);
+    KxObject::buildPropertyList(list);
     list.add(KxProperty::marker(this, "group", KX_PROP_TYPE_GROUP));
     list.add(KxProperty::accessor<&cTestGUIObj::getPosX, &cTestGUIObj::setPosX>(this, "PosX", KX_PROP_TYPE_F32));
     list.add(KxProperty::accessor<&cTestGUIObj::getCount, &cTestGUIObj::setCount>(this, "Count", KX_PROP_TYPE_S32));

@@ -14,6 +14,7 @@
 #include "gui/instance/cGUIInstance.h"
 #include "gui/object/cGUIObject.h"
 #include "gui/system/sGUI.h"
+#include "gui/unit/uGUI.h"
 
 class cTestGUIObj : public cGUIObject {
     KX_DECLARE_CLASS(cTestGUIObj)
@@ -121,6 +122,20 @@ class cTestGUIConcreteObj : public cTestGUIAbstractObj {
 // A record that creates nothing (as a class not built yet).
 class cTestGUIStandInObj : public cGUIObject {
     KX_DECLARE_CLASS(cTestGUIStandInObj)
+};
+
+// A GUI unit that records the object events its animations fire.
+class cTestGUIUnit : public uGUI {
+    KX_DECLARE_CLASS(cTestGUIUnit)
+
+public:
+    struct Event {
+        u32 mOwner, mAnimation, mNumber;
+    };
+    void onObjectEvent(u32 ownerInstanceId, u32 animationId, u32 event) override {
+        mEvents.push_back(Event{ownerInstanceId, animationId, event});
+    }
+    std::vector<Event> mEvents;
 };
 
 class TestGUI : public sGUI {

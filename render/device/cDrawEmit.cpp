@@ -355,7 +355,7 @@ bool cDraw::drawVertices(u32 count, u32 first) {
     if ((mRecordFlags & (REC_NO_SHADER | REC_SUPPRESSED)) != 0 || count == 0) return false;
     const VertexBinding* binding = mState.mpCallerRecord;
     if (binding == nullptr || binding->mpStreams[0] == nullptr || binding->mStrides[0] == 0) return false;
-    DrawCommand* command = writeDraw(kCommandDraw, kDrawBytes[kCommandDraw]);
+    DrawCommand* command = writeDraw(kCommandDraw, kDrawCommandBytes[kCommandDraw]);
     if (command == nullptr) return false;
     command->mpVertices = binding;
     command->mArgs[0] = count;
@@ -367,7 +367,7 @@ bool cDraw::drawIndices(u32 count, u32 first, s32 baseVertex) {
     if ((mRecordFlags & (REC_NO_SHADER | REC_SUPPRESSED)) != 0 || count == 0) return false;
     const VertexBinding* binding = mState.mpCallerRecord;
     if (binding == nullptr || binding->mpStreams[0] == nullptr || binding->mpIndices == nullptr) return false;
-    DrawCommand* command = writeDraw(kCommandDrawIndexed, kDrawBytes[kCommandDrawIndexed]);
+    DrawCommand* command = writeDraw(kCommandDrawIndexed, kDrawCommandBytes[kCommandDrawIndexed]);
     if (command == nullptr) return false;
     command->mpVertices = binding;
     command->mArgs[0] = count;

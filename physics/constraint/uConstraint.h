@@ -37,6 +37,11 @@ public:
         return mpHead != nullptr ? mpHead->getDependency(index) : nullptr;
     }
 
+    // The dependencies of every unit of the chain, the head's first.
+    u32 getChainDependencyNum() override;
+    uModel::Joint* getChainDependency(u32 index) override;
+    bool isChain() const override { return true; }
+
     uConstraint* getHead() const { return mpHead; }
     void setHead(uConstraint* head) { mpHead = head; }
 

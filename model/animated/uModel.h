@@ -135,6 +135,9 @@ public:
     const u8* getJointMap() const { return mpJointMap; }
     const u8* getCalcOrder() const { return mpCalcOrder; }
     u32 getBlendNum() const { return mBlendNum; }
+    // The number of active layers (at most LAYER_NUM); with joints, every
+    // active layer gets fresh work memory and is asked to rebind.
+    void setBlendNum(u32 count);
     u32 getKeyFrameNum() const { return mKeyFrameNum; }
     Motion& getMotionLayer(u32 layer) { return mMotion[layer]; }
     const JointBlendSource* getJointBlendSources() const { return mpJointBlendSources; }
@@ -172,6 +175,7 @@ public:
 private:
     // The parts of the model setter.
     bool allocateKeyFrameWork();
+    bool allocateLayerJointWork(u32 layer);
     bool jointRecordsMatch(const rModel* model) const;
     void releaseJoints();
     bool buildJoints(rModel* model);

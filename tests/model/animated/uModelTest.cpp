@@ -443,6 +443,40 @@ TEST_F(AnimatedModelTest, AFailedJointAllocationDropsTheModel) {
     }
 }
 
+TEST_F(AnimatedModelTest, TheLayerCountGivesEveryActiveLayerFreshWorkMemory) {
+    rModel* model = load("model\\arm", arm());
+    uModel* bare = makeUnit();
+    bare->setBlendNum(20);  // without a model only the count changes, limited to the layers
+    EXPECT_EQ(bare->getBlendNum(), 8u);
+    EXPECT_EQ(bare->getMotionLayer(5).mpJointWork, nullptr);
+
+    uModel* unit = makeUnit();
+    unit->setModel(model);
+    for (u32 i = 0; i < 4; ++i) unit->getMotionLayer(i).mState = 0;
+    unit->setBlendNum(2);
+    EXPECT_EQ(unit->getBlendNum(), 2u);
+    for (u32 i = 0; i < 8; ++i) {
+        const uModel::Motion& layer = unit->getMotionLayer(i);
+        EXPECT_EQ(layer.mpJointWork != nullptr, i < 2) << i;
+        EXPECT_EQ(layer.mpKeyFrameWork != nullptr, i < 2) << i;
+        EXPECT_EQ((layer.mState & uModel::Motion::STATE_REBIND) != 0, i < 2) << i;
+    }
+    EXPECT_EQ(unit->getMotionLayer(1).mpKeyFrameWork, unit->getMotionLayer(0).mpKeyFrameWork + 4);
+    unit->setBlendNum(8);
+    EXPECT_NE(unit->getMotionLayer(7).mpJointWork, nullptr);
+    EXPECT_EQ(unit->getMotionLayer(7).mpKeyFrameWork, unit->getMotionLayer(0).mpKeyFrameWork + 28);
+    // The property's setter is the same.
+    KxPropertyList list;
+    unit->buildPropertyList(list);
+    KxProperty* blendNum = list.findByName("mBlendNum");
+    ASSERT_NE(blendNum, nullptr);
+    blendNum->setU32(0);
+    EXPECT_EQ(unit->getBlendNum(), 0u);
+    EXPECT_EQ(unit->getMotionLayer(0).mpJointWork, nullptr);
+    EXPECT_EQ(unit->getMotionLayer(0).mpKeyFrameWork, nullptr);
+    EXPECT_EQ(unit->getJointNum(), 3u);
+}
+
 // ---- Joint evaluation ----
 
 namespace {

@@ -3,8 +3,9 @@
 // chain of constraint units needs it, and uConstraint::cConstraint, the
 // object a constraint unit installs in a joint (uModel::Joint::setConstraint).
 // It holds the head of the joint's chain: applying it applies every unit of
-// the chain in order, and its dependencies are the head's. The constraint
-// units themselves come with the constraint subsystem.
+// the chain in order, and its dependencies are the head's; the joint order
+// reads the dependencies of every unit. The constraint units themselves come
+// with the constraint subsystem.
 #include "app/unit/cUnit.h"
 #include "model/animated/uModel.h"
 

@@ -167,6 +167,10 @@ void uModel::setMotionList(rMotionList* list, u32 slot) {
     if (list != nullptr && manager != nullptr) manager->addRef(list);
     if (mpMotionList[slot] != nullptr && manager != nullptr) manager->release(mpMotionList[slot]);
     mpMotionList[slot] = list;
+    // The active layers playing from this slot bind again at the next update.
+    for (u32 i = 0; i < mBlendNum; ++i) {
+        if ((mMotion[i].mMotionNo >> 8 & 0xF) == slot) mMotion[i].mState = Motion::STATE_REBIND;
+    }
 }
 
 // ---- The model setter ----

@@ -125,6 +125,7 @@ public:
     void releaseSkinTargets();
 
     // Motion-list slot `slot` (a counted reference); nothing past the slots.
+    // The active layers whose motion number names the slot are asked to rebind.
     void setMotionList(rMotionList* list, u32 slot);
     rMotionList* getMotionList(u32 slot) const { return slot < MOTION_LIST_NUM ? mpMotionList[slot] : nullptr; }
 

@@ -353,6 +353,15 @@ TEST_F(AnimatedModelTest, MotionListSlotsHoldCountedReferences) {
     EXPECT_EQ(unit->getMotionList(16), nullptr);
     unit->setMotionList(nullptr, 3);
     EXPECT_EQ(unit->getMotionList(3), nullptr);
+    // Active layers playing from the slot rebind, with every other state bit cleared.
+    unit->getMotionLayer(0).mMotionNo = 0x0305;
+    unit->getMotionLayer(1).mMotionNo = 0x0405;
+    unit->getMotionLayer(4).mMotionNo = 0x0305;  // not active
+    for (u32 i = 0; i < 8; ++i) unit->getMotionLayer(i).mState = 0x0105;
+    unit->setMotionList(list, 3);
+    EXPECT_EQ(unit->getMotionLayer(0).mState, uModel::Motion::STATE_REBIND);
+    EXPECT_EQ(unit->getMotionLayer(1).mState, 0x0105);
+    EXPECT_EQ(unit->getMotionLayer(4).mState, 0x0105);
     unit->setMotionList(list, 15);  // released by the destructor
     mpManager->release(list);
 }

@@ -99,7 +99,20 @@ void uModel::updateLocalMatrix() {
 }
 
 void uModel::updateWorldMatrixWithFlags(u32 flags) {
+    // The base's update writes the resource's bounds; a constraint-path pass
+    // keeps the joints' bounds of the last full update instead.
+    const bool keepBounds = (flags & UPDATE_CONSTRAINT_PATHS) != 0;
+    const KxVector4 sphere = mWorldSphere;
+    const KxMatrix44 obb = mWorldObb;
+    const KxVector3 obbHalf = mWorldObbHalf;
+    const KxVector4 receiver = mLightReceiver;
     uBaseModel::updateWorldMatrix();
+    if (keepBounds) {
+        mWorldSphere = sphere;
+        mWorldObb = obb;
+        mWorldObbHalf = obbHalf;
+        mLightReceiver = receiver;
+    }
     if ((flags & UPDATE_UNIT_ONLY) != 0) return;
     updateJoints(mpCalcOrder, mJointNum, flags);
     if (getModel() != nullptr) mModelStatus |= STATUS_JOINTS_EVALUATED;

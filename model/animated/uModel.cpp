@@ -114,7 +114,7 @@ void uModel::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mNullTransScale", KX_PROP_TYPE_VECTOR3, &mNullTransScale));
     list.add(KxProperty::field(this, "mDeltaPos", KX_PROP_TYPE_VECTOR3, &mDeltaPos));
     list.add(KxProperty::field(this, "mDeltaQuat", KX_PROP_TYPE_QUATERNION, &mDeltaQuat));
-    list.add(KxProperty::accessor<&T::getBlendNum>(this, "mBlendNum", KX_PROP_TYPE_U32));
+    list.add(KxProperty::accessor<&T::getBlendNum, &T::setBlendNum>(this, "mBlendNum", KX_PROP_TYPE_U32));
     list.add(KxProperty::field(this, "mMotionCalcFlag", KX_PROP_TYPE_U32, &mMotionCalcFlag));
     list.add(KxProperty::field(this, "mWaistOffset", KX_PROP_TYPE_F32, &mWaistOffset));
     list.add(KxProperty::field(this, "mWaistAdjustCurve", KX_PROP_TYPE_EASECURVE, &mWaistAdjustCurve));
@@ -167,6 +167,10 @@ void uModel::setMotionList(rMotionList* list, u32 slot) {
     if (list != nullptr && manager != nullptr) manager->addRef(list);
     if (mpMotionList[slot] != nullptr && manager != nullptr) manager->release(mpMotionList[slot]);
     mpMotionList[slot] = list;
+    // The active layers playing from this slot bind again at the next update.
+    for (u32 i = 0; i < mBlendNum; ++i) {
+        if ((mMotion[i].mMotionNo >> 8 & 0xF) == slot) mMotion[i].mState = Motion::STATE_REBIND;
+    }
 }
 
 // ---- The model setter ----
@@ -200,7 +204,7 @@ void uModel::setModel(rModel* model) {
 }
 
 bool uModel::allocateKeyFrameWork() {
-    if (mKeyFrameNum == 0 || mMotion[0].mpKeyFrameWork != nullptr) return true;
+    if (mKeyFrameNum == 0 || mBlendNum == 0 || mMotion[0].mpKeyFrameWork != nullptr) return true;
     const u64 perLayer = u64(mKeyFrameNum);
     auto* block = static_cast<Motion::KeyFrameWork*>(
         allocZeroed(classAllocator(), u64(mBlendNum) * perLayer * sizeof(Motion::KeyFrameWork)));
@@ -214,6 +218,34 @@ bool uModel::jointRecordsMatch(const rModel* model) const {
     if (mJointNum == 0) return true;
     if (current->mpJointInfo == nullptr || model->mpJointInfo == nullptr) return false;
     return std::memcmp(current->mpJointInfo, model->mpJointInfo, mJointNum * sizeof(rModel::JointInfo)) == 0;
+}
+
+bool uModel::allocateLayerJointWork(u32 layer) {
+    const u32 n = mJointNum;
+    auto* work = static_cast<Motion::JointWork*>(allocZeroed(classAllocator(), u64(n) * sizeof(Motion::JointWork)));
+    if (work != nullptr) {
+        for (u32 j = 0; j < n; ++j) ::new (&work[j]) Motion::JointWork{};
+    }
+    mMotion[layer].mpJointWork = work;
+    mMotion[layer].mState |= Motion::STATE_REBIND;
+    return work != nullptr;
+}
+
+void uModel::setBlendNum(u32 count) {
+    const u32 layers = std::min(count, LAYER_NUM);
+    if (layers == mBlendNum) return;
+    if (getModel() == nullptr || mJointNum == 0) {
+        mBlendNum = layers;
+        return;
+    }
+    freeJointWork();
+    freeBlock(classAllocator(), mMotion[0].mpKeyFrameWork);
+    for (Motion& layer : mMotion) layer.mpKeyFrameWork = nullptr;
+    mBlendNum = layers;
+    bool complete = true;
+    for (u32 i = 0; i < layers && complete; ++i) complete = allocateLayerJointWork(i);
+    // A refused block drops the model, as a refused joint array does.
+    if (!complete || (layers > 0 && !allocateKeyFrameWork())) dropModel();
 }
 
 void uModel::freeJointWork() {
@@ -254,15 +286,7 @@ bool uModel::buildJoints(rModel* model) {
     mpJointBlendSources =
         static_cast<JointBlendSource*>(allocZeroed(classAllocator(), u64(n) * sizeof(JointBlendSource)));
     bool complete = mpCalcOrder != nullptr && mpJointBlendSources != nullptr;
-    for (u32 i = 0; i < mBlendNum && complete; ++i) {
-        auto* work = static_cast<Motion::JointWork*>(allocZeroed(classAllocator(), u64(n) * sizeof(Motion::JointWork)));
-        if (work != nullptr) {
-            for (u32 j = 0; j < n; ++j) ::new (&work[j]) Motion::JointWork{};
-        }
-        mMotion[i].mpJointWork = work;
-        mMotion[i].mState |= Motion::STATE_REBIND;
-        complete = work != nullptr;
-    }
+    for (u32 i = 0; i < mBlendNum && complete; ++i) complete = allocateLayerJointWork(i);
     if (!complete) return false;
     for (u32 i = 0; i < n; ++i) mpJointBlendSources[i].mOwner = -1;
     sScene* scene = sScene::getInstance();

@@ -52,8 +52,22 @@ public:
     // mModelStatus: the joint world matrices have been evaluated since the
     // model resource was set.
     static constexpr u32 STATUS_JOINTS_EVALUATED = 1;
-    // mMotionCalcFlag: run the joint constraints.
+    // mMotionCalcFlag bits read by the joint evaluation: the motion has
+    // scale tracks; with it, evaluate with the unit's scale, or plainly.
+    static constexpr u32 CALC_SCALE_TRACKS = 1u << 6;
+    static constexpr u32 CALC_UNIT_SCALE = 1u << 14;
+    static constexpr u32 CALC_PLAIN = 1u << 20;
+    // Persistent bits: run the joint constraints, evaluate without the joints'
+    // scale, evaluate no joint matrices, reset the pose to identity.
     static constexpr u32 CALC_CONSTRAINTS = 1u << 24;
+    static constexpr u32 CALC_NO_SCALE = 1u << 26;
+    static constexpr u32 CALC_NO_MATRICES = 1u << 27;
+    static constexpr u32 CALC_IDENTITY_RESET = 1u << 28;
+    // updateWorldMatrixWithFlags: only constraint paths and no bounds; no
+    // constraints; only the unit's own world matrix.
+    static constexpr u32 UPDATE_CONSTRAINT_PATHS = 1u << 0;
+    static constexpr u32 UPDATE_NO_CONSTRAINTS = 1u << 1;
+    static constexpr u32 UPDATE_UNIT_ONLY = 1u << 2;
     // The unit flag word's view bit of the skin-update viewport.
     static constexpr u32 SKIN_UPDATE_VIEW = 1u << 9;
     enum SkinTexture : u32 { SKIN_POSITION, SKIN_WORK, SKIN_NORMAL, SKIN_POSITION2, SKIN_TEXTURE_NUM };
@@ -72,6 +86,35 @@ public:
     void setModel(rModel* model) override;
     void requestJointDependencyUpdate() { mJointDependencyRequest = true; }
 
+    // One update: the view mask, the local pose, the local and world matrices.
+    void move() override;
+    // The unit's local matrix, then the joint adjustment while mHasAdjustJoint is set.
+    void updateLocalMatrix() override;
+    void updateWorldMatrix() override { updateWorldMatrixWithFlags(0); }
+    // The unit's world matrix, then (unless UPDATE_UNIT_ONLY) the joints and the bounds.
+    virtual void updateWorldMatrixWithFlags(u32 flags);
+    // Every joint's local pose back from its world matrix, in index order.
+    virtual void updateLocalFromWorld();
+    // The procedural joint adjustment; this model has no solvers, so nothing.
+    void adjustJoints() {}
+    // The joints at order[0 .. count) in that order, evaluated and constrained.
+    void updateJoints(const u8* order, u32 count, u32 flags);
+    // Bounding sphere, box and light-receiver centre from the joints.
+    void updateBounds();
+    // The dependency machinery of the calculation order.
+    void computeJointDepth(Joint* joint);
+    u32 getConstraintDepth(Constraint* constraint);
+    void markConstraintPath(Joint* joint);
+    // The four evaluation modes: plain, without scale, with the unit's
+    // scale, with the parent's scale along the joint's own axes.
+    static void evaluateJointMatrix(uModel* model, Joint* joint);
+    static void evaluateJointMatrixNoScale(uModel* model, Joint* joint);
+    static void evaluateJointMatrixModelScale(uModel* model, Joint* joint);
+    static void evaluateJointMatrixParentScale(uModel* model, Joint* joint);
+    // Every joint back to the bind pose, or to identity with CALC_IDENTITY_RESET.
+    void resetJointPose();
+    bool isIdentityPoseReset() const { return (mMotionCalcFlag & CALC_IDENTITY_RESET) != 0; }
+
     // Depths from the parent chains, the constraint-path marks and the order.
     void initJointDepths();
     // The joint indices ordered by depth (an exchange sort: equal depths keep
@@ -82,6 +125,7 @@ public:
     void releaseSkinTargets();
 
     // Motion-list slot `slot` (a counted reference); nothing past the slots.
+    // The active layers whose motion number names the slot are asked to rebind.
     void setMotionList(rMotionList* list, u32 slot);
     rMotionList* getMotionList(u32 slot) const { return slot < MOTION_LIST_NUM ? mpMotionList[slot] : nullptr; }
 
@@ -92,6 +136,9 @@ public:
     const u8* getJointMap() const { return mpJointMap; }
     const u8* getCalcOrder() const { return mpCalcOrder; }
     u32 getBlendNum() const { return mBlendNum; }
+    // The number of active layers (at most LAYER_NUM); with joints, every
+    // active layer gets fresh work memory and is asked to rebind.
+    void setBlendNum(u32 count);
     u32 getKeyFrameNum() const { return mKeyFrameNum; }
     Motion& getMotionLayer(u32 layer) { return mMotion[layer]; }
     const JointBlendSource* getJointBlendSources() const { return mpJointBlendSources; }
@@ -129,6 +176,7 @@ public:
 private:
     // The parts of the model setter.
     bool allocateKeyFrameWork();
+    bool allocateLayerJointWork(u32 layer);
     bool jointRecordsMatch(const rModel* model) const;
     void releaseJoints();
     bool buildJoints(rModel* model);
@@ -145,6 +193,10 @@ private:
     u32 getLayerCount() const { return LAYER_NUM; }
     KxObject* getJointValue(u32 index);
     void resizeNothing(u32) {}
+    // The dependency update: depths from parents and constraints, then the order.
+    void updateJointDependencies();
+    // The largest depth of the joints a constraint reads, walking them first.
+    u32 dependencyDepth(Constraint* constraint, bool wholeChain);
 
     u32 mJointNum = 0;
     Joint* mJoint = nullptr;
@@ -170,6 +222,12 @@ public:
     virtual void apply(Joint* joint, uModel* model) = 0;
     virtual u32 getDependencyNum() = 0;
     virtual Joint* getDependency(u32 index) = 0;
+    // The joints read by every constraint this one chains, in one index
+    // range; a single constraint reads only its own.
+    virtual u32 getChainDependencyNum() { return getDependencyNum(); }
+    virtual Joint* getChainDependency(u32 index) { return getDependency(index); }
+    // True for a constraint that stands for a chain of constraint units.
+    virtual bool isChain() const { return false; }
 };
 
 class uModel::Joint : public KxObject {
@@ -209,6 +267,9 @@ public:
     void setFromMatrix(const KxMatrix44& m);
     // The quaternion of a matrix's 3x3 block as setFromMatrix takes it.
     static KxQuaternion quaternionOf(const KxMatrix44& m);
+    // The local pose from this joint's and its parent's world matrices (the
+    // unit's for a root); a zero-length axis is taken as length 1.
+    void decomposeWorld(uModel* model, bool withScale);
 
     // Property setters: a parent or symmetric joint at or past the joint
     // count (other than 255), or a parent that would make the joint its own

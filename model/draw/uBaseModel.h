@@ -46,6 +46,7 @@ public:
     // Flag word B: the world matrix rotates or scales (bits 6-7), translates (bit 8).
     static constexpr u32 FLAG_B_ROTATION = 3u << 6;
     static constexpr u32 FLAG_B_TRANSLATION = 1u << 8;
+    static constexpr u32 FLAG_B_SCALED = 1u << 6;
     // Draw-state word.
     static constexpr u32 DRAW_STATE_DRAWN = 1;
 
@@ -168,6 +169,8 @@ public:
     u32 getDrawnMask() const { return mDrawnMask.load(std::memory_order_relaxed); }
     u32 getFlagA() const { return mFlagA; }
     u32 getFlagB() const { return mFlagB; }
+    // Bit 6 of flag word B: the joints' bounds account for rotation or scale.
+    void markBoundsScaled() { mFlagB |= FLAG_B_SCALED; }
 
     u32 mLightGroup = 1;
     f32 mTransparency = 1.0f;

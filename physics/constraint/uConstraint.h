@@ -3,8 +3,9 @@
 // chain of constraint units needs it, and uConstraint::cConstraint, the
 // object a constraint unit installs in a joint (uModel::Joint::setConstraint).
 // It holds the head of the joint's chain: applying it applies every unit of
-// the chain in order, and its dependencies are the head's. The constraint
-// units themselves come with the constraint subsystem.
+// the chain in order, and its dependencies are the head's; the joint order
+// reads the dependencies of every unit. The constraint units themselves come
+// with the constraint subsystem.
 #include "app/unit/cUnit.h"
 #include "model/animated/uModel.h"
 
@@ -36,6 +37,11 @@ public:
     uModel::Joint* getDependency(u32 index) override {
         return mpHead != nullptr ? mpHead->getDependency(index) : nullptr;
     }
+
+    // The dependencies of every unit of the chain, the head's first.
+    u32 getChainDependencyNum() override;
+    uModel::Joint* getChainDependency(u32 index) override;
+    bool isChain() const override { return true; }
 
     uConstraint* getHead() const { return mpHead; }
     void setHead(uConstraint* head) { mpHead = head; }

@@ -353,6 +353,15 @@ TEST_F(AnimatedModelTest, MotionListSlotsHoldCountedReferences) {
     EXPECT_EQ(unit->getMotionList(16), nullptr);
     unit->setMotionList(nullptr, 3);
     EXPECT_EQ(unit->getMotionList(3), nullptr);
+    // Active layers playing from the slot rebind, with every other state bit cleared.
+    unit->getMotionLayer(0).mMotionNo = 0x0305;
+    unit->getMotionLayer(1).mMotionNo = 0x0405;
+    unit->getMotionLayer(4).mMotionNo = 0x0305;  // not active
+    for (u32 i = 0; i < 8; ++i) unit->getMotionLayer(i).mState = 0x0105;
+    unit->setMotionList(list, 3);
+    EXPECT_EQ(unit->getMotionLayer(0).mState, uModel::Motion::STATE_REBIND);
+    EXPECT_EQ(unit->getMotionLayer(1).mState, 0x0105);
+    EXPECT_EQ(unit->getMotionLayer(4).mState, 0x0105);
     unit->setMotionList(list, 15);  // released by the destructor
     mpManager->release(list);
 }
@@ -441,4 +450,327 @@ TEST_F(AnimatedModelTest, AFailedJointAllocationDropsTheModel) {
         unit->setModel(model);  // with memory, the joints are built
         EXPECT_EQ(unit->getJointNum(), 3u);
     }
+}
+
+TEST_F(AnimatedModelTest, TheLayerCountGivesEveryActiveLayerFreshWorkMemory) {
+    rModel* model = load("model\\arm", arm());
+    uModel* bare = makeUnit();
+    bare->setBlendNum(20);  // without a model only the count changes, limited to the layers
+    EXPECT_EQ(bare->getBlendNum(), 8u);
+    EXPECT_EQ(bare->getMotionLayer(5).mpJointWork, nullptr);
+
+    uModel* unit = makeUnit();
+    unit->setModel(model);
+    for (u32 i = 0; i < 4; ++i) unit->getMotionLayer(i).mState = 0;
+    unit->setBlendNum(2);
+    EXPECT_EQ(unit->getBlendNum(), 2u);
+    for (u32 i = 0; i < 8; ++i) {
+        const uModel::Motion& layer = unit->getMotionLayer(i);
+        EXPECT_EQ(layer.mpJointWork != nullptr, i < 2) << i;
+        EXPECT_EQ(layer.mpKeyFrameWork != nullptr, i < 2) << i;
+        EXPECT_EQ((layer.mState & uModel::Motion::STATE_REBIND) != 0, i < 2) << i;
+    }
+    EXPECT_EQ(unit->getMotionLayer(1).mpKeyFrameWork, unit->getMotionLayer(0).mpKeyFrameWork + 4);
+    unit->setBlendNum(8);
+    EXPECT_NE(unit->getMotionLayer(7).mpJointWork, nullptr);
+    EXPECT_EQ(unit->getMotionLayer(7).mpKeyFrameWork, unit->getMotionLayer(0).mpKeyFrameWork + 28);
+    // The property's setter is the same.
+    KxPropertyList list;
+    unit->buildPropertyList(list);
+    KxProperty* blendNum = list.findByName("mBlendNum");
+    ASSERT_NE(blendNum, nullptr);
+    blendNum->setU32(0);
+    EXPECT_EQ(unit->getBlendNum(), 0u);
+    EXPECT_EQ(unit->getMotionLayer(0).mpJointWork, nullptr);
+    EXPECT_EQ(unit->getMotionLayer(0).mpKeyFrameWork, nullptr);
+    EXPECT_EQ(unit->getJointNum(), 3u);
+}
+
+// ---- Joint evaluation ----
+
+namespace {
+
+// Records the world position its joint and another joint had when applied.
+class RecordingConstraint : public uModel::Constraint {
+    KX_DECLARE_CLASS(RecordingConstraint)
+
+public:
+    void apply(uModel::Joint* joint, uModel*) override {
+        ++mApplied;
+        mOwnX = joint->mWorldMatrix.m[3][0];
+        if (mpDependency != nullptr) mDependencyX = mpDependency->mWorldMatrix.m[3][0];
+    }
+    u32 getDependencyNum() override { return mpDependency != nullptr ? 1 : 0; }
+    uModel::Joint* getDependency(u32) override { return mpDependency; }
+    uModel::Joint* mpDependency = nullptr;
+    u32 mApplied = 0;
+    f32 mOwnX = 0.0f;
+    f32 mDependencyX = 0.0f;
+};
+
+void setPose(uModel::Joint* joint, KxVector3 trans, KxVector3 scale, KxQuaternion quat = {0, 0, 0, 1}) {
+    joint->mTrans = trans;
+    joint->mScale = scale;
+    joint->mQuat = quat;
+}
+
+KxMatrix44 translationMatrix(f32 x, f32 y, f32 z) {
+    KxMatrix44 m = KxMatrix44::identity();
+    m.m[3][0] = x;
+    m.m[3][1] = y;
+    m.m[3][2] = z;
+    return m;
+}
+
+void moveUnitTo(uModel* unit, KxVector3 pos, KxVector3 scale = {1, 1, 1, 0}) {
+    unit->mPos = pos;
+    unit->mScale = scale;
+    unit->updateLocalMatrix();
+}
+
+}  // namespace
+
+KX_DEFINE_CLASS(RecordingConstraint, uModel::Constraint, 0);
+
+TEST_F(AnimatedModelTest, TheEvaluationModesPlaceJointsUnderTheirParents) {
+    rModel* model = load("model\\pair", chain({255, 0}));
+    const f32 h = std::sqrt(0.5f);
+    const KxQuaternion quarterZ{0.0f, 0.0f, h, h};  // x axis onto y
+    struct Case {
+        const char* name;
+        u32 calcFlag;
+        KxVector3 unitScale;
+        KxVector3 parentScale;
+        KxQuaternion childQuat;
+        KxVector3 childPos;    // expected world position of the child
+        KxVector3 childAxisX;  // expected world x axis of the child
+        bool scaledBounds;
+    };
+    const Case cases[] = {
+        // Mode A: the child inherits the parent's scale with its translation.
+        {"plain", 0, {1, 1, 1, 0}, {2, 2, 2, 0}, {0, 0, 0, 1}, {13, 0, 0, 0}, {2, 0, 0, 0}, false},
+        {"plain, non-uniform parent", 0, {1, 1, 1, 0}, {2, 1, 1, 0}, quarterZ, {13, 0, 0, 0}, {0, 1, 0, 0}, false},
+        // Mode B: no joint scale anywhere, the root's included.
+        {"no scale", uModel::CALC_NO_SCALE, {1, 1, 1, 0}, {2, 2, 2, 0}, {0, 0, 0, 1}, {12, 0, 0, 0}, {1, 0, 0, 0},
+         false},
+        // Mode C: the position follows the parent's scale, the axes do not.
+        {"unit scale", uModel::CALC_SCALE_TRACKS | uModel::CALC_UNIT_SCALE, {1, 1, 1, 0}, {2, 2, 2, 0}, {0, 0, 0, 1},
+         {13, 0, 0, 0}, {1, 0, 0, 0}, true},
+        // Unit scale 3 on x: the root's x axis is 6 long, the child's 3.
+        {"unit scale (3, 1, 1)", uModel::CALC_SCALE_TRACKS | uModel::CALC_UNIT_SCALE, {3, 1, 1, 0}, {2, 2, 2, 0},
+         {0, 0, 0, 1}, {19, 0, 0, 0}, {3, 0, 0, 0}, true},
+        // Mode D: the parent's per-axis scale along the child's own axes, no shear.
+        {"parent scale", uModel::CALC_SCALE_TRACKS, {1, 1, 1, 0}, {2, 1, 1, 0}, quarterZ, {13, 0, 0, 0}, {0, 2, 0, 0},
+         true},
+        // Bit 20 evaluates plainly but keeps the bounds scale-aware.
+        {"scale tracks, plain", uModel::CALC_SCALE_TRACKS | uModel::CALC_PLAIN, {1, 1, 1, 0}, {2, 2, 2, 0},
+         {0, 0, 0, 1}, {13, 0, 0, 0}, {2, 0, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uModel* unit = makeUnit();
+        unit->setModel(model);
+        unit->mMotionCalcFlag = c.calcFlag;
+        moveUnitTo(unit, {10, 0, 0, 0}, c.unitScale);
+        setPose(unit->getJoint(0), {1, 0, 0, 0}, c.parentScale);
+        setPose(unit->getJoint(1), {1, 0, 0, 0}, {1, 1, 1, 0}, c.childQuat);
+        unit->updateWorldMatrix();
+        const KxMatrix44& child = unit->getJoint(1)->mWorldMatrix;
+        EXPECT_NEAR(child.m[3][0], c.childPos.x, 1e-5f);
+        EXPECT_NEAR(child.m[3][1], c.childPos.y, 1e-5f);
+        EXPECT_NEAR(child.m[0][0], c.childAxisX.x, 1e-5f);
+        EXPECT_NEAR(child.m[0][1], c.childAxisX.y, 1e-5f);
+        EXPECT_NEAR(child.m[0][2], c.childAxisX.z, 1e-5f);
+        EXPECT_EQ((unit->getFlagB() & uBaseModel::FLAG_B_SCALED) != 0, c.scaledBounds);
+        EXPECT_EQ(unit->mModelStatus & uModel::STATUS_JOINTS_EVALUATED, 1u);
+    }
+}
+
+TEST_F(AnimatedModelTest, UpdateFlagsAndCalcBitsLimitWhatTheJointUpdateDoes) {
+    rModel* model = load("model\\four", chain({255, 0, 1, 255}));
+    uModel* unit = makeUnit();
+    unit->setModel(model);
+    RecordingConstraint constraint;
+    unit->getJoint(1)->setConstraint(&constraint);
+    for (u32 i = 0; i < 4; ++i) setPose(unit->getJoint(i), {1, 0, 0, 0}, {1, 1, 1, 0});
+    moveUnitTo(unit, {0, 0, 0, 0});
+    const KxMatrix44 sentinel = translationMatrix(100, 0, 0);
+    auto markAll = [&] {
+        for (u32 i = 0; i < 4; ++i) unit->getJoint(i)->mWorldMatrix = sentinel;
+    };
+
+    // Flags 4: the unit's matrix only; the joints and mModelStatus stay.
+    markAll();
+    unit->updateWorldMatrixWithFlags(uModel::UPDATE_UNIT_ONLY);
+    EXPECT_EQ(unit->mModelStatus, 0u);
+    EXPECT_FLOAT_EQ(unit->getJoint(0)->mWorldMatrix.m[3][0], 100.0f);
+    EXPECT_EQ(constraint.mApplied, 0u);
+
+    // Flags 0: every joint, the constraint sees its fresh matrix.
+    unit->updateWorldMatrix();
+    EXPECT_EQ(unit->mModelStatus, 1u);
+    EXPECT_FLOAT_EQ(unit->getJoint(2)->mWorldMatrix.m[3][0], 3.0f);
+    EXPECT_EQ(constraint.mApplied, 1u);
+    EXPECT_FLOAT_EQ(constraint.mOwnX, 2.0f);
+    const KxVector4 bounds = unit->mWorldSphere;
+
+    // Flags 1: only the constraint path (joints 0 and 1), bounds kept.
+    markAll();
+    unit->updateWorldMatrixWithFlags(uModel::UPDATE_CONSTRAINT_PATHS);
+    EXPECT_FLOAT_EQ(unit->getJoint(1)->mWorldMatrix.m[3][0], 2.0f);
+    EXPECT_FLOAT_EQ(unit->getJoint(2)->mWorldMatrix.m[3][0], 100.0f);
+    EXPECT_FLOAT_EQ(unit->getJoint(3)->mWorldMatrix.m[3][0], 100.0f);
+    EXPECT_EQ(unit->mWorldSphere.x, bounds.x);
+    EXPECT_EQ(unit->mWorldSphere.w, bounds.w);
+    EXPECT_EQ(constraint.mApplied, 2u);
+
+    // Flags 2: no constraints.
+    unit->updateWorldMatrixWithFlags(uModel::UPDATE_NO_CONSTRAINTS);
+    EXPECT_EQ(constraint.mApplied, 2u);
+
+    // Bit 27: no matrices, constraints still run with bit 24.
+    markAll();
+    unit->mMotionCalcFlag |= uModel::CALC_NO_MATRICES;
+    unit->updateWorldMatrix();
+    for (u32 i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(unit->getJoint(i)->mWorldMatrix.m[3][0], 100.0f) << i;
+    EXPECT_EQ(constraint.mApplied, 3u);
+    unit->mMotionCalcFlag &= ~uModel::CALC_CONSTRAINTS;
+    unit->updateWorldMatrix();
+    EXPECT_EQ(constraint.mApplied, 3u);
+
+    // A joint marked not evaluated keeps what game code wrote into it.
+    unit->mMotionCalcFlag = 0;
+    markAll();
+    unit->getJoint(2)->mAttr |= uModel::Joint::ATTR_NOT_EVALUATED;
+    unit->updateWorldMatrix();
+    EXPECT_FLOAT_EQ(unit->getJoint(1)->mWorldMatrix.m[3][0], 2.0f);
+    EXPECT_FLOAT_EQ(unit->getJoint(2)->mWorldMatrix.m[3][0], 100.0f);
+    unit->getJoint(1)->setConstraint(nullptr);
+}
+
+TEST_F(AnimatedModelTest, ConstraintDependenciesOrderTheJointsTheyRead) {
+    // Joint 4 is a child of root 3 (depth 1); its constraint reads joint 2 (depth 2).
+    rModel* model = load("model\\five", chain({255, 0, 1, 255, 3}));
+    uModel* unit = makeUnit();
+    unit->setModel(model);
+    for (u32 i = 0; i < 5; ++i) setPose(unit->getJoint(i), {1, 0, 0, 0}, {1, 1, 1, 0});
+    moveUnitTo(unit, {0, 0, 0, 0});
+    RecordingConstraint reader;
+    reader.mpDependency = unit->getJoint(2);
+    unit->getJoint(4)->setConstraint(&reader);
+    unit->requestJointDependencyUpdate();
+    unit->updateWorldMatrix();
+    EXPECT_FALSE(unit->isJointDependencyRequested());
+    EXPECT_GE(unit->getJoint(4)->mDepth, unit->getJoint(2)->mDepth + 1);
+    EXPECT_EQ(unit->getJoint(4)->mDepth, 3u);
+    EXPECT_FLOAT_EQ(reader.mDependencyX, 3.0f);  // joint 2 already evaluated
+    EXPECT_LT(unit->getJoint(2)->getCalcNo(), unit->getJoint(4)->getCalcNo());
+    for (u32 i = 0; i < 5; ++i) EXPECT_TRUE(unit->getJoint(i)->hasMark(uModel::Joint::MARK_CONSTRAINT_PATH)) << i;
+    EXPECT_EQ(unit->getConstraintDepth(&reader), 2u);
+    EXPECT_EQ(unit->getConstraintDepth(nullptr), 0u);
+
+    // A cycle between two constraints, and a joint of another model, are ignored.
+    RecordingConstraint back;
+    back.mpDependency = unit->getJoint(4);
+    unit->getJoint(2)->setConstraint(&back);
+    unit->requestJointDependencyUpdate();
+    unit->updateWorldMatrix();
+    EXPECT_GT(unit->getJoint(2)->mDepth, unit->getJoint(1)->mDepth);
+    EXPECT_GT(unit->getJoint(4)->mDepth, unit->getJoint(3)->mDepth);
+    for (u32 i = 0; i < 5; ++i) EXPECT_NE(unit->getJoint(i)->mDepth, 0xFFFFFFFFu) << i;
+
+    uModel* other = makeUnit();
+    other->setModel(model);
+    reader.mpDependency = other->getJoint(2);
+    unit->getJoint(2)->setConstraint(nullptr);
+    unit->requestJointDependencyUpdate();
+    unit->updateWorldMatrix();
+    EXPECT_EQ(unit->getJoint(4)->mDepth, 1u);
+    unit->getJoint(4)->setConstraint(nullptr);
+}
+
+TEST_F(AnimatedModelTest, BoundsFollowTheJoints) {
+    rModel* model = load("model\\pair", chain({255, 0}));  // joint radius 1
+    uModel* unit = makeUnit();
+    unit->setModel(model);
+    moveUnitTo(unit, {0, 0, 0, 0});
+    setPose(unit->getJoint(0), {0, 0, 0, 0}, {1, 1, 1, 0});
+    setPose(unit->getJoint(1), {4, 0, 0, 0}, {1, 1, 1, 0});
+    unit->updateWorldMatrix();
+    // Box -1 .. 5 on x, -1 .. 1 on y and z; centre (2, 0, 0); radius 2 + 1.
+    EXPECT_FLOAT_EQ(unit->mWorldSphere.x, 2.0f);
+    EXPECT_FLOAT_EQ(unit->mWorldSphere.y, 0.0f);
+    EXPECT_FLOAT_EQ(unit->mWorldSphere.w, 3.0f);
+    EXPECT_FLOAT_EQ(unit->mWorldObb.m[3][0], 2.0f);
+    EXPECT_FLOAT_EQ(unit->mWorldObb.m[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(unit->mWorldObbHalf.x, 3.0f);
+    EXPECT_FLOAT_EQ(unit->mWorldObbHalf.y, 1.0f);
+
+    // Scale-aware: radii grow with the axes (root scale 2: both radii 2).
+    unit->mMotionCalcFlag = uModel::CALC_SCALE_TRACKS | uModel::CALC_PLAIN;
+    setPose(unit->getJoint(0), {0, 0, 0, 0}, {2, 2, 2, 0});
+    setPose(unit->getJoint(1), {2, 0, 0, 0}, {1, 1, 1, 0});
+    moveUnitTo(unit, {0, 10, 0, 0});
+    unit->updateWorldMatrix();
+    // Joints at (0, 10, 0) and (4, 10, 0), radius 2: box -2 .. 6; centre (2, 10, 0).
+    EXPECT_FLOAT_EQ(unit->mWorldSphere.x, 2.0f);
+    EXPECT_FLOAT_EQ(unit->mWorldSphere.y, 10.0f);
+    EXPECT_FLOAT_EQ(unit->mWorldSphere.w, 4.0f);
+    EXPECT_FLOAT_EQ(unit->mWorldObbHalf.y, 2.0f);
+    EXPECT_FLOAT_EQ(unit->mLightReceiver.y, 10.0f);
+}
+
+TEST_F(AnimatedModelTest, PoseResetAndLocalPosesBackFromWorldMatrices) {
+    Model figure = chain({255, 0});
+    figure.joints[1].offset = {0, 3, 0};
+    figure.joints[1].local = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 3, 0, 1};  // quarter turn about z
+    rModel* model = load("model\\turned", figure);
+    uModel* unit = makeUnit();
+    unit->setModel(model);
+    uModel::Joint* child = unit->getJoint(1);
+    setPose(child, {9, 9, 9, 0}, {5, 5, 5, 0}, {1, 0, 0, 0});
+    unit->resetJointPose();
+    EXPECT_FLOAT_EQ(child->mTrans.y, 3.0f);
+    EXPECT_NEAR(std::fabs(child->mQuat.z), std::sqrt(0.5f), 1e-6f);
+    EXPECT_FLOAT_EQ(child->mScale.x, 1.0f);
+    unit->mMotionCalcFlag = uModel::CALC_IDENTITY_RESET;
+    EXPECT_TRUE(unit->isIdentityPoseReset());
+    unit->resetJointPose();
+    EXPECT_FLOAT_EQ(child->mTrans.y, 0.0f);
+    EXPECT_FLOAT_EQ(child->mQuat.w, 1.0f);
+    unit->mMotionCalcFlag = 0;
+
+    // Under a uniformly scaled, turned parent the with-scale form gives the pose back.
+    const f32 h = std::sqrt(0.5f);
+    moveUnitTo(unit, {1, 2, 3, 0});
+    setPose(unit->getJoint(0), {1, 0, 0, 0}, {2, 2, 2, 0}, {h, 0, 0, h});
+    setPose(child, {0.5f, -1, 2, 0}, {3, 1, 0.5f, 0}, {0, 0.6f, 0, 0.8f});
+    unit->updateWorldMatrix();
+    setPose(child, {}, {}, {0, 0, 0, 1});
+    unit->updateLocalFromWorld();
+    EXPECT_NEAR(child->mTrans.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(child->mTrans.y, -1.0f, 1e-5f);
+    EXPECT_NEAR(child->mTrans.z, 2.0f, 1e-5f);
+    EXPECT_NEAR(child->mScale.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(child->mScale.z, 0.5f, 1e-5f);
+    EXPECT_NEAR(child->mQuat.y, 0.6f, 1e-5f);
+    EXPECT_NEAR(child->mQuat.w, 0.8f, 1e-5f);
+
+    // A zero-length axis gives defined values.
+    child->mWorldMatrix.m[0][0] = child->mWorldMatrix.m[0][1] = child->mWorldMatrix.m[0][2] = 0.0f;
+    child->decomposeWorld(unit, true);
+    EXPECT_TRUE(std::isfinite(child->mQuat.x) && std::isfinite(child->mQuat.w));
+    EXPECT_FLOAT_EQ(child->mScale.x, 0.0f);
+}
+
+TEST_F(AnimatedModelTest, AModelWithoutJointsKeepsTheBaseBounds) {
+    Model plain = chain({255});
+    plain.joints.clear();
+    rModel* model = load("model\\plain", plain);
+    uModel* unit = makeUnit();
+    unit->setModel(model);
+    moveUnitTo(unit, {5, 0, 0, 0});
+    unit->move();
+    EXPECT_EQ(unit->mModelStatus, 1u);
+    EXPECT_FLOAT_EQ(unit->mWorldSphere.x, model->mBoundingSphere.x + 5.0f);
 }

@@ -44,6 +44,12 @@ TEST(uConstraintTest, TheChainIsAppliedInOrderAndItsHeadGivesTheDependencies) {
     EXPECT_EQ(log[1].second, &joint);
     EXPECT_EQ(chain.getDependencyNum(), 1u);
     EXPECT_EQ(chain.getDependency(0), &read);
+    // The whole chain's dependencies, the head's first, for the joint order.
+    EXPECT_TRUE(chain.isChain());
+    EXPECT_EQ(chain.getChainDependencyNum(), 2u);
+    EXPECT_EQ(chain.getChainDependency(0), &read);
+    EXPECT_EQ(chain.getChainDependency(1), &joint);
+    EXPECT_EQ(chain.getChainDependency(2), nullptr);
     EXPECT_TRUE(chain.isKindOf(&uModel::Constraint::DTI));
     EXPECT_EQ(uConstraint::cConstraint::DTI.getSize(), 16u);
 }

@@ -96,6 +96,8 @@ void BM_TextureReadBaseline(benchmark::State& run) {
     TextureBench& state = bench();
     std::vector<char> buffer;
     std::vector<char> copy;
+    // Once untimed: the buffers' first touch (page faults) is not the read's.
+    readAndCopy(state.mPath, buffer, copy);
     for (auto _ : run) readAndCopy(state.mPath, buffer, copy);
     run.SetBytesProcessed(s64(run.iterations()) * s64(state.mBytes));
 }

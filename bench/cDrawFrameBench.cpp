@@ -1,10 +1,17 @@
 // One frame of 10,000 indexed one-pixel triangles recorded on four
 // per-thread draw contexts (forked and joined), sorted and executed into the
 // GPU layer, with a texture slot change every 8th draw and a technique
-// change every 64th: BM_DrawFrame. In the same run, the same draws issued
-// straight to nGpu::Context with prebuilt states. Counters, per frame:
+// change every 64th: BM_DrawFrame. The contexts record on four job threads
+// that live for the whole run, as the engine's job threads do. In the same
+// run, the same draws issued straight to nGpu::Context with prebuilt states.
+// Counters, per frame:
 //   engine_ms    recording, sorting and execution on the engine's threads
-//                (the device thread's work not included);
+//                (the device thread's work not included): the calling
+//                thread's time from the frame's start to the end of the
+//                execution;
+//   engine_cpu_ms the same path in CPU time: the calling thread's own time
+//                plus the busiest job thread's recording, without the
+//                waits for a core on a busy machine;
 //   budget_pct   engine_ms as a share of the 33.3 ms of a frame at 30 fps;
 //   baseline_ms  the direct calls' time on the calling thread;
 //   ratio        engine_ms / baseline_ms.
@@ -12,9 +19,12 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <barrier>
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -51,6 +61,13 @@ f64 milliseconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<f64, std::milli>(to - from).count();
 }
 
+// The calling thread's CPU time.
+f64 threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return f64(now.tv_sec) * 1e3 + f64(now.tv_nsec) / 1e6;
+}
+
 struct Vertex {
     f32 mX, mY, mU, mV;
 };
@@ -74,6 +91,12 @@ struct EngineFrame {
     nDraw::Texture* mpTextures[kTextures] = {};
     cDraw mMain;
     cDraw mThreads[kThreads];
+    // The job threads: each records its share between the two barriers.
+    std::barrier<> mStart{kThreads + 1};
+    std::barrier<> mDone{kThreads + 1};
+    std::thread mWorkers[kThreads];
+    f64 mWorkerCpuMs[kThreads] = {};
+    bool mStopping = false;
 
     bool open() {
         kxBenchSetUpHeaps();
@@ -94,9 +117,28 @@ struct EngineFrame {
         if (mpShader->getPackageSlot(0) == nullptr) return false;
         mpTarget = makeTexture(kSize, u32(nDraw::kUsageRenderTarget));
         for (nDraw::Texture*& texture : mpTextures) texture = makeTexture(4, u32(nDraw::kUsageStatic));
+        for (u32 k = 0; k < kThreads; ++k) mWorkers[k] = std::thread([this, k] { work(k); });
         return true;
     }
+    void work(u32 k) {
+        const u32 share = kDraws / kThreads;
+        for (;;) {
+            mStart.arrive_and_wait();
+            if (mStopping) return;
+            const f64 start = threadCpuMs();
+            record(mThreads[k], k * share, share);
+            mWorkerCpuMs[k] = threadCpuMs() - start;
+            mDone.arrive_and_wait();
+        }
+    }
+    void stopWorkers() {
+        if (!mWorkers[0].joinable()) return;
+        mStopping = true;
+        mStart.arrive_and_wait();
+        for (std::thread& worker : mWorkers) worker.join();
+    }
     void close() {
+        stopWorkers();
         if (mpRender == nullptr) return;
         if (mpRender->isFrameBegun()) mpRender->endFrame();
         if (mpTarget != nullptr) mpTarget->release();
@@ -128,32 +170,40 @@ struct EngineFrame {
         }
     }
 
+    struct Times {
+        f64 mWallMs;
+        f64 mCpuMs;
+    };
     // One frame; answers the engine threads' time in milliseconds.
-    f64 frame() {
+    Times frame() {
         sRender& render = *mpRender;
         render.beginFrame();
         render.openFrameReserve();
         render.closeFrameReserve();
         const Clock::time_point start = Clock::now();
+        const f64 cpuStart = threadCpuMs();
         mMain.beginFrame(render.getItemArea(render.getParity()), cDraw::FRAME_ITEMS);
         mMain.setRenderTarget(mpTarget->getRenderTargetView(0), nullptr, 0);
         mMain.setViewport(cDraw::Rect{0, 0, s32(kSize), s32(kSize)});
         mMain.setStreamLayout(0, kBlitLayout);
         mMain.setTopology(4);
         mMain.forkContexts(mThreads, kThreads);
-        std::thread workers[kThreads];
-        const u32 share = kDraws / kThreads;
-        for (u32 k = 0; k < kThreads; ++k) workers[k] = std::thread([this, k] { record(mThreads[k], k * share, share); });
-        for (std::thread& worker : workers) worker.join();
+        const f64 cpuForked = threadCpuMs();
+        mStart.arrive_and_wait();
+        mDone.arrive_and_wait();
+        const f64 cpuJoined = threadCpuMs();
         mMain.joinContexts(mThreads, kThreads);
         const u32 top = mMain.sortItems();
         render.setFrameItems(render.getParity(), mMain.getItems(), top);
         render.executeCommands(render.getParity());
         const Clock::time_point done = Clock::now();
+        const f64 cpuDone = threadCpuMs();
         // Executed already: the frame's end only presents.
         render.setFrameItems(render.getParity(), nullptr, 0);
         render.endFrame();
-        return milliseconds(start, done);
+        f64 recording = 0;
+        for (f64 ms : mWorkerCpuMs) recording = std::max(recording, ms);
+        return {milliseconds(start, done), (cpuForked - cpuStart) + recording + (cpuDone - cpuJoined)};
     }
 };
 
@@ -265,14 +315,18 @@ void BM_DrawFrame(benchmark::State& state) {
     DirectFrame direct;
     direct.open(engine);
     f64 engineMs = 0;
+    f64 engineCpuMs = 0;
     f64 baselineMs = 0;
     for (auto _ : state) {
-        engineMs += engine.frame();
+        const EngineFrame::Times times = engine.frame();
+        engineMs += times.mWallMs;
+        engineCpuMs += times.mCpuMs;
         engine.mpRender->getDevice()->finish();
         baselineMs += direct.frame();
     }
     const f64 frames = f64(state.iterations());
     state.counters["engine_ms"] = engineMs / frames;
+    state.counters["engine_cpu_ms"] = engineCpuMs / frames;
     state.counters["budget_pct"] = 100.0 * engineMs / frames / kBudgetMs;
     state.counters["baseline_ms"] = baselineMs / frames;
     state.counters["ratio"] = baselineMs > 0 ? engineMs / baselineMs : 0.0;

@@ -1,9 +1,11 @@
 // Loading a 2048 x 2048 format-7 texture file with its whole chain (about
 // 22 MB) through rTexture::load on the headless device: BM_TextureLoad.
-// BM_TextureReadBaseline reads the same file whole and copies it once. The
-// load is to reach at least half the baseline's bytes per second;
-// BM_TextureLoad reports its "ratio" of time to the baseline's, measured in
-// the same run (at most 2).
+// BM_TextureReadBaseline reads the same file whole and copies it once; the
+// load measures the same baseline again in its own run. Counters of
+// BM_TextureLoad: load_ms per load (until the device has made the texture),
+// baseline_ms (the quickest of five reads and copies), ratio = load_ms /
+// baseline_ms, and share_pct, the load's bytes per second as a share of the
+// baseline's. Figure to reach: share_pct >= 50 (ratio <= 2).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include "core/io/KxFileStream.h"
 #include "platform/fs/HostPath.h"
 #include "platform/gpu/Config.h"
+#include "platform/gpu/Device.h"
 #include "render/device/sRender.h"
 #include "render/objects/DrawTexture.h"
 #include "render/scene/sScene.h"
@@ -93,6 +96,8 @@ void BM_TextureReadBaseline(benchmark::State& run) {
     TextureBench& state = bench();
     std::vector<char> buffer;
     std::vector<char> copy;
+    // Once untimed: the buffers' first touch (page faults) is not the read's.
+    readAndCopy(state.mPath, buffer, copy);
     for (auto _ : run) readAndCopy(state.mPath, buffer, copy);
     run.SetBytesProcessed(s64(run.iterations()) * s64(state.mBytes));
 }
@@ -110,6 +115,10 @@ bool loadOnce(const std::string& enginePath) {
     return loaded;
 }
 
+// The loads run back to back, as a loader would issue them; each returns
+// once its levels are handed to the device, which uploads them on its own
+// thread meanwhile. The time ends when the device has made the last one, so
+// it is the bytes per second the device really takes in.
 void BM_TextureLoad(benchmark::State& run) {
     TextureBench& state = bench();
     std::vector<char> buffer;
@@ -120,6 +129,8 @@ void BM_TextureLoad(benchmark::State& run) {
         readAndCopy(state.mPath, buffer, copy);
         baseline = std::min(baseline, secondsOf(std::chrono::steady_clock::now() - start));
     }
+    nGpu::Device* device = sRender::getInstance()->getDevice();
+    device->finish();
     double loadSeconds = 0;
     for (auto _ : run) {
         const auto start = std::chrono::steady_clock::now();
@@ -130,8 +141,15 @@ void BM_TextureLoad(benchmark::State& run) {
             break;
         }
     }
+    const auto drain = std::chrono::steady_clock::now();
+    device->finish();
+    loadSeconds += secondsOf(std::chrono::steady_clock::now() - drain);
+    const double loads = double(run.iterations());
     run.SetBytesProcessed(s64(run.iterations()) * s64(state.mBytes));
-    run.counters["ratio"] = loadSeconds / double(run.iterations()) / baseline;
+    run.counters["load_ms"] = 1e3 * loadSeconds / loads;
+    run.counters["baseline_ms"] = 1e3 * baseline;
+    run.counters["ratio"] = loadSeconds / loads / baseline;
+    run.counters["share_pct"] = 100.0 * baseline * loads / loadSeconds;
 }
 
 }  // namespace

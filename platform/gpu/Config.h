@@ -13,6 +13,9 @@ struct Config {
     u64 mDedicatedVideoMemory = 0;
     // Every call waits until the device thread has run it.
     bool mSynchronous = false;
+    // Every device and context call goes to the call log (errors, hazards
+    // and refusals always do).
+    bool mTraceCalls = false;
     // Failure injection.
     bool mDriverMissing = false;
     Result mCreateFailure = kOk;  // device creation answers this code...

@@ -96,23 +96,29 @@ Result Context::updateSubresource(Resource* dst, u32 subresource, const Box* box
     }
     Region region;
     if (!regionOf(*dst, subresource, box, &region)) return refuse("UpdateSubresource", "box outside the subresource");
-    std::vector<u8> tight(tightSize(*dst, region));
-    if (dst->dimension() == Dimension::Buffer) {
-        std::memcpy(tight.data(), data, tight.size());
-    } else {
+    const size_t size = tightSize(*dst, region);
+    if (dst->dimension() != Dimension::Buffer) {
         const FormatInfo& format = *dst->format();
         const size_t row = rowBytes(format, region.mWidth);
         const u32 rows = rowCount(format, region.mHeight);
         if ((rows > 1 && rowPitch < row) || (region.mDepth > 1 && u64(depthPitch) < u64(rowPitch) * rows)) {
             return refuse("UpdateSubresource", "pitch below the row");
         }
-        copyRows(tight.data(), row, row * rows, static_cast<const u8*>(data), rowPitch, depthPitch, row, rows,
+    }
+    UploadBytes tight = mDevice.takeUpload(size);
+    if (dst->dimension() == Dimension::Buffer) {
+        std::memcpy(tight.get(), data, size);
+    } else {
+        const FormatInfo& format = *dst->format();
+        const size_t row = rowBytes(format, region.mWidth);
+        const u32 rows = rowCount(format, region.mHeight);
+        copyRows(tight.get(), row, row * rows, static_cast<const u8*>(data), rowPitch, depthPitch, row, rows,
                  region.mDepth);
     }
-    mDevice.mLog.addf("UpdateSubresource #%u sub=%u %ux%ux%u at %u,%u,%u", dst->id(), subresource, region.mWidth,
+    mDevice.mLog.trace("UpdateSubresource #%u sub=%u %ux%ux%u at %u,%u,%u", dst->id(), subresource, region.mWidth,
                       region.mHeight, region.mDepth, region.mX, region.mY, region.mZ);
     mDevice.use(*dst, [dst, subresource, region, tight = std::move(tight)] {
-        uploadRegion(*dst, subresource, region, tight.data());
+        uploadRegion(*dst, subresource, region, tight.get());
     });
     return kOk;
 }
@@ -155,7 +161,7 @@ Result Context::copyResource(Resource* dst, Resource* src) {
         dst->usage() == kUsageImmutable) {
         return refuse("CopyResource", "resources differ");
     }
-    mDevice.mLog.addf("CopyResource #%u <- #%u", dst->id(), src->id());
+    mDevice.mLog.trace("CopyResource #%u <- #%u", dst->id(), src->id());
     for (u32 sub = 0; sub < dst->subresourceCount(); ++sub) {
         const Region whole = wholeSubresource(*dst, sub);
         queueCopy(*dst, sub, whole, *src, sub, whole);
@@ -182,7 +188,7 @@ Result Context::copySubresourceRegion(Resource* dst, u32 dstSubresource, u32 dst
     if (!withinSubresource(*dst, dstSubresource, to) || !blockAligned(*dst, dstSubresource, to)) {
         return refuse("CopySubresourceRegion", "destination outside the subresource");
     }
-    mDevice.mLog.addf("CopySubresourceRegion #%u sub=%u <- #%u sub=%u", dst->id(), dstSubresource, src->id(),
+    mDevice.mLog.trace("CopySubresourceRegion #%u sub=%u <- #%u sub=%u", dst->id(), dstSubresource, src->id(),
                       srcSubresource);
     queueCopy(*dst, dstSubresource, to, *src, srcSubresource, from);
     return kOk;
@@ -198,7 +204,7 @@ Result Context::resolveSubresource(Resource* dst, u32 dstSubresource, Resource* 
         srcSubresource >= src->subresourceCount() || dst->usage() != kUsageDefault) {
         return refuse("ResolveSubresource", "resources do not resolve");
     }
-    mDevice.mLog.addf("ResolveSubresource #%u <- #%u", dst->id(), src->id());
+    mDevice.mLog.trace("ResolveSubresource #%u <- #%u", dst->id(), src->id());
     Device* device = &mDevice;
     const u64 sequence = mDevice.use(*dst, [device, dst, dstSubresource, src, srcSubresource] {
         const GLuint read = device->mScratchFramebuffers[0];
@@ -259,7 +265,7 @@ Result Context::map(Resource* resource, u32 subresource, u32 mapType, u32 flags,
     mapped->mRowPitch = layout.mRowPitch;
     mapped->mDepthPitch = layout.mDepthPitch;
     if (!resource->mMapped.exchange(true)) ++mMappedCount;
-    mDevice.mLog.addf("Map #%u sub=%u type=%u", resource->id(), subresource, mapType);
+    mDevice.mLog.trace("Map #%u sub=%u type=%u", resource->id(), subresource, mapType);
     return kOk;
 }
 
@@ -270,13 +276,13 @@ void Context::unmap(Resource* resource, u32 subresource) {
         return;
     }
     if (resource->mMapped.exchange(false)) --mMappedCount;
-    mDevice.mLog.addf("Unmap #%u sub=%u", resource->id(), subresource);
+    mDevice.mLog.trace("Unmap #%u sub=%u", resource->id(), subresource);
     if (resource->usage() != kUsageDynamic) return;
     const Region region = wholeSubresource(*resource, subresource);
-    std::vector<u8> snapshot(tightSize(*resource, region));
-    hostRead(*resource, subresource, region, snapshot.data());
+    UploadBytes snapshot = mDevice.takeUpload(tightSize(*resource, region));
+    hostRead(*resource, subresource, region, snapshot.get());
     mDevice.use(*resource, [resource, subresource, region, snapshot = std::move(snapshot)] {
-        uploadRegion(*resource, subresource, region, snapshot.data());
+        uploadRegion(*resource, subresource, region, snapshot.get());
     });
 }
 
@@ -292,7 +298,7 @@ void Context::clearRenderTargetView(RenderTargetView* view, const f32 colour[4])
         mDevice.mLog.add("ClearRenderTargetView of no view");
         return;
     }
-    mDevice.mLog.addf("ClearRenderTargetView #%u (%g, %g, %g, %g)", view->id(), colour[0], colour[1], colour[2],
+    mDevice.mLog.trace("ClearRenderTargetView #%u (%g, %g, %g, %g)", view->id(), colour[0], colour[1], colour[2],
                       colour[3]);
     const std::array<f32, 4> rgba = {colour[0], colour[1], colour[2], colour[3]};
     View* target = view;
@@ -312,7 +318,7 @@ void Context::clearDepthStencilView(DepthStencilView* view, u32 flags, f32 depth
         mDevice.mLog.add("ClearDepthStencilView of no view");
         return;
     }
-    mDevice.mLog.addf("ClearDepthStencilView #%u flags=%u depth=%g stencil=%u", view->id(), flags, depth, stencil);
+    mDevice.mLog.trace("ClearDepthStencilView #%u flags=%u depth=%g stencil=%u", view->id(), flags, depth, stencil);
     View* target = view;
     mDevice.use(*view->mpResource, [this, target, flags, depth, stencil] {
         const bool hasStencil = target->mpResource->format()->mTransfer == GL_DEPTH_STENCIL;
@@ -330,13 +336,13 @@ void Context::clearDepthStencilView(DepthStencilView* view, u32 flags, f32 depth
 
 void Context::flush() {
     const InsideCall inside(*this, "Flush");
-    mDevice.mLog.add("Flush");
+    mDevice.mLog.trace("Flush");
     mDevice.mQueue.push([] { glFlush(); });
 }
 
 void Context::clearState() {
     const InsideCall inside(*this, "ClearState");
-    mDevice.mLog.add("ClearState");
+    mDevice.mLog.trace("ClearState");
     for (u32 i = 0; i < std::size(mBound); ++i) mirror(i, nullptr);
     Pipeline* pipeline = &mDevice.mPipeline;
     mDevice.mQueue.push([pipeline] { pipeline->clear(); });

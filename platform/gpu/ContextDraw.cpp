@@ -38,7 +38,7 @@ void Context::omSetRenderTargets(u32 count, RenderTargetView* const* views, Dept
         refuse("OMSetRenderTargets", "target count");
         return;
     }
-    mDevice.mLog.addf("OMSetRenderTargets count=%u #%u #%u", count, count > 0 && views[0] ? views[0]->id() : 0,
+    mDevice.mLog.trace("OMSetRenderTargets count=%u #%u #%u", count, count > 0 && views[0] ? views[0]->id() : 0,
                       depth != nullptr ? depth->id() : 0);
     const auto colour = heldArray<View, kTargetSlots>(count, views);
     View* const depthView = held(depth);
@@ -48,7 +48,7 @@ void Context::omSetRenderTargets(u32 count, RenderTargetView* const* views, Dept
 
 void Context::omSetBlendState(BlendState* state, const f32 factor[4], u32 sampleMask) {
     const InsideCall inside(*this, "OMSetBlendState");
-    mDevice.mLog.addf("OMSetBlendState #%u mask=0x%x", state != nullptr ? state->id() : 0, sampleMask);
+    mDevice.mLog.trace("OMSetBlendState #%u mask=0x%x", state != nullptr ? state->id() : 0, sampleMask);
     const std::array<f32, 4> rgba = factor != nullptr ? std::array<f32, 4>{factor[0], factor[1], factor[2], factor[3]}
                                                       : std::array<f32, 4>{1, 1, 1, 1};
     BlendState* const bound = held(state);
@@ -58,7 +58,7 @@ void Context::omSetBlendState(BlendState* state, const f32 factor[4], u32 sample
 
 void Context::omSetDepthStencilState(DepthStencilState* state, u32 stencilRef) {
     const InsideCall inside(*this, "OMSetDepthStencilState");
-    mDevice.mLog.addf("OMSetDepthStencilState #%u ref=%u", state != nullptr ? state->id() : 0, stencilRef);
+    mDevice.mLog.trace("OMSetDepthStencilState #%u ref=%u", state != nullptr ? state->id() : 0, stencilRef);
     DepthStencilState* const bound = held(state);
     Pipeline* pipeline = &mDevice.mPipeline;
     mDevice.mQueue.push([pipeline, bound, stencilRef] { pipeline->setDepthStencil(bound, stencilRef); });
@@ -66,7 +66,7 @@ void Context::omSetDepthStencilState(DepthStencilState* state, u32 stencilRef) {
 
 void Context::rsSetState(RasterizerState* state) {
     const InsideCall inside(*this, "RSSetState");
-    mDevice.mLog.addf("RSSetState #%u", state != nullptr ? state->id() : 0);
+    mDevice.mLog.trace("RSSetState #%u", state != nullptr ? state->id() : 0);
     RasterizerState* const bound = held(state);
     Pipeline* pipeline = &mDevice.mPipeline;
     mDevice.mQueue.push([pipeline, bound] { pipeline->setRasterizer(bound); });
@@ -78,7 +78,7 @@ void Context::rsSetViewports(u32 count, const Viewport* viewports) {
         refuse("RSSetViewports", "viewport count");
         return;
     }
-    mDevice.mLog.addf("RSSetViewports count=%u", count);
+    mDevice.mLog.trace("RSSetViewports count=%u", count);
     std::array<Viewport, kViewportSlots> copy{};
     std::copy(viewports, viewports + count, copy.begin());
     Pipeline* pipeline = &mDevice.mPipeline;
@@ -91,7 +91,7 @@ void Context::rsSetScissorRects(u32 count, const Rect* rects) {
         refuse("RSSetScissorRects", "rectangle count");
         return;
     }
-    mDevice.mLog.addf("RSSetScissorRects count=%u", count);
+    mDevice.mLog.trace("RSSetScissorRects count=%u", count);
     std::array<Rect, kViewportSlots> copy{};
     std::copy(rects, rects + count, copy.begin());
     Pipeline* pipeline = &mDevice.mPipeline;
@@ -100,7 +100,7 @@ void Context::rsSetScissorRects(u32 count, const Rect* rects) {
 
 void Context::iaSetInputLayout(InputLayout* layout) {
     const InsideCall inside(*this, "IASetInputLayout");
-    mDevice.mLog.addf("IASetInputLayout #%u", layout != nullptr ? layout->id() : 0);
+    mDevice.mLog.trace("IASetInputLayout #%u", layout != nullptr ? layout->id() : 0);
     InputLayout* const bound = held(layout);
     Pipeline* pipeline = &mDevice.mPipeline;
     mDevice.mQueue.push([pipeline, bound] { pipeline->setInputLayout(bound); });
@@ -113,7 +113,7 @@ void Context::iaSetVertexBuffers(u32 startSlot, u32 count, Buffer* const* buffer
         refuse("IASetVertexBuffers", "slots");
         return;
     }
-    mDevice.mLog.addf("IASetVertexBuffers start=%u count=%u", startSlot, count);
+    mDevice.mLog.trace("IASetVertexBuffers start=%u count=%u", startSlot, count);
     for (u32 i = 0; i < count; ++i) mirror(startSlot + i, buffers != nullptr ? buffers[i] : nullptr);
     const auto bound = heldArray<Buffer, kVertexSlots>(count, buffers);
     std::array<u32, kVertexSlots> strideCopy{};
@@ -134,7 +134,7 @@ void Context::iaSetIndexBuffer(Buffer* buffer, u32 format, u32 offset) {
         refuse("IASetIndexBuffer", "index format");
         return;
     }
-    mDevice.mLog.addf("IASetIndexBuffer #%u format=%u offset=%u", buffer != nullptr ? buffer->id() : 0, format, offset);
+    mDevice.mLog.trace("IASetIndexBuffer #%u format=%u offset=%u", buffer != nullptr ? buffer->id() : 0, format, offset);
     mirror(kVertexSlots, buffer);
     Buffer* const bound = held(buffer);
     Pipeline* pipeline = &mDevice.mPipeline;
@@ -143,7 +143,7 @@ void Context::iaSetIndexBuffer(Buffer* buffer, u32 format, u32 offset) {
 
 void Context::iaSetPrimitiveTopology(u32 topology) {
     const InsideCall inside(*this, "IASetPrimitiveTopology");
-    mDevice.mLog.addf("IASetPrimitiveTopology %u", topology);
+    mDevice.mLog.trace("IASetPrimitiveTopology %u", topology);
     Pipeline* pipeline = &mDevice.mPipeline;
     mDevice.mQueue.push([pipeline, topology] { pipeline->setTopology(topology); });
 }
@@ -152,7 +152,7 @@ void Context::setShader(Stage stage, Shader* shader) {
     const InsideCall inside(*this, "SetShader");
     static const char* const kCalls[] = {"VSSetShader", "PSSetShader", "GSSetShader",
                                          "HSSetShader", "DSSetShader", "CSSetShader"};
-    mDevice.mLog.addf("%s #%u", kCalls[u32(stage)], shader != nullptr ? shader->id() : 0);
+    mDevice.mLog.trace("%s #%u", kCalls[u32(stage)], shader != nullptr ? shader->id() : 0);
     Shader* const bound = held(shader);
     Pipeline* pipeline = &mDevice.mPipeline;
     mDevice.mQueue.push([pipeline, stage, bound] { pipeline->setShader(stage, bound); });
@@ -164,7 +164,7 @@ void Context::setSamplers(Stage stage, u32 start, u32 count, SamplerState* const
         refuse("SetSamplers", "slots");
         return;
     }
-    mDevice.mLog.addf("SetSamplers stage=%u start=%u count=%u", u32(stage), start, count);
+    mDevice.mLog.trace("SetSamplers stage=%u start=%u count=%u", u32(stage), start, count);
     const auto bound = heldArray<SamplerState, kTextureSlots>(count, samplers);
     Pipeline* pipeline = &mDevice.mPipeline;
     mDevice.mQueue.push([pipeline, stage, start, count, bound] { pipeline->setSamplers(stage, start, count, bound.data()); });
@@ -176,7 +176,7 @@ void Context::setShaderResources(Stage stage, u32 start, u32 count, ShaderResour
         refuse("SetShaderResources", "slots");
         return;
     }
-    mDevice.mLog.addf("SetShaderResources stage=%u start=%u count=%u #%u", u32(stage), start, count,
+    mDevice.mLog.trace("SetShaderResources stage=%u start=%u count=%u #%u", u32(stage), start, count,
                       count > 0 && views != nullptr && views[0] != nullptr ? views[0]->id() : 0);
     for (u32 i = 0; i < count; ++i) {
         const View* view = views != nullptr ? views[i] : nullptr;
@@ -202,7 +202,7 @@ void Context::setConstantBuffers(Stage stage, u32 start, u32 count, Buffer* cons
             return;
         }
     }
-    mDevice.mLog.addf("SetConstantBuffers stage=%u start=%u count=%u", u32(stage), start, count);
+    mDevice.mLog.trace("SetConstantBuffers stage=%u start=%u count=%u", u32(stage), start, count);
     for (u32 i = 0; i < count; ++i) mirror(stageSlot(stage, start + i), buffers != nullptr ? buffers[i] : nullptr);
     const auto bound = heldArray<Buffer, kConstantBufferSlots>(count, buffers);
     Pipeline* pipeline = &mDevice.mPipeline;
@@ -217,7 +217,7 @@ void Context::csSetUnorderedAccessViews(u32 start, u32 count, UnorderedAccessVie
         refuse("CSSetUnorderedAccessViews", "slots");
         return;
     }
-    mDevice.mLog.addf("CSSetUnorderedAccessViews start=%u count=%u", start, count);
+    mDevice.mLog.trace("CSSetUnorderedAccessViews start=%u count=%u", start, count);
     const auto bound = heldArray<View, kUavSlots>(count, views);
     Pipeline* pipeline = &mDevice.mPipeline;
     mDevice.mQueue.push([pipeline, start, count, bound] { pipeline->setUnorderedAccessViews(start, count, bound.data()); });
@@ -240,7 +240,7 @@ void Context::checkMapped(const char* call) const {
 
 void Context::queueDraw(const char* call, const Pipeline::DrawCall& drawCall) {
     const InsideCall inside(*this, call);
-    mDevice.mLog.addf("%s count=%u instances=%u first=%u", call, drawCall.mCount, drawCall.mInstances, drawCall.mFirst);
+    mDevice.mLog.trace("%s count=%u instances=%u first=%u", call, drawCall.mCount, drawCall.mInstances, drawCall.mFirst);
     checkMapped(call);
     Pipeline* pipeline = &mDevice.mPipeline;
     mDevice.mQueue.push([pipeline, drawCall] { pipeline->draw(drawCall); });
@@ -265,7 +265,7 @@ void Context::drawIndexedInstanced(u32 indexCountPerInstance, u32 instanceCount,
 
 void Context::dispatch(u32 x, u32 y, u32 z) {
     const InsideCall inside(*this, "Dispatch");
-    mDevice.mLog.addf("Dispatch %u %u %u", x, y, z);
+    mDevice.mLog.trace("Dispatch %u %u %u", x, y, z);
     checkMapped("Dispatch");
     Pipeline* pipeline = &mDevice.mPipeline;
     mDevice.mQueue.push([pipeline, x, y, z] { pipeline->dispatch(x, y, z); });
@@ -277,7 +277,7 @@ void Context::begin(Query* query) {
         mDevice.mLog.add("Begin of no query or of a timestamp");
         return;
     }
-    mDevice.mLog.addf("Begin #%u", query->id());
+    mDevice.mLog.trace("Begin #%u", query->id());
     query->mActive = true;
     Pipeline* pipeline = &mDevice.mPipeline;
     mDevice.mQueue.push([pipeline, query] { pipeline->begin(*query); });
@@ -289,7 +289,7 @@ void Context::end(Query* query) {
         mDevice.mLog.add("End of no query or of one not begun");
         return;
     }
-    mDevice.mLog.addf("End #%u", query->id());
+    mDevice.mLog.trace("End #%u", query->id());
     query->mActive = false;
     const u64 issue = ++query->mIssued;
     query->addRef();  // until its result is published

@@ -28,27 +28,39 @@ bool isTight(const Resource& resource, const Region& region, const SubresourceDa
     return data.mSysMemPitch == row && (region.mDepth <= 1 || data.mSysMemSlicePitch == row * rows);
 }
 
-// Initial data of every subresource, tightly packed, copied at the call.
-std::vector<std::vector<u8>> packInitial(const Resource& resource, const SubresourceData* initial) {
-    std::vector<std::vector<u8>> packed;
+// Initial data of every subresource, tightly packed into one upload block
+// at the call.
+struct PackedInitial {
+    UploadBytes mBytes;
+    std::vector<size_t> mOffsets;  // per subresource
+
+    bool empty() const { return mBytes == nullptr; }
+    const u8* at(u32 subresource) const { return mBytes.get() + mOffsets[subresource]; }
+};
+
+PackedInitial packInitial(const Resource& resource, const SubresourceData* initial, UploadBlocks& uploads,
+                          bool mayWait) {
+    PackedInitial packed;
     if (initial == nullptr) return packed;
+    size_t total = 0;
+    for (u32 sub = 0; sub < resource.subresourceCount(); ++sub) {
+        packed.mOffsets.push_back(total);
+        total += tightSize(resource, wholeSubresource(resource, sub));
+    }
+    packed.mBytes = uploads.take(total, mayWait);
     for (u32 sub = 0; sub < resource.subresourceCount(); ++sub) {
         const Region region = wholeSubresource(resource, sub);
-        const size_t size = tightSize(resource, region);
         const u8* source = static_cast<const u8*>(initial[sub].mpSysMem);
-        std::vector<u8> bytes;
+        u8* bytes = packed.mBytes.get() + packed.mOffsets[sub];
         if (resource.dimension() == Dimension::Buffer || isTight(resource, region, initial[sub])) {
-            // One copy, without clearing the block first.
-            bytes.assign(source, source + size);
+            std::memcpy(bytes, source, tightSize(resource, region));
         } else {
-            bytes.resize(size);
             const FormatInfo& format = *resource.format();
             const size_t row = rowBytes(format, region.mWidth);
             const u32 rows = rowCount(format, region.mHeight);
-            copyRows(bytes.data(), row, row * rows, source,
-                     initial[sub].mSysMemPitch, initial[sub].mSysMemSlicePitch, row, rows, region.mDepth);
+            copyRows(bytes, row, row * rows, source, initial[sub].mSysMemPitch, initial[sub].mSysMemSlicePitch, row,
+                     rows, region.mDepth);
         }
-        packed.push_back(std::move(bytes));
     }
     return packed;
 }
@@ -115,12 +127,18 @@ u32 Object::release() {
     return left;
 }
 
-Device::Device(const Config& config) : mConfig(config) { mQueue.setSynchronous(config.mSynchronous); }
+Device::Device(const Config& config) : mConfig(config) {
+    mQueue.setSynchronous(config.mSynchronous);
+    mLog.setTracing(config.mTraceCalls);
+}
 
 Device::~Device() {
     // Bindings are dropped while the queue still runs the deletions they cause.
     if (mpContext != nullptr) mpContext->clearState();
-    mQueue.push([this] { mPipeline.shutDown(); });
+    mQueue.push([this] {
+        mPipeline.shutDown();
+        mKeptTextures.clear();
+    });
     mQueue.stop();
 }
 
@@ -134,7 +152,7 @@ Result Device::create(const Config& config, Device** device, u32* featureLevel) 
     if (failure == kOk) {
         Device* made = new Device(config);
         if (made->startThread()) {
-            made->mLog.addf("D3D11CreateDevice #0 featureLevel=0x%x", config.mFeatureLevel);
+            made->mLog.trace("D3D11CreateDevice #0 featureLevel=0x%x", config.mFeatureLevel);
             *device = made;
             return kOk;
         }
@@ -234,10 +252,26 @@ void Resource::setFlags(u32 usage, u32 bind, u32 cpuAccess, u32 misc) {
     mMiscFlags = misc;
 }
 
+namespace {
+
+TextureShape shapeOf(const Resource& texture) {
+    return {texture.glTarget(), texture.format(), texture.mipLevels(), texture.width(0), texture.height(0),
+            texture.dimension() == Dimension::Texture3D ? texture.depth(0) : texture.arraySize()};
+}
+
+size_t storageBytes(const Resource& texture) {
+    size_t bytes = 0;
+    for (u32 sub = 0; sub < texture.subresourceCount(); ++sub) bytes += tightSize(texture, wholeSubresource(texture, sub));
+    return bytes;
+}
+
+}  // namespace
+
 void Resource::destroyOnDevice() {
     if (mDimension != Dimension::Buffer) mDevice.mPipeline.forget(id());
     if (mGlName != 0) {
         if (mDimension == Dimension::Buffer) glDeleteBuffers(1, &mGlName);
+        else if (mKeepsStorage) mDevice.mKeptTextures.keep(shapeOf(*this), mGlName, storageBytes(*this));
         else glDeleteTextures(1, &mGlName);
     }
     delete this;
@@ -266,15 +300,15 @@ Result Device::createBuffer(const BufferDesc* desc, const SubresourceData* initi
     made->setFlags(desc->mUsage, desc->mBindFlags, desc->mCpuAccessFlags, desc->mMiscFlags);
     made->mWidth = desc->mByteWidth;
     if (desc->mUsage == kUsageDynamic || desc->mUsage == kUsageStaging) layOutHost(*made, made->mLayouts, made->mHost);
-    mLog.addf("CreateBuffer #%u size=%u usage=%u bind=0x%x", made->id(), desc->mByteWidth, desc->mUsage,
+    mLog.trace("CreateBuffer #%u size=%u usage=%u bind=0x%x", made->id(), desc->mByteWidth, desc->mUsage,
               desc->mBindFlags);
     if (desc->mUsage != kUsageStaging) {
-        auto packed = packInitial(*made, initial);
+        auto packed = packInitial(*made, initial, mUploads, !mQueue.onDeviceThread());
         use(*made, [made, packed = std::move(packed)] {
             glCreateBuffers(1, &made->mGlName);
             std::vector<u8> zeros;
             const void* data = nullptr;
-            if (!packed.empty()) data = packed[0].data();
+            if (!packed.empty()) data = packed.at(0);
             else data = (zeros.assign(made->mWidth, 0), zeros.data());
             glNamedBufferStorage(made->mGlName, made->mWidth, data, GL_DYNAMIC_STORAGE_BIT);
         });
@@ -326,14 +360,48 @@ Result Device::dropTexture(Resource* texture, const char* call) {
     return refuse(call, "initial data pitch");
 }
 
+void Device::makeTextureStorage(Resource& texture, const FormatInfo& format) {
+    if (texture.mKeepsStorage) {
+        texture.mGlName = mKeptTextures.take(shapeOf(texture));
+        if (texture.mGlName != 0) return;
+    }
+    glCreateTextures(texture.mGlTarget, 1, &texture.mGlName);
+    const GLuint name = texture.mGlName;
+    switch (texture.mGlTarget) {
+        case GL_TEXTURE_1D:
+            glTextureStorage1D(name, texture.mMips, format.mInternal, texture.mWidth);
+            break;
+        case GL_TEXTURE_1D_ARRAY:
+            glTextureStorage2D(name, texture.mMips, format.mInternal, texture.mWidth, texture.mArray);
+            break;
+        case GL_TEXTURE_2D:
+        case GL_TEXTURE_CUBE_MAP:
+            glTextureStorage2D(name, texture.mMips, format.mInternal, texture.mWidth, texture.mHeight);
+            break;
+        case GL_TEXTURE_2D_MULTISAMPLE:
+            glTextureStorage2DMultisample(name, texture.mSamples, format.mInternal, texture.mWidth, texture.mHeight, GL_TRUE);
+            break;
+        case GL_TEXTURE_2D_MULTISAMPLE_ARRAY:
+            glTextureStorage3DMultisample(name, texture.mSamples, format.mInternal, texture.mWidth, texture.mHeight,
+                                          texture.mArray, GL_TRUE);
+            break;
+        case GL_TEXTURE_3D:
+            glTextureStorage3D(name, texture.mMips, format.mInternal, texture.mWidth, texture.mHeight, texture.mDepth);
+            break;
+        default:
+            glTextureStorage3D(name, texture.mMips, format.mInternal, texture.mWidth, texture.mHeight, texture.mArray);
+            break;
+        }
+}
+
 void Device::setUpTexture(Resource& texture, const SubresourceData* initial) {
     if (texture.mUsage == kUsageDynamic || texture.mUsage == kUsageStaging) {
         layOutHost(texture, texture.mLayouts, texture.mHost);
     }
-    auto packed = packInitial(texture, initial);
+    auto packed = packInitial(texture, initial, mUploads, !mQueue.onDeviceThread());
     if (texture.mUsage == kUsageStaging) {
-        for (u32 sub = 0; sub < packed.size(); ++sub) {
-            hostWrite(texture, sub, wholeSubresource(texture, sub), packed[sub].data());
+        for (u32 sub = 0; !packed.empty() && sub < texture.subresourceCount(); ++sub) {
+            hostWrite(texture, sub, wholeSubresource(texture, sub), packed.at(sub));
         }
         return;
     }
@@ -345,35 +413,17 @@ void Device::setUpTexture(Resource& texture, const SubresourceData* initial) {
         }
         mLog.addf("Texture #%u of format %u decoded on the CPU", texture.id(), texture.mpFormat->mDxgi);
     }
-    use(texture, [made, packed = std::move(packed)] {
+    // Sampled colour textures keep their storage for the next of their shape;
+    // targets and depth textures are left out (their views set parameters on them).
+    const FormatKind kind = texture.mpFormat->mKind;
+    texture.mKeepsStorage = texture.mSamples == 1 && texture.mpDecoded == nullptr &&
+                            (texture.mUsage == kUsageDefault || texture.mUsage == kUsageImmutable) &&
+                            texture.mBindFlags == kBindShaderResource &&
+                            (kind == FormatKind::Colour || kind == FormatKind::Compressed);
+    use(texture, [this, made, packed = std::move(packed)] {
         const FormatInfo& format = made->mpDecoded != nullptr ? *made->mpDecoded : *made->mpFormat;
-        glCreateTextures(made->mGlTarget, 1, &made->mGlName);
+        makeTextureStorage(*made, format);
         const GLuint name = made->mGlName;
-        switch (made->mGlTarget) {
-        case GL_TEXTURE_1D:
-            glTextureStorage1D(name, made->mMips, format.mInternal, made->mWidth);
-            break;
-        case GL_TEXTURE_1D_ARRAY:
-            glTextureStorage2D(name, made->mMips, format.mInternal, made->mWidth, made->mArray);
-            break;
-        case GL_TEXTURE_2D:
-        case GL_TEXTURE_CUBE_MAP:
-            glTextureStorage2D(name, made->mMips, format.mInternal, made->mWidth, made->mHeight);
-            break;
-        case GL_TEXTURE_2D_MULTISAMPLE:
-            glTextureStorage2DMultisample(name, made->mSamples, format.mInternal, made->mWidth, made->mHeight, GL_TRUE);
-            break;
-        case GL_TEXTURE_2D_MULTISAMPLE_ARRAY:
-            glTextureStorage3DMultisample(name, made->mSamples, format.mInternal, made->mWidth, made->mHeight,
-                                          made->mArray, GL_TRUE);
-            break;
-        case GL_TEXTURE_3D:
-            glTextureStorage3D(name, made->mMips, format.mInternal, made->mWidth, made->mHeight, made->mDepth);
-            break;
-        default:
-            glTextureStorage3D(name, made->mMips, format.mInternal, made->mWidth, made->mHeight, made->mArray);
-            break;
-        }
         if (format.mSwizzle[0] != 0) glTextureParameteriv(name, GL_TEXTURE_SWIZZLE_RGBA, format.mSwizzle);
         const bool sampled = made->mSamples == 1;  // multisampled textures have no filters
         if (sampled && (format.mKind == FormatKind::Integer || format.mKind == FormatKind::Depth || made->mMips == 1)) {
@@ -390,7 +440,7 @@ void Device::setUpTexture(Resource& texture, const SubresourceData* initial) {
         for (u32 sub = 0; sub < made->subresourceCount(); ++sub) {
             const Region region = wholeSubresource(*made, sub);
             if (!packed.empty()) {
-                uploadRegion(*made, sub, region, packed[sub].data());
+                uploadRegion(*made, sub, region, packed.at(sub));
             } else {
                 const std::vector<u8> zeros(tightSize(*made, region), 0);
                 uploadRegion(*made, sub, region, zeros.data());
@@ -434,7 +484,7 @@ Result Device::createTexture1D(const Texture1DDesc* desc, const SubresourceData*
     made->mGlTarget = textureTarget(Dimension::Texture1D, copy.mArraySize, 1, 0);
     made->mArrayTarget = copy.mArraySize > 1;
     if (!pitchesCover(*made, initial)) return dropTexture(made, "CreateTexture1D");
-    mLog.addf("CreateTexture1D #%u %ux%u format=%u", made->id(), copy.mWidth, copy.mArraySize, copy.mFormat);
+    mLog.trace("CreateTexture1D #%u %ux%u format=%u", made->id(), copy.mWidth, copy.mArraySize, copy.mFormat);
     setUpTexture(*made, initial);
     *texture = made;
     return kOk;
@@ -463,7 +513,7 @@ Result Device::createTexture2D(const Texture2DDesc* desc, const SubresourceData*
     made->mGlTarget = textureTarget(Dimension::Texture2D, copy.mArraySize, made->mSamples, copy.mMiscFlags);
     made->mArrayTarget = made->mGlTarget != GL_TEXTURE_2D && made->mGlTarget != GL_TEXTURE_2D_MULTISAMPLE;
     if (!pitchesCover(*made, initial)) return dropTexture(made, "CreateTexture2D");
-    mLog.addf("CreateTexture2D #%u %ux%u levels=%u format=%u usage=%u", made->id(), copy.mWidth, copy.mHeight,
+    mLog.trace("CreateTexture2D #%u %ux%u levels=%u format=%u usage=%u", made->id(), copy.mWidth, copy.mHeight,
               copy.mMipLevels, copy.mFormat, copy.mUsage);
     setUpTexture(*made, initial);
     *texture = made;
@@ -487,7 +537,7 @@ Result Device::createTexture3D(const Texture3DDesc* desc, const SubresourceData*
     made->mpFormat = findFormat(copy.mFormat);
     made->mGlTarget = GL_TEXTURE_3D;
     if (!pitchesCover(*made, initial)) return dropTexture(made, "CreateTexture3D");
-    mLog.addf("CreateTexture3D #%u %ux%ux%u format=%u", made->id(), copy.mWidth, copy.mHeight, copy.mDepth,
+    mLog.trace("CreateTexture3D #%u %ux%ux%u format=%u", made->id(), copy.mWidth, copy.mHeight, copy.mDepth,
               copy.mFormat);
     setUpTexture(*made, initial);
     *texture = made;
@@ -545,7 +595,7 @@ Result Device::makeView(ViewKind kind, Resource* resource, const Desc* desc, T**
     }
     const u32 id = nextId();
     T* made = new T(*this, id, kind, *resource, range, format);
-    mLog.addf("%s #%u of #%u mip=%u+%u slice=%u+%u", call, id, resource->id(), range.mMostDetailedMip, range.mMipLevels,
+    mLog.trace("%s #%u of #%u mip=%u+%u slice=%u+%u", call, id, resource->id(), range.mMostDetailedMip, range.mMipLevels,
               range.mFirstArraySlice, range.mArraySize);
     // Shader stages read a texture view whenever the view differs from the
     // texture; attachments select a level and slice themselves.

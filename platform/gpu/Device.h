@@ -10,9 +10,11 @@
 #include "platform/gpu/CallLog.h"
 #include "platform/gpu/Config.h"
 #include "platform/gpu/GlContext.h"
+#include "platform/gpu/KeptTextures.h"
 #include "platform/gpu/Pipeline.h"
 #include "platform/gpu/Queue.h"
 #include "platform/gpu/Resource.h"
+#include "platform/gpu/UploadBlocks.h"
 
 namespace nGpu {
 
@@ -102,6 +104,8 @@ private:
                            u32 format, u32 samples, u32 quality, u32 usage, u32 bind, bool hasInitial);
     bool samplesListed(const FormatInfo& format, u32 samples, bool array = false) const;
     void setUpTexture(Resource& texture, const SubresourceData* initial);
+    // The GL storage of a texture (device thread): a kept one of its shape, else new.
+    void makeTextureStorage(Resource& texture, const FormatInfo& format);
     // Refuses a texture whose initial data's pitches fall short.
     Result dropTexture(Resource* texture, const char* call);
     void queueDestroy(Object& object);
@@ -109,6 +113,8 @@ private:
     Result makeView(ViewKind kind, Resource* resource, const Desc* desc, T** view);
     // Marks the resource as used by the command queued next; answers its sequence.
     u64 use(Resource& resource, Queue::Command command);
+    // An upload block for data copied at a call (waits while too much is in flight).
+    UploadBytes takeUpload(size_t size) { return mUploads.take(size, !mQueue.onDeviceThread()); }
     template <class T, class Desc>
     Result makeState(u32 kind, const char* call, const Desc* desc, const char* (*check)(const Desc&), T** state);
     template <class T>
@@ -120,6 +126,7 @@ private:
     Config mConfig;
     CallLog mLog;
     GlContext mGl;
+    UploadBlocks mUploads;  // outlives the queue, whose commands hold blocks
     Queue mQueue;
     std::map<u32, std::vector<u32>> mSampleCounts;       // per GL internal format
     std::map<u32, std::vector<u32>> mArraySampleCounts;  // of multisampled arrays
@@ -128,6 +135,7 @@ private:
     u32 mScratchFramebuffers[2] = {0, 0};          // device thread only
     StateCache mStates;
     Pipeline mPipeline{mLog};                      // device thread only
+    KeptTextures mKeptTextures;                    // device thread only
 };
 
 }  // namespace nGpu

@@ -90,7 +90,7 @@ Result Device::makeState(u32 kind, const char* call, const Desc* desc, const cha
         return kTooManyUniqueStateObjects;
     }
     T* result = static_cast<T*>(object);
-    mLog.addf("%s #%u%s", call, result->id(), made ? "" : " (existing)");
+    mLog.trace("%s #%u%s", call, result->id(), made ? "" : " (existing)");
     if constexpr (std::is_same_v<T, SamplerState>) {
         if (made) {
             mQueue.push([result] {
@@ -156,7 +156,7 @@ Result Device::makeShader(Stage stage, const void* blob, size_t size, T** shader
         mLog.addf("%s info log: %s", call, infoLog.c_str());
         return refuse(call, "source does not compile");
     }
-    mLog.addf("%s #%u", call, made->id());
+    mLog.trace("%s #%u", call, made->id());
     *shader = made;
     return kOk;
 }
@@ -231,7 +231,7 @@ Result Device::createInputLayout(const InputElementDesc* elements, u32 count, co
     }
     InputLayout* made = new InputLayout(*this, nextId());
     made->mAttributes = std::move(attributes);
-    mLog.addf("%s #%u elements=%u", call, made->id(), count);
+    mLog.trace("%s #%u elements=%u", call, made->id(), count);
     mQueue.push([made] {
         glCreateVertexArrays(1, &made->mVertexArray);
         const GLuint array = made->mVertexArray;
@@ -257,7 +257,7 @@ Result Device::createQuery(const QueryDesc* desc, Query** query) {
     if (desc == nullptr || query == nullptr) return refuse("CreateQuery", "null argument");
     if (desc->mQuery > kQueryTimestampDisjoint) return refuse("CreateQuery", "query type");
     Query* made = new Query(*this, nextId(), *desc);
-    mLog.addf("CreateQuery #%u type=%u", made->id(), desc->mQuery);
+    mLog.trace("CreateQuery #%u type=%u", made->id(), desc->mQuery);
     *query = made;
     return kOk;
 }

@@ -82,7 +82,8 @@ u64 Queue::push(Command command) {
     {
         std::lock_guard<std::mutex> lock(mMutex);
         mCommands.push_back(std::move(command));
-        sequence = ++mPushed;
+        sequence = mPushed.load(std::memory_order_relaxed) + 1;
+        mPushed.store(sequence);
     }
     mWake.notify_one();
     if (mSynchronous) waitFor(sequence);
@@ -90,34 +91,57 @@ u64 Queue::push(Command command) {
 }
 
 void Queue::waitFor(u64 sequence) {
-    if (onDeviceThread()) return;
+    if (onDeviceThread() || mCompleted.load() >= sequence) return;
     std::unique_lock<std::mutex> lock(mMutex);
-    if (mCompleted >= sequence) return;
     const auto awaited = mAwaited.insert(sequence);
-    mRan.wait(lock, [&] { return mCompleted >= sequence; });
+    mFirstAwaited.store(*mAwaited.begin());
+    mRan.wait(lock, [&] { return mCompleted.load() >= sequence; });
     mAwaited.erase(awaited);
+    mFirstAwaited.store(mAwaited.empty() ? ~u64(0) : *mAwaited.begin());
 }
 
-u64 Queue::lastPushed() const {
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mPushed;
+u64 Queue::lastPushed() const { return mPushed.load(); }
+
+void Queue::awaitNextBriefly() const {
+    constexpr auto kSpin = std::chrono::microseconds(50);
+    const u64 seen = mPushed.load();
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    while (mPushed.load() == seen && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+}
+
+void Queue::runBatch(std::deque<Command>& batch) {
+    for (Command& command : batch) {
+        enterDeviceWork();
+        command();
+        command = nullptr;  // what it holds goes now, not with the batch
+        leaveDeviceWork();
+        // Waiters wake only when the first sequence one of them awaits has
+        // run; they publish it before testing the count, so one side sees
+        // the other.
+        const u64 completed = mCompleted.fetch_add(1) + 1;
+        if (completed >= mFirstAwaited.load()) {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mRan.notify_all();
+        }
+    }
+    batch.clear();
 }
 
 void Queue::run(std::function<bool()>, Command done) {
+    std::deque<Command> batch;
     std::unique_lock<std::mutex> lock(mMutex);
     for (;;) {
+        if (mCommands.empty() && !mStopping) {
+            lock.unlock();
+            awaitNextBriefly();
+            lock.lock();
+        }
         mWake.wait(lock, [&] { return mStopping || !mCommands.empty(); });
         if (mCommands.empty()) break;
-        Command command = std::move(mCommands.front());
-        mCommands.pop_front();
+        batch.swap(mCommands);
         lock.unlock();
-        enterDeviceWork();
-        command();
-        leaveDeviceWork();
+        runBatch(batch);
         lock.lock();
-        ++mCompleted;
-        // Waiters wake only when the first sequence one of them awaits has run.
-        if (!mAwaited.empty() && *mAwaited.begin() <= mCompleted) mRan.notify_all();
     }
     lock.unlock();
     if (done) {

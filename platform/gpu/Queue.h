@@ -2,6 +2,7 @@
 // The device thread and its command queue: the thread owns the GL context;
 // any thread appends commands in call order. Each command gets a sequence
 // number, so a caller can wait until the thread has run a given one.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -34,14 +35,20 @@ public:
 
 private:
     void run(std::function<bool()> init, Command done);
+    // Runs a batch taken off the queue, counting each command as it ends.
+    void runBatch(std::deque<Command>& batch);
+    // Spins a short while for the next command before the thread sleeps:
+    // a caller issuing calls one after another then never pays for a wake-up.
+    void awaitNextBriefly() const;
 
     mutable std::mutex mMutex;
     std::condition_variable mWake;
     std::condition_variable mRan;
     std::deque<Command> mCommands;
-    u64 mPushed = 0;
-    u64 mCompleted = 0;
+    std::atomic<u64> mPushed{0};
+    std::atomic<u64> mCompleted{0};
     std::multiset<u64> mAwaited;  // the sequences callers wait for
+    std::atomic<u64> mFirstAwaited{~u64(0)};  // the smallest of them
     bool mStopping = false;
     bool mSynchronous = false;
     std::thread mThread;

@@ -113,6 +113,9 @@ private:
     // compressed bytes of every subresource stay here (device thread).
     const FormatInfo* mpDecoded = nullptr;
     mutable std::vector<std::vector<u8>> mShadow;  // written by uploads
+    // A sampled colour texture whose GL storage is kept for the next
+    // texture of its shape when it dies (KeptTextures).
+    bool mKeepsStorage = false;
 };
 
 class Buffer final : public Resource {

@@ -86,7 +86,7 @@ Result SwapChain::create(Device& device, const SwapChainDesc& desc, SwapChain** 
         delete made;
         return result;
     }
-    device.mLog.addf("CreateSwapChain %ux%u format=%u", made->mDesc.mBufferDesc.mWidth, made->mDesc.mBufferDesc.mHeight,
+    device.mLog.trace("CreateSwapChain %ux%u format=%u", made->mDesc.mBufferDesc.mWidth, made->mDesc.mBufferDesc.mHeight,
                      made->mDesc.mBufferDesc.mFormat);
     *swapChain = made;
     return kOk;
@@ -127,7 +127,7 @@ Result SwapChain::makeBackBuffer() {
 }
 
 Result SwapChain::present(u32 syncInterval, u32 flags) {
-    mDevice.mLog.addf("Present interval=%u flags=0x%x", syncInterval, flags);
+    mDevice.mLog.trace("Present interval=%u flags=0x%x", syncInterval, flags);
     if ((flags & kPresentTest) != 0) return kOk;
     std::lock_guard<std::mutex> lock(mPresentMutex);
     // Frame pacing: at most two presents wait in the queue.
@@ -239,7 +239,7 @@ void SwapChain::waitForPresents() {
 
 Result SwapChain::resizeBuffers(u32 count, u32 width, u32 height, u32 format, u32 flags) {
     (void)flags;
-    mDevice.mLog.addf("ResizeBuffers %u %ux%u format=%u", count, width, height, format);
+    mDevice.mLog.trace("ResizeBuffers %u %ux%u format=%u", count, width, height, format);
     // As DXGI: no reference to the back buffer and no view of it may live.
     // Released views let go of it on the device thread, so a refusal first
     // waits for the queue.
@@ -269,7 +269,7 @@ Result SwapChain::resizeBuffers(u32 count, u32 width, u32 height, u32 format, u3
 
 Result SwapChain::resizeTarget(const ModeDesc* mode) {
     if (mode == nullptr) return kInvalidArg;
-    mDevice.mLog.addf("ResizeTarget %ux%u", mode->mWidth, mode->mHeight);
+    mDevice.mLog.trace("ResizeTarget %ux%u", mode->mWidth, mode->mHeight);
     // The display mode never changes: in full screen the mode is recorded,
     // windowed the window's client area takes the size (on the window thread).
     mTargetMode = *mode;
@@ -281,7 +281,7 @@ Result SwapChain::resizeTarget(const ModeDesc* mode) {
 }
 
 Result SwapChain::setFullscreenState(bool fullscreen, Output* target) {
-    mDevice.mLog.addf("SetFullscreenState %d", fullscreen ? 1 : 0);
+    mDevice.mLog.trace("SetFullscreenState %d", fullscreen ? 1 : 0);
     {
         std::lock_guard<std::mutex> lock(mPresentMutex);
         if (target != nullptr) target->addRef();

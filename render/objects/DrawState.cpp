@@ -76,6 +76,16 @@ State* createState(bool translated, Make make, const char* callText) {
     return state;
 }
 
+// Whether any target's blend enable or write mask differs from target 0's.
+bool targetsDiffer(const BlendKey& key) {
+    for (u32 target = 1; target < 8; ++target) {
+        if (bits(key.mColour, 1 + target, 1) != bits(key.mColour, 1, 1) || key.mWriteMask[target] != key.mWriteMask[0]) {
+            return true;
+        }
+    }
+    return false;
+}
+
 template <class State>
 void releaseState(State*& state) {
     if (state != nullptr) state->release();
@@ -87,7 +97,6 @@ void releaseState(State*& state) {
 bool translateBlendKey(const BlendKey& key, nGpu::BlendDesc& desc) {
     desc = nGpu::BlendDesc{};
     desc.mAlphaToCoverageEnable = key.mColour & 1;
-    desc.mIndependentBlendEnable = 0;
     const bool anyBlend = bits(key.mColour, 1, 8) != 0;
     nGpu::RenderTargetBlendDesc blended;
     if (anyBlend) {
@@ -105,6 +114,10 @@ bool translateBlendKey(const BlendKey& key, nGpu::BlendDesc& desc) {
         if (bits(key.mColour, 1 + target, 1) != 0) out = blended;
         out.mRenderTargetWriteMask = key.mWriteMask[target];
     }
+    // With independent blending off the device gives every target target
+    // 0's record; a key whose targets differ (a clear of some of the bound
+    // targets) needs its own records kept.
+    desc.mIndependentBlendEnable = targetsDiffer(key) ? 1 : 0;
     return true;
 }
 

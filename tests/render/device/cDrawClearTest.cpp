@@ -89,6 +89,25 @@ TEST_F(ClearTest, AClearIsADeviceClearOverItsTargetAndItsQuadInsideASmallerViewp
     }
 }
 
+TEST_F(ClearTest, AQuadClearWritesOnlyTheFlaggedColourTargets) {
+    RenderTargetView* both[2] = {mpTarget->getRenderTargetView(0), mpOther->getRenderTargetView(0)};
+    mDraw.setRenderTargets(2, both, nullptr, 0);
+    mDraw.setViewport(whole());
+    mDraw.clear(15, kBlue, 1.0f, 0);
+    // Target 1 only, in the left half: its quad must leave target 0 alone.
+    mDraw.setViewport(cDraw::Rect{0, 0, 4, s32(kSize)});
+    mDraw.clear(2, kRed, 1.0f, 0);
+    execute();
+    const std::vector<Rgba> first = picture(mpTarget);
+    const std::vector<Rgba> second = picture(mpOther);
+    for (u32 y = 0; y < kSize; ++y) {
+        for (u32 x = 0; x < kSize; ++x) {
+            EXPECT_EQ(first[y * kSize + x], kBluePixel) << x << "," << y;
+            EXPECT_EQ(second[y * kSize + x], x < 4 ? kRedPixel : kBluePixel) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(ClearTest, ClearingOutsideTheViewportClearsTheStripsAroundIt) {
     mDraw.clearOutsideViewport(15, kRed, 1.0f, 0);
     EXPECT_EQ(mDraw.getItemCount(), 0u) << "the viewport covers the target";

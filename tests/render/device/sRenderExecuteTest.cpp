@@ -56,6 +56,12 @@ struct Rgba {
 
 class ExecutorTest : public HeadlessRender {
 protected:
+    // The tests read the calls the executor made.
+    nGpu::Config config() const override {
+        nGpu::Config traced;
+        traced.mTraceCalls = true;
+        return traced;
+    }
     void SetUp() override {
         sRender::setHandshakeLimit(5000);
         HeadlessRender::SetUp();

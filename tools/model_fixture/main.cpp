@@ -1,11 +1,12 @@
 // kx_model_fixture seeds FOLDER: writes every valid and broken model file of
-// the fixture set into FOLDER as "NN.mod", and every motion list as "NN.lmt"
-// (the fuzz corpus).
+// the fixture set into FOLDER as "NN.mod", every motion list as "NN.lmt" and
+// every facial animation as "NN.fca" (the fuzz corpus).
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "model_fixture/ModelWriter.h"
+#include "model_fixture/FacialWriter.h"
 #include "model_fixture/MotionWriter.h"
 
 namespace {
@@ -37,5 +38,9 @@ int main(int argc, char** argv) {
     for (nModelFixture::Named& broken : nModelFixture::brokenFiles()) models.push_back(std::move(broken));
     std::vector<nModelFixture::Named> motions = nModelFixture::validMotionFiles();
     for (nModelFixture::Named& broken : nModelFixture::brokenMotionFiles()) motions.push_back(std::move(broken));
-    return writeAll(argv[2], models, "mod") && writeAll(argv[2], motions, "lmt") ? 0 : 1;
+    std::vector<nModelFixture::Named> facials = nModelFixture::validFacialFiles();
+    for (nModelFixture::Named& broken : nModelFixture::brokenFacialFiles()) facials.push_back(std::move(broken));
+    return writeAll(argv[2], models, "mod") && writeAll(argv[2], motions, "lmt") && writeAll(argv[2], facials, "fca")
+               ? 0
+               : 1;
 }

@@ -582,6 +582,8 @@ void cGUIMessageAnalyzer::scaleToFit() {
         }
         page = nextPage;
     }
+    // Only lines that still do not fit count as overflowing now.
+    mStatus &= ~overflowBit();
     for (MTag* line = nextLine(mpHead); line != nullptr; line = nextLine(line)) {
         if (lineExtent(line) > box + kSlack) mStatus |= overflowBit();
     }

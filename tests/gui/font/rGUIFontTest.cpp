@@ -8,6 +8,7 @@
 
 #include "core/property/KxPropertyList.h"
 #include "gui/support/TextTestSupport.h"
+#include "render/objects/DrawTexture.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "gui/support/TextTestSupport.h"
 #include "render/objects/DrawTexture.h"
 #include "render/support/HeadlessRender.h"
+#include "render/texture/rTexture.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 // Loads fuzzer bytes as an icon table (seeded with the table that
 // kx_gui_text_fixture writes); a loaded table is copied into the GUI system,
-// every name is found again there, and what it saves loads again.
+// every name is found again there with its first value, and what it saves
+// loads again.
 #include <cstdint>
+#include <cstring>
 
 #include "core/object/KxObject.h"
 #include "gui/font/rGUIIconInfo.h"
@@ -14,12 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (loadFuzzBytes(*icons, data, size)) {
         gui->setIconInfo(icons);
         const sGUI::NamedValue* copy = gui->getIconTable();
+        // Every name answers the value of its first entry in the copy too.
+        const rGUIIconInfo::Entry* table = icons->getTable();
         for (u32 i = 0; copy != nullptr && i < icons->getEntryCount(); ++i) {
-            if (gui->findNamedValue(copy, icons->getTable()[i].mpName) == 0xFFFFFFFFu &&
-                icons->getTable()[i].mValue != 0xFFFFFFFFu) {
-                // A name given twice answers its first value; never none.
-                __builtin_trap();
-            }
+            u32 first = 0;
+            while (std::strcmp(table[first].mpName, table[i].mpName) != 0) ++first;
+            if (gui->findNamedValue(copy, table[i].mpName) != table[first].mValue) __builtin_trap();
         }
         gui->setIconInfo(nullptr);
         const std::vector<uint8_t> saved = saveFuzzResource(*icons);

@@ -5,6 +5,8 @@
 // into a command tag at its place by the GUI system's tag handler.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -143,6 +145,66 @@ TEST_F(TextLanguagesTest, TheSameLabelLaysOutInBothLanguagesByTheFontsMetrics) {
         mpManager->release(messages);
     }
     EXPECT_EQ(gui->getFreeTagCount(), gui->getTagCount());
+}
+
+// A dynamic font over the English page: requested glyphs are copied, one
+// per step, from their page into the cells their locations name, and a
+// cell that would leave the cache texture is not written but still counts
+// as resident.
+TEST_F(TextLanguagesTest, DynamicFontsCopyRequestedGlyphsFromTheirPages) {
+    ScopedGUI<TextTestGUI> gui(kTextGUISettings);
+    Font dynamic = residentDynamicFont(mFonts[1]);
+    auto indexOf = [&dynamic](uint32_t code) {
+        return u32(std::find_if(dynamic.glyphs.begin(), dynamic.glyphs.end(), [code](const Glyph& g) { return g.code == code; }) -
+                   dynamic.glyphs.begin());
+    };
+    const u32 a = indexOf('A');
+    const u32 b = indexOf('B');
+    for (Glyph& glyph : dynamic.glyphs) glyph.flags &= ~kGlyphResident;
+    dynamic.glyphs[a].location = 200u << 8 | 200u << 20;
+    dynamic.glyphs[b].location = 10u << 8 | 250u << 20;  // 14 rows from 250 pass 256
+    LoadedResource<rGUIFont> font(writeGfd(dynamic));
+    ASSERT_TRUE(font.ok);
+    // The page is loaded already, so the queued request finds it.
+    cResource* page = get<rTexture>("gui\\font_eng_00");
+    ASSERT_NE(page, nullptr);
+    nDraw::Texture* cache = font->getTexture(0);
+    ASSERT_NE(cache, nullptr);
+    {
+        nDraw::Texture::LockedRect clear = cache->lock(0, 1, nullptr);
+        ASSERT_NE(clear.mpData, nullptr);
+        for (u32 row = 0; row < 256; ++row) std::memset(static_cast<u8*>(clear.mpData) + row * clear.mRowPitch, 0, 256 * 4);
+        cache->unlock(0);
+    }
+    font->setUploadLimit(1);
+    ASSERT_TRUE(font->requestUpload(a));
+    ASSERT_TRUE(font->requestUpload(b));
+    gui->queueFontUpload(font.resource);
+    u32 steps = 0;
+    for (; gui->getFontUploadHead() != nullptr && steps < 100; ++steps) gui->updateFontUploads();
+    EXPECT_EQ(gui->getFontUploadHead(), nullptr);
+    EXPECT_GE(steps, 3u) << "find and request the page, then one copy per step";
+    for (u32 index : {a, b}) {
+        EXPECT_EQ(font->getGlyphs()[index].Flags & (rGUIFont::GLYPH_RESIDENT | rGUIFont::GLYPH_UPLOAD_PENDING),
+                  rGUIFont::GLYPH_RESIDENT);
+    }
+    const Glyph& source = mFonts[1].font.glyphs[a];
+    const std::vector<uint8_t>& pixels = mFonts[1].pixels[0];
+    nDraw::Texture::LockedRect copied = cache->lock(0, 0, nullptr);
+    ASSERT_NE(copied.mpData, nullptr);
+    const u8* texels = static_cast<const u8*>(copied.mpData);
+    u32 covered = 0;
+    for (u32 y = 0; y < u32(source.height); ++y) {
+        for (u32 x = 0; x < u32(source.width); ++x) {
+            const size_t from = (size_t((source.location >> 20) + y) * 256 + ((source.location >> 8) & 0xFFF) + x) * 4;
+            ASSERT_EQ(texels[(200 + y) * copied.mRowPitch + (200 + x) * 4 + 3], pixels[from + 3]) << x << ", " << y;
+            covered += pixels[from + 3] != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(covered, 0u);
+    for (u32 x = 10; x < 20; ++x) EXPECT_EQ(texels[250 * copied.mRowPitch + x * 4 + 3], 0u) << "B was not copied";
+    cache->unlock(0);
+    mpManager->release(page);
 }
 
 }  // namespace

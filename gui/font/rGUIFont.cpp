@@ -83,11 +83,9 @@ T* rGUIFont::readArray(KxBoundedReader& in, u32 count, u32 recordSize) {
 
 bool rGUIFont::load(KxStream& stream) {
     releaseData();
-    const u32 size = stream.getSize();
-    const u32 start = stream.tell();
-    KxBinaryReader reader(&stream, 4096);
-    KxBoundedReader in(reader, size > start ? size - start : 0);
-    if (in.readU32() != MAGIC) return false;
+    nGUI::ResourceReader file(stream);
+    if (!file.readMagic(MAGIC)) return false;
+    KxBoundedReader& in = file.in();
     mVersion = in.readU32();
     if (in.hasFailed() || mVersion != VERSION) return false;
     // The upload bit is run-time state, never taken from a file.
@@ -259,38 +257,27 @@ void rGUIFont::releaseData() {
         if (page != nullptr && manager != nullptr) manager->release(page);
         page = nullptr;
     };
-    freeData(mpGlyphs);
-    mpGlyphs = nullptr;
-    freeData(mpVariants);
-    mpVariants = nullptr;
-    freeData(mpName);
-    mpName = nullptr;
     if (mpPages != nullptr) {
         for (u32 i = 0; i < mTextureNum; ++i) releasePage(mpPages[i]);
     }
-    freeData(mpPages);
-    mpPages = nullptr;
     releasePage(mpLoadedPage);
-    freeData(mpNameBlock);
-    mpNameBlock = nullptr;
-    freeData(mpPageNames);
-    mpPageNames = nullptr;
-    freeData(mpOffsets);
-    mpOffsets = nullptr;
-    mTextureNum = mGlyphCount = mVariantCount = mOffsetCount = mNameBlockSize = 0;
     if (mpCacheTextures != nullptr) {
         for (u32 i = 0; i < getDynamicTextureNum(); ++i) {
             if (mpCacheTextures[i] != nullptr) mpCacheTextures[i]->release();
         }
     }
-    freeData(mpCacheTextures);
-    mpCacheTextures = nullptr;
-    freeData(mpRowTable);
-    mpRowTable = nullptr;
-    freeData(mpPendingHeads);
-    mpPendingHeads = nullptr;
-    freeData(mpCacheEntries);
-    mpCacheEntries = nullptr;
+    freeBlock(mpGlyphs);
+    freeBlock(mpVariants);
+    freeBlock(mpName);
+    freeBlock(mpPages);
+    freeBlock(mpNameBlock);
+    freeBlock(mpPageNames);
+    freeBlock(mpOffsets);
+    freeBlock(mpCacheTextures);
+    freeBlock(mpRowTable);
+    freeBlock(mpPendingHeads);
+    freeBlock(mpCacheEntries);
+    mTextureNum = mGlyphCount = mVariantCount = mOffsetCount = mNameBlockSize = 0;
     setDynamicTextureNum(1);
     mUploadState = UPLOAD_IDLE;
     mUploadPage = 0;

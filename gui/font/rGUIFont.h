@@ -189,6 +189,12 @@ private:
     void computeCells();
     template <class T>
     T* readArray(KxBoundedReader& in, u32 count, u32 recordSize);
+    // Frees a block and clears its pointer.
+    template <class T>
+    void freeBlock(T*& block) {
+        freeData(const_cast<void*>(static_cast<const void*>(block)));
+        block = nullptr;
+    }
     void finishUpload();
     void copyPendingEntries();
 

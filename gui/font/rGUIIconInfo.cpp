@@ -35,11 +35,9 @@ u32 rGUIIconInfo::getEntryCount() const {
 
 bool rGUIIconInfo::load(KxStream& stream) {
     releaseData();
-    const u32 size = stream.getSize();
-    const u32 start = stream.tell();
-    KxBinaryReader reader(&stream, 4096);
-    KxBoundedReader in(reader, size > start ? size - start : 0);
-    if (in.readU32() != MAGIC) return false;
+    nGUI::ResourceReader file(stream);
+    if (!file.readMagic(MAGIC)) return false;
+    KxBoundedReader& in = file.in();
     mVersion = in.readU32();
     const u32 count = in.readU32();
     // The values and the name block's size must follow in the file.

@@ -962,22 +962,28 @@ u32 cGUIMessageAnalyzer::countChars(const MTag* from, const MTag* to, bool withI
     return count;
 }
 
-MTag* cGUIMessageAnalyzer::findChar(MTag* list, u32 n, u32 line, u32 page, bool withIcons) {
+// The line tag `line` of page `page` (both counted from 0), or null.
+MTag* cGUIMessageAnalyzer::findLine(MTag* list, u32 line, u32 page) {
     s64 pageIndex = -1;
     s64 lineIndex = -1;
-    u32 charIndex = 0;
     for (MTag* tag = list; tag != nullptr; tag = tag->mpNext) {
         if (isKind(tag, KIND_PAGE)) {
             ++pageIndex;
             lineIndex = -1;
         } else if (isKind(tag, KIND_LINE)) {
             if (pageIndex < 0) pageIndex = 0;
-            ++lineIndex;
-            charIndex = 0;
-        } else if ((isKind(tag, KIND_CHAR) || (withIcons && isKind(tag, KIND_ICON))) && pageIndex == s64{page} &&
-                   lineIndex == s64{line}) {
-            if (charIndex++ == n) return tag;
+            if (++lineIndex == s64{line} && pageIndex == s64{page}) return tag;
         }
+    }
+    return nullptr;
+}
+
+MTag* cGUIMessageAnalyzer::findChar(MTag* list, u32 n, u32 line, u32 page, bool withIcons) {
+    MTag* lineTag = findLine(list, line, page);
+    u32 index = 0;
+    for (MTag* tag = lineTag != nullptr ? lineTag->mpNext : nullptr;
+         tag != nullptr && !isKind(tag, KIND_LINE) && !isKind(tag, KIND_PAGE); tag = tag->mpNext) {
+        if ((isKind(tag, KIND_CHAR) || (withIcons && isKind(tag, KIND_ICON))) && index++ == n) return tag;
     }
     return nullptr;
 }
@@ -989,22 +995,9 @@ void cGUIMessageAnalyzer::getCharPosition(MTag* list, u32 n, u32 line, u32 page,
 }
 
 void cGUIMessageAnalyzer::getLinePosition(MTag* list, u32 line, u32 page, f32& x, f32& y) {
-    x = y = 0.0f;
-    s64 pageIndex = -1;
-    s64 lineIndex = -1;
-    for (MTag* tag = list; tag != nullptr; tag = tag->mpNext) {
-        if (isKind(tag, KIND_PAGE)) {
-            ++pageIndex;
-            lineIndex = -1;
-        } else if (isKind(tag, KIND_LINE)) {
-            if (pageIndex < 0) pageIndex = 0;
-            if (++lineIndex == s64{line} && pageIndex == s64{page}) {
-                x = tag->getFloat(LINE_X);
-                y = tag->getFloat(LINE_Y);
-                return;
-            }
-        }
-    }
+    const MTag* tag = findLine(list, line, page);
+    x = tag != nullptr ? tag->getFloat(LINE_X) : 0.0f;
+    y = tag != nullptr ? tag->getFloat(LINE_Y) : 0.0f;
 }
 
 MTag* cGUIMessageAnalyzer::findPage(MTag* list, u32 n) {

@@ -116,6 +116,7 @@ public:
     static void getCharPosition(nGUI::MTag* list, u32 n, u32 line, u32 page, bool withIcons, f32& x, f32& y);
     static void getLinePosition(nGUI::MTag* list, u32 line, u32 page, f32& x, f32& y);
     static nGUI::MTag* findPage(nGUI::MTag* list, u32 n);
+    static nGUI::MTag* findLine(nGUI::MTag* list, u32 line, u32 page);
 
     // ---- State ----
     nGUI::MTag* getHead() const { return mpHead; }

@@ -57,11 +57,9 @@ void rGUIMessage::releaseData() {
 
 bool rGUIMessage::load(KxStream& stream) {
     releaseData();
-    const u32 size = stream.getSize();
-    const u32 start = stream.tell();
-    KxBinaryReader reader(&stream, 4096);
-    KxBoundedReader in(reader, size > start ? size - start : 0);
-    if (in.readU32() != MAGIC) return false;
+    nGUI::ResourceReader file(stream);
+    if (!file.readMagic(MAGIC)) return false;
+    KxBoundedReader& in = file.in();
     const u32 version = in.readU32();
     if (in.hasFailed() || version != VERSION) return false;
     mVersion = version;

@@ -88,6 +88,11 @@ f32 alignIn(f32 origin, f32 box, f32 size, u32 where) {
     return where == 1 ? origin + (box - size) / 2 : where == 2 ? origin + box - size : origin;
 }
 
+// The placement a CENTER, LEFT or RIGHT tag asks for, as alignIn's `where`.
+u32 alignOf(u32 kind) {
+    return kind == Analyzer::KIND_CENTER ? 1 : kind == Analyzer::KIND_RIGHT ? 2 : 0;
+}
+
 // The start of a line (or column) by the page alignment's nibble and the
 // letter alignment: `box` the box extent, `page` the page's, `line` the line's.
 f32 lineStart(f32 origin, f32 box, f32 page, f32 line, u32 nibble, u32 letterAlign) {
@@ -777,8 +782,7 @@ void cGUIMessageAnalyzer::placeHorizontal(PlaceState& state, MTag* tag) {
         case KIND_LEFT:
         case KIND_RIGHT:
             if (line == nullptr) break;
-            state.mX = alignIn(x0, mBoxWidth, line->getFloat(LINE_WIDTH),
-                               tag->getKind() == KIND_CENTER ? 1 : tag->getKind() == KIND_RIGHT ? 2 : 0);
+            state.mX = alignIn(x0, mBoxWidth, line->getFloat(LINE_WIDTH), alignOf(tag->getKind()));
             line->setFloat(LINE_X, state.mX);
             break;
         case KIND_CHAR:
@@ -853,8 +857,7 @@ void cGUIMessageAnalyzer::placeVertical(PlaceState& state, MTag* tag) {
         case KIND_LEFT:
         case KIND_RIGHT:
             if (column == nullptr) break;
-            state.mY = alignIn(y0, mBoxHeight, column->getFloat(LINE_HEIGHT),
-                               tag->getKind() == KIND_CENTER ? 1 : tag->getKind() == KIND_RIGHT ? 2 : 0);
+            state.mY = alignIn(y0, mBoxHeight, column->getFloat(LINE_HEIGHT), alignOf(tag->getKind()));
             column->setFloat(LINE_Y, state.mY);
             break;
         case KIND_CHAR:

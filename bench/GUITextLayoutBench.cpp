@@ -110,28 +110,30 @@ void BM_GUITextBaseline(benchmark::State& run) {
         benchmark::Counter(double(state.mCharacters) * 1e-3, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// Each iteration times one baseline pass and one analysis and layout with
+// the same clock, so the ratio compares the two under the same load; the
+// reported time holds both, the counters only the layout's.
 void BM_GUITextLayout(benchmark::State& run) {
     TextBench& state = bench();
-    double baseline = 1e30;
-    for (int i = 0; i < 200; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(sumAdvances(state.mText, *state.mTarget.mpFont));
-        baseline = std::min(baseline, secondsOf(std::chrono::steady_clock::now() - start));
-    }
+    double baseline = 0;
     double seconds = 0;
     for (auto _ : run) {
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(sumAdvances(state.mText, *state.mTarget.mpFont));
+        auto middle = std::chrono::steady_clock::now();
         const u32 laidOut = layOut(state);
-        seconds += secondsOf(std::chrono::steady_clock::now() - start);
+        auto end = std::chrono::steady_clock::now();
+        baseline += secondsOf(middle - start);
+        seconds += secondsOf(end - middle);
         if (laidOut == 0) {
             run.SkipWithError("nothing was laid out");
             break;
         }
     }
-    run.counters["chars_per_ms"] =
-        benchmark::Counter(double(state.mCharacters) * 1e-3, benchmark::Counter::kIsIterationInvariantRate);
+    if (seconds <= 0) return;
+    run.counters["chars_per_ms"] = double(state.mCharacters) * double(run.iterations()) / (seconds * 1e3);
     // The layout's rate over the baseline's: baseline time over layout time.
-    run.counters["ratio"] = baseline / (seconds / double(run.iterations()));
+    run.counters["ratio"] = baseline / seconds;
 }
 
 }  // namespace

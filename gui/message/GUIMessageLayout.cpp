@@ -152,39 +152,81 @@ bool cGUIMessageAnalyzer::rubyBandOn() const {
 // ---- The whole pass ----
 
 void cGUIMessageAnalyzer::layout() {
-    measure();
-    if (mMeasureOnly) return;
+    bool overflowed = false;
+    if (!mMeasureOnly && !mSettings.mAutoShortening && mSettings.mAutoWrap != 0 && boxExtent() > 0.0f) {
+        // Wrapping measures as it goes: no line overflowing leaves what
+        // measure() would.
+        if (!wrapLines(overflowed)) return;
+    } else {
+        measure();
+        if (mMeasureOnly) return;
+        overflowed = (mStatus & overflowBit()) != 0;
+    }
     if (mSettings.mAutoShortening) {
         shorten();
-    } else if ((mStatus & overflowBit()) != 0) {
-        if (mSettings.mAutoWrap != 0 && boxExtent() > 0.0f) {
-            // Every break moves at least one character to a new line, so the
-            // text never needs more lines than it has characters.
-            const u32 budget = countChars(mpHead, nullptr, true) + 1;
-            u32 inserted = 0;
-            for (MTag* line = isKind(mpHead, KIND_LINE) ? mpHead : nextLine(mpHead); line != nullptr && inserted < budget;
-                 line = nextLine(line)) {
-                if (lineExtent(line) <= boxExtent() + kSlack) continue;
-                const bool wrapped = wrapLine(line);
-                if ((mStatus & STATUS_POOL_EMPTY) != 0) {
-                    releaseAll();
-                    return;
-                }
-                if (wrapped) {
-                    ++inserted;
-                    mStatus &= ~overflowBit();
-                    measure();
-                }
-            }
-        }
-        if (mSettings.mAutoScale) scaleToFit();
+    } else if (overflowed && mSettings.mAutoScale) {
+        scaleToFit();
     }
     place();
 }
 
+// Wraps every line wider than the box once, in one pass over the list that
+// measures each line again: a wrapped line is measured anew from the state
+// at its start (the tags before it are unchanged), and the line the break
+// made is the next one the pass comes to, so it may be wrapped in turn.
+// `overflowed` tells whether any line was wider than the box before its
+// wrap. False when the pool ran out and the list was released.
+bool cGUIMessageAnalyzer::wrapLines(bool& overflowed) {
+    // Every break moves at least one character to a new line, so the text
+    // never needs more lines than it has characters.
+    const u32 budget = countChars(mpHead, nullptr, true) + 1;
+    u32 inserted = 0;
+    beginMeasure();
+    MeasureState state;
+    for (MTag* tag = mpHead; tag != nullptr;) {
+        if (!isKind(tag, KIND_LINE)) {
+            measureTag(state, tag);
+            tag = tag->mpNext;
+            continue;
+        }
+        const MeasureState start = state;
+        const u32 status = mStatus;
+        MTag* next = measureLine(state, tag);
+        const bool over = lineExtent(tag) > boxExtent() + kSlack;
+        overflowed = overflowed || over;
+        if (inserted < budget && over) {
+            const bool wrapped = wrapLine(tag);
+            if ((mStatus & STATUS_POOL_EMPTY) != 0) {
+                releaseAll();
+                return false;
+            }
+            if (wrapped) {
+                ++inserted;
+                state = start;
+                mStatus = status;
+                next = measureLine(state, tag);
+            }
+        }
+        tag = next;
+    }
+    closeLine(state);
+    return true;
+}
+
+// Measures one line from its LINE tag to the next and closes it; returns
+// the next LINE tag (or null at the end).
+MTag* cGUIMessageAnalyzer::measureLine(MeasureState& state, MTag* line) {
+    closeLine(state);
+    measureTag(state, line);
+    MTag* tag = line->mpNext;
+    for (; tag != nullptr && !isKind(tag, KIND_LINE); tag = tag->mpNext) measureTag(state, tag);
+    closeLine(state);
+    return tag;
+}
+
 // ---- Measuring ----
 
-void cGUIMessageAnalyzer::measure() {
+void cGUIMessageAnalyzer::beginMeasure() {
     mStatus &= ~(STATUS_TOO_WIDE | STATUS_TOO_TALL);
     const sGUI* system = sGUI::getInstance();
     mRubyBand = 0.0f;
@@ -192,8 +234,12 @@ void cGUIMessageAnalyzer::measure() {
         const f32 size = mDirection == 0 ? mSettings.mFontSizeX : mSettings.mFontSizeY;
         mRubyBand = size * system->getRubyRatio() + f32(system->getRubyLineSpace());
     }
-    MeasureState state;
     mLineChars = 0;
+}
+
+void cGUIMessageAnalyzer::measure() {
+    beginMeasure();
+    MeasureState state;
     for (MTag* tag = mpHead; tag != nullptr; tag = tag->mpNext) measureTag(state, tag);
     closeLine(state);
 }

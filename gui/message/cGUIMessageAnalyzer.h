@@ -177,6 +177,9 @@ private:
     void setLineMetrics(MeasureState& state);
     void addToLine(MeasureState& state, nGUI::MTag* tag, f32 advanceWidth, f32 advanceHeight, bool character);
     void closeLine(MeasureState& state);
+    nGUI::MTag* measureLine(MeasureState& state, nGUI::MTag* line);
+    bool wrapLines(bool& overflowed);
+    void beginMeasure();
     bool rubyBandOn() const;
     bool isWrapCharacter(const nGUI::MTag* tag, const nGUI::MTag* previous, bool needStartNewLine) const;
     nGUI::MTag* findShortenPoint(nGUI::MTag* line);

@@ -119,7 +119,11 @@ void sAppGUI::endFrame() {
     finishFrame();
 }
 
-void sAppGUI::releaseFinished() { kxTraceCall("sAppGUI", "releaseFinished"); }
+// The frame's last GUI step: the dynamic fonts' glyph uploads.
+void sAppGUI::releaseFinished() {
+    kxTraceCall("sAppGUI", "releaseFinished");
+    updateFontUploads();
+}
 
 void sAppGUI::applyLanguage() {
     kxTraceCall("sAppGUI", "applyLanguage");

@@ -5,6 +5,8 @@
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "gui/font/rGUIFont.h"
+#include "gui/font/rGUIIconInfo.h"
 #include "gui/instance/cGUIInstance.h"
 #include "gui/layout/rGUI.h"
 #include "gui/object/cGUIObject.h"
@@ -341,6 +343,41 @@ bool sGUI::loadFontFilterResource(const char* path) {
 
 KxObject* sGUI::getFontFilter(u32 id) const {
     return mpFontFilterResource != nullptr ? mpFontFilterResource->findFileObject(id) : nullptr;
+}
+
+// ---- Icons ----
+
+void sGUI::setIconInfo(const rGUIIconInfo* info) {
+    free(mpIconEntries);
+    free(mpIconNames);
+    mpIconEntries = nullptr;
+    mpIconNames = nullptr;
+    if (info == nullptr) return;
+    rGUIIconInfo::Entry* table = nullptr;
+    char* names = nullptr;
+    if (info->copyTable(&table, &names, kxAllocatorOf(&sGUI::DTI))) {
+        mpIconEntries = table;
+        mpIconNames = names;
+    }
+}
+
+// ---- Font uploads ----
+
+void sGUI::queueFontUpload(rGUIFont* font) {
+    if (font == nullptr) return;
+    rGUIFont** link = &mpFontUploadHead;
+    for (; *link != nullptr; link = &(*link)->mpNextUpload) {
+        if (*link == font) return;
+    }
+    font->mpNextUpload = nullptr;
+    *link = font;
+}
+
+void sGUI::updateFontUploads() {
+    rGUIFont* head = mpFontUploadHead;
+    if (head == nullptr || !head->updateDynamicTexture()) return;
+    mpFontUploadHead = head->mpNextUpload;
+    head->mpNextUpload = nullptr;
 }
 
 // ---- Properties ----

@@ -17,6 +17,8 @@
 
 class cResource;
 class rGUI;
+class rGUIFont;
+class rGUIIconInfo;
 namespace nDraw {
 class Texture;
 class VertexBuffer;
@@ -178,6 +180,33 @@ public:
     KxObject* getFontFilter(u32 id) const;
     rGUI* getFontFilterResource() const { return mpFontFilterResource; }
     u32 getFlags() const { return mFlags; }
+    u32 getRubyAlignment() const { return mRubyAlignment; }
+    void setRubyAlignment(u32 value) { mRubyAlignment = value; }
+    s32 getRubyLineSpace() const { return mRubyLineSpace; }
+    void setRubyLineSpace(s32 value) { mRubyLineSpace = value; }
+    f32 getRubyRatio() const { return mRubyRatio; }
+    void setRubyRatio(f32 value) { mRubyRatio = value; }
+    u32 getEnableRubySpace() const { return mEnableRubySpace; }
+    void setEnableRubySpace(u32 value) { mEnableRubySpace = value; }
+
+    // ---- Icons ----
+    // Drops the copied icon table and copies the resource's (none for null).
+    void setIconInfo(const rGUIIconInfo* info);
+    // The copied icon names and codes, ended by a null name; null when none.
+    const NamedValue* getIconTable() const { return static_cast<const NamedValue*>(mpIconEntries); }
+
+    // ---- Text shortening ----
+    // The text that shortening appends to a cut line (empty by default).
+    const char* getEllipsis() const { return mEllipsis.text(); }
+    void setEllipsis(const char* text) { mEllipsis = text; }
+
+    // ---- Font uploads ----
+    // Appends a dynamic font with pending glyph uploads to the queue (once).
+    void queueFontUpload(rGUIFont* font);
+    // The frame's upload step: one step of the queue's head, which leaves
+    // the queue when it reports its uploads done.
+    void updateFontUploads();
+    rGUIFont* getFontUploadHead() const { return mpFontUploadHead; }
 
 private:
     static sGUI* mpInstance;
@@ -202,19 +231,13 @@ private:
     cResource* getIconFontValue() const { return mpIconFont; }
     cResource* getStyleValue() const { return mpStyle; }
     cResource* getRubyFontValue() const { return mpRubyFont; }
-    u32 getRubyAlignment() const { return mRubyAlignment; }
-    void setRubyAlignment(u32 value) { mRubyAlignment = value; }
-    s32 getRubyLineSpace() const { return mRubyLineSpace; }
-    void setRubyLineSpace(s32 value) { mRubyLineSpace = value; }
-    f32 getRubyRatio() const { return mRubyRatio; }
-    void setRubyRatio(f32 value) { mRubyRatio = value; }
     u32 getUsedTagCount() const { return mTagCount - mFreeTagCount; }
 
     nDraw::Texture* mpAlphaMask = nullptr;
     u32 mFlags = 0;
     u32 mLanguage[LANGUAGE_SLOT_NUM] = {};
     cResource* mpFontSlot[FONT_SLOT_NUM] = {};
-    cResource* mpFontUploadHead = nullptr;
+    rGUIFont* mpFontUploadHead = nullptr;
     cResource* mpIconFont = nullptr;
     void* mpIconEntries = nullptr;
     void* mpIconNames = nullptr;

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         const GeneratedFont font = generateFont(name, codes, 20, 256, 0x90A3);
         ok = ok && writeFile(folder + name + ".gfd", writeGfd(font.font));
         for (size_t i = 0; i < font.pages.size(); ++i) {
-            char page[16];
+            char page[32];
             std::snprintf(page, sizeof(page), "_%02zu.tex", i);
             ok = ok && writeFile(folder + name + page, font.pages[i]);
         }

@@ -45,14 +45,12 @@ Layout typingLayout() {
     layout.width = kWidth;
     layout.height = kHeight;
     layout.rootFirstChild = 0;
-    Param fontSize = typedParam("FontSize", 17);
-    fontSize.inlineValue = 20ull | 20ull << 32;
     layout.instances = {Instance{40,
                                  "line",
                                  "cGUIInstText",
                                  NONE,
                                  NONE,
-                                 {floatParam("PosX", kTextX), floatParam("PosY", kTextY), fontSize,
+                                 {floatParam("PosX", kTextX), floatParam("PosY", kTextY), vectorParam("FontSize", {20, 20, 0, 0}),
                                   uintParam("SamplerState", 2), uintParam("Font", 0), floatParam("TypingSpeed", 4),
                                   uintParam("MessageId", 1), textParam("MessageIndex", "COURT")},
                                  {}}};
@@ -74,10 +72,6 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         render().mSRGBEnable = false;
         std::filesystem::create_directories(folder());
-        std::vector<u8> black(size_t(kWidth) * kHeight * 4, 0);
-        mpTarget = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 7u, u32(nDraw::kUsageRenderTarget), 0u,
-                                                   static_cast<nDraw::Texture*>(nullptr),
-                                                   static_cast<const void*>(black.data()));
         mpDepth = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 15u, u32(nDraw::kUsageDepthStencil), 0u,
                                                   static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(nullptr));
     }
@@ -101,7 +95,13 @@ protected:
         std::filesystem::create_directories(out);
         return out + "/" + name;
     }
+    // Draws the unit into a new black target and reads it back.
     std::vector<u8> drawFrame(uGUI* unit, sGUI& gui) {
+        if (mpTarget != nullptr) mpTarget->release();
+        const std::vector<u8> black(size_t(kWidth) * kHeight * 4, 0);
+        mpTarget = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 7u, u32(nDraw::kUsageRenderTarget), 0u,
+                                                   static_cast<nDraw::Texture*>(nullptr),
+                                                   static_cast<const void*>(black.data()));
         render().beginFrame();
         render().openFrameReserve();
         render().closeFrameReserve();
@@ -186,7 +186,8 @@ std::vector<u32> plainCodes(const std::string& text) {
 }
 
 TEST_F(TypingDeviceTest, ATextInstanceTypesTheMessageOfItsLanguage) {
-    ScopedGUI<TextTestGUI> gui(kTextGUISettings);
+    // Buffers for a page of either language's glyphs.
+    ScopedGUI<TextTestGUI> gui(sGUI::Settings{4096, 0x10000, 0x4000, 1});
     std::vector<nGuiTextFixture::GeneratedFont> fonts;
     std::vector<cResource*> held;
     for (const char* language : kLanguages) {
@@ -238,6 +239,10 @@ TEST_F(TypingDeviceTest, ATextInstanceTypesTheMessageOfItsLanguage) {
         const std::string names[2] = {std::string("typing-") + kLanguages[language] + "-half.png",
                                       std::string("typing-") + kLanguages[language] + "-page.png"};
         // Halfway: TypingSpeed 4 shows a character every fourth frame.
+        // The first frame leaves the start record, whose clock (and so the
+        // tree's delta) stays at zero.
+        unit->advanceFrame(1.0f);
+        EXPECT_EQ(text->getElapsed(), 0.0f);
         for (u32 frame = 0; frame < 4 * (pageChars / 2); ++frame) unit->advanceFrame(1.0f);
         EXPECT_EQ(text->getShownChars(), pageChars / 2);
         for (u32 shot = 0; shot < 2; ++shot) {
@@ -256,7 +261,10 @@ TEST_F(TypingDeviceTest, ATextInstanceTypesTheMessageOfItsLanguage) {
                 GTEST_SKIP() << "the root package has no GUI program for the point-sampled text";
             }
             ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
-            EXPECT_TRUE(nGpu::writePng(scratchPath(names[shot]), nGpu::Image{kWidth, kHeight, picture}));
+            // Opaque for a person to look at: the target's alpha is the text's coverage.
+            std::vector<u8> opaque = picture;
+            for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+            EXPECT_TRUE(nGpu::writePng(scratchPath(names[shot]), nGpu::Image{kWidth, kHeight, opaque}));
             EXPECT_EQ(countDifferences(picture, paintShown(*text, fonts[language]), names[shot]), 0u);
         }
         EXPECT_EQ(unit->mTyped, plainCodes(firstPage)) << "every typed character in order";

@@ -10,7 +10,11 @@
 KX_DEFINE_CLASS(cGUIObjMessage, cGUIObj2D, 0);
 KX_DEFINE_CLASS(cGUIObjText, cGUIObjMessage, 0);
 
-cGUIObjMessage::cGUIObjMessage() { mFlags |= FLAG_UPDATE; mFlags &= ~FLAG_DRAWABLE; }
+// Drawable only while it holds a text.
+cGUIObjMessage::cGUIObjMessage() {
+    mFlags |= FLAG_UPDATE;
+    mFlags &= ~FLAG_DRAWABLE;
+}
 
 cGUIObjMessage::~cGUIObjMessage() {
     // The message form of the clear: no typing state is told any more.

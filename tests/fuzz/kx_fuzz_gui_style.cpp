@@ -1,7 +1,8 @@
 // Loads fuzzer bytes as a GUI style table (seeded with the table that
-// kx_gui_text_fixture writes): a loaded table finds every style by its id and
-// by its name, every name lies inside the image and ends there, and a load
-// that fails leaves nothing loaded.
+// kx_gui_text_fixture writes): a loaded table finds every style of an id from
+// 1 to MAX_ID (and no other) by its id, looks up every name, every name lies
+// inside the image and ends there, and a load that fails leaves nothing
+// loaded.
 #include <cstdint>
 #include <cstring>
 
@@ -16,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (loaded != styles->isImageLoaded()) __builtin_trap();
     for (u32 i = 0; i < styles->getStyleCount(); ++i) {
         const rGUIStyle::Style& style = styles->getStyles()[i];
-        if (styles->findStyle(style.mId) == nullptr) __builtin_trap();
+        const bool searchable = style.mId != 0 && style.mId <= rGUIStyle::MAX_ID;
+        if (searchable != (styles->findStyle(style.mId) != nullptr)) __builtin_trap();
         if (style.mpName != nullptr) {
             volatile size_t length = std::strlen(style.mpName);
             (void)length;

@@ -279,6 +279,13 @@ void Draw::setDeviceTexture(nDraw::Texture* texture) {
     mpEntry = nullptr;
 }
 
+void Draw::setFilterTexture(nDraw::Texture* texture) {
+    if (mpContext != nullptr) mpContext->bindObject(DrawId::FILTER_TEXTURE, texture);
+    log({DrawLogEntry::TEXTURE, DrawId::FILTER_TEXTURE});
+}
+
+void Draw::setFilterBlock(const f32* values, u32 count) { writeBlock(DrawId::FILTER_BLOCK, values, count < 8 ? count : 8); }
+
 void Draw::setVertexBuffer(nDraw::VertexBuffer* buffer, u32 offset) {
     if (buffer == mpVertexBuffer && offset == mVertexOffset) return;
     mpVertexBuffer = buffer;

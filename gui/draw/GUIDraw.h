@@ -122,6 +122,9 @@ public:
     void setTexture(const Texture* entry);
     void setDeviceTexture(nDraw::Texture* texture);
     void setVertexBuffer(nDraw::VertexBuffer* buffer, u32 offset);
+    // A font filter's second texture and its per-line values (at most 8).
+    void setFilterTexture(nDraw::Texture* texture);
+    void setFilterBlock(const f32* values, u32 count);
     void setScissorRect(const Rect& r);
     void pushStencilMask(u32 kind);
     void beginStencilTest();

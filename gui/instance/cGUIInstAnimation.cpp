@@ -352,10 +352,10 @@ void cGUIInstAnimation::setInheritedResolutionAdjust(u32 mode) {
 
 // ---- Matrices ----
 
-KxMatrix44 cGUIInstAnimation::billboardMatrix(u32 mode, const KxMatrix44* V) const {
-    const KxMatrix44 U = mpOwner != nullptr ? mpOwner->worldMatrix() : KxMatrix44::identity();
+KxMatrix44 nGUI::billboardMatrix(const KxMatrix44& world, const uGUI* owner, u32 mode, const KxMatrix44* V) {
+    const KxMatrix44 U = owner != nullptr ? owner->worldMatrix() : KxMatrix44::identity();
     if (V == nullptr) return U;
-    const KxMatrix44 WU = mWorld * U;
+    const KxMatrix44 WU = world * U;
     const f32 s[3] = {rowLength(WU, 0), rowLength(WU, 1), rowLength(WU, 2)};
     KxMatrix44 out = KxMatrix44::identity();
     if (mode == 1) {
@@ -372,6 +372,10 @@ KxMatrix44 cGUIInstAnimation::billboardMatrix(u32 mode, const KxMatrix44* V) con
     }
     for (u32 c = 0; c < 4; ++c) out.m[3][c] = WU.m[3][c];
     return out;
+}
+
+KxMatrix44 cGUIInstAnimation::billboardMatrix(u32 mode, const KxMatrix44* V) const {
+    return nGUI::billboardMatrix(mWorld, mpOwner, mode, V);
 }
 
 void cGUIInstAnimation::updateWorldMatrix(const KxMatrix44& parent) {

@@ -9,6 +9,13 @@
 class cGUIObject;
 class cGUIObjRoot;
 
+namespace nGUI {
+// The matrix that turns an instance of world matrix `world` in `owner`
+// toward the camera of `inverseView`: mode 1 faces it, 2 turns about the
+// vertical axis; the owner's world matrix without a view.
+KxMatrix44 billboardMatrix(const KxMatrix44& world, const uGUI* owner, u32 mode, const KxMatrix44* inverseView);
+}  // namespace nGUI
+
 class cGUIInstAnimation : public cGUIInstNull {
     KX_DECLARE_CLASS(cGUIInstAnimation)
 

@@ -4,6 +4,7 @@
 
 #include "core/object/KxDefineClass.h"
 #include "gui/font/rGUIFont.h"
+#include "gui/style/rGUIStyle.h"
 #include "gui/system/sGUI.h"
 
 KX_DEFINE_CLASS(cGUIMessageAnalyzer, KxObject, 0);
@@ -97,6 +98,13 @@ u32 parseHexBytes(const char* text, u32 digits) {
 }
 
 sGUI* gui() { return sGUI::getInstance(); }
+
+// The style of the GUI system's style resource named `name`, or null.
+const rGUIStyle::Style* findStyle(const char* name) {
+    cResource* style = gui() != nullptr ? gui()->getStyle() : nullptr;
+    if (style == nullptr || !style->isKindOf(&rGUIStyle::DTI)) return nullptr;
+    return static_cast<const rGUIStyle*>(style)->findStyleByName(name);
+}
 
 }  // namespace
 
@@ -466,9 +474,14 @@ bool cGUIMessageAnalyzer::applyStyleTag(u32 code, const char* argument, bool clo
             pushAppend(rgb ? STACK_RGB : STACK_COLOR, value);
         }
     } else if (code == kCodeStyle) {
-        // The style resource's names are not readable yet: an opening style
-        // tag finds no style; closing still pops.
-        if (closing) closeColor(STACK_STYLE, KIND_STYLE);
+        if (closing) {
+            closeColor(STACK_STYLE, KIND_STYLE);
+        } else if (const rGUIStyle::Style* style = findStyle(argument)) {
+            MTag value{};
+            value.mKind = KIND_STYLE;
+            value.mSlot[2] = style->mColor & 0xFFFFFF;
+            pushAppend(STACK_STYLE, value);
+        }
     } else {
         return false;
     }

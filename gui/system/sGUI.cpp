@@ -215,7 +215,8 @@ nGUI::MTag* sGUI::takeMessageTags(u32 count) {
 
 void sGUI::releaseMessageTag(nGUI::MTag* tag) {
     if (tag == nullptr) return;
-    if (tag->getKind() == nGUI::MTag::KIND_COMMAND) releaseTagPayload(tag->getPayload());
+    // Command items of the text draw lists share the kind but carry no payload.
+    if (tag->getKind() == nGUI::MTag::KIND_COMMAND && tag->getPayload() != nullptr) releaseTagPayload(tag->getPayload());
     lock();
     if (mFreeTagCount < mTagCount) mpFreeTags[mFreeTagCount++] = tag;
     unlock();

@@ -348,10 +348,6 @@ void uGUI::update() {
     advanceFrame(mFrameRateFactor * mDeltaTime / fps);
 }
 
-void uGUI::advanceFrame(f32 delta) {
-    if (mpRoot != nullptr) mpRoot->updateTree(delta);
-}
-
 // ---- Layout mapping ----
 
 void uGUI::setResolutionAdjustFactors(s32 layoutWidth, s32 layoutHeight, s32 screenWidth, s32 screenHeight) {

@@ -87,8 +87,29 @@ public:
     virtual const nGUI::FlowRecord* getCurrentFlow() { return mpCurrentFlow; }
     virtual void initInstances(cGUIInstance* instance);
 
-    // One frame step: for now the tree update only.
+    // ---- The flow (uGUIFlow.cpp): handlers answer true to go on ----
+    virtual bool onJump(const nGUI::FlowRecord* record);
+    virtual bool onReturn(const nGUI::FlowRecord* record);
+    virtual bool enterState(const nGUI::FlowRecord* record);
+    virtual bool onWait(const nGUI::FlowRecord* record);
+    virtual bool onBranch(const nGUI::FlowRecord* record);
+    virtual bool onCall(const nGUI::FlowRecord* record);
+    virtual bool gotoFlow(const nGUI::FlowRecord* record, bool notify);
+    virtual bool testTransition(const StateEntry& entry);
+    virtual void runAction(const nGUI::Action& action);
+    virtual bool testConditions(const nGUI::BranchEntry& entry);
+    virtual void applyStateParams(StateEntry& entry, bool force);
+
+    // One frame step of the flow and the tree, `delta` in GUI frames (0 runs
+    // the flow without advancing the clocks).
     void advanceFrame(f32 delta);
+    bool jumpToNextState();
+    // Every enabled, active and playing instance below `instance` finished.
+    bool isAllFinished(cGUIInstance* instance);
+    bool isStateAnimationDone(bool withInstances);
+    f32 getStateClock() const { return mStateClock; }
+    f32 getFlowClock() const { return mFlowClock; }
+    u32 getCallDepth() const { return mCallDepth; }
     // Recomputes the screen mapping for the draw's viewport rectangle.
     void updateLayout(const LayoutRect& viewport);
 
@@ -167,7 +188,11 @@ private:
     void buildVariables(const nGUI::Header& header);
     void buildTracks(const nGUI::Header& header);
     void bindInstance(cGUIInstance* instance);
-    void markTransformDirty() ;
+    void markTransformDirty();
+    // The handler of a record's kind; an unknown kind stops the GUI and goes on.
+    bool handleFlow(const nGUI::FlowRecord* record);
+    StateEntry* stateEntryOf(const nGUI::FlowRecord* record);
+    bool isAnimationDone(cGUIInstance* instance);
     KxVector3 toLayoutSpace(const KxVector2& point) const;
 
     rGUI* mpLayout = nullptr;

@@ -3,8 +3,10 @@
 // 16 bytes give the target's settings (box, sizes, spaces, direction, wrap,
 // shortening, scaling, alignment, typing, wanted page, tags on or off), the
 // rest is the text. A tag handler appends command tags and parses
-// replacement text; the list is queried and laid out again, and every tag
-// must come back to the pool.
+// replacement text; the list is queried and laid out again. The same text is
+// then typed out by a text object over a bounded number of frames, with the
+// wait-releasing requests, huge and negative deltas and jumps of the typing
+// position that byte 12 chooses. Every tag must come back to the pool.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -13,6 +15,7 @@
 #include "gui/font/rGUIFont.h"
 #include "gui/font/rGUIIconInfo.h"
 #include "gui/message/cGUIMessageAnalyzer.h"
+#include "gui/object/cGUIObjMessage.h"
 #include "gui_text/GuiTextFixture.h"
 #include "GUITextFuzzSupport.h"
 
@@ -67,6 +70,8 @@ Fixture& fixture() {
         f.mpGui->setIconInfo(f.mpIcons);
         f.mpGui->setIconFont(f.mpFont);
         f.mpGui->setEllipsis("...");
+        f.mpGui->setFontSlot(f.mpFont, 0);
+        f.mpGui->setFontSlot(f.mpFont, 1);
         return f;
     }();
     return made;
@@ -95,6 +100,47 @@ void settingsFrom(const uint8_t* b, nGUI::TextSettings& s) {
     s.mRightEdge = s.mOriginX + s.mSizeX;
     s.mFont = b[12] & 1;
     s.mTypingSpeed = f32(b[13]) / 16.0f;
+}
+
+// Types `text` out with a text object set up from the settings bytes.
+void typeOut(const uint8_t* b, const std::string& text, s32 page) {
+    using M = nGUI::MessageText;
+    const u8 controls = b[12] >> 1;
+    cGUIObjText* object = kxNew<cGUIObjText>();
+    object->setSize({f32(b[0]) * 2.0f, f32(b[1]) * 2.0f});
+    object->setFontSize(KxSize{s32(b[2] % 64), s32(b[3] % 64)});
+    object->setLetterSpace(int8_t(b[4]));
+    object->setLineSpace(int8_t(b[5]));
+    object->setTextDirection(b[6] & 1);
+    object->setMonospace((b[6] & 2) != 0);
+    object->setUseRuby((b[6] & 4) != 0);
+    object->setAutoWrap(b[7] & 3);
+    object->setLayoutValue(b[8]);
+    object->setFontValue(b[12] & 1);
+    object->setTypingSpeed((controls & 64) != 0 ? -f32(b[13]) : f32(b[13]) / 16.0f);
+    object->setTypingFlags(M::TYPING_EVENT | M::TYPING_REPORT_CHARS);
+    object->setMessage(text.c_str(), u32(text.size()), page);
+    for (u32 frame = 0; frame < 64; ++frame) {
+        u32 bits = 0;
+        if ((controls & 1) != 0 && frame % 3 == 2) bits |= M::TYPING_STAY_CANCEL;
+        if ((controls & 2) != 0 && frame % 5 == 4) bits |= M::TYPING_NEXT_PAGE;
+        if ((controls & 4) != 0 && frame % 7 == 6) bits |= M::TYPING_SHOW_PAGE;
+        if ((controls & 8) != 0 && frame % 11 == 10) bits |= M::TYPING_SKIP_TO_STOP;
+        object->raiseTypingFlags(bits);
+        f32 delta = 1.0f;
+        if ((controls & 16) != 0 && frame % 4 == 0) delta = 1.0e30f;
+        if ((controls & 32) != 0 && frame % 6 == 5) delta = -3.0f;
+        object->update(delta);
+        if (frame == 20 && (b[9] & 0xF0) != 0) {
+            s32 index = 0;
+            u32 state = 0;
+            object->getTypingPosition(index, state);
+            object->setTypingPosition(s32(b[9] >> 4) - 2, state);
+        }
+        (void)object->getShownCharCount();
+        (void)object->getCurrentPage();
+    }
+    kxDelete(object);
 }
 
 }  // namespace
@@ -130,6 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         list = again.takeList();
     }
     f.mpGui->releaseMessageTags(&list);
+    if (f.mpGui->getFreeTagCount() != before) __builtin_trap();
+    typeOut(data, std::string(reinterpret_cast<const char*>(data + 16), size - 16), page);
     if (f.mpGui->getFreeTagCount() != before) __builtin_trap();
     return 0;
 }

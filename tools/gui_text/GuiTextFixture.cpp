@@ -358,4 +358,38 @@ MessageSet sampleMessages(const std::string& language) {
     return set;
 }
 
+// ---- Style files ----
+
+std::vector<uint8_t> writeGst(const StyleFile& file) {
+    constexpr uint64_t kHeader = 48, kRecord = 24;
+    const uint64_t tableAt = kHeader;
+    const uint64_t poolAt = tableAt + kRecord * file.styles.size();
+    std::string pool;
+    std::vector<uint64_t> nameOffsets;
+    for (const Style& style : file.styles) {
+        nameOffsets.push_back(style.name ? pool.size() : 0xFFFFFFFFu);
+        if (style.name) pool += *style.name + std::string(1, '\0');
+    }
+    Bytes out;
+    out.u32(0x00545347);
+    out.u32(file.version);
+    out.u32(0);
+    out.u32(file.flags);
+    out.u64(file.key);
+    out.u32(0);
+    out.u32(file.count.value_or(uint32_t(file.styles.size())));
+    out.u64(file.tableOffset.value_or(file.styles.empty() ? 0 : tableAt));
+    out.u64(file.poolOffset.value_or(pool.empty() ? 0 : poolAt));
+    for (size_t i = 0; i < file.styles.size(); ++i) {
+        const Style& style = file.styles[i];
+        out.u32(style.id);
+        out.u32(style.hash.value_or(style.name ? crc32Register(*style.name, 0xFFFFFFFFu) : 0));
+        out.u32(style.colour);
+        out.u32(0);
+        out.u64(nameOffsets[i]);
+    }
+    out.raw(pool.data(), pool.size());
+    return out.bytes();
+}
+
 }  // namespace nGuiTextFixture

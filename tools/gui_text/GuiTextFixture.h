@@ -10,6 +10,7 @@
 // bit pattern taken from the code. Tests take their expectations from the
 // generated metrics and pages, never from stored pictures.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,31 @@ struct Icon {
     uint32_t value = 0;
 };
 std::vector<uint8_t> writeGii(const std::vector<Icon>& icons, uint32_t version = 0x00010000);
+
+// ---- Style files ----
+
+// One style of a "gst" file; a name of nullopt is stored as 0xFFFFFFFF.
+struct Style {
+    uint32_t id = 0;
+    std::optional<std::string> name;
+    uint32_t colour = 0;  // bytes R, G, B, A from the low byte
+    // The stored hash; by default kxCrc32 of the name with start 0xFFFFFFFF.
+    std::optional<uint32_t> hash;
+};
+
+struct StyleFile {
+    uint32_t version = 0x10000;
+    uint32_t flags = 0;
+    uint64_t key = 0;
+    std::vector<Style> styles;
+    // Overrides of the header: the count and either table's offset (0 for none).
+    std::optional<uint32_t> count;
+    std::optional<uint64_t> tableOffset;
+    std::optional<uint64_t> poolOffset;
+};
+
+// The 48-byte header, the 24-byte records at offset 48, then the names.
+std::vector<uint8_t> writeGst(const StyleFile& file);
 
 // ---- The sample sets ----
 

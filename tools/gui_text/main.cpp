@@ -1,8 +1,9 @@
 // kx_gui_text_fixture FOLDER: writes the sample message sets ("sample_jpn.gmd",
 // "sample_eng.gmd"), a generated font for each language ("font_jpn.gfd",
 // "font_eng.gfd", static, with their pages "font_xxx_00.tex" ...), a dynamic
-// font whose glyphs are all resident ("font_dynamic.gfd") and an icon table
-// ("icons.gii"): fixtures for a person to look at and fuzz seeds.
+// font whose glyphs are all resident ("font_dynamic.gfd"), an icon table
+// ("icons.gii") and a style table ("styles.gst"): fixtures for a person to
+// look at and fuzz seeds.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -51,5 +52,8 @@ int main(int argc, char** argv) {
         }
     }
     ok = ok && writeFile(folder + "icons.gii", writeGii({{"A", 0x41}, {"OK", 0x3001}}));
+    StyleFile styles;
+    styles.styles = {{1, std::string("RED"), 0xFF0000FF, {}}, {2, std::string("NAME"), 0xFF40C0FF, {}}, {7, {}, 0, {}}};
+    ok = ok && writeFile(folder + "styles.gst", writeGst(styles));
     return ok ? 0 : 1;
 }

@@ -17,6 +17,17 @@ KX_DEFINE_CLASS_NO_CREATE(cTestGUIAbstractObj, cGUIObject, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(cTestGUIConcreteObj, cTestGUIAbstractObj, 0);
 KX_DEFINE_CLASS_NO_CREATE(cTestGUIStandInObj, cGUIObject, 0);
 
+void cTestGUIInst::buildActionPropertyList(KxPropertyList& list) {
+    list.add(KxProperty::accessor<&cTestGUIInst::getLevel, &cTestGUIInst::setLevel>(this, "Level", KX_PROP_TYPE_S32));
+    list.add(KxProperty::accessor<&cTestGUIInst::getRatio, &cTestGUIInst::setRatio>(this, "Ratio", KX_PROP_TYPE_F32));
+}
+
+void cTestGUIInst::buildEventList(KxPropertyList& list) {
+    KxProperty poke = KxProperty::event<&cTestGUIInst::poke>(this, "Poke");
+    poke.mAttr |= 0xA0000;
+    list.add(poke);
+}
+
 // Only its own properties: the tests count them and read them in list order.
 void cTestGUIObj::buildPropertyList(KxPropertyList& list) {
     KxObject::buildPropertyList(list);

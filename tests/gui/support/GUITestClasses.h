@@ -69,6 +69,20 @@ public:
     void beginDraw(nGUI::Draw&) override {}
     void draw(nGUI::Draw&) override {}
     void updateWorldMatrix(const KxMatrix44&) override {}
+    // Flow actions set "Level" (s32) and "Ratio" (f32) and fire "Poke".
+    void buildActionPropertyList(KxPropertyList& list) override;
+    void buildEventList(KxPropertyList& list) override;
+    bool isFinished() override { return Finished; }
+    s32 getLevel() const { return Level; }
+    void setLevel(s32 v) { Level = v; }
+    f32 getRatio() const { return Ratio; }
+    void setRatio(f32 v) { Ratio = v; }
+    void poke() { ++Pokes; }
+
+    s32 Level = 0;
+    f32 Ratio = 0.0f;
+    s32 Pokes = 0;
+    bool Finished = true;
 };
 
 // A run-time instance that draws one quad through the GUI draw helper, as a
@@ -135,7 +149,28 @@ public:
     void onObjectEvent(u32 ownerInstanceId, u32 animationId, u32 event) override {
         mEvents.push_back(Event{ownerInstanceId, animationId, event});
     }
+    // Typing notifications of text objects and instances alike.
+    struct State {
+        u32 mState, mOld;
+        bool operator==(const State&) const = default;
+    };
+    void onObjectCharTyped(KxObject*, u32 code) override { mTyped.push_back(code); }
+    void onInstanceCharTyped(cGUIInstance*, u32 code) override { mTyped.push_back(code); }
+    void onObjectTextTyped(KxObject*, u32 count) override { mCounts.push_back(count); }
+    void onInstanceTextTyped(cGUIInstance*, u32 count) override { mCounts.push_back(count); }
+    void onObjectTypingState(KxObject*, u32 state, u32 old) override { mStates.push_back({state, old}); }
+    void onInstanceTypingState(cGUIInstance*, u32 state, u32 old) override { mStates.push_back({state, old}); }
+    void onFlowChange(const nGUI::FlowRecord* record, const nGUI::FlowRecord*) override {
+        mFlowChanges.push_back(record != nullptr ? record->mId : 0xFFFFFFFFu);
+    }
+    void onFlowEnd() override { ++mFlowEnds; }
+
     std::vector<Event> mEvents;
+    std::vector<u32> mTyped;
+    std::vector<u32> mCounts;
+    std::vector<State> mStates;
+    std::vector<u32> mFlowChanges;
+    int mFlowEnds = 0;
 };
 
 class TestGUI : public sGUI {

@@ -1,0 +1,282 @@
+// A generated layout with a text instance typing a message of generated
+// Japanese and English message sets, drawn on the headless device with the
+// programs the build writes. For Language[0] = 0 and then 1, the frame
+// halfway through the first page and the frame at its end are read back,
+// written as PNG files, and compared with pictures painted from the laid-out
+// tags and the fonts' pages; the typed characters the unit is told of must
+// be the message's characters in order.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "gui/instance/cGUIInstMessage.h"
+#include "gui/message/rGUIMessage.h"
+#include "gui/support/GUITestClasses.h"
+#include "gui/support/LayoutLoad.h"
+#include "gui/support/TextTestSupport.h"
+#include "platform/gpu/SwapChain.h"
+#include "render/support/RootPackageRender.h"
+#include "render/texture/rTexture.h"
+
+namespace {
+
+using namespace nGuiLayoutFixture;
+using M = nGUI::MessageText;
+
+constexpr u32 kWidth = 640, kHeight = 96;
+constexpr f32 kTextX = 16, kTextY = 24;
+constexpr const char* kLanguages[] = {"jpn", "eng"};
+constexpr const char* kFolder = "guityping";
+
+Param uintParam(const char* name, u32 value) {
+    Param p = typedParam(name, 7);
+    p.words = {value};
+    return p;
+}
+
+// One text instance showing "COURT" of message set 1 in font 0, typing with
+// speed 4 from a state that never ends.
+Layout typingLayout() {
+    Layout layout;
+    layout.width = kWidth;
+    layout.height = kHeight;
+    layout.rootFirstChild = 0;
+    layout.instances = {Instance{40,
+                                 "line",
+                                 "cGUIInstText",
+                                 NONE,
+                                 NONE,
+                                 {floatParam("PosX", kTextX), floatParam("PosY", kTextY), vectorParam("FontSize", {20, 20, 0, 0}),
+                                  uintParam("SamplerState", 2), uintParam("Font", 0), floatParam("TypingSpeed", 4),
+                                  uintParam("MessageId", 1), textParam("MessageIndex", "COURT")},
+                                 {}}};
+    layout.fonts = {{0, std::string(kFolder) + "\\font_jpn"}};
+    layout.messages = {{1, std::string(kFolder) + "\\msg_jpn"}};
+    layout.flows = {Flow{1, 0, "start", 1}, Flow{2, 2, "show", 0}};
+    State show;
+    show.transitionKind = 2;
+    layout.states = {show};
+    return layout;
+}
+
+class TypingDeviceTest : public RootPackageRender {
+protected:
+    static constexpr u32 kItems = 1024;
+
+    void SetUp() override {
+        RootPackageRender::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        render().mSRGBEnable = false;
+        std::filesystem::create_directories(folder());
+        mpDepth = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 15u, u32(nDraw::kUsageDepthStencil), 0u,
+                                                  static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(nullptr));
+    }
+    void TearDown() override {
+        if (render().isFrameBegun()) render().endFrame();
+        for (nDraw::Texture* texture : {mpTarget, mpDepth}) {
+            if (texture != nullptr) texture->release();
+        }
+        RootPackageRender::TearDown();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder(), ignored);
+    }
+    static std::string folder() { return std::string("nativeDX11x64/") + kFolder + "-" + std::to_string(getpid()); }
+    void write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(folder() + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    static std::string scratchPath(const std::string& name) {
+        const char* dir = std::getenv("KX_TEST_TMP");
+        const std::string out = std::string(dir != nullptr ? dir : "/tmp") + "/gui-typing-" + std::to_string(getpid());
+        std::filesystem::create_directories(out);
+        return out + "/" + name;
+    }
+    // Draws the unit into a new black target and reads it back.
+    std::vector<u8> drawFrame(uGUI* unit, sGUI& gui) {
+        if (mpTarget != nullptr) mpTarget->release();
+        const std::vector<u8> black(size_t(kWidth) * kHeight * 4, 0);
+        mpTarget = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 7u, u32(nDraw::kUsageRenderTarget), 0u,
+                                                   static_cast<nDraw::Texture*>(nullptr),
+                                                   static_cast<const void*>(black.data()));
+        render().beginFrame();
+        render().openFrameReserve();
+        render().closeFrameReserve();
+        mItems.assign(2 * kItems, nDraw::SortItem{});
+        mDraw.beginFrame(mItems.data(), 2 * kItems);
+        mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
+        mDraw.setViewport(cDraw::Rect{0, 0, s32(kWidth), s32(kHeight)});
+        gui.prepareFrame();
+        unit->draw(mDraw);
+        gui.finishFrame();
+        mPrograms = (mDraw.getContextFlags() & cDraw::CTX_NO_SHADER) == 0;
+        render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
+        render().endFrame();
+        return readBack(mpTarget->getHandle(), 0, kWidth * 4, kHeight);
+    }
+
+    nDraw::Texture* mpTarget = nullptr;
+    nDraw::Texture* mpDepth = nullptr;
+    std::vector<nDraw::SortItem> mItems;
+    cDraw mDraw;
+    bool mPrograms = true;
+};
+
+// The picture of the shown characters: each glyph's page texels at its
+// laid-out rectangle (white text, coverage in alpha, over black), in RGB.
+std::vector<u32> paintShown(const cGUIInstText& text, const nGuiTextFixture::GeneratedFont& font) {
+    std::vector<u32> picture(size_t(kWidth) * kHeight, 0);
+    const nGUI::MTag* end = text.getShownEndTag();
+    u32 shown = 0;
+    for (const nGUI::MTag* tag = text.getFirstShownTag(); tag != nullptr && tag != end; tag = tag->mpNext) {
+        if (tag != text.getFirstShownTag() && tag->getKind() == cGUIMessageAnalyzer::KIND_PAGE) break;
+        if (tag->getKind() != cGUIMessageAnalyzer::KIND_CHAR) continue;
+        ++shown;
+        const auto* glyph = tag->getPointer<const rGUIFont::Glyph>(2);
+        if (glyph == nullptr || (tag->mKind & cGUIMessageAnalyzer::TAG_ADVANCE) == 0) continue;
+        const s32 x0 = s32(kTextX + tag->getFloat(4)), y0 = s32(kTextY + tag->getFloat(5));
+        const std::vector<uint8_t>& page = font.pixels[glyph->getTextureIndex()];
+        for (u32 dy = 0; dy < u32(glyph->Height); ++dy) {
+            for (u32 dx = 0; dx < u32(glyph->Width); ++dx) {
+                const size_t at = (size_t(glyph->getY() + dy) * font.pageSize + glyph->getX() + dx) * 4;
+                const u32 a = page[at + 3];
+                const s32 x = x0 + s32(dx), y = y0 + s32(dy);
+                if (x >= 0 && y >= 0 && x < s32(kWidth) && y < s32(kHeight)) picture[size_t(y) * kWidth + x] = a | a << 8 | a << 16;
+            }
+        }
+    }
+    EXPECT_EQ(shown, text.getShownChars());
+    return picture;
+}
+
+u32 countDifferences(const std::vector<u8>& picture, const std::vector<u32>& expected, const std::string& what) {
+    u32 wrong = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        for (u32 c = 0; c < 3; ++c) {
+            const s32 got = picture[i * 4 + c], want = s32((expected[i] >> (8 * c)) & 0xFF);
+            if (got - want > 2 || want - got > 2) {
+                if (++wrong <= 8) {
+                    ADD_FAILURE() << what << ": pixel " << i % kWidth << "," << i / kWidth << " channel " << c << " is "
+                                  << got << ", the tags say " << want;
+                }
+                break;
+            }
+        }
+    }
+    return wrong;
+}
+
+// The characters of a message text without its tags and line ends.
+std::vector<u32> plainCodes(const std::string& text) {
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '<') {
+            i = text.find('>', i);
+            if (i == std::string::npos) break;
+            continue;
+        }
+        if (text[i] != '\n') plain += text[i];
+    }
+    std::vector<u32> codes;
+    for (uint32_t c : nGuiTextFixture::codesOf(plain)) codes.push_back(c);
+    return codes;
+}
+
+TEST_F(TypingDeviceTest, ATextInstanceTypesTheMessageOfItsLanguage) {
+    // Buffers for a page of either language's glyphs.
+    ScopedGUI<TextTestGUI> gui(sGUI::Settings{4096, 0x10000, 0x4000, 1});
+    std::vector<nGuiTextFixture::GeneratedFont> fonts;
+    std::vector<cResource*> held;
+    for (const char* language : kLanguages) {
+        const nGuiTextFixture::MessageSet set = nGuiTextFixture::sampleMessages(language);
+        write(std::string("msg_") + language + ".gmd", nGuiTextFixture::writeGmd(set));
+        std::vector<uint32_t> codes = nGuiTextFixture::basicCodes();
+        for (const std::string& message : set.messages) {
+            for (uint32_t code : nGuiTextFixture::codesOf(message)) codes.push_back(code);
+        }
+        const std::string base = std::string(kFolder) + "-" + std::to_string(getpid()) + "\\font_" + language;
+        nGuiTextFixture::GeneratedFont font = nGuiTextFixture::generateFont(base, codes, 20, 256, rTexture::expectedVersion());
+        write(std::string("font_") + language + ".gfd", nGuiTextFixture::writeGfd(font.font));
+        for (size_t i = 0; i < font.pages.size(); ++i) {
+            write(std::string("font_") + language + "_0" + std::to_string(i) + ".tex", font.pages[i]);
+        }
+        fonts.push_back(std::move(font));
+    }
+    // The localised sets and fonts are found only when they are loaded already.
+    const std::string prefix = std::string(kFolder) + "-" + std::to_string(getpid()) + "\\";
+    for (const char* language : kLanguages) {
+        held.push_back(mpManager->getResource(&rGUIMessage::DTI, (prefix + "msg_" + language).c_str(), sResource::OPTION_SYNC));
+        held.push_back(mpManager->getResource(&rGUIFont::DTI, (prefix + "font_" + language).c_str(), sResource::OPTION_SYNC));
+        ASSERT_NE(held[held.size() - 2], nullptr);
+        ASSERT_NE(held.back(), nullptr);
+    }
+
+    for (u32 language = 0; language < 2; ++language) {
+        SCOPED_TRACE(kLanguages[language]);
+        gui->setLanguage(language, 0);
+        Layout layout = typingLayout();
+        layout.fonts[0].path = prefix + "font_jpn";
+        layout.messages[0].path = prefix + "msg_jpn";
+        LoadedLayout loaded(layout);
+        ASSERT_TRUE(loaded.ok);
+        ASSERT_EQ(loaded.header().mpMessages[0].mpResource, held[2 * language]) << "the localised set";
+        cTestGUIUnit* unit = kxNew<cTestGUIUnit>();
+        unit->setResource(loaded.layout);
+        unit->setPlay(true);
+        auto* text = static_cast<cGUIInstText*>(unit->findInstance(40));
+        ASSERT_NE(text, nullptr);
+        text->setActive(true);
+        text->raiseTypingFlags(M::TYPING_REPORT_CHARS);
+        ASSERT_TRUE(text->hasText());
+        ASSERT_EQ(text->getTypingState(), M::TYPING);
+
+        const std::string message = static_cast<rGUIMessage*>(held[2 * language])->getMessage(2);
+        const std::string firstPage = message.substr(0, message.find("<PAGE>"));
+        const u32 pageChars = u32(plainCodes(firstPage).size());
+        const std::string names[2] = {std::string("typing-") + kLanguages[language] + "-half.png",
+                                      std::string("typing-") + kLanguages[language] + "-page.png"};
+        // Halfway: TypingSpeed 4 shows a character every fourth frame.
+        // The first frame leaves the start record, whose clock (and so the
+        // tree's delta) stays at zero.
+        unit->advanceFrame(1.0f);
+        EXPECT_EQ(text->getElapsed(), 0.0f);
+        for (u32 frame = 0; frame < 4 * (pageChars / 2); ++frame) unit->advanceFrame(1.0f);
+        EXPECT_EQ(text->getShownChars(), pageChars / 2);
+        for (u32 shot = 0; shot < 2; ++shot) {
+            if (shot == 1) {
+                for (u32 frame = 0; frame < 4 * pageChars && text->getTypingState() == M::TYPING; ++frame) {
+                    unit->advanceFrame(1.0f);
+                }
+                EXPECT_EQ(text->getTypingState(), M::WAIT_PAGE) << "the page end waits for NextPage";
+                EXPECT_EQ(text->getShownChars(), pageChars);
+            }
+            unit->advanceFrame(0.0f);
+            const std::vector<u8> picture = drawFrame(unit, *gui.gui);
+            if (!mPrograms) {
+                kxDelete(unit);
+                for (cResource* r : held) mpManager->release(r);
+                GTEST_SKIP() << "the root package has no GUI program for the point-sampled text";
+            }
+            ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
+            // Opaque for a person to look at: the target's alpha is the text's coverage.
+            std::vector<u8> opaque = picture;
+            for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+            EXPECT_TRUE(nGpu::writePng(scratchPath(names[shot]), nGpu::Image{kWidth, kHeight, opaque}));
+            EXPECT_EQ(countDifferences(picture, paintShown(*text, fonts[language]), names[shot]), 0u);
+        }
+        EXPECT_EQ(unit->mTyped, plainCodes(firstPage)) << "every typed character in order";
+        // The page feed starts the second page from nothing.
+        text->nextPage();
+        unit->advanceFrame(1.0f);
+        EXPECT_EQ(text->getShownChars(), 0u);
+        EXPECT_EQ(text->getCurrentPage(), 1u);
+        kxDelete(unit);
+    }
+    for (cResource* r : held) mpManager->release(r);
+    gui->setLanguage(0, 0);
+}
+
+}  // namespace

@@ -13,7 +13,7 @@
 #include "core/object/KxObject.h"
 #include "core/text/KxString.h"
 
-class KxProperty;
+struct KxProperty;
 
 class cMetaSetPropertyData : public KxObject {
     KX_DECLARE_CLASS(cMetaSetPropertyData)

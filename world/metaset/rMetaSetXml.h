@@ -21,10 +21,12 @@ public:
     static constexpr u32 ATTR_META_SET_XML = 0x0E;
     static constexpr u32 NO_INDEX = 0xFFFFFFFF;
 
+    class ObjectData;
+
     // A property of a bound object that the set may initialise.
     class cPropertyInfo : public KxObject {
     public:
-        const class ObjectData* mpOwner = nullptr;
+        const ObjectData* mpOwner = nullptr;
         u16 mType = 0;
         KxString mName;
     };

@@ -162,7 +162,7 @@ protected:
 
 TEST_F(MetaSetCreateTest, TheXmlSetCreatesItsAutomaticEntriesAndFilesTheUnits) {
     Owned<rMetaSetXml> set(kxNew<rMetaSetXml>());
-    EXPECT_EQ(set->mAttr, 0x0Eu);
+    EXPECT_EQ(set->getAttr(), 0x0Eu);
     EXPECT_STREQ(set->getExtension(), "mst.xml");
     rMetaSetXml::ObjectData* first = entry(uSetTestUnit::DTI.getId(), true, 4);
     first->addInitialProperty(valueOf("mValue", KX_PROP_TYPE_S32, bytesOf<s32>({5})));
@@ -193,7 +193,7 @@ TEST_F(MetaSetCreateTest, TheXmlSetCreatesItsAutomaticEntriesAndFilesTheUnits) {
 
 TEST_F(MetaSetCreateTest, TheBinarySetGivesOnePlacePerRecord) {
     Owned<rMetaSet> set(kxNew<rMetaSet>());
-    EXPECT_EQ(set->mAttr, 0x12u);
+    EXPECT_EQ(set->getAttr(), 0x12u);
     EXPECT_STREQ(set->getExtension(), "mst");
     rMetaSet::Record record;
     record.mDTI = uSetTestUnit::DTI.getId();

@@ -169,6 +169,11 @@ TEST_F(MaterialControlTest, TheMoveShowsEachControllersAnimationAtItsFrame) {
     mpControl->move();
     EXPECT_EQ(material(0).getAnimation(0), 0);  // slots no controller uses keep their clips
     EXPECT_EQ(material(0).getAnimation(3), 1);
+    // Taking the slots again changes nothing until the next move empties them.
+    mpControl->setControlAllSlot(true);
+    EXPECT_EQ(material(0).getAnimation(3), 1);
+    mpControl->move();
+    EXPECT_EQ(material(0).getAnimation(3), -1);
 }
 
 TEST_F(MaterialControlTest, OnlyAModelUnitIsTakenAndADeadOneIsForgotten) {

@@ -26,7 +26,9 @@
 
 namespace {
 
-// The ground: a flat quad of half size 1 at z = 0, facing +z.
+// The ground: a flat quad of half size 1 at z = 0, facing +z. Tags draw
+// in descending key order; its batch kind, above the decals' 15, draws it
+// first, as the scene's geometry is drawn before the primitives.
 class uTestGround : public cUnit {
     KX_DECLARE_CLASS(uTestGround)
 
@@ -37,8 +39,10 @@ public:
 
 KX_DEFINE_CLASS(uTestGround, cUnit, 0);
 
+constexpr u32 kGroundKind = 30;
+
 void uTestGround::draw(cDraw& draw) {
-    cPrim* prim = sPrimitive::getInstance()->beginPrimitive(draw, 3, this);
+    cPrim* prim = sPrimitive::getInstance()->beginPrimitive(draw, kGroundKind, this);
     if (prim == nullptr) return;
     struct Vertex {
         f32 x, y, z;

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/resource/sResource.h"
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "model/animated/uModel.h"
+#include "model/units/HeldResource.h"
 #include "model/resource/rFacialAnimation.h"
 
 KX_DEFINE_CLASS(uFacial, cUnit, 0);
@@ -29,14 +29,6 @@ void freeArray(T*& block) {
     block = nullptr;
 }
 
-// Swaps the held resource for another, with the reference counts to match.
-void exchange(cResource*& held, cResource* next) {
-    sResource* manager = sResource::getInstance();
-    if (held != nullptr && manager != nullptr) manager->release(held);
-    held = next;
-    if (held != nullptr && manager != nullptr) manager->addRef(held);
-}
-
 KxQuaternion quat(const f32* v) { return {v[0], v[1], v[2], v[3]}; }
 KxVector3 vector(const f32* v) { return {v[0], v[1], v[2], 0.0f}; }
 
@@ -51,9 +43,9 @@ uFacial::uFacial() { setDrawMode(DRAW_MODE); }
 
 uFacial::~uFacial() {
     freeBuffers();
-    exchange(mpPattern, nullptr);
+    exchangeHeldResource(mpPattern, nullptr);
     cResource* animation = mpAnimation;
-    exchange(animation, nullptr);
+    exchangeHeldResource(animation, nullptr);
     mpAnimation = nullptr;
 }
 
@@ -91,7 +83,7 @@ uModel* uFacial::getModel() const { return static_cast<uModel*>(mModel.get()); }
 void uFacial::setPattern(cResource* pattern) {
     if (pattern == mpPattern) return;
     const auto* source = dynamic_cast<const uFacialPatternSource*>(pattern);
-    exchange(mpPattern, source != nullptr ? pattern : nullptr);
+    exchangeHeldResource(mpPattern, source != nullptr ? pattern : nullptr);
     mpPatternSource = source;
     rebuild();
 }
@@ -101,7 +93,7 @@ void uFacial::setAnimation(cResource* animation) {
     rFacialAnimation* next =
         animation != nullptr && animation->isKindOf(&rFacialAnimation::DTI) ? static_cast<rFacialAnimation*>(animation) : nullptr;
     cResource* held = mpAnimation;
-    exchange(held, next);
+    exchangeHeldResource(held, next);
     mpAnimation = next;
     rebuild();
 }

@@ -181,6 +181,11 @@ public:
     s16 getAnimation(u32 slot) const { return slot < SLOT_COUNT ? mSlots[slot].mClip : -1; }
     f32 getAnimationTime(u32 slot) const { return slot < SLOT_COUNT ? mSlots[slot].mTime : 0.0f; }
     void setAnimation(u32 slot, s16 clip);
+    // The set's animation whose name hash is the CRC-32 of `name`; -1 when
+    // none has it or there is no set.
+    s32 findAnimation(const char* name) const;
+    // The time of an animation slot; nothing for a slot past the four.
+    void setAnimationTime(u32 slot, f32 time);
     void storeAnimatedConstants();
     bool hasAnimatedConstants() const;
     void snapshotAnimatedConstants(cDraw* draw);

@@ -195,6 +195,12 @@ void Material::setAnimation(u32 slot, s16 clip) {
     mSlots[slot] = AnimationSlot{clip, 0, 0.0f};
 }
 
+s32 Material::findAnimation(const char* name) const { return mpAnimation != nullptr ? mpAnimation->find(name) : -1; }
+
+void Material::setAnimationTime(u32 slot, f32 time) {
+    if (slot < SLOT_COUNT) mSlots[slot].mTime = time;
+}
+
 // ---- Evaluation ----
 
 void Material::updateAnimation(f32 step) {

@@ -100,8 +100,8 @@ std::vector<uint8_t> writeMotionList(const MotionListSpec& list, MotionSections*
 TrackSpec encodedTrack(uint8_t kind, uint8_t usage, uint8_t jointNo, const std::vector<VectorKey>& keys,
                        std::optional<TrackBounds> bounds = std::nullopt);
 // Rotations by `angle` radians about y and about z.
-std::array<float, 4> aboutY(float angle);
-std::array<float, 4> aboutZ(float angle);
+std::array<float, 4> turnAboutY(float angle);
+std::array<float, 4> turnAboutZ(float angle);
 
 // The motions of the generated figure (ModelWriter's figure()), by entry:
 // 0 a walk of 60 frames looping to frame 10: a root translation of +1

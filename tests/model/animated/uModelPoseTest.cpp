@@ -185,3 +185,39 @@ TEST_F(FigureTest, RemovingTheLastMotionFadesIntoTheBindPose) {
     EXPECT_TRUE(sameRotation(joint(HEAD).mQuat, {0, 0, 0, 1}));
     EXPECT_EQ(mpUnit->mPersistentCalcFlag, 0u);
 }
+
+TEST_F(FigureTest, MirroringThroughBindRotationsOfASymmetricRigIsThePlainMirror) {
+    // The arms' inverse bind matrices turn a quarter about z, each the mirror
+    // image of the other, with rows twice as long (normalised away).
+    nModelFixture::Model bent = nModelFixture::figure();
+    bent.joints[LEFT_ARM].inverse = {0, 2, 0, 0, -2, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
+    bent.joints[RIGHT_ARM].inverse = {0, -2, 0, 0, 2, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
+    writeNative("model\\bent", "mod", nModelFixture::writeModel(bent));
+    rModel* model = request("model\\bent");
+    ASSERT_NE(model, nullptr);
+    uModel* unit = kxNew<uModel>();
+    mUnits.push_back(unit);
+    unit->setModel(model);
+    struct Case {
+        u32 joint;
+        KxQuaternion rotation;
+        KxVector3 translation;
+    } cases[] = {
+        {LEFT_ARM, aboutY(kQuarter / 3), {1, 2, 3, 0}},
+        {RIGHT_ARM, aboutZ(0.4f), {-0.5f, 0, 0.25f, 0}},
+        // A joint whose number the map does not know, without symmetric joint:
+        // the identity stands in for every bind rotation.
+        {HEAD, aboutY(-0.7f), {0, 0.5f, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.joint);
+        KxQuaternion rotation = c.rotation;
+        KxVector3 translation = c.translation;
+        uModel::Joint* joint = unit->getJoint(c.joint);
+        if (c.joint == HEAD) joint->mNo = 200;
+        unit->mirrorJointPose(joint, rotation, translation);
+        EXPECT_TRUE(sameRotation(rotation, {c.rotation.x, -c.rotation.y, -c.rotation.z, c.rotation.w}));
+        EXPECT_TRUE(sameVector(translation, {-c.translation.x, c.translation.y, c.translation.z, 0}));
+    }
+    mpManager->release(model);
+}

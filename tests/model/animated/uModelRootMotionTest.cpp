@@ -96,3 +96,27 @@ TEST_F(FigureTest, TheRootRotationTurnsTheUnitAndMirroringTurnsItBack) {
         EXPECT_TRUE(sameRotation(mpUnit->mDeltaQuat, {0, 0, 0, 1}));
     }
 }
+
+TEST_F(FigureTest, TheReferencesAtBindingDecideTheFirstStepOfAMotion) {
+    struct Case {
+        const char* name;
+        u32 attr;
+        KxVector3 firstStep;  // of the held walk started at frame 30 after a walk
+    } cases[] = {
+        {"from the start frame", 0, {0, 0, 0, 0}},
+        {"continuing the previous motion's step", Motion::ATTR_CONTINUE_STEP, {0, 0, 1, 0}},
+        {"from one step before the start", Motion::ATTR_ROOT_FROM_STEP_BEFORE, {0, 0, 1, 0}},
+        {"from the origin", Motion::ATTR_RESET_ROOT, {0, 0, 30, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mpUnit = makeFigure();
+        ASSERT_TRUE(mpUnit->playMotion(WALK, 0.0f, 5.0f, 1.0f, 0));
+        moves(3);
+        ASSERT_TRUE(mpUnit->playMotion(HOLD, 0.0f, 30.0f, 1.0f, c.attr));
+        mpUnit->move();
+        EXPECT_TRUE(sameVector(mpUnit->mDeltaPos, c.firstStep, 1e-3f));
+        mpUnit->move();
+        EXPECT_TRUE(sameVector(mpUnit->mDeltaPos, {0, 0, 1, 0}, 1e-3f));
+    }
+}

@@ -4,7 +4,10 @@
 // pose, the evaluation order of the joints, the work memory of the motion
 // layers, the cross-fade sources and the model's block of the scene's joint
 // palette; game code, constraints, lights and effects address the joints by
-// joint number through the model resource's joint-number map.
+// joint number through the model resource's joint-number map. Every update
+// binds the motions its layers were asked to play, blends the layers into
+// the joints' local poses (with the cross-fades of motion changes), moves
+// the unit by the root tracks and evaluates the joints' world matrices.
 //
 // uModel::Joint is the joint record, uModel::Constraint the interface of
 // what a constraint unit attaches to a joint, uModel::JointDAGNode a

@@ -25,14 +25,8 @@ constexpr f32 SNAP = 0.0005f;
 // Wraps of one advance that carry the root references one by one; the rest
 // of a huge step is reduced arithmetically.
 constexpr s64 MAX_CARRIED_WRAPS = 64;
-// Frames as integers: truncated toward zero in 64 bits, clamped far past any
-// frame count (2^40), a NaN giving 0.
+// Whole frames are clamped to +-2^40, far past any frame count.
 constexpr f64 FRAME_LIMIT = 1099511627776.0;
-
-s64 wholeFrame(f64 frame) {
-    if (!(frame == frame)) return 0;
-    return s64(std::clamp(frame, -FRAME_LIMIT, FRAME_LIMIT));
-}
 
 // The property flags of the layer's descriptors (bits 16-31 of the type word).
 constexpr u32 flagsOf(u32 upper) { return upper << 16; }
@@ -85,6 +79,11 @@ u32 segmentValue(u32 kind, const Key* a, const Key* b, f32 t) {
 }  // namespace
 
 uModelMotion::~uModelMotion() { freeJointWork(); }
+
+s64 uModelMotion::wholeFrame(f64 frame) {
+    if (!(frame == frame)) return 0;
+    return s64(std::clamp(frame, -FRAME_LIMIT, FRAME_LIMIT));
+}
 
 void uModelMotion::freeJointWork() {
     // The array comes from the model's allocator (the model setter makes it).

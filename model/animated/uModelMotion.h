@@ -103,6 +103,10 @@ public:
     void carryLoopForward();
     void carryLoopBackward();
 
+    // A frame as a whole number: truncated toward zero in 64 bits (frame
+    // counts reach 2^32), clamped far past any frame, a NaN giving 0.
+    static s64 wholeFrame(f64 frame);
+
     bool hasMotion() const { return mMotionNo != NO_MOTION; }
     bool isMirrored() const { return (mAttr & ATTR_MIRROR) != 0; }
     bool isRootMirrored() const { return (mAttr & (ATTR_MIRROR | ATTR_MIRROR_ROOT)) != 0; }

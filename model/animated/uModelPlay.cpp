@@ -10,12 +10,6 @@ constexpr u32 ENTRY_MASK = 0xFF;
 constexpr u32 SLOT_SHIFT = 8;
 constexpr u32 SLOT_MASK = 0xF;
 
-// The integer part of a start frame, in 64 bits (frame counts reach 2^32).
-s64 wholeStart(f32 frame) {
-    if (!(frame == frame)) return 0;
-    return s64(std::clamp(frame, -1.0e12f, 1.0e12f));
-}
-
 }  // namespace
 
 const rMotionList::Motion* uModel::findMotion(u32 motionNo) const {
@@ -76,10 +70,10 @@ bool uModel::playMotionLayer(u32 layerIndex, u32 motionNo, f32 interFrame, f32 s
     layer.mStartFrame = startFrame;
     layer.takeMotionRecords(motion, mKeyFrameNum);
     for (u32 page = 0; page < Motion::SEQUENCE_PAGES; ++page) {
-        layer.mSequence[page] = layer.getSequenceBits(page, wholeStart(start), wholeStart(at));
+        layer.mSequence[page] = layer.getSequenceBits(page, Motion::wholeFrame(start), Motion::wholeFrame(at));
     }
     layer.restartKeyFrames(mKeyFrameNum);
-    layer.evaluateKeyFrames(f32(wholeStart(at)));
+    layer.evaluateKeyFrames(f32(Motion::wholeFrame(at)));
     return true;
 }
 

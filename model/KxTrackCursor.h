@@ -62,15 +62,20 @@ public:
 
     const u8* getTrack() const { return mpTrack; }
     f32 getStart() const { return mStart; }
+    // The track's weight; the motion layers give some channels full weight
+    // whether or not they have a track.
     f32 getWeight() const { return mWeight; }
+    void setWeight(f32 weight) { mWeight = weight; }
 
 private:
+    // Pointers first: the cursor is 32 bytes, as the motion layers' records lay it out.
     const u8* mpTrack = nullptr;
-    f32 mStart = 0.0f;
     const u8* mpKey = nullptr;
-    f32 mWeight = 0.0f;
     const u8* mpEnd = nullptr;
+    f32 mStart = 0.0f;
+    f32 mWeight = 0.0f;
 };
+static_assert(sizeof(KxTrackCursor) == 32);
 
 class KxFloatTrackCursor {
 public:

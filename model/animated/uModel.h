@@ -4,7 +4,10 @@
 // pose, the evaluation order of the joints, the work memory of the motion
 // layers, the cross-fade sources and the model's block of the scene's joint
 // palette; game code, constraints, lights and effects address the joints by
-// joint number through the model resource's joint-number map.
+// joint number through the model resource's joint-number map. Every update
+// binds the motions its layers were asked to play, blends the layers into
+// the joints' local poses (with the cross-fades of motion changes), moves
+// the unit by the root tracks and evaluates the joints' world matrices.
 //
 // uModel::Joint is the joint record, uModel::Constraint the interface of
 // what a constraint unit attaches to a joint, uModel::JointDAGNode a
@@ -16,8 +19,7 @@
 #include "core/math/KxVector.h"
 #include "model/animated/uModelMotion.h"
 #include "model/draw/uBaseModel.h"
-
-class rMotionList;
+#include "model/resource/rMotionList.h"
 namespace nDraw {
 class Texture;
 }  // namespace nDraw
@@ -63,6 +65,21 @@ public:
     static constexpr u32 CALC_NO_SCALE = 1u << 26;
     static constexpr u32 CALC_NO_MATRICES = 1u << 27;
     static constexpr u32 CALC_IDENTITY_RESET = 1u << 28;
+    // The layers' attribute bits (recomputed every update); a track gave a
+    // joint an adjustment type; some active layer has a motion; always use
+    // the full pose evaluation.
+    static constexpr u32 CALC_LAYER_BITS = 0xFFFFFF;
+    static constexpr u32 CALC_JOINT_TYPES = 1u << 25;
+    static constexpr u32 CALC_HAS_MOTION = 1u << 29;
+    static constexpr u32 CALC_ALWAYS_FULL = 1u << 31;
+    // Any of these selects the full pose evaluation: scale tracks, mirroring,
+    // motion flag bit 0, joint types, and the explicit request.
+    static constexpr u32 CALC_FULL_EVALUATION = (1u << 6) | (1u << 8) | (1u << 14) | CALC_JOINT_TYPES | CALC_ALWAYS_FULL;
+    // JointBlendSource::mFlags during a binding pass: channels covered at full
+    // weight by a higher layer (bits 0-2), capture requested, captured.
+    static constexpr u32 SOURCE_COVERED = 0x7;
+    static constexpr u32 SOURCE_CAPTURE = 1u << 3;
+    static constexpr u32 SOURCE_CAPTURED = 1u << 4;
     // updateWorldMatrixWithFlags: only constraint paths and no bounds; no
     // constraints; only the unit's own world matrix.
     static constexpr u32 UPDATE_CONSTRAINT_PATHS = 1u << 0;
@@ -86,13 +103,21 @@ public:
     void setModel(rModel* model) override;
     void requestJointDependencyUpdate() { mJointDependencyRequest = true; }
 
-    // One update: the view mask, the local pose, the local and world matrices.
+    // One update: the view mask, the motion update, the local and world matrices.
     void move() override;
-    // The unit's local matrix, then the joint adjustment while mHasAdjustJoint is set.
+    // The unit's local matrix, then the joint adjustment while
+    // mHasAdjustJoint is set, then the cross-fades toward captured poses.
     void updateLocalMatrix() override;
     void updateWorldMatrix() override { updateWorldMatrixWithFlags(0); }
     // The unit's world matrix, then (unless UPDATE_UNIT_ONLY) the joints and the bounds.
     virtual void updateWorldMatrixWithFlags(u32 flags);
+    // Starts motion `motionNo` (bits 8-11 the motion-list slot, bits 0-7 the
+    // entry; 0xFFFF none) on layer 0, or on `layer`, cross-fading over
+    // `interFrame` frames from `startFrame` at `speed` with attribute bits
+    // `attr`. False when the motion is not found, the model has no model
+    // resource or there is no such layer; the layer then plays nothing.
+    virtual bool playMotion(u32 motionNo, f32 interFrame, f32 startFrame, f32 speed, u32 attr);
+    virtual bool playMotionLayer(u32 layer, u32 motionNo, f32 interFrame, f32 startFrame, f32 speed, u32 attr);
     // Every joint's local pose back from its world matrix, in index order.
     virtual void updateLocalFromWorld();
     // The procedural joint adjustment; this model has no solvers, so nothing.
@@ -114,6 +139,31 @@ public:
     // Every joint back to the bind pose, or to identity with CALC_IDENTITY_RESET.
     void resetJointPose();
     bool isIdentityPoseReset() const { return (mMotionCalcFlag & CALC_IDENTITY_RESET) != 0; }
+
+    // ---- Motion layers, pose and root motion ----
+    // The motion record a motion number names, or null.
+    const rMotionList::Motion* findMotion(u32 motionNo) const;
+    // The update's motion step: binding, root motion, the joints' local
+    // pose from the layers, the layers' advance.
+    void updateMotion();
+    // Binds the active layers that were asked to rebind, capturing the pose
+    // shown last for their cross-fades.
+    void bindMotions();
+    // The track cursors, joint types and links, records and root references
+    // of a motion on a layer (nothing for none).
+    void bindLayerMotion(u32 layer, const rMotionList::Motion* motion);
+    // Every active layer sampled and blended into the joints' local pose; the
+    // full form adds scale, mirroring and the joint types.
+    void evaluatePose();
+    void evaluatePoseFull();
+    // The sampled local pose of the symmetric joint turned into the joint's own.
+    void mirrorJointPose(const Joint* joint, KxQuaternion& rotation, KxVector3& translation) const;
+    // The joints faded toward the poses captured for the running cross-fades.
+    void applyBlendSources();
+    // Advances every active layer by one update.
+    void advanceMotions();
+    // The root tracks' step of every layer, blended and applied to the unit.
+    void updateRootMotion();
 
     // Depths from the parent chains, the constraint-path marks and the order.
     void initJointDepths();
@@ -197,6 +247,22 @@ private:
     void updateJointDependencies();
     // The largest depth of the joints a constraint reads, walking them first.
     u32 dependencyDepth(Constraint* constraint, bool wholeChain);
+
+    // The parts of the motion update.
+    void setEvaluationFrames();
+    bool anyActiveLayerHas(u16 stateBit) const;
+    void captureEveryJoint(s32 owner);
+    void rebindLayer(u32 layer, bool base);
+    void coverFullWeightChannels(u32 layer);
+    void linkJointType(Motion& layer, Joint& joint);
+    void bindRootReferences(Motion& layer);
+    void predictRootStep(Motion& layer, const KxVector3& rootTrans, const KxQuaternion& rootQuat);
+    // The end of the image a motion number's list lies in (bounds the cursors).
+    const u8* imageEndOf(u32 motionNo) const;
+    // The rotation of joint `index`'s local bind matrix.
+    KxQuaternion bindRotationOf(u32 index) const;
+    // The rotation part of an inverse bind matrix, its rows of unit length.
+    KxMatrix44 inverseBindRotation(u32 index) const;
 
     u32 mJointNum = 0;
     Joint* mJoint = nullptr;

@@ -1,4 +1,5 @@
-// The animated model's frame: joint world matrices in calculation order with
+// The animated model's frame (the motion update, the local matrix with the
+// cross-fades, the world matrices): joint world matrices in calculation order with
 // their constraints, the dependency depths behind that order, the bounds
 // from the joints, the pose reset and local poses back from world matrices.
 #include <algorithm>
@@ -89,6 +90,7 @@ void evaluateAgainstNormalisedParent(uModel* model, uModel::Joint* joint, AxisSc
 
 void uModel::move() {
     updateViewDraw();
+    updateMotion();
     updateLocalMatrix();
     updateWorldMatrix();
 }
@@ -96,6 +98,7 @@ void uModel::move() {
 void uModel::updateLocalMatrix() {
     uCoord::updateLocalMatrix();
     if (mHasAdjustJoint) adjustJoints();
+    applyBlendSources();
 }
 
 void uModel::updateWorldMatrixWithFlags(u32 flags) {

@@ -5,7 +5,8 @@
 // that are not finite, so any offset or key walk that left the image shows.
 // The same input is then read as float track records laid over its bytes
 // (each key offset turned into an address inside the input, as an owning
-// loader would), sampled with cursors bounded by the input's end.
+// loader would), sampled with cursors bounded by the input's end. Every
+// motion is also played on the model's layers for a few updates.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -98,6 +99,29 @@ void playMotions(const rMotionList& list, const std::vector<f32>& odd) {
     }
 }
 
+// Plays every motion of the list for a few updates on a fresh model, on
+// layers and with attribute bits taken from the input (mirrored, additive,
+// override, no loop, backward, looping far past the end), so every binding,
+// advance, key-frame and sequence walk runs over the loaded image.
+void playLayers(rMotionList& list, const uint8_t* data, size_t size) {
+    uModel* unit = kxNew<uModel>();
+    unit->setModel(gModel);
+    unit->setMotionList(&list, 0);
+    unit->setBlendNum(4);
+    const u32 count = list.getMotionNum() < 64 ? list.getMotionNum() : 64;
+    for (u32 m = 0; m < count; ++m) {
+        const uint8_t pick = size > 0 ? data[m % size] : 0;
+        const u32 attr = u32(pick) << 2 & 0x1FFDFC;  // bits 2-20 but not 17
+        const f32 speed = (pick & 1) != 0 ? -2.5f : (pick & 2) != 0 ? 1000.0f : 1.0f;
+        unit->playMotionLayer(m % 4, m, f32(pick & 7), f32(pick >> 3), speed, attr);
+        for (u32 update = 0; update < 4; ++update) unit->move();
+        for (u32 page = 0; page < rMotionList::SEQUENCE_PAGES; ++page) {
+            gSink = gSink + unit->getMotionLayer(m % 4).getSequenceBits(page, -5, 1 << 20);
+        }
+    }
+    kxDelete(unit);
+}
+
 void sampleFloatTracks(const uint8_t* data, size_t size, const std::vector<f32>& odd) {
     std::vector<u8> image(data, data + size);
     for (size_t at = 0; at + sizeof(KxFloatTrack) <= size && at < 64 * sizeof(KxFloatTrack); at += sizeof(KxFloatTrack)) {
@@ -132,7 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rMotionList* list = kxNew<rMotionList>();
     KxMemoryStream stream;
     stream.attach(const_cast<uint8_t*>(data), static_cast<u32>(size), KxMemoryStream::READABLE);
-    if (list->load(stream)) playMotions(*list, odd);
+    if (list->load(stream)) {
+        playMotions(*list, odd);
+        playLayers(*list, data, size);
+    }
     kxDelete(list);
     sampleFloatTracks(data, size, odd);
     flushFuzzRender(gRender);

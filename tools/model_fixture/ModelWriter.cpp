@@ -208,6 +208,42 @@ Model cube(const std::string& material) {
     return model;
 }
 
+Model figure() {
+    Model model = cube("figure");
+    struct Placement {
+        uint8_t parent, symmetry;
+        float x, y;
+    };
+    const Placement placements[7] = {{255, 255, 0, 1},     {0, 255, 0, 0.5f},   {1, 3, 0.5f, 0}, {1, 2, -0.5f, 0},
+                                     {2, 5, 0.5f, 0},      {3, 4, -0.5f, 0},    {1, 255, 0, 0.5f}};
+    for (uint8_t i = 0; i < 7; ++i) {
+        Joint joint;
+        joint.no = i;
+        joint.parent = placements[i].parent;
+        joint.symmetry = placements[i].symmetry;
+        joint.length = 0.5f;
+        joint.radius = 0.25f;
+        joint.offset = {placements[i].x, placements[i].y, 0};
+        joint.local = translation(placements[i].x, placements[i].y, 0);
+        joint.inverse = translation(-placements[i].x, -placements[i].y, 0);
+        model.joints.push_back(joint);
+    }
+    return model;
+}
+
+Model jointTree(uint32_t joints) {
+    Model model = cube("tree");
+    for (uint32_t i = 0; i < joints; ++i) {
+        Joint joint;
+        joint.no = uint8_t(i);
+        joint.parent = i == 0 ? 255 : uint8_t((i - 1) / 2);
+        joint.offset = {0, 0.25f, 0};
+        joint.local = translation(0, 0.25f, 0);
+        model.joints.push_back(joint);
+    }
+    return model;
+}
+
 Model arm() {
     Model model;
     model.joints.resize(3);

@@ -145,6 +145,16 @@ Model partsModel();
 Model batchModel();
 // The cube with an extra vertex block of update size 16 x 8.
 Model extraModel();
+// The cube's mesh on a small figure of 7 joints, numbered as indexed:
+// 0 hips (root, at (0, 1, 0)), 1 spine (0, 0.5, 0), 2 left arm (0.5, 0, 0)
+// and 3 right arm (-0.5, 0, 0) under the spine, 4 left hand (0.5, 0, 0)
+// and 5 right hand (-0.5, 0, 0) under the arms, 6 head (0, 0.5, 0) under
+// the spine. Arms and hands are each other's symmetric joints; the bind
+// matrices are the translations.
+Model figure();
+// The cube's mesh on `joints` joints numbered as indexed, joint i under
+// joint (i - 1) / 2, each offset by (0, 0.25, 0) from its parent.
+Model jointTree(uint32_t joints);
 
 struct Named {
     std::string name;

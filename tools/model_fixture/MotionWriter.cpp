@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "model_fixture/FixtureBytes.h"
@@ -232,13 +233,11 @@ std::vector<uint8_t> writeMotionList(const MotionListSpec& list, MotionSections*
     return out;
 }
 
-namespace {
-
-// A rotation about y by `angle` radians.
-std::array<float, 4> aboutY(float angle) { return {0.0f, std::sin(angle / 2), 0.0f, std::cos(angle / 2)}; }
+std::array<float, 4> turnAboutY(float angle) { return {0.0f, std::sin(angle / 2), 0.0f, std::cos(angle / 2)}; }
+std::array<float, 4> turnAboutZ(float angle) { return {0.0f, 0.0f, std::sin(angle / 2), std::cos(angle / 2)}; }
 
 TrackSpec encodedTrack(uint8_t kind, uint8_t usage, uint8_t jointNo, const std::vector<VectorKey>& keys,
-                       std::optional<TrackBounds> bounds = std::nullopt) {
+                       std::optional<TrackBounds> bounds) {
     TrackSpec track;
     track.kind = kind;
     track.usage = usage;
@@ -248,12 +247,101 @@ TrackSpec encodedTrack(uint8_t kind, uint8_t usage, uint8_t jointNo, const std::
     return track;
 }
 
+namespace {
+
+constexpr float kQuarter = 1.5707964f;
+
+uint32_t floatBits(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
+
+MotionSpec figureWalk(int32_t loopFrame) {
+    MotionSpec walk;
+    walk.frames = 60;
+    walk.loopFrame = loopFrame;
+    walk.tracks.push_back(encodedTrack(3, 4, 255, {{{0, 0, 0, 0}, 59}, {{0, 0, 59, 0}, 0}}));
+    walk.tracks.push_back(encodedTrack(6, 0, 2, {{turnAboutZ(0), 59}, {turnAboutZ(kQuarter), 0}}));
+    walk.pages = std::array<std::vector<SpanSpec>, 4>{};
+    // Spans of a page follow each other from frame 0: page 1 starts with 32 frames of no bits.
+    (*walk.pages)[1].push_back({0, 32});
+    for (uint32_t f = 0; f < 64; ++f) (*walk.pages)[f / 32].push_back({1u << (f % 32), 1});
+    walk.keyFrames.push_back({0, 1, {{1, 0, 0, 0, 0}, {1, 10, 10, 0, 0}}});
+    walk.keyFrames.push_back({1, 2, {{1, 0, floatBits(0.0f), 0, 0}, {1, 10, floatBits(10.0f), 0, 0}}});
+    return walk;
+}
+
 }  // namespace
+
+MotionListSpec figureMotions() {
+    MotionListSpec list;
+    list.motions.push_back(figureWalk(10));
+    list.motions.push_back(figureWalk(-1));
+    MotionSpec turn;
+    turn.frames = 10;
+    turn.tracks.push_back(encodedTrack(6, 3, 255, {{turnAboutY(0), 1}, {turnAboutY(kQuarter / 3), 0}}));
+    list.motions.push_back(turn);
+    MotionSpec pose;
+    pose.frames = 30;
+    pose.loopFrame = 0;
+    pose.tracks.push_back(encodedTrack(6, 0, 2, {{turnAboutZ(kQuarter), 0}}));
+    pose.tracks.push_back(encodedTrack(3, 1, 2, {{{0.5f, 0.25f, 0, 0}, 0}}));
+    pose.tracks.push_back(encodedTrack(6, 0, 6, {{turnAboutY(kQuarter), 0}}));
+    list.motions.push_back(pose);
+    MotionSpec lift;
+    lift.frames = 30;
+    lift.tracks.push_back(encodedTrack(6, 0, 2, {{turnAboutZ(2 * kQuarter), 0}}));
+    lift.tracks.back().weight = 0.5f;
+    lift.tracks.push_back(encodedTrack(3, 1, 2, {{{1, 0, 0, 0}, 0}}));
+    lift.tracks.push_back(encodedTrack(3, 1, 1, {{{0, 1, 0, 0}, 0}}));
+    list.motions.push_back(lift);
+    MotionSpec stretch;
+    stretch.frames = 30;
+    stretch.tracks.push_back(encodedTrack(3, 2, 1, {{{2, 2, 2, 0}, 0}}));
+    list.motions.push_back(stretch);
+    MotionSpec climb;
+    climb.frames = 40;
+    climb.loopFrame = 0;
+    climb.tracks.push_back(encodedTrack(3, 4, 255, {{{0, 0, 0, 0}, 39}, {{0, 19.5f, 39, 0}, 0}}));
+    list.motions.push_back(climb);
+    MotionSpec endless;
+    endless.frames = 0;
+    endless.loopFrame = 0;
+    list.motions.push_back(endless);
+    MotionSpec aim;
+    aim.frames = 30;
+    aim.tracks.push_back(encodedTrack(6, 0, 1, {{turnAboutY(0), 0}}));
+    aim.tracks.back().jointType = 5;
+    list.motions.push_back(aim);
+    return list;
+}
+
+MotionListSpec treeMotion(uint32_t joints, uint32_t frames) {
+    MotionSpec motion;
+    motion.frames = frames;
+    motion.loopFrame = 0;
+    const TrackBounds unit{{2, 2, 2, 2}, {-1, -1, -1, -1}};
+    for (uint32_t j = 0; j < joints; ++j) {
+        std::vector<VectorKey> rotations, translations;
+        for (uint32_t f = 0; f <= frames; ++f) {
+            const float phase = 0.05f * float(f) + 0.1f * float(j);
+            const uint32_t duration = f < frames ? 1 : 0;
+            rotations.push_back({turnAboutY(std::sin(phase)), duration});
+            translations.push_back({{0.1f * std::cos(phase), 0.25f, 0.1f * std::sin(phase), 0}, duration});
+        }
+        motion.tracks.push_back(encodedTrack(7, 0, uint8_t(j), rotations, unit));
+        motion.tracks.push_back(encodedTrack(4, 1, uint8_t(j), translations, unit));
+    }
+    MotionListSpec list;
+    list.motions.push_back(motion);
+    return list;
+}
 
 std::vector<uint8_t> longRotationTrack(uint32_t keys) {
     TrackBounds bounds{{2, 2, 2, 2}, {-1, -1, -1, -1}};
     std::vector<VectorKey> list;
-    for (uint32_t i = 0; i < keys; ++i) list.push_back({aboutY(0.01f * float(i)), i + 1 < keys ? 1u : 0u});
+    for (uint32_t i = 0; i < keys; ++i) list.push_back({turnAboutY(0.01f * float(i)), i + 1 < keys ? 1u : 0u});
     return encodeKeys(7, list, bounds);
 }
 
@@ -267,14 +355,14 @@ MotionListSpec sampleMotionList() {
         const bool quaternion = kind == 6 || kind == 7 || kind == 9 || kind >= 11;
         std::vector<VectorKey> keys;
         if (quaternion) {
-            keys = {{aboutY(0.0f), 10}, {aboutY(1.0f), 10}, {aboutY(2.0f), 10}, {aboutY(2.5f), 0}};
+            keys = {{turnAboutY(0.0f), 10}, {turnAboutY(1.0f), 10}, {turnAboutY(2.0f), 10}, {turnAboutY(2.5f), 0}};
         } else {
             keys = {{{0, 1, 2, 0}, 10}, {{3, -1, 5, 0}, 10}, {{-4, 0, 1, 0}, 10}, {{1, 1, 1, 0}, 0}};
         }
         if (kind == 8 || kind == 9) {  // one frame a key
             keys.clear();
             for (uint32_t f = 0; f < 31; ++f) {
-                keys.push_back({quaternion ? aboutY(0.1f * float(f)) : std::array<float, 4>{float(f), 0, -float(f), 0}, 1});
+                keys.push_back({quaternion ? turnAboutY(0.1f * float(f)) : std::array<float, 4>{float(f), 0, -float(f), 0}, 1});
             }
         }
         std::optional<TrackBounds> bounds;
@@ -300,8 +388,8 @@ MotionListSpec sampleMotionList() {
     walk.loopFrame = 0;
     walk.flags = 1;
     walk.tracks.push_back(encodedTrack(3, 4, 255, {{{0, 0, 0, 0}, 40}, {{0, 0, 40, 0}, 0}}));
-    walk.tracks.push_back(encodedTrack(9, 3, 255, {{aboutY(0.0f), 1}, {aboutY(0.0f), 0}}));
-    walk.tracks.push_back(encodedTrack(6, 0, 30, {{aboutY(0.5f), 20}, {aboutY(-0.5f), 20}, {aboutY(0.5f), 0}}));
+    walk.tracks.push_back(encodedTrack(9, 3, 255, {{turnAboutY(0.0f), 1}, {turnAboutY(0.0f), 0}}));
+    walk.tracks.push_back(encodedTrack(6, 0, 30, {{turnAboutY(0.5f), 20}, {turnAboutY(-0.5f), 20}, {turnAboutY(0.5f), 0}}));
     walk.tracks.back().jointType = 4;
     walk.pages = std::array<std::vector<SpanSpec>, 4>{};
     (*walk.pages)[0] = {{1, 10}, {2, 20}, {4, 10}};

@@ -96,6 +96,38 @@ struct MotionSections {
 
 std::vector<uint8_t> writeMotionList(const MotionListSpec& list, MotionSections* sections = nullptr);
 
+// A track of an encoding with keys, on a joint number (255: none).
+TrackSpec encodedTrack(uint8_t kind, uint8_t usage, uint8_t jointNo, const std::vector<VectorKey>& keys,
+                       std::optional<TrackBounds> bounds = std::nullopt);
+// Rotations by `angle` radians about y and about z.
+std::array<float, 4> turnAboutY(float angle);
+std::array<float, 4> turnAboutZ(float angle);
+
+// The motions of the generated figure (ModelWriter's figure()), by entry:
+// 0 a walk of 60 frames looping to frame 10: a root translation of +1
+//   along z a frame, the left arm (2) turning about z, one sequence span a
+//   frame (frame f sets bit f of page 0, or bit f - 32 of page 1) and two
+//   key-frame channels with keys at frames 0 (value 0, linear) and 10
+//   (value 10), integer (identifier 1) and float (identifier 2);
+// 1 the same motion without loop;
+// 2 a turn of 10 frames without loop: the root rotation goes from the
+//   identity at frame 0 to 30 degrees about y at frame 1;
+// 3 a pose of 30 frames looping to 0: the left arm turned a quarter about z
+//   at (0.5, 0.25, 0), the head turned a quarter about y;
+// 4 a lift of 30 frames: the left arm turned a half about z with weight 0.5
+//   and moved to (1, 0, 0) with weight 1, the spine moved to (0, 1, 0);
+// 5 a stretch of 30 frames: the spine scaled by 2;
+// 6 a climb of 40 frames looping to frame 0: a root translation of
+//   (0, 0.5, 1) a frame;
+// 7 a looping motion of 0 frames and no tracks;
+// 8 an aim of 30 frames: a rotation track on the spine giving it joint
+//   type 5 (so joint 2 gets type 2 and joint 3 type 20).
+MotionListSpec figureMotions();
+// One looping motion of `frames` frames on jointTree(joints): every joint a
+// rotation track of encoding 7 and a translation track of encoding 4, one
+// key a frame.
+MotionListSpec treeMotion(uint32_t joints, uint32_t frames);
+
 // A motion per track encoding 0-15 (tracks on joint numbers 10, 20 and 30),
 // a looping walk with root tracks, sequence pages and key-frame channels,
 // and a second motion that shares the first one's tracks.

@@ -25,7 +25,7 @@ constexpr u8 PICK_MOUSE_REACTION = 1;
 constexpr u32 GUI_VIEWPORT = 0;
 constexpr u32 DRAW_VIEW_GUI = 1;
 constexpr u32 DRAW_MODE_GUI = 1;
-constexpr u32 LOAD_NOW = 1;
+constexpr u32 LOAD_NOW = sResource::OPTION_SYNC;
 
 // The whole pixel of a screen point, truncated toward zero; false for a
 // coordinate that is not finite or lies past the range of s32 pixels.

@@ -12,6 +12,7 @@
 #include "core/object/KxObject.h"
 #include "game/table/sAppTable.h"
 #include "gui_layout/GuiLayoutFixture.h"
+#include "gui_text/GuiTextFixture.h"
 #include "sound_fixture/SoundResourceFixture.h"
 #include "sound_fixture/SoundSourceFixture.h"
 #include "table_writer/TableWriter.h"
@@ -69,6 +70,71 @@ Entry layoutEntry(const std::string& path) {
 Archive layoutArchive(const std::vector<std::string>& paths, const std::string& language) {
     Archive archive;
     for (const std::string& path : paths) archive.entries.push_back(layoutEntry(inLanguage(path, language)));
+    return archive;
+}
+
+nGuiLayoutFixture::Param uintParam(const std::string& name, uint32_t value) {
+    nGuiLayoutFixture::Param param = nGuiLayoutFixture::typedParam(name, 7);
+    param.words = {value};
+    return param;
+}
+
+// The loading indicator: instance 2 plays a white 48 x 48 square in the
+// lower right corner of the 1280 x 720 layout.
+Entry loadingLayoutEntry(const std::string& path) {
+    using namespace nGuiLayoutFixture;
+    Animation animation;
+    animation.id = 1;
+    animation.name = "loading";
+    animation.sequences.push_back({1, 60, "loop"});
+    Object root;
+    root.name = "root";
+    root.className = "cGUIObjRoot";
+    root.child = 1;
+    root.sets.resize(1);
+    Object marker;
+    marker.name = "marker";
+    marker.className = "cGUIObjPolygon";
+    marker.statics = {vectorParam("Size", {48, 48, 0, 0}), uintParam("VertexColor", 0xFFFFFFFFu)};
+    marker.sets.resize(1);
+    marker.sets[0].statics = {floatParam("PosX", 1208), floatParam("PosY", 648)};
+    animation.objects = {root, marker};
+    Layout layout;
+    layout.animations.push_back(animation);
+    layout.rootFirstChild = 0;
+    layout.nextInstanceId = 3;
+    layout.instances = {Instance{2, "loading", "cGUIInstAnimation", NONE, NONE,
+                                 {uintParam("AnimationId", 1), uintParam("SequenceId", 1)}, {}}};
+    return entryOf(path, "rGUI", bytesOf(build(layout).bytes));
+}
+
+Archive systemLayoutArchive(const std::string& language) {
+    Archive archive = layoutArchive({"UI\\4_menu\\40_title\\dialog", "UI\\4_menu\\40_title\\title_panel"}, language);
+    archive.entries.push_back(loadingLayoutEntry("UI\\4_menu\\40_title\\loading_main"));
+    return archive;
+}
+
+// The main font of a language over the sample messages' characters and the
+// basic ones: dynamic, with every glyph resident in its cache, so it needs
+// no page files.
+Archive fontArchive(const std::string& language) {
+    using namespace nGuiTextFixture;
+    std::vector<uint32_t> codes = basicCodes();
+    for (const std::string& message : sampleMessages(language).messages)
+        for (uint32_t code : codesOf(message)) codes.push_back(code);
+    const GeneratedFont font = generateFont("UI\\0_system\\00_font\\tex\\font00_" + language, codes, 20, 256, 0x90A3);
+    Archive archive;
+    archive.entries.push_back(entryOf("UI\\0_system\\00_font\\font00_" + language, "rGUIFont",
+                                      bytesOf(writeGfd(residentDynamicFont(font)))));
+    return archive;
+}
+
+// The common messages of a language: the sample set.
+Archive commonMessageArchive(const std::string& language) {
+    nGuiTextFixture::MessageSet set = nGuiTextFixture::sampleMessages(language);
+    set.name = "UI_" + language;
+    Archive archive;
+    archive.entries.push_back(entryOf("msgCommon\\UI_" + language, "rGUIMessage", bytesOf(nGuiTextFixture::writeGmd(set))));
     return archive;
 }
 
@@ -398,15 +464,15 @@ std::vector<LocalisedArchive> localisedArchives() {
         return [paths](const std::string& language) { return layoutArchive(paths, language); };
     };
     return {
-        // System phases: fonts and system messages (no writers for them yet).
-        {"archive\\font_jpn", emptyArchive},
+        // System phases: the main font, system messages (none yet) and the
+        // system layouts with the loading indicator.
+        {"archive\\font_jpn", fontArchive},
         {"archive\\msg_sys_jpn", emptyArchive},
-        {"archive\\UI_sys_jpn", layouts({"UI\\4_menu\\40_title\\dialog", "UI\\4_menu\\40_title\\loading_main",
-                                         "UI\\4_menu\\40_title\\title_panel"})},
+        {"archive\\UI_sys_jpn", systemLayoutArchive},
         // Common phase.
         {"archive\\UI_cmn_jpn", layouts({"UI\\1_common\\button_guide", "UI\\1_common\\save_icon",
                                          "UI\\1_common\\autoplay_icon", "UI\\1_common\\tutorial_icon"})},
-        {"archive\\msg_cmn_jpn", emptyArchive},
+        {"archive\\msg_cmn_jpn", commonMessageArchive},
         // Title phase of the collection level.
         {"archive\\common\\title_select_jpn",
          layouts({"UI\\4_menu\\40_title\\title_top_main_jpn", "UI\\4_menu\\40_title\\title_scenario",

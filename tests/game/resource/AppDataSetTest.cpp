@@ -6,9 +6,13 @@
 #include <filesystem>
 #include <string>
 
+#include "game/app/sAppGUI.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/table/sAppTable.h"
 #include "core/property/KxPropertyList.h"
+#include "gui/font/rGUIFont.h"
+#include "gui/layout/rGUI.h"
+#include "gui/message/rGUIMessage.h"
 #include "sampledata/SampleData.h"
 #include "table_writer/TableWriter.h"
 
@@ -141,4 +145,51 @@ TEST_F(AppDataSetTest, TheLauncherMovesThroughEverySetAndEachLoadsItsOwnTables) 
         EXPECT_EQ(mpLauncher->getEpisodeSet(), sLauncher::EPISODE_NONE);
         kxDelete(tables);
     }
+}
+
+// The game GUI system over the sample data: the main fonts, the common
+// messages and the loading indicator's layout.
+class AppDataSetGUITest : public AppDataSetTest {
+protected:
+    sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
+    void TearDown() override {
+        // The GUI system lets its references go before the entries do.
+        kxDelete(mpGUI);
+        mpGUI = nullptr;
+        AppDataSetTest::TearDown();
+    }
+    sAppGUI& gui() { return *static_cast<sAppGUI*>(mpGUI); }
+};
+
+TEST_F(AppDataSetGUITest, TheSystemArchivesHoldEachLanguagesFontAndMessagesAndTheLoadingIndicator) {
+    // The common messages load in the text language of the common phase.
+    mpGUI->setLanguage(1, 1);
+    mpLauncher->changeEpisodeSet(sLauncher::EPISODE_COLLECTION);
+    ASSERT_TRUE(loadPhases());
+    while (!gui().loadCommonMessages()) {
+    }
+    auto* messages = static_cast<rGUIMessage*>(gui().getCommonMessage());
+    ASSERT_NE(messages, nullptr);
+    EXPECT_EQ(messages->getMessageCount(), 4u);
+    EXPECT_STREQ(messages->getMessage(0), "Courtroom Collection");
+    mpResource->release(messages);
+
+    // Both languages' fonts are in the system phase.
+    for (u32 language : {0u, 1u}) {
+        SCOPED_TRACE(language);
+        mpGUI->setLanguage(language, language);
+        gui().reloadFontsForLanguage(language);
+        auto* font = static_cast<rGUIFont*>(gui().getFont(sAppGUI::FONT_MAIN));
+        ASSERT_NE(font, nullptr);
+        EXPECT_TRUE(font->isLoaded());
+        EXPECT_NE(font->findGlyph('A'), nullptr);
+        EXPECT_TRUE(font->getIsDynamic()) << "every glyph resident, no page files";
+    }
+
+    cResource* loading = mpResource->getResource(&rGUI::DTI, "UI\\4_menu\\40_title\\loading_main", sResource::OPTION_SYNC);
+    ASSERT_NE(loading, nullptr);
+    const nGUI::Header& header = *static_cast<rGUI*>(loading)->getHeader();
+    ASSERT_EQ(header.mInstanceCount, 1u);
+    EXPECT_EQ(header.mpInstances[0].mId, 2u);
+    mpResource->release(loading);
 }

@@ -69,6 +69,8 @@ public:
     void openCourtRecordGUI() { open(34); }
     cUnit* peekBackLogGUICtrl() const { return mRefs[REF_BACKLOG_CTRL].get(); }
     cUnit* peekLoadingIconGUI() const { return mRefs[REF_LOADING_ICON].get(); }
+    // Puts a loading indicator made elsewhere in place, unfiled.
+    void setLoadingIconGUI(cUnit* unit) { mRefs[REF_LOADING_ICON].set(unit); }
 
 #define KX_APP_GUI_GET(Name, id) \
     cUnit* get##Name() { return getGUI(id); }
@@ -96,7 +98,26 @@ public:
     bool isLanguageChanged() const { return mLanguageChanged; }
     void clearLanguageChanged() { mLanguageChanged = false; }
 
+    // ---- Loaders (sAppGUILoaders.cpp) ----
+    // Least forms: each loader steps through request, wait and done; no
+    // font or message is requested yet, so each is done on its third call.
+    enum LoaderState : s32 { LOADER_REQUEST = 1, LOADER_WAIT = 2, LOADER_DONE = 3 };
+    bool updateFontLoad();
+    bool loadCommonMessages();
+    void releaseCommonMessages();
+    bool updateEpisodeMessageLoad();
+    void releaseEpisodeMessages();
+    // Hand the loaded fonts to the GUI system (none are loaded yet).
+    void activateFonts();
+    void applySignatureFont();
+    // Switches on option bit 1 of the ruby-space word.
+    void prepareTextOptions();
+    s32 getLoaderState(u32 loader) const { return loader < LOADER_NUM ? mLoaderState[loader] : 0; }
+    enum Loader : u32 { LOADER_FONTS = 0, LOADER_COMMON_MESSAGES = 1, LOADER_EPISODE_MESSAGES = 2, LOADER_NUM = 3 };
+
 private:
+    bool stepLoader(u32 loader);
+
     // Creates `className` into reference `ref` and files it; nothing when the
     // class is not built (or is no unit).
     void createInto(const char* className, u32 ref, u32 line, u64 mask);
@@ -106,4 +127,5 @@ private:
     u32 mStoredLanguage = 0;
     bool mLanguageChanged = false;
     bool mLanguageFlags[LANGUAGE_FLAG_NUM] = {};
+    s32 mLoaderState[LOADER_NUM] = {LOADER_REQUEST, LOADER_REQUEST, LOADER_REQUEST};
 };

@@ -9,9 +9,7 @@
 #include "game/app/sLauncher.h"
 
 KX_DEFINE_CLASS(sAppPad, sPad, 0);
-KX_DEFINE_CLASS(sAppArea, sArea, 0);
 KX_DEFINE_CLASS(sAppGuide, cSystem, 0);
-KX_DEFINE_CLASS(sAutoSave, cSystem, 0);
 KX_DEFINE_CLASS(sOption, cSystem, 0);
 KX_DEFINE_CLASS(sAutoPlay, cSystem, 0);
 KX_DEFINE_CLASS(sAchievement, cSystem, 0);
@@ -30,18 +28,7 @@ void sAppPad::setup() {
     setRepeat(0, REPEAT_START, REPEAT_NEXT);
 }
 
-void sAppArea::update() {
-    kxTraceCall("sAppArea", "update");
-    sArea::update();
-}
-
-void sAppArea::requestChange(KxDTI* record) {
-    kxTraceCall("sAppArea", "requestChange");
-    sArea::requestChange(record);
-}
-
 void sAppGuide::update() { kxTraceCall("sAppGuide", "update"); }
-void sAutoSave::update() { kxTraceCall("sAutoSave", "update"); }
 
 sOption* sOption::mpInstance = nullptr;
 

@@ -29,14 +29,6 @@ public:
     void setup();
 };
 
-class sAppArea : public sArea {
-    KX_DECLARE_CLASS(sAppArea)
-
-public:
-    void update() override;
-    void requestChange(KxDTI* record) override;
-};
-
 // The systems below do nothing yet but be stepped.
 #define KX_LEAST_APP_SYSTEM(Name)            \
     class Name : public cSystem {            \
@@ -47,7 +39,6 @@ public:
     };
 
 KX_LEAST_APP_SYSTEM(sAppGuide)
-KX_LEAST_APP_SYSTEM(sAutoSave)
 KX_LEAST_APP_SYSTEM(sAutoPlay)
 #undef KX_LEAST_APP_SYSTEM
 
@@ -66,6 +57,11 @@ public:
 
     u8 mBgmSetting = 0;
     u8 mSeSetting = 0;
+
+    // From the loaded system data (sOptionSettings.cpp): the settings, and
+    // the stored display language, switched to when it differs (true then).
+    void takeSystemSettings();
+    bool applySavedLanguage();
 
 private:
     static sOption* mpInstance;

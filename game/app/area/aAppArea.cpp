@@ -1,0 +1,90 @@
+#include "game/app/area/aAppArea.h"
+
+#include "core/object/KxDefineClass.h"
+#include "game/app/area/AreaGUIControls.h"
+#include "game/app/area/HostAreas.h"
+#include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sLauncher.h"
+#include "game/resource/sAppResource.h"
+#include "game/screen/ScreenEffects.h"
+#include "game/screen/sAppEffect.h"
+#include "game/sound/sAppSound.h"
+#include "game/unit/sAppUnit.h"
+
+KX_DEFINE_CLASS(aAppArea, cArea, 0);
+
+namespace {
+
+enum LoadStep : s32 { LOAD_ICON = 0, LOAD_REQUEST = 1, LOAD_WAIT = 2 };
+// Bit 3 of the QK set's episode flag word: cleared when an area resets sound.
+constexpr u32 kQKSoundFlag = 1u << 3;
+
+cLoadingIconControl* loadingIcon() {
+    sGUI* gui = sGUI::getInstance();
+    if (gui == nullptr || !gui->isKindOf(&sAppGUI::DTI)) return nullptr;
+    return nAreaGUI::controlOf<cLoadingIconControl>(static_cast<sAppGUI*>(gui)->peekLoadingIconGUI());
+}
+
+s32 liveSet() {
+    const sLauncher* launcher = sLauncher::getInstance();
+    return launcher != nullptr ? launcher->getEpisodeSet() : sLauncher::EPISODE_NONE;
+}
+
+void resetSound() {
+    if (liveSet() == sLauncher::EPISODE_QK) {
+        sAppFlag* flags = sAppFlag::getInstance();
+        if (u32* word = flags != nullptr ? flags->getEpisodeFlagWord(sLauncher::EPISODE_QK) : nullptr)
+            *word &= ~kQKSoundFlag;
+    }
+    if (sSound* sound = sSound::getInstance()) sound->stopAllSeNow();
+    if (sAppSound* sound = sAppSound::getInstance()) {
+        sound->stopStreams(~0ull);
+        sound->fadeVolume(1.0f, 0.0f);
+    }
+}
+
+}  // namespace
+
+bool aAppArea::loadStep() {
+    if (!cArea::prepare()) return false;
+    sAppResource* resource = sAppResource::getInstance();
+    switch (mLoadStep) {
+    case LOAD_ICON:
+        if (usesLoadingIcon()) {
+            if (cLoadingIconControl* icon = loadingIcon()) icon->show(false);
+        }
+        mLoadStep = LOAD_REQUEST;
+        return false;
+    case LOAD_REQUEST:
+        if (resource != nullptr && resource->isArchiveEnabled() && requestAreaArchives()) {
+            mLoadStep = LOAD_WAIT;
+            return false;
+        }
+        return true;
+    default:
+        // Failed archives count as settled.
+        return resource == nullptr || resource->isAllLoaded();
+    }
+}
+
+void aAppArea::enter() {
+    if (usesLoadingIcon()) {
+        if (cLoadingIconControl* icon = loadingIcon()) icon->hide(true);
+    }
+    if (resetsSound()) resetSound();
+    if (liveSet() == sLauncher::EPISODE_QK) {
+        const sAppEffect* effects = sAppEffect::getInstance();
+        if (uQuakeEffect* quake = effects != nullptr ? effects->getQuakeEffect(0) : nullptr) quake->stop();
+    }
+}
+
+void aAppArea::leave() {
+    cArea::finish();
+    if (sAppUnit* units = sAppUnit::getInstance()) units->deleteAreaUnits();
+    if (sAppResource* resource = sAppResource::getInstance()) {
+        for (u32 list = sAppResource::LIST_AREA; list <= sAppResource::LIST_PLACE; ++list) resource->releaseList(list);
+    }
+}
+
+KxDTI* aAppArea::getParentArea() { return &aGame::DTI; }

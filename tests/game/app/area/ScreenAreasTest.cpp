@@ -285,15 +285,18 @@ TEST_F(ScreenAreasTest, AGameFromTheLauncherKeepsTheCommonHostsAndExchangesTheSe
 }
 
 TEST_F(ScreenAreasTest, TheLoadingIndicatorIsAskedOnceAndArchivesAreAwaitedOnlyWhenRequestsAreOn) {
+    Owned<sAppResource> resource(kxNew<sAppResource>());
+    // The root's start files the game's own indicator: the stand-in goes in after it.
+    mSystems.mpAreas->requestChange(&aScrnCheck::DTI);
+    frameUntil([&] { return topStarted(); });
     Owned<uTestLoadingIcon> icon(kxNew<uTestLoadingIcon>());
     mSystems.mpGUI->setLoadingIconGUI(icon.get());
-    Owned<sAppResource> resource(kxNew<sAppResource>());
     for (bool enabled : {true, false}) {
         resource->setEnableArchive(enabled);
         aTestIconScreen::mRequests = 0;
         icon->mShows = icon->mHides = 0;
-        mSystems.mpAreas->clear();
         mSystems.mpAreas->requestChange(&aTestIconScreen::DTI);
+        frame();
         frameUntil([&] { return topStarted(); });
         ASSERT_TRUE(topStarted());
         frame(3);

@@ -111,7 +111,7 @@ TEST_F(sAppAreaTest, AFadedJumpWithoutATargetRebuildsTheStackedAreas) {
     EXPECT_FALSE(mSystems.mpAreas->getTopArea()->mInit) << "made again, not started yet";
     EXPECT_EQ(mSystems.master()->mFrameMax, 3.0f);
     EXPECT_TRUE(snapshotKept());
-    EXPECT_TRUE(mSystems.mpFilter->isTVNoiseOn());
+    EXPECT_EQ(mSystems.mpFlag->mFlagStack[0].type, 0);
 }
 
 TEST_F(sAppAreaTest, AnActiveMasterFaderStartsNoNewFadeAndTheJumpWaitsForIt) {

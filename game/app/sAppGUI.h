@@ -38,6 +38,11 @@ public:
 
     sAppGUI() = default;
     explicit sAppGUI(const Settings& settings) : sGUI(settings) {}
+    // The GUI system when it is the game's one.
+    static sAppGUI* getInstance() {
+        sGUI* gui = sGUI::getInstance();
+        return gui != nullptr && gui->isKindOf(&DTI) ? static_cast<sAppGUI*>(gui) : nullptr;
+    }
 
     void update() override;
     // The main system's frame steps: the buffer sets' rotation and lock, their

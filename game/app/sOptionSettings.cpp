@@ -4,10 +4,6 @@
 
 namespace {
 
-sAppGUI* appGUI() {
-    sGUI* gui = sGUI::getInstance();
-    return gui != nullptr && gui->isKindOf(&sAppGUI::DTI) ? static_cast<sAppGUI*>(gui) : nullptr;
-}
 
 }  // namespace
 
@@ -21,7 +17,7 @@ void sOption::takeSystemSettings() {
 
 bool sOption::applySavedLanguage() {
     sAppSaveData* save = sAppSaveData::getInstance();
-    sAppGUI* gui = appGUI();
+    sAppGUI* gui = sAppGUI::getInstance();
     if (save == nullptr || gui == nullptr) return false;
     // The options offer the two text languages only.
     const s32 stored = save->getSystemSettings().mLanguage;

@@ -23,10 +23,6 @@ KX_DEFINE_CLASS(aVXInGame, aAppArea, 0);
 
 namespace {
 
-sAppGUI* appGUI() {
-    sGUI* gui = sGUI::getInstance();
-    return gui != nullptr && gui->isKindOf(&sAppGUI::DTI) ? static_cast<sAppGUI*>(gui) : nullptr;
-}
 
 sAppTable* tableSet() {
     const sSkeletonMain* main = sSkeletonMain::getInstance();
@@ -58,7 +54,7 @@ bool loadSetData(bool waitForSilence) {
     sAppResource* resource = sAppResource::getInstance();
     if (resource != nullptr && !resource->loadTitlePhase()) return false;
     sAppTable* tables = tableSet();
-    sAppGUI* gui = appGUI();
+    sAppGUI* gui = sAppGUI::getInstance();
     const bool tablesDone = tables == nullptr || tables->pollLoad();
     const bool fontsDone = gui == nullptr || gui->updateEpisodeMessageLoad();
     const bool banksDone = sound == nullptr || sound->stepSetBankLoad();
@@ -66,7 +62,7 @@ bool loadSetData(bool waitForSilence) {
 }
 
 void enterGameHost() {
-    if (sAppGUI* gui = appGUI()) gui->applySignatureFont();
+    if (sAppGUI* gui = sAppGUI::getInstance()) gui->applySignatureFont();
     if (sAppCamera* camera = sAppCamera::getInstance()) camera->loadCommonCameraList();
     if (sScenario* scenario = sScenario::getCurrent()) scenario->loadPlaceMessages();
 }
@@ -75,7 +71,7 @@ void releaseTables() {
     if (sAppTable* tables = tableSet()) tables->requestReload();
 }
 void releaseSetFonts() {
-    if (sAppGUI* gui = appGUI()) gui->releaseEpisodeMessages();
+    if (sAppGUI* gui = sAppGUI::getInstance()) gui->releaseEpisodeMessages();
 }
 void releaseSetBanks() {
     if (sAppSound* sound = sAppSound::getInstance()) sound->releaseSetBanks();
@@ -104,7 +100,7 @@ bool aGame::prepare() {
     if (!cArea::prepare()) return false;
     sAppResource* resource = sAppResource::getInstance();
     if (!loadSystemPhases(resource)) return false;
-    sAppGUI* gui = appGUI();
+    sAppGUI* gui = sAppGUI::getInstance();
     if (!mLanguageDone) {
         // The system phases switch the language while they request.
         if (gui != nullptr) gui->applyStoredLanguage();
@@ -119,7 +115,7 @@ void aGame::start() {
     sAppFade* fade = sAppFade::getInstance();
     if (fade != nullptr) fade->createFaders();
     if (sAppEffect* effects = sAppEffect::getInstance()) effects->createScreenEffects();
-    if (sAppGUI* gui = appGUI()) {
+    if (sAppGUI* gui = sAppGUI::getInstance()) {
         gui->prepareTextOptions();
         gui->openSystemGUIs();
         gui->activateFonts();
@@ -143,7 +139,7 @@ void aGame::finish() {
 bool aVaskInGame::loadStep() {
     if (!aAppArea::loadStep()) return false;
     sAppResource* resource = sAppResource::getInstance();
-    sAppGUI* gui = appGUI();
+    sAppGUI* gui = sAppGUI::getInstance();
     // After a language change the system archives load again in the new one.
     if (gui != nullptr && gui->isLanguageChanged()) {
         if (!loadSystemPhases(resource)) return false;
@@ -162,12 +158,12 @@ bool aVaskInGame::loadStep() {
 
 void aVaskInGame::enter() {
     aAppArea::enter();
-    if (sAppGUI* gui = appGUI()) gui->clearLanguageChanged();
+    if (sAppGUI* gui = sAppGUI::getInstance()) gui->clearLanguageChanged();
 }
 
 void aVaskInGame::leave() {
     aAppArea::leave();
-    sAppGUI* gui = appGUI();
+    sAppGUI* gui = sAppGUI::getInstance();
     if (sAppResource* resource = sAppResource::getInstance()) {
         if (gui != nullptr && gui->isLanguageChanged()) resource->resetSystemPhases();
         resource->resetCommonPhase();
@@ -185,7 +181,7 @@ bool aLauncherInGame::loadStep() {
 
 void aLauncherInGame::enter() {
     aAppArea::enter();
-    if (sAppGUI* gui = appGUI()) gui->applySignatureFont();
+    if (sAppGUI* gui = sAppGUI::getInstance()) gui->applySignatureFont();
 }
 
 void aLauncherInGame::leave() {

@@ -4,6 +4,7 @@
 #include "app/input/sPad.h"
 #include "core/object/KxDefineClass.h"
 #include "game/app/area/AreaGUIControls.h"
+#include "game/app/area/AreaServices.h"
 #include "game/app/area/cJumpRequest.h"
 #include "game/app/area/sAppArea.h"
 #include "game/app/sAppGUI.h"
@@ -20,17 +21,9 @@ KX_DEFINE_CLASS(aScrnLauncher, aAppArea, 0);
 
 namespace {
 
-constexpr KxColor kOpaqueBlack = KxColor::fromWord(0xFF000000u);
+using nAreaService::masterFader;
+constexpr KxColor kOpaqueBlack = nAreaService::OPAQUE_BLACK;
 
-sAppGUI* appGUI() {
-    sGUI* gui = sGUI::getInstance();
-    return gui != nullptr && gui->isKindOf(&sAppGUI::DTI) ? static_cast<sAppGUI*>(gui) : nullptr;
-}
-
-uMasterFader* masterFader() {
-    const sAppFade* fade = sAppFade::getInstance();
-    return fade != nullptr ? fade->getMasterFader() : nullptr;
-}
 
 bool isFading() {
     const sAppFade* fade = sAppFade::getInstance();
@@ -140,7 +133,7 @@ void aScrnLogo::enter() {
         camera->setViewportCamera(0, top != nullptr && top->isKindOf(&uCamera::DTI) ? static_cast<uCamera*>(top) : nullptr);
         camera->unlock();
     }
-    if (sAppGUI* gui = appGUI()) {
+    if (sAppGUI* gui = sAppGUI::getInstance()) {
         mpLogoGUI.set(gui->getJuxlogoGUI());
         mpTitleGUI.set(gui->getTitleStartupGUI());
     }
@@ -210,7 +203,7 @@ void nAreaGUI::startSaveLoad(cUnit* saveLoad) {
 
 void aScrnSaving::enter() {
     aAppArea::enter();
-    if (sAppGUI* gui = appGUI()) {
+    if (sAppGUI* gui = sAppGUI::getInstance()) {
         gui->open(19);
         gui->open(54);
     }
@@ -218,7 +211,7 @@ void aScrnSaving::enter() {
 }
 
 void aScrnSaving::update() {
-    sAppGUI* gui = appGUI();
+    sAppGUI* gui = sAppGUI::getInstance();
     mpSaveDataGUI = gui != nullptr ? gui->peekSaveDataGUI() : nullptr;
     mpSaveLoadGUI = gui != nullptr ? gui->getSaveLoadGUI() : nullptr;
     switch (mRno & 0xFFu) {

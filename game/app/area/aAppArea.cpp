@@ -2,6 +2,7 @@
 
 #include "core/object/KxDefineClass.h"
 #include "game/app/area/AreaGUIControls.h"
+#include "game/app/area/AreaServices.h"
 #include "game/app/area/HostAreas.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
@@ -20,15 +21,11 @@ enum LoadStep : s32 { LOAD_ICON = 0, LOAD_REQUEST = 1, LOAD_WAIT = 2 };
 // Bit 3 of the QK set's episode flag word: cleared when an area resets sound.
 constexpr u32 kQKSoundFlag = 1u << 3;
 
-cLoadingIconControl* loadingIcon() {
-    sGUI* gui = sGUI::getInstance();
-    if (gui == nullptr || !gui->isKindOf(&sAppGUI::DTI)) return nullptr;
-    return nAreaGUI::controlOf<cLoadingIconControl>(static_cast<sAppGUI*>(gui)->peekLoadingIconGUI());
-}
+using nAreaService::liveSet;
 
-s32 liveSet() {
-    const sLauncher* launcher = sLauncher::getInstance();
-    return launcher != nullptr ? launcher->getEpisodeSet() : sLauncher::EPISODE_NONE;
+cLoadingIconControl* loadingIcon() {
+    const sAppGUI* gui = sAppGUI::getInstance();
+    return gui != nullptr ? nAreaGUI::controlOf<cLoadingIconControl>(gui->peekLoadingIconGUI()) : nullptr;
 }
 
 void resetSound() {

@@ -27,10 +27,6 @@ constexpr s32 kAnswered = 2;
 constexpr u32 kOverlayView = 1u << 8;
 constexpr u32 kDialogRoutineClosing = 2;
 
-sAppGUI* appGUI() {
-    sGUI* gui = sGUI::getInstance();
-    return gui != nullptr && gui->isKindOf(&sAppGUI::DTI) ? static_cast<sAppGUI*>(gui) : nullptr;
-}
 
 f32 frameDelta() {
     const sMain* main = sMain::getInstance();
@@ -42,7 +38,7 @@ f32 frameDelta() {
 void aScrnLoading::enter() {
     aAppArea::enter();
     mTimerB = 0.0f;
-    if (sAppGUI* gui = appGUI()) {
+    if (sAppGUI* gui = sAppGUI::getInstance()) {
         for (u32 id : {19u, 54u, 20u}) gui->open(id);
     }
     goTo(STEP_RESET);
@@ -82,7 +78,7 @@ void aScrnLoading::runSaveData(u8 routine, s32 slot) {
 // ---- The frame ----
 
 void aScrnLoading::update() {
-    sAppGUI* gui = appGUI();
+    sAppGUI* gui = sAppGUI::getInstance();
     mpSaveDataGUI = gui != nullptr ? gui->peekSaveDataGUI() : nullptr;
     mpSaveLoadGUI = gui != nullptr ? gui->getSaveLoadGUI() : nullptr;
     mpDialog = gui != nullptr ? gui->getSysMsgGUI() : nullptr;
@@ -293,7 +289,7 @@ void aScrnLoading::stepFirstStart() {
 
 void aScrnLoading::stepLeave() {
     sAppArea* areas = sAppArea::getInstance();
-    const sAppGUI* gui = appGUI();
+    const sAppGUI* gui = sAppGUI::getInstance();
     if (areas != nullptr) {
         if (gui != nullptr && gui->isLanguageChanged()) {
             // The way through the screen check rebuilds the common host in the new language.

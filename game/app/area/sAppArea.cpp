@@ -7,6 +7,7 @@
 #include "app/main/KxCallTrace.h"
 #include "app/main/sSkeletonMain.h"
 #include "core/object/KxDefineClass.h"
+#include "game/app/area/AreaServices.h"
 #include "game/app/area/cJumpRequest.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
@@ -24,25 +25,13 @@ KX_DEFINE_CLASS(sAppArea, sArea, 0);
 
 namespace {
 
+using nAreaService::liveSet;
+using nAreaService::masterFader;
+
 constexpr u32 kDialogGUI = 20;
-constexpr KxColor kOpaqueBlack = KxColor::fromWord(0xFF000000u);
 constexpr const char* kScenarioArea = "aScenario";
 constexpr const char* kPreJumpArea = "aScenarioPreJump";
 
-sAppGUI* appGUI() {
-    sGUI* gui = sGUI::getInstance();
-    return gui != nullptr && gui->isKindOf(&sAppGUI::DTI) ? static_cast<sAppGUI*>(gui) : nullptr;
-}
-
-uMasterFader* masterFader() {
-    const sAppFade* fade = sAppFade::getInstance();
-    return fade != nullptr ? fade->getMasterFader() : nullptr;
-}
-
-s32 liveSet() {
-    const sLauncher* launcher = sLauncher::getInstance();
-    return launcher != nullptr ? launcher->getEpisodeSet() : sLauncher::EPISODE_NONE;
-}
 
 bool isStorySet(s32 set) { return set == sLauncher::EPISODE_VX || set == sLauncher::EPISODE_QK; }
 
@@ -113,7 +102,7 @@ void sAppArea::stepJump() {
     switch (mJumpState) {
     case JUMP_FADE_OUT: {
         if (fader != nullptr && !fader->isActive()) {
-            fader->start(0.0f, 1.0f, mFadeOutFrame, kOpaqueBlack);
+            fader->start(0.0f, 1.0f, mFadeOutFrame, nAreaService::OPAQUE_BLACK);
             const sAppCamera* camera = sAppCamera::getInstance();
             if (camera != nullptr && camera->mScreenLayout == uMasterFader::SCREEN_MODE) fader->setLowPriority(true);
         }
@@ -147,7 +136,7 @@ void sAppArea::stepJump() {
 
 void sAppArea::reopenDialogFor(KxDTI* record, s32 episodeSet) {
     if (record == nullptr || !isStorySet(episodeSet) || std::strcmp(record->getName(), kScenarioArea) != 0) return;
-    if (sAppGUI* gui = appGUI()) {
+    if (sAppGUI* gui = sAppGUI::getInstance()) {
         gui->close(kDialogGUI);
         gui->open(kDialogGUI);
     }

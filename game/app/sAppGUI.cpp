@@ -107,7 +107,17 @@ const sAppGUI::GUIEntry* sAppGUI::findEntry(u32 id) {
     return id < GUI_ID_NUM && kEntries[id].className != nullptr ? &kEntries[id] : nullptr;
 }
 
-void sAppGUI::update() { kxTraceCall("sAppGUI", "update"); }
+sAppGUI::~sAppGUI() {
+    clearButtonGuides();
+    for (cResource*& message : mpEpisodeMessages) releaseSlot(message);
+    releaseSlot(mpCommonMessage);
+    for (cResource*& font : mpFonts) releaseSlot(font);
+}
+
+void sAppGUI::update() {
+    kxTraceCall("sAppGUI", "update");
+    updateButtonGuide();
+}
 
 void sAppGUI::beginFrame() {
     kxTraceCall("sAppGUI", "beginFrame");
@@ -217,7 +227,8 @@ void sAppGUI::setVoiceLanguage(u32 language) {
 void sAppGUI::toggleTextLanguage() {
     const u32 text = getLanguage(0);
     if (text > 1) return;
-    sGUI::setLanguage(1 - text, 0);
+    reloadFontsForLanguage(1 - text);
+    // The bar's captions follow once the bar is built.
     open(ID_BUTTON_GUIDE);
     mLanguageChanged = true;
 }

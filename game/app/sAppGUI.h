@@ -5,8 +5,14 @@
 // mask, closing asks the unit to delete itself, and the accessors hand out
 // the unit of an id. Ids without a GUI, and ids whose class is not built
 // yet, open nothing. It also keeps the text, voice and third language and
-// the stored language. Fonts, messages and the button guide come later.
+// the stored language, loads the game's fonts, the common messages and the
+// episode messages through three-state loaders (sAppGUIFonts.cpp), and
+// keeps the button-guide requests of their owners (sAppGUIButtonGuide.cpp).
+#include <vector>
+
 #include "app/unit/cUnitRef.h"
+#include "game/gui/framework/cButtonGuideRequest.h"
+#include "game/gui/framework/cTouchCtrl.h"
 #include "gui/system/sGUI.h"
 
 class cUnit;
@@ -36,8 +42,29 @@ public:
     // The row of an id, or null for an id outside 0-77 or without a GUI.
     static const GUIEntry* findEntry(u32 id);
 
+    // Font slots.
+    enum FontSlot : u32 {
+        FONT_MAIN = 0,
+        FONT_SIGNATURE = 1,
+        FONT_02 = 2,
+        FONT_03 = 3,
+        FONT_PAIR = 4,
+        FONT_STORY = 5,
+        FONT_TOPIC_TAG = 6,
+        FONT_CONCLUSION_TAG = 7,
+        FONT_RUBY = 8,
+        FONT_ICON_TABLE = 9,
+        FONT_ICON = 10,
+        FONT_SLOT_NUM = 11
+    };
+    // The loaders' states.
+    enum LoadState : s32 { LOAD_REQUEST = 1, LOAD_WAIT = 2, LOAD_DONE = 3 };
+    static constexpr u32 EPISODE_MESSAGE_NUM = 10;
+    static constexpr u32 EPISODE_MESSAGES_PER_SET = 5;
+
     sAppGUI() = default;
     explicit sAppGUI(const Settings& settings) : sGUI(settings) {}
+    ~sAppGUI() override;
     // The GUI system when it is the game's one.
     static sAppGUI* getInstance() {
         sGUI* gui = sGUI::getInstance();
@@ -74,7 +101,7 @@ public:
     void openCourtRecordGUI() { open(34); }
     cUnit* peekBackLogGUICtrl() const { return mRefs[REF_BACKLOG_CTRL].get(); }
     cUnit* peekLoadingIconGUI() const { return mRefs[REF_LOADING_ICON].get(); }
-    // Puts a loading indicator made elsewhere in place, unfiled.
+    // Puts a loading indicator made elsewhere into its reference.
     void setLoadingIconGUI(cUnit* unit) { mRefs[REF_LOADING_ICON].set(unit); }
 
 #define KX_APP_GUI_GET(Name, id) \
@@ -103,25 +130,70 @@ public:
     bool isLanguageChanged() const { return mLanguageChanged; }
     void clearLanguageChanged() { mLanguageChanged = false; }
 
-    // ---- Loaders (sAppGUILoaders.cpp) ----
-    // Least forms: each loader steps through request, wait and done; no
-    // font or message is requested yet, so each is done on its third call.
-    enum LoaderState : s32 { LOADER_REQUEST = 1, LOADER_WAIT = 2, LOADER_DONE = 3 };
+    // ---- Fonts and messages (sAppGUIFonts.cpp) ----
+    // One step of the font loader; true once every font is loaded (a font
+    // that cannot be had counts as loaded).
     bool updateFontLoad();
+    // Hands the loaded fonts, the ruby settings of the text language, the
+    // icon font and table to the GUI system and loads the font filter.
+    void activateFonts();
+    // Loads and applies the fonts of the text language at once.
+    void loadFonts();
+    // Releases the language's fonts and loads those of `language`.
+    void reloadFontsForLanguage(u32 language);
+    // Switches the ruby spacing option on.
+    void prepareTextOptions();
     bool loadCommonMessages();
     void releaseCommonMessages();
+    // The common messages with a reference for the caller, or null.
+    cResource* getCommonMessage();
     bool updateEpisodeMessageLoad();
     void releaseEpisodeMessages();
-    // Hand the loaded fonts to the GUI system (none are loaded yet).
-    void activateFonts();
+    // Entry `index` (0-4) of the current set's episode messages with a
+    // reference for the caller, or null.
+    cResource* getEpisodeMessage(u32 index);
     void applySignatureFont();
-    // Switches on option bit 1 of the ruby-space word.
-    void prepareTextOptions();
-    s32 getLoaderState(u32 loader) const { return loader < LOADER_NUM ? mLoaderState[loader] : 0; }
-    enum Loader : u32 { LOADER_FONTS = 0, LOADER_COMMON_MESSAGES = 1, LOADER_EPISODE_MESSAGES = 2, LOADER_NUM = 3 };
+    cResource* getFont(u32 slot) const { return slot < FONT_SLOT_NUM ? mpFonts[slot] : nullptr; }
+    s32 getFontLoadState() const { return mFontLoadState; }
+    s32 getCommonMessageState() const { return mCommonMessageState; }
+    s32 getEpisodeMessageState() const { return mEpisodeMessageState; }
+    f32 mMessageWindowWidth = 218.0f;
+    bool mPresetGate = false;
+
+    // ---- Button guide (sAppGUIButtonGuide.cpp) ----
+    // Files or replaces the request of `owner` (nothing for a null owner).
+    void setButtonGuide(cUnit* owner, const cButtonGuideRequest& request);
+    // Withdraws the owner's request when it is the one shown.
+    void removeButtonGuide(cUnit* owner);
+    void clearButtonGuides();
+    // Picks the request to show: the last of the highest priority among
+    // live owners. The bar itself is not built yet, so the choice is kept
+    // here only.
+    void updateButtonGuide();
+    // The shown request is the owner's and holds `button`.
+    bool isGuideButtonShown(cUnit* owner, s32 button) const;
+    // The pointer over the bar: the bar is not built yet, so nothing is
+    // tracked and no bar button is clicked (-1).
+    void trackButtonGuidePointer();
+    virtual s32 takeButtonGuideButton();
+    const cButtonGuideRequest& getShownButtonGuide() const { return mShownGuide; }
+    u32 getButtonGuideCount() const { return u32(mGuides.size()); }
 
 private:
-    bool stepLoader(u32 loader);
+    struct GuideEntry {
+        cUnitRef mOwner;
+        cButtonGuideRequest mRequest;
+    };
+    void requestFonts();
+    void requestEpisodeMessages();
+    // Gets `path` of `record` with load-now into `held` (releasing what it
+    // held); the reference of the get is the one kept.
+    void requestInto(cResource*& held, KxDTI* record, const char* path);
+    void releaseSlot(cResource*& held);
+    void requestSignatureFont();
+    void dropDeadGuides();
+    // The shown copy is withdrawn: nothing is shown until the next choice.
+    void hideGuide();
 
     // Creates `className` into reference `ref` and files it; nothing when the
     // class is not built (or is no unit).
@@ -129,8 +201,19 @@ private:
     void closeRef(u32 ref);
 
     cUnitRef mRefs[REF_NUM];
+    cResource* mpFonts[FONT_SLOT_NUM] = {};
+    s32 mFontLoadState = LOAD_REQUEST;
+    s32 mCommonMessageState = LOAD_REQUEST;
+    s32 mEpisodeMessageState = LOAD_REQUEST;
+    cResource* mpCommonMessage = nullptr;
+    cResource* mpEpisodeMessages[EPISODE_MESSAGE_NUM] = {};
+    std::vector<GuideEntry> mGuides;
+    cButtonGuideRequest mShownGuide;
+    cUnitRef mShownOwner;
+    cTouchCtrl mGuideTouch;
+    s32 mGuidePressedIndex = -1;
+    s32 mGuidePressedAction = -1;
     u32 mStoredLanguage = 0;
     bool mLanguageChanged = false;
     bool mLanguageFlags[LANGUAGE_FLAG_NUM] = {};
-    s32 mLoaderState[LOADER_NUM] = {LOADER_REQUEST, LOADER_REQUEST, LOADER_REQUEST};
 };

@@ -8,25 +8,10 @@
 #include "core/property/KxPropertyList.h"
 #include "game/app/sLauncher.h"
 
-KX_DEFINE_CLASS(sAppPad, sPad, 0);
 KX_DEFINE_CLASS(sAppGuide, cSystem, 0);
 KX_DEFINE_CLASS(sOption, cSystem, 0);
-KX_DEFINE_CLASS(sAutoPlay, cSystem, 0);
 KX_DEFINE_CLASS(sAchievement, cSystem, 0);
-KX_DEFINE_CLASS(sInputAction, cSystem, 0);
 KX_DEFINE_CLASS(sAppVibration, KxObject, 0);
-
-
-void sAppPad::update() {
-    kxTraceCall("sAppPad", "update");
-    sPad::update();
-}
-
-void sAppPad::setup() {
-    kxTraceCall("sAppPad", "setup");
-    mSysRepeadNxDefault = REPEAT_NEXT;
-    setRepeat(0, REPEAT_START, REPEAT_NEXT);
-}
 
 void sAppGuide::update() { kxTraceCall("sAppGuide", "update"); }
 
@@ -45,18 +30,20 @@ void sOption::buildPropertyList(KxPropertyList& list) {
     // "BGM設定" and "SE設定" in Shift-JIS.
     list.add(KxProperty::field(this, "BGM\x90\xdd\x92\xe8", KX_PROP_TYPE_U8, &mBgmSetting));
     list.add(KxProperty::field(this, "SE\x90\xdd\x92\xe8", KX_PROP_TYPE_U8, &mSeSetting));
+    // "オプションが開いているか", "特別付録にいるか", "オートモード", "奥の手設定" and
+    // "テキスト設定" in Shift-JIS.
+    list.add(KxProperty::field(this, "\x83\x49\x83\x76\x83\x56\x83\x87\x83\x93\x82\xaa\x8a\x4a\x82\xa2\x82\xc4\x82\xa2\x82\xe9\x82\xa9",
+                               KX_PROP_TYPE_BOOL, &mOptionOpen));
+    list.add(KxProperty::field(this, "\x93\xc1\x95\xca\x95\x74\x98\x5e\x82\xc9\x82\xa2\x82\xe9\x82\xa9", KX_PROP_TYPE_BOOL,
+                               &mInSpecialContents));
+    list.add(KxProperty::field(this, "\x83\x49\x81\x5b\x83\x67\x83\x82\x81\x5b\x83\x68", KX_PROP_TYPE_U8, &mAutoMode));
+    list.add(KxProperty::field(this, "\x89\x9c\x82\xcc\x8e\xe8\x90\xdd\x92\xe8", KX_PROP_TYPE_BOOL, &mAssist));
+    list.add(KxProperty::field(this, "\x83\x65\x83\x4c\x83\x58\x83\x67\x90\xdd\x92\xe8", KX_PROP_TYPE_U8, &mTextSetting));
 }
-void sAutoPlay::update() { kxTraceCall("sAutoPlay", "update"); }
 
 void sAchievement::update() { kxTraceCall("sAchievement", "update"); }
 void sAchievement::setup() { kxTraceCall("sAchievement", "setup"); }
 
-void sInputAction::update() { kxTraceCall("sInputAction", "update"); }
-void sInputAction::setup() {
-    kxTraceCall("sInputAction", "setup");
-    mReady = true;
-}
-void sInputAction::postUpdate() { kxTraceCall("sInputAction", "postUpdate"); }
 
 sAppVibration* sAppVibration::mpInstance = nullptr;
 

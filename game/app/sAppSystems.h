@@ -3,7 +3,9 @@
 // creates, sets up and steps. Each keeps its construction arguments and does
 // what the frame relies on; the rest of their work comes later.
 #include "app/area/sArea.h"
-#include "app/input/sPad.h"
+#include "game/app/sAppPad.h"
+#include "game/app/sAutoPlay.h"
+#include "game/app/sInputAction.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppTool.h"
@@ -17,18 +19,6 @@
 #include "game/screen/sAppFade.h"
 #include "game/screen/sAppFilter.h"
 
-class sAppPad : public sPad {
-    KX_DECLARE_CLASS(sAppPad)
-
-public:
-    static constexpr u32 REPEAT_START = 240;
-    static constexpr u32 REPEAT_NEXT = 80;
-
-    void update() override;
-    // The repeat timing of the game's pads.
-    void setup();
-};
-
 // The systems below do nothing yet but be stepped.
 #define KX_LEAST_APP_SYSTEM(Name)            \
     class Name : public cSystem {            \
@@ -39,11 +29,11 @@ public:
     };
 
 KX_LEAST_APP_SYSTEM(sAppGuide)
-KX_LEAST_APP_SYSTEM(sAutoPlay)
 #undef KX_LEAST_APP_SYSTEM
 
-// The options system: for now the sound settings, which the sound front's
-// ducking reads (0 on, any other value off).
+// The options system: for now the settings the pads, the auto-play and the
+// sound front's ducking read (sound settings: 0 on, any other value off),
+// the quit flag and the text language.
 class sOption : public cSystem {
     KX_DECLARE_CLASS(sOption)
 
@@ -57,6 +47,13 @@ public:
 
     u8 mBgmSetting = 0;
     u8 mSeSetting = 0;
+    bool mOptionOpen = false;
+    bool mInSpecialContents = false;
+    u8 mAutoMode = 0;  // 0 off, 1 assisted, 2 and above full auto-play
+    bool mAssist = false;
+    u8 mTextSetting = 0;
+    bool mQuit = false;
+    u32 mTextLanguage = 0;
 
     // From the loaded system data (sOptionSettings.cpp): the settings, and
     // the stored display language, switched to when it differs (true then).
@@ -73,21 +70,6 @@ class sAchievement : public cSystem {
 public:
     void update() override;
     void setup();
-};
-
-class sInputAction : public cSystem {
-    KX_DECLARE_CLASS(sInputAction)
-
-public:
-    void update() override;
-    // Clears the system and marks it ready.
-    void setup();
-    // Follows the keyboard's action bits; none are read yet.
-    void postUpdate();
-    bool isReady() const { return mReady; }
-
-private:
-    bool mReady = false;
 };
 
 // Not a system: the main system calls its frame slot and its clear and

@@ -25,6 +25,11 @@ sScenario::~sScenario() {
 }
 
 void sScenario::update() { kxTraceCall("sScenario", "update"); }
+
+bool sScenario::isInputFree() const {
+    const u32 bit = isKindOf(&nVX::sScenario::DTI) ? 3 : 11;
+    return (mStatus >> bit & 1u) != 0;
+}
 void sScenario::clear() { kxTraceCall("sScenario", "clear"); }
 void sScenario::buildDebugMenu(KxPropertyList&) { kxTraceCall("sScenario", "buildDebugMenu"); }
 void sScenario::initState() { kxTraceCall("sScenario", "initState"); }

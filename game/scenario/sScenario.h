@@ -30,6 +30,9 @@ public:
     // The scene unit of the running scenario, or null.
     cUnit* getScene() const { return mpScene.get(); }
     void setScene(cUnit* scene) { mpScene.set(scene); }
+    // The status bit that lets pad input through the auto-mode input lock:
+    // bit 3 in set nVX, bit 11 otherwise.
+    bool isInputFree() const;
     // The save image's sound record, fade block and filter record, written
     // by the sound front, the fade and the filter systems, and handed back
     // to them when a save is loaded. Both sets' scenario systems do the same.

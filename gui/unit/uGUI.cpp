@@ -332,6 +332,27 @@ void uGUI::setPlay(bool on) {
     setFlag(FLAG_PLAY, true);
 }
 
+bool uGUI::gotoFlow(const nGUI::FlowRecord* record, bool notify) {
+    if (hasFlag(FLAG_WAIT) && mpCurrentFlow != nullptr && mpCurrentFlow->mKind != nGUI::FlowRecord::JUMP) return false;
+    if (notify) onFlowChange(record, mpCurrentFlow);
+    mpCurrentFlow = record;
+    mStateClock = mPreviousStateClock = 0.0f;
+    setFlag(FLAG_STATE_ENTERED, false);
+    setFlag(FLAG_RESTART_STATE, true);
+    return true;
+}
+
+bool uGUI::enterState(const nGUI::FlowRecord* record) {
+    setFlag(FLAG_ENTERED_THIS_FRAME, false);
+    if (record == nullptr || record->mKind != nGUI::FlowRecord::STATE || record->mStateIndex >= mStates.size()) return false;
+    const nGUI::State& state = *mStates[record->mStateIndex].mpState;
+    if (!hasFlag(FLAG_STATE_ENTERED)) setFlag(FLAG_ENTERED_THIS_FRAME | FLAG_STATE_ENTERED, true);
+    bool holds = false;
+    if (state.mTransitionKind == 0) holds = f32(state.mEndTime) <= mStateClock;
+    if (state.mTransitionKind == 1) holds = f32(state.mTransitionOperand) <= std::floor(mStateClock);
+    return holds && gotoFlow(state.mpNext, true);
+}
+
 void uGUI::initInstances(cGUIInstance* instance) {
     if (instance == nullptr) return;
     for (cGUIInstance* child = instance->getFirstChild(); child != nullptr; child = child->getNextSibling()) {

@@ -84,8 +84,17 @@ public:
     virtual void free(void* block);
     virtual void onFlowChange(const nGUI::FlowRecord* record, const nGUI::FlowRecord* old);
     virtual void onFlowEnd();
+    // Makes `record` current (null stops the flow) and marks its state as not
+    // yet entered; false while Wait is set and the current record is not a
+    // jump. With `notify`, onFlowChange hears of it first.
+    virtual bool gotoFlow(const nGUI::FlowRecord* record, bool notify);
     virtual const nGUI::FlowRecord* getCurrentFlow() { return mpCurrentFlow; }
     virtual void initInstances(cGUIInstance* instance);
+    // The handler of a state record. Least form until the flow interpreter
+    // lands: the first call marks the state entered (its actions and tracks
+    // are not run yet), and transitions of kinds 0 and 1 (by the state clock)
+    // hand over to the following record; other kinds never hold.
+    virtual bool enterState(const nGUI::FlowRecord* record);
 
     // One frame step: for now the tree update only.
     void advanceFrame(f32 delta);

@@ -62,9 +62,12 @@ TEST_F(AppGUIRegistryTest, IdsWithoutABuiltClassOpenNothing) {
         EXPECT_EQ(mGUI.getGUI(id), nullptr) << id;
     }
     EXPECT_EQ(mGUI.getSysMsgGUI(), nullptr);
+    // Of the system GUIs only the loading indicator is built: it alone is
+    // filed (line 17).
     mGUI.openSystemGUIs();
-    EXPECT_EQ(mGUI.peekLoadingIconGUI(), nullptr);
-    for (u32 line = 14; line <= 17; ++line) EXPECT_EQ(mpUnit->getMoveLine(line).getUnitNum(), 0u) << line;
+    ASSERT_NE(mGUI.peekLoadingIconGUI(), nullptr);
+    EXPECT_EQ(mpUnit->getMoveLine(17).getUnitNum(), 1u);
+    for (u32 line = 14; line <= 16; ++line) EXPECT_EQ(mpUnit->getMoveLine(line).getUnitNum(), 0u) << line;
     // Ids without a GUI take no unit either.
     auto* probe = kxNew<uGUIProbe>();
     mGUI.setGUI(55, probe);

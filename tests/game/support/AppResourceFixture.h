@@ -26,9 +26,7 @@ protected:
         std::filesystem::create_directories(mDir.host("resource"));
         ASSERT_TRUE(kxSetCurrentDirectory(enginePathOf(mDir.path()).c_str()));
         mpLauncher = kxNew<sLauncher>();
-        // Made with settings, as the game's main system makes it.
-        void* block = kxAllocatorOf(&sGUI::DTI)->allocTagged(sizeof(sGUI), 16, sGUI::DTI.getId());
-        mpGUI = ::new (block) sGUI(sGUI::Settings{16, 1024, 1024, 0});
+        mpGUI = makeGUI();
         mpResource = kxNew<sAppResource>();
         ASSERT_NE(mpResource, nullptr);
     }
@@ -37,6 +35,14 @@ protected:
         kxDelete(mpGUI);
         kxDelete(mpLauncher);
         mScope.reset();
+    }
+
+    // The GUI system, made with settings as the game's main system makes it.
+    virtual sGUI* makeGUI() { return makeGUIOf<sGUI>(); }
+    template <class T>
+    static T* makeGUIOf() {
+        void* block = kxAllocatorOf(&T::DTI)->allocTagged(sizeof(T), 16, T::DTI.getId());
+        return ::new (block) T(sGUI::Settings{16, 1024, 1024, 0});
     }
 
     // An archive file "archive/<name>.arc" under the native root.

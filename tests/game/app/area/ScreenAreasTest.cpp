@@ -280,7 +280,7 @@ TEST_F(ScreenAreasTest, AGameFromTheLauncherKeepsTheCommonHostsAndExchangesTheSe
     EXPECT_EQ(mSystems.mpLauncher->getEpisodeSet(), 2);
     EXPECT_EQ(mSystems.mpAreas->getArea(0), game);
     EXPECT_EQ(mSystems.mpAreas->getArea(1), vask);
-    EXPECT_EQ(mSystems.mpGUI->getLoaderState(sAppGUI::LOADER_COMMON_MESSAGES), sAppGUI::LOADER_DONE)
+    EXPECT_EQ(mSystems.mpGUI->getCommonMessageState(), sAppGUI::LOAD_DONE)
         << "the common messages stay loaded";
 }
 

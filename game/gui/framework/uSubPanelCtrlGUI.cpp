@@ -1,0 +1,10 @@
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+
+#include "core/object/KxDefineClass.h"
+#include "game/gui/framework/GameGUILayouts.h"
+
+// Abstract in the class tree (no data file names it), yet the GUI system
+// creates it by name for GUI id 33.
+KX_DEFINE_CLASS(uSubPanelCtrlGUI, uAppGUI, KxDTI::ABSTRACT);
+
+uSubPanelCtrlGUI::uSubPanelCtrlGUI() : uAppGUI(nGameGUILayout::SUB_PANEL_CTRL) {}

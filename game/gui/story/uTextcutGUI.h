@@ -1,0 +1,17 @@
+#pragma once
+// uTextcutGUI: the text-page GUI (GUI id 5). Least form: its layout and the tint of
+// its picture slots, which the event fader sets; the pictures come later.
+#include "game/gui/framework/uAppGUI.h"
+#include "game/gui/story/PictureTint.h"
+
+class uTextcutGUI : public uAppGUI {
+    KX_DECLARE_CLASS(uTextcutGUI)
+
+public:
+    uTextcutGUI();
+    void setPictureColor(const KxVector4& colour, u32 slot) { mTint.set(colour, slot); }
+    KxVector4 getPictureColor(u32 slot) const { return mTint.get(slot); }
+
+private:
+    cPictureTint mTint;
+};

@@ -1,0 +1,135 @@
+// The least game GUIs the GUI system opens by id: the loading indicator's
+// show and hide cycle, the cut-in's hold flag, the sub-panel's panel mode
+// and the tinted picture GUIs.
+#include <gtest/gtest.h>
+
+#include "game/app/sAppGUI.h"
+#include "game/gui/framework/GameGUILayouts.h"
+#include "game/gui/framework/uLoadingIconGUI.h"
+#include "game/gui/framework/uObjectionGUI.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/story/uEventcutGUI.h"
+#include "game/gui/story/uTextcutGUI.h"
+#include "game/gui/story/uTopViewGUI.h"
+#include "game/support/AppResourceFixture.h"
+#include "game/unit/sAppUnit.h"
+#include "gui/instance/cGUIInstance.h"
+#include "gui/layout/rGUI.h"
+#include "gui_layout/GuiLayoutFixture.h"
+
+namespace {
+
+using namespace nGuiLayoutFixture;
+
+class GameGUILeastFormsTest : public AppResourceFixture {
+protected:
+    sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
+    void SetUp() override {
+        AppResourceFixture::SetUp();
+        mpUnits = kxNew<sAppUnit>();
+        Layout layout;
+        layout.rootFirstChild = 0;
+        layout.nextInstanceId = 10;
+        layout.instances = {Instance{2, "icon", "cGUIInstNull", NONE, NONE, {}, {}}};
+        mpLayout = mpResource->createEntry(&rGUI::DTI, nGameGUILayout::LOADING_ICON, 0, 0);
+        const std::vector<uint8_t> bytes = build(layout).bytes;
+        ASSERT_TRUE(static_cast<rGUI*>(mpLayout)->loadImage(bytes.data(), u32(bytes.size())));
+        mpLayout->addState(cResource::STATE_LOADED);
+    }
+    void TearDown() override {
+        kxDelete(mpUnits);
+        mpResource->release(mpLayout);
+        AppResourceFixture::TearDown();
+    }
+    sAppGUI& gui() { return *static_cast<sAppGUI*>(mpGUI); }
+    // One pass of the unit manager.
+    void step(u32 frames = 1) {
+        for (u32 i = 0; i < frames; ++i) mpUnits->update();
+    }
+
+    sAppUnit* mpUnits = nullptr;
+    cResource* mpLayout = nullptr;
+};
+
+TEST_F(GameGUILeastFormsTest, TheLoadingIndicatorShowsWhileLoadingAndLingersAfterwards) {
+    gui().openSystemGUIs();
+    auto* icon = static_cast<uLoadingIconGUI*>(gui().peekLoadingIconGUI());
+    ASSERT_NE(icon, nullptr);
+    ASSERT_TRUE(icon->isKindOf(&uLoadingIconGUI::DTI));
+    EXPECT_EQ(icon->getMoveLine(), 17u);
+    EXPECT_EQ(icon->mUnitGroup & 0x90000, 0x90000u);
+    step();
+    ASSERT_NE(icon->mpInstLoad, nullptr);
+    EXPECT_EQ(icon->mpInstLoad->mId, 2u);
+    EXPECT_FALSE(icon->isIconVisible());
+    EXPECT_EQ(icon->getRoutine(), uLoadingIconGUI::HIDDEN);
+
+    icon->show(false);
+    step(3);
+    EXPECT_TRUE(icon->isIconVisible());
+    icon->hide(true);
+    // It lingers five frames, then leaves.
+    step(6);
+    EXPECT_TRUE(icon->isIconVisible());
+    step(2);
+    EXPECT_FALSE(icon->isIconVisible());
+    EXPECT_EQ(icon->getRoutine(), uLoadingIconGUI::HIDDEN);
+
+    // With the delay it waits 30 frames first; hiding at once needs no frame.
+    icon->show(true);
+    step(20);
+    EXPECT_FALSE(icon->isIconVisible());
+    step(15);
+    EXPECT_TRUE(icon->isIconVisible());
+    icon->hide(false);
+    EXPECT_FALSE(icon->isIconVisible());
+    EXPECT_FALSE(icon->mNowLoading);
+
+    // A second call makes a fresh indicator.
+    gui().openSystemGUIs();
+    EXPECT_NE(gui().peekLoadingIconGUI(), icon);
+    EXPECT_EQ(icon->getBeFlag(), cUnit::BE_DELETE_REQUESTED);
+}
+
+TEST_F(GameGUILeastFormsTest, TheGUIsOfTheirIdsOpenWithTheirOwnState) {
+    auto* objection = static_cast<uObjectionGUI*>(gui().getObjectionGUI());
+    ASSERT_NE(objection, nullptr);
+    EXPECT_TRUE(objection->isKindOf(&uObjectionGUI::DTI));
+    EXPECT_STREQ(objection->getResourcePath(), nGameGUILayout::OBJECTION);
+    EXPECT_FALSE(objection->isHeld());
+    objection->setHold(true);
+    EXPECT_TRUE(objection->isHeld());
+
+    auto* panel = static_cast<uSubPanelCtrlGUI*>(gui().getSubPanelCtrlGUI());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(gui().peekSubPanelCtrlGUI(), panel);
+    EXPECT_EQ(panel->getMoveLine(), 14u);
+    panel->setPanelMode(26);
+    EXPECT_EQ(panel->getPanelMode(), 26);
+    EXPECT_EQ(panel->getPageClearGUI(), nullptr);
+
+    const KxVector4 red{1.0f, 0.0f, 0.0f, 1.0f};
+    auto* eventcut = static_cast<uEventcutGUI*>(gui().getEventcutGUI());
+    auto* textcut = static_cast<uTextcutGUI*>(gui().getTextcutGUI());
+    gui().open(18);
+    auto* topView = static_cast<uTopViewGUI*>(gui().peekTopViewGUI());
+    ASSERT_TRUE(eventcut != nullptr && textcut != nullptr && topView != nullptr);
+    EXPECT_EQ(eventcut->getMoveLine(), 16u);
+    eventcut->setPictureColor(red, 0);
+    textcut->setPictureColor(red, 1);
+    topView->setPictureColor(red, 9);
+    EXPECT_FLOAT_EQ(eventcut->getPictureColor(0).y, 0.0f);
+    EXPECT_FLOAT_EQ(eventcut->getPictureColor(1).y, 1.0f);
+    EXPECT_FLOAT_EQ(textcut->getPictureColor(1).y, 0.0f);
+    EXPECT_FLOAT_EQ(topView->getPictureColor(9).y, 1.0f) << "no slot 9";
+
+    // They set up without their layouts (none is written here).
+    step();
+    EXPECT_EQ(objection->getLayout(), nullptr);
+    EXPECT_EQ(objection->getBeFlag(), cUnit::BE_ALIVE);
+    gui().closeAll();
+    EXPECT_FALSE(gui().isOpen(1));
+    EXPECT_FALSE(gui().isOpen(33));
+}
+
+}  // namespace

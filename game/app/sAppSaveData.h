@@ -106,6 +106,9 @@ public:
     u8 mCurrentSlot = SLOT_NONE;
     // Set before the load screen is opened from a menu.
     u8 mLoadScreenOpen = 0;
+    // The system file exists (in memory only until the save files come):
+    // the save-data GUI's creation sets it.
+    u8 mSystemFilePresent = 0;
 
 private:
     cEnvOption mEnvOption;

@@ -1,8 +1,10 @@
 #pragma once
 // What the areas ask of the GUIs they drive: the loading indicator, the
 // start-up title, the maker logo, the system dialog, the save-data GUI and
-// the save/load GUI. Each of those GUI classes implements its control next
-// to its GUI base; an area fetches the unit from the GUI registry and asks
+// the save/load GUI. Each of those GUI classes (game/gui/front/) implements
+// its control next to its GUI base; the game's loading indicator,
+// uLoadingIconGUI, is called directly and the control stands for other
+// indicators (tests). An area fetches the unit from the GUI registry and asks
 // it for its control (null while the id's class is not built, so the area
 // then waits or passes, as its step says). A GUI is idle while the low byte
 // of its routine word is 0.

@@ -7,6 +7,7 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
+#include "game/gui/framework/uLoadingIconGUI.h"
 #include "game/resource/sAppResource.h"
 #include "game/screen/ScreenEffects.h"
 #include "game/screen/sAppEffect.h"
@@ -23,9 +24,18 @@ constexpr u32 kQKSoundFlag = 1u << 3;
 
 using nAreaService::liveSet;
 
-cLoadingIconControl* loadingIcon() {
+// The game's indicator (uLoadingIconGUI), or a unit with the control.
+void showLoadingIcon(bool on) {
     const sAppGUI* gui = sAppGUI::getInstance();
-    return gui != nullptr ? nAreaGUI::controlOf<cLoadingIconControl>(gui->peekLoadingIconGUI()) : nullptr;
+    cUnit* unit = gui != nullptr ? gui->peekLoadingIconGUI() : nullptr;
+    if (unit != nullptr && unit->isKindOf(&uLoadingIconGUI::DTI)) {
+        uLoadingIconGUI* icon = static_cast<uLoadingIconGUI*>(unit);
+        if (on) icon->show(false);
+        else icon->hide(true);
+    } else if (cLoadingIconControl* icon = nAreaGUI::controlOf<cLoadingIconControl>(unit)) {
+        if (on) icon->show(false);
+        else icon->hide(true);
+    }
 }
 
 void resetSound() {
@@ -49,7 +59,7 @@ bool aAppArea::loadStep() {
     switch (mLoadStep) {
     case LOAD_ICON:
         if (usesLoadingIcon()) {
-            if (cLoadingIconControl* icon = loadingIcon()) icon->show(false);
+            showLoadingIcon(true);
         }
         mLoadStep = LOAD_REQUEST;
         return false;
@@ -67,7 +77,7 @@ bool aAppArea::loadStep() {
 
 void aAppArea::enter() {
     if (usesLoadingIcon()) {
-        if (cLoadingIconControl* icon = loadingIcon()) icon->hide(true);
+        showLoadingIcon(false);
     }
     if (resetsSound()) resetSound();
     if (liveSet() == sLauncher::EPISODE_QK) {

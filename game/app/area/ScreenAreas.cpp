@@ -8,6 +8,7 @@
 #include "game/app/area/cJumpRequest.h"
 #include "game/app/area/sAppArea.h"
 #include "game/app/sAppGUI.h"
+#include "game/app/sAppPad.h"
 #include "game/camera/sAppCamera.h"
 #include "game/resource/sAppResource.h"
 #include "game/screen/sAppFade.h"
@@ -37,7 +38,10 @@ void fadeMaster(f32 from, f32 to, f32 frames) {
 
 // Any game button triggered this frame: a pad's trigger word or a key
 // pressed this frame.
+// The game buttons' reader (sAppPad::cPad::isAnyTrigger); without the
+// game's pad system, the pads' and the keyboard's trigger words.
 bool anyButtonTriggered() {
+    if (const sAppPad::cPad* reader = sAppPad::getReader()) return reader->isAnyTrigger(false, false);
     if (const sPad* pads = sPad::getInstance()) {
         for (const sPad::Pad& pad : pads->mPad)
             if (pad.Trg != 0) return true;

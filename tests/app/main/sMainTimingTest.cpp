@@ -115,8 +115,10 @@ TEST_F(sMainTimingTest, TheFixedStepMakesEveryFrameOneNominalFrameWithoutWaiting
     mpMain->frameStep();
     EXPECT_FLOAT_EQ(mpMain->mDeltaTime, 0.5f);
     mpMain->setFixedStep(false);
+    mpMain->setFrameWait(false);
     mpMain->mGlobalSpeed = 1.0f;
     mpMain->resetFrame();
+    mpMain->frameStep();  // the pace starts again
     const s64 before = clock().peek();
     mpMain->frameStep();
     EXPECT_GE(clock().peek() - before, oneFrame() - 100) << "the paced frame again";

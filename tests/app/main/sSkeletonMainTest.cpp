@@ -18,6 +18,7 @@
 #include "core/support/RecordingAllocator.h"
 #include "core/system/KxErrorReporter.h"
 #include "game/app/area/ScreenAreas.h"
+#include "game/app/area/sAppArea.h"
 #include "game/app/sAppSystems.h"
 #include "game/app/sLauncher.h"
 #include "game/scenario/sScenario.h"

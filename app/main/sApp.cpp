@@ -114,6 +114,12 @@ void sApp::readUnattendedOptions() {
             mSecondsLimit = seconds > 0.0 ? seconds : 0.0;
         } else if (std::strcmp(mpArgv[i], "--capture") == 0 && hasValue) {
             captureFramesTo(mpArgv[++i]);
+        } else if (std::strcmp(mpArgv[i], "--fixed-step") == 0) {
+            mFixedStep = true;
+        } else if (std::strcmp(mpArgv[i], "--input") == 0 && hasValue) {
+            // An unreadable script runs the program without one.
+            auto script = std::make_unique<nInput::InputScript>();
+            if (script->load(mpArgv[++i])) mpInputScript = std::move(script);
         }
     }
 }

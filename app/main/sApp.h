@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "app/unit/cSystem.h"
+#include "platform/input/InputScript.h"
 #include "platform/types.h"
 #include "platform/win/Window.h"
 
@@ -85,6 +86,8 @@ public:
     void requestCursorClip(const nWin::Rect* rect);
     bool isCaptionPressed() const { return mCaptionPressed.load(); }
     void setBackgroundMove(bool move) { mBackgroundMove.store(move); }
+    // Frames run even while the window is not active.
+    void setRunInBackground(bool run) { setBackgroundMove(run); }
     bool getBackgroundMove() const { return mBackgroundMove.load(); }
     bool isActive() const { return mActive.load(); }
 
@@ -134,9 +137,12 @@ public:
     KxRegistry* getRegistry() const { return mpRegistry; }
 
     // ---- Unattended runs ----
-    // "--headless", "--frames N", "--seconds S" and "--capture DIR" of the
-    // argument list.
+    // "--headless", "--frames N", "--seconds S", "--capture DIR",
+    // "--fixed-step" (every frame one nominal frame long) and "--input FILE"
+    // (a keyboard script, platform/input/InputScript.h) of the argument list.
     bool isHeadless() const { return mHeadless; }
+    bool isFixedStep() const { return mFixedStep; }
+    const nInput::InputScript* getInputScript() const { return mpInputScript.get(); }
     u32 getFrameLimit() const { return mFrameLimit; }
     f64 getSecondsLimit() const { return mSecondsLimit; }
 
@@ -211,6 +217,8 @@ private:
     ClipRequest mClip;
     KxRegistry* mpRegistry;
     bool mHeadless = false;
+    bool mFixedStep = false;
+    std::unique_ptr<nInput::InputScript> mpInputScript;
     u32 mFrameLimit = 0;
     f64 mSecondsLimit = 0.0;
 };

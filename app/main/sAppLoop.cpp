@@ -84,6 +84,7 @@ u32 sApp::gameThreadMain(void* parameter) {
         kxFatalError("Failed to create the main system.");
     }
     sMain* main = static_cast<sMain*>(created);
+    main->setFixedStep(app->mFixedStep);
     app->loadItems();
     app->runFrames();
     app->saveItems();
@@ -108,6 +109,8 @@ void sApp::runFrames() {
         }
         switchScreenModeByKey();
         if (sRender* render = sRender::getInstance()) render->applyDisplayChanges();
+        // The script's keys of this frame (numbered from 1, as captures are).
+        if (mpInputScript) mpInputScript->apply(frames + 1, mpWindowSystem->input());
         if (sMain* main = sMain::getInstance()) main->update();
         ++frames;
     }

@@ -191,7 +191,7 @@ void sMain::frameStep() {
     updateTimer(now);
     mFrameClock += static_cast<s64>(static_cast<f64>(now - previous) * static_cast<f64>(mFps));
 
-    const f32 delta = mFrameWait ? waitWholeFrame() : waitForFrame();
+    const f32 delta = mFixedStep ? takeFixedStep() : mFrameWait ? waitWholeFrame() : waitForFrame();
     mDeltaTime = delta * mGlobalSpeed;
 
     if (sSyncPoint* syncPoint = sSyncPoint::getInstance()) syncPoint->runRing(0);
@@ -232,6 +232,12 @@ void sMain::updateTimer(s64 counter) {
 }
 
 // Whole frames with 1 ms sleeps; a backlog beyond one frame is dropped.
+// The frame clock is taken as it stands: one nominal frame, no wait.
+f32 sMain::takeFixedStep() {
+    mFrameMark = mFrameClock;
+    return 1.0f;
+}
+
 f32 sMain::waitWholeFrame() {
     while (mFrameClock < mFrameMark) {
         mpClock->sleepMs(1);

@@ -104,6 +104,10 @@ public:
     void step();
     void resetGlobalSpeed() { mGlobalSpeed = 1.0f; }
     void setFrameWait(bool wait);
+    // Every frame then measures exactly one nominal frame and waits for
+    // nothing (unattended runs whose timers and fades are frame-exact).
+    void setFixedStep(bool fixed) { mFixedStep = fixed; }
+    bool isFixedStep() const { return mFixedStep; }
     bool getFrameWait() const { return mFrameWait; }
     // False in the frames that the pause holds.
     bool isPausedThisFrame() const { return mPausedThisFrame; }
@@ -230,6 +234,7 @@ private:
     s64 readCounter();
     void advanceFrameClock(s64 counter);
     f32 waitForFrame();
+    f32 takeFixedStep();
     f32 waitWholeFrame();
     void stepPause();
     void sampleFps();
@@ -263,6 +268,7 @@ private:
     s64 mLastCounter = 0;
     u32 mStepCount = 0;
     bool mPausedThisFrame = false;
+    bool mFixedStep = false;
     u32 mMainThreadId = 0;
     CounterTimer mCounterTimer;
     SecondsTimer mSecondsTimer;

@@ -115,8 +115,14 @@ public:
     // The reset on entering the launcher screen: the scenario tables 00 to
     // 04 of both sets and a few system flags.
     void clearScenarioFlags();
-    void clearSavedFlags() { clearScenarioFlags(); }
+    // Empties the saved-flag stack without restoring the saved values.
+    void clearSavedFlags() { clearFlagStack(); }
     void resetForMenu() { clearScenarioFlags(); }
+
+    // The episode flag word of set 1 or 2 (bit 3 cleared by the area starts
+    // that reset sound, bit 5 keeps the loading indicator hidden); null for
+    // any other set.
+    u32* getEpisodeFlagWord(s32 set) { return set == 1 || set == 2 ? &mEpisodeFlagWord[set - 1] : nullptr; }
 
     s32 mFlagRule[FLAG_RULE_COUNT];
     cAchievementFlag mAchievementFlag;
@@ -156,6 +162,7 @@ public:
     cDLCNewFlag mDLCNewFlag;
     cDbgFlag mDbgFlag;
     StackEntry mFlagStack[FLAG_STACK_SIZE];
+    u32 mEpisodeFlagWord[2] = {};
 
 private:
     // The words and flag count a type reaches under the live set; null when

@@ -101,6 +101,8 @@ public:
     void openCourtRecordGUI() { open(34); }
     cUnit* peekBackLogGUICtrl() const { return mRefs[REF_BACKLOG_CTRL].get(); }
     cUnit* peekLoadingIconGUI() const { return mRefs[REF_LOADING_ICON].get(); }
+    // Puts a loading indicator made elsewhere into its reference.
+    void setLoadingIconGUI(cUnit* unit) { mRefs[REF_LOADING_ICON].set(unit); }
 
 #define KX_APP_GUI_GET(Name, id) \
     cUnit* get##Name() { return getGUI(id); }

@@ -2,7 +2,10 @@
 
 #include "app/main/KxCallTrace.h"
 #include "core/object/KxDefineClass.h"
+#include "platform/online/Storage.h"
 #include "render/device/sAppRender.h"
+
+#include <cstring>
 
 KX_DEFINE_CLASS(sAppSaveData, sSavedataEx, 0);
 
@@ -22,3 +25,26 @@ void sAppSaveData::applyEnvOption() {
     render->setAntiAliasMode(mEnvOption.mAntiAliasing != 0 ? ANTI_ALIAS_ON : 0);
     render->setVerticalSync(mEnvOption.mVerticalSync != 0);
 }
+
+// ---- Working data, system data and slots ----
+
+void sAppSaveData::clearSnapshot() {
+    std::memset(mSystemSnapshot, 0, sizeof mSystemSnapshot);
+    std::memset(mGameSnapshot, 0, sizeof mGameSnapshot);
+}
+
+void sAppSaveData::clearSystemImage() { mSystem = cSystemSettings{}; }
+
+void sAppSaveData::clearGameData() { mJumpRequest.mKind = 0; }
+
+void sAppSaveData::resetSlotInfo() {
+    for (cSaveSlotInfo& slot : mSlotInfo) slot = cSaveSlotInfo{};
+}
+
+bool sAppSaveData::hasFreeSpace(u64 bytes) const {
+    u64 free = 0;
+    const FreeSpaceQuery query = mpFreeSpaceQuery != nullptr ? mpFreeSpaceQuery : &nOnline::profileFreeSpace;
+    return query(free) && free > bytes;
+}
+
+void sAppSaveData::setFreeSpaceQuery(FreeSpaceQuery query) { mpFreeSpaceQuery = query; }

@@ -1,12 +1,44 @@
 #pragma once
 // Least form of the game's save data over the save layer: it holds the
-// environment options and applies them to the render device at start-up.
+// environment options and applies them to the render device at start-up,
+// the working data the areas and the scenario managers share (the jump
+// request, the snapshots of the page ends), and in memory the parts of the
+// system data the start-up screens read: the 21 slot summaries, the
+// last-save record and the system flags. The save files come later, so
+// every run finds no system file and no game slot.
+#include "game/app/area/cJumpRequest.h"
 #include "game/app/cEnvOption.h"
 #include "game/app/sAppSystems.h"
 #include "game/screen/sAppFade.h"
 #include "game/screen/sAppFilter.h"
 #include "game/sound/sAppSound.h"
 #include "game/save/sSavedataEx.h"
+
+// What a game slot's summary tells the menus; `mUsed` marks a slot in use.
+struct cSaveSlotInfo {
+    s64 mTime = 0;
+    s32 mChapterNo = 0;
+    s32 mSceneNo = 0;
+    u8 mScenarioNo = 0;
+    u8 mSet = 0;
+    u8 mPlaceId = 0;
+    u8 mUsed = 0;
+};
+
+// The system data's settings that the areas and the options read.
+struct cSystemSettings {
+    // The display language chosen in the options; -1 for none stored.
+    s32 mLanguage = -1;
+    u8 mBgmSetting = 0;
+    u8 mSeSetting = 0;
+    // Set once the first start's dialogs have been shown.
+    u8 mFirstRunDone = 0;
+    // The last game saved.
+    u8 mLastSaveSet = 0;
+    u8 mLastSavePlaceId = 0;
+    u8 mLastSaveScenarioNo = 0;
+    s32 mLastSaveChapterNo = 0;
+};
 
 class sAppSaveData : public sSavedataEx {
     KX_DECLARE_CLASS(sAppSaveData)
@@ -17,6 +49,13 @@ public:
     static constexpr u32 CAMERA_RECORD_SIZE = 580;
     static constexpr u32 CAMERA_RECORD_NUM = 2;
     static constexpr u32 DEPTH_RECORD_SIZE = 20;
+    static constexpr u32 SLOT_NUM = 21;
+    static constexpr u8 SLOT_NONE = 99;
+    static constexpr u32 SYSTEM_SNAPSHOT_BYTES = 16472;
+    static constexpr u32 GAME_SNAPSHOT_BYTES = 40880;
+    // Answers the free bytes of the volume that holds the profile folder;
+    // false when it cannot tell.
+    using FreeSpaceQuery = bool (*)(u64& freeBytes);
 
     static sAppSaveData* getInstance() {
         sSavedata* save = sSavedata::getInstance();
@@ -40,6 +79,37 @@ public:
     u8 (&getFilterRecord())[sAppFilter::RECORD_BYTES] { return mFilterRecord; }
     sAppSound::cSoundSave& getSoundRecord() { return mSoundRecord; }
 
+    // ---- Working data ----
+    cJumpRequest& getJumpRequest() { return mJumpRequest; }
+    // Zeroes the snapshots of the system and the game image.
+    void clearSnapshot();
+    u8* getSystemSnapshot() { return mSystemSnapshot; }
+    u8* getGameSnapshot() { return mGameSnapshot; }
+
+    // ---- System data and slots ----
+    cSystemSettings& getSystemSettings() { return mSystem; }
+    // The system settings back to their defaults.
+    void clearSystemImage();
+    // The game data: the jump request's kind becomes none.
+    void clearGameData();
+    void resetSlotInfo();
+    // Null for a slot outside 0-20.
+    cSaveSlotInfo* getSlotInfo(u32 slot) { return slot < SLOT_NUM ? &mSlotInfo[slot] : nullptr; }
+    bool isSlotUsed(u32 slot) const { return slot < SLOT_NUM && mSlotInfo[slot].mUsed != 0; }
+    // Whether the volume of the profile folder has more than `bytes` free;
+    // false when its free space cannot be found.
+    bool hasFreeSpace(u64 bytes) const;
+    // Tests replace the query; null puts the profile folder's back.
+    void setFreeSpaceQuery(FreeSpaceQuery query);
+
+    // The slot the running game was saved to or loaded from, SLOT_NONE for none.
+    u8 mCurrentSlot = SLOT_NONE;
+    // Set before the load screen is opened from a menu.
+    u8 mLoadScreenOpen = 0;
+    // The system file exists (in memory only until the save files come):
+    // the save-data GUI's creation sets it.
+    u8 mSystemFilePresent = 0;
+
 private:
     cEnvOption mEnvOption;
     u8 mCameraRecords[CAMERA_RECORD_NUM][CAMERA_RECORD_SIZE] = {};
@@ -47,4 +117,10 @@ private:
     u8 mFadeBlock[sAppFade::BLOCK_BYTES] = {};
     u8 mFilterRecord[sAppFilter::RECORD_BYTES] = {};
     sAppSound::cSoundSave mSoundRecord = {};
+    cJumpRequest mJumpRequest;
+    u8 mSystemSnapshot[SYSTEM_SNAPSHOT_BYTES] = {};
+    u8 mGameSnapshot[GAME_SNAPSHOT_BYTES] = {};
+    cSystemSettings mSystem;
+    cSaveSlotInfo mSlotInfo[SLOT_NUM];
+    FreeSpaceQuery mpFreeSpaceQuery = nullptr;
 };

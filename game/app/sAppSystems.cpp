@@ -8,26 +8,12 @@
 #include "core/property/KxPropertyList.h"
 #include "game/app/sLauncher.h"
 
-KX_DEFINE_CLASS(sAppArea, sArea, 0);
 KX_DEFINE_CLASS(sAppGuide, cSystem, 0);
-KX_DEFINE_CLASS(sAutoSave, cSystem, 0);
 KX_DEFINE_CLASS(sOption, cSystem, 0);
 KX_DEFINE_CLASS(sAchievement, cSystem, 0);
 KX_DEFINE_CLASS(sAppVibration, KxObject, 0);
 
-
-void sAppArea::update() {
-    kxTraceCall("sAppArea", "update");
-    sArea::update();
-}
-
-void sAppArea::requestChange(KxDTI* record) {
-    kxTraceCall("sAppArea", "requestChange");
-    sArea::requestChange(record);
-}
-
 void sAppGuide::update() { kxTraceCall("sAppGuide", "update"); }
-void sAutoSave::update() { kxTraceCall("sAutoSave", "update"); }
 
 sOption* sOption::mpInstance = nullptr;
 

@@ -19,14 +19,6 @@
 #include "game/screen/sAppFade.h"
 #include "game/screen/sAppFilter.h"
 
-class sAppArea : public sArea {
-    KX_DECLARE_CLASS(sAppArea)
-
-public:
-    void update() override;
-    void requestChange(KxDTI* record) override;
-};
-
 // The systems below do nothing yet but be stepped.
 #define KX_LEAST_APP_SYSTEM(Name)            \
     class Name : public cSystem {            \
@@ -37,7 +29,6 @@ public:
     };
 
 KX_LEAST_APP_SYSTEM(sAppGuide)
-KX_LEAST_APP_SYSTEM(sAutoSave)
 #undef KX_LEAST_APP_SYSTEM
 
 // The options system: for now the settings the pads, the auto-play and the
@@ -63,6 +54,11 @@ public:
     u8 mTextSetting = 0;
     bool mQuit = false;
     u32 mTextLanguage = 0;
+
+    // From the loaded system data (sOptionSettings.cpp): the settings, and
+    // the stored display language, switched to when it differs (true then).
+    void takeSystemSettings();
+    bool applySavedLanguage();
 
 private:
     static sOption* mpInstance;

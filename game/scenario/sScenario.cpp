@@ -4,7 +4,10 @@
 #include "app/main/sSkeletonMain.h"
 #include "core/object/KxDefineClass.h"
 #include "game/app/sAppSaveData.h"
+#include "game/app/area/cJumpRequest.h"
+#include "game/app/area/sAppArea.h"
 #include "game/app/sAppSystems.h"
+#include "gui/message/rGUIMessage.h"
 #include "game/sound/sAppSound.h"
 #include "game/table/sAppTable.h"
 
@@ -17,6 +20,7 @@ sScenario* sScenario::mpCurrent = nullptr;
 sScenario::sScenario() { mpCurrent = this; }
 
 sScenario::~sScenario() {
+    releasePlaceMessages();
     if (mpCurrent == this) mpCurrent = nullptr;
 }
 
@@ -44,6 +48,50 @@ void sScenario::loadFromSave() {
     if (sAppSound* sound = sAppSound::getInstance()) sound->loadFromSave(save->getSoundRecord());
     if (sAppFade* fade = sAppFade::getInstance()) fade->loadState(save->getFadeBlock());
     if (sAppFilter* filter = sAppFilter::getInstance()) filter->loadState(save->getFilterRecord());
+}
+
+void sScenario::setPause(bool pause) {
+    mStatus = pause ? mStatus | STATUS_PAUSED : mStatus & ~STATUS_PAUSED;
+}
+
+void sScenario::exitToCheck(bool withFade, s32 returnArea) {
+    if (sAppSound* sound = sAppSound::getInstance()) sound->fadeOutStreams(EXIT_FADE_MS, -1);
+    if (cJumpRequest* request = sAppArea::getJumpRequest()) request->mReturnToLauncher = 1;
+    mReturnArea = returnArea;
+    sAppArea* areas = sAppArea::getInstance();
+    if (areas == nullptr) return;
+    KxDTI* check = sAppArea::findArea("aScrnCheck");
+    if (withFade) {
+        areas->jumpWithFade(check, sAppArea::JUMP_FRAMES, -1.0f);
+    } else {
+        areas->requestChange(check);
+    }
+}
+
+void sScenario::resetState() {
+    mStatus = 0;
+    mScenarioNo = 0;
+    mChapterNo = 0;
+    mSceneNo = 0;
+    mScriptNo = 0;
+    mRestoringSave = false;
+    mQuakeReduced = false;
+    mReturnArea = 0;
+}
+
+void sScenario::releasePlaceMessages() {
+    if (mpPlaceMessages == nullptr) return;
+    if (sResource* manager = sResource::getInstance()) manager->release(mpPlaceMessages);
+    mpPlaceMessages = nullptr;
+}
+
+void sScenario::loadPlaceMessages() {
+    releasePlaceMessages();
+    const sGUI* gui = sGUI::getInstance();
+    const bool japanese = gui == nullptr || gui->getLanguage(0) == 0;
+    if (sResource* manager = sResource::getInstance())
+        mpPlaceMessages = manager->getResource(&rGUIMessage::DTI, japanese ? "msg\\place_jpn" : "msg\\place_eng",
+                                               sResource::OPTION_ASYNC);
 }
 
 // ---- Script numbers of the VX set ----

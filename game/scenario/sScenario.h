@@ -4,6 +4,8 @@
 #include "app/unit/cSystem.h"
 #include "app/unit/cUnitRef.h"
 
+class cResource;
+
 class sScenario : public cSystem {
     KX_DECLARE_CLASS(sScenario)
 
@@ -37,6 +39,24 @@ public:
     void storeToSave();
     void loadFromSave();
 
+    static constexpr u32 STATUS_PAUSED = 0x4000;
+    static constexpr s32 EXIT_FADE_MS = 125;
+    // Sets or clears the pause bit of the status word (the move lines and
+    // the sounds are not paused yet).
+    void setPause(bool pause);
+    bool isPaused() const { return (mStatus & STATUS_PAUSED) != 0; }
+    // Leaves the game for the screen check: the streams fade out over 125
+    // ms, the launcher is marked as the next menu and `returnArea` kept;
+    // then a faded jump (8 frames) or a plain change.
+    void exitToCheck(bool withFade, s32 returnArea);
+    s32 getReturnArea() const { return mReturnArea; }
+    // The game state back to its start, on entering the launcher.
+    void resetState();
+    // Requests the place names again: "msg\place_jpn" while the GUI's text
+    // language is Japanese, else "msg\place_eng".
+    void loadPlaceMessages();
+    cResource* getPlaceMessages() const { return mpPlaceMessages; }
+
     u32 mStatus = 0;
     s32 mScenarioNo = 0;
     s32 mChapterNo = 0;
@@ -47,7 +67,11 @@ public:
     bool mQuakeReduced = false;
 
 private:
+    void releasePlaceMessages();
+
     cUnitRef mpScene;
+    cResource* mpPlaceMessages = nullptr;
+    s32 mReturnArea = 0;
     static sScenario* mpCurrent;
 };
 

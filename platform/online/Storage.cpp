@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace nOnline {
@@ -240,6 +241,28 @@ void setProfileRoot(const char* hostPath) {
     StorageState& s = storage();
     std::lock_guard<std::mutex> guard(s.mLock);
     s.mRoot = hostPath != nullptr ? hostPath : "";
+}
+
+bool profileFreeSpace(u64& freeBytes) {
+    std::string folder;
+    {
+        StorageState& s = storage();
+        std::lock_guard<std::mutex> guard(s.mLock);
+        folder = rootFolder(s);
+    }
+    // Before the first write the folder may not exist: ask its nearest ancestor.
+    while (!folder.empty()) {
+        struct statvfs volume;
+        if (::statvfs(folder.c_str(), &volume) == 0) {
+            freeBytes = static_cast<u64>(volume.f_bavail) * static_cast<u64>(volume.f_frsize);
+            return true;
+        }
+        while (!folder.empty() && folder.back() == '/') folder.pop_back();
+        const size_t slash = folder.rfind('/');
+        if (slash == std::string::npos) break;
+        folder.resize(slash + 1);
+    }
+    return false;
 }
 
 void setStorageQuota(u64 bytes) {

@@ -42,6 +42,10 @@ void removeStorageLeftovers();
 // The root folder; null goes back to the default ($KX_PLATFORM_ROOT, else
 // $XDG_DATA_HOME or ~/.local/share, then "kx/platform/<user id>").
 void setProfileRoot(const char* hostPath);
+// Bytes free to this user on the volume of the profile's root folder (its
+// nearest existing ancestor before the first write); false when none can be
+// examined.
+bool profileFreeSpace(u64& freeBytes);
 // Bytes all files may take together; 0 goes back to the default (1 GiB).
 void setStorageQuota(u64 bytes);
 // Both on by default; only reported.

@@ -492,6 +492,12 @@ std::vector<LocalisedArchive> localisedArchives() {
 // The sets' court sound archives (no language token).
 const char* const kCourtSoundSets[] = {"QK", "VX"};
 
+// The logo screen's archive: the start-up title and the maker logo.
+constexpr const char* kLogoArchive = "archive\\logo";
+Archive logoArchive() {
+    return layoutArchive({"UI\\4_menu\\40_title\\title_startup", "UI\\4_menu\\40_title\\juxlogo"}, "jpn");
+}
+
 bool writeArchive(const std::string& dataDir, const std::string& path, const Archive& archive, std::string& error) {
     const std::string host = nativeFile(dataDir, path, ".arc");
     std::error_code ignored;
@@ -537,6 +543,7 @@ std::vector<std::string> archivePaths() {
         for (const char* language : kLanguages) paths.push_back(inLanguage(archive.name, language));
     for (const char* set : kCourtSoundSets) paths.push_back(std::string("archive\\") + set + "\\snd_court");
     paths.push_back("archive\\snd_cmn");
+    paths.push_back(kLogoArchive);
     paths.push_back("archive\\QK\\table");
     paths.push_back("archive\\VX\\table");
     for (const PlaceRow& place : kPlaceRows) paths.push_back(placeArchivePath(place));
@@ -552,6 +559,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
         if (!writeArchive(dataDir, std::string("archive\\") + set + "\\snd_court", courtSoundArchive(set), error))
             return false;
     if (!writeArchive(dataDir, "archive\\snd_cmn", commonSoundArchive(), error)) return false;
+    if (!writeArchive(dataDir, kLogoArchive, logoArchive(), error)) return false;
     for (const PlaceRow& place : kPlaceRows)
         if (!writeArchive(dataDir, placeArchivePath(place), {}, error)) return false;
 

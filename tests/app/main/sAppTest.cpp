@@ -233,6 +233,19 @@ TEST_F(sAppTest, UnattendedFramesCloseAsAUserWouldAndSaveThePositions) {
     EXPECT_EQ(sMain::getInstance(), nullptr);
 }
 
+TEST_F(sAppTest, TheFixedStepAndAReadableKeyboardScriptAreTakenFromTheArguments) {
+    const std::string script = mDir.host("keys.txt");
+    std::ofstream(script) << "3 Enter\n9 Z\n";
+    start({"--fixed-step", "--input", script.c_str()});
+    EXPECT_TRUE(mApp->isFixedStep());
+    ASSERT_NE(mApp->getInputScript(), nullptr);
+    EXPECT_EQ(mApp->getInputScript()->presses().size(), 2u);
+    mApp.reset();
+    start({"--input", mDir.host("missing.txt").c_str()});
+    EXPECT_FALSE(mApp->isFixedStep());
+    EXPECT_EQ(mApp->getInputScript(), nullptr) << "an unreadable script runs without one";
+}
+
 TEST_F(sAppTest, TheProgramsArgumentsComeBackFromTheRebuiltCommandLine) {
     start({"-window", "C:\\my dir\\x", "/MultiDisplay"}, "game.exe");
     std::vector<std::string> arguments(sApp::mpArgv, sApp::mpArgv + sApp::mArgc);

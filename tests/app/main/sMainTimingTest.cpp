@@ -96,6 +96,34 @@ TEST_F(sMainTimingTest, AStallBeyondTheBorderGivesOneFrameAndCountsTheLoss) {
     EXPECT_FLOAT_EQ(mpMain->mDeltaTime, 1.0f);
 }
 
+// Stalls, a clock that barely moves and frame waiting alike: each frame is
+// one nominal frame at once, scaled by the global speed only.
+TEST_F(sMainTimingTest, TheFixedStepMakesEveryFrameOneNominalFrameWithoutWaiting) {
+    mpMain->setFixedStep(true);
+    const s64 stalls[] = {0, 10'000, 5, 1'000'000};
+    for (bool frameWait : {false, true}) {
+        mpMain->setFrameWait(frameWait);
+        for (s64 stall : stalls) {
+            clock().advanceMs(stall);
+            const s64 before = clock().peek();
+            mpMain->frameStep();
+            EXPECT_FLOAT_EQ(mpMain->mDeltaTime, 1.0f) << stall;
+            EXPECT_LT(clock().peek() - before, oneFrame() / 10) << "no wait";
+        }
+    }
+    mpMain->mGlobalSpeed = 0.5f;
+    mpMain->frameStep();
+    EXPECT_FLOAT_EQ(mpMain->mDeltaTime, 0.5f);
+    mpMain->setFixedStep(false);
+    mpMain->setFrameWait(false);
+    mpMain->mGlobalSpeed = 1.0f;
+    mpMain->resetFrame();
+    mpMain->frameStep();  // the pace starts again
+    const s64 before = clock().peek();
+    mpMain->frameStep();
+    EXPECT_GE(clock().peek() - before, oneFrame() - 100) << "the paced frame again";
+}
+
 TEST_F(sMainTimingTest, ACounterThatGoesBackAddsNothing) {
     clock().advanceCounts(-5 * oneFrame());
     const s64 before = clock().peek();

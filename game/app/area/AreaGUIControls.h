@@ -1,0 +1,91 @@
+#pragma once
+// What the areas ask of the GUIs they drive: the loading indicator, the
+// start-up title, the maker logo, the system dialog, the save-data GUI and
+// the save/load GUI. Each of those GUI classes (game/gui/front/) implements
+// its control next to its GUI base; the game's loading indicator,
+// uLoadingIconGUI, is called directly and the control stands for other
+// indicators (tests). An area fetches the unit from the GUI registry and asks
+// it for its control (null while the id's class is not built, so the area
+// then waits or passes, as its step says). A GUI is idle while the low byte
+// of its routine word is 0.
+#include "app/unit/cUnit.h"
+
+class cLoadingIconControl {
+public:
+    virtual void show(bool delay) = 0;
+    virtual void hide(bool animate) = 0;
+
+protected:
+    ~cLoadingIconControl() = default;
+};
+
+// Routine 0 until set up, 5 once its sequence is done.
+class cStartupTitleControl {
+public:
+    virtual void start() = 0;
+
+protected:
+    ~cStartupTitleControl() = default;
+};
+
+// Routine 0 until set up; running while its routine is 2.
+class cLogoControl {
+public:
+    virtual void start(f32 frames) = 0;
+    virtual bool isSkippable() const = 0;
+    virtual bool isFinished() const = 0;
+
+protected:
+    ~cLogoControl() = default;
+};
+
+class cSysMsgControl {
+public:
+    virtual void open(s32 message, s32 answerMode, s32 windowSize, bool first, bool second) = 0;
+    virtual s32 getResult() const = 0;
+    // At once, or through its closing sequence.
+    virtual void close(bool now) = 0;
+    // Bit 0 of its flag word: opening, showing or closing.
+    virtual bool isBusy() const = 0;
+    // The texts again, after the language changed.
+    virtual void reloadTexts() = 0;
+
+protected:
+    ~cSysMsgControl() = default;
+};
+
+class cSaveDataControl {
+public:
+    // Routines 2 (load the system file), 3 (load game slot `slot`) and 9
+    // (create the system file).
+    virtual void runRoutine(u8 routine, s32 slot) = 0;
+    virtual bool isRedo() const = 0;
+    virtual bool isFound() const = 0;
+    virtual bool isErrorShown() const = 0;
+
+protected:
+    ~cSaveDataControl() = default;
+};
+
+class cSaveLoadControl {
+public:
+    virtual void start(s32 mode, s32 second, bool showA, bool showB, s32 value, bool last, bool third,
+                       bool fourth) = 0;
+    virtual bool isSettled() const = 0;
+
+protected:
+    ~cSaveLoadControl() = default;
+};
+
+namespace nAreaGUI {
+
+// The control of a GUI unit, or null (also for no unit).
+template <class Control>
+Control* controlOf(cUnit* unit) {
+    return dynamic_cast<Control*>(unit);
+}
+
+inline bool isIdle(const cUnit* unit) { return unit == nullptr || (unit->mRno & 0xFFu) == 0; }
+inline u32 routineOf(const cUnit* unit) { return unit != nullptr ? unit->mRno & 0xFFu : 0; }
+
+}  // namespace nAreaGUI

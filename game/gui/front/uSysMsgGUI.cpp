@@ -1,0 +1,145 @@
+#include "game/gui/front/uSysMsgGUI.h"
+
+#include "app/resource/sResource.h"
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
+#include "game/app/sAppPad.h"
+#include "game/resource/sAppResource.h"
+#include "gui/message/rGUIMessage.h"
+
+KX_DEFINE_CLASS(uSysMsgGUI, uAppGUI, 0);
+
+namespace {
+
+bool triggered(u32 button) {
+    const sAppPad::cPad* pad = sAppPad::getReader();
+    return pad != nullptr && pad->isTrigger(button);
+}
+
+}  // namespace
+
+uSysMsgGUI::uSysMsgGUI() : uAppGUI(LAYOUT) {}
+
+uSysMsgGUI::~uSysMsgGUI() { releaseMessages(); }
+
+void uSysMsgGUI::buildPropertyList(KxPropertyList& list) {
+    uAppGUI::buildPropertyList(list);
+    list.add(KxProperty::field(this, "mFlag", KX_PROP_TYPE_U32, &mFlag));
+    list.add(KxProperty::field(this, "mCursor", KX_PROP_TYPE_S32, &mCursor));
+}
+
+void uSysMsgGUI::init() {
+    uAppGUI::init();
+    loadMessages();
+    setShown(false);
+}
+
+void uSysMsgGUI::loadMessages() {
+    releaseMessages();
+    sResource* manager = sResource::getInstance();
+    if (manager == nullptr) return;
+    char path[PATH_SIZE];
+    sAppResource::substituteLanguage(path, MESSAGES, sAppResource::LANGUAGE_TEXT);
+    cResource* messages = manager->getResource(&rGUIMessage::DTI, path, sResource::OPTION_SYNC);
+    if (messages != nullptr && !messages->isKindOf(&rGUIMessage::DTI)) {
+        manager->release(messages);
+        messages = nullptr;
+    }
+    mpMessages = messages;
+}
+
+void uSysMsgGUI::releaseMessages() {
+    cResource* messages = mpMessages;
+    mpMessages = nullptr;
+    if (messages != nullptr && sResource::getInstance() != nullptr) sResource::getInstance()->release(messages);
+}
+
+void uSysMsgGUI::takeText() {
+    const rGUIMessage* messages = static_cast<const rGUIMessage*>(mpMessages);
+    // getMessage answers the empty text past the table; negative numbers
+    // show it too.
+    mText = messages != nullptr && mMessageNo >= 0 ? messages->getMessage(u32(mMessageNo)) : "";
+}
+
+void uSysMsgGUI::reloadTexts() {
+    loadMessages();
+    if (isBusy()) takeText();
+}
+
+void uSysMsgGUI::open(s32 message, s32 answerMode, s32 windowSize, bool, bool) {
+    mFlag &= ~(FLAG_LOADING | FLAG_SAVING | FLAG_DECIDED);
+    mWindowSize = mWindowSizeShown = windowSize;
+    mMode = answerMode;
+    mMessageNo = message;
+    mCursor = ANSWER_NONE;
+    takeText();
+    setRoutine(OPENING);
+}
+
+void uSysMsgGUI::close(bool now) {
+    if (!now) {
+        if (getRoutine() != IDLE) setRoutine(CLOSING);
+        return;
+    }
+    mFlag &= ~(FLAG_OPEN | FLAG_LOADING | FLAG_SAVING | (1u << 4));
+    mText.clear();
+    mWindowSize = 1;
+    mWindowSizeShown = 5;
+    setShown(false);
+    setRoutine(IDLE);
+}
+
+void uSysMsgGUI::decide(s32 answer) {
+    if (getRoutine() != ANSWER) return;
+    mFlag |= FLAG_DECIDED;
+    mCursor = answer;
+    setRoutine(CLOSING);
+}
+
+void uSysMsgGUI::updateAnswer() {
+    switch (mMode) {
+    case 1:
+    case 3:
+        if (triggered(BUTTON_DECIDE)) decide(ANSWER_SINGLE);
+        break;
+    case 4:
+    case 8:
+        if (triggered(BUTTON_LEFT)) mCursor = ANSWER_FIRST;
+        else if (triggered(BUTTON_RIGHT)) mCursor = ANSWER_SECOND;
+        else if (triggered(BUTTON_DECIDE)) decide(mCursor);
+        break;
+    default:
+        break;
+    }
+}
+
+void uSysMsgGUI::move() {
+    uAppGUI::move();
+    switch (getRoutine()) {
+    case OPENING:
+        mFlag |= FLAG_OPEN;
+        setShown(true);
+        if (mMode == 1 || mMode == 3) {
+            mCursor = ANSWER_SINGLE;
+            setRoutine(ANSWER);
+        } else if (mMode == 4 || mMode == 8) {
+            mCursor = ANSWER_FIRST;
+            setRoutine(ANSWER);
+        } else {
+            setRoutine(SHOWN);
+        }
+        break;
+    case ANSWER:
+        updateAnswer();
+        break;
+    case CLOSING:
+        // The decided answer stays readable until the next open.
+        mFlag &= ~FLAG_OPEN;
+        setShown(false);
+        mText.clear();
+        setRoutine(IDLE);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+// uSysMsgGUI (GUI id 20, Part 20.210): the system message and question
+// dialog. Callers open it with a message number, an answer mode and a
+// window size, poll its routine (0 idle) and flag bit 0 (open) every frame,
+// read the result (0 first answer, 1 second, 2 single, 3 none) and close it.
+//
+// Least form: the layout "UI\4_menu\40_title\dialog" and the texts of
+// "msgCommon\system_jpn" (in the text language) are loaded; the message is
+// taken whole, without typing, tags or buttons drawn. Opening and closing
+// take one frame each. Answer modes 1 and 3 answer 2 on the decide button
+// (app pad button 0); modes 4 and 8 answer the cursor, 0 or 1, that buttons
+// 13 and 11 move; mode 2 (and any other) waits to be closed. A message
+// number beyond the message file shows the empty text (A22).
+#include <string>
+
+#include "game/app/area/AreaGUIControls.h"
+#include "game/gui/framework/uAppGUI.h"
+
+class cResource;
+
+class uSysMsgGUI : public uAppGUI, public cSysMsgControl {
+    KX_DECLARE_CLASS(uSysMsgGUI)
+
+public:
+    static constexpr const char* LAYOUT = "UI\\4_menu\\40_title\\dialog";
+    static constexpr const char* MESSAGES = "msgCommon\\system_jpn";
+    // Flag word bits.
+    static constexpr u32 FLAG_OPEN = 1u << 0;
+    static constexpr u32 FLAG_LOADING = 1u << 1;
+    static constexpr u32 FLAG_SAVING = 1u << 2;
+    static constexpr u32 FLAG_DECIDED = 1u << 5;
+    enum Routine : u32 { IDLE = 0, OPENING = 1, CLOSING = 2, SHOWN = 3, ANSWER = 4 };
+    enum Answer : s32 { ANSWER_FIRST = 0, ANSWER_SECOND = 1, ANSWER_SINGLE = 2, ANSWER_NONE = 3 };
+    enum Button : u32 { BUTTON_DECIDE = 0, BUTTON_RIGHT = 11, BUTTON_LEFT = 13 };
+
+    uSysMsgGUI();
+    ~uSysMsgGUI() override;
+    void buildPropertyList(KxPropertyList& list) override;
+    void init() override;
+    void move() override;
+
+    void open(s32 message, s32 answerMode, s32 windowSize, bool playOpenSound, bool second) override;
+    s32 getResult() const override { return mCursor; }
+    // At once (idle, hidden, text emptied) or through the one-frame closing.
+    void close(bool now) override;
+    bool isBusy() const override { return (mFlag & FLAG_OPEN) != 0; }
+    // The message file of the current text language again, and the text.
+    void reloadTexts() override;
+
+    u32 getRoutine() const { return mRno & 0xFFu; }
+    const std::string& getText() const { return mText; }
+
+    u32 mFlag = 0;
+    s32 mCursor = ANSWER_NONE;
+    s32 mMessageNo = -1;
+    s32 mMode = 0;
+    s32 mWindowSize = 1;
+    s32 mWindowSizeShown = 5;
+
+private:
+    void setRoutine(u32 routine) { mRno = (mRno & ~0xFFFFu) | routine; }
+    void loadMessages();
+    void releaseMessages();
+    void takeText();
+    void updateAnswer();
+    void decide(s32 answer);
+
+    cResource* mpMessages = nullptr;
+    std::string mText;
+};

@@ -1,0 +1,313 @@
+// The least start-up and exit GUIs the screen areas drive: the start-up
+// title's two seconds and button, the logo's length and skip, the system
+// dialog's answer modes and message texts, the save-data routines and the
+// save/load screen's choices.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/io/KxMemoryStream.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sAppPad.h"
+#include "game/app/sAppSaveData.h"
+#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uStartupGUIs.h"
+#include "game/gui/front/uSysMsgGUI.h"
+#include "game/screen/sAppFade.h"
+#include "game/support/AppResourceFixture.h"
+#include "game/unit/sAppUnit.h"
+#include "gui/message/rGUIMessage.h"
+#include "gui_text/GuiTextFixture.h"
+#include "platform/win/WindowSystem.h"
+
+namespace {
+
+class FrontGUILeastFormsTest : public AppResourceFixture {
+protected:
+    sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
+    void SetUp() override {
+        AppResourceFixture::SetUp();
+        mpUnits = kxNew<sAppUnit>();
+        mpFade = kxNew<sAppFade>();
+        mpFade->createFaders();
+        // The pads need a window system; without a device the test sets the
+        // reader's words.
+        nWin::Config config;
+        config.mBackend = nWin::BackendKind::Scripted;
+        mWindows = nWin::System::create(config);
+        mpPad = kxNew<sAppPad>();
+        for (sPad::Pad& each : mpPad->mPad) each.Be_flag = 0;
+        mpPad->setup();
+        mpSave = kxNew<sAppSaveData>();
+    }
+    void TearDown() override {
+        for (cResource* held : mHeld) mpResource->release(held);
+        gui().closeAll();
+        step(2);
+        kxDelete(mpSave);
+        kxDelete(mpPad);
+        mWindows.reset();
+        kxDelete(mpFade);
+        kxDelete(mpUnits);
+        AppResourceFixture::TearDown();
+    }
+    sAppGUI& gui() { return *static_cast<sAppGUI*>(mpGUI); }
+    sAppPad::cPad& pad() { return mpPad->mReaders[0]; }
+    uMasterFader* master() const { return mpFade->getMasterFader(); }
+    // Frames of the unit manager; `pressed` are triggered in the first.
+    void step(u32 frames = 1, std::initializer_list<u32> pressed = {}) {
+        for (u32 f = 0; f < frames; ++f) {
+            for (u32 b : pressed) pad().mTrigger[b] = f == 0;
+            mpUnits->update();
+            for (u32 b : pressed) pad().mTrigger[b] = false;
+        }
+    }
+    template <class T>
+    T* opened(T* unit) {
+        EXPECT_NE(unit, nullptr);
+        EXPECT_TRUE(unit == nullptr || unit->isKindOf(&T::DTI));
+        step();  // set up
+        return unit;
+    }
+    // The system messages of the text language: `count` numbered texts.
+    void addSystemMessages(u32 count) {
+        nGuiTextFixture::MessageSet set;
+        set.name = "system";
+        for (u32 i = 0; i < count; ++i) set.messages.push_back("message " + std::to_string(i));
+        std::vector<uint8_t> bytes = nGuiTextFixture::writeGmd(set);
+        cResource* messages = mpResource->createEntry(&rGUIMessage::DTI, uSysMsgGUI::MESSAGES, 0, 0);
+        ASSERT_NE(messages, nullptr);
+        KxMemoryStream stream;
+        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+        ASSERT_TRUE(messages->load(stream));
+        messages->addState(cResource::STATE_LOADED);
+        mHeld.push_back(messages);
+    }
+
+    sAppUnit* mpUnits = nullptr;
+    sAppFade* mpFade = nullptr;
+    std::unique_ptr<nWin::System> mWindows;
+    sAppPad* mpPad = nullptr;
+    sAppSaveData* mpSave = nullptr;
+    std::vector<cResource*> mHeld;
+};
+
+// ---- uTitleStartupGUI ----
+
+TEST_F(FrontGUILeastFormsTest, TheStartupTitleEndsOnAButtonAtOnceOrFadesAfterTwoSeconds) {
+    struct Case {
+        const char* name;
+        u32 pressAt;  // frame of showing to press at; 0 none
+        u32 finishedBy;
+        u8 alphaAtEnd;
+    };
+    // 2 s at 60 frames a second, then the 15-frame fade.
+    const Case cases[] = {{"button", 10, 11, 255}, {"no button", 0, 120 + 16 + 2, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gui().close(26);
+        step();
+        master()->start(0.0f, 0.0f, 0.0f, KxColor::fromWord(0xFF000000u));
+        step();
+        auto* title = opened(static_cast<uTitleStartupGUI*>(gui().getTitleStartupGUI()));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->getRoutine(), uTitleStartupGUI::SET_UP);
+        EXPECT_FALSE(title->isShown());
+        title->start();
+        EXPECT_TRUE(title->isShown());
+        step();
+        ASSERT_EQ(title->getRoutine(), uTitleStartupGUI::SHOWING);
+        u32 frames = 0;
+        while (title->getRoutine() != uTitleStartupGUI::FINISHED && frames < 400) {
+            ++frames;
+            if (c.pressAt != 0 && frames == c.pressAt) step(1, {0});
+            else step();
+        }
+        EXPECT_EQ(title->getRoutine(), uTitleStartupGUI::FINISHED);
+        EXPECT_LE(frames, c.finishedBy);
+        if (c.pressAt != 0) EXPECT_EQ(frames, c.pressAt) << "no fade";
+        else EXPECT_GE(frames, 121u);
+        EXPECT_FALSE(title->isShown());
+        step();  // the fader's last step
+        EXPECT_EQ(master()->getAlphaByte(), c.alphaAtEnd);
+    }
+}
+
+TEST_F(FrontGUILeastFormsTest, TheStartupTitleWaitsForFadesAndIgnoresButtonsWhileFadingOut) {
+    auto* title = opened(static_cast<uTitleStartupGUI*>(gui().getTitleStartupGUI()));
+    ASSERT_NE(title, nullptr);
+    master()->start(1.0f, 0.0f, 15.0f, KxColor::fromWord(0xFF000000u));
+    title->start();
+    step(5, {0});
+    EXPECT_EQ(title->getRoutine(), uTitleStartupGUI::STARTED) << "its seconds begin after the fade";
+    step(15);
+    ASSERT_EQ(title->getRoutine(), uTitleStartupGUI::SHOWING);
+    step(121);
+    ASSERT_EQ(title->getRoutine(), uTitleStartupGUI::FADING);
+    step(1, {0});
+    EXPECT_EQ(title->getRoutine(), uTitleStartupGUI::FADING) << "a button while fading out does nothing";
+    EXPECT_LT(master()->getAlphaByte(), 255);
+    step(20);
+    EXPECT_EQ(title->getRoutine(), uTitleStartupGUI::FINISHED);
+}
+
+// ---- uJuxlogoGUI ----
+
+TEST_F(FrontGUILeastFormsTest, TheLogoRunsItsLengthAndIsSkippableFromFifteenFrames) {
+    auto* logo = opened(static_cast<uJuxlogoGUI*>(gui().getJuxlogoGUI()));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->mRno & 0xFFu, u32(uJuxlogoGUI::SET_UP));
+    EXPECT_TRUE(logo->isFinished());
+    logo->start(45.0f);
+    EXPECT_FALSE(logo->isFinished());
+    step(14);
+    EXPECT_FALSE(logo->isSkippable());
+    step();
+    EXPECT_TRUE(logo->isSkippable());
+    step(30);
+    EXPECT_FALSE(logo->isFinished()) << "45 frames reached, not exceeded";
+    step();
+    EXPECT_TRUE(logo->isFinished());
+}
+
+// ---- uSysMsgGUI ----
+
+TEST_F(FrontGUILeastFormsTest, TheDialogAnswersByItsMode) {
+    struct Case {
+        s32 mode;
+        std::vector<u32> presses;
+        bool closes;
+        s32 result;
+    };
+    const Case cases[] = {
+        {1, {0}, true, uSysMsgGUI::ANSWER_SINGLE},  {3, {0}, true, uSysMsgGUI::ANSWER_SINGLE},
+        {4, {0}, true, uSysMsgGUI::ANSWER_FIRST},   {4, {11, 0}, true, uSysMsgGUI::ANSWER_SECOND},
+        {8, {11, 13, 0}, true, uSysMsgGUI::ANSWER_FIRST}, {1, {11, 13}, false, uSysMsgGUI::ANSWER_SINGLE},
+        {2, {0, 11}, false, uSysMsgGUI::ANSWER_NONE},
+    };
+    auto* dialog = opened(static_cast<uSysMsgGUI*>(gui().getSysMsgGUI()));
+    ASSERT_NE(dialog, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.presses.size() << " presses");
+        dialog->open(6, c.mode, 0, true, false);
+        EXPECT_FALSE(dialog->isBusy()) << "opening takes a frame";
+        step();
+        EXPECT_TRUE(dialog->isBusy());
+        for (u32 button : c.presses) step(1, {button});
+        if (c.closes) {
+            EXPECT_EQ(dialog->getRoutine(), u32(uSysMsgGUI::CLOSING));
+            EXPECT_NE(dialog->mFlag & uSysMsgGUI::FLAG_DECIDED, 0u);
+            step();
+            EXPECT_EQ(dialog->getRoutine(), u32(uSysMsgGUI::IDLE)) << "closing takes a frame";
+            EXPECT_FALSE(dialog->isBusy());
+        } else {
+            step(3);
+            EXPECT_TRUE(dialog->isBusy());
+            EXPECT_NE(dialog->getRoutine(), u32(uSysMsgGUI::IDLE));
+            dialog->close(true);
+            EXPECT_FALSE(dialog->isBusy());
+            EXPECT_EQ(dialog->getRoutine(), u32(uSysMsgGUI::IDLE));
+        }
+        EXPECT_EQ(dialog->getResult(), c.result);
+    }
+}
+
+TEST_F(FrontGUILeastFormsTest, TheDialogShowsItsMessageAndTheEmptyTextBeyondTheFile) {
+    addSystemMessages(3);
+    auto* dialog = opened(static_cast<uSysMsgGUI*>(gui().getSysMsgGUI()));
+    ASSERT_NE(dialog, nullptr);
+    const std::pair<s32, const char*> cases[] = {{1, "message 1"}, {2, "message 2"}, {3, ""}, {92, ""}, {-1, ""}};
+    for (const auto& [message, text] : cases) {
+        dialog->open(message, 2, 0, true, false);
+        step();
+        EXPECT_EQ(dialog->getText(), text) << message;
+        dialog->mRno = (dialog->mRno & ~0xFFu) | uSysMsgGUI::CLOSING;  // a caller's close request
+        step();
+        EXPECT_EQ(dialog->getRoutine(), u32(uSysMsgGUI::IDLE));
+        EXPECT_EQ(dialog->getText(), "");
+    }
+}
+
+// ---- uSaveDataGUI ----
+
+TEST_F(FrontGUILeastFormsTest, SaveDataRoutinesAreDoneInOneFrame) {
+    auto* saveData = opened(static_cast<uSaveDataGUI*>(gui().getGUI(19)));
+    ASSERT_NE(saveData, nullptr);
+    mpSave->getSlotInfo(4)->mUsed = 1;
+    struct Case {
+        u8 routine;
+        s32 slot;
+        bool found;
+    };
+    const Case cases[] = {{2, 99, false}, {9, 99, true}, {2, 99, true}, {3, 4, true}, {3, 5, false}, {3, 21, false}, {3, -1, false}};
+    for (const Case& c : cases) {
+        saveData->runRoutine(c.routine, c.slot);
+        EXPECT_NE(saveData->mRno & 0xFFu, 0u);
+        step();
+        EXPECT_EQ(saveData->mRno & 0xFFu, 0u) << int(c.routine);
+        EXPECT_EQ(saveData->isFound(), c.found) << int(c.routine) << " " << c.slot;
+        EXPECT_FALSE(saveData->isRedo());
+        EXPECT_FALSE(saveData->isErrorShown());
+    }
+    EXPECT_EQ(mpSave->mCurrentSlot, 4);
+}
+
+// ---- uSaveLoadGUI ----
+
+TEST_F(FrontGUILeastFormsTest, TheSaveLoadScreenLoadsLeavesAndContinuesTheNewestSlot) {
+    auto* list = opened(static_cast<uSaveLoadGUI*>(gui().getSaveLoadGUI()));
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->continueLatest()) << "no slot in use";
+    EXPECT_EQ(mpSave->mCurrentSlot, sAppSaveData::SLOT_NONE);
+
+    // Load mode: an unused slot cannot be chosen; the next, used one can.
+    mpSave->getSlotInfo(1)->mUsed = 1;
+    list->start(0, 0, true, true, 99, false, false, false);
+    step();
+    EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::SHOWN));
+    step(1, {0});
+    EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::SHOWN)) << "slot 0 is empty";
+    step(1, {11});
+    step(1, {0});
+    EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::IDLE));
+    EXPECT_EQ(list->getResult(), uSaveLoadGUI::RESULT_LOADED);
+    EXPECT_EQ(mpSave->mCurrentSlot, 1);
+
+    // Cancel, and back from slot 0 wraps to slot 19.
+    list->start(0, 0, true, true, 99, false, false, false);
+    step();
+    step(1, {13});
+    EXPECT_EQ(list->mCursor, 19);
+    step(1, {1});
+    EXPECT_EQ(list->getResult(), uSaveLoadGUI::RESULT_CANCELLED);
+
+    // The exit mode leaves by itself, without loading.
+    mpSave->mCurrentSlot = sAppSaveData::SLOT_NONE;
+    list->start(2, 0, true, true, 99, true, false, false);
+    EXPECT_FALSE(list->isSettled());
+    step();
+    EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::IDLE));
+    EXPECT_EQ(list->getResult(), uSaveLoadGUI::RESULT_LEFT);
+    EXPECT_EQ(mpSave->mCurrentSlot, sAppSaveData::SLOT_NONE);
+    EXPECT_EQ(mpSave->mSystemFilePresent, 1);
+
+    // The newest of the used slots that are not busy, slot 20 included.
+    const std::pair<u32, s64> times[] = {{1, 10}, {7, 30}, {20, 20}};
+    for (const auto& [slot, time] : times) {
+        mpSave->getSlotInfo(slot)->mUsed = 1;
+        mpSave->getSlotInfo(slot)->mTime = time;
+    }
+    list->mPanelBusy[7] = true;
+    EXPECT_FALSE(list->isSettled());
+    EXPECT_TRUE(list->continueLatest());
+    EXPECT_EQ(mpSave->mCurrentSlot, 20) << "slot 7 is busy";
+    list->resetPanels();
+    EXPECT_TRUE(list->isSettled());
+    EXPECT_TRUE(list->continueLatest());
+    EXPECT_EQ(mpSave->mCurrentSlot, 7);
+}
+
+}  // namespace

@@ -5,6 +5,9 @@
 // transparency, the world bounds, and a cache of up to 16 recorded command
 // objects with their keys. Class group 32: the unit manager runs the cache's
 // upkeep for it as a parallel job once a frame and flushes it on request.
+// A draw (uBaseModelDraw.cpp) culls the unit, sets it up for the draw
+// (uBaseModelPrepare.cpp) and records its primitives, or replays the cache
+// entry of its pass, viewport, LOD and view (uBaseModelCache.cpp).
 #include <atomic>
 
 #include "app/unit/uCoord.h"
@@ -51,7 +54,7 @@ public:
     // Draw-state word.
     static constexpr u32 DRAW_STATE_DRAWN = 1;
 
-    // Cache kinds of the passes that are cached; KIND_NONE draws directly.
+    // The cache kind of passes that are not cached: they draw directly.
     static constexpr u32 CACHE_KIND_NONE = 16;
     // The serial of a recorded primitive that recorded no command.
     static constexpr u16 NO_SERIAL = 0xFFFF;

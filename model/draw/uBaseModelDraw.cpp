@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/unit/sUnit.h"
+#include "geometry/shape/KxMatrixOps.h"
 #include "geometry/shape/KxShapeValues.h"
 #include "model/draw/ModelDrawKeys.h"
 #include "model/draw/ModelDrawSlots.h"
@@ -30,26 +31,13 @@ f32 viewDepth(const cDraw& ctx, f32 x, f32 y, f32 z) {
     return -(x * v[2] + y * v[6] + z * v[10] + v[14]);
 }
 
-// The largest length of the world matrix's rows 0-2 (all four components).
-f32 largestRowLength(const KxMatrix44& world) {
-    f32 largest = 0.0f;
-    for (int row = 0; row < 3; ++row) {
-        const f32* r = world.m[row];
-        largest = std::max(largest, r[0] * r[0] + r[1] * r[1] + r[2] * r[2] + r[3] * r[3]);
-    }
-    return std::sqrt(largest);
-}
-
 // A primitive's bounding-record sphere in world space; the model's sphere
 // when the primitive has no record of its own.
 KxSphere primitiveSphere(const rModel::Primitive& prim, const KxMatrix44& world, const KxVector4& modelSphere) {
     if (prim.mpBound == nullptr) return KxSphere{{modelSphere.x, modelSphere.y, modelSphere.z}, modelSphere.w};
     const KxVector4& c = prim.mpBound->mSphere;
-    KxSphere sphere;
-    f32* p = &sphere.pos.x;
-    for (int k = 0; k < 3; ++k) p[k] = c.x * world.m[0][k] + c.y * world.m[1][k] + c.z * world.m[2][k] + world.m[3][k];
-    sphere.r = c.w * largestRowLength(world);
-    return sphere;
+    const KxVector3 centre = kxTransformPoint(KxVector3{c.x, c.y, c.z, 0.0f}, world);
+    return KxSphere{{centre.x, centre.y, centre.z}, c.w * std::sqrt(kxLargestAxisLengthSq(world))};
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The per-draw set-up of a model unit: the once-a-frame material refresh,
 // the world transform, the scene textures, lights, opacity, and the
-// dissolve, noise and object-space constants.
+// dissolve, noise and object-space constants (the inverse by cofactors,
+// the identity for a singular world matrix).
 #include <cstring>
 
 #include "app/main/sMain.h"
+#include "geometry/shape/KxMatrixOps.h"
 #include "geometry/shape/KxShapeValues.h"
 #include "model/draw/ModelDrawKeys.h"
 #include "model/draw/ModelDrawSlots.h"
@@ -28,35 +30,6 @@ void bindTexture(cDraw& ctx, u32 slot, nDraw::Texture* texture, u32 handle) {
     }
     texture->stamp();
     ctx.setSlot(slot, texture, texture->mCRC | handle);
-}
-
-// The 4 x 4 inverse by cofactors over the determinant; the identity when
-// the determinant is exactly 0.
-KxMatrix44 cofactorInverse(const KxMatrix44& matrix) {
-    const f32* m = &matrix.m[0][0];
-    f32 inv[16];
-    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] + m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
-    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] - m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
-    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] + m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
-    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] - m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
-    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] - m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
-    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] + m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
-    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] - m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
-    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] + m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
-    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] + m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
-    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] - m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
-    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] + m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
-    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] - m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
-    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] - m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
-    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] + m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
-    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] - m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] + m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
-    const f32 determinant = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
-    if (determinant == 0.0f) return KxMatrix44::identity();
-    KxMatrix44 out;
-    f32* o = &out.m[0][0];
-    for (int i = 0; i < 16; ++i) o[i] = inv[i] / determinant;
-    return out;
 }
 
 // Rows 0-2 of the transpose: (M00, M10, M20, M30), (M01, ...), (M02, ...).
@@ -164,5 +137,5 @@ void uBaseModel::writeObjectSpace(cDraw& ctx) {
     block[3] = mpModel != nullptr ? mpModel->mPositionScale : 1.0f;
     const KxMatrix44& world = worldMatrix();
     writeTransposedRows(world, block + 4);
-    writeTransposedRows(cofactorInverse(world), block + 16);
+    writeTransposedRows(kxInverseOrIdentity(world), block + 16);
 }

@@ -138,16 +138,7 @@ TEST_F(ModelCacheTest, ARecordingWithAMissingProgramFallsBackToDirectDrawing) {
 }
 
 TEST_F(ModelCacheTest, ReplaysCullEachRecordedPrimitive) {
-    // Two primitives; the second's bounding record lies far to the right.
-    Model model = cube();
-    model.primitives.push_back(model.primitives[0]);
-    Bound far;
-    far.sphere = {50, 0, 0, 1};
-    far.min = {49, -1, -1};
-    far.max = {51, 1, 1};
-    far.obb = translation(50, 0, 0);
-    model.bounds = {Bound{}, far};
-    uBaseModel* unit = cubeUnit(model);
+    uBaseModel* unit = cubeUnit(cubeWithFarPrimitive());
     ASSERT_NE(unit, nullptr);
     unit->setVFCullLevel(3);
     unit->mPos = KxVector3{4.5f, 0.0f, 0.0f, 0.0f};  // straddling the right plane

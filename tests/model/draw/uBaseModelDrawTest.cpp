@@ -131,16 +131,7 @@ TEST_F(ModelDrawTest, OpaqueSortWordKeepsThreePriorityBits) {
 }
 
 TEST_F(ModelDrawTest, CullLevelsDecideModelAndPrimitiveTests) {
-    // Two primitives; the second's bounding record lies far to the right.
-    Model model = cube();
-    model.primitives.push_back(model.primitives[0]);
-    Bound far;
-    far.sphere = {50, 0, 0, 1};
-    far.min = {49, -1, -1};
-    far.max = {51, 1, 1};
-    far.obb = translation(50, 0, 0);
-    model.bounds = {Bound{}, far};
-    uBaseModel* unit = cubeUnit("model\\two", model);
+    uBaseModel* unit = cubeUnit("model\\two", cubeWithFarPrimitive());
     ASSERT_NE(unit, nullptr);
     struct Case {
         const char* name;
@@ -260,5 +251,33 @@ TEST_F(ModelDrawTest, PrimitivesWithoutMaterialOrBuffersAreSkipped) {
     loaded->mpVertexBuffer = nullptr;
     EXPECT_EQ(drawnItems(unit), 0u);
     loaded->mpVertexBuffer = buffer;
+    endFrame();
+}
+
+TEST_F(ModelDrawTest, DissolveConstantsOnlyOutsideTheDepthPasses) {
+    uBaseModel* unit = cubeUnit();
+    ASSERT_NE(unit, nullptr);
+    unit->setDissolveEnable(true);
+    struct Case {
+        u16 pass;
+        bool written;
+    };
+    const Case cases[] = {{1, true}, {PASS_SHADOW_CAST, false}, {PASS_KIND_4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pass " << c.pass);
+        beginFrame(0, c.pass);
+        const void* before = mDraw.getSlot(BLOCK_DISSOLVE).mpValue;
+        unit->prepareDraw(mDraw);
+        EXPECT_EQ(mDraw.getSlot(BLOCK_DISSOLVE).mpValue != before, c.written);
+        endFrame();
+    }
+}
+
+TEST_F(ModelDrawTest, BlocksSmallerThanTheirWordsAreNotTaken) {
+    beginFrame();
+    EXPECT_NE(uBaseModel::takeBlock(mDraw, BLOCK_PRIMITIVE, 1), nullptr);
+    // The package's block 0x228 has four words; slot 0x5a1 holds no block.
+    EXPECT_EQ(uBaseModel::takeBlock(mDraw, BLOCK_PRIMITIVE, 5), nullptr);
+    EXPECT_EQ(uBaseModel::takeBlock(mDraw, SLOT_RESET_A, 1), nullptr);
     endFrame();
 }

@@ -64,6 +64,18 @@ void ModelDrawFixture::TearDown() {
     RootPackageRender::TearDown();
 }
 
+nModelFixture::Model ModelDrawFixture::cubeWithFarPrimitive() {
+    nModelFixture::Model model = nModelFixture::cube();
+    model.primitives.push_back(model.primitives[0]);
+    nModelFixture::Bound far;
+    far.sphere = {50, 0, 0, 1};
+    far.min = {49, -1, -1};
+    far.max = {51, 1, 1};
+    far.obb = nModelFixture::translation(50, 0, 0);
+    model.bounds = {nModelFixture::Bound{}, far};
+    return model;
+}
+
 rModel* ModelDrawFixture::loadModel(const char* path, const nModelFixture::Model& model) {
     const std::vector<uint8_t> bytes = nModelFixture::writeModel(model);
     std::string host = path;

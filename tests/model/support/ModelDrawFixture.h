@@ -50,6 +50,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The cube twice: the second primitive's bounding record lies at x = 50.
+    static nModelFixture::Model cubeWithFarPrimitive();
     // A model file written under the scratch native root and loaded.
     rModel* loadModel(const char* path, const nModelFixture::Model& model);
     // A material of the model technique with base colour (r, g, b, a).

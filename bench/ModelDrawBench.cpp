@@ -224,4 +224,4 @@ void BM_ModelDrawCached(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ModelDrawCached)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_ModelDrawCached)->Unit(benchmark::kMicrosecond)->Iterations(2000);

@@ -367,6 +367,7 @@ void uBaseModel::maintainDrawCache() {
             std::swap(a.mpCommands, b.mpCommands);
             std::swap(a.mpSerials, b.mpSerials);
             std::swap(a.mSerialNum, b.mSerialNum);
+            std::swap(a.mAllVisible, b.mAllVisible);
             std::swap(a.mDepthFlag, b.mDepthFlag);
             a.mViewKey.store(b.mViewKey.exchange(a.mViewKey.load()));
             a.mKey.store(b.mKey.exchange(a.mKey.load()));

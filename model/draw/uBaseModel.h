@@ -72,6 +72,9 @@ public:
         std::atomic<u32> mFrame{0};
         u16* mpSerials = nullptr;
         u32 mSerialNum = 0;
+        // Every recorded primitive's bit is set (as recording leaves them), so
+        // a replay of a model inside the whole frustum has nothing to rewrite.
+        bool mAllVisible = false;
     };
     // Where a recording notes the serials of its primitives' commands: set
     // on the recording thread while the cache records (see recordingSerials).

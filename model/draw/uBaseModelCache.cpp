@@ -52,6 +52,7 @@ void uBaseModel::releaseEntry(CacheEntry& entry) {
     if (entry.mpSerials != nullptr) kxAllocatorOf(&DTI)->free(entry.mpSerials);
     entry.mpSerials = nullptr;
     entry.mSerialNum = 0;
+    entry.mAllVisible = false;
 }
 
 bool uBaseModel::drawCached(u32 kind, cDraw& ctx, rModel* model, nDraw::Material** materials,
@@ -174,6 +175,7 @@ bool uBaseModel::recordEntry(CacheEntry& entry, u32 kind, cDraw& ctx, rModel* mo
     entry.mpCommands = ctx.endCapture(&captured);
     entry.mpSerials = sink.mpSerials;
     entry.mSerialNum = sink.mCount;
+    entry.mAllVisible = true;
     // Draws were recorded, or a draw found no program, but no command object
     // came of it: the caller draws directly rather than losing the model.
     if (entry.mpCommands == nullptr) {
@@ -185,7 +187,10 @@ bool uBaseModel::recordEntry(CacheEntry& entry, u32 kind, cDraw& ctx, rModel* mo
 
 bool uBaseModel::replayEntry(CacheEntry& entry, u32 kind, cDraw& ctx, rModel* model, nDraw::Material** materials,
                              const KxVector4* position, s32 cullMask, s32 shadowMask, u32 lodMask) {
-    if (getVFCullLevel() >= 2) collectPrimitives(ctx, entry.mpCommands, model, cullMask, lodMask);
+    if (getVFCullLevel() >= 2 && !(cullMask == CULL_INSIDE && entry.mAllVisible)) {
+        collectPrimitives(ctx, entry.mpCommands, model, cullMask, lodMask);
+        entry.mAllVisible = cullMask == CULL_INSIDE;
+    }
     const KxVector4 camera = ctx.getCameraPosition();
     const f32 dx = position->x - camera.x, dy = position->y - camera.y, dz = position->z - camera.z;
     setSortPriority(ctx, opaqueKeyBase(std::sqrt(dx * dx + dy * dy + dz * dz) + mWorldSphere.w, mDrawPriority));

@@ -96,6 +96,7 @@ void aViewerWithQuad::start() {
     quad->mColour = nViewerScene::QUAD_COLOUR;
     quad->mInFront = nViewerScene::QUAD_DISTANCE;
     quad->mHalf = nViewerScene::QUAD_HALF;
+    quad->mKind = nViewerScene::QUAD_KIND;
     quad->setDrawView(1);
     if (!units->addUnit(nViewerScene::QUAD_LINE, quad, 0)) kxDelete(quad);
 }

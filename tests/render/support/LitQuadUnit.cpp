@@ -32,7 +32,7 @@ void uTestLitQuad::draw(cDraw& draw) {
         const KxVector4 direction = draw.getCameraDirection();
         mCentre = KxVector3{eye.x, eye.y, eye.z} + KxVector3{direction.x, direction.y, direction.z} * mInFront;
     }
-    cPrim* prim = primitives->beginPrimitive(draw, 3, this);
+    cPrim* prim = primitives->beginPrimitive(draw, mKind, this);
     if (prim == nullptr) return;
     if (mpTexture != nullptr) primitiveSelectRecord(*prim, mpTexture);
     if (mLit) {

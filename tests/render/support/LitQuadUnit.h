@@ -13,6 +13,8 @@ class uTestLitQuad : public cUnit {
     KX_DECLARE_CLASS(uTestLitQuad)
 
 public:
+    // Drawn in the scene's first pass, as the screen units are.
+    uTestLitQuad() { setDrawMode(1); }
     void draw(cDraw& draw) override;
 
     rTexture* mpTexture = nullptr;
@@ -23,6 +25,9 @@ public:
     f32 mHalf = 1.0f;
     u32 mColour = 0xFFFFFFFF;  // bytes R, G, B, A
     u32 mVertexType = 3;
+    // The primitive kind, the scene target it draws into under a scene
+    // (12, the main target; 3 is the depth pre-pass there).
+    u32 mKind = 3;
     u32 mHighFlags = 0;  // further high-half state bits
     bool mLit = true;
     // P0: the centre the lights are gathered at and the light group (1).

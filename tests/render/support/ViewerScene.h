@@ -15,6 +15,8 @@ inline constexpr u32 QUAD_COLOUR = 0xFFB4C8E6;  // 230, 200, 180
 inline constexpr f32 QUAD_DISTANCE = 200.0f;
 inline constexpr f32 QUAD_HALF = 30.0f;
 inline constexpr u32 QUAD_LINE = 2;
+// The scene's main target, where opaque draws go.
+inline constexpr u32 QUAD_KIND = 12;
 
 inline constexpr u32 texel(u32 x, u32 y) {
     const bool inner = x >= 1 && x <= 2 && y >= 1 && y <= 2;

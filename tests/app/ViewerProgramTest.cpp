@@ -61,10 +61,16 @@ TEST_F(ViewerProgramTest, TheViewersSceneWithTheLitTexturedQuadReachesThePresent
     ASSERT_EQ(height, kHeight);
     ASSERT_EQ(frame.size(), size_t(kWidth) * kHeight * 4);
 
-    // Outside the quad: the scene's clear colour, 0xFF404040.
-    for (auto [x, y] : {std::pair{20u, 20u}, std::pair{1260u, 700u}, std::pair{640u, 40u}}) {
-        for (u32 k = 0; k < 3; ++k) EXPECT_EQ(channel(frame, x, y, k), 0x40u) << x << "," << y << " channel " << k;
+    // Outside the quad (a band along each edge of the camera viewport, the
+    // whole screen): the scene's clear colour.
+    size_t offColour = 0;
+    for (u32 y = 0; y < kHeight; ++y) {
+        for (u32 x = 0; x < kWidth; ++x) {
+            if (x >= 100 && x < kWidth - 100 && y >= 100 && y < kHeight - 100) continue;
+            for (u32 k = 0; k < 3; ++k) offColour += channel(frame, x, y, k) != (aViewer::CLEAR_COLOR >> (8 * k) & 0xFF);
+        }
     }
+    EXPECT_EQ(offColour, 0u) << "channels off the clear colour " << std::hex << aViewer::CLEAR_COLOR;
 
     // The quad's centre: texel x vertex colour x the lights' irradiance at
     // the normal facing the free camera.

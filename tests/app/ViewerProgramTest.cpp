@@ -1,5 +1,5 @@
 // The program's systems started in the viewer area (kx_viewer_check, run as
-// a child process, headless): the camera viewport's scene reaches the
+// a child process, headless or in a window): the camera viewport's scene reaches the
 // presented frames. The quad the test unit adds is compared with the value
 // computed from its texel, its vertex colour and the viewer's two lights,
 // the rest of the frame with the scene's clear colour, and the whole frame
@@ -37,24 +37,25 @@ protected:
         std::filesystem::copy(data, mDir.host("nativeDX11x64"), std::filesystem::copy_options::recursive, error);
         ASSERT_FALSE(error) << data << ": " << error.message();
     }
-    // The presented frames of a headless run of `frames` frames.
-    std::string run(u32 frames) {
+    // The presented frames of a run of `frames` frames, headless or in a
+    // window on the caller's display.
+    std::string run(u32 frames, bool window) {
         const std::string shots = mDir.host("shots");
         std::filesystem::create_directories(shots);
-        ChildProcess child =
-            nProgramRun::startProgram(kProgram, mDir, {"--headless", "--frames", std::to_string(frames), "--capture", shots},
-                                      mDir.host("errors.txt"));
+        std::vector<std::string> arguments = {"--frames", std::to_string(frames), "--capture", shots};
+        if (!window) arguments.insert(arguments.begin(), "--headless");
+        ChildProcess child = nProgramRun::startProgram(kProgram, mDir, arguments, mDir.host("errors.txt"), window);
         EXPECT_TRUE(child.started());
         EXPECT_EQ(child.waitFor(120000), 0);
         return shots;
     }
+    void checkFrame(const std::string& shots, const char* copyName);
     ScratchDir mDir;
 };
 
 u32 channel(const std::vector<unsigned char>& rgba, u32 x, u32 y, u32 k) { return rgba[(size_t(y) * kWidth + x) * 4 + k]; }
 
-TEST_F(ViewerProgramTest, TheViewersSceneWithTheLitTexturedQuadReachesThePresentedFrame) {
-    const std::string shots = run(10);
+void ViewerProgramTest::checkFrame(const std::string& shots, const char* copyName) {
     u32 width = 0, height = 0;
     const std::vector<unsigned char> frame = nProgramRun::pngPixels(shots + kCheckedFrame, &width, &height);
     ASSERT_EQ(width, kWidth);
@@ -91,9 +92,9 @@ TEST_F(ViewerProgramTest, TheViewersSceneWithTheLitTexturedQuadReachesThePresent
         EXPECT_NEAR(f32(channel(frame, kWidth / 2, kHeight / 2, k)), expected, 2.0f) << "centre, channel " << k;
     }
 
-    // A person can look at it: "viewer_quad.png" in the test folder.
+    // A person can look at it, under `copyName` in the test folder.
     const char* folder = std::getenv("KX_TEST_TMP");
-    const std::string written = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/viewer_quad.png";
+    const std::string written = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + copyName;
     std::filesystem::copy_file(shots + kCheckedFrame, written, std::filesystem::copy_options::overwrite_existing);
 
     // The reference picture, within 2 per channel.
@@ -106,6 +107,16 @@ TEST_F(ViewerProgramTest, TheViewersSceneWithTheLitTexturedQuadReachesThePresent
     size_t differing = 0;
     for (size_t i = 0; i < frame.size(); ++i) differing += std::abs(int(frame[i]) - int(reference[i])) > 2;
     EXPECT_EQ(differing, 0u);
+}
+
+TEST_F(ViewerProgramTest, TheViewersSceneWithTheLitTexturedQuadReachesThePresentedFrame) {
+    checkFrame(run(10, false), "viewer_quad.png");
+}
+
+// CTest runs this one on an X server of its own (viewer_window_xvfb).
+TEST_F(ViewerProgramTest, InARealWindowTheSameFrameIsPresented) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+    checkFrame(run(10, true), "viewer_quad_window.png");
 }
 
 }  // namespace

@@ -22,10 +22,10 @@ inline std::string programPath(const std::string& name) {
 }
 
 // Runs the program in the folder with the arguments; the lock file lies
-// there too, and no display is used. The program's standard error goes to
-// `errors` when one is named.
+// there too, and no display is used unless `keepDisplay` asks for the
+// caller's. The program's standard error goes to `errors` when one is named.
 inline ChildProcess startProgram(const std::string& name, const ScratchDir& dir, std::vector<std::string> arguments,
-                                 const std::string& errors = "") {
+                                 const std::string& errors = "", bool keepDisplay = false) {
     const std::string program = programPath(name);
     return ChildProcess([&](ChildProcess&) {
         if (chdir(dir.path().c_str()) != 0) return 90;
@@ -34,9 +34,11 @@ inline ChildProcess startProgram(const std::string& name, const ScratchDir& dir,
             if (file < 0 || dup2(file, 2) < 0) return 92;
         }
         setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("KX_WINDOW_BACKEND");
+        if (!keepDisplay) {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("KX_WINDOW_BACKEND");
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (std::string& a : arguments) argv.push_back(a.data());

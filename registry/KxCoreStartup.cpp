@@ -1,5 +1,8 @@
 #include "registry/KxCoreStartup.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
 #include "core/object/KxDTI.h"
@@ -70,14 +73,45 @@ void setupAllocatorCategories() {
     kxStringAllocator = kxAllocatorSlots[KX_SLOT_STRING];
 }
 
-void kxCoreStartup() {
-    kxCheckClassRecords(&reportClassRecordFault, nullptr);
+namespace {
+
+struct OwnClasses {
+    const KxDTI* const* mpRecords;
+    u32 mCount;
+};
+
+// Lets pass only the report that one of the test program's own classes is
+// not in the class tree.
+void reportUnlessOwnClass(const char* message, void* user) {
+    const OwnClasses& own = *static_cast<const OwnClasses*>(user);
+    for (u32 i = 0; i < own.mCount; ++i) {
+        char expected[320];
+        std::snprintf(expected, sizeof(expected), "class '%s' is not in the class tree", own.mpRecords[i]->getName());
+        if (std::strcmp(message, expected) == 0) return;
+    }
+    reportClassRecordFault(message, nullptr);
+}
+
+void startCore() {
     setupAllocatorCategories();
     kxRegistry.setProtectedKeys(kxConfigProtectedKeys);
     kxRegistry.setDefaults(kxConfigDefaults);
     kxSortClassTree();
     lockSharedAllocators();
     kxAllocatorSlots[KX_SLOT_TEST_UNIT] = kxAllocatorSlots[KX_SLOT_UNIT];
+}
+
+}  // namespace
+
+void kxCoreStartup() {
+    kxCheckClassRecords(&reportClassRecordFault, nullptr);
+    startCore();
+}
+
+void kxCoreStartupWithOwnClasses(const KxDTI* const* ownClasses, u32 count) {
+    OwnClasses own{ownClasses, count};
+    kxCheckClassRecords(&reportUnlessOwnClass, &own);
+    startCore();
 }
 
 void kxCoreTeardown() {

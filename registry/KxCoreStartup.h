@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/types.h"
 // The core's part of the program's start and end. The program's entry calls
 // kxCoreStartup on its own thread right after it has built the application
 // object (whose constructor installs the fatal-error handler) and before that
@@ -19,6 +20,13 @@
 // A heap that cannot be made, or a class whose own record disagrees with
 // the class tree (checked first), is a fatal error.
 void kxCoreStartup();
+
+// The same start-up for a test program that defines classes of its own:
+// those `count` classes (and only those) may be missing from the class
+// tree; any other difference is the same fatal error. The program itself
+// uses the form above.
+class KxDTI;
+void kxCoreStartupWithOwnClasses(const KxDTI* const* ownClasses, u32 count);
 
 // Names slots 10 to 21 (slot 22 stays unnamed; 23 named slots), gives every
 // class its allocator slot by name, makes the ten heaps in their slots and

@@ -33,7 +33,9 @@ void aViewer::start() {
     sUnit* units = sUnit::getInstance();
     if (units == nullptr) return;
     uFreeCamera* camera = fileUnit<uFreeCamera>(*units, CAMERA_LINE);
-    if (uInfiniteLight* light = fileUnit<uInfiniteLight>(*units, LIGHT_LINE)) light->mDir = {0.5f, 1.0f, 0.2f, 0.0f};
+    if (uInfiniteLight* light = fileUnit<uInfiniteLight>(*units, LIGHT_LINE)) {
+        light->mDir = {LIGHT_DIR[0], LIGHT_DIR[1], LIGHT_DIR[2], 0.0f};
+    }
     fileUnit<uHemiSphereLight>(*units, LIGHT_LINE);
     if (sCamera* cameras = sCamera::getInstance()) {
         cameras->initViewports();

@@ -14,6 +14,8 @@ public:
     static constexpr u32 CAMERA_LINE = 1;
     static constexpr u32 LIGHT_LINE = 3;
     static constexpr u32 CLEAR_COLOR = 0xFF404040;
+    // The infinite light's direction "mDir" (x, y, z; w is 0).
+    static constexpr f32 LIGHT_DIR[3] = {0.5f, 1.0f, 0.2f};
 
     bool prepare() override { return true; }
     void start() override;

@@ -72,13 +72,30 @@ void uIdSprite::drawScreen(cDraw& draw) {
     if (key < 0) return;
     const u32 color = mColor.toWord();
     const f32 left = mDestX, right = mDestX + mDestW, top = mDestY, bottom = mDestY + mDestH;
-    const u16 u0 = nScreenQuad::clampTexel(s64(mSrcX)), u1 = nScreenQuad::clampTexel(s64(mSrcX) + mSrcW);
-    const u16 v0 = nScreenQuad::clampTexel(s64(mSrcY)), v1 = nScreenQuad::clampTexel(s64(mSrcY) + mSrcH);
-    const nScreenQuad::Corner corners[4] = {{{left, top, 0.0f, 0.0f}, color, u0, v0},
-                                            {{right, top, 0.0f, 0.0f}, color, u1, v0},
-                                            {{left, bottom, 0.0f, 0.0f}, color, u0, v1},
-                                            {{right, bottom, 0.0f, 0.0f}, color, u1, v1}};
+    u16 u[2], v[2];
+    screenTexels(prim->mFlipBits, u, v);
+    // The diagonal flip mirrors the texel corners across the quad's
+    // top-left to bottom-right diagonal: top right and bottom left swap.
+    const bool diagonal = (prim->mFlipBits & cPrim::FLIP_DIAGONAL) != 0;
+    const u32 topRight = diagonal ? 2 : 1, bottomLeft = diagonal ? 1 : 2;
+    const u16 texels[4][2] = {{u[0], v[0]}, {u[1], v[0]}, {u[0], v[1]}, {u[1], v[1]}};
+    const nScreenQuad::Corner corners[4] = {{{left, top, 0.0f, 0.0f}, color, texels[0][0], texels[0][1]},
+                                            {{right, top, 0.0f, 0.0f}, color, texels[topRight][0], texels[topRight][1]},
+                                            {{left, bottom, 0.0f, 0.0f}, color, texels[bottomLeft][0], texels[bottomLeft][1]},
+                                            {{right, bottom, 0.0f, 0.0f}, color, texels[3][0], texels[3][1]}};
     nScreenQuad::addQuad(*prim, corners, primitiveSortKey(*prim, key));
+}
+
+void uIdSprite::screenTexels(u32 flipBits, u16 (&u)[2], u16 (&v)[2]) const {
+    // A flipped edge starts at the last texel of the source and ends one
+    // before its first.
+    const bool horizontal = (flipBits & cPrim::FLIP_HORIZONTAL) != 0;
+    const bool vertical = (flipBits & cPrim::FLIP_VERTICAL) != 0;
+    const s64 left = s64(mSrcX), right = s64(mSrcX) + mSrcW, top = s64(mSrcY), bottom = s64(mSrcY) + mSrcH;
+    u[0] = nScreenQuad::clampTexel(horizontal ? right - 1 : left);
+    u[1] = nScreenQuad::clampTexel(horizontal ? left - 1 : right);
+    v[0] = nScreenQuad::clampTexel(vertical ? bottom - 1 : top);
+    v[1] = nScreenQuad::clampTexel(vertical ? top - 1 : bottom);
 }
 
 void uIdSprite::drawScene(cDraw& draw) {

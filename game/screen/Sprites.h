@@ -39,6 +39,9 @@ public:
 
 private:
     void drawScreen(cDraw& draw);
+    // The texel columns (left, right) and rows (top, bottom) of the source
+    // rectangle under the context's horizontal and vertical flip bits.
+    void screenTexels(u32 flipBits, u16 (&u)[2], u16 (&v)[2]) const;
     void drawScene(cDraw& draw);
     // Binds the texture, if any, as the context's current record.
     void bindTexture(cPrim& prim) const;

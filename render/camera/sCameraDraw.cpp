@@ -13,6 +13,7 @@
 #include "render/camera/uCamera.h"
 #include "render/device/cDraw.h"
 #include "render/objects/DrawScene.h"
+#include "render/scene/sScene.h"
 
 namespace {
 
@@ -71,6 +72,13 @@ bool sCamera::Viewport::setupCamera(cDraw& context) {
     copyMatrix(viewWords, view);
     copyMatrix(projectionWords, projection);
     context.setCamera(viewWords, projectionWords, rectOf(region), distance);
+    // The viewport's tone map (the scale the scene's encoded targets are
+    // written and read with) and fog, before the scene branch records its
+    // clears and compositions.
+    if (sScene* scene = sScene::getInstance()) {
+        scene->applyToneMap(context);
+        scene->applyFog(context, 1);
+    }
     if (sShadow* shadows = sShadow::getInstance()) shadows->setupViewport(context);
     writePreviousCameraBlock(context);
     return true;

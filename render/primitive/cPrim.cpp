@@ -44,6 +44,7 @@ void cPrim::reset() {
     mParamsChanged = false;
     mRecordBlock.reset();
     mRecordIndex = 0;
+    mFlipBits = 0;
     mStaging = TexRecord{};
     mDepth = 0;
     mLevels[0] = Level{};

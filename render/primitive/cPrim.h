@@ -11,15 +11,20 @@
 // primitive on null), write, commit; then primitiveAddTag with the state
 // word and primitiveSortKey of primitiveDepthKey of its position.
 #include "core/math/KxVector.h"
+#include "render/device/cDraw.h"
 #include "render/primitive/cPrimTagList.h"
 
-class cDraw;
+class rModel;
+struct KxSphere;
 
 class cPrim : public cPrimObj {
     KX_DECLARE_CLASS(cPrim)
 
 public:
     static constexpr u32 LEVEL_NUM = 6;
+    static constexpr u32 FLIP_HORIZONTAL = 0x1;
+    static constexpr u32 FLIP_VERTICAL = 0x2;
+    static constexpr u32 FLIP_DIAGONAL = 0x4;
 
     struct Level {
         u8 mTag;
@@ -49,19 +54,76 @@ public:
     nPrim::TagItem* currentItems() const { return mpTagList->currentLevel().mpItems; }
     void markParamsChanged() { mParamsChanged = true; }
 
+    // ---- Model primitives ----
+    // Pieces of a model drawn at once as indexed draws of the model's own
+    // buffers, with the context's camera or a small look-at camera of their
+    // own, bypassing the tag lists.
+    struct LightOverride {
+        u32 mFlag;  // 0 none; 1-4 choose the override's shader variant
+        f32 mValues[2];
+    };
+    // The model camera: eye, up and target (each padded to four floats),
+    // near and far distances, vertical field of view in degrees.
+    struct ModelCamera {
+        f32 mEye[4];
+        f32 mUp[4];
+        f32 mTarget[4];
+        f32 mNear;
+        f32 mFar;
+        f32 mFovY;
+    };
+    // Up to three pairs of 32-bit values for the colour block.
+    struct LightList {
+        u32 mValues[6];
+        u32 mPairs;
+    };
+    struct ModelDraw {
+        u32 mPrimitive;
+        const f32* mpWorld;  // 4 x 4, row vectors
+        u32 mColour;         // bytes R, G, B, A
+        u32 mIntensity;      // 256 = 1.0
+        u64 mStateWord;
+        f32 mGlow;
+        f32 mColourScale;
+        const LightList* mpLights;  // null: none
+    };
+    static constexpr u32 NO_LAYER = 32767;
+
+    // Binds the model (its vertex buffer as stream 0) and, outside depth
+    // passes, gathers its lights at the sphere.
+    void setupModel(cDraw& draw, rModel* model, const KxSphere& lightSphere, u32 lightSelect, s32 depthBias,
+                    const LightOverride* override);
+    void setModelLightOverride(cDraw& draw, const LightOverride& override);
+    // Builds the model camera and saves the context's camera and viewport.
+    void beginModelCamera(cDraw& draw, rModel* model, const KxSphere& lightSphere, u32 lightSelect,
+                          const ModelCamera& camera, u32 lightingWord);
+    // Draws one primitive through the model camera inside `viewport`, sorted
+    // by `layer` (NO_LAYER: by depth); depth and stencil are cleared after
+    // it when `clearDepth` is set.
+    void drawModelPrimitiveWithCamera(cDraw& draw, const cDraw::Rect& viewport, const ModelDraw& args,
+                                      u32 layer = NO_LAYER, bool clearDepth = false);
+    void endModelCamera(cDraw& draw);
+    // Draws one primitive of the current model with the context's camera:
+    // the depth variant in depth passes (pass-mask bits 3 or 9), else the full one.
+    void drawModelPrimitive(cDraw& draw, const ModelDraw& args);
+
     cPrimTagList* mpTagList = nullptr;
     cPrimBuffer* mpBuffer = nullptr;
     // Level 0 is the base; pushing tag n fills level n.
     Level mLevels[LEVEL_NUM] = {};
     u32 mDepth = 0;
     f32 mDepthPlane[4] = {};
-    const void* mpModel = nullptr;
+    rModel* mpModel = nullptr;
     nPrim::TexRecord mStaging = {};
     u32 mKind = 0;
     u32 mOwnerKey = 0;
     u32 mModelPrimIndex = ~0u;
     u32 mRecordIndex = 0;
     u32 mModelLightWord = 0;
+    // The orientation of the screen quads producers append next: flip bits
+    // FLIP_HORIZONTAL, FLIP_VERTICAL and FLIP_DIAGONAL (texel corners
+    // mirrored across the quad's diagonal).
+    u32 mFlipBits = 0;
     s32 mModelDepthBias = 0;
     const void* mpParams[nPrim::PARAM_NUM] = {};
     const void* const* mpParamCopy = nullptr;
@@ -73,8 +135,11 @@ public:
     f32 mModelView[16] = {};
     f32 mModelProjection[16] = {};
     cPrimTexHandle mRecordBlock;
-    u32 mLightOverride = 0;
-    f32 mLightOverrideValues[2] = {};
+    LightOverride mLightOverride = {};
+
+private:
+    void drawModelFull(cDraw& draw, const ModelDraw& args, bool camera, u32 layer, bool clearDepth);
+    void drawModelDepth(cDraw& draw, const ModelDraw& args);
 };
 
 // The depth of a position: screen kinds 17 and 21 from the view's z, 0 to

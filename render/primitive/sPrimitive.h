@@ -32,6 +32,12 @@ public:
     static constexpr u32 CONTEXT_NUM = 16;
     static constexpr u32 VERTEX_BUFFER_BYTES = 0x600000;
     static constexpr u32 TAG_STORE_BYTES = 0x400000;
+    // The screen pass's kind, whose vertices are pixels of viewport 0, and
+    // the package's placement slot of the primitive program with its screen
+    // variant, which its runs bind.
+    static constexpr u32 SCREEN_KIND = 23;
+    static constexpr u32 SLOT_PLACEMENT = 2514;
+    static constexpr u32 SLOT_SCREEN_PLACEMENT = 2515;
 
     // A slice of a group's merged tags that one draw takes.
     struct Share {
@@ -101,6 +107,9 @@ public:
     void bindRecordTextures(cDraw& draw, u64 stateWord, u32 pixelMode);
     // The blend class of a state word and pixel mode, without binding.
     static u32 blendClassOf(u64 stateWord, u32 pixelMode);
+    // The scene texture the screen mapping and refraction read: the
+    // override, else the current scene's result texture of target 21.
+    nDraw::Texture* sceneTextureB(const cDraw& draw) const;
 
     // The context of `draw`'s thread index bound to it, for a batch of
     // `kind` (low 5 bits) from `owner`.
@@ -207,3 +216,8 @@ void primitiveAllocBatch(cPrimTexHandle& block);
 u32 primitiveWriteIndices(u16* out, const nPrim::TagItem* first, u32 tags);
 // The topology code of a vertex type: 4 strips, 13 patches, 2 line strips.
 u32 primitiveTopologyOf(u32 vertexType);
+// The block of slot 696 from P6 (zeros without it).
+void primitiveWriteP6Block(cDraw& draw, const void* p6);
+// Slot 2108's variant for high bits 29 and 30 by the sign of P6's word 2;
+// 2108 itself without those bits or without P6.
+u32 primitiveP6Variant(u64 stateWord, const void* p6);

@@ -53,11 +53,8 @@ void sPrimitive::drawTags(cDraw& draw, const Share& share) {
     draw.setSceneTarget(17, false);
     const u32 threshold = 0x7FFF000 - (std::min(mReductionDist, 0x7FFFu) << 12);
     nDraw::Scene* scene = draw.getScene();
-    nDraw::Texture* screen = mpSceneTextureOverride;
-    if (scene != nullptr) {
-        if (scene->mpReadDepth != nullptr) draw.bindObject(968, scene->mpReadDepth);
-        if (screen == nullptr) screen = scene->mResultTextures[21];
-    }
+    if (scene != nullptr && scene->mpReadDepth != nullptr) draw.bindObject(968, scene->mpReadDepth);
+    nDraw::Texture* screen = sceneTextureB(draw);
     if (screen != nullptr) draw.bindObject(971, screen);
     const bool reduction = scene != nullptr && scene->mpMainTargetReduction != nullptr;
     writeShareBlocks(draw, screen);
@@ -161,6 +158,8 @@ void sPrimitive::drawRun(cDraw& draw, const Run& run, u32 shareIndex, ParamCache
     }
     draw.setSceneTarget(target, false);
     draw.setBasePriority(priority);
+    // The package places screen-pass vertices in pixels of the viewport.
+    draw.bindDefault(SLOT_PLACEMENT, run.mKind == SCREEN_KIND ? SLOT_SCREEN_PLACEMENT : SLOT_PLACEMENT);
     setupShaders(draw, run.mStateWord, cache, run.mpParams);
     setupBlend(draw, run.mStateWord);
     setupDepthStencil(draw, run.mStateWord);

@@ -5,6 +5,7 @@
 
 #include "geometry/shape/KxShapeValues.h"
 #include "render/device/cDraw.h"
+#include "render/objects/DrawScene.h"
 #include "render/objects/DrawTexture.h"
 #include "render/primitive/cPrimObj.h"
 #include "render/primitive/sPrimitive.h"
@@ -209,18 +210,7 @@ void sPrimitive::setupConstants(cDraw& draw, u64 stateWord, ParamCache& cache, c
             for (u32 w = 0; w < 12; ++w) out[16 + w] = floatOf(p5, 8 + w);
         }
     }
-    if (take(6, high(stateWord, 29) || high(stateWord, 30))) {
-        // Word 3 keeps the block's earlier value.
-        if (f32* out = draw.writeConstants(696, 7)) {
-            const void* p6 = parameter(6);
-            out[0] = p6 != nullptr ? floatOf(p6, 3) : 0.0f;
-            out[1] = p6 != nullptr ? floatOf(p6, 4) : 0.0f;
-            out[2] = p6 != nullptr ? floatOf(p6, 5) : 0.0f;
-            out[4] = p6 != nullptr ? floatOf(p6, 0) : 0.0f;
-            out[5] = p6 != nullptr ? floatOf(p6, 1) : 0.0f;
-            out[6] = p6 != nullptr ? f32(s32(wordOf(p6, 2))) : 0.0f;
-        }
-    }
+    if (take(6, high(stateWord, 29) || high(stateWord, 30))) primitiveWriteP6Block(draw, parameter(6));
     if (take(7, high(stateWord, 31))) {
         // With P7, words 0-3 keep the block's earlier values.
         static constexpr f32 kNoP7[8] = {0, 0, 0, 0, 1.0f, 0, 1.0f, 1.0f};
@@ -251,14 +241,32 @@ void sPrimitive::setupConstants(cDraw& draw, u64 stateWord, ParamCache& cache, c
     const void* p4 = parameter(4);
     const u32 p4Mode = high(stateWord, 23) && p4 != nullptr ? (wordOf(p4, 10) & 0xF) : 0;
     draw.bindDefault(2366, p4Mode == 1 ? 2367 : p4Mode == 2 ? 2368 : 2366);
-    const void* p6 = parameter(6);
-    u32 slot2108 = 2108;
-    if (p6 != nullptr && (high(stateWord, 29) || high(stateWord, 30))) {
-        const s32 sign = s32(wordOf(p6, 2));
-        const u32 base = high(stateWord, 29) ? 2109 : 2112;
-        slot2108 = sign < 0 ? base + 1 : sign == 0 ? base : base + 2;
-    }
-    draw.bindDefault(2108, slot2108);
+    draw.bindDefault(2108, primitiveP6Variant(stateWord, parameter(6)));
+}
+
+void primitiveWriteP6Block(cDraw& draw, const void* p6) {
+    // Word 3 keeps the block's earlier value.
+    f32* out = draw.writeConstants(696, 7);
+    if (out == nullptr) return;
+    out[0] = p6 != nullptr ? floatOf(p6, 3) : 0.0f;
+    out[1] = p6 != nullptr ? floatOf(p6, 4) : 0.0f;
+    out[2] = p6 != nullptr ? floatOf(p6, 5) : 0.0f;
+    out[4] = p6 != nullptr ? floatOf(p6, 0) : 0.0f;
+    out[5] = p6 != nullptr ? floatOf(p6, 1) : 0.0f;
+    out[6] = p6 != nullptr ? f32(s32(wordOf(p6, 2))) : 0.0f;
+}
+
+u32 primitiveP6Variant(u64 stateWord, const void* p6) {
+    if (p6 == nullptr || !(high(stateWord, 29) || high(stateWord, 30))) return 2108;
+    const s32 sign = s32(wordOf(p6, 2));
+    const u32 base = high(stateWord, 29) ? 2109 : 2112;
+    return sign < 0 ? base + 1 : sign == 0 ? base : base + 2;
+}
+
+nDraw::Texture* sPrimitive::sceneTextureB(const cDraw& draw) const {
+    if (mpSceneTextureOverride != nullptr) return mpSceneTextureOverride;
+    const nDraw::Scene* scene = draw.getScene();
+    return scene != nullptr ? scene->mResultTextures[21] : nullptr;
 }
 
 void sPrimitive::bindRecordTextures(cDraw& draw, u64 stateWord, u32 pixelMode) {

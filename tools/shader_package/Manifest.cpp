@@ -49,11 +49,13 @@ bool numberList(const std::string& text, std::vector<uint32_t>& out, bool words)
     return true;
 }
 
-bool slotList(const std::string& text, std::vector<uint16_t>& out) {
+// Slot numbers 1 to MAX_OBJECTS - 1; with `allowNone` also 0 (a stage
+// without a function).
+bool slotList(const std::string& text, std::vector<uint16_t>& out, bool allowNone = false) {
     std::vector<uint32_t> values;
     if (!numberList(text, values, false)) return false;
     for (uint32_t v : values) {
-        if (v == 0 || v >= MAX_OBJECTS) return false;
+        if ((v == 0 && !allowNone) || v >= MAX_OBJECTS) return false;
         out.push_back(static_cast<uint16_t>(v));
     }
     return true;
@@ -105,13 +107,15 @@ bool applyAttribute(ManifestObject& entry, const std::string& key, const std::st
     if (key == "area") return (o.areaBit = value == "1") || value == "0";
     if (key == "stages") {
         std::vector<uint16_t> slots;
-        if (!slotList(value, slots) || slots.size() > entry.stageSlots.size()) return false;
+        if (!slotList(value, slots, true) || slots.size() > entry.stageSlots.size()) return false;
         std::copy(slots.begin(), slots.end(), entry.stageSlots.begin());
         return true;
     }
     if (key.rfind("pass", 0) == 0 && key.size() > 4 && key != "passes") {
         std::vector<uint16_t> slots;
-        if (!number(key.substr(4), n) || !slotList(value, slots) || slots.size() > entry.stageSlots.size()) return false;
+        if (!number(key.substr(4), n) || !slotList(value, slots, true) || slots.size() > entry.stageSlots.size()) {
+            return false;
+        }
         std::array<uint32_t, 6>& own = entry.passStageSlots[n];
         own = {};
         std::copy(slots.begin(), slots.end(), own.begin());

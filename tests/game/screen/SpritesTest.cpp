@@ -2,6 +2,8 @@
 // character they follow.
 #include <gtest/gtest.h>
 
+#include "render/primitive/cPrim.h"
+
 #include "app/resource/sResource.h"
 #include "game/screen/Sprites.h"
 #include "game/unit/AppCharacters.h"
@@ -91,6 +93,37 @@ TEST_F(SpriteTest, ScreenQuadsCarryTheDestinationColourAndClampedTexels) {
 
     sprite->setTexture(nullptr);
     EXPECT_EQ(mpTexture->getRefCount(), 1);
+}
+
+TEST_F(SpriteTest, TheContextsFlipBitsMirrorAndTransposeTheTexelCorners) {
+    // Source columns 8 to 40 and rows 4 to 20; corners top left, top right,
+    // bottom left, bottom right, each column | row << 16.
+    Owned<uIdSprite> sprite = make("uIdSprite");
+    sprite->setTexture(mpTexture);
+    sprite->mSrcX = 8;
+    sprite->mSrcW = 32;
+    sprite->mSrcY = 4;
+    sprite->mSrcH = 16;
+    const auto texel = [](u32 u, u32 v) { return u | v << 16; };
+    const struct {
+        u32 bits;
+        u32 corners[4];
+    } cases[] = {
+        {0, {texel(8, 4), texel(40, 4), texel(8, 20), texel(40, 20)}},
+        {cPrim::FLIP_HORIZONTAL, {texel(39, 4), texel(7, 4), texel(39, 20), texel(7, 20)}},
+        {cPrim::FLIP_VERTICAL, {texel(8, 19), texel(40, 19), texel(8, 3), texel(40, 3)}},
+        {cPrim::FLIP_DIAGONAL, {texel(8, 4), texel(8, 20), texel(40, 4), texel(40, 20)}},
+        {cPrim::FLIP_HORIZONTAL | cPrim::FLIP_DIAGONAL, {texel(39, 4), texel(39, 20), texel(7, 4), texel(7, 20)}},
+    };
+    for (const auto& c : cases) {
+        mCapture.nextFrame();
+        mCapture.mSystem.getContext(0)->mFlipBits = c.bits;
+        sprite->draw(mCapture.mDraw);
+        const std::vector<Quad> quads = mCapture.quads();
+        ASSERT_EQ(quads.size(), 1u) << c.bits;
+        for (u32 k = 0; k < 4; ++k) EXPECT_EQ(quads[0].mTexel[k], c.corners[k]) << "bits " << c.bits << " corner " << k;
+    }
+    mCapture.mSystem.getContext(0)->mFlipBits = 0;
 }
 
 TEST_F(SpriteTest, SceneQuadsHangFromTheirPositionAndNormaliseTheSource) {

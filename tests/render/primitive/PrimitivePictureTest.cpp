@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "core/io/KxMemoryStream.h"
-#include "core/object/KxDefineClass.h"
 #include "core/math/KxMatrix44.h"
 #include "fx/light/uLight.h"
 #include "platform/gpu/SwapChain.h"
@@ -27,106 +26,13 @@
 #include "render/primitive/cPrim.h"
 #include "render/primitive/sPrimitive.h"
 #include "render/scene/sScene.h"
+#include "render/support/LightHarmonics.h"
+#include "render/support/LitQuadUnit.h"
 #include "render/support/RootPackageRender.h"
 #include "render/texture/rTexture.h"
 #include "texture/TextureWriter.h"
 
 namespace {
-
-// A unit that draws one camera-facing quad of half size `mHalf` at
-// `mCentre`, textured and lit.
-class uTestLitQuad : public cUnit {
-    KX_DECLARE_CLASS(uTestLitQuad)
-
-public:
-    void draw(cDraw& draw) override;
-
-    rTexture* mpTexture = nullptr;
-    KxVector3 mCentre{};
-    f32 mHalf = 1.0f;
-    u32 mColour = 0xFFFFFFFF;  // bytes R, G, B, A
-    bool mLit = true;
-    // P0: the centre the lights are gathered at and the light group (1).
-    f32 mLightPlace[4] = {};
-    u32 mResult = ~0u;
-};
-
-KX_DEFINE_CLASS(uTestLitQuad, cUnit, 0);
-
-constexpr u32 kVertexTypeStrip = 3;
-constexpr u32 kBlendOpaque = 0;
-constexpr u32 kHighLit = 0x80;  // high bit 7: P0 lights the primitive
-
-void uTestLitQuad::draw(cDraw& draw) {
-    cPrim* prim = sPrimitive::getInstance()->beginPrimitive(draw, 3, this);
-    if (prim == nullptr) return;
-    if (mpTexture != nullptr) primitiveSelectRecord(*prim, mpTexture);
-    if (mLit) {
-        const u32 group = 1;
-        std::memcpy(&mLightPlace[3], &group, sizeof(group));
-        std::memcpy(mLightPlace, &mCentre, 3 * sizeof(f32));
-        prim->mpParams[0] = mLightPlace;
-        prim->markParamsChanged();
-    }
-    // The camera's right and up axes are the inverse view's first two rows.
-    const f32* inverseView = draw.getInverseViewMatrix();
-    const KxVector3 right{inverseView[0] * mHalf, inverseView[1] * mHalf, inverseView[2] * mHalf};
-    const KxVector3 up{inverseView[4] * mHalf, inverseView[5] * mHalf, inverseView[6] * mHalf};
-    struct Vertex {
-        f32 x, y, z;
-        u32 colour;
-        f32 u, v;
-        f32 second[2];
-    };
-    static_assert(sizeof(Vertex) == nPrim::VERTEX_BYTES);
-    // A strip, top left, bottom left, top right, bottom right: counter-
-    // clockwise on the screen, the front of right-handed cameras.
-    const auto corner = [&](f32 across, f32 down, f32 u, f32 v) {
-        const KxVector3 p = mCentre + right * across - up * down;
-        return Vertex{p.x, p.y, p.z, mColour, u, v, {}};
-    };
-    const Vertex quad[4] = {corner(-1, -1, 0, 0), corner(-1, 1, 0, 1), corner(1, -1, 1, 0), corner(1, 1, 1, 1)};
-    u8* vertices = primitiveBufferAlloc(*prim->mpBuffer, sizeof(quad));
-    if (vertices == nullptr) return;
-    std::memcpy(vertices, quad, sizeof(quad));
-    prim->mpBuffer->commit();
-    const u64 state = primitiveStateWord(*prim, kVertexTypeStrip, kBlendOpaque, mLit ? kHighLit : 0);
-    mResult = primitiveAddTag(*prim, state, primitiveSortKey(*prim, primitiveDepthKey(*prim, mCentre)), vertices, 4);
-}
-
-// Second-order harmonics of the least light units: a directional light of
-// colour c towards d, and a hemisphere light's constant term.
-struct Harmonics {
-    f32 L[3][9] = {};
-
-    void addDirectional(const f32 (&c)[3], KxVector3 d) {
-        const f32 pi = 3.14159265f;
-        const f32 y[9] = {0.2820948f,
-                          -0.4886025f * d.y,
-                          0.4886025f * d.z,
-                          -0.4886025f * d.x,
-                          1.0925484f * d.x * d.y,
-                          -1.0925484f * d.y * d.z,
-                          0.3153916f * (3 * d.z * d.z - 1),
-                          -1.0925484f * d.x * d.z,
-                          0.5462742f * (d.x * d.x - d.y * d.y)};
-        for (u32 k = 0; k < 3; ++k) {
-            for (u32 i = 0; i < 9; ++i) L[k][i] += pi * c[k] * y[i];
-        }
-    }
-    void addHemisphere(const f32 (&c)[3]) {
-        for (u32 k = 0; k < 3; ++k) L[k][0] += 2.0f * std::sqrt(3.14159265f) * c[k];
-    }
-    // The irradiance-evaluation form (Sloan), channel k, at the normal n.
-    f32 evaluate(u32 k, KxVector3 n) const {
-        const f32 c0 = 0.28209478f, c1 = 0.325735f, c2 = 0.2731371f, c3 = 0.07884789f, c4 = 0.13656855f;
-        const f32* l = L[k];
-        const f32 a[4] = {-c1 * l[3], -c1 * l[1], c1 * l[2], c0 * l[0] - c3 * l[6]};
-        const f32 b[4] = {c2 * l[4], -c2 * l[5], 3 * c3 * l[6], -c2 * l[7]};
-        return a[0] * n.x + a[1] * n.y + a[2] * n.z + a[3] + b[0] * n.x * n.y + b[1] * n.y * n.z + b[2] * n.z * n.z +
-               b[3] * n.z * n.x + c4 * l[8] * (n.x * n.x - n.y * n.y);
-    }
-};
 
 struct UnitDelete {
     void operator()(cUnit* unit) const { kxDelete(unit); }
@@ -273,7 +179,7 @@ TEST_F(PrimitivePictureTest, ATexturedLitQuadShowsTexelTimesColourTimesTheLights
     // The quad spans half the view, pixels 16 to 47, 8 pixels a texel. A
     // quadrant's inner pixels sample its colour alone; the quad's normal
     // faces the camera, (0, 0, 1).
-    Harmonics lights;
+    LightHarmonics lights;
     lights.addDirectional(sunColour, sunDirection);
     lights.addHemisphere(skyColour);
     const KxVector3 normal{0.0f, 0.0f, 1.0f};
@@ -327,6 +233,37 @@ TEST_F(PrimitivePictureTest, AnUnlitUntexturedQuadKeepsItsVertexColour) {
     ASSERT_EQ(quad->mResult, 0u);
     for (u32 k = 0; k < 4; ++k) EXPECT_EQ(channel(picture, 32, 32, k), (quad->mColour >> (8 * k)) & 0xFF) << k;
     EXPECT_EQ(channel(picture, 4, 4, 0), 64u);
+}
+
+TEST_F(PrimitivePictureTest, EveryVariantOfThePrimitiveShaderCoversItsQuad) {
+    // Variant 1 (types 17, 18), variant 2's patches (19, and 20 in both of
+    // its formats) and the indirect form (11 and 13, slot 2976), each
+    // untextured and unlit: the quad's inner pixels hold the vertex colour.
+    struct Case {
+        u32 type, high;
+    };
+    const Case cases[] = {{17, 0}, {18, 0}, {19, 0}, {20, 0}, {20, 1u << 22}, {11, 0}, {13, 0}};
+    for (const Case& c : cases) {
+        mUnits.clear();
+        uTestLitQuad* quad = add<uTestLitQuad>();
+        quad->mColour = 0xFF3090D0;
+        quad->mLit = false;
+        quad->mVertexType = c.type;
+        quad->mHighFlags = c.high;
+        mpScene->update();
+        const std::vector<u8> picture = drawFrame();
+        ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4) << c.type;
+        ASSERT_EQ(quad->mResult, 0u) << c.type;
+        for (u32 y : {18u, 32u, 45u}) {
+            for (u32 x : {18u, 32u, 45u}) {
+                for (u32 k = 0; k < 3; ++k) {
+                    EXPECT_EQ(channel(picture, x, y, k), (quad->mColour >> (8 * k)) & 0xFF)
+                        << "type " << c.type << " at " << x << "," << y << " channel " << k;
+                }
+            }
+        }
+        EXPECT_EQ(channel(picture, 4, 4, 0), 64u) << c.type;
+    }
 }
 
 }  // namespace

@@ -3,7 +3,14 @@
 // (slot 377, in the engine's row order) takes it to clip space. The normal
 // the lighting is evaluated at faces the camera: the negated camera
 // direction of the view block.
+// With SCREEN (the screen pass, kind 23: slot 2514 at 2515) the position is
+// in pixels of viewport 0, mapped through the screen block (slot 688, words
+// 0-3: 1/(R-L), -1/(B-T), -1/(R-L), 1/(B-T)), and the texture coordinates
+// are the texel column and row packed in the fifth word, scaled by the
+// texture's inverse size (slot 689).
 //! resource CB377 cbuffer 0
+//! if SCREEN resource CB688 cbuffer 1
+//! if SCREEN resource CB689 cbuffer 2
 //! input 0 0x7
 //! input 1 0xF
 //! input 2 0x3
@@ -12,6 +19,14 @@ layout(std140, row_major, binding = 0) uniform ViewBlock {
     vec4 uPosition;   // xyz: camera position, w: near clip
     vec4 uDirection;  // xyz: camera direction, w: target distance
 };
+#ifdef SCREEN
+layout(std140, binding = 1) uniform ScreenBlock {
+    vec4 uViewportScale;
+};
+layout(std140, binding = 2) uniform TexelBlock {
+    vec4 uInverseSize;
+};
+#endif
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColour;
 layout(location = 2) in vec2 aCoord;
@@ -20,8 +35,18 @@ layout(location = 1) out vec2 vCoord;
 layout(location = 2) out vec3 vNormal;
 out gl_PerVertex { vec4 gl_Position; };
 void main() {
+#ifdef SCREEN
+    // x / (R - L) - (R - L - x) / (R - L), and the same downwards for y.
+    const vec2 size = vec2(1.0 / uViewportScale.x, -1.0 / uViewportScale.y);
+    const vec2 clip = aPosition.xy * uViewportScale.xy + (size - aPosition.xy) * uViewportScale.zw;
+    gl_Position = vec4(clip, aPosition.z, 1.0);
+    const uint texel = floatBitsToUint(aCoord.x);
+    vCoord = vec2(float(texel & 0xFFFFu), float(texel >> 16)) * uInverseSize.xy;
+    vNormal = vec3(0.0, 0.0, 1.0);
+#else
     gl_Position = vec4(aPosition, 1.0) * uViewProjection;
-    vColour = aColour;
     vCoord = aCoord;
     vNormal = -uDirection.xyz;
+#endif
+    vColour = aColour;
 }

@@ -176,14 +176,14 @@ public:
 
     // ---- Animation ----
     void attachAnimation(Animation* animation);
-    void resetAnimationSlots();
-    Animation* getAnimationSet() const { return mpAnimation; }
-    s16 getAnimation(u32 slot) const { return slot < SLOT_COUNT ? mSlots[slot].mClip : -1; }
-    f32 getAnimationTime(u32 slot) const { return slot < SLOT_COUNT ? mSlots[slot].mTime : 0.0f; }
     // The play time of a slot; nothing past the slots.
     void setAnimationTime(u32 slot, f32 time) {
         if (slot < SLOT_COUNT) mSlots[slot].mTime = time;
     }
+    void resetAnimationSlots();
+    Animation* getAnimationSet() const { return mpAnimation; }
+    s16 getAnimation(u32 slot) const { return slot < SLOT_COUNT ? mSlots[slot].mClip : -1; }
+    f32 getAnimationTime(u32 slot) const { return slot < SLOT_COUNT ? mSlots[slot].mTime : 0.0f; }
     void setAnimation(u32 slot, s16 clip);
     void storeAnimatedConstants();
     bool hasAnimatedConstants() const;

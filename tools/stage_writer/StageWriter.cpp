@@ -28,6 +28,16 @@ bool parseInteger(const std::string& text, u16 type, u64& bits) {
     const u32 width = kxPropertyValueSize(type) * 8;
     errno = 0;
     char* end = nullptr;
+    if (width >= 64) {
+        // The whole range of the type: no bound to check beyond the parse.
+        if (type == KX_PROP_TYPE_U64) {
+            if (text.empty() || text[0] == '-') return false;
+            bits = std::strtoull(text.c_str(), &end, 10);
+        } else {
+            bits = static_cast<u64>(std::strtoll(text.c_str(), &end, 10));
+        }
+        return !text.empty() && *end == '\0' && errno == 0;
+    }
     const long long value = std::strtoll(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || errno != 0) return false;
     const long long lowest = type == KX_PROP_TYPE_BOOL ? 0 : -(1LL << (width - 1));
@@ -87,6 +97,7 @@ bool setValue(KxProperty& property, const std::string& text) {
         case 1: property.setU8(static_cast<u8>(bits)); return true;
         case 2: property.setU16(static_cast<u16>(bits)); return true;
         case 4: property.setU32(static_cast<u32>(bits)); return true;
+        case 8: property.setU64(bits); return true;
         default: return false;
     }
 }

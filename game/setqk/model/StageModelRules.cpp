@@ -18,7 +18,9 @@ constexpr const char* kNoMaterialName = "Invalid";
 
 bool qkFlag(s32 index) {
     const sAppFlag* flags = sAppFlag::getInstance();
-    return flags != nullptr && flags->mSysFlagQK.test(index);
+    // Read straight from the set's type-0 table: bit n is flag n.
+    if (flags == nullptr || index < 0 || index >= cSysFlagQK::FLAG_COUNT) return false;
+    return (flags->mSysFlagQK.mRaw[u32(index) / 32] >> (u32(index) % 32) & 1u) != 0;
 }
 
 u32 stageBit() {

@@ -24,7 +24,9 @@ public:
     // objects only of the `count` classes `kinds` (and classes derived from
     // them); `self` and its embedded objects are filled in place. False for
     // another magic, version or type, a class id without a record, or a
-    // broken file.
+    // broken file. A resource keeps its manager's properties of the resource
+    // base (mID, mRefCount, mSize, mAttr, mTag, mState, mQuality) whatever
+    // the file holds for them.
     static bool read(KxStream& stream, u16 type, KxObject* self, const KxDTI* const* kinds, u32 count);
     // Writes `self` as an object file of header type `type`, rooted at its
     // own class.

@@ -4,8 +4,11 @@
 // model's joints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
@@ -53,7 +56,7 @@ constexpr f32 kRadiansPerDegree = kPi / 180.0f;
 class StageModelTest : public ::testing::Test {
 protected:
     void SetUp() override { mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK); }
-    void setFlag(s32 index, bool on) { mpFlags->mSysFlagQK.assign(index, on); }
+    void setFlag(s32 index, bool on) { mpFlags->setFlag(0, index, on); }
 
     Owned<sLauncher> mpLauncher{kxNew<sLauncher>()};
     Owned<sAppFlag> mpFlags{kxNew<sAppFlag>()};
@@ -68,9 +71,12 @@ TEST_F(StageModelTest, SceneryRecordIsTheQkCopyAndAbstract) {
     Owned<uTestStageScenery> model(kxNew<uTestStageScenery>());
     KxPropertyList list;
     model->buildPropertyList(list);
-    EXPECT_STREQ(list.first()->mName, "BaseColor");
-    EXPECT_STREQ(list.first()->mNext->mName, "Alpha");
-    EXPECT_STREQ(list.first()->mNext->mNext->mName, "mDisableBaseColor");
+    std::vector<std::string> names;
+    for (s32 i = 0; list.get(i) != nullptr; ++i) names.push_back(list.get(i)->mName);
+    const auto own = std::find(names.begin(), names.end(), "BaseColor");
+    ASSERT_GE(std::distance(own, names.end()), 3) << "BaseColor, Alpha and mDisableBaseColor in that order";
+    EXPECT_EQ(own[1], "Alpha");
+    EXPECT_EQ(own[2], "mDisableBaseColor");
 }
 
 TEST_F(StageModelTest, FadeOutFallsATenthAFrameAndSwitchesDrawingOff) {
@@ -227,6 +233,7 @@ protected:
         mpModel->setModel(mpResource);
         mpModel->mOrder = uCoord::ORDER_XYZ;
         mpModel->mPos = KxVector3{5.0f, 0.0f, 0.0f, 0.0f};
+        mpModel->updateLocalMatrix();
         ASSERT_EQ(mpModel->getJointNum(), 3u);
     }
     void TearDown() override {

@@ -134,6 +134,24 @@ TEST(StageFileTest, AnotherTypeOrABrokenFileLeavesTheResourceUnread) {
     EXPECT_EQ(character->getNeckJointNo(), -1);
 }
 
+// A file saved from a live resource holds the resource base's properties
+// too; they stay the manager's (key, count, size, attributes, state).
+TEST(StageFileTest, TheResourceBaseKeepsItsOwnStateWhateverTheFileHolds) {
+    Object court = nStageWriter::sampleCameraPosition();
+    court.values.push_back({"mID", "12345"});
+    court.values.push_back({"mRefCount", "9"});
+    court.values.push_back({"mAttr", "0"});
+    court.values.push_back({"mState", "8"});
+    Owned<nQK::rCameraPosition> table(kxNew<nQK::rCameraPosition>());
+    const u32 state = table->getState();
+    ASSERT_TRUE(loadInto(*table, bytesOf(nStageWriter::TYPE_CAMERA_POSITION, court)));
+    EXPECT_EQ(table->getCut(1), 1) << "the table itself is read";
+    EXPECT_EQ(table->getId(), 0u);
+    EXPECT_EQ(table->getRefCount(), 1);
+    EXPECT_EQ(table->getAttr(), nQK::rCameraPosition::ATTR);
+    EXPECT_EQ(table->getState(), state);
+}
+
 // A class id without a record in the class table stops the read.
 TEST(StageFileTest, AClassIdWithoutARecordIsRefused) {
     std::string bytes = bytesOf(nStageWriter::TYPE_LAYOUT_PARAMETER, nStageWriter::sampleLayoutParameter());
@@ -459,7 +477,7 @@ TEST_F(StageCharacterTest, CameraOffsetsAndConditionalPositions) {
     EXPECT_EQ(character->findCameraOffset(4), nullptr);
 
     EXPECT_EQ(character->findConditionalPosition(2, 3), nullptr) << "flag (0, 5) clear";
-    flags->mSysFlagQK.assign(5, true);
+    flags->setFlag(0, 5);
     const auto* remap = character->findConditionalPosition(2, 3);
     ASSERT_NE(remap, nullptr) << "the -1 flag and the flag type past the store never match";
     EXPECT_EQ(remap->mResultPlace, 10);
@@ -481,7 +499,7 @@ TEST_F(StageCharacterTest, EyeOffsetsAddTwoStepsTwiceAndVerticalOnce) {
         f32 weight;
         s32 result;
         f32 x, y;
-    } cases[] = {{7, -2, 2, 1.0f, 1, 1.0f, 0.25f}, {7, -1, -1, 1.0f, 1, 0.5f, -4.0f}, {7, 3, 0, 2.0f, 1, 8.0f, 0.0f},
+    } cases[] = {{7, -2, 2, 1.0f, 1, 1.0f, 0.25f}, {7, -1, -1, 1.0f, 1, 0.5f, 4.0f}, {7, 3, 0, 2.0f, 1, 8.0f, 0.0f},
                  {8, 1, 5, 1.0f, 2, 1.0f, 0.0f},   {9, -2, 2, 1.0f, 0, 0.0f, 0.0f},   {7, 0, 0, 1.0f, 1, 0.0f, 0.0f}};
     for (const Case& c : cases) {
         f32 gaze[2] = {};

@@ -334,9 +334,9 @@ const char* uBaseModel::getName() {
 
 void uBaseModel::clearDrawCache() {
     for (CacheEntry& entry : mCache) {
-        releaseAndClear(entry.mpCommands);
-        entry.mViewKey = 0;
-        entry.mKey = 0;
+        releaseEntry(entry);
+        entry.mViewKey.store(0, std::memory_order_relaxed);
+        entry.mKey.store(0, std::memory_order_relaxed);
         entry.mDepthFlag = 0;
         entry.mFrame.store(0, std::memory_order_relaxed);
         entry.mLock.store(CACHE_FREE, std::memory_order_release);
@@ -365,9 +365,11 @@ void uBaseModel::maintainDrawCache() {
             CacheEntry& a = mCache[j - 1];
             CacheEntry& b = mCache[j];
             std::swap(a.mpCommands, b.mpCommands);
-            std::swap(a.mViewKey, b.mViewKey);
-            std::swap(a.mKey, b.mKey);
+            std::swap(a.mpSerials, b.mpSerials);
+            std::swap(a.mSerialNum, b.mSerialNum);
             std::swap(a.mDepthFlag, b.mDepthFlag);
+            a.mViewKey.store(b.mViewKey.exchange(a.mViewKey.load()));
+            a.mKey.store(b.mKey.exchange(a.mKey.load()));
             a.mLock.store(b.mLock.exchange(a.mLock.load()));
             a.mFrame.store(b.mFrame.exchange(a.mFrame.load()));
         }

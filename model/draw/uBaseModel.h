@@ -14,6 +14,7 @@
 class cDraw;
 class cResource;
 namespace nDraw {
+class CommandCache;
 class Material;
 class Resource;
 }  // namespace nDraw
@@ -50,14 +51,31 @@ public:
     // Draw-state word.
     static constexpr u32 DRAW_STATE_DRAWN = 1;
 
-    // One recorded command object and what it was recorded for.
+    // Cache kinds of the passes that are cached; KIND_NONE draws directly.
+    static constexpr u32 CACHE_KIND_NONE = 16;
+    // The serial of a recorded primitive that recorded no command.
+    static constexpr u16 NO_SERIAL = 0xFFFF;
+
+    // One recorded command object and what it was recorded for, with the
+    // command serial each recorded primitive drew with (in primitive order),
+    // which the visibility bits of a replay are written through.
     struct CacheEntry {
-        nDraw::Resource* mpCommands = nullptr;
-        u64 mViewKey = 0;
-        u32 mKey = 0;
+        nDraw::CommandCache* mpCommands = nullptr;
+        // Read by draws looking for their entry while another may retake it.
+        std::atomic<u64> mViewKey{0};
+        std::atomic<u32> mKey{0};
         u32 mDepthFlag = 0;
         std::atomic<u32> mLock{CACHE_FREE};
         std::atomic<u32> mFrame{0};
+        u16* mpSerials = nullptr;
+        u32 mSerialNum = 0;
+    };
+    // Where a recording notes the serials of its primitives' commands: set
+    // on the recording thread while the cache records (see recordingSerials).
+    struct SerialSink {
+        u16* mpSerials = nullptr;
+        u32 mCapacity = 0;
+        u32 mCount = 0;
     };
 
     uBaseModel();
@@ -114,6 +132,44 @@ public:
     // only the planes not yet in `cullMask`.
     s32 cullPrimitive(const cDraw& ctx, const rModel::Primitive* prim, s32 cullMask) const;
 
+    // ---- Drawing ----
+    // Culling and LOD, the per-draw set-up and the primitives, or a replay
+    // of the cache (slot 11).
+    void draw(cDraw& ctx) override;
+    // The per-draw set-up: materials refreshed once a frame, world transform,
+    // scene textures, lights, opacity, dissolve, noise and object space (slot 22).
+    virtual void prepareDraw(cDraw& ctx);
+    // One indexed draw per visible primitive, material by material (slot 23).
+    virtual void drawPrimitives(cDraw& ctx, rModel* model, nDraw::Material** materials, const KxVector4* position,
+                                s32 cullMask, s32 shadowMask);
+    // The visibility bits of a recorded command object (slot 24).
+    virtual void collectPrimitives(cDraw& ctx, nDraw::CommandCache* target, rModel* model, s32 cullMask,
+                                   u32 lodMask);
+    // The scene variant, input layout, topology and transform slots of one primitive.
+    void setupPrimitiveShader(cDraw& ctx, const rModel::Primitive* prim);
+    // The shadow-receiving slots; the cull result against the shadow's view (-1: none used).
+    s32 setupSceneShadow(cDraw& ctx);
+    // The LOD mask of a draw at `position`: by distance when mLODType is negative.
+    u32 getLODMask(const cDraw& ctx, const KxVector4& position) const;
+    // Whether a primitive passes the part, enabled, LOD and pass tests of a draw.
+    bool isPrimitiveDrawn(const rModel::Primitive& prim, u32 lodMask, u32 passMask) const;
+    // The cache kind of the context's pass (CACHE_KIND_NONE: not cached).
+    u32 getCacheKind(const cDraw& ctx) const;
+    // Draws from the cache entry of this draw's key, recording it first when
+    // needed; false when the caller must draw directly.
+    bool drawCached(u32 kind, cDraw& ctx, rModel* model, nDraw::Material** materials, const KxVector4* position,
+                    s32 cullMask, s32 shadowMask);
+    // A new block for `slot` to fill `words` words of; null when the package
+    // describes the block smaller than that (or has none), or memory is out.
+    static f32* takeBlock(cDraw& ctx, u32 slot, u32 words);
+    // The unit system's switch "Draw Command Cache Enable" (on without a unit system).
+    static bool isCacheEnabled();
+    // The sink of the recording on this thread, or null; drawPrimitives of
+    // subclasses notes each drawn primitive through notePrimitiveRecorded.
+    static SerialSink*& recordingSerials();
+    // After one primitive's draw, whose items start at `firstItem`: its serial into the sink.
+    static void notePrimitiveRecorded(const cDraw& ctx, u32 firstItem);
+
     // The cache: every entry released and free.
     void clearDrawCache();
     void setCacheMode(u32 mode);
@@ -131,6 +187,7 @@ public:
     virtual void flushDrawCommandCache();
     u32 getCacheRebuilds() const { return mCacheRebuilds.load(std::memory_order_relaxed); }
     u32 getCacheFlushes() const { return mCacheFlushes; }
+    u32 getMaterialRefreshes() const { return mMaterialRefreshes.load(std::memory_order_relaxed); }
 
     // ---- Bit fields of the flag words, as the properties read them ----
     u32 getLightAttr() const { return mFlagA & 0xF; }
@@ -183,6 +240,8 @@ public:
     KxVector4 mAmbientMask{1.0f, 0.0f, 0.0f, 0.0f};
     std::atomic<u32> mLastRenderFrame{0};
     std::atomic<u32> mMaterialAnimating{0};
+    // Refreshes of the material instances done by prepareDraw (one a frame).
+    std::atomic<u32> mMaterialRefreshes{0};
     // Flags of skinned drawing, registered as properties by the animated model.
     bool mIsRCNEnable = false;
     bool mIsFromTextureCalcTangent = false;
@@ -197,6 +256,26 @@ private:
     }
     void releaseModel();
     void bindMaterial(u32 index);
+    // drawCached's steps: finding or recycling the entry (locked), the
+    // scene-pass variant, the recording and the replay.
+    CacheEntry* lockEntry(u32 key, u64 viewKey);
+    CacheEntry* recycleEntry(u32 key, u64 viewKey);
+    u32 passVariant(const cDraw& ctx, u32 kind) const;
+    bool recordEntry(CacheEntry& entry, u32 kind, cDraw& ctx, rModel* model, nDraw::Material** materials,
+                     const KxVector4* position, s32 shadowMask);
+    bool replayEntry(CacheEntry& entry, u32 kind, cDraw& ctx, rModel* model, nDraw::Material** materials,
+                     const KxVector4* position, s32 cullMask, s32 shadowMask, u32 lodMask);
+    static void releaseEntry(CacheEntry& entry);
+    void stampResourcesUsed(rModel* model);
+    // prepareDraw's steps.
+    void refreshMaterialsOnce();
+    void bindWorldTransform(cDraw& ctx);
+    void setupLights(cDraw& ctx);
+    void setupDissolve(cDraw& ctx);
+    void writeNoise(cDraw& ctx);
+    void writeObjectSpace(cDraw& ctx);
+    // The context's current sort word with a new priority above its target.
+    static void setSortPriority(cDraw& ctx, u32 priority);
     // Property access to the model and material resources and the instances.
     rModel* getModelValue() const { return mpModel; }
     void setModelValue(rModel* model) { setModel(model); }

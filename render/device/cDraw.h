@@ -111,6 +111,9 @@ public:
         u32 mRangeFirst;
         u32 mRangeEnd;
         f32 mCameraPosition[3];
+        // A hash of the camera's view, projection and viewport, set with the
+        // camera: equal while the camera does not change (0: no camera set).
+        u64 mViewKey;
         u32 mContextFlags;
         const nDraw::FixedState* mpFixedRecord;
         const nDraw::ShaderBinding* mpShaderRecord;
@@ -251,6 +254,14 @@ public:
     void setDepthStencilState(nDraw::DepthStencilState* state);
     void setRasterizerState(nDraw::RasterizerState* state);
     void setStencilReference(u8 reference);
+    // The blend factor as four bytes, red in the low byte.
+    void setBlendFactor(u32 packed) {
+        u8* factor = mState.mFixed.mBlendFactor;
+        const u8 bytes[4] = {u8(packed), u8(packed >> 8), u8(packed >> 16), u8(packed >> 24)};
+        if (factor[0] == bytes[0] && factor[1] == bytes[1] && factor[2] == bytes[2] && factor[3] == bytes[3]) return;
+        for (u32 i = 0; i < 4; ++i) factor[i] = bytes[i];
+        markFixedChanged();
+    }
     // Comparison code 0-7 and reference 0-255 of the alpha test; off when !on.
     void setAlphaTest(bool on, u32 comparison, u32 reference);
     void beginDraw();
@@ -322,6 +333,8 @@ public:
     // Answers the occluder selection's result when occluder selection is on.
     u32 setCamera(const f32 (&view)[16], const f32 (&projection)[16], const Rect& viewport, f32 targetDistance);
     u32 selectOccluders(const f32* viewProjection, const f32* inverseViewProjection);
+    // The key of the current view (see FixedDrawState::mViewKey).
+    u64 getViewKey() const { return mState.mViewKey; }
     const f32* getViewProjectionMatrix() const;
     KxVector4 getCameraPosition() const;
     f32 getNearClip() const;

@@ -118,6 +118,20 @@ f32 dot3(const f32* a, const f32* b) { return a[0] * b[0] + a[1] * b[1] + a[2] *
 const cDraw::ViewConstants kNoView = {};
 const f32 kNoPlanes[24] = {};
 
+// FNV-1a over the bytes of the view, the projection and the viewport; never
+// 0, which stands for "no camera".
+u64 viewKeyOf(const f32 (&view)[16], const f32 (&projection)[16], const cDraw::Rect& viewport) {
+    u64 hash = 0xCBF29CE484222325ull;
+    const auto add = [&hash](const void* data, size_t bytes) {
+        const u8* p = static_cast<const u8*>(data);
+        for (size_t i = 0; i < bytes; ++i) hash = (hash ^ p[i]) * 0x100000001B3ull;
+    };
+    add(view, sizeof(view));
+    add(projection, sizeof(projection));
+    add(&viewport, sizeof(viewport));
+    return hash != 0 ? hash : 1;
+}
+
 }  // namespace
 
 u32 cDraw::setCamera(const f32 (&view)[16], const f32 (&projection)[16], const Rect& viewport, f32 targetDistance) {
@@ -168,6 +182,7 @@ u32 cDraw::setCamera(const f32 (&view)[16], const f32 (&projection)[16], const R
     u32 result = 0;
     if ((mState.mContextFlags & CTX_SELECT_OCCLUDERS) != 0) result = selectOccluders(viewProjection, inverseViewProjection);
     std::memcpy(mState.mCameraPosition, inverseView + 12, sizeof(mState.mCameraPosition));
+    mState.mViewKey = viewKeyOf(view, projection, viewport);
     return result;
 }
 

@@ -130,6 +130,9 @@ public:
     static u32 getConstantWords(u32 identity);
     Texture* getTexture(u32 identity) const;
     u32 getTextures(Texture** out, u32 maximum) const;
+    // The model units' name for getTextures: up to `maximum` textures the
+    // material binds, their count.
+    u32 collectTextures(Texture** out, u32 maximum) const { return getTextures(out, maximum); }
     // The identity of the shader object that the reference parameter
     // `identity` (its id in the low 12 bits) names; 0 when there is none.
     virtual u32 getReferenceIdentity(u32 identity) const;
@@ -186,6 +189,9 @@ public:
     f32 getAnimationTime(u32 slot) const { return slot < SLOT_COUNT ? mSlots[slot].mTime : 0.0f; }
     void setAnimation(u32 slot, s16 clip);
     void storeAnimatedConstants();
+    // Once a frame for units that keep their own instances: the animated
+    // constants stored again for the frame's parity (storeAnimatedConstants).
+    void refreshAnimatedParameters() { storeAnimatedConstants(); }
     bool hasAnimatedConstants() const;
     void snapshotAnimatedConstants(cDraw* draw);
     void bindAnimatedConstants(cDraw* draw);

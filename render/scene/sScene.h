@@ -290,6 +290,8 @@ public:
     KxVector4 mDummyColor{1.0f, 1.0f, 1.0f, 1.0f};
     f32 mTestType = 0.0f;
     rTexture* mpTestTexture = nullptr;
+    // The texture dissolving model units read (none is set up yet).
+    nDraw::Texture* mpDissolveTexture = nullptr;
     bool mUseBVH = true;
 
 private:

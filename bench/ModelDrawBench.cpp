@@ -1,0 +1,227 @@
+// A model of 200 primitives over four materials drawn in the scene pass of
+// one viewport: BM_ModelDrawCached replays the unit's draw-command cache,
+// and in the same run a second unit of the same model draws directly, each
+// frame. Only the recording on the calling thread is timed (CPU time); the
+// frame is then executed untimed. Counters, per frame:
+//   direct_us  the direct draw (materials, shader slots, sort keys, one
+//              indexed draw per primitive);
+//   replay_us  the draw from the cache (key look-up, visibility bits,
+//              replay of the recorded commands);
+//   ratio      replay_us / direct_us.
+// Figure to reach: ratio <= 0.333.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "BenchHeaps.h"
+#include "app/resource/sResource.h"
+#include "core/io/KxFileSystem.h"
+#include "core/math/KxMatrix44.h"
+#include "model/draw/uBaseModel.h"
+#include "model/resource/rModel.h"
+#include "model_fixture/ModelWriter.h"
+#include "render/device/cDraw.h"
+#include "render/device/sRender.h"
+#include "render/material/DrawMaterial.h"
+#include "render/objects/DrawTexture.h"
+#include "render/objects/DrawView.h"
+#include "render/shader/sShader2.h"
+
+namespace {
+
+constexpr u32 kPrimitives = 200;
+constexpr u32 kMaterials = 4;
+constexpr u32 kSize = 64;
+constexpr u32 kModelTechniqueSlot = 2938;
+constexpr u32 kSettingsSlot = 0x222;
+
+f64 threadCpuUs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return f64(now.tv_sec) * 1e6 + f64(now.tv_nsec) / 1e3;
+}
+
+// The cube's twelve triangles as 200 primitives of 6 indices each, over
+// four materials in runs of ten.
+nModelFixture::Model benchModel() {
+    nModelFixture::Model model = nModelFixture::cube();
+    model.materials = {"m0", "m1", "m2", "m3"};
+    const nModelFixture::Primitive base = model.primitives[0];
+    model.primitives.clear();
+    model.bounds.clear();
+    for (u32 i = 0; i < kPrimitives; ++i) {
+        nModelFixture::Primitive p = base;
+        p.firstIndex = 6 * (i % 6);
+        p.indexCount = 6;
+        p.material = (i / 10) % kMaterials;
+        model.primitives.push_back(p);
+        model.bounds.push_back(nModelFixture::Bound{});
+    }
+    return model;
+}
+
+// A flat-colour material of the model technique: its settings block.
+nDraw::Material* makeMaterial(u32 technique, f32 red) {
+    struct alignas(16) Block {
+        nDraw::MaterialParameter mEntry;
+        u8 mPad[8];
+        f32 mData[44];
+    } block{};
+    block.mEntry.mDescriptor = kSettingsSlot << 20 | nDraw::Material::KIND_CONSTANTS;
+    block.mEntry.setObject(block.mData);
+    block.mData[0] = red, block.mData[1] = 0.5f, block.mData[2] = 0.25f, block.mData[12] = 1.0f;
+    nDraw::Material* material = nDraw::allocate<nDraw::Material>(technique);
+    if (material != nullptr) material->buildParameters(&block.mEntry, 1, u32(sizeof(Block)), true);
+    return material;
+}
+
+struct ModelBench {
+    alignas(16) unsigned char mBlock[sizeof(sRender)];
+    sRender* mpRender = nullptr;
+    sResource* mpManager = nullptr;
+    sShader2* mpShader = nullptr;
+    nDraw::Texture* mpTarget = nullptr;
+    nDraw::Texture* mpDepth = nullptr;
+    rModel* mpModel = nullptr;
+    nDraw::Material* mpMaterials[kMaterials] = {};
+    uBaseModel* mpDirect = nullptr;
+    uBaseModel* mpCached = nullptr;
+    cDraw mDraw;
+    std::string mScratch;
+
+    bool open() {
+        kxBenchSetUpHeaps();
+        char self[PATH_MAX] = {};
+        const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+        const std::string exe(self, length > 0 ? size_t(length) : 0);
+        const std::string data = exe.substr(0, exe.rfind('/') + 1) + "data";
+        if (!std::filesystem::exists(data + "/nativeDX11x64/sa/DX11_64/root.arc") || chdir(data.c_str()) != 0) return false;
+        kxSetCurrentDirectory(data.c_str());
+        sRender::publishFrame(0, 1);
+        mpRender = new (mBlock) sRender(sRender::FLAG_GAME_THREAD_RENDERING, 16u << 20, 0, 1u << 20, 1u << 20, 0, 0, 574);
+        mpRender->applyDisplayChanges();
+        mpManager = kxNew<sResource>();
+        void* block = kxAllocatorOf(&sShader2::DTI)->allocTagged(sizeof(sShader2), 16, sShader2::DTI.getId());
+        mpShader = ::new (block) sShader2("custom_shaders\\CustomShaderPackage", true);
+        if (mpShader->getPackageSlot(0) == nullptr || !loadModel(data)) return false;
+        mpTarget = makeTexture(7, u32(nDraw::kUsageRenderTarget));
+        mpDepth = makeTexture(15, u32(nDraw::kUsageDepthStencil));
+        const u32 technique = mpShader->getIdentity(kModelTechniqueSlot);
+        for (u32 i = 0; i < kMaterials; ++i) mpMaterials[i] = makeMaterial(technique, 0.25f * f32(i + 1));
+        mpDirect = makeUnit(0);
+        mpCached = makeUnit(1);
+        return true;
+    }
+    // The model from a file in a folder of this process under the native
+    // root, which the resource manager reads (removed again at the end).
+    bool loadModel(const std::string& data) {
+        const std::string folder = "model_bench_" + std::to_string(getpid());
+        mScratch = data + "/nativeDX11x64/" + folder;
+        std::filesystem::create_directories(mScratch);
+        const std::vector<uint8_t> bytes = nModelFixture::writeModel(benchModel());
+        FILE* file = std::fopen((mScratch + "/bench.mod").c_str(), "wb");
+        if (file == nullptr) return false;
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        const std::string path = folder + "\\bench";
+        mpModel = static_cast<rModel*>(mpManager->getResource(&rModel::DTI, path.c_str(), sResource::OPTION_SYNC));
+        return mpModel != nullptr && mpModel->mPrimitiveNum == kPrimitives;
+    }
+    uBaseModel* makeUnit(u32 cacheMode) {
+        uBaseModel* unit = kxNew<uBaseModel>();
+        unit->setBeFlag(cUnit::BE_ALIVE);
+        unit->setModel(mpModel);
+        for (u32 i = 0; i < kMaterials; ++i) unit->setMaterial(mpMaterials[i], i);
+        unit->setCacheMode(cacheMode);
+        unit->move();
+        return unit;
+    }
+    static nDraw::Texture* makeTexture(u32 format, u32 usage) {
+        return nDraw::allocate<nDraw::Texture>(kSize, kSize, 1u, 1u, format, usage, 0u, static_cast<nDraw::Texture*>(nullptr),
+                                               static_cast<const void*>(nullptr));
+    }
+    void close() {
+        if (mpRender == nullptr) return;
+        if (mpRender->isFrameBegun()) mpRender->endFrame();
+        for (uBaseModel* unit : {mpDirect, mpCached}) {
+            if (unit != nullptr) kxDelete(unit);
+        }
+        for (nDraw::Material* material : mpMaterials) {
+            if (material != nullptr) material->release();
+        }
+        if (mpModel != nullptr) mpManager->release(mpModel);
+        for (nDraw::Texture* texture : {mpTarget, mpDepth}) {
+            if (texture != nullptr) texture->release();
+        }
+        kxDelete(mpShader);
+        kxDelete(mpManager);
+        kxDelete(mpRender, 0);
+        mpRender = nullptr;
+        if (!mScratch.empty()) std::filesystem::remove_all(mScratch);
+    }
+
+    struct Times {
+        f64 mDirectUs;
+        f64 mReplayUs;
+    };
+    // One frame with both units drawn in the scene pass; their recording times.
+    Times frame() {
+        sRender& render = *mpRender;
+        mpCached->maintainDrawCache();
+        render.beginFrame();
+        render.openFrameReserve();
+        render.closeFrameReserve();
+        mDraw.beginFrame(render.getItemArea(render.getParity()), cDraw::FRAME_ITEMS);
+        mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
+        KxMatrix44 view, projection;
+        view.setLookAtRH({0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+        projection.setPerspectiveFovRH(0.1f, 100.0f, 3.14159265f / 2.0f, 1.0f);
+        f32 viewWords[16], projectionWords[16];
+        std::memcpy(viewWords, view.m, sizeof(viewWords));
+        std::memcpy(projectionWords, projection.m, sizeof(projectionWords));
+        mDraw.setViewportNumber(0);
+        mDraw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, s32(kSize), s32(kSize)}, 5.0f);
+        mDraw.setMaterialSelector(12);
+        mDraw.setPassMask(1);
+        const f64 start = threadCpuUs();
+        mpDirect->draw(mDraw);
+        const f64 directDone = threadCpuUs();
+        mpCached->draw(mDraw);
+        const f64 replayDone = threadCpuUs();
+        render.setFrameItems(render.getParity(), mDraw.getItems(), mDraw.getItemCount());
+        render.endFrame();
+        return {directDone - start, replayDone - directDone};
+    }
+};
+
+void BM_ModelDrawCached(benchmark::State& state) {
+    ModelBench bench;
+    if (!bench.open()) {
+        bench.close();
+        state.SkipWithError("no root archive or model in the data folder");
+        return;
+    }
+    // The first frame records the cache.
+    bench.frame();
+    f64 direct = 0;
+    f64 replay = 0;
+    for (auto _ : state) {
+        const ModelBench::Times times = bench.frame();
+        direct += times.mDirectUs;
+        replay += times.mReplayUs;
+    }
+    const f64 frames = f64(state.iterations());
+    state.counters["direct_us"] = direct / frames;
+    state.counters["replay_us"] = replay / frames;
+    state.counters["ratio"] = direct > 0 ? replay / direct : 0.0;
+    bench.close();
+}
+
+}  // namespace
+
+BENCHMARK(BM_ModelDrawCached)->Unit(benchmark::kMicrosecond)->Iterations(200);

@@ -1,0 +1,151 @@
+#include "model/support/ModelDrawFixture.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "core/object/KxDefineClass.h"
+#include "core/support/FileTestSupport.h"
+#include "render/support/MaterialBlocks.h"
+
+KX_DEFINE_CLASS(ModelTestMaterial, nDraw::Material, 0);
+
+u32 ModelTestMaterial::begin(cDraw* draw, u32 sceneTarget) {
+    mOpenedIn.push_back(draw->getPassMask());
+    return nDraw::Material::begin(draw, sceneTarget);
+}
+
+nDraw::Material* ModelTestMaterial::clone() {
+    ModelTestMaterial* copy = static_cast<ModelTestMaterial*>(nDraw::Material::clone());
+    if (copy == nullptr) return nullptr;
+    copy->mTechnique = mTechnique;
+    copy->mAnimated = mAnimated;
+    copy->mShaderObject = mShaderObject;
+    return copy;
+}
+
+u32 ModelTestMaterial::getReferenceIdentity(u32 identity) const {
+    return (identity & 0xFFF) == 0x681 ? mShaderObject : nDraw::Material::getReferenceIdentity(identity);
+}
+
+nGpu::Config ModelDrawFixture::config() const {
+    nGpu::Config traced;
+    traced.mTraceCalls = true;
+    return traced;
+}
+
+void ModelDrawFixture::SetUp() {
+    RootPackageRender::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // The resource manager reads the data folder's native root: the models
+    // go to a folder of this process and test there.
+    static u32 serial = 0;
+    mModelFolder = "model_test_" + std::to_string(::getpid()) + "_" + std::to_string(serial++);
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
+    mModelRoot = (exe.parent_path() / "data" / "nativeDX11x64" / mModelFolder).string();
+    mpTarget = makeTarget(kSize, kSize);
+    mpDepth = nDraw::allocate<nDraw::Texture>(kSize, kSize, 1u, 1u, 15u, u32(nDraw::kUsageDepthStencil), 0u,
+                                              static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(nullptr));
+}
+
+void ModelDrawFixture::TearDown() {
+    if (render().isFrameBegun()) render().endFrame();
+    for (uBaseModel* unit : mUnits) kxDelete(unit);
+    for (nDraw::Material* material : mMaterials) material->release();
+    for (rModel* model : mModels) mpManager->release(model);
+    for (nDraw::Texture* texture : {mpTarget, mpDepth}) {
+        if (texture != nullptr) texture->release();
+    }
+    if (!mModelRoot.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(mModelRoot, ignored);
+    }
+    RootPackageRender::TearDown();
+}
+
+rModel* ModelDrawFixture::loadModel(const char* path, const nModelFixture::Model& model) {
+    const std::vector<uint8_t> bytes = nModelFixture::writeModel(model);
+    std::string host = path;
+    for (char& c : host) {
+        if (c == '\\') c = '/';
+    }
+    const std::filesystem::path file = std::filesystem::path(mModelRoot) / (host + ".mod");
+    std::filesystem::create_directories(file.parent_path());
+    writeHostFile(file.string(), std::string(bytes.begin(), bytes.end()));
+    const std::string resource = mModelFolder + "\\" + path;
+    rModel* loaded = static_cast<rModel*>(mpManager->getResource(&rModel::DTI, resource.c_str(), sResource::OPTION_SYNC));
+    EXPECT_NE(loaded, nullptr) << path;
+    if (loaded != nullptr) mModels.push_back(loaded);
+    return loaded;
+}
+
+ModelTestMaterial* ModelDrawFixture::makeMaterial(f32 r, f32 g, f32 b, f32 a) {
+    std::vector<f32> settings(44, 0.0f);
+    settings[0] = r, settings[1] = g, settings[2] = b, settings[12] = a;
+    return makeMaterial({{0x222, settings}});
+}
+
+ModelTestMaterial* ModelDrawFixture::makeMaterial(const std::vector<std::pair<u32, std::vector<f32>>>& blocks) {
+    ModelTestMaterial* material = nDraw::allocate<ModelTestMaterial>(mpShader->getIdentity(kModelTechniqueSlot));
+    nMaterialTest::ParameterBlock block;
+    for (const auto& [slot, words] : blocks) block.addConstants(slot, words);
+    EXPECT_TRUE(block.buildInto(*material));
+    mMaterials.push_back(material);
+    return material;
+}
+
+void ModelDrawFixture::installModelMaterial(rModel* model, u32 index, nDraw::Material* material) {
+    ASSERT_LT(index, model->mMaterialNum);
+    material->addRef();
+    if (model->mpMaterials[index] != nullptr) model->mpMaterials[index]->release();
+    model->mpMaterials[index] = material;
+}
+
+uBaseModel* ModelDrawFixture::makeUnit(rModel* model, const std::vector<ModelTestMaterial*>& materials) {
+    uBaseModel* unit = kxNew<uBaseModel>();
+    mUnits.push_back(unit);
+    unit->setBeFlag(cUnit::BE_ALIVE);
+    unit->setModel(model);
+    for (u32 i = 0; i < materials.size(); ++i) unit->setMaterial(materials[i], i);
+    unit->move();
+    return unit;
+}
+
+void ModelDrawFixture::setCamera(f32 z, u32 viewport) {
+    KxMatrix44 view, projection;
+    view.setLookAtRH({0.0f, 0.0f, z}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+    projection.setPerspectiveFovRH(0.1f, 100.0f, 3.14159265f / 2.0f, 1.0f);
+    f32 viewWords[16], projectionWords[16];
+    std::memcpy(viewWords, view.m, sizeof(viewWords));
+    std::memcpy(projectionWords, projection.m, sizeof(projectionWords));
+    mDraw.setViewportNumber(viewport);
+    mDraw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, s32(kSize), s32(kSize)}, z);
+}
+
+void ModelDrawFixture::beginFrame(u32 viewport, u16 passMask) {
+    render().beginFrame();
+    render().openFrameReserve();
+    render().closeFrameReserve();
+    mItems.assign(2 * kItems, nDraw::SortItem{});
+    mDraw.beginFrame(mItems.data(), 2 * kItems);
+    mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
+    setCamera(5.0f, viewport);
+    const f32 clear[4] = {kClear, kClear, kClear, 1.0f};
+    mDraw.clear(0x31, clear, 1.0f, 0);
+    // The opaque scene target, as the scene's branch selects it for materials.
+    mDraw.setMaterialSelector(12);
+    mDraw.setPassMask(passMask);
+}
+
+std::vector<u8> ModelDrawFixture::endFrame() {
+    render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
+    render().endFrame();
+    return readBack(mpTarget->getHandle(), 0, kSize * 4, kSize);
+}
+
+u32 ModelDrawFixture::recordedEntries(const uBaseModel* unit) {
+    u32 count = 0;
+    for (u32 i = 0; i < uBaseModel::CACHE_ENTRIES; ++i) count += unit->getCacheEntry(i).mpCommands != nullptr;
+    return count;
+}

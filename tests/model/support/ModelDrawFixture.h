@@ -1,0 +1,85 @@
+#pragma once
+// Model units drawn on the headless render system with the shader package
+// and the root archive the build writes (the model technique's programs
+// among them): generated models loaded from a folder of the test under the
+// data folder's native root, flat-
+// colour materials of the model technique that log the pass mask of every
+// opening, a 64 x 64 colour target with its depth target, a camera looking
+// down -z at the origin from (0, 0, 5), and frames that execute and read the
+// picture back. The GPU layer traces every call.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/draw/uBaseModel.h"
+#include "model/resource/rModel.h"
+#include "model_fixture/ModelWriter.h"
+#include "render/material/DrawMaterial.h"
+#include "render/support/RootPackageRender.h"
+
+// A flat-colour material of the model technique; every begin is logged
+// with the context's pass mask.
+class ModelTestMaterial : public nDraw::Material {
+    KX_DECLARE_CLASS(ModelTestMaterial)
+
+public:
+    ModelTestMaterial() = default;
+    explicit ModelTestMaterial(u32 technique) : nDraw::Material(technique) {}
+    u32 begin(cDraw* draw, u32 sceneTarget) override;
+    bool isAnimating() const override { return mAnimated; }
+    Material* clone() override;
+    // The shader object the vertex-shader parameter (0x681) names.
+    u32 getReferenceIdentity(u32 identity) const override;
+
+    std::vector<u32> mOpenedIn;
+    bool mAnimated = false;
+    u32 mShaderObject = 0;
+};
+
+class ModelDrawFixture : public RootPackageRender {
+public:
+    static constexpr u32 kSize = 64;
+    static constexpr u32 kItems = 4096;
+    static constexpr u32 kModelTechniqueSlot = 2938;
+    static constexpr f32 kClear = 64.0f / 255.0f;
+
+protected:
+    nGpu::Config config() const override;
+    void SetUp() override;
+    void TearDown() override;
+
+    // A model file written under the scratch native root and loaded.
+    rModel* loadModel(const char* path, const nModelFixture::Model& model);
+    // A material of the model technique with base colour (r, g, b, a).
+    ModelTestMaterial* makeMaterial(f32 r, f32 g, f32 b, f32 a = 1.0f);
+    // A material of the model technique with extra constant blocks (slot, words).
+    ModelTestMaterial* makeMaterial(const std::vector<std::pair<u32, std::vector<f32>>>& blocks);
+    // `material` as the model's own material of slot `index`, which units clone.
+    static void installModelMaterial(rModel* model, u32 index, nDraw::Material* material);
+    // A unit showing `model` with `materials` in its slots, moved once.
+    uBaseModel* makeUnit(rModel* model, const std::vector<ModelTestMaterial*>& materials);
+
+    // Opens a frame (the render frame and the context's) with the camera,
+    // the target cleared, viewport `viewport` and pass mask `passMask`.
+    void beginFrame(u32 viewport = 0, u16 passMask = 1);
+    // The camera of the frame at (0, 0, z) looking down -z, and viewport number.
+    void setCamera(f32 z, u32 viewport = 0);
+    // Executes the frame; the picture's RGBA rows.
+    std::vector<u8> endFrame();
+    // The cache entries of `unit` that hold a command object.
+    static u32 recordedEntries(const uBaseModel* unit);
+    static u32 pixel(const std::vector<u8>& rgba, u32 x, u32 y, u32 k) { return rgba[(size_t(y) * kSize + x) * 4 + k]; }
+
+    // The models' folder under the data folder's native root (removed at the end).
+    std::string mModelFolder;
+    std::string mModelRoot;
+    nDraw::Texture* mpTarget = nullptr;
+    nDraw::Texture* mpDepth = nullptr;
+    std::vector<nDraw::SortItem> mItems;
+    cDraw mDraw;
+    std::vector<uBaseModel*> mUnits;
+    std::vector<rModel*> mModels;
+    std::vector<nDraw::Material*> mMaterials;
+};

@@ -1,0 +1,39 @@
+#version 450
+// A model pixel: the material's base colour (block 546: red, green, blue
+// in words 0-2, alpha in word 12) times, per channel, the irradiance of the
+// harmonics lighting block (slot 561) at the normal. The package's default
+// block evaluates to 1 everywhere, so a model drawn without lights shows
+// its material's colour.
+//! resource CB546 cbuffer 0
+//! resource CB561 cbuffer 1
+//! output SV_Target 0
+layout(std140, binding = 14) uniform MaterialBlock {
+    vec4 uSettings[11];
+};
+layout(std140, binding = 15) uniform LightingBlock {
+    vec4 uAmbient;
+    vec4 uFactors;
+    vec4 uA[3];  // red, green, blue
+    vec4 uB[3];
+    vec4 uC;
+    vec4 uScale;
+};
+layout(location = 0) in vec3 vNormal;
+layout(location = 1) in vec2 vCoord;
+layout(location = 0) out vec4 oColour;
+
+vec3 irradiance(vec3 n) {
+    const vec4 linear = vec4(n, 1.0);
+    const vec4 quadratic = vec4(n.x * n.y, n.y * n.z, n.z * n.z, n.z * n.x);
+    const float square = n.x * n.x - n.y * n.y;
+    vec3 e;
+    for (int c = 0; c < 3; ++c) e[c] = dot(uA[c], linear) + dot(uB[c], quadratic) + uC[c] * square;
+    return e;
+}
+
+void main() {
+    const vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 0.0, 1.0);
+    vec4 colour = vec4(uSettings[0].rgb, uSettings[3].x);
+    colour.rgb *= irradiance(n);
+    oColour = colour + vec4(vCoord, 0.0, 0.0) * 0.0;
+}

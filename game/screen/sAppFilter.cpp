@@ -7,7 +7,6 @@
 #include "game/unit/sAppUnit.h"
 
 KX_DEFINE_CLASS(uDispFilter, uColorCorrectFilter, 0);
-KX_DEFINE_CLASS(uAppTVNoiseFilter, uTVNoiseFilter, 0);
 KX_DEFINE_CLASS(sAppFilter, cSystem, 0);
 KX_DEFINE_CLASS(sAppLight, cSystem, 0);
 

@@ -3,14 +3,15 @@
 // owns:
 //   uDispFilter: a colour-correction filter with three display-mode slots;
 //     each mode sets the first three correctors.
-//   uAppTVNoiseFilter: the TV-noise filter of the QK set's scripts.
-//   sAppFilter: owns the display and TV-noise filters, resets them when the
+//   sAppFilter: owns the display filter and the TV-noise filter of the QK
+//     set's scripts (uAppTVNoiseFilter, game/setqk/unit), resets them when the
 //     areas change and keeps their state in the 13-byte filter record of a
 //     game save.
 //   sAppLight: the light system; nothing of its own yet but its instance.
 #include "app/unit/cSystem.h"
 #include "app/unit/cUnitRef.h"
 #include "fx/filter/PostFilters.h"
+#include "game/setqk/unit/uAppTVNoiseFilter.h"
 
 class uDispFilter : public uColorCorrectFilter {
     KX_DECLARE_CLASS(uDispFilter)
@@ -32,10 +33,6 @@ public:
 private:
     void setCorrector(u32 index, bool enable, s32 type, f32 factor);
     s32 mModes[SLOT_NUM] = {};
-};
-
-class uAppTVNoiseFilter : public uTVNoiseFilter {
-    KX_DECLARE_CLASS(uAppTVNoiseFilter)
 };
 
 class sAppFilter : public cSystem {

@@ -7,8 +7,6 @@
 #include "core/serial/KxObjectSerializer.h"
 #include "render/camera/sCamera.h"
 
-KX_DEFINE_CLASS(nQK::rCharacter, cResource, 0);
-KX_DEFINE_CLASS(nQK::uAppModel, uActorModel, 0);
 KX_DEFINE_CLASS(nQK::uCharacter, nQK::uAppModel, 0);
 KX_DEFINE_CLASS(nQK::uFSMCharacter, nQK::uCharacter, 0);
 KX_DEFINE_CLASS(nVX::rCharacter, cResource, 0);
@@ -38,7 +36,7 @@ void AppCharacterParts::holdResource(cResource* resource) {
 namespace {
 
 // The file is the resource's own object in the binary object form; the
-// properties it binds come with the character data.
+// properties it binds come with the VX set's character data.
 bool loadCharacterObject(KxStream& stream, KxObject* self) {
     KxObjectSerializer serializer;
     serializer.init(KxObjectSerializer::DEFAULT_CAPACITY);
@@ -47,5 +45,4 @@ bool loadCharacterObject(KxStream& stream, KxObject* self) {
 
 }  // namespace
 
-bool nQK::rCharacter::load(KxStream& stream) { return loadCharacterObject(stream, this); }
 bool nVX::rCharacter::load(KxStream& stream) { return loadCharacterObject(stream, this); }

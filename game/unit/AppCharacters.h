@@ -1,11 +1,13 @@
 #pragma once
-// Least forms of the characters of both episode sets: the character resource
-// `rCharacter` ("chr"), the set's model base `uAppModel`, the character unit
-// `uCharacter` and the state-machine character `uFSMCharacter`. Both sets
-// declare the same classes; their motions, controllers and drawing come with
-// the stage.
+// Least forms of the characters of both episode sets: the character unit
+// `uCharacter` and the state-machine character `uFSMCharacter`, and the VX
+// set's character resource `rCharacter` ("chr") and model base `uAppModel`.
+// Both sets declare the same classes; their motions, controllers and drawing
+// come with the stage.
 #include "app/resource/cResource.h"
 #include "core/math/KxVector.h"
+#include "game/setqk/model/uAppModel.h"
+#include "game/setqk/stage/rCharacter.h"
 #include "model/units/uActorModel.h"
 
 // The members the character units of both sets share.
@@ -57,26 +59,32 @@ private:
     cResource* mpCharacterResource = nullptr;
 };
 
+// The VX set's character resource and model base; the QK set's are
+// nQK::rCharacter (game/setqk/stage) and nQK::uAppModel (game/setqk/model).
+namespace nVX {
+
+class rCharacter : public cResource {
+    KX_DECLARE_CLASS(rCharacter)
+
+public:
+    static constexpr u32 ATTR = 18;
+    rCharacter() { mAttr = ATTR; }
+    const char* getExtension() override { return "chr"; }
+    bool load(KxStream& stream) override;
+};
+
+class uAppModel : public uActorModel {
+    KX_DECLARE_CLASS(uAppModel)
+
+public:
+    bool getCancelCamera() const { return mCancelCamera; }
+
+    bool mCancelCamera = false;
+};
+
+}  // namespace nVX
+
 #define KX_APP_CHARACTER_CLASSES()                                            \
-    class rCharacter : public cResource {                                     \
-        KX_DECLARE_CLASS(rCharacter)                                          \
-                                                                              \
-    public:                                                                   \
-        static constexpr u32 ATTR = 18;                                       \
-        rCharacter() { mAttr = ATTR; }                                        \
-        const char* getExtension() override { return "chr"; }                 \
-        bool load(KxStream& stream) override;                                 \
-    };                                                                        \
-                                                                              \
-    class uAppModel : public uActorModel {                                    \
-        KX_DECLARE_CLASS(uAppModel)                                           \
-                                                                              \
-    public:                                                                   \
-        bool getCancelCamera() const { return mCancelCamera; }                \
-                                                                              \
-        bool mCancelCamera = false;                                           \
-    };                                                                        \
-                                                                              \
     class uCharacter : public uAppModel, public AppCharacterParts {           \
         KX_DECLARE_CLASS(uCharacter)                                          \
                                                                               \

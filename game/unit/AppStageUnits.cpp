@@ -6,7 +6,6 @@
 #include "game/sound/sAppSound.h"
 #include "registry/KxClassRegistry.h"
 
-KX_DEFINE_CLASS_NAMED_NO_CREATE(nQK::uAppCameraModel, "uAppCameraModel", uCameraModel, KxDTI::ABSTRACT);
 KX_CLASS_VX_COPY(nVX::uAppCameraModel);
 KX_DEFINE_CLASS_NAMED_NO_CREATE(nVX::uAppCameraModel, "uAppCameraModel", uCameraModel, KxDTI::ABSTRACT);
 
@@ -23,11 +22,6 @@ uColorFog* aliveFog(const cUnitRef& layoutFog) {
     return fog != nullptr && fog->isAlive() && fog->isKindOf(&uColorFog::DTI) ? static_cast<uColorFog*>(fog) : nullptr;
 }
 
-template <class Model>
-void registerBaseColor(Model* model, KxPropertyList& list) {
-    list.add(KxProperty::accessor<&Model::getBaseColor, &Model::setBaseColor>(model, "BaseColor", KX_PROP_TYPE_VECTOR4));
-}
-
 }  // namespace
 
 f32 AppSceneFog::getDensity(const cUnitRef& layoutFog) {
@@ -39,14 +33,10 @@ void AppSceneFog::setDensity(const cUnitRef& layoutFog, f32 density) {
     if (uColorFog* fog = aliveFog(layoutFog)) fog->mDensity = density;
 }
 
-void nQK::uAppCameraModel::buildPropertyList(KxPropertyList& list) {
-    uCameraModel::buildPropertyList(list);
-    registerBaseColor(this, list);
-}
-
 void nVX::uAppCameraModel::buildPropertyList(KxPropertyList& list) {
+    using T = nVX::uAppCameraModel;
     uCameraModel::buildPropertyList(list);
-    registerBaseColor(this, list);
+    list.add(KxProperty::accessor<&T::getBaseColor, &T::setBaseColor>(this, "BaseColor", KX_PROP_TYPE_VECTOR4));
 }
 
 void nQK::uScene::restoreFromSave() { playSavedSes(); }

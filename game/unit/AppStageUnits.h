@@ -2,12 +2,13 @@
 // Least forms of the stage units of both episode sets that the unit manager's
 // factories make: the layout schedulers (a schedule player on the scheduler
 // line), the place layouts with their colour fog, the stage scenes with the
-// layout they hold, and the background camera models the background fader
-// tints. Their own behaviour comes with the stage.
+// layout they hold, and the VX set's background camera models the
+// background fader tints. Their own behaviour comes with the stage.
 #include "app/unit/cUnitRef.h"
 #include "app/unit/uScheduler.h"
 #include "fx/environment/uFog.h"
 #include "game/camera/uCameraModel.h"
+#include "game/setqk/model/uAppCameraModel.h"
 #include "game/unit/uAppUnit.h"
 
 // What the scenes of both sets share: the fog density of the layout's
@@ -76,20 +77,6 @@ public:
                                                                                \
     private:                                                                   \
         cUnitRef mpLayout;                                                     \
-    };                                                                         \
-                                                                               \
-    /* The stage's background camera models: "BaseColor" is the tint of R, G  \
-       and B (the model's own alpha decides its transparency). */              \
-    class uAppCameraModel : public uCameraModel {                              \
-        KX_DECLARE_CLASS(uAppCameraModel)                                      \
-                                                                               \
-    public:                                                                    \
-        void buildPropertyList(KxPropertyList& list) override;                 \
-        KxVector4 getBaseColor() const { return mBaseColor; }                  \
-        void setBaseColor(KxVector4 color) { mBaseColor = {color.x, color.y, color.z, mBaseColor.w}; } \
-                                                                               \
-    private:                                                                   \
-        KxVector4 mBaseColor{1.0f, 1.0f, 1.0f, 1.0f};                          \
     };
 
 namespace nQK {
@@ -101,3 +88,22 @@ KX_APP_STAGE_CLASSES()
 }  // namespace nVX
 
 #undef KX_APP_STAGE_CLASSES
+
+namespace nVX {
+
+// The VX stage's background camera models: "BaseColor" is the tint of R, G
+// and B (the model's own alpha decides its transparency). The QK set's copy
+// is nQK::uAppCameraModel (game/setqk/model).
+class uAppCameraModel : public uCameraModel {
+    KX_DECLARE_CLASS(uAppCameraModel)
+
+public:
+    void buildPropertyList(KxPropertyList& list) override;
+    KxVector4 getBaseColor() const { return mBaseColor; }
+    void setBaseColor(KxVector4 color) { mBaseColor = {color.x, color.y, color.z, mBaseColor.w}; }
+
+private:
+    KxVector4 mBaseColor{1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+}  // namespace nVX

@@ -1,0 +1,73 @@
+#include "game/setqk/model/StageModelRules.h"
+
+#include "game/app/sAppFlag.h"
+#include "game/app/sLauncher.h"
+#include "game/camera/sAppCamera.h"
+#include "game/screen/TintFaders.h"
+#include "game/screen/sAppFade.h"
+#include "model/draw/uBaseModel.h"
+#include "model/resource/rModel.h"
+
+namespace nQK::StageModelRules {
+
+namespace {
+
+constexpr const char* kNoMaterialName = "Invalid";
+
+}  // namespace
+
+bool qkFlag(s32 index) {
+    const sAppFlag* flags = sAppFlag::getInstance();
+    // Read straight from the set's type-0 table: bit n is flag n.
+    if (flags == nullptr || index < 0 || index >= cSysFlagQK::FLAG_COUNT) return false;
+    return (flags->mSysFlagQK.mRaw[u32(index) / 32] >> (u32(index) % 32) & 1u) != 0;
+}
+
+u32 stageBit() {
+    const sAppCamera* camera = sAppCamera::getInstance();
+    return camera != nullptr && camera->mStageOnTop ? VIEW_TOP : VIEW_STAGE;
+}
+
+bool isEventcutSpecialPictureShown() { return false; }
+
+u8 getEventcutLayer() { return 0; }
+
+bool testPairReasoningRow() { return false; }
+
+void markLowestViewportVisible(u32 views) {
+    sAppCamera* camera = sAppCamera::getInstance();
+    if (camera == nullptr || views == 0) return;
+    u32 viewport = 0;
+    while ((views >> viewport & 1u) == 0) ++viewport;
+    if (viewport < sCamera::VIEWPORT_NUM) camera->getViewport(viewport).mVisible = true;
+}
+
+bool isEpisodeSetCurrent() {
+    const sLauncher* launcher = sLauncher::getInstance();
+    if (launcher == nullptr) return false;
+    const s32 set = launcher->getEpisodeSet();
+    return set == sLauncher::EPISODE_VX || set == sLauncher::EPISODE_QK;
+}
+
+bool getBgFaderColor(KxVector4& colour) {
+    const sAppFade* fade = sAppFade::getInstance();
+    const uBgFader* fader = fade != nullptr ? fade->getBgFader() : nullptr;
+    if (fader == nullptr) return false;
+    colour = fader->getCurrent();
+    return true;
+}
+
+bool hasMaterialSet(const uBaseModel& model) {
+    rModel* resource = model.getModel();
+    return resource != nullptr && resource->getMaterialData() != nullptr;
+}
+
+nDraw::Material* findResourceMaterial(const uBaseModel& model, u32 index) {
+    rModel* resource = model.getModel();
+    cResource* set = resource != nullptr ? resource->getMaterialData() : nullptr;
+    if (set == nullptr) return nullptr;
+    const char* name = resource->getMaterialName(index);
+    return rModel::findMaterial(set, name != nullptr ? name : kNoMaterialName);
+}
+
+}  // namespace nQK::StageModelRules

@@ -1,0 +1,19 @@
+#pragma once
+// The counted resource references of the QK set's stage classes: a setter
+// makes the field name the new resource with a reference of its own and
+// releases the old one; without a resource manager nothing is held.
+#include "app/resource/sResource.h"
+
+namespace nQK {
+
+inline void holdStageResource(cResource*& held, cResource* next) {
+    if (sResource* manager = sResource::getInstance()) manager->hold(held, next);
+}
+
+// The held resource when it is of kind `Resource`, else null.
+template <class Resource>
+Resource* stageResourceAs(cResource* held) {
+    return held != nullptr && held->isKindOf(&Resource::DTI) ? static_cast<Resource*>(held) : nullptr;
+}
+
+}  // namespace nQK

@@ -1,0 +1,13 @@
+#pragma once
+// uAppTVNoiseFilter: the game's TV-noise screen filter, a uTVNoiseFilter
+// with the game's own settings and no draw step of its own. The filter
+// system creates it and switches it on and off (sAppFilter::setNoise).
+#include "fx/filter/PostFilters.h"
+
+class uAppTVNoiseFilter : public uTVNoiseFilter {
+    KX_DECLARE_CLASS(uAppTVNoiseFilter)
+
+public:
+    uAppTVNoiseFilter();
+    void draw(cDraw&) override {}
+};

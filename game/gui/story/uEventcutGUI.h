@@ -11,6 +11,10 @@ public:
     uEventcutGUI();
     void setPictureColor(const KxVector4& colour, u32 slot) { mTint.set(colour, slot); }
     KxVector4 getPictureColor(u32 slot) const { return mTint.get(slot); }
+    // Least forms until the event cut shows pictures: no special picture is
+    // up, and the picture lies on layer 0.
+    bool isSpecialPictureShown() const { return false; }
+    u8 getLayer() const { return 0; }
 
 private:
     cPictureTint mTint;

@@ -1,8 +1,10 @@
 #include "game/setqk/model/StageModelRules.h"
 
 #include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
 #include "game/camera/sAppCamera.h"
+#include "game/gui/story/uEventcutGUI.h"
 #include "game/screen/TintFaders.h"
 #include "game/screen/sAppFade.h"
 #include "model/draw/uBaseModel.h"
@@ -28,9 +30,26 @@ u32 stageBit() {
     return camera != nullptr && camera->mStageOnTop ? VIEW_TOP : VIEW_STAGE;
 }
 
-bool isEventcutSpecialPictureShown() { return false; }
+namespace {
 
-u8 getEventcutLayer() { return 0; }
+// The open event-cut GUI, or null.
+const uEventcutGUI* eventcutGUI() {
+    const sAppGUI* gui = sAppGUI::getInstance();
+    const cUnit* unit = gui != nullptr ? gui->peekEventcutGUI() : nullptr;
+    return unit != nullptr && unit->isKindOf(&uEventcutGUI::DTI) ? static_cast<const uEventcutGUI*>(unit) : nullptr;
+}
+
+}  // namespace
+
+bool isEventcutSpecialPictureShown() {
+    const uEventcutGUI* eventcut = eventcutGUI();
+    return eventcut != nullptr && eventcut->isSpecialPictureShown();
+}
+
+u8 getEventcutLayer() {
+    const uEventcutGUI* eventcut = eventcutGUI();
+    return eventcut != nullptr ? eventcut->getLayer() : 0;
+}
 
 bool testPairReasoningRow() { return false; }
 

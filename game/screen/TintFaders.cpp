@@ -7,7 +7,11 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "fx/filter/PostFilters.h"
+#include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
+#include "game/gui/story/uEventcutGUI.h"
+#include "game/gui/story/uTextcutGUI.h"
+#include "game/gui/story/uTopViewGUI.h"
 #include "game/scenario/sScenario.h"
 #include "game/screen/sAppFilter.h"
 #include "game/unit/AppStageUnits.h"
@@ -125,11 +129,38 @@ void uBgFader::move() {
 }
 
 void uBgFader::apply() {
-    // The event pictures' GUIs take the tint once they exist; until then
-    // the event fader only keeps its colour.
-    if (mKind != KIND_BACKGROUND) return;
+    if (mKind != KIND_BACKGROUND) {
+        tintPictures();
+        return;
+    }
     tintModels();
     fadeFog();
+}
+
+namespace {
+
+// `unit` as the picture GUI T, or null.
+template <class T>
+T* pictureGUI(cUnit* unit) {
+    return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
+}
+
+}  // namespace
+
+// The event fader tints picture 0 of the open event-picture, overhead-view
+// and text-page GUIs, in that order.
+void uBgFader::tintPictures() {
+    sAppGUI* gui = sAppGUI::getInstance();
+    if (gui == nullptr) return;
+    if (gui->isOpen(4)) {
+        if (uEventcutGUI* eventcut = pictureGUI<uEventcutGUI>(gui->getEventcutGUI())) eventcut->setPictureColor(mCurrent, 0);
+    }
+    if (gui->isOpen(18)) {
+        if (uTopViewGUI* topView = pictureGUI<uTopViewGUI>(gui->peekTopViewGUI())) topView->setPictureColor(mCurrent, 0);
+    }
+    if (gui->isOpen(5)) {
+        if (uTextcutGUI* textcut = pictureGUI<uTextcutGUI>(gui->getTextcutGUI())) textcut->setPictureColor(mCurrent, 0);
+    }
 }
 
 void uBgFader::tintModels() {

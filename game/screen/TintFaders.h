@@ -43,6 +43,7 @@ public:
 private:
     void startFog(const KxVector4& to, f32 frames);
     void tintModels();
+    void tintPictures();
     void fadeFog();
 
     u32 mKind = KIND_BACKGROUND;

@@ -11,7 +11,9 @@
 #include "game/gui/story/uEventcutGUI.h"
 #include "game/gui/story/uTextcutGUI.h"
 #include "game/gui/story/uTopViewGUI.h"
+#include "game/screen/TintFaders.h"
 #include "game/support/AppResourceFixture.h"
+#include "game/support/ScreenTestSupport.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/instance/cGUIInstance.h"
 #include "gui/layout/rGUI.h"
@@ -133,3 +135,18 @@ TEST_F(GameGUILeastFormsTest, TheGUIsOfTheirIdsOpenWithTheirOwnState) {
 }
 
 }  // namespace
+
+TEST_F(GameGUILeastFormsTest, TheEventFaderTintsPictureZeroOfTheOpenPictureGUIs) {
+    nScreenTest::Owned<uBgFader> fader{uBgFader::create(uBgFader::KIND_EVENT)};
+    ASSERT_NE(fader, nullptr);
+    auto* eventcut = static_cast<uEventcutGUI*>(gui().getEventcutGUI());
+    ASSERT_NE(eventcut, nullptr);
+    EXPECT_EQ(gui().peekTextcutGUI(), nullptr);
+
+    const KxVector4 grey{0.5f, 0.5f, 0.5f, 1.0f};
+    fader->start(grey, grey, 0.0f);
+    EXPECT_FLOAT_EQ(eventcut->getPictureColor(0).x, 0.5f);
+    EXPECT_FLOAT_EQ(eventcut->getPictureColor(1).x, 1.0f) << "only picture 0";
+    EXPECT_EQ(gui().peekTextcutGUI(), nullptr) << "a closed GUI is not opened by the tint";
+    gui().closeAll();
+}

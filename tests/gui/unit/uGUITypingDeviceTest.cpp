@@ -17,6 +17,7 @@
 #include "gui/message/rGUIMessage.h"
 #include "gui/support/GUITestClasses.h"
 #include "gui/support/LayoutLoad.h"
+#include "gui/support/TextPicture.h"
 #include "gui/support/TextTestSupport.h"
 #include "platform/gpu/SwapChain.h"
 #include "render/support/RootPackageRender.h"
@@ -26,6 +27,7 @@ namespace {
 
 using namespace nGuiLayoutFixture;
 using M = nGUI::MessageText;
+using nTextPicture::plainCodes;
 
 constexpr u32 kWidth = 640, kHeight = 96;
 constexpr f32 kTextX = 16, kTextY = 24;
@@ -125,66 +127,6 @@ protected:
     bool mPrograms = true;
 };
 
-// The picture of the shown characters: each glyph's page texels at its
-// laid-out rectangle (white text, coverage in alpha, over black), in RGB.
-std::vector<u32> paintShown(const cGUIInstText& text, const nGuiTextFixture::GeneratedFont& font) {
-    std::vector<u32> picture(size_t(kWidth) * kHeight, 0);
-    const nGUI::MTag* end = text.getShownEndTag();
-    u32 shown = 0;
-    for (const nGUI::MTag* tag = text.getFirstShownTag(); tag != nullptr && tag != end; tag = tag->mpNext) {
-        if (tag != text.getFirstShownTag() && tag->getKind() == cGUIMessageAnalyzer::KIND_PAGE) break;
-        if (tag->getKind() != cGUIMessageAnalyzer::KIND_CHAR) continue;
-        ++shown;
-        const auto* glyph = tag->getPointer<const rGUIFont::Glyph>(2);
-        if (glyph == nullptr || (tag->mKind & cGUIMessageAnalyzer::TAG_ADVANCE) == 0) continue;
-        const s32 x0 = s32(kTextX + tag->getFloat(4)), y0 = s32(kTextY + tag->getFloat(5));
-        const std::vector<uint8_t>& page = font.pixels[glyph->getTextureIndex()];
-        for (u32 dy = 0; dy < u32(glyph->Height); ++dy) {
-            for (u32 dx = 0; dx < u32(glyph->Width); ++dx) {
-                const size_t at = (size_t(glyph->getY() + dy) * font.pageSize + glyph->getX() + dx) * 4;
-                const u32 a = page[at + 3];
-                const s32 x = x0 + s32(dx), y = y0 + s32(dy);
-                if (x >= 0 && y >= 0 && x < s32(kWidth) && y < s32(kHeight)) picture[size_t(y) * kWidth + x] = a | a << 8 | a << 16;
-            }
-        }
-    }
-    EXPECT_EQ(shown, text.getShownChars());
-    return picture;
-}
-
-u32 countDifferences(const std::vector<u8>& picture, const std::vector<u32>& expected, const std::string& what) {
-    u32 wrong = 0;
-    for (size_t i = 0; i < expected.size(); ++i) {
-        for (u32 c = 0; c < 3; ++c) {
-            const s32 got = picture[i * 4 + c], want = s32((expected[i] >> (8 * c)) & 0xFF);
-            if (got - want > 2 || want - got > 2) {
-                if (++wrong <= 8) {
-                    ADD_FAILURE() << what << ": pixel " << i % kWidth << "," << i / kWidth << " channel " << c << " is "
-                                  << got << ", the tags say " << want;
-                }
-                break;
-            }
-        }
-    }
-    return wrong;
-}
-
-// The characters of a message text without its tags and line ends.
-std::vector<u32> plainCodes(const std::string& text) {
-    std::string plain;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '<') {
-            i = text.find('>', i);
-            if (i == std::string::npos) break;
-            continue;
-        }
-        if (text[i] != '\n') plain += text[i];
-    }
-    std::vector<u32> codes;
-    for (uint32_t c : nGuiTextFixture::codesOf(plain)) codes.push_back(c);
-    return codes;
-}
-
 TEST_F(TypingDeviceTest, ATextInstanceTypesTheMessageOfItsLanguage) {
     // Buffers for a page of either language's glyphs.
     ScopedGUI<TextTestGUI> gui(sGUI::Settings{4096, 0x10000, 0x4000, 1});
@@ -265,7 +207,9 @@ TEST_F(TypingDeviceTest, ATextInstanceTypesTheMessageOfItsLanguage) {
             std::vector<u8> opaque = picture;
             for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
             EXPECT_TRUE(nGpu::writePng(scratchPath(names[shot]), nGpu::Image{kWidth, kHeight, opaque}));
-            EXPECT_EQ(countDifferences(picture, paintShown(*text, fonts[language]), names[shot]), 0u);
+            nTextPicture::Picture expected(kWidth, kHeight, 0);
+            nTextPicture::paintShown(expected, *text, fonts[language], kTextX, kTextY);
+            EXPECT_EQ(nTextPicture::countDifferences(picture, expected, names[shot]), 0u);
         }
         EXPECT_EQ(unit->mTyped, plainCodes(firstPage)) << "every typed character in order";
         // The page feed starts the second page from nothing.

@@ -2,21 +2,39 @@
 // binds the layout of the text language (a Japanese and an English layout
 // whose flat quads differ), draws it at 1280 x 720 and the read-back
 // picture is compared with a picture painted from the layout's rectangles;
-// both pictures are written as PNG files.
+// both pictures are written as PNG files. A GUI opened by id through the
+// game's GUI system, with a free camera on viewport 0, shows a common
+// message in the generated fonts of either language next to the loading
+// indicator.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "game/app/sAppGUI.h"
+#include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/framework/uAppGUI.h"
+#include "game/gui/framework/uLoadingIconGUI.h"
+#include "game/unit/sAppUnit.h"
+#include "core/io/KxMemoryStream.h"
+#include "gui/font/rGUIFont.h"
+#include "gui/instance/cGUIInstMessage.h"
+#include "gui/message/rGUIMessage.h"
+#include "gui/support/TextPicture.h"
+#include "render/camera/sCamera.h"
+#include "render/camera/uFreeCamera.h"
+#include "render/texture/rTexture.h"
 #include "gui/instance/cGUIInstance.h"
 #include "gui/layout/rGUI.h"
 #include "gui/system/sGUI.h"
 #include "gui_layout/GuiLayoutFixture.h"
+#include "gui_text/GuiTextFixture.h"
 #include "platform/gpu/SwapChain.h"
 #include "render/device/cDraw.h"
 #include "render/scene/sScene.h"
@@ -114,8 +132,8 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         render().mSRGBEnable = false;
         if (sScene::getInstance() == nullptr) mpScene = kxNew<sScene>();
-        void* block = kxAllocatorOf(&sGUI::DTI)->allocTagged(sizeof(sGUI), 16, sGUI::DTI.getId());
-        mpGUI = ::new (block) sGUI(sGUI::Settings{64, 65536, 16384, 1});
+        void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
+        mpGUI = ::new (block) sAppGUI(sGUI::Settings{4096, 65536, 16384, 1});
         mpTarget = makeTarget(kWidth, kHeight);
         mpDepth = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 15u, u32(nDraw::kUsageDepthStencil), 0u,
                                                   static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(nullptr));
@@ -142,6 +160,11 @@ protected:
     // The GUI's picture; empty when a draw found no program.
     std::vector<u8> drawGUI(uAppGUI& gui) {
         gui.advanceFrame(1.0f);
+        return drawUnits({&gui});
+    }
+    // The units' picture, drawn in order into one frame; empty when a draw
+    // found no program.
+    std::vector<u8> drawUnits(std::initializer_list<uGUI*> units) {
         render().beginFrame();
         render().openFrameReserve();
         render().closeFrameReserve();
@@ -150,7 +173,7 @@ protected:
         mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
         mDraw.setViewport(cDraw::Rect{0, 0, s32(kWidth), s32(kHeight)});
         mpGUI->prepareFrame();
-        gui.draw(mDraw);
+        for (uGUI* unit : units) unit->draw(mDraw);
         mpGUI->finishFrame();
         const bool programs = (mDraw.getContextFlags() & cDraw::CTX_NO_SHADER) == 0;
         render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
@@ -187,7 +210,7 @@ protected:
     }
 
     sScene* mpScene = nullptr;
-    sGUI* mpGUI = nullptr;
+    sAppGUI* mpGUI = nullptr;
     nDraw::Texture* mpTarget = nullptr;
     nDraw::Texture* mpDepth = nullptr;
     std::vector<rGUI*> mLayouts;
@@ -205,7 +228,7 @@ TEST_F(AppGUIDrawTest, TheGUIDrawsTheLayoutOfTheTextLanguage) {
     for (u32 language : {0u, 1u}) {
         const std::string name = language == 0 ? "japanese.png" : "english.png";
         SCOPED_TRACE(name);
-        mpGUI->setLanguage(language, 0);
+        mpGUI->setLanguage(language, false);
         void* block = kxAllocatorOf(&uAppGUI::DTI)->allocTagged(sizeof(uAppGUI), 16, uAppGUI::DTI.getId());
         std::unique_ptr<uAppGUI, Deleter> gui(::new (block) uAppGUI(kJapanese));
         gui->init();
@@ -223,4 +246,249 @@ TEST_F(AppGUIDrawTest, TheGUIDrawsTheLayoutOfTheTextLanguage) {
         const Placed& other = kMarker[1 - language];
         EXPECT_EQ(pixelAt(picture, u32(other.x + 4), u32(other.y + 4)), kGrey) << "the other language's marker";
     }
+}
+
+namespace {
+
+// The GUI opened by id (the objection cut-in, whose layout path has no
+// language token), its text and the loading indicator's square.
+constexpr u32 kTextGUIId = 1;
+constexpr u32 kTextInstanceId = 40;
+constexpr f32 kTextX = 160, kTextY = 520;
+constexpr Placed kIconSquare{1208, 648, 48, 48};
+constexpr u32 kWhite = 0xFFFFFFFF;
+constexpr const char* kLanguages[] = {"jpn", "eng"};
+constexpr const char* kFontPath = "UI\\0_system\\00_font\\font00_jpn";
+constexpr const char* kMessagePath = "msgCommon\\UI_jpn";
+
+// The board with its Japanese marker and a text instance showing the common
+// message "TITLE" in font 0, both records written with the Japanese token.
+Layout textBoardLayout() {
+    Layout layout = boardLayout(0);
+    layout.instances[0].next = 1;
+    layout.instances.push_back(Instance{kTextInstanceId,
+                                        "caption",
+                                        "cGUIInstText",
+                                        NONE,
+                                        NONE,
+                                        {floatParam("PosX", kTextX), floatParam("PosY", kTextY),
+                                         vectorParam("FontSize", {20, 20, 0, 0}), uintParam("SamplerState", 2),
+                                         uintParam("Font", 0), floatParam("TypingSpeed", 4), uintParam("MessageId", 1),
+                                         textParam("MessageIndex", "TITLE")},
+                                        {}});
+    layout.nextInstanceId = kTextInstanceId + 1;
+    layout.fonts = {{0, kFontPath}};
+    layout.messages = {{1, kMessagePath}};
+    // A start record handing over to a state that never ends, so the text types.
+    layout.flows = {Flow{1, 0, "start", 1}, Flow{2, 2, "show", 0}};
+    State show;
+    show.transitionKind = 2;
+    layout.states = {show};
+    return layout;
+}
+
+// The loading indicator: instance 2 plays a white square in the lower right.
+Layout indicatorLayout() {
+    Animation animation;
+    animation.id = 1;
+    animation.name = "loading";
+    animation.sequences = {{1, 60, "loop"}};
+    Object root;
+    root.name = "root";
+    root.className = "cGUIObjRoot";
+    root.child = 1;
+    root.sets.resize(1);
+    animation.objects = {root, polygon(kIconSquare, kWhite)};
+    Layout layout;
+    layout.width = kWidth;
+    layout.height = kHeight;
+    layout.animations.push_back(animation);
+    layout.rootFirstChild = 0;
+    layout.nextInstanceId = 3;
+    layout.instances = {Instance{uLoadingIconGUI::ICON_INSTANCE_ID, "loading", "cGUIInstAnimation", NONE, NONE,
+                                 {uintParam("AnimationId", 1), uintParam("SequenceId", 1)}, {}}};
+    return layout;
+}
+
+// A flat quad in an expected picture, its edge pixels free.
+void paintQuad(nTextPicture::Picture& picture, const Placed& p, u32 colour) {
+    const s32 x0 = s32(p.x), y0 = s32(p.y), x1 = s32(p.x + p.w), y1 = s32(p.y + p.h);
+    for (s32 y = y0 - 1; y <= y1; ++y) {
+        for (s32 x = x0 - 1; x <= x1; ++x) {
+            const bool edge = x <= x0 || y <= y0 || x >= x1 - 1 || y >= y1 - 1;
+            picture.pixels[size_t(y) * kWidth + size_t(x)] = edge ? nTextPicture::kAny : colour & 0xFFFFFF;
+        }
+    }
+}
+
+class AppGUITextDrawTest : public AppGUIDrawTest {
+protected:
+    void SetUp() override {
+        AppGUIDrawTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        mpUnits = kxNew<sAppUnit>();
+        mpCameras = kxNew<sCamera>();
+        mpCameras->getViewport(0).mRegion = KxRect{0, 0, s32(kWidth), s32(kHeight)};
+        mpCamera = kxNew<uFreeCamera>();
+        mpCameras->setViewportCamera(0, mpCamera);
+    }
+    void TearDown() override {
+        if (mpUnits != nullptr) kxDelete(mpUnits);
+        for (cResource* resource : mHeld) mpManager->release(resource);
+        if (mpCameras != nullptr) {
+            mpCameras->setViewportCamera(0, nullptr);
+            kxDelete(mpCameras);
+        }
+        if (mpCamera != nullptr) kxDelete(mpCamera);
+        AppGUIDrawTest::TearDown();
+    }
+
+    // A resource made from bytes at `path` as though it had been loaded
+    // there; the test holds it.
+    cResource* loadInMemory(KxDTI* record, const std::string& path, std::vector<uint8_t> bytes) {
+        cResource* resource = mpManager->createEntry(record, path.c_str(), 0, 0);
+        if (resource == nullptr) return nullptr;
+        mImages.push_back(std::move(bytes));
+        KxMemoryStream stream;
+        stream.attach(mImages.back().data(), u32(mImages.back().size()), KxMemoryStream::READABLE);
+        if (!resource->load(stream)) {
+            mpManager->release(resource);
+            return nullptr;
+        }
+        resource->addState(cResource::STATE_LOADED);
+        mHeld.push_back(resource);
+        return resource;
+    }
+    // The language's main font with its pages and its common messages, at
+    // the paths the GUI system's loaders ask for.
+    bool generateLanguage(const std::string& language) {
+        const nGuiTextFixture::MessageSet set = [&] {
+            nGuiTextFixture::MessageSet messages = nGuiTextFixture::sampleMessages(language);
+            messages.name = "UI_" + language;
+            return messages;
+        }();
+        std::vector<uint32_t> codes = nGuiTextFixture::basicCodes();
+        for (const std::string& message : set.messages)
+            for (uint32_t code : nGuiTextFixture::codesOf(message)) codes.push_back(code);
+        nGuiTextFixture::GeneratedFont font = nGuiTextFixture::generateFont(
+            "UI\\0_system\\00_font\\tex\\font00_" + language, codes, 20, 256, rTexture::expectedVersion());
+        for (size_t i = 0; i < font.pages.size(); ++i) {
+            const std::string page = font.font.name + "_0" + std::to_string(i);
+            if (loadInMemory(&rTexture::DTI, page, font.pages[i]) == nullptr) return false;
+        }
+        mFontResources.push_back(
+            loadInMemory(&rGUIFont::DTI, "UI\\0_system\\00_font\\font00_" + language, nGuiTextFixture::writeGfd(font.font)));
+        if (mFontResources.back() == nullptr) return false;
+        mMessages.push_back(loadInMemory(&rGUIMessage::DTI, "msgCommon\\UI_" + language, nGuiTextFixture::writeGmd(set)));
+        mFonts.push_back(std::move(font));
+        return mMessages.back() != nullptr;
+    }
+    // Runs the unit's move line so new units start and closed ones go.
+    void moveLine(const cUnit& unit) { mpUnits->moveLine(unit.getMoveLine()); }
+
+    sAppUnit* mpUnits = nullptr;
+    sCamera* mpCameras = nullptr;
+    uFreeCamera* mpCamera = nullptr;
+    std::deque<std::vector<uint8_t>> mImages;
+    std::vector<cResource*> mHeld;
+    std::vector<cResource*> mMessages;
+    std::vector<cResource*> mFontResources;
+    std::vector<nGuiTextFixture::GeneratedFont> mFonts;
+};
+
+}  // namespace
+
+TEST_F(AppGUITextDrawTest, AGUIOpenedByIdShowsACommonMessageInTheTextLanguage) {
+    for (const char* language : kLanguages) ASSERT_TRUE(generateLanguage(language)) << language;
+    const std::vector<uint8_t> indicator = build(indicatorLayout()).bytes;
+    auto* indicatorLayoutResource = static_cast<rGUI*>(mpManager->createEntry(&rGUI::DTI, nGameGUILayout::LOADING_ICON, 0, 0));
+    ASSERT_NE(indicatorLayoutResource, nullptr);
+    ASSERT_TRUE(indicatorLayoutResource->loadImage(indicator.data(), u32(indicator.size())));
+    indicatorLayoutResource->addState(cResource::STATE_LOADED);
+    mHeld.push_back(indicatorLayoutResource);
+
+    mpGUI->setLanguage(0, false);
+    mpGUI->openSystemGUIs();
+    auto* icon = static_cast<uLoadingIconGUI*>(mpGUI->peekLoadingIconGUI());
+    ASSERT_NE(icon, nullptr);
+    ASSERT_TRUE(icon->isKindOf(&uLoadingIconGUI::DTI));
+    moveLine(*icon);
+    ASSERT_EQ(icon->getLayout(), indicatorLayoutResource);
+    EXPECT_FALSE(icon->isIconVisible());
+
+    for (u32 language = 0; language < 2; ++language) {
+        const std::string name = std::string("text-") + kLanguages[language] + ".png";
+        SCOPED_TRACE(name);
+        if (language == 1) {
+            mpGUI->toggleTextLanguage();
+            EXPECT_TRUE(mpGUI->isLanguageChanged());
+            mpGUI->releaseCommonMessages();
+        }
+        ASSERT_EQ(mpGUI->getLanguage(0), language);
+        for (u32 step = 0; step < 4 && !mpGUI->updateFontLoad(); ++step) {
+        }
+        ASSERT_TRUE(mpGUI->updateFontLoad());
+        mpGUI->activateFonts();
+        EXPECT_EQ(mpGUI->getFont(sAppGUI::FONT_MAIN), mFontResources[language]);
+        EXPECT_EQ(mpGUI->getFontSlot(sAppGUI::FONT_MAIN), mFontResources[language]);
+        for (u32 step = 0; step < 4 && !mpGUI->loadCommonMessages(); ++step) {
+        }
+        ASSERT_TRUE(mpGUI->loadCommonMessages());
+        cResource* common = mpGUI->getCommonMessage();
+        EXPECT_EQ(common, mMessages[language]);
+        if (common != nullptr) mpManager->release(common);
+
+        // The layout binds the fonts and messages of the language it loads in.
+        const std::vector<uint8_t> bytes = build(textBoardLayout()).bytes;
+        auto* layout = static_cast<rGUI*>(mpManager->createEntry(&rGUI::DTI, nGameGUILayout::OBJECTION, 0, 0));
+        ASSERT_NE(layout, nullptr);
+        ASSERT_TRUE(layout->loadImage(bytes.data(), u32(bytes.size())));
+        layout->addState(cResource::STATE_LOADED);
+
+        mpGUI->open(kTextGUIId);
+        auto* gui = static_cast<uAppGUI*>(mpGUI->peekGUI(kTextGUIId));
+        ASSERT_NE(gui, nullptr);
+        ASSERT_TRUE(gui->isKindOf(&uAppGUI::DTI));
+        moveLine(*gui);
+        ASSERT_EQ(gui->getLayout(), layout);
+        mpManager->release(layout);  // the GUI holds it now
+        cGUIInstance* board = gui->findInstance("board");
+        ASSERT_NE(board, nullptr);
+        board->setActive(true);
+        gui->setInstanceSequence(board, 1);
+        auto* text = static_cast<cGUIInstText*>(gui->findInstance(kTextInstanceId));
+        ASSERT_NE(text, nullptr);
+        text->setActive(true);
+        ASSERT_TRUE(text->hasText());
+        for (u32 frame = 0; frame < 200 && text->getTypingState() == nGUI::MessageText::TYPING; ++frame)
+            gui->advanceFrame(1.0f);
+        gui->advanceFrame(0.0f);
+        const std::string title = static_cast<rGUIMessage*>(mMessages[language])->getMessage(0);
+        EXPECT_EQ(text->getShownChars(), u32(nTextPicture::plainCodes(title).size()));
+
+        // Japanese draws while loading goes on, English after it ended.
+        if (language == 0) {
+            icon->show(false);
+        } else {
+            icon->hide(false);
+        }
+        for (u32 frame = 0; frame < 3; ++frame) moveLine(*icon);
+        EXPECT_EQ(icon->isIconVisible(), language == 0);
+        icon->advanceFrame(1.0f);
+
+        const std::vector<u8> picture = drawUnits({gui, icon});
+        if (picture.empty()) GTEST_SKIP() << "the root package has no program for the GUI's quads and text";
+        ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
+        EXPECT_TRUE(nGpu::writePng(scratchPath(name), nGpu::Image{kWidth, kHeight, picture}));
+        nTextPicture::Picture expected(kWidth, kHeight, kGrey & 0xFFFFFF);
+        paintQuad(expected, kMarker[0], kMarkerColour[0]);
+        if (language == 0) paintQuad(expected, kIconSquare, kWhite);
+        nTextPicture::paintShown(expected, *text, mFonts[language], kTextX, kTextY);
+        EXPECT_EQ(nTextPicture::countDifferences(picture, expected, name), 0u);
+
+        mpGUI->close(kTextGUIId);
+        for (u32 pass = 0; pass < 2; ++pass) mpUnits->moveLine(sAppGUI::findEntry(kTextGUIId)->line);
+        EXPECT_EQ(mpGUI->peekGUI(kTextGUIId), nullptr);
+    }
+    EXPECT_FALSE(icon->isIconVisible());
 }

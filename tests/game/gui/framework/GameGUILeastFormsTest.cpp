@@ -141,6 +141,9 @@ TEST_F(GameGUILeastFormsTest, TheEventFaderTintsPictureZeroOfTheOpenPictureGUIs)
     ASSERT_NE(fader, nullptr);
     auto* eventcut = static_cast<uEventcutGUI*>(gui().getEventcutGUI());
     ASSERT_NE(eventcut, nullptr);
+    ASSERT_EQ(sAppGUI::getInstance(), &gui());
+    ASSERT_TRUE(gui().isOpen(4));
+    ASSERT_TRUE(eventcut->isKindOf(&uEventcutGUI::DTI)) << eventcut->getDTI()->getName();
     EXPECT_EQ(gui().peekTextcutGUI(), nullptr);
 
     const KxVector4 grey{0.5f, 0.5f, 0.5f, 1.0f};

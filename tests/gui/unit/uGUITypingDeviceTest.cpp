@@ -4,15 +4,19 @@
 // halfway through the first page and the frame at its end are read back,
 // written as PNG files, and compared with pictures painted from the laid-out
 // tags and the fonts' pages; the typed characters the unit is told of must
-// be the message's characters in order.
+// be the message's characters in order. A text under a gradation overlay
+// shows every line's own top-to-bottom run of the overlay texture.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "gui/filter/cGUIFontFilter.h"
 #include "gui/instance/cGUIInstMessage.h"
 #include "gui/message/rGUIMessage.h"
 #include "gui/support/GUITestClasses.h"
@@ -22,6 +26,7 @@
 #include "platform/gpu/SwapChain.h"
 #include "render/support/RootPackageRender.h"
 #include "render/texture/rTexture.h"
+#include "texture/TextureWriter.h"
 
 namespace {
 
@@ -221,6 +226,111 @@ TEST_F(TypingDeviceTest, ATextInstanceTypesTheMessageOfItsLanguage) {
     }
     for (cResource* r : held) mpManager->release(r);
     gui->setLanguage(0, 0);
+}
+
+// A two-line text drawn only through a gradation overlay of a 1 x 2
+// texture, red over blue, point-sampled: each line is red in its upper half
+// and blue in its lower half, so the overlay follows every line's own top
+// and height from the filter block rather than the glyphs' coordinates.
+TEST_F(TypingDeviceTest, AGradationOverlaySpansEachLineOfAText) {
+    ScopedGUI<TextTestGUI> gui(sGUI::Settings{4096, 0x10000, 0x4000, 1});
+    const std::string prefix = std::string(kFolder) + "-" + std::to_string(getpid()) + "\\";
+    nGuiTextFixture::MessageSet set;
+    set.messages = {"HHHH\nHHHH"};
+    set.labels = {{"LINES", 0}};
+    write("lines_jpn.gmd", nGuiTextFixture::writeGmd(set));
+    nGuiTextFixture::GeneratedFont font =
+        nGuiTextFixture::generateFont(prefix + "font_jpn", nGuiTextFixture::basicCodes(), 20, 256, rTexture::expectedVersion());
+    write("font_jpn.gfd", nGuiTextFixture::writeGfd(font.font));
+    for (size_t i = 0; i < font.pages.size(); ++i) write("font_jpn_0" + std::to_string(i) + ".tex", font.pages[i]);
+    nTextureFixture::Tex overlay;
+    overlay.version = rTexture::expectedVersion();
+    overlay.kind = 1;
+    overlay.width = 1;
+    overlay.height = 2;
+    overlay.faces = {{{0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0xFF}}};
+    write("overlay.tex", nTextureFixture::writeTex(overlay));
+    std::vector<cResource*> held = {
+        mpManager->getResource(&rGUIMessage::DTI, (prefix + "lines_jpn").c_str(), sResource::OPTION_SYNC),
+        mpManager->getResource(&rGUIFont::DTI, (prefix + "font_jpn").c_str(), sResource::OPTION_SYNC)};
+    ASSERT_NE(held[0], nullptr);
+    ASSERT_NE(held[1], nullptr);
+
+    Layout layout = typingLayout();
+    layout.fonts[0].path = prefix + "font_jpn";
+    layout.messages[0].path = prefix + "lines_jpn";
+    std::vector<Param>& params = layout.instances[0].start;
+    for (Param& param : params) {
+        if (param.name == "MessageIndex") param = textParam("MessageIndex", "LINES");
+    }
+    params.push_back(uintParam("FontFilter0", 5));
+    layout.fileObjects = {{"cGUIFontFilterGradationOverlay", 5, {{0, "rTexture", prefix + "overlay"}}}};
+    LoadedLayout loaded(layout);
+    ASSERT_TRUE(loaded.ok);
+    auto* filter = static_cast<cGUIFontFilter*>(loaded->findFileObject(5));
+    ASSERT_NE(filter, nullptr);
+    ASSERT_TRUE(filter->isEnabled()) << "the overlay texture loaded";
+    cTestGUIUnit* unit = kxNew<cTestGUIUnit>();
+    unit->setResource(loaded.layout);
+    unit->setPlay(true);
+    auto* text = static_cast<cGUIInstText*>(unit->findInstance(40));
+    ASSERT_NE(text, nullptr);
+    text->setActive(true);
+    ASSERT_TRUE(text->hasText());
+    for (u32 frame = 0; frame < 100 && text->getShownChars() < 8; ++frame) unit->advanceFrame(1.0f);
+    ASSERT_EQ(text->getShownChars(), 8u);
+    unit->advanceFrame(0.0f);
+    const std::vector<u8> picture = drawFrame(unit, *gui.gui);
+    if (!mPrograms) {
+        kxDelete(unit);
+        for (cResource* r : held) mpManager->release(r);
+        GTEST_SKIP() << "the root package has no GUI program for the filtered text";
+    }
+    ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
+    std::vector<u8> opaque = picture;
+    for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+    EXPECT_TRUE(nGpu::writePng(scratchPath("gradation.png"), nGpu::Image{kWidth, kHeight, opaque}));
+
+    // Every covered glyph texel away from a line's middle: red above it,
+    // blue below it, at the glyph's coverage.
+    u32 checked = 0, wrong = 0, lines = 0;
+    f32 top = 0, height = 1;
+    for (const nGUI::MTag* tag = text->getFirstShownTag(); tag != nullptr; tag = tag->mpNext) {
+        if (tag->getKind() == cGUIMessageAnalyzer::KIND_LINE) {
+            top = tag->getFloat(3);
+            height = tag->getFloat(1);
+            ++lines;
+            continue;
+        }
+        const auto* glyph = tag->getPointer<const rGUIFont::Glyph>(2);
+        if (tag->getKind() != cGUIMessageAnalyzer::KIND_CHAR || glyph == nullptr) continue;
+        const f32 x0 = tag->getFloat(4), y0 = tag->getFloat(5);
+        for (u32 dy = 0; dy < u32(glyph->Height); ++dy) {
+            const f32 v = (y0 + f32(dy) + 0.5f - top) / height;
+            if (std::fabs(v - 0.5f) * height < 1.0f) continue;
+            for (u32 dx = 0; dx < u32(glyph->Width); ++dx) {
+                const u32 a = font.pixels[glyph->getTextureIndex()][(size_t(glyph->getY() + dy) * font.pageSize + glyph->getX() + dx) * 4 + 3];
+                if (a == 0) continue;
+                const size_t at = (size_t(kTextY + y0) + dy) * kWidth + size_t(kTextX + x0) + dx;
+                const u32 want[3] = {v < 0.5f ? a : 0, 0, v < 0.5f ? 0 : a};
+                ++checked;
+                for (u32 c = 0; c < 3; ++c) {
+                    if (std::abs(s32(picture[at * 4 + c]) - s32(want[c])) > 2) {
+                        if (++wrong <= 8) {
+                            ADD_FAILURE() << "pixel " << at % kWidth << "," << at / kWidth << " channel " << c << " is "
+                                          << u32(picture[at * 4 + c]) << ", the overlay gives " << want[c];
+                        }
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(lines, 2u);
+    EXPECT_GT(checked, 100u);
+    EXPECT_EQ(wrong, 0u);
+    kxDelete(unit);
+    for (cResource* r : held) mpManager->release(r);
 }
 
 }  // namespace

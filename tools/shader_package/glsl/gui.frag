@@ -1,7 +1,8 @@
 #version 450
 // The GUI shader's pixel work, one source for every option the draw binds:
 // TEXTURE samples the main texture (variants 1 and 2), FILTER a font
-// filter's texture too (variant 2); SAMPLE_RECT keeps the sampling inside
+// filter's texture too (variant 2), where its filter block maps the text's
+// own position (filterCoord below); SAMPLE_RECT keeps the sampling inside
 // the texture block's rectangle, clamped (option 2491) or, with
 // SAMPLE_WRAP, repeating inside it (2492); COLOUR multiplies and adds the
 // colour block (2498); SATURATION mixes towards the grey of the same
@@ -13,6 +14,7 @@
 //! if TEXTURE pair 0 0 0
 //! if FILTER resource TexGui1005 texture 1
 //! if FILTER pair 1 0 1
+//! if FILTER resource CB765 cbuffer 3
 //! if MASK resource TexGui1006 texture 2
 //! if MASK pair 2 255 2
 //! if COLOUR resource CB761 cbuffer 0
@@ -37,8 +39,16 @@ layout(std140, binding = 15) uniform SaturationBlock { vec4 uSaturation; };
 #ifdef SAMPLE_RECT
 layout(std140, binding = 16) uniform TextureBlock { vec4 uRect; vec4 uInverseSize; };
 #endif
+#ifdef FILTER
+// A line's filter values: the map, and the line values of a blend by line
+// height (written only then).
+layout(std140, binding = 17) uniform FilterBlock { vec4 uFilterMap; vec4 uFilterLine; };
+#endif
 layout(location = 0) in vec4 vColour;
 layout(location = 1) in vec2 vCoord;
+#ifdef FILTER
+layout(location = 2) in vec2 vPosition;
+#endif
 layout(location = 0) out vec4 oColour;
 
 #ifdef TEXTURE
@@ -60,12 +70,44 @@ vec4 sampleMain() {
 }
 #endif
 
+#ifdef FILTER
+// The filter texture's coordinate at the text position p (flipped with the
+// text, so the flip in the values cancels). The map's first value tells
+// the three kinds of values apart:
+// 0, a gradation overlay (0, 0, line top, 1 / line height): the line's
+//   top row to its bottom row down the texture's middle column, clamped;
+// 1, a blend by texture size (1, 1, 1 / width, 1 / height): the texture
+//   repeated at one texel per text unit;
+// 2, a blend by line height (2, 2, 1 / width, 1 / height, then 0, line
+//   height): the texture repeated with its height fitted to the line
+//   height and its width in proportion.
+vec2 filterCoord(const vec2 p) {
+    const vec4 m = uFilterMap;
+    if (m.x < 0.5) {
+        const float inset = 0.5 / float(textureSize(uFilter, 0).y);
+        return vec2(0.5, clamp((p.y - m.z) * m.w, inset, 1.0 - inset));
+    }
+    if (m.x < 1.5) return p * m.zw;
+    const float height = uFilterLine.y;
+    if (abs(height) < 1.1920929e-7 || m.w == 0.0) return vec2(0.0);
+    return vec2(p.x * m.z / (abs(m.w) * abs(height)), (p.y - uFilterLine.x) / height);
+}
+
+vec4 sampleFilter() {
+    const vec2 coord = filterCoord(vPosition);
+    // Repeating kinds wrap here, whatever the shared sampler does; the
+    // unwrapped coordinate's gradients keep the level choice smooth.
+    const vec2 uv = uFilterMap.x < 0.5 ? coord : fract(coord);
+    return textureGrad(uFilter, uv, dFdx(coord), dFdy(coord));
+}
+#endif
+
 void main() {
     vec4 colour = vColour;
 #ifdef TEXTURE
     colour *= sampleMain();
 #ifdef FILTER
-    colour *= texture(uFilter, vCoord);
+    colour *= sampleFilter();
 #endif
 #else
     colour += vec4(vCoord, 0.0, 0.0) * 0.0;

@@ -1,7 +1,8 @@
 #version 450
 // The GUI vertex in 2D: the world block places it, the view block's scale
 // and offset take it to clip space. Texture coordinates come in texels;
-// the texture block's second row carries the inverse texture size.
+// the texture block's second row carries the inverse texture size. The
+// untransformed position goes on for the font filters (gui.frag).
 //! resource CB758 cbuffer 0
 //! resource CB759 cbuffer 1
 //! resource CB763 cbuffer 2
@@ -16,10 +17,12 @@ layout(location = 1) in vec4 aColour;
 layout(location = 2) in vec2 aCoord;
 layout(location = 0) out vec4 vColour;
 layout(location = 1) out vec2 vCoord;
+layout(location = 2) out vec2 vPosition;
 out gl_PerVertex { vec4 gl_Position; };
 void main() {
     vec4 p = uWorld * vec4(aPosition, 1.0);
     gl_Position = vec4(p.xy * uScreen.xy + uScreen.zw, 0.0, 1.0);
     vColour = aColour;
     vCoord = aCoord * uInverseSize.xy;
+    vPosition = aPosition.xy;
 }

@@ -1,5 +1,6 @@
 #version 450
 // The GUI vertex in 3D: world block, then the view block's view-projection.
+// The untransformed position goes on for the font filters (gui.frag).
 //! resource CB758 cbuffer 0
 //! resource CB759 cbuffer 1
 //! resource CB763 cbuffer 2
@@ -14,9 +15,11 @@ layout(location = 1) in vec4 aColour;
 layout(location = 2) in vec2 aCoord;
 layout(location = 0) out vec4 vColour;
 layout(location = 1) out vec2 vCoord;
+layout(location = 2) out vec2 vPosition;
 out gl_PerVertex { vec4 gl_Position; };
 void main() {
     gl_Position = uViewProjection * (uWorld * vec4(aPosition, 1.0));
     vColour = aColour;
     vCoord = aCoord * uInverseSize.xy;
+    vPosition = aPosition.xy;
 }

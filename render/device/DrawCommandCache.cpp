@@ -99,6 +99,7 @@ void CommandCache::freeBuffers() {
     mpFront = nullptr;
     mSize = mCursor = mCounts = mEnabledWords = 0;
     mKeptNum = 0;
+    mReplayCopied[0] = mReplayCopied[1] = false;
 }
 
 // ---- Measuring ----
@@ -409,18 +410,36 @@ bool CommandCache::isEnabled(u32 serial) const {
 
 // ---- Replay ----
 
-// The replay buffer of the frame's parity; a second replay in the same
-// frame would overwrite the patched values the first one's items point
-// to, so it takes a copy in the context's frame memory instead.
+// Copies the master into `buffer` and points the copied commands at the
+// state records copied with them; the targets are set by each replay.
+void CommandCache::copyMaster(u8* buffer) const {
+    std::memcpy(buffer, mpMaster, mSize);
+    for (u32 i = 0; i < mKeptNum; ++i) {
+        DrawCommand* command = relocated(static_cast<DrawCommand*>(const_cast<void*>(mpItems[i].mpCommand)), mpMaster, buffer);
+        command->mpFixed = relocated(command->mpFixed, mpMaster, buffer);
+        command->mpShader = relocated(command->mpShader, mpMaster, buffer);
+        command->mpVertices = relocated(command->mpVertices, mpMaster, buffer);
+    }
+}
+
+// The replay buffer of the frame's parity, copied from the master once
+// after building: later replays only rewrite what a replay changes (the
+// patched values and the targets). A second replay in the same frame would
+// overwrite the patched values the first one's items point to, so it takes
+// a copy in the context's frame memory instead.
 u8* CommandCache::replayBuffer(cDraw& context) {
     const sRender* render = sRender::getInstance();
     const u32 parity = render != nullptr ? render->getParity() & 1 : 0;
     const s32 frame = sRender::getFrameNumber() + 1;
     if (mReplayFrame[parity] != frame) {
         mReplayFrame[parity] = frame;
+        if (!mReplayCopied[parity]) copyMaster(mpReplay[parity]);
+        mReplayCopied[parity] = true;
         return mpReplay[parity];
     }
-    return static_cast<u8*>(context.allocCommand(mSize));
+    u8* copy = static_cast<u8*>(context.allocCommand(mSize));
+    if (copy != nullptr) copyMaster(copy);
+    return copy;
 }
 
 bool CommandCache::replay(cDraw& context) {
@@ -433,29 +452,40 @@ bool CommandCache::replay(cDraw& context) {
     }
     u8* buffer = replayBuffer(context);
     if (buffer == nullptr) return false;
-    std::memcpy(buffer, mpMaster, mSize);
     for (u32 p = 0; p < getPatchCount(); ++p) {
         const void* value = context.getSlot(mPatches[p].getSlot()).mpValue;
         for (u32 k = 0; k < mPatches[p].getCount(); ++k) {
             std::memcpy(buffer + u64(mPatches[p].mpLocations[k]) * 4, &value, sizeof(value));
         }
     }
+    appendItems(context, buffer);
+    return true;
+}
+
+// Without a scene every command draws into the context's current targets.
+// Only a change of scene-target index can change them, so the target record
+// is written once per run of equal index rather than once per command.
+void CommandCache::appendItems(cDraw& context, u8* buffer) const {
+    const bool scene = context.getScene() != nullptr;
+    u32 targetIndex = ~0u;
+    const RenderTargetState* targets = nullptr;
     for (u32 i = 0; i < mKeptNum; ++i) {
         const SortItem& item = mpItems[i];
-        DrawCommand* command = relocated(static_cast<DrawCommand*>(const_cast<void*>(item.mpCommand)), mpMaster, buffer);
+        const DrawCommand* recorded = static_cast<const DrawCommand*>(item.mpCommand);
+        DrawCommand* command = relocated(const_cast<DrawCommand*>(recorded), mpMaster, buffer);
         if ((command->mWord & kCommandSkip) != 0 || !isEnabled(commandSerialOf(command->mWord))) continue;
-        command->mpFixed = relocated(command->mpFixed, mpMaster, buffer);
-        command->mpShader = relocated(command->mpShader, mpMaster, buffer);
-        command->mpVertices = relocated(command->mpVertices, mpMaster, buffer);
-        if (context.getScene() != nullptr) {
-            command->mpTargets = relocated(command->mpTargets, mpMaster, buffer);
+        if (scene) {
+            command->mpTargets = relocated(recorded->mpTargets, mpMaster, buffer);
         } else {
-            context.setSceneTarget(item.mKey >> 27, false);
-            command->mpTargets = context.writeTargetRecord();
+            if (item.mKey >> 27 != targetIndex) {
+                targetIndex = item.mKey >> 27;
+                context.setSceneTarget(targetIndex, false);
+                targets = context.writeTargetRecord();
+            }
+            command->mpTargets = targets;
         }
         if (!context.addItem(item.mKey, command)) break;
     }
-    return true;
 }
 
 }  // namespace nDraw

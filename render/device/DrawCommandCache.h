@@ -2,9 +2,9 @@
 // nDraw::CommandCache: draws recorded once and replayed in later frames.
 // A capture's draw commands and their state records are copied out of frame
 // memory into one master buffer; a replay copies the master into the replay
-// buffer of the frame's parity, writes the replaying context's current
-// values into the parameters that were not kept as recorded, and appends
-// one sort item per command. A validation hash over the identity words of
+// buffer of the frame's parity (once: the buffer keeps its relocated
+// copy), writes the replaying context's current values into the parameters
+// that were not kept as recorded, and appends one sort item per command. A validation hash over the identity words of
 // the slots that chose the shaders tells the owner when the cache no longer
 // fits and must be captured again.
 #include "render/device/DrawCommand.h"
@@ -108,7 +108,9 @@ private:
     bool insideMaster(const void* pointer, u32 bytes) const;
     bool checkRelocations() const;
     void freeBuffers();
+    void copyMaster(u8* buffer) const;
     u8* replayBuffer(cDraw& context);
+    void appendItems(cDraw& context, u8* buffer) const;
 
     u8* mpMaster = nullptr;
     u32 mSize = 0;
@@ -125,6 +127,8 @@ private:
     u8* mpReplay[2] = {nullptr, nullptr};
     // The frame number each replay buffer was last written in (0: never).
     s32 mReplayFrame[2] = {0, 0};
+    // Whether each replay buffer holds the master's relocated copy.
+    bool mReplayCopied[2] = {false, false};
     u16 mKeptNum = 0;
     u16 mValidation[VALIDATION_MAX] = {};
     bool mFailed = false;

@@ -172,6 +172,50 @@ TEST_F(CommandCacheTest, PatchedParametersTakeTheReplayingContextsValues) {
     EXPECT_TRUE(render().isFrameCommandMemory(&commandAt(1)));
 }
 
+// A replay buffer keeps its copy of the master from frame to frame; each
+// replay still writes its own frame's patched values and targets into it.
+TEST_F(CommandCacheTest, AReplayBufferReusedInALaterFrameTakesThatFramesValuesAndTargets) {
+    CommandCache* cache = captureCopy(source());
+    ASSERT_NE(cache, nullptr);
+    struct Frame {
+        Texture* mpSource;
+        Texture* mpTarget;
+    };
+    const Frame frames[] = {{source(), target()}, {other(), source()}, {target(), other()}};
+    const DrawCommand* replayed[3] = {};
+    for (u32 f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        if (f > 0) {
+            render().endFrame();
+            render().beginFrame();
+            render().openFrameReserve();
+            render().closeFrameReserve();
+            mDraw.beginFrame(mItems.data(), u32(mItems.size()));
+            mDraw.setViewportNumber(0);
+        }
+        bind(frames[f].mpTarget);
+        mDraw.setViewport(whole());
+        mDraw.bindObject(kSourceSlot, frames[f].mpSource);
+        ASSERT_TRUE(mDraw.replayCache(cache));
+        ASSERT_EQ(mDraw.getItemCount(), 1u);
+        const DrawCommand& command = commandAt(0);
+        replayed[f] = &command;
+        EXPECT_TRUE(render().isCacheMemory(&command));
+        ASSERT_NE(command.mpTargets, nullptr);
+        EXPECT_EQ(command.mpTargets->mpColour[0], frames[f].mpTarget->getRenderTargetView(0));
+        ASSERT_NE(command.mpShader, nullptr);
+        EXPECT_TRUE(render().isCacheMemory(command.mpShader)) << "the shader record is the buffer's own copy";
+        const ShaderBinding& binding = *command.mpShader;
+        const void* bound = nullptr;
+        for (u32 i = 0; i < binding.mpProgram->mObjectCount; ++i) {
+            if ((binding.mpProgram->mpObjects[i] & 0xFFF) == kSourceSlot) bound = binding.values()[i];
+        }
+        EXPECT_EQ(bound, frames[f].mpSource);
+    }
+    EXPECT_NE(replayed[0], replayed[1]) << "the two parities replay from two buffers";
+    EXPECT_EQ(replayed[0], replayed[2]);
+}
+
 TEST_F(CommandCacheTest, OnlyAnotherIdentityOfAValidationSlotInvalidatesTheCache) {
     CommandCache* cache = captureCopy(source());
     ASSERT_NE(cache, nullptr);

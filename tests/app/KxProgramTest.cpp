@@ -16,53 +16,20 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/ChildProcess.h"
 #include "app/support/FakeMachine.h"
 #include "app/support/FileText.h"
+#include "app/support/ProgramRun.h"
 #include "platform/os/Thread.h"
 #include "platform/ScratchDir.h"
 
 namespace {
-
-// The program lies next to the test programs.
-std::string programPath() {
-    char self[PATH_MAX] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    std::string path(self, length > 0 ? static_cast<size_t>(length) : 0);
-    return path.substr(0, path.rfind('/') + 1) + "kx";
-}
-
-// Runs kx in the folder with the arguments; the lock file lies there too, and
-// no display is used.
-// The program's standard error goes to `errors` when one is named.
-ChildProcess startProgram(const ScratchDir& dir, std::vector<std::string> arguments, const std::string& errors = "") {
-    const std::string program = programPath();
-    return ChildProcess([&](ChildProcess&) {
-        if (chdir(dir.path().c_str()) != 0) return 90;
-        if (!errors.empty()) {
-            const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (file < 0 || dup2(file, 2) < 0) return 92;
-        }
-        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("KX_WINDOW_BACKEND");
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (std::string& a : arguments) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        return 91;
-    });
-}
 
 class KxProgramTest : public ::testing::Test {
 protected:
     // The program starts in a copy of the data folder the build wrote.
     void SetUp() override {
         if (access(programPath().c_str(), X_OK) != 0) GTEST_SKIP() << "kx is not built";
-        const std::string program = programPath();
-        const std::string data = program.substr(0, program.rfind('/') + 1) + "data/nativeDX11x64";
+        const std::string data = programDataFolder();
         std::error_code error;
         std::filesystem::copy(data, mDir.host("nativeDX11x64"), std::filesystem::copy_options::recursive, error);
         ASSERT_FALSE(error) << data << ": " << error.message();
@@ -124,18 +91,6 @@ std::pair<u32, u32> pngSize(const std::string& path) {
     if (header[1] != 'P' || header[2] != 'N' || header[3] != 'G') return {0, 0};
     auto word = [&](int at) { return u32(header[at]) << 24 | u32(header[at + 1]) << 16 | u32(header[at + 2]) << 8 | header[at + 3]; };
     return {word(16), word(20)};
-}
-
-// The RGBA pixels of a PNG file; empty when it cannot be read.
-std::vector<unsigned char> pngPixels(const std::string& path) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    std::vector<unsigned char> pixels;
-    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) return pixels;
-    png.format = PNG_FORMAT_RGBA;
-    pixels.resize(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr) == 0) pixels.clear();
-    return pixels;
 }
 
 TEST_F(KxProgramTest, EveryFrameIsPresentedByTheRenderDeviceAtTheWindowsSize) {

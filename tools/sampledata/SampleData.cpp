@@ -1,5 +1,6 @@
 #include "sampledata/SampleData.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <filesystem>
@@ -79,13 +80,24 @@ nGuiLayoutFixture::Param uintParam(const std::string& name, uint32_t value) {
     return param;
 }
 
-// The loading indicator: instance 2 plays a white 48 x 48 square in the
-// lower right corner of the 1280 x 720 layout.
-Entry loadingLayoutEntry(const std::string& path) {
+// A flat quad of one colour (KxColor word) in the 1280 x 720 layout.
+struct Quad {
+    float x, y, size;
+    uint32_t color;
+};
+
+// An animation instance `instanceId` playing a looping animation of one quad.
+struct QuadInstance {
+    uint32_t instanceId;
+    const char* name;
+    Quad quad;
+};
+
+nGuiLayoutFixture::Animation quadAnimation(uint32_t id, const std::string& name, const Quad& quad) {
     using namespace nGuiLayoutFixture;
     Animation animation;
-    animation.id = 1;
-    animation.name = "loading";
+    animation.id = id;
+    animation.name = name;
     animation.sequences.push_back({1, 60, "loop"});
     Object root;
     root.name = "root";
@@ -95,21 +107,110 @@ Entry loadingLayoutEntry(const std::string& path) {
     Object marker;
     marker.name = "marker";
     marker.className = "cGUIObjPolygon";
-    marker.statics = {vectorParam("Size", {48, 48, 0, 0}), uintParam("VertexColor", 0xFFFFFFFFu)};
+    marker.statics = {vectorParam("Size", {quad.size, quad.size, 0, 0}), uintParam("VertexColor", quad.color)};
     marker.sets.resize(1);
-    marker.sets[0].statics = {floatParam("PosX", 1208), floatParam("PosY", 648)};
+    marker.sets[0].statics = {floatParam("PosX", quad.x), floatParam("PosY", quad.y)};
     animation.objects = {root, marker};
+    return animation;
+}
+
+// A layout whose instances each play one quad; screens mark themselves with
+// a quad of their own colour in a corner no other screen uses, so a test
+// reads the screen shown from a few pixels.
+Entry quadLayoutEntry(const std::string& path, const std::vector<QuadInstance>& quads) {
+    using namespace nGuiLayoutFixture;
     Layout layout;
-    layout.animations.push_back(animation);
     layout.rootFirstChild = 0;
-    layout.nextInstanceId = 3;
-    layout.instances = {Instance{2, "loading", "cGUIInstAnimation", NONE, NONE,
-                                 {uintParam("AnimationId", 1), uintParam("SequenceId", 1)}, {}}};
+    uint32_t nextId = 0;
+    for (size_t i = 0; i < quads.size(); ++i) {
+        const QuadInstance& quad = quads[i];
+        const uint32_t animationId = uint32_t(i + 1);
+        layout.animations.push_back(quadAnimation(animationId, quad.name, quad.quad));
+        const uint32_t next = i + 1 < quads.size() ? uint32_t(i + 1) : NONE;
+        layout.instances.push_back(Instance{quad.instanceId, quad.name, "cGUIInstAnimation", next, NONE,
+                                            {uintParam("AnimationId", animationId), uintParam("SequenceId", 1)}, {}});
+        nextId = std::max(nextId, quad.instanceId + 1);
+    }
+    layout.nextInstanceId = nextId;
     return entryOf(path, "rGUI", bytesOf(build(layout).bytes));
 }
 
+}  // namespace
+
+// The screens' marker quads (32 x 32), colours as KxColor words.
+const ScreenMarker kScreenMarkers[] = {
+    {"UI\\4_menu\\40_title\\title_startup", 8, 8, 0xFF0000FFu},
+    {"UI\\4_menu\\40_title\\juxlogo", 1240, 8, 0xFF00FF00u},
+    {"UI\\4_menu\\40_title\\dialog", 8, 680, 0xFFFF0000u},
+    {"UI\\4_menu\\40_title\\title_top_quendarils_jpn", 624, 8, 0xFF00FFFFu},
+};
+
+const ScreenMarker* screenMarker(const std::string& layout) {
+    for (const ScreenMarker& marker : kScreenMarkers)
+        if (layout == marker.layout) return &marker;
+    return nullptr;
+}
+
+std::vector<std::pair<uint32_t, std::string>> systemMessages(const std::string& language) {
+    if (language == "jpn") {
+        return {
+            {1, "\xE3\x82\xB9\xE3\x82\xBF\xE3\x83\x83\xE3\x83\x95\xE3\x83\xAD\xE3\x83\xBC\xE3\x83\xAB\xE3\x82\x92"
+                "\xE3\x82\xB9\xE3\x82\xAD\xE3\x83\x83\xE3\x83\x97\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F"},
+            {2, "\xE3\x83\xA0\xE3\x83\xBC\xE3\x83\x93\xE3\x83\xBC\xE3\x82\x92\xE3\x82\xB9\xE3\x82\xAD\xE3\x83\x83\xE3\x83\x97"
+                "\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F"},
+            {6, "\xE3\x82\xBB\xE3\x83\xBC\xE3\x83\x96\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF\xE3\x82\x92\xE7\xA2\xBA\xE8\xAA\x8D"
+                "\xE3\x81\x97\xE3\x81\xA6\xE3\x81\x84\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82"},
+            {34, "\xE7\xA9\xBA\xE3\x81\x8D\xE5\xAE\xB9\xE9\x87\x8F\xE3\x81\x8C\xE8\xB6\xB3\xE3\x82\x8A\xE3\x81\xBE\xE3\x81\x9B"
+                 "\xE3\x82\x93\xE3\x80\x82"},
+            {62, "\xE3\x81\x93\xE3\x81\xAE\xE3\x83\x81\xE3\x83\xA3\xE3\x83\x97\xE3\x82\xBF\xE3\x83\xBC\xE3\x81\x8B\xE3\x82\x89"
+                 "\xE5\xA7\x8B\xE3\x82\x81\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F"},
+            {76, "\xE5\xAE\x8C\xE4\xBA\x86\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x97\xE3\x81\x9F\xE3\x80\x82"},
+            {83, "\xE3\x81\xAF\xE3\x81\x98\xE3\x82\x81\xE3\x81\xA6\xE3\x81\xAE\xE3\x83\x97\xE3\x83\xAC\xE3\x82\xA4\xE3\x81\xA7"
+                 "\xE3\x81\x99\xE3\x80\x82"},
+            {86, "\xE3\x82\xBB\xE3\x83\xBC\xE3\x83\x96\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF\xE3\x82\x92\xE4\xBD\x9C\xE6\x88\x90"
+                 "\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82"},
+            {89, "\xE3\x81\xBE\xE3\x81\xA0\xE9\x81\xB8\xE3\x81\xB9\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\xE3\x80\x82"},
+            {92, "\xE8\xBF\xBD\xE5\x8A\xA0\xE3\x82\xB3\xE3\x83\xB3\xE3\x83\x86\xE3\x83\xB3\xE3\x83\x84"},
+        };
+    }
+    return {
+        {1, "Skip the credits?"},
+        {2, "Skip the movie?"},
+        {6, "Checking the save data."},
+        {34, "There is not enough free space."},
+        {62, "Start from this chapter?"},
+        {76, "Done."},
+        {83, "Welcome. This is your first start."},
+        {86, "Save data will now be created."},
+        {89, "This is locked."},
+        {92, "Add-on content."},
+    };
+}
+
+namespace {
+
+constexpr float kMarkerSize = 32.0f;
+
+// Every caller names a layout of the marker table.
+Quad markerQuad(const std::string& layout) {
+    const ScreenMarker* marker = screenMarker(layout);
+    return marker != nullptr ? Quad{marker->x, marker->y, kMarkerSize, marker->color} : Quad{0, 0, 0, 0};
+}
+
+// The loading indicator: instance 2 plays a white 48 x 48 square in the
+// lower right corner of the 1280 x 720 layout.
+Entry loadingLayoutEntry(const std::string& path) {
+    return quadLayoutEntry(path, {{2, "loading", {1208, 648, 48, 0xFFFFFFFFu}}});
+}
+
+// A screen's layout of its marker alone, played by instance 2.
+Entry markerLayoutEntry(const std::string& path, const std::string& markerLayout) {
+    return quadLayoutEntry(path, {{2, "marker", markerQuad(markerLayout)}});
+}
+
 Archive systemLayoutArchive(const std::string& language) {
-    Archive archive = layoutArchive({"UI\\4_menu\\40_title\\dialog", "UI\\4_menu\\40_title\\title_panel"}, language);
+    Archive archive = layoutArchive({"UI\\4_menu\\40_title\\title_panel"}, language);
+    archive.entries.push_back(markerLayoutEntry(kDialogLayout, kDialogLayout));
     archive.entries.push_back(loadingLayoutEntry("UI\\4_menu\\40_title\\loading_main"));
     return archive;
 }
@@ -121,6 +222,8 @@ Archive fontArchive(const std::string& language) {
     using namespace nGuiTextFixture;
     std::vector<uint32_t> codes = basicCodes();
     for (const std::string& message : sampleMessages(language).messages)
+        for (uint32_t code : codesOf(message)) codes.push_back(code);
+    for (const auto& [number, message] : systemMessages(language))
         for (uint32_t code : codesOf(message)) codes.push_back(code);
     const GeneratedFont font = generateFont("UI\\0_system\\00_font\\tex\\font00_" + language, codes, 20, 256, 0x90A3);
     Archive archive;
@@ -135,6 +238,21 @@ Archive commonMessageArchive(const std::string& language) {
     set.name = "UI_" + language;
     Archive archive;
     archive.entries.push_back(entryOf("msgCommon\\UI_" + language, "rGUIMessage", bytesOf(nGuiTextFixture::writeGmd(set))));
+    return archive;
+}
+
+// The system messages of a language, numbered as the dialog asks for them.
+Archive systemMessageArchive(const std::string& language) {
+    nGuiTextFixture::MessageSet set;
+    set.name = "system_" + language;
+    for (const auto& [number, message] : systemMessages(language)) {
+        if (set.messages.size() <= number) set.messages.resize(number + 1);
+        set.messages[number] = message;
+        set.labels.push_back({"SYSTEM_" + std::to_string(number), number});
+    }
+    Archive archive;
+    archive.entries.push_back(
+        entryOf("msgCommon\\system_" + language, "rGUIMessage", bytesOf(nGuiTextFixture::writeGmd(set))));
     return archive;
 }
 
@@ -464,10 +582,10 @@ std::vector<LocalisedArchive> localisedArchives() {
         return [paths](const std::string& language) { return layoutArchive(paths, language); };
     };
     return {
-        // System phases: the main font, system messages (none yet) and the
-        // system layouts with the loading indicator.
+        // System phases: the main font, the system messages and the system
+        // layouts with the dialog and the loading indicator.
         {"archive\\font_jpn", fontArchive},
-        {"archive\\msg_sys_jpn", emptyArchive},
+        {"archive\\msg_sys_jpn", systemMessageArchive},
         {"archive\\UI_sys_jpn", systemLayoutArchive},
         // Common phase.
         {"archive\\UI_cmn_jpn", layouts({"UI\\1_common\\button_guide", "UI\\1_common\\save_icon",
@@ -477,7 +595,13 @@ std::vector<LocalisedArchive> localisedArchives() {
         {"archive\\common\\title_select_jpn",
          layouts({"UI\\4_menu\\40_title\\title_top_main_jpn", "UI\\4_menu\\40_title\\title_scenario",
                   "UI\\4_menu\\40_title\\title_chapter_jpn"})},
-        {"archive\\title_launcher_jpn", layouts({"UI\\4_menu\\40_title\\title_top_quendarils_jpn"})},
+        {"archive\\title_launcher_jpn",
+         [](const std::string& language) {
+             const char* layout = "UI\\4_menu\\40_title\\title_top_quendarils_jpn";
+             Archive archive;
+             archive.entries.push_back(markerLayoutEntry(inLanguage(layout, language), layout));
+             return archive;
+         }},
         // Title phases of the episode sets.
         {"archive\\QK\\UI_title_jpn", emptyArchive},
         {"archive\\QK\\msg_title_jpn", emptyArchive},
@@ -494,8 +618,16 @@ const char* const kCourtSoundSets[] = {"QK", "VX"};
 
 // The logo screen's archive: the start-up title and the maker logo.
 constexpr const char* kLogoArchive = "archive\\logo";
+// Each shows its marker through instance 2; the maker logo's instance 3
+// plays its picture, a grey quad in the middle.
 Archive logoArchive() {
-    return layoutArchive({"UI\\4_menu\\40_title\\title_startup", "UI\\4_menu\\40_title\\juxlogo"}, "jpn");
+    const std::string title = "UI\\4_menu\\40_title\\title_startup";
+    const std::string logo = "UI\\4_menu\\40_title\\juxlogo";
+    Archive archive;
+    archive.entries.push_back(markerLayoutEntry(title, title));
+    archive.entries.push_back(quadLayoutEntry(
+        logo, {{2, "marker", markerQuad(logo)}, {3, "logo", {576, 296, 128, 0xFF808080u}}}));
+    return archive;
 }
 
 bool writeArchive(const std::string& dataDir, const std::string& path, const Archive& archive, std::string& error) {

@@ -13,14 +13,36 @@
 // episode sets' inside their table archives, the collection's loose; the
 // episode sets' identifier and scenario tables filled in every row, seed 1
 // for the VX set and 2 for the QK set) and the archives of the common place
-// rows, and the common camera list of both episode sets (loose files).
+// rows, the common camera list of both episode sets (loose files), the
+// system messages of both languages, and the start-up title, maker logo,
+// dialog and launcher layouts, each with its screen's marker quad.
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nSampleData {
 
 // The common camera list, as the game asks for it (before set mapping).
 inline constexpr const char* kCommonCameraList = "place\\common\\COMMON_cam_OBJ";
+
+// The dialog's layout, in the system layout archive.
+inline constexpr const char* kDialogLayout = "UI\\4_menu\\40_title\\dialog";
+
+// A screen's marker: a flat 32 x 32 quad at (x, y) of the 1280 x 720 layout
+// in `color` (a KxColor word: red in the low byte, alpha in the high one).
+struct ScreenMarker {
+    const char* layout;
+    float x, y;
+    uint32_t color;
+};
+// The marker of a screen's layout (engine path, "_jpn" form); null for a
+// layout without one.
+const ScreenMarker* screenMarker(const std::string& layout);
+
+// The system messages "msgCommon\system_jpn" or "_eng" (UTF-8) by number;
+// the numbers between stay empty.
+std::vector<std::pair<uint32_t, std::string>> systemMessages(const std::string& language);
 
 // The archive and file paths (engine form, "\"-separated, without the
 // extension) that the set holds, for tests and for a person reading it.

@@ -41,8 +41,7 @@ protected:
         if (access(programPath().c_str(), X_OK) != 0) GTEST_SKIP() << "kx is not built";
         const std::string program = programPath();
         const std::string data = program.substr(0, program.rfind('/') + 1) + "data/nativeDX11x64";
-        std::error_code error;
-        std::filesystem::copy(data, mDir.host("nativeDX11x64"), std::filesystem::copy_options::recursive, error);
+        const std::error_code error = nProgramRun::copyDataFolder(data, mDir.host("nativeDX11x64"));
         ASSERT_FALSE(error) << data << ": " << error.message();
     }
     ScratchDir mDir;

@@ -33,8 +33,7 @@ protected:
         if (access(nProgramRun::programPath(kProgram).c_str(), X_OK) != 0) GTEST_SKIP() << kProgram << " is not built";
         const std::string program = nProgramRun::programPath(kProgram);
         const std::string data = program.substr(0, program.rfind('/') + 1) + "data/nativeDX11x64";
-        std::error_code error;
-        std::filesystem::copy(data, mDir.host("nativeDX11x64"), std::filesystem::copy_options::recursive, error);
+        const std::error_code error = nProgramRun::copyDataFolder(data, mDir.host("nativeDX11x64"));
         ASSERT_FALSE(error) << data << ": " << error.message();
     }
     // The presented frames of a run of `frames` frames, headless or in a

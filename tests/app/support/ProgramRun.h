@@ -3,6 +3,7 @@
 // and reading the PNG files it writes.
 #include <climits>
 #include <fcntl.h>
+#include <filesystem>
 #include <png.h>
 #include <string>
 #include <unistd.h>
@@ -46,6 +47,30 @@ inline ChildProcess startProgram(const std::string& name, const ScratchDir& dir,
         execv(program.c_str(), argv.data());
         return 91;
     });
+}
+
+// Copies the build's data folder `from` into `to`. Tests of other
+// executables write their scratch models into the same folder while this
+// runs ("model_test_*"), so those are skipped, and entries that vanish
+// during the walk are not an error.
+inline std::error_code copyDataFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::create_directories(to, error);
+    if (error) return error;
+    fs::recursive_directory_iterator walk(from, fs::directory_options::skip_permission_denied, error);
+    for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
+        const fs::path relative = walk->path().lexically_relative(from);
+        if (walk.depth() == 0 && relative.string().rfind("model_test_", 0) == 0) {
+            walk.disable_recursion_pending();
+            continue;
+        }
+        std::error_code entryError;
+        if (walk->is_directory(entryError)) fs::create_directories(to / relative, entryError);
+        else fs::copy_file(walk->path(), to / relative, fs::copy_options::overwrite_existing, entryError);
+        if (entryError && fs::exists(walk->path())) return entryError;
+    }
+    return error == std::errc::no_such_file_or_directory ? std::error_code{} : error;
 }
 
 // The RGBA pixels of a PNG file with its size; empty when it cannot be read.

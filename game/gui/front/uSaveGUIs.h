@@ -1,6 +1,6 @@
 #pragma once
-// The save-data GUI and the save/load screen as the start-up and exit areas
-// use them (Part 0.20's services).
+// The save-data GUI and the save/load screen, in the form the start-up and
+// exit areas use them.
 // - uSaveDataGUI (GUI id 19): storage routines set through runRoutine: 2
 //   loads the system file, 3 loads game slot n, 9 creates the system file
 //   (slot 99). Idle (routine 0) again it offers three results: redo, found,

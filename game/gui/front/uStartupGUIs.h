@@ -1,5 +1,5 @@
 #pragma once
-// Part 20.201: the two screens that open the program, run by the logo area
+// The two screens that open the program, run by the logo area
 // aScrnLogo (game/app/area/ScreenAreas.h).
 // - uTitleStartupGUI (GUI id 26): shown two seconds or until any button;
 //   routine 0 constructed, 1 set up, 2 started, 3 showing, 4 fading out,

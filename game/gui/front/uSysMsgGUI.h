@@ -1,5 +1,5 @@
 #pragma once
-// uSysMsgGUI (GUI id 20, Part 20.210): the system message and question
+// uSysMsgGUI (GUI id 20): the system message and question
 // dialog. Callers open it with a message number, an answer mode and a
 // window size, poll its routine (0 idle) and flag bit 0 (open) every frame,
 // read the result (0 first answer, 1 second, 2 single, 3 none) and close it.

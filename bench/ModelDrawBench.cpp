@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <string>
 
-#include "BenchHeaps.h"
+#include "BenchRender.h"
 #include "app/resource/sResource.h"
 #include "core/io/KxFileSystem.h"
 #include "core/math/KxMatrix44.h"
@@ -81,10 +81,7 @@ nDraw::Material* makeMaterial(u32 technique, f32 red) {
 }
 
 struct ModelBench {
-    alignas(16) unsigned char mBlock[sizeof(sRender)];
-    sRender* mpRender = nullptr;
-    sResource* mpManager = nullptr;
-    sShader2* mpShader = nullptr;
+    BenchRenderSystems mSystems;
     nDraw::Texture* mpTarget = nullptr;
     nDraw::Texture* mpDepth = nullptr;
     rModel* mpModel = nullptr;
@@ -95,23 +92,10 @@ struct ModelBench {
     std::string mScratch;
 
     bool open() {
-        kxBenchSetUpHeaps();
-        char self[PATH_MAX] = {};
-        const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-        const std::string exe(self, length > 0 ? size_t(length) : 0);
-        const std::string data = exe.substr(0, exe.rfind('/') + 1) + "data";
-        if (!std::filesystem::exists(data + "/nativeDX11x64/sa/DX11_64/root.arc") || chdir(data.c_str()) != 0) return false;
-        kxSetCurrentDirectory(data.c_str());
-        sRender::publishFrame(0, 1);
-        mpRender = new (mBlock) sRender(sRender::FLAG_GAME_THREAD_RENDERING, 16u << 20, 0, 1u << 20, 1u << 20, 0, 0, 574);
-        mpRender->applyDisplayChanges();
-        mpManager = kxNew<sResource>();
-        void* block = kxAllocatorOf(&sShader2::DTI)->allocTagged(sizeof(sShader2), 16, sShader2::DTI.getId());
-        mpShader = ::new (block) sShader2("custom_shaders\\CustomShaderPackage", true);
-        if (mpShader->getPackageSlot(0) == nullptr || !loadModel(data)) return false;
+        if (!mSystems.open(1u << 20) || !loadModel(mSystems.mDataFolder)) return false;
         mpTarget = makeTexture(7, u32(nDraw::kUsageRenderTarget));
         mpDepth = makeTexture(15, u32(nDraw::kUsageDepthStencil));
-        const u32 technique = mpShader->getIdentity(kModelTechniqueSlot);
+        const u32 technique = mSystems.mpShader->getIdentity(kModelTechniqueSlot);
         for (u32 i = 0; i < kMaterials; ++i) mpMaterials[i] = makeMaterial(technique, 0.25f * f32(i + 1));
         mpDirect = makeUnit(0);
         mpCached = makeUnit(1);
@@ -129,7 +113,7 @@ struct ModelBench {
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
         const std::string path = folder + "\\bench";
-        mpModel = static_cast<rModel*>(mpManager->getResource(&rModel::DTI, path.c_str(), sResource::OPTION_SYNC));
+        mpModel = static_cast<rModel*>(mSystems.mpManager->getResource(&rModel::DTI, path.c_str(), sResource::OPTION_SYNC));
         return mpModel != nullptr && mpModel->mPrimitiveNum == kPrimitives;
     }
     uBaseModel* makeUnit(u32 cacheMode) {
@@ -146,22 +130,19 @@ struct ModelBench {
                                                static_cast<const void*>(nullptr));
     }
     void close() {
-        if (mpRender == nullptr) return;
-        if (mpRender->isFrameBegun()) mpRender->endFrame();
+        if (mSystems.mpRender == nullptr) return;
+        if (mSystems.mpRender->isFrameBegun()) mSystems.mpRender->endFrame();
         for (uBaseModel* unit : {mpDirect, mpCached}) {
             if (unit != nullptr) kxDelete(unit);
         }
         for (nDraw::Material* material : mpMaterials) {
             if (material != nullptr) material->release();
         }
-        if (mpModel != nullptr) mpManager->release(mpModel);
+        if (mpModel != nullptr) mSystems.mpManager->release(mpModel);
         for (nDraw::Texture* texture : {mpTarget, mpDepth}) {
             if (texture != nullptr) texture->release();
         }
-        kxDelete(mpShader);
-        kxDelete(mpManager);
-        kxDelete(mpRender, 0);
-        mpRender = nullptr;
+        mSystems.close();
         if (!mScratch.empty()) std::filesystem::remove_all(mScratch);
     }
 
@@ -171,7 +152,7 @@ struct ModelBench {
     };
     // One frame with both units drawn in the scene pass; their recording times.
     Times frame() {
-        sRender& render = *mpRender;
+        sRender& render = *mSystems.mpRender;
         mpCached->maintainDrawCache();
         render.beginFrame();
         render.openFrameReserve();

@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "BenchHeaps.h"
+#include "BenchRender.h"
 #include "app/resource/sResource.h"
 #include "core/io/KxFileSystem.h"
 #include "platform/gpu/Context.h"
@@ -83,10 +83,7 @@ void triangle(u32 i, Vertex* v) {
 }
 
 struct EngineFrame {
-    alignas(16) unsigned char mBlock[sizeof(sRender)];
-    sRender* mpRender = nullptr;
-    sResource* mpManager = nullptr;
-    sShader2* mpShader = nullptr;
+    BenchRenderSystems mSystems;
     nDraw::Texture* mpTarget = nullptr;
     nDraw::Texture* mpTextures[kTextures] = {};
     cDraw mMain;
@@ -99,22 +96,7 @@ struct EngineFrame {
     bool mStopping = false;
 
     bool open() {
-        kxBenchSetUpHeaps();
-        char self[PATH_MAX] = {};
-        const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-        const std::string exe(self, length > 0 ? size_t(length) : 0);
-        const std::string data = exe.substr(0, exe.rfind('/') + 1) + "data";
-        if (!std::filesystem::exists(data + "/nativeDX11x64/sa/DX11_64/root.arc") || chdir(data.c_str()) != 0) {
-            return false;
-        }
-        kxSetCurrentDirectory(data.c_str());
-        sRender::publishFrame(0, 1);
-        mpRender = new (mBlock) sRender(sRender::FLAG_GAME_THREAD_RENDERING, 16u << 20, 0, 8u << 20, 1u << 20, 0, 0, 574);
-        mpRender->applyDisplayChanges();
-        mpManager = kxNew<sResource>();
-        void* block = kxAllocatorOf(&sShader2::DTI)->allocTagged(sizeof(sShader2), 16, sShader2::DTI.getId());
-        mpShader = ::new (block) sShader2("custom_shaders\\CustomShaderPackage", true);
-        if (mpShader->getPackageSlot(0) == nullptr) return false;
+        if (!mSystems.open(8u << 20)) return false;
         mpTarget = makeTexture(kSize, u32(nDraw::kUsageRenderTarget));
         for (nDraw::Texture*& texture : mpTextures) texture = makeTexture(4, u32(nDraw::kUsageStatic));
         for (u32 k = 0; k < kThreads; ++k) mWorkers[k] = std::thread([this, k] { work(k); });
@@ -139,16 +121,13 @@ struct EngineFrame {
     }
     void close() {
         stopWorkers();
-        if (mpRender == nullptr) return;
-        if (mpRender->isFrameBegun()) mpRender->endFrame();
+        if (mSystems.mpRender == nullptr) return;
+        if (mSystems.mpRender->isFrameBegun()) mSystems.mpRender->endFrame();
         if (mpTarget != nullptr) mpTarget->release();
         for (nDraw::Texture* texture : mpTextures) {
             if (texture != nullptr) texture->release();
         }
-        kxDelete(mpShader);
-        kxDelete(mpManager);
-        kxDelete(mpRender, 0);
-        mpRender = nullptr;
+        mSystems.close();
     }
     static nDraw::Texture* makeTexture(u32 size, u32 usage) {
         return nDraw::allocate<nDraw::Texture>(size, size, 1u, 1u, 7u, usage, 0u, static_cast<nDraw::Texture*>(nullptr),
@@ -176,7 +155,7 @@ struct EngineFrame {
     };
     // One frame; answers the engine threads' time in milliseconds.
     Times frame() {
-        sRender& render = *mpRender;
+        sRender& render = *mSystems.mpRender;
         render.beginFrame();
         render.openFrameReserve();
         render.closeFrameReserve();
@@ -220,8 +199,8 @@ struct DirectFrame {
     nGpu::RenderTargetView* mpTargetView = nullptr;
 
     void open(const EngineFrame& engine) {
-        mpDevice = engine.mpRender->getDevice();
-        mpContext = engine.mpRender->getImmediateContext();
+        mpDevice = engine.mSystems.mpRender->getDevice();
+        mpContext = engine.mSystems.mpRender->getImmediateContext();
         nGpu::ShaderBlobSpec vertex;
         vertex.mInputs = {{"POSITION", 0, 3, 0xF, 0}};
         vertex.mOutputs = {{"SV_Position", 0, 3, 0xF, 0}, {"TEXCOORD", 0, 3, 0x3, 0}};
@@ -321,7 +300,7 @@ void BM_DrawFrame(benchmark::State& state) {
         const EngineFrame::Times times = engine.frame();
         engineMs += times.mWallMs;
         engineCpuMs += times.mCpuMs;
-        engine.mpRender->getDevice()->finish();
+        engine.mSystems.mpRender->getDevice()->finish();
         baselineMs += direct.frame();
     }
     const f64 frames = f64(state.iterations());

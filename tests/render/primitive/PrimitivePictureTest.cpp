@@ -28,15 +28,12 @@
 #include "render/scene/sScene.h"
 #include "render/support/LightHarmonics.h"
 #include "render/support/LitQuadUnit.h"
+#include "render/support/PrimitivePictureFixture.h"
 #include "render/support/RootPackageRender.h"
 #include "render/texture/rTexture.h"
 #include "texture/TextureWriter.h"
 
 namespace {
-
-struct UnitDelete {
-    void operator()(cUnit* unit) const { kxDelete(unit); }
-};
 
 // RGBA rows of a PNG file; empty when it cannot be read.
 std::vector<u8> readPng(const std::string& path, u32& width, u32& height) {
@@ -52,43 +49,14 @@ std::vector<u8> readPng(const std::string& path, u32& width, u32& height) {
     return pixels;
 }
 
-class PrimitivePictureTest : public RootPackageRender {
+class PrimitivePictureTest : public PrimitivePictureFixture {
 protected:
-    static constexpr u32 kSize = 64;
-    static constexpr u32 kItems = 1024;
-    static constexpr f32 kBackground = 64.0f / 255.0f;  // the viewer's clear colour 0xFF404040
-
-    void SetUp() override {
-        RootPackageRender::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        mpScene = kxNew<sScene>();
-        mPrimitive.emplace(1u << 20, 1u << 18);
-        mpTarget = makeTexture(kSize, kSize, 7, nDraw::kUsageRenderTarget);
-        mpDepth = makeTexture(kSize, kSize, 15, nDraw::kUsageDepthStencil);
-    }
-    void TearDown() override {
-        if (render().isFrameBegun()) render().endFrame();
-        mUnits.clear();
-        mPrimitive.reset();
-        for (nDraw::Texture* texture : {mpTarget, mpDepth}) {
-            if (texture != nullptr) texture->release();
-        }
-        if (mpScene != nullptr) kxDelete(mpScene);
-        RootPackageRender::TearDown();
-    }
-
-    static nDraw::Texture* makeTexture(u32 w, u32 h, u32 format, u32 usage) {
-        return nDraw::allocate<nDraw::Texture>(w, h, 1u, 1u, format, usage, 0u, static_cast<nDraw::Texture*>(nullptr),
-                                               static_cast<const void*>(nullptr));
-    }
     template <class T>
     T* add() {
-        T* unit = kxNew<T>();
-        unit->setBeFlag(cUnit::BE_ALIVE);
+        T* unit = addUnit<T>();
         unit->setDraw(true);
         unit->setShown(true);
         unit->setDrawView(1);
-        mUnits.emplace_back(unit);
         return unit;
     }
     // A 4 x 4 texture file whose quadrants hold four colours (bytes R, G,
@@ -108,45 +76,7 @@ protected:
         stream.attach(image.data(), u32(image.size()), KxMemoryStream::READABLE);
         return texture.load(stream);
     }
-    // One frame: a right-handed camera as the free camera makes, at
-    // distance 2 in front of the quad, looking down -z (90 degrees of view),
-    // the clear, the units' draws inside one
-    // primitive group; the picture's RGBA rows.
-    std::vector<u8> drawFrame() {
-        render().beginFrame();
-        render().openFrameReserve();
-        render().closeFrameReserve();
-        mPrimitive->beginFrame();
-        mItems.assign(2 * kItems, nDraw::SortItem{});
-        mDraw.beginFrame(mItems.data(), 2 * kItems);
-        mDraw.setViewportNumber(0);
-        mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
-        KxMatrix44 view, projection;
-        view.setLookAtRH({0.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
-        projection.setPerspectiveFovRH(0.1f, 100.0f, 3.14159265f / 2.0f, 1.0f);
-        f32 viewWords[16], projectionWords[16];
-        std::memcpy(viewWords, view.m, sizeof(viewWords));
-        std::memcpy(projectionWords, projection.m, sizeof(projectionWords));
-        mDraw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, s32(kSize), s32(kSize)}, 2.0f);
-        const f32 clear[4] = {kBackground, kBackground, kBackground, 1.0f};
-        mDraw.clear(0x31, clear, 1.0f, 0);
-        EXPECT_EQ(primitiveBeginContexts(mDraw, nullptr, 0), 0u);
-        for (auto& unit : mUnits) unit->draw(mDraw);
-        EXPECT_EQ(primitiveEndContexts(mDraw, nullptr, 0), 0u);
-        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the primitive draw finds its program";
-        render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
-        render().endFrame();
-        return readBack(mpTarget->getHandle(), 0, kSize * 4, kSize);
-    }
     static u32 channel(const std::vector<u8>& rgba, u32 x, u32 y, u32 k) { return rgba[(size_t(y) * kSize + x) * 4 + k]; }
-
-    sScene* mpScene = nullptr;
-    std::optional<sPrimitive> mPrimitive;
-    std::vector<std::unique_ptr<cUnit, UnitDelete>> mUnits;
-    nDraw::Texture* mpTarget = nullptr;
-    nDraw::Texture* mpDepth = nullptr;
-    std::vector<nDraw::SortItem> mItems;
-    cDraw mDraw;
 };
 
 TEST_F(PrimitivePictureTest, ATexturedLitQuadShowsTexelTimesColourTimesTheLightsHarmonics) {

@@ -131,4 +131,41 @@ TEST_F(FootProbeTest, ContactLegsStandOnATiltedGround) {
     }
 }
 
+TEST_F(FootProbeTest, SolversPutTheirGoalOnTheGroundExceptWithTheEmptyHook) {
+    // The ramp y = 0.45 + 0.2 z above every goal.
+    addGround(vec(-5, -0.55f, -5), vec(0, 1.45f, 5), vec(5, -0.55f, -5));
+    const KxVector3 up = vec(0, 1, -0.2f).normalized();
+    const Offsets leg = {{0.1f, 1, 0}, {0, -0.45f, 0}, {0, -0.45f, 0}, {0, -0.1f, 0}};
+    const Offsets xLimb = {{0.1f, 1, 0}, {-0.5f, 0, 0}, {-0.4f, 0, 0}};
+    const Offsets pair = {{0.1f, 1, 0}, {0, -0.3f, 0}, {0, -0.3f, 0}, {0, -0.2f, 0}};
+    struct Case {
+        u8 type;
+        const Offsets* offsets;
+        u8 holder;  // the joint that carries the goal
+        bool grounded;
+    };
+    const Case cases[] = {{23, &leg, 3, true},    {29, &leg, 4, true},    {7, &leg, 3, true},
+                          {41, &leg, 3, true},    {43, &xLimb, 3, true},  {11, &pair, 4, true},
+                          {13, &pair, 4, true},   {5, &xLimb, 3, false},  {21, &xLimb, 3, false}};
+    const KxVector3 goal = vec(0.1f, 0.35f, 0.1f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        uModel* unit = limb(*c.offsets, {{1, {0, 0, 1, 0}, {0, 0, 0, 1}, c.type},
+                                         {c.holder, {goal.x, goal.y, goal.z, 0}}});
+        ASSERT_NE(unit, nullptr);
+        unit->move();
+        const KxVector3 placed = worldPosition(unit, c.holder);
+        if (!c.grounded) {
+            EXPECT_TRUE(near3(placed, goal, 1e-4f));
+            continue;
+        }
+        // On the ground, on the line from the start point through the goal.
+        EXPECT_NEAR(placed.y, 0.45f + 0.2f * placed.z, 1e-4f);
+        const KxVector3 along = (goal - vec(0.1f, 1, 0)).normalized();
+        EXPECT_LT((placed - vec(0.1f, 1, 0)).cross(along).length(), 1e-4f);
+        EXPECT_TRUE(near3(worldAxis(unit, c.holder, 1), up, 1e-4f));
+        EXPECT_EQ(unit->findJoint(c.holder)->mAttr & kContactBits, kContactBits);
+    }
+}
+
 }  // namespace

@@ -39,17 +39,53 @@ ModelGoal takeGoal(uModel* model, const KxMatrix44& reference, Joint& first, Joi
     return goal;
 }
 
-// The pair variants: B rows m, d, n from n = e x d, m = d x n; false when
-// degenerate. a1 and a2 as the pair variants scale them.
-bool pairFrame(const ModelGoal& goal, const Reach& reach, f32 bendScale, KxMatrix44& bend, f32& a1, f32& a2) {
-    if (reach.isDegenerate()) return false;
+// The set-up of the pair variants: the chain of four joints, the goal
+// through the probe, the reach with the upper (or lower) pair as one
+// segment, the bend frame B (rows m, d, n from n = e x d, m = d x n) and the
+// angles scaled by the bend scale. False when a joint is missing or the
+// input is degenerate.
+struct PairSolve {
+    Joint* first;
+    Joint* middle;
+    Joint* third;
+    Joint* end;
+    ModelGoal goal;
+    Reach reach;
+    KxMatrix44 bend;
+    f32 a1 = 0.0f;
+    f32 a2 = 0.0f;
+};
+
+bool setUpPair(uModel* model, const KxMatrix44& reference, u8 jointNo, f32 sign, f32 bendScale, bool upperPair,
+               PairSolve& pair) {
+    Joint* joints[4];
+    if (!lookUpChain(*model, jointNo, 4, joints)) return false;
+    pair.first = joints[0];
+    pair.middle = joints[1];
+    pair.third = joints[2];
+    pair.end = joints[3];
+    const f32 middle = pair.middle->mOffset.length();
+    const f32 third = pair.third->mOffset.length();
+    const f32 end = pair.end->mOffset.length();
+    pair.goal = takeGoal(model, reference, *pair.first, *pair.end, sign, false);
+    pair.reach = upperPair ? Reach{pair.goal.d.length(), middle + third, end}
+                           : Reach{pair.goal.d.length(), middle, end + third};
+    if (pair.reach.isDegenerate()) return false;
     KxVector3 n, m;
-    if (!planeAxes(goal.start - goal.pole, goal.d, n, m)) return false;
-    bend = frameOf(m, normalise(goal.d), n, goal.start);
-    const bool outOfReach = reach.isOutOfReach();
-    a1 = outOfReach ? 0.0f : -reach.startAngle() * bendScale;
-    a2 = outOfReach ? 0.0f : reach.bendAngle() * bendScale;
+    if (!planeAxes(pair.goal.start - pair.goal.pole, pair.goal.d, n, m)) return false;
+    pair.bend = frameOf(m, normalise(pair.goal.d), n, pair.goal.start);
+    if (!pair.reach.isOutOfReach()) {
+        pair.a1 = -pair.reach.startAngle() * bendScale;
+        pair.a2 = pair.reach.bendAngle() * bendScale;
+    }
     return true;
+}
+
+// The end joint keeps the goal; out of reach it sits at the end of the
+// straight limb. Left in the end joint's world matrix.
+KxMatrix44 placeEnd(Joint& end, const KxMatrix44& goal, bool outOfReach, const KxVector3& straightEnd) {
+    end.mWorldMatrix = outOfReach ? withTranslation(goal, straightEnd) : goal;
+    return end.mWorldMatrix;
 }
 
 }  // namespace
@@ -79,9 +115,7 @@ void uModel::solveLimbIKModelGoal(uModel* model, const KxMatrix44& reference, u8
         a2 = -reach.bendAngle();
     }
     const SolvedFrames frames = solvedFrames(&KxMatrix44::rotationZ, a1, a2, bend, middle.mOffset);
-    KxMatrix44 endWorld = goal.goal;
-    if (outOfReach) endWorld = withTranslation(endWorld, pointTimes(end.mOffset, frames.middle));
-    end.mWorldMatrix = endWorld;
+    const KxMatrix44 endWorld = placeEnd(end, goal.goal, outOfReach, pointTimes(end.mOffset, frames.middle));
 
     writeLocal(first, frames.first, goal.parent);
     writeLocal(middle, frames.middle, frames.first);
@@ -89,77 +123,55 @@ void uModel::solveLimbIKModelGoal(uModel* model, const KxMatrix44& reference, u8
 }
 
 void uModel::solveLimbIKUpperPair(uModel* model, const KxMatrix44& reference, u8 jointNo, f32 sign, f32 bendScale) {
-    Joint* joints[4];
-    if (!lookUpChain(*model, jointNo, 4, joints)) return;
-    Joint& first = *joints[0];
-    Joint& middle = *joints[1];
-    Joint& third = *joints[2];
-    Joint& end = *joints[3];
-    const ModelGoal goal = takeGoal(model, reference, first, end, sign, false);
-    const Reach reach{goal.d.length(), middle.mOffset.length() + third.mOffset.length(), end.mOffset.length()};
-    KxMatrix44 bend;
-    f32 a1 = 0.0f, a2 = 0.0f;
-    if (!pairFrame(goal, reach, bendScale, bend, a1, a2)) return;
-
+    PairSolve p;
+    if (!setUpPair(model, reference, jointNo, sign, bendScale, true, p)) return;
     // The straight upper segment from the first joint to the third.
-    const KxMatrix44 upper = KxMatrix44::rotationX(a1) * bend;
+    const KxMatrix44 upper = KxMatrix44::rotationX(p.a1) * p.bend;
     const KxMatrix44 thirdWorld =
-        withTranslation(KxMatrix44::rotationX(a1 + a2) * bend, goal.start - rowOf(upper, 1) * reach.upper);
+        withTranslation(KxMatrix44::rotationX(p.a1 + p.a2) * p.bend, p.goal.start - rowOf(upper, 1) * p.reach.upper);
     // The first and middle joints take fixed fractions of the bend; the
     // first joint's turn stands on its parent's side.
-    const KxMatrix44 firstLocal = upper * rigidInverse(goal.parent) * KxMatrix44::rotationX(-0.2f * a2);
-    const KxMatrix44 firstWorld = firstLocal * goal.parent;
-    const KxMatrix44 middleLocal = withTranslation(KxMatrix44::rotationX(0.35f * a2), middle.mOffset);
+    const KxMatrix44 firstLocal = upper * rigidInverse(p.goal.parent) * KxMatrix44::rotationX(-0.2f * p.a2);
+    const KxMatrix44 firstWorld = firstLocal * p.goal.parent;
+    const KxMatrix44 middleLocal = withTranslation(KxMatrix44::rotationX(0.35f * p.a2), p.middle->mOffset);
     const KxMatrix44 middleWorld = middleLocal * firstWorld;
-    KxMatrix44 endWorld = goal.goal;
-    if (reach.isOutOfReach()) endWorld = withTranslation(endWorld, pointTimes(end.mOffset, thirdWorld));
-    end.mWorldMatrix = endWorld;
+    const KxMatrix44 endWorld =
+        placeEnd(*p.end, p.goal.goal, p.reach.isOutOfReach(), pointTimes(p.end->mOffset, thirdWorld));
 
-    first.setFromMatrix(firstLocal);
-    middle.setFromMatrix(middleLocal);
-    writeLocal(third, thirdWorld, middleWorld);
-    writeLocal(end, endWorld, thirdWorld);
+    p.first->setFromMatrix(firstLocal);
+    p.middle->setFromMatrix(middleLocal);
+    writeLocal(*p.third, thirdWorld, middleWorld);
+    writeLocal(*p.end, endWorld, thirdWorld);
 }
 
 void uModel::solveLimbIKLowerPair(uModel* model, const KxMatrix44& reference, u8 jointNo, f32 sign, f32 bendScale) {
-    Joint* joints[4];
-    if (!lookUpChain(*model, jointNo, 4, joints)) return;
-    Joint& first = *joints[0];
-    Joint& middle = *joints[1];
-    Joint& third = *joints[2];
-    Joint& end = *joints[3];
-    const ModelGoal goal = takeGoal(model, reference, first, end, sign, false);
-    const Reach reach{goal.d.length(), middle.mOffset.length(), end.mOffset.length() + third.mOffset.length()};
-    KxMatrix44 bend;
-    f32 a1 = 0.0f, a2 = 0.0f;
-    if (!pairFrame(goal, reach, bendScale, bend, a1, a2)) return;
-
+    PairSolve p;
+    if (!setUpPair(model, reference, jointNo, sign, bendScale, false, p)) return;
     // T2, the straight lower segment from the middle joint, places the end
     // of a straight limb.
-    const SolvedFrames frames = solvedFrames(&KxMatrix44::rotationX, a1, a2, bend, middle.mOffset);
-    KxMatrix44 endWorld = goal.goal;
-    if (reach.isOutOfReach()) endWorld = withTranslation(endWorld, pointTimes(third.mOffset + end.mOffset, frames.middle));
-    end.mWorldMatrix = endWorld;
+    const SolvedFrames frames = solvedFrames(&KxMatrix44::rotationX, p.a1, p.a2, p.bend, p.middle->mOffset);
+    const KxMatrix44 endWorld = placeEnd(*p.end, p.goal.goal, p.reach.isOutOfReach(),
+                                         pointTimes(p.third->mOffset + p.end->mOffset, frames.middle));
 
     // A bend beyond the limit is partly moved to the third joint.
-    f32 middleTurn = a2;
+    f32 middleTurn = p.a2;
     f32 thirdTurn = 0.0f;
-    const bool spreads = a2 > kLowerPairBendLimit;
+    const bool spreads = p.a2 > kLowerPairBendLimit;
     if (spreads) {
-        const f32 excess = a2 - kLowerPairBendLimit;
+        const f32 excess = p.a2 - kLowerPairBendLimit;
         const f32 moved = 0.7f * excess;
-        middleTurn = a2 - moved;
+        middleTurn = p.a2 - moved;
         thirdTurn = 0.25f * excess + moved;
     }
-    const KxMatrix44 middleLocal = withTranslation(KxMatrix44::rotationX(middleTurn), middle.mOffset);
+    const KxMatrix44 middleLocal = withTranslation(KxMatrix44::rotationX(middleTurn), p.middle->mOffset);
     const KxMatrix44 middleWorld = middleLocal * frames.first;
     const KxMatrix44 thirdRotation =
         spreads ? KxMatrix44::rotationX(thirdTurn) * rotationBlock(middleWorld) : rotationBlock(middleWorld);
     const KxMatrix44 thirdWorld =
-        withTranslation(thirdRotation, rowOf(endWorld, 3) - directionTimes(end.mOffset, thirdRotation));
+        withTranslation(thirdRotation, rowOf(endWorld, 3) - directionTimes(p.end->mOffset, thirdRotation));
 
-    writeLocal(first, frames.first, goal.parent);
-    middle.setFromMatrix(middleLocal);
-    writeLocal(third, thirdWorld, middleWorld);
-    writeLocal(end, endWorld, thirdWorld);
+    writeLocal(*p.first, frames.first, p.goal.parent);
+    p.middle->setFromMatrix(middleLocal);
+    writeLocal(*p.third, thirdWorld, middleWorld);
+    writeLocal(*p.end, endWorld, thirdWorld);
 }

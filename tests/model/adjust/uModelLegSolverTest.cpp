@@ -80,4 +80,21 @@ TEST_F(LegSolverTest, BendPlaneFollowsTheHingeVectorOrThePolePoint) {
     }
 }
 
+TEST_F(LegSolverTest, GoalsFollowTheUnitAndTheLoweredWaist) {
+    // The unit turned a quarter about Y at (1, 0, 2), its waist lowered by
+    // 0.1: model-space goals are seen through the lowered local matrix, and
+    // the root is lowered by the same amount.
+    uModel* unit = limb(kLeg, legChannels(7, {1, 0, 0, 0}, {0.1f, 0.4f, 0.1f, 0}));
+    ASSERT_NE(unit, nullptr);
+    unit->mPos = vec(1, 0, 2);
+    unit->mQuat = {0, 0.7071068f, 0, 0.7071068f};
+    unit->mWaistOffset = -0.1f;
+    unit->move();
+    EXPECT_FLOAT_EQ(unit->mWaistAdjust, 0.1f);
+    // (x, y, z) in model space lies at (1 + z, y - 0.1, 2 - x) in the world.
+    EXPECT_TRUE(near3(worldPosition(unit, 3), vec(1.1f, 0.3f, 1.9f), 1e-4f));
+    EXPECT_TRUE(near3(worldPosition(unit, 1), vec(1, 0.9f, 1.9f), 1e-4f));
+    EXPECT_TRUE(near3(worldPosition(unit, 2), vec(1 - 0.2771f, 0.5455f, 1.9f), 2e-3f));
+}
+
 }  // namespace

@@ -120,8 +120,47 @@ public:
     virtual bool playMotionLayer(u32 layer, u32 motionNo, f32 interFrame, f32 startFrame, f32 speed, u32 attr);
     // Every joint's local pose back from its world matrix, in index order.
     virtual void updateLocalFromWorld();
-    // The procedural joint adjustment; this model has no solvers, so nothing.
-    void adjustJoints() {}
+    // ---- Joint adjustment (model/adjust/) ----
+    // The procedural correction of the pose the layers wrote: the waist
+    // lowering on tilted ground, one solver for every joint whose mType names
+    // one, the parent-rotation blend of joints with ATTR_INVERSE_BLEND, and
+    // the root lowered by mWaistAdjust.
+    void adjustJoints();
+    // The solver (or none) of joint type `type` for the joint numbered `jointNo`.
+    void dispatchJointType(u8 type, const KxMatrix44& reference, u8 jointNo);
+    // The joint's rotation turned back by mRotInverseWeight of its parent's.
+    void blendParentRotation(Joint& joint);
+    // Puts the joint's world position on the ground along the segment from
+    // `start` (x, y, z, 1) through it, mHeelHeight short of the ground, turned
+    // to the ground's slope with mAnkleAdjust; keeps the contact bits. False
+    // when disabled or nothing was hit.
+    virtual bool probeFootGround(Joint* joint, KxVector4* start);
+    // The empty variant of the probe: false, no effect.
+    virtual bool probeFootGroundAlt(Joint* joint, KxVector4* start);
+    // The solvers, each given the reference matrix (the local matrix lowered
+    // by mWaistAdjust) and the triggering joint's number. Two-bone legs with
+    // a hinge axis chosen by the type (the goal on a fourth joint, or on the
+    // end joint):
+    static void solveLegAxisGoalIK(uModel* model, const KxMatrix44& reference, u8 jointNo, u8 type);
+    static void solveLegAxisIK(uModel* model, const KxMatrix44& reference, u8 jointNo, u8 type);
+    // A two-bone leg bending in the plane of a hinge vector or a pole point.
+    static void solveLegPlaneIK(uModel* model, const KxMatrix44& reference, u8 jointNo, f32 sideSign, f32 bendSign,
+                                bool polePoint);
+    // Limbs whose goal is given in model space: two bones along X, and three
+    // bones solved as an upper or a lower pair.
+    static void solveLimbIKModelGoal(uModel* model, const KxMatrix44& reference, u8 jointNo, f32 sign);
+    static void solveLimbIKUpperPair(uModel* model, const KxMatrix44& reference, u8 jointNo, f32 sign, f32 bendScale);
+    static void solveLimbIKLowerPair(uModel* model, const KxMatrix44& reference, u8 jointNo, f32 sign, f32 bendScale);
+    // Two-bone limbs with a goal relative to the chain parent: the base form,
+    // the goal in lower-bone lengths with the first turn doubled, a roll joint
+    // taking the bend, and a leg placed through a contact joint on the ground.
+    static void solveLimbIK(uModel* model, const KxMatrix44& reference, u8 jointNo, f32 sign, bool grandparentPole,
+                            bool crossPole);
+    static void solveLimbIKScaled(uModel* model, const KxMatrix44& reference, u8 jointNo, f32 sign, bool orientEnd,
+                                  bool crossPole);
+    static void solveLimbIKRoll(uModel* model, const KxMatrix44& reference, u8 jointNo, f32 sign, bool crossPole);
+    static void solveLegContactIK(uModel* model, const KxMatrix44& reference, u8 jointNo, f32 sign, f32 bendScale);
+    // ---- end of joint adjustment ----
     // The joints at order[0 .. count) in that order, evaluated and constrained.
     void updateJoints(const u8* order, u32 count, u32 flags);
     // Bounding sphere, box and light-receiver centre from the joints.

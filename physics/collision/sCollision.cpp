@@ -2,13 +2,56 @@
 
 #include "app/main/KxCallTrace.h"
 #include "core/object/KxDefineClass.h"
+#include "geometry/pair/KxTriangleHits.h"
 #include "physics/collision/sCollisionParam.h"
 
 KX_DEFINE_CLASS(sCollision, cSystem, 0);
 
+sCollision* sCollision::mpInstance = nullptr;
+
+sCollision::sCollision() { mpInstance = this; }
+
 sCollision::sCollision(u32 flags, const Param& param)
-    : mFlags(flags), mQueryCounts{param.mTuneCount[0], param.mTuneCount[1]} {}
+    : mFlags(flags), mQueryCounts{param.mTuneCount[0], param.mTuneCount[1]} {
+    mpInstance = this;
+}
+
+sCollision::~sCollision() {
+    if (mpInstance == this) mpInstance = nullptr;
+}
 
 void sCollision::update() { kxTraceCall("sCollision", "update"); }
 void sCollision::beginFrame() { kxTraceCall("sCollision", "beginFrame"); }
 void sCollision::endFrame() { kxTraceCall("sCollision", "endFrame"); }
+
+void sCollision::registerTriangle(const KxTriangle& triangle) {
+    lock();
+    mTriangles.push_back(triangle);
+    unlock();
+}
+
+void sCollision::clearTriangles() {
+    lock();
+    mTriangles.clear();
+    unlock();
+}
+
+u32 sCollision::hitSegment(const KxVector3& start, const KxVector3& end, u32, TriangleInfo& hit, const Param&) {
+    const KxLineSegment segment{start, end};
+    bool found = false;
+    f32 nearest = 0.0f;
+    lock();
+    for (const KxTriangle& triangle : mTriangles) {
+        KxVector3 point;
+        f32 t = 0.0f;
+        if (!KxCollision::intersectSegmentTriangle(triangle, segment, point, t)) continue;
+        if (found && !(t < nearest)) continue;
+        found = true;
+        nearest = t;
+        hit.mHitPos = point;
+        hit.mNormal = (triangle.p1 - triangle.p0).cross(triangle.p2 - triangle.p0).normalized();
+        hit.mNormal.w = 0.0f;
+    }
+    unlock();
+    return found ? HIT : 0u;
+}

@@ -28,6 +28,28 @@ public:
           mTuneCount{contactCount, 3} {
         mOptionFlags[3] = castOption ? 1 : 0;
     }
+    // The full argument list of a query's owner: the filters, two query
+    // words, the contact count, a subject object and its option, the group
+    // mask, the surface word and the cast option. The values this least
+    // form does not use yet are kept for the collision system.
+    constexpr Param(u32 typeMask, u32 attributeMask, u32 queryWord0, u32 queryWord1, u32 contactCount,
+                    const void* subject, bool subjectOption, u32 groupMask, u32 surfaceFlags, bool castOption)
+        : Param(typeMask, attributeMask, contactCount, groupMask, surfaceFlags, castOption) {
+        mQueryWords[0] = queryWord0;
+        mQueryWords[1] = queryWord1;
+        mpSubject = subject;
+        mSubjectOption = subjectOption;
+    }
+
+    // The three filter words; the flag is kept with them.
+    void setFilter(u32 typeMask, u32 attributeMask, u32 groupMask, bool filterOption) {
+        mTypeMask = typeMask;
+        mAttributeMask = attributeMask;
+        mGroupMask = groupMask;
+        mFilterOption = filterOption;
+    }
+    // The unit the query is made for (its own shapes are not hits).
+    void setOwner(const void* owner) { mpOwner = owner; }
 
     u32 mTypeMask;       // a candidate counts when its type word AND this is non-zero
     u32 mGroupMask;      // bit g selects group tree g
@@ -38,6 +60,11 @@ public:
     f32 mTuning[TUNING_COUNT] = {0.1f, 0.0f, 0.0f, 0.001f, 5.0f, 0.1f, 0.25f, 0.0f};
     KxVector3 mMotion;   // direction of a moving-sphere query
     u8 mOptionFlags[OPTION_COUNT] = {0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 0, 1};
+    u32 mQueryWords[2] = {};
+    const void* mpSubject = nullptr;
+    const void* mpOwner = nullptr;
+    bool mSubjectOption = false;
+    bool mFilterOption = false;
 };
 
 // The parameters of the queries that bring none of their own: the default

@@ -1,5 +1,6 @@
 #include "model_fixture/ModelWriter.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "model_fixture/FixtureBytes.h"
@@ -239,6 +240,44 @@ Model jointTree(uint32_t joints) {
         joint.parent = i == 0 ? 255 : uint8_t((i - 1) / 2);
         joint.offset = {0, 0.25f, 0};
         joint.local = translation(0, 0.25f, 0);
+        model.joints.push_back(joint);
+    }
+    return model;
+}
+
+Model limbChain(const std::vector<std::array<float, 3>>& offsets) {
+    Model model = cube("limb");
+    std::array<float, 3> at{};
+    for (uint32_t i = 0; i <= offsets.size(); ++i) {
+        Joint joint;
+        joint.no = uint8_t(i);
+        joint.parent = i == 0 ? 255 : uint8_t(i - 1);
+        joint.offset = i == 0 ? std::array<float, 3>{} : offsets[i - 1];
+        joint.length = std::sqrt(joint.offset[0] * joint.offset[0] + joint.offset[1] * joint.offset[1] +
+                                 joint.offset[2] * joint.offset[2]);
+        for (int c = 0; c < 3; ++c) at[c] += joint.offset[c];
+        joint.local = translation(joint.offset[0], joint.offset[1], joint.offset[2]);
+        joint.inverse = translation(-at[0], -at[1], -at[2]);
+        model.joints.push_back(joint);
+    }
+    return model;
+}
+
+Model legsFigure() {
+    Model model = cube("legs");
+    struct Placement {
+        uint8_t parent;
+        float x, y, z;
+    };
+    const Placement placements[9] = {{255, 0, 1, 0},        {0, 0.2f, 0, 0},  {1, 0, -0.45f, 0},
+                                     {2, 0, -0.45f, 0},     {3, 0, -0.05f, 0.05f}, {0, -0.2f, 0, 0},
+                                     {5, 0, -0.45f, 0},     {6, 0, -0.45f, 0}, {7, 0, -0.05f, 0.05f}};
+    for (uint8_t i = 0; i < 9; ++i) {
+        Joint joint;
+        joint.no = i;
+        joint.parent = placements[i].parent;
+        joint.offset = {placements[i].x, placements[i].y, placements[i].z};
+        joint.local = translation(placements[i].x, placements[i].y, placements[i].z);
         model.joints.push_back(joint);
     }
     return model;

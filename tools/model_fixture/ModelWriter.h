@@ -155,6 +155,14 @@ Model figure();
 // The cube's mesh on `joints` joints numbered as indexed, joint i under
 // joint (i - 1) / 2, each offset by (0, 0.25, 0) from its parent.
 Model jointTree(uint32_t joints);
+// The cube's mesh on a limb: joint 0 a root at the origin, then one joint
+// per offset, each under the one before, numbered as indexed.
+Model limbChain(const std::vector<std::array<float, 3>>& offsets);
+// The cube's mesh on a pair of legs for the contact leg solver: 0 the hips
+// at (0, 1, 0); the left leg 1-4 and the right leg 5-8 under the hips, each
+// a hip at (+-0.2, 0, 0), knee and ankle 0.45 apart along -Y, and a sole
+// contact point (0, -0.05, 0.05) under the ankle.
+Model legsFigure();
 
 struct Named {
     std::string name;

@@ -317,6 +317,21 @@ MotionListSpec figureMotions() {
     return list;
 }
 
+MotionListSpec poseMotion(const std::vector<PoseChannel>& channels) {
+    MotionSpec motion;
+    motion.frames = 10;
+    motion.loopFrame = 0;
+    for (const PoseChannel& channel : channels) {
+        motion.tracks.push_back(encodedTrack(6, 0, channel.jointNo, {{channel.rotation, 0}}));
+        motion.tracks.back().jointType = channel.jointType;
+        motion.tracks.push_back(encodedTrack(3, 1, channel.jointNo, {{channel.translation, 0}}));
+        motion.tracks.back().jointType = channel.jointType;
+    }
+    MotionListSpec list;
+    list.motions.push_back(motion);
+    return list;
+}
+
 MotionListSpec treeMotion(uint32_t joints, uint32_t frames) {
     MotionSpec motion;
     motion.frames = frames;

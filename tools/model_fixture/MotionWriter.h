@@ -128,6 +128,20 @@ MotionListSpec figureMotions();
 // key a frame.
 MotionListSpec treeMotion(uint32_t joints, uint32_t frames);
 
+// The channels a joint-adjustment motion holds for one joint: its joint
+// number, its rotation and translation (both constant), and the joint type
+// its tracks carry (2: none).
+struct PoseChannel {
+    uint8_t jointNo = 0;
+    std::array<float, 4> translation{};
+    std::array<float, 4> rotation{0, 0, 0, 1};
+    uint8_t jointType = 2;
+};
+// One looping motion of 10 frames with a rotation and a translation track
+// (encodings 6 and 3, one key) for each channel: the poses, goals and pole
+// vectors that the joint adjustment's solvers read.
+MotionListSpec poseMotion(const std::vector<PoseChannel>& channels);
+
 // A motion per track encoding 0-15 (tracks on joint numbers 10, 20 and 30),
 // a looping walk with root tracks, sequence pages and key-frame channels,
 // and a second motion that shares the first one's tracks.

@@ -95,7 +95,8 @@ TEST_F(FigureTest, ScaleTracksSelectTheScaleAwareEvaluation) {
 
 TEST_F(FigureTest, JointTypesLinkTheirNeighboursAndAimTheirTargets) {
     ASSERT_TRUE(mpUnit->playMotion(AIM, 0.0f, 0.0f, 1.0f, 0));
-    mpUnit->move();
+    // The pose as the layers leave it, before the joint adjustment solves the limb.
+    mpUnit->updateMotion();
     EXPECT_EQ(joint(SPINE).mType, 5);
     EXPECT_EQ(joint(LEFT_ARM).mType, 2);
     EXPECT_EQ(joint(RIGHT_ARM).mType, 20);

@@ -53,4 +53,26 @@ TEST(sCollisionParam, ArgumentsReachTheirFields) {
     EXPECT_EQ(1, param.mOptionFlags[7]);
 }
 
+TEST(sCollisionParam, FullArgumentListAndFiltersAreKept) {
+    int owner = 0;
+    sCollision::Param param(0x7FFFFFFF, 0x3FFFFFFF, 5, 6, 10, &owner, true, 1, 0, true);
+    EXPECT_EQ(0x7FFFFFFFu, param.mTypeMask);
+    EXPECT_EQ(0x3FFFFFFFu, param.mAttributeMask);
+    EXPECT_EQ(5u, param.mQueryWords[0]);
+    EXPECT_EQ(6u, param.mQueryWords[1]);
+    EXPECT_EQ(10u, param.mTuneCount[0]);
+    EXPECT_EQ(&owner, param.mpSubject);
+    EXPECT_TRUE(param.mSubjectOption);
+    EXPECT_EQ(1u, param.mGroupMask);
+    EXPECT_EQ(0u, param.mSurfaceFlags);
+    EXPECT_EQ(1, param.mOptionFlags[3]);
+    param.setFilter(0xFFFFFFFF, 0x3FFFFFFE, 4, true);
+    param.setOwner(&owner);
+    EXPECT_EQ(0xFFFFFFFFu, param.mTypeMask);
+    EXPECT_EQ(0x3FFFFFFEu, param.mAttributeMask);
+    EXPECT_EQ(4u, param.mGroupMask);
+    EXPECT_TRUE(param.mFilterOption);
+    EXPECT_EQ(&owner, param.mpOwner);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/app/SaveScenarioView.h"
 
+#include "game/scenario/QKScenarioTables.h"
 #include "game/scenario/VXChapterTables.h"
 #include "game/scenario/sScenario.h"
 
@@ -11,18 +12,22 @@ bool currentPosition(Position& out) {
     out.mScenarioNo = scenario->mScenarioNo;
     out.mChapterNo = scenario->mChapterNo;
     out.mSceneNo = scenario->mSceneNo;
-    out.mSceMode = 0;
-    out.mPlayer = 0;
+    out.mSceMode = scenario->mSceMode;
+    out.mPlayer = scenario->mPlayer;
     return true;
 }
 
-s32 chapterCount(s32 set, s32 episode) { return set == 1 ? nVX::getChapterCount(episode) : 0; }
+s32 chapterCount(s32 set, s32 episode) {
+    if (set == 1) return nVX::getChapterCount(episode);
+    return set == 2 && episode >= 0 ? nQK::nScenarioTables::chapterCount(u32(episode)) : 0;
+}
 
 bool chapterRow(s32 set, s32 episode, s32 n, ChapterRow& out) {
-    if (set != 1) return false;
-    const nVX::cChapterRow* row = nVX::getChapterRow(episode, n);
+    const cChapterRow* row = nullptr;
+    if (set == 1) row = nVX::getChapterRow(episode, n);
+    if (set == 2 && episode >= 0 && n >= 0) row = nQK::nScenarioTables::chapterRow(u32(episode), u32(n));
     if (row == nullptr) return false;
-    out = {row->mLabelKind, row->mChapterNo, row->mSceneNo};
+    out = {row->mLabelKind, row->mChapter, row->mScene};
     return true;
 }
 

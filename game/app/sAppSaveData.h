@@ -174,10 +174,10 @@ private:
 
     char mSystemFileName[FILE_NAME_BYTES] = {};
     char mGameFileNames[SLOT_NUM][FILE_NAME_BYTES] = {};
-    u8 mSystem[nSaveBlock::SYSTEM_BYTES] = {};
-    u8 mSystemBuffer[nSaveBlock::SYSTEM_BYTES] = {};
-    u8 mGame[nSaveBlock::GAME_BYTES] = {};
-    u8 mGameBuffer[nSaveBlock::GAME_BYTES] = {};
+    alignas(8) u8 mSystem[nSaveBlock::SYSTEM_BYTES] = {};
+    alignas(8) u8 mSystemBuffer[nSaveBlock::SYSTEM_BYTES] = {};
+    alignas(8) u8 mGame[nSaveBlock::GAME_BYTES] = {};
+    alignas(8) u8 mGameBuffer[nSaveBlock::GAME_BYTES] = {};
     cJumpRequest mJumpRequest;
     u8 mRetryArea[RETRY_AREA_BYTES] = {};
     cEnvOption* mpEnvOption = nullptr;

@@ -2,18 +2,9 @@
 // The constant chapter tables of the VX set's scenario manager: how many
 // chapters each scenario has and where each chapter starts. The save data
 // reads them for its progress bytes and slot summaries.
-#include "platform/types.h"
+#include "game/scenario/cChapterRow.h"
 
 namespace nVX {
-
-// One chapter: its index, label kind and starting position.
-struct cChapterRow {
-    s32 mIndex;
-    s32 mLabelKind;
-    s32 mScenarioNo;
-    s32 mChapterNo;
-    s32 mSceneNo;
-};
 
 // Chapters of scenario 0-4; 0 for any other scenario.
 s32 getChapterCount(s32 scenario);

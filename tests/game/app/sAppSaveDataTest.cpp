@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "game/app/SaveBlocks.h"
@@ -15,6 +17,7 @@
 #include "game/app/sOption.h"
 #include "game/scenario/sScenario.h"
 #include "game/support/MemorySaveStorage.h"
+#include "tools/save_image/SaveBlockWriter.h"
 
 namespace {
 
@@ -119,7 +122,7 @@ TEST_F(AppSaveDataTest, OnlySoundBlocksAreTaken) {
 
     u8* game = mpSave->getGameSnapshot();
     writeHeader(game, SIGNATURE_SYSTEM);
-    writeU32(game, SUMMARY, SUMMARY_TAG);
+    writeU32(game, game::SUMMARY, SUMMARY_TAG);
     EXPECT_FALSE(mpSave->copySummary(2));
     writeHeader(game, SIGNATURE_GAME);
     EXPECT_FALSE(mpSave->copySummary(21));
@@ -183,6 +186,32 @@ TEST_F(AppSaveDataTest, EpisodesReachedAreSetAndClearedFromACount) {
     EXPECT_FALSE(mpSave->isEpisodeReached(0));
 }
 
+TEST_F(AppSaveDataTest, QKEpisodesAdvanceTheCompletionCounter) {
+    live(2);
+    mpSave->setEpisodesReached(2, 1);
+    EXPECT_EQ(countSet(PROGRESS_QK.mEpisodes, 5), 3u);
+    EXPECT_EQ(system()[15993], 0);
+    EXPECT_EQ(countSet(15993, 10), 9u);
+    EXPECT_EQ(countSet(16003, 20), 20u);
+    EXPECT_EQ(countSet(16023, 23), 23u);
+    EXPECT_EQ(countSet(16046, 16), 1u) << "scene 0 of episode 3";
+    mpSave->setEpisodesReached(2, 0);
+    EXPECT_EQ(countSet(PROGRESS_QK.mEpisodes, 5), 2u);
+    EXPECT_EQ(system()[16023], 1) << "scene 0 of episode 2 stays";
+    EXPECT_EQ(system()[16046], 0);
+    EXPECT_EQ(system()[16062], 0);
+    EXPECT_EQ(system()[sys::QK_COMPLETION_COUNTER], 0) << "flag 78 clear";
+    mpFlag->setFlag(0, 78);
+    const u8 counter[] = {1, 2, 1, 2};
+    for (u8 expected : counter) {
+        mpSave->setEpisodesReached(2, 0);
+        EXPECT_EQ(system()[sys::QK_COMPLETION_COUNTER], expected);
+    }
+    EXPECT_TRUE(mpSave->isSetCleared(2));
+    mpSave->setEpisodesReached(4, 1);
+    EXPECT_EQ(countSet(16062, 14), 13u) << "thirteen of the fourteen bytes are scenes";
+}
+
 TEST_F(AppSaveDataTest, AGameStoredWithoutSlotHasFlagsButNoSummary) {
     live(1);
     vxAt(1, 4, 5);
@@ -190,7 +219,7 @@ TEST_F(AppSaveDataTest, AGameStoredWithoutSlotHasFlagsButNoSummary) {
     mpFlag->mRetryFlagVX.mRaw[3] = 0x11u;
     mpSave->storeGame(sAppSaveData::SLOT_NONE, 1, false);
     const u8* game = mpSave->getGame();
-    EXPECT_EQ(readU32(game, SUMMARY), 0u);
+    EXPECT_EQ(readU32(game, game::SUMMARY), 0u);
     EXPECT_EQ(readU32(game, game::FLAG_PART), 1u);
     EXPECT_EQ(readU32(game, game::FLAGS_VX + 4 * (3 + 4 + 7)), 0xA5A5A5A5u);
     EXPECT_EQ(readU32(game, game::FLAGS_VX + 176), 0x11u);
@@ -203,7 +232,7 @@ TEST_F(AppSaveDataTest, AGameStoredWithoutSlotHasFlagsButNoSummary) {
     mpScenario->mChapterNo = 4;
     mpScenario->mSceneNo = 3;
     mpSave->storeGame(5, 1, false);
-    const cSaveSlotInfo* summary = reinterpret_cast<const cSaveSlotInfo*>(game + SUMMARY);
+    const cSaveSlotInfo* summary = reinterpret_cast<const cSaveSlotInfo*>(game + game::SUMMARY);
     EXPECT_TRUE(summary->isUsed());
     EXPECT_EQ(summary->mScenarioNo, 1);
     EXPECT_EQ(summary->mChapterNo, 4);
@@ -280,6 +309,48 @@ TEST_F(AppSaveDataTest, OptionsComeFromTheSystemBlockCutToTheirRanges) {
     EXPECT_EQ(system()[sys::OPTION_PAGE_TIME], 5);
     EXPECT_EQ(system()[sys::OPTION_KEY_ASSIGN], 'K');
     EXPECT_EQ(system()[sys::OPTION_TRUMP_CARD], 1);
+}
+
+// Blocks laid out by the writer, apart from the game's code, read as meant.
+TEST_F(AppSaveDataTest, WrittenBlocksAreReadAsLaidOut) {
+    std::vector<u8> block;
+    std::string error;
+    ASSERT_TRUE(nSaveBlock::writer::systemBlock({"read-vx.1774=0x80000001", "episode-vx.2=1", "scene-vx.2.3=1",
+                                                 "option.page-time=7", "option.transparency=3", "key.0=75",
+                                                 "completed-vx=1", "counter-qk=2", "read-qk.0=9"},
+                                                block, error))
+        << error;
+    std::memcpy(mpSave->getSystemSnapshot(), block.data(), block.size());
+    ASSERT_TRUE(mpSave->acceptLoadedSystem());
+    EXPECT_TRUE(mpSave->isSystemValid());
+    EXPECT_EQ(mpFlag->mReadFlagVX.mRaw[1774], 0x80000001u);
+    EXPECT_EQ(mpFlag->mReadFlagQK.mRaw[0], 9u);
+    mpOption->applyFromSystem();
+    EXPECT_EQ(mpOption->mPageTimeSetting, 5);
+    EXPECT_EQ(mpOption->mTransparencySetting, 2);
+    EXPECT_EQ(mpOption->mKeyAssign[0], 75u);
+    live(1);
+    EXPECT_TRUE(mpSave->isEpisodeReached(2));
+    EXPECT_EQ(mpSave->countReachedEpisodes(), 1u);
+    u32 count = 0, scene = 0;
+    EXPECT_TRUE(mpSave->getResumePoint(2, &count, &scene));
+    EXPECT_TRUE(mpSave->getResumePoint(1, &count, &scene));
+    EXPECT_EQ(count, 1u);
+
+    ASSERT_TRUE(nSaveBlock::writer::gameBlock({"chapter=105", "scenario=2", "set=1", "flags-vx.0=0x99", "flag-part=1"},
+                                              block, error))
+        << error;
+    std::memcpy(mpSave->getGameSnapshot(), block.data(), block.size());
+    ASSERT_TRUE(mpSave->copySummary(3));
+    EXPECT_TRUE(mpSave->isSlotUsed(3));
+    EXPECT_EQ(mpSave->getSlotInfo(3)->mChapterNo, 105);
+    EXPECT_EQ(mpSave->getSlotInfo(3)->mScenarioNo, 2);
+    mpSave->applyLoadedGame();
+    EXPECT_EQ(mpFlag->mSysFlagVX.mRaw[0], 0x99u);
+
+    EXPECT_FALSE(nSaveBlock::writer::systemBlock({"scene-vx.2.7=1"}, block, error)) << "past the episode's room";
+    EXPECT_EQ(error, "scene-vx.2.7=1");
+    EXPECT_FALSE(nSaveBlock::writer::gameBlock({"nothing=1"}, block, error));
 }
 
 TEST_F(AppSaveDataTest, FreeSpaceIsFalseWhenTheQueryFails) {

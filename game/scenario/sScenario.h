@@ -62,6 +62,9 @@ public:
     s32 mChapterNo = 0;
     s32 mSceneNo = 0;
     s32 mScriptNo = 0;
+    // The scene mode (0 normal) and the current player (0-3).
+    s32 mSceMode = 0;
+    s32 mPlayer = 0;
 
     bool mRestoringSave = false;
     bool mQuakeReduced = false;

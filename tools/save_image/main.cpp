@@ -5,6 +5,8 @@
 //                                                 changed, length, payload-past-end,
 //                                                 run-past-end)
 //   kx_save_image read NAME SIZE [OUT_FILE]
+//   kx_save_image system|game OUT_FILE [FIELD=VALUE ...]   (a block file, the
+//                                                 fields of SaveBlockWriter.h)
 //
 // The key comes from the environment variable KX_SAVE_KEY, never from the
 // command line, where other users could read it; without it the file is
@@ -15,12 +17,14 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "game/save/sSavedataEx.h"
 #include "platform/online/Online.h"
 #include "platform/online/Storage.h"
+#include "tools/save_image/SaveBlockWriter.h"
 #include "tools/save_image/SaveImageWriter.h"
 
 namespace {
@@ -33,7 +37,8 @@ const char* saveKey() {
 int usage() {
     std::fprintf(stderr,
                  "usage: kx_save_image write NAME BLOCK_FILE [CASE]\n"
-                 "       kx_save_image read NAME SIZE [OUT_FILE]\n");
+                 "       kx_save_image read NAME SIZE [OUT_FILE]\n"
+                 "       kx_save_image system|game OUT_FILE [FIELD=VALUE ...]\n");
     return 2;
 }
 
@@ -80,9 +85,28 @@ int readFile(const char* name, u32 size, const char* outPath) {
     return code == 0 ? 0 : 1;
 }
 
+// A system or game block with the fields set, written to a plain file.
+int writeBlock(bool system, const char* outPath, int count, char** fields) {
+    const std::vector<std::string> values(fields, fields + count);
+    std::vector<u8> block;
+    std::string error;
+    const bool built = system ? nSaveBlock::writer::systemBlock(values, block, error)
+                              : nSaveBlock::writer::gameBlock(values, block, error);
+    if (!built) {
+        std::fprintf(stderr, "no such field or value: %s\n", error.c_str());
+        return 2;
+    }
+    std::ofstream out(outPath, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(block.data()), std::streamsize(block.size()));
+    return out ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && (std::strcmp(argv[1], "system") == 0 || std::strcmp(argv[1], "game") == 0)) {
+        return writeBlock(argv[1][0] == 's', argv[2], argc - 3, argv + 3);
+    }
     if (argc < 4) return usage();
     if (!nOnline::init()) return 1;
     int status = 2;

@@ -29,4 +29,11 @@ struct cJumpRequest {
     u8 mContinuedFromLoad = 0;
     u8 mStartFromBeginning = 0;
     u8 mReturnToSpecialContents = 0;
+    // Set when the unread-skip option changed outside a scenario; a system
+    // save clears it.
+    u8 mSkipUnreadChanged = 0;
+    // While set, a loaded system block leaves the read pages, movies and
+    // achievements as they are (the play mode carried over, and its value).
+    u8 mCarryPlayMode = 0;
+    u8 mCarriedPlayMode = 0;
 };

@@ -35,6 +35,8 @@ inline ChildProcess startProgram(const std::string& name, const ScratchDir& dir,
             if (file < 0 || dup2(file, 2) < 0) return 92;
         }
         setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+        // The save files of the run stay in its folder.
+        setenv("KX_PLATFORM_ROOT", (dir.path() + "/profile").c_str(), 1);
         if (!keepDisplay) {
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");

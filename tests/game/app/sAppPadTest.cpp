@@ -60,6 +60,7 @@ public:
         mKeyboard.reset(kxNew<sKeyboard>());
         mInput.reset(kxNew<sInputAction>());
         mOption.reset(kxNew<sOption>());
+        mOption->mAssist = 0;  // the assist setting off; a first start has it on
         mAutoPlay.reset(kxNew<sAutoPlay>());
         mLauncher.reset(kxNew<sLauncher>());
         mScenario.reset(kxNew<nQK::sScenario>());

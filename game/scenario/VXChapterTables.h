@@ -1,0 +1,14 @@
+#pragma once
+// The constant chapter tables of the VX set's scenario manager: how many
+// chapters each scenario has and where each chapter starts. The save data
+// reads them for its progress bytes and slot summaries.
+#include "game/scenario/cChapterRow.h"
+
+namespace nVX {
+
+// Chapters of scenario 0-4; 0 for any other scenario.
+s32 getChapterCount(s32 scenario);
+// Row `row` of the scenario's chapter table; null past its chapters.
+const cChapterRow* getChapterRow(s32 scenario, s32 row);
+
+}  // namespace nVX

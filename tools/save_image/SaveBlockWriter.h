@@ -1,0 +1,37 @@
+#pragma once
+// Writes the two blocks the game's save files hold, laid out here on their
+// own (not through the game's code), so tests check the save data's reader
+// against a second reading of the layout: the system block (flag words,
+// achievement words, progress bytes, option bytes) and the game block (the
+// slot summary, both sets' game flags and the flag-part word).
+//
+// Values are set by "NAME=VALUE" texts; NAME is a field below, an indexed
+// field "NAME.I" or, for the scene bytes, "NAME.EPISODE.SCENE". Numbers are
+// decimal or 0x-hex.
+//   system: read-vx.I read-qk.I art-new.I achievement-unlocked
+//           episode-vx.E episode-qk.E scene-vx.E.S scene-qk.E.S completed-vx
+//           counter-qk saved-once option.NAME (bgm se voice vibration flash
+//           subtitles skip-unread page-time transparency text-language
+//           voice-language trump-card) key.I signature version body-tag
+//   game:   tag time year month day hour minute second chapter scene
+//           scenario set scene-mode player caller icon flag-bits label-kind
+//           flags-vx.I flags-qk.I flag-part signature version
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace nSaveBlock {
+namespace writer {
+
+constexpr u32 SYSTEM_BYTES = 16472;
+constexpr u32 GAME_BYTES = 40880;
+
+// The block with a sound header (and the system body tag) and the values;
+// false, with the name in `error`, for a value that names no field or
+// lies outside it.
+bool systemBlock(const std::vector<std::string>& values, std::vector<u8>& block, std::string& error);
+bool gameBlock(const std::vector<std::string>& values, std::vector<u8>& block, std::string& error);
+
+}  // namespace writer
+}  // namespace nSaveBlock

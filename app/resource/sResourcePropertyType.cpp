@@ -10,11 +10,15 @@ namespace {
 // Property flag that asks for folders and empty resources (options 0x41).
 constexpr u32 kCreatePathFlag = 0x10000000;
 
-const char* valueOf(const KxPropertyTextPair* pairs, u32 count, const char* key) {
+// The value under `key`; a binary file stores the values alone, in toText's
+// order, and its reader hands them over with empty keys: then the value at
+// `position` serves.
+const char* valueOf(const KxPropertyTextPair* pairs, u32 count, const char* key, u32 position) {
     for (u32 i = 0; i < count; ++i) {
         if (pairs[i].mpKey != nullptr && std::strcmp(pairs[i].mpKey, key) == 0) return pairs[i].mpValue;
     }
-    return nullptr;
+    const bool unnamed = position < count && (pairs[position].mpKey == nullptr || pairs[position].mpKey[0] == '\0');
+    return unnamed ? pairs[position].mpValue : nullptr;
 }
 
 }  // namespace
@@ -32,8 +36,8 @@ public:
     }
 
     void fromText(KxProperty& descriptor, const KxPropertyTextPair* pairs, u32 count) override {
-        const char* className = valueOf(pairs, count, "rtype");
-        const char* path = valueOf(pairs, count, "path");
+        const char* className = valueOf(pairs, count, "rtype", 0);
+        const char* path = valueOf(pairs, count, "path", 1);
         KxDTI* record = className != nullptr ? cResource::DTI.findByName(className) : nullptr;
         cResource* resource = nullptr;
         sResource* manager = sResource::getInstance();

@@ -7,6 +7,7 @@
 #include "game/app/area/cJumpRequest.h"
 #include "game/app/area/sAppArea.h"
 #include "game/app/sAppSystems.h"
+#include "game/gui/story/uPairReasoningCtrl.h"
 #include "gui/message/rGUIMessage.h"
 #include "game/sound/sAppSound.h"
 #include "game/table/sAppTable.h"
@@ -141,4 +142,18 @@ u32 nQK::sScenario::findScriptNumber(u32 table, u32 chapter, u32 scene) const {
     ::sAppTable* tables = main != nullptr ? main->getAppTable() : nullptr;
     if (tables == nullptr || !tables->isKindOf(&nQK::sAppTable::DTI)) return nQK::sAppTable::countScenarioIds();
     return static_cast<nQK::sAppTable*>(tables)->findScriptNumber(table, chapter, scene);
+}
+
+bool nQK::sScenario::testPairReasoningRow(const ::sAppTable* set) {
+    const uPairReasoningCtrl* controller = uPairReasoningCtrl::getInstance();
+    if (controller == nullptr || set == nullptr || !set->isKindOf(&nQK::sAppTable::DTI)) return false;
+    const s32 sequence = controller->getSequence();
+    const auto* row = sequence >= 0 ? kxTableRow(static_cast<const nQK::sAppTable*>(set)->mPAIR_REASONING, u32(sequence))
+                                    : nullptr;
+    return row != nullptr && row->showCharacter != 0;
+}
+
+bool nQK::sScenario::testPairReasoningRow() {
+    const sSkeletonMain* main = sSkeletonMain::getInstance();
+    return testPairReasoningRow(main != nullptr ? main->getAppTable() : nullptr);
 }

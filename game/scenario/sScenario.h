@@ -5,6 +5,7 @@
 #include "app/unit/cUnitRef.h"
 
 class cResource;
+class sAppTable;
 
 class sScenario : public cSystem {
     KX_DECLARE_CLASS(sScenario)
@@ -121,6 +122,12 @@ public:
     // QK table set has this table, chapter and scene; the set's script count
     // when none has (also without a QK table set).
     u32 findScriptNumber(u32 table, u32 chapter, u32 scene) const;
+    // The pair-reasoning row test: whether the living pair-reasoning
+    // controller's sequence shows the characters (its row's showCharacter
+    // in the QK table set `set` is not 0); false without the controller, the
+    // set or such a row. The form without a set reads the main system's.
+    static bool testPairReasoningRow(const ::sAppTable* set);
+    static bool testPairReasoningRow();
 
     static s32 builtInGroupSize(s32 group);
     static void mapWithBuiltInSizes(s32& group, s32& number);

@@ -38,6 +38,11 @@ public:
     static constexpr u32 SCREEN_KIND = 23;
     static constexpr u32 SLOT_PLACEMENT = 2514;
     static constexpr u32 SLOT_SCREEN_PLACEMENT = 2515;
+    // The decals' kind (uAdhesion): its triangles and patches (vertex types
+    // 3 and 19) carry 16-bit texture coordinates, read through the package's
+    // decal vertex format.
+    static constexpr u32 DECAL_KIND = 15;
+    static constexpr u32 DECAL_FORMAT = 0xDECA104E;
 
     // A slice of a group's merged tags that one draw takes.
     struct Share {

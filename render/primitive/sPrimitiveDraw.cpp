@@ -26,6 +26,8 @@ constexpr u32 kTopologyPatches = 13;
 u32 vertexTypeOf(u64 stateWord) { return u32(stateWord & nPrim::STATE_TYPE_MASK); }
 u32 highOf(u64 stateWord) { return u32(stateWord >> 32); }
 bool isPatchType(u32 type) { return type == 19 || type == 20; }
+// The vertex types of the decals' triangles and patches.
+bool isDecalVertexType(u64 stateWord) { return vertexTypeOf(stateWord) == 3 || vertexTypeOf(stateWord) == 19; }
 
 f32 inverseOrZero(f32 span) { return span > 0.0f ? 1.0f / span : 0.0f; }
 
@@ -161,6 +163,7 @@ void sPrimitive::drawRun(cDraw& draw, const Run& run, u32 shareIndex, ParamCache
     // The package places screen-pass vertices in pixels of the viewport.
     draw.bindDefault(SLOT_PLACEMENT, run.mKind == SCREEN_KIND ? SLOT_SCREEN_PLACEMENT : SLOT_PLACEMENT);
     setupShaders(draw, run.mStateWord, cache, run.mpParams);
+    if (run.mKind == DECAL_KIND && isDecalVertexType(run.mStateWord)) draw.setStreamLayout(0, DECAL_FORMAT);
     setupBlend(draw, run.mStateWord);
     setupDepthStencil(draw, run.mStateWord);
     drawBatch(draw, run.mpFirst, run.mTags, run.mVertices, run.mIndices);

@@ -1,12 +1,17 @@
 // Loads fuzzer bytes as the QK set's character file and runs its lookups:
 // coordinates, camera offsets and look-down placements over places,
 // positions, actions and cuts, the facial getters past the list, the eyes,
-// the part bits and the joint and part numbers.
+// the part bits and the joint and part numbers. Its resource references
+// are requested through a resource manager that finds only the writer's
+// samples; the seed's state-machine slot names the sample hit regions.
 #include "StageFuzzSupport.h"
 #include "game/setqk/stage/rCharacter.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    nStageFuzz::writeSeedWhenAsked("c001.chr", nStageWriter::TYPE_CHARACTER, nStageWriter::sampleCharacter());
+    nStageFuzz::startResourceManager();
+    nStageWriter::Object seed = nStageWriter::sampleCharacter();
+    seed.values.push_back({"mpFSM", "nQK::rHit2D QK\\stage\\point00"});
+    nStageFuzz::writeSeedWhenAsked("c001.chr", nStageWriter::TYPE_CHARACTER, seed);
     return 0;
 }
 
@@ -39,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const auto* rule = static_cast<const nQK::rCharacter::ScriptPartsDisp*>(character.mScriptPartsDisp.get(i));
             if (rule != nullptr) sum += rule->getPartsNo() + rule->getAnotherPartsNo() + rule->isInert();
         }
+        if (const cResource* fsm = character.getFSM()) sum += fsm->isLoaded();
         if (sum == 1) std::fputc('.', stderr);
     });
     return 0;

@@ -8,10 +8,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/resource/sResource.h"
 #include "core/container/KxArray.h"
 #include "core/io/KxMemoryStream.h"
 #include "core/math/KxRect.h"
 #include "core/property/KxPropertyList.h"
+#include "core/property/KxPropertyTypeHandler.h"
 #include "core/serial/KxObjectSerializer.h"
 
 namespace nStageWriter {
@@ -75,6 +77,54 @@ bool setVectorValue(KxProperty& property, const std::string& text) {
     }
 }
 
+bool isResourceReference(const KxProperty& property) {
+    // Without the manager no "resource" type is registered: its descriptors
+    // carry the bare custom code, with no handler.
+    if (property.getType() < 128) return false;
+    const KxPropertyTypeHandler* handler = kxCustomPropertyType(property.getType());
+    return handler == nullptr || std::strcmp(handler->getName(), "resource") == 0;
+}
+
+// The manager's entry of the resource that "CLASS PATH" names, made without
+// loading the resource: the object writer writes its class and path. Null
+// for "null"; false for another text, a class that is no resource class or
+// a path the manager refuses.
+bool resourceOf(const std::string& text, cResource*& resource, std::string& error) {
+    resource = nullptr;
+    if (text == "null") return true;
+    const size_t blank = text.find(' ');
+    KxDTI* record = blank != std::string::npos ? cResource::DTI.findByName(text.substr(0, blank).c_str()) : nullptr;
+    if (record == nullptr) {
+        error = "\"" + text + "\" names no resource class and path";
+        return false;
+    }
+    resource = sResource::getInstance()->getResource(record, text.c_str() + blank + 1, sResource::OPTION_CREATE_ONLY);
+    if (resource == nullptr) error = "no resource entry for \"" + text + "\"";
+    return resource != nullptr;
+}
+
+// Stores a resource reference as the serialiser's reader does: a setter
+// holds a reference of its own, a field takes the entry's.
+bool setResourceValue(KxProperty& property, const std::string& text, std::string& error) {
+    sResource* manager = sResource::getInstance();
+    if (manager == nullptr) {
+        error = "the resource reference " + std::string(property.mName) + " needs the resource manager";
+        return false;
+    }
+    cResource* resource = nullptr;
+    if (!resourceOf(text, resource, error)) return false;
+    if (property.isAccessor()) {
+        property.writeLayout(KxProperty::KX_LAYOUT_BYTES8, &resource);
+        manager->release(resource);
+        return true;
+    }
+    cResource* previous = nullptr;
+    property.readLayout(KxProperty::KX_LAYOUT_BYTES8, &previous);
+    property.writeLayout(KxProperty::KX_LAYOUT_BYTES8, &resource);
+    manager->release(previous);
+    return true;
+}
+
 bool setValue(KxProperty& property, const std::string& text) {
     const u16 type = property.getType();
     if (type == KX_PROP_TYPE_EVENT || type == KX_PROP_TYPE_EVENT32 || type == KX_PROP_TYPE_EVENT64) {
@@ -126,6 +176,10 @@ bool applyValues(KxObject* object, const std::vector<Value>& values, std::string
     for (const Value& value : values) {
         KxProperty* property = findProperty(list, value.property, error);
         if (property == nullptr) return false;
+        if (isResourceReference(*property)) {
+            if (!setResourceValue(*property, value.text, error)) return false;
+            continue;
+        }
         if (!setValue(*property, value.text)) {
             error = "\"" + value.text + "\" does not fit " + value.property;
             return false;

@@ -25,7 +25,10 @@ inline constexpr uint16_t TYPE_CHARACTER = 22;
 // unsigned property also takes the negative values of its width), f32 as a
 // decimal number, vectors and rectangles as numbers separated by blanks
 // (three or four; left top right bottom). An event property is fired and
-// takes no text.
+// takes no text. A resource reference is "CLASS PATH" (the resource's full
+// class name and its path, as the resource manager is asked for it) or
+// "null"; it needs the resource manager, whose entry, made without loading,
+// stands for the resource while the file is written.
 struct Value {
     std::string property;
     std::string text;

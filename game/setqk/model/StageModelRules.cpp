@@ -5,6 +5,7 @@
 #include "game/app/sLauncher.h"
 #include "game/camera/sAppCamera.h"
 #include "game/gui/story/uEventcutGUI.h"
+#include "game/scenario/sScenario.h"
 #include "game/screen/TintFaders.h"
 #include "game/screen/sAppFade.h"
 #include "model/draw/uBaseModel.h"
@@ -51,7 +52,7 @@ u8 getEventcutLayer() {
     return eventcut != nullptr ? eventcut->getLayer() : 0;
 }
 
-bool testPairReasoningRow() { return false; }
+bool testPairReasoningRow() { return nQK::sScenario::testPairReasoningRow(); }
 
 void markLowestViewportVisible(u32 views) {
     sAppCamera* camera = sAppCamera::getInstance();

@@ -26,8 +26,7 @@ u32 stageBit();
 // counts as not shown and the layer as 0.
 bool isEventcutSpecialPictureShown();
 u8 getEventcutLayer();
-// The scenario's pair-reasoning row test: false without a pair-reasoning
-// controller, and none exists yet.
+// The scenario's pair-reasoning row test (nQK::sScenario::testPairReasoningRow).
 bool testPairReasoningRow();
 // Marks the viewport of the lowest set bit of `views` visible in sAppCamera.
 void markLowestViewportVisible(u32 views);

@@ -347,4 +347,12 @@ TEST_F(ResourceManagerTest, ResourcePropertyTypeWritesClassAndPathAndRequestsOnR
     handler->fromText(descriptor, unknown, 2);
     EXPECT_EQ(field, nullptr);
     EXPECT_EQ(resourceCounts().mDestroyed.load(), 1u);
+    // The binary reader hands the values over in order, without their keys.
+    const KxPropertyTextPair unnamed[] = {{"", "rTestBlob"}, {"", "p\\held"}};
+    handler->fromText(descriptor, unnamed, 2);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(static_cast<rTestBlob*>(field)->mData, "held");
+    const KxPropertyTextPair none[] = {{"", "null"}, {"", ""}};
+    handler->fromText(descriptor, none, 2);
+    EXPECT_EQ(field, nullptr);
 }

@@ -92,16 +92,40 @@ rModel* ModelDrawFixture::loadModel(const char* path, const nModelFixture::Model
     return loaded;
 }
 
-ModelTestMaterial* ModelDrawFixture::makeMaterial(f32 r, f32 g, f32 b, f32 a) {
+namespace {
+
+// The material constant buffer (slot 546) with base colour (r, g, b, a).
+std::vector<f32> baseColourBlock(f32 r, f32 g, f32 b, f32 a) {
     std::vector<f32> settings(44, 0.0f);
     settings[0] = r, settings[1] = g, settings[2] = b, settings[12] = a;
-    return makeMaterial({{0x222, settings}});
+    return settings;
+}
+
+}  // namespace
+
+ModelTestMaterial* ModelDrawFixture::makeMaterial(f32 r, f32 g, f32 b, f32 a) {
+    return makeMaterial({{0x222, baseColourBlock(r, g, b, a)}});
 }
 
 ModelTestMaterial* ModelDrawFixture::makeMaterial(const std::vector<std::pair<u32, std::vector<f32>>>& blocks) {
-    ModelTestMaterial* material = nDraw::allocate<ModelTestMaterial>(mpShader->getIdentity(kModelTechniqueSlot));
     nMaterialTest::ParameterBlock block;
     for (const auto& [slot, words] : blocks) block.addConstants(slot, words);
+    return buildMaterial(block);
+}
+
+ModelTestMaterial* ModelDrawFixture::makeTexturedMaterial(nDraw::Texture* texture, f32 r, f32 g, f32 b, f32 a) {
+    nMaterialTest::ParameterBlock block;
+    block.addConstants(0x222, baseColourBlock(r, g, b, a));
+    const u32 textureWord = mpShader->getIdentity(kBaseTextureSlot) & ~0xFFFu;
+    block.add(nDraw::Material::KIND_TEXTURE, kBaseTextureSlot, texture, textureWord | texture->mCRC);
+    const u32 mapWord = (mpShader->getIdentity(kBaseMapSlot) & ~0xFFFu) ^ mpShader->getIdentity(kTexturedBaseMapSlot);
+    block.add(nDraw::Material::KIND_REFERENCE, kBaseMapSlot, mpShader->getDefaultSlots()[kTexturedBaseMapSlot].mpValue,
+              mapWord);
+    return buildMaterial(block);
+}
+
+ModelTestMaterial* ModelDrawFixture::buildMaterial(nMaterialTest::ParameterBlock& block) {
+    ModelTestMaterial* material = nDraw::allocate<ModelTestMaterial>(mpShader->getIdentity(kModelTechniqueSlot));
     EXPECT_TRUE(block.buildInto(*material));
     mMaterials.push_back(material);
     return material;

@@ -19,6 +19,10 @@
 #include "render/material/DrawMaterial.h"
 #include "render/support/RootPackageRender.h"
 
+namespace nMaterialTest {
+class ParameterBlock;
+}  // namespace nMaterialTest
+
 // A flat-colour material of the model technique; every begin is logged
 // with the context's pass mask.
 class ModelTestMaterial : public nDraw::Material {
@@ -43,6 +47,11 @@ public:
     static constexpr u32 kSize = 64;
     static constexpr u32 kItems = 4096;
     static constexpr u32 kModelTechniqueSlot = 2938;
+    // The material's base texture parameter, and the base-map function slot
+    // of the model program with its textured variant.
+    static constexpr u32 kBaseTextureSlot = 902;
+    static constexpr u32 kBaseMapSlot = 2517;
+    static constexpr u32 kTexturedBaseMapSlot = 2518;
     static constexpr f32 kClear = 64.0f / 255.0f;
 
 protected:
@@ -58,6 +67,12 @@ protected:
     ModelTestMaterial* makeMaterial(f32 r, f32 g, f32 b, f32 a = 1.0f);
     // A material of the model technique with extra constant blocks (slot, words).
     ModelTestMaterial* makeMaterial(const std::vector<std::pair<u32, std::vector<f32>>>& blocks);
+    // A material of the model technique with base colour (r, g, b, a) and
+    // base texture `texture`, whose reference parameter binds the base map
+    // to its textured variant.
+    ModelTestMaterial* makeTexturedMaterial(nDraw::Texture* texture, f32 r, f32 g, f32 b, f32 a = 1.0f);
+    // A material of the model technique with the parameters of `block`.
+    ModelTestMaterial* buildMaterial(nMaterialTest::ParameterBlock& block);
     // `material` as the model's own material of slot `index`, which units clone.
     static void installModelMaterial(rModel* model, u32 index, nDraw::Material* material);
     // A unit showing `model` with `materials` in its slots, moved once.

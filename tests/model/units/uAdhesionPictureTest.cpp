@@ -2,9 +2,10 @@
 // shader package and programs the build writes: a grey ground quad of the
 // primitive renderer and an adhesion unit whose two polygons are cut from
 // the ground's two triangles, one inside the ground, one reaching past its
-// edge (the part past the edge has no surface under it). The picture is
-// read back, written as "decals_on_ground.png" into the test folder and
-// probed.
+// edge (the part past the edge has no surface under it); and textured
+// decals, as triangles and as patches, whose texture shows upright across
+// their projector's square. The pictures are read back, written into the
+// test folder and probed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,6 +24,8 @@
 #include "render/primitive/sPrimitive.h"
 #include "render/scene/sScene.h"
 #include "render/support/PrimitivePictureFixture.h"
+#include "render/support/QuadrantTexture.h"
+#include "render/texture/rTexture.h"
 
 namespace {
 
@@ -69,6 +72,10 @@ KxMatrix44 projectorAt(f32 cx, f32 cy, f32 half) {
     return m;
 }
 
+const KxVector3 kUp{0.0f, 0.0f, 1.0f, 0.0f};
+// The ground's two triangles.
+const KxVector3 kGround[2][3] = {{{-1, -1, 0, 0}, {1, -1, 0, 0}, {1, 1, 0, 0}}, {{-1, -1, 0, 0}, {1, 1, 0, 0}, {-1, 1, 0, 0}}};
+
 class AdhesionPictureTest : public PrimitivePictureFixture {
 protected:
     static u32 pixel(const std::vector<u8>& rgba, u32 x, u32 y) {
@@ -76,14 +83,17 @@ protected:
         std::memcpy(&value, &rgba[(size_t(y) * kSize + x) * 4], 4);
         return value;
     }
+    static void keep(const std::vector<u8>& picture, const std::string& name) {
+        const char* folder = std::getenv("KX_TEST_TMP");
+        const std::string written = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
+        EXPECT_TRUE(nGpu::writePng(written, nGpu::Image{kSize, kSize, picture})) << written;
+    }
 };
 
 TEST_F(AdhesionPictureTest, DecalsCutFromTheGroundShowOnItAndEndAtItsEdge) {
     addUnit<uTestGround>();
     uAdhesion* decals = addUnit<uAdhesion>();
     ASSERT_TRUE(decals->allocBuffers(2, 16));
-    const KxVector3 up{0.0f, 0.0f, 1.0f, 0.0f};
-    const KxVector3 ground[2][3] = {{{-1, -1, 0, 0}, {1, -1, 0, 0}, {1, 1, 0, 0}}, {{-1, -1, 0, 0}, {1, 1, 0, 0}, {-1, 1, 0, 0}}};
     struct Decal {
         f32 cx, cy, half;
         u32 colour;
@@ -91,18 +101,15 @@ TEST_F(AdhesionPictureTest, DecalsCutFromTheGroundShowOnItAndEndAtItsEdge) {
     for (const Decal& d : {Decal{0.0f, 0.0f, 0.5f, 0xFF0000FF}, Decal{0.75f, 0.75f, 0.5f, 0xFF00FF00}}) {
         const u32 index = decals->allocPolygon();
         const KxMatrix44 projector = projectorAt(d.cx, d.cy, d.half);
-        decals->setProjection(index, projector, up);
+        decals->setProjection(index, projector, kUp);
         decals->setTextures(index, nullptr, nullptr, nullptr);
         decals->setColor(index, d.colour);
-        for (const auto& t : ground) ASSERT_TRUE(decals->addTriangle(index, projector, t[0], t[1], t[2], up, 0.01f));
+        for (const auto& t : kGround) ASSERT_TRUE(decals->addTriangle(index, projector, t[0], t[1], t[2], kUp, 0.01f));
     }
     mpScene->update();
     const std::vector<u8> picture = drawFrame();
     ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
-
-    const char* folder = std::getenv("KX_TEST_TMP");
-    const std::string written = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/decals_on_ground.png";
-    EXPECT_TRUE(nGpu::writePng(written, nGpu::Image{kSize, kSize, picture}));
+    keep(picture, "decals_on_ground.png");
 
     struct Probe {
         u32 x, y, colour;
@@ -116,6 +123,54 @@ TEST_F(AdhesionPictureTest, DecalsCutFromTheGroundShowOnItAndEndAtItsEdge) {
         {4, 4, 0xFF404040, "the background"},
     };
     for (const Probe& p : probes) EXPECT_EQ(pixel(picture, p.x, p.y), p.colour) << p.what;
+}
+
+// A textured decal over the middle of the ground, drawn as triangles
+// (kind 3) and as patches (kind 19, the state word's bits 59 and 43): the
+// projector's square (pixels 24-40) shows the 4 x 4 texture, its first
+// row at the square's top, times the white vertex colour. Seen from the
+// side of their normal the fans turn clockwise, the back face under the
+// right-handed camera, so the patches (whose cull mode is the material's,
+// slot 464) are drawn under a material that culls nothing.
+TEST_F(AdhesionPictureTest, ATexturedDecalShowsItsTextureAsTrianglesAndAsPatches) {
+    // Row 0 left and right, row 3 left and right.
+    const u32 quadrants[4] = {0xFF2050E0, 0xFF30D040, 0xFFD02090, 0xFF10C0F0};
+    rTexture texture;
+    texture.setTexture(nPictureTest::makeQuadrantTexture(4, quadrants));
+    ASSERT_NE(texture.getTexture(), nullptr);
+    struct Case {
+        const char* name;
+        u64 patchBits;
+    } cases[] = {{"textured_decal.png", 0}, {"textured_patch_decal.png", uAdhesion::STATE_PATCH_BITS}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mMaterialCullsNothing = c.patchBits != 0;
+        mUnits.clear();
+        addUnit<uTestGround>();
+        uAdhesion* decals = addUnit<uAdhesion>();
+        ASSERT_TRUE(decals->allocBuffers(1, 8));
+        const u32 index = decals->allocPolygon();
+        const KxMatrix44 projector = projectorAt(0.0f, 0.0f, 0.5f);
+        decals->setProjection(index, projector, kUp);
+        decals->setTextures(index, &texture, nullptr, nullptr);
+        // Blend mode 1, unlit (the scene has no lights).
+        decals->setStateKey(index, 1ull << 5 | c.patchBits);
+        for (const auto& t : kGround) ASSERT_TRUE(decals->addTriangle(index, projector, t[0], t[1], t[2], kUp, 0.01f));
+        mpScene->update();
+        const std::vector<u8> picture = drawFrame();
+        ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
+        keep(picture, c.name);
+
+        // Four pixels a texel: the inner pixels of a quadrant sample it alone.
+        struct Probe {
+            u32 x, y, quadrant;
+        };
+        for (Probe p : {Probe{27, 27, 0}, Probe{37, 27, 1}, Probe{27, 37, 2}, Probe{37, 37, 3}}) {
+            EXPECT_EQ(pixel(picture, p.x, p.y), quadrants[p.quadrant]) << p.x << "," << p.y;
+        }
+        EXPECT_EQ(pixel(picture, 20, 32), 0xFF808080u) << "bare ground beside the decal";
+        EXPECT_EQ(pixel(picture, 4, 4), 0xFF404040u) << "the background";
+    }
 }
 
 }  // namespace

@@ -76,6 +76,9 @@ protected:
         mDraw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, s32(kSize), s32(kSize)}, 2.0f);
         const f32 clear[4] = {kBackground, kBackground, kBackground, 1.0f};
         mDraw.clear(0x31, clear, 1.0f, 0);
+        // A material that culls nothing is current: its cull mode is slot
+        // 464, the state of patches and solid primitives.
+        if (mMaterialCullsNothing) mDraw.bindDefault(464, 479);
         EXPECT_EQ(primitiveBeginContexts(mDraw, nullptr, 0), 0u);
         for (auto& unit : mUnits) unit->draw(mDraw);
         EXPECT_EQ(primitiveEndContexts(mDraw, nullptr, 0), 0u);
@@ -85,6 +88,7 @@ protected:
         return readBack(mpTarget->getHandle(), 0, kSize * 4, kSize);
     }
 
+    bool mMaterialCullsNothing = false;
     sScene* mpScene = nullptr;
     std::optional<sPrimitive> mPrimitive;
     std::vector<std::unique_ptr<cUnit, UnitDelete>> mUnits;

@@ -1,11 +1,16 @@
 #version 450
 // A model pixel: the material's base colour (block 546: red, green, blue
-// in words 0-2, alpha in word 12) times, per channel, the irradiance of the
+// in words 0-2, alpha in word 12) times, with TEXTURE (the base-map slot
+// 2517 bound to 2518), the material's base texture (slot 902) at the
+// vertex's texture coordinate, times, per channel, the irradiance of the
 // harmonics lighting block (slot 561) at the normal. The package's default
 // block evaluates to 1 everywhere, so a model drawn without lights shows
 // its material's colour.
 //! resource CB546 cbuffer 0
 //! resource CB561 cbuffer 1
+//! if TEXTURE resource Param902 texture 0
+//! if TEXTURE resource SamplerLinear600 sampler 0
+//! if TEXTURE pair 0 0 0
 //! output SV_Target 0
 layout(std140, binding = 14) uniform MaterialBlock {
     vec4 uSettings[11];
@@ -18,6 +23,9 @@ layout(std140, binding = 15) uniform LightingBlock {
     vec4 uC;
     vec4 uScale;
 };
+#ifdef TEXTURE
+layout(binding = 16) uniform sampler2D uBaseMap;
+#endif
 layout(location = 0) in vec3 vNormal;
 layout(location = 1) in vec2 vCoord;
 layout(location = 0) out vec4 oColour;
@@ -34,6 +42,11 @@ vec3 irradiance(vec3 n) {
 void main() {
     const vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 0.0, 1.0);
     vec4 colour = vec4(uSettings[0].rgb, uSettings[3].x);
+#ifdef TEXTURE
+    colour *= texture(uBaseMap, vCoord);
+#else
+    colour += vec4(vCoord, 0.0, 0.0) * 0.0;
+#endif
     colour.rgb *= irradiance(n);
-    oColour = colour + vec4(vCoord, 0.0, 0.0) * 0.0;
+    oColour = colour;
 }

@@ -8,6 +8,9 @@
 // 0-3: 1/(R-L), -1/(B-T), -1/(R-L), 1/(B-T)), and the texture coordinates
 // are the texel column and row packed in the fifth word, scaled by the
 // texture's inverse size (slot 689).
+// With DECAL (the decal vertex format of batch kind 15) the texture
+// coordinates are signed 16-bit numbers, 4096 to 1, read normalised (the
+// number over 32767).
 //! resource CB377 cbuffer 0
 //! if SCREEN resource CB688 cbuffer 1
 //! if SCREEN resource CB689 cbuffer 2
@@ -45,7 +48,11 @@ void main() {
     vNormal = vec3(0.0, 0.0, 1.0);
 #else
     gl_Position = vec4(aPosition, 1.0) * uViewProjection;
+#ifdef DECAL
+    vCoord = aCoord * (32767.0 / 4096.0);
+#else
     vCoord = aCoord;
+#endif
     vNormal = -uDirection.xyz;
 #endif
     vColour = aColour;

@@ -1,8 +1,8 @@
 // The QK set's character model drawn on the headless device: a generated
-// cube with one flat-colour material of the model technique in an
+// cube with one textured material of the model technique in an
 // nQK::uAppModel, tinted through its base colour and drawn with an opacity
 // in the viewport its set-up gives it (2, the stage camera's), read back,
-// written as PNG and compared with the picture of the tinted material.
+// written as PNG and compared with the picture of the tinted texture.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +14,7 @@
 #include "game/setqk/model/uAppModel.h"
 #include "model/support/ModelDrawFixture.h"
 #include "platform/gpu/SwapChain.h"
+#include "render/support/QuadrantTexture.h"
 
 namespace {
 
@@ -62,11 +63,26 @@ protected:
 
 u8 byteOf(f32 value) { return u8(std::lround(std::fmin(std::fmax(value, 0.0f), 1.0f) * 255.0f)); }
 
+// The cube's face towards the camera (z = 1) alone: its texture is the
+// only one in the picture.
+Model frontFace() {
+    Model model = cube();
+    model.indices = {4, 5, 7, 4, 7, 6};
+    model.polygonCount = 2;
+    model.primitives[0].indexCount = 6;
+    return model;
+}
+
 }  // namespace
 
-TEST_F(StageModelPictureTest, TheCharacterShowsItsTintedMaterialWithItsOpacity) {
-    rModel* model = loadModel("model\\cube", cube());
+TEST_F(StageModelPictureTest, TheCharacterShowsItsTintedTextureWithItsOpacity) {
+    rModel* model = loadModel("model\\face", frontFace());
     ASSERT_NE(model, nullptr);
+    // Texel rows from v = 0 (the cube's lower half on the screen): left and
+    // right half of the first row, then of the last.
+    const u32 quadrants[4] = {0xFF2050E0, 0xC030D040, 0xFFD02090, 0x80F0F0F0};
+    nDraw::Texture* texture = nPictureTest::makeQuadrantTexture(8, quadrants);
+    ASSERT_NE(texture, nullptr);
     struct Case {
         const char* name;
         KxVector4 tint;  // BaseColor
@@ -75,32 +91,44 @@ TEST_F(StageModelPictureTest, TheCharacterShowsItsTintedMaterialWithItsOpacity) 
                  {"white_quarter", {1.0f, 1.0f, 1.0f, 0.25f}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        nQK::uAppModel* unit = makeCharacter(model, makeMaterial(1.0f, 0.5f, 0.25f));
+        nQK::uAppModel* unit = makeCharacter(model, makeTexturedMaterial(texture, 1.0f, 0.5f, 0.25f));
         ASSERT_EQ(unit->getDrawView(), 4u) << "viewport 2 after the set-up";
         unit->setBaseColor(c.tint);
         const std::vector<u8> picture = drawOnce(unit, 2);
         ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
         keep(picture, std::string("qk_character_") + c.name + ".png");
 
-        // The expected picture: the cube's side 2 at distance 4 covers the
-        // middle quarter; there the tinted colour with the tint's opacity as
-        // its alpha, elsewhere the clear colour.
-        const u8 tinted[4] = {byteOf(c.tint.x), byteOf(c.tint.y), byteOf(c.tint.z), byteOf(c.tint.w)};
+        // The expected picture: the face of side 2 at distance 4 covers
+        // pixels 24-39, its texture coordinates running from 0 to 1 across
+        // it, upwards in v, two pixels a texel. Inside each quadrant, away
+        // from the texture's middle and edges, the texel times the tint;
+        // away from the cube, the clear colour.
+        const f32 tint[4] = {c.tint.x, c.tint.y, c.tint.z, c.tint.w};
         const u8 clear = byteOf(kClear);
         u32 wrong = 0;
         for (u32 y = 0; y < kSize; ++y) {
             for (u32 x = 0; x < kSize; ++x) {
-                // Away from the cube's edges (pixels 24-39 are inside, 0-15 and 48-63 outside).
-                const bool inside = x >= 26 && x < 38 && y >= 26 && y < 38;
+                const bool inColumns = (x >= 26 && x < 30) || (x >= 34 && x < 38);
+                const bool inRows = (y >= 26 && y < 30) || (y >= 34 && y < 38);
+                const bool inside = inColumns && inRows;
                 const bool outside = x < 14 || x >= 50 || y < 14 || y >= 50;
                 if (!inside && !outside) continue;
+                // The picture's middle is the texture's; rows run up the screen.
+                const u32 quadrant = nPictureTest::quadrantOf(kSize, x, kSize - 1 - y);
                 for (u32 k = 0; k < 4; ++k) {
-                    const int expected = inside ? tinted[k] : (k < 3 ? clear : 255);
+                    const int expected = inside    ? byteOf(nPictureTest::channelOf(quadrants[quadrant], k) * tint[k])
+                                         : k < 3 ? clear
+                                                 : 255;
                     if (std::abs(int(pixel(picture, x, y, k)) - expected) > 1) ++wrong;
                 }
             }
         }
         EXPECT_EQ(wrong, 0u);
-        for (u32 k = 0; k < 4; ++k) EXPECT_NEAR(pixel(picture, kSize / 2, kSize / 2, k), tinted[k], 1) << "channel " << k;
+        // The lower left quadrant: the first texel row's left half.
+        for (u32 k = 0; k < 4; ++k) {
+            EXPECT_NEAR(pixel(picture, 27, 36, k), byteOf(nPictureTest::channelOf(quadrants[0], k) * tint[k]), 1)
+                << "channel " << k;
+        }
     }
+    texture->release();
 }

@@ -590,4 +590,47 @@ TEST_F(StageResourceManagerTest, TheGeneratedFilesLoadAndAnswerTheirLookups) {
     EXPECT_EQ(request<nQK::rHit2D>("QK\\stage\\wrong"), nullptr);
 }
 
+// A resource reference written by the stage writer names its class and
+// path; loading the file requests that resource. Any resource class serves
+// the character's state-machine slot: a generated hit-region file stands in.
+TEST_F(StageResourceManagerTest, AResourceReferenceIsWrittenAndRequestedWithTheFile) {
+    Object character = nStageWriter::sampleCharacter();
+    character.values.push_back({"mpFSM", "nQK::rHit2D QK\\stage\\point00"});
+    character.values.push_back({"mpModel", "null"});
+    std::string error;
+    ASSERT_TRUE(nStageWriter::writeStageFile(mDir.host("nativeDX11x64/QK/stage/c002.chr"), nStageWriter::TYPE_CHARACTER,
+                                             character, error))
+        << error;
+    EXPECT_EQ(mpManager->getResource(&nQK::rHit2D::DTI, "QK\\stage\\point00", sResource::OPTION_FIND_ONLY), nullptr)
+        << "the writer's entry went with the written objects";
+    const auto* loaded = request<nQK::rCharacter>("QK\\stage\\c002");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->getModel(), nullptr);
+    const cResource* fsm = loaded->getFSM();
+    ASSERT_NE(fsm, nullptr);
+    ASSERT_TRUE(fsm->isKindOf(&nQK::rHit2D::DTI));
+    EXPECT_STREQ(fsm->getPath(), "QK\\stage\\point00");
+    EXPECT_TRUE(fsm->isLoaded());
+    EXPECT_EQ(static_cast<const nQK::rHit2D*>(fsm)->getHitFlag(0), 10);
+}
+
+TEST_F(StageResourceManagerTest, AResourceReferenceNeedsAResourceClassAndAPath) {
+    for (const char* text : {"nQK::rHit2D", "rNoSuchClass QK\\stage\\point00", "nQK::rCharacter::Motion x"}) {
+        Object character = nStageWriter::sampleCharacter();
+        character.values.push_back({"mpFSM", text});
+        std::string error;
+        EXPECT_EQ(nStageWriter::build(character, error), nullptr) << text;
+        EXPECT_NE(error.find(text), std::string::npos) << error;
+    }
+}
+
+TEST(StageWriterTest, AResourceReferenceNeedsTheResourceManager) {
+    ASSERT_EQ(sResource::getInstance(), nullptr);
+    Object character = nStageWriter::sampleCharacter();
+    character.values.push_back({"mpFSM", "nQK::rHit2D QK\\stage\\point00"});
+    std::string error;
+    EXPECT_EQ(nStageWriter::build(character, error), nullptr);
+    EXPECT_NE(error.find("resource manager"), std::string::npos) << error;
+}
+
 }  // namespace

@@ -127,6 +127,10 @@ MotionListSpec figureMotions();
 // rotation track of encoding 7 and a translation track of encoding 4, one
 // key a frame.
 MotionListSpec treeMotion(uint32_t joints, uint32_t frames);
+// One looping motion of 60 frames on skinnedArm(): the elbow (joint 1, at
+// (1, 0, 0)) turns about z from 0 at frame 0 to a quarter at frame 30 and
+// back at frame 60; the shoulder stays.
+MotionListSpec armMotion();
 
 // A motion per track encoding 0-15 (tracks on joint numbers 10, 20 and 30),
 // a looping walk with root tracks, sequence pages and key-frame channels,

@@ -32,10 +32,13 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         mpScene = kxNew<sScene>();
         ASSERT_NE(mpScene, nullptr);
+        // Motion lists are read from the data folder's "resource/".
         const std::vector<u8> bytes = writeMotionList(armMotion());
-        std::filesystem::create_directories(mModelRoot + "/motion");
-        writeHostFile(mModelRoot + "/motion/arm.lmt", std::string(bytes.begin(), bytes.end()));
-        const std::string path = mModelFolder + "\\motion\\arm";
+        const std::filesystem::path data = std::filesystem::path(mModelRoot).parent_path().parent_path();
+        mMotionRoot = (data / "resource" / mModelFolder).string();
+        std::filesystem::create_directories(mMotionRoot);
+        writeHostFile(mMotionRoot + "/arm.lmt", std::string(bytes.begin(), bytes.end()));
+        const std::string path = mModelFolder + "\\arm";
         mpList = static_cast<rMotionList*>(mpManager->getResource(&rMotionList::DTI, path.c_str(), sResource::OPTION_SYNC));
         ASSERT_NE(mpList, nullptr);
     }
@@ -45,6 +48,10 @@ protected:
         mUnits.clear();
         if (mpList != nullptr) mpManager->release(mpList);
         if (mpScene != nullptr) kxDelete(mpScene);
+        if (!mMotionRoot.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(mMotionRoot, ignored);
+        }
         ModelDrawFixture::TearDown();
     }
     std::vector<u8> drawFrame(uModel* unit) {
@@ -74,6 +81,7 @@ protected:
 
     sScene* mpScene = nullptr;
     rMotionList* mpList = nullptr;
+    std::string mMotionRoot;
 };
 
 }  // namespace
@@ -90,8 +98,9 @@ TEST_F(SkinPictureTest, TheArmBendsItsElbowWithTheMotion) {
     unit->setCacheMode(0);
     unit->mPos = KxVector3{-1.0f, -0.25f, 0.0f, 0.0f};
     ASSERT_TRUE(unit->playMotion(0, 0.0f, 0.0f, 1.0f, 0));
-    // Material red and the clear colour's red (64).
-    constexpr u32 kArm = 255, kClearRed = 64;
+    // The flat material lit by a scene without lights (no ambient either)
+    // shows black; the clear colour's red is 64.
+    constexpr u32 kArm = 0, kClearRed = 64;
     for (u32 frame = 0; frame <= 30; ++frame) {
         unit->move();
         if (frame % 15 != 0) continue;

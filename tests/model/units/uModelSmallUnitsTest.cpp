@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/object/KxDefineClass.h"
 #include "model/draw/ModelDrawSlots.h"
 #include "model/support/ModelDrawFixture.h"
 #include "model/units/uModelPlaneClip.h"
@@ -117,7 +118,28 @@ TEST_F(SmallUnitsTest, SymmetrySortsByDistanceAloneWithItsTransformVariant) {
     const u32 lowWord = sortWordOf(low);
     EXPECT_EQ(lowWord, sortWordOf(high));
     EXPECT_NE(lowWord, sortWordOf(base));
-    // The symmetry's primitives leave the transform at its variant.
+    endFrame();
+}
+
+namespace {
+
+// The symmetry model with its per-primitive step open to the test.
+class SymmetryProbe : public uModelSymmetry {
+    KX_DECLARE_CLASS(SymmetryProbe)
+
+public:
+    using uModelSymmetry::setupPrimitiveExtra;
+};
+
+}  // namespace
+
+KX_DEFINE_CLASS(SymmetryProbe, uModelSymmetry, 0);
+
+TEST_F(SmallUnitsTest, SymmetryPrimitivesTakeTheTransformVariant) {
+    SymmetryProbe* probe = unitOf<SymmetryProbe>("model\\probe");
+    ASSERT_NE(probe, nullptr);
+    beginFrame();
+    probe->setupPrimitiveExtra(mDraw, probe->getModel()->mpPrimitive[0], probe->getMaterial(0));
     EXPECT_EQ(mDraw.getSlot(SLOT_SETUP_A).mWord & 0xFFF, OBJECT_SYMMETRY_TRANSFORM);
     endFrame();
 }

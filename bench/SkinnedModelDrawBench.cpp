@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchModels.h"
 #include "BenchRender.h"
 #include "core/math/KxMatrix44.h"
 #include "model/animated/uModel.h"
@@ -42,29 +43,8 @@ constexpr u32 kViewports = 2;
 constexpr u16 kPasses[3] = {0x1, 0x8, 0x100};
 constexpr u32 kSize = 64;
 constexpr u32 kModelTechniqueSlot = 2938;
-constexpr u32 kSettingsSlot = 0x222;
 
 enum class Palette { ONCE, EVERY_DRAW, NONE };
-
-f64 threadCpuUs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return f64(now.tv_sec) * 1e6 + f64(now.tv_nsec) / 1e3;
-}
-
-nDraw::Material* makeMaterial(u32 technique) {
-    struct alignas(16) Block {
-        nDraw::MaterialParameter mEntry;
-        u8 mPad[8];
-        f32 mData[44];
-    } block{};
-    block.mEntry.mDescriptor = kSettingsSlot << 20 | nDraw::Material::KIND_CONSTANTS;
-    block.mEntry.setObject(block.mData);
-    block.mData[0] = 0.5f, block.mData[1] = 0.5f, block.mData[2] = 0.25f, block.mData[12] = 1.0f;
-    nDraw::Material* material = nDraw::allocate<nDraw::Material>(technique);
-    if (material != nullptr) material->buildParameters(&block.mEntry, 1, u32(sizeof(Block)), true);
-    return material;
-}
 
 struct SkinnedBench {
     BenchRenderSystems mSystems;
@@ -85,7 +65,7 @@ struct SkinnedBench {
         if (mpScene == nullptr || !loadModel(mSystems.mDataFolder)) return false;
         mpTarget = makeTexture(7, u32(nDraw::kUsageRenderTarget));
         mpDepth = makeTexture(15, u32(nDraw::kUsageDepthStencil));
-        mpMaterial = makeMaterial(mSystems.mpShader->getIdentity(kModelTechniqueSlot));
+        mpMaterial = benchFlatMaterial(mSystems.mpShader->getIdentity(kModelTechniqueSlot), 0.5f, 0.5f, 0.25f);
         for (u32 i = 0; i < kModels; ++i) {
             uModel* unit = kxNew<uModel>();
             unit->setBeFlag(cUnit::BE_ALIVE);
@@ -131,16 +111,6 @@ struct SkinnedBench {
         if (!mScratch.empty()) std::filesystem::remove_all(mScratch);
     }
 
-    void setCamera(u32 viewport) {
-        KxMatrix44 view, projection;
-        view.setLookAtRH({0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
-        projection.setPerspectiveFovRH(0.1f, 100.0f, 3.14159265f / 2.0f, 1.0f);
-        f32 viewWords[16], projectionWords[16];
-        std::memcpy(viewWords, view.m, sizeof(viewWords));
-        std::memcpy(projectionWords, projection.m, sizeof(projectionWords));
-        mDraw.setViewportNumber(viewport);
-        mDraw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, s32(kSize), s32(kSize)}, 5.0f);
-    }
     // One frame: every model moved, then drawn in every viewport and pass;
     // the time of the moves and the recording in microseconds.
     f64 frame(Palette palette) {
@@ -156,10 +126,10 @@ struct SkinnedBench {
                 if (unit->getPaletteHandle() != -1) mpScene->getJointWritePointer(u32(unit->getPaletteHandle()));
             }
         }
-        const f64 start = threadCpuUs();
+        const f64 start = benchThreadCpuUs();
         for (uModel* unit : mUnits) unit->move();
         for (u32 viewport = 0; viewport < kViewports; ++viewport) {
-            setCamera(viewport);
+            benchSetCamera(mDraw, viewport, kSize);
             for (u16 pass : kPasses) {
                 mDraw.setPassMask(pass);
                 for (uModel* unit : mUnits) {
@@ -168,7 +138,7 @@ struct SkinnedBench {
                 }
             }
         }
-        const f64 elapsed = threadCpuUs() - start;
+        const f64 elapsed = benchThreadCpuUs() - start;
         render.setFrameItems(render.getParity(), mDraw.getItems(), mDraw.getItemCount());
         render.endFrame();
         return elapsed;

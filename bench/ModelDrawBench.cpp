@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchModels.h"
 #include "BenchRender.h"
 #include "app/resource/sResource.h"
 #include "core/io/KxFileSystem.h"
@@ -38,13 +39,6 @@ constexpr u32 kPrimitives = 200;
 constexpr u32 kMaterials = 4;
 constexpr u32 kSize = 64;
 constexpr u32 kModelTechniqueSlot = 2938;
-constexpr u32 kSettingsSlot = 0x222;
-
-f64 threadCpuUs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return f64(now.tv_sec) * 1e6 + f64(now.tv_nsec) / 1e3;
-}
 
 // The cube's twelve triangles as 200 primitives of 6 indices each, over
 // four materials in runs of ten.
@@ -65,21 +59,6 @@ nModelFixture::Model benchModel() {
     return model;
 }
 
-// A flat-colour material of the model technique: its settings block.
-nDraw::Material* makeMaterial(u32 technique, f32 red) {
-    struct alignas(16) Block {
-        nDraw::MaterialParameter mEntry;
-        u8 mPad[8];
-        f32 mData[44];
-    } block{};
-    block.mEntry.mDescriptor = kSettingsSlot << 20 | nDraw::Material::KIND_CONSTANTS;
-    block.mEntry.setObject(block.mData);
-    block.mData[0] = red, block.mData[1] = 0.5f, block.mData[2] = 0.25f, block.mData[12] = 1.0f;
-    nDraw::Material* material = nDraw::allocate<nDraw::Material>(technique);
-    if (material != nullptr) material->buildParameters(&block.mEntry, 1, u32(sizeof(Block)), true);
-    return material;
-}
-
 struct ModelBench {
     BenchRenderSystems mSystems;
     nDraw::Texture* mpTarget = nullptr;
@@ -96,7 +75,7 @@ struct ModelBench {
         mpTarget = makeTexture(7, u32(nDraw::kUsageRenderTarget));
         mpDepth = makeTexture(15, u32(nDraw::kUsageDepthStencil));
         const u32 technique = mSystems.mpShader->getIdentity(kModelTechniqueSlot);
-        for (u32 i = 0; i < kMaterials; ++i) mpMaterials[i] = makeMaterial(technique, 0.25f * f32(i + 1));
+        for (u32 i = 0; i < kMaterials; ++i) mpMaterials[i] = benchFlatMaterial(technique, 0.25f * f32(i + 1), 0.5f, 0.25f);
         mpDirect = makeUnit(0);
         mpCached = makeUnit(1);
         return true;
@@ -159,21 +138,14 @@ struct ModelBench {
         render.closeFrameReserve();
         mDraw.beginFrame(render.getItemArea(render.getParity()), cDraw::FRAME_ITEMS);
         mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
-        KxMatrix44 view, projection;
-        view.setLookAtRH({0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
-        projection.setPerspectiveFovRH(0.1f, 100.0f, 3.14159265f / 2.0f, 1.0f);
-        f32 viewWords[16], projectionWords[16];
-        std::memcpy(viewWords, view.m, sizeof(viewWords));
-        std::memcpy(projectionWords, projection.m, sizeof(projectionWords));
-        mDraw.setViewportNumber(0);
-        mDraw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, s32(kSize), s32(kSize)}, 5.0f);
+        benchSetCamera(mDraw, 0, kSize);
         mDraw.setMaterialSelector(12);
         mDraw.setPassMask(1);
-        const f64 start = threadCpuUs();
+        const f64 start = benchThreadCpuUs();
         mpDirect->draw(mDraw);
-        const f64 directDone = threadCpuUs();
+        const f64 directDone = benchThreadCpuUs();
         mpCached->draw(mDraw);
-        const f64 replayDone = threadCpuUs();
+        const f64 replayDone = benchThreadCpuUs();
         render.setFrameItems(render.getParity(), mDraw.getItems(), mDraw.getItemCount());
         render.endFrame();
         return {directDone - start, replayDone - directDone};

@@ -235,6 +235,50 @@ public:
     bool isJointDependencyRequested() const { return mJointDependencyRequest; }
     nDraw::Texture* getSkinTexture(SkinTexture which) const { return mpSkinTextures[which]; }
 
+    // ---- Skinned drawing (uModelSkinDraw.cpp, uModelSkinUpdate.cpp) ----
+    // Viewport 9 runs the GPU skin update of a model that has it; every other
+    // viewport the base's draw inside a pushed draw state (slot 11).
+    void draw(cDraw& ctx) override;
+    // The base's set-up, then the palette path (joint palette, joint-count
+    // variants, attribute texture, morph and object-space blocks) or the GPU
+    // path (the update textures) (slot 22).
+    void prepareDraw(cDraw& ctx) override;
+    // The base's loop without per-primitive culling or local lights, drawn in
+    // motion-blur passes up to mMotionBlurDist (slot 23).
+    void drawPrimitives(cDraw& ctx, rModel* model, nDraw::Material** materials, const KxVector4* position,
+                        s32 cullMask, s32 shadowMask) override;
+    // With joints the recording's visibility bits stay as recorded (slot 24).
+    void collectPrimitives(cDraw& ctx, nDraw::CommandCache* target, rModel* model, s32 cullMask,
+                           u32 lodMask) override;
+    // The GPU skin update: the skinned positions into the position textures,
+    // then normals rebuilt from them into the normal texture.
+    void updateSkinPositions(cDraw& ctx);
+    void updateSkinNormals(cDraw& ctx);
+    // One of the three normal-pass draws; `key` names its variant.
+    void drawNormalPass(cDraw& ctx, u32 key);
+    // The move's step: this frame's joint attribute texture written, or,
+    // with mShaderAttributes off, this parity's texture released.
+    void updateJointAttributeTexture();
+    // A resource with the extra vertex block and all four update textures.
+    bool hasSkinTargets() const;
+    // The GPU update serves this draw: not viewport 9, mIsRCNEnable, the
+    // update textures, and a pass word without bit 21 or 28.
+    bool isGpuUpdateUsable(const cDraw& ctx) const;
+    nDraw::Texture* getJointAttributeTexture(u32 parity) const { return mpJointAttrTextures[parity & 1]; }
+    // The joint whose world matrix places a primitive's sort point.
+    const KxMatrix44& getPrimitiveSortMatrix(const rModel::Primitive& prim) override;
+
+private:
+    void selectPaletteVariants(cDraw& ctx) const;
+    void uploadPalette(cDraw& ctx) const;
+    void bindJointAttributes(cDraw& ctx);
+    void writeMorphBlock(cDraw& ctx) const;
+    void bindSkinTextures(cDraw& ctx) const;
+    // A skin-update branch drawing into `size`'s whole texture with identity matrices.
+    void beginSkinBranch(cDraw& ctx, const char* name, const nDraw::Texture* size) const;
+
+public:
+
     u32 mModelStatus = 0;
     u32 mMotionCalcFlag = 0;
     u32 mPersistentCalcFlag = 0;

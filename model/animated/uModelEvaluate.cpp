@@ -90,6 +90,7 @@ void evaluateAgainstNormalisedParent(uModel* model, uModel::Joint* joint, AxisSc
 
 void uModel::move() {
     updateViewDraw();
+    updateJointAttributeTexture();
     updateMotion();
     updateLocalMatrix();
     updateWorldMatrix();

@@ -22,6 +22,14 @@ u32 opaqueKeyBase(f32 depthPlusRadius, u32 drawPriority) {
     return u32(clampToInt(depthPlusRadius, 0, 0xffffff)) | drawPriority << 24;
 }
 
+void writeTransposedRows(const KxMatrix44& m, f32* out) {
+    for (int column = 0; column < 3; ++column) {
+        for (int row = 0; row < 4; ++row) out[column * 4 + row] = m.m[row][column];
+    }
+}
+
+u32 distanceKey(f32 depthPlusRadius) { return u32(clampToInt(depthPlusRadius, 0, 0x7ffffff)); }
+
 u32 translucentKeyBase(f32 depthBiasRadius) {
     return TRANSLUCENT_KEY_TOP - u32(clampToInt(depthBiasRadius, 0, 0x7fff)) * 4096;
 }

@@ -3,6 +3,7 @@
 // detail by distance, the sort keys and the noise values of noise
 // materials. Floats become integers only after a clamp in floating point,
 // so a NaN or an out-of-range depth sorts as the low end.
+#include "core/math/KxMatrix44.h"
 #include "platform/types.h"
 
 namespace nModelDraw {
@@ -21,8 +22,15 @@ u32 lodMask(s32 lodType, f32 distance, f32 lowDist, f32 midDist);
 // draw priority in the top byte, translucent from the far end down.
 u32 opaqueKeyBase(f32 depthPlusRadius, u32 drawPriority);
 u32 translucentKeyBase(f32 depthBiasRadius);
+// The opaque key of loops that sort by distance alone (no sort byte, no
+// draw priority).
+u32 distanceKey(f32 depthPlusRadius);
 // The context's sort word: priority above the scene-target index.
 inline u32 sortWord(u32 priority, u32 target) { return priority << 5 | (target & 0x1F); }
+
+// Rows 0-2 of the transpose, (M00, M10, M20, M30), (M01, ...), (M02, ...):
+// the layout of the world-transform block and of the joint palette's entries.
+void writeTransposedRows(const KxMatrix44& m, f32* out);
 
 // The noise of noise materials, in 32-bit float operations in a fixed order
 // (this file is compiled without contraction into fused multiply-adds).

@@ -90,4 +90,55 @@ inline constexpr u32 SLOT_CACHE_C = 0x77a;
 inline constexpr u32 OBJECT_LIGHTING_MODE[3] = {0x59b, 0x59c, 0x59d};
 inline constexpr u32 OBJECT_LIGHTING_OTHER = 0x5be;
 
+// ---- Skinned drawing ----
+// The skin-update viewport, and the pass-mask bits (pass-word bits 21 and 28)
+// of passes that do not draw GPU-updated vertices.
+inline constexpr u32 VIEWPORT_SKIN_UPDATE = 9;
+inline constexpr u32 PASS_NO_GPU_SKIN = 0x1020;
+// The joint-count variants: slot 0x53e takes 0x540 (32 joints or fewer),
+// 0x542 (up to the skinning border) or 0x53e; slot 0x53f takes 0x541 or 0x53f.
+inline constexpr u32 SLOT_SKIN_COUNT = 0x53e;
+inline constexpr u32 SLOT_SKIN_COUNT_B = 0x53f;
+inline constexpr u32 OBJECT_SKIN_SMALL = 0x540;
+inline constexpr u32 OBJECT_SKIN_SMALL_B = 0x541;
+inline constexpr u32 OBJECT_SKIN_MEDIUM = 0x542;
+inline constexpr u32 SKIN_SMALL_JOINTS = 32;
+// The joint attribute variant and its 1D texture.
+inline constexpr u32 OBJECT_JOINT_ATTRIBUTES = 0x665;
+inline constexpr u32 SLOT_JOINT_ATTRIBUTE_TEXTURE = 0x3a5;
+inline constexpr u32 HANDLE_JOINT_ATTRIBUTE_TEXTURE = 0x1c967000;
+// Slot 0x65c's GPU-path variants: vertices from the update textures, and
+// the palette path with tangents from them.
+inline constexpr u32 OBJECT_GPU_SKIN = 0x662;
+inline constexpr u32 OBJECT_TEXTURE_TANGENT = 0x663;
+inline constexpr u32 SLOT_SKIN_POSITION = 0x35a;
+inline constexpr u32 SLOT_SKIN_POSITION2 = 0x35d;
+inline constexpr u32 SLOT_SKIN_NORMAL = 0x35c;
+inline constexpr u32 HANDLE_SKIN_POSITION = 0x298de000;
+inline constexpr u32 HANDLE_SKIN_POSITION2 = 0x15232000;
+inline constexpr u32 HANDLE_SKIN_NORMAL = 0x282e9000;
+// The morph block: words 0-3 the morph weights, word 4 the joint count that
+// the skinned programs clamp a vertex's joint indices to.
+inline constexpr u32 BLOCK_MORPH = 0x25b;
+inline constexpr u32 MORPH_WORDS = 5;
+// The update passes: their technique, the stream layouts of extra buffers B
+// (the vertex's texel, stream 1) and A (the normal pass's points, stream 0),
+// the normal-pass variants of slot 0xb1e and the copy's technique and slots.
+inline constexpr u32 TECHNIQUE_SKIN_UPDATE = 0xF1CCABB2;
+inline constexpr u32 LAYOUT_SKIN_TEXEL = 0xC25BB071;
+inline constexpr u32 LAYOUT_SKIN_POINTS = 0xD4306073;
+inline constexpr u32 SLOT_NORMAL_PASS = 0xb1e;
+inline constexpr u32 NORMAL_PASS_KEYS[3] = {4097960734u, 3338189599u, 1407392544u};
+inline constexpr u32 TECHNIQUE_COPY = 0xA583BB6D;
+inline constexpr u32 SLOT_COPY_VARIANT = 0x433;
+inline constexpr u32 SLOT_COPY_SOURCE = 0x351;
+inline constexpr u32 TOPOLOGY_POINTS = 1;
+
+// ---- The small model units ----
+inline constexpr u32 OBJECT_SKY_FOG = 0x519;
+inline constexpr u32 BLOCK_SKY_FOG = 0x22a;
+inline constexpr u32 OBJECT_SYMMETRY_TRANSFORM = 0x661;
+inline constexpr u32 SLOT_RASTER_CULL_1 = 0x1d0;
+inline constexpr u32 SLOT_RASTER_CULL_2 = 0x1dd;
+
 }  // namespace nModelDraw

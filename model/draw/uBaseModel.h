@@ -20,6 +20,8 @@ namespace nDraw {
 class CommandCache;
 class Material;
 class Resource;
+class Texture;
+class VertexBuffer;
 }  // namespace nDraw
 
 class uBaseModel : public uCoord {
@@ -252,6 +254,33 @@ public:
     bool mIsRCNEnable = false;
     bool mIsFromTextureCalcTangent = false;
 
+protected:
+    // How a subclass's primitive loop departs from the base's (the base's
+    // own draw takes the defaults).
+    struct PrimitiveLoop {
+        bool mCullEach = true;            // each primitive culled against the model's cull result
+        bool mLocalLights = true;         // local lights per primitive when light attribute bit 0 asks
+        bool mLightsUncachedOnly = true;  // ... and only while the draw-command cache is off
+        bool mPrimitiveBlock = true;      // block 0x228 with the primitive's shader flag
+        bool mPrepassBlend = true;        // the flat prepass's blend state at every material change
+        bool mDistanceOnlyKey = false;    // opaque sort word by distance alone
+        // Stream 1 of every draw (stride 4, at the primitive's extra offset); null: none.
+        nDraw::VertexBuffer* mpSecondStream = nullptr;
+    };
+    // drawPrimitives' loop under `loop`'s rules (the velocity-pass test is the caller's).
+    void drawPrimitiveLoop(cDraw& ctx, rModel* model, nDraw::Material** materials, const KxVector4* position,
+                           s32 cullMask, const PrimitiveLoop& loop);
+    // A primitive's own set-up after setupPrimitiveShader, before its draw.
+    virtual void setupPrimitiveExtra(cDraw&, const rModel::Primitive&, nDraw::Material*) {}
+    // The matrix that places a primitive's bounding-record centre for its sort word.
+    virtual const KxMatrix44& getPrimitiveSortMatrix(const rModel::Primitive&) { return worldMatrix(); }
+    // A texture into `slot` with the identity word `handle` OR its id, stamped
+    // as used; the slot emptied for a null texture.
+    static void bindTexture(cDraw& ctx, u32 slot, nDraw::Texture* texture, u32 handle);
+    // Block 0x263 with `matrix` in place of the world matrix (rows transposed,
+    // and its inverse, the identity when singular).
+    void writeObjectSpace(cDraw& ctx, const KxMatrix44& matrix);
+
 private:
     static void setField(u32& word, u32 shift, u32 bits, u32 value) {
         const u32 mask = ((1u << bits) - 1) << shift;
@@ -279,7 +308,6 @@ private:
     void setupLights(cDraw& ctx);
     void setupDissolve(cDraw& ctx);
     void writeNoise(cDraw& ctx);
-    void writeObjectSpace(cDraw& ctx);
     // The context's current sort word with a new priority above its target.
     static void setSortPriority(cDraw& ctx, u32 priority);
     // Property access to the model and material resources and the instances.

@@ -111,8 +111,14 @@ f32* uBaseModel::takeBlock(cDraw& ctx, u32 slot, u32 words) {
 
 void uBaseModel::drawPrimitives(cDraw& ctx, rModel* model, nDraw::Material** materials, const KxVector4* position,
                                 s32 cullMask, s32) {
+    if ((ctx.getPassMask() & PASS_VELOCITY) != 0) return;
+    drawPrimitiveLoop(ctx, model, materials, position, cullMask, PrimitiveLoop{});
+}
+
+void uBaseModel::drawPrimitiveLoop(cDraw& ctx, rModel* model, nDraw::Material** materials, const KxVector4* position,
+                                   s32 cullMask, const PrimitiveLoop& loop) {
     const u32 passMask = ctx.getPassMask();
-    if ((passMask & PASS_VELOCITY) != 0 || model == nullptr || model->mPrimitiveNum == 0) return;
+    if (model == nullptr || model->mPrimitiveNum == 0) return;
     // A model whose buffers could not be made draws nothing.
     if (model->mpVertexBuffer == nullptr || model->mpIndexBuffer == nullptr) return;
     model->mpIndexBuffer->stamp();
@@ -122,9 +128,9 @@ void uBaseModel::drawPrimitives(cDraw& ctx, rModel* model, nDraw::Material** mat
     const f32 radius = mWorldSphere.w;
     const u32 lod = getLODMask(ctx, *position);
     const u32 translucentBase = translucentKeyBase(depth + bias + radius);
-    const u32 opaqueBase = opaqueKeyBase(depth + radius, mDrawPriority);
-    const bool localLights = (getLightAttr() & 1) != 0 && (passMask & PASS_LIT) != 0 &&
-                             !(mCacheMode != 0 && isCacheEnabled());
+    const u32 opaqueBase = loop.mDistanceOnlyKey ? distanceKey(depth + radius) : opaqueKeyBase(depth + radius, mDrawPriority);
+    const bool localLights = loop.mLocalLights && (getLightAttr() & 1) != 0 && (passMask & PASS_LIT) != 0 &&
+                             !(loop.mLightsUncachedOnly && mCacheMode != 0 && isCacheEnabled());
     const KxMatrix44& world = worldMatrix();
     const u32 materialNum = materials == mpMaterials ? std::min(mMaterialNum, model->mMaterialNum) : model->mMaterialNum;
     u32 open = ~0u;
@@ -133,7 +139,8 @@ void uBaseModel::drawPrimitives(cDraw& ctx, rModel* model, nDraw::Material** mat
         if (!isPrimitiveDrawn(prim, lod, passMask)) continue;
         const u32 index = prim.getMaterialNo();
         nDraw::Material* material = materials != nullptr && index < materialNum ? materials[index] : nullptr;
-        if (material == nullptr || (cullMask != CULL_INSIDE && cullPrimitive(ctx, &prim, cullMask) < 0)) {
+        if (material == nullptr ||
+            (loop.mCullEach && cullMask != CULL_INSIDE && cullPrimitive(ctx, &prim, cullMask) < 0)) {
             notePrimitiveRecorded(ctx, ctx.getItemCount());
             continue;
         }
@@ -141,23 +148,27 @@ void uBaseModel::drawPrimitives(cDraw& ctx, rModel* model, nDraw::Material** mat
             if (open != ~0u) ctx.endMaterial();
             ctx.beginMaterial(material);
             open = index;
-            if (passMask == PASS_FLAT_PREPASS) {
+            if (passMask == PASS_FLAT_PREPASS && loop.mPrepassBlend) {
                 ctx.setBlendState(static_cast<nDraw::BlendState*>(const_cast<void*>(ctx.getSlot(SLOT_PREPASS_BLEND).mpValue)));
                 ctx.setBlendFactor(0xffffffff);
             }
         }
-        if (f32* block = takeBlock(ctx, BLOCK_PRIMITIVE, 1)) {
+        if (f32* block = loop.mPrimitiveBlock ? takeBlock(ctx, BLOCK_PRIMITIVE, 1) : nullptr) {
             const u32 flag = prim.mFlags >> 3 & 1;
             std::memcpy(block, &flag, sizeof(flag));
         }
         setupPrimitiveShader(ctx, &prim);
+        setupPrimitiveExtra(ctx, prim, material);
         ctx.setVertexBuffer(model->mpVertexBuffer, prim.mStride, prim.mVertexOffset);
+        if (loop.mpSecondStream != nullptr) {
+            ctx.setVertexStream(1, loop.mpSecondStream, 4, model->mpExtraOffsets != nullptr ? model->mpExtraOffsets[i] : 0);
+        }
         const u32 target = ctx.getSceneTargetIndex();
-        u32 priority = prim.mPriority + opaqueBase;
+        u32 priority = loop.mDistanceOnlyKey ? opaqueBase : prim.mPriority + opaqueBase;
         if (target == TARGET_TRANSLUCENT || target == TARGET_TRANSLUCENT_LIT) {
             priority = prim.mPriority + translucentBase;
             if ((prim.mFlags & 4) != 0) {
-                const KxSphere sphere = primitiveSphere(prim, world, mWorldSphere);
+                const KxSphere sphere = primitiveSphere(prim, getPrimitiveSortMatrix(prim), mWorldSphere);
                 priority = prim.mPriority + translucentKeyBase(bias + viewDepth(ctx, sphere.pos.x, sphere.pos.y, sphere.pos.z));
             }
         }

@@ -19,11 +19,7 @@
 
 using namespace nModelDraw;
 
-namespace {
-
-// A texture into `slot` with the handle `handle` OR its id, stamped as used;
-// null with handle 0.
-void bindTexture(cDraw& ctx, u32 slot, nDraw::Texture* texture, u32 handle) {
+void uBaseModel::bindTexture(cDraw& ctx, u32 slot, nDraw::Texture* texture, u32 handle) {
     if (texture == nullptr) {
         ctx.setSlot(slot, nullptr, 0);
         return;
@@ -31,15 +27,6 @@ void bindTexture(cDraw& ctx, u32 slot, nDraw::Texture* texture, u32 handle) {
     texture->stamp();
     ctx.setSlot(slot, texture, texture->mCRC | handle);
 }
-
-// Rows 0-2 of the transpose: (M00, M10, M20, M30), (M01, ...), (M02, ...).
-void writeTransposedRows(const KxMatrix44& m, f32* out) {
-    for (int column = 0; column < 3; ++column) {
-        for (int row = 0; row < 4; ++row) out[column * 4 + row] = m.m[row][column];
-    }
-}
-
-}  // namespace
 
 void uBaseModel::prepareDraw(cDraw& ctx) {
     refreshMaterialsOnce();
@@ -53,7 +40,7 @@ void uBaseModel::prepareDraw(cDraw& ctx) {
     if (getDissolveEnable() && (ctx.getPassMask() & (PASS_SHADOW_CAST | PASS_KIND_4)) == 0) setupDissolve(ctx);
     ctx.bindDefault(SLOT_SETUP_B, SLOT_SETUP_B);
     if ((getFlagA() & FLAG_A_NOISE) != 0) writeNoise(ctx);
-    if ((getFlagA() & FLAG_A_OBJECT_SPACE) != 0) writeObjectSpace(ctx);
+    if ((getFlagA() & FLAG_A_OBJECT_SPACE) != 0) writeObjectSpace(ctx, worldMatrix());
 }
 
 void uBaseModel::refreshMaterialsOnce() {
@@ -127,7 +114,7 @@ void uBaseModel::writeNoise(cDraw&) {
     }
 }
 
-void uBaseModel::writeObjectSpace(cDraw& ctx) {
+void uBaseModel::writeObjectSpace(cDraw& ctx, const KxMatrix44& world) {
     f32* block = takeBlock(ctx, BLOCK_OBJECT_SPACE, OBJECT_SPACE_WORDS);
     if (block == nullptr) return;
     const KxVector3 offset = mpModel != nullptr ? mpModel->mPositionOffset : KxVector3{};
@@ -135,7 +122,6 @@ void uBaseModel::writeObjectSpace(cDraw& ctx) {
     block[1] = offset.y;
     block[2] = offset.z;
     block[3] = mpModel != nullptr ? mpModel->mPositionScale : 1.0f;
-    const KxMatrix44& world = worldMatrix();
     writeTransposedRows(world, block + 4);
     writeTransposedRows(kxInverseOrIdentity(world), block + 16);
 }

@@ -271,6 +271,9 @@ public:
     // Draws from buffers of the caller's (stream 0 and the index buffer),
     // bound before beginDraw; a binding is re-recorded only when it differs.
     void setVertexBuffer(nDraw::VertexBuffer* buffer, u32 stride, u32 offset);
+    // The same for stream `stream` (0-3); a null buffer unbinds it.
+    void setVertexStream(u32 stream, nDraw::VertexBuffer* buffer, u32 stride, u32 offset);
+    const nDraw::VertexBinding& getCallerBinding() const { return mState.mCallerBinding; }
     void setIndexBuffer(nDraw::IndexBuffer* buffer);
     // False when nothing was recorded (no program, no buffer, no memory).
     bool drawVertices(u32 count, u32 first);

@@ -336,12 +336,15 @@ void* cDraw::allocIndexedVertices(u32 baseVertex, u32 count, u32 indexCount, u32
     return vertices;
 }
 
-void cDraw::setVertexBuffer(VertexBuffer* buffer, u32 stride, u32 offset) {
+void cDraw::setVertexBuffer(VertexBuffer* buffer, u32 stride, u32 offset) { setVertexStream(0, buffer, stride, offset); }
+
+void cDraw::setVertexStream(u32 stream, VertexBuffer* buffer, u32 stride, u32 offset) {
     VertexBinding& binding = mState.mCallerBinding;
-    if (binding.mpStreams[0] == buffer && binding.mStrides[0] == stride && binding.mOffsets[0] == offset) return;
-    binding.mpStreams[0] = buffer;
-    binding.mStrides[0] = u8(stride <= 255 ? stride : 0);
-    binding.mOffsets[0] = offset;
+    const u32 i = stream & 3;
+    if (binding.mpStreams[i] == buffer && binding.mStrides[i] == stride && binding.mOffsets[i] == offset) return;
+    binding.mpStreams[i] = buffer;
+    binding.mStrides[i] = u8(stride <= 255 ? stride : 0);
+    binding.mOffsets[i] = offset;
     mState.mCallerChanged = 1;
 }
 

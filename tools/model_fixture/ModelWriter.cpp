@@ -365,6 +365,60 @@ Model batchModel() {
     return model;
 }
 
+Model skinnedArm(bool extra) {
+    Model model;
+    model.joints.resize(2);
+    model.joints[1].no = 1;
+    model.joints[1].parent = 0;
+    model.joints[1].length = 1.0f;
+    model.joints[1].offset = {1, 0, 0};
+    model.joints[1].local = translation(1, 0, 0);
+    model.joints[1].inverse = translation(-1, 0, 0);
+    for (uint8_t bone = 0; bone < 2; ++bone) {
+        for (int corner = 0; corner < 4; ++corner) {
+            appendRigidVertex(model.vertices, float(bone + (corner & 1)), corner & 2 ? 0.5f : -0.5f, 0, 0, 0);
+            const uint8_t joints[4] = {bone, 0, 0, 0};
+            const uint8_t weights[4] = {255, 0, 0, 0};
+            model.vertices.insert(model.vertices.end(), joints, joints + 4);
+            model.vertices.insert(model.vertices.end(), weights, weights + 4);
+        }
+    }
+    for (uint16_t index : {0, 1, 3, 0, 3, 2, 4, 5, 7, 4, 7, 6}) model.indices.push_back(index);
+    model.vertexCount = 8;
+    model.polygonCount = 4;
+    model.materials = {"arm"};
+    Primitive p;
+    p.format = formatHandle(kFormatSkin4);
+    p.stride = kStrideSkin4;
+    p.flags = 1 | 16;
+    p.indexCount = 12;
+    model.primitives.push_back(p);
+    Bound bound;
+    bound.sphere = {1, 0, 0, 1.5f};
+    bound.min = {-0.5f, -1.5f, -0.5f};
+    bound.max = {2.5f, 1.5f, 0.5f};
+    model.bounds.push_back(bound);
+    model.sphere = {1, 0, 0, 2.5f};
+    model.boxMin = {-1.5f, -2.5f, -1};
+    model.boxMax = {3.5f, 2.5f, 1};
+    if (extra) {
+        model.extra.width = 8;
+        model.extra.height = 1;
+        model.extra.points = 8;
+        model.extra.offsets = {0};
+        for (uint16_t i = 0; i < 8; ++i) {
+            const uint16_t texel[2] = {i, 0};
+            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(texel);
+            model.extra.b.insert(model.extra.b.end(), bytes, bytes + 4);
+            const uint16_t quad = uint16_t(i & ~3u);
+            const uint16_t point[6] = {i, 0, uint16_t(quad + (i + 1) % 4), 0, uint16_t(quad + (i + 2) % 4), 0};
+            const uint8_t* pointBytes = reinterpret_cast<const uint8_t*>(point);
+            model.extra.a.insert(model.extra.a.end(), pointBytes, pointBytes + 12);
+        }
+    }
+    return model;
+}
+
 Model extraModel() {
     Model model = cube();
     model.extra.points = 2;

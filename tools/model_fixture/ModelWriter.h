@@ -145,6 +145,13 @@ Model partsModel();
 Model batchModel();
 // The cube with an extra vertex block of update size 16 x 8.
 Model extraModel();
+// A two-bone skinned arm lying along +x: joint 0 at the origin, joint 1 (the
+// elbow) at (1, 0, 0); a bar 1 high from x = 0 to 2 in two quads of
+// one-weight vertices of the 36-byte format, the first on joint 0, the
+// second on joint 1; one material "arm". With `extra` it carries the extra
+// vertex block: the update texture 8 x 1, vertex i at texel (i, 0), and one
+// normal point per vertex (itself and the next two of its quad).
+Model skinnedArm(bool extra = false);
 // The cube's mesh on a small figure of 7 joints, numbered as indexed:
 // 0 hips (root, at (0, 1, 0)), 1 spine (0, 0.5, 0), 2 left arm (0.5, 0, 0)
 // and 3 right arm (-0.5, 0, 0) under the spine, 4 left hand (0.5, 0, 0)

@@ -353,6 +353,20 @@ MotionListSpec treeMotion(uint32_t joints, uint32_t frames) {
     return list;
 }
 
+MotionListSpec armMotion() {
+    MotionSpec motion;
+    motion.frames = 60;
+    motion.loopFrame = 0;
+    const TrackBounds unit{{2, 2, 2, 2}, {-1, -1, -1, -1}};
+    motion.tracks.push_back(encodedTrack(6, 0, 0, {{turnAboutZ(0), 0}}));
+    motion.tracks.push_back(encodedTrack(4, 1, 0, {{{0, 0, 0, 0}, 0}}, unit));
+    motion.tracks.push_back(encodedTrack(6, 0, 1, {{turnAboutZ(0), 30}, {turnAboutZ(kQuarter), 30}, {turnAboutZ(0), 0}}));
+    motion.tracks.push_back(encodedTrack(4, 1, 1, {{{1, 0, 0, 0}, 0}}, unit));
+    MotionListSpec list;
+    list.motions.push_back(motion);
+    return list;
+}
+
 std::vector<uint8_t> longRotationTrack(uint32_t keys) {
     TrackBounds bounds{{2, 2, 2, 2}, {-1, -1, -1, -1}};
     std::vector<VectorKey> list;

@@ -127,6 +127,10 @@ MotionListSpec figureMotions();
 // rotation track of encoding 7 and a translation track of encoding 4, one
 // key a frame.
 MotionListSpec treeMotion(uint32_t joints, uint32_t frames);
+// One looping motion of 60 frames on skinnedArm(): the elbow (joint 1, at
+// (1, 0, 0)) turns about z from 0 at frame 0 to a quarter at frame 30 and
+// back at frame 60; the shoulder stays.
+MotionListSpec armMotion();
 
 // The channels a joint-adjustment motion holds for one joint: its joint
 // number, its rotation and translation (both constant), and the joint type

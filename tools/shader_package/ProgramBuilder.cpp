@@ -65,8 +65,15 @@ bool applyDirective(std::vector<std::string> w, const std::vector<std::string>& 
         spec.mPairs.push_back({static_cast<u8>(a), static_cast<u8>(b), static_cast<u8>(c), 0});
         return true;
     }
-    if (w[0] == "input" && w.size() == 3 && number(w[1], a) && number(w[2], b) && a < 16 && b < 16) {
-        spec.mInputs.push_back(inputAt(a, b));
+    if (w[0] == "input" && (w.size() == 3 || w.size() == 4) && number(w[1], a) && number(w[2], b) && a < 16 && b < 16) {
+        nGpu::ShaderBlobParameter input = inputAt(a, b);
+        // The component type of an integer input (float by default).
+        if (w.size() == 4) {
+            if (w[3] == "uint") input.mType = 1;
+            else if (w[3] == "sint") input.mType = 2;
+            else return false;
+        }
+        spec.mInputs.push_back(input);
         return true;
     }
     if (w[0] == "output" && w.size() >= 2) {

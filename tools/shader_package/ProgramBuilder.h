@@ -9,7 +9,8 @@
 // lines of its own:
 //   //! resource NAME cbuffer|texture|sampler|buffer REGISTER
 //   //! pair TEXTURE_REGISTER SAMPLER_REGISTER UNIT   (a combined sampler)
-//   //! input LOCATION MASK        (the semantic of the element at LOCATION)
+//   //! input LOCATION MASK [uint|sint]   (the semantic of the element at
+//                                        LOCATION; an integer input's type)
 //   //! output SV_Target N | SV_Depth
 //   //! if NAME[,NAME...] DIRECTIVE   (only while every NAME is defined;
 //                                      !NAME: while it is not)

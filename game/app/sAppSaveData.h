@@ -102,6 +102,15 @@ public:
     // Tests replace the query; null puts the profile folder's back.
     void setFreeSpaceQuery(FreeSpaceQuery query);
 
+    // ---- Episodes reached in the live set (least form, in memory) ----
+    // Episodes 0-3; others read as not reached and are never written.
+    bool isEpisodeReached(u32 episode) const { return episode < 4 && (mEpisodesReached >> episode & 1u) != 0; }
+    void setEpisodesReached(u32 episode, bool reached) {
+        if (episode < 4) mEpisodesReached = reached ? mEpisodesReached | 1u << episode : mEpisodesReached & ~(1u << episode);
+    }
+    void markAllEpisodes(bool reached) { mEpisodesReached = reached ? 0xFu : 0u; }
+    bool isCurrentSetCleared() const { return mEpisodesReached == 0xFu; }
+
     // The slot the running game was saved to or loaded from, SLOT_NONE for none.
     u8 mCurrentSlot = SLOT_NONE;
     // Set before the load screen is opened from a menu.
@@ -123,4 +132,5 @@ private:
     cSystemSettings mSystem;
     cSaveSlotInfo mSlotInfo[SLOT_NUM];
     FreeSpaceQuery mpFreeSpaceQuery = nullptr;
+    u32 mEpisodesReached = 0;
 };

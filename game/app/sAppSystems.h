@@ -52,6 +52,8 @@ public:
     u8 mAutoMode = 0;  // 0 off, 1 assisted, 2 and above full auto-play
     bool mAssist = false;
     u8 mTextSetting = 0;
+    // The unread-skip option: 1 skips unread pages too.
+    u8 mSkipUnread = 0;
     bool mQuit = false;
     u32 mTextLanguage = 0;
 

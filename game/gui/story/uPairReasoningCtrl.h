@@ -1,0 +1,28 @@
+#pragma once
+// uPairReasoningCtrl: the pair-reasoning controller, one at a time. Least
+// form: its current entry and the check the QK set's scenario manager asks
+// of it; the reasoning steps come later.
+#include "game/unit/uAppUnit.h"
+
+class uPairReasoningCtrl : public uAppUnit {
+    KX_DECLARE_CLASS(uPairReasoningCtrl)
+
+public:
+    static constexpr u32 ENTRY_COUNT = 32;
+
+    uPairReasoningCtrl();
+    ~uPairReasoningCtrl() override;
+    // Makes the controller once; the one that exists otherwise.
+    static uPairReasoningCtrl* createInstance();
+    static uPairReasoningCtrl* getInstance() { return mpInstance; }
+
+    // For the QK set: whether the show-character field of the current
+    // entry's PAIR_REASONING row is non-zero; false for an entry of 32 or more
+    // or without the row.
+    bool isCurrentEntryDone() const;
+
+    s32 mCurrentEntry = -1;
+
+private:
+    static uPairReasoningCtrl* mpInstance;
+};

@@ -19,11 +19,16 @@ struct KxCipherDigestConstants {
 struct KxCipherSettings {
     const char* mDefaultKey;         // the key of a new KxCipherContext
     KxCipherDigestConstants mDigest; // the constants of kxCipherDigest
+    // The key of the game's save files. Files written under one key load only
+    // under the same key, so it is set before the save data's set-up and is
+    // never logged or written anywhere.
+    const char* mSaveKey;
 };
 
 // The defaults: the key "tenotena plumeq<+_+>"; the digest's state from the square
 // roots of the first five primes, its step constants from the cube roots of the first
-// four (the fractional bits, as nothing-up-the-sleeve numbers).
+// four (the fractional bits, as nothing-up-the-sleeve numbers); the save key
+// "Qr58tW=pz-2hN#xL".
 extern const KxCipherSettings kxCipherSettingsDefault;
 
 // The settings in force, starting as the defaults. Change them only at start-up,

@@ -99,6 +99,13 @@ public:
     // The loading indicator (filed again every time), then ids 20, 54, 76, 67.
     void openSystemGUIs();
     void openCourtRecordGUI() { open(34); }
+    // The two-entry request list: an entry is active from its filing until
+    // the requested GUI has taken it (least form: only the flags).
+    static constexpr u32 GUI_REQUEST_NUM = 2;
+    bool isRequestActive(u32 entry) const { return entry < GUI_REQUEST_NUM && mGUIRequestActive[entry]; }
+    void setRequestActive(u32 entry, bool active) {
+        if (entry < GUI_REQUEST_NUM) mGUIRequestActive[entry] = active;
+    }
     cUnit* peekBackLogGUICtrl() const { return mRefs[REF_BACKLOG_CTRL].get(); }
     cUnit* peekLoadingIconGUI() const { return mRefs[REF_LOADING_ICON].get(); }
     // Puts a loading indicator made elsewhere into its reference.
@@ -180,6 +187,7 @@ public:
     u32 getButtonGuideCount() const { return u32(mGuides.size()); }
 
 private:
+    bool mGUIRequestActive[GUI_REQUEST_NUM] = {};
     struct GuideEntry {
         cUnitRef mOwner;
         cButtonGuideRequest mRequest;

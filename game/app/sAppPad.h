@@ -131,6 +131,20 @@ public:
     // `button`; 0 when it has none or the stored value is no key (1-255).
     u32 getKey(u32 button, u32 slot) const;
 
+    // ---- The key configuration ----
+    // Twenty assignments, each the configurable key of one button; some
+    // further buttons share assignment 0 or one of 2-11 and take a copy.
+    static constexpr u32 KEY_ASSIGN_NUM = 20;
+    // The button assignment `index` sets; BUTTON_NUM past the table.
+    static u32 keyAssignButton(u32 index);
+    // The key assignment `index` has before the player changes it.
+    static u32 defaultKeyAssign(u32 index);
+    // Whether the keyboard has the virtual key (a stored assignment is
+    // taken only then).
+    static bool isAssignableKey(u32 key);
+    // Sets the assignment's button and the buttons that copy it.
+    void assignKey(u32 index, u32 key);
+
     static sAppPad* getInstance() {
         sPad* pad = sPad::getInstance();
         return pad != nullptr && pad->isKindOf(&DTI) ? static_cast<sAppPad*>(pad) : nullptr;

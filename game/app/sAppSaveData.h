@@ -1,44 +1,25 @@
 #pragma once
-// Least form of the game's save data over the save layer: it holds the
-// environment options and applies them to the render device at start-up,
-// the working data the areas and the scenario managers share (the jump
-// request, the snapshots of the page ends), and in memory the parts of the
-// system data the start-up screens read: the 21 slot summaries, the
-// last-save record and the system flags. The save files come later, so
-// every run finds no system file and no game slot.
+// sAppSaveData: the game's save data over the save layer. It owns the system
+// file "gear_sys.dat" (what outlives a game) and the 21 slot files
+// "gear_game00.dat" to "gear_game20.dat" (one saved game each; slot 20 is the
+// auto save's). It keeps a live copy of each block and a buffer that is read
+// into or written from, moves the live state of the flag store, the
+// achievements, the options and the scenario manager into the blocks and
+// back, and drives the files through sSavedataEx. Block layouts:
+// SaveBlocks.h.
+//
+// Loaded blocks are outside data: a block is used only once its signature,
+// version and tag are right, and every value taken from it is cut to its
+// range before use.
+#include "game/app/SaveBlocks.h"
 #include "game/app/area/cJumpRequest.h"
 #include "game/app/cEnvOption.h"
-#include "game/app/sAppSystems.h"
 #include "game/screen/sAppFade.h"
 #include "game/screen/sAppFilter.h"
 #include "game/sound/sAppSound.h"
 #include "game/save/sSavedataEx.h"
 
-// What a game slot's summary tells the menus; `mUsed` marks a slot in use.
-struct cSaveSlotInfo {
-    s64 mTime = 0;
-    s32 mChapterNo = 0;
-    s32 mSceneNo = 0;
-    u8 mScenarioNo = 0;
-    u8 mSet = 0;
-    u8 mPlaceId = 0;
-    u8 mUsed = 0;
-};
-
-// The system data's settings that the areas and the options read.
-struct cSystemSettings {
-    // The display language chosen in the options; -1 for none stored.
-    s32 mLanguage = -1;
-    u8 mBgmSetting = 0;
-    u8 mSeSetting = 0;
-    // Set once the first start's dialogs have been shown.
-    u8 mFirstRunDone = 0;
-    // The last game saved.
-    u8 mLastSaveSet = 0;
-    u8 mLastSavePlaceId = 0;
-    u8 mLastSaveScenarioNo = 0;
-    s32 mLastSaveChapterNo = 0;
-};
+class KxDTI;
 
 class sAppSaveData : public sSavedataEx {
     KX_DECLARE_CLASS(sAppSaveData)
@@ -50,25 +31,123 @@ public:
     static constexpr u32 CAMERA_RECORD_NUM = 2;
     static constexpr u32 DEPTH_RECORD_SIZE = 20;
     static constexpr u32 SLOT_NUM = 21;
+    static constexpr u32 AUTO_SAVE_SLOT = 20;
     static constexpr u8 SLOT_NONE = 99;
-    static constexpr u32 SYSTEM_SNAPSHOT_BYTES = 16472;
-    static constexpr u32 GAME_SNAPSHOT_BYTES = 40880;
-    // Answers the free bytes of the volume that holds the profile folder;
-    // false when it cannot tell.
+    static constexpr u32 SYSTEM_SNAPSHOT_BYTES = nSaveBlock::SYSTEM_BYTES;
+    static constexpr u32 GAME_SNAPSHOT_BYTES = nSaveBlock::GAME_BYTES;
+    static constexpr u32 RETRY_AREA_BYTES = 3108;
+    static constexpr u32 FILE_NAME_BYTES = 260;
+    static constexpr u32 FREE_BYTES_PER_FILE = 65536;
+    // The result code of a refused request.
+    static constexpr u32 RESULT_REFUSED = 8;
+    // Answers the free bytes of the volume that holds the account's data
+    // folder; false when it cannot tell.
     using FreeSpaceQuery = bool (*)(u64& freeBytes);
 
+    sAppSaveData();
+    ~sAppSaveData() override;
     static sAppSaveData* getInstance() {
         sSavedata* save = sSavedata::getInstance();
         return save != nullptr && save->isKindOf(&DTI) ? static_cast<sAppSaveData*>(save) : nullptr;
     }
 
     void update() override;
-    // Save file names, buffers and slot defaults; none are kept yet.
+    void buildPropertyList(KxPropertyList& list) override;
+    // File names, the save key and cipher, empty blocks and records; once,
+    // after every system exists.
     void setup();
-    // Loads "env_option.ini" and applies display mode, screen mode,
-    // anti-aliasing and vertical sync to the render device.
-    void applyEnvOption();
-    cEnvOption& getEnvOption() { return mEnvOption; }
+
+    // ---- Requests: the save layer's result code, 0 when it runs ----
+    u32 saveGame(u32 slot, bool keep);
+    u32 saveSystem(bool keep);
+    u32 loadGame(u32 slot);
+    u32 loadSystem();
+    u32 deleteGame(u32 slot);
+    u32 deleteSystem();
+
+    // ---- Queries and result kinds ----
+    // A result kind of the test, 0 when it ran; the out byte says whether the file exists.
+    s32 gameExists(u32 slot, u8* pExists);
+    s32 systemExists(u8* pExists);
+    // Of the last load: 0 success, 3 missing, 2 damaged or foreign, 1 other.
+    s32 getLoadResultKind() const { return loadKindOf(getResult()); }
+    // Of the last save: 0 success, 3 write refused, 2 damaged, 1 other.
+    s32 getResultKind() const { return saveKindOf(getResult()); }
+    static s32 loadKindOf(s32 code);
+    static s32 saveKindOf(s32 code);
+    bool isSlotUsed(u32 slot) const { return slot < SLOT_NUM && mSummaries[slot].isUsed(); }
+    bool isSystemValid() const;
+    bool isLoadedGameValid() const;
+    bool isLoadedGameVersionOk() const;
+    bool isSetCleared(s32 set) const;
+    bool isCurrentSetCleared() const;
+    bool isEpisodeReached(u32 episode) const;
+    u32 countReachedEpisodes() const;
+    // The reached episodes and the last reached scene of the set; answers
+    // whether that set is cleared.
+    bool getResumePoint(s32 set, u32* pCount, u32* pScene) const;
+    // Whether the account's data folder has more than `bytes` free; false
+    // when its free space cannot be found.
+    bool hasFreeSpace(u64 bytes) const;
+    // Tests replace the query; null puts the platform's back.
+    void setFreeSpaceQuery(FreeSpaceQuery query);
+    bool isGameImageLocked() const { return mSaving != 0 || mLoadedGameApplied != 0; }
+    // The first-start dialogs are skipped once a game was saved into a slot.
+    bool isSavedOnce() const { return isSystemValid() && mSystem[nSaveBlock::sys::SAVED_ONCE] != 0; }
+
+    // ---- State transfer and blocks ----
+    void storeSystem();
+    void storeGame(u32 slot, u8 value, bool episodeIcon);
+    void storeAll(u32 slot, u8 value, bool episodeIcon);
+    void storeSystemOnly();
+    void restoreSystem();
+    void restoreGameFlags();
+    bool acceptLoadedSystem();
+    void commitSystemBuffer();
+    void applyLoadedGame();
+    bool copySummary(u32 slot);
+    void clearSummary(u32 slot);
+    void clearAllSummaries();
+    void setEpisodesReached(u32 count, u8 value);
+    void setSceneReached(u32 episode, u32 scene, u8 value);
+    void markAllEpisodes(u8 value);
+    void beginSave() { mSaving = 1; }
+    void endSave();
+    void clearBuffers();
+    void clearLoadedGameApplied() { mLoadedGameApplied = 0; }
+    void clearGameWork();
+    void clearLiveSystem();
+    // The names the start-up screens and the area manager use.
+    void clearSnapshot() { clearBuffers(); }
+    void clearSystemImage() { clearLiveSystem(); }
+    void clearGameData() { clearGameWork(); }
+    void resetSlotInfo() { clearAllSummaries(); }
+
+    // ---- Display settings ("env_option.ini") ----
+    // Reads the file and sets the render device's display mode, screen mode,
+    // anti-aliasing and vertical sync; answers whether the file was read.
+    bool applyEnvOptions();
+    void applyEnvOption() { applyEnvOptions(); }
+    // The values of an option object on the render device.
+    static void applyToRender(const cEnvOption& option, bool read);
+    // Reads the file into the options' display items.
+    void readEnvOptions();
+    // Writes the options' display items into the file.
+    bool writeEnvOptions();
+    cEnvOption& getEnvOption() { return *mpEnvOption; }
+
+    // ---- Blocks and records ----
+    u8* getSystem() { return mSystem; }
+    u8* getGame() { return mGame; }
+    u8* getSystemSnapshot() { return mSystemBuffer; }
+    u8* getGameSnapshot() { return mGameBuffer; }
+    const char* getGameFileName(u32 slot) const { return mGameFileNames[slot < SLOT_NUM ? slot : 0]; }
+    const char* getSystemFileName() const { return mSystemFileName; }
+    // Null for a slot outside 0-20.
+    cSaveSlotInfo* getSlotInfo(u32 slot) { return slot < SLOT_NUM ? &mSummaries[slot] : nullptr; }
+    cJumpRequest& getJumpRequest() { return mJumpRequest; }
+    u8* getRetryArea() { return mRetryArea; }
+    const KxDTI* mpNextArea = nullptr;
 
     // The game state's places of the motion camera: one record per episode
     // set (0 the VX set, 1 the QK set) and the QK set's depth-move record.
@@ -79,58 +158,35 @@ public:
     u8 (&getFilterRecord())[sAppFilter::RECORD_BYTES] { return mFilterRecord; }
     sAppSound::cSoundSave& getSoundRecord() { return mSoundRecord; }
 
-    // ---- Working data ----
-    cJumpRequest& getJumpRequest() { return mJumpRequest; }
-    // Zeroes the snapshots of the system and the game image.
-    void clearSnapshot();
-    u8* getSystemSnapshot() { return mSystemSnapshot; }
-    u8* getGameSnapshot() { return mGameSnapshot; }
-
-    // ---- System data and slots ----
-    cSystemSettings& getSystemSettings() { return mSystem; }
-    // The system settings back to their defaults.
-    void clearSystemImage();
-    // The game data: the jump request's kind becomes none.
-    void clearGameData();
-    void resetSlotInfo();
-    // Null for a slot outside 0-20.
-    cSaveSlotInfo* getSlotInfo(u32 slot) { return slot < SLOT_NUM ? &mSlotInfo[slot] : nullptr; }
-    bool isSlotUsed(u32 slot) const { return slot < SLOT_NUM && mSlotInfo[slot].mUsed != 0; }
-    // Whether the volume of the profile folder has more than `bytes` free;
-    // false when its free space cannot be found.
-    bool hasFreeSpace(u64 bytes) const;
-    // Tests replace the query; null puts the profile folder's back.
-    void setFreeSpaceQuery(FreeSpaceQuery query);
-
-    // ---- Episodes reached in the live set (least form, in memory) ----
-    // Episodes 0-3; others read as not reached and are never written.
-    bool isEpisodeReached(u32 episode) const { return episode < 4 && (mEpisodesReached >> episode & 1u) != 0; }
-    void setEpisodesReached(u32 episode, bool reached) {
-        if (episode < 4) mEpisodesReached = reached ? mEpisodesReached | 1u << episode : mEpisodesReached & ~(1u << episode);
-    }
-    void markAllEpisodes(bool reached) { mEpisodesReached = reached ? 0xFu : 0u; }
-    bool isCurrentSetCleared() const { return mEpisodesReached == 0xFu; }
-
-    // The slot the running game was saved to or loaded from, SLOT_NONE for none.
-    u8 mCurrentSlot = SLOT_NONE;
+    // The player slot last saved to or loaded from; SLOT_NONE for none.
+    u32 mLastSlot = SLOT_NONE;
+    u8 mSaving = 0;
+    u8 mLoadedGameApplied = 0;
     // Set before the load screen is opened from a menu.
     u8 mLoadScreenOpen = 0;
-    // The system file exists (in memory only until the save files come):
-    // the save-data GUI's creation sets it.
-    u8 mSystemFilePresent = 0;
 
 private:
-    cEnvOption mEnvOption;
+    u32 requestFile(const char* name, u8* block, u32 size, u32 (sSavedataEx::*request)(const cSaveFileRequest&));
+    void storeProgress(s32 set);
+    void storeSlotFields(u32 slot, u8 value, bool episodeIcon, s32 set);
+    void storeFlagsAndOptions();
+    u8* episodeBytes(s32 set);
+
+    char mSystemFileName[FILE_NAME_BYTES] = {};
+    char mGameFileNames[SLOT_NUM][FILE_NAME_BYTES] = {};
+    u8 mSystem[nSaveBlock::SYSTEM_BYTES] = {};
+    u8 mSystemBuffer[nSaveBlock::SYSTEM_BYTES] = {};
+    u8 mGame[nSaveBlock::GAME_BYTES] = {};
+    u8 mGameBuffer[nSaveBlock::GAME_BYTES] = {};
+    cJumpRequest mJumpRequest;
+    u8 mRetryArea[RETRY_AREA_BYTES] = {};
+    cEnvOption* mpEnvOption = nullptr;
+    cSaveSlotInfo mSummaries[SLOT_NUM] = {};
+
     u8 mCameraRecords[CAMERA_RECORD_NUM][CAMERA_RECORD_SIZE] = {};
     u8 mDepthRecord[DEPTH_RECORD_SIZE] = {};
     u8 mFadeBlock[sAppFade::BLOCK_BYTES] = {};
     u8 mFilterRecord[sAppFilter::RECORD_BYTES] = {};
     sAppSound::cSoundSave mSoundRecord = {};
-    cJumpRequest mJumpRequest;
-    u8 mSystemSnapshot[SYSTEM_SNAPSHOT_BYTES] = {};
-    u8 mGameSnapshot[GAME_SNAPSHOT_BYTES] = {};
-    cSystemSettings mSystem;
-    cSaveSlotInfo mSlotInfo[SLOT_NUM];
     FreeSpaceQuery mpFreeSpaceQuery = nullptr;
-    u32 mEpisodesReached = 0;
 };

@@ -18,6 +18,8 @@
 #include "game/screen/sAppEffect.h"
 #include "game/screen/sAppFade.h"
 #include "game/screen/sAppFilter.h"
+#include "game/app/sAppVibration.h"
+#include "game/app/sOption.h"
 
 // The systems below do nothing yet but be stepped.
 #define KX_LEAST_APP_SYSTEM(Name)            \
@@ -31,72 +33,24 @@
 KX_LEAST_APP_SYSTEM(sAppGuide)
 #undef KX_LEAST_APP_SYSTEM
 
-// The options system: for now the settings the pads, the auto-play and the
-// sound front's ducking read (sound settings: 0 on, any other value off),
-// the quit flag and the text language.
-class sOption : public cSystem {
-    KX_DECLARE_CLASS(sOption)
-
-public:
-    sOption();
-    ~sOption() override;
-    static sOption* getInstance() { return mpInstance; }
-
-    void update() override;
-    void buildPropertyList(KxPropertyList& list) override;
-
-    u8 mBgmSetting = 0;
-    u8 mSeSetting = 0;
-    bool mOptionOpen = false;
-    bool mInSpecialContents = false;
-    u8 mAutoMode = 0;  // 0 off, 1 assisted, 2 and above full auto-play
-    bool mAssist = false;
-    u8 mTextSetting = 0;
-    // The unread-skip option: 1 skips unread pages too.
-    u8 mSkipUnread = 0;
-    bool mQuit = false;
-    u32 mTextLanguage = 0;
-
-    // From the loaded system data (sOptionSettings.cpp): the settings, and
-    // the stored display language, switched to when it differs (true then).
-    void takeSystemSettings();
-    bool applySavedLanguage();
-
-private:
-    static sOption* mpInstance;
-};
-
 class sAchievement : public cSystem {
     KX_DECLARE_CLASS(sAchievement)
 
 public:
+    // The first instance becomes the singleton.
+    sAchievement();
+    ~sAchievement() override;
+    static sAchievement* getInstance() { return mpInstance; }
     void update() override;
     void setup();
-};
 
-// Not a system: the main system calls its frame slot and its clear and
-// debug-menu slots.
-class sAppVibration : public KxObject {
-    KX_DECLARE_CLASS(sAppVibration)
-
-public:
-    sAppVibration();
-    ~sAppVibration() override;
-    static sAppVibration* getInstance() { return mpInstance; }
-    // Starts vibration pattern `pattern` when vibration is on; for now the
-    // request is counted and its pattern kept.
-    void request(s32 pattern);
-    s32 getLastPattern() const { return mLastPattern; }
-    u32 getRequestCount() const { return mRequestCount; }
-
-    bool mVibrationOn = true;
-
-    virtual void clearState();
-    virtual void step();
-    virtual void buildDebugMenu(KxPropertyList& list);
+    // The achievement state the system file keeps.
+    static constexpr u32 PROGRESS_BYTES = 8;
+    u32 mUnlocked = 0;
+    u32 mNotSeen = 0;
+    u8 mProgress[PROGRESS_BYTES] = {};
 
 private:
-    static sAppVibration* mpInstance;
-    s32 mLastPattern = -1;
-    u32 mRequestCount = 0;
+    static sAchievement* mpInstance;
 };
+

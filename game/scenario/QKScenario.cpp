@@ -6,6 +6,7 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "game/app/area/sAppArea.h"
+#include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppSaveData.h"
 #include "game/gui/framework/uMsgInput.h"

@@ -15,7 +15,7 @@ bool isReached(u32 episode) {
 }
 
 void setReached(u32 episode, bool reached) {
-    if (sAppSaveData* save = saveData()) save->setEpisodesReached(episode, reached);
+    if (sAppSaveData* save = saveData()) save->setEpisodesReached(episode, reached ? 1 : 0);
 }
 
 }  // namespace
@@ -35,14 +35,14 @@ bool sScenario::isEpisodeSetCleared() const {
 }
 
 void sScenario::setAllEpisodesReached(bool reached) {
-    if (sAppSaveData* save = saveData()) save->markAllEpisodes(reached);
+    if (sAppSaveData* save = saveData()) save->markAllEpisodes(reached ? 1 : 0);
 }
 
 // ---- The saved game ----
 
 void sScenario::storeToSave(u8*) {
     sAppSaveData* save = saveData();
-    if (save == nullptr) return;
+    if (save == nullptr || save->isGameImageLocked()) return;
     if (sAppSound* sound = sAppSound::getInstance()) sound->storeToSave(save->getSoundRecord());
     if (const sAppFade* fade = sAppFade::getInstance()) fade->storeState(save->getFadeBlock());
     if (const sAppFilter* filter = sAppFilter::getInstance()) filter->storeState(save->getFilterRecord());

@@ -1,12 +1,11 @@
 // The QK scenario manager's start state machine, script numbers and the
 // scripts it starts.
-#include <cstring>
-
 #include "app/main/sSkeletonMain.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppPad.h"
 #include "game/app/sAppSaveData.h"
-#include "game/app/sAppSystems.h"
+#include "game/app/sAutoSave.h"
+#include "game/app/sOption.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/QKScenarioTables.h"
 #include "game/screen/sAppFade.h"
@@ -190,6 +189,7 @@ void sScenario::resetStartStep() {
 }
 
 void sScenario::finishStart() {
+    if (sAppSaveData* save = sAppSaveData::getInstance()) save->clearLoadedGameApplied();
     if (cJumpRequest* request = startRequest()) request->mKind = 0;
     if (sAppPad* pad = sAppPad::getInstance()) {
         for (u32 reader = 0; reader < sAppPad::READER_NUM; ++reader) pad->mReaders[reader].mEnable = reader == 0;
@@ -198,14 +198,12 @@ void sScenario::finishStart() {
 }
 
 void sScenario::clearGameWork() {
-    if (sAppSaveData* save = sAppSaveData::getInstance())
-        std::memset(save->getGameSnapshot(), 0, sAppSaveData::GAME_SNAPSHOT_BYTES);
-    if (sAppFlag* flags = sAppFlag::getInstance()) flags->clearScenarioFlags();
+    if (sAppSaveData* save = sAppSaveData::getInstance()) save->clearGameWork();
 }
 
 void sScenario::applySkipUnread() {
     const sOption* options = sOption::getInstance();
-    setSkipUnread(options != nullptr ? options->mSkipUnread : 0);
+    setSkipUnread(options != nullptr ? options->mSkipUnreadSetting : 0);
 }
 
 void sScenario::applyCarriedSkipUnread() {
@@ -296,7 +294,7 @@ bool sScenario::startContinue() {
         takeRequestNumbers();
         if (cJumpRequest* request = startRequest()) request->mStartFromBeginning = getSystemFlag(FLAG_EPISODE_STARTED);
         sAppSaveData* save = sAppSaveData::getInstance();
-        loadFromSave(save != nullptr ? save->getGameSnapshot() : nullptr);
+        loadFromSave(save != nullptr ? save->getGame() : nullptr);
         mPostInitRno = 1;
         return true;
     }
@@ -313,7 +311,10 @@ bool sScenario::startContinue() {
     }
     if (mPostInitRno != 2) return true;
     if (isAnyFadeRunning()) return true;
-    if (cJumpRequest* request = startRequest()) request->mContinuedFromLoad = 0;
+    if (cJumpRequest* request = startRequest(); request != nullptr && request->mContinuedFromLoad != 0) {
+        if (sAutoSave* autoSave = sAutoSave::getInstance()) autoSave->requestSaveOnContinue();
+        request->mContinuedFromLoad = 0;
+    }
     finishStart();
     return false;
 }
@@ -323,7 +324,7 @@ bool sScenario::startReload() {
         reset();
         applySkipUnread();
         sAppSaveData* save = sAppSaveData::getInstance();
-        loadFromSave(save != nullptr ? save->getGameSnapshot() : nullptr);
+        loadFromSave(save != nullptr ? save->getGame() : nullptr);
         mPostInitRno = 1;
         return true;
     }

@@ -208,7 +208,7 @@ void aScrnLoading::stepSlots() {
             if (cSysMsgControl* dialog = nAreaGUI::controlOf<cSysMsgControl>(mpDialog)) dialog->reloadTexts();
         }
         sAppSaveData* save = sAppSaveData::getInstance();
-        goTo(save != nullptr && save->getSystemSettings().mFirstRunDone != 0 ? STEP_DONE : STEP_FIRST_START);
+        goTo(save != nullptr && save->isSavedOnce() ? STEP_DONE : STEP_FIRST_START);
         break;
     }
     default:

@@ -37,4 +37,11 @@ struct cJumpRequest {
     // A skip-unread value carried into the next start, used once.
     u8 mSkipUnreadCarried = 0;
     s32 mCarriedSkipUnread = 0;
+    // Set when the unread-skip option changed outside a scenario; a system
+    // save clears it.
+    u8 mSkipUnreadChanged = 0;
+    // While set, a loaded system block leaves the read pages, movies and
+    // achievements as they are (the play mode carried over, and its value).
+    u8 mCarryPlayMode = 0;
+    u8 mCarriedPlayMode = 0;
 };

@@ -29,4 +29,23 @@ public:
     s32 mState = 0;
     s32 mStateNext = 0;
     u32 mAvailableItems = 0xFFFF;
+
+    // ---- What the auto save asks before it saves (least form) ----
+    static constexpr u32 SAVE_BUTTON = 7;
+    static constexpr s32 PANEL_RESULT = 20;
+    // Menu button 7 is shown, the controller is not blocking, no message
+    // window is busy and the input is not owned by a panel (owners 1 and 2).
+    bool isSaveAllowed() const {
+        return mButtonVisible[SAVE_BUTTON] && !mBlocking && !mMessageWindowBusy && mInputOwner != 1 && mInputOwner != 2;
+    }
+    // The active panel is at rest; panel 20 also needs its result flag clear.
+    bool isActivePanelIdle() const { return !mActivePanelBusy && (mActivePanel != PANEL_RESULT || !mResultFlag); }
+    static constexpr u32 MENU_BUTTON_NUM = 16;
+    bool mButtonVisible[MENU_BUTTON_NUM] = {};
+    bool mBlocking = false;
+    bool mMessageWindowBusy = false;
+    s32 mInputOwner = 0;
+    s32 mActivePanel = -1;
+    bool mActivePanelBusy = false;
+    bool mResultFlag = false;
 };

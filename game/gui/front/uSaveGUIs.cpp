@@ -26,34 +26,124 @@ void uSaveDataGUI::buildPropertyList(KxPropertyList& list) {
 
 void uSaveDataGUI::runRoutine(u8 routine, s32 slot) {
     mSlot = slot;
+    mPhase = PHASE_REQUEST;
     mRno = (mRno & ~0xFFFFu) | routine;
 }
 
 void uSaveDataGUI::move() {
     uAppGUI::move();
+    if (mJob == JOB_RUNNING) stepJob();
     const u8 routine = u8(mRno & 0xFFu);
-    if (routine == IDLE) return;
+    if (routine != IDLE) stepRoutine(routine);
+}
+
+void uSaveDataGUI::endRoutine() {
+    mPhase = PHASE_REQUEST;
+    mRno &= ~0xFFFFu;
+}
+
+void uSaveDataGUI::stepRoutine(u8 routine) {
+    sAppSaveData* save = sAppSaveData::getInstance();
+    if (save == nullptr || (routine != LOAD_SYSTEM && routine != LOAD_SLOT && routine != CREATE_SYSTEM)) {
+        // No other routine is built: done, nothing found.
+        mFound = false;
+        endRoutine();
+        return;
+    }
+    if (mPhase == PHASE_REQUEST) {
+        if (!save->isBusy()) startLoad(routine);
+        return;
+    }
+    if (save->isBusy()) return;
+    if (mPhase == PHASE_LOADING) finishLoad(routine);
+    endRoutine();
+}
+
+// The existence test first: a missing file is created (empty), an existing one loaded.
+void uSaveDataGUI::startLoad(u8 routine) {
     sAppSaveData* save = sAppSaveData::getInstance();
     mRedo = false;
     mErrorShown = false;
-    switch (routine) {
-    case LOAD_SYSTEM:
-        mFound = save != nullptr && save->mSystemFilePresent != 0;
-        break;
-    case LOAD_SLOT:
-        mFound = save != nullptr && mSlot >= 0 && save->isSlotUsed(u32(mSlot));
-        if (mFound) save->mCurrentSlot = u8(mSlot);
-        break;
-    case CREATE_SYSTEM:
-        if (save != nullptr) save->mSystemFilePresent = 1;
-        mFound = save != nullptr;
-        break;
-    default:
-        // No other routine is built: done, nothing found.
-        mFound = false;
-        break;
+    mFound = false;
+    const bool slot = routine == LOAD_SLOT;
+    if (slot && (mSlot < 0 || u32(mSlot) >= sAppSaveData::SLOT_NUM)) {
+        endRoutine();
+        return;
     }
-    mRno &= ~0xFFFFu;
+    u8 exists = 0;
+    const s32 kind = slot ? save->gameExists(u32(mSlot), &exists) : save->systemExists(&exists);
+    if (kind != 0) {
+        // The test could not run: nothing is written, the caller may try again.
+        mErrorShown = true;
+        endRoutine();
+        return;
+    }
+    u32 code = 0;
+    if (exists != 0 && routine != CREATE_SYSTEM) {
+        code = slot ? save->loadGame(u32(mSlot)) : save->loadSystem();
+        mPhase = PHASE_LOADING;
+    } else if (exists == 0 && routine != LOAD_SYSTEM) {
+        code = slot ? save->saveGame(u32(mSlot), false) : save->saveSystem(false);
+        mPhase = PHASE_CREATING;
+    } else {
+        endRoutine();
+        return;
+    }
+    if (code != 0) {
+        mErrorShown = true;
+        endRoutine();
+    }
+}
+
+void uSaveDataGUI::finishLoad(u8 routine) {
+    sAppSaveData* save = sAppSaveData::getInstance();
+    if (save->getLoadResultKind() != 0) {
+        mErrorShown = true;
+        return;
+    }
+    mFound = routine == LOAD_SLOT ? save->copySummary(u32(mSlot)) : save->acceptLoadedSystem();
+    if (!mFound) mErrorShown = true;
+}
+
+// ---- Save jobs ----
+
+void uSaveDataGUI::startSaveSystem(bool retry) {
+    mSlot = SYSTEM_SLOT;
+    mJobRetry = retry;
+    mJobFailed = false;
+    mRetryRequested = false;
+    sAppSaveData* save = sAppSaveData::getInstance();
+    const u32 code = save != nullptr ? save->saveSystem(true) : sAppSaveData::RESULT_REFUSED;
+    mJob = code == 0 ? JOB_RUNNING : JOB_DONE;
+    if (code != 0) mJobFailed = true;
+}
+
+void uSaveDataGUI::startSaveGame(u32 slot, bool retry) {
+    mSlot = s32(slot);
+    mJobRetry = retry;
+    mJobFailed = false;
+    mRetryRequested = false;
+    sAppSaveData* save = sAppSaveData::getInstance();
+    const u32 code = save != nullptr ? save->saveGame(slot, true) : sAppSaveData::RESULT_REFUSED;
+    mJob = code == 0 ? JOB_RUNNING : JOB_DONE;
+    if (code != 0) mJobFailed = true;
+}
+
+// A failed write asks for the retry form once; a failed retry fails the job.
+void uSaveDataGUI::stepJob() {
+    sAppSaveData* save = sAppSaveData::getInstance();
+    if (save != nullptr && save->isBusy()) return;
+    const bool ok = save != nullptr && save->getResultKind() == 0;
+    mJob = JOB_DONE;
+    if (ok) {
+        if (mSlot != SYSTEM_SLOT) save->copySummary(u32(mSlot));
+        return;
+    }
+    if (mJobRetry) {
+        mJobFailed = true;
+    } else {
+        mRetryRequested = true;
+    }
 }
 
 // ---- uSaveLoadGUI ----
@@ -87,7 +177,7 @@ bool uSaveLoadGUI::isSettled() const {
 }
 
 void uSaveLoadGUI::load(u32 slot) {
-    if (sAppSaveData* save = sAppSaveData::getInstance()) save->mCurrentSlot = u8(slot);
+    if (sAppSaveData* save = sAppSaveData::getInstance()) save->mLastSlot = slot;
     leave(RESULT_LOADED);
 }
 
@@ -119,10 +209,9 @@ void uSaveLoadGUI::move() {
     uAppGUI::move();
     switch (getRoutine()) {
     case OPENING:
-        // Only the load mode waits for the player; the other modes write the
-        // system data (in memory) and leave without loading.
+        // Only the load mode waits for the player; the other modes leave
+        // without loading.
         if (mMode != MODE_LOAD) {
-            if (sAppSaveData* save = sAppSaveData::getInstance()) save->mSystemFilePresent = 1;
             leave(RESULT_LEFT);
         } else {
             setRoutine(SHOWN);

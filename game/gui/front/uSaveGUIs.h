@@ -1,20 +1,25 @@
 #pragma once
 // The save-data GUI and the save/load screen, in the form the start-up and
 // exit areas use them.
-// - uSaveDataGUI (GUI id 19): storage routines set through runRoutine: 2
-//   loads the system file, 3 loads game slot n, 9 creates the system file
-//   (slot 99). Idle (routine 0) again it offers three results: redo, found,
-//   error shown. Least form: each routine is done in the frame after it is
-//   asked for, over the least save data (sAppSaveData): the system file is
-//   found once created, a slot when its summary is in use; nothing fails,
-//   so redo and error shown stay false.
+// - uSaveDataGUI (GUI id 19): the save-data check. Storage routines set
+//   through runRoutine, polled over the save layer: 2 loads the system file
+//   and takes it when it is sound, 3 loads game slot n and takes its
+//   summary, 9 creates the system file (slot 99). A routine writes only a
+//   file that its existence test reports missing, so a damaged file is
+//   never overwritten; routine 3 creates a missing slot file empty. Idle
+//   (routine 0) again it offers three results: redo, found (the file was
+//   there and sound), error shown (a damaged file was met). Its save jobs
+//   write the system file or a game slot from the save data's buffers
+//   without dialogs: a failed write asks for the retry form once, a failed
+//   retry fails the job.
 // - uSaveLoadGUI (GUI id 54): the slot list. Least form: start opens it
 //   (routine 1). In mode 0 (load) it is at rest the next frame (routine 2):
 //   its cursor runs over slots 0-19 with buttons 13 (back) and 11 (on), the
-//   decide button (0) loads the cursor's slot when it is in use (result 0),
-//   cancel (1) leaves with result 1. Any other mode writes the system data
-//   (in memory) and leaves the next frame without loading (result 3). continueLatest loads the newest slot of 0-19 not busy
-//   and slot 20. The slot panels are 20 busy flags that can be reset.
+//   decide button (0) picks the cursor's slot when it is in use (result 0),
+//   cancel (1) leaves with result 1. Mode 1 is the auto save's error screen;
+//   it and the other modes leave the next frame (result 3). continueLatest
+//   picks the newest slot of 0-19 not busy and slot 20. The slot panels are
+//   20 busy flags that can be reset.
 #include "game/app/area/AreaGUIControls.h"
 #include "game/gui/framework/uAppGUI.h"
 
@@ -35,10 +40,32 @@ public:
     bool isFound() const override { return mFound; }
     bool isErrorShown() const override { return mErrorShown; }
 
+    // ---- Save jobs (no dialogs) ----
+    void startSaveSystem(bool retry);
+    void startSaveGame(u32 slot, bool retry);
+    bool isJobDone() const { return mJob == JOB_DONE; }
+    bool isJobFailed() const { return mJobFailed; }
+    bool isRetryRequested() const { return mRetryRequested; }
+
     s32 mSlot = SYSTEM_SLOT;
     bool mRedo = false;
     bool mFound = false;
     bool mErrorShown = false;
+
+private:
+    enum Job : u8 { JOB_NONE = 0, JOB_RUNNING = 1, JOB_DONE = 2 };
+    enum Phase : u8 { PHASE_REQUEST = 0, PHASE_LOADING = 1, PHASE_CREATING = 2 };
+    void stepRoutine(u8 routine);
+    void startLoad(u8 routine);
+    void finishLoad(u8 routine);
+    void endRoutine();
+    void stepJob();
+
+    u8 mPhase = PHASE_REQUEST;
+    u8 mJob = JOB_NONE;
+    bool mJobRetry = false;
+    bool mJobFailed = false;
+    bool mRetryRequested = false;
 };
 
 class uSaveLoadGUI : public uAppGUI, public cSaveLoadControl {
@@ -48,7 +75,7 @@ public:
     static constexpr u32 PANEL_NUM = 20;
     static constexpr u32 AUTO_SLOT = 20;
     enum Routine : u32 { IDLE = 0, OPENING = 1, SHOWN = 2 };
-    enum Mode : s32 { MODE_LOAD = 0, MODE_SAVE = 1, MODE_EXIT = 2 };
+    enum Mode : s32 { MODE_LOAD = 0, MODE_AUTO_SAVE_ERROR = 1, MODE_EXIT = 2 };
     enum Result : s32 { RESULT_LOADED = 0, RESULT_CANCELLED = 1, RESULT_LEFT = 3 };
     enum Button : u32 { BUTTON_DECIDE = 0, BUTTON_CANCEL = 1, BUTTON_ON = 11, BUTTON_BACK = 13 };
 
@@ -65,6 +92,7 @@ public:
     void resetPanels();
 
     s32 getResult() const { return mResult; }
+    bool isIdle() const { return getRoutine() == IDLE; }
     u32 getRoutine() const { return mRno & 0xFFu; }
 
     s32 mMode = MODE_LOAD;

@@ -100,13 +100,13 @@ TEST_F(cEnvOptionTest, ValuesAreReadIgnoringCaseAndMissingOrUnknownOnesFallBack)
     }
 }
 
-TEST_F(cEnvOptionTest, FullScreenIsAppliedAndSavingWritesTheFourTexts) {
+TEST_F(cEnvOptionTest, FileScreenModeOneIsBorderlessAndSavingWritesTheFourTexts) {
     render();
     writeFile("[Environment]\nScreenResolution=1920x1080\nScreenMode=FULLSCREEN\nVSync=OFF\nAntiAliasing=ON\n");
     sAppSaveData saveData;
     saveData.applyEnvOption();
     mpRender->present();
-    EXPECT_EQ(mpRender->getScreenMode(), sRender::SCREEN_MODE_FULLSCREEN);
+    EXPECT_EQ(mpRender->getScreenMode(), sRender::SCREEN_MODE_BORDERLESS);
     EXPECT_EQ(mpRender->getCurrent(), 2);
     EXPECT_FALSE(mpRender->getVerticalSync());
 

@@ -4,7 +4,9 @@
 // save/load screen's choices.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <initializer_list>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/screen/sAppFade.h"
 #include "game/support/AppResourceFixture.h"
+#include "game/support/MemorySaveStorage.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/message/rGUIMessage.h"
 #include "gui_text/GuiTextFixture.h"
@@ -91,6 +94,7 @@ protected:
     sAppFade* mpFade = nullptr;
     std::unique_ptr<nWin::System> mWindows;
     sAppPad* mpPad = nullptr;
+    MemorySaveStorage mStorage;
     sAppSaveData* mpSave = nullptr;
     std::vector<cResource*> mHeld;
 };
@@ -233,26 +237,41 @@ TEST_F(FrontGUILeastFormsTest, TheDialogShowsItsMessageAndTheEmptyTextBeyondTheF
 
 // ---- uSaveDataGUI ----
 
-TEST_F(FrontGUILeastFormsTest, SaveDataRoutinesAreDoneInOneFrame) {
+// Routines over the save layer: a missing file is created empty, a sound
+// one taken, a damaged one reported and left as it is.
+TEST_F(FrontGUILeastFormsTest, SaveDataRoutinesLoadSoundFilesAndCreateOnlyMissingOnes) {
     auto* saveData = opened(static_cast<uSaveDataGUI*>(gui().getGUI(19)));
     ASSERT_NE(saveData, nullptr);
-    mpSave->getSlotInfo(4)->mUsed = 1;
+    mpSave->setStorage(&mStorage);
+    mpSave->setup();
+    const std::vector<u8> damaged(200, 0x5A);
+    mStorage.put("gear_game06.dat", damaged);
     struct Case {
         u8 routine;
         s32 slot;
-        bool found;
+        bool found, error;
+        const char* file;  // exists afterwards
     };
-    const Case cases[] = {{2, 99, false}, {9, 99, true}, {2, 99, true}, {3, 4, true}, {3, 5, false}, {3, 21, false}, {3, -1, false}};
+    const Case cases[] = {
+        {2, 99, false, false, nullptr},          {9, 99, false, false, "gear_sys.dat"},
+        {2, 99, true, false, "gear_sys.dat"},    {3, 5, false, false, "gear_game05.dat"},
+        {3, 5, true, false, "gear_game05.dat"},  {3, 6, false, true, "gear_game06.dat"},
+        {3, 21, false, false, nullptr},          {3, -1, false, false, nullptr},
+    };
     for (const Case& c : cases) {
         saveData->runRoutine(c.routine, c.slot);
-        EXPECT_NE(saveData->mRno & 0xFFu, 0u);
-        step();
+        for (u32 frame = 0; frame < 2000 && (saveData->mRno & 0xFFu) != 0; ++frame) {
+            step();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
         EXPECT_EQ(saveData->mRno & 0xFFu, 0u) << int(c.routine);
         EXPECT_EQ(saveData->isFound(), c.found) << int(c.routine) << " " << c.slot;
-        EXPECT_FALSE(saveData->isRedo());
-        EXPECT_FALSE(saveData->isErrorShown());
+        EXPECT_EQ(saveData->isErrorShown(), c.error) << int(c.routine) << " " << c.slot;
+        if (c.file != nullptr) EXPECT_TRUE(mStorage.exists(c.file)) << c.file;
     }
-    EXPECT_EQ(mpSave->mCurrentSlot, 4);
+    EXPECT_EQ(mStorage.get("gear_game06.dat"), damaged) << "a damaged file is never written";
+    EXPECT_FALSE(mpSave->isSlotUsed(5)) << "an empty slot has no summary tag";
+    mpSave->setStorage(nullptr);
 }
 
 // ---- uSaveLoadGUI ----
@@ -261,10 +280,10 @@ TEST_F(FrontGUILeastFormsTest, TheSaveLoadScreenLoadsLeavesAndContinuesTheNewest
     auto* list = opened(static_cast<uSaveLoadGUI*>(gui().getSaveLoadGUI()));
     ASSERT_NE(list, nullptr);
     EXPECT_FALSE(list->continueLatest()) << "no slot in use";
-    EXPECT_EQ(mpSave->mCurrentSlot, sAppSaveData::SLOT_NONE);
+    EXPECT_EQ(mpSave->mLastSlot, sAppSaveData::SLOT_NONE);
 
     // Load mode: an unused slot cannot be chosen; the next, used one can.
-    mpSave->getSlotInfo(1)->mUsed = 1;
+    mpSave->getSlotInfo(1)->mTag = nSaveBlock::SUMMARY_TAG;
     list->start(0, 0, true, true, 99, false, false, false);
     step();
     EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::SHOWN));
@@ -274,7 +293,7 @@ TEST_F(FrontGUILeastFormsTest, TheSaveLoadScreenLoadsLeavesAndContinuesTheNewest
     step(1, {0});
     EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::IDLE));
     EXPECT_EQ(list->getResult(), uSaveLoadGUI::RESULT_LOADED);
-    EXPECT_EQ(mpSave->mCurrentSlot, 1);
+    EXPECT_EQ(mpSave->mLastSlot, 1);
 
     // Cancel, and back from slot 0 wraps to slot 19.
     list->start(0, 0, true, true, 99, false, false, false);
@@ -285,29 +304,28 @@ TEST_F(FrontGUILeastFormsTest, TheSaveLoadScreenLoadsLeavesAndContinuesTheNewest
     EXPECT_EQ(list->getResult(), uSaveLoadGUI::RESULT_CANCELLED);
 
     // The exit mode leaves by itself, without loading.
-    mpSave->mCurrentSlot = sAppSaveData::SLOT_NONE;
+    mpSave->mLastSlot = sAppSaveData::SLOT_NONE;
     list->start(2, 0, true, true, 99, true, false, false);
     EXPECT_FALSE(list->isSettled());
     step();
     EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::IDLE));
     EXPECT_EQ(list->getResult(), uSaveLoadGUI::RESULT_LEFT);
-    EXPECT_EQ(mpSave->mCurrentSlot, sAppSaveData::SLOT_NONE);
-    EXPECT_EQ(mpSave->mSystemFilePresent, 1);
+    EXPECT_EQ(mpSave->mLastSlot, sAppSaveData::SLOT_NONE);
 
     // The newest of the used slots that are not busy, slot 20 included.
     const std::pair<u32, s64> times[] = {{1, 10}, {7, 30}, {20, 20}};
     for (const auto& [slot, time] : times) {
-        mpSave->getSlotInfo(slot)->mUsed = 1;
+        mpSave->getSlotInfo(slot)->mTag = nSaveBlock::SUMMARY_TAG;
         mpSave->getSlotInfo(slot)->mTime = time;
     }
     list->mPanelBusy[7] = true;
     EXPECT_FALSE(list->isSettled());
     EXPECT_TRUE(list->continueLatest());
-    EXPECT_EQ(mpSave->mCurrentSlot, 20) << "slot 7 is busy";
+    EXPECT_EQ(mpSave->mLastSlot, 20) << "slot 7 is busy";
     list->resetPanels();
     EXPECT_TRUE(list->isSettled());
     EXPECT_TRUE(list->continueLatest());
-    EXPECT_EQ(mpSave->mCurrentSlot, 7);
+    EXPECT_EQ(mpSave->mLastSlot, 7);
 }
 
 }  // namespace

@@ -30,7 +30,8 @@
 #include "game/app/sAppSaveData.h"
 #include "game/app/sAppSystems.h"
 #include "game/app/sLauncher.h"
-#include "game/scenario/sScenario.h"
+#include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
 #include "game/setqk/CharacterCommands.h"
 #include "game/table/sAppTable.h"
 #include "net/sNetwork.h"
@@ -196,7 +197,10 @@ void sSkeletonMain::setUpSystems() {
     mpPad->setup();
     mpSavedata->setup();
     mpSound->setup();
-    if (mpScenario != nullptr) mpScenario->initState();
+    if (mpScenario != nullptr) {
+        kxTraceCall("sScenario", "reset");
+        mpScenario->reset();
+    }
     mpAchievement->setup();
     mpInputAction->setup();
     registerCharacterCommands();

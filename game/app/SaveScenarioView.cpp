@@ -1,5 +1,7 @@
 #include "game/app/SaveScenarioView.h"
 
+#include "game/app/SaveBlocks.h"
+#include "game/app/sAppSaveData.h"
 #include "game/scenario/QKScenarioTables.h"
 #include "game/scenario/VXChapterTables.h"
 #include "game/scenario/sScenario.h"
@@ -36,10 +38,15 @@ bool startsAtOrBefore(const ChapterRow& row, const Position& position) {
            (row.mChapterNo == position.mChapterNo && row.mSceneNo <= position.mSceneNo);
 }
 
-bool isMenuAllowed() { return true; }
+bool isMenuAllowed() {
+    const sScenario* scenario = sScenario::getCurrent();
+    return scenario == nullptr || scenario->isMenuAllowed();
+}
 
 void storeToSave() {
-    if (sScenario* scenario = sScenario::getCurrent()) scenario->storeToSave();
+    sScenario* scenario = sScenario::getCurrent();
+    sAppSaveData* save = sAppSaveData::getInstance();
+    if (scenario != nullptr && save != nullptr) scenario->storeToSave(save->getGame() + nSaveBlock::game::BODY);
 }
 
 }  // namespace nSaveScenario

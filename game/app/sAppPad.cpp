@@ -190,7 +190,7 @@ bool sAppPad::isLocked(u32 button) const {
     if ((set != 1 && set != 2) || scene == nullptr) return false;
     if (routineOf(guis->getGameOverGUI()) == 0) return false;
     if (routineOf(guis->getMoviecutGUI()) != 0) return false;
-    if (scenario->isInputFree()) return false;
+    if (scenario->isStatusB11()) return false;
     const u32 sceneRoutine = scene->mRno & 0xFF;
     if (sceneRoutine == 3 || sceneRoutine == 4) return false;
     if (sAutoPlay::getInstance()->mSuspend) return false;

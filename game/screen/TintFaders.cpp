@@ -262,7 +262,7 @@ void uBokehFader::apply() {
         return;
     }
     const sScenario* scenario = sScenario::getCurrent();
-    filter->setDraw(scenario == nullptr || !scenario->isStatusBit5Set());
+    filter->setDraw(scenario == nullptr || !scenario->isCourtRecordOpen());
 }
 
 void uBokehFader::requestDelete() {

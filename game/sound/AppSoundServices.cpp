@@ -141,17 +141,17 @@ bool seRowVX(s32 type, s32 number, s32& bank, s32& request) {
 
 bool isRestoringSave() {
     const ::sScenario* system = scenario();
-    return system != nullptr && system->isRestoringSave();
+    return system != nullptr && system->isLoadedFromSave();
 }
 
 bool isSoundRecordOff() {
     const ::sScenario* system = scenario();
-    return system != nullptr && system->isStatusBit20Set();
+    return system != nullptr && system->isStatusA20();
 }
 
 bool isGuiOverScene() {
     const ::sScenario* system = scenario();
-    return system != nullptr && system->isStatusBit5Set();
+    return system != nullptr && system->isCourtRecordOpen();
 }
 
 bool isCharacterSoundMuted(bool qk) {

@@ -9,7 +9,9 @@
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
-#include "game/scenario/sScenario.h"
+#include "game/scenario/QKScenario.h"
+#include "game/scenario/QKScenarioTables.h"
+#include "game/scenario/VXScenario.h"
 
 KX_DEFINE_CLASS_NO_CREATE(sAppTable, cSystem, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(nVX::sAppTable, ::sAppTable, 0);
@@ -142,8 +144,8 @@ KX_EPISODE_SET_RELOAD()
 
 namespace {
 
-// The scenario system that numbers the set's scripts: the main system's,
-// or the built-in group sizes without one.
+// The scenario manager that numbers the set's scripts: the main system's,
+// or the set's fixed script counts without one.
 const sScenario* currentScenario() {
     sSkeletonMain* main = sSkeletonMain::getInstance();
     ::sScenario* scenario = main != nullptr ? main->getScenario() : nullptr;
@@ -153,15 +155,17 @@ const sScenario* currentScenario() {
 
 s32 scriptGroupSize(s32 group) {
     const sScenario* scenario = currentScenario();
-    return scenario != nullptr ? scenario->getScriptGroupSize(group) : sScenario::builtInGroupSize(group);
+    return scenario != nullptr ? scenario->getScriptCount(group) : nScenarioTables::scriptCount(group);
 }
 
 void mapScriptNumber(s32& group, s32& number) {
+    group = 0;
     if (const sScenario* scenario = currentScenario()) {
-        scenario->mapScriptNumber(group, number);
-    } else {
-        sScenario::mapWithBuiltInSizes(group, number);
+        scenario->fromGlobalScriptNo(group, number);
+        return;
     }
+    while (group < nScenarioTables::SCRIPT_TABLE_COUNT && number >= nScenarioTables::scriptCount(group))
+        number -= nScenarioTables::scriptCount(group++);
 }
 
 }  // namespace

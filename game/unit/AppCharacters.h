@@ -93,6 +93,10 @@ public:
         /* Alive, drawn, shown and not fully transparent. */                  \
         bool isDrawn() const { return isAlive() && getDraw() && isShown() && mTransparency > 0.0f; } \
         bool isInView() const { return isSphereInView(mPos); }                \
+        /* The frame's refresh of the attached parts; counted until the     \
+           parts come with the stage. */                                    \
+        void refreshAttachedParts() { ++mPartRefreshes; }                   \
+        u32 mPartRefreshes = 0;                                             \
     };                                                                        \
                                                                               \
     class uFSMCharacter : public uCharacter {                                 \

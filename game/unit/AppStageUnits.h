@@ -73,10 +73,23 @@ public:
             if (const uAppLayout* layout = getLayout()) AppSceneFog::setDensity(layout->colorFogRef(), density); \
         }                                                                      \
                                                                                \
+        /* The characters standing in the scene by character id (0-127). */ \
+        static constexpr u32 CHARACTER_SLOTS = 128;                            \
+        cUnit* getCharacter(u32 id) const { return id < CHARACTER_SLOTS ? mCharacters[id].get() : nullptr; } \
+        void setCharacter(u32 id, cUnit* character) {                          \
+            if (id < CHARACTER_SLOTS) mCharacters[id].set(character);          \
+        }                                                                      \
+        /* The layout's current camera position, 0 without a layout. */       \
+        s32 getCameraPosition() const { return getLayout() != nullptr ? mCameraPosition : 0; } \
+                                                                               \
         bool mCharacterSoundMuted = false;                                     \
+        /* The place the scene shows. */                                       \
+        u8 mPlaceNo = 0;                                                       \
+        s32 mCameraPosition = 0;                                               \
                                                                                \
     private:                                                                   \
         cUnitRef mpLayout;                                                     \
+        cUnitRef mCharacters[CHARACTER_SLOTS];                                 \
     };
 
 namespace nQK {

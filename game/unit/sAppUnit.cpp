@@ -101,7 +101,7 @@ void sAppUnit::updateStageDraw() {
     if (set != sLauncher::EPISODE_VX && set != sLauncher::EPISODE_QK) return;
     const sSkeletonMain* main = sSkeletonMain::getInstance();
     const sScenario* scenario = main != nullptr ? main->getScenario() : nullptr;
-    if (scenario != nullptr && scenario->isStatusBit5Set()) {
+    if (scenario != nullptr && scenario->isCourtRecordOpen()) {
         showStageLines(false);
         return;
     }

@@ -11,6 +11,7 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sLauncher.h"
 #include "game/scenario/sScenario.h"
+#include "game/scenario/QKScenario.h"
 #include "game/screen/sAppFade.h"
 #include "game/screen/sAppFilter.h"
 #include "game/unit/sAppUnit.h"

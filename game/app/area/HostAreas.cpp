@@ -64,7 +64,7 @@ bool loadSetData(bool waitForSilence) {
 void enterGameHost() {
     if (sAppGUI* gui = sAppGUI::getInstance()) gui->applySignatureFont();
     if (sAppCamera* camera = sAppCamera::getInstance()) camera->loadCommonCameraList();
-    if (sScenario* scenario = sScenario::getCurrent()) scenario->loadPlaceMessages();
+    if (sScenario* scenario = sScenario::getCurrent()) scenario->loadPlaceNames();
 }
 
 void releaseTables() {

@@ -6,6 +6,8 @@
 // it and the scenario manager's start step reads it.
 #include "platform/types.h"
 
+class KxDTI;
+
 struct cJumpRequest {
     // A filed kind is stored on top of this base; a reset stores a plain 0,
     // which is no kind at all.
@@ -29,6 +31,12 @@ struct cJumpRequest {
     u8 mContinuedFromLoad = 0;
     u8 mStartFromBeginning = 0;
     u8 mReturnToSpecialContents = 0;
+
+    // The area the screen check passes on to after a game.
+    KxDTI* mpNextArea = nullptr;
+    // A skip-unread value carried into the next start, used once.
+    u8 mSkipUnreadCarried = 0;
+    s32 mCarriedSkipUnread = 0;
     // Set when the unread-skip option changed outside a scenario; a system
     // save clears it.
     u8 mSkipUnreadChanged = 0;

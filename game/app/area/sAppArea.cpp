@@ -209,8 +209,8 @@ void sAppArea::restartChapter() {
     const s32 set = liveSet();
     if (scenario == nullptr || !isStorySet(set)) return;
     const s32 limit = set == sLauncher::EPISODE_VX ? 10 : 11;
-    if (scenario->mScenarioNo >= limit) return;
-    const s32 script = set == sLauncher::EPISODE_QK ? scenario->mScriptNo : -1;
+    if (scenario->mScenarioNo >= static_cast<u32>(limit)) return;
+    const s32 script = set == sLauncher::EPISODE_QK ? static_cast<s32>(scenario->mScriptNo) : -1;
     jumpToScenario(static_cast<u8>(scenario->mScenarioNo), scenario->mChapterNo,
                    static_cast<u16>(scenario->mSceneNo), script);
 }
@@ -235,7 +235,7 @@ void sAppArea::restartScene() {
     const sScenario* scenario = sScenario::getCurrent();
     const s32 set = liveSet();
     if (scenario == nullptr || !isStorySet(set)) return;
-    const s32 script = set == sLauncher::EPISODE_QK ? scenario->mScriptNo : -1;
+    const s32 script = set == sLauncher::EPISODE_QK ? static_cast<s32>(scenario->mScriptNo) : -1;
     fileScriptJump(set, scenario->mScenarioNo, scenario->mChapterNo, scenario->mSceneNo, script);
 }
 
@@ -285,8 +285,10 @@ bool sAppArea::returnToMenu() {
         return true;
     }
     if (request->mReturnToLauncher != 0) {
-        requestChange(findArea("aScrnLauncher"));
+        // The area a scenario named when it left, else the launcher screen.
+        requestChange(request->mpNextArea != nullptr ? request->mpNextArea : findArea("aScrnLauncher"));
         request->mReturnToLauncher = 0;
+        request->mpNextArea = nullptr;
         return true;
     }
     return false;

@@ -1,8 +1,9 @@
 #pragma once
 // uSubPanelCtrlGUI: the sub-panel controller (GUI id 33). Least form: its
 // layout, the panel mode the sound front and the back log read, and the
-// flag byte of the scenario area's menu sequence; it has no page-clear
-// panel yet (the panels come later).
+// flag byte of the scenario area's menu sequence, its state numbers and
+// which of the current panel's eight items are available; it has no
+// page-clear panel yet (the panels come later).
 #include "game/gui/framework/uAppGUI.h"
 
 class uSubPanelCtrlGUI : public uAppGUI {
@@ -15,8 +16,19 @@ public:
     // The page-clear panel: none yet.
     uAppGUI* getPageClearGUI() const { return nullptr; }
 
+    // Item n (0-15) of the current panel; items outside the panel's row
+    // are not available.
+    bool isItemAvailable(u32 item) const { return item < 16 && (mAvailableItems >> item & 1u) != 0; }
+    void setItemAvailable(u32 item, bool on) {
+        if (item < 16) mAvailableItems = on ? mAvailableItems | 1u << item : mAvailableItems & ~(1u << item);
+    }
+
     s32 mPanelMode = 0;
     u8 mMenuFlag = 0;
+    // State numbers 0-46 of the controller and the one it moves to next.
+    s32 mState = 0;
+    s32 mStateNext = 0;
+    u32 mAvailableItems = 0xFFFF;
 
     // ---- What the auto save asks before it saves (least form) ----
     static constexpr u32 SAVE_BUTTON = 7;

@@ -1,33 +1,36 @@
 #pragma once
-// uPairReasoningCtrl: the pair-reasoning controller, at most one at a time.
-// Least form: its creation, the current instance and the sequence that its
-// set-up chose (the row of the set's PAIR_REASONING table that the scenario
-// reads); the sequence's resources, panels, pointer and balloons come later.
+// uPairReasoningCtrl: the pair-reasoning controller, one at a time. Least
+// form: its current entry and the check the QK set's scenario manager asks
+// of it; the reasoning steps come later.
 #include "game/unit/uAppUnit.h"
+
+class sAppTable;
 
 class uPairReasoningCtrl : public uAppUnit {
     KX_DECLARE_CLASS(uPairReasoningCtrl)
 
 public:
-    static constexpr s32 NO_SEQUENCE = -1;
+    static constexpr u32 ENTRY_COUNT = 32;
 
     uPairReasoningCtrl();
     ~uPairReasoningCtrl() override;
-    uPairReasoningCtrl(const uPairReasoningCtrl&) = delete;
-    uPairReasoningCtrl& operator=(const uPairReasoningCtrl&) = delete;
-
-    // The controller; a new one when none lives. The caller owns a new one.
+    // Makes the controller once; the one that exists otherwise.
     static uPairReasoningCtrl* createInstance();
-    // The living controller, or null.
     static uPairReasoningCtrl* getInstance() { return mpInstance; }
 
-    // Chooses the sequence of each set (its pair-reasoning number).
-    void setupQK(s32 sequence) { mSequence = sequence; }
-    void setupVX(s32 sequence) { mSequence = sequence; }
-    // The chosen sequence, NO_SEQUENCE before a set-up.
-    s32 getSequence() const { return mSequence; }
+    // For the QK set: whether the show-character field of the current
+    // entry's PAIR_REASONING row is non-zero; false for an entry of 32 or more
+    // or without the row.
+    bool isCurrentEntryDone() const;
+    // The same check against a given table set (false for another set's).
+    bool isCurrentEntryDone(const ::sAppTable* set) const;
+
+    // Chooses the current entry of each set (its pair-reasoning number).
+    void setupQK(s32 entry) { mCurrentEntry = entry; }
+    void setupVX(s32 entry) { mCurrentEntry = entry; }
+
+    s32 mCurrentEntry = -1;
 
 private:
-    s32 mSequence = NO_SEQUENCE;
     static uPairReasoningCtrl* mpInstance;
 };

@@ -5,6 +5,7 @@
 #include "game/app/sLauncher.h"
 #include "game/camera/sAppCamera.h"
 #include "game/gui/story/uEventcutGUI.h"
+#include "game/scenario/QKScenario.h"
 #include "game/scenario/sScenario.h"
 #include "game/screen/TintFaders.h"
 #include "game/screen/sAppFade.h"
@@ -52,7 +53,10 @@ u8 getEventcutLayer() {
     return eventcut != nullptr ? eventcut->getLayer() : 0;
 }
 
-bool testPairReasoningRow() { return nQK::sScenario::testPairReasoningRow(); }
+bool testPairReasoningRow() {
+    const ::sScenario* scenario = ::sScenario::getCurrent();
+    return scenario != nullptr && scenario->isKindOf(&nQK::sScenario::DTI) && scenario->isPairReasoningDone();
+}
 
 void markLowestViewportVisible(u32 views) {
     sAppCamera* camera = sAppCamera::getInstance();

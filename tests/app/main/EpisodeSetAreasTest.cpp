@@ -17,6 +17,8 @@
 #include "core/object/KxDefineClass.h"
 #include "game/app/area/HostAreas.h"
 #include "game/app/sLauncher.h"
+#include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
 #include "game/scenario/sScenario.h"
 #include "game/table/sAppTable.h"
 #include "platform/win/WindowSystem.h"

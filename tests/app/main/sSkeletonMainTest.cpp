@@ -22,6 +22,8 @@
 #include "game/app/sAppSystems.h"
 #include "game/app/sLauncher.h"
 #include "game/scenario/sScenario.h"
+#include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
 #include "game/table/sAppTable.h"
 #include "render/device/sAppRender.h"
 #include "render/scene/sScene.h"
@@ -101,7 +103,7 @@ Calls constructionTable() {
     return calls + Calls{{"sBenchmark", "addBenchmark"},   {"sAppGUI", "applyLanguage"},
                          {"sAppResource", "enableArchives"}, {"sAppPad", "setup"},
                          {"sAppSaveData", "setup"},         {"sAppSound", "setup"},
-                         {"sScenario", "initState"},        {"sAchievement", "setup"},
+                         {"sScenario", "reset"},            {"sAchievement", "setup"},
                          {"sInputAction", "setup"},         {"nQK", "registerCharacterCommands"},
                          {"sAppArea", "requestChange"},     {"sAppCamera", "setViewport"},
                          {"sAppCamera", "setViewport"},     {"sAppCamera", "setViewport"},

@@ -17,6 +17,7 @@
 #include "game/app/sOption.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uSaveGUIs.h"
+#include "game/scenario/VXScenario.h"
 #include "game/support/AreaTestSupport.h"
 #include "platform/ScratchDir.h"
 #include "platform/online/Online.h"

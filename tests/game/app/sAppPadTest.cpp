@@ -16,6 +16,7 @@
 #include "game/app/sAppSystems.h"
 #include "game/app/sLauncher.h"
 #include "game/scenario/sScenario.h"
+#include "game/scenario/QKScenario.h"
 #include "game/unit/sAppUnit.h"
 #include "game/unit/uAppUnit.h"
 #include "platform/win/WindowSystem.h"
@@ -133,7 +134,7 @@ public:
     Owned<sOption> mOption;
     Owned<sAutoPlay> mAutoPlay;
     Owned<sLauncher> mLauncher;
-    Owned<sScenario> mScenario;
+    Owned<nQK::sScenario> mScenario;
     Owned<sAppPad> mPads;
 };
 
@@ -367,7 +368,7 @@ TEST_F(AppPadTest, EachReasonOfTheInputLockLetsTheButtonThrough) {
              movie->mRno = 1;
              t.mGUI->setGUI(6, movie);
          }},
-        {"input free", [](AppPadTest& t) { t.mScenario->mStatus |= 1u << 11; }},
+        {"input free", [](AppPadTest& t) { t.mScenario->mStatusEx |= 1u << 11; }},
         {"scene routine 3", [](AppPadTest& t) { t.mScenario->getScene()->mRno = 3; }},
         {"scene routine 4", [](AppPadTest& t) { t.mScenario->getScene()->mRno = 4; }},
         {"auto-play suspended", [](AppPadTest& t) { t.mAutoPlay->mSuspend = true; }},
@@ -379,7 +380,7 @@ TEST_F(AppPadTest, EachReasonOfTheInputLockLetsTheButtonThrough) {
         EXPECT_FALSE(mPads->isLocked(0)) << reason.name;
         mOption->mOptionOpen = false;
         mAutoPlay->mSuspend = false;
-        mScenario->mStatus = 0;
+        mScenario->mStatusEx = 0;
         mGUI->setGUI(6, nullptr);
     }
 }

@@ -15,7 +15,7 @@
 #include "game/app/sAppSystems.h"
 #include "game/app/sLauncher.h"
 #include "game/app/sOption.h"
-#include "game/scenario/sScenario.h"
+#include "game/scenario/VXScenario.h"
 #include "game/support/MemorySaveStorage.h"
 #include "tools/save_image/SaveBlockWriter.h"
 

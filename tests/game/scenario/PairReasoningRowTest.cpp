@@ -1,5 +1,5 @@
-// The QK scenario's pair-reasoning row test: the living controller's
-// sequence row of the set's PAIR_REASONING table, its showCharacter.
+// The pair-reasoning controller's check of its current entry: that entry's
+// row of the QK set's PAIR_REASONING table, its showCharacter.
 #include <gtest/gtest.h>
 
 #include "game/gui/story/uPairReasoningCtrl.h"
@@ -28,33 +28,30 @@ protected:
     nQK::sAppTable* mpSet = nullptr;
 };
 
-TEST_F(PairReasoningRowTest, TheControllersSequenceRowSaysWhetherCharactersShow) {
+TEST_F(PairReasoningRowTest, TheCurrentEntrysRowSaysWhetherCharactersShow) {
     ASSERT_EQ(uPairReasoningCtrl::getInstance(), nullptr);
-    EXPECT_FALSE(nQK::sScenario::testPairReasoningRow(mpSet)) << "no controller";
 
     uPairReasoningCtrl* controller = uPairReasoningCtrl::createInstance();
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ(uPairReasoningCtrl::getInstance(), controller);
     EXPECT_EQ(uPairReasoningCtrl::createInstance(), controller) << "at most one";
-    EXPECT_EQ(controller->getSequence(), uPairReasoningCtrl::NO_SEQUENCE);
-    EXPECT_FALSE(nQK::sScenario::testPairReasoningRow(mpSet)) << "before a set-up";
+    EXPECT_FALSE(controller->isCurrentEntryDone(mpSet)) << "before a set-up";
     const struct {
         s32 sequence;
         bool shows;
     } cases[] = {{3, true}, {4, false}, {31, true}, {0, false}, {32, false}, {-1, false}, {-7, false}};
     for (const auto& c : cases) {
         controller->setupQK(c.sequence);
-        EXPECT_EQ(nQK::sScenario::testPairReasoningRow(mpSet), c.shows) << c.sequence;
+        EXPECT_EQ(controller->isCurrentEntryDone(mpSet), c.shows) << c.sequence;
     }
     controller->setupQK(3);
-    EXPECT_FALSE(nQK::sScenario::testPairReasoningRow(nullptr)) << "no table set";
+    EXPECT_FALSE(controller->isCurrentEntryDone(nullptr)) << "no table set";
     ::sAppTable* vx = static_cast<::sAppTable*>(nVX::sAppTable::DTI.newInstance());
-    EXPECT_FALSE(nQK::sScenario::testPairReasoningRow(vx)) << "the VX set";
+    EXPECT_FALSE(controller->isCurrentEntryDone(vx)) << "the VX set";
     kxDelete(vx);
 
     kxDelete(controller);
     EXPECT_EQ(uPairReasoningCtrl::getInstance(), nullptr);
-    EXPECT_FALSE(nQK::sScenario::testPairReasoningRow(mpSet));
 }
 
 }  // namespace

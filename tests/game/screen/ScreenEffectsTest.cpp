@@ -148,7 +148,7 @@ TEST_F(ScreenEffectTest, AGlowRisesToPointNineAndFallsBackByTwentyFourFrames) {
 TEST_F(ScreenEffectTest, QuakesShakeInsideTheirTypesBall) {
     sAppEffect& effect = *mSystems.mpEffect;
     for (bool reduced : {false, true}) {
-        mSystems.mpScenario->mQuakeReduced = reduced;
+        mSystems.mpScenario->setQuakeReduced(reduced);
         mpQuake->start(3, 200.0f);
         f32 largest = 0.0f;
         for (int f = 0; f < 200; ++f) {

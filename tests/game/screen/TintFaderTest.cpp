@@ -161,7 +161,7 @@ TEST(FilterFaderTest, TheBokehLevelIsTheFarBlurLimitAndZeroHidesTheFilter) {
     fader->move();
     EXPECT_FLOAT_EQ(filter->mFarBlurLimit, 0.25f);
     EXPECT_TRUE(filter->getDraw());
-    systems.mpScenario->mStatus |= 0x20;
+    systems.mpScenario->setCourtRecordOpen(true);
     fader->move();
     EXPECT_FALSE(filter->getDraw()) << "the scenario keeps bokeh hidden";
 

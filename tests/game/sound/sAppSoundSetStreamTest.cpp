@@ -9,6 +9,8 @@
 #include "core/property/KxPropertyList.h"
 #include "game/app/sAppSaveData.h"
 #include "game/scenario/sScenario.h"
+#include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
 #include "game/sound/AppSoundFixture.h"
 #include "game/sound/uAppBgmPlayer.h"
 #include "game/sound/uAppSePlayer.h"
@@ -345,7 +347,7 @@ TEST_F(AppSoundSetStreamTest, TheScenarioStoresAndLoadsTheRecordsOfTheSave) {
     filter->setup();
     filter->setNoise(true);
     std::memset(save->getFadeBlock(), 0x33, sAppFade::BLOCK_BYTES);
-    scenario->storeToSave();
+    scenario->storeToSave(save->getGameSnapshot());
     const sAppSound::cSoundSave& record = save->getSoundRecord();
     EXPECT_EQ(record.mStreams[0].mPlace, 0);
     EXPECT_EQ(record.mStreams[0].mRequest, 2);
@@ -360,7 +362,7 @@ TEST_F(AppSoundSetStreamTest, TheScenarioStoresAndLoadsTheRecordsOfTheSave) {
     mpSound->stopAllStreamsNow();
     mpSound->stopAllSeNow();
     filter->setNoise(false);
-    scenario->loadFromSave();
+    scenario->loadFromSave(save->getGameSnapshot());
     EXPECT_TRUE(filter->isTVNoiseOn());
     streamStep(2);
     ASSERT_NE(streamOf(0, 2), nullptr);
@@ -383,7 +385,7 @@ TEST_F(AppSoundSetStreamTest, TheRecordKeepsNoLoopingSoundWhileTheScenarioAsks) 
     enterSet(sLauncher::EPISODE_VX);
     auto* scenario = kxNew<nVX::sScenario>();
     nAppSoundServices::useScenario(scenario);
-    scenario->mStatus = 1u << 20;
+    scenario->setStatusA20(true);
     mpSound->requestBgmVX(0, 2, 1.0f, false);
     mpSound->requestSeVX(0, 4, nullptr, false);
     streamStep(2);

@@ -7,6 +7,7 @@
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
 #include "game/scenario/sScenario.h"
+#include "game/scenario/QKScenario.h"
 #include "game/sound/AppSoundFixture.h"
 #include "game/unit/AppCharacters.h"
 #include "game/unit/AppStageUnits.h"

@@ -13,6 +13,7 @@
 #include "game/app/sAppSystems.h"
 #include "game/app/sLauncher.h"
 #include "game/scenario/sScenario.h"
+#include "game/scenario/QKScenario.h"
 #include "render/camera/rCameraList.h"
 
 namespace nCameraTest {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/scenario/sScenario.h"
+#include "game/scenario/VXScenario.h"
 #include "game/table/TableSetFixture.h"
 #include "game/table/sAppTable.h"
 

@@ -13,6 +13,7 @@
 #include "core/property/KxPropertyList.h"
 #include "core/support/RecordingAllocator.h"
 #include "game/scenario/sScenario.h"
+#include "game/scenario/QKScenario.h"
 #include "game/table/TableSetFixture.h"
 #include "archive/ArchiveFixture.h"
 
@@ -304,17 +305,17 @@ TEST(ScriptNumberTest, NumbersMapOverTheSeventeenGroups) {
     } cases[] = {{0, 0, 0},     {79, 0, 79},    {80, 1, 0},     {1453, 9, 255}, {1533, 10, 79},
                  {1534, 11, 0}, {2061, 16, 79}, {2062, 17, 0},  {-5, 0, -5}};
     for (const auto& expected : cases) {
-        s32 group = -1;
+        s32 group = 0;
         s32 number = expected.number;
-        scenario->mapScriptNumber(group, number);
+        scenario->fromGlobalScriptNo(group, number);
         EXPECT_EQ(group, expected.group) << expected.number;
         EXPECT_EQ(number, expected.rest) << expected.number;
     }
-    EXPECT_EQ(scenario->getScriptGroupSize(9), 256);
-    EXPECT_EQ(scenario->getScriptGroupSize(16), 80);
-    EXPECT_EQ(scenario->getScriptGroupSize(17), 0);
-    EXPECT_EQ(scenario->getScriptGroupSize(-1), 0);
+    EXPECT_EQ(scenario->getScriptCount(9), 256);
+    EXPECT_EQ(scenario->getScriptCount(16), 80);
+    EXPECT_EQ(scenario->getScriptCount(17), 0);
+    EXPECT_EQ(scenario->getScriptCount(-1), 0);
     // Without a QK table set nothing matches.
-    EXPECT_EQ(scenario->findScriptNumber(0, 0, 0), 1534u);
+    EXPECT_EQ(scenario->findScriptNo(0, 0, 0), 1534);
     kxDelete(scenario);
 }

@@ -1,0 +1,18 @@
+#pragma once
+// uMentalGaugeGUI: the life gauge (GUI id 16). Least form: its gauge state
+// (1-4 while it is shown) and the two values of its save record.
+#include "game/gui/framework/uAppGUI.h"
+
+class uMentalGaugeGUI : public uAppGUI {
+    KX_DECLARE_CLASS(uMentalGaugeGUI)
+
+public:
+    static constexpr u32 RECORD_BYTES = 8;
+
+    bool isShown() const { return mGaugeState >= 1 && mGaugeState <= 4; }
+    void storeState(u8* record) const;
+    void restoreState(const u8* record);
+
+    s32 mGaugeState = 0;
+    s32 mShownLife = 0;
+};

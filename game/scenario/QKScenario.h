@@ -1,0 +1,298 @@
+#pragma once
+// nQK::sScenario: the scenario manager of the QK set. It starts the story
+// by start kind, numbers the set's scripts, owns the scene unit, the five
+// script players and the message input, and keeps the story's state: status
+// words, registers, the court record, witnesses, moves, condition
+// registries, flag links, testimony statements, press and present data,
+// choices and place topics.
+#include <vector>
+
+#include "game/scenario/QKScenarioRecords.h"
+#include "game/scenario/sScenario.h"
+
+class cResource;
+
+namespace nQK {
+
+class sAppTable;
+class uScriptPlayer;
+
+class sScenario : public ::sScenario {
+    KX_DECLARE_CLASS(sScenario)
+
+public:
+    static constexpr u32 PLAYER_COUNT = 5;
+    static constexpr u32 MAIN_PLAYER = 3;
+    static constexpr u32 SYSTEM_PLAYER = 0;
+    static constexpr u32 REG_COUNT = 4;
+    static constexpr u32 TEXT_SPEED_COUNT = 21;
+    static constexpr u32 STATEMENT_COUNT = 14;
+    static constexpr u32 PRESENT_COUNT = 4;
+    static constexpr u32 PRESS_COUNT = 6;
+    static constexpr u32 WITNESS_COUNT = 6;
+    static constexpr u32 CHOICE_COUNT = 4;
+    static constexpr u32 PLACE_TOPIC_COUNT = 12;
+    static constexpr u32 HEARD_WORDS = 8;
+    static constexpr u32 END_ITEM_COUNT = 16;
+    static constexpr u32 BRANCH_COUNT = 8;
+    static constexpr u32 FLAG_LINK_COUNT = 32;
+    static constexpr u32 FLAG_REF_COUNT = 4;
+    static constexpr u32 SNAPSHOT_COUNT = 2;
+    static constexpr u32 MOVE_ENTRY_COUNT = 12;
+    static constexpr u8 HELP_STEP_NONE = 0xFF;
+    static constexpr s32 WITNESS_STATE_UNUSED = 2;
+    static constexpr u32 UNIT_GROUP_SCRIPT = 0x80000;
+
+    sScenario();
+    ~sScenario() override;
+    // The table set the managers read in place of the main system's (for a
+    // manager that runs without the main system); null returns to it.
+    static void useTables(sAppTable* tables) { mpTables = tables; }
+    void buildPropertyList(KxPropertyList& list) override;
+    void update() override;
+
+#define KX_SCENARIO_OP(result, name, params, answer) result name params override;
+#include "game/scenario/ScenarioOperations.inc"
+#undef KX_SCENARIO_OP
+
+    // ---- Players and units ----
+    // Script player 0-4, or null.
+    uScriptPlayer* getScriptPlayer(u32 index) const;
+    // The first of players 0-3 that runs a script; player 4 never counts.
+    uScriptPlayer* getRunningScriptPlayer() const;
+    cUnit* getMsgInput() const { return mMsgInputRef.get(); }
+    // Shows message `label` of message file `file` on the main player.
+    bool jumpToPlaceScript(s32 file, s32 label);
+    // Quake unit 1 with type + 1 while player 0 or 1 runs, else unit 0.
+    void startQuake(s32 type, f32 length);
+    // Stores the numbers; script -1 takes findScriptNo of them (-1 for none).
+    void setScenarioNumbers(u32 scenario, u32 chapter, u32 scene, s32 script);
+    cResource* getPlaceNames() const { return mpPlaceNames; }
+
+    // ---- Court record ----
+    u32 addEvidence(u32 id) { return addToList(mEvidenceList, id); }
+    u32 addCast(u32 id) { return addToList(mCastList, id); }
+    bool hasEvidence(u32 id) const { return findInList(mEvidenceList, id) < mEvidenceList.size(); }
+    bool hasCast(u32 id) const { return findInList(mCastList, id) < mCastList.size(); }
+    // 0 past the end of the list.
+    u32 getEvidenceAt(u32 n) const { return n < mEvidenceList.size() ? mEvidenceList[n] : 0; }
+    u32 getCastAt(u32 n) const { return n < mCastList.size() ? mCastList[n] : 0; }
+    void removeEvidence(u32 id) { removeFromList(mEvidenceList, id); }
+    void removeCast(u32 id) { removeFromList(mCastList, id); }
+    u32 replaceEvidence(u32 from, u32 to) { return replaceInList(mEvidenceList, from, to); }
+    u32 replaceCast(u32 from, u32 to) { return replaceInList(mCastList, from, to); }
+
+    // ---- Witnesses and stands ----
+    void setStand(u32 n, s32 position, s32 character);
+    s32 getStandCharacter(u32 n) const;
+    s32 getStandCamera(u32 n) const;
+    s32 findStandByCamera(s32 camera) const;
+    s32 findWitnessSlot(s32 character) const;
+    void setWitness(u32 n, s32 id, s32 state);
+    void setWitnessState(s32 id, s32 state);
+    s32 getWitnessId(u32 n) const;
+    s32 getWitnessState(u32 n) const;
+    s32 findWitness(s32 id) const;
+
+    // ---- Moves ----
+    void addMove(u32 place, s32 mode, s32 value, s32 extra);
+    bool setMoveLabels(u32 place, s32 first, s32 second, s32 third);
+    s32 getMovePlaceId(u32 n) const;
+    // The visited-place set (bit p for place p).
+    void setPlaceVisited(u32 place, bool visited);
+
+    // ---- Condition registries, flag links and references ----
+    void addDetectiveEndItem(s32 kind, s32 id);
+    void addBranchItem(s32 kind, s32 id);
+    bool addFlagLink(u16 key, u16 secondKey, u16 type, u16 index);
+    bool replaceFlagLink(u16 key, u16 secondKey, u16 newKey, u16 newSecondKey, u16 type, u16 index);
+    void clearFlagLinks();
+    bool getLinkedFlag(u16 key, u16 secondKey) const;
+    s32 getFlagRef(u32 n) const { return n < FLAG_REF_COUNT ? mFlagRefs[n] : -1; }
+    void setFlagRef(u32 n, s32 value) {
+        if (n < FLAG_REF_COUNT) mFlagRefs[n] = value;
+    }
+    s32 getPlayerCharacterId() const;
+
+    // ---- Present, press and choices ----
+    void addPresentEntry(u16 key, u16 kind, s32 id);
+    void setPresentedItem(s32 id, s32 kind) {
+        mPresentedId = id;
+        mPresentedKind = kind;
+    }
+    void setPressResult(s32 id, u16 label);
+    bool isPressResult(s32 id) const;
+    void addPressLabel(s32 id, u16 label);
+    void setPressEntry(u32 n, s32 id, u16 label);
+    s32 getPressLabelOf(s32 id) const;
+    void addChoice(s32 value, u16 second);
+
+    // ---- Place topics ----
+    cPlaceTopics& findPlaceEntry(u8 place);
+    void clearPlaceEntry(u8 place);
+    s32 putTopic(cPlaceTopics& record, s32 topic, u16 value);
+    bool insertTopic(cPlaceTopics& record, s32 after, s32 topic, u16 value);
+    bool addTopic(s32 place, s32 topic, u16 value);
+    bool addPlaceTopic(u8 place, s32 topic, u16 value);
+    bool addTopicAt(u8 place, s32 after, s32 topic, u16 value);
+    void clearTopicChain(u8 place);
+    u32 countPlaceTopics(u8 place) const;
+    bool hasTopic(u8 place, s32 topic) const;
+    void setTopicFollowUp(u8 place, s32 topic, s32 followUp, u16 followUpValue);
+    cTopicSlot& advanceTopic(u8 place, s32 topic);
+    bool isTopicHeard(s32 topic) const;
+    void setTopicHeard(s32 topic, bool heard);
+    const cPlaceTopics& getCurrentTopics() const { return mCurrentTopics; }
+    const cPlaceTopics& getPlaceEntry(u32 n) const { return mPlaceTopics[n < PLACE_TOPIC_COUNT ? n : 0]; }
+
+    // ---- Statements (for the script commands that fill the links) ----
+    cStatement* getStatement(u32 n) { return n < STATEMENT_COUNT ? &mStatements[n] : nullptr; }
+    u32 getStatementCount() const { return mStatementCount; }
+    u32 getMarkerIndex() const { return mMarkerIndex; }
+    u32 getSavedStatement() const { return mSavedStatement; }
+
+    s32 mState = 0;
+    s32 mPostInit = 0;
+    s32 mPostInitResult = 0;
+    u8 mPostInitRno = 0;
+    s32 mLife = 5;
+    bool mTopicAdded = false;
+    bool mIsMacroSkip = true;
+    u32 mReg[REG_COUNT] = {};
+    f32 mTextSpeed[TEXT_SPEED_COUNT] = {};
+    // Status words A and B; the scenario area reads bits 5, 7 and 9 of B.
+    u32 mStatus = 0;
+    u32 mStatusEx = 0;
+
+private:
+    // The live QK table set, or null.
+    static sAppTable* getQKTables();
+    static u32 addToList(std::vector<u32>& list, u32 id);
+    static u32 findInList(const std::vector<u32>& list, u32 id);
+    static void removeFromList(std::vector<u32>& list, u32 id);
+    static u32 replaceInList(std::vector<u32>& list, u32 from, u32 to);
+
+    void setStatusA(u32 bit, bool on) { mStatus = on ? mStatus | (1u << bit) : mStatus & ~(1u << bit); }
+    bool isStatusA(u32 bit) const { return (mStatus >> bit & 1u) != 0; }
+    void setStatusB(u32 bit, bool on) { mStatusEx = on ? mStatusEx | (1u << bit) : mStatusEx & ~(1u << bit); }
+    bool isStatusB(u32 bit) const { return (mStatusEx >> bit & 1u) != 0; }
+
+    // A court-record snapshot.
+    struct cSnapshot {
+        std::vector<u32> mEvidence;
+        std::vector<u32> mCast;
+        bool mValid = false;
+    };
+
+    // Start steps (QKScenarioStart.cpp).
+    void clearGameWork();
+    void applySkipUnread();
+    void applyCarriedSkipUnread();
+    void takeRequestNumbers();
+    void applyEpisodeFlag();
+    bool finish();
+    bool guardedFinish(bool retryPoint);
+    bool startContinue();
+    bool startReload();
+    void pauseLines(u32 runningLines, bool on);
+    void pauseSound(bool on);
+    s32 getSubPanelState() const;
+    bool isRunningPlayerWaiting() const;
+
+    // Statement walks (QKStatements.cpp).
+    bool hasLinkTo(u32 entry, u32 target) const;
+    u32 linkSearchEnd() const;
+    u32 firstEnabledFrom(u32 from, u32 end) const;
+    bool isPresentFor(const cPresentEntry& entry) const;
+    void lockStatements() { lock(); }
+    void unlockStatements() { unlock(); }
+    void resetStatementTable();
+    void resetPressData();
+
+    // Topics (QKPlaceTopics.cpp).
+    static void clearTopicRecord(cPlaceTopics& record);
+    static s32 findTopicSlot(const cPlaceTopics& record, s32 topic);
+    static s32 findFreeSlot(const cPlaceTopics& record);
+    static void linkAtChainEnd(cPlaceTopics& record, s32 slot);
+    cPlaceTopics* findKeyedEntry(u8 place);
+    const cPlaceTopics* findKeyedEntry(u8 place) const;
+    u8 getScenePlace() const;
+
+    // Registries (QKCourtRecord.cpp).
+    bool isItemHeld(const cConditionPair& item) const;
+    void resetRegistries();
+
+    u8 mClearedByte = 0;
+    u8 mSaveRequest = 0;
+    cUnitRef mPlayerRef[PLAYER_COUNT];
+    cUnitRef mMsgInputRef;
+    s32 mSkipUnread = 0;
+
+    cStatement mStatements[STATEMENT_COUNT];
+    u32 mStatementCount = 0;
+    u32 mCurrentStatement = 0;
+    u32 mMarkerIndex = 0;
+    u32 mSavedStatement = 0;
+    cPresentEntry mPresentEntries[PRESENT_COUNT];
+    s32 mPresentedId = 0;
+    s32 mPresentedKind = 0;
+    cWitnessHalf mStands[WITNESS_COUNT];
+    cPressLabel mPressResult;
+    s32 mPressResultValue = 0;
+    cPressLabel mPressLabels[PRESS_COUNT];
+    cPressLabel mPressEntries[PRESS_COUNT];
+    u8 mPressDone[PRESS_COUNT] = {};
+    u8 mAnswered = 0;
+    cWitnessHalf mWitnesses[WITNESS_COUNT];
+    u16 mDefaultLabel = 0;
+    u8 mDefaultLabelSet = 0;
+    s32 mPressExtra = 0;
+    cChoice mChoices[CHOICE_COUNT];
+    s32 mChoiceIndex = 0;
+    u8 mChoiceResult = 0;
+    u8 mHelpStep = HELP_STEP_NONE;
+    std::vector<u32> mEvidenceList;
+    std::vector<u32> mCastList;
+    cSnapshot mSnapshots[SNAPSHOT_COUNT];
+    u32 mSelectedSnapshot = 0;
+    u8 mReserved[8] = {};
+    u8 mDetectiveButtons[4] = {};
+    u8 mDetectiveReserved[4] = {};
+    s32 mDetectiveWord = 0;
+    s32 mDetectiveMode = 4;
+    s32 mFlagRefs[FLAG_REF_COUNT] = {-1, -1, -1, -1};
+    cPlaceTopics mPlaceTopics[PLACE_TOPIC_COUNT];
+    cPlaceTopics mCurrentTopics;
+    s32 mTopicCursor = 0;
+    u32 mHeardTopics[HEARD_WORDS] = {};
+    u8 mTmpPlaceId = 61;
+    u8 mTmpNowPlaceOn = 0;
+    u64 mPlaceSet64 = 0;
+    u32 mPlaceSet32 = 0;
+    s32 mMoveCursor = 0;
+    cMoveEntry mMoves[MOVE_ENTRY_COUNT];
+    u32 mMoveCount = 0;
+    s32 mMoveIconSet = 0;
+    u64 mVisitedPlaces = 0;
+    s32 mMoveAux = 0;
+    s32 mReturnPoints[2][2] = {};
+    cConditionPair mEndItems[END_ITEM_COUNT];
+    cConditionPair mEndFlags[END_ITEM_COUNT];
+    cConditionPair mBranchFlags[BRANCH_COUNT];
+    cConditionPair mBranchItems[BRANCH_COUNT];
+    u32 mFlagLinkCount = 0;
+    cFlagLink mFlagLinks[FLAG_LINK_COUNT];
+    f32 mPageProgress = 0.0f;
+    u64 mWorkValue = 0;
+    s32 mJumpRequest = 0;
+    u8 mAuxFlag = 0;
+    u8 mLoadedFromSave = 0;
+    u8 mQuakeReduced = 0;
+    s32 mSavedJobThreads = 0;
+    cResource* mpPlaceNames = nullptr;
+    u8 mFlashEnabled = 0;
+    s32 mSkipTarget = 0;
+    static sAppTable* mpTables;
+};
+
+}  // namespace nQK

@@ -1,0 +1,112 @@
+#pragma once
+// The working records of the QK set's scenario manager: testimony
+// statements, present and press entries, choices, witness halves, move
+// entries, place topics, condition pairs and flag links. Widths follow the
+// manager's saved scenario record.
+#include "platform/types.h"
+
+namespace nQK {
+
+struct cStatement {
+    static constexpr s32 KIND_STATEMENT = 1;
+    static constexpr s32 KIND_MARKER = 2;
+    static constexpr s8 LINK_END = -1;
+
+    u16 mFlagType = 0;
+    u16 mFlagIndex = 0;
+    u16 mLabel = 0;
+    u16 mValue2 = 0;
+    // The key that present entries refer to.
+    u16 mValue3 = 0;
+    u16 mValue4 = 0;
+    u8 mReserved0[4] = {};
+    u16 mPressKey = 0;
+    u16 mPressAnswer = 0;
+    u8 mReserved1[4] = {};
+    s32 mExtra = 0;
+    s32 mKind = 0;
+    u8 mUsed = 0;
+    // The next statement in linked order.
+    s8 mLink = LINK_END;
+    u8 mReserved2[6] = {};
+};
+static_assert(sizeof(cStatement) == 40);
+
+struct cPresentEntry {
+    u16 mKey = 0;
+    u16 mKind = 0;
+    s32 mId = 0;
+    u8 mUsed = 0;
+};
+
+// A press result, press label or press entry: an id and the label it answers.
+struct cPressLabel {
+    s32 mId = 0;
+    u16 mLabel = 0;
+    u8 mUsed = 0;
+};
+
+struct cChoice {
+    s32 mValue = 0;
+    u16 mSecond = 0;
+    u8 mUsed = 0;
+};
+
+// One half of a witness entry: the stand (position, character) or the
+// witness (id, state).
+struct cWitnessHalf {
+    s32 mFirst = 0;
+    s32 mSecond = 0;
+    u8 mUsed = 0;
+};
+
+struct cMoveEntry {
+    static constexpr u32 FLAG_USED = 1u << 0;
+    static constexpr u32 FLAG_MARKED = 1u << 2;
+
+    u32 mFlags = 0;
+    s32 mPlace = 61;
+    s32 mValue = -1;
+    s32 mExtra = 0;
+    s32 mLabels[3] = {-1, -1, -1};
+};
+static_assert(sizeof(cMoveEntry) == 28);
+
+struct cTopicSlot {
+    static constexpr s16 NEXT_END = -1;
+
+    s32 mTopic = 0;
+    s32 mFollowUp = 0;
+    u16 mValue = 0;
+    u16 mFollowUpValue = 0;
+    s16 mNext = NEXT_END;
+    u8 mNew = 0;
+    u8 mReserved = 0;
+};
+static_assert(sizeof(cTopicSlot) == 16);
+
+// The topics of one place: four slots chained from slot 0.
+struct cPlaceTopics {
+    static constexpr u32 SLOT_COUNT = 4;
+
+    cTopicSlot mSlots[SLOT_COUNT];
+    u8 mLoaded = 0;
+    u8 mKey = 61;
+    u8 mReserved[2] = {};
+};
+static_assert(sizeof(cPlaceTopics) == 68);
+
+// A registry entry: (flag type, flag index) or (list kind, item id).
+struct cConditionPair {
+    s32 mFirst = 0;
+    s32 mSecond = 0;
+};
+
+struct cFlagLink {
+    u16 mKey = 0;
+    u16 mSecondKey = 0;
+    u16 mFlagType = 0;
+    u16 mFlagIndex = 0;
+};
+
+}  // namespace nQK

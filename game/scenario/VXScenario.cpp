@@ -1,0 +1,26 @@
+#include "game/scenario/VXScenario.h"
+
+#include "core/object/KxDefineClass.h"
+
+KX_DEFINE_CLASS(nVX::sScenario, ::sScenario, 0);
+
+namespace nVX {
+
+void sScenario::splitScriptNumber(s32 number, s32& block, s32& row) {
+    block = 0;
+    row = number;
+    while (block < SCRIPT_BLOCK_COUNT && row >= SCRIPT_BLOCK_SIZES[block]) row -= SCRIPT_BLOCK_SIZES[block++];
+}
+
+s32 sScenario::joinScriptNumber(s32 block, s32 row) {
+    for (s32 before = 0; before < block && before < SCRIPT_BLOCK_COUNT; ++before) row += SCRIPT_BLOCK_SIZES[before];
+    return row;
+}
+
+// The least answers of the interface's list.
+#define KX_SCENARIO_OP(result, name, params, answer) \
+    result sScenario::name params { return answer; }
+#include "game/scenario/ScenarioOperations.inc"
+#undef KX_SCENARIO_OP
+
+}  // namespace nVX

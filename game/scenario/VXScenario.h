@@ -1,0 +1,41 @@
+#pragma once
+// nVX::sScenario: the scenario manager of the VX set. Least form: it keeps
+// its two status words, every other operation of the interface gives the
+// answer of a manager without story state; the numbering of the set's
+// script blocks is in place.
+#include "game/scenario/sScenario.h"
+
+namespace nVX {
+
+class sScenario : public ::sScenario {
+    KX_DECLARE_CLASS(sScenario)
+
+public:
+    // Script blocks: 0-9 the scenarios (block 5 is the table ID_SCENARIO_06),
+    // then the background, closed background, character, battle, system and
+    // macro scripts. Global script numbers run through them in this order.
+    static constexpr s32 SCRIPT_BLOCK_COUNT = 16;
+    static constexpr s32 SCRIPT_BLOCK_SIZES[SCRIPT_BLOCK_COUNT] = {129, 84, 80, 191, 255, 101, 256, 80,
+                                                                   80,  80, 296, 33, 64,  32,  64,  80};
+
+    // Splits a global script number into its block and row: from block 0,
+    // while the number is not below the block's size it drops that size and
+    // moves on, over at most the 16 blocks.
+    static void splitScriptNumber(s32 number, s32& block, s32& row);
+    // Row `row` of block `block` as a global script number.
+    static s32 joinScriptNumber(s32 block, s32 row);
+
+#define KX_SCENARIO_OP(result, name, params, answer) result name params override;
+#include "game/scenario/ScenarioOperations.inc"
+#undef KX_SCENARIO_OP
+
+    // Status words A and B.
+    u32 mStatus = 0;
+    u32 mStatusEx = 0;
+
+private:
+    static bool isBit(u32 word, u32 bit) { return (word >> bit & 1u) != 0; }
+    static void setBit(u32& word, u32 bit, bool on) { word = on ? word | 1u << bit : word & ~(1u << bit); }
+};
+
+}  // namespace nVX

@@ -5,6 +5,7 @@
 #include "core/object/KxDefineClass.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAutoSave.h"
+#include "game/app/sInputAction.h"
 #include "game/app/sLauncher.h"
 #include "game/camera/sAppCamera.h"
 #include "game/resource/sAppResource.h"
@@ -123,6 +124,7 @@ void aGame::start() {
     if (sAutoSave* autoSave = sAutoSave::getInstance()) autoSave->reset();
     if (sAppFilter* filter = sAppFilter::getInstance()) filter->setup();
     if (fade != nullptr) fade->runPendingStep();
+    if (sInputAction* input = sInputAction::getInstance()) input->resetTouch();
     if (sApp* app = sApp::getInstance()) app->setRunInBackground(true);
 }
 

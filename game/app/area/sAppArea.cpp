@@ -12,6 +12,7 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppSaveData.h"
+#include "game/app/sAutoPlay.h"
 #include "game/app/sLauncher.h"
 #include "game/camera/sAppCamera.h"
 #include "game/scenario/sScenario.h"
@@ -32,6 +33,10 @@ constexpr u32 kDialogGUI = 20;
 constexpr const char* kScenarioArea = "aScenario";
 constexpr const char* kPreJumpArea = "aScenarioPreJump";
 
+// Leaving a story for the launcher ends auto-play.
+void stopAutoPlay() {
+    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->mRunning = false;
+}
 
 bool isStorySet(s32 set) { return set == sLauncher::EPISODE_VX || set == sLauncher::EPISODE_QK; }
 
@@ -265,6 +270,7 @@ void sAppArea::quitWithSave() {
     if (request == nullptr) return;
     request->mViaSaving = 1;
     request->mReturnToLauncher = 1;
+    stopAutoPlay();
     requestChange(findArea("aScrnCheck"));
 }
 
@@ -272,6 +278,7 @@ void sAppArea::quitToLauncher() {
     cJumpRequest* request = getJumpRequest();
     if (request == nullptr) return;
     request->mReturnToLauncher = 1;
+    stopAutoPlay();
     requestChange(findArea("aScrnCheck"));
 }
 

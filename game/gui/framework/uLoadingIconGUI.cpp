@@ -2,7 +2,9 @@
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
+#include "game/app/sLauncher.h"
 #include "game/gui/framework/GameGUILayouts.h"
 #include "gui/instance/cGUIInstance.h"
 
@@ -17,6 +19,17 @@ bool isSaveIconDrawn() {
     const sAppGUI* guis = sAppGUI::getInstance();
     const cUnit* icon = guis != nullptr ? guis->peekGUI(SAVE_ICON_ID) : nullptr;
     return icon != nullptr && icon->isShown();
+}
+
+// Bit 5 of the current episode set's flag word keeps the indicator hidden;
+// the collection level has no such word.
+constexpr u32 FLAG_NO_LOADING_ICON = 1u << 5;
+
+bool isIconSuppressed() {
+    sAppFlag* flags = sAppFlag::getInstance();
+    const sLauncher* launcher = sLauncher::getInstance();
+    const u32* word = flags != nullptr && launcher != nullptr ? flags->getEpisodeFlagWord(launcher->getEpisodeSet()) : nullptr;
+    return word != nullptr && (*word & FLAG_NO_LOADING_ICON) != 0;
 }
 
 }  // namespace
@@ -44,6 +57,7 @@ void uLoadingIconGUI::setIconVisible(bool on) {
 bool uLoadingIconGUI::isIconVisible() const { return mpInstLoad != nullptr && mpInstLoad->getVisible(); }
 
 void uLoadingIconGUI::show(bool delay) {
+    if (isIconSuppressed()) return;
     mNowLoading = true;
     mDelay = delay;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/app/sAutoPlay.h"
 #include "game/support/AreaTestSupport.h"
 
 namespace {
@@ -162,7 +163,18 @@ TEST_F(sAppAreaTest, ReturnToMenuPrefersTheSpecialContentsAndClearsBothMarks) {
     EXPECT_EQ(request.mReturnToLauncher, 0);
     EXPECT_EQ(request.mReturnToSpecialContents, 0);
 
+    // Both quits end auto-play.
+    sAutoPlay* autoPlay = kxNew<sAutoPlay>();
+    autoPlay->mRunning = true;
+    mSystems.mpAreas->quitToLauncher();
+    EXPECT_FALSE(autoPlay->mRunning);
+    EXPECT_EQ(mSystems.mpAreas->getRequestArea(), &aScrnCheck::DTI);
+    EXPECT_EQ(request.mReturnToLauncher, 1);
+    request.mReturnToLauncher = 0;
+    autoPlay->mRunning = true;
     mSystems.mpAreas->quitWithSave();
+    EXPECT_FALSE(autoPlay->mRunning);
+    kxDelete(autoPlay);
     EXPECT_EQ(request.mViaSaving, 1);
     EXPECT_EQ(mSystems.mpAreas->getRequestArea(), &aScrnCheck::DTI);
     EXPECT_TRUE(mSystems.mpAreas->returnToMenu());

@@ -3,7 +3,9 @@
 // and the tinted picture GUIs.
 #include <gtest/gtest.h>
 
+#include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
+#include "game/app/sLauncher.h"
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/framework/uLoadingIconGUI.h"
 #include "game/gui/framework/uObjectionGUI.h"
@@ -91,6 +93,32 @@ TEST_F(GameGUILeastFormsTest, TheLoadingIndicatorShowsWhileLoadingAndLingersAfte
     gui().openSystemGUIs();
     EXPECT_NE(gui().peekLoadingIconGUI(), icon);
     EXPECT_EQ(icon->getBeFlag(), cUnit::BE_DELETE_REQUESTED);
+}
+
+// Bit 5 of the current episode set's flag word keeps the indicator from
+// showing; the collection level has no such word.
+TEST_F(GameGUILeastFormsTest, TheEpisodeFlagWordKeepsTheLoadingIndicatorHidden) {
+    sAppFlag* flags = kxNew<sAppFlag>();
+    gui().openSystemGUIs();
+    auto* icon = static_cast<uLoadingIconGUI*>(gui().peekLoadingIconGUI());
+    ASSERT_NE(icon, nullptr);
+    struct Case {
+        s32 set;
+        u32 word;
+        bool shows;
+    };
+    for (const Case& c : {Case{sLauncher::EPISODE_QK, 1u << 5, false}, Case{sLauncher::EPISODE_VX, 1u << 5, false},
+                          Case{sLauncher::EPISODE_QK, ~(1u << 5), true}, Case{sLauncher::EPISODE_COLLECTION, 0, true}}) {
+        mpLauncher->resetEpisodeSet();
+        mpLauncher->setEpisodeSet(c.set);
+        if (u32* word = flags->getEpisodeFlagWord(c.set)) *word = c.word;
+        icon->show(false);
+        EXPECT_EQ(icon->mNowLoading, c.shows) << "set " << c.set << ", word " << std::hex << c.word;
+        icon->hide(false);
+        if (u32* word = flags->getEpisodeFlagWord(c.set)) *word = 0;
+    }
+    mpLauncher->resetEpisodeSet();
+    kxDelete(flags);
 }
 
 TEST_F(GameGUILeastFormsTest, TheGUIsOfTheirIdsOpenWithTheirOwnState) {

@@ -48,3 +48,16 @@ bool sAppSaveData::hasFreeSpace(u64 bytes) const {
 }
 
 void sAppSaveData::setFreeSpaceQuery(FreeSpaceQuery query) { mpFreeSpaceQuery = query; }
+
+cProgressSummary sAppSaveData::getEpisodeProgress(s32 set) const {
+    cProgressSummary summary;
+    if (set != 1 && set != 2) return summary;
+    const cEpisodeProgress& progress = mProgress[set - 1];
+    for (u32 episode = 0; episode < 4; ++episode) summary.mEpisodesCleared += progress.mCleared[episode] != 0 ? 1 : 0;
+    if (progress.mCleared[4] != 0) ++summary.mEpisodesCleared;
+    const u32 episode = summary.mEpisodesCleared < cEpisodeProgress::EPISODE_NUM ? summary.mEpisodesCleared : 4;
+    for (u32 chapter = 0; chapter < cEpisodeProgress::CHAPTER_NUM; ++chapter)
+        if (progress.mReached[episode][chapter] != 0) summary.mLastChapter = chapter;
+    summary.mSetCleared = progress.mSetCleared != 0;
+    return summary;
+}

@@ -40,6 +40,24 @@ struct cSystemSettings {
     s32 mLastSaveChapterNo = 0;
 };
 
+// One episode set's progress in the system data: the cleared-episode bytes
+// of episodes 0-4, the reached bytes of each episode's chapters and the
+// set's completion byte.
+struct cEpisodeProgress {
+    static constexpr u32 EPISODE_NUM = 5;
+    static constexpr u32 CHAPTER_NUM = 32;
+    u8 mCleared[EPISODE_NUM] = {};
+    u8 mReached[EPISODE_NUM][CHAPTER_NUM] = {};
+    u8 mSetCleared = 0;
+};
+
+// What the episode-set select reads of a set's progress.
+struct cProgressSummary {
+    u32 mEpisodesCleared = 0;
+    u32 mLastChapter = 0;
+    bool mSetCleared = false;
+};
+
 class sAppSaveData : public sSavedataEx {
     KX_DECLARE_CLASS(sAppSaveData)
 
@@ -93,8 +111,20 @@ public:
     // The game data: the jump request's kind becomes none.
     void clearGameData();
     void resetSlotInfo();
+    // Set 1 or 2's progress; null for any other set.
+    cEpisodeProgress* getProgress(s32 set) { return set == 1 || set == 2 ? &mProgress[set - 1] : nullptr; }
+    // Episodes cleared (bytes 0-3, one more when episode 4 is cleared), the
+    // highest chapter index reached in the episode after the cleared ones
+    // (episode 4 once all are cleared), and the completion byte; all zero
+    // for any set but 1 and 2.
+    cProgressSummary getEpisodeProgress(s32 set) const;
+    bool isSetCleared(s32 set) const { return set == 1 || set == 2 ? mProgress[set - 1].mSetCleared != 0 : false; }
+    // Makes the loaded game the live one: the game state is kept in memory
+    // until the save files come, so there is nothing to copy yet.
+    void applyLoadedGame() {}
     // Null for a slot outside 0-20.
     cSaveSlotInfo* getSlotInfo(u32 slot) { return slot < SLOT_NUM ? &mSlotInfo[slot] : nullptr; }
+    const cSaveSlotInfo* getSlotInfo(u32 slot) const { return slot < SLOT_NUM ? &mSlotInfo[slot] : nullptr; }
     bool isSlotUsed(u32 slot) const { return slot < SLOT_NUM && mSlotInfo[slot].mUsed != 0; }
     // Whether the volume of the profile folder has more than `bytes` free;
     // false when its free space cannot be found.
@@ -122,5 +152,6 @@ private:
     u8 mGameSnapshot[GAME_SNAPSHOT_BYTES] = {};
     cSystemSettings mSystem;
     cSaveSlotInfo mSlotInfo[SLOT_NUM];
+    cEpisodeProgress mProgress[2];
     FreeSpaceQuery mpFreeSpaceQuery = nullptr;
 };

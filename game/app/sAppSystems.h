@@ -70,6 +70,9 @@ class sAchievement : public cSystem {
 public:
     void update() override;
     void setup();
+    // Completes the achievements whose progress bits the flag store holds;
+    // the achievements come with the online layer, so nothing is done yet.
+    void checkProgress() {}
 };
 
 // Not a system: the main system calls its frame slot and its clear and

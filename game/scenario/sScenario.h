@@ -57,6 +57,33 @@ public:
     void loadPlaceMessages();
     cResource* getPlaceMessages() const { return mpPlaceMessages; }
 
+    // ---- The scenario start (least form, sScenarioStart.cpp) ----
+    // The start-step counter and the start's follow-up flag cleared.
+    void resetStart();
+    // One step of the start: the first reads the jump request (kinds 0-5)
+    // into the scenario, chapter, scene and script numbers and hands the
+    // request's start-from-the-beginning mark to flag (0, 80) of the QK set;
+    // the second ends the start with its follow-up flag set. True while
+    // further steps follow.
+    bool stepStart();
+    bool isStartFollowUpSet() const { return mStartFollowUp; }
+    // Sets the manager's first flag byte.
+    void finishStart() { mStarted = true; }
+    bool isStarted() const { return mStarted; }
+    // Creates the scene of the current set (the scenario's GUIs come later).
+    void setupScenario();
+    // Asks the stage unit (the scene) to delete itself.
+    void releaseScenarioUnits();
+    // The exit request: 0 none; the scenario area acts on 1 and 3 to 6.
+    s32 getExitCode() const { return mExitCode; }
+    void setExitCode(s32 code) { mExitCode = code; }
+    bool isSaveScreenRequested() const { return mSaveScreenRequested; }
+    void setSaveScreenRequested(bool on) { mSaveScreenRequested = on; }
+    void setStatusBit31(bool on) { mStatus = on ? mStatus | (1u << 31) : mStatus & ~(1u << 31); }
+    // A saved value that preset-script codes also set.
+    void setPresetValue(u32 value) { mPresetValue = value; }
+    u32 getPresetValue() const { return mPresetValue; }
+
     u32 mStatus = 0;
     s32 mScenarioNo = 0;
     s32 mChapterNo = 0;
@@ -72,6 +99,12 @@ private:
     cUnitRef mpScene;
     cResource* mpPlaceMessages = nullptr;
     s32 mReturnArea = 0;
+    s32 mStartStep = 0;
+    bool mStartFollowUp = false;
+    bool mStarted = false;
+    s32 mExitCode = 0;
+    bool mSaveScreenRequested = false;
+    u32 mPresetValue = 0;
     static sScenario* mpCurrent;
 };
 

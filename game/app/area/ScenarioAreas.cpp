@@ -450,7 +450,7 @@ void cScenarioArea::runLoadSequence() {
                 mCounter = 1;
                 const sAppGUI* gui = sAppGUI::getInstance();
                 const uSaveIconGUI* icon = guiAs<uSaveIconGUI>(gui != nullptr ? gui->peekSaveIconGUI() : nullptr);
-                mTimer = icon != nullptr ? icon->mDisplayTime : 0.0f;
+                mTimer = icon != nullptr ? icon->mMinTime : 0.0f;
             }
         } else if (mTimer >= 0.0f) {
             mTimer -= frameSeconds();

@@ -20,12 +20,35 @@ public:
     u32 mState = 0;
 };
 
+// The saving mark: hidden until shown, and once hiding is asked it stays a
+// least time so that a fast save still shows it.
 class uSaveIconGUI : public uAppGUI {
     KX_DECLARE_CLASS(uSaveIconGUI)
 
 public:
+    enum Routine : u8 { SET_UP = 0, HIDDEN = 1, SHOWN = 2, HIDING = 3 };
+    static constexpr u32 FLOW_MARK = 3;
+
     uSaveIconGUI();
-    f32 mDisplayTime = 0.0f;
+    // Hidden, routine HIDDEN.
+    void init() override;
+    // Routine HIDING: hidden once the least time has passed.
+    void move() override;
+    // Only while hidden: plays flow 3 when the layout has it and shows.
+    void show();
+    // Hides after `seconds` more.
+    void hideAfter(f32 seconds);
+    // Hides after one second.
+    void hideSoon() { hideAfter(1.0f); }
+    // The routine, byte 0 of the routine word.
+    u32 getRoutine() const { return mRno & 0xFFu; }
+    void setRoutine(u32 routine) { mRno = (mRno & ~0xFFFFu) | routine; }
+
+    cGUIInstance* mpNull = nullptr;
+    cGUIInstance* mpIcon = nullptr;
+    // Seconds since hiding was asked, and the seconds the mark still stays.
+    f32 mElapsed = 0.0f;
+    f32 mMinTime = 0.0f;
 };
 
 class uAutoPlayIconGUI : public uAppGUI {

@@ -79,7 +79,9 @@ TEST_F(MenuAreasTest, TheNewestSaveChoosesTheBackgroundAndUnknownValuesShowPlace
         ASSERT_NE(launcher, nullptr) << c.what;
         EXPECT_EQ(launcher->getBackgroundSet(), c.set) << c.what;
         EXPECT_EQ(launcher->getBackgroundPlace(), c.place) << c.what;
-        if (c.place == 16) EXPECT_TRUE(mSystems.mpFlag->mSysFlagQK.test(83)) << "the alternative cut";
+        if (c.place == 16) {
+            EXPECT_TRUE(mSystems.mpFlag->mSysFlagQK.test(83)) << "the alternative cut";
+        }
         mSystems.mpAreas->requestChange(&aScrnCheck::DTI);
         mSystems.frame(2);
     }

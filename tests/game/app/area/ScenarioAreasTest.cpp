@@ -67,7 +67,9 @@ TEST_F(ScenarioAreasTest, ThePreJumpFilesItsChangeOnTheSixthUpdate) {
     auto* preJump = static_cast<cScenarioPreJumpArea*>(mSystems.mpAreas->getTopArea());
     for (s32 update = preJump->getCounter() + 1; update <= 6; ++update) {
         mSystems.frame();
-        if (update < 6) EXPECT_EQ(mSystems.mpAreas->getTopArea(), preJump) << update;
+        if (update < 6) {
+            EXPECT_EQ(mSystems.mpAreas->getTopArea(), preJump) << update;
+        }
     }
     mSystems.frame();
     EXPECT_EQ(mSystems.mpAreas->getTopArea()->getDTI(), &nQK::aScenario::DTI);

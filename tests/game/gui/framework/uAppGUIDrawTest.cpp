@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <initializer_list>
@@ -164,7 +165,10 @@ protected:
     }
     // The units' picture, drawn in order into one frame; empty when a draw
     // found no program.
-    std::vector<u8> drawUnits(std::initializer_list<uGUI*> units) {
+    // With `camera`, a right-handed perspective camera is set up first, as
+    // a camera viewport does before its units draw (its projection selects
+    // the mirrored rasterizer winding).
+    std::vector<u8> drawUnits(std::initializer_list<uGUI*> units, bool camera = false) {
         render().beginFrame();
         render().openFrameReserve();
         render().closeFrameReserve();
@@ -172,6 +176,15 @@ protected:
         mDraw.beginFrame(mItems.data(), 2 * kItems);
         mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
         mDraw.setViewport(cDraw::Rect{0, 0, s32(kWidth), s32(kHeight)});
+        if (camera) {
+            KxMatrix44 view, projection;
+            view.setLookAtRH({0, 0, 1000, 0}, {0, 0, 0, 0}, {0, 1, 0, 0});
+            projection.setPerspectiveFovRH(40.0f, 10000.0f, 0.3f, f32(kWidth) / f32(kHeight));
+            f32 viewWords[16], projectionWords[16];
+            std::memcpy(viewWords, view.m, sizeof(viewWords));
+            std::memcpy(projectionWords, projection.m, sizeof(projectionWords));
+            mDraw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, s32(kWidth), s32(kHeight)}, 1000.0f);
+        }
         mpGUI->prepareFrame();
         for (uGUI* unit : units) unit->draw(mDraw);
         mpGUI->finishFrame();
@@ -246,6 +259,26 @@ TEST_F(AppGUIDrawTest, TheGUIDrawsTheLayoutOfTheTextLanguage) {
         const Placed& other = kMarker[1 - language];
         EXPECT_EQ(pixelAt(picture, u32(other.x + 4), u32(other.y + 4)), kGrey) << "the other language's marker";
     }
+}
+
+// A camera viewport's right-handed camera mirrors the rasterizer's winding
+// for what follows it; the screen-space quads of a 2D GUI drawn after it
+// still show (they were culled as back faces).
+TEST_F(AppGUIDrawTest, AGUIDrawnAfterARightHandedCameraStillShows) {
+    mpGUI->setLanguage(0, false);
+    void* block = kxAllocatorOf(&uAppGUI::DTI)->allocTagged(sizeof(uAppGUI), 16, uAppGUI::DTI.getId());
+    std::unique_ptr<uAppGUI, Deleter> gui(::new (block) uAppGUI(kJapanese));
+    gui->init();
+    cGUIInstance* board = gui->findInstance("board");
+    ASSERT_NE(board, nullptr);
+    board->setActive(true);
+    gui->setInstanceSequence(board, 1);
+    gui->advanceFrame(1.0f);
+    const std::vector<u8> picture = drawUnits({gui.get()}, true);
+    if (picture.empty()) GTEST_SKIP() << "the root package has no program for the GUI's flat quads";
+    ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
+    EXPECT_TRUE(nGpu::writePng(scratchPath("after-camera.png"), nGpu::Image{kWidth, kHeight, picture}));
+    EXPECT_EQ(compare(picture, Expected(0)), 0u);
 }
 
 namespace {

@@ -12,7 +12,11 @@ KX_DEFINE_CLASS(uTutorialButtonIconGUI, uAppGUI, 0);
 KX_DEFINE_CLASS(uButtonGuideGUI, uAppGUI, 0);
 
 uBackBtnGUI::uBackBtnGUI() : uAppGUI(nGameGUILayout::BACK_BUTTON) {}
-uSaveIconGUI::uSaveIconGUI() : uAppGUI(nGameGUILayout::SAVE_ICON) { setPriority(PRIORITY_MAX); }
+// Hidden from the start: a mark not yet set up is not drawn.
+uSaveIconGUI::uSaveIconGUI() : uAppGUI(nGameGUILayout::SAVE_ICON) {
+    setPriority(PRIORITY_MAX);
+    setShown(false);
+}
 uAutoPlayIconGUI::uAutoPlayIconGUI() : uAppGUI(nGameGUILayout::AUTO_PLAY_ICON) {}
 uTutorialButtonIconGUI::uTutorialButtonIconGUI() : uAppGUI(nGameGUILayout::TUTORIAL_ICON) {}
 uButtonGuideGUI::uButtonGuideGUI() : uAppGUI(nGameGUILayout::BUTTON_GUIDE) {}

@@ -282,6 +282,7 @@ void rGUIFont::releaseData() {
     mUploadState = UPLOAD_IDLE;
     mUploadPage = 0;
     mAttributes &= ~ATTR_UPLOAD_PENDING;
+    mCacheFillRequested = mCacheFillRunning = false;
 }
 
 // ---- Saving ----

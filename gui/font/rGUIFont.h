@@ -115,6 +115,13 @@ public:
     // upload run; the caller queues the font with the GUI system. False
     // for a static font or an index out of range.
     bool requestUpload(u32 index);
+    // Marks every resident glyph of a dynamic font for copying from its
+    // cache entry's source page, once a load: the file names glyphs resident
+    // that the fresh cache textures do not hold yet. The glyphs stay usable
+    // (an image arrives in a later frame) and the run copies them all in
+    // one step; the caller queues the font with the GUI system. False when
+    // nothing was marked.
+    bool requestCacheFill();
 
     // The page name of page `index` from the base name and the suffix
     // ("%s_%02d%s"), cut to `capacity`.
@@ -195,6 +202,10 @@ private:
         freeData(const_cast<void*>(static_cast<const void*>(block)));
         block = nullptr;
     }
+    // Links glyph `index` into its source page's pending list; false for a
+    // page outside the font or a glyph already pending.
+    bool linkPending(u32 index);
+    void startUploadRun();
     void finishUpload();
     void copyPendingEntries();
 
@@ -207,6 +218,8 @@ private:
     u16* mpPendingHeads = nullptr;  // one per page, NO_ENTRY when empty
     u64* mpRowTable = nullptr;
     u32 mUploadLimit = 0;
+    bool mCacheFillRequested = false;  // since the last load
+    bool mCacheFillRunning = false;    // the run copies without the limit
     u32 mUploadState = UPLOAD_IDLE;
     u32 mUploadPage = 0;
     rTexture* mpLoadedPage = nullptr;

@@ -41,25 +41,50 @@ struct LockedSurface {
 
 }  // namespace
 
-bool rGUIFont::requestUpload(u32 index) {
-    if (!getIsDynamic() || mpCacheEntries == nullptr || mpPendingHeads == nullptr || index >= mGlyphCount) {
-        return false;
-    }
+bool rGUIFont::linkPending(u32 index) {
     Glyph& glyph = mpGlyphs[index];
     CacheEntry& entry = mpCacheEntries[index];
     const u32 page = entry.mSource & 0xFF;
     if (page >= mTextureNum || (glyph.Flags & GLYPH_UPLOAD_PENDING) != 0) return false;
-    glyph.Flags = (glyph.Flags | GLYPH_UPLOAD_PENDING) & ~GLYPH_RESIDENT;
+    glyph.Flags |= GLYPH_UPLOAD_PENDING;
     entry.mNext = mpPendingHeads[page];
     mpPendingHeads[page] = static_cast<u16>(index);
+    return true;
+}
+
+void rGUIFont::startUploadRun() {
     mAttributes |= ATTR_UPLOAD_PENDING;
     mUploadPage = 0;
     mUploadState = UPLOAD_FIND_PAGE;
+}
+
+bool rGUIFont::requestUpload(u32 index) {
+    if (!getIsDynamic() || mpCacheEntries == nullptr || mpPendingHeads == nullptr || index >= mGlyphCount) {
+        return false;
+    }
+    if (!linkPending(index)) return false;
+    mpGlyphs[index].Flags &= ~GLYPH_RESIDENT;
+    startUploadRun();
+    return true;
+}
+
+bool rGUIFont::requestCacheFill() {
+    if (!getIsDynamic() || mCacheFillRequested || mpCacheEntries == nullptr || mpPendingHeads == nullptr) return false;
+    mCacheFillRequested = true;
+    bool marked = false;
+    for (u32 index = 0; index < mGlyphCount; ++index) {
+        const u32 flags = mpGlyphs[index].Flags & (GLYPH_RESIDENT | GLYPH_NO_IMAGE);
+        if (flags == GLYPH_RESIDENT && linkPending(index)) marked = true;
+    }
+    if (!marked) return false;
+    mCacheFillRunning = true;
+    startUploadRun();
     return true;
 }
 
 void rGUIFont::finishUpload() {
     mAttributes &= ~ATTR_UPLOAD_PENDING;
+    mCacheFillRunning = false;
     mCacheRows |= 0xFFFFu << 12;
     mUploadState = UPLOAD_IDLE;
 }
@@ -131,7 +156,7 @@ void rGUIFont::copyPendingEntries() {
     source.lock(mpLoadedPage != nullptr ? mpLoadedPage->getTexture() : nullptr, 0, blockFormat);
     LockedSurface target;
     u32 targetIndex = ~0u;
-    const u32 limit = std::max(mUploadLimit, 1u);
+    const u32 limit = mCacheFillRunning ? mGlyphCount : std::max(mUploadLimit, 1u);
     u16& head = mpPendingHeads[mUploadPage];
     for (u32 copied = 0; head != NO_ENTRY && copied < limit; ++copied) {
         CacheEntry& entry = mpCacheEntries[head];

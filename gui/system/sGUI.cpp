@@ -65,6 +65,7 @@ sGUI::sGUI(const Settings& settings) : sGUI() {
 sGUI::~sGUI() {
     freeClassTable(mpObjectClassTable);
     freeClassTable(mpInstanceClassTable);
+    releaseFontUploads();
     replaceResource(mpStyle, nullptr);
     if (mpAlphaMask != nullptr) mpAlphaMask->release();
     mpAlphaMask = nullptr;
@@ -370,15 +371,34 @@ void sGUI::queueFontUpload(rGUIFont* font) {
     for (; *link != nullptr; link = &(*link)->mpNextUpload) {
         if (*link == font) return;
     }
+    if (sResource* manager = sResource::getInstance()) manager->addRef(font);
     font->mpNextUpload = nullptr;
     *link = font;
 }
 
+void sGUI::queueCacheFills() {
+    for (cResource* slot : mpFontSlot) {
+        if (slot == nullptr || !slot->isLoaded() || !slot->isKindOf(&rGUIFont::DTI)) continue;
+        auto* font = static_cast<rGUIFont*>(slot);
+        if (font->requestCacheFill()) queueFontUpload(font);
+    }
+}
+
 void sGUI::updateFontUploads() {
+    queueCacheFills();
     rGUIFont* head = mpFontUploadHead;
     if (head == nullptr || !head->updateDynamicTexture()) return;
     mpFontUploadHead = head->mpNextUpload;
     head->mpNextUpload = nullptr;
+    if (sResource* manager = sResource::getInstance()) manager->release(head);
+}
+
+void sGUI::releaseFontUploads() {
+    while (rGUIFont* head = mpFontUploadHead) {
+        mpFontUploadHead = head->mpNextUpload;
+        head->mpNextUpload = nullptr;
+        if (sResource* manager = sResource::getInstance()) manager->release(head);
+    }
 }
 
 // ---- Properties ----

@@ -201,10 +201,12 @@ public:
     void setEllipsis(const char* text) { mEllipsis = text; }
 
     // ---- Font uploads ----
-    // Appends a dynamic font with pending glyph uploads to the queue (once).
+    // Appends a dynamic font with pending glyph uploads to the queue (once);
+    // the queue holds a reference, so a font released meanwhile stays valid.
     void queueFontUpload(rGUIFont* font);
-    // The frame's upload step: one step of the queue's head, which leaves
-    // the queue when it reports its uploads done.
+    // The frame's upload step: the loaded fonts of the slots whose cache
+    // textures are still to be filled join the queue, then one step of the
+    // queue's head, which leaves the queue when it reports its uploads done.
     void updateFontUploads();
     rGUIFont* getFontUploadHead() const { return mpFontUploadHead; }
 
@@ -212,6 +214,8 @@ private:
     static sGUI* mpInstance;
 
     void buildTagPool(u32 count);
+    void queueCacheFills();
+    void releaseFontUploads();
     void buildBufferSets();
     ClassEntry* buildClassTable(const KxDTI& base);
     ClassEntry* buildClassPropertyTable(ClassEntry* out, const KxDTI& record);

@@ -114,6 +114,27 @@ nGuiLayoutFixture::Animation quadAnimation(uint32_t id, const std::string& name,
     return animation;
 }
 
+// The flow every quad layout plays: its start hands over to flow 3, a
+// state that never ends and, on entry, makes each quad's instance active
+// (a GUI's play leaves the layout's instances inactive until its flow says
+// otherwise; the start-up title starts flow 3 itself).
+constexpr uint32_t kShowFlow = 3;
+
+void addShowFlow(nGuiLayoutFixture::Layout& layout, const std::vector<QuadInstance>& quads) {
+    using namespace nGuiLayoutFixture;
+    layout.flows = {Flow{1, 0, "start", 1}, Flow{kShowFlow, 2, "show", 0}};
+    State show;
+    show.transitionKind = 2;
+    layout.states = {show};
+    for (const QuadInstance& quad : quads) {
+        Param execute = typedParam("Execute", 3);
+        execute.keys = {Key{0, 0, {}}};
+        execute.bools = {1};
+        execute.instanceId = quad.instanceId;
+        layout.executeTracks.push_back(execute);
+    }
+}
+
 // A layout whose instances each play one quad; screens mark themselves with
 // a quad of their own colour in a corner no other screen uses, so a test
 // reads the screen shown from a few pixels.
@@ -132,6 +153,7 @@ Entry quadLayoutEntry(const std::string& path, const std::vector<QuadInstance>& 
         nextId = std::max(nextId, quad.instanceId + 1);
     }
     layout.nextInstanceId = nextId;
+    addShowFlow(layout, quads);
     return entryOf(path, "rGUI", bytesOf(build(layout).bytes));
 }
 
@@ -220,19 +242,23 @@ Archive systemLayoutArchive(const std::string& language) {
 }
 
 // The main font of a language over the sample messages' characters and the
-// basic ones: dynamic, with every glyph resident in its cache, so it needs
-// no page files.
-Archive fontArchive(const std::string& language) {
+// basic ones: dynamic, with every glyph resident in its cache, whose images
+// the GUI system copies in from the font's pages (loose files, so that no
+// archive needs a render device to load).
+nGuiTextFixture::GeneratedFont mainFont(const std::string& language) {
     using namespace nGuiTextFixture;
     std::vector<uint32_t> codes = basicCodes();
     for (const std::string& message : sampleMessages(language).messages)
         for (uint32_t code : codesOf(message)) codes.push_back(code);
     for (const auto& [number, message] : systemMessages(language))
         for (uint32_t code : codesOf(message)) codes.push_back(code);
-    const GeneratedFont font = generateFont("UI\\0_system\\00_font\\tex\\font00_" + language, codes, 20, 256, 0x90A3);
+    return generateFont("UI\\0_system\\00_font\\tex\\font00_" + language, codes, 20, 256, 0x90A3);
+}
+
+Archive fontArchive(const std::string& language) {
     Archive archive;
     archive.entries.push_back(entryOf("UI\\0_system\\00_font\\font00_" + language, "rGUIFont",
-                                      bytesOf(writeGfd(residentDynamicFont(font)))));
+                                      bytesOf(writeGfd(nGuiTextFixture::residentDynamicFont(mainFont(language))))));
     return archive;
 }
 
@@ -676,6 +702,20 @@ bool writeLooseFile(const std::string& host, const std::vector<uint8_t>& bytes, 
     return false;
 }
 
+// The main fonts' pages, named as the font names them ("%s_%02u", no suffix).
+bool writeFontPages(const std::string& dataDir, std::string& error) {
+    for (const char* language : kLanguages) {
+        const nGuiTextFixture::GeneratedFont font = mainFont(language);
+        for (size_t page = 0; page < font.pages.size(); ++page) {
+            char index[8];
+            std::snprintf(index, sizeof(index), "_%02u", unsigned(page));
+            if (!writeLooseFile(nativeFile(dataDir, font.font.name + index, ".tex"), font.pages[page], error))
+                return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::string> archivePaths() {
@@ -701,6 +741,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
             return false;
     if (!writeArchive(dataDir, "archive\\snd_cmn", commonSoundArchive(), error)) return false;
     if (!writeArchive(dataDir, kLogoArchive, logoArchive(), error)) return false;
+    if (!writeFontPages(dataDir, error)) return false;
     for (const PlaceRow& place : kPlaceRows)
         if (!writeArchive(dataDir, placeArchivePath(place), {}, error)) return false;
 

@@ -204,6 +204,34 @@ TEST(rGUIFontTest, UploadRunsEndWhenThePageCannotBeRequested) {
     EXPECT_NE(font->findGlyph(0x42)->Flags & rGUIFont::GLYPH_UPLOAD_PENDING, 0u);
 }
 
+// A dynamic font's file marks glyphs resident whose images its fresh cache
+// does not hold: a font in a slot has them copied in once a load, and they
+// stay usable while the page is fetched, or when it cannot be.
+TEST(rGUIFontTest, ResidentGlyphsOfAFontInASlotAreFilledInOnceALoad) {
+    ScopedGUI<TextTestGUI> gui(kTextGUISettings);
+    Font file = dynamicFont(7, 13);
+    file.glyphs[0].flags = kGlyphResident;
+    file.glyphs[1].flags = kGlyphResident | kGlyphNoImage;
+    LoadedFont font(writeGfd(file));
+    ASSERT_TRUE(font.ok);
+    font->addState(cResource::STATE_LOADED);
+    gui->setFontSlot(font.resource, 0);
+    for (u32 pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "first load" : "loaded again");
+        gui->updateFontUploads();
+        const rGUIFont::Glyph* image = font->findGlyph(0x41);
+        const rGUIFont::Glyph* blank = font->findGlyph(0x42);
+        EXPECT_NE(image->Flags & rGUIFont::GLYPH_UPLOAD_PENDING, 0u) << "marked, its page missing";
+        EXPECT_NE(image->Flags & rGUIFont::GLYPH_RESIDENT, 0u) << "still usable";
+        EXPECT_EQ(blank->Flags & rGUIFont::GLYPH_UPLOAD_PENDING, 0u) << "no image to copy";
+        EXPECT_EQ(gui->getFontUploadHead(), nullptr) << "the run ended without its page";
+        EXPECT_FALSE(font->isUploadPending());
+        EXPECT_FALSE(font->requestCacheFill()) << "once a load";
+        ASSERT_TRUE(font.load(writeGfd(file)));
+    }
+    gui->setFontSlot(nullptr, 0);
+}
+
 TEST(rGUIFontTest, PropertiesReadTheFontWords) {
     LoadedFont font(writeGfd(dynamicFont(7, 13)));
     ASSERT_TRUE(font.ok);

@@ -12,6 +12,7 @@
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/front/uVaskOptionGUI.h"
+#include "game/scenario/QKScenario.h"
 #include "game/support/MenuTestSupport.h"
 #include "game/unit/AppStageUnits.h"
 
@@ -88,16 +89,19 @@ TEST_F(ScenarioAreasTest, TheStartTakesTheFiledNumbersAndMarksAStartFromTheBegin
     EXPECT_EQ(manager->mScenarioNo, 2);
     EXPECT_EQ(manager->mChapterNo, 101);
     EXPECT_EQ(manager->mSceneNo, 4);
-    EXPECT_TRUE(manager->isRunning());
+    EXPECT_EQ(manager->getJumpRequest(), 1) << "without scenario data the check asks to leave";
+    EXPECT_FALSE(manager->isRunning());
     EXPECT_TRUE(mSystems.mpFlag->mSysFlagQK.test(80));
     EXPECT_TRUE(manager->getScene()->isKindOf(&nQK::uScene::DTI));
 }
 
 TEST_F(ScenarioAreasTest, ExitCodeThreeDuringTheStartPausesUntilTheBusyBitsClear) {
-    mSystems.request().file(cJumpRequest::KIND_DEFAULT);
-    cScenarioArea* area = startScenario(1);
-    sScenario* manager = sScenario::getCurrent();
-    ASSERT_TRUE(mSystems.frameUntil([&] { return area->getStep() == cScenarioArea::STEP_START; }));
+    // A continued game takes several start steps; the first resets the manager.
+    mSystems.request().file(cJumpRequest::KIND_CONTINUE);
+    cScenarioArea* area = startScenario(2);
+    auto* manager = static_cast<nQK::sScenario*>(sScenario::getCurrent());
+    ASSERT_TRUE(mSystems.frameUntil(
+        [&] { return area->getStep() == cScenarioArea::STEP_START && manager->mPostInitRno >= 1; }));
     manager->setJumpRequest(3);
     manager->mStatusEx |= 0x20;
     mSystems.frame(4);
@@ -107,6 +111,7 @@ TEST_F(ScenarioAreasTest, ExitCodeThreeDuringTheStartPausesUntilTheBusyBitsClear
     playing(area);
     EXPECT_FALSE(manager->isPaused());
     EXPECT_EQ(manager->getJumpRequest(), 0);
+    EXPECT_TRUE(manager->isRunning()) << "a finished start sets the manager running";
 }
 
 TEST_F(ScenarioAreasTest, WhileTheDialogIsUpNeitherAutoPlayNorAnExitCodeIsTaken) {
@@ -121,6 +126,7 @@ TEST_F(ScenarioAreasTest, WhileTheDialogIsUpNeitherAutoPlayNorAnExitCodeIsTaken)
     EXPECT_EQ(area->getStep(), cScenarioArea::STEP_PLAY);
     dialog->close(true);
     sScenario::getCurrent()->setJumpRequest(0);
+    mSystems.mpOption->mAssist = 0;
     mSystems.press(cScenarioArea::AUTO_PLAY_BUTTON);
     EXPECT_TRUE(mSystems.mpAutoPlay->mRunning);
     EXPECT_EQ(mSystems.mpOption->mAutoMode, 2);
@@ -134,6 +140,8 @@ TEST_F(ScenarioAreasTest, QuittingFromTheMenuSavesAndFromTheLoadScreenGoesToTheL
         mSystems.request() = cJumpRequest{};
         cScenarioArea* area = startScenario(2);
         playing(area);
+        // Without scenario data the start asks to leave; the menu is what is tested here.
+        sScenario::getCurrent()->setJumpRequest(0);
         mSystems.mpOption->mOptionOpen = true;
         ASSERT_TRUE(mSystems.frameUntil([&] { return area->getStep() == cScenarioArea::STEP_MENU && area->getSubStep() == 2; }));
         uVaskOptionGUI* options = gui<uVaskOptionGUI>(71);

@@ -208,6 +208,7 @@ void sScenario::release() {
 }
 
 void sScenario::update() {
+    ::sScenario::update();
     const sRender* render = sRender::getInstance();
     if (render == nullptr || render->mFrameSkip) return;
     auto* scene = static_cast<uScene*>(getScene());

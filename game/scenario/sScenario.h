@@ -21,7 +21,8 @@ public:
     static sScenario* getCurrent() { return mpCurrent; }
 
     void clear() override {}
-    void update() override {}
+    // The frame step; the managers add theirs to this one.
+    void update() override;
     void buildDebugMenu(KxPropertyList&) override {}
 
 #define KX_SCENARIO_OP(result, name, params, answer) virtual result name params = 0;

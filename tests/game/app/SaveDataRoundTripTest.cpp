@@ -17,6 +17,7 @@
 #include "game/app/sOption.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uSaveGUIs.h"
+#include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/support/AreaTestSupport.h"
 #include "platform/ScratchDir.h"
@@ -120,6 +121,15 @@ protected:
         }
         mpOption->applyFromSystem();
     }
+    // The auto save waits for a moment the scenario manager allows its menu
+    // in: a QK manager with status-A bit 1 set allows it (the VX manager is
+    // still a least form that never does).
+    void useManagerWithMenuAllowed() {
+        kxDelete(mpScenario);
+        auto* manager = kxNew<nQK::sScenario>();
+        manager->setStatusA01(true);
+        mpScenario = manager;
+    }
     void frame(bool paused = false) {
         mpMain->mPause = paused;
         mpMain->frameStep();
@@ -189,6 +199,7 @@ TEST_F(SaveDataRoundTripTest, EveryFileComesBackThroughTheStartUpSequence) {
 }
 
 TEST_F(SaveDataRoundTripTest, TheAutoSaveWritesSlot20AfterNineHundredSecondsOfPlay) {
+    useManagerWithMenuAllowed();
     mpScenario->mScenarioNo = 1;
     mpAutoSave->reset();
     mpAutoSave->start();
@@ -224,6 +235,7 @@ TEST_F(SaveDataRoundTripTest, TheAutoSaveWritesSlot20AfterNineHundredSecondsOfPl
 }
 
 TEST_F(SaveDataRoundTripTest, AFailedAutoSaveRecoversThroughTheSaveLoadScreen) {
+    useManagerWithMenuAllowed();
     mpAutoSave->reset();
     mpAutoSave->start();
     mpAutoSave->requestSaveOnContinue();

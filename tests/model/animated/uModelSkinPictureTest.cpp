@@ -12,6 +12,7 @@
 
 #include "core/support/FileTestSupport.h"
 #include "model/animated/uModel.h"
+#include "core/io/KxMemoryStream.h"
 #include "model/resource/rMotionList.h"
 #include "model/support/ModelDrawFixture.h"
 #include "model_fixture/MotionWriter.h"
@@ -32,14 +33,13 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         mpScene = kxNew<sScene>();
         ASSERT_NE(mpScene, nullptr);
-        // Motion lists are read from the data folder's "resource/".
-        const std::vector<u8> bytes = writeMotionList(armMotion());
-        const std::filesystem::path data = std::filesystem::path(mModelRoot).parent_path().parent_path();
-        mMotionRoot = (data / "resource" / mModelFolder).string();
-        std::filesystem::create_directories(mMotionRoot);
-        writeHostFile(mMotionRoot + "/arm.lmt", std::string(bytes.begin(), bytes.end()));
+        // The motion list loads from memory: a "resource" folder in the shared
+        // data folder would move every other test's resource root into it.
+        std::vector<u8> bytes = writeMotionList(armMotion());
+        KxMemoryStream stream;
+        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
         const std::string path = mModelFolder + "\\arm";
-        mpList = static_cast<rMotionList*>(mpManager->getResource(&rMotionList::DTI, path.c_str(), sResource::OPTION_SYNC));
+        mpList = static_cast<rMotionList*>(mpManager->loadFromStream(stream, &rMotionList::DTI, path.c_str(), 2));
         ASSERT_NE(mpList, nullptr);
     }
     void TearDown() override {
@@ -48,10 +48,6 @@ protected:
         mUnits.clear();
         if (mpList != nullptr) mpManager->release(mpList);
         if (mpScene != nullptr) kxDelete(mpScene);
-        if (!mMotionRoot.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(mMotionRoot, ignored);
-        }
         ModelDrawFixture::TearDown();
     }
     std::vector<u8> drawFrame(uModel* unit) {
@@ -81,7 +77,6 @@ protected:
 
     sScene* mpScene = nullptr;
     rMotionList* mpList = nullptr;
-    std::string mMotionRoot;
 };
 
 }  // namespace

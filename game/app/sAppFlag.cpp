@@ -92,6 +92,10 @@ bool appFlagTestBit128(const cFlagTable<4>& table, s32 index) { return table.tes
 bool appFlagTestBit256(const cFlagTable<8>& table, s32 index) { return table.test(index); }
 bool appFlagTestBit320(const cFlagTable<10>& table, s32 index) { return table.test(index); }
 
+// The system flag tables of the sets, which the menus and the scenario
+// start address directly.
+template class cFlagTable<3>;
+
 // ---- The store ----
 
 namespace {

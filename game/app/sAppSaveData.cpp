@@ -159,6 +159,22 @@ bool sAppSaveData::isSetCleared(s32 set) const {
 
 bool sAppSaveData::isCurrentSetCleared() const { return isSetCleared(liveSet()); }
 
+cProgressSummary sAppSaveData::getEpisodeProgress(s32 set) const {
+    cProgressSummary summary;
+    getResumePoint(set, &summary.mEpisodesCleared, &summary.mLastChapter);
+    summary.mSetCleared = isSetCleared(set);
+    return summary;
+}
+
+cLastSave sAppSaveData::getLastSave() const {
+    cLastSave last;
+    last.mSet = mSystem[sys::LAST_SAVE_SET];
+    last.mPlaceId = mSystem[sys::LAST_SAVE_PLACE_ID];
+    last.mScenarioNo = mSystem[sys::LAST_SAVE_SCENARIO];
+    last.mChapterNo = s32(readU32(mSystem, sys::LAST_SAVE_CHAPTER));
+    return last;
+}
+
 bool sAppSaveData::hasFreeSpace(u64 bytes) const {
     u64 free = 0;
     const FreeSpaceQuery query = mpFreeSpaceQuery != nullptr ? mpFreeSpaceQuery : &nOnline::profileFreeSpace;

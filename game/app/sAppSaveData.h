@@ -21,6 +21,21 @@
 
 class KxDTI;
 
+// What the episode-set select reads of a set's progress.
+struct cProgressSummary {
+    u32 mEpisodesCleared = 0;
+    u32 mLastChapter = 0;
+    bool mSetCleared = false;
+};
+
+// The last game saved, as the system block keeps it.
+struct cLastSave {
+    u8 mSet = 0;
+    u8 mPlaceId = 0;
+    u8 mScenarioNo = 0;
+    s32 mChapterNo = 0;
+};
+
 class sAppSaveData : public sSavedataEx {
     KX_DECLARE_CLASS(sAppSaveData)
 
@@ -86,6 +101,10 @@ public:
     // The reached episodes and the last reached scene of the set; answers
     // whether that set is cleared.
     bool getResumePoint(s32 set, u32* pCount, u32* pScene) const;
+    // The reached episodes, the last reached chapter and the completion of
+    // the set, as the episode-set select shows them.
+    cProgressSummary getEpisodeProgress(s32 set) const;
+    cLastSave getLastSave() const;
     // Whether the account's data folder has more than `bytes` free; false
     // when its free space cannot be found.
     bool hasFreeSpace(u64 bytes) const;
@@ -145,6 +164,7 @@ public:
     const char* getSystemFileName() const { return mSystemFileName; }
     // Null for a slot outside 0-20.
     cSaveSlotInfo* getSlotInfo(u32 slot) { return slot < SLOT_NUM ? &mSummaries[slot] : nullptr; }
+    const cSaveSlotInfo* getSlotInfo(u32 slot) const { return slot < SLOT_NUM ? &mSummaries[slot] : nullptr; }
     cJumpRequest& getJumpRequest() { return mJumpRequest; }
     u8* getRetryArea() { return mRetryArea; }
     const KxDTI* mpNextArea = nullptr;

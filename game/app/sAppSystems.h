@@ -43,6 +43,9 @@ public:
     static sAchievement* getInstance() { return mpInstance; }
     void update() override;
     void setup();
+    // Completes the achievements whose progress bits the flag store holds;
+    // the achievements come with the online layer, so nothing is done yet.
+    void checkProgress() {}
 
     // The achievement state the system file keeps.
     static constexpr u32 PROGRESS_BYTES = 8;

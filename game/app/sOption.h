@@ -70,6 +70,8 @@ public:
     bool mOptionOpen = false;
     u8 mSaveLoadBytes[4] = {};
     bool mInSpecialContents = false;
+    // Set by the options screen's quit confirmation.
+    bool mQuit = false;
     u8 mLoadedMark = 0;
     u8 mAutoMode = 0;  // 0 off, 1 assisted, 2 and above full auto-play
 

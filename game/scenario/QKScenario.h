@@ -153,16 +153,12 @@ public:
 
     s32 mState = 0;
     s32 mPostInit = 0;
-    s32 mPostInitResult = 0;
     u8 mPostInitRno = 0;
     s32 mLife = 5;
     bool mTopicAdded = false;
     bool mIsMacroSkip = true;
     u32 mReg[REG_COUNT] = {};
     f32 mTextSpeed[TEXT_SPEED_COUNT] = {};
-    // Status words A and B; the scenario area reads bits 5, 7 and 9 of B.
-    u32 mStatus = 0;
-    u32 mStatusEx = 0;
 
 private:
     // The live QK table set, or null.

@@ -29,10 +29,6 @@ public:
 #include "game/scenario/ScenarioOperations.inc"
 #undef KX_SCENARIO_OP
 
-    // Status words A and B.
-    u32 mStatus = 0;
-    u32 mStatusEx = 0;
-
 private:
     static bool isBit(u32 word, u32 bit) { return (word >> bit & 1u) != 0; }
     static void setBit(u32& word, u32 bit, bool on) { word = on ? word | 1u << bit : word & ~(1u << bit); }

@@ -44,6 +44,12 @@ public:
     // summaries and records keep.
     s32 mSceMode = 0;
     s32 mPlayer = 0;
+    // Status words A and B, and the start's result: 1 once the start has
+    // finished. The scenario area reads bits 5, 7 and 9 of word B and the
+    // result.
+    u32 mStatus = 0;
+    u32 mStatusEx = 0;
+    s32 mPostInitResult = 0;
 
 protected:
     cUnitRef mSceneRef;

@@ -2,8 +2,13 @@
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include <iterator>
+
+#include "app/main/sSkeletonMain.h"
 #include "game/app/sAppSaveData.h"
 #include "game/sound/sAppSound.h"
+#include "game/table/sAppTable.h"
+#include "game/unit/sAppUnit.h"
 #include "registry/KxClassRegistry.h"
 
 KX_CLASS_VX_COPY(nVX::uAppCameraModel);
@@ -22,7 +27,54 @@ uColorFog* aliveFog(const cUnitRef& layoutFog) {
     return fog != nullptr && fog->isAlive() && fog->isKindOf(&uColorFog::DTI) ? static_cast<uColorFog*>(fog) : nullptr;
 }
 
+// The schedule of row 0 of the place table of the current set when that set
+// is `Set`; null otherwise.
+template <class Set>
+const char* firstPlacePath() {
+    const sSkeletonMain* main = sSkeletonMain::getInstance();
+    const ::sAppTable* tables = main != nullptr ? main->getAppTable() : nullptr;
+    if (tables == nullptr || !tables->isKindOf(&Set::DTI)) return nullptr;
+    const auto* places = static_cast<const Set*>(tables)->mID_PLACE;
+    return places != nullptr && std::size(places->list) > 0 ? places->list[0].path.text() : nullptr;
+}
+
+// The scene's schedule and layout; nothing when the schedule cannot be had.
+template <class Scene, class Scheduler>
+void startFirstPlace(Scene& scene, uScheduler* made, cUnitRef& held) {
+    if (made == nullptr) return;
+    held.set(made);
+    scene.setLayout(static_cast<Scheduler*>(made)->getLayout());
+}
+
 }  // namespace
+
+uAppMotionCamera* AppStageParts::createMotionCamera() {
+    sAppUnit* units = sAppUnit::getInstance();
+    uAppMotionCamera* camera = kxNew<uAppMotionCamera>();
+    const u64 mask = 0;
+    if (camera != nullptr && units != nullptr && units->addUnit(sAppUnit::LINE_CAMERA, camera, &mask)) return camera;
+    kxDelete(camera);
+    return nullptr;
+}
+
+void AppStageParts::deleteHeld(cUnitRef& ref) {
+    if (cUnit* unit = ref.get()) unit->requestDelete();
+    ref.set(nullptr);
+}
+
+void nQK::uScene::init() {
+    uAppUnit::init();
+    sAppUnit* units = sAppUnit::getInstance();
+    if (units != nullptr)
+        startFirstPlace<uScene, uLayoutScheduler>(*this, units->createQKLayoutScheduler(firstPlacePath<sAppTable>()), mpScheduler);
+}
+
+void nVX::uScene::init() {
+    uAppUnit::init();
+    sAppUnit* units = sAppUnit::getInstance();
+    if (units != nullptr)
+        startFirstPlace<uScene, uLayoutScheduler>(*this, units->createVXLayoutScheduler(firstPlacePath<sAppTable>()), mpScheduler);
+}
 
 f32 AppSceneFog::getDensity(const cUnitRef& layoutFog) {
     const uColorFog* fog = aliveFog(layoutFog);

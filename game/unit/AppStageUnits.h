@@ -1,12 +1,14 @@
 #pragma once
 // Least forms of the stage units of both episode sets that the unit manager's
 // factories make: the layout schedulers (a schedule player on the scheduler
-// line), the place layouts with their colour fog, the stage scenes with the
-// layout they hold, and the VX set's background camera models the
-// background fader tints. Their own behaviour comes with the stage.
+// line holding the place's layout), the place layouts with their motion
+// camera and colour fog, the stage scenes playing place 0 of their set, and
+// the VX set's background camera models the background fader tints. Their
+// own behaviour comes with the stage.
 #include "app/unit/cUnitRef.h"
 #include "app/unit/uScheduler.h"
 #include "fx/environment/uFog.h"
+#include "game/camera/uAppMotionCamera.h"
 #include "game/camera/uCameraModel.h"
 #include "game/setqk/model/uAppCameraModel.h"
 #include "game/unit/uAppUnit.h"
@@ -21,22 +23,37 @@ public:
     static void setDensity(const cUnitRef& layoutFog, f32 density);
 };
 
+// What the layouts, layout schedulers and scenes of both sets share: the
+// unit references they hold and the units they make.
+class AppStageParts {
+public:
+    // A motion camera filed on the camera line; null when it cannot be filed.
+    static uAppMotionCamera* createMotionCamera();
+    // Asks the referenced unit to delete itself and clears the reference.
+    static void deleteHeld(cUnitRef& ref);
+};
+
 // The stage units each set declares alike.
 #define KX_APP_STAGE_CLASSES()                                                 \
-    class uLayoutScheduler : public uScheduler {                               \
-        KX_DECLARE_CLASS(uLayoutScheduler)                                     \
-    };                                                                         \
-                                                                               \
-    /* The place layout: for now it keeps the last camera motion it was       \
-       asked to play. */                                                       \
+    /* The place layout: the motion camera its place is seen through, the     \
+       colour fog of the place, and the last camera motion it was asked to    \
+       play. */                                                                \
     class uAppLayout : public uAppUnit {                                       \
         KX_DECLARE_CLASS(uAppLayout)                                           \
                                                                                \
     public:                                                                    \
+        /* Makes the motion camera when the layout becomes alive. */           \
+        void init() override { mpCamera.set(AppStageParts::createMotionCamera()); } \
+        /* The camera goes with the layout. */                                 \
+        void requestDelete() override {                                        \
+            AppStageParts::deleteHeld(mpCamera);                               \
+            uAppUnit::requestDelete();                                         \
+        }                                                                      \
         void playCameraMotion(s32 motion, s32 type) {                          \
             mCameraMotion = motion;                                            \
             mCameraMotionType = type;                                          \
         }                                                                      \
+        uAppMotionCamera* getMotionCamera() const { return static_cast<uAppMotionCamera*>(mpCamera.get()); } \
                                                                                \
         /* The colour fog of the place ("mpColorFog"), or null. */             \
         uColorFog* getColorFog() const { return static_cast<uColorFog*>(mpColorFog.get()); } \
@@ -48,15 +65,43 @@ public:
                                                                                \
     private:                                                                   \
         cUnitRef mpColorFog;                                                   \
+        cUnitRef mpCamera;                                                     \
     };                                                                         \
                                                                                \
+    /* Plays a place's schedule and holds the place's layout. */               \
+    class uLayoutScheduler : public uScheduler {                               \
+        KX_DECLARE_CLASS(uLayoutScheduler)                                     \
+                                                                               \
+    public:                                                                    \
+        /* The layout unit, or null until it is filed. */                      \
+        uAppLayout* getLayout() const { return static_cast<uAppLayout*>(mpLayout.get()); } \
+        void setLayout(uAppLayout* layout) { mpLayout.set(layout); }           \
+        /* The layout goes with the scheduler. */                              \
+        void requestDelete() override {                                        \
+            AppStageParts::deleteHeld(mpLayout);                               \
+            uScheduler::requestDelete();                                       \
+        }                                                                      \
+                                                                               \
+    private:                                                                   \
+        cUnitRef mpLayout;                                                     \
+    };                                                                         \
+                                                                               \
+    /* The stage scene: for now it plays the schedule of row 0 of its set's   \
+       place table and holds that schedule's layout. */                        \
     class uScene : public uAppUnit {                                           \
         KX_DECLARE_CLASS(uScene)                                               \
                                                                                \
     public:                                                                    \
+        /* Starts the place of row 0 when the scene becomes alive. */          \
+        void init() override;                                                  \
+        void requestDelete() override {                                        \
+            AppStageParts::deleteHeld(mpScheduler);                            \
+            uAppUnit::requestDelete();                                         \
+        }                                                                      \
         /* The layout unit the scene holds, or null. */                        \
         uAppLayout* getLayout() const { return static_cast<uAppLayout*>(mpLayout.get()); } \
         void setLayout(uAppLayout* layout) { mpLayout.set(layout); }           \
+        uLayoutScheduler* getScheduler() const { return static_cast<uLayoutScheduler*>(mpScheduler.get()); } \
         /* Whether the scene's state and the stage camera's shot silence the  \
            characters' sounds; the shot rules come with the stage. */          \
         bool isCharacterSoundMuted() const { return mCharacterSoundMuted; }    \
@@ -90,6 +135,7 @@ public:
     private:                                                                   \
         cUnitRef mpLayout;                                                     \
         cUnitRef mCharacters[CHARACTER_SLOTS];                                 \
+        cUnitRef mpScheduler;                                                  \
     };
 
 namespace nQK {

@@ -172,15 +172,19 @@ nVX::uFSMCharacter* sAppUnit::createVXCharacter(s32 number, const char* path) {
     return createCharacter<nVX::uFSMCharacter, nVX::rCharacter>(number, path);
 }
 
-uScheduler* sAppUnit::createLayoutScheduler(const KxDTI& record, const char* path) {
+template <class Scheduler, class Layout>
+uScheduler* sAppUnit::createLayoutScheduler(const char* path) {
     sResource* resources = sResource::getInstance();
     if (resources == nullptr || path == nullptr || path[0] == '\0') return nullptr;
     auto* schedule = static_cast<rScheduler*>(resources->getResource(&rScheduler::DTI, path, sResource::OPTION_SYNC));
     if (schedule == nullptr) return nullptr;
-    auto* unit = static_cast<uScheduler*>(record.newInstance());
+    Scheduler* unit = kxNew<Scheduler>();
     const u64 mask = 0;
     if (unit != nullptr && addUnit(LINE_SCHEDULER, unit, &mask)) {
         unit->setScheduler(schedule);
+        Layout* layout = kxNew<Layout>();
+        if (layout != nullptr && addUnit(LINE_LAYOUT, layout, &mask)) unit->setLayout(layout);
+        else kxDelete(layout);
     } else {
         kxDelete(unit);
         unit = nullptr;
@@ -190,13 +194,13 @@ uScheduler* sAppUnit::createLayoutScheduler(const KxDTI& record, const char* pat
 }
 
 uScheduler* sAppUnit::createQKLayoutScheduler(const char* path) {
-    return createLayoutScheduler(nQK::uLayoutScheduler::DTI, path);
+    return createLayoutScheduler<nQK::uLayoutScheduler, nQK::uAppLayout>(path);
 }
 uScheduler* sAppUnit::createVXLayoutScheduler(const char* path) {
-    return createLayoutScheduler(nVX::uLayoutScheduler::DTI, path);
+    return createLayoutScheduler<nVX::uLayoutScheduler, nVX::uAppLayout>(path);
 }
 
-uScheduler* sAppUnit::createPlaceScheduler(const KxDTI& record, u32 row) {
+const char* sAppUnit::requestPlace(u32 row) {
     const sSkeletonMain* main = sSkeletonMain::getInstance();
     const sAppTable* set = main != nullptr ? main->getAppTable() : nullptr;
     if (set == nullptr || !set->isKindOf(&nVask::sAppTable::DTI)) return nullptr;
@@ -205,13 +209,11 @@ uScheduler* sAppUnit::createPlaceScheduler(const KxDTI& record, u32 row) {
     sAppResource* resources = sAppResource::getInstance();
     if (resources != nullptr && resources->isArchiveEnabled())
         resources->requestArchive(sAppResource::LIST_PLACE, places->list[row].archive.text(), false);
-    return createLayoutScheduler(record, places->list[row].path.text());
+    return places->list[row].path.text();
 }
 
-uScheduler* sAppUnit::createQKPlaceScheduler(u32 place) {
-    return createPlaceScheduler(nQK::uLayoutScheduler::DTI, place + 40);
-}
-uScheduler* sAppUnit::createVXPlaceScheduler(u32 place) { return createPlaceScheduler(nVX::uLayoutScheduler::DTI, place); }
+uScheduler* sAppUnit::createQKPlaceScheduler(u32 place) { return createQKLayoutScheduler(requestPlace(place + 40)); }
+uScheduler* sAppUnit::createVXPlaceScheduler(u32 place) { return createVXLayoutScheduler(requestPlace(place)); }
 
 cUnit* sAppUnit::createScene(const KxDTI& record) {
     auto* unit = static_cast<cUnit*>(record.newInstance());

@@ -78,6 +78,8 @@ public:
     // characters 2 and 4 show through the TV-noise filter while it is on.
     nQK::uFSMCharacter* createQKCharacter(s32 number, const char* path);
     nVX::uFSMCharacter* createVXCharacter(s32 number, const char* path);
+    // A layout scheduler playing the schedule at `path`, holding a new
+    // layout unit of its set (which makes its motion camera).
     uScheduler* createQKLayoutScheduler(const char* path);
     uScheduler* createVXLayoutScheduler(const char* path);
     // The layout scheduler of a place-table row (row place + 40 for the QK
@@ -91,7 +93,11 @@ private:
     template <class Character, class Resource>
     Character* createCharacter(s32 number, const char* path);
     void showStageLines(bool shown);
-    uScheduler* createLayoutScheduler(const KxDTI& record, const char* path);
-    uScheduler* createPlaceScheduler(const KxDTI& record, u32 row);
+    // The set's layout scheduler with its layout unit.
+    template <class Scheduler, class Layout>
+    uScheduler* createLayoutScheduler(const char* path);
+    // The schedule path of the collection's place row `row`, its archive
+    // requested; null for a row outside the table.
+    const char* requestPlace(u32 row);
     cUnit* createScene(const KxDTI& record);
 };

@@ -165,6 +165,10 @@ const ScreenMarker kScreenMarkers[] = {
     {"UI\\4_menu\\40_title\\juxlogo", 1240, 8, 0xFF00FF00u},
     {"UI\\4_menu\\40_title\\dialog", 8, 680, 0xFFFF0000u},
     {"UI\\4_menu\\40_title\\title_top_quendarils_jpn", 624, 8, 0xFF00FFFFu},
+    {"UI\\4_menu\\40_title\\title_top_main_jpn", 1240, 680, 0xFFFFFF00u},
+    {"UI\\4_menu\\40_title\\title_scenario", 624, 680, 0xFFFF00FFu},
+    {"UI\\4_menu\\40_title\\title_chapter_jpn", 8, 344, 0xFF808000u},
+    {"UI\\4_menu\\41_option\\option", 1240, 344, 0xFF008080u},
 };
 
 const ScreenMarker* screenMarker(const std::string& layout) {
@@ -607,6 +611,15 @@ std::vector<LocalisedArchive> localisedArchives() {
     auto layouts = [](std::vector<std::string> paths) {
         return [paths](const std::string& language) { return layoutArchive(paths, language); };
     };
+    // Screens that show their marker, named by their Japanese layouts.
+    auto markerLayouts = [](std::vector<std::string> paths) {
+        return [paths](const std::string& language) {
+            Archive archive;
+            for (const std::string& path : paths)
+                archive.entries.push_back(markerLayoutEntry(inLanguage(path, language), path));
+            return archive;
+        };
+    };
     return {
         // System phases: the main font, the system messages and the system
         // layouts with the dialog and the loading indicator.
@@ -614,20 +627,16 @@ std::vector<LocalisedArchive> localisedArchives() {
         {"archive\\msg_sys_jpn", systemMessageArchive},
         {"archive\\UI_sys_jpn", systemLayoutArchive},
         // Common phase.
-        {"archive\\UI_cmn_jpn", layouts({"UI\\1_common\\button_guide", "UI\\1_common\\save_icon",
+        {"archive\\UI_cmn_jpn", layouts({"UI\\1_common\\button_guide", "UI\\4_menu\\40_title\\save_icon",
                                          "UI\\1_common\\autoplay_icon", "UI\\1_common\\tutorial_icon"})},
         {"archive\\msg_cmn_jpn", commonMessageArchive},
         // Title phase of the collection level.
         {"archive\\common\\title_select_jpn",
-         layouts({"UI\\4_menu\\40_title\\title_top_main_jpn", "UI\\4_menu\\40_title\\title_scenario",
-                  "UI\\4_menu\\40_title\\title_chapter_jpn"})},
+         markerLayouts({"UI\\4_menu\\40_title\\title_top_main_jpn", "UI\\4_menu\\40_title\\title_scenario",
+                        "UI\\4_menu\\40_title\\title_chapter_jpn"})},
+        // The launcher with the option screen it opens.
         {"archive\\title_launcher_jpn",
-         [](const std::string& language) {
-             const char* layout = "UI\\4_menu\\40_title\\title_top_quendarils_jpn";
-             Archive archive;
-             archive.entries.push_back(markerLayoutEntry(inLanguage(layout, language), layout));
-             return archive;
-         }},
+         markerLayouts({"UI\\4_menu\\40_title\\title_top_quendarils_jpn", "UI\\4_menu\\41_option\\option"})},
         // Title phases of the episode sets.
         {"archive\\QK\\UI_title_jpn", emptyArchive},
         {"archive\\QK\\msg_title_jpn", emptyArchive},

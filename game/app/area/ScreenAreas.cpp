@@ -18,23 +18,12 @@
 KX_DEFINE_CLASS(aScrnCheck, aAppArea, 0);
 KX_DEFINE_CLASS(aScrnLogo, aAppArea, 0);
 KX_DEFINE_CLASS(aScrnSaving, aAppArea, 0);
-KX_DEFINE_CLASS(aScrnLauncher, aAppArea, 0);
 
 namespace {
 
-using nAreaService::masterFader;
+using nAreaService::fadeMaster;
+using nAreaService::isFading;
 constexpr KxColor kOpaqueBlack = nAreaService::OPAQUE_BLACK;
-
-
-bool isFading() {
-    const sAppFade* fade = sAppFade::getInstance();
-    return fade != nullptr && fade->isFading();
-}
-
-// The master fader from level `from` to `to`; fading in keeps its colour.
-void fadeMaster(f32 from, f32 to, f32 frames) {
-    if (uMasterFader* fader = masterFader()) fader->start(from, to, frames, to > from ? kOpaqueBlack : fader->mColor);
-}
 
 // Any game button triggered this frame: a pad's trigger word or a key
 // pressed this frame.

@@ -9,9 +9,11 @@
 //   made, the 21 game slots looked at, the free space checked, the first
 //   start's dialogs; then the launcher.
 // - aScrnSaving: the saving screen on the way out of a game.
-// - aScrnLauncher: the launcher's screen (least form: no steps yet).
+// The launcher's screen, aScrnLauncher, where the start-up ends and every
+// game returns, has a header of its own.
 #include "app/unit/cUnitRef.h"
 #include "game/app/area/HostAreas.h"
+#include "game/app/area/aScrnLauncher.h"
 
 class cUnit;
 
@@ -115,13 +117,6 @@ public:
 private:
     cUnit* mpSaveDataGUI = nullptr;
     cUnit* mpSaveLoadGUI = nullptr;
-};
-
-class aScrnLauncher : public aAppArea {
-    KX_DECLARE_CLASS(aScrnLauncher)
-
-public:
-    KxDTI* getParentArea() override { return &aLauncherInGame::DTI; }
 };
 
 namespace nAreaGUI {

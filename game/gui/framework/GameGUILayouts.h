@@ -10,5 +10,11 @@ constexpr const char* SUB_PANEL_CTRL = "UI\\1_common\\sub_panel";
 constexpr const char* EVENTCUT = "UI\\2_story\\eventcut";
 constexpr const char* TEXTCUT = "UI\\2_story\\textcut";
 constexpr const char* TOP_VIEW = "UI\\2_story\\top_view";
+constexpr const char* VASK_OPTION = "UI\\4_menu\\41_option\\option";
+constexpr const char* BACK_BUTTON = "UI\\4_menu\\40_title\\title_panel";
+constexpr const char* BUTTON_GUIDE = "UI\\1_common\\button_guide";
+constexpr const char* SAVE_ICON = "UI\\4_menu\\40_title\\save_icon";
+constexpr const char* AUTO_PLAY_ICON = "UI\\1_common\\autoplay_icon";
+constexpr const char* TUTORIAL_ICON = "UI\\1_common\\tutorial_icon";
 
 }  // namespace nGameGUILayout

@@ -12,10 +12,7 @@ KX_DEFINE_CLASS(uVersionGUI, uAppGUI, 0);
 
 namespace {
 
-bool isFading() {
-    const sAppFade* fade = sAppFade::getInstance();
-    return fade != nullptr && fade->isFading();
-}
+using nAreaService::isFading;
 
 void fadeToBlack(f32 frames) {
     if (uMasterFader* fader = nAreaService::masterFader()) fader->start(0.0f, 1.0f, frames, nAreaService::OPAQUE_BLACK);

@@ -46,6 +46,13 @@ public:
     bool isBusy() const override { return (mFlag & FLAG_OPEN) != 0; }
     // The message file of the current text language again, and the text.
     void reloadTexts() override;
+    // The titles over the answers: three message numbers (-1 for none).
+    void setAnswerLayout(s32 first, s32 second, s32 third) {
+        mAnswerLayout[0] = first;
+        mAnswerLayout[1] = second;
+        mAnswerLayout[2] = third;
+    }
+    bool isDecided() const { return (mFlag & FLAG_DECIDED) != 0; }
 
     u32 getRoutine() const { return mRno & 0xFFu; }
     const std::string& getText() const { return mText; }
@@ -56,6 +63,7 @@ public:
     s32 mMode = 0;
     s32 mWindowSize = 1;
     s32 mWindowSizeShown = 5;
+    s32 mAnswerLayout[3] = {-1, -1, -1};
 
 private:
     void setRoutine(u32 routine) { mRno = (mRno & ~0xFFFFu) | routine; }

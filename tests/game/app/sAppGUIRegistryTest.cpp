@@ -54,22 +54,22 @@ TEST_F(AppGUIRegistryTest, CloseAllKeepsTheSelfClosingGUIsAndDeletesTheRest) {
 }
 
 TEST_F(AppGUIRegistryTest, IdsWithoutABuiltClassOpenNothing) {
-    // 55, 56 and 76 have no GUI; 0, 27 and 72 have classes still to come;
+    // 55, 56 and 76 have no GUI; 0, 3 and 39 have classes still to come;
     // 78 is past the table.
-    for (u32 id : {55u, 56u, 76u, 0u, 27u, 72u, 78u, 1000u}) {
+    for (u32 id : {55u, 56u, 76u, 0u, 3u, 39u, 78u, 1000u}) {
         mGUI.open(id);
         EXPECT_FALSE(mGUI.isOpen(id)) << id;
         EXPECT_EQ(mGUI.getGUI(id), nullptr) << id;
     }
-    EXPECT_EQ(mGUI.getTitleLauncherGUI(), nullptr);
-    // Of the system GUIs the loading indicator (line 17), the dialog (20)
-    // and the save/load screen (54, both line 14) are built; the save
-    // indicator (67) is still to come.
+    EXPECT_EQ(mGUI.getMsgWndGUI(), nullptr);
+    // The system GUIs: the loading indicator (line 17), the dialog (20),
+    // the save/load screen (54) and the save indicator (67), the last three
+    // on line 14.
     mGUI.openSystemGUIs();
     ASSERT_NE(mGUI.peekLoadingIconGUI(), nullptr);
     EXPECT_EQ(mpUnit->getMoveLine(17).getUnitNum(), 1u);
-    EXPECT_EQ(mpUnit->getMoveLine(14).getUnitNum(), 2u);
-    EXPECT_EQ(mGUI.peekGUI(67), nullptr);
+    EXPECT_EQ(mpUnit->getMoveLine(14).getUnitNum(), 3u);
+    EXPECT_NE(mGUI.peekGUI(67), nullptr);
     for (u32 line = 15; line <= 16; ++line) EXPECT_EQ(mpUnit->getMoveLine(line).getUnitNum(), 0u) << line;
     // Ids without a GUI take no unit either.
     auto* probe = kxNew<uGUIProbe>();

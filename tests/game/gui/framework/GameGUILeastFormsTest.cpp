@@ -1,5 +1,5 @@
 // The least game GUIs the GUI system opens by id: the loading indicator's
-// show and hide cycle, the cut-in's hold flag, the sub-panel's panel mode
+// show and hide cycle beside the saving mark, the cut-in's hold flag, the sub-panel's panel mode
 // and the tinted picture GUIs.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "game/gui/framework/uLoadingIconGUI.h"
 #include "game/gui/framework/uObjectionGUI.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/front/uGameIconGUIs.h"
 #include "game/gui/story/uEventcutGUI.h"
 #include "game/gui/story/uTextcutGUI.h"
 #include "game/gui/story/uTopViewGUI.h"
@@ -88,6 +89,27 @@ TEST_F(GameGUILeastFormsTest, TheLoadingIndicatorShowsWhileLoadingAndLingersAfte
     icon->hide(false);
     EXPECT_FALSE(icon->isIconVisible());
     EXPECT_FALSE(icon->mNowLoading);
+
+    // While the saving mark is drawn the indicator waits; the mark stays its
+    // least time once hiding is asked (0.5 s: 15 frames without a main system).
+    auto* mark = static_cast<uSaveIconGUI*>(gui().peekSaveIconGUI());
+    ASSERT_NE(mark, nullptr);
+    EXPECT_FALSE(mark->isShown());
+    mark->show();
+    EXPECT_TRUE(mark->isShown());
+    icon->show(false);
+    step(3);
+    EXPECT_FALSE(icon->isIconVisible());
+    mark->hideAfter(0.5f);
+    mark->show();
+    EXPECT_EQ(mark->getRoutine(), uSaveIconGUI::HIDING) << "showing only while hidden";
+    step(12);
+    EXPECT_TRUE(mark->isShown());
+    step(8);
+    EXPECT_FALSE(mark->isShown());
+    EXPECT_EQ(mark->getRoutine(), uSaveIconGUI::HIDDEN);
+    EXPECT_TRUE(icon->isIconVisible());
+    icon->hide(false);
 
     // A second call makes a fresh indicator.
     gui().openSystemGUIs();

@@ -1,0 +1,103 @@
+#include "game/gui/front/TitleGUIParts.h"
+
+#include "app/resource/sResource.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sInputAction.h"
+#include "game/resource/sAppResource.h"
+#include "gui/instance/cGUIInstAnimation.h"
+#include "gui/layout/GUILayoutFormat.h"
+#include "gui/message/rGUIMessage.h"
+#include "gui/object/cGUIObjMessage.h"
+#include "gui/object/cGUIObjRoot.h"
+
+// ---- cGUIMessageFile ----
+
+void cGUIMessageFile::load(const char* path) {
+    release();
+    sResource* manager = sResource::getInstance();
+    if (manager == nullptr || path == nullptr) return;
+    char localised[uAppGUI::PATH_SIZE];
+    sAppResource::substituteLanguage(localised, path, sAppResource::LANGUAGE_TEXT);
+    cResource* file = manager->getResource(&rGUIMessage::DTI, localised, sResource::OPTION_SYNC);
+    if (file != nullptr && !file->isKindOf(&rGUIMessage::DTI)) {
+        manager->release(file);
+        file = nullptr;
+    }
+    mpFile = file;
+}
+
+void cGUIMessageFile::release() {
+    cResource* file = mpFile;
+    mpFile = nullptr;
+    if (file != nullptr && sResource::getInstance() != nullptr) sResource::getInstance()->release(file);
+}
+
+const char* cGUIMessageFile::text(s32 index) const {
+    if (mpFile == nullptr || index < 0) return "";
+    const char* message = static_cast<const rGUIMessage*>(mpFile)->getMessage(u32(index));
+    return message != nullptr ? message : "";
+}
+
+// ---- Instances and objects ----
+
+namespace {
+
+cGUIInstAnimation* animationOf(cGUIInstance* instance) {
+    return instance != nullptr && instance->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(instance)
+                                                                              : nullptr;
+}
+
+}  // namespace
+
+s32 nTitleGUI::currentFlowId(uGUI& gui) {
+    const nGUI::FlowRecord* flow = gui.getCurrentFlow();
+    return flow != nullptr ? s32(flow->mId) : -1;
+}
+
+void nTitleGUI::setSequence(uAppGUI& gui, cGUIInstance* instance, u32 sequence) {
+    if (instance != nullptr) gui.setInstanceSequence(instance, sequence);
+}
+
+void nTitleGUI::playSequence(uAppGUI& gui, cGUIInstance* instance, u32 sequence) {
+    if (instance == nullptr) return;
+    gui.setInstanceSequence(instance, sequence);
+    gui.setPlay(true);
+}
+
+u32 nTitleGUI::sequenceOf(cGUIInstance* instance) {
+    const cGUIInstAnimation* animation = animationOf(instance);
+    return animation != nullptr ? animation->getSequenceId() : 0;
+}
+
+bool nTitleGUI::isFinished(cGUIInstance* instance) {
+    cGUIInstAnimation* animation = animationOf(instance);
+    return animation == nullptr || animation->isFinished();
+}
+
+void nTitleGUI::showText(cGUIObject* object, const char* text) {
+    if (object == nullptr || !object->isKindOf(&cGUIObjMessage::DTI)) return;
+    static_cast<cGUIObjMessage*>(object)->setText(text != nullptr ? text : "");
+}
+
+bool nTitleGUI::isPointerOnHit(uAppGUI& gui, cGUIInstance* instance) {
+    const sInputAction* input = sInputAction::getInstance();
+    cGUIObject* hit = gui.findChild(instance, "pg_hit");
+    return input != nullptr && hit != nullptr && instance->hitTestObject(hit, input->getTouchPos(), 1.0f);
+}
+
+bool appGuiIsFlowBusy(uGUI* gui) {
+    if (gui == nullptr) return false;
+    const s32 flow = nTitleGUI::currentFlowId(*gui);
+    return flow == 4 || flow == 5;
+}
+
+cButtonGuideRequest nTitleGUI::backButtonGuide() {
+    cButtonGuideRequest request;
+    request.mItems[0].mAction = 1;
+    request.mCount = 1;
+    return request;
+}
+
+void nTitleGUI::pushButtonGuide(cUnit* owner, const cButtonGuideRequest& request) {
+    if (sAppGUI* gui = sAppGUI::getInstance()) gui->setButtonGuide(owner, request);
+}

@@ -1,0 +1,454 @@
+#include "game/gui/front/uTitleSelectGUIs.h"
+
+#include <cstdio>
+
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
+#include "game/app/sAppGUI.h"
+#include "gui/instance/cGUIInstance.h"
+
+KX_DEFINE_CLASS(uTitleSelectGUI, uAppGUI, 0);
+KX_DEFINE_CLASS(uTitleScenarioGUI, uAppGUI, 0);
+KX_DEFINE_CLASS(uTitleChapterGUI, uAppGUI, 0);
+
+namespace {
+
+using namespace nTitleGUI;
+
+constexpr u32 kSelectPriority = 10;
+constexpr u32 kListPriority = 11;
+
+bool isJapanese() {
+    const sGUI* gui = sGUI::getInstance();
+    return gui == nullptr || gui->getLanguage(0) == 0;
+}
+
+// Set index 0 or 1 as launcher value 1 or 2; 0 for any other.
+s32 setOfIndex(s32 index) { return index == 0 ? 1 : index == 1 ? 2 : 0; }
+
+s32 wrapEpisode(s32 episode) { return (episode % 5 + 5) % 5; }
+
+void setVisible(cGUIInstance* instance, bool on) {
+    if (instance != nullptr) instance->setVisible(on);
+}
+
+void setMouseReaction(cGUIInstance* instance, bool on) {
+    if (instance != nullptr) instance->setMouseReaction(on);
+}
+
+}  // namespace
+
+s32 appTitleChapterCount(s32 setIndex, s32 episode) {
+    static constexpr s32 kCounts[2][5] = {{6, 6, 7, 11, 17}, {10, 20, 23, 16, 13}};
+    if (setIndex < 0 || setIndex > 1 || episode < 0 || episode > 4) return 0;
+    return kCounts[setIndex][episode];
+}
+
+// ---- uTitleSelectGUI ----
+
+namespace {
+enum SelectSequence : u32 {
+    LOGO_OUT_LEFT = 1000004,
+    LOGO_OUT_RIGHT = 1000005,
+    LOGO_IN_RIGHT = 1000009,
+    LOGO_IN_LEFT = 1000010
+};
+constexpr u32 kSelectEntranceFlow = 4;
+}  // namespace
+
+uTitleSelectGUI::uTitleSelectGUI() : uAppGUI(LAYOUT) {}
+
+void uTitleSelectGUI::buildPropertyList(KxPropertyList& list) {
+    uAppGUI::buildPropertyList(list);
+    list.add(KxProperty::field(this, "mButtonCursor", KX_PROP_TYPE_S32, &mButtonCursor));
+    list.add(KxProperty::field(this, "mSetIndex", KX_PROP_TYPE_S32, &mSetIndex));
+}
+
+void uTitleSelectGUI::init() {
+    uAppGUI::init();
+    mMessages.load(isJapanese() ? MESSAGES : "msgCommon\\titleSelect_eng");
+    for (s32 i = 0; i < BUTTON_NUM; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "i_menu_panel%d", i);
+        mButtons[i] = findInstance(name);
+        if (i == mButtonCursor) setSequence(*this, mButtons[i], SEQ_CURSOR);
+        mLabels[i] = findChild(mButtons[i], "m_menu");
+        showText(mLabels[i], mMessages.text(i));
+        setMouseReaction(mButtons[i], false);
+    }
+    setVisible(findInstance("Null_title_top1"), true);
+    mpArrowRight = findInstance("i_arrow_R");
+    mpArrowLeft = findInstance("i_arrow_L");
+    setShown(true);
+    if (const nGUI::FlowRecord* entrance = findFlow(kSelectEntranceFlow)) {
+        setPlay(true);
+        gotoFlow(entrance, true);
+    }
+    mLogos[0] = findInstance("i_titlelogo1");
+    mLogos[1] = findInstance("i_titlelogo2");
+    for (cGUIInstance* logo : mLogos) setMouseReaction(logo, false);
+    showLogos();
+    setPriority(kSelectPriority);
+    setRoutine(SET_UP);
+    mGuide = backButtonGuide();
+}
+
+void uTitleSelectGUI::showLogos() {
+    for (s32 i = 0; i < BUTTON_NUM; ++i) setVisible(mLogos[i], i == mSetIndex);
+}
+
+void uTitleSelectGUI::move() {
+    uAppGUI::move();
+    switch (getRoutine()) {
+    case SET_UP:
+        for (cGUIInstance* logo : mLogos) setSequence(*this, logo, SEQ_NORMAL);
+        showLogos();
+        setSequence(*this, mpArrowRight, SEQ_NORMAL);
+        setSequence(*this, mpArrowLeft, SEQ_NORMAL);
+        setRoutine(ENTERING);
+        break;
+    case ENTERING:
+    case REENTERING:
+        if (isButtonsSettled() && isSetPanelSettled()) setRoutine(IDLE);
+        break;
+    default:
+        break;
+    }
+    for (cGUIInstance* arrow : {mpArrowRight, mpArrowLeft}) {
+        const u32 sequence = sequenceOf(arrow);
+        if (isFinished(arrow) && sequence != SEQ_NORMAL && sequence != SEQ_LEAVE) setSequence(*this, arrow, SEQ_NORMAL);
+    }
+    for (s32 i = 0; i < BUTTON_NUM; ++i) {
+        const u32 sequence = sequenceOf(mButtons[i]);
+        if (isFinished(mButtons[i]) && sequence != SEQ_ENTRANCE && sequence != SEQ_LEAVE)
+            setSequence(*this, mButtons[i], i == mButtonCursor ? SEQ_CURSOR : SEQ_NORMAL);
+    }
+}
+
+void uTitleSelectGUI::pushButtonGuide() { nTitleGUI::pushButtonGuide(this, mGuide); }
+
+void uTitleSelectGUI::showButtons() {
+    for (s32 i = 0; i < BUTTON_NUM; ++i) setSequence(*this, mButtons[i], i == mButtonCursor ? SEQ_CURSOR : SEQ_NORMAL);
+}
+
+bool uTitleSelectGUI::selectButton(s32 index) {
+    const bool unchanged = index == mButtonCursor;
+    if (!unchanged) {
+        playSequence(*this, getButton(mButtonCursor), SEQ_NORMAL);
+        mButtonCursor = index;
+    }
+    playSequence(*this, getButton(mButtonCursor), SEQ_CURSOR);
+    return unchanged;
+}
+
+bool uTitleSelectGUI::hitButton(s32 index) { return isPointerOnHit(*this, getButton(index)); }
+
+s32 uTitleSelectGUI::hitArrow() {
+    if (isPointerOnHit(*this, mpArrowRight)) return ARROW_RIGHT;
+    if (isPointerOnHit(*this, mpArrowLeft)) return ARROW_LEFT;
+    return ARROW_NONE;
+}
+
+void uTitleSelectGUI::turn(cGUIInstance* arrow, u32 outgoing, u32 incoming) {
+    setSequence(*this, arrow, SEQ_DECIDED);
+    for (cGUIInstance* logo : mLogos) setVisible(logo, true);
+    setSequence(*this, mLogos[mSetIndex], outgoing);
+    mSetIndex = 1 - mSetIndex;
+    setSequence(*this, mLogos[mSetIndex], incoming);
+    setPlay(true);
+}
+
+void uTitleSelectGUI::nextSet() { turn(mpArrowRight, LOGO_OUT_RIGHT, LOGO_IN_RIGHT); }
+void uTitleSelectGUI::previousSet() { turn(mpArrowLeft, LOGO_OUT_LEFT, LOGO_IN_LEFT); }
+
+void uTitleSelectGUI::decideButton() {
+    playSequence(*this, getButton(mButtonCursor), SEQ_DECIDED);
+    setSequence(*this, mLogos[mSetIndex], SEQ_DECIDED);
+    if (sAppGUI* gui = sAppGUI::getInstance()) gui->removeButtonGuide(this);
+}
+
+bool uTitleSelectGUI::isButtonsSettled() { return isFinished(mButtons[0]) && isFinished(mButtons[1]); }
+bool uTitleSelectGUI::isSetPanelSettled() { return isFinished(mLogos[mSetIndex]); }
+
+void uTitleSelectGUI::leave() {
+    setPlay(true);
+    setRoutine(LEAVING);
+    setSequence(*this, mLogos[mSetIndex], SEQ_LEAVE);
+    setSequence(*this, mpArrowRight, SEQ_LEAVE);
+    setSequence(*this, mpArrowLeft, SEQ_LEAVE);
+    for (cGUIInstance* button : mButtons) {
+        playSequence(*this, button, SEQ_LEAVE);
+        setMouseReaction(button, false);
+    }
+}
+
+bool uTitleSelectGUI::isLeaveDone() {
+    const bool done = isSetPanelSettled() && isFinished(mpArrowRight) && isFinished(mpArrowLeft) && isButtonsSettled();
+    if (done) setRoutine(LEFT);
+    return done;
+}
+
+void uTitleSelectGUI::buttonsAppear() {
+    for (cGUIInstance* button : mButtons) setSequence(*this, button, SEQ_ENTRANCE);
+}
+
+void uTitleSelectGUI::buttonsLeave() {
+    for (cGUIInstance* button : mButtons) setSequence(*this, button, SEQ_LEAVE);
+}
+
+void uTitleSelectGUI::reshow() {
+    setPlay(true);
+    setSequence(*this, mLogos[mSetIndex], SEQ_NORMAL);
+    setSequence(*this, mpArrowRight, SEQ_ENTRANCE);
+    setSequence(*this, mpArrowLeft, SEQ_ENTRANCE);
+    for (s32 i = 0; i < BUTTON_NUM; ++i) {
+        playSequence(*this, mButtons[i], i == mButtonCursor ? SEQ_CURSOR : SEQ_NORMAL);
+        setMouseReaction(mButtons[i], true);
+    }
+    setShown(true);
+    setRoutine(REENTERING);
+}
+
+// ---- uTitleScenarioGUI ----
+
+namespace {
+constexpr u32 kRecordIds[uTitleScenarioGUI::EPISODE_NUM] = {3, 6, 10, 11, 12};
+constexpr u32 kPresentationFlow = 7;
+}  // namespace
+
+uTitleScenarioGUI::uTitleScenarioGUI() : uAppGUI(LAYOUT) {}
+
+void uTitleScenarioGUI::buildPropertyList(KxPropertyList& list) {
+    uAppGUI::buildPropertyList(list);
+    list.add(KxProperty::field(this, "mCursor", KX_PROP_TYPE_S32, &mCursor));
+    list.add(KxProperty::field(this, "mHighestUnlocked", KX_PROP_TYPE_U32, &mHighestUnlocked));
+}
+
+void uTitleScenarioGUI::init() {
+    uAppGUI::init();
+    const bool japanese = isJapanese();
+    mTitles[0].load(japanese ? "VX\\msg\\title_jpn" : "VX\\msg\\title_eng");
+    mTitles[1].load(japanese ? "QK\\msg\\title_jpn" : "QK\\msg\\title_eng");
+    // Record i shows episode i in the Japanese layout, 4 - i in the English.
+    for (s32 i = 0; i < EPISODE_NUM; ++i) mRecords[japanese ? i : EPISODE_NUM - 1 - i] = findInstance(kRecordIds[i]);
+    mShownSet = 1;
+    setShown(false);
+    setPlay(false);
+    setPriority(kListPriority);
+    mGuide = backButtonGuide();
+    setRoutine(IDLE);
+}
+
+void uTitleScenarioGUI::move() {
+    uAppGUI::move();
+    switch (getRoutine()) {
+    case OPENED:
+        if (isShown()) {
+            refreshRecords();
+            setRoutine(IDLE);
+        }
+        break;
+    case MOVING: {
+        bool settled = true;
+        for (cGUIInstance* record : mRecords) settled = settled && isFinished(record);
+        if (settled) {
+            refreshRecords();
+            setRoutine(IDLE);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void uTitleScenarioGUI::refreshRecords() {
+    for (s32 episode = 0; episode < EPISODE_NUM; ++episode) {
+        setSequence(*this, mRecords[episode], episode == mCursor ? SEQ_CURSOR : SEQ_NORMAL);
+        setMouseReaction(mRecords[episode], true);
+    }
+}
+
+void uTitleScenarioGUI::pushButtonGuide() { nTitleGUI::pushButtonGuide(this, mGuide); }
+
+void uTitleScenarioGUI::openList(u32 highestUnlocked, u8 mode) {
+    mMode = mode;
+    mHighestUnlocked = highestUnlocked < 5 ? highestUnlocked : 4;
+    startSequence(mode == 1 ? kPresentationFlow : FLOW_OPEN);
+    setRoutine(OPENED);
+    setShown(true);
+}
+
+void uTitleScenarioGUI::closeList() {
+    jumpToNextState();
+    setShown(false);
+}
+
+void uTitleScenarioGUI::setSet(s32 index) { mShownSet = setOfIndex(index); }
+
+bool uTitleScenarioGUI::moveTo(s32 step) {
+    if (getRoutine() == MOVING) return false;
+    mCursor = wrapEpisode(mCursor + step);
+    for (s32 episode = 0; episode < EPISODE_NUM; ++episode)
+        setSequence(*this, mRecords[episode], episode == mCursor ? SEQ_CURSOR : SEQ_NORMAL);
+    setRoutine(MOVING);
+    return true;
+}
+
+bool uTitleScenarioGUI::previousEpisode() { return moveTo(isJapanese() ? 1 : -1); }
+bool uTitleScenarioGUI::nextEpisode() { return moveTo(isJapanese() ? -1 : 1); }
+
+void uTitleScenarioGUI::decide() { playSequence(*this, getRecord(mCursor), SEQ_DECIDED); }
+
+bool uTitleScenarioGUI::isDecideDone() {
+    for (cGUIInstance* record : mRecords)
+        if (!isFinished(record)) return false;
+    return true;
+}
+
+void uTitleScenarioGUI::reset() {
+    mCursor = 0;
+    setRoutine(IDLE);
+}
+
+bool uTitleScenarioGUI::isFlowBusy() {
+    const s32 flow = currentFlowId(*this);
+    return flow == 5 || flow == 6;
+}
+
+const char* uTitleScenarioGUI::getEpisodeName(s32 episode) const {
+    if (episode < 0 || episode >= EPISODE_NUM || (mShownSet != 1 && mShownSet != 2)) return "";
+    return mTitles[mShownSet - 1].text(episode);
+}
+
+// ---- uTitleChapterGUI ----
+
+namespace {
+constexpr u32 kRowIds[uTitleChapterGUI::ROW_NUM] = {26, 21, 15, 9, 3, 16, 17, 20, 25};
+}  // namespace
+
+uTitleChapterGUI::uTitleChapterGUI() : uAppGUI(LAYOUT) {}
+
+void uTitleChapterGUI::buildPropertyList(KxPropertyList& list) {
+    uAppGUI::buildPropertyList(list);
+    list.add(KxProperty::field(this, "mCursor", KX_PROP_TYPE_S32, &mCursor));
+    list.add(KxProperty::field(this, "mFirst", KX_PROP_TYPE_S32, &mFirst));
+}
+
+void uTitleChapterGUI::init() {
+    uAppGUI::init();
+    const char* folders[2] = {"VX", "QK"};
+    for (s32 set = 0; set < 2; ++set) {
+        for (s32 episode = 0; episode < 5; ++episode) {
+            char path[PATH_SIZE];
+            std::snprintf(path, sizeof path, "%s\\msg\\chapter%d_jpn", folders[set], episode);
+            mChapters[set][episode].load(path);
+        }
+    }
+    for (s32 row = 0; row < ROW_NUM; ++row) mRows[row] = findInstance(kRowIds[row]);
+    setShown(false);
+    setPlay(false);
+    setPriority(kListPriority);
+    mGuide = backButtonGuide();
+    setRoutine(IDLE);
+}
+
+s32 uTitleChapterGUI::window() const { return isJapanese() ? 7 : 5; }
+
+void uTitleChapterGUI::move() {
+    uAppGUI::move();
+    if (getRoutine() == SCROLLING) {
+        bool settled = true;
+        for (cGUIInstance* row : mRows) settled = settled && isFinished(row);
+        if (settled) {
+            refresh();
+            setRoutine(IDLE);
+        }
+    }
+    mRepeatTimer = mRepeatTimer - mDeltaTime > 0.0f ? mRepeatTimer - mDeltaTime : 0.0f;
+}
+
+void uTitleChapterGUI::pushButtonGuide() { nTitleGUI::pushButtonGuide(this, mGuide); }
+
+void uTitleChapterGUI::setSet(s32 index) { mSet = setOfIndex(index); }
+
+void uTitleChapterGUI::openList(s32 episode, s32 last) {
+    mEpisode = episode;
+    mLast = last;
+    startSequence(FLOW_OPEN);
+    refresh();
+    setShown(true);
+}
+
+// Row slot j shows chapter mFirst + j - 1; rows 0 and 8 are the edges.
+void uTitleChapterGUI::refresh() {
+    for (s32 row = 0; row < ROW_NUM; ++row) {
+        const s32 chapter = mFirst + row - 1;
+        const bool laidOut = row > 0 && row <= window() && chapter <= mLast;
+        setSequence(*this, mRows[row], !laidOut ? SEQ_HIDDEN : chapter == mCursor ? SEQ_CURSOR : SEQ_NORMAL);
+        setMouseReaction(mRows[row], laidOut);
+    }
+}
+
+// A move that scrolled or wrapped holds further moves for a window's frames.
+void uTitleChapterGUI::scrolled(bool scrolls) {
+    if (scrolls) {
+        mRepeatTimer = f32(window());
+        setRoutine(SCROLLING);
+    }
+    refresh();
+}
+
+bool uTitleChapterGUI::next(bool noWrap) {
+    if (getRoutine() == SCROLLING || mRepeatTimer > 0.0f || mLast < 0) return false;
+    if (mCursor < mLast) {
+        ++mCursor;
+        const bool scrolls = mCursor - mFirst >= window();
+        if (scrolls) ++mFirst;
+        scrolled(scrolls);
+        return true;
+    }
+    if (noWrap) return false;
+    mCursor = 0;
+    mFirst = 0;
+    scrolled(true);
+    return true;
+}
+
+bool uTitleChapterGUI::previous(bool noWrap) {
+    if (getRoutine() == SCROLLING || mRepeatTimer > 0.0f || mLast < 0) return false;
+    if (mCursor > 0) {
+        --mCursor;
+        const bool scrolls = mCursor < mFirst;
+        if (scrolls) --mFirst;
+        scrolled(scrolls);
+        return true;
+    }
+    if (noWrap) return false;
+    mCursor = mLast;
+    mFirst = mLast - window() + 1 > 0 ? mLast - window() + 1 : 0;
+    scrolled(true);
+    return true;
+}
+
+void uTitleChapterGUI::decide() {
+    const s32 row = mCursor - mFirst + 1;
+    if (row >= 0 && row < ROW_NUM) playSequence(*this, mRows[row], SEQ_DECIDED);
+}
+
+bool uTitleChapterGUI::isDecideDone() {
+    for (cGUIInstance* row : mRows)
+        if (!isFinished(row)) return false;
+    return true;
+}
+
+void uTitleChapterGUI::close() {
+    jumpToNextState();
+    setShown(false);
+}
+
+const char* uTitleChapterGUI::getChapterName(s32 episode, s32 chapter) const {
+    const s32 count = appTitleChapterCount(mSet - 1, episode);
+    if (count == 0 || chapter < 0) return "";
+    return mChapters[mSet - 1][episode].text(chapter + count);
+}

@@ -1,0 +1,190 @@
+#pragma once
+// The screens of the episode-set select area (aScrnTitleSelect), which
+// reads the input and calls their operations:
+// - uTitleSelectGUI (GUI id 65): the shown set's logo (set index 0 the VX
+//   set, 1 the QK set), two arrows to turn to the other set, and two
+//   buttons: 0 new game, 1 choose an episode. Routines: 0 constructed, 1
+//   set up, 3 entering, 2 idle, 4 re-entering, 5 leaving, 6 left.
+// - uTitleScenarioGUI (GUI id 23): the five episodes of the shown set;
+//   routine 0 opened, 1 idle, 2 moving.
+// - uTitleChapterGUI (GUI id 24): the chapters of one episode as a
+//   scrolling list; routine 1 idle, 2 scrolling.
+// Least forms: cursors, sets, routines, texts and the sequences of the
+// layouts' instances (absent ones count as finished); the carousel's
+// drag, the list's scroll animation and the pointer drags come with the
+// screens' own work.
+#include "game/gui/front/TitleGUIParts.h"
+
+class cGUIInstance;
+class cGUIObject;
+
+class uTitleSelectGUI : public uAppGUI {
+    KX_DECLARE_CLASS(uTitleSelectGUI)
+
+public:
+    static constexpr const char* LAYOUT = "UI\\4_menu\\40_title\\title_top_main_jpn";
+    static constexpr const char* MESSAGES = "msgCommon\\titleSelect_jpn";
+    static constexpr s32 BUTTON_NUM = 2;
+    enum Routine : u32 { CONSTRUCTED = 0, SET_UP = 1, IDLE = 2, ENTERING = 3, REENTERING = 4, LEAVING = 5, LEFT = 6 };
+    enum Arrow : s32 { ARROW_NONE = -1, ARROW_RIGHT = 0, ARROW_LEFT = 1 };
+
+    uTitleSelectGUI();
+    void buildPropertyList(KxPropertyList& list) override;
+    void init() override;
+    void move() override;
+
+    void pushButtonGuide();
+    // Each button at rest, the cursor's focused.
+    void showButtons();
+    // The cursor on `index`; true when it was there already.
+    bool selectButton(s32 index);
+    // Up and down toggle between the two buttons.
+    void buttonUp() { selectButton(1 - mButtonCursor); }
+    void buttonDown() { selectButton(1 - mButtonCursor); }
+    bool hitButton(s32 index);
+    // The arrow under the pointer.
+    s32 hitArrow();
+    // The other set is shown, turning by the right or the left arrow.
+    void nextSet();
+    void previousSet();
+    void decideButton();
+    bool isButtonsSettled();
+    bool isSetPanelSettled();
+    // Off to the episode select; isLeaveDone once everything has left.
+    void leave();
+    bool isLeaveDone();
+    void buttonsAppear();
+    void buttonsLeave();
+    // Back from the episode select.
+    void reshow();
+
+    u32 getRoutine() const { return mRno & 0xFFu; }
+    cGUIInstance* getButton(s32 index) const { return index >= 0 && index < BUTTON_NUM ? mButtons[index] : nullptr; }
+
+    s32 mButtonCursor = 0;
+    s32 mSetIndex = 0;
+
+private:
+    void setRoutine(u32 routine) { mRno = (mRno & ~0xFFu) | routine; }
+    void turn(cGUIInstance* arrow, u32 outgoing, u32 incoming);
+    void showLogos();
+
+    cGUIInstance* mButtons[BUTTON_NUM] = {};
+    cGUIObject* mLabels[BUTTON_NUM] = {};
+    cGUIInstance* mLogos[BUTTON_NUM] = {};
+    cGUIInstance* mpArrowRight = nullptr;
+    cGUIInstance* mpArrowLeft = nullptr;
+    cGUIMessageFile mMessages;
+    cButtonGuideRequest mGuide;
+};
+
+class uTitleScenarioGUI : public uAppGUI {
+    KX_DECLARE_CLASS(uTitleScenarioGUI)
+
+public:
+    static constexpr const char* LAYOUT = "UI\\4_menu\\40_title\\title_scenario";
+    static constexpr s32 EPISODE_NUM = 5;
+    static constexpr u32 FLOW_OPEN = 5;
+    enum Routine : u32 { OPENED = 0, IDLE = 1, MOVING = 2 };
+
+    uTitleScenarioGUI();
+    void buildPropertyList(KxPropertyList& list) override;
+    void init() override;
+    void move() override;
+
+    void pushButtonGuide();
+    // Opens the list; the highest episode offered is capped at 4.
+    void openList(u32 highestUnlocked, u8 mode);
+    void closeList();
+    // Set index 0 (VX) or 1 (QK).
+    void setSet(s32 index);
+    // The carousel turns one episode; the Japanese list advances on the
+    // first, the English list on the second. False while it moves.
+    bool previousEpisode();
+    bool nextEpisode();
+    void decide();
+    bool isDecideDone();
+    // Cursor and slots back to the start.
+    void reset();
+    // The list's opening or closing flow runs (flow record 5 or 6).
+    bool isFlowBusy();
+
+    u32 getRoutine() const { return mRno & 0xFFu; }
+    // Set 1 (VX) or 2 (QK).
+    s32 getShownSet() const { return mShownSet; }
+    const char* getEpisodeName(s32 episode) const;
+    cGUIInstance* getRecord(s32 episode) const { return episode >= 0 && episode < EPISODE_NUM ? mRecords[episode] : nullptr; }
+
+    s32 mCursor = 0;
+    u32 mHighestUnlocked = 0;
+    u8 mMode = 0;
+
+private:
+    void setRoutine(u32 routine) { mRno = (mRno & ~0xFFu) | routine; }
+    bool moveTo(s32 step);
+    void refreshRecords();
+
+    cGUIInstance* mRecords[EPISODE_NUM] = {};
+    cGUIMessageFile mTitles[2];
+    s32 mShownSet = 1;
+    cButtonGuideRequest mGuide;
+};
+
+class uTitleChapterGUI : public uAppGUI {
+    KX_DECLARE_CLASS(uTitleChapterGUI)
+
+public:
+    static constexpr const char* LAYOUT = "UI\\4_menu\\40_title\\title_chapter_jpn";
+    static constexpr s32 ROW_NUM = 9;
+    static constexpr u32 FLOW_OPEN = 4;
+    enum Routine : u32 { IDLE = 1, SCROLLING = 2 };
+
+    uTitleChapterGUI();
+    void buildPropertyList(KxPropertyList& list) override;
+    void init() override;
+    void move() override;
+
+    void pushButtonGuide();
+    // Set index 0 (VX) or 1 (QK).
+    void setSet(s32 index);
+    // Lists chapters 0 to `last` of the episode; a last below 0 lists none.
+    void openList(s32 episode, s32 last);
+    // The next or previous chapter, wrapping unless `noWrap`; false when
+    // refused (scrolling, the repeat timer, an empty list, an end with
+    // `noWrap`).
+    bool next(bool noWrap = false);
+    bool previous(bool noWrap = false);
+    void decide();
+    bool isDecideDone();
+    void close();
+
+    u32 getRoutine() const { return mRno & 0xFFu; }
+    // Rows shown side by side: 7 in the Japanese layout, 5 in the English.
+    s32 window() const;
+    // The name of chapter `chapter` of the episode: message chapter +
+    // count(set, episode) of the set's chapter file; empty for others.
+    const char* getChapterName(s32 episode, s32 chapter) const;
+
+    s32 mCursor = 0;
+    s32 mFirst = 0;
+    s32 mEpisode = 0;
+    s32 mLast = -1;
+    s32 mSet = 1;
+    bool mLocked = false;
+    f32 mScroll = 0.0f;
+    f32 mRepeatTimer = 0.0f;
+
+private:
+    void setRoutine(u32 routine) { mRno = (mRno & ~0xFFu) | routine; }
+    // Rows laid out from `mFirst`; the cursor's row focused.
+    void refresh();
+    void scrolled(bool scrolls);
+
+    cGUIInstance* mRows[ROW_NUM] = {};
+    cGUIMessageFile mChapters[2][5];
+    cButtonGuideRequest mGuide;
+};
+
+// The number of chapters of an episode by set index (0 VX, 1 QK) and
+// episode 0-4; 0 for any other.
+s32 appTitleChapterCount(s32 setIndex, s32 episode);

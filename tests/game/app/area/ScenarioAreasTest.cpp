@@ -1,0 +1,192 @@
+// The scenario areas of both sets: the sound kept for a default start, the
+// pre-jump's sixth update, the scenario start taken from the jump request,
+// the dialog that holds play, exit code 3 during the start, the quits from
+// the menu and the load screen; the script data path and the refused
+// script jump.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/app/area/ScenarioAreas.h"
+#include "game/app/area/cScriptFileName.h"
+#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSysMsgGUI.h"
+#include "game/gui/front/uVaskOptionGUI.h"
+#include "game/scenario/QKScenario.h"
+#include "game/support/MenuTestSupport.h"
+#include "game/unit/AppStageUnits.h"
+
+namespace {
+
+using nMenuTest::MenuSystems;
+using nMenuTest::Owned;
+
+class ScenarioAreasTest : public ::testing::Test {
+protected:
+    // The set's host and scenario area started on the request filed.
+    cScenarioArea* startScenario(s32 set) {
+        KxDTI* record = sAppArea::findSetArea("aScenario", set);
+        mSystems.mpAreas->requestChange(record);
+        mSystems.frameUntil([&] { return mSystems.startedTop(record) != nullptr; });
+        return static_cast<cScenarioArea*>(mSystems.startedTop(record));
+    }
+    void playing(cScenarioArea* area) {
+        ASSERT_TRUE(mSystems.frameUntil([&] { return area->getStep() == cScenarioArea::STEP_PLAY; }));
+    }
+    template <class GUI>
+    GUI* gui(u32 id) {
+        cUnit* unit = mSystems.mpGUI->getGUI(id);
+        return unit != nullptr && unit->isKindOf(&GUI::DTI) ? static_cast<GUI*>(unit) : nullptr;
+    }
+
+    MenuSystems mSystems;
+};
+
+TEST_F(ScenarioAreasTest, EachSetReachesItsOwnCopyByRecordAndOnlyADefaultStartKeepsTheSound) {
+    KxDTI* vx = sAppArea::findSetArea("aScenario", 1);
+    KxDTI* qk = sAppArea::findSetArea("aScenario", 2);
+    ASSERT_NE(vx, nullptr);
+    EXPECT_EQ(vx, &nVX::aScenario::DTI);
+    EXPECT_EQ(qk, &nQK::aScenario::DTI);
+    EXPECT_EQ(sAppArea::findSetArea("aScenarioPreJump", 1), &nVX::aScenarioPreJump::DTI);
+    Owned<nQK::aScenarioPreJump> preJump(kxNew<nQK::aScenarioPreJump>());
+    Owned<nVX::aScenario> scenario(kxNew<nVX::aScenario>());
+    struct Case {
+        u32 kind;
+        bool resets;
+    };
+    for (const Case& c : {Case{0xF0000000u, false}, Case{0xF0000002u, true}, Case{0u, true}}) {
+        mSystems.request().mKind = c.kind;
+        EXPECT_EQ(preJump->resetsSound(), c.resets) << std::hex << c.kind;
+        EXPECT_EQ(scenario->resetsSound(), c.resets) << std::hex << c.kind;
+    }
+}
+
+TEST_F(ScenarioAreasTest, ThePreJumpFilesItsChangeOnTheSixthUpdate) {
+    mSystems.mpAreas->requestChange(&nQK::aScenarioPreJump::DTI);
+    ASSERT_TRUE(mSystems.frameUntil([&] { return mSystems.startedTop(&nQK::aScenarioPreJump::DTI) != nullptr; }));
+    auto* preJump = static_cast<cScenarioPreJumpArea*>(mSystems.mpAreas->getTopArea());
+    for (s32 update = preJump->getCounter() + 1; update <= 6; ++update) {
+        mSystems.frame();
+        if (update < 6) {
+            EXPECT_EQ(mSystems.mpAreas->getTopArea(), preJump) << update;
+        }
+    }
+    mSystems.frame();
+    EXPECT_EQ(mSystems.mpAreas->getTopArea()->getDTI(), &nQK::aScenario::DTI);
+}
+
+TEST_F(ScenarioAreasTest, TheStartTakesTheFiledNumbersAndMarksAStartFromTheBeginning) {
+    cJumpRequest& request = mSystems.request();
+    request.file(cJumpRequest::KIND_START);
+    request.mScenarioNo = 2;
+    request.mChapterNo = 101;
+    request.mSceneNo = 4;
+    request.mStartFromBeginning = 1;
+    cScenarioArea* area = startScenario(2);
+    playing(area);
+    const sScenario* manager = sScenario::getCurrent();
+    EXPECT_EQ(manager->mScenarioNo, 2);
+    EXPECT_EQ(manager->mChapterNo, 101);
+    EXPECT_EQ(manager->mSceneNo, 4);
+    EXPECT_EQ(manager->getJumpRequest(), 1) << "without scenario data the check asks to leave";
+    EXPECT_FALSE(manager->isRunning());
+    EXPECT_TRUE(mSystems.mpFlag->mSysFlagQK.test(80));
+    EXPECT_TRUE(manager->getScene()->isKindOf(&nQK::uScene::DTI));
+}
+
+TEST_F(ScenarioAreasTest, ExitCodeThreeDuringTheStartPausesUntilTheBusyBitsClear) {
+    // A continued game takes several start steps; the first resets the manager.
+    mSystems.request().file(cJumpRequest::KIND_CONTINUE);
+    cScenarioArea* area = startScenario(2);
+    auto* manager = static_cast<nQK::sScenario*>(sScenario::getCurrent());
+    ASSERT_TRUE(mSystems.frameUntil(
+        [&] { return area->getStep() == cScenarioArea::STEP_START && manager->mPostInitRno >= 1; }));
+    manager->setJumpRequest(3);
+    manager->mStatusEx |= 0x20;
+    mSystems.frame(4);
+    EXPECT_TRUE(manager->isPaused());
+    EXPECT_GE(area->getStep(), cScenarioArea::STEP_START_PAUSED);
+    manager->mStatusEx &= ~0x20u;
+    playing(area);
+    EXPECT_FALSE(manager->isPaused());
+    EXPECT_EQ(manager->getJumpRequest(), 0);
+    EXPECT_TRUE(manager->isRunning()) << "a finished start sets the manager running";
+}
+
+TEST_F(ScenarioAreasTest, WhileTheDialogIsUpNeitherAutoPlayNorAnExitCodeIsTaken) {
+    cScenarioArea* area = startScenario(2);
+    playing(area);
+    uSysMsgGUI* dialog = gui<uSysMsgGUI>(20);
+    ASSERT_NE(dialog, nullptr);
+    dialog->open(1, 2, 1, false, false);
+    sScenario::getCurrent()->setJumpRequest(4);
+    mSystems.press(cScenarioArea::AUTO_PLAY_BUTTON);
+    EXPECT_FALSE(mSystems.mpAutoPlay->mRunning);
+    EXPECT_EQ(area->getStep(), cScenarioArea::STEP_PLAY);
+    dialog->close(true);
+    sScenario::getCurrent()->setJumpRequest(0);
+    mSystems.mpOption->mAssist = 0;
+    mSystems.press(cScenarioArea::AUTO_PLAY_BUTTON);
+    EXPECT_TRUE(mSystems.mpAutoPlay->mRunning);
+    EXPECT_EQ(mSystems.mpOption->mAutoMode, 2);
+    mSystems.press(cScenarioArea::AUTO_PLAY_BUTTON);
+    EXPECT_FALSE(mSystems.mpAutoPlay->mRunning);
+    EXPECT_EQ(mSystems.mpOption->mAutoMode, 0);
+}
+
+TEST_F(ScenarioAreasTest, QuittingFromTheMenuSavesAndFromTheLoadScreenGoesToTheLauncher) {
+    for (bool fromLoad : {false, true}) {
+        mSystems.request() = cJumpRequest{};
+        cScenarioArea* area = startScenario(2);
+        playing(area);
+        // Without scenario data the start asks to leave; the menu is what is tested here.
+        sScenario::getCurrent()->setJumpRequest(0);
+        mSystems.mpOption->mOptionOpen = true;
+        ASSERT_TRUE(mSystems.frameUntil([&] { return area->getStep() == cScenarioArea::STEP_MENU && area->getSubStep() == 2; }));
+        uVaskOptionGUI* options = gui<uVaskOptionGUI>(71);
+        ASSERT_NE(options, nullptr);
+        if (fromLoad) {
+            options->mLoadChosen = 1;
+            ASSERT_TRUE(mSystems.frameUntil([&] { return area->getStep() == cScenarioArea::STEP_LOAD && area->getSubStep() == 2; }));
+            uSaveLoadGUI* saveLoad = gui<uSaveLoadGUI>(54);
+            saveLoad->mResult = 7;
+            saveLoad->mRno = 0;
+        } else {
+            mSystems.mpOption->mQuit = true;
+            options->setRoutine(uVaskOptionGUI::FINISHED);
+        }
+        ASSERT_TRUE(mSystems.frameUntil([&] { return mSystems.request().mReturnToLauncher != 0; }));
+        EXPECT_EQ(mSystems.request().mViaSaving, fromLoad ? 0 : 1);
+        mSystems.mpOption->mQuit = false;
+        mSystems.frame(30);
+    }
+}
+
+TEST_F(ScenarioAreasTest, TheScriptDataPathTakesTheLanguageAndTheSetFolderAndNothingElse) {
+    cScriptFileName file;
+    char path[cScriptFileName::PATH_SIZE];
+    mSystems.setEpisodeSet(2);
+    ASSERT_TRUE(file.makeDataPath("sc0_1", path));
+    EXPECT_STREQ(path, "QK\\script\\output\\_sc0_1_jpn");
+    EXPECT_STREQ(file.getName().text(), "sc0_1");
+    mSystems.mpGUI->setLanguage(1u, false);
+    ASSERT_TRUE(cScriptFileName::makeDataPathStatic("sc0_2", path));
+    EXPECT_STREQ(path, "QK\\script\\output\\_sc0_2_eng");
+    EXPECT_STREQ(file.getName().text(), "sc0_1") << "the static form keeps nothing";
+    const std::string tooLong(250, 'x');
+    EXPECT_FALSE(file.makeDataPath(tooLong.c_str(), path));
+    EXPECT_STREQ(path, "");
+}
+
+TEST_F(ScenarioAreasTest, AScriptNumberTheRecordRefusesFilesNothing) {
+    mSystems.setEpisodeSet(2);
+    for (s32 number : {-1, 1534, 100000}) {
+        mSystems.request() = cJumpRequest{};
+        mSystems.mpAreas->jumpToScript(number);
+        EXPECT_EQ(mSystems.request().mKind, 0u) << number;
+        EXPECT_EQ(mSystems.mpAreas->getRequestArea(), nullptr) << number;
+    }
+}
+
+}  // namespace

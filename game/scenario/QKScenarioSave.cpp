@@ -82,8 +82,9 @@ void sScenario::restoreSnapshot() {
     mCastList = snapshot.mCast;
 }
 
-// The retry record lies in the save data's work area, which keeps no
-// snapshots yet: the snapshots in memory are the retry point.
+// Least form: the retry record's layout in the save data's retry area comes
+// with the scenario state of the save image; until then the snapshots in
+// memory are the retry point and these write and read nothing.
 void sScenario::storeRetryPoint() {}
 void sScenario::loadRetryPoint() {}
 

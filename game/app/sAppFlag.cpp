@@ -95,6 +95,9 @@ bool appFlagTestBit320(const cFlagTable<10>& table, s32 index) { return table.te
 // The system flag tables of the sets, which the menus and the scenario
 // start address directly.
 template class cFlagTable<3>;
+// The read-page tables, which the script players test and mark.
+template class cFlagTable<1775>;
+template class cFlagTable<2174>;
 
 // ---- The store ----
 

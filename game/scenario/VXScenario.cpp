@@ -1,5 +1,7 @@
 #include "game/scenario/VXScenario.h"
 
+#include "game/script/VXScriptPlayer.h"
+
 #include "core/object/KxDefineClass.h"
 
 KX_DEFINE_CLASS(nVX::sScenario, ::sScenario, 0);
@@ -22,5 +24,25 @@ s32 sScenario::joinScriptNumber(s32 block, s32 row) {
     result sScenario::name params { return answer; }
 #include "game/scenario/ScenarioOperations.inc"
 #undef KX_SCENARIO_OP
+
+}  // namespace nVX
+
+namespace nVX {
+
+uScriptPlayer* sScenario::getScriptPlayer(u32 index) const {
+    return index < PLAYER_COUNT ? static_cast<uScriptPlayer*>(mPlayerRef[index].get()) : nullptr;
+}
+
+void sScenario::setScriptPlayer(u32 index, uScriptPlayer* player) {
+    if (index < PLAYER_COUNT) mPlayerRef[index].set(player);
+}
+
+s32 sScenario::findRunningPlayer() const {
+    for (u32 i = 0; i + 1 < PLAYER_COUNT; ++i) {
+        const uScriptPlayer* player = getScriptPlayer(i);
+        if (player != nullptr && player->isRunning()) return static_cast<s32>(i);
+    }
+    return static_cast<s32>(PLAYER_COUNT - 1);
+}
 
 }  // namespace nVX

@@ -7,6 +7,8 @@
 
 namespace nVX {
 
+class uScriptPlayer;
+
 class sScenario : public ::sScenario {
     KX_DECLARE_CLASS(sScenario)
 
@@ -29,7 +31,15 @@ public:
 #include "game/scenario/ScenarioOperations.inc"
 #undef KX_SCENARIO_OP
 
+    // ---- Script players (made by the scenario's set-up once it has one) ----
+    static constexpr u32 PLAYER_COUNT = 5;
+    uScriptPlayer* getScriptPlayer(u32 index) const;
+    void setScriptPlayer(u32 index, uScriptPlayer* player);
+    // The first of players 0-3 with a label loaded, else 4.
+    s32 findRunningPlayer() const;
+
 private:
+    cUnitRef mPlayerRef[PLAYER_COUNT];
     static bool isBit(u32 word, u32 bit) { return (word >> bit & 1u) != 0; }
     static void setBit(u32& word, u32 bit, bool on) { word = on ? word | 1u << bit : word & ~(1u << bit); }
 };

@@ -1,53 +1,141 @@
 #pragma once
 // nQK::uScriptPlayer: a script player of the QK set (the scenario manager
-// makes five, numbered 0-4). Least form: it loads the message file of a
-// global script number, shows one message of it, and keeps the state word
-// (bit 0 running, bit 3 waiting for the player's input), the label and the
-// read-page number in its 980-byte save record; the script commands come
-// later.
+// makes five, numbered 0-4). It shows one label of a message file page by
+// page through its text object, runs the command records that typing
+// reaches (one dispatch table of the set, QKScriptCommands.cpp), lets a
+// command wait in a per-frame continuation, and carries out the jump
+// requests that commands set in its state words after the frame's typing.
+// The page end, the save block and the command families come with their own
+// files; storeState and restoreState keep the short record the scenario's
+// save image holds for now.
 #include "game/gui/framework/uAppGUI.h"
+#include "game/script/ScriptBits.h"
+#include "game/script/ScriptDispatch.h"
+#include "game/script/ScriptPlayerCore.h"
 
+class cGUIObjScript;
 class rGUIMessage;
 
 namespace nQK {
 
-class uScriptPlayer : public uAppGUI {
+class uScriptPlayer : public uAppGUI, public cScriptPlayerCore {
     KX_DECLARE_CLASS(uScriptPlayer)
 
 public:
-    static constexpr u32 STATE_RUNNING = 1u << 0;
-    static constexpr u32 STATE_WAITING = 1u << 3;
+    using Bit = nScriptBits::Bit;
+    using Dispatch = cScriptDispatch<uScriptPlayer>;
+    static constexpr u32 STATE_RUNNING = 1u << nScriptBits::RUNNING;
+    static constexpr u32 STATE_WAITING = 1u << nScriptBits::PAGE_END;
     static constexpr u32 STATE_BYTES = 980;
+    static constexpr u32 READ_FLAG_LIMIT = 69568;
+    static constexpr s32 NO_SPEAKER_NAME = 49;
+    static constexpr s32 TALK_SE_SILENT = 12;
+    static constexpr u32 MOTION_QUEUE_SIZE = 16;
+    static constexpr u32 CHARACTER_ALIAS_FROM = 4;
+    static constexpr u32 CHARACTER_ALIAS_TO = 110;
 
-    explicit uScriptPlayer(s32 index = 0);
+    explicit uScriptPlayer(s32 index = 4);
     ~uScriptPlayer() override;
     // A player of index 0-4 through the class's record; null without memory.
     static uScriptPlayer* create(s32 index);
+    // The set's dispatch table, filled once.
+    static const Dispatch& getDispatch();
 
-    // Shows message `label` of script `script`'s message file, loading the
-    // file when another is loaded or `reload` is set. Script -1, or a file
-    // that does not load, files jump request 1 and fails.
-    bool loadMessage(s32 script, s32 label, bool reload);
+    void buildPropertyList(KxPropertyList& list) override;
+    // The set-up once the unit starts: the layout, its instances and the
+    // text object's report flags.
+    void init() override;
+    void setup();
+    // The move step (update), the second pass (applyRequests), drawing.
+    void move() override { updateStep(); }
+    void update() override { applyRequests(); }
+    void draw(cDraw& draw) override;
+    void requestDelete() override;
+    void onObjectTextTyped(KxObject* text, u32 count) override;
+    void onObjectCharTyped(KxObject* text, u32 code) override;
+    // A text object made outside the layout, typed by the player's advance.
+    void bindTextObject(cGUIObjScript* text);
+
+    // ---- Commands ----
+    bool isCommandAccepted(u32 opcode) const;
+    void execCommand(const cScriptParam& record);
+    s32 startExtendRoutine(s32 lateFrames);
+    s32 endExtendRoutine();
+    void runExtendRoutine();
+    void cmdBeginWait() { startExtendRoutine(0); }
+    void cmdNothing() {}
+    void cmdReadFlagPage();
+    void cmdMacroBegin();
+    void cmdMacroEnd();
+
+    // ---- Frame ----
+    void updateStep();
+    void applyRequests();
+    bool isDrawn() const;
+    bool isRunningPlayer() const;
+
+    // ---- Messages ----
+    // Shows label `label` of global file `file`, loading the file when it is
+    // another or `force` is set. File -1 or a missing file raise the
+    // scenario's load failure and give false.
+    bool loadMessage(s32 file, s32 label, bool force);
+    bool loadMessageByLabelName(u32 file, const char* name, s32 player);
+    void clear();
+    void resetForReload();
+    void markPageRead();
+    void setSkip(bool on) { setBit(nScriptBits::SKIP, on); }
+    // The text of `mLabelNo`; empty without a resource or past the file.
+    const char* getCurrentMessageText() const;
+    void pushTypedChar(u32 code);
+    void onCharsTyped(s32 count);
+    bool isCharacterTalking(s32 id);
+    void showNameTag(s32 nameId);
+    void getTextColor(u32& colour, u32 k, bool ignorePlayer) const;
+    void addBackLogLine();
+
+    // ---- State words ----
+    bool testBit(Bit bit) const { return (mFlag[nScriptBits::qkWord(bit)] & nScriptBits::qkMask(bit)) != 0; }
+    void setBit(Bit bit, bool on = true) {
+        u32& word = mFlag[nScriptBits::qkWord(bit)];
+        word = on ? word | nScriptBits::qkMask(bit) : word & ~nScriptBits::qkMask(bit);
+    }
+
+    // ---- The scenario manager's view (save record of the least form) ----
     void storeState(u8* record) const;
     // Takes a record back; a running player loads its script again.
     void restoreState(const u8* record, s32 script);
-
-    bool isRunning() const { return (mState & STATE_RUNNING) != 0; }
-    bool isWaitingForInput() const { return (mState & STATE_WAITING) != 0; }
-    s32 getIndex() const { return mIndex; }
-    s32 getScriptNo() const { return mScriptNo; }
+    bool isRunning() const { return testBit(nScriptBits::RUNNING); }
+    bool isWaitingForInput() const { return testBit(nScriptBits::PAGE_END); }
+    s32 getIndex() const { return mID; }
+    s32 getScriptNo() const { return mMessageFileNo; }
     // The text of the message shown, or null.
     const char* getShownText() const;
 
-    u32 mState = 0;
-    s32 mLabelNo = 0;
-    s32 mReadFlgPageNo = -2;
-    u32 mFlag = 0;
+    u32 mFlag[2] = {};
+    u32 mFontFilter[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
+    u32 mDemoFontFilter[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
+    u32 mCommandValue = 0;
+    struct MotionEntry {
+        u16 mCharacter;
+        u16 mAction;
+    };
+    MotionEntry mMotionQueue[MOTION_QUEUE_SIZE] = {};
+    u32 mMotionNoStart = 0;
+    s16 mMotionCursor = -1;
+    s16 mMotionLast = -1;
+    static f32 mMessagePositionOffset;
+    static f32 mSubtitleMessagePositionOffset;
 
 private:
-    s32 mIndex;
-    s32 mScriptNo = -1;
-    rGUIMessage* mpMessage = nullptr;
+    void placeScriptInstance();
+    bool serveRequest();
+    void updateSkipBits();
+    cUnit* findSpeaker();
+    bool mLooseText = false;
 };
+
+// The rows of this families: 801-803, the waits that only start,
+// and the opcodes without effect (QKScriptCommands.cpp).
+void registerCoreCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nQK

@@ -34,7 +34,7 @@ public:
 };
 
 // The stage units each set declares alike.
-#define KX_APP_STAGE_CLASSES()                                                 \
+#define KX_APP_STAGE_CLASSES(SLOTS)                                              \
     /* The place layout: the motion camera its place is seen through, the     \
        colour fog of the place, and the last camera motion it was asked to    \
        play. */                                                                \
@@ -118,9 +118,14 @@ public:
             if (const uAppLayout* layout = getLayout()) AppSceneFog::setDensity(layout->colorFogRef(), density); \
         }                                                                      \
                                                                                \
-        /* The characters standing in the scene by character id (0-127). */ \
-        static constexpr u32 CHARACTER_SLOTS = 128;                            \
-        cUnit* getCharacter(u32 id) const { return id < CHARACTER_SLOTS ? mCharacters[id].get() : nullptr; } \
+        /* ---- Character slots by character id and the set's id aliases   \
+           (AppStageUnitsCharacters.cpp) ---- */                               \
+        static constexpr u32 CHARACTER_SLOTS = SLOTS;                          \
+        /* The character of an id after the set's aliases; null outside the   \
+           slots. */                                                           \
+        cUnit* getCharacter(s32 id) const;                                     \
+        /* The slot itself, without aliases. */                                \
+        cUnit* getCharacterSlot(u32 id) const { return id < CHARACTER_SLOTS ? mCharacters[id].get() : nullptr; } \
         void setCharacter(u32 id, cUnit* character) {                          \
             if (id < CHARACTER_SLOTS) mCharacters[id].set(character);          \
         }                                                                      \
@@ -139,11 +144,11 @@ public:
     };
 
 namespace nQK {
-KX_APP_STAGE_CLASSES()
+KX_APP_STAGE_CLASSES(185)
 }  // namespace nQK
 
 namespace nVX {
-KX_APP_STAGE_CLASSES()
+KX_APP_STAGE_CLASSES(110)
 }  // namespace nVX
 
 #undef KX_APP_STAGE_CLASSES

@@ -28,6 +28,23 @@ public:
     // State numbers 0-46 of the controller and the one it moves to next.
     s32 mState = 0;
     s32 mStateNext = 0;
+    s32 mStatePrev = 0;
+    // Requests state n: it becomes the next state and the change runs for
+    // mChangeFrames moves (least form of the leave and enter phases).
+    void setState(s32 n) {
+        mStateNext = n;
+        mChangeLeft = mChangeFrames;
+        if (mChangeLeft <= 0) finishStateChange();
+    }
+    bool isChangingState() const { return mChangeLeft > 0; }
+    void move() override;
+    s32 mChangeFrames = 1;
+    s32 mChangeLeft = 0;
+    void finishStateChange() {
+        mChangeLeft = 0;
+        mStatePrev = mState;
+        mState = mStateNext;
+    }
     u32 mAvailableItems = 0xFFFF;
 
     // ---- What the auto save asks before it saves (least form) ----

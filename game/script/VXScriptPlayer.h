@@ -1,0 +1,126 @@
+#pragma once
+// nVX::uScriptPlayer: a script player of the VX set. It follows the QK
+// player's design with one state word (bits named once in ScriptBits.h),
+// its own dispatch table with the set's short continuations
+// (VXScriptCommands.cpp) and its own set's services. storeState and
+// restoreState keep the 972-byte record the scenario's save image holds.
+#include "game/gui/framework/uAppGUI.h"
+#include "game/script/ScriptBits.h"
+#include "game/script/ScriptDispatch.h"
+#include "game/script/ScriptPlayerCore.h"
+
+class cGUIObjScript;
+
+namespace nVX {
+
+class uScriptPlayer : public uAppGUI, public cScriptPlayerCore {
+    KX_DECLARE_CLASS(uScriptPlayer)
+
+public:
+    using Bit = nScriptBits::Bit;
+    using Dispatch = cScriptDispatch<uScriptPlayer>;
+    static constexpr u32 STATE_BYTES = 972;
+    static constexpr u32 READ_FLAG_LIMIT = 56800;
+    static constexpr s32 NO_SPEAKER_NAME = 68;
+    // Request bits 6-12, 16, 17 and 25 of the word, cleared by every pass.
+    static constexpr u32 CLEARED_REQUESTS = ~0xFDFCE03Fu;
+
+    explicit uScriptPlayer(s32 index = 4);
+    ~uScriptPlayer() override;
+    static uScriptPlayer* create(s32 index);
+    static const Dispatch& getDispatch();
+
+    void buildPropertyList(KxPropertyList& list) override;
+    void init() override;
+    void setup();
+    void move() override { updateStep(); }
+    void update() override { applyRequests(); }
+    void draw(cDraw& draw) override;
+    void requestDelete() override;
+    void onObjectTextTyped(KxObject* text, u32 count) override;
+    void onObjectCharTyped(KxObject* text, u32 code) override;
+    void bindTextObject(cGUIObjScript* text);
+
+    // ---- Commands ----
+    bool isCommandAccepted(u32 opcode) const;
+    void execCommand(const cScriptParam& record);
+    s32 startExtendRoutine(s32 lateFrames);
+    s32 endExtendRoutine();
+    void runExtendRoutine();
+    void cmdBeginWait() { startExtendRoutine(0); }
+    void cmdNothing() {}
+    void cmdReadFlagPage() { mReadFlgPageNo = static_cast<u32>(mParam.arg[0]); }
+    void cmdMacroBegin();
+    void cmdMacroEnd() { mMacroFileNo = mMacroLabel = 0; }
+    // Runs the master fade of a transition-table row and column; nothing
+    // outside the table.
+    void fadeByTransitionTable(s32 row, s32 column);
+
+    // ---- Short continuations ----
+    void runTimedWait();
+    void runShortTimedWait();
+    void runJumpArg0() { requestLabel(mParam.arg[0]); }
+    void runJumpArg1() { requestLabel(mParam.arg[1]); }
+    void runJumpArg2() { requestLabel(mParam.arg[2]); }
+    void runJumpArg3() { requestLabel(mParam.arg[3]); }
+    void runJumpArg2AndEnd() {
+        requestLabel(mParam.arg[2]);
+        endExtendRoutine();
+    }
+    void runPlayer2JumpArg0();
+    void runBranchArg0();
+    void runBgScriptArg0();
+    void runEndAtOnce() { endExtendRoutine(); }
+    void runUnitGone();
+    void waitMessageEffect() { endExtendRoutine(); }
+    void runPresentedItemJump();
+    void runPendingB() { setBit(nScriptBits::REQ_PENDING_B); }
+    void runPendingA() { setBit(nScriptBits::REQ_PENDING_A); }
+    void runThanks() { setBit(nScriptBits::REQ_THANKS); }
+    void requestLabel(s32 label) {
+        mReqLabelNo = static_cast<u32>(label);
+        setBit(nScriptBits::REQ_LABEL);
+    }
+
+    // ---- Frame ----
+    void updateStep();
+    void applyRequests();
+    bool isDrawn() const;
+    bool isRunningPlayer() const;
+
+    // ---- Messages ----
+    bool loadMessage(s32 file, s32 label, bool force);
+    void clear();
+    void resetForReload();
+    void markPageRead();
+    const char* getCurrentMessageText() const;
+    void pushTypedChar(u32 code);
+    void onCharsTyped(s32 count);
+    bool isCharacterTalking(s32 id);
+    void addBackLogLine();
+
+    // ---- The state word ----
+    bool testBit(Bit bit) const { return (mFlag[0] & nScriptBits::vxMask(bit)) != 0; }
+    void setBit(Bit bit, bool on = true) {
+        mFlag[0] = on ? mFlag[0] | nScriptBits::vxMask(bit) : mFlag[0] & ~nScriptBits::vxMask(bit);
+    }
+    bool isRunning() const { return testBit(nScriptBits::RUNNING); }
+
+    void storeState(u8* record) const;
+    void restoreState(const u8* record, s32 script);
+
+    u32 mFlag[1] = {};
+    f32 mMuzaiPageClearHoldTime = 0.0f;
+    f32 mMessageYOffset = 0.0f;
+
+private:
+    void serveRequest();
+    void updateSkipBits();
+    void labelNameJump();
+    cUnit* findSpeaker();
+    bool mLooseText = false;
+};
+
+void registerCoreCommands(uScriptPlayer::Dispatch& dispatch);
+
+}  // namespace nVX

@@ -226,6 +226,10 @@ uScriptPlayer* sScenario::getScriptPlayer(u32 index) const {
     return index < PLAYER_COUNT ? static_cast<uScriptPlayer*>(mPlayerRef[index].get()) : nullptr;
 }
 
+void sScenario::setScriptPlayer(u32 index, uScriptPlayer* player) {
+    if (index < PLAYER_COUNT) mPlayerRef[index].set(player);
+}
+
 uScriptPlayer* sScenario::getRunningScriptPlayer() const {
     const s32 index = getRunningPlayerIndex();
     return index < static_cast<s32>(MAIN_PLAYER) + 1 ? getScriptPlayer(static_cast<u32>(index)) : nullptr;

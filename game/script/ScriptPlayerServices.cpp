@@ -187,6 +187,10 @@ s32 typingSeNumber(s32 kind, bool qk) {
     return SE_NONE_SET_BIT;
 }
 
+s32 globalFileNo(const ::sScenario& scenario, s32 group, u32 row) {
+    return static_cast<s32>(static_cast<u32>(scenario.toGlobalScriptNo(group, 0)) + row);
+}
+
 void sceneJump(::sScenario& scenario, u32 row, bool) { scenario.mScriptNo = row; }
 
 void leaveToLauncher(::sScenario& scenario) { scenario.leaveScenario(true, KxObject::DTI.findByName("aScrnLauncher")); }

@@ -70,6 +70,10 @@ constexpr s32 SE_NONE_SET_BIT = -1;
 constexpr s32 SE_SKIP = -2;
 s32 typingSeNumber(s32 kind, bool qk);
 
+// The global file number of row `row` of script group `group`, in unsigned
+// arithmetic: rows from outside data wrap instead of overflowing.
+s32 globalFileNo(const ::sScenario& scenario, s32 group, u32 row);
+
 // Least forms of the scenario moves the requests end in.
 void sceneJump(::sScenario& scenario, u32 row, bool qk);
 void leaveToLauncher(::sScenario& scenario);

@@ -124,7 +124,7 @@ void uScriptPlayer::runExtendRoutine() {
 
 void uScriptPlayer::cmdMacroBegin() {
     const sScenario* s = scenario();
-    mMacroFileNo = s != nullptr ? static_cast<u32>(s->toGlobalScriptNo(mParam.arg[0], mParam.arg[1])) : 0;
+    mMacroFileNo = s != nullptr ? static_cast<u32>(services::globalFileNo(*s, mParam.arg[0], static_cast<u32>(mParam.arg[1]))) : 0;
     mMacroLabel = static_cast<u32>(mParam.arg[2]);
 }
 
@@ -252,9 +252,9 @@ void uScriptPlayer::serveRequest() {
     if (testBit(REQ_RESTART_CHAPTER)) return areas != nullptr ? areas->restartChapter() : void();
     if (testBit(REQ_RETRY)) return areas != nullptr ? areas->jumpToScript(static_cast<s32>(mRetryJumpNo)) : void();
     if (testBit(REQ_RESTART_SCENE)) return areas != nullptr ? areas->restartScene() : void();
-    if (testBit(REQ_BG_SCRIPT)) return void(loadMessage(s->toGlobalScriptNo(10, static_cast<s32>(mBgScriptjumpIndex)), 0, false));
+    if (testBit(REQ_BG_SCRIPT)) return void(loadMessage(services::globalFileNo(*s, 10, mBgScriptjumpIndex), 0, false));
     if (testBit(REQ_CLOSED_BG_SCRIPT)) {
-        const s32 file = s->toGlobalScriptNo(11, static_cast<s32>(mBgScriptjumpIndex));
+        const s32 file = services::globalFileNo(*s, 11, mBgScriptjumpIndex);
         return void(loadMessage(file, services::closedBackgroundLabel(mBgScriptjumpIndex), false));
     }
     if (testBit(REQ_PENDING_B)) return void(loadMessage(s->getReturnFileB(), s->getReturnLabelB(), false));

@@ -153,7 +153,7 @@ void uScriptPlayer::cmdReadFlagPage() { mReadFlgPageNo = static_cast<u32>(mParam
 
 void uScriptPlayer::cmdMacroBegin() {
     const sScenario* s = scenario();
-    mMacroFileNo = s != nullptr ? static_cast<u32>(s->toGlobalScriptNo(mParam.arg[0], mParam.arg[1])) : 0;
+    mMacroFileNo = s != nullptr ? static_cast<u32>(services::globalFileNo(*s, mParam.arg[0], static_cast<u32>(mParam.arg[1]))) : 0;
     mMacroLabel = static_cast<u32>(mParam.arg[2]);
 }
 
@@ -250,9 +250,9 @@ bool uScriptPlayer::serveRequest() {
     if (testBit(REQ_RESTART_CHAPTER)) return areas != nullptr ? areas->restartChapter() : void(), true;
     if (testBit(REQ_RETRY)) return areas != nullptr ? areas->jumpToScript(static_cast<s32>(mRetryJumpNo)) : void(), true;
     if (testBit(REQ_RESTART_SCENE)) return areas != nullptr ? areas->restartScene() : void(), true;
-    if (testBit(REQ_BG_SCRIPT)) return loadMessage(s->toGlobalScriptNo(11, static_cast<s32>(mBgScriptjumpIndex)), 0, false), true;
+    if (testBit(REQ_BG_SCRIPT)) return loadMessage(services::globalFileNo(*s, 11, mBgScriptjumpIndex), 0, false), true;
     if (testBit(REQ_CLOSED_BG_SCRIPT)) {
-        const s32 file = s->toGlobalScriptNo(12, static_cast<s32>(mBgScriptjumpIndex));
+        const s32 file = services::globalFileNo(*s, 12, mBgScriptjumpIndex);
         return loadMessage(file, services::closedBackgroundLabel(mBgScriptjumpIndex + 1), false), true;
     }
     if (testBit(REQ_PENDING_B)) return loadMessage(s->getReturnFileB(), s->getReturnLabelB(), false), true;

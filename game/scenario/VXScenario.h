@@ -1,8 +1,8 @@
 #pragma once
 // nVX::sScenario: the scenario manager of the VX set. Least form: it keeps
-// its two status words, every other operation of the interface gives the
-// answer of a manager without story state; the numbering of the set's
-// script blocks is in place.
+// its two status words, its running state and its five script players;
+// every other operation of the interface gives the answer of a manager
+// without story state; the numbering of the set's script blocks is in place.
 #include "game/scenario/sScenario.h"
 
 namespace nVX {
@@ -40,6 +40,8 @@ public:
 
 private:
     cUnitRef mPlayerRef[PLAYER_COUNT];
+    // 1 once the scenario runs (setRunning).
+    s32 mRunState = 0;
     static bool isBit(u32 word, u32 bit) { return (word >> bit & 1u) != 0; }
     static void setBit(u32& word, u32 bit, bool on) { word = on ? word | 1u << bit : word & ~(1u << bit); }
 };

@@ -15,6 +15,7 @@
 #include "game/gui/framework/uMsgInput.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/story/cGUIObjPairReasoning.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/scenario/sScenario.h"
 #include "game/script/ScriptPlayerCore.h"
@@ -101,9 +102,9 @@ void bindLayoutObjects(uAppGUI& gui, cScriptPlayerCore& core, bool qk) {
     if (lower) {
         cGUIObject* together = gui.findChild(core.mpScriptInst, "Together");
         // The QK set asks for the pair-reasoning text class, the VX set for
-        // any text object; the pair-reasoning class is a text object.
-        const KxDTI* wanted = qk ? KxObject::DTI.findByName("cGUIObjPairReasoning") : &cGUIObjText::DTI;
-        if (together != nullptr && wanted != nullptr && together->isKindOf(wanted) && together->isKindOf(&cGUIObjText::DTI)) {
+        // any text object.
+        const KxDTI* wanted = qk ? &cGUIObjPairReasoning::DTI : &cGUIObjText::DTI;
+        if (together != nullptr && together->isKindOf(wanted)) {
             core.mpTogetherText = static_cast<cGUIObjText*>(together);
             together->setVisible(false);
         }

@@ -238,13 +238,18 @@ TEST_F(VXPlayerTest, WaitsStartedAtOnceRunInTheSameUpdateAndLateOnesLater) {
     nVX::uScriptPlayer& p = player(3);
     cGUIObjScript& t = text(3);
     p.mFlag[0] = 1;
-    // 026: step 0 files player 2's label request in the frame that typed it.
+    // 026: step 0 files player 2's label request in the update that typed it;
+    // the request pass serves it and lets this player's typing go on.
     t.setText("<SPD 0>A<S026 7>B");
     frame(3);
     EXPECT_EQ(t.getTypingState(), M::WAIT_STAY) << "the wait holds the typing";
-    EXPECT_EQ(p.mExtendRoutine, 0u) << "served: player 2 loads, the wait ends in its next step";
+    EXPECT_EQ(p.mExtendRoutine, 26u);
+    EXPECT_EQ(p.mRoutineNo, 1u) << "step 0 ran in the same update";
     EXPECT_EQ(p.mReqLabelNo, 7u);
+    EXPECT_FALSE(p.testBit(nScriptBits::REQ_PLAYER2_LABEL)) << "served by the pass";
     EXPECT_EQ(t.getShownChars(), 1u);
+    frame(3, 2);
+    EXPECT_EQ(t.getShownChars(), 2u) << "the pass's resume lets typing go on";
 
     // A late start: the continuation first runs three updates later with one frame counted.
     t.setText("<SPD 0>A<S781>B");
@@ -259,7 +264,6 @@ TEST_F(VXPlayerTest, WaitsStartedAtOnceRunInTheSameUpdateAndLateOnesLater) {
     }
     frame(3);
     EXPECT_EQ(p.mRoutineTimer, 1.0f);
-    frame(3);
     EXPECT_EQ(p.mExtendRoutine, 781u) << "781 waits while fewer than two frames passed";
     frame(3);
     EXPECT_EQ(p.mExtendRoutine, 0u);

@@ -28,25 +28,24 @@ namespace services = nScriptPlayerServices;
 
 namespace {
 
-sScenario* scenario() {
-    ::sScenario* current = ::sScenario::getCurrent();
-    return current != nullptr && current->isKindOf(&sScenario::DTI) ? static_cast<sScenario*>(current) : nullptr;
-}
-
+// Page-end commands that stop the speaker's talking.
 constexpr u32 kPageEndCommands[] = {23, 24, 27, 68, 212, 590};
+
+f32 frameScale(const uScriptPlayer& player) { return player.getFrameRateFactor(); }
+
+// The typing sound of the set; the window's states do not mute it.
+constexpr bool kQKTypingSe = false;
+bool typingWindowHidden() { return false; }
+void requestTypingSe(s32 number) {
+    if (sAppSound* sound = sAppSound::getInstance()) sound->requestSeVX(0, number, nullptr, false);
+}
 
 }  // namespace
 
+#include "game/script/ScriptPlayerShared.inc"
+
 uScriptPlayer::uScriptPlayer(s32 index) : uAppGUI("UI\\0_system\\01_window\\sys_script_jpn"), cScriptPlayerCore(index) {
     setPriority(PRIORITY_LOWER);
-}
-
-uScriptPlayer::~uScriptPlayer() { nAppMessageFile::release(mpMsgRes); }
-
-uScriptPlayer* uScriptPlayer::create(s32 index) {
-    uScriptPlayer* player = kxNew<uScriptPlayer>();
-    if (player != nullptr) player->mID = index;
-    return player;
 }
 
 const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
@@ -88,44 +87,12 @@ void uScriptPlayer::bindTextObject(cGUIObjScript* text) {
 
 // ---- Commands ----
 
-bool uScriptPlayer::isCommandAccepted(u32 opcode) const {
-    return !testBit(OVERLAY) || testBit(OVERLAY_ACCEPTS) || opcode == 67;
-}
-
 void uScriptPlayer::execCommand(const cScriptParam& record) {
     mExtendRoutine = 0;
     std::memset(&mParam, 0, sizeof(mParam));
     mParam = record;
     mParam.terminateStrings();
     if (Dispatch::Fn handler = getDispatch().handlerOf(mParam.id)) (this->*handler)();
-}
-
-s32 uScriptPlayer::startExtendRoutine(s32 lateFrames) {
-    if (!testBit(OVERLAY) && mpScriptObj != nullptr && mpScriptObj->getTypingState() == M::TYPING) {
-        mpScriptObj->setTypingState(M::WAIT_STAY);
-    }
-    mExtendRoutine = mParam.id;
-    resetRoutine();
-    mExtendRoutineLateFrame = lateFrames;
-    return 0;
-}
-
-s32 uScriptPlayer::endExtendRoutine() {
-    if (!testBit(OVERLAY) && mpScriptObj != nullptr) mpScriptObj->raiseTypingFlags(M::TYPING_STAY_CANCEL);
-    mExtendRoutine = 0;
-    resetRoutine();
-    return 0;
-}
-
-void uScriptPlayer::runExtendRoutine() {
-    mRoutineTimer += mDeltaTime;
-    if (Dispatch::Fn continuation = getDispatch().continuationOf(mExtendRoutine)) (this->*continuation)();
-}
-
-void uScriptPlayer::cmdMacroBegin() {
-    const sScenario* s = scenario();
-    mMacroFileNo = s != nullptr ? static_cast<u32>(services::globalFileNo(*s, mParam.arg[0], static_cast<u32>(mParam.arg[1]))) : 0;
-    mMacroLabel = static_cast<u32>(mParam.arg[2]);
 }
 
 void uScriptPlayer::fadeByTransitionTable(s32 row, s32 column) {
@@ -194,33 +161,7 @@ void uScriptPlayer::updateSkipBits() {
     setBit(PAGE_READ, valid && (read || (option != nullptr && option->mSkipUnreadSetting == 0)));
     if (s->mScenarioNo == 6) setBit(PAGE_READ, true);
     if (services::isStatus(s, services::STATUS_NO_SKIP)) setBit(PAGE_READ, false);
-    setBit(NO_READ_FLAG, mReadFlgPageNo == READ_FLAG_UNSET);
-    if (testBit(PAGE_END)) {
-        setBit(SKIP, false);
-    } else if (services::skipInputHeld(s, testBit(PAGE_READ))) {
-        setBit(SKIP, true);
-    }
-    if (services::isStatus(s, services::STATUS_NO_SKIP) || testBit(QUICK_NAME_OR_ALL_TALK)) setBit(SKIP, false);
-    if (testBit(SKIP) && mpScriptObj != nullptr) mpScriptObj->raiseTypingFlags(M::TYPING_SKIP_TO_STOP);
-}
-
-void uScriptPlayer::updateStep() {
-    if (mTalkHold > 0) --mTalkHold;
-    setBit(SE_REQUESTED, false);
-    const sScenario* s = scenario();
-    if (s == nullptr || services::isStatus(s, services::STATUS_BACKLOG) || !isRunningPlayer() || services::isOptionOpen()) return;
-    const bool live = isRunning() && s->isRunning();
-    if (live) updateSkipBits();
-    if (mReadFlgPageNo == READ_FLAG_UNSET) setBit(NO_READ_FLAG, true);
-    uAppGUI::move();
-    const f32 frames = getFrameRateFactor() * mDeltaTime / getFps();
-    advanceFrame(frames);
-    if (mLooseText && mpScriptObj != nullptr) mpScriptObj->update(frames);
-    if (!live || mpScriptObj == nullptr) return;
-    if (mpScriptObj->getTypingState() == M::WAIT_STAY) {
-        if (mExtendRoutine != 0 && mExtendRoutineLateFrame == 0) runExtendRoutine();
-        if (mExtendRoutineLateFrame > 0) --mExtendRoutineLateFrame;
-    }
+    applySkipInput(s, testBit(QUICK_NAME_OR_ALL_TALK));
 }
 
 void uScriptPlayer::applyRequests() {
@@ -281,33 +222,14 @@ void uScriptPlayer::labelNameJump() {
 }
 
 bool uScriptPlayer::isDrawn() const {
+    if (!isWindowDrawn()) return false;
     const sScenario* s = scenario();
-    if (s == nullptr || services::isStatus(s, services::STATUS_BACKLOG)) return false;
-    const bool together = mID == 3 && mpTogetherText != nullptr && mpTogetherText->getVisible();
-    if (!isRunningPlayer() && !together) return false;
-    const uMsgWndGUI* window = together && !isRunningPlayer() ? services::msgWnd(MSG_WND_GUI) : getOwnMsgWnd(false);
-    if (window == nullptr || !window->isShown()) return false;
-    const s32 subPanel = services::subPanelState();
-    if ((mID == 3 && (subPanel == 2 || subPanel == 3)) || subPanel == 26) return false;
-    if (services::isStatus(s, services::STATUS_COURT_RECORD) && mID != 0) return false;
     if (services::isStatus(s, services::STATUS_TOPIC) && mCameraUsage == 1) return false;
     const sAppFlag* flags = sAppFlag::getInstance();
     return !(flags != nullptr && flags->getFlag(0, 2));
 }
 
-void uScriptPlayer::draw(cDraw& draw) {
-    if (isDrawn()) uAppGUI::draw(draw);
-}
-
-void uScriptPlayer::requestDelete() {
-    nAppMessageFile::release(mpMsgRes);
-    mMessageFileNo = -1;
-    uAppGUI::requestDelete();
-}
-
 // ---- Messages ----
-
-const char* uScriptPlayer::getCurrentMessageText() const { return services::messageText(mpMsgRes, mLabelNo); }
 
 bool uScriptPlayer::loadMessage(s32 file, s32 label, bool force) {
     sScenario* s = scenario();
@@ -337,14 +259,6 @@ bool uScriptPlayer::loadMessage(s32 file, s32 label, bool force) {
     return true;
 }
 
-void uScriptPlayer::clear() {
-    nAppMessageFile::release(mpMsgRes);
-    mMessageFileNo = -1;
-    if (mpScriptObj != nullptr) mpScriptObj->clearMessage();
-    setPlay(false);
-    resetForReload();
-}
-
 void uScriptPlayer::resetForReload() {
     mFlag[0] = 0;
     resetPageFields();
@@ -358,85 +272,16 @@ void uScriptPlayer::markPageRead() {
     ++mReadFlgPageNo;
 }
 
-cUnit* uScriptPlayer::findSpeaker() {
-    cUnit* speaker = mTalkChr.get();
-    if (speaker != nullptr && speaker->isKindOf(&uCharacter::DTI) && static_cast<uCharacter*>(speaker)->mId == mTalkChrID) return speaker;
-    const sScenario* s = scenario();
-    cUnit* sceneUnit = s != nullptr ? s->getScene() : nullptr;
-    speaker = sceneUnit != nullptr && sceneUnit->isKindOf(&uScene::DTI) ? static_cast<uScene*>(sceneUnit)->getCharacter(mTalkChrID) : nullptr;
-    mTalkChr.set(speaker);
-    return speaker;
-}
-
-void uScriptPlayer::pushTypedChar(u32 code) {
-    pushRing(code);
-    const bool japanese = isJapaneseText();
-    const sScenario* s = scenario();
-    const bool muted = testBit(SE_REQUESTED) || (s != nullptr && s->isTypingSoundOff()) || testBit(NO_TYPING_SE) ||
-                       mpScriptObj == nullptr || mpScriptObj->getTypingSpeed() <= 0.0f ||
-                       (testBit(PENDING_SPEED) && mPendingSpeed <= 0.0f);
-    if (!muted && !isBlank(code, japanese)) {
-        const s32 number = services::typingSeNumber(mTalkTextSE, false);
-        if (number >= 0) {
-            if (sAppSound* sound = sAppSound::getInstance()) sound->requestSeVX(0, number, nullptr, false);
-            setBit(SE_REQUESTED, true);
-        } else if (number == services::SE_NONE_SET_BIT) {
-            setBit(SE_REQUESTED, true);
-        }
-    }
-    if (mTextColor == ASIDE_COLOR) {
-        if (code == (japanese ? 0xFF08u : 0x28u)) setBit(ASIDE, true);
-        if (code == (japanese ? 0xFF09u : 0x29u)) setBit(ASIDE, false);
-    }
-    if (isPausingChar(code, japanese)) return;
-    cUnit* speaker = findSpeaker();
-    if (speaker != nullptr && speaker->isKindOf(&uCharacter::DTI)) static_cast<uCharacter*>(speaker)->mState &= ~(1u << 5);
-}
-
-void uScriptPlayer::onObjectCharTyped(KxObject*, u32 code) { pushTypedChar(code); }
-void uScriptPlayer::onObjectTextTyped(KxObject*, u32 count) { onCharsTyped(static_cast<s32>(count)); }
-
-void uScriptPlayer::onCharsTyped(s32 count) {
-    mDrawCharNum += static_cast<u32>(count);
-    if (!testBit(PENDING_SPEED)) return;
-    if (mpScriptObj != nullptr) mpScriptObj->setTypingSpeed(mPendingSpeed);
-    setBit(PENDING_SPEED, false);
-}
 
 bool uScriptPlayer::isCharacterTalking(s32 id) {
     const sScenario* s = scenario();
     if (mTalkHold > 0 || s == nullptr || s->isMouthOff()) return false;
     if (id != mTalkChrID && !testBit(QUICK_NAME_OR_ALL_TALK)) return false;
-    if (mRingCount == 0 || testBit(PAGE_END) || mDrawCharNum == 0) return false;
-    const uMsgWndGUI* window = getOwnMsgWnd(false);
-    if (window == nullptr || !window->isShown()) return false;
-    if (services::isStatus(s, services::STATUS_MENU_SEQUENCE) || mExtendRoutine == 220) return false;
-    if (services::isStatus(s, 3) || mExtendRoutine == 224) return false;
-    if (testBit(TIMED_WAIT) && mParam.arg[0] > 15) return false;
-    if (mpScriptObj == nullptr || mpScriptObj->isNextNodePageBreak() || mpScriptObj->getTypingState() == M::WAIT_PAGE) return false;
-    if (mpScriptObj->isCurrentCommandIn(kPageEndCommands, sizeof(kPageEndCommands) / sizeof(u32))) return false;
-    if (testBit(ASIDE) || services::isGaugeAnimating()) return false;
-    return !lastCharsStopTalking(isJapaneseText());
+    return isTypingTalk();
 }
 
 void uScriptPlayer::addBackLogLine() {
     if (uBackLogGUI* log = services::backLog()) log->addLineVX(mMessageFileNo, mLabelNo, mPageNo, mTalkNameTagID, 0, 1, 0, 0);
-}
-
-// ---- The save record kept for now: the state word, label, read page and file ----
-
-void uScriptPlayer::storeState(u8* record) const {
-    std::memset(record, 0, STATE_BYTES);
-    const u32 words[4] = {mFlag[0], mLabelNo, mReadFlgPageNo, static_cast<u32>(mMessageFileNo)};
-    std::memcpy(record, words, sizeof(words));
-}
-
-void uScriptPlayer::restoreState(const u8* record, s32 script) {
-    u32 words[4];
-    std::memcpy(words, record, sizeof(words));
-    mFlag[0] = 0;
-    if ((words[0] & 1u) != 0 && loadMessage(script, static_cast<s32>(words[1]), true)) mFlag[0] = words[0];
-    mReadFlgPageNo = words[2];
 }
 
 }  // namespace nVX

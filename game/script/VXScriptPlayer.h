@@ -13,6 +13,8 @@ class cGUIObjScript;
 
 namespace nVX {
 
+class sScenario;
+
 class uScriptPlayer : public uAppGUI, public cScriptPlayerCore {
     KX_DECLARE_CLASS(uScriptPlayer)
 
@@ -25,33 +27,7 @@ public:
     // Request bits 6-12, 16, 17 and 25 of the word, cleared by every pass.
     static constexpr u32 CLEARED_REQUESTS = ~0xFDFCE03Fu;
 
-    explicit uScriptPlayer(s32 index = 4);
-    ~uScriptPlayer() override;
-    static uScriptPlayer* create(s32 index);
-    static const Dispatch& getDispatch();
-
-    void buildPropertyList(KxPropertyList& list) override;
-    void init() override;
-    void setup();
-    void move() override { updateStep(); }
-    void update() override { applyRequests(); }
-    void draw(cDraw& draw) override;
-    void requestDelete() override;
-    void onObjectTextTyped(KxObject* text, u32 count) override;
-    void onObjectCharTyped(KxObject* text, u32 code) override;
-    void bindTextObject(cGUIObjScript* text);
-
-    // ---- Commands ----
-    bool isCommandAccepted(u32 opcode) const;
-    void execCommand(const cScriptParam& record);
-    s32 startExtendRoutine(s32 lateFrames);
-    s32 endExtendRoutine();
-    void runExtendRoutine();
-    void cmdBeginWait() { startExtendRoutine(0); }
-    void cmdNothing() {}
-    void cmdReadFlagPage() { mReadFlgPageNo = static_cast<u32>(mParam.arg[0]); }
-    void cmdMacroBegin();
-    void cmdMacroEnd() { mMacroFileNo = mMacroLabel = 0; }
+#include "game/script/ScriptPlayerMembers.inc"
     // Runs the master fade of a transition-table row and column; nothing
     // outside the table.
     void fadeByTransitionTable(s32 row, s32 column);
@@ -82,32 +58,11 @@ public:
         setBit(nScriptBits::REQ_LABEL);
     }
 
-    // ---- Frame ----
-    void updateStep();
-    void applyRequests();
-    bool isDrawn() const;
-    bool isRunningPlayer() const;
-
-    // ---- Messages ----
-    bool loadMessage(s32 file, s32 label, bool force);
-    void clear();
-    void resetForReload();
-    void markPageRead();
-    const char* getCurrentMessageText() const;
-    void pushTypedChar(u32 code);
-    void onCharsTyped(s32 count);
-    bool isCharacterTalking(s32 id);
-    void addBackLogLine();
-
     // ---- The state word ----
     bool testBit(Bit bit) const { return (mFlag[0] & nScriptBits::vxMask(bit)) != 0; }
     void setBit(Bit bit, bool on = true) {
         mFlag[0] = on ? mFlag[0] | nScriptBits::vxMask(bit) : mFlag[0] & ~nScriptBits::vxMask(bit);
     }
-    bool isRunning() const { return testBit(nScriptBits::RUNNING); }
-
-    void storeState(u8* record) const;
-    void restoreState(const u8* record, s32 script);
 
     u32 mFlag[1] = {};
     f32 mMuzaiPageClearHoldTime = 0.0f;
@@ -118,6 +73,11 @@ private:
     void updateSkipBits();
     void labelNameJump();
     cUnit* findSpeaker();
+    // The parts both sets share (ScriptPlayerShared.inc).
+    bool isWindowDrawn() const;
+    void noteTypedChar(u32 code, bool japanese);
+    bool isTypingTalk() const;
+    void applySkipInput(const sScenario* s, bool noSkip);
     bool mLooseText = false;
 };
 

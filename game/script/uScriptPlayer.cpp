@@ -44,24 +44,25 @@ constexpr u32 kClearedRequests = 0x3FC0u | 1u << 17 | 1u << 18 | 1u << 26;
 // Page-end commands that stop the speaker's talking.
 constexpr u32 kPageEndCommands[] = {23, 24, 27, 48, 68, 212, 590};
 
-sScenario* scenario() {
-    ::sScenario* current = ::sScenario::getCurrent();
-    return current != nullptr && current->isKindOf(&sScenario::DTI) ? static_cast<sScenario*>(current) : nullptr;
+f32 frameScale(const uScriptPlayer&) { return kFrameRateBase; }
+
+// The typing sound of the set; no sound while the message window hides.
+constexpr bool kQKTypingSe = true;
+bool typingWindowHidden() {
+    const uMsgWndGUI* window = services::msgWnd(cScriptPlayerCore::MSG_WND_GUI);
+    return window != nullptr && window->isInHideStates();
+}
+void requestTypingSe(s32 number) {
+    if (sAppSound* sound = sAppSound::getInstance()) sound->requestSeQK(0, number, nullptr, false);
 }
 
 }  // namespace
 
+#include "game/script/ScriptPlayerShared.inc"
+
 uScriptPlayer::uScriptPlayer(s32 index) : uAppGUI("UI\\0_system\\01_window\\sys_script_jpn"), cScriptPlayerCore(index) {
     mTalkTextSE = TALK_SE_SILENT;
     setPriority(PRIORITY_LOWER);
-}
-
-uScriptPlayer::~uScriptPlayer() { nAppMessageFile::release(mpMsgRes); }
-
-uScriptPlayer* uScriptPlayer::create(s32 index) {
-    uScriptPlayer* player = kxNew<uScriptPlayer>();
-    if (player != nullptr) player->mID = index;
-    return player;
 }
 
 void uScriptPlayer::buildPropertyList(KxPropertyList& list) {
@@ -113,10 +114,6 @@ const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
 
 // ---- Commands ----
 
-bool uScriptPlayer::isCommandAccepted(u32 opcode) const {
-    return !testBit(OVERLAY) || testBit(OVERLAY_ACCEPTS) || opcode == 67;
-}
-
 void uScriptPlayer::execCommand(const cScriptParam& record) {
     mExtendRoutine = 0;
     std::memset(&mParam, 0, sizeof(mParam));
@@ -126,38 +123,6 @@ void uScriptPlayer::execCommand(const cScriptParam& record) {
     if (op != 2 && op != 41 && op != 521 && op != 800 && op != 802) setBit(QUICK_NAME_OR_ALL_TALK, false);
     if (Dispatch::Fn handler = getDispatch().handlerOf(op)) (this->*handler)();
 }
-
-s32 uScriptPlayer::startExtendRoutine(s32 lateFrames) {
-    if (!testBit(OVERLAY) && mpScriptObj != nullptr && mpScriptObj->getTypingState() == M::TYPING) {
-        mpScriptObj->setTypingState(M::WAIT_STAY);
-    }
-    mExtendRoutine = mParam.id;
-    resetRoutine();
-    mExtendRoutineLateFrame = lateFrames;
-    return 0;
-}
-
-s32 uScriptPlayer::endExtendRoutine() {
-    if (!testBit(OVERLAY) && mpScriptObj != nullptr) mpScriptObj->raiseTypingFlags(M::TYPING_STAY_CANCEL);
-    mExtendRoutine = 0;
-    resetRoutine();
-    return 0;
-}
-
-void uScriptPlayer::runExtendRoutine() {
-    mRoutineTimer += mDeltaTime;
-    if (Dispatch::Fn continuation = getDispatch().continuationOf(mExtendRoutine)) (this->*continuation)();
-}
-
-void uScriptPlayer::cmdReadFlagPage() { mReadFlgPageNo = static_cast<u32>(mParam.arg[0]); }
-
-void uScriptPlayer::cmdMacroBegin() {
-    const sScenario* s = scenario();
-    mMacroFileNo = s != nullptr ? static_cast<u32>(services::globalFileNo(*s, mParam.arg[0], static_cast<u32>(mParam.arg[1]))) : 0;
-    mMacroLabel = static_cast<u32>(mParam.arg[2]);
-}
-
-void uScriptPlayer::cmdMacroEnd() { mMacroFileNo = mMacroLabel = 0; }
 
 // ---- Frame ----
 
@@ -176,33 +141,7 @@ void uScriptPlayer::updateSkipBits() {
     setBit(PAGE_READ, read || (valid && option != nullptr && option->mSkipUnreadSetting == 0));
     if (s->mScenarioNo == 8 || s->mScenarioNo == 9) setBit(PAGE_READ, true);
     if (services::isStatus(s, services::STATUS_NO_SKIP)) setBit(PAGE_READ, false);
-    setBit(NO_READ_FLAG, mReadFlgPageNo == READ_FLAG_UNSET);
-    if (testBit(PAGE_END)) {
-        setBit(SKIP, false);
-    } else if (services::skipInputHeld(s, testBit(PAGE_READ))) {
-        setBit(SKIP, true);
-    }
-    if (services::isStatus(s, services::STATUS_NO_SKIP)) setBit(SKIP, false);
-    if (testBit(SKIP) && mpScriptObj != nullptr) mpScriptObj->raiseTypingFlags(M::TYPING_SKIP_TO_STOP);
-}
-
-void uScriptPlayer::updateStep() {
-    setBit(SE_REQUESTED, false);
-    if (mTalkHold > 0) --mTalkHold;
-    const sScenario* s = scenario();
-    if (s == nullptr || services::isStatus(s, services::STATUS_BACKLOG) || !isRunningPlayer() || services::isOptionOpen()) return;
-    const bool live = isRunning() && s->isRunning();
-    if (live) updateSkipBits();
-    if (mReadFlgPageNo == READ_FLAG_UNSET) setBit(NO_READ_FLAG, true);
-    uAppGUI::move();
-    const f32 frames = kFrameRateBase * mDeltaTime / getFps();
-    advanceFrame(frames);
-    if (mLooseText && mpScriptObj != nullptr) mpScriptObj->update(frames);
-    if (!live || mpScriptObj == nullptr) return;
-    if (mpScriptObj->getTypingState() == M::WAIT_STAY) {
-        if (mExtendRoutine != 0 && mExtendRoutineLateFrame == 0) runExtendRoutine();
-        if (mExtendRoutineLateFrame > 0) --mExtendRoutineLateFrame;
-    }
+    applySkipInput(s, false);
 }
 
 void uScriptPlayer::placeScriptInstance() {
@@ -264,34 +203,14 @@ bool uScriptPlayer::serveRequest() {
 }
 
 bool uScriptPlayer::isDrawn() const {
-    const sScenario* s = scenario();
-    if (s == nullptr || services::isStatus(s, services::STATUS_BACKLOG)) return false;
-    const bool together = mID == 3 && mpTogetherText != nullptr && mpTogetherText->getVisible();
-    if (!isRunningPlayer() && !together) return false;
-    const uMsgWndGUI* window = together && !isRunningPlayer() ? services::msgWnd(MSG_WND_GUI) : getOwnMsgWnd(false);
-    if (window == nullptr || !window->isShown()) return false;
-    const s32 subPanel = services::subPanelState();
-    if ((mID == 3 && (subPanel == 2 || subPanel == 3)) || subPanel == 26) return false;
-    if (services::isStatus(s, services::STATUS_COURT_RECORD) && mID != 0) return false;
+    if (!isWindowDrawn()) return false;
     const sAppFlag* flags = sAppFlag::getInstance();
     if (flags != nullptr && flags->getFlag(0, 2)) return false;
     const sOption* option = sOption::getInstance();
     return !(flags != nullptr && flags->getFlag(0, 79) && option != nullptr && option->mSubtitleSetting == 1);
 }
 
-void uScriptPlayer::draw(cDraw& draw) {
-    if (isDrawn()) uAppGUI::draw(draw);
-}
-
-void uScriptPlayer::requestDelete() {
-    nAppMessageFile::release(mpMsgRes);
-    mMessageFileNo = -1;
-    uAppGUI::requestDelete();
-}
-
 // ---- Messages ----
-
-const char* uScriptPlayer::getCurrentMessageText() const { return services::messageText(mpMsgRes, mLabelNo); }
 
 const char* uScriptPlayer::getShownText() const {
     if (mpMsgRes == nullptr || !isRunning()) return nullptr;
@@ -338,14 +257,6 @@ bool uScriptPlayer::loadMessageByLabelName(u32 file, const char* name, s32 playe
     return false;
 }
 
-void uScriptPlayer::clear() {
-    nAppMessageFile::release(mpMsgRes);
-    mMessageFileNo = -1;
-    if (mpScriptObj != nullptr) mpScriptObj->clearMessage();
-    setPlay(false);
-    resetForReload();
-}
-
 void uScriptPlayer::resetForReload() {
     mFlag[0] = mFlag[1] = 0;
     resetPageFields();
@@ -359,51 +270,6 @@ void uScriptPlayer::markPageRead() {
     if (valid) ++mReadFlgPageNo;
 }
 
-cUnit* uScriptPlayer::findSpeaker() {
-    cUnit* speaker = mTalkChr.get();
-    if (speaker != nullptr && speaker->isKindOf(&uCharacter::DTI) && static_cast<uCharacter*>(speaker)->mId == mTalkChrID) return speaker;
-    const sScenario* s = scenario();
-    cUnit* sceneUnit = s != nullptr ? s->getScene() : nullptr;
-    speaker = sceneUnit != nullptr && sceneUnit->isKindOf(&uScene::DTI) ? static_cast<uScene*>(sceneUnit)->getCharacter(mTalkChrID) : nullptr;
-    mTalkChr.set(speaker);
-    return speaker;
-}
-
-void uScriptPlayer::pushTypedChar(u32 code) {
-    pushRing(code);
-    const bool japanese = isJapaneseText();
-    const sScenario* s = scenario();
-    const uMsgWndGUI* window = services::msgWnd(MSG_WND_GUI);
-    const bool muted = testBit(SE_REQUESTED) || (s != nullptr && s->isTypingSoundOff()) || testBit(NO_TYPING_SE) ||
-                       (window != nullptr && window->isInHideStates()) || mpScriptObj == nullptr ||
-                       mpScriptObj->getTypingSpeed() <= 0.0f || (testBit(PENDING_SPEED) && mPendingSpeed <= 0.0f);
-    if (!muted && !isBlank(code, japanese)) {
-        const s32 number = services::typingSeNumber(mTalkTextSE, true);
-        if (number >= 0) {
-            if (sAppSound* sound = sAppSound::getInstance()) sound->requestSeQK(0, number, nullptr, false);
-            setBit(SE_REQUESTED, true);
-        } else if (number == services::SE_NONE_SET_BIT) {
-            setBit(SE_REQUESTED, true);
-        }
-    }
-    if (mTextColor == ASIDE_COLOR) {
-        if (code == (japanese ? 0xFF08u : 0x28u)) setBit(ASIDE, true);
-        if (code == (japanese ? 0xFF09u : 0x29u)) setBit(ASIDE, false);
-    }
-    if (isPausingChar(code, japanese)) return;
-    cUnit* speaker = findSpeaker();
-    if (speaker != nullptr && speaker->isKindOf(&uCharacter::DTI)) static_cast<uCharacter*>(speaker)->mState &= ~(1u << 5);
-}
-
-void uScriptPlayer::onObjectCharTyped(KxObject*, u32 code) { pushTypedChar(code); }
-void uScriptPlayer::onObjectTextTyped(KxObject*, u32 count) { onCharsTyped(static_cast<s32>(count)); }
-
-void uScriptPlayer::onCharsTyped(s32 count) {
-    mDrawCharNum += static_cast<u32>(count);
-    if (!testBit(PENDING_SPEED)) return;
-    if (mpScriptObj != nullptr) mpScriptObj->setTypingSpeed(mPendingSpeed);
-    setBit(PENDING_SPEED, false);
-}
 
 bool uScriptPlayer::isCharacterTalking(s32 id) {
     const sScenario* s = scenario();
@@ -412,16 +278,7 @@ bool uScriptPlayer::isCharacterTalking(s32 id) {
     const bool alias = mTalkChrID == static_cast<s32>(CHARACTER_ALIAS_FROM) && id == static_cast<s32>(CHARACTER_ALIAS_TO) &&
                        flags != nullptr && flags->getFlag(0, 73);
     if (id != mTalkChrID && !alias) return false;
-    if (mRingCount == 0 || testBit(PAGE_END) || mDrawCharNum == 0) return false;
-    const uMsgWndGUI* window = getOwnMsgWnd(false);
-    if (window == nullptr || !window->isShown()) return false;
-    if (services::isStatus(s, services::STATUS_MENU_SEQUENCE) || mExtendRoutine == 220) return false;
-    if (services::isStatus(s, 3) || mExtendRoutine == 224) return false;
-    if (testBit(TIMED_WAIT) && mParam.arg[0] > 15) return false;
-    if (mpScriptObj == nullptr || mpScriptObj->isNextNodePageBreak() || mpScriptObj->getTypingState() == M::WAIT_PAGE) return false;
-    if (mpScriptObj->isCurrentCommandIn(kPageEndCommands, sizeof(kPageEndCommands) / sizeof(u32))) return false;
-    if (testBit(ASIDE) || services::isGaugeAnimating()) return false;
-    return !lastCharsStopTalking(isJapaneseText());
+    return isTypingTalk();
 }
 
 void uScriptPlayer::showNameTag(s32 nameId) {
@@ -456,34 +313,6 @@ void uScriptPlayer::addBackLogLine() {
     if (uBackLogGUI* log = services::backLog()) {
         log->addLineQK(mMessageFileNo, mLabelNo, mPageNo, mTalkNameTagID, 0, 0, 0, 0);
     }
-}
-
-// ---- The least save record ----
-
-namespace {
-
-struct cPlayerRecord {
-    u32 mState;
-    s32 mLabelNo;
-    s32 mReadFlgPageNo;
-    s32 mScriptNo;
-};
-static_assert(sizeof(cPlayerRecord) <= uScriptPlayer::STATE_BYTES);
-
-}  // namespace
-
-void uScriptPlayer::storeState(u8* record) const {
-    std::memset(record, 0, STATE_BYTES);
-    const cPlayerRecord state{mFlag[0], static_cast<s32>(mLabelNo), static_cast<s32>(mReadFlgPageNo), mMessageFileNo};
-    std::memcpy(record, &state, sizeof(state));
-}
-
-void uScriptPlayer::restoreState(const u8* record, s32 script) {
-    cPlayerRecord state;
-    std::memcpy(&state, record, sizeof(state));
-    mFlag[0] = 0;
-    if ((state.mState & STATE_RUNNING) != 0 && loadMessage(script, state.mLabelNo, true)) mFlag[0] = state.mState;
-    mReadFlgPageNo = static_cast<u32>(state.mReadFlgPageNo);
 }
 
 }  // namespace nQK

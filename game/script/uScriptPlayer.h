@@ -18,6 +18,8 @@ class rGUIMessage;
 
 namespace nQK {
 
+class sScenario;
+
 class uScriptPlayer : public uAppGUI, public cScriptPlayerCore {
     KX_DECLARE_CLASS(uScriptPlayer)
 
@@ -34,64 +36,11 @@ public:
     static constexpr u32 CHARACTER_ALIAS_FROM = 4;
     static constexpr u32 CHARACTER_ALIAS_TO = 110;
 
-    explicit uScriptPlayer(s32 index = 4);
-    ~uScriptPlayer() override;
-    // A player of index 0-4 through the class's record; null without memory.
-    static uScriptPlayer* create(s32 index);
-    // The set's dispatch table, filled once.
-    static const Dispatch& getDispatch();
-
-    void buildPropertyList(KxPropertyList& list) override;
-    // The set-up once the unit starts: the layout, its instances and the
-    // text object's report flags.
-    void init() override;
-    void setup();
-    // The move step (update), the second pass (applyRequests), drawing.
-    void move() override { updateStep(); }
-    void update() override { applyRequests(); }
-    void draw(cDraw& draw) override;
-    void requestDelete() override;
-    void onObjectTextTyped(KxObject* text, u32 count) override;
-    void onObjectCharTyped(KxObject* text, u32 code) override;
-    // A text object made outside the layout, typed by the player's advance.
-    void bindTextObject(cGUIObjScript* text);
-
-    // ---- Commands ----
-    bool isCommandAccepted(u32 opcode) const;
-    void execCommand(const cScriptParam& record);
-    s32 startExtendRoutine(s32 lateFrames);
-    s32 endExtendRoutine();
-    void runExtendRoutine();
-    void cmdBeginWait() { startExtendRoutine(0); }
-    void cmdNothing() {}
-    void cmdReadFlagPage();
-    void cmdMacroBegin();
-    void cmdMacroEnd();
-
-    // ---- Frame ----
-    void updateStep();
-    void applyRequests();
-    bool isDrawn() const;
-    bool isRunningPlayer() const;
-
-    // ---- Messages ----
-    // Shows label `label` of global file `file`, loading the file when it is
-    // another or `force` is set. File -1 or a missing file raise the
-    // scenario's load failure and give false.
-    bool loadMessage(s32 file, s32 label, bool force);
+#include "game/script/ScriptPlayerMembers.inc"
     bool loadMessageByLabelName(u32 file, const char* name, s32 player);
-    void clear();
-    void resetForReload();
-    void markPageRead();
     void setSkip(bool on) { setBit(nScriptBits::SKIP, on); }
-    // The text of `mLabelNo`; empty without a resource or past the file.
-    const char* getCurrentMessageText() const;
-    void pushTypedChar(u32 code);
-    void onCharsTyped(s32 count);
-    bool isCharacterTalking(s32 id);
     void showNameTag(s32 nameId);
     void getTextColor(u32& colour, u32 k, bool ignorePlayer) const;
-    void addBackLogLine();
 
     // ---- State words ----
     bool testBit(Bit bit) const { return (mFlag[nScriptBits::qkWord(bit)] & nScriptBits::qkMask(bit)) != 0; }
@@ -100,11 +49,6 @@ public:
         word = on ? word | nScriptBits::qkMask(bit) : word & ~nScriptBits::qkMask(bit);
     }
 
-    // ---- The scenario manager's view (save record of the least form) ----
-    void storeState(u8* record) const;
-    // Takes a record back; a running player loads its script again.
-    void restoreState(const u8* record, s32 script);
-    bool isRunning() const { return testBit(nScriptBits::RUNNING); }
     bool isWaitingForInput() const { return testBit(nScriptBits::PAGE_END); }
     s32 getIndex() const { return mID; }
     s32 getScriptNo() const { return mMessageFileNo; }
@@ -131,10 +75,15 @@ private:
     bool serveRequest();
     void updateSkipBits();
     cUnit* findSpeaker();
+    // The parts both sets share (ScriptPlayerShared.inc).
+    bool isWindowDrawn() const;
+    void noteTypedChar(u32 code, bool japanese);
+    bool isTypingTalk() const;
+    void applySkipInput(const sScenario* s, bool noSkip);
     bool mLooseText = false;
 };
 
-// The rows of this families: 801-803, the waits that only start,
+// The set's command rows: 801-803, the waits that only start,
 // and the opcodes without effect (QKScriptCommands.cpp).
 void registerCoreCommands(uScriptPlayer::Dispatch& dispatch);
 

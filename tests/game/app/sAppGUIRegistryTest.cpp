@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "core/object/KxDefineClass.h"
+#include "game/gui/framework/uMsgWndGUI.h"
 #include "game/unit/sAppUnit.h"
 #include "game/unit/uAppUnit.h"
 
@@ -54,14 +55,13 @@ TEST_F(AppGUIRegistryTest, CloseAllKeepsTheSelfClosingGUIsAndDeletesTheRest) {
 }
 
 TEST_F(AppGUIRegistryTest, IdsWithoutABuiltClassOpenNothing) {
-    // 55, 56 and 76 have no GUI; 0, 3 and 39 have classes still to come;
+    // 55, 56 and 76 have no GUI; 3, 39 and 42 have classes still to come;
     // 78 is past the table.
-    for (u32 id : {55u, 56u, 76u, 0u, 3u, 39u, 78u, 1000u}) {
+    for (u32 id : {55u, 56u, 76u, 3u, 39u, 42u, 78u, 1000u}) {
         mGUI.open(id);
         EXPECT_FALSE(mGUI.isOpen(id)) << id;
         EXPECT_EQ(mGUI.getGUI(id), nullptr) << id;
     }
-    EXPECT_EQ(mGUI.getMsgWndGUI(), nullptr);
     // The system GUIs: the loading indicator (line 17), the dialog (20),
     // the save/load screen (54) and the save indicator (67), the last three
     // on line 14.
@@ -76,6 +76,21 @@ TEST_F(AppGUIRegistryTest, IdsWithoutABuiltClassOpenNothing) {
     mGUI.setGUI(55, probe);
     EXPECT_FALSE(mGUI.isOpen(55));
     kxDelete(probe);
+}
+
+TEST_F(AppGUIRegistryTest, BothMessageWindowIdsOpenTheMessageWindow) {
+    // Id 0 on line 15, id 37 on line 16; each accessor opens its own once.
+    EXPECT_EQ(mGUI.peekGUI(0), nullptr);
+    cUnit* first = mGUI.getMsgWndGUI();
+    cUnit* second = mGUI.getMsgWndGUI2();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(first->isKindOf(&uMsgWndGUI::DTI));
+    EXPECT_TRUE(second->isKindOf(&uMsgWndGUI::DTI));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(mGUI.getMsgWndGUI(), first);
+    EXPECT_EQ(mpUnit->getMoveLine(15).getUnitNum(), 1u);
+    EXPECT_EQ(mpUnit->getMoveLine(16).getUnitNum(), 1u);
 }
 
 TEST_F(AppGUIRegistryTest, TheIdTableGivesLinesMasksAndReferences) {

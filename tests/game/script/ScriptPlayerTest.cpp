@@ -293,7 +293,9 @@ TEST_F(VXPlayerTest, ShortContinuationsFileTheirRequests) {
         text(3).update(1.0f);
         p.runExtendRoutine();
         EXPECT_TRUE(p.testBit(row.bit)) << row.tag;
-        if (row.field != nullptr) EXPECT_EQ(p.*row.field, row.value) << row.tag;
+        if (row.field != nullptr) {
+            EXPECT_EQ(p.*row.field, row.value) << row.tag;
+        }
         EXPECT_EQ(p.mExtendRoutine != 0, row.waits) << row.tag;
     }
 }

@@ -1,8 +1,9 @@
 // The script players of both sets: the command record built from tags, the
 // hand-over from the text object with its skip byte, the acceptance test,
 // the dispatch and wait mechanism with the VX set's short continuations,
-// the typing sound, the talking rule, the request pass, the colour, frame
-// and transition tables, and a sweep of every opcode through both players.
+// the opcode table of the record family, the typing sound, the talking
+// rule, the request pass, the colour, frame and transition tables, and a
+// sweep of every opcode through both players.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -299,6 +300,110 @@ TEST_F(VXPlayerTest, ShortContinuationsFileTheirRequests) {
         EXPECT_EQ(p.mExtendRoutine != 0, row.waits) << row.tag;
     }
 }
+
+// The opcode table of the record and dispatch family: one row per (set,
+// opcode). A row sets a field first when it needs one, runs the record
+// (`start` begins the wait as the opcode's own family will), steps the
+// continuation `steps` times and checks the bit filed, a field and whether
+// the wait still holds. Each row then runs again with out-of-range words:
+// nothing outside the player's own fields changes, and a wait the row says
+// ends still ends.
+constexpr u8 kQK = 1;
+constexpr u8 kVX = 2;
+using Field = u32 cScriptPlayerCore::*;
+
+struct OpcodeRow {
+    u8 sets;
+    const char* code;
+    const char* words;
+    bool start;
+    u32 steps;
+    s32 bit;  // -1: none
+    Field field;
+    u32 value;
+    bool waits;
+    bool endsOutOfRange;
+    Field prepField = nullptr;
+    u32 prepValue = 0;
+};
+
+constexpr OpcodeRow kOpcodeRows[] = {
+    // 801-803 in both sets.
+    {kQK | kVX, "RDFG", "100", false, 0, -1, &cScriptPlayerCore::mReadFlgPageNo, 100, false, true},
+    {kQK | kVX, "MCRS", "0 3 4", false, 0, -1, &cScriptPlayerCore::mMacroLabel, 4, false, true},
+    {kQK | kVX, "MCRE", "", false, 0, -1, &cScriptPlayerCore::mMacroFileNo, 0, false, true, &cScriptPlayerCore::mMacroFileNo, 9},
+    // Waits that only start: in set nQK their continuations come with their families.
+    {kQK, "S004", "5", false, 3, -1, &cScriptPlayerCore::mReqLabelNo, 0, true, false},
+    {kQK, "S733", "", false, 3, -1, nullptr, 0, true, false},
+    // No effect.
+    {kQK, "S002", "5 6", false, 1, -1, &cScriptPlayerCore::mReqLabelNo, 0, false, true},
+    {kQK, "S419", "5", false, 1, -1, &cScriptPlayerCore::mReqLabelNo, 0, false, true},
+    {kVX, "S507", "5", false, 1, -1, &cScriptPlayerCore::mReqLabelNo, 0, false, true},
+    // The VX set's short continuations, from its own waits.
+    {kVX, "S004", "5 6 7 8", false, 1, nScriptBits::REQ_LABEL, &cScriptPlayerCore::mReqLabelNo, 5, true, false},
+    {kVX, "S026", "7", false, 2, nScriptBits::REQ_PLAYER2_LABEL, &cScriptPlayerCore::mReqLabelNo, 7, false, true},
+    {kVX, "S057", "", false, 1, -1, nullptr, 0, false, true},
+    {kVX, "S340", "1", false, 1, -1, nullptr, 0, false, true},
+    {kVX, "S344", "1", false, 1, -1, nullptr, 0, false, true},
+    {kVX, "S355", "1 2", false, 1, -1, &cScriptPlayerCore::mReqLabelNo, 0, false, true},
+    {kVX, "S387", "", false, 1, nScriptBits::REQ_PENDING_B, nullptr, 0, true, false},
+    {kVX, "S500", "", false, 1, -1, nullptr, 0, false, true},
+    {kVX, "S733", "", false, 1, nScriptBits::REQ_THANKS, nullptr, 0, true, false},
+    // ... and from the waits their families start.
+    {kVX, "S003", "2", true, 3, -1, nullptr, 0, false, false},
+    {kVX, "S003", "2", true, 2, -1, nullptr, 0, true, false},
+    {kVX, "S781", "", true, 2, -1, nullptr, 0, false, true},
+    {kVX, "S030", "1 2 3 4", true, 1, nScriptBits::REQ_LABEL, &cScriptPlayerCore::mReqLabelNo, 4, true, false},
+    {kVX, "S032", "6", true, 1, nScriptBits::REQ_BRANCH, &cScriptPlayerCore::mBranchSceJumpNo, 6, true, false},
+    {kVX, "S050", "1 2", true, 1, nScriptBits::REQ_LABEL, &cScriptPlayerCore::mReqLabelNo, 2, true, false},
+    {kVX, "S052", "1 2 3", true, 1, nScriptBits::REQ_LABEL, &cScriptPlayerCore::mReqLabelNo, 3, true, false},
+    {kVX, "S327", "1 2 3", true, 1, nScriptBits::REQ_LABEL, &cScriptPlayerCore::mReqLabelNo, 3, false, true},
+    {kVX, "S270", "", true, 1, -1, nullptr, 0, false, true},
+    {kVX, "S393", "5", true, 1, nScriptBits::REQ_BG_SCRIPT, &cScriptPlayerCore::mBgScriptjumpIndex, 5, true, false},
+    {kVX, "S394", "", true, 1, nScriptBits::REQ_PENDING_A, nullptr, 0, true, false},
+    {kVX, "S260", "", true, 3, -1, nullptr, 0, true, false},
+};
+
+template <class Fixture>
+void runOpcodeRows(Fixture& f, u8 set) {
+    auto& p = f.player(3);
+    auto& other = f.player(2);
+    for (const OpcodeRow& row : kOpcodeRows) {
+        if ((row.sets & set) == 0) continue;
+        for (const char* words : {row.words, "-1 2147483647 -2147483648 99999 -5 0 1 2"}) {
+            const bool outside = words != row.words;
+            const std::string name = std::string(row.code) + " " + words;
+            p.clear();
+            p.mFlag[0] = 1;
+            p.mReqLabelNo = p.mBranchSceJumpNo = p.mBgScriptjumpIndex = 0;
+            p.mWork[0] = 0x5A5Au;
+            if (row.prepField != nullptr) p.*row.prepField = row.prepValue;
+            f.text(3).setText("<SPD 0>AB");
+            p.execCommand(parse(row.code, words));
+            if (row.start) p.startExtendRoutine(0);
+            for (u32 step = 0; step < (outside ? 20 : row.steps); ++step) p.runExtendRoutine();
+            EXPECT_EQ(p.mWork[0], 0x5A5Au) << name;
+            EXPECT_EQ(other.mFlag[0], 0u) << name;
+            EXPECT_EQ(other.mReqLabelNo, 0u) << name;
+            if (outside) {
+                if (row.endsOutOfRange) {
+                    EXPECT_EQ(p.mExtendRoutine, 0u) << name;
+                }
+                continue;
+            }
+            if (row.bit >= 0) {
+                EXPECT_TRUE(p.testBit(static_cast<Bit>(row.bit))) << name;
+            }
+            if (row.field != nullptr) {
+                EXPECT_EQ(p.*row.field, row.value) << name;
+            }
+            EXPECT_EQ(p.mExtendRoutine != 0, row.waits) << name;
+        }
+    }
+}
+
+TEST_F(QKPlayerTest, TheOpcodeTableOfTheRecordFamily) { runOpcodeRows(*this, kQK); }
+TEST_F(VXPlayerTest, TheOpcodeTableOfTheRecordFamily) { runOpcodeRows(*this, kVX); }
 
 TEST_F(QKPlayerTest, OneTypingSoundAFrameAndTheBlankStaysSilent) {
     nQK::uScriptPlayer& p = player(3);

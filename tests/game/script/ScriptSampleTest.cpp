@@ -231,4 +231,42 @@ TEST_F(ScriptSampleTest, TheVXSampleEndsItsWaitsAndJumpsInTheSameFrame) {
     kxDelete(scenario);
 }
 
+TEST_F(ScriptSampleTest, ALabelPastTheFileShowsNothingAndAMissingFileRaisesTheLoadFailure) {
+    mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
+    addSampleMessages(true);
+    sSampleScenarioQK* scenario = kxNew<sSampleScenarioQK>();
+    scenario->setRunning();
+    nQK::uScriptPlayer* player = nQK::uScriptPlayer::create(3);
+    scenario->setScriptPlayer(3, player);
+    player->init();
+    ASSERT_NE(player->mpScriptObj, nullptr);
+    for (s32 label : {3, 1000, -1, INT32_MAX}) {
+        ASSERT_TRUE(player->loadMessage(kSampleFile, label, false)) << label;
+        EXPECT_STREQ(player->getCurrentMessageText(), "") << label;
+        run(*player, 5, [] { return false; });
+        EXPECT_EQ(player->mpScriptObj->getShownChars(), 0u) << label;
+    }
+    EXPECT_EQ(scenario->getJumpRequest(), 0) << "labels past the file are no failure";
+    EXPECT_FALSE(player->loadMessage(6, 0, false)) << "file 6 has no name";
+    EXPECT_EQ(scenario->getJumpRequest(), 1);
+    EXPECT_FALSE(player->loadMessage(-1, 0, false));
+
+    // Label names keep 63 characters and always end in a zero.
+    const std::string longName(200, 'L');
+    player->setJumpLabelName(longName.c_str());
+    EXPECT_EQ(std::string(player->mJumpLabelName), longName.substr(0, 63));
+    player->setJumpLabelName(nullptr);
+    EXPECT_STREQ(player->mJumpLabelName, "");
+    // A name the file does not hold loads nothing in this set.
+    player->mJumpFileNo = kSampleFile;
+    EXPECT_FALSE(player->loadMessageByLabelName(kSampleFile, longName.c_str(), 3));
+    EXPECT_TRUE(player->loadMessageByLabelName(kSampleFile, "SECOND", 3));
+    EXPECT_EQ(player->mLabelNo, 1u);
+
+    scenario->setScriptPlayer(3, nullptr);
+    player->clear();
+    kxDelete(player);
+    kxDelete(scenario);
+}
+
 }  // namespace

@@ -264,12 +264,12 @@ void sScenario::startFlash(u32 colour) {
 
 void sScenario::setPause(bool on) {
     pauseLines(PAUSED_LINES, on);
-    pauseSound(on);
+    pauseSound(on, true);
 }
 
 void sScenario::setScenePause(bool on) {
     pauseLines(SCENE_PAUSED_LINES, on);
-    pauseSound(on);
+    pauseSound(on, false);
 }
 
 void sScenario::pauseLines(u32 lines, bool on) {
@@ -281,15 +281,20 @@ void sScenario::pauseLines(u32 lines, bool on) {
     setStatusA(A_PAUSED, on);
 }
 
-// The sound front pauses its streams at once, faded or not.
-void sScenario::pauseSound(bool on) {
+// The streams first, then the set's sound effects; the scene's pause stops
+// the streams at once, and both resume them with the fade.
+void sScenario::pauseSound(bool on, bool fadeStreams) {
     sAppSound* sound = sAppSound::getInstance();
     if (sound == nullptr) return;
     if (on) {
-        sound->pauseBgm();
+        if (fadeStreams) {
+            sound->pauseStreamsFaded(STREAM_PAUSE_FADE_MS);
+        } else {
+            sound->pauseStreamsNow();
+        }
         sound->pauseAllSe();
     } else {
-        sound->resumeBgm();
+        sound->resumeStreams(STREAM_PAUSE_FADE_MS);
         sound->resumeAllSe();
     }
 }

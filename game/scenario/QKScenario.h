@@ -191,7 +191,9 @@ private:
     bool startContinue();
     bool startReload();
     void pauseLines(u32 runningLines, bool on);
-    void pauseSound(bool on);
+    // The streams' pause and resume fade, in milliseconds.
+    static constexpr s32 STREAM_PAUSE_FADE_MS = 60;
+    void pauseSound(bool on, bool fadeStreams);
     s32 getSubPanelState() const;
     bool isRunningPlayerWaiting() const;
 

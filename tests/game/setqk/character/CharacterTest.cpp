@@ -20,6 +20,7 @@
 #include "game/setqk/character/uShadowCharacter.h"
 #include "game/unit/sAppUnit.h"
 #include "model/resource/rModel.h"
+#include "render/material/DrawMaterial.h"
 #include "model/resource/rMotionList.h"
 #include "model/support/ModelTestSupport.h"
 #include "stage_writer/CharacterSamples.h"
@@ -317,6 +318,51 @@ TEST_F(CharacterTest, OverridesLastOneFrameAndTheSeventeenthIsDropped) {
     character->addMaterialOverride(1, 256, KxVector4{});
     character->addMaterialOverride(1, -2, KxVector4{});
     EXPECT_EQ(character->getMaterialOverrideNum(), 0u) << "parts outside 0-255 (and -1) match nothing";
+}
+
+TEST_F(CharacterTest, MaterialControlsAnimateTheirPartAndAControlWithoutPartOnlyReads) {
+    nQK::uCharacter* character = makeCharacter();
+    ASSERT_GE(character->getMaterialNum(), 2u);
+    nDraw::Material* eye = character->getMaterial(1);
+    eye->setID(7);
+    eye->setAnimation(nQK::cCharacterMaterial::ANIMATION_SLOT, -1);
+    nQK::cCharacterMaterial& control = character->mMaterialCtrl.mMaterial[3];
+    control.mControlId = 7;
+    KxPropertyList list;
+    control.buildPropertyList(list);
+    KxProperty* update = list.findByName("UpdateMaterialAnimation2");
+    ASSERT_NE(update, nullptr);
+    std::vector<s32> seen;
+    for (u32 i = 0; i < 11; ++i) {
+        update->setArrayCount(1);
+        update->fireEvent();
+        seen.push_back(eye->getAnimation(nQK::cCharacterMaterial::ANIMATION_SLOT));
+    }
+    EXPECT_EQ(seen, (std::vector<s32>{0, 1, 2, 3, 4, 5, 6, 4, 5, 6, 4}));
+    control.setMaterialAnimation2(5);
+    control.setMaterialAnimation2(3);
+    EXPECT_EQ(control.getMaterialAnimation2(), 5) << "3 does not restart a running 3-6";
+    control.updateMaterialAnimation2(0);
+    EXPECT_EQ(control.getMaterialAnimation2(), 5) << "event 0 is none";
+
+    control.setBaseColor(KxVector4{1, 0, 0, 1});
+    EXPECT_EQ(character->getMaterialOverrideNum(), 1u);
+    EXPECT_EQ(character->getMaterialOverride(0).mPart, 7);
+    character->applyMaterialOverrides();
+    EXPECT_EQ(character->getMaterialOverrideNum(), 0u);
+
+    nQK::cCharacterMaterial& unnamed = character->mMaterialCtrl.mMaterial[0];
+    unnamed.setBaseColor(KxVector4{1, 0, 0, 1});
+    unnamed.setBaseUVScale(KxVector2{2, 2});
+    unnamed.setMaterialAnimation2(1);
+    EXPECT_EQ(character->getMaterialOverrideNum(), 0u) << "a control without a part ignores writes";
+    const KxVector4 first = character->getMaterial(0)->getBaseColor();
+    EXPECT_EQ(unnamed.getBaseColor().x, first.x) << "and reads material 0";
+    EXPECT_EQ(unnamed.getBaseColor().w, first.w);
+    EXPECT_EQ(unnamed.getMaterialAnimation2(), -1);
+
+    character->setAction(0);
+    EXPECT_EQ(control.mControlId, -1) << "an action start clears the parts";
 }
 
 TEST_F(CharacterTest, PartsDisplayHas128BitsAndTheBitmapFillsTheRestWithZero) {

@@ -53,4 +53,3 @@ protected:
 private:
     cResource* mpCharacterResource = nullptr;
 };
-

@@ -175,6 +175,8 @@ public:
     void setSeVolumeStepQK(s32 type, s32 number, s32 step, s32 durationIndex);
     void setSeVolumeStepVX(s32 type, s32 number, s32 step, s32 durationIndex);
     bool isSePlayingQK(s32 type, s32 number);
+    // Requested and not yet playing.
+    bool isSePendingQK(s32 type, s32 number);
     bool isSePlayingVX(s32 type, s32 number);
     bool isSePausedQK(s32 type, s32 number);
     bool isSePausedVX(s32 type, s32 number);

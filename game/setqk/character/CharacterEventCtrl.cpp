@@ -82,6 +82,7 @@ void cCharacterSeCtrl::playSe(u32 value, u32 type, u32 number) {
     const s32 t = s32(type);
     const s32 n = s32(number);
     if (sound->isSePlayingQK(t, n) && (sound->isSeLoopingQK(t, n) || mCheckPlaying)) return;
+    if (sound->isSePendingQK(t, n)) return;
     sound->requestSeQK(t, n, mpOwner, mUseCoord);
 }
 

@@ -73,4 +73,18 @@ TEST_F(CharacterSeTest, TheFollowUpSeIsRequestedOnceAndEventThreePlaysOnlyIt) {
     EXPECT_FALSE(playing()) << "event 3 plays no SE of its own";
 }
 
+TEST_F(CharacterSeTest, ASecondPlayWhileTheFirstIsStillFiledRequestsNothing) {
+    auto voices = [&] { return countVoices(mpSound->getSeBankQK(34), 0); };
+    mSe->play(1);
+    EXPECT_TRUE(mpSound->isSePendingQK(s32(kType), s32(kNumber)));
+    mSe->play(1);
+    step();
+    EXPECT_EQ(voices(), 1u);
+    EXPECT_FALSE(mpSound->isSePendingQK(s32(kType), s32(kNumber)));
+    // Playing, the SE is no longer pending: a new play is requested.
+    mSe->play(1);
+    step();
+    EXPECT_EQ(voices(), 2u);
+}
+
 }  // namespace

@@ -122,16 +122,21 @@ TEST_F(ScenarioAreasTest, WhileTheDialogIsUpNeitherAutoPlayNorAnExitCodeIsTaken)
     dialog->open(1, 2, 1, false, false);
     sScenario::getCurrent()->setJumpRequest(4);
     mSystems.press(cScenarioArea::AUTO_PLAY_BUTTON);
-    EXPECT_FALSE(mSystems.mpAutoPlay->mRunning);
+    EXPECT_FALSE(mSystems.mpAutoPlay->mActive);
     EXPECT_EQ(area->getStep(), cScenarioArea::STEP_PLAY);
     dialog->close(true);
     sScenario::getCurrent()->setJumpRequest(0);
+    // Auto clear starts past a chapter's first scene, with the sub-panel
+    // controller and the court record open.
+    sScenario::getCurrent()->mChapterNo = 1;
+    ASSERT_NE(mSystems.mpGUI->getGUI(33), nullptr);
+    ASSERT_NE(mSystems.mpGUI->getGUI(34), nullptr);
     mSystems.mpOption->mAssist = 0;
     mSystems.press(cScenarioArea::AUTO_PLAY_BUTTON);
-    EXPECT_TRUE(mSystems.mpAutoPlay->mRunning);
+    EXPECT_TRUE(mSystems.mpAutoPlay->mActive);
     EXPECT_EQ(mSystems.mpOption->mAutoMode, 2);
     mSystems.press(cScenarioArea::AUTO_PLAY_BUTTON);
-    EXPECT_FALSE(mSystems.mpAutoPlay->mRunning);
+    EXPECT_FALSE(mSystems.mpAutoPlay->mActive);
     EXPECT_EQ(mSystems.mpOption->mAutoMode, 0);
 }
 

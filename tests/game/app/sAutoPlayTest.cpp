@@ -12,8 +12,10 @@
 #include <string>
 
 #include "core/object/KxDefineClass.h"
+#include "game/app/SaveBlocks.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uAutoPlayIconGUI.h"
+#include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uVaskOptionGUI.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/story/uGameOverGUI.h"
@@ -22,6 +24,7 @@
 #include "game/scenario/VXScenario.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/support/MenuTestSupport.h"
+#include "game/unit/AppStageUnits.h"
 #include "game/unit/uAppUnit.h"
 
 // The scene unit of the scenario, whose state byte the guards read.
@@ -510,6 +513,29 @@ TEST_F(AutoPlayTest, ThePadRefusesThePlayerOnlyUnderAutoClearAndHidesKeysOfKindZ
     autoPlay().mActive = false;
     option().mAssist = 0;
     EXPECT_FALSE(autoPlay().hidesKey(0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AutoPlayTest, ANewSceneAndALoadedGameStartAutoPlaysStateAfresh) {
+    autoPlay().mPlayerInput = true;
+    auto* scene = kxNew<nQK::uScene>();
+    ASSERT_TRUE(mSystems.mpUnit->addUnit(15, scene, nullptr));
+    mSystems.step();
+    EXPECT_FALSE(autoPlay().mPlayerInput) << "the scene's set-up hands control back";
+    scene->requestDelete();
+    mSystems.step();
+
+    auto* saveLoad = at<uSaveLoadGUI>(kSaveLoad);
+    ASSERT_NE(saveLoad, nullptr);
+    autoPlay().mInvestNeed = 21;
+    autoPlay().mWait = -1.0f;
+    mSystems.mpSave->getSlotInfo(1)->mTag = nSaveBlock::SUMMARY_TAG;
+    ASSERT_TRUE(saveLoad->continueLatest());
+    EXPECT_EQ(autoPlay().mInvestNeed, 0);
+    EXPECT_FLOAT_EQ(autoPlay().mWait, autoPlay().mStepWait);
 }
 
 }  // namespace

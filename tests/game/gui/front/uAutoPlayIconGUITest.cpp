@@ -129,6 +129,16 @@ public:
         return icon;
     }
     void frame() { mpUnits->update(); }
+    // The icon over the full layout, past its appear animation.
+    uAutoPlayIconGUI* shownIcon() {
+        addLayout(iconLayout());
+        uAutoPlayIconGUI* icon = openIcon();
+        icon->show();
+        frame();
+        finish(icon->mpIconPlay);
+        frame();
+        return icon;
+    }
     static u32 sequenceOf(const cGUIInstAnimation* icon) {
         const cGUIObjRoot* root = icon != nullptr ? icon->getRootObject() : nullptr;
         return root != nullptr ? root->getCurrentSequenceId() : 0;
@@ -209,12 +219,7 @@ TEST_F(AutoPlayIconGUITest, ShowAppearsLoopsAndCloseDisappearsToGone) {
 }
 
 TEST_F(AutoPlayIconGUITest, TheKindOptionSwapsTheIconOnTheNextFrameWithoutTheAppear) {
-    addLayout(iconLayout());
-    uAutoPlayIconGUI* icon = openIcon();
-    icon->show();
-    frame();
-    finish(icon->mpIconPlay);
-    frame();
+    uAutoPlayIconGUI* icon = shownIcon();
     ASSERT_EQ(icon->getState(), uAutoPlayIconGUI::SHOWN);
     mpOption->mAssist = 0;
     mpOption->mAutoMode = 2;
@@ -232,12 +237,7 @@ TEST_F(AutoPlayIconGUITest, TheKindOptionSwapsTheIconOnTheNextFrameWithoutTheApp
 }
 
 TEST_F(AutoPlayIconGUITest, CoveringScreensHideTheIconAndCancelForcedPressesEachFrame) {
-    addLayout(iconLayout());
-    uAutoPlayIconGUI* icon = openIcon();
-    icon->show();
-    frame();
-    finish(icon->mpIconPlay);
-    frame();
+    uAutoPlayIconGUI* icon = shownIcon();
     ASSERT_EQ(icon->getState(), uAutoPlayIconGUI::SHOWN);
     struct Cover {
         const char* name;

@@ -10,6 +10,7 @@
 #include "game/app/sAppSystems.h"
 #include "game/app/sLauncher.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/scenario/sScenario.h"
 
@@ -40,6 +41,8 @@ struct Situation {
     s32 mStateNext = 0;
     bool mSubPanelBusy = false;
     s32 mTopicRoutine = 0;
+    bool mMenuAnimating = false;
+    bool mMenuPanelChanging = false;
     bool mCourtRecordExists = false;
     u32 mCourtRecordState = 0;
     u32 mMovieState = NO_STATE;
@@ -69,6 +72,10 @@ void readSubPanel(Situation& s, sAppGUI& gui) {
     s.mStateNext = panel->mStateNext;
     s.mSubPanelBusy = panel->mBusy || panel->mPhase != uSubPanelCtrlGUI::PHASE_RUN;
     s.mTopicRoutine = panel->mTopicRoutine;
+    const cUnit* menu = panel->mDetectiveTop.get();
+    if (menu == nullptr || !menu->isKindOf(&uSubPanelDetectiveTopGUI::DTI)) return;
+    s.mMenuAnimating = static_cast<const uSubPanelDetectiveTopGUI*>(menu)->isAnimating();
+    s.mMenuPanelChanging = static_cast<const uSubPanelDetectiveTopGUI*>(menu)->isAnyPanelChanging();
 }
 
 void readScenario(Situation& s) {
@@ -132,7 +139,8 @@ bool refusedWhileCovered(const Situation& s) {
 bool refusedForAutoClear(const Situation& s) {
     const bool stuckState = s.mState == 24 || (s.mState == 14 && (!s.mQK || !s.mFlag173));
     const bool presenting = isAnyOf(s.mState, {5, 11, 17, 21}) && (s.mCourtRecordState == 8 || s.mCourtRecordState == 9);
-    return stuckState || (s.mState == 11 && s.mStateNext == 14) || presenting;
+    const bool menuMoving = s.mMenuAnimating || (s.mMenuPanelChanging && s.mState == 19);
+    return stuckState || (s.mState == 11 && s.mStateNext == 14) || presenting || menuMoving;
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 // uSubPanelCtrlGUI: the sub-panel controller (GUI id 33). Least form: its
 // layout, the panel mode the sound front and the back log read, and the
 // flag byte of the scenario area's menu sequence, its state numbers, phase,
-// busy flag and topic-panel routine, and
+// busy flag, topic-panel routine and detective-menu reference, and
 // which of the current panel's eight items are available; it has no
 // page-clear panel yet (the panels come later).
+#include "app/unit/cUnitRef.h"
 #include "game/gui/framework/uAppGUI.h"
 
 class uSubPanelCtrlGUI : public uAppGUI {
@@ -35,6 +36,8 @@ public:
     bool mBusy = false;
     // The routine number of the topic panel.
     s32 mTopicRoutine = 0;
+    // The detective menu while an investigation shows it (none when absent).
+    cUnitRef mDetectiveTop;
     u32 mAvailableItems = 0xFFFF;
 
     // ---- What the auto save asks before it saves (least form) ----

@@ -18,6 +18,7 @@
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uVaskOptionGUI.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
 #include "game/gui/story/uGameOverGUI.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/scenario/QKScenario.h"
@@ -221,6 +222,28 @@ TEST_F(AutoPlayTest, ThePairReasoningControllerRefusesWhileItsPanelIsBusyOrUp) {
     pair->mPanelShown = true;
     EXPECT_EQ(guards(), (std::array<bool, 4>{true, false, false, false}));
     kxDelete(pair);
+}
+
+TEST_F(AutoPlayTest, TheDetectiveMenuRefusesAutoClearWhileItMoves) {
+    auto* menu = kxNew<uSubPanelDetectiveTopGUI>();
+    ASSERT_TRUE(mSystems.mpUnit->addUnit(15, menu, nullptr));
+    panel().mDetectiveTop.set(menu);
+    menu->setShown(true);
+    using Guards = std::array<bool, 4>;
+    EXPECT_EQ(guards(), (Guards{true, true, true, true})) << "at rest";
+    menu->mPanelSequence[2] = 2;
+    menu->mPanelFinished[2] = false;
+    EXPECT_EQ(guards(), (Guards{true, true, false, false})) << "animating";
+    menu->setShown(false);
+    EXPECT_EQ(guards(), (Guards{true, true, true, true})) << "a hidden menu does not animate";
+    menu->setShown(true);
+    menu->mPanelSequence[2] = 3;
+    menu->mPanelFinished[2] = true;
+    EXPECT_EQ(guards(), (Guards{true, true, true, true})) << "a changing panel outside state 19";
+    panel().mState = 19;
+    EXPECT_EQ(guards(), (Guards{false, false, false, false})) << "a changing panel in state 19";
+    panel().mDetectiveTop.set(nullptr);
+    menu->requestDelete();
 }
 
 TEST_F(AutoPlayTest, AGuardThatMeetsAnAbsentGUIRefusesInsteadOfFailing) {

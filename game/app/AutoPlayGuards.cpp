@@ -22,7 +22,8 @@ constexpr u32 GAME_OVER_ID = 39;
 constexpr u32 DIALOG_ID = 20;
 constexpr u32 SAVE_LOAD_ID = 54;
 constexpr u32 GAME_OVER_IDLE = 7;
-constexpr u32 NO_STATE = 0xFFu + 1;
+// Past every state byte: the state of a GUI that cannot be had.
+constexpr u32 NO_STATE = 0x100;
 
 u32 stateOf(const cUnit* unit) { return unit != nullptr ? unit->mRno & 0xFFu : NO_STATE; }
 

@@ -93,8 +93,10 @@ bool appFlagTestBit256(const cFlagTable<8>& table, s32 index) { return table.tes
 bool appFlagTestBit320(const cFlagTable<10>& table, s32 index) { return table.test(index); }
 
 // The system flag tables of the sets, which the menus and the scenario
-// start address directly.
+// start address directly, and the read-page tables the script players mark.
 template class cFlagTable<3>;
+template class cFlagTable<1775>;
+template class cFlagTable<2174>;
 
 // ---- The store ----
 

@@ -628,7 +628,7 @@ std::vector<LocalisedArchive> localisedArchives() {
         {"archive\\UI_sys_jpn", systemLayoutArchive},
         // Common phase.
         {"archive\\UI_cmn_jpn", layouts({"UI\\1_common\\button_guide", "UI\\4_menu\\40_title\\save_icon",
-                                         "UI\\1_common\\autoplay_icon", "UI\\1_common\\tutorial_icon"})},
+                                         "UI\\7_mp\\72_auto\\auto_icon", "UI\\1_common\\tutorial_icon"})},
         {"archive\\msg_cmn_jpn", commonMessageArchive},
         // Title phase of the collection level.
         {"archive\\common\\title_select_jpn",

@@ -14,7 +14,7 @@ constexpr const char* VASK_OPTION = "UI\\4_menu\\41_option\\option";
 constexpr const char* BACK_BUTTON = "UI\\4_menu\\40_title\\title_panel";
 constexpr const char* BUTTON_GUIDE = "UI\\1_common\\button_guide";
 constexpr const char* SAVE_ICON = "UI\\4_menu\\40_title\\save_icon";
-constexpr const char* AUTO_PLAY_ICON = "UI\\1_common\\autoplay_icon";
+constexpr const char* AUTO_PLAY_ICON = "UI\\7_mp\\72_auto\\auto_icon";
 constexpr const char* TUTORIAL_ICON = "UI\\1_common\\tutorial_icon";
 
 }  // namespace nGameGUILayout

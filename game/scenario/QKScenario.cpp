@@ -216,7 +216,7 @@ void sScenario::update() {
     for (u32 id : REFRESHED_CHARACTERS) {
         cUnit* character = scene->getCharacter(id);
         if (character != nullptr && character->isKindOf(&uCharacter::DTI))
-            static_cast<uCharacter*>(character)->refreshAttachedParts();
+            static_cast<uCharacter*>(character)->updateSpecialMaterials();
     }
 }
 

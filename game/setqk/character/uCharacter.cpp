@@ -410,7 +410,14 @@ void uCharacter::forEachMaterial(void (*visit)(nDraw::Material&, void*), void* u
 }
 
 void uCharacter::updateSpecialMaterials() {
-    // The special materials' update belongs to their classes; none is built.
+    sAppUnit* units = sAppUnit::getInstance();
+    const bool lineDrawn = units != nullptr && MOVE_LINE < units->getMoveLineNum() && units->getMoveLine(MOVE_LINE).isDrawn();
+    if (lineDrawn && isAlive() && getDraw() && isShown()) return;
+    forEachMaterial(
+        [](nDraw::Material& material, void*) {
+            if (material.getDTI()->getId() == SPECIAL_MATERIAL_TYPE) material.updateWhileUndrawn();
+        },
+        nullptr);
 }
 
 // ---- Companions ----

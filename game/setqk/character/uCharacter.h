@@ -207,6 +207,8 @@ public:
     uAppModel* getBoxModel() const;
     // The model's 128 part bits in words 0-3, 0 in the others.
     void getPartsDispBits(u32 out[PARTS_DISP_WORDS]) const;
+    // The scenario manager's frame step for characters 4 and 110: unless the
+    // character line draws this character, its special materials update.
     void updateSpecialMaterials();
     uCharacter* getController() const;
 
@@ -214,10 +216,6 @@ public:
     // Alive, drawn, shown and not fully transparent.
     bool isDrawn() const { return isAlive() && getDraw() && isShown() && mTransparency > 0.0f; }
     bool isInView() const { return isSphereInView(mPos); }
-    // The frame's refresh of the attached parts; counted until the parts
-    // come with the stage.
-    void refreshAttachedParts() { ++mPartRefreshes; }
-    u32 mPartRefreshes = 0;
 
     f32 mActionBlendFrames = 0.0f;
     f32 mBlend1Frames = 0.0f;

@@ -320,6 +320,41 @@ TEST_F(CharacterTest, OverridesLastOneFrameAndTheSeventeenthIsDropped) {
     EXPECT_EQ(character->getMaterialOverrideNum(), 0u) << "parts outside 0-255 (and -1) match nothing";
 }
 
+// A material of the special class id that counts the updates it is asked for.
+class SpecialMaterial : public nDraw::Material {
+public:
+    static inline KxDTI sDTI{"SpecialMaterial", &nDraw::Material::DTI, sizeof(nDraw::Material),
+                             nQK::uCharacter::SPECIAL_MATERIAL_TYPE, 0, 0};
+    KxDTI* getDTI() const override { return &sDTI; }
+    void updateWhileUndrawn() override { ++mUpdates; }
+    u32 mUpdates = 0;
+};
+
+TEST_F(CharacterTest, SpecialMaterialsAreUpdatedOnlyWhileTheCharacterIsNotDrawnOnItsLine) {
+    nQK::uCharacter* character = makeCharacter();
+    ASSERT_GE(character->getMaterialNum(), 1u);
+    nDraw::Material* original = character->getMaterial(0);
+    original->addRef();
+    SpecialMaterial special;  // holds its own first reference
+    character->setMaterial(&special, 0);
+    sAppUnit::MoveLine& line = mpUnits->getMoveLine(nQK::uCharacter::MOVE_LINE);
+    line.setDraw(true);
+    character->setDraw(true);
+    character->setShown(true);
+    character->updateSpecialMaterials();
+    EXPECT_EQ(special.mUpdates, 0u) << "drawn on its line: the draw serves the material";
+    character->setShown(false);
+    character->updateSpecialMaterials();
+    EXPECT_EQ(special.mUpdates, 1u);
+    character->setShown(true);
+    line.setDraw(false);
+    character->updateSpecialMaterials();
+    EXPECT_EQ(special.mUpdates, 2u);
+    character->setMaterial(original, 0);
+    original->release();
+    EXPECT_EQ(special.decRef(), 0);
+}
+
 TEST_F(CharacterTest, MaterialControlsAnimateTheirPartAndAControlWithoutPartOnlyReads) {
     nQK::uCharacter* character = makeCharacter();
     ASSERT_GE(character->getMaterialNum(), 2u);

@@ -16,5 +16,7 @@ constexpr const char* BUTTON_GUIDE = "UI\\1_common\\button_guide";
 constexpr const char* SAVE_ICON = "UI\\4_menu\\40_title\\save_icon";
 constexpr const char* AUTO_PLAY_ICON = "UI\\1_common\\autoplay_icon";
 constexpr const char* TUTORIAL_ICON = "UI\\1_common\\tutorial_icon";
+constexpr const char* PAGE_NO = "UI\\2_story\\page_no";
+constexpr const char* PARALLAX_TEST = "UI\\2_story\\parallax_test";
 
 }  // namespace nGameGUILayout

@@ -31,6 +31,8 @@ bool uSpecialContentsMusicGUI::selectEntry(s32 entry) {
 
 bool uSpecialContentsMusicGUI::hitEntry(s32 entry) { return isPointerOn(("i_entry" + std::to_string(entry)).c_str()); }
 
+bool uSpecialContentsMusicGUI::hitTrack(s32 track) { return isPointerOn(("i_track" + std::to_string(track)).c_str()); }
+
 void uSpecialContentsMusicGUI::closeCategoryScreen() {
     mCategoryShown = false;
     runFlow(3);

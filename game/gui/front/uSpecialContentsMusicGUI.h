@@ -27,6 +27,8 @@ public:
     // The two entries the pointer reaches (0 and 1).
     bool selectEntry(s32 entry);
     bool hitEntry(s32 entry);
+    // The pointer on track `track` (0-6) of the shown page.
+    bool hitTrack(s32 track);
     // The cursor's entry becomes the chosen kind (the third entry leaves).
     void decide() { mChosenKind = mCursor + 1; }
     void closeCategoryScreen();

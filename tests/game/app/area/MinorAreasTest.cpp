@@ -217,9 +217,9 @@ TEST_F(MinorAreasTest, AGridShowsGreyAndLeavingItRestoresTheBlackBackground) {
 
 TEST_F(MinorAreasTest, TheQKGridKeepsItsSoundRequestAndReleasesItWhenDeleted) {
     const std::string path = "sound/se/qk_se_cmn/qk_se_cmn_jpn.srqr";
-    std::filesystem::create_directories(std::filesystem::path(mDir.host("nativeDX11x64/" + path)).parent_path());
+    std::filesystem::create_directories(std::filesystem::path(mDir.host("resource/" + path)).parent_path());
     // A request file whose load fails: nothing is kept.
-    writeHostFile(mDir.host("nativeDX11x64/" + path), "not a request");
+    writeHostFile(mDir.host("resource/" + path), "not a request");
     auto* grid = static_cast<aGridQK*>(enter(&aGridQK::DTI));
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->getSoundRequest(), nullptr);

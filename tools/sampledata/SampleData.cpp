@@ -445,12 +445,17 @@ void addStreamBank(Archive& archive, const std::string& path, uint16_t requests,
 // The common SE bank: the requests of the ten system sounds; system sound 4
 // (request 200) ducks by 12 dB. The collection's stream banks: the menus'
 // music "mp_bgm" (requests 0-5) and the SE streams in both languages.
+// The QK grid's SE request (in the common sound archive).
+constexpr const char* kGridSeRequest = "sound\\se\\qk_se_cmn\\qk_se_cmn_jpn";
+
 Archive commonSoundArchive() {
     std::vector<SeRequestSpec> specs;
     for (uint16_t number : {10, 11, 12, 19, 200, 14, 15, 16, 17, 20}) specs.push_back({number});
     specs[4].duckAttenuation = 12;
     Archive archive;
     addSeBank(archive, "sound\\se\\mp\\mp_se_cmn", specs);
+    // The QK grid's SE request, in both languages.
+    for (const char* language : kLanguages) addSeBank(archive, inLanguage(kGridSeRequest, language), {{0}});
     addStreamBank(archive, "sound\\stream\\mp\\mp_bgm", 6);
     for (const char* language : kLanguages) addStreamBank(archive, inLanguage("sound\\stream\\mp\\mp_se_jpn", language), 1);
     return archive;
@@ -753,8 +758,6 @@ const char* const kCourtSoundSets[] = {"QK", "VX"};
 constexpr const char* kLogoArchive = "archive\\logo";
 // The add-on screen's archive (no language token).
 constexpr const char* kExtraArchive = "archive\\extra";
-// The QK grid's SE request, loose in both languages.
-constexpr const char* kGridSeRequest = "sound\\se\\qk_se_cmn\\qk_se_cmn_jpn";
 // Each shows its marker through instance 2; the maker logo's instance 3
 // plays its picture, a grey quad in the middle.
 Archive logoArchive() {
@@ -804,24 +807,6 @@ bool writeLooseFile(const std::string& host, const std::vector<uint8_t>& bytes, 
     return false;
 }
 
-// The files of an SE bank written loose, each under its engine path with its
-// class's extension; sound resources lie under the "resource" root.
-bool writeLooseSeBank(const std::string& dataDir, const std::string& path, std::string& error) {
-    Archive bank;
-    addSeBank(bank, path, {{0}});
-    for (const Entry& entry : bank.entries) {
-        const char* extension = entry.className == "rSoundRequest" ? ".srqr"
-                                : entry.className == "rSoundBank" ? ".sbkr"
-                                                                  : ".xsew";
-        std::string file = dataDir + "/resource/" + entry.path + extension;
-        std::replace(file.begin(), file.end(), '\\', '/');
-        if (!writeLooseFile(file,
-                            std::vector<uint8_t>(entry.data.begin(), entry.data.end()), error))
-            return false;
-    }
-    return true;
-}
-
 // The main fonts' pages, named as the font names them ("%s_%02u", no suffix).
 bool writeFontPages(const std::string& dataDir, std::string& error) {
     for (const char* language : kLanguages) {
@@ -846,7 +831,6 @@ std::vector<std::string> archivePaths() {
     paths.push_back("archive\\snd_cmn");
     paths.push_back(kLogoArchive);
     paths.push_back(kExtraArchive);
-    for (const char* language : kLanguages) paths.push_back(inLanguage(kGridSeRequest, language));
     paths.push_back("archive\\QK\\table");
     paths.push_back("archive\\VX\\table");
     for (const PlaceRow& place : kPlaceRows) paths.push_back(placeArchivePath(place));
@@ -864,8 +848,6 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     if (!writeArchive(dataDir, "archive\\snd_cmn", commonSoundArchive(), error)) return false;
     if (!writeArchive(dataDir, kLogoArchive, logoArchive(), error)) return false;
     if (!writeArchive(dataDir, kExtraArchive, {}, error)) return false;
-    for (const char* language : kLanguages)
-        if (!writeLooseSeBank(dataDir, inLanguage(kGridSeRequest, language), error)) return false;
     if (!writeFontPages(dataDir, error)) return false;
     for (const PlaceRow& place : kPlaceRows)
         if (!writeArchive(dataDir, placeArchivePath(place), {}, error)) return false;

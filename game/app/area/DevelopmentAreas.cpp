@@ -11,6 +11,7 @@
 #include "game/gui/story/uParallaxGUITest.h"
 #include "game/scenario/sScenario.h"
 #include "game/unit/sAppUnit.h"
+#include "registry/KxClassRegistry.h"
 
 KX_DEFINE_CLASS(aDTICheck, cArea, 0);
 KX_DEFINE_CLASS_NAMED(nQK::aTest, "aTest", aAppArea, 0);
@@ -19,11 +20,17 @@ KX_DEFINE_CLASS_NAMED(nQK::aLoadingIconGUITest, "aLoadingIconGUITest", nQK::aTes
 KX_DEFINE_CLASS_NAMED(nQK::aMessageTest, "aMessageTest", nQK::aTest, 0);
 KX_DEFINE_CLASS_NAMED(nQK::aPageNoGUITest, "aPageNoGUITest", nQK::aTest, 0);
 KX_DEFINE_CLASS_NAMED(nQK::aParallaxGUITest, "aParallaxGUITest", nQK::aTest, 0);
+KX_CLASS_VX_COPY(nVX::aTest);
 KX_DEFINE_CLASS_NAMED(nVX::aTest, "aTest", aAppArea, 0);
+KX_CLASS_VX_COPY(nVX::aBackLogTest);
 KX_DEFINE_CLASS_NAMED(nVX::aBackLogTest, "aBackLogTest", nVX::aTest, 0);
+KX_CLASS_VX_COPY(nVX::aLoadingIconGUITest);
 KX_DEFINE_CLASS_NAMED(nVX::aLoadingIconGUITest, "aLoadingIconGUITest", nVX::aTest, 0);
+KX_CLASS_VX_COPY(nVX::aMessageTest);
 KX_DEFINE_CLASS_NAMED(nVX::aMessageTest, "aMessageTest", nVX::aTest, 0);
+KX_CLASS_VX_COPY(nVX::aPageNoGUITest);
 KX_DEFINE_CLASS_NAMED(nVX::aPageNoGUITest, "aPageNoGUITest", nVX::aTest, 0);
+KX_CLASS_VX_COPY(nVX::aParallaxGUITest);
 KX_DEFINE_CLASS_NAMED(nVX::aParallaxGUITest, "aParallaxGUITest", nVX::aTest, 0);
 
 namespace {

@@ -5,6 +5,7 @@
 #include "game/app/area/AreaCamera.h"
 #include "game/app/area/AreaGUIControls.h"
 #include "game/app/area/AreaServices.h"
+#include "game/app/area/SpecialContentsParts.h"
 #include "game/app/area/aScrnLauncher.h"
 #include "game/app/area/sAppArea.h"
 #include "game/app/sAppGUI.h"
@@ -27,31 +28,15 @@ KX_DEFINE_CLASS(aScrnSpecialContents, aAppArea, 0);
 namespace {
 
 using namespace nAreaService;
+using namespace nSpecialContents;
 
-enum Button : u32 {
-    BUTTON_DECIDE = 0,
-    BUTTON_BACK = 1,
-    BUTTON_UP = 10,
-    BUTTON_RIGHT = 11,
-    BUTTON_DOWN = 12,
-    BUTTON_LEFT = 13,
-    BUTTON_PAUSE = 43
-};
-enum SystemSe : s32 { SE_MOVE = 0, SE_DECIDE = 1, SE_BACK = 2 };
 enum MenuEntry : s32 { ENTRY_MEDAL = 0, ENTRY_GALLERY = 1, ENTRY_MUSIC = 2, ENTRY_DRESSING = 3, ENTRY_EXTRA = 4, ENTRY_CREDIT = 5 };
-constexpr f32 kFadeFrames = 8.0f;
 constexpr f32 kDressFadeOutFrames = 12.0f;
 constexpr f32 kDressFadeInFrames = 16.0f;
 constexpr u32 kFirstExtrasId = 57;
 constexpr u32 kLastExtrasId = 64;
 constexpr u32 kCreditPauseMessage = 1;
 constexpr s32 kQuestionMode = 8;
-
-sAppSound* sound() { return sAppSound::getInstance(); }
-
-void playSystemSe(s32 number) {
-    if (sAppSound* front = sound()) front->playSystemSe(number);
-}
 
 template <class GUI>
 GUI* guiOf(const cUnitRef& ref) {
@@ -413,11 +398,15 @@ void aScrnSpecialContents::stepMedal() {
         setStep(3);
         break;
     default:
-        if (isFading()) return;
-        fadeMaster(1.0f, 0.0f, kFadeFrames);
-        setRoutine(ROUTINE_MENU);
+        backToMenuOnceFaded();
         break;
     }
+}
+
+void aScrnSpecialContents::backToMenuOnceFaded() {
+    if (isFading()) return;
+    fadeMaster(1.0f, 0.0f, kFadeFrames);
+    setRoutine(ROUTINE_MENU);
 }
 
 // ---- Routine 5: the changing room ----
@@ -546,9 +535,7 @@ void aScrnSpecialContents::stepExtra() {
         setStep(3);
         break;
     default:
-        if (isFading()) return;
-        fadeMaster(1.0f, 0.0f, kFadeFrames);
-        setRoutine(ROUTINE_MENU);
+        backToMenuOnceFaded();
         break;
     }
 }

@@ -95,6 +95,9 @@ private:
     void countDown(f32& timer);
     void countDownTimers();
     bool isExtraReturn() const;
+    // Once the master fade has ended: lifts the black and goes back to the
+    // menu.
+    void backToMenuOnceFaded();
 
     // ---- Routines ----
     void stepSetup();

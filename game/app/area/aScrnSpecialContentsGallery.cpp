@@ -1,6 +1,7 @@
 // The extras' two longest screens: routine 3, the gallery of pictures and
 // movies with its picture viewer, and routine 4, the music player.
 #include "game/app/area/AreaServices.h"
+#include "game/app/area/SpecialContentsParts.h"
 #include "game/app/area/aScrnSpecialContents.h"
 #include "game/app/area/sAppArea.h"
 #include "game/app/sAppGUI.h"
@@ -13,34 +14,8 @@
 namespace {
 
 using namespace nAreaService;
+using namespace nSpecialContents;
 
-enum Button : u32 {
-    BUTTON_DECIDE = 0,
-    BUTTON_BACK = 1,
-    BUTTON_UP = 10,
-    BUTTON_RIGHT = 11,
-    BUTTON_DOWN = 12,
-    BUTTON_LEFT = 13,
-    BUTTON_ZOOM_OUT = 18,
-    BUTTON_ZOOM_IN = 20,
-    BUTTON_MOVE_UP = 21,
-    BUTTON_MOVE_DOWN = 22,
-    BUTTON_MOVE_LEFT = 23,
-    BUTTON_MOVE_RIGHT = 24,
-    BUTTON_MOVE = 25,
-    BUTTON_NEXT = 35,
-    BUTTON_PREVIOUS = 36,
-    BUTTON_DISPLAY = 38,
-    BUTTON_SCROLL_UP = 39,
-    BUTTON_SCROLL_DOWN = 40,
-    BUTTON_PAUSE = 43,
-    BUTTON_POINTER = 49,
-    BUTTON_PLAY = 50,
-    BUTTON_NEXT_ALT = 58,
-    BUTTON_PREVIOUS_ALT = 57
-};
-enum SystemSe : s32 { SE_MOVE = 0, SE_DECIDE = 1, SE_BACK = 2 };
-constexpr f32 kFadeFrames = 8.0f;
 constexpr f32 kBgmFadeFrames = 60.0f;
 constexpr s32 kLockedQuestion = 89;
 constexpr s32 kAddOnQuestion = 92;
@@ -52,12 +27,6 @@ constexpr s32 kDressedLastPicture = 18;
 constexpr s32 kMoveStep = 10;
 constexpr s32 kSetVX = 1;
 constexpr s32 kSetQK = 2;
-
-sAppSound* sound() { return sAppSound::getInstance(); }
-
-void playSystemSe(s32 number) {
-    if (sAppSound* front = sound()) front->playSystemSe(number);
-}
 
 bool isSetCleared(s32 set) {
     const sAppSaveData* save = sAppSaveData::getInstance();

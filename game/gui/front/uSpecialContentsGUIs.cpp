@@ -50,6 +50,16 @@ bool cSpecialContentsGUI::isPointerOn(const char* instance) {
     return found != nullptr && nTitleGUI::isPointerOnHit(*this, found);
 }
 
+void cSpecialContentsGUI::showUntilBack(u32 finished) {
+    if (getRoutine() == 1) {
+        setShown(true);
+        setRoutine(2);
+    } else if (getRoutine() == 2 && backTriggered()) {
+        setShown(false);
+        setRoutine(finished);
+    }
+}
+
 // ---- uSpecialContentsMenuGUI ----
 
 uSpecialContentsMenuGUI::uSpecialContentsMenuGUI() : cSpecialContentsGUI(nGameGUILayout::EXTRA_MENU) {}
@@ -115,13 +125,7 @@ uSpecialContentsMedalGUI::uSpecialContentsMedalGUI() : cSpecialContentsGUI(nGame
 
 void uSpecialContentsMedalGUI::move() {
     cSpecialContentsGUI::move();
-    if (getRoutine() == START) {
-        setShown(true);
-        setRoutine(RUNNING);
-    } else if (getRoutine() == RUNNING && backTriggered()) {
-        setShown(false);
-        setRoutine(FINISHED);
-    }
+    showUntilBack(FINISHED);
 }
 
 // ---- uSpecialContentsExtraGUI ----
@@ -130,13 +134,7 @@ uSpecialContentsExtraGUI::uSpecialContentsExtraGUI() : cSpecialContentsGUI(nGame
 
 void uSpecialContentsExtraGUI::move() {
     cSpecialContentsGUI::move();
-    if (getRoutine() == START) {
-        setShown(true);
-        setRoutine(RUNNING);
-    } else if (getRoutine() == RUNNING && backTriggered()) {
-        setShown(false);
-        setRoutine(FINISHED);
-    }
+    showUntilBack(FINISHED);
 }
 
 void uSpecialContentsExtraGUI::refreshTexts() {

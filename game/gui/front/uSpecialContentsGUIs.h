@@ -41,6 +41,10 @@ protected:
     bool tick(f32& timer) const;
     // The pointer is on the "pg_hit" of the named instance.
     bool isPointerOn(const char* instance);
+    // A screen that only waits for the back button: routine 1 (start) shows
+    // it and goes on to 2 (running); the back button there hides it and sets
+    // `finished`.
+    void showUntilBack(u32 finished);
 
 private:
     cGUIMessageFile mMessages;

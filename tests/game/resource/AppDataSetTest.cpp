@@ -235,16 +235,18 @@ TEST_F(AppDataSetGUITest, TheExtrasFindTheirLayoutsMessagesRowsAndArchivesInBoth
     EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\43_extra\\extra_menu"), nullptr);
     EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\43_extra\\extra_dressing"), nullptr);
 
-    for (const char* archive : {"archive\\extra", "archive\\dlc_jpn", "archive\\msg_6_jpn"})
+    // The QK grid's SE request comes with the common sound archive.
+    for (const char* archive : {"archive\\extra", "archive\\dlc_jpn", "archive\\msg_6_jpn", "archive\\snd_cmn"})
         EXPECT_TRUE(mpResource->requestArchive(sAppResource::LIST_AREA, archive, false)) << archive;
     ASSERT_TRUE(finish([this] { return mpResource->isAllLoaded(); }));
-    EXPECT_EQ(loadedOn(sAppResource::LIST_AREA), 3u);
+    EXPECT_EQ(loadedOn(sAppResource::LIST_AREA), 4u);
+    for (const char* language : {"jpn", "eng"}) {
+        const std::string path = std::string("sound\\se\\qk_se_cmn\\qk_se_cmn_") + language;
+        cResource* request = mpResource->getResource(&rSoundRequest::DTI, path.c_str(), sResource::OPTION_FIND_ONLY);
+        EXPECT_NE(request, nullptr) << path;
+        if (request != nullptr) mpResource->release(request);
+    }
     mpResource->releaseList(sAppResource::LIST_AREA);
-
-    cResource* request =
-        mpResource->getResource(&rSoundRequest::DTI, "sound\\se\\qk_se_cmn\\qk_se_cmn_jpn", sResource::OPTION_SYNC);
-    EXPECT_NE(request, nullptr);
-    if (request != nullptr) mpResource->release(request);
 
     nVask::sAppTable* tables = kxNew<nVask::sAppTable>();
     ASSERT_NE(tables, nullptr);

@@ -439,6 +439,21 @@ TEST_F(ExtrasAreaTest, TheMusicPlayerAsksOnceForTheAddOnPageAndPlaysTracksOfItsL
     ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1));
 }
 
+TEST_F(ExtrasAreaTest, LeavingTheMusicPlayerByItsBackEntryBringsTheMenuBackInSight) {
+    Area* area = enterMenu();
+    ASSERT_NE(area, nullptr);
+    choose(area, {RIGHT, RIGHT});
+    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 3));
+    mSystems.press(DOWN);
+    mSystems.frame(5);
+    mSystems.press(DOWN);
+    ASSERT_EQ(gui<uSpecialContentsMusicGUI>(59)->mCursor, 2);
+    mSystems.press(DECIDE);
+    ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1));
+    ASSERT_TRUE(mSystems.frameUntil([&] { return !mSystems.master()->isCovering(); }));
+    EXPECT_TRUE(gui<uSpecialContentsMenuGUI>(57)->isMenuOpen());
+}
+
 TEST(ExtrasMusicGUITest, ATrackBeyondItsListIsNotPlayed) {
     uSpecialContentsMusicGUI music;
     music.openPages(uSpecialContentsMusicGUI::KIND_VOICE);

@@ -5,7 +5,7 @@
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
-#include "game/app/AppDressIds.h"
+#include "game/app/DressCharacterIds.h"
 #include "game/app/sAppFlag.h"
 #include "game/scenario/QKScenario.h"
 #include "game/setqk/character/uShadowCharacter.h"

@@ -93,7 +93,7 @@ void aScrnSpecialContents::enter() {
     for (cUnitRef* ref : {&mpMenuGUI, &mpMedalGUI, &mpMusicGUI, &mpArtGUI, &mpArtViewGUI, &mpDressingGUI, &mpExtraGUI,
                           &mpCreditGUI})
         ref->set(nullptr);
-    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->mRunning = false;
+    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->mActive = false;
     if (isExtraReturn()) {
         if (sMain* main = sMain::getInstance()) main->resetGlobalSpeed();
     }

@@ -410,7 +410,7 @@ void aScrnSpecialContents::stepViewerMoves(uSpecialContentsArtViewGUI& view) {
     if (isOn(BUTTON_MOVE_RIGHT)) view.scrollBy(kMoveStep, 0);
     // The picture follows the held pointer unless a zoom button is hit.
     const bool drag = isOn(BUTTON_POINTER) && !zoomIn && !zoomOut && pointer != nullptr;
-    const f32 x = pointer != nullptr ? pointer->getTouchPos().x : 0.0f;
+    const f32 x = pointer != nullptr ? pointer->getTouchPosX() : 0.0f;
     if (drag && mViewerDrag) {
         const f32 moved = -f32(mViewerDragFactor) * (x - mDragX);
         if (moved > -1.0e9f && moved < 1.0e9f) view.scrollBy(s32(moved), 0);

@@ -404,14 +404,16 @@ Model skinnedArm(bool extra) {
     if (extra) {
         model.extra.width = 8;
         model.extra.height = 1;
-        model.extra.points = 8;
         model.extra.offsets = {0};
         for (uint16_t i = 0; i < 8; ++i) {
             const uint16_t texel[2] = {i, 0};
             const uint8_t* bytes = reinterpret_cast<const uint8_t*>(texel);
             model.extra.b.insert(model.extra.b.end(), bytes, bytes + 4);
-            const uint16_t quad = uint16_t(i & ~3u);
-            const uint16_t point[6] = {i, 0, uint16_t(quad + (i + 1) % 4), 0, uint16_t(quad + (i + 2) % 4), 0};
+        }
+        // One normal point per triangle: its corners' texels in winding order.
+        model.extra.points = uint32_t(model.indices.size() / 3);
+        for (size_t t = 0; t + 2 < model.indices.size(); t += 3) {
+            const uint16_t point[6] = {model.indices[t], 0, model.indices[t + 1], 0, model.indices[t + 2], 0};
             const uint8_t* pointBytes = reinterpret_cast<const uint8_t*>(point);
             model.extra.a.insert(model.extra.a.end(), pointBytes, pointBytes + 12);
         }

@@ -150,7 +150,7 @@ Model extraModel();
 // one-weight vertices of the 36-byte format, the first on joint 0, the
 // second on joint 1; one material "arm". With `extra` it carries the extra
 // vertex block: the update texture 8 x 1, vertex i at texel (i, 0), and one
-// normal point per vertex (itself and the next two of its quad).
+// normal point per triangle (its three corners' texels in winding order).
 Model skinnedArm(bool extra = false);
 // The cube's mesh on a small figure of 7 joints, numbered as indexed:
 // 0 hips (root, at (0, 1, 0)), 1 spine (0, 0.5, 0), 2 left arm (0.5, 0, 0)

@@ -5,12 +5,18 @@
 // vertex's texture coordinate, times, per channel, the irradiance of the
 // harmonics lighting block (slot 561) at the normal. The package's default
 // block evaluates to 1 everywhere, so a model drawn without lights shows
-// its material's colour.
+// its material's colour. With FOG (the sky's fog variant, slot 1303 bound
+// to 1305) the scene's fog block (slot 553: colour in words 0-2, strength
+// in word 3; the neutral block has none) is drawn over the colour, its
+// strength scaled by the sky's first fog rate and its colour by the second
+// (block 554).
 //! resource CB546 cbuffer 0
 //! resource CB561 cbuffer 1
 //! if TEXTURE resource Param902 texture 0
 //! if TEXTURE resource SamplerLinear600 sampler 0
 //! if TEXTURE pair 0 0 0
+//! if FOG resource CB553 cbuffer 2
+//! if FOG resource CB554 cbuffer 3
 //! output SV_Target 0
 layout(std140, binding = 14) uniform MaterialBlock {
     vec4 uSettings[11];
@@ -25,6 +31,14 @@ layout(std140, binding = 15) uniform LightingBlock {
 };
 #ifdef TEXTURE
 layout(binding = 16) uniform sampler2D uBaseMap;
+#endif
+#ifdef FOG
+layout(std140, binding = 16) uniform FogBlock {
+    vec4 uFog;  // colour, strength
+};
+layout(std140, binding = 17) uniform FogRateBlock {
+    vec4 uFogRate;  // strength rate, colour rate
+};
 #endif
 layout(location = 0) in vec3 vNormal;
 layout(location = 1) in vec2 vCoord;
@@ -48,5 +62,9 @@ void main() {
     colour += vec4(vCoord, 0.0, 0.0) * 0.0;
 #endif
     colour.rgb *= irradiance(n);
+#ifdef FOG
+    const float fog = clamp(uFog.w * uFogRate.x, 0.0, 1.0);
+    colour.rgb = mix(colour.rgb, uFog.rgb * uFogRate.y, fog);
+#endif
     oColour = colour;
 }

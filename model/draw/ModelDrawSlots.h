@@ -139,7 +139,8 @@ inline constexpr u32 NORMAL_PASS_KEYS[3] = {4097960734u, 3338189599u, 1407392544
 inline constexpr u32 TECHNIQUE_COPY = 0xA583BB6D;
 inline constexpr u32 SLOT_COPY_VARIANT = 0x433;
 inline constexpr u32 SLOT_COPY_SOURCE = 0x351;
-inline constexpr u32 TOPOLOGY_POINTS = 1;
+// The draw-state topology code of a point list (1 is a line list).
+inline constexpr u32 TOPOLOGY_POINTS = 0;
 
 // ---- The small model units ----
 inline constexpr u32 OBJECT_SKY_FOG = 0x519;

@@ -170,6 +170,14 @@ Model limbChain(const std::vector<std::array<float, 3>>& offsets);
 // a hip at (+-0.2, 0, 0), knee and ankle 0.45 apart along -Y, and a sole
 // contact point (0, -0.05, 0.05) under the ankle.
 Model legsFigure();
+// legsFigure()'s joints as a skinned figure (inverse bind matrices undo the
+// bind positions): a box for the hips on joint 0, thigh and shin boxes on
+// the hip and knee joints, and a foot box on each sole contact joint whose
+// underside lies at that joint; one primitive of the 36-byte format, one
+// weight a vertex, material "legs".
+Model skinnedLegs();
+// One rigid triangle a, b, c drawn from both sides, material "ground".
+Model groundTriangle(const std::array<float, 3>& a, const std::array<float, 3>& b, const std::array<float, 3>& c);
 
 struct Named {
     std::string name;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <filesystem>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "model/animated/uModel.h"
 #include "core/io/KxMemoryStream.h"
 #include "model/resource/rMotionList.h"
+#include "physics/collision/sCollision.h"
 #include "model/support/ModelDrawFixture.h"
 #include "model_fixture/MotionWriter.h"
 #include "platform/gpu/SwapChain.h"
@@ -59,6 +62,8 @@ protected:
         mUnits.clear();
         if (mpLight != nullptr) kxDelete(mpLight);
         if (mpList != nullptr) mpManager->release(mpList);
+        for (rMotionList* list : mLists) mpManager->release(list);
+        mLists.clear();
         if (mpScene != nullptr) kxDelete(mpScene);
         ModelDrawFixture::TearDown();
     }
@@ -101,17 +106,93 @@ protected:
         const u32 y = u32(std::clamp(screen.y, 0.0f, f32(kSize - 1)));
         return pixel(picture, x, y, channel);
     }
-    void keep(const std::vector<u8>& picture, u32 frame) {
+    void keep(const std::vector<u8>& picture, u32 frame, const char* name = "skinned_arm_frame_") {
         const char* folder = std::getenv("KX_TEST_TMP");
-        const std::string file = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") +
-                                 "/skinned_arm_frame_" + std::to_string(frame) + ".png";
+        const std::string file = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name +
+                                 std::to_string(frame) + ".png";
         EXPECT_TRUE(nGpu::writePng(file, nGpu::Image{kSize, kSize, picture}));
+    }
+    // A motion list loaded from memory under the models' folder.
+    rMotionList* listOf(const MotionListSpec& spec, const char* name) {
+        std::vector<u8> bytes = writeMotionList(spec);
+        KxMemoryStream stream;
+        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+        const std::string path = mModelFolder + "\\" + name;
+        auto* list = static_cast<rMotionList*>(mpManager->loadFromStream(stream, &rMotionList::DTI, path.c_str(), 2));
+        if (list != nullptr) mLists.push_back(list);
+        return list;
+    }
+    uModel* figureUnit(const char* path, rMotionList* list, ModelTestMaterial* material) {
+        rModel* model = loadModel(path, skinnedLegs());
+        if (model == nullptr || list == nullptr) return nullptr;
+        uModel* unit = kxNew<uModel>();
+        mUnits.push_back(unit);
+        unit->setBeFlag(cUnit::BE_ALIVE);
+        unit->setModel(model);
+        unit->setMotionList(list, 0);
+        unit->setMaterial(material, 0);
+        unit->setCacheMode(0);
+        EXPECT_TRUE(unit->playMotion(0, 0.0f, 0.0f, 1.0f, 0));
+        return unit;
+    }
+    // A frame seen from `eye` towards `at`, drawing `units`.
+    std::vector<u8> drawFrom(const KxVector3& eye, const KxVector3& at, const std::vector<uBaseModel*>& units) {
+        beginFrame();
+        KxMatrix44 view, projection;
+        view.setLookAtRH(eye, at, {0.0f, 1.0f, 0.0f});
+        projection.setPerspectiveFovRH(0.1f, 100.0f, 3.14159265f / 2.0f, 1.0f);
+        f32 viewWords[16], projectionWords[16];
+        std::memcpy(viewWords, view.m, sizeof(viewWords));
+        std::memcpy(projectionWords, projection.m, sizeof(projectionWords));
+        mDraw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, s32(kSize), s32(kSize)}, (eye - at).length());
+        for (uBaseModel* unit : units) unit->draw(mDraw);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u);
+        return endFrame();
+    }
+    // The picture's pixel (all four channels) where `world` projects.
+    u32 colourAt(const std::vector<u8>& picture, const KxVector3& world) {
+        KxVector4 screen;
+        mDraw.projectToScreen(screen, world);
+        const u32 x = u32(std::clamp(screen.x, 0.0f, f32(kSize - 1)));
+        const u32 y = u32(std::clamp(screen.y, 0.0f, f32(kSize - 1)));
+        u32 rgba = 0;
+        for (u32 k = 0; k < 4; ++k) rgba |= pixel(picture, x, y, k) << (8 * k);
+        return rgba;
     }
 
     static constexpr u32 VIEWPORT_SKIN_UPDATE = 9;
     sScene* mpScene = nullptr;
     rMotionList* mpList = nullptr;
     uHemiSphereLight* mpLight = nullptr;
+    std::vector<rMotionList*> mLists;
+};
+
+KxVector3 jointAt(const uModel* unit, u32 index) {
+    const KxMatrix44& m = unit->getJoint(index)->mWorldMatrix;
+    return {m.m[3][0], m.m[3][1], m.m[3][2], 0.0f};
+}
+KxVector3 jointAxis(const uModel* unit, u32 index, u32 axis) {
+    const KxMatrix44& m = unit->getJoint(index)->mWorldMatrix;
+    return {m.m[axis][0], m.m[axis][1], m.m[axis][2], 0.0f};
+}
+
+// Two colours are the same within 2 in red, green and blue.
+::testing::AssertionResult sameColour(u32 rgba, u32 expected) {
+    for (u32 k = 0; k < 3; ++k) {
+        if (std::abs(int((rgba >> (8 * k)) & 0xFF) - int((expected >> (8 * k)) & 0xFF)) > 2) {
+            return ::testing::AssertionFailure() << std::hex << rgba << " vs " << expected;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+constexpr u32 kClearColour = 0xFF404040;
+
+bool nearAxis(const KxVector3& a, const KxVector3& b) {
+    return std::fabs(a.x - b.x) <= 1e-3f && std::fabs(a.y - b.y) <= 1e-3f && std::fabs(a.z - b.z) <= 1e-3f;
+}
+
+struct CollisionDelete {
+    void operator()(sCollision* collision) const { kxDelete(collision); }
 };
 
 // Pixels of two pictures that differ by more than `tolerance` in a channel.
@@ -229,5 +310,89 @@ TEST_F(SkinPictureTest, GpuUpdateWritesSkinnedPositionsAndFaceNormalsAtTheVertic
         EXPECT_NEAR(normals[i * 4 + 0], 0.0f, 1e-3f);
         EXPECT_NEAR(normals[i * 4 + 1], 0.0f, 1e-3f);
         EXPECT_GT(normals[i * 4 + 2], 0.9f);
+    }
+}
+
+TEST_F(SkinPictureTest, TheFigureWalksWithItsRootMotion) {
+    // Seen from the side (+x): the walk carries the figure along +z while
+    // its legs swing. Frames 0, 15 and 30 are kept.
+    constexpr u32 kGreen = 0xFF40FF40;
+    uModel* unit = figureUnit("model\\walker", listOf(legsWalk(), "walk"), makeMaterial(0.25f, 1.0f, 0.25f));
+    ASSERT_NE(unit, nullptr);
+    const KxVector3 eye{3.0f, 0.6f, 0.6f, 0.0f}, at{0.0f, 0.6f, 0.6f, 0.0f};
+    KxVector3 start{};
+    f32 firstSwing = 0.0f;
+    for (u32 frame = 0; frame <= 30; ++frame) {
+        unit->move();
+        if (frame % 15 != 0) continue;
+        SCOPED_TRACE(frame);
+        const std::vector<u8> picture = drawFrom(eye, at, {unit});
+        keep(picture, frame, "walking_figure_frame_");
+        const KxVector3 hips = jointAt(unit, 0);
+        if (frame == 0) start = hips;
+        // The hips' box and both feet where the joints put them.
+        EXPECT_TRUE(sameColour(colourAt(picture, hips + KxVector3{0.0f, 0.1f, 0.0f, 0.0f}), kGreen));
+        for (u32 sole : {4u, 8u}) {
+            EXPECT_TRUE(sameColour(colourAt(picture, jointAt(unit, sole) + jointAxis(unit, sole, 1) * 0.04f), kGreen)) << sole;
+        }
+        // The legs swing: the left foot's lead over the hips changes sign
+        // from the first to the last frame.
+        const f32 swing = jointAt(unit, 4).z - hips.z;
+        if (frame == 0) firstSwing = swing;
+        if (frame == 30) EXPECT_LT(swing * firstSwing, 0.0f);
+    }
+    // Half the walk's 1.2 along z: where the hips stood is clear now.
+    const KxVector3 hips = jointAt(unit, 0);
+    EXPECT_NEAR(hips.z - start.z, 0.6f, 0.05f);
+    const std::vector<u8> last = drawFrom(eye, at, {unit});
+    EXPECT_TRUE(sameColour(colourAt(last, start + KxVector3{0.0f, 0.1f, 0.0f, 0.0f}), kClearColour));
+}
+
+TEST_F(SkinPictureTest, ContactFeetStandOnATiltedGroundTriangle) {
+    // The ramp y = 0.2 z + 0.2 (normal up), drawn blue and, when the
+    // collision system holds it, probed by the feet of legs whose soles
+    // carry the contact types 3 and 4; the motion asks them below it.
+    const std::array<f32, 3> a{-5, -0.8f, -5}, b{0, 1.2f, 5}, c{5, -0.8f, -5};
+    const auto rampY = [](f32 z) { return 0.2f * z + 0.2f; };
+    constexpr u32 kRed = 0xFF4040FF, kBlue = 0xFFFF4040;
+    uBaseModel* ground = makeUnit(loadModel("model\\ramp", groundTriangle(a, b, c)), {makeMaterial(0.25f, 0.25f, 1.0f)});
+    ASSERT_NE(ground, nullptr);
+    ground->setCacheMode(0);
+    const MotionListSpec pose = poseMotion({{1, {1, 0, 0, 0}, {0, 0, 0, 1}, 3},
+                                            {3, {0.2f, 0.0f, 0.3f, 0}},
+                                            {5, {-1, 0, 0, 0}, {0, 0, 0, 1}, 4},
+                                            {7, {-0.2f, 0.0f, -0.2f, 0}}});
+    const KxVector3 eye{1.8f, 1.4f, 0.0f, 0.0f}, at{0.0f, 0.2f, 0.0f, 0.0f};
+    const KxVector3 up = KxVector3{0.0f, 1.0f, -0.2f, 0.0f}.normalized();
+    for (bool probed : {true, false}) {
+        SCOPED_TRACE(probed ? "on the ground" : "without collision");
+        std::unique_ptr<sCollision, CollisionDelete> collision;
+        if (probed) {
+            collision.reset(kxNew<sCollision>());
+            collision->registerTriangle({{a[0], a[1], a[2], 0.0f}, {b[0], b[1], b[2], 0.0f}, {c[0], c[1], c[2], 0.0f}});
+        }
+        uModel* legs = figureUnit(probed ? "model\\standing" : "model\\sunk", listOf(pose, probed ? "stand" : "sink"),
+                                  makeMaterial(1.0f, 0.25f, 0.25f));
+        ASSERT_NE(legs, nullptr);
+        legs->move();
+        legs->move();
+        const std::vector<u8> picture = drawFrom(eye, at, {ground, legs});
+        keep(picture, probed ? 1 : 0, "feet_on_ramp_");
+        for (u32 sole : {4u, 8u}) {
+            SCOPED_TRACE(sole);
+            const KxVector3 p = jointAt(legs, sole);
+            // The ramp beside the foot, behind its heel.
+            EXPECT_TRUE(sameColour(colourAt(picture, {p.x, rampY(p.z - 0.3f), p.z - 0.3f, 0.0f}), kBlue));
+            if (probed) {
+                // On the ramp, tilted with it: the foot shows above its sole.
+                EXPECT_NEAR(p.y, rampY(p.z), 1e-3f);
+                EXPECT_TRUE(nearAxis(jointAxis(legs, sole, 1), up));
+                EXPECT_TRUE(sameColour(colourAt(picture, p + up * 0.04f), kRed));
+            } else {
+                // Below the ramp, which hides it.
+                EXPECT_LT(p.y + 0.04f, rampY(p.z) - 0.02f);
+                EXPECT_TRUE(sameColour(colourAt(picture, p + up * 0.04f), kBlue));
+            }
+        }
     }
 }

@@ -5,6 +5,7 @@
 // drawn from the GPU skin update's textures gives the same pictures. The
 // scene holds a white hemisphere light, so the flat material shows its own
 // colour. The frames are written into KX_TEST_TMP (or /tmp).
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +23,9 @@
 #include "physics/collision/sCollision.h"
 #include "model/support/ModelDrawFixture.h"
 #include "model_fixture/MotionWriter.h"
+#include "platform/gpu/Context.h"
 #include "platform/gpu/SwapChain.h"
+#include "platform/win/SdlBackend.h"
 #include "render/device/sRender.h"
 #include "render/scene/sScene.h"
 
@@ -35,6 +38,16 @@ protected:
     static constexpr f32 kCameraZ = 3.0f;
 
     void SetUp() override {
+        // On a desktop (Xvfb in CI) video starts on the desktop's driver
+        // before the render device can start the offscreen one, so that the
+        // walk can also be shown in a real window.
+        const char* display = std::getenv("DISPLAY");
+        if (display != nullptr && display[0] != '\0' && SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+            nWin::setGlAttributes();
+            mOwnsVideo = true;
+        }
         ModelDrawFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         mpScene = kxNew<sScene>();
@@ -66,7 +79,46 @@ protected:
         mLists.clear();
         if (mpScene != nullptr) kxDelete(mpScene);
         ModelDrawFixture::TearDown();
+        if (mOwnsVideo) SDL_Quit();
     }
+    nGpu::Config config() const override {
+        nGpu::Config kept = ModelDrawFixture::config();
+        kept.mKeepPresented = true;
+        return kept;
+    }
+    // A visible window showing the frames, when there is a desktop.
+    struct Window {
+        SDL_Window* mpWindow = nullptr;
+        nGpu::SwapChain* mpChain = nullptr;
+        ~Window() {
+            if (mpChain != nullptr) mpChain->release();
+            if (mpWindow != nullptr) SDL_DestroyWindow(mpWindow);
+        }
+    };
+    void openWindow(Window& window, const char* title) {
+        if (!mOwnsVideo) return;
+        window.mpWindow = SDL_CreateWindow(title, 0, 0, 4 * kSize, 4 * kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        ASSERT_NE(window.mpWindow, nullptr) << SDL_GetError();
+        nGpu::SwapChainDesc desc;
+        desc.mBufferDesc.mWidth = kSize;
+        desc.mBufferDesc.mHeight = kSize;
+        desc.mBufferDesc.mFormat = 28;  // R8G8B8A8_UNORM, as the picture
+        desc.mpOutputWindow = window.mpWindow;
+        ASSERT_EQ(nGpu::SwapChain::create(device(), desc, &window.mpChain), nGpu::kOk);
+    }
+    // The last frame's picture presented in the window; the window's
+    // framebuffer as it shows it (row 0 at the bottom), empty without one.
+    nGpu::Image show(Window& window) {
+        if (window.mpChain == nullptr) return {};
+        nGpu::Texture2D* back = nullptr;
+        EXPECT_EQ(window.mpChain->getBuffer(0, &back), nGpu::kOk);
+        if (back == nullptr) return {};
+        context().copyResource(back, mpTarget->getHandle());
+        back->release();
+        EXPECT_EQ(window.mpChain->present(0, 0), nGpu::kOk);
+        return window.mpChain->lastWindowImage();
+    }
+    bool mOwnsVideo = false;
     std::vector<u8> drawFrame(uModel* unit) {
         beginFrame();
         setCamera(kCameraZ);
@@ -108,8 +160,10 @@ protected:
     }
     void keep(const std::vector<u8>& picture, u32 frame, const char* name = "skinned_arm_frame_") {
         const char* folder = std::getenv("KX_TEST_TMP");
-        const std::string file = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name +
-                                 std::to_string(frame) + ".png";
+        const std::string place = folder != nullptr && folder[0] != '\0' ? folder : "/tmp";
+        std::error_code ignored;
+        std::filesystem::create_directories(place, ignored);
+        const std::string file = place + "/" + name + std::to_string(frame) + ".png";
         EXPECT_TRUE(nGpu::writePng(file, nGpu::Image{kSize, kSize, picture}));
     }
     // A motion list loaded from memory under the models' folder.
@@ -206,6 +260,14 @@ u32 differingPixels(const std::vector<u8>& a, const std::vector<u8>& b, u32 tole
     return count;
 }
 
+// Pixels at least half way from the grey clear colour to the figure's green
+// (a window's stretched copy blends the edges).
+u32 greenPixels(const std::vector<u8>& picture) {
+    u32 count = 0;
+    for (size_t i = 0; i + 3 < picture.size(); i += 4) count += int(picture[i + 1]) - int(picture[i]) > 96;
+    return count;
+}
+
 // Pixels whose red channel is near `red` and green near `green`.
 u32 pixelsOf(const std::vector<u8>& picture, u32 red, u32 green) {
     u32 count = 0;
@@ -270,11 +332,7 @@ TEST_F(SkinPictureTest, PaletteAndGpuUpdatePathsDrawTheSamePicture) {
         EXPECT_NEAR(f32(pixelsOf(picture, 255, 64)), f32(armPixels), 2.0f);
         EXPECT_EQ(differingPixels(picture, expected, 2), 0u);
         EXPECT_NEAR(pixelAt(picture, updated, 1, {0.6f, 0.0f, 0.0f, 0.0f}, 0), 255u, 2);
-        if (frame == 30) {
-            const std::string folder = std::getenv("KX_TEST_TMP") != nullptr ? std::getenv("KX_TEST_TMP") : "";
-            EXPECT_TRUE(nGpu::writePng((folder.empty() ? std::string("/tmp") : folder) + "/skinned_arm_gpu_frame_30.png",
-                                       nGpu::Image{kSize, kSize, picture}));
-        }
+        keep(picture, frame, "skinned_arm_gpu_frame_");
     }
 }
 
@@ -320,13 +378,23 @@ TEST_F(SkinPictureTest, TheFigureWalksWithItsRootMotion) {
     uModel* unit = figureUnit("model\\walker", listOf(legsWalk(), "walk"), makeMaterial(0.25f, 1.0f, 0.25f));
     ASSERT_NE(unit, nullptr);
     const KxVector3 eye{3.0f, 0.6f, 0.6f, 0.0f}, at{0.0f, 0.6f, 0.6f, 0.0f};
+    Window window;
+    openWindow(window, "Kx walking figure");
     KxVector3 start{};
     f32 firstSwing = 0.0f;
     for (u32 frame = 0; frame <= 30; ++frame) {
-        unit->move();
-        if (frame % 15 != 0) continue;
         SCOPED_TRACE(frame);
+        unit->move();
         const std::vector<u8> picture = drawFrom(eye, at, {unit});
+        // In a real window (under Xvfb) every walked frame is shown; the
+        // window, four times the picture's size, shows as much of the
+        // figure's colour.
+        if (window.mpChain != nullptr) {
+            const nGpu::Image shown = show(window);
+            ASSERT_EQ(shown.mWidth, 4 * kSize);
+            EXPECT_NEAR(f32(greenPixels(shown.mPixels)) / f32(greenPixels(picture)), 16.0f, 5.0f);
+        }
+        if (frame % 15 != 0) continue;
         keep(picture, frame, "walking_figure_frame_");
         const KxVector3 hips = jointAt(unit, 0);
         if (frame == 0) start = hips;

@@ -24,8 +24,8 @@
 #include "model/support/ModelDrawFixture.h"
 #include "model_fixture/MotionWriter.h"
 #include "platform/gpu/Context.h"
+#include "platform/DesktopVideo.h"
 #include "platform/gpu/SwapChain.h"
-#include "platform/win/SdlBackend.h"
 #include "render/device/sRender.h"
 #include "render/scene/sScene.h"
 
@@ -41,13 +41,9 @@ protected:
         // On a desktop (Xvfb in CI) video starts on the desktop's driver
         // before the render device can start the offscreen one, so that the
         // walk can also be shown in a real window.
-        const char* display = std::getenv("DISPLAY");
-        if (display != nullptr && display[0] != '\0' && SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-            nWin::setGlAttributes();
-            mOwnsVideo = true;
-        }
+        std::string error;
+        mOwnsVideo = startDesktopVideo(error);
+        ASSERT_TRUE(error.empty()) << error;
         ModelDrawFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         mpScene = kxNew<sScene>();

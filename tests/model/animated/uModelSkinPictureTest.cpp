@@ -314,13 +314,21 @@ TEST_F(SkinPictureTest, PaletteAndGpuUpdatePathsDrawTheSamePicture) {
     uModel* updated = armUnit(model);
     updated->mIsRCNEnable = true;
     ASSERT_NE(updated->getSkinTexture(uModel::SKIN_POSITION), nullptr);
+    // The palette path with the update's normals, and with the joint
+    // attribute texture: their own programs, the same picture.
+    uModel* tangents = armUnit(model);
+    tangents->mIsRCNEnable = true;
+    tangents->mIsFromTextureCalcTangent = true;
+    uModel* attributed = armUnit(model);
+    attributed->setShaderAttributes(true);
     for (u32 frame = 0; frame <= 30; ++frame) {
-        palette->move();
-        updated->move();
+        for (uModel* unit : {palette, updated, tangents, attributed}) unit->move();
         if (frame % 15 != 0) continue;
         SCOPED_TRACE(frame);
         const std::vector<u8> expected = drawFrame(palette);
         const std::vector<u8> picture = drawUpdatedFrame(updated);
+        EXPECT_EQ(differingPixels(drawUpdatedFrame(tangents), expected, 2), 0u) << "texture normals";
+        EXPECT_EQ(differingPixels(drawFrame(attributed), expected, 2), 0u) << "joint attributes";
         ASSERT_EQ(picture.size(), expected.size());
         // The arm is there (255, 64, 64 over a 64 grey clear), in both.
         const u32 armPixels = pixelsOf(expected, 255, 64);

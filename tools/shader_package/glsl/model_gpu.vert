@@ -32,7 +32,8 @@ layout(location = 0) out vec3 vNormal;
 layout(location = 1) out vec2 vCoord;
 out gl_PerVertex { vec4 gl_Position; };
 void main() {
-    const ivec2 texel = ivec2(aTexel);
+    // A texel past the textures reads their last one, never undefined memory.
+    const ivec2 texel = min(ivec2(aTexel), textureSize(uPositions, 0) - 1);
     const vec3 position = texelFetch(uPositions, texel, 0).xyz + aPosition * 0.0;
     const vec3 normal = texelFetch(uNormals, texel, 0).xyz;
     gl_Position = vec4(position, 1.0) * uViewProjection;

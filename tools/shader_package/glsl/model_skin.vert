@@ -148,7 +148,7 @@ void main() {
 #else
     gl_Position = vec4(s.position, 1.0) * uViewProjection;
 #ifdef TEXTURE_NORMAL
-    vNormal = texelFetch(uNormals, ivec2(aTexel), 0).xyz + s.tangent * 0.0;
+    vNormal = texelFetch(uNormals, min(ivec2(aTexel), textureSize(uNormals, 0) - 1), 0).xyz + s.tangent * 0.0;
 #else
     vNormal = s.normal + s.tangent * 0.0;
 #endif

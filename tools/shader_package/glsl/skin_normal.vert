@@ -16,7 +16,9 @@ layout(location = 1) in uvec2 aLast;     // texel of corner 2
 layout(location = 0) out vec3 vNormal;
 out gl_PerVertex { vec4 gl_Position; };
 void main() {
-    const ivec2 texels[3] = ivec2[3](ivec2(aCorners.xy), ivec2(aCorners.zw), ivec2(aLast));
+    // Texels past the textures read their last one.
+    const ivec2 last = textureSize(uPositions, 0) - 1;
+    const ivec2 texels[3] = ivec2[3](min(ivec2(aCorners.xy), last), min(ivec2(aCorners.zw), last), min(ivec2(aLast), last));
     const vec3 p0 = texelFetch(uPositions, texels[0], 0).xyz;
     const vec3 p1 = texelFetch(uPositions, texels[1], 0).xyz;
     const vec3 p2 = texelFetch(uPositions, texels[2], 0).xyz;
@@ -27,7 +29,7 @@ void main() {
 #else
     const ivec2 target = texels[0];
 #endif
-    const vec2 centre = (vec2(target) + 0.5) / vec2(textureSize(uPositions, 0));
+    const vec2 centre = (vec2(target) + 0.5) / vec2(last + 1);
     gl_Position = vec4(centre.x * 2.0 - 1.0, 1.0 - centre.y * 2.0, 0.0, 1.0);
     vNormal = cross(p1 - p0, p2 - p0);
 }

@@ -163,8 +163,8 @@ protected:
         EXPECT_TRUE(nGpu::writePng(file, nGpu::Image{kSize, kSize, picture}));
     }
     // A motion list loaded from memory under the models' folder.
-    rMotionList* listOf(const MotionListSpec& spec, const char* name) {
-        std::vector<u8> bytes = writeMotionList(spec);
+    rMotionList* listOf(const MotionListSpec& motions, const char* name) {
+        std::vector<u8> bytes = writeMotionList(motions);
         KxMemoryStream stream;
         stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
         const std::string path = mModelFolder + "\\" + name;

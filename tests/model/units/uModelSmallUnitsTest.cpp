@@ -149,21 +149,28 @@ TEST_F(SmallUnitsTest, SkyAndSymmetryDrawThroughTheirOwnProgramVariants) {
     uModelSymmetry* symmetry = unitOf<uModelSymmetry>("model\\symmetry_picture");
     ASSERT_NE(sky, nullptr);
     ASSERT_NE(symmetry, nullptr);
-    // The fog block: blue fog of strength 1; the sky takes half of it.
+    // The fog block as the colour fog writes it: blue, full from the
+    // camera to 1 deep (the models lie 4 deep), density 1; the sky takes
+    // half of it.
     constexpr u32 kFogBlock = 553;
-    const f32 fog[20] = {0.0f, 0.0f, 1.0f, 1.0f};
+    f32 fog[20] = {0.0f, 0.0f, 1.0f};
+    fog[17] = 0.0f;
+    fog[18] = 1.0f;
     sky->mFogMulRate = 0.5f;
     struct Case {
         const char* name;
         uBaseModel* unit;
+        f32 density;
         u32 red, blue;
     };
     // The grey material (128) under the neutral harmonics block; the sky
-    // halfway to blue.
-    const Case cases[] = {{"sky", sky, 64, 191}, {"symmetry", symmetry, 128, 128}};
+    // halfway to blue, or grey without fog density.
+    const Case cases[] = {{"sky", sky, 1.0f, 64, 191}, {"sky without fog", sky, 0.0f, 128, 128},
+                          {"symmetry", symmetry, 1.0f, 128, 128}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         beginFrame();
+        fog[19] = c.density;
         mDraw.setConstants(kFogBlock, fog, 20, true);
         c.unit->draw(mDraw);
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the variant's program is found";

@@ -6,10 +6,11 @@
 // harmonics lighting block (slot 561) at the normal. The package's default
 // block evaluates to 1 everywhere, so a model drawn without lights shows
 // its material's colour. With FOG (the sky's fog variant, slot 1303 bound
-// to 1305) the scene's fog block (slot 553: colour in words 0-2, strength
-// in word 3; the neutral block has none) is drawn over the colour, its
-// strength scaled by the sky's first fog rate and its colour by the second
-// (block 554).
+// to 1305) the scene's fog block (slot 553: colour in words 0-2, start and
+// end distances and density in words 17-19, as the colour fog writes it;
+// the neutral block's density is 0) is drawn over the colour by the view
+// depth, the fog's amount scaled by the sky's first fog rate and its colour
+// by the second (block 554).
 //! resource CB546 cbuffer 0
 //! resource CB561 cbuffer 1
 //! if TEXTURE resource Param902 texture 0
@@ -34,7 +35,7 @@ layout(binding = 16) uniform sampler2D uBaseMap;
 #endif
 #ifdef FOG
 layout(std140, binding = 16) uniform FogBlock {
-    vec4 uFog;  // colour, strength
+    vec4 uFog[5];  // [0].rgb colour; [4].yzw start, end, density
 };
 layout(std140, binding = 17) uniform FogRateBlock {
     vec4 uFogRate;  // strength rate, colour rate
@@ -63,8 +64,11 @@ void main() {
 #endif
     colour.rgb *= irradiance(n);
 #ifdef FOG
-    const float fog = clamp(uFog.w * uFogRate.x, 0.0, 1.0);
-    colour.rgb = mix(colour.rgb, uFog.rgb * uFogRate.y, fog);
+    // The view depth of a perspective projection is 1 / w.
+    const float depth = 1.0 / gl_FragCoord.w;
+    const float range = max(uFog[4].z - uFog[4].y, 1e-6);
+    const float amount = clamp((depth - uFog[4].y) / range, 0.0, 1.0) * uFog[4].w;
+    colour.rgb = mix(colour.rgb, uFog[0].rgb * uFogRate.y, clamp(amount * uFogRate.x, 0.0, 1.0));
 #endif
     oColour = colour;
 }

@@ -10,12 +10,16 @@
 //   frame_ms          moves and recording, palette once a frame;
 //   palette_us        its palette work (frame minus the frame without writes);
 //   baseline_palette_us  the same for the palette rewritten in every draw;
-//   palette_ratio     palette_us / baseline_palette_us.
+//   palette_ratio     palette_us / baseline_palette_us;
+//   palette_ratio_min the same from each recording's fastest frame, which
+//                     other load on the machine disturbs least (the palette
+//                     work is a small difference of two whole frames).
 //   models_with_palette  the models the scene palette had room for (256).
 // Figures to reach: palette_ratio <= 0.25, frame_ms <= 16.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -154,10 +158,13 @@ void BM_SkinnedModelPaletteOnce(benchmark::State& state) {
     }
     bench.frame(Palette::ONCE);
     f64 once = 0, everyDraw = 0, none = 0;
+    f64 fastest[3] = {1e30, 1e30, 1e30};
     for (auto _ : state) {
-        once += bench.frame(Palette::ONCE);
-        everyDraw += bench.frame(Palette::EVERY_DRAW);
-        none += bench.frame(Palette::NONE);
+        const f64 frames[3] = {bench.frame(Palette::ONCE), bench.frame(Palette::EVERY_DRAW), bench.frame(Palette::NONE)};
+        once += frames[0];
+        everyDraw += frames[1];
+        none += frames[2];
+        for (u32 i = 0; i < 3; ++i) fastest[i] = std::min(fastest[i], frames[i]);
     }
     const f64 frames = f64(state.iterations());
     const f64 palette = (once - none) / frames;
@@ -166,6 +173,8 @@ void BM_SkinnedModelPaletteOnce(benchmark::State& state) {
     state.counters["palette_us"] = palette;
     state.counters["baseline_palette_us"] = baseline;
     state.counters["palette_ratio"] = baseline > 0 ? palette / baseline : 0.0;
+    const f64 fastestBaseline = fastest[1] - fastest[2];
+    state.counters["palette_ratio_min"] = fastestBaseline > 0 ? (fastest[0] - fastest[2]) / fastestBaseline : 0.0;
     state.counters["models_with_palette"] = f64(bench.mWithPalette);
     bench.close();
 }

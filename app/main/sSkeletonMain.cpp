@@ -202,7 +202,7 @@ void sSkeletonMain::setUpSystems() {
         mpScenario->reset();
     }
     mpAchievement->setup();
-    mpInputAction->setup();
+    mpInputAction->activate();
     registerCharacterCommands();
     mpArea->requestChange(&aScrnCheck::DTI);
     mpCamera->mBGColor = 0xFF000000;
@@ -285,7 +285,7 @@ void sSkeletonMain::stepUpdates() {
     mpBenchmark->update();
     mpGrass->prepareFrame();
     mpScene->update();
-    mpInputAction->postUpdate();
+    mpInputAction->captureMouse();
     mpShadow->update();
     mpTool->update();
     mpPrimitive->update();

@@ -196,3 +196,11 @@ bool rScheduler::requestResources(Track& track) {
     }
     return true;
 }
+
+bool rScheduler::setTrackLine(u32 index, u32 line) {
+    const u64 at = u64{HEADER_BYTES} + u64{TRACK_BYTES} * index + 4;
+    if (index >= mTracks.size() || at + sizeof line > mBlock.size()) return false;
+    std::memcpy(mBlock.data() + at, &line, sizeof line);
+    mTracks[index].mLineOrParent = line;
+    return true;
+}

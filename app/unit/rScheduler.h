@@ -89,6 +89,9 @@ public:
     const Track* getTrack(u32 index) const { return index < mTracks.size() ? &mTracks[index] : nullptr; }
     // Null without markers or while unloaded.
     const Track* getMarkerTrack() const;
+    // Rewrites the move line (the parent of a value track) of track `index`
+    // in the loaded data and the parsed track; false past the tracks.
+    bool setTrackLine(u32 index, u32 line);
 
     // The size of one key value of the kind; 0 for kinds without values.
     static u32 valueSize(u32 kind);

@@ -38,6 +38,8 @@ public:
     // move evaluates again.
     void setPause(bool pause);
     bool getPause() const { return mPause; }
+    // The next move evaluates every track at the current frame again.
+    void requestEvaluation() { mPreviousFrame = mFrame - 1.0f; }
 
     u32 getFrameNum() const { return mpScheduler != nullptr ? mpScheduler->getFrameNum() : 0; }
     f32 getFrameF() const { return mFrame; }

@@ -93,9 +93,8 @@ bool appFlagTestBit256(const cFlagTable<8>& table, s32 index) { return table.tes
 bool appFlagTestBit320(const cFlagTable<10>& table, s32 index) { return table.test(index); }
 
 // The system flag tables of the sets, which the menus and the scenario
-// start address directly.
+// start address directly, and the read-page tables the script players mark.
 template class cFlagTable<3>;
-// The read-page tables, which the script players test and mark.
 template class cFlagTable<1775>;
 template class cFlagTable<2174>;
 

@@ -168,6 +168,9 @@ public:
     s32 getEpisodeMessageState() const { return mEpisodeMessageState; }
     f32 mMessageWindowWidth = 218.0f;
     bool mPresetGate = false;
+    // Set while the game-over command runs its menu steps; auto-play neither
+    // starts nor stops then.
+    bool mGameOver = false;
 
     // ---- Button guide (sAppGUIButtonGuide.cpp) ----
     // Files or replaces the request of `owner` (nothing for a null owner).

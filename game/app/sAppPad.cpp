@@ -5,15 +5,11 @@
 #include "app/input/sKeyboard.h"
 #include "app/main/KxCallTrace.h"
 #include "app/main/sMain.h"
-#include "app/unit/cUnit.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAutoPlay.h"
 #include "game/app/sInputAction.h"
-#include "game/app/sLauncher.h"
-#include "game/app/sAppSystems.h"
-#include "game/scenario/sScenario.h"
 
 KX_DEFINE_CLASS(sAppPad, sPad, 0);
 KX_DEFINE_CLASS_NAMED(sAppPad::cPad, "sAppPad::cPad", KxObject, 0);
@@ -76,13 +72,6 @@ f32 frameDelta() {
     return main != nullptr ? main->mDeltaTime : 1.0f;
 }
 
-bool isAutoPlayRunning() {
-    const sAutoPlay* autoPlay = sAutoPlay::getInstance();
-    return autoPlay != nullptr && autoPlay->mRunning;
-}
-
-// A GUI's routine number; a GUI that cannot be had reads as idle.
-u32 routineOf(const cUnit* gui) { return gui != nullptr ? gui->mRno & 0xFF : 0; }
 
 }  // namespace
 
@@ -176,25 +165,10 @@ u32 sAppPad::getKey(u32 button, u32 slot) const {
     return key >= 1 && key <= 255 ? key : 0;
 }
 
+// Auto-play decides which of the player's own presses it refuses.
 bool sAppPad::isLocked(u32 button) const {
-    const sOption* option = sOption::getInstance();
-    if (option != nullptr && option->mOptionOpen) return false;
-    sAppGUI* guis = sAppGUI::getInstance();
-    if (guis == nullptr || !guis->isOpen(20) || !guis->isOpen(54)) return false;
-    if (routineOf(guis->peekGUI(54)) != 0 || routineOf(guis->peekGUI(20)) != 0) return false;
-    if (!isAutoPlayRunning() || option == nullptr || option->mAutoMode < 2) return false;
-    const sLauncher* launcher = sLauncher::getInstance();
-    const s32 set = launcher != nullptr ? launcher->getEpisodeSet() : 0;
-    const sScenario* scenario = sScenario::getCurrent();
-    const cUnit* scene = scenario != nullptr ? scenario->getScene() : nullptr;
-    if ((set != 1 && set != 2) || scene == nullptr) return false;
-    if (routineOf(guis->getGameOverGUI()) == 0) return false;
-    if (routineOf(guis->getMoviecutGUI()) != 0) return false;
-    if (scenario->isStatusB11()) return false;
-    const u32 sceneRoutine = scene->mRno & 0xFF;
-    if (sceneRoutine == 3 || sceneRoutine == 4) return false;
-    if (sAutoPlay::getInstance()->mSuspend) return false;
-    return button != BUTTON_AUTO_PLAY && button != 48 && button != 56;
+    const sAutoPlay* autoPlay = sAutoPlay::getInstance();
+    return autoPlay != nullptr && autoPlay->refusesPlayerInput(button);
 }
 
 // ---- cPad: properties ----
@@ -457,9 +431,8 @@ bool sAppPad::cPad::isPadTrigger(u32 button) const {
 namespace {
 
 bool keysBlockedByAutoPlay(u32 button) {
-    const sOption* option = sOption::getInstance();
-    if (option != nullptr && option->mAssist) return false;
-    return isAutoPlayRunning() && button != 48 && button != 56;
+    const sAutoPlay* autoPlay = sAutoPlay::getInstance();
+    return autoPlay != nullptr && autoPlay->hidesKey(button);
 }
 
 }  // namespace

@@ -122,8 +122,8 @@ public:
     // After every system exists: the readers' owner and the repeat timing.
     void setup();
 
-    // The input lock holds `button` back (see the Part's eleven reasons to
-    // let it through, tested in order).
+    // The input lock holds `button` back: auto-play refuses the player's own
+    // presses while auto clear runs (sAutoPlay::refusesPlayerInput).
     bool isLocked(u32 button) const;
     // The pad state the readers take: every pad's on, trigger and repeat.
     void getPadWords(u32& on, u32& trigger, u32& repeat) const;

@@ -1,37 +1,150 @@
 #pragma once
-// sAutoPlay: the auto-play service. Least form: the running and suspend
-// flags, the tests that decide whether auto-play (full or assisted) may
-// start or stop, and the counters and auto-clear switch the menus reset;
-// the auto-play step that presses buttons comes later.
+// sAutoPlay: lets the game play itself. Mode 1 (auto play) closes every
+// page after the page-advance delay; mode 2 (auto clear) also answers every
+// decision and marks the scenario with its auto-clear flag. It acts only by
+// pressing app pad buttons by program and by targets the screens read; the
+// option byte "オートモード" (sOption::mAutoMode) mirrors its mode. Pad
+// button 8 in a scenario toggles it through `toggle`, under the start and
+// stop guards of each mode (AutoPlayGuards.cpp).
 #include "app/unit/cSystem.h"
 
 class sAutoPlay : public cSystem {
     KX_DECLARE_CLASS(sAutoPlay)
 
 public:
+    static constexpr u32 PAGE_DELAY_NUM = 6;
+    static constexpr u32 DIAL_DIGIT_NUM = 7;
+    static constexpr u32 BUTTON_DECIDE = 0;
+    static constexpr u32 BUTTON_CANCEL = 1;
+    static constexpr u32 BUTTON_AUTO_PLAY = 8;
+    static constexpr u32 SCENARIO_NUM_WITH_FLAG = 5;
+
+    // A separately registered plain record that auto-play never uses.
+    class cAutoPlayRandom : public KxObject {
+        KX_DECLARE_CLASS(cAutoPlayRandom)
+
+    public:
+        u8 mBytes[4] = {1, 0, 0, 0};
+    };
+
     sAutoPlay();
     ~sAutoPlay() override;
     static sAutoPlay* getInstance() { return mpInstance; }
 
+    // ---- Primitives ----
+    // Presses app pad button `button` for mHoldTime; `rearm` restarts mWait.
+    void pressButton(u32 button, bool rearm);
+    // While mPageTimer is 0 or more it only falls (floor -1) and the answer
+    // is false; once below 0 `button` is pressed and the answer is true.
+    bool pressButtonWhenReady(u32 button);
+    void countDownWait();
+    // Clears the per-scene answer state.
+    void resetScene();
+    void resetOnStop();
+
+    // ---- Modes ----
+    bool canStartAutoPlay() const;
+    bool canStopAutoPlay() const;
+    // The auto-clear start guard.
+    bool tryStartAutoClear();
+    bool canStopAutoClear() const;
+    // Button 8 in a running scenario: starts or stops the mode the kind
+    // test chooses, when its guard allows.
+    void toggle();
+    // Switches auto-play off for good: forced presses cancelled, icon
+    // closed, auto mode 0.
+    void stop();
+    // Keeps (or clears) the auto-clear flag of the current scenario.
+    void setAutoClear(bool on);
+    // Scenario n's auto-clear flag for n 0-4, else mAutoClear.
+    bool isAutoCleared(u32 scenario) const;
+    // Whether starting chooses mode 1: the kind option "奥の手設定" is 1, or
+    // the nVX set plays scenario 6.
+    static bool choosesAutoPlay();
+
+    // ---- What the pad asks ----
+    // The player's own press of `button` is refused while auto clear runs
+    // on an idle, covered-by-nothing scenario (forced presses always pass).
+    bool refusesPlayerInput(u32 button) const;
+    // A key bound to `button` reads as released.
+    bool hidesKey(u32 button) const;
+
     void update() override;
+    // Seconds of this frame: the main system's delta over its rate.
+    static f32 frameTime();
 
-    // Full auto-play may start while it is off and no assisted run holds
-    // it, and stop while it runs.
-    bool canStart() const { return !mRunning; }
-    bool canStop() const { return mRunning; }
-    // The assisted kind needs the assist setting of the options.
-    bool canStartAssisted() const;
-    bool canStopAssisted() const { return mRunning; }
-    void resetCounters();
-    void setAutoClear(bool on) { mAutoClear = on; }
-    bool isAutoClear() const { return mAutoClear; }
-    u32 getStepCount() const { return mStepCount; }
+    // The names the application layer used.
+    bool canStart() { return tryStartAutoClear(); }
+    bool canStop() const { return canStopAutoClear(); }
+    bool canStartAssisted() const { return canStartAutoPlay(); }
+    bool canStopAssisted() const { return canStopAutoPlay(); }
+    void resetCounters() { resetOnStop(); }
 
-    bool mRunning = false;
-    bool mSuspend = false;
+    f32 mPageAdvanceDelays[PAGE_DELAY_NUM] = {0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f};
+    f32 mHoldTime = 0.3f;
+    f32 mStepWait = 1.0f;
+    f32 mRefWidth = 1920.0f;
+    f32 mRefHeight = 1080.0f;
+    f32 mAngleTolerance = 1.0f;
+    f32 mAngleStepDown = 0.015f;
+    f32 mAngleStepUp = 0.02f;
+    f32 mPointTolerance = 7.0f;
+    f32 mPairPointerStep = 5.0f;
+    f32 mPairCameraTolerance = 3.0f;
+    f32 mPairZoomTolerance = 2.0f;
+    f32 mPairCutTolerance = 0.03f;
+    f32 mPointerStepUp = 12.0f;
+    f32 mPointerStepDown = 11.0f;
+    f32 mPi = 3.141592f;
+    u8 mDialCountJpn = 6;
+    u8 mDialCount = 7;
+    u8 mNoEvidenceRow = 255;
+    f32 mStuckTimeout = 90.0f;
+    bool mActive = false;
+    bool mAutoClear = false;
+    u8 mTargetReady = 0;
+    u8 mPresentReady = 0;
+    u8 mListDirKnown = 0;
+    u8 mEvidenceFinal = 0;
+    u8 mEvidenceCheckPending = 0;
+    u8 mSceneChanged = 0;
+    u8 mListForward = 0;
+    u8 mLeaveScene = 0;
+    bool mPlayerInput = false;
+    u8 mInvestDone = 0;
+    u8 mTalkDone = 0;
+    u8 mMoveDone = 0;
+    u8 mPresentDone = 0;
+    u8 mInvestNeed = 0;
+    u8 mTalkNeed = 0;
+    u8 mMoveNeed = 0;
+    u8 mPresentNeed = 0;
+    u32 mAction = 0;
+    u32 mMenuItem = 0;
+    u8 mEvidenceId = 0;
+    u8 mStatementLabel = 0;
+    u8 mUpdatesLeft = 0;
+    u8 mPairAltRow = 0;
+    u8 mChoiceTarget = 0;
+    u8 mDestination = 0;
+    u8 mEvidenceRow = 255;
+    u8 mDialDigits[DIAL_DIGIT_NUM] = {};
+    u32 mRowIndex = 0;
+    u32 mLastScene = 0;
+    u32 mLastPlace = 0;
+    f32 mWait = 0.0f;
+    f32 mPageTimer = 0.0f;
+    f32 mPageAdvanceDelay = 0.0f;
+    f32 mTargetX = 0.0f;
+    f32 mTargetY = 0.0f;
+    f32 mStuckTimer = 0.0f;
 
 private:
+    void start(u32 mode);
+    void followScene();
+    void stepWait();
+    void stepStuckTimer();
+    void stepSceneOverride();
+
     static sAutoPlay* mpInstance;
-    bool mAutoClear = false;
-    u32 mStepCount = 0;
 };

@@ -1,56 +1,101 @@
 #pragma once
-// sInputAction: the game's input actions. Least form: the pointer queries
-// over the mouse (a touch is the left button), read once a frame into the
-// current touch buffer; taps and flicks need a touch screen and answer
-// false. The keyboard's action bits are not read yet.
+// sInputAction: the mouse as a touch-style pointer, and which kind of device
+// the player uses. Three touch buffers: the one being captured from the
+// mouse at the end of a frame, this frame's (every query reads it) and the
+// previous frame's. The per-frame update decides the input mode from this
+// frame's buffer, the wheel, the pad and the keyboard, then moves the
+// captured state forward.
 #include "app/unit/cSystem.h"
 #include "core/math/KxVector.h"
+
+class cTouchBuffer;
 
 class sInputAction : public cSystem {
     KX_DECLARE_CLASS(sInputAction)
 
 public:
-    // One frame of the pointer.
-    struct Touch {
-        bool mOn = false;
-        bool mTrigger = false;
-        bool mRelease = false;
-        bool mRepeat = false;
-        s32 mWheel = 0;  // positive away from the user
-        KxVector2 mPos{};
+    enum InputMode : s32 { MODE_PAD = 0, MODE_POINTER = 1, MODE_KEYBOARD = 2 };
+
+    // The mouse words a frame reads: position in client pixels, the button
+    // masks (current, previous, pressed, released, changed) and the wheel.
+    struct MouseFrame {
+        s32 mX = 0;
+        s32 mY = 0;
+        u32 mOn = 0;
+        u32 mOld = 0;
+        u32 mTrigger = 0;
+        u32 mRelease = 0;
+        u32 mChange = 0;
+        s32 mWheel = 0;
     };
 
     sInputAction();
     ~sInputAction() override;
+    static sInputAction* create();
     static sInputAction* getInstance() { return mpInstance; }
+    // Whether the per-frame update runs (off while being built or torn down).
+    static bool isActive();
 
-    // Takes this frame's pointer from the mouse.
+    void registerSingleton();
+    // Once every system exists.
+    void activate();
+    void setup() { activate(); }
+
+    // Fills the capture buffer from the mouse (at the end of a frame).
+    void captureMouse();
+    void captureMouse(const MouseFrame& mouse);
+    void postUpdate() { captureMouse(); }
+    // The per-frame step over the mouse, pad and keyboard systems.
     void update() override;
-    // Clears the system and marks it ready.
-    void setup();
-    // Follows the keyboard's action bits; none are read yet.
-    void postUpdate();
-    bool isReady() const { return mReady; }
-
-    bool isTouchOn() const { return mTouch[mCurrent].mOn; }
-    bool isTouchTrigger() const { return mTouch[mCurrent].mTrigger; }
-    bool isTouchRelease() const { return mTouch[mCurrent].mRelease; }
-    bool isTouchRepeat() const { return mTouch[mCurrent].mRepeat; }
-    bool isTap() const { return false; }
-    bool isFlickLeft() const { return false; }
-    bool isFlickRight() const { return false; }
-    bool isWheelUp() const { return mTouch[mCurrent].mWheel > 0; }
-    bool isWheelDown() const { return mTouch[mCurrent].mWheel < 0; }
-    KxVector2 getTouchPos() const { return mTouch[mCurrent].mPos; }
-    // Both touch buffers back to an untouched pointer.
+    // The same step over the given devices.
+    void step(const MouseFrame& mouse, bool padTriggered, bool keyDown);
+    // This frame's and the previous frame's buffers back to untouched.
     void resetTouch();
+    // The state of `from` into `to`; the buffers themselves stay.
+    static void copyTouchState(cTouchBuffer& to, const cTouchBuffer& from);
 
-    // The buffer the queries read (tests write it).
-    Touch& currentTouch() { return mTouch[mCurrent]; }
+    // ---- Queries (this frame's buffer) ----
+    s32 getTouchX() const;
+    s32 getTouchY() const;
+    f32 getTouchPosX() const;
+    f32 getTouchPosY() const;
+    const KxVector2* getTouchPos() const;
+    // This frame's movement while the pointer is down, else the average.
+    const KxVector2* getMove() const;
+    f32 getMoveX() const { return getMove()->x; }
+    f32 getMoveY() const { return getMove()->y; }
+    bool isTouchOn() const;
+    bool isTouchTrigger() const;
+    bool isTouchRelease() const;
+    bool isHold() const;
+    bool isTap() const;
+    bool isRepeat() const;
+    bool isTouchRepeat() const { return isRepeat(); }
+    bool isFlick() const;
+    bool isFlickLeft() const;
+    bool isFlickRight() const;
+    bool isWheelUp() const { return mMouse.mWheel > 0; }
+    bool isWheelDown() const { return mMouse.mWheel < 0; }
+    bool isMouseButton1Trigger() const { return (mMouse.mTrigger & MOUSE_BUTTON_2) != 0; }
+    bool isPadMode() const { return mInputMode != MODE_POINTER && mInputMode != MODE_KEYBOARD; }
+    s32 getInputMode() const { return mInputMode; }
+    s32 getInputModeOld() const { return mInputModeOld; }
+
+    cTouchBuffer* mpTouchNow = nullptr;
+    cTouchBuffer* mpTouchOld = nullptr;
+    cTouchBuffer* mpTouchNext = nullptr;
+    s32 mInputMode = MODE_PAD;
+    s32 mInputModeOld = MODE_PAD;
 
 private:
+    static constexpr u32 MOUSE_BUTTON_1 = 1u << 0;
+    static constexpr u32 MOUSE_BUTTON_2 = 1u << 1;
+    static MouseFrame readMouse();
+    static bool isPadTriggered();
+    static bool isKeyDown();
+    void decideMode(bool padTriggered, bool keyDown);
+
     static sInputAction* mpInstance;
-    Touch mTouch[2];
-    u32 mCurrent = 0;
-    bool mReady = false;
+    // The mouse of the last step, for the wheel and second-button queries.
+    MouseFrame mMouse;
 };

@@ -216,7 +216,7 @@ void sScenario::update() {
     for (u32 id : REFRESHED_CHARACTERS) {
         cUnit* character = scene->getCharacter(id);
         if (character != nullptr && character->isKindOf(&uCharacter::DTI))
-            static_cast<uCharacter*>(character)->refreshAttachedParts();
+            static_cast<uCharacter*>(character)->updateSpecialMaterials();
     }
 }
 
@@ -268,12 +268,12 @@ void sScenario::startFlash(u32 colour) {
 
 void sScenario::setPause(bool on) {
     pauseLines(PAUSED_LINES, on);
-    pauseSound(on);
+    pauseSound(on, true);
 }
 
 void sScenario::setScenePause(bool on) {
     pauseLines(SCENE_PAUSED_LINES, on);
-    pauseSound(on);
+    pauseSound(on, false);
 }
 
 void sScenario::pauseLines(u32 lines, bool on) {
@@ -285,15 +285,20 @@ void sScenario::pauseLines(u32 lines, bool on) {
     setStatusA(A_PAUSED, on);
 }
 
-// The sound front pauses its streams at once, faded or not.
-void sScenario::pauseSound(bool on) {
+// The streams first, then the set's sound effects; the scene's pause stops
+// the streams at once, and both resume them with the fade.
+void sScenario::pauseSound(bool on, bool fadeStreams) {
     sAppSound* sound = sAppSound::getInstance();
     if (sound == nullptr) return;
     if (on) {
-        sound->pauseBgm();
+        if (fadeStreams) {
+            sound->pauseStreamsFaded(STREAM_PAUSE_FADE_MS);
+        } else {
+            sound->pauseStreamsNow();
+        }
         sound->pauseAllSe();
     } else {
-        sound->resumeBgm();
+        sound->resumeStreams(STREAM_PAUSE_FADE_MS);
         sound->resumeAllSe();
     }
 }

@@ -162,9 +162,11 @@ public:
     u32 mReg[REG_COUNT] = {};
     f32 mTextSpeed[TEXT_SPEED_COUNT] = {};
 
-private:
-    // The live QK table set, or null.
+    // The live QK table set (the one useTables gave, else the main
+    // system's), or null.
     static sAppTable* getQKTables();
+
+private:
     static u32 addToList(std::vector<u32>& list, u32 id);
     static u32 findInList(const std::vector<u32>& list, u32 id);
     static void removeFromList(std::vector<u32>& list, u32 id);
@@ -193,7 +195,9 @@ private:
     bool startContinue();
     bool startReload();
     void pauseLines(u32 runningLines, bool on);
-    void pauseSound(bool on);
+    // The streams' pause and resume fade, in milliseconds.
+    static constexpr s32 STREAM_PAUSE_FADE_MS = 60;
+    void pauseSound(bool on, bool fadeStreams);
     s32 getSubPanelState() const;
     bool isRunningPlayerWaiting() const;
 

@@ -14,3 +14,10 @@ sScenario::~sScenario() {
 }
 
 void sScenario::update() { kxTraceCall("sScenario", "update"); }
+
+s32 sScenario::getGlobalScriptNo(s32 scenario, s32 script) const {
+    constexpr s32 kTableNum = 17;
+    s32 number = script;
+    for (s32 table = 0; table < scenario && table < kTableNum; ++table) number += getScriptCount(table);
+    return number;
+}

@@ -50,6 +50,13 @@ public:
     u32 mStatus = 0;
     u32 mStatusEx = 0;
     s32 mPostInitResult = 0;
+    // Set when a game of the extra edition returns to the extras; the extras
+    // area clears it.
+    u8 mExtraEditionReturn = 0;
+
+    // The global number of script `script` of scenario `scenario`: the
+    // script counts of the first `scenario` tables (at most 17) plus `script`.
+    s32 getGlobalScriptNo(s32 scenario, s32 script) const;
 
 protected:
     cUnitRef mSceneRef;

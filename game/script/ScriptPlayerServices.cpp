@@ -6,7 +6,6 @@
 #include "game/app/area/cScriptFileName.h"
 #include "game/app/area/sAppArea.h"
 #include "game/app/sAppGUI.h"
-#include "game/app/sAutoPlay.h"
 #include "game/app/sInputAction.h"
 #include "game/app/sOption.h"
 #include "game/gui/framework/AppMessageFile.h"
@@ -18,6 +17,7 @@
 #include "game/gui/story/cGUIObjPairReasoning.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/scenario/sScenario.h"
+#include "game/script/ScriptPageEnd.h"
 #include "game/script/ScriptPlayerCore.h"
 #include "game/sound/sAppSound.h"
 #include "gui/instance/cGUIInstNull.h"
@@ -54,8 +54,7 @@ bool isOptionOpen() {
 bool skipInputHeld(const ::sScenario* scenario, bool pageRead) {
     const u32 input = messageInput(scenario);
     if (isStatus(scenario, STATUS_EXAMINATION)) return (input & (0x2 | 0x10 | 0x80)) != 0;
-    const sAutoPlay* autoPlay = sAutoPlay::getInstance();
-    if (!pageRead || (autoPlay != nullptr && autoPlay->mRunning)) return false;
+    if (!pageRead || !nScriptPageEnd::allowsTextSkip()) return false;
     const sInputAction* actions = sInputAction::getInstance();
     return (input & (0x2 | 0x10 | 0x20 | 0x40 | 0x80 | 0x100)) != 0 || (actions != nullptr && actions->isWheelDown());
 }

@@ -6,13 +6,14 @@
 #include "core/property/KxPropertyList.h"
 #include "game/app/area/sAppArea.h"
 #include "game/app/sAppFlag.h"
-#include "game/app/sOption.h"
+#include "game/app/sLauncher.h"
 #include "game/gui/framework/AppMessageFile.h"
 #include "game/gui/framework/cGUIObjScript.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/ScriptPlayerServices.h"
+#include "game/script/ScriptReadPages.h"
 #include "game/sound/sAppSound.h"
 #include "game/unit/AppCharacters.h"
 #include "game/unit/AppStageUnits.h"
@@ -35,6 +36,7 @@ f32 frameScale(const uScriptPlayer& player) { return player.getFrameRateFactor()
 
 // The typing sound of the set; the window's states do not mute it.
 constexpr bool kQKTypingSe = false;
+constexpr s32 kEpisodeSet = sLauncher::EPISODE_VX;
 bool typingWindowHidden() { return false; }
 void requestTypingSe(s32 number) {
     if (sAppSound* sound = sAppSound::getInstance()) sound->requestSeVX(0, number, nullptr, false);
@@ -153,12 +155,9 @@ bool uScriptPlayer::isRunningPlayer() const {
 
 void uScriptPlayer::updateSkipBits() {
     const sScenario* s = scenario();
-    const sAppFlag* flags = sAppFlag::getInstance();
-    const sOption* option = sOption::getInstance();
-    const bool valid = mReadFlgPageNo != READ_FLAG_NONE && mReadFlgPageNo != READ_FLAG_UNSET;
-    const bool read = valid && mReadFlgPageNo < READ_FLAG_LIMIT && flags != nullptr &&
-                      flags->mReadFlagVX.test(static_cast<s32>(mReadFlgPageNo)) && !testBit(QUICK_NAME_OR_ALL_TALK);
-    setBit(PAGE_READ, valid && (read || (option != nullptr && option->mSkipUnreadSetting == 0)));
+    // Every character counting as the speaker blocks the read test.
+    const bool blocked = testBit(QUICK_NAME_OR_ALL_TALK);
+    setBit(PAGE_READ, isNumberedPage() && nScriptReadPages::isPageSkippable(kEpisodeSet, mReadFlgPageNo, blocked));
     if (s->mScenarioNo == 6) setBit(PAGE_READ, true);
     if (services::isStatus(s, services::STATUS_NO_SKIP)) setBit(PAGE_READ, false);
     applySkipInput(s, testBit(QUICK_NAME_OR_ALL_TALK));
@@ -264,13 +263,6 @@ void uScriptPlayer::resetForReload() {
     resetPageFields();
 }
 
-void uScriptPlayer::markPageRead() {
-    ++mPageNo;
-    if (mReadFlgPageNo == READ_FLAG_NONE || mReadFlgPageNo == READ_FLAG_UNSET) return;
-    sAppFlag* flags = sAppFlag::getInstance();
-    if (mReadFlgPageNo < READ_FLAG_LIMIT && flags != nullptr) flags->mReadFlagVX.assign(static_cast<s32>(mReadFlgPageNo), true);
-    ++mReadFlgPageNo;
-}
 
 
 bool uScriptPlayer::isCharacterTalking(s32 id) {
@@ -281,7 +273,7 @@ bool uScriptPlayer::isCharacterTalking(s32 id) {
 }
 
 void uScriptPlayer::addBackLogLine() {
-    if (uBackLogGUI* log = services::backLog()) log->addLineVX(mMessageFileNo, mLabelNo, mPageNo, mTalkNameTagID, 0, 1, 0, 0);
+    if (uBackLogGUI* log = services::backLog()) log->addLineVX(mMessageFileNo, static_cast<s32>(mLabelNo), static_cast<s32>(mPageNo), mTalkNameTagID, 0, 1, 0, 0);
 }
 
 }  // namespace nVX

@@ -22,7 +22,6 @@ public:
     using Bit = nScriptBits::Bit;
     using Dispatch = cScriptDispatch<uScriptPlayer>;
     static constexpr u32 STATE_BYTES = 972;
-    static constexpr u32 READ_FLAG_LIMIT = 56800;
     static constexpr s32 NO_SPEAKER_NAME = 68;
     // Request bits 6-12, 16, 17 and 25 of the word, cleared by every pass.
     static constexpr u32 CLEARED_REQUESTS = ~0xFDFCE03Fu;
@@ -78,6 +77,7 @@ private:
     void noteTypedChar(u32 code, bool japanese);
     bool isTypingTalk() const;
     void applySkipInput(const sScenario* s, bool noSkip);
+    bool isNumberedPage() const;
     bool mLooseText = false;
 };
 

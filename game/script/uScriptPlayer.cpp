@@ -8,6 +8,7 @@
 #include "game/app/area/cScriptFileName.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
+#include "game/app/sLauncher.h"
 #include "game/app/sOption.h"
 #include "game/app/sAutoPlay.h"
 #include "game/gui/framework/AppMessageFile.h"
@@ -19,6 +20,7 @@
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/script/ScriptPlayerServices.h"
+#include "game/script/ScriptReadPages.h"
 #include "game/sound/sAppSound.h"
 #include "game/unit/AppCharacters.h"
 #include "game/unit/AppStageUnits.h"
@@ -48,6 +50,7 @@ f32 frameScale(const uScriptPlayer&) { return kFrameRateBase; }
 
 // The typing sound of the set; no sound while the message window hides.
 constexpr bool kQKTypingSe = true;
+constexpr s32 kEpisodeSet = sLauncher::EPISODE_QK;
 bool typingWindowHidden() {
     const uMsgWndGUI* window = services::msgWnd(cScriptPlayerCore::MSG_WND_GUI);
     return window != nullptr && window->isInHideStates();
@@ -133,12 +136,7 @@ bool uScriptPlayer::isRunningPlayer() const {
 
 void uScriptPlayer::updateSkipBits() {
     const sScenario* s = scenario();
-    const sAppFlag* flags = sAppFlag::getInstance();
-    const sOption* option = sOption::getInstance();
-    const bool valid = mReadFlgPageNo != READ_FLAG_NONE && mReadFlgPageNo != READ_FLAG_UNSET;
-    const bool read = valid && mReadFlgPageNo < READ_FLAG_LIMIT && flags != nullptr &&
-                      flags->mReadFlagQK.test(static_cast<s32>(mReadFlgPageNo));
-    setBit(PAGE_READ, read || (valid && option != nullptr && option->mSkipUnreadSetting == 0));
+    setBit(PAGE_READ, isNumberedPage() && nScriptReadPages::isPageSkippable(kEpisodeSet, mReadFlgPageNo, false));
     if (s->mScenarioNo == 8 || s->mScenarioNo == 9) setBit(PAGE_READ, true);
     if (services::isStatus(s, services::STATUS_NO_SKIP)) setBit(PAGE_READ, false);
     applySkipInput(s, false);
@@ -262,13 +260,6 @@ void uScriptPlayer::resetForReload() {
     resetPageFields();
 }
 
-void uScriptPlayer::markPageRead() {
-    const bool valid = mReadFlgPageNo != READ_FLAG_NONE && mReadFlgPageNo != READ_FLAG_UNSET;
-    sAppFlag* flags = sAppFlag::getInstance();
-    if (valid && mReadFlgPageNo < READ_FLAG_LIMIT && flags != nullptr) flags->mReadFlagQK.assign(static_cast<s32>(mReadFlgPageNo), true);
-    ++mPageNo;
-    if (valid) ++mReadFlgPageNo;
-}
 
 
 bool uScriptPlayer::isCharacterTalking(s32 id) {
@@ -311,7 +302,7 @@ void uScriptPlayer::getTextColor(u32& colour, u32 k, bool ignorePlayer) const {
 
 void uScriptPlayer::addBackLogLine() {
     if (uBackLogGUI* log = services::backLog()) {
-        log->addLineQK(mMessageFileNo, mLabelNo, mPageNo, mTalkNameTagID, 0, 0, 0, 0);
+        log->addLineQK(mMessageFileNo, static_cast<s32>(mLabelNo), static_cast<s32>(mPageNo), mTalkNameTagID, 0, 0, 0, 0);
     }
 }
 

@@ -29,7 +29,6 @@ public:
     static constexpr u32 STATE_RUNNING = 1u << nScriptBits::RUNNING;
     static constexpr u32 STATE_WAITING = 1u << nScriptBits::PAGE_END;
     static constexpr u32 STATE_BYTES = 980;
-    static constexpr u32 READ_FLAG_LIMIT = 69568;
     static constexpr s32 NO_SPEAKER_NAME = 49;
     static constexpr s32 TALK_SE_SILENT = 12;
     static constexpr u32 MOTION_QUEUE_SIZE = 16;
@@ -80,6 +79,7 @@ private:
     void noteTypedChar(u32 code, bool japanese);
     bool isTypingTalk() const;
     void applySkipInput(const sScenario* s, bool noSkip);
+    bool isNumberedPage() const;
     bool mLooseText = false;
 };
 

@@ -157,6 +157,18 @@ void sAppSound::stopStreams(u64 owner) {
     }
 }
 
+void sAppSound::pauseStreamsFaded(s32 ms) {
+    if (!isSuppressed()) pauseStreamFade(nullptr, -1, ~0ull, msOf(static_cast<f32>(ms)), false);
+}
+
+void sAppSound::pauseStreamsNow() {
+    if (!isSuppressed()) pauseStream(nullptr, -1, ~0ull, false);
+}
+
+void sAppSound::resumeStreams(s32 ms) {
+    if (!isSuppressed()) resumeStreamFade(nullptr, -1, ~0ull, msOf(static_cast<f32>(ms)), false);
+}
+
 // ---- The app stream volume ----
 
 void sAppSound::fadeVolume(f32 target, f32 ms) {

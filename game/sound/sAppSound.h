@@ -175,6 +175,8 @@ public:
     void setSeVolumeStepQK(s32 type, s32 number, s32 step, s32 durationIndex);
     void setSeVolumeStepVX(s32 type, s32 number, s32 step, s32 durationIndex);
     bool isSePlayingQK(s32 type, s32 number);
+    // Requested and not yet playing.
+    bool isSePendingQK(s32 type, s32 number);
     bool isSePlayingVX(s32 type, s32 number);
     bool isSePausedQK(s32 type, s32 number);
     bool isSePausedVX(s32 type, s32 number);
@@ -275,6 +277,12 @@ public:
     void playStreamEntry(rSoundStreamRequest* bank, s32 request, u64 owner);
     void fadeOutStreams(s32 ms, s32 request);
     void stopStreams(u64 owner);
+    // Every stream voice, of any owner, pauses with a gain fade over `ms`
+    // (0 or less, or not representable: at once), pauses at once, or resumes
+    // with a fade over `ms`.
+    void pauseStreamsFaded(s32 ms);
+    void pauseStreamsNow();
+    void resumeStreams(s32 ms);
     void fadeVolume(f32 target, f32 ms);
     bool isBgmRequested(u32 family, s32 type, s32 number);
     bool isBgmRequestedQK(s32 type, s32 number) { return isBgmRequested(FAMILY_QK, type, number); }

@@ -7,8 +7,6 @@
 #include "core/serial/KxObjectSerializer.h"
 #include "render/camera/sCamera.h"
 
-KX_DEFINE_CLASS(nQK::uCharacter, nQK::uAppModel, 0);
-KX_DEFINE_CLASS(nQK::uFSMCharacter, nQK::uCharacter, 0);
 KX_DEFINE_CLASS(nVX::rCharacter, cResource, 0);
 KX_DEFINE_CLASS(nVX::uAppModel, uActorModel, 0);
 KX_DEFINE_CLASS(nVX::uCharacter, nVX::uAppModel, 0);

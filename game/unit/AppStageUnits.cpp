@@ -6,6 +6,7 @@
 
 #include "app/main/sSkeletonMain.h"
 #include "game/app/sAppSaveData.h"
+#include "game/app/sAutoPlay.h"
 #include "game/sound/sAppSound.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/sAppUnit.h"
@@ -62,8 +63,18 @@ void AppStageParts::deleteHeld(cUnitRef& ref) {
     ref.set(nullptr);
 }
 
+namespace {
+
+// A new scene gives control back to auto-play: no script holds the player's input.
+void handControlToAutoPlay() {
+    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->mPlayerInput = false;
+}
+
+}  // namespace
+
 void nQK::uScene::init() {
     uAppUnit::init();
+    handControlToAutoPlay();
     sAppUnit* units = sAppUnit::getInstance();
     if (units != nullptr)
         startFirstPlace<uScene, uLayoutScheduler>(*this, units->createQKLayoutScheduler(firstPlacePath<sAppTable>()), mpScheduler);
@@ -71,6 +82,7 @@ void nQK::uScene::init() {
 
 void nVX::uScene::init() {
     uAppUnit::init();
+    handControlToAutoPlay();
     sAppUnit* units = sAppUnit::getInstance();
     if (units != nullptr)
         startFirstPlace<uScene, uLayoutScheduler>(*this, units->createVXLayoutScheduler(firstPlacePath<sAppTable>()), mpScheduler);

@@ -164,6 +164,7 @@ nQK::uFSMCharacter* sAppUnit::createQKCharacter(s32 number, const char* path) {
     if (character != nullptr && filters != nullptr && filters->isTVNoiseOn() && (number == 2 || number == 4)) {
         character->mState |= AppCharacterParts::STATE_TV_NOISE;
         character->mAlphaFade.setAlpha(0.75f);
+        character->mAlphaFadeCtrl.setAlpha(0.75f);
     }
     return character;
 }

@@ -36,6 +36,13 @@ void uModel::beginSkinBranch(cDraw& ctx, const char* name, const nDraw::Texture*
     ctx.setSceneTarget(0, false);
     static constexpr f32 IDENTITY[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     ctx.setCamera(IDENTITY, IDENTITY, wholeOf(size), UPDATE_TARGET_DISTANCE);
+    if (f32* block = ctx.writeConstants(BLOCK_SKIN_UPDATE_SIZE, SKIN_UPDATE_SIZE_WORDS)) {
+        const f32 width = f32(size->getWidth()), height = f32(size->getHeight());
+        block[0] = width;
+        block[1] = height;
+        block[2] = 1.0f / width;
+        block[3] = 1.0f / height;
+    }
 }
 
 void uModel::updateSkinPositions(cDraw& ctx) {
@@ -50,7 +57,7 @@ void uModel::updateSkinPositions(cDraw& ctx) {
     prepareDraw(ctx);
     model->mpIndexBuffer->stamp();
     ctx.setIndexBuffer(model->mpIndexBuffer);
-    ctx.setTechnique(TECHNIQUE_SKIN_UPDATE, 0);
+    ctx.setTechnique(TECHNIQUE_SKIN_UPDATE, SKIN_UPDATE_POSITION_PASS);
     ctx.setStreamLayout(1, LAYOUT_SKIN_TEXEL);
     for (u32 i = 0; i < model->mPrimitiveNum; ++i) {
         const rModel::Primitive& prim = model->mpPrimitive[i];
@@ -78,7 +85,7 @@ void uModel::updateSkinNormals(cDraw& ctx) {
     ctx.setVertexBuffer(model->mpExtraVertexBuffer[0], EXTRA_A_STRIDE, 0);
     ctx.setTopology(TOPOLOGY_POINTS);
     ctx.setStreamLayout(0, LAYOUT_SKIN_POINTS);
-    ctx.setTechnique(TECHNIQUE_SKIN_UPDATE, 0);
+    ctx.setTechnique(TECHNIQUE_SKIN_UPDATE, SKIN_UPDATE_NORMAL_PASS);
     bindTexture(ctx, SLOT_SKIN_POSITION, mpSkinTextures[SKIN_POSITION], HANDLE_SKIN_POSITION);
     for (u32 key : NORMAL_PASS_KEYS) drawNormalPass(ctx, key);
     if (normal != work) {

@@ -125,6 +125,13 @@ inline constexpr u32 MORPH_WORDS = 5;
 // (the vertex's texel, stream 1) and A (the normal pass's points, stream 0),
 // the normal-pass variants of slot 0xb1e and the copy's technique and slots.
 inline constexpr u32 TECHNIQUE_SKIN_UPDATE = 0xF1CCABB2;
+// Its passes: the position pass, and the normal pass with its additive blend.
+inline constexpr u32 SKIN_UPDATE_POSITION_PASS = 0;
+inline constexpr u32 SKIN_UPDATE_NORMAL_PASS = 1;
+// The update textures' size (width, height, 1 / width, 1 / height), for
+// the programs that place points at texels.
+inline constexpr u32 BLOCK_SKIN_UPDATE_SIZE = 2988;
+inline constexpr u32 SKIN_UPDATE_SIZE_WORDS = 4;
 inline constexpr u32 LAYOUT_SKIN_TEXEL = 0xC25BB071;
 inline constexpr u32 LAYOUT_SKIN_POINTS = 0xD4306073;
 inline constexpr u32 SLOT_NORMAL_PASS = 0xb1e;
@@ -132,7 +139,8 @@ inline constexpr u32 NORMAL_PASS_KEYS[3] = {4097960734u, 3338189599u, 1407392544
 inline constexpr u32 TECHNIQUE_COPY = 0xA583BB6D;
 inline constexpr u32 SLOT_COPY_VARIANT = 0x433;
 inline constexpr u32 SLOT_COPY_SOURCE = 0x351;
-inline constexpr u32 TOPOLOGY_POINTS = 1;
+// The draw-state topology code of a point list (1 is a line list).
+inline constexpr u32 TOPOLOGY_POINTS = 0;
 
 // ---- The small model units ----
 inline constexpr u32 OBJECT_SKY_FOG = 0x519;

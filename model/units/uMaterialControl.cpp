@@ -189,3 +189,11 @@ void uMaterialControl::Controller::play() const {
         if (index >= 0 && set->getClip(u32(index), clip)) material.setAnimationTime(mSlot, slotTime(mFrame, clip.mDuration));
     });
 }
+
+// Callers outside this file (the tests) use the three transforms directly.
+template KxVector2 uMaterialControl::Controller::getUVOffset<0>() const;
+template KxVector2 uMaterialControl::Controller::getUVOffset<1>() const;
+template KxVector2 uMaterialControl::Controller::getUVOffset<2>() const;
+template void uMaterialControl::Controller::setUVOffset<0>(const KxVector2&);
+template void uMaterialControl::Controller::setUVOffset<1>(const KxVector2&);
+template void uMaterialControl::Controller::setUVOffset<2>(const KxVector2&);

@@ -5,30 +5,9 @@
 
 #include "platform/win/SdlBackend.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
-#include <cstring>
-
 namespace nGpu {
 
 namespace {
-
-// The GL driver module (Mesa's "*_dri.so") is unloaded with the last context
-// but keeps blocks for the process's life; pinned, they stay reachable
-// instead of leaking. Only a module already loaded is pinned (RTLD_NOLOAD).
-void keepDriverResident() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            const char* name = info->dlpi_name;
-            const size_t length = name != nullptr ? std::strlen(name) : 0;
-            if (length > 7 && std::strcmp(name + length - 7, "_dri.so") == 0) {
-                (void)dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            }
-            return 0;
-        },
-        nullptr);
-}
 
 void GLAPIENTRY onGlMessage(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei, const GLchar* message,
                             const void* user) {
@@ -57,7 +36,7 @@ bool GlContext::create(CallLog& log) {
         destroy();
         return false;
     }
-    keepDriverResident();
+    nWin::keepGlDriverResident();
     mRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     glEnable(GL_DEBUG_OUTPUT);
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);

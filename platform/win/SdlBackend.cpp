@@ -6,7 +6,9 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
+#include <link.h>
 
 namespace nWin {
 
@@ -62,6 +64,19 @@ s32 buttonOfSdl(u8 button) {
 
 }  // namespace
 
+void keepGlDriverResident() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            const size_t length = name != nullptr ? std::strlen(name) : 0;
+            if (length > 7 && std::strcmp(name + length - 7, "_dri.so") == 0) {
+                (void)dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+}
+
 void setGlAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
@@ -102,6 +117,9 @@ bool SdlBackend::createNative(Window& window) {
     SDL_Window* made = SDL_CreateWindow(window.title().c_str(), outer.mLeft, outer.mTop, outer.width(),
                                         outer.height(), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (made == nullptr) return false;
+    // An OpenGL-ready window has started the EGL display, which loads the
+    // driver even before any context exists.
+    keepGlDriverResident();
     SDL_SetWindowData(made, "kx", &window);
     window.setNative(made);
     return true;

@@ -20,6 +20,10 @@ void setGlAttributes();
 // Starts SDL's video on the offscreen driver, for a GPU device made without
 // any window system; false when it cannot start.
 bool startOffscreenVideo();
+// The GL driver module (Mesa's "*_dri.so") is unloaded when video stops but
+// keeps blocks for the process's life; pinned, they stay reachable instead
+// of leaking. Only a module already loaded is pinned (RTLD_NOLOAD).
+void keepGlDriverResident();
 
 class SdlBackend final : public Backend {
 public:

@@ -109,6 +109,10 @@ public:
     // Whether an animation of the material is running.
     virtual bool isAnimating() const { return false; }
 
+    // The frame's update that a character asks of its special materials
+    // while it does not draw them; a class with such an update overrides it.
+    virtual void updateWhileUndrawn() {}
+
     // Animated parameters are copied for every draw while set; model units
     // clear it on their own instances, which bind the animation data itself.
     bool mPerDrawCopy = true;

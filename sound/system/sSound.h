@@ -200,6 +200,9 @@ public:
     void dispatchSeRequestChain(const Request& request);
     // State of the first active SE voice that matches; 0 for none or all wildcards.
     u32 getSeState(const cResource* resource, s32 number, u64 owner);
+    // A play of (resource, number), of any owner, is filed and not yet
+    // drained, or its voice is still preparing its start.
+    bool isSePending(const cResource* resource, s32 number);
     // Stops every matching active SE voice now, along the chain with `followChain`.
     void stopSeNow(const cResource* resource, s32 number, u64 owner, bool followChain);
     void stopAllSeNow();

@@ -434,6 +434,26 @@ u32 sSound::stateOf(u32 kind, const cResource* resource, s32 number, u64 owner) 
 
 u32 sSound::getSeState(const cResource* resource, s32 number, u64 owner) { return stateOf(0, resource, number, owner); }
 
+bool sSound::isSePending(const cResource* resource, s32 number) {
+    if (resource == nullptr || number < 0) return false;
+    bool filed = false;
+    if (mpSeRing != nullptr) {
+        mpSeRing->forEachPending([&](const Request& r) {
+            filed = filed || (r.mCommand == 1 && r.mpResource == resource && r.mNumber == number);
+        });
+    }
+    if (filed) return true;
+    enterVoices();
+    bool preparing = false;
+    for (u32 i = 0; i < mSeVoiceNum && !preparing; ++i) {
+        const SeVoice& v = *mpSeVoice[i];
+        preparing = v.isActive() && v.mState != Voice::PLAYING && v.mState != Voice::PAUSED &&
+                    matchesRecord(v, resource, number, ANY_OWNER);
+    }
+    leaveVoices();
+    return preparing;
+}
+
 void sSound::stopSeNow(const cResource* resource, s32 number, u64 owner, bool followChain) {
     enterVoices();
     forEachChained(resource, number, followChain, mSeLinkMax, [&](s32 n) {

@@ -283,6 +283,98 @@ Model legsFigure() {
     return model;
 }
 
+namespace {
+
+// A box from `low` to `high` (bind-pose model space) of one-weight vertices
+// of the 36-byte format on joint `joint`, wound as the cube.
+void appendSkinnedBox(Model& model, uint8_t joint, const std::array<float, 3>& low, const std::array<float, 3>& high) {
+    const uint16_t first = uint16_t(model.vertexCount);
+    for (int i = 0; i < 8; ++i) {
+        appendRigidVertex(model.vertices, i & 1 ? high[0] : low[0], i & 2 ? high[1] : low[1], i & 4 ? high[2] : low[2],
+                          0, 0);
+        const uint8_t joints[4] = {joint, 0, 0, 0};
+        const uint8_t weights[4] = {255, 0, 0, 0};
+        model.vertices.insert(model.vertices.end(), joints, joints + 4);
+        model.vertices.insert(model.vertices.end(), weights, weights + 4);
+    }
+    const uint16_t faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    for (const auto& f : faces) {
+        for (uint16_t index : {f[0], f[1], f[2], f[0], f[2], f[3]}) model.indices.push_back(uint16_t(first + index));
+    }
+    model.vertexCount += 8;
+    model.polygonCount += 12;
+}
+
+}  // namespace
+
+Model skinnedLegs() {
+    Model model = legsFigure();
+    model.vertices.clear();
+    model.indices.clear();
+    model.vertexCount = 0;
+    model.polygonCount = 0;
+    // Bind positions in model space; the inverse bind matrices undo them.
+    std::vector<std::array<float, 3>> at(model.joints.size());
+    for (size_t i = 0; i < model.joints.size(); ++i) {
+        const Joint& joint = model.joints[i];
+        at[i] = joint.offset;
+        if (joint.parent != 255) {
+            for (int k = 0; k < 3; ++k) at[i][k] += at[joint.parent][k];
+        }
+        model.joints[i].inverse = translation(-at[i][0], -at[i][1], -at[i][2]);
+    }
+    constexpr float kHalf = 0.06f;
+    appendSkinnedBox(model, 0, {-0.3f, at[0][1] - 0.05f, -0.1f}, {0.3f, at[0][1] + 0.2f, 0.1f});
+    for (uint8_t hip : {uint8_t(1), uint8_t(5)}) {
+        const float x = at[hip][0];
+        // Thigh and shin from joint to joint; the foot's sole lies at its
+        // contact joint, so the foot stands where that joint is put.
+        appendSkinnedBox(model, hip, {x - kHalf, at[hip + 1][1], -kHalf}, {x + kHalf, at[hip][1], kHalf});
+        appendSkinnedBox(model, uint8_t(hip + 1), {x - kHalf, at[hip + 2][1], -kHalf}, {x + kHalf, at[hip + 1][1], kHalf});
+        const std::array<float, 3>& sole = at[hip + 3];
+        appendSkinnedBox(model, uint8_t(hip + 3), {x - kHalf, sole[1], sole[2] - 0.12f},
+                         {x + kHalf, sole[1] + 0.08f, sole[2] + 0.12f});
+    }
+    model.materials = {"legs"};
+    Primitive p;
+    p.format = formatHandle(kFormatSkin4);
+    p.stride = kStrideSkin4;
+    p.flags = 1 | 16;
+    p.indexCount = uint32_t(model.indices.size());
+    model.primitives = {p};
+    Bound bound;
+    bound.sphere = {0, 0.6f, 0, 1.2f};
+    bound.min = {-0.6f, -0.6f, -0.6f};
+    bound.max = {0.6f, 1.8f, 0.6f};
+    model.bounds = {bound};
+    model.sphere = {0, 0.6f, 0, 1.2f};
+    model.boxMin = {-0.6f, -0.6f, -0.6f};
+    model.boxMax = {0.6f, 1.8f, 0.6f};
+    return model;
+}
+
+Model groundTriangle(const std::array<float, 3>& a, const std::array<float, 3>& b, const std::array<float, 3>& c) {
+    Model model;
+    for (const auto& v : {a, b, c}) appendRigidVertex(model.vertices, v[0], v[1], v[2], 0, 0);
+    for (uint16_t index : {0, 1, 2, 0, 2, 1}) model.indices.push_back(index);
+    model.vertexCount = 3;
+    model.polygonCount = 2;
+    model.materials = {"ground"};
+    Primitive p;
+    p.format = formatHandle(kFormatRigid);
+    p.indexCount = 6;
+    model.primitives = {p};
+    Bound bound;
+    bound.sphere = {0, 0, 0, 10};
+    bound.min = {-10, -10, -10};
+    bound.max = {10, 10, 10};
+    model.bounds = {bound};
+    model.sphere = {0, 0, 0, 10};
+    model.boxMin = {-10, -10, -10};
+    model.boxMax = {10, 10, 10};
+    return model;
+}
+
 Model arm() {
     Model model;
     model.joints.resize(3);
@@ -404,14 +496,16 @@ Model skinnedArm(bool extra) {
     if (extra) {
         model.extra.width = 8;
         model.extra.height = 1;
-        model.extra.points = 8;
         model.extra.offsets = {0};
         for (uint16_t i = 0; i < 8; ++i) {
             const uint16_t texel[2] = {i, 0};
             const uint8_t* bytes = reinterpret_cast<const uint8_t*>(texel);
             model.extra.b.insert(model.extra.b.end(), bytes, bytes + 4);
-            const uint16_t quad = uint16_t(i & ~3u);
-            const uint16_t point[6] = {i, 0, uint16_t(quad + (i + 1) % 4), 0, uint16_t(quad + (i + 2) % 4), 0};
+        }
+        // One normal point per triangle: its corners' texels in winding order.
+        model.extra.points = uint32_t(model.indices.size() / 3);
+        for (size_t t = 0; t + 2 < model.indices.size(); t += 3) {
+            const uint16_t point[6] = {model.indices[t], 0, model.indices[t + 1], 0, model.indices[t + 2], 0};
             const uint8_t* pointBytes = reinterpret_cast<const uint8_t*>(point);
             model.extra.a.insert(model.extra.a.end(), pointBytes, pointBytes + 12);
         }

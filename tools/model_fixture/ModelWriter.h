@@ -150,7 +150,7 @@ Model extraModel();
 // one-weight vertices of the 36-byte format, the first on joint 0, the
 // second on joint 1; one material "arm". With `extra` it carries the extra
 // vertex block: the update texture 8 x 1, vertex i at texel (i, 0), and one
-// normal point per vertex (itself and the next two of its quad).
+// normal point per triangle (its three corners' texels in winding order).
 Model skinnedArm(bool extra = false);
 // The cube's mesh on a small figure of 7 joints, numbered as indexed:
 // 0 hips (root, at (0, 1, 0)), 1 spine (0, 0.5, 0), 2 left arm (0.5, 0, 0)
@@ -170,6 +170,14 @@ Model limbChain(const std::vector<std::array<float, 3>>& offsets);
 // a hip at (+-0.2, 0, 0), knee and ankle 0.45 apart along -Y, and a sole
 // contact point (0, -0.05, 0.05) under the ankle.
 Model legsFigure();
+// legsFigure()'s joints as a skinned figure (inverse bind matrices undo the
+// bind positions): a box for the hips on joint 0, thigh and shin boxes on
+// the hip and knee joints, and a foot box on each sole contact joint whose
+// underside lies at that joint; one primitive of the 36-byte format, one
+// weight a vertex, material "legs".
+Model skinnedLegs();
+// One rigid triangle a, b, c drawn from both sides, material "ground".
+Model groundTriangle(const std::array<float, 3>& a, const std::array<float, 3>& b, const std::array<float, 3>& c);
 
 struct Named {
     std::string name;

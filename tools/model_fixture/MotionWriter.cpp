@@ -367,6 +367,35 @@ MotionListSpec armMotion() {
     return list;
 }
 
+std::array<float, 4> turnAboutX(float angle) { return {std::sin(angle / 2), 0, 0, std::cos(angle / 2)}; }
+
+MotionListSpec legsWalk() {
+    MotionSpec walk;
+    walk.frames = 60;
+    walk.loopFrame = 0;
+    const TrackBounds unit{{2, 2, 2, 2}, {-1, -1, -1, -1}};
+    walk.tracks.push_back(encodedTrack(3, 4, 255, {{{0, 0, 0, 0}, 59}, {{0, 0, 1.2f, 0}, 0}}));
+    constexpr float kSwing = kQuarter / 2;
+    const struct {
+        uint8_t hip;
+        float x, phase;
+    } legs[2] = {{1, 0.2f, 1.0f}, {5, -0.2f, -1.0f}};
+    for (const auto& leg : legs) {
+        walk.tracks.push_back(encodedTrack(6, 0, leg.hip, {{turnAboutX(-kSwing * leg.phase), 30},
+                                                           {turnAboutX(kSwing * leg.phase), 30},
+                                                           {turnAboutX(-kSwing * leg.phase), 0}}));
+        walk.tracks.push_back(encodedTrack(4, 1, leg.hip, {{{leg.x, 0, 0, 0}, 0}}, unit));
+        const float bend = kSwing * (leg.phase > 0 ? 1.0f : 0.0f);
+        walk.tracks.push_back(encodedTrack(6, 0, uint8_t(leg.hip + 1), {{turnAboutX(bend), 30},
+                                                                        {turnAboutX(kSwing - bend), 30},
+                                                                        {turnAboutX(bend), 0}}));
+        walk.tracks.push_back(encodedTrack(4, 1, uint8_t(leg.hip + 1), {{{0, -0.45f, 0, 0}, 0}}, unit));
+    }
+    MotionListSpec list;
+    list.motions.push_back(walk);
+    return list;
+}
+
 std::vector<uint8_t> longRotationTrack(uint32_t keys) {
     TrackBounds bounds{{2, 2, 2, 2}, {-1, -1, -1, -1}};
     std::vector<VectorKey> list;

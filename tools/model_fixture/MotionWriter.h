@@ -131,6 +131,12 @@ MotionListSpec treeMotion(uint32_t joints, uint32_t frames);
 // (1, 0, 0)) turns about z from 0 at frame 0 to a quarter at frame 30 and
 // back at frame 60; the shoulder stays.
 MotionListSpec armMotion();
+// One looping walk of 60 frames on skinnedLegs(): a root translation of
+// (0, 0, 1.2) over the motion, the hips (joints 1 and 5) swinging a
+// quarter turn apart about x in opposite phase, the knees (2 and 6)
+// bending in their swing.
+MotionListSpec legsWalk();
+std::array<float, 4> turnAboutX(float angle);
 
 // The channels a joint-adjustment motion holds for one joint: its joint
 // number, its rotation and translation (both constant), and the joint type

@@ -169,6 +169,8 @@ const ScreenMarker kScreenMarkers[] = {
     {"UI\\4_menu\\40_title\\title_scenario", 624, 680, 0xFFFF00FFu},
     {"UI\\4_menu\\40_title\\title_chapter_jpn", 8, 344, 0xFF808000u},
     {"UI\\4_menu\\41_option\\option", 1240, 344, 0xFF008080u},
+    {kExtrasMenuLayout, 316, 8, 0xFF8000FFu},
+    {kExtrasDressingLayout, 936, 8, 0xFFFF8000u},
 };
 
 const ScreenMarker* screenMarker(const std::string& layout) {
@@ -213,6 +215,51 @@ std::vector<std::pair<uint32_t, std::string>> systemMessages(const std::string& 
     };
 }
 
+std::vector<std::pair<uint32_t, std::string>> specialMessages(const std::string& language) {
+    if (language == "jpn") {
+        return {
+            {0, "\xE3\x83\xA1\xE3\x83\x80\xE3\x83\xAB"},
+            {1, "\xE3\x82\xAE\xE3\x83\xA3\xE3\x83\xA9\xE3\x83\xAA\xE3\x83\xBC"},
+            {2, "\xE3\x83\x9F\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xB8\xE3\x83\x83\xE3\x82\xAF"},
+            {3, "\xE3\x81\x8D\xE3\x81\x9B\xE3\x81\x8B\xE3\x81\x88"},
+            {4, "\xE7\x89\xB9\xE5\x88\xA5\xE7\xB7\xA8"},
+            {5, "\xE3\x82\xB9\xE3\x82\xBF\xE3\x83\x83\xE3\x83\x95\xE3\x83\xAD\xE3\x83\xBC\xE3\x83\xAB"},
+            {10, "\xE9\x9B\x86\xE3\x82\x81\xE3\x81\x9F\xE3\x83\xA1\xE3\x83\x80\xE3\x83\xAB\xE3\x82\x92\xE8\xA6\x8B\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82"},
+            {11, "\xE3\x82\xA4\xE3\x83\xA9\xE3\x82\xB9\xE3\x83\x88\xE3\x81\xA8\xE3\x83\xA0\xE3\x83\xBC\xE3\x83\x93\xE3\x83\xBC\xE3\x82\x92\xE8\xA6\x8B\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82"},
+            {12, "\xE6\x9B\xB2\xE3\x81\xA8\xE3\x83\x9C\xE3\x82\xA4\xE3\x82\xB9\xE3\x82\x92\xE8\x81\xB4\xE3\x81\x8D\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82"},
+            {13, "\xE8\xA1\xA3\xE8\xA3\x85\xE3\x82\x92\xE7\x9D\x80\xE3\x81\x9B\xE3\x81\x8B\xE3\x81\x88\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82"},
+            {14, "\xE7\x89\xB9\xE5\x88\xA5\xE7\xB7\xA8\xE3\x82\x92\xE9\x81\x8A\xE3\x81\xB3\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82"},
+            {15, "\xE3\x82\xB9\xE3\x82\xBF\xE3\x83\x83\xE3\x83\x95\xE3\x83\xAD\xE3\x83\xBC\xE3\x83\xAB\xE3\x82\x92\xE8\xA6\x8B\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82"},
+            {20, "\xE7\x89\xB9\xE5\x88\xA5\xE7\xB7\xA8"},
+            {30, "\xE5\x88\xB6\xE4\xBD\x9C"},
+            {31, "\xE3\x82\xB7\xE3\x83\x8A\xE3\x83\xAA\xE3\x82\xAA"},
+            {32, "\xE9\x9F\xB3\xE6\xA5\xBD"},
+            {33, "\xE3\x83\x97\xE3\x83\xAD\xE3\x82\xB0\xE3\x83\xA9\xE3\x83\xA0"},
+            {34, "\xE3\x81\x82\xE3\x82\x8A\xE3\x81\x8C\xE3\x81\xA8\xE3\x81\x86\xE3\x81\x94\xE3\x81\x96\xE3\x81\x84\xE3\x81\xBE\xE3\x81\x97\xE3\x81\x9F"},
+        };
+    }
+    return {
+        {0, "Medals"},
+        {1, "Gallery"},
+        {2, "Music"},
+        {3, "Changing room"},
+        {4, "Extra edition"},
+        {5, "Staff credits"},
+        {10, "See the medals you have won."},
+        {11, "See the pictures and the movies."},
+        {12, "Listen to the music and the voices."},
+        {13, "Change the costumes."},
+        {14, "Play the extra edition."},
+        {15, "See the staff credits."},
+        {20, "Extra edition"},
+        {30, "Produced by"},
+        {31, "Story"},
+        {32, "Music"},
+        {33, "Programming"},
+        {34, "Thank you for playing"},
+    };
+}
+
 namespace {
 
 constexpr float kMarkerSize = 32.0f;
@@ -252,6 +299,8 @@ nGuiTextFixture::GeneratedFont mainFont(const std::string& language) {
         for (uint32_t code : codesOf(message)) codes.push_back(code);
     for (const auto& [number, message] : systemMessages(language))
         for (uint32_t code : codesOf(message)) codes.push_back(code);
+    for (const auto& [number, message] : specialMessages(language))
+        for (uint32_t code : codesOf(message)) codes.push_back(code);
     return generateFont("UI\\0_system\\00_font\\tex\\font00_" + language, codes, 20, 256, 0x90A3);
 }
 
@@ -271,18 +320,37 @@ Archive commonMessageArchive(const std::string& language) {
     return archive;
 }
 
-// The system messages of a language, numbered as the dialog asks for them.
-Archive systemMessageArchive(const std::string& language) {
+// A message file "msgCommon\<name>_<language>" of numbered messages; the
+// numbers between stay empty.
+Entry numberedMessageEntry(const std::string& name, const std::string& label, const std::string& language,
+                           const std::vector<std::pair<uint32_t, std::string>>& messages) {
     nGuiTextFixture::MessageSet set;
-    set.name = "system_" + language;
-    for (const auto& [number, message] : systemMessages(language)) {
+    set.name = name + "_" + language;
+    for (const auto& [number, message] : messages) {
         if (set.messages.size() <= number) set.messages.resize(number + 1);
         set.messages[number] = message;
-        set.labels.push_back({"SYSTEM_" + std::to_string(number), number});
+        set.labels.push_back({label + "_" + std::to_string(number), number});
     }
+    return entryOf("msgCommon\\" + set.name, "rGUIMessage", bytesOf(nGuiTextFixture::writeGmd(set)));
+}
+
+// The system messages of a language, numbered as the dialog asks for them.
+Archive systemMessageArchive(const std::string& language) {
     Archive archive;
-    archive.entries.push_back(
-        entryOf("msgCommon\\system_" + language, "rGUIMessage", bytesOf(nGuiTextFixture::writeGmd(set))));
+    archive.entries.push_back(numberedMessageEntry("system", "SYSTEM", language, systemMessages(language)));
+    return archive;
+}
+
+// The extras' archive: their layouts (the menu and the changing room show
+// their markers) and their messages.
+Archive specialArchive(const std::string& language) {
+    Archive archive = layoutArchive({"UI\\4_menu\\43_extra\\extra_medal", "UI\\4_menu\\43_extra\\extra_music",
+                                     "UI\\4_menu\\43_extra\\extra_art", "UI\\4_menu\\43_extra\\extra_art_view",
+                                     "UI\\4_menu\\43_extra\\extra_edition", "UI\\4_menu\\43_extra\\extra_credit"},
+                                    language);
+    for (const char* layout : {kExtrasMenuLayout, kExtrasDressingLayout})
+        archive.entries.push_back(markerLayoutEntry(layout, layout));
+    archive.entries.push_back(numberedMessageEntry("special_contents", "SPECIAL", language, specialMessages(language)));
     return archive;
 }
 
@@ -377,12 +445,17 @@ void addStreamBank(Archive& archive, const std::string& path, uint16_t requests,
 // The common SE bank: the requests of the ten system sounds; system sound 4
 // (request 200) ducks by 12 dB. The collection's stream banks: the menus'
 // music "mp_bgm" (requests 0-5) and the SE streams in both languages.
+// The QK grid's SE request (in the common sound archive).
+constexpr const char* kGridSeRequest = "sound\\se\\qk_se_cmn\\qk_se_cmn_jpn";
+
 Archive commonSoundArchive() {
     std::vector<SeRequestSpec> specs;
     for (uint16_t number : {10, 11, 12, 19, 200, 14, 15, 16, 17, 20}) specs.push_back({number});
     specs[4].duckAttenuation = 12;
     Archive archive;
     addSeBank(archive, "sound\\se\\mp\\mp_se_cmn", specs);
+    // The QK grid's SE request, in both languages.
+    for (const char* language : kLanguages) addSeBank(archive, inLanguage(kGridSeRequest, language), {{0}});
     addStreamBank(archive, "sound\\stream\\mp\\mp_bgm", 6);
     for (const char* language : kLanguages) addStreamBank(archive, inLanguage("sound\\stream\\mp\\mp_se_jpn", language), 1);
     return archive;
@@ -563,7 +636,31 @@ std::vector<nTableWriter::Row> commonBgmRows(const std::string& tableClass) {
     return {};
 }
 
+// The extras' rows: position 0 (the changing room's model stand), the
+// changing room's characters in both costumes (by character id), three voice
+// samples and the gallery's seven movies.
+std::vector<nTableWriter::Row> extrasRows(const std::string& tableClass) {
+    std::vector<nTableWriter::Row> rows;
+    if (tableClass == "nVask::APP_TABLE_POSITION") {
+        rows.push_back({0, {{"x", "0"}, {"y", "0"}, {"z", "0"}, {"ang", "0"}, {"scale", "1"}, {"bustup", "0"}, {"camera", "0"}}});
+    } else if (tableClass == "nVask::APP_TABLE_DRESS_ID_CHARACTER") {
+        for (uint32_t id : {2u, 3u, 105u, 139u, 141u, 143u})
+            rows.push_back({id, {{"path", "QK\\model\\c" + std::to_string(id) + "\\c" + std::to_string(id)}, {"archive", ""}}});
+    } else if (tableClass == "nVask::APP_TABLE_VOICE_ID_CHARACTER") {
+        for (uint32_t row = 0; row < 3; ++row)
+            rows.push_back({row, {{"path", "sound\\stream\\special\\sample_" + std::to_string(row)}, {"archive", ""}}});
+    } else if (tableClass == "nVask::APP_TABLE_SPECIAL_CONTENTS_MOVIE") {
+        for (uint32_t row = 0; row < 7; ++row)
+            rows.push_back({row, {{"path", "movie\\special\\movie_" + std::to_string(row + 1)},
+                                  {"nameMsgPath", "msgCommon\\special_contents_jpn"},
+                                  {"windowMsgPath", "msgCommon\\special_contents_jpn"}}});
+    }
+    return rows;
+}
+
 std::vector<nTableWriter::Row> commonRows(const std::string& tableClass) {
+    std::vector<nTableWriter::Row> extras = extrasRows(tableClass);
+    if (!extras.empty()) return extras;
     if (tableClass != "nVask::APP_TABLE_ID_PLACE") return commonBgmRows(tableClass);
     std::vector<nTableWriter::Row> rows;
     for (const PlaceRow& place : kPlaceRows) {
@@ -628,7 +725,7 @@ std::vector<LocalisedArchive> localisedArchives() {
         {"archive\\UI_sys_jpn", systemLayoutArchive},
         // Common phase.
         {"archive\\UI_cmn_jpn", layouts({"UI\\1_common\\button_guide", "UI\\4_menu\\40_title\\save_icon",
-                                         "UI\\1_common\\autoplay_icon", "UI\\1_common\\tutorial_icon"})},
+                                         "UI\\7_mp\\72_auto\\auto_icon", "UI\\1_common\\tutorial_icon"})},
         {"archive\\msg_cmn_jpn", commonMessageArchive},
         // Title phase of the collection level.
         {"archive\\common\\title_select_jpn",
@@ -645,6 +742,12 @@ std::vector<LocalisedArchive> localisedArchives() {
         {"archive\\VX\\msg_title_jpn", emptyArchive},
         {"archive\\VX\\snd_script_jpn", [](const std::string&) { return scenarioSoundArchive("VX"); }},
         {"archive\\VX\\movie_subtitle_jpn", emptyArchive},
+        // The extras (the voice samples' archive takes the voice language)
+        // and the add-on screens.
+        {"archive\\special_cmn_jpn", specialArchive},
+        {"archive\\special_voice_jpn", emptyArchive},
+        {"archive\\dlc_jpn", emptyArchive},
+        {"archive\\msg_6_jpn", emptyArchive},
     };
 }
 
@@ -653,6 +756,8 @@ const char* const kCourtSoundSets[] = {"QK", "VX"};
 
 // The logo screen's archive: the start-up title and the maker logo.
 constexpr const char* kLogoArchive = "archive\\logo";
+// The add-on screen's archive (no language token).
+constexpr const char* kExtraArchive = "archive\\extra";
 // Each shows its marker through instance 2; the maker logo's instance 3
 // plays its picture, a grey quad in the middle.
 Archive logoArchive() {
@@ -725,6 +830,7 @@ std::vector<std::string> archivePaths() {
     for (const char* set : kCourtSoundSets) paths.push_back(std::string("archive\\") + set + "\\snd_court");
     paths.push_back("archive\\snd_cmn");
     paths.push_back(kLogoArchive);
+    paths.push_back(kExtraArchive);
     paths.push_back("archive\\QK\\table");
     paths.push_back("archive\\VX\\table");
     for (const PlaceRow& place : kPlaceRows) paths.push_back(placeArchivePath(place));
@@ -741,6 +847,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
             return false;
     if (!writeArchive(dataDir, "archive\\snd_cmn", commonSoundArchive(), error)) return false;
     if (!writeArchive(dataDir, kLogoArchive, logoArchive(), error)) return false;
+    if (!writeArchive(dataDir, kExtraArchive, {}, error)) return false;
     if (!writeFontPages(dataDir, error)) return false;
     for (const PlaceRow& place : kPlaceRows)
         if (!writeArchive(dataDir, placeArchivePath(place), {}, error)) return false;

@@ -15,7 +15,11 @@
 // for the VX set and 2 for the QK set) and the archives of the common place
 // rows, the common camera list of both episode sets (loose files), the
 // system messages of both languages, and the start-up title, maker logo,
-// dialog and launcher layouts, each with its screen's marker quad.
+// dialog and launcher layouts, each with its screen's marker quad; the
+// extras' layouts and messages (the menu and the changing room with their
+// markers), the extras' character and movie rows, the image planes' white
+// picture (with the system textures), the add-on screens' empty archives
+// and the QK grid's SE request.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -43,6 +47,15 @@ const ScreenMarker* screenMarker(const std::string& layout);
 // The system messages "msgCommon\system_jpn" or "_eng" (UTF-8) by number;
 // the numbers between stay empty.
 std::vector<std::pair<uint32_t, std::string>> systemMessages(const std::string& language);
+
+// The extras' messages "msgCommon\special_contents_jpn" or "_eng" (UTF-8)
+// by number: the menu's entries 0-5 and their descriptions 10-15, the
+// extra edition's title 20 and the five credit pages 30-34.
+std::vector<std::pair<uint32_t, std::string>> specialMessages(const std::string& language);
+
+// The extras' layouts (the extras' archive holds them).
+inline constexpr const char* kExtrasMenuLayout = "UI\\4_menu\\43_extra\\extra_menu";
+inline constexpr const char* kExtrasDressingLayout = "UI\\4_menu\\43_extra\\extra_dressing";
 
 // The archive and file paths (engine form, "\"-separated, without the
 // extension) that the set holds, for tests and for a person reading it.

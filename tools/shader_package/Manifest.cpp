@@ -104,6 +104,13 @@ bool applyAttribute(ManifestObject& entry, const std::string& key, const std::st
         for (Pass& pass : o.passes) pass.stateWord = n;
         return true;
     }
+    if (key.rfind("state", 0) == 0 && key.size() > 5) {
+        // One pass's own state word, after the technique's "state".
+        uint32_t pass = 0;
+        if (!number(key.substr(5), pass) || pass >= o.passes.size() || !number(value, n)) return false;
+        o.passes[pass].stateWord = n;
+        return true;
+    }
     if (key == "area") return (o.areaBit = value == "1") || value == "0";
     if (key == "stages") {
         std::vector<uint16_t> slots;

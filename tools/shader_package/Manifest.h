@@ -16,6 +16,7 @@
 //   key=0xW,0xW... a state's packed key, in 32-bit words
 //   elements=NAME:TYPE:COUNT:OFFSET[:i],...   an input layout
 //   passes=N state=0xW       a technique's pass count and pass-state word
+//   stateN=0xW               pass N's own pass-state word (after state=)
 //   area=1         a technique's area bit
 //   stages=V,P[,G,H,D,C]   the stage functions (slots) of every pass
 //   passN=V,P[,G,H,D,C]    pass N's own stage functions, in place of those

@@ -101,6 +101,7 @@ std::vector<NamedFile> systemTextures(uint16_t version) {
     files.push_back({"DefaultCube_CM.tex", writeTex(greyCube(8, version))});
     files.push_back({"compare_NUKI_NOMIP.tex", writeTex(plainTex(4, version, checker))});
     files.push_back({"detail_sysfont_AM_NOMIP.tex", writeTex(plainTex(16, version, white))});
+    files.push_back({"NullWhite.tex", writeTex(plainTex(4, version, white))});
     return files;
 }
 

@@ -50,9 +50,10 @@ std::vector<uint8_t> writeRtex(const Rtex& rtex);
 std::vector<uint8_t> makeLevel(uint32_t width, uint32_t height, uint32_t depth, uint32_t bytesPerTexel,
                                uint8_t (*fill)(uint64_t index) = nullptr);
 
-// The program's four system textures as {file name with extension, bytes}:
-// a white font, a grey cube with its chain, a checked comparison texture
-// and a white detailed font.
+// The program's system textures as {file name with extension, bytes}: a
+// white font, a grey cube with its chain, a checked comparison texture, a
+// white detailed font and the small white picture of the image planes
+// ("NullWhite").
 struct NamedFile {
     const char* name;
     std::vector<uint8_t> bytes;

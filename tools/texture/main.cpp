@@ -1,4 +1,4 @@
-// kx_texture_fixture system FOLDER [srgb]: writes the program's four system
+// kx_texture_fixture system FOLDER [srgb]: writes the program's system
 // textures into FOLDER, with the version word of the sRGB switch off unless
 // "srgb" is given.
 #include <cstdio>

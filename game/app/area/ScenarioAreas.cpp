@@ -90,11 +90,6 @@ void markSubPanel() {
     if (uSubPanelCtrlGUI* panel = subPanel()) panel->mMenuFlag = 1;
 }
 
-uAutoPlayIconGUI* autoPlayIcon() {
-    const sAppGUI* gui = sAppGUI::getInstance();
-    return guiAs<uAutoPlayIconGUI>(gui != nullptr ? gui->peekAutoPlayIconGUI() : nullptr);
-}
-
 // A default start of the set keeps the sound; every other request resets it.
 bool resetsSoundForRequest() {
     const cJumpRequest* request = sAppArea::getJumpRequest();
@@ -277,33 +272,13 @@ void cScenarioArea::stepPlay() {
         goTo(STEP_SAVE_SCREEN);
     } else if (isOptionOpen()) {
         if (autoSave == nullptr || autoSave->getMode() != mAutoSaveMark) goTo(STEP_MENU);
-    } else if (isTrigger(AUTO_PLAY_BUTTON)) {
+    } else if (exit == 0 && isTrigger(AUTO_PLAY_BUTTON)) {
         toggleAutoPlay();
     }
 }
 
 void cScenarioArea::toggleAutoPlay() {
-    sAutoPlay* autoPlay = sAutoPlay::getInstance();
-    sOption* options = sOption::getInstance();
-    if (autoPlay == nullptr || options == nullptr) return;
-    uAutoPlayIconGUI* icon = autoPlayIcon();
-    if (!autoPlay->mRunning) {
-        const bool assisted = options->mAssist;
-        if (assisted ? !autoPlay->canStartAssisted() : !autoPlay->canStart()) return;
-        autoPlay->mRunning = true;
-        if (!assisted) autoPlay->setAutoClear(true);
-        if (icon != nullptr) icon->open();
-        options->mAutoMode = assisted ? 1 : 2;
-        return;
-    }
-    const sScenario* manager = scenario();
-    const bool assistedStop = options->mAssist || (manager != nullptr && manager->mScriptNo == 6);
-    if (assistedStop ? !autoPlay->canStopAssisted() : !autoPlay->canStop()) return;
-    if (sAppPad::cPad* pad = sAppPad::getReader()) pad->clearForced();
-    autoPlay->mRunning = false;
-    if (icon != nullptr) icon->close();
-    options->mAutoMode = 0;
-    autoPlay->resetCounters();
+    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->toggle();
 }
 
 // ---- The in-game menu ----
@@ -471,7 +446,7 @@ void cScenarioArea::runLoadSequence() {
         if (sAppSaveData* save = sAppSaveData::getInstance()) save->applyLoadedGame();
         if (sAppArea* areas = sAppArea::getInstance()) areas->continueGame();
         if (options != nullptr) options->mOptionBytes[0] = 0;
-        if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->mRunning = false;
+        if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->mActive = false;
         if (saveLoad != nullptr) saveLoad->resetPanels();
         mSubStep = 5;
         break;

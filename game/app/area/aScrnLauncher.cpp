@@ -139,7 +139,7 @@ void aScrnLauncher::enter() {
     hideLoadingIcon();
     resetFaders();
     if (sAppCamera* cameras = sAppCamera::getInstance()) cameras->resetViewports();
-    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->mRunning = false;
+    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->mActive = false;
     if (sOption* options = sOption::getInstance()) {
         options->mAutoMode = 0;
         options->mInSpecialContents = false;

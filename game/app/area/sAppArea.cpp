@@ -35,7 +35,7 @@ constexpr const char* kPreJumpArea = "aScenarioPreJump";
 
 // Leaving a story for the launcher ends auto-play.
 void stopAutoPlay() {
-    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->mRunning = false;
+    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->mActive = false;
 }
 
 bool isStorySet(s32 set) { return set == sLauncher::EPISODE_VX || set == sLauncher::EPISODE_QK; }

@@ -14,7 +14,17 @@ constexpr const char* VASK_OPTION = "UI\\4_menu\\41_option\\option";
 constexpr const char* BACK_BUTTON = "UI\\4_menu\\40_title\\title_panel";
 constexpr const char* BUTTON_GUIDE = "UI\\1_common\\button_guide";
 constexpr const char* SAVE_ICON = "UI\\4_menu\\40_title\\save_icon";
-constexpr const char* AUTO_PLAY_ICON = "UI\\1_common\\autoplay_icon";
+constexpr const char* AUTO_PLAY_ICON = "UI\\7_mp\\72_auto\\auto_icon";
 constexpr const char* TUTORIAL_ICON = "UI\\1_common\\tutorial_icon";
+constexpr const char* EXTRA_MENU = "UI\\4_menu\\43_extra\\extra_menu";
+constexpr const char* EXTRA_MEDAL = "UI\\4_menu\\43_extra\\extra_medal";
+constexpr const char* EXTRA_MUSIC = "UI\\4_menu\\43_extra\\extra_music";
+constexpr const char* EXTRA_ART = "UI\\4_menu\\43_extra\\extra_art";
+constexpr const char* EXTRA_ART_VIEW = "UI\\4_menu\\43_extra\\extra_art_view";
+constexpr const char* EXTRA_DRESSING = "UI\\4_menu\\43_extra\\extra_dressing";
+constexpr const char* EXTRA_EDITION = "UI\\4_menu\\43_extra\\extra_edition";
+constexpr const char* EXTRA_CREDIT = "UI\\4_menu\\43_extra\\extra_credit";
+constexpr const char* PAGE_NO = "UI\\2_story\\page_no";
+constexpr const char* PARALLAX_TEST = "UI\\2_story\\parallax_test";
 
 }  // namespace nGameGUILayout

@@ -1,9 +1,12 @@
 #pragma once
 // uSubPanelCtrlGUI: the sub-panel controller (GUI id 33). Least form: its
 // layout, the panel mode the sound front and the back log read, and the
-// flag byte of the scenario area's menu sequence, its state numbers and
+// flag byte of the scenario area's menu sequence, its state numbers, phase,
+// busy flag, topic-panel routine and detective-menu reference, a state
+// change that takes a number of moves, and
 // which of the current panel's eight items are available; it has no
 // page-clear panel yet (the panels come later).
+#include "app/unit/cUnitRef.h"
 #include "game/gui/framework/uAppGUI.h"
 
 class uSubPanelCtrlGUI : public uAppGUI {
@@ -25,9 +28,17 @@ public:
 
     s32 mPanelMode = 0;
     u8 mMenuFlag = 0;
-    // State numbers 0-46 of the controller and the one it moves to next.
+    // State numbers 0-46 of the controller and the one it moves to next,
+    // its phase and whether it is busy; auto-play's guards read them.
+    enum Phase : s32 { PHASE_RUN = 0, PHASE_ENTER = 1, PHASE_LEAVE = 2 };
     s32 mState = 0;
     s32 mStateNext = 0;
+    s32 mPhase = PHASE_RUN;
+    bool mBusy = false;
+    // The routine number of the topic panel.
+    s32 mTopicRoutine = 0;
+    // The detective menu while an investigation shows it (none when absent).
+    cUnitRef mDetectiveTop;
     s32 mStatePrev = 0;
     // Requests state n: it becomes the next state and the change runs for
     // mChangeFrames moves (least form of the leave and enter phases).

@@ -82,7 +82,7 @@ void nTitleGUI::showText(cGUIObject* object, const char* text) {
 bool nTitleGUI::isPointerOnHit(uAppGUI& gui, cGUIInstance* instance) {
     const sInputAction* input = sInputAction::getInstance();
     cGUIObject* hit = gui.findChild(instance, "pg_hit");
-    return input != nullptr && hit != nullptr && instance->hitTestObject(hit, input->getTouchPos(), 1.0f);
+    return input != nullptr && hit != nullptr && instance->hitTestObject(hit, *input->getTouchPos(), 1.0f);
 }
 
 bool appGuiIsFlowBusy(uGUI* gui) {

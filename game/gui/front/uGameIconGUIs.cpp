@@ -7,7 +7,6 @@
 
 KX_DEFINE_CLASS(uBackBtnGUI, uAppGUI, 0);
 KX_DEFINE_CLASS(uSaveIconGUI, uAppGUI, 0);
-KX_DEFINE_CLASS(uAutoPlayIconGUI, uAppGUI, 0);
 KX_DEFINE_CLASS(uTutorialButtonIconGUI, uAppGUI, 0);
 KX_DEFINE_CLASS(uButtonGuideGUI, uAppGUI, 0);
 
@@ -17,7 +16,6 @@ uSaveIconGUI::uSaveIconGUI() : uAppGUI(nGameGUILayout::SAVE_ICON) {
     setPriority(PRIORITY_MAX);
     setShown(false);
 }
-uAutoPlayIconGUI::uAutoPlayIconGUI() : uAppGUI(nGameGUILayout::AUTO_PLAY_ICON) {}
 uTutorialButtonIconGUI::uTutorialButtonIconGUI() : uAppGUI(nGameGUILayout::TUTORIAL_ICON) {}
 uButtonGuideGUI::uButtonGuideGUI() : uAppGUI(nGameGUILayout::BUTTON_GUIDE) {}
 
@@ -60,9 +58,4 @@ void uSaveIconGUI::hideAfter(f32 seconds) {
     mMinTime = seconds;
     mElapsed = 0.0f;
     setRoutine(HIDING);
-}
-
-void uAutoPlayIconGUI::init() {
-    uAppGUI::init();
-    setShown(false);
 }

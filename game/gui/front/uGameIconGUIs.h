@@ -5,8 +5,6 @@
 //   the scenario area sets after a load.
 // - uSaveIconGUI (GUI id 67): the saving indicator; its display time in
 //   seconds (0: it shows nothing yet).
-// - uAutoPlayIconGUI (GUI id 68): the auto-play mark, shown between open
-//   and close.
 // - uTutorialButtonIconGUI (GUI id 73) and uButtonGuideGUI (GUI id 72):
 //   opened only.
 #include "game/gui/framework/uAppGUI.h"
@@ -49,17 +47,6 @@ public:
     // Seconds since hiding was asked, and the seconds the mark still stays.
     f32 mElapsed = 0.0f;
     f32 mMinTime = 0.0f;
-};
-
-class uAutoPlayIconGUI : public uAppGUI {
-    KX_DECLARE_CLASS(uAutoPlayIconGUI)
-
-public:
-    uAutoPlayIconGUI();
-    // Hidden until opened.
-    void init() override;
-    void open() { setShown(true); }
-    void close() { setShown(false); }
 };
 
 class uTutorialButtonIconGUI : public uAppGUI {

@@ -4,6 +4,7 @@
 #include "core/property/KxPropertyList.h"
 #include "game/app/sAppPad.h"
 #include "game/app/sAppSaveData.h"
+#include "game/app/sAutoPlay.h"
 
 KX_DEFINE_CLASS(uSaveDataGUI, uAppGUI, 0);
 KX_DEFINE_CLASS(uSaveLoadGUI, uAppGUI, 0);
@@ -178,6 +179,8 @@ bool uSaveLoadGUI::isSettled() const {
 
 void uSaveLoadGUI::load(u32 slot) {
     if (sAppSaveData* save = sAppSaveData::getInstance()) save->mLastSlot = slot;
+    // The loaded game starts auto-play's scene state afresh.
+    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->resetScene();
     leave(RESULT_LOADED);
 }
 

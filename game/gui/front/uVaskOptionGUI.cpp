@@ -3,6 +3,8 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "game/app/sAppPad.h"
+#include "game/app/sAppSystems.h"
+#include "game/app/sAutoPlay.h"
 #include "game/gui/framework/GameGUILayouts.h"
 
 KX_DEFINE_CLASS(uVaskOptionGUI, uAppGUI, 0);
@@ -18,9 +20,33 @@ void uVaskOptionGUI::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mLoadChosen", KX_PROP_TYPE_U8, &mLoadChosen));
 }
 
+// The set-up applies the stored page time, so pages never pace at 0 s.
 void uVaskOptionGUI::init() {
     uAppGUI::init();
     setShown(false);
+    if (const sOption* option = sOption::getInstance()) setPageTime(option->mPageTimeSetting);
+}
+
+void uVaskOptionGUI::setPageTime(u32 value) {
+    if (value >= sAutoPlay::PAGE_DELAY_NUM) return;
+    if (sOption* option = sOption::getInstance()) option->mPageTimeSetting = u8(value);
+    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->mPageAdvanceDelay = autoPlay->mPageAdvanceDelays[value];
+}
+
+void uVaskOptionGUI::setAutoPlayKind(u8 kind) {
+    sOption* option = sOption::getInstance();
+    if (option == nullptr) return;
+    option->mAssist = kind;
+    const sAutoPlay* autoPlay = sAutoPlay::getInstance();
+    if (autoPlay != nullptr && autoPlay->mActive && option->mAutoMode != 0)
+        option->mAutoMode = sAutoPlay::choosesAutoPlay() ? 1 : 2;
+}
+
+void uVaskOptionGUI::finish() {
+    setRoutine(FINISHED);
+    const sOption* option = sOption::getInstance();
+    sAutoPlay* autoPlay = sAutoPlay::getInstance();
+    if (option != nullptr && autoPlay != nullptr && option->mAutoMode == 2) autoPlay->setAutoClear(true);
 }
 
 bool uVaskOptionGUI::isPageChanged(s32) const { return false; }
@@ -34,11 +60,11 @@ void uVaskOptionGUI::move() {
         setRoutine(SHOWN);
         break;
     case SHOWN:
-        if (pad != nullptr && pad->isTrigger(kBackButton)) setRoutine(FINISHED);
+        if (pad != nullptr && pad->isTrigger(kBackButton)) finish();
         break;
     case AFTER_LOAD:
     case QUIT:
-        setRoutine(FINISHED);
+        finish();
         break;
     case FINISHED:
         setShown(false);

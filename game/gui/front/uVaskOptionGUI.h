@@ -5,7 +5,9 @@
 // closing or finished. Least form: the routines and bytes its callers read;
 // the pages themselves come with the options' own work, so the open screen
 // only waits for the back button (app pad button 1), which finishes it, and
-// no page setting ever differs from its stored value.
+// no page setting ever differs from its stored value. Its set-up applies the
+// stored page-advance time to auto-play, and the two auto-play items write
+// through to auto-play as the screen's items will.
 #include "game/gui/framework/uAppGUI.h"
 
 class uVaskOptionGUI : public uAppGUI {
@@ -25,6 +27,11 @@ public:
     u32 getRoutine() const { return mRno & 0xFFu; }
     // A setting of `page` differs from its stored value.
     bool isPageChanged(s32 page) const;
+    // The page-advance time item (0-5): the option and auto-play's delay.
+    static void setPageTime(u32 value);
+    // The auto-play kind item: a running auto-play switches to the mode
+    // the kind now chooses.
+    static void setAutoPlayKind(u8 kind);
     // The entries read their settings again.
     void refreshEntries() { ++mRefreshCount; }
     u32 getRefreshCount() const { return mRefreshCount; }
@@ -36,5 +43,8 @@ public:
     u8 mLanguageSwitched = 0;
 
 private:
+    // Closing with auto clear running keeps the scenario's auto-clear flag.
+    void finish();
+
     u32 mRefreshCount = 0;
 };

@@ -1,7 +1,10 @@
 #pragma once
 // uBackLogGUI: the back log (GUI id 2). Least form: the reload of the
-// add-on episodes' name messages, counted, and the 50-line ring the script
-// players add their pages to; showing the log comes later.
+// add-on episodes' name messages, counted; the lines added through either
+// set's entry, kept as given, the last 50 of them; and the open, which
+// happens once. Showing the log comes later.
+#include <vector>
+
 #include "game/gui/framework/uAppGUI.h"
 
 class uBackLogGUI : public uAppGUI {
@@ -9,30 +12,35 @@ class uBackLogGUI : public uAppGUI {
 
 public:
     static constexpr u32 LINE_NUM = 50;
+    // One line as added: its set (1 VX, 2 QK), the global script number,
+    // the message number and the six further arguments (the script players
+    // give the page, the name id, the kind, the flag and two extra words).
     struct Line {
-        s32 mSet;  // the launcher's value of the line's episode set
-        s32 mFile;
-        u32 mMessage;
-        u32 mPage;
-        s32 mNameId;
-        s32 mKind;
-        s32 mFlag;
-        s32 mExtra[2];
+        s32 set;
+        s32 script;
+        s32 message;
+        s32 args[6];
     };
-    // One line of a set; the oldest line makes room when the ring is full.
-    void addLineQK(s32 file, u32 message, u32 page, s32 nameId, s32 kind, s32 flag, s32 extra0, s32 extra1);
-    void addLineVX(s32 file, u32 message, u32 page, s32 nameId, s32 kind, s32 flag, s32 extra0, s32 extra1);
-    u32 getLineCount() const { return mLineCount; }
-    // Line n counted from the oldest; null past the count.
-    const Line* getLine(u32 n) const { return n < mLineCount ? &mLines[(mLineHead + n) % LINE_NUM] : nullptr; }
 
     void reloadAddOnNames() { ++mAddOnNameLoads; }
     u32 getAddOnNameLoads() const { return mAddOnNameLoads; }
 
+    // One line of a set; the oldest line makes room when 50 are kept.
+    void addLineQK(s32 script, s32 message, s32 a, s32 b, s32 c, s32 d, s32 e, s32 f) {
+        addLine({2, script, message, {a, b, c, d, e, f}});
+    }
+    void addLineVX(s32 script, s32 message, s32 a, s32 b, s32 c, s32 d, s32 e, s32 f) {
+        addLine({1, script, message, {a, b, c, d, e, f}});
+    }
+    // Opens the log; a second open changes nothing.
+    void open() { mOpen = true; }
+    bool isOpen() const { return mOpen; }
+    // The lines kept, the oldest first.
+    const std::vector<Line>& getLines() const { return mLines; }
+
 private:
     void addLine(const Line& line);
     u32 mAddOnNameLoads = 0;
-    Line mLines[LINE_NUM] = {};
-    u32 mLineHead = 0;
-    u32 mLineCount = 0;
+    std::vector<Line> mLines;
+    bool mOpen = false;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // uPairReasoningCtrl: the pair-reasoning controller, one at a time. Least
-// form: its current entry and the check the QK set's scenario manager asks
-// of it; the reasoning steps come later.
+// form: its current entry, the check the QK set's scenario manager asks
+// of it and the panel states auto-play reads; the reasoning steps come later.
 #include "game/unit/uAppUnit.h"
 
 class sAppTable;
@@ -29,7 +29,18 @@ public:
     void setupQK(s32 entry) { mCurrentEntry = entry; }
     void setupVX(s32 entry) { mCurrentEntry = entry; }
 
+    // Its panel and routine as auto-play's guards read them: routine 7
+    // judges an answer, 8 shows the correct one.
+    static constexpr u32 ROUTINE_EVALUATING = 7;
+    static constexpr u32 ROUTINE_SHOWING_CORRECT = 8;
+    bool isPanelBusy() const { return mPanelBusy; }
+    bool isPanelShown() const { return mPanelShown; }
+    bool isEvaluating() const { return (mRno & 0xFFu) == ROUTINE_EVALUATING; }
+    bool isShowingCorrect() const { return (mRno & 0xFFu) == ROUTINE_SHOWING_CORRECT; }
+
     s32 mCurrentEntry = -1;
+    bool mPanelBusy = false;
+    bool mPanelShown = false;
 
 private:
     static uPairReasoningCtrl* mpInstance;

@@ -104,7 +104,7 @@ Calls constructionTable() {
                          {"sAppResource", "enableArchives"}, {"sAppPad", "setup"},
                          {"sAppSaveData", "setup"},         {"sAppSound", "setup"},
                          {"sScenario", "reset"},            {"sAchievement", "setup"},
-                         {"sInputAction", "setup"},         {"nQK", "registerCharacterCommands"},
+                         {"sInputAction", "activate"},         {"nQK", "registerCharacterCommands"},
                          {"sAppArea", "requestChange"},     {"sAppCamera", "setViewport"},
                          {"sAppCamera", "setViewport"},     {"sAppCamera", "setViewport"},
                          {"sAppRender", "setPresentMode"}};
@@ -131,7 +131,7 @@ Calls frameTable(bool renderThread, bool tables) {
     if (tables) calls.emplace_back("sAppTable", "update");                                      // 20
     calls = calls + each({"sLauncher", "sAutoSave"}, "update") + Calls{{"sAppVibration", "step"}};
     calls = calls + each({"sAppResource", "sRemoteProcedure", "sAppGuide", "sNetwork", "sBenchmark"}, "update");
-    calls = calls + Calls{{"sGrass", "prepareFrame"}, {"sScene", "update"}, {"sInputAction", "postUpdate"}};
+    calls = calls + Calls{{"sGrass", "prepareFrame"}, {"sScene", "update"}, {"sInputAction", "captureMouse"}};
     calls = calls + each({"sShadow", "sAppTool", "sPrimitive", "sCoprocessor"}, "update");      // 27
     calls = calls + Calls{{"sCollision", "endFrame"},                                            // 28
                           {"sRender", "drawFrame"},                                              // 29

@@ -93,6 +93,15 @@ public:
         setBit(mKeyboard->On, key);
         if (pressed) setBit(mKeyboard->Trg, key);
     }
+    // The pointer of this frame: the mouse's words captured, then stepped in.
+    void pointer(u32 trigger, u32 release, s32 wheel = 0) {
+        sInputAction::MouseFrame mouse;
+        mouse.mTrigger = trigger;
+        mouse.mRelease = release;
+        mouse.mWheel = wheel;
+        mInput->captureMouse(mouse);
+        mInput->step(mouse, false, false);
+    }
     void releaseKeys() {
         for (u32 i = 0; i < 8; ++i) mKeyboard->On[i] = mKeyboard->Trg[i] = 0;
     }
@@ -115,7 +124,7 @@ public:
         cUnit* gameOver = fileProbe();
         gameOver->mRno = 1;
         mGUI->setGUI(39, gameOver);
-        mAutoPlay->mRunning = true;
+        mAutoPlay->mActive = true;
         mOption->mAutoMode = 2;
         mLauncher->changeEpisodeSet(2);
         mScenario->setScene(fileProbe());
@@ -266,24 +275,23 @@ TEST_F(AppPadTest, TheWheelTriggersTheButtonsOfItsDirectionInTheNextFrame) {
         frame();
         // A GUI's step of this frame asks for the vertical mapping.
         reader().mWheelVertical = c.vertical;
-        mInput->currentTouch().mWheel = c.wheel;
+        pointer(0, 0, c.wheel);
         frame();
         EXPECT_EQ(triggered(), std::vector<u32>{c.button}) << c.vertical << " " << c.wheel;
         EXPECT_TRUE(reader().mPointerTriggerUsed);
         EXPECT_FALSE(reader().mWheelVertical) << "reset after every update";
-        mInput->currentTouch().mWheel = 0;
+        pointer(0, 0);
     }
     // A GUI that keeps the wheel for itself.
     frame();
     reader().mWheelEnabled = false;
-    mInput->currentTouch().mWheel = 1;
+    pointer(0, 0, 1);
     frame();
     EXPECT_TRUE(triggered().empty());
 }
 
 TEST_F(AppPadTest, APointerReleaseOverAGuideIconPressesItsButton) {
-    mInput->currentTouch().mRelease = true;
-    mInput->currentTouch().mTrigger = true;
+    pointer(1, 1);
     mGUI->mGuideButton = 56;
     frame();
     EXPECT_TRUE(reader().isTrigger(56));
@@ -356,7 +364,7 @@ TEST_F(AppPadTest, EachReasonOfTheInputLockLetsTheButtonThrough) {
         {"options open", [](AppPadTest& t) { t.mOption->mOptionOpen = true; }},
         {"no save/load GUI", [](AppPadTest& t) { t.mGUI->setGUI(54, nullptr); }},
         {"dialog busy", [](AppPadTest& t) { t.mGUI->peekGUI(20)->mRno = 2; }},
-        {"auto-play off", [](AppPadTest& t) { t.mAutoPlay->mRunning = false; }},
+        {"auto-play off", [](AppPadTest& t) { t.mAutoPlay->mActive = false; }},
         {"assisted auto mode", [](AppPadTest& t) { t.mOption->mAutoMode = 1; }},
         {"collection level", [](AppPadTest& t) { t.mLauncher->changeEpisodeSet(3); }},
         {"no scene", [](AppPadTest& t) { t.mScenario->setScene(nullptr); }},
@@ -371,7 +379,7 @@ TEST_F(AppPadTest, EachReasonOfTheInputLockLetsTheButtonThrough) {
         {"input free", [](AppPadTest& t) { t.mScenario->mStatusEx |= 1u << 11; }},
         {"scene routine 3", [](AppPadTest& t) { t.mScenario->getScene()->mRno = 3; }},
         {"scene routine 4", [](AppPadTest& t) { t.mScenario->getScene()->mRno = 4; }},
-        {"auto-play suspended", [](AppPadTest& t) { t.mAutoPlay->mSuspend = true; }},
+        {"a script handed control back", [](AppPadTest& t) { t.mAutoPlay->mPlayerInput = true; }},
     };
     for (const Reason& reason : reasons) {
         lockInput();
@@ -379,7 +387,7 @@ TEST_F(AppPadTest, EachReasonOfTheInputLockLetsTheButtonThrough) {
         reason.apply(*this);
         EXPECT_FALSE(mPads->isLocked(0)) << reason.name;
         mOption->mOptionOpen = false;
-        mAutoPlay->mSuspend = false;
+        mAutoPlay->mPlayerInput = false;
         mScenario->mStatusEx = 0;
         mGUI->setGUI(6, nullptr);
     }
@@ -395,7 +403,7 @@ TEST_F(AppPadTest, AnyTriggerSkipsDirectionsUnlessAllAreAsked) {
     EXPECT_TRUE(reader().isAnyTrigger(false, false));
     EXPECT_FALSE(reader().isAnyTrigger(false, true)) << "keys are not the pad";
     releaseKeys();
-    mInput->currentTouch().mTrigger = true;
+    pointer(1, 0);
     EXPECT_TRUE(reader().isAnyTrigger(false, false)) << "the pointer is button 49";
     reader().mPointerTriggerUsed = true;
     EXPECT_FALSE(reader().isAnyTrigger(false, false));

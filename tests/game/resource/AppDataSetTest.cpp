@@ -14,6 +14,7 @@
 #include "gui/layout/rGUI.h"
 #include "gui/message/rGUIMessage.h"
 #include "sampledata/SampleData.h"
+#include "sound/bank/rSoundRequest.h"
 #include "table_writer/TableWriter.h"
 
 class AppDataSetTest : public AppResourceFixture {
@@ -192,4 +193,72 @@ TEST_F(AppDataSetGUITest, TheSystemArchivesHoldEachLanguagesFontAndMessagesAndTh
     ASSERT_EQ(header.mInstanceCount, 1u);
     EXPECT_EQ(header.mpInstances[0].mId, 2u);
     mpResource->release(loading);
+}
+
+// The extras' screens over the sample data: their archive in both languages
+// with the layouts and messages, the add-on screens' archives, the QK grid's
+// SE request and the extras' rows of the common tables.
+TEST_F(AppDataSetGUITest, TheExtrasFindTheirLayoutsMessagesRowsAndArchivesInBothLanguages) {
+    mpLauncher->changeEpisodeSet(sLauncher::EPISODE_COLLECTION);
+    ASSERT_TRUE(loadPhases());
+    const struct {
+        u32 language;
+        const char* first;
+        const char* last;
+    } languages[] = {{0, "\xE3\x83\xA1\xE3\x83\x80\xE3\x83\xAB", "\xE3\x81\x82\xE3\x82\x8A\xE3\x81\x8C\xE3\x81\xA8\xE3\x81\x86"
+                                                                 "\xE3\x81\x94\xE3\x81\x96\xE3\x81\x84\xE3\x81\xBE\xE3\x81\x97\xE3\x81\x9F"},
+                     {1, "Medals", "Thank you for playing"}};
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        mpGUI->setLanguage(l.language, 0);
+        mpGUI->setLanguage(l.language, 1);
+        ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_AREA, "archive\\special_cmn_jpn", false));
+        ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_AREA, "archive\\special_voice_jpn", false,
+                                               sAppResource::LANGUAGE_VOICE));
+        ASSERT_TRUE(finish([this] { return mpResource->isAllLoaded(); }));
+        EXPECT_EQ(loadedOn(sAppResource::LIST_AREA), 2u);
+        auto* messages = static_cast<rGUIMessage*>(
+            mpResource->getResource(&rGUIMessage::DTI, "msgCommon\\special_contents_jpn", sResource::OPTION_SYNC));
+        ASSERT_NE(messages, nullptr);
+        EXPECT_EQ(messages->getMessageCount(), 35u);
+        EXPECT_STREQ(messages->getMessage(0), l.first);
+        EXPECT_STREQ(messages->getMessage(34), l.last);
+        mpResource->release(messages);
+        for (const char* layout : {"UI\\4_menu\\43_extra\\extra_menu", "UI\\4_menu\\43_extra\\extra_dressing",
+                                   "UI\\4_menu\\43_extra\\extra_credit"}) {
+            cResource* found = mpResource->getResource(&rGUI::DTI, layout, sResource::OPTION_SYNC);
+            EXPECT_NE(found, nullptr) << layout;
+            if (found != nullptr) mpResource->release(found);
+        }
+        mpResource->releaseList(sAppResource::LIST_AREA);
+    }
+    EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\43_extra\\extra_menu"), nullptr);
+    EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\43_extra\\extra_dressing"), nullptr);
+
+    // The QK grid's SE request comes with the common sound archive.
+    for (const char* archive : {"archive\\extra", "archive\\dlc_jpn", "archive\\msg_6_jpn", "archive\\snd_cmn"})
+        EXPECT_TRUE(mpResource->requestArchive(sAppResource::LIST_AREA, archive, false)) << archive;
+    ASSERT_TRUE(finish([this] { return mpResource->isAllLoaded(); }));
+    EXPECT_EQ(loadedOn(sAppResource::LIST_AREA), 4u);
+    for (const char* language : {"jpn", "eng"}) {
+        const std::string path = std::string("sound\\se\\qk_se_cmn\\qk_se_cmn_") + language;
+        cResource* request = mpResource->getResource(&rSoundRequest::DTI, path.c_str(), sResource::OPTION_FIND_ONLY);
+        EXPECT_NE(request, nullptr) << path;
+        if (request != nullptr) mpResource->release(request);
+    }
+    mpResource->releaseList(sAppResource::LIST_AREA);
+
+    nVask::sAppTable* tables = kxNew<nVask::sAppTable>();
+    ASSERT_NE(tables, nullptr);
+    tables->loadCommonTables();
+    ASSERT_NE(tables->mPOSITION, nullptr);
+    EXPECT_EQ(tables->mPOSITION->list[0].scale, 1.0f);
+    ASSERT_NE(tables->mDRESS_ID_CHARACTER, nullptr);
+    EXPECT_STREQ(tables->mDRESS_ID_CHARACTER->list[139].path.text(), "QK\\model\\c139\\c139");
+    EXPECT_STREQ(tables->mDRESS_ID_CHARACTER->list[105].path.text(), "QK\\model\\c105\\c105");
+    ASSERT_NE(tables->mVOICE_ID_CHARACTER, nullptr);
+    EXPECT_STREQ(tables->mVOICE_ID_CHARACTER->list[2].path.text(), "sound\\stream\\special\\sample_2");
+    ASSERT_NE(tables->mSPECIAL_CONTENTS_MOVIE, nullptr);
+    EXPECT_STREQ(tables->mSPECIAL_CONTENTS_MOVIE->list[6].path.text(), "movie\\special\\movie_7");
+    kxDelete(tables);
 }

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/system/KxErrorReporter.h"
 #include "game/app/sAppFlag.h"
@@ -555,10 +556,16 @@ TEST_F(QKPlayerTest, BackLogLinesKeepTheLastFifty) {
         player(3).mPageNo = i;
         player(3).addBackLogLine();
     }
-    EXPECT_EQ(log->getLineCount(), 50u);
-    EXPECT_EQ(log->getLine(0)->mPage, 3u);
-    EXPECT_EQ(log->getLine(49)->mPage, 52u);
-    EXPECT_EQ(log->getLine(50), nullptr);
+    const std::vector<uBackLogGUI::Line>& lines = log->getLines();
+    ASSERT_EQ(lines.size(), 50u);
+    EXPECT_EQ(lines[0].args[0], 3) << "the oldest three made room";
+    EXPECT_EQ(lines[49].args[0], 52);
+    // The line carries the set, the player's file and label, the page and
+    // the name tag.
+    EXPECT_EQ(lines[49].set, 2);
+    EXPECT_EQ(lines[49].script, player(3).mMessageFileNo);
+    EXPECT_EQ(lines[49].message, static_cast<s32>(player(3).mLabelNo));
+    EXPECT_EQ(lines[49].args[1], player(3).mTalkNameTagID);
 }
 
 // Every opcode 0-1023 with five argument vectors through both players,

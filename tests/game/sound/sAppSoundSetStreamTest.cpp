@@ -136,6 +136,30 @@ TEST_F(AppSoundSetStreamTest, PausesAndResumesOfTheSlotsAndOfOneBgm) {
     EXPECT_TRUE(mpSound->isAnyStreamFading());
 }
 
+TEST_F(AppSoundSetStreamTest, TheStorysPauseFadesTheStreamsAndTheScenesStopsThemAtOnce) {
+    enterSet(sLauncher::EPISODE_QK);
+    auto* scenario = kxNew<nQK::sScenario>();
+    mpSound->requestBgmQK(0, 1, 1.0f, false);
+    streamStep(2);
+    scenario->setPause(true);
+    streamStep();
+    EXPECT_EQ(mpSound->getBgmStateQK(0, 1), 1);
+    streamStep(20);
+    EXPECT_TRUE(mpSound->isBgmPausedQK(0, 1));
+    scenario->setPause(false);
+    streamStep();
+    EXPECT_EQ(mpSound->getBgmStateQK(0, 1), 1);
+    streamStep(20);
+
+    scenario->setScenePause(true);
+    streamStep();
+    EXPECT_TRUE(mpSound->isBgmPausedQK(0, 1));
+    scenario->setScenePause(false);
+    streamStep();
+    EXPECT_EQ(mpSound->getBgmStateQK(0, 1), 1);
+    kxDelete(scenario);
+}
+
 TEST_F(AppSoundSetStreamTest, SetVXPausesAndResumesOneBgmAtOnce) {
     enterSet(sLauncher::EPISODE_VX);
     mpSound->requestBgmVX(0, 2, 1.0f, false);

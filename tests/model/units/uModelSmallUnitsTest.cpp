@@ -143,3 +143,40 @@ TEST_F(SmallUnitsTest, SymmetryPrimitivesTakeTheTransformVariant) {
     EXPECT_EQ(mDraw.getSlot(SLOT_SETUP_A).mWord & 0xFFF, OBJECT_SYMMETRY_TRANSFORM);
     endFrame();
 }
+
+TEST_F(SmallUnitsTest, SkyAndSymmetryDrawThroughTheirOwnProgramVariants) {
+    uModelSky* sky = unitOf<uModelSky>("model\\sky_picture");
+    uModelSymmetry* symmetry = unitOf<uModelSymmetry>("model\\symmetry_picture");
+    ASSERT_NE(sky, nullptr);
+    ASSERT_NE(symmetry, nullptr);
+    // The fog block as the colour fog writes it: blue, full from the
+    // camera to 1 deep (the models lie 4 deep), density 1; the sky takes
+    // half of it.
+    constexpr u32 kFogBlock = 553;
+    f32 fog[20] = {0.0f, 0.0f, 1.0f};
+    fog[17] = 0.0f;
+    fog[18] = 1.0f;
+    sky->mFogMulRate = 0.5f;
+    struct Case {
+        const char* name;
+        uBaseModel* unit;
+        f32 density;
+        u32 red, blue;
+    };
+    // The grey material (128) under the neutral harmonics block; the sky
+    // halfway to blue, or grey without fog density.
+    const Case cases[] = {{"sky", sky, 1.0f, 64, 191}, {"sky without fog", sky, 0.0f, 128, 128},
+                          {"symmetry", symmetry, 1.0f, 128, 128}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        beginFrame();
+        fog[19] = c.density;
+        mDraw.setConstants(kFogBlock, fog, 20, true);
+        c.unit->draw(mDraw);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the variant's program is found";
+        const std::vector<u8> picture = endFrame();
+        ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
+        EXPECT_NEAR(pixel(picture, kSize / 2, kSize / 2, 0), c.red, 2);
+        EXPECT_NEAR(pixel(picture, kSize / 2, kSize / 2, 2), c.blue, 2);
+    }
+}

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/gpu/Context.h"
+#include "platform/DesktopVideo.h"
 #include "platform/gpu/Factory.h"
 #include "platform/gpu/SwapChain.h"
 #include "platform/win/ScriptedBackend.h"
@@ -56,15 +57,10 @@ bool rowIs(const Image& image, u32 row, const u8 colour[4]) {
 class GpuSwapChainTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // On a desktop (Xvfb in CI) the windows are real: video starts on
-        // the desktop's driver before the device can start the offscreen one.
-        const char* display = std::getenv("DISPLAY");
-        if (display != nullptr && display[0] != '\0' && SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-            nWin::setGlAttributes();
-            mOwnsVideo = true;
-        }
+        // On a desktop (Xvfb in CI) the windows are real.
+        std::string error;
+        mOwnsVideo = startDesktopVideo(error);
+        ASSERT_TRUE(error.empty()) << error;
         mConfig.mKeepPresented = true;
         mConfig.mCaptureFolder = scratchPath("");
         mConfig.mCaptureFirst = 1;

@@ -83,7 +83,7 @@ TEST(ShaderPackageManifest, SolvedNamesBuildThePackageAndAChangedNameIsRefused) 
         "count 8\n"
         "object 1 function FOutputEncode name=FOutputEncodeSRGB\n"
         "object 2 cbuffer CB size=4 defaults=1,0x3F800000\n"
-        "object 3 technique TDraw passes=2 state=0x12345\n"
+        "object 3 technique TDraw passes=3 state=0x12345 state2=0x777\n"
         "identity 0x4AF70003   # a full identity\n"
         "object 4 function FMip ref=\"FMip = FAlt\"\n"
         "object 5 function FAlt\n"
@@ -97,6 +97,7 @@ TEST(ShaderPackageManifest, SolvedNamesBuildThePackageAndAChangedNameIsRefused) 
     EXPECT_EQ(manifest.objects.at(6).object.kind, uint32_t{KIND_PARAMETER});
     EXPECT_EQ(manifest.objects.at(2).object.defaults, (std::vector<uint32_t>{0x3F800000, 0x3F800000}));
     EXPECT_EQ(manifest.objects.at(3).object.passes[1].stateWord, 0x12345u);
+    EXPECT_EQ(manifest.objects.at(3).object.passes[2].stateWord, 0x777u);  // its own
 
     std::map<uint32_t, std::string> names;
     ASSERT_TRUE(solveNames(manifest, {}, names, error)) << error;
@@ -143,6 +144,9 @@ TEST(ShaderPackageManifest, BadStatementsNameTheirLine) {
         {"count 4\nidentity 0x12345002\n", "has no object"},
         {"object 1 cbuffer A\n", "no count"},
         {"count 4\nobject 1 blend B key=1,2,3,4,5\n", "line 2"},
+        // A pass's own state word names a pass the technique has.
+        {"count 4\nobject 1 technique T passes=2 state2=0x1\n", "line 2"},
+        {"count 4\nobject 1 technique T passes=2 statex=0x1\n", "line 2"},
     };
     for (const auto& c : cases) {
         Manifest manifest;

@@ -5,12 +5,19 @@
 // vertex's texture coordinate, times, per channel, the irradiance of the
 // harmonics lighting block (slot 561) at the normal. The package's default
 // block evaluates to 1 everywhere, so a model drawn without lights shows
-// its material's colour.
+// its material's colour. With FOG (the sky's fog variant, slot 1303 bound
+// to 1305) the scene's fog block (slot 553: colour in words 0-2, start and
+// end distances and density in words 17-19, as the colour fog writes it;
+// the neutral block's density is 0) is drawn over the colour by the view
+// depth, the fog's amount scaled by the sky's first fog rate and its colour
+// by the second (block 554).
 //! resource CB546 cbuffer 0
 //! resource CB561 cbuffer 1
 //! if TEXTURE resource Param902 texture 0
 //! if TEXTURE resource SamplerLinear600 sampler 0
 //! if TEXTURE pair 0 0 0
+//! if FOG resource CB553 cbuffer 2
+//! if FOG resource CB554 cbuffer 3
 //! output SV_Target 0
 layout(std140, binding = 14) uniform MaterialBlock {
     vec4 uSettings[11];
@@ -25,6 +32,14 @@ layout(std140, binding = 15) uniform LightingBlock {
 };
 #ifdef TEXTURE
 layout(binding = 16) uniform sampler2D uBaseMap;
+#endif
+#ifdef FOG
+layout(std140, binding = 16) uniform FogBlock {
+    vec4 uFog[5];  // [0].rgb colour; [4].yzw start, end, density
+};
+layout(std140, binding = 17) uniform FogRateBlock {
+    vec4 uFogRate;  // strength rate, colour rate
+};
 #endif
 layout(location = 0) in vec3 vNormal;
 layout(location = 1) in vec2 vCoord;
@@ -48,5 +63,12 @@ void main() {
     colour += vec4(vCoord, 0.0, 0.0) * 0.0;
 #endif
     colour.rgb *= irradiance(n);
+#ifdef FOG
+    // The view depth of a perspective projection is 1 / w.
+    const float depth = 1.0 / gl_FragCoord.w;
+    const float range = max(uFog[4].z - uFog[4].y, 1e-6);
+    const float amount = clamp((depth - uFog[4].y) / range, 0.0, 1.0) * uFog[4].w;
+    colour.rgb = mix(colour.rgb, uFog[0].rgb * uFogRate.y, clamp(amount * uFogRate.x, 0.0, 1.0));
+#endif
     oColour = colour;
 }

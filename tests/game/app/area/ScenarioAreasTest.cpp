@@ -122,17 +122,47 @@ TEST_F(ScenarioAreasTest, WhileTheDialogIsUpNeitherAutoPlayNorAnExitCodeIsTaken)
     dialog->open(1, 2, 1, false, false);
     sScenario::getCurrent()->setJumpRequest(4);
     mSystems.press(cScenarioArea::AUTO_PLAY_BUTTON);
-    EXPECT_FALSE(mSystems.mpAutoPlay->mRunning);
+    EXPECT_FALSE(mSystems.mpAutoPlay->mActive);
     EXPECT_EQ(area->getStep(), cScenarioArea::STEP_PLAY);
     dialog->close(true);
     sScenario::getCurrent()->setJumpRequest(0);
+    // Auto clear starts past a chapter's first scene, with the sub-panel
+    // controller and the court record open.
+    sScenario::getCurrent()->mChapterNo = 1;
+    ASSERT_NE(mSystems.mpGUI->getGUI(33), nullptr);
+    ASSERT_NE(mSystems.mpGUI->getGUI(34), nullptr);
     mSystems.mpOption->mAssist = 0;
     mSystems.press(cScenarioArea::AUTO_PLAY_BUTTON);
-    EXPECT_TRUE(mSystems.mpAutoPlay->mRunning);
+    EXPECT_TRUE(mSystems.mpAutoPlay->mActive);
     EXPECT_EQ(mSystems.mpOption->mAutoMode, 2);
     mSystems.press(cScenarioArea::AUTO_PLAY_BUTTON);
-    EXPECT_FALSE(mSystems.mpAutoPlay->mRunning);
+    EXPECT_FALSE(mSystems.mpAutoPlay->mActive);
     EXPECT_EQ(mSystems.mpOption->mAutoMode, 0);
+}
+
+TEST_F(ScenarioAreasTest, ButtonEightWaitsForAPendingJumpAndTheOptionsScreen) {
+    cScenarioArea* area = startScenario(2);
+    playing(area);
+    sScenario* manager = sScenario::getCurrent();
+    manager->mChapterNo = 1;
+    ASSERT_NE(mSystems.mpGUI->getGUI(33), nullptr);
+    ASSERT_NE(mSystems.mpGUI->getGUI(34), nullptr);
+    mSystems.mpOption->mAssist = 0;
+    // A jump of the text-page GUI is pending.
+    manager->setJumpRequest(2);
+    mSystems.press(cScenarioArea::AUTO_PLAY_BUTTON);
+    EXPECT_FALSE(mSystems.mpAutoPlay->mActive);
+    manager->setJumpRequest(0);
+    mSystems.press(cScenarioArea::AUTO_PLAY_BUTTON);
+    EXPECT_TRUE(mSystems.mpAutoPlay->mActive) << "with nothing pending it starts";
+    EXPECT_EQ(mSystems.mpOption->mAutoMode, 2);
+    mSystems.press(cScenarioArea::AUTO_PLAY_BUTTON);
+    ASSERT_FALSE(mSystems.mpAutoPlay->mActive);
+    // The options screen is open.
+    mSystems.mpOption->mOptionOpen = true;
+    mSystems.press(cScenarioArea::AUTO_PLAY_BUTTON);
+    EXPECT_FALSE(mSystems.mpAutoPlay->mActive);
+    EXPECT_NE(area->getStep(), cScenarioArea::STEP_PLAY) << "the menu runs instead";
 }
 
 TEST_F(ScenarioAreasTest, QuittingFromTheMenuSavesAndFromTheLoadScreenGoesToTheLauncher) {

@@ -165,15 +165,15 @@ TEST_F(sAppAreaTest, ReturnToMenuPrefersTheSpecialContentsAndClearsBothMarks) {
 
     // Both quits end auto-play.
     sAutoPlay* autoPlay = kxNew<sAutoPlay>();
-    autoPlay->mRunning = true;
+    autoPlay->mActive = true;
     mSystems.mpAreas->quitToLauncher();
-    EXPECT_FALSE(autoPlay->mRunning);
+    EXPECT_FALSE(autoPlay->mActive);
     EXPECT_EQ(mSystems.mpAreas->getRequestArea(), &aScrnCheck::DTI);
     EXPECT_EQ(request.mReturnToLauncher, 1);
     request.mReturnToLauncher = 0;
-    autoPlay->mRunning = true;
+    autoPlay->mActive = true;
     mSystems.mpAreas->quitWithSave();
-    EXPECT_FALSE(autoPlay->mRunning);
+    EXPECT_FALSE(autoPlay->mActive);
     kxDelete(autoPlay);
     EXPECT_EQ(request.mViaSaving, 1);
     EXPECT_EQ(mSystems.mpAreas->getRequestArea(), &aScrnCheck::DTI);

@@ -1,0 +1,44 @@
+// What the extras' two source files share: the input buttons they read, the
+// system SEs they play and the fade length of their screens.
+#pragma once
+
+#include "platform/types.h"
+#include "game/sound/sAppSound.h"
+
+namespace nSpecialContents {
+
+enum Button : u32 {
+    BUTTON_DECIDE = 0,
+    BUTTON_BACK = 1,
+    BUTTON_UP = 10,
+    BUTTON_RIGHT = 11,
+    BUTTON_DOWN = 12,
+    BUTTON_LEFT = 13,
+    BUTTON_ZOOM_OUT = 18,
+    BUTTON_ZOOM_IN = 20,
+    BUTTON_MOVE_UP = 21,
+    BUTTON_MOVE_DOWN = 22,
+    BUTTON_MOVE_LEFT = 23,
+    BUTTON_MOVE_RIGHT = 24,
+    BUTTON_MOVE = 25,
+    BUTTON_NEXT = 35,
+    BUTTON_PREVIOUS = 36,
+    BUTTON_DISPLAY = 38,
+    BUTTON_SCROLL_UP = 39,
+    BUTTON_SCROLL_DOWN = 40,
+    BUTTON_PAUSE = 43,
+    BUTTON_POINTER = 49,
+    BUTTON_PLAY = 50,
+    BUTTON_PREVIOUS_ALT = 57,
+    BUTTON_NEXT_ALT = 58
+};
+enum SystemSe : s32 { SE_MOVE = 0, SE_DECIDE = 1, SE_BACK = 2 };
+inline constexpr f32 kFadeFrames = 8.0f;
+
+inline sAppSound* sound() { return sAppSound::getInstance(); }
+
+inline void playSystemSe(s32 number) {
+    if (sAppSound* front = sound()) front->playSystemSe(number);
+}
+
+}  // namespace nSpecialContents

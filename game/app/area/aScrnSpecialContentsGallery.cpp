@@ -1,0 +1,633 @@
+// The extras' two longest screens: routine 3, the gallery of pictures and
+// movies with its picture viewer, and routine 4, the music player.
+#include "game/app/area/AreaServices.h"
+#include "game/app/area/SpecialContentsParts.h"
+#include "game/app/area/aScrnSpecialContents.h"
+#include "game/app/area/sAppArea.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sAppSaveData.h"
+#include "game/app/sInputAction.h"
+#include "game/gui/front/uSpecialContentsArtGUIs.h"
+#include "game/gui/front/uSpecialContentsMusicGUI.h"
+#include "game/sound/sAppSound.h"
+
+namespace {
+
+using namespace nAreaService;
+using namespace nSpecialContents;
+
+constexpr f32 kBgmFadeFrames = 60.0f;
+constexpr s32 kLockedQuestion = 89;
+constexpr s32 kAddOnQuestion = 92;
+constexpr s32 kMoviePauseQuestion = 2;
+constexpr s32 kFirstAddOnCategory = 8;
+constexpr s32 kDressedCategory = 6;
+constexpr s32 kClearedCategory = 7;
+constexpr s32 kDressedLastPicture = 18;
+constexpr s32 kMoveStep = 10;
+constexpr s32 kSetVX = 1;
+constexpr s32 kSetQK = 2;
+
+bool isSetCleared(s32 set) {
+    const sAppSaveData* save = sAppSaveData::getInstance();
+    return save != nullptr && save->isSetCleared(set);
+}
+
+bool anyTrigger(std::initializer_list<u32> buttons) {
+    for (u32 button : buttons)
+        if (isTrigger(button)) return true;
+    return false;
+}
+
+const sInputAction* input() { return sInputAction::getInstance(); }
+
+}  // namespace
+
+// ---- Routine 3: the gallery ----
+
+bool aScrnSpecialContents::canOpenPicture(const uSpecialContentsArtGUI& art, s32 category, s32 picture) {
+    if (category == kClearedCategory) {
+        switch (picture) {
+        case 1:
+            return isSetCleared(kSetVX);
+        case 2:
+            return isSetCleared(kSetQK);
+        case 3:
+            return isSetCleared(kSetVX) && isSetCleared(kSetQK);
+        default:
+            return false;
+        }
+    }
+    if (category == kDressedCategory && picture == kDressedLastPicture)
+        return (isSetCleared(kSetVX) || isSetCleared(kSetQK)) && art.isPictureAvailable(category, picture);
+    return art.isPictureAvailable(category, picture);
+}
+
+s32 aScrnSpecialContents::nextViewable(const uSpecialContentsArtGUI& art, s32 category, s32 picture, s32 step) {
+    const s32 count = uSpecialContentsArtGUI::pictureCount(category);
+    for (s32 next = picture + step; next >= 1 && next <= count; next += step)
+        if (canOpenPicture(art, category, next)) return next;
+    return 0;
+}
+
+void aScrnSpecialContents::askAddOn(u32 nextStep) {
+    ask(kAddOnQuestion, 1, 1);
+    showGuideBar(false);
+    setStep(nextStep);
+}
+
+void aScrnSpecialContents::stepGallery() {
+    uSpecialContentsArtGUI* art = artGUI();
+    uSpecialContentsArtViewGUI* view = artViewGUI();
+    if (art == nullptr || view == nullptr) {
+        setRoutine(ROUTINE_MENU);
+        return;
+    }
+    const u32 step = getStep();
+    if (step <= 5) stepGalleryCategories(*art);
+    else if (step <= 15) stepGalleryMovies(*art);
+    else if (step <= 21) stepGalleryGrid(*art);
+    else if (step <= 24) stepGalleryViewer(*art, *view);
+    else stepGalleryLeaveViewer(*art, *view);
+}
+
+void aScrnSpecialContents::stepGalleryCategories(uSpecialContentsArtGUI& art) {
+    switch (getStep()) {
+    case 0:
+        if (art.isFlowBusy()) return;
+        fadeMaster(1.0f, 0.0f, kFadeFrames);
+        art.openCategoryScreen();
+        mTouch.clear();
+        setStep(1);
+        break;
+    case 1:
+        if (!art.isCategoryListReady()) {
+            art.buildCategoryList();
+        } else if (!mSetupDone) {
+            mSetupDone = true;
+            art.mCurrentCategory = -1;
+            setStep(3);
+        }
+        break;
+    case 2:
+        if (!art.isFlowEnded(uSpecialContentsArtGUI::FLOW_OPEN)) return;
+        art.rebuildCategoryScreen();
+        art.mCurrentCategory = -1;
+        mTouch.clear();
+        setStep(3);
+        break;
+    case 3: {
+        uSpecialContentsArtViewGUI* view = artViewGUI();
+        if (view != nullptr && view->isFlowBusy()) return;
+        countDownTimers();
+        if (isTrigger(BUTTON_BACK)) {
+            playSystemSe(SE_BACK);
+            mBackTimer = mBackDelay;
+            art.closeScreen();
+            setStep(27);
+            return;
+        }
+        const bool key = keyHeld(BUTTON_UP) || keyHeld(BUTTON_DOWN) || keyHeld(BUTTON_LEFT) || keyHeld(BUTTON_RIGHT);
+        if (key && art.selectCategory(1 - art.mCategoryCursor)) playSystemSe(SE_MOVE);
+        if (mTouch.updateHeld()) {
+            for (s32 category = 0; category <= 1; ++category) {
+                if (!art.hitCategory(category)) continue;
+                if (category == art.mCategoryCursor) mTouch.setBit(u32(category));
+                else if (art.selectCategory(category)) playSystemSe(SE_MOVE);
+            }
+        }
+        if (isTrigger(BUTTON_DECIDE) || mTouch.isClicked(u32(art.mCategoryCursor))) {
+            playSystemSe(SE_DECIDE);
+            art.decideCategory();
+            setStep(4);
+        }
+        break;
+    }
+    case 4:
+        if (!art.isDecisionDone()) return;
+        art.closeScreen();
+        setStep(5);
+        break;
+    default:
+        if (!art.isFlowEnded(uSpecialContentsArtGUI::FLOW_CLOSE)) return;
+        if (art.mCategoryCursor == uSpecialContentsArtGUI::SCREEN_MOVIES) {
+            art.openMovieList();
+            setStep(6);
+        } else if (art.mMovieLock) {
+            ask(kLockedQuestion, 1, 0);
+            setStep(16);
+        } else {
+            art.openPictureList();
+            setStep(19);
+        }
+        break;
+    }
+}
+
+void aScrnSpecialContents::stepGalleryMovies(uSpecialContentsArtGUI& art) {
+    switch (getStep()) {
+    case 6:
+        if (!art.isFlowEnded(uSpecialContentsArtGUI::FLOW_OPEN)) return;
+        art.showMovieList();
+        art.mCurrentCategory = uSpecialContentsArtGUI::SCREEN_MOVIES;
+        mTouch.clear();
+        setStep(7);
+        break;
+    case 7:
+        stepGalleryMovieList(art);
+        break;
+    case 8:
+        if (!art.isMovieReady()) return;
+        art.closeScreen();
+        setStep(10);
+        break;
+    case 9:
+        if (!art.isFlowEnded(uSpecialContentsArtGUI::FLOW_CLOSE)) return;
+        art.openCategoryScreen();
+        setStep(2);
+        break;
+    case 10:
+        if (!art.isFlowEnded(uSpecialContentsArtGUI::FLOW_CLOSE)) return;
+        if (sAppSound* front = sound()) front->fadeOutBgmCommon(sAppArea::framesToMs(kBgmFadeFrames), 1, 1);
+        art.startMovie();
+        setStep(11);
+        break;
+    case 11:
+        if (!art.isMovieStarted()) return;
+        art.setSubtitles(false);
+        art.enterSequence(uSpecialContentsArtGUI::SEQ_MOVIE_IN);
+        setStep(12);
+        break;
+    case 12:
+        if (art.isSequenceShown(uSpecialContentsArtGUI::SEQ_MOVIE_IN)) setStep(MOVIE_PLAY_STEP);
+        break;
+    case MOVIE_PLAY_STEP:
+    case MOVIE_PAUSE_STEP:
+        stepGalleryMoviePlay(art);
+        break;
+    default:
+        if (!art.isSequenceShown(uSpecialContentsArtGUI::SEQ_MOVIE_OUT)) return;
+        art.setSubtitles(true);
+        art.openMovieList();
+        if (sAppSound* front = sound()) front->requestBgmCommon(1, 1, 1.0f, false);
+        setStep(6);
+        break;
+    }
+}
+
+void aScrnSpecialContents::stepGalleryMovieList(uSpecialContentsArtGUI& art) {
+    countDownTimers();
+    if ((keyHeld(BUTTON_UP) && art.moveMovie(-1)) || (keyHeld(BUTTON_DOWN) && art.moveMovie(1))) playSystemSe(SE_MOVE);
+    if (mTouch.updateHeld()) {
+        for (s32 entry = 1; entry <= uSpecialContentsArtGUI::MOVIE_NUM; ++entry) {
+            if (!art.hitMovie(entry)) continue;
+            if (entry == art.mMovieCursor) mTouch.setBit(u32(entry));
+            else if (art.selectMovie(entry)) playSystemSe(SE_MOVE);
+        }
+    }
+    if (isTrigger(BUTTON_BACK)) {
+        playSystemSe(SE_BACK);
+        mBackTimer = mBackDelay;
+        art.closeScreen();
+        setStep(9);
+        return;
+    }
+    if (anyTrigger({BUTTON_PLAY, BUTTON_DECIDE}) || mTouch.isClicked(u32(art.mMovieCursor))) {
+        if (!art.prepareMovie()) return;
+        playSystemSe(SE_DECIDE);
+        mBackTimer = mBackDelay;
+        setStep(8);
+    }
+}
+
+void aScrnSpecialContents::openMoviePause(uSpecialContentsArtGUI& art) {
+    if (getRoutine() != ROUTINE_GALLERY || getStep() != MOVIE_PLAY_STEP) return;
+    ask(kMoviePauseQuestion, 8, 1);
+    art.pauseMovie();
+    mBackTimer = mBackDelay;
+    setStep(MOVIE_PAUSE_STEP);
+}
+
+void aScrnSpecialContents::stepGalleryMoviePlay(uSpecialContentsArtGUI& art) {
+    if (getStep() == MOVIE_PAUSE_STEP) {
+        const s32 result = answer();
+        if (result == 0) {
+            closeDialog();
+            art.enterSequence(uSpecialContentsArtGUI::SEQ_MOVIE_OUT);
+            setStep(15);
+        } else if (result == 1) {
+            closeDialog();
+            art.resumeMovie();
+            setStep(MOVIE_PLAY_STEP);
+        }
+        return;
+    }
+    if (isTrigger(BUTTON_PAUSE)) {
+        openMoviePause(art);
+        return;
+    }
+    const sAppGUI* guides = sAppGUI::getInstance();
+    const sAppPad::cPad* pad = sAppPad::getReader();
+    if (guides != nullptr && !guides->isGuideButtonShown(&art, BUTTON_PAUSE) && pad != nullptr &&
+        pad->isAnyTrigger(false, false)) {
+        cButtonGuideRequest request;
+        request.mItems[0].mAction = BUTTON_PAUSE;
+        request.mCount = 1;
+        nTitleGUI::pushButtonGuide(&art, request);
+    }
+    if (art.isMovieEnded()) {
+        art.enterSequence(uSpecialContentsArtGUI::SEQ_MOVIE_OUT);
+        setStep(15);
+    }
+}
+
+void aScrnSpecialContents::stepGalleryGrid(uSpecialContentsArtGUI& art) {
+    switch (getStep()) {
+    case 16:
+        if (answer() != 2) return;
+        closeDialog();
+        art.openPictureList();
+        setStep(19);
+        break;
+    case 17:
+    case 18:
+        if (answer() != 2) return;
+        closeDialog();
+        setStep(getStep() == 17 ? 20 : 24);
+        showGuideBar(true);
+        art.mAsked = true;
+        break;
+    case 19:
+        if (!art.isFlowEnded(uSpecialContentsArtGUI::FLOW_OPEN)) return;
+        art.showPictureList();
+        art.mCurrentCategory = uSpecialContentsArtGUI::SCREEN_PICTURES;
+        mTouch.clear();
+        setStep(20);
+        break;
+    case 20: {
+        art.stepGrid();
+        countDownTimers();
+        const s32 category = art.mPictureCategory;
+        bool moved = false;
+        if (keyHeld(BUTTON_UP)) moved = art.movePicture(-1);
+        else if (keyHeld(BUTTON_DOWN)) moved = art.movePicture(1);
+        else if (keyHeld(BUTTON_LEFT)) moved = art.switchCategory(-1);
+        else if (keyHeld(BUTTON_RIGHT)) moved = art.switchCategory(1);
+        if (mTouch.updateHeld()) {
+            const s32 arrow = art.hitArrow();
+            if (arrow >= 0) moved = art.switchCategory(arrow == 0 ? 1 : -1) || moved;
+            for (s32 picture = 1; picture <= uSpecialContentsArtGUI::pictureCount(art.mPictureCategory); ++picture) {
+                if (!art.hitPicture(picture)) continue;
+                if (picture == art.mPicture) mTouch.setBit(u32(picture));
+                else moved = art.selectPicture(picture) || moved;
+            }
+        }
+        if (moved) {
+            playSystemSe(SE_MOVE);
+            if (art.mPictureCategory != category && art.mPictureCategory >= kFirstAddOnCategory && !art.mAsked) {
+                askAddOn(17);
+                return;
+            }
+        }
+        if (isTrigger(BUTTON_BACK)) {
+            playSystemSe(SE_BACK);
+            mBackTimer = mBackDelay;
+            art.closePictureList();
+            setStep(21);
+            return;
+        }
+        const bool open = isTrigger(BUTTON_DECIDE) || mTouch.isClicked(u32(art.mPicture));
+        if (open && canOpenPicture(art, art.mPictureCategory, art.mPicture)) {
+            playSystemSe(SE_DECIDE);
+            if (uSpecialContentsArtViewGUI* view = artViewGUI()) view->showPicture(art.mPictureCategory, art.mPicture - 1);
+            setStep(22);
+        }
+        break;
+    }
+    default:
+        if (!art.isFlowEnded(uSpecialContentsArtGUI::FLOW_CLOSE)) return;
+        art.openCategoryScreen();
+        setStep(2);
+        break;
+    }
+}
+
+void aScrnSpecialContents::stepGalleryViewer(uSpecialContentsArtGUI& art, uSpecialContentsArtViewGUI& view) {
+    switch (getStep()) {
+    case 22:
+        if (!art.isPictureListReady()) return;
+        view.open();
+        setStep(23);
+        break;
+    case 23:
+        if (art.isFlowBusy() || view.isFlowBusy()) return;
+        mTouch.clear();
+        // The viewer shows what it was given; a picture beyond the list shows nothing.
+        view.showPicture(art.mPictureCategory, art.mPicture - 1);
+        if (art.mPictureCategory >= kFirstAddOnCategory && !art.mAsked) askAddOn(18);
+        else setStep(24);
+        break;
+    default:
+        countDownTimers();
+        if (isTrigger(BUTTON_BACK)) {
+            playSystemSe(SE_BACK);
+            mBackTimer = mBackDelay;
+            view.close();
+            mViewerTimer = 0.1f;
+            setStep(25);
+            return;
+        }
+        stepViewerMoves(view);
+        for (s32 direction : {-1, 1}) {
+            const bool pressed = direction < 0 ? anyTrigger({BUTTON_PREVIOUS, BUTTON_PREVIOUS_ALT})
+                                               : anyTrigger({BUTTON_NEXT, BUTTON_NEXT_ALT});
+            if (!pressed) continue;
+            const s32 next = nextViewable(art, art.mPictureCategory, art.mPicture, direction);
+            if (next == 0) continue;
+            const s32 page = (art.mPicture - 1) / uSpecialContentsArtGUI::PAGE_PICTURES;
+            if ((next - 1) / uSpecialContentsArtGUI::PAGE_PICTURES != page) ++mGalleryCounters[direction < 0 ? 0 : 1];
+            art.mPicture = next;
+            playSystemSe(SE_MOVE);
+            view.reset();
+            setStep(22);
+            return;
+        }
+        break;
+    }
+}
+
+void aScrnSpecialContents::stepViewerMoves(uSpecialContentsArtViewGUI& view) {
+    const sInputAction* pointer = input();
+    if (isTrigger(BUTTON_DISPLAY)) view.toggleDisplay();
+    const bool zoomIn = isTrigger(BUTTON_ZOOM_IN) || (pointer != nullptr && pointer->isWheelUp());
+    const bool zoomOut = isTrigger(BUTTON_ZOOM_OUT) || (pointer != nullptr && pointer->isWheelDown());
+    if ((zoomIn && view.zoomBy(mViewerZoomStep)) || (zoomOut && view.zoomBy(-mViewerZoomStep))) playSystemSe(SE_MOVE);
+    if (isOn(BUTTON_SCROLL_UP)) view.scrollBy(0, -kMoveStep);
+    if (isOn(BUTTON_SCROLL_DOWN)) view.scrollBy(0, kMoveStep);
+    if (isOn(BUTTON_MOVE) || isOn(BUTTON_MOVE_UP)) view.scrollBy(0, -kMoveStep);
+    if (isOn(BUTTON_MOVE_DOWN)) view.scrollBy(0, kMoveStep);
+    if (isOn(BUTTON_MOVE_LEFT)) view.scrollBy(-kMoveStep, 0);
+    if (isOn(BUTTON_MOVE_RIGHT)) view.scrollBy(kMoveStep, 0);
+    // The picture follows the held pointer unless a zoom button is hit.
+    const bool drag = isOn(BUTTON_POINTER) && !zoomIn && !zoomOut && pointer != nullptr;
+    const f32 x = pointer != nullptr ? pointer->getTouchPosX() : 0.0f;
+    if (drag && mViewerDrag) {
+        const f32 moved = -f32(mViewerDragFactor) * (x - mDragX);
+        if (moved > -1.0e9f && moved < 1.0e9f) view.scrollBy(s32(moved), 0);
+    }
+    mViewerDrag = drag;
+    mDragX = x;
+}
+
+void aScrnSpecialContents::stepGalleryLeaveViewer(uSpecialContentsArtGUI& art, uSpecialContentsArtViewGUI& view) {
+    switch (getStep()) {
+    case 25: {
+        if (view.isFlowBusy() || isFading()) return;
+        art.mEnteredFromMenu = false;
+        mSetupDone = false;
+        const s32 count = uSpecialContentsArtGUI::pictureCount(art.mPictureCategory);
+        if (count > uSpecialContentsArtGUI::PAGE_PICTURES) {
+            if (mGalleryCounters[0] != 0) art.scrollList(-10);
+            else if (mGalleryCounters[1] != 0) art.scrollList(count - uSpecialContentsArtGUI::PAGE_PICTURES);
+        }
+        mGalleryCounters[0] = mGalleryCounters[1] = 0;
+        setStep(26);
+        break;
+    }
+    case 26:
+        if (view.isClosingDone() && mViewerTimer < 0.0f) {
+            art.resumeList();
+            setStep(20);
+        } else {
+            mViewerTimer -= frameSeconds();
+        }
+        break;
+    default:
+        if (art.isFlowBusy() || isFading()) return;
+        mSetupDone = false;
+        setRoutine(ROUTINE_MENU);
+        break;
+    }
+}
+
+// ---- Routine 4: the music player ----
+
+// The step numbers of one track list.
+struct aScrnSpecialContents::TrackSteps {
+    u32 touch;
+    u32 build;
+    u32 list;
+    u32 play;
+    u32 question;
+    u32 back;
+};
+
+namespace {
+constexpr u32 kVoiceQuestionStep = 8;
+}
+
+void aScrnSpecialContents::stepMusic() {
+    static constexpr TrackSteps kVoice = {9, 10, 11, 12, kVoiceQuestionStep, 13};
+    static constexpr TrackSteps kTracks = {14, 15, 16, 17, 18, 21};
+    uSpecialContentsMusicGUI* music = musicGUI();
+    if (music == nullptr) {
+        setRoutine(ROUTINE_MENU);
+        return;
+    }
+    const u32 step = getStep();
+    if (step <= 7) stepMusicCategories(*music);
+    else if (step <= 13) stepTrackList(*music, kVoice);
+    else stepTrackList(*music, kTracks);
+}
+
+void aScrnSpecialContents::stepMusicCategories(uSpecialContentsMusicGUI& music) {
+    switch (getStep()) {
+    case 0:
+        if (music.isFlowBusy()) return;
+        fadeMaster(1.0f, 0.0f, kFadeFrames);
+        setStep(1);
+        break;
+    case 1:
+        music.showCategoryScreen();
+        setStep(2);
+        break;
+    case 2:
+        // A return from a list finds the set-up done: it goes on as well.
+        if (!music.isCategoryScreenReady()) return;
+        mSetupDone = true;
+        setStep(3);
+        break;
+    case 3:
+        countDownTimers();
+        if (isTrigger(BUTTON_BACK)) {
+            mBackTimer = mBackDelay;
+            music.leave();
+            playSystemSe(SE_BACK);
+            setStep(6);
+            return;
+        }
+        if ((keyHeld(BUTTON_UP) && music.moveCursor(-1)) || (keyHeld(BUTTON_DOWN) && music.moveCursor(1)))
+            playSystemSe(SE_MOVE);
+        if (mTouch.updateHeld()) {
+            for (s32 entry = 0; entry <= 1; ++entry) {
+                if (!music.hitEntry(entry)) continue;
+                if (entry == music.mCursor) mTouch.setBit(u32(entry));
+                else if (music.selectEntry(entry)) playSystemSe(SE_MOVE);
+            }
+        }
+        if (isTrigger(BUTTON_DECIDE) || mTouch.isClicked(u32(music.mCursor))) {
+            if (music.mChosenKind == uSpecialContentsMusicGUI::KIND_NONE) playSystemSe(SE_DECIDE);
+            music.decide();
+            setStep(4);
+        }
+        break;
+    case 4:
+        if (music.mCursor >= 2) {
+            fadeMaster(0.0f, 1.0f, kFadeFrames);
+            fadeMaster(0.0f, 1.0f, kFadeFrames);
+            music.closeCategoryScreen();
+            setStep(6);
+        } else if (music.isReady()) {
+            music.closeCategoryScreen();
+            setStep(5);
+        }
+        break;
+    case 5:
+        if (!music.isReady()) return;
+        if (music.mChosenKind == uSpecialContentsMusicGUI::KIND_VOICE) {
+            if (music.mVoiceLocked) {
+                ask(kLockedQuestion, 1, 0);
+                setStep(7);
+            } else {
+                music.openPages(uSpecialContentsMusicGUI::KIND_VOICE);
+                setStep(9);
+            }
+        } else if (music.mChosenKind == uSpecialContentsMusicGUI::KIND_TRACKS) {
+            music.openPages(uSpecialContentsMusicGUI::KIND_TRACKS);
+            setStep(14);
+        } else {
+            setStep(6);
+        }
+        break;
+    case 6: {
+        if (music.isFlowBusy() || isFading()) return;
+        mSetupDone = false;
+        // Left through the back entry the screen is still black: the menu
+        // comes back in sight.
+        const uMasterFader* fader = masterFader();
+        if (fader != nullptr && fader->isCovering()) fadeMaster(1.0f, 0.0f, kFadeFrames);
+        setRoutine(ROUTINE_MENU);
+        break;
+    }
+    default:
+        if (answer() != 2) return;
+        closeDialog();
+        music.openPages(uSpecialContentsMusicGUI::KIND_VOICE);
+        setStep(9);
+        break;
+    }
+}
+
+void aScrnSpecialContents::stepTrackList(uSpecialContentsMusicGUI& music, const TrackSteps& steps) {
+    const u32 step = getStep();
+    if (step == steps.touch) {
+        mTouch.clear();
+        setStep(steps.build);
+    } else if (step == steps.build) {
+        music.buildTrackList();
+        music.showTrackList();
+        setStep(steps.list);
+    } else if (step == steps.list) {
+        stepTrackInput(music, steps);
+    } else if (step == steps.play) {
+        if (!music.isListReady()) return;
+        const s32 index = music.mPage * uSpecialContentsMusicGUI::PAGE_TRACKS + music.mTrack;
+        if (index > 8) {
+            music.scrollList(1);
+            setStep(steps.back);
+        } else {
+            setStep(steps.list);
+        }
+    } else if (step == steps.question) {
+        if (answer() != 2) return;
+        closeDialog();
+        showGuideBar(true);
+        music.mAsked = true;
+        setStep(steps.list);
+    } else if (step == steps.back) {
+        music.returnToCategoryScreen();
+        setStep(1);
+    }
+}
+
+void aScrnSpecialContents::stepTrackInput(uSpecialContentsMusicGUI& music, const TrackSteps& steps) {
+    countDownTimers();
+    countDown(mMusicTimer);
+    if ((keyHeld(BUTTON_UP) && music.moveTrack(-1)) || (keyHeld(BUTTON_DOWN) && music.moveTrack(1)))
+        playSystemSe(SE_MOVE);
+    s32 page = 0;
+    if (keyHeld(BUTTON_LEFT) || anyTrigger({BUTTON_PREVIOUS, BUTTON_PREVIOUS_ALT})) page = -1;
+    else if (keyHeld(BUTTON_RIGHT) || anyTrigger({BUTTON_NEXT, BUTTON_NEXT_ALT})) page = 1;
+    if (page != 0 && music.movePage(page)) {
+        playSystemSe(SE_MOVE);
+        if (music.isAddOnPage(music.mPage) && !music.mAsked) {
+            askAddOn(steps.question);
+            return;
+        }
+    }
+    if (isTrigger(BUTTON_BACK)) {
+        playSystemSe(SE_BACK);
+        music.leave();
+        setStep(steps.back);
+        return;
+    }
+    const bool play = anyTrigger({BUTTON_PLAY, BUTTON_DECIDE}) || mTouch.isClicked(u32(music.mTrack));
+    if (mTouch.updateHeld()) {
+        for (s32 track = 0; track < uSpecialContentsMusicGUI::PAGE_TRACKS; ++track)
+            if (track == music.mTrack && music.hitTrack(track)) mTouch.setBit(u32(track));
+    }
+    if (play && mMusicTimer < 0.0f && music.playTrack()) {
+        mMusicTimer = mMusicRepeatInterval;
+        setStep(steps.play);
+    }
+}

@@ -1,0 +1,186 @@
+#include "game/gui/front/uSpecialContentsArtGUIs.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/object/KxDefineClass.h"
+#include "game/gui/framework/GameGUILayouts.h"
+
+KX_DEFINE_CLASS(uSpecialContentsArtGUI, uAppGUI, 0);
+KX_DEFINE_CLASS(uSpecialContentsArtViewGUI, uAppGUI, 0);
+
+namespace {
+
+constexpr f32 kPrepareFrames = 2.0f;
+constexpr f32 kSequenceFrames = 2.0f;
+
+std::string indexedName(const char* prefix, s32 index) { return prefix + std::to_string(index); }
+
+}  // namespace
+
+// ---- uSpecialContentsArtGUI ----
+
+uSpecialContentsArtGUI::uSpecialContentsArtGUI() : cSpecialContentsGUI(nGameGUILayout::EXTRA_ART) {}
+
+void uSpecialContentsArtGUI::move() {
+    cSpecialContentsGUI::move();
+    tick(mDecideTimer);
+    tick(mPrepareTimer);
+    tick(mSequenceTimer);
+    if (mMovieStarted && !mMoviePaused) tick(mMovieTimer);
+}
+
+void uSpecialContentsArtGUI::rebuildCategoryScreen() {
+    mCategoryListBuilt = true;
+    runFlow(FLOW_OPEN);
+}
+
+bool uSpecialContentsArtGUI::selectCategory(s32 category) {
+    if (category < SCREEN_PICTURES || category > SCREEN_MOVIES || category == mCategoryCursor) return false;
+    mCategoryCursor = category;
+    return true;
+}
+
+bool uSpecialContentsArtGUI::hitCategory(s32 category) { return isPointerOn(indexedName("i_category", category).c_str()); }
+
+bool uSpecialContentsArtGUI::selectMovie(s32 entry) {
+    if (entry < 1 || entry > MOVIE_NUM || entry == mMovieCursor) return false;
+    mMovieCursor = entry;
+    return true;
+}
+
+bool uSpecialContentsArtGUI::hitMovie(s32 entry) { return isPointerOn(indexedName("i_movie", entry).c_str()); }
+
+bool uSpecialContentsArtGUI::prepareMovie() {
+    if (mMovieCursor < 1 || mMovieCursor > MOVIE_NUM) return false;
+    mMovie = mMovieCursor;
+    mPrepareTimer = kPrepareFrames;
+    mMovieStarted = false;
+    mMoviePaused = false;
+    return true;
+}
+
+void uSpecialContentsArtGUI::startMovie() {
+    if (mMovie <= 0) return;
+    mMovieStarted = true;
+    mMovieTimer = MOVIE_FRAMES;
+}
+
+void uSpecialContentsArtGUI::enterSequence(u32 sequence) {
+    mSequence = sequence;
+    mSequenceTimer = kSequenceFrames;
+    if (sequence == SEQ_MOVIE_OUT) {
+        mMovieStarted = false;
+        mMovie = 0;
+    }
+}
+
+void uSpecialContentsArtGUI::showPictureList() {
+    mPictureListShown = true;
+    runFlow(FLOW_PICTURES);
+}
+
+void uSpecialContentsArtGUI::closePictureList() {
+    mPictureListShown = false;
+    runFlow(FLOW_CLOSE);
+}
+
+s32 uSpecialContentsArtGUI::pictureCount(s32 category) {
+    return category >= 0 && category < CATEGORY_NUM ? PICTURE_COUNTS[category] : 0;
+}
+
+bool uSpecialContentsArtGUI::isPictureAvailable(s32 category, s32 picture) const {
+    return picture >= 1 && picture <= pictureCount(category);
+}
+
+bool uSpecialContentsArtGUI::movePicture(s32 step) {
+    s32 category = mPictureCategory;
+    s32 picture = mPicture + step;
+    if (picture < 1) {
+        category = (category + CATEGORY_NUM - 1) % CATEGORY_NUM;
+        picture = pictureCount(category);
+    } else if (picture > pictureCount(category)) {
+        category = (category + 1) % CATEGORY_NUM;
+        picture = 1;
+    }
+    const bool moved = category != mPictureCategory || picture != mPicture;
+    mPictureCategory = category;
+    mPicture = picture;
+    return moved;
+}
+
+bool uSpecialContentsArtGUI::switchCategory(s32 step) {
+    if (step == 0) return false;
+    mPictureCategory = ((mPictureCategory + step) % CATEGORY_NUM + CATEGORY_NUM) % CATEGORY_NUM;
+    mPicture = 1;
+    mScroll = 0;
+    return true;
+}
+
+bool uSpecialContentsArtGUI::selectPicture(s32 picture) {
+    if (!isPictureAvailable(mPictureCategory, picture) || picture == mPicture) return false;
+    mPicture = picture;
+    return true;
+}
+
+bool uSpecialContentsArtGUI::hitPicture(s32 picture) { return isPointerOn(indexedName("i_picture", picture).c_str()); }
+
+s32 uSpecialContentsArtGUI::hitArrow() {
+    if (isPointerOn("i_arrow_R")) return 0;
+    if (isPointerOn("i_arrow_L")) return 1;
+    return -1;
+}
+
+// ---- uSpecialContentsArtViewGUI ----
+
+uSpecialContentsArtViewGUI::uSpecialContentsArtViewGUI() : cSpecialContentsGUI(nGameGUILayout::EXTRA_ART_VIEW) {}
+
+void uSpecialContentsArtViewGUI::move() {
+    cSpecialContentsGUI::move();
+    tick(mCloseTimer);
+}
+
+void uSpecialContentsArtViewGUI::open() {
+    mOpen = true;
+    setShown(true);
+    runFlow(2);
+}
+
+void uSpecialContentsArtViewGUI::showPicture(s32 category, s32 index) {
+    if (index < 0 || index >= uSpecialContentsArtGUI::pictureCount(category)) {
+        mCategory = -1;
+        mIndex = -1;
+        return;
+    }
+    mCategory = category;
+    mIndex = index;
+}
+
+void uSpecialContentsArtViewGUI::close() {
+    mOpen = false;
+    mCloseTimer = CLOSE_FRAMES;
+    runFlow(3);
+}
+
+bool uSpecialContentsArtViewGUI::zoomBy(s32 step) {
+    const s32 zoom = std::clamp(mZoom + step, 0, ZOOM_MAX);
+    if (zoom == mZoom) return false;
+    mZoom = zoom;
+    return true;
+}
+
+void uSpecialContentsArtViewGUI::scrollBy(s32 dx, s32 dy) {
+    // Long drags stay within a range that cannot overflow.
+    constexpr s64 kLimit = 1000000000;
+    mOffsetX = s32(std::clamp<s64>(s64(mOffsetX) + dx, -kLimit, kLimit));
+    mOffsetY = s32(std::clamp<s64>(s64(mOffsetY) + dy, -kLimit, kLimit));
+}
+
+void uSpecialContentsArtViewGUI::reset() {
+    mZoom = 0;
+    mOffsetX = 0;
+    mOffsetY = 0;
+    mDisplayOn = true;
+    mIndex = -1;
+    mCategory = -1;
+}

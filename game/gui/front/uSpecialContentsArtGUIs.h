@@ -1,0 +1,148 @@
+#pragma once
+// The gallery of the extras: uSpecialContentsArtGUI (GUI id 60) with its
+// category screen (pictures or movies), the movie list and the picture grid,
+// and uSpecialContentsArtViewGUI (GUI id 61), the full-screen viewer of one
+// picture. Least form: lists, cursors, flows and the movie's playback as
+// timed steps; the pictures and movies themselves come with the gallery's
+// own work. A picture or movie index beyond its list is not opened.
+#include "game/gui/front/uSpecialContentsGUIs.h"
+
+class uSpecialContentsArtGUI : public cSpecialContentsGUI {
+    KX_DECLARE_CLASS(uSpecialContentsArtGUI)
+
+public:
+    enum Screen : s32 { SCREEN_PICTURES = 0, SCREEN_MOVIES = 1 };
+    enum Flow : s32 { FLOW_OPEN = 2, FLOW_CLOSE = 3, FLOW_PICTURES = 7, FLOW_MOVIES = 8 };
+    enum Sequence : u32 { SEQ_MOVIE_IN = 10000, SEQ_MOVIE_OUT = 10001 };
+    // Picture categories 0-9 (8 and 9 hold add-on pictures); pictures count
+    // from 1 within their category.
+    static constexpr s32 CATEGORY_NUM = 10;
+    static constexpr s32 PICTURE_COUNTS[CATEGORY_NUM] = {12, 12, 12, 12, 12, 12, 18, 4, 6, 6};
+    static constexpr s32 PAGE_PICTURES = 8;
+    // Movie entries 1-7.
+    static constexpr s32 MOVIE_NUM = 7;
+    static constexpr f32 DECIDE_FRAMES = 6.0f;
+    static constexpr f32 MOVIE_FRAMES = 60.0f;
+
+    uSpecialContentsArtGUI();
+    void move() override;
+
+    // ---- Category screen ----
+    void openCategoryScreen() { runFlow(FLOW_OPEN); }
+    bool isCategoryListReady() const { return mCategoryListBuilt && !isFlowRunning(); }
+    void buildCategoryList() { mCategoryListBuilt = true; }
+    void rebuildCategoryScreen();
+    bool selectCategory(s32 category);
+    bool hitCategory(s32 category);
+    void decideCategory() { mDecideTimer = DECIDE_FRAMES; }
+    bool isDecisionDone() const { return !(mDecideTimer > 0.0f); }
+    void closeScreen() { runFlow(FLOW_CLOSE); }
+
+    // ---- Movies ----
+    void openMovieList() { runFlow(FLOW_OPEN); }
+    void showMovieList() { runFlow(FLOW_MOVIES); }
+    bool moveMovie(s32 step) { return selectMovie(mMovieCursor + step); }
+    bool selectMovie(s32 entry);
+    bool hitMovie(s32 entry);
+    // False, and nothing prepared, for an entry outside 1-7.
+    bool prepareMovie();
+    bool isMovieReady() const { return mMovie > 0 && !(mPrepareTimer > 0.0f); }
+    void startMovie();
+    bool isMovieStarted() const { return mMovieStarted; }
+    bool isMovieEnded() const { return mMovieStarted && !(mMovieTimer > 0.0f); }
+    void pauseMovie() { mMoviePaused = true; }
+    void resumeMovie() { mMoviePaused = false; }
+    bool isMoviePaused() const { return mMoviePaused; }
+    void setSubtitles(bool on) { mSubtitles = on; }
+    bool isSubtitlesOn() const { return mSubtitles; }
+    void enterSequence(u32 sequence);
+    bool isSequenceShown(u32 sequence) const { return mSequence == sequence && !(mSequenceTimer > 0.0f); }
+
+    // ---- Pictures ----
+    void openPictureList() { runFlow(FLOW_OPEN); }
+    void showPictureList();
+    bool isPictureListReady() const { return mPictureListShown && !isFlowRunning(); }
+    void closePictureList();
+    // 0 for a category outside 0-9.
+    static s32 pictureCount(s32 category);
+    // A picture of the list; the gallery's rules for the last categories
+    // are the area's.
+    bool isPictureAvailable(s32 category, s32 picture) const;
+    // Within the grid, over into the neighbouring category at its ends.
+    bool movePicture(s32 step);
+    // The next or previous category (wrapping), from its first picture.
+    bool switchCategory(s32 step);
+    bool selectPicture(s32 picture);
+    bool hitPicture(s32 picture);
+    // -1 none, 0 the right arrow, 1 the left.
+    s32 hitArrow();
+    void stepGrid() { ++mGridSteps; }
+    void scrollList(s32 pictures) { mScroll += pictures; }
+    void resumeList() { mPictureListShown = true; }
+
+    s32 mCurrentCategory = -1;
+    s32 mCategoryCursor = SCREEN_PICTURES;
+    s32 mMovieCursor = 1;
+    s32 mPictureCategory = 0;
+    s32 mPicture = 1;
+    s32 mScroll = 0;
+    u32 mGridSteps = 0;
+    bool mMovieLock = false;
+    bool mAsked = false;
+    bool mEnteredFromMenu = false;
+
+private:
+    bool mCategoryListBuilt = false;
+    bool mPictureListShown = false;
+    f32 mDecideTimer = 0.0f;
+    s32 mMovie = 0;
+    f32 mPrepareTimer = 0.0f;
+    f32 mMovieTimer = 0.0f;
+    bool mMovieStarted = false;
+    bool mMoviePaused = false;
+    bool mSubtitles = true;
+    u32 mSequence = 0;
+    f32 mSequenceTimer = 0.0f;
+};
+
+class uSpecialContentsArtViewGUI : public cSpecialContentsGUI {
+    KX_DECLARE_CLASS(uSpecialContentsArtViewGUI)
+
+public:
+    static constexpr s32 ZOOM_MAX = 40000;
+    static constexpr f32 CLOSE_FRAMES = 4.0f;
+
+    uSpecialContentsArtViewGUI();
+    void move() override;
+
+    void open();
+    // `index` counts from 0; an index beyond the category's pictures, or an
+    // unknown category, shows nothing.
+    void showPicture(s32 category, s32 index);
+    bool isPictureShown() const { return mIndex >= 0; }
+    void close();
+    bool isClosingDone() const { return !mOpen && !(mCloseTimer > 0.0f); }
+    void toggleDisplay() { mDisplayOn = !mDisplayOn; }
+    // Zoom within 0..ZOOM_MAX; true when it changed.
+    bool zoomBy(s32 step);
+    void scrollBy(s32 dx, s32 dy);
+    void reset();
+
+    s32 getCategory() const { return mCategory; }
+    s32 getIndex() const { return mIndex; }
+    s32 getZoom() const { return mZoom; }
+    s32 getOffsetX() const { return mOffsetX; }
+    s32 getOffsetY() const { return mOffsetY; }
+    bool isDisplayOn() const { return mDisplayOn; }
+    bool isOpen() const { return mOpen; }
+
+private:
+    bool mOpen = false;
+    s32 mCategory = -1;
+    s32 mIndex = -1;
+    s32 mZoom = 0;
+    s32 mOffsetX = 0;
+    s32 mOffsetY = 0;
+    bool mDisplayOn = true;
+    f32 mCloseTimer = 0.0f;
+};

@@ -1,0 +1,82 @@
+#include "game/gui/front/uSpecialContentsMusicGUI.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/object/KxDefineClass.h"
+#include "game/gui/framework/GameGUILayouts.h"
+
+KX_DEFINE_CLASS(uSpecialContentsMusicGUI, uAppGUI, 0);
+
+uSpecialContentsMusicGUI::uSpecialContentsMusicGUI() : cSpecialContentsGUI(nGameGUILayout::EXTRA_MUSIC) {}
+
+void uSpecialContentsMusicGUI::showCategoryScreen() {
+    mCategoryShown = true;
+    mChosenKind = KIND_NONE;
+    runFlow(2);
+}
+
+bool uSpecialContentsMusicGUI::moveCursor(s32 step) {
+    const s32 cursor = mCursor + step;
+    if (cursor < 0 || cursor >= ENTRY_NUM || cursor == mCursor) return false;
+    mCursor = cursor;
+    return true;
+}
+
+bool uSpecialContentsMusicGUI::selectEntry(s32 entry) {
+    if (entry < 0 || entry > 1 || entry == mCursor) return false;
+    mCursor = entry;
+    return true;
+}
+
+bool uSpecialContentsMusicGUI::hitEntry(s32 entry) { return isPointerOn(("i_entry" + std::to_string(entry)).c_str()); }
+
+bool uSpecialContentsMusicGUI::hitTrack(s32 track) { return isPointerOn(("i_track" + std::to_string(track)).c_str()); }
+
+void uSpecialContentsMusicGUI::closeCategoryScreen() {
+    mCategoryShown = false;
+    runFlow(3);
+}
+
+void uSpecialContentsMusicGUI::openPages(s32 kind) {
+    mKind = kind == KIND_VOICE || kind == KIND_TRACKS ? kind : KIND_NONE;
+    mPage = 0;
+    mTrack = 0;
+    mScroll = 0;
+    mListBuilt = false;
+}
+
+s32 uSpecialContentsMusicGUI::trackCount() const {
+    return mKind == KIND_VOICE ? VOICE_TRACKS : mKind == KIND_TRACKS ? SET_TRACKS : 0;
+}
+
+s32 uSpecialContentsMusicGUI::pageCount() const { return (trackCount() + PAGE_TRACKS - 1) / PAGE_TRACKS; }
+
+bool uSpecialContentsMusicGUI::moveTrack(s32 step) {
+    const s32 track = mTrack + step;
+    const s32 onPage = std::min(PAGE_TRACKS, trackCount() - mPage * PAGE_TRACKS);
+    if (track < 0 || track >= onPage || track == mTrack) return false;
+    mTrack = track;
+    return true;
+}
+
+bool uSpecialContentsMusicGUI::movePage(s32 step) {
+    const s32 pages = pageCount();
+    if (pages <= 1 || step == 0) return false;
+    mPage = ((mPage + step) % pages + pages) % pages;
+    mTrack = 0;
+    return true;
+}
+
+bool uSpecialContentsMusicGUI::playTrack() {
+    const s32 index = mPage * PAGE_TRACKS + mTrack;
+    if (mTrack < 0 || mTrack >= PAGE_TRACKS || index < 0 || index >= trackCount()) return false;
+    mPlaying = index;
+    return true;
+}
+
+void uSpecialContentsMusicGUI::returnToCategoryScreen() {
+    mKind = KIND_NONE;
+    mListBuilt = false;
+    showCategoryScreen();
+}

@@ -1,0 +1,22 @@
+#include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
+
+#include "core/object/KxDefineClass.h"
+
+KX_DEFINE_CLASS(uSubPanelDetectiveTopGUI, uAppGUI, 0);
+
+bool uSubPanelDetectiveTopGUI::isAnimating() const {
+    if (!isShown()) return false;
+    for (u32 i = 0; i < PANEL_NUM; ++i) {
+        const u32 sequence = mPanelSequence[i];
+        if (sequence != 1 && sequence != 5 && sequence != 7 && !mPanelFinished[i]) return true;
+    }
+    return false;
+}
+
+bool uSubPanelDetectiveTopGUI::isAnyPanelChanging() const {
+    if (!isShown()) return false;
+    for (u32 sequence : mPanelSequence) {
+        if (sequence == 3 || sequence == 10005 || sequence == 10009 || sequence == 10011) return true;
+    }
+    return false;
+}

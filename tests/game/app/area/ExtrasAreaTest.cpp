@@ -1,0 +1,474 @@
+// The extras area over the least extras GUIs: the extra edition reopened
+// after its game, the way back through the save screen to the launcher, the
+// medals, the changing room's fades and reload, the credits' and movies'
+// pause questions (asked on a minimised window too), the gallery's gated
+// pictures and the add-on question asked once, and the music player.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/area/sResume.h"
+#include "game/app/SaveBlocks.h"
+#include "game/app/area/aScrnLauncher.h"
+#include "game/app/area/aScrnSpecialContents.h"
+#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSpecialContentsArtGUIs.h"
+#include "game/gui/front/uSpecialContentsDressingGUI.h"
+#include "game/gui/front/uSpecialContentsMusicGUI.h"
+#include "game/support/MenuTestSupport.h"
+#include "platform/online/Online.h"
+
+namespace {
+
+using nAreaTest::Owned;
+using nAreaTest::uTestDialog;
+using nMenuTest::MenuSystems;
+using Area = aScrnSpecialContents;
+
+enum Button : u32 { DECIDE = 0, BACK = 1, UP = 10, RIGHT = 11, DOWN = 12, LEFT = 13, NEXT = 35, PAUSE = 43 };
+
+class ExtrasAreaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(nOnline::init());
+        mpResume.reset(kxNew<sResume>());
+        // A dialog that records its questions and answers mAnswer at once
+        // (-1: not yet).
+        mpDialog = kxNew<uTestDialog>();
+        mpDialog->mAnswer = -1;
+        const u64 kept = 0x10000;
+        ASSERT_TRUE(mSystems.mpUnit->addUnit(14, mpDialog, &kept));
+        mSystems.mpGUI->setGUI(20, mpDialog);
+    }
+    void TearDown() override {
+        mSystems.mpAreas->clear();
+        mpResume.reset();
+        nOnline::shutdown();
+    }
+    // The extras, started, in their menu or where they go on their own.
+    Area* enter() {
+        mSystems.mpAreas->requestChange(&Area::DTI);
+        EXPECT_TRUE(mSystems.frameUntil([&] { return mSystems.topAs<Area>() != nullptr; }));
+        return mSystems.topAs<Area>();
+    }
+    bool until(Area* area, u32 routine, u32 step, u32 limit = 300) {
+        return mSystems.frameUntil([&] { return area->getRoutine() == routine && area->getStep() == step; }, limit);
+    }
+    Area* enterMenu() {
+        Area* area = enter();
+        if (area != nullptr) EXPECT_TRUE(until(area, Area::ROUTINE_MENU, 1));
+        return area;
+    }
+    // From the menu's first entry to entry `moves` presses away, decided.
+    void choose(Area* area, std::initializer_list<u32> moves) {
+        for (u32 button : moves) mSystems.press(button);
+        mSystems.press(DECIDE);
+        ASSERT_TRUE(mSystems.frameUntil([&] { return area->getRoutine() != Area::ROUTINE_MENU; }));
+    }
+    template <class GUI>
+    GUI* gui(u32 id) {
+        cUnit* unit = mSystems.mpGUI->peekGUI(id);
+        return unit != nullptr && unit->isKindOf(&GUI::DTI) ? static_cast<GUI*>(unit) : nullptr;
+    }
+    // The window can no longer be seen: the suspend handlers run.
+    void minimise() {
+        const u8 opened = 1;
+        nOnline::queueNotification(nOnline::kOverlayActivated, &opened, 1);
+        nOnline::runCallbacks();
+        mpResume->checkWindowState();
+    }
+    u32 asked(s32 message) const { return u32(std::count(mpDialog->mMessages.begin(), mpDialog->mMessages.end(), message)); }
+
+    MenuSystems mSystems;
+    Owned<sResume> mpResume;
+    uTestDialog* mpDialog = nullptr;
+};
+
+// ---- Menu, extra edition and the way out ----
+
+TEST_F(ExtrasAreaTest, AfterAnExtraEditionGameTheExtraEditionOpensAtOnceWithTheCursorOnFour) {
+    mSystems.mpScenario->mExtraEditionReturn = 1;
+    Area* area = enter();
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(until(area, Area::ROUTINE_EXTRA, 2));
+    auto* menu = gui<uSpecialContentsMenuGUI>(57);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->mCursor, 4);
+    EXPECT_FALSE(menu->isMenuOpen()) << "the menu is passed by";
+    EXPECT_EQ(mSystems.mpScenario->mExtraEditionReturn, 0) << "the flag is cleared once the screen runs";
+    auto* extra = gui<uSpecialContentsExtraGUI>(63);
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(extra->getRoutine(), uSpecialContentsExtraGUI::RUNNING);
+    mSystems.press(BACK);
+    ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1));
+    EXPECT_EQ(extra->getRefreshCount(), 1u);
+    EXPECT_TRUE(menu->isMenuOpen());
+    EXPECT_EQ(menu->mCursor, 4);
+}
+
+TEST_F(ExtrasAreaTest, BackGoesThroughTheSaveScreenToTheLauncherWhichShowsItsMenuAtOnce) {
+    Area* area = enterMenu();
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(mSystems.mpOption->mInSpecialContents);
+    mSystems.press(BACK);
+    auto* saveLoad = gui<uSaveLoadGUI>(54);
+    ASSERT_TRUE(until(area, Area::ROUTINE_LEAVE, 2));
+    ASSERT_NE(saveLoad, nullptr);
+    EXPECT_EQ(saveLoad->mMode, uSaveLoadGUI::MODE_EXIT);
+    EXPECT_EQ(saveLoad->mValue, 99);
+    EXPECT_TRUE(saveLoad->mLast);
+    EXPECT_FALSE(mSystems.mpOption->mInSpecialContents);
+    ASSERT_TRUE(mSystems.frameUntil([&] { return mSystems.topAs<aScrnLauncher>() != nullptr; }));
+    aScrnLauncher* launcher = mSystems.topAs<aScrnLauncher>();
+    EXPECT_EQ(mSystems.mpLauncher->mOpenMenuDirectly, 1);
+    ASSERT_TRUE(mSystems.frameUntil([&] { return launcher->getStep() != aScrnLauncher::STEP_WAIT_GUI; }));
+    EXPECT_EQ(launcher->getStep(), aScrnLauncher::STEP_MENU) << "no title press";
+}
+
+TEST_F(ExtrasAreaTest, TheMenuWrapsWithinRowsAndBetweenThem) {
+    Area* area = enterMenu();
+    ASSERT_NE(area, nullptr);
+    auto* menu = gui<uSpecialContentsMenuGUI>(57);
+    ASSERT_NE(menu, nullptr);
+    const struct {
+        u32 button;
+        s32 cursor;
+    } steps[] = {{LEFT, 2}, {RIGHT, 0}, {DOWN, 3}, {LEFT, 5}, {UP, 2}, {RIGHT, 0}};
+    for (const auto& s : steps) {
+        mSystems.press(s.button);
+        EXPECT_EQ(menu->mCursor, s.cursor) << s.button;
+    }
+    EXPECT_EQ(menu->getHighlighted(), 0) << "the cursor entry is lit while no pointer is held";
+}
+
+TEST_F(ExtrasAreaTest, TheMedalsRunUntilTheirGUIFinishesAndTheMenuComesBack) {
+    Area* area = enterMenu();
+    ASSERT_NE(area, nullptr);
+    choose(area, {});
+    EXPECT_EQ(area->getRoutine(), Area::ROUTINE_MEDAL);
+    ASSERT_TRUE(until(area, Area::ROUTINE_MEDAL, 2));
+    mSystems.frame(20);
+    EXPECT_EQ(area->getStep(), 2u) << "waits while the medal list runs";
+    mSystems.press(BACK);
+    ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1));
+    EXPECT_FALSE(mSystems.master()->isCovering());
+}
+
+// ---- The changing room ----
+
+TEST_F(ExtrasAreaTest, SwitchingACostumeFadesOverTwelveReloadsTheModelAndFadesBackOverSixteen) {
+    Area* area = enterMenu();
+    ASSERT_NE(area, nullptr);
+    choose(area, {DOWN});
+    ASSERT_EQ(area->getRoutine(), Area::ROUTINE_DRESSING);
+    ASSERT_TRUE(until(area, Area::ROUTINE_DRESSING, 3));
+    auto* dressing = gui<uSpecialContentsDressingGUI>(62);
+    ASSERT_NE(dressing, nullptr);
+    EXPECT_EQ(dressing->getRefreshCount(2), 1u);
+    EXPECT_EQ(dressing->getModelId(), 105);
+    uScrnFader* screen = mSystems.mpFade->getModelFader();
+    ASSERT_NE(screen, nullptr);
+
+    mSystems.press(DECIDE);
+    EXPECT_EQ(mSystems.mpFlag->mDressSelection, 1u);
+    EXPECT_EQ(area->getStep(), 4u);
+    EXPECT_EQ(screen->mFrameMax, 12.0f);
+    ASSERT_TRUE(until(area, Area::ROUTINE_DRESSING, 6));
+    EXPECT_EQ(screen->mFrameMax, 12.0f) << "the reload fades out again";
+    ASSERT_TRUE(until(area, Area::ROUTINE_DRESSING, 3));
+    EXPECT_EQ(dressing->getModelId(), 139) << "the second costume of 105";
+    EXPECT_TRUE(dressing->isModelShown());
+    EXPECT_EQ(screen->mFrameMax, 16.0f);
+
+    // Another row reloads its own character; the selection stays.
+    mSystems.press(DOWN);
+    ASSERT_TRUE(until(area, Area::ROUTINE_DRESSING, 3));
+    EXPECT_EQ(dressing->getModelId(), 3);
+    mSystems.press(BACK);
+    ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1));
+    EXPECT_FALSE(area->isSetupDone());
+    EXPECT_EQ(dressing->getModelId(), -1);
+    EXPECT_EQ(mSystems.mpFlag->mDressSelection, 1u);
+}
+
+// ---- The credits ----
+
+TEST_F(ExtrasAreaTest, MinimisingDuringTheCreditsAsksAndContinueResumesAtTheSavedStep) {
+    Area* area = enterMenu();
+    ASSERT_NE(area, nullptr);
+    choose(area, {DOWN, LEFT});
+    ASSERT_EQ(area->getRoutine(), Area::ROUTINE_CREDIT);
+    auto* credit = gui<uSpecialContentsCreditGUI>(64);
+    ASSERT_NE(credit, nullptr);
+    ASSERT_TRUE(until(area, Area::ROUTINE_CREDIT, 4));
+    mSystems.frame(3);
+    minimise();
+    EXPECT_EQ(area->getStep(), Area::CREDIT_PAUSE_STEP);
+    EXPECT_EQ(area->getSavedStep(), 4u);
+    EXPECT_EQ(asked(1), 1u);
+    EXPECT_EQ(credit->getAnimationSpeed(), 0.0f);
+    EXPECT_TRUE(credit->mPaused);
+    mSystems.frame(60);
+    EXPECT_EQ(area->getStep(), Area::CREDIT_PAUSE_STEP) << "waits for the answer";
+    EXPECT_FALSE(credit->isPageAdvanced()) << "the page stands still";
+    minimise();
+    EXPECT_EQ(asked(1), 1u) << "a question already open is not asked again";
+
+    mpDialog->mAnswer = 1;
+    mSystems.frame();
+    EXPECT_EQ(area->getStep(), 4u);
+    EXPECT_EQ(credit->getAnimationSpeed(), 1.0f);
+    ASSERT_TRUE(until(area, Area::ROUTINE_CREDIT, 7));
+
+    // Button 43 asks too; ending the credits returns to the menu.
+    mpDialog->mAnswer = -1;
+    mSystems.press(PAUSE);
+    EXPECT_EQ(area->getStep(), Area::CREDIT_PAUSE_STEP);
+    EXPECT_EQ(asked(1), 2u);
+    mpDialog->mAnswer = 0;
+    ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1));
+    EXPECT_TRUE(credit->isClosed());
+}
+
+TEST_F(ExtrasAreaTest, TheCreditsShowTheirFivePagesAndReturnToTheMenu) {
+    Area* area = enterMenu();
+    ASSERT_NE(area, nullptr);
+    choose(area, {DOWN, LEFT});
+    auto* credit = gui<uSpecialContentsCreditGUI>(64);
+    ASSERT_NE(credit, nullptr);
+    std::vector<s32> pages;
+    ASSERT_TRUE(mSystems.frameUntil(
+        [&] {
+            if (pages.empty() || pages.back() != credit->getPage()) pages.push_back(credit->getPage());
+            return area->getRoutine() == Area::ROUTINE_MENU;
+        },
+        600));
+    EXPECT_EQ(pages, (std::vector<s32>{-1, 0, 1, 2, 3, 4}));
+    EXPECT_TRUE(credit->isClosed());
+    EXPECT_EQ(credit->getPageText(), "") << "no message file: the empty text";
+}
+
+TEST_F(ExtrasAreaTest, AMinimiseOutsideAMovieOrTheCreditsChangesNothing) {
+    Area* area = enterMenu();
+    ASSERT_NE(area, nullptr);
+    const u32 rno = area->mRno;
+    minimise();
+    EXPECT_EQ(area->mRno, rno);
+    EXPECT_TRUE(mpDialog->mMessages.empty());
+    // Left for another screen, the area's handler is gone with it.
+    mSystems.mpAreas->requestChange(&aScrnCheck::DTI);
+    mSystems.frame(3);
+    ASSERT_EQ(mSystems.topAs<Area>(), nullptr);
+    minimise();
+    EXPECT_TRUE(mpDialog->mMessages.empty());
+}
+
+// ---- The gallery ----
+
+class ExtrasGalleryTest : public ExtrasAreaTest {
+protected:
+    // The gallery's picture grid, in category `category` at picture `picture`.
+    Area* openGrid(s32 category, s32 picture) {
+        Area* area = enterMenu();
+        if (area == nullptr) return nullptr;
+        choose(area, {RIGHT});
+        EXPECT_TRUE(until(area, Area::ROUTINE_GALLERY, 3));
+        mSystems.press(DECIDE);
+        EXPECT_TRUE(until(area, Area::ROUTINE_GALLERY, 20));
+        mpArt = gui<uSpecialContentsArtGUI>(60);
+        mpView = gui<uSpecialContentsArtViewGUI>(61);
+        if (mpArt != nullptr) {
+            mpArt->mPictureCategory = category;
+            mpArt->mPicture = picture;
+        }
+        return area;
+    }
+    void clearSets(bool vx, bool qk) {
+        u8* system = mSystems.mpSave->getSystem();
+        system[nSaveBlock::sys::VX_COMPLETED] = vx ? 1 : 0;
+        system[nSaveBlock::sys::QK_COMPLETION_COUNTER] = qk ? 1 : 0;
+    }
+    uSpecialContentsArtGUI* mpArt = nullptr;
+    uSpecialContentsArtViewGUI* mpView = nullptr;
+};
+
+TEST_F(ExtrasGalleryTest, ACategorySevenPictureOpensOnlyWithItsSetCleared) {
+    const struct {
+        s32 picture;
+        bool vx;
+        bool qk;
+        bool opens;
+    } cases[] = {
+        {1, false, false, false}, {1, true, false, true},  {1, false, true, false}, {2, false, true, true},
+        {2, true, false, false},  {3, true, false, false}, {3, true, true, true},   {4, true, true, false},
+    };
+    for (const auto& c : cases) {
+        clearSets(c.vx, c.qk);
+        Area* area = openGrid(7, c.picture);
+        ASSERT_NE(area, nullptr);
+        ASSERT_NE(mpArt, nullptr);
+        mSystems.press(DECIDE);
+        mSystems.frame(4);
+        EXPECT_EQ(area->getStep() >= 22, c.opens) << "picture " << c.picture << " vx " << c.vx << " qk " << c.qk;
+        if (c.opens) {
+            ASSERT_TRUE(until(area, Area::ROUTINE_GALLERY, 24));
+            EXPECT_EQ(mpView->getCategory(), 7);
+            EXPECT_EQ(mpView->getIndex(), c.picture - 1);
+        }
+        mSystems.mpAreas->requestChange(&aScrnCheck::DTI);
+        mSystems.frame(3);
+    }
+}
+
+TEST_F(ExtrasGalleryTest, TheAddOnQuestionIsAskedOncePerOpenScreen) {
+    Area* area = openGrid(0, 1);
+    ASSERT_NE(area, nullptr);
+    mSystems.press(LEFT);
+    EXPECT_EQ(mpArt->mPictureCategory, 9);
+    EXPECT_EQ(area->getStep(), 17u);
+    EXPECT_EQ(asked(92), 1u);
+    mpDialog->mAnswer = 2;
+    mSystems.frame();
+    EXPECT_EQ(area->getStep(), 20u);
+    EXPECT_TRUE(mpArt->mAsked);
+    mSystems.frame(8);
+    mSystems.press(LEFT);
+    EXPECT_EQ(mpArt->mPictureCategory, 8);
+    EXPECT_EQ(area->getStep(), 20u);
+    // Opening an add-on picture asks no more either.
+    mSystems.press(DECIDE);
+    ASSERT_TRUE(until(area, Area::ROUTINE_GALLERY, 24));
+    EXPECT_EQ(asked(92), 1u);
+}
+
+TEST_F(ExtrasGalleryTest, TheViewerSkipsPicturesThatMayNotBeOpenedAndGoesBackToTheGrid) {
+    clearSets(false, false);
+    Area* area = openGrid(6, 16);
+    ASSERT_NE(area, nullptr);
+    mSystems.press(DECIDE);
+    ASSERT_TRUE(until(area, Area::ROUTINE_GALLERY, 24));
+    mSystems.press(NEXT);
+    ASSERT_TRUE(until(area, Area::ROUTINE_GALLERY, 24));
+    EXPECT_EQ(mpView->getIndex(), 16) << "picture 17";
+    mSystems.press(NEXT);
+    mSystems.frame(4);
+    EXPECT_EQ(mpView->getIndex(), 16) << "picture 18 waits for a cleared set";
+    mSystems.press(BACK);
+    ASSERT_TRUE(until(area, Area::ROUTINE_GALLERY, 20));
+    EXPECT_EQ(mpArt->mScroll, 18 - 8) << "a next move into a later page scrolls the list";
+}
+
+TEST_F(ExtrasGalleryTest, AMoviePausesOnAMinimiseAndResumesOnContinue) {
+    Area* area = enterMenu();
+    ASSERT_NE(area, nullptr);
+    choose(area, {RIGHT});
+    ASSERT_TRUE(until(area, Area::ROUTINE_GALLERY, 3));
+    mSystems.press(DOWN);
+    mSystems.press(DECIDE);
+    ASSERT_TRUE(until(area, Area::ROUTINE_GALLERY, 7));
+    mSystems.press(DECIDE);
+    ASSERT_TRUE(until(area, Area::ROUTINE_GALLERY, Area::MOVIE_PLAY_STEP));
+    auto* art = gui<uSpecialContentsArtGUI>(60);
+    ASSERT_NE(art, nullptr);
+    EXPECT_FALSE(art->isSubtitlesOn());
+    minimise();
+    EXPECT_EQ(area->getStep(), Area::MOVIE_PAUSE_STEP);
+    EXPECT_EQ(asked(2), 1u);
+    EXPECT_TRUE(art->isMoviePaused());
+    mpDialog->mAnswer = 1;
+    mSystems.frame();
+    EXPECT_EQ(area->getStep(), Area::MOVIE_PLAY_STEP);
+    EXPECT_FALSE(art->isMoviePaused());
+    ASSERT_TRUE(until(area, Area::ROUTINE_GALLERY, 7));
+    EXPECT_TRUE(art->isSubtitlesOn());
+}
+
+TEST(ExtrasGalleryGUITest, PicturesAndMoviesBeyondTheirListsAreNotOpened) {
+    uSpecialContentsArtViewGUI view;
+    view.showPicture(0, 11);
+    EXPECT_EQ(view.getIndex(), 11);
+    for (const auto& [category, index] : {std::pair{0, 12}, std::pair{0, -1}, std::pair{10, 0}, std::pair{-1, 0}}) {
+        view.showPicture(category, index);
+        EXPECT_FALSE(view.isPictureShown()) << category << " " << index;
+    }
+    uSpecialContentsArtGUI art;
+    art.mMovieCursor = 8;
+    EXPECT_FALSE(art.prepareMovie());
+    EXPECT_FALSE(art.selectMovie(0));
+    EXPECT_FALSE(art.selectPicture(13));
+}
+
+// ---- The music player ----
+
+TEST_F(ExtrasAreaTest, TheMusicPlayerAsksOnceForTheAddOnPageAndPlaysTracksOfItsList) {
+    Area* area = enterMenu();
+    ASSERT_NE(area, nullptr);
+    choose(area, {RIGHT, RIGHT});
+    ASSERT_EQ(area->getRoutine(), Area::ROUTINE_MUSIC);
+    auto* music = gui<uSpecialContentsMusicGUI>(59);
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->isPlayerOpen());
+    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 3));
+    mSystems.press(DOWN);
+    EXPECT_EQ(music->mCursor, 1);
+    mSystems.press(DECIDE);
+    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 16));
+    EXPECT_EQ(music->getKind(), uSpecialContentsMusicGUI::KIND_TRACKS);
+    mSystems.frame(5);
+    mSystems.press(DOWN);
+    mSystems.frame(5);
+    mSystems.press(DECIDE);
+    EXPECT_EQ(music->getPlaying(), 1);
+    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 16));
+    mSystems.press(LEFT);
+    EXPECT_EQ(music->mPage, 3) << "the add-on page";
+    EXPECT_EQ(area->getStep(), 18u);
+    EXPECT_EQ(asked(92), 1u);
+    mpDialog->mAnswer = 2;
+    mSystems.frame();
+    EXPECT_EQ(area->getStep(), 16u);
+    for (u32 press = 0; press < 4; ++press) {
+        mSystems.frame(5);
+        mSystems.press(RIGHT);
+    }
+    EXPECT_EQ(music->mPage, 3);
+    EXPECT_EQ(asked(92), 1u) << "answered once for the open screen";
+    mSystems.press(BACK);
+    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 3));
+    mSystems.press(BACK);
+    ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1));
+}
+
+TEST_F(ExtrasAreaTest, LeavingTheMusicPlayerByItsBackEntryBringsTheMenuBackInSight) {
+    Area* area = enterMenu();
+    ASSERT_NE(area, nullptr);
+    choose(area, {RIGHT, RIGHT});
+    ASSERT_TRUE(until(area, Area::ROUTINE_MUSIC, 3));
+    mSystems.press(DOWN);
+    mSystems.frame(5);
+    mSystems.press(DOWN);
+    ASSERT_EQ(gui<uSpecialContentsMusicGUI>(59)->mCursor, 2);
+    mSystems.press(DECIDE);
+    ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1));
+    ASSERT_TRUE(mSystems.frameUntil([&] { return !mSystems.master()->isCovering(); }));
+    EXPECT_TRUE(gui<uSpecialContentsMenuGUI>(57)->isMenuOpen());
+}
+
+TEST(ExtrasMusicGUITest, ATrackBeyondItsListIsNotPlayed) {
+    uSpecialContentsMusicGUI music;
+    music.openPages(uSpecialContentsMusicGUI::KIND_VOICE);
+    ASSERT_EQ(music.pageCount(), 2);
+    music.mPage = 1;
+    music.mTrack = 6;
+    EXPECT_TRUE(music.playTrack());
+    EXPECT_EQ(music.getPlaying(), 13);
+    music.mPage = 2;
+    music.mTrack = 0;
+    EXPECT_FALSE(music.playTrack());
+    music.mPage = 0;
+    music.mTrack = 7;
+    EXPECT_FALSE(music.playTrack());
+    EXPECT_EQ(music.getPlaying(), 13);
+}
+
+}  // namespace

@@ -6,7 +6,9 @@
 // frame that asked for it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/io/KxMemoryStream.h"
@@ -90,6 +92,7 @@ protected:
         app().setGUI(0, mpWindow);
     }
     void TearDown() override {
+        if (mStop) mStop();
         app().setGUI(0, nullptr);
         kxDelete(mpWindow);
         mpGUI->setFontSlot(nullptr, 0);
@@ -122,6 +125,27 @@ protected:
         mHeld.push_back(messages);
     }
 
+    // Player 3 of the set, set up in the sample layout, on a running manager
+    // whose file 5 is the sample script; TearDown deletes both.
+    template <class Scenario, class Player>
+    Player* startPlayer(Scenario*& scenario) {
+        constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
+        mpLauncher->changeEpisodeSet(qk ? sLauncher::EPISODE_QK : sLauncher::EPISODE_VX);
+        addSampleMessages(qk);
+        scenario = kxNew<Scenario>();
+        scenario->setRunning();
+        Player* player = Player::create(3);
+        scenario->setScriptPlayer(3, player);
+        player->init();
+        mStop = [scenario, player] {
+            scenario->setScriptPlayer(3, nullptr);
+            player->clear();
+            kxDelete(player);
+            kxDelete(scenario);
+        };
+        return player;
+    }
+
     // Runs frames until `done` or `limit` frames; the opcodes the player
     // executed, in order, are collected from its current record.
     template <class Player, class Done>
@@ -141,16 +165,12 @@ protected:
     uMsgWndGUI* mpWindow = nullptr;
     std::vector<cResource*> mHeld;
     std::vector<uint8_t> mMessageBytes;
+    std::function<void()> mStop;
 };
 
 TEST_F(ScriptSampleTest, TheQKSampleTypesInItsLayoutAndItsCommandsRunInOrder) {
-    mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
-    addSampleMessages(true);
-    sSampleScenarioQK* scenario = kxNew<sSampleScenarioQK>();
-    scenario->setRunning();
-    nQK::uScriptPlayer* player = nQK::uScriptPlayer::create(3);
-    scenario->setScriptPlayer(3, player);
-    player->init();
+    sSampleScenarioQK* scenario = nullptr;
+    nQK::uScriptPlayer* player = startPlayer<sSampleScenarioQK, nQK::uScriptPlayer>(scenario);
     ASSERT_NE(player->mpScriptObj, nullptr) << "the layout's text object \"Script\" is bound";
     EXPECT_EQ(player->mFontFilter[0], 1u);
     EXPECT_EQ(player->mFontFilter[1], 2u);
@@ -179,20 +199,11 @@ TEST_F(ScriptSampleTest, TheQKSampleTypesInItsLayoutAndItsCommandsRunInOrder) {
     EXPECT_EQ(text.getTypingState(), u32(M::WAIT_STAY));
     EXPECT_EQ(text.getShownChars(), shown) << "the wait holds the typing";
 
-    scenario->setScriptPlayer(3, nullptr);
-    player->clear();
-    kxDelete(player);
-    kxDelete(scenario);
 }
 
 TEST_F(ScriptSampleTest, TheVXSampleEndsItsWaitsAndJumpsInTheSameFrame) {
-    mpLauncher->changeEpisodeSet(sLauncher::EPISODE_VX);
-    addSampleMessages(false);
-    sSampleScenarioVX* scenario = kxNew<sSampleScenarioVX>();
-    scenario->setRunning();
-    nVX::uScriptPlayer* player = nVX::uScriptPlayer::create(3);
-    scenario->setScriptPlayer(3, player);
-    player->init();
+    sSampleScenarioVX* scenario = nullptr;
+    nVX::uScriptPlayer* player = startPlayer<sSampleScenarioVX, nVX::uScriptPlayer>(scenario);
     ASSERT_NE(player->mpScriptObj, nullptr);
     ASSERT_TRUE(player->loadMessage(kSampleFile, 0, false));
     mpWindow->show(true);
@@ -225,20 +236,11 @@ TEST_F(ScriptSampleTest, TheVXSampleEndsItsWaitsAndJumpsInTheSameFrame) {
     EXPECT_EQ(executed, (std::vector<u32>{41, 196}));
     EXPECT_EQ(player->mReadFlgPageNo, 102u) << "SECOND's page runs";
 
-    scenario->setScriptPlayer(3, nullptr);
-    player->clear();
-    kxDelete(player);
-    kxDelete(scenario);
 }
 
 TEST_F(ScriptSampleTest, ALabelPastTheFileShowsNothingAndAMissingFileRaisesTheLoadFailure) {
-    mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
-    addSampleMessages(true);
-    sSampleScenarioQK* scenario = kxNew<sSampleScenarioQK>();
-    scenario->setRunning();
-    nQK::uScriptPlayer* player = nQK::uScriptPlayer::create(3);
-    scenario->setScriptPlayer(3, player);
-    player->init();
+    sSampleScenarioQK* scenario = nullptr;
+    nQK::uScriptPlayer* player = startPlayer<sSampleScenarioQK, nQK::uScriptPlayer>(scenario);
     ASSERT_NE(player->mpScriptObj, nullptr);
     for (s32 label : {3, 1000, -1, INT32_MAX}) {
         ASSERT_TRUE(player->loadMessage(kSampleFile, label, false)) << label;
@@ -263,10 +265,6 @@ TEST_F(ScriptSampleTest, ALabelPastTheFileShowsNothingAndAMissingFileRaisesTheLo
     EXPECT_TRUE(player->loadMessageByLabelName(kSampleFile, "SECOND", 3));
     EXPECT_EQ(player->mLabelNo, 1u);
 
-    scenario->setScriptPlayer(3, nullptr);
-    player->clear();
-    kxDelete(player);
-    kxDelete(scenario);
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ void sScenario::reset() {
     mTopicCursor = 0;
     for (u32& word : mHeardTopics) word = 0;
     setTopicAdded(false);
-    mTmpPlaceId = tables::PLACE_NONE;
+    mTmpPlaceId = mPlaceNone;
     mPlaceSet64 = 0;
     mPlaceSet32 = 0;
     clearMoves();
@@ -223,7 +223,13 @@ void sScenario::update() {
 // ---- Players and units ----
 
 uScriptPlayer* sScenario::getScriptPlayer(u32 index) const {
-    return index < PLAYER_COUNT ? static_cast<uScriptPlayer*>(mPlayerRef[index].get()) : nullptr;
+    cUnit* unit = index < PLAYER_COUNT ? mPlayerRef[index].get() : nullptr;
+    return unit != nullptr && unit->isKindOf(&uScriptPlayer::DTI) ? static_cast<uScriptPlayer*>(unit) : nullptr;
+}
+
+u32 sScenario::getPlayerState(u32 index) const {
+    const uScriptPlayer* player = getScriptPlayer(index);
+    return player != nullptr ? player->mState : 0;
 }
 
 uScriptPlayer* sScenario::getRunningScriptPlayer() const {
@@ -233,8 +239,7 @@ uScriptPlayer* sScenario::getRunningScriptPlayer() const {
 
 s32 sScenario::getRunningPlayerIndex() const {
     for (u32 i = 0; i <= MAIN_PLAYER; ++i) {
-        const uScriptPlayer* player = getScriptPlayer(i);
-        if (player != nullptr && player->isRunning()) return static_cast<s32>(i);
+        if ((getPlayerState(i) & uScriptPlayer::STATE_RUNNING) != 0) return static_cast<s32>(i);
     }
     return static_cast<s32>(PLAYER_COUNT - 1);
 }
@@ -313,8 +318,8 @@ s32 sScenario::getSubPanelState() const {
 }
 
 bool sScenario::isRunningPlayerWaiting() const {
-    const uScriptPlayer* player = getRunningScriptPlayer();
-    return player != nullptr && player->isWaitingForInput();
+    const s32 index = getRunningPlayerIndex();
+    return index <= s32(MAIN_PLAYER) && (getPlayerState(u32(index)) & uScriptPlayer::STATE_WAITING) != 0;
 }
 
 bool sScenario::isMenuAllowed() const {

@@ -60,13 +60,15 @@ public:
     uScriptPlayer* getScriptPlayer(u32 index) const;
     // The first of players 0-3 that runs a script; player 4 never counts.
     uScriptPlayer* getRunningScriptPlayer() const;
+    // The state word of player 0-4 (bit 0 running, bit 3 waiting), 0 without it.
+    virtual u32 getPlayerState(u32 index) const;
     cUnit* getMsgInput() const { return mMsgInputRef.get(); }
     // Shows message `label` of message file `file` on the main player.
     bool jumpToPlaceScript(s32 file, s32 label);
     // Quake unit 1 with type + 1 while player 0 or 1 runs, else unit 0.
     void startQuake(s32 type, f32 length);
     // Stores the numbers; script -1 takes findScriptNo of them (-1 for none).
-    void setScenarioNumbers(u32 scenario, u32 chapter, u32 scene, s32 script);
+    virtual void setScenarioNumbers(u32 scenario, u32 chapter, u32 scene, s32 script);
     cResource* getPlaceNames() const { return mpPlaceNames; }
 
     // ---- Court record ----
@@ -160,7 +162,7 @@ public:
     u32 mReg[REG_COUNT] = {};
     f32 mTextSpeed[TEXT_SPEED_COUNT] = {};
 
-private:
+protected:
     // The live QK table set, or null.
     static sAppTable* getQKTables();
     static u32 addToList(std::vector<u32>& list, u32 id);
@@ -173,12 +175,50 @@ private:
     void setStatusB(u32 bit, bool on) { mStatusEx = on ? mStatusEx | (1u << bit) : mStatusEx & ~(1u << bit); }
     bool isStatusB(u32 bit) const { return (mStatusEx >> bit & 1u) != 0; }
 
-    // A court-record snapshot.
+    // A court-record snapshot: the lists (40 ids each, 0 after the last)
+    // and the retry flags of its moment.
+    static constexpr u32 SNAPSHOT_IDS = 40;
+    static constexpr u32 RETRY_WORDS_MAX = 7;
+    static constexpr u32 SHARED_WORDS_MAX = 41;
     struct cSnapshot {
-        std::vector<u32> mEvidence;
-        std::vector<u32> mCast;
-        bool mValid = false;
+        u32 mEvidence[SNAPSHOT_IDS] = {};
+        u32 mCast[SNAPSHOT_IDS] = {};
+        u32 mRetryFlags[RETRY_WORDS_MAX] = {};
+        u8 mValid = 0;
     };
+    // The words of one flag table.
+    struct cFlagWords {
+        u32* mpWords;
+        u32 mCount;
+    };
+
+    // ---- What differs between the sets in the save image ----
+    // The flag tables of the shared copy, in the copy's order; their count.
+    virtual u32 getSharedFlagTables(cFlagWords* out) const;
+    // The live retry flags of the set.
+    virtual cFlagWords getRetryFlags() const;
+    // Where the set's retry flags lie in the game block.
+    virtual u32 getRetryFlagsOffset() const;
+    // The move entry of a place, -1 for none.
+    virtual s32 getMoveEntryOf(u32 place) const;
+
+    // Snapshot block: the two snapshots, the shared copy, the valid bytes and
+    // the selected index, in the order of the save image.
+    void writeSnapshotBlock(u8* base, u32 offset) const;
+    void readSnapshotBlock(const u8* base, u32 offset);
+    // Writes the selected snapshot's retry flags into the live retry flags.
+    void applySnapshotRetryFlags();
+    // The court-record lists from and to 40 id slots (F14: only the first 40 fit).
+    static void fillSlots(const std::vector<u32>& list, u32* slots);
+    static void takeSlots(std::vector<u32>& list, const u32* slots);
+    // Saved-game parts of the QK record (QKScenarioSave.cpp).
+    void writeTestimonyQK(u8* body) const;
+    void readTestimonyQK(const u8* body);
+    void writeProgressQK(u8* body) const;
+    void readProgressQK(const u8* body);
+    void validateLoaded();
+    void writeTopics(u8* body, u32 offset, u32 entries) const;
+    void readTopics(const u8* body, u32 offset, u32 entries);
 
     // Start steps (QKScenarioStart.cpp).
     void clearGameWork();
@@ -212,7 +252,9 @@ private:
     static void linkAtChainEnd(cPlaceTopics& record, s32 slot);
     cPlaceTopics* findKeyedEntry(u8 place);
     const cPlaceTopics* findKeyedEntry(u8 place) const;
-    u8 getScenePlace() const;
+    virtual u8 getScenePlace() const;
+    // Whether the statement walks follow the links (the QK set only).
+    virtual bool usesLinkedOrder() const { return isLinkedStatements(); }
 
     // Registries (QKCourtRecord.cpp).
     bool isItemHeld(const cConditionPair& item) const;
@@ -240,7 +282,7 @@ private:
     u8 mPressDone[PRESS_COUNT] = {};
     u8 mAnswered = 0;
     cWitnessHalf mWitnesses[WITNESS_COUNT];
-    u16 mDefaultLabel = 0;
+    u32 mDefaultLabel = 0;
     u8 mDefaultLabelSet = 0;
     s32 mPressExtra = 0;
     cChoice mChoices[CHOICE_COUNT];
@@ -251,6 +293,16 @@ private:
     std::vector<u32> mCastList;
     cSnapshot mSnapshots[SNAPSHOT_COUNT];
     u32 mSelectedSnapshot = 0;
+    u32 mSharedFlags[SHARED_WORDS_MAX] = {};
+    // The entries the set keeps of the place topics and moves, and the place
+    // number that means none.
+    u32 mPlaceEntryNum = PLACE_TOPIC_COUNT;
+    u32 mMoveEntryNum = MOVE_ENTRY_COUNT;
+    u8 mPlaceNone = 61;
+    // The system flag of a started episode, and whether each start step
+    // clears system flag 27 first.
+    s32 mEpisodeFlag = 80;
+    bool mClearsStartFlag = true;
     u8 mReserved[8] = {};
     u8 mDetectiveButtons[4] = {};
     u8 mDetectiveReserved[4] = {};

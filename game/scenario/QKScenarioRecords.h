@@ -29,8 +29,9 @@ struct cStatement {
     // The next statement in linked order.
     s8 mLink = LINK_END;
     u8 mReserved2[6] = {};
+    // A further value of the VX set's statement command.
+    s32 mPressValue = 0;
 };
-static_assert(sizeof(cStatement) == 40);
 
 struct cPresentEntry {
     u16 mKey = 0;

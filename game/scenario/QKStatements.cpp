@@ -140,7 +140,7 @@ u32 sScenario::firstEnabledFrom(u32 from, u32 end) const {
 }
 
 u32 sScenario::getFirstStatement() const {
-    if (!isLinkedStatements()) {
+    if (!usesLinkedOrder()) {
         const u32 first = firstEnabledFrom(0, COUNT);
         return first < COUNT ? first : 0;
     }
@@ -166,7 +166,7 @@ u32 sScenario::getFirstStatement() const {
 u32 sScenario::getNextStatement() const {
     const u32 current = mCurrentStatement < COUNT ? mCurrentStatement : 0;
     u32 from = current + 1;
-    if (isLinkedStatements()) {
+    if (usesLinkedOrder()) {
         const s8 link = mStatements[current].mLink;
         if (!isLinkInTable(link)) return mStatementCount > 0 ? mStatementCount - 1 : 0;
         if (isStatementEnabled(static_cast<u32>(link))) return static_cast<u32>(link);
@@ -178,7 +178,7 @@ u32 sScenario::getNextStatement() const {
 
 u32 sScenario::getPrevStatement() const {
     const u32 current = mCurrentStatement < COUNT ? mCurrentStatement : 0;
-    if (isLinkedStatements()) {
+    if (usesLinkedOrder()) {
         for (u32 n = 0; n < linkSearchEnd(); ++n) {
             if (isStatementEnabled(n) && hasLinkTo(n, current)) return n;
         }
@@ -197,7 +197,7 @@ u32 sScenario::getLastStatement() const {
 }
 
 u32 sScenario::getLastRealStatement() const {
-    if (isLinkedStatements()) {
+    if (usesLinkedOrder()) {
         for (u32 n = 0; n < linkSearchEnd(); ++n) {
             if (isStatementEnabled(n) && mStatements[n].mLink == cStatement::LINK_END) return n;
         }
@@ -210,7 +210,7 @@ u32 sScenario::getLastRealStatement() const {
 
 u32 sScenario::getStatementPosition() const {
     const u32 current = mCurrentStatement < COUNT ? mCurrentStatement : 0;
-    if (!isLinkedStatements()) {
+    if (!usesLinkedOrder()) {
         u32 position = 0;
         for (u32 n = 0; n < current; ++n)
             position += isStatementEnabled(n) && mStatements[n].mKind == cStatement::KIND_STATEMENT;

@@ -2,6 +2,7 @@
 // uPairReasoningCtrl: the pair-reasoning controller, one at a time. Least
 // form: its current entry and the check the QK set's scenario manager asks
 // of it; the reasoning steps come later.
+#include "game/gui/framework/cStateRecord.h"
 #include "game/unit/uAppUnit.h"
 
 class sAppTable;
@@ -14,7 +15,8 @@ public:
 
     uPairReasoningCtrl();
     ~uPairReasoningCtrl() override;
-    // Makes the controller once; the one that exists otherwise.
+    // Makes the controller once (on the GUI line while a unit manager runs);
+    // the one that exists otherwise.
     static uPairReasoningCtrl* createInstance();
     static uPairReasoningCtrl* getInstance() { return mpInstance; }
 
@@ -30,6 +32,15 @@ public:
     void setupVX(s32 entry) { mCurrentEntry = entry; }
 
     s32 mCurrentEntry = -1;
+
+    // Its record in the game block: the first byte is the current step (-1
+    // for none), the rest is kept whole.
+    static constexpr u32 RECORD_BYTES = 5712;
+    s8 getCurrentStep() const { return s8(mRecord.mBytes[0]); }
+    void setCurrentStep(s8 step) { mRecord.mBytes[0] = u8(step); }
+    void storeState(u8* record) const { mRecord.store(record); }
+    void restoreState(const u8* record) { mRecord.restore(record); }
+    cStateRecord<RECORD_BYTES> mRecord;
 
 private:
     static uPairReasoningCtrl* mpInstance;

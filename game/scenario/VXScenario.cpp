@@ -65,6 +65,8 @@ sScenario::sScenario() {
     mPlaceNone = PLACE_NONE;
     mEpisodeFlag = 95;
     mClearsStartFlag = false;
+    clearTopicRecord(mCurrentTopics);
+    mCurrentTopics.mKey = PLACE_NONE;
     reset();
 }
 

@@ -1,0 +1,188 @@
+// The VX set's scenario manager: its numbers and tables after a reset, the
+// operations that differ from the QK set's, the start's episode flag, the
+// menu rule on the VX system flag, the visited places and the override
+// texture of place 16.
+#include <gtest/gtest.h>
+
+#include "app/resource/sResource.h"
+#include "game/app/sLauncher.h"
+#include "game/scenario/VXScenario.h"
+#include "game/support/AreaTestSupport.h"
+#include "game/unit/AppStageUnits.h"
+#include "model/draw/uBaseModel.h"
+#include "render/texture/rTexture.h"
+
+namespace {
+
+using nAreaTest::AreaSystems;
+using nAreaTest::Owned;
+
+class VXScenarioTest : public ::testing::Test {
+protected:
+    void SetUp() override { mSystems.setEpisodeSet(sLauncher::EPISODE_VX); }
+    nVX::sScenario& s() { return *mpScenario; }
+    nVX::uScene* placeScene(u8 place) {
+        if (mpScene == nullptr) mpScene.reset(kxNew<nVX::uScene>());
+        mpScene->enterPlace(place);
+        s().setScene(mpScene.get());
+        return mpScene.get();
+    }
+
+    AreaSystems mSystems;
+    Owned<nVX::sScenario> mpScenario{kxNew<nVX::sScenario>()};
+    Owned<nVX::uScene> mpScene;
+};
+
+TEST_F(VXScenarioTest, AResetLeavesNoScenarioAndTheNumbersKeepToTheSixteenBlocks) {
+    EXPECT_EQ(sScenario::getCurrent(), mpScenario.get());
+    EXPECT_EQ(s().mScenarioNo, 999u);
+    EXPECT_EQ(s().getScriptNo(), 1336) << "(999, 0, 0) is found nowhere";
+    EXPECT_EQ(s().toGlobalScriptNo(14, 0), 1761);
+    EXPECT_EQ(s().getSystemScriptBase(), 1761);
+    EXPECT_EQ(s().toGlobalScriptNo(40, 3), 1905 + 3) << "only the 16 block sizes are added";
+    s32 block = 0;
+    s32 row = 1904;
+    EXPECT_EQ(s().fromGlobalScriptNo(block, row), 79);
+    EXPECT_EQ(block, 15);
+    EXPECT_EQ(s().getTextSpeed(20), 5.0f);
+    EXPECT_EQ(s().getTextSpeed(3), 1.4f);
+    EXPECT_EQ(s().getChapterCount(3), 11);
+    EXPECT_EQ(s().getChapterCount(5), 0);
+    EXPECT_EQ(s().getChapterRow(0, 6), nullptr);
+    ASSERT_NE(s().getChapterRow(4, 16), nullptr);
+    EXPECT_EQ(s().getChapterRow(4, 16)->mLabelKind, 21);
+    EXPECT_FALSE(s().isAddOnScenario());
+    s().mScenarioNo = 6;
+    EXPECT_TRUE(s().isAddOnScenario());
+    EXPECT_EQ(s().getPlayerCharacterId(), 0);
+    EXPECT_EQ(s().getTmpPlaceId(), 32);
+}
+
+TEST_F(VXScenarioTest, MovesTakeTheirEntryFromThePlaceMapOfEightEntries) {
+    for (u32 place : {31u, 32u, 40u, 255u}) EXPECT_FALSE(s().setMoveLabels(place, 1, 2, 3)) << place;
+    ASSERT_TRUE(s().setMoveLabels(25, 70000, 2, 3));
+    EXPECT_EQ(s().getMoveLabel0(1), 70000) << "labels are 32 bits wide";
+    s().addMove(21, 1, 5, 0);  // entry 7, the last
+    EXPECT_EQ(s().getMoveCount(), 1u);
+    EXPECT_EQ(s().getFirstMove(), 7u);
+    s().clearMoves();
+    EXPECT_EQ(s().getFirstMove(), 8u) << "8 when none is used";
+    EXPECT_EQ(s().getMovePlaceId(0), 32);
+    // Places outside the 32-bit set are never visited.
+    s().setPlaceVisited(40, true);
+    EXPECT_FALSE(s().isPlaceVisited(40));
+    EXPECT_FALSE(s().isPlaceVisited(1000));
+    placeScene(25);
+    EXPECT_TRUE(s().isPlaceVisited(25)) << "the scene marks the place it enters";
+    s().addMove(25, 1, 0, 0);
+    EXPECT_TRUE(s().isCurrentPlaceMove(1));
+    EXPECT_TRUE(s().isMovePlaceVisited(1));
+}
+
+TEST_F(VXScenarioTest, TheVXDirectOperationsKeepTheirOwnAnswers) {
+    s().addEvidence(4);
+    s().addEvidence(6);
+    EXPECT_EQ(s().replaceEvidence(9, 4), 2u) << "an absent old id answers the length";
+    EXPECT_EQ(s().getEvidenceAt(0), 4u);
+    EXPECT_EQ(s().replaceEvidence(6, 8), 1u);
+    s().setWitness(2, 0, 1);
+    EXPECT_EQ(s().findWitness(0), 2);
+    s().addStatement(0, 0, 10, 0, 0, 0);  // its label is no press key
+    s().setDefaultLabel(0x12345);
+    EXPECT_EQ(s().getPressLabel(99), 0x12345);
+}
+
+TEST_F(VXScenarioTest, AMarkerAsCurrentStatementIsPositionZero) {
+    s().addStatement(0, 0, 10, 0, 0, 0);
+    s().addStatement(0, 0, 11, 0, 0, 0);
+    s().addStatementMarker(12);
+    s().addStatement(0, 0, 13, 0, 0, 0);
+    s().setStatementIndex(3);
+    EXPECT_EQ(s().getStatementPosition(), 2u);
+    s().setStatementIndex(2);
+    EXPECT_EQ(s().getStatementPosition(), 0u);
+    // The walks take index order even with the linked bit set.
+    s().setLinkedStatements(true);
+    s().gotoFirstStatement();
+    EXPECT_EQ(s().getStatementIndex(), 0u);
+    s().gotoNextStatement();
+    EXPECT_EQ(s().getStatementIndex(), 1u);
+}
+
+TEST_F(VXScenarioTest, StoringAndClearingPlaceTopicsLeaveTheCurrentTopics) {
+    placeScene(5);
+    s().clearPlaceTopics();
+    s().addPlaceTopic(5, 41, 1);
+    s().loadPlaceTopics();
+    ASSERT_EQ(s().getCurrentTopics().mSlots[0].mTopic, 41);
+    s().setTopicAdded(true);
+    s().storePlaceTopics();
+    EXPECT_EQ(s().getCurrentTopics().mSlots[0].mTopic, 41);
+    EXPECT_TRUE(s().isTopicAdded());
+    s().clearPlaceTopics();
+    EXPECT_EQ(s().getCurrentTopics().mSlots[0].mTopic, 41);
+    for (u32 n = 0; n < 8; ++n) EXPECT_EQ(s().getPlaceEntry(n).mKey, 32) << n;
+    s().setTopicAdded(true);
+    s().loadPlaceTopics();
+    EXPECT_TRUE(s().isTopicAdded()) << "loading leaves it";
+}
+
+TEST_F(VXScenarioTest, ANewGameSetsSystemFlag95AndNoStartStepClearsFlag27) {
+    sAppFlag& flags = *mSystems.mpFlag;
+    mSystems.request().mKind = 0xF0000000u;
+    ASSERT_TRUE(s().startStep()) << "the first step clears the game and resets";
+    flags.setFlag(0, 27);
+    for (u32 step = 0; step < 4 && s().startStep(); ++step) {
+    }
+    EXPECT_TRUE(flags.getFlag(0, 95));
+    EXPECT_TRUE((flags.mSysFlagVX.mRaw[2] >> 31 & 1u) != 0);
+    EXPECT_FALSE(flags.getFlag(0, 80));
+    EXPECT_TRUE(flags.getFlag(0, 27));
+    EXPECT_EQ(s().mScriptNo, sScenario::NO_SCRIPT) << "no script number is kept";
+}
+
+TEST_F(VXScenarioTest, TheMenuWaitsOnTheVXSystemFlag40Only) {
+    s().setStatusA01(true);
+    EXPECT_TRUE(s().isMenuAllowed()) << "an allowing bit answers at once";
+    s().setStatusA01(false);
+    s().mStatusEx = 1u << 3;
+    EXPECT_FALSE(s().isMenuAllowed()) << "bit 3 of word B does not allow it here";
+    EXPECT_TRUE(s().isStatusB11());
+    mSystems.mpFlag->mSysFlagVX.mRaw[1] = 1u << 8;
+    mSystems.mpFlag->mSysFlagQK.mRaw[1] = 0;
+    EXPECT_FALSE(s().isMenuAllowed());
+}
+
+TEST_F(VXScenarioTest, PlaceSixteenTakesItsTextureOnceAndAgainWithoutReloading) {
+    Owned<sResource> resources(kxNew<sResource>());
+    auto* texture = static_cast<rTexture*>(resources->createEntry(&rTexture::DTI, nVX::sScenario::OVERRIDE_TEXTURE, 0, 0));
+    ASSERT_NE(texture, nullptr);
+    texture->addState(cResource::STATE_LOADED);
+    Owned<nVX::uAppLayout> layout(kxNew<nVX::uAppLayout>());
+    Owned<uBaseModel> ornament(kxNew<uBaseModel>());
+    nVX::uScene* scene = placeScene(16);
+    s().applyPlaceOverrideTexture();
+    EXPECT_FALSE(s().isPlaceOverrideApplied()) << "no layout";
+    scene->setLayout(layout.get());
+    s().applyPlaceOverrideTexture();
+    EXPECT_FALSE(s().isPlaceOverrideApplied()) << "no ornament model 1";
+    EXPECT_EQ(s().getOverrideLoadCount(), 0u);
+    layout->setOrnamentModel(1, ornament.get());
+    s().applyPlaceOverrideTexture();
+    EXPECT_TRUE(s().isPlaceOverrideApplied());
+    EXPECT_EQ(s().getOverrideLoadCount(), 1u);
+    // Another place clears the byte; coming back applies it again from the held texture.
+    scene->enterPlace(3);
+    s().clearPlaceOverrideApplied();
+    s().applyPlaceOverrideTexture();
+    EXPECT_FALSE(s().isPlaceOverrideApplied());
+    scene->enterPlace(16);
+    s().applyPlaceOverrideTexture();
+    EXPECT_TRUE(s().isPlaceOverrideApplied());
+    EXPECT_EQ(s().getOverrideLoadCount(), 1u);
+    scene->setLayout(nullptr);
+    mpScenario.reset();  // releases its texture before the manager goes
+    resources->release(texture);
+}
+
+}  // namespace

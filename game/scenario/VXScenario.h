@@ -11,6 +11,8 @@ class rTexture;
 
 namespace nVX {
 
+class uScriptPlayer;
+
 class sScenario : public nQK::sScenario {
     KX_DECLARE_CLASS(sScenario)
 
@@ -51,6 +53,10 @@ public:
     bool loadAddOnNames() override { return false; }
     bool isMenuAllowed() const override;
     s32 getSystemScriptBase() const override { return joinScriptNumber(14, 0); }
+    bool startMainScript() override;
+    bool startSystemScript() override;
+    bool checkScenarioData() override;
+    const char* getNameText(u32 kind, u32 row) const override;
     s32 findScriptNo(u32 scenario, u32 chapter, u32 scene) const override;
     s32 getScriptNo() const override { return findScriptNo(mScenarioNo, mChapterNo, mSceneNo); }
     bool isAddOnScenario() const override { return mScenarioNo == 6; }
@@ -106,6 +112,8 @@ protected:
     u32 getPlayerState(u32 index) const override;
 
 private:
+    // Script player 0-4 of the set, or null.
+    uScriptPlayer* getVXPlayer(u32 index) const;
     static u32 replaceKept(std::vector<u32>& list, u32 from, u32 to);
     void writeTestimony(u8* body) const;
     void readTestimony(const u8* body);

@@ -1,11 +1,13 @@
 #pragma once
 // nVX::uScriptPlayer: a script player of the VX set (the scenario manager
-// makes five, numbered 0-4). Least form: the state word (bit 0 running,
-// bit 3 waiting for the player's input), the label, the read-page number
-// and the rest of its 972-byte save record kept whole; the script commands
-// come later.
+// makes five, numbered 0-4). Least form: it loads the message file of a
+// global script number, keeps the state word (bit 0 running, bit 3 waiting
+// for the player's input), the label, the read-page number and the rest of
+// its 972-byte save record kept whole; the script commands come later.
 #include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/uAppGUI.h"
+
+class rGUIMessage;
 
 namespace nVX {
 
@@ -18,11 +20,17 @@ public:
     static constexpr u32 STATE_BYTES = 972;
 
     explicit uScriptPlayer(s32 index = 0) : mIndex(index) {}
+    ~uScriptPlayer() override;
     // A player of index 0-4 through the class's record; null without memory.
     static uScriptPlayer* create(s32 index);
 
+    // Loads the message file of script `script` (again when `reload` is set
+    // or another is loaded) and shows `label`. Script -1, or a file that does
+    // not load, files jump request 1 and fails.
+    bool loadMessage(s32 script, s32 label, bool reload);
     void storeState(u8* record) const;
-    // Takes a record back with the global script number of the saved position.
+    // Takes a record back with the global script number of the saved
+    // position; a running player loads its script again.
     void restoreState(const u8* record, s32 script);
 
     bool isRunning() const { return (mState & STATE_RUNNING) != 0; }
@@ -39,6 +47,7 @@ public:
 private:
     s32 mIndex;
     s32 mScriptNo = -1;
+    rGUIMessage* mpMessage = nullptr;
 };
 
 }  // namespace nVX

@@ -92,6 +92,18 @@ TEST_F(VXScenarioTest, TheVXDirectOperationsKeepTheirOwnAnswers) {
     EXPECT_EQ(s().getPressLabel(99), 0x12345);
 }
 
+TEST_F(VXScenarioTest, WithoutTablesOrPlayersNoScriptStarts) {
+    EXPECT_STREQ(s().getNameText(16, 0), "");
+    EXPECT_STREQ(s().getScriptNameText(1761), "");
+    s().setJumpRequest(0);
+    EXPECT_FALSE(s().startMainScript());
+    EXPECT_EQ(s().getJumpRequest(), 1);
+    s().setJumpRequest(0);
+    EXPECT_FALSE(s().checkScenarioData());
+    EXPECT_EQ(s().getJumpRequest(), 1);
+    EXPECT_FALSE(s().startSystemScript());
+}
+
 TEST_F(VXScenarioTest, AMarkerAsCurrentStatementIsPositionZero) {
     s().addStatement(0, 0, 10, 0, 0, 0);
     s().addStatement(0, 0, 11, 0, 0, 0);

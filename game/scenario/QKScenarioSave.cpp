@@ -451,6 +451,17 @@ void sScenario::validateLoaded() {
     }
     for (cStatement& st : mStatements) {
         if (st.mLink < cStatement::LINK_END || st.mLink >= s8(STATEMENT_COUNT)) st.mLink = cStatement::LINK_END;
+        // A condition on a flag type the store does not have would end the program.
+        if (st.mFlagType >= sAppFlag::TYPE_COUNT) st = cStatement{};
+    }
+    for (cConditionPair* pairs : {mEndFlags, mBranchFlags}) {
+        const u32 count = pairs == mEndFlags ? END_ITEM_COUNT : BRANCH_COUNT;
+        for (u32 i = 0; i < count; ++i) {
+            if (pairs[i].mFirst < 0 || pairs[i].mFirst >= s32(sAppFlag::TYPE_COUNT)) pairs[i] = {};
+        }
+    }
+    for (cFlagLink& link : mFlagLinks) {
+        if (link.mFlagType >= sAppFlag::TYPE_COUNT) link = {};
     }
     if (mChoiceIndex < 0 || mChoiceIndex >= s32(CHOICE_COUNT)) mChoiceIndex = 0;
     if (mTopicCursor < 0 || mTopicCursor >= s32(cPlaceTopics::SLOT_COUNT)) mTopicCursor = 0;

@@ -221,8 +221,11 @@ void restoreFlagStack(const u8* body, u32 offset) {
     if (flags == nullptr) return;
     for (u32 i = 0; i < sAppFlag::FLAG_STACK_SIZE; ++i) {
         const u8* at = body + offset + 8 * i;
-        flags->mFlagStack[i] = {s16(nSaveBlock::readU16(at, 0)), s16(nSaveBlock::readU16(at, 2)),
-                                s32(nSaveBlock::readU32(at, 4))};
+        const s16 type = s16(nSaveBlock::readU16(at, 0));
+        // An entry of a type the store does not have reads as free.
+        flags->mFlagStack[i] = type >= 0 && type < s16(sAppFlag::TYPE_COUNT)
+                                   ? sAppFlag::StackEntry{type, s16(nSaveBlock::readU16(at, 2)), s32(nSaveBlock::readU32(at, 4))}
+                                   : sAppFlag::StackEntry{};
     }
 }
 

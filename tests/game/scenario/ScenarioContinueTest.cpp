@@ -272,6 +272,7 @@ TEST_F(ScenarioContinueTest, AQKGameComesBackByteForByte) {
     saveInto(SLOT);
     std::vector<u8> saved(save().getGame(), save().getGame() + nSaveBlock::GAME_BYTES);
     EXPECT_EQ(readU32(saved.data(), nSaveBlock::game::FLAG_PART), 2u);
+    EXPECT_EQ(save().getSlotInfo(SLOT)->mPlaceId, scene->mSaveState.mRecord.mBytes[5136]) << "the scene's icon source";
 
     wipeOwners(false);
     std::memset(mSystems.mpFlag->mSce01FlagQK.mRaw, 0, sizeof mSystems.mpFlag->mSce01FlagQK.mRaw);
@@ -333,6 +334,7 @@ TEST_F(ScenarioContinueTest, AVXGameComesBackByteForByte) {
     saveInto(SLOT);
     std::vector<u8> saved(save().getGame(), save().getGame() + nSaveBlock::GAME_BYTES);
     EXPECT_EQ(readU32(saved.data(), nSaveBlock::game::FLAG_PART), 1u);
+    EXPECT_EQ(save().getSlotInfo(SLOT)->mPlaceId, scene->mSaveState.mRecord.mBytes[4244]) << "the scene's icon source";
 
     wipeOwners(true);
     std::memset(mSystems.mpFlag->mSce02FlagVX.mRaw, 0, sizeof mSystems.mpFlag->mSce02FlagVX.mRaw);

@@ -118,6 +118,20 @@ TEST_F(ScenarioSaveTest, LoadingRecountsTheMovesAndBoundsWhatTheBlockSays) {
     block[13064 + 33] = 20;  // statement 0's link
     block[14420 + 12] = 9;   // place-topic entry 0, slot 0's chain link
     block[14420 + 65] = 200; // entry 0's place key
+    // Flag types the store does not have: statement 1's condition, an end
+    // flag, a flag link and a stacked flag.
+    block[13064 + 40 + 32] = 1;
+    block[13064 + 40] = 12;
+    writeU32(block.data(), 15848, 40);
+    writeU32(block.data(), 17556, 1);
+    block[17560 + 4] = 11;
+    block[16640] = 10;
+    s.loadFromSave(block.data());
+    EXPECT_EQ(s.getStatement(1)->mUsed, 0) << "a condition on an unknown flag type drops the statement";
+    EXPECT_TRUE(s.isDetectiveEnd()) << "an end flag of an unknown type reads as free";
+    EXPECT_EQ(mSystems.mpFlag->getStackEntry(0).type, -1);
+    EXPECT_FALSE(s.getLinkedFlag(0, 0));
+    writeU32(block.data(), 17556, 33);
     s.loadFromSave(block.data());
     EXPECT_EQ(s.getMoveCount(), 2u);
     EXPECT_EQ(s.getMovePlaceId(5), 61) << "a place outside the set reads as none";

@@ -115,19 +115,29 @@ sScenario::~sScenario() {
 
 void sScenario::buildPropertyList(KxPropertyList& list) {
     ::sScenario::buildPropertyList(list);
-    list.add(KxProperty::field(this, "mIsMacroSkip", KX_PROP_TYPE_BOOL, &mIsMacroSkip));
-    list.add(KxProperty::marker(this, "", KX_PROP_TYPE_BUILTIN_COUNT));
+    addScenarioProperties(list, true, TEXT_SPEED_COUNT);
+}
+
+// The list both sets register; the QK set adds mIsMacroSkip with its
+// separator, "TmpNowPlaceId" and mScriptNo.
+void sScenario::addScenarioProperties(KxPropertyList& list, bool qk, u32 textSpeeds) {
+    if (qk) {
+        list.add(KxProperty::field(this, "mIsMacroSkip", KX_PROP_TYPE_BOOL, &mIsMacroSkip));
+        list.add(KxProperty::marker(this, "", KX_PROP_TYPE_BUILTIN_COUNT));
+    }
     list.add(KxProperty::field(this, "mState", KX_PROP_TYPE_S32, &mState));
     list.add(KxProperty::field(this, "mPostInit", KX_PROP_TYPE_S32, &mPostInit));
     list.add(KxProperty::field(this, "mPostInitResult", KX_PROP_TYPE_S32, &mPostInitResult));
     list.add(KxProperty::field(this, "mPostInitRno", KX_PROP_TYPE_U8, &mPostInitRno));
     list.add(KxProperty::accessor<&sScenario::isPaused, &sScenario::setPause>(this, "Pause", KX_PROP_TYPE_BOOL));
-    list.add(KxProperty::accessor<&sScenario::isTmpNowPlaceId>(this, "TmpNowPlaceId", KX_PROP_TYPE_BOOL,
-                                                                KX_PROP_READONLY));
+    if (qk) {
+        list.add(KxProperty::accessor<&sScenario::isTmpNowPlaceId>(this, "TmpNowPlaceId", KX_PROP_TYPE_BOOL,
+                                                                    KX_PROP_READONLY));
+    }
     list.add(KxProperty::field(this, "mScenarioNo", KX_PROP_TYPE_U32, &mScenarioNo));
     list.add(KxProperty::field(this, "mChapterNo", KX_PROP_TYPE_U32, &mChapterNo));
     list.add(KxProperty::field(this, "mSceneNo", KX_PROP_TYPE_U32, &mSceneNo));
-    list.add(KxProperty::field(this, "mScriptNo", KX_PROP_TYPE_U32, &mScriptNo));
+    if (qk) list.add(KxProperty::field(this, "mScriptNo", KX_PROP_TYPE_U32, &mScriptNo));
     list.add(KxProperty::field(this, "mSceMode", KX_PROP_TYPE_S32, &mSceMode));
     list.add(KxProperty::field(this, "mPlayer", KX_PROP_TYPE_S32, &mPlayer));
     list.add(KxProperty::field(this, "mLife", KX_PROP_TYPE_S32, &mLife));
@@ -135,7 +145,7 @@ void sScenario::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::accessor<&sScenario::isMouthOff, &sScenario::setMouthOff>(this, "Mouth Off",
                                                                                     KX_PROP_TYPE_BOOL));
     list.add(KxProperty::fieldArray(this, "mReg", KX_PROP_TYPE_U32, mReg, REG_COUNT));
-    list.add(KxProperty::fieldArray(this, "mTextSpeed", KX_PROP_TYPE_F32, mTextSpeed, TEXT_SPEED_COUNT));
+    list.add(KxProperty::fieldArray(this, "mTextSpeed", KX_PROP_TYPE_F32, mTextSpeed, textSpeeds));
 }
 
 // ---- Life cycle ----

@@ -211,12 +211,33 @@ protected:
     // The court-record lists from and to 40 id slots (F14: only the first 40 fit).
     static void fillSlots(const std::vector<u32>& list, u32* slots);
     static void takeSlots(std::vector<u32>& list, const u32* slots);
-    // Saved-game parts of the QK record (QKScenarioSave.cpp).
+    // What differs between the sets in the record's shared sections: the
+    // width of its numbers (2 or 4 bytes), the place-topic and move entries
+    // it keeps, the reserved bytes after the detective-menu word, the bytes
+    // of the visited set and the gap after the return points.
+    struct cRecordLayout {
+        u32 mNumberBytes;
+        u32 mPlaceEntries;
+        u32 mMoveEntries;
+        u32 mDetectiveGap;
+        u32 mVisitedBytes;
+        u32 mReturnGap;
+    };
+    static const cRecordLayout LAYOUT_QK;
+    static const cRecordLayout LAYOUT_VX;
+    // The shared sections (ScenarioRecordSections.cpp): the answers, from the
+    // presented item to the choice index, and the progress, from the
+    // reserved bytes to the branch items.
+    void writeAnswers(u8* body, u32 offset, const cRecordLayout& layout) const;
+    void readAnswers(const u8* body, u32 offset, const cRecordLayout& layout);
+    void writeProgress(u8* body, u32 offset, const cRecordLayout& layout) const;
+    void readProgress(const u8* body, u32 offset, const cRecordLayout& layout);
+    // The QK record's own head: numbers, statements and present entries.
     void writeTestimonyQK(u8* body) const;
     void readTestimonyQK(const u8* body);
-    void writeProgressQK(u8* body) const;
-    void readProgressQK(const u8* body);
     void validateLoaded();
+    // Registers the properties both sets have, in their order.
+    void addScenarioProperties(KxPropertyList& list, bool qk, u32 textSpeeds);
     void writeTopics(u8* body, u32 offset, u32 entries) const;
     void readTopics(const u8* body, u32 offset, u32 entries);
 

@@ -75,44 +75,6 @@ constexpr u32 RETRY_SNAPSHOTS = 1412;
 constexpr u32 SET_QK = 2;
 constexpr u32 NO_SCRIPT_16 = 0xFFFF;
 
-void writePair(cRecordWriter& w, const cConditionPair& pair) {
-    w.s32At(pair.mFirst);
-    w.s32At(pair.mSecond);
-}
-
-cConditionPair readPair(cRecordReader& r) {
-    const s32 first = r.s32At();
-    return {first, r.s32At()};
-}
-
-void writeHalf(cRecordWriter& w, const cWitnessHalf& half) {
-    w.s32At(half.mFirst);
-    w.s32At(half.mSecond);
-    w.u8At(half.mUsed);
-    w.skip(3);
-}
-
-void readHalf(cRecordReader& r, cWitnessHalf& half) {
-    half.mFirst = r.s32At();
-    half.mSecond = r.s32At();
-    half.mUsed = r.u8At();
-    r.skip(3);
-}
-
-void writeLabel(cRecordWriter& w, const cPressLabel& label, u32 reserved) {
-    w.s32At(label.mId);
-    w.u16At(label.mLabel);
-    w.u8At(label.mUsed);
-    w.skip(reserved);
-}
-
-void readLabel(cRecordReader& r, cPressLabel& label, u32 reserved) {
-    label.mId = r.s32At();
-    label.mLabel = u16(r.u16At());
-    label.mUsed = r.u8At();
-    r.skip(reserved);
-}
-
 s32 widenScript(u32 value) { return value == NO_SCRIPT_16 ? -1 : s32(value); }
 
 sAppSaveData* saveOf() { return sAppSaveData::getInstance(); }
@@ -268,28 +230,7 @@ void sScenario::writeTestimonyQK(u8* body) const {
         w.u8At(entry.mUsed);
         w.skip(3);
     }
-    w.s32At(mPresentedId);
-    w.s32At(mPresentedKind);
-    for (const cWitnessHalf& stand : mStands) writeHalf(w, stand);
-    writeLabel(w, mPressResult, 1);
-    w.s32At(mPressResultValue);
-    for (const cPressLabel& label : mPressLabels) writeLabel(w, label, 5);
-    for (const cPressLabel& label : mPressEntries) writeLabel(w, label, 5);
-    w.u8At(mAnswered);
-    w.bytes(mPressDone, PRESS_COUNT);
-    w.skip(1);
-    for (const cWitnessHalf& witness : mWitnesses) writeHalf(w, witness);
-    w.u16At(mDefaultLabel);
-    w.u8At(mDefaultLabelSet);
-    w.skip(1);
-    w.s32At(mPressExtra);
-    for (const cChoice& choice : mChoices) {
-        w.s32At(choice.mValue);
-        w.u16At(choice.mSecond);
-        w.u8At(choice.mUsed);
-        w.skip(5);
-    }
-    w.s32At(mChoiceIndex);
+    writeAnswers(body, w.offset(), LAYOUT_QK);
 }
 
 void sScenario::readTestimonyQK(const u8* body) {
@@ -331,114 +272,7 @@ void sScenario::readTestimonyQK(const u8* body) {
         entry.mUsed = r.u8At();
         r.skip(3);
     }
-    mPresentedId = r.s32At();
-    mPresentedKind = r.s32At();
-    for (cWitnessHalf& stand : mStands) readHalf(r, stand);
-    readLabel(r, mPressResult, 1);
-    mPressResultValue = r.s32At();
-    for (cPressLabel& label : mPressLabels) readLabel(r, label, 5);
-    for (cPressLabel& label : mPressEntries) readLabel(r, label, 5);
-    mAnswered = r.u8At();
-    r.bytes(mPressDone, PRESS_COUNT);
-    r.skip(1);
-    for (cWitnessHalf& witness : mWitnesses) readHalf(r, witness);
-    mDefaultLabel = u16(r.u16At());
-    mDefaultLabelSet = r.u8At();
-    r.skip(1);
-    mPressExtra = r.s32At();
-    for (cChoice& choice : mChoices) {
-        choice.mValue = r.s32At();
-        choice.mSecond = u16(r.u16At());
-        choice.mUsed = r.u8At();
-        r.skip(5);
-    }
-    mChoiceIndex = r.s32At();
-}
-
-void sScenario::writeProgressQK(u8* body) const {
-    cRecordWriter w(body, PROGRESS);
-    w.bytes(mReserved, sizeof mReserved);
-    w.s32At(mLife);
-    w.bytes(mDetectiveButtons, sizeof mDetectiveButtons);
-    w.bytes(mDetectiveReserved, sizeof mDetectiveReserved);
-    w.s32At(mDetectiveWord);
-    w.s32At(mDetectiveMode);
-    for (s32 ref : mFlagRefs) w.s32At(ref);
-    writeTopics(body, w.offset(), PLACE_TOPIC_COUNT);
-    w.skip((PLACE_TOPIC_COUNT + 1) * sizeof(cPlaceTopics));
-    w.s32At(mTopicCursor);
-    for (u32 word : mHeardTopics) w.u32At(word);
-    w.u8At(mTopicAdded ? 1 : 0);
-    w.u8At(mHelpStep);
-    w.u8At(mTmpPlaceId);
-    w.u8At(mTmpNowPlaceOn);
-    w.u32At(u32(mPlaceSet64));
-    w.u32At(u32(mPlaceSet64 >> 32));
-    w.u32At(mPlaceSet32);
-    w.s32At(mMoveCursor);
-    for (const cMoveEntry& move : mMoves) {
-        w.u32At(move.mFlags);
-        w.s32At(move.mPlace);
-        w.s32At(move.mValue);
-        w.s32At(move.mExtra);
-        for (s32 label : move.mLabels) w.s32At(label);
-    }
-    w.u32At(u32(mVisitedPlaces));
-    w.u32At(u32(mVisitedPlaces >> 32));
-    w.s32At(mMoveIconSet);
-    w.u16At(u32(mMoveAux));
-    for (const auto& point : mReturnPoints) {
-        w.u16At(u32(point[0]));
-        w.u16At(u32(point[1]));
-    }
-    w.skip(2);
-    for (const cConditionPair& pair : mEndItems) writePair(w, pair);
-    for (const cConditionPair& pair : mEndFlags) writePair(w, pair);
-    for (const cConditionPair& pair : mBranchFlags) writePair(w, pair);
-    for (const cConditionPair& pair : mBranchItems) writePair(w, pair);
-}
-
-void sScenario::readProgressQK(const u8* body) {
-    cRecordReader r(body, PROGRESS);
-    r.bytes(mReserved, sizeof mReserved);
-    mLife = r.s32At();
-    r.bytes(mDetectiveButtons, sizeof mDetectiveButtons);
-    r.bytes(mDetectiveReserved, sizeof mDetectiveReserved);
-    mDetectiveWord = r.s32At();
-    mDetectiveMode = r.s32At();
-    for (s32& ref : mFlagRefs) ref = r.s32At();
-    readTopics(body, r.offset(), PLACE_TOPIC_COUNT);
-    r.skip((PLACE_TOPIC_COUNT + 1) * sizeof(cPlaceTopics));
-    mTopicCursor = r.s32At();
-    for (u32& word : mHeardTopics) word = r.u32At();
-    mTopicAdded = r.u8At() != 0;
-    mHelpStep = r.u8At();
-    mTmpPlaceId = r.u8At();
-    mTmpNowPlaceOn = r.u8At();
-    mPlaceSet64 = r.u32At();
-    mPlaceSet64 |= u64(r.u32At()) << 32;
-    mPlaceSet32 = r.u32At();
-    mMoveCursor = r.s32At();
-    for (cMoveEntry& move : mMoves) {
-        move.mFlags = r.u32At();
-        move.mPlace = r.s32At();
-        move.mValue = r.s32At();
-        move.mExtra = r.s32At();
-        for (s32& label : move.mLabels) label = r.s32At();
-    }
-    mVisitedPlaces = r.u32At();
-    mVisitedPlaces |= u64(r.u32At()) << 32;
-    mMoveIconSet = r.s32At();
-    mMoveAux = s32(r.u16At());
-    for (auto& point : mReturnPoints) {
-        point[0] = s32(r.u16At());
-        point[1] = s32(r.u16At());
-    }
-    r.skip(2);
-    for (cConditionPair& pair : mEndItems) pair = readPair(r);
-    for (cConditionPair& pair : mEndFlags) pair = readPair(r);
-    for (cConditionPair& pair : mBranchFlags) pair = readPair(r);
-    for (cConditionPair& pair : mBranchItems) pair = readPair(r);
+    readAnswers(body, r.offset(), LAYOUT_QK);
 }
 
 // A game block is outside data: every count, index and link read from it is
@@ -486,7 +320,7 @@ void sScenario::storeToSave(u8* body) {
     nSaveBlock::storeWords(body, EVIDENCE, slots, SNAPSHOT_IDS);
     fillSlots(mCastList, slots);
     nSaveBlock::storeWords(body, CAST, slots, SNAPSHOT_IDS);
-    writeProgressQK(body);
+    writeProgress(body, PROGRESS, LAYOUT_QK);
     writeSnapshotBlock(body, SNAPSHOTS);
 
     save::storeStage(body, save::PLACES_QK);
@@ -517,7 +351,7 @@ void sScenario::loadFromSave(const u8* body) {
     nSaveBlock::loadWords(body, CAST, slots, SNAPSHOT_IDS);
     takeSlots(mCastList, slots);
     readSnapshotBlock(body, SNAPSHOTS);
-    readProgressQK(body);
+    readProgress(body, PROGRESS, LAYOUT_QK);
     cRecordReader links(body, FLAG_LINKS);
     mFlagLinkCount = links.u32At();
     for (cFlagLink& link : mFlagLinks) {

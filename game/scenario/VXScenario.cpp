@@ -78,25 +78,10 @@ sScenario::~sScenario() {
 }
 
 // The QK list without mIsMacroSkip, its separator, "TmpNowPlaceId" and
-// mScriptNo; mLife carries no flag bit, as in the QK set.
+// mScriptNo, and with 11 text speeds.
 void sScenario::buildPropertyList(KxPropertyList& list) {
     ::sScenario::buildPropertyList(list);
-    list.add(KxProperty::field(this, "mState", KX_PROP_TYPE_S32, &mState));
-    list.add(KxProperty::field(this, "mPostInit", KX_PROP_TYPE_S32, &mPostInit));
-    list.add(KxProperty::field(this, "mPostInitResult", KX_PROP_TYPE_S32, &mPostInitResult));
-    list.add(KxProperty::field(this, "mPostInitRno", KX_PROP_TYPE_U8, &mPostInitRno));
-    list.add(KxProperty::accessor<&sScenario::isPaused, &sScenario::setPause>(this, "Pause", KX_PROP_TYPE_BOOL));
-    list.add(KxProperty::field(this, "mScenarioNo", KX_PROP_TYPE_U32, &mScenarioNo));
-    list.add(KxProperty::field(this, "mChapterNo", KX_PROP_TYPE_U32, &mChapterNo));
-    list.add(KxProperty::field(this, "mSceneNo", KX_PROP_TYPE_U32, &mSceneNo));
-    list.add(KxProperty::field(this, "mSceMode", KX_PROP_TYPE_S32, &mSceMode));
-    list.add(KxProperty::field(this, "mPlayer", KX_PROP_TYPE_S32, &mPlayer));
-    list.add(KxProperty::field(this, "mLife", KX_PROP_TYPE_S32, &mLife));
-    list.add(KxProperty::field(this, "mTopicAdded", KX_PROP_TYPE_BOOL, &mTopicAdded));
-    list.add(KxProperty::accessor<&sScenario::isMouthOff, &sScenario::setMouthOff>(this, "Mouth Off",
-                                                                                    KX_PROP_TYPE_BOOL));
-    list.add(KxProperty::fieldArray(this, "mReg", KX_PROP_TYPE_U32, mReg, REG_COUNT));
-    list.add(KxProperty::fieldArray(this, "mTextSpeed", KX_PROP_TYPE_F32, mTextSpeed, VX_TEXT_SPEED_COUNT));
+    addScenarioProperties(list, false, VX_TEXT_SPEED_COUNT);
 }
 
 void sScenario::update() {

@@ -117,8 +117,6 @@ private:
     static u32 replaceKept(std::vector<u32>& list, u32 from, u32 to);
     void writeTestimony(u8* body) const;
     void readTestimony(const u8* body);
-    void writeProgress(u8* body) const;
-    void readProgress(const u8* body);
     bool loadOverrideTexture();
 
     rTexture* mpOverrideTexture = nullptr;

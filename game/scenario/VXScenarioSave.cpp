@@ -14,14 +14,8 @@
 
 namespace nVX {
 
-using nQK::cChoice;
-using nQK::cConditionPair;
-using nQK::cMoveEntry;
-using nQK::cPlaceTopics;
 using nQK::cPresentEntry;
-using nQK::cPressLabel;
 using nQK::cStatement;
-using nQK::cWitnessHalf;
 
 namespace {
 
@@ -33,52 +27,9 @@ constexpr u32 FIELDS = 432;
 constexpr u32 EVIDENCE = 1720;
 constexpr u32 CAST = 1880;
 constexpr u32 PROGRESS = 2040;
-constexpr u32 TOPICS = 2088;
 constexpr u32 FLAG_STACK = 3920;
 constexpr u32 SNAPSHOTS = 3984;
 constexpr u32 PLAYER_BYTES = 972;
-
-void writeHalf(cRecordWriter& w, const cWitnessHalf& half) {
-    w.s32At(half.mFirst);
-    w.s32At(half.mSecond);
-    w.u8At(half.mUsed);
-    w.skip(3);
-}
-
-void readHalf(cRecordReader& r, cWitnessHalf& half) {
-    half.mFirst = r.s32At();
-    half.mSecond = r.s32At();
-    half.mUsed = r.u8At();
-    r.skip(3);
-}
-
-void writeLabel(cRecordWriter& w, const cPressLabel& label) {
-    w.s32At(label.mId);
-    w.u32At(label.mLabel);
-    w.u8At(label.mUsed);
-    w.skip(3);
-}
-
-void readLabel(cRecordReader& r, cPressLabel& label) {
-    label.mId = r.s32At();
-    label.mLabel = u16(r.u32At());
-    label.mUsed = r.u8At();
-    r.skip(3);
-}
-
-void writePairs(cRecordWriter& w, const cConditionPair* pairs, u32 count) {
-    for (u32 i = 0; i < count; ++i) {
-        w.s32At(pairs[i].mFirst);
-        w.s32At(pairs[i].mSecond);
-    }
-}
-
-void readPairs(cRecordReader& r, cConditionPair* pairs, u32 count) {
-    for (u32 i = 0; i < count; ++i) {
-        pairs[i].mFirst = r.s32At();
-        pairs[i].mSecond = r.s32At();
-    }
-}
 
 bool isImageLocked() {
     const sAppSaveData* data = sAppSaveData::getInstance();
@@ -136,27 +87,7 @@ void sScenario::writeTestimony(u8* body) const {
         w.u8At(entry.mUsed);
         w.skip(3);
     }
-    w.s32At(mPresentedId);
-    w.s32At(mPresentedKind);
-    for (const cWitnessHalf& stand : mStands) writeHalf(w, stand);
-    writeLabel(w, mPressResult);
-    for (const cPressLabel& label : mPressLabels) writeLabel(w, label);
-    for (const cPressLabel& label : mPressEntries) writeLabel(w, label);
-    w.u8At(mAnswered);
-    w.bytes(mPressDone, PRESS_COUNT);
-    w.skip(1);
-    for (const cWitnessHalf& witness : mWitnesses) writeHalf(w, witness);
-    w.u32At(mDefaultLabel);
-    w.u8At(mDefaultLabelSet);
-    w.skip(3);
-    w.s32At(mPressExtra);
-    for (const cChoice& choice : mChoices) {
-        w.s32At(choice.mValue);
-        w.u32At(choice.mSecond);
-        w.u8At(choice.mUsed);
-        w.skip(3);
-    }
-    w.s32At(mChoiceIndex);
+    writeAnswers(body, w.offset(), LAYOUT_VX);
 }
 
 void sScenario::readTestimony(const u8* body) {
@@ -193,114 +124,7 @@ void sScenario::readTestimony(const u8* body) {
         entry.mUsed = r.u8At();
         r.skip(3);
     }
-    mPresentedId = r.s32At();
-    mPresentedKind = r.s32At();
-    for (cWitnessHalf& stand : mStands) readHalf(r, stand);
-    readLabel(r, mPressResult);
-    mPressResultValue = 0;
-    for (cPressLabel& label : mPressLabels) readLabel(r, label);
-    for (cPressLabel& label : mPressEntries) readLabel(r, label);
-    mAnswered = r.u8At();
-    r.bytes(mPressDone, PRESS_COUNT);
-    r.skip(1);
-    for (cWitnessHalf& witness : mWitnesses) readHalf(r, witness);
-    mDefaultLabel = r.u32At();
-    mDefaultLabelSet = r.u8At();
-    r.skip(3);
-    mPressExtra = r.s32At();
-    for (cChoice& choice : mChoices) {
-        choice.mValue = r.s32At();
-        choice.mSecond = u16(r.u32At());
-        choice.mUsed = r.u8At();
-        r.skip(3);
-    }
-    mChoiceIndex = r.s32At();
-}
-
-void sScenario::writeProgress(u8* body) const {
-    cRecordWriter w(body, PROGRESS);
-    w.bytes(mReserved, sizeof mReserved);
-    w.s32At(mLife);
-    w.bytes(mDetectiveButtons, sizeof mDetectiveButtons);
-    w.bytes(mDetectiveReserved, sizeof mDetectiveReserved);
-    w.s32At(mDetectiveWord);
-    w.skip(4);
-    w.s32At(mDetectiveMode);
-    for (s32 ref : mFlagRefs) w.s32At(ref);
-    writeTopics(body, TOPICS, PLACE_ENTRY_COUNT);
-    w.skip((PLACE_ENTRY_COUNT + 1) * sizeof(cPlaceTopics));
-    w.s32At(mTopicCursor);
-    for (u32 word : mHeardTopics) w.u32At(word);
-    w.u8At(mTopicAdded ? 1 : 0);
-    w.u8At(mHelpStep);
-    w.u8At(mTmpPlaceId);
-    w.u8At(mTmpNowPlaceOn);
-    w.u32At(u32(mPlaceSet64));
-    w.u32At(u32(mPlaceSet64 >> 32));
-    w.u32At(mPlaceSet32);
-    w.s32At(mMoveCursor);
-    for (u32 n = 0; n < MOVE_COUNT; ++n) {
-        const cMoveEntry& move = mMoves[n];
-        w.u32At(move.mFlags);
-        w.s32At(move.mPlace);
-        w.s32At(move.mValue);
-        w.s32At(move.mExtra);
-        for (s32 label : move.mLabels) w.s32At(label);
-    }
-    w.u32At(u32(mVisitedPlaces));
-    w.s32At(mMoveIconSet);
-    w.s32At(mMoveAux);
-    for (const auto& point : mReturnPoints) {
-        w.s32At(point[0]);
-        w.s32At(point[1]);
-    }
-    writePairs(w, mEndItems, END_ITEM_COUNT);
-    writePairs(w, mEndFlags, END_ITEM_COUNT);
-    writePairs(w, mBranchFlags, BRANCH_COUNT);
-    writePairs(w, mBranchItems, BRANCH_COUNT);
-}
-
-void sScenario::readProgress(const u8* body) {
-    cRecordReader r(body, PROGRESS);
-    r.bytes(mReserved, sizeof mReserved);
-    mLife = r.s32At();
-    r.bytes(mDetectiveButtons, sizeof mDetectiveButtons);
-    r.bytes(mDetectiveReserved, sizeof mDetectiveReserved);
-    mDetectiveWord = r.s32At();
-    r.skip(4);
-    mDetectiveMode = r.s32At();
-    for (s32& ref : mFlagRefs) ref = r.s32At();
-    readTopics(body, TOPICS, PLACE_ENTRY_COUNT);
-    r.skip((PLACE_ENTRY_COUNT + 1) * sizeof(cPlaceTopics));
-    mTopicCursor = r.s32At();
-    for (u32& word : mHeardTopics) word = r.u32At();
-    mTopicAdded = r.u8At() != 0;
-    mHelpStep = r.u8At();
-    mTmpPlaceId = r.u8At();
-    mTmpNowPlaceOn = r.u8At();
-    mPlaceSet64 = r.u32At();
-    mPlaceSet64 |= u64(r.u32At()) << 32;
-    mPlaceSet32 = r.u32At();
-    mMoveCursor = r.s32At();
-    for (u32 n = 0; n < MOVE_COUNT; ++n) {
-        cMoveEntry& move = mMoves[n];
-        move.mFlags = r.u32At();
-        move.mPlace = r.s32At();
-        move.mValue = r.s32At();
-        move.mExtra = r.s32At();
-        for (s32& label : move.mLabels) label = r.s32At();
-    }
-    mVisitedPlaces = r.u32At();
-    mMoveIconSet = r.s32At();
-    mMoveAux = r.s32At();
-    for (auto& point : mReturnPoints) {
-        point[0] = r.s32At();
-        point[1] = r.s32At();
-    }
-    readPairs(r, mEndItems, END_ITEM_COUNT);
-    readPairs(r, mEndFlags, END_ITEM_COUNT);
-    readPairs(r, mBranchFlags, BRANCH_COUNT);
-    readPairs(r, mBranchItems, BRANCH_COUNT);
+    readAnswers(body, r.offset(), LAYOUT_VX);
 }
 
 void sScenario::storeToSave(u8* body) {
@@ -313,7 +137,7 @@ void sScenario::storeToSave(u8* body) {
     fillSlots(mCastList, slots);
     nSaveBlock::storeWords(body, CAST, slots, SNAPSHOT_IDS);
     writeSnapshotBlock(body, SNAPSHOTS);
-    writeProgress(body);
+    writeProgress(body, PROGRESS, LAYOUT_VX);
 
     save::storeStage(body, save::PLACES_VX);
     for (u32 k = 0; k <= MAIN_PLAYER; ++k) {
@@ -337,7 +161,7 @@ void sScenario::loadFromSave(const u8* body) {
     nSaveBlock::loadWords(body, CAST, slots, SNAPSHOT_IDS);
     takeSlots(mCastList, slots);
     readSnapshotBlock(body, SNAPSHOTS);
-    readProgress(body);
+    readProgress(body, PROGRESS, LAYOUT_VX);
     validateLoaded();
 
     save::restoreStage(body, save::PLACES_VX);

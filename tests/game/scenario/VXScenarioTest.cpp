@@ -4,7 +4,11 @@
 // texture of place 16.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/resource/sResource.h"
+#include "core/property/KxPropertyList.h"
 #include "game/app/sLauncher.h"
 #include "game/scenario/VXScenario.h"
 #include "game/support/AreaTestSupport.h"
@@ -56,6 +60,22 @@ TEST_F(VXScenarioTest, AResetLeavesNoScenarioAndTheNumbersKeepToTheSixteenBlocks
     EXPECT_TRUE(s().isAddOnScenario());
     EXPECT_EQ(s().getPlayerCharacterId(), 0);
     EXPECT_EQ(s().getTmpPlaceId(), 32);
+}
+
+TEST_F(VXScenarioTest, ThePropertiesAreTheQKListWithoutItsSetOwnEntries) {
+    KxPropertyList list;
+    s().buildPropertyList(list);
+    std::vector<std::string> names;
+    for (s32 i = 0; i < s32(list.count()); ++i) names.push_back(list.get(i)->mName);
+    const std::vector<std::string> own = {"mState",    "mPostInit", "mPostInitResult", "mPostInitRno", "Pause",
+                                          "mScenarioNo", "mChapterNo", "mSceneNo",     "mSceMode",    "mPlayer",
+                                          "mLife",     "mTopicAdded", "Mouth Off",     "mReg",        "mTextSpeed"};
+    ASSERT_GE(names.size(), own.size());
+    EXPECT_EQ(std::vector<std::string>(names.end() - s32(own.size()), names.end()), own);
+    EXPECT_EQ(list.findByName("mScriptNo"), nullptr);
+    EXPECT_EQ(list.findByName("TmpNowPlaceId"), nullptr);
+    EXPECT_EQ(list.findByName("mIsMacroSkip"), nullptr);
+    EXPECT_EQ(list.findByName("mTextSpeed")->mCount, 11u);
 }
 
 TEST_F(VXScenarioTest, MovesTakeTheirEntryFromThePlaceMapOfEightEntries) {

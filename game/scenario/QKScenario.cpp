@@ -279,12 +279,12 @@ void sScenario::startFlash(u32 colour) {
 
 void sScenario::setPause(bool on) {
     pauseLines(PAUSED_LINES, on);
-    pauseSound(on);
+    pauseSound(on, false);
 }
 
 void sScenario::setScenePause(bool on) {
     pauseLines(SCENE_PAUSED_LINES, on);
-    pauseSound(on);
+    pauseSound(on, true);
 }
 
 void sScenario::pauseLines(u32 lines, bool on) {
@@ -297,7 +297,7 @@ void sScenario::pauseLines(u32 lines, bool on) {
 }
 
 // The sound front pauses its streams at once, faded or not.
-void sScenario::pauseSound(bool on) {
+void sScenario::pauseSound(bool on, bool) {
     sAppSound* sound = sAppSound::getInstance();
     if (sound == nullptr) return;
     if (on) {

@@ -252,7 +252,8 @@ protected:
     bool startContinue();
     bool startReload();
     void pauseLines(u32 runningLines, bool on);
-    void pauseSound(bool on);
+    // The sound of a pause (`scenePause`: the scene's own pause).
+    virtual void pauseSound(bool on, bool scenePause);
     s32 getSubPanelState() const;
     bool isRunningPlayerWaiting() const;
 

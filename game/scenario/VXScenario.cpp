@@ -12,6 +12,7 @@
 #include "game/scenario/VXChapterTables.h"
 #include "game/screen/sAppFade.h"
 #include "game/script/VXScriptPlayer.h"
+#include "game/sound/sAppSound.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/AppCharacters.h"
 #include "game/unit/AppStageUnits.h"
@@ -129,6 +130,12 @@ void sScenario::setup() {
     }
     auto* input = kxNew<uMsgInput>();
     if (input != nullptr && units->addUnit(sAppUnit::LINE_SCRIPT, input, &mask)) mMsgInputRef.set(input);
+}
+
+void sScenario::pauseSound(bool on, bool scenePause) {
+    sAppSound* sound = sAppSound::getInstance();
+    if (sound == nullptr || scenePause) return;
+    on ? sound->pauseAllSe() : sound->resumeAllSe();
 }
 
 u32 sScenario::getPlayerState(u32 index) const {

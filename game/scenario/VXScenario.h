@@ -110,6 +110,8 @@ protected:
     u8 getScenePlace() const override;
     bool usesLinkedOrder() const override { return false; }
     u32 getPlayerState(u32 index) const override;
+    // A pause holds the SEs only; the scene's pause holds no sound.
+    void pauseSound(bool on, bool scenePause) override;
 
 private:
     // Script player 0-4 of the set, or null.

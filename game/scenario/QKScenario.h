@@ -117,17 +117,17 @@ public:
     s32 getPlayerCharacterId() const;
 
     // ---- Present, press and choices ----
-    void addPresentEntry(u16 key, u16 kind, s32 id);
+    void addPresentEntry(u32 key, u32 kind, s32 id);
     void setPresentedItem(s32 id, s32 kind) {
         mPresentedId = id;
         mPresentedKind = kind;
     }
-    void setPressResult(s32 id, u16 label);
+    void setPressResult(s32 id, u32 label);
     bool isPressResult(s32 id) const;
-    void addPressLabel(s32 id, u16 label);
-    void setPressEntry(u32 n, s32 id, u16 label);
+    void addPressLabel(s32 id, u32 label);
+    void setPressEntry(u32 n, s32 id, u32 label);
     s32 getPressLabelOf(s32 id) const;
-    void addChoice(s32 value, u16 second);
+    void addChoice(s32 value, u32 second);
 
     // ---- Place topics ----
     cPlaceTopics& findPlaceEntry(u8 place);
@@ -324,6 +324,8 @@ protected:
     // The system flag of a started episode, and whether each start step
     // clears system flag 27 first.
     s32 mEpisodeFlag = 80;
+    // The testimony numbers the set keeps (16 bits here).
+    u32 mNumberMask = 0xFFFFu;
     bool mClearsStartFlag = true;
     u8 mReserved[8] = {};
     u8 mDetectiveButtons[4] = {};

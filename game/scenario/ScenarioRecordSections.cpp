@@ -36,7 +36,7 @@ void writeLabel(cRecordWriter& w, const cPressLabel& label, u32 width, u32 bytes
 
 void readLabel(cRecordReader& r, cPressLabel& label, u32 width, u32 bytes) {
     label.mId = r.s32At();
-    label.mLabel = u16(getNumber(r, width));
+    label.mLabel = getNumber(r, width);
     label.mUsed = r.u8At();
     r.skip(bytes - 5 - width);
 }
@@ -108,7 +108,7 @@ void sScenario::readAnswers(const u8* body, u32 offset, const cRecordLayout& lay
     mPressExtra = r.s32At();
     for (cChoice& choice : mChoices) {
         choice.mValue = r.s32At();
-        choice.mSecond = u16(getNumber(r, width));
+        choice.mSecond = getNumber(r, width);
         choice.mUsed = r.u8At();
         r.skip(7 - width);
     }

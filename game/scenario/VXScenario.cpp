@@ -65,6 +65,7 @@ sScenario::sScenario() {
     mMoveEntryNum = MOVE_COUNT;
     mPlaceNone = PLACE_NONE;
     mEpisodeFlag = 95;
+    mNumberMask = 0xFFFFFFFFu;
     mClearsStartFlag = false;
     clearTopicRecord(mCurrentTopics);
     mCurrentTopics.mKey = PLACE_NONE;
@@ -221,12 +222,6 @@ u32 sScenario::getStatementPosition() const {
     u32 position = 0;
     for (u32 n = 0; n < current; ++n) position += counts(n) ? 1 : 0;
     return position;
-}
-
-void sScenario::setDefaultLabel(u32 label) {
-    if (mDefaultLabelSet != 0) return;
-    mDefaultLabel = label;
-    mDefaultLabelSet = 1;
 }
 
 void sScenario::setWitness(u32 n, s32 id, s32 state) {

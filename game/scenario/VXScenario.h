@@ -68,7 +68,6 @@ public:
     s32 fromGlobalScriptNo(s32& block, s32& row) const override;
     void clearStatements() override;
     u32 getStatementPosition() const override;
-    void setDefaultLabel(u32 label) override;
     void clearPlaceTopics() override;
     void loadPlaceTopics() override;
     s32 storePlaceTopics() override;

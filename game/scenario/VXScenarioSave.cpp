@@ -101,26 +101,26 @@ void sScenario::readTestimony(const u8* body) {
     for (u32& reg : mReg) reg = r.u32At();
     mPlayer = r.s32At();
     for (cStatement& st : mStatements) {
-        st.mFlagType = u16(r.u32At());
-        st.mFlagIndex = u16(r.u32At());
-        st.mLabel = u16(r.u32At());
-        st.mValue2 = u16(r.u32At());
-        st.mValue3 = u16(r.u32At());
-        st.mValue4 = u16(r.u32At());
+        st.mFlagType = r.u32At();
+        st.mFlagIndex = r.u32At();
+        st.mLabel = r.u32At();
+        st.mValue2 = r.u32At();
+        st.mValue3 = r.u32At();
+        st.mValue4 = r.u32At();
         st.mExtra = r.s32At();
         st.mKind = r.s32At();
         st.mUsed = r.u8At();
         r.skip(11);
-        st.mPressKey = u16(r.u32At());
-        st.mPressAnswer = u16(r.u32At());
+        st.mPressKey = r.u32At();
+        st.mPressAnswer = r.u32At();
         st.mPressValue = r.s32At();
         st.mLink = cStatement::LINK_END;
     }
     for (u32* index : {&mStatementCount, &mCurrentStatement, &mMarkerIndex, &mSavedStatement}) *index = r.u32At();
     for (cPresentEntry& entry : mPresentEntries) {
-        entry.mKey = u16(r.u32At());
+        entry.mKey = r.u32At();
         entry.mId = r.s32At();
-        entry.mKind = u16(r.u32At());
+        entry.mKind = r.u32At();
         entry.mUsed = r.u8At();
         r.skip(3);
     }

@@ -276,6 +276,39 @@ TEST_F(ScenarioSaveTest, TheVXAreaKeepsItsOwnPlacesAndLeavesTheQKAreaAlone) {
     EXPECT_EQ(s.mPlayer, 3);
 }
 
+// The VX area keeps the testimony numbers in 32 bits, so wide labels and
+// values come back whole.
+TEST_F(ScenarioSaveTest, TheVXTestimonyNumbersComeBackInThirtyTwoBits) {
+    nVX::sScenario& s = vx();
+    s.addStatement(0, 0, 0x10005u, 0x10006u, 0xFFFFFFFFu, 0x10008u);
+    s.getStatement(0)->mPressKey = 0x70001u;
+    s.getStatement(0)->mPressAnswer = 0x70002u;
+    s.addPresentEntry(0xFFFFFFFFu, 0x10002u, 6);
+    s.setPressResult(3, 0xFFFFFFFEu);
+    s.addPressLabel(8, 0x20009u);
+    s.setDefaultLabel(0x12345u);
+    s.addChoice(1, 0x10001u);
+    std::vector<u8> block = body();
+    s.storeToSave(block.data());
+    s.reset();
+    s.loadFromSave(block.data());
+    const nQK::cStatement* st = s.getStatement(0);
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(st->mLabel, 0x10005u);
+    EXPECT_EQ(st->mValue2, 0x10006u);
+    EXPECT_EQ(st->mValue3, 0xFFFFFFFFu);
+    EXPECT_EQ(st->mValue4, 0x10008u);
+    EXPECT_EQ(st->mPressKey, 0x70001u);
+    EXPECT_EQ(st->mPressAnswer, 0x70002u);
+    s.setPresentedItem(6, 0x10002);
+    EXPECT_TRUE(s.isCorrectPresent());
+    s.setAnswered();
+    EXPECT_EQ(s.getPressLabelOf(3), -2);
+    EXPECT_EQ(s.getPressLabelOf(8), 0x20009);
+    EXPECT_EQ(s.getPressLabel(99), 0x12345);
+    EXPECT_EQ(s.getSelectedChoiceValue(), 0x10001u);
+}
+
 TEST_F(ScenarioSaveTest, TheVXMovesAndSnapshotsComeBackFromTheirPlaces) {
     nVX::sScenario& s = vx();
     s.addMove(25, 1, 4, 0);  // place 25: entry 1

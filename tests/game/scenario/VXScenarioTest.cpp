@@ -112,6 +112,45 @@ TEST_F(VXScenarioTest, TheVXDirectOperationsKeepTheirOwnAnswers) {
     EXPECT_EQ(s().getPressLabel(99), 0x12345);
 }
 
+// The labels, ids and values of the testimony tables are 32 bits wide in the
+// VX set and cut to their low 16 bits in the QK set.
+TEST_F(VXScenarioTest, TheTestimonyNumbersAreThirtyTwoBitsWideAndSixteenInTheQKSet) {
+    Owned<nQK::sScenario> qk{kxNew<nQK::sScenario>()};
+    for (nQK::sScenario* sc : {static_cast<nQK::sScenario*>(mpScenario.get()), qk.get()}) {
+        const bool wide = sc == mpScenario.get();
+        SCOPED_TRACE(wide ? "VX" : "QK");
+        const u32 mask = wide ? 0xFFFFFFFFu : 0xFFFFu;
+        sc->addStatement(0, 0, 0x10005u, 0x10006u, 0x10007u, 0x10008u);
+        const nQK::cStatement* st = sc->getStatement(0);
+        ASSERT_NE(st, nullptr);
+        EXPECT_EQ(st->mLabel, 0x10005u & mask);
+        EXPECT_EQ(st->mValue2, 0x10006u & mask);
+        EXPECT_EQ(st->mValue3, 0x10007u & mask);
+        EXPECT_EQ(st->mValue4, 0x10008u & mask);
+        sc->addStatementMarker(0xFFFF0001u);
+        EXPECT_EQ(sc->getStatement(1)->mLabel, 0xFFFF0001u & mask);
+        // A present entry of kind -1 answers an item presented as kind -1 only
+        // where the kind keeps its 32 bits.
+        sc->addPresentEntry(0x10007u, 0xFFFFFFFFu, 6);
+        sc->setPresentedItem(6, -1);
+        EXPECT_EQ(sc->isCorrectPresent(), wide);
+        sc->setPresentedItem(6, wide ? -1 : 0xFFFF);
+        EXPECT_TRUE(sc->isCorrectPresent());
+        sc->setPressResult(3, 0xFFFFFFFEu);
+        sc->setAnswered();
+        EXPECT_EQ(sc->getPressLabelOf(3), wide ? -2 : 0xFFFE);
+        sc->addPressLabel(8, 0x20009u);
+        EXPECT_EQ(sc->getPressLabelOf(8), wide ? 0x20009 : 9);
+        sc->setPressEntry(1, 10, 0x3000Au);
+        sc->setPressDone(1);
+        EXPECT_EQ(sc->getPressLabelOf(10), wide ? 0x3000A : 0xA);
+        sc->setDefaultLabel(0x12345u);
+        EXPECT_EQ(sc->getPressLabel(99), wide ? 0x12345 : 0x2345);
+        sc->addChoice(1, 0x10001u);
+        EXPECT_EQ(sc->getSelectedChoiceValue(), wide ? 0x10001u : 1u);
+    }
+}
+
 TEST_F(VXScenarioTest, WithoutTablesOrPlayersNoScriptStarts) {
     EXPECT_STREQ(s().getNameText(16, 0), "");
     EXPECT_STREQ(s().getScriptNameText(1761), "");

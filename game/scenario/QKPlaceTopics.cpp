@@ -150,7 +150,7 @@ bool sScenario::addPlaceTopic(u8 place, s32 topic, u16 value) {
 
 bool sScenario::addTopicAt(u8 place, s32 after, s32 topic, u16 value) {
     if (cPlaceTopics* entry = findKeyedEntry(place)) return insertTopic(*entry, after, topic, value);
-    if (place == mCurrentTopics.mKey) return insertTopic(mCurrentTopics, after, topic, value);
+    if (mTopicsReachCurrent && place == mCurrentTopics.mKey) return insertTopic(mCurrentTopics, after, topic, value);
     return false;
 }
 
@@ -185,7 +185,7 @@ void sScenario::clearTopicChain(u8 place) {
         if (!isSlotLink(entry->mSlots[slot].mNext)) break;
         slot = entry->mSlots[slot].mNext;
     }
-    setTopicAdded(false);
+    if (mChainClearsTopicAdded) setTopicAdded(false);
 }
 
 u32 sScenario::countPlaceTopics(u8 place) const {
@@ -216,7 +216,7 @@ bool sScenario::hasMarkedTopic() const {
 void sScenario::setTopicFollowUp(u8 place, s32 topic, s32 followUp, u16 followUpValue) {
     cPlaceTopics* entry = findKeyedEntry(place);
     s32 slot = entry != nullptr ? findTopicSlot(*entry, topic) : -1;
-    if (slot < 0 && place == mCurrentTopics.mKey) {
+    if (slot < 0 && mTopicsReachCurrent && place == mCurrentTopics.mKey) {
         entry = &mCurrentTopics;
         slot = findTopicSlot(mCurrentTopics, topic);
     }

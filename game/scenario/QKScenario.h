@@ -326,6 +326,10 @@ protected:
     s32 mEpisodeFlag = 80;
     // The testimony numbers the set keeps (16 bits here).
     u32 mNumberMask = 0xFFFFu;
+    // Whether addTopicAt and setTopicFollowUp fall back on the current topics
+    // of the place, and whether clearTopicChain clears the topic-added mark.
+    bool mTopicsReachCurrent = true;
+    bool mChainClearsTopicAdded = true;
     bool mClearsStartFlag = true;
     u8 mReserved[8] = {};
     u8 mDetectiveButtons[4] = {};

@@ -66,6 +66,8 @@ sScenario::sScenario() {
     mPlaceNone = PLACE_NONE;
     mEpisodeFlag = 95;
     mNumberMask = 0xFFFFFFFFu;
+    mTopicsReachCurrent = false;
+    mChainClearsTopicAdded = false;
     mClearsStartFlag = false;
     clearTopicRecord(mCurrentTopics);
     mCurrentTopics.mKey = PLACE_NONE;

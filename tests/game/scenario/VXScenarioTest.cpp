@@ -198,6 +198,53 @@ TEST_F(VXScenarioTest, StoringAndClearingPlaceTopicsLeaveTheCurrentTopics) {
     EXPECT_TRUE(s().isTopicAdded()) << "loading leaves it";
 }
 
+// Inserting a topic and giving one a follow-up reach only the stored place
+// entries, never the current topics of the place.
+TEST_F(VXScenarioTest, InsertsAndFollowUpsReachOnlyTheStoredPlaceEntries) {
+    placeScene(5);
+    s().clearPlaceTopics();
+    s().addPlaceTopic(5, 41, 1);
+    s().loadPlaceTopics();
+    s().clearPlaceTopics();  // the current topics of place 5 stay
+    ASSERT_EQ(s().getCurrentTopics().mKey, 5);
+    EXPECT_FALSE(s().addTopicAt(5, 0, 42, 1));
+    s().setTopicFollowUp(5, 41, 43, 2);
+    const nQK::cTopicSlot& current = s().getCurrentTopics().mSlots[0];
+    EXPECT_EQ(current.mTopic, 41);
+    EXPECT_EQ(current.mFollowUp, 0);
+    EXPECT_EQ(current.mFollowUpValue, 0);
+    EXPECT_EQ(s().getCurrentTopics().mSlots[1].mTopic, 0);
+    // A stored entry takes both.
+    s().addPlaceTopic(6, 44, 1);
+    EXPECT_TRUE(s().addTopicAt(6, 44, 45, 3));
+    s().setTopicFollowUp(6, 45, 46, 4);
+    const nQK::cPlaceTopics& stored = s().getPlaceEntry(0);
+    ASSERT_EQ(stored.mKey, 6);
+    bool followed = false;
+    for (const nQK::cTopicSlot& slot : stored.mSlots) followed |= slot.mTopic == 45 && slot.mFollowUp == 46 && slot.mFollowUpValue == 4;
+    EXPECT_TRUE(followed);
+}
+
+// Clearing a chain's new marks leaves the topic-added mark in the VX set and
+// clears it in the QK set.
+TEST_F(VXScenarioTest, ClearingATopicChainKeepsTheTopicAddedMarkOnlyInTheVXSet) {
+    Owned<nQK::sScenario> qk{kxNew<nQK::sScenario>()};
+    for (nQK::sScenario* sc : {static_cast<nQK::sScenario*>(mpScenario.get()), qk.get()}) {
+        const bool vx = sc == mpScenario.get();
+        SCOPED_TRACE(vx ? "VX" : "QK");
+        sc->clearPlaceTopics();
+        sc->addPlaceTopic(6, 44, 1);
+        ASSERT_TRUE(sc->addTopicAt(6, 0, 45, 3));
+        sc->setTopicAdded(true);
+        sc->clearTopicChain(6);
+        EXPECT_EQ(sc->isTopicAdded(), vx);
+        EXPECT_EQ(sc->countPlaceTopics(6), 2u);
+        const nQK::cPlaceTopics& stored = sc->getPlaceEntry(0);
+        ASSERT_EQ(stored.mKey, 6);
+        for (const nQK::cTopicSlot& slot : stored.mSlots) EXPECT_EQ(slot.mNew, 0) << slot.mTopic;
+    }
+}
+
 TEST_F(VXScenarioTest, ANewGameSetsSystemFlag95AndNoStartStepClearsFlag27) {
     sAppFlag& flags = *mSystems.mpFlag;
     mSystems.request().mKind = 0xF0000000u;

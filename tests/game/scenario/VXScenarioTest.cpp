@@ -299,7 +299,9 @@ TEST_F(VXScenarioTest, PlaceSixteenTakesItsTextureOnceAndAgainWithoutReloading) 
     EXPECT_TRUE(s().isPlaceOverrideApplied());
     EXPECT_EQ(s().getOverrideLoadCount(), 1u);
     scene->setLayout(nullptr);
+    const s32 held = texture->getRefCount();
     mpScenario.reset();  // releases its texture before the manager goes
+    EXPECT_EQ(texture->getRefCount(), held - 1);
     resources->release(texture);
 }
 

@@ -208,7 +208,7 @@ protected:
     void readSnapshotBlock(const u8* base, u32 offset);
     // Writes the selected snapshot's retry flags into the live retry flags.
     void applySnapshotRetryFlags();
-    // The court-record lists from and to 40 id slots (F14: only the first 40 fit).
+    // The court-record lists from and to 40 id slots; only the first 40 ids fit.
     static void fillSlots(const std::vector<u32>& list, u32* slots);
     static void takeSlots(std::vector<u32>& list, const u32* slots);
     // What differs between the sets in the record's shared sections: the

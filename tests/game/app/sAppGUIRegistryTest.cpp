@@ -54,14 +54,14 @@ TEST_F(AppGUIRegistryTest, CloseAllKeepsTheSelfClosingGUIsAndDeletesTheRest) {
 }
 
 TEST_F(AppGUIRegistryTest, IdsWithoutABuiltClassOpenNothing) {
-    // 55, 56 and 76 have no GUI; 0, 3 and 10 have classes still to come;
-    // 78 is past the table.
-    for (u32 id : {55u, 56u, 76u, 0u, 3u, 10u, 78u, 1000u}) {
+    // 55, 56 and 76 have no GUI; 10 has a class still to come; 78 is past
+    // the table.
+    for (u32 id : {55u, 56u, 76u, 10u, 78u, 1000u}) {
         mGUI.open(id);
         EXPECT_FALSE(mGUI.isOpen(id)) << id;
         EXPECT_EQ(mGUI.getGUI(id), nullptr) << id;
     }
-    EXPECT_EQ(mGUI.getMsgWndGUI(), nullptr);
+    EXPECT_EQ(mGUI.getGameOverGUI(), nullptr);
     // The system GUIs: the loading indicator (line 17), the dialog (20),
     // the save/load screen (54) and the save indicator (67), the last three
     // on line 14.

@@ -166,7 +166,7 @@ public:
     // system's), or null.
     static sAppTable* getQKTables();
 
-private:
+protected:
     static u32 addToList(std::vector<u32>& list, u32 id);
     static u32 findInList(const std::vector<u32>& list, u32 id);
     static void removeFromList(std::vector<u32>& list, u32 id);

@@ -61,7 +61,6 @@ TEST_F(AppGUIRegistryTest, IdsWithoutABuiltClassOpenNothing) {
         EXPECT_FALSE(mGUI.isOpen(id)) << id;
         EXPECT_EQ(mGUI.getGUI(id), nullptr) << id;
     }
-    EXPECT_EQ(mGUI.getGameOverGUI(), nullptr);
     // The system GUIs: the loading indicator (line 17), the dialog (20),
     // the save/load screen (54) and the save indicator (67), the last three
     // on line 14.

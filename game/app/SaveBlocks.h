@@ -109,9 +109,12 @@ constexpr u32 QK_START_SCENARIO = 13040;
 constexpr u32 QK_START_CHAPTER = 13042;
 constexpr u32 QK_START_SCENE = 13044;
 constexpr u32 QK_START_SCRIPT = 13046;
-// The scene units' icon sources inside their records.
-constexpr u32 VX_SCENE_ICON = 9092;
-constexpr u32 QK_SCENE_ICON = 22976;
+// The scene units' state records and the icon source each keeps inside.
+constexpr u32 VX_SCENE = BODY + 4832;
+constexpr u32 QK_SCENE = BODY + 17824;
+constexpr u32 VX_SCENE_ICON = VX_SCENE + 4244;
+constexpr u32 QK_SCENE_ICON = QK_SCENE + 5136;
+static_assert(VX_SCENE_ICON == 9092 && QK_SCENE_ICON == 22976);
 }  // namespace game
 
 inline u32 readU32(const u8* block, u32 offset) {

@@ -104,6 +104,12 @@ public:
     void clearFlag(u32 type, s32 index);
     void setFlag(u32 type, s32 index, bool on) { on ? setFlag(type, index) : clearFlag(type, index); }
 
+    // Runs the derived-flag rule keyed by `index` in the live set's list of
+    // `type`: when every source is set the target is set (never cleared).
+    // Set VX, type 5, key 128: past scene 3 of the VX manager the second rule
+    // of that key decides, with its sources read as heard topics.
+    void applyDerivedFlags(u32 type, s32 index);
+
     // Up to eight flags saved for a while: a push fails for a flag already
     // held or a full stack; a pop restores the saved value and fails for a
     // flag not held.

@@ -183,8 +183,8 @@ bool sScenario::isCameraWitnessIdle() const {
 // ---- Moves ----
 
 void sScenario::addMove(u32 place, s32 mode, s32 value, s32 extra) {
-    const s32 n = tables::moveEntryOfPlace(mScenarioNo, place);
-    if (n < 0 || static_cast<u32>(n) >= MOVE_ENTRY_COUNT) return;
+    const s32 n = getMoveEntryOf(place);
+    if (n < 0 || static_cast<u32>(n) >= mMoveEntryNum) return;
     cMoveEntry& entry = mMoves[n];
     if ((entry.mFlags & cMoveEntry::FLAG_USED) != 0) {
         if (entry.mPlace != static_cast<s32>(place)) return;
@@ -201,50 +201,50 @@ void sScenario::addMove(u32 place, s32 mode, s32 value, s32 extra) {
 }
 
 bool sScenario::setMoveLabels(u32 place, s32 first, s32 second, s32 third) {
-    const s32 n = tables::moveEntryOfPlace(mScenarioNo, place);
-    if (n < 0 || static_cast<u32>(n) >= MOVE_ENTRY_COUNT) return false;
+    const s32 n = getMoveEntryOf(place);
+    if (n < 0 || static_cast<u32>(n) >= mMoveEntryNum) return false;
     const s32 labels[3] = {first, second, third};
     for (u32 i = 0; i < 3; ++i) mMoves[n].mLabels[i] = static_cast<s32>(static_cast<u16>(labels[i]));
     return true;
 }
 
-s32 sScenario::getMovePlaceId(u32 n) const { return isMoveUsed(n) ? mMoves[n].mPlace : tables::PLACE_NONE; }
+s32 sScenario::getMovePlaceId(u32 n) const { return isMoveUsed(n) ? mMoves[n].mPlace : mPlaceNone; }
 
 void sScenario::clearMoves() {
-    for (cMoveEntry& entry : mMoves) entry = cMoveEntry{};
+    for (cMoveEntry& entry : mMoves) entry = cMoveEntry{0, mPlaceNone, -1, 0, {-1, -1, -1}};
     mMoveCount = 0;
 }
 
 u32 sScenario::getMoveCount() const { return mMoveCount; }
 
 u32 sScenario::getFirstMove() const {
-    for (u32 n = 0; n < MOVE_ENTRY_COUNT; ++n) {
+    for (u32 n = 0; n < mMoveEntryNum; ++n) {
         if (isMoveUsed(n)) return n;
     }
-    return MOVE_ENTRY_COUNT;
+    return mMoveEntryNum;
 }
 
 u32 sScenario::getLastMove() const {
-    for (u32 n = MOVE_ENTRY_COUNT; n-- > 0;) {
+    for (u32 n = mMoveEntryNum; n-- > 0;) {
         if (isMoveUsed(n)) return n;
     }
     return 0;
 }
 
-bool sScenario::isMoveUsed(u32 n) const { return n < MOVE_ENTRY_COUNT && (mMoves[n].mFlags & cMoveEntry::FLAG_USED) != 0; }
+bool sScenario::isMoveUsed(u32 n) const { return n < mMoveEntryNum && (mMoves[n].mFlags & cMoveEntry::FLAG_USED) != 0; }
 bool sScenario::isMoveMarked(u32 n) const { return isMoveUsed(n) && (mMoves[n].mFlags & cMoveEntry::FLAG_MARKED) != 0; }
 
 u32 sScenario::countMoves(u32 n) const {
     u32 count = 0;
-    for (u32 i = 0; i < n && i < MOVE_ENTRY_COUNT; ++i) count += isMoveUsed(i) ? 1 : 0;
+    for (u32 i = 0; i < n && i < mMoveEntryNum; ++i) count += isMoveUsed(i) ? 1 : 0;
     return count;
 }
 
-s32 sScenario::getMoveValue(u32 n) const { return n < MOVE_ENTRY_COUNT ? mMoves[n].mValue : -1; }
-s32 sScenario::getMoveExtra(u32 n) const { return n < MOVE_ENTRY_COUNT ? mMoves[n].mExtra : 0; }
-s32 sScenario::getMoveLabel0(u32 n) const { return n < MOVE_ENTRY_COUNT ? mMoves[n].mLabels[0] : -1; }
-s32 sScenario::getMoveLabel1(u32 n) const { return n < MOVE_ENTRY_COUNT ? mMoves[n].mLabels[1] : -1; }
-s32 sScenario::getMoveLabel2(u32 n) const { return n < MOVE_ENTRY_COUNT ? mMoves[n].mLabels[2] : -1; }
+s32 sScenario::getMoveValue(u32 n) const { return n < mMoveEntryNum ? mMoves[n].mValue : -1; }
+s32 sScenario::getMoveExtra(u32 n) const { return n < mMoveEntryNum ? mMoves[n].mExtra : 0; }
+s32 sScenario::getMoveLabel0(u32 n) const { return n < mMoveEntryNum ? mMoves[n].mLabels[0] : -1; }
+s32 sScenario::getMoveLabel1(u32 n) const { return n < mMoveEntryNum ? mMoves[n].mLabels[1] : -1; }
+s32 sScenario::getMoveLabel2(u32 n) const { return n < mMoveEntryNum ? mMoves[n].mLabels[2] : -1; }
 
 bool sScenario::isCurrentPlaceMove(u32 n) const {
     if (getScene() == nullptr || !isMoveUsed(n)) return false;
@@ -259,11 +259,11 @@ bool sScenario::isMovePlaceVisited(u32 n) const {
     if (!isMoveUsed(n)) return false;
     const s32 place = mMoves[n].mPlace;
     // A place beyond the 64-bit set was never visited.
-    return place >= 0 && place < 64 && place != tables::PLACE_NONE && (mVisitedPlaces >> place & 1u) != 0;
+    return place >= 0 && place < s32(mPlaceNone) && place < 64 && (mVisitedPlaces >> place & 1u) != 0;
 }
 
 void sScenario::setPlaceVisited(u32 place, bool visited) {
-    if (place >= 64) return;
+    if (place >= 64 || place >= mPlaceNone) return;
     mVisitedPlaces = visited ? mVisitedPlaces | 1ull << place : mVisitedPlaces & ~(1ull << place);
 }
 
@@ -396,8 +396,7 @@ s32 sScenario::getPlayerCharacterId() const {
 
 u8 sScenario::getScenePlace() const {
     const cUnit* scene = getScene();
-    return scene != nullptr && scene->isKindOf(&uScene::DTI) ? static_cast<const uScene*>(scene)->mPlaceNo
-                                                             : tables::PLACE_NONE;
+    return scene != nullptr && scene->isKindOf(&uScene::DTI) ? static_cast<const uScene*>(scene)->mPlaceNo : mPlaceNone;
 }
 
 void sScenario::setTmpNowPlaceId(bool on) {

@@ -8,7 +8,6 @@ namespace nQK {
 namespace {
 
 constexpr u32 SLOTS = cPlaceTopics::SLOT_COUNT;
-constexpr u8 KEY_FREE = nScenarioTables::PLACE_NONE;
 
 bool isSlotLink(s16 next) { return next >= 0 && static_cast<u32>(next) < SLOTS; }
 
@@ -43,15 +42,15 @@ void sScenario::linkAtChainEnd(cPlaceTopics& record, s32 slot) {
 }
 
 cPlaceTopics* sScenario::findKeyedEntry(u8 place) {
-    for (cPlaceTopics& entry : mPlaceTopics) {
-        if (entry.mKey == place) return &entry;
+    for (u32 n = 0; n < mPlaceEntryNum; ++n) {
+        if (mPlaceTopics[n].mKey == place) return &mPlaceTopics[n];
     }
     return nullptr;
 }
 
 const cPlaceTopics* sScenario::findKeyedEntry(u8 place) const {
-    for (const cPlaceTopics& entry : mPlaceTopics) {
-        if (entry.mKey == place) return &entry;
+    for (u32 n = 0; n < mPlaceEntryNum; ++n) {
+        if (mPlaceTopics[n].mKey == place) return &mPlaceTopics[n];
     }
     return nullptr;
 }
@@ -67,18 +66,18 @@ void sScenario::setTopicHeard(s32 topic, bool heard) {
 }
 
 void sScenario::clearPlaceTopics() {
-    for (cPlaceTopics& entry : mPlaceTopics) {
-        clearTopicRecord(entry);
-        entry.mKey = KEY_FREE;
+    for (u32 n = 0; n < mPlaceEntryNum; ++n) {
+        clearTopicRecord(mPlaceTopics[n]);
+        mPlaceTopics[n].mKey = mPlaceNone;
     }
     clearTopicRecord(mCurrentTopics);
-    mCurrentTopics.mKey = KEY_FREE;
+    mCurrentTopics.mKey = mPlaceNone;
     mTopicCursor = 0;
 }
 
 cPlaceTopics& sScenario::findPlaceEntry(u8 place) {
     if (cPlaceTopics* entry = findKeyedEntry(place)) return *entry;
-    if (cPlaceTopics* free = findKeyedEntry(KEY_FREE)) {
+    if (cPlaceTopics* free = findKeyedEntry(mPlaceNone)) {
         free->mKey = place;
         return *free;
     }
@@ -142,7 +141,7 @@ bool sScenario::addPlaceTopic(u8 place, s32 topic, u16 value) {
         linkAtChainEnd(*entry, slot);
         return true;
     }
-    cPlaceTopics* free = findKeyedEntry(KEY_FREE);
+    cPlaceTopics* free = findKeyedEntry(mPlaceNone);
     if (free == nullptr) return false;
     free->mKey = place;
     free->mSlots[0] = cTopicSlot{topic, 0, value, 0, cTopicSlot::NEXT_END, 0, 0};
@@ -151,7 +150,7 @@ bool sScenario::addPlaceTopic(u8 place, s32 topic, u16 value) {
 
 bool sScenario::addTopicAt(u8 place, s32 after, s32 topic, u16 value) {
     if (cPlaceTopics* entry = findKeyedEntry(place)) return insertTopic(*entry, after, topic, value);
-    if (place == mCurrentTopics.mKey) return insertTopic(mCurrentTopics, after, topic, value);
+    if (mTopicsReachCurrent && place == mCurrentTopics.mKey) return insertTopic(mCurrentTopics, after, topic, value);
     return false;
 }
 
@@ -170,7 +169,7 @@ s32 sScenario::storePlaceTopics() {
     cPlaceTopics& entry = findPlaceEntry(getScenePlace());
     entry = mCurrentTopics;
     clearTopicRecord(mCurrentTopics);
-    mCurrentTopics.mKey = KEY_FREE;
+    mCurrentTopics.mKey = mPlaceNone;
     mTopicCursor = 0;
     mTopicAdded = false;
     for (const cTopicSlot& slot : entry.mSlots) mTopicAdded = mTopicAdded || slot.mNew != 0;
@@ -186,7 +185,7 @@ void sScenario::clearTopicChain(u8 place) {
         if (!isSlotLink(entry->mSlots[slot].mNext)) break;
         slot = entry->mSlots[slot].mNext;
     }
-    setTopicAdded(false);
+    if (mChainClearsTopicAdded) setTopicAdded(false);
 }
 
 u32 sScenario::countPlaceTopics(u8 place) const {
@@ -217,7 +216,7 @@ bool sScenario::hasMarkedTopic() const {
 void sScenario::setTopicFollowUp(u8 place, s32 topic, s32 followUp, u16 followUpValue) {
     cPlaceTopics* entry = findKeyedEntry(place);
     s32 slot = entry != nullptr ? findTopicSlot(*entry, topic) : -1;
-    if (slot < 0 && place == mCurrentTopics.mKey) {
+    if (slot < 0 && mTopicsReachCurrent && place == mCurrentTopics.mKey) {
         entry = &mCurrentTopics;
         slot = findTopicSlot(mCurrentTopics, topic);
     }

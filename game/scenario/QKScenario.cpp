@@ -115,19 +115,29 @@ sScenario::~sScenario() {
 
 void sScenario::buildPropertyList(KxPropertyList& list) {
     ::sScenario::buildPropertyList(list);
-    list.add(KxProperty::field(this, "mIsMacroSkip", KX_PROP_TYPE_BOOL, &mIsMacroSkip));
-    list.add(KxProperty::marker(this, "", KX_PROP_TYPE_BUILTIN_COUNT));
+    addScenarioProperties(list, true, TEXT_SPEED_COUNT);
+}
+
+// The list both sets register; the QK set adds mIsMacroSkip with its
+// separator, "TmpNowPlaceId" and mScriptNo.
+void sScenario::addScenarioProperties(KxPropertyList& list, bool qk, u32 textSpeeds) {
+    if (qk) {
+        list.add(KxProperty::field(this, "mIsMacroSkip", KX_PROP_TYPE_BOOL, &mIsMacroSkip));
+        list.add(KxProperty::marker(this, "", KX_PROP_TYPE_BUILTIN_COUNT));
+    }
     list.add(KxProperty::field(this, "mState", KX_PROP_TYPE_S32, &mState));
     list.add(KxProperty::field(this, "mPostInit", KX_PROP_TYPE_S32, &mPostInit));
     list.add(KxProperty::field(this, "mPostInitResult", KX_PROP_TYPE_S32, &mPostInitResult));
     list.add(KxProperty::field(this, "mPostInitRno", KX_PROP_TYPE_U8, &mPostInitRno));
     list.add(KxProperty::accessor<&sScenario::isPaused, &sScenario::setPause>(this, "Pause", KX_PROP_TYPE_BOOL));
-    list.add(KxProperty::accessor<&sScenario::isTmpNowPlaceId>(this, "TmpNowPlaceId", KX_PROP_TYPE_BOOL,
-                                                                KX_PROP_READONLY));
+    if (qk) {
+        list.add(KxProperty::accessor<&sScenario::isTmpNowPlaceId>(this, "TmpNowPlaceId", KX_PROP_TYPE_BOOL,
+                                                                    KX_PROP_READONLY));
+    }
     list.add(KxProperty::field(this, "mScenarioNo", KX_PROP_TYPE_U32, &mScenarioNo));
     list.add(KxProperty::field(this, "mChapterNo", KX_PROP_TYPE_U32, &mChapterNo));
     list.add(KxProperty::field(this, "mSceneNo", KX_PROP_TYPE_U32, &mSceneNo));
-    list.add(KxProperty::field(this, "mScriptNo", KX_PROP_TYPE_U32, &mScriptNo));
+    if (qk) list.add(KxProperty::field(this, "mScriptNo", KX_PROP_TYPE_U32, &mScriptNo));
     list.add(KxProperty::field(this, "mSceMode", KX_PROP_TYPE_S32, &mSceMode));
     list.add(KxProperty::field(this, "mPlayer", KX_PROP_TYPE_S32, &mPlayer));
     list.add(KxProperty::field(this, "mLife", KX_PROP_TYPE_S32, &mLife));
@@ -135,7 +145,7 @@ void sScenario::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::accessor<&sScenario::isMouthOff, &sScenario::setMouthOff>(this, "Mouth Off",
                                                                                     KX_PROP_TYPE_BOOL));
     list.add(KxProperty::fieldArray(this, "mReg", KX_PROP_TYPE_U32, mReg, REG_COUNT));
-    list.add(KxProperty::fieldArray(this, "mTextSpeed", KX_PROP_TYPE_F32, mTextSpeed, TEXT_SPEED_COUNT));
+    list.add(KxProperty::fieldArray(this, "mTextSpeed", KX_PROP_TYPE_F32, mTextSpeed, textSpeeds));
 }
 
 // ---- Life cycle ----
@@ -167,7 +177,7 @@ void sScenario::reset() {
     mTopicCursor = 0;
     for (u32& word : mHeardTopics) word = 0;
     setTopicAdded(false);
-    mTmpPlaceId = tables::PLACE_NONE;
+    mTmpPlaceId = mPlaceNone;
     mPlaceSet64 = 0;
     mPlaceSet32 = 0;
     clearMoves();
@@ -223,7 +233,13 @@ void sScenario::update() {
 // ---- Players and units ----
 
 uScriptPlayer* sScenario::getScriptPlayer(u32 index) const {
-    return index < PLAYER_COUNT ? static_cast<uScriptPlayer*>(mPlayerRef[index].get()) : nullptr;
+    cUnit* unit = index < PLAYER_COUNT ? mPlayerRef[index].get() : nullptr;
+    return unit != nullptr && unit->isKindOf(&uScriptPlayer::DTI) ? static_cast<uScriptPlayer*>(unit) : nullptr;
+}
+
+u32 sScenario::getPlayerState(u32 index) const {
+    const uScriptPlayer* player = getScriptPlayer(index);
+    return player != nullptr ? player->mFlag[0] : 0;
 }
 
 void sScenario::setScriptPlayer(u32 index, uScriptPlayer* player) {
@@ -237,8 +253,7 @@ uScriptPlayer* sScenario::getRunningScriptPlayer() const {
 
 s32 sScenario::getRunningPlayerIndex() const {
     for (u32 i = 0; i <= MAIN_PLAYER; ++i) {
-        const uScriptPlayer* player = getScriptPlayer(i);
-        if (player != nullptr && player->isRunning()) return static_cast<s32>(i);
+        if ((getPlayerState(i) & uScriptPlayer::STATE_RUNNING) != 0) return static_cast<s32>(i);
     }
     return static_cast<s32>(PLAYER_COUNT - 1);
 }
@@ -268,12 +283,12 @@ void sScenario::startFlash(u32 colour) {
 
 void sScenario::setPause(bool on) {
     pauseLines(PAUSED_LINES, on);
-    pauseSound(on, true);
+    pauseSound(on, false);
 }
 
 void sScenario::setScenePause(bool on) {
     pauseLines(SCENE_PAUSED_LINES, on);
-    pauseSound(on, false);
+    pauseSound(on, true);
 }
 
 void sScenario::pauseLines(u32 lines, bool on) {
@@ -287,14 +302,14 @@ void sScenario::pauseLines(u32 lines, bool on) {
 
 // The streams first, then the set's sound effects; the scene's pause stops
 // the streams at once, and both resume them with the fade.
-void sScenario::pauseSound(bool on, bool fadeStreams) {
+void sScenario::pauseSound(bool on, bool scenePause) {
     sAppSound* sound = sAppSound::getInstance();
     if (sound == nullptr) return;
     if (on) {
-        if (fadeStreams) {
-            sound->pauseStreamsFaded(STREAM_PAUSE_FADE_MS);
-        } else {
+        if (scenePause) {
             sound->pauseStreamsNow();
+        } else {
+            sound->pauseStreamsFaded(STREAM_PAUSE_FADE_MS);
         }
         sound->pauseAllSe();
     } else {
@@ -322,8 +337,8 @@ s32 sScenario::getSubPanelState() const {
 }
 
 bool sScenario::isRunningPlayerWaiting() const {
-    const uScriptPlayer* player = getRunningScriptPlayer();
-    return player != nullptr && player->isWaitingForInput();
+    const s32 index = getRunningPlayerIndex();
+    return index <= s32(MAIN_PLAYER) && (getPlayerState(u32(index)) & uScriptPlayer::STATE_WAITING) != 0;
 }
 
 bool sScenario::isMenuAllowed() const {

@@ -62,13 +62,15 @@ public:
     void setScriptPlayer(u32 index, uScriptPlayer* player);
     // The first of players 0-3 that runs a script; player 4 never counts.
     uScriptPlayer* getRunningScriptPlayer() const;
+    // The state word of player 0-4 (bit 0 running, bit 3 waiting), 0 without it.
+    virtual u32 getPlayerState(u32 index) const;
     cUnit* getMsgInput() const { return mMsgInputRef.get(); }
     // Shows message `label` of message file `file` on the main player.
     bool jumpToPlaceScript(s32 file, s32 label);
     // Quake unit 1 with type + 1 while player 0 or 1 runs, else unit 0.
     void startQuake(s32 type, f32 length);
     // Stores the numbers; script -1 takes findScriptNo of them (-1 for none).
-    void setScenarioNumbers(u32 scenario, u32 chapter, u32 scene, s32 script);
+    virtual void setScenarioNumbers(u32 scenario, u32 chapter, u32 scene, s32 script);
     cResource* getPlaceNames() const { return mpPlaceNames; }
 
     // ---- Court record ----
@@ -117,17 +119,17 @@ public:
     s32 getPlayerCharacterId() const;
 
     // ---- Present, press and choices ----
-    void addPresentEntry(u16 key, u16 kind, s32 id);
+    void addPresentEntry(u32 key, u32 kind, s32 id);
     void setPresentedItem(s32 id, s32 kind) {
         mPresentedId = id;
         mPresentedKind = kind;
     }
-    void setPressResult(s32 id, u16 label);
+    void setPressResult(s32 id, u32 label);
     bool isPressResult(s32 id) const;
-    void addPressLabel(s32 id, u16 label);
-    void setPressEntry(u32 n, s32 id, u16 label);
+    void addPressLabel(s32 id, u32 label);
+    void setPressEntry(u32 n, s32 id, u32 label);
     s32 getPressLabelOf(s32 id) const;
-    void addChoice(s32 value, u16 second);
+    void addChoice(s32 value, u32 second);
 
     // ---- Place topics ----
     cPlaceTopics& findPlaceEntry(u8 place);
@@ -166,7 +168,7 @@ public:
     // system's), or null.
     static sAppTable* getQKTables();
 
-private:
+protected:
     static u32 addToList(std::vector<u32>& list, u32 id);
     static u32 findInList(const std::vector<u32>& list, u32 id);
     static void removeFromList(std::vector<u32>& list, u32 id);
@@ -177,12 +179,71 @@ private:
     void setStatusB(u32 bit, bool on) { mStatusEx = on ? mStatusEx | (1u << bit) : mStatusEx & ~(1u << bit); }
     bool isStatusB(u32 bit) const { return (mStatusEx >> bit & 1u) != 0; }
 
-    // A court-record snapshot.
+    // A court-record snapshot: the lists (40 ids each, 0 after the last)
+    // and the retry flags of its moment.
+    static constexpr u32 SNAPSHOT_IDS = 40;
+    static constexpr u32 RETRY_WORDS_MAX = 7;
+    static constexpr u32 SHARED_WORDS_MAX = 41;
     struct cSnapshot {
-        std::vector<u32> mEvidence;
-        std::vector<u32> mCast;
-        bool mValid = false;
+        u32 mEvidence[SNAPSHOT_IDS] = {};
+        u32 mCast[SNAPSHOT_IDS] = {};
+        u32 mRetryFlags[RETRY_WORDS_MAX] = {};
+        u8 mValid = 0;
     };
+    // The words of one flag table.
+    struct cFlagWords {
+        u32* mpWords;
+        u32 mCount;
+    };
+
+    // ---- What differs between the sets in the save image ----
+    // The flag tables of the shared copy, in the copy's order; their count.
+    virtual u32 getSharedFlagTables(cFlagWords* out) const;
+    // The live retry flags of the set.
+    virtual cFlagWords getRetryFlags() const;
+    // Where the set's retry flags lie in the game block.
+    virtual u32 getRetryFlagsOffset() const;
+    // The move entry of a place, -1 for none.
+    virtual s32 getMoveEntryOf(u32 place) const;
+
+    // Snapshot block: the two snapshots, the shared copy, the valid bytes and
+    // the selected index, in the order of the save image.
+    void writeSnapshotBlock(u8* base, u32 offset) const;
+    void readSnapshotBlock(const u8* base, u32 offset);
+    // Writes the selected snapshot's retry flags into the live retry flags.
+    void applySnapshotRetryFlags();
+    // The court-record lists from and to 40 id slots; only the first 40 ids fit.
+    static void fillSlots(const std::vector<u32>& list, u32* slots);
+    static void takeSlots(std::vector<u32>& list, const u32* slots);
+    // What differs between the sets in the record's shared sections: the
+    // width of its numbers (2 or 4 bytes), the place-topic and move entries
+    // it keeps, the reserved bytes after the detective-menu word, the bytes
+    // of the visited set and the gap after the return points.
+    struct cRecordLayout {
+        u32 mNumberBytes;
+        u32 mPlaceEntries;
+        u32 mMoveEntries;
+        u32 mDetectiveGap;
+        u32 mVisitedBytes;
+        u32 mReturnGap;
+    };
+    static const cRecordLayout LAYOUT_QK;
+    static const cRecordLayout LAYOUT_VX;
+    // The shared sections (ScenarioRecordSections.cpp): the answers, from the
+    // presented item to the choice index, and the progress, from the
+    // reserved bytes to the branch items.
+    void writeAnswers(u8* body, u32 offset, const cRecordLayout& layout) const;
+    void readAnswers(const u8* body, u32 offset, const cRecordLayout& layout);
+    void writeProgress(u8* body, u32 offset, const cRecordLayout& layout) const;
+    void readProgress(const u8* body, u32 offset, const cRecordLayout& layout);
+    // The QK record's own head: numbers, statements and present entries.
+    void writeTestimonyQK(u8* body) const;
+    void readTestimonyQK(const u8* body);
+    void validateLoaded();
+    // Registers the properties both sets have, in their order.
+    void addScenarioProperties(KxPropertyList& list, bool qk, u32 textSpeeds);
+    void writeTopics(u8* body, u32 offset, u32 entries) const;
+    void readTopics(const u8* body, u32 offset, u32 entries);
 
     // Start steps (QKScenarioStart.cpp).
     void clearGameWork();
@@ -197,7 +258,8 @@ private:
     void pauseLines(u32 runningLines, bool on);
     // The streams' pause and resume fade, in milliseconds.
     static constexpr s32 STREAM_PAUSE_FADE_MS = 60;
-    void pauseSound(bool on, bool fadeStreams);
+    // The sound of a pause (`scenePause`: the scene's own pause).
+    virtual void pauseSound(bool on, bool scenePause);
     s32 getSubPanelState() const;
     bool isRunningPlayerWaiting() const;
 
@@ -218,7 +280,9 @@ private:
     static void linkAtChainEnd(cPlaceTopics& record, s32 slot);
     cPlaceTopics* findKeyedEntry(u8 place);
     const cPlaceTopics* findKeyedEntry(u8 place) const;
-    u8 getScenePlace() const;
+    virtual u8 getScenePlace() const;
+    // Whether the statement walks follow the links (the QK set only).
+    virtual bool usesLinkedOrder() const { return isLinkedStatements(); }
 
     // Registries (QKCourtRecord.cpp).
     bool isItemHeld(const cConditionPair& item) const;
@@ -246,7 +310,7 @@ private:
     u8 mPressDone[PRESS_COUNT] = {};
     u8 mAnswered = 0;
     cWitnessHalf mWitnesses[WITNESS_COUNT];
-    u16 mDefaultLabel = 0;
+    u32 mDefaultLabel = 0;
     u8 mDefaultLabelSet = 0;
     s32 mPressExtra = 0;
     cChoice mChoices[CHOICE_COUNT];
@@ -257,6 +321,22 @@ private:
     std::vector<u32> mCastList;
     cSnapshot mSnapshots[SNAPSHOT_COUNT];
     u32 mSelectedSnapshot = 0;
+    u32 mSharedFlags[SHARED_WORDS_MAX] = {};
+    // The entries the set keeps of the place topics and moves, and the place
+    // number that means none.
+    u32 mPlaceEntryNum = PLACE_TOPIC_COUNT;
+    u32 mMoveEntryNum = MOVE_ENTRY_COUNT;
+    u8 mPlaceNone = 61;
+    // The system flag of a started episode, and whether each start step
+    // clears system flag 27 first.
+    s32 mEpisodeFlag = 80;
+    // The testimony numbers the set keeps (16 bits here).
+    u32 mNumberMask = 0xFFFFu;
+    // Whether addTopicAt and setTopicFollowUp fall back on the current topics
+    // of the place, and whether clearTopicChain clears the topic-added mark.
+    bool mTopicsReachCurrent = true;
+    bool mChainClearsTopicAdded = true;
+    bool mClearsStartFlag = true;
     u8 mReserved[8] = {};
     u8 mDetectiveButtons[4] = {};
     u8 mDetectiveReserved[4] = {};

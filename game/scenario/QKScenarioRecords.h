@@ -2,7 +2,8 @@
 // The working records of the QK set's scenario manager: testimony
 // statements, present and press entries, choices, witness halves, move
 // entries, place topics, condition pairs and flag links. Widths follow the
-// manager's saved scenario record.
+// manager's saved scenario record; the testimony numbers are held in 32 bits
+// and cut to the set's width as they come in.
 #include "platform/types.h"
 
 namespace nQK {
@@ -12,16 +13,16 @@ struct cStatement {
     static constexpr s32 KIND_MARKER = 2;
     static constexpr s8 LINK_END = -1;
 
-    u16 mFlagType = 0;
-    u16 mFlagIndex = 0;
-    u16 mLabel = 0;
-    u16 mValue2 = 0;
+    u32 mFlagType = 0;
+    u32 mFlagIndex = 0;
+    u32 mLabel = 0;
+    u32 mValue2 = 0;
     // The key that present entries refer to.
-    u16 mValue3 = 0;
-    u16 mValue4 = 0;
+    u32 mValue3 = 0;
+    u32 mValue4 = 0;
     u8 mReserved0[4] = {};
-    u16 mPressKey = 0;
-    u16 mPressAnswer = 0;
+    u32 mPressKey = 0;
+    u32 mPressAnswer = 0;
     u8 mReserved1[4] = {};
     s32 mExtra = 0;
     s32 mKind = 0;
@@ -29,12 +30,13 @@ struct cStatement {
     // The next statement in linked order.
     s8 mLink = LINK_END;
     u8 mReserved2[6] = {};
+    // A further value of the VX set's statement command.
+    s32 mPressValue = 0;
 };
-static_assert(sizeof(cStatement) == 40);
 
 struct cPresentEntry {
-    u16 mKey = 0;
-    u16 mKind = 0;
+    u32 mKey = 0;
+    u32 mKind = 0;
     s32 mId = 0;
     u8 mUsed = 0;
 };
@@ -42,13 +44,13 @@ struct cPresentEntry {
 // A press result, press label or press entry: an id and the label it answers.
 struct cPressLabel {
     s32 mId = 0;
-    u16 mLabel = 0;
+    u32 mLabel = 0;
     u8 mUsed = 0;
 };
 
 struct cChoice {
     s32 mValue = 0;
-    u16 mSecond = 0;
+    u32 mSecond = 0;
     u8 mUsed = 0;
 };
 

@@ -20,7 +20,6 @@ namespace tables = nScenarioTables;
 
 constexpr u32 FLAG_SYSTEM = 0;
 constexpr s32 FLAG_START_STEP = 27;
-constexpr s32 FLAG_EPISODE_STARTED = 80;
 constexpr f32 CONTINUE_FADE_IN_FRAMES = 16.0f;
 
 enum StartKind : s32 { KIND_NEW = 0, KIND_CONTINUE = 1, KIND_CHAPTER = 2, KIND_RELOAD = 3, KIND_JUMP = 4,
@@ -228,7 +227,7 @@ void sScenario::takeRequestNumbers() {
 
 void sScenario::applyEpisodeFlag() {
     const cJumpRequest* request = startRequest();
-    setSystemFlag(FLAG_EPISODE_STARTED, request != nullptr && request->mStartFromBeginning != 0);
+    setSystemFlag(mEpisodeFlag, request != nullptr && request->mStartFromBeginning != 0);
 }
 
 bool sScenario::finish() {
@@ -247,7 +246,7 @@ bool sScenario::guardedFinish(bool retryPoint) {
 }
 
 bool sScenario::startStep() {
-    setSystemFlag(FLAG_START_STEP, false);
+    if (mClearsStartFlag) setSystemFlag(FLAG_START_STEP, false);
     const s32 kind = requestKind();
     if (kind == KIND_CONTINUE) return startContinue();
     if (kind == KIND_RELOAD) return startReload();
@@ -261,7 +260,7 @@ bool sScenario::startStep() {
         }
         if (mPostInitRno != 1) return true;
         setScenarioNumbers(0, 0, 0, -1);
-        setSystemFlag(FLAG_EPISODE_STARTED, true);
+        setSystemFlag(mEpisodeFlag, true);
         loadAddOnNames();
         return finish();
     }
@@ -292,9 +291,9 @@ bool sScenario::startContinue() {
         reset();
         applyCarriedSkipUnread();
         takeRequestNumbers();
-        if (cJumpRequest* request = startRequest()) request->mStartFromBeginning = getSystemFlag(FLAG_EPISODE_STARTED);
+        if (cJumpRequest* request = startRequest()) request->mStartFromBeginning = getSystemFlag(mEpisodeFlag);
         sAppSaveData* save = sAppSaveData::getInstance();
-        loadFromSave(save != nullptr ? save->getGame() : nullptr);
+        loadFromSave(save != nullptr ? save->getGame() + nSaveBlock::game::BODY : nullptr);
         mPostInitRno = 1;
         return true;
     }
@@ -324,7 +323,7 @@ bool sScenario::startReload() {
         reset();
         applySkipUnread();
         sAppSaveData* save = sAppSaveData::getInstance();
-        loadFromSave(save != nullptr ? save->getGame() : nullptr);
+        loadFromSave(save != nullptr ? save->getGame() + nSaveBlock::game::BODY : nullptr);
         mPostInitRno = 1;
         return true;
     }

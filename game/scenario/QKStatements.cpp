@@ -34,12 +34,12 @@ void sScenario::addStatement(u32 flagType, u32 flagIndex, u32 label, u32 value2,
     // A statement beyond the table is dropped.
     if (mStatementCount < COUNT) {
         cStatement& entry = mStatements[mStatementCount++];
-        entry.mFlagType = static_cast<u16>(flagType);
-        entry.mFlagIndex = static_cast<u16>(flagIndex);
-        entry.mLabel = static_cast<u16>(label);
-        entry.mValue2 = static_cast<u16>(value2);
-        entry.mValue3 = static_cast<u16>(value3);
-        entry.mValue4 = static_cast<u16>(value4);
+        entry.mFlagType = flagType & mNumberMask;
+        entry.mFlagIndex = flagIndex & mNumberMask;
+        entry.mLabel = label & mNumberMask;
+        entry.mValue2 = value2 & mNumberMask;
+        entry.mValue3 = value3 & mNumberMask;
+        entry.mValue4 = value4 & mNumberMask;
         entry.mExtra = 0;
         entry.mKind = cStatement::KIND_STATEMENT;
         entry.mUsed = 1;
@@ -54,7 +54,7 @@ void sScenario::addStatementMarker(u32 label) {
         const s8 link = entry.mLink;
         entry = cStatement{};
         entry.mLink = link;
-        entry.mLabel = static_cast<u16>(label);
+        entry.mLabel = label & mNumberMask;
         entry.mKind = cStatement::KIND_MARKER;
         entry.mUsed = 1;
         mMarkerIndex = mStatementCount++;
@@ -140,7 +140,7 @@ u32 sScenario::firstEnabledFrom(u32 from, u32 end) const {
 }
 
 u32 sScenario::getFirstStatement() const {
-    if (!isLinkedStatements()) {
+    if (!usesLinkedOrder()) {
         const u32 first = firstEnabledFrom(0, COUNT);
         return first < COUNT ? first : 0;
     }
@@ -166,7 +166,7 @@ u32 sScenario::getFirstStatement() const {
 u32 sScenario::getNextStatement() const {
     const u32 current = mCurrentStatement < COUNT ? mCurrentStatement : 0;
     u32 from = current + 1;
-    if (isLinkedStatements()) {
+    if (usesLinkedOrder()) {
         const s8 link = mStatements[current].mLink;
         if (!isLinkInTable(link)) return mStatementCount > 0 ? mStatementCount - 1 : 0;
         if (isStatementEnabled(static_cast<u32>(link))) return static_cast<u32>(link);
@@ -178,7 +178,7 @@ u32 sScenario::getNextStatement() const {
 
 u32 sScenario::getPrevStatement() const {
     const u32 current = mCurrentStatement < COUNT ? mCurrentStatement : 0;
-    if (isLinkedStatements()) {
+    if (usesLinkedOrder()) {
         for (u32 n = 0; n < linkSearchEnd(); ++n) {
             if (isStatementEnabled(n) && hasLinkTo(n, current)) return n;
         }
@@ -197,7 +197,7 @@ u32 sScenario::getLastStatement() const {
 }
 
 u32 sScenario::getLastRealStatement() const {
-    if (isLinkedStatements()) {
+    if (usesLinkedOrder()) {
         for (u32 n = 0; n < linkSearchEnd(); ++n) {
             if (isStatementEnabled(n) && mStatements[n].mLink == cStatement::LINK_END) return n;
         }
@@ -210,7 +210,7 @@ u32 sScenario::getLastRealStatement() const {
 
 u32 sScenario::getStatementPosition() const {
     const u32 current = mCurrentStatement < COUNT ? mCurrentStatement : 0;
-    if (!isLinkedStatements()) {
+    if (!usesLinkedOrder()) {
         u32 position = 0;
         for (u32 n = 0; n < current; ++n)
             position += isStatementEnabled(n) && mStatements[n].mKind == cStatement::KIND_STATEMENT;
@@ -236,10 +236,10 @@ u32 sScenario::getStatementPosition() const {
 
 // ---- Present entries ----
 
-void sScenario::addPresentEntry(u16 key, u16 kind, s32 id) {
+void sScenario::addPresentEntry(u32 key, u32 kind, s32 id) {
     for (cPresentEntry& entry : mPresentEntries) {
         if (entry.mUsed == 0) {
-            entry = {key, kind, id, 1};
+            entry = {key & mNumberMask, kind & mNumberMask, id, 1};
             return;
         }
     }
@@ -252,7 +252,7 @@ bool sScenario::isPresentFor(const cPresentEntry& entry) const {
 
 bool sScenario::isCorrectPresent() const {
     for (const cPresentEntry& entry : mPresentEntries) {
-        if (isPresentFor(entry) && entry.mId == mPresentedId && entry.mKind == mPresentedKind) return true;
+        if (isPresentFor(entry) && entry.mId == mPresentedId && static_cast<s32>(entry.mKind) == mPresentedKind) return true;
     }
     return false;
 }
@@ -266,7 +266,7 @@ bool sScenario::hasNoPresentEntry() const {
 
 bool sScenario::isItemWithoutEntry() const {
     for (const cPresentEntry& entry : mPresentEntries) {
-        if (entry.mUsed != 0 && entry.mId == mPresentedId && entry.mKind == mPresentedKind) return false;
+        if (entry.mUsed != 0 && entry.mId == mPresentedId && static_cast<s32>(entry.mKind) == mPresentedKind) return false;
     }
     return true;
 }
@@ -281,8 +281,8 @@ void sScenario::resetPressData() {
     mPresentedId = mPresentedKind = 0;
 }
 
-void sScenario::setPressResult(s32 id, u16 label) {
-    if (mPressResult.mUsed == 0) mPressResult = {id, label, 1};
+void sScenario::setPressResult(s32 id, u32 label) {
+    if (mPressResult.mUsed == 0) mPressResult = {id, label & mNumberMask, 1};
 }
 
 bool sScenario::isPressResult(s32 id) const { return mAnswered != 0 && mPressResult.mUsed != 0 && mPressResult.mId == id; }
@@ -297,10 +297,10 @@ void sScenario::clearAnswered() { clearPressResult(); }
 void sScenario::setAnswered() { mAnswered = 1; }
 bool sScenario::isAnswered() const { return mAnswered != 0; }
 
-void sScenario::addPressLabel(s32 id, u16 label) {
+void sScenario::addPressLabel(s32 id, u32 label) {
     for (cPressLabel& entry : mPressLabels) {
         if (entry.mUsed == 0) {
-            entry = {id, label, 1};
+            entry = {id, label & mNumberMask, 1};
             return;
         }
     }
@@ -310,8 +310,8 @@ void sScenario::clearPressLabels() {
     for (cPressLabel& entry : mPressLabels) entry = {};
 }
 
-void sScenario::setPressEntry(u32 n, s32 id, u16 label) {
-    if (n < PRESS_COUNT) mPressEntries[n] = {id, label, 1};
+void sScenario::setPressEntry(u32 n, s32 id, u32 label) {
+    if (n < PRESS_COUNT) mPressEntries[n] = {id, label & mNumberMask, 1};
 }
 
 void sScenario::setPressDone(u32 n) {
@@ -341,7 +341,7 @@ s32 sScenario::getPressLabelOf(s32 id) const {
 
 void sScenario::setDefaultLabel(u32 label) {
     if (mDefaultLabelSet != 0) return;
-    mDefaultLabel = static_cast<u16>(label);
+    mDefaultLabel = label & mNumberMask;
     mDefaultLabelSet = 1;
 }
 
@@ -367,10 +367,10 @@ s32 sScenario::getPressExtra() const { return mPressExtra; }
 
 // ---- Choices ----
 
-void sScenario::addChoice(s32 value, u16 second) {
+void sScenario::addChoice(s32 value, u32 second) {
     for (cChoice& choice : mChoices) {
         if (choice.mUsed == 0) {
-            choice = {value, second, 1};
+            choice = {value, second & mNumberMask, 1};
             return;
         }
     }

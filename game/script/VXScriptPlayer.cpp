@@ -150,7 +150,7 @@ void uScriptPlayer::runPresentedItemJump() { endExtendRoutine(); }
 
 bool uScriptPlayer::isRunningPlayer() const {
     const sScenario* s = scenario();
-    return s != nullptr && s->findRunningPlayer() == mID && mID < static_cast<s32>(PLAYER_NUM - 1);
+    return s != nullptr && s->getRunningPlayerIndex() == mID && mID < static_cast<s32>(PLAYER_NUM - 1);
 }
 
 void uScriptPlayer::updateSkipBits() {

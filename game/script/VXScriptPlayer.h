@@ -4,6 +4,7 @@
 // its own dispatch table with the set's short continuations
 // (VXScriptCommands.cpp) and its own set's services. storeState and
 // restoreState keep the 972-byte record the scenario's save image holds.
+#include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/uAppGUI.h"
 #include "game/script/ScriptBits.h"
 #include "game/script/ScriptDispatch.h"
@@ -22,6 +23,8 @@ public:
     using Bit = nScriptBits::Bit;
     using Dispatch = cScriptDispatch<uScriptPlayer>;
     static constexpr u32 STATE_BYTES = 972;
+    // The state word, label, read page and file the record starts with.
+    static constexpr u32 STATE_KEPT_BYTES = 16;
     static constexpr s32 NO_SPEAKER_NAME = 68;
     // Request bits 6-12, 16, 17 and 25 of the word, cleared by every pass.
     static constexpr u32 CLEARED_REQUESTS = ~0xFDFCE03Fu;
@@ -79,6 +82,7 @@ private:
     void applySkipInput(const sScenario* s, bool noSkip);
     bool isNumberedPage() const;
     bool mLooseText = false;
+    cStateRecord<STATE_BYTES - STATE_KEPT_BYTES> mRecordRest;
 };
 
 void registerCoreCommands(uScriptPlayer::Dispatch& dispatch);

@@ -8,6 +8,7 @@
 // The page end, the save block and the command families come with their own
 // files; storeState and restoreState keep the short record the scenario's
 // save image holds for now.
+#include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/uAppGUI.h"
 #include "game/script/ScriptBits.h"
 #include "game/script/ScriptDispatch.h"
@@ -29,6 +30,8 @@ public:
     static constexpr u32 STATE_RUNNING = 1u << nScriptBits::RUNNING;
     static constexpr u32 STATE_WAITING = 1u << nScriptBits::PAGE_END;
     static constexpr u32 STATE_BYTES = 980;
+    // The state word, label, read page and file the record starts with.
+    static constexpr u32 STATE_KEPT_BYTES = 16;
     static constexpr s32 NO_SPEAKER_NAME = 49;
     static constexpr s32 TALK_SE_SILENT = 12;
     static constexpr u32 MOTION_QUEUE_SIZE = 16;
@@ -81,6 +84,7 @@ private:
     void applySkipInput(const sScenario* s, bool noSkip);
     bool isNumberedPage() const;
     bool mLooseText = false;
+    cStateRecord<STATE_BYTES - STATE_KEPT_BYTES> mRecordRest;
 };
 
 // The set's command rows: 801-803, the waits that only start,

@@ -11,6 +11,7 @@
 #include "game/camera/uAppMotionCamera.h"
 #include "game/camera/uCameraModel.h"
 #include "game/setqk/model/uAppCameraModel.h"
+#include "game/unit/AppSceneState.h"
 #include "game/unit/uAppUnit.h"
 
 // What the scenes of both sets share: the fog density of the layout's
@@ -63,9 +64,18 @@ public:
         s32 mCameraMotion = -1;                                                \
         s32 mCameraMotionType = -1;                                            \
                                                                                \
+        /* ---- The place's ornament models, indexed from 0; null when a    \
+           model is missing ---- */                                            \
+        static constexpr u32 ORNAMENT_SLOTS = 16;                              \
+        cUnit* getOrnamentModel(u32 n) const { return n < ORNAMENT_SLOTS ? mOrnaments[n].get() : nullptr; } \
+        void setOrnamentModel(u32 n, cUnit* model) {                           \
+            if (n < ORNAMENT_SLOTS) mOrnaments[n].set(model);                  \
+        }                                                                      \
+                                                                               \
     private:                                                                   \
         cUnitRef mpColorFog;                                                   \
         cUnitRef mpCamera;                                                     \
+        cUnitRef mOrnaments[ORNAMENT_SLOTS];                                   \
     };                                                                         \
                                                                                \
     /* Plays a place's schedule and holds the place's layout. */               \
@@ -137,6 +147,20 @@ public:
         u8 mPlaceNo = 0;                                                       \
         s32 mCameraPosition = 0;                                               \
                                                                                \
+        /* ---- The place: entering one shows it (the VX scene also marks   \
+           it visited in the scenario manager and clears bit 3 of its status \
+           word B); places of the set's "none" value and above show none. */  \
+        void enterPlace(u8 place);                                             \
+        u8 getPlace() const { return mPlaceNo; }                               \
+                                                                               \
+        /* ---- The saved state: the record in the game block ---- */          \
+        static constexpr u32 STATE_BYTES = SCENE_STATE_BYTES;                  \
+        void storeState(u8* record) const { mSaveState.store(record); }        \
+        void restoreState(const u8* record) { mSaveState.restore(record); }    \
+        /* One step of applying the restored state; true while it loads. */    \
+        bool applyState(const u8*) { return mSaveState.apply(); }              \
+        cSceneState<STATE_BYTES> mSaveState;                                   \
+                                                                               \
     private:                                                                   \
         cUnitRef mpLayout;                                                     \
         cUnitRef mCharacters[CHARACTER_SLOTS];                                 \
@@ -144,10 +168,12 @@ public:
     };
 
 namespace nQK {
+constexpr u32 SCENE_STATE_BYTES = 5216;
 KX_APP_STAGE_CLASSES(185)
 }  // namespace nQK
 
 namespace nVX {
+constexpr u32 SCENE_STATE_BYTES = 4304;
 KX_APP_STAGE_CLASSES(110)
 }  // namespace nVX
 

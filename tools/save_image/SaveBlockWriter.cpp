@@ -42,6 +42,14 @@ constexpr Field kGameFields[] = {
     {"scenario", 64, 1, 1},   {"set", 65, 1, 1},        {"scene-mode", 66, 1, 1}, {"player", 67, 1, 1},
     {"caller", 68, 1, 1},     {"icon", 69, 1, 1},       {"flag-bits", 70, 1, 1}, {"label-kind", 71, 1, 1},
     {"flags-vx", 72, 4, 45},  {"flags-qk", 252, 4, 45}, {"flag-part", 432, 4, 1},
+    // The scenario managers' records (the body starts 16 bytes into the block).
+    {"vx-scenario", 448, 4, 1}, {"vx-chapter", 452, 4, 1}, {"vx-scene", 456, 4, 1}, {"vx-player", 488, 4, 1},
+    {"vx-evidence", 1736, 4, 40}, {"vx-cast", 1896, 4, 40}, {"vx-life", 2064, 4, 1}, {"vx-visited", 2996, 4, 1},
+    {"vx-top-view-icon", 3888, 2, 1},
+    {"qk-scenario", 13040, 2, 1}, {"qk-chapter", 13042, 2, 1}, {"qk-scene", 13044, 2, 1}, {"qk-script", 13046, 2, 1},
+    {"qk-player", 13052, 4, 1}, {"qk-statement-count", 13640, 2, 1}, {"qk-evidence", 14072, 4, 40},
+    {"qk-cast", 14232, 4, 40}, {"qk-life", 14400, 4, 1}, {"qk-top-view-icon", 16608, 2, 1},
+    {"pair-step", 34864, 1, 1}, {"scales", 40576, 1, 14},
 };
 
 // The scene bytes: where each episode's bytes start and how many it has room for.

@@ -3,7 +3,8 @@
 // own (not through the game's code), so tests check the save data's reader
 // against a second reading of the layout: the system block (flag words,
 // achievement words, progress bytes, option bytes) and the game block (the
-// slot summary, both sets' game flags and the flag-part word).
+// slot summary, both sets' game flags, the flag-part word and the scenario
+// managers' main fields).
 //
 // Values are set by "NAME=VALUE" texts; NAME is a field below, an indexed
 // field "NAME.I" or, for the scene bytes, "NAME.EPISODE.SCENE". Numbers are
@@ -16,6 +17,10 @@
 //   game:   tag time year month day hour minute second chapter scene
 //           scenario set scene-mode player caller icon flag-bits label-kind
 //           flags-vx.I flags-qk.I flag-part signature version
+//           vx-scenario vx-chapter vx-scene vx-player vx-evidence.I vx-cast.I
+//           vx-life vx-visited vx-top-view-icon qk-scenario qk-chapter
+//           qk-scene qk-script qk-player qk-statement-count qk-evidence.I
+//           qk-cast.I qk-life qk-top-view-icon pair-step scales.I
 #include <string>
 #include <vector>
 

@@ -21,7 +21,9 @@
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/front/uVaskOptionGUI.h"
 #include "game/resource/sAppResource.h"
+#include "game/scenario/VXScenario.h"
 #include "game/scenario/sScenario.h"
+#include "game/unit/AppStageUnits.h"
 #include "game/sound/sAppSound.h"
 #include "registry/KxClassRegistry.h"
 
@@ -454,4 +456,22 @@ void cScenarioArea::runLoadSequence() {
     default:
         break;
     }
+}
+
+// ---- The VX set's scenario area: the place-16 texture ----
+
+void nVX::aScenario::update() {
+    ::sScenario* current = ::sScenario::getCurrent();
+    if (current != nullptr && current->isKindOf(&nVX::sScenario::DTI)) {
+        auto* manager = static_cast<nVX::sScenario*>(current);
+        const cUnit* scene = manager->getScene();
+        const bool placeShown = scene != nullptr && scene->isKindOf(&nVX::uScene::DTI) &&
+                                static_cast<const nVX::uScene*>(scene)->mPlaceNo == nVX::sScenario::OVERRIDE_PLACE;
+        if (getStep() == STEP_RESET_START || !placeShown) {
+            manager->clearPlaceOverrideApplied();
+        } else if (getStep() >= STEP_START && !manager->isPlaceOverrideApplied()) {
+            manager->applyPlaceOverrideTexture();
+        }
+    }
+    cScenarioArea::update();
 }

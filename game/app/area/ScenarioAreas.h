@@ -133,6 +133,10 @@ class aScenario : public cScenarioArea {
 
 public:
     KxDTI* getParentArea() override { return &aVXInGame::DTI; }
+    // Keeps the override texture of place 16 on the stage from the start
+    // on: cleared before each start and while another place shows, applied
+    // while place 16 shows and it is not applied yet.
+    void update() override;
 
 protected:
     s32 episodeSet() const override { return 1; }

@@ -4,7 +4,9 @@
 // window's sub-states (0 closed, 1 opening, 2 shown, 5-7 being hidden, 6 the
 // closed state of the judging wait), its fades and the tag's changes end
 // after mFadeFrames moves, the name id shown, the window's text offsets, its
-// next-icon mark and the overlay's visibility. They draw nothing yet.
+// next-icon mark, the overlay's visibility, the caption id and the window's
+// record in the game block. They draw nothing yet.
+#include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/uAppGUI.h"
 
 class uNameTagGUI : public uAppGUI {
@@ -33,6 +35,10 @@ class uMsgWndGUI : public uAppGUI {
 
 public:
     enum SubState : s32 { CLOSED = 0, OPENING = 1, SHOWN = 2, HIDING = 5, JUDGE_CLOSED = 6, HIDING_LAST = 7 };
+    static constexpr u32 RECORD_BYTES = 80;
+
+    void storeState(u8* record) const { mRecord.store(record); }
+    void restoreState(const u8* record) { mRecord.restore(record); }
 
     void move() override;
     void show(bool atOnce);
@@ -66,6 +72,8 @@ public:
     bool mOverlayVisible = false;
     // Bit 14 of the window's panel, which the together text clears.
     u32 mPanelBits = 0;
+    s32 mCaptionId = 0;
+    cStateRecord<RECORD_BYTES> mRecord;
 
 private:
     s32 mHideTarget = CLOSED;

@@ -7,6 +7,7 @@
 // which of the current panel's eight items are available; it has no
 // page-clear panel yet (the panels come later).
 #include "app/unit/cUnitRef.h"
+#include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/uAppGUI.h"
 
 class uSubPanelCtrlGUI : public uAppGUI {
@@ -76,4 +77,14 @@ public:
     s32 mActivePanel = -1;
     bool mActivePanelBusy = false;
     bool mResultFlag = false;
+
+    // ---- Its records in the game block, one form per episode set ----
+    static constexpr u32 RECORD_BYTES_QK = 2836;
+    static constexpr u32 RECORD_BYTES_VX = 5672;
+    void storeStateQK(u8* record) const { mRecordQK.store(record); }
+    void restoreStateQK(const u8* record) { mRecordQK.restore(record); }
+    void storeStateVX(u8* record) const { mRecordVX.store(record); }
+    void restoreStateVX(const u8* record) { mRecordVX.restore(record); }
+    cStateRecord<RECORD_BYTES_QK> mRecordQK;
+    cStateRecord<RECORD_BYTES_VX> mRecordVX;
 };

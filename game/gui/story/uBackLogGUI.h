@@ -1,10 +1,11 @@
 #pragma once
 // uBackLogGUI: the back log (GUI id 2). Least form: the reload of the
 // add-on episodes' name messages, counted; the lines added through either
-// set's entry, kept as given, the last 50 of them; and the open, which
-// happens once. Showing the log comes later.
+// set's entry, kept as given, the last 50 of them; the open, which happens
+// once; and its save record as plain bytes. Showing the log comes later.
 #include <vector>
 
+#include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/uAppGUI.h"
 
 class uBackLogGUI : public uAppGUI {
@@ -37,6 +38,11 @@ public:
     bool isOpen() const { return mOpen; }
     // The lines kept, the oldest first.
     const std::vector<Line>& getLines() const { return mLines; }
+    // Its record in the game block and at the start of the retry area.
+    static constexpr u32 RECORD_BYTES = 1412;
+    void storeState(u8* record) const { mRecord.store(record); }
+    void restoreState(const u8* record) { mRecord.restore(record); }
+    cStateRecord<RECORD_BYTES> mRecord;
 
 private:
     void addLine(const Line& line);

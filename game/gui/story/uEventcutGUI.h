@@ -1,6 +1,7 @@
 #pragma once
 // uEventcutGUI: the event-picture GUI (GUI id 4). Least form: its layout and the tint of
 // its picture slots, which the event fader sets; the pictures come later.
+#include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/uAppGUI.h"
 #include "game/gui/story/PictureTint.h"
 
@@ -15,6 +16,12 @@ public:
     // up, and the picture lies on layer 0.
     bool isSpecialPictureShown() const { return false; }
     u8 getLayer() const { return 0; }
+
+    // Its record in the game block.
+    static constexpr u32 RECORD_BYTES = 76;
+    void storeState(u8* record) const { mRecord.store(record); }
+    void restoreState(const u8* record) { mRecord.restore(record); }
+    cStateRecord<RECORD_BYTES> mRecord;
 
 private:
     cPictureTint mTint;

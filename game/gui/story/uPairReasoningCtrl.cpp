@@ -3,6 +3,7 @@
 #include "app/main/sSkeletonMain.h"
 #include "core/object/KxDefineClass.h"
 #include "game/table/sAppTable.h"
+#include "game/unit/sAppUnit.h"
 
 KX_DEFINE_CLASS(uPairReasoningCtrl, uAppUnit, 0);
 
@@ -10,14 +11,23 @@ uPairReasoningCtrl* uPairReasoningCtrl::mpInstance = nullptr;
 
 uPairReasoningCtrl::uPairReasoningCtrl() {
     if (mpInstance == nullptr) mpInstance = this;
+    setCurrentStep(-1);
 }
 
 uPairReasoningCtrl::~uPairReasoningCtrl() {
     if (mpInstance == this) mpInstance = nullptr;
 }
 
+// Filed on the GUI line when a unit manager runs, which then releases it.
 uPairReasoningCtrl* uPairReasoningCtrl::createInstance() {
-    return mpInstance != nullptr ? mpInstance : kxNew<uPairReasoningCtrl>();
+    if (mpInstance != nullptr) return mpInstance;
+    auto* ctrl = kxNew<uPairReasoningCtrl>();
+    sAppUnit* units = sAppUnit::getInstance();
+    if (ctrl != nullptr && units != nullptr && !units->addUnit(sAppUnit::LINE_GUI, ctrl, nullptr)) {
+        kxDelete(ctrl);
+        return nullptr;
+    }
+    return ctrl;
 }
 
 bool uPairReasoningCtrl::isCurrentEntryDone() const {

@@ -1,7 +1,9 @@
 #pragma once
 // uPairReasoningCtrl: the pair-reasoning controller, one at a time. Least
 // form: its current entry, the check the QK set's scenario manager asks
-// of it and the panel states auto-play reads; the reasoning steps come later.
+// of it, the panel states auto-play reads and its save record; the
+// reasoning steps come later.
+#include "game/gui/framework/cStateRecord.h"
 #include "game/unit/uAppUnit.h"
 
 class sAppTable;
@@ -14,7 +16,8 @@ public:
 
     uPairReasoningCtrl();
     ~uPairReasoningCtrl() override;
-    // Makes the controller once; the one that exists otherwise.
+    // Makes the controller once (on the GUI line while a unit manager runs);
+    // the one that exists otherwise.
     static uPairReasoningCtrl* createInstance();
     static uPairReasoningCtrl* getInstance() { return mpInstance; }
 
@@ -41,6 +44,15 @@ public:
     s32 mCurrentEntry = -1;
     bool mPanelBusy = false;
     bool mPanelShown = false;
+
+    // Its record in the game block: the first byte is the current step (-1
+    // for none), the rest is kept whole.
+    static constexpr u32 RECORD_BYTES = 5712;
+    s8 getCurrentStep() const { return s8(mRecord.mBytes[0]); }
+    void setCurrentStep(s8 step) { mRecord.mBytes[0] = u8(step); }
+    void storeState(u8* record) const { mRecord.store(record); }
+    void restoreState(const u8* record) { mRecord.restore(record); }
+    cStateRecord<RECORD_BYTES> mRecord;
 
 private:
     static uPairReasoningCtrl* mpInstance;

@@ -1,6 +1,7 @@
 #pragma once
 // uTopViewGUI: the overhead-view GUI (GUI id 18). Least form: its layout and the tint of
 // its picture slots, which the event fader sets; the pictures come later.
+#include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/uAppGUI.h"
 #include "game/gui/story/PictureTint.h"
 
@@ -11,6 +12,12 @@ public:
     uTopViewGUI();
     void setPictureColor(const KxVector4& colour, u32 slot) { mTint.set(colour, slot); }
     KxVector4 getPictureColor(u32 slot) const { return mTint.get(slot); }
+
+    // Its record in the game block.
+    static constexpr u32 RECORD_BYTES = 80;
+    void storeState(u8* record) const { mRecord.store(record); }
+    void restoreState(const u8* record) { mRecord.restore(record); }
+    cStateRecord<RECORD_BYTES> mRecord;
 
 private:
     cPictureTint mTint;

@@ -1,9 +1,13 @@
 #include "game/setqk/character/CharacterMaterialCtrl.h"
 
+#include <algorithm>
+
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "game/setqk/character/uCharacter.h"
+#include "model/resource/rModel.h"
 #include "render/material/DrawMaterial.h"
+#include "render/material/rMaterial.h"
 #include "render/texture/rTexture.h"
 
 KX_DEFINE_CLASS_NAMED(nQK::cCharacterMaterialCtrl, "nQK::uCharacter::cMaterialCtrl", KxObject, 0);
@@ -74,8 +78,20 @@ void cCharacterMaterial::setBaseColor(KxVector4 colour) {
     mpOwner->setMaterialOverrideColor(mControlId, colour);
 }
 
-// The texture's own resource is not kept by the materials; the read gives none.
-cResource* cCharacterMaterial::getTexture() const { return nullptr; }
+// The base texture of material number mControlId (0 when negative, the last
+// when the model has fewer), as the texture entry of the model's material
+// resource that holds it.
+cResource* cCharacterMaterial::getTexture() const {
+    const u32 count = mpOwner != nullptr ? mpOwner->getMaterialNum() : 0;
+    if (count == 0) return nullptr;
+    const u32 index = mControlId < 0 ? 0 : std::min(u32(mControlId), count - 1);
+    const nDraw::Material* material = mpOwner->getMaterial(index);
+    const nDraw::Texture* texture = material != nullptr ? material->getTexture(nDraw::Material::BASE_TEXTURE) : nullptr;
+    rModel* model = mpOwner->getModel();
+    cResource* materials = model != nullptr ? model->getMaterialData() : nullptr;
+    if (texture == nullptr || materials == nullptr || !materials->isKindOf(&rMaterial::DTI)) return nullptr;
+    return static_cast<const rMaterial*>(materials)->findTextureResource(texture);
+}
 
 void cCharacterMaterial::setTexture(cResource* texture) {
     if (mpOwner == nullptr || mpOwner->getMaterialNum() == 0) return;

@@ -221,7 +221,7 @@ TEST_F(AutoPlayTest, ThePairReasoningControllerRefusesWhileItsPanelIsBusyOrUp) {
     pair->mRno = 0;
     pair->mPanelShown = true;
     EXPECT_EQ(guards(), (std::array<bool, 4>{true, false, false, false}));
-    kxDelete(pair);
+    pair->requestDelete();  // the unit line it is filed on frees it
 }
 
 TEST_F(AutoPlayTest, TheDetectiveMenuRefusesAutoClearWhileItMoves) {

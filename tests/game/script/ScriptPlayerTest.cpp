@@ -6,8 +6,10 @@
 // sweep of every opcode through both players.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -405,6 +407,31 @@ void runOpcodeRows(Fixture& f, u8 set) {
 
 TEST_F(QKPlayerTest, TheOpcodeTableOfTheRecordFamily) { runOpcodeRows(*this, kQK); }
 TEST_F(VXPlayerTest, TheOpcodeTableOfTheRecordFamily) { runOpcodeRows(*this, kVX); }
+
+// A record taken back and stored again keeps the read page and every byte
+// past the kept fields; a running record whose script does not load comes
+// back stopped.
+template <class Fixture, class Player>
+void recordTravelsWhole(Fixture& f) {
+    Player& p = f.player(3);
+    std::vector<u8> in(Player::STATE_BYTES);
+    for (size_t i = 0; i < in.size(); ++i) in[i] = u8(i * 7 + 1);
+    const u32 running = 1;
+    std::memcpy(in.data(), &running, sizeof(running));
+    p.restoreState(in.data(), 99);
+    EXPECT_FALSE(p.isRunning()) << "script 99 has no file";
+    std::vector<u8> out(Player::STATE_BYTES, 0xEE);
+    p.storeState(out.data());
+    u32 state = 0xFFFFFFFFu;
+    std::memcpy(&state, out.data(), sizeof(state));
+    EXPECT_EQ(state, 0u);
+    EXPECT_TRUE(std::equal(in.begin() + 8, in.begin() + 12, out.begin() + 8)) << "the read page";
+    EXPECT_TRUE(std::equal(in.begin() + Player::STATE_KEPT_BYTES, in.end(), out.begin() + Player::STATE_KEPT_BYTES))
+        << "the rest travels whole";
+}
+
+TEST_F(QKPlayerTest, TheSaveRecordTravelsWhole) { recordTravelsWhole<QKPlayerTest, nQK::uScriptPlayer>(*this); }
+TEST_F(VXPlayerTest, TheSaveRecordTravelsWhole) { recordTravelsWhole<VXPlayerTest, nVX::uScriptPlayer>(*this); }
 
 TEST_F(QKPlayerTest, OneTypingSoundAFrameAndTheBlankStaysSilent) {
     nQK::uScriptPlayer& p = player(3);

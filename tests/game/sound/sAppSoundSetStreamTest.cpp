@@ -422,4 +422,31 @@ TEST_F(AppSoundSetStreamTest, TheRecordKeepsNoLoopingSoundWhileTheScenarioAsks) 
     kxDelete(scenario);
 }
 
+// The VX manager's pause holds every SE of the set and leaves the streams
+// playing; the scene's pause holds no sound at all.
+TEST_F(AppSoundSetStreamTest, TheVXPausesHoldOnlyTheSEsAndTheScenesPauseNoSound) {
+    enterSet(sLauncher::EPISODE_VX);
+    auto* scenario = kxNew<nVX::sScenario>();
+    mpSound->requestBgmVX(0, 2, 1.0f, false);
+    streamStep(2);
+    ASSERT_EQ(mpSound->getBgmStateVX(0, 2), 1);
+    scenario->setPause(true);
+    streamStep();
+    EXPECT_TRUE(scenario->isPaused());
+    EXPECT_TRUE(mpSound->isAllSePaused());
+    EXPECT_EQ(mpSound->getBgmStateVX(0, 2), 1);
+    scenario->setPause(false);
+    streamStep();
+    EXPECT_FALSE(scenario->isPaused());
+    EXPECT_FALSE(mpSound->isAllSePaused());
+    scenario->setScenePause(true);
+    streamStep();
+    EXPECT_TRUE(scenario->isScenePaused());
+    EXPECT_FALSE(mpSound->isAllSePaused());
+    EXPECT_EQ(mpSound->getBgmStateVX(0, 2), 1);
+    scenario->setScenePause(false);
+    EXPECT_FALSE(scenario->isScenePaused());
+    kxDelete(scenario);
+}
+
 }  // namespace

@@ -2,19 +2,23 @@
 // pre-jump's sixth update, the scenario start taken from the jump request,
 // the dialog that holds play, exit code 3 during the start, the quits from
 // the menu and the load screen; the script data path and the refused
-// script jump.
+// script jump; the VX area's upkeep of the place-16 texture.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "app/resource/sResource.h"
 #include "game/app/area/ScenarioAreas.h"
 #include "game/app/area/cScriptFileName.h"
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/front/uVaskOptionGUI.h"
 #include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
 #include "game/support/MenuTestSupport.h"
 #include "game/unit/AppStageUnits.h"
+#include "model/draw/uBaseModel.h"
+#include "render/texture/rTexture.h"
 
 namespace {
 
@@ -93,6 +97,46 @@ TEST_F(ScenarioAreasTest, TheStartTakesTheFiledNumbersAndMarksAStartFromTheBegin
     EXPECT_FALSE(manager->isRunning());
     EXPECT_TRUE(mSystems.mpFlag->mSysFlagQK.test(80));
     EXPECT_TRUE(manager->getScene()->isKindOf(&nQK::uScene::DTI));
+}
+
+// While the VX scene shows place 16 the area has the manager put the place's
+// texture on once; another place clears the mark, and coming back puts it on
+// again from the texture already held.
+TEST_F(ScenarioAreasTest, TheVXAreaKeepsThePlaceSixteenTextureOnWhileThePlaceIsShown) {
+    Owned<sResource> resources(kxNew<sResource>());
+    auto* texture = static_cast<rTexture*>(resources->createEntry(&rTexture::DTI, nVX::sScenario::OVERRIDE_TEXTURE, 0, 0));
+    ASSERT_NE(texture, nullptr);
+    texture->addState(cResource::STATE_LOADED);
+    Owned<nVX::uAppLayout> layout(kxNew<nVX::uAppLayout>());
+    Owned<uBaseModel> ornament(kxNew<uBaseModel>());
+    layout->setOrnamentModel(1, ornament.get());
+    mSystems.mpScenario.reset(kxNew<nVX::sScenario>());
+    cScenarioArea* area = startScenario(1);
+    playing(area);
+    auto* manager = static_cast<nVX::sScenario*>(sScenario::getCurrent());
+    ASSERT_TRUE(manager->isKindOf(&nVX::sScenario::DTI));
+    ASSERT_TRUE(manager->getScene()->isKindOf(&nVX::uScene::DTI));
+    auto* scene = static_cast<nVX::uScene*>(manager->getScene());
+    scene->setLayout(layout.get());
+    scene->enterPlace(16);
+    mSystems.frame();
+    EXPECT_TRUE(manager->isPlaceOverrideApplied());
+    EXPECT_EQ(manager->getOverrideLoadCount(), 1u);
+    mSystems.frame(2);
+    EXPECT_EQ(manager->getOverrideLoadCount(), 1u);
+    scene->enterPlace(3);
+    mSystems.frame();
+    EXPECT_FALSE(manager->isPlaceOverrideApplied());
+    scene->enterPlace(16);
+    mSystems.frame();
+    EXPECT_TRUE(manager->isPlaceOverrideApplied());
+    EXPECT_EQ(manager->getOverrideLoadCount(), 1u);
+    scene->setLayout(nullptr);
+    // The manager gives its texture back while the resources are still there.
+    const s32 held = texture->getRefCount();
+    mSystems.mpScenario.reset(kxNew<nQK::sScenario>());
+    EXPECT_EQ(texture->getRefCount(), held - 1);
+    resources->release(texture);
 }
 
 TEST_F(ScenarioAreasTest, ExitCodeThreeDuringTheStartPausesUntilTheBusyBitsClear) {

@@ -395,6 +395,13 @@ TEST_F(CharacterTest, MaterialControlsAnimateTheirPartAndAControlWithoutPartOnly
     EXPECT_EQ(unnamed.getBaseColor().x, first.x) << "and reads material 0";
     EXPECT_EQ(unnamed.getBaseColor().w, first.w);
     EXPECT_EQ(unnamed.getMaterialAnimation2(), -1);
+    // Without a material resource no texture entry can be named, whichever
+    // material number is asked (past the count reads the last).
+    for (s32 number : {-1, 1, 1000}) {
+        unnamed.mControlId = number;
+        EXPECT_EQ(unnamed.getTexture(), nullptr) << number;
+    }
+    unnamed.mControlId = -1;
 
     character->setAction(0);
     EXPECT_EQ(control.mControlId, -1) << "an action start clears the parts";

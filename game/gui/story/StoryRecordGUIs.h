@@ -1,0 +1,42 @@
+#pragma once
+// Least forms of the story GUIs that the saved game only carries: the
+// testimony caption (GUI 3), the pair-reasoning spotlight (GUI 40), caption
+// (GUI 42) and balloon (GUI 47), the cross-examination balloon (GUI 48) and
+// the overhead view's icon (GUI 77). Each keeps its record in the game block
+// whole; what they show comes later.
+#include "game/gui/framework/cStateRecord.h"
+#include "game/gui/framework/uAppGUI.h"
+
+// A GUI whose only state so far is one record.
+#define KX_RECORD_GUI(Name, Bytes)                                            \
+    class Name : public uAppGUI {                                             \
+        KX_DECLARE_CLASS(Name)                                                \
+                                                                              \
+    public:                                                                   \
+        static constexpr u32 RECORD_BYTES = Bytes;                            \
+        void storeState(u8* record) const { mRecord.store(record); }          \
+        void restoreState(const u8* record) { mRecord.restore(record); }      \
+        cStateRecord<RECORD_BYTES> mRecord;                                   \
+    };
+
+KX_RECORD_GUI(uTestimonyGUI, 4)
+KX_RECORD_GUI(uSpotLightGUI, 32)
+KX_RECORD_GUI(uTogetherBalloonGUI, 32)
+KX_RECORD_GUI(uExamBalloonGUI, 96)
+// Its record starts with an s16 that is 0 or more while it is open.
+KX_RECORD_GUI(uTopViewIconGUI, 48)
+
+// The pair-reasoning caption keeps one record per episode set.
+class uTogetherCaptionGUI : public uAppGUI {
+    KX_DECLARE_CLASS(uTogetherCaptionGUI)
+
+public:
+    static constexpr u32 RECORD_BYTES = 12;
+    static constexpr u32 RECORD_BYTES_VX = 8;
+    void storeState(u8* record) const { mRecord.store(record); }
+    void restoreState(const u8* record) { mRecord.restore(record); }
+    void storeStateVX(u8* record) const { mRecordVX.store(record); }
+    void restoreStateVX(const u8* record) { mRecordVX.restore(record); }
+    cStateRecord<RECORD_BYTES> mRecord;
+    cStateRecord<RECORD_BYTES_VX> mRecordVX;
+};

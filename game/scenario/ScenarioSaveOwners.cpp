@@ -1,0 +1,252 @@
+#include "game/scenario/ScenarioSaveOwners.h"
+
+#include <cstring>
+
+#include "game/app/SaveBlocks.h"
+#include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sAppSaveData.h"
+#include "game/gui/framework/uMentalGaugeGUI.h"
+#include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/story/StoryRecordGUIs.h"
+#include "game/gui/story/uBackLogGUI.h"
+#include "game/gui/story/uEventcutGUI.h"
+#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/story/uTextcutGUI.h"
+#include "game/gui/story/uTopViewGUI.h"
+#include "game/scenario/sScenario.h"
+#include "game/screen/sAppFade.h"
+#include "game/screen/sAppFilter.h"
+#include "game/sound/sAppSound.h"
+#include "game/unit/AppBalanceDemoCtrls.h"
+#include "game/unit/AppStageUnits.h"
+
+namespace nScenarioSave {
+
+const OwnerPlaces PLACES_QK = {16112, 16576, 17824, 23040, 29956, 34680, 34692, 16592, false};
+const OwnerPlaces PLACES_VX = {3392, 3856, 4832, 9136, 27120, 34576, 34584, 3872, true};
+
+namespace {
+
+constexpr u32 TOP_VIEW_GUI = 18;
+constexpr u32 TOP_VIEW_ICON_GUI = 77;
+
+// The GUI of the id when it is open and of the class, else null.
+template <class Gui>
+Gui* openGUI(u32 id) {
+    const sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* unit = gui != nullptr ? gui->peekGUI(id) : nullptr;
+    return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
+}
+
+template <class Gui>
+void storeOf(u32 id, u8* record) {
+    if (const Gui* gui = openGUI<Gui>(id)) gui->storeState(record);
+}
+
+template <class Gui>
+void restoreOf(u32 id, const u8* record) {
+    if (Gui* gui = openGUI<Gui>(id)) gui->restoreState(record);
+}
+
+void openTopView() {
+    if (sAppGUI* gui = sAppGUI::getInstance(); gui != nullptr && !gui->isOpen(TOP_VIEW_GUI)) gui->open(TOP_VIEW_GUI);
+}
+
+cUnit* scene() {
+    const sScenario* scenario = sScenario::getCurrent();
+    return scenario != nullptr ? scenario->getScene() : nullptr;
+}
+
+template <class Scene>
+Scene* sceneOf() {
+    cUnit* unit = scene();
+    return unit != nullptr && unit->isKindOf(&Scene::DTI) ? static_cast<Scene*>(unit) : nullptr;
+}
+
+// The pair-reasoning defaults: step -1 (the u16 255), two f32 zeros, an s32
+// zero and the first u16 of each of its ten entries of both tables.
+void writePairDefaults(u8* record) {
+    record[0] = 255;
+    record[1] = 0;
+    nSaveBlock::writeU32(record, 8, 0);
+    nSaveBlock::writeU32(record, 12, 0);
+    nSaveBlock::writeU32(record, 76, 0);
+    for (u32 i = 0; i < 10; ++i) {
+        record[80 + 224 * i] = record[81 + 224 * i] = 0;
+        record[2320 + 272 * i] = record[2321 + 272 * i] = 0;
+    }
+}
+
+constexpr u8 BALANCE_DEFAULTS[nQK::uBalanceDemoCtrl::RECORD_BYTES] = {0, 0, 2, 2, 2, 2, 2, 2, 0, 0, 0, 0, 0, 0};
+
+}  // namespace
+
+u8* liveBody() {
+    sAppSaveData* save = sAppSaveData::getInstance();
+    return save != nullptr ? save->getGame() + nSaveBlock::game::BODY : nullptr;
+}
+
+void storeStage(u8* body, const OwnerPlaces& places) {
+    sAppSaveData* save = sAppSaveData::getInstance();
+    if (save != nullptr) {
+        if (const sAppFade* fade = sAppFade::getInstance()) fade->storeState(save->getFadeBlock());
+        std::memcpy(body + places.mFade, save->getFadeBlock(), FADE_ROOM);
+        if (const sAppFilter* filter = sAppFilter::getInstance()) filter->storeState(save->getFilterRecord());
+        std::memcpy(body + places.mFilter, save->getFilterRecord(), sAppFilter::RECORD_BYTES);
+    }
+    if (places.mVX) {
+        if (const auto* vx = sceneOf<nVX::uScene>()) vx->storeState(body + places.mScene);
+    } else if (const auto* qk = sceneOf<nQK::uScene>()) {
+        qk->storeState(body + places.mScene);
+    }
+}
+
+void restoreStage(const u8* body, const OwnerPlaces& places) {
+    if (sAppSaveData* save = sAppSaveData::getInstance()) {
+        std::memcpy(save->getFadeBlock(), body + places.mFade, FADE_ROOM);
+        if (sAppFade* fade = sAppFade::getInstance()) fade->loadState(save->getFadeBlock());
+        std::memcpy(save->getFilterRecord(), body + places.mFilter, sAppFilter::RECORD_BYTES);
+        if (sAppFilter* filter = sAppFilter::getInstance()) filter->loadState(save->getFilterRecord());
+    }
+    if (places.mVX) {
+        if (auto* vx = sceneOf<nVX::uScene>()) vx->restoreState(body + places.mScene);
+    } else if (auto* qk = sceneOf<nQK::uScene>()) {
+        qk->restoreState(body + places.mScene);
+    }
+}
+
+void storeGUIs(u8* body, const OwnerPlaces& places) {
+    storeOf<uMsgWndGUI>(0, body + MSG_WINDOW);
+    storeOf<uMsgWndGUI>(37, body + MSG_WINDOW_2);
+    if (const auto* panel = openGUI<uSubPanelCtrlGUI>(33))
+        places.mVX ? panel->storeStateVX(body + places.mSubPanel) : panel->storeStateQK(body + places.mSubPanel);
+    storeOf<uBackLogGUI>(2, body + BACK_LOG);
+    storeOf<uTestimonyGUI>(3, body + TESTIMONY);
+    storeOf<uThumbnailGUI>(7, body + THUMBNAIL);
+    storeOf<uMentalGaugeGUI>(16, body + LIFE_GAUGE);
+    storeOf<uEventcutGUI>(4, body + EVENTCUT);
+    storeOf<uTextcutGUI>(5, body + TEXTCUT);
+    openTopView();
+    storeOf<uTopViewGUI>(TOP_VIEW_GUI, body + TOP_VIEW);
+    storeOf<uSpotLightGUI>(40, body + SPOTLIGHT);
+    storeOf<uTalkCharGUI>(46, body + TALK_CHAR);
+    storeOf<uTogetherBalloonGUI>(47, body + PAIR_BALLOON);
+    if (const auto* caption = openGUI<uTogetherCaptionGUI>(42))
+        places.mVX ? caption->storeStateVX(body + places.mPairCaption) : caption->storeState(body + places.mPairCaption);
+    storeOf<uExamBalloonGUI>(48, body + places.mExamBalloon);
+    sAppSaveData* save = sAppSaveData::getInstance();
+    if (save == nullptr) return;
+    if (sAppSound* sound = sAppSound::getInstance()) sound->storeToSave(save->getSoundRecord());
+    std::memcpy(body + SOUND, &save->getSoundRecord(), sizeof(sAppSound::cSoundSave));
+}
+
+void restoreGUIs(const u8* body, const OwnerPlaces& places) {
+    restoreOf<uMsgWndGUI>(0, body + MSG_WINDOW);
+    restoreOf<uMsgWndGUI>(37, body + MSG_WINDOW_2);
+    if (auto* panel = openGUI<uSubPanelCtrlGUI>(33))
+        places.mVX ? panel->restoreStateVX(body + places.mSubPanel) : panel->restoreStateQK(body + places.mSubPanel);
+    restoreOf<uBackLogGUI>(2, body + BACK_LOG);
+    restoreOf<uTestimonyGUI>(3, body + TESTIMONY);
+    restoreOf<uMentalGaugeGUI>(16, body + LIFE_GAUGE);
+    restoreOf<uTextcutGUI>(5, body + TEXTCUT);
+    openTopView();
+    restoreOf<uTopViewGUI>(TOP_VIEW_GUI, body + TOP_VIEW);
+    restoreOf<uSpotLightGUI>(40, body + SPOTLIGHT);
+    restoreOf<uTalkCharGUI>(46, body + TALK_CHAR);
+    restoreOf<uTogetherBalloonGUI>(47, body + PAIR_BALLOON);
+    if (auto* caption = openGUI<uTogetherCaptionGUI>(42))
+        places.mVX ? caption->restoreStateVX(body + places.mPairCaption) : caption->restoreState(body + places.mPairCaption);
+    restoreOf<uExamBalloonGUI>(48, body + places.mExamBalloon);
+    sAppSaveData* save = sAppSaveData::getInstance();
+    if (save == nullptr) return;
+    std::memcpy(&save->getSoundRecord(), body + SOUND, sizeof(sAppSound::cSoundSave));
+    if (sAppSound* sound = sAppSound::getInstance()) sound->loadFromSave(save->getSoundRecord());
+}
+
+void restoreLate(const u8* body) {
+    restoreOf<uEventcutGUI>(4, body + EVENTCUT);
+    restoreOf<uThumbnailGUI>(7, body + THUMBNAIL);
+}
+
+void storeControllers(u8* body, bool vx) {
+    writePairDefaults(body + PAIR_REASONING);
+    if (const uPairReasoningCtrl* pair = uPairReasoningCtrl::getInstance()) pair->storeState(body + PAIR_REASONING);
+    std::memcpy(body + BALANCE_DEMO, BALANCE_DEFAULTS, sizeof BALANCE_DEFAULTS);
+    if (vx) {
+        if (const auto* demo = nVX::uBalanceDemoCtrl::getInstance()) demo->storeState(body + BALANCE_DEMO);
+    } else if (const auto* demo = nQK::uBalanceDemoCtrl::getInstance()) {
+        demo->storeState(body + BALANCE_DEMO);
+    }
+}
+
+void storeTopViewIcon(u8* body, const OwnerPlaces& places) {
+    body[places.mTopViewIcon] = body[places.mTopViewIcon + 1] = 0xFF;
+    storeOf<uTopViewIconGUI>(TOP_VIEW_ICON_GUI, body + places.mTopViewIcon);
+}
+
+namespace {
+bool topViewIconSaved(const u8* body, const OwnerPlaces& places) {
+    return s16(nSaveBlock::readU16(body, places.mTopViewIcon)) >= 0;
+}
+}  // namespace
+
+void reopenTopViewIcon(const u8* body, const OwnerPlaces& places) {
+    if (!topViewIconSaved(body, places)) return;
+    if (sAppGUI* gui = sAppGUI::getInstance()) gui->open(TOP_VIEW_ICON_GUI);
+}
+
+void restoreTopViewIcon(const u8* body, const OwnerPlaces& places) {
+    if (topViewIconSaved(body, places)) restoreOf<uTopViewIconGUI>(TOP_VIEW_ICON_GUI, body + places.mTopViewIcon);
+}
+
+void storeFlagStack(u8* body, u32 offset) {
+    const sAppFlag* flags = sAppFlag::getInstance();
+    if (flags == nullptr) return;
+    for (u32 i = 0; i < sAppFlag::FLAG_STACK_SIZE; ++i) {
+        const sAppFlag::StackEntry& entry = flags->getStackEntry(i);
+        u8* at = body + offset + 8 * i;
+        at[0] = u8(entry.type);
+        at[1] = u8(u16(entry.type) >> 8);
+        at[2] = u8(entry.index);
+        at[3] = u8(u16(entry.index) >> 8);
+        nSaveBlock::writeU32(at, 4, u32(entry.saved));
+    }
+}
+
+void restoreFlagStack(const u8* body, u32 offset) {
+    sAppFlag* flags = sAppFlag::getInstance();
+    if (flags == nullptr) return;
+    for (u32 i = 0; i < sAppFlag::FLAG_STACK_SIZE; ++i) {
+        const u8* at = body + offset + 8 * i;
+        const s16 type = s16(nSaveBlock::readU16(at, 0));
+        // An entry of a type the store does not have reads as free.
+        flags->mFlagStack[i] = type >= 0 && type < s16(sAppFlag::TYPE_COUNT)
+                                   ? sAppFlag::StackEntry{type, s16(nSaveBlock::readU16(at, 2)), s32(nSaveBlock::readU32(at, 4))}
+                                   : sAppFlag::StackEntry{};
+    }
+}
+
+s8 savedPairStep(const u8* body) { return s8(body[PAIR_REASONING]); }
+
+void restorePairReasoning(const u8* body) {
+    const s8 step = savedPairStep(body);
+    if (step < 0) return;
+    uPairReasoningCtrl* pair = uPairReasoningCtrl::createInstance();
+    if (pair != nullptr && pair->getCurrentStep() != step) pair->restoreState(body + PAIR_REASONING);
+}
+
+void restoreBalanceDemo(const u8* body, bool vx) {
+    if ((body[BALANCE_DEMO] & 1u) == 0) return;
+    if (vx) {
+        nVX::uBalanceDemoCtrl::createInstance();
+        if (auto* demo = nVX::uBalanceDemoCtrl::getInstance()) demo->restoreState(body + BALANCE_DEMO);
+    } else {
+        nQK::uBalanceDemoCtrl::createInstance();
+        if (auto* demo = nQK::uBalanceDemoCtrl::getInstance()) demo->restoreState(body + BALANCE_DEMO);
+    }
+}
+
+}  // namespace nScenarioSave

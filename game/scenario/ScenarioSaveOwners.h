@@ -1,0 +1,77 @@
+#pragma once
+// The records that the units and GUIs of a running scenario keep in the
+// game block beside the scenario manager's own: where each lies for each
+// episode set, and the order in which they are stored and restored. Both
+// sets' managers hand the body of the game block to these.
+#include "platform/types.h"
+
+namespace nScenarioSave {
+
+// The places that differ between the sets (body offsets).
+struct OwnerPlaces {
+    u32 mFade;
+    u32 mFilter;
+    u32 mScene;
+    u32 mPlayers;
+    u32 mSubPanel;
+    u32 mPairCaption;
+    u32 mExamBalloon;
+    u32 mTopViewIcon;
+    bool mVX;
+};
+extern const OwnerPlaces PLACES_QK;
+extern const OwnerPlaces PLACES_VX;
+
+// Places both sets share.
+constexpr u32 MSG_WINDOW = 26960;
+constexpr u32 MSG_WINDOW_2 = 27040;
+constexpr u32 BACK_LOG = 32792;
+constexpr u32 TESTIMONY = 34204;
+constexpr u32 THUMBNAIL = 34208;
+constexpr u32 LIFE_GAUGE = 34308;
+constexpr u32 EVENTCUT = 34316;
+constexpr u32 TEXTCUT = 34392;
+constexpr u32 TOP_VIEW = 34400;
+constexpr u32 SPOTLIGHT = 34480;
+constexpr u32 TALK_CHAR = 34512;
+constexpr u32 PAIR_BALLOON = 34544;
+constexpr u32 SOUND = 34788;
+constexpr u32 PAIR_REASONING = 34848;
+constexpr u32 BALANCE_DEMO = 40560;
+// The room of the fader set's state (its listed bytes; the filter's record follows).
+constexpr u32 FADE_ROOM = 464;
+constexpr u32 FILTER_ROOM = 16;
+constexpr u32 TOP_VIEW_ICON_ROOM = 48;
+constexpr u32 FLAG_STACK_BYTES = 64;
+constexpr s8 NO_PAIR_STEP = -1;
+constexpr s8 DIAL_LOCK_STEP = 19;
+
+// The fades, the filter and the scene, in that order.
+void storeStage(u8* body, const OwnerPlaces& places);
+void restoreStage(const u8* body, const OwnerPlaces& places);
+// The GUIs from the message window to the sound manager, in the block's
+// order; GUI 18 is opened first when absent. The restore leaves out the
+// thumbnail and the event picture, which restoreLate takes.
+void storeGUIs(u8* body, const OwnerPlaces& places);
+void restoreGUIs(const u8* body, const OwnerPlaces& places);
+void restoreLate(const u8* body);
+// The two controllers' defaults, then their states when they exist.
+void storeControllers(u8* body, bool vx);
+// The overhead view's icon: -1 in its first s16, then its record when open.
+void storeTopViewIcon(u8* body, const OwnerPlaces& places);
+// Opens GUI 77 when the saved record says it was open.
+void reopenTopViewIcon(const u8* body, const OwnerPlaces& places);
+void restoreTopViewIcon(const u8* body, const OwnerPlaces& places);
+// The flag store's stack of eight saved flags.
+void storeFlagStack(u8* body, u32 offset);
+void restoreFlagStack(const u8* body, u32 offset);
+// The saved pair-reasoning step (-1 none).
+s8 savedPairStep(const u8* body);
+// Creates the controller when a step was saved and restores it when its step differs.
+void restorePairReasoning(const u8* body);
+// Creates the set's scales-demo controller and restores it when the record marks one.
+void restoreBalanceDemo(const u8* body, bool vx);
+// The live body of the save data's game block, or null.
+u8* liveBody();
+
+}  // namespace nScenarioSave

@@ -1,0 +1,413 @@
+// A saved game of each set through the whole way: the manager, the flags
+// and every owner's record stored into a slot over the platform's local
+// storage, the manager replaced, and the game continued with start kind 1;
+// the same continue from a game block that the save-image writer of tools/
+// builds on its own.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/main/sMain.h"
+#include "core/object/KxDefineClass.h"
+#include "game/app/SaveBlocks.h"
+#include "game/app/SaveScenarioView.h"
+#include "game/app/sAppSaveData.h"
+#include "game/app/sOption.h"
+#include "game/gui/framework/uMentalGaugeGUI.h"
+#include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/story/StoryRecordGUIs.h"
+#include "game/gui/story/uBackLogGUI.h"
+#include "game/gui/story/uEventcutGUI.h"
+#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/story/uTextcutGUI.h"
+#include "game/gui/story/uTopViewGUI.h"
+#include "game/scenario/VXScenario.h"
+#include "game/script/VXScriptPlayer.h"
+#include "game/script/uScriptPlayer.h"
+#include "game/support/AreaTestSupport.h"
+#include "game/unit/AppBalanceDemoCtrls.h"
+#include "game/unit/AppStageUnits.h"
+#include "platform/ScratchDir.h"
+#include "platform/online/Online.h"
+#include "platform/online/Storage.h"
+#include "tools/save_image/SaveBlockWriter.h"
+
+class sContinueTestMain : public sMain {
+    KX_DECLARE_CLASS(sContinueTestMain)
+
+public:
+    sContinueTestMain() { mReleaseCoreOnDestroy = false; }
+};
+
+KX_DEFINE_CLASS(sContinueTestMain, sMain, 0);
+
+namespace {
+
+using nAreaTest::Owned;
+using nSaveBlock::readU32;
+
+constexpr u32 KIND_CONTINUE = 0xF0000001u;
+constexpr u32 SLOT = 4;
+
+// Every byte of a record a value of its own, from a seed.
+template <class Record>
+void fill(Record& record, u32 seed) {
+    for (u32 i = 0; i < Record::BYTES; ++i) record.mBytes[i] = u8(seed + i * 7);
+}
+template <class Record>
+bool filledWith(const Record& record, u32 seed) {
+    for (u32 i = 0; i < Record::BYTES; ++i) {
+        if (record.mBytes[i] != u8(seed + i * 7)) return false;
+    }
+    return true;
+}
+template <class Record>
+void wipe(Record& record) {
+    std::memset(record.mBytes, 0, Record::BYTES);
+}
+
+class ScenarioContinueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        nOnline::setProfileRoot(mDir.path().c_str());
+        ASSERT_TRUE(nOnline::init());
+        mpMain->mFps = 30.0f;
+        mpMain->mDeltaTime = 1.0f;
+        mSystems.mpSave.reset(kxNew<sAppSaveData>());
+        save().setup();
+        mpOption.reset(kxNew<sOption>());
+    }
+    void TearDown() override {
+        kxDelete(mpManager);
+        mSystems.mpGUI->closeAll();
+        mSystems.step(2);
+        nOnline::shutdown();
+        nOnline::setProfileRoot(nullptr);
+    }
+    sAppSaveData& save() { return *mSystems.mpSave; }
+    s32 finish(u32 code) {
+        if (code != 0) return s32(code);
+        while (save().isBusy()) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        return save().getResult();
+    }
+    template <class Gui>
+    Gui* gui(u32 id) {
+        cUnit* unit = mSystems.mpGUI->peekGUI(id);
+        return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
+    }
+    // A manager of the set made through its class record and set up.
+    template <class Manager>
+    Manager* makeManager(s32 set) {
+        kxDelete(mpManager);
+        mSystems.setEpisodeSet(set);
+        auto* manager = kxNew<Manager>();
+        manager->setup();
+        mSystems.step(2);
+        mpManager = manager;
+        return manager;
+    }
+    // The save screen's sequence into the slot, the scenario state first.
+    void saveInto(u32 slot) {
+        nSaveScenario::storeToSave();
+        save().beginSave();
+        save().storeAll(slot, 0, false);
+        ASSERT_EQ(finish(save().saveSystem(true)), 0);
+        ASSERT_EQ(finish(save().saveGame(slot, true)), 0);
+        ASSERT_TRUE(save().copySummary(slot));
+        save().commitSystemBuffer();
+        save().endSave();
+    }
+    void loadSlot(u32 slot) {
+        save().clearGameWork();
+        ASSERT_EQ(finish(save().loadGame(slot)), 0);
+        ASSERT_TRUE(save().isLoadedGameValid());
+        save().applyLoadedGame();
+    }
+    // The start of kind 1 run frame by frame until it ends.
+    void continueGame(sScenario& manager) {
+        mSystems.request().mKind = KIND_CONTINUE;
+        manager.resetStartStep();
+        u32 frames = 0;
+        while (manager.startStep() && frames++ < 200) mSystems.step();
+        ASSERT_LT(frames, 200u);
+        EXPECT_FALSE(manager.isLoadedFromSave());
+        EXPECT_FALSE(save().isGameImageLocked());
+    }
+
+    // The owners' records: filled from seeds before the save, wiped before the continue.
+    void fillOwners(u32 seed, bool vx) {
+        fill(gui<uMsgWndGUI>(0)->mRecord, seed + 1);
+        fill(gui<uMsgWndGUI>(37)->mRecord, seed + 2);
+        vx ? fill(gui<uSubPanelCtrlGUI>(33)->mRecordVX, seed + 3) : fill(gui<uSubPanelCtrlGUI>(33)->mRecordQK, seed + 3);
+        fill(gui<uBackLogGUI>(2)->mRecord, seed + 4);
+        fill(gui<uTestimonyGUI>(3)->mRecord, seed + 5);
+        fill(gui<uThumbnailGUI>(7)->mRecord, seed + 6);
+        fill(gui<uEventcutGUI>(4)->mRecord, seed + 7);
+        fill(gui<uTextcutGUI>(5)->mRecord, seed + 8);
+        fill(gui<uTopViewGUI>(18)->mRecord, seed + 9);
+        fill(gui<uSpotLightGUI>(40)->mRecord, seed + 10);
+        fill(gui<uTalkCharGUI>(46)->mRecord, seed + 11);
+        fill(gui<uTogetherBalloonGUI>(47)->mRecord, seed + 12);
+        vx ? fill(gui<uTogetherCaptionGUI>(42)->mRecordVX, seed + 13) : fill(gui<uTogetherCaptionGUI>(42)->mRecord, seed + 13);
+        fill(gui<uExamBalloonGUI>(48)->mRecord, seed + 14);
+        gui<uMentalGaugeGUI>(16)->mGaugeState = 3;
+        gui<uMentalGaugeGUI>(16)->mShownLife = s32(seed);
+        mSystems.mpGUI->open(77);
+        fill(gui<uTopViewIconGUI>(77)->mRecord, seed + 15);
+        gui<uTopViewIconGUI>(77)->mRecord.mBytes[1] = 0;  // its first value is 0 or more while open
+        uPairReasoningCtrl* pair = uPairReasoningCtrl::createInstance();
+        ASSERT_NE(pair, nullptr);
+        fill(pair->mRecord, seed + 16);
+        pair->setCurrentStep(3);
+        if (vx) {
+            nVX::uBalanceDemoCtrl::createInstance();
+            fill(nVX::uBalanceDemoCtrl::getInstance()->mRecord, seed + 17);
+            nVX::uBalanceDemoCtrl::getInstance()->mRecord.mBytes[0] = 0x11;
+        } else {
+            nQK::uBalanceDemoCtrl::createInstance();
+            fill(nQK::uBalanceDemoCtrl::getInstance()->mRecord, seed + 17);
+            nQK::uBalanceDemoCtrl::getInstance()->mRecord.mBytes[0] = 0x11;
+        }
+    }
+    void wipeOwners(bool vx) {
+        wipe(gui<uMsgWndGUI>(0)->mRecord);
+        wipe(gui<uMsgWndGUI>(37)->mRecord);
+        vx ? wipe(gui<uSubPanelCtrlGUI>(33)->mRecordVX) : wipe(gui<uSubPanelCtrlGUI>(33)->mRecordQK);
+        wipe(gui<uBackLogGUI>(2)->mRecord);
+        wipe(gui<uTestimonyGUI>(3)->mRecord);
+        wipe(gui<uThumbnailGUI>(7)->mRecord);
+        wipe(gui<uEventcutGUI>(4)->mRecord);
+        wipe(gui<uTextcutGUI>(5)->mRecord);
+        wipe(gui<uTopViewGUI>(18)->mRecord);
+        wipe(gui<uSpotLightGUI>(40)->mRecord);
+        wipe(gui<uTalkCharGUI>(46)->mRecord);
+        wipe(gui<uTogetherBalloonGUI>(47)->mRecord);
+        vx ? wipe(gui<uTogetherCaptionGUI>(42)->mRecordVX) : wipe(gui<uTogetherCaptionGUI>(42)->mRecord);
+        wipe(gui<uExamBalloonGUI>(48)->mRecord);
+        gui<uMentalGaugeGUI>(16)->mGaugeState = 0;
+        gui<uMentalGaugeGUI>(16)->mShownLife = 0;
+        mSystems.mpGUI->close(77);
+        uPairReasoningCtrl::getInstance()->requestDelete();
+        if (vx) {
+            nVX::uBalanceDemoCtrl::getInstance()->requestDelete();
+        } else {
+            nQK::uBalanceDemoCtrl::getInstance()->requestDelete();
+        }
+        mSystems.step(2);
+        ASSERT_EQ(uPairReasoningCtrl::getInstance(), nullptr);
+    }
+    void expectOwners(u32 seed, bool vx) {
+        EXPECT_TRUE(filledWith(gui<uMsgWndGUI>(0)->mRecord, seed + 1));
+        EXPECT_TRUE(filledWith(gui<uMsgWndGUI>(37)->mRecord, seed + 2));
+        EXPECT_TRUE(vx ? filledWith(gui<uSubPanelCtrlGUI>(33)->mRecordVX, seed + 3)
+                       : filledWith(gui<uSubPanelCtrlGUI>(33)->mRecordQK, seed + 3));
+        EXPECT_TRUE(filledWith(gui<uBackLogGUI>(2)->mRecord, seed + 4));
+        EXPECT_TRUE(filledWith(gui<uTestimonyGUI>(3)->mRecord, seed + 5));
+        EXPECT_TRUE(filledWith(gui<uThumbnailGUI>(7)->mRecord, seed + 6)) << "restored after the scene";
+        EXPECT_TRUE(filledWith(gui<uEventcutGUI>(4)->mRecord, seed + 7)) << "restored after the scene";
+        EXPECT_TRUE(filledWith(gui<uTextcutGUI>(5)->mRecord, seed + 8));
+        EXPECT_TRUE(filledWith(gui<uTopViewGUI>(18)->mRecord, seed + 9));
+        EXPECT_TRUE(filledWith(gui<uSpotLightGUI>(40)->mRecord, seed + 10));
+        EXPECT_TRUE(filledWith(gui<uTalkCharGUI>(46)->mRecord, seed + 11));
+        EXPECT_TRUE(filledWith(gui<uTogetherBalloonGUI>(47)->mRecord, seed + 12));
+        EXPECT_TRUE(vx ? filledWith(gui<uTogetherCaptionGUI>(42)->mRecordVX, seed + 13)
+                       : filledWith(gui<uTogetherCaptionGUI>(42)->mRecord, seed + 13));
+        EXPECT_TRUE(filledWith(gui<uExamBalloonGUI>(48)->mRecord, seed + 14));
+        EXPECT_EQ(gui<uMentalGaugeGUI>(16)->mGaugeState, 3);
+        EXPECT_EQ(gui<uMentalGaugeGUI>(16)->mShownLife, s32(seed));
+        ASSERT_NE(gui<uTopViewIconGUI>(77), nullptr) << "opened again";
+        EXPECT_EQ(gui<uTopViewIconGUI>(77)->mRecord.mBytes[47], u8(seed + 15 + 47 * 7));
+        ASSERT_NE(uPairReasoningCtrl::getInstance(), nullptr) << "made again for its saved step";
+        EXPECT_EQ(uPairReasoningCtrl::getInstance()->getCurrentStep(), 3);
+        EXPECT_EQ(uPairReasoningCtrl::getInstance()->mRecord.mBytes[5711], u8(seed + 16 + 5711 * 7));
+        const u8* scales = vx ? (nVX::uBalanceDemoCtrl::getInstance() ? nVX::uBalanceDemoCtrl::getInstance()->mRecord.mBytes : nullptr)
+                              : (nQK::uBalanceDemoCtrl::getInstance() ? nQK::uBalanceDemoCtrl::getInstance()->mRecord.mBytes : nullptr);
+        ASSERT_NE(scales, nullptr) << "made again for its marked record";
+        EXPECT_EQ(scales[0], 0x11);
+        EXPECT_EQ(scales[13], u8(seed + 17 + 13 * 7));
+    }
+
+    ScratchDir mDir;
+    Owned<sMain> mpMain{kxNew<sContinueTestMain>()};
+    nAreaTest::AreaSystems mSystems;
+    Owned<sOption> mpOption;
+    sScenario* mpManager = nullptr;
+};
+
+TEST_F(ScenarioContinueTest, AQKGameComesBackByteForByte) {
+    auto* manager = makeManager<nQK::sScenario>(sLauncher::EPISODE_QK);
+    auto* scene = static_cast<nQK::uScene*>(manager->getScene());
+    ASSERT_NE(scene, nullptr);
+    scene->enterPlace(7);  // the scales demo keeps its record at places 7 and 23
+    fill(scene->mSaveState.mRecord, 40);
+    scene->mSaveState.mApplyFrames = 3;
+    for (u32 k = 0; k < 4; ++k) {
+        ASSERT_NE(manager->getScriptPlayer(k), nullptr);
+        manager->getScriptPlayer(k)->mReadFlgPageNo = s32(100 + k);
+    }
+    manager->setScenarioNumbers(2, 103, 1, 1534);
+    manager->mPlayer = 2;
+    manager->mReg[3] = 0xDEADu;
+    manager->addEvidence(5);
+    manager->addEvidence(9);
+    manager->addCast(4);
+    manager->addStatement(0, 0, 30, 1, 2, 3);
+    manager->setStatementIndex(0);
+    manager->addMove(11, 1, 4, 0);  // entry 1 of scenario 2
+    manager->setPlaceVisited(40, true);
+    manager->setTopicHeard(77, true);
+    manager->addFlagLink(3, 4, 2, 9);
+    mSystems.mpFlag->setFlag(2, 9);
+    manager->takeSnapshot(1);
+    mSystems.mpFlag->setFlag(2, 62);
+    mSystems.mpFlag->mRetryFlagQK.mRaw[2] = 0x66u;
+    fillOwners(10, false);
+    saveInto(SLOT);
+    std::vector<u8> saved(save().getGame(), save().getGame() + nSaveBlock::GAME_BYTES);
+    EXPECT_EQ(readU32(saved.data(), nSaveBlock::game::FLAG_PART), 2u);
+    EXPECT_EQ(save().getSlotInfo(SLOT)->mPlaceId, scene->mSaveState.mRecord.mBytes[5136]) << "the scene's icon source";
+
+    wipeOwners(false);
+    std::memset(mSystems.mpFlag->mSce01FlagQK.mRaw, 0, sizeof mSystems.mpFlag->mSce01FlagQK.mRaw);
+    mSystems.mpFlag->mRetryFlagQK.mRaw[2] = 0;
+    manager = makeManager<nQK::sScenario>(sLauncher::EPISODE_QK);
+    ASSERT_EQ(manager->getEvidenceCount(), 0u);
+    static_cast<nQK::uScene*>(manager->getScene())->enterPlace(7);
+    loadSlot(SLOT);
+    continueGame(*manager);
+
+    EXPECT_EQ(manager->mScenarioNo, 2u);
+    EXPECT_EQ(manager->mChapterNo, 103u);
+    EXPECT_EQ(manager->getScriptNo(), 1534);
+    EXPECT_EQ(manager->mPlayer, 2);
+    EXPECT_EQ(manager->mReg[3], 0xDEADu);
+    EXPECT_EQ(manager->getEvidenceCount(), 2u);
+    EXPECT_EQ(manager->getEvidenceAt(1), 9u);
+    EXPECT_EQ(manager->getCastAt(0), 4u);
+    EXPECT_EQ(manager->getStatementCount(), 1u);
+    EXPECT_EQ(manager->getStatement(0)->mLabel, 30u);
+    EXPECT_EQ(manager->getMoveCount(), 1u);
+    EXPECT_TRUE(manager->isTopicHeard(77));
+    EXPECT_TRUE(manager->getLinkedFlag(3, 4));
+    EXPECT_TRUE(mSystems.mpFlag->getFlag(2, 62));
+    EXPECT_EQ(mSystems.mpFlag->mRetryFlagQK.mRaw[2], 0x66u);
+    auto* newScene = static_cast<nQK::uScene*>(manager->getScene());
+    EXPECT_TRUE(filledWith(newScene->mSaveState.mRecord, 40));
+    for (u32 k = 0; k < 4; ++k) EXPECT_EQ(manager->getScriptPlayer(k)->mReadFlgPageNo, s32(100 + k)) << k;
+    expectOwners(10, false);
+
+    // Stored again, the block is the one saved.
+    std::vector<u8> again = saved;
+    manager->storeToSave(again.data() + nSaveBlock::game::BODY);
+    for (u32 offset = 416 + 16; offset < 40574 + 16; ++offset)
+        ASSERT_EQ(again[offset], saved[offset]) << "block offset " << offset;
+}
+
+TEST_F(ScenarioContinueTest, AVXGameComesBackByteForByte) {
+    auto* manager = makeManager<nVX::sScenario>(sLauncher::EPISODE_VX);
+    auto* scene = static_cast<nVX::uScene*>(manager->getScene());
+    ASSERT_NE(scene, nullptr);
+    scene->enterPlace(12);
+    fill(scene->mSaveState.mRecord, 60);
+    scene->mSaveState.mApplyFrames = 2;
+    manager->mScenarioNo = 3;
+    manager->mChapterNo = 105;
+    manager->mSceneNo = 1;
+    manager->mPlayer = 1;
+    manager->setLife(3);
+    for (u32 id : {21u, 22u, 23u}) manager->addEvidence(id);
+    manager->addMove(25, 1, 6, 0);
+    manager->setMoveLabels(25, 70000, 1, 2);
+    manager->addStatement(0, 0, 10, 0, 0, 0);  // its label is no press key
+    manager->setDefaultLabel(0x12345);
+    manager->takeSnapshot(0);
+    mSystems.mpFlag->setFlag(3, 200);
+    mSystems.mpFlag->mRetryFlagVX.mRaw[1] = 0x77u;
+    fillOwners(30, true);
+    saveInto(SLOT);
+    std::vector<u8> saved(save().getGame(), save().getGame() + nSaveBlock::GAME_BYTES);
+    EXPECT_EQ(readU32(saved.data(), nSaveBlock::game::FLAG_PART), 1u);
+    EXPECT_EQ(save().getSlotInfo(SLOT)->mPlaceId, scene->mSaveState.mRecord.mBytes[4244]) << "the scene's icon source";
+
+    wipeOwners(true);
+    std::memset(mSystems.mpFlag->mSce02FlagVX.mRaw, 0, sizeof mSystems.mpFlag->mSce02FlagVX.mRaw);
+    mSystems.mpFlag->mRetryFlagVX.mRaw[1] = 0;
+    manager = makeManager<nVX::sScenario>(sLauncher::EPISODE_VX);
+    loadSlot(SLOT);
+    continueGame(*manager);
+
+    EXPECT_EQ(manager->mScenarioNo, 3u);
+    EXPECT_EQ(manager->mChapterNo, 105u);
+    EXPECT_EQ(manager->mSceneNo, 1u);
+    EXPECT_EQ(manager->mPlayer, 1);
+    EXPECT_EQ(manager->getLife(), 3);
+    EXPECT_EQ(manager->getEvidenceCount(), 3u);
+    EXPECT_EQ(manager->getMoveCount(), 1u);
+    EXPECT_EQ(manager->getMoveLabel0(1), 70000);
+    EXPECT_EQ(manager->getPressLabel(0), 0x12345);
+    EXPECT_TRUE(mSystems.mpFlag->getFlag(3, 200));
+    EXPECT_EQ(mSystems.mpFlag->mRetryFlagVX.mRaw[1], 0x77u);
+    auto* newScene = static_cast<nVX::uScene*>(manager->getScene());
+    EXPECT_TRUE(filledWith(newScene->mSaveState.mRecord, 60));
+    expectOwners(30, true);
+
+    std::vector<u8> again = saved;
+    manager->storeToSave(again.data() + nSaveBlock::game::BODY);
+    for (u32 offset = 416 + 16; offset < 40574 + 16; ++offset)
+        ASSERT_EQ(again[offset], saved[offset]) << "block offset " << offset;
+}
+
+TEST_F(ScenarioContinueTest, BlocksOfTheSaveImageWriterContinueTheSameWay) {
+    struct Case {
+        s32 set;
+        std::vector<std::string> values;
+    };
+    const Case cases[] = {
+        {sLauncher::EPISODE_QK,
+         {"flag-part=2", "qk-scenario=1", "qk-chapter=9", "qk-scene=2", "qk-script=0xFFFF", "qk-player=7",
+          "qk-evidence.0=8", "qk-evidence.1=0", "qk-evidence.2=6", "qk-statement-count=99", "qk-top-view-icon=0xFFFF",
+          "pair-step=0xFF", "flags-qk.6=0x5"}},
+        {sLauncher::EPISODE_VX,
+         {"flag-part=1", "vx-scenario=4", "vx-chapter=200", "vx-scene=0", "vx-player=9", "vx-evidence.0=8",
+          "vx-evidence.1=0", "vx-evidence.2=6", "vx-life=2", "vx-top-view-icon=0xFFFF", "pair-step=0xFF",
+          "flags-vx.7=0x5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        std::vector<u8> block;
+        std::string error;
+        ASSERT_TRUE(nSaveBlock::writer::gameBlock(c.values, block, error)) << error;
+        sScenario* manager = c.set == sLauncher::EPISODE_VX ? static_cast<sScenario*>(makeManager<nVX::sScenario>(c.set))
+                                                            : makeManager<nQK::sScenario>(c.set);
+        std::memcpy(save().getGameSnapshot(), block.data(), block.size());
+        save().applyLoadedGame();
+        continueGame(*manager);
+        auto& m = *static_cast<nQK::sScenario*>(manager);
+        EXPECT_EQ(m.getEvidenceCount(), 2u);
+        EXPECT_EQ(m.getEvidenceAt(0), 8u);
+        EXPECT_EQ(m.getEvidenceAt(1), 6u);
+        EXPECT_EQ(m.mPlayer, 0) << "a player past 3 reads as player 0";
+        EXPECT_FALSE(mSystems.mpGUI->isOpen(77));
+        EXPECT_EQ(uPairReasoningCtrl::getInstance(), nullptr);
+        if (c.set == sLauncher::EPISODE_QK) {
+            EXPECT_EQ(m.mChapterNo, 9u);
+            EXPECT_EQ(m.mScriptNo, sScenario::NO_SCRIPT);
+            EXPECT_EQ(m.getStatementCount(), 0u);
+            EXPECT_EQ(mSystems.mpFlag->mSce01FlagQK.mRaw[0], 0x5u);
+        } else {
+            EXPECT_EQ(m.mScenarioNo, 4u);
+            EXPECT_EQ(m.mChapterNo, 200u);
+            EXPECT_EQ(m.getLife(), 2);
+            EXPECT_EQ(mSystems.mpFlag->mSce01FlagVX.mRaw[0], 0x5u);
+        }
+    }
+}
+
+}  // namespace

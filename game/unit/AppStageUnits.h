@@ -11,6 +11,7 @@
 #include "game/camera/uAppMotionCamera.h"
 #include "game/camera/uCameraModel.h"
 #include "game/setqk/model/uAppCameraModel.h"
+#include "game/setqk/stage/uAppLayout.h"
 #include "game/unit/uAppUnit.h"
 
 // What the scenes of both sets share: the fog density of the layout's
@@ -33,41 +34,9 @@ public:
     static void deleteHeld(cUnitRef& ref);
 };
 
-// The stage units each set declares alike.
+// The stage units each set declares alike; nQK::uAppLayout is in
+// game/setqk/stage.
 #define KX_APP_STAGE_CLASSES()                                                 \
-    /* The place layout: the motion camera its place is seen through, the     \
-       colour fog of the place, and the last camera motion it was asked to    \
-       play. */                                                                \
-    class uAppLayout : public uAppUnit {                                       \
-        KX_DECLARE_CLASS(uAppLayout)                                           \
-                                                                               \
-    public:                                                                    \
-        /* Makes the motion camera when the layout becomes alive. */           \
-        void init() override { mpCamera.set(AppStageParts::createMotionCamera()); } \
-        /* The camera goes with the layout. */                                 \
-        void requestDelete() override {                                        \
-            AppStageParts::deleteHeld(mpCamera);                               \
-            uAppUnit::requestDelete();                                         \
-        }                                                                      \
-        void playCameraMotion(s32 motion, s32 type) {                          \
-            mCameraMotion = motion;                                            \
-            mCameraMotionType = type;                                          \
-        }                                                                      \
-        uAppMotionCamera* getMotionCamera() const { return static_cast<uAppMotionCamera*>(mpCamera.get()); } \
-                                                                               \
-        /* The colour fog of the place ("mpColorFog"), or null. */             \
-        uColorFog* getColorFog() const { return static_cast<uColorFog*>(mpColorFog.get()); } \
-        void setColorFog(uColorFog* fog) { mpColorFog.set(fog); }              \
-        const cUnitRef& colorFogRef() const { return mpColorFog; }             \
-                                                                               \
-        s32 mCameraMotion = -1;                                                \
-        s32 mCameraMotionType = -1;                                            \
-                                                                               \
-    private:                                                                   \
-        cUnitRef mpColorFog;                                                   \
-        cUnitRef mpCamera;                                                     \
-    };                                                                         \
-                                                                               \
     /* Plays a place's schedule and holds the place's layout. */               \
     class uLayoutScheduler : public uScheduler {                               \
         KX_DECLARE_CLASS(uLayoutScheduler)                                     \
@@ -143,6 +112,40 @@ KX_APP_STAGE_CLASSES()
 }  // namespace nQK
 
 namespace nVX {
+
+// The VX set's place layout: the motion camera its place is seen
+// through, the colour fog of the place, and the last camera motion it was
+// asked to play.
+class uAppLayout : public uAppUnit {
+    KX_DECLARE_CLASS(uAppLayout)
+
+public:
+    // Makes the motion camera when the layout becomes alive.
+    void init() override { mpCamera.set(AppStageParts::createMotionCamera()); }
+    // The camera goes with the layout.
+    void requestDelete() override {
+        AppStageParts::deleteHeld(mpCamera);
+        uAppUnit::requestDelete();
+    }
+    void playCameraMotion(s32 motion, s32 type) {
+        mCameraMotion = motion;
+        mCameraMotionType = type;
+    }
+    uAppMotionCamera* getMotionCamera() const { return static_cast<uAppMotionCamera*>(mpCamera.get()); }
+
+    // The colour fog of the place ("mpColorFog"), or null.
+    uColorFog* getColorFog() const { return static_cast<uColorFog*>(mpColorFog.get()); }
+    void setColorFog(uColorFog* fog) { mpColorFog.set(fog); }
+    const cUnitRef& colorFogRef() const { return mpColorFog; }
+
+    s32 mCameraMotion = -1;
+    s32 mCameraMotionType = -1;
+
+private:
+    cUnitRef mpColorFog;
+    cUnitRef mpCamera;
+};
+
 KX_APP_STAGE_CLASSES()
 }  // namespace nVX
 

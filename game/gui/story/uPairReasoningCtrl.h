@@ -29,7 +29,11 @@ public:
     void setupQK(s32 entry) { mCurrentEntry = entry; }
     void setupVX(s32 entry) { mCurrentEntry = entry; }
 
+    // Whether the controller shows its sub GUI (the partner's screen).
+    bool isSubGUIShown() const { return mSubGUIShown; }
+
     s32 mCurrentEntry = -1;
+    bool mSubGUIShown = false;
 
 private:
     static uPairReasoningCtrl* mpInstance;

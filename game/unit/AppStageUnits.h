@@ -32,11 +32,35 @@ public:
     static uAppMotionCamera* createMotionCamera();
     // Asks the referenced unit to delete itself and clears the reference.
     static void deleteHeld(cUnitRef& ref);
+    // The layout's camera position where the layout keeps one, else the
+    // scene's own; 0 without a layout.
+    template <class Layout>
+    static s32 cameraPositionOf(const Layout* layout, s32 stored) {
+        if constexpr (requires { layout->getCameraPosition(); }) return layout != nullptr ? layout->getCameraPosition() : 0;
+        else return layout != nullptr ? stored : 0;
+    }
 };
+
+// The place operations of the QK scene (game/setqk/stage/QKScenePlace.cpp):
+// camera positions, the court and look-down tests, and the place change
+// with its loading states.
+#define KX_QK_SCENE_PLACE()                                                    \
+    enum SceneState : u32 { STATE_IDLE = 1, STATE_DEMO = 2, STATE_OPENING_DEMO = 3, STATE_LOAD = 5, STATE_LOADING = 6, STATE_RESTORE = 7 }; \
+    void move() override;                                                      \
+    void setCameraPosition(s32 position, bool immediate, f32 frames, s32 easing); \
+    bool isCameraMotionPlaying() const;                                        \
+    void applyCutPlacements();                                                 \
+    bool isCourtPlace() const;                                                 \
+    bool isLookDownCut() const;                                                \
+    void changePlace(s32 place, bool releaseCharacters);                      \
+    bool isStageReady() const { return mSceneState != STATE_LOAD && mSceneState != STATE_LOADING; } \
+    u32 mSceneState = STATE_IDLE;                                              \
+    u32 mCutPlacements = 0;
+#define KX_NO_SCENE_PLACE()
 
 // The stage units each set declares alike; nQK::uAppLayout is in
 // game/setqk/stage.
-#define KX_APP_STAGE_CLASSES()                                                 \
+#define KX_APP_STAGE_CLASSES(SCENE_PLACE)                                      \
     /* Plays a place's schedule and holds the place's layout. */               \
     class uLayoutScheduler : public uScheduler {                               \
         KX_DECLARE_CLASS(uLayoutScheduler)                                     \
@@ -94,7 +118,8 @@ public:
             if (id < CHARACTER_SLOTS) mCharacters[id].set(character);          \
         }                                                                      \
         /* The layout's current camera position, 0 without a layout. */       \
-        s32 getCameraPosition() const { return getLayout() != nullptr ? mCameraPosition : 0; } \
+        s32 getCameraPosition() const { return AppStageParts::cameraPositionOf(getLayout(), mCameraPosition); } \
+        SCENE_PLACE()                                                          \
                                                                                \
         bool mCharacterSoundMuted = false;                                     \
         /* The place the scene shows. */                                       \
@@ -108,7 +133,7 @@ public:
     };
 
 namespace nQK {
-KX_APP_STAGE_CLASSES()
+KX_APP_STAGE_CLASSES(KX_QK_SCENE_PLACE)
 }  // namespace nQK
 
 namespace nVX {
@@ -146,10 +171,12 @@ private:
     cUnitRef mpCamera;
 };
 
-KX_APP_STAGE_CLASSES()
+KX_APP_STAGE_CLASSES(KX_NO_SCENE_PLACE)
 }  // namespace nVX
 
 #undef KX_APP_STAGE_CLASSES
+#undef KX_QK_SCENE_PLACE
+#undef KX_NO_SCENE_PLACE
 
 namespace nVX {
 

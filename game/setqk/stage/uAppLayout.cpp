@@ -60,7 +60,9 @@ Unit* unitAs(const cUnitRef& ref) {
     return unit != nullptr && unit->isKindOf(&Unit::DTI) ? static_cast<Unit*>(unit) : nullptr;
 }
 
-bool isNewOrAlive(const cUnit& unit) { return unit.getBeFlag() == cUnit::BE_NEW || unit.getBeFlag() == cUnit::BE_ALIVE; }
+bool isNewOrAlive(const cUnit& unit) {
+    return unit.getBeFlag() == cUnit::BE_NEW || unit.getBeFlag() == cUnit::BE_ALIVE;
+}
 
 }  // namespace
 
@@ -183,16 +185,21 @@ uBg* uAppLayout::getBg() const { return unitAs<uBg>(mpBg); }
 uOrnament* uAppLayout::getOrnament(u32 index) const {
     return index < ORNAMENT_NUM ? unitAs<uOrnament>(mpOrnament[index]) : nullptr;
 }
-uCameraFollowModel* uAppLayout::getCameraFollowModel() const { return unitAs<uCameraFollowModel>(mpCameraFollowModel); }
+uCameraFollowModel* uAppLayout::getCameraFollowModel() const {
+    return unitAs<uCameraFollowModel>(mpCameraFollowModel);
+}
 uColorFog* uAppLayout::getColorFog() const { return unitAs<uColorFog>(mpColorFog); }
 void uAppLayout::setColorFog(uColorFog* fog) { mpColorFog.set(fog); }
 
-rLayoutParameter* uAppLayout::getLayoutParameter() const { return stageResourceAs<rLayoutParameter>(mpLayoutParameter); }
+rLayoutParameter* uAppLayout::getLayoutParameter() const {
+    return stageResourceAs<rLayoutParameter>(mpLayoutParameter);
+}
 rCameraPosition* uAppLayout::getCameraPositionTable() const {
     return stageResourceAs<rCameraPosition>(mpCameraPositionTable);
 }
 void uAppLayout::setLayoutParameter(cResource* parameter) {
-    if (parameter == nullptr || parameter->isKindOf(&rLayoutParameter::DTI)) holdStageResource(mpLayoutParameter, parameter);
+    if (parameter == nullptr || parameter->isKindOf(&rLayoutParameter::DTI))
+        holdStageResource(mpLayoutParameter, parameter);
 }
 void uAppLayout::setCollisionResource(cResource* collision) {
     if (collision == nullptr || collision->isKindOf(&rCollision::DTI)) holdStageResource(mpCollision, collision);
@@ -200,7 +207,8 @@ void uAppLayout::setCollisionResource(cResource* collision) {
 void uAppLayout::setMysteryCollision(cResource* collision) { holdStageResource(mpMysteryCollision, collision); }
 
 void uAppLayout::requestDelete() {
-    for (cUnitRef* ref : {&mpBloomFilter, &mpColorFog, &mpHemiSphereLight, &mpInfiniteLight}) AppStageParts::deleteHeld(*ref);
+    for (cUnitRef* ref : {&mpBloomFilter, &mpColorFog, &mpHemiSphereLight, &mpInfiniteLight})
+        AppStageParts::deleteHeld(*ref);
     for (cUnitRef& ref : mpOrnament) AppStageParts::deleteHeld(ref);
     AppStageParts::deleteHeld(mpBg);
     for (cUnitRef& ref : mpCamera) AppStageParts::deleteHeld(ref);
@@ -257,7 +265,9 @@ void uAppLayout::settleCameraPosition() {
     mRno = 0;
 }
 
-bool uAppLayout::isForwardRunning(const uAppMotionCamera& camera) { return camera.uMotionCamera::getCutLength() > camera.mFrame + 1.0f; }
+bool uAppLayout::isForwardRunning(const uAppMotionCamera& camera) {
+    return camera.uMotionCamera::getCutLength() > camera.mFrame + 1.0f;
+}
 bool uAppLayout::isBackwardRunning(const uAppMotionCamera& camera) { return camera.mFrame > 0.0f; }
 bool uAppLayout::isTransitionRunning(const uAppMotionCamera& camera) {
     return camera.mSpeed >= 0.0f ? isForwardRunning(camera) : isBackwardRunning(camera);
@@ -376,6 +386,9 @@ void uAppLayout::setCameraCut(s32 cut) {
     camera->mSpeed = 0.0f;
     camera->mCut = u32(cut);
     camera->mFrame = 0.0f;
+    const sScenario* scenario = sScenario::getCurrent();
+    cUnit* scene = scenario != nullptr ? scenario->getScene() : nullptr;
+    if (scene != nullptr && scene->isKindOf(&uScene::DTI)) static_cast<uScene*>(scene)->applyCutPlacements();
 }
 
 void uAppLayout::activateStageCamera() {
@@ -427,7 +440,9 @@ void uAppLayout::moveCameraOffsets(const KxVector3& eye, const KxVector3& target
 
 s32 uAppLayout::getCameraCut() const { return getCamera(0) != nullptr ? s32(getCamera(0)->mCut) : -1; }
 f32 uAppLayout::getCameraFrame() const { return getCamera(0) != nullptr ? getCamera(0)->mFrame : 0.0f; }
-f32 uAppLayout::getCameraCutLength() const { return getCamera(0) != nullptr ? getCamera(0)->uMotionCamera::getCutLength() : 0.0f; }
+f32 uAppLayout::getCameraCutLength() const {
+    return getCamera(0) != nullptr ? getCamera(0)->uMotionCamera::getCutLength() : 0.0f;
+}
 f32 uAppLayout::getCameraSpeed() const { return getCamera(0) != nullptr ? getCamera(0)->mSpeed : 0.0f; }
 f32 uAppLayout::getCameraNearPlane() const { return getCamera(0) != nullptr ? getCamera(0)->mNearPlane : 50.0f; }
 bool uAppLayout::isCameraRepeat() const {

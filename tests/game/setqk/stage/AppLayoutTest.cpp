@@ -15,6 +15,7 @@
 #include "game/setqk/stage/rCameraPosition.h"
 #include "game/setqk/stage/rLayoutParameter.h"
 #include "game/support/CameraTestSupport.h"
+#include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
 #include "physics/collision/rCollision.h"
 #include "physics/collision/sCollision.h"
@@ -381,7 +382,13 @@ TEST_F(AppLayoutTest, SettingACutResetsTheCameraAndActivatingMakesItTheStageCame
     camera()->mCameraOffset = {1, 2, 3, 0};
     camera()->mNearPlane = 22.0f;
     camera()->mFarPlane = 9000.0f;
+    Owned<nQK::uScene> scene(kxNew<nQK::uScene>());
+    mpLayout->setCameraCut(5);
+    EXPECT_EQ(scene->mCutPlacements, 0u) << "not the scenario's scene";
+    mSystems.mpScenario->setScene(scene.get());
     mpLayout->setCameraCut(6);
+    mSystems.mpScenario->setScene(nullptr);
+    EXPECT_EQ(scene->mCutPlacements, 1u) << "the scene re-places its characters for the cut";
     EXPECT_EQ(mpLayout->getCameraCut(), 6);
     EXPECT_EQ(mpLayout->getCameraFrame(), 0.0f);
     EXPECT_EQ(mpLayout->getCameraSpeed(), 0.0f);
@@ -456,6 +463,41 @@ TEST_F(AppLayoutTest, ClearingModelCamerasEmptiesEveryBackgroundModelsCamera) {
     uAppLayout::clearModelCameras();
     EXPECT_EQ(mpLayout->getBg()->getCamera(), nullptr);
     EXPECT_EQ(mpLayout->getOrnament(3)->getCamera(), nullptr);
+}
+
+TEST_F(AppLayoutTest, TheScenesCameraQueriesGoThroughItsLayout) {
+    Owned<nQK::uScene> scene(kxNew<nQK::uScene>());
+    EXPECT_EQ(scene->getCameraPosition(), 0);
+    EXPECT_FALSE(scene->isCameraMotionPlaying());
+    scene->setLayout(mpLayout);
+    mpLayout->setLayoutParameter(mpParameter);
+    setCourt(2, 4);
+    setTransition(0, 2, 3);
+    scene->setCameraPosition(2, false, 10.0f, 3);
+    EXPECT_EQ(scene->getCameraPosition(), 2);
+    EXPECT_TRUE(scene->isCameraMotionPlaying());
+    EXPECT_EQ(camera()->mCut, 3u);
+    mpLayout->playCameraMotion(1, 2);
+    EXPECT_EQ(scene->getCameraPosition(), 0) << "a motion puts the layout back on position 0";
+
+    mpLayout->activateStageCamera();
+    struct Case {
+        u8 place;
+        u32 cut;
+        bool flag84;
+        bool lookDown;
+    } cases[] = {
+        {7, 13, false, true}, {1, 0, false, true},  {23, 65, false, true}, {7, 40, false, true},
+        {7, 40, true, false}, {7, 5, false, false}, {2, 13, false, false}, {7, 66, false, false},
+    };
+    for (const Case& c : cases) {
+        scene->mPlaceNo = c.place;
+        camera()->mCut = c.cut;
+        mSystems.mpFlag->setFlag(0, 84, c.flag84);
+        EXPECT_EQ(scene->isCourtPlace(), c.place != 2) << int(c.place);
+        EXPECT_EQ(scene->isLookDownCut(), c.lookDown) << int(c.place) << " cut " << c.cut << " flag " << c.flag84;
+    }
+    mSystems.mpFlag->setFlag(0, 84, false);
 }
 
 }  // namespace

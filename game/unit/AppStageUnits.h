@@ -56,7 +56,9 @@ public:
     bool isStageReady() const { return mSceneState != STATE_LOAD && mSceneState != STATE_LOADING; } \
     u32 mSceneState = STATE_IDLE;                                              \
     u32 mCutPlacements = 0;
-#define KX_NO_SCENE_PLACE()
+// The VX scene keeps the camera position its layout is set to.
+#define KX_VX_SCENE_PLACE()                                                    \
+    void setCameraPosition(s32 position, bool) { mCameraPosition = position; }
 
 // The stage units each set declares alike; nQK::uAppLayout is in
 // game/setqk/stage.
@@ -171,12 +173,12 @@ private:
     cUnitRef mpCamera;
 };
 
-KX_APP_STAGE_CLASSES(KX_NO_SCENE_PLACE)
+KX_APP_STAGE_CLASSES(KX_VX_SCENE_PLACE)
 }  // namespace nVX
 
 #undef KX_APP_STAGE_CLASSES
 #undef KX_QK_SCENE_PLACE
-#undef KX_NO_SCENE_PLACE
+#undef KX_VX_SCENE_PLACE
 
 namespace nVX {
 

@@ -51,13 +51,6 @@ bool stageFileText(const Object& description, uint16_t type, std::string& out, s
     return written;
 }
 
-std::string hostPath(const std::string& root, const std::string& path, const std::string& extension) {
-    std::string host = root + "/" + path + "." + extension;
-    for (char& c : host)
-        if (c == '\\') c = '/';
-    return host;
-}
-
 }  // namespace
 
 std::vector<uint8_t> placeSchedule() {
@@ -113,7 +106,7 @@ std::string placeArchive(std::string& error) {
 bool writePlaceSample(const std::string& dataDir, std::string& error) {
     const std::string archive = placeArchive(error);
     if (archive.empty()) return false;
-    const std::string host = hostPath(dataDir + "/nativeDX11x64", kPlacePath, "arc");
+    const std::string host = hostFileOf(dataDir + "/nativeDX11x64", kPlacePath, "arc");
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ignored);
     if (nArchiveFixture::writeFile(host, archive)) return true;

@@ -2,6 +2,7 @@
 // motions, the court and look-down tests, and the change of place with its
 // loading states (5: the place's archive is asked for, 6: waiting for it,
 // then the place's layout scheduler is made and the scene is idle again).
+#include <algorithm>
 #include <iterator>
 
 #include "app/main/sSkeletonMain.h"
@@ -24,9 +25,7 @@ constexpr u32 FLAG_NO_LOOK_DOWN_40 = 84;
 
 template <class T, size_t N>
 bool contains(const T (&values)[N], T value) {
-    for (const T& v : values)
-        if (v == value) return true;
-    return false;
+    return std::ranges::find(values, value) != std::end(values);
 }
 
 // The schedule path and archive of row `place` of the QK place table; false

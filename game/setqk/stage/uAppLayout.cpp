@@ -1,5 +1,8 @@
 #include "game/setqk/stage/uAppLayout.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
@@ -40,9 +43,7 @@ constexpr s32 kFrontCameraPositions[] = {0, 7, 9, 10, 11, 13, 15, 16, 17, 18};
 
 template <class T, size_t N>
 bool contains(const T (&values)[N], T value) {
-    for (const T& v : values)
-        if (v == value) return true;
-    return false;
+    return std::ranges::find(values, value) != std::end(values);
 }
 
 // Files `unit` on `line` with `mask`; deletes it and answers null when that fails.

@@ -498,6 +498,14 @@ TEST_F(AppLayoutTest, TheScenesCameraQueriesGoThroughItsLayout) {
         EXPECT_EQ(scene->isLookDownCut(), c.lookDown) << int(c.place) << " cut " << c.cut << " flag " << c.flag84;
     }
     mSystems.mpFlag->setFlag(0, 84, false);
+
+    // The VX scene keeps the position it was given while it has a layout.
+    Owned<nVX::uScene> vx(kxNew<nVX::uScene>());
+    Owned<nVX::uAppLayout> vxLayout(kxNew<nVX::uAppLayout>());
+    vx->setCameraPosition(5, true);
+    EXPECT_EQ(vx->getCameraPosition(), 0) << "no layout";
+    vx->setLayout(vxLayout.get());
+    EXPECT_EQ(vx->getCameraPosition(), 5);
 }
 
 }  // namespace

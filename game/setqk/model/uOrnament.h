@@ -1,8 +1,6 @@
 #pragma once
 // nQK::uOrnament: one of a place's 32 ornament models; the place layout
-// writes its view mask each frame. Least form: playMotion keeps the motion
-// asked for and its direction; the playback comes with the stage's second
-// share.
+// writes its view mask each frame.
 #include "game/setqk/model/uAppCameraModel.h"
 
 namespace nQK {
@@ -13,11 +11,8 @@ class uOrnament : public uAppCameraModel {
 public:
     using uAppCameraModel::playMotion;
     // Plays the motion once, forwards from frame 0 or backwards from its
-    // last frame.
-    void playMotion(s32 motion, bool reverse) {
-        mPlayedMotion = motion;
-        mPlayedReverse = reverse;
-    }
+    // last frame; the request is kept for the stage's scripts.
+    void playMotion(s32 motion, bool reverse);
 
     s32 mPlayedMotion = -1;
     bool mPlayedReverse = false;

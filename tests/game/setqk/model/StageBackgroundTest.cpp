@@ -80,6 +80,12 @@ TEST_F(StageBackgroundTest, OrnamentsKeepTheMotionTheyWereAskedToPlay) {
     ornament->playMotion(2, true);
     EXPECT_EQ(ornament->mPlayedMotion, 2);
     EXPECT_TRUE(ornament->mPlayedReverse);
+    const uModelMotion& layer = ornament->getMotionLayer(0);
+    EXPECT_EQ(layer.mSpeed, -1.0f) << "backwards";
+    EXPECT_NE(layer.mAttr & uModelMotion::ATTR_NO_LOOP, 0u) << "once";
+    ornament->playMotion(1, false);
+    EXPECT_EQ(ornament->getMotionLayer(0).mSpeed, 1.0f);
+    EXPECT_FALSE(ornament->mPlayedReverse);
 }
 
 TEST_F(StageBackgroundTest, TheFollowModelSitsInFrontOfTheCameraScaledToItsView) {

@@ -317,10 +317,12 @@ TEST_F(AppLayoutTest, CharacterViewMasksByPositionRulesAndCameraPositions) {
     mpCameras->mStageOnTop = true;
     EXPECT_EQ(mpLayout->getCharacterViewMask(6), ~0x3u);
 
-    Owned<uPairReasoningCtrl> pair(uPairReasoningCtrl::createInstance());
+    uPairReasoningCtrl* pair = uPairReasoningCtrl::createInstance();
+    ASSERT_NE(pair, nullptr);
     pair->mSubGUIShown = true;
     EXPECT_EQ(mpLayout->getCharacterViewMask(1), 0xFFFFFFFFu);
     EXPECT_EQ(mpLayout->getCharacterViewMask(5), ~0x2u) << "the general rule still hides viewport 1";
+    pair->requestDelete();  // the unit line it is filed on frees it
 }
 
 TEST_F(AppLayoutTest, HitListsSwitchOnlyTheUnitsSlotWithinItsParts) {

@@ -15,6 +15,7 @@ KX_DEFINE_CLASS(uDOFFilter, uFilter, 0);
 KX_DEFINE_CLASS(uBokehFilter, uDOFFilter, 0);
 KX_DEFINE_CLASS(uRadialBlurFilter, uFilter, 0);
 KX_DEFINE_CLASS(uTVNoiseFilter, uFilter, 0);
+KX_DEFINE_CLASS(uBloomFilter, uFilter, 0);
 
 // ---- Image plane ----
 

@@ -6,6 +6,7 @@
 //   uDOFFilter, uBokehFilter: depth of field and its bokeh form.
 //   uRadialBlurFilter: a blur out from a screen centre (speed lines).
 //   uTVNoiseFilter: the TV-noise filter, the base of the game's own.
+//   uBloomFilter: the glow of bright parts, which the place layouts own.
 #include "core/math/KxVector.h"
 #include "fx/filter/uFilter.h"
 
@@ -143,4 +144,14 @@ public:
 private:
     cResource* mpTVNoiseTexture = nullptr;
     cResource* mpTVMaskTexture = nullptr;
+};
+
+// Made and owned by the place layouts; its settings and drawing come with
+// the filter chain.
+class uBloomFilter : public uFilter {
+    KX_DECLARE_CLASS(uBloomFilter)
+
+public:
+    void move() override {}
+    void draw(cDraw&) override {}
 };

@@ -377,6 +377,12 @@ f32 uAppMotionCamera::getDepth() const {
     return start + (static_cast<f32>(end) - start) * std::min(frames, mFrame) / frames;
 }
 
+f32 uAppMotionCamera::getFov() const {
+    if (isRunning(mFovMove)) return mFovMove.getValue();
+    const rCameraList* list = getCameraList();
+    return list != nullptr ? list->evalCutFov(mCut, mFrame) : 0.0f;
+}
+
 f32 uAppMotionCamera::getCutLength(u32 cut) const {
     const rCameraList* list = getCameraList();
     const u8* record = list != nullptr ? list->getCut(cut) : nullptr;

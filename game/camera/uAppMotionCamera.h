@@ -105,6 +105,9 @@ public:
 
     // ---- The current cut ----
     f32 getDepth() const;
+    // The running fov move's value, else the cut's fov at the current frame;
+    // 0 without a cut.
+    f32 getFov() const;
     // The frame count of cut `cut`; 0 without a list or that cut.
     f32 getCutLength(u32 cut) const;
     f32 getCutProgress() const;
@@ -178,6 +181,10 @@ public:
     ScalarMove mCutProgressMove;
     VectorMove mEyeOffsetMove;
     VectorMove mTargetOffsetMove;
+    // Set by the place layout for a camera-position change: its offset
+    // moves then run linear.
+    bool mEyeOffsetFreeMove = false;
+    bool mTargetOffsetFreeMove = false;
     ScalarMove mTargetPitchMove;
     ScalarMove mTargetYawMove;
     ScalarMove mTargetDistanceMove;

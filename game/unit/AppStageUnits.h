@@ -12,6 +12,7 @@
 #include "game/camera/uCameraModel.h"
 #include "game/setqk/model/uAppCameraModel.h"
 #include "game/unit/AppSceneState.h"
+#include "game/setqk/stage/uAppLayout.h"
 #include "game/unit/uAppUnit.h"
 
 // What the scenes of both sets share: the fog density of the layout's
@@ -32,52 +33,37 @@ public:
     static uAppMotionCamera* createMotionCamera();
     // Asks the referenced unit to delete itself and clears the reference.
     static void deleteHeld(cUnitRef& ref);
+    // The layout's camera position where the layout keeps one, else the
+    // scene's own; 0 without a layout.
+    template <class Layout>
+    static s32 cameraPositionOf(const Layout* layout, s32 stored) {
+        if constexpr (requires { layout->getCameraPosition(); }) return layout != nullptr ? layout->getCameraPosition() : 0;
+        else return layout != nullptr ? stored : 0;
+    }
 };
 
-// The stage units each set declares alike.
-#define KX_APP_STAGE_CLASSES(SLOTS)                                              \
-    /* The place layout: the motion camera its place is seen through, the     \
-       colour fog of the place, and the last camera motion it was asked to    \
-       play. */                                                                \
-    class uAppLayout : public uAppUnit {                                       \
-        KX_DECLARE_CLASS(uAppLayout)                                           \
-                                                                               \
-    public:                                                                    \
-        /* Makes the motion camera when the layout becomes alive. */           \
-        void init() override { mpCamera.set(AppStageParts::createMotionCamera()); } \
-        /* The camera goes with the layout. */                                 \
-        void requestDelete() override {                                        \
-            AppStageParts::deleteHeld(mpCamera);                               \
-            uAppUnit::requestDelete();                                         \
-        }                                                                      \
-        void playCameraMotion(s32 motion, s32 type) {                          \
-            mCameraMotion = motion;                                            \
-            mCameraMotionType = type;                                          \
-        }                                                                      \
-        uAppMotionCamera* getMotionCamera() const { return static_cast<uAppMotionCamera*>(mpCamera.get()); } \
-                                                                               \
-        /* The colour fog of the place ("mpColorFog"), or null. */             \
-        uColorFog* getColorFog() const { return static_cast<uColorFog*>(mpColorFog.get()); } \
-        void setColorFog(uColorFog* fog) { mpColorFog.set(fog); }              \
-        const cUnitRef& colorFogRef() const { return mpColorFog; }             \
-                                                                               \
-        s32 mCameraMotion = -1;                                                \
-        s32 mCameraMotionType = -1;                                            \
-                                                                               \
-        /* ---- The place's ornament models, indexed from 0; null when a    \
-           model is missing ---- */                                            \
-        static constexpr u32 ORNAMENT_SLOTS = 16;                              \
-        cUnit* getOrnamentModel(u32 n) const { return n < ORNAMENT_SLOTS ? mOrnaments[n].get() : nullptr; } \
-        void setOrnamentModel(u32 n, cUnit* model) {                           \
-            if (n < ORNAMENT_SLOTS) mOrnaments[n].set(model);                  \
-        }                                                                      \
-                                                                               \
-    private:                                                                   \
-        cUnitRef mpColorFog;                                                   \
-        cUnitRef mpCamera;                                                     \
-        cUnitRef mOrnaments[ORNAMENT_SLOTS];                                   \
-    };                                                                         \
-                                                                               \
+// The place operations of the QK scene (game/setqk/stage/QKScenePlace.cpp):
+// camera positions, the court and look-down tests, and the place change
+// with its loading states.
+#define KX_QK_SCENE_PLACE()                                                    \
+    enum SceneState : u32 { STATE_IDLE = 1, STATE_DEMO = 2, STATE_OPENING_DEMO = 3, STATE_LOAD = 5, STATE_LOADING = 6, STATE_RESTORE = 7 }; \
+    void move() override;                                                      \
+    void setCameraPosition(s32 position, bool immediate, f32 frames, s32 easing); \
+    bool isCameraMotionPlaying() const;                                        \
+    void applyCutPlacements();                                                 \
+    bool isCourtPlace() const;                                                 \
+    bool isLookDownCut() const;                                                \
+    void changePlace(s32 place, bool releaseCharacters);                      \
+    bool isStageReady() const { return mSceneState != STATE_LOAD && mSceneState != STATE_LOADING; } \
+    u32 mSceneState = STATE_IDLE;                                              \
+    u32 mCutPlacements = 0;
+// The VX scene keeps the camera position its layout is set to.
+#define KX_VX_SCENE_PLACE()                                                    \
+    void setCameraPosition(s32 position, bool) { mCameraPosition = position; }
+
+// The stage units each set declares alike; nQK::uAppLayout is in
+// game/setqk/stage.
+#define KX_APP_STAGE_CLASSES(SCENE_PLACE, SLOTS)                               \
     /* Plays a place's schedule and holds the place's layout. */               \
     class uLayoutScheduler : public uScheduler {                               \
         KX_DECLARE_CLASS(uLayoutScheduler)                                     \
@@ -140,7 +126,8 @@ public:
             if (id < CHARACTER_SLOTS) mCharacters[id].set(character);          \
         }                                                                      \
         /* The layout's current camera position, 0 without a layout. */       \
-        s32 getCameraPosition() const { return getLayout() != nullptr ? mCameraPosition : 0; } \
+        s32 getCameraPosition() const { return AppStageParts::cameraPositionOf(getLayout(), mCameraPosition); } \
+        SCENE_PLACE()                                                          \
                                                                                \
         bool mCharacterSoundMuted = false;                                     \
         /* The place the scene shows. */                                       \
@@ -169,15 +156,60 @@ public:
 
 namespace nQK {
 constexpr u32 SCENE_STATE_BYTES = 5216;
-KX_APP_STAGE_CLASSES(185)
+KX_APP_STAGE_CLASSES(KX_QK_SCENE_PLACE, 185)
 }  // namespace nQK
 
 namespace nVX {
 constexpr u32 SCENE_STATE_BYTES = 4304;
-KX_APP_STAGE_CLASSES(110)
+
+// The VX set's place layout: the motion camera its place is seen
+// through, the colour fog of the place, and the last camera motion it was
+// asked to play.
+class uAppLayout : public uAppUnit {
+    KX_DECLARE_CLASS(uAppLayout)
+
+public:
+    // Makes the motion camera when the layout becomes alive.
+    void init() override { mpCamera.set(AppStageParts::createMotionCamera()); }
+    // The camera goes with the layout.
+    void requestDelete() override {
+        AppStageParts::deleteHeld(mpCamera);
+        uAppUnit::requestDelete();
+    }
+    void playCameraMotion(s32 motion, s32 type) {
+        mCameraMotion = motion;
+        mCameraMotionType = type;
+    }
+    uAppMotionCamera* getMotionCamera() const { return static_cast<uAppMotionCamera*>(mpCamera.get()); }
+
+    // The colour fog of the place ("mpColorFog"), or null.
+    uColorFog* getColorFog() const { return static_cast<uColorFog*>(mpColorFog.get()); }
+    void setColorFog(uColorFog* fog) { mpColorFog.set(fog); }
+    const cUnitRef& colorFogRef() const { return mpColorFog; }
+
+    s32 mCameraMotion = -1;
+    s32 mCameraMotionType = -1;
+
+    // ---- The place's ornament models, indexed from 0; null when a model
+    // is missing ----
+    static constexpr u32 ORNAMENT_SLOTS = 16;
+    cUnit* getOrnamentModel(u32 n) const { return n < ORNAMENT_SLOTS ? mOrnaments[n].get() : nullptr; }
+    void setOrnamentModel(u32 n, cUnit* model) {
+        if (n < ORNAMENT_SLOTS) mOrnaments[n].set(model);
+    }
+
+private:
+    cUnitRef mpColorFog;
+    cUnitRef mpCamera;
+    cUnitRef mOrnaments[ORNAMENT_SLOTS];
+};
+
+KX_APP_STAGE_CLASSES(KX_VX_SCENE_PLACE, 110)
 }  // namespace nVX
 
 #undef KX_APP_STAGE_CLASSES
+#undef KX_QK_SCENE_PLACE
+#undef KX_VX_SCENE_PLACE
 
 namespace nVX {
 

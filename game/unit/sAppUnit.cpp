@@ -1,6 +1,7 @@
 #include "game/unit/sAppUnit.h"
 
 #include <iterator>
+#include <type_traits>
 
 #include "app/main/KxCallTrace.h"
 #include "app/main/sSkeletonMain.h"
@@ -22,7 +23,6 @@ KX_DEFINE_CLASS_NO_CREATE(uAppUnit, cUnit, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(nQK::uLayoutScheduler, uScheduler, 0);
 KX_DEFINE_CLASS(nVX::uLayoutScheduler, uScheduler, 0);
 KX_DEFINE_CLASS(nQK::uScene, uAppUnit, 0);
-KX_DEFINE_CLASS(nQK::uAppLayout, uAppUnit, 0);
 KX_DEFINE_CLASS(nVX::uAppLayout, uAppUnit, 0);
 KX_DEFINE_CLASS(nVX::uScene, uAppUnit, 0);
 
@@ -183,9 +183,21 @@ uScheduler* sAppUnit::createLayoutScheduler(const char* path) {
     const u64 mask = 0;
     if (unit != nullptr && addUnit(LINE_SCHEDULER, unit, &mask)) {
         unit->setScheduler(schedule);
-        Layout* layout = kxNew<Layout>();
-        if (layout != nullptr && addUnit(LINE_LAYOUT, layout, &mask)) unit->setLayout(layout);
+        // The schedule makes the place's layout as its unit "Layout"; two
+        // runs let its property tracks reach the unit it filed.
+        unit->move();
+        unit->move();
+        const u32 track = unit->findUnitTrack(&Layout::DTI, "Layout");
+        cUnit* made = track != uScheduler::NO_INDEX ? unit->getUnit(track) : nullptr;
+        Layout* layout = made != nullptr ? static_cast<Layout*>(made) : kxNew<Layout>();
+        if (made != nullptr || (layout != nullptr && addUnit(LINE_LAYOUT, layout, &mask))) unit->setLayout(layout);
         else kxDelete(layout);
+        if constexpr (std::is_same_v<Layout, nQK::uAppLayout>) {
+            if (unit->getLayout() != nullptr) {
+                unit->getLayout()->activateStageCamera();
+                unit->getLayout()->setCameraCut(0);
+            }
+        }
     } else {
         kxDelete(unit);
         unit = nullptr;

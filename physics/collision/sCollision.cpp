@@ -24,6 +24,21 @@ void sCollision::update() { kxTraceCall("sCollision", "update"); }
 void sCollision::beginFrame() { kxTraceCall("sCollision", "beginFrame"); }
 void sCollision::endFrame() { kxTraceCall("sCollision", "endFrame"); }
 
+u32 sCollision::addSbc(cUnit* owner, rCollision* collision, u32 parts) {
+    Sbc& slot = mSbcs.emplace_back();
+    slot.mpOwner.set(owner);
+    slot.mpCollision = collision;
+    slot.mParts.resize(parts);
+    return u32(mSbcs.size() - 1);
+}
+
+s32 sCollision::findSbc(const cUnit* owner) const {
+    if (owner == nullptr) return -1;
+    for (size_t i = 0; i < mSbcs.size(); ++i)
+        if (mSbcs[i].mpOwner.get() == owner) return s32(i);
+    return -1;
+}
+
 void sCollision::registerTriangle(const KxTriangle& triangle) {
     lock();
     mTriangles.push_back(triangle);

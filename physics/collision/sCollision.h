@@ -7,13 +7,31 @@
 #include <vector>
 
 #include "app/unit/cSystem.h"
+#include "app/unit/cUnitRef.h"
 #include "geometry/shape/KxShapeValues.h"
+
+class rCollision;
 
 class sCollision : public cSystem {
     KX_DECLARE_CLASS(sCollision)
 
 public:
     class Param;
+
+    // A static-body collision slot: the collision resource a unit put in,
+    // the slot's enable byte, and one part per collision node with its group
+    // and enable bit. Least form: slots are added by hand until the
+    // static-body collision fills them.
+    struct Sbc {
+        struct Parts {
+            u32 mGroup = 0;
+            bool mEnable = true;
+        };
+        cUnitRef mpOwner;
+        rCollision* mpCollision = nullptr;
+        u8 mEnable = 1;
+        std::vector<Parts> mParts;
+    };
 
     // The hit record of a query: where the nearest hit lies and the normal of
     // the surface there.
@@ -47,10 +65,22 @@ public:
     // collision system.
     u32 hitSegment(const KxVector3& start, const KxVector3& end, u32 mode, TriangleInfo& hit, const Param& param);
 
+    // ---- Static-body slots ----
+    u32 getSbcNum() const { return u32(mSbcs.size()); }
+    // The slot at `index`; null past getSbcNum.
+    Sbc* getSbc(u32 index) { return index < mSbcs.size() ? &mSbcs[index] : nullptr; }
+    // A new slot for `owner` with `collision` (not held) and `parts` parts
+    // of group 0; its index.
+    u32 addSbc(cUnit* owner, rCollision* collision, u32 parts);
+    // The slot of a unit; -1 without one.
+    s32 findSbc(const cUnit* owner) const;
+    void clearSbcs() { mSbcs.clear(); }
+
     u32 mFlags = 0;
     u32 mQueryCounts[2] = {};
 
 private:
     static sCollision* mpInstance;
+    std::vector<Sbc> mSbcs;
     std::vector<KxTriangle> mTriangles;
 };

@@ -1,8 +1,48 @@
 // Loads fuzzer bytes as the QK set's layout-parameter file and runs every
 // lookup over every entry, cuts and positions outside the tables among them;
-// then clears the lists.
+// then gives it to a place layout, whose ornament masks, character view
+// masks and hit lists run over it (a static-body slot with fewer parts than
+// its collision has nodes); then clears the lists.
 #include "StageFuzzSupport.h"
+#include "game/camera/uAppMotionCamera.h"
 #include "game/setqk/stage/rLayoutParameter.h"
+#include "game/setqk/stage/uAppLayout.h"
+#include "game/unit/sAppUnit.h"
+#include "physics/collision/rCollision.h"
+#include "physics/collision/sCollision.h"
+
+namespace {
+
+s64 runLayout(nQK::rLayoutParameter& parameter) {
+    if (sResource::getInstance() == nullptr) nStageFuzz::startResourceManager();
+    static sAppUnit* const units = kxNew<sAppUnit>();
+    static sCollision* const collision = kxNew<sCollision>();
+    static rCollision* const nodes = [] {
+        rCollision* made = kxNew<rCollision>();
+        for (u32 k = 0; k < 12; ++k) made->mNodeGroups.push_back(k % 5 == 4 ? 70 : k % 5);
+        return made;
+    }();
+    // The layout's reference goes back when it is destroyed.
+    sResource::getInstance()->addRef(&parameter);
+    nQK::uAppLayout* layout = kxNew<nQK::uAppLayout>();
+    layout->setLayoutParameter(&parameter);
+    collision->clearSbcs();
+    collision->addSbc(layout, nodes, 8);
+    s64 sum = 0;
+    for (s32 cut : {-1, 0, 5, 31, 32, 127, 128, 1000}) {
+        if (uAppMotionCamera* camera = layout->getCamera(0)) camera->mCut = u32(cut);
+        layout->move();
+        layout->applyHitList(layout, cut);
+        for (s32 position = -1; position <= 70; ++position) sum += layout->getCharacterViewMask(position);
+    }
+    collision->clearSbcs();
+    layout->requestDelete();
+    kxDelete(layout);
+    for (int frame = 0; frame < 3; ++frame) units->update();
+    return sum;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     nStageFuzz::writeSeedWhenAsked("place02_lpm.lpm", nStageWriter::TYPE_LAYOUT_PARAMETER,
@@ -29,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
         for (s32 id = -2; id < 64; ++id) sum += layout.isTalkable(id);
+        sum += runLayout(layout);
         if (sum == 1) std::fputc('.', stderr);
     });
     return 0;

@@ -77,14 +77,6 @@ std::string number3(int number) {
     return text;
 }
 
-std::string hostPath(const std::string& root, const std::string& path, const std::string& extension) {
-    std::string host = root + "/" + path + "." + extension;
-    for (char& c : host) {
-        if (c == '\\') c = '/';
-    }
-    return host;
-}
-
 }  // namespace
 
 std::string characterFolder(int number) { return "QK\\chr\\c" + number3(number); }
@@ -172,7 +164,7 @@ std::string characterArchive(int number, std::string& error) {
 bool writeCharacterSample(const std::string& dataDir, int number, std::string& error) {
     const std::string nativeRoot = dataDir + "/nativeDX11x64";
     for (const CharacterFile& file : characterFiles(number)) {
-        const std::string host = hostPath(dataDir + "/" + file.root, file.path, file.extension);
+        const std::string host = hostFileOf(dataDir + "/" + file.root, file.path, file.extension);
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ignored);
         std::ofstream out(host, std::ios::binary);
@@ -182,12 +174,12 @@ bool writeCharacterSample(const std::string& dataDir, int number, std::string& e
             return false;
         }
     }
-    if (!writeStageFile(hostPath(nativeRoot, characterPath(number), "chr"), TYPE_CHARACTER,
+    if (!writeStageFile(hostFileOf(nativeRoot, characterPath(number), "chr"), TYPE_CHARACTER,
                         sampleStageCharacter(number), error)) {
         return false;
     }
     const std::string archive = characterArchive(number, error);
-    return !archive.empty() && nArchiveFixture::writeFile(hostPath(nativeRoot, characterFolder(number), "arc"), archive);
+    return !archive.empty() && nArchiveFixture::writeFile(hostFileOf(nativeRoot, characterFolder(number), "arc"), archive);
 }
 
 }  // namespace nStageWriter

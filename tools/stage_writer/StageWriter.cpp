@@ -256,6 +256,13 @@ bool fileBytes(KxObject* root, uint16_t type, std::string& out) {
     return true;
 }
 
+std::string hostFileOf(const std::string& root, const std::string& path, const std::string& extension) {
+    std::string host = root + "/" + path + "." + extension;
+    for (char& c : host)
+        if (c == '\\') c = '/';
+    return host;
+}
+
 bool writeStageFile(const std::string& hostPath, uint16_t type, const Object& description, std::string& error) {
     KxObject* root = build(description, error);
     if (root == nullptr) return false;

@@ -65,6 +65,10 @@ KxObject* build(const Object& description, std::string& error);
 // The file's bytes for a root object.
 bool fileBytes(KxObject* root, uint16_t type, std::string& out);
 
+// The host file of a resource path (back slashes become slashes) under the
+// host folder `root`, with `extension`.
+std::string hostFileOf(const std::string& root, const std::string& path, const std::string& extension);
+
 // build and fileBytes, into the host file `hostPath` (folders made).
 bool writeStageFile(const std::string& hostPath, uint16_t type, const Object& description, std::string& error);
 

@@ -1,8 +1,10 @@
 // kx_stage_writer FOLDER: writes the sample stage files of the QK set
-// ("court.cpos", "place02_lpm.lpm", "c001.chr", "point00.h2d") into FOLDER.
+// ("court.cpos", "place02_lpm.lpm", "c001.chr", "point00.h2d") into FOLDER,
+// and the sample place's archive under FOLDER's native root.
 #include <cstdio>
 #include <string>
 
+#include "tools/stage_writer/PlaceSamples.h"
 #include "tools/stage_writer/StageWriter.h"
 
 int main(int argc, char** argv) {
@@ -11,7 +13,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    if (!nStageWriter::writeSamples(argv[1], error)) {
+    if (!nStageWriter::writeSamples(argv[1], error) || !nStageWriter::writePlaceSample(argv[1], error)) {
         std::fprintf(stderr, "kx_stage_writer: %s\n", error.c_str());
         return 1;
     }

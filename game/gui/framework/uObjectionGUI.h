@@ -11,6 +11,11 @@ public:
     uObjectionGUI();
     bool isHeld() const { return mHold; }
     void setHold(bool on) { mHold = on; }
+    // Takes the big-font cut-in off the screen; until the cut-ins come the
+    // request is only kept.
+    void hide() { mHidden = true; }
+    bool isHidden() const { return mHidden; }
 
     bool mHold = false;
+    bool mHidden = false;
 };

@@ -40,10 +40,13 @@ public:
     bool isPanelShown() const { return mPanelShown; }
     bool isEvaluating() const { return (mRno & 0xFFu) == ROUTINE_EVALUATING; }
     bool isShowingCorrect() const { return (mRno & 0xFFu) == ROUTINE_SHOWING_CORRECT; }
+    // Whether the controller shows its sub GUI (the partner's screen).
+    bool isSubGUIShown() const { return mSubGUIShown; }
 
     s32 mCurrentEntry = -1;
     bool mPanelBusy = false;
     bool mPanelShown = false;
+    bool mSubGUIShown = false;
 
     // Its record in the game block: the first byte is the current step (-1
     // for none), the rest is kept whole.

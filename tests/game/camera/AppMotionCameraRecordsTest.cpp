@@ -7,6 +7,7 @@
 #include "game/app/sAppSaveData.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/unit/AppStageUnits.h"
+#include "game/unit/sAppUnit.h"
 #include "game/support/CameraTestSupport.h"
 
 using namespace nCameraTest;
@@ -85,6 +86,7 @@ TEST_F(AppMotionCameraRecordsTest, LayoutMotionsMergeWithTheNewestRecord) {
 }
 
 TEST_F(AppMotionCameraRecordsTest, ARewindReplaysALayoutMotionOnTheScenesLayout) {
+    Owned<sAppUnit> units(kxNew<sAppUnit>());  // files the layout's cameras
     Owned<nQK::uScene> scene(kxNew<nQK::uScene>());
     Owned<nQK::uAppLayout> layout(kxNew<nQK::uAppLayout>());
     mpCamera->mRepeat = mpCamera->mCutRepeat = true;
@@ -96,8 +98,9 @@ TEST_F(AppMotionCameraRecordsTest, ARewindReplaysALayoutMotionOnTheScenesLayout)
     mSystems.mpScenario->setScene(scene.get());
     mpCamera->pushLayoutMotionCommand(6, 8);
     EXPECT_TRUE(mpCamera->rewindCommands());
-    EXPECT_EQ(layout->mCameraMotion, 6);
-    EXPECT_EQ(layout->mCameraMotionType, 8);
+    EXPECT_EQ(layout->getCameraCut(), 6);
+    EXPECT_EQ(layout->getPlayType(), 8);
+    EXPECT_EQ(layout->getCameraSpeed(), -2.0f);
     EXPECT_FALSE(mpCamera->mRepeat || mpCamera->mCutRepeat);
     mSystems.mpScenario->setScene(nullptr);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/io/KxMemoryStream.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "game/app/sAppFlag.h"
@@ -17,9 +18,12 @@
 #include "game/camera/sAppCamera.h"
 #include "game/setqk/model/uAppCameraModel.h"
 #include "game/setqk/model/uAppModel.h"
+#include "game/setqk/model/uOrnament.h"
 #include "model/resource/rModel.h"
+#include "model/resource/rMotionList.h"
 #include "model/support/ModelTestSupport.h"
 #include "model_fixture/ModelWriter.h"
+#include "model_fixture/MotionWriter.h"
 
 namespace {
 
@@ -330,6 +334,31 @@ TEST_F(StageModelJointTest, TheSplitOrderComesFromTheConstraintOrTheModel) {
     auto& constraint = constrainTip(unit, 0);
     constraint.mParentJntNo = 255;  // no joint: the model's own matrix stays
     expectRotation(tipRelative(), KxMatrix44::identity(), "no source");
+}
+
+TEST_F(StageModelJointTest, OrnamentsPlayTheirMotionOnceEitherWay) {
+    // The motion list loads from memory (no "resource" folder in the data folder).
+    std::vector<u8> bytes = nModelFixture::writeMotionList(nModelFixture::armMotion());
+    KxMemoryStream stream;
+    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+    auto* list = static_cast<rMotionList*>(mpManager->loadFromStream(stream, &rMotionList::DTI, "model\\arm", 2));
+    ASSERT_NE(list, nullptr);
+    Owned<nQK::uOrnament> ornament(kxNew<nQK::uOrnament>());
+    ornament->setBeFlag(cUnit::BE_ALIVE);
+    ornament->setModel(mpResource);
+    ornament->setMotionList(list, 0);
+    ornament->playMotion(0, true);
+    const uModelMotion& layer = ornament->getMotionLayer(0);
+    EXPECT_EQ(layer.mMotionNo, 0u);
+    EXPECT_EQ(layer.mFrame, 59.0f) << "backwards from the last of its 60 frames";
+    EXPECT_EQ(layer.mSpeed, -1.0f);
+    EXPECT_NE(layer.mAttr & uModelMotion::ATTR_NO_LOOP, 0u);
+    ornament->playMotion(0, false);
+    EXPECT_EQ(layer.mFrame, 0.0f);
+    EXPECT_EQ(layer.mSpeed, 1.0f);
+    ornament->setMotionList(nullptr, 0);
+    ornament->setModel(nullptr);
+    mpManager->release(list);
 }
 
 }  // namespace

@@ -1,0 +1,114 @@
+// The place operations of the QK scene: its layout's camera positions and
+// motions, the court and look-down tests, and the change of place with its
+// loading states (5: the place's archive is asked for, 6: waiting for it,
+// then the place's layout scheduler is made and the scene is idle again).
+#include <algorithm>
+#include <iterator>
+
+#include "app/main/sSkeletonMain.h"
+#include "game/app/sAppFlag.h"
+#include "game/camera/sAppCamera.h"
+#include "game/camera/uAppMotionCamera.h"
+#include "game/resource/sAppResource.h"
+#include "game/table/sAppTable.h"
+#include "game/unit/AppStageUnits.h"
+#include "game/unit/sAppUnit.h"
+
+namespace nQK {
+
+namespace {
+
+constexpr s32 kCourtPlaces[] = {1, 7, 23};
+constexpr u32 kLookDownCuts[] = {0, 13, 14, 19, 20, 21, 22, 23, 26, 29, 44, 45, 60, 61, 62, 63, 64, 65};
+constexpr u32 LOOK_DOWN_CUT_UNLESS_FLAG = 40;
+constexpr u32 FLAG_NO_LOOK_DOWN_40 = 84;
+
+template <class T, size_t N>
+bool contains(const T (&values)[N], T value) {
+    return std::ranges::find(values, value) != std::end(values);
+}
+
+// The schedule path and archive of row `place` of the QK place table; false
+// outside the table.
+bool placeFiles(s32 place, const char*& path, const char*& archive) {
+    const sSkeletonMain* main = sSkeletonMain::getInstance();
+    const ::sAppTable* tables = main != nullptr ? main->getAppTable() : nullptr;
+    if (tables == nullptr || !tables->isKindOf(&sAppTable::DTI)) return false;
+    const auto* places = static_cast<const sAppTable*>(tables)->mID_PLACE;
+    if (places == nullptr || place < 0 || u32(place) >= std::size(places->list)) return false;
+    path = places->list[place].path.text();
+    archive = places->list[place].archive.text();
+    return true;
+}
+
+}  // namespace
+
+bool uScene::isCourtPlace() const { return contains(kCourtPlaces, s32(mPlaceNo)); }
+
+bool uScene::isLookDownCut() const {
+    if (!isCourtPlace()) return false;
+    const sAppCamera* cameras = sAppCamera::getInstance();
+    const cUnit* stage = cameras != nullptr ? cameras->getStageCamera() : nullptr;
+    if (stage == nullptr || !stage->isKindOf(&uAppMotionCamera::DTI)) return false;
+    const u32 cut = static_cast<const uAppMotionCamera*>(stage)->mCut;
+    if (contains(kLookDownCuts, cut)) return true;
+    const sAppFlag* flags = sAppFlag::getInstance();
+    return cut == LOOK_DOWN_CUT_UNLESS_FLAG && (flags == nullptr || !flags->getFlag(0, FLAG_NO_LOOK_DOWN_40));
+}
+
+void uScene::setCameraPosition(s32 position, bool immediate, f32, s32) {
+    uAppLayout* layout = getLayout();
+    if (layout == nullptr || position == layout->getCameraPosition()) return;
+    layout->changeCameraPosition(position, immediate, false);
+    mCameraPosition = layout->getCameraPosition();
+    // The characters' moves to their places for the new position come
+    // with the characters' placement.
+}
+
+bool uScene::isCameraMotionPlaying() const {
+    const uAppLayout* layout = getLayout();
+    return layout != nullptr && layout->isCameraMotionPlaying();
+}
+
+void uScene::applyCutPlacements() {
+    // Each character's placement for the stage camera's cut comes with the
+    // characters' placement; the count tells the callers' tests it was asked.
+    ++mCutPlacements;
+}
+
+void uScene::changePlace(s32 place, bool) {
+    for (u32 id = 0; id < CHARACTER_SLOTS; ++id) {
+        if (cUnit* character = getCharacter(id)) character->requestDelete();
+        setCharacter(id, nullptr);
+    }
+    AppStageParts::deleteHeld(mpScheduler);
+    setLayout(nullptr);
+    mPlaceNo = u8(place);
+    mSceneState = STATE_LOAD;
+}
+
+void uScene::move() {
+    uAppUnit::move();
+    if (mSceneState != STATE_LOAD && mSceneState != STATE_LOADING) return;
+    const char* path = nullptr;
+    const char* archive = nullptr;
+    const bool listed = placeFiles(mPlaceNo, path, archive);
+    sAppResource* resources = sAppResource::getInstance();
+    const bool archives = listed && resources != nullptr && resources->isArchiveEnabled() && archive[0] != '\0';
+    if (mSceneState == STATE_LOAD) {
+        if (archives) resources->requestArchive(sAppResource::LIST_PLACE, archive, false);
+        mSceneState = STATE_LOADING;
+        return;
+    }
+    bool failed = false;
+    if (archives && !resources->isArchiveLoaded(archive, failed) && !failed) return;
+    sAppUnit* units = sAppUnit::getInstance();
+    uScheduler* scheduler = listed && units != nullptr ? units->createQKLayoutScheduler(path) : nullptr;
+    if (scheduler != nullptr) {
+        mpScheduler.set(scheduler);
+        setLayout(static_cast<uLayoutScheduler*>(scheduler)->getLayout());
+    }
+    mSceneState = STATE_IDLE;
+}
+
+}  // namespace nQK

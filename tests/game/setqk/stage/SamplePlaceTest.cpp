@@ -1,0 +1,223 @@
+// The sample place loaded headless from its archive and schedule: the
+// layout the schedule makes, its stage camera on cut 0, and camera-position
+// changes through the transition cut, frame by frame.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/app/sAppFlag.h"
+#include "game/app/sAppSystems.h"
+#include "game/camera/sAppCamera.h"
+#include "game/camera/uAppMotionCamera.h"
+#include "game/scenario/QKScenario.h"
+#include "game/setqk/stage/rCameraPosition.h"
+#include "game/setqk/stage/rLayoutParameter.h"
+#include "game/setqk/stage/uAppLayout.h"
+#include "game/support/AppResourceFixture.h"
+#include "game/unit/AppStageUnits.h"
+#include "game/unit/sAppUnit.h"
+#include "platform/gpu/SwapChain.h"
+#include "render/camera/rCameraList.h"
+#include "stage_writer/PlaceSamples.h"
+
+namespace {
+
+using Point = std::array<f32, 3>;
+
+Point lerp(const Point& a, const Point& b, f32 t) {
+    return {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t};
+}
+
+// Cubic ease-in-out, computed here from its definition.
+f32 easeInOut(f32 t) { return t < 0.5f ? 4.0f * t * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 3.0f) / 2.0f; }
+
+// A top view (x across, z down) of eye points: 128 x 128 pixels over
+// x -100..400 and z -700..-300, each point a white pixel.
+class TopView {
+public:
+    static constexpr u32 SIZE = 128;
+    TopView() : mPixels(SIZE * SIZE * 4, 0) {
+        for (u32 i = 3; i < mPixels.size(); i += 4) mPixels[i] = 255;
+    }
+    void plot(const Point& p) {
+        const s32 x = s32((p[0] + 100.0f) / 500.0f * f32(SIZE));
+        const s32 y = s32((p[2] + 700.0f) / 400.0f * f32(SIZE));
+        if (x < 0 || y < 0 || x >= s32(SIZE) || y >= s32(SIZE)) return;
+        for (u32 c = 0; c < 3; ++c) mPixels[(u32(y) * SIZE + u32(x)) * 4 + c] = 255;
+    }
+    const std::vector<u8>& pixels() const { return mPixels; }
+
+private:
+    std::vector<u8> mPixels;
+};
+
+class SamplePlaceTest : public AppResourceFixture {
+protected:
+    void SetUp() override {
+        AppResourceFixture::SetUp();
+        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
+        std::string error;
+        ASSERT_TRUE(nStageWriter::writePlaceSample(mDir.path(), error)) << error;
+        mpResource->enableArchives();
+        ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_PLACE, nStageWriter::kPlacePath, false));
+        mpFlag = kxNew<sAppFlag>();
+        mpScenario = kxNew<nQK::sScenario>();
+        mpUnits = kxNew<sAppUnit>();
+        mpCameras = kxNew<sAppCamera>();
+        mpCameras->setupCameras();
+    }
+    void TearDown() override {
+        if (mpScheduler != nullptr) mpScheduler->requestDelete();
+        step(3);
+        if (mpList != nullptr) mpResource->release(mpList);
+        kxDelete(mpCameras);
+        kxDelete(mpUnits);
+        kxDelete(mpScenario);
+        kxDelete(mpFlag);
+        AppResourceFixture::TearDown();
+    }
+    void step(u32 frames = 1) {
+        for (u32 f = 0; f < frames; ++f) {
+            cUnitRefList::getInstance().update();
+            mpUnits->update();
+        }
+    }
+    // The eye and target after a frame, against the expected ones.
+    void expectView(const Point& eye, const Point& target, const std::string& what) {
+        const uAppMotionCamera* camera = mpLayout->getCamera(0);
+        EXPECT_NEAR(camera->mCameraPos.x, eye[0], 1e-3f) << what;
+        EXPECT_NEAR(camera->mCameraPos.y, eye[1], 1e-3f) << what;
+        EXPECT_NEAR(camera->mCameraPos.z, eye[2], 1e-3f) << what;
+        EXPECT_NEAR(camera->mTargetPos.x, target[0], 1e-3f) << what;
+        EXPECT_NEAR(camera->mTargetPos.y, target[1], 1e-3f) << what;
+        EXPECT_NEAR(camera->mTargetPos.z, target[2], 1e-3f) << what;
+        mActual.plot({camera->mCameraPos.x, camera->mCameraPos.y, camera->mCameraPos.z});
+        mExpected.plot(eye);
+    }
+    void loadPlace() {
+        mpScheduler = mpUnits->createQKLayoutScheduler(nStageWriter::kPlacePath);
+        ASSERT_NE(mpScheduler, nullptr);
+        mpLayout = static_cast<nQK::uLayoutScheduler*>(mpScheduler)->getLayout();
+        ASSERT_NE(mpLayout, nullptr);
+        uAppMotionCamera* camera = mpLayout->getCamera(0);
+        ASSERT_NE(camera, nullptr);
+        mpList = static_cast<rCameraList*>(
+            mpResource->getResource(&rCameraList::DTI, nStageWriter::kPlaceCameraListPath, sResource::OPTION_SYNC));
+        ASSERT_NE(mpList, nullptr);
+        ASSERT_TRUE(mpList->isLoaded());
+        camera->setCameraList(mpList);
+        camera->setMove(true);
+    }
+
+    sAppFlag* mpFlag = nullptr;
+    sScenario* mpScenario = nullptr;
+    sAppUnit* mpUnits = nullptr;
+    sAppCamera* mpCameras = nullptr;
+    uScheduler* mpScheduler = nullptr;
+    nQK::uAppLayout* mpLayout = nullptr;
+    rCameraList* mpList = nullptr;
+    TopView mActual;
+    TopView mExpected;
+};
+
+TEST_F(SamplePlaceTest, TheScheduleMakesTheLayoutWithItsParameterAndCourtTable) {
+    EXPECT_EQ(nQK::uAppLayout::DTI.getId(), nStageWriter::kLayoutClassId);
+    EXPECT_EQ(nQK::rLayoutParameter::DTI.getId(), nStageWriter::kLayoutParameterClassId);
+    loadPlace();
+    const u32 track = mpScheduler->findUnitTrack(&nQK::uAppLayout::DTI, "Layout");
+    ASSERT_NE(track, uScheduler::NO_INDEX);
+    EXPECT_EQ(mpScheduler->getUnit(track), mpLayout) << "the schedule's own unit, not one made beside it";
+    EXPECT_EQ(mpLayout->getMoveLine(), sAppUnit::LINE_LAYOUT);
+    ASSERT_NE(mpLayout->getLayoutParameter(), nullptr);
+    EXPECT_TRUE(mpLayout->isTalkable(1));
+    EXPECT_TRUE(mpLayout->isTalkable(2));
+    EXPECT_FALSE(mpLayout->isTalkable(3));
+    const nQK::rCameraPosition* court = mpLayout->getCameraPositionTable();
+    ASSERT_NE(court, nullptr);
+    EXPECT_EQ(court->getCut(1), 1);
+    EXPECT_EQ(court->getTransition(0, 1), 2);
+    EXPECT_EQ(court->getTransition(1, 0), -2);
+    EXPECT_EQ(mpCameras->getStageCamera(), mpLayout->getCamera(0));
+    EXPECT_EQ(mpCameras->getCameraMode(), sAppCamera::MODE_MOTION);
+    EXPECT_EQ(mpLayout->getCameraCut(), 0);
+    EXPECT_EQ(mpLayout->getCameraSpeed(), 0.0f);
+}
+
+TEST_F(SamplePlaceTest, CameraPositionsChangeThroughTheTransitionCutFrameByFrame) {
+    using namespace nStageWriter;
+    loadPlace();
+    step();
+    expectView(kPlaceEye0, kPlaceTarget0, "cut 0 at rest");
+
+    // 0 -> 1 plays cut 2 forwards: frame k shows the cut at frame k - 1.
+    EXPECT_FALSE(mpLayout->changeCameraPosition(1, false, false));
+    const u32 last = kPlaceCutFrames - 1;
+    for (u32 k = 1; k <= last + 1; ++k) {
+        // The last frame shown ends the wait: the cut stands at its end.
+        EXPECT_EQ(mpLayout->isCameraMotionPlaying(), k <= last) << k;
+        step();
+        const f32 t = f32(k - 1) / f32(last);
+        expectView(lerp(kPlaceEye0, kPlaceEye1, t), lerp(kPlaceTarget0, kPlaceTarget1, t), "forward " + std::to_string(k));
+    }
+    EXPECT_FALSE(mpLayout->isCameraMotionPlaying());
+    step();
+    EXPECT_EQ(mpLayout->getCameraCut(), 1) << "resting on the new position's cut";
+    EXPECT_EQ(mpLayout->mRno, 0u);
+    expectView(kPlaceEye1, kPlaceTarget1, "cut 1 at rest");
+
+    // 1 -> 0 plays it backwards from its length.
+    EXPECT_FALSE(mpLayout->changeCameraPosition(0, false, false));
+    EXPECT_EQ(mpLayout->getCameraCut(), 2);
+    EXPECT_EQ(mpLayout->getCameraFrame(), f32(kPlaceCutFrames));
+    for (u32 k = 1; k <= last; ++k) {
+        step();
+        const f32 t = f32(last - (k - 1)) / f32(last);
+        expectView(lerp(kPlaceEye0, kPlaceEye1, t), lerp(kPlaceTarget0, kPlaceTarget1, t), "backward " + std::to_string(k));
+    }
+    step();
+    EXPECT_EQ(mpLayout->getCameraCut(), 0);
+
+    // An eased eye move on the resting cut: cubic ease-in-out over 8 frames.
+    uAppMotionCamera* camera = mpLayout->getCamera(0);
+    step();
+    const Point from{camera->mCameraPos.x, camera->mCameraPos.y, camera->mCameraPos.z};
+    const Point to{from[0] + 80.0f, from[1], from[2] + 160.0f};
+    camera->moveCameraPos({to[0], to[1], to[2], 0.0f}, 8.0f, 3, false);
+    for (u32 k = 1; k <= 8; ++k) {
+        step();
+        expectView(lerp(from, to, easeInOut(f32(k) / 8.0f)), kPlaceTarget0, "eased " + std::to_string(k));
+    }
+
+    const char* folder = std::getenv("KX_TEST_TMP");
+    const std::string file = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/sample_place_eye_path.png";
+    EXPECT_TRUE(nGpu::writePng(file, nGpu::Image{TopView::SIZE, TopView::SIZE, mActual.pixels()})) << file;
+    EXPECT_EQ(mActual.pixels(), mExpected.pixels()) << "the eye's path as computed from the cuts and the easing";
+}
+
+TEST_F(SamplePlaceTest, AChangeOfPlaceUnloadsTheLayoutAndComesBackIdle) {
+    nQK::uScene* scene = kxNew<nQK::uScene>();
+    const u64 mask = 0;
+    ASSERT_TRUE(mpUnits->addUnit(sAppUnit::LINE_LAYOUT, scene, &mask));
+    step();
+    EXPECT_TRUE(scene->isStageReady());
+    loadPlace();
+    scene->setLayout(mpLayout);
+    scene->changePlace(7, true);
+    mpScheduler = nullptr;  // the scene let it go
+    EXPECT_EQ(scene->getLayout(), nullptr);
+    EXPECT_EQ(scene->mPlaceNo, 7u);
+    EXPECT_TRUE(scene->isCourtPlace());
+    EXPECT_FALSE(scene->isStageReady());
+    EXPECT_EQ(scene->mSceneState, u32(nQK::uScene::STATE_LOAD));
+    step();
+    EXPECT_EQ(scene->mSceneState, u32(nQK::uScene::STATE_LOADING));
+    step();
+    EXPECT_TRUE(scene->isStageReady()) << "a place without a table row loads nothing";
+    scene->requestDelete();
+}
+
+}  // namespace

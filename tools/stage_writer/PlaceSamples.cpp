@@ -1,0 +1,117 @@
+#include "stage_writer/PlaceSamples.h"
+
+#include <cstring>
+#include <filesystem>
+
+#include "archive/ArchiveFixture.h"
+#include "camera_fixture/CameraFixture.h"
+#include "core/object/KxObject.h"
+#include "stage_writer/ScheduleFile.h"
+#include "stage_writer/StageWriter.h"
+
+namespace nStageWriter {
+
+namespace {
+
+constexpr uint8_t kKindNamed = 1;
+constexpr uint8_t kKindUnit = 2;
+constexpr uint8_t kKindResource = 13;
+constexpr uint64_t kKeepGroup = 0x10000;
+
+// A resource key's pool text: the class id, then the path.
+std::string resourceText(uint32_t classId, const char* path) {
+    std::string text(4, '\0');
+    std::memcpy(text.data(), &classId, 4);
+    return text + path;
+}
+
+kxfixture::LcmCut cut(std::array<float, 3> eyeFrom, std::array<float, 3> eyeTo, std::array<float, 3> targetFrom,
+                      std::array<float, 3> targetTo) {
+    kxfixture::LcmCut c;
+    c.frameCount = kPlaceCutFrames;
+    c.eye.kind = 3;
+    c.eye.keys = kxfixture::vectorKeys({{eyeFrom[0], eyeFrom[1], eyeFrom[2], kPlaceCutFrames - 1},
+                                        {eyeTo[0], eyeTo[1], eyeTo[2], 0}});
+    c.target.kind = 3;
+    c.target.keys = kxfixture::vectorKeys({{targetFrom[0], targetFrom[1], targetFrom[2], kPlaceCutFrames - 1},
+                                           {targetTo[0], targetTo[1], targetTo[2], 0}});
+    c.rotation = kxfixture::constantTrack(0, 0, 0, 1);
+    c.fov.kind = 3;
+    c.fov.keys = kxfixture::floatKeys({{40, 0}});
+    return c;
+}
+
+std::string toText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+bool stageFileText(const Object& description, uint16_t type, std::string& out, std::string& error) {
+    KxObject* root = build(description, error);
+    const bool written = root != nullptr && fileBytes(root, type, out);
+    kxDelete(root);
+    if (!written && error.empty()) error = "cannot write " + description.className;
+    return written;
+}
+
+}  // namespace
+
+std::vector<uint8_t> placeSchedule() {
+    ScheduleFile file;
+    file.mFrameNum = 1;
+    ScheduleTrack root;
+    root.mKind = kKindNamed;
+    root.mName = "root";
+    ScheduleTrack layout;
+    layout.mKind = kKindUnit;
+    layout.mLineOrParent = kPlaceLayoutLine;
+    layout.mName = "Layout";
+    layout.mClassId = kLayoutClassId;
+    layout.mGroupMask = kKeepGroup;
+    ScheduleTrack parameter;
+    parameter.mKind = kKindResource;
+    parameter.mLineOrParent = 1;
+    parameter.mName = "mpLayoutParameter";
+    parameter.mKeys = {ScheduleKey{0, 0, {}}};
+    parameter.mPoolValues = {resourceText(kLayoutParameterClassId, kPlaceParameterPath)};
+    file.mTracks = {root, layout, parameter};
+    return file.build();
+}
+
+std::vector<uint8_t> placeCameraList() {
+    return kxfixture::writeLcm({cut(kPlaceEye0, kPlaceEye0, kPlaceTarget0, kPlaceTarget0),
+                                cut(kPlaceEye1, kPlaceEye1, kPlaceTarget1, kPlaceTarget1),
+                                cut(kPlaceEye0, kPlaceEye1, kPlaceTarget0, kPlaceTarget1)});
+}
+
+std::string placeArchive(std::string& error) {
+    std::string lpm, court;
+    if (!stageFileText(sampleLayoutParameter(), TYPE_LAYOUT_PARAMETER, lpm, error) ||
+        !stageFileText(sampleCameraPosition(), TYPE_CAMERA_POSITION, court, error)) {
+        return {};
+    }
+    nArchiveFixture::Archive archive;
+    auto add = [&archive](const char* path, const char* className, std::string data) {
+        nArchiveFixture::Entry entry;
+        entry.path = path;
+        entry.className = className;
+        entry.data = std::move(data);
+        archive.entries.push_back(std::move(entry));
+    };
+    // Entries load in order: the schedule's resources come before it.
+    add(kPlaceParameterPath, "nQK::rLayoutParameter", std::move(lpm));
+    add(kCourtPath, "nQK::rCameraPosition", std::move(court));
+    add(kPlaceCameraListPath, "rCameraList", toText(placeCameraList()));
+    add(kPlacePath, "rScheduler", toText(placeSchedule()));
+    return nArchiveFixture::build(archive);
+}
+
+bool writePlaceSample(const std::string& dataDir, std::string& error) {
+    const std::string archive = placeArchive(error);
+    if (archive.empty()) return false;
+    const std::string host = hostFileOf(dataDir + "/nativeDX11x64", kPlacePath, "arc");
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ignored);
+    if (nArchiveFixture::writeFile(host, archive)) return true;
+    error = "cannot write " + host;
+    return false;
+}
+
+}  // namespace nStageWriter

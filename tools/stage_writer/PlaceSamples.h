@@ -1,0 +1,40 @@
+#pragma once
+// The sample place 2 of the QK set: its schedule ("sdl": the unit "Layout"
+// of class nQK::uAppLayout on the layout line, whose layout parameter it
+// sets at frame 0), its layout parameter ("lpm"), the court's camera
+// positions ("QK\scene\court") and a camera list ("lcm") with cuts 0 and 1,
+// the resting cuts of camera positions 0 and 1, and cut 2, the transition
+// between them; all in the place's archive ("arc").
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nStageWriter {
+
+inline constexpr const char* kPlacePath = "QK\\scene\\place02\\place02";
+inline constexpr const char* kPlaceParameterPath = "QK\\scene\\place02\\place02_lpm";
+inline constexpr const char* kPlaceCameraListPath = "QK\\scene\\place02\\place02_cam";
+inline constexpr const char* kCourtPath = "QK\\scene\\court";
+inline constexpr uint32_t kLayoutClassId = 0x461FBFC4;
+inline constexpr uint32_t kLayoutParameterClassId = 0x2C003F02;
+inline constexpr uint32_t kPlaceLayoutLine = 5;
+// Frames of the cuts and the eye and target of each cut's ends.
+inline constexpr uint32_t kPlaceCutFrames = 31;
+inline constexpr std::array<float, 3> kPlaceEye0{0.0f, 150.0f, -600.0f};
+inline constexpr std::array<float, 3> kPlaceEye1{300.0f, 150.0f, -400.0f};
+inline constexpr std::array<float, 3> kPlaceTarget0{0.0f, 100.0f, 0.0f};
+inline constexpr std::array<float, 3> kPlaceTarget1{60.0f, 120.0f, 0.0f};
+
+// The place's schedule.
+std::vector<uint8_t> placeSchedule();
+// Cuts 0 (resting at eye 0), 1 (resting at eye 1) and 2 (eye and target
+// moving from those of cut 0 to those of cut 1).
+std::vector<uint8_t> placeCameraList();
+// The archive's bytes; empty, with `error` set, when a stage file cannot be
+// written.
+std::string placeArchive(std::string& error);
+// The archive under the native root of `dataDir`, at the place's path.
+bool writePlaceSample(const std::string& dataDir, std::string& error);
+
+}  // namespace nStageWriter

@@ -15,7 +15,9 @@
 #include "game/gui/framework/cTouchCtrl.h"
 #include "gui/system/sGUI.h"
 
+class cGUIMessageAnalyzer;
 class cUnit;
+struct cScriptParam;
 
 class sAppGUI : public sGUI {
     KX_DECLARE_CLASS(sAppGUI)
@@ -188,6 +190,17 @@ public:
     virtual s32 takeButtonGuideButton();
     const cButtonGuideRequest& getShownButtonGuide() const { return mShownGuide; }
     u32 getButtonGuideCount() const { return u32(mGuides.size()); }
+
+    // ---- Script command tags (sAppGUIScript.cpp) ----
+    // A tag of a script player's text becomes a command node; other tags
+    // and closing tags are left alone.
+    void onMessageTag(void* analyzer, u32 code, const char* argument, bool closing, void* owner) override;
+    // Builds the record of a tag and appends it as a command node (for
+    // opcode 517 of the QK set with its first word typed after it); false
+    // when no memory or tag was left.
+    bool addScriptCodeNode(cGUIMessageAnalyzer& analyzer, u32 code, const char* argument, bool inlineText);
+    // The record of tag `code` with `argument` (null: none).
+    static void parseTagArguments(u32 code, const char* argument, cScriptParam& param);
 
 private:
     bool mGUIRequestActive[GUI_REQUEST_NUM] = {};

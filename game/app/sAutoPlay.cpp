@@ -20,7 +20,6 @@ KX_DEFINE_CLASS_NAMED(sAutoPlay::cAutoPlayRandom, "sAutoPlay::cAutoPlayRandom", 
 
 namespace {
 
-constexpr u32 TEXT_SKIP_BIT = 0x10;
 constexpr u32 NO_SCENE = 255;
 constexpr s32 SUB_PANEL_ID = 33;
 
@@ -71,7 +70,7 @@ void clearTextSkip() {
     sScenario* manager = sScenario::getCurrent();
     if (manager == nullptr || !manager->isKindOf(&nQK::sScenario::DTI)) return;
     if (nQK::uScriptPlayer* player = static_cast<nQK::sScenario*>(manager)->getRunningScriptPlayer())
-        player->mFlag &= ~TEXT_SKIP_BIT;
+        player->setSkip(false);
 }
 
 }  // namespace

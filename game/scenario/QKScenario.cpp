@@ -239,7 +239,11 @@ uScriptPlayer* sScenario::getScriptPlayer(u32 index) const {
 
 u32 sScenario::getPlayerState(u32 index) const {
     const uScriptPlayer* player = getScriptPlayer(index);
-    return player != nullptr ? player->mState : 0;
+    return player != nullptr ? player->mFlag[0] : 0;
+}
+
+void sScenario::setScriptPlayer(u32 index, uScriptPlayer* player) {
+    if (index < PLAYER_COUNT) mPlayerRef[index].set(player);
 }
 
 uScriptPlayer* sScenario::getRunningScriptPlayer() const {

@@ -58,6 +58,8 @@ public:
     // ---- Players and units ----
     // Script player 0-4, or null.
     uScriptPlayer* getScriptPlayer(u32 index) const;
+    // Puts a player made elsewhere into slot 0-4.
+    void setScriptPlayer(u32 index, uScriptPlayer* player);
     // The first of players 0-3 that runs a script; player 4 never counts.
     uScriptPlayer* getRunningScriptPlayer() const;
     // The state word of player 0-4 (bit 0 running, bit 3 waiting), 0 without it.

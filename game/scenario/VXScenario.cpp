@@ -143,7 +143,7 @@ void sScenario::pauseSound(bool on, bool scenePause) {
 
 u32 sScenario::getPlayerState(u32 index) const {
     cUnit* unit = index < PLAYER_COUNT ? mPlayerRef[index].get() : nullptr;
-    return unit != nullptr && unit->isKindOf(&uScriptPlayer::DTI) ? static_cast<uScriptPlayer*>(unit)->mState : 0;
+    return unit != nullptr && unit->isKindOf(&uScriptPlayer::DTI) ? static_cast<uScriptPlayer*>(unit)->mFlag[0] : 0;
 }
 
 // As the QK set's test, without bit 3 of status word B, and with the VX

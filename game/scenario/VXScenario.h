@@ -90,6 +90,11 @@ public:
     void setPlaceVisited(u32 place, bool visited);
     bool isPlaceVisited(u32 place) const { return place < PLACE_NONE && (mVisitedPlaces >> place & 1u) != 0; }
 
+    // ---- The set's script players ----
+    // Player 0-4 of the set, or null; these hide the QK set's accessors.
+    uScriptPlayer* getScriptPlayer(u32 index) const { return getVXPlayer(index); }
+    void setScriptPlayer(u32 index, uScriptPlayer* player);
+
     // ---- The override texture of place 16 ----
     // When the scene shows place 16 with a layout whose ornament model 1
     // exists: loads the texture once, sets it as the base texture of that

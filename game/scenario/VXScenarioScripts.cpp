@@ -65,6 +65,10 @@ uScriptPlayer* sScenario::getVXPlayer(u32 index) const {
     return unit != nullptr && unit->isKindOf(&uScriptPlayer::DTI) ? static_cast<uScriptPlayer*>(unit) : nullptr;
 }
 
+void sScenario::setScriptPlayer(u32 index, uScriptPlayer* player) {
+    if (index < PLAYER_COUNT) mPlayerRef[index].set(player);
+}
+
 bool sScenario::startMainScript() {
     const s32 number = getScriptNo();
     uScriptPlayer* player = getVXPlayer(MAIN_PLAYER);

@@ -1,55 +1,279 @@
 #include "game/script/VXScriptPlayer.h"
 
+#include <cstring>
+
 #include "core/object/KxDefineClass.h"
-#include "game/app/SaveBlocks.h"
+#include "core/property/KxPropertyList.h"
+#include "game/app/area/sAppArea.h"
+#include "game/app/sAppFlag.h"
+#include "game/app/sLauncher.h"
 #include "game/gui/framework/AppMessageFile.h"
-#include "game/scenario/sScenario.h"
+#include "game/gui/framework/cGUIObjScript.h"
+#include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/story/uBackLogGUI.h"
+#include "game/scenario/VXScenario.h"
+#include "game/script/ScriptPlayerServices.h"
+#include "game/script/ScriptReadPages.h"
+#include "game/sound/sAppSound.h"
+#include "game/unit/AppCharacters.h"
+#include "game/unit/AppStageUnits.h"
+#include "gui/message/rGUIMessage.h"
 
 KX_DEFINE_CLASS(nVX::uScriptPlayer, uAppGUI, 0);
 
 namespace nVX {
 
-uScriptPlayer::~uScriptPlayer() { nAppMessageFile::release(mpMessage); }
+using namespace nScriptBits;
+using M = nGUI::MessageText;
+namespace services = nScriptPlayerServices;
 
-bool uScriptPlayer::loadMessage(s32 script, s32 label, bool reload) {
-    ::sScenario* scenario = ::sScenario::getCurrent();
-    if (scenario == nullptr) return false;
-    if (script >= 0 && (script != mScriptNo || reload || mpMessage == nullptr)) {
-        nAppMessageFile::release(mpMessage);
-        mScriptNo = -1;
-        mpMessage = nAppMessageFile::load(scenario->getScriptNameText(script));
-        if (mpMessage != nullptr) mScriptNo = script;
+namespace {
+
+// Page-end commands that stop the speaker's talking.
+constexpr u32 kPageEndCommands[] = {23, 24, 27, 68, 212, 590};
+
+f32 frameScale(const uScriptPlayer& player) { return player.getFrameRateFactor(); }
+
+// The typing sound of the set; the window's states do not mute it.
+constexpr bool kQKTypingSe = false;
+constexpr s32 kEpisodeSet = sLauncher::EPISODE_VX;
+bool typingWindowHidden() { return false; }
+void requestTypingSe(s32 number) {
+    if (sAppSound* sound = sAppSound::getInstance()) sound->requestSeVX(0, number, nullptr, false);
+}
+
+}  // namespace
+
+#include "game/script/ScriptPlayerShared.inc"
+
+uScriptPlayer::uScriptPlayer(s32 index) : uAppGUI("UI\\0_system\\01_window\\sys_script_jpn"), cScriptPlayerCore(index) {
+    setPriority(PRIORITY_LOWER);
+}
+
+const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
+    static const Dispatch table = [] {
+        Dispatch d;
+        registerCoreCommands(d);
+        return d;
+    }();
+    return table;
+}
+
+void uScriptPlayer::buildPropertyList(KxPropertyList& list) {
+    uAppGUI::buildPropertyList(list);
+    services::addSharedProperties(list, this, *this);
+    list.add(KxProperty::fieldArray(this, "mFlag", KX_PROP_TYPE_U32, mFlag, 1));
+    list.add(KxProperty::field(this, "mMuzaiPageClearHoldTime", KX_PROP_TYPE_F32, &mMuzaiPageClearHoldTime));
+    // "メッセージY座標オフセット" in Shift-JIS.
+    list.add(KxProperty::field(this, "\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x82\x78\x8D\xC0\x95\x57\x83\x49\x83\x74\x83\x5A\x83\x62\x83\x67",
+                               KX_PROP_TYPE_F32, &mMessageYOffset));
+}
+
+void uScriptPlayer::init() {
+    uAppGUI::init();
+    setup();
+}
+
+void uScriptPlayer::setup() {
+    services::bindLayoutObjects(*this, *this, false);
+    setPriority(mID <= 1 ? PRIORITY_UPPER : PRIORITY_LOWER);
+}
+
+void uScriptPlayer::bindTextObject(cGUIObjScript* text) {
+    mpScriptObj = text;
+    mLooseText = text != nullptr;
+    if (text == nullptr) return;
+    text->mpOwner = this;
+    text->raiseTypingFlags(M::TYPING_EVENT | M::TYPING_REPORT_CHARS);
+}
+
+// ---- Commands ----
+
+void uScriptPlayer::execCommand(const cScriptParam& record) {
+    mExtendRoutine = 0;
+    std::memset(&mParam, 0, sizeof(mParam));
+    mParam = record;
+    mParam.terminateStrings();
+    if (Dispatch::Fn handler = getDispatch().handlerOf(mParam.id)) (this->*handler)();
+}
+
+void uScriptPlayer::fadeByTransitionTable(s32 row, s32 column) {
+    s32 kind = 0;
+    s32 index = 0;
+    if (getTransition(row, column, kind, index)) startMasterFade(kind, 0, getFadeFrames(index));
+}
+
+// ---- Short continuations ----
+
+void uScriptPlayer::runTimedWait() {
+    ++mRoutineNo;
+    if (mRoutineTimer <= static_cast<f32>(static_cast<u32>(mParam.arg[0]))) return;
+    setBit(TIMED_WAIT, false);
+    endExtendRoutine();
+}
+
+void uScriptPlayer::runShortTimedWait() {
+    if (mRoutineTimer < 2.0f) return;
+    setBit(TIMED_WAIT, false);
+    endExtendRoutine();
+}
+
+void uScriptPlayer::runPlayer2JumpArg0() {
+    if (mRoutineNo == 0) {
+        mReqLabelNo = static_cast<u32>(mParam.arg[0]);
+        setBit(REQ_PLAYER2_LABEL);
+        mRoutineNo = 1;
+        return;
     }
-    if (script < 0 || mpMessage == nullptr) {
-        scenario->setJumpRequest(1);
+    endExtendRoutine();
+}
+
+void uScriptPlayer::runBranchArg0() {
+    mBranchSceJumpNo = static_cast<u32>(mParam.arg[0]);
+    setBit(REQ_BRANCH);
+}
+
+void uScriptPlayer::runBgScriptArg0() {
+    mBgScriptjumpIndex = static_cast<u32>(mParam.arg[0]);
+    setBit(REQ_BG_SCRIPT);
+}
+
+void uScriptPlayer::runUnitGone() {
+    if (mRoutineNo == 0 && mUnitRef[1].get() == nullptr) endExtendRoutine();
+}
+
+// The scenario keeps no presented item yet: the jump's condition does not
+// hold, and the wait ends.
+void uScriptPlayer::runPresentedItemJump() { endExtendRoutine(); }
+
+// ---- Frame ----
+
+bool uScriptPlayer::isRunningPlayer() const {
+    const sScenario* s = scenario();
+    return s != nullptr && s->getRunningPlayerIndex() == mID && mID < static_cast<s32>(PLAYER_NUM - 1);
+}
+
+void uScriptPlayer::updateSkipBits() {
+    const sScenario* s = scenario();
+    // Every character counting as the speaker blocks the read test.
+    const bool blocked = testBit(QUICK_NAME_OR_ALL_TALK);
+    setBit(PAGE_READ, isNumberedPage() && nScriptReadPages::isPageSkippable(kEpisodeSet, mReadFlgPageNo, blocked));
+    if (s->mScenarioNo == 6) setBit(PAGE_READ, true);
+    if (services::isStatus(s, services::STATUS_NO_SKIP)) setBit(PAGE_READ, false);
+    applySkipInput(s, testBit(QUICK_NAME_OR_ALL_TALK));
+}
+
+void uScriptPlayer::applyRequests() {
+    const sScenario* s = scenario();
+    if (s == nullptr || services::isStatus(s, services::STATUS_BACKLOG) || !isRunningPlayer() || services::isOptionOpen()) return;
+    if (uMsgWndGUI* window = getOwnMsgWnd(true)) {
+        if (mID == 3) services::placeInstance(mpScriptInst, true, window->mNextIconMark != 0 ? 824.0f : 893.0f);
+        services::followWindow(*this, *window);
+    }
+    if (!isRunning() || !s->isRunning()) return;
+    serveRequest();
+    mFlag[0] &= ~CLEARED_REQUESTS;
+}
+
+void uScriptPlayer::serveRequest() {
+    sScenario* s = scenario();
+    sAppArea* areas = sAppArea::getInstance();
+    if (testBit(REQ_CLEAR)) return clear();
+    if (testBit(REQ_LABEL)) return void(loadMessage(mMessageFileNo, static_cast<s32>(mReqLabelNo), false));
+    if (testBit(REQ_PLAYER2_LABEL) || testBit(REQ_PLAYER1_LABEL)) {
+        uScriptPlayer* other = s->getScriptPlayer(testBit(REQ_PLAYER2_LABEL) ? 2 : 1);
+        if (other != nullptr) other->loadMessage(mMessageFileNo, static_cast<s32>(mReqLabelNo), false);
+        if (mpScriptObj != nullptr) mpScriptObj->raiseTypingFlags(M::TYPING_STAY_CANCEL);
+        return;
+    }
+    if (testBit(REQ_SCENE_JUMP)) return services::sceneJump(*s, mSceneJumpNo, false);
+    if (testBit(REQ_BRANCH)) return void(loadMessage(mMessageFileNo, static_cast<s32>(mBranchSceJumpNo), false));
+    if (testBit(REQ_LEAVE)) return services::leaveToLauncher(*s);
+    if (testBit(REQ_RESTART_CHAPTER)) return areas != nullptr ? areas->restartChapter() : void();
+    if (testBit(REQ_RETRY)) return areas != nullptr ? areas->jumpToScript(static_cast<s32>(mRetryJumpNo)) : void();
+    if (testBit(REQ_RESTART_SCENE)) return areas != nullptr ? areas->restartScene() : void();
+    if (testBit(REQ_BG_SCRIPT)) return void(loadMessage(services::globalFileNo(*s, 10, mBgScriptjumpIndex), 0, false));
+    if (testBit(REQ_CLOSED_BG_SCRIPT)) {
+        const s32 file = services::globalFileNo(*s, 11, mBgScriptjumpIndex);
+        return void(loadMessage(file, services::closedBackgroundLabel(mBgScriptjumpIndex), false));
+    }
+    if (testBit(REQ_PENDING_B)) return void(loadMessage(s->getReturnFileB(), s->getReturnLabelB(), false));
+    if (testBit(REQ_PENDING_A)) return void(loadMessage(s->getReturnFileA(), s->getReturnLabelA(), false));
+    if (testBit(REQ_PLAYER2_NAMED)) return labelNameJump();
+    if (testBit(REQ_THANKS)) return services::changeArea("aScrnThanks");
+}
+
+// A name the file does not hold gives label -1, an empty page, as the set
+// does; a missing file raises the load failure.
+void uScriptPlayer::labelNameJump() {
+    sScenario* s = scenario();
+    const char* name = s->getScriptNameText(static_cast<s32>(mJumpFileNo));
+    rGUIMessage* messages = services::loadScriptMessage(name);
+    if (messages == nullptr) return s->setJumpRequest(1);
+    const s32 label = messages->getMessageIndex(mJumpLabelName);
+    nAppMessageFile::release(messages);
+    uScriptPlayer* other = s->getScriptPlayer(2);
+    if (other != nullptr && other->loadMessage(static_cast<s32>(mJumpFileNo), label, false)) {
+        if (mpScriptObj != nullptr) mpScriptObj->raiseTypingFlags(M::TYPING_STAY_CANCEL);
+        return;
+    }
+    s->setJumpRequest(1);
+}
+
+bool uScriptPlayer::isDrawn() const {
+    if (!isWindowDrawn()) return false;
+    const sScenario* s = scenario();
+    if (services::isStatus(s, services::STATUS_TOPIC) && mCameraUsage == 1) return false;
+    const sAppFlag* flags = sAppFlag::getInstance();
+    return !(flags != nullptr && flags->getFlag(0, 2));
+}
+
+// ---- Messages ----
+
+bool uScriptPlayer::loadMessage(s32 file, s32 label, bool force) {
+    sScenario* s = scenario();
+    if (file < 0 || s == nullptr) {
+        if (s != nullptr) s->setJumpRequest(1);
         return false;
     }
-    mLabelNo = label;
-    mState |= STATE_RUNNING | STATE_WAITING;
+    const bool reload = file != mMessageFileNo || force || mpMsgRes == nullptr;
+    if (reload) {
+        clear();
+        mMessageFileNo = file;
+        mLabelNo = static_cast<u32>(label);
+        mpMsgRes = services::loadScriptMessage(s->getScriptNameText(file));
+        if (mpMsgRes == nullptr) {
+            mMessageFileNo = -1;
+            s->setJumpRequest(1);
+            return false;
+        }
+    } else {
+        resetForReload();
+        mLabelNo = static_cast<u32>(label);
+    }
+    setPlay(true);
+    services::setText(mpScriptObj, getCurrentMessageText());
+    if (reload && mpScriptObj != nullptr) mpScriptObj->raiseTypingFlags(M::TYPING_EVENT | M::TYPING_REPORT_CHARS);
+    setBit(RUNNING, true);
     return true;
 }
 
-uScriptPlayer* uScriptPlayer::create(s32 index) {
-    uScriptPlayer* player = kxNew<uScriptPlayer>();
-    if (player != nullptr) player->mIndex = index;
-    return player;
+void uScriptPlayer::resetForReload() {
+    mFlag[0] = 0;
+    resetPageFields();
 }
 
-void uScriptPlayer::storeState(u8* record) const {
-    nSaveBlock::writeU32(record, 0, mState);
-    nSaveBlock::writeU32(record, 4, u32(mLabelNo));
-    nSaveBlock::writeU32(record, 8, u32(mReadFlgPageNo));
-    mRest.store(record + 12);
+
+
+bool uScriptPlayer::isCharacterTalking(s32 id) {
+    const sScenario* s = scenario();
+    if (mTalkHold > 0 || s == nullptr || s->isMouthOff()) return false;
+    if (id != mTalkChrID && !testBit(QUICK_NAME_OR_ALL_TALK)) return false;
+    return isTypingTalk();
 }
 
-void uScriptPlayer::restoreState(const u8* record, s32 script) {
-    const u32 state = nSaveBlock::readU32(record, 0);
-    mLabelNo = s32(nSaveBlock::readU32(record, 4));
-    mReadFlgPageNo = s32(nSaveBlock::readU32(record, 8));
-    mRest.restore(record + 12);
-    // A player that was running loads its script again; without it, it stays idle.
-    mState = 0;
-    if ((state & STATE_RUNNING) != 0 && loadMessage(script, mLabelNo, true)) mState = state;
+void uScriptPlayer::addBackLogLine() {
+    if (uBackLogGUI* log = services::backLog()) log->addLineVX(mMessageFileNo, static_cast<s32>(mLabelNo), static_cast<s32>(mPageNo), mTalkNameTagID, 0, 1, 0, 0);
 }
 
 }  // namespace nVX

@@ -1,53 +1,90 @@
 #pragma once
-// nVX::uScriptPlayer: a script player of the VX set (the scenario manager
-// makes five, numbered 0-4). Least form: it loads the message file of a
-// global script number, keeps the state word (bit 0 running, bit 3 waiting
-// for the player's input), the label, the read-page number and the rest of
-// its 972-byte save record kept whole; the script commands come later.
+// nVX::uScriptPlayer: a script player of the VX set. It follows the QK
+// player's design with one state word (bits named once in ScriptBits.h),
+// its own dispatch table with the set's short continuations
+// (VXScriptCommands.cpp) and its own set's services. storeState and
+// restoreState keep the 972-byte record the scenario's save image holds.
 #include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/uAppGUI.h"
+#include "game/script/ScriptBits.h"
+#include "game/script/ScriptDispatch.h"
+#include "game/script/ScriptPlayerCore.h"
 
-class rGUIMessage;
+class cGUIObjScript;
 
 namespace nVX {
 
-class uScriptPlayer : public uAppGUI {
+class sScenario;
+
+class uScriptPlayer : public uAppGUI, public cScriptPlayerCore {
     KX_DECLARE_CLASS(uScriptPlayer)
 
 public:
-    static constexpr u32 STATE_RUNNING = 1u << 0;
-    static constexpr u32 STATE_WAITING = 1u << 3;
+    using Bit = nScriptBits::Bit;
+    using Dispatch = cScriptDispatch<uScriptPlayer>;
     static constexpr u32 STATE_BYTES = 972;
+    // The state word, label, read page and file the record starts with.
+    static constexpr u32 STATE_KEPT_BYTES = 16;
+    static constexpr s32 NO_SPEAKER_NAME = 68;
+    // Request bits 6-12, 16, 17 and 25 of the word, cleared by every pass.
+    static constexpr u32 CLEARED_REQUESTS = ~0xFDFCE03Fu;
 
-    explicit uScriptPlayer(s32 index = 0) : mIndex(index) {}
-    ~uScriptPlayer() override;
-    // A player of index 0-4 through the class's record; null without memory.
-    static uScriptPlayer* create(s32 index);
+#include "game/script/ScriptPlayerMembers.inc"
+    // Runs the master fade of a transition-table row and column; nothing
+    // outside the table.
+    void fadeByTransitionTable(s32 row, s32 column);
 
-    // Loads the message file of script `script` (again when `reload` is set
-    // or another is loaded) and shows `label`. Script -1, or a file that does
-    // not load, files jump request 1 and fails.
-    bool loadMessage(s32 script, s32 label, bool reload);
-    void storeState(u8* record) const;
-    // Takes a record back with the global script number of the saved
-    // position; a running player loads its script again.
-    void restoreState(const u8* record, s32 script);
+    // ---- Short continuations ----
+    void runTimedWait();
+    void runShortTimedWait();
+    void runJumpArg0() { requestLabel(mParam.arg[0]); }
+    void runJumpArg1() { requestLabel(mParam.arg[1]); }
+    void runJumpArg2() { requestLabel(mParam.arg[2]); }
+    void runJumpArg3() { requestLabel(mParam.arg[3]); }
+    void runJumpArg2AndEnd() {
+        requestLabel(mParam.arg[2]);
+        endExtendRoutine();
+    }
+    void runPlayer2JumpArg0();
+    void runBranchArg0();
+    void runBgScriptArg0();
+    void runEndAtOnce() { endExtendRoutine(); }
+    void runUnitGone();
+    void waitMessageEffect() { endExtendRoutine(); }
+    void runPresentedItemJump();
+    void runPendingB() { setBit(nScriptBits::REQ_PENDING_B); }
+    void runPendingA() { setBit(nScriptBits::REQ_PENDING_A); }
+    void runThanks() { setBit(nScriptBits::REQ_THANKS); }
+    void requestLabel(s32 label) {
+        mReqLabelNo = static_cast<u32>(label);
+        setBit(nScriptBits::REQ_LABEL);
+    }
 
-    bool isRunning() const { return (mState & STATE_RUNNING) != 0; }
-    s32 getIndex() const { return mIndex; }
-    s32 getScriptNo() const { return mScriptNo; }
+    // ---- The state word ----
+    bool testBit(Bit bit) const { return (mFlag[0] & nScriptBits::vxMask(bit)) != 0; }
+    void setBit(Bit bit, bool on = true) {
+        mFlag[0] = on ? mFlag[0] | nScriptBits::vxMask(bit) : mFlag[0] & ~nScriptBits::vxMask(bit);
+    }
 
-    u32 mState = 0;
-    s32 mLabelNo = 0;
-    s32 mReadFlgPageNo = -2;
-    u32 mFlag = 0;
-    // The record past the fields above.
-    cStateRecord<STATE_BYTES - 12> mRest;
+    u32 mFlag[1] = {};
+    f32 mMuzaiPageClearHoldTime = 0.0f;
+    f32 mMessageYOffset = 0.0f;
 
 private:
-    s32 mIndex;
-    s32 mScriptNo = -1;
-    rGUIMessage* mpMessage = nullptr;
+    void serveRequest();
+    void updateSkipBits();
+    void labelNameJump();
+    cUnit* findSpeaker();
+    // The parts both sets share (ScriptPlayerShared.inc).
+    bool isWindowDrawn() const;
+    void noteTypedChar(u32 code, bool japanese);
+    bool isTypingTalk() const;
+    void applySkipInput(const sScenario* s, bool noSkip);
+    bool isNumberedPage() const;
+    bool mLooseText = false;
+    cStateRecord<STATE_BYTES - STATE_KEPT_BYTES> mRecordRest;
 };
+
+void registerCoreCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nVX

@@ -3,77 +3,307 @@
 #include <cstring>
 
 #include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
+#include "game/app/area/sAppArea.h"
+#include "game/app/area/cScriptFileName.h"
+#include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sLauncher.h"
+#include "game/app/sOption.h"
+#include "game/app/sAutoPlay.h"
 #include "game/gui/framework/AppMessageFile.h"
-#include "game/scenario/sScenario.h"
+#include "game/gui/framework/cGUIObjScript.h"
+#include "game/gui/framework/uMentalGaugeGUI.h"
+#include "game/gui/framework/uMsgInput.h"
+#include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/story/uBackLogGUI.h"
+#include "game/scenario/QKScenario.h"
+#include "game/script/ScriptPlayerServices.h"
+#include "game/script/ScriptReadPages.h"
+#include "game/sound/sAppSound.h"
+#include "game/unit/AppCharacters.h"
+#include "game/unit/AppStageUnits.h"
+#include "gui/instance/cGUIInstNull.h"
 #include "gui/message/rGUIMessage.h"
 
 KX_DEFINE_CLASS(nQK::uScriptPlayer, uAppGUI, 0);
 
 namespace nQK {
+
+using namespace nScriptBits;
+using M = nGUI::MessageText;
+namespace services = nScriptPlayerServices;
+
+f32 uScriptPlayer::mMessagePositionOffset = 4.0f;
+f32 uScriptPlayer::mSubtitleMessagePositionOffset = 4.0f;
+
 namespace {
 
-struct cPlayerRecord {
-    u32 mState;
-    s32 mLabelNo;
-    s32 mReadFlgPageNo;
-    s32 mScriptNo;
-};
-static_assert(sizeof(cPlayerRecord) <= uScriptPlayer::STATE_BYTES);
+constexpr f32 kFrameRateBase = 30.0f;
+// Request bits cleared by every request pass.
+constexpr u32 kClearedRequests = 0x3FC0u | 1u << 17 | 1u << 18 | 1u << 26;
+// Page-end commands that stop the speaker's talking.
+constexpr u32 kPageEndCommands[] = {23, 24, 27, 48, 68, 212, 590};
 
-void fileJumpRequest() {
-    if (::sScenario* scenario = ::sScenario::getCurrent()) scenario->setJumpRequest(1);
+f32 frameScale(const uScriptPlayer&) { return kFrameRateBase; }
+
+// The typing sound of the set; no sound while the message window hides.
+constexpr bool kQKTypingSe = true;
+constexpr s32 kEpisodeSet = sLauncher::EPISODE_QK;
+bool typingWindowHidden() {
+    const uMsgWndGUI* window = services::msgWnd(cScriptPlayerCore::MSG_WND_GUI);
+    return window != nullptr && window->isInHideStates();
+}
+void requestTypingSe(s32 number) {
+    if (sAppSound* sound = sAppSound::getInstance()) sound->requestSeQK(0, number, nullptr, false);
 }
 
 }  // namespace
 
-uScriptPlayer::uScriptPlayer(s32 index) : mIndex(index) {}
+#include "game/script/ScriptPlayerShared.inc"
 
-uScriptPlayer::~uScriptPlayer() { nAppMessageFile::release(mpMessage); }
-
-uScriptPlayer* uScriptPlayer::create(s32 index) {
-    uScriptPlayer* player = kxNew<uScriptPlayer>();
-    if (player != nullptr) player->mIndex = index;
-    return player;
+uScriptPlayer::uScriptPlayer(s32 index) : uAppGUI("UI\\0_system\\01_window\\sys_script_jpn"), cScriptPlayerCore(index) {
+    mTalkTextSE = TALK_SE_SILENT;
+    setPriority(PRIORITY_LOWER);
 }
 
-bool uScriptPlayer::loadMessage(s32 script, s32 label, bool reload) {
-    const ::sScenario* scenario = ::sScenario::getCurrent();
-    if (script < 0 || scenario == nullptr) {
-        fileJumpRequest();
+void uScriptPlayer::buildPropertyList(KxPropertyList& list) {
+    uAppGUI::buildPropertyList(list);
+    services::addSharedProperties(list, this, *this);
+    list.add(KxProperty::fieldArray(this, "mFlag", KX_PROP_TYPE_U32, mFlag, 2));
+    list.add(KxProperty::field(this, "mMessagePositionOffset", KX_PROP_TYPE_F32, &mMessagePositionOffset));
+    list.add(KxProperty::field(this, "mSubtitleMessagePositionOffset", KX_PROP_TYPE_F32, &mSubtitleMessagePositionOffset));
+}
+
+void uScriptPlayer::init() {
+    uAppGUI::init();
+    setup();
+}
+
+void uScriptPlayer::setup() {
+    services::bindLayoutObjects(*this, *this, true);
+    if (mID >= 2) {
+        if (mpScriptObj != nullptr) {
+            mFontFilter[0] = mpScriptObj->getFontFilter0();
+            mFontFilter[1] = mpScriptObj->getFontFilter1();
+        }
+        cGUIObject* demo = findChild(findInstance("i_script_demo"), "Script_demo");
+        if (demo != nullptr && demo->isKindOf(&cGUIObjText::DTI)) {
+            mDemoFontFilter[0] = static_cast<cGUIObjText*>(demo)->getFontFilter0();
+            mDemoFontFilter[1] = static_cast<cGUIObjText*>(demo)->getFontFilter1();
+        }
+    }
+    setPriority(mID <= 1 ? PRIORITY_UPPER : PRIORITY_LOWER);
+    setDrawView(1);
+}
+
+void uScriptPlayer::bindTextObject(cGUIObjScript* text) {
+    mpScriptObj = text;
+    mLooseText = text != nullptr;
+    if (text == nullptr) return;
+    text->mpOwner = this;
+    text->raiseTypingFlags(M::TYPING_EVENT | M::TYPING_REPORT_CHARS);
+}
+
+const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
+    static const Dispatch table = [] {
+        Dispatch d;
+        registerCoreCommands(d);
+        return d;
+    }();
+    return table;
+}
+
+// ---- Commands ----
+
+void uScriptPlayer::execCommand(const cScriptParam& record) {
+    mExtendRoutine = 0;
+    std::memset(&mParam, 0, sizeof(mParam));
+    mParam = record;
+    mParam.terminateStrings();
+    const u32 op = mParam.id;
+    if (op != 2 && op != 41 && op != 521 && op != 800 && op != 802) setBit(QUICK_NAME_OR_ALL_TALK, false);
+    if (Dispatch::Fn handler = getDispatch().handlerOf(op)) (this->*handler)();
+}
+
+// ---- Frame ----
+
+bool uScriptPlayer::isRunningPlayer() const {
+    const sScenario* s = scenario();
+    return s != nullptr && s->getRunningPlayerIndex() == mID && mID < static_cast<s32>(PLAYER_NUM - 1);
+}
+
+void uScriptPlayer::updateSkipBits() {
+    const sScenario* s = scenario();
+    setBit(PAGE_READ, isNumberedPage() && nScriptReadPages::isPageSkippable(kEpisodeSet, mReadFlgPageNo, false));
+    if (s->mScenarioNo == 8 || s->mScenarioNo == 9) setBit(PAGE_READ, true);
+    if (services::isStatus(s, services::STATUS_NO_SKIP)) setBit(PAGE_READ, false);
+    applySkipInput(s, false);
+}
+
+void uScriptPlayer::placeScriptInstance() {
+    if (mID != 3 || mpScriptInst == nullptr) return;
+    sAppGUI* gui = sAppGUI::getInstance();
+    const cUnit* window = gui != nullptr ? gui->peekGUI(MSG_WND_GUI) : nullptr;
+    const cUnit* upper = gui != nullptr ? gui->peekGUI(MSG_WND_GUI_UP) : nullptr;
+    if (window == nullptr || !window->isKindOf(&uMsgWndGUI::DTI)) return;
+    const auto* w = static_cast<const uMsgWndGUI*>(window);
+    const bool upperShown = upper != nullptr && upper->isKindOf(&uMsgWndGUI::DTI) && static_cast<const uMsgWndGUI*>(upper)->isShown();
+    const bool mark = w->mNextIconMark != 0;
+    services::placeInstance(mpScriptInst, !(mark && !upperShown && !w->mOverlayVisible), mark ? 824.0f : 893.0f);
+}
+
+void uScriptPlayer::applyRequests() {
+    const sScenario* s = scenario();
+    if (s == nullptr || services::isStatus(s, services::STATUS_BACKLOG) || !isRunningPlayer() || services::isOptionOpen()) return;
+    placeScriptInstance();
+    uMsgWndGUI* window = getOwnMsgWnd(false);
+    if (window == nullptr) {
+        uGUI::update();
+        return;
+    }
+    services::followWindow(*this, *window);
+    if (!isRunning() || !s->isRunning()) return;
+    serveRequest();
+    mFlag[0] &= ~kClearedRequests;
+}
+
+// The first request in the set's order; true when one was served.
+bool uScriptPlayer::serveRequest() {
+    sScenario* s = scenario();
+    sAppArea* areas = sAppArea::getInstance();
+    if (testBit(REQ_CLEAR)) return clear(), true;
+    if (testBit(REQ_LABEL)) return loadMessage(mMessageFileNo, static_cast<s32>(mReqLabelNo), false), true;
+    if (testBit(REQ_PLAYER2_LABEL) || testBit(REQ_PLAYER1_LABEL)) {
+        uScriptPlayer* other = s->getScriptPlayer(testBit(REQ_PLAYER2_LABEL) ? 2 : 1);
+        if (other != nullptr) other->loadMessage(mMessageFileNo, static_cast<s32>(mReqLabelNo), false);
+        if (mpScriptObj != nullptr) mpScriptObj->raiseTypingFlags(M::TYPING_STAY_CANCEL);
+        return true;
+    }
+    if (testBit(REQ_SCENE_JUMP)) return services::sceneJump(*s, mSceneJumpNo, true), true;
+    if (testBit(REQ_BRANCH)) return loadMessage(mMessageFileNo, static_cast<s32>(mBranchSceJumpNo), false), true;
+    if (testBit(REQ_LEAVE)) return services::leaveToLauncher(*s), true;
+    if (testBit(REQ_RESTART_CHAPTER)) return areas != nullptr ? areas->restartChapter() : void(), true;
+    if (testBit(REQ_RETRY)) return areas != nullptr ? areas->jumpToScript(static_cast<s32>(mRetryJumpNo)) : void(), true;
+    if (testBit(REQ_RESTART_SCENE)) return areas != nullptr ? areas->restartScene() : void(), true;
+    if (testBit(REQ_BG_SCRIPT)) return loadMessage(services::globalFileNo(*s, 11, mBgScriptjumpIndex), 0, false), true;
+    if (testBit(REQ_CLOSED_BG_SCRIPT)) {
+        const s32 file = services::globalFileNo(*s, 12, mBgScriptjumpIndex);
+        return loadMessage(file, services::closedBackgroundLabel(mBgScriptjumpIndex + 1), false), true;
+    }
+    if (testBit(REQ_PENDING_B)) return loadMessage(s->getReturnFileB(), s->getReturnLabelB(), false), true;
+    if (testBit(REQ_PENDING_A)) return loadMessage(s->getReturnFileA(), s->getReturnLabelA(), false), true;
+    if (testBit(REQ_PLAYER2_NAMED)) return loadMessageByLabelName(mJumpFileNo, mJumpLabelName, 2), true;
+    if (testBit(REQ_PLAYER0_NAMED)) return loadMessageByLabelName(mJumpFileNo, mJumpLabelName, 0), true;
+    if (testBit(REQ_THANKS)) return services::changeArea("aScrnThanks"), true;
+    return false;
+}
+
+bool uScriptPlayer::isDrawn() const {
+    if (!isWindowDrawn()) return false;
+    const sAppFlag* flags = sAppFlag::getInstance();
+    if (flags != nullptr && flags->getFlag(0, 2)) return false;
+    const sOption* option = sOption::getInstance();
+    return !(flags != nullptr && flags->getFlag(0, 79) && option != nullptr && option->mSubtitleSetting == 1);
+}
+
+// ---- Messages ----
+
+const char* uScriptPlayer::getShownText() const {
+    if (mpMsgRes == nullptr || !isRunning()) return nullptr;
+    return getCurrentMessageText();
+}
+
+bool uScriptPlayer::loadMessage(s32 file, s32 label, bool force) {
+    sScenario* s = scenario();
+    if (file < 0 || s == nullptr) {
+        if (s != nullptr) s->setJumpRequest(1);
         return false;
     }
-    if (script != mScriptNo || reload || mpMessage == nullptr) {
-        nAppMessageFile::release(mpMessage);
-        mScriptNo = -1;
-        mpMessage = nAppMessageFile::load(scenario->getScriptNameText(script));
-        if (mpMessage == nullptr) {
-            fileJumpRequest();
+    if (file == mMessageFileNo && !force && mpMsgRes != nullptr) {
+        resetForReload();
+        mLabelNo = static_cast<u32>(label);
+    } else {
+        clear();
+        mMessageFileNo = file;
+        mLabelNo = static_cast<u32>(label);
+        mpMsgRes = services::loadScriptMessage(s->getScriptNameText(file));
+        if (mpMsgRes == nullptr) {
+            mMessageFileNo = -1;
+            s->setJumpRequest(1);
             return false;
         }
-        mScriptNo = script;
     }
-    mLabelNo = label;
-    mState |= STATE_RUNNING | STATE_WAITING;
+    services::setText(mpScriptObj, getCurrentMessageText());
+    setPlay(true);
+    if (mpScriptObj != nullptr) mpScriptObj->raiseTypingFlags(M::TYPING_EVENT | M::TYPING_REPORT_CHARS);
+    setBit(RUNNING, true);
     return true;
 }
 
-const char* uScriptPlayer::getShownText() const {
-    if (mpMessage == nullptr || !isRunning() || mLabelNo < 0) return nullptr;
-    return mpMessage->getMessage(static_cast<u32>(mLabelNo));
+bool uScriptPlayer::loadMessageByLabelName(u32 file, const char* name, s32 player) {
+    sScenario* s = scenario();
+    if (s == nullptr) return false;
+    const s32 label = services::findLabel(s->getScriptNameText(static_cast<s32>(file)), name);
+    uScriptPlayer* target = label >= 0 ? s->getScriptPlayer(static_cast<u32>(player)) : nullptr;
+    if (target != nullptr && target->loadMessage(static_cast<s32>(file), label, false)) {
+        if (mpScriptObj != nullptr) mpScriptObj->raiseTypingFlags(M::TYPING_STAY_CANCEL);
+        return true;
+    }
+    s->setJumpRequest(1);
+    return false;
 }
 
-void uScriptPlayer::storeState(u8* record) const {
-    std::memset(record, 0, STATE_BYTES);
-    const cPlayerRecord state{mState, mLabelNo, mReadFlgPageNo, mScriptNo};
-    std::memcpy(record, &state, sizeof(state));
+void uScriptPlayer::resetForReload() {
+    mFlag[0] = mFlag[1] = 0;
+    resetPageFields();
 }
 
-void uScriptPlayer::restoreState(const u8* record, s32 script) {
-    cPlayerRecord state;
-    std::memcpy(&state, record, sizeof(state));
-    mReadFlgPageNo = state.mReadFlgPageNo;
-    mState = 0;
-    if ((state.mState & STATE_RUNNING) != 0 && loadMessage(script, state.mLabelNo, true)) mState = state.mState;
+
+
+bool uScriptPlayer::isCharacterTalking(s32 id) {
+    const sScenario* s = scenario();
+    if (mTalkHold > 0 || s == nullptr || s->isMouthOff()) return false;
+    const sAppFlag* flags = sAppFlag::getInstance();
+    const bool alias = mTalkChrID == static_cast<s32>(CHARACTER_ALIAS_FROM) && id == static_cast<s32>(CHARACTER_ALIAS_TO) &&
+                       flags != nullptr && flags->getFlag(0, 73);
+    if (id != mTalkChrID && !alias) return false;
+    return isTypingTalk();
+}
+
+void uScriptPlayer::showNameTag(s32 nameId) {
+    const sAppFlag* flags = sAppFlag::getInstance();
+    if (nameId == 100 && flags != nullptr && flags->getFlag(0, 87)) nameId = 94;
+    if (nameId == 2 && flags != nullptr && flags->getFlag(0, 88)) nameId = NO_SPEAKER_NAME;
+    uMsgWndGUI* window = getOwnMsgWnd(true);
+    if (window == nullptr) return;
+    if (window->isShown()) {
+        if (!window->isInHideStates()) window->setNameTag(nameId);
+        mTalkNameTagID = nameId;
+        return;
+    }
+    if (!window->isInHideStates()) {
+        window->setNameTag(nameId);
+        window->refreshNameTag();
+    }
+    mTalkNameTagID = nameId;
+    const bool quick = testBit(QUICK_NAME_OR_ALL_TALK) || (mpScriptObj != nullptr && mpScriptObj->hasWindowCommandAhead());
+    window->show(quick);
+    services::setPageClearMode(quick);
+    if (!quick) startExtendRoutine(0);
+}
+
+void uScriptPlayer::getTextColor(u32& colour, u32 k, bool ignorePlayer) const {
+    const sScenario* s = scenario();
+    const s32 running = s != nullptr ? s->getRunningPlayerIndex() : 4;
+    colour = cScriptPlayerCore::getTextColor(k, !ignorePlayer && running >= 0 && running <= 1);
+}
+
+void uScriptPlayer::addBackLogLine() {
+    if (uBackLogGUI* log = services::backLog()) {
+        log->addLineQK(mMessageFileNo, static_cast<s32>(mLabelNo), static_cast<s32>(mPageNo), mTalkNameTagID, 0, 0, 0, 0);
+    }
 }
 
 }  // namespace nQK

@@ -1,53 +1,94 @@
 #pragma once
 // nQK::uScriptPlayer: a script player of the QK set (the scenario manager
-// makes five, numbered 0-4). Least form: it loads the message file of a
-// global script number, shows one message of it, and keeps the state word
-// (bit 0 running, bit 3 waiting for the player's input), the label and the
-// read-page number in its 980-byte save record; the script commands come
-// later.
+// makes five, numbered 0-4). It shows one label of a message file page by
+// page through its text object, runs the command records that typing
+// reaches (one dispatch table of the set, QKScriptCommands.cpp), lets a
+// command wait in a per-frame continuation, and carries out the jump
+// requests that commands set in its state words after the frame's typing.
+// The page end, the save block and the command families come with their own
+// files; storeState and restoreState keep the short record the scenario's
+// save image holds for now.
+#include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/uAppGUI.h"
+#include "game/script/ScriptBits.h"
+#include "game/script/ScriptDispatch.h"
+#include "game/script/ScriptPlayerCore.h"
 
+class cGUIObjScript;
 class rGUIMessage;
 
 namespace nQK {
 
-class uScriptPlayer : public uAppGUI {
+class sScenario;
+
+class uScriptPlayer : public uAppGUI, public cScriptPlayerCore {
     KX_DECLARE_CLASS(uScriptPlayer)
 
 public:
-    static constexpr u32 STATE_RUNNING = 1u << 0;
-    static constexpr u32 STATE_WAITING = 1u << 3;
+    using Bit = nScriptBits::Bit;
+    using Dispatch = cScriptDispatch<uScriptPlayer>;
+    static constexpr u32 STATE_RUNNING = 1u << nScriptBits::RUNNING;
+    static constexpr u32 STATE_WAITING = 1u << nScriptBits::PAGE_END;
     static constexpr u32 STATE_BYTES = 980;
+    // The state word, label, read page and file the record starts with.
+    static constexpr u32 STATE_KEPT_BYTES = 16;
+    static constexpr s32 NO_SPEAKER_NAME = 49;
+    static constexpr s32 TALK_SE_SILENT = 12;
+    static constexpr u32 MOTION_QUEUE_SIZE = 16;
+    static constexpr u32 CHARACTER_ALIAS_FROM = 4;
+    static constexpr u32 CHARACTER_ALIAS_TO = 110;
 
-    explicit uScriptPlayer(s32 index = 0);
-    ~uScriptPlayer() override;
-    // A player of index 0-4 through the class's record; null without memory.
-    static uScriptPlayer* create(s32 index);
+#include "game/script/ScriptPlayerMembers.inc"
+    bool loadMessageByLabelName(u32 file, const char* name, s32 player);
+    void setSkip(bool on) { setBit(nScriptBits::SKIP, on); }
+    void showNameTag(s32 nameId);
+    void getTextColor(u32& colour, u32 k, bool ignorePlayer) const;
 
-    // Shows message `label` of script `script`'s message file, loading the
-    // file when another is loaded or `reload` is set. Script -1, or a file
-    // that does not load, files jump request 1 and fails.
-    bool loadMessage(s32 script, s32 label, bool reload);
-    void storeState(u8* record) const;
-    // Takes a record back; a running player loads its script again.
-    void restoreState(const u8* record, s32 script);
+    // ---- State words ----
+    bool testBit(Bit bit) const { return (mFlag[nScriptBits::qkWord(bit)] & nScriptBits::qkMask(bit)) != 0; }
+    void setBit(Bit bit, bool on = true) {
+        u32& word = mFlag[nScriptBits::qkWord(bit)];
+        word = on ? word | nScriptBits::qkMask(bit) : word & ~nScriptBits::qkMask(bit);
+    }
 
-    bool isRunning() const { return (mState & STATE_RUNNING) != 0; }
-    bool isWaitingForInput() const { return (mState & STATE_WAITING) != 0; }
-    s32 getIndex() const { return mIndex; }
-    s32 getScriptNo() const { return mScriptNo; }
+    bool isWaitingForInput() const { return testBit(nScriptBits::PAGE_END); }
+    s32 getIndex() const { return mID; }
+    s32 getScriptNo() const { return mMessageFileNo; }
     // The text of the message shown, or null.
     const char* getShownText() const;
 
-    u32 mState = 0;
-    s32 mLabelNo = 0;
-    s32 mReadFlgPageNo = -2;
-    u32 mFlag = 0;
+    u32 mFlag[2] = {};
+    u32 mFontFilter[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
+    u32 mDemoFontFilter[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
+    u32 mCommandValue = 0;
+    struct MotionEntry {
+        u16 mCharacter;
+        u16 mAction;
+    };
+    MotionEntry mMotionQueue[MOTION_QUEUE_SIZE] = {};
+    u32 mMotionNoStart = 0;
+    s16 mMotionCursor = -1;
+    s16 mMotionLast = -1;
+    static f32 mMessagePositionOffset;
+    static f32 mSubtitleMessagePositionOffset;
 
 private:
-    s32 mIndex;
-    s32 mScriptNo = -1;
-    rGUIMessage* mpMessage = nullptr;
+    void placeScriptInstance();
+    bool serveRequest();
+    void updateSkipBits();
+    cUnit* findSpeaker();
+    // The parts both sets share (ScriptPlayerShared.inc).
+    bool isWindowDrawn() const;
+    void noteTypedChar(u32 code, bool japanese);
+    bool isTypingTalk() const;
+    void applySkipInput(const sScenario* s, bool noSkip);
+    bool isNumberedPage() const;
+    bool mLooseText = false;
+    cStateRecord<STATE_BYTES - STATE_KEPT_BYTES> mRecordRest;
 };
+
+// The set's command rows: 801-803, the waits that only start,
+// and the opcodes without effect (QKScriptCommands.cpp).
+void registerCoreCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nQK

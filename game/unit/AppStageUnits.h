@@ -63,7 +63,7 @@ public:
 
 // The stage units each set declares alike; nQK::uAppLayout is in
 // game/setqk/stage.
-#define KX_APP_STAGE_CLASSES(SCENE_PLACE)                                      \
+#define KX_APP_STAGE_CLASSES(SCENE_PLACE, SLOTS)                               \
     /* Plays a place's schedule and holds the place's layout. */               \
     class uLayoutScheduler : public uScheduler {                               \
         KX_DECLARE_CLASS(uLayoutScheduler)                                     \
@@ -114,9 +114,14 @@ public:
             if (const uAppLayout* layout = getLayout()) AppSceneFog::setDensity(layout->colorFogRef(), density); \
         }                                                                      \
                                                                                \
-        /* The characters standing in the scene by character id (0-127). */ \
-        static constexpr u32 CHARACTER_SLOTS = 128;                            \
-        cUnit* getCharacter(u32 id) const { return id < CHARACTER_SLOTS ? mCharacters[id].get() : nullptr; } \
+        /* ---- Character slots by character id and the set's id aliases   \
+           (AppStageUnitsCharacters.cpp) ---- */                               \
+        static constexpr u32 CHARACTER_SLOTS = SLOTS;                          \
+        /* The character of an id after the set's aliases; null outside the   \
+           slots. */                                                           \
+        cUnit* getCharacter(s32 id) const;                                     \
+        /* The slot itself, without aliases. */                                \
+        cUnit* getCharacterSlot(u32 id) const { return id < CHARACTER_SLOTS ? mCharacters[id].get() : nullptr; } \
         void setCharacter(u32 id, cUnit* character) {                          \
             if (id < CHARACTER_SLOTS) mCharacters[id].set(character);          \
         }                                                                      \
@@ -151,7 +156,7 @@ public:
 
 namespace nQK {
 constexpr u32 SCENE_STATE_BYTES = 5216;
-KX_APP_STAGE_CLASSES(KX_QK_SCENE_PLACE)
+KX_APP_STAGE_CLASSES(KX_QK_SCENE_PLACE, 185)
 }  // namespace nQK
 
 namespace nVX {
@@ -199,7 +204,7 @@ private:
     cUnitRef mOrnaments[ORNAMENT_SLOTS];
 };
 
-KX_APP_STAGE_CLASSES(KX_VX_SCENE_PLACE)
+KX_APP_STAGE_CLASSES(KX_VX_SCENE_PLACE, 110)
 }  // namespace nVX
 
 #undef KX_APP_STAGE_CLASSES

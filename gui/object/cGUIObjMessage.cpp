@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/object/KxDefineClass.h"
+#include "gui/message/cGUIMessageAnalyzer.h"
 #include "gui/object/GUIQuad.h"
 #include "gui/text/GUIMessageProperties.h"
 #include "gui/unit/uGUI.h"
@@ -97,4 +98,15 @@ void cGUIObjMessage::notifyTypingState(u32 state, u32 old) {
 void cGUIObjText::buildPropertyList(KxPropertyList& list) {
     cGUIObjMessage::buildPropertyList(list);
     nGUI::addTypingProperties(list, this);
+}
+
+bool cGUIObjText::isWindowCommand(const void*) const { return false; }
+
+bool cGUIObjText::hasWindowCommandAhead() const {
+    for (const nGUI::MTag* tag = getCurrentTag(); tag != nullptr; tag = tag->mpNext) {
+        const u32 kind = tag->getKind();
+        if (kind == cGUIMessageAnalyzer::KIND_CHAR) return false;
+        if (kind == cGUIMessageAnalyzer::KIND_COMMAND && isWindowCommand(tag->getPayload())) return true;
+    }
+    return false;
 }

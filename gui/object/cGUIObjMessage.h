@@ -48,4 +48,9 @@ class cGUIObjText : public cGUIObjMessage {
 public:
     void buildPropertyList(KxPropertyList& list) override;
     bool isTypingText() const override { return true; }
+    // Whether a command node that handles the message window follows the
+    // typing position before the next character node.
+    bool hasWindowCommandAhead() const;
+    // Which command payloads handle the window: none here.
+    virtual bool isWindowCommand(const void* payload) const;
 };

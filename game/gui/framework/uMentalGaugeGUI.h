@@ -10,6 +10,8 @@ public:
     static constexpr u32 RECORD_BYTES = 8;
 
     bool isShown() const { return mGaugeState >= 1 && mGaugeState <= 4; }
+    // The gauge moves in its states 1, 4 and 5 (least form of its animation).
+    bool isAnimating() const { return mGaugeState == 1 || mGaugeState == 4 || mGaugeState == 5; }
     void storeState(u8* record) const;
     void restoreState(const u8* record);
 

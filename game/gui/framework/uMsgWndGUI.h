@@ -1,19 +1,80 @@
 #pragma once
-// uMsgWndGUI: the message window (GUI id 0) and the second message window
-// (GUI id 37). Least form: the caption id it shows and its record in the
-// game block; the window itself comes later.
+// uMsgWndGUI: the message window (GUI id 0, and id 37 for the upper window)
+// with its name tag; uNameTagGUI: a name tag on its own. Least forms: the
+// window's sub-states (0 closed, 1 opening, 2 shown, 5-7 being hidden, 6 the
+// closed state of the judging wait), its fades and the tag's changes end
+// after mFadeFrames moves, the name id shown, the window's text offsets, its
+// next-icon mark, the overlay's visibility, the caption id and the window's
+// record in the game block. They draw nothing yet.
 #include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/uAppGUI.h"
+
+class uNameTagGUI : public uAppGUI {
+    KX_DECLARE_CLASS(uNameTagGUI)
+
+public:
+    void move() override;
+    // Writes the speaker name at once.
+    void setName(s32 nameId) { mNameId = nameId; }
+    // Nothing when `nameId` is shown already; animated changes keep the tag
+    // busy for mFadeFrames moves.
+    void changeName(s32 nameId, bool animated);
+    void setVisible(bool on) { mVisible = on; }
+    bool isVisible() const { return mVisible; }
+    bool isBusy() const { return mBusyFrames > 0; }
+
+    s32 mNameId = -1;
+    bool mVisible = false;
+    s32 mBusyFrames = 0;
+    s32 mFadeFrames = 1;
+    u32 mChanges = 0;
+};
 
 class uMsgWndGUI : public uAppGUI {
     KX_DECLARE_CLASS(uMsgWndGUI)
 
 public:
+    enum SubState : s32 { CLOSED = 0, OPENING = 1, SHOWN = 2, HIDING = 5, JUDGE_CLOSED = 6, HIDING_LAST = 7 };
     static constexpr u32 RECORD_BYTES = 80;
 
     void storeState(u8* record) const { mRecord.store(record); }
     void restoreState(const u8* record) { mRecord.restore(record); }
 
+    void move() override;
+    void show(bool atOnce);
+    // `mode` 0 closes to the closed state, 1 to the judging wait's state.
+    void hide(bool atOnce, s32 mode = 0);
+    bool isShown() const { return mSubState == SHOWN && !mNameTagHiding; }
+    bool isBusy() const { return mSubState == OPENING || isHiding() || mNameTagBusyFrames > 0; }
+    bool isHiding() const { return mSubState >= HIDING && mSubState <= HIDING_LAST && mSubState != JUDGE_CLOSED; }
+    // Sub-states 5-7: the window is on its way out (or closed for judging).
+    bool isInHideStates() const { return mSubState >= HIDING && mSubState <= HIDING_LAST; }
+    // The name tag by the speaker rules and without them; both change it.
+    void setSpeaker(s32 nameId) { setNameTag(nameId); }
+    void setNameTag(s32 nameId);
+    void refreshNameTag() { ++mNameTagRefreshes; }
+    // Writes the speaker-less name and hides the tag.
+    void hideNameTag(s32 noSpeakerNameId);
+
+    s32 mSubState = CLOSED;
+    s32 mFadeFrames = 1;
+    s32 mFrames = 0;
+    s32 mNameId = -1;
+    bool mNameTagVisible = false;
+    bool mNameTagHiding = false;
+    s32 mNameTagBusyFrames = 0;
+    u32 mNameTagRefreshes = 0;
+    u32 mOpens = 0;
+    u32 mQuickOpens = 0;
+    f32 mTextOffsetX = 0.0f;
+    f32 mTextOffsetY = 0.0f;
+    u8 mNextIconMark = 0;
+    bool mOverlayVisible = false;
+    // Bit 14 of the window's panel, which the together text clears.
+    u32 mPanelBits = 0;
     s32 mCaptionId = 0;
     cStateRecord<RECORD_BYTES> mRecord;
+
+private:
+    s32 mHideTarget = CLOSED;
 };

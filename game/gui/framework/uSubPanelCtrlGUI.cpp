@@ -8,3 +8,8 @@
 KX_DEFINE_CLASS(uSubPanelCtrlGUI, uAppGUI, KxDTI::ABSTRACT);
 
 uSubPanelCtrlGUI::uSubPanelCtrlGUI() : uAppGUI(nGameGUILayout::SUB_PANEL_CTRL) {}
+
+void uSubPanelCtrlGUI::move() {
+    uAppGUI::move();
+    if (mChangeLeft > 0 && --mChangeLeft == 0) finishStateChange();
+}

@@ -2,7 +2,8 @@
 // uSubPanelCtrlGUI: the sub-panel controller (GUI id 33). Least form: its
 // layout, the panel mode the sound front and the back log read, and the
 // flag byte of the scenario area's menu sequence, its state numbers, phase,
-// busy flag, topic-panel routine and detective-menu reference, and
+// busy flag, topic-panel routine and detective-menu reference, a state
+// change that takes a number of moves, and
 // which of the current panel's eight items are available; it has no
 // page-clear panel yet (the panels come later).
 #include "app/unit/cUnitRef.h"
@@ -39,6 +40,23 @@ public:
     s32 mTopicRoutine = 0;
     // The detective menu while an investigation shows it (none when absent).
     cUnitRef mDetectiveTop;
+    s32 mStatePrev = 0;
+    // Requests state n: it becomes the next state and the change runs for
+    // mChangeFrames moves (least form of the leave and enter phases).
+    void setState(s32 n) {
+        mStateNext = n;
+        mChangeLeft = mChangeFrames;
+        if (mChangeLeft <= 0) finishStateChange();
+    }
+    bool isChangingState() const { return mChangeLeft > 0; }
+    void move() override;
+    s32 mChangeFrames = 1;
+    s32 mChangeLeft = 0;
+    void finishStateChange() {
+        mChangeLeft = 0;
+        mStatePrev = mState;
+        mState = mStateNext;
+    }
     u32 mAvailableItems = 0xFFFF;
 
     // ---- What the auto save asks before it saves (least form) ----

@@ -38,7 +38,7 @@ bool flag(u32 type, s32 index) {
 s32 runningLabelNo(const sScenario& manager) {
     if (!manager.isKindOf(&nQK::sScenario::DTI)) return -1;
     const nQK::uScriptPlayer* player = static_cast<const nQK::sScenario&>(manager).getRunningScriptPlayer();
-    return player != nullptr ? player->mLabelNo : -1;
+    return player != nullptr ? static_cast<s32>(player->mLabelNo) : -1;
 }
 
 // The VX set's fourth scenario has two scenes that show no icon.

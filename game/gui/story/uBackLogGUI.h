@@ -1,8 +1,8 @@
 #pragma once
 // uBackLogGUI: the back log (GUI id 2). Least form: the reload of the
 // add-on episodes' name messages, counted; the lines added through either
-// set's entry, kept as given; the open, which happens once; and its save
-// record as plain bytes. Showing the log comes later.
+// set's entry, kept as given, the last 50 of them; the open, which happens
+// once; and its save record as plain bytes. Showing the log comes later.
 #include <vector>
 
 #include "game/gui/framework/cStateRecord.h"
@@ -12,8 +12,10 @@ class uBackLogGUI : public uAppGUI {
     KX_DECLARE_CLASS(uBackLogGUI)
 
 public:
+    static constexpr u32 LINE_NUM = 50;
     // One line as added: its set (1 VX, 2 QK), the global script number,
-    // the message number and the six further arguments.
+    // the message number and the six further arguments (the script players
+    // give the page, the name id, the kind, the flag and two extra words).
     struct Line {
         s32 set;
         s32 script;
@@ -24,15 +26,17 @@ public:
     void reloadAddOnNames() { ++mAddOnNameLoads; }
     u32 getAddOnNameLoads() const { return mAddOnNameLoads; }
 
+    // One line of a set; the oldest line makes room when 50 are kept.
     void addLineQK(s32 script, s32 message, s32 a, s32 b, s32 c, s32 d, s32 e, s32 f) {
-        mLines.push_back({2, script, message, {a, b, c, d, e, f}});
+        addLine({2, script, message, {a, b, c, d, e, f}});
     }
     void addLineVX(s32 script, s32 message, s32 a, s32 b, s32 c, s32 d, s32 e, s32 f) {
-        mLines.push_back({1, script, message, {a, b, c, d, e, f}});
+        addLine({1, script, message, {a, b, c, d, e, f}});
     }
     // Opens the log; a second open changes nothing.
     void open() { mOpen = true; }
     bool isOpen() const { return mOpen; }
+    // The lines kept, the oldest first.
     const std::vector<Line>& getLines() const { return mLines; }
     // Its record in the game block and at the start of the retry area.
     static constexpr u32 RECORD_BYTES = 1412;
@@ -41,6 +45,7 @@ public:
     cStateRecord<RECORD_BYTES> mRecord;
 
 private:
+    void addLine(const Line& line);
     u32 mAddOnNameLoads = 0;
     std::vector<Line> mLines;
     bool mOpen = false;

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "core/object/KxDefineClass.h"
+#include "game/gui/framework/uMsgWndGUI.h"
 #include "game/unit/sAppUnit.h"
 #include "game/unit/uAppUnit.h"
 
@@ -75,6 +76,21 @@ TEST_F(AppGUIRegistryTest, IdsWithoutABuiltClassOpenNothing) {
     mGUI.setGUI(55, probe);
     EXPECT_FALSE(mGUI.isOpen(55));
     kxDelete(probe);
+}
+
+TEST_F(AppGUIRegistryTest, BothMessageWindowIdsOpenTheMessageWindow) {
+    // Id 0 on line 15, id 37 on line 16; each accessor opens its own once.
+    EXPECT_EQ(mGUI.peekGUI(0), nullptr);
+    cUnit* first = mGUI.getMsgWndGUI();
+    cUnit* second = mGUI.getMsgWndGUI2();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(first->isKindOf(&uMsgWndGUI::DTI));
+    EXPECT_TRUE(second->isKindOf(&uMsgWndGUI::DTI));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(mGUI.getMsgWndGUI(), first);
+    EXPECT_EQ(mpUnit->getMoveLine(15).getUnitNum(), 1u);
+    EXPECT_EQ(mpUnit->getMoveLine(16).getUnitNum(), 1u);
 }
 
 TEST_F(AppGUIRegistryTest, TheIdTableGivesLinesMasksAndReferences) {

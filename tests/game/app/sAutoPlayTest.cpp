@@ -453,15 +453,15 @@ TEST_F(AutoPlayTest, WhileRunningTheTextSkipBitAndTheAutoClearFlagAreKept) {
     qk.setup();
     nQK::uScriptPlayer* player = qk.getScriptPlayer(0);
     ASSERT_NE(player, nullptr);
-    player->mState |= nQK::uScriptPlayer::STATE_RUNNING;
-    player->mFlag = 0x11;
+    // The running bit and the text-skip bit (bit 4) of the state word.
+    player->mFlag[0] = nQK::uScriptPlayer::STATE_RUNNING | 0x10u;
     qk.mScenarioNo = 1;
     option().mAssist = 0;
     autoPlay().mActive = true;
     autoPlay().mAutoClear = true;
     mSystems.mpFlag->clearFlag(2, 255);
     autoPlay().update();
-    EXPECT_EQ(player->mFlag, 0x01u);
+    EXPECT_EQ(player->mFlag[0], nQK::uScriptPlayer::STATE_RUNNING) << "only the text-skip bit is cleared";
     EXPECT_TRUE(mSystems.mpFlag->getFlag(2, 255)) << "kept set every frame in auto clear";
     qk.release();
 }

@@ -118,13 +118,13 @@ TEST_F(QKScenarioTest, PlayersAndTheMenuRule) {
     ASSERT_NE(s.getScriptPlayer(4), nullptr);
     EXPECT_NE(s.getMsgInput(), nullptr);
     EXPECT_EQ(s.getScriptPlayer(5), nullptr);
-    s.getScriptPlayer(4)->mState = nQK::uScriptPlayer::STATE_RUNNING;
+    s.getScriptPlayer(4)->mFlag[0] = nQK::uScriptPlayer::STATE_RUNNING;
     EXPECT_EQ(s.getRunningScriptPlayer(), nullptr) << "player 4 is never reported";
     EXPECT_EQ(s.getRunningPlayerIndex(), 4);
 
     EXPECT_FALSE(s.isMenuAllowed()) << "no player waits for input";
     nQK::uScriptPlayer* main = s.getScriptPlayer(3);
-    main->mState = nQK::uScriptPlayer::STATE_RUNNING | nQK::uScriptPlayer::STATE_WAITING;
+    main->mFlag[0] = nQK::uScriptPlayer::STATE_RUNNING | nQK::uScriptPlayer::STATE_WAITING;
     EXPECT_EQ(s.getRunningPlayerIndex(), 3);
     EXPECT_TRUE(s.isMenuAllowed());
     s.setCourtRecordOpen(true);

@@ -1,0 +1,270 @@
+// The road of one message line: the generated sample scripts shown by
+// player 3 of each set in the generated player layout with the generated
+// font, typed page by page; their command nodes reach the player in typing
+// order, a wait that only starts holds the typing, the VX set's short
+// continuations end their waits, and a label jump loads its label in the
+// frame that asked for it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "core/io/KxMemoryStream.h"
+#include "core/property/KxPropertyList.h"
+#include "core/object/KxDefineClass.h"
+#include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/area/cScriptFileName.h"
+#include "game/gui/framework/cGUIObjScript.h"
+#include "game/gui/framework/uMsgWndGUI.h"
+#include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
+#include "game/script/VXScriptPlayer.h"
+#include "game/script/uScriptPlayer.h"
+#include "game/support/AppResourceFixture.h"
+#include "gui/font/rGUIFont.h"
+#include "gui/instance/cGUIInstAnimation.h"
+#include "gui/layout/rGUI.h"
+#include "gui/message/rGUIMessage.h"
+#include "sampledata/ScriptSample.h"
+
+namespace {
+
+constexpr s32 kSampleFile = 5;
+
+// Scenario managers whose file 5 is the sample script.
+class sSampleScenarioQK : public nQK::sScenario {
+    KX_DECLARE_CLASS(sSampleScenarioQK)
+
+public:
+    const char* getScriptNameText(s32 file) const override { return file == kSampleFile ? nSampleData::kSampleScriptQK : ""; }
+};
+
+class sSampleScenarioVX : public nVX::sScenario {
+    KX_DECLARE_CLASS(sSampleScenarioVX)
+
+public:
+    const char* getScriptNameText(s32 file) const override { return file == kSampleFile ? nSampleData::kSampleScriptVX : ""; }
+};
+
+}  // namespace
+
+KX_DEFINE_CLASS(sSampleScenarioQK, nQK::sScenario, 0);
+KX_DEFINE_CLASS(sSampleScenarioVX, nVX::sScenario, 0);
+
+namespace {
+
+using M = nGUI::MessageText;
+
+class ScriptSampleTest : public AppResourceFixture {
+protected:
+    // A tag pool large enough for the sample's pages.
+    sGUI* makeGUI() override {
+        void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
+        return ::new (block) sAppGUI(sGUI::Settings{4096, 1024, 1024, 1});
+    }
+    void SetUp() override {
+        AppResourceFixture::SetUp();
+        mpFlag = kxNew<sAppFlag>();
+        char layoutPath[cScriptFileName::PATH_SIZE];
+        sAppResource::substituteLanguage(layoutPath, nSampleData::kScriptPlayerLayout, sAppResource::LANGUAGE_TEXT);
+        auto* layout = static_cast<rGUI*>(mpResource->createEntry(&rGUI::DTI, layoutPath, 0, 0));
+        ASSERT_NE(layout, nullptr);
+        const std::vector<uint8_t> bytes = nSampleData::scriptPlayerLayoutBytes();
+        ASSERT_TRUE(layout->loadImage(bytes.data(), u32(bytes.size())));
+        layout->addState(cResource::STATE_LOADED);
+        mHeld.push_back(layout);
+        mpFont = kxNew<rGUIFont>();
+        std::vector<uint8_t> font = nSampleData::scriptSampleFont();
+        KxMemoryStream stream;
+        stream.attach(font.data(), u32(font.size()), KxMemoryStream::READABLE);
+        ASSERT_TRUE(mpFont->load(stream));
+        // The game hands its fonts to the GUI system's slots.
+        mpGUI->setFontSlot(mpFont, 0);
+        KxPropertyList properties;
+        mpGUI->buildPropertyList(properties);
+        KxProperty* useSystemFont = properties.findByName("UseSystemFont");
+        ASSERT_NE(useSystemFont, nullptr);
+        useSystemFont->setU8(1);
+        mpWindow = kxNew<uMsgWndGUI>();
+        app().setGUI(0, mpWindow);
+    }
+    void TearDown() override {
+        if (mStop) mStop();
+        app().setGUI(0, nullptr);
+        kxDelete(mpWindow);
+        mpGUI->setFontSlot(nullptr, 0);
+        kxDelete(mpFont);
+        for (cResource* resource : mHeld) mpResource->release(resource);
+        kxDelete(mpFlag);
+        AppResourceFixture::TearDown();
+    }
+    sAppGUI& app() { return *static_cast<sAppGUI*>(mpGUI); }
+    // The sample script of a set at its data path, with a third label of
+    // waits and a jump added for the road's checks.
+    void addSampleMessages(bool qk) {
+        nGuiTextFixture::MessageSet set = nSampleData::scriptSampleMessages(qk, "jpn");
+        set.messages.push_back("<S801 103>あ<S057>い<S004 1>う");
+        set.labels.push_back({"WAITS", 2});
+        char path[cScriptFileName::PATH_SIZE];
+        ASSERT_TRUE(cScriptFileName::makeDataPathStatic(qk ? nSampleData::kSampleScriptQK : nSampleData::kSampleScriptVX, path));
+        // The entry under the path the manager resolves the request to.
+        char buffer[cScriptFileName::PATH_SIZE];
+        KxString mapped;
+        const char* resolved = sAppResource::resolvePath(&rGUIMessage::DTI, path, buffer, mapped);
+        ASSERT_NE(resolved, nullptr);
+        auto* messages = static_cast<rGUIMessage*>(mpResource->createEntry(&rGUIMessage::DTI, resolved, 0, 0));
+        ASSERT_NE(messages, nullptr);
+        mMessageBytes = nGuiTextFixture::writeGmd(set);
+        KxMemoryStream stream;
+        stream.attach(mMessageBytes.data(), u32(mMessageBytes.size()), KxMemoryStream::READABLE);
+        ASSERT_TRUE(messages->load(stream));
+        messages->addState(cResource::STATE_LOADED);
+        mHeld.push_back(messages);
+    }
+
+    // Player 3 of the set, set up in the sample layout, on a running manager
+    // whose file 5 is the sample script; TearDown deletes both.
+    template <class Scenario, class Player>
+    Player* startPlayer(Scenario*& scenario) {
+        constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
+        mpLauncher->changeEpisodeSet(qk ? sLauncher::EPISODE_QK : sLauncher::EPISODE_VX);
+        addSampleMessages(qk);
+        scenario = kxNew<Scenario>();
+        scenario->setRunning();
+        Player* player = Player::create(3);
+        scenario->setScriptPlayer(3, player);
+        player->init();
+        mStop = [scenario, player] {
+            scenario->setScriptPlayer(3, nullptr);
+            player->clear();
+            kxDelete(player);
+            kxDelete(scenario);
+        };
+        return player;
+    }
+
+    // Runs frames until `done` or `limit` frames; the opcodes the player
+    // executed, in order, are collected from its current record.
+    template <class Player, class Done>
+    std::vector<u32> run(Player& player, u32 limit, Done done) {
+        std::vector<u32> executed;
+        u32 last = 0;
+        for (u32 frame = 0; frame < limit && !done(); ++frame) {
+            player.move();
+            if (player.mParam.id != last) executed.push_back(last = player.mParam.id);
+            player.update();
+        }
+        return executed;
+    }
+
+    sAppFlag* mpFlag = nullptr;
+    rGUIFont* mpFont = nullptr;
+    uMsgWndGUI* mpWindow = nullptr;
+    std::vector<cResource*> mHeld;
+    std::vector<uint8_t> mMessageBytes;
+    std::function<void()> mStop;
+};
+
+TEST_F(ScriptSampleTest, TheQKSampleTypesInItsLayoutAndItsCommandsRunInOrder) {
+    sSampleScenarioQK* scenario = nullptr;
+    nQK::uScriptPlayer* player = startPlayer<sSampleScenarioQK, nQK::uScriptPlayer>(scenario);
+    ASSERT_NE(player->mpScriptObj, nullptr) << "the layout's text object \"Script\" is bound";
+    EXPECT_EQ(player->mFontFilter[0], 1u);
+    EXPECT_EQ(player->mFontFilter[1], 2u);
+    EXPECT_EQ(player->mDemoFontFilter[0], 3u);
+    ASSERT_TRUE(player->loadMessage(kSampleFile, 0, false));
+    mpWindow->show(true);
+
+    cGUIObjScript& text = *player->mpScriptObj;
+    const std::vector<u32> executed = run(*player, 4000, [&] { return text.getTypingState() == M::WAIT_PAGE; });
+    // Commands that stand together (801, 085, 041 and 086, 196) run in one
+    // frame; the others are reached one after another as the characters
+    // between them type.
+    EXPECT_EQ(executed, (std::vector<u32>{41, 7, 5, 196})) << "page 1's commands in typing order";
+    EXPECT_EQ(player->mReadFlgPageNo, 100u);
+    EXPECT_EQ(text.getTypingState(), u32(M::WAIT_PAGE)) << "typing stops at the page break";
+    EXPECT_GT(player->getRingCount(), 10u);
+    EXPECT_EQ(player->mDrawCharNum, player->getRingCount()) << "every typed character reported once";
+
+    // The waits' label: 057 starts its wait and holds the typing; its
+    // continuation comes with the jump family in this set.
+    ASSERT_TRUE(player->loadMessage(kSampleFile, 2, false));
+    run(*player, 200, [&] { return player->mExtendRoutine == 57; });
+    ASSERT_EQ(player->mExtendRoutine, 57u);
+    const u32 shown = text.getShownChars();
+    run(*player, 30, [] { return false; });
+    EXPECT_EQ(text.getTypingState(), u32(M::WAIT_STAY));
+    EXPECT_EQ(text.getShownChars(), shown) << "the wait holds the typing";
+
+}
+
+TEST_F(ScriptSampleTest, TheVXSampleEndsItsWaitsAndJumpsInTheSameFrame) {
+    sSampleScenarioVX* scenario = nullptr;
+    nVX::uScriptPlayer* player = startPlayer<sSampleScenarioVX, nVX::uScriptPlayer>(scenario);
+    ASSERT_NE(player->mpScriptObj, nullptr);
+    ASSERT_TRUE(player->loadMessage(kSampleFile, 0, false));
+    mpWindow->show(true);
+    cGUIObjScript& text = *player->mpScriptObj;
+    std::vector<u32> executed = run(*player, 4000, [&] { return text.getTypingState() == M::WAIT_PAGE; });
+    EXPECT_EQ(executed, (std::vector<u32>{41, 7, 5, 196}));
+    EXPECT_EQ(player->mReadFlgPageNo, 100u);
+
+    // 057 ends its wait in its first continuation step; 004 asks for label 1
+    // and the request pass of the same frame loads it.
+    ASSERT_TRUE(player->loadMessage(kSampleFile, 2, false));
+    bool sawWait57 = false;
+    u32 frames = 0;
+    for (; frames < 400 && player->mLabelNo == 2; ++frames) {
+        player->move();
+        sawWait57 = sawWait57 || player->mParam.id == 57;
+        if (player->mParam.id == 4) {
+            EXPECT_TRUE(player->testBit(nScriptBits::REQ_LABEL));
+            player->update();
+            EXPECT_EQ(player->mLabelNo, 1u) << "loaded in the frame that asked for it";
+            break;
+        }
+        player->update();
+    }
+    EXPECT_TRUE(sawWait57);
+    EXPECT_EQ(player->mLabelNo, 1u);
+    EXPECT_EQ(player->mExtendRoutine, 0u) << "the load ends the wait";
+    EXPECT_TRUE(player->isRunning());
+    executed = run(*player, 4000, [&] { return text.getTypingState() == M::WAIT_PAGE; });
+    EXPECT_EQ(executed, (std::vector<u32>{41, 196}));
+    EXPECT_EQ(player->mReadFlgPageNo, 102u) << "SECOND's page runs";
+
+}
+
+TEST_F(ScriptSampleTest, ALabelPastTheFileShowsNothingAndAMissingFileRaisesTheLoadFailure) {
+    sSampleScenarioQK* scenario = nullptr;
+    nQK::uScriptPlayer* player = startPlayer<sSampleScenarioQK, nQK::uScriptPlayer>(scenario);
+    ASSERT_NE(player->mpScriptObj, nullptr);
+    for (s32 label : {3, 1000, -1, INT32_MAX}) {
+        ASSERT_TRUE(player->loadMessage(kSampleFile, label, false)) << label;
+        EXPECT_STREQ(player->getCurrentMessageText(), "") << label;
+        run(*player, 5, [] { return false; });
+        EXPECT_EQ(player->mpScriptObj->getShownChars(), 0u) << label;
+    }
+    EXPECT_EQ(scenario->getJumpRequest(), 0) << "labels past the file are no failure";
+    EXPECT_FALSE(player->loadMessage(6, 0, false)) << "file 6 has no name";
+    EXPECT_EQ(scenario->getJumpRequest(), 1);
+    EXPECT_FALSE(player->loadMessage(-1, 0, false));
+
+    // Label names keep 63 characters and always end in a zero.
+    const std::string longName(200, 'L');
+    player->setJumpLabelName(longName.c_str());
+    EXPECT_EQ(std::string(player->mJumpLabelName), longName.substr(0, 63));
+    player->setJumpLabelName(nullptr);
+    EXPECT_STREQ(player->mJumpLabelName, "");
+    // A name the file does not hold loads nothing in this set.
+    player->mJumpFileNo = kSampleFile;
+    EXPECT_FALSE(player->loadMessageByLabelName(kSampleFile, longName.c_str(), 3));
+    EXPECT_TRUE(player->loadMessageByLabelName(kSampleFile, "SECOND", 3));
+    EXPECT_EQ(player->mLabelNo, 1u);
+
+}
+
+}  // namespace

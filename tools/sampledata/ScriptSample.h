@@ -1,0 +1,39 @@
+#pragma once
+// The sample writer's script-player part: the player layouts, a font that
+// covers the sample texts, and the sample scripts "sample_qk" and
+// "sample_vx" in Japanese and English, written from their own tables. The
+// page-end, trial, investigation and chapter-end parts add their labels.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gui_layout/GuiLayoutFixture.h"
+#include "gui_text/GuiTextFixture.h"
+
+namespace nSampleData {
+
+// "UI\0_system\01_window\sys_script_jpn" (and "_eng"), before the language
+// substitution.
+inline constexpr const char* kScriptPlayerLayout = "UI\\0_system\\01_window\\sys_script_jpn";
+// The sample scripts' names as the scenario tables give them.
+inline constexpr const char* kSampleScriptQK = "sample_qk";
+inline constexpr const char* kSampleScriptVX = "sample_vx";
+
+// The layout: null instances "Null_ScriptPos" and "pg_Null"; "i_script" with
+// the text object "Script" (font 0, FontFilter0 1 and FontFilter1 2, a box
+// of two lines of 24 characters) and its hidden child "Together";
+// "i_script_up" with "Script_up_sub"; "i_script_demo" with "Script_demo"
+// (FontFilter0 3, FontFilter1 4). Its start flow shows every instance.
+nGuiLayoutFixture::Layout scriptPlayerLayout();
+std::vector<uint8_t> scriptPlayerLayoutBytes();
+
+// The characters of every sample text, U+3000-U+3002, U+2025, U+FF08,
+// U+FF09 and ASCII; and a dynamic font of them at 20 pixels.
+std::vector<uint32_t> scriptSampleCodes();
+std::vector<uint8_t> scriptSampleFont();
+
+// Labels "START" (message 0) and "SECOND" (message 1) of a sample script;
+// `language` "jpn" or "eng".
+nGuiTextFixture::MessageSet scriptSampleMessages(bool qk, const std::string& language);
+
+}  // namespace nSampleData

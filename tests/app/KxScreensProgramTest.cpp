@@ -1,0 +1,306 @@
+// The first start as a whole program, run as a child process on the
+// generated data set from an empty profile folder: the check area, the logo
+// area (start-up title and maker logo), the loading area whose dialogs a
+// keyboard script answers, and the launcher's host; once in Japanese and
+// once in English. Every screen draws a flat 32 x 32 marker of its own
+// colour in a corner of its own; under the master fader a marker of colour
+// c reads c x (1 - trunc(level x 255) / 255).
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "app/support/ProgramRun.h"
+#include "platform/ScratchDir.h"
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+constexpr u32 kWidth = 1280;
+constexpr u32 kHeight = 720;
+constexpr u32 kMarkerSize = 32;
+// Frames run: the launcher's host shows from about frame 462.
+constexpr u32 kFrames = 520;
+constexpr u32 kFadeFrames = 15;
+// The script's decide presses (tests/app/data/screens_first_start.input).
+constexpr u32 kAnswerFirstStart = 360;
+constexpr u32 kAnswerDone = 420;
+
+struct Square {
+    const char* mName;
+    u32 mX, mY, mSize;
+    Rgb mColour;
+};
+// The sample data set's markers, and the maker logo's grey picture.
+constexpr Square kTitle{"start-up title", 8, 8, kMarkerSize, {255, 0, 0}};
+constexpr Square kLogo{"maker logo", 1240, 8, kMarkerSize, {0, 255, 0}};
+constexpr Square kLogoPicture{"maker logo picture", 576, 296, 128, {128, 128, 128}};
+constexpr Square kDialog{"system dialog", 8, 680, kMarkerSize, {0, 0, 255}};
+constexpr Square kLauncher{"launcher", 624, 8, kMarkerSize, {255, 255, 0}};
+constexpr const Square* kSquares[] = {&kTitle, &kLogo, &kLogoPicture, &kDialog, &kLauncher};
+
+// What the test reads of one frame: the centre of every square, and how
+// many pixels outside all squares are not black (every second pixel of
+// every second row: anything drawn is larger).
+struct FrameFacts {
+    bool mRead = false;
+    std::array<Rgb, std::size(kSquares)> mCentres{};
+    u32 mStray = 0;
+
+    Rgb centre(const Square& square) const {
+        for (size_t i = 0; i < std::size(kSquares); ++i)
+            if (kSquares[i] == &square) return mCentres[i];
+        return {};
+    }
+};
+
+bool inside(const Square& square, u32 x, u32 y) {
+    return x >= square.mX && x < square.mX + square.mSize && y >= square.mY && y < square.mY + square.mSize;
+}
+
+std::string frameName(u32 frame) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "frame_%05u.png", frame);
+    return name;
+}
+
+FrameFacts readFrame(const std::string& path) {
+    FrameFacts facts;
+    u32 width = 0, height = 0;
+    const std::vector<unsigned char> pixels = nProgramRun::pngPixels(path, &width, &height);
+    if (width != kWidth || height != kHeight || pixels.size() != size_t(kWidth) * kHeight * 4) return facts;
+    facts.mRead = true;
+    for (size_t i = 0; i < std::size(kSquares); ++i) {
+        const Square& square = *kSquares[i];
+        const size_t at = (size_t(square.mY + square.mSize / 2) * kWidth + square.mX + square.mSize / 2) * 4;
+        facts.mCentres[i] = {pixels[at], pixels[at + 1], pixels[at + 2]};
+    }
+    for (u32 y = 0; y < kHeight; y += 2) {
+        for (u32 x = 0; x < kWidth; x += 2) {
+            const unsigned char* p = &pixels[(size_t(y) * kWidth + x) * 4];
+            if ((p[0] | p[1] | p[2]) == 0) continue;
+            bool covered = false;
+            for (const Square* square : kSquares) covered = covered || inside(*square, x, y);
+            facts.mStray += covered ? 0 : 1;
+        }
+    }
+    return facts;
+}
+
+// The master fader's level after `count` frames of a 15-frame fade, as the
+// fader computes it, and the colour a marker reads under it.
+f32 fadeLevel(f32 from, f32 to, u32 count) { return (to - from) / f32(kFadeFrames) * f32(count) + from; }
+Rgb underFade(const Rgb& colour, f32 level) {
+    const int alpha = int(std::trunc(level * 255.0f)) & 0xFF;
+    Rgb shown{};
+    for (u32 k = 0; k < 3; ++k) shown[k] = int(std::lround(f32(colour[k]) * f32(255 - alpha) / 255.0f));
+    return shown;
+}
+
+bool near(const Rgb& a, const Rgb& b) {
+    for (u32 k = 0; k < 3; ++k)
+        if (std::abs(a[k] - b[k]) > 2) return false;
+    return true;
+}
+bool black(const Rgb& a) { return a == Rgb{0, 0, 0}; }
+
+std::string text(const Rgb& a) {
+    return "(" + std::to_string(a[0]) + ", " + std::to_string(a[1]) + ", " + std::to_string(a[2]) + ")";
+}
+
+class KxScreensProgramTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        const std::string program = nProgramRun::programPath("kx");
+        if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "kx is not built";
+        const std::string data = program.substr(0, program.rfind('/') + 1) + "data/nativeDX11x64";
+        const std::error_code error = nProgramRun::copyDataFolder(data, mDir.host("nativeDX11x64"));
+        ASSERT_FALSE(error) << data << ": " << error.message();
+        mShots = mDir.host("shots");
+        std::filesystem::create_directories(mShots);
+    }
+
+    // The whole run in the language the online stand-in names; every frame
+    // captured and read.
+    void run() {
+        const std::string script = std::string(KX_APP_TEST_DATA) + "/screens_first_start.input";
+        ChildProcess child = nProgramRun::startProgram(
+            "kx", mDir,
+            {"--headless", "--fixed-step", "--frames", std::to_string(kFrames), "--input", script, "--capture", mShots},
+            mDir.host("errors.txt"), false, {{"LANG", GetParam()}});
+        ASSERT_TRUE(child.started());
+        ASSERT_EQ(child.waitFor(600000), 0);
+        mFacts.assign(kFrames + 1, FrameFacts{});
+        for (u32 frame = 1; frame <= kFrames; ++frame) {
+            mFacts[frame] = readFrame(mShots + "/" + frameName(frame));
+            ASSERT_TRUE(mFacts[frame].mRead) << frameName(frame);
+        }
+    }
+
+    const FrameFacts& at(u32 frame) const { return mFacts.at(frame); }
+    Rgb centre(u32 frame, const Square& square) const { return at(frame).centre(square); }
+
+    // The first frame from `from` on at which the square is not black.
+    u32 firstShown(const Square& square, u32 from) const {
+        for (u32 frame = from; frame <= kFrames; ++frame)
+            if (!black(centre(frame, square))) return frame;
+        return 0;
+    }
+    // The first frame from `from` on at which the square no longer shows its full colour.
+    u32 firstDimmed(const Square& square, u32 from) const {
+        for (u32 frame = from; frame <= kFrames; ++frame)
+            if (!near(centre(frame, square), square.mColour)) return frame;
+        return 0;
+    }
+
+    // A screen faded in from black: its first lit frame shows one frame of
+    // the fade (the frame before it, none), the next 13 the following
+    // frames, then the full colour; answers the first lit frame.
+    u32 expectFadeIn(const Square& square, const Square* also, u32 from) {
+        const u32 first = firstShown(square, from);
+        EXPECT_GT(first, from) << square.mName << " never shows";
+        if (first == 0 || first + kFadeFrames > kFrames) return 0;
+        for (u32 count = 1; count < kFadeFrames; ++count) {
+            const f32 level = fadeLevel(1.0f, 0.0f, count);
+            const u32 frame = first + count - 1;
+            for (const Square* s : {&square, also}) {
+                if (s == nullptr) continue;
+                EXPECT_TRUE(near(centre(frame, *s), underFade(s->mColour, level)))
+                    << s->mName << " at frame " << frame << ": " << text(centre(frame, *s)) << ", level " << level;
+            }
+        }
+        EXPECT_EQ(centre(first + kFadeFrames - 1, square), square.mColour) << square.mName;
+        return first;
+    }
+
+    // The same screen fading out to black from `from` on; answers the first dimmed frame.
+    u32 expectFadeOut(const Square& square, const Square* also, u32 from) {
+        const u32 first = firstDimmed(square, from);
+        EXPECT_GT(first, from) << square.mName << " never fades out";
+        if (first == 0 || first + kFadeFrames > kFrames) return 0;
+        // The screen leaves on the fade's last frame.
+        for (u32 count = 1; count + 1 < kFadeFrames; ++count) {
+            const f32 level = fadeLevel(0.0f, 1.0f, count);
+            const u32 frame = first + count - 1;
+            for (const Square* s : {&square, also}) {
+                if (s == nullptr) continue;
+                EXPECT_TRUE(near(centre(frame, *s), underFade(s->mColour, level)))
+                    << s->mName << " at frame " << frame << ": " << text(centre(frame, *s)) << ", level " << level;
+            }
+        }
+        EXPECT_TRUE(black(centre(first + kFadeFrames, square))) << square.mName;
+        return first;
+    }
+
+    // The captured frame against the reference picture, within 2 per channel.
+    void expectReference(u32 frame, const char* reference) {
+        u32 width = 0, height = 0;
+        const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(frame));
+        const std::vector<unsigned char> expected =
+            nProgramRun::pngPixels(std::string(KX_APP_TEST_DATA) + "/" + reference, &width, &height);
+        ASSERT_EQ(width, kWidth) << reference;
+        ASSERT_EQ(height, kHeight) << reference;
+        ASSERT_EQ(shot.size(), expected.size()) << reference;
+        size_t differing = 0;
+        for (size_t i = 0; i < shot.size(); ++i) differing += std::abs(int(shot[i]) - int(expected[i])) > 2;
+        EXPECT_EQ(differing, 0u) << reference << " against frame " << frame;
+        // A person can look at it in the test folder.
+        const char* folder = std::getenv("KX_TEST_TMP");
+        const std::string copy = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" +
+                                 GetParam()[0] + GetParam()[1] + "_" + reference;
+        std::error_code ignored;
+        std::filesystem::copy_file(mShots + "/" + frameName(frame), copy,
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+
+    // The runs of consecutive frames in [from, to) that show the square in full.
+    std::vector<std::pair<u32, u32>> shownRuns(const Square& square, u32 from, u32 to) const {
+        std::vector<std::pair<u32, u32>> runs;
+        for (u32 frame = from; frame < to; ++frame) {
+            if (centre(frame, square) != square.mColour) continue;
+            if (!runs.empty() && runs.back().second == frame) {
+                ++runs.back().second;
+            } else {
+                runs.push_back({frame, frame + 1});
+            }
+        }
+        return runs;
+    }
+
+    ScratchDir mDir;
+    std::string mShots;
+    std::vector<FrameFacts> mFacts;
+};
+
+TEST_P(KxScreensProgramTest, TheFirstStartWalksCheckLogoAndLoadingToTheLauncherUnderTheMasterFades) {
+    ASSERT_NO_FATAL_FAILURE(run());
+    // Nothing but the screens' squares is ever drawn.
+    for (u32 frame = 1; frame <= kFrames; ++frame) ASSERT_EQ(at(frame).mStray, 0u) << frameName(frame);
+
+    // The check area: black.
+    const u32 title = firstShown(kTitle, 1);
+    ASSERT_GT(title, 2u);
+    for (u32 frame = 1; frame < title; ++frame) {
+        for (const Square* square : kSquares) EXPECT_TRUE(black(centre(frame, *square))) << frameName(frame);
+    }
+    // The start-up title fades in, stays, fades out; then the maker logo.
+    ASSERT_EQ(expectFadeIn(kTitle, nullptr, 1), title);
+    expectReference(title + 30, "screens_title.png");
+    const u32 titleOut = expectFadeOut(kTitle, nullptr, title + kFadeFrames);
+    ASSERT_GT(titleOut, 0u);
+    const u32 logo = expectFadeIn(kLogo, &kLogoPicture, titleOut);
+    ASSERT_GT(logo, titleOut + kFadeFrames - 2);
+    expectReference(logo + 30, "screens_logo.png");
+    // The logo plays 45 frames, then fades out.
+    const u32 logoOut = expectFadeOut(kLogo, &kLogoPicture, logo + kFadeFrames);
+    EXPECT_GE(logoOut, logo + 45);
+
+    // The loading area's dialog over the black master: message 6 while the
+    // save data is checked, 83 for its 60 frames, 86 until the script's
+    // answer, 76 until the next; the system file and the 21 slots are saved.
+    const u32 launcher = firstShown(kLauncher, logoOut);
+    ASSERT_GT(launcher, kAnswerDone);
+    const std::vector<std::pair<u32, u32>> dialogs = shownRuns(kDialog, logoOut, launcher);
+    ASSERT_EQ(dialogs.size(), 4u);
+    EXPECT_EQ(dialogs[1].second - dialogs[1].first, 61u) << "message 83 opens in one frame and stays 60";
+    EXPECT_LT(dialogs[2].first, kAnswerFirstStart);
+    EXPECT_GT(dialogs[2].second, kAnswerFirstStart);
+    EXPECT_LE(dialogs[2].second, kAnswerFirstStart + 5);
+    EXPECT_LT(dialogs[3].first, kAnswerDone);
+    EXPECT_GT(dialogs[3].second, kAnswerDone);
+    EXPECT_LE(dialogs[3].second, kAnswerDone + 5);
+    for (u32 frame = logoOut + kFadeFrames; frame < launcher; ++frame) {
+        for (const Square* square : {&kTitle, &kLogo, &kLogoPicture, &kLauncher}) {
+            EXPECT_TRUE(black(centre(frame, *square))) << square->mName << " at " << frameName(frame);
+        }
+    }
+    expectReference(dialogs[0].first + 20, "screens_dialog.png");
+    EXPECT_TRUE(std::filesystem::exists(mDir.host("profile/remote/gear_sys.dat")));
+    for (u32 slot = 0; slot < 21; ++slot) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "profile/remote/gear_game%02u.dat", slot);
+        EXPECT_TRUE(std::filesystem::exists(mDir.host(name))) << name;
+    }
+
+    // The launcher's host shows its screen from then on.
+    for (u32 frame = launcher; frame <= kFrames; ++frame) {
+        EXPECT_EQ(centre(frame, kLauncher), kLauncher.mColour) << frameName(frame);
+        EXPECT_TRUE(black(centre(frame, kDialog))) << frameName(frame);
+    }
+    ASSERT_LE(launcher + 20, kFrames);
+    expectReference(launcher + 20, "screens_launcher.png");
+}
+
+// The stand-in names its language from LANG: "japanese" for ja, else "english".
+INSTANTIATE_TEST_SUITE_P(Languages, KxScreensProgramTest, ::testing::Values("ja_JP.UTF-8", "en_US.UTF-8"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).rfind("ja", 0) == 0 ? "Japanese" : "English";
+                         });
+
+}  // namespace

@@ -117,15 +117,29 @@ nGuiLayoutFixture::Animation quadAnimation(uint32_t id, const std::string& name,
 // The flow every quad layout plays: its start hands over to flow 3, a
 // state that never ends and, on entry, makes each quad's instance active
 // (a GUI's play leaves the layout's instances inactive until its flow says
-// otherwise; the start-up title starts flow 3 itself).
+// otherwise; the start-up title starts flow 3 itself). The launcher's
+// layout rests in flow 4: its flow 3 is a one-frame intro that leads
+// there, which the launcher waits for while it runs.
 constexpr uint32_t kShowFlow = 3;
+constexpr uint32_t kLauncherShowFlow = 4;
+constexpr const char* kLauncherLayout = "UI\\4_menu\\40_title\\title_top_quendarils_jpn";
 
-void addShowFlow(nGuiLayoutFixture::Layout& layout, const std::vector<QuadInstance>& quads) {
+void addShowFlow(nGuiLayoutFixture::Layout& layout, const std::vector<QuadInstance>& quads, uint32_t showFlow) {
     using namespace nGuiLayoutFixture;
-    layout.flows = {Flow{1, 0, "start", 1}, Flow{kShowFlow, 2, "show", 0}};
     State show;
     show.transitionKind = 2;
-    layout.states = {show};
+    if (showFlow == kLauncherShowFlow) {
+        // Flow 3, the intro: one frame, then on to flow 4.
+        State intro;
+        intro.transitionKind = 1;
+        intro.transitionOperand = 1;
+        intro.next = 2;
+        layout.flows = {Flow{1, 0, "start", 1}, Flow{kShowFlow, 2, "intro", 0}, Flow{showFlow, 2, "show", 1}};
+        layout.states = {intro, show};
+    } else {
+        layout.flows = {Flow{1, 0, "start", 1}, Flow{showFlow, 2, "show", 0}};
+        layout.states = {show};
+    }
     for (const QuadInstance& quad : quads) {
         Param execute = typedParam("Execute", 3);
         execute.keys = {Key{0, 0, {}}};
@@ -138,7 +152,8 @@ void addShowFlow(nGuiLayoutFixture::Layout& layout, const std::vector<QuadInstan
 // A layout whose instances each play one quad; screens mark themselves with
 // a quad of their own colour in a corner no other screen uses, so a test
 // reads the screen shown from a few pixels.
-Entry quadLayoutEntry(const std::string& path, const std::vector<QuadInstance>& quads) {
+Entry quadLayoutEntry(const std::string& path, const std::vector<QuadInstance>& quads,
+                      uint32_t showFlow = kShowFlow) {
     using namespace nGuiLayoutFixture;
     Layout layout;
     layout.rootFirstChild = 0;
@@ -153,7 +168,7 @@ Entry quadLayoutEntry(const std::string& path, const std::vector<QuadInstance>& 
         nextId = std::max(nextId, quad.instanceId + 1);
     }
     layout.nextInstanceId = nextId;
-    addShowFlow(layout, quads);
+    addShowFlow(layout, quads, showFlow);
     return entryOf(path, "rGUI", bytesOf(build(layout).bytes));
 }
 
@@ -231,7 +246,8 @@ Entry loadingLayoutEntry(const std::string& path) {
 
 // A screen's layout of its marker alone, played by instance 2.
 Entry markerLayoutEntry(const std::string& path, const std::string& markerLayout) {
-    return quadLayoutEntry(path, {{2, "marker", markerQuad(markerLayout)}});
+    const uint32_t showFlow = markerLayout == kLauncherLayout ? kLauncherShowFlow : kShowFlow;
+    return quadLayoutEntry(path, {{2, "marker", markerQuad(markerLayout)}}, showFlow);
 }
 
 Archive systemLayoutArchive(const std::string& language) {

@@ -26,11 +26,16 @@ constexpr u32 kWidth = 1280;
 constexpr u32 kHeight = 720;
 constexpr u32 kMarkerSize = 32;
 // Frames run: the launcher's host shows from about frame 462.
-constexpr u32 kFrames = 520;
+constexpr u32 kFirstStartFrames = 520;
+// The menus' run: the new game's scenario area runs from about frame 725.
+constexpr u32 kMenusFrames = 800;
+constexpr u32 kJumpFadeFrames = 8;
 constexpr u32 kFadeFrames = 15;
-// The script's decide presses (tests/app/data/screens_first_start.input).
+// The scripts' decide presses (tests/app/data/screens_*.input).
 constexpr u32 kAnswerFirstStart = 360;
 constexpr u32 kAnswerDone = 420;
+constexpr u32 kChooseEpisodeSets = 600;
+constexpr u32 kChooseNewGame = 700;
 
 struct Square {
     const char* mName;
@@ -43,7 +48,9 @@ constexpr Square kLogo{"maker logo", 1240, 8, kMarkerSize, {0, 255, 0}};
 constexpr Square kLogoPicture{"maker logo picture", 576, 296, 128, {128, 128, 128}};
 constexpr Square kDialog{"system dialog", 8, 680, kMarkerSize, {0, 0, 255}};
 constexpr Square kLauncher{"launcher", 624, 8, kMarkerSize, {255, 255, 0}};
-constexpr const Square* kSquares[] = {&kTitle, &kLogo, &kLogoPicture, &kDialog, &kLauncher};
+constexpr Square kSetSelect{"episode-set select", 1240, 680, kMarkerSize, {0, 255, 255}};
+constexpr Square kLoading{"loading indicator", 1208, 648, 48, {255, 255, 255}};
+constexpr const Square* kSquares[] = {&kTitle, &kLogo, &kLogoPicture, &kDialog, &kLauncher, &kSetSelect, &kLoading};
 
 // What the test reads of one frame: the centre of every square, and how
 // many pixels outside all squares are not black (every second pixel of
@@ -93,9 +100,9 @@ FrameFacts readFrame(const std::string& path) {
     return facts;
 }
 
-// The master fader's level after `count` frames of a 15-frame fade, as the
-// fader computes it, and the colour a marker reads under it.
-f32 fadeLevel(f32 from, f32 to, u32 count) { return (to - from) / f32(kFadeFrames) * f32(count) + from; }
+// The master fader's level after `count` frames of a fade, as the fader
+// computes it, and the colour a marker reads under it.
+f32 fadeLevel(f32 from, f32 to, u32 count, u32 frames) { return (to - from) / f32(frames) * f32(count) + from; }
 Rgb underFade(const Rgb& colour, f32 level) {
     const int alpha = int(std::trunc(level * 255.0f)) & 0xFF;
     Rgb shown{};
@@ -128,16 +135,17 @@ protected:
 
     // The whole run in the language the online stand-in names; every frame
     // captured and read.
-    void run() {
-        const std::string script = std::string(KX_APP_TEST_DATA) + "/screens_first_start.input";
+    void run(const char* scriptName, u32 frames) {
+        mFrames = frames;
+        const std::string script = std::string(KX_APP_TEST_DATA) + "/" + scriptName;
         ChildProcess child = nProgramRun::startProgram(
             "kx", mDir,
-            {"--headless", "--fixed-step", "--frames", std::to_string(kFrames), "--input", script, "--capture", mShots},
+            {"--headless", "--fixed-step", "--frames", std::to_string(mFrames), "--input", script, "--capture", mShots},
             mDir.host("errors.txt"), false, {{"LANG", GetParam()}});
         ASSERT_TRUE(child.started());
         ASSERT_EQ(child.waitFor(600000), 0);
-        mFacts.assign(kFrames + 1, FrameFacts{});
-        for (u32 frame = 1; frame <= kFrames; ++frame) {
+        mFacts.assign(mFrames + 1, FrameFacts{});
+        for (u32 frame = 1; frame <= mFrames; ++frame) {
             mFacts[frame] = readFrame(mShots + "/" + frameName(frame));
             ASSERT_TRUE(mFacts[frame].mRead) << frameName(frame);
         }
@@ -148,54 +156,65 @@ protected:
 
     // The first frame from `from` on at which the square is not black.
     u32 firstShown(const Square& square, u32 from) const {
-        for (u32 frame = from; frame <= kFrames; ++frame)
+        for (u32 frame = from; frame <= mFrames; ++frame)
             if (!black(centre(frame, square))) return frame;
+        return 0;
+    }
+    // The first frame from `from` on at which the square shows its full colour.
+    u32 firstFull(const Square& square, u32 from) const {
+        for (u32 frame = from; frame <= mFrames; ++frame)
+            if (near(centre(frame, square), square.mColour)) return frame;
         return 0;
     }
     // The first frame from `from` on at which the square no longer shows its full colour.
     u32 firstDimmed(const Square& square, u32 from) const {
-        for (u32 frame = from; frame <= kFrames; ++frame)
+        for (u32 frame = from; frame <= mFrames; ++frame)
             if (!near(centre(frame, square), square.mColour)) return frame;
         return 0;
     }
 
-    // A screen faded in from black: its first lit frame shows one frame of
-    // the fade (the frame before it, none), the next 13 the following
-    // frames, then the full colour; answers the first lit frame.
-    u32 expectFadeIn(const Square& square, const Square* also, u32 from) {
-        const u32 first = firstShown(square, from);
-        EXPECT_GT(first, from) << square.mName << " never shows";
-        if (first == 0 || first + kFadeFrames > kFrames) return 0;
-        for (u32 count = 1; count < kFadeFrames; ++count) {
-            const f32 level = fadeLevel(1.0f, 0.0f, count);
-            const u32 frame = first + count - 1;
-            for (const Square* s : {&square, also}) {
-                if (s == nullptr) continue;
-                EXPECT_TRUE(near(centre(frame, *s), underFade(s->mColour, level)))
-                    << s->mName << " at frame " << frame << ": " << text(centre(frame, *s)) << ", level " << level;
-            }
+    // A screen faded in over `frames` frames: the frames before its first
+    // full one show the fade's counts backwards, as far back as the screen
+    // was drawn (a new area starts a frame or two into its fade); answers
+    // the first lit frame.
+    u32 expectFadeIn(const Square& square, const Square* also, u32 from, u32 frames = kFadeFrames) {
+        const u32 full = firstFull(square, from);
+        EXPECT_GT(full, from) << square.mName << " never shows in full";
+        if (full == 0) return 0;
+        u32 first = full;
+        for (u32 count = frames - 1; count > 0 && full + count > frames; --count) {
+            const u32 frame = full + count - frames;
+            if (black(centre(frame, square))) break;
+            first = frame;
+            expectUnderFade(frame, square, also, fadeLevel(1.0f, 0.0f, count, frames));
         }
-        EXPECT_EQ(centre(first + kFadeFrames - 1, square), square.mColour) << square.mName;
+        EXPECT_GE(full - first, frames / 2) << square.mName << ": too few frames of its fade-in";
         return first;
     }
 
-    // The same screen fading out to black from `from` on; answers the first dimmed frame.
-    u32 expectFadeOut(const Square& square, const Square* also, u32 from) {
+    // The same screen fading out to black from `from` on, until it leaves;
+    // answers the first dimmed frame.
+    u32 expectFadeOut(const Square& square, const Square* also, u32 from, u32 frames = kFadeFrames) {
         const u32 first = firstDimmed(square, from);
         EXPECT_GT(first, from) << square.mName << " never fades out";
-        if (first == 0 || first + kFadeFrames > kFrames) return 0;
-        // The screen leaves on the fade's last frame.
-        for (u32 count = 1; count + 1 < kFadeFrames; ++count) {
-            const f32 level = fadeLevel(0.0f, 1.0f, count);
+        if (first == 0) return 0;
+        u32 count = 1;
+        for (; count < frames && first + count - 1 <= mFrames; ++count) {
             const u32 frame = first + count - 1;
-            for (const Square* s : {&square, also}) {
-                if (s == nullptr) continue;
-                EXPECT_TRUE(near(centre(frame, *s), underFade(s->mColour, level)))
-                    << s->mName << " at frame " << frame << ": " << text(centre(frame, *s)) << ", level " << level;
-            }
+            if (black(centre(frame, square))) break;
+            expectUnderFade(frame, square, also, fadeLevel(0.0f, 1.0f, count, frames));
         }
-        EXPECT_TRUE(black(centre(first + kFadeFrames, square))) << square.mName;
+        EXPECT_GE(count, frames / 2) << square.mName << ": too few frames of its fade-out";
+        if (first + frames <= mFrames) EXPECT_TRUE(black(centre(first + frames, square))) << square.mName;
         return first;
+    }
+
+    void expectUnderFade(u32 frame, const Square& square, const Square* also, f32 level) {
+        for (const Square* s : {&square, also}) {
+            if (s == nullptr) continue;
+            EXPECT_TRUE(near(centre(frame, *s), underFade(s->mColour, level)))
+                << s->mName << " at frame " << frame << ": " << text(centre(frame, *s)) << ", level " << level;
+        }
     }
 
     // The captured frame against the reference picture, within 2 per channel.
@@ -235,13 +254,14 @@ protected:
 
     ScratchDir mDir;
     std::string mShots;
+    u32 mFrames = 0;
     std::vector<FrameFacts> mFacts;
 };
 
 TEST_P(KxScreensProgramTest, TheFirstStartWalksCheckLogoAndLoadingToTheLauncherUnderTheMasterFades) {
-    ASSERT_NO_FATAL_FAILURE(run());
+    ASSERT_NO_FATAL_FAILURE(run("screens_first_start.input", kFirstStartFrames));
     // Nothing but the screens' squares is ever drawn.
-    for (u32 frame = 1; frame <= kFrames; ++frame) ASSERT_EQ(at(frame).mStray, 0u) << frameName(frame);
+    for (u32 frame = 1; frame <= mFrames; ++frame) ASSERT_EQ(at(frame).mStray, 0u) << frameName(frame);
 
     // The check area: black.
     const u32 title = firstShown(kTitle, 1);
@@ -289,12 +309,53 @@ TEST_P(KxScreensProgramTest, TheFirstStartWalksCheckLogoAndLoadingToTheLauncherU
     }
 
     // The launcher's host shows its screen from then on.
-    for (u32 frame = launcher; frame <= kFrames; ++frame) {
+    for (u32 frame = launcher; frame <= mFrames; ++frame) {
         EXPECT_EQ(centre(frame, kLauncher), kLauncher.mColour) << frameName(frame);
         EXPECT_TRUE(black(centre(frame, kDialog))) << frameName(frame);
     }
-    ASSERT_LE(launcher + 20, kFrames);
+    ASSERT_LE(launcher + 20, mFrames);
     expectReference(launcher + 20, "screens_launcher.png");
+}
+
+TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectIntoANewGame) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_menus.input", kMenusFrames));
+    for (u32 frame = 1; frame <= mFrames; ++frame) ASSERT_EQ(at(frame).mStray, 0u) << frameName(frame);
+
+    // The launcher's title, then its menu after the first press.
+    const u32 launcher = firstShown(kLauncher, kAnswerDone);
+    ASSERT_GT(launcher, kAnswerDone);
+    ASSERT_LT(launcher, kChooseEpisodeSets - 50);
+    expectReference(kChooseEpisodeSets - 10, "screens_launcher.png");
+    // The episode sets entry: the launcher fades out over 8 frames, the
+    // episode-set select fades in over 8 on the same host.
+    const u32 launcherOut = expectFadeOut(kLauncher, nullptr, launcher, kJumpFadeFrames);
+    EXPECT_GT(launcherOut, kChooseEpisodeSets);
+    EXPECT_LE(launcherOut, kChooseEpisodeSets + 10);
+    const u32 select = expectFadeIn(kSetSelect, nullptr, launcherOut, kJumpFadeFrames);
+    ASSERT_GT(select, launcherOut + kJumpFadeFrames - 1);
+    const u32 selectFull = firstFull(kSetSelect, select);
+    ASSERT_LT(selectFull + 20, kChooseNewGame);
+    for (u32 frame = launcherOut + kJumpFadeFrames; frame < kChooseNewGame; ++frame) {
+        EXPECT_TRUE(black(centre(frame, kLauncher))) << frameName(frame);
+    }
+    expectReference(selectFull + 20, "screens_set_select.png");
+
+    // The new game: the select fades out, the pre-jump area shows the
+    // loading indicator on black, and the scenario area follows it.
+    const u32 selectOut = expectFadeOut(kSetSelect, nullptr, selectFull, kJumpFadeFrames);
+    EXPECT_GT(selectOut, kChooseNewGame);
+    EXPECT_LE(selectOut, kChooseNewGame + 10);
+    const u32 loading = firstShown(kLoading, selectOut);
+    ASSERT_GT(loading, selectOut);
+    const std::vector<std::pair<u32, u32>> shown = shownRuns(kLoading, selectOut, mFrames + 1);
+    ASSERT_EQ(shown.size(), 1u) << "the pre-jump area's indicator";
+    EXPECT_GE(shown[0].second - shown[0].first, 3u);
+    expectReference(shown[0].first + 2, "screens_prejump.png");
+    // The scenario area of the chapter started; no screen of the menus comes back.
+    for (u32 frame = shown[0].second; frame <= mFrames; ++frame) {
+        for (const Square* square : kSquares) EXPECT_TRUE(black(centre(frame, *square))) << frameName(frame);
+    }
+    expectReference(mFrames, "screens_chapter.png");
 }
 
 // The stand-in names its language from LANG: "japanese" for ja, else "english".

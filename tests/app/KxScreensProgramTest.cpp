@@ -29,6 +29,8 @@ constexpr u32 kMarkerSize = 32;
 constexpr u32 kFirstStartFrames = 520;
 // The menus' run: the new game's scenario area runs from about frame 725.
 constexpr u32 kMenusFrames = 800;
+// The chapter choice's run: its scenario area runs from about frame 1012.
+constexpr u32 kChapterChoiceFrames = 1100;
 constexpr u32 kJumpFadeFrames = 8;
 constexpr u32 kFadeFrames = 15;
 // The scripts' decide presses (tests/app/data/screens_*.input).
@@ -36,6 +38,10 @@ constexpr u32 kAnswerFirstStart = 360;
 constexpr u32 kAnswerDone = 420;
 constexpr u32 kChooseEpisodeSets = 600;
 constexpr u32 kChooseNewGame = 700;
+constexpr u32 kOpenEpisodes = 700;
+constexpr u32 kOpenChapters = 800;
+constexpr u32 kAskQuestion = 900;
+constexpr u32 kAnswerYes = 1000;
 
 struct Square {
     const char* mName;
@@ -50,7 +56,10 @@ constexpr Square kDialog{"system dialog", 8, 680, kMarkerSize, {0, 0, 255}};
 constexpr Square kLauncher{"launcher", 624, 8, kMarkerSize, {255, 255, 0}};
 constexpr Square kSetSelect{"episode-set select", 1240, 680, kMarkerSize, {0, 255, 255}};
 constexpr Square kLoading{"loading indicator", 1208, 648, 48, {255, 255, 255}};
-constexpr const Square* kSquares[] = {&kTitle, &kLogo, &kLogoPicture, &kDialog, &kLauncher, &kSetSelect, &kLoading};
+constexpr Square kEpisodes{"episode list", 624, 680, kMarkerSize, {255, 0, 255}};
+constexpr Square kChapters{"chapter list", 8, 344, kMarkerSize, {0, 128, 128}};
+constexpr const Square* kSquares[] = {&kTitle,     &kLogo,    &kLogoPicture, &kDialog, &kLauncher,
+                                      &kSetSelect, &kLoading, &kEpisodes,    &kChapters};
 
 // What the test reads of one frame: the centre of every square, and how
 // many pixels outside all squares are not black (every second pixel of
@@ -353,6 +362,54 @@ TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectInto
     expectReference(shown[0].first + 2, "screens_prejump.png");
     // The scenario area of the chapter started; no screen of the menus comes back.
     for (u32 frame = shown[0].second; frame <= mFrames; ++frame) {
+        for (const Square* square : kSquares) EXPECT_TRUE(black(centre(frame, *square))) << frameName(frame);
+    }
+    expectReference(mFrames, "screens_chapter.png");
+}
+
+TEST_P(KxScreensProgramTest, AnEpisodeAndChapterChoiceStartsTheChapterWhenQuestion62IsAnsweredYes) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_chapter_choice.input", kChapterChoiceFrames));
+    for (u32 frame = 1; frame <= mFrames; ++frame) ASSERT_EQ(at(frame).mStray, 0u) << frameName(frame);
+    const u32 select = firstFull(kSetSelect, kChooseEpisodeSets);
+    ASSERT_GT(select, kChooseEpisodeSets);
+    ASSERT_LT(select, kOpenEpisodes);
+    // Each step shows its list over the set select, one press after another.
+    auto shownBetween = [&](const Square& square, u32 from, u32 to) {
+        const std::vector<std::pair<u32, u32>> runs = shownRuns(square, from, to);
+        EXPECT_EQ(runs.size(), 1u) << square.mName;
+        return runs.empty() ? std::pair<u32, u32>{0, 0} : runs.front();
+    };
+    const auto episodes = shownBetween(kEpisodes, select, kAnswerYes);
+    EXPECT_GT(episodes.first, kOpenEpisodes);
+    EXPECT_LE(episodes.first, kOpenEpisodes + 10);
+    EXPECT_GT(episodes.second, kOpenChapters);
+    EXPECT_LE(episodes.second, kOpenChapters + 10);
+    const auto chapters = shownBetween(kChapters, select, mFrames + 1);
+    EXPECT_GE(chapters.first, episodes.second);
+    EXPECT_LE(chapters.first, kOpenChapters + 10);
+    EXPECT_GT(chapters.second, kAnswerYes);
+    const auto question = shownBetween(kDialog, select, mFrames + 1);
+    EXPECT_GT(question.first, kAskQuestion);
+    EXPECT_LE(question.first, kAskQuestion + 10);
+    EXPECT_GT(question.second, kAnswerYes);
+    EXPECT_LE(question.second, kAnswerYes + 5);
+    for (u32 frame = select; frame < question.second; ++frame) {
+        EXPECT_EQ(centre(frame, kSetSelect), kSetSelect.mColour) << frameName(frame);
+    }
+    expectReference(question.first + 20, "screens_question.png");
+
+    // The answer: the screen fades out, the pre-jump area shows its
+    // indicator, and the scenario area runs on black to the end.
+    const u32 out = firstDimmed(kSetSelect, question.second - 1);
+    ASSERT_GT(out, 0u);
+    EXPECT_LE(out, question.second + 1);
+    const u32 loading = firstShown(kLoading, out);
+    ASSERT_GT(loading, out);
+    const std::vector<std::pair<u32, u32>> indicator = shownRuns(kLoading, out, mFrames + 1);
+    EXPECT_TRUE(indicator.empty()) << "the indicator shows under a fade, never in full";
+    u32 last = loading;
+    while (last < mFrames && !black(centre(last + 1, kLoading))) ++last;
+    for (u32 frame = last + 1; frame <= mFrames; ++frame) {
         for (const Square* square : kSquares) EXPECT_TRUE(black(centre(frame, *square))) << frameName(frame);
     }
     expectReference(mFrames, "screens_chapter.png");

@@ -117,27 +117,45 @@ nGuiLayoutFixture::Animation quadAnimation(uint32_t id, const std::string& name,
 // The flow every quad layout plays: its start hands over to flow 3, a
 // state that never ends and, on entry, makes each quad's instance active
 // (a GUI's play leaves the layout's instances inactive until its flow says
-// otherwise; the start-up title starts flow 3 itself). The launcher's
-// layout rests in flow 4: its flow 3 is a one-frame intro that leads
-// there, which the launcher waits for while it runs.
+// otherwise; the start-up title starts flow 3 itself). The menus' GUIs
+// start flows of their own, which must end and lead to the resting flow:
+// each such layout gets a one-frame flow of that id leading there (the
+// launcher's layout rests in flow 4 after its intro, flow 3; the episode
+// list opens through flow 5, the chapter list through flow 4).
 constexpr uint32_t kShowFlow = 3;
-constexpr uint32_t kLauncherShowFlow = 4;
-constexpr const char* kLauncherLayout = "UI\\4_menu\\40_title\\title_top_quendarils_jpn";
+constexpr uint32_t kNoFlow = 0;
 
-void addShowFlow(nGuiLayoutFixture::Layout& layout, const std::vector<QuadInstance>& quads, uint32_t showFlow) {
+struct FlowPlan {
+    uint32_t rest = kShowFlow;
+    uint32_t opening = kNoFlow;
+    bool startsOpening = false;
+};
+
+FlowPlan flowPlanOf(const std::string& markerLayout) {
+    if (markerLayout == "UI\\4_menu\\40_title\\title_top_quendarils_jpn") return {4, 3, true};
+    if (markerLayout == "UI\\4_menu\\40_title\\title_scenario") return {kShowFlow, 5, false};
+    if (markerLayout == "UI\\4_menu\\40_title\\title_chapter_jpn") return {kShowFlow, 4, false};
+    return {};
+}
+
+void addShowFlow(nGuiLayoutFixture::Layout& layout, const std::vector<QuadInstance>& quads, const FlowPlan& plan) {
     using namespace nGuiLayoutFixture;
     State show;
     show.transitionKind = 2;
-    if (showFlow == kLauncherShowFlow) {
-        // Flow 3, the intro: one frame, then on to flow 4.
-        State intro;
-        intro.transitionKind = 1;
-        intro.transitionOperand = 1;
-        intro.next = 2;
-        layout.flows = {Flow{1, 0, "start", 1}, Flow{kShowFlow, 2, "intro", 0}, Flow{showFlow, 2, "show", 1}};
-        layout.states = {intro, show};
+    if (plan.opening != kNoFlow) {
+        // Flow indices: 0 the start, 1 and 2 the rest and the opening in the
+        // order the start takes them.
+        const uint32_t restIndex = plan.startsOpening ? 2 : 1;
+        State opening;
+        opening.transitionKind = 1;
+        opening.transitionOperand = 1;
+        opening.next = restIndex;
+        const Flow rest{plan.rest, 2, "show", 0};
+        const Flow open{plan.opening, 2, "open", 1};
+        layout.flows = {Flow{1, 0, "start", 1}, plan.startsOpening ? open : rest, plan.startsOpening ? rest : open};
+        layout.states = {show, opening};
     } else {
-        layout.flows = {Flow{1, 0, "start", 1}, Flow{showFlow, 2, "show", 0}};
+        layout.flows = {Flow{1, 0, "start", 1}, Flow{plan.rest, 2, "show", 0}};
         layout.states = {show};
     }
     for (const QuadInstance& quad : quads) {
@@ -153,7 +171,7 @@ void addShowFlow(nGuiLayoutFixture::Layout& layout, const std::vector<QuadInstan
 // a quad of their own colour in a corner no other screen uses, so a test
 // reads the screen shown from a few pixels.
 Entry quadLayoutEntry(const std::string& path, const std::vector<QuadInstance>& quads,
-                      uint32_t showFlow = kShowFlow) {
+                      const FlowPlan& plan = {}) {
     using namespace nGuiLayoutFixture;
     Layout layout;
     layout.rootFirstChild = 0;
@@ -168,7 +186,7 @@ Entry quadLayoutEntry(const std::string& path, const std::vector<QuadInstance>& 
         nextId = std::max(nextId, quad.instanceId + 1);
     }
     layout.nextInstanceId = nextId;
-    addShowFlow(layout, quads, showFlow);
+    addShowFlow(layout, quads, plan);
     return entryOf(path, "rGUI", bytesOf(build(layout).bytes));
 }
 
@@ -246,8 +264,7 @@ Entry loadingLayoutEntry(const std::string& path) {
 
 // A screen's layout of its marker alone, played by instance 2.
 Entry markerLayoutEntry(const std::string& path, const std::string& markerLayout) {
-    const uint32_t showFlow = markerLayout == kLauncherLayout ? kLauncherShowFlow : kShowFlow;
-    return quadLayoutEntry(path, {{2, "marker", markerQuad(markerLayout)}}, showFlow);
+    return quadLayoutEntry(path, {{2, "marker", markerQuad(markerLayout)}}, flowPlanOf(markerLayout));
 }
 
 Archive systemLayoutArchive(const std::string& language) {

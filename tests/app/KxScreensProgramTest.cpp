@@ -214,7 +214,9 @@ protected:
             expectUnderFade(frame, square, also, fadeLevel(0.0f, 1.0f, count, frames));
         }
         EXPECT_GE(count, frames / 2) << square.mName << ": too few frames of its fade-out";
-        if (first + frames <= mFrames) EXPECT_TRUE(black(centre(first + frames, square))) << square.mName;
+        if (first + frames <= mFrames) {
+            EXPECT_TRUE(black(centre(first + frames, square))) << square.mName;
+        }
         return first;
     }
 

@@ -27,7 +27,7 @@ constexpr u32 kHeight = 720;
 constexpr u32 kMarkerSize = 32;
 // Frames run: the launcher's host shows from about frame 462.
 constexpr u32 kFirstStartFrames = 520;
-// The menus' run: the new game's scenario area runs from about frame 725.
+// The menus' run: the new game's scenario area runs from about frame 750.
 constexpr u32 kMenusFrames = 800;
 // The chapter choice's run: its scenario area runs from about frame 1012.
 constexpr u32 kChapterChoiceFrames = 1100;
@@ -36,6 +36,7 @@ constexpr u32 kFadeFrames = 15;
 // The scripts' decide presses (tests/app/data/screens_*.input).
 constexpr u32 kAnswerFirstStart = 360;
 constexpr u32 kAnswerDone = 420;
+constexpr u32 kMenuPress = 500;
 constexpr u32 kChooseEpisodeSets = 600;
 constexpr u32 kChooseNewGame = 700;
 constexpr u32 kOpenEpisodes = 700;
@@ -58,8 +59,18 @@ constexpr Square kSetSelect{"episode-set select", 1240, 680, kMarkerSize, {0, 25
 constexpr Square kLoading{"loading indicator", 1208, 648, 48, {255, 255, 255}};
 constexpr Square kEpisodes{"episode list", 624, 680, kMarkerSize, {255, 0, 255}};
 constexpr Square kChapters{"chapter list", 8, 344, kMarkerSize, {0, 128, 128}};
-constexpr const Square* kSquares[] = {&kTitle,     &kLogo,    &kLogoPicture, &kDialog, &kLauncher,
-                                      &kSetSelect, &kLoading, &kEpisodes,    &kChapters};
+// The launcher's menu panels: grey, white under the cursor, not drawn while hidden.
+constexpr Square kPanels[5] = {{"menu panel 0", 624, 120, kMarkerSize, {255, 255, 255}},
+                               {"menu panel 1", 624, 184, kMarkerSize, {255, 255, 255}},
+                               {"menu panel 2", 624, 248, kMarkerSize, {255, 255, 255}},
+                               {"menu panel 3", 624, 312, kMarkerSize, {255, 255, 255}},
+                               {"menu panel 4", 624, 376, kMarkerSize, {255, 255, 255}}};
+constexpr Rgb kPanelGrey{96, 96, 96};
+// The panels' sequences (the decided one included) last 60 frames.
+constexpr u32 kPanelSequenceFrames = 60;
+constexpr const Square* kSquares[] = {&kTitle,    &kLogo,      &kLogoPicture, &kDialog,    &kLauncher,
+                                      &kSetSelect, &kLoading,  &kEpisodes,    &kChapters,  &kPanels[0],
+                                      &kPanels[1], &kPanels[2], &kPanels[3],   &kPanels[4]};
 
 // What the test reads of one frame: the centre of every square, and how
 // many pixels outside all squares are not black (every second pixel of
@@ -263,6 +274,18 @@ protected:
         return runs;
     }
 
+    // The launcher's title shows no panel; the press that opens the menu
+    // shows its three entries without a used save slot, the cursor on the first.
+    void expectLauncherMenu(u32 launcher) {
+        for (u32 frame = launcher; frame < kMenuPress; ++frame) {
+            for (const Square& panel : kPanels) EXPECT_TRUE(black(centre(frame, panel))) << frameName(frame);
+        }
+        const u32 frame = kChooseEpisodeSets - 10;
+        EXPECT_EQ(centre(frame, kPanels[0]), (Rgb{255, 255, 255})) << "the cursor's panel";
+        for (u32 k : {1u, 2u}) EXPECT_TRUE(near(centre(frame, kPanels[k]), kPanelGrey)) << kPanels[k].mName;
+        for (u32 k : {3u, 4u}) EXPECT_TRUE(black(centre(frame, kPanels[k]))) << "the spare " << kPanels[k].mName;
+    }
+
     ScratchDir mDir;
     std::string mShots;
     u32 mFrames = 0;
@@ -336,18 +359,25 @@ TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectInto
     const u32 launcher = firstShown(kLauncher, kAnswerDone);
     ASSERT_GT(launcher, kAnswerDone);
     ASSERT_LT(launcher, kChooseEpisodeSets - 50);
-    expectReference(kChooseEpisodeSets - 10, "screens_launcher.png");
+    expectLauncherMenu(launcher);
+    expectReference(kChooseEpisodeSets - 10, "screens_launcher_menu.png");
     // The episode sets entry: the launcher fades out over 8 frames, the
     // episode-set select fades in over 8 on the same host.
+    // The decided panel turns green and plays its sequence out first.
+    EXPECT_EQ(centre(kChooseEpisodeSets + 10, kPanels[0]), (Rgb{0, 255, 0}));
     const u32 launcherOut = expectFadeOut(kLauncher, nullptr, launcher, kJumpFadeFrames);
-    EXPECT_GT(launcherOut, kChooseEpisodeSets);
-    EXPECT_LE(launcherOut, kChooseEpisodeSets + 10);
+    EXPECT_GT(launcherOut, kChooseEpisodeSets + 10);
+    EXPECT_LE(launcherOut, kChooseEpisodeSets + kPanelSequenceFrames + 5);
+    for (u32 frame = kChooseEpisodeSets + 10; frame < launcherOut; ++frame) {
+        EXPECT_EQ(centre(frame, kPanels[0]), (Rgb{0, 255, 0})) << frameName(frame);
+    }
     const u32 select = expectFadeIn(kSetSelect, nullptr, launcherOut, kJumpFadeFrames);
     ASSERT_GT(select, launcherOut + kJumpFadeFrames - 1);
     const u32 selectFull = firstFull(kSetSelect, select);
     ASSERT_LT(selectFull + 20, kChooseNewGame);
     for (u32 frame = launcherOut + kJumpFadeFrames; frame < kChooseNewGame; ++frame) {
         EXPECT_TRUE(black(centre(frame, kLauncher))) << frameName(frame);
+        for (const Square& panel : kPanels) EXPECT_TRUE(black(centre(frame, panel))) << frameName(frame);
     }
     expectReference(selectFull + 20, "screens_set_select.png");
 
@@ -372,6 +402,7 @@ TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectInto
 TEST_P(KxScreensProgramTest, AnEpisodeAndChapterChoiceStartsTheChapterWhenQuestion62IsAnsweredYes) {
     ASSERT_NO_FATAL_FAILURE(run("screens_chapter_choice.input", kChapterChoiceFrames));
     for (u32 frame = 1; frame <= mFrames; ++frame) ASSERT_EQ(at(frame).mStray, 0u) << frameName(frame);
+    expectLauncherMenu(firstShown(kLauncher, kAnswerDone));
     const u32 select = firstFull(kSetSelect, kChooseEpisodeSets);
     ASSERT_GT(select, kChooseEpisodeSets);
     ASSERT_LT(select, kOpenEpisodes);

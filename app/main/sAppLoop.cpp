@@ -26,6 +26,9 @@ s32 sApp::messageLoop() {
     // The quit's own code: messages taken later never change it.
     s32 exitCode = 0;
     bool quit = false;
+    // A keyboard script stands for a user at the focused window, which a
+    // headless window never becomes: without this no key would be read.
+    if (mpInputScript && !mActive.load()) runActivation();
     while (!quit) {
         bool took = false;
         nWin::Message message;

@@ -53,6 +53,8 @@ bool writePng(const std::string& path, const Image& image) {
     png.width = image.mWidth;
     png.height = image.mHeight;
     png.format = PNG_FORMAT_RGBA;
+    // Captures write every frame: speed over size.
+    png.flags = PNG_IMAGE_FLAG_FAST;
     const bool written = png_image_write_to_file(&png, path.c_str(), 0, image.mPixels.data(), 0, nullptr) != 0;
     png_image_free(&png);
     return written;

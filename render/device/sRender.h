@@ -518,6 +518,7 @@ private:
     u32 mExtraCacheCount = 0;
     // The state word of cache `index`, or null outside the caches.
     u32* frameCacheState(u32 index);
+    void selectFinalPicture();
     void bindFinalTargets();
     void copyFinalPicture(u32 display);
     nDraw::Texture* frameCacheTexture(u32 index) const;

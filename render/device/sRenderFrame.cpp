@@ -188,9 +188,8 @@ void sRender::drawFrame() {
     if (cameras != nullptr) cameras->draw(mDraw, mpPrimaryScene, 0);
     closeFrameReserve();
     // The final picture's target takes the late branches.
-    mDraw.setSceneTarget(kFinalTarget, false);
+    selectFinalPicture();
     mDraw.setPriorityOffset(0);
-    bindFinalTargets();
     if (cameras != nullptr) cameras->drawBlank(mDraw, KxRect{0, 0, mScreenSize[0], mScreenSize[1]});
     mDraw.setViewport(cDraw::Rect{0, 0, mScreenSize[0], mScreenSize[1]});
     captureFrameCaches(mDraw);
@@ -218,11 +217,20 @@ void sRender::drawFrame() {
         mDraw.beginBranch(u16(mDraw.getPassMask()), "SubDisplay");
         if (cameras != nullptr) cameras->draw(mDraw, mpPrimaryScene, display);
         mDraw.endBranch();
-        bindFinalTargets();
+        selectFinalPicture();
         copyFinalPicture(display);
     }
     const u32 topLevel = mDraw.sortItems();
     setFrameItems(mParity, mDraw.getItems(), topLevel);
+}
+
+// The cameras leave their viewport's base priority on the context; the
+// late branches and the display copy start from base priority 0, so that the
+// copy's maximal offset keeps it after everything drawn into the picture.
+void sRender::selectFinalPicture() {
+    mDraw.setSceneTarget(kFinalTarget, false);
+    mDraw.setBasePriority(0);
+    bindFinalTargets();
 }
 
 void sRender::bindFinalTargets() {

@@ -86,18 +86,46 @@ struct Quad {
     uint32_t color;
 };
 
-// An animation instance `instanceId` playing a looping animation of one quad.
+// A sequence of a quad's animation with the colour it shows the quad in.
+struct QuadSequence {
+    uint32_t id;
+    uint32_t color;
+};
+
+// An animation instance `instanceId` playing a looping animation of one
+// quad, or, with sequences, one of them at a time in its own colour.
 struct QuadInstance {
     uint32_t instanceId;
     const char* name;
     Quad quad;
+    std::vector<QuadSequence> sequences = {};
 };
 
-nGuiLayoutFixture::Animation quadAnimation(uint32_t id, const std::string& name, const Quad& quad) {
+nGuiLayoutFixture::Animation quadAnimation(uint32_t id, const std::string& name, const Quad& quad,
+                                           const std::vector<QuadSequence>& sequences = {}) {
     using namespace nGuiLayoutFixture;
     Animation animation;
     animation.id = id;
     animation.name = name;
+    if (!sequences.empty()) {
+        Object root;
+        root.name = "root";
+        root.className = "cGUIObjRoot";
+        root.child = 1;
+        Object marker;
+        marker.name = "marker";
+        marker.className = "cGUIObjPolygon";
+        marker.statics = {vectorParam("Size", {quad.size, quad.size, 0, 0})};
+        for (const QuadSequence& sequence : sequences) {
+            animation.sequences.push_back({sequence.id, 60, "seq" + std::to_string(sequence.id)});
+            root.sets.emplace_back();
+            ParamSet set;
+            set.statics = {floatParam("PosX", quad.x), floatParam("PosY", quad.y), uintParam("VertexColor", sequence.color)};
+            marker.sets.push_back(set);
+        }
+        animation.objects = {root, marker};
+        return animation;
+    }
     animation.sequences.push_back({1, 60, "loop"});
     Object root;
     root.name = "root";
@@ -117,15 +145,47 @@ nGuiLayoutFixture::Animation quadAnimation(uint32_t id, const std::string& name,
 // The flow every quad layout plays: its start hands over to flow 3, a
 // state that never ends and, on entry, makes each quad's instance active
 // (a GUI's play leaves the layout's instances inactive until its flow says
-// otherwise; the start-up title starts flow 3 itself).
+// otherwise; the start-up title starts flow 3 itself). The menus' GUIs
+// start flows of their own, which must end and lead to the resting flow:
+// each such layout gets a one-frame flow of that id leading there (the
+// launcher's layout rests in flow 4 after its intro, flow 3; the episode
+// list opens through flow 5, the chapter list through flow 4).
 constexpr uint32_t kShowFlow = 3;
+constexpr uint32_t kNoFlow = 0;
 
-void addShowFlow(nGuiLayoutFixture::Layout& layout, const std::vector<QuadInstance>& quads) {
+struct FlowPlan {
+    uint32_t rest = kShowFlow;
+    uint32_t opening = kNoFlow;
+    bool startsOpening = false;
+};
+
+FlowPlan flowPlanOf(const std::string& markerLayout) {
+    if (markerLayout == "UI\\4_menu\\40_title\\title_top_quendarils_jpn") return {4, 3, true};
+    if (markerLayout == "UI\\4_menu\\40_title\\title_scenario") return {kShowFlow, 5, false};
+    if (markerLayout == "UI\\4_menu\\40_title\\title_chapter_jpn") return {kShowFlow, 4, false};
+    return {};
+}
+
+void addShowFlow(nGuiLayoutFixture::Layout& layout, const std::vector<QuadInstance>& quads, const FlowPlan& plan) {
     using namespace nGuiLayoutFixture;
-    layout.flows = {Flow{1, 0, "start", 1}, Flow{kShowFlow, 2, "show", 0}};
     State show;
     show.transitionKind = 2;
-    layout.states = {show};
+    if (plan.opening != kNoFlow) {
+        // Flow indices: 0 the start, 1 and 2 the rest and the opening in the
+        // order the start takes them.
+        const uint32_t restIndex = plan.startsOpening ? 2 : 1;
+        State opening;
+        opening.transitionKind = 1;
+        opening.transitionOperand = 1;
+        opening.next = restIndex;
+        const Flow rest{plan.rest, 2, "show", 0};
+        const Flow open{plan.opening, 2, "open", 1};
+        layout.flows = {Flow{1, 0, "start", 1}, plan.startsOpening ? open : rest, plan.startsOpening ? rest : open};
+        layout.states = {show, opening};
+    } else {
+        layout.flows = {Flow{1, 0, "start", 1}, Flow{plan.rest, 2, "show", 0}};
+        layout.states = {show};
+    }
     for (const QuadInstance& quad : quads) {
         Param execute = typedParam("Execute", 3);
         execute.keys = {Key{0, 0, {}}};
@@ -138,7 +198,8 @@ void addShowFlow(nGuiLayoutFixture::Layout& layout, const std::vector<QuadInstan
 // A layout whose instances each play one quad; screens mark themselves with
 // a quad of their own colour in a corner no other screen uses, so a test
 // reads the screen shown from a few pixels.
-Entry quadLayoutEntry(const std::string& path, const std::vector<QuadInstance>& quads) {
+Entry quadLayoutEntry(const std::string& path, const std::vector<QuadInstance>& quads,
+                      const FlowPlan& plan = {}) {
     using namespace nGuiLayoutFixture;
     Layout layout;
     layout.rootFirstChild = 0;
@@ -146,16 +207,26 @@ Entry quadLayoutEntry(const std::string& path, const std::vector<QuadInstance>& 
     for (size_t i = 0; i < quads.size(); ++i) {
         const QuadInstance& quad = quads[i];
         const uint32_t animationId = uint32_t(i + 1);
-        layout.animations.push_back(quadAnimation(animationId, quad.name, quad.quad));
+        layout.animations.push_back(quadAnimation(animationId, quad.name, quad.quad, quad.sequences));
         const uint32_t next = i + 1 < quads.size() ? uint32_t(i + 1) : NONE;
         layout.instances.push_back(Instance{quad.instanceId, quad.name, "cGUIInstAnimation", next, NONE,
                                             {uintParam("AnimationId", animationId), uintParam("SequenceId", 1)}, {}});
         nextId = std::max(nextId, quad.instanceId + 1);
     }
     layout.nextInstanceId = nextId;
-    addShowFlow(layout, quads);
+    addShowFlow(layout, quads, plan);
     return entryOf(path, "rGUI", bytesOf(build(layout).bytes));
 }
+
+// The launcher's five menu panels: 32 x 32 squares in a column under its
+// marker, drawn only while shown (alpha 0 hidden), grey, white under the
+// cursor, green once decided.
+constexpr uint32_t kLauncherPanels = 5;
+const std::vector<QuadSequence> kPanelSequences = {
+    {1, 0xFF606060u}, {2, 0xFF606060u}, {3, 0x00000000u}, {5, 0xFFFFFFFFu}, {10009, 0xFF00FF00u}, {10012, 0x00000000u}};
+const char* const kLauncherPanelNames[kLauncherPanels] = {"i_menu_panel0", "i_menu_panel1", "i_menu_panel2",
+                                                          "i_menu_panel3", "i_menu_panel4"};
+Quad launcherPanelQuad(uint32_t index) { return Quad{624.0f, 120.0f + 64.0f * float(index), 32.0f, 0}; }
 
 }  // namespace
 
@@ -278,7 +349,13 @@ Entry loadingLayoutEntry(const std::string& path) {
 
 // A screen's layout of its marker alone, played by instance 2.
 Entry markerLayoutEntry(const std::string& path, const std::string& markerLayout) {
-    return quadLayoutEntry(path, {{2, "marker", markerQuad(markerLayout)}});
+    std::vector<QuadInstance> quads = {{2, "marker", markerQuad(markerLayout)}};
+    if (markerLayout == "UI\\4_menu\\40_title\\title_top_quendarils_jpn") {
+        for (uint32_t i = 0; i < kLauncherPanels; ++i) {
+            quads.push_back({3 + i, kLauncherPanelNames[i], launcherPanelQuad(i), kPanelSequences});
+        }
+    }
+    return quadLayoutEntry(path, quads, flowPlanOf(markerLayout));
 }
 
 Archive systemLayoutArchive(const std::string& language) {

@@ -30,6 +30,9 @@ void uSysMsgGUI::buildPropertyList(KxPropertyList& list) {
 
 void uSysMsgGUI::init() {
     uAppGUI::init();
+    // Over the other GUIs, and in the overlay view over the master fader's
+    // quad, whose screen-pass priority is the lowest of its scene target.
+    setPriority(DRAW_PRIORITY);
     loadMessages();
     setShown(false);
 }

@@ -24,6 +24,7 @@ class uSysMsgGUI : public uAppGUI, public cSysMsgControl {
 public:
     static constexpr const char* LAYOUT = "UI\\4_menu\\40_title\\dialog";
     static constexpr const char* MESSAGES = "msgCommon\\system_jpn";
+    static constexpr u32 DRAW_PRIORITY = 510000;
     // Flag word bits.
     static constexpr u32 FLAG_OPEN = 1u << 0;
     static constexpr u32 FLAG_LOADING = 1u << 1;

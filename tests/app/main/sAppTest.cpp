@@ -246,6 +246,37 @@ TEST_F(sAppTest, TheFixedStepAndAReadableKeyboardScriptAreTakenFromTheArguments)
     EXPECT_EQ(mApp->getInputScript(), nullptr) << "an unreadable script runs without one";
 }
 
+// A headless window never gets the focus: with a keyboard script the run
+// stands for a user at the focused window, so its keys are read.
+TEST_F(sAppTest, AKeyboardScriptMakesTheWindowActiveWithoutAnActivation) {
+    const std::string keys = mDir.host("keys.txt");
+    std::ofstream(keys) << "2 Enter\n";
+    start({"--input", keys.c_str()});
+    mApp->setBackgroundMove(false);
+    ASSERT_TRUE(create());
+    nWin::Window* main = mApp->getMainWindow();
+    bool activeAndRunning = false;
+    runWith([&] {
+        activeAndRunning = waitFor([] { return sTestMain::sFrames.load() > 2; }) && mApp->isActive();
+        script().postClose(main);
+    });
+    EXPECT_TRUE(activeAndRunning);
+
+    // Without a script the same window stays inactive and runs no frame.
+    mApp.reset();
+    start({});
+    mApp->setBackgroundMove(false);
+    ASSERT_TRUE(create());
+    main = mApp->getMainWindow();
+    bool idle = false;
+    runWith([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        idle = sTestMain::sFrames.load() == 0 && !mApp->isActive();
+        script().postClose(main);
+    });
+    EXPECT_TRUE(idle);
+}
+
 TEST_F(sAppTest, TheProgramsArgumentsComeBackFromTheRebuiltCommandLine) {
     start({"-window", "C:\\my dir\\x", "/MultiDisplay"}, "game.exe");
     std::vector<std::string> arguments(sApp::mpArgv, sApp::mpArgv + sApp::mArgc);

@@ -7,10 +7,12 @@
 #include <png.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/ChildProcess.h"
 #include "platform/ScratchDir.h"
+#include "platform/types.h"
 
 namespace nProgramRun {
 
@@ -24,9 +26,11 @@ inline std::string programPath(const std::string& name) {
 
 // Runs the program in the folder with the arguments; the lock file lies
 // there too, and no display is used unless `keepDisplay` asks for the
-// caller's. The program's standard error goes to `errors` when one is named.
+// caller's. The program's standard error goes to `errors` when one is named;
+// `environment` sets further variables (name, value) in the child.
 inline ChildProcess startProgram(const std::string& name, const ScratchDir& dir, std::vector<std::string> arguments,
-                                 const std::string& errors = "", bool keepDisplay = false) {
+                                 const std::string& errors = "", bool keepDisplay = false,
+                                 const std::vector<std::pair<std::string, std::string>>& environment = {}) {
     const std::string program = programPath(name);
     return ChildProcess([&](ChildProcess&) {
         if (chdir(dir.path().c_str()) != 0) return 90;
@@ -42,6 +46,7 @@ inline ChildProcess startProgram(const std::string& name, const ScratchDir& dir,
             unsetenv("WAYLAND_DISPLAY");
             unsetenv("KX_WINDOW_BACKEND");
         }
+        for (const auto& [variable, value] : environment) setenv(variable.c_str(), value.c_str(), 1);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (std::string& a : arguments) argv.push_back(a.data());

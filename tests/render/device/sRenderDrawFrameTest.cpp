@@ -7,11 +7,14 @@
 #include "app/unit/sUnit.h"
 #include "core/object/KxDefineClass.h"
 #include "platform/gpu/SwapChain.h"
+#include "render/camera/sCamera.h"
+#include "render/camera/uFreeCamera.h"
 #include "render/support/RootPackageRender.h"
 
 namespace {
 
-// Clears the top half of the final picture to red in the "Overlay" branch.
+// Clears the top half of the final picture to its colour (red by default)
+// in the "Overlay" branch.
 class uOverlayClear : public cUnit {
     KX_DECLARE_CLASS(uOverlayClear)
 
@@ -19,9 +22,9 @@ public:
     void draw(cDraw& context) override {
         sRender& render = *sRender::getInstance();
         context.setViewport(cDraw::Rect{0, 0, render.mScreenSize[0], render.mScreenSize[1] / 2});
-        static constexpr f32 kRed[4] = {1, 0, 0, 1};
-        context.clear(15, kRed, 1.0f, 0);
+        context.clear(15, mColour, 1.0f, 0);
     }
+    f32 mColour[4] = {1, 0, 0, 1};
 };
 
 KX_DEFINE_CLASS(uOverlayClear, cUnit, 0);
@@ -41,6 +44,8 @@ protected:
         render().applyDisplayChanges();
     }
     void TearDown() override {
+        mpCamera.reset();
+        mpCameras.reset();
         mpUnits.reset();
         RootPackageRender::TearDown();
     }
@@ -51,7 +56,33 @@ protected:
         return render().getDisplay(0).mpSwapChain->lastPresented();
     }
 
+    // A unit that clears the picture's top half in the "Overlay" branch.
+    uOverlayClear* addOverlayClear() {
+        mpUnits.reset(kxNew<sUnit>());
+        uOverlayClear* unit = kxNew<uOverlayClear>();
+        if (!mpUnits->addUnit(0, unit, 0)) return nullptr;
+        unit->setDrawMode(1);
+        unit->setDrawView(1u << 8);
+        mpUnits->update();
+        return unit;
+    }
+    // Viewport 0 over the whole screen with its own base priority.
+    void showViewport(u8 priority) {
+        mpCameras.reset(kxNew<sCamera>());
+        mpCamera.reset(kxNew<uFreeCamera>());
+        mpCamera->mTargetPos = {0, 0, -100, 0};
+        mpCamera->mNearPlane = 1.0f;
+        sCamera::Viewport& viewport = mpCameras->getViewport(0);
+        viewport.mVisible = true;
+        viewport.mMode = sCamera::MODE_FULL;
+        viewport.mPriority = priority;
+        mpCameras->setViewportCamera(0, mpCamera.get());
+        mpCameras->updateViewports();
+    }
+
     Owned<sUnit> mpUnits;
+    Owned<sCamera> mpCameras;
+    Owned<uFreeCamera> mpCamera;
 };
 
 using Rgb = std::array<u8, 3>;
@@ -95,6 +126,33 @@ TEST_F(DrawFrameTest, AnOverlayClearReachesTheLetterboxedPictureAndTheBordersSta
         for (u32 x = 0; x < 1280; x += 5) wrong += pixel(image, x, y) != expected(x, y) ? 1 : 0;
     }
     EXPECT_EQ(wrong, 0u);
+}
+
+TEST_F(DrawFrameTest, TheOverlayIsCopiedToTheDisplayWhateverTheViewportsPriority) {
+    uOverlayClear* unit = addOverlayClear();
+    ASSERT_NE(unit, nullptr);
+    // The camera branch leaves its viewport's base priority on the context
+    // (7 for viewport 0 by default); the display copy must still come after
+    // the overlay, its largest priority not wrapping below the overlay's. A
+    // colour of its own each frame: the picture keeps the last frame's.
+    const struct {
+        u8 mPriority;
+        Rgb mColour;
+    } cases[] = {{7, {255, 0, 0}}, {0, {0, 255, 0}}, {255, {0, 0, 255}}, {1, {255, 255, 0}}};
+    for (const auto& c : cases) {
+        for (u32 k = 0; k < 3; ++k) unit->mColour[k] = f32(c.mColour[k]) / 255.0f;
+        const u32 priority = c.mPriority;
+        showViewport(c.mPriority);
+        const nGpu::Image image = frame();
+        ASSERT_EQ(image.mWidth, 1280u);
+        for (const auto& [x, y] : {std::pair<u32, u32>{160, 0}, {640, 180}, {1119, 359}}) {
+            EXPECT_EQ(pixel(image, x, y), c.mColour) << "priority " << priority << " at " << x << "," << y;
+        }
+        EXPECT_EQ(pixel(image, 640, 540), (Rgb{0, 0, 0})) << "priority " << priority;
+        const cDraw& draw = render().mDraw;
+        ASSERT_GE(draw.mBranchNum, 3u);
+        EXPECT_STREQ(draw.getBranch(1)->mpName, "Scene");
+    }
 }
 
 }  // namespace

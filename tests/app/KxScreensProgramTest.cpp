@@ -1,0 +1,457 @@
+// The first start as a whole program, run as a child process on the
+// generated data set from an empty profile folder: the check area, the logo
+// area (start-up title and maker logo), the loading area whose dialogs a
+// keyboard script answers, and the launcher's host; once in Japanese and
+// once in English. Every screen draws a flat 32 x 32 marker of its own
+// colour in a corner of its own; under the master fader a marker of colour
+// c reads c x (1 - trunc(level x 255) / 255).
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "app/support/ProgramRun.h"
+#include "platform/ScratchDir.h"
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+constexpr u32 kWidth = 1280;
+constexpr u32 kHeight = 720;
+constexpr u32 kMarkerSize = 32;
+// Frames run: the launcher's host shows from about frame 462.
+constexpr u32 kFirstStartFrames = 520;
+// The menus' run: the new game's scenario area runs from about frame 750.
+constexpr u32 kMenusFrames = 800;
+// The chapter choice's run: its scenario area runs from about frame 1012.
+constexpr u32 kChapterChoiceFrames = 1100;
+constexpr u32 kJumpFadeFrames = 8;
+constexpr u32 kFadeFrames = 15;
+// The scripts' decide presses (tests/app/data/screens_*.input).
+constexpr u32 kAnswerFirstStart = 360;
+constexpr u32 kAnswerDone = 420;
+constexpr u32 kMenuPress = 500;
+constexpr u32 kChooseEpisodeSets = 600;
+constexpr u32 kChooseNewGame = 700;
+constexpr u32 kOpenEpisodes = 700;
+constexpr u32 kOpenChapters = 800;
+constexpr u32 kAskQuestion = 900;
+constexpr u32 kAnswerYes = 1000;
+
+struct Square {
+    const char* mName;
+    u32 mX, mY, mSize;
+    Rgb mColour;
+};
+// The sample data set's markers, and the maker logo's grey picture.
+constexpr Square kTitle{"start-up title", 8, 8, kMarkerSize, {255, 0, 0}};
+constexpr Square kLogo{"maker logo", 1240, 8, kMarkerSize, {0, 255, 0}};
+constexpr Square kLogoPicture{"maker logo picture", 576, 296, 128, {128, 128, 128}};
+constexpr Square kDialog{"system dialog", 8, 680, kMarkerSize, {0, 0, 255}};
+constexpr Square kLauncher{"launcher", 624, 8, kMarkerSize, {255, 255, 0}};
+constexpr Square kSetSelect{"episode-set select", 1240, 680, kMarkerSize, {0, 255, 255}};
+constexpr Square kLoading{"loading indicator", 1208, 648, 48, {255, 255, 255}};
+constexpr Square kEpisodes{"episode list", 624, 680, kMarkerSize, {255, 0, 255}};
+constexpr Square kChapters{"chapter list", 8, 344, kMarkerSize, {0, 128, 128}};
+// The launcher's menu panels: grey, white under the cursor, not drawn while hidden.
+constexpr Square kPanels[5] = {{"menu panel 0", 624, 120, kMarkerSize, {255, 255, 255}},
+                               {"menu panel 1", 624, 184, kMarkerSize, {255, 255, 255}},
+                               {"menu panel 2", 624, 248, kMarkerSize, {255, 255, 255}},
+                               {"menu panel 3", 624, 312, kMarkerSize, {255, 255, 255}},
+                               {"menu panel 4", 624, 376, kMarkerSize, {255, 255, 255}}};
+constexpr Rgb kPanelGrey{96, 96, 96};
+// The panels' sequences (the decided one included) last 60 frames.
+constexpr u32 kPanelSequenceFrames = 60;
+constexpr const Square* kSquares[] = {&kTitle,    &kLogo,      &kLogoPicture, &kDialog,    &kLauncher,
+                                      &kSetSelect, &kLoading,  &kEpisodes,    &kChapters,  &kPanels[0],
+                                      &kPanels[1], &kPanels[2], &kPanels[3],   &kPanels[4]};
+
+// What the test reads of one frame: the centre of every square, and how
+// many pixels outside all squares are not black (every second pixel of
+// every second row: anything drawn is larger).
+struct FrameFacts {
+    bool mRead = false;
+    std::array<Rgb, std::size(kSquares)> mCentres{};
+    u32 mStray = 0;
+
+    Rgb centre(const Square& square) const {
+        for (size_t i = 0; i < std::size(kSquares); ++i)
+            if (kSquares[i] == &square) return mCentres[i];
+        return {};
+    }
+};
+
+bool inside(const Square& square, u32 x, u32 y) {
+    return x >= square.mX && x < square.mX + square.mSize && y >= square.mY && y < square.mY + square.mSize;
+}
+
+std::string frameName(u32 frame) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "frame_%05u.png", frame);
+    return name;
+}
+
+FrameFacts readFrame(const std::string& path) {
+    FrameFacts facts;
+    u32 width = 0, height = 0;
+    const std::vector<unsigned char> pixels = nProgramRun::pngPixels(path, &width, &height);
+    if (width != kWidth || height != kHeight || pixels.size() != size_t(kWidth) * kHeight * 4) return facts;
+    facts.mRead = true;
+    for (size_t i = 0; i < std::size(kSquares); ++i) {
+        const Square& square = *kSquares[i];
+        const size_t at = (size_t(square.mY + square.mSize / 2) * kWidth + square.mX + square.mSize / 2) * 4;
+        facts.mCentres[i] = {pixels[at], pixels[at + 1], pixels[at + 2]};
+    }
+    for (u32 y = 0; y < kHeight; y += 2) {
+        for (u32 x = 0; x < kWidth; x += 2) {
+            const unsigned char* p = &pixels[(size_t(y) * kWidth + x) * 4];
+            if ((p[0] | p[1] | p[2]) == 0) continue;
+            bool covered = false;
+            for (const Square* square : kSquares) covered = covered || inside(*square, x, y);
+            facts.mStray += covered ? 0 : 1;
+        }
+    }
+    return facts;
+}
+
+// The master fader's level after `count` frames of a fade, as the fader
+// computes it, and the colour a marker reads under it.
+f32 fadeLevel(f32 from, f32 to, u32 count, u32 frames) { return (to - from) / f32(frames) * f32(count) + from; }
+Rgb underFade(const Rgb& colour, f32 level) {
+    const int alpha = int(std::trunc(level * 255.0f)) & 0xFF;
+    Rgb shown{};
+    for (u32 k = 0; k < 3; ++k) shown[k] = int(std::lround(f32(colour[k]) * f32(255 - alpha) / 255.0f));
+    return shown;
+}
+
+bool near(const Rgb& a, const Rgb& b) {
+    for (u32 k = 0; k < 3; ++k)
+        if (std::abs(a[k] - b[k]) > 2) return false;
+    return true;
+}
+bool black(const Rgb& a) { return a == Rgb{0, 0, 0}; }
+
+std::string text(const Rgb& a) {
+    return "(" + std::to_string(a[0]) + ", " + std::to_string(a[1]) + ", " + std::to_string(a[2]) + ")";
+}
+
+class KxScreensProgramTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        const std::string program = nProgramRun::programPath("kx");
+        if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "kx is not built";
+        const std::string data = program.substr(0, program.rfind('/') + 1) + "data/nativeDX11x64";
+        const std::error_code error = nProgramRun::copyDataFolder(data, mDir.host("nativeDX11x64"));
+        ASSERT_FALSE(error) << data << ": " << error.message();
+        mShots = mDir.host("shots");
+        std::filesystem::create_directories(mShots);
+    }
+
+    // The whole run in the language the online stand-in names; every frame
+    // captured and read.
+    void run(const char* scriptName, u32 frames) {
+        mFrames = frames;
+        const std::string script = std::string(KX_APP_TEST_DATA) + "/" + scriptName;
+        ChildProcess child = nProgramRun::startProgram(
+            "kx", mDir,
+            {"--headless", "--fixed-step", "--frames", std::to_string(mFrames), "--input", script, "--capture", mShots},
+            mDir.host("errors.txt"), false, {{"LANG", GetParam()}});
+        ASSERT_TRUE(child.started());
+        ASSERT_EQ(child.waitFor(600000), 0);
+        mFacts.assign(mFrames + 1, FrameFacts{});
+        for (u32 frame = 1; frame <= mFrames; ++frame) {
+            mFacts[frame] = readFrame(mShots + "/" + frameName(frame));
+            ASSERT_TRUE(mFacts[frame].mRead) << frameName(frame);
+        }
+    }
+
+    const FrameFacts& at(u32 frame) const { return mFacts.at(frame); }
+    Rgb centre(u32 frame, const Square& square) const { return at(frame).centre(square); }
+
+    // The first frame from `from` on at which the square is not black.
+    u32 firstShown(const Square& square, u32 from) const {
+        for (u32 frame = from; frame <= mFrames; ++frame)
+            if (!black(centre(frame, square))) return frame;
+        return 0;
+    }
+    // The first frame from `from` on at which the square shows its full colour.
+    u32 firstFull(const Square& square, u32 from) const {
+        for (u32 frame = from; frame <= mFrames; ++frame)
+            if (near(centre(frame, square), square.mColour)) return frame;
+        return 0;
+    }
+    // The first frame from `from` on at which the square no longer shows its full colour.
+    u32 firstDimmed(const Square& square, u32 from) const {
+        for (u32 frame = from; frame <= mFrames; ++frame)
+            if (!near(centre(frame, square), square.mColour)) return frame;
+        return 0;
+    }
+
+    // A screen faded in over `frames` frames: the frames before its first
+    // full one show the fade's counts backwards, as far back as the screen
+    // was drawn (a new area starts a frame or two into its fade); answers
+    // the first lit frame.
+    u32 expectFadeIn(const Square& square, const Square* also, u32 from, u32 frames = kFadeFrames) {
+        const u32 full = firstFull(square, from);
+        EXPECT_GT(full, from) << square.mName << " never shows in full";
+        if (full == 0) return 0;
+        u32 first = full;
+        for (u32 count = frames - 1; count > 0 && full + count > frames; --count) {
+            const u32 frame = full + count - frames;
+            if (black(centre(frame, square))) break;
+            first = frame;
+            expectUnderFade(frame, square, also, fadeLevel(1.0f, 0.0f, count, frames));
+        }
+        EXPECT_GE(full - first, frames / 2) << square.mName << ": too few frames of its fade-in";
+        return first;
+    }
+
+    // The same screen fading out to black from `from` on, until it leaves;
+    // answers the first dimmed frame.
+    u32 expectFadeOut(const Square& square, const Square* also, u32 from, u32 frames = kFadeFrames) {
+        const u32 first = firstDimmed(square, from);
+        EXPECT_GT(first, from) << square.mName << " never fades out";
+        if (first == 0) return 0;
+        u32 count = 1;
+        for (; count < frames && first + count - 1 <= mFrames; ++count) {
+            const u32 frame = first + count - 1;
+            if (black(centre(frame, square))) break;
+            expectUnderFade(frame, square, also, fadeLevel(0.0f, 1.0f, count, frames));
+        }
+        EXPECT_GE(count, frames / 2) << square.mName << ": too few frames of its fade-out";
+        if (first + frames <= mFrames) {
+            EXPECT_TRUE(black(centre(first + frames, square))) << square.mName;
+        }
+        return first;
+    }
+
+    void expectUnderFade(u32 frame, const Square& square, const Square* also, f32 level) {
+        for (const Square* s : {&square, also}) {
+            if (s == nullptr) continue;
+            EXPECT_TRUE(near(centre(frame, *s), underFade(s->mColour, level)))
+                << s->mName << " at frame " << frame << ": " << text(centre(frame, *s)) << ", level " << level;
+        }
+    }
+
+    // The captured frame against the reference picture, within 2 per channel.
+    void expectReference(u32 frame, const char* reference) {
+        u32 width = 0, height = 0;
+        const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(frame));
+        const std::vector<unsigned char> expected =
+            nProgramRun::pngPixels(std::string(KX_APP_TEST_DATA) + "/" + reference, &width, &height);
+        ASSERT_EQ(width, kWidth) << reference;
+        ASSERT_EQ(height, kHeight) << reference;
+        ASSERT_EQ(shot.size(), expected.size()) << reference;
+        size_t differing = 0;
+        for (size_t i = 0; i < shot.size(); ++i) differing += std::abs(int(shot[i]) - int(expected[i])) > 2;
+        EXPECT_EQ(differing, 0u) << reference << " against frame " << frame;
+        // A person can look at it in the test folder.
+        const char* folder = std::getenv("KX_TEST_TMP");
+        const std::string copy = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" +
+                                 GetParam()[0] + GetParam()[1] + "_" + reference;
+        std::error_code ignored;
+        std::filesystem::copy_file(mShots + "/" + frameName(frame), copy,
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+
+    // The runs of consecutive frames in [from, to) that show the square in full.
+    std::vector<std::pair<u32, u32>> shownRuns(const Square& square, u32 from, u32 to) const {
+        std::vector<std::pair<u32, u32>> runs;
+        for (u32 frame = from; frame < to; ++frame) {
+            if (centre(frame, square) != square.mColour) continue;
+            if (!runs.empty() && runs.back().second == frame) {
+                ++runs.back().second;
+            } else {
+                runs.push_back({frame, frame + 1});
+            }
+        }
+        return runs;
+    }
+
+    // The launcher's title shows no panel; the press that opens the menu
+    // shows its three entries without a used save slot, the cursor on the first.
+    void expectLauncherMenu(u32 launcher) {
+        for (u32 frame = launcher; frame < kMenuPress; ++frame) {
+            for (const Square& panel : kPanels) EXPECT_TRUE(black(centre(frame, panel))) << frameName(frame);
+        }
+        const u32 frame = kChooseEpisodeSets - 10;
+        EXPECT_EQ(centre(frame, kPanels[0]), (Rgb{255, 255, 255})) << "the cursor's panel";
+        for (u32 k : {1u, 2u}) EXPECT_TRUE(near(centre(frame, kPanels[k]), kPanelGrey)) << kPanels[k].mName;
+        for (u32 k : {3u, 4u}) EXPECT_TRUE(black(centre(frame, kPanels[k]))) << "the spare " << kPanels[k].mName;
+    }
+
+    ScratchDir mDir;
+    std::string mShots;
+    u32 mFrames = 0;
+    std::vector<FrameFacts> mFacts;
+};
+
+TEST_P(KxScreensProgramTest, TheFirstStartWalksCheckLogoAndLoadingToTheLauncherUnderTheMasterFades) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_first_start.input", kFirstStartFrames));
+    // Nothing but the screens' squares is ever drawn.
+    for (u32 frame = 1; frame <= mFrames; ++frame) ASSERT_EQ(at(frame).mStray, 0u) << frameName(frame);
+
+    // The check area: black.
+    const u32 title = firstShown(kTitle, 1);
+    ASSERT_GT(title, 2u);
+    for (u32 frame = 1; frame < title; ++frame) {
+        for (const Square* square : kSquares) EXPECT_TRUE(black(centre(frame, *square))) << frameName(frame);
+    }
+    // The start-up title fades in, stays, fades out; then the maker logo.
+    ASSERT_EQ(expectFadeIn(kTitle, nullptr, 1), title);
+    expectReference(title + 30, "screens_title.png");
+    const u32 titleOut = expectFadeOut(kTitle, nullptr, title + kFadeFrames);
+    ASSERT_GT(titleOut, 0u);
+    const u32 logo = expectFadeIn(kLogo, &kLogoPicture, titleOut);
+    ASSERT_GT(logo, titleOut + kFadeFrames - 2);
+    expectReference(logo + 30, "screens_logo.png");
+    // The logo plays 45 frames, then fades out.
+    const u32 logoOut = expectFadeOut(kLogo, &kLogoPicture, logo + kFadeFrames);
+    EXPECT_GE(logoOut, logo + 45);
+
+    // The loading area's dialog over the black master: message 6 while the
+    // save data is checked, 83 for its 60 frames, 86 until the script's
+    // answer, 76 until the next; the system file and the 21 slots are saved.
+    const u32 launcher = firstShown(kLauncher, logoOut);
+    ASSERT_GT(launcher, kAnswerDone);
+    const std::vector<std::pair<u32, u32>> dialogs = shownRuns(kDialog, logoOut, launcher);
+    ASSERT_EQ(dialogs.size(), 4u);
+    EXPECT_EQ(dialogs[1].second - dialogs[1].first, 61u) << "message 83 opens in one frame and stays 60";
+    EXPECT_LT(dialogs[2].first, kAnswerFirstStart);
+    EXPECT_GT(dialogs[2].second, kAnswerFirstStart);
+    EXPECT_LE(dialogs[2].second, kAnswerFirstStart + 5);
+    EXPECT_LT(dialogs[3].first, kAnswerDone);
+    EXPECT_GT(dialogs[3].second, kAnswerDone);
+    EXPECT_LE(dialogs[3].second, kAnswerDone + 5);
+    for (u32 frame = logoOut + kFadeFrames; frame < launcher; ++frame) {
+        for (const Square* square : {&kTitle, &kLogo, &kLogoPicture, &kLauncher}) {
+            EXPECT_TRUE(black(centre(frame, *square))) << square->mName << " at " << frameName(frame);
+        }
+    }
+    expectReference(dialogs[0].first + 20, "screens_dialog.png");
+    EXPECT_TRUE(std::filesystem::exists(mDir.host("profile/remote/gear_sys.dat")));
+    for (u32 slot = 0; slot < 21; ++slot) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "profile/remote/gear_game%02u.dat", slot);
+        EXPECT_TRUE(std::filesystem::exists(mDir.host(name))) << name;
+    }
+
+    // The launcher's host shows its screen from then on.
+    for (u32 frame = launcher; frame <= mFrames; ++frame) {
+        EXPECT_EQ(centre(frame, kLauncher), kLauncher.mColour) << frameName(frame);
+        EXPECT_TRUE(black(centre(frame, kDialog))) << frameName(frame);
+    }
+    ASSERT_LE(launcher + 20, mFrames);
+    expectReference(launcher + 20, "screens_launcher.png");
+}
+
+TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectIntoANewGame) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_menus.input", kMenusFrames));
+    for (u32 frame = 1; frame <= mFrames; ++frame) ASSERT_EQ(at(frame).mStray, 0u) << frameName(frame);
+
+    // The launcher's title, then its menu after the first press.
+    const u32 launcher = firstShown(kLauncher, kAnswerDone);
+    ASSERT_GT(launcher, kAnswerDone);
+    ASSERT_LT(launcher, kChooseEpisodeSets - 50);
+    expectLauncherMenu(launcher);
+    expectReference(kChooseEpisodeSets - 10, "screens_launcher_menu.png");
+    // The episode sets entry: the launcher fades out over 8 frames, the
+    // episode-set select fades in over 8 on the same host.
+    // The decided panel turns green and plays its sequence out first.
+    EXPECT_EQ(centre(kChooseEpisodeSets + 10, kPanels[0]), (Rgb{0, 255, 0}));
+    const u32 launcherOut = expectFadeOut(kLauncher, nullptr, launcher, kJumpFadeFrames);
+    EXPECT_GT(launcherOut, kChooseEpisodeSets + 10);
+    EXPECT_LE(launcherOut, kChooseEpisodeSets + kPanelSequenceFrames + 5);
+    for (u32 frame = kChooseEpisodeSets + 10; frame < launcherOut; ++frame) {
+        EXPECT_EQ(centre(frame, kPanels[0]), (Rgb{0, 255, 0})) << frameName(frame);
+    }
+    const u32 select = expectFadeIn(kSetSelect, nullptr, launcherOut, kJumpFadeFrames);
+    ASSERT_GT(select, launcherOut + kJumpFadeFrames - 1);
+    const u32 selectFull = firstFull(kSetSelect, select);
+    ASSERT_LT(selectFull + 20, kChooseNewGame);
+    for (u32 frame = launcherOut + kJumpFadeFrames; frame < kChooseNewGame; ++frame) {
+        EXPECT_TRUE(black(centre(frame, kLauncher))) << frameName(frame);
+        for (const Square& panel : kPanels) EXPECT_TRUE(black(centre(frame, panel))) << frameName(frame);
+    }
+    expectReference(selectFull + 20, "screens_set_select.png");
+
+    // The new game: the select fades out, the pre-jump area shows the
+    // loading indicator on black, and the scenario area follows it.
+    const u32 selectOut = expectFadeOut(kSetSelect, nullptr, selectFull, kJumpFadeFrames);
+    EXPECT_GT(selectOut, kChooseNewGame);
+    EXPECT_LE(selectOut, kChooseNewGame + 10);
+    const u32 loading = firstShown(kLoading, selectOut);
+    ASSERT_GT(loading, selectOut);
+    const std::vector<std::pair<u32, u32>> shown = shownRuns(kLoading, selectOut, mFrames + 1);
+    ASSERT_EQ(shown.size(), 1u) << "the pre-jump area's indicator";
+    EXPECT_GE(shown[0].second - shown[0].first, 3u);
+    expectReference(shown[0].first + 2, "screens_prejump.png");
+    // The scenario area of the chapter started; no screen of the menus comes back.
+    for (u32 frame = shown[0].second; frame <= mFrames; ++frame) {
+        for (const Square* square : kSquares) EXPECT_TRUE(black(centre(frame, *square))) << frameName(frame);
+    }
+    expectReference(mFrames, "screens_chapter.png");
+}
+
+TEST_P(KxScreensProgramTest, AnEpisodeAndChapterChoiceStartsTheChapterWhenQuestion62IsAnsweredYes) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_chapter_choice.input", kChapterChoiceFrames));
+    for (u32 frame = 1; frame <= mFrames; ++frame) ASSERT_EQ(at(frame).mStray, 0u) << frameName(frame);
+    expectLauncherMenu(firstShown(kLauncher, kAnswerDone));
+    const u32 select = firstFull(kSetSelect, kChooseEpisodeSets);
+    ASSERT_GT(select, kChooseEpisodeSets);
+    ASSERT_LT(select, kOpenEpisodes);
+    // Each step shows its list over the set select, one press after another.
+    auto shownBetween = [&](const Square& square, u32 from, u32 to) {
+        const std::vector<std::pair<u32, u32>> runs = shownRuns(square, from, to);
+        EXPECT_EQ(runs.size(), 1u) << square.mName;
+        return runs.empty() ? std::pair<u32, u32>{0, 0} : runs.front();
+    };
+    const auto episodes = shownBetween(kEpisodes, select, kAnswerYes);
+    EXPECT_GT(episodes.first, kOpenEpisodes);
+    EXPECT_LE(episodes.first, kOpenEpisodes + 10);
+    EXPECT_GT(episodes.second, kOpenChapters);
+    EXPECT_LE(episodes.second, kOpenChapters + 10);
+    const auto chapters = shownBetween(kChapters, select, mFrames + 1);
+    EXPECT_GE(chapters.first, episodes.second);
+    EXPECT_LE(chapters.first, kOpenChapters + 10);
+    EXPECT_GT(chapters.second, kAnswerYes);
+    const auto question = shownBetween(kDialog, select, mFrames + 1);
+    EXPECT_GT(question.first, kAskQuestion);
+    EXPECT_LE(question.first, kAskQuestion + 10);
+    EXPECT_GT(question.second, kAnswerYes);
+    EXPECT_LE(question.second, kAnswerYes + 5);
+    for (u32 frame = select; frame < question.second; ++frame) {
+        EXPECT_EQ(centre(frame, kSetSelect), kSetSelect.mColour) << frameName(frame);
+    }
+    expectReference(question.first + 20, "screens_question.png");
+
+    // The answer: the screen fades out, the pre-jump area shows its
+    // indicator, and the scenario area runs on black to the end.
+    const u32 out = firstDimmed(kSetSelect, question.second - 1);
+    ASSERT_GT(out, 0u);
+    EXPECT_LE(out, question.second + 1);
+    const u32 loading = firstShown(kLoading, out);
+    ASSERT_GT(loading, out);
+    const std::vector<std::pair<u32, u32>> indicator = shownRuns(kLoading, out, mFrames + 1);
+    EXPECT_TRUE(indicator.empty()) << "the indicator shows under a fade, never in full";
+    u32 last = loading;
+    while (last < mFrames && !black(centre(last + 1, kLoading))) ++last;
+    for (u32 frame = last + 1; frame <= mFrames; ++frame) {
+        for (const Square* square : kSquares) EXPECT_TRUE(black(centre(frame, *square))) << frameName(frame);
+    }
+    expectReference(mFrames, "screens_chapter.png");
+}
+
+// The stand-in names its language from LANG: "japanese" for ja, else "english".
+INSTANTIATE_TEST_SUITE_P(Languages, KxScreensProgramTest, ::testing::Values("ja_JP.UTF-8", "en_US.UTF-8"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).rfind("ja", 0) == 0 ? "Japanese" : "English";
+                         });
+
+}  // namespace

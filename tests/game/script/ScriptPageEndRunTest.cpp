@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,10 +16,34 @@
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/story/uGameOverGUI.h"
 #include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
+#include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/support/MenuTestSupport.h"
 #include "game/table/TableSetFixture.h"
 #include "gui_text/GuiTextFixture.h"
+
+namespace {
+
+// The VX manager over the same chapter: rows 1-3 of scenario 0 are
+// chapter 1, scenes 0-2, and name the VX scripts; everything else is the
+// manager's own.
+class sChapterScenarioVX : public nVX::sScenario {
+    KX_DECLARE_CLASS(sChapterScenarioVX)
+
+public:
+    s32 findScriptNo(u32 scenario, u32 chapter, u32 scene) const override {
+        return scenario == 0 && chapter == 1 && scene < 3 ? s32(scene) + 1 : s32(nVX::sAppTable::countScenarioIds());
+    }
+    const char* getScriptNameText(s32 file) const override {
+        static const char* const names[] = {"msg\\vx_s00c01_0", "msg\\vx_s00c01_1", "msg\\vx_s00c01_2"};
+        return file >= 1 && file <= 3 ? names[file - 1] : "";
+    }
+};
+
+}  // namespace
+
+KX_DEFINE_CLASS(sChapterScenarioVX, nVX::sScenario, 0);
 
 namespace {
 
@@ -52,6 +77,7 @@ protected:
             std::vector<std::string> pages;
             for (u32 page = 0; page < kPages; ++page) pages.push_back(pageText(script + 1, page));
             writeMessages("msg/qk_s00c01_" + std::to_string(script), pages);
+            writeMessages("msg/vx_s00c01_" + std::to_string(script), pages);
         }
         writeMessages("msg/qk_check_s00", {"checked"});
         mpTables = static_cast<nQK::sAppTable*>(nQK::sAppTable::DTI.newInstance());
@@ -103,6 +129,16 @@ protected:
         manager().mStatus |= 1u << 1;
     }
 
+    // Frames until the page shown changes or the scenario asks to leave;
+    // the frames counted, or `limit` + 1 when neither came.
+    u32 framesToNextPage(const std::string& page, const ::sScenario& manager, const std::function<std::string()>& shown,
+                         u32 limit = 200) {
+        for (u32 f = 1; f <= limit; ++f) {
+            frame();
+            if (shown() != page || manager.getJumpRequest() != 0) return f;
+        }
+        return limit + 1;
+    }
     // A game frame: the areas and the units, then auto-play's own step,
     // which the main system runs among its systems.
     void frame() {
@@ -178,6 +214,59 @@ TEST_F(ScriptPageEndRunTest, AutoPlayPlaysTheChapterThroughAndTheAreaLeavesForTh
         EXPECT_FALSE(read.test(16 * script + s32(kPages))) << "only pages shown are marked";
     }
     EXPECT_FALSE(read.test(15));
+}
+
+// The VX set's players play the same chapter through the VX manager's
+// start of its main script and its scene numbers.
+TEST_F(ScriptPageEndRunTest, TheVXPlayersPlayTheChapterThroughTheManagersCalls) {
+    MenuSystems& systems = *mpSystems;
+    systems.mpLauncher->changeEpisodeSet(sLauncher::EPISODE_VX);
+    nAreaTest::Owned<sChapterScenarioVX> vx(kxNew<sChapterScenarioVX>());
+    ASSERT_EQ(sScenario::getCurrent(), vx.get());
+    vx->setup();
+    vx->mScenarioNo = 0;
+    vx->mChapterNo = 1;
+    vx->mSceneNo = 0;
+    ASSERT_TRUE(vx->startMainScript());
+    vx->setRunning();
+    const nVX::uScriptPlayer* player = vx->getScriptPlayer(nVX::sScenario::MAIN_PLAYER);
+    ASSERT_NE(player, nullptr);
+    auto shown = [player] {
+        return player->isRunning() ? std::string(player->getCurrentMessageText()) : std::string();
+    };
+    EXPECT_EQ(shown(), pageText(1, 0));
+    EXPECT_EQ(player->mReadFlgPageNo, 16u) << "script 1 numbers its pages from 16";
+
+    // Without auto-play the page waits for the player's button 0.
+    for (u32 f = 0; f < 40; ++f) frame();
+    EXPECT_EQ(shown(), pageText(1, 0));
+    EXPECT_TRUE(player->testBit(nScriptBits::PAGE_END));
+    systems.press(0);
+    EXPECT_EQ(shown(), pageText(1, 1));
+    EXPECT_TRUE(systems.mpFlag->mReadFlagVX.test(16));
+
+    sAutoPlay& autoPlay = *systems.mpAutoPlay;
+    autoPlay.mPageAdvanceDelay = 1.0f;
+    autoPlay.mActive = true;
+    const u32 halfDelay = u32(0.5f / sAutoPlay::frameTime());
+    for (u32 script = 1; script <= kScripts; ++script) {
+        for (u32 page = script == 1 ? 1 : 0; page < kPages; ++page) {
+            SCOPED_TRACE(pageText(script, page));
+            ASSERT_EQ(shown(), pageText(script, page));
+            const u32 frames = framesToNextPage(pageText(script, page), *vx, shown);
+            EXPECT_GE(frames, halfDelay - 2);
+            EXPECT_LE(frames, halfDelay + 3);
+        }
+    }
+    EXPECT_EQ(vx->getJumpRequest(), 1) << "no fourth scene in the chapter: the scenario leaves";
+    EXPECT_FALSE(player->isRunning());
+    const cReadFlagVX& read = systems.mpFlag->mReadFlagVX;
+    for (s32 script = 1; script <= s32(kScripts); ++script) {
+        for (s32 page = 0; page < s32(kPages); ++page) EXPECT_TRUE(read.test(16 * script + page)) << script << ' ' << page;
+        EXPECT_FALSE(read.test(16 * script + s32(kPages)));
+    }
+    EXPECT_FALSE(systems.mpFlag->mReadFlagQK.test(16)) << "only the live set's table is marked";
+    vx->release();
 }
 
 }  // namespace

@@ -5,9 +5,7 @@
 // the last one the area leaves for the launcher screen.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,7 +19,6 @@
 #include "game/script/uScriptPlayer.h"
 #include "game/support/MenuTestSupport.h"
 #include "game/table/TableSetFixture.h"
-#include "gui_text/GuiTextFixture.h"
 
 namespace {
 
@@ -91,15 +88,6 @@ protected:
         mpSystems.reset();
         kxDelete(mpTables);
         TableSetTest::TearDown();
-    }
-    void writeMessages(const std::string& name, const std::vector<std::string>& messages) {
-        nGuiTextFixture::MessageSet set;
-        set.name = name;
-        set.messages = messages;
-        const std::vector<uint8_t> bytes = nGuiTextFixture::writeGmd(set);
-        const std::string path = mDir.host("nativeDX11x64/" + name + ".gmd");
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     nQK::sScenario& manager() { return *static_cast<nQK::sScenario*>(mpSystems->mpScenario.get()); }
     std::string shownText() {

@@ -12,6 +12,8 @@
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/scenario/VXScenario.h"
+#include "game/app/sAppPad.h"
+#include "game/script/ScriptPageEnd.h"
 #include "game/script/ScriptPlayerServices.h"
 #include "game/script/ScriptReadPages.h"
 #include "game/sound/sAppSound.h"
@@ -247,6 +249,7 @@ bool uScriptPlayer::loadMessage(s32 file, s32 label, bool force) {
             s->setJumpRequest(1);
             return false;
         }
+        if (label == 0) numberScriptPages(file);
     } else {
         resetForReload();
         mLabelNo = static_cast<u32>(label);

@@ -19,6 +19,8 @@
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/scenario/QKScenario.h"
+#include "game/app/sAppPad.h"
+#include "game/script/ScriptPageEnd.h"
 #include "game/script/ScriptPlayerServices.h"
 #include "game/script/ScriptReadPages.h"
 #include "game/sound/sAppSound.h"
@@ -234,6 +236,7 @@ bool uScriptPlayer::loadMessage(s32 file, s32 label, bool force) {
             s->setJumpRequest(1);
             return false;
         }
+        if (label == 0) numberScriptPages(file);
     }
     services::setText(mpScriptObj, getCurrentMessageText());
     setPlay(true);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "app/main/sMain.h"
 #include "app/support/FakeMachine.h"
@@ -14,7 +13,6 @@
 #include "game/script/uScriptPlayer.h"
 #include "game/support/AreaTestSupport.h"
 #include "game/table/TableSetFixture.h"
-#include "gui_text/GuiTextFixture.h"
 
 namespace {
 
@@ -74,15 +72,6 @@ protected:
         TableSetTest::TearDown();
     }
 
-    void writeMessages(const std::string& name, const std::vector<std::string>& messages) {
-        nGuiTextFixture::MessageSet set;
-        set.name = name;
-        set.messages = messages;
-        const std::vector<uint8_t> bytes = nGuiTextFixture::writeGmd(set);
-        const std::string path = mDir.host("nativeDX11x64/" + name + ".gmd");
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
     nQK::sScenario& scenario() { return *static_cast<nQK::sScenario*>(mpSystems->mpScenario.get()); }
     void fileStart(cJumpRequest::Kind kind, s32 scenarioNo, s32 chapter, s32 scene) {
         cJumpRequest& request = mpSystems->request();

@@ -16,6 +16,7 @@
 #include "core/object/KxDefineClass.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
+#include "game/app/sAutoPlay.h"
 #include "game/app/area/cScriptFileName.h"
 #include "game/gui/framework/cGUIObjScript.h"
 #include "game/gui/framework/uMsgWndGUI.h"
@@ -199,6 +200,40 @@ TEST_F(ScriptSampleTest, TheQKSampleTypesInItsLayoutAndItsCommandsRunInOrder) {
     EXPECT_EQ(text.getTypingState(), u32(M::WAIT_STAY));
     EXPECT_EQ(text.getShownChars(), shown) << "the wait holds the typing";
 
+}
+
+// A page break inside a message is a page end: auto-play's press marks the
+// page read and the message types on to its next page, the label kept.
+TEST_F(ScriptSampleTest, AutoPlayClosesAPageBreakAndTheMessageTypesOn) {
+    sSampleScenarioQK* scenario = nullptr;
+    nQK::uScriptPlayer* player = startPlayer<sSampleScenarioQK, nQK::uScriptPlayer>(scenario);
+    ASSERT_NE(player->mpScriptObj, nullptr);
+    sAutoPlay* autoPlay = kxNew<sAutoPlay>();
+    ASSERT_NE(autoPlay, nullptr);
+    autoPlay->mPageAdvanceDelay = 0.25f;
+    ASSERT_TRUE(player->loadMessage(kSampleFile, 0, false));
+    mpWindow->show(true);
+    cGUIObjScript& text = *player->mpScriptObj;
+    run(*player, 4000, [&] { return text.getTypingState() == M::WAIT_PAGE; });
+    ASSERT_EQ(text.getTypingState(), u32(M::WAIT_PAGE));
+    run(*player, 30, [] { return false; });
+    EXPECT_EQ(text.getTypingState(), u32(M::WAIT_PAGE)) << "without auto-play or button 0 the page waits";
+    EXPECT_TRUE(player->isWaitingForInput());
+    EXPECT_FALSE(mpFlag->mReadFlagQK.test(100));
+
+    autoPlay->mActive = true;
+    autoPlay->mPageTimer = autoPlay->mPageAdvanceDelay;
+    u32 frames = 0;
+    run(*player, 60, [&] { return text.getTypingState() != M::WAIT_PAGE || (++frames, false); });
+    // 0.25 s falls below 0 on the eighth frame of 1/30 s; the next one presses.
+    EXPECT_GE(frames, 8u);
+    EXPECT_LE(frames, 10u);
+    EXPECT_TRUE(mpFlag->mReadFlagQK.test(100));
+    EXPECT_EQ(player->mReadFlgPageNo, 101u);
+    EXPECT_EQ(player->mLabelNo, 0u);
+    EXPECT_FALSE(player->isWaitingForInput());
+    EXPECT_NE(text.getTypingState(), u32(M::WAIT_PAGE));
+    kxDelete(autoPlay);
 }
 
 TEST_F(ScriptSampleTest, TheVXSampleEndsItsWaitsAndJumpsInTheSameFrame) {

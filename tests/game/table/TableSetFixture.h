@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "app/resource/sResource.h"
 #include "core/support/FileTestSupport.h"
 #include "game/table/sAppTable.h"
+#include "gui_text/GuiTextFixture.h"
 #include "tools/table_writer/TableWriter.h"
 
 class cPathRecordingResource : public sResource {
@@ -49,6 +51,17 @@ protected:
         std::string error;
         const std::string name = tableClass.substr(tableClass.find("::") + 2);
         ASSERT_TRUE(nTableWriter::writeTableFile(fileOf(folder, name), tableClass, rows, error)) << error;
+    }
+    // Writes the message file `name` (a path below the data folder, less
+    // ".gmd") of the GUI text fixture writer with `messages` in order.
+    void writeMessages(const std::string& name, const std::vector<std::string>& messages) {
+        nGuiTextFixture::MessageSet set;
+        set.name = name;
+        set.messages = messages;
+        const std::vector<uint8_t> bytes = nGuiTextFixture::writeGmd(set);
+        const std::string path = mDir.host("nativeDX11x64/" + name + ".gmd");
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 
     ScratchDir mDir;

@@ -8,6 +8,8 @@
 // stop guards of each mode (AutoPlayGuards.cpp).
 #include "app/unit/cSystem.h"
 
+class sAppTable;
+
 class sAutoPlay : public cSystem {
     KX_DECLARE_CLASS(sAutoPlay)
 
@@ -80,6 +82,35 @@ public:
     bool canStopAssisted() const { return canStopAutoPlay(); }
     void resetCounters() { resetOnStop(); }
 
+    // ---- Trial and choice answers (AutoClearTrial.cpp) ----
+    // Each acts only in auto clear, reads the walkthrough tables of the live
+    // set through bounded row readings, and does nothing when its screen or
+    // row is missing.
+    static constexpr u32 BUTTON_PRESENT = 2;
+    static constexpr u32 BUTTON_DETAIL = 3;
+    static constexpr u32 BUTTON_PRESS = 6;
+    static constexpr u32 BUTTON_PRESENT_HERE = 7;
+    static constexpr u32 BUTTON_UP = 10;
+    static constexpr u32 BUTTON_LIST_FORWARD = 11;
+    static constexpr u32 BUTTON_DOWN = 12;
+    static constexpr u32 BUTTON_LIST_BACK = 13;
+    // Item `id` of list `type` (0 evidence, 1 profiles) is in the court
+    // record's list; notes the shorter way to it from the cursor.
+    bool findEvidence(u32 id, u32 type, bool withAlternative);
+    // Chooses the evidence to present for kind 0 (forced), 1 (a statement);
+    // false when it gave up and cancelled.
+    bool chooseEvidence(u32 kind, u32 label);
+    void stepChoice();
+    void stepTestimony();
+    void stepJuryTestimony();
+    void stepExamPresent();
+    void stepForcedPresent(u32 label);
+    void closeCourtRecordForMenu();
+    // Closes an open court record; true while it does.
+    bool closeCourtRecord();
+    // The table set the answers read; null reads the main system's.
+    const sAppTable* mpTables = nullptr;
+
     f32 mPageAdvanceDelays[PAGE_DELAY_NUM] = {0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f};
     f32 mHoldTime = 0.3f;
     f32 mStepWait = 1.0f;
@@ -145,6 +176,8 @@ private:
     void stepWait();
     void stepStuckTimer();
     void stepSceneOverride();
+    void scrollCourtRecord(bool needPresentTest, f32 rearm);
+    void selectAndPresent(bool detailShowsId, u32 altId);
 
     static sAutoPlay* mpInstance;
 };

@@ -58,4 +58,14 @@ public:
     s32 mActivePanel = -1;
     bool mActivePanelBusy = false;
     bool mResultFlag = false;
+
+    // ---- What auto clear reads and writes (least form) ----
+    // Event-flag words of each set; bit 0x40 of word 0 tells the court
+    // record that the entry to present is selected.
+    static constexpr u32 EVENT_SELECTED = 0x40;
+    u32 mEventFlagVX[2] = {};
+    u32 mEventFlagQK[2] = {};
+    // The status byte of the choice panel.
+    u8 getChoiceStatus() const { return mChoiceStatus; }
+    u8 mChoiceStatus = 0;
 };

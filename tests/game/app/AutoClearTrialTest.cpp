@@ -1,0 +1,391 @@
+// Auto clear on the trial screens: the choice panel, the statements of a
+// cross-examination, the evidence chosen and presented from the court
+// record, and the closing of the court record; on generated QK and VX
+// walkthrough rows.
+#include <gtest/gtest.h>
+
+#include "core/object/KxDefineClass.h"
+#include "game/app/sAutoPlay.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/scenario/QKScenario.h"
+#include "game/support/MenuTestSupport.h"
+#include "game/table/sAppTable.h"
+
+namespace {
+
+using nMenuTest::MenuSystems;
+using nMenuTest::Owned;
+
+constexpr u32 kSubPanel = 33, kCourtRecord = 34;
+constexpr u32 kScenario = 1, kChapter = 3, kScene = 2, kLabel = 7;
+
+template <class Row>
+void keyRow(Row& row, u32 label = kLabel) {
+    row.scenarioNo = kScenario;
+    row.chapterNo = kChapter;
+    row.sceneNo = kScene;
+    if constexpr (requires { row.labelNo; }) row.labelNo = u8(label);
+}
+
+class AutoClearTrialTest : public ::testing::Test {
+public:
+    AutoClearTrialTest() {
+        mSystems.mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
+        for (u32 id : {kSubPanel, kCourtRecord}) EXPECT_NE(gui().getGUI(id), nullptr);
+        mSystems.step();
+        manager().mScenarioNo = kScenario;
+        manager().mChapterNo = kChapter;
+        manager().mSceneNo = kScene;
+        autoPlay().mpTables = mpTables.get();
+        autoPlay().mActive = true;
+        mSystems.mpOption->mAutoMode = 2;
+        autoPlay().mWait = -1.0f;
+        autoPlay().mPageTimer = -1.0f;
+        record().mRno = 0;
+        panel().mState = 0;
+    }
+    ~AutoClearTrialTest() override {
+        autoPlay().mpTables = nullptr;
+        gui().closeAll();
+        mSystems.step(2);
+    }
+
+    sAppGUI& gui() { return *mSystems.mpGUI; }
+    nQK::sScenario& manager() { return *static_cast<nQK::sScenario*>(mSystems.mpScenario.get()); }
+    sAutoPlay& autoPlay() { return *mSystems.mpAutoPlay; }
+    uCourtRecordGUI& record() { return *static_cast<uCourtRecordGUI*>(gui().peekGUI(kCourtRecord)); }
+    uSubPanelCtrlGUI& panel() { return *static_cast<uSubPanelCtrlGUI*>(gui().peekGUI(kSubPanel)); }
+    nQK::sAppTable& tables() { return *mpTables; }
+    template <class Table>
+    Table& table(Table*& member) {
+        if (member == nullptr) member = kxNew<Table>();
+        return *member;
+    }
+
+    // The buttons pressed by program since the last call (distinct pad masks).
+    bool pressed(u32 button) {
+        const u32 mask = mSystems.mpPad->mPadMask[button];
+        return mask != 0 && (mSystems.reader().mPendingForceOn & mask) == mask;
+    }
+    void clearPresses() { mSystems.reader().clearForced(); }
+    // The court record's evidence list, also held by the manager.
+    void holdEvidence(std::initializer_list<u8> ids) {
+        u32 i = 0;
+        for (u8 id : ids) {
+            manager().addEvidence(id);
+            record().mListIds[i++] = id;
+        }
+    }
+
+    MenuSystems mSystems;
+    Owned<nQK::sAppTable> mpTables{kxNew<nQK::sAppTable>()};
+};
+
+// ---- Choices ----
+
+TEST_F(AutoClearTrialTest, ACursorBelowTheCorrectChoiceMovesUpOncePerStepWaitThenDecides) {
+    auto& row = table(tables().mCORRECT_CHOICE).list[0];
+    keyRow(row);
+    row.firstChoiceId = 5;
+    row.correctChoiceNo = 1;
+    manager().mFirstChoiceId = 5;
+    *manager().getChoiceTable() = 3;
+
+    autoPlay().stepChoice();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_UP));
+    EXPECT_FLOAT_EQ(autoPlay().mWait, autoPlay().mStepWait);
+    clearPresses();
+    autoPlay().stepChoice();
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_UP)) << "waits out mStepWait";
+
+    *manager().getChoiceTable() = 1;
+    autoPlay().mWait = -0.1f;
+    autoPlay().stepChoice();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DECIDE));
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_UP));
+    clearPresses();
+    *manager().getChoiceTable() = 0;
+    autoPlay().mWait = -0.1f;
+    autoPlay().stepChoice();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DOWN));
+}
+
+TEST_F(AutoClearTrialTest, ChoiceSpecialsFollowTheirFlagsAndStayInsideTheTable) {
+    auto& choices = table(tables().mCORRECT_CHOICE);
+    // First-choice id 49: one further down while flag (2, 97) is clear.
+    keyRow(choices.list[0]);
+    choices.list[0].firstChoiceId = 49;
+    choices.list[0].correctChoiceNo = 1;
+    manager().mFirstChoiceId = 49;
+    *manager().getChoiceTable() = 2;
+    autoPlay().stepChoice();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DECIDE));
+    clearPresses();
+    mSystems.mpFlag->setFlag(2, 97);
+    autoPlay().mWait = -1.0f;
+    autoPlay().stepChoice();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_UP));
+    clearPresses();
+
+    // First-choice id 13 with flag (1, 0) takes the next row: past the last
+    // row there is none, and nothing is pressed.
+    const u32 last = nQK::APP_TABLE_CORRECT_CHOICE::ROW_COUNT - 1;
+    keyRow(choices.list[last]);
+    choices.list[last].firstChoiceId = 13;
+    manager().mFirstChoiceId = 13;
+    mSystems.mpFlag->setFlag(1, 0);
+    autoPlay().mWait = -1.0f;
+    autoPlay().stepChoice();
+    EXPECT_EQ(mSystems.reader().mPendingForceOn, 0u);
+}
+
+TEST_F(AutoClearTrialTest, WithoutTablesOrAnOpenChoiceNothingIsPressed) {
+    autoPlay().mpTables = nullptr;
+    autoPlay().stepChoice();
+    autoPlay().stepTestimony();
+    autoPlay().stepExamPresent();
+    EXPECT_EQ(mSystems.reader().mPendingForceOn, 0u);
+    // No matching row: nothing.
+    autoPlay().mpTables = mpTables.get();
+    table(tables().mCORRECT_CHOICE);
+    autoPlay().stepChoice();
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_DECIDE));
+}
+
+// ---- Testimony ----
+
+TEST_F(AutoClearTrialTest, AStatementNeedingNeitherPressNorPresentationAdvancesAndRearmsThePageTimer) {
+    keyRow(table(tables().mEXAM_AND_JUROR).list[4]);
+    keyRow(table(tables().mEXAM_AND_JUROR_PRESENT).list[4]);
+    autoPlay().mStatementLabel = kLabel;
+    autoPlay().mPageAdvanceDelay = 1.5f;
+    autoPlay().stepTestimony();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DECIDE));
+    EXPECT_FLOAT_EQ(autoPlay().mPageTimer, 1.5f);
+    clearPresses();
+    autoPlay().stepTestimony();
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_DECIDE)) << "the page timer runs";
+}
+
+TEST_F(AutoClearTrialTest, AStatementIsPressedOrPresentedAtWhenItsRowsAskAndTheirFlagsHold) {
+    auto& exam = table(tables().mEXAM_AND_JUROR).list[2];
+    auto& present = table(tables().mEXAM_AND_JUROR_PRESENT).list[2];
+    keyRow(exam);
+    keyRow(present);
+    autoPlay().mStatementLabel = kLabel;
+    exam.isYusaNeeded = 1;
+    exam.flagType = 2;
+    exam.flagNo = 40;
+    exam.flagCheck = 1;
+    autoPlay().stepTestimony();
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_PRESS)) << "its flag is clear";
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DECIDE));
+    clearPresses();
+    mSystems.mpFlag->setFlag(2, 40);
+    autoPlay().mPageTimer = -1.0f;
+    autoPlay().stepTestimony();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_PRESS));
+    clearPresses();
+
+    exam.isYusaNeeded = 0;
+    present.isTukiNeeded = 1;
+    autoPlay().mListDirKnown = 1;
+    autoPlay().stepTestimony();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_PRESENT_HERE));
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_DECIDE));
+    EXPECT_EQ(autoPlay().mListDirKnown, 0);
+}
+
+// ---- Evidence ----
+
+TEST_F(AutoClearTrialTest, OfTwoEquallyLongWaysAroundTheListTheForwardOneIsTaken) {
+    holdEvidence({10, 11, 12, 13});
+    record().mCursor = 0;
+    struct Case {
+        u32 mId;
+        u8 mForward;
+    };
+    for (const Case& c : {Case{12, 1}, Case{13, 0}, Case{11, 1}, Case{10, 1}}) {
+        autoPlay().mListDirKnown = 0;
+        ASSERT_TRUE(autoPlay().findEvidence(c.mId, 0, false)) << c.mId;
+        EXPECT_EQ(autoPlay().mListDirKnown, 1);
+        EXPECT_EQ(autoPlay().mListForward, c.mForward) << c.mId;
+    }
+    EXPECT_FALSE(autoPlay().findEvidence(99, 0, false));
+    mSystems.mpOption->mAutoMode = 1;
+    EXPECT_FALSE(autoPlay().findEvidence(12, 0, false)) << "auto play does not search";
+}
+
+TEST_F(AutoClearTrialTest, AForcedPresentationScrollsForwardSelectsAndPresents) {
+    auto& row = table(tables().mCORRECT_EVIDENCE_FORCE_THRUST).list[3];
+    keyRow(row);
+    row.evidenceID = 12;
+    holdEvidence({10, 11, 12, 13});
+    record().mRno = 1;
+    record().mCursor = 0;
+    autoPlay().stepForcedPresent(kLabel);
+    EXPECT_EQ(autoPlay().mEvidenceId, 12);
+    EXPECT_EQ(autoPlay().mEvidenceFinal, 1);
+    autoPlay().stepForcedPresent(kLabel);
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_LIST_FORWARD));
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_LIST_BACK));
+    clearPresses();
+
+    record().mCursor = 2;
+    autoPlay().mWait = -1.0f;
+    autoPlay().stepForcedPresent(kLabel);
+    EXPECT_NE(panel().mEventFlagQK[0] & uSubPanelCtrlGUI::EVENT_SELECTED, 0u);
+    EXPECT_EQ(autoPlay().mPresentReady, 1);
+    // This frame's scroll press re-armed the wait: the presentation comes next.
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_PRESENT));
+    clearPresses();
+    autoPlay().mWait = -1.0f;
+    autoPlay().stepForcedPresent(kLabel);
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_LIST_FORWARD));
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_PRESENT));
+    EXPECT_EQ(autoPlay().mEvidenceId, 0);
+    EXPECT_EQ(autoPlay().mListDirKnown, 0);
+}
+
+TEST_F(AutoClearTrialTest, AClosedCourtRecordIsOpenedForAForcedPresentation) {
+    table(tables().mCORRECT_EVIDENCE_FORCE_THRUST);
+    autoPlay().stepForcedPresent(kLabel);
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_PRESS));
+    EXPECT_FLOAT_EQ(autoPlay().mWait, autoPlay().mStepWait);
+}
+
+class ExamPresentTest : public AutoClearTrialTest {
+public:
+    ExamPresentTest() {
+        auto& row = table(tables().mEXAM_AND_JUROR_PRESENT).list[6];
+        keyRow(row);
+        row.isTukiNeeded = 1;
+        row.evidenceId = 30;
+        row.preEvidenceId = 29;
+        row.updateTableIndex = 5;
+        autoPlay().mStatementLabel = kLabel;
+        record().mRno = 1;
+        manager().setCourtRecordOpen(true);
+    }
+};
+
+TEST_F(ExamPresentTest, NeitherTheEvidenceNorItsEarlierFormHeldCancels) {
+    holdEvidence({3, 4});
+    autoPlay().stepExamPresent();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_CANCEL));
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_DETAIL));
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_PRESENT));
+}
+
+TEST_F(ExamPresentTest, HoldingOnlyTheEarlierFormOpensItsDetail) {
+    holdEvidence({29, 4});
+    autoPlay().stepExamPresent();
+    EXPECT_EQ(autoPlay().mEvidenceId, 29);
+    EXPECT_EQ(autoPlay().mEvidenceFinal, 0);
+    EXPECT_EQ(autoPlay().mEvidenceRow, 5);
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DETAIL));
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_CANCEL));
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_PRESENT));
+}
+
+TEST_F(ExamPresentTest, TheFinalFormSelectedIsPresented) {
+    holdEvidence({30});
+    autoPlay().stepExamPresent();
+    EXPECT_EQ(autoPlay().mPresentReady, 1);
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_PRESENT));
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_CANCEL));
+}
+
+TEST_F(ExamPresentTest, ARowWhoseFlagReadsOtherwiseCancels) {
+    auto& row = tables().mEXAM_AND_JUROR_PRESENT->list[6];
+    row.flagType = 3;
+    row.flagNo = 12;
+    row.flagCheck = 1;
+    holdEvidence({30});
+    autoPlay().stepExamPresent();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_CANCEL));
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_PRESENT));
+}
+
+// ---- The VX set ----
+
+class VXTrialTest : public AutoClearTrialTest {
+public:
+    VXTrialTest() {
+        mSystems.mpLauncher->changeEpisodeSet(sLauncher::EPISODE_VX);
+        autoPlay().mpTables = mpVX.get();
+    }
+    nVX::sAppTable& vx() { return *mpVX; }
+    Owned<nVX::sAppTable> mpVX{kxNew<nVX::sAppTable>()};
+};
+
+TEST_F(VXTrialTest, ChoiceRow45AimsOneHigherWhileItsFlagIsClear) {
+    auto& row = table(vx().mCORRECT_CHOICE).list[45];
+    keyRow(row);
+    row.firstChoiceId = 2;
+    row.correctChoiceNo = 2;
+    manager().mFirstChoiceId = 2;
+    *manager().getChoiceTable() = 1;
+    autoPlay().stepChoice();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DECIDE));
+    clearPresses();
+    mSystems.mpFlag->setFlag(5, 222);
+    autoPlay().mWait = -1.0f;
+    autoPlay().stepChoice();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DOWN));
+}
+
+TEST_F(VXTrialTest, AJuryStatementConfrontsAJurorWhenItsPitRowAsks) {
+    auto& exam = table(vx().mEXAM_AND_JUROR).list[9];
+    auto& pit = table(vx().mJUROR_PIT).list[9];
+    keyRow(exam);
+    keyRow(pit);
+    autoPlay().mStatementLabel = kLabel;
+    pit.isPitNeeded = 1;
+    pit.flagType = 2;
+    pit.flagNo = 30;
+    pit.flagCheck = 1;
+    // A second flag that must read clear.
+    pit.flagNo2 = 31;
+    pit.flagCheck2 = 0;
+    autoPlay().stepJuryTestimony();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DECIDE)) << "the first flag is clear";
+    clearPresses();
+    mSystems.mpFlag->setFlag(2, 30);
+    autoPlay().mPageTimer = -1.0f;
+    autoPlay().stepJuryTestimony();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_PRESENT));
+    clearPresses();
+    mSystems.mpFlag->setFlag(2, 31);
+    autoPlay().stepJuryTestimony();
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_PRESENT));
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DECIDE));
+}
+
+TEST_F(VXTrialTest, Row105IsReadAsTheNextRow) {
+    // The statement found at row 105 is answered from row 106.
+    auto& present = table(vx().mEXAM_AND_JUROR_PRESENT);
+    keyRow(present.list[105]);
+    present.list[105].evidenceId = 1;
+    present.list[106].evidenceId = 44;
+    holdEvidence({44});
+    autoPlay().mStatementLabel = kLabel;
+    EXPECT_TRUE(autoPlay().chooseEvidence(1, kLabel));
+    EXPECT_EQ(autoPlay().mEvidenceId, 44);
+    EXPECT_EQ(autoPlay().mRowIndex, 106u);
+}
+
+TEST_F(AutoClearTrialTest, TheMenuStateClosesTheCourtRecordOnceThePageTimerRanOut) {
+    panel().mState = 11;
+    autoPlay().mTargetReady = 1;
+    autoPlay().mPageTimer = 0.5f;
+    autoPlay().closeCourtRecordForMenu();
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_CANCEL));
+    autoPlay().mPageTimer = -0.1f;
+    autoPlay().closeCourtRecordForMenu();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_CANCEL));
+    EXPECT_EQ(autoPlay().mTargetReady, 0);
+}
+
+}  // namespace

@@ -108,6 +108,27 @@ public:
     void closeCourtRecordForMenu();
     // Closes an open court record; true while it does.
     bool closeCourtRecord();
+    // ---- Investigation answers (AutoClearInvestigation.cpp) ----
+    // A need counter holds one decimal digit per remaining turn. Turn ends
+    // it unless it is over 10 and not a multiple of 10, when it keeps its
+    // upper digits; dropDigit always drops the lowest digit and is done at 0.
+    static void consumeNeedTurn(u8& need, u8& done);
+    static void consumeNeedDigit(u8& need, u8& done);
+    void loadDetectiveNeeds();
+    void chooseDetectiveAction();
+    void stepDetectiveMenu();
+    void stepInvestigateItem();
+    void stepTalkItem();
+    void stepMoveItem();
+    void stepPresentItem();
+    void stepInvestigation();
+    // One frame of the investigation pointer toward the target; true when
+    // it moved.
+    bool moveInvestigationCursor();
+    void stepMoveList();
+    // Sets the pointer target from a position on the reference screen.
+    void setCursorTargetFromTable(f32 x, f32 y);
+
     // The table set the answers read; null reads the main system's.
     const sAppTable* mpTables = nullptr;
 
@@ -178,6 +199,7 @@ private:
     void stepSceneOverride();
     void scrollCourtRecord(bool needPresentTest, f32 rearm);
     void selectAndPresent(bool detailShowsId, u32 altId);
+    void steerMenu(u32 item, f32 decideWait);
 
     static sAutoPlay* mpInstance;
 };

@@ -2,85 +2,15 @@
 // cross-examination, the evidence chosen and presented from the court
 // record, and the closing of the court record; on generated QK and VX
 // walkthrough rows.
-#include <gtest/gtest.h>
-
-#include "core/object/KxDefineClass.h"
-#include "game/app/sAutoPlay.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
-#include "game/gui/investigation/uCourtRecordGUI.h"
-#include "game/scenario/QKScenario.h"
-#include "game/support/MenuTestSupport.h"
-#include "game/table/sAppTable.h"
+#include "game/support/AutoClearTestSupport.h"
 
 namespace {
 
-using nMenuTest::MenuSystems;
+using nAutoClearTest::keyRow;
+using nAutoClearTest::kLabel;
 using nMenuTest::Owned;
 
-constexpr u32 kSubPanel = 33, kCourtRecord = 34;
-constexpr u32 kScenario = 1, kChapter = 3, kScene = 2, kLabel = 7;
-
-template <class Row>
-void keyRow(Row& row, u32 label = kLabel) {
-    row.scenarioNo = kScenario;
-    row.chapterNo = kChapter;
-    row.sceneNo = kScene;
-    if constexpr (requires { row.labelNo; }) row.labelNo = u8(label);
-}
-
-class AutoClearTrialTest : public ::testing::Test {
-public:
-    AutoClearTrialTest() {
-        mSystems.mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
-        for (u32 id : {kSubPanel, kCourtRecord}) EXPECT_NE(gui().getGUI(id), nullptr);
-        mSystems.step();
-        manager().mScenarioNo = kScenario;
-        manager().mChapterNo = kChapter;
-        manager().mSceneNo = kScene;
-        autoPlay().mpTables = mpTables.get();
-        autoPlay().mActive = true;
-        mSystems.mpOption->mAutoMode = 2;
-        autoPlay().mWait = -1.0f;
-        autoPlay().mPageTimer = -1.0f;
-        record().mRno = 0;
-        panel().mState = 0;
-    }
-    ~AutoClearTrialTest() override {
-        autoPlay().mpTables = nullptr;
-        gui().closeAll();
-        mSystems.step(2);
-    }
-
-    sAppGUI& gui() { return *mSystems.mpGUI; }
-    nQK::sScenario& manager() { return *static_cast<nQK::sScenario*>(mSystems.mpScenario.get()); }
-    sAutoPlay& autoPlay() { return *mSystems.mpAutoPlay; }
-    uCourtRecordGUI& record() { return *static_cast<uCourtRecordGUI*>(gui().peekGUI(kCourtRecord)); }
-    uSubPanelCtrlGUI& panel() { return *static_cast<uSubPanelCtrlGUI*>(gui().peekGUI(kSubPanel)); }
-    nQK::sAppTable& tables() { return *mpTables; }
-    template <class Table>
-    Table& table(Table*& member) {
-        if (member == nullptr) member = kxNew<Table>();
-        return *member;
-    }
-
-    // The buttons pressed by program since the last call (distinct pad masks).
-    bool pressed(u32 button) {
-        const u32 mask = mSystems.mpPad->mPadMask[button];
-        return mask != 0 && (mSystems.reader().mPendingForceOn & mask) == mask;
-    }
-    void clearPresses() { mSystems.reader().clearForced(); }
-    // The court record's evidence list, also held by the manager.
-    void holdEvidence(std::initializer_list<u8> ids) {
-        u32 i = 0;
-        for (u8 id : ids) {
-            manager().addEvidence(id);
-            record().mListIds[i++] = id;
-        }
-    }
-
-    MenuSystems mSystems;
-    Owned<nQK::sAppTable> mpTables{kxNew<nQK::sAppTable>()};
-};
+using AutoClearTrialTest = nAutoClearTest::AutoClearFixture;
 
 // ---- Choices ----
 

@@ -9,6 +9,7 @@
 #include "app/unit/cSystem.h"
 
 class sAppTable;
+class uCoord;
 
 class sAutoPlay : public cSystem {
     KX_DECLARE_CLASS(sAutoPlay)
@@ -128,6 +129,39 @@ public:
     void stepMoveList();
     // Sets the pointer target from a position on the reference screen.
     void setCursorTargetFromTable(f32 x, f32 y);
+
+    // ---- Examination, pointing and dial answers (AutoClearExamination.cpp) ----
+    // mUpdatesLeft from the evidence's 3D update row; kept without a row.
+    void setEvidenceUpdates(u32 evidenceId);
+    // 0 every angle within mAngleTolerance degrees, 1 nothing to turn, 2 turned.
+    s32 rotateEvidenceModel(u32 evidenceId, uCoord& model);
+    // The 3D controller's pointer target for the evidence.
+    void getEvidenceCursorTarget(u32 evidenceId, f32& x, f32& y);
+    // The detail's pointer step: whether (x, y) must still move, with a
+    // step of +-0.5 per axis in out.
+    bool getEvidencePointTarget(u32 evidenceId, f32 x, f32 y, f32 out[2]);
+    void checkEvidencePoint(u32 evidenceId, bool fromController);
+    // The pair-reasoning row of the caption on screen (mPairAltRow from it).
+    void loadPairStep(u32 caption);
+    // What the pair-reasoning controller's camera shows.
+    struct cPairCameraView {
+        u32 mCaption = 0;
+        f32 mCutProgress = 0.0f;
+        f32 mX = 0.0f, mY = 0.0f, mZ = 0.0f;
+    };
+    // True while it pressed a camera button for a row whose mode is not 3.
+    bool stepPairCamera(const cPairCameraView& view);
+    // What the dial lock shows: its dials' digits and the selected dial.
+    struct cDialView {
+        bool mInInput = false;
+        u32 mSelected = 0;
+        const u8* mpDigits = nullptr;
+    };
+    // Splits the answer into mDialDigits, the last dial taking the units.
+    void loadDialAnswer(u32 answer);
+    u32 getDialCount() const;
+    // True once every dial shows its digit.
+    bool stepDial(const cDialView& dials);
 
     // The table set the answers read; null reads the main system's.
     const sAppTable* mpTables = nullptr;

@@ -157,6 +157,16 @@ void sAutoPlay::steerMenu(u32 item, f32 decideWait) {
     mWait = mStepWait;
 }
 
+// An action not done whose item is enabled is steered to; any other is done.
+void sAutoPlay::steerOrFinish(u32 item, u8& done, u8& need) {
+    if (done == 0 && menuItemEnabled(item)) {
+        steerMenu(item, kMenuItemWait);
+    } else {
+        done = 1;
+        need = 0;
+    }
+}
+
 void sAutoPlay::stepDetectiveMenu() {
     const sScenario* manager = sScenario::getCurrent();
     if (!mActive || manager == nullptr || closeCourtRecord() || mode() < 2 || mWait >= 0.0f) return;
@@ -239,12 +249,7 @@ void sAutoPlay::stepInvestigateItem() {
             if (pendingInvestRow(tables, scene, place) < 0) consumeNeedTurn(mInvestNeed, mInvestDone);
         }
     }
-    if (mInvestDone == 0 && menuItemEnabled(ITEM_INVESTIGATE)) {
-        steerMenu(ITEM_INVESTIGATE, kMenuItemWait);
-    } else {
-        mInvestDone = 1;
-        mInvestNeed = 0;
-    }
+    steerOrFinish(ITEM_INVESTIGATE, mInvestDone, mInvestNeed);
 }
 
 void sAutoPlay::stepTalkItem() {
@@ -273,12 +278,7 @@ void sAutoPlay::stepTalkItem() {
             if (!pending) consumeNeedTurn(mTalkNeed, mTalkDone);
         }
     }
-    if (mTalkDone == 0 && menuItemEnabled(ITEM_TALK)) {
-        steerMenu(ITEM_TALK, kMenuItemWait);
-    } else {
-        mTalkDone = 1;
-        mTalkNeed = 0;
-    }
+    steerOrFinish(ITEM_TALK, mTalkDone, mTalkNeed);
 }
 
 void sAutoPlay::stepMoveItem() {
@@ -290,12 +290,7 @@ void sAutoPlay::stepMoveItem() {
         consumeNeedTurn(mMoveNeed, mMoveDone);
         if (mMoveDone == 0) return;
     }
-    if (mMoveDone == 0 && menuItemEnabled(ITEM_MOVE)) {
-        steerMenu(ITEM_MOVE, kMenuItemWait);
-    } else {
-        mMoveDone = 1;
-        mMoveNeed = 0;
-    }
+    steerOrFinish(ITEM_MOVE, mMoveDone, mMoveNeed);
 }
 
 void sAutoPlay::stepPresentItem() {
@@ -365,12 +360,7 @@ void sAutoPlay::stepPresentItem() {
             if (!ended) consumeNeedTurn(mPresentNeed, mPresentDone);
         }
     }
-    if (mPresentDone == 0 && menuItemEnabled(ITEM_PRESENT)) {
-        steerMenu(ITEM_PRESENT, kMenuItemWait);
-    } else {
-        mPresentDone = 1;
-        mPresentNeed = 0;
-    }
+    steerOrFinish(ITEM_PRESENT, mPresentDone, mPresentNeed);
 }
 
 // ---- The investigation screen ----

@@ -234,6 +234,7 @@ private:
     void scrollCourtRecord(bool needPresentTest, f32 rearm);
     void selectAndPresent(bool detailShowsId, u32 altId);
     void steerMenu(u32 item, f32 decideWait);
+    void steerOrFinish(u32 item, u8& done, u8& need);
 
     static sAutoPlay* mpInstance;
 };

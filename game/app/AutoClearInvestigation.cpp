@@ -12,6 +12,7 @@
 #include "game/app/sLauncher.h"
 #include "game/app/sOption.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
 #include "game/scenario/sScenario.h"
@@ -51,6 +52,19 @@ uSubPanelDetectiveTopGUI* detectiveMenu() {
     cUnit* menu = static_cast<uSubPanelCtrlGUI*>(panel)->mDetectiveTop.get();
     return menu != nullptr && menu->isKindOf(&uSubPanelDetectiveTopGUI::DTI) ? static_cast<uSubPanelDetectiveTopGUI*>(menu)
                                                                              : nullptr;
+}
+
+uSubPanelTopicGUI* topicPanel() {
+    sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* panel = gui != nullptr ? gui->peekSubPanelCtrlGUI() : nullptr;
+    if (panel == nullptr || !panel->isKindOf(&uSubPanelCtrlGUI::DTI)) return nullptr;
+    cUnit* topic = static_cast<uSubPanelCtrlGUI*>(panel)->mTopic.get();
+    return topic != nullptr && topic->isKindOf(&uSubPanelTopicGUI::DTI) ? static_cast<uSubPanelTopicGUI*>(topic) : nullptr;
+}
+
+// QK scenario 3, chapter 202, scene 10 talks without auto clear's help.
+bool talkLeftToPlayer(const sScenario& manager, bool qk) {
+    return qk && manager.mScenarioNo == 3 && manager.mChapterNo == 202 && manager.mSceneNo == 10;
 }
 
 bool menuItemEnabled(u32 item) {
@@ -259,7 +273,16 @@ void sAutoPlay::stepTalkItem() {
     const u32 place = manager->mPlaceId;
     const sAppTable* tables = tablesOf(*this);
     const sAppFlag* flags = sAppFlag::getInstance();
-    if (menuItemEnabled(ITEM_TALK) && mode() == 2) {
+    const bool qkSet = asSet<nQK::sAppTable>(tables) != nullptr;
+    if (menuItemEnabled(ITEM_TALK) && mode() == 2 && !talkLeftToPlayer(*manager, qkSet)) {
+        if (uSubPanelTopicGUI* topics = topicPanel()) {
+            topics->refreshTopics();
+            if (topics->allTopicsHeard() && mWait < 0.0f) {
+                pressButton(BUTTON_CANCEL, true);
+                consumeTalkTurn();
+                return;
+            }
+        }
         bool pending = false;
         if (const auto* vx = asSet<nVX::sAppTable>(tables)) {
             const auto* talk = vx->mDETECTIVE_TALK;
@@ -279,6 +302,101 @@ void sAutoPlay::stepTalkItem() {
         }
     }
     steerOrFinish(ITEM_TALK, mTalkDone, mTalkNeed);
+}
+
+// A talk turn: a single digit ends the talk only once the presentation is
+// done or needs no more than the talk.
+void sAutoPlay::consumeTalkTurn() {
+    if (mTalkNeed > 10 && mTalkNeed % 10 != 0) {
+        mTalkNeed = u8(mTalkNeed / 10);
+        mTalkDone = 0;
+    } else if (mTalkNeed >= 10 || mPresentDone != 0 || mPresentNeed <= mTalkNeed) {
+        mTalkNeed = 0;
+        mTalkDone = 1;
+    }
+}
+
+bool sAutoPlay::talkRowPending(u32 row) const {
+    const sAppTable* tables = tablesOf(*this);
+    const sAppFlag* flags = sAppFlag::getInstance();
+    if (const auto* vx = asSet<nVX::sAppTable>(tables)) {
+        const auto* r = kxTableRow(vx->mDETECTIVE_TALK, row);
+        return r != nullptr && nVX::isActionPending(*vx, flags, r->tableIndex);
+    }
+    if (const auto* qk = asSet<nQK::sAppTable>(tables)) {
+        const auto* r = kxTableRow(qk->mDETECTIVE_TALK, row);
+        return r != nullptr && r->isNeeded != 0 && kxRowConditionHolds(flags, *r);
+    }
+    return false;
+}
+
+void sAutoPlay::stepTopicList() {
+    const sScenario* manager = sScenario::getCurrent();
+    uSubPanelTopicGUI* topics = topicPanel();
+    if (!mActive || manager == nullptr || closeCourtRecord()) return;
+    if (mMenuItem == ITEM_PRESENT) mMenuItem = ITEM_TALK;
+    const sAppTable* tables = tablesOf(*this);
+    const bool vx = asSet<nVX::sAppTable>(tables) != nullptr;
+    const bool qk = asSet<nQK::sAppTable>(tables) != nullptr;
+    if (mMenuItem == ITEM_TALK && mode() == 2 && !talkLeftToPlayer(*manager, qk)) {
+        if ((topics == nullptr || topics->allTopicsHeard()) && mWait < 0.0f) {
+            pressButton(BUTTON_CANCEL, true);
+            consumeTalkTurn();
+            return;
+        }
+    }
+    if (topics == nullptr || mode() < 2 || mWait >= 0.0f || topics->isAnimating()) return;
+    const cStoryScene scene = sceneOf(*manager);
+    const u32 place = manager->mPlaceId;
+    // isInvest 0 rows belong to a talk opened from item 1, the others to item 0.
+    auto rowFits = [&](const auto* table, u32 i) {
+        return atPlace(table, i, scene, place) && (table->list[i].isInvest == 0) == (mMenuItem == ITEM_TALK) &&
+               talkRowPending(i);
+    };
+    s32 target = -1;
+    bool cursorRow = false;
+    auto scan = [&](const auto* table) {
+        const u32 cursor = topics->getCursor();
+        for (u32 i = 0; table != nullptr && i < table->ROW_COUNT; ++i) {
+            if (!rowFits(table, i)) continue;
+            if (!topics->isTopicHeard(cursor) && table->list[i].topicNo == cursor) {
+                cursorRow = true;
+                return;
+            }
+            if (target < 0) target = s32(table->list[i].topicNo);
+        }
+    };
+    if (vx) scan(asSet<nVX::sAppTable>(tables)->mDETECTIVE_TALK);
+    else if (qk) scan(asSet<nQK::sAppTable>(tables)->mDETECTIVE_TALK);
+    else return;
+    auto giveUp = [&]() {
+        pressButton(BUTTON_CANCEL, true);
+        if (mMenuItem != ITEM_TALK) return;
+        if (qk) {
+            consumeNeedTurn(mTalkNeed, mTalkDone);
+        } else if (target < 0) {
+            mTalkNeed = 0;
+            mTalkDone = 1;
+        } else {
+            mTalkDone = 0;
+        }
+    };
+    if (cursorRow) {
+        pressButton(BUTTON_DECIDE, true);
+        return;
+    }
+    if (target < 0) {
+        giveUp();
+        return;
+    }
+    const u32 cursor = topics->getCursor();
+    if (u32(target) == cursor) {
+        pressButton(BUTTON_DECIDE, true);
+        return;
+    }
+    u32(target) < cursor ? topics->cursorUp() : topics->cursorDown();
+    mWait = mStepWait;
+    if (topics->getCursor() == cursor) giveUp();
 }
 
 void sAutoPlay::stepMoveItem() {

@@ -12,6 +12,7 @@
 #include "game/app/sLauncher.h"
 #include "game/app/sOption.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/scenario/sScenario.h"
 #include "game/table/StoryRows.h"
@@ -350,6 +351,95 @@ void sAutoPlay::stepChoice() {
     if (current == nullptr) return;
     const u32 button = *current == correct ? BUTTON_DECIDE : correct < *current ? BUTTON_UP : BUTTON_DOWN;
     pressButton(button, true);
+}
+
+// ---- The multi-witness and jury panels ----
+
+namespace {
+
+template <class T>
+T* panelAs(cUnitRef uSubPanelCtrlGUI::*ref) {
+    uSubPanelCtrlGUI* panel = subPanel();
+    return panel != nullptr ? guiAs<T>((panel->*ref).get()) : nullptr;
+}
+
+}  // namespace
+
+bool sAutoPlay::stepExamChoice() {
+    if (!mActive) return true;
+    if (mPageTimer >= 0.0f) return false;
+    const uSubPanelExamMultiGUI* multi = panelAs<uSubPanelExamMultiGUI>(&uSubPanelCtrlGUI::mExamMulti);
+    const sScenario* manager = sScenario::getCurrent();
+    if (multi == nullptr || manager == nullptr) return true;
+    const u8 automode = autoMode();
+    if (automode == 1) {
+        if (multi->getCursor() == mChoiceTarget) pressButton(BUTTON_DECIDE, false);
+        return true;
+    }
+    if (automode != 2) return true;
+    bool own = multi->mOwnChoice != 0;
+    bool marker = !multi->isMarkerHidden();
+    u32 designated = multi->mDesignated;
+    if (isVX()) {
+        const uCourtRecordGUI* record = courtRecord();
+        const bool statusB1 = manager->isStatusB01();
+        if (isScene(*manager, 0, 13, 1)) {
+            if (statusB1 && record != nullptr && record->mPendingOpen != 0 && !record->canPresent()) return false;
+            if (!statusB1) marker = false;
+        }
+        if (isScene(*manager, 4, 303, 2) && marker && !flagIs(5, 9)) {
+            designated = 1;
+            own = true;
+        }
+    }
+    if (!marker) {
+        pressButton(BUTTON_DECIDE, false);
+        return true;
+    }
+    const u32 target = own ? designated : mChoiceTarget;
+    const u32 cursor = multi->getCursor();
+    if (cursor == target) {
+        pressButton(BUTTON_DECIDE, false);
+        if (own) mPageTimer = mStepWait;
+    } else {
+        pressButton(cursor < target ? BUTTON_LIST_FORWARD : BUTTON_LIST_BACK, false);
+        mPageTimer = mStepWait;
+    }
+    return true;
+}
+
+namespace {
+
+template <class Rows>
+void jurorRows(sAutoPlay& ap, const typename Rows::Set& set, const sScenario& manager, const uSubPanelBattleGUI& jury) {
+    const cStoryScene scene = currentScene(manager);
+    const sAppFlag* flags = sAppFlag::getInstance();
+    const auto* pit = set.mJUROR_PIT;
+    for (s32 index = statementRow(pit, scene, ap.mStatementLabel); index >= 0;
+         index = statementRow(pit, scene, ap.mStatementLabel, index + 1)) {
+        const auto& row = pit->list[index];
+        if (!Rows::pitNeeded(row) || !Rows::pitHolds(flags, row, true)) continue;
+        const u32 juror = jury.getCurrentJuror();
+        if (ap.mWait < 0.0f) {
+            const u32 button = juror == row.jurorPos  ? sAutoPlay::BUTTON_PRESENT
+                               : juror < row.jurorPos ? sAutoPlay::BUTTON_LIST_FORWARD
+                                                      : sAutoPlay::BUTTON_LIST_BACK;
+            ap.pressButton(button, true);
+        }
+        return;
+    }
+    if (ap.mWait < 0.0f) ap.pressButton(sAutoPlay::BUTTON_CANCEL, true);
+}
+
+}  // namespace
+
+void sAutoPlay::stepJurorPick() {
+    const sScenario* manager = sScenario::getCurrent();
+    const uSubPanelBattleGUI* jury = panelAs<uSubPanelBattleGUI>(&uSubPanelCtrlGUI::mBattle);
+    if (autoMode() != 2 || manager == nullptr || jury == nullptr) return;
+    const sAppTable* tables = liveTables(*this);
+    if (const auto* vx = setOf<nVX::sAppTable>(tables)) jurorRows<VXRows>(*this, *vx, *manager, *jury);
+    else if (const auto* qk = setOf<nQK::sAppTable>(tables)) jurorRows<QKRows>(*this, *qk, *manager, *jury);
 }
 
 // ---- Testimony ----

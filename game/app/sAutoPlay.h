@@ -102,6 +102,9 @@ public:
     // false when it gave up and cancelled.
     bool chooseEvidence(u32 kind, u32 label);
     void stepChoice();
+    // The multi-witness panel at a statement's end; true lets the page go on.
+    bool stepExamChoice();
+    void stepJurorPick();
     void stepTestimony();
     void stepJuryTestimony();
     void stepExamPresent();
@@ -127,6 +130,7 @@ public:
     // it moved.
     bool moveInvestigationCursor();
     void stepMoveList();
+    void stepTopicList();
     // Sets the pointer target from a position on the reference screen.
     void setCursorTargetFromTable(f32 x, f32 y);
 
@@ -235,6 +239,8 @@ private:
     void selectAndPresent(bool detailShowsId, u32 altId);
     void steerMenu(u32 item, f32 decideWait);
     void steerOrFinish(u32 item, u8& done, u8& need);
+    void consumeTalkTurn();
+    bool talkRowPending(u32 row) const;
 
     static sAutoPlay* mpInstance;
 };

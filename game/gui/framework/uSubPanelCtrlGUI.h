@@ -68,4 +68,8 @@ public:
     // The status byte of the choice panel.
     u8 getChoiceStatus() const { return mChoiceStatus; }
     u8 mChoiceStatus = 0;
+    // The multi-witness, jury and topic panels while shown.
+    cUnitRef mExamMulti;
+    cUnitRef mBattle;
+    cUnitRef mTopic;
 };

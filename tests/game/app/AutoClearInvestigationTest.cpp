@@ -3,6 +3,7 @@
 // investigation pointer's moves and click, and the move list's direction.
 #include "game/support/AutoClearTestSupport.h"
 
+#include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
 
@@ -201,6 +202,69 @@ TEST_F(AutoClearInvestigationTest, TheMoveListTurnsForwardWhenBothWaysAreEqual) 
     autoPlay().stepMoveList();
     EXPECT_EQ(autoPlay().mListForward, 0);
     EXPECT_EQ(moves->getHighlighted(), 3u);
+}
+
+class TopicListTest : public AutoClearInvestigationTest {
+public:
+    TopicListTest() {
+        mpTopics = kxNew<uSubPanelTopicGUI>();
+        EXPECT_TRUE(mSystems.mpUnit->addUnit(15, mpTopics, nullptr));
+        panel().mTopic.set(mpTopics);
+        mpTopics->mTopicCount = 3;
+        autoPlay().mMenuItem = 1;
+    }
+    ~TopicListTest() override {
+        panel().mTopic.set(nullptr);
+        mpTopics->requestDelete();
+    }
+    void talkRow(u32 index, u32 topic) {
+        auto& row = table(tables().mDETECTIVE_TALK).list[index];
+        keyRow(row);
+        row.bgId = kPlace;
+        row.topicNo = topic;
+        row.isNeeded = 1;
+    }
+    uSubPanelTopicGUI* mpTopics = nullptr;
+};
+
+TEST_F(TopicListTest, WithEveryTopicHeardTheTalkIsCancelled) {
+    talkRow(0, 1);
+    for (bool& heard : mpTopics->mHeard) heard = true;
+    autoPlay().mTalkNeed = 21;
+    autoPlay().stepTopicList();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_CANCEL));
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_DECIDE));
+    EXPECT_EQ(autoPlay().mTalkNeed, 2);
+
+    // From the menu the same: the talk item cancels instead of opening.
+    clearPresses();
+    needRow(0, kPlace, {0, 5, 0, 0});
+    autoPlay().mWait = -1.0f;
+    autoPlay().stepDetectiveMenu();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_CANCEL));
+    EXPECT_EQ(mpTopics->mRefreshes, 1u);
+}
+
+TEST_F(TopicListTest, TheCursorGoesToTheTopicStillToBeHeardAndPicksIt) {
+    talkRow(3, 2);
+    autoPlay().stepTopicList();
+    EXPECT_EQ(mpTopics->getCursor(), 1u);
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_DECIDE));
+    autoPlay().mWait = -1.0f;
+    autoPlay().stepTopicList();
+    EXPECT_EQ(mpTopics->getCursor(), 2u);
+    autoPlay().mWait = -1.0f;
+    autoPlay().stepTopicList();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DECIDE));
+}
+
+TEST_F(TopicListTest, ATopicPastTheListCancelsAndCostsATurn) {
+    talkRow(3, 7);
+    mpTopics->mCursor = 2;
+    autoPlay().mTalkNeed = 31;
+    autoPlay().stepTopicList();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_CANCEL));
+    EXPECT_EQ(autoPlay().mTalkNeed, 3);
 }
 
 }  // namespace

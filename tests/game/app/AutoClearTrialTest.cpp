@@ -4,6 +4,8 @@
 // walkthrough rows.
 #include "game/support/AutoClearTestSupport.h"
 
+#include "game/gui/framework/uSubPanelGUIs.h"
+
 namespace {
 
 using nAutoClearTest::keyRow;
@@ -304,6 +306,68 @@ TEST_F(VXTrialTest, Row105IsReadAsTheNextRow) {
     EXPECT_TRUE(autoPlay().chooseEvidence(1, kLabel));
     EXPECT_EQ(autoPlay().mEvidenceId, 44);
     EXPECT_EQ(autoPlay().mRowIndex, 106u);
+}
+
+TEST_F(AutoClearTrialTest, TheJurorPickTurnsTowardTheJurorOfTheStatement) {
+    auto* jury = kxNew<uSubPanelBattleGUI>();
+    ASSERT_TRUE(mSystems.mpUnit->addUnit(15, jury, nullptr));
+    panel().mBattle.set(jury);
+    auto& row = table(tables().mJUROR_PIT).list[8];
+    keyRow(row);
+    row.isButsuNeeded = 1;
+    row.jurorPos = 4;
+    autoPlay().mStatementLabel = kLabel;
+    struct Case {
+        u32 mJuror, mButton;
+    };
+    for (const Case& c : {Case{1, sAutoPlay::BUTTON_LIST_FORWARD}, Case{5, sAutoPlay::BUTTON_LIST_BACK},
+                          Case{4, sAutoPlay::BUTTON_PRESENT}}) {
+        clearPresses();
+        jury->mCurrentJuror = c.mJuror;
+        autoPlay().mWait = -1.0f;
+        autoPlay().stepJurorPick();
+        EXPECT_TRUE(pressed(c.mButton)) << c.mJuror;
+    }
+    clearPresses();
+    row.isButsuNeeded = 0;
+    autoPlay().mWait = -1.0f;
+    autoPlay().stepJurorPick();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_CANCEL)) << "no juror to confront";
+    panel().mBattle.set(nullptr);
+    jury->requestDelete();
+}
+
+TEST_F(AutoClearTrialTest, TheMultiWitnessPanelGoesToItsTargetThenDecides) {
+    auto* multi = kxNew<uSubPanelExamMultiGUI>();
+    ASSERT_TRUE(mSystems.mpUnit->addUnit(15, multi, nullptr));
+    panel().mExamMulti.set(multi);
+    autoPlay().mChoiceTarget = 2;
+    autoPlay().mPageTimer = 0.2f;
+    EXPECT_FALSE(autoPlay().stepExamChoice()) << "the page timer runs";
+    autoPlay().mPageTimer = -1.0f;
+    EXPECT_TRUE(autoPlay().stepExamChoice());
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_LIST_FORWARD));
+    EXPECT_FLOAT_EQ(autoPlay().mPageTimer, autoPlay().mStepWait);
+    clearPresses();
+    multi->mCursor = 2;
+    autoPlay().mPageTimer = -1.0f;
+    EXPECT_TRUE(autoPlay().stepExamChoice());
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DECIDE));
+    // In its own choice mode the designated entry is the target.
+    clearPresses();
+    multi->mOwnChoice = 1;
+    multi->mDesignated = 0;
+    autoPlay().mPageTimer = -1.0f;
+    EXPECT_TRUE(autoPlay().stepExamChoice());
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_LIST_BACK));
+    // A hidden marker decides at once.
+    clearPresses();
+    multi->mMarkerHidden = true;
+    autoPlay().mPageTimer = -1.0f;
+    EXPECT_TRUE(autoPlay().stepExamChoice());
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DECIDE));
+    panel().mExamMulti.set(nullptr);
+    multi->requestDelete();
 }
 
 TEST_F(AutoClearTrialTest, TheMenuStateClosesTheCourtRecordOnceThePageTimerRanOut) {

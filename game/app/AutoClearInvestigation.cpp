@@ -13,6 +13,7 @@
 #include "game/app/sOption.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
 #include "game/scenario/sScenario.h"
@@ -625,4 +626,131 @@ void sAutoPlay::stepMoveList() {
     }
     mListForward != 0 ? screen->selectNext() : screen->selectPrevious();
     mWait = mStepWait;
+}
+
+// ---- Presenting in an investigation ----
+
+bool sAutoPlay::chooseDetectiveEvidence() {
+    const sScenario* manager = sScenario::getCurrent();
+    if (manager == nullptr) return true;
+    const cStoryScene scene = sceneOf(*manager);
+    const u32 place = manager->mPlaceId;
+    const sAppTable* tables = tablesOf(*this);
+    const sAppFlag* flags = sAppFlag::getInstance();
+    sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* recordUnit = gui != nullptr ? gui->peekCourtRecordGUI() : nullptr;
+    const auto* record = recordUnit != nullptr && recordUnit->isKindOf(&uCourtRecordGUI::DTI)
+                             ? static_cast<const uCourtRecordGUI*>(recordUnit)
+                             : nullptr;
+    auto cancel = [&](bool menuRule) {
+        if (mWait < 0.0f) pressButton(BUTTON_CANCEL, true);
+        if (menuRule && mMenuItem == ITEM_PRESENT && (record == nullptr || !record->canPresent())) {
+            mPresentDone = 1;
+            mPresentNeed = 0;
+        }
+        return false;
+    };
+    // A pending row: its evidence when held, else the earlier form.
+    auto choose = [&](u32 type, u32 id, u32 earlier, u32 updateRow) {
+        if (findEvidence(id, type, false)) {
+            mEvidenceId = u8(id);
+            mEvidenceFinal = 1;
+            mEvidenceRow = 255;
+        } else if (findEvidence(earlier, type, false)) {
+            mEvidenceId = u8(earlier);
+            mEvidenceFinal = 0;
+            mEvidenceRow = u8(updateRow);
+        } else {
+            return cancel(true);
+        }
+        return true;
+    };
+    if (const auto* vx = asSet<nVX::sAppTable>(tables)) {
+        s32 index = kxFindStoryRow(vx->mDETECTIVE_THRUST, scene);
+        if (index < 0) return true;
+        if (index == 7 && flagSet(5, 89)) {
+            mPresentReady = 0;
+            index = 8;
+        }
+        const auto* row = kxTableRow(vx->mDETECTIVE_THRUST, u32(index));
+        if (row == nullptr) return true;
+        mRowIndex = u32(index);
+        if (!nVX::doesThrustApply(*vx, flags, row->tableIndex)) {
+            mPresentDone = 1;
+            return true;
+        }
+        if (index == 5 && !flagSet(5, 181)) return cancel(false);
+        return choose(row->evidenceType, row->evidenceId, row->preEvidenceId, row->updateTableIndex);
+    }
+    if (const auto* qk = asSet<nQK::sAppTable>(tables)) {
+        const s32 index = kxFindStoryRow(qk->mDETECTIVE_THRUST, scene, [&](const auto& r) { return r.bgId == place; });
+        if (index < 0) return true;
+        const auto& row = qk->mDETECTIVE_THRUST->list[index];
+        mRowIndex = u32(index);
+        if (!kxRowConditionHolds(flags, row)) {
+            mPresentDone = 1;
+            return true;
+        }
+        if (index == 8 && !flagSet(3, 115)) return cancel(false);
+        if (index == 4) {
+            if (flagSet(3, row.flagNo) || !flagSet(3, 1)) return cancel(flagSet(3, row.flagNo));
+            mEvidenceId = row.evidenceId;
+            mEvidenceRow = u8(row.updateTableIndex);
+            mListDirKnown = 1;
+            return true;
+        }
+        if (index == 11 && findEvidence(112, row.evidenceType, false)) {
+            mEvidenceId = 112;
+            mEvidenceFinal = 1;
+            mEvidenceRow = 255;
+            return true;
+        }
+        return choose(row.evidenceType, row.evidenceId, row.preEvidenceId, row.updateTableIndex);
+    }
+    return true;
+}
+
+void sAutoPlay::stepDetectivePresent() {
+    sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* recordUnit = gui != nullptr ? gui->peekCourtRecordGUI() : nullptr;
+    cUnit* panelUnit = gui != nullptr ? gui->peekSubPanelCtrlGUI() : nullptr;
+    const sScenario* manager = sScenario::getCurrent();
+    if (!mActive || mode() < 2 || manager == nullptr || recordUnit == nullptr || panelUnit == nullptr ||
+        !recordUnit->isKindOf(&uCourtRecordGUI::DTI) || !panelUnit->isKindOf(&uSubPanelCtrlGUI::DTI)) {
+        return;
+    }
+    auto* record = static_cast<uCourtRecordGUI*>(recordUnit);
+    auto* panel = static_cast<uSubPanelCtrlGUI*>(panelUnit);
+    if (mPresentDone != 0 || mPresentNeed == 0) {
+        if (mWait < 0.0f) pressButton(BUTTON_CANCEL, true);
+        return;
+    }
+    if (mWait < 0.0f && mPresentReady == 0 && record->mPresentMode == 0 && mListDirKnown != 0) {
+        pressButton(mListForward != 0 ? BUTTON_LIST_FORWARD : BUTTON_LIST_BACK, true);
+    }
+    chooseEvidence(2, 0);
+    const bool vx = asSet<nVX::sAppTable>(tablesOf(*this)) != nullptr;
+    if (record->getViewMode() != 1 && mEvidenceId != 0 && record->getSelectedItem().mId == mEvidenceId) {
+        if (mEvidenceFinal != 0 && mPresentDone == 0) {
+            (vx ? panel->mEventFlagVX[0] : panel->mEventFlagQK[0]) |= uSubPanelCtrlGUI::EVENT_SELECTED;
+            mPresentReady = 1;
+        } else if (mEvidenceFinal == 0 && mWait < 0.0f) {
+            pressButton(BUTTON_DETAIL, true);
+        }
+    }
+    const u32 state = record->getState();
+    const bool settled = state == 0 || state == 2 || state == 9 || state == 10;
+    if (mPresentReady == 0 || mWait >= 0.0f || mPresentDone != 0 || !settled) return;
+    pressButton(BUTTON_PRESENT, true);
+    if (!vx) {
+        consumeNeedTurn(mPresentNeed, mPresentDone);
+    } else if (manager->mScenarioNo == 4 && manager->mChapterNo == 103 && manager->mSceneNo == 1) {
+        mPresentNeed = 1;
+        mPresentDone = 0;
+    } else {
+        mPresentDone = 1;
+        mPresentNeed = 0;
+    }
+    mListDirKnown = 0;
+    mEvidenceId = 0;
 }

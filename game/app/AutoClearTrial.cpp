@@ -269,6 +269,7 @@ bool sAutoPlay::chooseEvidence(u32 kind, u32 label) {
         if (const auto* vx = setOf<nVX::sAppTable>(tables)) return fromForcedTable(vx->mCORRECT_EVIDENCE_FORCE_THRUST, true);
         if (const auto* qk = setOf<nQK::sAppTable>(tables)) return fromForcedTable(qk->mCORRECT_EVIDENCE_FORCE_THRUST, false);
     }
+    if (kind == 2) return chooseDetectiveEvidence();
     return true;
 }
 

@@ -131,6 +131,8 @@ public:
     bool moveInvestigationCursor();
     void stepMoveList();
     void stepTopicList();
+    // The court record opened from the menu's present item.
+    void stepDetectivePresent();
     // Sets the pointer target from a position on the reference screen.
     void setCursorTargetFromTable(f32 x, f32 y);
 
@@ -240,6 +242,7 @@ private:
     void steerMenu(u32 item, f32 decideWait);
     void steerOrFinish(u32 item, u8& done, u8& need);
     void consumeTalkTurn();
+    bool chooseDetectiveEvidence();
     bool talkRowPending(u32 row) const;
 
     static sAutoPlay* mpInstance;

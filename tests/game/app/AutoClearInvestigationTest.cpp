@@ -204,6 +204,52 @@ TEST_F(AutoClearInvestigationTest, TheMoveListTurnsForwardWhenBothWaysAreEqual) 
     EXPECT_EQ(moves->getHighlighted(), 3u);
 }
 
+class DetectivePresentTest : public AutoClearInvestigationTest {
+public:
+    DetectivePresentTest() {
+        auto& row = table(tables().mDETECTIVE_THRUST).list[2];
+        keyRow(row);
+        row.bgId = kPlace;
+        row.evidenceId = 30;
+        row.preEvidenceId = 29;
+        row.updateTableIndex = 6;
+        autoPlay().mPresentNeed = 21;
+        autoPlay().mMenuItem = 3;
+        record().mRno = 2;
+    }
+};
+
+TEST_F(DetectivePresentTest, TheHeldEvidenceIsSelectedAndPresentedAndATurnConsumed) {
+    holdEvidence({30});
+    autoPlay().stepDetectivePresent();
+    EXPECT_EQ(autoPlay().mEvidenceId, 0) << "presented in the same frame";
+    EXPECT_NE(panel().mEventFlagQK[0] & uSubPanelCtrlGUI::EVENT_SELECTED, 0u);
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_PRESENT));
+    EXPECT_EQ(autoPlay().mPresentNeed, 2);
+    EXPECT_EQ(autoPlay().mPresentDone, 0);
+}
+
+TEST_F(DetectivePresentTest, OnlyTheEarlierFormOpensItsDetail) {
+    holdEvidence({29});
+    autoPlay().stepDetectivePresent();
+    EXPECT_EQ(autoPlay().mEvidenceId, 29);
+    EXPECT_EQ(autoPlay().mEvidenceRow, 6);
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DETAIL));
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_PRESENT));
+}
+
+TEST_F(DetectivePresentTest, NothingHeldCancelsAndEndsThePresentationWhenItCannotBeMade) {
+    holdEvidence({3});
+    autoPlay().stepDetectivePresent();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_CANCEL));
+    EXPECT_EQ(autoPlay().mPresentDone, 1);
+    EXPECT_EQ(autoPlay().mPresentNeed, 0);
+    clearPresses();
+    autoPlay().mWait = -1.0f;
+    autoPlay().stepDetectivePresent();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_CANCEL)) << "done: the record is closed";
+}
+
 class TopicListTest : public AutoClearInvestigationTest {
 public:
     TopicListTest() {

@@ -205,6 +205,31 @@ void sAutoPlay::checkEvidencePoint(u32 evidenceId, bool fromController) {
     }
 }
 
+// ---- Point-out ----
+
+void sAutoPlay::getPointOutTarget(f32& x, f32& y) {
+    const sScenario* manager = sScenario::getCurrent();
+    const sAppTable* tables = setsOf(*this);
+    if (manager != nullptr) {
+        const cStoryScene scene{manager->mScenarioNo, manager->mChapterNo, manager->mSceneNo};
+        if (const auto* vx = setAs<nVX::sAppTable>(tables)) {
+            s32 index = kxFindStoryRow(vx->mEVENTCUT_POINT_OUT, scene);
+            if (index >= 0 && manager->isHelpStepSet() && manager->getHelpStep() == 1) ++index;
+            if (const auto* row = index >= 0 ? kxTableRow(vx->mEVENTCUT_POINT_OUT, u32(index)) : nullptr) {
+                setCursorTargetFromTable(row->correctPointX, row->correctPointY);
+            }
+        } else if (const auto* qk = setAs<nQK::sAppTable>(tables); qk != nullptr && mTargetReady == 0) {
+            if (const auto* row = kxStoryRow(qk->mEVENTCUT_POINT_OUT, scene, [](const auto&) { return true; })) {
+                mTargetX = row->correctPointX;
+                mTargetY = row->correctPointY;
+                mTargetReady = 1;
+            }
+        }
+    }
+    x = mTargetX;
+    y = mTargetY;
+}
+
 // ---- Pair reasoning ----
 
 namespace {

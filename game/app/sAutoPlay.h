@@ -147,6 +147,8 @@ public:
     // step of +-0.5 per axis in out.
     bool getEvidencePointTarget(u32 evidenceId, f32 x, f32 y, f32 out[2]);
     void checkEvidencePoint(u32 evidenceId, bool fromController);
+    // The point-out target of the event cut on screen.
+    void getPointOutTarget(f32& x, f32& y);
     // The pair-reasoning row of the caption on screen (mPairAltRow from it).
     void loadPairStep(u32 caption);
     // What the pair-reasoning controller's camera shows.

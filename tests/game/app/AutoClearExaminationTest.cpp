@@ -129,6 +129,21 @@ TEST_F(AutoClearExaminationTest, APairRowOfModeThreeNeverReportsTheCameraStillAd
     EXPECT_FALSE(autoPlay().stepPairCamera(view)) << "no row of the caption";
 }
 
+TEST_F(AutoClearExaminationTest, ThePointOutTargetIsTheFirstRowOfTheSceneOnce) {
+    auto& points = table(tables().mEVENTCUT_POINT_OUT);
+    nAutoClearTest::keyRow(points.list[3]);
+    points.list[3].correctPointX = 640.0f;
+    points.list[3].correctPointY = 200.0f;
+    f32 x = 0.0f, y = 0.0f;
+    autoPlay().getPointOutTarget(x, y);
+    EXPECT_FLOAT_EQ(x, 640.0f);
+    EXPECT_FLOAT_EQ(y, 200.0f);
+    EXPECT_EQ(autoPlay().mTargetReady, 1);
+    points.list[3].correctPointX = 10.0f;
+    autoPlay().getPointOutTarget(x, y);
+    EXPECT_FLOAT_EQ(x, 640.0f) << "kept while the target is set";
+}
+
 TEST_F(AutoClearExaminationTest, TheDialLockHasSixDialsWithJapaneseTextAndSevenOtherwise) {
     gui().setLanguage(0u, 0u);
     EXPECT_EQ(autoPlay().getDialCount(), 6u);

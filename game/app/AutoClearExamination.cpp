@@ -301,6 +301,61 @@ bool sAutoPlay::stepPairCamera(const cPairCameraView& view) {
     return pressedAny && mode != 3;
 }
 
+bool sAutoPlay::stepPairPointer(const cPairCameraView& view, f32& x, f32& y) {
+    s32 rowIndex = -1;
+    f32 targetX = 0.0f, targetY = 0.0f;
+    bool vxSet = false;
+    auto pick = [&](const auto* table, bool vx) {
+        s32 index = pairRow(table, view.mCaption);
+        if (index < 0) return;
+        if (vx && flagOn(0, 87)) ++index;
+        if (!vx && mPairAltRow == 0 && table->list[index].hasNext == 1) ++index;
+        const auto* row = kxTableRow(table, u32(index));
+        if (row == nullptr) return;
+        rowIndex = index;
+        targetX = row->cursorPosX;
+        targetY = row->cursorPosY;
+        vxSet = vx;
+    };
+    const sAppTable* tables = setsOf(*this);
+    if (const auto* vx = setAs<nVX::sAppTable>(tables)) pick(vx->mPAIR_3D_POINT_OUT, true);
+    else if (const auto* qk = setAs<nQK::sAppTable>(tables)) pick(qk->mPAIR_3D_POINT_OUT, false);
+    if (rowIndex < 0) return false;
+    setCursorTargetFromTable(targetX, targetY);
+    // The reference screen stands for the viewport: both scales are 1.
+    auto step = [&](f32 at, f32 target) {
+        if (at < target - mPointTolerance) return at + mPairPointerStep;
+        if (at > target + mPointTolerance) return at - mPairPointerStep;
+        return at;
+    };
+    const f32 nextX = step(x, mTargetX);
+    const f32 nextY = step(y, mTargetY);
+    if (nextX != x || nextY != y) {
+        x = nextX;
+        y = nextY;
+        mWait = mStepWait;
+        return true;
+    }
+    if (mWait >= 0.0f) return false;
+    struct AltFlag {
+        bool mVX;
+        s32 mRow;
+        u32 mType, mNumber;
+    };
+    static constexpr AltFlag kAltFlags[] = {{true, 15, 0, 87}, {true, 40, 0, 87}, {true, 20, 2, 253}, {true, 50, 4, 183},
+                                            {true, 58, 5, 97},  {false, 9, 2, 148}, {false, 14, 3, 67}, {false, 17, 3, 68}};
+    for (const AltFlag& alt : kAltFlags) {
+        if (alt.mVX == vxSet && alt.mRow == rowIndex) mPairAltRow = flagOn(alt.mType, alt.mNumber) ? 0 : 1;
+    }
+    if (mPairAltRow != 0) {
+        pressButton(BUTTON_DETAIL, true);
+        --mPairAltRow;
+    } else {
+        pressButton(BUTTON_PRESENT, true);
+    }
+    return false;
+}
+
 // ---- The dial lock ----
 
 u32 sAutoPlay::getDialCount() const {

@@ -159,6 +159,9 @@ public:
     };
     // True while it pressed a camera button for a row whose mode is not 3.
     bool stepPairCamera(const cPairCameraView& view);
+    // Moves the pair pointer (x, y) toward the row's spot; true while it
+    // moved, else it points (button 3 while alternate rows remain) or answers.
+    bool stepPairPointer(const cPairCameraView& view, f32& x, f32& y);
     // What the dial lock shows: its dials' digits and the selected dial.
     struct cDialView {
         bool mInInput = false;

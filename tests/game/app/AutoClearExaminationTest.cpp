@@ -144,6 +144,33 @@ TEST_F(AutoClearExaminationTest, ThePointOutTargetIsTheFirstRowOfTheSceneOnce) {
     EXPECT_FLOAT_EQ(x, 640.0f) << "kept while the target is set";
 }
 
+TEST_F(AutoClearExaminationTest, ThePairPointerMovesToTheSpotThenPointsForEachAlternateRow) {
+    auto& row = table(tables().mPAIR_3D_POINT_OUT).list[2];
+    row.captionId = 8;
+    row.isCorrect = 1;
+    row.cursorPosX = 30.0f;
+    row.cursorPosY = 20.0f;
+    autoPlay().mPairAltRow = 1;
+    sAutoPlay::cPairCameraView view;
+    view.mCaption = 8;
+    f32 x = 10.0f, y = 20.0f;
+    EXPECT_TRUE(autoPlay().stepPairPointer(view, x, y));
+    EXPECT_FLOAT_EQ(x, 15.0f);
+    EXPECT_FLOAT_EQ(y, 20.0f);
+    EXPECT_TRUE(autoPlay().stepPairPointer(view, x, y));
+    EXPECT_TRUE(autoPlay().stepPairPointer(view, x, y));
+    EXPECT_FLOAT_EQ(x, 25.0f);
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_DETAIL)) << "still moving";
+    autoPlay().mWait = -1.0f;
+    EXPECT_FALSE(autoPlay().stepPairPointer(view, x, y));
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DETAIL));
+    EXPECT_EQ(autoPlay().mPairAltRow, 0);
+    clearPresses();
+    autoPlay().mWait = -1.0f;
+    EXPECT_FALSE(autoPlay().stepPairPointer(view, x, y));
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_PRESENT));
+}
+
 TEST_F(AutoClearExaminationTest, TheDialLockHasSixDialsWithJapaneseTextAndSevenOtherwise) {
     gui().setLanguage(0u, 0u);
     EXPECT_EQ(autoPlay().getDialCount(), 6u);

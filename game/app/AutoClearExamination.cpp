@@ -243,6 +243,18 @@ s32 pairRow(const Table* table, u32 caption) {
     return -1;
 }
 
+// The row the pair steps answer from: the caption's correct row, or the
+// one after it (VX while flag (0, 87) is set; QK for a row with a next one
+// when no alternate rows remain); -1 past the table.
+template <class Table>
+s32 answerPairRow(const Table* table, u32 caption, bool vx, u8 altRow) {
+    s32 index = pairRow(table, caption);
+    if (index < 0) return -1;
+    if (vx && flagOn(0, 87)) ++index;
+    if (!vx && altRow == 0 && table->list[index].hasNext == 1) ++index;
+    return u32(index) < Table::ROW_COUNT ? index : -1;
+}
+
 }  // namespace
 
 void sAutoPlay::loadPairStep(u32 caption) {
@@ -262,12 +274,9 @@ bool sAutoPlay::stepPairCamera(const cPairCameraView& view) {
     bool pressedAny = false;
     u32 mode = 0;
     auto step = [&](const auto* table, bool vx) {
-        s32 index = pairRow(table, view.mCaption);
+        const s32 index = answerPairRow(table, view.mCaption, vx, mPairAltRow);
         if (index < 0) return;
-        if (vx && flagOn(0, 87)) ++index;
-        if (!vx && mPairAltRow == 0 && table->list[index].hasNext == 1) ++index;
-        const auto* row = kxTableRow(table, u32(index));
-        if (row == nullptr) return;
+        const auto* row = &table->list[index];
         mode = row->mode;
         auto press = [&](u32 button) {
             pressButton(button, true);
@@ -306,12 +315,9 @@ bool sAutoPlay::stepPairPointer(const cPairCameraView& view, f32& x, f32& y) {
     f32 targetX = 0.0f, targetY = 0.0f;
     bool vxSet = false;
     auto pick = [&](const auto* table, bool vx) {
-        s32 index = pairRow(table, view.mCaption);
+        const s32 index = answerPairRow(table, view.mCaption, vx, mPairAltRow);
         if (index < 0) return;
-        if (vx && flagOn(0, 87)) ++index;
-        if (!vx && mPairAltRow == 0 && table->list[index].hasNext == 1) ++index;
-        const auto* row = kxTableRow(table, u32(index));
-        if (row == nullptr) return;
+        const auto* row = &table->list[index];
         rowIndex = index;
         targetX = row->cursorPosX;
         targetY = row->cursorPosY;

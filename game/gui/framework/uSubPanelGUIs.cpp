@@ -3,9 +3,10 @@
 #include "core/object/KxDefineClass.h"
 
 KX_DEFINE_CLASS_NO_CREATE(uSubPanelBaseGUI, uAppGUI, KxDTI::ABSTRACT);
-KX_DEFINE_CLASS(uSubPanelExamMultiGUI, uSubPanelBaseGUI, 0);
-KX_DEFINE_CLASS(uSubPanelBattleGUI, uSubPanelBaseGUI, 0);
-KX_DEFINE_CLASS(uSubPanelTopicGUI, uSubPanelBaseGUI, 0);
+// Each set's panels derive from these.
+KX_DEFINE_CLASS_NO_CREATE(uSubPanelExamMultiGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
+KX_DEFINE_CLASS_NO_CREATE(uSubPanelBattleGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
+KX_DEFINE_CLASS_NO_CREATE(uSubPanelTopicGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 
 bool uSubPanelTopicGUI::allTopicsHeard() const {
     for (u32 i = 0; i < getTopicCount(); ++i) {

@@ -1,7 +1,8 @@
 #pragma once
 // The sub-panels the controller shows for testimonies, jury phases and
 // talks. Least forms: what auto clear reads and moves of them; the
-// controller reaches each through a unit reference.
+// controller reaches each through a unit reference. The classes are
+// abstract: each set's panels derive from them.
 #include "game/gui/framework/uAppGUI.h"
 
 class uSubPanelBaseGUI : public uAppGUI {

@@ -7,6 +7,8 @@
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
 
+KX_DEFINE_CLASS(uTestTopicPanel, uSubPanelTopicGUI, 0);
+
 namespace {
 
 using nAutoClearTest::keyRow;
@@ -253,7 +255,7 @@ TEST_F(DetectivePresentTest, NothingHeldCancelsAndEndsThePresentationWhenItCanno
 class TopicListTest : public AutoClearInvestigationTest {
 public:
     TopicListTest() {
-        mpTopics = kxNew<uSubPanelTopicGUI>();
+        mpTopics = kxNew<uTestTopicPanel>();
         EXPECT_TRUE(mSystems.mpUnit->addUnit(15, mpTopics, nullptr));
         panel().mTopic.set(mpTopics);
         mpTopics->mTopicCount = 3;

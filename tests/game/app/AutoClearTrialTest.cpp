@@ -6,6 +6,9 @@
 
 #include "game/gui/framework/uSubPanelGUIs.h"
 
+KX_DEFINE_CLASS(uTestExamMultiPanel, uSubPanelExamMultiGUI, 0);
+KX_DEFINE_CLASS(uTestJuryPanel, uSubPanelBattleGUI, 0);
+
 namespace {
 
 using nAutoClearTest::keyRow;
@@ -309,7 +312,7 @@ TEST_F(VXTrialTest, Row105IsReadAsTheNextRow) {
 }
 
 TEST_F(AutoClearTrialTest, TheJurorPickTurnsTowardTheJurorOfTheStatement) {
-    auto* jury = kxNew<uSubPanelBattleGUI>();
+    auto* jury = kxNew<uTestJuryPanel>();
     ASSERT_TRUE(mSystems.mpUnit->addUnit(15, jury, nullptr));
     panel().mBattle.set(jury);
     auto& row = table(tables().mJUROR_PIT).list[8];
@@ -338,7 +341,7 @@ TEST_F(AutoClearTrialTest, TheJurorPickTurnsTowardTheJurorOfTheStatement) {
 }
 
 TEST_F(AutoClearTrialTest, TheMultiWitnessPanelGoesToItsTargetThenDecides) {
-    auto* multi = kxNew<uSubPanelExamMultiGUI>();
+    auto* multi = kxNew<uTestExamMultiPanel>();
     ASSERT_TRUE(mSystems.mpUnit->addUnit(15, multi, nullptr));
     panel().mExamMulti.set(multi);
     autoPlay().mChoiceTarget = 2;

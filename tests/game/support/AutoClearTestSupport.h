@@ -9,10 +9,22 @@
 #include "core/object/KxDefineClass.h"
 #include "game/app/sAutoPlay.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/support/MenuTestSupport.h"
 #include "game/table/sAppTable.h"
+
+// The set panels the tests stand in for.
+class uTestExamMultiPanel : public uSubPanelExamMultiGUI {
+    KX_DECLARE_CLASS(uTestExamMultiPanel)
+};
+class uTestJuryPanel : public uSubPanelBattleGUI {
+    KX_DECLARE_CLASS(uTestJuryPanel)
+};
+class uTestTopicPanel : public uSubPanelTopicGUI {
+    KX_DECLARE_CLASS(uTestTopicPanel)
+};
 
 namespace nAutoClearTest {
 

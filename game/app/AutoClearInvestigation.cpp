@@ -659,7 +659,7 @@ bool sAutoPlay::chooseDetectiveEvidence() {
         } else if (findEvidence(earlier, type, false)) {
             mEvidenceId = u8(earlier);
             mEvidenceFinal = 0;
-            mEvidenceRow = u8(updateRow);
+            mEvidenceRow = toByte(updateRow);
         } else {
             return cancel(true);
         }
@@ -695,7 +695,7 @@ bool sAutoPlay::chooseDetectiveEvidence() {
         if (index == 4) {
             if (flagSet(3, row.flagNo) || !flagSet(3, 1)) return cancel(flagSet(3, row.flagNo));
             mEvidenceId = row.evidenceId;
-            mEvidenceRow = u8(row.updateTableIndex);
+            mEvidenceRow = sAutoPlay::toByte(row.updateTableIndex);
             mListDirKnown = 1;
             return true;
         }

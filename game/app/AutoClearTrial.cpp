@@ -175,7 +175,7 @@ struct Choice {
 template <class Row>
 Choice chooseHeld(sAutoPlay& autoPlay, const Row& row, u32 finalId, u32 earlierId, bool alternative) {
     if (autoPlay.findEvidence(finalId, row.evidenceType, alternative)) return {true, u8(finalId), 1, kNoUpdateRow};
-    if (autoPlay.findEvidence(earlierId, row.evidenceType, false)) return {true, u8(earlierId), 0, u8(row.updateTableIndex)};
+    if (autoPlay.findEvidence(earlierId, row.evidenceType, false)) return {true, u8(earlierId), 0, sAutoPlay::toByte(row.updateTableIndex)};
     return {};
 }
 
@@ -211,7 +211,7 @@ bool sAutoPlay::chooseEvidence(u32 kind, u32 label) {
             } else if (!vx && index == 52) {
                 for (u32 id : {42u, 41u, 40u}) {
                     if (findEvidence(id, row->evidenceType, false)) {
-                        choice = {true, u8(id), 0, u8(row->updateTableIndex)};
+                        choice = {true, u8(id), 0, toByte(row->updateTableIndex)};
                         break;
                     }
                 }
@@ -219,7 +219,7 @@ bool sAutoPlay::chooseEvidence(u32 kind, u32 label) {
             } else if (!vx && index == 15) {
                 if (findEvidence(18, row->evidenceType, false)) choice = {true, 18, 1, kNoUpdateRow};
                 else if (findEvidence(15, row->evidenceType, false)) choice = {true, 15, 1, kNoUpdateRow};
-                else if (findEvidence(17, row->evidenceType, false)) choice = {true, 17, 0, u8(row->updateTableIndex)};
+                else if (findEvidence(17, row->evidenceType, false)) choice = {true, 17, 0, toByte(row->updateTableIndex)};
             } else if (!vx && index == 155 && flagIs(4, 229)) {
                 if (findEvidence(117, row->evidenceType, false)) choice = {true, 117, 0, 28};
                 else if (findEvidence(118, row->evidenceType, false)) choice = {true, 118, 0, 28};
@@ -247,7 +247,7 @@ bool sAutoPlay::chooseEvidence(u32 kind, u32 label) {
                 if (vx && index == 40 && !flagIs(5, 209)) wanted = 123;
                 const bool directly = vx ? row.evidenceType == 2 : index == 12 && !flagIs(2, 97);
                 if (directly) {
-                    mEvidenceId = u8(vx ? wanted : 57);
+                    mEvidenceId = toByte(vx ? wanted : 57);
                     mListDirKnown = 1;
                     mEvidenceFinal = 1;
                     mEvidenceRow = kNoUpdateRow;

@@ -117,6 +117,9 @@ public:
     // it unless it is over 10 and not a multiple of 10, when it keeps its
     // upper digits; dropDigit always drops the lowest digit and is done at 0.
     static void consumeNeedTurn(u8& need, u8& done);
+    // A row number or id of a table as the byte fields keep it: anything
+    // past a byte is no row (255), never a wrapped-round one.
+    static u8 toByte(u32 value) { return value < 255 ? u8(value) : u8(255); }
     static void consumeNeedDigit(u8& need, u8& done);
     void loadDetectiveNeeds();
     void chooseDetectiveAction();

@@ -298,6 +298,18 @@ TEST_F(VXTrialTest, AJuryStatementConfrontsAJurorWhenItsPitRowAsks) {
     EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DECIDE));
 }
 
+TEST_F(VXTrialTest, AnUpdateRowPastAByteIsNoRowNotAWrappedOne) {
+    auto& row = table(vx().mEXAM_AND_JUROR_PRESENT).list[6];
+    keyRow(row);
+    row.evidenceId = 30;
+    row.preEvidenceId = 29;
+    row.updateTableIndex = 256 + 5;
+    holdEvidence({29});
+    EXPECT_TRUE(autoPlay().chooseEvidence(1, kLabel));
+    EXPECT_EQ(autoPlay().mEvidenceId, 29);
+    EXPECT_EQ(autoPlay().mEvidenceRow, 255);
+}
+
 TEST_F(VXTrialTest, Row105IsReadAsTheNextRow) {
     // The statement found at row 105 is answered from row 106.
     auto& present = table(vx().mEXAM_AND_JUROR_PRESENT);

@@ -255,7 +255,7 @@ public:
     Owned<nVX::sAppTable> mpVX{kxNew<nVX::sAppTable>()};
 };
 
-TEST_F(VXTrialTest, ChoiceRow45AimsOneHigherWhileItsFlagIsClear) {
+TEST_F(VXTrialTest, ChoiceRow45AimsOneChoiceEarlierWhileItsFlagIsClear) {
     auto& row = table(vx().mCORRECT_CHOICE).list[45];
     keyRow(row);
     row.firstChoiceId = 2;

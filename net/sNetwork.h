@@ -1,7 +1,10 @@
 #pragma once
-// Least forms of the network system (with its parameter block) and of the
-// remote-procedure system.
+// Least forms of the network system (with its parameter block and its
+// achievement object) and of the remote-procedure system.
+#include <memory>
+
 #include "app/unit/cSystem.h"
+#include "net/KxNetAchievement.h"
 
 class sNetwork : public cSystem {
     KX_DECLARE_CLASS(sNetwork)
@@ -14,13 +17,25 @@ public:
         u32 mPeerCount = 0;
     };
 
-    sNetwork() = default;
-    explicit sNetwork(const Param& param) : mParam(param) {}
+    // The first instance becomes the singleton.
+    sNetwork();
+    explicit sNetwork(const Param& param);
+    ~sNetwork() override;
+    static sNetwork* getInstance() { return mpInstance; }
 
     void update() override;
     void clear() override;
 
+    // Creates the achievement object when none is held.
+    virtual void createAchievementObject();
+    void deleteAchievementObject();
+    nNetwork::nAchievement::Object* getAchievementObject() const { return mpAchievement.get(); }
+
     Param mParam;
+
+private:
+    std::unique_ptr<nNetwork::nAchievement::Object> mpAchievement;
+    static sNetwork* mpInstance;
 };
 
 class sRemoteProcedure : public cSystem {

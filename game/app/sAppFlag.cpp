@@ -94,6 +94,8 @@ bool appFlagTestBit320(const cFlagTable<10>& table, s32 index) { return table.te
 
 // The system flag tables of the sets, which the menus and the scenario
 // start address directly, and the read-page tables the script players mark.
+template class cFlagTable<1>;
+template class cFlagTable<2>;
 template class cFlagTable<3>;
 template class cFlagTable<1775>;
 template class cFlagTable<2174>;

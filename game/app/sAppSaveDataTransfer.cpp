@@ -165,7 +165,7 @@ void sAppSaveData::storeFlagsAndOptions() {
     if (const sAchievement* achievement = sAchievement::getInstance()) {
         writeU32(mSystem, sys::ACHIEVEMENT_UNLOCKED, achievement->mUnlocked);
         writeU32(mSystem, sys::ACHIEVEMENT_NOT_SEEN, achievement->mNotSeen);
-        std::memcpy(mSystem + sys::ACHIEVEMENT_PROGRESS, achievement->mProgress, sys::ACHIEVEMENT_PROGRESS_BYTES);
+        std::memcpy(mSystem + sys::ACHIEVEMENT_PROGRESS, achievement->mProgressList.mRaw, sys::ACHIEVEMENT_PROGRESS_BYTES);
     }
     if (const sOption* options = sOption::getInstance()) {
         u32 count = 0;
@@ -185,7 +185,7 @@ void sAppSaveData::restoreSystem() {
     if (sAchievement* achievement = sAchievement::getInstance(); achievement != nullptr && !carried) {
         achievement->mUnlocked = readU32(mSystem, sys::ACHIEVEMENT_UNLOCKED);
         achievement->mNotSeen = readU32(mSystem, sys::ACHIEVEMENT_NOT_SEEN);
-        std::memcpy(achievement->mProgress, mSystem + sys::ACHIEVEMENT_PROGRESS, sys::ACHIEVEMENT_PROGRESS_BYTES);
+        std::memcpy(achievement->mProgressList.mRaw, mSystem + sys::ACHIEVEMENT_PROGRESS, sys::ACHIEVEMENT_PROGRESS_BYTES);
     }
     if (flags != nullptr) loadSpans(mSystem, spans, alwaysSystemSpans(*flags, spans));
 }

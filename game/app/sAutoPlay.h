@@ -8,6 +8,9 @@
 // stop guards of each mode (AutoPlayGuards.cpp).
 #include "app/unit/cSystem.h"
 
+class sAppTable;
+class uCoord;
+
 class sAutoPlay : public cSystem {
     KX_DECLARE_CLASS(sAutoPlay)
 
@@ -80,6 +83,103 @@ public:
     bool canStopAssisted() const { return canStopAutoPlay(); }
     void resetCounters() { resetOnStop(); }
 
+    // ---- Trial and choice answers (AutoClearTrial.cpp) ----
+    // Each acts only in auto clear, reads the walkthrough tables of the live
+    // set through bounded row readings, and does nothing when its screen or
+    // row is missing.
+    static constexpr u32 BUTTON_PRESENT = 2;
+    static constexpr u32 BUTTON_DETAIL = 3;
+    static constexpr u32 BUTTON_PRESS = 6;
+    static constexpr u32 BUTTON_PRESENT_HERE = 7;
+    static constexpr u32 BUTTON_UP = 10;
+    static constexpr u32 BUTTON_LIST_FORWARD = 11;
+    static constexpr u32 BUTTON_DOWN = 12;
+    static constexpr u32 BUTTON_LIST_BACK = 13;
+    // Item `id` of list `type` (0 evidence, 1 profiles) is in the court
+    // record's list; notes the shorter way to it from the cursor.
+    bool findEvidence(u32 id, u32 type, bool withAlternative);
+    // Chooses the evidence to present for kind 0 (forced), 1 (a statement);
+    // false when it gave up and cancelled.
+    bool chooseEvidence(u32 kind, u32 label);
+    void stepChoice();
+    // The multi-witness panel at a statement's end; true lets the page go on.
+    bool stepExamChoice();
+    void stepJurorPick();
+    void stepTestimony();
+    void stepJuryTestimony();
+    void stepExamPresent();
+    void stepForcedPresent(u32 label);
+    void closeCourtRecordForMenu();
+    // Closes an open court record; true while it does.
+    bool closeCourtRecord();
+    // ---- Investigation answers (AutoClearInvestigation.cpp) ----
+    // A need counter holds one decimal digit per remaining turn. Turn ends
+    // it unless it is over 10 and not a multiple of 10, when it keeps its
+    // upper digits; dropDigit always drops the lowest digit and is done at 0.
+    static void consumeNeedTurn(u8& need, u8& done);
+    // A row number or id of a table as the byte fields keep it: anything
+    // past a byte is no row (255), never a wrapped-round one.
+    static u8 toByte(u32 value) { return value < 255 ? u8(value) : u8(255); }
+    static void consumeNeedDigit(u8& need, u8& done);
+    void loadDetectiveNeeds();
+    void chooseDetectiveAction();
+    void stepDetectiveMenu();
+    void stepInvestigateItem();
+    void stepTalkItem();
+    void stepMoveItem();
+    void stepPresentItem();
+    void stepInvestigation();
+    // One frame of the investigation pointer toward the target; true when
+    // it moved.
+    bool moveInvestigationCursor();
+    void stepMoveList();
+    void stepTopicList();
+    // The court record opened from the menu's present item.
+    void stepDetectivePresent();
+    // Sets the pointer target from a position on the reference screen.
+    void setCursorTargetFromTable(f32 x, f32 y);
+
+    // ---- Examination, pointing and dial answers (AutoClearExamination.cpp) ----
+    // mUpdatesLeft from the evidence's 3D update row; kept without a row.
+    void setEvidenceUpdates(u32 evidenceId);
+    // 0 every angle within mAngleTolerance degrees, 1 nothing to turn, 2 turned.
+    s32 rotateEvidenceModel(u32 evidenceId, uCoord& model);
+    // The 3D controller's pointer target for the evidence.
+    void getEvidenceCursorTarget(u32 evidenceId, f32& x, f32& y);
+    // The detail's pointer step: whether (x, y) must still move, with a
+    // step of +-0.5 per axis in out.
+    bool getEvidencePointTarget(u32 evidenceId, f32 x, f32 y, f32 out[2]);
+    void checkEvidencePoint(u32 evidenceId, bool fromController);
+    // The point-out target of the event cut on screen.
+    void getPointOutTarget(f32& x, f32& y);
+    // The pair-reasoning row of the caption on screen (mPairAltRow from it).
+    void loadPairStep(u32 caption);
+    // What the pair-reasoning controller's camera shows.
+    struct cPairCameraView {
+        u32 mCaption = 0;
+        f32 mCutProgress = 0.0f;
+        f32 mX = 0.0f, mY = 0.0f, mZ = 0.0f;
+    };
+    // True while it pressed a camera button for a row whose mode is not 3.
+    bool stepPairCamera(const cPairCameraView& view);
+    // Moves the pair pointer (x, y) toward the row's spot; true while it
+    // moved, else it points (button 3 while alternate rows remain) or answers.
+    bool stepPairPointer(const cPairCameraView& view, f32& x, f32& y);
+    // What the dial lock shows: its dials' digits and the selected dial.
+    struct cDialView {
+        bool mInInput = false;
+        u32 mSelected = 0;
+        const u8* mpDigits = nullptr;
+    };
+    // Splits the answer into mDialDigits, the last dial taking the units.
+    void loadDialAnswer(u32 answer);
+    u32 getDialCount() const;
+    // True once every dial shows its digit.
+    bool stepDial(const cDialView& dials);
+
+    // The table set the answers read; null reads the main system's.
+    const sAppTable* mpTables = nullptr;
+
     f32 mPageAdvanceDelays[PAGE_DELAY_NUM] = {0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f};
     f32 mHoldTime = 0.3f;
     f32 mStepWait = 1.0f;
@@ -145,6 +245,13 @@ private:
     void stepWait();
     void stepStuckTimer();
     void stepSceneOverride();
+    void scrollCourtRecord(bool needPresentTest, f32 rearm);
+    void selectAndPresent(bool detailShowsId, u32 altId);
+    void steerMenu(u32 item, f32 decideWait);
+    void steerOrFinish(u32 item, u8& done, u8& need);
+    void consumeTalkTurn();
+    bool chooseDetectiveEvidence();
+    bool talkRowPending(u32 row) const;
 
     static sAutoPlay* mpInstance;
 };

@@ -54,6 +54,12 @@ public:
     // area clears it.
     u8 mExtraEditionReturn = 0;
 
+    // ---- What auto clear reads of the choices (least form) ----
+    // The id of the first choice of the choice on screen.
+    u32 mFirstChoiceId = 0;
+    // The place the scene unit shows (its bgId).
+    u32 mPlaceId = 0;
+
     // The global number of script `script` of scenario `scenario`: the
     // script counts of the first `scenario` tables (at most 17) plus `script`.
     s32 getGlobalScriptNo(s32 scenario, s32 script) const;

@@ -87,4 +87,17 @@ public:
     void restoreStateVX(const u8* record) { mRecordVX.restore(record); }
     cStateRecord<RECORD_BYTES_QK> mRecordQK;
     cStateRecord<RECORD_BYTES_VX> mRecordVX;
+    // ---- What auto clear reads and writes (least form) ----
+    // Event-flag words of each set; bit 0x40 of word 0 tells the court
+    // record that the entry to present is selected.
+    static constexpr u32 EVENT_SELECTED = 0x40;
+    u32 mEventFlagVX[2] = {};
+    u32 mEventFlagQK[2] = {};
+    // The status byte of the choice panel.
+    u8 getChoiceStatus() const { return mChoiceStatus; }
+    u8 mChoiceStatus = 0;
+    // The multi-witness, jury and topic panels while shown.
+    cUnitRef mExamMulti;
+    cUnitRef mBattle;
+    cUnitRef mTopic;
 };

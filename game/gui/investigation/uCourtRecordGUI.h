@@ -17,12 +17,44 @@ public:
         bool isTimerElapsed() const { return mTimer <= 0.0f; }
         bool mAnimating = false;
         f32 mTimer = 0.0f;
+
+        // ---- What auto clear reads of the detail (least form) ----
+        // The item the detail shows.
+        u8 getShownId() const { return mShownId; }
+        u8 mShownId = 0;
     };
 
     void reloadAddOnNames() { ++mAddOnNameLoads; }
     u32 getAddOnNameLoads() const { return mAddOnNameLoads; }
 
     cDetail mDetail;
+
+    // ---- What auto clear reads of the record (least form) ----
+    // The record's state is the unit's routine byte: 0 while closed.
+    // The current list (evidence tab 0, profiles tab 1; tab 2 cannot be
+    // presented from) and its cursor, which wraps over the list's entries.
+    static constexpr u32 LIST_MAX = 64;
+    struct cItem {
+        u8 mTab = 0;
+        u8 mId = 0;
+    };
+    u32 getState() const { return mRno & 0xFFu; }
+    bool isBusy() const { return getState() != 0; }
+    cItem getSelectedItem() const { return {mTab, getListItem(mCursor)}; }
+    u8 getListItem(u32 index) const { return index < LIST_MAX ? mListIds[index] : 0; }
+    u32 getCursor() const { return mCursor; }
+    // 1 while an evidence detail is shown.
+    s32 getViewMode() const { return mViewMode; }
+    // The scenario manager has the record open for presenting and the tab
+    // is not 2.
+    bool canPresent() const;
+    u8 mTab = 0;
+    u8 mListIds[LIST_MAX] = {};
+    u32 mCursor = 0;
+    s32 mViewMode = 0;
+    // Set when it was asked to open while not shown; presentation mode.
+    u8 mPendingOpen = 0;
+    u8 mPresentMode = 0;
 
 private:
     u32 mAddOnNameLoads = 0;

@@ -19,4 +19,25 @@ public:
 
     u32 mPanelSequence[PANEL_NUM] = {1, 1, 1, 1};
     bool mPanelFinished[PANEL_NUM] = {true, true, true, true};
+
+    // ---- The menu's cursor over its four items (least form) ----
+    // Items 0 investigate, 1 talk, 2 move, 3 present form a ring; the moves
+    // skip disabled items.
+    u32 getCursor() const { return mCursor; }
+    bool isItemEnabled(u32 item) const { return item < PANEL_NUM && mItemEnabled[item]; }
+    void nextItem() { step(1); }
+    void previousItem() { step(PANEL_NUM - 1); }
+    u32 mCursor = 0;
+    bool mItemEnabled[PANEL_NUM] = {true, true, true, true};
+
+private:
+    void step(u32 by) {
+        for (u32 i = 1; i <= PANEL_NUM; ++i) {
+            const u32 item = (mCursor + by * i) % PANEL_NUM;
+            if (mItemEnabled[item]) {
+                mCursor = item;
+                return;
+            }
+        }
+    }
 };

@@ -1,0 +1,404 @@
+// Auto clear on the screens that are pointed at or turned: the 3D evidence
+// (model angles, the spot, its inspections), the pair-reasoning camera and
+// the dial lock. The angles of the update rows are degrees; the model's are
+// radians.
+#include "game/app/sAutoPlay.h"
+
+#include "app/main/sSkeletonMain.h"
+#include "app/unit/uCoord.h"
+#include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sLauncher.h"
+#include "game/app/sOption.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/scenario/sScenario.h"
+#include "game/table/StoryRows.h"
+#include "game/table/sAppTable.h"
+
+namespace {
+
+constexpr u8 kNoRow = 255;
+constexpr f32 kDetailLeaveWait = 2.0f;
+constexpr u32 kPairModeCut = 1, kPairModeFree = 2;
+
+const sAppTable* setsOf(const sAutoPlay& autoPlay) {
+    if (autoPlay.mpTables != nullptr) return autoPlay.mpTables;
+    const sSkeletonMain* main = sSkeletonMain::getInstance();
+    return main != nullptr ? main->getAppTable() : nullptr;
+}
+
+template <class Set>
+const Set* setAs(const sAppTable* tables) {
+    return tables != nullptr && tables->isKindOf(&Set::DTI) ? static_cast<const Set*>(tables) : nullptr;
+}
+
+bool flagOn(u32 type, u32 number) { return kxFlagReadsAs(sAppFlag::getInstance(), type, number, 1); }
+
+s32 subPanelState() {
+    sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* unit = gui != nullptr ? gui->peekSubPanelCtrlGUI() : nullptr;
+    return unit != nullptr && unit->isKindOf(&uSubPanelCtrlGUI::DTI) ? static_cast<uSubPanelCtrlGUI*>(unit)->mState : -1;
+}
+
+// The 3D update rows of either set share one layout.
+template <class Visit>
+void withUpdateTable(const sAppTable* tables, Visit&& visit) {
+    if (const auto* vx = setAs<nVX::sAppTable>(tables)) visit(vx->mEVIDENCE_UPDATE_THRUST_3D, true);
+    else if (const auto* qk = setAs<nQK::sAppTable>(tables)) visit(qk->mEVIDENCE_UPDATE_THRUST_3D, false);
+}
+
+template <class Table>
+s32 firstRowOf(const Table* table, u32 evidenceId) {
+    for (u32 i = 0; table != nullptr && i < Table::ROW_COUNT; ++i) {
+        if (table->list[i].evidenceId == evidenceId) return s32(i);
+    }
+    return -1;
+}
+
+// The evidence's row, with the rows that stand for it in some scenes.
+template <class Table>
+s32 evidenceRow(const Table* table, u32 evidenceId, bool vx) {
+    s32 row = firstRowOf(table, evidenceId);
+    if (row < 0) return row;
+    const sScenario* manager = sScenario::getCurrent();
+    const u32 chapter = manager != nullptr ? manager->mChapterNo : 0;
+    const u32 scene = manager != nullptr ? manager->mSceneNo : 0;
+    if (vx && evidenceId == 13 && scene != 1 && row == 10) return 11;
+    if (!vx && evidenceId == 3 && ((chapter == 3 && scene == 10) || (chapter == 6 && (scene == 30 || scene == 50)))) {
+        return row + 1;
+    }
+    return row;
+}
+
+// One angle toward its target in degrees: raised below, lowered above.
+f32 turnToward(const sAutoPlay& ap, f32 radians, f32 target, bool reversed) {
+    const f32 degrees = radians * (180.0f / ap.mPi);
+    const bool below = degrees < target - ap.mAngleTolerance;
+    const bool above = degrees > target + ap.mAngleTolerance;
+    if (!below && !above) return radians;
+    return (below != reversed) ? radians + ap.mAngleStepUp : radians - ap.mAngleStepDown;
+}
+
+}  // namespace
+
+// ---- 3D evidence ----
+
+void sAutoPlay::setEvidenceUpdates(u32 evidenceId) {
+    withUpdateTable(setsOf(*this), [&](const auto* table, bool vx) {
+        const s32 row = evidenceRow(table, evidenceId, vx);
+        if (const auto* r = row >= 0 ? kxTableRow(table, u32(row)) : nullptr) mUpdatesLeft = r->updateNum;
+    });
+}
+
+s32 sAutoPlay::rotateEvidenceModel(u32 evidenceId, uCoord& model) {
+    const sAppTable* tables = setsOf(*this);
+    const bool vx = setAs<nVX::sAppTable>(tables) != nullptr;
+    if (vx && evidenceId == 56 && flagOn(5, 124)) mUpdatesLeft = 1;
+    s32 result = 1;
+    withUpdateTable(tables, [&](const auto* table, bool isVX) {
+        const bool freeState = subPanelState() == 39;
+        if (!freeState) {
+            if (mUpdatesLeft == 0) {
+                result = 0;
+                return;
+            }
+            const auto* named = mEvidenceRow != kNoRow ? kxTableRow(table, mEvidenceRow) : nullptr;
+            if (named == nullptr || named->evidenceId != evidenceId) return;
+        }
+        s32 index = mEvidenceRow;
+        if (mEvidenceRow == kNoRow) {
+            index = evidenceRow(table, evidenceId, isVX);
+            if (!isVX && index >= 0 && ((evidenceId == 36 && flagOn(4, 221)) || (evidenceId == 43 && flagOn(5, 186)))) ++index;
+        }
+        const auto* row = index >= 0 ? kxTableRow(table, u32(index)) : nullptr;
+        const f32 a = row != nullptr ? row->angleX : 0.0f;
+        const f32 b = row != nullptr ? row->angleY : 0.0f;
+        const f32 c = row != nullptr ? row->angleZ : 0.0f;
+        const bool reversed = !isVX && index == 35;
+        const KxVector3 now = model.getAngle();
+        const KxVector3 next{turnToward(*this, now.x, a, false), turnToward(*this, now.y, b, reversed),
+                             turnToward(*this, now.z, c, reversed)};
+        model.setAngle(next);
+        result = next.x != now.x || next.y != now.y || next.z != now.z ? 2 : 0;
+    });
+    return result;
+}
+
+void sAutoPlay::getEvidenceCursorTarget(u32 evidenceId, f32& x, f32& y) {
+    withUpdateTable(setsOf(*this), [&](const auto* table, bool vx) {
+        s32 index = firstRowOf(table, evidenceId);
+        const sScenario* manager = sScenario::getCurrent();
+        if (!vx && index >= 0) {
+            if (evidenceId == 36 && flagOn(4, 221)) ++index;
+            if (evidenceId == 56 && mUpdatesLeft == 0 && manager != nullptr && manager->mChapterNo == 102) ++index;
+        }
+        if (const auto* row = index >= 0 ? kxTableRow(table, u32(index)) : nullptr) {
+            setCursorTargetFromTable(row->cursorPosX, row->cursorPosY);
+        }
+    });
+    x = mTargetX;
+    y = mTargetY;
+}
+
+bool sAutoPlay::getEvidencePointTarget(u32 evidenceId, f32 x, f32 y, f32 out[2]) {
+    const sAppTable* tables = setsOf(*this);
+    const bool vx = setAs<nVX::sAppTable>(tables) != nullptr;
+    if (vx && evidenceId == 56 && flagOn(5, 124)) mUpdatesLeft = 1;
+    if (!(vx && evidenceId == 13) && mUpdatesLeft == 0) return false;
+    const f32 tolerance = mPointTolerance;
+    bool found = false;
+    withUpdateTable(tables, [&](const auto* table, bool isVX) {
+        s32 index = firstRowOf(table, evidenceId);
+        const sScenario* manager = sScenario::getCurrent();
+        if (isVX && index == 22 && (manager == nullptr || manager->mChapterNo != 2)) index = 23;
+        if (!isVX && index >= 0) {
+            if (evidenceId == 36 && mUpdatesLeft != 0) {
+                if (!flagOn(4, 229)) {
+                    mUpdatesLeft = 0;
+                    return;
+                }
+                if (flagOn(4, 85)) ++index;
+            }
+            if (evidenceId == 43 && flagOn(5, 186)) ++index;
+            if (evidenceId == 56 && flagOn(5, 124)) index += 2;
+        }
+        if (isVX && evidenceId == 13) {
+            mTargetX = 0.0f;
+            mTargetY = -5.0f;
+            found = true;
+        } else if (const auto* row = index >= 0 ? kxTableRow(table, u32(index)) : nullptr) {
+            setCursorTargetFromTable(row->cursorPosX, row->cursorPosY);
+            found = true;
+        }
+    });
+    if (!found) return false;
+    out[0] = x < mTargetX - tolerance ? 0.5f : x > mTargetX + tolerance ? -0.5f : 0.0f;
+    out[1] = y < mTargetY - tolerance ? 0.5f : y > mTargetY + tolerance ? -0.5f : 0.0f;
+    if (out[0] == 0.0f && out[1] == 0.0f) return false;
+    mWait = mStepWait;
+    return true;
+}
+
+void sAutoPlay::checkEvidencePoint(u32 evidenceId, bool fromController) {
+    if (mWait >= 0.0f) return;
+    u32 updates = 0;
+    bool hasRow = false;
+    withUpdateTable(setsOf(*this), [&](const auto* table, bool) {
+        const s32 index = firstRowOf(table, evidenceId);
+        if (index >= 0) {
+            hasRow = true;
+            updates = table->list[index].updateNum;
+        }
+    });
+    if (!hasRow) return;
+    if (updates != 0 && mUpdatesLeft != 0) {
+        pressButton(BUTTON_DECIDE, true);
+        --mUpdatesLeft;
+    } else if (mUpdatesLeft == 0 && !fromController) {
+        pressButton(BUTTON_CANCEL, false);
+        mWait = kDetailLeaveWait;
+        mEvidenceCheckPending = 0;
+        mEvidenceRow = kNoRow;
+    } else if (fromController) {
+        pressButton(BUTTON_PRESENT, true);
+        mEvidenceRow = kNoRow;
+    }
+}
+
+// ---- Point-out ----
+
+void sAutoPlay::getPointOutTarget(f32& x, f32& y) {
+    const sScenario* manager = sScenario::getCurrent();
+    const sAppTable* tables = setsOf(*this);
+    if (manager != nullptr) {
+        const cStoryScene scene{manager->mScenarioNo, manager->mChapterNo, manager->mSceneNo};
+        if (const auto* vx = setAs<nVX::sAppTable>(tables)) {
+            s32 index = kxFindStoryRow(vx->mEVENTCUT_POINT_OUT, scene);
+            if (index >= 0 && manager->isHelpStepSet() && manager->getHelpStep() == 1) ++index;
+            if (const auto* row = index >= 0 ? kxTableRow(vx->mEVENTCUT_POINT_OUT, u32(index)) : nullptr) {
+                setCursorTargetFromTable(row->correctPointX, row->correctPointY);
+            }
+        } else if (const auto* qk = setAs<nQK::sAppTable>(tables); qk != nullptr && mTargetReady == 0) {
+            if (const auto* row = kxStoryRow(qk->mEVENTCUT_POINT_OUT, scene, [](const auto&) { return true; })) {
+                mTargetX = row->correctPointX;
+                mTargetY = row->correctPointY;
+                mTargetReady = 1;
+            }
+        }
+    }
+    x = mTargetX;
+    y = mTargetY;
+}
+
+// ---- Pair reasoning ----
+
+namespace {
+
+// The first correct row of the caption, or -1.
+template <class Table>
+s32 pairRow(const Table* table, u32 caption) {
+    for (u32 i = 0; table != nullptr && i < Table::ROW_COUNT; ++i) {
+        if (table->list[i].isCorrect != 0 && table->list[i].captionId == caption) return s32(i);
+    }
+    return -1;
+}
+
+// The row the pair steps answer from: the caption's correct row, or the
+// one after it (VX while flag (0, 87) is set; QK for a row with a next one
+// when no alternate rows remain); -1 past the table.
+template <class Table>
+s32 answerPairRow(const Table* table, u32 caption, bool vx, u8 altRow) {
+    s32 index = pairRow(table, caption);
+    if (index < 0) return -1;
+    if (vx && flagOn(0, 87)) ++index;
+    if (!vx && altRow == 0 && table->list[index].hasNext == 1) ++index;
+    return u32(index) < Table::ROW_COUNT ? index : -1;
+}
+
+}  // namespace
+
+void sAutoPlay::loadPairStep(u32 caption) {
+    auto load = [&](const auto* table) {
+        for (u32 i = 0; table != nullptr && i < table->ROW_COUNT; ++i) {
+            if (table->list[i].captionId != caption) continue;
+            mPairAltRow = table->list[i].updateNum;
+            return;
+        }
+    };
+    const sAppTable* tables = setsOf(*this);
+    if (const auto* vx = setAs<nVX::sAppTable>(tables)) load(vx->mPAIR_3D_POINT_OUT);
+    else if (const auto* qk = setAs<nQK::sAppTable>(tables)) load(qk->mPAIR_3D_POINT_OUT);
+}
+
+bool sAutoPlay::stepPairCamera(const cPairCameraView& view) {
+    bool pressedAny = false;
+    u32 mode = 0;
+    auto step = [&](const auto* table, bool vx) {
+        const s32 index = answerPairRow(table, view.mCaption, vx, mPairAltRow);
+        if (index < 0) return;
+        const auto* row = &table->list[index];
+        mode = row->mode;
+        auto press = [&](u32 button) {
+            pressButton(button, true);
+            pressedAny = true;
+        };
+        if (mode == kPairModeCut) {
+            if (view.mCutProgress > row->cutRate + mPairCutTolerance) press(BUTTON_LIST_BACK);
+            else if (view.mCutProgress < row->cutRate - mPairCutTolerance) press(BUTTON_LIST_FORWARD);
+            return;
+        }
+        if (mode != kPairModeFree) return;
+        const f32 f = view.mCaption == 13 || view.mCaption == 23 ? 1.0f : mPairCameraTolerance;
+        const f32 x = row->cameraPosX, y = row->cameraPosY, z = row->cameraPosZ;
+        const bool front = view.mZ > 0.0f, rowFront = z > 0.0f;
+        if (front && rowFront) {
+            if (view.mX < x - f) press(BUTTON_LIST_FORWARD);
+            else if (view.mX > x + f) press(BUTTON_LIST_BACK);
+        } else if (front != rowFront) {
+            const bool forward = (view.mX >= 0.0f) == front;
+            press(forward ? BUTTON_LIST_FORWARD : BUTTON_LIST_BACK);
+        } else {
+            if (view.mX < x - f) press(BUTTON_LIST_BACK);
+            else if (view.mX > x + f) press(BUTTON_LIST_FORWARD);
+        }
+        if (view.mY > y + mPairZoomTolerance) press(BUTTON_DOWN);
+        else if (view.mY < y - mPairZoomTolerance) press(BUTTON_UP);
+    };
+    const sAppTable* tables = setsOf(*this);
+    if (const auto* vx = setAs<nVX::sAppTable>(tables)) step(vx->mPAIR_3D_POINT_OUT, true);
+    else if (const auto* qk = setAs<nQK::sAppTable>(tables)) step(qk->mPAIR_3D_POINT_OUT, false);
+    return pressedAny && mode != 3;
+}
+
+bool sAutoPlay::stepPairPointer(const cPairCameraView& view, f32& x, f32& y) {
+    s32 rowIndex = -1;
+    f32 targetX = 0.0f, targetY = 0.0f;
+    bool vxSet = false;
+    auto pick = [&](const auto* table, bool vx) {
+        const s32 index = answerPairRow(table, view.mCaption, vx, mPairAltRow);
+        if (index < 0) return;
+        const auto* row = &table->list[index];
+        rowIndex = index;
+        targetX = row->cursorPosX;
+        targetY = row->cursorPosY;
+        vxSet = vx;
+    };
+    const sAppTable* tables = setsOf(*this);
+    if (const auto* vx = setAs<nVX::sAppTable>(tables)) pick(vx->mPAIR_3D_POINT_OUT, true);
+    else if (const auto* qk = setAs<nQK::sAppTable>(tables)) pick(qk->mPAIR_3D_POINT_OUT, false);
+    if (rowIndex < 0) return false;
+    setCursorTargetFromTable(targetX, targetY);
+    // The reference screen stands for the viewport: both scales are 1.
+    auto step = [&](f32 at, f32 target) {
+        if (at < target - mPointTolerance) return at + mPairPointerStep;
+        if (at > target + mPointTolerance) return at - mPairPointerStep;
+        return at;
+    };
+    const f32 nextX = step(x, mTargetX);
+    const f32 nextY = step(y, mTargetY);
+    if (nextX != x || nextY != y) {
+        x = nextX;
+        y = nextY;
+        mWait = mStepWait;
+        return true;
+    }
+    if (mWait >= 0.0f) return false;
+    struct AltFlag {
+        bool mVX;
+        s32 mRow;
+        u32 mType, mNumber;
+    };
+    static constexpr AltFlag kAltFlags[] = {{true, 15, 0, 87}, {true, 40, 0, 87}, {true, 20, 2, 253}, {true, 50, 4, 183},
+                                            {true, 58, 5, 97},  {false, 9, 2, 148}, {false, 14, 3, 67}, {false, 17, 3, 68}};
+    for (const AltFlag& alt : kAltFlags) {
+        if (alt.mVX == vxSet && alt.mRow == rowIndex) mPairAltRow = flagOn(alt.mType, alt.mNumber) ? 0 : 1;
+    }
+    if (mPairAltRow != 0) {
+        pressButton(BUTTON_DETAIL, true);
+        --mPairAltRow;
+    } else {
+        pressButton(BUTTON_PRESENT, true);
+    }
+    return false;
+}
+
+// ---- The dial lock ----
+
+u32 sAutoPlay::getDialCount() const {
+    const sAppGUI* gui = sAppGUI::getInstance();
+    // Text language 0 is Japanese.
+    const bool japanese = gui != nullptr && gui->getLanguage(0) == 0;
+    const u32 count = japanese ? mDialCountJpn : mDialCount;
+    return count < DIAL_DIGIT_NUM ? count : DIAL_DIGIT_NUM;
+}
+
+void sAutoPlay::loadDialAnswer(u32 answer) {
+    const u32 count = getDialCount();
+    for (u32 i = count; i > 0; --i) {
+        mDialDigits[i - 1] = u8(answer % 10);
+        answer /= 10;
+    }
+}
+
+bool sAutoPlay::stepDial(const cDialView& dials) {
+    if (!dials.mInInput) {
+        pressButton(BUTTON_PRESS, true);
+        return false;
+    }
+    const u32 count = getDialCount();
+    s32 differs = -1;
+    for (u32 i = 0; dials.mpDigits != nullptr && i < count && differs < 0; ++i) {
+        if (dials.mpDigits[i] != mDialDigits[i]) differs = s32(i);
+    }
+    if (dials.mpDigits == nullptr) return false;
+    if (differs < 0) return true;
+    const sOption* option = sOption::getInstance();
+    if (mWait >= 0.0f || option == nullptr || option->mAutoMode != 2) return false;
+    const u32 dial = u32(differs);
+    if (dial == dials.mSelected) {
+        pressButton(dials.mpDigits[dial] < mDialDigits[dial] ? BUTTON_DOWN : BUTTON_UP, true);
+    } else {
+        pressButton(dial > dials.mSelected ? BUTTON_LIST_FORWARD : BUTTON_LIST_BACK, true);
+    }
+    return false;
+}

@@ -1,0 +1,16 @@
+#include "game/gui/framework/uSubPanelGUIs.h"
+
+#include "core/object/KxDefineClass.h"
+
+KX_DEFINE_CLASS_NO_CREATE(uSubPanelBaseGUI, uAppGUI, KxDTI::ABSTRACT);
+// Each set's panels derive from these.
+KX_DEFINE_CLASS_NO_CREATE(uSubPanelExamMultiGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
+KX_DEFINE_CLASS_NO_CREATE(uSubPanelBattleGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
+KX_DEFINE_CLASS_NO_CREATE(uSubPanelTopicGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
+
+bool uSubPanelTopicGUI::allTopicsHeard() const {
+    for (u32 i = 0; i < getTopicCount(); ++i) {
+        if (!mHeard[i]) return false;
+    }
+    return true;
+}

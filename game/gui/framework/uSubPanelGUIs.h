@@ -1,0 +1,60 @@
+#pragma once
+// The sub-panels the controller shows for testimonies, jury phases and
+// talks. Least forms: what auto clear reads and moves of them; the
+// controller reaches each through a unit reference. The classes are
+// abstract: each set's panels derive from them.
+#include "game/gui/framework/uAppGUI.h"
+
+class uSubPanelBaseGUI : public uAppGUI {
+    KX_DECLARE_CLASS(uSubPanelBaseGUI)
+};
+
+// The multi-witness panel: its cursor, the entry it designates in its own
+// choice mode, and its marker.
+class uSubPanelExamMultiGUI : public uSubPanelBaseGUI {
+    KX_DECLARE_CLASS(uSubPanelExamMultiGUI)
+
+public:
+    u32 getCursor() const { return mCursor; }
+    bool isMarkerHidden() const { return mMarkerHidden; }
+    u32 mCursor = 0;
+    u8 mOwnChoice = 0;
+    u32 mDesignated = 0;
+    bool mMarkerHidden = false;
+};
+
+// The jury panel: the juror the player points at.
+class uSubPanelBattleGUI : public uSubPanelBaseGUI {
+    KX_DECLARE_CLASS(uSubPanelBattleGUI)
+
+public:
+    u32 getCurrentJuror() const { return mCurrentJuror; }
+    u32 mCurrentJuror = 0;
+};
+
+// The topic list of a talk: up to four topics, which ones were heard, the
+// cursor and whether the list animates.
+class uSubPanelTopicGUI : public uSubPanelBaseGUI {
+    KX_DECLARE_CLASS(uSubPanelTopicGUI)
+
+public:
+    static constexpr u32 TOPIC_MAX = 4;
+    u32 getTopicCount() const { return mTopicCount < TOPIC_MAX ? mTopicCount : TOPIC_MAX; }
+    // Counts the refreshes; the list itself comes with the talk data.
+    void refreshTopics() { ++mRefreshes; }
+    bool isTopicHeard(u32 topic) const { return topic < TOPIC_MAX && mHeard[topic]; }
+    bool allTopicsHeard() const;
+    bool isAnimating() const { return mAnimating; }
+    u32 getCursor() const { return mCursor; }
+    void cursorUp() {
+        if (mCursor > 0) --mCursor;
+    }
+    void cursorDown() {
+        if (mCursor + 1 < getTopicCount()) ++mCursor;
+    }
+    u32 mTopicCount = 0;
+    bool mHeard[TOPIC_MAX] = {};
+    u32 mCursor = 0;
+    bool mAnimating = false;
+    u32 mRefreshes = 0;
+};

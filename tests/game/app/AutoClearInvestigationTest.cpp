@@ -1,0 +1,318 @@
+// Auto clear in investigations: the need counters and their two ways of
+// consuming a turn, the detective menu steered to the largest need, the
+// investigation pointer's moves and click, and the move list's direction.
+#include "game/support/AutoClearTestSupport.h"
+
+#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/investigation/uInvestigationGUIs.h"
+#include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
+
+KX_DEFINE_CLASS(uTestTopicPanel, uSubPanelTopicGUI, 0);
+
+namespace {
+
+using nAutoClearTest::keyRow;
+using nMenuTest::Owned;
+
+constexpr u32 kPlace = 9;
+
+class AutoClearInvestigationTest : public nAutoClearTest::AutoClearFixture {
+public:
+    AutoClearInvestigationTest() {
+        mpMenu = kxNew<uSubPanelDetectiveTopGUI>();
+        EXPECT_TRUE(mSystems.mpUnit->addUnit(15, mpMenu, nullptr));
+        panel().mDetectiveTop.set(mpMenu);
+        manager().mPlaceId = kPlace;
+    }
+    ~AutoClearInvestigationTest() override {
+        panel().mDetectiveTop.set(nullptr);
+        mpMenu->requestDelete();
+    }
+    nQK::APP_TABLE_DETECTIVE_NECESSARY_ACTION::LIST& needRow(u32 index, u32 place, std::initializer_list<u8> needs) {
+        auto& row = table(tables().mDETECTIVE_NECESSARY_ACTION).list[index];
+        keyRow(row);
+        row.bgId = u8(place);
+        const u8* n = needs.begin();
+        row.isInvestNeeded = n[0];
+        row.isTalkNeeded = n[1];
+        row.isMoveNeeded = n[2];
+        row.isThrustNeeded = n[3];
+        return row;
+    }
+    uSubPanelDetectiveTopGUI* mpMenu = nullptr;
+};
+
+TEST(NeedCounterTest, TheTwoWaysOfConsumingATurn) {
+    struct Case {
+        u8 mNeed, mTurnNeed, mTurnDone, mDigitNeed, mDigitDone;
+    };
+    const Case cases[] = {{21, 2, 0, 2, 0}, {2, 0, 1, 0, 1}, {20, 0, 1, 2, 0}, {10, 0, 1, 1, 0}, {0, 0, 1, 0, 1},
+                          {121, 12, 0, 12, 0}};
+    for (const Case& c : cases) {
+        u8 need = c.mNeed, done = 0;
+        sAutoPlay::consumeNeedTurn(need, done);
+        EXPECT_EQ(need, c.mTurnNeed) << int(c.mNeed);
+        EXPECT_EQ(done, c.mTurnDone) << int(c.mNeed);
+        need = c.mNeed;
+        done = 0;
+        sAutoPlay::consumeNeedDigit(need, done);
+        EXPECT_EQ(need, c.mDigitNeed) << int(c.mNeed);
+        EXPECT_EQ(done, c.mDigitDone) << int(c.mNeed);
+    }
+    u8 need = 21, done = 0;
+    sAutoPlay::consumeNeedTurn(need, done);
+    sAutoPlay::consumeNeedTurn(need, done);
+    EXPECT_EQ(need, 0);
+    EXPECT_EQ(done, 1);
+}
+
+TEST_F(AutoClearInvestigationTest, EqualNeedsTakeTheFirstOfInvestigateTalkMovePresent) {
+    struct Case {
+        u8 mNeeds[4];
+        u32 mAction;
+    };
+    const Case cases[] = {{{1, 1, 1, 1}, 0}, {{0, 2, 2, 1}, 1}, {{0, 0, 1, 1}, 2}, {{0, 0, 0, 3}, 3}, {{0, 0, 0, 0}, 0}};
+    for (const Case& c : cases) {
+        autoPlay().mInvestNeed = c.mNeeds[0];
+        autoPlay().mTalkNeed = c.mNeeds[1];
+        autoPlay().mMoveNeed = c.mNeeds[2];
+        autoPlay().mPresentNeed = c.mNeeds[3];
+        autoPlay().chooseDetectiveAction();
+        EXPECT_EQ(autoPlay().mAction, c.mAction);
+    }
+}
+
+TEST_F(AutoClearInvestigationTest, APlaceWithoutANeedRowLeavesOnlyTheMoveAndTheMenuGoesToIt) {
+    needRow(0, 4, {1, 0, 1, 0});
+    needRow(1, 5, {0, 0, 1, 0});
+    autoPlay().loadDetectiveNeeds();
+    EXPECT_EQ(autoPlay().mMoveNeed, 0);
+    EXPECT_EQ(autoPlay().mMoveDone, 0);
+    EXPECT_EQ(autoPlay().mInvestDone + autoPlay().mTalkDone + autoPlay().mPresentDone, 3);
+    EXPECT_EQ(autoPlay().mLastPlace, kPlace);
+
+    autoPlay().stepDetectiveMenu();
+    EXPECT_EQ(mpMenu->getCursor(), 1u) << "toward item 2";
+    EXPECT_FLOAT_EQ(autoPlay().mWait, autoPlay().mStepWait);
+    autoPlay().mWait = -1.0f;
+    autoPlay().stepDetectiveMenu();
+    EXPECT_EQ(mpMenu->getCursor(), 2u);
+    autoPlay().mWait = -1.0f;
+    autoPlay().stepDetectiveMenu();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DECIDE));
+    EXPECT_EQ(autoPlay().mMenuItem, 2u);
+}
+
+TEST_F(AutoClearInvestigationTest, TheMenuTakesTheShortWayAroundItsRing) {
+    needRow(0, kPlace, {0, 0, 0, 21});
+    table(tables().mDETECTIVE_THRUST);
+    autoPlay().stepDetectiveMenu();
+    EXPECT_EQ(mpMenu->getCursor(), 3u) << "from 0 back across the join";
+}
+
+TEST_F(AutoClearInvestigationTest, ADisabledItemIsDoneWithoutAPress) {
+    needRow(0, kPlace, {3, 0, 0, 0});
+    auto& spot = table(tables().mDETECTIVE_INVEST).list[0];
+    keyRow(spot);
+    spot.bgId = kPlace;
+    spot.isNeeded = 1;
+    mpMenu->mItemEnabled[0] = false;
+    autoPlay().stepDetectiveMenu();
+    EXPECT_EQ(autoPlay().mInvestDone, 1);
+    EXPECT_EQ(autoPlay().mInvestNeed, 0);
+    EXPECT_EQ(mSystems.reader().mPendingForceOn, 0u);
+    EXPECT_EQ(mpMenu->getCursor(), 0u);
+}
+
+TEST_F(AutoClearInvestigationTest, ThePointerMovesTwelveUpAndElevenDownAndStopsWithinSeven) {
+    Owned<uInvestigationPointGUI> pointer{kxNew<uInvestigationPointGUI>()};
+    pointer->setPointerX(100.0f);
+    pointer->setPointerY(100.0f);
+    autoPlay().mTargetX = 130.0f;
+    autoPlay().mTargetY = 50.0f;
+    EXPECT_TRUE(autoPlay().moveInvestigationCursor());
+    EXPECT_FLOAT_EQ(pointer->getPointerX(), 112.0f);
+    EXPECT_FLOAT_EQ(pointer->getPointerY(), 89.0f);
+    pointer->setPointerX(123.5f);
+    pointer->setPointerY(56.5f);
+    EXPECT_FALSE(autoPlay().moveInvestigationCursor()) << "within 7 of the target";
+    pointer->setPointerX(122.0f);
+    EXPECT_TRUE(autoPlay().moveInvestigationCursor());
+    EXPECT_FLOAT_EQ(pointer->getPointerX(), 134.0f);
+}
+
+TEST_F(AutoClearInvestigationTest, ASpotIsClickedOnceThePointerIsThereButNeverAtTheOrigin) {
+    Owned<uInvestigationPointGUI> pointer{kxNew<uInvestigationPointGUI>()};
+    Owned<uInvestigationGUI> screen{kxNew<uInvestigationGUI>()};
+    auto& spot = table(tables().mDETECTIVE_INVEST).list[2];
+    keyRow(spot);
+    spot.bgId = kPlace;
+    spot.isNeeded = 1;
+    spot.cursorPosX = 20.0f;
+    spot.cursorPosY = 10.0f;
+    autoPlay().stepInvestigation();
+    EXPECT_EQ(autoPlay().mTargetReady, 1);
+    EXPECT_EQ(autoPlay().mRowIndex, 2u);
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_DECIDE)) << "the pointer moved";
+    for (u32 f = 0; f < 5; ++f) autoPlay().stepInvestigation();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DECIDE));
+    EXPECT_EQ(autoPlay().mTargetReady, 0);
+    clearPresses();
+
+    spot.cursorPosX = spot.cursorPosY = 0.0f;
+    pointer->setPointerX(0.0f);
+    pointer->setPointerY(0.0f);
+    autoPlay().mWait = -1.0f;
+    for (u32 f = 0; f < 5; ++f) autoPlay().stepInvestigation();
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_DECIDE));
+}
+
+TEST_F(AutoClearInvestigationTest, WithNoSpotLeftTheScreenIsCancelledAndATurnConsumed) {
+    Owned<uInvestigationGUI> screen{kxNew<uInvestigationGUI>()};
+    table(tables().mDETECTIVE_INVEST);
+    autoPlay().mInvestNeed = 21;
+    autoPlay().stepInvestigation();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_CANCEL));
+    EXPECT_EQ(autoPlay().mInvestNeed, 2);
+}
+
+TEST_F(AutoClearInvestigationTest, TheMoveListTurnsForwardWhenBothWaysAreEqual) {
+    Owned<uMoveMainGUI> moves{kxNew<uMoveMainGUI>()};
+    moves->mEntryCount = 4;
+    const u32 places[] = {kPlace, 3, 12, 4};
+    for (u32 i = 0; i < 4; ++i) moves->mPlaceIds[i] = places[i];
+    auto& row = table(tables().mDETECTIVE_MOVE).list[0];
+    keyRow(row);
+    row.currentPlaceId = kPlace;
+    row.destinationId = 12;
+    autoPlay().stepMoveList();
+    EXPECT_EQ(autoPlay().mDestination, 12);
+    EXPECT_EQ(autoPlay().mListForward, 1);
+    EXPECT_EQ(moves->getHighlighted(), 1u);
+    autoPlay().mWait = -1.0f;
+    autoPlay().stepMoveList();
+    EXPECT_EQ(moves->getHighlighted(), 2u);
+    autoPlay().mWait = -1.0f;
+    autoPlay().stepMoveList();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DECIDE));
+    EXPECT_EQ(autoPlay().mDestination, 0) << "the scene's answers start again";
+
+    // Place 4 is one step back: the list turns backward.
+    moves->mHighlighted = 0;
+    row.destinationId = 4;
+    autoPlay().mWait = -1.0f;
+    autoPlay().stepMoveList();
+    EXPECT_EQ(autoPlay().mListForward, 0);
+    EXPECT_EQ(moves->getHighlighted(), 3u);
+}
+
+class DetectivePresentTest : public AutoClearInvestigationTest {
+public:
+    DetectivePresentTest() {
+        auto& row = table(tables().mDETECTIVE_THRUST).list[2];
+        keyRow(row);
+        row.bgId = kPlace;
+        row.evidenceId = 30;
+        row.preEvidenceId = 29;
+        row.updateTableIndex = 6;
+        autoPlay().mPresentNeed = 21;
+        autoPlay().mMenuItem = 3;
+        record().mRno = 2;
+    }
+};
+
+TEST_F(DetectivePresentTest, TheHeldEvidenceIsSelectedAndPresentedAndATurnConsumed) {
+    holdEvidence({30});
+    autoPlay().stepDetectivePresent();
+    EXPECT_EQ(autoPlay().mEvidenceId, 0) << "presented in the same frame";
+    EXPECT_NE(panel().mEventFlagQK[0] & uSubPanelCtrlGUI::EVENT_SELECTED, 0u);
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_PRESENT));
+    EXPECT_EQ(autoPlay().mPresentNeed, 2);
+    EXPECT_EQ(autoPlay().mPresentDone, 0);
+}
+
+TEST_F(DetectivePresentTest, OnlyTheEarlierFormOpensItsDetail) {
+    holdEvidence({29});
+    autoPlay().stepDetectivePresent();
+    EXPECT_EQ(autoPlay().mEvidenceId, 29);
+    EXPECT_EQ(autoPlay().mEvidenceRow, 6);
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DETAIL));
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_PRESENT));
+}
+
+TEST_F(DetectivePresentTest, NothingHeldCancelsAndEndsThePresentationWhenItCannotBeMade) {
+    holdEvidence({3});
+    autoPlay().stepDetectivePresent();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_CANCEL));
+    EXPECT_EQ(autoPlay().mPresentDone, 1);
+    EXPECT_EQ(autoPlay().mPresentNeed, 0);
+    clearPresses();
+    autoPlay().mWait = -1.0f;
+    autoPlay().stepDetectivePresent();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_CANCEL)) << "done: the record is closed";
+}
+
+class TopicListTest : public AutoClearInvestigationTest {
+public:
+    TopicListTest() {
+        mpTopics = kxNew<uTestTopicPanel>();
+        EXPECT_TRUE(mSystems.mpUnit->addUnit(15, mpTopics, nullptr));
+        panel().mTopic.set(mpTopics);
+        mpTopics->mTopicCount = 3;
+        autoPlay().mMenuItem = 1;
+    }
+    ~TopicListTest() override {
+        panel().mTopic.set(nullptr);
+        mpTopics->requestDelete();
+    }
+    void talkRow(u32 index, u32 topic) {
+        auto& row = table(tables().mDETECTIVE_TALK).list[index];
+        keyRow(row);
+        row.bgId = kPlace;
+        row.topicNo = topic;
+        row.isNeeded = 1;
+    }
+    uSubPanelTopicGUI* mpTopics = nullptr;
+};
+
+TEST_F(TopicListTest, WithEveryTopicHeardTheTalkIsCancelled) {
+    talkRow(0, 1);
+    for (bool& heard : mpTopics->mHeard) heard = true;
+    autoPlay().mTalkNeed = 21;
+    autoPlay().stepTopicList();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_CANCEL));
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_DECIDE));
+    EXPECT_EQ(autoPlay().mTalkNeed, 2);
+
+    // From the menu the same: the talk item cancels instead of opening.
+    clearPresses();
+    needRow(0, kPlace, {0, 5, 0, 0});
+    autoPlay().mWait = -1.0f;
+    autoPlay().stepDetectiveMenu();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_CANCEL));
+    EXPECT_EQ(mpTopics->mRefreshes, 1u);
+}
+
+TEST_F(TopicListTest, TheCursorGoesToTheTopicStillToBeHeardAndPicksIt) {
+    talkRow(3, 2);
+    autoPlay().stepTopicList();
+    EXPECT_EQ(mpTopics->getCursor(), 1u);
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_DECIDE));
+    autoPlay().mWait = -1.0f;
+    autoPlay().stepTopicList();
+    EXPECT_EQ(mpTopics->getCursor(), 2u);
+    autoPlay().mWait = -1.0f;
+    autoPlay().stepTopicList();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DECIDE));
+}
+
+TEST_F(TopicListTest, ATopicPastTheListCancelsAndCostsATurn) {
+    talkRow(3, 7);
+    mpTopics->mCursor = 2;
+    autoPlay().mTalkNeed = 31;
+    autoPlay().stepTopicList();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_CANCEL));
+    EXPECT_EQ(autoPlay().mTalkNeed, 3);
+}
+
+}  // namespace

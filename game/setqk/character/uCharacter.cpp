@@ -17,7 +17,6 @@
 
 KX_DEFINE_CLASS(nQK::uCharacter, nQK::uAppModel, 0);
 KX_DEFINE_CLASS_NAMED(nQK::cCharacterFaceCtrl, "nQK::uCharacter::cFaceCtrl", KxObject, 0);
-KX_DEFINE_CLASS_NAMED(nQK::cCharacterJointConstraint, "nQK::uCharacter::cJointConstraint", uActorModel::Constraint, 0);
 
 namespace nQK {
 
@@ -64,11 +63,6 @@ void cCharacterFaceCtrl::set(u32 value) {
     mpOwner->setLowerFacial(mFacialIndex);
 }
 
-void cCharacterJointConstraint::buildPropertyList(KxPropertyList& list) {
-    list.add(KxProperty::field(this, "mRotY", KX_PROP_TYPE_CLASS, &mRotY));
-    uActorModel::Constraint::buildPropertyList(list);
-}
-
 // ---- Construction ----
 
 uCharacter::uCharacter(s32 number) {
@@ -78,8 +72,10 @@ uCharacter::uCharacter(s32 number) {
     mAlphaFadeCtrl.setOwner(this);
     mSeCtrl.setOwner(this);
     mFaceCtrl.setOwner(this);
-    mNeckConstraint.setCharacter(this);
-    mBandConstraint.setCharacter(this);
+    for (cJointConstraint* constraint : {&mNeckConstraint, &mBandConstraint}) {
+        constraint->setCharacter(this);
+        constraint->setOwner(this);
+    }
     mScriptScale.mStart = mScriptScale.mEnd = 1.0f;
     mScriptSpeed.mStart = mScriptSpeed.mEnd = 1.0f;
     mId = dressBaseCharacterId(u32(number));
@@ -357,11 +353,13 @@ uCharacter* uCharacter::getController() const {
 void uCharacter::move() {
     mUnscaledDeltaTime = mDeltaTime;
     mDeltaTime *= mDeltaTimeScale;
+    applyRequestedPosition();
     mState &= ~STATE_FADE_ENDED;
     mActionCtrl.update();
     const bool fading = mAlphaFadeCtrl.isFading();
     mAlphaFadeCtrl.update();
     if (fading && !mAlphaFadeCtrl.isFading()) mState |= STATE_FADE_ENDED;
+    advanceScriptChanges();
     uAppModel::move();
     mPreviousActionNo = mActionNo;
     mDeltaTime = mUnscaledDeltaTime;
@@ -454,13 +452,6 @@ void uCharacter::getPartsDispBits(u32 out[PARTS_DISP_WORDS]) const {
     for (u32 part = 0; part < rCharacter::PARTS_NUM; ++part) {
         if (getPartsDisp(part)) out[part / 32] |= 1u << (part % 32);
     }
-}
-
-void uCharacter::setPosition(s32 position, s32 place) {
-    const sAppTable* tables = sScenario::getQKTables();
-    const bool known = position >= 0 && tables != nullptr && kxTableRow(tables->mPOSITION, u32(position)) != nullptr;
-    mPositionNo = known ? position : -1;
-    mPlaceNo = place;
 }
 
 // ---- Properties ----

@@ -7,12 +7,13 @@
 // Its state record (272 bytes) is part of the save image.
 //
 // nQK::uCharacter::cFaceCtrl sets both facial expressions at once from a
-// timeline; nQK::uCharacter::cJointConstraint holds a joint yaw constraint
-// (its joint update comes with the constraints of the stage).
+// timeline. The placement operations are in CharacterPlacement.cpp, the
+// neck and band turns in CharacterTurns.cpp.
 #include "app/unit/cUnitRef.h"
 #include "game/setqk/character/CharacterActionCtrl.h"
 #include "game/setqk/character/CharacterEventCtrl.h"
 #include "game/setqk/character/CharacterFadeCtrl.h"
+#include "game/setqk/character/CharacterJointConstraint.h"
 #include "game/setqk/character/CharacterMaterialCtrl.h"
 #include "game/setqk/character/CharacterMotionCtrl.h"
 #include "game/setqk/model/uAppModel.h"
@@ -23,6 +24,7 @@
 namespace nQK {
 
 class cLookDownCutPosition;
+class uAppLayout;
 class uShadowCharacter;
 class uCharacter;
 
@@ -42,20 +44,6 @@ public:
 
 private:
     u32 getSet() const { return 0; }
-};
-
-class cCharacterJointConstraint : public uActorModel::Constraint {
-    KX_DECLARE_CLASS(cCharacterJointConstraint)
-
-public:
-    void buildPropertyList(KxPropertyList& list) override;
-    void setCharacter(uCharacter* owner) { mpCharacter = owner; }
-
-    uCharacter* mpCharacter = nullptr;
-    cInterpolator<f32> mRotY;
-    bool mCaptureStart = false;
-    bool mCaptureEnd = false;
-    bool mFollow = false;
 };
 
 // The saved state of one character.
@@ -192,12 +180,54 @@ public:
     void restoreTransform(const cStateRecord* record);
     bool isSaveable() const;
 
-    // ---- Placement, least form ----
-    // Stores the position and place numbers; a position without a row of
-    // the POSITION table stands for none.
+    // ---- Placement and scripted moves ----
+    // Placement flag bit 0: the character stands as a bust-up figure.
+    static constexpr u32 PLACEMENT_BUST_UP = 1u << 0;
+    // Places on a position of a place: its coordinate entry for the layout's
+    // camera position, else the POSITION table row; on a court place the
+    // bust-up flag and the mirror sign from the row and the position.
     void setPosition(s32 position, s32 place);
+    // Place 1 at once, or (deferred) at the start of the next move.
+    void requestPosition(s32 position, bool deferred);
+    // A bust-up placement; the point, scale and angle stand in for a missing
+    // coordinate entry.
+    void setBustUpPosition(const KxVector3& point, f32 scale, f32 angle, s32 position, s32 place);
+    void placeAt(f32 x, f32 y, f32 z, f32 angle);
+    // Yaw and pitch in degrees; a bust-up figure only turns about Y.
+    virtual void setTransform(const KxVector3& point, f32 yaw, f32 pitch);
+    // The current position's coordinate; false when neither a coordinate
+    // entry nor a POSITION row gives one (the outputs stay untouched).
+    bool getCoordinate(KxVector3& point, f32& rotation, f32& scale) const;
+    void resetFacing();
+    bool getCameraOffset(s32 position, KxVector3& cameraOffset, KxVector3& targetOffset, f32& frames) const;
+    void updateLookDownCut();
+    void applyLookDownCut();
+    void updateShadowTransform();
+    void startScriptMove(const KxVector3& point, f32 frames, s32 kind, bool immediate);
+    void startScriptMoveBy(const KxVector3& offset, f32 frames, s32 kind, bool immediate);
+    void startScriptRotateBy(f32 delta, f32 frames, s32 kind, bool immediate);
+    void startScriptRotateTo(f32 angle, f32 frames, s32 kind, bool immediate);
+    void startScriptScale(f32 scale, f32 frames, s32 kind, bool immediate);
+    void startScriptSpeed(f32 speed, f32 frames, s32 kind, bool immediate);
+    bool moveToCoordinate(u32 cameraPosition, f32 frames, s32 kind, bool hold, bool immediate, s32 position);
+    bool isScriptMoving() const;
+    // The scene's layout, else the first layout on the layout line.
+    uAppLayout* findLayout() const;
+    f32 getNeckLeftOffset() const;
+    f32 getNeckRightOffset() const;
+    f32 getBodyLeftOffset() const;
+    f32 getBodyRightOffset() const;
+    bool isBustUp() const { return (mPlacement & PLACEMENT_BUST_UP) != 0; }
     s32 getPositionNo() const { return mPositionNo; }
     s32 getPlaceNo() const { return mPlaceNo; }
+    // A deferred requestPosition, run first in the frame step.
+    void applyRequestedPosition();
+
+    // ---- Neck and band turns ----
+    void turnNeckAndBody(f32 neckAngle, f32 bodyOffset, f32 frames, s32 kind, bool immediate, s32 position);
+    void turnToPosition(s32 position, f32 frames, s32 kind);
+    void startBandRotation(f32 angle, f32 frames, s32 kind, bool immediate);
+    void returnBandRotation(f32 frames, s32 kind);
 
     // ---- Companions ----
     void attachShadowCharacter(uShadowCharacter* shadow);
@@ -247,6 +277,10 @@ public:
     cInterpolator<KxVector3> mScriptPos;
     cInterpolator<f32> mScriptScale;
     cInterpolator<f32> mScriptSpeed;
+    bool mScriptPosHold = false;
+    bool mScriptRotYHold = false;
+    bool mScriptScaleHold = false;
+    bool mScriptSpeedHold = false;
     s8 mPatternByte = -1;
     s8 mAppliedPattern = -1;
     s8 mRequestedPattern = -1;
@@ -266,6 +300,16 @@ public:
     f32 mViewSphereFactor = 1.2f;
 
 private:
+    // The coordinate of (place, position) for the layout's camera position,
+    // else the POSITION row.
+    bool findCoordinate(s32 place, s32 position, KxVector3& point, f32& rotation, f32& scale) const;
+    // A conditional position of the resource replaces the pair.
+    void applyConditionalPosition(s32& position, s32& place) const;
+    void stopScriptMoves();
+    // The frame's advance of the four scripted changes, then their values
+    // applied.
+    void advanceScriptChanges();
+    void setUniformScale(f32 x, f32 yz);
     void dropCompanions();
     void createBoxModel(const rCharacter& resource);
     void createShadowModel(const rCharacter& resource);

@@ -1,0 +1,330 @@
+// The QK character on the numbered positions: coordinates from the
+// resource or the POSITION table, the court places' bust-up and mirroring,
+// the scripted moves and turns, and the neck and band joint constraints.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/unit/uCoord.h"
+#include "game/app/sAppFlag.h"
+#include "game/app/sLauncher.h"
+#include "game/scenario/QKScenario.h"
+#include "game/setqk/character/uCharacter.h"
+#include "game/table/sAppTable.h"
+#include "game/unit/sAppUnit.h"
+#include "model/animated/uModel.h"
+#include "model/support/ModelTestSupport.h"
+#include "stage_writer/CharacterSamples.h"
+
+namespace {
+
+using nQK::uCharacter;
+using Coordinate = nQK::rCharacter::cCoordinateByPosition;
+
+constexpr f32 kEps = 1e-3f;
+
+f32 yawDegrees(uCharacter& c) { return c.getAngle().y * nQK::DEGREES_PER_RADIAN; }
+
+class CharacterPlacementTest : public ModelTest {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(mDir.host("resource"));
+        ModelTest::SetUp();
+        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
+        std::string error;
+        ASSERT_TRUE(nStageWriter::writeCharacterSample(mDir.path(), 1, error)) << error;
+        cResource* resource = mpManager->getResource(&nQK::rCharacter::DTI, nStageWriter::characterPath(1).c_str(),
+                                                     sResource::OPTION_SYNC);
+        ASSERT_NE(resource, nullptr);
+        mpResource = static_cast<nQK::rCharacter*>(resource);
+        mpTables = kxNew<nQK::sAppTable>();
+        ASSERT_NE(mpTables, nullptr);
+        mpTables->mPOSITION = &mPositions;
+        nQK::sScenario::useTables(mpTables);
+    }
+    void TearDown() override {
+        for (cUnit* unit : mUnits) {
+            if (unit->getMoveLine() == cUnit::MOVE_LINE_NONE) kxDelete(unit);
+        }
+        mUnits.clear();
+        mpUnits.reset();
+        nQK::sScenario::useTables(nullptr);
+        if (mpTables != nullptr) mpTables->mPOSITION = nullptr;
+        kxDelete(mpTables);
+        if (mpResource != nullptr) mpManager->release(mpResource);
+        ModelTest::TearDown();
+    }
+    uCharacter* makeCharacter(s32 id = 0, bool withResource = true) {
+        auto* character = kxNew<uCharacter>();
+        EXPECT_TRUE(mpUnits->addUnit(sAppUnit::LINE_CHARACTER, character, 0));
+        character->setBeFlag(cUnit::BE_ALIVE);
+        character->mDeltaTime = 1.0f;
+        if (withResource) character->setResource(mpResource);
+        character->mId = id;
+        mUnits.push_back(character);
+        return character;
+    }
+    Coordinate* addCoordinate(s32 place, s32 position, KxVector3 point, f32 scale, f32 rotY, s32 cameraBits = 0) {
+        auto* entry = kxNew<Coordinate>();
+        entry->mPlaceId = place;
+        entry->mPosition = position;
+        entry->mCameraPosition = cameraBits;
+        entry->mCoordinate = point;
+        entry->mScale = scale;
+        entry->mRotY = rotY;
+        mpResource->mCoordinates.push(entry);
+        return entry;
+    }
+    void setRow(u32 position, f32 x, f32 ang, f32 scale, u32 bustup) {
+        auto& row = mPositions.list[position];
+        row.x = x;
+        row.y = 0.0f;
+        row.z = 0.0f;
+        row.ang = ang;
+        row.scale = scale;
+        row.bustup = bustup;
+    }
+
+    Owned<sLauncher> mpLauncher{kxNew<sLauncher>()};
+    Owned<sAppFlag> mpFlags{kxNew<sAppFlag>()};
+    Owned<sAppUnit> mpUnits{kxNew<sAppUnit>()};
+    nQK::rCharacter* mpResource = nullptr;
+    nQK::sAppTable* mpTables = nullptr;
+    nQK::APP_TABLE_POSITION mPositions{};
+    std::vector<cUnit*> mUnits;
+};
+
+// ---- Positions ----
+
+TEST_F(CharacterPlacementTest, CoordinatesComeFromTheResourceThenTheTable) {
+    addCoordinate(1, 4, {10.0f, 1.0f, 2.0f, 0.0f}, 1.5f, 45.0f);
+    addCoordinate(nQK::rCharacter::ANY_PLACE, 6, {-3.0f, 0.0f, 0.0f, 0.0f}, 0.5f, -30.0f);
+    setRow(4, 99.0f, 10.0f, 3.0f, 0);
+    setRow(8, 7.0f, 90.0f, 2.0f, 0);
+    uCharacter* c = makeCharacter();
+    struct Case {
+        s32 place, position;
+        f32 x, scale, yaw;
+    } cases[] = {
+        {7, 4, 10.0f, 1.5f, 45.0f},   // a court place reads the entries of place 1
+        {1, 4, 10.0f, 1.5f, 45.0f},
+        {2, 4, 99.0f, 3.0f, 10.0f},   // no entry for place 2: the table row
+        {30, 6, -3.0f, 0.5f, -30.0f}, // place 61 fits every place
+        {2, 8, 7.0f, 2.0f, 90.0f},
+    };
+    for (const Case& k : cases) {
+        c->setPosition(k.position, k.place);
+        EXPECT_NEAR(c->mPos.x, k.x, kEps) << k.place << "/" << k.position;
+        EXPECT_NEAR(c->mScale.x, k.scale, kEps) << k.place << "/" << k.position;
+        EXPECT_NEAR(c->mScale.y, k.scale, kEps);
+        EXPECT_NEAR(yawDegrees(*c), k.yaw, kEps) << k.place << "/" << k.position;
+        EXPECT_EQ(c->getPositionNo(), k.position);
+        EXPECT_EQ(c->getPlaceNo(), k.place);
+        KxVector3 point{};
+        f32 rotation = 0.0f, scale = 0.0f;
+        ASSERT_TRUE(c->getCoordinate(point, rotation, scale));
+        EXPECT_NEAR(point.x, k.x, kEps);
+        EXPECT_NEAR(rotation, k.yaw, kEps);
+        EXPECT_NEAR(scale, k.scale, kEps);
+    }
+}
+
+TEST_F(CharacterPlacementTest, PositionsPastTheTableReadNoRow) {
+    uCharacter* c = makeCharacter();
+    c->mPos = KxVector3{5.0f, 5.0f, 5.0f, 0.0f};
+    for (s32 position : {64, 1000, -1, INT32_MIN}) {
+        c->setPosition(position, 2);
+        EXPECT_EQ(c->mPos.x, 0.0f) << position;
+        EXPECT_EQ(c->mScale.x, 1.0f) << position;
+        KxVector3 point{};
+        f32 rotation = 0.0f, scale = 0.0f;
+        EXPECT_FALSE(c->getCoordinate(point, rotation, scale)) << position;
+    }
+}
+
+TEST_F(CharacterPlacementTest, CourtPlacesTakeTheBustUpFlagAndTheMirrorSign) {
+    setRow(1, 0.0f, 0.0f, 2.0f, 0);
+    setRow(2, 0.0f, 0.0f, 2.0f, 1);
+    setRow(16, 0.0f, 0.0f, 2.0f, 0);
+    setRow(50, 0.0f, 0.0f, 2.0f, 0);
+    struct Case {
+        s32 id, place, position;
+        bool reverseFlag, bustUp;
+        f32 sign;
+    } cases[] = {
+        {0, 1, 1, true, false, -1.0f},  {0, 23, 1, true, false, -1.0f}, {0, 1, 1, false, false, 1.0f},
+        {0, 1, 2, true, true, 1.0f},    {0, 4, 1, true, false, 1.0f},   {0, 4, 2, true, false, 1.0f},
+        {2, 1, 50, true, false, -1.0f}, {3, 1, 50, true, false, 1.0f},  {162, 7, 16, true, false, -1.0f},
+        {0, 1, 16, true, false, 1.0f},
+    };
+    for (const Case& k : cases) {
+        mpResource->mReverseFlagType = k.reverseFlag ? 0 : -1;
+        mpResource->mReverseFlagNo = k.reverseFlag ? 5 : -1;
+        uCharacter* c = makeCharacter(k.id);
+        c->mScale.x = -1.0f;  // mirrored before: the sign comes from the placement alone
+        c->setPosition(k.position, k.place);
+        const std::string label = std::to_string(k.id) + "@" + std::to_string(k.place) + "/" + std::to_string(k.position);
+        EXPECT_NEAR(c->mScale.x, 2.0f * k.sign, kEps) << label;
+        EXPECT_NEAR(c->mScale.y, 2.0f, kEps) << label;
+        EXPECT_EQ(c->isBustUp(), k.bustUp) << label;
+        EXPECT_EQ(c->getCancelCamera(), k.bustUp) << label;
+        EXPECT_EQ(c->getLODType(), k.bustUp ? 1 : -1) << label;
+    }
+    mpResource->mReverseFlagType = mpResource->mReverseFlagNo = -1;
+}
+
+TEST_F(CharacterPlacementTest, PlacingStopsTheScriptedMovesButNotTheSpeed) {
+    setRow(3, 1.0f, 0.0f, 1.0f, 0);
+    uCharacter* c = makeCharacter();
+    c->startScriptMove(KxVector3{9.0f, 0.0f, 0.0f, 0.0f}, 10.0f, 0, false);
+    c->startScriptRotateTo(90.0f, 10.0f, 0, false);
+    c->startScriptScale(2.0f, 10.0f, 0, false);
+    c->startScriptSpeed(2.0f, 10.0f, 0, false);
+    EXPECT_TRUE(c->isScriptMoving());
+    c->setPosition(3, 2);
+    EXPECT_FALSE(c->isScriptMoving());
+    EXPECT_EQ(c->mScriptScale.mStart, 1.0f);
+    EXPECT_EQ(c->mScriptSpeed.mDuration, 10.0f);
+}
+
+TEST_F(CharacterPlacementTest, ADeferredPositionRequestTakesEffectAtTheNextMove) {
+    addCoordinate(1, 5, {4.0f, 0.0f, 0.0f, 0.0f}, 1.0f, 0.0f);
+    uCharacter* c = makeCharacter();
+    c->requestPosition(5, true);
+    EXPECT_EQ(c->mPos.x, 0.0f);
+    EXPECT_EQ(c->getPositionNo(), 5);
+    c->move();
+    EXPECT_NEAR(c->mPos.x, 4.0f, kEps);
+    EXPECT_EQ(c->getPlaceNo(), 1);
+    EXPECT_EQ(c->mState & uCharacter::STATE_REPLACE, 0u);
+    c->mPos.x = 0.0f;
+    c->move();
+    EXPECT_EQ(c->mPos.x, 0.0f) << "the request is done once";
+    c->requestPosition(5, false);
+    EXPECT_NEAR(c->mPos.x, 4.0f, kEps) << "without deferral at once";
+}
+
+TEST_F(CharacterPlacementTest, BustUpAndFreePlacements) {
+    uCharacter* c = makeCharacter();
+    c->setBustUpPosition(KxVector3{1.0f, 2.0f, 3.0f, 0.0f}, 0.8f, 20.0f, 9, 4);
+    EXPECT_TRUE(c->isBustUp());
+    EXPECT_EQ(c->getLODType(), 1);
+    EXPECT_NEAR(c->mPos.z, 3.0f, kEps) << "the arguments stand in for a missing entry";
+    EXPECT_NEAR(c->mScale.x, 0.8f, kEps);
+    EXPECT_NEAR(yawDegrees(*c), 20.0f, kEps);
+
+    c->placeAt(5.0f, 6.0f, 7.0f, -45.0f);
+    EXPECT_FALSE(c->isBustUp());
+    EXPECT_EQ(c->getPositionNo(), -1);
+    EXPECT_NEAR(c->mPos.y, 6.0f, kEps);
+    EXPECT_EQ(c->mScale.x, 1.0f);
+    EXPECT_NEAR(yawDegrees(*c), -45.0f, kEps);
+
+    c->setTransform(KxVector3{}, 10.0f, 30.0f);
+    EXPECT_NEAR(c->getAngle().x * nQK::DEGREES_PER_RADIAN, 30.0f, kEps) << "pitch off a bust-up";
+}
+
+TEST_F(CharacterPlacementTest, CameraOffsetsAndTurnOffsets) {
+    uCharacter* bare = makeCharacter(0, false);
+    KxVector3 eye{}, target{};
+    f32 frames = 0.0f;
+    EXPECT_FALSE(bare->getCameraOffset(3, eye, target, frames));
+    EXPECT_EQ(bare->getNeckLeftOffset(), 0.0f);
+
+    auto* entry = kxNew<nQK::rCharacter::cCameraOffsetByPosition>();
+    entry->mPosition = 3;
+    entry->mCameraOffset = KxVector3{1.0f, 2.0f, 3.0f, 0.0f};
+    entry->mFrame = 12.0f;
+    mpResource->mCameraOffsets.push(entry);
+    mpResource->mBodyRightOffset = 15.0f;
+    uCharacter* c = makeCharacter();
+    ASSERT_TRUE(c->getCameraOffset(3, eye, target, frames));
+    EXPECT_EQ(eye.y, 2.0f);
+    EXPECT_EQ(frames, 12.0f);
+    EXPECT_FALSE(c->getCameraOffset(4, eye, target, frames));
+    EXPECT_EQ(c->getBodyRightOffset(), 15.0f);
+}
+
+// ---- Scripted changes ----
+
+TEST_F(CharacterPlacementTest, RotatingToANegativeAngleFromAPositiveOneTakesTheShortWay) {
+    uCharacter* c = makeCharacter();
+    c->setAngleY(170.0f / nQK::DEGREES_PER_RADIAN);
+    c->startScriptRotateTo(-90.0f, 10.0f, 0, false);
+    EXPECT_NEAR(c->mScriptRotY.mStart, -190.0f, kEps);
+    EXPECT_EQ(c->mScriptRotY.mEnd, -90.0f);
+    for (u32 i = 0; i < 5; ++i) c->move();
+    EXPECT_NEAR(c->mScriptRotY.getValue(), -140.0f, kEps) << "through -140, not through 40";
+    for (u32 i = 0; i < 5; ++i) c->move();
+    EXPECT_NEAR(yawDegrees(*c), -90.0f, kEps);
+    EXPECT_FALSE(c->isScriptMoving());
+
+    c->startScriptRotateTo(90.0f, 4.0f, 0, false);
+    EXPECT_NEAR(c->mScriptRotY.mStart, -90.0f, kEps) << "a finished turn starts from its value";
+    c->move();
+    c->startScriptRotateBy(10.0f, 4.0f, 0, false);
+    EXPECT_NEAR(c->mScriptRotY.mStart, -45.0f, kEps) << "a running turn starts from its current value";
+    EXPECT_NEAR(c->mScriptRotY.mEnd, -35.0f, kEps);
+}
+
+TEST_F(CharacterPlacementTest, TheImmediateFlagCompletesAChangeAtOnce) {
+    uCharacter* c = makeCharacter();
+    c->startScriptMove(KxVector3{6.0f, 0.0f, 0.0f, 0.0f}, 0.001f, 1, true);
+    EXPECT_EQ(c->mScriptPos.mTime, c->mScriptPos.mDuration);
+    EXPECT_EQ(c->mScriptPos.mType, 1);
+    c->move();
+    EXPECT_NEAR(c->mPos.x, 6.0f, kEps);
+    // A negative frames value keeps the length and time.
+    c->startScriptMoveBy(KxVector3{1.0f, 0.0f, 0.0f, 0.0f}, -1.0f, 2, false);
+    EXPECT_EQ(c->mScriptPos.mDuration, 0.001f);
+    EXPECT_NEAR(c->mScriptPos.mEnd.x, 7.0f, kEps);
+}
+
+TEST_F(CharacterPlacementTest, ScaleAndSpeedChangesKeepTheMirror) {
+    uCharacter* c = makeCharacter();
+    c->mScale = KxVector3{-2.0f, 2.0f, 2.0f, 0.0f};
+    c->startScriptScale(1.0f, 2.0f, 0, false);
+    EXPECT_EQ(c->mScriptScale.mStart, 2.0f);
+    c->move();
+    EXPECT_NEAR(c->mScale.x, -1.5f, kEps);
+    EXPECT_NEAR(c->mScale.y, 1.5f, kEps);
+    c->startScriptSpeed(3.0f, 2.0f, 0, false);
+    EXPECT_EQ(c->mScriptSpeed.mStart, c->mActionCtrl.getSpeed());
+    c->mScriptSpeedHold = true;
+    c->move();
+    EXPECT_EQ(c->mScriptSpeed.mTime, 0.0f) << "a held change does not advance";
+}
+
+TEST_F(CharacterPlacementTest, MovingToACoordinate) {
+    uCharacter* bare = makeCharacter(0, false);
+    EXPECT_FALSE(bare->moveToCoordinate(0, 10.0f, 0, false, false, 2));
+    addCoordinate(1, 2, {8.0f, 0.0f, 0.0f, 0.0f}, 1.0005f, 30.0f, 1 << 3);
+    addCoordinate(1, 2, {2.0f, 0.0f, 0.0f, 0.0f}, 2.0f, 30.0f, 1 << 4);
+    uCharacter* c = makeCharacter();
+    EXPECT_FALSE(c->moveToCoordinate(3, 10.0f, 0, false, false, 5)) << "no entry";
+
+    c->mScale = KxVector3{-1.0f, 1.0f, 1.0f, 0.0f};
+    ASSERT_TRUE(c->moveToCoordinate(3, 10.0f, 0, true, false, 2));
+    EXPECT_EQ(c->mScriptPos.mEnd.x, 8.0f);
+    EXPECT_TRUE(c->mScriptPosHold);
+    EXPECT_TRUE(c->mScriptRotYHold);
+    EXPECT_EQ(c->mScriptScale.mDuration, 0.0f) << "the scale matches within 0.001: set at once";
+    EXPECT_NEAR(c->mScale.x, -1.0005f, 1e-6f);
+    EXPECT_NEAR(c->mScale.z, 1.0005f, 1e-6f);
+    c->move();
+    EXPECT_EQ(c->mScriptPos.mTime, 0.0f) << "held";
+
+    c->mPositionNo = 2;
+    ASSERT_TRUE(c->moveToCoordinate(4, 10.0f, 0, false, false, -1));
+    EXPECT_EQ(c->mScriptPos.mEnd.x, 2.0f) << "the current position and camera position 4";
+    EXPECT_EQ(c->mScriptScale.mDuration, 10.0f);
+    EXPECT_NEAR(c->mScriptScale.mStart, 1.0005f, 1e-6f);
+    EXPECT_EQ(c->mScriptScale.mEnd, 2.0f);
+    for (u32 i = 0; i < 10; ++i) c->move();
+    EXPECT_NEAR(c->mScale.x, -2.0f, kEps) << "the mirror stays";
+}
+
+}  // namespace

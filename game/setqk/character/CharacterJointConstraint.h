@@ -35,6 +35,13 @@ void stopScriptChange(cInterpolator<T>& value) {
     value.mDuration = 0.0f;
 }
 
+// A change with a length: started and not stopped, finished or not.
+template <class T>
+bool hasScriptChange(const cInterpolator<T>& value) {
+    return value.mDuration != 0.0f;
+}
+
+// A change whose time has not reached its length.
 template <class T>
 bool isScriptChangeRunning(const cInterpolator<T>& value) {
     return value.mDuration > value.mTime;
@@ -51,7 +58,7 @@ public:
     void apply(uModel::Joint* joint, uModel* model) override { updateJoint(joint, model); }
     void updateJoint(uModel::Joint* joint, uModel* model);
     bool hasJoint() const { return mJntNo != NO_JOINT; }
-    bool isRotating() const { return mRotY.mDuration != 0.0f; }
+    bool isRotating() const { return hasScriptChange(mRotY); }
     // Turns the joint to `angle`: from the running value, or from the
     // animated yaw of the next update when idle.
     void startRotation(f32 angle, f32 frames, s32 kind, bool immediate);

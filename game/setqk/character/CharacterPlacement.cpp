@@ -56,11 +56,15 @@ void uCharacter::applyConditionalPosition(s32& position, s32& place) const {
     position = entry->mResultPosition;
 }
 
-bool uCharacter::findCoordinate(s32 place, s32 position, KxVector3& point, f32& rotation, f32& scale) const {
+const rCharacter::cCoordinateByPosition* uCharacter::findCoordinateEntry(s32 place, s32 position) const {
     const rCharacter* resource = getResource();
+    if (resource == nullptr) return nullptr;
     const uAppLayout* layout = findLayout();
-    const u32 camera = layout != nullptr ? u32(layout->getCameraPosition()) : 0;
-    if (const auto* entry = resource != nullptr ? resource->findCoordinate(place, position, camera) : nullptr) {
+    return resource->findCoordinate(place, position, layout != nullptr ? u32(layout->getCameraPosition()) : 0);
+}
+
+bool uCharacter::findCoordinate(s32 place, s32 position, KxVector3& point, f32& rotation, f32& scale) const {
+    if (const auto* entry = findCoordinateEntry(place, position)) {
         point = entry->mCoordinate;
         rotation = entry->mRotY;
         scale = entry->mScale;
@@ -144,10 +148,10 @@ void uCharacter::setBustUpPosition(const KxVector3& point, f32 scale, f32 angle,
     setCancelCamera(true);
     mPositionNo = position;
     mPlaceNo = place;
-    KxVector3 at = point;
-    f32 rotation = angle;
-    f32 size = scale;
-    findCoordinate(place, position, at, rotation, size);
+    const auto* entry = findCoordinateEntry(place, position);
+    const KxVector3 at = entry != nullptr ? entry->mCoordinate : point;
+    const f32 rotation = entry != nullptr ? entry->mRotY : angle;
+    const f32 size = entry != nullptr ? entry->mScale : scale;
     setTransform(at, rotation, 0.0f);
     setUniformScale(size, size);
     stopScriptMoves();
@@ -252,7 +256,7 @@ void uCharacter::startScriptMoveBy(const KxVector3& offset, f32 frames, s32 kind
 }
 
 void uCharacter::startScriptRotateBy(f32 delta, f32 frames, s32 kind, bool immediate) {
-    const f32 start = isScriptChangeRunning(mScriptRotY) ? mScriptRotY.getValue() : getAngle().y * DEGREES_PER_RADIAN;
+    const f32 start = hasScriptChange(mScriptRotY) ? mScriptRotY.getValue() : getAngle().y * DEGREES_PER_RADIAN;
     mScriptRotY.mStart = start;
     mScriptRotY.mEnd = start + delta;
     startScriptChange(mScriptRotY, mScriptRotYHold, frames, kind, immediate);
@@ -260,7 +264,7 @@ void uCharacter::startScriptRotateBy(f32 delta, f32 frames, s32 kind, bool immed
 
 void uCharacter::startScriptRotateTo(f32 angle, f32 frames, s32 kind, bool immediate) {
     f32 start = 0.0f;
-    if (isScriptChangeRunning(mScriptRotY)) {
+    if (hasScriptChange(mScriptRotY)) {
         start = mScriptRotY.getValue();
     } else {
         // The turn takes the short way when the current angle lies on the
@@ -321,13 +325,13 @@ void uCharacter::advanceScriptChanges() {
     advance(mScriptRotY, mScriptRotYHold);
     advance(mScriptSpeed, mScriptSpeedHold);
     advance(mScriptScale, mScriptScaleHold);
-    if (mScriptPos.mDuration != 0.0f) {
+    if (hasScriptChange(mScriptPos)) {
         mPos = mScriptPos.getValue();
         mPos.w = 0.0f;
     }
-    if (mScriptRotY.mDuration != 0.0f) setAngleY(mScriptRotY.getValue() / DEGREES_PER_RADIAN);
-    if (mScriptSpeed.mDuration != 0.0f) mActionCtrl.setSpeed(mScriptSpeed.getValue());
-    if (mScriptScale.mDuration != 0.0f) {
+    if (hasScriptChange(mScriptRotY)) setAngleY(mScriptRotY.getValue() / DEGREES_PER_RADIAN);
+    if (hasScriptChange(mScriptSpeed)) mActionCtrl.setSpeed(mScriptSpeed.getValue());
+    if (hasScriptChange(mScriptScale)) {
         const f32 size = mScriptScale.getValue();
         setUniformScale(mScale.x < 0.0f ? -size : size, size);
     }

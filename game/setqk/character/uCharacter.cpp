@@ -26,8 +26,6 @@ namespace {
 constexpr s32 kWideViewCharacters[] = {75, 78, 83, 101, 102, 103, 104, 108, 109, 116, 134, 136, 140, 146};
 constexpr f32 WIDE_VIEW_FACTOR = 300.0f;
 constexpr const char* SHADOW_MODEL_PATH = "QK\\obj\\chr\\shadow\\shadow";
-// Routine byte 0 of a character that is leaving the stage.
-constexpr u32 ROUTINE_LEAVING = 2;
 
 bool isWideViewCharacter(s32 id) {
     return std::find(std::begin(kWideViewCharacters), std::end(kWideViewCharacters), id) != std::end(kWideViewCharacters);
@@ -280,7 +278,7 @@ void uCharacter::requestDelete() {
 
 bool uCharacter::isSaveable() const {
     const u32 state = getBeFlag();
-    return (state == BE_NEW || state == BE_ALIVE) && (mRno & 0xFFu) != ROUTINE_LEAVING;
+    return (state == BE_NEW || state == BE_ALIVE) && getRoutine() != ROUTINE_LEAVING;
 }
 
 // ---- Actions and faces ----
@@ -348,12 +346,16 @@ uCharacter* uCharacter::getController() const {
 
 // ---- Frame ----
 
-// The least frame step: the controllers on the scaled frame time, then the
-// model. The appearance, placement and talking rules come with the stage.
+// The frame step: appearance, talking, a deferred placement, the
+// controllers on the scaled frame time, the scripted changes, then the
+// model.
 void uCharacter::move() {
     mUnscaledDeltaTime = mDeltaTime;
     mDeltaTime *= mDeltaTimeScale;
+    stepAppearance();
+    stepTalking();
     applyRequestedPosition();
+    stepEyeBlend();
     mState &= ~STATE_FADE_ENDED;
     mActionCtrl.update();
     const bool fading = mAlphaFadeCtrl.isFading();

@@ -223,6 +223,25 @@ public:
     // A deferred requestPosition, run first in the frame step.
     void applyRequestedPosition();
 
+    // ---- Appearance and leaving ----
+    // Routine byte 0 of mRno: appearing (byte 1 counts frames), active,
+    // leaving (deleted once the alpha fade has ended).
+    enum Routine : u32 { ROUTINE_APPEARING = 0, ROUTINE_ACTIVE = 1, ROUTINE_LEAVING = 2 };
+    u32 getRoutine() const { return mRno & 0xFFu; }
+    bool isActive() const { return getRoutine() == ROUTINE_ACTIVE; }
+    // A fade of 0 frames or less deletes the character at once.
+    void fadeOutAndKill(f32 frames);
+    void fadeIn(f32 frames) { mAlphaFadeCtrl.start(cFadeCtrl::FADE_IN, frames); }
+    void fadeOut(f32 frames) { mAlphaFadeCtrl.start(cFadeCtrl::FADE_OUT, frames); }
+    void setActionAndWait(s32 action, bool wait);
+    bool isActionEventReached() const;
+    void startEyeBlend(f32 frames) {
+        mEyeBlendLength = frames;
+        mEyeBlendTime = 0.0f;
+    }
+    // Scripted moves and the neck stopped, the alpha shown at once.
+    void resetScriptState();
+
     // ---- Neck and band turns ----
     void turnNeckAndBody(f32 neckAngle, f32 bodyOffset, f32 frames, s32 kind, bool immediate, s32 position);
     void turnToPosition(s32 position, f32 frames, s32 kind);
@@ -303,12 +322,17 @@ private:
     // The coordinate of (place, position) for the layout's camera position,
     // else the POSITION row.
     bool findCoordinate(s32 place, s32 position, KxVector3& point, f32& rotation, f32& scale) const;
+    const rCharacter::cCoordinateByPosition* findCoordinateEntry(s32 place, s32 position) const;
     // A conditional position of the resource replaces the pair.
     void applyConditionalPosition(s32& position, s32& place) const;
     void stopScriptMoves();
     // The frame's advance of the four scripted changes, then their values
     // applied.
     void advanceScriptChanges();
+    // The frame steps before the controllers: appearance, talking.
+    void stepAppearance();
+    void stepTalking();
+    void stepEyeBlend();
     void setUniformScale(f32 x, f32 yz);
     void dropCompanions();
     void createBoxModel(const rCharacter& resource);

@@ -327,4 +327,226 @@ TEST_F(CharacterPlacementTest, MovingToACoordinate) {
     EXPECT_NEAR(c->mScale.x, -2.0f, kEps) << "the mirror stays";
 }
 
+// ---- Neck and band ----
+
+// A joint of no model, posed with the animated yaw about Y.
+struct PosedJoint {
+    uModel::Joint joint;
+    PosedJoint() {
+        joint.mScale = KxVector3{1.0f, 1.0f, 1.0f, 0.0f};
+        joint.mTrans = KxVector3{0.0f, 1.0f, 0.0f, 0.0f};
+    }
+    void pose(f32 yawDegrees, u16 order) {
+        joint.mQuat = uCoord::quaternionOf(uCoord::rotationOfAngles({0.2f, yawDegrees / nQK::DEGREES_PER_RADIAN, 0.0f, 0.0f}, order));
+    }
+    f32 worldYaw() const { return joint.mWorldMatrix.toEulerXZY().y * nQK::DEGREES_PER_RADIAN; }
+    f32 worldPitch() const { return joint.mWorldMatrix.toEulerXZY().x; }
+};
+
+TEST_F(CharacterPlacementTest, AnIdleNeckTurnStartsFromTheAnimatedYawOfTheNextFrame) {
+    uCharacter* c = makeCharacter();
+    ASSERT_EQ(c->mOrder, uCoord::ORDER_XZY);
+    PosedJoint j;
+    j.pose(10.0f, c->mOrder);
+    nQK::cCharacterJointConstraint& neck = c->mNeckConstraint;
+    neck.mRotY.mStart = 77.0f;  // a stale start is not used
+    neck.startRotation(40.0f, 10.0f, 0, false);
+    EXPECT_TRUE(neck.mCaptureStart);
+    neck.updateJoint(&j.joint, c);
+    EXPECT_NEAR(neck.mRotY.mStart, 10.0f, kEps);
+    EXPECT_NEAR(j.worldYaw(), 13.0f, kEps);
+    EXPECT_NEAR(j.worldPitch(), 0.2f, kEps) << "the other angles stay the animation's";
+    EXPECT_NEAR(j.joint.mWorldMatrix.m[3][1], 1.0f, kEps) << "the joint's translation";
+    for (u32 i = 0; i < 20; ++i) neck.updateJoint(&j.joint, c);
+    EXPECT_NEAR(j.worldYaw(), 40.0f, kEps) << "held at the end";
+
+    // A running turn turned again starts from its current value.
+    neck.startRotation(0.0f, 4.0f, 0, false);
+    EXPECT_NEAR(neck.mRotY.mStart, 40.0f, kEps);
+    EXPECT_FALSE(neck.mCaptureStart);
+}
+
+TEST_F(CharacterPlacementTest, AMirroredCharacterTurnsItsNeckTheOtherWay) {
+    uCharacter* c = makeCharacter();
+    c->mScale.x = -1.0f;
+    PosedJoint j;
+    j.pose(10.0f, c->mOrder);
+    c->mNeckConstraint.startRotation(40.0f, 1.0f, 0, true);
+    c->mNeckConstraint.updateJoint(&j.joint, c);
+    EXPECT_NEAR(j.worldYaw(), -20.0f, kEps) << "+30 from the animation becomes -30";
+}
+
+TEST_F(CharacterPlacementTest, ConstraintsWithoutAJointAndUnknownOrders) {
+    uCharacter* bare = makeCharacter(0, false);
+    EXPECT_FALSE(bare->mNeckConstraint.hasJoint());
+    bare->mNeckConstraint.startRotation(30.0f, 10.0f, 0, false);
+    EXPECT_FALSE(bare->isScriptMoving()) << "a constraint without a joint does not count";
+
+    uCharacter* c = makeCharacter();
+    c->mOrder = 6;
+    PosedJoint j;
+    j.pose(25.0f, uCoord::ORDER_XZY);
+    c->mNeckConstraint.startRotation(80.0f, 1.0f, 0, true);
+    c->mNeckConstraint.updateJoint(&j.joint, c);
+    EXPECT_NEAR(j.worldYaw(), 25.0f, kEps) << "no split: the animated rotation stays";
+}
+
+TEST_F(CharacterPlacementTest, TheBandReturnsToTheAnimationAndFollowsIt) {
+    uCharacter* other = makeCharacter(5);
+    other->startBandRotation(50.0f, 1.0f, 0, true);
+    EXPECT_FALSE(other->mBandConstraint.isRotating()) << "only characters 23 and 154 have a band";
+
+    uCharacter* c = makeCharacter(23);
+    c->setResource(mpResource);  // the band joint comes with the resource for 23
+    EXPECT_TRUE(c->mBandConstraint.hasJoint());
+    PosedJoint j;
+    j.pose(0.0f, c->mOrder);
+    c->startBandRotation(50.0f, 2.0f, 0, false);
+    EXPECT_TRUE(c->isScriptMoving());
+    c->mBandConstraint.updateJoint(&j.joint, c);
+    c->mBandConstraint.updateJoint(&j.joint, c);
+    EXPECT_NEAR(j.worldYaw(), 50.0f, kEps);
+
+    c->returnBandRotation(20.0f, 0);
+    for (u32 i = 1; i <= 20; ++i) {
+        j.pose(5.0f, c->mOrder);
+        c->mBandConstraint.updateJoint(&j.joint, c);
+        if (i == 10) EXPECT_NEAR(j.worldYaw(), 27.5f, kEps) << "halfway back to the animated yaw";
+    }
+    EXPECT_NEAR(j.worldYaw(), 5.0f, kEps);
+    for (f32 animated : {8.0f, -12.0f, 3.0f}) {
+        j.pose(animated, c->mOrder);
+        c->mBandConstraint.updateJoint(&j.joint, c);
+        EXPECT_NEAR(j.worldYaw(), animated, kEps) << "the animation again";
+    }
+    EXPECT_FALSE(c->mBandConstraint.isRotating());
+    EXPECT_FALSE(c->isScriptMoving());
+
+    c->startBandRotation(30.0f, 10.0f, 0, false);
+    c->returnBandRotation(0.0f, 0);
+    EXPECT_FALSE(c->mBandConstraint.isRotating()) << "0 frames stops the band";
+}
+
+TEST_F(CharacterPlacementTest, TurningToAPositionWithZeroFramesTurnsTheBodyAtOnce) {
+    addCoordinate(1, 3, {0.0f, 0.0f, 0.0f, 0.0f}, 1.0f, 60.0f);
+    addCoordinate(1, 4, {0.0f, 0.0f, 0.0f, 0.0f}, 1.0f, -20.0f);
+    uCharacter* c = makeCharacter();
+    c->setPosition(4, 1);
+    c->mNeckConstraint.startRotation(30.0f, 10.0f, 0, false);
+    c->turnToPosition(3, 0.0f, 0);
+    EXPECT_FALSE(c->mNeckConstraint.isRotating());
+    EXPECT_EQ(c->getPositionNo(), 4) << "the position number is restored";
+    c->move();
+    EXPECT_NEAR(yawDegrees(*c), 60.0f, kEps);
+
+    // With frames the neck blends back while the body turns.
+    c->mNeckConstraint.startRotation(30.0f, 10.0f, 0, false);
+    c->mNeckConstraint.mRotY.mStart = 5.0f;
+    c->turnToPosition(4, 8.0f, 2);
+    EXPECT_EQ(c->mNeckConstraint.mRotY.mStart, 30.0f);
+    EXPECT_EQ(c->mNeckConstraint.mRotY.mDuration, 8.0f);
+    EXPECT_EQ(c->mNeckConstraint.mRotY.mType, 2);
+    EXPECT_TRUE(c->mNeckConstraint.mCaptureEnd);
+    EXPECT_EQ(c->mScriptRotY.mEnd, -20.0f);
+    EXPECT_EQ(c->mScriptRotY.mDuration, 8.0f);
+}
+
+TEST_F(CharacterPlacementTest, TurningNeckAndBodyTogether) {
+    addCoordinate(1, 6, {0.0f, 0.0f, 0.0f, 0.0f}, 1.0f, 40.0f);
+    uCharacter* bare = makeCharacter(0, false);
+    bare->turnNeckAndBody(20.0f, 5.0f, 10.0f, 0, false, 6);
+    EXPECT_EQ(bare->getPositionNo(), -1) << "nothing without a resource";
+    uCharacter* c = makeCharacter();
+    c->mPlaceNo = 1;
+    c->turnNeckAndBody(20.0f, 5.0f, 10.0f, 0, false, 6);
+    EXPECT_EQ(c->getPositionNo(), 6);
+    EXPECT_EQ(c->mNeckConstraint.mRotY.mEnd, 20.0f);
+    EXPECT_EQ(c->mScriptRotY.mEnd, 45.0f);
+}
+
+// ---- Appearance, leaving and talking ----
+
+TEST_F(CharacterPlacementTest, ANumberedCharacterBecomesActiveOnItsFourthMove) {
+    for (s32 id : {0, 1}) {
+        uCharacter* c = makeCharacter(id);
+        c->init();
+        EXPECT_EQ(c->mRno, 0u);
+        u32 moves = 0;
+        while (!c->isActive() && moves < 10) {
+            c->move();
+            ++moves;
+        }
+        EXPECT_EQ(moves, id == 0 ? 1u : 4u) << id;
+        EXPECT_EQ(c->mRno, 1u) << "byte 1 back to 0";
+    }
+}
+
+TEST_F(CharacterPlacementTest, LeavingDeletesAtOnceOrAfterTheFade) {
+    uCharacter* now = makeCharacter(1);
+    now->fadeOutAndKill(0.0f);
+    EXPECT_EQ(now->getBeFlag(), cUnit::BE_DELETE_REQUESTED);
+
+    uCharacter* c = makeCharacter(1);
+    c->mRno = uCharacter::ROUTINE_ACTIVE;
+    c->fadeOutAndKill(4.0f);
+    EXPECT_EQ(c->getRoutine(), u32(uCharacter::ROUTINE_LEAVING));
+    u32 moves = 0;
+    while (c->mAlphaFadeCtrl.isFading() && moves < 20) {
+        c->move();
+        ++moves;
+        EXPECT_EQ(c->getBeFlag(), cUnit::BE_ALIVE) << "on stage while the fade runs: " << moves;
+    }
+    EXPECT_EQ(moves, 4u);
+    EXPECT_LE(c->mTransparency, 0.01f);
+    c->move();
+    EXPECT_EQ(c->getBeFlag(), cUnit::BE_DELETE_REQUESTED) << "deleted in the move after the fade";
+}
+
+TEST_F(CharacterPlacementTest, ForcedTalkingWinsOverForcedSilence) {
+    uCharacter* c = makeCharacter();
+    struct Case {
+        u32 bits;
+        bool before, after;
+    } cases[] = {
+        {uCharacter::STATE_FORCED_TALKING | uCharacter::STATE_FORCED_SILENT, false, true},
+        {uCharacter::STATE_FORCED_TALKING, false, true},
+        {uCharacter::STATE_FORCED_SILENT, true, false},
+        {0, true, true},  // no running script player: the bit keeps its value
+        {0, false, false},
+    };
+    for (const Case& k : cases) {
+        c->mState = k.bits | (k.before ? uCharacter::STATE_TALKING : 0u);
+        c->move();
+        EXPECT_EQ(c->isTalking(), k.after) << k.bits << " " << k.before;
+    }
+}
+
+TEST_F(CharacterPlacementTest, WaitingActionsEventsEyeBlendAndReset) {
+    uCharacter* c = makeCharacter();
+    c->mState |= uCharacter::STATE_NO_RETURN_MOTION;
+    c->setActionAndWait(1, true);
+    EXPECT_NE(c->mState & uCharacter::STATE_WAIT_CONTROLLER, 0u);
+    EXPECT_EQ(c->mState & uCharacter::STATE_NO_RETURN_MOTION, 0u);
+    c->mMotionCtrl.setEventEnable(true);
+    c->mMotionCtrl.mEvent = 1;
+    EXPECT_FALSE(c->isActionEventReached()) << "the change is not acknowledged yet";
+    c->mPreviousActionNo = c->getAction();
+    EXPECT_TRUE(c->isActionEventReached());
+
+    c->startEyeBlend(2.0f);
+    c->move();
+    c->move();
+    EXPECT_EQ(c->mEyeBlendLength, 2.0f);
+    c->move();
+    EXPECT_EQ(c->mEyeBlendLength, 0.0f);
+    EXPECT_EQ(c->mEyeBlendTime, 0.0f);
+
+    c->startScriptMove(KxVector3{3.0f, 0.0f, 0.0f, 0.0f}, 10.0f, 0, false);
+    c->fadeOut(0.0f);
+    c->resetScriptState();
+    EXPECT_FALSE(c->isScriptMoving());
+    EXPECT_EQ(c->mScriptPos.mStart.x, 0.0f);
+    EXPECT_NEAR(c->mTransparency, 1.0f, kEps) << "shown at once";
+}
+
 }  // namespace

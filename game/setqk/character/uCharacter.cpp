@@ -363,6 +363,8 @@ void uCharacter::move() {
     if (fading && !mAlphaFadeCtrl.isFading()) mState |= STATE_FADE_ENDED;
     advanceScriptChanges();
     uAppModel::move();
+    if (mRequestedPattern >= 0) updateMaterialPattern(mRequestedPattern);
+    mAppliedPattern = mRequestedPattern;
     mPreviousActionNo = mActionNo;
     mDeltaTime = mUnscaledDeltaTime;
 }

@@ -242,6 +242,16 @@ public:
     // Scripted moves and the neck stopped, the alpha shown at once.
     void resetScriptState();
 
+    // ---- Material pattern ----
+    // The material part (-1 every material) and animation of pattern p: a
+    // row of the character's material table, or part -1 and animation p for
+    // characters without one; false for a row outside the table.
+    bool findMaterialPattern(s32 pattern, s32& part, s32& animation) const;
+    // Plays the pattern's animation on slot 1 of the matching materials:
+    // forward over positive pattern frames, backward from the end over
+    // negative ones, its last frame at once for 0.
+    void updateMaterialPattern(s32 pattern);
+
     // ---- Neck and band turns ----
     void turnNeckAndBody(f32 neckAngle, f32 bodyOffset, f32 frames, s32 kind, bool immediate, s32 position);
     void turnToPosition(s32 position, f32 frames, s32 kind);

@@ -43,6 +43,8 @@ protected:
         mpTables = kxNew<nQK::sAppTable>();
         ASSERT_NE(mpTables, nullptr);
         mpTables->mPOSITION = &mPositions;
+        mpTables->mMATERIAL000 = &mMaterial000;
+        mpTables->mMATERIAL230 = &mMaterial230;
         nQK::sScenario::useTables(mpTables);
     }
     void TearDown() override {
@@ -52,7 +54,11 @@ protected:
         mUnits.clear();
         mpUnits.reset();
         nQK::sScenario::useTables(nullptr);
-        if (mpTables != nullptr) mpTables->mPOSITION = nullptr;
+        if (mpTables != nullptr) {
+            mpTables->mPOSITION = nullptr;
+            mpTables->mMATERIAL000 = nullptr;
+            mpTables->mMATERIAL230 = nullptr;
+        }
         kxDelete(mpTables);
         if (mpResource != nullptr) mpManager->release(mpResource);
         ModelTest::TearDown();
@@ -94,6 +100,8 @@ protected:
     nQK::rCharacter* mpResource = nullptr;
     nQK::sAppTable* mpTables = nullptr;
     nQK::APP_TABLE_POSITION mPositions{};
+    nQK::APP_TABLE_MATERIAL000 mMaterial000{};
+    nQK::APP_TABLE_MATERIAL230 mMaterial230{};
     std::vector<cUnit*> mUnits;
 };
 
@@ -547,6 +555,42 @@ TEST_F(CharacterPlacementTest, WaitingActionsEventsEyeBlendAndReset) {
     EXPECT_FALSE(c->isScriptMoving());
     EXPECT_EQ(c->mScriptPos.mStart.x, 0.0f);
     EXPECT_NEAR(c->mTransparency, 1.0f, kEps) << "shown at once";
+}
+
+// ---- Material patterns ----
+
+TEST_F(CharacterPlacementTest, MaterialPatternsReadOnlyTheRowsOfTheCharactersTable) {
+    mMaterial230.list[32].id = 7;
+    mMaterial230.list[32].no = 4;
+    mMaterial000.list[31].id = u32(-1);
+    mMaterial000.list[31].no = 2;
+    struct Case {
+        s32 id, pattern;
+        bool valid;
+        s32 part, animation;
+    } cases[] = {
+        {68, 32, true, 7, 4},   {68, 33, false, 0, 0}, {1, 31, true, -1, 2}, {1, 32, false, 0, 0},
+        {138, 32, false, 0, 0}, {1, -1, false, 0, 0},  {9, 33, true, -1, 33},  // no table: the pattern itself
+        {23, 0, false, 0, 0},   // a table the set has not loaded
+    };
+    for (const Case& k : cases) {
+        uCharacter* c = makeCharacter(k.id, false);
+        s32 part = 0, animation = 0;
+        EXPECT_EQ(c->findMaterialPattern(k.pattern, part, animation), k.valid) << k.id << "/" << k.pattern;
+        if (!k.valid) continue;
+        EXPECT_EQ(part, k.part) << k.id << "/" << k.pattern;
+        EXPECT_EQ(animation, k.animation) << k.id << "/" << k.pattern;
+    }
+}
+
+TEST_F(CharacterPlacementTest, TheRequestedPatternBecomesTheAppliedOneEachMove) {
+    uCharacter* c = makeCharacter(1);
+    c->mRequestedPattern = 31;
+    c->move();
+    EXPECT_EQ(c->mAppliedPattern, 31);
+    c->mRequestedPattern = -1;
+    c->move();
+    EXPECT_EQ(c->mAppliedPattern, -1) << "also when none is requested";
 }
 
 }  // namespace

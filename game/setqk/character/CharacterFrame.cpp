@@ -2,6 +2,8 @@
 // operations the scripts call between frames on its action and fades.
 #include "game/scenario/QKScenario.h"
 #include "game/setqk/character/uCharacter.h"
+#include "game/app/sAppFlag.h"
+#include "game/setqk/stage/uAppLayout.h"
 #include "game/sound/sAppSound.h"
 
 namespace nQK {
@@ -13,6 +15,15 @@ constexpr u32 APPEAR_FRAMES = 3;
 // The BGM a leaving character of the effect mode asks for.
 constexpr s32 LEAVE_BGM_TYPE = 3;
 constexpr s32 LEAVE_BGM_NO = 70;
+// Layout visibility bits 1-2: the character shows in one of the two views.
+constexpr u32 LAYOUT_VIEWS = 0x6;
+// The shadow model stands this far above the character's feet.
+constexpr f32 SHADOW_LIFT = 0.1f;
+
+bool flagSet(u32 type, s32 index) {
+    const sAppFlag* flags = sAppFlag::getInstance();
+    return flags != nullptr && flags->getFlag(type, index);
+}
 
 }  // namespace
 
@@ -67,6 +78,79 @@ void uCharacter::resetScriptState() {
     stopScriptMoves();
     mNeckConstraint.stop();
     mAlphaFadeCtrl.start(cFadeCtrl::FADE_IN, 0.0f);
+}
+
+void uCharacter::applyEyeState(s32 controlId, f32 pair[2], bool mark) {
+    const rCharacter* resource = getResource();
+    if (resource == nullptr || controlId < 0) return;
+    f32 weight = 1.0f;
+    if (mEyeBlendLength > 0.0f) {
+        if (flagSet(0, 11)) {
+            weight = mEyeBlendTime / mEyeBlendLength;
+        } else {
+            weight = 2.0f * mEyeBlendTime > mEyeBlendLength ? 1.0f : 0.0f;
+        }
+    }
+    const bool mirrored = mScale.x < 0.0f;
+    const bool eye = u32(controlId) == resource->getLeftEyeControlId() || u32(controlId) == resource->getRightEyeControlId();
+    if (mId == 162 && mirrored && mPositionNo == 16 && eye) pair[0] = 0.0f;
+    const s8 side = mirrored ? s8(-mEyeSideState) : mEyeSideState;
+    const s32 which = resource->applyEyeOffset(u32(controlId), pair, side, mEyeUpDownState, weight);
+    if (!mark) return;
+    if (which == 1) mState |= STATE_LEFT_EYE_SET;
+    if (which == 2) mState |= STATE_RIGHT_EYE_SET;
+}
+
+void uCharacter::stepEyes() {
+    const rCharacter* resource = getResource();
+    if (resource == nullptr) return;
+    const struct {
+        u32 skipBit;
+        u32 controlId;
+    } eyes[] = {{STATE_LEFT_EYE_SET, resource->getLeftEyeControlId()}, {STATE_RIGHT_EYE_SET, resource->getRightEyeControlId()}};
+    for (const auto& eye : eyes) {
+        if ((mState & eye.skipBit) != 0 || eye.controlId == 0xFFFFFFFFu) continue;
+        f32 offset[2] = {0.0f, 0.0f};
+        applyEyeState(s32(eye.controlId), offset, false);
+        addMaterialOverride(OVERRIDE_UV_OFFSET, s32(eye.controlId), KxVector4{offset[0], offset[1], 0.0f, 0.0f});
+    }
+}
+
+void uCharacter::updateVisibility() {
+    setShown(true);
+    s32 position = mPositionNo;
+    if (position < 0) {
+        cUnit* parent = getParent();
+        if (const uCharacter* controller = getController()) {
+            position = controller->mPositionNo;
+        } else if (parent != nullptr && parent->isKindOf(&uCharacter::DTI)) {
+            position = static_cast<const uCharacter*>(parent)->mPositionNo;
+        }
+    }
+    if (const uAppLayout* layout = findLayout()) mLayoutVisibility = layout->getCharacterViewMask(position);
+    if ((mLayoutVisibility & LAYOUT_VIEWS) == 0) setShown(false);
+    uAppModel* box = getBoxModel();
+    if (box != nullptr) {
+        box->setShown(isShown() && flagSet(0, 5));
+        box->mTransparency = mTransparency;
+    }
+    if (uAppModel* shadow = getShadowModel()) {
+        const bool hidden = (mState & (STATE_EFFECT_MODE | STATE_SHADOW_HIDDEN)) != 0;
+        shadow->setShown(isShown() && !hidden && !getCancelCamera() && (box == nullptr || !box->isShown()));
+    }
+}
+
+void uCharacter::stepShadowModel() {
+    uAppModel* shadow = getShadowModel();
+    if (shadow == nullptr) return;
+    shadow->mCheckBgFader = mCheckBgFader;
+    if (shadow->mParentNo < 0) {
+        const uModel::Joint* root = findJoint(0);
+        shadow->mPos = root != nullptr
+                           ? KxVector3{root->mWorldMatrix.m[3][0], mPos.y + SHADOW_LIFT, root->mWorldMatrix.m[3][2], 0.0f}
+                           : KxVector3{mPos.x, mPos.y, mPos.z, 0.0f};
+    }
+    if (mId == 3 && mActionNo == 106) shadow->setShown(false);
 }
 
 }  // namespace nQK

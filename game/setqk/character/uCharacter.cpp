@@ -326,15 +326,6 @@ f32 uCharacter::getActionBlendFrames() const {
     return mActionCtrl.mStartFrame < 0.0f ? mActionBlendFrames : 0.0f;
 }
 
-void uCharacter::applyEyeState(s32 controlId, f32 pair[2], bool mark) {
-    const rCharacter* resource = getResource();
-    if (resource == nullptr || controlId < 0) return;
-    const s32 eye = resource->applyEyeOffset(u32(controlId), pair, mEyeSideState, mEyeUpDownState, 1.0f);
-    if (!mark) return;
-    if (eye == 1) mState |= STATE_LEFT_EYE_SET;
-    if (eye == 2) mState |= STATE_RIGHT_EYE_SET;
-}
-
 void uCharacter::setControllerValue(KxObject* const& unit) {
     if (unit == nullptr || unit->isKindOf(&cUnit::DTI)) mpController.set(static_cast<cUnit*>(unit));
 }
@@ -355,16 +346,19 @@ void uCharacter::move() {
     stepAppearance();
     stepTalking();
     applyRequestedPosition();
+    stepEyes();
     stepEyeBlend();
     mState &= ~STATE_FADE_ENDED;
     mActionCtrl.update();
     const bool fading = mAlphaFadeCtrl.isFading();
     mAlphaFadeCtrl.update();
     if (fading && !mAlphaFadeCtrl.isFading()) mState |= STATE_FADE_ENDED;
+    updateVisibility();
     advanceScriptChanges();
     uAppModel::move();
     if (mRequestedPattern >= 0) updateMaterialPattern(mRequestedPattern);
     mAppliedPattern = mRequestedPattern;
+    stepShadowModel();
     mPreviousActionNo = mActionNo;
     mDeltaTime = mUnscaledDeltaTime;
 }

@@ -155,8 +155,9 @@ public:
     // Parts display from the resource; the material controls lose their parts.
     void applyPartsDisp(bool fromResource);
     void clearEyeOverrideBits() { mState &= ~(STATE_LEFT_EYE_SET | STATE_RIGHT_EYE_SET); }
-    // Adds the eye offset to a UV pair of an eye control and marks that eye
-    // as set this frame.
+    // Adds the eye offset, weighted by the eye blend, to a UV pair of an eye
+    // control; with `mark` (a call from outside the frame step) that eye
+    // counts as set by another controller this frame.
     void applyEyeState(s32 controlId, f32 pair[2], bool mark);
 
     // ---- Material overrides of one drawn frame ----
@@ -241,6 +242,9 @@ public:
     }
     // Scripted moves and the neck stopped, the alpha shown at once.
     void resetScriptState();
+    // The display bits of the character, its box and its shadow model: the
+    // layout's view mask for the character's position decides.
+    void updateVisibility();
 
     // ---- Material pattern ----
     // The material part (-1 every material) and animation of pattern p: a
@@ -343,6 +347,8 @@ private:
     void stepAppearance();
     void stepTalking();
     void stepEyeBlend();
+    void stepEyes();
+    void stepShadowModel();
     void setUniformScale(f32 x, f32 yz);
     void dropCompanions();
     void createBoxModel(const rCharacter& resource);

@@ -593,4 +593,59 @@ TEST_F(CharacterPlacementTest, TheRequestedPatternBecomesTheAppliedOneEachMove) 
     EXPECT_EQ(c->mAppliedPattern, -1) << "also when none is requested";
 }
 
+// ---- Eyes ----
+
+TEST_F(CharacterPlacementTest, TheEyeOffsetFollowsTheBlendAndTheMirror) {
+    mpResource->mLeftEye.mControlId = 3;
+    mpResource->mLeftEye.mLeftOffset = 0.25f;
+    mpResource->mLeftEye.mRightOffset = -0.5f;
+    mpResource->mRightEye.mControlId = 4;
+    uCharacter* c = makeCharacter();
+    c->mEyeSideState = 1;
+    f32 expected[2] = {0.0f, 0.0f};
+    mpResource->applyEyeOffset(3, expected, 1, 0, 1.0f);
+    f32 mirroredExpected[2] = {0.0f, 0.0f};
+    mpResource->applyEyeOffset(3, mirroredExpected, -1, 0, 1.0f);
+    ASSERT_NE(expected[0], mirroredExpected[0]) << "the sample's offsets tell the sides apart";
+
+    f32 pair[2] = {0.0f, 0.0f};
+    c->startEyeBlend(4.0f);
+    c->mEyeBlendTime = 2.0f;
+    c->applyEyeState(3, pair, false);
+    EXPECT_EQ(pair[0], 0.0f) << "weight 0 until twice the time passes the length";
+    EXPECT_EQ(c->mState & uCharacter::STATE_LEFT_EYE_SET, 0u) << "no mark from the frame step";
+    c->mEyeBlendTime = 2.5f;
+    c->applyEyeState(3, pair, true);
+    EXPECT_FLOAT_EQ(pair[0], expected[0]);
+    EXPECT_NE(c->mState & uCharacter::STATE_LEFT_EYE_SET, 0u);
+
+    c->startEyeBlend(0.0f);
+    c->mScale.x = -1.0f;
+    f32 mirrored[2] = {0.0f, 0.0f};
+    c->applyEyeState(3, mirrored, false);
+    EXPECT_FLOAT_EQ(mirrored[0], mirroredExpected[0]) << "the side state turns with the mirror";
+    c->mId = 162;
+    c->mPositionNo = 16;
+    f32 held[2] = {0.7f, 0.0f};
+    c->applyEyeState(4, held, false);
+    EXPECT_EQ(held[0], 0.0f) << "character 162 mirrored on position 16 drops the eye's x";
+}
+
+TEST_F(CharacterPlacementTest, TheFrameStepFilesBothEyesUnlessAnotherControllerSetThem) {
+    mpResource->mLeftEye.mControlId = 3;
+    mpResource->mRightEye.mControlId = 4;
+    uCharacter* c = makeCharacter();
+    c->mState |= uCharacter::STATE_RIGHT_EYE_SET;
+    c->mOverrideNum = 0;
+    c->move();
+    bool left = false, right = false;
+    for (u32 i = 0; i < c->getMaterialOverrideNum(); ++i) {
+        left = left || c->getMaterialOverride(i).mPart == 3;
+        right = right || c->getMaterialOverride(i).mPart == 4;
+    }
+    EXPECT_TRUE(left);
+    EXPECT_FALSE(right);
+    EXPECT_TRUE(c->isShown()) << "no layout: the display bit stays set";
+}
+
 }  // namespace

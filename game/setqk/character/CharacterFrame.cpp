@@ -2,9 +2,13 @@
 // operations the scripts call between frames on its action and fades.
 #include "game/scenario/QKScenario.h"
 #include "game/setqk/character/uCharacter.h"
+#include <cmath>
+
 #include "game/app/sAppFlag.h"
 #include "game/setqk/stage/uAppLayout.h"
 #include "game/sound/sAppSound.h"
+#include "render/camera/sCamera.h"
+#include "render/camera/uCamera.h"
 
 namespace nQK {
 
@@ -19,6 +23,18 @@ constexpr s32 LEAVE_BGM_NO = 70;
 constexpr u32 LAYOUT_VIEWS = 0x6;
 // The shadow model stands this far above the character's feet.
 constexpr f32 SHADOW_LIFT = 0.1f;
+
+// The joint whose facing picks the side parts, and the smallest length a
+// direction is normalised from.
+constexpr u32 SIDE_JOINT = 4;
+constexpr f32 MIN_LENGTH = 1.1920929e-7f;
+
+void normalise2(f32& x, f32& z) {
+    const f32 length = std::sqrt(x * x + z * z);
+    if (length <= MIN_LENGTH) return;
+    x /= length;
+    z /= length;
+}
 
 bool flagSet(u32 type, s32 index) {
     const sAppFlag* flags = sAppFlag::getInstance();
@@ -151,6 +167,27 @@ void uCharacter::stepShadowModel() {
                            : KxVector3{mPos.x, mPos.y, mPos.z, 0.0f};
     }
     if (mId == 3 && mActionNo == 106) shadow->setShown(false);
+}
+
+void uCharacter::updateLeftRightParts() {
+    const rCharacter* resource = getResource();
+    const u32 view = getDrawView();
+    if (resource == nullptr || (view != 2 && view != 4)) return;
+    const sCamera* cameras = sCamera::getInstance();
+    uCamera* camera = cameras != nullptr ? cameras->getViewportCamera(view == 2 ? 1 : 2) : nullptr;
+    const uModel::Joint* joint = findJoint(SIDE_JOINT);
+    if (camera == nullptr || joint == nullptr) return;
+    f32 jx = joint->mWorldMatrix.m[2][0];
+    f32 jz = joint->mWorldMatrix.m[2][2];
+    const KxMatrix44 viewMatrix = camera->getViewMatrix();
+    f32 cx = viewMatrix.m[0][2];
+    f32 cz = viewMatrix.m[2][2];
+    normalise2(jx, jz);
+    normalise2(cx, cz);
+    const f32 side = jz * cx - jx * cz;
+    const f32 threshold = resource->mPartsSideThreshold;
+    if (resource->getLeftPartsNo() >= 0) setPartsDisp(mUseLeftRightParts && threshold <= side, u32(resource->getLeftPartsNo()));
+    if (resource->getRightPartsNo() >= 0) setPartsDisp(mUseLeftRightParts && threshold > side, u32(resource->getRightPartsNo()));
 }
 
 }  // namespace nQK

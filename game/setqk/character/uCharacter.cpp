@@ -358,6 +358,7 @@ void uCharacter::move() {
     uAppModel::move();
     if (mRequestedPattern >= 0) updateMaterialPattern(mRequestedPattern);
     mAppliedPattern = mRequestedPattern;
+    updateLeftRightParts();
     stepShadowModel();
     mPreviousActionNo = mActionNo;
     mDeltaTime = mUnscaledDeltaTime;

@@ -242,6 +242,10 @@ public:
     }
     // Scripted moves and the neck stopped, the alpha shown at once.
     void resetScriptState();
+    // The resource's left and right parts by the side the camera of the
+    // character's view sees joint 4 from (draw views 2 and 4 only); both
+    // hidden while mUseLeftRightParts is off.
+    void updateLeftRightParts();
     // The display bits of the character, its box and its shadow model: the
     // layout's view mask for the character's position decides.
     void updateVisibility();

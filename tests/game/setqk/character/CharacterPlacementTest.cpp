@@ -17,6 +17,8 @@
 #include "game/unit/sAppUnit.h"
 #include "model/animated/uModel.h"
 #include "model/support/ModelTestSupport.h"
+#include "render/camera/sCamera.h"
+#include "render/camera/uFreeCamera.h"
 #include "stage_writer/CharacterSamples.h"
 
 namespace {
@@ -646,6 +648,48 @@ TEST_F(CharacterPlacementTest, TheFrameStepFilesBothEyesUnlessAnotherControllerS
     EXPECT_TRUE(left);
     EXPECT_FALSE(right);
     EXPECT_TRUE(c->isShown()) << "no layout: the display bit stays set";
+}
+
+// ---- Side parts ----
+
+TEST_F(CharacterPlacementTest, SidePartsFollowTheCameraOfTheCharactersView) {
+    Owned<sCamera> cameras{kxNew<sCamera>()};
+    Owned<uFreeCamera> camera{kxNew<uFreeCamera>()};
+    cameras->setViewportCamera(1, camera.get());
+    mpResource->mLeftPartsNo = 5;
+    mpResource->mRightPartsNo = 6;
+    uCharacter* c = makeCharacter();
+    ASSERT_NE(c->findJoint(4), nullptr) << "the sample model has a joint 4";
+    struct Case {
+        u32 view;
+        bool use;
+        f32 threshold;
+        bool left, right;
+    } cases[] = {
+        {2, true, -2.0f, true, false},  // every side is at least -2
+        {2, true, 2.0f, false, true},   // and below 2
+        {2, false, -2.0f, false, false}, {2, false, 2.0f, false, false},
+        {8, true, -2.0f, false, false},  // draw view 8 changes nothing
+    };
+    for (const Case& k : cases) {
+        c->setPartsDisp(false, 5);
+        c->setPartsDisp(false, 6);
+        c->setDrawView(k.view);
+        c->mUseLeftRightParts = k.use;
+        mpResource->mPartsSideThreshold = k.threshold;
+        c->updateLeftRightParts();
+        EXPECT_EQ(c->getPartsDisp(5), k.left) << k.view << " " << k.use << " " << k.threshold;
+        EXPECT_EQ(c->getPartsDisp(6), k.right) << k.view << " " << k.use << " " << k.threshold;
+    }
+    c->setPartsDisp(true, 5);
+    c->setPartsDisp(true, 6);
+    c->mUseLeftRightParts = false;
+    c->setDrawView(2);
+    c->updateLeftRightParts();
+    EXPECT_FALSE(c->getPartsDisp(5));
+    EXPECT_FALSE(c->getPartsDisp(6));
+    cameras->setViewportCamera(1, nullptr);
+    mpResource->mLeftPartsNo = mpResource->mRightPartsNo = -1;
 }
 
 }  // namespace

@@ -298,6 +298,14 @@ void uCharacter::setAction(s32 action) {
         mMotionCtrl.setEventEnable(false);
     }
     mActionNo = action;
+    // A new action starts with its own blend frames, no overrides, both side
+    // parts allowed, the scripted speed stopped and, unless kept for the
+    // action's end, the normal frame time.
+    mBlendFramesAccepted = 1;
+    mOverrideNum = 0;
+    mUseLeftRightParts = true;
+    stopScriptChange(mScriptSpeed);
+    if ((mState & STATE_RESET_SCALE_ON_END) == 0) mDeltaTimeScale = 1.0f;
     mActionCtrl.setAction(action);
 }
 

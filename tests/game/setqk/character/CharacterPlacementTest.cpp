@@ -692,4 +692,24 @@ TEST_F(CharacterPlacementTest, SidePartsFollowTheCameraOfTheCharactersView) {
     mpResource->mLeftPartsNo = mpResource->mRightPartsNo = -1;
 }
 
+// ---- Actions ----
+
+TEST_F(CharacterPlacementTest, ANewActionResetsTheScriptedSpeedSidePartsAndFrameTime) {
+    uCharacter* c = makeCharacter();
+    for (bool keepScale : {false, true}) {
+        c->startScriptSpeed(2.0f, 10.0f, 0, false);
+        c->mUseLeftRightParts = false;
+        c->mBlendFramesAccepted = 0;
+        c->mDeltaTimeScale = 0.5f;
+        c->mState = keepScale ? uCharacter::STATE_RESET_SCALE_ON_END : 0u;
+        c->addMaterialOverride(uCharacter::OVERRIDE_COLOR, 1, KxVector4{});
+        c->setAction(1);
+        EXPECT_EQ(c->mScriptSpeed.mDuration, 0.0f);
+        EXPECT_TRUE(c->mUseLeftRightParts);
+        EXPECT_EQ(c->mBlendFramesAccepted, 1);
+        EXPECT_EQ(c->getMaterialOverrideNum(), 0u);
+        EXPECT_EQ(c->mDeltaTimeScale, keepScale ? 0.5f : 1.0f) << keepScale;
+    }
+}
+
 }  // namespace

@@ -190,4 +190,15 @@ void uCharacter::updateLeftRightParts() {
     if (resource->getRightPartsNo() >= 0) setPartsDisp(mUseLeftRightParts && threshold > side, u32(resource->getRightPartsNo()));
 }
 
+bool uCharacter::isVisibleInView() {
+    const u32 view = getDrawView();
+    const u32 viewport = (view & 2u) != 0 ? 1 : (view & 4u) != 0 ? 2 : 0;
+    if (viewport == 0) return true;
+    f32 sphere[4];
+    if (!getBoundingSphere(sphere)) return false;
+    sphere[3] *= mViewSphereFactor;
+    const sCamera* cameras = sCamera::getInstance();
+    return cameras != nullptr && cameras->isSphereVisible(viewport, sphere);
+}
+
 }  // namespace nQK

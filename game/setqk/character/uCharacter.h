@@ -242,6 +242,10 @@ public:
     }
     // Scripted moves and the neck stopped, the alpha shown at once.
     void resetScriptState();
+    // The model's sphere, its radius times the view sphere factor, in the
+    // frustum of viewport 1 (draw view bit 1) or 2 (bit 2); other draw views
+    // count as visible.
+    bool isVisibleInView();
     // The resource's left and right parts by the side the camera of the
     // character's view sees joint 4 from (draw views 2 and 4 only); both
     // hidden while mUseLeftRightParts is off.

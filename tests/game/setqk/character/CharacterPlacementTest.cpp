@@ -712,4 +712,16 @@ TEST_F(CharacterPlacementTest, ANewActionResetsTheScriptedSpeedSidePartsAndFrame
     }
 }
 
+TEST_F(CharacterPlacementTest, OnlyTheTwoStageViewsAreTestedAgainstACamera) {
+    uCharacter* c = makeCharacter();
+    for (u32 view : {0u, 8u, 16u}) {
+        c->setDrawView(view);
+        EXPECT_TRUE(c->isVisibleInView()) << view;
+    }
+    for (u32 view : {2u, 4u, 6u}) {
+        c->setDrawView(view);
+        EXPECT_FALSE(c->isVisibleInView()) << "no camera manager: " << view;
+    }
+}
+
 }  // namespace

@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "game/app/sAppFlag.h"
+#include "game/camera/sAppCamera.h"
+#include "game/camera/uAppMotionCamera.h"
+#include "game/setqk/character/uFSMCharacter.h"
 #include "game/setqk/stage/uAppLayout.h"
 #include "game/sound/sAppSound.h"
 #include "render/camera/sCamera.h"
@@ -199,6 +202,36 @@ bool uCharacter::isVisibleInView() {
     sphere[3] *= mViewSphereFactor;
     const sCamera* cameras = sCamera::getInstance();
     return cameras != nullptr && cameras->isSphereVisible(viewport, sphere);
+}
+
+void uCharacter::updateFlagParts() {
+    if (!isKindOf(&uFSMCharacter::DTI)) return;
+    sAppFlag* flags = sAppFlag::getInstance();
+    const rCharacter* resource = getResource();
+    if (flags == nullptr) return;
+    if (resource != nullptr && resource->mReverseFlagType >= 0 && resource->mReverseFlagNo >= 0) {
+        flags->setFlag(u32(resource->mReverseFlagType), resource->mReverseFlagNo, mScale.x < 0.0f);
+    }
+    if ((mId == 19 || mId == 142) && (flags->getFlag(4, 246) || flags->getFlag(4, 247))) {
+        setPartsDisp(true, 14);
+        constexpr u32 FROM[] = {50, 51, 52, 53, 54, 55, 57};
+        constexpr u32 TO[] = {80, 81, 82, 83, 84, 85, 87};
+        for (u32 i = 0; i < 7; ++i) setPartsDisp(getPartsDisp(FROM[i]), TO[i]);
+    }
+    if ((mId == 6 || mId == 16 || mId == 164 || mId == 165) && flags->getFlag(0, 69)) {
+        if (getPartsDisp(14)) {
+            flags->clearFlag(0, 69);
+        } else {
+            setPartsDisp(true, 18);
+        }
+    }
+    if (mId == 61 && flags->getFlag(0, 5)) {
+        const sAppCamera* cameras = sAppCamera::getInstance();
+        const cUnit* stage = cameras != nullptr ? cameras->getStageCamera() : nullptr;
+        const bool cut29 = stage != nullptr && stage->isKindOf(&uAppMotionCamera::DTI) &&
+                           static_cast<const uAppMotionCamera*>(stage)->mCut == 29;
+        if (cut29) setPartsDisp(true, 4);
+    }
 }
 
 }  // namespace nQK

@@ -367,6 +367,7 @@ void uCharacter::move() {
     if (mRequestedPattern >= 0) updateMaterialPattern(mRequestedPattern);
     mAppliedPattern = mRequestedPattern;
     updateLeftRightParts();
+    updateFlagParts();
     stepShadowModel();
     mPreviousActionNo = mActionNo;
     mDeltaTime = mUnscaledDeltaTime;

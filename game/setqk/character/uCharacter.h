@@ -242,6 +242,10 @@ public:
     }
     // Scripted moves and the neck stopped, the alpha shown at once.
     void resetScriptState();
+    // The parts and flags state-machine characters keep in step each frame:
+    // the resource's reverse flag follows the mirror, and the parts some
+    // characters show by story flags.
+    void updateFlagParts();
     // The model's sphere, its radius times the view sphere factor, in the
     // frustum of viewport 1 (draw view bit 1) or 2 (bit 2); other draw views
     // count as visible.

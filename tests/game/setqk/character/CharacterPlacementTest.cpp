@@ -13,6 +13,7 @@
 #include "game/app/sLauncher.h"
 #include "game/scenario/QKScenario.h"
 #include "game/setqk/character/uCharacter.h"
+#include "game/setqk/character/uFSMCharacter.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/sAppUnit.h"
 #include "model/animated/uModel.h"
@@ -722,6 +723,51 @@ TEST_F(CharacterPlacementTest, OnlyTheTwoStageViewsAreTestedAgainstACamera) {
         c->setDrawView(view);
         EXPECT_FALSE(c->isVisibleInView()) << "no camera manager: " << view;
     }
+}
+
+TEST_F(CharacterPlacementTest, StateMachineCharactersKeepTheReverseFlagAndFlagPartsInStep) {
+    mpResource->mReverseFlagType = 0;
+    mpResource->mReverseFlagNo = 40;
+    uCharacter* plain = makeCharacter();
+    plain->mScale.x = -1.0f;
+    plain->updateFlagParts();
+    EXPECT_FALSE(mpFlags->getFlag(0, 40)) << "only state-machine characters";
+
+    auto* c = kxNew<nQK::uFSMCharacter>();
+    ASSERT_TRUE(mpUnits->addUnit(sAppUnit::LINE_CHARACTER, c, 0));
+    mUnits.push_back(c);
+    c->setBeFlag(cUnit::BE_ALIVE);
+    c->setResource(mpResource);
+    c->mScale.x = -1.0f;
+    c->updateFlagParts();
+    EXPECT_TRUE(mpFlags->getFlag(0, 40)) << "set while mirrored";
+    c->mScale.x = 1.0f;
+    c->updateFlagParts();
+    EXPECT_FALSE(mpFlags->getFlag(0, 40)) << "cleared otherwise";
+    mpResource->mReverseFlagType = mpResource->mReverseFlagNo = -1;
+
+    c->mId = 19;
+    mpFlags->setFlag(4, 247);
+    c->setPartsDisp(false, 14);
+    c->setPartsDisp(false, 52);
+    c->setPartsDisp(true, 82);
+    c->setPartsDisp(true, 57);
+    c->setPartsDisp(false, 87);
+    c->updateFlagParts();
+    EXPECT_TRUE(c->getPartsDisp(14));
+    EXPECT_FALSE(c->getPartsDisp(82));
+    EXPECT_TRUE(c->getPartsDisp(87));
+
+    c->mId = 16;
+    mpFlags->setFlag(0, 69);
+    c->setPartsDisp(false, 14);
+    c->setPartsDisp(false, 18);
+    c->updateFlagParts();
+    EXPECT_TRUE(c->getPartsDisp(18));
+    EXPECT_TRUE(mpFlags->getFlag(0, 69));
+    c->setPartsDisp(true, 14);
+    c->updateFlagParts();
+    EXPECT_FALSE(mpFlags->getFlag(0, 69)) << "cleared once part 14 shows";
 }
 
 }  // namespace

@@ -234,4 +234,11 @@ void uCharacter::updateFlagParts() {
     }
 }
 
+bool uCharacter::isActionSettled() {
+    const u32 state = getBeFlag();
+    if (state == BE_NEW || state == BE_DELETE_REQUESTED || !isActionAcknowledged()) return false;
+    if (mActionCtrl.isLooping()) return getMotionLayer(0).mInterCount <= 0.0f;
+    return passesReadinessChecks();
+}
+
 }  // namespace nQK

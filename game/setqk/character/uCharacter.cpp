@@ -351,6 +351,10 @@ uCharacter* uCharacter::getController() const {
 void uCharacter::move() {
     mUnscaledDeltaTime = mDeltaTime;
     mDeltaTime *= mDeltaTimeScale;
+    if ((mState & STATE_RESET_SCALE_ON_END) != 0 && isActionSettled()) {
+        mDeltaTimeScale = 1.0f;
+        mState &= ~STATE_RESET_SCALE_ON_END;
+    }
     stepAppearance();
     stepTalking();
     applyRequestedPosition();

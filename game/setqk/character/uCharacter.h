@@ -236,6 +236,11 @@ public:
     void fadeOut(f32 frames) { mAlphaFadeCtrl.start(cFadeCtrl::FADE_OUT, frames); }
     void setActionAndWait(s32 action, bool wait);
     bool isActionEventReached() const;
+    // Not while new, being deleted or unacknowledged; a looping action once
+    // layer 0 has blended in, another once the readiness checks pass.
+    bool isActionSettled();
+    // The state machine's checks; a character without one always passes.
+    virtual bool passesReadinessChecks() const { return true; }
     void startEyeBlend(f32 frames) {
         mEyeBlendLength = frames;
         mEyeBlendTime = 0.0f;

@@ -770,4 +770,30 @@ TEST_F(CharacterPlacementTest, StateMachineCharactersKeepTheReverseFlagAndFlagPa
     EXPECT_FALSE(mpFlags->getFlag(0, 69)) << "cleared once part 14 shows";
 }
 
+TEST_F(CharacterPlacementTest, SettlingAnAction) {
+    uCharacter* c = makeCharacter();
+    c->setAction(1);
+    EXPECT_FALSE(c->isActionSettled()) << "not acknowledged";
+    c->move();
+    ASSERT_TRUE(c->isActionAcknowledged());
+    c->mActionCtrl.mScheduler.mLoop = false;
+    EXPECT_TRUE(c->isActionSettled()) << "an ordinary character needs no readiness checks";
+    c->mActionCtrl.mScheduler.mLoop = true;
+    c->getMotionLayer(0).mInterCount = 2.0f;
+    EXPECT_FALSE(c->isActionSettled()) << "a looping action blends in first";
+    c->getMotionLayer(0).mInterCount = 0.0f;
+    EXPECT_TRUE(c->isActionSettled());
+    c->setBeFlag(cUnit::BE_NEW);
+    EXPECT_FALSE(c->isActionSettled());
+    c->setBeFlag(cUnit::BE_ALIVE);
+
+    // The kept frame time returns to normal once the action settles.
+    c->mActionCtrl.mScheduler.mLoop = false;
+    c->mState |= uCharacter::STATE_RESET_SCALE_ON_END;
+    c->mDeltaTimeScale = 0.5f;
+    c->move();
+    EXPECT_EQ(c->mDeltaTimeScale, 1.0f);
+    EXPECT_EQ(c->mState & uCharacter::STATE_RESET_SCALE_ON_END, 0u);
+}
+
 }  // namespace

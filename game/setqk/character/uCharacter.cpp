@@ -17,7 +17,6 @@
 
 KX_DEFINE_CLASS(nQK::uCharacter, nQK::uAppModel, 0);
 KX_DEFINE_CLASS_NAMED(nQK::cCharacterFaceCtrl, "nQK::uCharacter::cFaceCtrl", KxObject, 0);
-KX_DEFINE_CLASS_NAMED(nQK::cCharacterJointConstraint, "nQK::uCharacter::cJointConstraint", uActorModel::Constraint, 0);
 
 namespace nQK {
 
@@ -27,8 +26,6 @@ namespace {
 constexpr s32 kWideViewCharacters[] = {75, 78, 83, 101, 102, 103, 104, 108, 109, 116, 134, 136, 140, 146};
 constexpr f32 WIDE_VIEW_FACTOR = 300.0f;
 constexpr const char* SHADOW_MODEL_PATH = "QK\\obj\\chr\\shadow\\shadow";
-// Routine byte 0 of a character that is leaving the stage.
-constexpr u32 ROUTINE_LEAVING = 2;
 
 bool isWideViewCharacter(s32 id) {
     return std::find(std::begin(kWideViewCharacters), std::end(kWideViewCharacters), id) != std::end(kWideViewCharacters);
@@ -64,11 +61,6 @@ void cCharacterFaceCtrl::set(u32 value) {
     mpOwner->setLowerFacial(mFacialIndex);
 }
 
-void cCharacterJointConstraint::buildPropertyList(KxPropertyList& list) {
-    list.add(KxProperty::field(this, "mRotY", KX_PROP_TYPE_CLASS, &mRotY));
-    uActorModel::Constraint::buildPropertyList(list);
-}
-
 // ---- Construction ----
 
 uCharacter::uCharacter(s32 number) {
@@ -78,8 +70,10 @@ uCharacter::uCharacter(s32 number) {
     mAlphaFadeCtrl.setOwner(this);
     mSeCtrl.setOwner(this);
     mFaceCtrl.setOwner(this);
-    mNeckConstraint.setCharacter(this);
-    mBandConstraint.setCharacter(this);
+    for (cJointConstraint* constraint : {&mNeckConstraint, &mBandConstraint}) {
+        constraint->setCharacter(this);
+        constraint->setOwner(this);
+    }
     mScriptScale.mStart = mScriptScale.mEnd = 1.0f;
     mScriptSpeed.mStart = mScriptSpeed.mEnd = 1.0f;
     mId = dressBaseCharacterId(u32(number));
@@ -284,7 +278,7 @@ void uCharacter::requestDelete() {
 
 bool uCharacter::isSaveable() const {
     const u32 state = getBeFlag();
-    return (state == BE_NEW || state == BE_ALIVE) && (mRno & 0xFFu) != ROUTINE_LEAVING;
+    return (state == BE_NEW || state == BE_ALIVE) && getRoutine() != ROUTINE_LEAVING;
 }
 
 // ---- Actions and faces ----
@@ -304,6 +298,14 @@ void uCharacter::setAction(s32 action) {
         mMotionCtrl.setEventEnable(false);
     }
     mActionNo = action;
+    // A new action starts with its own blend frames, no overrides, both side
+    // parts allowed, the scripted speed stopped and, unless kept for the
+    // action's end, the normal frame time.
+    mBlendFramesAccepted = 1;
+    mOverrideNum = 0;
+    mUseLeftRightParts = true;
+    stopScriptChange(mScriptSpeed);
+    if ((mState & STATE_RESET_SCALE_ON_END) == 0) mDeltaTimeScale = 1.0f;
     mActionCtrl.setAction(action);
 }
 
@@ -332,15 +334,6 @@ f32 uCharacter::getActionBlendFrames() const {
     return mActionCtrl.mStartFrame < 0.0f ? mActionBlendFrames : 0.0f;
 }
 
-void uCharacter::applyEyeState(s32 controlId, f32 pair[2], bool mark) {
-    const rCharacter* resource = getResource();
-    if (resource == nullptr || controlId < 0) return;
-    const s32 eye = resource->applyEyeOffset(u32(controlId), pair, mEyeSideState, mEyeUpDownState, 1.0f);
-    if (!mark) return;
-    if (eye == 1) mState |= STATE_LEFT_EYE_SET;
-    if (eye == 2) mState |= STATE_RIGHT_EYE_SET;
-}
-
 void uCharacter::setControllerValue(KxObject* const& unit) {
     if (unit == nullptr || unit->isKindOf(&cUnit::DTI)) mpController.set(static_cast<cUnit*>(unit));
 }
@@ -352,17 +345,34 @@ uCharacter* uCharacter::getController() const {
 
 // ---- Frame ----
 
-// The least frame step: the controllers on the scaled frame time, then the
-// model. The appearance, placement and talking rules come with the stage.
+// The frame step: appearance, talking, a deferred placement, the
+// controllers on the scaled frame time, the scripted changes, then the
+// model.
 void uCharacter::move() {
     mUnscaledDeltaTime = mDeltaTime;
     mDeltaTime *= mDeltaTimeScale;
+    if ((mState & STATE_RESET_SCALE_ON_END) != 0 && isActionSettled()) {
+        mDeltaTimeScale = 1.0f;
+        mState &= ~STATE_RESET_SCALE_ON_END;
+    }
+    stepAppearance();
+    stepTalking();
+    applyRequestedPosition();
+    stepEyes();
+    stepEyeBlend();
     mState &= ~STATE_FADE_ENDED;
     mActionCtrl.update();
     const bool fading = mAlphaFadeCtrl.isFading();
     mAlphaFadeCtrl.update();
     if (fading && !mAlphaFadeCtrl.isFading()) mState |= STATE_FADE_ENDED;
+    updateVisibility();
+    advanceScriptChanges();
     uAppModel::move();
+    if (mRequestedPattern >= 0) updateMaterialPattern(mRequestedPattern);
+    mAppliedPattern = mRequestedPattern;
+    updateLeftRightParts();
+    updateFlagParts();
+    stepShadowModel();
     mPreviousActionNo = mActionNo;
     mDeltaTime = mUnscaledDeltaTime;
 }
@@ -454,13 +464,6 @@ void uCharacter::getPartsDispBits(u32 out[PARTS_DISP_WORDS]) const {
     for (u32 part = 0; part < rCharacter::PARTS_NUM; ++part) {
         if (getPartsDisp(part)) out[part / 32] |= 1u << (part % 32);
     }
-}
-
-void uCharacter::setPosition(s32 position, s32 place) {
-    const sAppTable* tables = sScenario::getQKTables();
-    const bool known = position >= 0 && tables != nullptr && kxTableRow(tables->mPOSITION, u32(position)) != nullptr;
-    mPositionNo = known ? position : -1;
-    mPlaceNo = place;
 }
 
 // ---- Properties ----

@@ -7,12 +7,13 @@
 // Its state record (272 bytes) is part of the save image.
 //
 // nQK::uCharacter::cFaceCtrl sets both facial expressions at once from a
-// timeline; nQK::uCharacter::cJointConstraint holds a joint yaw constraint
-// (its joint update comes with the constraints of the stage).
+// timeline. The placement operations are in CharacterPlacement.cpp, the
+// neck and band turns in CharacterTurns.cpp.
 #include "app/unit/cUnitRef.h"
 #include "game/setqk/character/CharacterActionCtrl.h"
 #include "game/setqk/character/CharacterEventCtrl.h"
 #include "game/setqk/character/CharacterFadeCtrl.h"
+#include "game/setqk/character/CharacterJointConstraint.h"
 #include "game/setqk/character/CharacterMaterialCtrl.h"
 #include "game/setqk/character/CharacterMotionCtrl.h"
 #include "game/setqk/model/uAppModel.h"
@@ -23,6 +24,7 @@
 namespace nQK {
 
 class cLookDownCutPosition;
+class uAppLayout;
 class uShadowCharacter;
 class uCharacter;
 
@@ -42,20 +44,6 @@ public:
 
 private:
     u32 getSet() const { return 0; }
-};
-
-class cCharacterJointConstraint : public uActorModel::Constraint {
-    KX_DECLARE_CLASS(cCharacterJointConstraint)
-
-public:
-    void buildPropertyList(KxPropertyList& list) override;
-    void setCharacter(uCharacter* owner) { mpCharacter = owner; }
-
-    uCharacter* mpCharacter = nullptr;
-    cInterpolator<f32> mRotY;
-    bool mCaptureStart = false;
-    bool mCaptureEnd = false;
-    bool mFollow = false;
 };
 
 // The saved state of one character.
@@ -167,8 +155,9 @@ public:
     // Parts display from the resource; the material controls lose their parts.
     void applyPartsDisp(bool fromResource);
     void clearEyeOverrideBits() { mState &= ~(STATE_LEFT_EYE_SET | STATE_RIGHT_EYE_SET); }
-    // Adds the eye offset to a UV pair of an eye control and marks that eye
-    // as set this frame.
+    // Adds the eye offset, weighted by the eye blend, to a UV pair of an eye
+    // control; with `mark` (a call from outside the frame step) that eye
+    // counts as set by another controller this frame.
     void applyEyeState(s32 controlId, f32 pair[2], bool mark);
 
     // ---- Material overrides of one drawn frame ----
@@ -192,12 +181,103 @@ public:
     void restoreTransform(const cStateRecord* record);
     bool isSaveable() const;
 
-    // ---- Placement, least form ----
-    // Stores the position and place numbers; a position without a row of
-    // the POSITION table stands for none.
+    // ---- Placement and scripted moves ----
+    // Placement flag bit 0: the character stands as a bust-up figure.
+    static constexpr u32 PLACEMENT_BUST_UP = 1u << 0;
+    // Places on a position of a place: its coordinate entry for the layout's
+    // camera position, else the POSITION table row; on a court place the
+    // bust-up flag and the mirror sign from the row and the position.
     void setPosition(s32 position, s32 place);
+    // Place 1 at once, or (deferred) at the start of the next move.
+    void requestPosition(s32 position, bool deferred);
+    // A bust-up placement; the point, scale and angle stand in for a missing
+    // coordinate entry.
+    void setBustUpPosition(const KxVector3& point, f32 scale, f32 angle, s32 position, s32 place);
+    void placeAt(f32 x, f32 y, f32 z, f32 angle);
+    // Yaw and pitch in degrees; a bust-up figure only turns about Y.
+    virtual void setTransform(const KxVector3& point, f32 yaw, f32 pitch);
+    // The current position's coordinate; false when neither a coordinate
+    // entry nor a POSITION row gives one (the outputs stay untouched).
+    bool getCoordinate(KxVector3& point, f32& rotation, f32& scale) const;
+    void resetFacing();
+    bool getCameraOffset(s32 position, KxVector3& cameraOffset, KxVector3& targetOffset, f32& frames) const;
+    void updateLookDownCut();
+    void applyLookDownCut();
+    void updateShadowTransform();
+    void startScriptMove(const KxVector3& point, f32 frames, s32 kind, bool immediate);
+    void startScriptMoveBy(const KxVector3& offset, f32 frames, s32 kind, bool immediate);
+    void startScriptRotateBy(f32 delta, f32 frames, s32 kind, bool immediate);
+    void startScriptRotateTo(f32 angle, f32 frames, s32 kind, bool immediate);
+    void startScriptScale(f32 scale, f32 frames, s32 kind, bool immediate);
+    void startScriptSpeed(f32 speed, f32 frames, s32 kind, bool immediate);
+    bool moveToCoordinate(u32 cameraPosition, f32 frames, s32 kind, bool hold, bool immediate, s32 position);
+    bool isScriptMoving() const;
+    // The scene's layout, else the first layout on the layout line.
+    uAppLayout* findLayout() const;
+    f32 getNeckLeftOffset() const;
+    f32 getNeckRightOffset() const;
+    f32 getBodyLeftOffset() const;
+    f32 getBodyRightOffset() const;
+    bool isBustUp() const { return (mPlacement & PLACEMENT_BUST_UP) != 0; }
     s32 getPositionNo() const { return mPositionNo; }
     s32 getPlaceNo() const { return mPlaceNo; }
+    // A deferred requestPosition, run first in the frame step.
+    void applyRequestedPosition();
+
+    // ---- Appearance and leaving ----
+    // Routine byte 0 of mRno: appearing (byte 1 counts frames), active,
+    // leaving (deleted once the alpha fade has ended).
+    enum Routine : u32 { ROUTINE_APPEARING = 0, ROUTINE_ACTIVE = 1, ROUTINE_LEAVING = 2 };
+    u32 getRoutine() const { return mRno & 0xFFu; }
+    bool isActive() const { return getRoutine() == ROUTINE_ACTIVE; }
+    // A fade of 0 frames or less deletes the character at once.
+    void fadeOutAndKill(f32 frames);
+    void fadeIn(f32 frames) { mAlphaFadeCtrl.start(cFadeCtrl::FADE_IN, frames); }
+    void fadeOut(f32 frames) { mAlphaFadeCtrl.start(cFadeCtrl::FADE_OUT, frames); }
+    void setActionAndWait(s32 action, bool wait);
+    bool isActionEventReached() const;
+    // Not while new, being deleted or unacknowledged; a looping action once
+    // layer 0 has blended in, another once the readiness checks pass.
+    bool isActionSettled();
+    // The state machine's checks; a character without one always passes.
+    virtual bool passesReadinessChecks() const { return true; }
+    void startEyeBlend(f32 frames) {
+        mEyeBlendLength = frames;
+        mEyeBlendTime = 0.0f;
+    }
+    // Scripted moves and the neck stopped, the alpha shown at once.
+    void resetScriptState();
+    // The parts and flags state-machine characters keep in step each frame:
+    // the resource's reverse flag follows the mirror, and the parts some
+    // characters show by story flags.
+    void updateFlagParts();
+    // The model's sphere, its radius times the view sphere factor, in the
+    // frustum of viewport 1 (draw view bit 1) or 2 (bit 2); other draw views
+    // count as visible.
+    bool isVisibleInView();
+    // The resource's left and right parts by the side the camera of the
+    // character's view sees joint 4 from (draw views 2 and 4 only); both
+    // hidden while mUseLeftRightParts is off.
+    void updateLeftRightParts();
+    // The display bits of the character, its box and its shadow model: the
+    // layout's view mask for the character's position decides.
+    void updateVisibility();
+
+    // ---- Material pattern ----
+    // The material part (-1 every material) and animation of pattern p: a
+    // row of the character's material table, or part -1 and animation p for
+    // characters without one; false for a row outside the table.
+    bool findMaterialPattern(s32 pattern, s32& part, s32& animation) const;
+    // Plays the pattern's animation on slot 1 of the matching materials:
+    // forward over positive pattern frames, backward from the end over
+    // negative ones, its last frame at once for 0.
+    void updateMaterialPattern(s32 pattern);
+
+    // ---- Neck and band turns ----
+    void turnNeckAndBody(f32 neckAngle, f32 bodyOffset, f32 frames, s32 kind, bool immediate, s32 position);
+    void turnToPosition(s32 position, f32 frames, s32 kind);
+    void startBandRotation(f32 angle, f32 frames, s32 kind, bool immediate);
+    void returnBandRotation(f32 frames, s32 kind);
 
     // ---- Companions ----
     void attachShadowCharacter(uShadowCharacter* shadow);
@@ -247,6 +327,10 @@ public:
     cInterpolator<KxVector3> mScriptPos;
     cInterpolator<f32> mScriptScale;
     cInterpolator<f32> mScriptSpeed;
+    bool mScriptPosHold = false;
+    bool mScriptRotYHold = false;
+    bool mScriptScaleHold = false;
+    bool mScriptSpeedHold = false;
     s8 mPatternByte = -1;
     s8 mAppliedPattern = -1;
     s8 mRequestedPattern = -1;
@@ -266,6 +350,23 @@ public:
     f32 mViewSphereFactor = 1.2f;
 
 private:
+    // The coordinate of (place, position) for the layout's camera position,
+    // else the POSITION row.
+    bool findCoordinate(s32 place, s32 position, KxVector3& point, f32& rotation, f32& scale) const;
+    const rCharacter::cCoordinateByPosition* findCoordinateEntry(s32 place, s32 position) const;
+    // A conditional position of the resource replaces the pair.
+    void applyConditionalPosition(s32& position, s32& place) const;
+    void stopScriptMoves();
+    // The frame's advance of the four scripted changes, then their values
+    // applied.
+    void advanceScriptChanges();
+    // The frame steps before the controllers: appearance, talking.
+    void stepAppearance();
+    void stepTalking();
+    void stepEyeBlend();
+    void stepEyes();
+    void stepShadowModel();
+    void setUniformScale(f32 x, f32 yz);
     void dropCompanions();
     void createBoxModel(const rCharacter& resource);
     void createShadowModel(const rCharacter& resource);

@@ -20,7 +20,8 @@ public:
     // The state machine's state exists and is not busy; true without one.
     bool isStateSettled() const { return mpFsm == nullptr; }
     // The action controller's end; true without a state machine.
-    bool isActionSettled() const { return mpFsm == nullptr || mActionCtrl.isActionFinished(); }
+    bool isActionReady() const { return mpFsm == nullptr || mActionCtrl.isActionFinished(); }
+    bool passesReadinessChecks() const override { return isStateSettled() && isActionReady(); }
     // Starts the state machine again (none yet): the restart and latch bits
     // clear and the constraint orders follow the model's.
     void restartFsm();

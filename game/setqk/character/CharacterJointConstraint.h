@@ -1,0 +1,85 @@
+#pragma once
+// nQK::uCharacter::cJointConstraint: a joint constraint of a character's
+// model that replaces the joint's rotation about Y by an interpolated yaw
+// (degrees) and leaves the other two Euler angles to the animation. The
+// neck and, for two characters, a band joint are turned this way.
+#include "game/util/cInterpolator.h"
+#include "model/units/uActorModel.h"
+
+namespace nQK {
+
+class uCharacter;
+
+// Scripted angles are in degrees, unit and joint angles in radians.
+inline constexpr f32 DEGREES_PER_RADIAN = 57.295776f;
+
+// The rule every scripted change of a character starts by: a frames value of
+// 0 or more becomes the length with the time reset (a negative one keeps
+// both), the immediate flag completes the change at once, the easing kind is
+// stored and the hold flag cleared.
+template <class T>
+void startScriptChange(cInterpolator<T>& value, bool& hold, f32 frames, s32 kind, bool immediate) {
+    if (frames >= 0.0f) {
+        value.mDuration = frames;
+        value.mTime = 0.0f;
+    }
+    if (immediate) value.mTime = frames < value.mDuration ? frames : value.mDuration;
+    value.mType = kind;
+    hold = false;
+}
+
+// Time and length 0.
+template <class T>
+void stopScriptChange(cInterpolator<T>& value) {
+    value.mTime = 0.0f;
+    value.mDuration = 0.0f;
+}
+
+// A change with a length: started and not stopped, finished or not.
+template <class T>
+bool hasScriptChange(const cInterpolator<T>& value) {
+    return value.mDuration != 0.0f;
+}
+
+// A change whose time has not reached its length.
+template <class T>
+bool isScriptChangeRunning(const cInterpolator<T>& value) {
+    return value.mDuration > value.mTime;
+}
+
+class cCharacterJointConstraint : public uActorModel::Constraint {
+    KX_DECLARE_CLASS(cCharacterJointConstraint)
+
+public:
+    void buildPropertyList(KxPropertyList& list) override;
+    void setCharacter(uCharacter* owner) { mpCharacter = owner; }
+    // The joint update the model runs when it computes the joint's world
+    // matrix.
+    void apply(uModel::Joint* joint, uModel* model) override { updateJoint(joint, model); }
+    void updateJoint(uModel::Joint* joint, uModel* model);
+    bool hasJoint() const { return mJntNo != NO_JOINT; }
+    bool isRotating() const { return hasScriptChange(mRotY); }
+    // Turns the joint to `angle`: from the running value, or from the
+    // animated yaw of the next update when idle.
+    void startRotation(f32 angle, f32 frames, s32 kind, bool immediate);
+    // Blends a running turn back to the animated yaw over `frames` and then
+    // follows the animation.
+    void returnToAnimation(f32 frames, s32 kind);
+    void stop() {
+        stopScriptChange(mRotY);
+        mHold = false;
+    }
+
+    uCharacter* mpCharacter = nullptr;
+    cInterpolator<f32> mRotY;
+    bool mCaptureStart = false;
+    bool mCaptureEnd = false;
+    bool mFollow = false;
+    bool mHold = false;
+
+private:
+    // The yaw the joint gets this update (degrees) from the animated yaw.
+    f32 advance(f32 animatedYaw, const uModel& model);
+};
+
+}  // namespace nQK

@@ -1,0 +1,197 @@
+// The VX stage's model base: its properties, the viewport choice by the
+// set's flags, the view limit and the cancelled camera, the depth levels,
+// and the rotation constraint on a generated model's joints.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/property/KxPropertyList.h"
+#include "game/app/sAppFlag.h"
+#include "game/app/sLauncher.h"
+#include "game/camera/sAppCamera.h"
+#include "game/setvx/model/uAppModel.h"
+#include "model/resource/rModel.h"
+#include "model/support/ModelTestSupport.h"
+#include "model_fixture/ModelWriter.h"
+
+namespace {
+
+constexpr f32 kRadiansPerDegree = 3.14159265f / 180.0f;
+
+class VXAppModelTest : public ::testing::Test {
+protected:
+    void SetUp() override { mpLauncher->changeEpisodeSet(sLauncher::EPISODE_VX); }
+    void setFlag(s32 index, bool on) { mpFlags->setFlag(0, index, on); }
+
+    Owned<sLauncher> mpLauncher{kxNew<sLauncher>()};
+    Owned<sAppFlag> mpFlags{kxNew<sAppFlag>()};
+    Owned<sAppCamera> mpCameras{kxNew<sAppCamera>()};
+};
+
+TEST_F(VXAppModelTest, PropertiesAndDefaults) {
+    Owned<nVX::uAppModel> model(kxNew<nVX::uAppModel>());
+    EXPECT_EQ(model->getDrawView(), nVX::uAppModel::VIEW_MOTION);
+    KxPropertyList list;
+    model->buildPropertyList(list);
+    const char* expected[] = {"BaseColor",     "mRotConstraints",          "mCancelCamera",     "mUpdateDrawView",
+                              "mCheckBgFader", "mUseConstraint",           "mDepthLevel",       "mDepthBias",
+                              "mDefaultDepthLevelRadius", "mDepthLevelRadius", "mDefaultDepthLevel", "mViewZ"};
+    const KxProperty* entry = list.findByName("BaseColor");
+    for (const char* name : expected) {
+        ASSERT_NE(entry, nullptr);
+        EXPECT_STREQ(entry->mName, name);
+        entry = entry->mNext;
+    }
+    EXPECT_EQ(model->getBaseColor().w, 1.0f);
+    EXPECT_EQ(model->mDepthLevelRadius, 10.0f);
+    EXPECT_EQ(nVX::uAppModel::mDefaultDepthLevel, 146.0f);
+    EXPECT_EQ(model->getViewLimit(), -1);
+    EXPECT_EQ(model->getRotConstraint(0).getOwner(), model.get());
+
+    nVX::uAppModel::cRotConstraint constraint;
+    KxPropertyList constraintList;
+    constraint.buildPropertyList(constraintList);
+    EXPECT_STREQ(constraintList.first()->mName, "mParentJntNo");
+    ASSERT_NE(constraintList.findByName("mOrder"), nullptr);
+    EXPECT_STREQ(constraintList.findByName("mOrder")->mPrev->mName, "\x89\xF1\x93\x5D\x8F\x87\x8F\x98");
+    constraint.mOrder = 3;
+    constraint.mParentJntNo = 7;
+    constraint.mUpperLimit[1] = 10.0f;
+    nVX::uAppModel::cRotConstraint copy;
+    copy.copySettings(constraint);
+    EXPECT_EQ(copy.mOrder, 3);
+    EXPECT_EQ(copy.mParentJntNo, 7u);
+    EXPECT_EQ(copy.mUpperLimit[1], 10.0f);
+    model->getRotConstraint(2).mOrder = 5;
+    model->resetConstraintOrders();
+    EXPECT_EQ(model->getRotConstraint(2).mOrder, -1);
+}
+
+TEST_F(VXAppModelTest, ViewportsFollowTheFlagsTheLimitAndTheCancelledCamera) {
+    Owned<nVX::uAppModel> model(kxNew<nVX::uAppModel>());
+    struct Case {
+        std::vector<s32> flags;
+        bool cancel;
+        s32 limit;
+        u32 views;
+        bool motionVisible;
+    } cases[] = {
+        {{}, false, -1, 4, false},      {{19, 28}, false, -1, 6, false}, {{19}, false, 2, 2, false},
+        {{28}, false, -1, 0, false},    {{28}, true, -1, 4, false},      {{}, true, -1, 2, true},
+        {{40}, false, 0, 2, false},     {{19, 40}, false, 4, 4, false},
+    };
+    for (const Case& c : cases) {
+        for (s32 flag : c.flags) setFlag(flag, true);
+        mpCameras->getViewport(1).mVisible = false;
+        model->setCancelCamera(c.cancel);
+        model->setViewLimit(c.limit);
+        model->updateDrawView();
+        EXPECT_EQ(model->getDrawView(), c.views) << c.flags.size() << " " << c.cancel << " " << c.limit;
+        EXPECT_EQ(mpCameras->getViewport(1).mVisible, c.motionVisible) << c.cancel;
+        if (c.flags == std::vector<s32>{40}) EXPECT_EQ(model->getViewLimit(), -1) << "flag 40 lifts the limit";
+        for (s32 flag : c.flags) setFlag(flag, false);
+    }
+    model->mUpdateDrawView = false;
+    model->setDrawView(1);
+    model->updateDrawView();
+    EXPECT_EQ(model->getDrawView(), 1u) << "left as others set it";
+}
+
+TEST_F(VXAppModelTest, DepthLevelsFromTheViewDepth) {
+    struct Case {
+        f32 z;
+        bool fromRadius;
+        f32 depth;
+    } cases[] = {{-4.0f, false, 2.0f}, {-30.0f, false, 20.0f}, {-200.0f, false, 146.0f},
+                 {3.0f, false, 0.0f},  {0.0f, false, 0.0f},    {-30.0f, true, 20.0f}, {5.0f, true, 15.0f}};
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(nVX::uAppModel::depthLevelOf(c.z, 10.0f, c.fromRadius), c.depth) << c.z << " " << c.fromRadius;
+    }
+}
+
+// Joints 10 (root), 20 and 30 in a chain along x.
+class VXAppModelJointTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_VX);
+        writeNative("model\\arm", "mod", nModelFixture::writeModel(nModelFixture::arm()));
+        mpResource = request("model\\arm");
+        ASSERT_NE(mpResource, nullptr);
+        mpModel.reset(kxNew<nVX::uAppModel>());
+        mpModel->setBeFlag(cUnit::BE_ALIVE);
+        mpModel->setModel(mpResource);
+        mpModel->mOrder = uCoord::ORDER_XYZ;
+        mpModel->updateLocalMatrix();
+        ASSERT_EQ(mpModel->getJointNum(), 3u);
+    }
+    void TearDown() override {
+        mpModel.reset();
+        mpManager->release(mpResource);
+        ModelTest::TearDown();
+    }
+    nVX::uAppModel::cRotConstraint& constrain(u32 base, u32 driven, KxVector3 ratio) {
+        nVX::uAppModel::cRotConstraint& constraint = mpModel->getRotConstraint(0);
+        constraint.mParentJntNo = base;
+        constraint.setJntNo(driven);
+        constraint.mRotRatio = ratio;
+        constraint.mOrder = 0;
+        return constraint;
+    }
+    // Joint `no`'s rotation relative to its parent joint `parentNo`.
+    KxMatrix44 relative(u32 no, u32 parentNo) {
+        mpModel->updateWorldMatrix();
+        const KxMatrix44& tip = mpModel->findJoint(no)->mWorldMatrix;
+        const KxMatrix44& middle = mpModel->findJoint(parentNo)->mWorldMatrix;
+        KxMatrix44 out;
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                f32 sum = 0.0f;
+                for (int k = 0; k < 3; ++k) sum += tip.m[r][k] * middle.m[c][k];
+                out.m[r][c] = sum;
+            }
+        }
+        return out;
+    }
+    static void expectRotation(const KxMatrix44& actual, const KxMatrix44& expected, const std::string& what) {
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(actual.m[r][c], expected.m[r][c], 1e-4f) << what << " " << r << c;
+        }
+    }
+
+    Owned<sLauncher> mpLauncher{kxNew<sLauncher>()};
+    Owned<sAppFlag> mpFlags{kxNew<sAppFlag>()};
+    rModel* mpResource = nullptr;
+    Owned<nVX::uAppModel> mpModel;
+};
+
+TEST_F(VXAppModelJointTest, TheConstraintScalesAndClampsTheBaseRotation) {
+    struct Case {
+        f32 sourceDegrees;
+        f32 ratio;
+        f32 expectedDegrees;
+    } cases[] = {{120.0f, 1.0f, 90.0f}, {-100.0f, 1.0f, -90.0f}, {60.0f, 0.5f, 30.0f}, {120.0f, 0.0f, 0.0f}};
+    for (const Case& c : cases) {
+        constrain(10, 30, {c.ratio, c.ratio, c.ratio, 0.0f});
+        mpModel->findJoint(10)->mQuat = uCoord::quaternionOf(KxMatrix44::rotationX(c.sourceDegrees * kRadiansPerDegree));
+        expectRotation(relative(30, 20), KxMatrix44::rotationX(c.expectedDegrees * kRadiansPerDegree),
+                       std::to_string(c.sourceDegrees));
+    }
+    mpModel->mUseConstraint = false;
+    expectRotation(relative(30, 20), KxMatrix44::identity(), "switched off: the animated matrix");
+}
+
+TEST_F(VXAppModelJointTest, AMissingBaseJointOrADrivenRootIsSkipped) {
+    mpModel->findJoint(10)->mQuat = uCoord::quaternionOf(KxMatrix44::rotationX(1.0f));
+    constrain(99, 30, {1.0f, 1.0f, 1.0f, 0.0f});
+    expectRotation(relative(30, 20), KxMatrix44::identity(), "no base joint");
+    mpModel->findJoint(30)->mQuat = uCoord::quaternionOf(KxMatrix44::identity());
+    mpModel->findJoint(20)->mQuat = uCoord::quaternionOf(KxMatrix44::rotationZ(0.5f));
+    constrain(20, 10, {1.0f, 1.0f, 1.0f, 0.0f});
+    mpModel->updateWorldMatrix();
+    const KxMatrix44 root = mpModel->findJoint(10)->mWorldMatrix;
+    expectRotation(root, uCoord::rotationOf(mpModel->findJoint(10)->mQuat) * mpModel->worldMatrix(), "the root keeps its motion");
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // and the rotation constraint on a generated model's joints.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sLauncher.h"
 #include "game/camera/sAppCamera.h"
+#include "game/camera/uAppMotionCamera.h"
 #include "game/setvx/model/uAppModel.h"
+#include "game/setvx/model/uCameraFollowModel.h"
 #include "model/resource/rModel.h"
 #include "model/support/ModelTestSupport.h"
 #include "model_fixture/ModelWriter.h"
@@ -192,6 +195,66 @@ TEST_F(VXAppModelJointTest, AMissingBaseJointOrADrivenRootIsSkipped) {
     mpModel->updateWorldMatrix();
     const KxMatrix44 root = mpModel->findJoint(10)->mWorldMatrix;
     expectRotation(root, uCoord::rotationOf(mpModel->findJoint(10)->mQuat) * mpModel->worldMatrix(), "the root keeps its motion");
+}
+
+}  // namespace
+
+// ---- The camera-follow model ----
+
+namespace {
+
+class VXCameraFollowModelTest : public VXAppModelTest {
+protected:
+    void look(KxVector3 eye, KxVector3 target) {
+        mpCamera->mCameraPos = eye;
+        mpCamera->mTargetPos = target;
+    }
+
+    Owned<uAppMotionCamera> mpCamera{kxNew<uAppMotionCamera>()};
+    Owned<nVX::uCameraFollowModel> mpModel{kxNew<nVX::uCameraFollowModel>()};
+};
+
+TEST_F(VXCameraFollowModelTest, TheModelSitsAlongTheViewScaledToTheFieldOfView) {
+    EXPECT_FALSE(mpModel->mUpdateDrawView);
+    KxPropertyList list;
+    mpModel->buildPropertyList(list);
+    ASSERT_NE(list.findByName("mpCamera"), nullptr);
+    look({0, 0, -100, 0}, {0, 0, 0, 0});
+    mpCamera->mFov = 40.0f;
+    mpModel->setCamera(mpCamera.get());
+    mpModel->move();
+    const f32 d = mpCamera->getFov() + 10.0f;
+    EXPECT_NEAR(mpModel->mPos.z, -100.0f + d, 1e-3f);
+    EXPECT_NEAR(mpModel->mPos.x, 0.0f, 1e-4f);
+    const f32 extent = std::tan(40.0f * 0.008726646f) * d * 0.0625f;
+    EXPECT_NEAR(mpModel->mScale.x, extent, 1e-4f);
+    EXPECT_NEAR(mpModel->mScale.y, extent, 1e-4f);
+    EXPECT_EQ(mpModel->mScale.z, 1.0f);
+    const KxQuaternion q = mpModel->mQuat;
+    EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-4f);
+}
+
+TEST_F(VXCameraFollowModelTest, AnEyeOnItsTargetPutsTheModelAtTheEye) {
+    look({5, 6, 7, 0}, {5, 6, 7, 0});
+    mpModel->setCamera(mpCamera.get());
+    mpModel->move();
+    EXPECT_FLOAT_EQ(mpModel->mPos.x, 5.0f);
+    EXPECT_FLOAT_EQ(mpModel->mPos.y, 6.0f);
+    EXPECT_FLOAT_EQ(mpModel->mPos.z, 7.0f);
+}
+
+TEST_F(VXCameraFollowModelTest, WithoutACameraTheModelKeepsItsPlacement) {
+    mpModel->mPos = {1, 2, 3, 0};
+    mpModel->mScale = {4, 4, 1, 0};
+    mpModel->move();
+    EXPECT_EQ(mpModel->mPos.y, 2.0f);
+    EXPECT_EQ(mpModel->mScale.x, 4.0f);
+    Owned<uAppMotionCamera> camera(kxNew<uAppMotionCamera>());
+    mpModel->setCamera(camera.get());
+    camera.reset();
+    EXPECT_EQ(mpModel->getCamera(), nullptr) << "a deleted camera clears the reference";
+    mpModel->move();
+    EXPECT_EQ(mpModel->mPos.y, 2.0f);
 }
 
 }  // namespace

@@ -70,6 +70,11 @@ u8 getEventcutLayer() {
     return eventcut != nullptr ? eventcut->getLayer() : 0;
 }
 
+s32 getEventcutPictureMode() {
+    const uEventcutGUI* eventcut = eventcutGUI();
+    return eventcut != nullptr ? eventcut->getPictureMode() : 0;
+}
+
 bool testPairReasoningRow() {
     const ::sScenario* scenario = ::sScenario::getCurrent();
     return scenario != nullptr && scenario->isKindOf(&nQK::sScenario::DTI) && scenario->isPairReasoningDone();

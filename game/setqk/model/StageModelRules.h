@@ -28,6 +28,8 @@ u32 stageBit();
 // counts as not shown and the layer as 0.
 bool isEventcutSpecialPictureShown();
 u8 getEventcutLayer();
+// The event-picture GUI's picture mode; 0 without one.
+s32 getEventcutPictureMode();
 // The scenario's pair-reasoning row test (nQK::sScenario::testPairReasoningRow).
 bool testPairReasoningRow();
 // Marks the viewport of the lowest set bit of `views` visible in sAppCamera.

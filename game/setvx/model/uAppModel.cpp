@@ -147,7 +147,7 @@ u32 uAppModel::chooseDrawView() {
         views = VIEW_MOTION;
         mViewLimit = NO_VIEW_LIMIT;
     }
-    if (isEventcutSpecialPictureShown() && getEventcutLayer() == 0) views &= ~VIEW_STAGE;
+    if (isEventcutSpecialPictureShown() && getEventcutPictureMode() == 0) views &= ~VIEW_STAGE;
     views &= u32(mViewLimit);
     if (mCancelCamera) {
         if (!vxFlag(28)) {

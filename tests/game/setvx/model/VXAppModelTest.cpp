@@ -3,6 +3,7 @@
 // and the rotation constraint on a generated model's joints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/setvx/model/uAppModel.h"
+#include "game/setvx/model/uBg.h"
 #include "game/setvx/model/uCameraFollowModel.h"
 #include "model/resource/rModel.h"
 #include "model/support/ModelTestSupport.h"
@@ -255,6 +257,84 @@ TEST_F(VXCameraFollowModelTest, WithoutACameraTheModelKeepsItsPlacement) {
     EXPECT_EQ(mpModel->getCamera(), nullptr) << "a deleted camera clears the reference";
     mpModel->move();
     EXPECT_EQ(mpModel->mPos.y, 2.0f);
+}
+
+}  // namespace
+
+// ---- Scenery: the background ----
+
+namespace {
+
+using VXSceneryTest = VXAppModelTest;
+
+TEST_F(VXSceneryTest, AlphaIsClampedAndTheColourTakesAlphaTimesFade) {
+    Owned<nVX::uBg> bg(kxNew<nVX::uBg>());
+    EXPECT_STREQ(nVX::uAppCameraModel::DTI.getName(), "uAppCameraModel");
+    EXPECT_FALSE(nVX::uAppCameraModel::DTI.canCreate());
+    KxPropertyList list;
+    bg->buildPropertyList(list);
+    const KxProperty* colour = list.findByName("BaseColor");
+    ASSERT_NE(colour, nullptr);
+    EXPECT_STREQ(colour->mNext->mName, "Alpha");
+    EXPECT_STREQ(colour->mNext->mNext->mName, "mDisableBaseColor");
+    std::vector<std::string> names;
+    for (s32 i = 0; list.get(i) != nullptr; ++i) names.push_back(list.get(i)->mName);
+    const auto model = std::find(names.begin(), names.end(), "mpModel");
+    ASSERT_NE(model, names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "mPos") - model, 1) << "the background's mpModel, mPos, mQuat";
+    struct Case {
+        f32 alpha, stored;
+    } cases[] = {{1.5f, 1.0f}, {-0.2f, 0.0f}, {0.25f, 0.25f}, {std::nanf(""), 0.0f}};
+    for (const Case& c : cases) {
+        bg->setAlpha(c.alpha);
+        EXPECT_EQ(bg->getAlpha(), c.stored) << c.alpha;
+        EXPECT_EQ(bg->mTransparency, c.stored);
+    }
+    bg->setAlpha(0.5f);
+    bg->setBaseColor({0.2f, 0.4f, 0.6f, 0.9f});
+    EXPECT_FLOAT_EQ(bg->getBaseColor().w, 0.5f) << "alpha x the fade value, not the colour's own";
+    EXPECT_FLOAT_EQ(bg->getBaseColor().y, 0.4f);
+}
+
+TEST_F(VXSceneryTest, AFadeOutOfThirtyFramesHidesTheModel) {
+    Owned<nVX::uBg> bg(kxNew<nVX::uBg>());
+    bg->mDeltaTime = 1.0f;
+    bg->startFade(0.0f);
+    EXPECT_EQ(bg->getFadeSpeed(), 0.0f) << "0 does nothing";
+    bg->setDraw(false);
+    bg->startFade(-30.0f);
+    EXPECT_TRUE(bg->getDraw());
+    EXPECT_EQ(bg->getFadeValue(), 1.0f);
+    for (int frame = 1; frame <= 30; ++frame) static_cast<nVX::uAppCameraModel&>(*bg).nVX::uAppCameraModel::move();
+    EXPECT_FALSE(bg->getDraw());
+    EXPECT_EQ(bg->getFadeValue(), 0.0f);
+    EXPECT_EQ(bg->getFadeSpeed(), 0.0f);
+    bg->startFade(10.0f);
+    EXPECT_EQ(bg->getFadeValue(), 0.0f);
+    EXPECT_TRUE(bg->getDraw());
+}
+
+TEST_F(VXSceneryTest, ViewportsByTheFlagsTheMenuScreenAndTheLimit) {
+    Owned<nVX::uBg> bg(kxNew<nVX::uBg>());
+    struct Case {
+        std::vector<s32> flags;
+        bool stageOnTop;
+        s32 limit;
+        u32 views;
+    } cases[] = {{{}, false, -1, 4},   {{}, true, -1, 1},   {{}, true, 6, 0},     {{19}, false, -1, 6},
+                 {{28}, true, -1, 6},  {{40}, false, -1, 6}, {{40}, false, 2, 2}, {{19, 40}, false, 4, 4}};
+    for (const Case& c : cases) {
+        for (s32 flag : c.flags) setFlag(flag, true);
+        mpCameras->mStageOnTop = c.stageOnTop;
+        bg->mViewLimit = c.limit;
+        EXPECT_EQ(bg->chooseDrawView(), c.views) << c.flags.size() << " " << c.stageOnTop << " " << c.limit;
+        for (s32 flag : c.flags) setFlag(flag, false);
+    }
+    bg->mViewLimit = -1;
+    mpCameras->mStageOnTop = true;
+    bg->setDrawView(4);
+    bg->move();
+    EXPECT_EQ(bg->getDrawView(), 4u) << "a background without a model does not move";
 }
 
 }  // namespace

@@ -4,11 +4,8 @@
 
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
-#include "core/serial/KxObjectSerializer.h"
 #include "render/camera/sCamera.h"
 
-KX_DEFINE_CLASS(nVX::rCharacter, cResource, 0);
-KX_DEFINE_CLASS(nVX::uAppModel, uActorModel, 0);
 KX_DEFINE_CLASS(nVX::uCharacter, nVX::uAppModel, 0);
 KX_DEFINE_CLASS(nVX::uFSMCharacter, nVX::uCharacter, 0);
 
@@ -30,17 +27,3 @@ bool AppCharacterParts::isSphereInView(const KxVector3& centre) const {
 void AppCharacterParts::holdResource(cResource* resource) {
     if (sResource* manager = sResource::getInstance()) manager->hold(mpCharacterResource, resource);
 }
-
-namespace {
-
-// The file is the resource's own object in the binary object form; the
-// properties it binds come with the VX set's character data.
-bool loadCharacterObject(KxStream& stream, KxObject* self) {
-    KxObjectSerializer serializer;
-    serializer.init(KxObjectSerializer::DEFAULT_CAPACITY);
-    return serializer.readBinary(&stream, 0, self) != nullptr;
-}
-
-}  // namespace
-
-bool nVX::rCharacter::load(KxStream& stream) { return loadCharacterObject(stream, this); }

@@ -1,40 +1,17 @@
 #pragma once
 // The characters of both episode sets. The QK set's character unit and
 // state-machine character live in game/setqk/character; here are the least
-// forms of the VX set's: the character unit `uCharacter`, the state-machine
-// character `uFSMCharacter`, the character resource `rCharacter` ("chr") and
-// the model base `uAppModel`, whose motions, controllers and drawing come
-// with the VX stage.
+// forms of the VX set's: the character unit `uCharacter` and the
+// state-machine character `uFSMCharacter`, whose motions, controllers and
+// drawing come with the VX stage; their resource is nVX::rCharacter
+// (game/setvx/stage), their model base nVX::uAppModel (game/setvx/model).
 #include "app/resource/cResource.h"
 #include "core/math/KxVector.h"
 #include "game/setqk/character/uFSMCharacter.h"
+#include "game/setvx/model/uAppModel.h"
+#include "game/setvx/stage/rCharacter.h"
 #include "game/unit/AppCharacterParts.h"
 #include "model/units/uActorModel.h"
-
-// The VX set's character resource and model base; the QK set's are
-// nQK::rCharacter (game/setqk/stage) and nQK::uAppModel (game/setqk/model).
-namespace nVX {
-
-class rCharacter : public cResource {
-    KX_DECLARE_CLASS(rCharacter)
-
-public:
-    static constexpr u32 ATTR = 18;
-    rCharacter() { mAttr = ATTR; }
-    const char* getExtension() override { return "chr"; }
-    bool load(KxStream& stream) override;
-};
-
-class uAppModel : public uActorModel {
-    KX_DECLARE_CLASS(uAppModel)
-
-public:
-    bool getCancelCamera() const { return mCancelCamera; }
-
-    bool mCancelCamera = false;
-};
-
-}  // namespace nVX
 
 #define KX_APP_CHARACTER_CLASSES()                                            \
     class uCharacter : public uAppModel, public AppCharacterParts {           \

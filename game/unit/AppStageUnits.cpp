@@ -12,9 +12,6 @@
 #include "game/unit/sAppUnit.h"
 #include "registry/KxClassRegistry.h"
 
-KX_CLASS_VX_COPY(nVX::uAppCameraModel);
-KX_DEFINE_CLASS_NAMED_NO_CREATE(nVX::uAppCameraModel, "uAppCameraModel", uCameraModel, KxDTI::ABSTRACT);
-
 namespace {
 
 void playSavedSes() {
@@ -95,12 +92,6 @@ f32 AppSceneFog::getDensity(const cUnitRef& layoutFog) {
 
 void AppSceneFog::setDensity(const cUnitRef& layoutFog, f32 density) {
     if (uColorFog* fog = aliveFog(layoutFog)) fog->mDensity = density;
-}
-
-void nVX::uAppCameraModel::buildPropertyList(KxPropertyList& list) {
-    using T = nVX::uAppCameraModel;
-    uCameraModel::buildPropertyList(list);
-    list.add(KxProperty::accessor<&T::getBaseColor, &T::setBaseColor>(this, "BaseColor", KX_PROP_TYPE_VECTOR4));
 }
 
 void nQK::uScene::restoreFromSave() { playSavedSes(); }

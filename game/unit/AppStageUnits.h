@@ -11,6 +11,7 @@
 #include "game/camera/uAppMotionCamera.h"
 #include "game/camera/uCameraModel.h"
 #include "game/setqk/model/uAppCameraModel.h"
+#include "game/setvx/model/uAppCameraModel.h"
 #include "game/unit/AppSceneState.h"
 #include "game/setqk/stage/uAppLayout.h"
 #include "game/unit/uAppUnit.h"
@@ -210,22 +211,3 @@ KX_APP_STAGE_CLASSES(KX_VX_SCENE_PLACE, 110)
 #undef KX_APP_STAGE_CLASSES
 #undef KX_QK_SCENE_PLACE
 #undef KX_VX_SCENE_PLACE
-
-namespace nVX {
-
-// The VX stage's background camera models: "BaseColor" is the tint of R, G
-// and B (the model's own alpha decides its transparency). The QK set's copy
-// is nQK::uAppCameraModel (game/setqk/model).
-class uAppCameraModel : public uCameraModel {
-    KX_DECLARE_CLASS(uAppCameraModel)
-
-public:
-    void buildPropertyList(KxPropertyList& list) override;
-    KxVector4 getBaseColor() const { return mBaseColor; }
-    void setBaseColor(KxVector4 color) { mBaseColor = {color.x, color.y, color.z, mBaseColor.w}; }
-
-private:
-    KxVector4 mBaseColor{1.0f, 1.0f, 1.0f, 1.0f};
-};
-
-}  // namespace nVX

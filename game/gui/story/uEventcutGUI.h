@@ -13,9 +13,10 @@ public:
     void setPictureColor(const KxVector4& colour, u32 slot) { mTint.set(colour, slot); }
     KxVector4 getPictureColor(u32 slot) const { return mTint.get(slot); }
     // Least forms until the event cut shows pictures: no special picture is
-    // up, and the picture lies on layer 0.
+    // up, the picture lies on layer 0 and is shown in mode 0.
     bool isSpecialPictureShown() const { return false; }
     u8 getLayer() const { return 0; }
+    s32 getPictureMode() const { return 0; }
 
     // Its record in the game block.
     static constexpr u32 RECORD_BYTES = 76;

@@ -1,5 +1,7 @@
 #include "game/setqk/model/StageModelRules.h"
 
+#include <cmath>
+
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
@@ -10,6 +12,7 @@
 #include "game/screen/TintFaders.h"
 #include "game/screen/sAppFade.h"
 #include "model/draw/uBaseModel.h"
+#include "render/material/DrawMaterial.h"
 #include "model/resource/rModel.h"
 
 namespace nQK::StageModelRules {
@@ -20,11 +23,25 @@ constexpr const char* kNoMaterialName = "Invalid";
 
 }  // namespace
 
+namespace {
+
+// Read straight from a set's type-0 table: bit n is flag n.
+template <class Table>
+bool tableFlag(const Table& table, s32 index) {
+    if (index < 0 || index >= Table::FLAG_COUNT) return false;
+    return (table.mRaw[u32(index) / 32] >> (u32(index) % 32) & 1u) != 0;
+}
+
+}  // namespace
+
 bool qkFlag(s32 index) {
     const sAppFlag* flags = sAppFlag::getInstance();
-    // Read straight from the set's type-0 table: bit n is flag n.
-    if (flags == nullptr || index < 0 || index >= cSysFlagQK::FLAG_COUNT) return false;
-    return (flags->mSysFlagQK.mRaw[u32(index) / 32] >> (u32(index) % 32) & 1u) != 0;
+    return flags != nullptr && tableFlag(flags->mSysFlagQK, index);
+}
+
+bool vxFlag(s32 index) {
+    const sAppFlag* flags = sAppFlag::getInstance();
+    return flags != nullptr && tableFlag(flags->mSysFlagVX, index);
 }
 
 u32 stageBit() {
@@ -51,6 +68,11 @@ bool isEventcutSpecialPictureShown() {
 u8 getEventcutLayer() {
     const uEventcutGUI* eventcut = eventcutGUI();
     return eventcut != nullptr ? eventcut->getLayer() : 0;
+}
+
+s32 getEventcutPictureMode() {
+    const uEventcutGUI* eventcut = eventcutGUI();
+    return eventcut != nullptr ? eventcut->getPictureMode() : 0;
 }
 
 bool testPairReasoningRow() {
@@ -92,6 +114,24 @@ nDraw::Material* findResourceMaterial(const uBaseModel& model, u32 index) {
     if (set == nullptr) return nullptr;
     const char* name = resource->getMaterialName(index);
     return rModel::findMaterial(set, name != nullptr ? name : kNoMaterialName);
+}
+
+void tintWithBgFader(uBaseModel& model) {
+    KxVector4 fader;
+    if (!getBgFaderColor(fader) || !hasMaterialSet(model)) return;
+    for (u32 i = 0; i < model.getMaterialNum(); ++i) {
+        nDraw::Material* instance = model.getMaterial(i);
+        const nDraw::Material* source = findResourceMaterial(model, i);
+        if (instance == nullptr || source == nullptr || !source->isKindOf(instance->getDTI())) continue;
+        const KxVector4 base = source->getBaseColor();
+        instance->setBaseColor({base.x * fader.x, base.y * fader.y, base.z * fader.z, base.w * fader.w});
+    }
+}
+
+f32 depthLevelOf(f32 viewZ, f32 radius, bool fromRadius, f32 maxDepth) {
+    if (fromRadius) return std::fabs(viewZ + radius);
+    if (viewZ >= 0.0f) return 0.0f;
+    return viewZ + radius > 0.0f ? std::fabs(viewZ * 0.5f) : std::fmin(std::fabs(viewZ + radius), maxDepth);
 }
 
 }  // namespace nQK::StageModelRules

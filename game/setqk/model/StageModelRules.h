@@ -19,6 +19,8 @@ inline constexpr u32 VIEW_STAGE = 1u << 2;
 
 // Flag n of type 0 of the QK set's table, whatever set is current.
 bool qkFlag(s32 index);
+// Flag n of type 0 of the VX set's table, whatever set is current.
+bool vxFlag(s32 index);
 // The stage camera's bit: viewport 0 while the stage sits on top, else 2.
 u32 stageBit();
 // The event-picture GUI's special picture and the layer of its picture
@@ -26,6 +28,8 @@ u32 stageBit();
 // counts as not shown and the layer as 0.
 bool isEventcutSpecialPictureShown();
 u8 getEventcutLayer();
+// The event-picture GUI's picture mode; 0 without one.
+s32 getEventcutPictureMode();
 // The scenario's pair-reasoning row test (nQK::sScenario::testPairReasoningRow).
 bool testPairReasoningRow();
 // Marks the viewport of the lowest set bit of `views` visible in sAppCamera.
@@ -42,5 +46,13 @@ bool getBgFaderColor(KxVector4& colour);
 nDraw::Material* findResourceMaterial(const uBaseModel& model, u32 index);
 // Whether the model resource has a material set.
 bool hasMaterialSet(const uBaseModel& model);
+// Every material instance whose resource material is of its class or
+// derives from it takes the resource's base colour times the background
+// fader's colour; nothing without a fader or a material set.
+void tintWithBgFader(uBaseModel& model);
+// The depth level of view depth `viewZ`: |z + radius| when it comes from
+// the radius; else 0 in front of the camera's plane, |z / 2| within the
+// radius, else |z + radius| up to `maxDepth`.
+f32 depthLevelOf(f32 viewZ, f32 radius, bool fromRadius, f32 maxDepth);
 
 }  // namespace nQK::StageModelRules

@@ -95,15 +95,7 @@ void uAppModel::resetConstraintOrders() {
 }
 
 void uAppModel::tintWithBgFader() {
-    KxVector4 fader;
-    if (!mCheckBgFader || hasMaterialPattern() || !getBgFaderColor(fader) || !hasMaterialSet(*this)) return;
-    for (u32 i = 0; i < getMaterialNum(); ++i) {
-        nDraw::Material* instance = getMaterial(i);
-        const nDraw::Material* source = findResourceMaterial(*this, i);
-        if (instance == nullptr || source == nullptr || !source->isKindOf(instance->getDTI())) continue;
-        const KxVector4 base = source->getBaseColor();
-        instance->setBaseColor({base.x * fader.x, base.y * fader.y, base.z * fader.z, base.w * fader.w});
-    }
+    if (mCheckBgFader && !hasMaterialPattern()) StageModelRules::tintWithBgFader(*this);
 }
 
 void uAppModel::move() {
@@ -147,13 +139,7 @@ void uAppModel::updateDepthLevel() {
     const KxMatrix44 view = camera->getViewMatrix();
     const f32 z = mPos.x * view.m[0][2] + mPos.y * view.m[1][2] + mPos.z * view.m[2][2] + view.m[3][2];
     mViewZ = z;
-    const f32 r = mDepthLevelRadius;
-    f32 depth = 0.0f;
-    if (isDepthLevelLinear()) {
-        depth = std::fabs(z + r);
-    } else if (z < 0.0f) {
-        depth = z + r > 0.0f ? std::fabs(z * 0.5f) : std::fmin(std::fabs(z + r), mDefaultDepthLevel);
-    }
+    f32 depth = depthLevelOf(z, mDepthLevelRadius, isDepthLevelLinear(), mDefaultDepthLevel);
     const uCoord* parent = getParent();
     if (parent != nullptr && parent->isKindOf(&uAppModel::DTI)) depth = static_cast<const uAppModel*>(parent)->mDepthLevel;
     mDepthLevel = depth;

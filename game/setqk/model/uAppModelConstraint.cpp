@@ -4,6 +4,7 @@
 
 #include "core/property/KxPropertyList.h"
 #include "game/camera/sAppCamera.h"
+#include "game/setqk/model/RotConstraintMath.h"
 #include "game/setqk/model/uAppModel.h"
 #include "render/camera/uCamera.h"
 
@@ -11,7 +12,6 @@ namespace nQK {
 
 namespace {
 
-constexpr f32 kDegreesPerRadian = 57.29578f;
 constexpr u32 kBillboardViewBits = 5;
 constexpr s32 kJointNoMax = 254;
 
@@ -26,26 +26,6 @@ constexpr const char kUpperLimit[3][12] = {"\x58\x8E\xB2\x89\xF1\x93\x5D\x8F\xE3
 constexpr const char kLowerLimit[3][12] = {"\x58\x8E\xB2\x89\xF1\x93\x5D\x89\xBA\x8C\xC0",
                                            "\x59\x8E\xB2\x89\xF1\x93\x5D\x89\xBA\x8C\xC0",
                                            "\x5A\x8E\xB2\x89\xF1\x93\x5D\x89\xBA\x8C\xC0"};
-
-// The Euler angles of a rotation in order 0-5; zero for any other order.
-KxVector3 anglesInOrder(const KxMatrix44& rotation, s32 order) {
-    switch (order) {
-        case uCoord::ORDER_XYZ: return rotation.toEulerXYZ();
-        case uCoord::ORDER_XZY: return rotation.toEulerXZY();
-        case uCoord::ORDER_YXZ: return rotation.toEulerYXZ();
-        case uCoord::ORDER_YZX: return rotation.toEulerYZX();
-        case uCoord::ORDER_ZXY: return rotation.toEulerZXY();
-        case uCoord::ORDER_ZYX: return rotation.toEulerZYX();
-        default: return {};
-    }
-}
-
-f32 limited(f32 angle, f32 upper, f32 lower) {
-    const f32 degrees = angle * kDegreesPerRadian;
-    if (degrees > upper) return upper / kDegreesPerRadian;
-    if (degrees < lower) return lower / kDegreesPerRadian;
-    return angle;
-}
 
 f32 columnLength(const KxMatrix44& m, int column) {
     return std::sqrt(m.m[0][column] * m.m[0][column] + m.m[1][column] * m.m[1][column] +
@@ -119,11 +99,8 @@ void uAppModel::cRotConstraint::updateJoint(uModel::Joint* joint, uModel* model)
     if (source == nullptr) return;
     const KxMatrix44 rotation = uCoord::rotationOf(source->mQuat);
     const s32 order = mOrder >= 0 ? mOrder : s32(model->mOrder);
-    KxVector3 angles = anglesInOrder(rotation, order);
-    angles.x = limited(angles.x * mRotRatio.x, mUpperLimit[0], mLowerLimit[0]);
-    angles.y = limited(angles.y * mRotRatio.y, mUpperLimit[1], mLowerLimit[1]);
-    angles.z = limited(angles.z * mRotRatio.z, mUpperLimit[2], mLowerLimit[2]);
-    KxMatrix44 local = model->mOrder <= uCoord::ORDER_ZYX ? uCoord::rotationOfAngles(angles, model->mOrder) : rotation;
+    KxMatrix44 local =
+        nRotConstraint::constrainedRotation(rotation, order, model->mOrder, mRotRatio, mUpperLimit, mLowerLimit);
     const f32 scale[3] = {joint->mScale.x, joint->mScale.y, joint->mScale.z};
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 4; ++c) local.m[r][c] *= scale[r];

@@ -6,6 +6,8 @@
 #include "core/container/KxArray.h"
 #include "core/object/KxDTI.h"
 #include "core/object/KxObject.h"
+#include "core/property/KxPropertyList.h"
+#include "game/setqk/stage/StageObjectFile.h"
 
 namespace nQK {
 
@@ -37,6 +39,17 @@ void claimStageLists(KxObject* owner, StageList* lists, u32 count) {
     }
     for (KxObject* object : dropped) {
         if (kept.count(object) == 0 && !liesInside(object, owner)) kxDelete(object);
+    }
+}
+
+void emptyStageList(KxArray& list) {
+    list.deleteAll(true);
+    list.resize(0);
+}
+
+void addStageBoolTable(KxObject* owner, KxPropertyList& list, bool* elements, u32 count) {
+    for (u32 i = 0; i < count; ++i) {
+        list.add(KxProperty::field(owner, StageObjectFile::elementName(i), KX_PROP_TYPE_BOOL, &elements[i]));
     }
 }
 

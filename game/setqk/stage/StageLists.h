@@ -11,6 +11,7 @@
 class KxArray;
 class KxDTI;
 class KxObject;
+class KxPropertyList;
 
 namespace nQK {
 
@@ -26,5 +27,11 @@ struct StageList {
 // records, its lists, the owner itself). Every list owns its elements
 // afterwards.
 void claimStageLists(KxObject* owner, StageList* lists, u32 count);
+
+// Deletes a list's entries and frees its storage.
+void emptyStageList(KxArray& list);
+
+// One bool property per element of `elements`, named by its number.
+void addStageBoolTable(KxObject* owner, KxPropertyList& list, bool* elements, u32 count);
 
 }  // namespace nQK

@@ -5,7 +5,7 @@
 #include "app/unit/rScheduler.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
-#include "game/app/sAppFlag.h"
+#include "game/setqk/stage/CharacterRecordRules.h"
 #include "game/setqk/stage/StageLists.h"
 #include "game/setqk/stage/StageObjectFile.h"
 #include "game/setqk/stage/StageResourceRef.h"
@@ -25,32 +25,9 @@ KX_DEFINE_CLASS(nQK::rCharacter::ConditionalPosition, KxObject, 0);
 
 namespace nQK {
 
-namespace {
+using namespace nCharacterRecords;
 
-// The Japanese property names, as Shift-JIS bytes.
-constexpr const char kNeckJoint[] = "\x8E\xF1\x8A\xD6\x90\xDF\x94\xD4\x8D\x86";  // 首関節番号
-constexpr const char kNeckLeft[] =
-    "\x8E\xF1\x8D\xB6\x89\xF1\x93\x5D\x83\x49\x83\x74\x83\x5A\x83\x62\x83\x67";  // 首左回転オフセット
-constexpr const char kNeckRight[] =
-    "\x8E\xF1\x89\x45\x89\xF1\x93\x5D\x83\x49\x83\x74\x83\x5A\x83\x62\x83\x67";  // 首右回転オフセット
-constexpr const char kBodyLeft[] =
-    "\x91\xCC\x8D\xB6\x89\xF1\x93\x5D\x83\x49\x83\x74\x83\x5A\x83\x62\x83\x67";  // 体左回転オフセット
-constexpr const char kBodyRight[] =
-    "\x91\xCC\x89\x45\x89\xF1\x93\x5D\x83\x49\x83\x74\x83\x5A\x83\x62\x83\x67";  // 体右回転オフセット
-constexpr const char kFrameNum[] = "\x83\x74\x83\x8C\x81\x5B\x83\x80\x90\x94";  // フレーム数
-constexpr const char kInterpolation[] = "\x95\xE2\x8A\xD4\x95\xFB\x96\x40";  // 補間方法
-constexpr const char kPartsThreshold[] =
-    "\x8D\xB6\x89\x45\x83\x70\x81\x5B\x83\x63\x95\x5C\x8E\xA6\x8A\xEE\x8F\x80\x92\x6C";  // 左右パーツ表示基準値
-constexpr const char kLeftParts[] = "\x8D\xB6\x91\xA4\x95\x5C\x8E\xA6\x83\x70\x81\x5B\x83\x63";  // 左側表示パーツ
-constexpr const char kRightParts[] = "\x89\x45\x91\xA4\x95\x5C\x8E\xA6\x83\x70\x81\x5B\x83\x63";  // 右側表示パーツ
-constexpr const char kRotOrder[] = "\x89\xF1\x93\x5D\x8F\x87\x8F\x98";  // 回転順序
-// X軸回転上限, X軸回転下限 and the Y and Z twins.
-constexpr const char kUpperLimit[3][12] = {"\x58\x8E\xB2\x89\xF1\x93\x5D\x8F\xE3\x8C\xC0",
-                                           "\x59\x8E\xB2\x89\xF1\x93\x5D\x8F\xE3\x8C\xC0",
-                                           "\x5A\x8E\xB2\x89\xF1\x93\x5D\x8F\xE3\x8C\xC0"};
-constexpr const char kLowerLimit[3][12] = {"\x58\x8E\xB2\x89\xF1\x93\x5D\x89\xBA\x8C\xC0",
-                                           "\x59\x8E\xB2\x89\xF1\x93\x5D\x89\xBA\x8C\xC0",
-                                           "\x5A\x8E\xB2\x89\xF1\x93\x5D\x89\xBA\x8C\xC0"};
+namespace {
 
 // The classes a file may create: the records of the lists.
 const KxDTI* const kKinds[] = {&rCharacter::Motion::DTI,
@@ -63,11 +40,6 @@ const KxDTI* const kKinds[] = {&rCharacter::Motion::DTI,
 
 // The place the coordinates of the court places are kept under.
 s32 coordinatePlace(s32 place) { return place == 7 || place == 23 ? 1 : place; }
-
-template <class Record>
-const Record* entryOf(const KxArray& list, u32 index) {
-    return static_cast<const Record*>(list.get(index));
-}
 
 }  // namespace
 
@@ -146,12 +118,7 @@ void rCharacter::EyeDescription::buildPropertyList(KxPropertyList& list) {
 }
 
 void rCharacter::EyeDescription::apply(f32 offset[2], s8 horizontal, s8 vertical, f32 weight) const {
-    if (horizontal < 0) offset[0] += weight * mLeftOffset;
-    if (horizontal > 0) offset[0] += weight * mRightOffset;
-    if (horizontal <= -2) offset[0] += weight * mLeftOffset;
-    if (horizontal >= 2) offset[0] += weight * mRightOffset;
-    if (vertical < 0) offset[1] += weight * mDownOffset;
-    if (vertical > 0) offset[1] += weight * mUpOffset;
+    addEyeSteps(*this, offset, horizontal, vertical, weight);
 }
 
 void rCharacter::FacialDescription::buildPropertyList(KxPropertyList& list) {
@@ -172,13 +139,7 @@ void rCharacter::ConditionalPosition::buildPropertyList(KxPropertyList& list) {
 }
 
 bool rCharacter::ConditionalPosition::isMatched(s16 place, s16 position) const {
-    if (mPlace == -1 || mPosition == -1 || mFlagType == -1 || mFlagNo == -1) return false;
-    if (place != mPlace || position != mPosition) return false;
-    // Types past the store's tables would end the program; a file's rule
-    // with one never applies.
-    if (mFlagType < 0 || u32(mFlagType) >= sAppFlag::TYPE_COUNT) return false;
-    const sAppFlag* flags = sAppFlag::getInstance();
-    return flags != nullptr && flags->getFlag(u32(mFlagType), mFlagNo);
+    return isConditionMet(*this, place, position);
 }
 
 // ---- The resource ----
@@ -282,16 +243,8 @@ void rCharacter::hideAllParts(u32) { std::fill(std::begin(mPartsDisp), std::end(
 
 const rCharacter::cCoordinateByPosition* rCharacter::findCoordinate(s32 place, s32 position,
                                                                     u32 cameraPosition) const {
-    const s32 effective = coordinatePlace(place);
-    const cCoordinateByPosition* first = nullptr;
-    for (u32 i = 0; i < mCoordinates.getLength(); ++i) {
-        const auto* entry = entryOf<cCoordinateByPosition>(mCoordinates, i);
-        if (entry == nullptr || entry->mPosition != position) continue;
-        if (entry->mPlaceId != effective && entry->mPlaceId != ANY_PLACE) continue;
-        if (entry->hasCameraPosition(cameraPosition)) return entry;
-        if (first == nullptr) first = entry;
-    }
-    return first;
+    return nCharacterRecords::findCoordinate<cCoordinateByPosition>(mCoordinates, coordinatePlace(place), ANY_PLACE,
+                                                                    position, cameraPosition);
 }
 
 const rCharacter::ConditionalPosition* rCharacter::findConditionalPosition(s16 place, s16 position) const {
@@ -311,34 +264,23 @@ const rCharacter::cCameraOffsetByPosition* rCharacter::findCameraOffset(s32 posi
 }
 
 const cLookDownCutPosition* rCharacter::findLookDownCutPosition(s16 position, s16 action, s16 cut) const {
-    const cLookDownCutPosition* result = nullptr;
-    for (u32 i = 0; i < mLookDownCutPositions.getLength(); ++i) {
-        const auto* entry = entryOf<cLookDownCutPosition>(mLookDownCutPositions, i);
-        if (entry == nullptr || s32(entry->mPosition) != s32(position)) continue;
-        if (result == nullptr || entry->mAction == action) result = entry;
-        if (entry->mCut != -1 && entry->mCut == cut) result = entry;
-    }
-    return result;
+    return findLookDown<cLookDownCutPosition>(mLookDownCutPositions, position, action, cut);
 }
 
 s32 rCharacter::getUpperWaitMotionNo(u32 index) const {
-    const FacialDescription* entry = getFacial(index);
-    return entry != nullptr ? entry->mUpperWaitMotionNo : -1;
+    return facialField(mFacialMotions, index, &FacialDescription::mUpperWaitMotionNo);
 }
 
 s32 rCharacter::getUpperTalkMotionNo(u32 index) const {
-    const FacialDescription* entry = getFacial(index);
-    return entry != nullptr ? entry->mUpperTalkMotionNo : -1;
+    return facialField(mFacialMotions, index, &FacialDescription::mUpperTalkMotionNo);
 }
 
 s32 rCharacter::getLowerWaitMotionNo(u32 index) const {
-    const FacialDescription* entry = getFacial(index);
-    return entry != nullptr ? entry->mLowerWaitMotionNo : -1;
+    return facialField(mFacialMotions, index, &FacialDescription::mLowerWaitMotionNo);
 }
 
 s32 rCharacter::getLowerTalkMotionNo(u32 index) const {
-    const FacialDescription* entry = getFacial(index);
-    return entry != nullptr ? entry->mLowerTalkMotionNo : -1;
+    return facialField(mFacialMotions, index, &FacialDescription::mLowerTalkMotionNo);
 }
 
 s32 rCharacter::applyEyeOffset(u32 controlId, f32 offset[2], s8 horizontal, s8 vertical, f32 weight) const {

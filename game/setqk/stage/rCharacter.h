@@ -271,9 +271,6 @@ public:
     bool mUseShadow = true;
 
 private:
-    const FacialDescription* getFacial(u32 index) const {
-        return static_cast<const FacialDescription*>(mFacialMotions.get(index));
-    }
     // Property access.
     cResource* getModelValue() const { return mpModel; }
     void setModelValue(cResource* model);

@@ -3,24 +3,14 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "game/setqk/stage/StageObjectFile.h"
+#include "game/setqk/stage/StagePropertyNames.h"
 
 KX_DEFINE_CLASS(nQK::rHit2D, cResource, 0);
 KX_DEFINE_CLASS(nQK::rHit2D::cHitRegionInfo, KxObject, 0);
 
 namespace nQK {
 
-namespace {
-
-// The property names, as Shift-JIS bytes.
-constexpr const char kEventCut[] = "\x83\x43\x83\x78\x83\x93\x83\x67\x83\x4A\x83\x62\x83\x67";  // イベントカット
-constexpr const char kFlagType[] = "\x83\x74\x83\x89\x83\x4F\x8E\xED\x97\xDE";                  // フラグ種類
-constexpr const char kHits[] = "\x83\x41\x83\x5E\x83\x8A";                                      // アタリ
-constexpr const char kHitNum[] = "\x97\x4C\x8C\xF8\x83\x41\x83\x5E\x83\x8A\x90\x94";             // 有効アタリ数
-constexpr const char kHitRect[] = "\x83\x41\x83\x5E\x83\x8A\x97\xCC\x88\xE6";                    // アタリ領域
-constexpr const char kHitFlag[] = "\x83\x41\x83\x5E\x83\x8A\x83\x74\x83\x89\x83\x4F";            // アタリフラグ
-constexpr const char kConditionFlag[] = "\x8F\xF0\x8C\x8F\x83\x74\x83\x89\x83\x4F";              // 条件フラグ
-
-}  // namespace
+using namespace nStageNames;
 
 void rHit2D::cHitRegionInfo::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, kHitRect, KX_PROP_TYPE_RECT, &mRect));

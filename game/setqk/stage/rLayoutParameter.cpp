@@ -6,6 +6,7 @@
 #include "core/property/KxPropertyList.h"
 #include "game/setqk/stage/StageLists.h"
 #include "game/setqk/stage/StageObjectFile.h"
+#include "game/setqk/stage/StagePropertyNames.h"
 
 KX_DEFINE_CLASS(nQK::rLayoutParameter, cResource, 0);
 KX_DEFINE_CLASS(nQK::rLayoutParameter::cOrnamentInfo, KxObject, 0);
@@ -16,33 +17,20 @@ KX_DEFINE_CLASS(nQK::rLayoutParameter::cTalkableInfo, KxObject, 0);
 
 namespace nQK {
 
-namespace {
+using namespace nStageNames;
 
-constexpr const char kAllOn[] = "\x91\x53\x82\xC4\x4F\x4E";       // 全てON
-constexpr const char kAllOff[] = "\x91\x53\x82\xC4\x4F\x46\x46";  // 全てOFF
+namespace {
 
 const KxDTI* const kKinds[] = {&rLayoutParameter::cOrnamentInfo::DTI, &rLayoutParameter::cPositionInfo::DTI,
                                &rLayoutParameter::cHitInfo::DTI, &rLayoutParameter::cAngleInfo::DTI,
                                &rLayoutParameter::cTalkableInfo::DTI};
-
-// One bool property per element, named by its number.
-void addBoolTable(KxObject* owner, KxPropertyList& list, bool* elements, u32 count) {
-    for (u32 i = 0; i < count; ++i) {
-        list.add(KxProperty::field(owner, StageObjectFile::elementName(i), KX_PROP_TYPE_BOOL, &elements[i]));
-    }
-}
-
-void emptyList(KxArray& list) {
-    list.deleteAll(true);
-    list.resize(0);
-}
 
 }  // namespace
 
 rLayoutParameter::cOrnamentInfo::cOrnamentInfo() { std::fill(std::begin(mVisible), std::end(mVisible), true); }
 
 void rLayoutParameter::cOrnamentInfo::buildPropertyList(KxPropertyList& list) {
-    addBoolTable(this, list, mVisible, CUT_NUM);
+    addStageBoolTable(this, list, mVisible, CUT_NUM);
 }
 
 rLayoutParameter::cPositionInfo::cPositionInfo() { showAll(); }
@@ -55,12 +43,12 @@ void rLayoutParameter::cPositionInfo::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mCutNo", KX_PROP_TYPE_U32, &mCutNo));
     list.add(KxProperty::event<&cPositionInfo::showAll>(this, kAllOn));
     list.add(KxProperty::event<&cPositionInfo::hideAll>(this, kAllOff));
-    addBoolTable(this, list, mVisible, POSITION_NUM);
+    addStageBoolTable(this, list, mVisible, POSITION_NUM);
 }
 
 rLayoutParameter::cHitInfo::cHitInfo() { std::fill(std::begin(mActive), std::end(mActive), true); }
 
-void rLayoutParameter::cHitInfo::buildPropertyList(KxPropertyList& list) { addBoolTable(this, list, mActive, CUT_NUM); }
+void rLayoutParameter::cHitInfo::buildPropertyList(KxPropertyList& list) { addStageBoolTable(this, list, mActive, CUT_NUM); }
 
 void rLayoutParameter::cAngleInfo::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mCutNo", KX_PROP_TYPE_U8, &mCutNo));
@@ -81,7 +69,7 @@ rLayoutParameter::rLayoutParameter() {
 
 rLayoutParameter::~rLayoutParameter() {
     clear();
-    emptyList(mTalkableList);
+    emptyStageList(mTalkableList);
 }
 
 void rLayoutParameter::buildPropertyList(KxPropertyList& list) {
@@ -107,7 +95,7 @@ bool rLayoutParameter::save(KxStream& stream) {
 }
 
 void rLayoutParameter::clear() {
-    for (KxArray* list : {&mOrnamentList, &mPositionList, &mHitList, &mAngleList}) emptyList(*list);
+    for (KxArray* list : {&mOrnamentList, &mPositionList, &mHitList, &mAngleList}) emptyStageList(*list);
 }
 
 bool rLayoutParameter::isTalkable(s32 id) const {

@@ -363,7 +363,9 @@ void uScheduler::bindObject(TrackState& state) {
 
 void uScheduler::evaluateKeys(TrackState& state, f32 frame, f32 previous) {
     const Track& track = *state.mpTrack;
-    if (track.mKeyNum == 0) return;
+    // A frame that is not finite, or past any key frame's range, reaches
+    // no key (and has no whole frame).
+    if (track.mKeyNum == 0 || !(frame > -9.0e18f && frame < 9.0e18f)) return;
     const s64 whole = s64(frame);
     if (whole < s64(track.getKeyFrame(state.mKey))) state.mKey = 0;
     while (state.mKey + 1 < track.mKeyNum && s64(track.getKeyFrame(state.mKey + 1)) <= whole) ++state.mKey;

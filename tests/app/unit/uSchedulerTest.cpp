@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 #include <memory>
 
@@ -168,6 +170,20 @@ TEST_F(uSchedulerTest, MarkersHoldTheFrameBeforeThemAndPlaceTheFrame) {
     EXPECT_FLOAT_EQ(mpScheduler->getFrameF(), 99.0f);
     mpScheduler->setFrameF(10.0f);
     EXPECT_EQ(mpScheduler->getMarkerNo(), 0u) << "before the first marker";
+}
+
+TEST_F(uSchedulerTest, AFrameThatIsNotFiniteOrPastEveryKeyAppliesNothing) {
+    ScheduleFile file;
+    file.mTracks = {targetTrack(), valueTrack(rScheduler::KIND_INT, KX_PROP_TYPE_S32, "mInt",
+                                              {key(0, 0, s32(5)), key(10, 0, s32(7))})};
+    ASSERT_TRUE(play(file));
+    at(12.0f);
+    ASSERT_EQ(target()->mInt, 7);
+    target()->mInt = 1;
+    for (f32 frame : {-INFINITY, INFINITY, NAN, -1.0e30f, 1.0e30f}) {
+        at(frame);
+        EXPECT_EQ(target()->mInt, 1) << frame;
+    }
 }
 
 TEST_F(uSchedulerTest, KeysInterpolateByTheirModes) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <unistd.h>
 
@@ -12,7 +13,12 @@
 KX_DEFINE_CLASS(ModelTestMaterial, nDraw::Material, 0);
 
 u32 ModelTestMaterial::begin(cDraw* draw, u32 sceneTarget) {
-    mOpenedIn.push_back(draw->getPassMask());
+    {
+        // Parallel draws of one unit open its materials from several threads.
+        static std::mutex sRecordLock;
+        std::lock_guard<std::mutex> hold(sRecordLock);
+        mOpenedIn.push_back(draw->getPassMask());
+    }
     return nDraw::Material::begin(draw, sceneTarget);
 }
 

@@ -43,6 +43,43 @@ public:
     }
 };
 
+// The cast of the QK scene (game/unit/QKSceneCast.cpp): the loaded set of
+// character archives (request and poll through the ID_CHARACTER row's
+// archive on archive list 5), putting, killing and releasing characters,
+// the facing reset, the position lookups and the opening demo.
+#define KX_QK_SCENE_CAST()                                                     \
+    static constexpr u32 CHARACTER_ARCHIVE_LIST = 5;                           \
+    bool isCharacterLoaded(s32 id) const;                                      \
+    bool requestCharacterLoad(s32 id, s32 value = 0);                          \
+    bool pollCharacterLoad(s32 id, s32 value = 0);                             \
+    void releaseCharacter(s32 id, f32 frames, bool releaseBank);               \
+    void releaseAllCharacters();                                               \
+    cUnit* putCharacter(s32 id, s32 position, s32 action, bool light, f32 frames, bool replace); \
+    void killCharacter(s32 id, f32 frames);                                    \
+    void killAllCharacters(f32 frames);                                        \
+    void resetCharacters();                                                    \
+    void deletePositionGroupCharacters();                                      \
+    cUnit* findCharacterAtPosition(s32 position) const;                        \
+    bool hasCharacters() const;                                                \
+    void playOpeningDemo(s32 row);                                             \
+    s32 mOpeningDemoNo = -1;                                                   \
+    bool mOpeningDemoSeen = false;                                             \
+    u32 mOpeningDemoStarts = 0;                                                \
+    u32 mCharacterLoaded[6] = {};
+// The cast of the VX scene (game/unit/VXSceneCast.cpp): archives requested
+// and polled by id, characters put and killed, the opening demo.
+#define KX_VX_SCENE_CAST()                                                     \
+    bool requestCharacterLoad(s32 id, s32 value = 0);                          \
+    bool pollCharacterLoad(s32 id, s32 value = 0);                             \
+    void releaseCharacter(s32 id, f32 frames, bool releaseBank);               \
+    void releaseAllCharacters();                                               \
+    cUnit* putCharacter(s32 id, s32 position, s32 action, bool light, f32 frames); \
+    void killCharacter(s32 id, f32 frames);                                    \
+    void playOpeningDemo(s32 row);                                             \
+    s32 mOpeningDemoNo = -1;                                                   \
+    u32 mOpeningDemoStarts = 0;                                                \
+    f32 mOpeningDemoFadeFrames = 0.0f;
+
 // The place operations of the QK scene (game/setqk/stage/QKScenePlace.cpp):
 // camera positions, the court and look-down tests, and the place change
 // with its loading states.
@@ -57,10 +94,12 @@ public:
     void changePlace(s32 place, bool releaseCharacters);                      \
     bool isStageReady() const { return mSceneState != STATE_LOAD && mSceneState != STATE_LOADING; } \
     u32 mSceneState = STATE_IDLE;                                              \
-    u32 mCutPlacements = 0;
+    u32 mCutPlacements = 0;                                                    \
+    KX_QK_SCENE_CAST()
 // The VX scene keeps the camera position its layout is set to.
 #define KX_VX_SCENE_PLACE()                                                    \
-    void setCameraPosition(s32 position, bool) { mCameraPosition = position; }
+    void setCameraPosition(s32 position, bool) { mCameraPosition = position; } \
+    KX_VX_SCENE_CAST()
 
 // The stage units each set declares alike; nQK::uAppLayout is in
 // game/setqk/stage.

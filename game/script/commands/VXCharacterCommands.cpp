@@ -1,0 +1,193 @@
+// The VX set's character, fade, stand-pose and opening-demo commands: the
+// loads, appearances and leaving of the scene's characters, their talking
+// state and alpha, and the fades both sets share. The VX character's own
+// actions, moves and looks come with its controllers.
+#include "game/app/sAppGUI.h"
+#include "game/gui/framework/uLoadingIconGUI.h"
+#include "game/scenario/VXScenario.h"
+#include "game/screen/ScreenEffects.h"
+#include "game/screen/TintFaders.h"
+#include "game/screen/sAppEffect.h"
+#include "game/screen/sAppFade.h"
+#include "game/screen/uFader.h"
+#include "game/script/VXScriptPlayer.h"
+#include "game/unit/AppCharacters.h"
+#include "game/unit/AppStageUnits.h"
+
+namespace nVX {
+
+namespace {
+
+constexpr bool kQKSet = false;
+constexpr u32 STATUS_SILENT_TALK = 18;
+constexpr u32 STATE_FORCED_TALKING = 1u << 4;
+constexpr u32 STATE_FORCED_SILENT = 1u << 5;
+
+sScenario* scenario() {
+    ::sScenario* current = ::sScenario::getCurrent();
+    return current != nullptr && current->isKindOf(&sScenario::DTI) ? static_cast<sScenario*>(current) : nullptr;
+}
+
+uScene* stageScene() {
+    const sScenario* s = scenario();
+    cUnit* scene = s != nullptr ? s->getScene() : nullptr;
+    return scene != nullptr && scene->isKindOf(&uScene::DTI) ? static_cast<uScene*>(scene) : nullptr;
+}
+
+uCharacter* character(s32 number) {
+    const uScene* scene = stageScene();
+    cUnit* unit = scene != nullptr ? scene->getCharacter(number) : nullptr;
+    return unit != nullptr && unit->isKindOf(&uCharacter::DTI) ? static_cast<uCharacter*>(unit) : nullptr;
+}
+
+bool pollLoad(s32 number) {
+    uScene* scene = stageScene();
+    return scene != nullptr && scene->pollCharacterLoad(number);
+}
+
+}  // namespace
+
+#include "game/script/commands/CharacterCommandsShared.inc"
+
+// ---- The helpers the commands share ----
+
+// Once its archive has come the scene puts the character.
+cUnit* uScriptPlayer::putCharacter(s32 number, s32 action, s32 position, s32 moveTime, bool) {
+    uScene* scene = stageScene();
+    if (scene == nullptr || !pollLoad(number)) return nullptr;
+    return scene->putCharacter(number, position, action, false, getMoveFrames(moveTime));
+}
+
+bool uScriptPlayer::isCharacterSettled(s32 number) { return character(number) == nullptr; }
+
+// The layout plays the pose's camera motion on places 1 and 7.
+void uScriptPlayer::setPlaceCharacterPose(s32 pose, s32, s32) {
+    uScene* scene = stageScene();
+    uAppLayout* layout = scene != nullptr ? scene->getLayout() : nullptr;
+    if (layout == nullptr || (scene->getPlace() != 1 && scene->getPlace() != 7)) return;
+    layout->playCameraMotion(pose != 0 ? 31 : 30, 0);
+}
+
+// ---- Appearing, leaving, loading ----
+
+void uScriptPlayer::cmdLoadCharacter() {
+    if (uScene* scene = stageScene()) scene->requestCharacterLoad(mParam.arg[0]);
+    showLoadingIcon();
+    startExtendRoutine(0);
+}
+
+void uScriptPlayer::waitLoadCharacter() {
+    if (!pollLoad(mParam.arg[0])) return;
+    hideLoadingIcon();
+    endExtendRoutine();
+}
+
+void uScriptPlayer::cmdLoadCharacters() {
+    uScene* scene = stageScene();
+    for (s32 number : mParam.arg) {
+        if (number != 0 && scene != nullptr) scene->requestCharacterLoad(number);
+    }
+    showLoadingIcon();
+    startExtendRoutine(0);
+}
+
+void uScriptPlayer::waitLoadCharacters() {
+    for (s32 number : mParam.arg) {
+        if (number != 0 && !pollLoad(number)) return;
+    }
+    hideLoadingIcon();
+    endExtendRoutine();
+}
+
+void uScriptPlayer::cmdUnloadCharacter() {
+    if (uScene* scene = stageScene()) scene->releaseCharacter(mParam.arg[0], 3.0f, true);
+}
+
+void uScriptPlayer::cmdUnloadAllCharacters() {
+    if (uScene* scene = stageScene()) scene->releaseAllCharacters();
+}
+
+void uScriptPlayer::cmdAppearCharacter() {
+    if (putCharacter(mParam.arg[0], mParam.arg[1], mParam.arg[2], mParam.arg[3], false) == nullptr) startExtendRoutine(0);
+}
+
+void uScriptPlayer::cmdLoadAndAppearCharacter() {
+    mParam.arg[3] = mParam.arg[2];
+    mParam.arg[2] = mParam.arg[1];
+    mParam.arg[1] = 0;
+    startExtendRoutine(0);
+}
+
+void uScriptPlayer::waitAppearCharacter() {
+    const s32 number = mParam.arg[0];
+    if (mRoutineNo == 0) {
+        if (uScene* scene = stageScene()) scene->requestCharacterLoad(number);
+        showLoadingIcon();
+        mRoutineNo = 1;
+    }
+    if (!pollLoad(number)) return;
+    hideLoadingIcon();
+    putCharacter(number, mParam.arg[1], mParam.arg[2], mParam.arg[3], false);
+    endExtendRoutine();
+}
+
+void uScriptPlayer::cmdFadeOutCharacter() {
+    if (uScene* scene = stageScene()) scene->killCharacter(mParam.arg[0], getMoveFrames(mParam.arg[1]));
+}
+
+void uScriptPlayer::cmdSetCharacterAlpha() {
+    if (uCharacter* c = character(mParam.arg[0])) c->mAlphaFade.setAlpha(static_cast<f32>(mParam.arg[1]) * 0.01f);
+}
+
+// ---- Talking ----
+
+void uScriptPlayer::cmdSetCharacterTalking() {
+    if (sScenario* s = scenario()) {
+        const u32 bit = 1u << STATUS_SILENT_TALK;
+        s->mStatus = mParam.arg[1] == 0 ? s->mStatus | bit : s->mStatus & ~bit;
+    }
+    uCharacter* c = character(mParam.arg[0]);
+    if (c != nullptr) c->mState = mParam.arg[1] == 2 ? c->mState | STATE_FORCED_TALKING : c->mState & ~STATE_FORCED_TALKING;
+}
+
+void uScriptPlayer::cmdSilenceSpeaker() {
+    cUnit* speaker = findSpeaker();
+    if (speaker != nullptr && speaker->isKindOf(&uCharacter::DTI)) static_cast<uCharacter*>(speaker)->mState |= STATE_FORCED_SILENT;
+}
+
+// ---- The opening demo: once, without the exception for demo 5 ----
+
+void uScriptPlayer::cmdPlayOpeningDemo() {
+    if (uScene* scene = stageScene()) scene->playOpeningDemo(mParam.arg[0]);
+}
+
+void registerCharacterCommands(uScriptPlayer::Dispatch& d) {
+    using P = uScriptPlayer;
+    d.setHandler({152}, &P::cmdLoadCharacter);
+    d.setContinuation({152}, &P::waitLoadCharacter);
+    d.setHandler({151}, &P::cmdLoadCharacters);
+    d.setContinuation({151}, &P::waitLoadCharacters);
+    d.setHandler({153}, &P::cmdUnloadCharacter);
+    d.setHandler({161}, &P::cmdUnloadAllCharacters);
+    d.setHandler({140}, &P::cmdAppearCharacter);
+    d.setHandler({162}, &P::cmdLoadAndAppearCharacter);
+    d.setContinuation({140, 162}, &P::waitAppearCharacter);
+    d.setHandler({141}, &P::cmdFadeOutCharacter);
+    d.setHandler({170}, &P::cmdSetCharacterAlpha);
+    d.setHandler({169}, &P::cmdSetCharacterTalking);
+    d.setHandler({358}, &P::cmdSilenceSpeaker);
+
+    d.setHandler({70}, &P::cmdMasterFade);
+    d.setContinuation({71}, &P::waitMasterFade);
+    d.setContinuation({66}, &P::waitDispFade);
+    d.setContinuation({75}, &P::waitScreenFade);
+    d.setHandler({630}, &P::cmdBokehOn);
+    d.setHandler({631}, &P::cmdBokehOff);
+    d.setContinuation({632}, &P::waitBokehFade);
+    d.setHandler({208}, &P::cmdStandPoseReset);
+    d.setHandler({213}, &P::cmdStandPose);
+    d.setContinuation({229}, &P::runBlackout);
+    d.setHandler({227}, &P::cmdPlayOpeningDemo);
+}
+
+}  // namespace nVX

@@ -1,0 +1,510 @@
+// The character, fade, stand-pose and opening-demo commands of both sets'
+// players on a scene that holds the sample characters: loads and their
+// waits, appearing and leaving, scripted moves, looks and talking state,
+// the faders' commands and the opening demo, and a sweep of the family's
+// opcodes with hostile arguments.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <string>
+
+#include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sLauncher.h"
+#include "game/camera/sAppCamera.h"
+#include "game/gui/framework/cGUIObjScript.h"
+#include "game/gui/framework/uLoadingIconGUI.h"
+#include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
+#include "game/screen/TintFaders.h"
+#include "game/screen/sAppEffect.h"
+#include "game/screen/sAppFade.h"
+#include "game/screen/uFader.h"
+#include "game/script/VXScriptPlayer.h"
+#include "game/script/uScriptPlayer.h"
+#include "game/setqk/character/uFSMCharacter.h"
+#include "game/table/sAppTable.h"
+#include "game/unit/AppCharacters.h"
+#include "game/unit/AppStageUnits.h"
+#include "game/unit/sAppUnit.h"
+#include "game/support/AreaTestSupport.h"
+#include "gui/message/cGUIMessageAnalyzer.h"
+#include "model/support/ModelTestSupport.h"
+#include "stage_writer/CharacterSamples.h"
+
+namespace {
+
+using nQK::uCharacter;
+using nScreenTest::Owned;
+
+constexpr f32 kEps = 1e-3f;
+
+cScriptParam parse(const char* code, const char* argument) {
+    cScriptParam param;
+    sAppGUI::parseTagArguments(cGUIMessageAnalyzer::tagCode(code), argument, param);
+    return param;
+}
+
+class QKCharacterCommandsTest : public ModelTest {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(mDir.host("resource"));
+        ModelTest::SetUp();
+        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
+        std::string error;
+        ASSERT_TRUE(nStageWriter::writeCharacterSample(mDir.path(), 1, error)) << error;
+        mpFade->createFaders();
+        mpFade->createBokehFader();
+        mpTables = kxNew<nQK::sAppTable>();
+        mpTables->mPOSITION = &mPositions;
+        mpTables->mID_CHARACTER = &mCharacters;
+        mpTables->mID_OPDEMO = &mDemos;
+        for (u32 id : {1u, 2u, 24u}) mCharacters.list[id].path = KxString(nStageWriter::characterPath(1).c_str());
+        mPositions.list[3].x = -60.0f;
+        mPositions.list[4].x = 60.0f;
+        for (auto& row : mPositions.list) row.scale = 1.0f;
+        nQK::sScenario::useTables(mpTables);
+        mpScenario->setRunning();
+        mpScene = kxNew<nQK::uScene>();
+        mpScenario->setScene(mpScene);
+        mpIcon = kxNew<uLoadingIconGUI>();
+        mpGUI->setLoadingIconGUI(mpIcon);
+        mpPlayer = nQK::uScriptPlayer::create(3);
+        mpText = kxNew<cGUIObjScript>();
+        mpPlayer->bindTextObject(mpText);
+        mpScenario->setScriptPlayer(3, mpPlayer);
+        mpText->setText("<SPD 0>AB");
+    }
+    void TearDown() override {
+        mpScenario->setScriptPlayer(3, nullptr);
+        kxDelete(mpPlayer);
+        kxDelete(mpText);
+        mpGUI->setLoadingIconGUI(nullptr);
+        kxDelete(mpIcon);
+        mpScenario->setScene(nullptr);
+        mpUnits.reset();
+        kxDelete(mpScene);
+        nQK::sScenario::useTables(nullptr);
+        mpTables->mPOSITION = nullptr;
+        mpTables->mID_CHARACTER = nullptr;
+        mpTables->mID_OPDEMO = nullptr;
+        kxDelete(mpTables);
+        ModelTest::TearDown();
+    }
+
+    void run(const char* code, const char* words) { mpPlayer->execCommand(parse(code, words)); }
+    // Continuation runs of the waiting command, each after a frame of units.
+    void wait(u32 runs = 1) {
+        for (u32 i = 0; i < runs && mpPlayer->mExtendRoutine != 0; ++i) {
+            step();
+            mpPlayer->runExtendRoutine();
+        }
+    }
+    void step(u32 frames = 1) {
+        for (u32 f = 0; f < frames; ++f) {
+            cUnitRefList::getInstance().update();
+            mpUnits->update();
+        }
+    }
+    uCharacter* at(s32 id) {
+        cUnit* unit = mpScene->getCharacter(id);
+        return unit != nullptr && unit->isKindOf(&uCharacter::DTI) ? static_cast<uCharacter*>(unit) : nullptr;
+    }
+    // A loaded character put on stage at position 3.
+    uCharacter* put(s32 id, s32 position = 3) {
+        mpScene->requestCharacterLoad(id);
+        cUnit* unit = mpScene->putCharacter(id, position, 0, false, 0.0f, false);
+        return unit != nullptr ? static_cast<uCharacter*>(unit) : nullptr;
+    }
+    bool waiting() const { return mpPlayer->mExtendRoutine != 0; }
+
+    Owned<sLauncher> mpLauncher{kxNew<sLauncher>()};
+    Owned<sAppFlag> mpFlags{kxNew<sAppFlag>()};
+    Owned<sAppUnit> mpUnits{kxNew<sAppUnit>()};
+    Owned<nQK::sScenario> mpScenario{kxNew<nQK::sScenario>()};
+    Owned<sAppFade> mpFade{kxNew<sAppFade>()};
+    Owned<sAppEffect> mpEffect{kxNew<sAppEffect>()};
+    Owned<sAppCamera> mpCamera{kxNew<sAppCamera>()};
+    Owned<sAppGUI> mpGUI{nAreaTest::makeAppGUI()};
+    nQK::sAppTable* mpTables = nullptr;
+    nQK::APP_TABLE_POSITION mPositions{};
+    nQK::APP_TABLE_ID_CHARACTER mCharacters{};
+    nQK::APP_TABLE_ID_OPDEMO mDemos{};
+    nQK::uScene* mpScene = nullptr;
+    uLoadingIconGUI* mpIcon = nullptr;
+    nQK::uScriptPlayer* mpPlayer = nullptr;
+    cGUIObjScript* mpText = nullptr;
+};
+
+// ---- Loads and appearing ----
+
+TEST_F(QKCharacterCommandsTest, ALoadedCharacterAppearsAtOnceAndAnUnloadedOneAfterItsWait) {
+    mpScene->requestCharacterLoad(1);
+    run("S140", "1 0 3 0");
+    ASSERT_NE(at(1), nullptr);
+    EXPECT_FALSE(waiting());
+    EXPECT_NEAR(at(1)->mPos.x, -60.0f, kEps);
+    EXPECT_EQ(at(1)->getPositionNo(), 3);
+    EXPECT_FALSE(mpIcon->mNowLoading);
+
+    run("S140", "2 0 4 0");
+    EXPECT_EQ(at(2), nullptr);
+    EXPECT_TRUE(waiting());
+    mpPlayer->runExtendRoutine();
+    ASSERT_NE(at(2), nullptr);
+    EXPECT_FALSE(waiting());
+    EXPECT_NEAR(at(2)->mPos.x, 60.0f, kEps);
+}
+
+TEST_F(QKCharacterCommandsTest, LoadsThatNeverCompleteKeepTheIconAndTheWait) {
+    for (const char* words : {"185 0 3 0", "-1 0 3 0", "2147483647 0 3 0"}) {
+        run("S140", words);
+        wait(30);
+        EXPECT_TRUE(waiting()) << words;
+        EXPECT_TRUE(mpIcon->mNowLoading) << words;
+        EXPECT_FALSE(mpScene->hasCharacters()) << words;
+        mpPlayer->endExtendRoutine();
+    }
+    run("S152", "1");
+    wait();
+    EXPECT_FALSE(waiting());
+    EXPECT_FALSE(mpIcon->mNowLoading);
+    EXPECT_TRUE(mpScene->isCharacterLoaded(1));
+    run("S153", "1");
+    EXPECT_FALSE(mpScene->isCharacterLoaded(1));
+}
+
+TEST_F(QKCharacterCommandsTest, WalkInsWalkOnlyWhenTheCharacterWasLoaded) {
+    mpScene->requestCharacterLoad(1);
+    run("S166", "1 0 3 0 0 0 10 0");
+    ASSERT_NE(at(1), nullptr);
+    EXPECT_NEAR(at(1)->mPos.x, -30.0f, kEps);
+    EXPECT_TRUE(at(1)->isScriptMoving());
+    step(12);
+    EXPECT_NEAR(at(1)->mPos.x, -60.0f, kEps);
+
+    run("S166", "2 0 4 3 0 0 10 0");
+    EXPECT_TRUE(waiting());
+    wait();
+    ASSERT_NE(at(2), nullptr);
+    EXPECT_FALSE(waiting());
+    EXPECT_NEAR(at(2)->mPos.x, 60.0f, kEps);
+    EXPECT_FALSE(at(2)->isScriptMoving());
+}
+
+TEST_F(QKCharacterCommandsTest, ReplacingTakesThePositionFromWhoeverStandsThere) {
+    uCharacter* old = put(1);
+    ASSERT_NE(old, nullptr);
+    cUnitRef held;
+    held.set(old);
+    mpPlayer->execCommand(parse("S135", "3 2 0 0"));
+    EXPECT_TRUE(waiting());
+    wait(3);
+    EXPECT_FALSE(waiting());
+    step();
+    EXPECT_EQ(held.get(), nullptr);
+    ASSERT_NE(at(2), nullptr);
+    EXPECT_EQ(at(2)->getPositionNo(), 3);
+}
+
+// ---- Leaving and fades ----
+
+TEST_F(QKCharacterCommandsTest, FadesLeaveAtOnceOrAfterTheirFrames) {
+    cUnitRef held;
+    held.set(put(1));
+    run("S141", "1 0");
+    step(2);
+    EXPECT_EQ(held.get(), nullptr);
+
+    held.set(put(2, 4));
+    step();
+    run("S141", "2 3");
+    step();
+    ASSERT_NE(held.get(), nullptr);
+    step(20);
+    EXPECT_EQ(held.get(), nullptr);
+}
+
+TEST_F(QKCharacterCommandsTest, AWaitOnADeletedCharacterEndsAtItsNextCheck) {
+    for (const char* code : {"S138", "S139", "S144"}) {
+        uCharacter* c = put(1);
+        ASSERT_NE(c, nullptr);
+        c->fadeOut(100.0f);
+        run(code, "1");
+        ASSERT_TRUE(waiting()) << code;
+        mpPlayer->runExtendRoutine();
+        EXPECT_TRUE(waiting()) << code;
+        c->requestDelete();
+        wait();
+        EXPECT_FALSE(waiting()) << code;
+    }
+}
+
+// ---- Values the commands store ----
+
+TEST_F(QKCharacterCommandsTest, SpeedsAndAlphasKeepToTheirBounds) {
+    uCharacter* c = put(1);
+    ASSERT_NE(c, nullptr);
+    const struct {
+        const char* code;
+        const char* words;
+        f32 scale;
+        bool once;
+    } speeds[] = {
+        {"S118", "1 0", 0.0001f, true},
+        {"S118", "1 -0.00005", -0.0001f, true},
+        {"S118", "1 2.5", 2.5f, true},
+        {"S264", "1 0.5", 0.5f, false},
+    };
+    for (const auto& k : speeds) {
+        run(k.code, k.words);
+        EXPECT_FLOAT_EQ(c->mDeltaTimeScale, k.scale) << k.code << " " << k.words;
+        EXPECT_EQ((c->mState & uCharacter::STATE_RESET_SCALE_ON_END) != 0, k.once) << k.words;
+    }
+    const struct {
+        const char* words;
+        f32 alpha;
+    } alphas[] = {{"1 150", 1.0f}, {"1 50", 0.5f}, {"1 -20", 0.0f}};
+    for (const auto& k : alphas) {
+        run("S170", k.words);
+        EXPECT_FLOAT_EQ(c->mAlphaFadeCtrl.getAlphaScale(), k.alpha) << k.words;
+    }
+}
+
+TEST_F(QKCharacterCommandsTest, ActionEffectsArmAndTheNextActionDisarms) {
+    uCharacter* c = put(1);
+    ASSERT_NE(c, nullptr);
+    run("S164", "1 2 1 0 7 1 3 1");
+    EXPECT_EQ(c->getAction(), 2);
+    EXPECT_EQ(c->mSeCtrl.mFollowSeEnable, 1);
+    EXPECT_EQ(c->mSeCtrl.mFollowSeNo, 7);
+    EXPECT_TRUE(c->mBgmCtrl.mEnable);
+    EXPECT_EQ(c->mQuakeCtrl.mEnable, 1);
+    EXPECT_EQ(c->mQuakeCtrl.mTypeOverride, 2);
+    EXPECT_EQ(c->mFlashCtrl.mEnable, 1);
+    run("S165", "1 2 1 0 7 1 2 1");
+    EXPECT_FALSE(c->mSeCtrl.mPlayFlag);
+    EXPECT_EQ(c->mQuakeCtrl.mTypeOverride, 1);
+    run("S145", "1 3");
+    EXPECT_EQ(c->getAction(), 3);
+    EXPECT_TRUE(c->mSeCtrl.mPlayFlag);
+    EXPECT_EQ(c->mSeCtrl.mFollowSeEnable, 0);
+    EXPECT_FALSE(c->mBgmCtrl.mEnable);
+    EXPECT_EQ(c->mQuakeCtrl.mEnable, 0);
+    EXPECT_EQ(c->mQuakeCtrl.mTypeOverride, -1);
+    EXPECT_EQ(c->mFlashCtrl.mEnable, 0);
+}
+
+TEST_F(QKCharacterCommandsTest, TalkingAndLooksFollowTheirArguments) {
+    uCharacter* c = put(1);
+    ASSERT_NE(c, nullptr);
+    const struct {
+        const char* code;
+        const char* words;
+        u32 bit;
+        bool set;
+    } bits[] = {
+        {"S169", "1 2", uCharacter::STATE_FORCED_TALKING, true},
+        {"S169", "1 1", uCharacter::STATE_FORCED_TALKING, false},
+        {"S618", "1 1", uCharacter::STATE_EFFECT_MODE, true},
+        {"S618", "1 0", uCharacter::STATE_EFFECT_MODE, false},
+        {"S619", "1 0", uCharacter::STATE_SHADOW_HIDDEN, true},
+        {"S619", "1 1", uCharacter::STATE_SHADOW_HIDDEN, false},
+    };
+    for (const auto& k : bits) {
+        run(k.code, k.words);
+        EXPECT_EQ((c->mState & k.bit) != 0, k.set) << k.code << " " << k.words;
+    }
+    run("S169", "1 0");
+    EXPECT_NE(mpScenario->mStatus & 1u << 18, 0u);
+    run("S169", "1 2");
+    EXPECT_EQ(mpScenario->mStatus & 1u << 18, 0u);
+
+    const struct {
+        const char* words;
+        s32 type;
+    } views[] = {{"1 1", 4}, {"1 2", 5}, {"1 0", 0}, {"1 3", 0}, {"1 -1", 0}};
+    for (const auto& k : views) {
+        run("S233", k.words);
+        EXPECT_EQ(c->mDefaultViewType, k.type) << k.words;
+    }
+
+    mpPlayer->mTalkChrID = 1;
+    run("S049", "");
+    EXPECT_NE(c->mState & uCharacter::STATE_FORCED_SILENT, 0u);
+    uCharacter* other = put(2, 4);
+    other->mState &= ~uCharacter::STATE_FORCED_SILENT;
+    mpPlayer->mTalkChrID = 2;
+    run("S049", "");
+    EXPECT_NE(other->mState & uCharacter::STATE_FORCED_SILENT, 0u);
+}
+
+// Forced talking wins over forced silence; the running player's answer
+// needs its speaker bit; without a running player the bit stays.
+TEST_F(QKCharacterCommandsTest, TheTalkingBitComesFromTheRunningPlayer) {
+    uCharacter* c = put(1);
+    ASSERT_NE(c, nullptr);
+    c->mState |= uCharacter::STATE_TALKING;
+    c->move();
+    EXPECT_TRUE(c->isTalking());
+    mpPlayer->mFlag[0] |= nQK::uScriptPlayer::STATE_RUNNING;
+    c->move();
+    EXPECT_FALSE(c->isTalking());
+    c->mState |= uCharacter::STATE_FORCED_TALKING | uCharacter::STATE_FORCED_SILENT;
+    c->move();
+    EXPECT_TRUE(c->isTalking());
+    c->mState &= ~uCharacter::STATE_FORCED_TALKING;
+    c->move();
+    EXPECT_FALSE(c->isTalking());
+}
+
+TEST_F(QKCharacterCommandsTest, TheHeadTurnReadsItsSpeedTableOnlyWithinIt) {
+    uCharacter* c = put(1);
+    ASSERT_NE(c, nullptr);
+    run("S171", "1 3 1 2 2");
+    EXPECT_EQ(c->mEyeSideState, 1);
+    EXPECT_FLOAT_EQ(c->mEyeBlendLength, 10.0f);
+    c->mEyeBlendLength = 0.0f;
+    run("S171", "1 3 0 6 0");
+    EXPECT_EQ(c->mEyeSideState, -1);
+    EXPECT_EQ(c->mEyeUpDownState, -1);
+    EXPECT_FLOAT_EQ(c->mEyeBlendLength, 0.0f);
+    for (const char* words : {"1 3 1 1 4", "1 3 1 1 2147483647"}) {
+        run("S171", words);
+        EXPECT_EQ(c->mEyeSideState, -1) << words;
+    }
+}
+
+// ---- Stand pose, faders and the opening demo ----
+
+TEST_F(QKCharacterCommandsTest, TheStandPoseResetSwitchesBothValuesOff) {
+    mpScene->mPlaceNo = 1;
+    uCharacter* c = put(24, 19);
+    ASSERT_NE(c, nullptr);
+    run("S208", "1 1 1");
+    EXPECT_EQ(mpPlayer->mParam.arg[1], 0);
+    EXPECT_EQ(mpPlayer->mParam.arg[2], 0);
+    EXPECT_EQ(c->getAction(), 21);
+    run("S213", "0 1 1");
+    EXPECT_EQ(mpPlayer->mParam.arg[1], 1);
+    EXPECT_EQ(c->getAction(), 20);
+    c->setPosition(3, 1);
+    run("S213", "1 0 0");
+    EXPECT_EQ(c->getAction(), 20);
+}
+
+TEST_F(QKCharacterCommandsTest, FaderWaitsEndOnTheRunAfterTheFaderStops) {
+    run("S070", "1 0 0");
+    run("S071", "");
+    ASSERT_TRUE(waiting());
+    mpPlayer->runExtendRoutine();
+    EXPECT_FALSE(waiting());
+
+    run("S070", "0 3 1");
+    EXPECT_TRUE(mpFade->getMasterFader()->isMoving());
+    run("S071", "");
+    mpPlayer->runExtendRoutine();
+    EXPECT_TRUE(waiting());
+    mpPlayer->endExtendRoutine();
+
+    run("S630", "0 5");
+    EXPECT_FLOAT_EQ(mpFade->getBokehFader()->getCurrent().w, 0.5f);
+    run("S632", "");
+    mpPlayer->runExtendRoutine();
+    EXPECT_FALSE(waiting());
+    run("S631", "0");
+    EXPECT_FLOAT_EQ(mpFade->getBokehFader()->getCurrent().w, 0.0f);
+
+    run("S229", "");
+    mpPlayer->runExtendRoutine();
+    EXPECT_TRUE(waiting());
+    EXPECT_FLOAT_EQ(mpFade->getMasterFader()->getCurrent().w, 1.0f);
+    mpPlayer->runExtendRoutine();
+    EXPECT_FALSE(waiting());
+}
+
+TEST_F(QKCharacterCommandsTest, TheOpeningDemoStartsTwiceAndDemoFiveSetsStatusBit31) {
+    run("S227", "3");
+    EXPECT_EQ(mpScene->mOpeningDemoNo, 3);
+    EXPECT_EQ(mpScene->mOpeningDemoStarts, 2u);
+    EXPECT_TRUE(mpScene->mOpeningDemoSeen);
+    EXPECT_TRUE(mpFlags->getFlag(0, 2));
+    EXPECT_TRUE(mpCamera->mPlaceChanged);
+    EXPECT_EQ(mpScenario->mStatus >> 31, 0u);
+    run("S227", "5");
+    EXPECT_EQ(mpScene->mOpeningDemoStarts, 4u);
+    EXPECT_FALSE(mpScene->mOpeningDemoSeen);
+    EXPECT_EQ(mpScenario->mStatus >> 31, 1u);
+    for (const char* words : {"16", "-1", "2147483647"}) {
+        run("S227", words);
+        EXPECT_EQ(mpScene->mOpeningDemoStarts, 4u) << words;
+    }
+}
+
+// Every command of the family with hostile arguments on a stage with both
+// characters: nothing is read outside a table, and the waits that load
+// nothing end.
+TEST_F(QKCharacterCommandsTest, TheFamilyStaysInsideItsTables) {
+    static constexpr u32 kOpcodes[] = {49,  66,  70,  71,  75,  117, 118, 125, 127, 128, 135, 136, 138, 139, 140, 141,
+                                       142, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 160,
+                                       161, 162, 163, 164, 165, 166, 167, 168, 169, 170, 171, 172, 173, 178, 179, 180,
+                                       208, 213, 227, 229, 233, 264, 414, 482, 486, 487, 488, 490, 491, 492, 494, 550,
+                                       618, 619, 630, 631, 632};
+    KxRandom random(7);
+    for (u32 op : kOpcodes) {
+        for (int vector = 0; vector < 5; ++vector) {
+            if (at(1) == nullptr) put(1);
+            if (at(2) == nullptr) put(2, 4);
+            cScriptParam r{};
+            r.id = op;
+            for (s32& a : r.arg) a = vector == 0 ? 0 : vector == 1 ? -1 : vector == 2 ? INT32_MAX : vector == 3 ? INT32_MIN : s32(random.next());
+            mpPlayer->execCommand(r);
+            wait(20);
+            mpPlayer->endExtendRoutine();
+        }
+    }
+}
+
+// ---- Set nVX ----
+
+class VXCharacterCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mSystems.setEpisodeSet(sLauncher::EPISODE_VX);
+        mSystems.mpScenario.reset(kxNew<nVX::sScenario>());
+        mSystems.mpScenario->setRunning();
+        mSystems.mpFade->createBokehFader();
+        mpScene = kxNew<nVX::uScene>();
+        mSystems.mpScenario->setScene(mpScene);
+        mpPlayer = nVX::uScriptPlayer::create(3);
+    }
+    void TearDown() override {
+        kxDelete(mpPlayer);
+        mSystems.mpScenario->setScene(nullptr);
+        kxDelete(mpScene);
+    }
+    void run(const char* code, const char* words) { mpPlayer->execCommand(parse(code, words)); }
+
+    nAreaTest::AreaSystems mSystems;
+    nVX::uScene* mpScene = nullptr;
+    nVX::uScriptPlayer* mpPlayer = nullptr;
+};
+
+TEST_F(VXCharacterCommandsTest, TheBokehLevelIsArgumentOneAsAFloat) {
+    run("S630", "0 0.5");
+    EXPECT_FLOAT_EQ(mSystems.mpFade->getBokehFader()->getCurrent().w, 0.5f);
+    run("S630", "0 5");
+    EXPECT_FLOAT_EQ(mSystems.mpFade->getBokehFader()->getCurrent().w, 5.0f);
+}
+
+TEST_F(VXCharacterCommandsTest, TheMasterFadeWaitEndsAndADemoWithoutItsTableDoesNothing) {
+    run("S070", "1 0 0");
+    run("S071", "");
+    mpPlayer->runExtendRoutine();
+    EXPECT_EQ(mpPlayer->mExtendRoutine, 0u);
+    run("S227", "5");
+    EXPECT_EQ(mpScene->mOpeningDemoStarts, 0u);
+}
+
+}  // namespace

@@ -13,6 +13,35 @@
 #include "game/unit/AppCharacterParts.h"
 #include "model/units/uActorModel.h"
 
+// What the VX script commands ask of the character until its controllers
+// come: the action, no-start, position and scripted-move values are kept,
+// a fade-out leaves at once, and the move step sets the talking bit (0)
+// from the forced bits (4 talking, 5 silent) and the running player
+// (AppCharacters.cpp).
+#define KX_VX_CHARACTER_SCRIPT_PARTS()                                        \
+    static constexpr u32 STATE_TALKING = 1u << 0;                             \
+    static constexpr u32 STATE_NO_START = 1u << 1;                            \
+    static constexpr u32 STATE_FORCED_TALKING = 1u << 4;                      \
+    static constexpr u32 STATE_FORCED_SILENT = 1u << 5;                       \
+    void move() override;                                                     \
+    void setAction(s32 action) { mActionNo = action; }                        \
+    s32 getAction() const { return mActionNo; }                               \
+    u32 setNoStart(bool on) {                                                 \
+        mState = on ? mState | STATE_NO_START : mState & ~STATE_NO_START;     \
+        return mState;                                                        \
+    }                                                                         \
+    void setPosition(s32 position, s32 place) {                               \
+        mPositionNo = position;                                               \
+        mPlaceNo = place;                                                     \
+    }                                                                         \
+    void startScriptMove(const KxVector3& point, f32, s32, bool) { mScriptTarget = point; } \
+    void fadeOutAndKill(f32) { requestDelete(); }                             \
+    bool isTalking() const { return (mState & STATE_TALKING) != 0; }          \
+    s32 mActionNo = 0;                                                        \
+    s32 mPositionNo = -1;                                                     \
+    s32 mPlaceNo = -1;                                                        \
+    KxVector3 mScriptTarget{};
+
 #define KX_APP_CHARACTER_CLASSES()                                            \
     class uCharacter : public uAppModel, public AppCharacterParts {           \
         KX_DECLARE_CLASS(uCharacter)                                          \
@@ -26,6 +55,7 @@
            parts come with the stage. */                                    \
         void refreshAttachedParts() { ++mPartRefreshes; }                   \
         u32 mPartRefreshes = 0;                                             \
+        KX_VX_CHARACTER_SCRIPT_PARTS()                                        \
     };                                                                        \
                                                                               \
     class uFSMCharacter : public uCharacter {                                 \
@@ -40,3 +70,4 @@ KX_APP_CHARACTER_CLASSES()
 }  // namespace nVX
 
 #undef KX_APP_CHARACTER_CLASSES
+#undef KX_VX_CHARACTER_SCRIPT_PARTS

@@ -89,9 +89,9 @@ cUnit* uScene::putCharacter(s32 id, s32, s32, bool, f32) {
     return made;
 }
 
-// The VX character's fades come with its controllers: it leaves at once.
-void uScene::killCharacter(s32 id, f32) {
-    if (cUnit* character = getCharacter(id)) character->requestDelete();
+void uScene::killCharacter(s32 id, f32 frames) {
+    cUnit* unit = getCharacter(id);
+    if (unit != nullptr && unit->isKindOf(&uCharacter::DTI)) static_cast<uCharacter*>(unit)->fadeOutAndKill(frames);
 }
 
 // Row 0's fade lasts the frames of movie row 0.

@@ -1,7 +1,8 @@
 // The VX set's character, fade, stand-pose and opening-demo commands: the
-// loads, appearances and leaving of the scene's characters, their talking
-// state and alpha, and the fades both sets share. The VX character's own
-// actions, moves and looks come with its controllers.
+// loads, appearances and leaving of the scene's characters, their actions,
+// positions and scripted moves, talking state and alpha, and the fades both
+// sets share. The commands on the VX character's controllers, turns and
+// looks come with them.
 #include "game/app/sAppGUI.h"
 #include "game/gui/framework/uLoadingIconGUI.h"
 #include "game/scenario/VXScenario.h"
@@ -51,14 +52,28 @@ bool pollLoad(s32 number) {
 
 // ---- The helpers the commands share ----
 
-// Once its archive has come the scene puts the character.
+// Once its archive has come the scene puts the character, which takes the
+// action and, for a position of 0 or more, that position of place 1.
 cUnit* uScriptPlayer::putCharacter(s32 number, s32 action, s32 position, s32 moveTime, bool) {
     uScene* scene = stageScene();
     if (scene == nullptr || !pollLoad(number)) return nullptr;
-    return scene->putCharacter(number, position, action, false, getMoveFrames(moveTime));
+    cUnit* unit = scene->putCharacter(number, position, action, false, getMoveFrames(moveTime));
+    if (unit == nullptr || !unit->isKindOf(&uCharacter::DTI)) return unit;
+    auto* c = static_cast<uCharacter*>(unit);
+    c->setAction(action);
+    if (position >= 0) c->setPosition(position, 1);
+    return c;
 }
 
-bool uScriptPlayer::isCharacterSettled(s32 number) { return character(number) == nullptr; }
+void uScriptPlayer::setCharacterAction(s32 number, s32 action, bool noStart) {
+    uCharacter* c = character(number);
+    if (c == nullptr) return;
+    if (noStart && action != c->getAction()) c->setNoStart(true);
+    c->setAction(action);
+}
+
+// The least character has no moves or fades of its own to wait for.
+bool uScriptPlayer::isCharacterSettled(s32) { return true; }
 
 // The layout plays the pose's camera motion on places 1 and 7.
 void uScriptPlayer::setPlaceCharacterPose(s32 pose, s32, s32) {
@@ -111,6 +126,68 @@ void uScriptPlayer::cmdAppearCharacter() {
     if (putCharacter(mParam.arg[0], mParam.arg[1], mParam.arg[2], mParam.arg[3], false) == nullptr) startExtendRoutine(0);
 }
 
+void uScriptPlayer::cmdAppearCharacterNoStart() {
+    cmdAppearCharacter();
+    if (uCharacter* c = character(mParam.arg[0])) c->setNoStart(true);
+}
+
+// Place and position move to arg[4] and arg[2], the move time to arg[3].
+void uScriptPlayer::cmdAppearCharacterAt() {
+    const s32 place = mParam.arg[2];
+    mParam.arg[2] = mParam.arg[3];
+    mParam.arg[3] = mParam.arg[4];
+    mParam.arg[4] = place;
+    cmdAppearCharacter();
+    if (uCharacter* c = character(mParam.arg[0])) {
+        c->setPosition(mParam.arg[2], mParam.arg[4]);
+        c->setNoStart(true);
+    }
+}
+
+// The walk of 166 and 167 ends where the character stands.
+void uScriptPlayer::cmdWalkInCharacter() {
+    uCharacter* c = static_cast<uCharacter*>(putCharacter(mParam.arg[0], mParam.arg[1], mParam.arg[2], mParam.arg[4], false));
+    if (c == nullptr) {
+        startExtendRoutine(0);
+        return;
+    }
+    if (mParam.arg[3] >= 0 && mParam.arg[3] <= 3) c->startScriptMove(c->mPos, static_cast<f32>(mParam.arg[6]), mParam.arg[7], false);
+}
+
+void uScriptPlayer::cmdWalkInCharacterNoStart() {
+    cmdWalkInCharacter();
+    if (uCharacter* c = character(mParam.arg[0])) c->setNoStart(true);
+}
+
+void uScriptPlayer::cmdWalkOffCharacter() {
+    uCharacter* c = character(mParam.arg[0]);
+    if (c != nullptr && mParam.arg[1] >= 0 && mParam.arg[1] <= 3) c->fadeOutAndKill(getMoveFrames(mParam.arg[2]));
+}
+
+void uScriptPlayer::cmdSetCharacterAction() { setCharacterAction(mParam.arg[0], mParam.arg[1], false); }
+void uScriptPlayer::cmdSetCharacterActionNoStart() { setCharacterAction(mParam.arg[0], mParam.arg[1], true); }
+
+void uScriptPlayer::cmdRequestCharacterPosition() {
+    if (uCharacter* c = character(mParam.arg[0])) c->setPosition(mParam.arg[1], 1);
+}
+
+void uScriptPlayer::cmdSetCharacterPosition() {
+    if (uCharacter* c = character(mParam.arg[0])) c->setPosition(mParam.arg[2], mParam.arg[1]);
+}
+
+void uScriptPlayer::cmdMoveCharacter() {
+    const KxVector3 point{mParam.farg[1], mParam.farg[2], mParam.farg[3], 0.0f};
+    if (uCharacter* c = character(mParam.arg[0])) c->startScriptMove(point, static_cast<f32>(mParam.arg[4]), mParam.arg[5], false);
+}
+
+void uScriptPlayer::cmdWaitCharacterFade() { startExtendRoutine(0); }
+void uScriptPlayer::cmdWaitCharacterIdle() { startExtendRoutine(0); }
+void uScriptPlayer::cmdWaitCharacterAction() { startExtendRoutine(0); }
+
+void uScriptPlayer::waitCharacterIdle() {
+    if (isCharacterSettled(mParam.arg[0])) endExtendRoutine();
+}
+
 void uScriptPlayer::cmdLoadAndAppearCharacter() {
     mParam.arg[3] = mParam.arg[2];
     mParam.arg[2] = mParam.arg[1];
@@ -127,12 +204,15 @@ void uScriptPlayer::waitAppearCharacter() {
     }
     if (!pollLoad(number)) return;
     hideLoadingIcon();
-    putCharacter(number, mParam.arg[1], mParam.arg[2], mParam.arg[3], false);
+    const s32 moveTime = mExtendRoutine == 166 || mExtendRoutine == 167 ? mParam.arg[4] : mParam.arg[3];
+    uCharacter* c = static_cast<uCharacter*>(putCharacter(number, mParam.arg[1], mParam.arg[2], moveTime, false));
+    if (c != nullptr && mExtendRoutine == 142) c->setPosition(mParam.arg[2], mParam.arg[4]);
+    if (c != nullptr && (mExtendRoutine == 142 || mExtendRoutine == 148 || mExtendRoutine == 167)) c->setNoStart(true);
     endExtendRoutine();
 }
 
 void uScriptPlayer::cmdFadeOutCharacter() {
-    if (uScene* scene = stageScene()) scene->killCharacter(mParam.arg[0], getMoveFrames(mParam.arg[1]));
+    if (uCharacter* c = character(mParam.arg[0])) c->fadeOutAndKill(getMoveFrames(mParam.arg[1]));
 }
 
 void uScriptPlayer::cmdSetCharacterAlpha() {
@@ -170,8 +250,22 @@ void registerCharacterCommands(uScriptPlayer::Dispatch& d) {
     d.setHandler({153}, &P::cmdUnloadCharacter);
     d.setHandler({161}, &P::cmdUnloadAllCharacters);
     d.setHandler({140}, &P::cmdAppearCharacter);
+    d.setHandler({148}, &P::cmdAppearCharacterNoStart);
+    d.setHandler({142}, &P::cmdAppearCharacterAt);
     d.setHandler({162}, &P::cmdLoadAndAppearCharacter);
-    d.setContinuation({140, 162}, &P::waitAppearCharacter);
+    d.setHandler({166}, &P::cmdWalkInCharacter);
+    d.setHandler({167}, &P::cmdWalkInCharacterNoStart);
+    d.setContinuation({140, 142, 148, 162, 166, 167}, &P::waitAppearCharacter);
+    d.setHandler({168}, &P::cmdWalkOffCharacter);
+    d.setHandler({145}, &P::cmdSetCharacterAction);
+    d.setHandler({147}, &P::cmdSetCharacterActionNoStart);
+    d.setHandler({154}, &P::cmdRequestCharacterPosition);
+    d.setHandler({155}, &P::cmdSetCharacterPosition);
+    d.setHandler({490}, &P::cmdMoveCharacter);
+    d.setHandler({138}, &P::cmdWaitCharacterFade);
+    d.setHandler({139}, &P::cmdWaitCharacterAction);
+    d.setHandler({144}, &P::cmdWaitCharacterIdle);
+    d.setContinuation({138, 139, 144}, &P::waitCharacterIdle);
     d.setHandler({141}, &P::cmdFadeOutCharacter);
     d.setHandler({170}, &P::cmdSetCharacterAlpha);
     d.setHandler({169}, &P::cmdSetCharacterTalking);

@@ -491,6 +491,47 @@ protected:
     nVX::uScriptPlayer* mpPlayer = nullptr;
 };
 
+// The least VX character: what the commands set on it, and its talking bit
+// (forced bits first, else silent without a running player's answer).
+TEST_F(VXCharacterCommandsTest, CommandsReachTheLeastCharacter) {
+    auto* c = kxNew<nVX::uFSMCharacter>();
+    c->mId = 1;
+    mpScene->setCharacter(1, c);
+    run("S147", "1 4");
+    EXPECT_EQ(c->getAction(), 4);
+    EXPECT_NE(c->mState & nVX::uCharacter::STATE_NO_START, 0u);
+    run("S155", "1 2 5");
+    EXPECT_EQ(c->mPositionNo, 5);
+    EXPECT_EQ(c->mPlaceNo, 2);
+    run("S169", "1 2");
+    c->move();
+    EXPECT_TRUE(c->isTalking());
+    run("S169", "1 1");
+    c->move();
+    EXPECT_FALSE(c->isTalking());
+    mpPlayer->mTalkChrID = 1;
+    run("S358", "");
+    c->mState |= nVX::uCharacter::STATE_TALKING;
+    c->move();
+    EXPECT_FALSE(c->isTalking());
+    for (const char* words : {"1 -1 0 0 0 0", "1 4 0 0 0 0", "99 0 0 0 0 0"}) {
+        run("S168", words);
+        EXPECT_EQ(mpScene->getCharacter(1), c) << words;
+    }
+    run("S168", "1 0 0 0 0 0");
+    EXPECT_EQ(c->getBeFlag(), cUnit::BE_DELETE_REQUESTED);
+    mpScene->setCharacter(1, nullptr);
+    kxDelete(c);
+}
+
+// Without its table row nothing loads: the appearance keeps waiting.
+TEST_F(VXCharacterCommandsTest, AnAppearanceWithoutItsRowKeepsWaiting) {
+    run("S140", "1 0 3 0");
+    for (u32 i = 0; i < 5; ++i) mpPlayer->runExtendRoutine();
+    EXPECT_EQ(mpPlayer->mExtendRoutine, 140u);
+    EXPECT_EQ(mpScene->getCharacter(1), nullptr);
+}
+
 TEST_F(VXCharacterCommandsTest, TheBokehLevelIsArgumentOneAsAFloat) {
     run("S630", "0 0.5");
     EXPECT_FLOAT_EQ(mSystems.mpFade->getBokehFader()->getCurrent().w, 0.5f);

@@ -56,6 +56,13 @@ uCharacter* character(s32 number) {
     return unit != nullptr && unit->isKindOf(&uCharacter::DTI) ? static_cast<uCharacter*>(unit) : nullptr;
 }
 
+// A scene and a character number it has a slot for; anything else makes
+// the command do nothing and its wait end.
+bool addressable(s32 number) {
+    const uScene* scene = stageScene();
+    return scene != nullptr && number >= 0 && number < static_cast<s32>(uScene::CHARACTER_SLOTS);
+}
+
 bool pollLoad(s32 number) {
     uScene* scene = stageScene();
     return scene != nullptr && scene->pollCharacterLoad(number);
@@ -167,21 +174,24 @@ void uScriptPlayer::setPlaceCharacterPose(s32 pose, s32, s32) {
 // ---- Appearing, leaving, loading ----
 
 void uScriptPlayer::cmdLoadCharacter() {
-    if (uScene* scene = stageScene()) scene->requestCharacterLoad(mParam.arg[0]);
+    if (!addressable(mParam.arg[0])) return;
+    stageScene()->requestCharacterLoad(mParam.arg[0]);
     showLoadingIcon();
     startExtendRoutine(0);
 }
 
 void uScriptPlayer::waitLoadCharacter() {
-    if (!pollLoad(mParam.arg[0])) return;
+    if (addressable(mParam.arg[0]) && !pollLoad(mParam.arg[0])) return;
     hideLoadingIcon();
     endExtendRoutine();
 }
 
+// Numbers without a slot count as none.
 void uScriptPlayer::cmdLoadCharacters() {
     uScene* scene = stageScene();
+    if (scene == nullptr) return;
     for (s32 number : mParam.arg) {
-        if (number != 0 && scene != nullptr) scene->requestCharacterLoad(number);
+        if (number != 0 && addressable(number)) scene->requestCharacterLoad(number);
     }
     showLoadingIcon();
     startExtendRoutine(0);
@@ -189,7 +199,7 @@ void uScriptPlayer::cmdLoadCharacters() {
 
 void uScriptPlayer::waitLoadCharacters() {
     for (s32 number : mParam.arg) {
-        if (number != 0 && !pollLoad(number)) return;
+        if (number != 0 && addressable(number) && !pollLoad(number)) return;
     }
     hideLoadingIcon();
     endExtendRoutine();
@@ -206,6 +216,7 @@ void uScriptPlayer::cmdUnloadAllCharacters() {
 // The appearing commands keep arg[0] character, arg[1] action, arg[2]
 // position and arg[3] move time for waitAppearCharacter.
 void uScriptPlayer::cmdAppearCharacter() {
+    if (!addressable(mParam.arg[0])) return;
     if (!isLoaded(mParam.arg[0])) {
         startExtendRoutine(0);
         return;
@@ -224,6 +235,7 @@ void uScriptPlayer::cmdAppearCharacterAt() {
     mParam.arg[2] = mParam.arg[3];
     mParam.arg[3] = mParam.arg[4];
     mParam.arg[4] = place;
+    if (!addressable(mParam.arg[0])) return;
     if (!isLoaded(mParam.arg[0])) {
         startExtendRoutine(0);
         return;
@@ -241,12 +253,13 @@ void uScriptPlayer::cmdLoadAndAppearCharacter() {
     mParam.arg[3] = mParam.arg[2];
     mParam.arg[2] = mParam.arg[1];
     mParam.arg[1] = 0;
-    startExtendRoutine(0);
+    if (addressable(mParam.arg[0])) startExtendRoutine(0);
 }
 
 // Put at the position shifted by the direction, then walked back to it;
 // without the walk when the direction is outside 0-3.
 void uScriptPlayer::cmdWalkInCharacter() {
+    if (!addressable(mParam.arg[0])) return;
     if (!isLoaded(mParam.arg[0])) {
         startExtendRoutine(0);
         return;
@@ -280,8 +293,13 @@ void uScriptPlayer::cmdWalkOffCharacter() {
 // settings); then, for a delayed fade, until the fade has run.
 void uScriptPlayer::waitAppearCharacter() {
     const s32 number = mParam.arg[0];
+    if (!addressable(number)) {
+        if (mRoutineNo != 0) hideLoadingIcon();
+        endExtendRoutine();
+        return;
+    }
     if (mRoutineNo == 0) {
-        if (uScene* scene = stageScene()) scene->requestCharacterLoad(number);
+        stageScene()->requestCharacterLoad(number);
         showLoadingIcon();
         mRoutineNo = 1;
     }
@@ -310,16 +328,21 @@ void uScriptPlayer::waitReplaceCharacter() {
     const s32 position = mParam.arg[0];
     const s32 number = mParam.arg[1];
     uScene* scene = stageScene();
+    if (!addressable(number)) {
+        if (mRoutineNo != 0) hideLoadingIcon();
+        endExtendRoutine();
+        return;
+    }
     if (mRoutineNo == 0) {
         if (!pollLoad(number)) {
-            if (scene != nullptr) scene->requestCharacterLoad(number);
+            scene->requestCharacterLoad(number);
             showLoadingIcon();
         }
         mRoutineNo = 1;
         return;
     }
     if (mRoutineNo == 1) {
-        for (u32 slot = 0; scene != nullptr && slot < uScene::CHARACTER_SLOTS; ++slot) {
+        for (u32 slot = 0; slot < uScene::CHARACTER_SLOTS; ++slot) {
             cUnit* unit = scene->getCharacterSlot(slot);
             if (unit != nullptr && unit->isKindOf(&uCharacter::DTI) && static_cast<uCharacter*>(unit)->getPositionNo() == position) {
                 static_cast<uCharacter*>(unit)->fadeOutAndKill(0.0f);
@@ -333,7 +356,7 @@ void uScriptPlayer::waitReplaceCharacter() {
         c->requestPosition(position, true);
         c->mCheckBgFader = false;
         setCharacterAction(number, mParam.arg[2], true);
-    } else if (scene != nullptr) {
+    } else {
         scene->putCharacter(number, position, mParam.arg[2], false, getMoveFrames(mParam.arg[3]), false);
     }
     endExtendRoutine();

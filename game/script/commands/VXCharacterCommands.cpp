@@ -41,6 +41,13 @@ uCharacter* character(s32 number) {
     return unit != nullptr && unit->isKindOf(&uCharacter::DTI) ? static_cast<uCharacter*>(unit) : nullptr;
 }
 
+// A scene and a character number it has a slot for; anything else makes
+// the command do nothing and its wait end.
+bool addressable(s32 number) {
+    const uScene* scene = stageScene();
+    return scene != nullptr && number >= 0 && number < static_cast<s32>(uScene::CHARACTER_SLOTS);
+}
+
 bool pollLoad(s32 number) {
     uScene* scene = stageScene();
     return scene != nullptr && scene->pollCharacterLoad(number);
@@ -86,21 +93,23 @@ void uScriptPlayer::setPlaceCharacterPose(s32 pose, s32, s32) {
 // ---- Appearing, leaving, loading ----
 
 void uScriptPlayer::cmdLoadCharacter() {
-    if (uScene* scene = stageScene()) scene->requestCharacterLoad(mParam.arg[0]);
+    if (!addressable(mParam.arg[0])) return;
+    stageScene()->requestCharacterLoad(mParam.arg[0]);
     showLoadingIcon();
     startExtendRoutine(0);
 }
 
 void uScriptPlayer::waitLoadCharacter() {
-    if (!pollLoad(mParam.arg[0])) return;
+    if (addressable(mParam.arg[0]) && !pollLoad(mParam.arg[0])) return;
     hideLoadingIcon();
     endExtendRoutine();
 }
 
 void uScriptPlayer::cmdLoadCharacters() {
     uScene* scene = stageScene();
+    if (scene == nullptr) return;
     for (s32 number : mParam.arg) {
-        if (number != 0 && scene != nullptr) scene->requestCharacterLoad(number);
+        if (number != 0 && addressable(number)) scene->requestCharacterLoad(number);
     }
     showLoadingIcon();
     startExtendRoutine(0);
@@ -108,7 +117,7 @@ void uScriptPlayer::cmdLoadCharacters() {
 
 void uScriptPlayer::waitLoadCharacters() {
     for (s32 number : mParam.arg) {
-        if (number != 0 && !pollLoad(number)) return;
+        if (number != 0 && addressable(number) && !pollLoad(number)) return;
     }
     hideLoadingIcon();
     endExtendRoutine();
@@ -123,6 +132,7 @@ void uScriptPlayer::cmdUnloadAllCharacters() {
 }
 
 void uScriptPlayer::cmdAppearCharacter() {
+    if (!addressable(mParam.arg[0])) return;
     if (putCharacter(mParam.arg[0], mParam.arg[1], mParam.arg[2], mParam.arg[3], false) == nullptr) startExtendRoutine(0);
 }
 
@@ -146,6 +156,7 @@ void uScriptPlayer::cmdAppearCharacterAt() {
 
 // The walk of 166 and 167 ends where the character stands.
 void uScriptPlayer::cmdWalkInCharacter() {
+    if (!addressable(mParam.arg[0])) return;
     uCharacter* c = static_cast<uCharacter*>(putCharacter(mParam.arg[0], mParam.arg[1], mParam.arg[2], mParam.arg[4], false));
     if (c == nullptr) {
         startExtendRoutine(0);
@@ -192,13 +203,18 @@ void uScriptPlayer::cmdLoadAndAppearCharacter() {
     mParam.arg[3] = mParam.arg[2];
     mParam.arg[2] = mParam.arg[1];
     mParam.arg[1] = 0;
-    startExtendRoutine(0);
+    if (addressable(mParam.arg[0])) startExtendRoutine(0);
 }
 
 void uScriptPlayer::waitAppearCharacter() {
     const s32 number = mParam.arg[0];
+    if (!addressable(number)) {
+        if (mRoutineNo != 0) hideLoadingIcon();
+        endExtendRoutine();
+        return;
+    }
     if (mRoutineNo == 0) {
-        if (uScene* scene = stageScene()) scene->requestCharacterLoad(number);
+        stageScene()->requestCharacterLoad(number);
         showLoadingIcon();
         mRoutineNo = 1;
     }

@@ -8,6 +8,7 @@
 #include <climits>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
@@ -28,6 +29,7 @@
 #include "game/unit/AppCharacters.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
+#include "game/support/AppResourceFixture.h"
 #include "game/support/AreaTestSupport.h"
 #include "gui/message/cGUIMessageAnalyzer.h"
 #include "model/support/ModelTestSupport.h"
@@ -157,22 +159,29 @@ TEST_F(QKCharacterCommandsTest, ALoadedCharacterAppearsAtOnceAndAnUnloadedOneAft
     EXPECT_NEAR(at(2)->mPos.x, 60.0f, kEps);
 }
 
-TEST_F(QKCharacterCommandsTest, LoadsThatNeverCompleteKeepTheIconAndTheWait) {
-    for (const char* words : {"185 0 3 0", "-1 0 3 0", "2147483647 0 3 0"}) {
-        run("S140", words);
-        wait(30);
-        EXPECT_TRUE(waiting()) << words;
-        EXPECT_TRUE(mpIcon->mNowLoading) << words;
-        EXPECT_FALSE(mpScene->hasCharacters()) << words;
-        mpPlayer->endExtendRoutine();
+// Numbers without a slot address nothing: no load, no icon, no wait.
+TEST_F(QKCharacterCommandsTest, NumbersOutsideTheSlotsAddressNothing) {
+    for (const char* code : {"S140", "S142", "S148", "S152", "S162", "S166", "S167"}) {
+        for (const char* words : {"185 0 3 0 0 0 0 0", "-1 0 3 0 0 0 0 0", "2147483647 0 3 0 0 0 0 0"}) {
+            run(code, words);
+            wait(3);
+            EXPECT_FALSE(waiting()) << code << " " << words;
+            EXPECT_FALSE(mpIcon->mNowLoading) << code << " " << words;
+        }
     }
-    run("S152", "1");
+    run("S135", "3 185 0 0");
+    wait(3);
+    EXPECT_FALSE(waiting());
+    EXPECT_FALSE(mpScene->hasCharacters());
+    run("S151", "1 185 -1 2 0 0 0 0");
     wait();
     EXPECT_FALSE(waiting());
-    EXPECT_FALSE(mpIcon->mNowLoading);
     EXPECT_TRUE(mpScene->isCharacterLoaded(1));
+    EXPECT_TRUE(mpScene->isCharacterLoaded(2));
     run("S153", "1");
     EXPECT_FALSE(mpScene->isCharacterLoaded(1));
+    run("S161", "");
+    EXPECT_FALSE(mpScene->isCharacterLoaded(2));
 }
 
 TEST_F(QKCharacterCommandsTest, WalkInsWalkOnlyWhenTheCharacterWasLoaded) {
@@ -464,6 +473,82 @@ TEST_F(QKCharacterCommandsTest, TheFamilyStaysInsideItsTables) {
             mpPlayer->endExtendRoutine();
         }
     }
+}
+
+// ---- Character archives ----
+
+// The cast's archives through the resource system with archives on: one
+// that loads, and one whose file is missing, which keeps its wait and the
+// icon.
+class QKCharacterArchiveTest : public AppResourceFixture {
+protected:
+    sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
+    void SetUp() override {
+        AppResourceFixture::SetUp();
+        writeArchive("c001");
+        mpResource->enableArchives();
+        mCharacters.list[1].archive = KxString("archive\\c001");
+        mCharacters.list[2].archive = KxString("archive\\c002");
+        mpTables = kxNew<nQK::sAppTable>();
+        mpTables->mID_CHARACTER = &mCharacters;
+        nQK::sScenario::useTables(mpTables);
+        mpScenario->setRunning();
+        mpScene = kxNew<nQK::uScene>();
+        mpScenario->setScene(mpScene);
+        mpIcon = kxNew<uLoadingIconGUI>();
+        static_cast<sAppGUI*>(mpGUI)->setLoadingIconGUI(mpIcon);
+        mpPlayer = nQK::uScriptPlayer::create(3);
+    }
+    void TearDown() override {
+        kxDelete(mpPlayer);
+        static_cast<sAppGUI*>(mpGUI)->setLoadingIconGUI(nullptr);
+        kxDelete(mpIcon);
+        mpScenario->setScene(nullptr);
+        kxDelete(mpScene);
+        nQK::sScenario::useTables(nullptr);
+        mpTables->mID_CHARACTER = nullptr;
+        kxDelete(mpTables);
+        mpScenario.reset();
+        mpFlags.reset();
+        AppResourceFixture::TearDown();
+    }
+    // Continuation runs, a little apart, until the wait ends or `runs` pass.
+    void wait(u32 runs) {
+        for (u32 i = 0; i < runs && mpPlayer->mExtendRoutine != 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            mpPlayer->runExtendRoutine();
+        }
+    }
+
+    Owned<sAppFlag> mpFlags{kxNew<sAppFlag>()};
+    Owned<nQK::sScenario> mpScenario{kxNew<nQK::sScenario>()};
+    nQK::sAppTable* mpTables = nullptr;
+    nQK::APP_TABLE_ID_CHARACTER mCharacters{};
+    nQK::uScene* mpScene = nullptr;
+    uLoadingIconGUI* mpIcon = nullptr;
+    nQK::uScriptPlayer* mpPlayer = nullptr;
+};
+
+TEST_F(QKCharacterArchiveTest, ALoadedArchiveEndsTheWaitAndAMissingOneKeepsIt) {
+    mpPlayer->execCommand(parse("S152", "1"));
+    EXPECT_TRUE(mpIcon->mNowLoading);
+    EXPECT_EQ(mpResource->getListCount(nQK::uScene::CHARACTER_ARCHIVE_LIST), 1u);
+    wait(400);
+    EXPECT_EQ(mpPlayer->mExtendRoutine, 0u);
+    EXPECT_FALSE(mpIcon->mNowLoading);
+    EXPECT_TRUE(mpScene->isCharacterLoaded(1));
+
+    mpPlayer->execCommand(parse("S152", "2"));
+    wait(100);
+    EXPECT_EQ(mpPlayer->mExtendRoutine, 152u);
+    EXPECT_TRUE(mpIcon->mNowLoading);
+    EXPECT_FALSE(mpScene->isCharacterLoaded(2));
+    mpPlayer->endExtendRoutine();
+
+    mpScene->releaseCharacter(1, 3.0f, true);
+    EXPECT_FALSE(mpScene->isCharacterLoaded(1));
+    bool failed = false;
+    EXPECT_FALSE(mpResource->isArchiveLoaded("archive\\c001", failed));
 }
 
 // ---- Set nVX ----

@@ -32,8 +32,11 @@
 #include "game/support/AppResourceFixture.h"
 #include "game/support/AreaTestSupport.h"
 #include "gui/message/cGUIMessageAnalyzer.h"
+#include "gui/font/rGUIFont.h"
 #include "model/support/ModelTestSupport.h"
+#include "sampledata/ScriptSample.h"
 #include "stage_writer/CharacterSamples.h"
+#include "core/io/KxMemoryStream.h"
 
 namespace {
 
@@ -50,6 +53,11 @@ cScriptParam parse(const char* code, const char* argument) {
 
 class QKCharacterCommandsTest : public ModelTest {
 protected:
+    // A tag pool large enough for the sample's pages.
+    static sAppGUI* makeGUI() {
+        void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
+        return ::new (block) sAppGUI(sGUI::Settings{4096, 1024, 1024, 1});
+    }
     void SetUp() override {
         std::filesystem::create_directories(mDir.host("resource"));
         ModelTest::SetUp();
@@ -128,7 +136,7 @@ protected:
     Owned<sAppFade> mpFade{kxNew<sAppFade>()};
     Owned<sAppEffect> mpEffect{kxNew<sAppEffect>()};
     Owned<sAppCamera> mpCamera{kxNew<sAppCamera>()};
-    Owned<sAppGUI> mpGUI{nAreaTest::makeAppGUI()};
+    Owned<sAppGUI> mpGUI{makeGUI()};
     nQK::sAppTable* mpTables = nullptr;
     nQK::APP_TABLE_POSITION mPositions{};
     nQK::APP_TABLE_ID_CHARACTER mCharacters{};
@@ -472,6 +480,49 @@ TEST_F(QKCharacterCommandsTest, TheFamilyStaysInsideItsTables) {
             wait(20);
             mpPlayer->endExtendRoutine();
         }
+    }
+}
+
+// ---- The sample chapter ----
+
+// START of the sample script typed by the running player 3: character 1
+// comes on position 3 with page 1, character 2 on position 4 with page 2,
+// and both leave on page 3. Page breaks are passed on by hand.
+TEST_F(QKCharacterCommandsTest, TheSampleChapterBringsItsCharactersOnAndOff) {
+    for (const char* language : {"jpn", "eng"}) {
+        std::vector<uint8_t> bytes = nSampleData::scriptSampleFont();
+        KxMemoryStream stream;
+        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+        rGUIFont* font = kxNew<rGUIFont>();
+        ASSERT_TRUE(font->load(stream));
+        mpGUI->setFontSlot(font, 0);
+        const std::string start = nSampleData::scriptSampleMessages(true, language).messages[0];
+        mpPlayer->mFlag[0] = nQK::uScriptPlayer::STATE_RUNNING;
+        mpPlayer->mDeltaTime = 1.0f;
+        mpText->setText(start.c_str());
+        std::vector<std::string> seen;
+        auto note = [&](const char* what) {
+            if (seen.empty() || seen.back() != what) seen.push_back(what);
+        };
+        for (u32 frame = 0; frame < 3000 && mpText->getTypingState() != nGUI::MessageText::IDLE; ++frame) {
+            mpPlayer->move();
+            mpPlayer->update();
+            step();
+            if (at(1) != nullptr && at(2) == nullptr) note("1");
+            if (at(1) != nullptr && at(2) != nullptr) note("1 2");
+            if (at(1) == nullptr && at(2) == nullptr && !seen.empty()) note("none");
+            if (mpText->getTypingState() == nGUI::MessageText::WAIT_PAGE) {
+                EXPECT_NEAR(at(1) != nullptr ? at(1)->mPos.x : 0.0f, -60.0f, kEps) << language;
+                mpPlayer->setBit(nScriptBits::PAGE_END, false);
+                mpText->raiseTypingFlags(nGUI::MessageText::TYPING_NEXT_PAGE);
+            }
+        }
+        step(2);
+        EXPECT_EQ(seen, (std::vector<std::string>{"1", "1 2", "none"})) << language;
+        EXPECT_FALSE(mpScene->hasCharacters()) << language;
+        mpText->clearMessage();
+        mpGUI->setFontSlot(nullptr, 0);
+        kxDelete(font);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "game/camera/sAppCamera.h"
 #include "game/gui/framework/cGUIObjScript.h"
 #include "game/gui/framework/uLoadingIconGUI.h"
+#include "game/gui/framework/uMsgWndGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/screen/TintFaders.h"
@@ -487,8 +488,13 @@ TEST_F(QKCharacterCommandsTest, TheFamilyStaysInsideItsTables) {
 
 // START of the sample script typed by the running player 3: character 1
 // comes on position 3 with page 1, character 2 on position 4 with page 2,
-// and both leave on page 3. Page breaks are passed on by hand.
+// and both leave on page 3. Character 1, named as the speaker, talks while
+// its line types and not at the page end. Page breaks are passed on by
+// hand.
 TEST_F(QKCharacterCommandsTest, TheSampleChapterBringsItsCharactersOnAndOff) {
+    uMsgWndGUI* window = kxNew<uMsgWndGUI>();
+    mpGUI->setGUI(0, window);
+    window->show(true);
     for (const char* language : {"jpn", "eng"}) {
         std::vector<uint8_t> bytes = nSampleData::scriptSampleFont();
         KxMemoryStream stream;
@@ -500,6 +506,10 @@ TEST_F(QKCharacterCommandsTest, TheSampleChapterBringsItsCharactersOnAndOff) {
         mpPlayer->mFlag[0] = nQK::uScriptPlayer::STATE_RUNNING;
         mpPlayer->mDeltaTime = 1.0f;
         mpText->setText(start.c_str());
+        mpPlayer->mTalkChrID = 1;
+        mpPlayer->setBit(nScriptBits::OVERLAY_ACCEPTS);
+        u32 talkingFrames = 0;
+        bool pageEndChecked = false;
         std::vector<std::string> seen;
         auto note = [&](const char* what) {
             if (seen.empty() || seen.back() != what) seen.push_back(what);
@@ -511,19 +521,30 @@ TEST_F(QKCharacterCommandsTest, TheSampleChapterBringsItsCharactersOnAndOff) {
             if (at(1) != nullptr && at(2) == nullptr) note("1");
             if (at(1) != nullptr && at(2) != nullptr) note("1 2");
             if (at(1) == nullptr && at(2) == nullptr && !seen.empty()) note("none");
+            if (at(1) != nullptr && at(1)->isTalking()) ++talkingFrames;
             if (mpText->getTypingState() == nGUI::MessageText::WAIT_PAGE) {
                 EXPECT_NEAR(at(1) != nullptr ? at(1)->mPos.x : 0.0f, -60.0f, kEps) << language;
+                if (at(1) != nullptr && !pageEndChecked) {
+                    mpPlayer->move();
+                    at(1)->move();
+                    EXPECT_FALSE(at(1)->isTalking()) << language << ": silent at the page end";
+                    pageEndChecked = true;
+                }
                 mpPlayer->setBit(nScriptBits::PAGE_END, false);
                 mpText->raiseTypingFlags(nGUI::MessageText::TYPING_NEXT_PAGE);
             }
         }
         step(2);
         EXPECT_EQ(seen, (std::vector<std::string>{"1", "1 2", "none"})) << language;
+        EXPECT_GT(talkingFrames, 3u) << language << ": the speaker talks while its line types";
+        EXPECT_TRUE(pageEndChecked) << language;
         EXPECT_FALSE(mpScene->hasCharacters()) << language;
         mpText->clearMessage();
         mpGUI->setFontSlot(nullptr, 0);
         kxDelete(font);
     }
+    mpGUI->setGUI(0, nullptr);
+    kxDelete(window);
 }
 
 // ---- Character archives ----

@@ -31,6 +31,8 @@
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
 #include "game/support/AppResourceFixture.h"
+#include "game/sound/AppSoundFixture.h"
+#include "game/sound/sAppSound.h"
 #include "game/support/AreaTestSupport.h"
 #include "gui/message/cGUIMessageAnalyzer.h"
 #include "gui/font/rGUIFont.h"
@@ -621,6 +623,30 @@ TEST_F(QKCharacterArchiveTest, ALoadedArchiveEndsTheWaitAndAMissingOneKeepsIt) {
     EXPECT_FALSE(mpScene->isCharacterLoaded(1));
     bool failed = false;
     EXPECT_FALSE(mpResource->isArchiveLoaded("archive\\c001", failed));
+}
+
+// Unloading a character releases its SE bank (character + 31) unless it is
+// one of the characters whose banks stay (1, 2, 3, 8, 9, 12, 19).
+class QKCharacterBankTest : public AppSoundFixture {};
+
+TEST_F(QKCharacterBankTest, UnloadingKeepsTheBanksOfTheMainCharacters) {
+    enterSet(sLauncher::EPISODE_QK);
+    mpResource->enableArchives();
+    Owned<nQK::sScenario> scenario{kxNew<nQK::sScenario>()};
+    auto* scene = kxNew<nQK::uScene>();
+    scenario->setScene(scene);
+    nQK::uScriptPlayer* player = nQK::uScriptPlayer::create(3);
+    ASSERT_TRUE(mpSound->isSeBankLoadedQK(32));
+    nameBank(35, "sound\\se\\qk_se_001");
+    mpSound->loadSeBankQK(35);
+    ASSERT_TRUE(mpSound->isSeBankLoadedQK(35));
+    player->execCommand(parse("S153", "1"));
+    EXPECT_TRUE(mpSound->isSeBankLoadedQK(32)) << "character 1 keeps its bank";
+    player->execCommand(parse("S153", "4"));
+    EXPECT_FALSE(mpSound->isSeBankLoadedQK(35)) << "character 4's bank goes";
+    kxDelete(player);
+    scenario->setScene(nullptr);
+    kxDelete(scene);
 }
 
 // ---- Set nVX ----

@@ -62,6 +62,17 @@ public:
     cUnit* findCharacterAtPosition(s32 position) const;                        \
     bool hasCharacters() const;                                                \
     void playOpeningDemo(s32 row);                                             \
+    /* A demo on a demo slot: kept for the stage's demo slots. */              \
+    void playDemo(s32 demo, bool loop, s32 flag, u32 slot) {                   \
+        mDemoNo = demo;                                                        \
+        mDemoLoop = loop;                                                      \
+        mDemoFlag = flag;                                                      \
+        mDemoSlot = slot;                                                      \
+    }                                                                          \
+    s32 mDemoNo = -1;                                                          \
+    bool mDemoLoop = false;                                                    \
+    s32 mDemoFlag = 0;                                                         \
+    u32 mDemoSlot = 0;                                                         \
     s32 mOpeningDemoNo = -1;                                                   \
     bool mOpeningDemoSeen = false;                                             \
     u32 mOpeningDemoStarts = 0;                                                \

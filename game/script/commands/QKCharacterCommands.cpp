@@ -44,11 +44,7 @@ sScenario* scenario() {
     return current != nullptr && current->isKindOf(&sScenario::DTI) ? static_cast<sScenario*>(current) : nullptr;
 }
 
-uScene* stageScene() {
-    const sScenario* s = scenario();
-    cUnit* scene = s != nullptr ? s->getScene() : nullptr;
-    return scene != nullptr && scene->isKindOf(&uScene::DTI) ? static_cast<uScene*>(scene) : nullptr;
-}
+uScene* stageScene() { return uCharacter::findScene(); }
 
 uCharacter* character(s32 number) {
     const uScene* scene = stageScene();

@@ -9,7 +9,9 @@
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/setqk/character/uFSMCharacter.h"
+#include "game/setqk/model/uOrnament.h"
 #include "game/setqk/stage/uAppLayout.h"
+#include "game/unit/AppStageUnits.h"
 #include "game/sound/sAppSound.h"
 #include "game/unit/sAppUnit.h"
 #include "render/camera/sCamera.h"
@@ -28,6 +30,9 @@ constexpr s32 LEAVE_BGM_NO = 70;
 constexpr u32 LAYOUT_VIEWS = 0x6;
 // The shadow model stands this far above the character's feet.
 constexpr f32 SHADOW_LIFT = 0.1f;
+// The stage event's ornament and demo.
+constexpr u32 STAGE_EVENT_ORNAMENT = 30;
+constexpr s32 STAGE_EVENT_DEMO = 9;
 // Character 42 never talks while system flag 29 is set.
 constexpr s32 SILENT_UNDER_FLAG = 42;
 constexpr s32 SILENCING_FLAG = 29;
@@ -274,6 +279,22 @@ void uCharacter::applyScriptPartsRules(const rCharacter& resource, sAppFlag& fla
             setPartsDisp(!shownDefault, u32(another));
         }
     }
+}
+
+// Characters 6 and 164 in action 17, 16 and 165 in action 13: once their
+// motion's event comes before the action settles, on a place whose layout
+// has ornament 30, the scene plays demo 9 and the ornament its motion 0.
+void uCharacter::stepStageEvent() {
+    if ((mState & STATE_STAGE_EVENT) != 0) return;
+    const bool eventAction = ((mId == 6 || mId == 164) && mActionNo == 17) || ((mId == 16 || mId == 165) && mActionNo == 13);
+    if (!eventAction || mMotionCtrl.mEvent == 0 || isActionSettled()) return;
+    uScene* scene = findScene();
+    uAppLayout* layout = scene != nullptr ? scene->getLayout() : nullptr;
+    uOrnament* ornament = layout != nullptr ? layout->getOrnament(STAGE_EVENT_ORNAMENT) : nullptr;
+    if (ornament == nullptr) return;
+    mState |= STATE_STAGE_EVENT;
+    scene->playDemo(STAGE_EVENT_DEMO, false, 0, 0);
+    ornament->playMotion(0, false);
 }
 
 // State-machine characters take their parts from the resource each frame

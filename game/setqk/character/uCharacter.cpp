@@ -363,6 +363,7 @@ void uCharacter::move() {
     stepEyeBlend();
     mState &= ~STATE_FADE_ENDED;
     mActionCtrl.update();
+    stepStageEvent();
     const bool fading = mAlphaFadeCtrl.isFading();
     mAlphaFadeCtrl.update();
     if (fading && !mAlphaFadeCtrl.isFading()) mState |= STATE_FADE_ENDED;

@@ -27,6 +27,7 @@ namespace nQK {
 
 class cLookDownCutPosition;
 class uAppLayout;
+class uScene;
 class uShadowCharacter;
 class uCharacter;
 
@@ -216,6 +217,8 @@ public:
     bool isScriptMoving() const;
     // The scene's layout, else the first layout on the layout line.
     uAppLayout* findLayout() const;
+    // The running scenario's scene, or null.
+    static uScene* findScene();
     f32 getNeckLeftOffset() const;
     f32 getNeckRightOffset() const;
     f32 getBodyLeftOffset() const;
@@ -379,6 +382,8 @@ private:
     void stepShadowModel();
     // The state-machine character's parts from the resource each frame.
     void stepFsmParts();
+    // The one-shot stage event of some characters' actions.
+    void stepStageEvent();
     // The resource's parts rules of the story flags.
     void applyScriptPartsRules(const rCharacter& resource, sAppFlag& flags);
     void setUniformScale(f32 x, f32 yz);

@@ -26,6 +26,8 @@
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/setqk/character/uFSMCharacter.h"
+#include "game/setqk/model/uOrnament.h"
+#include "game/setqk/stage/uAppLayout.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/AppCharacters.h"
 #include "game/unit/AppStageUnits.h"
@@ -73,7 +75,7 @@ protected:
         mpTables->mPOSITION = &mPositions;
         mpTables->mID_CHARACTER = &mCharacters;
         mpTables->mID_OPDEMO = &mDemos;
-        for (u32 id : {1u, 2u, 24u}) mCharacters.list[id].path = KxString(nStageWriter::characterPath(1).c_str());
+        for (u32 id : {1u, 2u, 6u, 24u}) mCharacters.list[id].path = KxString(nStageWriter::characterPath(1).c_str());
         mPositions.list[3].x = -60.0f;
         mPositions.list[4].x = 60.0f;
         for (auto& row : mPositions.list) row.scale = 1.0f;
@@ -394,6 +396,34 @@ TEST_F(QKCharacterCommandsTest, TheHeadTurnReadsItsSpeedTableOnlyWithinIt) {
         run("S171", words);
         EXPECT_EQ(c->mEyeSideState, -1) << words;
     }
+}
+
+// Character 6's action 17 plays the stage's demo 9 and ornament 30's
+// motion once, at its motion's event, while the action has not settled.
+TEST_F(QKCharacterCommandsTest, TheStageEventPlaysOnceAtTheMotionsEvent) {
+    auto* layout = kxNew<nQK::uAppLayout>();
+    mpScene->setLayout(layout);
+    uCharacter* c = put(6);
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(layout->getOrnament(30), nullptr);
+    step();
+    run("S145", "6 16");
+    c->mMotionCtrl.mEvent = 1;
+    c->move();
+    EXPECT_EQ(mpScene->mDemoNo, -1) << "another action";
+    run("S145", "6 17");
+    c->mMotionCtrl.mEvent = 1;
+    c->move();
+    EXPECT_EQ(mpScene->mDemoNo, 9);
+    EXPECT_FALSE(mpScene->mDemoLoop);
+    EXPECT_EQ(layout->getOrnament(30)->mPlayedMotion, 0);
+    EXPECT_FALSE(layout->getOrnament(30)->mPlayedReverse);
+    mpScene->mDemoNo = -1;
+    c->mMotionCtrl.mEvent = 1;
+    c->move();
+    EXPECT_EQ(mpScene->mDemoNo, -1) << "once per action";
+    mpScene->setLayout(nullptr);
+    layout->requestDelete();
 }
 
 // ---- Stand pose, faders and the opening demo ----

@@ -30,8 +30,6 @@ constexpr bool kQKSet = true;
 // Status bits of the scenario the talking and facial commands use.
 constexpr u32 STATUS_SILENT_TALK = 18;
 constexpr u32 STATUS_KEEP_FACIAL = 25;
-// The player state bit of 139, cleared again by the next command.
-constexpr u32 WAIT_ACTION_STATE = 0x400000u;
 constexpr s32 kBandCharacter = 23;
 constexpr f32 kShifts[4] = {30.0f, -30.0f, 120.0f, -120.0f};
 constexpr f32 kHeadTurnFrames[4] = {0.0f, 10.0f, 20.0f, 30.0f};
@@ -467,7 +465,8 @@ void uScriptPlayer::cmdWaitCharacterAction() {
         clearMoveHolds(*c);
     }
     startExtendRoutine(0);
-    mFlag[0] |= WAIT_ACTION_STATE;
+    // Bit 22 of the state word; the next command clears it again.
+    setBit(nScriptBits::QUICK_NAME_OR_ALL_TALK);
 }
 
 void uScriptPlayer::waitCharacterAction() {

@@ -255,6 +255,7 @@ TEST_F(QKCharacterCommandsTest, AWaitOnADeletedCharacterEndsAtItsNextCheck) {
         c->fadeOut(100.0f);
         run(code, "1");
         ASSERT_TRUE(waiting()) << code;
+        EXPECT_EQ(mpPlayer->testBit(nScriptBits::QUICK_NAME_OR_ALL_TALK), std::string(code) == "S139") << code;
         mpPlayer->runExtendRoutine();
         EXPECT_TRUE(waiting()) << code;
         c->requestDelete();

@@ -25,10 +25,14 @@
 namespace nQK {
 
 namespace {
-
 constexpr bool kQKSet = true;
-// Status bits of the scenario the talking and facial commands use.
-constexpr u32 STATUS_SILENT_TALK = 18;
+}  // namespace
+
+#include "game/script/commands/CharacterCommandsShared.inc"
+
+namespace {
+
+// The scenario's status bit that keeps the facial expressions.
 constexpr u32 STATUS_KEEP_FACIAL = 25;
 constexpr s32 kBandCharacter = 23;
 constexpr f32 kShifts[4] = {30.0f, -30.0f, 120.0f, -120.0f};
@@ -36,31 +40,6 @@ constexpr f32 kHeadTurnFrames[4] = {0.0f, 10.0f, 20.0f, 30.0f};
 constexpr f32 kImmediateTurnFrames = 0.01f;
 constexpr f32 kShadowTransparency = 0.8f;
 constexpr f32 kSpeedFloor = 0.0001f;
-
-sScenario* scenario() {
-    ::sScenario* current = ::sScenario::getCurrent();
-    return current != nullptr && current->isKindOf(&sScenario::DTI) ? static_cast<sScenario*>(current) : nullptr;
-}
-
-uScene* stageScene() { return uCharacter::findScene(); }
-
-uCharacter* character(s32 number) {
-    const uScene* scene = stageScene();
-    cUnit* unit = scene != nullptr ? scene->getCharacter(number) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uCharacter::DTI) ? static_cast<uCharacter*>(unit) : nullptr;
-}
-
-// A scene and a character number it has a slot for; anything else makes
-// the command do nothing and its wait end.
-bool addressable(s32 number) {
-    const uScene* scene = stageScene();
-    return scene != nullptr && number >= 0 && number < static_cast<s32>(uScene::CHARACTER_SLOTS);
-}
-
-bool pollLoad(s32 number) {
-    uScene* scene = stageScene();
-    return scene != nullptr && scene->pollCharacterLoad(number);
-}
 
 bool isLoaded(s32 number) {
     const uScene* scene = stageScene();
@@ -115,7 +94,6 @@ bool isShadowNumber(s32 number) { return number == 1 || number == 2; }
 
 }  // namespace
 
-#include "game/script/commands/CharacterCommandsShared.inc"
 
 // ---- The helpers the commands share ----
 
@@ -167,46 +145,6 @@ void uScriptPlayer::setPlaceCharacterPose(s32 pose, s32, s32) {
 
 // ---- Appearing, leaving, loading ----
 
-void uScriptPlayer::cmdLoadCharacter() {
-    if (!addressable(mParam.arg[0])) return;
-    stageScene()->requestCharacterLoad(mParam.arg[0]);
-    showLoadingIcon();
-    startExtendRoutine(0);
-}
-
-void uScriptPlayer::waitLoadCharacter() {
-    if (addressable(mParam.arg[0]) && !pollLoad(mParam.arg[0])) return;
-    hideLoadingIcon();
-    endExtendRoutine();
-}
-
-// Numbers without a slot count as none.
-void uScriptPlayer::cmdLoadCharacters() {
-    uScene* scene = stageScene();
-    if (scene == nullptr) return;
-    for (s32 number : mParam.arg) {
-        if (number != 0 && addressable(number)) scene->requestCharacterLoad(number);
-    }
-    showLoadingIcon();
-    startExtendRoutine(0);
-}
-
-void uScriptPlayer::waitLoadCharacters() {
-    for (s32 number : mParam.arg) {
-        if (number != 0 && addressable(number) && !pollLoad(number)) return;
-    }
-    hideLoadingIcon();
-    endExtendRoutine();
-}
-
-void uScriptPlayer::cmdUnloadCharacter() {
-    if (uScene* scene = stageScene()) scene->releaseCharacter(mParam.arg[0], 3.0f, true);
-}
-
-void uScriptPlayer::cmdUnloadAllCharacters() {
-    if (uScene* scene = stageScene()) scene->releaseAllCharacters();
-}
-
 // The appearing commands keep arg[0] character, arg[1] action, arg[2]
 // position and arg[3] move time for waitAppearCharacter.
 void uScriptPlayer::cmdAppearCharacter() {
@@ -218,17 +156,8 @@ void uScriptPlayer::cmdAppearCharacter() {
     putCharacter(mParam.arg[0], mParam.arg[1], mParam.arg[2], mParam.arg[3], false);
 }
 
-void uScriptPlayer::cmdAppearCharacterNoStart() {
-    cmdAppearCharacter();
-    if (uCharacter* c = character(mParam.arg[0])) c->setNoStart(true);
-}
-
-// Place and position move to arg[4] and arg[2], the move time to arg[3].
 void uScriptPlayer::cmdAppearCharacterAt() {
-    const s32 place = mParam.arg[2];
-    mParam.arg[2] = mParam.arg[3];
-    mParam.arg[3] = mParam.arg[4];
-    mParam.arg[4] = place;
+    moveAppearAtArguments(mParam);
     if (!addressable(mParam.arg[0])) return;
     if (!isLoaded(mParam.arg[0])) {
         startExtendRoutine(0);
@@ -241,13 +170,6 @@ void uScriptPlayer::cmdAppearCharacterAt() {
         c->mCheckBgFader = true;
         c->setNoStart(true);
     }
-}
-
-void uScriptPlayer::cmdLoadAndAppearCharacter() {
-    mParam.arg[3] = mParam.arg[2];
-    mParam.arg[2] = mParam.arg[1];
-    mParam.arg[1] = 0;
-    if (addressable(mParam.arg[0])) startExtendRoutine(0);
 }
 
 // Put at the position shifted by the direction, then walked back to it;
@@ -267,11 +189,6 @@ void uScriptPlayer::cmdWalkInCharacter() {
     c->startScriptMove(target, argFrames(mParam.arg[6]), mParam.arg[7], false);
 }
 
-void uScriptPlayer::cmdWalkInCharacterNoStart() {
-    cmdWalkInCharacter();
-    if (uCharacter* c = character(mParam.arg[0])) c->setNoStart(true);
-}
-
 void uScriptPlayer::cmdWalkOffCharacter() {
     uCharacter* c = character(mParam.arg[0]);
     const s32 direction = mParam.arg[1];
@@ -286,27 +203,10 @@ void uScriptPlayer::cmdWalkOffCharacter() {
 // Steps: request with the icon; once loaded, put (and the opcode's own
 // settings); then, for a delayed fade, until the fade has run.
 void uScriptPlayer::waitAppearCharacter() {
-    const s32 number = mParam.arg[0];
-    if (!addressable(number)) {
-        if (mRoutineNo != 0) hideLoadingIcon();
-        endExtendRoutine();
-        return;
-    }
-    if (mRoutineNo == 0) {
-        stageScene()->requestCharacterLoad(number);
-        showLoadingIcon();
-        mRoutineNo = 1;
-    }
-    if (mRoutineNo == 1) {
-        if (!pollLoad(number)) return;
-        hideLoadingIcon();
-        const s32 moveTime = mExtendRoutine == 166 || mExtendRoutine == 167 ? mParam.arg[4] : mParam.arg[3];
-        uCharacter* c = static_cast<uCharacter*>(putCharacter(number, mParam.arg[1], mParam.arg[2], moveTime, false));
-        if (c != nullptr && mExtendRoutine == 142) {
-            c->setPosition(mParam.arg[2], mParam.arg[4]);
-            c->mCheckBgFader = true;
-        }
-        if (c != nullptr && (mExtendRoutine == 142 || mExtendRoutine == 148 || mExtendRoutine == 167)) c->setNoStart(true);
+    if (mRoutineNo < 2) {
+        if (!loadAppearing()) return;
+        uCharacter* c = static_cast<uCharacter*>(putAppearing());
+        if (c != nullptr && mExtendRoutine == 142) c->mCheckBgFader = true;
         if (c == nullptr || c->mAlphaFadeCtrl.mDelay <= 0.0f) {
             endExtendRoutine();
             return;
@@ -314,7 +214,7 @@ void uScriptPlayer::waitAppearCharacter() {
         mRoutineNo = 2;
         return;
     }
-    uCharacter* c = character(number);
+    uCharacter* c = character(mParam.arg[0]);
     if (c == nullptr || !c->mAlphaFadeCtrl.isFading()) endExtendRoutine();
 }
 
@@ -609,22 +509,6 @@ void uScriptPlayer::cmdSetCharacterFacial() {
     c->setLowerFacial(static_cast<u32>(mParam.arg[2]));
 }
 
-void uScriptPlayer::cmdSetCharacterTalking() {
-    if (sScenario* s = scenario()) {
-        const u32 bit = 1u << STATUS_SILENT_TALK;
-        s->mStatus = mParam.arg[1] == 0 ? s->mStatus | bit : s->mStatus & ~bit;
-    }
-    uCharacter* c = character(mParam.arg[0]);
-    if (c == nullptr) return;
-    const u32 bit = uCharacter::STATE_FORCED_TALKING;
-    c->mState = mParam.arg[1] == 2 ? c->mState | bit : c->mState & ~bit;
-}
-
-void uScriptPlayer::cmdSilenceSpeaker() {
-    cUnit* speaker = findSpeaker();
-    if (speaker != nullptr && speaker->isKindOf(&uCharacter::DTI)) static_cast<uCharacter*>(speaker)->mState |= uCharacter::STATE_FORCED_SILENT;
-}
-
 void uScriptPlayer::cmdSetCharacterMaterialPattern() {
     uCharacter* c = character(mParam.arg[0]);
     if (c == nullptr) return;
@@ -693,30 +577,12 @@ void uScriptPlayer::cmdPlayOpeningDemo() {
 
 void registerCharacterCommands(uScriptPlayer::Dispatch& d) {
     using P = uScriptPlayer;
-    d.setHandler({152}, &P::cmdLoadCharacter);
-    d.setContinuation({152}, &P::waitLoadCharacter);
-    d.setHandler({151}, &P::cmdLoadCharacters);
-    d.setContinuation({151}, &P::waitLoadCharacters);
-    d.setHandler({153}, &P::cmdUnloadCharacter);
-    d.setHandler({161}, &P::cmdUnloadAllCharacters);
-    d.setHandler({140}, &P::cmdAppearCharacter);
-    d.setHandler({148}, &P::cmdAppearCharacterNoStart);
-    d.setHandler({142}, &P::cmdAppearCharacterAt);
-    d.setHandler({162}, &P::cmdLoadAndAppearCharacter);
-    d.setHandler({166}, &P::cmdWalkInCharacter);
-    d.setHandler({167}, &P::cmdWalkInCharacterNoStart);
-    d.setContinuation({140, 142, 148, 162, 166, 167}, &P::waitAppearCharacter);
-    d.setHandler({168}, &P::cmdWalkOffCharacter);
+    registerSharedCharacterRows(d);
     d.setContinuation({135}, &P::waitReplaceCharacter);
     d.setHandler({150}, &P::cmdCrossFadeCharacter);
-    d.setHandler({141}, &P::cmdFadeOutCharacter);
     d.setHandler({157}, &P::cmdFadeCharacter);
-    d.setHandler({170}, &P::cmdSetCharacterAlpha);
-    d.setHandler({138}, &P::cmdWaitCharacterFade);
     d.setContinuation({138}, &P::waitCharacterFade);
 
-    d.setHandler({145}, &P::cmdSetCharacterAction);
-    d.setHandler({147}, &P::cmdSetCharacterActionNoStart);
     d.setHandler({146}, &P::cmdSetCharacterActionNoReturn);
     d.setHandler({136}, &P::cmdSetCharacterActionAtFrame);
     d.setHandler({164}, &P::cmdSetCharacterActionEffects);
@@ -725,17 +591,12 @@ void registerCharacterCommands(uScriptPlayer::Dispatch& d) {
     d.setHandler({125}, &P::cmdSetCharacterStopSe);
     d.setHandler({117}, &P::cmdPrepareCharacterAction);
     d.setHandler({160}, &P::cmdRestartCharacter);
-    d.setHandler({139}, &P::cmdWaitCharacterAction);
     d.setContinuation({139}, &P::waitCharacterAction);
-    d.setHandler({144}, &P::cmdWaitCharacterIdle);
     d.setContinuation({144}, &P::waitCharacterIdle);
     d.setHandler({118}, &P::cmdSetCharacterSpeedOnce);
     d.setHandler({264}, &P::cmdSetCharacterSpeed);
 
-    d.setHandler({154}, &P::cmdRequestCharacterPosition);
-    d.setHandler({155}, &P::cmdSetCharacterPosition);
     d.setHandler({482}, &P::cmdPlaceCharacter);
-    d.setHandler({490}, &P::cmdMoveCharacter);
     d.setHandler({486}, &P::cmdMoveCharacterBy);
     d.setHandler({492}, &P::cmdTurnCharacter);
     d.setHandler({487}, &P::cmdTurnCharacterBy);
@@ -751,7 +612,6 @@ void registerCharacterCommands(uScriptPlayer::Dispatch& d) {
     d.setHandler({180}, &P::cmdResetCharacterFacing);
 
     d.setHandler({149}, &P::cmdSetCharacterFacial);
-    d.setHandler({169}, &P::cmdSetCharacterTalking);
     d.setHandler({49}, &P::cmdSilenceSpeaker);
     d.setHandler({156}, &P::cmdSetCharacterMaterialPattern);
     d.setHandler({618}, &P::cmdSetCharacterEffectMode);
@@ -761,17 +621,6 @@ void registerCharacterCommands(uScriptPlayer::Dispatch& d) {
     d.setHandler({127}, &P::cmdAttachShadowCharacter);
     d.setHandler({128}, &P::cmdRemoveShadowCharacter);
 
-    d.setHandler({70}, &P::cmdMasterFade);
-    d.setContinuation({71}, &P::waitMasterFade);
-    d.setContinuation({66}, &P::waitDispFade);
-    d.setContinuation({75}, &P::waitScreenFade);
-    d.setHandler({630}, &P::cmdBokehOn);
-    d.setHandler({631}, &P::cmdBokehOff);
-    d.setContinuation({632}, &P::waitBokehFade);
-    d.setHandler({208}, &P::cmdStandPoseReset);
-    d.setHandler({213}, &P::cmdStandPose);
-    d.setContinuation({229}, &P::runBlackout);
-    d.setHandler({227}, &P::cmdPlayOpeningDemo);
 }
 
 }  // namespace nQK

@@ -427,6 +427,38 @@ TEST_F(QKCharacterCommandsTest, TheStageEventPlaysOnceAtTheMotionsEvent) {
     layout->requestDelete();
 }
 
+// On stage means active or leaving, in a layout view, with the unit's
+// bits, its lines drawn and some alpha left.
+TEST_F(QKCharacterCommandsTest, ShownNeedsEveryConditionOfTheStage) {
+    uCharacter* c = put(1);
+    ASSERT_NE(c, nullptr);
+    step();
+    EXPECT_FALSE(c->isShown()) << "still appearing";
+    step(4);
+    ASSERT_TRUE(c->isActive());
+    ASSERT_TRUE(c->isShown());
+    const struct {
+        const char* what;
+        void (*spoil)(uCharacter&, sAppUnit&);
+    } cases[] = {
+        {"no layout view", [](uCharacter& u, sAppUnit&) { u.mLayoutVisibility = 0x9; }},
+        {"display bit", [](uCharacter& u, sAppUnit&) { u.setShown(false); }},
+        {"transparent", [](uCharacter& u, sAppUnit&) { u.mTransparency = 0.0f; }},
+        {"line 9 hidden", [](uCharacter&, sAppUnit& units) { units.getMoveLine(9).setDraw(false); }},
+    };
+    for (const auto& k : cases) {
+        const u32 visibility = c->mLayoutVisibility;
+        const f32 transparency = c->mTransparency;
+        k.spoil(*c, *mpUnits);
+        EXPECT_FALSE(c->isShown()) << k.what;
+        c->mLayoutVisibility = visibility;
+        c->setShown(true);
+        c->mTransparency = transparency;
+        mpUnits->getMoveLine(9).setDraw(true);
+        EXPECT_TRUE(c->isShown()) << k.what;
+    }
+}
+
 // ---- Stand pose, faders and the opening demo ----
 
 TEST_F(QKCharacterCommandsTest, TheStandPoseResetSwitchesBothValuesOff) {

@@ -459,6 +459,33 @@ TEST_F(QKCharacterCommandsTest, ShownNeedsEveryConditionOfTheStage) {
     }
 }
 
+// A parts rule of the resource: while its story flag is set its part takes
+// the opposite of the default and its other part the default; the rule's
+// other part stays as the resource has it once the flag is cleared.
+TEST_F(QKCharacterCommandsTest, PartsRulesFollowTheirStoryFlags) {
+    uCharacter* c = put(1);
+    ASSERT_NE(c, nullptr);
+    nQK::rCharacter* resource = c->getResource();
+    ASSERT_NE(resource, nullptr);
+    auto* rule = kxNew<nQK::rCharacter::ScriptPartsDisp>();
+    rule->mFlagType = 0;
+    rule->mFlagNo = 50;
+    rule->mPartsNo = 1;
+    rule->mDefaultVisibility = true;
+    rule->mAnotherPartsNo = 2;
+    resource->mScriptPartsDisp.push(rule);  // the resource owns it
+    const bool part2 = resource->getPartsDisp(2);
+    mpFlags->setFlag(0, 50);
+    c->move();
+    EXPECT_FALSE(c->getPartsDisp(1));
+    EXPECT_TRUE(c->getPartsDisp(2));
+    EXPECT_EQ(c->mLastAnotherPart, 2);
+    mpFlags->clearFlag(0, 50);
+    c->move();
+    EXPECT_EQ(c->getPartsDisp(1), resource->getPartsDisp(1));
+    EXPECT_EQ(c->getPartsDisp(2), part2);
+}
+
 // ---- Stand pose, faders and the opening demo ----
 
 TEST_F(QKCharacterCommandsTest, TheStandPoseResetSwitchesBothValuesOff) {

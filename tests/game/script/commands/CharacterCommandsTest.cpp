@@ -230,6 +230,27 @@ TEST_F(QKCharacterCommandsTest, ReplacingTakesThePositionFromWhoeverStandsThere)
     EXPECT_EQ(at(2)->getPositionNo(), 3);
 }
 
+// The scene's lookups by position, the position group's delete and the
+// facing reset of command 180.
+TEST_F(QKCharacterCommandsTest, TheCastIsFoundByPositionAndResetTogether) {
+    cUnitRef first, second;
+    first.set(put(1, 3));
+    second.set(put(2, 25));
+    ASSERT_NE(first.get(), nullptr);
+    EXPECT_EQ(mpScene->findCharacterAtPosition(3), first.get());
+    EXPECT_EQ(mpScene->findCharacterAtPosition(25), second.get());
+    EXPECT_EQ(mpScene->findCharacterAtPosition(4), nullptr);
+    at(1)->mActionCtrl.mUpperFacialIndex = 1;
+    at(1)->mActionCtrl.mLowerFacialIndex = 1;
+    run("S180", "");
+    EXPECT_EQ(at(1)->getUpperFacial(), 0u);
+    EXPECT_EQ(at(1)->getLowerFacial(), 0u);
+    mpScene->deletePositionGroupCharacters();
+    step(2);
+    EXPECT_NE(first.get(), nullptr) << "position 3 is outside the group";
+    EXPECT_EQ(second.get(), nullptr) << "position 25 is in it";
+}
+
 // ---- Leaving and fades ----
 
 TEST_F(QKCharacterCommandsTest, FadesLeaveAtOnceOrAfterTheirFrames) {

@@ -16,6 +16,8 @@
 #include "game/setqk/stage/uAppLayout.h"
 #include "game/unit/uAppUnit.h"
 
+class sAppTable;
+
 // What the scenes of both sets share: the fog density of the layout's
 // colour fog.
 class AppSceneFog {
@@ -87,6 +89,8 @@ public:
     cUnit* putCharacter(s32 id, s32 position, s32 action, bool light, f32 frames); \
     void killCharacter(s32 id, f32 frames);                                    \
     void playOpeningDemo(s32 row);                                             \
+    /* The table set the cast reads instead of the main's; null: the main's. */ \
+    static void useTables(const ::sAppTable* tables);                          \
     s32 mOpeningDemoNo = -1;                                                   \
     u32 mOpeningDemoStarts = 0;                                                \
     f32 mOpeningDemoFadeFrames = 0.0f;

@@ -20,9 +20,11 @@ constexpr s32 kFirstBank = 31;
 constexpr s32 kKeptBanks[] = {1, 2, 3, 9, 12, 17};
 constexpr f32 kDemoFadeFrames = 8.0f;
 
+const ::sAppTable* gTables = nullptr;
+
 const sAppTable* tables() {
     const sSkeletonMain* main = sSkeletonMain::getInstance();
-    const ::sAppTable* set = main != nullptr ? main->getAppTable() : nullptr;
+    const ::sAppTable* set = gTables != nullptr ? gTables : main != nullptr ? main->getAppTable() : nullptr;
     return set != nullptr && set->isKindOf(&sAppTable::DTI) ? static_cast<const sAppTable*>(set) : nullptr;
 }
 
@@ -42,6 +44,8 @@ sAppResource* archives() {
 }
 
 }  // namespace
+
+void uScene::useTables(const ::sAppTable* tables) { gTables = tables; }
 
 bool uScene::requestCharacterLoad(s32 id, s32) {
     sAppResource* resources = archives();

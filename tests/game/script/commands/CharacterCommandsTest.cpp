@@ -27,6 +27,7 @@
 #include "game/script/uScriptPlayer.h"
 #include "game/setqk/character/uFSMCharacter.h"
 #include "game/setqk/model/uOrnament.h"
+#include "game/setvx/stage/rCharacter.h"
 #include "game/setqk/stage/uAppLayout.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/AppCharacters.h"
@@ -41,6 +42,7 @@
 #include "model/support/ModelTestSupport.h"
 #include "sampledata/ScriptSample.h"
 #include "stage_writer/CharacterSamples.h"
+#include "stage_writer/StageWriter.h"
 #include "core/io/KxMemoryStream.h"
 
 namespace {
@@ -56,13 +58,14 @@ cScriptParam parse(const char* code, const char* argument) {
     return param;
 }
 
+// A GUI system whose tag pool is large enough for the sample's pages.
+sAppGUI* makeBigGUI() {
+    void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
+    return ::new (block) sAppGUI(sGUI::Settings{4096, 1024, 1024, 1});
+}
+
 class QKCharacterCommandsTest : public ModelTest {
 protected:
-    // A tag pool large enough for the sample's pages.
-    static sAppGUI* makeGUI() {
-        void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
-        return ::new (block) sAppGUI(sGUI::Settings{4096, 1024, 1024, 1});
-    }
     void SetUp() override {
         std::filesystem::create_directories(mDir.host("resource"));
         ModelTest::SetUp();
@@ -141,7 +144,7 @@ protected:
     Owned<sAppFade> mpFade{kxNew<sAppFade>()};
     Owned<sAppEffect> mpEffect{kxNew<sAppEffect>()};
     Owned<sAppCamera> mpCamera{kxNew<sAppCamera>()};
-    Owned<sAppGUI> mpGUI{makeGUI()};
+    Owned<sAppGUI> mpGUI{makeBigGUI()};
     nQK::sAppTable* mpTables = nullptr;
     nQK::APP_TABLE_POSITION mPositions{};
     nQK::APP_TABLE_ID_CHARACTER mCharacters{};
@@ -831,6 +834,117 @@ TEST_F(VXCharacterCommandsTest, TheBokehLevelIsArgumentOneAsAFloat) {
     EXPECT_FLOAT_EQ(mSystems.mpFade->getBokehFader()->getCurrent().w, 0.5f);
     run("S630", "0 5");
     EXPECT_FLOAT_EQ(mSystems.mpFade->getBokehFader()->getCurrent().w, 5.0f);
+}
+
+// START of the sample script typed by the VX player 3 with the least VX
+// characters: character 1 comes on position 3, character 2 on position 4,
+// and both leave on the last page; character 1, named as the speaker,
+// talks exactly while the player answers that it talks.
+class VXSampleChapterTest : public ModelTest {
+protected:
+    static constexpr const char* kPath = "VX\\chr\\c001\\c001";
+    void SetUp() override {
+        std::filesystem::create_directories(mDir.host("resource"));
+        ModelTest::SetUp();
+        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_VX);
+        std::string error;
+        const nStageWriter::Object chr{"nVX::rCharacter", {}, {}, {}};
+        ASSERT_TRUE(nStageWriter::writeStageFile(nStageWriter::hostFileOf(mDir.path() + "/nativeDX11x64", kPath, "chr"),
+                                                 nVX::rCharacter::FILE_TYPE, chr, error))
+            << error;
+        mpTables = kxNew<nVX::sAppTable>();
+        mpTables->mID_CHARACTER = &mCharacters;
+        for (u32 id : {1u, 2u}) mCharacters.list[id].path = KxString(kPath);
+        nVX::uScene::useTables(mpTables);
+        mpScenario->setRunning();
+        mpScene = kxNew<nVX::uScene>();
+        mpScenario->setScene(mpScene);
+        mpPlayer = nVX::uScriptPlayer::create(3);
+        mpText = kxNew<cGUIObjScript>();
+        mpPlayer->bindTextObject(mpText);
+        mpScenario->setScriptPlayer(3, mpPlayer);
+    }
+    void TearDown() override {
+        mpScenario->setScriptPlayer(3, nullptr);
+        kxDelete(mpPlayer);
+        kxDelete(mpText);
+        mpScenario->setScene(nullptr);
+        mpUnits.reset();
+        kxDelete(mpScene);
+        nVX::uScene::useTables(nullptr);
+        mpTables->mID_CHARACTER = nullptr;
+        kxDelete(mpTables);
+        ModelTest::TearDown();
+    }
+    nVX::uCharacter* at(s32 id) {
+        cUnit* unit = mpScene->getCharacter(id);
+        return unit != nullptr && unit->isKindOf(&nVX::uCharacter::DTI) ? static_cast<nVX::uCharacter*>(unit) : nullptr;
+    }
+
+    Owned<sLauncher> mpLauncher{kxNew<sLauncher>()};
+    Owned<sAppFlag> mpFlags{kxNew<sAppFlag>()};
+    Owned<sAppUnit> mpUnits{kxNew<sAppUnit>()};
+    Owned<nVX::sScenario> mpScenario{kxNew<nVX::sScenario>()};
+    Owned<sAppFade> mpFade{kxNew<sAppFade>()};
+    Owned<sAppGUI> mpGUI{makeBigGUI()};
+    nVX::sAppTable* mpTables = nullptr;
+    nVX::APP_TABLE_ID_CHARACTER mCharacters{};
+    nVX::uScene* mpScene = nullptr;
+    nVX::uScriptPlayer* mpPlayer = nullptr;
+    cGUIObjScript* mpText = nullptr;
+};
+
+TEST_F(VXSampleChapterTest, TheSampleChapterBringsTheLeastCharactersOnAndOff) {
+    uMsgWndGUI* window = kxNew<uMsgWndGUI>();
+    mpGUI->setGUI(0, window);
+    window->show(true);
+    for (const char* language : {"jpn", "eng"}) {
+        std::vector<uint8_t> bytes = nSampleData::scriptSampleFont();
+        KxMemoryStream stream;
+        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+        rGUIFont* font = kxNew<rGUIFont>();
+        ASSERT_TRUE(font->load(stream));
+        mpGUI->setFontSlot(font, 0);
+        const std::string start = nSampleData::scriptSampleMessages(false, language).messages[0];
+        mpPlayer->mFlag[0] = 1u << nScriptBits::RUNNING;
+        mpPlayer->mDeltaTime = 1.0f;
+        mpText->setText(start.c_str());
+        mpPlayer->mTalkChrID = 1;
+        mpPlayer->setBit(nScriptBits::OVERLAY_ACCEPTS);
+        u32 talkingFrames = 0;
+        std::vector<std::string> seen;
+        auto note = [&](const char* what) {
+            if (seen.empty() || seen.back() != what) seen.push_back(what);
+        };
+        for (u32 frame = 0; frame < 3000 && mpText->getTypingState() != nGUI::MessageText::IDLE; ++frame) {
+            mpPlayer->move();
+            mpPlayer->update();
+            cUnitRefList::getInstance().update();
+            mpUnits->update();
+            if (at(1) != nullptr && at(2) == nullptr) note("1");
+            if (at(1) != nullptr && at(2) != nullptr) note("1 2");
+            if (at(1) == nullptr && at(2) == nullptr && !seen.empty()) note("none");
+            if (nVX::uCharacter* c = at(1)) {
+                EXPECT_EQ(c->mPositionNo, 3) << language;
+                EXPECT_EQ(c->isTalking(), mpPlayer->isCharacterTalking(1)) << language << " frame " << frame;
+                talkingFrames += c->isTalking() ? 1 : 0;
+            }
+            if (nVX::uCharacter* c = at(2)) EXPECT_EQ(c->mPositionNo, 4) << language;
+            if (mpText->getTypingState() == nGUI::MessageText::WAIT_PAGE) {
+                mpPlayer->setBit(nScriptBits::PAGE_END, false);
+                mpText->raiseTypingFlags(nGUI::MessageText::TYPING_NEXT_PAGE);
+            }
+        }
+        cUnitRefList::getInstance().update();
+        mpUnits->update();
+        EXPECT_EQ(seen, (std::vector<std::string>{"1", "1 2", "none"})) << language;
+        EXPECT_GT(talkingFrames, 3u) << language << ": the speaker talks while its line types";
+        mpText->clearMessage();
+        mpGUI->setFontSlot(nullptr, 0);
+        kxDelete(font);
+    }
+    mpGUI->setGUI(0, nullptr);
+    kxDelete(window);
 }
 
 TEST_F(VXCharacterCommandsTest, TheMasterFadeWaitEndsAndADemoWithoutItsTableDoesNothing) {

@@ -929,7 +929,9 @@ TEST_F(VXSampleChapterTest, TheSampleChapterBringsTheLeastCharactersOnAndOff) {
                 EXPECT_EQ(c->isTalking(), mpPlayer->isCharacterTalking(1)) << language << " frame " << frame;
                 talkingFrames += c->isTalking() ? 1 : 0;
             }
-            if (nVX::uCharacter* c = at(2)) EXPECT_EQ(c->mPositionNo, 4) << language;
+            if (nVX::uCharacter* c = at(2)) {
+                EXPECT_EQ(c->mPositionNo, 4) << language;
+            }
             if (mpText->getTypingState() == nGUI::MessageText::WAIT_PAGE) {
                 mpPlayer->setBit(nScriptBits::PAGE_END, false);
                 mpText->raiseTypingFlags(nGUI::MessageText::TYPING_NEXT_PAGE);

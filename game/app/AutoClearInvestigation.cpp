@@ -484,13 +484,6 @@ void sAutoPlay::stepPresentItem() {
 
 // ---- The investigation screen ----
 
-void sAutoPlay::setCursorTargetFromTable(f32 x, f32 y) {
-    // The reference screen stands for the viewport.
-    mTargetX = x;
-    mTargetY = y;
-    mTargetReady = 1;
-}
-
 bool sAutoPlay::moveInvestigationCursor() {
     uInvestigationPointGUI* pointer = uInvestigationPointGUI::getInstance();
     if (pointer == nullptr) return false;
@@ -517,9 +510,17 @@ void sAutoPlay::stepInvestigation() {
     const bool qk = asSet<nQK::sAppTable>(tables) != nullptr;
     if (!vx && !qk) return;
     if (mWait < 0.0f) {
-        const s32 row = pendingInvestRow(tables, scene, place);
+        s32 row = pendingInvestRow(tables, scene, place);
+        // Under QK flag (3, 240) the spot of rows 121-123 is row 124's, and
+        // flag (3, 126) leaves the screen instead.
+        const bool lateSpots = qk && row >= 0 && flagSet(3, 240);
+        if (lateSpots && flagSet(3, 126)) {
+            pressButton(BUTTON_CANCEL, true);
+            return;
+        }
+        if (lateSpots && row >= 121 && row <= 123) row = 124;
         const bool vxBlocked = vx && row == 135 && !(flagSet(5, 56) && flagSet(5, 57));
-        const bool qkBlocked = qk && row == 107 && !flagSet(3, 193);
+        const bool qkBlocked = qk && !lateSpots && row == 107 && !flagSet(3, 193);
         if (row < 0 || vxBlocked || qkBlocked) {
             pressButton(BUTTON_CANCEL, true);
             mTargetReady = 0;
@@ -529,7 +530,7 @@ void sAutoPlay::stepInvestigation() {
         }
         const auto readRow = [&](const auto* table) {
             const auto* r = kxTableRow(table, u32(row));
-            if (r != nullptr) setCursorTargetFromTable(r->cursorPosX, r->cursorPosY);
+            if (r != nullptr) setPointerTarget(r->cursorPosX, r->cursorPosY);
         };
         if (vx) readRow(asSet<nVX::sAppTable>(tables)->mDETECTIVE_INVEST);
         else readRow(asSet<nQK::sAppTable>(tables)->mDETECTIVE_INVEST);

@@ -136,8 +136,15 @@ public:
     void stepTopicList();
     // The court record opened from the menu's present item.
     void stepDetectivePresent();
-    // Sets the pointer target from a position on the reference screen.
-    void setCursorTargetFromTable(f32 x, f32 y);
+    // A position of the reference screen (mRefWidth x mRefHeight) in pixels
+    // of the camera system's main viewport; without a camera system the
+    // reference screen stands for it.
+    f32 toViewportX(f32 x) const { return x * viewportScaleX(); }
+    f32 toViewportY(f32 y) const { return y * viewportScaleY(); }
+    f32 viewportScaleX() const;
+    f32 viewportScaleY() const;
+    // Sets the pointer target from a reference-screen position.
+    void setPointerTarget(f32 x, f32 y);
 
     // ---- Examination, pointing and dial answers (AutoClearExamination.cpp) ----
     // mUpdatesLeft from the evidence's 3D update row; kept without a row.
@@ -152,11 +159,22 @@ public:
     void checkEvidencePoint(u32 evidenceId, bool fromController);
     // The point-out target of the event cut on screen.
     void getPointOutTarget(f32& x, f32& y);
+    // The pointing tables and sets of setCursorTargetFromTable.
+    enum PointTable : u32 { TABLE_POINT_OUT = 0, TABLE_UPDATE_3D = 1, TABLE_INVEST = 2, TABLE_PAIR = 3 };
+    enum PointSet : u32 { SET_VX = 1, SET_QK = 2 };
+    // The pointer target from row `row` of a pointing table of the live
+    // set; mTargetReady is set even when the set or row is not there.
+    void setCursorTargetFromTable(u32 row, u32 table, u32 set);
     // The pair-reasoning row of the caption on screen (mPairAltRow from it).
     void loadPairStep(u32 caption);
-    // What the pair-reasoning controller's camera shows.
+    // The caption the message window (GUI 0) shows, 0 without it.
+    static constexpr u32 MESSAGE_WINDOW_ID = 0;
+    static u32 getCurrentCaption();
+    // What the pair-reasoning controller's camera shows: its camera mode
+    // (1 cut camera with its progress, 2 free camera at (mX, mY, mZ)).
     struct cPairCameraView {
         u32 mCaption = 0;
+        u32 mCameraMode = 0;
         f32 mCutProgress = 0.0f;
         f32 mX = 0.0f, mY = 0.0f, mZ = 0.0f;
     };

@@ -111,6 +111,7 @@ TEST_F(AutoClearExaminationTest, APairRowOfModeThreeNeverReportsTheCameraStillAd
     autoPlay().mPairAltRow = 1;
     sAutoPlay::cPairCameraView view;
     view.mCaption = 40;
+    view.mCameraMode = 2;
     view.mZ = 5.0f;
     view.mX = 0.0f;
     EXPECT_TRUE(autoPlay().stepPairCamera(view));
@@ -119,6 +120,7 @@ TEST_F(AutoClearExaminationTest, APairRowOfModeThreeNeverReportsTheCameraStillAd
     row.mode = 3;
     EXPECT_FALSE(autoPlay().stepPairCamera(view));
     row.mode = 1;
+    view.mCameraMode = 1;
     row.cutRate = 0.5f;
     view.mCutProgress = 0.9f;
     EXPECT_TRUE(autoPlay().stepPairCamera(view));

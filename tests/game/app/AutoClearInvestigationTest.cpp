@@ -176,6 +176,42 @@ TEST_F(AutoClearInvestigationTest, WithNoSpotLeftTheScreenIsCancelledAndATurnCon
     EXPECT_EQ(autoPlay().mInvestNeed, 2);
 }
 
+// QK flag (3, 240) moves the spots of rows 121-123 to row 124's, and with
+// flag (3, 126) as well the screen is left at once.
+TEST_F(AutoClearInvestigationTest, LateQKSpotsAnswerFromRow124UnderFlag240) {
+    Owned<uInvestigationGUI> screen{kxNew<uInvestigationGUI>()};
+    auto& rows = table(tables().mDETECTIVE_INVEST);
+    for (u32 i : {121u, 124u}) {
+        keyRow(rows.list[i]);
+        rows.list[i].bgId = kPlace;
+        rows.list[i].isNeeded = 1;
+        rows.list[i].cursorPosX = f32(i);
+        rows.list[i].cursorPosY = 5.0f;
+    }
+    struct Case {
+        bool flag240, flag126;
+        bool cancelled;
+        u32 row;
+    };
+    const Case cases[] = {{false, false, false, 121}, {true, false, false, 124}, {true, true, true, 0}};
+    for (const Case& c : cases) {
+        mSystems.mpFlag->setFlag(3, 240, c.flag240);
+        mSystems.mpFlag->setFlag(3, 126, c.flag126);
+        autoPlay().mWait = -1.0f;
+        autoPlay().mTargetReady = 0;
+        autoPlay().mRowIndex = 0;
+        clearPresses();
+        autoPlay().stepInvestigation();
+        EXPECT_EQ(pressed(sAutoPlay::BUTTON_CANCEL), c.cancelled) << c.flag240 << c.flag126;
+        if (c.cancelled) {
+            EXPECT_EQ(autoPlay().mTargetReady, 0);
+            continue;
+        }
+        EXPECT_EQ(autoPlay().mRowIndex, c.row) << c.flag240;
+        EXPECT_FLOAT_EQ(autoPlay().mTargetX, f32(c.row));
+    }
+}
+
 TEST_F(AutoClearInvestigationTest, TheMoveListTurnsForwardWhenBothWaysAreEqual) {
     Owned<uMoveMainGUI> moves{kxNew<uMoveMainGUI>()};
     moves->mEntryCount = 4;
@@ -313,6 +349,63 @@ TEST_F(TopicListTest, ATopicPastTheListCancelsAndCostsATurn) {
     autoPlay().stepTopicList();
     EXPECT_TRUE(pressed(sAutoPlay::BUTTON_CANCEL));
     EXPECT_EQ(autoPlay().mTalkNeed, 3);
+}
+
+// Rows of particular scenes: some need flags or leave with button 1 (two
+// of them costing a turn of the talk), one answers with another row's
+// topic, two take the topic before theirs when the panel shows two topics.
+TEST_F(TopicListTest, TheQKTalkRowsWithRulesOfTheirOwn) {
+    struct Flag {
+        u32 type, index;
+    };
+    const Flag flags[] = {{3, 139}, {2, 134}, {2, 137}, {3, 50}, {4, 208}, {5, 106}};
+    enum Outcome { CANCEL, DECIDE, UP, DOWN };
+    struct Case {
+        const char* what;
+        u32 row, scenario, topic, topicCount;
+        std::initializer_list<Flag> set;
+        Outcome outcome;
+        u8 talkNeed;
+    };
+    // The cursor stands on topic 1, already heard; the talk need starts at 21.
+    const Case cases[] = {
+        {"83 without its flag", 83, 1, 2, 3, {}, CANCEL, 2},
+        {"83 with it", 83, 1, 2, 3, {{3, 139}}, DOWN, 21},
+        {"32 with one of two flags", 32, 1, 2, 3, {{2, 134}}, CANCEL, 21},
+        {"32 with both", 32, 1, 2, 3, {{2, 134}, {2, 137}}, DOWN, 21},
+        {"161 in scenario 3", 161, 3, 2, 3, {}, CANCEL, 21},
+        {"161 elsewhere", 161, 1, 2, 3, {}, DOWN, 21},
+        {"181 in scenario 4", 181, 4, 2, 3, {}, CANCEL, 2},
+        {"181 with its flag", 181, 4, 2, 3, {{5, 106}}, DOWN, 21},
+        {"49 in scenario 2 takes row 50's topic", 49, 2, 2, 3, {}, UP, 21},
+        {"49 once flag (3, 50) is set", 49, 2, 2, 3, {{3, 50}}, DOWN, 21},
+        {"164 with two topics", 164, 1, 2, 2, {}, DECIDE, 21},
+        {"164 with three", 164, 1, 2, 3, {}, DOWN, 21},
+    };
+    auto& talk = table(tables().mDETECTIVE_TALK);
+    for (const Case& c : cases) {
+        for (u32 i : {32u, 49u, 50u, 83u, 161u, 164u, 181u}) talk.list[i] = {};
+        for (const Flag& f : flags) mSystems.mpFlag->setFlag(f.type, f.index, false);
+        for (const Flag& f : c.set) mSystems.mpFlag->setFlag(f.type, f.index, true);
+        talkRow(c.row, c.topic);
+        talk.list[50].topicNo = 0;
+        manager().mScenarioNo = c.scenario;
+        talk.list[c.row].scenarioNo = c.scenario;
+        mpTopics->mTopicCount = c.topicCount;
+        mpTopics->mCursor = 1;
+        mpTopics->mHeard[1] = true;
+        autoPlay().mTalkNeed = 21;
+        autoPlay().mMenuItem = 0;
+        talk.list[c.row].isInvest = 1;
+        autoPlay().mWait = -1.0f;
+        clearPresses();
+        autoPlay().stepTopicList();
+        EXPECT_EQ(pressed(sAutoPlay::BUTTON_CANCEL), c.outcome == CANCEL) << c.what;
+        EXPECT_EQ(pressed(sAutoPlay::BUTTON_DECIDE), c.outcome == DECIDE) << c.what;
+        const u32 cursor = c.outcome == UP ? 0 : c.outcome == DOWN ? 2 : 1;
+        EXPECT_EQ(mpTopics->getCursor(), cursor) << c.what;
+        EXPECT_EQ(autoPlay().mTalkNeed, c.talkNeed) << c.what;
+    }
 }
 
 }  // namespace

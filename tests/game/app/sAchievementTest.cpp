@@ -93,6 +93,14 @@ TEST_F(AchievementTest, StartCreatesThePlatformObjectOnceAndGoesIdle) {
     EXPECT_EQ(mpNetwork->getAchievementObject(), nullptr);
 }
 
+TEST_F(AchievementTest, TheMainSystemsPhaseFanOutMakesASystemIdle) {
+    Owned<sAchievement> second{kxNew<sAchievement>()};
+    ASSERT_EQ(second->getState(), sAchievement::STATE_NOT_STARTED);
+    cSystem& system = *second;
+    system.clear();
+    EXPECT_EQ(second->getState(), sAchievement::STATE_IDLE);
+}
+
 TEST_F(AchievementTest, TheNamesAreHandedOverByTheFirstInstance) {
     char name[16];
     ASSERT_TRUE(nOnline::getAchievementName(29, name, sizeof name));

@@ -210,6 +210,86 @@ void sAutoPlay::checkEvidencePoint(u32 evidenceId, bool fromController) {
     }
 }
 
+// ---- The screens that examine evidence ----
+
+namespace {
+
+u8 autoMode() {
+    const sOption* option = sOption::getInstance();
+    return option != nullptr ? option->mAutoMode : 0;
+}
+
+// One frame of a pointer toward (x, y) at `speed`, never past the target;
+// true while it moved.
+bool movePointer(sAutoPlay::cEvidenceScreen& screen, f32 x, f32 y) {
+    auto step = [&](f32& at, f32 target) {
+        const f32 gap = target - at;
+        if (gap > screen.mPointerTolerance) at += gap < screen.mPointerSpeed ? gap : screen.mPointerSpeed;
+        else if (gap < -screen.mPointerTolerance) at += -gap < screen.mPointerSpeed ? gap : -screen.mPointerSpeed;
+        else return false;
+        return true;
+    };
+    const bool movedX = step(screen.mPointerX, x);
+    const bool movedY = step(screen.mPointerY, y);
+    return movedX || movedY;
+}
+
+bool opensToPresent(u32 mode) { return mode == 5 || mode == 17 || mode == 21 || mode == 45 || mode == 46; }
+
+}  // namespace
+
+void sAutoPlay::stepEvidenceController(cEvidenceScreen& screen) {
+    const sScenario* manager = sScenario::getCurrent();
+    if (!mActive || autoMode() < 2 || manager == nullptr) return;
+    const u32 id = screen.mEvidenceId;
+    const bool vx = setAs<nVX::sAppTable>(setsOf(*this)) != nullptr;
+    const u32 scene = manager->mSceneNo;
+    if (vx && id == 13 && (scene == 1 || scene == 5)) {
+        // Its spot is fixed per scene and the model is not turned.
+        if (mTargetReady == 0) setCursorTargetFromTable(scene == 1 ? 10 : 11, TABLE_UPDATE_3D, SET_VX);
+    } else {
+        const s32 turned = screen.mpModel != nullptr ? rotateEvidenceModel(id, *screen.mpModel) : 0;
+        if (turned == 0 && mTargetReady == 0 && screen.mPointerShown) {
+            f32 x = 0.0f, y = 0.0f;
+            getEvidenceCursorTarget(id, x, y);
+        }
+    }
+    if (mTargetReady == 0) return;
+    if (movePointer(screen, mTargetX, mTargetY)) {
+        mWait = mStepWait;
+        return;
+    }
+    if (mEvidenceCheckPending != 0) {
+        pressButton(BUTTON_PRESENT, false);
+        mEvidenceCheckPending = 0;
+    } else {
+        checkEvidencePoint(id, true);
+    }
+}
+
+void sAutoPlay::stepEvidenceDetail(cEvidenceScreen& screen) {
+    if (!mActive || autoMode() < 2) return;
+    if (!opensToPresent(screen.mPresentMode)) {
+        pressButton(BUTTON_CANCEL, true);
+        return;
+    }
+    const bool qk = setAs<nQK::sAppTable>(setsOf(*this)) != nullptr;
+    if (qk && screen.mPresentMode == 45) mEvidenceRow = 2;
+    if (screen.mpModel == nullptr) return;
+    const u32 id = screen.mEvidenceId;
+    const s32 turned = rotateEvidenceModel(id, *screen.mpModel);
+    if (turned == 1) {
+        setEvidenceUpdates(0);
+        checkEvidencePoint(id, false);
+    } else if (turned == 0) {
+        f32 out[2] = {};
+        const bool moving = getEvidencePointTarget(id, screen.mPointerX, screen.mPointerY, out);
+        screen.mPointerX += out[0];
+        screen.mPointerY += out[1];
+        if (moving ? mUpdatesLeft == 0 : mUpdatesLeft == 0 || screen.mSpotUnderPointer) checkEvidencePoint(id, false);
+    }
+}
+
 // ---- Point-out ----
 
 void sAutoPlay::getPointOutTarget(f32& x, f32& y) {

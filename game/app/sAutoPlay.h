@@ -157,6 +157,29 @@ public:
     // step of +-0.5 per axis in out.
     bool getEvidencePointTarget(u32 evidenceId, f32 x, f32 y, f32 out[2]);
     void checkEvidencePoint(u32 evidenceId, bool fromController);
+    // What the 3D evidence controller and the court record's evidence
+    // detail show auto clear each frame; the pointer is moved in place.
+    struct cEvidenceScreen {
+        u32 mEvidenceId = 0;
+        // The evidence model, or null for an item without one.
+        uCoord* mpModel = nullptr;
+        f32 mPointerX = 0.0f;
+        f32 mPointerY = 0.0f;
+        bool mPointerShown = true;
+        // The controller's own pointer speed and arrival distance.
+        f32 mPointerSpeed = 8.0f;
+        f32 mPointerTolerance = 4.0f;
+        // The detail's pointer reports a spot under it.
+        bool mSpotUnderPointer = false;
+        // The court record's presentation mode (the detail only).
+        u32 mPresentMode = 0;
+    };
+    // One frame of the 3D evidence controller: turn the model, aim at the
+    // spot, then present (or confirm a pending check).
+    void stepEvidenceController(cEvidenceScreen& screen);
+    // One frame of the evidence detail: leave it unless the record was
+    // opened to present, else turn the model, aim and inspect the spot.
+    void stepEvidenceDetail(cEvidenceScreen& screen);
     // The point-out target of the event cut on screen.
     void getPointOutTarget(f32& x, f32& y);
     // The pointing tables and sets of setCursorTargetFromTable.

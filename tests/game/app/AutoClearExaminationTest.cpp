@@ -6,6 +6,7 @@
 
 #include "app/unit/uCoord.h"
 #include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
 #include "game/gui/investigation/uDialUnlockCtrl.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/gui/story/uTopViewGUI.h"
@@ -509,6 +510,92 @@ TEST_F(ControllerRunTest, AutoClearTurnsTheQKPairCameraThenPointsAtTheAnswer) {
     EXPECT_GE(ctrl->mFreeCameraPos.x, 10.0f - autoPlay().mPairCameraTolerance);
     EXPECT_NEAR(ctrl->getPointerX(), 900.0f, autoPlay().mPointTolerance);
     EXPECT_NEAR(ctrl->getPointerY(), 500.0f, autoPlay().mPointTolerance);
+}
+
+TEST_F(ControllerRunTest, TheEvidenceControllerTurnsTheModelAimsInspectsThenPresents) {
+    Owned<uExamModelProbe> model{kxNew<uExamModelProbe>()};
+    Owned<u3DEvidenceThrustCtrl> ctrl{kxNew<u3DEvidenceThrustCtrl>()};
+    autoPlay().mUpdatesLeft = 0;
+    autoPlay().mPresentReady = 1;
+    ctrl->setupItem(kEvidence, model.get());
+    EXPECT_EQ(autoPlay().mUpdatesLeft, 2) << "the item's inspections";
+    EXPECT_EQ(autoPlay().mPresentReady, 0);
+    u32 frames = 0;
+    auto until = [&](u32 button) {
+        while (!pressed(button) && frames < 600) {
+            frame(*ctrl);
+            ++frames;
+        }
+        return pressed(button);
+    };
+    ASSERT_TRUE(until(sAutoPlay::BUTTON_DECIDE)) << "the first inspection";
+    EXPECT_NEAR(model->getAngle().x * 180.0f / 3.141592f, 30.0f, 1.0f);
+    EXPECT_NEAR(ctrl->getPointerX(), 400.0f, 4.0f);
+    EXPECT_NEAR(ctrl->getPointerY(), 300.0f, 4.0f);
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_PRESENT));
+    ASSERT_TRUE(until(sAutoPlay::BUTTON_PRESENT)) << "presented once no inspection is left";
+    EXPECT_EQ(autoPlay().mUpdatesLeft, 0);
+    EXPECT_EQ(autoPlay().mEvidenceRow, 255);
+
+    // A pending check is confirmed with button 2 on arrival.
+    clearPresses();
+    autoPlay().mEvidenceCheckPending = 1;
+    frame(*ctrl);
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_PRESENT));
+    EXPECT_EQ(autoPlay().mEvidenceCheckPending, 0);
+}
+
+TEST_F(ControllerRunTest, TheVXEvidenceThirteenTakesItsSpotByScene) {
+    Owned<nVX::sAppTable> vx{kxNew<nVX::sAppTable>()};
+    auto& rows = table(vx->mEVIDENCE_UPDATE_THRUST_3D);
+    rows.list[10].cursorPosX = 100.0f;
+    rows.list[11].cursorPosX = 110.0f;
+    autoPlay().mpTables = vx.get();
+    Owned<uExamModelProbe> model{kxNew<uExamModelProbe>()};
+    Owned<u3DEvidenceThrustCtrl> ctrl{kxNew<u3DEvidenceThrustCtrl>()};
+    ctrl->setupItem(13, model.get());
+    for (u32 scene : {1u, 5u}) {
+        manager().mSceneNo = scene;
+        autoPlay().mTargetReady = 0;
+        frame(*ctrl);
+        EXPECT_FLOAT_EQ(autoPlay().mTargetX, scene == 1 ? 100.0f : 110.0f) << scene;
+        EXPECT_EQ(model->getAngle().x, 0.0f) << "the model is not turned";
+    }
+    autoPlay().mpTables = mpTables.get();
+}
+
+TEST_F(ControllerRunTest, TheDetailLeavesUnlessOpenedToPresentAndElseInspectsTheSpot) {
+    Owned<uExamModelProbe> model{kxNew<uExamModelProbe>()};
+    record().openDetail(kEvidence, model.get());
+    EXPECT_EQ(record().getViewMode(), 1);
+    EXPECT_EQ(autoPlay().mUpdatesLeft, 2);
+    record().move();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_CANCEL)) << "not opened to present";
+    EXPECT_EQ(model->getAngle().x, 0.0f);
+    clearPresses();
+    record().mPresentMode = 45;
+    autoPlay().mEvidenceRow = 9;
+    record().move();
+    EXPECT_EQ(autoPlay().mEvidenceRow, 2) << "QK mode 45 examines row 2";
+    // Row 2 is another evidence's: the detail took the updates of "evidence 0".
+    autoPlay().mEvidenceRow = 4;
+    autoPlay().mUpdatesLeft = 2;
+    record().mPresentMode = 17;
+    for (u32 f = 0; f < 40 && model->getAngle().x < 29.0f * kDegree; ++f) record().move();
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_CANCEL));
+    // Turned: the pointer steps half a pixel toward (400, 300) a frame.
+    record().mDetail.mScreen.mPointerX = 390.0f;
+    record().mDetail.mScreen.mPointerY = 300.0f;
+    record().move();
+    EXPECT_FLOAT_EQ(record().mDetail.mScreen.mPointerX, 390.5f);
+    EXPECT_FALSE(pressed(sAutoPlay::BUTTON_DECIDE));
+    record().mDetail.mScreen.mPointerX = 400.0f;
+    record().mDetail.mScreen.mSpotUnderPointer = true;
+    autoPlay().mWait = -1.0f;
+    record().move();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DECIDE)) << "a spot under the pointer is inspected";
+    EXPECT_EQ(autoPlay().mUpdatesLeft, 1);
+    record().closeDetail();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/gui/investigation/uInvestigationGUIs.h"
 
 #include "core/object/KxDefineClass.h"
+#include "game/app/sAutoPlay.h"
 
 KX_DEFINE_CLASS(uInvestigationGUI, uAppUnit, 0);
 KX_DEFINE_CLASS(uInvestigationPointGUI, uAppGUI, 0);
@@ -38,4 +39,10 @@ void uMoveMainGUI::selectNext() {
 void uMoveMainGUI::selectPrevious() {
     const u32 count = getEntryCount();
     if (count != 0) mHighlighted = (mHighlighted + count - 1) % count;
+}
+
+void uMoveMainGUI::move() {
+    uAppGUI::move();
+    sAutoPlay* autoPlay = sAutoPlay::getInstance();
+    if (mWaitingInput && autoPlay != nullptr && autoPlay->mActive) autoPlay->stepMoveList();
 }

@@ -70,6 +70,11 @@ public:
     u32 mPlaceIds[ENTRY_MAX] = {};
     u32 mHighlighted = 0;
 
+    // While the screen waits for input, a running auto-play picks the
+    // destination.
+    void move() override;
+    bool mWaitingInput = false;
+
 private:
     static uMoveMainGUI* mpInstance;
 };

@@ -103,6 +103,46 @@ TEST_F(AutoClearInvestigationTest, APlaceWithoutANeedRowLeavesOnlyTheMoveAndTheM
     EXPECT_EQ(autoPlay().mMenuItem, 2u);
 }
 
+// The menu in its input state and the move screen waiting for input hand
+// their frame to auto clear; otherwise the player has them.
+TEST_F(AutoClearInvestigationTest, TheMenuAndTheMoveScreenHandTheirInputToAutoClear) {
+    needRow(0, 4, {1, 0, 1, 0});
+    needRow(1, 5, {0, 0, 1, 0});
+    struct Case {
+        bool input, active;
+        u8 mode;
+        bool steered;
+    };
+    const Case cases[] = {{true, true, 2, true}, {false, true, 2, false}, {true, false, 2, false}, {true, true, 1, false}};
+    for (const Case& c : cases) {
+        mpMenu->mCursor = 0;
+        mpMenu->mTakingInput = c.input;
+        autoPlay().mActive = c.active;
+        mSystems.mpOption->mAutoMode = c.mode;
+        autoPlay().mWait = -1.0f;
+        mpMenu->move();
+        EXPECT_EQ(mpMenu->getCursor(), c.steered ? 1u : 0u) << c.input << c.active << int(c.mode);
+    }
+    autoPlay().mActive = true;
+    mSystems.mpOption->mAutoMode = 2;
+
+    Owned<uMoveMainGUI> moves{kxNew<uMoveMainGUI>()};
+    moves->mEntryCount = 3;
+    moves->mPlaceIds[0] = kPlace;
+    moves->mPlaceIds[1] = 5;
+    moves->mPlaceIds[2] = 7;
+    autoPlay().mDestination = 5;
+    autoPlay().mWait = -1.0f;
+    moves->move();
+    EXPECT_EQ(moves->getHighlighted(), 0u) << "not waiting for input";
+    moves->mWaitingInput = true;
+    moves->move();
+    EXPECT_EQ(moves->getHighlighted(), 1u);
+    autoPlay().mWait = -1.0f;
+    moves->move();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DECIDE)) << "the destination is decided";
+}
+
 TEST_F(AutoClearInvestigationTest, TheMenuTakesTheShortWayAroundItsRing) {
     needRow(0, kPlace, {0, 0, 0, 21});
     table(tables().mDETECTIVE_THRUST);

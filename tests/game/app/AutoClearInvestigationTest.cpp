@@ -3,6 +3,8 @@
 // investigation pointer's moves and click, and the move list's direction.
 #include "game/support/AutoClearTestSupport.h"
 
+#include <vector>
+
 #include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
@@ -446,6 +448,112 @@ TEST_F(TopicListTest, TheQKTalkRowsWithRulesOfTheirOwn) {
         EXPECT_EQ(mpTopics->getCursor(), cursor) << c.what;
         EXPECT_EQ(autoPlay().mTalkNeed, c.talkNeed) << c.what;
     }
+}
+
+// ---- An investigation played through ----
+
+// A VX place with two spots to examine and a destination: the menu, the
+// investigation screen and the move screen each get their frames while
+// they wait for input, as the investigation's scripts hand them over, and
+// the game marks a spot examined when it is clicked.
+class InvestigationRunTest : public AutoClearInvestigationTest {
+public:
+    static constexpr u32 kDestination = 5;
+    static constexpr u32 kSpotFlag = 10;
+    InvestigationRunTest() {
+        auto& needs = table(mpVX->mDETECTIVE_NECESSARY_ACTION).list[0];
+        keyRow(needs);
+        needs.bgId = kPlace;
+        needs.isInvestNeeded = 1;
+        needs.isMoveNeeded = 1;
+        auto& actions = table(mpVX->mDETECTIVE_ACTION);
+        auto& spots = table(mpVX->mDETECTIVE_INVEST);
+        const f32 at[2][2] = {{300.0f, 200.0f}, {600.0f, 420.0f}};
+        for (u32 i = 0; i < 2; ++i) {
+            keyRow(spots.list[i]);
+            spots.list[i].bgId = kPlace;
+            spots.list[i].cursorPosX = at[i][0];
+            spots.list[i].cursorPosY = at[i][1];
+            spots.list[i].tableIndex = i;
+            // Pending while the spot's flag is clear.
+            actions.list[i].isNeeded = 1;
+            actions.list[i].flagType = 2;
+            actions.list[i].flagNo = kSpotFlag + i;
+            actions.list[i].flagCheck = 0;
+        }
+        auto& move = table(mpVX->mDETECTIVE_MOVE).list[0];
+        keyRow(move);
+        move.currentPlaceId = kPlace;
+        move.destinationId = kDestination;
+        move.tableIndex = 2;
+        autoPlay().mpTables = mpVX.get();
+        autoPlay().mStepWait = 0.1f;
+        mpMoves->mEntryCount = 3;
+        mpMoves->mPlaceIds[0] = kPlace;
+        mpMoves->mPlaceIds[1] = 7;
+        mpMoves->mPlaceIds[2] = kDestination;
+    }
+    // One frame: auto-play's wait runs down, the screen that waits for input
+    // moves, then the game answers the presses of the frame.
+    void frame() {
+        autoPlay().countDownWait();
+        switch (mScreen) {
+            case MENU: mpMenu->move(); break;
+            case INVESTIGATION: autoPlay().stepInvestigation(); break;
+            case MOVE: mpMoves->move(); break;
+            default: break;
+        }
+        const bool decided = pressed(sAutoPlay::BUTTON_DECIDE), cancelled = pressed(sAutoPlay::BUTTON_CANCEL);
+        clearPresses();
+        if (mScreen == MENU && decided) open(autoPlay().mMenuItem == 0 ? INVESTIGATION : MOVE);
+        else if (mScreen == INVESTIGATION && decided) examine();
+        else if (mScreen == INVESTIGATION && cancelled) open(MENU);
+        else if (mScreen == MOVE && decided) open(DONE, mpMoves->getPlaceId(mpMoves->getHighlighted()));
+    }
+    enum Screen { MENU, INVESTIGATION, MOVE, DONE };
+    void open(Screen screen, u32 place = 0) {
+        mScreen = screen;
+        mpMenu->mTakingInput = screen == MENU;
+        mpMoves->mWaitingInput = screen == MOVE;
+        mScreens.push_back(screen);
+        if (screen == DONE) mMovedTo = place;
+    }
+    void examine() {
+        const u32 row = autoPlay().mRowIndex;
+        mClicks.push_back({row, mpPointer->getPointerX(), mpPointer->getPointerY()});
+        mSystems.mpFlag->setFlag(2, kSpotFlag + row, true);
+    }
+
+    struct Click {
+        u32 row;
+        f32 x, y;
+    };
+    Owned<nVX::sAppTable> mpVX{kxNew<nVX::sAppTable>()};
+    Owned<uInvestigationGUI> mpInvestigation{kxNew<uInvestigationGUI>()};
+    Owned<uInvestigationPointGUI> mpPointer{kxNew<uInvestigationPointGUI>()};
+    Owned<uMoveMainGUI> mpMoves{kxNew<uMoveMainGUI>()};
+    Screen mScreen = MENU;
+    std::vector<Screen> mScreens;
+    std::vector<Click> mClicks;
+    u32 mMovedTo = 0;
+};
+
+TEST_F(InvestigationRunTest, AutoClearExaminesEverySpotThenMovesOn) {
+    open(MENU);
+    for (u32 f = 0; f < 900 && mScreen != DONE; ++f) frame();
+    ASSERT_EQ(mScreen, DONE);
+    const std::vector<Screen> order = {MENU, INVESTIGATION, MENU, MOVE, DONE};
+    EXPECT_EQ(mScreens, order);
+    ASSERT_EQ(mClicks.size(), 2u);
+    const f32 at[2][2] = {{300.0f, 200.0f}, {600.0f, 420.0f}};
+    for (u32 i = 0; i < 2; ++i) {
+        EXPECT_EQ(mClicks[i].row, i);
+        EXPECT_NEAR(mClicks[i].x, at[i][0], autoPlay().mPointTolerance) << i;
+        EXPECT_NEAR(mClicks[i].y, at[i][1], autoPlay().mPointTolerance) << i;
+    }
+    EXPECT_EQ(autoPlay().mInvestNeed, 0);
+    EXPECT_EQ(mMovedTo, kDestination);
+    autoPlay().mpTables = mpTables.get();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "app/unit/uCoord.h"
 #include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/framework/uPointOutCtrl.h"
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
 #include "game/gui/investigation/uDialUnlockCtrl.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
@@ -596,6 +597,35 @@ TEST_F(ControllerRunTest, TheDetailLeavesUnlessOpenedToPresentAndElseInspectsThe
     EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DECIDE)) << "a spot under the pointer is inspected";
     EXPECT_EQ(autoPlay().mUpdatesLeft, 1);
     record().closeDetail();
+}
+
+TEST_F(ControllerRunTest, ThePointOutGoesToTheSpotAndConfirmsAfterASecondThere) {
+    auto& point = table(tables().mEVENTCUT_POINT_OUT).list[3];
+    nAutoClearTest::keyRow(point);
+    point.correctPointX = 640.0f;
+    point.correctPointY = 360.0f;
+    Owned<uPointOutCtrl> ctrl{kxNew<uPointOutCtrl>()};
+    ctrl->start(0.0f, 0.0f);
+    mSystems.mpOption->mAutoMode = 1;
+    frame(*ctrl);
+    EXPECT_EQ(ctrl->getPointerX(), 0.0f) << "auto play leaves the pointer to the player";
+    mSystems.mpOption->mAutoMode = 2;
+    u32 frames = 0, arrived = 0;
+    while (!pressed(sAutoPlay::BUTTON_PRESENT) && frames < 300) {
+        frame(*ctrl);
+        ++frames;
+        const bool there = std::fabs(ctrl->getPointerX() - 640.0f) <= 5.0f && std::fabs(ctrl->getPointerY() - 360.0f) <= 5.0f;
+        if (there && arrived == 0) arrived = frames;
+    }
+    ASSERT_TRUE(pressed(sAutoPlay::BUTTON_PRESENT)) << "after " << frames << " frames";
+    ASSERT_NE(arrived, 0u);
+    EXPECT_GE(frames - arrived, u32(1.0f / sAutoPlay::frameTime())) << "confirmed only after a second there";
+    EXPECT_LE(frames - arrived, u32(1.0f / sAutoPlay::frameTime()) + 2);
+    EXPECT_EQ(autoPlay().mTargetReady, 1);
+    autoPlay().mPresentReady = 1;
+    ctrl->finish();
+    EXPECT_EQ(autoPlay().mTargetReady, 0);
+    EXPECT_EQ(autoPlay().mPresentReady, 0);
 }
 
 }  // namespace

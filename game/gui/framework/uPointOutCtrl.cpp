@@ -1,0 +1,81 @@
+#include "game/gui/framework/uPointOutCtrl.h"
+
+#include <cmath>
+
+#include "core/object/KxDefineClass.h"
+#include "game/app/sAppPad.h"
+#include "game/app/sAutoPlay.h"
+#include "game/app/sOption.h"
+#include "game/unit/sAppUnit.h"
+
+KX_DEFINE_CLASS(uPointOutCtrl, uAppUnit, 0);
+
+uPointOutCtrl* uPointOutCtrl::mpInstance = nullptr;
+
+uPointOutCtrl::uPointOutCtrl() {
+    if (mpInstance == nullptr) mpInstance = this;
+}
+
+uPointOutCtrl::~uPointOutCtrl() {
+    if (mpInstance == this) mpInstance = nullptr;
+}
+
+uPointOutCtrl* uPointOutCtrl::createInstance() {
+    if (mpInstance != nullptr) return mpInstance;
+    auto* ctrl = kxNew<uPointOutCtrl>();
+    sAppUnit* units = sAppUnit::getInstance();
+    if (ctrl != nullptr && units != nullptr && !units->addUnit(sAppUnit::LINE_GUI, ctrl, nullptr)) {
+        kxDelete(ctrl);
+        return nullptr;
+    }
+    return ctrl;
+}
+
+void uPointOutCtrl::setPointOutId(u32 number) { mPointOutId = number <= POINT_OUT_MAX ? number : POINT_OUT_MAX + 1; }
+
+void uPointOutCtrl::start(f32 x, f32 y) {
+    mRunning = true;
+    mPointerX = x;
+    mPointerY = y;
+    mTimeThere = 0.0f;
+    mConfirmed = false;
+}
+
+void uPointOutCtrl::finish() {
+    mRunning = false;
+    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) {
+        autoPlay->mTargetReady = 0;
+        autoPlay->mPresentReady = 0;
+    }
+}
+
+void uPointOutCtrl::move() {
+    if (!mRunning) return;
+    const sAutoPlay* autoPlay = sAutoPlay::getInstance();
+    const sOption* option = sOption::getInstance();
+    if (autoPlay != nullptr && autoPlay->mActive && option != nullptr && option->mAutoMode >= 2) stepAutoClear();
+}
+
+// The pointer heads for auto-play's target, asked again whenever it is
+// not set, and confirms once it has stayed there a while.
+void uPointOutCtrl::stepAutoClear() {
+    sAutoPlay* autoPlay = sAutoPlay::getInstance();
+    f32 x = autoPlay->mTargetX, y = autoPlay->mTargetY;
+    if (autoPlay->mTargetReady == 0) autoPlay->getPointOutTarget(x, y);
+    auto step = [&](f32& at, f32 target) {
+        const f32 gap = target - at;
+        if (std::fabs(gap) <= ARRIVAL) return false;
+        at += std::fabs(gap) < mPointerSpeed ? gap : (gap > 0.0f ? mPointerSpeed : -mPointerSpeed);
+        return true;
+    };
+    const bool movedX = step(mPointerX, x);
+    const bool movedY = step(mPointerY, y);
+    if (movedX || movedY) {
+        mTimeThere = 0.0f;
+        return;
+    }
+    mTimeThere += sAutoPlay::frameTime();
+    if (mTimeThere <= CONFIRM_AFTER || mConfirmed) return;
+    if (sAppPad::cPad* pad = sAppPad::getReader()) pad->pressButton(BUTTON_CONFIRM, CONFIRM_HOLD);
+    mConfirmed = true;
+}

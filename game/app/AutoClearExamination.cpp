@@ -219,24 +219,24 @@ u8 autoMode() {
     return option != nullptr ? option->mAutoMode : 0;
 }
 
-// One frame of a pointer toward (x, y) at `speed`, never past the target;
-// true while it moved.
+// One frame of the screen's pointer toward (x, y); true while it moved.
 bool movePointer(sAutoPlay::cEvidenceScreen& screen, f32 x, f32 y) {
-    auto step = [&](f32& at, f32 target) {
-        const f32 gap = target - at;
-        if (gap > screen.mPointerTolerance) at += gap < screen.mPointerSpeed ? gap : screen.mPointerSpeed;
-        else if (gap < -screen.mPointerTolerance) at += -gap < screen.mPointerSpeed ? gap : -screen.mPointerSpeed;
-        else return false;
-        return true;
-    };
-    const bool movedX = step(screen.mPointerX, x);
-    const bool movedY = step(screen.mPointerY, y);
+    const f32 speed = screen.mPointerSpeed, tolerance = screen.mPointerTolerance;
+    const bool movedX = sAutoPlay::stepPointerToward(screen.mPointerX, x, speed, tolerance);
+    const bool movedY = sAutoPlay::stepPointerToward(screen.mPointerY, y, speed, tolerance);
     return movedX || movedY;
 }
 
 bool opensToPresent(u32 mode) { return mode == 5 || mode == 17 || mode == 21 || mode == 45 || mode == 46; }
 
 }  // namespace
+
+bool sAutoPlay::stepPointerToward(f32& at, f32 target, f32 speed, f32 tolerance) {
+    const f32 gap = target - at;
+    if (gap <= tolerance && gap >= -tolerance) return false;
+    at += gap > speed ? speed : gap < -speed ? -speed : gap;
+    return true;
+}
 
 void sAutoPlay::stepEvidenceController(cEvidenceScreen& screen) {
     const sScenario* manager = sScenario::getCurrent();

@@ -174,6 +174,9 @@ public:
         // The court record's presentation mode (the detail only).
         u32 mPresentMode = 0;
     };
+    // One frame of a screen's own pointer coordinate toward `target` at
+    // `speed`, never past it; within `tolerance` it stays. True while it moved.
+    static bool stepPointerToward(f32& at, f32 target, f32 speed, f32 tolerance);
     // One frame of the 3D evidence controller: turn the model, aim at the
     // spot, then present (or confirm a pending check).
     void stepEvidenceController(cEvidenceScreen& screen);

@@ -1,7 +1,5 @@
 #include "game/gui/framework/uPointOutCtrl.h"
 
-#include <cmath>
-
 #include "core/object/KxDefineClass.h"
 #include "game/app/sAppPad.h"
 #include "game/app/sAutoPlay.h"
@@ -62,14 +60,8 @@ void uPointOutCtrl::stepAutoClear() {
     sAutoPlay* autoPlay = sAutoPlay::getInstance();
     f32 x = autoPlay->mTargetX, y = autoPlay->mTargetY;
     if (autoPlay->mTargetReady == 0) autoPlay->getPointOutTarget(x, y);
-    auto step = [&](f32& at, f32 target) {
-        const f32 gap = target - at;
-        if (std::fabs(gap) <= ARRIVAL) return false;
-        at += std::fabs(gap) < mPointerSpeed ? gap : (gap > 0.0f ? mPointerSpeed : -mPointerSpeed);
-        return true;
-    };
-    const bool movedX = step(mPointerX, x);
-    const bool movedY = step(mPointerY, y);
+    const bool movedX = sAutoPlay::stepPointerToward(mPointerX, x, mPointerSpeed, ARRIVAL);
+    const bool movedY = sAutoPlay::stepPointerToward(mPointerY, y, mPointerSpeed, ARRIVAL);
     if (movedX || movedY) {
         mTimeThere = 0.0f;
         return;

@@ -342,7 +342,9 @@ TEST_F(AutoPlayIconGUITest, TheVXFourthScenarioHidesTheIconInItsTwoScenes) {
         const bool visible = icon->mpIconPlay->getVisible();
         EXPECT_EQ(!visible, c.hidden) << c.scenario << "/" << c.chapter << "/" << c.scene << " label " << c.label
                                       << (c.running ? " running" : "");
-        if (c.hidden) EXPECT_EQ(sequenceOf(icon->mpIconClear), uAutoPlayIconGUI::SEQ_HIDDEN);
+        if (c.hidden) {
+            EXPECT_EQ(sequenceOf(icon->mpIconClear), uAutoPlayIconGUI::SEQ_HIDDEN);
+        }
     }
     vx->setScriptPlayer(1, nullptr);
     kxDelete(player);

@@ -1,9 +1,13 @@
 #include "game/gui/framework/uPointOutCtrl.h"
 
+#include "app/main/sSkeletonMain.h"
+#include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include "game/app/sAppPad.h"
 #include "game/app/sAutoPlay.h"
 #include "game/app/sOption.h"
+#include "game/setvx/stage/rHit2D.h"
+#include "game/table/VXCaseTables.h"
 #include "game/unit/sAppUnit.h"
 
 KX_DEFINE_CLASS(uPointOutCtrl, uAppUnit, 0);
@@ -15,6 +19,7 @@ uPointOutCtrl::uPointOutCtrl() {
 }
 
 uPointOutCtrl::~uPointOutCtrl() {
+    releaseHitAreas();
     if (mpInstance == this) mpInstance = nullptr;
 }
 
@@ -29,7 +34,32 @@ uPointOutCtrl* uPointOutCtrl::createInstance() {
     return ctrl;
 }
 
-void uPointOutCtrl::setPointOutId(u32 number) { mPointOutId = number <= POINT_OUT_MAX ? number : POINT_OUT_MAX + 1; }
+void uPointOutCtrl::setPointOutId(u32 number) {
+    releaseHitAreas();
+    mPointOutId = number <= POINT_OUT_MAX ? number : POINT_OUT_MAX + 1;
+    if (number > POINT_OUT_MAX) return;
+    const sAppTable* tables = mpTables;
+    if (tables == nullptr) {
+        const sSkeletonMain* main = sSkeletonMain::getInstance();
+        tables = main != nullptr ? main->getAppTable() : nullptr;
+    }
+    sResource* resources = sResource::getInstance();
+    if (tables == nullptr || !tables->isKindOf(&nVX::sAppTable::DTI) || resources == nullptr) return;
+    const KxString* path = nVX::pointOutPath(*static_cast<const nVX::sAppTable*>(tables), number);
+    if (path == nullptr || path->isEmpty()) return;
+    cResource* hits = resources->getResource(&nVX::rHit2D::DTI, path->text(), sResource::OPTION_SYNC);
+    if (hits != nullptr && hits->isKindOf(&nVX::rHit2D::DTI)) {
+        mpHitAreas = static_cast<nVX::rHit2D*>(hits);
+    } else if (hits != nullptr) {
+        resources->release(hits);
+    }
+}
+
+void uPointOutCtrl::releaseHitAreas() {
+    if (mpHitAreas == nullptr) return;
+    if (sResource* resources = sResource::getInstance()) resources->release(mpHitAreas);
+    mpHitAreas = nullptr;
+}
 
 void uPointOutCtrl::start(f32 x, f32 y) {
     mRunning = true;

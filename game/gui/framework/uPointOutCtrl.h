@@ -1,10 +1,15 @@
 #pragma once
 // uPointOutCtrl: the point-out of an event picture, one at a time, on unit
 // line 15: the player moves a pointer onto the spot the story asks for and
-// confirms it. Least form: its point-out number, its pointer and the frames
-// in which auto clear plays it; its hit areas, panels and the player's own
-// pointer moves come later.
+// confirms it. Least form: its point-out number with the VX set's hit areas
+// it names, its pointer and the frames in which auto clear plays it; the
+// hit tests, panels and the player's own pointer moves come later.
 #include "game/unit/uAppUnit.h"
+
+class sAppTable;
+namespace nVX {
+class rHit2D;
+}
 
 class uPointOutCtrl : public uAppUnit {
     KX_DECLARE_CLASS(uPointOutCtrl)
@@ -26,7 +31,12 @@ public:
     static uPointOutCtrl* createInstance();
     static uPointOutCtrl* getInstance() { return mpInstance; }
 
+    // Number n of 0-126 takes the hit areas POINTOUT row n of the VX set
+    // names; any other number releases them.
     void setPointOutId(u32 number);
+    nVX::rHit2D* getHitAreas() const { return mpHitAreas; }
+    // The table set it names hit areas from; null reads the main system's.
+    const sAppTable* mpTables = nullptr;
     u32 getPointOutId() const { return mPointOutId; }
     bool isRunning() const { return mRunning; }
     // Starts the point-out with the pointer at (x, y).
@@ -42,6 +52,8 @@ public:
 
 private:
     void stepAutoClear();
+    void releaseHitAreas();
+    nVX::rHit2D* mpHitAreas = nullptr;
     u32 mPointOutId = POINT_OUT_MAX + 1;
     bool mRunning = false;
     f32 mPointerX = 0.0f;

@@ -28,13 +28,6 @@ constexpr const char* EFFECT_2D_PATH = "effect\\efc018\\efc018_000";
 constexpr s32 EFFECT_2D_SE_TYPE = 7;
 constexpr s32 EFFECT_2D_SE = 96;
 
-// The scenario's flash switch where the scenario keeps one; on otherwise.
-template <class Scenario>
-bool isFlashOn(const Scenario* scenario) {
-    if constexpr (requires { scenario->mFlashEnabled; }) return scenario != nullptr && scenario->mFlashEnabled != 0;
-    else return true;
-}
-
 }  // namespace
 
 #include "game/script/commands/ScreenEffectCommands.inc"
@@ -46,10 +39,8 @@ void uScriptPlayer::requestEffectSe(s32 type, s32 number) {
 void uScriptPlayer::playSeQuakeFlash(s32 seType, s32 seNumber, bool flash, s32 power, f32 length) {
     requestEffectSe(seType, seNumber);
     if (power < NO_QUAKE) startScreenQuake(power, length);
-    const ::sScenario* current = ::sScenario::getCurrent();
-    const sScenario* scenario =
-        current != nullptr && current->isKindOf(&sScenario::DTI) ? static_cast<const sScenario*>(current) : nullptr;
-    if (flash && scenario != nullptr && isFlashOn(scenario)) nScreenEffects::startFlashOnSlot(mID <= 1);
+    const ::sScenario* scenario = ::sScenario::getCurrent();
+    if (flash && scenario != nullptr && scenario->isFlashEnabled()) nScreenEffects::startFlashOnSlot(mID <= 1);
 }
 
 void uScriptPlayer::startScreenQuake(s32 power, f32 length) { nScreenEffects::startQuakeOnSlot(mID <= 1, power, length); }

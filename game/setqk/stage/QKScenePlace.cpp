@@ -72,6 +72,8 @@ void uScene::setCameraPosition(s32 position, bool immediate, f32 frames, s32 eas
     if (layout == nullptr || position == layout->getCameraPosition()) return;
     const bool settled = layout->changeCameraPosition(position, immediate, false);
     mCameraPosition = layout->getCameraPosition();
+    // A layout without its camera table stays where it was; so do the characters.
+    if (mCameraPosition != position) return;
     // A switch that settled at once leaves the characters almost no time.
     const f32 moveFrames = settled ? SETTLED_MOVE_FRAMES : frames;
     forEachCharacter([&](uCharacter& character) {

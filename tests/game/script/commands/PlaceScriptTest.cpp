@@ -23,6 +23,8 @@
 #include "game/screen/sAppFade.h"
 #include "game/screen/sAppFilter.h"
 #include "game/script/uScriptPlayer.h"
+#include "game/setqk/character/uCharacter.h"
+#include "game/setqk/stage/rCharacter.h"
 #include "game/setqk/stage/uAppLayout.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/support/EyePathView.h"
@@ -32,6 +34,7 @@
 #include "gui/support/TextTestSupport.h"
 #include "platform/gpu/SwapChain.h"
 #include "render/camera/rCameraList.h"
+#include "stage_writer/CharacterSamples.h"
 #include "stage_writer/PlaceSamples.h"
 
 namespace {
@@ -230,6 +233,53 @@ TEST_F(PlaceScriptTest, AScriptMovesRewindsChangesPositionFadesFlashesAndShakes)
     const std::string file = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/place_script_eye_path.png";
     EXPECT_TRUE(nGpu::writePng(file, nGpu::Image{TopView::SIZE, TopView::SIZE, mActual.pixels()})) << file;
     EXPECT_EQ(mActual.pixels(), mExpected.pixels()) << "the eye's path as computed from the cuts and the easing";
+}
+
+// Characters walk to their coordinates of a new camera position over the
+// command's frames, or all but at once when the switch settles at once;
+// each layout motion re-places them for the stage camera's cut.
+TEST_F(PlaceScriptTest, CharactersFollowTheCameraPositionAndTheCut) {
+    using nStageWriter::kPlaceCutFrames;
+    std::string error;
+    ASSERT_TRUE(nStageWriter::writeCharacterSample(mDir.path(), 1, error)) << error;
+    auto* resource = static_cast<nQK::rCharacter*>(
+        mpResource->getResource(&nQK::rCharacter::DTI, nStageWriter::characterPath(1).c_str(), sResource::OPTION_SYNC));
+    ASSERT_NE(resource, nullptr);
+    auto* entry = kxNew<nQK::rCharacter::cCoordinateByPosition>();
+    entry->mPlaceId = 1;
+    entry->mPosition = 3;
+    entry->mCameraPosition = 1 << 1;
+    entry->mCoordinate = KxVector3{40.0f, 0.0f, -20.0f, 0.0f};
+    resource->mCoordinates.push(entry);
+    auto* character = kxNew<nQK::uCharacter>();
+    character->setResource(resource);
+    character->mPositionNo = 3;
+    mpScene->setCharacter(1, character);
+
+    say("<S130 1 0>");
+    step();
+    EXPECT_EQ(character->mScriptPos.mEnd.x, 40.0f) << "to its coordinate of position 1";
+    EXPECT_EQ(character->mScriptPos.mDuration, 14.0f) << "over the command's frames";
+    EXPECT_EQ(character->mScriptPos.mType, 3);
+    step(kPlaceCutFrames + 2);
+    say("<S130 0 1>");
+    step();
+    EXPECT_EQ(mpScene->getCameraPosition(), 0);
+    EXPECT_FLOAT_EQ(character->mScriptPos.mDuration, 0.01f) << "an immediate switch leaves almost no time";
+    character->mScriptPos.mEnd = KxVector3{};
+    say("<S130 0 1>");
+    step();
+    EXPECT_EQ(character->mScriptPos.mEnd.x, 0.0f) << "the current position moves nobody";
+
+    const u32 placements = mpScene->mCutPlacements;
+    say("<S129 0 1 2>");
+    step();
+    EXPECT_EQ(mpScene->mCutPlacements, placements + 1) << "the cut placements follow the motion";
+    EXPECT_EQ(mpLayout->getCameraCut(), 1);
+
+    mpScene->setCharacter(1, nullptr);
+    kxDelete(character);
+    mpResource->release(resource);
 }
 
 }  // namespace

@@ -184,33 +184,12 @@ void uScriptPlayer::cmdEndDualCutCamera() {
 
 void registerCameraCommands(uScriptPlayer::Dispatch& d) {
     using P = uScriptPlayer;
+    registerSharedCameraRows(d);
     d.setHandler({461}, &P::cmdResetCameraUp);
-    d.setHandler({462}, &P::cmdMoveCameraPos);
     d.setHandler({463}, &P::cmdMoveCameraPosBy);
-    d.setHandler({464}, &P::cmdMoveTargetPos);
     d.setHandler({465}, &P::cmdMoveTargetPosBy);
-    d.setHandler({466}, &P::cmdMoveBaseFov);
-    d.setHandler({485}, &P::cmdMoveFov);
     d.setHandler({204}, &P::cmdMoveMotionCameraFov);
-    d.setHandler({483}, &P::cmdMoveCameraRoll);
-    d.setHandler({467}, &P::cmdOrbitCamera);
-    d.setHandler({555}, &P::cmdOrbitTarget);
-    d.setHandler({557}, &P::cmdOrbitTargetFromTable);
-    d.setHandler({556}, &P::cmdMoveCutProgress);
-    d.setHandler({549}, &P::cmdSetCameraFromTable);
-    d.setHandler({572}, &P::cmdSetCameraLog);
-    d.setHandler({131}, &P::cmdWaitCamera);
-    d.setContinuation({131}, &P::waitCamera);
-    d.setContinuation({573}, &P::waitRewindCamera);
-    d.setHandler({129}, &P::cmdPlayLayoutCamera);
-    d.setHandler({126}, &P::cmdPlayLayoutCameraLoop);
-    d.setContinuation({77}, &P::waitPlaceCameraMotion);
     d.setHandler({641}, &P::cmdSetCameraPosition);
-    d.setHandler({130}, &P::cmdSetCameraPositionDefault);
-    d.setHandler({124}, &P::cmdCameraToCharacterPosition);
-    d.setHandler({122}, &P::cmdSetViewportCamera);
-    d.setHandler({115}, &P::cmdSetAltCameraParam);
-    d.setHandler({134}, &P::cmdSetShortestYaw);
     d.setContinuation({234}, &P::waitDualCutCamera);
     d.setHandler({235}, &P::cmdEndDualCutCamera);
 }

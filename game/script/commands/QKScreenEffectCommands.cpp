@@ -123,53 +123,20 @@ void uScriptPlayer::waitGlassBreak() {
 
 void registerScreenEffectCommands(uScriptPlayer::Dispatch& d) {
     using P = uScriptPlayer;
-    d.setHandler({43}, &P::cmdSeQuake<22, 8, 0>);
-    d.setHandler({44}, &P::cmdSeQuake<23, 8, 0>);
-    d.setHandler({330}, &P::cmdSeQuake<7, 8, 0>);
-    d.setHandler({333}, &P::cmdSeQuake<6, 8, 0>);
+    registerSharedScreenEffectRows(d);
     d.setHandler({238}, &P::cmdSeQuake<41, 8, 0>);
     d.setHandler({239}, &P::cmdSeQuake<42, 8, 0>);
     d.setHandler({360}, &P::cmdSeQuake<36, 8, 0>);
-    d.setHandler({348}, &P::cmdSeQuake<0, 0, 10>);
-    d.setHandler({331}, &P::cmdSeQuake<0, 1, 10>);
-    d.setHandler({604}, &P::cmdSeQuake<0, 2, 10>);
-    d.setHandler({351}, &P::cmdSeQuake<1, 0, 10>);
-    d.setHandler({335}, &P::cmdSeQuake<1, 1, 10>);
-    d.setHandler({603}, &P::cmdSeQuake<1, 2, 10>);
-    d.setHandler({605}, &P::cmdSeQuake<2, 0, 10>);
-    d.setHandler({356}, &P::cmdSeQuake<2, 1, 10>);
-    d.setHandler({606}, &P::cmdSeQuake<2, 2, 10>);
-    d.setHandler({349}, &P::cmdSeQuake<5, 0, 10>);
-    d.setHandler({332}, &P::cmdSeQuake<5, 1, 10>);
-    d.setHandler({46}, &P::cmdSeQuake<5, 2, 10>);
-    d.setHandler({334}, &P::cmdSeQuake<6, 2, 3>);
-    d.setHandler({353}, &P::cmdSeQuake<8, 0, 10>);
-    d.setHandler({346}, &P::cmdSeQuake<8, 1, 10>);
-    d.setHandler({607}, &P::cmdSeQuake<8, 2, 10>);
-    d.setHandler({352}, &P::cmdSeQuake<9, 0, 10>);
-    d.setHandler({345}, &P::cmdSeQuake<9, 1, 10>);
-    d.setHandler({45}, &P::cmdSeQuake<9, 2, 10>);
-    d.setHandler({341}, &P::cmdQuake<0, 10>);
-    d.setHandler({342}, &P::cmdQuake<1, 10>);
-    d.setHandler({343}, &P::cmdQuake<2, 10>);
-    d.setHandler({347}, &P::cmdQuake<4, 10>);
-    d.setHandler({602}, &P::cmdQuake<2, 3>);
     d.setHandler({357}, &P::cmdQuake<5, 10>);
     d.setHandler({358}, &P::cmdQuake<6, 10>);
     d.setHandler({359}, &P::cmdQuake<7, 10>);
     d.setHandler({114}, &P::cmdHoldQuake);
-    d.setHandler({65}, &P::cmdDisplayFade);
-    d.setHandler({74}, &P::cmdScreenFade);
-    d.setHandler({72}, &P::cmdBackgroundFade);
-    d.setHandler({270}, &P::cmdPlayScreenEffect2D);
     d.setContinuation({270}, &P::waitScreenEffect2D);
     d.setHandler({415}, &P::cmdCreateGlass);
     d.setHandler({416}, &P::cmdBreakGlass);
     d.setHandler({418}, &P::cmdRemoveGlass);
     d.setHandler({417}, &P::cmdWaitGlassBreak);
     d.setContinuation({417}, &P::waitGlassBreak);
-    d.setHandler({552}, &P::cmdBeginFadeTransition);
-    d.setContinuation({552}, &P::runFadeTransition);
 }
 
 }  // namespace nQK

@@ -282,4 +282,47 @@ TEST_F(PlaceScriptTest, CharactersFollowTheCameraPositionAndTheCut) {
     mpResource->release(resource);
 }
 
+// Layout camera motions: logged with the play type that undoes them
+// (types 2-4 not at all), the loop form's repeat switches, the motion
+// flags; a change to the current camera position still clears the repeat
+// switches and returns the up vector.
+TEST_F(PlaceScriptTest, LayoutMotionsLogTheirRewindSetTheirFlagsAndRepeat) {
+    say("<S572 0><S129 0 1 0>");
+    step();
+    const u32 logged = mpCamera->getStackPosition();
+    EXPECT_EQ(logged, uAppMotionCamera::STACK_SIZE - uAppMotionCamera::getCommandSize(uAppMotionCamera::COMMAND_LAYOUT_MOTION));
+    const u8* record = mpCamera->getCommandStack() + logged;
+    EXPECT_EQ(record[0], u8(uAppMotionCamera::COMMAND_LAYOUT_MOTION));
+    EXPECT_EQ(record[4], 1) << "the motion";
+    EXPECT_EQ(record[5], 1) << "forward is undone by reverse";
+    for (const char* type : {"2", "3", "4"}) {
+        say(std::string("<S129 0 1 ") + type + ">");
+        step();
+        EXPECT_EQ(mpCamera->getStackPosition(), logged) << type;
+    }
+
+    say("<S126 8 1 2>");
+    step();
+    EXPECT_TRUE(mpCamera->mRepeat);
+    EXPECT_TRUE(mpCamera->mCutRepeat);
+    EXPECT_TRUE(mpFlag->getFlag(3, 251));
+    EXPECT_FALSE(mpFlag->getFlag(0, 83));
+    say("<S129 16 1 2>");
+    step();
+    EXPECT_FALSE(mpCamera->mRepeat) << "a plain motion clears the switches";
+    EXPECT_FALSE(mpFlag->getFlag(3, 251));
+    EXPECT_TRUE(mpFlag->getFlag(0, 83));
+
+    mpCamera->mRepeat = mpCamera->mCutRepeat = true;
+    mpCamera->mCameraUp = KxVector3{1.0f, 0.0f, 0.0f, 0.0f};
+    ASSERT_EQ(mpScene->getCameraPosition(), 0);
+    say("<S130 0 0>");
+    step();
+    EXPECT_EQ(mpScene->getCameraPosition(), 0);
+    EXPECT_FALSE(mpCamera->mRepeat);
+    EXPECT_FALSE(mpCamera->mCutRepeat);
+    EXPECT_EQ(mpCamera->mUpMove.mEnd.y, 1.0f) << "the up vector returns";
+    EXPECT_FLOAT_EQ(mpCamera->mUpMove.mDuration, 0.01f);
+}
+
 }  // namespace

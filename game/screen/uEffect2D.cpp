@@ -6,7 +6,7 @@
 #include "core/property/KxProperty.h"
 #include "core/property/KxPropertyList.h"
 
-KX_DEFINE_CLASS(uEffect2D, uAppUnit, 0);
+KX_DEFINE_CLASS(uEffect2D, uCoord, 0);
 
 uEffect2D::uEffect2D() = default;
 
@@ -22,12 +22,11 @@ uEffect2D* uEffect2D::create(const char* path) {
 void uEffect2D::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mLength", KX_PROP_TYPE_F32, &mLength));
     list.add(KxProperty::field(this, "mFrame", KX_PROP_TYPE_F32, &mFrame));
-    list.add(KxProperty::field(this, "mPos", KX_PROP_TYPE_VECTOR3, &mPos));
-    uAppUnit::buildPropertyList(list);
+    uCoord::buildPropertyList(list);
 }
 
 void uEffect2D::move() {
-    uAppUnit::move();
+    uCoord::move();
     // A length that is not a number ends the effect at once.
     if (!(mFrame < mLength)) {
         requestDelete();

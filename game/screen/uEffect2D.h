@@ -1,12 +1,12 @@
 #pragma once
-// uEffect2D: a full-screen 2D effect played once at a screen position. It
-// keeps the effect's path and screen size and deletes itself when its
-// length of frames has run; drawing the effect's layers comes with the
-// effect system's 2D effects.
+// uEffect2D: a full-screen 2D effect played once at a screen position (its
+// coordinate's position). It keeps the effect's path and screen size and
+// deletes itself when its length of frames has run; drawing the effect's
+// layers comes with the effect system's 2D effects.
+#include "app/unit/uCoord.h"
 #include "core/math/KxVector.h"
-#include "game/unit/uAppUnit.h"
 
-class uEffect2D : public uAppUnit {
+class uEffect2D : public uCoord {
     KX_DECLARE_CLASS(uEffect2D)
 
 public:
@@ -32,6 +32,5 @@ public:
     f32 mScreenHeight = 0.0f;
 
 private:
-    KxVector3 mPos{};
     char mPath[PATH_SIZE] = {};
 };

@@ -1,12 +1,12 @@
 #pragma once
 // What the camera commands of both script players share beside the
-// players: the cameras they drive, the QK set's camera-position tables by
-// selector, and the play type a logged layout motion is rewound with.
+// players: the scene and cameras they drive, the QK set's camera-position
+// tables by selector, and the play type a logged layout motion is rewound
+// with.
 #include "app/unit/cUnit.h"
 #include "game/scenario/sScenario.h"
 #include "platform/types.h"
 
-class cUnit;
 class uAppMotionCamera;
 
 namespace nQK {

@@ -34,13 +34,6 @@ constexpr s32 FLAG_DUAL_CUT = 4;
 constexpr f32 DEFAULT_POSITION_FRAMES = 14.0f;
 constexpr s32 DEFAULT_POSITION_EASING = 3;
 constexpr f32 UP_RESET_FRAMES = 0.01f;
-constexpr u32 STATUS_CAMERA_CLOSES_WINDOW = 0;
-
-bool isMasterFaderActive() {
-    const sAppFade* fade = sAppFade::getInstance();
-    const uMasterFader* master = fade != nullptr ? fade->getMasterFader() : nullptr;
-    return master != nullptr && master->isActive();
-}
 
 // The camera of a dual-cut viewport stands at or past its cut's last frame;
 // a viewport without one counts as there.
@@ -129,16 +122,7 @@ void uScriptPlayer::cmdPlayLayoutCamera() {
 void uScriptPlayer::cmdSetCameraPosition() {
     uScene* scene = currentScene();
     if (scene == nullptr) return;
-    bool immediate = mParam.arg[1] == 1;
-    if (mParam.arg[1] == 2) {
-        if (isMasterFaderActive()) {
-            immediate = true;
-        } else if (nScriptPlayerServices::isStatus(::sScenario::getCurrent(), STATUS_CAMERA_CLOSES_WINDOW) &&
-                   mParam.arg[0] != scene->getCameraPosition()) {
-            // The page-clear panel's state comes with the sub-panel's panels.
-            if (uMsgWndGUI* window = getOwnMsgWnd(false)) window->hide(false);
-        }
-    }
+    const bool immediate = isPositionChangeImmediate(*this, mParam.arg[0], mParam.arg[1], scene->getCameraPosition());
     scene->setCameraPosition(mParam.arg[0], immediate, mParam.farg[2], mParam.arg[3]);
     if (uAppMotionCamera* camera = nCameraCommands::getStageCamera()) {
         camera->mRepeat = camera->mCutRepeat = false;

@@ -22,7 +22,6 @@ namespace nVX {
 namespace {
 
 constexpr bool kQK = false;
-constexpr u32 STATUS_CAMERA_CLOSES_WINDOW = 0;
 
 uScene* currentScene() { return nCameraCommands::currentSceneOf<uScene>(); }
 
@@ -30,12 +29,6 @@ const sAppTable* vxTables() {
     const sSkeletonMain* main = sSkeletonMain::getInstance();
     const ::sAppTable* tables = main != nullptr ? main->getAppTable() : nullptr;
     return tables != nullptr && tables->isKindOf(&sAppTable::DTI) ? static_cast<const sAppTable*>(tables) : nullptr;
-}
-
-bool isMasterFaderActive() {
-    const sAppFade* fade = sAppFade::getInstance();
-    const uMasterFader* master = fade != nullptr ? fade->getMasterFader() : nullptr;
-    return master != nullptr && master->isActive();
 }
 
 bool isCourtPlace(const uScene& scene) { return scene.getPlace() == 1 || scene.getPlace() == 7; }
@@ -95,16 +88,7 @@ void uScriptPlayer::cmdPlayLayoutCamera() {
 void uScriptPlayer::cmdSetCameraPositionDefault() {
     uScene* scene = currentScene();
     if (scene == nullptr) return;
-    bool immediate = mParam.arg[1] == 1;
-    if (mParam.arg[1] == 2) {
-        if (isMasterFaderActive()) {
-            immediate = true;
-        } else if (nScriptPlayerServices::isStatus(::sScenario::getCurrent(), STATUS_CAMERA_CLOSES_WINDOW) &&
-                   mParam.arg[0] != scene->getCameraPosition()) {
-            // The page-clear panel's state 9 comes with the sub-panel's panels.
-            if (uMsgWndGUI* window = getOwnMsgWnd(false)) window->hide(false);
-        }
-    }
+    const bool immediate = isPositionChangeImmediate(*this, mParam.arg[0], mParam.arg[1], scene->getCameraPosition());
     scene->setCameraPosition(mParam.arg[0], immediate);
     setStageRepeat(false);
 }

@@ -325,4 +325,18 @@ TEST_F(PlaceScriptTest, LayoutMotionsLogTheirRewindSetTheirFlagsAndRepeat) {
     EXPECT_FLOAT_EQ(mpCamera->mUpMove.mDuration, 0.01f);
 }
 
+// Mode 2 changes the camera position at once while the master fader
+// covers the screen, and through the transition cut otherwise.
+TEST_F(PlaceScriptTest, ModeTwoIsImmediateUnderTheMasterFade) {
+    mpFade->getMasterFader()->start(0.0f, 1.0f, 10.0f, KxColor{0, 0, 0, 255});
+    say("<S130 1 2>");
+    step();
+    EXPECT_EQ(mpLayout->getCameraCut(), 1) << "the resting cut of position 1 at once";
+    mpFade->getMasterFader()->start(0.0f, 0.0f, 0.0f, KxColor{0, 0, 0, 255});
+    ASSERT_FALSE(mpFade->getMasterFader()->isActive());
+    say("<S130 0 2>");
+    step();
+    EXPECT_EQ(mpLayout->getCameraCut(), 2) << "through the transition cut";
+}
+
 }  // namespace

@@ -30,6 +30,8 @@ public:
     static constexpr u32 CLEARED_REQUESTS = ~0xFDFCE03Fu;
 
 #include "game/script/ScriptPlayerMembers.inc"
+#include "game/script/commands/CameraCommandMembers.inc"
+#include "game/script/commands/ScreenEffectCommandMembers.inc"
     // Runs the master fade of a transition-table row and column; nothing
     // outside the table.
     void fadeByTransitionTable(s32 row, s32 column);
@@ -86,5 +88,9 @@ private:
 };
 
 void registerCoreCommands(uScriptPlayer::Dispatch& dispatch);
+
+// The camera and screen-effect commands' rows (game/script/commands).
+void registerCameraCommands(uScriptPlayer::Dispatch& dispatch);
+void registerScreenEffectCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nVX

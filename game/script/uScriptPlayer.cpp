@@ -112,6 +112,8 @@ const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
     static const Dispatch table = [] {
         Dispatch d;
         registerCoreCommands(d);
+        registerCameraCommands(d);
+        registerScreenEffectCommands(d);
         return d;
     }();
     return table;

@@ -57,7 +57,10 @@ public:
     void changePlace(s32 place, bool releaseCharacters);                      \
     bool isStageReady() const { return mSceneState != STATE_LOAD && mSceneState != STATE_LOADING; } \
     u32 mSceneState = STATE_IDLE;                                              \
-    u32 mCutPlacements = 0;
+    u32 mCutPlacements = 0;                                                    \
+    /* Calls visit(character) for each QK character unit in the slots. */   \
+    template <class Visit>                                                     \
+    void forEachCharacter(Visit&& visit) const;
 // The VX scene keeps the camera position its layout is set to.
 #define KX_VX_SCENE_PLACE()                                                    \
     void setCameraPosition(s32 position, bool) { mCameraPosition = position; }

@@ -5,15 +5,37 @@
 // least every 100 characters; opcodes 730-732, which end the program by
 // design, never appear. Each text is typed for an input-chosen number of
 // frames with input-chosen message-input bits, through the tag handler that
-// builds the records, the dispatch tables and the continuations.
+// builds the records, the dispatch tables and the continuations. The
+// camera and screen-effect commands, which some picks favour, run on the
+// generated sample place: its layout and stage camera held by a scene of
+// each set, the faders, the quake and flash units and a unit manager that
+// moves every frame.
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "GUITextFuzzSupport.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
+#include "game/app/sAppVibration.h"
+#include "game/camera/sAppCamera.h"
+#include "game/camera/uAppMotionCamera.h"
+#include "game/resource/sAppResource.h"
+#include "game/screen/sAppEffect.h"
+#include "game/screen/sAppFade.h"
+#include "game/screen/sAppFilter.h"
+#include "game/setqk/stage/uAppLayout.h"
+#include "game/unit/AppStageUnits.h"
+#include "game/unit/sAppUnit.h"
+#include "core/io/KxFileSystem.h"
+#include "platform/fs/FileOps.h"
+#include "render/camera/rCameraList.h"
+#include "stage_writer/PlaceSamples.h"
 #include "game/gui/framework/cGUIObjScript.h"
 #include "game/gui/framework/uMsgInput.h"
 #include "game/scenario/QKScenario.h"
@@ -28,13 +50,55 @@ namespace {
 constexpr uint32_t kAlphabet[] = {'A', 'B', ' ', '.', '!', '(', ')', ',', 0x3000, 0x3001, 0x3002,
                                   0x2025, 0xFF01, 0xFF08, 0xFF09, 0xFF1F, 0x3042, 0x3044};
 
+// The camera and screen-effect opcodes of both sets.
+constexpr uint32_t kStageOpcodes[] = {43,  44,  45,  46,  65,  72,  74,  77,  114, 115, 122, 124, 126, 129, 130, 131,
+                                      134, 204, 234, 235, 238, 270, 330, 334, 341, 348, 358, 359, 415, 416, 417, 418,
+                                      461, 462, 463, 464, 465, 466, 467, 483, 485, 549, 552, 555, 556, 557, 572, 573,
+                                      602, 604, 641};
+
 struct Fixture {
     sAppGUI* mpGui;
     sLauncher* mpLauncher;
     sAppFlag* mpFlag;
     rGUIFont* mpFont;
     uMsgInput* mpInput;
+    sAppUnit* mpUnits;
+    sAppCamera* mpCameras;
+    nQK::uAppLayout* mpLayout;
+    nQK::uScene* mpQKScene;
+    nVX::uScene* mpVXScene;
+    nVX::uAppLayout* mpVXLayout;
 };
+
+// The sample place in a scratch data folder, loaded through the resource
+// manager from its archive; its layout's camera 0 plays the place's camera
+// list and is the stage camera.
+void loadPlace(Fixture& f) {
+    char pattern[] = "/tmp/kx-fuzz-script-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) std::abort();
+    std::error_code ignored;
+    std::filesystem::create_directories(std::string(pattern) + "/resource", ignored);
+    std::filesystem::create_directories(std::string(pattern) + "/nativeDX11x64/archive", ignored);
+    std::string error;
+    if (!nStageWriter::writePlaceSample(pattern, error) || ::chdir(pattern) != 0) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::abort();
+    }
+    std::string engine;
+    nFs::getCurrentDirectory(engine);
+    kxSetCurrentDirectory(engine.c_str());
+    f.mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
+    sAppResource* resources = kxNew<sAppResource>();
+    resources->enableArchives();
+    if (!resources->requestArchive(sAppResource::LIST_PLACE, nStageWriter::kPlacePath, false)) std::abort();
+    uScheduler* scheduler = f.mpUnits->createQKLayoutScheduler(nStageWriter::kPlacePath);
+    f.mpLayout = scheduler != nullptr ? static_cast<nQK::uLayoutScheduler*>(scheduler)->getLayout() : nullptr;
+    auto* list = static_cast<rCameraList*>(
+        resources->getResource(&rCameraList::DTI, nStageWriter::kPlaceCameraListPath, sResource::OPTION_SYNC));
+    if (f.mpLayout == nullptr || list == nullptr || f.mpLayout->getCamera(0) == nullptr) std::abort();
+    f.mpLayout->getCamera(0)->setCameraList(list);
+    f.mpLayout->getCamera(0)->setMove(true);
+}
 
 Fixture& fixture() {
     static Fixture made = [] {
@@ -50,6 +114,19 @@ Fixture& fixture() {
         if (!loadFuzzBytes(*f.mpFont, bytes.data(), bytes.size())) __builtin_trap();
         f.mpGui->setFontSlot(f.mpFont, 0);
         f.mpInput = kxNew<uMsgInput>();
+        f.mpUnits = kxNew<sAppUnit>();
+        kxNew<sAppVibration>();
+        kxNew<sAppEffect>()->createScreenEffects();
+        kxNew<sAppFilter>();
+        sAppFade* fade = kxNew<sAppFade>();
+        fade->createFaders();
+        fade->createBokehFader();
+        f.mpCameras = kxNew<sAppCamera>();
+        f.mpCameras->setupCameras();
+        loadPlace(f);
+        f.mpQKScene = kxNew<nQK::uScene>();
+        f.mpVXScene = kxNew<nVX::uScene>();
+        f.mpVXLayout = kxNew<nVX::uAppLayout>();
         return f;
     }();
     return made;
@@ -91,6 +168,7 @@ std::string buildText(Reader& in) {
             ++onPage;
         } else if (pick < 220) {
             uint32_t op = in.word() % 1024;
+            if (pick >= 185) op = kStageOpcodes[op % (sizeof(kStageOpcodes) / sizeof(kStageOpcodes[0]))];
             if (op >= 730 && op <= 732) op = 729;
             char code[8];
             std::snprintf(code, sizeof(code), "S%03u", op % 1000);
@@ -122,10 +200,11 @@ std::string buildText(Reader& in) {
 }
 
 template <class Scenario, class Player>
-void run(Fixture& f, s32 set, const std::string& text, Reader& in, uint32_t frames) {
+void run(Fixture& f, s32 set, cUnit* scene, const std::string& text, Reader& in, uint32_t frames) {
     f.mpLauncher->changeEpisodeSet(set);
     Scenario* scenario = kxNew<Scenario>();
     scenario->setRunning();
+    scenario->setScene(scene);
     Player* players[2] = {Player::create(3), Player::create(2)};
     cGUIObjScript* texts[2] = {kxNew<cGUIObjScript>(), kxNew<cGUIObjScript>()};
     for (u32 i = 0; i < 2; ++i) {
@@ -140,6 +219,8 @@ void run(Fixture& f, s32 set, const std::string& text, Reader& in, uint32_t fram
             p->move();
             p->update();
         }
+        cUnitRefList::getInstance().update();
+        f.mpUnits->update();
     }
     for (u32 i = 0; i < 2; ++i) {
         kxDelete(players[i]);
@@ -156,7 +237,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t frames = in.byte() % 64;
     const std::string text = buildText(in);
     Reader inputs(data, size);
-    run<nQK::sScenario, nQK::uScriptPlayer>(f, sLauncher::EPISODE_QK, text, inputs, frames);
-    run<nVX::sScenario, nVX::uScriptPlayer>(f, sLauncher::EPISODE_VX, text, inputs, frames);
+    // Each input starts on the place at rest: camera position 0 on cut 0.
+    f.mpQKScene->setLayout(f.mpLayout);
+    f.mpQKScene->mPlaceNo = 2;
+    f.mpQKScene->mSceneState = nQK::uScene::STATE_IDLE;
+    f.mpLayout->changeCameraPosition(0, true, false);
+    f.mpLayout->setCameraCut(0);
+    f.mpCameras->setStageCamera(f.mpLayout->getCamera(0));
+    run<nQK::sScenario, nQK::uScriptPlayer>(f, sLauncher::EPISODE_QK, f.mpQKScene, text, inputs, frames);
+    f.mpVXScene->setLayout(f.mpVXLayout);
+    f.mpVXScene->enterPlace(1);
+    run<nVX::sScenario, nVX::uScriptPlayer>(f, sLauncher::EPISODE_VX, f.mpVXScene, text, inputs, frames);
     return 0;
 }

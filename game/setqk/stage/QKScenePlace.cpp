@@ -10,6 +10,7 @@
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/resource/sAppResource.h"
+#include "game/setqk/character/uCharacter.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
@@ -41,7 +42,17 @@ bool placeFiles(s32 place, const char*& path, const char*& archive) {
     return true;
 }
 
+constexpr f32 SETTLED_MOVE_FRAMES = 0.01f;
+
 }  // namespace
+
+template <class Visit>
+void uScene::forEachCharacter(Visit&& visit) const {
+    for (u32 id = 0; id < CHARACTER_SLOTS; ++id) {
+        cUnit* unit = getCharacterSlot(id);
+        if (unit != nullptr && unit->isKindOf(&uCharacter::DTI)) visit(*static_cast<uCharacter*>(unit));
+    }
+}
 
 bool uScene::isCourtPlace() const { return contains(kCourtPlaces, s32(mPlaceNo)); }
 
@@ -56,13 +67,18 @@ bool uScene::isLookDownCut() const {
     return cut == LOOK_DOWN_CUT_UNLESS_FLAG && (flags == nullptr || !flags->getFlag(0, FLAG_NO_LOOK_DOWN_40));
 }
 
-void uScene::setCameraPosition(s32 position, bool immediate, f32, s32) {
+void uScene::setCameraPosition(s32 position, bool immediate, f32 frames, s32 easing) {
     uAppLayout* layout = getLayout();
     if (layout == nullptr || position == layout->getCameraPosition()) return;
-    layout->changeCameraPosition(position, immediate, false);
+    const bool settled = layout->changeCameraPosition(position, immediate, false);
     mCameraPosition = layout->getCameraPosition();
-    // The characters' moves to their places for the new position come
-    // with the characters' placement.
+    // A layout without its camera table stays where it was; so do the characters.
+    if (mCameraPosition != position) return;
+    // A switch that settled at once leaves the characters almost no time.
+    const f32 moveFrames = settled ? SETTLED_MOVE_FRAMES : frames;
+    forEachCharacter([&](uCharacter& character) {
+        character.moveToCoordinate(u32(position), moveFrames, easing, false, false, -1);
+    });
 }
 
 bool uScene::isCameraMotionPlaying() const {
@@ -71,8 +87,10 @@ bool uScene::isCameraMotionPlaying() const {
 }
 
 void uScene::applyCutPlacements() {
-    // Each character's placement for the stage camera's cut comes with the
-    // characters' placement; the count tells the callers' tests it was asked.
+    forEachCharacter([](uCharacter& character) {
+        character.updateLookDownCut();
+        character.applyLookDownCut();
+    });
     ++mCutPlacements;
 }
 

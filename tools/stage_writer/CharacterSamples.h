@@ -36,7 +36,7 @@ std::string characterPath(int number);
 // A timeline whose character track (track 1, on line `characterLine`)
 // writes the motion controller's property `property` at frame 0.
 std::vector<uint8_t> characterTimeline(const char* property, int32_t value, uint32_t frames,
-                                       uint32_t characterLine = 0);
+                                       uint32_t characterLine = 0, bool vx = false);
 
 // The model, motion list and timelines of a sample character.
 std::vector<CharacterFile> characterFiles(int number);
@@ -53,5 +53,16 @@ std::string characterArchive(int number, std::string& error);
 // folder `dataDir` (the folder the program starts in); the character
 // resource needs the resource manager (see Value).
 bool writeCharacterSample(const std::string& dataDir, int number, std::string& error);
+
+// ---- The VX set's sample characters ----
+// The same model, motion list and timelines under "VX\chr\cNNN\", their
+// unit track naming nVX::uCharacter, and an nVX::rCharacter that names them
+// with the facial row 1 (lower wait 1, lower talk 2), the neck joint 1 and
+// the reverse flag (4, 100 + number).
+std::string vxCharacterFolder(int number);
+std::string vxCharacterPath(int number);
+std::vector<CharacterFile> vxCharacterFiles(int number);
+Object sampleVXStageCharacter(int number);
+bool writeVXCharacterSample(const std::string& dataDir, int number, std::string& error);
 
 }  // namespace nStageWriter

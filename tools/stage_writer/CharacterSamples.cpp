@@ -223,9 +223,26 @@ Object sampleVXStageCharacter(int number) {
                      {},
                      {}};
     character.lists.push_back({"mMotion", {motion("idle", true), motion("wait", false), motion("talk", false)}});
-    character.lists.push_back(
-        {"mFacialMotions",
-         {Object{"nVX::rCharacter::FacialDescription", {{"mLowerWaitMotionNo", "1"}, {"mLowerTalkMotionNo", "2"}}, {}, {}}}});
+    auto facial = [](const char* wait, const char* talk) {
+        return Object{"nVX::rCharacter::FacialDescription", {{"mLowerWaitMotionNo", wait}, {"mLowerTalkMotionNo", talk}}, {}, {}};
+    };
+    character.lists.push_back({"mFacialMotions", {facial("1", "2"), facial("2", "1")}});
+    // Positions 3 and 4 of place 2 and 1-2 of the court (place 1), seen
+    // from every camera position.
+    auto coordinate = [](int place, int position, const char* point, const char* angle) {
+        return Object{"nVX::rCharacter::cCoordinateByPosition",
+                      {{"mPlaceId", std::to_string(place)},
+                       {"mPosition", std::to_string(position)},
+                       {"mCameraPosition", "-1"},
+                       {"mCoordinate", point},
+                       {"mRotY", angle},
+                       {"mScale", "1.5"}},
+                      {},
+                      {}};
+    };
+    character.lists.push_back({"mCoordinates",
+                               {coordinate(2, 3, "-50 0 10", "30"), coordinate(2, 4, "50 0 10", "-30"),
+                                coordinate(1, 1, "-20 0 0", "90"), coordinate(1, 2, "20 0 0", "-90")}});
     return character;
 }
 

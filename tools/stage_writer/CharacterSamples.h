@@ -57,8 +57,10 @@ bool writeCharacterSample(const std::string& dataDir, int number, std::string& e
 // ---- The VX set's sample characters ----
 // The same model, motion list and timelines under "VX\chr\cNNN\", their
 // unit track naming nVX::uCharacter, and an nVX::rCharacter that names them
-// with the facial row 1 (lower wait 1, lower talk 2), the neck joint 1 and
-// the reverse flag (4, 100 + number).
+// with two facial rows (lower wait 1 and talk 2, then wait 2 and talk 1),
+// the neck joint 1, the reverse flag (4, 100 + number) and coordinate
+// records at scale 1.5: place 2 positions 3 (-50, 0, 10; 30 degrees) and 4
+// (50, 0, 10; -30), place 1 positions 1 (-20, 0, 0; 90) and 2 (20, 0, 0; -90).
 std::string vxCharacterFolder(int number);
 std::string vxCharacterPath(int number);
 std::vector<CharacterFile> vxCharacterFiles(int number);

@@ -245,8 +245,9 @@ void cCharacterActionCtrl::update() {
     for (u32 k = 1; k < SCHEDULER_NUM; ++k) {
         uScheduler& blend = getScheduler(k);
         if (blend.getScheduler() == nullptr) continue;
-        // One step behind, so that its own step lands on the main frame.
-        if (syncs[k]) blend.setFrameF(mScheduler.getFrameF() - dt);
+        // One of its own steps behind, so that its step lands on the main
+        // frame whatever its speed.
+        if (syncs[k]) blend.setFrameF(mScheduler.getFrameF() - blend.mSpeed * dt);
         blend.move();
     }
 }

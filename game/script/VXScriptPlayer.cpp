@@ -56,6 +56,7 @@ const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
     static const Dispatch table = [] {
         Dispatch d;
         registerCoreCommands(d);
+        registerShadowCommands(d);
         return d;
     }();
     return table;

@@ -39,6 +39,7 @@ public:
     static constexpr u32 CHARACTER_ALIAS_TO = 110;
 
 #include "game/script/ScriptPlayerMembers.inc"
+#include "game/script/commands/ShadowCommandMembers.inc"
     bool loadMessageByLabelName(u32 file, const char* name, s32 player);
     void setSkip(bool on) { setBit(nScriptBits::SKIP, on); }
     void showNameTag(s32 nameId);
@@ -90,5 +91,6 @@ private:
 // The set's command rows: 801-803, the waits that only start,
 // and the opcodes without effect (QKScriptCommands.cpp).
 void registerCoreCommands(uScriptPlayer::Dispatch& dispatch);
+void registerShadowCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nQK

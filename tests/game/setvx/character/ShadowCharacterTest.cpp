@@ -6,10 +6,16 @@
 #include <cmath>
 
 #include "game/camera/sAppCamera.h"
+#include "game/scenario/VXScenario.h"
+#include "game/script/VXScriptPlayer.h"
+#include "game/script/commands/ShadowCommands.h"
+#include "game/script/uScriptPlayer.h"
 #include "game/setqk/character/uCharacter.h"
 #include "game/setqk/character/uShadowCharacter.h"
 #include "game/setvx/character/uCharacter.h"
 #include "game/setvx/character/uShadowCharacter.h"
+#include "game/unit/AppStageUnits.h"
+#include "game/unit/sAppUnit.h"
 #include "model/support/ModelTestSupport.h"
 #include "render/camera/uFreeCamera.h"
 
@@ -140,6 +146,61 @@ TYPED_TEST(ShadowCharacterTest, KillingTheCharacterDeletesItsShadow) {
     EXPECT_EQ(shadow->getCharacter(), nullptr);
     kxDelete(shadow);
     kxDelete(other);
+}
+
+}  // namespace
+
+namespace {
+
+// Opcode 127 over a VX stage holding characters 1 and 3.
+TEST(ShadowCommandTest, OpcodeOneTwoSevenGivesCharactersOneAndTwoAShadowOnly) {
+    EXPECT_NE(nVX::uScriptPlayer::getDispatch().handlerOf(127), nullptr);
+    EXPECT_NE(nQK::uScriptPlayer::getDispatch().handlerOf(127), nullptr);
+    Owned<sAppUnit> units(kxNew<sAppUnit>());
+    Owned<nVX::sScenario> scenario(kxNew<nVX::sScenario>());
+    Owned<nVX::uScene> scene(kxNew<nVX::uScene>());
+    scenario->setScene(scene.get());
+    Owned<nVX::uCharacter> one(kxNew<nVX::uCharacter>());
+    Owned<nVX::uCharacter> three(kxNew<nVX::uCharacter>());
+    one->setBeFlag(cUnit::BE_ALIVE);
+    three->setBeFlag(cUnit::BE_ALIVE);
+    scene->setCharacter(1, one.get());
+    scene->setCharacter(3, three.get());
+    one->setCancelCamera(true);
+
+    cScriptParam record{};
+    record.id = 127;
+    record.arg[0] = 3;
+    using Attach = nVX::uShadowCharacter* (*)(const cScriptParam&);
+    const Attach attach = &nShadowCommands::attachShadow<nVX::uScene, nVX::uCharacter, nVX::uShadowCharacter>;
+    EXPECT_EQ(attach(record), nullptr);
+    EXPECT_EQ(three->getShadowCharacter(), nullptr);
+    record.arg[0] = 2;
+    EXPECT_EQ(attach(record), nullptr) << "no character 2 on the stage";
+
+    record.arg[0] = 1;
+    record.farg[1] = 0.1f;
+    record.farg[2] = -0.2f;
+    record.farg[3] = 0.3f;
+    nVX::uShadowCharacter* shadow = attach(record);
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(one->getShadowCharacter(), shadow);
+    EXPECT_NE(one->mState & nVX::uCharacter::STATE_SHADOW, 0u);
+    EXPECT_EQ(shadow->getCharacter(), one.get());
+    EXPECT_EQ(shadow->getMoveLine(), 9u);
+    EXPECT_TRUE(shadow->getCancelCamera()) << "copied from the character";
+    EXPECT_EQ(shadow->mForcedAnimation, 2);
+    EXPECT_TRUE(shadow->mForceEnable);
+    EXPECT_EQ(shadow->mViewOffset.y, -0.2f);
+    EXPECT_EQ(shadow->mViewOffset.z, 0.3f);
+    EXPECT_EQ(shadow->mFlattenScale.z, 1.0f);
+    EXPECT_EQ(shadow->mOpacity, 0.8f);
+    one->detachShadowCharacter();
+    EXPECT_EQ(one->mState & nVX::uCharacter::STATE_SHADOW, 0u);
+    EXPECT_EQ(shadow->getBeFlag(), u32(cUnit::BE_DELETE_REQUESTED));
+    scene->setCharacter(1, nullptr);
+    scene->setCharacter(3, nullptr);
+    scenario->setScene(nullptr);
 }
 
 }  // namespace

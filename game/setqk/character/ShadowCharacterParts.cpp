@@ -28,6 +28,29 @@ bool ShadowCharacterParts::isLiving(const cUnit& unit) {
     return unit.getBeFlag() == cUnit::BE_NEW || unit.getBeFlag() == cUnit::BE_ALIVE;
 }
 
+cUnit* ShadowCharacterParts::keepLiving(cUnit& shadow, cUnit* character) {
+    if (character == nullptr || isLiving(*character)) return character;
+    mCharacter.set(nullptr);
+    mForceEnable = false;
+    shadow.requestDelete();
+    return nullptr;
+}
+
+bool ShadowCharacterParts::followLiving(uActorModel& shadow, uActorModel* character, bool hadCharacter,
+                                        bool cancelCamera) {
+    if (character != nullptr) follow(shadow, *character, cancelCamera);
+    return character != nullptr || !hadCharacter;
+}
+
+void ShadowCharacterParts::updateShadowWorldMatrix(uActorModel& shadow, u32 flags, bool hasCharacter) const {
+    shadow.uModel::updateWorldMatrixWithFlags(flags | uModel::UPDATE_UNIT_ONLY);
+    if (hasCharacter) flatten(shadow);
+    if ((flags & uModel::UPDATE_UNIT_ONLY) != 0) return;
+    shadow.updateJoints(shadow.getCalcOrder(), shadow.getJointNum(), flags);
+    if (shadow.getModel() != nullptr) shadow.mModelStatus |= uModel::STATUS_JOINTS_EVALUATED;
+    if ((flags & uModel::UPDATE_CONSTRAINT_PATHS) == 0) shadow.updateBounds();
+}
+
 uCamera* ShadowCharacterParts::followCamera(bool cancelCamera) {
     sAppCamera* cameras = sAppCamera::getInstance();
     if (cameras == nullptr) return nullptr;

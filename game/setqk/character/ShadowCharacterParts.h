@@ -6,6 +6,7 @@
 // camera. Each set's class (nQK::uShadowCharacter, nVX::uShadowCharacter)
 // derives from its app model and from this, and copies its own set's
 // rotation constraints.
+#include "app/unit/cUnitRef.h"
 #include "core/math/KxVector.h"
 #include "model/units/uActorModel.h"
 
@@ -25,6 +26,7 @@ public:
     void setFlattenScale(const KxVector3& scale) { mFlattenScale = KxVector3{scale.x, scale.y, scale.z, 0.0f}; }
     void setOpacity(f32 factor) { mOpacity = factor; }
 
+    cUnitRef mCharacter;
     KxVector3 mViewOffset{};
     KxVector3 mFlattenScale{1.0f, 1.0f, 1.0f, 0.0f};
     f32 mOpacity = 1.0f;
@@ -45,4 +47,13 @@ protected:
     void updateMaterials(uActorModel& shadow, uActorModel* character) const;
     // The world matrix squashed along the direction to the stage camera.
     void flatten(uActorModel& shadow) const;
+    // `character` (the kept one, of the set's class) while it is new or
+    // alive; otherwise the shadow forgets it and asks for its own deletion.
+    cUnit* keepLiving(cUnit& shadow, cUnit* character);
+    // The follow step of the shadow's move; false where the character has
+    // gone in this step, so the rest of the move is skipped.
+    bool followLiving(uActorModel& shadow, uActorModel* character, bool hadCharacter, bool cancelCamera);
+    // The unit matrix, flattened while a character is kept, then the joints
+    // and bounds as the model's own step.
+    void updateShadowWorldMatrix(uActorModel& shadow, u32 flags, bool hasCharacter) const;
 };

@@ -24,31 +24,18 @@ uCharacter* uShadowCharacter::getCharacter() const {
 }
 
 uCharacter* uShadowCharacter::livingCharacter() {
-    uCharacter* character = getCharacter();
-    if (character == nullptr || isLiving(*character)) return character;
-    mCharacter.set(nullptr);
-    mForceEnable = false;
-    requestDelete();
-    return nullptr;
+    return static_cast<uCharacter*>(keepLiving(*this, getCharacter()));
 }
 
 void uShadowCharacter::move() {
     const bool had = mCharacter.get() != nullptr;
-    uCharacter* character = livingCharacter();
-    if (character != nullptr) follow(*this, *character, getCancelCamera());
-    if (had && character == nullptr) return;
-    uAppModel::move();
+    if (followLiving(*this, livingCharacter(), had, getCancelCamera())) uAppModel::move();
 }
 
 void uShadowCharacter::update() { updateMaterials(*this, livingCharacter()); }
 
 void uShadowCharacter::updateWorldMatrixWithFlags(u32 flags) {
-    uModel::updateWorldMatrixWithFlags(flags | UPDATE_UNIT_ONLY);
-    if (getCharacter() != nullptr) flatten(*this);
-    if ((flags & UPDATE_UNIT_ONLY) != 0) return;
-    updateJoints(getCalcOrder(), getJointNum(), flags);
-    if (getModel() != nullptr) mModelStatus |= STATUS_JOINTS_EVALUATED;
-    if ((flags & UPDATE_CONSTRAINT_PATHS) == 0) updateBounds();
+    updateShadowWorldMatrix(*this, flags, getCharacter() != nullptr);
 }
 
 }  // namespace nQK

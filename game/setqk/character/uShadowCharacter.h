@@ -3,7 +3,6 @@
 // ShadowCharacterParts): the character's model in its pose, black, at a
 // share of its opacity, shifted along the camera's axes and flattened
 // toward the camera. It deletes itself once its character is gone.
-#include "app/unit/cUnitRef.h"
 #include "game/setqk/character/ShadowCharacterParts.h"
 #include "game/setqk/model/uAppModel.h"
 
@@ -28,8 +27,6 @@ public:
     // Never tinted by the background fader.
     bool hasMaterialPattern() override { return true; }
     void updateDepthLevel() override { mDepthBias = 0.0f; }
-
-    cUnitRef mCharacter;
 
 private:
     // The character while it is new or alive; otherwise the shadow forgets

@@ -3,6 +3,7 @@
 // played on material animation slot 1, the parts shown by the resource, by
 // the side the camera sees and by game flags, the flip of its motions, the
 // outline parameters and the mirrored rasterizer state.
+#include <algorithm>
 #include <cmath>
 
 #include "game/app/sAppFlag.h"

@@ -1,5 +1,7 @@
 #include "game/setvx/character/CharacterJointConstraint.h"
 
+#include <algorithm>
+
 #include "app/unit/uCoord.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
@@ -22,7 +24,7 @@ void cCharacterJointConstraint::start(f32 angle, f32 frames, s32 kind, bool resu
         mCaptureStart = true;
     }
     mRotY.mEnd = angle;
-    startInterpolation(mRotY, mStop, frames, kind, resume);
+    startScriptChange(mRotY, mStop, frames, kind, resume);
 }
 
 void cCharacterJointConstraint::turnBack(f32 frames, s32 kind) {

@@ -2,6 +2,8 @@
 // places, the mirror of the court's positions, the scripted move and turn
 // (advanced by the frame step), the neck and band turns and the look-down
 // cuts of the stage camera.
+#include <algorithm>
+
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/scenario/VXScenario.h"
@@ -164,7 +166,7 @@ void uCharacter::resetFacing() {
 void uCharacter::startScriptMove(const KxVector3& point, f32 frames, s32 kind, bool resume) {
     mScriptPos.mStart = mPos;
     mScriptPos.mEnd = point;
-    startInterpolation(mScriptPos, mScriptPosStop, frames, kind, resume);
+    startScriptChange(mScriptPos, mScriptPosStop, frames, kind, resume);
 }
 
 void uCharacter::startScriptRotY(f32 angle, f32 frames, s32 kind, bool resume) {
@@ -179,7 +181,7 @@ void uCharacter::startScriptRotY(f32 angle, f32 frames, s32 kind, bool resume) {
         mScriptRotY.mStart = start;
     }
     mScriptRotY.mEnd = angle;
-    startInterpolation(mScriptRotY, mScriptRotYStop, frames, kind, resume);
+    startScriptChange(mScriptRotY, mScriptRotYStop, frames, kind, resume);
 }
 
 void uCharacter::advanceScript() {
@@ -200,7 +202,7 @@ bool uCharacter::moveToCoordinate(u32 cameraPosition, f32 frames, s32 kind, bool
     if (record == nullptr) return false;
     mScriptPos.mStart = mPos;
     mScriptPos.mEnd = record->mCoordinate;
-    startInterpolation(mScriptPos, mScriptPosStop, frames, kind, resume);
+    startScriptChange(mScriptPos, mScriptPosStop, frames, kind, resume);
     mScriptPosStop = paused;
     startScriptRotY(record->mRotY, frames, kind, resume);
     mScriptRotYStop = paused;

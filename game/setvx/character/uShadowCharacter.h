@@ -1,7 +1,6 @@
 #pragma once
 // nVX::uShadowCharacter: the dark double of a VX character, as the QK
 // set's (see ShadowCharacterParts) over the VX app model.
-#include "app/unit/cUnitRef.h"
 #include "game/setqk/character/ShadowCharacterParts.h"
 #include "game/setvx/model/uAppModel.h"
 
@@ -21,8 +20,6 @@ public:
     void updateWorldMatrixWithFlags(u32 flags) override;
     bool isBgFaderTintSkipped() override { return true; }
     void updateDepthLevel() override { mDepthBias = 0.0f; }
-
-    cUnitRef mCharacter;
 
 private:
     uCharacter* livingCharacter();

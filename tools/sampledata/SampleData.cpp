@@ -772,19 +772,9 @@ uint32_t identifierSeed(const std::string& folder) { return folder == "VX" ? 1 :
 bool tableArchive(const KxDTI& setClass, const std::string& folder, Archive& archive, std::string& error) {
     for (const std::string& tableClass : nTableWriter::tableClassesOf(setClass)) {
         const bool identifiers = tableClass.find("::APP_TABLE_ID_") != std::string::npos;
-        std::vector<nTableWriter::Row> rows =
-            identifiers ? nTableWriter::fullRows(tableClass, identifierSeed(folder)) : soundRows(tableClass, folder);
-        // The VX characters 1 and 2 name the sample characters.
-        if (tableClass == "nVX::APP_TABLE_ID_CHARACTER") {
-            for (nTableWriter::Row& row : rows) {
-                if (row.index != 1 && row.index != 2) continue;
-                for (auto& value : row.values) {
-                    if (value.field == "path") value.text = nStageWriter::vxCharacterPath(int(row.index));
-                    if (value.field == "archive") value.text.clear();
-                }
-            }
-        }
-        KxObject* table = nTableWriter::buildTable(tableClass, rows, error);
+        KxObject* table = nTableWriter::buildTable(
+            tableClass, identifiers ? identifierRows(tableClass, identifierSeed(folder)) : soundRows(tableClass, folder),
+            error);
         if (table == nullptr) return false;
         std::string bytes;
         const bool written = nTableWriter::fileBytes(table, bytes);
@@ -937,6 +927,19 @@ bool writeVXCharacters(const std::string& dataDir, std::string& error) {
 }
 
 }  // namespace
+
+std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uint32_t seed) {
+    std::vector<nTableWriter::Row> rows = nTableWriter::fullRows(tableClass, seed);
+    if (tableClass != "nVX::APP_TABLE_ID_CHARACTER") return rows;
+    for (nTableWriter::Row& row : rows) {
+        if (row.index != 1 && row.index != 2) continue;
+        for (auto& value : row.values) {
+            if (value.field == "path") value.text = nStageWriter::vxCharacterPath(int(row.index));
+            if (value.field == "archive") value.text.clear();
+        }
+    }
+    return rows;
+}
 
 std::vector<std::string> archivePaths() {
     std::vector<std::string> paths;

@@ -335,7 +335,6 @@ bool uCharacter::isMotionEventReached() const {
 }
 
 bool uCharacter::isInView() const {
-    if (getModel() == nullptr) return false;
     const f32 sphere[4] = {mWorldSphere.x, mWorldSphere.y, mWorldSphere.z, mWorldSphere.w * mBoundaryScale};
     const sCamera* camera = sCamera::getInstance();
     return camera != nullptr && (camera->isSphereVisible(1, sphere) || camera->isSphereVisible(2, sphere));

@@ -1,6 +1,6 @@
 // The VX set's character unit over the generated characters 1 and 2: its
-// routine and deletion, the action and face timelines on the model's
-// layers, the talking state, placement with the mirror rule, scripted moves
+// routine and deletion, when it counts as drawn and in view, the action
+// and face timelines on the model's layers, the talking state, placement with the mirror rule, scripted moves
 // and turns, the fades, the one-frame material overrides and the flags its
 // destructor clears.
 #include <gtest/gtest.h>
@@ -14,11 +14,14 @@
 #include "core/property/KxPropertyList.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sLauncher.h"
+#include "game/support/VXCharacterShown.h"
 #include "game/unit/AppCharacters.h"
 #include "game/unit/sAppUnit.h"
 #include "model/resource/rModel.h"
 #include "model/resource/rMotionList.h"
 #include "model/support/ModelTestSupport.h"
+#include "render/camera/sCamera.h"
+#include "render/camera/uFreeCamera.h"
 #include "stage_writer/CharacterSamples.h"
 
 namespace {
@@ -492,3 +495,57 @@ TEST_F(VXCharacterUnitTest, PropertiesKeepTheOrderTimelinesWriteByName) {
 }
 
 }  // namespace
+
+// ---- Drawn and in view ----
+
+TEST_F(VXCharacterUnitTest, DrawnNeedsEveryConditionAndInViewTheScaledSphere) {
+    Owned<sCamera> cameras(kxNew<sCamera>());
+    Owned<uFreeCamera> eye(kxNew<uFreeCamera>());
+    cameras->setViewportCamera(1, eye.get());
+    cameras->setViewportVisible(1, true);
+    cameras->updateViewports();
+    nVX::uCharacter* character = makeCharacter(1);
+    auto reset = [&] {
+        character->mPos = {0.0f, 200.0f, 0.0f, 0.0f};
+        showVXCharacter(character);
+        character->setViewLimit(nVX::uAppModel::NO_VIEW_LIMIT);
+        character->mTransparency = 1.0f;
+        character->mAlphaFadeCtrl.setAlpha(1.0f);
+        character->mBoundaryScale = 1.2f;
+        for (u32 line : {9u, 10u}) mpUnits->getMoveLine(line).setDraw(true);
+    };
+    struct Case {
+        const char* what;
+        void (*change)(nVX::uCharacter&, sAppUnit&);
+        bool drawn;
+    } cases[] = {
+        {"as shown", [](nVX::uCharacter&, sAppUnit&) {}, true},
+        {"leaving", [](nVX::uCharacter& c, sAppUnit&) { c.mRno = nVX::uCharacter::ROUTINE_LEAVING; }, true},
+        {"waiting", [](nVX::uCharacter& c, sAppUnit&) { c.mRno = nVX::uCharacter::ROUTINE_WAITING; }, false},
+        {"stage view only", [](nVX::uCharacter& c, sAppUnit&) { c.setViewLimit(s32(nVX::uAppModel::VIEW_STAGE)); }, true},
+        {"no motion or stage view", [](nVX::uCharacter& c, sAppUnit&) { c.setViewLimit(1); }, false},
+        {"hidden", [](nVX::uCharacter& c, sAppUnit&) { c.setShown(false); }, false},
+        {"not drawn", [](nVX::uCharacter& c, sAppUnit&) { c.setDraw(false); }, false},
+        {"line 9 hidden", [](nVX::uCharacter&, sAppUnit& u) { u.getMoveLine(9).setDraw(false); }, false},
+        {"line 10 hidden", [](nVX::uCharacter&, sAppUnit& u) { u.getMoveLine(10).setDraw(false); }, false},
+        {"fade alpha 0", [](nVX::uCharacter& c, sAppUnit&) { c.mAlphaFadeCtrl.setAlpha(0.0f); }, false},
+        {"transparent", [](nVX::uCharacter& c, sAppUnit&) { c.mTransparency = 0.0f; }, false},
+    };
+    for (const Case& c : cases) {
+        reset();
+        c.change(*character, *mpUnits);
+        EXPECT_EQ(character->isDrawn(), c.drawn) << c.what;
+    }
+
+    reset();
+    EXPECT_TRUE(character->isInView());
+    // Far behind the eye: out of view until the boundary scale widens the
+    // sphere past the eye.
+    character->mPos = {0.0f, 200.0f, -50000.0f, 0.0f};
+    showVXCharacter(character);
+    EXPECT_FALSE(character->isInView());
+    character->mBoundaryScale = 2000.0f;
+    EXPECT_TRUE(character->isInView());
+    cameras->setViewportCamera(1, nullptr);
+    EXPECT_FALSE(character->isInView()) << "no viewport has a camera";
+}

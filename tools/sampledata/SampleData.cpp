@@ -915,13 +915,13 @@ bool writeFontPages(const std::string& dataDir, std::string& error) {
     return true;
 }
 
-// The VX sample characters 1 and 2; their resource references are written
+// The VX sample characters 1 and 2, each in its archive; their resource references are written
 // through the resource manager's entries, so one lives while they are
 // written when the program has none.
 bool writeVXCharacters(const std::string& dataDir, std::string& error) {
     sResource* own = sResource::getInstance() == nullptr ? kxNew<sResource>() : nullptr;
     bool written = true;
-    for (int number : {1, 2}) written = written && nStageWriter::writeVXCharacterSample(dataDir, number, error);
+    for (int number : {1, 2}) written = written && nStageWriter::writeVXCharacterArchive(dataDir, number, error);
     kxDelete(own);
     return written;
 }
@@ -935,7 +935,7 @@ std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uin
         if (row.index != 1 && row.index != 2) continue;
         for (auto& value : row.values) {
             if (value.field == "path") value.text = nStageWriter::vxCharacterPath(int(row.index));
-            if (value.field == "archive") value.text.clear();
+            if (value.field == "archive") value.text = nStageWriter::vxCharacterFolder(int(row.index));
         }
     }
     return rows;
@@ -952,6 +952,7 @@ std::vector<std::string> archivePaths() {
     paths.push_back("archive\\QK\\table");
     paths.push_back("archive\\VX\\table");
     for (const PlaceRow& place : kPlaceRows) paths.push_back(placeArchivePath(place));
+    for (int number : {1, 2}) paths.push_back(nStageWriter::vxCharacterFolder(number));
     return paths;
 }
 

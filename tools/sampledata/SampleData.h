@@ -65,7 +65,7 @@ std::vector<std::string> archivePaths();
 
 // The rows of an identifier table (class name with its set's prefix) as the
 // set holds them: every row filled from `seed`, except that the VX
-// characters 1 and 2 name the sample characters' loose files (no archive).
+// characters 1 and 2 name the sample characters and their archives.
 std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uint32_t seed);
 
 // Writes the set into the host folder `dataDir` (the folder the program

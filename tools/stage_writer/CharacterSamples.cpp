@@ -162,29 +162,41 @@ Object sampleStageCharacter(int number) {
     return character;
 }
 
-std::string characterArchive(int number, std::string& error) {
+namespace {
+
+// An archive of `files` and the character resource `description` (stage
+// file type `type`, class `className`) at `path`.
+std::string archiveOf(const std::vector<CharacterFile>& files, const std::string& path, const char* className,
+                      uint16_t type, const Object& description, std::string& error) {
     nArchiveFixture::Archive archive;
-    for (const CharacterFile& file : characterFiles(number)) {
+    for (const CharacterFile& file : files) {
         nArchiveFixture::Entry entry;
         entry.path = file.path;
         entry.className = file.className;
         entry.data.assign(file.bytes.begin(), file.bytes.end());
         archive.entries.push_back(std::move(entry));
     }
-    KxObject* root = build(sampleStageCharacter(number), error);
+    KxObject* root = build(description, error);
     std::string chr;
-    const bool written = root != nullptr && fileBytes(root, TYPE_CHARACTER, chr);
+    const bool written = root != nullptr && fileBytes(root, type, chr);
     kxDelete(root);
     if (!written) {
         if (error.empty()) error = "cannot write the character resource";
         return {};
     }
     nArchiveFixture::Entry entry;
-    entry.path = characterPath(number);
-    entry.className = "nQK::rCharacter";
+    entry.path = path;
+    entry.className = className;
     entry.data = std::move(chr);
     archive.entries.push_back(std::move(entry));
     return nArchiveFixture::build(archive);
+}
+
+}  // namespace
+
+std::string characterArchive(int number, std::string& error) {
+    return archiveOf(characterFiles(number), characterPath(number), "nQK::rCharacter", TYPE_CHARACTER,
+                     sampleStageCharacter(number), error);
 }
 
 bool writeCharacterSample(const std::string& dataDir, int number, std::string& error) {
@@ -244,6 +256,22 @@ Object sampleVXStageCharacter(int number) {
                                {coordinate(2, 3, "-50 0 10", "30"), coordinate(2, 4, "50 0 10", "-30"),
                                 coordinate(1, 1, "-20 0 0", "90"), coordinate(1, 2, "20 0 0", "-90")}});
     return character;
+}
+
+std::string vxCharacterArchive(int number, std::string& error) {
+    return archiveOf(vxCharacterFiles(number), vxCharacterPath(number), "nVX::rCharacter", kVXCharacterType,
+                     sampleVXStageCharacter(number), error);
+}
+
+bool writeVXCharacterArchive(const std::string& dataDir, int number, std::string& error) {
+    const std::string archive = vxCharacterArchive(number, error);
+    if (archive.empty()) return false;
+    const std::string host = hostFileOf(dataDir + "/nativeDX11x64", vxCharacterFolder(number), "arc");
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ignored);
+    if (nArchiveFixture::writeFile(host, archive)) return true;
+    error = "cannot write " + host;
+    return false;
 }
 
 bool writeVXCharacterSample(const std::string& dataDir, int number, std::string& error) {

@@ -65,6 +65,12 @@ std::string vxCharacterFolder(int number);
 std::string vxCharacterPath(int number);
 std::vector<CharacterFile> vxCharacterFiles(int number);
 Object sampleVXStageCharacter(int number);
+// The loose files and the character resource under the roots of `dataDir`
+// (the motion list under "resource": test folders only).
 bool writeVXCharacterSample(const std::string& dataDir, int number, std::string& error);
+// Every file and the character resource in one archive ("arc", at
+// vxCharacterFolder), the form a shared data folder holds.
+std::string vxCharacterArchive(int number, std::string& error);
+bool writeVXCharacterArchive(const std::string& dataDir, int number, std::string& error);
 
 }  // namespace nStageWriter

@@ -58,6 +58,7 @@ const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
         registerCoreCommands(d);
         registerCameraCommands(d);
         registerScreenEffectCommands(d);
+        registerShadowCommands(d);
         return d;
     }();
     return table;

@@ -32,6 +32,7 @@ public:
 #include "game/script/ScriptPlayerMembers.inc"
 #include "game/script/commands/CameraCommandMembers.inc"
 #include "game/script/commands/ScreenEffectCommandMembers.inc"
+#include "game/script/commands/ShadowCommandMembers.inc"
     // Runs the master fade of a transition-table row and column; nothing
     // outside the table.
     void fadeByTransitionTable(s32 row, s32 column);
@@ -88,6 +89,7 @@ private:
 };
 
 void registerCoreCommands(uScriptPlayer::Dispatch& dispatch);
+void registerShadowCommands(uScriptPlayer::Dispatch& dispatch);
 
 // The camera and screen-effect commands' rows (game/script/commands).
 void registerCameraCommands(uScriptPlayer::Dispatch& dispatch);

@@ -114,6 +114,7 @@ const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
         registerCoreCommands(d);
         registerCameraCommands(d);
         registerScreenEffectCommands(d);
+        registerShadowCommands(d);
         return d;
     }();
     return table;

@@ -41,6 +41,7 @@ public:
 #include "game/script/ScriptPlayerMembers.inc"
 #include "game/script/commands/CameraCommandMembers.inc"
 #include "game/script/commands/ScreenEffectCommandMembers.inc"
+#include "game/script/commands/ShadowCommandMembers.inc"
     bool loadMessageByLabelName(u32 file, const char* name, s32 player);
     void setSkip(bool on) { setBit(nScriptBits::SKIP, on); }
     void showNameTag(s32 nameId);
@@ -92,6 +93,7 @@ private:
 // The set's command rows: 801-803, the waits that only start,
 // and the opcodes without effect (QKScriptCommands.cpp).
 void registerCoreCommands(uScriptPlayer::Dispatch& dispatch);
+void registerShadowCommands(uScriptPlayer::Dispatch& dispatch);
 
 // The camera and screen-effect commands' rows (game/script/commands).
 void registerCameraCommands(uScriptPlayer::Dispatch& dispatch);

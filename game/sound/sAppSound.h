@@ -178,6 +178,7 @@ public:
     // Requested and not yet playing.
     bool isSePendingQK(s32 type, s32 number);
     bool isSePlayingVX(s32 type, s32 number);
+    bool isSePendingVX(s32 type, s32 number);
     bool isSePausedQK(s32 type, s32 number);
     bool isSePausedVX(s32 type, s32 number);
     bool isSeLoopingQK(s32 type, s32 number) const;

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <utility>
 
+#include "app/resource/sResource.h"
 #include "archive/ArchiveFixture.h"
 #include "camera_fixture/CameraFixture.h"
 #include "core/object/KxObject.h"
@@ -16,6 +17,7 @@
 #include "gui_text/GuiTextFixture.h"
 #include "sound_fixture/SoundResourceFixture.h"
 #include "sound_fixture/SoundSourceFixture.h"
+#include "stage_writer/CharacterSamples.h"
 #include "table_writer/TableWriter.h"
 
 namespace nSampleData {
@@ -656,6 +658,19 @@ std::vector<nTableWriter::Row> streamRows(const std::string& name, const std::st
 // 2 (SE_COM) and 9 (SE_BATTLE) row 0 request 0 of banks 1, 2 and 9, type 3
 // (SE1) rows 0-2 banks 32, 33 and 34, type 4 (SE2) row 0 the scenario bank
 // and row 59 bank 0.
+// The VX characters' rows: positions 3 and 4 (x -60 and 60, scale 1) and
+// the expression patterns 0-3 of character 1 (control id 0, animations 0-3).
+std::vector<nTableWriter::Row> vxCharacterRows(const std::string& name) {
+    std::vector<nTableWriter::Row> rows;
+    if (name == "APP_TABLE_POSITION") {
+        for (const auto& [row, x] : {std::pair<uint32_t, const char*>{3, "-60"}, {4, "60"}})
+            rows.push_back({row, {{"x", x}, {"y", "0"}, {"z", "0"}, {"ang", "0"}, {"scale", "1"}, {"bustup", "0"}, {"camera", "0"}}});
+    } else {
+        for (uint32_t row = 0; row < 4; ++row) rows.push_back({row, {{"id", "0"}, {"no", std::to_string(row)}}});
+    }
+    return rows;
+}
+
 std::vector<nTableWriter::Row> soundRows(const std::string& tableClass, const std::string& folder) {
     const std::string name = tableClass.substr(tableClass.find("::") + 2);
     auto sound = [](uint32_t row, uint32_t bank, uint32_t number) {
@@ -677,6 +692,8 @@ std::vector<nTableWriter::Row> soundRows(const std::string& tableClass, const st
         rows = {sound(0, 32, 0), sound(1, 33, 0), sound(2, 34, 0)};
     } else if (name == "APP_TABLE_SE2") {
         rows = {sound(0, kScenarioSeBank, 0), sound(59, 0, 0)};
+    } else if (folder == "VX" && (name == "APP_TABLE_POSITION" || name == "APP_TABLE_MATERIAL000")) {
+        rows = vxCharacterRows(name);
     } else {
         rows = streamRows(name, folder);
     }
@@ -756,7 +773,7 @@ bool tableArchive(const KxDTI& setClass, const std::string& folder, Archive& arc
     for (const std::string& tableClass : nTableWriter::tableClassesOf(setClass)) {
         const bool identifiers = tableClass.find("::APP_TABLE_ID_") != std::string::npos;
         KxObject* table = nTableWriter::buildTable(
-            tableClass, identifiers ? nTableWriter::fullRows(tableClass, identifierSeed(folder)) : soundRows(tableClass, folder),
+            tableClass, identifiers ? identifierRows(tableClass, identifierSeed(folder)) : soundRows(tableClass, folder),
             error);
         if (table == nullptr) return false;
         std::string bytes;
@@ -898,7 +915,31 @@ bool writeFontPages(const std::string& dataDir, std::string& error) {
     return true;
 }
 
+// The VX sample characters 1 and 2, each in its archive; their resource references are written
+// through the resource manager's entries, so one lives while they are
+// written when the program has none.
+bool writeVXCharacters(const std::string& dataDir, std::string& error) {
+    sResource* own = sResource::getInstance() == nullptr ? kxNew<sResource>() : nullptr;
+    bool written = true;
+    for (int number : {1, 2}) written = written && nStageWriter::writeVXCharacterArchive(dataDir, number, error);
+    kxDelete(own);
+    return written;
+}
+
 }  // namespace
+
+std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uint32_t seed) {
+    std::vector<nTableWriter::Row> rows = nTableWriter::fullRows(tableClass, seed);
+    if (tableClass != "nVX::APP_TABLE_ID_CHARACTER") return rows;
+    for (nTableWriter::Row& row : rows) {
+        if (row.index != 1 && row.index != 2) continue;
+        for (auto& value : row.values) {
+            if (value.field == "path") value.text = nStageWriter::vxCharacterPath(int(row.index));
+            if (value.field == "archive") value.text = nStageWriter::vxCharacterFolder(int(row.index));
+        }
+    }
+    return rows;
+}
 
 std::vector<std::string> archivePaths() {
     std::vector<std::string> paths;
@@ -911,6 +952,7 @@ std::vector<std::string> archivePaths() {
     paths.push_back("archive\\QK\\table");
     paths.push_back("archive\\VX\\table");
     for (const PlaceRow& place : kPlaceRows) paths.push_back(placeArchivePath(place));
+    for (int number : {1, 2}) paths.push_back(nStageWriter::vxCharacterFolder(number));
     return paths;
 }
 
@@ -940,6 +982,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
         return false;
     if (!tableArchive(nVX::sAppTable::DTI, "VX", vx, error) || !writeArchive(dataDir, "archive\\VX\\table", vx, error))
         return false;
+    if (!writeVXCharacters(dataDir, error)) return false;
     // The collection level has no table archive: its tables lie loose.
     return nTableWriter::writeSet(nVask::sAppTable::DTI, dataDir + "/nativeDX11x64/MP/table", commonRows, error);
 }

@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "table_writer/TableWriter.h"
+
 namespace nSampleData {
 
 // The common camera list, as the game asks for it (before set mapping).
@@ -60,6 +62,11 @@ inline constexpr const char* kExtrasDressingLayout = "UI\\4_menu\\43_extra\\extr
 // The archive and file paths (engine form, "\"-separated, without the
 // extension) that the set holds, for tests and for a person reading it.
 std::vector<std::string> archivePaths();
+
+// The rows of an identifier table (class name with its set's prefix) as the
+// set holds them: every row filled from `seed`, except that the VX
+// characters 1 and 2 name the sample characters and their archives.
+std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uint32_t seed);
 
 // Writes the set into the host folder `dataDir` (the folder the program
 // starts in); false with `error` set when a file cannot be made.

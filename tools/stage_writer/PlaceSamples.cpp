@@ -53,7 +53,23 @@ bool stageFileText(const Object& description, uint16_t type, std::string& out, s
 
 }  // namespace
 
-std::vector<uint8_t> placeSchedule() {
+const PlaceSet& qkPlace() {
+    static const PlaceSet set{kPlacePath,         kPlaceParameterPath,      kPlaceCameraListPath,
+                              kCourtPath,         kLayoutClassId,           kLayoutParameterClassId,
+                              "nQK::rLayoutParameter", "nQK::rCameraPosition", TYPE_LAYOUT_PARAMETER};
+    return set;
+}
+
+const PlaceSet& vxPlace() {
+    static const PlaceSet set{kVXPlacePath,       kVXPlaceParameterPath,    kVXPlaceCameraListPath,
+                              kVXCourtPath,       kVXLayoutClassId,         kVXLayoutParameterClassId,
+                              "nVX::rLayoutParameter", "nVX::rCameraPosition", TYPE_VX_LAYOUT_PARAMETER};
+    return set;
+}
+
+std::vector<uint8_t> placeSchedule() { return placeSchedule(qkPlace()); }
+
+std::vector<uint8_t> placeSchedule(const PlaceSet& set) {
     ScheduleFile file;
     file.mFrameNum = 1;
     ScheduleTrack root;
@@ -63,14 +79,14 @@ std::vector<uint8_t> placeSchedule() {
     layout.mKind = kKindUnit;
     layout.mLineOrParent = kPlaceLayoutLine;
     layout.mName = "Layout";
-    layout.mClassId = kLayoutClassId;
+    layout.mClassId = set.layoutClassId;
     layout.mGroupMask = kKeepGroup;
     ScheduleTrack parameter;
     parameter.mKind = kKindResource;
     parameter.mLineOrParent = 1;
     parameter.mName = "mpLayoutParameter";
     parameter.mKeys = {ScheduleKey{0, 0, {}}};
-    parameter.mPoolValues = {resourceText(kLayoutParameterClassId, kPlaceParameterPath)};
+    parameter.mPoolValues = {resourceText(set.parameterClassId, set.parameterPath)};
     file.mTracks = {root, layout, parameter};
     return file.build();
 }
@@ -81,10 +97,13 @@ std::vector<uint8_t> placeCameraList() {
                                 cut(kPlaceEye0, kPlaceEye1, kPlaceTarget0, kPlaceTarget1)});
 }
 
-std::string placeArchive(std::string& error) {
+std::string placeArchive(std::string& error) { return placeArchive(qkPlace(), error); }
+
+std::string placeArchive(const PlaceSet& set, std::string& error) {
+    const bool vx = &set == &vxPlace();
     std::string lpm, court;
-    if (!stageFileText(sampleLayoutParameter(), TYPE_LAYOUT_PARAMETER, lpm, error) ||
-        !stageFileText(sampleCameraPosition(), TYPE_CAMERA_POSITION, court, error)) {
+    if (!stageFileText(vx ? vxSampleLayoutParameter() : sampleLayoutParameter(), set.parameterType, lpm, error) ||
+        !stageFileText(vx ? vxSampleCameraPosition() : sampleCameraPosition(), TYPE_CAMERA_POSITION, court, error)) {
         return {};
     }
     nArchiveFixture::Archive archive;
@@ -96,17 +115,19 @@ std::string placeArchive(std::string& error) {
         archive.entries.push_back(std::move(entry));
     };
     // Entries load in order: the schedule's resources come before it.
-    add(kPlaceParameterPath, "nQK::rLayoutParameter", std::move(lpm));
-    add(kCourtPath, "nQK::rCameraPosition", std::move(court));
-    add(kPlaceCameraListPath, "rCameraList", toText(placeCameraList()));
-    add(kPlacePath, "rScheduler", toText(placeSchedule()));
+    add(set.parameterPath, set.parameterClass, std::move(lpm));
+    add(set.courtPath, set.courtClass, std::move(court));
+    add(set.cameraListPath, "rCameraList", toText(placeCameraList()));
+    add(set.placePath, "rScheduler", toText(placeSchedule(set)));
     return nArchiveFixture::build(archive);
 }
 
-bool writePlaceSample(const std::string& dataDir, std::string& error) {
-    const std::string archive = placeArchive(error);
+bool writePlaceSample(const std::string& dataDir, std::string& error) { return writePlaceSample(qkPlace(), dataDir, error); }
+
+bool writePlaceSample(const PlaceSet& set, const std::string& dataDir, std::string& error) {
+    const std::string archive = placeArchive(set, error);
     if (archive.empty()) return false;
-    const std::string host = hostFileOf(dataDir + "/nativeDX11x64", kPlacePath, "arc");
+    const std::string host = hostFileOf(dataDir + "/nativeDX11x64", set.placePath, "arc");
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ignored);
     if (nArchiveFixture::writeFile(host, archive)) return true;

@@ -1,5 +1,6 @@
 #include "game/gui/investigation/uInvestigationGUIs.h"
 
+#include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 
 KX_DEFINE_CLASS(uInvestigationGUI, uAppUnit, 0);
@@ -15,6 +16,11 @@ uInvestigationGUI::uInvestigationGUI() {
 }
 uInvestigationGUI::~uInvestigationGUI() {
     if (mpInstance == this) mpInstance = nullptr;
+    setLayoutParameter(nullptr);
+}
+
+void uInvestigationGUI::setLayoutParameter(cResource* parameter) {
+    if (sResource* manager = sResource::getInstance()) manager->hold(mpLayoutParameter, parameter);
 }
 
 uInvestigationPointGUI::uInvestigationPointGUI() {

@@ -1,0 +1,172 @@
+// The VX set's sample place 2 loaded headless from its archive through the
+// VX layout-scheduler factory: the layout its schedule makes, the stage
+// camera while the sub-panel controller is open, the ornament limits of the
+// place's cuts and a camera-position change through its transition cut.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
+#include "game/camera/sAppCamera.h"
+#include "game/camera/uAppMotionCamera.h"
+#include "game/gui/investigation/uInvestigationGUIs.h"
+#include "game/scenario/VXScenario.h"
+#include "game/setvx/model/uOrnament.h"
+#include "game/setvx/stage/rCameraPosition.h"
+#include "game/setvx/stage/rLayoutParameter.h"
+#include "game/setvx/stage/uAppLayout.h"
+#include "game/support/AppResourceFixture.h"
+#include "game/unit/AppStageUnits.h"
+#include "game/unit/sAppUnit.h"
+#include "render/camera/rCameraList.h"
+#include "model/support/ModelTestSupport.h"
+#include "stage_writer/PlaceSamples.h"
+
+namespace {
+
+constexpr u32 GUI_SUB_PANEL_CTRL = 33;
+
+class VXSamplePlaceTest : public AppResourceFixture {
+protected:
+    sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
+    void SetUp() override {
+        AppResourceFixture::SetUp();
+        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_VX);
+        std::string error;
+        ASSERT_TRUE(nStageWriter::writePlaceSample(nStageWriter::vxPlace(), mDir.path(), error)) << error;
+        mpResource->enableArchives();
+        ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_PLACE, nStageWriter::kVXPlacePath, false));
+        mpFlag = kxNew<sAppFlag>();
+        mpScenario = kxNew<nVX::sScenario>();
+        mpUnits = kxNew<sAppUnit>();
+        mpCameras = kxNew<sAppCamera>();
+        mpCameras->setupCameras();
+    }
+    void TearDown() override {
+        if (mpScheduler != nullptr) mpScheduler->requestDelete();
+        if (sAppGUI* guis = sAppGUI::getInstance()) guis->closeAll();
+        step(3);
+        if (mpList != nullptr) mpResource->release(mpList);
+        kxDelete(mpCameras);
+        kxDelete(mpUnits);
+        kxDelete(mpScenario);
+        kxDelete(mpFlag);
+        AppResourceFixture::TearDown();
+    }
+    void step(u32 frames = 1) {
+        for (u32 f = 0; f < frames; ++f) {
+            cUnitRefList::getInstance().update();
+            mpUnits->update();
+        }
+    }
+    void loadPlace() {
+        mpScheduler = mpUnits->createVXLayoutScheduler(nStageWriter::kVXPlacePath);
+        ASSERT_NE(mpScheduler, nullptr);
+        mpLayout = static_cast<nVX::uLayoutScheduler*>(mpScheduler)->getLayout();
+        ASSERT_NE(mpLayout, nullptr);
+        ASSERT_NE(mpLayout->getCamera(0), nullptr);
+    }
+    // Camera 0 plays the place's camera list.
+    void useCameraList() {
+        mpList = static_cast<rCameraList*>(
+            mpResource->getResource(&rCameraList::DTI, nStageWriter::kVXPlaceCameraListPath, sResource::OPTION_SYNC));
+        ASSERT_NE(mpList, nullptr);
+        ASSERT_TRUE(mpList->isLoaded());
+        mpLayout->getCamera(0)->setCameraList(mpList);
+        mpLayout->getCamera(0)->setMove(true);
+    }
+
+    sAppFlag* mpFlag = nullptr;
+    sScenario* mpScenario = nullptr;
+    sAppUnit* mpUnits = nullptr;
+    sAppCamera* mpCameras = nullptr;
+    uScheduler* mpScheduler = nullptr;
+    nVX::uAppLayout* mpLayout = nullptr;
+    rCameraList* mpList = nullptr;
+};
+
+TEST_F(VXSamplePlaceTest, WithTheSubPanelClosedTheLayoutIsKeptButTheStageCameraStays) {
+    EXPECT_EQ(nVX::uAppLayout::DTI.getId(), nStageWriter::kVXLayoutClassId);
+    EXPECT_EQ(nVX::rLayoutParameter::DTI.getId(), nStageWriter::kVXLayoutParameterClassId);
+    cUnit* before = mpCameras->getStageCamera();
+    loadPlace();
+    const u32 track = mpScheduler->findUnitTrack(&nVX::uAppLayout::DTI, "Layout");
+    ASSERT_NE(track, uScheduler::NO_INDEX);
+    EXPECT_EQ(mpScheduler->getUnit(track), mpLayout) << "the schedule's own unit";
+    EXPECT_EQ(mpLayout->getMoveLine(), sAppUnit::LINE_LAYOUT);
+    ASSERT_NE(mpLayout->getLayoutParameter(), nullptr);
+    EXPECT_TRUE(mpLayout->isTalkable(2));
+    EXPECT_FALSE(mpLayout->isTalkable(3));
+    const nVX::rCameraPosition* court = mpLayout->getCameraPositionTable();
+    ASSERT_NE(court, nullptr);
+    EXPECT_EQ(court->getTransition(0, 1), 2);
+    EXPECT_EQ(mpCameras->getStageCamera(), before);
+    EXPECT_EQ(mpCameras->mLayoutCamera, 0u);
+
+    // Deleting the scheduler deletes the units its schedule made.
+    mpScheduler->requestDelete();
+    mpScheduler = nullptr;
+    step(3);
+    EXPECT_EQ(mpUnits->findUnitOfClass(sAppUnit::LINE_LAYOUT, &nVX::uAppLayout::DTI, 0), nullptr);
+}
+
+TEST_F(VXSamplePlaceTest, WithTheSubPanelOpenCameraZeroIsTheStageCameraAtCutZero) {
+    sAppGUI* guis = sAppGUI::getInstance();
+    ASSERT_NE(guis, nullptr);
+    guis->open(GUI_SUB_PANEL_CTRL);
+    ASSERT_TRUE(guis->isOpen(GUI_SUB_PANEL_CTRL));
+    Owned<uInvestigationGUI> investigation(kxNew<uInvestigationGUI>());
+    loadPlace();
+    uAppMotionCamera* camera = mpLayout->getCamera(0);
+    EXPECT_EQ(mpCameras->getStageCamera(), camera);
+    EXPECT_EQ(camera->mCut, 0u);
+    EXPECT_EQ(camera->mFrame, 0.0f);
+    EXPECT_EQ(camera->mSpeed, 0.0f);
+    EXPECT_EQ(camera->mDefaultNear, camera->mNearPlane);
+    EXPECT_EQ(camera->mDefaultFar, camera->mFarPlane);
+    EXPECT_EQ(mpCameras->mLayoutCamera, 1u);
+    EXPECT_EQ(investigation->mLayoutReady, 1);
+    EXPECT_EQ(investigation->getLayoutParameter(), mpLayout->getLayoutParameter());
+    investigation->setLayoutParameter(nullptr);
+
+    // Modes 8 and 16 keep the parameter they have.
+    mpScheduler->requestDelete();
+    step(2);
+    investigation->mMode = 8;
+    loadPlace();
+    EXPECT_EQ(investigation->getLayoutParameter(), nullptr);
+    investigation->mMode = 0;
+}
+
+TEST_F(VXSamplePlaceTest, OrnamentZeroLosesTheStageViewInCutTwoAndAPositionChangeRestsOnTheTargetsCut) {
+    loadPlace();
+    useCameraList();
+    uAppMotionCamera* camera = mpLayout->getCamera(0);
+    camera->mCut = 0;
+    step();
+    nVX::uOrnament* ornament = mpLayout->getOrnament(0);
+    ASSERT_NE(ornament, nullptr);
+    EXPECT_EQ(ornament->mViewLimit, -1) << "shown in cut 0";
+
+    mpLayout->changeCameraPosition(1, false, true);
+    EXPECT_EQ(camera->mCut, u32(nStageWriter::kVXHiddenOrnamentCut)) << "the transition cut";
+    EXPECT_EQ(camera->mSpeed, 1.0f);
+    step();
+    EXPECT_EQ(u32(ornament->mViewLimit), ~0x4u) << "hidden from the stage camera in cut 2";
+    u32 frames = 1;
+    while (mpLayout->isCameraMotionPlaying() && frames < 100) {
+        step();
+        ++frames;
+    }
+    step();
+    EXPECT_EQ(frames, nStageWriter::kPlaceCutFrames - 1);
+    EXPECT_EQ(camera->mCut, 1u) << "position 1's own cut";
+    EXPECT_EQ(camera->mSpeed, 0.0f);
+    EXPECT_EQ(mpLayout->getCameraPosition(), 1);
+    EXPECT_EQ(mpLayout->getMoveState(), nVX::uAppLayout::MOVE_IDLE);
+    step();
+    EXPECT_EQ(ornament->mViewLimit, -1) << "shown again in cut 1";
+}
+
+}  // namespace

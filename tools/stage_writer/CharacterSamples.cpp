@@ -21,8 +21,11 @@ constexpr uint8_t kKindObject = 5;
 constexpr uint8_t kKindInt = 6;
 constexpr uint8_t kTypeClass = 1;
 constexpr uint8_t kTypeU32 = 6;
-// The class id of nQK::uCharacter (CRC-32 of the name, low 31 bits).
+// The class ids of nQK::uCharacter and nVX::uCharacter.
 constexpr uint32_t kCharacterClassId = 0x34180075;
+constexpr uint32_t kVXCharacterClassId = 0x581860A1;
+// "首関節番号" of the character resource.
+constexpr const char kVXNeckJoint[] = "\x8E\xF1\x8A\xD6\x90\xDF\x94\xD4\x8D\x86";
 
 // The arm of the model writer with joint numbers 0 (root), 1 (neck) and 2
 // (jaw), a head joint 4 on the neck, and four parts of one material each.
@@ -79,10 +82,15 @@ std::string number3(int number) {
 
 }  // namespace
 
-std::string characterFolder(int number) { return "QK\\chr\\c" + number3(number); }
-std::string characterPath(int number) { return characterFolder(number) + "\\c" + number3(number); }
+std::string characterFolder(int number, CharacterSet set) {
+    return std::string(set == CharacterSet::VX ? "VX" : "QK") + "\\chr\\c" + number3(number);
+}
+std::string characterPath(int number, CharacterSet set) {
+    return characterFolder(number, set) + "\\c" + number3(number);
+}
 
-std::vector<uint8_t> characterTimeline(const char* property, int32_t value, uint32_t frames, uint32_t characterLine) {
+std::vector<uint8_t> characterTimeline(const char* property, int32_t value, uint32_t frames, uint32_t characterLine,
+                                       CharacterSet set) {
     ScheduleFile file;
     file.mFrameNum = frames;
     ScheduleTrack root;
@@ -92,7 +100,7 @@ std::vector<uint8_t> characterTimeline(const char* property, int32_t value, uint
     character.mKind = kKindUnit;
     character.mLineOrParent = characterLine;
     character.mName = "chr";
-    character.mClassId = kCharacterClassId;
+    character.mClassId = set == CharacterSet::VX ? kVXCharacterClassId : kCharacterClassId;
     ScheduleTrack controller;
     controller.mKind = kKindObject;
     controller.mPropertyType = kTypeClass;
@@ -108,15 +116,15 @@ std::vector<uint8_t> characterTimeline(const char* property, int32_t value, uint
     return file.build();
 }
 
-std::vector<CharacterFile> characterFiles(int number) {
-    const std::string folder = characterFolder(number);
-    const std::string path = characterPath(number);
+std::vector<CharacterFile> characterFiles(int number, CharacterSet set) {
+    const std::string folder = characterFolder(number, set);
+    const std::string path = characterPath(number, set);
     return {
         {path, "rModel", "mod", nModelFixture::writeModel(characterModel())},
         {path, "rMotionList", "lmt", nModelFixture::writeMotionList(characterMotions()), "resource"},
-        {folder + "\\idle", "rScheduler", "sdl", characterTimeline("MotionNo", 0, kSampleIdleFrames)},
-        {folder + "\\wait", "rScheduler", "sdl", characterTimeline("BlendNo1", 1, kSampleFaceFrames)},
-        {folder + "\\talk", "rScheduler", "sdl", characterTimeline("BlendNo1", 2, kSampleFaceFrames)},
+        {folder + "\\idle", "rScheduler", "sdl", characterTimeline("MotionNo", 0, kSampleIdleFrames, 0, set)},
+        {folder + "\\wait", "rScheduler", "sdl", characterTimeline("BlendNo1", 1, kSampleFaceFrames, 0, set)},
+        {folder + "\\talk", "rScheduler", "sdl", characterTimeline("BlendNo1", 2, kSampleFaceFrames, 0, set)},
     };
 }
 
@@ -136,34 +144,67 @@ Object sampleStageCharacter(int number) {
     return character;
 }
 
-std::string characterArchive(int number, std::string& error) {
+Object vxSampleStageCharacter(int number) {
+    const std::string folder = characterFolder(number, CharacterSet::VX);
+    const std::string path = characterPath(number, CharacterSet::VX);
+    Object character{"nVX::rCharacter",
+                     {{"mpModel", "rModel " + path}, {"mpMotionList", "rMotionList " + path}, {kVXNeckJoint, "1"}},
+                     {},
+                     {}};
+    auto motion = [&folder](const char* name, bool loop) {
+        Object entry{"nVX::rCharacter::Motion", {{"scheduler", "rScheduler " + folder + "\\" + name}}, {}, {}};
+        if (loop) entry.values.push_back({"loop", "true"});
+        return entry;
+    };
+    character.lists.push_back({"mMotion", {motion("idle", true), motion("wait", false), motion("talk", false)}});
+    character.lists.push_back({"mFacialMotions",
+                               {Object{"nVX::rCharacter::FacialDescription",
+                                       {{"mUpperWaitMotionNo", "-1"},
+                                        {"mUpperTalkMotionNo", "-1"},
+                                        {"mLowerWaitMotionNo", "1"},
+                                        {"mLowerTalkMotionNo", "2"}},
+                                       {},
+                                       {}}}});
+    return character;
+}
+
+namespace {
+
+Object stageCharacterOf(int number, CharacterSet set) {
+    return set == CharacterSet::VX ? vxSampleStageCharacter(number) : sampleStageCharacter(number);
+}
+uint16_t characterTypeOf(CharacterSet set) { return set == CharacterSet::VX ? TYPE_VX_CHARACTER : TYPE_CHARACTER; }
+
+}  // namespace
+
+std::string characterArchive(int number, std::string& error, CharacterSet set) {
     nArchiveFixture::Archive archive;
-    for (const CharacterFile& file : characterFiles(number)) {
+    for (const CharacterFile& file : characterFiles(number, set)) {
         nArchiveFixture::Entry entry;
         entry.path = file.path;
         entry.className = file.className;
         entry.data.assign(file.bytes.begin(), file.bytes.end());
         archive.entries.push_back(std::move(entry));
     }
-    KxObject* root = build(sampleStageCharacter(number), error);
+    KxObject* root = build(stageCharacterOf(number, set), error);
     std::string chr;
-    const bool written = root != nullptr && fileBytes(root, TYPE_CHARACTER, chr);
+    const bool written = root != nullptr && fileBytes(root, characterTypeOf(set), chr);
     kxDelete(root);
     if (!written) {
         if (error.empty()) error = "cannot write the character resource";
         return {};
     }
     nArchiveFixture::Entry entry;
-    entry.path = characterPath(number);
-    entry.className = "nQK::rCharacter";
+    entry.path = characterPath(number, set);
+    entry.className = set == CharacterSet::VX ? "nVX::rCharacter" : "nQK::rCharacter";
     entry.data = std::move(chr);
     archive.entries.push_back(std::move(entry));
     return nArchiveFixture::build(archive);
 }
 
-bool writeCharacterSample(const std::string& dataDir, int number, std::string& error) {
+bool writeCharacterSample(const std::string& dataDir, int number, std::string& error, CharacterSet set) {
     const std::string nativeRoot = dataDir + "/nativeDX11x64";
-    for (const CharacterFile& file : characterFiles(number)) {
+    for (const CharacterFile& file : characterFiles(number, set)) {
         const std::string host = hostFileOf(dataDir + "/" + file.root, file.path, file.extension);
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ignored);
@@ -174,12 +215,13 @@ bool writeCharacterSample(const std::string& dataDir, int number, std::string& e
             return false;
         }
     }
-    if (!writeStageFile(hostFileOf(nativeRoot, characterPath(number), "chr"), TYPE_CHARACTER,
-                        sampleStageCharacter(number), error)) {
+    if (!writeStageFile(hostFileOf(nativeRoot, characterPath(number, set), "chr"), characterTypeOf(set),
+                        stageCharacterOf(number, set), error)) {
         return false;
     }
-    const std::string archive = characterArchive(number, error);
-    return !archive.empty() && nArchiveFixture::writeFile(hostFileOf(nativeRoot, characterFolder(number), "arc"), archive);
+    const std::string archive = characterArchive(number, error, set);
+    return !archive.empty() &&
+           nArchiveFixture::writeFile(hostFileOf(nativeRoot, characterFolder(number, set), "arc"), archive);
 }
 
 }  // namespace nStageWriter

@@ -28,30 +28,39 @@ struct CharacterFile {
     const char* root = "nativeDX11x64";
 };
 
+// The episode set a sample character is made for: the VX set's characters
+// are the same files under "VX\chr\", with timelines of nVX::uCharacter
+// and a character resource of nVX::rCharacter (file type 19).
+enum class CharacterSet { QK, VX };
+
 // "QK\chr\c001" for character 1: the folder and the archive of the character.
-std::string characterFolder(int number);
+std::string characterFolder(int number, CharacterSet set = CharacterSet::QK);
 // The resource path of the character resource ("QK\chr\c001\c001").
-std::string characterPath(int number);
+std::string characterPath(int number, CharacterSet set = CharacterSet::QK);
 
 // A timeline whose character track (track 1, on line `characterLine`)
 // writes the motion controller's property `property` at frame 0.
 std::vector<uint8_t> characterTimeline(const char* property, int32_t value, uint32_t frames,
-                                       uint32_t characterLine = 0);
+                                       uint32_t characterLine = 0, CharacterSet set = CharacterSet::QK);
 
 // The model, motion list and timelines of a sample character.
-std::vector<CharacterFile> characterFiles(int number);
+std::vector<CharacterFile> characterFiles(int number, CharacterSet set = CharacterSet::QK);
 // The character resource's description: the stage writer's sample character
 // with the model, motion list and timelines of `number`.
 Object sampleStageCharacter(int number);
+// The VX set's: models, motions (idle looping, wait face, talk face), one
+// facial entry {-1, -1, 1, 2} and neck joint 1; no coordinates.
+Object vxSampleStageCharacter(int number);
 
 // The character's archive ("arc", at characterFolder): every file of
 // characterFiles and the character resource. Empty, with `error` set, when
 // the character resource cannot be written (it needs the resource manager).
-std::string characterArchive(int number, std::string& error);
+std::string characterArchive(int number, std::string& error, CharacterSet set = CharacterSet::QK);
 
 // Every file of the character and its archive under the roots of the host
 // folder `dataDir` (the folder the program starts in); the character
 // resource needs the resource manager (see Value).
-bool writeCharacterSample(const std::string& dataDir, int number, std::string& error);
+bool writeCharacterSample(const std::string& dataDir, int number, std::string& error,
+                          CharacterSet set = CharacterSet::QK);
 
 }  // namespace nStageWriter

@@ -1,7 +1,6 @@
 #include "game/setvx/stage/uAppLayout.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
@@ -11,9 +10,9 @@
 #include "fx/light/uLight.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
-#include "game/camera/uCameraModel.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/scenario/sScenario.h"
+#include "game/setqk/stage/LayoutRules.h"
 #include "game/setqk/stage/StageResourceRef.h"
 #include "game/setvx/model/uBg.h"
 #include "game/setvx/model/uCameraFollowModel.h"
@@ -24,11 +23,12 @@
 #include "game/unit/sAppUnit.h"
 #include "game/util/cInterpolator.h"
 #include "physics/collision/rCollision.h"
-#include "physics/collision/sCollision.h"
 
 KX_DEFINE_CLASS(nVX::uAppLayout, uAppUnit, 0);
 
 namespace nVX {
+
+using namespace nLayoutRules;
 
 namespace {
 
@@ -43,49 +43,11 @@ constexpr f32 EASED_FRAMES = 14.0f;
 constexpr s32 kBackPositions[] = {24, 25, 26, 27, 28, 29, 30, 42, 50};
 constexpr s32 kFrontCameraPositions[] = {0, 7, 9, 11, 13, 14, 15, 16, 17, 25};
 
-template <class T, size_t N>
-bool contains(const T (&values)[N], T value) {
-    return std::ranges::find(values, value) != std::end(values);
-}
-
-// Files `unit` on `line`; deletes it and answers null when that fails.
-template <class Unit>
-Unit* fileOwned(Unit* unit, u32 line, u64 mask) {
-    sAppUnit* units = sAppUnit::getInstance();
-    if (unit != nullptr && units != nullptr && units->addUnit(line, unit, &mask)) return unit;
-    kxDelete(unit);
-    return nullptr;
-}
-
-template <class Unit>
-Unit* unitAs(const cUnitRef& ref) {
-    cUnit* unit = ref.get();
-    return unit != nullptr && unit->isKindOf(&Unit::DTI) ? static_cast<Unit*>(unit) : nullptr;
-}
-
-template <class Unit>
-Unit* madeWithBits(bool on) {
-    Unit* unit = kxNew<Unit>();
-    if (unit != nullptr) {
-        unit->setMove(on);
-        unit->setDraw(on);
-    }
-    return unit;
-}
-
 // The bit a hidden model loses for the stage camera: viewport 0 while the
 // menu screen shows the stage on top, else viewport 2.
 u32 stageBit() {
     const sAppCamera* cameras = sAppCamera::getInstance();
     return cameras != nullptr && cameras->mStageOnTop ? VIEW_0 : VIEW_2;
-}
-
-bool isForwardRunning(const uAppMotionCamera& camera) {
-    return camera.uMotionCamera::getCutLength() > camera.mFrame + 1.0f;
-}
-bool isBackwardRunning(const uAppMotionCamera& camera) { return camera.mFrame > 0.0f; }
-bool isCutRunning(const uAppMotionCamera& camera) {
-    return camera.mSpeed < 0.0f ? isBackwardRunning(camera) : isForwardRunning(camera);
 }
 
 }  // namespace
@@ -123,18 +85,10 @@ void uAppLayout::createModels() {
 }
 
 void uAppLayout::createScreenUnits() {
-    auto make = [](cUnit* unit) -> cUnit* {
-        if (unit != nullptr) {
-            unit->setMove(false);
-            unit->setDraw(false);
-            unit->setDrawView(VIEW_1 | VIEW_2);
-        }
-        return fileOwned(unit, sAppUnit::LINE_FILTER, sAppUnit::GROUP_KEEP);
-    };
-    mpBloomFilter.set(make(kxNew<uBloomFilter>()));
-    mpColorFog.set(make(kxNew<uColorFog>()));
-    mpHemiSphereLight.set(make(kxNew<uHemiSphereLight>()));
-    mpInfiniteLight.set(make(kxNew<uInfiniteLight>()));
+    mpBloomFilter.set(fileScreenUnit(kxNew<uBloomFilter>()));
+    mpColorFog.set(fileScreenUnit(kxNew<uColorFog>()));
+    mpHemiSphereLight.set(fileScreenUnit(kxNew<uHemiSphereLight>()));
+    mpInfiniteLight.set(fileScreenUnit(kxNew<uInfiniteLight>()));
 }
 
 void uAppLayout::createFollowModel() {
@@ -298,23 +252,8 @@ void uAppLayout::playCameraMotion(s32 cut, s32 type) {
     camera->mCut = u32(cut);
     const f32 last = camera->uMotionCamera::getCutLength() - 1.0f;
     f32 frame = 0.0f;
-    f32 speed = 1.0f;
-    switch (type) {
-        case 1: frame = last, speed = -1.0f; break;
-        case 2: speed = 0.0f; break;
-        case 3: frame = last, speed = 0.0f; break;
-        case 5:
-            frame = previous > 0.0f ? last : 0.0f;
-            speed = previous > 0.0f ? -1.0f : 0.0f;
-            break;
-        case 6:
-            frame = previous >= last ? last : 0.0f;
-            speed = previous >= last ? 0.0f : 1.0f;
-            break;
-        case 7: speed = 2.0f; break;
-        case 8: frame = last, speed = -2.0f; break;
-        default: break;  // every other type plays forward from the start
-    }
+    f32 speed = 0.0f;
+    playTypeStart(type, previous, last, frame, speed);
     camera->mFrame = frame;
     camera->mSpeed = speed;
     mPlayType = type;
@@ -325,12 +264,7 @@ bool uAppLayout::isCameraMotionPlaying() const {
     if (camera == nullptr) return false;
     if (camera->isMoving()) return true;
     if (camera->mSpeed == 0.0f) return false;
-    if (mMoveState == MOVE_TO_POSITION) return isCutRunning(*camera);
-    switch (mPlayType) {
-        case 0: case 6: case 7: return isForwardRunning(*camera);
-        case 1: case 5: case 8: return isBackwardRunning(*camera);
-        default: return false;
-    }
+    return mMoveState == MOVE_TO_POSITION ? isCutRunning(*camera) : isPlayTypeRunning(mPlayType, *camera);
 }
 
 void uAppLayout::changeCameraPosition(s32 position, bool direct, bool linear) {
@@ -339,29 +273,11 @@ void uAppLayout::changeCameraPosition(s32 position, bool direct, bool linear) {
     uAppMotionCamera* camera = getCamera(0);
     if (camera == nullptr) return;
     camera->stopMoves(false);
-    s32 cut = 0;
-    f32 frame = 0.0f;
-    f32 speed = 0.0f;
-    if (direct) {
-        cut = table->getCut(position);
-        if (cut < 0) return;
-    } else if (const s32 t = table->getTransition(mCameraPosition, position); t > 0) {
-        cut = t;
-        speed = 1.0f;
-    } else if (t < 0) {
-        cut = -t;
-        frame = camera->getCutLength(u32(cut));
-        speed = -1.0f;
-    } else {
-        cut = table->getCut(position);
-        if (u32(cut) == camera->mCut) {
-            frame = camera->mFrame;
-            speed = frame > 0.0f ? 1.0f : -1.0f;
-        }
-    }
-    camera->mCut = u32(cut);
-    camera->mFrame = frame;
-    camera->mSpeed = speed;
+    CutStart start;
+    if (!choosePositionCut(*table, *camera, mCameraPosition, position, direct, start)) return;
+    camera->mCut = u32(start.cut);
+    camera->mFrame = start.frame;
+    camera->mSpeed = start.speed;
     camera->mEyeOffsetFreeMove = linear;
     camera->mTargetOffsetFreeMove = linear;
     mPreviousCameraPosition = mCameraPosition;
@@ -472,26 +388,11 @@ u32 uAppLayout::getDrawViewMask(s32 position) const {
     return mask;
 }
 
-void uAppLayout::setCollisionEnable(bool enable) const {
-    sCollision* collision = sCollision::getInstance();
-    if (mpCollision == nullptr || collision == nullptr) return;
-    for (u32 i = 0; i < collision->getSbcNum(); ++i) {
-        sCollision::Sbc* sbc = collision->getSbc(i);
-        if (sbc != nullptr && sbc->mpCollision == mpCollision) sbc->mEnable = enable ? 1 : 0;
-    }
-}
+void uAppLayout::setCollisionEnable(bool enable) const { nLayoutRules::setCollisionEnable(mpCollision, enable); }
 
 f32 uAppLayout::getFogDensity() const { return AppSceneFog::getDensity(mpColorFog); }
 void uAppLayout::setFogDensity(f32 density) { AppSceneFog::setDensity(mpColorFog, density); }
 
-void uAppLayout::clearModelCameras() {
-    sAppUnit* units = sAppUnit::getInstance();
-    if (units == nullptr) return;
-    for (u32 k = 0;; ++k) {
-        cUnit* unit = units->findUnitOfClass(sAppUnit::LINE_BG, &uCameraModel::DTI, k);
-        if (unit == nullptr) break;
-        static_cast<uCameraModel*>(unit)->setCamera(nullptr);
-    }
-}
+void uAppLayout::clearModelCameras() { nLayoutRules::clearModelCameras(); }
 
 }  // namespace nVX

@@ -13,6 +13,7 @@
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/scenario/VXScenario.h"
 #include "game/setvx/model/uOrnament.h"
+#include "game/setvx/stage/rCharacter.h"
 #include "game/setvx/stage/rCameraPosition.h"
 #include "game/setvx/stage/rLayoutParameter.h"
 #include "game/setvx/stage/uAppLayout.h"
@@ -21,6 +22,7 @@
 #include "game/unit/sAppUnit.h"
 #include "render/camera/rCameraList.h"
 #include "model/support/ModelTestSupport.h"
+#include "stage_writer/CharacterSamples.h"
 #include "stage_writer/PlaceSamples.h"
 
 namespace {
@@ -167,6 +169,34 @@ TEST_F(VXSamplePlaceTest, OrnamentZeroLosesTheStageViewInCutTwoAndAPositionChang
     EXPECT_EQ(mpLayout->getMoveState(), nVX::uAppLayout::MOVE_IDLE);
     step();
     EXPECT_EQ(ornament->mViewLimit, -1) << "shown again in cut 1";
+}
+
+// The sample characters 1 and 2 of the set: their character resources name
+// the model, the motion list and the three timelines of their folder.
+TEST_F(VXSamplePlaceTest, TheSampleCharactersLoadWithTheirMotionsAndFaces) {
+    for (int number : {1, 2}) {
+        std::string error;
+        ASSERT_TRUE(nStageWriter::writeCharacterSample(mDir.path(), number, error, nStageWriter::CharacterSet::VX))
+            << error;
+        const std::string path = nStageWriter::characterPath(number, nStageWriter::CharacterSet::VX);
+        EXPECT_EQ(path.rfind("VX\\chr\\c00", 0), 0u) << path;
+        cResource* resource = mpResource->getResource(&nVX::rCharacter::DTI, path.c_str(), sResource::OPTION_SYNC);
+        ASSERT_NE(resource, nullptr) << path;
+        ASSERT_TRUE(resource->isLoaded()) << path;
+        const auto* character = static_cast<const nVX::rCharacter*>(resource);
+        EXPECT_NE(character->getModel(), nullptr);
+        EXPECT_NE(character->getMotionList(), nullptr);
+        ASSERT_EQ(character->getMotionNum(), 3u);
+        EXPECT_TRUE(character->getMotion(0)->mLoop);
+        EXPECT_FALSE(character->getMotion(1)->mLoop);
+        for (u32 i = 0; i < 3; ++i) EXPECT_NE(character->getMotion(i)->getScheduler(), nullptr) << i;
+        EXPECT_EQ(character->getUpperWaitMotionNo(0), -1);
+        EXPECT_EQ(character->getUpperTalkMotionNo(0), -1);
+        EXPECT_EQ(character->getLowerWaitMotionNo(0), 1);
+        EXPECT_EQ(character->getLowerTalkMotionNo(0), 2);
+        EXPECT_EQ(character->getNeckJointNo(), 1);
+        mpResource->release(resource);
+    }
 }
 
 }  // namespace

@@ -11,11 +11,14 @@
 #include "archive/ArchiveFixture.h"
 #include "camera_fixture/CameraFixture.h"
 #include "core/object/KxObject.h"
+#include "app/resource/sResource.h"
 #include "game/table/sAppTable.h"
 #include "gui_layout/GuiLayoutFixture.h"
 #include "gui_text/GuiTextFixture.h"
 #include "sound_fixture/SoundResourceFixture.h"
 #include "sound_fixture/SoundSourceFixture.h"
+#include "stage_writer/CharacterSamples.h"
+#include "stage_writer/PlaceSamples.h"
 #include "table_writer/TableWriter.h"
 
 namespace nSampleData {
@@ -750,14 +753,81 @@ std::vector<nTableWriter::Row> commonRows(const std::string& tableClass) {
 // The seed of a set's identifier tables: their rows differ between the sets.
 uint32_t identifierSeed(const std::string& folder) { return folder == "VX" ? 1 : 2; }
 
+// The VX set's rows that name its sample stage: place 2 (its schedule and
+// archive), characters 1 and 2 (resource, archive, id and back-log name),
+// the positions 3 and 4 they stand at.
+std::vector<nTableWriter::Row> vxStageRows(const std::string& tableClass) {
+    using nStageWriter::CharacterSet;
+    std::vector<nTableWriter::Row> rows;
+    if (tableClass == "nVX::APP_TABLE_ID_PLACE") {
+        rows.push_back({2, {{"path", nStageWriter::kVXPlacePath}, {"archive", nStageWriter::kVXPlacePath}}});
+    } else if (tableClass == "nVX::APP_TABLE_ID_CHARACTER") {
+        for (uint32_t number : {1u, 2u}) {
+            const std::string n = std::to_string(number);
+            rows.push_back({number,
+                            {{"path", nStageWriter::characterPath(int(number), CharacterSet::VX)},
+                             {"archive", nStageWriter::characterFolder(int(number), CharacterSet::VX)},
+                             {"iconPath", ""},
+                             {"id", n},
+                             {"backlogNameId", n}}});
+        }
+    } else if (tableClass == "nVX::APP_TABLE_POSITION") {
+        rows.push_back({3, {{"x", "-60"}, {"scale", "1"}}});
+        rows.push_back({4, {{"x", "60"}, {"scale", "1"}}});
+    }
+    return rows;
+}
+
+// `rows` with the values of `overrides` written over the rows they name.
+std::vector<nTableWriter::Row> withRows(std::vector<nTableWriter::Row> rows, const std::vector<nTableWriter::Row>& overrides) {
+    for (const nTableWriter::Row& over : overrides) {
+        auto row = std::find_if(rows.begin(), rows.end(), [&over](const nTableWriter::Row& r) { return r.index == over.index; });
+        if (row == rows.end()) {
+            rows.push_back(over);
+            continue;
+        }
+        for (const nTableWriter::Value& value : over.values) {
+            auto field = std::find_if(row->values.begin(), row->values.end(),
+                                      [&value](const nTableWriter::Value& v) { return v.field == value.field; });
+            if (field != row->values.end()) field->text = value.text;
+            else row->values.push_back(value);
+        }
+    }
+    return rows;
+}
+
+// The VX sample place 2 and characters 1 and 2 as archives under the native
+// root; the character resources are written through a resource manager of
+// their own when none exists.
+bool writeVXStage(const std::string& dataDir, std::string& error) {
+    if (!nStageWriter::writePlaceSample(nStageWriter::vxPlace(), dataDir, error)) return false;
+    sResource* made = sResource::getInstance() == nullptr ? kxNew<sResource>() : nullptr;
+    bool written = true;
+    for (int number : {1, 2}) {
+        const std::string archive = nStageWriter::characterArchive(number, error, nStageWriter::CharacterSet::VX);
+        const std::string host = nStageWriter::hostFileOf(
+            dataDir + "/nativeDX11x64", nStageWriter::characterFolder(number, nStageWriter::CharacterSet::VX), "arc");
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ignored);
+        if (archive.empty() || !nArchiveFixture::writeFile(host, archive)) {
+            if (error.empty()) error = "cannot write " + host;
+            written = false;
+            break;
+        }
+    }
+    kxDelete(made);
+    return written;
+}
+
 // Every table of an episode set as "<set>\table\<name>" entries; the
 // identifier and scenario tables (ID_...) have every row filled.
 bool tableArchive(const KxDTI& setClass, const std::string& folder, Archive& archive, std::string& error) {
     for (const std::string& tableClass : nTableWriter::tableClassesOf(setClass)) {
         const bool identifiers = tableClass.find("::APP_TABLE_ID_") != std::string::npos;
-        KxObject* table = nTableWriter::buildTable(
-            tableClass, identifiers ? nTableWriter::fullRows(tableClass, identifierSeed(folder)) : soundRows(tableClass, folder),
-            error);
+        std::vector<nTableWriter::Row> rows =
+            identifiers ? nTableWriter::fullRows(tableClass, identifierSeed(folder)) : soundRows(tableClass, folder);
+        if (folder == "VX") rows = withRows(std::move(rows), vxStageRows(tableClass));
+        KxObject* table = nTableWriter::buildTable(tableClass, rows, error);
         if (table == nullptr) return false;
         std::string bytes;
         const bool written = nTableWriter::fileBytes(table, bytes);
@@ -933,6 +1003,8 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
         const std::string host = nativeFile(dataDir, std::string(folder) + kCommonCameraList, ".lcm");
         if (!writeLooseFile(host, commonCameraList(), error)) return false;
     }
+
+    if (!writeVXStage(dataDir, error)) return false;
 
     Archive qk;
     Archive vx;

@@ -20,7 +20,9 @@
 #include "game/support/AppResourceFixture.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
+#include "game/table/sAppTable.h"
 #include "render/camera/rCameraList.h"
+#include "sampledata/SampleData.h"
 #include "model/support/ModelTestSupport.h"
 #include "stage_writer/CharacterSamples.h"
 #include "stage_writer/PlaceSamples.h"
@@ -197,6 +199,67 @@ TEST_F(VXSamplePlaceTest, TheSampleCharactersLoadWithTheirMotionsAndFaces) {
         EXPECT_EQ(character->getNeckJointNo(), 1);
         mpResource->release(resource);
     }
+}
+
+// The sample data set names the place and its characters in the VX set's
+// tables: place 2 loads from its ID_PLACE row through the VX factory, and
+// the characters' rows name resources their archives hold.
+class VXSampleDataPlaceTest : public VXSamplePlaceTest {
+protected:
+    void SetUp() override {
+        VXSamplePlaceTest::SetUp();
+        if (HasFatalFailure()) return;
+        std::string error;
+        ASSERT_TRUE(nSampleData::writeDataSet(mDir.path(), error)) << error;
+        ASSERT_TRUE(finish([this] { return mpResource->loadSystemPhase(0); }) &&
+                    finish([this] { return mpResource->loadSystemPhase(1); }) &&
+                    finish([this] { return mpResource->loadSystemGUIPhase(); }) &&
+                    finish([this] { return mpResource->loadCommonPhase(); }) &&
+                    finish([this] { return mpResource->loadTitlePhase(); }));
+        mpTables = kxNew<nVX::sAppTable>();
+        ASSERT_NE(mpTables, nullptr);
+        while (!mpTables->pollLoad()) {
+        }
+        ASSERT_NE(mpTables->mID_PLACE, nullptr);
+        ASSERT_NE(mpTables->mID_CHARACTER, nullptr);
+        ASSERT_NE(mpTables->mPOSITION, nullptr);
+    }
+    void TearDown() override {
+        if (mpTables != nullptr) mpTables->requestLoad();
+        kxDelete(mpTables);
+        VXSamplePlaceTest::TearDown();
+    }
+
+    nVX::sAppTable* mpTables = nullptr;
+};
+
+TEST_F(VXSampleDataPlaceTest, PlaceTwoLoadsFromItsRowAndTheCharacterRowsNameTheirResources) {
+    const auto& place = mpTables->mID_PLACE->list[2];
+    EXPECT_STREQ(place.path.text(), nStageWriter::kVXPlacePath);
+    ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_PLACE, place.archive.text(), false));
+    sAppGUI::getInstance()->open(GUI_SUB_PANEL_CTRL);
+    mpScheduler = mpUnits->createVXLayoutScheduler(place.path.text());
+    ASSERT_NE(mpScheduler, nullptr);
+    mpLayout = static_cast<nVX::uLayoutScheduler*>(mpScheduler)->getLayout();
+    ASSERT_NE(mpLayout, nullptr);
+    EXPECT_EQ(mpCameras->getStageCamera(), mpLayout->getCamera(0));
+    EXPECT_EQ(mpLayout->getCamera(0)->mCut, 0u);
+    EXPECT_NE(mpLayout->getLayoutParameter(), nullptr);
+
+    for (u32 number : {1u, 2u}) {
+        const auto& row = mpTables->mID_CHARACTER->list[number];
+        EXPECT_EQ(row.id, number);
+        EXPECT_EQ(row.backlogNameId, s32(number));
+        ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_PLACE, row.archive.text(), false)) << number;
+        cResource* resource = mpResource->getResource(&nVX::rCharacter::DTI, row.path.text(), sResource::OPTION_SYNC);
+        ASSERT_NE(resource, nullptr) << row.path.text();
+        EXPECT_TRUE(resource->isLoaded());
+        EXPECT_EQ(static_cast<const nVX::rCharacter*>(resource)->getMotionNum(), 3u);
+        mpResource->release(resource);
+    }
+    EXPECT_EQ(mpTables->mPOSITION->list[3].x, -60.0f);
+    EXPECT_EQ(mpTables->mPOSITION->list[4].x, 60.0f);
+    EXPECT_EQ(mpTables->mPOSITION->list[4].scale, 1.0f);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "app/unit/cUnitRef.h"
+#include "core/property/KxPropertyList.h"
 #include "game/camera/uAppMotionCamera.h"
 
 class cResource;
@@ -89,6 +90,34 @@ bool choosePositionCut(const Table& table, const uAppMotionCamera& camera, s32 f
         }
     }
     return true;
+}
+
+// The properties of a place layout, in their order, before its unit's.
+template <class Layout>
+void addLayoutProperties(Layout* self, KxPropertyList& list) {
+    using T = Layout;
+    list.add(KxProperty::field(self, "mType", KX_PROP_TYPE_S32, &self->mType));
+    list.add(KxProperty::arrayAccessor<&T::getCameraValue, nullptr, &T::getCameraCount>(self, "mpCamera",
+                                                                                      KX_PROP_TYPE_CLASSREF));
+    list.add(KxProperty::accessor<&T::getBgValue>(self, "mpBg", KX_PROP_TYPE_CLASSREF));
+    list.add(KxProperty::arrayAccessor<&T::getOrnamentValue, nullptr, &T::getOrnamentCount>(self, "mpOrnament",
+                                                                                          KX_PROP_TYPE_CLASSREF));
+    list.add(KxProperty::accessor<&T::getBloomFilterValue>(self, "mpBloomFilter", KX_PROP_TYPE_CLASSREF));
+    list.add(KxProperty::accessor<&T::getColorFogValue>(self, "mpColorFog", KX_PROP_TYPE_CLASSREF));
+    list.add(KxProperty::accessor<&T::getHemiSphereLightValue>(self, "mpHemiSphereLight", KX_PROP_TYPE_CLASSREF));
+    list.add(KxProperty::accessor<&T::getInfiniteLightValue>(self, "mpInfiniteLight", KX_PROP_TYPE_CLASSREF));
+    KxProperty parameter;
+    list.add(KxProperty::initCustom<&T::getLayoutParameterValue, &T::setLayoutParameter>(
+        parameter, self, "mpLayoutParameter", "resource", 0));
+    KxProperty collision;
+    list.add(KxProperty::initCustom<&T::getCollisionResource, &T::setCollisionResource>(collision, self,
+                                                                                      "mpCollision", "resource", 0));
+    KxProperty mystery;
+    list.add(KxProperty::initCustom<&T::getMysteryCollision, &T::setMysteryCollision>(
+        mystery, self, "mpMysteryCollision", "resource", 0));
+    list.add(KxProperty::accessor<&T::getFollowModelValue>(self, "mpCameraFollowModel", KX_PROP_TYPE_CLASSREF));
+    list.add(KxProperty::field(self, "mDepthRange", KX_PROP_TYPE_F32, &self->mDepthRange));
+    list.add(KxProperty::field(self, "mDepthBias", KX_PROP_TYPE_F32, &self->mDepthBias));
 }
 
 // The enable byte of every static-body slot whose resource is `collision`.

@@ -103,29 +103,7 @@ void uAppLayout::createFollowModel() {
 }
 
 void uAppLayout::buildPropertyList(KxPropertyList& list) {
-    using T = uAppLayout;
-    list.add(KxProperty::field(this, "mType", KX_PROP_TYPE_S32, &mType));
-    list.add(KxProperty::arrayAccessor<&T::getCameraValue, nullptr, &T::getCameraCount>(this, "mpCamera",
-                                                                                      KX_PROP_TYPE_CLASSREF));
-    list.add(KxProperty::accessor<&T::getBgValue>(this, "mpBg", KX_PROP_TYPE_CLASSREF));
-    list.add(KxProperty::arrayAccessor<&T::getOrnamentValue, nullptr, &T::getOrnamentCount>(this, "mpOrnament",
-                                                                                          KX_PROP_TYPE_CLASSREF));
-    list.add(KxProperty::accessor<&T::getBloomFilterValue>(this, "mpBloomFilter", KX_PROP_TYPE_CLASSREF));
-    list.add(KxProperty::accessor<&T::getColorFogValue>(this, "mpColorFog", KX_PROP_TYPE_CLASSREF));
-    list.add(KxProperty::accessor<&T::getHemiSphereLightValue>(this, "mpHemiSphereLight", KX_PROP_TYPE_CLASSREF));
-    list.add(KxProperty::accessor<&T::getInfiniteLightValue>(this, "mpInfiniteLight", KX_PROP_TYPE_CLASSREF));
-    KxProperty parameter;
-    list.add(KxProperty::initCustom<&T::getLayoutParameterResource, &T::setLayoutParameter>(
-        parameter, this, "mpLayoutParameter", "resource", 0));
-    KxProperty collision;
-    list.add(KxProperty::initCustom<&T::getCollisionResource, &T::setCollisionResource>(collision, this,
-                                                                                      "mpCollision", "resource", 0));
-    KxProperty mystery;
-    list.add(KxProperty::initCustom<&T::getMysteryCollision, &T::setMysteryCollision>(
-        mystery, this, "mpMysteryCollision", "resource", 0));
-    list.add(KxProperty::accessor<&T::getFollowModelValue>(this, "mpCameraFollowModel", KX_PROP_TYPE_CLASSREF));
-    list.add(KxProperty::field(this, "mDepthRange", KX_PROP_TYPE_F32, &mDepthRange));
-    list.add(KxProperty::field(this, "mDepthBias", KX_PROP_TYPE_F32, &mDepthBias));
+    addLayoutProperties(this, list);
     uAppUnit::buildPropertyList(list);
 }
 

@@ -14,6 +14,12 @@ class cResource;
 class uAppMotionCamera;
 class uColorFog;
 
+namespace nLayoutRules {
+template <class Layout>
+void addLayoutProperties(Layout* self, KxPropertyList& list);
+}  // namespace nLayoutRules
+
+
 namespace nVX {
 
 class rCameraPosition;
@@ -91,7 +97,6 @@ public:
     static void clearModelCameras();
 
     rLayoutParameter* getLayoutParameter() const;
-    cResource* getLayoutParameterResource() const { return mpLayoutParameter; }
     void setLayoutParameter(cResource* parameter);
     cResource* getCollisionResource() const { return mpCollision; }
     void setCollisionResource(cResource* collision);
@@ -108,6 +113,9 @@ public:
     f32 mDepthBias = 1.0f;
 
 private:
+    template <class Layout>
+    friend void nLayoutRules::addLayoutProperties(Layout* self, KxPropertyList& list);
+
     void createCameras();
     void createModels();
     void createScreenUnits();
@@ -127,6 +135,7 @@ private:
     KxObject* getHemiSphereLightValue() const { return mpHemiSphereLight.get(); }
     KxObject* getInfiniteLightValue() const { return mpInfiniteLight.get(); }
     KxObject* getFollowModelValue() const { return mpCameraFollowModel.get(); }
+    cResource* getLayoutParameterValue() const { return mpLayoutParameter; }
 
     u8 mMoveState = MOVE_IDLE;
     cUnitRef mpCamera[CAMERA_NUM];

@@ -14,6 +14,7 @@
 #include "game/camera/sAppCamera.h"
 #include "game/setvx/model/uBg.h"
 #include "game/setvx/model/uOrnament.h"
+#include "game/support/TintedFacePicture.h"
 #include "model/support/ModelDrawFixture.h"
 #include "platform/gpu/SwapChain.h"
 #include "render/support/QuadrantTexture.h"
@@ -50,26 +51,15 @@ protected:
         unit->setCacheMode(0);
         return unit;
     }
-    static void keep(const std::vector<u8>& picture, const std::string& name) {
-        const char* folder = std::getenv("KX_TEST_TMP");
-        const std::string path = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
-        EXPECT_TRUE(nGpu::writePng(path, nGpu::Image{kSize, kSize, picture})) << path;
-    }
 
     sLauncher* mpLauncher = nullptr;
     sAppFlag* mpFlag = nullptr;
     sAppCamera* mpCameras = nullptr;
 };
 
-u8 byteOf(f32 value) { return u8(std::lround(std::fmin(std::fmax(value, 0.0f), 1.0f) * 255.0f)); }
-
-Model frontFace() {
-    Model model = cube();
-    model.indices = {4, 5, 7, 4, 7, 6};
-    model.polygonCount = 2;
-    model.primitives[0].indexCount = 6;
-    return model;
-}
+using nTintedFace::byteOf;
+using nTintedFace::keep;
+using nTintedFace::frontFace;
 
 // The viewport the flags give a scenery model: with flags 19, 28 and 40
 // clear, the stage camera's (2), or the top GUI camera's (0) while the menu
@@ -112,25 +102,7 @@ TEST_F(VXScenePictureTest, TheOrnamentDrawsItsTintedTextureInTheViewportItsFlags
 
         // The colour's own alpha is not kept: it becomes Alpha (1) x the fade (1).
         const f32 tint[4] = {c.tint.x, c.tint.y, c.tint.z, 1.0f};
-        const u8 clear = byteOf(kClear);
-        u32 wrong = 0;
-        for (u32 y = 0; y < kSize; ++y) {
-            for (u32 x = 0; x < kSize; ++x) {
-                const bool inColumns = (x >= 26 && x < 30) || (x >= 34 && x < 38);
-                const bool inRows = (y >= 26 && y < 30) || (y >= 34 && y < 38);
-                const bool inside = inColumns && inRows;
-                const bool outside = x < 14 || x >= 50 || y < 14 || y >= 50;
-                if (!inside && !outside) continue;
-                const u32 quadrant = nPictureTest::quadrantOf(kSize, x, kSize - 1 - y);
-                for (u32 k = 0; k < 4; ++k) {
-                    const int expected = inside    ? byteOf(nPictureTest::channelOf(quadrants[quadrant], k) * tint[k])
-                                         : k < 3 ? clear
-                                                 : 255;
-                    if (std::abs(int(pixel(picture, x, y, k)) - expected) > 1) ++wrong;
-                }
-            }
-        }
-        EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(nTintedFace::countMisses(picture, quadrants, tint), 0u);
     }
     mpFlag->setFlag(0, 40, false);
     texture->release();

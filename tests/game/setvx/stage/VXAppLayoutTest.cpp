@@ -144,7 +144,7 @@ TEST_F(VXAppLayoutTest, PositionChangesChooseTheirCutFrameAndSpeed) {
         u32 cut;
         f32 frame;
         f32 speed;
-        s32 position_after;
+        s32 positionAfter;
     } cases[] = {
         {0, false, 9, 3, 0, 0},                      // the current position: nothing
         {1, false, 7, 0, 1, 1},                      // forward transition 7
@@ -162,10 +162,12 @@ TEST_F(VXAppLayoutTest, PositionChangesChooseTheirCutFrameAndSpeed) {
         EXPECT_EQ(camera()->mCut, c.cut) << c.position << " direct " << c.direct;
         EXPECT_EQ(camera()->mFrame, c.frame) << c.position << " direct " << c.direct;
         EXPECT_EQ(camera()->mSpeed, c.speed) << c.position << " direct " << c.direct;
-        EXPECT_EQ(mpLayout->getCameraPosition(), c.position_after) << c.position << " direct " << c.direct;
-        const bool moved = c.position_after != 0;
+        EXPECT_EQ(mpLayout->getCameraPosition(), c.positionAfter) << c.position << " direct " << c.direct;
+        const bool moved = c.positionAfter != 0;
         EXPECT_EQ(mpLayout->getMoveState(), moved ? uAppLayout::MOVE_TO_POSITION : uAppLayout::MOVE_IDLE);
-        if (moved) EXPECT_TRUE(camera()->mEyeOffsetFreeMove && camera()->mTargetOffsetFreeMove);
+        if (moved) {
+            EXPECT_TRUE(camera()->mEyeOffsetFreeMove && camera()->mTargetOffsetFreeMove);
+        }
     }
 }
 

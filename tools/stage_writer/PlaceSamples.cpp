@@ -6,6 +6,8 @@
 #include "archive/ArchiveFixture.h"
 #include "camera_fixture/CameraFixture.h"
 #include "core/object/KxObject.h"
+#include "model/resource/rModel.h"
+#include "model_fixture/ModelWriter.h"
 #include "stage_writer/ScheduleFile.h"
 #include "stage_writer/StageWriter.h"
 
@@ -15,7 +17,9 @@ namespace {
 
 constexpr uint8_t kKindNamed = 1;
 constexpr uint8_t kKindUnit = 2;
+constexpr uint8_t kKindObject = 5;
 constexpr uint8_t kKindResource = 13;
+constexpr uint8_t kTypeClassRef = 2;
 constexpr uint64_t kKeepGroup = 0x10000;
 
 // A resource key's pool text: the class id, then the path.
@@ -56,14 +60,16 @@ bool stageFileText(const Object& description, uint16_t type, std::string& out, s
 const PlaceSet& qkPlace() {
     static const PlaceSet set{kPlacePath,         kPlaceParameterPath,      kPlaceCameraListPath,
                               kCourtPath,         kLayoutClassId,           kLayoutParameterClassId,
-                              "nQK::rLayoutParameter", "nQK::rCameraPosition", TYPE_LAYOUT_PARAMETER};
+                              "nQK::rLayoutParameter", "nQK::rCameraPosition", TYPE_LAYOUT_PARAMETER,
+                              nullptr};
     return set;
 }
 
 const PlaceSet& vxPlace() {
     static const PlaceSet set{kVXPlacePath,       kVXPlaceParameterPath,    kVXPlaceCameraListPath,
                               kVXCourtPath,       kVXLayoutClassId,         kVXLayoutParameterClassId,
-                              "nVX::rLayoutParameter", "nVX::rCameraPosition", TYPE_VX_LAYOUT_PARAMETER};
+                              "nVX::rLayoutParameter", "nVX::rCameraPosition", TYPE_VX_LAYOUT_PARAMETER,
+                              kVXPlaceBgModelPath};
     return set;
 }
 
@@ -88,6 +94,22 @@ std::vector<uint8_t> placeSchedule(const PlaceSet& set) {
     parameter.mKeys = {ScheduleKey{0, 0, {}}};
     parameter.mPoolValues = {resourceText(set.parameterClassId, set.parameterPath)};
     file.mTracks = {root, layout, parameter};
+    if (set.bgModelPath != nullptr) {
+        // The layout's background (track 3) takes its model at frame 0.
+        ScheduleTrack bg;
+        bg.mKind = kKindObject;
+        bg.mPropertyType = kTypeClassRef;
+        bg.mLineOrParent = 1;
+        bg.mName = "mpBg";
+        ScheduleTrack model;
+        model.mKind = kKindResource;
+        model.mLineOrParent = 3;
+        model.mName = "mpModel";
+        model.mKeys = {ScheduleKey{0, 0, {}}};
+        model.mPoolValues = {resourceText(rModel::DTI.getId(), set.bgModelPath)};
+        file.mTracks.push_back(bg);
+        file.mTracks.push_back(model);
+    }
     return file.build();
 }
 
@@ -118,6 +140,7 @@ std::string placeArchive(const PlaceSet& set, std::string& error) {
     add(set.parameterPath, set.parameterClass, std::move(lpm));
     add(set.courtPath, set.courtClass, std::move(court));
     add(set.cameraListPath, "rCameraList", toText(placeCameraList()));
+    if (set.bgModelPath != nullptr) add(set.bgModelPath, "rModel", toText(nModelFixture::writeModel(nModelFixture::cube())));
     add(set.placePath, "rScheduler", toText(placeSchedule(set)));
     return nArchiveFixture::build(archive);
 }

@@ -35,6 +35,9 @@ inline constexpr const char* kVXPlaceCameraListPath = "VX\\scene\\place02\\place
 inline constexpr const char* kVXCourtPath = "VX\\scene\\court";
 inline constexpr uint32_t kVXLayoutClassId = 0x2A1FDF10;
 inline constexpr uint32_t kVXLayoutParameterClassId = 0x7D502432;
+// The background model the VX schedule gives the layout's background (the
+// model writer's cube), held in the place's archive.
+inline constexpr const char* kVXPlaceBgModelPath = "VX\\scene\\place02\\place02_bg";
 // The ornament entry's cut it is hidden in.
 inline constexpr uint32_t kVXHiddenOrnamentCut = 2;
 
@@ -49,6 +52,8 @@ struct PlaceSet {
     const char* parameterClass;
     const char* courtClass;
     uint16_t parameterType;
+    // The background's model; none in the QK sample.
+    const char* bgModelPath;
 };
 const PlaceSet& qkPlace();
 const PlaceSet& vxPlace();

@@ -12,6 +12,7 @@
 #include "game/camera/uAppMotionCamera.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/scenario/VXScenario.h"
+#include "game/setvx/model/uBg.h"
 #include "game/setvx/model/uOrnament.h"
 #include "game/setvx/stage/rCharacter.h"
 #include "game/setvx/stage/rCameraPosition.h"
@@ -107,6 +108,9 @@ TEST_F(VXSamplePlaceTest, WithTheSubPanelClosedTheLayoutIsKeptButTheStageCameraS
     EXPECT_EQ(court->getTransition(0, 1), 2);
     EXPECT_EQ(mpCameras->getStageCamera(), before);
     EXPECT_EQ(mpCameras->mLayoutCamera, 0u);
+    ASSERT_NE(mpLayout->getBg(), nullptr);
+    ASSERT_NE(mpLayout->getBg()->getModel(), nullptr) << "the schedule gives the background its model";
+    EXPECT_STREQ(mpLayout->getBg()->getModel()->getPath(), nStageWriter::kVXPlaceBgModelPath);
 
     // Deleting the scheduler deletes the units its schedule made.
     mpScheduler->requestDelete();

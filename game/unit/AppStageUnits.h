@@ -59,9 +59,12 @@ public:
     bool isStageReady() const { return mSceneState != STATE_LOAD && mSceneState != STATE_LOADING; } \
     u32 mSceneState = STATE_IDLE;                                              \
     u32 mCutPlacements = 0;
-// The VX scene keeps the camera position its layout is set to.
+// The VX scene moves its layout's camera to a camera position.
 #define KX_VX_SCENE_PLACE()                                                    \
-    void setCameraPosition(s32 position, bool) { mCameraPosition = position; } \
+    void setCameraPosition(s32 position, bool direct) {                        \
+        mCameraPosition = position;                                            \
+        if (uAppLayout* layout = getLayout()) layout->changeCameraPosition(position, direct, false); \
+    }                                                                          \
     /* The characters' look-down cut placements come with the characters;   \
        the count tells the callers' tests it was asked. */                    \
     void applyCharacterCutPositions() { ++mCutPlacements; }                    \

@@ -232,7 +232,11 @@ TEST_F(VXAppLayoutTest, SetCameraCutStandsCameraZeroStillAndAsksTheSceneToPlaceI
     mSystems.mpScenario->setScene(scene.get());
     setCut(1, 3);
     setTransition(0, 1, 5);
-    mpLayout->changeCameraPosition(1, false, false);
+    // The scene moves its layout's camera and answers the layout's position.
+    scene->setLayout(mpLayout);
+    scene->setCameraPosition(1, false);
+    EXPECT_EQ(scene->getCameraPosition(), 1);
+    EXPECT_EQ(camera()->mCut, 5u) << "the transition cut";
     camera()->mCameraOffset = {1.0f, 2.0f, 3.0f, 0.0f};
     camera()->mAppFlags |= uAppMotionCamera::FLAG_EYE_OFFSET | uAppMotionCamera::FLAG_TARGET_OFFSET;
     mpLayout->setCameraCut(0);

@@ -753,47 +753,10 @@ std::vector<nTableWriter::Row> commonRows(const std::string& tableClass) {
 // The seed of a set's identifier tables: their rows differ between the sets.
 uint32_t identifierSeed(const std::string& folder) { return folder == "VX" ? 1 : 2; }
 
-// The VX set's rows that name its sample stage: place 2 (its schedule and
-// archive), characters 1 and 2 (resource, archive, id and back-log name),
-// the positions 3 and 4 they stand at.
-std::vector<nTableWriter::Row> vxStageRows(const std::string& tableClass) {
-    using nStageWriter::CharacterSet;
-    std::vector<nTableWriter::Row> rows;
-    if (tableClass == "nVX::APP_TABLE_ID_PLACE") {
-        rows.push_back({2, {{"path", nStageWriter::kVXPlacePath}, {"archive", nStageWriter::kVXPlacePath}}});
-    } else if (tableClass == "nVX::APP_TABLE_ID_CHARACTER") {
-        for (uint32_t number : {1u, 2u}) {
-            const std::string n = std::to_string(number);
-            rows.push_back({number,
-                            {{"path", nStageWriter::characterPath(int(number), CharacterSet::VX)},
-                             {"archive", nStageWriter::characterFolder(int(number), CharacterSet::VX)},
-                             {"iconPath", ""},
-                             {"id", n},
-                             {"backlogNameId", n}}});
-        }
-    } else if (tableClass == "nVX::APP_TABLE_POSITION") {
-        rows.push_back({3, {{"x", "-60"}, {"scale", "1"}}});
-        rows.push_back({4, {{"x", "60"}, {"scale", "1"}}});
-    }
-    return rows;
-}
-
-// `rows` with the values of `overrides` written over the rows they name.
-std::vector<nTableWriter::Row> withRows(std::vector<nTableWriter::Row> rows, const std::vector<nTableWriter::Row>& overrides) {
-    for (const nTableWriter::Row& over : overrides) {
-        auto row = std::find_if(rows.begin(), rows.end(), [&over](const nTableWriter::Row& r) { return r.index == over.index; });
-        if (row == rows.end()) {
-            rows.push_back(over);
-            continue;
-        }
-        for (const nTableWriter::Value& value : over.values) {
-            auto field = std::find_if(row->values.begin(), row->values.end(),
-                                      [&value](const nTableWriter::Value& v) { return v.field == value.field; });
-            if (field != row->values.end()) field->text = value.text;
-            else row->values.push_back(value);
-        }
-    }
-    return rows;
+// The positions 3 and 4 the VX set's sample characters stand at.
+std::vector<nTableWriter::Row> vxPositionRows(const std::string& tableClass) {
+    if (tableClass != "nVX::APP_TABLE_POSITION") return {};
+    return {{3, {{"x", "-60"}, {"scale", "1"}}}, {4, {{"x", "60"}, {"scale", "1"}}}};
 }
 
 // The VX sample place 2 and characters 1 and 2 as archives under the native
@@ -824,9 +787,9 @@ bool writeVXStage(const std::string& dataDir, std::string& error) {
 bool tableArchive(const KxDTI& setClass, const std::string& folder, Archive& archive, std::string& error) {
     for (const std::string& tableClass : nTableWriter::tableClassesOf(setClass)) {
         const bool identifiers = tableClass.find("::APP_TABLE_ID_") != std::string::npos;
-        std::vector<nTableWriter::Row> rows =
-            identifiers ? nTableWriter::fullRows(tableClass, identifierSeed(folder)) : soundRows(tableClass, folder);
-        if (folder == "VX") rows = withRows(std::move(rows), vxStageRows(tableClass));
+        const std::vector<nTableWriter::Row> rows =
+            identifiers ? nTableWriter::sampleRows(tableClass, identifierSeed(folder))
+                        : nTableWriter::withRows(soundRows(tableClass, folder), vxPositionRows(tableClass));
         KxObject* table = nTableWriter::buildTable(tableClass, rows, error);
         if (table == nullptr) return false;
         std::string bytes;

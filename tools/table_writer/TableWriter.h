@@ -45,6 +45,15 @@ bool writeTableFile(const std::string& hostPath, const std::string& tableClass, 
 // numbers that differ by row, field and `seed`, strings of a few characters.
 std::vector<Row> fullRows(const std::string& tableClass, uint32_t seed);
 
+// `rows` with the values of `overrides` written over the rows they name
+// (rows not yet there are added).
+std::vector<Row> withRows(std::vector<Row> rows, const std::vector<Row>& overrides);
+
+// The rows the sample data set writes for an identifier table: fullRows,
+// with the VX set's rows that name its sample stage (place 2 at
+// "VX\scene\place02\place02", characters 1 and 2 under "VX\chr\cNNN").
+std::vector<Row> sampleRows(const std::string& tableClass, uint32_t seed);
+
 // The file of every table of a set (the set's class record), each as
 // `hostFolder`/<table class less its namespace>.prp, with the rows that
 // `rowsOf` gives for the table's class name.

@@ -61,7 +61,7 @@ const PlaceSet& qkPlace() {
     static const PlaceSet set{kPlacePath,         kPlaceParameterPath,      kPlaceCameraListPath,
                               kCourtPath,         kLayoutClassId,           kLayoutParameterClassId,
                               "nQK::rLayoutParameter", "nQK::rCameraPosition", TYPE_LAYOUT_PARAMETER,
-                              nullptr};
+                              nullptr, nullptr};
     return set;
 }
 
@@ -69,7 +69,7 @@ const PlaceSet& vxPlace() {
     static const PlaceSet set{kVXPlacePath,       kVXPlaceParameterPath,    kVXPlaceCameraListPath,
                               kVXCourtPath,       kVXLayoutClassId,         kVXLayoutParameterClassId,
                               "nVX::rLayoutParameter", "nVX::rCameraPosition", TYPE_VX_LAYOUT_PARAMETER,
-                              kVXPlaceBgModelPath};
+                              kVXPlaceBgModelPath, kVXPlaceOrnamentModelPath};
     return set;
 }
 
@@ -94,22 +94,27 @@ std::vector<uint8_t> placeSchedule(const PlaceSet& set) {
     parameter.mKeys = {ScheduleKey{0, 0, {}}};
     parameter.mPoolValues = {resourceText(set.parameterClassId, set.parameterPath)};
     file.mTracks = {root, layout, parameter};
-    if (set.bgModelPath != nullptr) {
-        // The layout's background (track 3) takes its model at frame 0.
-        ScheduleTrack bg;
-        bg.mKind = kKindObject;
-        bg.mPropertyType = kTypeClassRef;
-        bg.mLineOrParent = 1;
-        bg.mName = "mpBg";
+    // An object track below the layout (track 1) and the model its unit
+    // takes at frame 0.
+    auto giveModel = [&file](const char* object, const char* modelPath) {
+        if (modelPath == nullptr) return;
+        ScheduleTrack unit;
+        unit.mKind = kKindObject;
+        unit.mPropertyType = kTypeClassRef;
+        unit.mLineOrParent = 1;
+        unit.mName = object;
         ScheduleTrack model;
         model.mKind = kKindResource;
-        model.mLineOrParent = 3;
+        model.mLineOrParent = u32(file.mTracks.size());
         model.mName = "mpModel";
         model.mKeys = {ScheduleKey{0, 0, {}}};
-        model.mPoolValues = {resourceText(rModel::DTI.getId(), set.bgModelPath)};
-        file.mTracks.push_back(bg);
+        model.mPoolValues = {resourceText(rModel::DTI.getId(), modelPath)};
+        file.mTracks.push_back(unit);
         file.mTracks.push_back(model);
-    }
+    };
+    giveModel("mpBg", set.bgModelPath);
+    // An object track on the ornament table binds its first entry.
+    giveModel("mpOrnament", set.ornamentModelPath);
     return file.build();
 }
 
@@ -140,7 +145,8 @@ std::string placeArchive(const PlaceSet& set, std::string& error) {
     add(set.parameterPath, set.parameterClass, std::move(lpm));
     add(set.courtPath, set.courtClass, std::move(court));
     add(set.cameraListPath, "rCameraList", toText(placeCameraList()));
-    if (set.bgModelPath != nullptr) add(set.bgModelPath, "rModel", toText(nModelFixture::writeModel(nModelFixture::cube())));
+    for (const char* modelPath : {set.bgModelPath, set.ornamentModelPath})
+        if (modelPath != nullptr) add(modelPath, "rModel", toText(nModelFixture::writeModel(nModelFixture::cube())));
     add(set.placePath, "rScheduler", toText(placeSchedule(set)));
     return nArchiveFixture::build(archive);
 }

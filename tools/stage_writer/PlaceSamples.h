@@ -38,6 +38,9 @@ inline constexpr uint32_t kVXLayoutParameterClassId = 0x7D502432;
 // The background model the VX schedule gives the layout's background (the
 // model writer's cube), held in the place's archive.
 inline constexpr const char* kVXPlaceBgModelPath = "VX\\scene\\place02\\place02_bg";
+// The model it gives ornament entry 0 (the first of the layout's ornament
+// table), the same cube.
+inline constexpr const char* kVXPlaceOrnamentModelPath = "VX\\scene\\place02\\place02_om00";
 // The ornament entry's cut it is hidden in.
 inline constexpr uint32_t kVXHiddenOrnamentCut = 2;
 
@@ -52,8 +55,9 @@ struct PlaceSet {
     const char* parameterClass;
     const char* courtClass;
     uint16_t parameterType;
-    // The background's model; none in the QK sample.
+    // The background's and ornament 0's models; none in the QK sample.
     const char* bgModelPath;
+    const char* ornamentModelPath;
 };
 const PlaceSet& qkPlace();
 const PlaceSet& vxPlace();

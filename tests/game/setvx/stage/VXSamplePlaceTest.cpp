@@ -111,6 +111,9 @@ TEST_F(VXSamplePlaceTest, WithTheSubPanelClosedTheLayoutIsKeptButTheStageCameraS
     ASSERT_NE(mpLayout->getBg(), nullptr);
     ASSERT_NE(mpLayout->getBg()->getModel(), nullptr) << "the schedule gives the background its model";
     EXPECT_STREQ(mpLayout->getBg()->getModel()->getPath(), nStageWriter::kVXPlaceBgModelPath);
+    ASSERT_NE(mpLayout->getOrnament(0)->getModel(), nullptr) << "and ornament 0 its model";
+    EXPECT_STREQ(mpLayout->getOrnament(0)->getModel()->getPath(), nStageWriter::kVXPlaceOrnamentModelPath);
+    EXPECT_EQ(mpLayout->getOrnament(1)->getModel(), nullptr);
 
     // Deleting the scheduler deletes the units its schedule made.
     mpScheduler->requestDelete();
@@ -156,12 +159,16 @@ TEST_F(VXSamplePlaceTest, OrnamentZeroLosesTheStageViewInCutTwoAndAPositionChang
     nVX::uOrnament* ornament = mpLayout->getOrnament(0);
     ASSERT_NE(ornament, nullptr);
     EXPECT_EQ(ornament->mViewLimit, -1) << "shown in cut 0";
+    EXPECT_EQ(ornament->getDrawView(), 0x4u) << "the stage camera's viewport";
+    EXPECT_EQ(mpLayout->getBg()->getDrawView(), 0x4u);
 
     mpLayout->changeCameraPosition(1, false, true);
     EXPECT_EQ(camera->mCut, u32(nStageWriter::kVXHiddenOrnamentCut)) << "the transition cut";
     EXPECT_EQ(camera->mSpeed, 1.0f);
     step();
     EXPECT_EQ(u32(ornament->mViewLimit), ~0x4u) << "hidden from the stage camera in cut 2";
+    EXPECT_EQ(ornament->getDrawView(), 0u);
+    EXPECT_EQ(mpLayout->getBg()->getDrawView(), 0x4u) << "the background keeps its viewport";
     u32 frames = 1;
     while (mpLayout->isCameraMotionPlaying() && frames < 100) {
         step();

@@ -14,6 +14,7 @@
 #include "game/setvx/model/uAppCameraModel.h"
 #include "game/unit/AppSceneState.h"
 #include "game/setqk/stage/uAppLayout.h"
+#include "game/setvx/stage/uAppLayout.h"
 #include "game/unit/uAppUnit.h"
 
 // What the scenes of both sets share: the fog density of the layout's
@@ -61,9 +62,16 @@ public:
     /* Calls visit(character) for each QK character unit in the slots. */   \
     template <class Visit>                                                     \
     void forEachCharacter(Visit&& visit) const;
-// The VX scene keeps the camera position its layout is set to.
+// The VX scene moves its layout's camera to a camera position.
 #define KX_VX_SCENE_PLACE()                                                    \
-    void setCameraPosition(s32 position, bool) { mCameraPosition = position; }
+    void setCameraPosition(s32 position, bool direct) {                        \
+        mCameraPosition = position;                                            \
+        if (uAppLayout* layout = getLayout()) layout->changeCameraPosition(position, direct, false); \
+    }                                                                          \
+    /* The characters' look-down cut placements come with the characters;   \
+       the count tells the callers' tests it was asked. */                    \
+    void applyCharacterCutPositions() { ++mCutPlacements; }                    \
+    u32 mCutPlacements = 0;
 
 // The stage units each set declares alike; nQK::uAppLayout is in
 // game/setqk/stage.
@@ -76,11 +84,14 @@ public:
         /* The layout unit, or null until it is filed. */                      \
         uAppLayout* getLayout() const { return static_cast<uAppLayout*>(mpLayout.get()); } \
         void setLayout(uAppLayout* layout) { mpLayout.set(layout); }           \
-        /* The layout goes with the scheduler. */                              \
-        void requestDelete() override {                                        \
-            AppStageParts::deleteHeld(mpLayout);                               \
-            uScheduler::requestDelete();                                       \
-        }                                                                      \
+        /* ---- Building the place (AppLayoutSchedulers.cpp) ----           \
+           Attaches the schedule, runs two moves so that its frame-0 tracks    \
+           make and place their units, and keeps the unit of its "Layout"     \
+           track; while the sub-panel controller is open the layout's camera   \
+           becomes the stage camera at cut 0. */                               \
+        void setScheduler(rScheduler* schedule);                               \
+        /* Detaching the schedule deletes the units it made. */                \
+        void requestDelete() override;                                         \
                                                                                \
     private:                                                                   \
         cUnitRef mpLayout;                                                     \
@@ -165,48 +176,6 @@ KX_APP_STAGE_CLASSES(KX_QK_SCENE_PLACE, 185)
 
 namespace nVX {
 constexpr u32 SCENE_STATE_BYTES = 4304;
-
-// The VX set's place layout: the motion camera its place is seen
-// through, the colour fog of the place, and the last camera motion it was
-// asked to play.
-class uAppLayout : public uAppUnit {
-    KX_DECLARE_CLASS(uAppLayout)
-
-public:
-    // Makes the motion camera when the layout becomes alive.
-    void init() override { mpCamera.set(AppStageParts::createMotionCamera()); }
-    // The camera goes with the layout.
-    void requestDelete() override {
-        AppStageParts::deleteHeld(mpCamera);
-        uAppUnit::requestDelete();
-    }
-    void playCameraMotion(s32 motion, s32 type) {
-        mCameraMotion = motion;
-        mCameraMotionType = type;
-    }
-    uAppMotionCamera* getMotionCamera() const { return static_cast<uAppMotionCamera*>(mpCamera.get()); }
-
-    // The colour fog of the place ("mpColorFog"), or null.
-    uColorFog* getColorFog() const { return static_cast<uColorFog*>(mpColorFog.get()); }
-    void setColorFog(uColorFog* fog) { mpColorFog.set(fog); }
-    const cUnitRef& colorFogRef() const { return mpColorFog; }
-
-    s32 mCameraMotion = -1;
-    s32 mCameraMotionType = -1;
-
-    // ---- The place's ornament models, indexed from 0; null when a model
-    // is missing ----
-    static constexpr u32 ORNAMENT_SLOTS = 16;
-    cUnit* getOrnamentModel(u32 n) const { return n < ORNAMENT_SLOTS ? mOrnaments[n].get() : nullptr; }
-    void setOrnamentModel(u32 n, cUnit* model) {
-        if (n < ORNAMENT_SLOTS) mOrnaments[n].set(model);
-    }
-
-private:
-    cUnitRef mpColorFog;
-    cUnitRef mpCamera;
-    cUnitRef mOrnaments[ORNAMENT_SLOTS];
-};
 
 KX_APP_STAGE_CLASSES(KX_VX_SCENE_PLACE, 110)
 }  // namespace nVX

@@ -12,12 +12,14 @@
 #include "archive/ArchiveFixture.h"
 #include "camera_fixture/CameraFixture.h"
 #include "core/object/KxObject.h"
+#include "app/resource/sResource.h"
 #include "game/table/sAppTable.h"
 #include "gui_layout/GuiLayoutFixture.h"
 #include "gui_text/GuiTextFixture.h"
 #include "sound_fixture/SoundResourceFixture.h"
 #include "sound_fixture/SoundSourceFixture.h"
 #include "stage_writer/CharacterSamples.h"
+#include "stage_writer/PlaceSamples.h"
 #include "table_writer/TableWriter.h"
 
 namespace nSampleData {
@@ -767,6 +769,11 @@ std::vector<nTableWriter::Row> commonRows(const std::string& tableClass) {
 // The seed of a set's identifier tables: their rows differ between the sets.
 uint32_t identifierSeed(const std::string& folder) { return folder == "VX" ? 1 : 2; }
 
+// The VX sample place 2 as an archive under the native root.
+bool writeVXStage(const std::string& dataDir, std::string& error) {
+    return nStageWriter::writePlaceSample(nStageWriter::vxPlace(), dataDir, error);
+}
+
 // Every table of an episode set as "<set>\table\<name>" entries; the
 // identifier and scenario tables (ID_...) have every row filled.
 bool tableArchive(const KxDTI& setClass, const std::string& folder, Archive& archive, std::string& error) {
@@ -929,16 +936,19 @@ bool writeVXCharacters(const std::string& dataDir, std::string& error) {
 }  // namespace
 
 std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uint32_t seed) {
-    std::vector<nTableWriter::Row> rows = nTableWriter::fullRows(tableClass, seed);
+    std::vector<nTableWriter::Row> rows = nTableWriter::sampleRows(tableClass, seed);
     if (tableClass != "nVX::APP_TABLE_ID_CHARACTER") return rows;
-    for (nTableWriter::Row& row : rows) {
-        if (row.index != 1 && row.index != 2) continue;
-        for (auto& value : row.values) {
-            if (value.field == "path") value.text = nStageWriter::vxCharacterPath(int(row.index));
-            if (value.field == "archive") value.text = nStageWriter::vxCharacterFolder(int(row.index));
-        }
+    std::vector<nTableWriter::Row> characters;
+    for (int number : {1, 2}) {
+        const std::string n = std::to_string(number);
+        characters.push_back({uint32_t(number),
+                              {{"path", nStageWriter::vxCharacterPath(number)},
+                               {"archive", nStageWriter::vxCharacterFolder(number)},
+                               {"iconPath", ""},
+                               {"id", n},
+                               {"backlogNameId", n}}});
     }
-    return rows;
+    return nTableWriter::withRows(std::move(rows), characters);
 }
 
 std::vector<std::string> archivePaths() {
@@ -975,6 +985,8 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
         const std::string host = nativeFile(dataDir, std::string(folder) + kCommonCameraList, ".lcm");
         if (!writeLooseFile(host, commonCameraList(), error)) return false;
     }
+
+    if (!writeVXStage(dataDir, error)) return false;
 
     Archive qk;
     Archive vx;

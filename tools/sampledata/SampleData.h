@@ -64,8 +64,8 @@ inline constexpr const char* kExtrasDressingLayout = "UI\\4_menu\\43_extra\\extr
 std::vector<std::string> archivePaths();
 
 // The rows of an identifier table (class name with its set's prefix) as the
-// set holds them: every row filled from `seed`, except that the VX
-// characters 1 and 2 name the sample characters and their archives.
+// set holds them: every row filled from `seed`, except that the VX place 2
+// and characters 1 and 2 name the sample place, characters and archives.
 std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uint32_t seed);
 
 // Writes the set into the host folder `dataDir` (the folder the program

@@ -1,5 +1,6 @@
 #include "game/gui/investigation/uInvestigationGUIs.h"
 
+#include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include "game/app/sAutoPlay.h"
 
@@ -16,6 +17,11 @@ uInvestigationGUI::uInvestigationGUI() {
 }
 uInvestigationGUI::~uInvestigationGUI() {
     if (mpInstance == this) mpInstance = nullptr;
+    setLayoutParameter(nullptr);
+}
+
+void uInvestigationGUI::setLayoutParameter(cResource* parameter) {
+    if (sResource* manager = sResource::getInstance()) manager->hold(mpLayoutParameter, parameter);
 }
 
 uInvestigationPointGUI::uInvestigationPointGUI() {

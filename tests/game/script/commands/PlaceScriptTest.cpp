@@ -66,6 +66,9 @@ protected:
         mpCameras = kxNew<sAppCamera>();
         mpCameras->setupCameras();
         static_cast<sAppGUI*>(mpGUI)->setFontSlot(mFont.resource, 0);
+        // The layout scheduler makes the stage camera only while the
+        // sub-panel controller (GUI 33) is open.
+        static_cast<sAppGUI*>(mpGUI)->open(33);
 
         mpScheduler = mpUnits->createQKLayoutScheduler(nStageWriter::kPlacePath);
         ASSERT_NE(mpScheduler, nullptr);
@@ -96,6 +99,7 @@ protected:
         kxDelete(mpText);
         kxDelete(mpScene);
         if (mpScheduler != nullptr) mpScheduler->requestDelete();
+        static_cast<sAppGUI*>(mpGUI)->closeAll();
         step(3);
         if (mpList != nullptr) mpResource->release(mpList);
         static_cast<sAppGUI*>(mpGUI)->setFontSlot(nullptr, 0);

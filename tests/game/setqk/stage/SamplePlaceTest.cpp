@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
 #include "game/app/sAppSystems.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
@@ -34,6 +35,9 @@ using nEyePath::lerp;
 
 class SamplePlaceTest : public AppResourceFixture {
 protected:
+    // The layout scheduler makes the stage camera only while the sub-panel
+    // controller (GUI 33) is open.
+    sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
     void SetUp() override {
         AppResourceFixture::SetUp();
         mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
@@ -46,9 +50,11 @@ protected:
         mpUnits = kxNew<sAppUnit>();
         mpCameras = kxNew<sAppCamera>();
         mpCameras->setupCameras();
+        sAppGUI::getInstance()->open(33);
     }
     void TearDown() override {
         if (mpScheduler != nullptr) mpScheduler->requestDelete();
+        sAppGUI::getInstance()->closeAll();
         step(3);
         if (mpList != nullptr) mpResource->release(mpList);
         kxDelete(mpCameras);

@@ -73,10 +73,13 @@ TEST_F(GameGUILeastFormsTest, TheLoadingIndicatorShowsWhileLoadingAndLingersAfte
     step(3);
     EXPECT_TRUE(icon->isIconVisible());
     icon->hide(true);
-    // It lingers five frames, then leaves.
+    // It lingers five frames, then plays its closing and leaves.
     step(6);
     EXPECT_TRUE(icon->isIconVisible());
-    step(2);
+    step(3);
+    EXPECT_TRUE(icon->isIconVisible());
+    EXPECT_EQ(icon->getRoutine(), uLoadingIconGUI::HIDING);
+    step(1);
     EXPECT_FALSE(icon->isIconVisible());
     EXPECT_EQ(icon->getRoutine(), uLoadingIconGUI::HIDDEN);
 

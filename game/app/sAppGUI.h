@@ -18,6 +18,7 @@
 
 class cGUIMessageAnalyzer;
 class cUnit;
+class uGUI;
 class uTutorialButtonIconGUI;
 struct cScriptParam;
 
@@ -219,6 +220,9 @@ public:
     // Appends a system dialog's tag node, after the text that "SCE", "NUM",
     // "NSCE" and "CHAP" insert.
     bool addSysMsgTagNode(cGUIMessageAnalyzer& analyzer, u32 code, const char* argument);
+    // Parses `text` with `owner` as its owner, so that the owner's tags take
+    // effect (a preset script's codes run), and drops the parsed text.
+    void runOwnedText(uGUI* owner, const char* text);
     // Returns the data of an application node to allocator slot 22.
     void freeNodeData(void* data);
     void releaseTagPayload(void* payload) override { freeNodeData(payload); }

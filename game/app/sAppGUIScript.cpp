@@ -211,6 +211,32 @@ bool sAppGUI::addSysMsgTagNode(cGUIMessageAnalyzer& analyzer, u32 code, const ch
     return false;
 }
 
+namespace {
+
+// The parse target of an owned text: only the owner matters; the text is
+// parsed for its tags and never laid out.
+class cOwnedTextTarget : public nGUI::TextTarget {
+public:
+    explicit cOwnedTextTarget(uGUI* owner) : mpOwner(owner) {}
+    void getTextSettings(nGUI::TextSettings& out) const override { out = nGUI::TextSettings{}; }
+    rGUIFont* findTextFont(u32) const override { return nullptr; }
+    uGUI* getTextOwner() const override { return mpOwner; }
+
+private:
+    uGUI* mpOwner;
+};
+
+}  // namespace
+
+void sAppGUI::runOwnedText(uGUI* owner, const char* text) {
+    if (owner == nullptr || text == nullptr) return;
+    cOwnedTextTarget target(owner);
+    cGUIMessageAnalyzer analyzer(&target, -1);
+    analyzer.parse(text, static_cast<u32>(std::strlen(text)));
+    nGUI::MTag* list = analyzer.takeList();
+    releaseMessageTags(&list);
+}
+
 void sAppGUI::onMessageTag(void* analyzer, u32 code, const char* argument, bool, void* owner) {
     if (analyzer == nullptr || owner == nullptr) return;
     auto& a = *static_cast<cGUIMessageAnalyzer*>(analyzer);

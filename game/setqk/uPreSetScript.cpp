@@ -1,6 +1,7 @@
 #include "game/setqk/uPreSetScript.h"
 
 #include "core/object/KxDefineClass.h"
+#include "game/app/sAppGUI.h"
 #include "game/gui/framework/AppMessageFile.h"
 #include "game/scenario/QKScenarioTables.h"
 #include "game/scenario/sScenario.h"
@@ -17,13 +18,20 @@ bool uPreSetScript::load(u32 row) {
     ::sScenario* scenario = ::sScenario::getCurrent();
     if (scenario != nullptr)
         mpMessage = nAppMessageFile::load(scenario->getNameText(nScenarioTables::SYSTEM_SCRIPT_TABLE, row));
-    if (mpMessage != nullptr) return true;
+    if (mpMessage != nullptr) {
+        runCodes();
+        return true;
+    }
     if (scenario != nullptr) scenario->setJumpRequest(1);
     return false;
 }
 
 const char* uPreSetScript::getFirstText() const {
     return mpMessage != nullptr && mpMessage->getMessageCount() > 0 ? mpMessage->getMessage(0) : nullptr;
+}
+
+void uPreSetScript::runCodes() {
+    if (sAppGUI* gui = sAppGUI::getInstance()) gui->runOwnedText(this, getFirstText());
 }
 
 }  // namespace nQK

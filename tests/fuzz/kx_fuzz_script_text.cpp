@@ -5,16 +5,28 @@
 // least every 100 characters; opcodes 730-732, which end the program by
 // design, never appear. Each text is typed for an input-chosen number of
 // frames with input-chosen message-input bits, through the tag handler that
-// builds the records, the dispatch tables and the continuations.
+// builds the records, the dispatch tables and the continuations. The same
+// text, with dialog and preset tags mixed in, is also owned by a preset
+// script, a back-log line and a system dialog in sets 1 to 3, while the
+// episode and chapter selects offer titles that insert further texts.
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "GUITextFuzzSupport.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
+#include "app/resource/sResource.h"
+#include "game/gui/framework/cGUIObjBackLog.h"
 #include "game/gui/framework/cGUIObjScript.h"
+#include "game/gui/framework/cGUIObjSysMsg.h"
+#include "game/gui/front/uSysMsgGUI.h"
+#include "game/gui/front/uTitleSelectGUIs.h"
+#include "game/gui/story/uBackLogGUI.h"
+#include "game/setqk/uPreSetScript.h"
+#include "gui/message/rGUIMessage.h"
 #include "game/gui/framework/uMsgInput.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
@@ -34,7 +46,35 @@ struct Fixture {
     sAppFlag* mpFlag;
     rGUIFont* mpFont;
     uMsgInput* mpInput;
+    sResource* mpResources;
+    nQK::uPreSetScript* mpPreset;
+    uBackLogGUI* mpBackLog;
 };
+
+// A message file of the given texts, kept for the run.
+void addMessages(sResource& manager, const char* path, const std::vector<std::string>& texts) {
+    nGuiTextFixture::MessageSet set;
+    set.name = "fuzz";
+    set.messages = texts;
+    static std::vector<std::vector<uint8_t>> images;
+    images.push_back(nGuiTextFixture::writeGmd(set));
+    cResource* file = manager.createEntry(&rGUIMessage::DTI, path, 0, 0);
+    if (file == nullptr || !loadFuzzBytes(*file, images.back().data(), images.back().size())) __builtin_trap();
+    file->addState(cResource::STATE_LOADED);
+}
+
+// GUIs 23 and 24 over titles whose texts hold the inserting tags again.
+void openSelects(Fixture& f) {
+    const std::vector<std::string> titles = {"A<NSCE>B", "<SCE><NUM>", "<CHAP 1>A", "B<NSCE 3>", "A",
+                                             "1<SCE>",   "2",          "3<NUM>",    "4",         "5"};
+    for (const char* path : {"VX\\msg\\title_jpn", "QK\\msg\\title_jpn"}) addMessages(*f.mpResources, path, titles);
+    auto* episodes = kxNew<uTitleScenarioGUI>();
+    episodes->init();
+    episodes->mCursor = 0;
+    f.mpGui->setGUI(23, episodes);
+    auto* chapters = kxNew<uTitleChapterGUI>();
+    f.mpGui->setGUI(24, chapters);
+}
 
 Fixture& fixture() {
     static Fixture made = [] {
@@ -50,6 +90,10 @@ Fixture& fixture() {
         if (!loadFuzzBytes(*f.mpFont, bytes.data(), bytes.size())) __builtin_trap();
         f.mpGui->setFontSlot(f.mpFont, 0);
         f.mpInput = kxNew<uMsgInput>();
+        f.mpResources = kxNew<sResource>();
+        f.mpPreset = kxNew<nQK::uPreSetScript>();
+        f.mpBackLog = kxNew<uBackLogGUI>();
+        openSelects(f);
         return f;
     }();
     return made;
@@ -148,6 +192,49 @@ void run(Fixture& f, s32 set, const std::string& text, Reader& in, uint32_t fram
     kxDelete(scenario);
 }
 
+// The dialog and preset tags mixed into the text. Flag types stay within
+// 0-9 or below 0: a type above 9 ends the program by design.
+std::string buildOwnedText(Reader& in, const std::string& base) {
+    static const char* const kDialogTags[] = {"SCE", "NUM", "NSCE", "CHAP", "CLS", "PRGD", "CHOI"};
+    std::string text;
+    for (uint32_t items = 0; items < 16 && in.more(); ++items) {
+        const uint32_t pick = in.byte();
+        if (pick < 100) {
+            text += std::string("<") + kDialogTags[pick % 7] + " " + std::string(in.byte() % 48, 'x') + ">";
+        } else if (pick < 200) {
+            const uint32_t code = 750 + in.byte() % 24;
+            const int32_t a0 = code == 754 || code == 755 ? int32_t(in.byte() % 14) - 4 : int32_t(in.word()) - 32768;
+            text += "<P" + std::to_string(code) + " " + std::to_string(a0) + " " + std::to_string(int32_t(in.word()) - 1000) +
+                    " " + std::to_string(in.byte()) + ">";
+        } else {
+            text += "A";
+        }
+    }
+    return text + base;
+}
+
+// The text owned by a preset script, a back-log line and a dialog of each set.
+void runOwners(Fixture& f, const std::string& text) {
+    for (s32 set : {sLauncher::EPISODE_VX, sLauncher::EPISODE_QK, sLauncher::EPISODE_COLLECTION}) {
+        f.mpLauncher->changeEpisodeSet(set);
+        sScenario* scenario = set == sLauncher::EPISODE_VX ? static_cast<sScenario*>(kxNew<nVX::sScenario>())
+                                                           : static_cast<sScenario*>(kxNew<nQK::sScenario>());
+        f.mpGui->mPresetGate = true;
+        auto* dialog = kxNew<uSysMsgGUI>();
+        cGUIObjText* texts[3] = {kxNew<cGUIObjText>(), kxNew<cGUIObjBackLog>(), kxNew<cGUIObjSysMsg>()};
+        uGUI* owners[3] = {f.mpPreset, f.mpBackLog, dialog};
+        static_cast<cGUIObjSysMsg*>(texts[2])->setDialog(dialog);
+        for (u32 i = 0; i < 3; ++i) {
+            texts[i]->mpOwner = owners[i];
+            texts[i]->setText(text.c_str());
+            texts[i]->update(1000.0f);
+            kxDelete(texts[i]);
+        }
+        kxDelete(dialog);
+        kxDelete(scenario);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -158,5 +245,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Reader inputs(data, size);
     run<nQK::sScenario, nQK::uScriptPlayer>(f, sLauncher::EPISODE_QK, text, inputs, frames);
     run<nVX::sScenario, nVX::uScriptPlayer>(f, sLauncher::EPISODE_VX, text, inputs, frames);
+    runOwners(f, buildOwnedText(inputs, text));
     return 0;
 }

@@ -22,6 +22,7 @@
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/setqk/uPreSetScript.h"
+#include "game/setvx/uPreSetScript.h"
 #include "game/unit/sAppUnit.h"
 #include "game/gui/framework/cGUIObjSysMsg.h"
 #include "game/gui/front/uTitleSelectGUIs.h"
@@ -355,6 +356,22 @@ TEST_F(AppGUITagsTest, ReleasingATextGivesEveryNodeBackToSlot22) {
         mpGUI->releaseMessageTags(&list);
     }
     EXPECT_EQ(nodes.mAllocs - nodes.mFrees, before);
+}
+
+// The VX set's check text runs through its preset script: the set's own
+// codes act, the QK set's register code does not.
+TEST_F(AppGUITagsTest, TheVXPresetScriptRunsItsCheckTextsCodes) {
+    useSet(sLauncher::EPISODE_VX, 0, 1, 0);
+    addMessages("VX\\msg\\vx_check_s00", {"<P750 0 0 0><P754 0 5><P751 0 3><P751 1 4><P761 2><P766 1 7>"});
+    auto* check = own(kxNew<nVX::uPreSetScript>());
+    ASSERT_TRUE(check->load("VX\\msg\\vx_check_s00"));
+    auto& vx = *static_cast<nVX::sScenario*>(mpScenario);
+    EXPECT_TRUE(mpFlag->getFlag(0, 5));
+    EXPECT_TRUE(vx.hasEvidence(3));
+    EXPECT_TRUE(vx.hasCast(4));
+    EXPECT_TRUE(vx.isTopicHeard(2));
+    EXPECT_EQ(vx.mReg[1], 0u);
+    EXPECT_FALSE(check->load("VX\\msg\\absent"));
 }
 
 // GUI 23 shows the QK set at episode 2, whose title holds an inserting

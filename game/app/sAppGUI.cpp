@@ -5,6 +5,7 @@
 #include "app/unit/cUnit.h"
 #include "app/unit/sUnit.h"
 #include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
 #include "game/gui/front/uGameIconGUIs.h"
 
 KX_DEFINE_CLASS(sAppGUI, sGUI, 0);
@@ -118,6 +119,17 @@ sAppGUI::~sAppGUI() {
     for (u32 slot : {FONT_RUBY, FONT_ICON_TABLE, FONT_ICON}) releaseSlot(mpFonts[slot]);
     for (u32 slot = FONT_MAIN; slot < FONT_RUBY; ++slot) releaseSlot(mpFonts[slot]);
     for (cUnitRef& ref : mRefs) ref.set(nullptr);
+}
+
+void sAppGUI::buildPropertyList(KxPropertyList& list) {
+    // The references a layout or tool names; the others stay unnamed.
+    const struct {
+        const char* name;
+        u32 ref;
+    } named[] = {{"mpMsgWndGUI", 0}, {"mpObjectionGUI", 1}, {"mpSubPanelCtrlGUI", 2}, {"mpSaveDataGUI", 17}, {"mpSaveLoadGUI", 18}};
+    for (const auto& entry : named)
+        list.add(KxProperty::field(this, entry.name, KX_PROP_TYPE_CLASSREF, mRefs[entry.ref].targetSlot(), KX_PROP_REFERENCE));
+    sGUI::buildPropertyList(list);
 }
 
 void sAppGUI::update() {

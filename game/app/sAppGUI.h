@@ -76,6 +76,7 @@ public:
         return gui != nullptr && gui->isKindOf(&DTI) ? static_cast<sAppGUI*>(gui) : nullptr;
     }
 
+    void buildPropertyList(KxPropertyList& list) override;
     void update() override;
     // The main system's frame steps: the buffer sets' rotation and lock, their
     // unlock, and the dynamic-font upload (no dynamic font is queued yet).

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/front/uGameIconGUIs.h"
 #include "game/unit/sAppUnit.h"
@@ -192,4 +193,19 @@ TEST_F(AppGUIRegistryTest, TheWindowWidthAndThePresetGateStartAsTheGameNeedsThem
     EXPECT_EQ(mGUI.mMessageWindowWidth, 218.0f);
     EXPECT_FALSE(mGUI.mPresetGate);
     EXPECT_EQ(mGUI.peekBackLogGUICtrl(), nullptr);
+}
+
+// Five references are named properties, ahead of the GUI system's own.
+TEST_F(AppGUIRegistryTest, FiveReferencesAreNamedProperties) {
+    KxPropertyList list;
+    mGUI.buildPropertyList(list);
+    const char* names[] = {"mpMsgWndGUI", "mpObjectionGUI", "mpSubPanelCtrlGUI", "mpSaveDataGUI", "mpSaveLoadGUI"};
+    for (s32 i = 0; i < 5; ++i) {
+        ASSERT_NE(list.get(i), nullptr) << i;
+        EXPECT_STREQ(list.get(i)->mName, names[i]);
+    }
+    cUnit* loadSave = place(54);
+    KxProperty* saveLoad = list.findByName("mpSaveLoadGUI");
+    ASSERT_NE(saveLoad, nullptr);
+    EXPECT_EQ(*static_cast<cUnit**>(saveLoad->mTarget), loadSave);
 }

@@ -80,8 +80,7 @@ u32 positionKey(s32 set, u32 scenario, u32 chapter, u32 scene) {
 }  // namespace
 
 void sAppGUI::runPresetScriptCode(u32 code, const char* argument) {
-    const sLauncher* launcher = sLauncher::getInstance();
-    const s32 set = launcher != nullptr ? launcher->getEpisodeSet() : sLauncher::EPISODE_NONE;
+    const s32 set = sLauncher::currentEpisodeSet();
     ::sScenario* current = ::sScenario::getCurrent();
     if ((set != sLauncher::EPISODE_VX && set != sLauncher::EPISODE_QK) || current == nullptr) return;
     const KxDTI& manager = set == sLauncher::EPISODE_VX ? nVX::sScenario::DTI : nQK::sScenario::DTI;

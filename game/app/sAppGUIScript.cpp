@@ -78,10 +78,7 @@ s32 opcodeOf(u32 code) {
     return sAppGUI::readTagNumber(code);
 }
 
-s32 currentSet() {
-    const sLauncher* launcher = sLauncher::getInstance();
-    return launcher != nullptr ? launcher->getEpisodeSet() : sLauncher::EPISODE_NONE;
-}
+s32 currentSet() { return sLauncher::currentEpisodeSet(); }
 
 // Owners are named by class so that either set's classes may be absent.
 bool isOwnerOf(const void* owner, const char* className) {

@@ -13,10 +13,7 @@ namespace nAppTextStyle {
 
 namespace {
 
-s32 currentSet() {
-    const sLauncher* launcher = sLauncher::getInstance();
-    return launcher != nullptr ? launcher->getEpisodeSet() : sLauncher::EPISODE_NONE;
-}
+s32 currentSet() { return sLauncher::currentEpisodeSet(); }
 
 bool isColorCode(u32 op) { return (op >= 5 && op <= 19) || op == 41; }
 

@@ -10,10 +10,7 @@ KX_DEFINE_CLASS(cGUIObjAppSE, cGUIObject, 0);
 
 namespace {
 
-s32 currentSet() {
-    const sLauncher* launcher = sLauncher::getInstance();
-    return launcher != nullptr ? launcher->getEpisodeSet() : sLauncher::EPISODE_NONE;
-}
+s32 currentSet() { return sLauncher::currentEpisodeSet(); }
 
 }  // namespace
 

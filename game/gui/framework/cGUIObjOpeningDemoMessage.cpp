@@ -15,8 +15,7 @@ namespace {
 constexpr u8 SUBTITLES_OFF = 1;
 
 bool isEpisodeSet() {
-    const sLauncher* launcher = sLauncher::getInstance();
-    const s32 set = launcher != nullptr ? launcher->getEpisodeSet() : sLauncher::EPISODE_NONE;
+    const s32 set = sLauncher::currentEpisodeSet();
     return set == sLauncher::EPISODE_VX || set == sLauncher::EPISODE_QK;
 }
 

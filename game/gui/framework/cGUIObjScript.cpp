@@ -110,10 +110,7 @@ void cGUIObjScript::applyCodeStyle(nGUI::GlyphContext& context, const cScriptPar
 
 namespace {
 
-s32 currentSet() {
-    const sLauncher* launcher = sLauncher::getInstance();
-    return launcher != nullptr ? launcher->getEpisodeSet() : sLauncher::EPISODE_NONE;
-}
+s32 currentSet() { return sLauncher::currentEpisodeSet(); }
 
 bool isIn(u32 op, std::initializer_list<u32> list) {
     for (u32 v : list) {

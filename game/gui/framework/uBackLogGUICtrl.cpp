@@ -26,10 +26,7 @@ uSubPanelCtrlGUI* subPanel() {
     return unit != nullptr && unit->isKindOf(&uSubPanelCtrlGUI::DTI) ? static_cast<uSubPanelCtrlGUI*>(unit) : nullptr;
 }
 
-s32 currentSet() {
-    const sLauncher* launcher = sLauncher::getInstance();
-    return launcher != nullptr ? launcher->getEpisodeSet() : sLauncher::EPISODE_NONE;
-}
+s32 currentSet() { return sLauncher::currentEpisodeSet(); }
 
 bool isOptionOpen() {
     const sOption* option = sOption::getInstance();

@@ -47,7 +47,9 @@ void uLoadingIconGUI::init() {
     mpInstLoad = uGUI::findInstance(ICON_INSTANCE_ID);
     if (mpInstLoad != nullptr) mpInstLoad->setActive(true);
     setIconVisible(false);
-    setPriority(PRIORITY_MAX);
+    // Above every other GUI; higher still where the GUI takes extended
+    // priorities.
+    setPriority(getManual3DPriority() ? EXTENDED_PRIORITY : PRIORITY_MAX);
     setRoutine(HIDDEN, 0);
 }
 

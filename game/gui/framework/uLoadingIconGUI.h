@@ -18,6 +18,7 @@ public:
     static constexpr f32 LINGER = 5.0f;
     static constexpr f32 DELAY = 30.0f;
     enum Routine : u32 { SHOWING = 1, HIDING = 2, HIDDEN = 3 };
+    static constexpr u32 EXTENDED_PRIORITY = 0x7FFFFFF;
 
     uLoadingIconGUI();
     void buildPropertyList(KxPropertyList& list) override;

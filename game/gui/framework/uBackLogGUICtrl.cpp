@@ -11,7 +11,7 @@
 #include "game/scenario/sScenario.h"
 #include "game/sound/sAppSound.h"
 
-KX_DEFINE_CLASS(uBackLogGUICtrl, cUnit, 0);
+KX_DEFINE_CLASS(uBackLogGUICtrl, cUnit, KxDTI::ABSTRACT);
 
 namespace {
 

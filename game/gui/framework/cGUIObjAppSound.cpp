@@ -16,6 +16,8 @@ s32 currentSet() { return sLauncher::currentEpisodeSet(); }
 
 // ---- cGUIObjAppBGM ----
 
+cGUIObjAppBGM::cGUIObjAppBGM() { mFlags |= FLAG_UPDATE; }
+
 void cGUIObjAppBGM::buildPropertyList(KxPropertyList& list) {
     cGUIObject::buildPropertyList(list);
     list.add(KxProperty::accessor<&cGUIObjAppBGM::getStreamType, &cGUIObjAppBGM::setStreamType>(this, "StreamType",
@@ -43,7 +45,9 @@ void cGUIObjAppBGM::update(f32) {
 
 // ---- cGUIObjAppSE ----
 
-cGUIObjAppSE::cGUIObjAppSE() : mSeType(s16(currentSet() == sLauncher::EPISODE_QK ? DEFAULT_TYPE_QK : DEFAULT_TYPE_VX)) {}
+cGUIObjAppSE::cGUIObjAppSE() : mSeType(s16(currentSet() == sLauncher::EPISODE_QK ? DEFAULT_TYPE_QK : DEFAULT_TYPE_VX)) {
+    mFlags |= FLAG_UPDATE;
+}
 
 void cGUIObjAppSE::buildPropertyList(KxPropertyList& list) {
     cGUIObject::buildPropertyList(list);

@@ -12,6 +12,8 @@ public:
     // Stream types below this name tracks.
     static constexpr s32 STREAM_TYPE_NUM = 8;
 
+    // Updated every frame so that a value the flow writes acts.
+    cGUIObjAppBGM();
     void buildPropertyList(KxPropertyList& list) override;
     void update(f32 delta) override;
 
@@ -41,6 +43,7 @@ public:
     static constexpr s32 DEFAULT_TYPE_VX = 142;
     static constexpr s32 DEFAULT_TYPE_QK = 216;
 
+    // Updated every frame, as the BGM object is.
     cGUIObjAppSE();
     void buildPropertyList(KxPropertyList& list) override;
     void update(f32 delta) override;

@@ -211,6 +211,29 @@ TEST_F(AppGUITagsTest, TheBackLogKeepsItsSetsOpcodesOnly) {
     }
 }
 
+// A word longer than the record's word buffer keeps its first 63
+// characters, and the words after it keep their places, for the script
+// and back-log owners alike.
+TEST_F(AppGUITagsTest, ALongWordKeepsTheFollowingWordsInPlaceForEveryOwner) {
+    useSet(sLauncher::EPISODE_QK);
+    const std::string word(70, 'x');
+    struct Case {
+        const char* name;
+        uGUI* owner;
+    };
+    const Case cases[] = {{"script player", own(nQK::uScriptPlayer::create(3))}, {"back log", own(kxNew<uBackLogGUI>())}};
+    for (const Case& c : cases) {
+        Parsed analyzer(mTarget);
+        const std::vector<const void*> got = payloads(analyzer, c.owner, "A<S687 " + word + " 5 6>");
+        ASSERT_EQ(got.size(), 1u) << c.name;
+        const auto* param = static_cast<const cScriptParam*>(got[0]);
+        EXPECT_EQ(std::string(param->str[0]), word.substr(0, 63)) << c.name;
+        EXPECT_STREQ(param->str[1], "5") << c.name;
+        EXPECT_EQ(param->arg[1], 5) << c.name;
+        EXPECT_EQ(param->arg[2], 6) << c.name;
+    }
+}
+
 TEST_F(AppGUITagsTest, Opcode517TypesItsWordInTheQKSetOnlyAndOnlyOneLevelDeep) {
     auto* log = own(kxNew<uBackLogGUI>());
     struct Case {

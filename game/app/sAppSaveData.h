@@ -68,6 +68,17 @@ public:
 
     void update() override;
     void buildPropertyList(KxPropertyList& list) override;
+
+    // ---- The saved page commands the script text compares (least form) ----
+    // Per set (0 VX, 1 QK): the two values and the 128 bytes of text of the
+    // last command 33; for the VX set the value of the last command 651.
+    struct cSavedPageCommand {
+        s32 values[2];
+        char text[128];
+    };
+    cSavedPageCommand mSavedPageCommand[2] = {};
+    s32 mSavedCommand651 = 0;
+
     // File names, the save key and cipher, empty blocks and records; once,
     // after every system exists.
     void setup();

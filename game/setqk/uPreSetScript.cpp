@@ -4,6 +4,7 @@
 
 #include "core/object/KxDefineClass.h"
 #include "game/app/area/cScriptFileName.h"
+#include "game/app/sAppGUI.h"
 #include "game/gui/framework/AppMessageFile.h"
 #include "game/scenario/QKScenarioTables.h"
 #include "game/scenario/sScenario.h"
@@ -69,13 +70,20 @@ bool uPreSetScript::load(u32 row) {
     ::sScenario* scenario = ::sScenario::getCurrent();
     if (scenario != nullptr)
         mpMessage = nAppMessageFile::load(scenario->getNameText(nScenarioTables::SYSTEM_SCRIPT_TABLE, row));
-    if (mpMessage != nullptr) return true;
+    if (mpMessage != nullptr) {
+        runCodes();
+        return true;
+    }
     if (scenario != nullptr) scenario->setJumpRequest(SAVE_POINT_REQUEST);
     return false;
 }
 
 const char* uPreSetScript::getFirstText() const {
     return mpMessage != nullptr && mpMessage->getMessageCount() > 0 ? mpMessage->getMessage(0) : nullptr;
+}
+
+void uPreSetScript::runCodes() {
+    if (sAppGUI* gui = sAppGUI::getInstance()) gui->runOwnedText(this, getFirstText());
 }
 
 }  // namespace nQK

@@ -3,7 +3,10 @@
 // set at once. It loads the message file a row of the system script table
 // names and sets its first message as the text of a text instance, so the
 // message's preset-script tags run as the text is parsed. The scenario
-// system makes it, runs it once and destroys it.
+// system makes it, runs it once and destroys it. Before a scenario starts
+// it checks the scenario's data the same way: it loads the check message
+// file and runs the state-setting codes of its first text; a file that
+// does not load files jump request 1.
 #include "game/gui/framework/uAppGUI.h"
 
 class cGUIInstText;
@@ -38,6 +41,9 @@ public:
     // The first text of the loaded file, or null.
     const char* getFirstText() const;
     cGUIInstText* getTextInstance() const { return mpText; }
+    // Parses the first text with this unit as its owner, so that its preset
+    // codes run; the parsed text is dropped at once.
+    void runCodes();
 
 private:
     cGUIInstText* mpText = nullptr;

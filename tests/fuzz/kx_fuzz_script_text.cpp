@@ -9,7 +9,10 @@
 // camera and screen-effect commands, which some picks favour, run on the
 // generated sample place: its layout and stage camera held by a scene of
 // each set, the faders, the quake and flash units and a unit manager that
-// moves every frame.
+// moves every frame. The same text, with dialog and preset tags mixed in,
+// is also owned by a preset script, a back-log line and a system dialog in
+// sets 1 to 3, while the episode and chapter selects offer titles that
+// insert further texts.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "GUITextFuzzSupport.h"
 #include "game/app/sAppFlag.h"
@@ -36,7 +40,15 @@
 #include "platform/fs/FileOps.h"
 #include "render/camera/rCameraList.h"
 #include "stage_writer/PlaceSamples.h"
+#include "app/resource/sResource.h"
+#include "game/gui/framework/cGUIObjBackLog.h"
 #include "game/gui/framework/cGUIObjScript.h"
+#include "game/gui/framework/cGUIObjSysMsg.h"
+#include "game/gui/front/uSysMsgGUI.h"
+#include "game/gui/front/uTitleSelectGUIs.h"
+#include "game/gui/story/uBackLogGUI.h"
+#include "game/setqk/uPreSetScript.h"
+#include "gui/message/rGUIMessage.h"
 #include "game/gui/framework/uMsgInput.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
@@ -68,6 +80,9 @@ struct Fixture {
     nQK::uScene* mpQKScene;
     nVX::uScene* mpVXScene;
     nVX::uAppLayout* mpVXLayout;
+    sResource* mpResources;
+    nQK::uPreSetScript* mpPreset;
+    uBackLogGUI* mpBackLog;
 };
 
 // The sample place in a scratch data folder, loaded through the resource
@@ -98,6 +113,32 @@ void loadPlace(Fixture& f) {
     if (f.mpLayout == nullptr || list == nullptr || f.mpLayout->getCamera(0) == nullptr) std::abort();
     f.mpLayout->getCamera(0)->setCameraList(list);
     f.mpLayout->getCamera(0)->setMove(true);
+    f.mpResources = resources;
+}
+
+// A message file of the given texts, kept for the run.
+void addMessages(sResource& manager, const char* path, const std::vector<std::string>& texts) {
+    nGuiTextFixture::MessageSet set;
+    set.name = "fuzz";
+    set.messages = texts;
+    static std::vector<std::vector<uint8_t>> images;
+    images.push_back(nGuiTextFixture::writeGmd(set));
+    cResource* file = manager.createEntry(&rGUIMessage::DTI, path, 0, 0);
+    if (file == nullptr || !loadFuzzBytes(*file, images.back().data(), images.back().size())) __builtin_trap();
+    file->addState(cResource::STATE_LOADED);
+}
+
+// GUIs 23 and 24 over titles whose texts hold the inserting tags again.
+void openSelects(Fixture& f) {
+    const std::vector<std::string> titles = {"A<NSCE>B", "<SCE><NUM>", "<CHAP 1>A", "B<NSCE 3>", "A",
+                                             "1<SCE>",   "2",          "3<NUM>",    "4",         "5"};
+    for (const char* path : {"VX\\msg\\title_jpn", "QK\\msg\\title_jpn"}) addMessages(*f.mpResources, path, titles);
+    auto* episodes = kxNew<uTitleScenarioGUI>();
+    episodes->init();
+    episodes->mCursor = 0;
+    f.mpGui->setGUI(23, episodes);
+    auto* chapters = kxNew<uTitleChapterGUI>();
+    f.mpGui->setGUI(24, chapters);
 }
 
 Fixture& fixture() {
@@ -127,6 +168,9 @@ Fixture& fixture() {
         f.mpQKScene = kxNew<nQK::uScene>();
         f.mpVXScene = kxNew<nVX::uScene>();
         f.mpVXLayout = kxNew<nVX::uAppLayout>();
+        f.mpPreset = kxNew<nQK::uPreSetScript>();
+        f.mpBackLog = kxNew<uBackLogGUI>();
+        openSelects(f);
         return f;
     }();
     return made;
@@ -229,6 +273,49 @@ void run(Fixture& f, s32 set, cUnit* scene, const std::string& text, Reader& in,
     kxDelete(scenario);
 }
 
+// The dialog and preset tags mixed into the text. Flag types stay within
+// 0-9 or below 0: a type above 9 ends the program by design.
+std::string buildOwnedText(Reader& in, const std::string& base) {
+    static const char* const kDialogTags[] = {"SCE", "NUM", "NSCE", "CHAP", "CLS", "PRGD", "CHOI"};
+    std::string text;
+    for (uint32_t items = 0; items < 16 && in.more(); ++items) {
+        const uint32_t pick = in.byte();
+        if (pick < 100) {
+            text += std::string("<") + kDialogTags[pick % 7] + " " + std::string(in.byte() % 48, 'x') + ">";
+        } else if (pick < 200) {
+            const uint32_t code = 750 + in.byte() % 24;
+            const int32_t a0 = code == 754 || code == 755 ? int32_t(in.byte() % 14) - 4 : int32_t(in.word()) - 32768;
+            text += "<P" + std::to_string(code) + " " + std::to_string(a0) + " " + std::to_string(int32_t(in.word()) - 1000) +
+                    " " + std::to_string(in.byte()) + ">";
+        } else {
+            text += "A";
+        }
+    }
+    return text + base;
+}
+
+// The text owned by a preset script, a back-log line and a dialog of each set.
+void runOwners(Fixture& f, const std::string& text) {
+    for (s32 set : {sLauncher::EPISODE_VX, sLauncher::EPISODE_QK, sLauncher::EPISODE_COLLECTION}) {
+        f.mpLauncher->changeEpisodeSet(set);
+        sScenario* scenario = set == sLauncher::EPISODE_VX ? static_cast<sScenario*>(kxNew<nVX::sScenario>())
+                                                           : static_cast<sScenario*>(kxNew<nQK::sScenario>());
+        f.mpGui->mPresetGate = true;
+        auto* dialog = kxNew<uSysMsgGUI>();
+        cGUIObjText* texts[3] = {kxNew<cGUIObjText>(), kxNew<cGUIObjBackLog>(), kxNew<cGUIObjSysMsg>()};
+        uGUI* owners[3] = {f.mpPreset, f.mpBackLog, dialog};
+        static_cast<cGUIObjSysMsg*>(texts[2])->setDialog(dialog);
+        for (u32 i = 0; i < 3; ++i) {
+            texts[i]->mpOwner = owners[i];
+            texts[i]->setText(text.c_str());
+            texts[i]->update(1000.0f);
+            kxDelete(texts[i]);
+        }
+        kxDelete(dialog);
+        kxDelete(scenario);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -248,5 +335,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.mpVXScene->setLayout(f.mpVXLayout);
     f.mpVXScene->enterPlace(1);
     run<nVX::sScenario, nVX::uScriptPlayer>(f, sLauncher::EPISODE_VX, f.mpVXScene, text, inputs, frames);
+    runOwners(f, buildOwnedText(inputs, text));
     return 0;
 }

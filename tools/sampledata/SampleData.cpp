@@ -805,6 +805,23 @@ struct LocalisedArchive {
 
 Archive emptyArchive(const std::string&) { return {}; }
 
+// A set's title messages: the opening-demo message files of scenarios 1-4
+// ("opdemo01", "opdemo02", "opdemo03", "opdemo05"), a few lines each.
+std::function<Archive(const std::string&)> openingDemoArchive(const std::string& set) {
+    return [set](const std::string& language) {
+        Archive archive;
+        for (const char* file : {"opdemo01", "opdemo02", "opdemo03", "opdemo05"}) {
+            nGuiTextFixture::MessageSet messages;
+            messages.name = std::string(file) + "_" + language;
+            for (uint32_t line = 0; line < 3; ++line)
+                messages.messages.push_back(set + " " + file + " line " + std::to_string(line));
+            archive.entries.push_back(entryOf(set + "\\msg\\" + messages.name, "rGUIMessage",
+                                              bytesOf(nGuiTextFixture::writeGmd(messages))));
+        }
+        return archive;
+    };
+}
+
 std::vector<LocalisedArchive> localisedArchives() {
     auto layouts = [](std::vector<std::string> paths) {
         return [paths](const std::string& language) { return layoutArchive(paths, language); };
@@ -837,10 +854,10 @@ std::vector<LocalisedArchive> localisedArchives() {
          markerLayouts({"UI\\4_menu\\40_title\\title_top_quendarils_jpn", "UI\\4_menu\\41_option\\option"})},
         // Title phases of the episode sets.
         {"archive\\QK\\UI_title_jpn", emptyArchive},
-        {"archive\\QK\\msg_title_jpn", emptyArchive},
+        {"archive\\QK\\msg_title_jpn", openingDemoArchive("QK")},
         {"archive\\QK\\snd_script_jpn", [](const std::string&) { return scenarioSoundArchive("QK"); }},
         {"archive\\VX\\UI_title_jpn", emptyArchive},
-        {"archive\\VX\\msg_title_jpn", emptyArchive},
+        {"archive\\VX\\msg_title_jpn", openingDemoArchive("VX")},
         {"archive\\VX\\snd_script_jpn", [](const std::string&) { return scenarioSoundArchive("VX"); }},
         {"archive\\VX\\movie_subtitle_jpn", emptyArchive},
         // The extras (the voice samples' archive takes the voice language)

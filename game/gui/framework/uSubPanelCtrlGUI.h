@@ -58,6 +58,14 @@ public:
         mState = mStateNext;
     }
     u32 mAvailableItems = 0xFFFF;
+    // The back log is state 26; state 42 carries a flag of its own. Least
+    // form of the panels' busy query: one flag for all of them.
+    static constexpr s32 STATE_BACKLOG = 26;
+    static constexpr s32 STATE_42 = 42;
+    bool mState42Flag = false;
+    bool mAnyPanelBusy = false;
+    bool isAnyPanelBusy() const { return mAnyPanelBusy; }
+    bool isInStateChangePhase() const { return mPhase == PHASE_ENTER || mPhase == PHASE_LEAVE; }
 
     // ---- What the auto save asks before it saves (least form) ----
     static constexpr u32 SAVE_BUTTON = 7;

@@ -321,6 +321,11 @@ const char* uTitleScenarioGUI::getEpisodeName(s32 episode) const {
     return mTitles[mShownSet - 1].text(episode);
 }
 
+std::string uTitleScenarioGUI::getEpisodeNumberText() const {
+    if (mCursor < 0 || mCursor >= EPISODE_NUM || (mShownSet != 1 && mShownSet != 2)) return "";
+    return mTitles[mShownSet - 1].text(EPISODE_NUM + mCursor);
+}
+
 // ---- uTitleChapterGUI ----
 
 namespace {

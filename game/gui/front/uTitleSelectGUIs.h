@@ -13,6 +13,8 @@
 // layouts' instances (absent ones count as finished); the carousel's
 // drag, the list's scroll animation and the pointer drags come with the
 // screens' own work.
+#include <string>
+
 #include "game/gui/front/TitleGUIParts.h"
 
 class cGUIInstance;
@@ -113,6 +115,12 @@ public:
     // Set 1 (VX) or 2 (QK).
     s32 getShownSet() const { return mShownSet; }
     const char* getEpisodeName(s32 episode) const;
+    // The texts of the selected episode that dialog texts insert: its title,
+    // its number text (message 5 + episode of the title file) and both,
+    // parted by one blank.
+    std::string getEpisodeTitleText() const { return getEpisodeName(mCursor); }
+    std::string getEpisodeNumberText() const;
+    std::string getEpisodeNumberAndTitle() const { return getEpisodeNumberText() + " " + getEpisodeTitleText(); }
     cGUIInstance* getRecord(s32 episode) const { return episode >= 0 && episode < EPISODE_NUM ? mRecords[episode] : nullptr; }
 
     s32 mCursor = 0;
@@ -164,6 +172,8 @@ public:
     // The name of chapter `chapter` of the episode: message chapter +
     // count(set, episode) of the set's chapter file; empty for others.
     const char* getChapterName(s32 episode, s32 chapter) const;
+    // The name of the selected chapter, which dialog texts insert.
+    std::string getChapterTitle() const { return getChapterName(mEpisode, mCursor); }
 
     s32 mCursor = 0;
     s32 mFirst = 0;

@@ -195,6 +195,30 @@ TEST_F(AppDataSetGUITest, TheSystemArchivesHoldEachLanguagesFontAndMessagesAndTh
     mpResource->release(loading);
 }
 
+// Each set's title messages hold the opening-demo files of scenarios 1-4.
+class AppDataSetOpeningDemoTest : public AppDataSetGUITest, public ::testing::WithParamInterface<s32> {};
+
+TEST_P(AppDataSetOpeningDemoTest, TheSetsTitleMessagesHoldItsOpeningDemoFiles) {
+    const s32 set = GetParam();
+    mpLauncher->changeEpisodeSet(set);
+    ASSERT_TRUE(loadPhases());
+    gui().releaseEpisodeMessages();
+    ASSERT_TRUE(finish([this] { return gui().updateEpisodeMessageLoad(); }));
+    const char* prefix = set == sLauncher::EPISODE_VX ? "VX " : "QK ";
+    const char* files[] = {"opdemo01", "opdemo02", "opdemo03", "opdemo05"};
+    for (u32 scenario = 1; scenario <= 4; ++scenario) {
+        auto* file = static_cast<rGUIMessage*>(gui().getEpisodeMessage(scenario));
+        ASSERT_NE(file, nullptr) << scenario;
+        EXPECT_EQ(file->getMessageCount(), 3u);
+        EXPECT_EQ(std::string(file->getMessage(2)), std::string(prefix) + files[scenario - 1] + " line 2");
+        mpResource->release(file);
+    }
+    gui().releaseEpisodeMessages();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, AppDataSetOpeningDemoTest,
+                         ::testing::Values(s32(sLauncher::EPISODE_VX), s32(sLauncher::EPISODE_QK)));
+
 // The extras' screens over the sample data: their archive in both languages
 // with the layouts and messages, the add-on screens' archives, the QK grid's
 // SE request and the extras' rows of the common tables.

@@ -1,5 +1,6 @@
 #include "game/script/ScriptPlayerServices.h"
 
+#include <climits>
 #include <cstring>
 
 #include "core/property/KxPropertyList.h"
@@ -16,7 +17,11 @@
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/story/cGUIObjPairReasoning.h"
 #include "game/gui/story/uBackLogGUI.h"
-#include "game/scenario/sScenario.h"
+#include "game/scenario/QKScenario.h"
+#include "game/app/sAppSaveData.h"
+#include "app/main/sSkeletonMain.h"
+#include "game/resource/sAppResource.h"
+#include "game/table/sAppTable.h"
 #include "game/script/ScriptPageEnd.h"
 #include "game/script/ScriptPlayerCore.h"
 #include "game/sound/sAppSound.h"
@@ -191,9 +196,75 @@ s32 globalFileNo(const ::sScenario& scenario, s32 group, u32 row) {
     return static_cast<s32>(static_cast<u32>(scenario.toGlobalScriptNo(group, 0)) + row);
 }
 
-void sceneJump(::sScenario& scenario, u32 row, bool) { scenario.mScriptNo = row; }
+namespace {
 
-void leaveToLauncher(::sScenario& scenario) { scenario.leaveScenario(true, KxObject::DTI.findByName("aScrnLauncher")); }
+struct SceneTarget {
+    u32 mScenario = 0;
+    u32 mChapter = 0;
+    u32 mScene = 0;
+};
+
+::sAppTable* liveTables() {
+    sSkeletonMain* main = sSkeletonMain::getInstance();
+    return main != nullptr ? main->getAppTable() : nullptr;
+}
+
+template <class Tables>
+Tables* tablesOf() {
+    ::sAppTable* tables = liveTables();
+    return tables != nullptr && tables->isKindOf(&Tables::DTI) ? static_cast<Tables*>(tables) : nullptr;
+}
+
+bool findSceneTarget(u32 row, bool qk, SceneTarget& target) {
+    if (row > static_cast<u32>(INT32_MAX)) return false;
+    if (qk) {
+        nQK::sAppTable* tables = tablesOf<nQK::sAppTable>();
+        const auto* record = tables != nullptr ? tables->mIdScenario.set(static_cast<s32>(row)) : nullptr;
+        if (record == nullptr) return false;
+        target = {record->mTableIndex, record->mChapter, record->mScene};
+        return true;
+    }
+    nVX::sAppTable* tables = tablesOf<nVX::sAppTable>();
+    const auto* record = tables != nullptr ? tables->mIdScenario.set(static_cast<s32>(row)) : nullptr;
+    if (record == nullptr || record->mScenario < 0) return false;
+    target = {static_cast<u32>(record->mScenario), record->mChapter, record->mScene};
+    return true;
+}
+
+// The scenario's own SE bank: scenario + 3, in the QK set bank 3 for scenario 7.
+s32 scenarioSeBank(u32 scenario, bool qk) { return qk && scenario == 7 ? 3 : static_cast<s32>(scenario) + 3; }
+
+void swapScenarioResources(u32 from, u32 to, bool qk) {
+    sAppSound* sound = sAppSound::getInstance();
+    sAppResource* resources = sAppResource::getInstance();
+    if (sound != nullptr) qk ? sound->releaseSeBankQK(scenarioSeBank(from, qk)) : sound->releaseSeBankVX(scenarioSeBank(from, qk));
+    if (resources != nullptr) {
+        resources->releaseList(4);
+        qk ? resources->requestQKScenarioArchives(static_cast<s32>(to)) : resources->requestVXScenarioArchives(static_cast<s32>(to));
+    }
+    if (sound != nullptr) qk ? sound->loadSeBankQK(scenarioSeBank(to, qk)) : sound->loadSeBankVX(scenarioSeBank(to, qk));
+}
+
+}  // namespace
+
+void sceneJump(::sScenario& scenario, u32 row, bool qk) {
+    SceneTarget target;
+    if (!findSceneTarget(row, qk, target)) return;
+    if (target.mScenario != scenario.mScenarioNo) swapScenarioResources(scenario.mScenarioNo, target.mScenario, qk);
+    scenario.mScenarioNo = target.mScenario;
+    scenario.mChapterNo = target.mChapter;
+    scenario.mSceneNo = target.mScene;
+    scenario.mScriptNo = qk ? row : static_cast<u32>(scenario.findScriptNo(target.mScenario, target.mChapter, target.mScene));
+    scenario.refreshChapter();
+    scenario.startMainScript();
+    if (scenario.mSceMode == 0) scenario.takeSnapshot(0);
+    scenario.clearChapterStart();
+}
+
+void leaveToLauncher(::sScenario& scenario) {
+    if (sAppSaveData* save = sAppSaveData::getInstance()) save->mEpisodeEndMarks[0] = save->mEpisodeEndMarks[1] = 1;
+    scenario.leaveScenario(true, KxObject::DTI.findByName("aScrnLauncher"));
+}
 
 void changeArea(const char* className) {
     sAppArea* areas = sAppArea::getInstance();
@@ -201,6 +272,23 @@ void changeArea(const char* className) {
     if (areas != nullptr && record != nullptr) areas->requestChange(record);
 }
 
-s32 closedBackgroundLabel(u32) { return 0; }
+s32 closedBackgroundLabel(u32 row, bool qk) {
+    if (qk) {
+        const nQK::sAppTable* tables = tablesOf<nQK::sAppTable>();
+        const auto* entry = tables != nullptr ? kxTableRow(tables->mID_BG_CLOSED_SCRIPT, row) : nullptr;
+        return entry != nullptr ? static_cast<s32>(entry->labelNo) : 0;
+    }
+    const nVX::sAppTable* tables = tablesOf<nVX::sAppTable>();
+    const auto* entry = tables != nullptr ? kxTableRow(tables->mID_BG_CLOSED_SCRIPT, row) : nullptr;
+    return entry != nullptr ? static_cast<s32>(entry->labelNo) : 0;
+}
+
+bool statementLabel(const ::sScenario* scenario, s32 n, bool qk, u32& label) {
+    if (scenario == nullptr || !scenario->isKindOf(&nQK::sScenario::DTI) || n < 0) return false;
+    const nQK::cStatement* entry = const_cast<nQK::sScenario*>(static_cast<const nQK::sScenario*>(scenario))->getStatement(static_cast<u32>(n));
+    if (entry == nullptr) return false;
+    label = qk ? entry->mLabel & 0xFFFFu : entry->mLabel;
+    return true;
+}
 
 }  // namespace nScriptPlayerServices

@@ -74,10 +74,19 @@ s32 typingSeNumber(s32 kind, bool qk);
 // arithmetic: rows from outside data wrap instead of overflowing.
 s32 globalFileNo(const ::sScenario& scenario, s32 group, u32 row);
 
-// Least forms of the scenario moves the requests end in.
+// The scenario moves the requests end in. A scene jump goes to the scene of
+// global script `row` of the set's scenario-id table (a row the table does
+// not hold: no jump); into another scenario it swaps the scenario's SE bank
+// and archives first.
 void sceneJump(::sScenario& scenario, u32 row, bool qk);
+// The save data's episode-end marks set, the scenario leaves for the launcher.
 void leaveToLauncher(::sScenario& scenario);
 void changeArea(const char* className);
-s32 closedBackgroundLabel(u32 row);
+// The label of row `row` of the set's closed-background script table; 0
+// without the table or the row.
+s32 closedBackgroundLabel(u32 row, bool qk);
+// The label of statement `n` of the scenario's statement table (the QK set
+// keeps 16 bits of it); false for an entry outside the table.
+bool statementLabel(const ::sScenario* scenario, s32 n, bool qk, u32& label);
 
 }  // namespace nScriptPlayerServices

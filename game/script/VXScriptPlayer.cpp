@@ -56,6 +56,7 @@ const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
     static const Dispatch table = [] {
         Dispatch d;
         registerCoreCommands(d);
+        registerSoundCommands(d);
         return d;
     }();
     return table;
@@ -197,7 +198,7 @@ void uScriptPlayer::serveRequest() {
     if (testBit(REQ_BG_SCRIPT)) return void(loadMessage(services::globalFileNo(*s, 10, mBgScriptjumpIndex), 0, false));
     if (testBit(REQ_CLOSED_BG_SCRIPT)) {
         const s32 file = services::globalFileNo(*s, 11, mBgScriptjumpIndex);
-        return void(loadMessage(file, services::closedBackgroundLabel(mBgScriptjumpIndex), false));
+        return void(loadMessage(file, services::closedBackgroundLabel(mBgScriptjumpIndex, false), false));
     }
     if (testBit(REQ_PENDING_B)) return void(loadMessage(s->getReturnFileB(), s->getReturnLabelB(), false));
     if (testBit(REQ_PENDING_A)) return void(loadMessage(s->getReturnFileA(), s->getReturnLabelA(), false));

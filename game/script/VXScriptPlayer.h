@@ -30,6 +30,7 @@ public:
     static constexpr u32 CLEARED_REQUESTS = ~0xFDFCE03Fu;
 
 #include "game/script/ScriptPlayerMembers.inc"
+#include "game/script/commands/SoundCommandMembers.inc"
     // Runs the master fade of a transition-table row and column; nothing
     // outside the table.
     void fadeByTransitionTable(s32 row, s32 column);
@@ -86,5 +87,6 @@ private:
 };
 
 void registerCoreCommands(uScriptPlayer::Dispatch& dispatch);
+void registerSoundCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nVX

@@ -112,6 +112,7 @@ const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
     static const Dispatch table = [] {
         Dispatch d;
         registerCoreCommands(d);
+        registerSoundCommands(d);
         return d;
     }();
     return table;
@@ -192,7 +193,7 @@ bool uScriptPlayer::serveRequest() {
     if (testBit(REQ_BG_SCRIPT)) return loadMessage(services::globalFileNo(*s, 11, mBgScriptjumpIndex), 0, false), true;
     if (testBit(REQ_CLOSED_BG_SCRIPT)) {
         const s32 file = services::globalFileNo(*s, 12, mBgScriptjumpIndex);
-        return loadMessage(file, services::closedBackgroundLabel(mBgScriptjumpIndex + 1), false), true;
+        return loadMessage(file, services::closedBackgroundLabel(mBgScriptjumpIndex + 1, true), false), true;
     }
     if (testBit(REQ_PENDING_B)) return loadMessage(s->getReturnFileB(), s->getReturnLabelB(), false), true;
     if (testBit(REQ_PENDING_A)) return loadMessage(s->getReturnFileA(), s->getReturnLabelA(), false), true;
@@ -301,6 +302,40 @@ void uScriptPlayer::getTextColor(u32& colour, u32 k, bool ignorePlayer) const {
     const sScenario* s = scenario();
     const s32 running = s != nullptr ? s->getRunningPlayerIndex() : 4;
     colour = cScriptPlayerCore::getTextColor(k, !ignorePlayer && running >= 0 && running <= 1);
+}
+
+// ---- The motion queue ----
+
+uCharacter* uScriptPlayer::findCharacter(s32 id) const {
+    const sScenario* s = scenario();
+    cUnit* sceneUnit = s != nullptr ? s->getScene() : nullptr;
+    cUnit* unit = sceneUnit != nullptr && sceneUnit->isKindOf(&uScene::DTI) ? static_cast<uScene*>(sceneUnit)->getCharacter(id) : nullptr;
+    return unit != nullptr && unit->isKindOf(&uCharacter::DTI) ? static_cast<uCharacter*>(unit) : nullptr;
+}
+
+void uScriptPlayer::pushMotionQueue(s32 id, s32 action, bool noStart) {
+    if (mMotionLast >= static_cast<s16>(MOTION_QUEUE_SIZE - 1)) return;
+    ++mMotionLast;
+    mMotionQueue[mMotionLast] = {static_cast<u16>(id), static_cast<u16>(action)};
+    const u32 bit = 1u << mMotionLast;
+    mMotionNoStart = noStart ? mMotionNoStart | bit : mMotionNoStart & ~bit;
+}
+
+void uScriptPlayer::applyNextQueuedMotion() {
+    if (mMotionCursor >= mMotionLast) return;
+    ++mMotionCursor;
+    const MotionEntry& entry = mMotionQueue[mMotionCursor];
+    uCharacter* character = findCharacter(entry.mCharacter);
+    if (character == nullptr) return;
+    if ((mMotionNoStart >> mMotionCursor & 1u) != 0 && character->getAction() != entry.mAction) character->setNoStart(true);
+    character->setAction(entry.mAction);
+}
+
+bool uScriptPlayer::isQueuedMotionPending() {
+    if (mMotionCursor < 0 || mMotionCursor > mMotionLast) return false;
+    const MotionEntry& entry = mMotionQueue[mMotionCursor];
+    uCharacter* character = findCharacter(entry.mCharacter);
+    return character != nullptr && character->getAction() == entry.mAction && !character->isActionSettled();
 }
 
 void uScriptPlayer::addBackLogLine() {

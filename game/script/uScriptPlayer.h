@@ -20,6 +20,7 @@ class rGUIMessage;
 namespace nQK {
 
 class sScenario;
+class uCharacter;
 
 class uScriptPlayer : public uAppGUI, public cScriptPlayerCore {
     KX_DECLARE_CLASS(uScriptPlayer)
@@ -39,6 +40,7 @@ public:
     static constexpr u32 CHARACTER_ALIAS_TO = 110;
 
 #include "game/script/ScriptPlayerMembers.inc"
+#include "game/script/commands/SoundCommandMembers.inc"
     bool loadMessageByLabelName(u32 file, const char* name, s32 player);
     void setSkip(bool on) { setBit(nScriptBits::SKIP, on); }
     void showNameTag(s32 nameId);
@@ -65,6 +67,15 @@ public:
         u16 mCharacter;
         u16 mAction;
     };
+    // ---- The motion queue: actions applied one after another ----
+    // A full queue (16 entries) takes no more.
+    void pushMotionQueue(s32 id, s32 action, bool noStart);
+    // The entry after the cursor to its character, when there is one.
+    void applyNextQueuedMotion();
+    // The entry last applied names a present character that still plays
+    // its action.
+    bool isQueuedMotionPending();
+    void resetMotionQueueCursor() { mMotionCursor = mMotionLast = -1; }
     MotionEntry mMotionQueue[MOTION_QUEUE_SIZE] = {};
     u32 mMotionNoStart = 0;
     s16 mMotionCursor = -1;
@@ -77,6 +88,7 @@ private:
     bool serveRequest();
     void updateSkipBits();
     cUnit* findSpeaker();
+    uCharacter* findCharacter(s32 id) const;
     // The parts both sets share (ScriptPlayerShared.inc).
     bool isWindowDrawn() const;
     void noteTypedChar(u32 code, bool japanese);
@@ -90,5 +102,6 @@ private:
 // The set's command rows: 801-803, the waits that only start,
 // and the opcodes without effect (QKScriptCommands.cpp).
 void registerCoreCommands(uScriptPlayer::Dispatch& dispatch);
+void registerSoundCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nQK

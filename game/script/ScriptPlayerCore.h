@@ -35,6 +35,7 @@ public:
     static constexpr u32 BACKLOG_GUI = 2;
     static constexpr u32 MENTAL_GAUGE_GUI = 16;
     static constexpr u32 SUB_PANEL_GUI = 33;
+    static constexpr u32 TALK_CHAR_GUI = 46;
     static constexpr u32 PRIORITY_LOWER = 223;
     static constexpr u32 PRIORITY_UPPER = 600;
 

@@ -17,6 +17,8 @@
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/story/cGUIObjPairReasoning.h"
 #include "game/gui/story/uBackLogGUI.h"
+#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/scenario/QKScenario.h"
 #include "game/app/sAppSaveData.h"
 #include "app/main/sSkeletonMain.h"
@@ -66,10 +68,19 @@ bool skipInputHeld(const ::sScenario* scenario, bool pageRead) {
 
 uMsgWndGUI* msgWnd(u32 id) { return guiOf<uMsgWndGUI>(id); }
 
+uSubPanelCtrlGUI* subPanel() { return guiOf<uSubPanelCtrlGUI>(cScriptPlayerCore::SUB_PANEL_GUI); }
+
 s32 subPanelState() {
-    const uSubPanelCtrlGUI* panel = guiOf<uSubPanelCtrlGUI>(cScriptPlayerCore::SUB_PANEL_GUI);
+    const uSubPanelCtrlGUI* panel = subPanel();
     return panel != nullptr ? panel->mState : 0;
 }
+
+void setPageClearMode(s32 mode) {
+    const uSubPanelCtrlGUI* panel = subPanel();
+    if (uSubPanelPageClearGUI* pageClear = panel != nullptr ? panel->getPageClearGUI() : nullptr) pageClear->setMode(mode);
+}
+
+uTalkCharGUI* talkCharGUI() { return guiOf<uTalkCharGUI>(cScriptPlayerCore::TALK_CHAR_GUI); }
 
 bool isGaugeAnimating() {
     const uMentalGaugeGUI* gauge = guiOf<uMentalGaugeGUI>(cScriptPlayerCore::MENTAL_GAUGE_GUI);
@@ -77,8 +88,6 @@ bool isGaugeAnimating() {
 }
 
 uBackLogGUI* backLog() { return guiOf<uBackLogGUI>(cScriptPlayerCore::BACKLOG_GUI); }
-
-void setPageClearMode(bool) {}
 
 void placeInstance(cGUIInstance* instance, bool visible, f32 y) {
     if (instance == nullptr) return;
@@ -162,7 +171,7 @@ const char* messageText(const rGUIMessage* messages, u32 label) {
     return text != nullptr ? text : "";
 }
 
-void setText(cGUIObjScript* text, const char* message) {
+void setText(cGUIObjText* text, const char* message) {
     if (text == nullptr) return;
     if (message == nullptr || message[0] == '\0') {
         text->clearMessage();
@@ -281,6 +290,33 @@ s32 closedBackgroundLabel(u32 row, bool qk) {
     const nVX::sAppTable* tables = tablesOf<nVX::sAppTable>();
     const auto* entry = tables != nullptr ? kxTableRow(tables->mID_BG_CLOSED_SCRIPT, row) : nullptr;
     return entry != nullptr ? static_cast<s32>(entry->labelNo) : 0;
+}
+
+s32 nameTagSeType(s32 nameId, bool qk) {
+    constexpr s32 kSilent = 12;
+    if (nameId < 0) return kSilent;
+    const u32 row = static_cast<u32>(nameId);
+    if (qk) {
+        const nQK::sAppTable* tables = tablesOf<nQK::sAppTable>();
+        const auto* entry = tables != nullptr ? kxTableRow(tables->mID_NAMETAG, row) : nullptr;
+        return entry != nullptr ? entry->seType : kSilent;
+    }
+    const nVX::sAppTable* tables = tablesOf<nVX::sAppTable>();
+    const auto* entry = tables != nullptr ? kxTableRow(tables->mID_NAMETAG, row) : nullptr;
+    return entry != nullptr ? entry->seType : kSilent;
+}
+
+s32 talkCharacterId(s32 characterId, bool qk) {
+    if (characterId < 0) return -1;
+    const u32 row = static_cast<u32>(characterId);
+    if (qk) {
+        const nQK::sAppTable* tables = tablesOf<nQK::sAppTable>();
+        const auto* entry = tables != nullptr ? kxTableRow(tables->mID_CHARACTER, row) : nullptr;
+        return entry != nullptr ? static_cast<s32>(entry->id) : -1;
+    }
+    const nVX::sAppTable* tables = tablesOf<nVX::sAppTable>();
+    const auto* entry = tables != nullptr ? kxTableRow(tables->mID_CHARACTER, row) : nullptr;
+    return entry != nullptr ? static_cast<s32>(entry->id) : -1;
 }
 
 bool statementLabel(const ::sScenario* scenario, s32 n, bool qk, u32& label) {

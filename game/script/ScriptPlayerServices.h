@@ -10,12 +10,15 @@ class KxObject;
 class KxPropertyList;
 class cGUIInstance;
 class cGUIObjScript;
+class cGUIObjText;
 class cScriptPlayerCore;
 class rGUIMessage;
 class sScenario;
 class uAppGUI;
 class uBackLogGUI;
 class uMsgWndGUI;
+class uSubPanelCtrlGUI;
+class uTalkCharGUI;
 
 namespace nScriptPlayerServices {
 
@@ -41,8 +44,17 @@ uMsgWndGUI* msgWnd(u32 id);
 s32 subPanelState();
 bool isGaugeAnimating();
 uBackLogGUI* backLog();
-// The page-clear panel's mode for a window that opens (no panel yet).
-void setPageClearMode(bool quick);
+uSubPanelCtrlGUI* subPanel();
+// Gives the sub-panel's page-clear panel a mode, when both exist.
+void setPageClearMode(s32 mode);
+// The talk-partner GUI (GUI 46) while it exists.
+uTalkCharGUI* talkCharGUI();
+// The typing-sound kind of a name tag (its ID_NAMETAG row's seType); a name
+// without a row gives the silent kind 12.
+s32 nameTagSeType(s32 nameId, bool qk);
+// A character's id on the talk-partner GUI (its ID_CHARACTER row's id); -1
+// without a row.
+s32 talkCharacterId(s32 characterId, bool qk);
 
 // Shows or hides an instance and puts it at height `y`.
 void placeInstance(cGUIInstance* instance, bool visible, f32 y);
@@ -60,7 +72,7 @@ rGUIMessage* loadScriptMessage(const char* scriptName);
 // The text of message `label`, empty without a resource or past the file.
 const char* messageText(const rGUIMessage* messages, u32 label);
 // Gives the text object a text (none empties it).
-void setText(cGUIObjScript* text, const char* message);
+void setText(cGUIObjText* text, const char* message);
 // The index of the label called `name` in a script's file, -1 without one.
 s32 findLabel(const char* scriptName, const char* name);
 

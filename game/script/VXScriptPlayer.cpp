@@ -57,6 +57,7 @@ const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
         Dispatch d;
         registerCoreCommands(d);
         registerSoundCommands(d);
+        registerTextCommands(d);
         return d;
     }();
     return table;

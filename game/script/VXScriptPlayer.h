@@ -31,6 +31,7 @@ public:
 
 #include "game/script/ScriptPlayerMembers.inc"
 #include "game/script/commands/SoundCommandMembers.inc"
+#include "game/script/commands/TextCommandMembers.inc"
     // Runs the master fade of a transition-table row and column; nothing
     // outside the table.
     void fadeByTransitionTable(s32 row, s32 column);
@@ -88,5 +89,6 @@ private:
 
 void registerCoreCommands(uScriptPlayer::Dispatch& dispatch);
 void registerSoundCommands(uScriptPlayer::Dispatch& dispatch);
+void registerTextCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nVX

@@ -113,6 +113,7 @@ const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
         Dispatch d;
         registerCoreCommands(d);
         registerSoundCommands(d);
+        registerTextCommands(d);
         return d;
     }();
     return table;
@@ -274,28 +275,6 @@ bool uScriptPlayer::isCharacterTalking(s32 id) {
                        flags != nullptr && flags->getFlag(0, 73);
     if (id != mTalkChrID && !alias) return false;
     return isTypingTalk();
-}
-
-void uScriptPlayer::showNameTag(s32 nameId) {
-    const sAppFlag* flags = sAppFlag::getInstance();
-    if (nameId == 100 && flags != nullptr && flags->getFlag(0, 87)) nameId = 94;
-    if (nameId == 2 && flags != nullptr && flags->getFlag(0, 88)) nameId = NO_SPEAKER_NAME;
-    uMsgWndGUI* window = getOwnMsgWnd(true);
-    if (window == nullptr) return;
-    if (window->isShown()) {
-        if (!window->isInHideStates()) window->setNameTag(nameId);
-        mTalkNameTagID = nameId;
-        return;
-    }
-    if (!window->isInHideStates()) {
-        window->setNameTag(nameId);
-        window->refreshNameTag();
-    }
-    mTalkNameTagID = nameId;
-    const bool quick = testBit(QUICK_NAME_OR_ALL_TALK) || (mpScriptObj != nullptr && mpScriptObj->hasWindowCommandAhead());
-    window->show(quick);
-    services::setPageClearMode(quick);
-    if (!quick) startExtendRoutine(0);
 }
 
 void uScriptPlayer::getTextColor(u32& colour, u32 k, bool ignorePlayer) const {

@@ -41,9 +41,9 @@ public:
 
 #include "game/script/ScriptPlayerMembers.inc"
 #include "game/script/commands/SoundCommandMembers.inc"
+#include "game/script/commands/TextCommandMembers.inc"
     bool loadMessageByLabelName(u32 file, const char* name, s32 player);
     void setSkip(bool on) { setBit(nScriptBits::SKIP, on); }
-    void showNameTag(s32 nameId);
     void getTextColor(u32& colour, u32 k, bool ignorePlayer) const;
 
     // ---- State words ----
@@ -103,5 +103,6 @@ private:
 // and the opcodes without effect (QKScriptCommands.cpp).
 void registerCoreCommands(uScriptPlayer::Dispatch& dispatch);
 void registerSoundCommands(uScriptPlayer::Dispatch& dispatch);
+void registerTextCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nQK

@@ -58,3 +58,18 @@ public:
     bool mAnimating = false;
     u32 mRefreshes = 0;
 };
+
+// The page-clear panel: the mode the script players give it when a page
+// ends or the message window opens (least form: the mode and its count).
+class uSubPanelPageClearGUI : public uSubPanelBaseGUI {
+    KX_DECLARE_CLASS(uSubPanelPageClearGUI)
+
+public:
+    void setMode(s32 mode) {
+        mMode = mode;
+        ++mModeChanges;
+    }
+    s32 getMode() const { return mMode; }
+    s32 mMode = 0;
+    u32 mModeChanges = 0;
+};

@@ -213,7 +213,10 @@ struct SceneTarget {
     u32 mScene = 0;
 };
 
+::sAppTable* gpTables = nullptr;
+
 ::sAppTable* liveTables() {
+    if (gpTables != nullptr) return gpTables;
     sSkeletonMain* main = sSkeletonMain::getInstance();
     return main != nullptr ? main->getAppTable() : nullptr;
 }
@@ -280,6 +283,8 @@ void changeArea(const char* className) {
     KxDTI* record = KxObject::DTI.findByName(className);
     if (areas != nullptr && record != nullptr) areas->requestChange(record);
 }
+
+void useTables(::sAppTable* tables) { gpTables = tables; }
 
 s32 closedBackgroundLabel(u32 row, bool qk) {
     if (qk) {

@@ -14,6 +14,7 @@ class cGUIObjText;
 class cScriptPlayerCore;
 class rGUIMessage;
 class sScenario;
+class sAppTable;
 class uAppGUI;
 class uBackLogGUI;
 class uMsgWndGUI;
@@ -94,6 +95,9 @@ void sceneJump(::sScenario& scenario, u32 row, bool qk);
 // The save data's episode-end marks set, the scenario leaves for the launcher.
 void leaveToLauncher(::sScenario& scenario);
 void changeArea(const char* className);
+// The table set the players read: the main system's, or one given here
+// (null gives the main system's back).
+void useTables(::sAppTable* tables);
 // The label of row `row` of the set's closed-background script table; 0
 // without the table or the row.
 s32 closedBackgroundLabel(u32 row, bool qk);

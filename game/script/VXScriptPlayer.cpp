@@ -7,6 +7,18 @@
 #include "game/app/area/sAppArea.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sLauncher.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sInputAction.h"
+#include "game/app/sOption.h"
+#include "game/gui/framework/uMentalGaugeGUI.h"
+#include "game/gui/framework/uMsgInput.h"
+#include "game/gui/framework/uObjectionGUI.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/gui/story/StoryRecordGUIs.h"
+#include "game/screen/sAppFade.h"
 #include "game/gui/framework/AppMessageFile.h"
 #include "game/gui/framework/cGUIObjScript.h"
 #include "game/gui/framework/uMsgWndGUI.h"
@@ -44,9 +56,24 @@ void requestTypingSe(s32 number) {
     if (sAppSound* sound = sAppSound::getInstance()) sound->requestSeVX(0, number, nullptr, false);
 }
 
+// The page end's set rules.
+constexpr bool kPageEndQK = false;
+constexpr s32 kFixedName = 68;
+void requestPageSe(s32 type, s32 number) {
+    if (sAppSound* sound = sAppSound::getInstance()) sound->requestSeVX(type, number, nullptr, true);
+}
+void addLogLine(uBackLogGUI& log, s32 file, s32 message, s32 page, s32 name, s32 kind, s32 flag, s32 a, s32 b) {
+    log.addLineVX(file, message, page, name, kind, flag, a, b);
+}
+
 }  // namespace
 
 #include "game/script/ScriptPlayerShared.inc"
+#include "game/script/ScriptPageEndSteps.inc"
+
+void uScriptPlayer::beginPageEndFrame() {
+    if (mRoutineNo == 0) setBit(OVERLAY_ACCEPTS, false);
+}
 
 uScriptPlayer::uScriptPlayer(s32 index) : uAppGUI("UI\\0_system\\01_window\\sys_script_jpn"), cScriptPlayerCore(index) {
     setPriority(PRIORITY_LOWER);

@@ -11,6 +11,7 @@
 #include "game/script/ScriptPlayerCore.h"
 
 class cGUIObjScript;
+class uSubPanelCtrlGUI;
 
 namespace nVX {
 
@@ -32,6 +33,7 @@ public:
 #include "game/script/ScriptPlayerMembers.inc"
 #include "game/script/commands/SoundCommandMembers.inc"
 #include "game/script/commands/TextCommandMembers.inc"
+#include "game/script/ScriptPageEndMembers.inc"
     // Runs the master fade of a transition-table row and column; nothing
     // outside the table.
     void fadeByTransitionTable(s32 row, s32 column);

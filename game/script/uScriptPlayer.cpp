@@ -9,6 +9,17 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
+#include "game/app/sInputAction.h"
+#include "game/app/sOption.h"
+#include "game/gui/framework/uMentalGaugeGUI.h"
+#include "game/gui/framework/uMsgInput.h"
+#include "game/gui/framework/uObjectionGUI.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/gui/story/StoryRecordGUIs.h"
+#include "game/screen/sAppFade.h"
 #include "game/app/sOption.h"
 #include "game/app/sAutoPlay.h"
 #include "game/gui/framework/AppMessageFile.h"
@@ -61,9 +72,33 @@ void requestTypingSe(s32 number) {
     if (sAppSound* sound = sAppSound::getInstance()) sound->requestSeQK(0, number, nullptr, false);
 }
 
+// The page end's set rules.
+constexpr bool kPageEndQK = true;
+constexpr s32 kFixedName = 49;
+void requestPageSe(s32 type, s32 number) {
+    if (sAppSound* sound = sAppSound::getInstance()) sound->requestSeQK(type, number, nullptr, false);
+}
+void addLogLine(uBackLogGUI& log, s32 file, s32 message, s32 page, s32 name, s32 kind, s32 flag, s32 a, s32 b) {
+    log.addLineQK(file, message, page, name, kind, flag, a, b);
+}
+
 }  // namespace
 
 #include "game/script/ScriptPlayerShared.inc"
+#include "game/script/ScriptPageEndSteps.inc"
+
+// The QK page end also resets the motion queue's cursor and the scenario's
+// no-skip state at its first step.
+void uScriptPlayer::beginPageEndFrame() {
+    if (mRoutineNo != 0) return;
+    setBit(OVERLAY_ACCEPTS, false);
+    mMotionCursor = -1;
+    sScenario* s = scenario();
+    if (s != nullptr && (s->mStatusEx >> 4 & 1u) != 0) {
+        s->mStatusEx &= ~(1u << 4);
+        s->mStatus &= ~(1u << services::STATUS_NO_SKIP);
+    }
+}
 
 uScriptPlayer::uScriptPlayer(s32 index) : uAppGUI("UI\\0_system\\01_window\\sys_script_jpn"), cScriptPlayerCore(index) {
     mTalkTextSE = TALK_SE_SILENT;

@@ -16,6 +16,7 @@
 
 class cGUIObjScript;
 class rGUIMessage;
+class uSubPanelCtrlGUI;
 
 namespace nQK {
 
@@ -42,6 +43,7 @@ public:
 #include "game/script/ScriptPlayerMembers.inc"
 #include "game/script/commands/SoundCommandMembers.inc"
 #include "game/script/commands/TextCommandMembers.inc"
+#include "game/script/ScriptPageEndMembers.inc"
     bool loadMessageByLabelName(u32 file, const char* name, s32 player);
     void setSkip(bool on) { setBit(nScriptBits::SKIP, on); }
     void getTextColor(u32& colour, u32 k, bool ignorePlayer) const;

@@ -15,6 +15,11 @@ void uSubPanelCtrlGUI::move() {
     if (mChangeLeft > 0 && --mChangeLeft == 0) finishStateChange();
 }
 
+uSubPanelButtonGUI* uSubPanelCtrlGUI::getButtonGUI() const {
+    cUnit* unit = mButtonPanel.get();
+    return unit != nullptr && unit->isKindOf(&uSubPanelButtonGUI::DTI) ? static_cast<uSubPanelButtonGUI*>(unit) : nullptr;
+}
+
 uSubPanelPageClearGUI* uSubPanelCtrlGUI::getPageClearGUI() const {
     cUnit* unit = mPageClear.get();
     return unit != nullptr && unit->isKindOf(&uSubPanelPageClearGUI::DTI) ? static_cast<uSubPanelPageClearGUI*>(unit) : nullptr;

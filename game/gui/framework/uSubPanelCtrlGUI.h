@@ -10,6 +10,7 @@
 #include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/uAppGUI.h"
 
+class uSubPanelButtonGUI;
 class uSubPanelPageClearGUI;
 
 class uSubPanelCtrlGUI : public uAppGUI {
@@ -27,6 +28,12 @@ public:
     s32 mGetItemType = 0;
     s32 mGetItemId = 0;
     s32 mGetItemNewId = 0;
+    // The button panel while one is attached, else null; the hold byte and
+    // the free flag that the page ends read.
+    uSubPanelButtonGUI* getButtonGUI() const;
+    cUnitRef mButtonPanel;
+    u8 mHold = 0;
+    bool mFree = false;
 
     // Item n (0-15) of the current panel; items outside the panel's row
     // are not available.

@@ -6,7 +6,24 @@
 // none) for the speaker commands.
 #include "game/gui/story/StoryRecordGUIs.h"
 
-KX_RECORD_GUI(uThumbnailGUI, 100)
+// The thumbnails also keep the mask of their fading and hidden parts.
+class uThumbnailGUI : public uAppGUI {
+    KX_DECLARE_CLASS(uThumbnailGUI)
+
+public:
+    static constexpr u32 RECORD_BYTES = 100;
+    void storeState(u8* record) const { mRecord.store(record); }
+    void restoreState(const u8* record) { mRecord.restore(record); }
+    bool isFading(u32 mask) const { return (mFading & mask) != 0; }
+    // The parts of `mask` shown (`on`) or hidden at once; their fades end.
+    void setHidden(bool on, u32 mask) {
+        mFading &= ~mask;
+        mHidden = on ? mHidden & ~mask : mHidden | mask;
+    }
+    cStateRecord<RECORD_BYTES> mRecord;
+    u32 mFading = 0;
+    u32 mHidden = 0;
+};
 
 class uTalkCharGUI : public uAppGUI {
     KX_DECLARE_CLASS(uTalkCharGUI)

@@ -40,3 +40,12 @@ public:
     cStateRecord<RECORD_BYTES> mRecord;
     cStateRecord<RECORD_BYTES_VX> mRecordVX;
 };
+
+// The trial-start production (GUI 43). Least form: whether it plays.
+class uStartProductionGUI : public uAppGUI {
+    KX_DECLARE_CLASS(uStartProductionGUI)
+
+public:
+    bool isPlaying() const { return mPlaying; }
+    bool mPlaying = false;
+};

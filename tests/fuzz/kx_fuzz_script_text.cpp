@@ -4,8 +4,10 @@
 // with input-chosen opcodes and words, display tags, and a page break at
 // least every 100 characters; opcodes 730-732, which end the program by
 // design, never appear. Each text is typed for an input-chosen number of
-// frames with input-chosen message-input bits, through the tag handler that
-// builds the records, the dispatch tables and the continuations.
+// frames with input-chosen message-input bits, sub-panel state, decided
+// buttons, testimony states and auto-play, through the tag handler that
+// builds the records, the dispatch tables, the continuations and the page
+// ends.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -13,9 +15,12 @@
 #include "GUITextFuzzSupport.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
+#include "game/app/sAutoPlay.h"
 #include "game/app/sLauncher.h"
 #include "game/gui/framework/cGUIObjScript.h"
 #include "game/gui/framework/uMsgInput.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/VXScriptPlayer.h"
@@ -34,6 +39,9 @@ struct Fixture {
     sAppFlag* mpFlag;
     rGUIFont* mpFont;
     uMsgInput* mpInput;
+    sAutoPlay* mpAutoPlay;
+    uSubPanelCtrlGUI* mpPanel;
+    uSubPanelButtonGUI* mpButtons;
 };
 
 Fixture& fixture() {
@@ -50,6 +58,13 @@ Fixture& fixture() {
         if (!loadFuzzBytes(*f.mpFont, bytes.data(), bytes.size())) __builtin_trap();
         f.mpGui->setFontSlot(f.mpFont, 0);
         f.mpInput = kxNew<uMsgInput>();
+        f.mpAutoPlay = kxNew<sAutoPlay>();
+        cUnit* panel = f.mpGui->getGUI(33);
+        if (panel == nullptr || !panel->isKindOf(&uSubPanelCtrlGUI::DTI)) __builtin_trap();
+        f.mpPanel = static_cast<uSubPanelCtrlGUI*>(panel);
+        f.mpPanel->mChangeFrames = 0;
+        f.mpButtons = kxNew<uSubPanelButtonGUI>();
+        f.mpPanel->mButtonPanel.set(f.mpButtons);
         return f;
     }();
     return made;
@@ -133,12 +148,26 @@ void run(Fixture& f, s32 set, const std::string& text, Reader& in, uint32_t fram
         scenario->setScriptPlayer(3 - i, players[i]);
     }
     players[0]->mFlag[0] = 1;
+    for (u32 n = 0, count = in.byte() % 5; n < count; ++n) scenario->addStatement(0, 0, in.word(), in.word(), 0, 0);
+    scenario->mStatus = in.byte() & 1u ? 1u << 0 : in.byte() & 1u ? 1u << 24 : 0u;
+    f.mpAutoPlay->mActive = (in.byte() & 1u) != 0;
+    f.mpAutoPlay->mPageTimer = -1.0f;
     texts[0]->setText(text.c_str());
     for (uint32_t frame = 0; frame < frames; ++frame) {
-        f.mpInput->mFlags = in.byte();
-        for (Player* p : players) {
-            p->move();
-            p->update();
+        f.mpInput->mFlags = in.word() & 0x7FFu;
+        const uint32_t panel = in.byte();
+        f.mpPanel->mState = f.mpPanel->mStateNext = s32(panel % 34);
+        f.mpPanel->mHold = u8(panel >> 7);
+        const uint32_t low = in.byte() << 3;
+        f.mpPanel->mEventFlagQK[0] = f.mpPanel->mEventFlagVX[0] = low | in.byte() << 16;
+        for (cSubPanelButton& button : f.mpButtons->mButtons) button.mDecided = false;
+        cSubPanelButton& button = f.mpButtons->mButtons[in.byte() % uSubPanelButtonGUI::KIND_NUM];
+        button.mDecided = true;
+        button.mProc = in.byte() % 10;
+        for (u32 i = 0; i < 2; ++i) {
+            texts[i]->update(1.0f);
+            players[i]->move();
+            players[i]->update();
         }
     }
     for (u32 i = 0; i < 2; ++i) {

@@ -9,19 +9,14 @@
 #include "game/gui/framework/cGUIObjScript.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
+#include "game/script/ScriptRecordSupport.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/sound/AppSoundFixture.h"
 
 namespace {
 
-cScriptParam record(u32 opcode, std::initializer_list<s32> args) {
-    cScriptParam param{};
-    param.id = opcode;
-    u32 i = 0;
-    for (s32 a : args) param.arg[i++] = a;
-    return param;
-}
+using nScriptTest::record;
 
 template <class Scenario, class Player>
 class SoundCommandFixture : public AppSoundFixture {

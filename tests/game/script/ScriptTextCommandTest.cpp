@@ -12,6 +12,7 @@
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/script/ScriptPlayerFixture.h"
 #include "game/script/ScriptPlayerServices.h"
+#include "game/script/ScriptRecordSupport.h"
 #include "game/table/sAppTable.h"
 
 namespace {
@@ -20,13 +21,7 @@ using M = nGUI::MessageText;
 using nScriptTest::QKPlayerTest;
 using nScriptTest::VXPlayerTest;
 
-cScriptParam record(u32 opcode, std::initializer_list<s32> args) {
-    cScriptParam param{};
-    param.id = opcode;
-    u32 i = 0;
-    for (s32 a : args) param.arg[i++] = a;
-    return param;
-}
+using nScriptTest::record;
 
 // The texts stay short: the area systems' GUI has a pool of 16 tags.
 // The sub-panel with a page-clear panel, the set's name-tag table with a

@@ -20,6 +20,7 @@
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
 #include "game/app/sAppSaveData.h"
 #include "app/main/sSkeletonMain.h"
 #include "game/resource/sAppResource.h"
@@ -324,9 +325,17 @@ s32 talkCharacterId(s32 characterId, bool qk) {
     return entry != nullptr ? static_cast<s32>(entry->id) : -1;
 }
 
+// The VX scenario is built on the QK one but its class record derives from
+// the plain scenario, so each set is tested by its own record.
 bool statementLabel(const ::sScenario* scenario, s32 n, bool qk, u32& label) {
-    if (scenario == nullptr || !scenario->isKindOf(&nQK::sScenario::DTI) || n < 0) return false;
-    const nQK::cStatement* entry = const_cast<nQK::sScenario*>(static_cast<const nQK::sScenario*>(scenario))->getStatement(static_cast<u32>(n));
+    if (scenario == nullptr || n < 0) return false;
+    nQK::sScenario* owner = nullptr;
+    if (scenario->isKindOf(&nVX::sScenario::DTI)) {
+        owner = const_cast<nVX::sScenario*>(static_cast<const nVX::sScenario*>(scenario));
+    } else if (scenario->isKindOf(&nQK::sScenario::DTI)) {
+        owner = const_cast<nQK::sScenario*>(static_cast<const nQK::sScenario*>(scenario));
+    }
+    const nQK::cStatement* entry = owner != nullptr ? owner->getStatement(static_cast<u32>(n)) : nullptr;
     if (entry == nullptr) return false;
     label = qk ? entry->mLabel & 0xFFFFu : entry->mLabel;
     return true;

@@ -81,6 +81,23 @@ void requestPageSe(s32 type, s32 number) {
 void addLogLine(uBackLogGUI& log, s32 file, s32 message, s32 page, s32 name, s32 kind, s32 flag, s32 a, s32 b) {
     log.addLineQK(file, message, page, name, kind, flag, a, b);
 }
+// A right item silences the scene's characters and ends the flag pair the
+// scenario keeps for a pending present.
+void silenceForRightItem(::sScenario& scenario) {
+    cUnit* unit = scenario.getScene();
+    if (unit != nullptr && unit->isKindOf(&uScene::DTI)) {
+        const uScene& scene = *static_cast<uScene*>(unit);
+        for (u32 id = 0; id < uScene::CHARACTER_SLOTS; ++id) {
+            cUnit* slot = scene.getCharacterSlot(id);
+            if (slot != nullptr && slot->isKindOf(&uCharacter::DTI)) static_cast<uCharacter*>(slot)->mSeCtrl.setPlayFlag(false);
+        }
+    }
+    sAppFlag* flags = sAppFlag::getInstance();
+    if (flags != nullptr && flags->getFlag(0, 44)) {
+        flags->setFlag(0, 44, false);
+        flags->setFlag(0, 38, false);
+    }
+}
 
 }  // namespace
 

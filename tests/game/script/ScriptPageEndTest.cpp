@@ -16,6 +16,8 @@
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/script/ScriptPlayerFixture.h"
+#include "game/setqk/character/uCharacter.h"
+#include "game/unit/AppStageUnits.h"
 
 namespace {
 
@@ -403,6 +405,85 @@ TEST_F(VXPageEndTest, TheTogetherPageLogsUnlessItsLineIsSuppressed) {
         EXPECT_EQ(p.mPageClearType, 0u);
         EXPECT_EQ(p.mRoutineNo, 0u);
     }
+}
+
+// An item presented on a statement: it becomes the scenario's presented
+// item with its lines; a right one silences the scene's characters and
+// ends flags (0, 44) and (0, 38); after the shout the statement's label
+// for a right or a wrong item is asked for, and a wrong one shows the life
+// gauge again.
+TEST_F(QKPageEndTest, APresentedItemTakesTheRightOrTheWrongItemsLabel) {
+    nQK::uScriptPlayer& p = player(3);
+    nQK::sScenario& s = scenario();
+    nAreaTest::Owned<nQK::uScene> scene{kxNew<nQK::uScene>()};
+    nAreaTest::Owned<nQK::uCharacter> witness{kxNew<nQK::uCharacter>()};
+    scene->setCharacter(3, witness.get());
+    s.setScene(scene.get());
+    s.addStatement(0, 0, 0x11, 0x21, 77, 0);
+    s.getStatement(0)->mPressAnswer = 0x31;
+    s.getStatement(0)->mExtra = 0x41;
+    s.addPresentEntry(77, 0, 5);
+    uCourtRecordGUI* record = openGUI<uCourtRecordGUI>(*mSystems.mpGUI, kCourtRecord);
+    uMentalGaugeGUI* gauge = openGUI<uMentalGaugeGUI>(*mSystems.mpGUI, kGauge);
+    ASSERT_TRUE(record != nullptr && gauge != nullptr);
+    struct Case {
+        u8 tab, id;
+        bool right;
+        u32 label;
+    } cases[] = {{0, 5, true, 0x31}, {0, 6, false, 0x41}, {1, 5, false, 0x41}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tab " << int(c.tab) << " id " << int(c.id));
+        witness->mSeCtrl.setPlayFlag(true);
+        mSystems.mpFlag->setFlag(0, 44, true);
+        mSystems.mpFlag->setFlag(0, 38, true);
+        s.mStatus |= 1u << 0;
+        s.setStatementIndex(0);
+        typePage(23);
+        frameWith(0, 6);
+        ASSERT_EQ(p.mRoutineNo, 1u);
+        p.setBit(REQ_LABEL, false);
+        p.mRoutineNo = 9;
+        frameWith(0);
+        EXPECT_EQ(p.mRoutineNo, 9u) << "waits for the sub-panel's present events";
+
+        record->mTab = c.tab;
+        record->mListIds[0] = c.id;
+        record->mCursor = 0;
+        mpPanel->mEventFlagQK[0] = 0x8;
+        const size_t before = lines();
+        frameWith(0);
+        mpPanel->mEventFlagQK[0] = 0;
+        EXPECT_EQ(p.mRoutineNo, 10u);
+        EXPECT_EQ(s.isCorrectPresent(), c.right);
+        ASSERT_EQ(lines(), before + 2) << "the page line and the present's common line";
+        EXPECT_EQ(lastLine().message, 9);
+        EXPECT_EQ(lastLine().args[2], 4);
+        EXPECT_EQ(lastLine().args[4], c.tab);
+        EXPECT_EQ(lastLine().args[5], c.id);
+        EXPECT_EQ(witness->mSeCtrl.mPlayFlag, !c.right);
+        EXPECT_EQ(mSystems.mpFlag->getFlag(0, 44), !c.right);
+        EXPECT_EQ(mSystems.mpFlag->getFlag(0, 38), !c.right);
+
+        mpPanel->mState = 5;
+        frameWith(0);
+        uObjectionGUI* cutIn = openGUI<uObjectionGUI>(*mSystems.mpGUI, kCutIn);
+        ASSERT_NE(cutIn, nullptr);
+        EXPECT_EQ(cutIn->mKind, 0) << "the presenting shout";
+        EXPECT_EQ(mpPanel->mState, 1);
+        EXPECT_EQ(mpPageClear->getMode(), 9) << "the statement page closed";
+        EXPECT_EQ(p.mRoutineNo, 11u);
+        frameWith(0);
+        EXPECT_FALSE(p.testBit(REQ_LABEL)) << "the cut-in is busy";
+        cutIn->move();
+        gauge->hide(1);
+        frameWith(0);
+        EXPECT_TRUE(p.testBit(REQ_LABEL));
+        EXPECT_EQ(p.mReqLabelNo, c.label);
+        EXPECT_EQ(gauge->isShown(), !c.right) << "the gauge comes back after a wrong item";
+        p.mRoutineNo = 0;
+        p.setBit(PAGE_END, false);
+    }
+    s.setScene(nullptr);
 }
 
 }  // namespace

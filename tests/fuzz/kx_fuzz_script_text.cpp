@@ -59,9 +59,10 @@ Fixture& fixture() {
         f.mpGui->setFontSlot(f.mpFont, 0);
         f.mpInput = kxNew<uMsgInput>();
         f.mpAutoPlay = kxNew<sAutoPlay>();
-        cUnit* panel = f.mpGui->getGUI(33);
-        if (panel == nullptr || !panel->isKindOf(&uSubPanelCtrlGUI::DTI)) __builtin_trap();
-        f.mpPanel = static_cast<uSubPanelCtrlGUI*>(panel);
+        // No unit system runs here, so the GUI system opens nothing itself:
+        // the sub-panel is made and filed by hand.
+        f.mpPanel = kxNew<uSubPanelCtrlGUI>();
+        f.mpGui->setGUI(33, f.mpPanel);
         f.mpPanel->mChangeFrames = 0;
         f.mpButtons = kxNew<uSubPanelButtonGUI>();
         f.mpPanel->mButtonPanel.set(f.mpButtons);
@@ -109,17 +110,28 @@ std::string buildText(Reader& in) {
             if (op >= 730 && op <= 732) op = 729;
             char code[8];
             std::snprintf(code, sizeof(code), "S%03u", op % 1000);
-            text += op >= 1000 ? "<MCRE" : op == 801 ? "<RDFG" : std::string("<") + code;
+            std::string tag = op >= 1000 ? "<MCRE" : op == 801 ? "<RDFG" : std::string("<") + code;
             const uint32_t words = in.byte() % 10;
+            size_t firstWord = 0;
             for (uint32_t w = 0; w < words; ++w) {
                 const uint32_t kind = in.byte() % 4;
-                text += ' ';
-                if (kind == 0) text += std::to_string(int32_t(in.word() | in.word() << 16));
-                if (kind == 1) text += std::to_string(in.byte() % 16);
-                if (kind == 2) text += std::string(in.byte() % 80, 'x');
-                if (kind == 3) text += "-1.5e3";
+                const size_t start = tag.size() + 1;
+                tag += ' ';
+                if (kind == 0) tag += std::to_string(int32_t(in.word() | in.word() << 16));
+                if (kind == 1) tag += std::to_string(in.byte() % 16);
+                if (kind == 2) tag += std::string(in.byte() % 80, 'x');
+                if (kind == 3) tag += "-1.5e3";
+                if (w == 0) firstWord = tag.size() - start;
             }
-            text += '>';
+            // Opcode 517 types its first word (at most 63 characters) on
+            // the page, which holds 128.
+            const uint32_t typed = op == 517 ? uint32_t(firstWord < 63 ? firstWord : 63) : 0;
+            if (onPage + typed > 100) {
+                text += "<PAGE>";
+                onPage = 0;
+            }
+            onPage += typed;
+            text += tag + '>';
         } else if (pick < 235) {
             text += "<SPD " + std::to_string(in.byte() % 4) + ">";
         } else if (pick < 245) {

@@ -486,4 +486,15 @@ TEST_F(QKPageEndTest, APresentedItemTakesTheRightOrTheWrongItemsLabel) {
     s.setScene(nullptr);
 }
 
+// A page passed by a failed speaker condition takes its typed characters
+// with it, and the rest of it is not typed: the next page counts its own
+// from the first.
+TEST_F(QKPageEndTest, APassedPageLeavesNoTypedCharacters) {
+    nQK::uScriptPlayer& p = player(3);
+    text(3).setText("<SPD 0>AB<S521 0 5 1 3 4>AAAA<PAGE>C");
+    for (u32 f = 0; f < 4; ++f) textFrame();
+    EXPECT_EQ(p.mPageNo, 1u);
+    EXPECT_EQ(p.getRingCount(), 1u) << "only the next page's C";
+}
+
 }  // namespace

@@ -193,6 +193,10 @@ public:
     void trackButtonGuidePointer();
     virtual s32 takeButtonGuideButton();
     const cButtonGuideRequest& getShownButtonGuide() const { return mShownGuide; }
+    // The pointer rests on a button of the bar (the page ends ignore their
+    // advance input then); set by the bar's pointer tracking.
+    bool isPointerOnButtonGuide() const { return mPointerOnGuide; }
+    bool mPointerOnGuide = false;
     u32 getButtonGuideCount() const { return u32(mGuides.size()); }
 
     // ---- Message tags (sAppGUIScript.cpp, sAppGUIPreset.cpp) ----

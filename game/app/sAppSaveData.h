@@ -195,6 +195,8 @@ public:
     u8 mLoadedGameApplied = 0;
     // Set before the load screen is opened from a menu.
     u8 mLoadScreenOpen = 0;
+    // Set when a script leaves its episode for the launcher.
+    u8 mEpisodeEndMarks[2] = {};
 
 private:
     u32 requestFile(const char* name, u8* block, u32 size, u32 (sSavedataEx::*request)(const cSaveFileRequest&));

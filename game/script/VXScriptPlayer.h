@@ -11,6 +11,7 @@
 #include "game/script/ScriptPlayerCore.h"
 
 class cGUIObjScript;
+class uSubPanelCtrlGUI;
 
 namespace nVX {
 
@@ -33,6 +34,9 @@ public:
 #include "game/script/commands/CameraCommandMembers.inc"
 #include "game/script/commands/ScreenEffectCommandMembers.inc"
 #include "game/script/commands/ShadowCommandMembers.inc"
+#include "game/script/commands/SoundCommandMembers.inc"
+#include "game/script/commands/TextCommandMembers.inc"
+#include "game/script/ScriptPageEndMembers.inc"
     // Runs the master fade of a transition-table row and column; nothing
     // outside the table.
     void fadeByTransitionTable(s32 row, s32 column);
@@ -89,10 +93,12 @@ private:
 };
 
 void registerCoreCommands(uScriptPlayer::Dispatch& dispatch);
-void registerShadowCommands(uScriptPlayer::Dispatch& dispatch);
 
-// The camera and screen-effect commands' rows (game/script/commands).
+// The command families' rows (game/script/commands).
+void registerShadowCommands(uScriptPlayer::Dispatch& dispatch);
 void registerCameraCommands(uScriptPlayer::Dispatch& dispatch);
 void registerScreenEffectCommands(uScriptPlayer::Dispatch& dispatch);
+void registerSoundCommands(uScriptPlayer::Dispatch& dispatch);
+void registerTextCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nVX

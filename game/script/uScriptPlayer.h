@@ -16,10 +16,12 @@
 
 class cGUIObjScript;
 class rGUIMessage;
+class uSubPanelCtrlGUI;
 
 namespace nQK {
 
 class sScenario;
+class uCharacter;
 
 class uScriptPlayer : public uAppGUI, public cScriptPlayerCore {
     KX_DECLARE_CLASS(uScriptPlayer)
@@ -42,9 +44,11 @@ public:
 #include "game/script/commands/CameraCommandMembers.inc"
 #include "game/script/commands/ScreenEffectCommandMembers.inc"
 #include "game/script/commands/ShadowCommandMembers.inc"
+#include "game/script/commands/SoundCommandMembers.inc"
+#include "game/script/commands/TextCommandMembers.inc"
+#include "game/script/ScriptPageEndMembers.inc"
     bool loadMessageByLabelName(u32 file, const char* name, s32 player);
     void setSkip(bool on) { setBit(nScriptBits::SKIP, on); }
-    void showNameTag(s32 nameId);
     void getTextColor(u32& colour, u32 k, bool ignorePlayer) const;
 
     // ---- State words ----
@@ -68,6 +72,15 @@ public:
         u16 mCharacter;
         u16 mAction;
     };
+    // ---- The motion queue: actions applied one after another ----
+    // A full queue (16 entries) takes no more.
+    void pushMotionQueue(s32 id, s32 action, bool noStart);
+    // The entry after the cursor to its character, when there is one.
+    void applyNextQueuedMotion();
+    // The entry last applied names a present character that still plays
+    // its action.
+    bool isQueuedMotionPending();
+    void resetMotionQueueCursor() { mMotionCursor = mMotionLast = -1; }
     MotionEntry mMotionQueue[MOTION_QUEUE_SIZE] = {};
     u32 mMotionNoStart = 0;
     s16 mMotionCursor = -1;
@@ -80,6 +93,7 @@ private:
     bool serveRequest();
     void updateSkipBits();
     cUnit* findSpeaker();
+    uCharacter* findCharacter(s32 id) const;
     // The parts both sets share (ScriptPlayerShared.inc).
     bool isWindowDrawn() const;
     void noteTypedChar(u32 code, bool japanese);
@@ -93,10 +107,12 @@ private:
 // The set's command rows: 801-803, the waits that only start,
 // and the opcodes without effect (QKScriptCommands.cpp).
 void registerCoreCommands(uScriptPlayer::Dispatch& dispatch);
-void registerShadowCommands(uScriptPlayer::Dispatch& dispatch);
 
-// The camera and screen-effect commands' rows (game/script/commands).
+// The command families' rows (game/script/commands).
+void registerShadowCommands(uScriptPlayer::Dispatch& dispatch);
 void registerCameraCommands(uScriptPlayer::Dispatch& dispatch);
 void registerScreenEffectCommands(uScriptPlayer::Dispatch& dispatch);
+void registerSoundCommands(uScriptPlayer::Dispatch& dispatch);
+void registerTextCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nQK

@@ -312,6 +312,11 @@ public:
     s32 getBgmPosition(u32 family, s32 type, s32 number);
     s32 getBgmPositionQK(s32 type, s32 number) { return getBgmPosition(FAMILY_QK, type, number); }
     s32 getBgmPositionVX(s32 type, s32 number) { return getBgmPosition(FAMILY_VX, type, number); }
+    // The position of marker `marker` in the stream of the BGM that
+    // getBgmPosition reads; -1 when it has none.
+    s32 getBgmMarkerPosition(u32 family, s32 type, s32 number, u32 marker);
+    s32 getBgmMarkerPositionQK(s32 type, s32 number, u32 marker) { return getBgmMarkerPosition(FAMILY_QK, type, number, marker); }
+    s32 getBgmMarkerPositionVX(s32 type, s32 number, u32 marker) { return getBgmMarkerPosition(FAMILY_VX, type, number, marker); }
     bool isBgmSlotsReady();
     bool isAnyStreamPaused() const;
     bool isAnyVoicePlaying();

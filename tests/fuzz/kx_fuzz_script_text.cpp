@@ -4,15 +4,16 @@
 // with input-chosen opcodes and words, display tags, and a page break at
 // least every 100 characters; opcodes 730-732, which end the program by
 // design, never appear. Each text is typed for an input-chosen number of
-// frames with input-chosen message-input bits, through the tag handler that
-// builds the records, the dispatch tables and the continuations. The
-// camera and screen-effect commands, which some picks favour, run on the
-// generated sample place: its layout and stage camera held by a scene of
-// each set, the faders, the quake and flash units and a unit manager that
-// moves every frame. The same text, with dialog and preset tags mixed in,
-// is also owned by a preset script, a back-log line and a system dialog in
-// sets 1 to 3, while the episode and chapter selects offer titles that
-// insert further texts.
+// frames with input-chosen message-input bits, sub-panel state, decided
+// buttons, testimony states and auto-play, through the tag handler that
+// builds the records, the dispatch tables, the continuations and the page
+// ends. The camera and screen-effect commands, which some picks favour,
+// run on the generated sample place: its layout and stage camera held by a
+// scene of each set, the faders, the quake and flash units and a unit
+// manager that moves every frame. The same text, with dialog and preset
+// tags mixed in, is also owned by a preset script, a back-log line and a
+// system dialog in sets 1 to 3, while the episode and chapter selects
+// offer titles that insert further texts.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include "GUITextFuzzSupport.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
+#include "game/app/sAutoPlay.h"
 #include "game/app/sLauncher.h"
 #include "game/app/sAppVibration.h"
 #include "game/camera/sAppCamera.h"
@@ -50,6 +52,8 @@
 #include "game/setqk/uPreSetScript.h"
 #include "gui/message/rGUIMessage.h"
 #include "game/gui/framework/uMsgInput.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/VXScriptPlayer.h"
@@ -83,6 +87,9 @@ struct Fixture {
     sResource* mpResources;
     nQK::uPreSetScript* mpPreset;
     uBackLogGUI* mpBackLog;
+    sAutoPlay* mpAutoPlay;
+    uSubPanelCtrlGUI* mpPanel;
+    uSubPanelButtonGUI* mpButtons;
 };
 
 // The sample place in a scratch data folder, loaded through the resource
@@ -171,6 +178,14 @@ Fixture& fixture() {
         f.mpPreset = kxNew<nQK::uPreSetScript>();
         f.mpBackLog = kxNew<uBackLogGUI>();
         openSelects(f);
+        f.mpAutoPlay = kxNew<sAutoPlay>();
+        // The sub-panel is made and filed by hand, so that it stands from
+        // the first input on.
+        f.mpPanel = kxNew<uSubPanelCtrlGUI>();
+        f.mpGui->setGUI(33, f.mpPanel);
+        f.mpPanel->mChangeFrames = 0;
+        f.mpButtons = kxNew<uSubPanelButtonGUI>();
+        f.mpPanel->mButtonPanel.set(f.mpButtons);
         return f;
     }();
     return made;
@@ -216,17 +231,28 @@ std::string buildText(Reader& in) {
             if (op >= 730 && op <= 732) op = 729;
             char code[8];
             std::snprintf(code, sizeof(code), "S%03u", op % 1000);
-            text += op >= 1000 ? "<MCRE" : op == 801 ? "<RDFG" : std::string("<") + code;
+            std::string tag = op >= 1000 ? "<MCRE" : op == 801 ? "<RDFG" : std::string("<") + code;
             const uint32_t words = in.byte() % 10;
+            size_t firstWord = 0;
             for (uint32_t w = 0; w < words; ++w) {
                 const uint32_t kind = in.byte() % 4;
-                text += ' ';
-                if (kind == 0) text += std::to_string(int32_t(in.word() | in.word() << 16));
-                if (kind == 1) text += std::to_string(in.byte() % 16);
-                if (kind == 2) text += std::string(in.byte() % 80, 'x');
-                if (kind == 3) text += "-1.5e3";
+                const size_t start = tag.size() + 1;
+                tag += ' ';
+                if (kind == 0) tag += std::to_string(int32_t(in.word() | in.word() << 16));
+                if (kind == 1) tag += std::to_string(in.byte() % 16);
+                if (kind == 2) tag += std::string(in.byte() % 80, 'x');
+                if (kind == 3) tag += "-1.5e3";
+                if (w == 0) firstWord = tag.size() - start;
             }
-            text += '>';
+            // Opcode 517 types its first word (at most 63 characters) on
+            // the page, which holds 128.
+            const uint32_t typed = op == 517 ? uint32_t(firstWord < 63 ? firstWord : 63) : 0;
+            if (onPage + typed > 100) {
+                text += "<PAGE>";
+                onPage = 0;
+            }
+            onPage += typed;
+            text += tag + '>';
         } else if (pick < 235) {
             text += "<SPD " + std::to_string(in.byte() % 4) + ">";
         } else if (pick < 245) {
@@ -256,12 +282,26 @@ void run(Fixture& f, s32 set, cUnit* scene, const std::string& text, Reader& in,
         scenario->setScriptPlayer(3 - i, players[i]);
     }
     players[0]->mFlag[0] = 1;
+    for (u32 n = 0, count = in.byte() % 5; n < count; ++n) scenario->addStatement(0, 0, in.word(), in.word(), 0, 0);
+    scenario->mStatus = in.byte() & 1u ? 1u << 0 : in.byte() & 1u ? 1u << 24 : 0u;
+    f.mpAutoPlay->mActive = (in.byte() & 1u) != 0;
+    f.mpAutoPlay->mPageTimer = -1.0f;
     texts[0]->setText(text.c_str());
     for (uint32_t frame = 0; frame < frames; ++frame) {
-        f.mpInput->mFlags = in.byte();
-        for (Player* p : players) {
-            p->move();
-            p->update();
+        f.mpInput->mFlags = in.word() & 0x7FFu;
+        const uint32_t panel = in.byte();
+        f.mpPanel->mState = f.mpPanel->mStateNext = s32(panel % 34);
+        f.mpPanel->mHold = u8(panel >> 7);
+        const uint32_t low = in.byte() << 3;
+        f.mpPanel->mEventFlagQK[0] = f.mpPanel->mEventFlagVX[0] = low | in.byte() << 16;
+        for (cSubPanelButton& button : f.mpButtons->mButtons) button.mDecided = false;
+        cSubPanelButton& button = f.mpButtons->mButtons[in.byte() % uSubPanelButtonGUI::KIND_NUM];
+        button.mDecided = true;
+        button.mProc = in.byte() % 10;
+        for (u32 i = 0; i < 2; ++i) {
+            texts[i]->update(1.0f);
+            players[i]->move();
+            players[i]->update();
         }
         cUnitRefList::getInstance().update();
         f.mpUnits->update();

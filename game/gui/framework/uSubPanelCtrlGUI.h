@@ -10,6 +10,9 @@
 #include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/uAppGUI.h"
 
+class uSubPanelButtonGUI;
+class uSubPanelPageClearGUI;
+
 class uSubPanelCtrlGUI : public uAppGUI {
     KX_DECLARE_CLASS(uSubPanelCtrlGUI)
 
@@ -17,8 +20,20 @@ public:
     uSubPanelCtrlGUI();
     s32 getPanelMode() const { return mPanelMode; }
     void setPanelMode(s32 mode) { mPanelMode = mode; }
-    // The page-clear panel: none yet.
-    uAppGUI* getPageClearGUI() const { return nullptr; }
+    // The page-clear panel while one is attached, else null.
+    uSubPanelPageClearGUI* getPageClearGUI() const;
+    cUnitRef mPageClear;
+    // The item a court-record notice names: kind (0 evidence, 1 profile),
+    // the item and, for a replaced one, the new item.
+    s32 mGetItemType = 0;
+    s32 mGetItemId = 0;
+    s32 mGetItemNewId = 0;
+    // The button panel while one is attached, else null; the hold byte and
+    // the free flag that the page ends read.
+    uSubPanelButtonGUI* getButtonGUI() const;
+    cUnitRef mButtonPanel;
+    u8 mHold = 0;
+    bool mFree = false;
 
     // Item n (0-15) of the current panel; items outside the panel's row
     // are not available.

@@ -1,6 +1,7 @@
 #pragma once
 // uStartProductionGUI (GUI id 43): the trial-start GUI. Least form: it
-// keeps the face picture chosen for it; showing the trial start comes later.
+// keeps the face picture chosen for it and whether it plays; showing the
+// trial start comes later.
 #include "game/gui/framework/uAppGUI.h"
 
 class uStartProductionGUI : public uAppGUI {
@@ -9,6 +10,8 @@ class uStartProductionGUI : public uAppGUI {
 public:
     void setFace(s32 index) { mFace = index; }
     s32 getFace() const { return mFace; }
+    bool isPlaying() const { return mPlaying; }
+    bool mPlaying = false;
 
 private:
     s32 mFace = 0;

@@ -43,28 +43,13 @@ public:
     }
 };
 
-// The place operations of the QK scene (game/setqk/stage/QKScenePlace.cpp):
-// camera positions, the court and look-down tests, and the place change
-// with its loading states.
-#define KX_QK_SCENE_PLACE()                                                    \
-    enum SceneState : u32 { STATE_IDLE = 1, STATE_DEMO = 2, STATE_OPENING_DEMO = 3, STATE_LOAD = 5, STATE_LOADING = 6, STATE_RESTORE = 7 }; \
-    void move() override;                                                      \
-    void setCameraPosition(s32 position, bool immediate, f32 frames, s32 easing); \
-    bool isCameraMotionPlaying() const;                                        \
-    void applyCutPlacements();                                                 \
-    bool isCourtPlace() const;                                                 \
-    bool isLookDownCut() const;                                                \
-    void changePlace(s32 place, bool releaseCharacters);                      \
-    bool isStageReady() const { return mSceneState != STATE_LOAD && mSceneState != STATE_LOADING; } \
-    u32 mSceneState = STATE_IDLE;                                              \
-    u32 mCutPlacements = 0;
 // The VX scene keeps the camera position its layout is set to.
 #define KX_VX_SCENE_PLACE()                                                    \
     void setCameraPosition(s32 position, bool) { mCameraPosition = position; }
 
-// The stage units each set declares alike; nQK::uAppLayout is in
+// The layout scheduler each set declares alike; nQK::uAppLayout is in
 // game/setqk/stage.
-#define KX_APP_STAGE_CLASSES(SCENE_PLACE, SLOTS)                               \
+#define KX_APP_STAGE_CLASSES()                                                 \
     /* Plays a place's schedule and holds the place's layout. */               \
     class uLayoutScheduler : public uScheduler {                               \
         KX_DECLARE_CLASS(uLayoutScheduler)                                     \
@@ -81,8 +66,10 @@ public:
                                                                                \
     private:                                                                   \
         cUnitRef mpLayout;                                                     \
-    };                                                                         \
-                                                                               \
+    };
+
+// The VX set's stage scene (the QK one is game/setqk/stage/uScene.h).
+#define KX_APP_STAGE_SCENE(SCENE_PLACE, SLOTS)                                 \
     /* The stage scene: for now it plays the schedule of row 0 of its set's   \
        place table and holds that schedule's layout. */                        \
     class uScene : public uAppUnit {                                           \
@@ -157,7 +144,7 @@ public:
 
 namespace nQK {
 constexpr u32 SCENE_STATE_BYTES = 5216;
-KX_APP_STAGE_CLASSES(KX_QK_SCENE_PLACE, 185)
+KX_APP_STAGE_CLASSES()
 }  // namespace nQK
 
 namespace nVX {
@@ -205,9 +192,12 @@ private:
     cUnitRef mOrnaments[ORNAMENT_SLOTS];
 };
 
-KX_APP_STAGE_CLASSES(KX_VX_SCENE_PLACE, 110)
+KX_APP_STAGE_CLASSES()
+KX_APP_STAGE_SCENE(KX_VX_SCENE_PLACE, 110)
 }  // namespace nVX
 
 #undef KX_APP_STAGE_CLASSES
-#undef KX_QK_SCENE_PLACE
+#undef KX_APP_STAGE_SCENE
 #undef KX_VX_SCENE_PLACE
+
+#include "game/setqk/stage/uScene.h"

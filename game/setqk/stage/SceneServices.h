@@ -1,0 +1,27 @@
+#pragma once
+// The services the QK stage and its controllers reach: the running QK
+// scenario, the QK tables, the stage cameras and the system flags.
+#include "game/scenario/QKScenario.h"
+#include "game/table/sAppTable.h"
+
+class cUnit;
+
+namespace nQK::nScene {
+
+// The running scenario when it is the QK one, else null.
+sScenario* scenario();
+const sAppTable* tables();
+cUnit* stageCamera();
+cUnit* secondStageCamera();
+// System flag n of the QK set (type 0); false without the flag store.
+bool systemFlag(s32 n);
+void setSystemFlag(s32 n, bool on);
+// A string of a table row, or null when the table, the row or the text is missing.
+template <class Table>
+const char* rowPath(const Table* table, s32 row) {
+    const auto* entry = row >= 0 ? kxTableRow(table, u32(row)) : nullptr;
+    const char* text = entry != nullptr ? entry->path.text() : nullptr;
+    return text != nullptr && text[0] != '\0' ? text : nullptr;
+}
+
+}  // namespace nQK::nScene

@@ -171,6 +171,9 @@ public:
 
     // ---- The scene block of the game save (uSceneSave.cpp) ----
     void storeToSave(u8* block);
+    // The layout camera frame the block keeps for a frame of a cut of
+    // `count` frames played with `playType`.
+    static f32 layoutFrameForSave(f32 frame, f32 count, s32 playType);
     void restorePlaceFromSave(const u8* block);
     // One restore step; true to be called again next frame.
     bool restoreFromSave(const u8* block);

@@ -127,6 +127,7 @@ uCharacter* uScene::putCharacter(s32 id, s32 position, s32 action, bool light, f
     uFSMCharacter* character = units != nullptr ? units->createQKCharacter(id, path) : nullptr;
     if (character == nullptr) return nullptr;
     mCharacters[id].set(character);
+    if (character->mId == 0) character->mId = dressBaseCharacterId(u32(id));
     character->mState = light ? character->mState | uCharacter::STATE_TALKING : character->mState & ~uCharacter::STATE_TALKING;
     character->setDrawView(2);
     character->mSeCtrl.mPlayFlag = true;

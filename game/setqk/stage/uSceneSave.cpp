@@ -88,15 +88,18 @@ uAppMotionCamera* motionCameraOf(cUnit* unit) {
     return unit != nullptr && unit->isKindOf(&uAppMotionCamera::DTI) ? static_cast<uAppMotionCamera*>(unit) : nullptr;
 }
 
-// The stored layout frame: the usual frame, except on the one scene whose
-// cut must come back at an end.
-f32 storedLayoutFrame(f32 frame, f32 count, s32 playType) {
+}  // namespace
+
+// The usual frame, except on the one scene whose cut must come back at an end.
+f32 uScene::layoutFrameForSave(f32 frame, f32 count, s32 playType) {
     const sScenario* s = nScene::scenario();
     if (s == nullptr || s->mScenarioNo != 2 || s->mChapterNo != 308 || s->mSceneNo != 20) return frame;
     if ((playType == 0 || playType == 7) && frame > 0.0f) return count - 1.0f;
     if ((playType == 1 || playType == 8) && frame < count - 1.0f) return 0.0f;
     return frame;
 }
+
+namespace {
 
 s32 entryCount(const u8* block) {
     const s32 count = get<s32>(block, ENTRY_COUNT);
@@ -125,7 +128,7 @@ void uScene::storeToSave(u8* block) {
     const s32 playType = layout != nullptr ? layout->getPlayType() : 0;
     put<s32>(block, LAYOUT_CUT, layout != nullptr ? layout->getCameraCut() : -1);
     const f32 frame = layout != nullptr ? layout->getCameraFrame() : 0.0f;
-    put<f32>(block, LAYOUT_FRAME, layout != nullptr ? storedLayoutFrame(frame, layout->getCameraCutLength(), playType) : 0.0f);
+    put<f32>(block, LAYOUT_FRAME, layout != nullptr ? layoutFrameForSave(frame, layout->getCameraCutLength(), playType) : 0.0f);
     put<f32>(block, LAYOUT_SPEED, layout != nullptr ? layout->getCameraSpeed() : 0.0f);
     if (const uAppMotionCamera* second = motionCameraOf(nScene::secondStageCamera())) {
         put<u32>(block, SECOND_CUT, second->mCut);

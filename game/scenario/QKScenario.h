@@ -175,8 +175,11 @@ public:
     void setSavePointRequest(s32 request) { mSavePointRequest = request; }
     s32 getSavePointRequest() const { return mSavePointRequest; }
     bool isLoadingSave() const { return isLoadedFromSave(); }
+    // The skip the stage's skip question leads to (1-4; 0 none).
+    s32 getSkipMode() const { return mSkipMode; }
     bool mCameraCutFlag = false;
     s32 mSavePointRequest = 0;
+    s32 mSkipMode = 0;
 
     // The live QK table set (the one useTables gave, else the main
     // system's), or null.

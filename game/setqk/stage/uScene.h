@@ -235,6 +235,7 @@ private:
     void restoreCameras(const u8* block);
     void restoreTimelines(const u8* block);
     void attachTimeline(s32 row, u32 slot);
+    void setSkipAsked(bool asked);
     static void onSuspend(void* user);
     static void onResume(void* user);
 
@@ -244,6 +245,8 @@ private:
     // Ids the restore waits for (their archives), and its frame counter.
     u32 mRestoreWait[SET_WORDS] = {};
     u32 mRestoreEntry = 0;
+    // The skip question up is the stage's own.
+    bool mSkipAsked = false;
 };
 
 }  // namespace nQK

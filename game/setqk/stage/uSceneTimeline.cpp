@@ -176,15 +176,6 @@ void uScene::moveDemoFade() {
     setStep(STEP_IDLE);
 }
 
-// The demo keeps running; the skip question is not asked here yet.
-bool uScene::runDemoSkip() { return true; }
-
-void uScene::runSkipDialog() {}
-
-void uScene::onSuspend(void*) {}
-
-void uScene::onResume(void*) {}
-
 // ---- Glass ----
 
 void uScene::createClashGlass() {

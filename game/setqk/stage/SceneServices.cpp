@@ -1,7 +1,10 @@
 #include "game/setqk/stage/SceneServices.h"
 
 #include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
 #include "game/camera/sAppCamera.h"
+#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/story/uEventcutGUI.h"
 
 namespace nQK::nScene {
 
@@ -21,6 +24,27 @@ cUnit* secondStageCamera() {
     const sAppCamera* cameras = sAppCamera::getInstance();
     return cameras != nullptr ? cameras->getAltStageCamera() : nullptr;
 }
+
+namespace {
+
+constexpr u32 EVENTCUT_GUI = 4;
+constexpr u32 THUMBNAIL_GUI = 7;
+
+template <class Gui>
+Gui* openGUI(u32 id) {
+    const sAppGUI* guis = sAppGUI::getInstance();
+    cUnit* unit = guis != nullptr ? guis->peekGUI(id) : nullptr;
+    return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
+}
+
+}  // namespace
+
+bool specialPictureShown() {
+    const uEventcutGUI* eventcut = openGUI<uEventcutGUI>(EVENTCUT_GUI);
+    return eventcut != nullptr && eventcut->isSpecialPictureShown();
+}
+
+uThumbnailGUI* thumbnailGUI() { return openGUI<uThumbnailGUI>(THUMBNAIL_GUI); }
 
 bool systemFlag(s32 n) {
     const sAppFlag* flags = sAppFlag::getInstance();

@@ -1,10 +1,12 @@
 #pragma once
 // The services the QK stage and its controllers reach: the running QK
-// scenario, the QK tables, the stage cameras and the system flags.
+// scenario, the QK tables, the stage cameras, the GUIs the snapshot asks
+// and the system flags.
 #include "game/scenario/QKScenario.h"
 #include "game/table/sAppTable.h"
 
 class cUnit;
+class uThumbnailGUI;
 
 namespace nQK::nScene {
 
@@ -13,6 +15,10 @@ sScenario* scenario();
 const sAppTable* tables();
 cUnit* stageCamera();
 cUnit* secondStageCamera();
+// Whether the event cut (GUI 4) shows its special picture.
+bool specialPictureShown();
+// The evidence thumbnail GUI (GUI 7) when it is open, else null.
+uThumbnailGUI* thumbnailGUI();
 // System flag n of the QK set (type 0); false without the flag store.
 bool systemFlag(s32 n);
 void setSystemFlag(s32 n, bool on);

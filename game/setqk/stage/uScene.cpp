@@ -13,6 +13,7 @@
 #include "game/app/sAutoPlay.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
+#include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/scenario/QKScenario.h"
 #include "game/setqk/stage/SceneServices.h"
 #include "game/sound/sAppSound.h"
@@ -26,19 +27,13 @@ constexpr u32 RESUME_SUSPEND = 0;
 constexpr u32 RESUME_RESUME = 1;
 constexpr u32 DELETE_GUARD_BIT = 0x2000;
 
-// Each thumbnail record starts as the words 0, 3, 5 and eight zero bytes.
-void initThumbnails(u8* state, u32 records) {
-    const u32 words[3] = {0, 3, 5};
-    for (u32 i = 0; i < records; ++i) std::memcpy(state + i * 20, words, sizeof words);
-}
-
 }  // namespace
 
 uScene::uScene() {
     mRno = STEP_NEW;
     setDrawView(1);
     mUnitParam = 1;
-    initThumbnails(mThumbnailState, THUMBNAIL_RECORDS);
+    uThumbnailGUI::initDisplayState(mThumbnailState);
     sResume::addCallback(this, &uScene::onSuspend, RESUME_SUSPEND);
     sResume::addCallback(this, &uScene::onResume, RESUME_RESUME);
 }

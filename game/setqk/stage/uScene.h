@@ -37,7 +37,7 @@ public:
     static constexpr u32 SAVE_ENTRIES = 16;
     static constexpr u32 SET_WORDS = 6;
     static constexpr u32 THUMBNAIL_RECORDS = 33;
-    static constexpr u32 THUMBNAIL_BYTES = THUMBNAIL_RECORDS * 20;
+    static constexpr u32 THUMBNAIL_BYTES = THUMBNAIL_RECORDS * 20;  // uThumbnailGUI::DISPLAY_BYTES
     static constexpr u32 SNAPSHOT_CAMERA_BYTES = 60;
     // A timeline id at or above this plays its row once (row = id - 64).
     static constexpr s32 TIMELINE_ONCE = 64;
@@ -164,7 +164,7 @@ public:
     void deleteClashGlass();
     cUnit* getClashGlass() const { return mpGlass.get(); }
     void takeSnapshot();
-    // Copies the character records, camera and thumbnail state (3,400 bytes).
+    // Copies the character records, camera and thumbnail state (3,440 bytes).
     static constexpr u32 SNAPSHOT_BYTES = SNAPSHOT_CHARACTERS * 272 + SNAPSHOT_CAMERA_BYTES + THUMBNAIL_BYTES;
     void getSnapshot(u8* destination) const;
     const cCharacterStateRecord& getSnapshotRecord(u32 n) const { return mSnapshot[n % SNAPSHOT_CHARACTERS]; }

@@ -10,6 +10,7 @@
 #include "game/app/sAutoPlay.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
+#include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/screen/sAppFade.h"
 #include "game/screen/uFader.h"
 #include "game/setqk/model/uCameraFollowModel.h"
@@ -204,6 +205,7 @@ void uScene::deleteClashGlass() { AppStageParts::deleteHeld(mpGlass); }
 // ---- Snapshot ----
 
 void uScene::takeSnapshot() {
+    if (nScene::specialPictureShown()) return;
     u32 n = 0;
     for (s32 id = 0; id < s32(CHARACTER_SLOTS) && n < SNAPSHOT_CHARACTERS; ++id)
         if (uCharacter* character = getCharacterUnit(id)) character->storeState(&mSnapshot[n++]);
@@ -218,6 +220,7 @@ void uScene::takeSnapshot() {
     const u32 cut = camera->mCut;
     std::memcpy(mSnapshotCamera, &cut, 4);
     std::memcpy(mSnapshotCamera + 16, values, sizeof values);
+    if (const uThumbnailGUI* thumbnails = nScene::thumbnailGUI()) thumbnails->storeDisplayState(mThumbnailState);
 }
 
 void uScene::getSnapshot(u8* destination) const {

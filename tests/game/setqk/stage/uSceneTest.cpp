@@ -14,6 +14,7 @@
 #include "app/unit/uScheduler.h"
 #include "game/app/sAppFlag.h"
 #include "game/camera/sAppCamera.h"
+#include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/scenario/QKScenario.h"
 #include "game/setqk/character/uFSMCharacter.h"
 #include "game/support/AppResourceFixture.h"
@@ -251,6 +252,25 @@ TEST_F(SceneTest, TheBlockListsCharactersOnStageAndLoadedOnesAndLeavesUnlistedBy
     EXPECT_EQ(read<s32>(block.data(), 5188), -1);
     EXPECT_EQ(read<f32>(block.data(), 5204), 1.0f);
     for (u32 offset : {28u, 467u, 611u, 5015u, 5215u}) EXPECT_EQ(block[offset], 0xAB) << offset;
+}
+
+// Without a second stage camera the snapshot keeps no camera and no
+// thumbnail state: the thumbnail records stay as they start.
+TEST_F(SceneTest, TheSnapshotListsTheCastAndEndsWithTheThumbnailRecords) {
+    nQK::uScene& scene = *mpScene;
+    put(scene, 1, 4, 0);
+    put(scene, 2, 6, 0);
+    scene.takeSnapshot();
+    std::vector<u8> snapshot(nQK::uScene::SNAPSHOT_BYTES, 0xAB);
+    scene.getSnapshot(snapshot.data());
+    ASSERT_EQ(snapshot.size(), 3440u);
+    EXPECT_EQ(read<s16>(snapshot.data(), 0), 1);
+    EXPECT_EQ(read<s16>(snapshot.data(), 272), 2);
+    EXPECT_EQ(read<s16>(snapshot.data(), 544), 0) << "the list ends with id 0";
+    EXPECT_EQ(read<u32>(snapshot.data(), 2720), 0u) << "no camera stored";
+    std::vector<u8> fresh(uThumbnailGUI::DISPLAY_BYTES, 0);
+    uThumbnailGUI::initDisplayState(fresh.data());
+    EXPECT_EQ(std::memcmp(snapshot.data() + 2780, fresh.data(), fresh.size()), 0);
 }
 
 TEST_F(SceneTest, TheLayoutFrameOfOneSceneIsKeptAtAnEnd) {

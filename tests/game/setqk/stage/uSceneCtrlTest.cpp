@@ -1,15 +1,21 @@
 // The scene controller's relays on a layout with a ten-cut camera and a
 // stage with characters: camera, characters, ornaments, the background
-// fader, the flag and pause events and the event receiver.
+// fader, the flag and pause events, the event receiver, and a generated
+// demo timeline played through a controller track.
 #include "game/setqk/stage/uSceneCtrl.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "app/resource/sResource.h"
+#include "app/unit/rScheduler.h"
 #include "app/unit/uScheduler.h"
+#include "core/io/KxMemoryStream.h"
 #include "core/property/KxPropertyList.h"
 #include "game/app/sAppFlag.h"
 #include "game/camera/sAppCamera.h"
@@ -20,6 +26,7 @@
 #include "game/support/CameraTestSupport.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
+#include "stage_writer/ScheduleFile.h"
 
 using namespace nCameraTest;
 
@@ -314,3 +321,77 @@ TEST_F(SceneCtrlTest, ThePropertiesCarryTheTimelineNames) {
 }
 
 }  // namespace
+
+namespace {
+
+ScheduleTrack demoTrack(u8 kind, u8 type, u32 parent, const char* name, std::vector<ScheduleKey> keys = {}) {
+    ScheduleTrack track;
+    track.mKind = kind;
+    track.mPropertyType = type;
+    track.mLineOrParent = parent;
+    track.mName = name;
+    track.mKeys = std::move(keys);
+    return track;
+}
+
+struct ScheduleDeleter {
+    void operator()(rScheduler* schedule) const { kxDelete(schedule); }
+};
+
+}  // namespace
+
+// A demo timeline as the data set writes them: a scene controller track
+// whose character relay 0 moves character 1 and whose ornament relay 0
+// fades ornament 2, linearly over ten frames.
+TEST_F(SceneCtrlTest, ADemoTimelineDrivesCharacterOneAndAnOrnamentFrameByFrame) {
+    constexpr u32 kFrames = 10;
+    ScheduleFile file;
+    file.mFrameNum = kFrames;
+    ScheduleTrack unit = demoTrack(rScheduler::KIND_UNIT, 0, sAppUnit::LINE_SCHEDULER, "ctrl");
+    unit.mClassId = nQK::uSceneCtrl::DTI.getId();
+    const u8 linear = rScheduler::MODE_LINEAR;
+    file.mTracks = {
+        unit,
+        demoTrack(rScheduler::KIND_OBJECT, KX_PROP_TYPE_CLASS, 0, "mCharacter"),
+        demoTrack(rScheduler::KIND_FLOAT, KX_PROP_TYPE_F32, 1, "PosX",
+                  {{0, linear, keyValue(0.0f)}, {kFrames, linear, keyValue(100.0f)}}),
+        demoTrack(rScheduler::KIND_OBJECT, KX_PROP_TYPE_CLASS, 0, "mOrnaments"),
+        demoTrack(rScheduler::KIND_INT, KX_PROP_TYPE_S32, 3, "mOrnamentIndex", {{0, 0, keyValue(s32(2))}}),
+        demoTrack(rScheduler::KIND_FLOAT, KX_PROP_TYPE_F32, 3, "Transparency",
+                  {{0, linear, keyValue(1.0f)}, {kFrames, linear, keyValue(0.0f)}}),
+    };
+    const std::vector<u8> bytes = file.build();
+    KxMemoryStream stream;
+    stream.attach(const_cast<u8*>(bytes.data()), u32(bytes.size()), KxMemoryStream::READABLE);
+    std::unique_ptr<rScheduler, ScheduleDeleter> demo(kxNew<rScheduler>());
+    ASSERT_TRUE(demo->load(stream));
+
+    auto* player = kxNew<uScheduler>();
+    const u64 mask = 0;
+    ASSERT_TRUE(mpUnits->addUnit(sAppUnit::LINE_SCHEDULER, player, &mask));
+    step();
+    player->mLoop = false;
+    player->setScheduler(demo.get());
+    player->setPause(false);
+    nQK::uOrnament* ornament = mpLayout->getOrnament(2);
+    ASSERT_NE(ornament, nullptr);
+    mpCharacter->mPos.x = -1.0f;
+    u32 checked = 0;
+    for (u32 n = 0; n < kFrames + 2; ++n) {
+        const f32 frame = player->getFrameF();
+        step();
+        if (frame < 1.0f) continue;  // the controller is made and starts in the first frames
+        const f32 t = std::min(frame, f32(kFrames)) / f32(kFrames);
+        EXPECT_NEAR(mpCharacter->mPos.x, 100.0f * t, 1e-3f) << "frame " << frame;
+        EXPECT_NEAR(ornament->mTransparency, 1.0f - t, 1e-4f) << "frame " << frame;
+        ++checked;
+    }
+    EXPECT_GE(checked, kFrames - 1);
+    cUnit* ctrl = player->getUnit(0);
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_TRUE(ctrl->isKindOf(&nQK::uSceneCtrl::DTI));
+    EXPECT_EQ(static_cast<nQK::uSceneCtrl*>(ctrl)->mOrnaments[0].mOrnamentIndex, 2);
+    player->setScheduler(nullptr);
+    player->requestDelete();
+    step(2);
+}

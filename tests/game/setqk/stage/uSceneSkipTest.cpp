@@ -13,6 +13,7 @@
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/scenario/QKScenario.h"
+#include "game/script/uScriptPlayer.h"
 #include "game/screen/sAppFade.h"
 #include "game/support/MenuTestSupport.h"
 #include "game/unit/AppStageUnits.h"
@@ -106,6 +107,35 @@ TEST_F(SceneSkipTest, ButtonFortyThreeAsksOnlyWhileASkipIsAllowed) {
     expectClosed();
     EXPECT_FALSE(mpManager->isSkipAllowed()) << "yes: the skip is taken";
     EXPECT_FALSE(mpPanel->isButtonGuidePushed()) << "and the guide removed";
+}
+
+TEST_F(SceneSkipTest, AYesJumpsToTheLabelOfTheSkipMode) {
+    nQK::uScriptPlayer* player = mpManager->getScriptPlayer(0);
+    ASSERT_NE(player, nullptr);
+    mpManager->mScriptNo = 0;
+    struct Case {
+        s32 mode;
+        u32 label;  // kUnchanged: no jump
+    };
+    constexpr u32 kUnchanged = 999;
+    for (const Case& c : {Case{1, 12}, Case{2, 4}, Case{4, 36}, Case{0, kUnchanged}}) {
+        player->mLabelNo = kUnchanged;
+        mpManager->mSkipMode = c.mode;
+        mpManager->setSkipAllowed(true);
+        mSystems.press(SKIP_BUTTON);
+        expectAsked();
+        // The test material has no script, whose failed load asks to leave.
+        mSystems.press(uSysMsgGUI::BUTTON_LEFT);
+        mSystems.press(uSysMsgGUI::BUTTON_DECIDE);
+        for (u32 f = 0; f < 2; ++f) {
+            mpManager->setJumpRequest(0);
+            mSystems.frame();
+        }
+        mpManager->setJumpRequest(0);
+        expectClosed();
+        EXPECT_EQ(player->mLabelNo, c.label) << "skip mode " << c.mode;
+        EXPECT_FALSE(mpManager->isSkipAllowed()) << c.mode;
+    }
 }
 
 TEST_F(SceneSkipTest, AnOpeningDemoWithoutATimelineEndsAtOnceThroughTheFade) {

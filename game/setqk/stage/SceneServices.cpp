@@ -30,13 +30,6 @@ namespace {
 constexpr u32 EVENTCUT_GUI = 4;
 constexpr u32 THUMBNAIL_GUI = 7;
 
-template <class Gui>
-Gui* openGUI(u32 id) {
-    const sAppGUI* guis = sAppGUI::getInstance();
-    cUnit* unit = guis != nullptr ? guis->peekGUI(id) : nullptr;
-    return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
-}
-
 }  // namespace
 
 bool specialPictureShown() {

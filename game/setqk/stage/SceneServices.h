@@ -2,6 +2,8 @@
 // The services the QK stage and its controllers reach: the running QK
 // scenario, the QK tables, the stage cameras, the GUIs the snapshot asks
 // and the system flags.
+#include "app/unit/cUnit.h"
+#include "game/app/sAppGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/table/sAppTable.h"
 
@@ -15,6 +17,13 @@ sScenario* scenario();
 const sAppTable* tables();
 cUnit* stageCamera();
 cUnit* secondStageCamera();
+// The open GUI of the id when it is of class Gui, else null.
+template <class Gui>
+Gui* openGUI(u32 id) {
+    const sAppGUI* guis = sAppGUI::getInstance();
+    cUnit* unit = guis != nullptr ? guis->peekGUI(id) : nullptr;
+    return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
+}
 // Whether the event cut (GUI 4) shows its special picture.
 bool specialPictureShown();
 // The evidence thumbnail GUI (GUI 7) when it is open, else null.

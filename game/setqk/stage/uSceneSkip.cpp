@@ -37,11 +37,7 @@ uSysMsgGUI* dialog(bool open) {
     return unit != nullptr && unit->isKindOf(&uSysMsgGUI::DTI) ? static_cast<uSysMsgGUI*>(unit) : nullptr;
 }
 
-uSubPanelCtrlGUI* subPanel() {
-    const sAppGUI* gui = sAppGUI::getInstance();
-    cUnit* unit = gui != nullptr ? gui->peekGUI(SUB_PANEL_GUI) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uSubPanelCtrlGUI::DTI) ? static_cast<uSubPanelCtrlGUI*>(unit) : nullptr;
-}
+uSubPanelCtrlGUI* subPanel() { return nScene::openGUI<uSubPanelCtrlGUI>(SUB_PANEL_GUI); }
 
 u8 bgmSetting() {
     const sOption* options = sOption::getInstance();

@@ -44,24 +44,6 @@ public:
     }
 };
 
-// The place operations of the QK scene (game/setqk/stage/QKScenePlace.cpp):
-// camera positions, the court and look-down tests, and the place change
-// with its loading states.
-#define KX_QK_SCENE_PLACE()                                                    \
-    enum SceneState : u32 { STATE_IDLE = 1, STATE_DEMO = 2, STATE_OPENING_DEMO = 3, STATE_LOAD = 5, STATE_LOADING = 6, STATE_RESTORE = 7 }; \
-    void move() override;                                                      \
-    void setCameraPosition(s32 position, bool immediate, f32 frames, s32 easing); \
-    bool isCameraMotionPlaying() const;                                        \
-    void applyCutPlacements();                                                 \
-    bool isCourtPlace() const;                                                 \
-    bool isLookDownCut() const;                                                \
-    void changePlace(s32 place, bool releaseCharacters);                      \
-    bool isStageReady() const { return mSceneState != STATE_LOAD && mSceneState != STATE_LOADING; } \
-    u32 mSceneState = STATE_IDLE;                                              \
-    u32 mCutPlacements = 0;                                                    \
-    /* Calls visit(character) for each QK character unit in the slots. */   \
-    template <class Visit>                                                     \
-    void forEachCharacter(Visit&& visit) const;
 // The VX scene moves its layout's camera to a camera position.
 #define KX_VX_SCENE_PLACE()                                                    \
     void setCameraPosition(s32 position, bool direct) {                        \
@@ -73,9 +55,9 @@ public:
     void applyCharacterCutPositions() { ++mCutPlacements; }                    \
     u32 mCutPlacements = 0;
 
-// The stage units each set declares alike; nQK::uAppLayout is in
-// game/setqk/stage.
-#define KX_APP_STAGE_CLASSES(SCENE_PLACE, SLOTS)                               \
+// The layout scheduler each set declares alike; the layouts are in
+// game/setqk/stage and game/setvx/stage.
+#define KX_APP_STAGE_CLASSES()                                                 \
     /* Plays a place's schedule and holds the place's layout. */               \
     class uLayoutScheduler : public uScheduler {                               \
         KX_DECLARE_CLASS(uLayoutScheduler)                                     \
@@ -95,8 +77,10 @@ public:
                                                                                \
     private:                                                                   \
         cUnitRef mpLayout;                                                     \
-    };                                                                         \
-                                                                               \
+    };
+
+// The VX set's stage scene (the QK one is game/setqk/stage/uScene.h).
+#define KX_APP_STAGE_SCENE(SCENE_PLACE, SLOTS)                                 \
     /* The stage scene: for now it plays the schedule of row 0 of its set's   \
        place table and holds that schedule's layout. */                        \
     class uScene : public uAppUnit {                                           \
@@ -171,15 +155,18 @@ public:
 
 namespace nQK {
 constexpr u32 SCENE_STATE_BYTES = 5216;
-KX_APP_STAGE_CLASSES(KX_QK_SCENE_PLACE, 185)
+KX_APP_STAGE_CLASSES()
 }  // namespace nQK
 
 namespace nVX {
 constexpr u32 SCENE_STATE_BYTES = 4304;
 
-KX_APP_STAGE_CLASSES(KX_VX_SCENE_PLACE, 110)
+KX_APP_STAGE_CLASSES()
+KX_APP_STAGE_SCENE(KX_VX_SCENE_PLACE, 110)
 }  // namespace nVX
 
 #undef KX_APP_STAGE_CLASSES
-#undef KX_QK_SCENE_PLACE
+#undef KX_APP_STAGE_SCENE
 #undef KX_VX_SCENE_PLACE
+
+#include "game/setqk/stage/uScene.h"

@@ -123,4 +123,12 @@ public:
     cUnitRef mExamMulti;
     cUnitRef mBattle;
     cUnitRef mTopic;
+
+    // ---- The controller's own button guide (least form) ----
+    // Hands the guide back to the GUI manager, and takes it away again;
+    // the guide is shown while it is pushed.
+    void pushButtonGuide() { mButtonGuidePushed = true; }
+    void removeButtonGuide() { mButtonGuidePushed = false; }
+    bool isButtonGuidePushed() const { return mButtonGuidePushed; }
+    bool mButtonGuidePushed = false;
 };

@@ -6,14 +6,25 @@
 // none) for the speaker commands.
 #include "game/gui/story/StoryRecordGUIs.h"
 
-// The thumbnails also keep the mask of their fading and hidden parts.
+// The thumbnails also keep the mask of their fading and hidden parts, and
+// their display state (33 records of 20 bytes) for the stage's snapshot;
+// that state is opaque until the GUI shows thumbnails.
 class uThumbnailGUI : public uAppGUI {
     KX_DECLARE_CLASS(uThumbnailGUI)
 
 public:
     static constexpr u32 RECORD_BYTES = 100;
+    static constexpr u32 DISPLAY_RECORDS = 33;
+    static constexpr u32 DISPLAY_RECORD_BYTES = 20;
+    static constexpr u32 DISPLAY_BYTES = DISPLAY_RECORDS * DISPLAY_RECORD_BYTES;
+
+    uThumbnailGUI() { initDisplayState(mDisplayState.mBytes); }
     void storeState(u8* record) const { mRecord.store(record); }
     void restoreState(const u8* record) { mRecord.restore(record); }
+    void storeDisplayState(u8* state) const { mDisplayState.store(state); }
+    void restoreDisplayState(const u8* state) { mDisplayState.restore(state); }
+    // Each record starts as the words 0, 3, 5 and eight zero bytes.
+    static void initDisplayState(u8* state);
     bool isFading(u32 mask) const { return (mFading & mask) != 0; }
     // The parts of `mask` shown (`on`) or hidden at once; their fades end.
     void setHidden(bool on, u32 mask) {
@@ -21,6 +32,7 @@ public:
         mHidden = on ? mHidden & ~mask : mHidden | mask;
     }
     cStateRecord<RECORD_BYTES> mRecord;
+    cStateRecord<DISPLAY_BYTES> mDisplayState;
     u32 mFading = 0;
     u32 mHidden = 0;
 };

@@ -10,6 +10,8 @@
 #include "core/object/KxDefineClass.h"
 #include "game/app/area/ScreenAreas.h"
 #include "game/scenario/QKScenario.h"
+#include "game/scenario/ScenarioSaveOwners.h"
+#include "game/unit/AppStageUnits.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/support/AreaTestSupport.h"
 #include "game/table/TableSetFixture.h"
@@ -177,6 +179,9 @@ TEST_F(QKScenarioStartTest, AnUnknownKindStartsTheFirstSceneAtOnceWithoutTheChec
 
 TEST_F(QKScenarioStartTest, AContinueWaitsForTheFadersBeforeItFinishes) {
     fileStart(cJumpRequest::KIND_CONTINUE, 0, 1, 0);
+    // A game saved away from any place: the stage has nothing to load back.
+    u8* sceneBlock = mpSystems->mpSave->getGame() + nSaveBlock::game::BODY + nScenarioSave::PLACES_QK.mScene;
+    nSaveBlock::writeU32(sceneBlock, 5136, u32(nQK::uScene::NO_PLACE));
     scenario().resetStartStep();
     EXPECT_TRUE(scenario().startStep()) << "the saved game is read";
     EXPECT_TRUE(scenario().isLoadedFromSave());

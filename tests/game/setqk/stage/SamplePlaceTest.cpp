@@ -195,9 +195,14 @@ TEST_F(SamplePlaceTest, AChangeOfPlaceUnloadsTheLayoutAndComesBackIdle) {
     EXPECT_EQ(scene->mPlaceNo, 7u);
     EXPECT_TRUE(scene->isCourtPlace());
     EXPECT_FALSE(scene->isStageReady());
-    EXPECT_EQ(scene->mSceneState, u32(nQK::uScene::STATE_LOAD));
+    EXPECT_EQ(scene->getStep(), u32(nQK::uScene::STEP_PLACE_CHANGE));
+    for (u32 sub = 1; sub <= 3; ++sub) {
+        step();
+        EXPECT_EQ(scene->getStep(), u32(nQK::uScene::STEP_PLACE_CHANGE));
+        EXPECT_EQ(scene->getSubStep(), sub);
+    }
     step();
-    EXPECT_EQ(scene->mSceneState, u32(nQK::uScene::STATE_LOADING));
+    EXPECT_EQ(scene->getStep(), u32(nQK::uScene::STEP_PLACE_LOADING));
     step();
     EXPECT_TRUE(scene->isStageReady()) << "a place without a table row loads nothing";
     scene->requestDelete();

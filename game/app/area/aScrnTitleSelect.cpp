@@ -81,6 +81,10 @@ bool flickLeft() {
     const sInputAction* input = sInputAction::getInstance();
     return input != nullptr && input->isFlickLeft();
 }
+bool touchTrigger() {
+    const sInputAction* input = sInputAction::getInstance();
+    return input != nullptr && input->isTouchTrigger();
+}
 bool flickRight() {
     const sInputAction* input = sInputAction::getInstance();
     return input != nullptr && input->isFlickRight();
@@ -457,11 +461,15 @@ void aScrnTitleSelect::stepEpisodeInput(uTitleScenarioGUI& episodes) {
         moved = episodes.previousEpisode();
     } else if (isKeyHeld(BUTTON_RIGHT)) {
         moved = episodes.nextEpisode();
-    } else if (isTrigger(BUTTON_DECIDE) && episodes.getRoutine() == uTitleScenarioGUI::IDLE) {
+    } else if (episodes.getRoutine() == uTitleScenarioGUI::IDLE &&
+               (isTrigger(BUTTON_DECIDE) || (mTouch.isClicked(0) && !episodes.isDragged() &&
+                                             episodes.isPointerOnRecord(episodes.mCursor)))) {
         playSystemSe(SE_DECIDE);
         episodes.decide();
         removeGuide(&episodes);
         setStep(EPISODE_DECIDED);
+    } else if (touchTrigger()) {
+        pressEpisode(episodes);
     }
     if (moved) {
         playSystemSe(SE_MOVE);
@@ -469,6 +477,19 @@ void aScrnTitleSelect::stepEpisodeInput(uTitleScenarioGUI& episodes) {
         setStep(EPISODE_MOVING);
     }
     mTouch.clearHeld();
+}
+
+// A press on the cursor's record may end in a click on it; on a neighbour
+// it only drags.
+void aScrnTitleSelect::pressEpisode(uTitleScenarioGUI& episodes) {
+    mTouch.clearMask();
+    const s32 cursor = episodes.mCursor;
+    if (episodes.isPointerOnRecord(cursor)) {
+        episodes.beginDrag(true);
+        mTouch.setBit(0);
+    } else if (episodes.isPointerOnRecord((cursor + 1) % 5) || episodes.isPointerOnRecord((cursor + 4) % 5)) {
+        episodes.beginDragAside();
+    }
 }
 
 // ---- Chapter select ----

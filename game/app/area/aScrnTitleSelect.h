@@ -65,6 +65,7 @@ private:
     void stepBackground(uTitleSelectGUI& select);
     void stepEpisode(uTitleSelectGUI& select, uTitleScenarioGUI& episodes);
     void stepEpisodeInput(uTitleScenarioGUI& episodes);
+    void pressEpisode(uTitleScenarioGUI& episodes);
     void stepChapter(uTitleScenarioGUI& episodes, uTitleChapterGUI& chapters);
     void stepChapterInput(uTitleChapterGUI& chapters);
     void stepQuestion(uTitleScenarioGUI& episodes, uTitleChapterGUI& chapters);

@@ -4,13 +4,17 @@
 
 void cCarouselDrag::begin(f32 pointerX, const f32 (&recordX)[RECORD_NUM]) {
     mStartX = pointerX;
-    for (s32 i = 0; i < RECORD_NUM; ++i) mRecordX[i] = s32(recordX[i]);
+    for (s32 i = 0; i < RECORD_NUM; ++i) {
+        mRecordX[i] = s32(recordX[i]);
+        mHomeX[i] = recordX[i];
+    }
     mOffset = 0;
     mDragging = true;
     mHeld = true;
 }
 
 void cCarouselDrag::clear() {
+    mOffset = 0;
     mDragging = false;
     mCommitted = false;
     mHeld = false;
@@ -69,6 +73,8 @@ cCarouselDrag::Result cCarouselDrag::step(const Input& input) {
 f32 cCarouselDrag::recordX(s32 index) const {
     return index >= 0 && index < RECORD_NUM ? f32(mRecordX[index] - mOffset) : 0.0f;
 }
+
+f32 cCarouselDrag::homeX(s32 index) const { return index >= 0 && index < RECORD_NUM ? mHomeX[index] : 0.0f; }
 
 namespace {
 constexpr f32 kDimmed = 0.7f;

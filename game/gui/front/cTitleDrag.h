@@ -53,6 +53,8 @@ public:
     u8 getDirection() const { return mDirection; }
     // Where record `index` stands this frame; 0 for other indices.
     f32 recordX(s32 index) const;
+    // Where record `index` stood when the drag began; 0 for other indices.
+    f32 homeX(s32 index) const;
     // Colour scale of the middle record and of its neighbours: they dim
     // towards 0.7 as the other comes in.
     f32 cursorShade() const;
@@ -67,6 +69,7 @@ private:
     u8 mDirection = LEFT;
     f32 mStartX = 0.0f;
     s32 mRecordX[RECORD_NUM] = {};
+    f32 mHomeX[RECORD_NUM] = {};
     s32 mOffset = 0;
 };
 

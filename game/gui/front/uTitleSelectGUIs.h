@@ -10,10 +10,11 @@
 // - uTitleChapterGUI (GUI id 24): the chapters of one episode as a
 //   scrolling list; routine 1 idle, 2 scrolling.
 // Least forms: cursors, sets, routines, texts and the sequences of the
-// layouts' instances (absent ones count as finished); the carousel's
-// drag, the list's scroll animation and the pointer drags come with the
-// screens' own work.
+// layouts' instances (absent ones count as finished); the carousel's slot
+// rotation, the list's scroll animation and its pointer drag come with the
+// screens' own work. The carousel follows pointer drags (cCarouselDrag).
 #include "game/gui/front/TitleGUIParts.h"
+#include "game/gui/front/cTitleDrag.h"
 
 class cGUIInstance;
 class cGUIObject;
@@ -109,6 +110,17 @@ public:
     // The list's opening or closing flow runs (flow record 5 or 6).
     bool isFlowBusy();
 
+    // A press on (or, with `pressed` false, the pointer over) the cursor's
+    // record; a press starts a drag.
+    void beginDrag(bool pressed);
+    // A press on a neighbour: the same drag without the pressed look.
+    void beginDragAside();
+    bool isDragging() const { return mDrag.isDragging(); }
+    // Moved further than a tap.
+    bool isDragged() const { return mDrag.isDragged(); }
+    // The pointer lies on the record of `episode` (never on an inactive one).
+    bool isPointerOnRecord(s32 episode);
+
     u32 getRoutine() const { return mRno & 0xFFu; }
     // Set 1 (VX) or 2 (QK).
     s32 getShownSet() const { return mShownSet; }
@@ -123,8 +135,17 @@ private:
     void setRoutine(u32 routine) { mRno = (mRno & ~0xFFu) | routine; }
     bool moveTo(s32 step);
     void refreshRecords();
+    // One frame of an active drag, then the records placed by it.
+    void stepInput();
+    void layoutRecords();
+    // Every record undimmed.
+    void whitenRecords();
+    void startDrag();
 
     cGUIInstance* mRecords[EPISODE_NUM] = {};
+    cGUIInstance* mpArrowLeft = nullptr;
+    cGUIInstance* mpArrowRight = nullptr;
+    cCarouselDrag mDrag;
     cGUIMessageFile mTitles[2];
     s32 mShownSet = 1;
     cButtonGuideRequest mGuide;

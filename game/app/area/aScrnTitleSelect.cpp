@@ -85,6 +85,10 @@ bool touchTrigger() {
     const sInputAction* input = sInputAction::getInstance();
     return input != nullptr && input->isTouchTrigger();
 }
+bool touchRelease() {
+    const sInputAction* input = sInputAction::getInstance();
+    return input != nullptr && input->isTouchRelease();
+}
 bool flickRight() {
     const sInputAction* input = sInputAction::getInstance();
     return input != nullptr && input->isFlickRight();
@@ -536,18 +540,45 @@ void aScrnTitleSelect::stepChapterInput(uTitleChapterGUI& chapters) {
     } else if (isKeyHeld(previousKey)) {
         moved = chapters.previous(!isTrigger(previousKey));
     } else if (isTrigger(BUTTON_DECIDE) && chapters.getRoutine() == uTitleChapterGUI::IDLE && !chapters.mLocked) {
-        playSystemSe(SE_DECIDE);
-        chapters.decide();
-        setStep(CHAPTER_ASK);
+        decideChapter(chapters);
     } else if (isOn(BUTTON_BACK) && !chapters.mLocked) {
         playSystemSe(SE_BACK);
         removeGuide(&chapters);
         setStep(CHAPTER_CLOSE);
+    } else if (touchTrigger()) {
+        if (pointedRow(chapters) >= 0) chapters.beginDrag();
+    } else if (touchRelease()) {
+        releaseOnChapters(chapters);
     }
     if (moved) {
         playSystemSe(SE_MOVE);
         mKeyRepeatTimer = mKeyRepeatInterval;
     }
+}
+
+void aScrnTitleSelect::decideChapter(uTitleChapterGUI& chapters) {
+    playSystemSe(SE_DECIDE);
+    chapters.decide();
+    setStep(CHAPTER_ASK);
+}
+
+s32 aScrnTitleSelect::pointedRow(uTitleChapterGUI& chapters) {
+    for (s32 row = 0; row < chapters.window(); ++row)
+        if (chapters.isPointerOnRow(row)) return row;
+    return -1;
+}
+
+// A release that pulled no rows clicks the row under it: the cursor's row
+// is decided, another one takes the cursor.
+void aScrnTitleSelect::releaseOnChapters(uTitleChapterGUI& chapters) {
+    const s32 row = chapters.isDragging() || chapters.mLocked ? -1 : pointedRow(chapters);
+    chapters.releasePointer();
+    if (row >= 0 && chapters.mFirst + row == chapters.mCursor && chapters.getRoutine() == uTitleChapterGUI::IDLE) {
+        decideChapter(chapters);
+        return;
+    }
+    if (row >= 0 && !chapters.selectRow(row, true)) playSystemSe(SE_MOVE);
+    chapters.focusCursor();
 }
 
 void aScrnTitleSelect::stepQuestion(uTitleScenarioGUI& episodes, uTitleChapterGUI& chapters) {

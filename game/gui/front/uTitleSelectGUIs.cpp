@@ -468,6 +468,7 @@ s32 uTitleChapterGUI::window() const { return isJapanese() ? 7 : 5; }
 
 void uTitleChapterGUI::move() {
     uAppGUI::move();
+    if (getRoutine() == IDLE) stepDrag();
     if (getRoutine() == SCROLLING) {
         bool settled = true;
         for (cGUIInstance* row : mRows) settled = settled && isFinished(row);
@@ -487,6 +488,7 @@ void uTitleChapterGUI::openList(s32 episode, s32 last) {
     mEpisode = episode;
     mLast = last;
     startSequence(FLOW_OPEN);
+    mDrag.clear();
     refresh();
     setShown(true);
 }
@@ -562,4 +564,85 @@ const char* uTitleChapterGUI::getChapterName(s32 episode, s32 chapter) const {
     const s32 count = appTitleChapterCount(mSet - 1, episode);
     if (count == 0 || chapter < 0) return "";
     return mChapters[mSet - 1][episode].text(chapter + count);
+}
+
+// ---- uTitleChapterGUI: pointer ----
+
+namespace {
+// The pointer along the list's axis, in layout units.
+f32 touchCoord(bool japanese) {
+    const sInputAction* input = sInputAction::getInstance();
+    if (input == nullptr) return 0.0f;
+    return (japanese ? input->getTouchPosX() : input->getTouchPosY()) / screenScale();
+}
+}  // namespace
+
+void uTitleChapterGUI::beginDrag() {
+    const bool japanese = isJapanese();
+    // Rows already pulled by an easing drag keep the places taken before it.
+    if (!mDrag.isDragging()) {
+        for (s32 row = 0; row < ROW_NUM; ++row)
+            if (const cGUIInstNull* null = asNull(mRows[row])) mRowHome[row] = japanese ? null->getPosX() : null->getPosY();
+    }
+    mDrag.begin(touchCoord(japanese));
+}
+
+void uTitleChapterGUI::stepDrag() {
+    const bool japanese = isJapanese();
+    cChapterListDrag::Shape shape;
+    shape.mJapanese = japanese;
+    shape.mLast = mLast;
+    if (mDrag.step(shape, touchCoord(japanese), mFirst) > 0) {
+        keepCursorShown();
+        refresh();
+    }
+    if (mDrag.isDragging() || mDrag.hasEnded()) placeRows();
+}
+
+// The Japanese window spans up to seven rows, the English five.
+void uTitleChapterGUI::keepCursorShown() {
+    const s32 span = isJapanese() ? (mLast < 6 ? mLast : 6) : 4;
+    if (mCursor < mFirst)
+        selectRow(0, false);
+    else if (mCursor > mFirst + span)
+        selectRow(span, false);
+}
+
+void uTitleChapterGUI::placeRows() {
+    const bool japanese = isJapanese();
+    const f32 offset = mDrag.isDragging() ? mDrag.getOffset() : 0.0f;
+    for (s32 row = 0; row < ROW_NUM; ++row) {
+        cGUIInstNull* null = asNull(mRows[row]);
+        if (null == nullptr) continue;
+        if (japanese)
+            null->setPosX(mRowHome[row] + offset);
+        else
+            null->setPosY(mRowHome[row] + offset);
+    }
+}
+
+cGUIInstance* uTitleChapterGUI::rowOfCursor() const {
+    const s32 row = mCursor - mFirst + 1;
+    return row >= 0 && row < ROW_NUM ? mRows[row] : nullptr;
+}
+
+bool uTitleChapterGUI::isPointerOnRow(s32 row) {
+    if (getRoutine() == SCROLLING || row < 0 || row >= window()) return false;
+    cGUIInstance* instance = mRows[row + 1];
+    return instance != nullptr && sequenceOf(instance) != SEQ_HIDDEN && isPointerOnHit(*this, instance);
+}
+
+bool uTitleChapterGUI::selectRow(s32 row, bool pressed) {
+    if (row < 0 || row >= window() || mFirst + row > mLast) return false;
+    const bool unchanged = mFirst + row == mCursor;
+    if (!unchanged) {
+        setSequence(*this, rowOfCursor(), SEQ_NORMAL);
+        mCursor = mFirst + row;
+    }
+    playSequence(*this, rowOfCursor(), pressed && unchanged ? SEQ_PRESSED : SEQ_CURSOR);
+    return unchanged;
+}
+
+void uTitleChapterGUI::focusCursor() {
+    if (getRoutine() != SCROLLING) setSequence(*this, rowOfCursor(), SEQ_CURSOR);
 }

@@ -11,8 +11,8 @@
 //   scrolling list; routine 1 idle, 2 scrolling.
 // Least forms: cursors, sets, routines, texts and the sequences of the
 // layouts' instances (absent ones count as finished); the carousel's slot
-// rotation, the list's scroll animation and its pointer drag come with the
-// screens' own work. The carousel follows pointer drags (cCarouselDrag).
+// rotation and the list's scroll animation come with the screens' own work;
+// the carousel and the list follow pointer drags (cTitleDrag.h).
 #include "game/gui/front/TitleGUIParts.h"
 #include "game/gui/front/cTitleDrag.h"
 
@@ -179,6 +179,17 @@ public:
     bool isDecideDone();
     void close();
 
+    // The pointer pressed over the list; moving it then pulls the rows.
+    void beginDrag();
+    void releasePointer() { mDrag.release(); }
+    bool isDragging() const { return mDrag.isDragging(); }
+    // Row `row` counted from the first shown chapter lies under the pointer.
+    bool isPointerOnRow(s32 row);
+    // The cursor onto shown row `row`; true when it was there already. A
+    // `pressed` row already under the cursor takes the pressed look.
+    bool selectRow(s32 row, bool pressed);
+    void focusCursor();
+
     u32 getRoutine() const { return mRno & 0xFFu; }
     // Rows shown side by side: 7 in the Japanese layout, 5 in the English.
     s32 window() const;
@@ -200,8 +211,16 @@ private:
     // Rows laid out from `mFirst`; the cursor's row focused.
     void refresh();
     void scrolled(bool scrolls);
+    // One frame of the drag: rows moved, the cursor kept in view.
+    void stepDrag();
+    void keepCursorShown();
+    // Every row at its place plus the drag offset along the layout's axis.
+    void placeRows();
+    cGUIInstance* rowOfCursor() const;
 
     cGUIInstance* mRows[ROW_NUM] = {};
+    f32 mRowHome[ROW_NUM] = {};
+    cChapterListDrag mDrag;
     cGUIMessageFile mChapters[2][5];
     cButtonGuideRequest mGuide;
 };

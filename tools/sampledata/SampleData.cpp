@@ -401,18 +401,25 @@ Archive commonMessageArchive(const std::string& language) {
     return archive;
 }
 
-// A message file "msgCommon\<name>_<language>" of numbered messages; the
-// numbers between stay empty.
-Entry numberedMessageEntry(const std::string& name, const std::string& label, const std::string& language,
-                           const std::vector<std::pair<uint32_t, std::string>>& messages) {
+// A message file at `path` (engine form, language code included).
+Entry messageFileEntry(const std::string& path, const std::string& label,
+                       const std::vector<std::pair<uint32_t, std::string>>& messages) {
     nGuiTextFixture::MessageSet set;
-    set.name = name + "_" + language;
+    const size_t slash = path.rfind('\\');
+    set.name = slash == std::string::npos ? path : path.substr(slash + 1);
     for (const auto& [number, message] : messages) {
         if (set.messages.size() <= number) set.messages.resize(number + 1);
         set.messages[number] = message;
         set.labels.push_back({label + "_" + std::to_string(number), number});
     }
-    return entryOf("msgCommon\\" + set.name, "rGUIMessage", bytesOf(nGuiTextFixture::writeGmd(set)));
+    return entryOf(path, "rGUIMessage", bytesOf(nGuiTextFixture::writeGmd(set)));
+}
+
+// A message file "msgCommon\<name>_<language>" of numbered messages; the
+// numbers between stay empty.
+Entry numberedMessageEntry(const std::string& name, const std::string& label, const std::string& language,
+                           const std::vector<std::pair<uint32_t, std::string>>& messages) {
+    return messageFileEntry("msgCommon\\" + name + "_" + language, label, messages);
 }
 
 // The system messages of a language, numbered as the dialog asks for them.
@@ -420,6 +427,110 @@ Archive systemMessageArchive(const std::string& language) {
     Archive archive;
     archive.entries.push_back(numberedMessageEntry("system", "SYSTEM", language, systemMessages(language)));
     return archive;
+}
+
+// ---- The menus' texts ----
+// The launcher's labels and help lines, the set select's two buttons, and
+// each set's episode and chapter names, read by the title GUIs of the
+// collection level.
+
+std::vector<std::pair<uint32_t, std::string>> launcherMessages(const std::string& language) {
+    if (language == "jpn") {
+        return {
+            {0, "\xE7\xB6\x9A\xE3\x81\x8D\xE3\x81\x8B\xE3\x82\x89"},
+            {1, "\xE3\x82\xA8\xE3\x83\x94\xE3\x82\xBD\xE3\x83\xBC\xE3\x83\x89\xE9\x81\xB8\xE6\x8A\x9E"},
+            {2, "\xE3\x83\xAD\xE3\x83\xBC\xE3\x83\x89"},
+            {3, "\xE3\x81\x8A\xE3\x81\xBE\xE3\x81\x91"},
+            {4, "\xE3\x82\xAA\xE3\x83\x97\xE3\x82\xB7\xE3\x83\xA7\xE3\x83\xB3"},
+            {5, "\xE5\x89\x8D\xE5\x9B\x9E\xE3\x81\xAE\xE7\xB6\x9A\xE3\x81\x8D\xE3\x81\x8B\xE3\x82\x89\xE9\x81\x8A\xE3\x81\xB3\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82"},
+            {6, "\xE3\x82\xA8\xE3\x83\x94\xE3\x82\xBD\xE3\x83\xBC\xE3\x83\x89\xE3\x82\x92\xE9\x81\xB8\xE3\x82\x93\xE3\x81\xA7\xE9\x81\x8A\xE3\x81\xB3\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82"},
+            {7, "\xE3\x82\xBB\xE3\x83\xBC\xE3\x83\x96\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF\xE3\x82\x92\xE3\x83\xAD\xE3\x83\xBC\xE3\x83\x89\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82"},
+            {8, "\xE3\x81\x8A\xE3\x81\xBE\xE3\x81\x91\xE3\x82\x92\xE8\xA6\x8B\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82"},
+            {9, "\xE8\xA8\xAD\xE5\xAE\x9A\xE3\x82\x92\xE5\xA4\x89\xE6\x9B\xB4\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82"},
+        };
+    }
+    return {
+        {0, "Continue"},
+        {1, "Episode sets"},
+        {2, "Load"},
+        {3, "Extras"},
+        {4, "Options"},
+        {5, "Carry on from the last save."},
+        {6, "Choose an episode set to play."},
+        {7, "Load a saved game."},
+        {8, "See the extras."},
+        {9, "Change the settings."},
+    };
+}
+
+std::vector<std::pair<uint32_t, std::string>> titleSelectMessages(const std::string& language) {
+    if (language == "jpn") {
+        return {
+            {0, "\xE3\x81\xAF\xE3\x81\x98\xE3\x82\x81\xE3\x81\x8B\xE3\x82\x89"},
+            {1, "\xE3\x82\xA8\xE3\x83\x94\xE3\x82\xBD\xE3\x83\xBC\xE3\x83\x89\xE3\x82\x92\xE9\x81\xB8\xE3\x81\xB6"},
+        };
+    }
+    return {
+        {0, "New game"},
+        {1, "Choose an episode"},
+    };
+}
+
+// Chapters per episode of the VX and the QK set.
+constexpr uint32_t kChapterCounts[2][5] = {{6, 6, 7, 11, 17}, {10, 20, 23, 16, 13}};
+const char* const kSetFolders[2] = {"VX", "QK"};
+
+// "<set>\msg\title_<language>": messages 0-4 name the episodes.
+Entry episodeTitleEntry(uint32_t set, const std::string& language) {
+    std::vector<std::pair<uint32_t, std::string>> names;
+    for (uint32_t episode = 0; episode < 5; ++episode) {
+        const std::string number = std::to_string(episode + 1);
+        names.push_back({episode, std::string(kSetFolders[set]) + (language == "jpn" ? " \xE7\xAC\xAC" + number + "\xE8\xA9\xB1"
+                                                                                      : " Episode " + number)});
+    }
+    return messageFileEntry(std::string(kSetFolders[set]) + "\\msg\\title_" + language, "TITLE", names);
+}
+
+// "<set>\msg\chapter<e>_<language>": chapter c is named by message c + the
+// episode's chapter count; the messages before stay empty.
+Entry chapterNameEntry(uint32_t set, uint32_t episode, const std::string& language) {
+    const uint32_t count = kChapterCounts[set][episode];
+    std::vector<std::pair<uint32_t, std::string>> names;
+    for (uint32_t chapter = 0; chapter < count; ++chapter) {
+        const std::string number = std::to_string(chapter + 1);
+        names.push_back({chapter + count, language == "jpn" ? "\xE7\xAC\xAC" + number + "\xE7\xAB\xA0" : "Chapter " + number});
+    }
+    return messageFileEntry(std::string(kSetFolders[set]) + "\\msg\\chapter" + std::to_string(episode) + "_" + language,
+                            "CHAPTER", names);
+}
+
+// The set select's texts: its buttons, and the sets' episode and chapter
+// names its lists show.
+Archive titleSelectTexts(const std::string& language) {
+    Archive archive;
+    archive.entries.push_back(numberedMessageEntry("titleSelect", "TITLE_SELECT", language, titleSelectMessages(language)));
+    for (uint32_t set = 0; set < 2; ++set) {
+        archive.entries.push_back(episodeTitleEntry(set, language));
+        for (uint32_t episode = 0; episode < 5; ++episode) archive.entries.push_back(chapterNameEntry(set, episode, language));
+    }
+    return archive;
+}
+
+// The launcher's labels and help lines.
+Archive launcherTexts(const std::string& language) {
+    Archive archive;
+    archive.entries.push_back(numberedMessageEntry("title_launcher", "TITLE_LAUNCHER", language, launcherMessages(language)));
+    return archive;
+}
+
+// An archive writer followed by the entries of a second one.
+template <class First, class Second>
+auto joined(First first, Second second) {
+    return [first, second](const std::string& language) {
+        Archive archive = first(language);
+        for (Entry& entry : second(language).entries) archive.entries.push_back(std::move(entry));
+        return archive;
+    };
 }
 
 // The extras' archive: their layouts (the menu and the changing room show
@@ -847,11 +958,13 @@ std::vector<LocalisedArchive> localisedArchives() {
         {"archive\\msg_cmn_jpn", commonMessageArchive},
         // Title phase of the collection level.
         {"archive\\common\\title_select_jpn",
-         markerLayouts({"UI\\4_menu\\40_title\\title_top_main_jpn", "UI\\4_menu\\40_title\\title_scenario",
-                        "UI\\4_menu\\40_title\\title_chapter_jpn"})},
-        // The launcher with the option screen it opens.
+         joined(markerLayouts({"UI\\4_menu\\40_title\\title_top_main_jpn", "UI\\4_menu\\40_title\\title_scenario",
+                               "UI\\4_menu\\40_title\\title_chapter_jpn"}),
+                titleSelectTexts)},
+        // The launcher with the option screen it opens, and its texts.
         {"archive\\title_launcher_jpn",
-         markerLayouts({"UI\\4_menu\\40_title\\title_top_quendarils_jpn", "UI\\4_menu\\41_option\\option"})},
+         joined(markerLayouts({"UI\\4_menu\\40_title\\title_top_quendarils_jpn", "UI\\4_menu\\41_option\\option"}),
+                launcherTexts)},
         // Title phases of the episode sets.
         {"archive\\QK\\UI_title_jpn", emptyArchive},
         {"archive\\QK\\msg_title_jpn", openingDemoArchive("QK")},

@@ -16,6 +16,8 @@
 // rows, the common camera list of both episode sets (loose files), the
 // system messages of both languages, and the start-up title, maker logo,
 // dialog and launcher layouts, each with its screen's marker quad; the
+// menus' texts (the launcher's labels and help lines, the set select's
+// buttons, both sets' episode and chapter names) in both languages; the
 // extras' layouts and messages (the menu and the changing room with their
 // markers), the extras' character and movie rows, the image planes' white
 // picture (with the system textures), the add-on screens' empty archives

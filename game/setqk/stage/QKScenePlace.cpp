@@ -175,6 +175,9 @@ void uScene::moveCourtCamera(s32 position, bool immediate, bool hold, f32 frames
             }
         }
     }
+    // Without a court camera row or a character's view there is nothing to
+    // move the layout camera to: it keeps its own cut.
+    if (row == nullptr && !viewTaken) return;
     if (uAppLayout* layout = getLayout()) layout->moveCameraOffsets(eye, target, frame, length, ease);
 }
 

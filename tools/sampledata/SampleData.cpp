@@ -246,6 +246,8 @@ const ScreenMarker kScreenMarkers[] = {
     {"UI\\4_menu\\41_option\\option", 1240, 344, 0xFF008080u},
     {kExtrasMenuLayout, 316, 8, 0xFF8000FFu},
     {kExtrasDressingLayout, 936, 8, 0xFFFF8000u},
+    {kExtrasMedalLayout, 316, 680, 0xFF00FF80u},
+    {kExtrasCreditLayout, 936, 680, 0xFF8080FFu},
 };
 
 const ScreenMarker* screenMarker(const std::string& layout) {
@@ -533,14 +535,13 @@ auto joined(First first, Second second) {
     };
 }
 
-// The extras' archive: their layouts (the menu and the changing room show
-// their markers) and their messages.
+// The extras' archive: their layouts (the menu, the medals, the changing
+// room and the credits show their markers) and their messages.
 Archive specialArchive(const std::string& language) {
-    Archive archive = layoutArchive({"UI\\4_menu\\43_extra\\extra_medal", "UI\\4_menu\\43_extra\\extra_music",
-                                     "UI\\4_menu\\43_extra\\extra_art", "UI\\4_menu\\43_extra\\extra_art_view",
-                                     "UI\\4_menu\\43_extra\\extra_edition", "UI\\4_menu\\43_extra\\extra_credit"},
+    Archive archive = layoutArchive({"UI\\4_menu\\43_extra\\extra_music", "UI\\4_menu\\43_extra\\extra_art",
+                                     "UI\\4_menu\\43_extra\\extra_art_view", "UI\\4_menu\\43_extra\\extra_edition"},
                                     language);
-    for (const char* layout : {kExtrasMenuLayout, kExtrasDressingLayout})
+    for (const char* layout : {kExtrasMenuLayout, kExtrasMedalLayout, kExtrasDressingLayout, kExtrasCreditLayout})
         archive.entries.push_back(markerLayoutEntry(layout, layout));
     archive.entries.push_back(numberedMessageEntry("special_contents", "SPECIAL", language, specialMessages(language)));
     return archive;

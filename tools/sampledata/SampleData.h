@@ -60,6 +60,8 @@ std::vector<std::pair<uint32_t, std::string>> specialMessages(const std::string&
 // The extras' layouts (the extras' archive holds them).
 inline constexpr const char* kExtrasMenuLayout = "UI\\4_menu\\43_extra\\extra_menu";
 inline constexpr const char* kExtrasDressingLayout = "UI\\4_menu\\43_extra\\extra_dressing";
+inline constexpr const char* kExtrasMedalLayout = "UI\\4_menu\\43_extra\\extra_medal";
+inline constexpr const char* kExtrasCreditLayout = "UI\\4_menu\\43_extra\\extra_credit";
 
 // The archive and file paths (engine form, "\"-separated, without the
 // extension) that the set holds, for tests and for a person reading it.

@@ -261,6 +261,8 @@ TEST_F(AppDataSetGUITest, TheExtrasFindTheirLayoutsMessagesRowsAndArchivesInBoth
     }
     EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\43_extra\\extra_menu"), nullptr);
     EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\43_extra\\extra_dressing"), nullptr);
+    EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\43_extra\\extra_medal"), nullptr);
+    EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\43_extra\\extra_credit"), nullptr);
 
     // The QK grid's SE request comes with the common sound archive.
     for (const char* archive : {"archive\\extra", "archive\\dlc_jpn", "archive\\msg_6_jpn", "archive\\snd_cmn"})

@@ -10,10 +10,13 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
 #include "game/app/sOption.h"
+#include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/story/uTopViewGUI.h"
 #include "game/scenario/sScenario.h"
 #include "game/table/StoryRows.h"
 #include "game/table/sAppTable.h"
+#include "render/camera/sCamera.h"
 
 namespace {
 
@@ -133,7 +136,7 @@ void sAutoPlay::getEvidenceCursorTarget(u32 evidenceId, f32& x, f32& y) {
             if (evidenceId == 56 && mUpdatesLeft == 0 && manager != nullptr && manager->mChapterNo == 102) ++index;
         }
         if (const auto* row = index >= 0 ? kxTableRow(table, u32(index)) : nullptr) {
-            setCursorTargetFromTable(row->cursorPosX, row->cursorPosY);
+            setPointerTarget(row->cursorPosX, row->cursorPosY);
         }
     });
     x = mTargetX;
@@ -145,7 +148,9 @@ bool sAutoPlay::getEvidencePointTarget(u32 evidenceId, f32 x, f32 y, f32 out[2])
     const bool vx = setAs<nVX::sAppTable>(tables) != nullptr;
     if (vx && evidenceId == 56 && flagOn(5, 124)) mUpdatesLeft = 1;
     if (!(vx && evidenceId == 13) && mUpdatesLeft == 0) return false;
-    const f32 tolerance = mPointTolerance;
+    // The tolerance scales with the viewport, except across in the QK set.
+    const f32 tolerance = viewportScaleX() * mPointTolerance;
+    const f32 toleranceX = vx ? tolerance : mPointTolerance;
     bool found = false;
     withUpdateTable(tables, [&](const auto* table, bool isVX) {
         s32 index = firstRowOf(table, evidenceId);
@@ -167,12 +172,12 @@ bool sAutoPlay::getEvidencePointTarget(u32 evidenceId, f32 x, f32 y, f32 out[2])
             mTargetY = -5.0f;
             found = true;
         } else if (const auto* row = index >= 0 ? kxTableRow(table, u32(index)) : nullptr) {
-            setCursorTargetFromTable(row->cursorPosX, row->cursorPosY);
+            setPointerTarget(row->cursorPosX, row->cursorPosY);
             found = true;
         }
     });
     if (!found) return false;
-    out[0] = x < mTargetX - tolerance ? 0.5f : x > mTargetX + tolerance ? -0.5f : 0.0f;
+    out[0] = x < mTargetX - toleranceX ? 0.5f : x > mTargetX + tolerance ? -0.5f : 0.0f;
     out[1] = y < mTargetY - tolerance ? 0.5f : y > mTargetY + tolerance ? -0.5f : 0.0f;
     if (out[0] == 0.0f && out[1] == 0.0f) return false;
     mWait = mStepWait;
@@ -205,6 +210,86 @@ void sAutoPlay::checkEvidencePoint(u32 evidenceId, bool fromController) {
     }
 }
 
+// ---- The screens that examine evidence ----
+
+namespace {
+
+u8 autoMode() {
+    const sOption* option = sOption::getInstance();
+    return option != nullptr ? option->mAutoMode : 0;
+}
+
+// One frame of the screen's pointer toward (x, y); true while it moved.
+bool movePointer(sAutoPlay::cEvidenceScreen& screen, f32 x, f32 y) {
+    const f32 speed = screen.mPointerSpeed, tolerance = screen.mPointerTolerance;
+    const bool movedX = sAutoPlay::stepPointerToward(screen.mPointerX, x, speed, tolerance);
+    const bool movedY = sAutoPlay::stepPointerToward(screen.mPointerY, y, speed, tolerance);
+    return movedX || movedY;
+}
+
+bool opensToPresent(u32 mode) { return mode == 5 || mode == 17 || mode == 21 || mode == 45 || mode == 46; }
+
+}  // namespace
+
+bool sAutoPlay::stepPointerToward(f32& at, f32 target, f32 speed, f32 tolerance) {
+    const f32 gap = target - at;
+    if (gap <= tolerance && gap >= -tolerance) return false;
+    at += gap > speed ? speed : gap < -speed ? -speed : gap;
+    return true;
+}
+
+void sAutoPlay::stepEvidenceController(cEvidenceScreen& screen) {
+    const sScenario* manager = sScenario::getCurrent();
+    if (!mActive || autoMode() < 2 || manager == nullptr) return;
+    const u32 id = screen.mEvidenceId;
+    const bool vx = setAs<nVX::sAppTable>(setsOf(*this)) != nullptr;
+    const u32 scene = manager->mSceneNo;
+    if (vx && id == 13 && (scene == 1 || scene == 5)) {
+        // Its spot is fixed per scene and the model is not turned.
+        if (mTargetReady == 0) setCursorTargetFromTable(scene == 1 ? 10 : 11, TABLE_UPDATE_3D, SET_VX);
+    } else {
+        const s32 turned = screen.mpModel != nullptr ? rotateEvidenceModel(id, *screen.mpModel) : 0;
+        if (turned == 0 && mTargetReady == 0 && screen.mPointerShown) {
+            f32 x = 0.0f, y = 0.0f;
+            getEvidenceCursorTarget(id, x, y);
+        }
+    }
+    if (mTargetReady == 0) return;
+    if (movePointer(screen, mTargetX, mTargetY)) {
+        mWait = mStepWait;
+        return;
+    }
+    if (mEvidenceCheckPending != 0) {
+        pressButton(BUTTON_PRESENT, false);
+        mEvidenceCheckPending = 0;
+    } else {
+        checkEvidencePoint(id, true);
+    }
+}
+
+void sAutoPlay::stepEvidenceDetail(cEvidenceScreen& screen) {
+    if (!mActive || autoMode() < 2) return;
+    if (!opensToPresent(screen.mPresentMode)) {
+        pressButton(BUTTON_CANCEL, true);
+        return;
+    }
+    const bool qk = setAs<nQK::sAppTable>(setsOf(*this)) != nullptr;
+    if (qk && screen.mPresentMode == 45) mEvidenceRow = 2;
+    if (screen.mpModel == nullptr) return;
+    const u32 id = screen.mEvidenceId;
+    const s32 turned = rotateEvidenceModel(id, *screen.mpModel);
+    if (turned == 1) {
+        setEvidenceUpdates(0);
+        checkEvidencePoint(id, false);
+    } else if (turned == 0) {
+        f32 out[2] = {};
+        const bool moving = getEvidencePointTarget(id, screen.mPointerX, screen.mPointerY, out);
+        screen.mPointerX += out[0];
+        screen.mPointerY += out[1];
+        if (moving ? mUpdatesLeft == 0 : mUpdatesLeft == 0 || screen.mSpotUnderPointer) checkEvidencePoint(id, false);
+    }
+}
+
 // ---- Point-out ----
 
 void sAutoPlay::getPointOutTarget(f32& x, f32& y) {
@@ -215,14 +300,10 @@ void sAutoPlay::getPointOutTarget(f32& x, f32& y) {
         if (const auto* vx = setAs<nVX::sAppTable>(tables)) {
             s32 index = kxFindStoryRow(vx->mEVENTCUT_POINT_OUT, scene);
             if (index >= 0 && manager->isHelpStepSet() && manager->getHelpStep() == 1) ++index;
-            if (const auto* row = index >= 0 ? kxTableRow(vx->mEVENTCUT_POINT_OUT, u32(index)) : nullptr) {
-                setCursorTargetFromTable(row->correctPointX, row->correctPointY);
-            }
+            if (index >= 0) setCursorTargetFromTable(u32(index), TABLE_POINT_OUT, SET_VX);
         } else if (const auto* qk = setAs<nQK::sAppTable>(tables); qk != nullptr && mTargetReady == 0) {
             if (const auto* row = kxStoryRow(qk->mEVENTCUT_POINT_OUT, scene, [](const auto&) { return true; })) {
-                mTargetX = row->correctPointX;
-                mTargetY = row->correctPointY;
-                mTargetReady = 1;
+                setPointerTarget(row->correctPointX, row->correctPointY);
             }
         }
     }
@@ -230,29 +311,134 @@ void sAutoPlay::getPointOutTarget(f32& x, f32& y) {
     y = mTargetY;
 }
 
+// ---- Pointer targets ----
+
+namespace {
+
+// The camera system's main viewport, or null without cameras.
+const KxRect* mainViewport() {
+    const sCamera* cameras = sCamera::getInstance();
+    return cameras != nullptr ? &cameras->getViewport(0).mRegion : nullptr;
+}
+
+// The overhead view shows its first entry: the VX point-out of row 10
+// then answers from row 11.
+bool topViewShowsFirstEntry() {
+    const sAppGUI* gui = sAppGUI::getInstance();
+    const cUnit* unit = gui != nullptr ? gui->peekTopViewGUI() : nullptr;
+    return unit != nullptr && unit->isKindOf(&uTopViewGUI::DTI) &&
+           static_cast<const uTopViewGUI*>(unit)->getFirstEntryState() == 1;
+}
+
+}  // namespace
+
+f32 sAutoPlay::viewportScaleX() const {
+    const KxRect* viewport = mainViewport();
+    return viewport != nullptr && mRefWidth != 0.0f ? f32(viewport->right - viewport->left) / mRefWidth : 1.0f;
+}
+
+f32 sAutoPlay::viewportScaleY() const {
+    const KxRect* viewport = mainViewport();
+    return viewport != nullptr && mRefHeight != 0.0f ? f32(viewport->bottom - viewport->top) / mRefHeight : 1.0f;
+}
+
+void sAutoPlay::setPointerTarget(f32 x, f32 y) {
+    mTargetX = toViewportX(x);
+    mTargetY = toViewportY(y);
+    mTargetReady = 1;
+}
+
+void sAutoPlay::setCursorTargetFromTable(u32 row, u32 table, u32 set) {
+    mTargetReady = 1;
+    auto aim = [&](const auto* rows, auto position) {
+        if (const auto* r = kxTableRow(rows, row)) {
+            const KxVector2 at = position(*r);
+            setPointerTarget(at.x, at.y);
+        }
+    };
+    auto pointOut = [](const auto& r) { return KxVector2{r.correctPointX, r.correctPointY}; };
+    auto cursor = [](const auto& r) { return KxVector2{r.cursorPosX, r.cursorPosY}; };
+    auto pick = [&](const auto* tables) {
+        switch (table) {
+            case TABLE_POINT_OUT: aim(tables->mEVENTCUT_POINT_OUT, pointOut); break;
+            case TABLE_UPDATE_3D: aim(tables->mEVIDENCE_UPDATE_THRUST_3D, cursor); break;
+            case TABLE_INVEST: aim(tables->mDETECTIVE_INVEST, cursor); break;
+            case TABLE_PAIR: aim(tables->mPAIR_3D_POINT_OUT, cursor); break;
+            default: break;
+        }
+    };
+    const sAppTable* tables = setsOf(*this);
+    if (const auto* vx = setAs<nVX::sAppTable>(tables); vx != nullptr && set == SET_VX) {
+        if (table == TABLE_POINT_OUT && row == 10 && topViewShowsFirstEntry()) row = 11;
+        pick(vx);
+    } else if (const auto* qk = setAs<nQK::sAppTable>(tables); qk != nullptr && set == SET_QK) {
+        pick(qk);
+    }
+}
+
 // ---- Pair reasoning ----
 
 namespace {
 
-// The first correct row of the caption, or -1.
+constexpr s32 kNoPairRow = -1;
+// QK place 30 answers caption 0 from fixed rows, by two flags.
+constexpr u32 kFixedPairPlace = 30;
+constexpr s32 kFixedPairFirst = 26, kFixedPairSecond = 28;
+// VX caption 15 seen from the front answers from row 35's positions.
+constexpr u32 kFrontCaption = 15;
+constexpr u32 kFrontRow = 35;
+// QK scenario 2, chapter 202 also answers from row 39 whatever its caption.
+constexpr u32 kAnyCaptionRow = 39;
+
+// The row both pair steps answer from.
+struct cPairRow {
+    s32 mIndex = kNoPairRow;
+    // The step gives up with button 1 (QK place 30 with both flags set).
+    bool mGiveUp = false;
+    // One of the fixed rows of QK place 30.
+    bool mFixed = false;
+};
+
 template <class Table>
-s32 pairRow(const Table* table, u32 caption) {
+s32 firstCorrectRow(const Table* table, u32 caption, bool anyCaptionRow) {
     for (u32 i = 0; table != nullptr && i < Table::ROW_COUNT; ++i) {
-        if (table->list[i].isCorrect != 0 && table->list[i].captionId == caption) return s32(i);
+        const auto& row = table->list[i];
+        if (row.isCorrect != 0 && (row.captionId == caption || (anyCaptionRow && i == kAnyCaptionRow))) return s32(i);
     }
-    return -1;
+    return kNoPairRow;
 }
 
-// The row the pair steps answer from: the caption's correct row, or the
-// one after it (VX while flag (0, 87) is set; QK for a row with a next one
-// when no alternate rows remain); -1 past the table.
+// The caption's correct row, or the one after it (VX while flag (0, 87) is
+// set; QK away from place 30 for a row with a next one when no alternate
+// rows remain); rows past the table are none.
 template <class Table>
-s32 answerPairRow(const Table* table, u32 caption, bool vx, u8 altRow) {
-    s32 index = pairRow(table, caption);
-    if (index < 0) return -1;
+cPairRow choosePairRow(const Table* table, u32 caption, bool vx, u8 altRow) {
+    cPairRow chosen;
+    const sScenario* manager = sScenario::getCurrent();
+    const bool fixedPlace = !vx && manager != nullptr && manager->mPlaceId == kFixedPairPlace;
+    if (fixedPlace && caption == 0) {
+        chosen.mFixed = true;
+        if (!flagOn(3, 203)) chosen.mIndex = kFixedPairFirst;
+        else if (!flagOn(3, 205)) chosen.mIndex = kFixedPairSecond;
+        else chosen.mGiveUp = true;
+        return chosen;
+    }
+    const bool anyCaption = !vx && manager != nullptr && manager->mScenarioNo == 2 && manager->mChapterNo == 202;
+    s32 index = firstCorrectRow(table, caption, anyCaption);
+    if (index < 0) return chosen;
     if (vx && flagOn(0, 87)) ++index;
-    if (!vx && altRow == 0 && table->list[index].hasNext == 1) ++index;
-    return u32(index) < Table::ROW_COUNT ? index : -1;
+    if (!vx && !fixedPlace && altRow == 0 && table->list[index].hasNext == 1) ++index;
+    if (u32(index) < Table::ROW_COUNT) chosen.mIndex = index;
+    return chosen;
+}
+
+// The row whose positions stand for the chosen one.
+template <class Table>
+const auto* positionRow(const Table* table, const cPairRow& chosen, u32 caption, bool vx, f32 cameraZ) {
+    if (vx && caption == kFrontCaption && cameraZ > 0.0f) {
+        if (const auto* front = kxTableRow(table, kFrontRow)) return front;
+    }
+    return kxTableRow(table, u32(chosen.mIndex));
 }
 
 }  // namespace
@@ -270,26 +456,37 @@ void sAutoPlay::loadPairStep(u32 caption) {
     else if (const auto* qk = setAs<nQK::sAppTable>(tables)) load(qk->mPAIR_3D_POINT_OUT);
 }
 
+u32 sAutoPlay::getCurrentCaption() {
+    sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* unit = gui != nullptr ? gui->peekGUI(MESSAGE_WINDOW_ID) : nullptr;
+    return unit != nullptr && unit->isKindOf(&uMsgWndGUI::DTI) ? u32(static_cast<uMsgWndGUI*>(unit)->mCaptionId) : 0;
+}
+
 bool sAutoPlay::stepPairCamera(const cPairCameraView& view) {
     bool pressedAny = false;
     u32 mode = 0;
     auto step = [&](const auto* table, bool vx) {
-        const s32 index = answerPairRow(table, view.mCaption, vx, mPairAltRow);
-        if (index < 0) return;
-        const auto* row = &table->list[index];
+        const cPairRow chosen = choosePairRow(table, view.mCaption, vx, mPairAltRow);
+        if (chosen.mGiveUp) {
+            pressButton(BUTTON_CANCEL, true);
+            return;
+        }
+        const auto* row = chosen.mIndex >= 0 ? kxTableRow(table, u32(chosen.mIndex)) : nullptr;
+        if (row == nullptr) return;
         mode = row->mode;
         auto press = [&](u32 button) {
             pressButton(button, true);
             pressedAny = true;
         };
-        if (mode == kPairModeCut) {
+        if (view.mCameraMode == kPairModeCut) {
             if (view.mCutProgress > row->cutRate + mPairCutTolerance) press(BUTTON_LIST_BACK);
             else if (view.mCutProgress < row->cutRate - mPairCutTolerance) press(BUTTON_LIST_FORWARD);
             return;
         }
-        if (mode != kPairModeFree) return;
+        if (view.mCameraMode != kPairModeFree) return;
+        const auto* at = positionRow(table, chosen, view.mCaption, vx, view.mZ);
         const f32 f = view.mCaption == 13 || view.mCaption == 23 ? 1.0f : mPairCameraTolerance;
-        const f32 x = row->cameraPosX, y = row->cameraPosY, z = row->cameraPosZ;
+        const f32 x = at->cameraPosX, y = at->cameraPosY, z = at->cameraPosZ;
         const bool front = view.mZ > 0.0f, rowFront = z > 0.0f;
         if (front && rowFront) {
             if (view.mX < x - f) press(BUTTON_LIST_FORWARD);
@@ -311,27 +508,32 @@ bool sAutoPlay::stepPairCamera(const cPairCameraView& view) {
 }
 
 bool sAutoPlay::stepPairPointer(const cPairCameraView& view, f32& x, f32& y) {
-    s32 rowIndex = -1;
-    f32 targetX = 0.0f, targetY = 0.0f;
+    cPairRow chosen;
     bool vxSet = false;
     auto pick = [&](const auto* table, bool vx) {
-        const s32 index = answerPairRow(table, view.mCaption, vx, mPairAltRow);
-        if (index < 0) return;
-        const auto* row = &table->list[index];
-        rowIndex = index;
-        targetX = row->cursorPosX;
-        targetY = row->cursorPosY;
+        chosen = choosePairRow(table, view.mCaption, vx, mPairAltRow);
         vxSet = vx;
+        if (chosen.mIndex < 0 || chosen.mGiveUp) return;
+        if (chosen.mFixed) {
+            setCursorTargetFromTable(u32(chosen.mIndex), TABLE_PAIR, SET_QK);
+        } else {
+            const auto* at = positionRow(table, chosen, view.mCaption, vx, view.mZ);
+            setPointerTarget(at->cursorPosX, at->cursorPosY);
+        }
     };
     const sAppTable* tables = setsOf(*this);
     if (const auto* vx = setAs<nVX::sAppTable>(tables)) pick(vx->mPAIR_3D_POINT_OUT, true);
     else if (const auto* qk = setAs<nQK::sAppTable>(tables)) pick(qk->mPAIR_3D_POINT_OUT, false);
-    if (rowIndex < 0) return false;
-    setCursorTargetFromTable(targetX, targetY);
-    // The reference screen stands for the viewport: both scales are 1.
+    if (chosen.mGiveUp) {
+        pressButton(BUTTON_CANCEL, true);
+        return false;
+    }
+    if (chosen.mIndex < 0) return false;
+    // The lower side of each axis scales across, the upper side down.
+    const f32 sx = viewportScaleX(), sy = viewportScaleY();
     auto step = [&](f32 at, f32 target) {
-        if (at < target - mPointTolerance) return at + mPairPointerStep;
-        if (at > target + mPointTolerance) return at - mPairPointerStep;
+        if (at < target - sx * mPointTolerance) return at + sx * mPairPointerStep;
+        if (at > target + sy * mPointTolerance) return at - sy * mPairPointerStep;
         return at;
     };
     const f32 nextX = step(x, mTargetX);
@@ -343,6 +545,11 @@ bool sAutoPlay::stepPairPointer(const cPairCameraView& view, f32& x, f32& y) {
         return true;
     }
     if (mWait >= 0.0f) return false;
+    if (chosen.mFixed) {
+        pressButton(BUTTON_DETAIL, true);
+        mTargetReady = 0;
+        return false;
+    }
     struct AltFlag {
         bool mVX;
         s32 mRow;
@@ -351,7 +558,7 @@ bool sAutoPlay::stepPairPointer(const cPairCameraView& view, f32& x, f32& y) {
     static constexpr AltFlag kAltFlags[] = {{true, 15, 0, 87}, {true, 40, 0, 87}, {true, 20, 2, 253}, {true, 50, 4, 183},
                                             {true, 58, 5, 97},  {false, 9, 2, 148}, {false, 14, 3, 67}, {false, 17, 3, 68}};
     for (const AltFlag& alt : kAltFlags) {
-        if (alt.mVX == vxSet && alt.mRow == rowIndex) mPairAltRow = flagOn(alt.mType, alt.mNumber) ? 0 : 1;
+        if (alt.mVX == vxSet && alt.mRow == chosen.mIndex) mPairAltRow = flagOn(alt.mType, alt.mNumber) ? 0 : 1;
     }
     if (mPairAltRow != 0) {
         pressButton(BUTTON_DETAIL, true);

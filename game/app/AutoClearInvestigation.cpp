@@ -98,6 +98,37 @@ s32 pendingInvestRow(const sAppTable* tables, const cStoryScene& scene, u32 plac
     return -1;
 }
 
+// What a talk row that gives the topic list its target asks: the step
+// gives up with button 1 (dividing the talk need for two QK rows), another
+// row's topic stands for it, or its topic is one earlier.
+struct cTopicRowRule {
+    bool mBlocked = false;
+    bool mTalkTurn = false;
+    s32 mRow = -1;
+    s32 mTopicShift = 0;
+};
+
+cTopicRowRule topicRowRule(const sScenario& manager, bool vx, u32 row, u32 topicCount) {
+    cTopicRowRule rule;
+    rule.mRow = s32(row);
+    auto need = [&](bool holds, bool talkTurn = false) {
+        rule.mBlocked = !holds;
+        rule.mTalkTurn = !holds && talkTurn;
+    };
+    const u32 scenario = manager.mScenarioNo;
+    if (vx) {
+        if (row == 90 || row == 91) need(flagSet(5, 56) && flagSet(5, 57));
+        return rule;
+    }
+    if (row == 49 && scenario == 2 && !flagSet(3, 50)) rule.mRow = 50;
+    if (row == 32 || row == 33) need(flagSet(2, 134) && flagSet(2, 137));
+    if (row == 83) need(flagSet(3, 139), true);
+    if (row >= 161 && row <= 163 && scenario == 3) need(flagSet(4, 208));
+    if (row == 181 && scenario == 4) need(flagSet(5, 106), true);
+    if ((row == 164 || row == 165) && topicCount == 2) rule.mTopicShift = -1;
+    return rule;
+}
+
 }  // namespace
 
 // ---- Need counters ----
@@ -355,6 +386,7 @@ void sAutoPlay::stepTopicList() {
                talkRowPending(i);
     };
     s32 target = -1;
+    s32 targetRow = -1;
     bool cursorRow = false;
     auto scan = [&](const auto* table) {
         const u32 cursor = topics->getCursor();
@@ -364,12 +396,28 @@ void sAutoPlay::stepTopicList() {
                 cursorRow = true;
                 return;
             }
-            if (target < 0) target = s32(table->list[i].topicNo);
+            if (target < 0) {
+                target = s32(table->list[i].topicNo);
+                targetRow = s32(i);
+            }
         }
     };
     if (vx) scan(asSet<nVX::sAppTable>(tables)->mDETECTIVE_TALK);
     else if (qk) scan(asSet<nQK::sAppTable>(tables)->mDETECTIVE_TALK);
     else return;
+    if (!cursorRow && targetRow >= 0) {
+        const cTopicRowRule rule = topicRowRule(*manager, vx, u32(targetRow), topics->getTopicCount());
+        if (rule.mBlocked) {
+            pressButton(BUTTON_CANCEL, true);
+            if (rule.mTalkTurn) mTalkNeed = u8(mTalkNeed / 10);
+            return;
+        }
+        if (rule.mRow != targetRow) {
+            const auto* replaced = kxTableRow(asSet<nQK::sAppTable>(tables)->mDETECTIVE_TALK, u32(rule.mRow));
+            if (replaced != nullptr) target = s32(replaced->topicNo);
+        }
+        target += rule.mTopicShift;
+    }
     auto giveUp = [&]() {
         pressButton(BUTTON_CANCEL, true);
         if (mMenuItem != ITEM_TALK) return;
@@ -484,13 +532,6 @@ void sAutoPlay::stepPresentItem() {
 
 // ---- The investigation screen ----
 
-void sAutoPlay::setCursorTargetFromTable(f32 x, f32 y) {
-    // The reference screen stands for the viewport.
-    mTargetX = x;
-    mTargetY = y;
-    mTargetReady = 1;
-}
-
 bool sAutoPlay::moveInvestigationCursor() {
     uInvestigationPointGUI* pointer = uInvestigationPointGUI::getInstance();
     if (pointer == nullptr) return false;
@@ -517,9 +558,17 @@ void sAutoPlay::stepInvestigation() {
     const bool qk = asSet<nQK::sAppTable>(tables) != nullptr;
     if (!vx && !qk) return;
     if (mWait < 0.0f) {
-        const s32 row = pendingInvestRow(tables, scene, place);
+        s32 row = pendingInvestRow(tables, scene, place);
+        // Under QK flag (3, 240) the spot of rows 121-123 is row 124's, and
+        // flag (3, 126) leaves the screen instead.
+        const bool lateSpots = qk && row >= 0 && flagSet(3, 240);
+        if (lateSpots && flagSet(3, 126)) {
+            pressButton(BUTTON_CANCEL, true);
+            return;
+        }
+        if (lateSpots && row >= 121 && row <= 123) row = 124;
         const bool vxBlocked = vx && row == 135 && !(flagSet(5, 56) && flagSet(5, 57));
-        const bool qkBlocked = qk && row == 107 && !flagSet(3, 193);
+        const bool qkBlocked = qk && !lateSpots && row == 107 && !flagSet(3, 193);
         if (row < 0 || vxBlocked || qkBlocked) {
             pressButton(BUTTON_CANCEL, true);
             mTargetReady = 0;
@@ -529,7 +578,7 @@ void sAutoPlay::stepInvestigation() {
         }
         const auto readRow = [&](const auto* table) {
             const auto* r = kxTableRow(table, u32(row));
-            if (r != nullptr) setCursorTargetFromTable(r->cursorPosX, r->cursorPosY);
+            if (r != nullptr) setPointerTarget(r->cursorPosX, r->cursorPosY);
         };
         if (vx) readRow(asSet<nVX::sAppTable>(tables)->mDETECTIVE_INVEST);
         else readRow(asSet<nQK::sAppTable>(tables)->mDETECTIVE_INVEST);

@@ -164,7 +164,10 @@ bool sAutoPlay::tryStartAutoClear() {
     if (refusedByAll(s) || refusedWhileCovered(s) || refusedForAutoClear(s)) return false;
     if (!s.mCourtRecordExists || mPlayerInput) return false;
     if (s.mState == 20 && s.mTopicRoutine == 6) return false;
-    return s.mState != 26 && !s.mSubPanelBusy;
+    if (s.mState == 26 || s.mSubPanelBusy) return false;
+    // A running auto-play that switches to auto clear learns the place's needs.
+    loadDetectiveNeeds();
+    return true;
 }
 
 bool sAutoPlay::canStopAutoClear() const {

@@ -47,8 +47,9 @@ public:
 
     // Run once after all systems exist: creates the platform object.
     void start();
-    // The phase step.
+    // The phase step; the main system fans it out as every system's clear.
     void onPhase() { mState = STATE_IDLE; }
+    void clear() override { onPhase(); }
     // The per-frame unlocking steps.
     void update() override;
 

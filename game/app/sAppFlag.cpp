@@ -175,8 +175,9 @@ void sAppFlag::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::event<&sAppFlag::clearFlagStack>(this, "Clear FlagStack"));
 }
 
-sAppFlag::Target sAppFlag::target(u32 type, bool writing) const {
-    const s32 set = liveSet();
+sAppFlag::Target sAppFlag::target(u32 type, bool writing) const { return targetIn(liveSet(), type, writing); }
+
+sAppFlag::Target sAppFlag::targetIn(s32 set, u32 type, bool writing) const {
     if (set < sLauncher::EPISODE_VX || set > sLauncher::EPISODE_COLLECTION) return {};
     if (type >= TYPE_COUNT) kxFatalError("不正なタイプのフラグが指定されました。type:%d\n", static_cast<s32>(type));
     if (type == 9) return of(mAchievementFlag);
@@ -210,6 +211,12 @@ sAppFlag::Target sAppFlag::target(u32 type, bool writing) const {
 
 bool sAppFlag::getFlag(u32 type, s32 index) const {
     const Target table = target(type, false);
+    return table.words != nullptr && index >= 0 && index < table.limit && testBit(table.words, index);
+}
+
+bool sAppFlag::getFlagOfSet(s32 set, u32 type, s32 index) const {
+    if (set != sLauncher::EPISODE_VX && set != sLauncher::EPISODE_QK) return false;
+    const Target table = targetIn(set, type, false);
     return table.words != nullptr && index >= 0 && index < table.limit && testBit(table.words, index);
 }
 

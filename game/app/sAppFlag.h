@@ -100,6 +100,9 @@ public:
     // writes nothing. A type of 10 or more (negative ones too) under a live
     // set is a program error and ends the program.
     bool getFlag(u32 type, s32 index) const;
+    // By the addressing of episode set `set` (1 or 2) whatever set is live;
+    // any other set reads false.
+    bool getFlagOfSet(s32 set, u32 type, s32 index) const;
     void setFlag(u32 type, s32 index);
     void clearFlag(u32 type, s32 index);
     void setFlag(u32 type, s32 index, bool on) { on ? setFlag(type, index) : clearFlag(type, index); }
@@ -181,6 +184,7 @@ private:
         s32 limit = 0;
     };
     Target target(u32 type, bool writing) const;
+    Target targetIn(s32 set, u32 type, bool writing) const;
     template <class Table>
     static Target of(const Table& table) {
         return {const_cast<u32*>(table.mRaw), Table::FLAG_COUNT};

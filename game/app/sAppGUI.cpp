@@ -5,6 +5,8 @@
 #include "app/unit/cUnit.h"
 #include "app/unit/sUnit.h"
 #include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
+#include "game/gui/front/uGameIconGUIs.h"
 
 KX_DEFINE_CLASS(sAppGUI, sGUI, 0);
 
@@ -14,6 +16,7 @@ constexpr u64 GROUP_GUI = 0x80000;
 constexpr u64 GROUP_GUI_KEEP = 0x90000;
 constexpr u32 ID_BACKLOG = 2;
 constexpr u32 ID_BUTTON_GUIDE = 72;
+constexpr u32 ID_TUTORIAL_ICONS = 73;
 
 using Entry = sAppGUI::GUIEntry;
 constexpr Entry NO_GUI = {nullptr, 0, 0, 0, false};
@@ -111,7 +114,22 @@ sAppGUI::~sAppGUI() {
     clearButtonGuides();
     for (cResource*& message : mpEpisodeMessages) releaseSlot(message);
     releaseSlot(mpCommonMessage);
-    for (cResource*& font : mpFonts) releaseSlot(font);
+    // The ruby and icon fonts and the icon table first, then the text fonts;
+    // the GUIs themselves belong to the unit manager and are only unlinked.
+    for (u32 slot : {FONT_RUBY, FONT_ICON_TABLE, FONT_ICON}) releaseSlot(mpFonts[slot]);
+    for (u32 slot = FONT_MAIN; slot < FONT_RUBY; ++slot) releaseSlot(mpFonts[slot]);
+    for (cUnitRef& ref : mRefs) ref.set(nullptr);
+}
+
+void sAppGUI::buildPropertyList(KxPropertyList& list) {
+    // The references a layout or tool names; the others stay unnamed.
+    const struct {
+        const char* name;
+        u32 ref;
+    } named[] = {{"mpMsgWndGUI", 0}, {"mpObjectionGUI", 1}, {"mpSubPanelCtrlGUI", 2}, {"mpSaveDataGUI", 17}, {"mpSaveLoadGUI", 18}};
+    for (const auto& entry : named)
+        list.add(KxProperty::field(this, entry.name, KX_PROP_TYPE_CLASSREF, mRefs[entry.ref].targetSlot(), KX_PROP_REFERENCE));
+    sGUI::buildPropertyList(list);
 }
 
 void sAppGUI::update() {
@@ -231,4 +249,47 @@ void sAppGUI::toggleTextLanguage() {
     // The bar's captions follow once the bar is built.
     open(ID_BUTTON_GUIDE);
     mLanguageChanged = true;
+}
+
+// ---- Tutorial icons ----
+
+uTutorialButtonIconGUI* sAppGUI::openTutorialIcons() const {
+    cUnit* unit = peekGUI(ID_TUTORIAL_ICONS);
+    return unit != nullptr && unit->isKindOf(&uTutorialButtonIconGUI::DTI) ? static_cast<uTutorialButtonIconGUI*>(unit)
+                                                                           : nullptr;
+}
+
+void sAppGUI::setTutorialButtonIcons(const s32* list, s32 kind) {
+    uTutorialButtonIconGUI* icons = openTutorialIcons();
+    if (icons == nullptr) return;
+    if (kind == 1) icons->setIconRow(list);
+    if (kind == 2) icons->setPlacedIcons(list);
+}
+
+void sAppGUI::setTutorialIconMode(s32 mode) {
+    if (uTutorialButtonIconGUI* icons = openTutorialIcons()) icons->setMode(mode);
+}
+
+void sAppGUI::clearTutorialIconRow() {
+    uTutorialButtonIconGUI* icons = openTutorialIcons();
+    if (icons != nullptr && icons->getMode() == 1) icons->clearIcons(1);
+}
+
+void sAppGUI::clearTutorialPlacedIcons() {
+    uTutorialButtonIconGUI* icons = openTutorialIcons();
+    if (icons != nullptr && icons->getMode() == 2) icons->clearIcons(2);
+}
+
+void sAppGUI::hideTutorialIconRow() {
+    uTutorialButtonIconGUI* icons = openTutorialIcons();
+    if (icons != nullptr && icons->getMode() == 1) icons->hideIcons(1);
+}
+
+void sAppGUI::refreshTutorialIconRow() {
+    uTutorialButtonIconGUI* icons = openTutorialIcons();
+    if (icons != nullptr && icons->getMode() == 1) icons->refreshIcons();
+}
+
+void sAppGUI::setTutorialIconPosition(s32 index, const KxVector2& position) {
+    if (uTutorialButtonIconGUI* icons = openTutorialIcons()) icons->setIconPosition(index, position);
 }

@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "app/unit/cUnitRef.h"
+#include "core/math/KxVector.h"
 #include "game/gui/framework/cButtonGuideRequest.h"
 #include "game/gui/framework/cTouchCtrl.h"
 #include "gui/system/sGUI.h"
 
 class cGUIMessageAnalyzer;
 class cUnit;
+class uGUI;
+class uTutorialButtonIconGUI;
 struct cScriptParam;
 
 class sAppGUI : public sGUI {
@@ -73,6 +76,7 @@ public:
         return gui != nullptr && gui->isKindOf(&DTI) ? static_cast<sAppGUI*>(gui) : nullptr;
     }
 
+    void buildPropertyList(KxPropertyList& list) override;
     void update() override;
     // The main system's frame steps: the buffer sets' rotation and lock, their
     // unlock, and the dynamic-font upload (no dynamic font is queued yet).
@@ -189,20 +193,62 @@ public:
     void trackButtonGuidePointer();
     virtual s32 takeButtonGuideButton();
     const cButtonGuideRequest& getShownButtonGuide() const { return mShownGuide; }
+    // The pointer rests on a button of the bar (the page ends ignore their
+    // advance input then); set by the bar's pointer tracking.
+    bool isPointerOnButtonGuide() const { return mPointerOnGuide; }
+    bool mPointerOnGuide = false;
     u32 getButtonGuideCount() const { return u32(mGuides.size()); }
 
-    // ---- Script command tags (sAppGUIScript.cpp) ----
-    // A tag of a script player's text becomes a command node; other tags
-    // and closing tags are left alone.
+    // ---- Message tags (sAppGUIScript.cpp, sAppGUIPreset.cpp) ----
+    // Records and dialog nodes come from allocator slot 22, aligned to 32,
+    // tagged by kind; they belong to the text that holds them.
+    static constexpr u32 NODE_SLOT = 22;
+    static constexpr u32 NODE_ALIGNMENT = 32;
+    static constexpr u32 NODE_TAG_SCRIPT = 70000001;
+    static constexpr u32 NODE_TAG_BACKLOG = 70000002;
+    // A tag the analyser does not know, decided by the class of the text's
+    // owner: a script player's record, a preset script's code run at once,
+    // a back-log record or a system dialog's tag node. Others are dropped.
     void onMessageTag(void* analyzer, u32 code, const char* argument, bool closing, void* owner) override;
     // Builds the record of a tag and appends it as a command node (for
     // opcode 517 of the QK set with its first word typed after it); false
     // when no memory or tag was left.
-    bool addScriptCodeNode(cGUIMessageAnalyzer& analyzer, u32 code, const char* argument, bool inlineText);
+    bool addScriptCodeNode(cGUIMessageAnalyzer& analyzer, u32 code, const char* argument);
+    // The decimal number after a tag name's first character (0 for none).
+    static s32 readTagNumber(u32 code);
     // The record of tag `code` with `argument` (null: none).
     static void parseTagArguments(u32 code, const char* argument, cScriptParam& param);
+    // Runs a state-setting code of a preset script of the current set.
+    void runPresetScriptCode(u32 code, const char* argument);
+    // Appends a record for the codes the back log keeps; false when none.
+    bool addBackLogCodeNode(cGUIMessageAnalyzer& analyzer, u32 code, const char* argument);
+    // Appends a system dialog's tag node, after the text that "SCE", "NUM",
+    // "NSCE" and "CHAP" insert.
+    bool addSysMsgTagNode(cGUIMessageAnalyzer& analyzer, u32 code, const char* argument);
+    // Parses `text` with `owner` as its owner, so that the owner's tags take
+    // effect (a preset script's codes run), and drops the parsed text.
+    void runOwnedText(uGUI* owner, const char* text);
+    // Returns the data of an application node to allocator slot 22.
+    void freeNodeData(void* data);
+    void releaseTagPayload(void* payload) override { freeNodeData(payload); }
+    // A block of slot 22 for a node's data, or null.
+    static void* allocateNodeData(u32 size, u32 tag);
+
+    // ---- Tutorial icons (GUI 73; nothing while it is closed) ----
+    void setTutorialButtonIcons(const s32* list, s32 kind);
+    void setTutorialIconMode(s32 mode);
+    void clearTutorialIconRow();
+    void clearTutorialPlacedIcons();
+    void hideTutorialIconRow();
+    void refreshTutorialIconRow();
+    void setTutorialIconPosition(s32 index, const KxVector2& position);
 
 private:
+    // Runs `text` through the analyser at its position, one level deep: a
+    // text inserted while another is being inserted is dropped.
+    void insertText(cGUIMessageAnalyzer& analyzer, const char* text);
+    uTutorialButtonIconGUI* openTutorialIcons() const;
+    bool mInserting = false;
     bool mGUIRequestActive[GUI_REQUEST_NUM] = {};
     struct GuideEntry {
         cUnitRef mOwner;

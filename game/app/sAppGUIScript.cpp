@@ -1,13 +1,20 @@
-// sAppGUI's builder of script command records: the tag handler that turns
-// the command tags of a script player's text into command nodes.
+// sAppGUI's message-tag handler: the tags the analyser leaves become script
+// command records, back-log records or system dialog nodes by the class of
+// the text's owner (preset codes run in sAppGUIPreset.cpp).
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+
+#include "core/memory/KxAllocator.h"
+#include "core/memory/KxAllocatorSlots.h"
 #include "game/app/sAppGUI.h"
-#include "game/script/VXScriptPlayer.h"
+#include "game/app/sLauncher.h"
+#include "game/gui/framework/cSysMsgTagNode.h"
+#include "game/gui/front/uTitleSelectGUIs.h"
 #include "game/script/cScriptParam.h"
-#include "game/script/uScriptPlayer.h"
 #include "gui/message/cGUIMessageAnalyzer.h"
+#include "gui/unit/uGUI.h"
 
 namespace {
 
@@ -68,18 +75,42 @@ s32 opcodeOf(u32 code) {
     if (code == codeOf("RDFG")) return cScriptParam::OP_READ_FLAG;
     if (code == codeOf("MCRS")) return cScriptParam::OP_MACRO_BEGIN;
     if (code == codeOf("MCRE")) return cScriptParam::OP_MACRO_END;
+    return sAppGUI::readTagNumber(code);
+}
+
+s32 currentSet() { return sLauncher::currentEpisodeSet(); }
+
+// Owners are named by class so that either set's classes may be absent.
+bool isOwnerOf(const void* owner, const char* className) {
+    const KxDTI* record = KxObject::DTI.findByName(className);
+    return owner != nullptr && record != nullptr && static_cast<const uGUI*>(owner)->isKindOf(record);
+}
+
+constexpr u32 ID_EPISODE_SELECT = 23;
+constexpr u32 ID_CHAPTER_SELECT = 24;
+
+template <class GUI>
+GUI* openAs(cUnit* unit) {
+    return unit != nullptr && unit->isKindOf(&GUI::DTI) ? static_cast<GUI*>(unit) : nullptr;
+}
+
+bool isFixedName(u32 code) { return code == codeOf("RDFG") || code == codeOf("MCRS") || code == codeOf("MCRE"); }
+
+// The opcodes whose records the back log keeps, by set.
+bool isKeptByBackLog(s32 set, s32 op) {
+    if ((op >= 5 && op <= 19) || op == 41 || op == 507 || op == 517 || op == 519) return true;
+    if (set == sLauncher::EPISODE_VX) return op == 516 || (op >= 683 && op <= 708 && op != 688 && op != 690 && op != 695);
+    return op >= 687 && op <= 712 && op != 692 && op != 694 && op != 699;
+}
+
+}  // namespace
+
+s32 sAppGUI::readTagNumber(u32 code) {
     // The second to fourth characters after a zero digit (the first is free).
     // A shorter code has zero bytes in place of the missing characters.
     const char digits[5] = {'0', char(code >> 8), char(code >> 16), char(code >> 24), '\0'};
     return readInteger(digits);
 }
-
-bool isScriptOwner(const void* owner) {
-    const auto* object = static_cast<const uGUI*>(owner);
-    return object != nullptr && (object->isKindOf(&nQK::uScriptPlayer::DTI) || object->isKindOf(&nVX::uScriptPlayer::DTI));
-}
-
-}  // namespace
 
 void sAppGUI::parseTagArguments(u32 code, const char* argument, cScriptParam& param) {
     std::memset(&param, 0, sizeof(param));
@@ -101,22 +132,123 @@ void sAppGUI::parseTagArguments(u32 code, const char* argument, cScriptParam& pa
     }
 }
 
-bool sAppGUI::addScriptCodeNode(cGUIMessageAnalyzer& analyzer, u32 code, const char* argument, bool inlineText) {
-    auto* param = static_cast<cScriptParam*>(allocate(sizeof(cScriptParam)));
-    if (param == nullptr) return false;
-    parseTagArguments(code, argument, *param);
+void* sAppGUI::allocateNodeData(u32 size, u32 tag) {
+    KxAllocator* allocator = kxAllocatorSlots[NODE_SLOT];
+    return allocator != nullptr ? allocator->allocTagged(size, NODE_ALIGNMENT, tag) : nullptr;
+}
+
+void sAppGUI::freeNodeData(void* data) {
+    if (data == nullptr) return;
+    if (KxAllocator* allocator = kxAllocatorSlots[NODE_SLOT]) allocator->free(data);
+}
+
+void sAppGUI::insertText(cGUIMessageAnalyzer& analyzer, const char* text) {
+    // An inserted text is parsed here again; one that inserts again would
+    // recurse for as long as the data says.
+    if (mInserting || text == nullptr || *text == '\0') return;
+    mInserting = true;
+    analyzer.parse(text, static_cast<u32>(std::strlen(text)));
+    mInserting = false;
+}
+
+namespace {
+
+// Builds a record of `tag` and appends it; null when no memory or tag was left.
+cScriptParam* appendRecord(sAppGUI& gui, cGUIMessageAnalyzer& analyzer, u32 code, const char* argument, u32 tag) {
+    auto* param = static_cast<cScriptParam*>(sAppGUI::allocateNodeData(sizeof(cScriptParam), tag));
+    if (param == nullptr) return nullptr;
+    sAppGUI::parseTagArguments(code, argument, *param);
     if (analyzer.addCommandNode(param, 0.0f, 0.0f) == nullptr) {
-        free(param);
-        return false;
+        gui.freeNodeData(param);
+        return nullptr;
     }
-    if (inlineText && param->id == cScriptParam::OP_INLINE_TEXT) {
-        analyzer.parse(param->str[0], static_cast<u32>(std::strlen(param->str[0])));
-    }
+    return param;
+}
+
+}  // namespace
+
+bool sAppGUI::addScriptCodeNode(cGUIMessageAnalyzer& analyzer, u32 code, const char* argument) {
+    cScriptParam* param = appendRecord(*this, analyzer, code, argument, NODE_TAG_SCRIPT);
+    if (param == nullptr) return false;
+    // The QK set's command shows its first word as text after the node.
+    if (param->id == cScriptParam::OP_INLINE_TEXT && currentSet() == sLauncher::EPISODE_QK) insertText(analyzer, param->str[0]);
     return true;
 }
 
-void sAppGUI::onMessageTag(void* analyzer, u32 code, const char* argument, bool closing, void* owner) {
-    if (closing || analyzer == nullptr || !isScriptOwner(owner)) return;
-    const bool qk = static_cast<const uGUI*>(owner)->isKindOf(&nQK::uScriptPlayer::DTI);
-    addScriptCodeNode(*static_cast<cGUIMessageAnalyzer*>(analyzer), code, argument, qk);
+bool sAppGUI::addBackLogCodeNode(cGUIMessageAnalyzer& analyzer, u32 code, const char* argument) {
+    const s32 set = currentSet();
+    if ((set != sLauncher::EPISODE_VX && set != sLauncher::EPISODE_QK) || isFixedName(code)) return false;
+    if (!isKeptByBackLog(set, opcodeOf(code))) return false;
+    cScriptParam* param = appendRecord(*this, analyzer, code, argument, NODE_TAG_BACKLOG);
+    if (param == nullptr) return false;
+    if (param->id == cScriptParam::OP_INLINE_TEXT && set == sLauncher::EPISODE_QK) insertText(analyzer, param->str[0]);
+    return true;
+}
+
+bool sAppGUI::addSysMsgTagNode(cGUIMessageAnalyzer& analyzer, u32 code, const char* argument) {
+    std::string inserted;
+    if (code == codeOf("SCE") || code == codeOf("NUM") || code == codeOf("NSCE")) {
+        if (auto* episodes = openAs<uTitleScenarioGUI>(peekGUI(ID_EPISODE_SELECT))) {
+            inserted = code == codeOf("SCE")   ? episodes->getEpisodeTitleText()
+                       : code == codeOf("NUM") ? episodes->getEpisodeNumberText()
+                                               : episodes->getEpisodeNumberAndTitle();
+        }
+    } else if (code == codeOf("CHAP")) {
+        if (auto* chapters = openAs<uTitleChapterGUI>(peekGUI(ID_CHAPTER_SELECT))) inserted = chapters->getChapterTitle();
+    }
+    insertText(analyzer, inserted.c_str());
+    auto* node = static_cast<cSysMsgTagNode*>(allocateNodeData(sizeof(cSysMsgTagNode), NODE_TAG_SCRIPT));
+    if (node == nullptr) return false;
+    node->code = code;
+    const size_t length = argument != nullptr ? strnlen(argument, cSysMsgTagNode::TEXT_KEPT) : 0;
+    if (length != 0) std::memcpy(node->text, argument, length);
+    std::memset(node->text + length, 0, sizeof(node->text) - length);
+    if (analyzer.addCommandNode(node, 0.0f, 0.0f) != nullptr) return true;
+    freeNodeData(node);
+    return false;
+}
+
+namespace {
+
+// The parse target of an owned text: only the owner matters; the text is
+// parsed for its tags and never laid out.
+class cOwnedTextTarget : public nGUI::TextTarget {
+public:
+    explicit cOwnedTextTarget(uGUI* owner) : mpOwner(owner) {}
+    void getTextSettings(nGUI::TextSettings& out) const override { out = nGUI::TextSettings{}; }
+    rGUIFont* findTextFont(u32) const override { return nullptr; }
+    uGUI* getTextOwner() const override { return mpOwner; }
+
+private:
+    uGUI* mpOwner;
+};
+
+}  // namespace
+
+void sAppGUI::runOwnedText(uGUI* owner, const char* text) {
+    if (owner == nullptr || text == nullptr) return;
+    cOwnedTextTarget target(owner);
+    cGUIMessageAnalyzer analyzer(&target, -1);
+    analyzer.parse(text, static_cast<u32>(std::strlen(text)));
+    nGUI::MTag* list = analyzer.takeList();
+    releaseMessageTags(&list);
+}
+
+void sAppGUI::onMessageTag(void* analyzer, u32 code, const char* argument, bool, void* owner) {
+    if (analyzer == nullptr || owner == nullptr) return;
+    auto& a = *static_cast<cGUIMessageAnalyzer*>(analyzer);
+    const s32 set = currentSet();
+    if (set == sLauncher::EPISODE_VX || set == sLauncher::EPISODE_QK) {
+        const bool vx = set == sLauncher::EPISODE_VX;
+        if (isOwnerOf(owner, vx ? "nVX::uScriptPlayer" : "nQK::uScriptPlayer")) {
+            addScriptCodeNode(a, code, argument);
+        } else if (isOwnerOf(owner, vx ? "nVX::uPreSetScript" : "nQK::uPreSetScript")) {
+            runPresetScriptCode(code, argument);
+        }
+    }
+    if (isOwnerOf(owner, "uBackLogGUI")) {
+        addBackLogCodeNode(a, code, argument);
+    } else if (isOwnerOf(owner, "uSysMsgGUI")) {
+        addSysMsgTagNode(a, code, argument);
+    }
 }

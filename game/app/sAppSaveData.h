@@ -68,6 +68,17 @@ public:
 
     void update() override;
     void buildPropertyList(KxPropertyList& list) override;
+
+    // ---- The saved page commands the script text compares (least form) ----
+    // Per set (0 VX, 1 QK): the two values and the 128 bytes of text of the
+    // last command 33; for the VX set the value of the last command 651.
+    struct cSavedPageCommand {
+        s32 values[2];
+        char text[128];
+    };
+    cSavedPageCommand mSavedPageCommand[2] = {};
+    s32 mSavedCommand651 = 0;
+
     // File names, the save key and cipher, empty blocks and records; once,
     // after every system exists.
     void setup();
@@ -184,6 +195,8 @@ public:
     u8 mLoadedGameApplied = 0;
     // Set before the load screen is opened from a menu.
     u8 mLoadScreenOpen = 0;
+    // Set when a script leaves its episode for the launcher.
+    u8 mEpisodeEndMarks[2] = {};
 
 private:
     u32 requestFile(const char* name, u8* block, u32 size, u32 (sSavedataEx::*request)(const cSaveFileRequest&));

@@ -136,8 +136,15 @@ public:
     void stepTopicList();
     // The court record opened from the menu's present item.
     void stepDetectivePresent();
-    // Sets the pointer target from a position on the reference screen.
-    void setCursorTargetFromTable(f32 x, f32 y);
+    // A position of the reference screen (mRefWidth x mRefHeight) in pixels
+    // of the camera system's main viewport; without a camera system the
+    // reference screen stands for it.
+    f32 toViewportX(f32 x) const { return x * viewportScaleX(); }
+    f32 toViewportY(f32 y) const { return y * viewportScaleY(); }
+    f32 viewportScaleX() const;
+    f32 viewportScaleY() const;
+    // Sets the pointer target from a reference-screen position.
+    void setPointerTarget(f32 x, f32 y);
 
     // ---- Examination, pointing and dial answers (AutoClearExamination.cpp) ----
     // mUpdatesLeft from the evidence's 3D update row; kept without a row.
@@ -150,13 +157,50 @@ public:
     // step of +-0.5 per axis in out.
     bool getEvidencePointTarget(u32 evidenceId, f32 x, f32 y, f32 out[2]);
     void checkEvidencePoint(u32 evidenceId, bool fromController);
+    // What the 3D evidence controller and the court record's evidence
+    // detail show auto clear each frame; the pointer is moved in place.
+    struct cEvidenceScreen {
+        u32 mEvidenceId = 0;
+        // The evidence model, or null for an item without one.
+        uCoord* mpModel = nullptr;
+        f32 mPointerX = 0.0f;
+        f32 mPointerY = 0.0f;
+        bool mPointerShown = true;
+        // The controller's own pointer speed and arrival distance.
+        f32 mPointerSpeed = 8.0f;
+        f32 mPointerTolerance = 4.0f;
+        // The detail's pointer reports a spot under it.
+        bool mSpotUnderPointer = false;
+        // The court record's presentation mode (the detail only).
+        u32 mPresentMode = 0;
+    };
+    // One frame of a screen's own pointer coordinate toward `target` at
+    // `speed`, never past it; within `tolerance` it stays. True while it moved.
+    static bool stepPointerToward(f32& at, f32 target, f32 speed, f32 tolerance);
+    // One frame of the 3D evidence controller: turn the model, aim at the
+    // spot, then present (or confirm a pending check).
+    void stepEvidenceController(cEvidenceScreen& screen);
+    // One frame of the evidence detail: leave it unless the record was
+    // opened to present, else turn the model, aim and inspect the spot.
+    void stepEvidenceDetail(cEvidenceScreen& screen);
     // The point-out target of the event cut on screen.
     void getPointOutTarget(f32& x, f32& y);
+    // The pointing tables and sets of setCursorTargetFromTable.
+    enum PointTable : u32 { TABLE_POINT_OUT = 0, TABLE_UPDATE_3D = 1, TABLE_INVEST = 2, TABLE_PAIR = 3 };
+    enum PointSet : u32 { SET_VX = 1, SET_QK = 2 };
+    // The pointer target from row `row` of a pointing table of the live
+    // set; mTargetReady is set even when the set or row is not there.
+    void setCursorTargetFromTable(u32 row, u32 table, u32 set);
     // The pair-reasoning row of the caption on screen (mPairAltRow from it).
     void loadPairStep(u32 caption);
-    // What the pair-reasoning controller's camera shows.
+    // The caption the message window (GUI 0) shows, 0 without it.
+    static constexpr u32 MESSAGE_WINDOW_ID = 0;
+    static u32 getCurrentCaption();
+    // What the pair-reasoning controller's camera shows: its camera mode
+    // (1 cut camera with its progress, 2 free camera at (mX, mY, mZ)).
     struct cPairCameraView {
         u32 mCaption = 0;
+        u32 mCameraMode = 0;
         f32 mCutProgress = 0.0f;
         f32 mX = 0.0f, mY = 0.0f, mZ = 0.0f;
     };

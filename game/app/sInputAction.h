@@ -37,6 +37,8 @@ public:
     static bool isActive();
 
     void registerSingleton();
+    // The phase step the main system fans out.
+    void clear() override { registerSingleton(); }
     // Once every system exists.
     void activate();
     void setup() { activate(); }

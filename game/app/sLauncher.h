@@ -27,6 +27,8 @@ public:
     void update() override;
     void clear() override;
     s32 getEpisodeSet() const { return mEpisodeSet; }
+    // The live launcher's set; EPISODE_NONE without a launcher.
+    static s32 currentEpisodeSet() { return mpInstance != nullptr ? mpInstance->mEpisodeSet : EPISODE_NONE; }
     // Sets the value outright and has the main system switch its systems;
     // tests stand in for the in-game areas with it.
     void changeEpisodeSet(s32 episodeSet);

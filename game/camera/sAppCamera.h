@@ -76,6 +76,8 @@ public:
     bool mDraw3DSBottomGUI = true;
     u32 mScreenLayout = 3;
     bool mStageOnTop = false;
+    // 1 once a place's layout camera has been made the stage camera.
+    u32 mLayoutCamera = 0;
     s32 mScreenFramePoints[SCREEN_FRAME_POINTS][2] = {};
 
 private:

@@ -135,6 +135,7 @@ public:
     // Plays the newest step backwards; true when it ended at a layout motion.
     bool rewindCommands();
     bool isCommandStackEmpty() const { return mStackPos == STACK_SIZE; }
+    void clearCommandStack() { emptyStack(); }
     u32 getStackPosition() const { return mStackPos; }
     const u8* getCommandStack() const { return mCommandStack; }
     // Into and out of the current set's place in the save data; the record

@@ -164,6 +164,23 @@ public:
     u32 mReg[REG_COUNT] = {};
     f32 mTextSpeed[TEXT_SPEED_COUNT] = {};
 
+    // ---- What the stage sets and asks ----
+    // Set while the stage's second camera plays a cut other than 0 away from court.
+    void setCameraCutFlag(bool on) { mCameraCutFlag = on; }
+    bool getCameraCutFlag() const { return mCameraCutFlag; }
+    // Bit 11 of status word B: the skip dialog may run.
+    bool isSkipAllowed() const { return isStatusB(11); }
+    void setSkipAllowed(bool on) { setStatusB(11, on); }
+    void setStatusBBit(u32 bit, bool on) { setStatusB(bit, on); }
+    void setSavePointRequest(s32 request) { mSavePointRequest = request; }
+    s32 getSavePointRequest() const { return mSavePointRequest; }
+    bool isLoadingSave() const { return isLoadedFromSave(); }
+    // The skip the stage's skip question leads to (1-4; 0 none).
+    s32 getSkipMode() const { return mSkipMode; }
+    bool mCameraCutFlag = false;
+    s32 mSavePointRequest = 0;
+    s32 mSkipMode = 0;
+
     // The live QK table set (the one useTables gave, else the main
     // system's), or null.
     static sAppTable* getQKTables();

@@ -99,7 +99,7 @@ void storeStage(u8* body, const OwnerPlaces& places) {
     }
     if (places.mVX) {
         if (const auto* vx = sceneOf<nVX::uScene>()) vx->storeState(body + places.mScene);
-    } else if (const auto* qk = sceneOf<nQK::uScene>()) {
+    } else if (auto* qk = sceneOf<nQK::uScene>()) {
         qk->storeState(body + places.mScene);
     }
 }

@@ -2,8 +2,8 @@
 // blocks, the main script on player 3, the system script on player 0 and
 // the scenario's check message, from the VX table set.
 #include "app/main/sSkeletonMain.h"
-#include "game/gui/framework/AppMessageFile.h"
 #include "game/scenario/VXScenario.h"
+#include "game/setvx/uPreSetScript.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/table/sAppTable.h"
 
@@ -92,9 +92,9 @@ bool sScenario::startSystemScript() {
 
 bool sScenario::checkScenarioData() {
     const u32 row = mappedRow(CHECK_ROWS, ADD_ON_CHECK_FIRST, mScenarioNo, mChapterNo);
-    rGUIMessage* message = nAppMessageFile::load(getNameText(SYSTEM_BLOCK, row));
-    const bool loaded = message != nullptr;
-    nAppMessageFile::release(message);
+    uPreSetScript* check = kxNew<uPreSetScript>();
+    const bool loaded = check != nullptr && check->load(getNameText(SYSTEM_BLOCK, row));
+    kxDelete(check);
     if (!loaded) setJumpRequest(1);
     return loaded;
 }

@@ -51,6 +51,16 @@ f32 cScriptPlayerCore::getMoveFrames(s32 n) { return scaledFrames(kMoveFrames, n
 f32 cScriptPlayerCore::getFadeFrames(s32 n) { return scaledFrames(kFadeFrames, n); }
 f32 cScriptPlayerCore::getEffectFrames(s32 n) { return scaledFrames(kEffectFrames, n); }
 
+f32 cScriptPlayerCore::getVolumeLevel(s32 index) {
+    const s32 clamped = index < 0 ? 0 : index > 10 ? 10 : index;
+    return static_cast<f32>(10 - clamped) / 10.0f;
+}
+
+s32 cScriptPlayerCore::getVolumeTime(s32 index) {
+    static constexpr s32 kTimes[FRAME_TABLE_SIZE] = {60, 100, 200, 400, 800, 1000, 2000, 3000, 4000, 0};
+    return index >= 0 && index < static_cast<s32>(FRAME_TABLE_SIZE) ? kTimes[index] : 0;
+}
+
 f32 cScriptPlayerCore::getArgFrames(s32 n) const {
     if (n < 0 || n >= static_cast<s32>(cScriptParam::ARG_NUM) || mParam.arg[n] == 0) return 0.001f;
     return static_cast<f32>(static_cast<u32>(mParam.arg[n]));

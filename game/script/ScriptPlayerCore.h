@@ -35,6 +35,7 @@ public:
     static constexpr u32 BACKLOG_GUI = 2;
     static constexpr u32 MENTAL_GAUGE_GUI = 16;
     static constexpr u32 SUB_PANEL_GUI = 33;
+    static constexpr u32 TALK_CHAR_GUI = 46;
     static constexpr u32 PRIORITY_LOWER = 223;
     static constexpr u32 PRIORITY_UPPER = 600;
 
@@ -50,6 +51,11 @@ public:
     static f32 getEffectFrames(s32 n);
     static f32 getMoveFramesChecked(s32 n) { return getMoveFrames(n); }
     static f32 getFadeFramesChecked(s32 n) { return getFadeFrames(n); }
+    // The volume tables of the sound and effect commands: level
+    // 1.0 - 0.1 x index (below 0 as 0, above 10 as 10), and the time of
+    // index 0-9 in milliseconds (0 outside).
+    static f32 getVolumeLevel(s32 index);
+    static s32 getVolumeTime(s32 index);
     // arg[n] read as unsigned, as frames; 0.001 for 0 and for n outside 0-7.
     f32 getArgFrames(s32 n) const;
     // The main system's frames per second (60 without it).

@@ -1,5 +1,6 @@
 #include "game/script/ScriptPlayerServices.h"
 
+#include <climits>
 #include <cstring>
 
 #include "core/property/KxPropertyList.h"
@@ -16,7 +17,14 @@
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/story/cGUIObjPairReasoning.h"
 #include "game/gui/story/uBackLogGUI.h"
-#include "game/scenario/sScenario.h"
+#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
+#include "game/app/sAppSaveData.h"
+#include "app/main/sSkeletonMain.h"
+#include "game/resource/sAppResource.h"
+#include "game/table/sAppTable.h"
 #include "game/script/ScriptPageEnd.h"
 #include "game/script/ScriptPlayerCore.h"
 #include "game/sound/sAppSound.h"
@@ -61,10 +69,19 @@ bool skipInputHeld(const ::sScenario* scenario, bool pageRead) {
 
 uMsgWndGUI* msgWnd(u32 id) { return guiOf<uMsgWndGUI>(id); }
 
+uSubPanelCtrlGUI* subPanel() { return guiOf<uSubPanelCtrlGUI>(cScriptPlayerCore::SUB_PANEL_GUI); }
+
 s32 subPanelState() {
-    const uSubPanelCtrlGUI* panel = guiOf<uSubPanelCtrlGUI>(cScriptPlayerCore::SUB_PANEL_GUI);
+    const uSubPanelCtrlGUI* panel = subPanel();
     return panel != nullptr ? panel->mState : 0;
 }
+
+void setPageClearMode(s32 mode) {
+    const uSubPanelCtrlGUI* panel = subPanel();
+    if (uSubPanelPageClearGUI* pageClear = panel != nullptr ? panel->getPageClearGUI() : nullptr) pageClear->setMode(mode);
+}
+
+uTalkCharGUI* talkCharGUI() { return guiOf<uTalkCharGUI>(cScriptPlayerCore::TALK_CHAR_GUI); }
 
 bool isGaugeAnimating() {
     const uMentalGaugeGUI* gauge = guiOf<uMentalGaugeGUI>(cScriptPlayerCore::MENTAL_GAUGE_GUI);
@@ -72,8 +89,6 @@ bool isGaugeAnimating() {
 }
 
 uBackLogGUI* backLog() { return guiOf<uBackLogGUI>(cScriptPlayerCore::BACKLOG_GUI); }
-
-void setPageClearMode(bool) {}
 
 void placeInstance(cGUIInstance* instance, bool visible, f32 y) {
     if (instance == nullptr) return;
@@ -157,7 +172,7 @@ const char* messageText(const rGUIMessage* messages, u32 label) {
     return text != nullptr ? text : "";
 }
 
-void setText(cGUIObjScript* text, const char* message) {
+void setText(cGUIObjText* text, const char* message) {
     if (text == nullptr) return;
     if (message == nullptr || message[0] == '\0') {
         text->clearMessage();
@@ -191,9 +206,78 @@ s32 globalFileNo(const ::sScenario& scenario, s32 group, u32 row) {
     return static_cast<s32>(static_cast<u32>(scenario.toGlobalScriptNo(group, 0)) + row);
 }
 
-void sceneJump(::sScenario& scenario, u32 row, bool) { scenario.mScriptNo = row; }
+namespace {
 
-void leaveToLauncher(::sScenario& scenario) { scenario.leaveScenario(true, KxObject::DTI.findByName("aScrnLauncher")); }
+struct SceneTarget {
+    u32 mScenario = 0;
+    u32 mChapter = 0;
+    u32 mScene = 0;
+};
+
+::sAppTable* gpTables = nullptr;
+
+::sAppTable* liveTables() {
+    if (gpTables != nullptr) return gpTables;
+    sSkeletonMain* main = sSkeletonMain::getInstance();
+    return main != nullptr ? main->getAppTable() : nullptr;
+}
+
+template <class Tables>
+Tables* tablesOf() {
+    ::sAppTable* tables = liveTables();
+    return tables != nullptr && tables->isKindOf(&Tables::DTI) ? static_cast<Tables*>(tables) : nullptr;
+}
+
+bool findSceneTarget(u32 row, bool qk, SceneTarget& target) {
+    if (row > static_cast<u32>(INT32_MAX)) return false;
+    if (qk) {
+        nQK::sAppTable* tables = tablesOf<nQK::sAppTable>();
+        const auto* record = tables != nullptr ? tables->mIdScenario.set(static_cast<s32>(row)) : nullptr;
+        if (record == nullptr) return false;
+        target = {record->mTableIndex, record->mChapter, record->mScene};
+        return true;
+    }
+    nVX::sAppTable* tables = tablesOf<nVX::sAppTable>();
+    const auto* record = tables != nullptr ? tables->mIdScenario.set(static_cast<s32>(row)) : nullptr;
+    if (record == nullptr || record->mScenario < 0) return false;
+    target = {static_cast<u32>(record->mScenario), record->mChapter, record->mScene};
+    return true;
+}
+
+// The scenario's own SE bank: scenario + 3, in the QK set bank 3 for scenario 7.
+s32 scenarioSeBank(u32 scenario, bool qk) { return qk && scenario == 7 ? 3 : static_cast<s32>(scenario) + 3; }
+
+void swapScenarioResources(u32 from, u32 to, bool qk) {
+    sAppSound* sound = sAppSound::getInstance();
+    sAppResource* resources = sAppResource::getInstance();
+    if (sound != nullptr) qk ? sound->releaseSeBankQK(scenarioSeBank(from, qk)) : sound->releaseSeBankVX(scenarioSeBank(from, qk));
+    if (resources != nullptr) {
+        resources->releaseList(4);
+        qk ? resources->requestQKScenarioArchives(static_cast<s32>(to)) : resources->requestVXScenarioArchives(static_cast<s32>(to));
+    }
+    if (sound != nullptr) qk ? sound->loadSeBankQK(scenarioSeBank(to, qk)) : sound->loadSeBankVX(scenarioSeBank(to, qk));
+}
+
+}  // namespace
+
+void sceneJump(::sScenario& scenario, u32 row, bool qk) {
+    SceneTarget target;
+    if (!findSceneTarget(row, qk, target)) return;
+    if (target.mScenario != scenario.mScenarioNo) swapScenarioResources(scenario.mScenarioNo, target.mScenario, qk);
+    scenario.mScenarioNo = target.mScenario;
+    scenario.mChapterNo = target.mChapter;
+    scenario.mSceneNo = target.mScene;
+    scenario.mScriptNo = qk ? row : static_cast<u32>(scenario.findScriptNo(target.mScenario, target.mChapter, target.mScene));
+    scenario.refreshChapter();
+    scenario.startMainScript();
+    if (scenario.mSceMode == 0) scenario.takeSnapshot(0);
+    scenario.clearChapterStart();
+}
+
+void leaveToLauncher(::sScenario& scenario) {
+    if (sAppSaveData* save = sAppSaveData::getInstance()) save->mEpisodeEndMarks[0] = save->mEpisodeEndMarks[1] = 1;
+    scenario.leaveScenario(true, KxObject::DTI.findByName("aScrnLauncher"));
+}
 
 void changeArea(const char* className) {
     sAppArea* areas = sAppArea::getInstance();
@@ -201,6 +285,60 @@ void changeArea(const char* className) {
     if (areas != nullptr && record != nullptr) areas->requestChange(record);
 }
 
-s32 closedBackgroundLabel(u32) { return 0; }
+void useTables(::sAppTable* tables) { gpTables = tables; }
+
+s32 closedBackgroundLabel(u32 row, bool qk) {
+    if (qk) {
+        const nQK::sAppTable* tables = tablesOf<nQK::sAppTable>();
+        const auto* entry = tables != nullptr ? kxTableRow(tables->mID_BG_CLOSED_SCRIPT, row) : nullptr;
+        return entry != nullptr ? static_cast<s32>(entry->labelNo) : 0;
+    }
+    const nVX::sAppTable* tables = tablesOf<nVX::sAppTable>();
+    const auto* entry = tables != nullptr ? kxTableRow(tables->mID_BG_CLOSED_SCRIPT, row) : nullptr;
+    return entry != nullptr ? static_cast<s32>(entry->labelNo) : 0;
+}
+
+s32 nameTagSeType(s32 nameId, bool qk) {
+    constexpr s32 kSilent = 12;
+    if (nameId < 0) return kSilent;
+    const u32 row = static_cast<u32>(nameId);
+    if (qk) {
+        const nQK::sAppTable* tables = tablesOf<nQK::sAppTable>();
+        const auto* entry = tables != nullptr ? kxTableRow(tables->mID_NAMETAG, row) : nullptr;
+        return entry != nullptr ? entry->seType : kSilent;
+    }
+    const nVX::sAppTable* tables = tablesOf<nVX::sAppTable>();
+    const auto* entry = tables != nullptr ? kxTableRow(tables->mID_NAMETAG, row) : nullptr;
+    return entry != nullptr ? entry->seType : kSilent;
+}
+
+s32 talkCharacterId(s32 characterId, bool qk) {
+    if (characterId < 0) return -1;
+    const u32 row = static_cast<u32>(characterId);
+    if (qk) {
+        const nQK::sAppTable* tables = tablesOf<nQK::sAppTable>();
+        const auto* entry = tables != nullptr ? kxTableRow(tables->mID_CHARACTER, row) : nullptr;
+        return entry != nullptr ? static_cast<s32>(entry->id) : -1;
+    }
+    const nVX::sAppTable* tables = tablesOf<nVX::sAppTable>();
+    const auto* entry = tables != nullptr ? kxTableRow(tables->mID_CHARACTER, row) : nullptr;
+    return entry != nullptr ? static_cast<s32>(entry->id) : -1;
+}
+
+// The VX scenario is built on the QK one but its class record derives from
+// the plain scenario, so each set is tested by its own record.
+bool statementLabel(const ::sScenario* scenario, s32 n, bool qk, u32& label) {
+    if (scenario == nullptr || n < 0) return false;
+    nQK::sScenario* owner = nullptr;
+    if (scenario->isKindOf(&nVX::sScenario::DTI)) {
+        owner = const_cast<nVX::sScenario*>(static_cast<const nVX::sScenario*>(scenario));
+    } else if (scenario->isKindOf(&nQK::sScenario::DTI)) {
+        owner = const_cast<nQK::sScenario*>(static_cast<const nQK::sScenario*>(scenario));
+    }
+    const nQK::cStatement* entry = owner != nullptr ? owner->getStatement(static_cast<u32>(n)) : nullptr;
+    if (entry == nullptr) return false;
+    label = qk ? entry->mLabel & 0xFFFFu : entry->mLabel;
+    return true;
+}
 
 }  // namespace nScriptPlayerServices

@@ -10,12 +10,16 @@ class KxObject;
 class KxPropertyList;
 class cGUIInstance;
 class cGUIObjScript;
+class cGUIObjText;
 class cScriptPlayerCore;
 class rGUIMessage;
 class sScenario;
+class sAppTable;
 class uAppGUI;
 class uBackLogGUI;
 class uMsgWndGUI;
+class uSubPanelCtrlGUI;
+class uTalkCharGUI;
 
 namespace nScriptPlayerServices {
 
@@ -41,8 +45,17 @@ uMsgWndGUI* msgWnd(u32 id);
 s32 subPanelState();
 bool isGaugeAnimating();
 uBackLogGUI* backLog();
-// The page-clear panel's mode for a window that opens (no panel yet).
-void setPageClearMode(bool quick);
+uSubPanelCtrlGUI* subPanel();
+// Gives the sub-panel's page-clear panel a mode, when both exist.
+void setPageClearMode(s32 mode);
+// The talk-partner GUI (GUI 46) while it exists.
+uTalkCharGUI* talkCharGUI();
+// The typing-sound kind of a name tag (its ID_NAMETAG row's seType); a name
+// without a row gives the silent kind 12.
+s32 nameTagSeType(s32 nameId, bool qk);
+// A character's id on the talk-partner GUI (its ID_CHARACTER row's id); -1
+// without a row.
+s32 talkCharacterId(s32 characterId, bool qk);
 
 // Shows or hides an instance and puts it at height `y`.
 void placeInstance(cGUIInstance* instance, bool visible, f32 y);
@@ -60,7 +73,7 @@ rGUIMessage* loadScriptMessage(const char* scriptName);
 // The text of message `label`, empty without a resource or past the file.
 const char* messageText(const rGUIMessage* messages, u32 label);
 // Gives the text object a text (none empties it).
-void setText(cGUIObjScript* text, const char* message);
+void setText(cGUIObjText* text, const char* message);
 // The index of the label called `name` in a script's file, -1 without one.
 s32 findLabel(const char* scriptName, const char* name);
 
@@ -74,10 +87,22 @@ s32 typingSeNumber(s32 kind, bool qk);
 // arithmetic: rows from outside data wrap instead of overflowing.
 s32 globalFileNo(const ::sScenario& scenario, s32 group, u32 row);
 
-// Least forms of the scenario moves the requests end in.
+// The scenario moves the requests end in. A scene jump goes to the scene of
+// global script `row` of the set's scenario-id table (a row the table does
+// not hold: no jump); into another scenario it swaps the scenario's SE bank
+// and archives first.
 void sceneJump(::sScenario& scenario, u32 row, bool qk);
+// The save data's episode-end marks set, the scenario leaves for the launcher.
 void leaveToLauncher(::sScenario& scenario);
 void changeArea(const char* className);
-s32 closedBackgroundLabel(u32 row);
+// The table set the players read: the main system's, or one given here
+// (null gives the main system's back).
+void useTables(::sAppTable* tables);
+// The label of row `row` of the set's closed-background script table; 0
+// without the table or the row.
+s32 closedBackgroundLabel(u32 row, bool qk);
+// The label of statement `n` of the scenario's statement table (the QK set
+// keeps 16 bits of it); false for an entry outside the table.
+bool statementLabel(const ::sScenario* scenario, s32 n, bool qk, u32& label);
 
 }  // namespace nScriptPlayerServices

@@ -7,6 +7,19 @@
 #include "game/app/area/sAppArea.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sLauncher.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sInputAction.h"
+#include "game/app/sOption.h"
+#include "game/gui/framework/uMentalGaugeGUI.h"
+#include "game/gui/framework/uMsgInput.h"
+#include "game/gui/framework/uObjectionGUI.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/gui/front/uStartProductionGUI.h"
+#include "game/gui/story/StoryRecordGUIs.h"
+#include "game/screen/sAppFade.h"
 #include "game/gui/framework/AppMessageFile.h"
 #include "game/gui/framework/cGUIObjScript.h"
 #include "game/gui/framework/uMsgWndGUI.h"
@@ -44,9 +57,27 @@ void requestTypingSe(s32 number) {
     if (sAppSound* sound = sAppSound::getInstance()) sound->requestSeVX(0, number, nullptr, false);
 }
 
+// The page end's set rules.
+constexpr bool kPageEndQK = false;
+constexpr s32 kFixedName = 68;
+void requestPageSe(s32 type, s32 number) {
+    if (sAppSound* sound = sAppSound::getInstance()) sound->requestSeVX(type, number, nullptr, true);
+}
+void addLogLine(uBackLogGUI& log, s32 file, s32 message, s32 page, s32 name, s32 kind, s32 flag, s32 a, s32 b) {
+    log.addLineVX(file, message, page, name, kind, flag, a, b);
+}
+// The VX characters' sound controller comes with the VX stage; until then
+// a right item has nothing of theirs to silence.
+void silenceForRightItem(::sScenario&) {}
+
 }  // namespace
 
 #include "game/script/ScriptPlayerShared.inc"
+#include "game/script/ScriptPageEndSteps.inc"
+
+void uScriptPlayer::beginPageEndFrame() {
+    if (mRoutineNo == 0) setBit(OVERLAY_ACCEPTS, false);
+}
 
 uScriptPlayer::uScriptPlayer(s32 index) : uAppGUI("UI\\0_system\\01_window\\sys_script_jpn"), cScriptPlayerCore(index) {
     setPriority(PRIORITY_LOWER);
@@ -57,6 +88,11 @@ const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
         Dispatch d;
         registerCoreCommands(d);
         registerCharacterCommands(d);
+        registerCameraCommands(d);
+        registerScreenEffectCommands(d);
+        registerShadowCommands(d);
+        registerSoundCommands(d);
+        registerTextCommands(d);
         return d;
     }();
     return table;
@@ -198,7 +234,7 @@ void uScriptPlayer::serveRequest() {
     if (testBit(REQ_BG_SCRIPT)) return void(loadMessage(services::globalFileNo(*s, 10, mBgScriptjumpIndex), 0, false));
     if (testBit(REQ_CLOSED_BG_SCRIPT)) {
         const s32 file = services::globalFileNo(*s, 11, mBgScriptjumpIndex);
-        return void(loadMessage(file, services::closedBackgroundLabel(mBgScriptjumpIndex), false));
+        return void(loadMessage(file, services::closedBackgroundLabel(mBgScriptjumpIndex, false), false));
     }
     if (testBit(REQ_PENDING_B)) return void(loadMessage(s->getReturnFileB(), s->getReturnLabelB(), false));
     if (testBit(REQ_PENDING_A)) return void(loadMessage(s->getReturnFileA(), s->getReturnLabelA(), false));

@@ -11,6 +11,7 @@
 #include "game/script/ScriptPlayerCore.h"
 
 class cGUIObjScript;
+class uSubPanelCtrlGUI;
 
 namespace nVX {
 
@@ -31,6 +32,12 @@ public:
 
 #include "game/script/ScriptPlayerMembers.inc"
 #include "game/script/commands/CharacterCommandMembers.inc"
+#include "game/script/commands/CameraCommandMembers.inc"
+#include "game/script/commands/ScreenEffectCommandMembers.inc"
+#include "game/script/commands/ShadowCommandMembers.inc"
+#include "game/script/commands/SoundCommandMembers.inc"
+#include "game/script/commands/TextCommandMembers.inc"
+#include "game/script/ScriptPageEndMembers.inc"
     // Runs the master fade of a transition-table row and column; nothing
     // outside the table.
     void fadeByTransitionTable(s32 row, s32 column);
@@ -89,5 +96,12 @@ private:
 void registerCoreCommands(uScriptPlayer::Dispatch& dispatch);
 // The character, fade, stand-pose and opening-demo rows.
 void registerCharacterCommands(uScriptPlayer::Dispatch& dispatch);
+
+// The command families' rows (game/script/commands).
+void registerShadowCommands(uScriptPlayer::Dispatch& dispatch);
+void registerCameraCommands(uScriptPlayer::Dispatch& dispatch);
+void registerScreenEffectCommands(uScriptPlayer::Dispatch& dispatch);
+void registerSoundCommands(uScriptPlayer::Dispatch& dispatch);
+void registerTextCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nVX

@@ -9,6 +9,18 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
+#include "game/app/sInputAction.h"
+#include "game/app/sOption.h"
+#include "game/gui/framework/uMentalGaugeGUI.h"
+#include "game/gui/framework/uMsgInput.h"
+#include "game/gui/framework/uObjectionGUI.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/gui/front/uStartProductionGUI.h"
+#include "game/gui/story/StoryRecordGUIs.h"
+#include "game/screen/sAppFade.h"
 #include "game/app/sOption.h"
 #include "game/app/sAutoPlay.h"
 #include "game/gui/framework/AppMessageFile.h"
@@ -61,9 +73,50 @@ void requestTypingSe(s32 number) {
     if (sAppSound* sound = sAppSound::getInstance()) sound->requestSeQK(0, number, nullptr, false);
 }
 
+// The page end's set rules.
+constexpr bool kPageEndQK = true;
+constexpr s32 kFixedName = 49;
+void requestPageSe(s32 type, s32 number) {
+    if (sAppSound* sound = sAppSound::getInstance()) sound->requestSeQK(type, number, nullptr, false);
+}
+void addLogLine(uBackLogGUI& log, s32 file, s32 message, s32 page, s32 name, s32 kind, s32 flag, s32 a, s32 b) {
+    log.addLineQK(file, message, page, name, kind, flag, a, b);
+}
+// A right item silences the scene's characters and ends the flag pair the
+// scenario keeps for a pending present.
+void silenceForRightItem(::sScenario& scenario) {
+    cUnit* unit = scenario.getScene();
+    if (unit != nullptr && unit->isKindOf(&uScene::DTI)) {
+        const uScene& scene = *static_cast<uScene*>(unit);
+        for (u32 id = 0; id < uScene::CHARACTER_SLOTS; ++id) {
+            cUnit* slot = scene.getCharacterSlot(id);
+            if (slot != nullptr && slot->isKindOf(&uCharacter::DTI)) static_cast<uCharacter*>(slot)->mSeCtrl.setPlayFlag(false);
+        }
+    }
+    sAppFlag* flags = sAppFlag::getInstance();
+    if (flags != nullptr && flags->getFlag(0, 44)) {
+        flags->setFlag(0, 44, false);
+        flags->setFlag(0, 38, false);
+    }
+}
+
 }  // namespace
 
 #include "game/script/ScriptPlayerShared.inc"
+#include "game/script/ScriptPageEndSteps.inc"
+
+// The QK page end also resets the motion queue's cursor and the scenario's
+// no-skip state at its first step.
+void uScriptPlayer::beginPageEndFrame() {
+    if (mRoutineNo != 0) return;
+    setBit(OVERLAY_ACCEPTS, false);
+    mMotionCursor = -1;
+    sScenario* s = scenario();
+    if (s != nullptr && (s->mStatusEx >> 4 & 1u) != 0) {
+        s->mStatusEx &= ~(1u << 4);
+        s->mStatus &= ~(1u << services::STATUS_NO_SKIP);
+    }
+}
 
 uScriptPlayer::uScriptPlayer(s32 index) : uAppGUI("UI\\0_system\\01_window\\sys_script_jpn"), cScriptPlayerCore(index) {
     mTalkTextSE = TALK_SE_SILENT;
@@ -113,6 +166,11 @@ const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
         Dispatch d;
         registerCoreCommands(d);
         registerCharacterCommands(d);
+        registerCameraCommands(d);
+        registerScreenEffectCommands(d);
+        registerShadowCommands(d);
+        registerSoundCommands(d);
+        registerTextCommands(d);
         return d;
     }();
     return table;
@@ -193,7 +251,7 @@ bool uScriptPlayer::serveRequest() {
     if (testBit(REQ_BG_SCRIPT)) return loadMessage(services::globalFileNo(*s, 11, mBgScriptjumpIndex), 0, false), true;
     if (testBit(REQ_CLOSED_BG_SCRIPT)) {
         const s32 file = services::globalFileNo(*s, 12, mBgScriptjumpIndex);
-        return loadMessage(file, services::closedBackgroundLabel(mBgScriptjumpIndex + 1), false), true;
+        return loadMessage(file, services::closedBackgroundLabel(mBgScriptjumpIndex + 1, true), false), true;
     }
     if (testBit(REQ_PENDING_B)) return loadMessage(s->getReturnFileB(), s->getReturnLabelB(), false), true;
     if (testBit(REQ_PENDING_A)) return loadMessage(s->getReturnFileA(), s->getReturnLabelA(), false), true;
@@ -276,32 +334,44 @@ bool uScriptPlayer::isCharacterTalking(s32 id) {
     return isTypingTalk();
 }
 
-void uScriptPlayer::showNameTag(s32 nameId) {
-    const sAppFlag* flags = sAppFlag::getInstance();
-    if (nameId == 100 && flags != nullptr && flags->getFlag(0, 87)) nameId = 94;
-    if (nameId == 2 && flags != nullptr && flags->getFlag(0, 88)) nameId = NO_SPEAKER_NAME;
-    uMsgWndGUI* window = getOwnMsgWnd(true);
-    if (window == nullptr) return;
-    if (window->isShown()) {
-        if (!window->isInHideStates()) window->setNameTag(nameId);
-        mTalkNameTagID = nameId;
-        return;
-    }
-    if (!window->isInHideStates()) {
-        window->setNameTag(nameId);
-        window->refreshNameTag();
-    }
-    mTalkNameTagID = nameId;
-    const bool quick = testBit(QUICK_NAME_OR_ALL_TALK) || (mpScriptObj != nullptr && mpScriptObj->hasWindowCommandAhead());
-    window->show(quick);
-    services::setPageClearMode(quick);
-    if (!quick) startExtendRoutine(0);
-}
-
 void uScriptPlayer::getTextColor(u32& colour, u32 k, bool ignorePlayer) const {
     const sScenario* s = scenario();
     const s32 running = s != nullptr ? s->getRunningPlayerIndex() : 4;
     colour = cScriptPlayerCore::getTextColor(k, !ignorePlayer && running >= 0 && running <= 1);
+}
+
+// ---- The motion queue ----
+
+uCharacter* uScriptPlayer::findCharacter(s32 id) const {
+    const sScenario* s = scenario();
+    cUnit* sceneUnit = s != nullptr ? s->getScene() : nullptr;
+    cUnit* unit = sceneUnit != nullptr && sceneUnit->isKindOf(&uScene::DTI) ? static_cast<uScene*>(sceneUnit)->getCharacter(id) : nullptr;
+    return unit != nullptr && unit->isKindOf(&uCharacter::DTI) ? static_cast<uCharacter*>(unit) : nullptr;
+}
+
+void uScriptPlayer::pushMotionQueue(s32 id, s32 action, bool noStart) {
+    if (mMotionLast >= static_cast<s16>(MOTION_QUEUE_SIZE - 1)) return;
+    ++mMotionLast;
+    mMotionQueue[mMotionLast] = {static_cast<u16>(id), static_cast<u16>(action)};
+    const u32 bit = 1u << mMotionLast;
+    mMotionNoStart = noStart ? mMotionNoStart | bit : mMotionNoStart & ~bit;
+}
+
+void uScriptPlayer::applyNextQueuedMotion() {
+    if (mMotionCursor >= mMotionLast) return;
+    ++mMotionCursor;
+    const MotionEntry& entry = mMotionQueue[mMotionCursor];
+    uCharacter* character = findCharacter(entry.mCharacter);
+    if (character == nullptr) return;
+    if ((mMotionNoStart >> mMotionCursor & 1u) != 0 && character->getAction() != entry.mAction) character->setNoStart(true);
+    character->setAction(entry.mAction);
+}
+
+bool uScriptPlayer::isQueuedMotionPending() {
+    if (mMotionCursor < 0 || mMotionCursor > mMotionLast) return false;
+    const MotionEntry& entry = mMotionQueue[mMotionCursor];
+    uCharacter* character = findCharacter(entry.mCharacter);
+    return character != nullptr && character->getAction() == entry.mAction && !character->isActionSettled();
 }
 
 void uScriptPlayer::addBackLogLine() {

@@ -16,10 +16,12 @@
 
 class cGUIObjScript;
 class rGUIMessage;
+class uSubPanelCtrlGUI;
 
 namespace nQK {
 
 class sScenario;
+class uCharacter;
 
 class uScriptPlayer : public uAppGUI, public cScriptPlayerCore {
     KX_DECLARE_CLASS(uScriptPlayer)
@@ -40,9 +42,14 @@ public:
 
 #include "game/script/ScriptPlayerMembers.inc"
 #include "game/script/commands/CharacterCommandMembers.inc"
+#include "game/script/commands/CameraCommandMembers.inc"
+#include "game/script/commands/ScreenEffectCommandMembers.inc"
+#include "game/script/commands/ShadowCommandMembers.inc"
+#include "game/script/commands/SoundCommandMembers.inc"
+#include "game/script/commands/TextCommandMembers.inc"
+#include "game/script/ScriptPageEndMembers.inc"
     bool loadMessageByLabelName(u32 file, const char* name, s32 player);
     void setSkip(bool on) { setBit(nScriptBits::SKIP, on); }
-    void showNameTag(s32 nameId);
     void getTextColor(u32& colour, u32 k, bool ignorePlayer) const;
 
     // ---- State words ----
@@ -66,6 +73,15 @@ public:
         u16 mCharacter;
         u16 mAction;
     };
+    // ---- The motion queue: actions applied one after another ----
+    // A full queue (16 entries) takes no more.
+    void pushMotionQueue(s32 id, s32 action, bool noStart);
+    // The entry after the cursor to its character, when there is one.
+    void applyNextQueuedMotion();
+    // The entry last applied names a present character that still plays
+    // its action.
+    bool isQueuedMotionPending();
+    void resetMotionQueueCursor() { mMotionCursor = mMotionLast = -1; }
     MotionEntry mMotionQueue[MOTION_QUEUE_SIZE] = {};
     u32 mMotionNoStart = 0;
     s16 mMotionCursor = -1;
@@ -78,6 +94,7 @@ private:
     bool serveRequest();
     void updateSkipBits();
     cUnit* findSpeaker();
+    uCharacter* findCharacter(s32 id) const;
     // The parts both sets share (ScriptPlayerShared.inc).
     bool isWindowDrawn() const;
     void noteTypedChar(u32 code, bool japanese);
@@ -93,5 +110,12 @@ private:
 void registerCoreCommands(uScriptPlayer::Dispatch& dispatch);
 // The character, fade, stand-pose and opening-demo rows.
 void registerCharacterCommands(uScriptPlayer::Dispatch& dispatch);
+
+// The command families' rows (game/script/commands).
+void registerShadowCommands(uScriptPlayer::Dispatch& dispatch);
+void registerCameraCommands(uScriptPlayer::Dispatch& dispatch);
+void registerScreenEffectCommands(uScriptPlayer::Dispatch& dispatch);
+void registerSoundCommands(uScriptPlayer::Dispatch& dispatch);
+void registerTextCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nQK

@@ -277,6 +277,10 @@ bool sAppSound::isSePendingQK(s32 type, s32 number) {
     return target.mpBank != nullptr && target.mRequest >= 0 && isSePending(target.mpBank, target.mRequest);
 }
 bool sAppSound::isSePlayingVX(s32 type, s32 number) { return seState(seTargetVX(type, number)) == 1; }
+bool sAppSound::isSePendingVX(s32 type, s32 number) {
+    const SeTarget target = seTargetVX(type, number);
+    return target.mpBank != nullptr && target.mRequest >= 0 && isSePending(target.mpBank, target.mRequest);
+}
 bool sAppSound::isSePausedQK(s32 type, s32 number) { return seState(seTargetQK(type, number)) == 2; }
 bool sAppSound::isSePausedVX(s32 type, s32 number) { return seState(seTargetVX(type, number)) == 2; }
 

@@ -223,6 +223,13 @@ s32 sAppSound::getBgmPosition(u32 family, s32 type, s32 number) {
     return position > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<s32>(position);
 }
 
+s32 sAppSound::getBgmMarkerPosition(u32 family, s32 type, s32 number, u32 marker) {
+    rSoundStreamRequest* bank = nullptr;
+    s32 request = -1;
+    if (!bgmTarget(family, type, number, bank, request)) return -1;
+    return getStreamMarkerPosition(bank, request, ownKey(), marker);
+}
+
 bool sAppSound::isBgmPresent(u32 family, s32 type, s32 number) {
     const s32 state = getBgmState(family, type, number);
     return state >= 1 && state <= 3;

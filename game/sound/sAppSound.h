@@ -178,6 +178,7 @@ public:
     // Requested and not yet playing.
     bool isSePendingQK(s32 type, s32 number);
     bool isSePlayingVX(s32 type, s32 number);
+    bool isSePendingVX(s32 type, s32 number);
     bool isSePausedQK(s32 type, s32 number);
     bool isSePausedVX(s32 type, s32 number);
     bool isSeLoopingQK(s32 type, s32 number) const;
@@ -311,6 +312,11 @@ public:
     s32 getBgmPosition(u32 family, s32 type, s32 number);
     s32 getBgmPositionQK(s32 type, s32 number) { return getBgmPosition(FAMILY_QK, type, number); }
     s32 getBgmPositionVX(s32 type, s32 number) { return getBgmPosition(FAMILY_VX, type, number); }
+    // The position of marker `marker` in the stream of the BGM that
+    // getBgmPosition reads; -1 when it has none.
+    s32 getBgmMarkerPosition(u32 family, s32 type, s32 number, u32 marker);
+    s32 getBgmMarkerPositionQK(s32 type, s32 number, u32 marker) { return getBgmMarkerPosition(FAMILY_QK, type, number, marker); }
+    s32 getBgmMarkerPositionVX(s32 type, s32 number, u32 marker) { return getBgmMarkerPosition(FAMILY_VX, type, number, marker); }
     bool isBgmSlotsReady();
     bool isAnyStreamPaused() const;
     bool isAnyVoicePlaying();

@@ -2,8 +2,6 @@
 #include "game/scenario/VXScenario.h"
 #include "game/unit/AppStageUnits.h"
 
-void nQK::uScene::enterPlace(u8 place) { mPlaceNo = place; }
-
 void nVX::uScene::enterPlace(u8 place) {
     mPlaceNo = place;
     ::sScenario* current = ::sScenario::getCurrent();

@@ -69,14 +69,6 @@ void handControlToAutoPlay() {
 
 }  // namespace
 
-void nQK::uScene::init() {
-    uAppUnit::init();
-    handControlToAutoPlay();
-    sAppUnit* units = sAppUnit::getInstance();
-    if (units != nullptr)
-        startFirstPlace<uScene, uLayoutScheduler>(*this, units->createQKLayoutScheduler(firstPlacePath<sAppTable>()), mpScheduler);
-}
-
 void nVX::uScene::init() {
     uAppUnit::init();
     handControlToAutoPlay();
@@ -94,5 +86,4 @@ void AppSceneFog::setDensity(const cUnitRef& layoutFog, f32 density) {
     if (uColorFog* fog = aliveFog(layoutFog)) fog->mDensity = density;
 }
 
-void nQK::uScene::restoreFromSave() { playSavedSes(); }
 void nVX::uScene::restoreFromSave() { playSavedSes(); }

@@ -14,6 +14,7 @@
 #include "game/setvx/model/uAppCameraModel.h"
 #include "game/unit/AppSceneState.h"
 #include "game/setqk/stage/uAppLayout.h"
+#include "game/setvx/stage/uAppLayout.h"
 #include "game/unit/uAppUnit.h"
 
 class sAppTable;
@@ -45,40 +46,18 @@ public:
     }
 };
 
-// The cast of the QK scene (game/unit/QKSceneCast.cpp): the loaded set of
-// character archives (request and poll through the ID_CHARACTER row's
-// archive on archive list 5), putting, killing and releasing characters,
-// the facing reset, the position lookups and the opening demo.
-#define KX_QK_SCENE_CAST()                                                     \
-    static constexpr u32 CHARACTER_ARCHIVE_LIST = 5;                           \
-    bool isCharacterLoaded(s32 id) const;                                      \
-    bool requestCharacterLoad(s32 id, s32 value = 0);                          \
-    bool pollCharacterLoad(s32 id, s32 value = 0);                             \
-    void releaseCharacter(s32 id, f32 frames, bool releaseBank);               \
-    void releaseAllCharacters();                                               \
-    cUnit* putCharacter(s32 id, s32 position, s32 action, bool light, f32 frames, bool replace); \
-    void killCharacter(s32 id, f32 frames);                                    \
-    void killAllCharacters(f32 frames);                                        \
-    void resetCharacters();                                                    \
-    void deletePositionGroupCharacters();                                      \
-    cUnit* findCharacterAtPosition(s32 position) const;                        \
-    bool hasCharacters() const;                                                \
-    void playOpeningDemo(s32 row);                                             \
-    /* A demo on a demo slot: kept for the stage's demo slots. */              \
-    void playDemo(s32 demo, bool loop, s32 flag, u32 slot) {                   \
-        mDemoNo = demo;                                                        \
-        mDemoLoop = loop;                                                      \
-        mDemoFlag = flag;                                                      \
-        mDemoSlot = slot;                                                      \
+// The VX scene moves its layout's camera to a camera position.
+#define KX_VX_SCENE_PLACE()                                                    \
+    void setCameraPosition(s32 position, bool direct) {                        \
+        mCameraPosition = position;                                            \
+        if (uAppLayout* layout = getLayout()) layout->changeCameraPosition(position, direct, false); \
     }                                                                          \
-    s32 mDemoNo = -1;                                                          \
-    bool mDemoLoop = false;                                                    \
-    s32 mDemoFlag = 0;                                                         \
-    u32 mDemoSlot = 0;                                                         \
-    s32 mOpeningDemoNo = -1;                                                   \
-    bool mOpeningDemoSeen = false;                                             \
-    u32 mOpeningDemoStarts = 0;                                                \
-    u32 mCharacterLoaded[6] = {};
+    /* The characters' look-down cut placements come with the characters;   \
+       the count tells the callers' tests it was asked. */                    \
+    void applyCharacterCutPositions() { ++mCutPlacements; }                    \
+    u32 mCutPlacements = 0;                                                    \
+    KX_VX_SCENE_CAST()
+
 // The cast of the VX scene (game/unit/VXSceneCast.cpp): archives requested
 // and polled by id, characters put and killed, the opening demo.
 #define KX_VX_SCENE_CAST()                                                     \
@@ -95,30 +74,9 @@ public:
     u32 mOpeningDemoStarts = 0;                                                \
     f32 mOpeningDemoFadeFrames = 0.0f;
 
-// The place operations of the QK scene (game/setqk/stage/QKScenePlace.cpp):
-// camera positions, the court and look-down tests, and the place change
-// with its loading states.
-#define KX_QK_SCENE_PLACE()                                                    \
-    enum SceneState : u32 { STATE_IDLE = 1, STATE_DEMO = 2, STATE_OPENING_DEMO = 3, STATE_LOAD = 5, STATE_LOADING = 6, STATE_RESTORE = 7 }; \
-    void move() override;                                                      \
-    void setCameraPosition(s32 position, bool immediate, f32 frames, s32 easing); \
-    bool isCameraMotionPlaying() const;                                        \
-    void applyCutPlacements();                                                 \
-    bool isCourtPlace() const;                                                 \
-    bool isLookDownCut() const;                                                \
-    void changePlace(s32 place, bool releaseCharacters);                      \
-    bool isStageReady() const { return mSceneState != STATE_LOAD && mSceneState != STATE_LOADING; } \
-    u32 mSceneState = STATE_IDLE;                                              \
-    u32 mCutPlacements = 0;                                                    \
-    KX_QK_SCENE_CAST()
-// The VX scene keeps the camera position its layout is set to.
-#define KX_VX_SCENE_PLACE()                                                    \
-    void setCameraPosition(s32 position, bool) { mCameraPosition = position; } \
-    KX_VX_SCENE_CAST()
-
-// The stage units each set declares alike; nQK::uAppLayout is in
-// game/setqk/stage.
-#define KX_APP_STAGE_CLASSES(SCENE_PLACE, SLOTS)                               \
+// The layout scheduler each set declares alike; the layouts are in
+// game/setqk/stage and game/setvx/stage.
+#define KX_APP_STAGE_CLASSES()                                                 \
     /* Plays a place's schedule and holds the place's layout. */               \
     class uLayoutScheduler : public uScheduler {                               \
         KX_DECLARE_CLASS(uLayoutScheduler)                                     \
@@ -127,16 +85,21 @@ public:
         /* The layout unit, or null until it is filed. */                      \
         uAppLayout* getLayout() const { return static_cast<uAppLayout*>(mpLayout.get()); } \
         void setLayout(uAppLayout* layout) { mpLayout.set(layout); }           \
-        /* The layout goes with the scheduler. */                              \
-        void requestDelete() override {                                        \
-            AppStageParts::deleteHeld(mpLayout);                               \
-            uScheduler::requestDelete();                                       \
-        }                                                                      \
+        /* ---- Building the place (AppLayoutSchedulers.cpp) ----           \
+           Attaches the schedule, runs two moves so that its frame-0 tracks    \
+           make and place their units, and keeps the unit of its "Layout"     \
+           track; while the sub-panel controller is open the layout's camera   \
+           becomes the stage camera at cut 0. */                               \
+        void setScheduler(rScheduler* schedule);                               \
+        /* Detaching the schedule deletes the units it made. */                \
+        void requestDelete() override;                                         \
                                                                                \
     private:                                                                   \
         cUnitRef mpLayout;                                                     \
-    };                                                                         \
-                                                                               \
+    };
+
+// The VX set's stage scene (the QK one is game/setqk/stage/uScene.h).
+#define KX_APP_STAGE_SCENE(SCENE_PLACE, SLOTS)                                 \
     /* The stage scene: for now it plays the schedule of row 0 of its set's   \
        place table and holds that schedule's layout. */                        \
     class uScene : public uAppUnit {                                           \
@@ -211,57 +174,19 @@ public:
 
 namespace nQK {
 constexpr u32 SCENE_STATE_BYTES = 5216;
-KX_APP_STAGE_CLASSES(KX_QK_SCENE_PLACE, 185)
+KX_APP_STAGE_CLASSES()
 }  // namespace nQK
 
 namespace nVX {
 constexpr u32 SCENE_STATE_BYTES = 4304;
 
-// The VX set's place layout: the motion camera its place is seen
-// through, the colour fog of the place, and the last camera motion it was
-// asked to play.
-class uAppLayout : public uAppUnit {
-    KX_DECLARE_CLASS(uAppLayout)
-
-public:
-    // Makes the motion camera when the layout becomes alive.
-    void init() override { mpCamera.set(AppStageParts::createMotionCamera()); }
-    // The camera goes with the layout.
-    void requestDelete() override {
-        AppStageParts::deleteHeld(mpCamera);
-        uAppUnit::requestDelete();
-    }
-    void playCameraMotion(s32 motion, s32 type) {
-        mCameraMotion = motion;
-        mCameraMotionType = type;
-    }
-    uAppMotionCamera* getMotionCamera() const { return static_cast<uAppMotionCamera*>(mpCamera.get()); }
-
-    // The colour fog of the place ("mpColorFog"), or null.
-    uColorFog* getColorFog() const { return static_cast<uColorFog*>(mpColorFog.get()); }
-    void setColorFog(uColorFog* fog) { mpColorFog.set(fog); }
-    const cUnitRef& colorFogRef() const { return mpColorFog; }
-
-    s32 mCameraMotion = -1;
-    s32 mCameraMotionType = -1;
-
-    // ---- The place's ornament models, indexed from 0; null when a model
-    // is missing ----
-    static constexpr u32 ORNAMENT_SLOTS = 16;
-    cUnit* getOrnamentModel(u32 n) const { return n < ORNAMENT_SLOTS ? mOrnaments[n].get() : nullptr; }
-    void setOrnamentModel(u32 n, cUnit* model) {
-        if (n < ORNAMENT_SLOTS) mOrnaments[n].set(model);
-    }
-
-private:
-    cUnitRef mpColorFog;
-    cUnitRef mpCamera;
-    cUnitRef mOrnaments[ORNAMENT_SLOTS];
-};
-
-KX_APP_STAGE_CLASSES(KX_VX_SCENE_PLACE, 110)
+KX_APP_STAGE_CLASSES()
+KX_APP_STAGE_SCENE(KX_VX_SCENE_PLACE, 110)
 }  // namespace nVX
 
 #undef KX_APP_STAGE_CLASSES
-#undef KX_QK_SCENE_PLACE
+#undef KX_APP_STAGE_SCENE
 #undef KX_VX_SCENE_PLACE
+#undef KX_VX_SCENE_CAST
+
+#include "game/setqk/stage/uScene.h"

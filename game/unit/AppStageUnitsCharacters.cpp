@@ -11,12 +11,6 @@ bool flagSet(u32 type, s32 index) {
 
 }  // namespace
 
-// QK: id 4 stands for 110 while system flag 73 is set.
-cUnit* nQK::uScene::getCharacter(s32 id) const {
-    if (id == 4 && flagSet(0, 73)) id = 110;
-    return id >= 0 ? getCharacterSlot(static_cast<u32>(id)) : nullptr;
-}
-
 // VX: id 10 stands for 5 while flag 200 of scenario 04's flags is set, and
 // 94 for 95 while flag 201 is.
 cUnit* nVX::uScene::getCharacter(s32 id) const {

@@ -23,7 +23,6 @@ KX_DEFINE_CLASS_NO_CREATE(uAppUnit, cUnit, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(nQK::uLayoutScheduler, uScheduler, 0);
 KX_DEFINE_CLASS(nVX::uLayoutScheduler, uScheduler, 0);
 KX_DEFINE_CLASS(nQK::uScene, uAppUnit, 0);
-KX_DEFINE_CLASS(nVX::uAppLayout, uAppUnit, 0);
 KX_DEFINE_CLASS(nVX::uScene, uAppUnit, 0);
 
 namespace {
@@ -173,7 +172,7 @@ nVX::uFSMCharacter* sAppUnit::createVXCharacter(s32 number, const char* path) {
     return createCharacter<nVX::uFSMCharacter, nVX::rCharacter>(number, path);
 }
 
-template <class Scheduler, class Layout>
+template <class Scheduler>
 uScheduler* sAppUnit::createLayoutScheduler(const char* path) {
     sResource* resources = sResource::getInstance();
     if (resources == nullptr || path == nullptr || path[0] == '\0') return nullptr;
@@ -182,22 +181,8 @@ uScheduler* sAppUnit::createLayoutScheduler(const char* path) {
     Scheduler* unit = kxNew<Scheduler>();
     const u64 mask = 0;
     if (unit != nullptr && addUnit(LINE_SCHEDULER, unit, &mask)) {
+        // The layout scheduler's own attach builds the place.
         unit->setScheduler(schedule);
-        // The schedule makes the place's layout as its unit "Layout"; two
-        // runs let its property tracks reach the unit it filed.
-        unit->move();
-        unit->move();
-        const u32 track = unit->findUnitTrack(&Layout::DTI, "Layout");
-        cUnit* made = track != uScheduler::NO_INDEX ? unit->getUnit(track) : nullptr;
-        Layout* layout = made != nullptr ? static_cast<Layout*>(made) : kxNew<Layout>();
-        if (made != nullptr || (layout != nullptr && addUnit(LINE_LAYOUT, layout, &mask))) unit->setLayout(layout);
-        else kxDelete(layout);
-        if constexpr (std::is_same_v<Layout, nQK::uAppLayout>) {
-            if (unit->getLayout() != nullptr) {
-                unit->getLayout()->activateStageCamera();
-                unit->getLayout()->setCameraCut(0);
-            }
-        }
     } else {
         kxDelete(unit);
         unit = nullptr;
@@ -207,10 +192,10 @@ uScheduler* sAppUnit::createLayoutScheduler(const char* path) {
 }
 
 uScheduler* sAppUnit::createQKLayoutScheduler(const char* path) {
-    return createLayoutScheduler<nQK::uLayoutScheduler, nQK::uAppLayout>(path);
+    return createLayoutScheduler<nQK::uLayoutScheduler>(path);
 }
 uScheduler* sAppUnit::createVXLayoutScheduler(const char* path) {
-    return createLayoutScheduler<nVX::uLayoutScheduler, nVX::uAppLayout>(path);
+    return createLayoutScheduler<nVX::uLayoutScheduler>(path);
 }
 
 const char* sAppUnit::requestPlace(u32 row) {

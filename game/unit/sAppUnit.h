@@ -94,7 +94,7 @@ private:
     Character* createCharacter(s32 number, const char* path);
     void showStageLines(bool shown);
     // The set's layout scheduler with its layout unit.
-    template <class Scheduler, class Layout>
+    template <class Scheduler>
     uScheduler* createLayoutScheduler(const char* path);
     // The schedule path of the collection's place row `row`, its archive
     // requested; null for a row outside the table.

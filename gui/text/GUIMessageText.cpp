@@ -393,6 +393,8 @@ void MessageText::typeStep() {
         }
         // A command may have changed the state: the step stays on its tag.
         if (mTypingState != TYPING) return;
+        // A command that moved the typing (a new page) leaves it where it put it.
+        if (mpCurrent != tag) continue;
         mpCurrent = tag->mpNext;
     }
     if (mTypingState == TYPING && mpCurrent == nullptr) setTypingState(IDLE);

@@ -225,6 +225,9 @@ public:
     u32 getStreamVoiceState(u32 index) const;
     // Play position of the matching active stream voice started last; 0 for none.
     u32 getStreamPlayPosition(const cResource* resource, s32 number, u64 owner);
+    // The position of marker `id` in the source of that same voice; -1 for
+    // no voice, no source or no such marker.
+    s32 getStreamMarkerPosition(const cResource* resource, s32 number, u64 owner, u32 id);
     // Stops every matching active stream voice and waits until each is idle.
     void stopStreamNow(const cResource* resource, s32 number, u64 owner, bool followChain);
     void stopAllStreamsNow();

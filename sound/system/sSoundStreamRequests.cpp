@@ -371,6 +371,19 @@ u32 sSound::getStreamPlayPosition(const cResource* resource, s32 number, u64 own
     return position;
 }
 
+s32 sSound::getStreamMarkerPosition(const cResource* resource, s32 number, u64 owner, u32 id) {
+    enterVoices();
+    const StreamVoice* latest = nullptr;
+    for (u32 i = 0; i < mStreamVoiceNum; ++i) {
+        const StreamVoice& v = *mpStreamVoice[i];
+        if (!v.isActive() || !matchesRecord(v, resource, number, owner)) continue;
+        if (latest == nullptr || v.mSerial > latest->mSerial) latest = &v;
+    }
+    const s32 position = latest != nullptr && latest->mpSource != nullptr ? latest->mpSource->getMarkerPositionById(id) : -1;
+    leaveVoices();
+    return position;
+}
+
 void sSound::stopStreamNow(const cResource* resource, s32 number, u64 owner, bool followChain) {
     enterVoices();
     const auto* request = static_cast<const rSoundStreamRequest*>(resource);

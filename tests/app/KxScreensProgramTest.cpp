@@ -43,6 +43,25 @@ constexpr u32 kOpenEpisodes = 700;
 constexpr u32 kOpenChapters = 800;
 constexpr u32 kAskQuestion = 900;
 constexpr u32 kAnswerYes = 1000;
+// The extras' run (tests/app/data/screens_extras.input): its presses, and
+// the extras' own fades.
+constexpr u32 kExtrasFrames = 1130;
+constexpr u32 kExtrasFadeFrames = 8;
+constexpr u32 kMoveToExtras = 530;
+constexpr u32 kChooseExtras = 545;
+constexpr u32 kOpenMedals = 630;
+constexpr u32 kLeaveMedals = 680;
+constexpr u32 kOpenChangingRoom = 730;
+constexpr u32 kSwitchCostume = 790;
+constexpr u32 kLeaveChangingRoom = 840;
+constexpr u32 kOpenCredits = 900;
+constexpr u32 kPauseCredits = 950;
+constexpr u32 kResumeCredits = 990;
+constexpr u32 kPauseAgain = 1010;
+constexpr u32 kEndCredits = 1040;
+constexpr u32 kLeaveExtras = 1080;
+// Frames a screen takes to answer a press that shows or hides something.
+constexpr u32 kAnswerFrames = 5;
 
 struct Square {
     const char* mName;
@@ -59,6 +78,10 @@ constexpr Square kSetSelect{"episode-set select", 1240, 680, kMarkerSize, {0, 25
 constexpr Square kLoading{"loading indicator", 1208, 648, 48, {255, 255, 255}};
 constexpr Square kEpisodes{"episode list", 624, 680, kMarkerSize, {255, 0, 255}};
 constexpr Square kChapters{"chapter list", 8, 344, kMarkerSize, {0, 128, 128}};
+constexpr Square kExtrasMenu{"extras menu", 316, 8, kMarkerSize, {255, 0, 128}};
+constexpr Square kMedals{"medal list", 316, 680, kMarkerSize, {128, 255, 0}};
+constexpr Square kChangingRoom{"changing room", 936, 8, kMarkerSize, {0, 128, 255}};
+constexpr Square kCredits{"staff credits", 936, 680, kMarkerSize, {255, 128, 128}};
 // The launcher's menu panels: grey, white under the cursor, not drawn while hidden.
 constexpr Square kPanels[5] = {{"menu panel 0", 624, 120, kMarkerSize, {255, 255, 255}},
                                {"menu panel 1", 624, 184, kMarkerSize, {255, 255, 255}},
@@ -68,9 +91,10 @@ constexpr Square kPanels[5] = {{"menu panel 0", 624, 120, kMarkerSize, {255, 255
 constexpr Rgb kPanelGrey{96, 96, 96};
 // The panels' sequences (the decided one included) last 60 frames.
 constexpr u32 kPanelSequenceFrames = 60;
-constexpr const Square* kSquares[] = {&kTitle,    &kLogo,      &kLogoPicture, &kDialog,    &kLauncher,
-                                      &kSetSelect, &kLoading,  &kEpisodes,    &kChapters,  &kPanels[0],
-                                      &kPanels[1], &kPanels[2], &kPanels[3],   &kPanels[4]};
+constexpr const Square* kSquares[] = {&kTitle,      &kLogo,       &kLogoPicture, &kDialog,    &kLauncher,
+                                      &kSetSelect,  &kLoading,    &kEpisodes,    &kChapters,  &kPanels[0],
+                                      &kPanels[1],  &kPanels[2],  &kPanels[3],   &kPanels[4], &kExtrasMenu,
+                                      &kMedals,     &kChangingRoom, &kCredits};
 
 // What the test reads of one frame: the centre of every square, and how
 // many pixels outside all squares are not black (every second pixel of
@@ -447,6 +471,123 @@ TEST_P(KxScreensProgramTest, AnEpisodeAndChapterChoiceStartsTheChapterWhenQuesti
     ASSERT_GT(back, loading) << "the launcher comes back after the failed start";
     EXPECT_EQ(centre(mFrames, kLauncher), kLauncher.mColour) << frameName(mFrames);
     EXPECT_TRUE(black(centre(mFrames, kSetSelect))) << frameName(mFrames);
+}
+
+TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPauseBackToTheLauncher) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_extras.input", kExtrasFrames));
+    for (u32 frame = 1; frame <= mFrames; ++frame) ASSERT_EQ(at(frame).mStray, 0u) << frameName(frame);
+
+    // The launcher's menu: the cursor moves to the extras, which are decided.
+    ASSERT_GT(firstShown(kLauncher, kAnswerDone), kAnswerDone);
+    auto expectCursor = [&](u32 frame, u32 cursor, const Rgb& lit) {
+        for (u32 k : {0u, 1u, 2u}) {
+            EXPECT_TRUE(near(centre(frame, kPanels[k]), k == cursor ? lit : kPanelGrey))
+                << kPanels[k].mName << " at " << frameName(frame);
+        }
+    };
+    expectCursor(kMoveToExtras - 5, 0, {255, 255, 255});
+    expectCursor(kChooseExtras - 5, 1, {255, 255, 255});
+    expectCursor(kChooseExtras + 10, 1, {0, 255, 0});
+    const u32 launcherOut = expectFadeOut(kLauncher, nullptr, kChooseExtras, kJumpFadeFrames);
+    ASSERT_GT(launcherOut, kChooseExtras + 10);
+    EXPECT_LE(launcherOut, kChooseExtras + kPanelSequenceFrames + 5);
+
+    // The extras menu fades in, alone: the screens behind its entries stay
+    // out of sight until they start.
+    ASSERT_GT(expectFadeIn(kExtrasMenu, nullptr, launcherOut, kExtrasFadeFrames), launcherOut);
+    const u32 menu = firstFull(kExtrasMenu, launcherOut);
+    ASSERT_LT(menu + 20, kOpenMedals);
+    for (u32 frame = launcherOut + kJumpFadeFrames; frame <= kOpenMedals; ++frame) {
+        for (const Square* square : {&kLauncher, &kMedals, &kChangingRoom, &kCredits})
+            EXPECT_TRUE(black(centre(frame, *square))) << square->mName << " at " << frameName(frame);
+    }
+    expectReference(menu + 20, "screens_extras_menu.png");
+
+    // An entry: the menu fades out to black after its decision (the credits
+    // fade in the frame after), the entry's screen fades in; answers the
+    // screen's first full frame.
+    auto expectEntered = [&](const Square& screen, u32 press) {
+        const u32 out = firstDimmed(kExtrasMenu, press);
+        EXPECT_GT(out, press) << screen.mName;
+        EXPECT_LE(out, press + 20) << screen.mName;
+        for (u32 count = 1; count < kExtrasFadeFrames; ++count)
+            expectUnderFade(out + count - 1, kExtrasMenu, nullptr, fadeLevel(0.0f, 1.0f, count, kExtrasFadeFrames));
+        EXPECT_TRUE(black(centre(out + kExtrasFadeFrames - 1, kExtrasMenu))) << screen.mName;
+        expectFadeIn(screen, nullptr, out, kExtrasFadeFrames);
+        return firstFull(screen, out);
+    };
+    // Back in the menu, in full, some time before `next`.
+    auto expectMenuBack = [&](u32 left, u32 next) {
+        const u32 out = firstDimmed(kExtrasMenu, left - 1);
+        ASSERT_GT(out, 0u);
+        const u32 back = firstFull(kExtrasMenu, out + kExtrasFadeFrames);
+        EXPECT_GT(back, out + kExtrasFadeFrames);
+        EXPECT_LT(back + 5, next) << "the menu again";
+    };
+    auto onlyRun = [&](const Square& square, u32 from) {
+        const std::vector<std::pair<u32, u32>> runs = shownRuns(square, from, mFrames + 1);
+        EXPECT_EQ(runs.size(), 1u) << square.mName;
+        return runs.empty() ? std::pair<u32, u32>{0, 0} : runs.front();
+    };
+
+    // The medals run until back leaves them.
+    const u32 medals = expectEntered(kMedals, kOpenMedals);
+    ASSERT_GT(medals, kOpenMedals);
+    const auto medalRun = onlyRun(kMedals, kOpenMedals);
+    EXPECT_EQ(medalRun.first, medals);
+    EXPECT_GT(medalRun.second, kLeaveMedals);
+    EXPECT_LE(medalRun.second, kLeaveMedals + kAnswerFrames);
+    expectMenuBack(medalRun.second, kOpenChangingRoom);
+
+    // The changing room: the costume switch fades the screen fader, which
+    // covers the model alone, so the room stays in full until back.
+    const u32 room = expectEntered(kChangingRoom, kOpenChangingRoom);
+    ASSERT_GT(room, kOpenChangingRoom);
+    ASSERT_LT(room + 20, kSwitchCostume);
+    const auto roomRun = onlyRun(kChangingRoom, kOpenChangingRoom);
+    EXPECT_EQ(roomRun.first, room);
+    EXPECT_GT(roomRun.second, kLeaveChangingRoom);
+    EXPECT_LE(roomRun.second, kLeaveChangingRoom + 20);
+    expectReference(room + 20, "screens_changing_room.png");
+    expectReference(kSwitchCostume + 30, "screens_changing_room.png");
+    expectMenuBack(roomRun.second, kOpenCredits);
+
+    // The credits: the pause button asks question 1 each time; the second
+    // answer resumes them, the first ends them long before their own end.
+    const u32 credits = expectEntered(kCredits, kOpenCredits);
+    ASSERT_GT(credits, kOpenCredits);
+    ASSERT_LT(credits, kPauseCredits);
+    const std::vector<std::pair<u32, u32>> questions = shownRuns(kDialog, credits, mFrames + 1);
+    ASSERT_EQ(questions.size(), 2u);
+    const struct {
+        u32 ask, answer;
+    } asked[] = {{kPauseCredits, kResumeCredits}, {kPauseAgain, kEndCredits}};
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_GT(questions[k].first, asked[k].ask) << k;
+        EXPECT_LE(questions[k].first, asked[k].ask + kAnswerFrames) << k;
+        EXPECT_GT(questions[k].second, asked[k].answer) << k;
+        EXPECT_LE(questions[k].second, asked[k].answer + kAnswerFrames) << k;
+    }
+    const auto creditRun = onlyRun(kCredits, kOpenCredits);
+    EXPECT_EQ(creditRun.first, credits);
+    EXPECT_GE(creditRun.second, questions[1].second) << "resumed, the credits run on to the second question";
+    EXPECT_LE(creditRun.second, kEndCredits + kAnswerFrames);
+    expectMenuBack(creditRun.second, kLeaveExtras);
+
+    // Back: through the save screen to the launcher, whose menu shows at
+    // once with the cursor on the extras.
+    const u32 extrasOut = expectFadeOut(kExtrasMenu, nullptr, kLeaveExtras, kExtrasFadeFrames);
+    EXPECT_LE(extrasOut, kLeaveExtras + 10);
+    const u32 launcher = expectFadeIn(kLauncher, &kPanels[1], extrasOut, kJumpFadeFrames);
+    ASSERT_GT(launcher, extrasOut + kExtrasFadeFrames - 1);
+    const u32 launcherFull = firstFull(kLauncher, launcher);
+    ASSERT_LE(launcherFull + 5, mFrames);
+    expectCursor(launcherFull + 5, 1, {255, 255, 255});
+    for (u32 frame = extrasOut + kExtrasFadeFrames; frame <= mFrames; ++frame) {
+        for (const Square* square : {&kExtrasMenu, &kMedals, &kChangingRoom, &kCredits, &kDialog})
+            EXPECT_TRUE(black(centre(frame, *square))) << square->mName << " at " << frameName(frame);
+    }
+    EXPECT_EQ(centre(mFrames, kLauncher), kLauncher.mColour) << frameName(mFrames);
 }
 
 // The stand-in names its language from LANG: "japanese" for ja, else "english".

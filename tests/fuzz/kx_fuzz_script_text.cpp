@@ -4,21 +4,59 @@
 // with input-chosen opcodes and words, display tags, and a page break at
 // least every 100 characters; opcodes 730-732, which end the program by
 // design, never appear. Each text is typed for an input-chosen number of
-// frames with input-chosen message-input bits, through the tag handler that
-// builds the records, the dispatch tables and the continuations. The QK
-// players run on a scene of the sample place with sample characters 1 and
-// 2 on positions 3 and 4 (loaded, as units without a resource), so that the
-// character commands reach characters; the units move every frame.
+// frames with input-chosen message-input bits, sub-panel state, decided
+// buttons, testimony states and auto-play, through the tag handler that
+// builds the records, the dispatch tables, the continuations and the page
+// ends. The camera and screen-effect commands, which some picks favour,
+// run on the generated sample place: its layout and stage camera held by a
+// scene of each set, the faders, the quake and flash units and a unit
+// manager that moves every frame. The same text, with dialog and preset
+// tags mixed in, is also owned by a preset script, a back-log line and a
+// system dialog in sets 1 to 3, while the episode and chapter selects
+// offer titles that insert further texts. The QK scene holds sample
+// characters 1 and 2 on positions 3 and 4 (loaded, as units without a
+// resource), so that the character commands, which other picks favour,
+// reach characters.
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "GUITextFuzzSupport.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
+#include "game/app/sAutoPlay.h"
 #include "game/app/sLauncher.h"
+#include "game/app/sAppVibration.h"
+#include "game/camera/sAppCamera.h"
+#include "game/camera/uAppMotionCamera.h"
+#include "game/resource/sAppResource.h"
+#include "game/screen/sAppEffect.h"
+#include "game/screen/sAppFade.h"
+#include "game/screen/sAppFilter.h"
+#include "game/setqk/stage/uAppLayout.h"
+#include "game/unit/AppStageUnits.h"
+#include "game/unit/sAppUnit.h"
+#include "core/io/KxFileSystem.h"
+#include "platform/fs/FileOps.h"
+#include "render/camera/rCameraList.h"
+#include "stage_writer/PlaceSamples.h"
+#include "app/resource/sResource.h"
+#include "game/gui/framework/cGUIObjBackLog.h"
 #include "game/gui/framework/cGUIObjScript.h"
+#include "game/gui/framework/cGUIObjSysMsg.h"
+#include "game/gui/front/uSysMsgGUI.h"
+#include "game/gui/front/uTitleSelectGUIs.h"
+#include "game/gui/story/uBackLogGUI.h"
+#include "game/setqk/uPreSetScript.h"
+#include "gui/message/rGUIMessage.h"
 #include "game/gui/framework/uMsgInput.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/VXScriptPlayer.h"
@@ -43,6 +81,12 @@ constexpr uint32_t kCharacterOpcodes[] = {49,  66,  70,  71,  75,  117, 118, 125
 constexpr uint32_t kAlphabet[] = {'A', 'B', ' ', '.', '!', '(', ')', ',', 0x3000, 0x3001, 0x3002,
                                   0x2025, 0xFF01, 0xFF08, 0xFF09, 0xFF1F, 0x3042, 0x3044};
 
+// The camera and screen-effect opcodes of both sets.
+constexpr uint32_t kStageOpcodes[] = {43,  44,  45,  46,  65,  72,  74,  77,  114, 115, 122, 124, 126, 129, 130, 131,
+                                      134, 204, 234, 235, 238, 270, 330, 334, 341, 348, 358, 359, 415, 416, 417, 418,
+                                      461, 462, 463, 464, 465, 466, 467, 483, 485, 549, 552, 555, 556, 557, 572, 573,
+                                      602, 604, 641};
+
 struct Fixture {
     sAppGUI* mpGui;
     sLauncher* mpLauncher;
@@ -50,6 +94,17 @@ struct Fixture {
     rGUIFont* mpFont;
     uMsgInput* mpInput;
     sAppUnit* mpUnits;
+    sAppCamera* mpCameras;
+    nQK::uAppLayout* mpLayout;
+    nQK::uScene* mpQKScene;
+    nVX::uScene* mpVXScene;
+    nVX::uAppLayout* mpVXLayout;
+    sResource* mpResources;
+    nQK::uPreSetScript* mpPreset;
+    uBackLogGUI* mpBackLog;
+    sAutoPlay* mpAutoPlay;
+    uSubPanelCtrlGUI* mpPanel;
+    uSubPanelButtonGUI* mpButtons;
     nQK::sAppTable* mpTables;
 };
 
@@ -62,6 +117,62 @@ nQK::sAppTable* sampleTables() {
     tables->mPOSITION->list[3].x = -60.0f;
     tables->mPOSITION->list[4].x = 60.0f;
     return tables;
+}
+
+// The sample place in a scratch data folder, loaded through the resource
+// manager from its archive; its layout's camera 0 plays the place's camera
+// list and is the stage camera.
+void loadPlace(Fixture& f) {
+    char pattern[] = "/tmp/kx-fuzz-script-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) std::abort();
+    std::error_code ignored;
+    std::filesystem::create_directories(std::string(pattern) + "/resource", ignored);
+    std::filesystem::create_directories(std::string(pattern) + "/nativeDX11x64/archive", ignored);
+    std::string error;
+    if (!nStageWriter::writePlaceSample(pattern, error) || ::chdir(pattern) != 0) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::abort();
+    }
+    std::string engine;
+    nFs::getCurrentDirectory(engine);
+    kxSetCurrentDirectory(engine.c_str());
+    f.mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
+    sAppResource* resources = kxNew<sAppResource>();
+    resources->enableArchives();
+    if (!resources->requestArchive(sAppResource::LIST_PLACE, nStageWriter::kPlacePath, false)) std::abort();
+    uScheduler* scheduler = f.mpUnits->createQKLayoutScheduler(nStageWriter::kPlacePath);
+    f.mpLayout = scheduler != nullptr ? static_cast<nQK::uLayoutScheduler*>(scheduler)->getLayout() : nullptr;
+    auto* list = static_cast<rCameraList*>(
+        resources->getResource(&rCameraList::DTI, nStageWriter::kPlaceCameraListPath, sResource::OPTION_SYNC));
+    if (f.mpLayout == nullptr || list == nullptr || f.mpLayout->getCamera(0) == nullptr) std::abort();
+    f.mpLayout->getCamera(0)->setCameraList(list);
+    f.mpLayout->getCamera(0)->setMove(true);
+    f.mpResources = resources;
+}
+
+// A message file of the given texts, kept for the run.
+void addMessages(sResource& manager, const char* path, const std::vector<std::string>& texts) {
+    nGuiTextFixture::MessageSet set;
+    set.name = "fuzz";
+    set.messages = texts;
+    static std::vector<std::vector<uint8_t>> images;
+    images.push_back(nGuiTextFixture::writeGmd(set));
+    cResource* file = manager.createEntry(&rGUIMessage::DTI, path, 0, 0);
+    if (file == nullptr || !loadFuzzBytes(*file, images.back().data(), images.back().size())) __builtin_trap();
+    file->addState(cResource::STATE_LOADED);
+}
+
+// GUIs 23 and 24 over titles whose texts hold the inserting tags again.
+void openSelects(Fixture& f) {
+    const std::vector<std::string> titles = {"A<NSCE>B", "<SCE><NUM>", "<CHAP 1>A", "B<NSCE 3>", "A",
+                                             "1<SCE>",   "2",          "3<NUM>",    "4",         "5"};
+    for (const char* path : {"VX\\msg\\title_jpn", "QK\\msg\\title_jpn"}) addMessages(*f.mpResources, path, titles);
+    auto* episodes = kxNew<uTitleScenarioGUI>();
+    episodes->init();
+    episodes->mCursor = 0;
+    f.mpGui->setGUI(23, episodes);
+    auto* chapters = kxNew<uTitleChapterGUI>();
+    f.mpGui->setGUI(24, chapters);
 }
 
 Fixture& fixture() {
@@ -79,6 +190,29 @@ Fixture& fixture() {
         f.mpGui->setFontSlot(f.mpFont, 0);
         f.mpInput = kxNew<uMsgInput>();
         f.mpUnits = kxNew<sAppUnit>();
+        kxNew<sAppVibration>();
+        kxNew<sAppEffect>()->createScreenEffects();
+        kxNew<sAppFilter>();
+        sAppFade* fade = kxNew<sAppFade>();
+        fade->createFaders();
+        fade->createBokehFader();
+        f.mpCameras = kxNew<sAppCamera>();
+        f.mpCameras->setupCameras();
+        loadPlace(f);
+        f.mpQKScene = kxNew<nQK::uScene>();
+        f.mpVXScene = kxNew<nVX::uScene>();
+        f.mpVXLayout = kxNew<nVX::uAppLayout>();
+        f.mpPreset = kxNew<nQK::uPreSetScript>();
+        f.mpBackLog = kxNew<uBackLogGUI>();
+        openSelects(f);
+        f.mpAutoPlay = kxNew<sAutoPlay>();
+        // The sub-panel is made and filed by hand, so that it stands from
+        // the first input on.
+        f.mpPanel = kxNew<uSubPanelCtrlGUI>();
+        f.mpGui->setGUI(33, f.mpPanel);
+        f.mpPanel->mChangeFrames = 0;
+        f.mpButtons = kxNew<uSubPanelButtonGUI>();
+        f.mpPanel->mButtonPanel.set(f.mpButtons);
         f.mpTables = sampleTables();
         nQK::sScenario::useTables(f.mpTables);
         return f;
@@ -123,20 +257,32 @@ std::string buildText(Reader& in) {
         } else if (pick < 220) {
             uint32_t op = in.word() % 1024;
             if (pick >= 200) op = kCharacterOpcodes[op % (sizeof(kCharacterOpcodes) / sizeof(kCharacterOpcodes[0]))];
+            else if (pick >= 185) op = kStageOpcodes[op % (sizeof(kStageOpcodes) / sizeof(kStageOpcodes[0]))];
             if (op >= 730 && op <= 732) op = 729;
             char code[8];
             std::snprintf(code, sizeof(code), "S%03u", op % 1000);
-            text += op >= 1000 ? "<MCRE" : op == 801 ? "<RDFG" : std::string("<") + code;
+            std::string tag = op >= 1000 ? "<MCRE" : op == 801 ? "<RDFG" : std::string("<") + code;
             const uint32_t words = in.byte() % 10;
+            size_t firstWord = 0;
             for (uint32_t w = 0; w < words; ++w) {
                 const uint32_t kind = in.byte() % 4;
-                text += ' ';
-                if (kind == 0) text += std::to_string(int32_t(in.word() | in.word() << 16));
-                if (kind == 1) text += std::to_string(in.byte() % 16);
-                if (kind == 2) text += std::string(in.byte() % 80, 'x');
-                if (kind == 3) text += "-1.5e3";
+                const size_t start = tag.size() + 1;
+                tag += ' ';
+                if (kind == 0) tag += std::to_string(int32_t(in.word() | in.word() << 16));
+                if (kind == 1) tag += std::to_string(in.byte() % 16);
+                if (kind == 2) tag += std::string(in.byte() % 80, 'x');
+                if (kind == 3) tag += "-1.5e3";
+                if (w == 0) firstWord = tag.size() - start;
             }
-            text += '>';
+            // Opcode 517 types its first word (at most 63 characters) on
+            // the page, which holds 128.
+            const uint32_t typed = op == 517 ? uint32_t(firstWord < 63 ? firstWord : 63) : 0;
+            if (onPage + typed > 100) {
+                text += "<PAGE>";
+                onPage = 0;
+            }
+            onPage += typed;
+            text += tag + '>';
         } else if (pick < 235) {
             text += "<SPD " + std::to_string(in.byte() % 4) + ">";
         } else if (pick < 245) {
@@ -158,40 +304,34 @@ void stepUnits(Fixture& f) {
     f.mpUnits->update();
 }
 
-// The QK stage: the sample place with characters 1 and 2 on positions 3
-// and 4; the VX scenario runs without a stage.
-void addStage(Fixture& f, nQK::sScenario& scenario) {
-    auto* scene = kxNew<nQK::uScene>();
-    scene->mPlaceNo = 2;
-    scenario.setScene(scene);
+// Characters 1 and 2 on positions 3 and 4 of the QK scene, counted as
+// loaded.
+void addCharacters(Fixture& f, nQK::uScene& scene) {
     for (s32 id : {1, 2}) {
         auto* character = kxNew<nQK::uFSMCharacter>();
         character->mId = id;
         const u64 mask = 0;
         if (!f.mpUnits->addUnit(sAppUnit::LINE_CHARACTER, character, &mask)) __builtin_trap();
-        scene->setCharacter(u32(id), character);
-        scene->requestCharacterLoad(id);
+        scene.setCharacter(u32(id), character);
+        nQK::uScene::writeBit(scene.mLoaded, id, true);
         character->setPosition(id + 2, 1);
     }
 }
-void addStage(Fixture&, nVX::sScenario&) {}
 
-template <class Scenario>
-void removeStage(Fixture& f, Scenario& scenario) {
-    cUnit* scene = scenario.getScene();
-    scenario.setScene(nullptr);
-    f.mpUnits->deleteAreaUnits();
+// Every character the run left goes, so that the next input starts alike.
+void removeCharacters(Fixture& f, nQK::uScene& scene) {
+    scene.killAllCharacters(0.0f);
+    for (u32& word : scene.mLoaded) word = 0;
     stepUnits(f);
     stepUnits(f);
-    kxDelete(scene);
 }
 
 template <class Scenario, class Player>
-void run(Fixture& f, s32 set, const std::string& text, Reader& in, uint32_t frames) {
+void run(Fixture& f, s32 set, cUnit* scene, const std::string& text, Reader& in, uint32_t frames) {
     f.mpLauncher->changeEpisodeSet(set);
     Scenario* scenario = kxNew<Scenario>();
     scenario->setRunning();
-    addStage(f, *scenario);
+    scenario->setScene(scene);
     Player* players[2] = {Player::create(3), Player::create(2)};
     cGUIObjScript* texts[2] = {kxNew<cGUIObjScript>(), kxNew<cGUIObjScript>()};
     for (u32 i = 0; i < 2; ++i) {
@@ -199,12 +339,26 @@ void run(Fixture& f, s32 set, const std::string& text, Reader& in, uint32_t fram
         scenario->setScriptPlayer(3 - i, players[i]);
     }
     players[0]->mFlag[0] = 1;
+    for (u32 n = 0, count = in.byte() % 5; n < count; ++n) scenario->addStatement(0, 0, in.word(), in.word(), 0, 0);
+    scenario->mStatus = in.byte() & 1u ? 1u << 0 : in.byte() & 1u ? 1u << 24 : 0u;
+    f.mpAutoPlay->mActive = (in.byte() & 1u) != 0;
+    f.mpAutoPlay->mPageTimer = -1.0f;
     texts[0]->setText(text.c_str());
     for (uint32_t frame = 0; frame < frames; ++frame) {
-        f.mpInput->mFlags = in.byte();
-        for (Player* p : players) {
-            p->move();
-            p->update();
+        f.mpInput->mFlags = in.word() & 0x7FFu;
+        const uint32_t panel = in.byte();
+        f.mpPanel->mState = f.mpPanel->mStateNext = s32(panel % 34);
+        f.mpPanel->mHold = u8(panel >> 7);
+        const uint32_t low = in.byte() << 3;
+        f.mpPanel->mEventFlagQK[0] = f.mpPanel->mEventFlagVX[0] = low | in.byte() << 16;
+        for (cSubPanelButton& button : f.mpButtons->mButtons) button.mDecided = false;
+        cSubPanelButton& button = f.mpButtons->mButtons[in.byte() % uSubPanelButtonGUI::KIND_NUM];
+        button.mDecided = true;
+        button.mProc = in.byte() % 10;
+        for (u32 i = 0; i < 2; ++i) {
+            texts[i]->update(1.0f);
+            players[i]->move();
+            players[i]->update();
         }
         stepUnits(f);
     }
@@ -212,8 +366,50 @@ void run(Fixture& f, s32 set, const std::string& text, Reader& in, uint32_t fram
         kxDelete(players[i]);
         kxDelete(texts[i]);
     }
-    removeStage(f, *scenario);
     kxDelete(scenario);
+}
+
+// The dialog and preset tags mixed into the text. Flag types stay within
+// 0-9 or below 0: a type above 9 ends the program by design.
+std::string buildOwnedText(Reader& in, const std::string& base) {
+    static const char* const kDialogTags[] = {"SCE", "NUM", "NSCE", "CHAP", "CLS", "PRGD", "CHOI"};
+    std::string text;
+    for (uint32_t items = 0; items < 16 && in.more(); ++items) {
+        const uint32_t pick = in.byte();
+        if (pick < 100) {
+            text += std::string("<") + kDialogTags[pick % 7] + " " + std::string(in.byte() % 48, 'x') + ">";
+        } else if (pick < 200) {
+            const uint32_t code = 750 + in.byte() % 24;
+            const int32_t a0 = code == 754 || code == 755 ? int32_t(in.byte() % 14) - 4 : int32_t(in.word()) - 32768;
+            text += "<P" + std::to_string(code) + " " + std::to_string(a0) + " " + std::to_string(int32_t(in.word()) - 1000) +
+                    " " + std::to_string(in.byte()) + ">";
+        } else {
+            text += "A";
+        }
+    }
+    return text + base;
+}
+
+// The text owned by a preset script, a back-log line and a dialog of each set.
+void runOwners(Fixture& f, const std::string& text) {
+    for (s32 set : {sLauncher::EPISODE_VX, sLauncher::EPISODE_QK, sLauncher::EPISODE_COLLECTION}) {
+        f.mpLauncher->changeEpisodeSet(set);
+        sScenario* scenario = set == sLauncher::EPISODE_VX ? static_cast<sScenario*>(kxNew<nVX::sScenario>())
+                                                           : static_cast<sScenario*>(kxNew<nQK::sScenario>());
+        f.mpGui->mPresetGate = true;
+        auto* dialog = kxNew<uSysMsgGUI>();
+        cGUIObjText* texts[3] = {kxNew<cGUIObjText>(), kxNew<cGUIObjBackLog>(), kxNew<cGUIObjSysMsg>()};
+        uGUI* owners[3] = {f.mpPreset, f.mpBackLog, dialog};
+        static_cast<cGUIObjSysMsg*>(texts[2])->setDialog(dialog);
+        for (u32 i = 0; i < 3; ++i) {
+            texts[i]->mpOwner = owners[i];
+            texts[i]->setText(text.c_str());
+            texts[i]->update(1000.0f);
+            kxDelete(texts[i]);
+        }
+        kxDelete(dialog);
+        kxDelete(scenario);
+    }
 }
 
 }  // namespace
@@ -224,7 +420,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t frames = in.byte() % 64;
     const std::string text = buildText(in);
     Reader inputs(data, size);
-    run<nQK::sScenario, nQK::uScriptPlayer>(f, sLauncher::EPISODE_QK, text, inputs, frames);
-    run<nVX::sScenario, nVX::uScriptPlayer>(f, sLauncher::EPISODE_VX, text, inputs, frames);
+    // Each input starts on the place at rest: camera position 0 on cut 0.
+    f.mpQKScene->setLayout(f.mpLayout);
+    f.mpQKScene->mPlaceNo = 2;
+    f.mpQKScene->setStep(nQK::uScene::STEP_IDLE);
+    f.mpLayout->changeCameraPosition(0, true, false);
+    f.mpLayout->setCameraCut(0);
+    f.mpCameras->setStageCamera(f.mpLayout->getCamera(0));
+    addCharacters(f, *f.mpQKScene);
+    run<nQK::sScenario, nQK::uScriptPlayer>(f, sLauncher::EPISODE_QK, f.mpQKScene, text, inputs, frames);
+    removeCharacters(f, *f.mpQKScene);
+    f.mpVXScene->setLayout(f.mpVXLayout);
+    f.mpVXScene->enterPlace(1);
+    run<nVX::sScenario, nVX::uScriptPlayer>(f, sLauncher::EPISODE_VX, f.mpVXScene, text, inputs, frames);
+    runOwners(f, buildOwnedText(inputs, text));
     return 0;
 }

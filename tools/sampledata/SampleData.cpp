@@ -8,14 +8,18 @@
 #include <iterator>
 #include <utility>
 
+#include "app/resource/sResource.h"
 #include "archive/ArchiveFixture.h"
 #include "camera_fixture/CameraFixture.h"
 #include "core/object/KxObject.h"
+#include "app/resource/sResource.h"
 #include "game/table/sAppTable.h"
 #include "gui_layout/GuiLayoutFixture.h"
 #include "gui_text/GuiTextFixture.h"
 #include "sound_fixture/SoundResourceFixture.h"
 #include "sound_fixture/SoundSourceFixture.h"
+#include "stage_writer/CharacterSamples.h"
+#include "stage_writer/PlaceSamples.h"
 #include "table_writer/TableWriter.h"
 
 namespace nSampleData {
@@ -242,6 +246,8 @@ const ScreenMarker kScreenMarkers[] = {
     {"UI\\4_menu\\41_option\\option", 1240, 344, 0xFF008080u},
     {kExtrasMenuLayout, 316, 8, 0xFF8000FFu},
     {kExtrasDressingLayout, 936, 8, 0xFFFF8000u},
+    {kExtrasMedalLayout, 316, 680, 0xFF00FF80u},
+    {kExtrasCreditLayout, 936, 680, 0xFF8080FFu},
 };
 
 const ScreenMarker* screenMarker(const std::string& layout) {
@@ -397,18 +403,25 @@ Archive commonMessageArchive(const std::string& language) {
     return archive;
 }
 
-// A message file "msgCommon\<name>_<language>" of numbered messages; the
-// numbers between stay empty.
-Entry numberedMessageEntry(const std::string& name, const std::string& label, const std::string& language,
-                           const std::vector<std::pair<uint32_t, std::string>>& messages) {
+// A message file at `path` (engine form, language code included).
+Entry messageFileEntry(const std::string& path, const std::string& label,
+                       const std::vector<std::pair<uint32_t, std::string>>& messages) {
     nGuiTextFixture::MessageSet set;
-    set.name = name + "_" + language;
+    const size_t slash = path.rfind('\\');
+    set.name = slash == std::string::npos ? path : path.substr(slash + 1);
     for (const auto& [number, message] : messages) {
         if (set.messages.size() <= number) set.messages.resize(number + 1);
         set.messages[number] = message;
         set.labels.push_back({label + "_" + std::to_string(number), number});
     }
-    return entryOf("msgCommon\\" + set.name, "rGUIMessage", bytesOf(nGuiTextFixture::writeGmd(set)));
+    return entryOf(path, "rGUIMessage", bytesOf(nGuiTextFixture::writeGmd(set)));
+}
+
+// A message file "msgCommon\<name>_<language>" of numbered messages; the
+// numbers between stay empty.
+Entry numberedMessageEntry(const std::string& name, const std::string& label, const std::string& language,
+                           const std::vector<std::pair<uint32_t, std::string>>& messages) {
+    return messageFileEntry("msgCommon\\" + name + "_" + language, label, messages);
 }
 
 // The system messages of a language, numbered as the dialog asks for them.
@@ -418,14 +431,117 @@ Archive systemMessageArchive(const std::string& language) {
     return archive;
 }
 
-// The extras' archive: their layouts (the menu and the changing room show
-// their markers) and their messages.
+// ---- The menus' texts ----
+// The launcher's labels and help lines, the set select's two buttons, and
+// each set's episode and chapter names, read by the title GUIs of the
+// collection level.
+
+std::vector<std::pair<uint32_t, std::string>> launcherMessages(const std::string& language) {
+    if (language == "jpn") {
+        return {
+            {0, "\xE7\xB6\x9A\xE3\x81\x8D\xE3\x81\x8B\xE3\x82\x89"},
+            {1, "\xE3\x82\xA8\xE3\x83\x94\xE3\x82\xBD\xE3\x83\xBC\xE3\x83\x89\xE9\x81\xB8\xE6\x8A\x9E"},
+            {2, "\xE3\x83\xAD\xE3\x83\xBC\xE3\x83\x89"},
+            {3, "\xE3\x81\x8A\xE3\x81\xBE\xE3\x81\x91"},
+            {4, "\xE3\x82\xAA\xE3\x83\x97\xE3\x82\xB7\xE3\x83\xA7\xE3\x83\xB3"},
+            {5, "\xE5\x89\x8D\xE5\x9B\x9E\xE3\x81\xAE\xE7\xB6\x9A\xE3\x81\x8D\xE3\x81\x8B\xE3\x82\x89\xE9\x81\x8A\xE3\x81\xB3\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82"},
+            {6, "\xE3\x82\xA8\xE3\x83\x94\xE3\x82\xBD\xE3\x83\xBC\xE3\x83\x89\xE3\x82\x92\xE9\x81\xB8\xE3\x82\x93\xE3\x81\xA7\xE9\x81\x8A\xE3\x81\xB3\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82"},
+            {7, "\xE3\x82\xBB\xE3\x83\xBC\xE3\x83\x96\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF\xE3\x82\x92\xE3\x83\xAD\xE3\x83\xBC\xE3\x83\x89\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82"},
+            {8, "\xE3\x81\x8A\xE3\x81\xBE\xE3\x81\x91\xE3\x82\x92\xE8\xA6\x8B\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82"},
+            {9, "\xE8\xA8\xAD\xE5\xAE\x9A\xE3\x82\x92\xE5\xA4\x89\xE6\x9B\xB4\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82"},
+        };
+    }
+    return {
+        {0, "Continue"},
+        {1, "Episode sets"},
+        {2, "Load"},
+        {3, "Extras"},
+        {4, "Options"},
+        {5, "Carry on from the last save."},
+        {6, "Choose an episode set to play."},
+        {7, "Load a saved game."},
+        {8, "See the extras."},
+        {9, "Change the settings."},
+    };
+}
+
+std::vector<std::pair<uint32_t, std::string>> titleSelectMessages(const std::string& language) {
+    if (language == "jpn") {
+        return {
+            {0, "\xE3\x81\xAF\xE3\x81\x98\xE3\x82\x81\xE3\x81\x8B\xE3\x82\x89"},
+            {1, "\xE3\x82\xA8\xE3\x83\x94\xE3\x82\xBD\xE3\x83\xBC\xE3\x83\x89\xE3\x82\x92\xE9\x81\xB8\xE3\x81\xB6"},
+        };
+    }
+    return {
+        {0, "New game"},
+        {1, "Choose an episode"},
+    };
+}
+
+// Chapters per episode of the VX and the QK set.
+constexpr uint32_t kChapterCounts[2][5] = {{6, 6, 7, 11, 17}, {10, 20, 23, 16, 13}};
+const char* const kSetFolders[2] = {"VX", "QK"};
+
+// "<set>\msg\title_<language>": messages 0-4 name the episodes.
+Entry episodeTitleEntry(uint32_t set, const std::string& language) {
+    std::vector<std::pair<uint32_t, std::string>> names;
+    for (uint32_t episode = 0; episode < 5; ++episode) {
+        const std::string number = std::to_string(episode + 1);
+        names.push_back({episode, std::string(kSetFolders[set]) + (language == "jpn" ? " \xE7\xAC\xAC" + number + "\xE8\xA9\xB1"
+                                                                                      : " Episode " + number)});
+    }
+    return messageFileEntry(std::string(kSetFolders[set]) + "\\msg\\title_" + language, "TITLE", names);
+}
+
+// "<set>\msg\chapter<e>_<language>": chapter c is named by message c + the
+// episode's chapter count; the messages before stay empty.
+Entry chapterNameEntry(uint32_t set, uint32_t episode, const std::string& language) {
+    const uint32_t count = kChapterCounts[set][episode];
+    std::vector<std::pair<uint32_t, std::string>> names;
+    for (uint32_t chapter = 0; chapter < count; ++chapter) {
+        const std::string number = std::to_string(chapter + 1);
+        names.push_back({chapter + count, language == "jpn" ? "\xE7\xAC\xAC" + number + "\xE7\xAB\xA0" : "Chapter " + number});
+    }
+    return messageFileEntry(std::string(kSetFolders[set]) + "\\msg\\chapter" + std::to_string(episode) + "_" + language,
+                            "CHAPTER", names);
+}
+
+// The set select's texts: its buttons, and the sets' episode and chapter
+// names its lists show.
+Archive titleSelectTexts(const std::string& language) {
+    Archive archive;
+    archive.entries.push_back(numberedMessageEntry("titleSelect", "TITLE_SELECT", language, titleSelectMessages(language)));
+    for (uint32_t set = 0; set < 2; ++set) {
+        archive.entries.push_back(episodeTitleEntry(set, language));
+        for (uint32_t episode = 0; episode < 5; ++episode) archive.entries.push_back(chapterNameEntry(set, episode, language));
+    }
+    return archive;
+}
+
+// The launcher's labels and help lines.
+Archive launcherTexts(const std::string& language) {
+    Archive archive;
+    archive.entries.push_back(numberedMessageEntry("title_launcher", "TITLE_LAUNCHER", language, launcherMessages(language)));
+    return archive;
+}
+
+// An archive writer followed by the entries of a second one.
+template <class First, class Second>
+auto joined(First first, Second second) {
+    return [first, second](const std::string& language) {
+        Archive archive = first(language);
+        for (Entry& entry : second(language).entries) archive.entries.push_back(std::move(entry));
+        return archive;
+    };
+}
+
+// The extras' archive: their layouts (the menu, the medals, the changing
+// room and the credits show their markers) and their messages.
 Archive specialArchive(const std::string& language) {
-    Archive archive = layoutArchive({"UI\\4_menu\\43_extra\\extra_medal", "UI\\4_menu\\43_extra\\extra_music",
-                                     "UI\\4_menu\\43_extra\\extra_art", "UI\\4_menu\\43_extra\\extra_art_view",
-                                     "UI\\4_menu\\43_extra\\extra_edition", "UI\\4_menu\\43_extra\\extra_credit"},
+    Archive archive = layoutArchive({"UI\\4_menu\\43_extra\\extra_music", "UI\\4_menu\\43_extra\\extra_art",
+                                     "UI\\4_menu\\43_extra\\extra_art_view", "UI\\4_menu\\43_extra\\extra_edition"},
                                     language);
-    for (const char* layout : {kExtrasMenuLayout, kExtrasDressingLayout})
+    for (const char* layout : {kExtrasMenuLayout, kExtrasMedalLayout, kExtrasDressingLayout, kExtrasCreditLayout})
         archive.entries.push_back(markerLayoutEntry(layout, layout));
     archive.entries.push_back(numberedMessageEntry("special_contents", "SPECIAL", language, specialMessages(language)));
     return archive;
@@ -656,6 +772,19 @@ std::vector<nTableWriter::Row> streamRows(const std::string& name, const std::st
 // 2 (SE_COM) and 9 (SE_BATTLE) row 0 request 0 of banks 1, 2 and 9, type 3
 // (SE1) rows 0-2 banks 32, 33 and 34, type 4 (SE2) row 0 the scenario bank
 // and row 59 bank 0.
+// The VX characters' rows: positions 3 and 4 (x -60 and 60, scale 1) and
+// the expression patterns 0-3 of character 1 (control id 0, animations 0-3).
+std::vector<nTableWriter::Row> vxCharacterRows(const std::string& name) {
+    std::vector<nTableWriter::Row> rows;
+    if (name == "APP_TABLE_POSITION") {
+        for (const auto& [row, x] : {std::pair<uint32_t, const char*>{3, "-60"}, {4, "60"}})
+            rows.push_back({row, {{"x", x}, {"y", "0"}, {"z", "0"}, {"ang", "0"}, {"scale", "1"}, {"bustup", "0"}, {"camera", "0"}}});
+    } else {
+        for (uint32_t row = 0; row < 4; ++row) rows.push_back({row, {{"id", "0"}, {"no", std::to_string(row)}}});
+    }
+    return rows;
+}
+
 std::vector<nTableWriter::Row> soundRows(const std::string& tableClass, const std::string& folder) {
     const std::string name = tableClass.substr(tableClass.find("::") + 2);
     auto sound = [](uint32_t row, uint32_t bank, uint32_t number) {
@@ -677,6 +806,8 @@ std::vector<nTableWriter::Row> soundRows(const std::string& tableClass, const st
         rows = {sound(0, 32, 0), sound(1, 33, 0), sound(2, 34, 0)};
     } else if (name == "APP_TABLE_SE2") {
         rows = {sound(0, kScenarioSeBank, 0), sound(59, 0, 0)};
+    } else if (folder == "VX" && (name == "APP_TABLE_POSITION" || name == "APP_TABLE_MATERIAL000")) {
+        rows = vxCharacterRows(name);
     } else {
         rows = streamRows(name, folder);
     }
@@ -750,13 +881,18 @@ std::vector<nTableWriter::Row> commonRows(const std::string& tableClass) {
 // The seed of a set's identifier tables: their rows differ between the sets.
 uint32_t identifierSeed(const std::string& folder) { return folder == "VX" ? 1 : 2; }
 
+// The VX sample place 2 as an archive under the native root.
+bool writeVXStage(const std::string& dataDir, std::string& error) {
+    return nStageWriter::writePlaceSample(nStageWriter::vxPlace(), dataDir, error);
+}
+
 // Every table of an episode set as "<set>\table\<name>" entries; the
 // identifier and scenario tables (ID_...) have every row filled.
 bool tableArchive(const KxDTI& setClass, const std::string& folder, Archive& archive, std::string& error) {
     for (const std::string& tableClass : nTableWriter::tableClassesOf(setClass)) {
         const bool identifiers = tableClass.find("::APP_TABLE_ID_") != std::string::npos;
         KxObject* table = nTableWriter::buildTable(
-            tableClass, identifiers ? nTableWriter::fullRows(tableClass, identifierSeed(folder)) : soundRows(tableClass, folder),
+            tableClass, identifiers ? identifierRows(tableClass, identifierSeed(folder)) : soundRows(tableClass, folder),
             error);
         if (table == nullptr) return false;
         std::string bytes;
@@ -780,6 +916,23 @@ struct LocalisedArchive {
 };
 
 Archive emptyArchive(const std::string&) { return {}; }
+
+// A set's title messages: the opening-demo message files of scenarios 1-4
+// ("opdemo01", "opdemo02", "opdemo03", "opdemo05"), a few lines each.
+std::function<Archive(const std::string&)> openingDemoArchive(const std::string& set) {
+    return [set](const std::string& language) {
+        Archive archive;
+        for (const char* file : {"opdemo01", "opdemo02", "opdemo03", "opdemo05"}) {
+            nGuiTextFixture::MessageSet messages;
+            messages.name = std::string(file) + "_" + language;
+            for (uint32_t line = 0; line < 3; ++line)
+                messages.messages.push_back(set + " " + file + " line " + std::to_string(line));
+            archive.entries.push_back(entryOf(set + "\\msg\\" + messages.name, "rGUIMessage",
+                                              bytesOf(nGuiTextFixture::writeGmd(messages))));
+        }
+        return archive;
+    };
+}
 
 std::vector<LocalisedArchive> localisedArchives() {
     auto layouts = [](std::vector<std::string> paths) {
@@ -806,17 +959,19 @@ std::vector<LocalisedArchive> localisedArchives() {
         {"archive\\msg_cmn_jpn", commonMessageArchive},
         // Title phase of the collection level.
         {"archive\\common\\title_select_jpn",
-         markerLayouts({"UI\\4_menu\\40_title\\title_top_main_jpn", "UI\\4_menu\\40_title\\title_scenario",
-                        "UI\\4_menu\\40_title\\title_chapter_jpn"})},
-        // The launcher with the option screen it opens.
+         joined(markerLayouts({"UI\\4_menu\\40_title\\title_top_main_jpn", "UI\\4_menu\\40_title\\title_scenario",
+                               "UI\\4_menu\\40_title\\title_chapter_jpn"}),
+                titleSelectTexts)},
+        // The launcher with the option screen it opens, and its texts.
         {"archive\\title_launcher_jpn",
-         markerLayouts({"UI\\4_menu\\40_title\\title_top_quendarils_jpn", "UI\\4_menu\\41_option\\option"})},
+         joined(markerLayouts({"UI\\4_menu\\40_title\\title_top_quendarils_jpn", "UI\\4_menu\\41_option\\option"}),
+                launcherTexts)},
         // Title phases of the episode sets.
         {"archive\\QK\\UI_title_jpn", emptyArchive},
-        {"archive\\QK\\msg_title_jpn", emptyArchive},
+        {"archive\\QK\\msg_title_jpn", openingDemoArchive("QK")},
         {"archive\\QK\\snd_script_jpn", [](const std::string&) { return scenarioSoundArchive("QK"); }},
         {"archive\\VX\\UI_title_jpn", emptyArchive},
-        {"archive\\VX\\msg_title_jpn", emptyArchive},
+        {"archive\\VX\\msg_title_jpn", openingDemoArchive("VX")},
         {"archive\\VX\\snd_script_jpn", [](const std::string&) { return scenarioSoundArchive("VX"); }},
         {"archive\\VX\\movie_subtitle_jpn", emptyArchive},
         // The extras (the voice samples' archive takes the voice language)
@@ -898,7 +1053,34 @@ bool writeFontPages(const std::string& dataDir, std::string& error) {
     return true;
 }
 
+// The VX sample characters 1 and 2, each in its archive; their resource references are written
+// through the resource manager's entries, so one lives while they are
+// written when the program has none.
+bool writeVXCharacters(const std::string& dataDir, std::string& error) {
+    sResource* own = sResource::getInstance() == nullptr ? kxNew<sResource>() : nullptr;
+    bool written = true;
+    for (int number : {1, 2}) written = written && nStageWriter::writeVXCharacterArchive(dataDir, number, error);
+    kxDelete(own);
+    return written;
+}
+
 }  // namespace
+
+std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uint32_t seed) {
+    std::vector<nTableWriter::Row> rows = nTableWriter::sampleRows(tableClass, seed);
+    if (tableClass != "nVX::APP_TABLE_ID_CHARACTER") return rows;
+    std::vector<nTableWriter::Row> characters;
+    for (int number : {1, 2}) {
+        const std::string n = std::to_string(number);
+        characters.push_back({uint32_t(number),
+                              {{"path", nStageWriter::vxCharacterPath(number)},
+                               {"archive", nStageWriter::vxCharacterFolder(number)},
+                               {"iconPath", ""},
+                               {"id", n},
+                               {"backlogNameId", n}}});
+    }
+    return nTableWriter::withRows(std::move(rows), characters);
+}
 
 std::vector<std::string> archivePaths() {
     std::vector<std::string> paths;
@@ -911,6 +1093,7 @@ std::vector<std::string> archivePaths() {
     paths.push_back("archive\\QK\\table");
     paths.push_back("archive\\VX\\table");
     for (const PlaceRow& place : kPlaceRows) paths.push_back(placeArchivePath(place));
+    for (int number : {1, 2}) paths.push_back(nStageWriter::vxCharacterFolder(number));
     return paths;
 }
 
@@ -934,12 +1117,15 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
         if (!writeLooseFile(host, commonCameraList(), error)) return false;
     }
 
+    if (!writeVXStage(dataDir, error)) return false;
+
     Archive qk;
     Archive vx;
     if (!tableArchive(nQK::sAppTable::DTI, "QK", qk, error) || !writeArchive(dataDir, "archive\\QK\\table", qk, error))
         return false;
     if (!tableArchive(nVX::sAppTable::DTI, "VX", vx, error) || !writeArchive(dataDir, "archive\\VX\\table", vx, error))
         return false;
+    if (!writeVXCharacters(dataDir, error)) return false;
     // The collection level has no table archive: its tables lie loose.
     return nTableWriter::writeSet(nVask::sAppTable::DTI, dataDir + "/nativeDX11x64/MP/table", commonRows, error);
 }

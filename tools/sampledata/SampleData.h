@@ -16,6 +16,8 @@
 // rows, the common camera list of both episode sets (loose files), the
 // system messages of both languages, and the start-up title, maker logo,
 // dialog and launcher layouts, each with its screen's marker quad; the
+// menus' texts (the launcher's labels and help lines, the set select's
+// buttons, both sets' episode and chapter names) in both languages; the
 // extras' layouts and messages (the menu and the changing room with their
 // markers), the extras' character and movie rows, the image planes' white
 // picture (with the system textures), the add-on screens' empty archives
@@ -24,6 +26,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "table_writer/TableWriter.h"
 
 namespace nSampleData {
 
@@ -56,10 +60,17 @@ std::vector<std::pair<uint32_t, std::string>> specialMessages(const std::string&
 // The extras' layouts (the extras' archive holds them).
 inline constexpr const char* kExtrasMenuLayout = "UI\\4_menu\\43_extra\\extra_menu";
 inline constexpr const char* kExtrasDressingLayout = "UI\\4_menu\\43_extra\\extra_dressing";
+inline constexpr const char* kExtrasMedalLayout = "UI\\4_menu\\43_extra\\extra_medal";
+inline constexpr const char* kExtrasCreditLayout = "UI\\4_menu\\43_extra\\extra_credit";
 
 // The archive and file paths (engine form, "\"-separated, without the
 // extension) that the set holds, for tests and for a person reading it.
 std::vector<std::string> archivePaths();
+
+// The rows of an identifier table (class name with its set's prefix) as the
+// set holds them: every row filled from `seed`, except that the VX place 2
+// and characters 1 and 2 name the sample place, characters and archives.
+std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uint32_t seed);
 
 // Writes the set into the host folder `dataDir` (the folder the program
 // starts in); false with `error` set when a file cannot be made.

@@ -23,6 +23,10 @@ constexpr uint8_t kTypeClass = 1;
 constexpr uint8_t kTypeU32 = 6;
 // The class id of nQK::uCharacter (CRC-32 of the name, low 31 bits).
 constexpr uint32_t kCharacterClassId = 0x34180075;
+// The class id of nVX::uCharacter.
+constexpr uint32_t kVXCharacterClassId = 0x581860a1;
+// The VX character file's type.
+constexpr uint16_t kVXCharacterType = 19;
 
 // The arm of the model writer with joint numbers 0 (root), 1 (neck) and 2
 // (jaw), a head joint 4 on the neck, and four parts of one material each.
@@ -82,7 +86,8 @@ std::string number3(int number) {
 std::string characterFolder(int number) { return "QK\\chr\\c" + number3(number); }
 std::string characterPath(int number) { return characterFolder(number) + "\\c" + number3(number); }
 
-std::vector<uint8_t> characterTimeline(const char* property, int32_t value, uint32_t frames, uint32_t characterLine) {
+std::vector<uint8_t> characterTimeline(const char* property, int32_t value, uint32_t frames, uint32_t characterLine,
+                                       bool vx) {
     ScheduleFile file;
     file.mFrameNum = frames;
     ScheduleTrack root;
@@ -92,7 +97,7 @@ std::vector<uint8_t> characterTimeline(const char* property, int32_t value, uint
     character.mKind = kKindUnit;
     character.mLineOrParent = characterLine;
     character.mName = "chr";
-    character.mClassId = kCharacterClassId;
+    character.mClassId = vx ? kVXCharacterClassId : kCharacterClassId;
     ScheduleTrack controller;
     controller.mKind = kKindObject;
     controller.mPropertyType = kTypeClass;
@@ -108,16 +113,37 @@ std::vector<uint8_t> characterTimeline(const char* property, int32_t value, uint
     return file.build();
 }
 
-std::vector<CharacterFile> characterFiles(int number) {
-    const std::string folder = characterFolder(number);
-    const std::string path = characterPath(number);
+namespace {
+
+std::vector<CharacterFile> filesUnder(const std::string& folder, const std::string& path, bool vx) {
     return {
         {path, "rModel", "mod", nModelFixture::writeModel(characterModel())},
         {path, "rMotionList", "lmt", nModelFixture::writeMotionList(characterMotions()), "resource"},
-        {folder + "\\idle", "rScheduler", "sdl", characterTimeline("MotionNo", 0, kSampleIdleFrames)},
-        {folder + "\\wait", "rScheduler", "sdl", characterTimeline("BlendNo1", 1, kSampleFaceFrames)},
-        {folder + "\\talk", "rScheduler", "sdl", characterTimeline("BlendNo1", 2, kSampleFaceFrames)},
+        {folder + "\\idle", "rScheduler", "sdl", characterTimeline("MotionNo", 0, kSampleIdleFrames, 0, vx)},
+        {folder + "\\wait", "rScheduler", "sdl", characterTimeline("BlendNo1", 1, kSampleFaceFrames, 0, vx)},
+        {folder + "\\talk", "rScheduler", "sdl", characterTimeline("BlendNo1", 2, kSampleFaceFrames, 0, vx)},
     };
+}
+
+bool writeFiles(const std::string& dataDir, const std::vector<CharacterFile>& files, std::string& error) {
+    for (const CharacterFile& file : files) {
+        const std::string host = hostFileOf(dataDir + "/" + file.root, file.path, file.extension);
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ignored);
+        std::ofstream out(host, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
+        if (!out) {
+            error = "cannot write " + host;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<CharacterFile> characterFiles(int number) {
+    return filesUnder(characterFolder(number), characterPath(number), false);
 }
 
 Object sampleStageCharacter(int number) {
@@ -136,50 +162,122 @@ Object sampleStageCharacter(int number) {
     return character;
 }
 
-std::string characterArchive(int number, std::string& error) {
+namespace {
+
+// An archive of `files` and the character resource `description` (stage
+// file type `type`, class `className`) at `path`.
+std::string archiveOf(const std::vector<CharacterFile>& files, const std::string& path, const char* className,
+                      uint16_t type, const Object& description, std::string& error) {
     nArchiveFixture::Archive archive;
-    for (const CharacterFile& file : characterFiles(number)) {
+    for (const CharacterFile& file : files) {
         nArchiveFixture::Entry entry;
         entry.path = file.path;
         entry.className = file.className;
         entry.data.assign(file.bytes.begin(), file.bytes.end());
         archive.entries.push_back(std::move(entry));
     }
-    KxObject* root = build(sampleStageCharacter(number), error);
+    KxObject* root = build(description, error);
     std::string chr;
-    const bool written = root != nullptr && fileBytes(root, TYPE_CHARACTER, chr);
+    const bool written = root != nullptr && fileBytes(root, type, chr);
     kxDelete(root);
     if (!written) {
         if (error.empty()) error = "cannot write the character resource";
         return {};
     }
     nArchiveFixture::Entry entry;
-    entry.path = characterPath(number);
-    entry.className = "nQK::rCharacter";
+    entry.path = path;
+    entry.className = className;
     entry.data = std::move(chr);
     archive.entries.push_back(std::move(entry));
     return nArchiveFixture::build(archive);
 }
 
+}  // namespace
+
+std::string characterArchive(int number, std::string& error) {
+    return archiveOf(characterFiles(number), characterPath(number), "nQK::rCharacter", TYPE_CHARACTER,
+                     sampleStageCharacter(number), error);
+}
+
 bool writeCharacterSample(const std::string& dataDir, int number, std::string& error) {
     const std::string nativeRoot = dataDir + "/nativeDX11x64";
-    for (const CharacterFile& file : characterFiles(number)) {
-        const std::string host = hostFileOf(dataDir + "/" + file.root, file.path, file.extension);
-        std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ignored);
-        std::ofstream out(host, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
-        if (!out) {
-            error = "cannot write " + host;
-            return false;
-        }
-    }
+    if (!writeFiles(dataDir, characterFiles(number), error)) return false;
     if (!writeStageFile(hostFileOf(nativeRoot, characterPath(number), "chr"), TYPE_CHARACTER,
                         sampleStageCharacter(number), error)) {
         return false;
     }
     const std::string archive = characterArchive(number, error);
     return !archive.empty() && nArchiveFixture::writeFile(hostFileOf(nativeRoot, characterFolder(number), "arc"), archive);
+}
+
+// ---- VX ----
+
+std::string vxCharacterFolder(int number) { return "VX\\chr\\c" + number3(number); }
+std::string vxCharacterPath(int number) { return vxCharacterFolder(number) + "\\c" + number3(number); }
+
+std::vector<CharacterFile> vxCharacterFiles(int number) {
+    return filesUnder(vxCharacterFolder(number), vxCharacterPath(number), true);
+}
+
+Object sampleVXStageCharacter(int number) {
+    const std::string folder = vxCharacterFolder(number);
+    auto motion = [&folder](const char* name, bool loop) {
+        Object entry{"nVX::rCharacter::Motion", {{"scheduler", "rScheduler " + folder + "\\" + name}}, {}, {}};
+        if (loop) entry.values.push_back({"loop", "true"});
+        return entry;
+    };
+    Object character{"nVX::rCharacter",
+                     {{"mpModel", "rModel " + vxCharacterPath(number)},
+                      {"mpMotionList", "rMotionList " + vxCharacterPath(number)},
+                      {"\x8E\xF1\x8A\xD6\x90\xDF\x94\xD4\x8D\x86", "1"},
+                      {"mReverseFlagType", "4"},
+                      {"mReverseFlagNo", std::to_string(100 + number)}},
+                     {},
+                     {}};
+    character.lists.push_back({"mMotion", {motion("idle", true), motion("wait", false), motion("talk", false)}});
+    auto facial = [](const char* wait, const char* talk) {
+        return Object{"nVX::rCharacter::FacialDescription", {{"mLowerWaitMotionNo", wait}, {"mLowerTalkMotionNo", talk}}, {}, {}};
+    };
+    character.lists.push_back({"mFacialMotions", {facial("1", "2"), facial("2", "1")}});
+    // Positions 3 and 4 of place 2 and 1-2 of the court (place 1), seen
+    // from every camera position.
+    auto coordinate = [](int place, int position, const char* point, const char* angle) {
+        return Object{"nVX::rCharacter::cCoordinateByPosition",
+                      {{"mPlaceId", std::to_string(place)},
+                       {"mPosition", std::to_string(position)},
+                       {"mCameraPosition", "-1"},
+                       {"mCoordinate", point},
+                       {"mRotY", angle},
+                       {"mScale", "1.5"}},
+                      {},
+                      {}};
+    };
+    character.lists.push_back({"mCoordinates",
+                               {coordinate(2, 3, "-50 0 10", "30"), coordinate(2, 4, "50 0 10", "-30"),
+                                coordinate(1, 1, "-20 0 0", "90"), coordinate(1, 2, "20 0 0", "-90")}});
+    return character;
+}
+
+std::string vxCharacterArchive(int number, std::string& error) {
+    return archiveOf(vxCharacterFiles(number), vxCharacterPath(number), "nVX::rCharacter", kVXCharacterType,
+                     sampleVXStageCharacter(number), error);
+}
+
+bool writeVXCharacterArchive(const std::string& dataDir, int number, std::string& error) {
+    const std::string archive = vxCharacterArchive(number, error);
+    if (archive.empty()) return false;
+    const std::string host = hostFileOf(dataDir + "/nativeDX11x64", vxCharacterFolder(number), "arc");
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ignored);
+    if (nArchiveFixture::writeFile(host, archive)) return true;
+    error = "cannot write " + host;
+    return false;
+}
+
+bool writeVXCharacterSample(const std::string& dataDir, int number, std::string& error) {
+    if (!writeFiles(dataDir, vxCharacterFiles(number), error)) return false;
+    return writeStageFile(hostFileOf(dataDir + "/nativeDX11x64", vxCharacterPath(number), "chr"), kVXCharacterType,
+                          sampleVXStageCharacter(number), error);
 }
 
 }  // namespace nStageWriter

@@ -36,7 +36,7 @@ std::string characterPath(int number);
 // A timeline whose character track (track 1, on line `characterLine`)
 // writes the motion controller's property `property` at frame 0.
 std::vector<uint8_t> characterTimeline(const char* property, int32_t value, uint32_t frames,
-                                       uint32_t characterLine = 0);
+                                       uint32_t characterLine = 0, bool vx = false);
 
 // The model, motion list and timelines of a sample character.
 std::vector<CharacterFile> characterFiles(int number);
@@ -53,5 +53,24 @@ std::string characterArchive(int number, std::string& error);
 // folder `dataDir` (the folder the program starts in); the character
 // resource needs the resource manager (see Value).
 bool writeCharacterSample(const std::string& dataDir, int number, std::string& error);
+
+// ---- The VX set's sample characters ----
+// The same model, motion list and timelines under "VX\chr\cNNN\", their
+// unit track naming nVX::uCharacter, and an nVX::rCharacter that names them
+// with two facial rows (lower wait 1 and talk 2, then wait 2 and talk 1),
+// the neck joint 1, the reverse flag (4, 100 + number) and coordinate
+// records at scale 1.5: place 2 positions 3 (-50, 0, 10; 30 degrees) and 4
+// (50, 0, 10; -30), place 1 positions 1 (-20, 0, 0; 90) and 2 (20, 0, 0; -90).
+std::string vxCharacterFolder(int number);
+std::string vxCharacterPath(int number);
+std::vector<CharacterFile> vxCharacterFiles(int number);
+Object sampleVXStageCharacter(int number);
+// The loose files and the character resource under the roots of `dataDir`
+// (the motion list under "resource": test folders only).
+bool writeVXCharacterSample(const std::string& dataDir, int number, std::string& error);
+// Every file and the character resource in one archive ("arc", at
+// vxCharacterFolder), the form a shared data folder holds.
+std::string vxCharacterArchive(int number, std::string& error);
+bool writeVXCharacterArchive(const std::string& dataDir, int number, std::string& error);
 
 }  // namespace nStageWriter

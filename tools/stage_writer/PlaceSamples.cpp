@@ -6,6 +6,8 @@
 #include "archive/ArchiveFixture.h"
 #include "camera_fixture/CameraFixture.h"
 #include "core/object/KxObject.h"
+#include "model/resource/rModel.h"
+#include "model_fixture/ModelWriter.h"
 #include "stage_writer/ScheduleFile.h"
 #include "stage_writer/StageWriter.h"
 
@@ -15,7 +17,9 @@ namespace {
 
 constexpr uint8_t kKindNamed = 1;
 constexpr uint8_t kKindUnit = 2;
+constexpr uint8_t kKindObject = 5;
 constexpr uint8_t kKindResource = 13;
+constexpr uint8_t kTypeClassRef = 2;
 constexpr uint64_t kKeepGroup = 0x10000;
 
 // A resource key's pool text: the class id, then the path.
@@ -53,7 +57,25 @@ bool stageFileText(const Object& description, uint16_t type, std::string& out, s
 
 }  // namespace
 
-std::vector<uint8_t> placeSchedule() {
+const PlaceSet& qkPlace() {
+    static const PlaceSet set{kPlacePath,         kPlaceParameterPath,      kPlaceCameraListPath,
+                              kCourtPath,         kLayoutClassId,           kLayoutParameterClassId,
+                              "nQK::rLayoutParameter", "nQK::rCameraPosition", TYPE_LAYOUT_PARAMETER,
+                              nullptr, nullptr};
+    return set;
+}
+
+const PlaceSet& vxPlace() {
+    static const PlaceSet set{kVXPlacePath,       kVXPlaceParameterPath,    kVXPlaceCameraListPath,
+                              kVXCourtPath,       kVXLayoutClassId,         kVXLayoutParameterClassId,
+                              "nVX::rLayoutParameter", "nVX::rCameraPosition", TYPE_VX_LAYOUT_PARAMETER,
+                              kVXPlaceBgModelPath, kVXPlaceOrnamentModelPath};
+    return set;
+}
+
+std::vector<uint8_t> placeSchedule() { return placeSchedule(qkPlace()); }
+
+std::vector<uint8_t> placeSchedule(const PlaceSet& set) {
     ScheduleFile file;
     file.mFrameNum = 1;
     ScheduleTrack root;
@@ -63,15 +85,36 @@ std::vector<uint8_t> placeSchedule() {
     layout.mKind = kKindUnit;
     layout.mLineOrParent = kPlaceLayoutLine;
     layout.mName = "Layout";
-    layout.mClassId = kLayoutClassId;
+    layout.mClassId = set.layoutClassId;
     layout.mGroupMask = kKeepGroup;
     ScheduleTrack parameter;
     parameter.mKind = kKindResource;
     parameter.mLineOrParent = 1;
     parameter.mName = "mpLayoutParameter";
     parameter.mKeys = {ScheduleKey{0, 0, {}}};
-    parameter.mPoolValues = {resourceText(kLayoutParameterClassId, kPlaceParameterPath)};
+    parameter.mPoolValues = {resourceText(set.parameterClassId, set.parameterPath)};
     file.mTracks = {root, layout, parameter};
+    // An object track below the layout (track 1) and the model its unit
+    // takes at frame 0.
+    auto giveModel = [&file](const char* object, const char* modelPath) {
+        if (modelPath == nullptr) return;
+        ScheduleTrack unit;
+        unit.mKind = kKindObject;
+        unit.mPropertyType = kTypeClassRef;
+        unit.mLineOrParent = 1;
+        unit.mName = object;
+        ScheduleTrack model;
+        model.mKind = kKindResource;
+        model.mLineOrParent = u32(file.mTracks.size());
+        model.mName = "mpModel";
+        model.mKeys = {ScheduleKey{0, 0, {}}};
+        model.mPoolValues = {resourceText(rModel::DTI.getId(), modelPath)};
+        file.mTracks.push_back(unit);
+        file.mTracks.push_back(model);
+    };
+    giveModel("mpBg", set.bgModelPath);
+    // An object track on the ornament table binds its first entry.
+    giveModel("mpOrnament", set.ornamentModelPath);
     return file.build();
 }
 
@@ -81,10 +124,13 @@ std::vector<uint8_t> placeCameraList() {
                                 cut(kPlaceEye0, kPlaceEye1, kPlaceTarget0, kPlaceTarget1)});
 }
 
-std::string placeArchive(std::string& error) {
+std::string placeArchive(std::string& error) { return placeArchive(qkPlace(), error); }
+
+std::string placeArchive(const PlaceSet& set, std::string& error) {
+    const bool vx = &set == &vxPlace();
     std::string lpm, court;
-    if (!stageFileText(sampleLayoutParameter(), TYPE_LAYOUT_PARAMETER, lpm, error) ||
-        !stageFileText(sampleCameraPosition(), TYPE_CAMERA_POSITION, court, error)) {
+    if (!stageFileText(vx ? vxSampleLayoutParameter() : sampleLayoutParameter(), set.parameterType, lpm, error) ||
+        !stageFileText(vx ? vxSampleCameraPosition() : sampleCameraPosition(), TYPE_CAMERA_POSITION, court, error)) {
         return {};
     }
     nArchiveFixture::Archive archive;
@@ -96,17 +142,21 @@ std::string placeArchive(std::string& error) {
         archive.entries.push_back(std::move(entry));
     };
     // Entries load in order: the schedule's resources come before it.
-    add(kPlaceParameterPath, "nQK::rLayoutParameter", std::move(lpm));
-    add(kCourtPath, "nQK::rCameraPosition", std::move(court));
-    add(kPlaceCameraListPath, "rCameraList", toText(placeCameraList()));
-    add(kPlacePath, "rScheduler", toText(placeSchedule()));
+    add(set.parameterPath, set.parameterClass, std::move(lpm));
+    add(set.courtPath, set.courtClass, std::move(court));
+    add(set.cameraListPath, "rCameraList", toText(placeCameraList()));
+    for (const char* modelPath : {set.bgModelPath, set.ornamentModelPath})
+        if (modelPath != nullptr) add(modelPath, "rModel", toText(nModelFixture::writeModel(nModelFixture::cube())));
+    add(set.placePath, "rScheduler", toText(placeSchedule(set)));
     return nArchiveFixture::build(archive);
 }
 
-bool writePlaceSample(const std::string& dataDir, std::string& error) {
-    const std::string archive = placeArchive(error);
+bool writePlaceSample(const std::string& dataDir, std::string& error) { return writePlaceSample(qkPlace(), dataDir, error); }
+
+bool writePlaceSample(const PlaceSet& set, const std::string& dataDir, std::string& error) {
+    const std::string archive = placeArchive(set, error);
     if (archive.empty()) return false;
-    const std::string host = hostFileOf(dataDir + "/nativeDX11x64", kPlacePath, "arc");
+    const std::string host = hostFileOf(dataDir + "/nativeDX11x64", set.placePath, "arc");
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ignored);
     if (nArchiveFixture::writeFile(host, archive)) return true;

@@ -26,15 +26,54 @@ inline constexpr std::array<float, 3> kPlaceEye1{300.0f, 150.0f, -400.0f};
 inline constexpr std::array<float, 3> kPlaceTarget0{0.0f, 100.0f, 0.0f};
 inline constexpr std::array<float, 3> kPlaceTarget1{60.0f, 120.0f, 0.0f};
 
+// The VX set's sample place 2, built alike: its schedule makes the unit
+// "Layout" of class nVX::uAppLayout, its layout parameter (type 10) hides
+// ornament entry 0 in cut 2, and its court table is "VX\scene\court".
+inline constexpr const char* kVXPlacePath = "VX\\scene\\place02\\place02";
+inline constexpr const char* kVXPlaceParameterPath = "VX\\scene\\place02\\place02_lpm";
+inline constexpr const char* kVXPlaceCameraListPath = "VX\\scene\\place02\\place02_cam";
+inline constexpr const char* kVXCourtPath = "VX\\scene\\court";
+inline constexpr uint32_t kVXLayoutClassId = 0x2A1FDF10;
+inline constexpr uint32_t kVXLayoutParameterClassId = 0x7D502432;
+// The background model the VX schedule gives the layout's background (the
+// model writer's cube), held in the place's archive.
+inline constexpr const char* kVXPlaceBgModelPath = "VX\\scene\\place02\\place02_bg";
+// The model it gives ornament entry 0 (the first of the layout's ornament
+// table), the same cube.
+inline constexpr const char* kVXPlaceOrnamentModelPath = "VX\\scene\\place02\\place02_om00";
+// The ornament entry's cut it is hidden in.
+inline constexpr uint32_t kVXHiddenOrnamentCut = 2;
+
+// What differs between the sets' sample places.
+struct PlaceSet {
+    const char* placePath;
+    const char* parameterPath;
+    const char* cameraListPath;
+    const char* courtPath;
+    uint32_t layoutClassId;
+    uint32_t parameterClassId;
+    const char* parameterClass;
+    const char* courtClass;
+    uint16_t parameterType;
+    // The background's and ornament 0's models; none in the QK sample.
+    const char* bgModelPath;
+    const char* ornamentModelPath;
+};
+const PlaceSet& qkPlace();
+const PlaceSet& vxPlace();
+
 // The place's schedule.
 std::vector<uint8_t> placeSchedule();
+std::vector<uint8_t> placeSchedule(const PlaceSet& set);
 // Cuts 0 (resting at eye 0), 1 (resting at eye 1) and 2 (eye and target
 // moving from those of cut 0 to those of cut 1).
 std::vector<uint8_t> placeCameraList();
 // The archive's bytes; empty, with `error` set, when a stage file cannot be
 // written.
 std::string placeArchive(std::string& error);
+std::string placeArchive(const PlaceSet& set, std::string& error);
 // The archive under the native root of `dataDir`, at the place's path.
 bool writePlaceSample(const std::string& dataDir, std::string& error);
+bool writePlaceSample(const PlaceSet& set, const std::string& dataDir, std::string& error);
 
 }  // namespace nStageWriter

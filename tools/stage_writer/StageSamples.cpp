@@ -38,6 +38,22 @@ Object sampleLayoutParameter() {
     return place;
 }
 
+Object vxSampleCameraPosition() {
+    Object court = sampleCameraPosition();
+    court.className = "nVX::rCameraPosition";
+    return court;
+}
+
+Object vxSampleLayoutParameter() {
+    Object place{"nVX::rLayoutParameter", {}, {}, {}};
+    place.lists.push_back({"mOrnamentList", {record("nVX::rLayoutParameter::cOrnamentInfo", {{"02", "false"}})}});
+    place.lists.push_back({"mPositionList", {record("nVX::rLayoutParameter::cPositionInfo", {{"mCutNo", "-1"}})}});
+    place.lists.push_back({"mTalkableList",
+                           {record("nVX::rLayoutParameter::cTalkableInfo", {{"mId", "1"}}),
+                            record("nVX::rLayoutParameter::cTalkableInfo", {{"mId", "2"}})}});
+    return place;
+}
+
 Object sampleCharacter() {
     Object character{"nQK::rCharacter",
                      {{kNeckJoint, "1"},

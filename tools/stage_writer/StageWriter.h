@@ -18,6 +18,9 @@ inline constexpr uint16_t TYPE_CAMERA_POSITION = 2;
 inline constexpr uint16_t TYPE_HIT_2D = 2;
 inline constexpr uint16_t TYPE_LAYOUT_PARAMETER = 11;
 inline constexpr uint16_t TYPE_CHARACTER = 22;
+// The VX set's layout parameter and character files.
+inline constexpr uint16_t TYPE_VX_LAYOUT_PARAMETER = 10;
+inline constexpr uint16_t TYPE_VX_CHARACTER = 19;
 
 // One property's value as text. `property` is the property's name (the
 // Japanese ones as Shift-JIS bytes), with "[i]" for element i of an indexed
@@ -88,6 +91,11 @@ Object sampleLayoutParameter();
 Object sampleCharacter();
 // a picture's hit regions (two regions of flag type 3, flags 10 and 11).
 Object sampleHit2D();
+
+// The VX set's court table and place layout parameters: the same court,
+// and one ornament entry hidden in cut 2 besides the QK rules.
+Object vxSampleCameraPosition();
+Object vxSampleLayoutParameter();
 
 // The four samples into `hostFolder` as "court.cpos", "place02_lpm.lpm",
 // "c001.chr" and "point00.h2d".

@@ -1,5 +1,6 @@
 #include "tools/table_writer/TableWriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -194,6 +195,31 @@ std::vector<Row> fullRows(const std::string& tableClass, uint32_t seed) {
     }
     kxDelete(table);
     return rows;
+}
+
+std::vector<Row> withRows(std::vector<Row> rows, const std::vector<Row>& overrides) {
+    for (const Row& over : overrides) {
+        auto row = std::find_if(rows.begin(), rows.end(), [&over](const Row& r) { return r.index == over.index; });
+        if (row == rows.end()) {
+            rows.push_back(over);
+            continue;
+        }
+        for (const Value& value : over.values) {
+            auto field = std::find_if(row->values.begin(), row->values.end(),
+                                      [&value](const Value& v) { return v.field == value.field; });
+            if (field != row->values.end()) field->text = value.text;
+            else row->values.push_back(value);
+        }
+    }
+    return rows;
+}
+
+std::vector<Row> sampleRows(const std::string& tableClass, uint32_t seed) {
+    std::vector<Row> stage;
+    if (tableClass == "nVX::APP_TABLE_ID_PLACE") {
+        stage.push_back({2, {{"path", "VX\\scene\\place02\\place02"}, {"archive", "VX\\scene\\place02\\place02"}}});
+    }
+    return withRows(fullRows(tableClass, seed), stage);
 }
 
 std::vector<std::string> tableClassesOf(const KxDTI& setClass) {

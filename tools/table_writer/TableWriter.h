@@ -45,6 +45,14 @@ bool writeTableFile(const std::string& hostPath, const std::string& tableClass, 
 // numbers that differ by row, field and `seed`, strings of a few characters.
 std::vector<Row> fullRows(const std::string& tableClass, uint32_t seed);
 
+// `rows` with the values of `overrides` written over the rows they name
+// (rows not yet there are added).
+std::vector<Row> withRows(std::vector<Row> rows, const std::vector<Row>& overrides);
+
+// The rows the sample data set starts an identifier table from: fullRows,
+// with the VX set's place 2 at "VX\scene\place02\place02".
+std::vector<Row> sampleRows(const std::string& tableClass, uint32_t seed);
+
 // The file of every table of a set (the set's class record), each as
 // `hostFolder`/<table class less its namespace>.prp, with the rows that
 // `rowsOf` gives for the table's class name.

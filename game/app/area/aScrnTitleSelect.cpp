@@ -81,6 +81,14 @@ bool flickLeft() {
     const sInputAction* input = sInputAction::getInstance();
     return input != nullptr && input->isFlickLeft();
 }
+bool touchTrigger() {
+    const sInputAction* input = sInputAction::getInstance();
+    return input != nullptr && input->isTouchTrigger();
+}
+bool touchRelease() {
+    const sInputAction* input = sInputAction::getInstance();
+    return input != nullptr && input->isTouchRelease();
+}
 bool flickRight() {
     const sInputAction* input = sInputAction::getInstance();
     return input != nullptr && input->isFlickRight();
@@ -457,11 +465,15 @@ void aScrnTitleSelect::stepEpisodeInput(uTitleScenarioGUI& episodes) {
         moved = episodes.previousEpisode();
     } else if (isKeyHeld(BUTTON_RIGHT)) {
         moved = episodes.nextEpisode();
-    } else if (isTrigger(BUTTON_DECIDE) && episodes.getRoutine() == uTitleScenarioGUI::IDLE) {
+    } else if (episodes.getRoutine() == uTitleScenarioGUI::IDLE &&
+               (isTrigger(BUTTON_DECIDE) || (mTouch.isClicked(0) && !episodes.isDragged() &&
+                                             episodes.isPointerOnRecord(episodes.mCursor)))) {
         playSystemSe(SE_DECIDE);
         episodes.decide();
         removeGuide(&episodes);
         setStep(EPISODE_DECIDED);
+    } else if (touchTrigger()) {
+        pressEpisode(episodes);
     }
     if (moved) {
         playSystemSe(SE_MOVE);
@@ -469,6 +481,19 @@ void aScrnTitleSelect::stepEpisodeInput(uTitleScenarioGUI& episodes) {
         setStep(EPISODE_MOVING);
     }
     mTouch.clearHeld();
+}
+
+// A press on the cursor's record may end in a click on it; on a neighbour
+// it only drags.
+void aScrnTitleSelect::pressEpisode(uTitleScenarioGUI& episodes) {
+    mTouch.clearMask();
+    const s32 cursor = episodes.mCursor;
+    if (episodes.isPointerOnRecord(cursor)) {
+        episodes.beginDrag(true);
+        mTouch.setBit(0);
+    } else if (episodes.isPointerOnRecord((cursor + 1) % 5) || episodes.isPointerOnRecord((cursor + 4) % 5)) {
+        episodes.beginDragAside();
+    }
 }
 
 // ---- Chapter select ----
@@ -515,18 +540,45 @@ void aScrnTitleSelect::stepChapterInput(uTitleChapterGUI& chapters) {
     } else if (isKeyHeld(previousKey)) {
         moved = chapters.previous(!isTrigger(previousKey));
     } else if (isTrigger(BUTTON_DECIDE) && chapters.getRoutine() == uTitleChapterGUI::IDLE && !chapters.mLocked) {
-        playSystemSe(SE_DECIDE);
-        chapters.decide();
-        setStep(CHAPTER_ASK);
+        decideChapter(chapters);
     } else if (isOn(BUTTON_BACK) && !chapters.mLocked) {
         playSystemSe(SE_BACK);
         removeGuide(&chapters);
         setStep(CHAPTER_CLOSE);
+    } else if (touchTrigger()) {
+        if (pointedRow(chapters) >= 0) chapters.beginDrag();
+    } else if (touchRelease()) {
+        releaseOnChapters(chapters);
     }
     if (moved) {
         playSystemSe(SE_MOVE);
         mKeyRepeatTimer = mKeyRepeatInterval;
     }
+}
+
+void aScrnTitleSelect::decideChapter(uTitleChapterGUI& chapters) {
+    playSystemSe(SE_DECIDE);
+    chapters.decide();
+    setStep(CHAPTER_ASK);
+}
+
+s32 aScrnTitleSelect::pointedRow(uTitleChapterGUI& chapters) {
+    for (s32 row = 0; row < chapters.window(); ++row)
+        if (chapters.isPointerOnRow(row)) return row;
+    return -1;
+}
+
+// A release that pulled no rows clicks the row under it: the cursor's row
+// is decided, another one takes the cursor.
+void aScrnTitleSelect::releaseOnChapters(uTitleChapterGUI& chapters) {
+    const s32 row = chapters.isDragging() || chapters.mLocked ? -1 : pointedRow(chapters);
+    chapters.releasePointer();
+    if (row >= 0 && chapters.mFirst + row == chapters.mCursor && chapters.getRoutine() == uTitleChapterGUI::IDLE) {
+        decideChapter(chapters);
+        return;
+    }
+    if (row >= 0 && !chapters.selectRow(row, true)) playSystemSe(SE_MOVE);
+    chapters.focusCursor();
 }
 
 void aScrnTitleSelect::stepQuestion(uTitleScenarioGUI& episodes, uTitleChapterGUI& chapters) {

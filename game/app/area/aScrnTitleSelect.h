@@ -65,8 +65,13 @@ private:
     void stepBackground(uTitleSelectGUI& select);
     void stepEpisode(uTitleSelectGUI& select, uTitleScenarioGUI& episodes);
     void stepEpisodeInput(uTitleScenarioGUI& episodes);
+    void pressEpisode(uTitleScenarioGUI& episodes);
     void stepChapter(uTitleScenarioGUI& episodes, uTitleChapterGUI& chapters);
     void stepChapterInput(uTitleChapterGUI& chapters);
+    void decideChapter(uTitleChapterGUI& chapters);
+    // The shown row under the pointer, or -1.
+    s32 pointedRow(uTitleChapterGUI& chapters);
+    void releaseOnChapters(uTitleChapterGUI& chapters);
     void stepQuestion(uTitleScenarioGUI& episodes, uTitleChapterGUI& chapters);
     // The shown set changes; music, the episode GUI and the background follow.
     void changeSet(uTitleSelectGUI& select, bool next);

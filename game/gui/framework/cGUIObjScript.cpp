@@ -1,7 +1,12 @@
 #include "game/gui/framework/cGUIObjScript.h"
 
+#include <cstring>
+#include <initializer_list>
+
 #include "core/object/KxDefineClass.h"
+#include "game/app/sAppSaveData.h"
 #include "game/app/sLauncher.h"
+#include "game/gui/framework/AppTextStyle.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/cScriptParam.h"
 #include "game/script/uScriptPlayer.h"
@@ -13,12 +18,10 @@ namespace {
 
 using A = cGUIMessageAnalyzer;
 
-const cScriptParam* recordOf(const nGUI::MTag* tag) {
-    if (tag == nullptr || tag->getKind() != A::KIND_COMMAND) return nullptr;
-    return static_cast<const cScriptParam*>(tag->getPayload());
-}
+using nAppTextStyle::recordOf;
 
-// The commands that open, close or restyle the message window.
+// The commands that open, close or restyle the message window, which the
+// window waits on.
 bool isWindowOpcode(u32 op) {
     return (op >= 43 && op <= 46) || op == 238 || op == 239 || (op >= 330 && op <= 335) || op == 345 || op == 346 ||
            op == 348 || op == 349 || (op >= 351 && op <= 353) || op == 356 || op == 360 || (op >= 603 && op <= 607);
@@ -93,4 +96,72 @@ bool cGUIObjScript::isCurrentCommandIn(const u32* opcodes, u32 count) const {
 bool cGUIObjScript::isNextNodePageBreak() const {
     const nGUI::MTag* tag = getCurrentTag();
     return tag != nullptr && tag->mpNext != nullptr && tag->mpNext->getKind() == A::KIND_PAGE;
+}
+
+void cGUIObjScript::update(f32 delta) { cGUIObjText::update(mPaused != 0 ? 0.0f : delta); }
+
+void cGUIObjScript::applyCommandToDraw(nGUI::GlyphContext& context, nGUI::MTag* tag) {
+    if (const cScriptParam* record = recordOf(tag)) applyCodeStyle(context, *record);
+}
+
+void cGUIObjScript::applyCodeStyle(nGUI::GlyphContext& context, const cScriptParam& record) {
+    if (nAppTextStyle::isCurrentScriptPlayer(textOwnerUnit())) nAppTextStyle::applyCode(*this, context, record, mSavedColor);
+}
+
+namespace {
+
+s32 currentSet() { return sLauncher::currentEpisodeSet(); }
+
+bool isIn(u32 op, std::initializer_list<u32> list) {
+    for (u32 v : list) {
+        if (v == op) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool cGUIObjScript::isPageResumeCommand(u32 opcode) {
+    const s32 set = currentSet();
+    if (set == sLauncher::EPISODE_VX) return isIn(opcode, {33, 39, 220, 224, 307, 469, 650, 651});
+    if (set == sLauncher::EPISODE_QK) return isIn(opcode, {33, 220, 224, 307, 469, 650});
+    return false;
+}
+
+bool cGUIObjScript::isSavedCommand(const cScriptParam& record) const {
+    const s32 set = currentSet();
+    const sAppSaveData* save = sAppSaveData::getInstance();
+    if (record.id == 33 && (set == sLauncher::EPISODE_VX || set == sLauncher::EPISODE_QK)) {
+        if (save == nullptr) return false;
+        const sAppSaveData::cSavedPageCommand& saved = save->mSavedPageCommand[set - 1];
+        return record.arg[0] == saved.values[0] && record.arg[1] == saved.values[1] &&
+               std::memcmp(record.str[2], saved.text, sizeof(saved.text)) == 0;
+    }
+    if (record.id == 651 && set == sLauncher::EPISODE_VX) {
+        return save != nullptr && record.arg[0] == save->mSavedCommand651 && save->mSavedCommand651 == 2;
+    }
+    return isPageResumeCommand(record.id);
+}
+
+bool cGUIObjScript::isAtTalkStopCode() const {
+    const cScriptParam* record = getCurrentCommand();
+    if (record == nullptr) return false;
+    const s32 set = currentSet();
+    if (set == sLauncher::EPISODE_VX) return isIn(record->id, {23, 24, 27, 68, 212, 590});
+    if (set == sLauncher::EPISODE_QK) return isIn(record->id, {23, 24, 27, 48, 68, 212, 590});
+    return false;
+}
+
+bool cGUIObjScript::isPageEndAhead() const {
+    const nGUI::MTag* tag = getCurrentTag();
+    for (u32 i = 0; i < 2 && tag != nullptr; ++i) tag = tag->mpNext;
+    return tag != nullptr && tag->getKind() == A::KIND_PAGE;
+}
+
+bool cGUIObjScript::hasWaitCodeBeforeText() const {
+    for (const nGUI::MTag* tag = getTags(); tag != nullptr && tag->getKind() != A::KIND_CHAR; tag = tag->mpNext) {
+        const cScriptParam* record = recordOf(tag);
+        if (record != nullptr && isWindowOpcode(record->id)) return true;
+    }
+    return false;
 }

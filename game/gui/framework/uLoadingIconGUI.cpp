@@ -6,6 +6,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
 #include "game/gui/framework/GameGUILayouts.h"
+#include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstance.h"
 
 KX_DEFINE_CLASS(uLoadingIconGUI, uAppGUI, 0);
@@ -46,7 +47,9 @@ void uLoadingIconGUI::init() {
     mpInstLoad = uGUI::findInstance(ICON_INSTANCE_ID);
     if (mpInstLoad != nullptr) mpInstLoad->setActive(true);
     setIconVisible(false);
-    setPriority(PRIORITY_MAX);
+    // Above every other GUI; higher still where the GUI takes extended
+    // priorities.
+    setPriority(getManual3DPriority() ? EXTENDED_PRIORITY : PRIORITY_MAX);
     setRoutine(HIDDEN, 0);
 }
 
@@ -69,40 +72,90 @@ void uLoadingIconGUI::hide(bool animate) {
     setRoutine(HIDDEN, 0);
 }
 
+namespace {
+
+enum Sequence : u32 { SEQ_LOOP = 1, SEQ_OPEN = 2, SEQ_CLOSE = 3 };
+
+}  // namespace
+
+void uLoadingIconGUI::playIcon(u32 sequence) {
+    if (mpInstLoad != nullptr && mpInstLoad->isKindOf(&cGUIInstAnimation::DTI))
+        setInstanceSequence(static_cast<cGUIInstAnimation*>(mpInstLoad), sequence);
+}
+
+bool uLoadingIconGUI::isIconSequenceFinished() const {
+    // An icon without an animation has nothing to wait for.
+    if (mpInstLoad == nullptr || !mpInstLoad->isKindOf(&cGUIInstAnimation::DTI)) return true;
+    return static_cast<cGUIInstAnimation*>(mpInstLoad)->isFinished();
+}
+
+u32 uLoadingIconGUI::getIconSequence() const {
+    if (mpInstLoad == nullptr || !mpInstLoad->isKindOf(&cGUIInstAnimation::DTI)) return 0;
+    return static_cast<cGUIInstAnimation*>(mpInstLoad)->getSequenceId();
+}
+
+void uLoadingIconGUI::moveShowing() {
+    switch (getStep()) {
+        case 0:
+            playIcon(SEQ_OPEN);
+            setIconVisible(true);
+            setRoutine(SHOWING, 1);
+            break;
+        case 1:
+            if (!isIconSequenceFinished()) break;
+            playIcon(SEQ_LOOP);
+            setIconVisible(true);
+            setRoutine(SHOWING, 2);
+            break;
+        case 2:
+            if (mNowLoading) break;
+            mTimer = 0.0f;
+            setRoutine(SHOWING, 3);
+            break;
+        default:
+            if (mTimer >= LINGER) {
+                setRoutine(HIDING, 0);
+                break;
+            }
+            if (mNowLoading) setRoutine(SHOWING, 2);
+            mTimer += 1.0f;
+            break;
+    }
+}
+
+void uLoadingIconGUI::moveHiding() {
+    if (getStep() == 0) {
+        playIcon(SEQ_CLOSE);
+        setRoutine(HIDING, 1);
+    } else if (isIconSequenceFinished()) {
+        setIconVisible(false);
+        setRoutine(HIDDEN, 0);
+    }
+}
+
+void uLoadingIconGUI::moveHidden() {
+    if (getStep() == 0) {
+        if (!mNowLoading) return;
+        mTimer = 0.0f;
+        setRoutine(HIDDEN, 1);
+    } else if (mDelay && mTimer < DELAY) {
+        mTimer += mDeltaTime;
+    } else if (!isSaveIconDrawn()) {
+        setRoutine(SHOWING, 0);
+    }
+}
+
 void uLoadingIconGUI::move() {
     uAppGUI::move();
     switch (getRoutine()) {
-        case SHOWING:
-            if (getStep() == 0) {
-                setIconVisible(true);
-                setRoutine(SHOWING, 1);
-            } else if (getStep() == 1) {
-                if (!mNowLoading) {
-                    mTimer = 0.0f;
-                    setRoutine(SHOWING, 2);
-                }
-            } else if (mTimer >= LINGER) {
-                setRoutine(HIDING, 0);
-            } else {
-                if (mNowLoading) setRoutine(SHOWING, 1);
-                mTimer += 1.0f;
-            }
-            break;
-        case HIDING:
-            setIconVisible(false);
-            setRoutine(HIDDEN, 0);
-            break;
-        default:
-            if (getStep() == 0) {
-                if (mNowLoading) {
-                    mTimer = 0.0f;
-                    setRoutine(HIDDEN, 1);
-                }
-            } else if (mDelay && mTimer < DELAY) {
-                mTimer += mDeltaTime;
-            } else if (!isSaveIconDrawn()) {
-                setRoutine(SHOWING, 0);
-            }
-            break;
+        case SHOWING: moveShowing(); break;
+        case HIDING: moveHiding(); break;
+        default: moveHidden(); break;
     }
+}
+
+void uLoadingIconGUI::draw(cDraw& draw) {
+    // The saving indicator takes the loading one's place while it is drawn.
+    if (isSaveIconDrawn()) return;
+    uAppGUI::draw(draw);
 }

@@ -17,4 +17,19 @@ public:
 
     s32 mGaugeState = 0;
     s32 mShownLife = 0;
+
+    // ---- What the page ends do with it (least form) ----
+    void show(s32 mode) {
+        mGaugeState = 2;
+        mShowMode = mode;
+    }
+    void hide(s32 mode) {
+        mGaugeState = 0;
+        mHideMode = mode;
+    }
+    // 1: the last mark flashes; 0: it stops.
+    void setPenalty(s32 penalty) { mPenalty = penalty; }
+    s32 mShowMode = -1;
+    s32 mHideMode = -1;
+    s32 mPenalty = 0;
 };

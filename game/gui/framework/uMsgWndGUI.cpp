@@ -50,3 +50,10 @@ void uMsgWndGUI::hideNameTag(s32 noSpeakerNameId) {
     mNameId = noSpeakerNameId;
     mNameTagVisible = false;
 }
+
+void uMsgWndGUI::changeName(s32 nameId, bool animated) {
+    if (nameId == mNameId) return;
+    mNameId = nameId;
+    mNameTagVisible = true;
+    if (animated) mNameTagBusyFrames = mFadeFrames;
+}

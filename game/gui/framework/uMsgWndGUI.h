@@ -75,6 +75,20 @@ public:
     s32 mCaptionId = 0;
     cStateRecord<RECORD_BYTES> mRecord;
 
+    // ---- What the script players' window commands use ----
+    // The window's name tag: a change (animated: busy for mFadeFrames
+    // moves) and a plain write of the name.
+    void changeName(s32 nameId, bool animated);
+    void setName(s32 nameId) { mNameId = nameId; }
+    // The testimony's statement marks.
+    void showStatementMarks(bool on) { mStatementMarks = on; }
+    // The end of a choice display.
+    void endChoice() { ++mChoiceEnds; }
+    bool mStatementMarks = false;
+    // 2 while the window is raised for the upper text, 0 otherwise.
+    s32 mRaisedMode = 0;
+    u32 mChoiceEnds = 0;
+
 private:
     s32 mHideTarget = CLOSED;
 };

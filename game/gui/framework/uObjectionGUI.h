@@ -18,4 +18,20 @@ public:
 
     bool mHold = false;
     bool mHidden = false;
+
+    // ---- The cut-ins the page ends show (least form) ----
+    // A cut-in of `kind` shouting for `character`; busy for mBusyFrames
+    // moves. showAndLog also writes its own back-log line.
+    void show(s32 kind, s32 character, bool voice, s32 variant, bool hold, s32 nameId);
+    void showAndLog(s32 kind, s32 character, bool voice, s32 variant, bool hold, s32 nameId);
+    bool isBusy() const { return mBusyLeft > 0; }
+    void move() override;
+    s32 mKind = -1;
+    s32 mCharacter = -1;
+    s32 mNameId = -1;
+    bool mVoice = false;
+    bool mLogged = false;
+    u32 mShows = 0;
+    s32 mBusyFrames = 1;
+    s32 mBusyLeft = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "core/object/KxDefineClass.h"
 #include "game/gui/framework/GameGUILayouts.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
 
 // Abstract in the class tree (no data file names it), yet the GUI system
 // creates it by name for GUI id 33.
@@ -12,4 +13,14 @@ uSubPanelCtrlGUI::uSubPanelCtrlGUI() : uAppGUI(nGameGUILayout::SUB_PANEL_CTRL) {
 void uSubPanelCtrlGUI::move() {
     uAppGUI::move();
     if (mChangeLeft > 0 && --mChangeLeft == 0) finishStateChange();
+}
+
+uSubPanelButtonGUI* uSubPanelCtrlGUI::getButtonGUI() const {
+    cUnit* unit = mButtonPanel.get();
+    return unit != nullptr && unit->isKindOf(&uSubPanelButtonGUI::DTI) ? static_cast<uSubPanelButtonGUI*>(unit) : nullptr;
+}
+
+uSubPanelPageClearGUI* uSubPanelCtrlGUI::getPageClearGUI() const {
+    cUnit* unit = mPageClear.get();
+    return unit != nullptr && unit->isKindOf(&uSubPanelPageClearGUI::DTI) ? static_cast<uSubPanelPageClearGUI*>(unit) : nullptr;
 }

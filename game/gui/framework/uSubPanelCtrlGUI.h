@@ -10,6 +10,9 @@
 #include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/uAppGUI.h"
 
+class uSubPanelButtonGUI;
+class uSubPanelPageClearGUI;
+
 class uSubPanelCtrlGUI : public uAppGUI {
     KX_DECLARE_CLASS(uSubPanelCtrlGUI)
 
@@ -17,8 +20,20 @@ public:
     uSubPanelCtrlGUI();
     s32 getPanelMode() const { return mPanelMode; }
     void setPanelMode(s32 mode) { mPanelMode = mode; }
-    // The page-clear panel: none yet.
-    uAppGUI* getPageClearGUI() const { return nullptr; }
+    // The page-clear panel while one is attached, else null.
+    uSubPanelPageClearGUI* getPageClearGUI() const;
+    cUnitRef mPageClear;
+    // The item a court-record notice names: kind (0 evidence, 1 profile),
+    // the item and, for a replaced one, the new item.
+    s32 mGetItemType = 0;
+    s32 mGetItemId = 0;
+    s32 mGetItemNewId = 0;
+    // The button panel while one is attached, else null; the hold byte and
+    // the free flag that the page ends read.
+    uSubPanelButtonGUI* getButtonGUI() const;
+    cUnitRef mButtonPanel;
+    u8 mHold = 0;
+    bool mFree = false;
 
     // Item n (0-15) of the current panel; items outside the panel's row
     // are not available.
@@ -58,6 +73,14 @@ public:
         mState = mStateNext;
     }
     u32 mAvailableItems = 0xFFFF;
+    // The back log is state 26; state 42 carries a flag of its own. Least
+    // form of the panels' busy query: one flag for all of them.
+    static constexpr s32 STATE_BACKLOG = 26;
+    static constexpr s32 STATE_42 = 42;
+    bool mState42Flag = false;
+    bool mAnyPanelBusy = false;
+    bool isAnyPanelBusy() const { return mAnyPanelBusy; }
+    bool isInStateChangePhase() const { return mPhase == PHASE_ENTER || mPhase == PHASE_LEAVE; }
 
     // ---- What the auto save asks before it saves (least form) ----
     static constexpr u32 SAVE_BUTTON = 7;
@@ -100,4 +123,12 @@ public:
     cUnitRef mExamMulti;
     cUnitRef mBattle;
     cUnitRef mTopic;
+
+    // ---- The controller's own button guide (least form) ----
+    // Hands the guide back to the GUI manager, and takes it away again;
+    // the guide is shown while it is pushed.
+    void pushButtonGuide() { mButtonGuidePushed = true; }
+    void removeButtonGuide() { mButtonGuidePushed = false; }
+    bool isButtonGuidePushed() const { return mButtonGuidePushed; }
+    bool mButtonGuidePushed = false;
 };

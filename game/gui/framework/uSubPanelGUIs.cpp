@@ -7,6 +7,15 @@ KX_DEFINE_CLASS_NO_CREATE(uSubPanelBaseGUI, uAppGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS_NO_CREATE(uSubPanelExamMultiGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS_NO_CREATE(uSubPanelBattleGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS_NO_CREATE(uSubPanelTopicGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
+// Created by tests and by the controller when its panels come, abstract in the class tree.
+KX_DEFINE_CLASS(uSubPanelPageClearGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
+KX_DEFINE_CLASS(uSubPanelButtonGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
+KX_DEFINE_CLASS(cSubPanelButtonAnime, KxObject, KxDTI::ABSTRACT);
+KX_DEFINE_CLASS(cSubPanelButton, cSubPanelButtonAnime, KxDTI::ABSTRACT);
+
+uSubPanelButtonGUI::uSubPanelButtonGUI() {
+    for (s32 kind = 0; kind < KIND_NUM; ++kind) mButtons[kind].mKind = kind;
+}
 
 bool uSubPanelTopicGUI::allTopicsHeard() const {
     for (u32 i = 0; i < getTopicCount(); ++i) {

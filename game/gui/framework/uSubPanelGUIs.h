@@ -3,6 +3,7 @@
 // talks. Least forms: what auto clear reads and moves of them; the
 // controller reaches each through a unit reference. The classes are
 // abstract: each set's panels derive from them.
+#include "core/object/KxObject.h"
 #include "game/gui/framework/uAppGUI.h"
 
 class uSubPanelBaseGUI : public uAppGUI {
@@ -57,4 +58,48 @@ public:
     u32 mCursor = 0;
     bool mAnimating = false;
     u32 mRefreshes = 0;
+};
+
+// The page-clear panel: the mode the script players give it when a page
+// ends or the message window opens (least form: the mode and its count).
+class uSubPanelPageClearGUI : public uSubPanelBaseGUI {
+    KX_DECLARE_CLASS(uSubPanelPageClearGUI)
+
+public:
+    void setMode(s32 mode) {
+        mMode = mode;
+        ++mModeChanges;
+    }
+    s32 getMode() const { return mMode; }
+    s32 mMode = 0;
+    u32 mModeChanges = 0;
+};
+
+// A button of the sub-panel's button panel. Least form: its kind, its
+// state value (7 pressed, 9 its press played out) and whether it was
+// decided this frame.
+class cSubPanelButtonAnime : public KxObject {
+    KX_DECLARE_CLASS(cSubPanelButtonAnime)
+};
+
+class cSubPanelButton : public cSubPanelButtonAnime {
+    KX_DECLARE_CLASS(cSubPanelButton)
+
+public:
+    bool isDecided() const { return mDecided; }
+    s32 mKind = 0;
+    s32 mProc = 0;
+    bool mDecided = false;
+};
+
+// The button panel: one button of each kind 0-31.
+class uSubPanelButtonGUI : public uSubPanelBaseGUI {
+    KX_DECLARE_CLASS(uSubPanelButtonGUI)
+
+public:
+    static constexpr s32 KIND_NUM = 32;
+    uSubPanelButtonGUI();
+    // The button of `kind`, null outside 0-31.
+    cSubPanelButton* getButtonOfKind(s32 kind) { return kind >= 0 && kind < KIND_NUM ? &mButtons[kind] : nullptr; }
+    cSubPanelButton mButtons[KIND_NUM];
 };

@@ -80,8 +80,12 @@ void nTitleGUI::showText(cGUIObject* object, const char* text) {
 }
 
 bool nTitleGUI::isPointerOnHit(uAppGUI& gui, cGUIInstance* instance) {
+    return isPointerOnObject(gui, instance, "pg_hit");
+}
+
+bool nTitleGUI::isPointerOnObject(uAppGUI& gui, cGUIInstance* instance, const char* name) {
     const sInputAction* input = sInputAction::getInstance();
-    cGUIObject* hit = gui.findChild(instance, "pg_hit");
+    cGUIObject* hit = gui.findChild(instance, name);
     return input != nullptr && hit != nullptr && instance->hitTestObject(hit, *input->getTouchPos(), 1.0f);
 }
 

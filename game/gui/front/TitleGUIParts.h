@@ -56,6 +56,8 @@ bool isFinished(cGUIInstance* instance);
 void showText(cGUIObject* object, const char* text);
 // The pointer lies on the object "pg_hit" of the instance's animation.
 bool isPointerOnHit(uAppGUI& gui, cGUIInstance* instance);
+// The pointer lies on the object `name` of the instance's animation.
+bool isPointerOnObject(uAppGUI& gui, cGUIInstance* instance, const char* name);
 
 }  // namespace nTitleGUI
 

@@ -2,8 +2,8 @@
 // cTouchBuffer: one frame of a touch-style pointer: where it is, where the
 // press began, how far it moved, the on / old / trigger / release / change
 // words its feeder writes, and the gestures its per-frame update reads from
-// them (hold, tap, repeat and the four flicks). Least form: the gestures
-// count frames against fixed settings; the options screen only resets it.
+// them (hold, tap, repeat and the four flicks). The gestures count frames
+// against fixed settings; the input actions feed, step and reset it.
 #include "core/math/KxVector.h"
 #include "core/object/KxObject.h"
 

@@ -9,8 +9,8 @@
 #include "game/app/sLauncher.h"
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/framework/uMentalGaugeGUI.h"
-#include "game/scenario/QKScenario.h"
-#include "game/script/uScriptPlayer.h"
+#include "game/scenario/VXScenario.h"
+#include "game/script/VXScriptPlayer.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/object/cGUIObjTexture.h"
 
@@ -34,10 +34,13 @@ bool flag(u32 type, s32 index) {
     return flags != nullptr && flags->getFlag(type, index);
 }
 
-// The label of the running script player, -1 without one.
+// The label of the VX set's running script player, -1 without one. The
+// running player is the first of players 0-3 whose running bit is set.
 s32 runningLabelNo(const sScenario& manager) {
-    if (!manager.isKindOf(&nQK::sScenario::DTI)) return -1;
-    const nQK::uScriptPlayer* player = static_cast<const nQK::sScenario&>(manager).getRunningScriptPlayer();
+    if (!manager.isKindOf(&nVX::sScenario::DTI)) return -1;
+    const s32 index = manager.getRunningPlayerIndex();
+    if (index < 0 || index > s32(nQK::sScenario::MAIN_PLAYER)) return -1;
+    const nVX::uScriptPlayer* player = static_cast<const nVX::sScenario&>(manager).getScriptPlayer(u32(index));
     return player != nullptr ? static_cast<s32>(player->mLabelNo) : -1;
 }
 
@@ -88,8 +91,10 @@ bool uAutoPlayIconGUI::setup() {
     mpCaptionClear = findTexture(mpIconClear, "t_autoClear_text");
     cGUIInstance* anchor = findInstance("Null");
     mpAnchor = anchor != nullptr && anchor->isKindOf(&cGUIInstNull::DTI) ? static_cast<cGUIInstNull*>(anchor) : nullptr;
-    // Hidden and still until auto-play starts; drawn where every game GUI is.
+    // Hidden and still until auto-play starts; drawn only in the overlay
+    // view, over every camera's picture.
     setShown(false);
+    setDrawView(DRAW_VIEW_OVERLAY);
     setPlay(false);
     setPriority(DRAW_PRIORITY);
     const sAutoPlay* autoPlay = sAutoPlay::getInstance();

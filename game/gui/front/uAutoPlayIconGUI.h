@@ -24,6 +24,8 @@ public:
     static constexpr u32 SEQ_HIDDEN = 10012;
     static constexpr u32 FLOW_SHOW = 3;
     static constexpr u32 DRAW_PRIORITY = 640;
+    // Draw view 8: the overlay branch of the frame, after the camera views.
+    static constexpr u32 DRAW_VIEW_OVERLAY = 1u << 8;
 
     uAutoPlayIconGUI();
     // Finds the parts, hides the unit and stops its flow; a running

@@ -7,6 +7,9 @@
 //   seconds (0: it shows nothing yet).
 // - uTutorialButtonIconGUI (GUI id 73) and uButtonGuideGUI (GUI id 72):
 //   opened only.
+#include <vector>
+
+#include "core/math/KxVector.h"
 #include "game/gui/framework/uAppGUI.h"
 
 class uBackBtnGUI : public uAppGUI {
@@ -54,6 +57,37 @@ class uTutorialButtonIconGUI : public uAppGUI {
 
 public:
     uTutorialButtonIconGUI();
+
+    // Least form: the icon lists and their calls are recorded; drawing the
+    // icons comes with the tutorial screens. Lists end at the first -1, at
+    // most LIST_SIZE entries.
+    static constexpr u32 LIST_SIZE = 16;
+    void setIconRow(const s32* list) { copyList(mIconRow, list); }
+    void setPlacedIcons(const s32* list) { copyList(mPlacedIcons, list); }
+    void setMode(s32 mode) { mMode = mode; }
+    s32 getMode() const { return mMode; }
+    // List 1 (the row) or 2 (the placed icons).
+    void clearIcons(s32 list) { (list == 1 ? mIconRow : mPlacedIcons).clear(); }
+    void hideIcons(s32 list) { mHiddenList = list; }
+    void refreshIcons() { ++mRefreshes; }
+    void setIconPosition(s32 index, const KxVector2& position) {
+        mPositionIndex = index;
+        mPosition = position;
+    }
+
+    std::vector<s32> mIconRow;
+    std::vector<s32> mPlacedIcons;
+    s32 mHiddenList = 0;
+    u32 mRefreshes = 0;
+    s32 mPositionIndex = -1;
+    KxVector2 mPosition{};
+
+private:
+    static void copyList(std::vector<s32>& out, const s32* list) {
+        out.clear();
+        for (u32 i = 0; list != nullptr && i < LIST_SIZE && list[i] != -1; ++i) out.push_back(list[i]);
+    }
+    s32 mMode = 0;
 };
 
 class uButtonGuideGUI : public uAppGUI {

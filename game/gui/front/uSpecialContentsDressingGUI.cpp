@@ -7,7 +7,7 @@
 
 KX_DEFINE_CLASS(uSpecialContentsDressingGUI, uAppGUI, 0);
 
-uSpecialContentsDressingGUI::uSpecialContentsDressingGUI() : cSpecialContentsGUI(nGameGUILayout::EXTRA_DRESSING) {}
+uSpecialContentsDressingGUI::uSpecialContentsDressingGUI() : cSpecialContentsGUI(nGameGUILayout::EXTRA_DRESSING, true) {}
 
 void uSpecialContentsDressingGUI::move() {
     cSpecialContentsGUI::move();

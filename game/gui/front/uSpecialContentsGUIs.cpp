@@ -25,6 +25,7 @@ bool backTriggered() {
 void cSpecialContentsGUI::init() {
     uAppGUI::init();
     mMessages.load(MESSAGES);
+    if (mHiddenUntilStarted) setShown(false);
 }
 
 void cSpecialContentsGUI::move() {
@@ -121,7 +122,7 @@ bool uSpecialContentsMenuGUI::hitItem(s32 item) {
 
 // ---- uSpecialContentsMedalGUI ----
 
-uSpecialContentsMedalGUI::uSpecialContentsMedalGUI() : cSpecialContentsGUI(nGameGUILayout::EXTRA_MEDAL) {}
+uSpecialContentsMedalGUI::uSpecialContentsMedalGUI() : cSpecialContentsGUI(nGameGUILayout::EXTRA_MEDAL, true) {}
 
 void uSpecialContentsMedalGUI::move() {
     cSpecialContentsGUI::move();
@@ -130,7 +131,7 @@ void uSpecialContentsMedalGUI::move() {
 
 // ---- uSpecialContentsExtraGUI ----
 
-uSpecialContentsExtraGUI::uSpecialContentsExtraGUI() : cSpecialContentsGUI(nGameGUILayout::EXTRA_EDITION) {}
+uSpecialContentsExtraGUI::uSpecialContentsExtraGUI() : cSpecialContentsGUI(nGameGUILayout::EXTRA_EDITION, true) {}
 
 void uSpecialContentsExtraGUI::move() {
     cSpecialContentsGUI::move();
@@ -144,7 +145,7 @@ void uSpecialContentsExtraGUI::refreshTexts() {
 
 // ---- uSpecialContentsCreditGUI ----
 
-uSpecialContentsCreditGUI::uSpecialContentsCreditGUI() : cSpecialContentsGUI(nGameGUILayout::EXTRA_CREDIT) {}
+uSpecialContentsCreditGUI::uSpecialContentsCreditGUI() : cSpecialContentsGUI(nGameGUILayout::EXTRA_CREDIT, true) {}
 
 bool uSpecialContentsCreditGUI::runTimer(f32& timer) {
     if (!(timer > 0.0f)) return false;

@@ -34,7 +34,10 @@ public:
     const char* message(s32 number) const { return mMessages.text(number); }
 
 protected:
-    explicit cSpecialContentsGUI(const char* layout) : uAppGUI(layout) {}
+    // A screen that its start shows (and its end hides) is out of sight
+    // from its set-up on: the extras open all their GUIs at once.
+    explicit cSpecialContentsGUI(const char* layout, bool hiddenUntilStarted = false)
+        : uAppGUI(layout), mHiddenUntilStarted(hiddenUntilStarted) {}
     void runFlow(s32 flow, f32 frames = FLOW_FRAMES);
     bool isFlowRunning() const { return mFlowTimer > 0.0f; }
     // Counts `timer` down by the unit's delta; true in the frame it ends.
@@ -48,6 +51,7 @@ protected:
 
 private:
     cGUIMessageFile mMessages;
+    bool mHiddenUntilStarted;
     s32 mFlow = -1;
     f32 mFlowTimer = 0.0f;
 };

@@ -1,5 +1,9 @@
 #include "game/gui/front/uSysMsgGUI.h"
 
+#include <cstring>
+
+#include "game/gui/framework/cSysMsgTagNode.h"
+
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
@@ -145,4 +149,8 @@ void uSysMsgGUI::move() {
     default:
         break;
     }
+}
+
+void uSysMsgGUI::onTagNode(const cSysMsgTagNode& node) {
+    mTagNodes.push_back({node.code, std::string(node.text, strnlen(node.text, sizeof(node.text)))});
 }

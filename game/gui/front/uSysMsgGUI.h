@@ -12,11 +12,13 @@
 // 13 and 11 move; mode 2 (and any other) waits to be closed. A message
 // number beyond the message file shows the empty text (A22).
 #include <string>
+#include <vector>
 
 #include "game/app/area/AreaGUIControls.h"
 #include "game/gui/framework/uAppGUI.h"
 
 class cResource;
+struct cSysMsgTagNode;
 
 class uSysMsgGUI : public uAppGUI, public cSysMsgControl {
     KX_DECLARE_CLASS(uSysMsgGUI)
@@ -58,6 +60,16 @@ public:
     u32 getRoutine() const { return mRno & 0xFFu; }
     const std::string& getText() const { return mText; }
 
+    // A tag node of its text reached by typing. Least form: the nodes are
+    // kept in the order they came; acting on "CLS", "PRGD", "PRGI", "PRGS"
+    // and "CHOI" comes with the dialog's typed text.
+    void onTagNode(const cSysMsgTagNode& node);
+    struct TagNode {
+        u32 code;
+        std::string text;
+    };
+    const std::vector<TagNode>& getTagNodes() const { return mTagNodes; }
+
     u32 mFlag = 0;
     s32 mCursor = ANSWER_NONE;
     s32 mMessageNo = -1;
@@ -76,4 +88,5 @@ private:
 
     cResource* mpMessages = nullptr;
     std::string mText;
+    std::vector<TagNode> mTagNodes;
 };

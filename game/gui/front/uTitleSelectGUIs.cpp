@@ -5,6 +5,10 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "game/app/sAppGUI.h"
+#include "game/app/sInputAction.h"
+#include "game/camera/sAppCamera.h"
+#include "game/sound/sAppSound.h"
+#include "gui/instance/cGUIInstNull.h"
 #include "gui/instance/cGUIInstance.h"
 
 KX_DEFINE_CLASS(uTitleSelectGUI, uAppGUI, 0);
@@ -214,6 +218,27 @@ void uTitleSelectGUI::reshow() {
 namespace {
 constexpr u32 kRecordIds[uTitleScenarioGUI::EPISODE_NUM] = {3, 6, 10, 11, 12};
 constexpr u32 kPresentationFlow = 7;
+constexpr s32 kMoveSe = 0;
+
+cGUIInstNull* asNull(cGUIInstance* instance) {
+    return instance != nullptr && instance->isKindOf(&cGUIInstNull::DTI) ? static_cast<cGUIInstNull*>(instance) : nullptr;
+}
+
+void setShade(cGUIInstance* instance, f32 shade) {
+    if (cGUIInstNull* null = asNull(instance)) null->setColorScale(KxVector4{shade, shade, shade, shade});
+}
+
+// Pointer pixels per layout unit; 1 without a camera system.
+f32 screenScale() {
+    const sAppCamera* camera = sAppCamera::getInstance();
+    const f32 scale = camera != nullptr ? camera->getScreenScaleX() : 1.0f;
+    return scale > 0.0f ? scale : 1.0f;
+}
+
+f32 touchX() {
+    const sInputAction* input = sInputAction::getInstance();
+    return input != nullptr ? f32(input->getTouchX()) : 0.0f;
+}
 }  // namespace
 
 uTitleScenarioGUI::uTitleScenarioGUI() : uAppGUI(LAYOUT) {}
@@ -231,6 +256,8 @@ void uTitleScenarioGUI::init() {
     mTitles[1].load(japanese ? "QK\\msg\\title_jpn" : "QK\\msg\\title_eng");
     // Record i shows episode i in the Japanese layout, 4 - i in the English.
     for (s32 i = 0; i < EPISODE_NUM; ++i) mRecords[japanese ? i : EPISODE_NUM - 1 - i] = findInstance(kRecordIds[i]);
+    mpArrowLeft = findInstance("i_arrow_L");
+    mpArrowRight = findInstance("i_arrow_R");
     mShownSet = 1;
     setShown(false);
     setPlay(false);
@@ -247,6 +274,9 @@ void uTitleScenarioGUI::move() {
             refreshRecords();
             setRoutine(IDLE);
         }
+        break;
+    case IDLE:
+        stepInput();
         break;
     case MOVING: {
         bool settled = true;
@@ -277,6 +307,7 @@ void uTitleScenarioGUI::openList(u32 highestUnlocked, u8 mode) {
     startSequence(mode == 1 ? kPresentationFlow : FLOW_OPEN);
     setRoutine(OPENED);
     setShown(true);
+    mDrag.clear();
 }
 
 void uTitleScenarioGUI::closeList() {
@@ -287,7 +318,7 @@ void uTitleScenarioGUI::closeList() {
 void uTitleScenarioGUI::setSet(s32 index) { mShownSet = setOfIndex(index); }
 
 bool uTitleScenarioGUI::moveTo(s32 step) {
-    if (getRoutine() == MOVING) return false;
+    if (getRoutine() == MOVING || mDrag.isDragging()) return false;
     mCursor = wrapEpisode(mCursor + step);
     for (s32 episode = 0; episode < EPISODE_NUM; ++episode)
         setSequence(*this, mRecords[episode], episode == mCursor ? SEQ_CURSOR : SEQ_NORMAL);
@@ -298,7 +329,87 @@ bool uTitleScenarioGUI::moveTo(s32 step) {
 bool uTitleScenarioGUI::previousEpisode() { return moveTo(isJapanese() ? 1 : -1); }
 bool uTitleScenarioGUI::nextEpisode() { return moveTo(isJapanese() ? -1 : 1); }
 
-void uTitleScenarioGUI::decide() { playSequence(*this, getRecord(mCursor), SEQ_DECIDED); }
+void uTitleScenarioGUI::decide() {
+    whitenRecords();
+    playSequence(*this, getRecord(mCursor), SEQ_DECIDED);
+    mDrag.clear();
+}
+
+void uTitleScenarioGUI::beginDrag(bool pressed) {
+    if (getRoutine() == MOVING || mDrag.isDragging()) return;
+    cGUIInstance* record = getRecord(mCursor);
+    playSequence(*this, record, pressed ? SEQ_PRESSED : SEQ_CURSOR);
+    const u32 sequence = sequenceOf(record);
+    if (pressed && (sequence == SEQ_CURSOR || sequence == SEQ_PRESSED || sequence == SEQ_INACTIVE)) startDrag();
+}
+
+void uTitleScenarioGUI::beginDragAside() {
+    if (getRoutine() != MOVING && !mDrag.isDragging()) startDrag();
+}
+
+void uTitleScenarioGUI::startDrag() {
+    f32 x[EPISODE_NUM] = {};
+    for (s32 episode = 0; episode < EPISODE_NUM; ++episode)
+        if (const cGUIInstNull* null = asNull(mRecords[episode])) x[episode] = null->getPosX();
+    mDrag.begin(touchX(), x);
+}
+
+bool uTitleScenarioGUI::isPointerOnRecord(s32 episode) {
+    cGUIInstance* record = getRecord(episode);
+    return record != nullptr && sequenceOf(record) != SEQ_INACTIVE && isPointerOnObject(*this, record, "scenario_00");
+}
+
+// The cursor episode's record stays under the pointer until half a slot
+// commits a step; once the offset has eased off, the cursor moves the way
+// of the last committed step.
+void uTitleScenarioGUI::stepInput() {
+    if (!mDrag.isDragging() || sequenceOf(getRecord(mCursor)) == SEQ_DECIDED) return;
+    cCarouselDrag::Input input;
+    if (const sInputAction* action = sInputAction::getInstance()) {
+        input.mOn = action->isTouchOn();
+        input.mX = f32(action->getTouchX());
+        input.mFlickLeft = action->isFlickLeft();
+        input.mFlickRight = action->isFlickRight();
+        input.mTrigger = action->isTouchTrigger();
+    }
+    input.mScale = screenScale();
+    input.mMayStepLeft = u32(mCursor) < mHighestUnlocked;
+    input.mMayStepRight = mCursor > 0;
+    const cCarouselDrag::Result result = mDrag.step(input);
+    if (result.mCommitted != 0) {
+        playSequence(*this, result.mCommitted < 0 ? mpArrowLeft : mpArrowRight, SEQ_DECIDED);
+        if (sAppSound* sound = sAppSound::getInstance()) sound->playSystemSe(kMoveSe);
+    }
+    layoutRecords();
+    if (result.mPressedAgain) {
+        beginDrag(true);
+    } else if (result.mSettled) {
+        if (mDrag.getDirection() == cCarouselDrag::LEFT)
+            previousEpisode();
+        else
+            nextEpisode();
+    }
+}
+
+// Only the cursor's record and its neighbours follow the drag; at rest every
+// record is back at the place it had when the drag began.
+void uTitleScenarioGUI::layoutRecords() {
+    if (!mDrag.isDragging()) {
+        for (s32 episode = 0; episode < EPISODE_NUM; ++episode)
+            if (cGUIInstNull* null = asNull(mRecords[episode])) null->setPosX(mDrag.homeX(episode));
+        whitenRecords();
+        return;
+    }
+    const s32 shown[3] = {mCursor, wrapEpisode(mCursor - 1), wrapEpisode(mCursor + 1)};
+    for (s32 episode : shown) {
+        if (cGUIInstNull* null = asNull(mRecords[episode])) null->setPosX(mDrag.recordX(episode));
+        setShade(mRecords[episode], episode == mCursor ? mDrag.cursorShade() : mDrag.neighbourShade());
+    }
+}
+
+void uTitleScenarioGUI::whitenRecords() {
+    for (cGUIInstance* record : mRecords) setShade(record, 1.0f);
+}
 
 bool uTitleScenarioGUI::isDecideDone() {
     for (cGUIInstance* record : mRecords)
@@ -319,6 +430,11 @@ bool uTitleScenarioGUI::isFlowBusy() {
 const char* uTitleScenarioGUI::getEpisodeName(s32 episode) const {
     if (episode < 0 || episode >= EPISODE_NUM || (mShownSet != 1 && mShownSet != 2)) return "";
     return mTitles[mShownSet - 1].text(episode);
+}
+
+std::string uTitleScenarioGUI::getEpisodeNumberText() const {
+    if (mCursor < 0 || mCursor >= EPISODE_NUM || (mShownSet != 1 && mShownSet != 2)) return "";
+    return mTitles[mShownSet - 1].text(EPISODE_NUM + mCursor);
 }
 
 // ---- uTitleChapterGUI ----
@@ -357,6 +473,7 @@ s32 uTitleChapterGUI::window() const { return isJapanese() ? 7 : 5; }
 
 void uTitleChapterGUI::move() {
     uAppGUI::move();
+    if (getRoutine() == IDLE) stepDrag();
     if (getRoutine() == SCROLLING) {
         bool settled = true;
         for (cGUIInstance* row : mRows) settled = settled && isFinished(row);
@@ -376,6 +493,7 @@ void uTitleChapterGUI::openList(s32 episode, s32 last) {
     mEpisode = episode;
     mLast = last;
     startSequence(FLOW_OPEN);
+    mDrag.clear();
     refresh();
     setShown(true);
 }
@@ -451,4 +569,85 @@ const char* uTitleChapterGUI::getChapterName(s32 episode, s32 chapter) const {
     const s32 count = appTitleChapterCount(mSet - 1, episode);
     if (count == 0 || chapter < 0) return "";
     return mChapters[mSet - 1][episode].text(chapter + count);
+}
+
+// ---- uTitleChapterGUI: pointer ----
+
+namespace {
+// The pointer along the list's axis, in layout units.
+f32 touchCoord(bool japanese) {
+    const sInputAction* input = sInputAction::getInstance();
+    if (input == nullptr) return 0.0f;
+    return (japanese ? input->getTouchPosX() : input->getTouchPosY()) / screenScale();
+}
+}  // namespace
+
+void uTitleChapterGUI::beginDrag() {
+    const bool japanese = isJapanese();
+    // Rows already pulled by an easing drag keep the places taken before it.
+    if (!mDrag.isDragging()) {
+        for (s32 row = 0; row < ROW_NUM; ++row)
+            if (const cGUIInstNull* null = asNull(mRows[row])) mRowHome[row] = japanese ? null->getPosX() : null->getPosY();
+    }
+    mDrag.begin(touchCoord(japanese));
+}
+
+void uTitleChapterGUI::stepDrag() {
+    const bool japanese = isJapanese();
+    cChapterListDrag::Shape shape;
+    shape.mJapanese = japanese;
+    shape.mLast = mLast;
+    if (mDrag.step(shape, touchCoord(japanese), mFirst) > 0) {
+        keepCursorShown();
+        refresh();
+    }
+    if (mDrag.isDragging() || mDrag.hasEnded()) placeRows();
+}
+
+// The Japanese window spans up to seven rows, the English five.
+void uTitleChapterGUI::keepCursorShown() {
+    const s32 span = isJapanese() ? (mLast < 6 ? mLast : 6) : 4;
+    if (mCursor < mFirst)
+        selectRow(0, false);
+    else if (mCursor > mFirst + span)
+        selectRow(span, false);
+}
+
+void uTitleChapterGUI::placeRows() {
+    const bool japanese = isJapanese();
+    const f32 offset = mDrag.isDragging() ? mDrag.getOffset() : 0.0f;
+    for (s32 row = 0; row < ROW_NUM; ++row) {
+        cGUIInstNull* null = asNull(mRows[row]);
+        if (null == nullptr) continue;
+        if (japanese)
+            null->setPosX(mRowHome[row] + offset);
+        else
+            null->setPosY(mRowHome[row] + offset);
+    }
+}
+
+cGUIInstance* uTitleChapterGUI::rowOfCursor() const {
+    const s32 row = mCursor - mFirst + 1;
+    return row >= 0 && row < ROW_NUM ? mRows[row] : nullptr;
+}
+
+bool uTitleChapterGUI::isPointerOnRow(s32 row) {
+    if (getRoutine() == SCROLLING || row < 0 || row >= window()) return false;
+    cGUIInstance* instance = mRows[row + 1];
+    return instance != nullptr && sequenceOf(instance) != SEQ_HIDDEN && isPointerOnHit(*this, instance);
+}
+
+bool uTitleChapterGUI::selectRow(s32 row, bool pressed) {
+    if (row < 0 || row >= window() || mFirst + row > mLast) return false;
+    const bool unchanged = mFirst + row == mCursor;
+    if (!unchanged) {
+        setSequence(*this, rowOfCursor(), SEQ_NORMAL);
+        mCursor = mFirst + row;
+    }
+    playSequence(*this, rowOfCursor(), pressed && unchanged ? SEQ_PRESSED : SEQ_CURSOR);
+    return unchanged;
+}
+
+void uTitleChapterGUI::focusCursor() {
+    if (getRoutine() != SCROLLING) setSequence(*this, rowOfCursor(), SEQ_CURSOR);
 }

@@ -10,10 +10,13 @@
 // - uTitleChapterGUI (GUI id 24): the chapters of one episode as a
 //   scrolling list; routine 1 idle, 2 scrolling.
 // Least forms: cursors, sets, routines, texts and the sequences of the
-// layouts' instances (absent ones count as finished); the carousel's
-// drag, the list's scroll animation and the pointer drags come with the
-// screens' own work.
+// layouts' instances (absent ones count as finished); the carousel's slot
+// rotation and the list's scroll animation come with the screens' own work;
+// the carousel and the list follow pointer drags (cTitleDrag.h).
+#include <string>
+
 #include "game/gui/front/TitleGUIParts.h"
+#include "game/gui/front/cTitleDrag.h"
 
 class cGUIInstance;
 class cGUIObject;
@@ -109,10 +112,27 @@ public:
     // The list's opening or closing flow runs (flow record 5 or 6).
     bool isFlowBusy();
 
+    // A press on (or, with `pressed` false, the pointer over) the cursor's
+    // record; a press starts a drag.
+    void beginDrag(bool pressed);
+    // A press on a neighbour: the same drag without the pressed look.
+    void beginDragAside();
+    bool isDragging() const { return mDrag.isDragging(); }
+    // Moved further than a tap.
+    bool isDragged() const { return mDrag.isDragged(); }
+    // The pointer lies on the record of `episode` (never on an inactive one).
+    bool isPointerOnRecord(s32 episode);
+
     u32 getRoutine() const { return mRno & 0xFFu; }
     // Set 1 (VX) or 2 (QK).
     s32 getShownSet() const { return mShownSet; }
     const char* getEpisodeName(s32 episode) const;
+    // The texts of the selected episode that dialog texts insert: its title,
+    // its number text (message 5 + episode of the title file) and both,
+    // parted by one blank.
+    std::string getEpisodeTitleText() const { return getEpisodeName(mCursor); }
+    std::string getEpisodeNumberText() const;
+    std::string getEpisodeNumberAndTitle() const { return getEpisodeNumberText() + " " + getEpisodeTitleText(); }
     cGUIInstance* getRecord(s32 episode) const { return episode >= 0 && episode < EPISODE_NUM ? mRecords[episode] : nullptr; }
 
     s32 mCursor = 0;
@@ -123,8 +143,17 @@ private:
     void setRoutine(u32 routine) { mRno = (mRno & ~0xFFu) | routine; }
     bool moveTo(s32 step);
     void refreshRecords();
+    // One frame of an active drag, then the records placed by it.
+    void stepInput();
+    void layoutRecords();
+    // Every record undimmed.
+    void whitenRecords();
+    void startDrag();
 
     cGUIInstance* mRecords[EPISODE_NUM] = {};
+    cGUIInstance* mpArrowLeft = nullptr;
+    cGUIInstance* mpArrowRight = nullptr;
+    cCarouselDrag mDrag;
     cGUIMessageFile mTitles[2];
     s32 mShownSet = 1;
     cButtonGuideRequest mGuide;
@@ -158,12 +187,25 @@ public:
     bool isDecideDone();
     void close();
 
+    // The pointer pressed over the list; moving it then pulls the rows.
+    void beginDrag();
+    void releasePointer() { mDrag.release(); }
+    bool isDragging() const { return mDrag.isDragging(); }
+    // Row `row` counted from the first shown chapter lies under the pointer.
+    bool isPointerOnRow(s32 row);
+    // The cursor onto shown row `row`; true when it was there already. A
+    // `pressed` row already under the cursor takes the pressed look.
+    bool selectRow(s32 row, bool pressed);
+    void focusCursor();
+
     u32 getRoutine() const { return mRno & 0xFFu; }
     // Rows shown side by side: 7 in the Japanese layout, 5 in the English.
     s32 window() const;
     // The name of chapter `chapter` of the episode: message chapter +
     // count(set, episode) of the set's chapter file; empty for others.
     const char* getChapterName(s32 episode, s32 chapter) const;
+    // The name of the selected chapter, which dialog texts insert.
+    std::string getChapterTitle() const { return getChapterName(mEpisode, mCursor); }
 
     s32 mCursor = 0;
     s32 mFirst = 0;
@@ -179,8 +221,16 @@ private:
     // Rows laid out from `mFirst`; the cursor's row focused.
     void refresh();
     void scrolled(bool scrolls);
+    // One frame of the drag: rows moved, the cursor kept in view.
+    void stepDrag();
+    void keepCursorShown();
+    // Every row at its place plus the drag offset along the layout's axis.
+    void placeRows();
+    cGUIInstance* rowOfCursor() const;
 
     cGUIInstance* mRows[ROW_NUM] = {};
+    f32 mRowHome[ROW_NUM] = {};
+    cChapterListDrag mDrag;
     cGUIMessageFile mChapters[2][5];
     cButtonGuideRequest mGuide;
 };

@@ -10,3 +10,23 @@ bool uCourtRecordGUI::canPresent() const {
     const sScenario* manager = sScenario::getCurrent();
     return manager != nullptr && manager->isCourtRecordOpen() && mTab != 2;
 }
+
+// ---- The evidence detail in auto clear ----
+
+void uCourtRecordGUI::openDetail(u8 id, uCoord* model) {
+    mViewMode = 1;
+    mDetail.mShownId = id;
+    mDetail.mScreen.mEvidenceId = id;
+    mDetail.mScreen.mpModel = model;
+    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) {
+        autoPlay->setEvidenceUpdates(id);
+        autoPlay->mEvidenceCheckPending = 0;
+    }
+}
+
+void uCourtRecordGUI::move() {
+    uAppGUI::move();
+    if (mViewMode != 1 || mDetail.mShownId == 0) return;
+    mDetail.mScreen.mPresentMode = mPresentMode;
+    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->stepEvidenceDetail(mDetail.mScreen);
+}

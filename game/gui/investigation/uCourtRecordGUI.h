@@ -3,6 +3,7 @@
 // the add-on episodes' name and caption messages, counted, its state byte
 // (the unit's routine) and the evidence detail's two tests that auto-play
 // paces by; the record's views come later.
+#include "game/app/sAutoPlay.h"
 #include "game/gui/framework/uAppGUI.h"
 
 class uCourtRecordGUI : public uAppGUI {
@@ -22,6 +23,9 @@ public:
         // The item the detail shows.
         u8 getShownId() const { return mShownId; }
         u8 mShownId = 0;
+
+        // ---- The detail's pointer and model, which auto clear plays ----
+        sAutoPlay::cEvidenceScreen mScreen;
     };
 
     void reloadAddOnNames() { ++mAddOnNameLoads; }
@@ -55,6 +59,14 @@ public:
     // Set when it was asked to open while not shown; presentation mode.
     u8 mPendingOpen = 0;
     u8 mPresentMode = 0;
+
+    // ---- The evidence detail in auto clear ----
+    // Opens the detail on evidence `id` shown by `model` (null for none):
+    // auto-play learns its inspections and drops a pending check.
+    void openDetail(u8 id, uCoord* model);
+    void closeDetail() { mViewMode = 0; }
+    // While the detail shows an item, auto clear plays it.
+    void move() override;
 
 private:
     u32 mAddOnNameLoads = 0;

@@ -1,26 +1,57 @@
 #pragma once
-// uDialUnlockCtrl: the dial lock of the pair reasoning, one at a time, on
-// unit line 15. Least form: its set-up values and whether its dials show;
-// the dials themselves come later.
+// uDialUnlockCtrl: the dial lock, one at a time, on unit line 15. The
+// player turns each dial to its digit and confirms the combination; in auto
+// clear auto-play turns the dials through pad presses. Routines: 0 idle,
+// 1 input (the dials take presses while the input routine is 1, button 6
+// gives them the input), 2 opened (the combination was right), 3 done.
+// Least form: digits only, without the dials' models and animations.
 #include "game/unit/uAppUnit.h"
 
 class uDialUnlockCtrl : public uAppUnit {
     KX_DECLARE_CLASS(uDialUnlockCtrl)
 
 public:
+    static constexpr u32 DIAL_MAX = 7;
+    enum Routine : u32 { ROUTINE_IDLE = 0, ROUTINE_INPUT = 1, ROUTINE_OPENED = 2, ROUTINE_DONE = 3 };
+    // Pad buttons of the dials.
+    static constexpr u32 BUTTON_CONFIRM = 2;
+    static constexpr u32 BUTTON_INPUT = 6;
+    static constexpr u32 BUTTON_DIGIT_DOWN = 10;
+    static constexpr u32 BUTTON_NEXT_DIAL = 11;
+    static constexpr u32 BUTTON_DIGIT_UP = 12;
+    static constexpr u32 BUTTON_PREVIOUS_DIAL = 13;
+
     uDialUnlockCtrl();
     ~uDialUnlockCtrl() override;
     // Makes the controller once and files it on line 15; the one that exists otherwise.
     static uDialUnlockCtrl* createInstance();
     static uDialUnlockCtrl* getInstance() { return mpInstance; }
 
+    // Starts the lock on mAnswer: every dial at 0, the first selected, its
+    // dial count from the text language; auto-play learns the answer.
     void setup(f32 first, f32 second, f32 third);
     void setDialsVisible(bool visible) { mDialsVisible = visible; }
     bool areDialsVisible() const { return mDialsVisible; }
+    void move() override;
+
+    u32 getRoutine() const { return mRno & 0xFFu; }
+    void setRoutine(u32 routine) { mRno = (mRno & ~0xFFu) | (routine & 0xFFu); }
+    // Whether the dials show the answer's digits (the last dial the units).
+    bool isAnswerShown() const;
 
     f32 mSetup[3] = {};
     bool mDialsVisible = true;
+    u32 mAnswer = 0;
+    u32 mDialCount = DIAL_MAX;
+    u32 mSelectedDial = 0;
+    u8 mDigits[DIAL_MAX] = {};
+    u32 mInputRoutine = 0;
+    // Seconds before auto-play may turn the dials after the set-up.
+    f32 mAutoDelay = 0.0f;
+    static constexpr f32 AUTO_DELAY = 0.5f;
 
 private:
+    void takeInput();
+    void stepAutoClear();
     static uDialUnlockCtrl* mpInstance;
 };

@@ -1,6 +1,8 @@
 #include "game/gui/investigation/uInvestigationGUIs.h"
 
+#include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
+#include "game/app/sAutoPlay.h"
 
 KX_DEFINE_CLASS(uInvestigationGUI, uAppUnit, 0);
 KX_DEFINE_CLASS(uInvestigationPointGUI, uAppGUI, 0);
@@ -15,6 +17,11 @@ uInvestigationGUI::uInvestigationGUI() {
 }
 uInvestigationGUI::~uInvestigationGUI() {
     if (mpInstance == this) mpInstance = nullptr;
+    setLayoutParameter(nullptr);
+}
+
+void uInvestigationGUI::setLayoutParameter(cResource* parameter) {
+    if (sResource* manager = sResource::getInstance()) manager->hold(mpLayoutParameter, parameter);
 }
 
 uInvestigationPointGUI::uInvestigationPointGUI() {
@@ -38,4 +45,10 @@ void uMoveMainGUI::selectNext() {
 void uMoveMainGUI::selectPrevious() {
     const u32 count = getEntryCount();
     if (count != 0) mHighlighted = (mHighlighted + count - 1) % count;
+}
+
+void uMoveMainGUI::move() {
+    uAppGUI::move();
+    sAutoPlay* autoPlay = sAutoPlay::getInstance();
+    if (mWaitingInput && autoPlay != nullptr && autoPlay->mActive) autoPlay->stepMoveList();
 }

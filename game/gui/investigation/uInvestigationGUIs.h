@@ -6,6 +6,8 @@
 #include "game/gui/framework/uAppGUI.h"
 #include "game/unit/uAppUnit.h"
 
+class cResource;
+
 // A unit of its own, not a GUI of the registry.
 class uInvestigationGUI : public uAppUnit {
     KX_DECLARE_CLASS(uInvestigationGUI)
@@ -25,8 +27,17 @@ public:
     bool mCanTurnToView0 = false;
     bool mCanTurnToView1 = false;
 
+    // The place's layout parameter the investigation points at (held with a
+    // reference of its own), the controller's mode word, and the word the
+    // place's layout scheduler sets once the layout is ready.
+    void setLayoutParameter(cResource* parameter);
+    cResource* getLayoutParameter() const { return mpLayoutParameter; }
+    u32 mMode = 0;
+    s32 mLayoutReady = 0;
+
 private:
     static uInvestigationGUI* mpInstance;
+    cResource* mpLayoutParameter = nullptr;
 };
 
 class uInvestigationPointGUI : public uAppGUI {
@@ -69,6 +80,11 @@ public:
     u32 mEntryCount = 0;
     u32 mPlaceIds[ENTRY_MAX] = {};
     u32 mHighlighted = 0;
+
+    // While the screen waits for input, a running auto-play picks the
+    // destination.
+    void move() override;
+    bool mWaitingInput = false;
 
 private:
     static uMoveMainGUI* mpInstance;

@@ -1,6 +1,8 @@
 #include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
 
 #include "core/object/KxDefineClass.h"
+#include "game/app/sAutoPlay.h"
+#include "game/app/sOption.h"
 
 KX_DEFINE_CLASS(uSubPanelDetectiveTopGUI, uAppGUI, 0);
 
@@ -19,4 +21,14 @@ bool uSubPanelDetectiveTopGUI::isAnyPanelChanging() const {
         if (sequence == 3 || sequence == 10005 || sequence == 10009 || sequence == 10011) return true;
     }
     return false;
+}
+
+void uSubPanelDetectiveTopGUI::move() {
+    uAppGUI::move();
+    if (!mTakingInput) return;
+    sAutoPlay* autoPlay = sAutoPlay::getInstance();
+    const sOption* option = sOption::getInstance();
+    if (autoPlay != nullptr && autoPlay->mActive && option != nullptr && option->mAutoMode != 1) {
+        autoPlay->stepDetectiveMenu();
+    }
 }

@@ -30,6 +30,12 @@ public:
     u32 mCursor = 0;
     bool mItemEnabled[PANEL_NUM] = {true, true, true, true};
 
+    // ---- Input (least form) ----
+    // While the menu takes input, auto clear (any auto mode but 1) steers
+    // it in place of the player.
+    void move() override;
+    bool mTakingInput = false;
+
 private:
     void step(u32 by) {
         for (u32 i = 1; i <= PANEL_NUM; ++i) {

@@ -40,3 +40,4 @@ public:
     cStateRecord<RECORD_BYTES> mRecord;
     cStateRecord<RECORD_BYTES_VX> mRecordVX;
 };
+

@@ -33,6 +33,10 @@ public:
     void addLineVX(s32 script, s32 message, s32 a, s32 b, s32 c, s32 d, s32 e, s32 f) {
         addLine({1, script, message, {a, b, c, d, e, f}});
     }
+    // 1 while opening, 2 while closing, 0 or 3 at rest.
+    enum State : s32 { STATE_IDLE = 0, STATE_OPENING = 1, STATE_CLOSING = 2, STATE_SHOWN = 3 };
+    s32 mState = STATE_IDLE;
+    bool isAtRest() const { return mState == STATE_IDLE || mState == STATE_SHOWN; }
     // Opens the log; a second open changes nothing.
     void open() { mOpen = true; }
     bool isOpen() const { return mOpen; }

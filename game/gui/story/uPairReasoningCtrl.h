@@ -1,8 +1,11 @@
 #pragma once
 // uPairReasoningCtrl: the pair-reasoning controller, one at a time. Least
 // form: its current entry, the check the QK set's scenario manager asks
-// of it, the panel states auto-play reads and its save record; the
-// reasoning steps come later.
+// of it, the panel states auto-play reads, its save record, and the
+// pointing routine with its camera (a cut camera's progress or a free
+// camera's position) and the pair pointer, which auto clear drives; the
+// reasoning steps themselves come later.
+#include "core/math/KxVector.h"
 #include "game/gui/framework/cStateRecord.h"
 #include "game/unit/uAppUnit.h"
 
@@ -43,6 +46,33 @@ public:
     // Whether the controller shows its sub GUI (the partner's screen).
     bool isSubGUIShown() const { return mSubGUIShown; }
 
+    // ---- The pointing routine ----
+    static constexpr u32 ROUTINE_POINTING = 4;
+    static constexpr u32 CAMERA_CUT = 1;
+    static constexpr u32 CAMERA_FREE = 2;
+    // Per press of a camera button: the cut's progress, the free camera's
+    // turn and zoom.
+    static constexpr f32 CUT_STEP = 0.01f;
+    static constexpr f32 TURN_STEP = 0.5f;
+    static constexpr f32 ZOOM_STEP = 0.5f;
+    // A question is set up: auto-play learns its alternate rows from the
+    // caption on screen.
+    void setupQuestion();
+    void move() override;
+    // The camera buttons held this frame move the camera: 11 and 13 run
+    // the cut forward and back or turn the free camera, 10 and 12 zoom.
+    void applyCameraInput();
+    // The pair pointer in screen pixels, kept inside mPointerArea.
+    void setPointer(f32 x, f32 y);
+    f32 getPointerX() const { return mPointerX; }
+    f32 getPointerY() const { return mPointerY; }
+
+    u32 mCameraMode = CAMERA_CUT;
+    f32 mCutProgress = 0.0f;
+    KxVector3 mFreeCameraPos{};
+    // Left, top, right, bottom.
+    f32 mPointerArea[4] = {0.0f, 0.0f, 1920.0f, 1080.0f};
+
     s32 mCurrentEntry = -1;
     bool mPanelBusy = false;
     bool mPanelShown = false;
@@ -58,5 +88,8 @@ public:
     cStateRecord<RECORD_BYTES> mRecord;
 
 private:
+    void stepAutoClear();
+    f32 mPointerX = 960.0f;
+    f32 mPointerY = 540.0f;
     static uPairReasoningCtrl* mpInstance;
 };

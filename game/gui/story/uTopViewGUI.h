@@ -13,6 +13,10 @@ public:
     void setPictureColor(const KxVector4& colour, u32 slot) { mTint.set(colour, slot); }
     KxVector4 getPictureColor(u32 slot) const { return mTint.get(slot); }
 
+    // What its first entry reports (1 while the overhead view shows it).
+    s32 getFirstEntryState() const { return mFirstEntryState; }
+    s32 mFirstEntryState = 0;
+
     // Its record in the game block.
     static constexpr u32 RECORD_BYTES = 80;
     void storeState(u8* record) const { mRecord.store(record); }

@@ -16,7 +16,6 @@
 #include "game/screen/uFader.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/setqk/character/uFSMCharacter.h"
-#include "game/setqk/character/uShadowCharacter.h"
 #include "game/setqk/stage/uAppLayout.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/AppStageUnits.h"
@@ -26,6 +25,7 @@ namespace nQK {
 
 namespace {
 constexpr bool kQKSet = true;
+constexpr u32 kForcedSilent = uCharacter::STATE_FORCED_SILENT;
 }  // namespace
 
 #include "game/script/commands/CharacterCommandsShared.inc"
@@ -38,7 +38,6 @@ constexpr s32 kBandCharacter = 23;
 constexpr f32 kShifts[4] = {30.0f, -30.0f, 120.0f, -120.0f};
 constexpr f32 kHeadTurnFrames[4] = {0.0f, 10.0f, 20.0f, 30.0f};
 constexpr f32 kImmediateTurnFrames = 0.01f;
-constexpr f32 kShadowTransparency = 0.8f;
 constexpr f32 kSpeedFloor = 0.0001f;
 
 bool isLoaded(s32 number) {
@@ -229,7 +228,7 @@ void uScriptPlayer::waitReplaceCharacter() {
     }
     if (mRoutineNo == 0) {
         if (!pollLoad(number)) {
-            scene->requestCharacterLoad(number);
+            scene->requestCharacterLoad(number, 0);
             showLoadingIcon();
         }
         mRoutineNo = 1;
@@ -538,24 +537,6 @@ void uScriptPlayer::cmdSetCharacterViewType() {
     if (c != nullptr && mParam.arg[1] >= 0 && mParam.arg[1] <= 2) c->mDefaultViewType = kViewTypes[mParam.arg[1]];
 }
 
-void uScriptPlayer::cmdAttachShadowCharacter() {
-    uCharacter* c = isShadowNumber(mParam.arg[0]) ? character(mParam.arg[0]) : nullptr;
-    sAppUnit* units = sAppUnit::getInstance();
-    if (c == nullptr || units == nullptr) return;
-    auto* shadow = kxNew<uShadowCharacter>();
-    if (shadow == nullptr) return;
-    if (!units->addUnit(sAppUnit::LINE_CHARACTER_00, shadow, nullptr)) {
-        kxDelete(shadow);
-        return;
-    }
-    shadow->bind(c);
-    c->attachShadowCharacter(shadow);
-    shadow->setMode(2);
-    shadow->setOffset(KxVector4{mParam.farg[1], mParam.farg[2], mParam.farg[3], 0.0f});
-    shadow->mScale = 1.0f;
-    shadow->mTransparency = kShadowTransparency;
-}
-
 void uScriptPlayer::cmdRemoveShadowCharacter() {
     if (uCharacter* c = isShadowNumber(mParam.arg[0]) ? character(mParam.arg[0]) : nullptr) c->removeShadowCharacter();
 }
@@ -618,7 +599,6 @@ void registerCharacterCommands(uScriptPlayer::Dispatch& d) {
     d.setHandler({619}, &P::cmdShowCharacterShadow);
     d.setHandler({414}, &P::cmdSetCharacterCheckBgFader);
     d.setHandler({233}, &P::cmdSetCharacterViewType);
-    d.setHandler({127}, &P::cmdAttachShadowCharacter);
     d.setHandler({128}, &P::cmdRemoveShadowCharacter);
 
 }

@@ -20,6 +20,7 @@ namespace nVX {
 namespace {
 
 constexpr bool kQKSet = false;
+constexpr u32 kForcedSilent = uCharacter::STATE_FORCED_SILENCE;
 
 }  // namespace
 

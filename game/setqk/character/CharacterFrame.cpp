@@ -293,7 +293,7 @@ void uCharacter::stepStageEvent() {
     uOrnament* ornament = layout != nullptr ? layout->getOrnament(STAGE_EVENT_ORNAMENT) : nullptr;
     if (ornament == nullptr) return;
     mState |= STATE_STAGE_EVENT;
-    scene->playDemo(STAGE_EVENT_DEMO, false, 0, 0);
+    scene->playTimeline(STAGE_EVENT_DEMO, false, false, 0);
     ornament->playMotion(0, false);
 }
 

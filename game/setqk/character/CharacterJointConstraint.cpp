@@ -9,10 +9,6 @@ KX_DEFINE_CLASS_NAMED(nQK::cCharacterJointConstraint, "nQK::uCharacter::cJointCo
 
 namespace nQK {
 
-namespace {
-
-// The Euler angles of a rotation in one of the six orders; false for the
-// orders past them.
 bool splitEuler(const KxMatrix44& r, u16 order, KxVector3& out) {
     switch (order) {
         case uCoord::ORDER_XYZ: out = r.toEulerXYZ(); return true;
@@ -24,8 +20,6 @@ bool splitEuler(const KxMatrix44& r, u16 order, KxVector3& out) {
         default: return false;
     }
 }
-
-}  // namespace
 
 void cCharacterJointConstraint::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mRotY", KX_PROP_TYPE_CLASS, &mRotY));

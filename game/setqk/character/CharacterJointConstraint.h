@@ -3,6 +3,7 @@
 // model that replaces the joint's rotation about Y by an interpolated yaw
 // (degrees) and leaves the other two Euler angles to the animation. The
 // neck and, for two characters, a band joint are turned this way.
+#include "core/math/KxMatrix44.h"
 #include "game/util/cInterpolator.h"
 #include "model/units/uActorModel.h"
 
@@ -46,6 +47,10 @@ template <class T>
 bool isScriptChangeRunning(const cInterpolator<T>& value) {
     return value.mDuration > value.mTime;
 }
+
+// The Euler angles of a rotation in one of the six orders; false for the
+// orders past them.
+bool splitEuler(const KxMatrix44& r, u16 order, KxVector3& out);
 
 class cCharacterJointConstraint : public uActorModel::Constraint {
     KX_DECLARE_CLASS(cCharacterJointConstraint)

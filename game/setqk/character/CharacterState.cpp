@@ -13,8 +13,8 @@ namespace nQK {
 namespace {
 
 // The shadow character a restored record brings back.
-constexpr s32 RESTORED_SHADOW_MODE = 2;
-constexpr f32 RESTORED_SHADOW_TRANSPARENCY = 0.8f;
+constexpr s32 RESTORED_SHADOW_ANIMATION = 2;
+constexpr f32 RESTORED_SHADOW_OPACITY = 0.8f;
 // The requested material patterns the stage knows.
 constexpr s32 PATTERN_MAX = 6;
 
@@ -95,7 +95,7 @@ void uCharacter::storeState(cStateRecord* record) {
     put<u32>(record, 0x18, mState);
     put<s16>(record, 0x1C, s16(mPositionNo));
     put<s16>(record, 0x1E, s16(mPlaceNo));
-    putVector(record, 0x20, shadow != nullptr ? shadow->getOffset() : KxVector4{}, true);
+    putVector(record, 0x20, shadow != nullptr ? KxVector4{shadow->mViewOffset.x, shadow->mViewOffset.y, shadow->mViewOffset.z, 0.0f} : KxVector4{}, true);
     put<f32>(record, 0x30, mActionCtrl.getFrame());
     put<s8>(record, 0x34, mPatternByte);
     put<s8>(record, 0x35, mRequestedPattern);
@@ -146,11 +146,12 @@ void uCharacter::restoreState(const cStateRecord* record) {
         auto* shadow = kxNew<uShadowCharacter>();
         sUnit* units = sUnit::getInstance();
         if (shadow != nullptr && units != nullptr && units->addUnit(COMPANION_LINE, shadow, shadow->getDefaultUnitGroup())) {
-            shadow->bind(this);
+            shadow->setCharacter(this);
             attachShadowCharacter(shadow);
-            shadow->setMode(RESTORED_SHADOW_MODE);
-            shadow->setOffset(getVector(record, 0x20));
-            shadow->mTransparency = RESTORED_SHADOW_TRANSPARENCY;
+            shadow->setMaterialAnimation(RESTORED_SHADOW_ANIMATION);
+            const KxVector4 offset = getVector(record, 0x20);
+            shadow->setViewOffset(KxVector3{offset.x, offset.y, offset.z, 0.0f});
+            shadow->setOpacity(RESTORED_SHADOW_OPACITY);
         } else {
             kxDelete(shadow);
         }

@@ -1,21 +1,16 @@
 #pragma once
-// nQK::uOrnament: one of a place's 32 ornament models; the place layout
-// writes its view mask each frame.
+// nQK::uOrnament: one of a place's 32 ornament models of the QK set, a
+// scenery model with a hide switch, a display flag, a build-time offset and
+// billboarding; the place layout writes its view mask each frame. Without a
+// model resource it switches its Move and Draw bits off.
+#include "game/app/sLauncher.h"
+#include "game/setqk/model/OrnamentParts.h"
 #include "game/setqk/model/uAppCameraModel.h"
 
 namespace nQK {
 
-class uOrnament : public uAppCameraModel {
+class uOrnament : public uOrnamentParts<uAppCameraModel, sLauncher::EPISODE_QK, true> {
     KX_DECLARE_CLASS(uOrnament)
-
-public:
-    using uAppCameraModel::playMotion;
-    // Plays the motion once, forwards from frame 0 or backwards from its
-    // last frame; the request is kept for the stage's scripts.
-    void playMotion(s32 motion, bool reverse);
-
-    s32 mPlayedMotion = -1;
-    bool mPlayedReverse = false;
 };
 
 }  // namespace nQK

@@ -1,114 +1,226 @@
-// The place operations of the QK scene: its layout's camera positions and
-// motions, the court and look-down tests, and the change of place with its
-// loading states (5: the place's archive is asked for, 6: waiting for it,
-// then the place's layout scheduler is made and the scene is idle again).
+// The QK stage's place: the change of place and its loading steps (5: the
+// loading icon, then the place archive is asked for; 6: waiting for it, then
+// the layout scheduler is made and the place's flags are set), the layout
+// and its camera, the court tests and the court camera move.
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
-#include "app/main/sSkeletonMain.h"
 #include "game/app/sAppFlag.h"
-#include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/resource/sAppResource.h"
-#include "game/table/sAppTable.h"
-#include "game/unit/AppStageUnits.h"
+#include "game/setqk/stage/SceneServices.h"
+#include "game/setqk/stage/uAppLayout.h"
+#include "game/setqk/stage/uScene.h"
+#include "game/unit/AppBalanceDemoCtrls.h"
 #include "game/unit/sAppUnit.h"
 
 namespace nQK {
 
+void showSceneLoadingIcon(bool on, bool option);
+
 namespace {
 
 constexpr s32 kCourtPlaces[] = {1, 7, 23};
-constexpr u32 kLookDownCuts[] = {0, 13, 14, 19, 20, 21, 22, 23, 26, 29, 44, 45, 60, 61, 62, 63, 64, 65};
-constexpr u32 LOOK_DOWN_CUT_UNLESS_FLAG = 40;
-constexpr u32 FLAG_NO_LOOK_DOWN_40 = 84;
+constexpr u32 kCourtCameraCuts[] = {0, 13, 14, 19, 20, 21, 22, 23, 26, 29, 44, 45, 60, 61, 62, 63, 64, 65};
+constexpr u32 CUT_UNLESS_FLAG = 40;
+constexpr s32 FLAG_PLACE_23 = 84;
+constexpr s32 SCALES_PLACE = 7;
+constexpr u32 LAST_SUB_STEP = 3;
 
 template <class T, size_t N>
 bool contains(const T (&values)[N], T value) {
     return std::ranges::find(values, value) != std::end(values);
 }
 
-// The schedule path and archive of row `place` of the QK place table; false
-// outside the table.
-bool placeFiles(s32 place, const char*& path, const char*& archive) {
-    const sSkeletonMain* main = sSkeletonMain::getInstance();
-    const ::sAppTable* tables = main != nullptr ? main->getAppTable() : nullptr;
-    if (tables == nullptr || !tables->isKindOf(&sAppTable::DTI)) return false;
-    const auto* places = static_cast<const sAppTable*>(tables)->mID_PLACE;
-    if (places == nullptr || place < 0 || u32(place) >= std::size(places->list)) return false;
-    path = places->list[place].path.text();
-    archive = places->list[place].archive.text();
-    return true;
+const char* placeField(s32 place, bool archive) {
+    const sAppTable* set = nScene::tables();
+    const auto* row = set != nullptr && place >= 0 ? kxTableRow(set->mID_PLACE, u32(place)) : nullptr;
+    const char* text = row == nullptr ? nullptr : archive ? row->archive.text() : row->path.text();
+    return text != nullptr && text[0] != '\0' ? text : nullptr;
 }
 
 }  // namespace
 
-bool uScene::isCourtPlace() const { return contains(kCourtPlaces, s32(mPlaceNo)); }
+uLayoutScheduler* uScene::getScheduler() const { return static_cast<uLayoutScheduler*>(mpLayoutScheduler.get()); }
 
-bool uScene::isLookDownCut() const {
-    if (!isCourtPlace()) return false;
-    const sAppCamera* cameras = sAppCamera::getInstance();
-    const cUnit* stage = cameras != nullptr ? cameras->getStageCamera() : nullptr;
-    if (stage == nullptr || !stage->isKindOf(&uAppMotionCamera::DTI)) return false;
-    const u32 cut = static_cast<const uAppMotionCamera*>(stage)->mCut;
-    if (contains(kLookDownCuts, cut)) return true;
-    const sAppFlag* flags = sAppFlag::getInstance();
-    return cut == LOOK_DOWN_CUT_UNLESS_FLAG && (flags == nullptr || !flags->getFlag(0, FLAG_NO_LOOK_DOWN_40));
+uAppLayout* uScene::getLayout() const {
+    if (const uLayoutScheduler* scheduler = getScheduler())
+        if (uAppLayout* layout = scheduler->getLayout()) return layout;
+    return static_cast<uAppLayout*>(mpLayout.get());
 }
 
-void uScene::setCameraPosition(s32 position, bool immediate, f32, s32) {
+bool uScene::isCourtPlace() const { return contains(kCourtPlaces, mPlaceNo); }
+
+bool uScene::isCourtCameraCut() const {
+    if (!isCourtPlace()) return false;
+    const cUnit* stage = nScene::stageCamera();
+    if (stage == nullptr || !stage->isKindOf(&uMotionCamera::DTI)) return false;
+    const u32 cut = static_cast<const uMotionCamera*>(stage)->mCut;
+    return contains(kCourtCameraCuts, cut) || (cut == CUT_UNLESS_FLAG && !nScene::systemFlag(FLAG_PLACE_23));
+}
+
+s32 uScene::effectivePlace() const {
+    const sScenario* scenario = nScene::scenario();
+    return mPlaceNo == SCALES_PLACE && scenario != nullptr && scenario->mScenarioNo == 4 ? 23 : mPlaceNo;
+}
+
+void uScene::changePlace(s32 place, bool releaseCharacters) {
+    killAllCharacters(0.0f);
+    AppStageParts::deleteHeld(mpLayoutScheduler);
+    mpLayout.set(nullptr);
+    if (sAppResource* resources = sAppResource::getInstance()) resources->releaseList(sAppResource::LIST_PLACE);
+    if (releaseCharacters) releaseAllCharacters();
+    mPlaceNo = place;
+    setStep(STEP_PLACE_CHANGE, 0);
+    sScenario* scenario = nScene::scenario();
+    if (scenario != nullptr && scenario->mSceMode == 1 && place >= 0) scenario->setPlaceVisited(u32(place), true);
+}
+
+void uScene::moveLate() {
+    const s32 place = effectivePlace();
+    nScene::setSystemFlag(FLAG_PLACE_23, place != mPlaceNo);
+    if (getStep() == STEP_PLACE_CHANGE) movePlaceChange();
+    else if (getStep() == STEP_PLACE_LOADING) movePlaceLoading();
+}
+
+void uScene::movePlaceChange() {
+    const u32 sub = getSubStep();
+    if (sub == 0) showSceneLoadingIcon(true, false);
+    if (sub < LAST_SUB_STEP) {
+        setStep(STEP_PLACE_CHANGE, sub + 1);
+        return;
+    }
+    sAppResource* resources = sAppResource::getInstance();
+    const char* archive = placeField(effectivePlace(), true);
+    if (resources != nullptr && resources->isArchiveEnabled() && archive != nullptr)
+        resources->requestArchive(sAppResource::LIST_PLACE, archive, false);
+    setStep(STEP_PLACE_LOADING, 0);
+}
+
+void uScene::movePlaceLoading() {
+    sAppResource* resources = sAppResource::getInstance();
+    if (resources != nullptr && !resources->isAllLoaded()) return;
+    const s32 place = effectivePlace();
+    const char* path = placeField(place, false);
+    sAppUnit* units = sAppUnit::getInstance();
+    if (path != nullptr && units != nullptr) mpLayoutScheduler.set(units->createQKLayoutScheduler(path));
+    showSceneLoadingIcon(false, true);
+    if (mPlaceNo == SCALES_PLACE) {
+        uBalanceDemoCtrl::createInstance();
+    } else if (uBalanceDemoCtrl* demo = uBalanceDemoCtrl::getInstance()) {
+        demo->requestDelete();
+    }
+    applyPlaceFlags(place);
+    setStep(STEP_IDLE);
+}
+
+void uScene::applyPlaceFlags(s32 place) {
+    if (contains(kCourtPlaces, place)) nScene::setSystemFlag(49, false);
+    nScene::setSystemFlag(17, place == 8);
+    nScene::setSystemFlag(20, place == 35 || place == 40 || place == 43);
+    if (sAppFlag* flags = sAppFlag::getInstance()) flags->setFlag(3, 235, place == 30);
+    const sScenario* scenario = nScene::scenario();
+    if (place == 39 && (scenario == nullptr || !scenario->isLoadingSave())) nScene::setSystemFlag(30, false);
+    if (scenario == nullptr || (scenario->mScenarioNo != 3 && scenario->mScenarioNo != 4)) return;
+    static constexpr s32 kNoAlias[] = {7, 11, 16, 17, 20, 23, 31};
+    nScene::setSystemFlag(73, !contains(kNoAlias, place));
+    nScene::setSystemFlag(57, scenario->mChapterNo < 500);
+}
+
+// ---- Layout and court camera ----
+
+s32 uScene::getCameraPosition() const {
+    const uAppLayout* layout = getLayout();
+    return layout != nullptr ? layout->getCameraPosition() : 0;
+}
+
+void uScene::changeCourtCameraPosition(s32 position, bool immediate, bool hold, bool layoutOption, f32 frames, s32 ease) {
     uAppLayout* layout = getLayout();
     if (layout == nullptr || position == layout->getCameraPosition()) return;
-    layout->changeCameraPosition(position, immediate, false);
-    mCameraPosition = layout->getCameraPosition();
-    // The characters' moves to their places for the new position come
-    // with the characters' placement.
+    if (immediate) hold = false;
+    const bool done = layout->changeCameraPosition(position, immediate, layoutOption);
+    // A layout without its camera table stays where it was; so do the characters.
+    if (layout->getCameraPosition() != position) return;
+    moveCourtCamera(position, done, hold, frames, ease);
 }
 
-bool uScene::isCameraMotionPlaying() const {
+void uScene::moveCourtCamera(s32 position, bool immediate, bool hold, f32 frames, s32 ease) {
+    const f32 length = immediate ? 0.01f : frames;
+    const s32 characterEase = hold ? 0 : ease;
+    const sAppTable* set = nScene::tables();
+    const auto* row = set != nullptr && position >= 0 ? kxTableRow(set->mCOURT_CAMERA_POS, u32(position)) : nullptr;
+    KxVector3 eye = row != nullptr ? KxVector3{row->cx, row->cy, row->cz} : KxVector3{};
+    KxVector3 target = row != nullptr ? KxVector3{row->tx, row->ty, row->tz} : KxVector3{};
+    f32 frame = row != nullptr ? row->frame : 0.0f;
+    bool viewTaken = false;
+    for (cUnitRef& slot : mCharacters) {
+        cUnit* unit = slot.get();
+        if (unit == nullptr || !unit->isKindOf(&uCharacter::DTI)) continue;
+        auto* character = static_cast<uCharacter*>(unit);
+        const auto* positionRow =
+            set != nullptr && character->mPositionNo >= 0 ? kxTableRow(set->mPOSITION, u32(character->mPositionNo)) : nullptr;
+        const s32 camera = positionRow != nullptr ? s32(positionRow->camera) : -1;
+        character->updateLookDownCut();
+        character->moveToCoordinate(u32(position), length, characterEase, hold, false, -1);
+        if (!viewTaken && (position == camera || (position == 3 && camera == 2))) {
+            KxVector3 e;
+            KxVector3 t;
+            f32 f = 0.0f;
+            if (character->getCameraOffset(position, e, t, f)) {
+                eye = e;
+                target = t;
+                frame = f;
+                viewTaken = true;
+            }
+        }
+    }
+    // Without a court camera row or a character's view there is nothing to
+    // move the layout camera to: it keeps its own cut.
+    if (row == nullptr && !viewTaken) return;
+    if (uAppLayout* layout = getLayout()) layout->moveCameraOffsets(eye, target, frame, length, ease);
+}
+
+f32 uScene::getPlayingCameraRatio() const {
+    const uAppLayout* layout = getLayout();
+    const uAppMotionCamera* camera = layout != nullptr ? layout->getCamera(0) : nullptr;
+    return camera != nullptr && layout->isCameraMotionPlaying() ? camera->getCutProgress() : 0.0f;
+}
+
+void uScene::setPlayingCameraRatio(f32 ratio) {
+    uAppLayout* layout = getLayout();
+    uAppMotionCamera* camera = layout != nullptr ? layout->getCamera(0) : nullptr;
+    if (camera == nullptr || !layout->isCameraMotionPlaying()) return;
+    camera->setCutProgress(ratio);
+    const f32 t = std::isfinite(ratio) ? std::clamp(ratio, 0.0f, 1.0f) : 0.0f;
+    for (cUnitRef& slot : mCharacters) {
+        cUnit* unit = slot.get();
+        if (unit == nullptr || !unit->isKindOf(&uCharacter::DTI)) continue;
+        auto* character = static_cast<uCharacter*>(unit);
+        character->mScriptRotY.mTime = t * character->mScriptRotY.mDuration;
+        character->mScriptPos.mTime = t * character->mScriptPos.mDuration;
+        character->mScriptScale.mTime = t * character->mScriptScale.mDuration;
+    }
+}
+
+f32 uScene::getFogDensity() const {
+    const uAppLayout* layout = getLayout();
+    return layout != nullptr ? AppSceneFog::getDensity(layout->colorFogRef()) : -1.0f;
+}
+
+void uScene::setFogDensity(f32 density) {
+    if (const uAppLayout* layout = getLayout()) AppSceneFog::setDensity(layout->colorFogRef(), density);
+}
+
+bool uScene::isLayoutCameraPlaying() const {
     const uAppLayout* layout = getLayout();
     return layout != nullptr && layout->isCameraMotionPlaying();
 }
 
-void uScene::applyCutPlacements() {
-    // Each character's placement for the stage camera's cut comes with the
-    // characters' placement; the count tells the callers' tests it was asked.
-    ++mCutPlacements;
-}
-
-void uScene::changePlace(s32 place, bool) {
-    for (u32 id = 0; id < CHARACTER_SLOTS; ++id) {
-        if (cUnit* character = getCharacter(id)) character->requestDelete();
-        setCharacter(id, nullptr);
-    }
-    AppStageParts::deleteHeld(mpScheduler);
-    setLayout(nullptr);
-    mPlaceNo = u8(place);
-    mSceneState = STATE_LOAD;
-}
-
-void uScene::move() {
-    uAppUnit::move();
-    if (mSceneState != STATE_LOAD && mSceneState != STATE_LOADING) return;
-    const char* path = nullptr;
-    const char* archive = nullptr;
-    const bool listed = placeFiles(mPlaceNo, path, archive);
-    sAppResource* resources = sAppResource::getInstance();
-    const bool archives = listed && resources != nullptr && resources->isArchiveEnabled() && archive[0] != '\0';
-    if (mSceneState == STATE_LOAD) {
-        if (archives) resources->requestArchive(sAppResource::LIST_PLACE, archive, false);
-        mSceneState = STATE_LOADING;
-        return;
-    }
-    bool failed = false;
-    if (archives && !resources->isArchiveLoaded(archive, failed) && !failed) return;
-    sAppUnit* units = sAppUnit::getInstance();
-    uScheduler* scheduler = listed && units != nullptr ? units->createQKLayoutScheduler(path) : nullptr;
-    if (scheduler != nullptr) {
-        mpScheduler.set(scheduler);
-        setLayout(static_cast<uLayoutScheduler*>(scheduler)->getLayout());
-    }
-    mSceneState = STATE_IDLE;
+bool uScene::isLayoutCameraRepeating() const {
+    const uAppLayout* layout = getLayout();
+    const uAppMotionCamera* camera = layout != nullptr ? layout->getCamera(0) : nullptr;
+    return camera != nullptr && camera->mRepeat && camera->mCutRepeat;
 }
 
 }  // namespace nQK

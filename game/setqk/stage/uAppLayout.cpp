@@ -19,6 +19,7 @@
 #include "game/setqk/model/uBg.h"
 #include "game/setqk/model/uCameraFollowModel.h"
 #include "game/setqk/model/uOrnament.h"
+#include "game/setqk/stage/LayoutRules.h"
 #include "game/setqk/stage/StageResourceRef.h"
 #include "game/setqk/stage/rCameraPosition.h"
 #include "game/setqk/stage/rLayoutParameter.h"
@@ -31,6 +32,8 @@ KX_DEFINE_CLASS(nQK::uAppLayout, uAppUnit, 0);
 
 namespace nQK {
 
+using namespace nLayoutRules;
+
 namespace {
 
 constexpr u32 VIEW_1 = 0x2;
@@ -40,26 +43,6 @@ constexpr f32 INSTANT_FRAMES = 0.01f;
 // positions.
 constexpr s32 kBackPositions[] = {24, 25, 26, 27, 28, 29, 30, 44, 45};
 constexpr s32 kFrontCameraPositions[] = {0, 7, 9, 10, 11, 13, 15, 16, 17, 18};
-
-template <class T, size_t N>
-bool contains(const T (&values)[N], T value) {
-    return std::ranges::find(values, value) != std::end(values);
-}
-
-// Files `unit` on `line` with `mask`; deletes it and answers null when that fails.
-template <class Unit>
-Unit* fileOwned(Unit* unit, u32 line, u64 mask) {
-    sAppUnit* units = sAppUnit::getInstance();
-    if (unit != nullptr && units != nullptr && units->addUnit(line, unit, &mask)) return unit;
-    kxDelete(unit);
-    return nullptr;
-}
-
-template <class Unit>
-Unit* unitAs(const cUnitRef& ref) {
-    cUnit* unit = ref.get();
-    return unit != nullptr && unit->isKindOf(&Unit::DTI) ? static_cast<Unit*>(unit) : nullptr;
-}
 
 bool isNewOrAlive(const cUnit& unit) {
     return unit.getBeFlag() == cUnit::BE_NEW || unit.getBeFlag() == cUnit::BE_ALIVE;
@@ -115,18 +98,10 @@ void uAppLayout::createModels() {
 }
 
 void uAppLayout::createScreenUnits() {
-    auto make = [](cUnit* unit) -> cUnit* {
-        if (unit != nullptr) {
-            unit->setMove(false);
-            unit->setDraw(false);
-            unit->setDrawView(VIEW_1 | VIEW_2);
-        }
-        return fileOwned(unit, sAppUnit::LINE_FILTER, sAppUnit::GROUP_KEEP);
-    };
-    mpBloomFilter.set(make(kxNew<uBloomFilter>()));
-    mpColorFog.set(make(kxNew<uColorFog>()));
-    mpHemiSphereLight.set(make(kxNew<uHemiSphereLight>()));
-    mpInfiniteLight.set(make(kxNew<uInfiniteLight>()));
+    mpBloomFilter.set(fileScreenUnit(kxNew<uBloomFilter>()));
+    mpColorFog.set(fileScreenUnit(kxNew<uColorFog>()));
+    mpHemiSphereLight.set(fileScreenUnit(kxNew<uHemiSphereLight>()));
+    mpInfiniteLight.set(fileScreenUnit(kxNew<uInfiniteLight>()));
 }
 
 void uAppLayout::createFollowModel() {
@@ -143,29 +118,7 @@ void uAppLayout::createFollowModel() {
 }
 
 void uAppLayout::buildPropertyList(KxPropertyList& list) {
-    using T = uAppLayout;
-    list.add(KxProperty::field(this, "mType", KX_PROP_TYPE_S32, &mType));
-    list.add(KxProperty::arrayAccessor<&T::getCameraValue, nullptr, &T::getCameraCount>(this, "mpCamera",
-                                                                                      KX_PROP_TYPE_CLASSREF));
-    list.add(KxProperty::accessor<&T::getBgValue>(this, "mpBg", KX_PROP_TYPE_CLASSREF));
-    list.add(KxProperty::arrayAccessor<&T::getOrnamentValue, nullptr, &T::getOrnamentCount>(this, "mpOrnament",
-                                                                                          KX_PROP_TYPE_CLASSREF));
-    list.add(KxProperty::accessor<&T::getBloomFilterValue>(this, "mpBloomFilter", KX_PROP_TYPE_CLASSREF));
-    list.add(KxProperty::accessor<&T::getColorFogValue>(this, "mpColorFog", KX_PROP_TYPE_CLASSREF));
-    list.add(KxProperty::accessor<&T::getHemiSphereLightValue>(this, "mpHemiSphereLight", KX_PROP_TYPE_CLASSREF));
-    list.add(KxProperty::accessor<&T::getInfiniteLightValue>(this, "mpInfiniteLight", KX_PROP_TYPE_CLASSREF));
-    KxProperty parameter;
-    list.add(KxProperty::initCustom<&T::getLayoutParameterValue, &T::setLayoutParameter>(
-        parameter, this, "mpLayoutParameter", "resource", 0));
-    KxProperty collision;
-    list.add(KxProperty::initCustom<&T::getCollisionResource, &T::setCollisionResource>(collision, this,
-                                                                                      "mpCollision", "resource", 0));
-    KxProperty mystery;
-    list.add(KxProperty::initCustom<&T::getMysteryCollision, &T::setMysteryCollision>(
-        mystery, this, "mpMysteryCollision", "resource", 0));
-    list.add(KxProperty::accessor<&T::getFollowModelValue>(this, "mpCameraFollowModel", KX_PROP_TYPE_CLASSREF));
-    list.add(KxProperty::field(this, "mDepthRange", KX_PROP_TYPE_F32, &mDepthRange));
-    list.add(KxProperty::field(this, "mDepthBias", KX_PROP_TYPE_F32, &mDepthBias));
+    addLayoutProperties(this, list);
     uAppUnit::buildPropertyList(list);
 }
 
@@ -266,13 +219,9 @@ void uAppLayout::settleCameraPosition() {
     mRno = 0;
 }
 
-bool uAppLayout::isForwardRunning(const uAppMotionCamera& camera) {
-    return camera.uMotionCamera::getCutLength() > camera.mFrame + 1.0f;
-}
-bool uAppLayout::isBackwardRunning(const uAppMotionCamera& camera) { return camera.mFrame > 0.0f; }
-bool uAppLayout::isTransitionRunning(const uAppMotionCamera& camera) {
-    return camera.mSpeed >= 0.0f ? isForwardRunning(camera) : isBackwardRunning(camera);
-}
+bool uAppLayout::isForwardRunning(const uAppMotionCamera& camera) { return nLayoutRules::isForwardRunning(camera); }
+bool uAppLayout::isBackwardRunning(const uAppMotionCamera& camera) { return nLayoutRules::isBackwardRunning(camera); }
+bool uAppLayout::isTransitionRunning(const uAppMotionCamera& camera) { return isCutRunning(camera); }
 
 // ---- Camera motions and positions ----
 
@@ -297,23 +246,8 @@ void uAppLayout::playCameraMotion(s32 cut, s32 type) {
     camera->mCut = u32(cut);
     const f32 last = camera->uMotionCamera::getCutLength() - 1.0f;
     f32 frame = 0.0f;
-    f32 speed = 1.0f;
-    switch (type) {
-        case 1: frame = last, speed = -1.0f; break;
-        case 2: speed = 0.0f; break;
-        case 3: frame = last, speed = 0.0f; break;
-        case 5:
-            frame = previous > 0.0f ? last : 0.0f;
-            speed = previous > 0.0f ? -1.0f : 0.0f;
-            break;
-        case 6:
-            frame = previous >= last ? last : 0.0f;
-            speed = previous >= last ? 0.0f : 1.0f;
-            break;
-        case 7: speed = 2.0f; break;
-        case 8: frame = last, speed = -2.0f; break;
-        default: break;  // 0, 4 and every other value play forward from the start
-    }
+    f32 speed = 0.0f;
+    playTypeStart(type, previous, last, frame, speed);
     camera->mFrame = frame;
     camera->mSpeed = speed;
     mPlayType = type;
@@ -324,12 +258,7 @@ bool uAppLayout::isCameraMotionPlaying() const {
     if (camera == nullptr) return false;
     if (camera->isMoving()) return true;
     if (camera->mSpeed == 0.0f) return false;
-    if (mRno == RNO_CHANGING) return isTransitionRunning(*camera);
-    switch (mPlayType) {
-        case 0: case 6: case 7: return isForwardRunning(*camera);
-        case 1: case 5: case 8: return isBackwardRunning(*camera);
-        default: return false;  // held motions, and type 4's unwatched forward play
-    }
+    return mRno == RNO_CHANGING ? isTransitionRunning(*camera) : isPlayTypeRunning(mPlayType, *camera);
 }
 
 bool uAppLayout::changeCameraPosition(s32 position, bool immediate, bool freeMove) {
@@ -338,29 +267,12 @@ bool uAppLayout::changeCameraPosition(s32 position, bool immediate, bool freeMov
     if (position == mCameraPosition || table == nullptr || camera == nullptr) return true;
     hideCutIn();
     camera->stopMoves(false);
-    s32 cut = 0;
-    f32 frame = 0.0f;
-    f32 speed = 0.0f;
-    if (immediate) {
-        cut = table->getCut(position);
-        if (cut < 0) return true;
-    } else if (const s32 t = table->getTransition(mCameraPosition, position); t > 0) {
-        cut = t;
-        speed = 1.0f;
-    } else if (t < 0) {
-        cut = -t;
-        frame = camera->getCutLength(u32(cut));
-        speed = -1.0f;
-    } else {
-        cut = table->getCut(position);
-        if (u32(cut) == camera->mCut) {
-            frame = camera->mFrame;
-            speed = frame > 0.0f ? 1.0f : -1.0f;
-        }
-    }
-    camera->mCut = u32(cut);
+    CutStart start;
+    if (!choosePositionCut(*table, *camera, mCameraPosition, position, immediate, start)) return true;
+    const f32 speed = start.speed;
+    camera->mCut = u32(start.cut);
     camera->mSpeed = speed;
-    camera->mFrame = frame;
+    camera->mFrame = start.frame;
     camera->mEyeOffsetFreeMove = freeMove;
     camera->mTargetOffsetFreeMove = freeMove;
     mPreviousCameraPosition = mCameraPosition;
@@ -505,26 +417,11 @@ void uAppLayout::applyHitList(const cUnit* collisionUnit, s32 cut) const {
     }
 }
 
-void uAppLayout::setCollisionEnable(bool enable) const {
-    sCollision* collision = sCollision::getInstance();
-    if (mpCollision == nullptr || collision == nullptr) return;
-    for (u32 i = 0; i < collision->getSbcNum(); ++i) {
-        sCollision::Sbc* sbc = collision->getSbc(i);
-        if (sbc != nullptr && sbc->mpCollision == mpCollision) sbc->mEnable = enable ? 1 : 0;
-    }
-}
+void uAppLayout::setCollisionEnable(bool enable) const { nLayoutRules::setCollisionEnable(mpCollision, enable); }
 
 f32 uAppLayout::getFogDensity() const { return AppSceneFog::getDensity(mpColorFog); }
 void uAppLayout::setFogDensity(f32 density) { AppSceneFog::setDensity(mpColorFog, density); }
 
-void uAppLayout::clearModelCameras() {
-    sAppUnit* units = sAppUnit::getInstance();
-    if (units == nullptr) return;
-    for (u32 k = 0;; ++k) {
-        cUnit* unit = units->findUnitOfClass(sAppUnit::LINE_BG, &uCameraModel::DTI, k);
-        if (unit == nullptr) break;
-        static_cast<uCameraModel*>(unit)->setCamera(nullptr);
-    }
-}
+void uAppLayout::clearModelCameras() { nLayoutRules::clearModelCameras(); }
 
 }  // namespace nQK

@@ -14,6 +14,12 @@ class cResource;
 class uAppMotionCamera;
 class uColorFog;
 
+namespace nLayoutRules {
+template <class Layout>
+void addLayoutProperties(Layout* self, KxPropertyList& list);
+}  // namespace nLayoutRules
+
+
 namespace nQK {
 
 class rCameraPosition;
@@ -109,6 +115,9 @@ public:
     f32 mDepthBias = 1.0f;
 
 private:
+    template <class Layout>
+    friend void nLayoutRules::addLayoutProperties(Layout* self, KxPropertyList& list);
+
     void createCameras();
     void createModels();
     void createScreenUnits();

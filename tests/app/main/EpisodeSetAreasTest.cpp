@@ -22,6 +22,7 @@
 #include "game/scenario/sScenario.h"
 #include "game/table/sAppTable.h"
 #include "platform/win/WindowSystem.h"
+#include "sampledata/SampleData.h"
 #include "table_writer/TableWriter.h"
 
 class sSetSwitchSkeleton : public sSkeletonMain {
@@ -57,7 +58,7 @@ const Step kSteps[] = {
 // The file bytes of an identifier table as the sample data built it for the set.
 std::string writtenBytes(const std::string& tableClass, u32 seed) {
     std::string error, bytes;
-    KxObject* table = nTableWriter::buildTable(tableClass, nTableWriter::fullRows(tableClass, seed), error);
+    KxObject* table = nTableWriter::buildTable(tableClass, nSampleData::identifierRows(tableClass, seed), error);
     if (table == nullptr) return error;
     nTableWriter::fileBytes(table, bytes);
     kxDelete(table);

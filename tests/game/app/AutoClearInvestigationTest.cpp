@@ -3,6 +3,8 @@
 // investigation pointer's moves and click, and the move list's direction.
 #include "game/support/AutoClearTestSupport.h"
 
+#include <vector>
+
 #include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
@@ -103,6 +105,46 @@ TEST_F(AutoClearInvestigationTest, APlaceWithoutANeedRowLeavesOnlyTheMoveAndTheM
     EXPECT_EQ(autoPlay().mMenuItem, 2u);
 }
 
+// The menu in its input state and the move screen waiting for input hand
+// their frame to auto clear; otherwise the player has them.
+TEST_F(AutoClearInvestigationTest, TheMenuAndTheMoveScreenHandTheirInputToAutoClear) {
+    needRow(0, 4, {1, 0, 1, 0});
+    needRow(1, 5, {0, 0, 1, 0});
+    struct Case {
+        bool input, active;
+        u8 mode;
+        bool steered;
+    };
+    const Case cases[] = {{true, true, 2, true}, {false, true, 2, false}, {true, false, 2, false}, {true, true, 1, false}};
+    for (const Case& c : cases) {
+        mpMenu->mCursor = 0;
+        mpMenu->mTakingInput = c.input;
+        autoPlay().mActive = c.active;
+        mSystems.mpOption->mAutoMode = c.mode;
+        autoPlay().mWait = -1.0f;
+        mpMenu->move();
+        EXPECT_EQ(mpMenu->getCursor(), c.steered ? 1u : 0u) << c.input << c.active << int(c.mode);
+    }
+    autoPlay().mActive = true;
+    mSystems.mpOption->mAutoMode = 2;
+
+    Owned<uMoveMainGUI> moves{kxNew<uMoveMainGUI>()};
+    moves->mEntryCount = 3;
+    moves->mPlaceIds[0] = kPlace;
+    moves->mPlaceIds[1] = 5;
+    moves->mPlaceIds[2] = 7;
+    autoPlay().mDestination = 5;
+    autoPlay().mWait = -1.0f;
+    moves->move();
+    EXPECT_EQ(moves->getHighlighted(), 0u) << "not waiting for input";
+    moves->mWaitingInput = true;
+    moves->move();
+    EXPECT_EQ(moves->getHighlighted(), 1u);
+    autoPlay().mWait = -1.0f;
+    moves->move();
+    EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DECIDE)) << "the destination is decided";
+}
+
 TEST_F(AutoClearInvestigationTest, TheMenuTakesTheShortWayAroundItsRing) {
     needRow(0, kPlace, {0, 0, 0, 21});
     table(tables().mDETECTIVE_THRUST);
@@ -174,6 +216,42 @@ TEST_F(AutoClearInvestigationTest, WithNoSpotLeftTheScreenIsCancelledAndATurnCon
     autoPlay().stepInvestigation();
     EXPECT_TRUE(pressed(sAutoPlay::BUTTON_CANCEL));
     EXPECT_EQ(autoPlay().mInvestNeed, 2);
+}
+
+// QK flag (3, 240) moves the spots of rows 121-123 to row 124's, and with
+// flag (3, 126) as well the screen is left at once.
+TEST_F(AutoClearInvestigationTest, LateQKSpotsAnswerFromRow124UnderFlag240) {
+    Owned<uInvestigationGUI> screen{kxNew<uInvestigationGUI>()};
+    auto& rows = table(tables().mDETECTIVE_INVEST);
+    for (u32 i : {121u, 124u}) {
+        keyRow(rows.list[i]);
+        rows.list[i].bgId = kPlace;
+        rows.list[i].isNeeded = 1;
+        rows.list[i].cursorPosX = f32(i);
+        rows.list[i].cursorPosY = 5.0f;
+    }
+    struct Case {
+        bool flag240, flag126;
+        bool cancelled;
+        u32 row;
+    };
+    const Case cases[] = {{false, false, false, 121}, {true, false, false, 124}, {true, true, true, 0}};
+    for (const Case& c : cases) {
+        mSystems.mpFlag->setFlag(3, 240, c.flag240);
+        mSystems.mpFlag->setFlag(3, 126, c.flag126);
+        autoPlay().mWait = -1.0f;
+        autoPlay().mTargetReady = 0;
+        autoPlay().mRowIndex = 0;
+        clearPresses();
+        autoPlay().stepInvestigation();
+        EXPECT_EQ(pressed(sAutoPlay::BUTTON_CANCEL), c.cancelled) << c.flag240 << c.flag126;
+        if (c.cancelled) {
+            EXPECT_EQ(autoPlay().mTargetReady, 0);
+            continue;
+        }
+        EXPECT_EQ(autoPlay().mRowIndex, c.row) << c.flag240;
+        EXPECT_FLOAT_EQ(autoPlay().mTargetX, f32(c.row));
+    }
 }
 
 TEST_F(AutoClearInvestigationTest, TheMoveListTurnsForwardWhenBothWaysAreEqual) {
@@ -313,6 +391,169 @@ TEST_F(TopicListTest, ATopicPastTheListCancelsAndCostsATurn) {
     autoPlay().stepTopicList();
     EXPECT_TRUE(pressed(sAutoPlay::BUTTON_CANCEL));
     EXPECT_EQ(autoPlay().mTalkNeed, 3);
+}
+
+// Rows of particular scenes: some need flags or leave with button 1 (two
+// of them costing a turn of the talk), one answers with another row's
+// topic, two take the topic before theirs when the panel shows two topics.
+TEST_F(TopicListTest, TheQKTalkRowsWithRulesOfTheirOwn) {
+    struct Flag {
+        u32 type, index;
+    };
+    const Flag flags[] = {{3, 139}, {2, 134}, {2, 137}, {3, 50}, {4, 208}, {5, 106}};
+    enum Outcome { CANCEL, DECIDE, UP, DOWN };
+    struct Case {
+        const char* what;
+        u32 row, scenario, topic, topicCount;
+        std::initializer_list<Flag> set;
+        Outcome outcome;
+        u8 talkNeed;
+    };
+    // The cursor stands on topic 1, already heard; the talk need starts at 21.
+    const Case cases[] = {
+        {"83 without its flag", 83, 1, 2, 3, {}, CANCEL, 2},
+        {"83 with it", 83, 1, 2, 3, {{3, 139}}, DOWN, 21},
+        {"32 with one of two flags", 32, 1, 2, 3, {{2, 134}}, CANCEL, 21},
+        {"32 with both", 32, 1, 2, 3, {{2, 134}, {2, 137}}, DOWN, 21},
+        {"161 in scenario 3", 161, 3, 2, 3, {}, CANCEL, 21},
+        {"161 elsewhere", 161, 1, 2, 3, {}, DOWN, 21},
+        {"181 in scenario 4", 181, 4, 2, 3, {}, CANCEL, 2},
+        {"181 with its flag", 181, 4, 2, 3, {{5, 106}}, DOWN, 21},
+        {"49 in scenario 2 takes row 50's topic", 49, 2, 2, 3, {}, UP, 21},
+        {"49 once flag (3, 50) is set", 49, 2, 2, 3, {{3, 50}}, DOWN, 21},
+        {"164 with two topics", 164, 1, 2, 2, {}, DECIDE, 21},
+        {"164 with three", 164, 1, 2, 3, {}, DOWN, 21},
+    };
+    auto& talk = table(tables().mDETECTIVE_TALK);
+    for (const Case& c : cases) {
+        for (u32 i : {32u, 49u, 50u, 83u, 161u, 164u, 181u}) talk.list[i] = {};
+        for (const Flag& f : flags) mSystems.mpFlag->setFlag(f.type, f.index, false);
+        for (const Flag& f : c.set) mSystems.mpFlag->setFlag(f.type, f.index, true);
+        talkRow(c.row, c.topic);
+        talk.list[50].topicNo = 0;
+        manager().mScenarioNo = c.scenario;
+        talk.list[c.row].scenarioNo = c.scenario;
+        mpTopics->mTopicCount = c.topicCount;
+        mpTopics->mCursor = 1;
+        mpTopics->mHeard[1] = true;
+        autoPlay().mTalkNeed = 21;
+        autoPlay().mMenuItem = 0;
+        talk.list[c.row].isInvest = 1;
+        autoPlay().mWait = -1.0f;
+        clearPresses();
+        autoPlay().stepTopicList();
+        EXPECT_EQ(pressed(sAutoPlay::BUTTON_CANCEL), c.outcome == CANCEL) << c.what;
+        EXPECT_EQ(pressed(sAutoPlay::BUTTON_DECIDE), c.outcome == DECIDE) << c.what;
+        const u32 cursor = c.outcome == UP ? 0 : c.outcome == DOWN ? 2 : 1;
+        EXPECT_EQ(mpTopics->getCursor(), cursor) << c.what;
+        EXPECT_EQ(autoPlay().mTalkNeed, c.talkNeed) << c.what;
+    }
+}
+
+// ---- An investigation played through ----
+
+// A VX place with two spots to examine and a destination: the menu, the
+// investigation screen and the move screen each get their frames while
+// they wait for input, as the investigation's scripts hand them over, and
+// the game marks a spot examined when it is clicked.
+class InvestigationRunTest : public AutoClearInvestigationTest {
+public:
+    static constexpr u32 kDestination = 5;
+    static constexpr u32 kSpotFlag = 10;
+    InvestigationRunTest() {
+        auto& needs = table(mpVX->mDETECTIVE_NECESSARY_ACTION).list[0];
+        keyRow(needs);
+        needs.bgId = kPlace;
+        needs.isInvestNeeded = 1;
+        needs.isMoveNeeded = 1;
+        auto& actions = table(mpVX->mDETECTIVE_ACTION);
+        auto& spots = table(mpVX->mDETECTIVE_INVEST);
+        const f32 at[2][2] = {{300.0f, 200.0f}, {600.0f, 420.0f}};
+        for (u32 i = 0; i < 2; ++i) {
+            keyRow(spots.list[i]);
+            spots.list[i].bgId = kPlace;
+            spots.list[i].cursorPosX = at[i][0];
+            spots.list[i].cursorPosY = at[i][1];
+            spots.list[i].tableIndex = i;
+            // Pending while the spot's flag is clear.
+            actions.list[i].isNeeded = 1;
+            actions.list[i].flagType = 2;
+            actions.list[i].flagNo = kSpotFlag + i;
+            actions.list[i].flagCheck = 0;
+        }
+        auto& move = table(mpVX->mDETECTIVE_MOVE).list[0];
+        keyRow(move);
+        move.currentPlaceId = kPlace;
+        move.destinationId = kDestination;
+        move.tableIndex = 2;
+        autoPlay().mpTables = mpVX.get();
+        autoPlay().mStepWait = 0.1f;
+        mpMoves->mEntryCount = 3;
+        mpMoves->mPlaceIds[0] = kPlace;
+        mpMoves->mPlaceIds[1] = 7;
+        mpMoves->mPlaceIds[2] = kDestination;
+    }
+    // One frame: auto-play's wait runs down, the screen that waits for input
+    // moves, then the game answers the presses of the frame.
+    void frame() {
+        autoPlay().countDownWait();
+        switch (mScreen) {
+            case MENU: mpMenu->move(); break;
+            case INVESTIGATION: autoPlay().stepInvestigation(); break;
+            case MOVE: mpMoves->move(); break;
+            default: break;
+        }
+        const bool decided = pressed(sAutoPlay::BUTTON_DECIDE), cancelled = pressed(sAutoPlay::BUTTON_CANCEL);
+        clearPresses();
+        if (mScreen == MENU && decided) open(autoPlay().mMenuItem == 0 ? INVESTIGATION : MOVE);
+        else if (mScreen == INVESTIGATION && decided) examine();
+        else if (mScreen == INVESTIGATION && cancelled) open(MENU);
+        else if (mScreen == MOVE && decided) open(DONE, mpMoves->getPlaceId(mpMoves->getHighlighted()));
+    }
+    enum Screen { MENU, INVESTIGATION, MOVE, DONE };
+    void open(Screen screen, u32 place = 0) {
+        mScreen = screen;
+        mpMenu->mTakingInput = screen == MENU;
+        mpMoves->mWaitingInput = screen == MOVE;
+        mScreens.push_back(screen);
+        if (screen == DONE) mMovedTo = place;
+    }
+    void examine() {
+        const u32 row = autoPlay().mRowIndex;
+        mClicks.push_back({row, mpPointer->getPointerX(), mpPointer->getPointerY()});
+        mSystems.mpFlag->setFlag(2, kSpotFlag + row, true);
+    }
+
+    struct Click {
+        u32 row;
+        f32 x, y;
+    };
+    Owned<nVX::sAppTable> mpVX{kxNew<nVX::sAppTable>()};
+    Owned<uInvestigationGUI> mpInvestigation{kxNew<uInvestigationGUI>()};
+    Owned<uInvestigationPointGUI> mpPointer{kxNew<uInvestigationPointGUI>()};
+    Owned<uMoveMainGUI> mpMoves{kxNew<uMoveMainGUI>()};
+    Screen mScreen = MENU;
+    std::vector<Screen> mScreens;
+    std::vector<Click> mClicks;
+    u32 mMovedTo = 0;
+};
+
+TEST_F(InvestigationRunTest, AutoClearExaminesEverySpotThenMovesOn) {
+    open(MENU);
+    for (u32 f = 0; f < 900 && mScreen != DONE; ++f) frame();
+    ASSERT_EQ(mScreen, DONE);
+    const std::vector<Screen> order = {MENU, INVESTIGATION, MENU, MOVE, DONE};
+    EXPECT_EQ(mScreens, order);
+    ASSERT_EQ(mClicks.size(), 2u);
+    const f32 at[2][2] = {{300.0f, 200.0f}, {600.0f, 420.0f}};
+    for (u32 i = 0; i < 2; ++i) {
+        EXPECT_EQ(mClicks[i].row, i);
+        EXPECT_NEAR(mClicks[i].x, at[i][0], autoPlay().mPointTolerance) << i;
+        EXPECT_NEAR(mClicks[i].y, at[i][1], autoPlay().mPointTolerance) << i;
+    }
+    EXPECT_EQ(autoPlay().mInvestNeed, 0);
+    EXPECT_EQ(mMovedTo, kDestination);
+    autoPlay().mpTables = mpTables.get();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // walkthrough rows.
 #include "game/support/AutoClearTestSupport.h"
 
+#include <vector>
+
 #include "game/gui/framework/uSubPanelGUIs.h"
 
 KX_DEFINE_CLASS(uTestExamMultiPanel, uSubPanelExamMultiGUI, 0);
@@ -321,6 +323,71 @@ TEST_F(VXTrialTest, Row105IsReadAsTheNextRow) {
     EXPECT_TRUE(autoPlay().chooseEvidence(1, kLabel));
     EXPECT_EQ(autoPlay().mEvidenceId, 44);
     EXPECT_EQ(autoPlay().mRowIndex, 106u);
+}
+
+// A VX cross-examination of three statements played through: the first is
+// pressed until the press has been heard, the second is presented at with
+// the evidence found around the court record, and the game answers each
+// press as its screens would.
+TEST_F(VXTrialTest, ACrossExaminationIsPressedThenPresentedAt) {
+    auto& exam = table(vx().mEXAM_AND_JUROR);
+    auto& present = table(vx().mEXAM_AND_JUROR_PRESENT);
+    for (u32 i = 0; i < 3; ++i) {
+        keyRow(exam.list[i], i + 1);
+        keyRow(present.list[i], i + 1);
+    }
+    // Statement 1 wants a press while flag (2, 50) is clear; statement 2
+    // evidence 30 while flag (2, 51) is clear.
+    exam.list[0].isPressNeeded = 1;
+    exam.list[0].flagType = 2;
+    exam.list[0].flagNo = 50;
+    present.list[1].isPresentNeeded = 1;
+    present.list[1].flagType = 2;
+    present.list[1].flagNo = 51;
+    present.list[1].evidenceId = 30;
+    holdEvidence({3, 7, 30});
+    record().mCursor = 0;
+    record().mRno = 0;
+    manager().setCourtRecordOpen(false);
+    autoPlay().mPageAdvanceDelay = 0.5f;
+    autoPlay().mStepWait = 0.1f;
+
+    // Button 3 presses the pad's decide mask as button 0 does: one watch serves both.
+    const u32 buttons[] = {sAutoPlay::BUTTON_DECIDE,       sAutoPlay::BUTTON_CANCEL,       sAutoPlay::BUTTON_PRESENT,
+                           sAutoPlay::BUTTON_PRESS,        sAutoPlay::BUTTON_PRESENT_HERE, sAutoPlay::BUTTON_LIST_FORWARD,
+                           sAutoPlay::BUTTON_LIST_BACK};
+    std::vector<u32> presses;
+    u32 label = 1;
+    bool recordOpen = false, presented = false;
+    for (u32 f = 0; f < 600 && !presented; ++f) {
+        autoPlay().countDownWait();
+        autoPlay().mPageTimer = autoPlay().mPageTimer - sAutoPlay::frameTime() < -1.0f
+                                    ? -1.0f
+                                    : autoPlay().mPageTimer - sAutoPlay::frameTime();
+        autoPlay().mStatementLabel = u8(label);
+        recordOpen ? autoPlay().stepExamPresent() : autoPlay().stepTestimony();
+        for (u32 button : buttons) {
+            if (!pressed(button)) continue;
+            presses.push_back(button);
+            if (button == sAutoPlay::BUTTON_PRESS) mSystems.mpFlag->setFlag(2, 50);
+            if (button == sAutoPlay::BUTTON_DECIDE) label = label % 3 + 1;
+            if (button == sAutoPlay::BUTTON_PRESENT_HERE) {
+                recordOpen = true;
+                record().mRno = 2;
+                autoPlay().mPresentReady = 0;
+            }
+            if (button == sAutoPlay::BUTTON_LIST_FORWARD) record().mCursor = (record().mCursor + 1) % 3;
+            if (button == sAutoPlay::BUTTON_LIST_BACK) record().mCursor = (record().mCursor + 2) % 3;
+            if (button == sAutoPlay::BUTTON_PRESENT) presented = true;
+        }
+        clearPresses();
+    }
+    ASSERT_TRUE(presented);
+    const std::vector<u32> expected = {sAutoPlay::BUTTON_PRESS, sAutoPlay::BUTTON_DECIDE, sAutoPlay::BUTTON_PRESENT_HERE,
+                                       sAutoPlay::BUTTON_LIST_BACK, sAutoPlay::BUTTON_PRESENT};
+    EXPECT_EQ(presses, expected);
+    EXPECT_EQ(record().getSelectedItem().mId, 30);
+    EXPECT_NE(panel().mEventFlagVX[0] & uSubPanelCtrlGUI::EVENT_SELECTED, 0u);
 }
 
 TEST_F(AutoClearTrialTest, TheJurorPickTurnsTowardTheJurorOfTheStatement) {

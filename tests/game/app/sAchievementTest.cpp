@@ -15,6 +15,7 @@
 #include "game/app/sAutoPlay.h"
 #include "game/app/sAutoSave.h"
 #include "game/app/sLauncher.h"
+#include "game/scenario/VXScenario.h"
 #include "net/sNetwork.h"
 #include "platform/ScratchDir.h"
 #include "platform/online/Online.h"
@@ -91,6 +92,14 @@ TEST_F(AchievementTest, StartCreatesThePlatformObjectOnceAndGoesIdle) {
     // Going away, a system takes the platform object with it.
     second.reset();
     EXPECT_EQ(mpNetwork->getAchievementObject(), nullptr);
+}
+
+TEST_F(AchievementTest, TheMainSystemsPhaseFanOutMakesASystemIdle) {
+    Owned<sAchievement> second{kxNew<sAchievement>()};
+    ASSERT_EQ(second->getState(), sAchievement::STATE_NOT_STARTED);
+    cSystem& system = *second;
+    system.clear();
+    EXPECT_EQ(second->getState(), sAchievement::STATE_IDLE);
 }
 
 TEST_F(AchievementTest, TheNamesAreHandedOverByTheFirstInstance) {
@@ -297,6 +306,27 @@ TEST_F(AchievementTest, AStoryUnlockBelowElevenAsksForNoSave) {
     EXPECT_TRUE(achievement().isUnlocked(3));
     EXPECT_FALSE(mpAutoSave->isDue());
     EXPECT_NE(storedStats().find("ITEM_004\n"), std::string::npos);
+}
+
+// As the scenario-clear command grants a VX scenario's achievement: only
+// when auto clear did not play that scenario, and then it reaches the
+// platform's stored achievements.
+TEST_F(AchievementTest, AScenarioClearUnlockLandsInTheProfileUnlessAutoClearPlayedIt) {
+    flags().mSysFlagVX.assign(95, true);
+    Owned<nVX::sScenario> manager{kxNew<nVX::sScenario>()};
+    manager->mScenarioNo = 1;
+    mpAutoPlay->setAutoClear(true);
+    manager->mScenarioNo = 2;
+    mpAutoPlay->setAutoClear(false);
+    for (u32 k : {2u, 3u}) {
+        if (!mpAutoPlay->isAutoCleared(k - 1)) achievement().requestUnlock(s32(k));
+    }
+    frameUntilIdle();
+    EXPECT_FALSE(achievement().isUnlocked(2)) << "scenario 1 was auto-cleared";
+    EXPECT_TRUE(achievement().isUnlocked(3));
+    const std::string stored = storedStats();
+    EXPECT_NE(stored.find("ITEM_004\n"), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("ITEM_003\n"), std::string::npos) << stored;
 }
 
 TEST_F(AchievementTest, AnUnlockThePlatformRefusesStaysUnlockedHere) {

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/io/KxMemoryStream.h"
+#include "game/gui/framework/cGUIObjOpeningDemoMessage.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/font/rGUIFont.h"
 #include "gui/message/rGUIMessage.h"
+#include "gui/support/TextTestSupport.h"
 #include "gui/unit/uGUI.h"
 
 namespace {
@@ -134,6 +137,41 @@ TEST_F(AppGUIFontsTest, EpisodeMessagesAndTheSignatureFontFollowTheSet) {
     EXPECT_EQ(gui().getEpisodeMessageState(), sAppGUI::LOAD_REQUEST);
     mpLauncher->changeEpisodeSet(2);
     EXPECT_EQ(gui().getEpisodeMessage(1), nullptr) << "released";
+}
+
+// The opening-demo message shows message mMessageId of its scenario's file
+// of the set, clears its text for an empty message and keeps it past the
+// file's messages.
+TEST_F(AppGUIFontsTest, TheOpeningDemoMessageShowsAMessageOfItsEpisodesFile) {
+    LoadedResource<rGUIFont> font{nGuiTextFixture::writeGfd(layoutFont({'A', 'B'}))};
+    gui().setFontSlot(font.resource, 0);
+    nGuiTextFixture::MessageSet set;
+    set.name = "opdemo02";
+    set.messages = {"AB", "", "B"};
+    const std::vector<uint8_t> bytes = nGuiTextFixture::writeGmd(set);
+    cResource* file = add(rGUIMessage::DTI, "QK\\msg\\opdemo02_jpn", false);
+    KxMemoryStream stream;
+    stream.attach(const_cast<uint8_t*>(bytes.data()), u32(bytes.size()), KxMemoryStream::READABLE);
+    ASSERT_TRUE(file->load(stream));
+    file->addState(cResource::STATE_LOADED);
+    mpLauncher->changeEpisodeSet(2);
+    EXPECT_TRUE(gui().updateEpisodeMessageLoad());
+    {
+        cGUIObjOpeningDemoMessage message;
+        message.setMessageId(0);
+        EXPECT_FALSE(message.hasText()) << "scenario 1 has no file here";
+        message.setScenarioId(2);
+        EXPECT_EQ(message.getShownCharCount(), 2u);
+        message.setMessageId(2);
+        EXPECT_EQ(message.getShownCharCount(), 1u);
+        message.setMessageId(1);
+        EXPECT_FALSE(message.hasText()) << "an empty message clears the text";
+        message.setMessageId(2);
+        message.setMessageId(7);
+        EXPECT_EQ(message.getShownCharCount(), 1u) << "past the file's messages nothing changes";
+    }
+    gui().releaseEpisodeMessages();
+    gui().setFontSlot(nullptr, 0);
 }
 
 // A GUI unit that owns button-guide requests.

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <vector>
 
 #include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
 #include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/front/uGameIconGUIs.h"
 #include "game/unit/sAppUnit.h"
 #include "game/unit/uAppUnit.h"
 
@@ -144,4 +147,65 @@ TEST(AppGUILanguageTest, StoredLanguagesOutsideTheCodesAreKeptButNeverApplied) {
     gui.initLanguage();
     EXPECT_EQ(gui.getLanguage(1), 0u);
     EXPECT_EQ(gui.getStoredLanguage(), 0u);
+}
+
+// The tutorial-icon operations reach GUI 73 only while it is open, and the
+// clearing, hiding and refreshing ones only in their icon mode.
+TEST_F(AppGUIRegistryTest, TutorialIconOperationsForwardToTheOpenIconGUIInItsMode) {
+    const s32 row[] = {3, 4, -1};
+    const s32 placed[] = {7, -1};
+    mGUI.setTutorialButtonIcons(row, 1);
+    mGUI.setTutorialIconMode(1);
+    mGUI.clearTutorialIconRow();
+    mGUI.setTutorialIconPosition(0, {1.0f, 2.0f});
+
+    auto* icons = kxNew<uTutorialButtonIconGUI>();
+    mGUI.setGUI(73, icons);
+    mGUI.setTutorialButtonIcons(row, 1);
+    mGUI.setTutorialButtonIcons(placed, 2);
+    mGUI.setTutorialButtonIcons(placed, 3);
+    EXPECT_EQ(icons->mIconRow, (std::vector<s32>{3, 4}));
+    EXPECT_EQ(icons->mPlacedIcons, (std::vector<s32>{7}));
+    mGUI.setTutorialIconMode(2);
+    mGUI.clearTutorialIconRow();
+    mGUI.hideTutorialIconRow();
+    mGUI.refreshTutorialIconRow();
+    EXPECT_EQ(icons->mIconRow.size(), 2u) << "the row's operations wait for mode 1";
+    EXPECT_EQ(icons->mHiddenList, 0);
+    EXPECT_EQ(icons->mRefreshes, 0u);
+    mGUI.clearTutorialPlacedIcons();
+    EXPECT_TRUE(icons->mPlacedIcons.empty());
+    mGUI.setTutorialIconMode(1);
+    mGUI.hideTutorialIconRow();
+    mGUI.refreshTutorialIconRow();
+    mGUI.clearTutorialIconRow();
+    EXPECT_EQ(icons->mHiddenList, 1);
+    EXPECT_EQ(icons->mRefreshes, 1u);
+    EXPECT_TRUE(icons->mIconRow.empty());
+    mGUI.setTutorialIconPosition(2, {5.0f, 6.0f});
+    EXPECT_EQ(icons->mPositionIndex, 2);
+    EXPECT_EQ(icons->mPosition.y, 6.0f);
+    mGUI.setGUI(73, nullptr);
+    kxDelete(icons);
+}
+
+TEST_F(AppGUIRegistryTest, TheWindowWidthAndThePresetGateStartAsTheGameNeedsThem) {
+    EXPECT_EQ(mGUI.mMessageWindowWidth, 218.0f);
+    EXPECT_FALSE(mGUI.mPresetGate);
+    EXPECT_EQ(mGUI.peekBackLogGUICtrl(), nullptr);
+}
+
+// Five references are named properties, ahead of the GUI system's own.
+TEST_F(AppGUIRegistryTest, FiveReferencesAreNamedProperties) {
+    KxPropertyList list;
+    mGUI.buildPropertyList(list);
+    const char* names[] = {"mpMsgWndGUI", "mpObjectionGUI", "mpSubPanelCtrlGUI", "mpSaveDataGUI", "mpSaveLoadGUI"};
+    for (s32 i = 0; i < 5; ++i) {
+        ASSERT_NE(list.get(i), nullptr) << i;
+        EXPECT_STREQ(list.get(i)->mName, names[i]);
+    }
+    cUnit* loadSave = place(54);
+    KxProperty* saveLoad = list.findByName("mpSaveLoadGUI");
+    ASSERT_NE(saveLoad, nullptr);
+    EXPECT_EQ(*static_cast<cUnit**>(saveLoad->mTarget), loadSave);
 }

@@ -24,6 +24,7 @@
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/uScriptPlayer.h"
+#include "game/table/sAppTable.h"
 #include "game/support/MenuTestSupport.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/uAppUnit.h"
@@ -293,6 +294,31 @@ TEST_F(AutoPlayTest, TheToggleStartsTheChosenModeAndStopsItThroughItsOwnGuard) {
     EXPECT_FALSE(autoPlay().mActive);
     EXPECT_TRUE(autoPlay().mAutoClear) << "mAutoClear keeps its value";
     EXPECT_TRUE(autoPlay().isAutoCleared(1)) << "the scenario stays marked after auto-play stops";
+}
+
+TEST_F(AutoPlayTest, AnAutoClearStartAllowedWhileAutoPlayRunsLoadsThePlacesNeeds) {
+    Owned<nQK::sAppTable> tables{kxNew<nQK::sAppTable>()};
+    tables->mDETECTIVE_NECESSARY_ACTION = kxNew<nQK::APP_TABLE_DETECTIVE_NECESSARY_ACTION>();
+    auto& row = tables->mDETECTIVE_NECESSARY_ACTION->list[0];
+    row.scenarioNo = 1;
+    row.chapterNo = 1;
+    row.sceneNo = 2;
+    row.bgId = 4;
+    row.isTalkNeeded = 3;
+    manager().mPlaceId = 4;
+    autoPlay().mpTables = tables.get();
+    EXPECT_TRUE(autoPlay().tryStartAutoClear());
+    EXPECT_EQ(autoPlay().mTalkNeed, 0) << "switched off, nothing is loaded";
+    autoPlay().mActive = true;
+    EXPECT_TRUE(autoPlay().tryStartAutoClear());
+    EXPECT_EQ(autoPlay().mTalkNeed, 3);
+    EXPECT_EQ(autoPlay().mLastPlace, 4u);
+    panel().mState = 26;
+    autoPlay().mTalkNeed = 0;
+    EXPECT_FALSE(autoPlay().tryStartAutoClear());
+    EXPECT_EQ(autoPlay().mTalkNeed, 0) << "a refused start loads nothing";
+    autoPlay().mActive = false;
+    autoPlay().mpTables = nullptr;
 }
 
 TEST_F(AutoPlayTest, TheToggleShowsAndClosesTheIcon) {

@@ -80,6 +80,16 @@ TEST_F(InputActionTest, ConstructionMakesTheSingletonInPadModeWithThreeBuffers) 
     EXPECT_FALSE(sInputAction::isActive()) << "torn down: the update does nothing";
 }
 
+TEST_F(InputActionTest, ThePhaseStepTakesTheSingletonBack) {
+    Owned<sInputAction> second{sInputAction::create()};
+    EXPECT_EQ(sInputAction::getInstance(), second.get()) << "the newest instance registers itself";
+    cSystem& system = *mInput;
+    system.clear();
+    EXPECT_EQ(sInputAction::getInstance(), mInput.get());
+    second->clear();
+    EXPECT_EQ(sInputAction::getInstance(), second.get());
+}
+
 TEST_F(InputActionTest, TheModeFollowsTheKindOfInputInItsOrder) {
     struct Case {
         const char* name;

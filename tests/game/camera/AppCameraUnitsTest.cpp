@@ -10,6 +10,8 @@
 #include "render/camera/sCamera.h"
 #include "render/camera/uFreeCamera.h"
 #include "game/support/CameraTestSupport.h"
+#include "game/support/VXCharacterShown.h"
+#include "game/unit/sAppUnit.h"
 
 using namespace nCameraTest;
 
@@ -42,8 +44,7 @@ protected:
         mpCameras->setViewportCamera(1, mpEye.get());
         mpCameras->setViewportVisible(1, true);
         mpCameras->updateViewports();
-        mpCharacter->setBeFlag(cUnit::BE_ALIVE);
-        mpCharacter->setDraw(true);
+        showVXCharacter(mpCharacter.get());
         mpCharacter->mTransparency = 0.75f;
         mpCharacter->setDrawView(0x6);
         mpEffect->setBeFlag(cUnit::BE_ALIVE);
@@ -53,6 +54,7 @@ protected:
     AppSystems mSystems;
     Owned<sCamera> mpCameras{kxNew<sCamera>()};
     Owned<uFreeCamera> mpEye{kxNew<uFreeCamera>()};
+    Owned<sAppUnit> mpUnits{kxNew<sAppUnit>()};
     Owned<nVX::uCharacter> mpCharacter{kxNew<nVX::uCharacter>()};
     Owned<uAppEffect> mpEffect{kxNew<uAppEffect>()};
 };
@@ -64,17 +66,25 @@ TEST_F(AppEffectTest, AnEffectFollowsItsCharactersViewsAndTransparency) {
 
     mpEffect->setParent(mpCharacter.get(), -1);
     mpCharacter->mPos = {0, 200, 0, 0};
+    showVXCharacter(mpCharacter.get());
     mpEffect->followParent();
     EXPECT_EQ(mpEffect->getTransparency(), 0.75f);
     EXPECT_EQ(mpEffect->getDrawView(), 0x6u);
     // Behind the camera of viewport 1 (and 2 has none): out of view.
     mpCharacter->mPos = {0, 200, -50000, 0};
+    showVXCharacter(mpCharacter.get());
     mpEffect->followParent();
     EXPECT_EQ(mpEffect->getTransparency(), 0.0f);
     EXPECT_EQ(mpEffect->mColorScale[1].w, 0.0f);
     mpCharacter->mPos = {0, 200, 0, 0};
+    showVXCharacter(mpCharacter.get());
     mpEffect->followParent();
     EXPECT_EQ(mpEffect->getTransparency(), 0.75f);
+    // In view but not drawn (the routine still waiting): transparent.
+    mpCharacter->mRno = nVX::uCharacter::ROUTINE_WAITING;
+    mpEffect->followParent();
+    EXPECT_EQ(mpEffect->getTransparency(), 0.0f);
+    showVXCharacter(mpCharacter.get());
     // A new effect list puts the effect back on view 2.
     mpEffect->setEffectList(nullptr);
     EXPECT_EQ(mpEffect->getDrawView(), 0x4u);

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "game/app/sAppGUI.h"
+#include "game/gui/front/TitleGUIParts.h"
+#include "game/gui/front/uTitleLauncherGUI.h"
+#include "game/gui/front/uTitleSelectGUIs.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/table/sAppTable.h"
 #include "core/property/KxPropertyList.h"
@@ -195,6 +198,30 @@ TEST_F(AppDataSetGUITest, TheSystemArchivesHoldEachLanguagesFontAndMessagesAndTh
     mpResource->release(loading);
 }
 
+// Each set's title messages hold the opening-demo files of scenarios 1-4.
+class AppDataSetOpeningDemoTest : public AppDataSetGUITest, public ::testing::WithParamInterface<s32> {};
+
+TEST_P(AppDataSetOpeningDemoTest, TheSetsTitleMessagesHoldItsOpeningDemoFiles) {
+    const s32 set = GetParam();
+    mpLauncher->changeEpisodeSet(set);
+    ASSERT_TRUE(loadPhases());
+    gui().releaseEpisodeMessages();
+    ASSERT_TRUE(finish([this] { return gui().updateEpisodeMessageLoad(); }));
+    const char* prefix = set == sLauncher::EPISODE_VX ? "VX " : "QK ";
+    const char* files[] = {"opdemo01", "opdemo02", "opdemo03", "opdemo05"};
+    for (u32 scenario = 1; scenario <= 4; ++scenario) {
+        auto* file = static_cast<rGUIMessage*>(gui().getEpisodeMessage(scenario));
+        ASSERT_NE(file, nullptr) << scenario;
+        EXPECT_EQ(file->getMessageCount(), 3u);
+        EXPECT_EQ(std::string(file->getMessage(2)), std::string(prefix) + files[scenario - 1] + " line 2");
+        mpResource->release(file);
+    }
+    gui().releaseEpisodeMessages();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, AppDataSetOpeningDemoTest,
+                         ::testing::Values(s32(sLauncher::EPISODE_VX), s32(sLauncher::EPISODE_QK)));
+
 // The extras' screens over the sample data: their archive in both languages
 // with the layouts and messages, the add-on screens' archives, the QK grid's
 // SE request and the extras' rows of the common tables.
@@ -234,6 +261,8 @@ TEST_F(AppDataSetGUITest, TheExtrasFindTheirLayoutsMessagesRowsAndArchivesInBoth
     }
     EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\43_extra\\extra_menu"), nullptr);
     EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\43_extra\\extra_dressing"), nullptr);
+    EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\43_extra\\extra_medal"), nullptr);
+    EXPECT_NE(nSampleData::screenMarker("UI\\4_menu\\43_extra\\extra_credit"), nullptr);
 
     // The QK grid's SE request comes with the common sound archive.
     for (const char* archive : {"archive\\extra", "archive\\dlc_jpn", "archive\\msg_6_jpn", "archive\\snd_cmn"})
@@ -261,4 +290,65 @@ TEST_F(AppDataSetGUITest, TheExtrasFindTheirLayoutsMessagesRowsAndArchivesInBoth
     ASSERT_NE(tables->mSPECIAL_CONTENTS_MOVIE, nullptr);
     EXPECT_STREQ(tables->mSPECIAL_CONTENTS_MOVIE->list[6].path.text(), "movie\\special\\movie_7");
     kxDelete(tables);
+}
+
+// The menus' texts over the sample data, fetched as the title GUIs fetch
+// them in each language: the launcher's labels and help lines, the set
+// select's buttons, and every episode's and chapter's name of both sets at
+// the numbers the lists read (a chapter's name after the episode's count).
+TEST_F(AppDataSetGUITest, TheMenusFindTheirTextsInBothLanguages) {
+    mpLauncher->changeEpisodeSet(sLauncher::EPISODE_COLLECTION);
+    ASSERT_TRUE(loadPhases());
+    const struct {
+        u32 language;
+        const char* code;
+        const char* firstLabel;
+        const char* lastHelp;
+        const char* chooseEpisode;
+        const char* episodeWord;
+        const char* chapterWord;
+    } languages[] = {
+        {0, "jpn", "\xE7\xB6\x9A\xE3\x81\x8D\xE3\x81\x8B\xE3\x82\x89",
+         "\xE8\xA8\xAD\xE5\xAE\x9A\xE3\x82\x92\xE5\xA4\x89\xE6\x9B\xB4\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82",
+         "\xE3\x82\xA8\xE3\x83\x94\xE3\x82\xBD\xE3\x83\xBC\xE3\x83\x89\xE3\x82\x92\xE9\x81\xB8\xE3\x81\xB6", " \xE7\xAC\xAC",
+         "\xE7\xAC\xAC"},
+        {1, "eng", "Continue", "Change the settings.", "Choose an episode", " Episode ", "Chapter "},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.code);
+        mpGUI->setLanguage(l.language, 0);
+        mpGUI->setLanguage(l.language, 1);
+        for (const char* archive : {"archive\\title_launcher_jpn", "archive\\common\\title_select_jpn"})
+            ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_AREA, archive, false)) << archive;
+        ASSERT_TRUE(finish([this] { return mpResource->isAllLoaded(); }));
+        {
+            cGUIMessageFile launcher;
+            launcher.load(uTitleLauncherGUI::MESSAGES);
+            EXPECT_STREQ(launcher.text(0), l.firstLabel);
+            EXPECT_STREQ(launcher.text(9), l.lastHelp);
+            EXPECT_STREQ(launcher.text(10), "");
+            cGUIMessageFile select;
+            select.load(uTitleSelectGUI::MESSAGES);
+            EXPECT_STREQ(select.text(1), l.chooseEpisode);
+        }
+        const char* const sets[2] = {"VX", "QK"};
+        for (s32 set = 0; set < 2; ++set) {
+            SCOPED_TRACE(sets[set]);
+            cGUIMessageFile titles;
+            titles.load((std::string(sets[set]) + "\\msg\\title_jpn").c_str());
+            EXPECT_EQ(std::string(titles.text(4)).rfind(std::string(sets[set]) + l.episodeWord + "5", 0), 0u) << titles.text(4);
+            for (s32 episode = 0; episode < 5; ++episode) {
+                const s32 count = appTitleChapterCount(set, episode);
+                cGUIMessageFile chapters;
+                chapters.load((std::string(sets[set]) + "\\msg\\chapter" + std::to_string(episode) + "_jpn").c_str());
+                ASSERT_TRUE(chapters.isLoaded()) << episode;
+                EXPECT_STREQ(chapters.text(count - 1), "") << episode;
+                EXPECT_EQ(std::string(chapters.text(count)).rfind(std::string(l.chapterWord) + "1", 0), 0u) << episode;
+                const std::string last = chapters.text(2 * count - 1);
+                EXPECT_EQ(last.rfind(std::string(l.chapterWord) + std::to_string(count), 0), 0u) << episode << ": " << last;
+                EXPECT_STREQ(chapters.text(2 * count), "") << episode;
+            }
+        }
+        mpResource->releaseList(sAppResource::LIST_AREA);
+    }
 }

@@ -10,6 +10,8 @@
 #include "core/object/KxDefineClass.h"
 #include "game/app/area/ScreenAreas.h"
 #include "game/scenario/QKScenario.h"
+#include "game/scenario/ScenarioSaveOwners.h"
+#include "game/unit/AppStageUnits.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/support/AreaTestSupport.h"
 #include "game/table/TableSetFixture.h"
@@ -124,6 +126,20 @@ TEST_F(QKScenarioStartTest, AChapterStartShowsTheFirstPageOfItsScriptOnTheMainPl
     EXPECT_EQ(scenario().getJumpRequest(), 0);
 }
 
+// The check text's preset codes run through the set's preset script while
+// the start checks the scenario's data.
+TEST_F(QKScenarioStartTest, TheCheckTextsPresetCodesSetTheStoryState) {
+    writeMessages("msg/qk_check_s00", {"<P750 0 0 0><P754 0 5><P751 0 3><P761 2><P766 1 7>"});
+    mpSystems->setEpisodeSet(sLauncher::EPISODE_QK);
+    fileStart(cJumpRequest::KIND_START, 0, 1, 0);
+    runStart();
+    EXPECT_TRUE(scenario().isRunning());
+    EXPECT_TRUE(mpSystems->mpFlag->getFlag(0, 5));
+    EXPECT_TRUE(scenario().hasEvidence(3));
+    EXPECT_TRUE(scenario().isTopicHeard(2));
+    EXPECT_EQ(scenario().mReg[1], 7u);
+}
+
 TEST_F(QKScenarioStartTest, AMissingCheckMessageEndsTheStartAndLeavesForTheLauncher) {
     std::filesystem::remove(mDir.host("nativeDX11x64/msg/qk_check_s00.gmd"));
     fileStart(cJumpRequest::KIND_START, 0, 1, 0);
@@ -163,6 +179,9 @@ TEST_F(QKScenarioStartTest, AnUnknownKindStartsTheFirstSceneAtOnceWithoutTheChec
 
 TEST_F(QKScenarioStartTest, AContinueWaitsForTheFadersBeforeItFinishes) {
     fileStart(cJumpRequest::KIND_CONTINUE, 0, 1, 0);
+    // A game saved away from any place: the stage has nothing to load back.
+    u8* sceneBlock = mpSystems->mpSave->getGame() + nSaveBlock::game::BODY + nScenarioSave::PLACES_QK.mScene;
+    nSaveBlock::writeU32(sceneBlock, 5136, u32(nQK::uScene::NO_PLACE));
     scenario().resetStartStep();
     EXPECT_TRUE(scenario().startStep()) << "the saved game is read";
     EXPECT_TRUE(scenario().isLoadedFromSave());

@@ -28,6 +28,7 @@
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/gui/story/uTextcutGUI.h"
 #include "game/gui/story/uTopViewGUI.h"
+#include "game/scenario/ScenarioSaveOwners.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
@@ -246,8 +247,6 @@ TEST_F(ScenarioContinueTest, AQKGameComesBackByteForByte) {
     auto* scene = static_cast<nQK::uScene*>(manager->getScene());
     ASSERT_NE(scene, nullptr);
     scene->enterPlace(7);  // the scales demo keeps its record at places 7 and 23
-    fill(scene->mSaveState.mRecord, 40);
-    scene->mSaveState.mApplyFrames = 3;
     for (u32 k = 0; k < 4; ++k) {
         ASSERT_NE(manager->getScriptPlayer(k), nullptr);
         manager->getScriptPlayer(k)->mReadFlgPageNo = s32(100 + k);
@@ -272,7 +271,9 @@ TEST_F(ScenarioContinueTest, AQKGameComesBackByteForByte) {
     saveInto(SLOT);
     std::vector<u8> saved(save().getGame(), save().getGame() + nSaveBlock::GAME_BYTES);
     EXPECT_EQ(readU32(saved.data(), nSaveBlock::game::FLAG_PART), 2u);
-    EXPECT_EQ(save().getSlotInfo(SLOT)->mPlaceId, scene->mSaveState.mRecord.mBytes[5136]) << "the scene's icon source";
+    EXPECT_EQ(save().getSlotInfo(SLOT)->mPlaceId, 7u) << "the scene's place is the icon source";
+    const u8* savedBlock = saved.data() + nSaveBlock::game::BODY + nScenarioSave::PLACES_QK.mScene;
+    EXPECT_EQ(readU32(savedBlock, 5136), 7u) << "the place in the scene's block";
 
     wipeOwners(false);
     std::memset(mSystems.mpFlag->mSce01FlagQK.mRaw, 0, sizeof mSystems.mpFlag->mSce01FlagQK.mRaw);
@@ -299,7 +300,10 @@ TEST_F(ScenarioContinueTest, AQKGameComesBackByteForByte) {
     EXPECT_TRUE(mSystems.mpFlag->getFlag(2, 62));
     EXPECT_EQ(mSystems.mpFlag->mRetryFlagQK.mRaw[2], 0x66u);
     auto* newScene = static_cast<nQK::uScene*>(manager->getScene());
-    EXPECT_TRUE(filledWith(newScene->mSaveState.mRecord, 40));
+    EXPECT_EQ(newScene->getPlace(), 7);
+    EXPECT_FALSE(newScene->isRestoring());
+    EXPECT_EQ(std::memcmp(newScene->mSaveState.mRecord.mBytes, savedBlock, nQK::uScene::STATE_BYTES), 0)
+        << "the scene restored the block saved";
     for (u32 k = 0; k < 4; ++k) EXPECT_EQ(manager->getScriptPlayer(k)->mReadFlgPageNo, s32(100 + k)) << k;
     expectOwners(10, false);
 

@@ -277,6 +277,7 @@ TEST_F(VXScenarioTest, PlaceSixteenTakesItsTextureOnceAndAgainWithoutReloading) 
     ASSERT_NE(texture, nullptr);
     texture->addState(cResource::STATE_LOADED);
     Owned<nVX::uAppLayout> layout(kxNew<nVX::uAppLayout>());
+    layout->setOrnamentModel(1, nullptr);  // the layout's own ornament unit out of slot 1
     Owned<uBaseModel> ornament(kxNew<uBaseModel>());
     nVX::uScene* scene = placeScene(16);
     s().applyPlaceOverrideTexture();

@@ -27,10 +27,13 @@
 #include "game/support/AreaTestSupport.h"
 #include "gui/font/rGUIFont.h"
 #include "gui/support/TextTestSupport.h"
+#include "game/script/ScriptPlayerFixture.h"
 
 namespace {
 
 using nAreaTest::AreaSystems;
+using nScriptTest::QKPlayerTest;
+using nScriptTest::VXPlayerTest;
 using M = nGUI::MessageText;
 using nScriptBits::Bit;
 
@@ -99,69 +102,6 @@ TEST(ScriptBitsTest, TheMapBetweenTheStateWords) {
 
 // Prints a fatal message as it is (Shift-JIS) for the death tests.
 void printFatal(const char* message, void*) { std::fputs(message, stderr); }
-
-// Both sets' players 0-4 on a running scenario, with text objects made here.
-template <class Scenario, class Player>
-class PlayerFixture {
-public:
-    explicit PlayerFixture(s32 set) {
-        mSystems.setEpisodeSet(set);
-        mSystems.mpScenario.reset(kxNew<Scenario>());
-        mSystems.mpScenario->setRunning();
-        mSystems.mpGUI->setFontSlot(mFont.resource, 0);
-    }
-    ~PlayerFixture() {
-        mSystems.mpGUI->setFontSlot(nullptr, 0);
-        for (Player*& p : mPlayers) kxDelete(p);
-        for (cGUIObjScript*& t : mTexts) kxDelete(t);
-    }
-    Scenario& scenario() { return *static_cast<Scenario*>(mSystems.mpScenario.get()); }
-    Player& player(u32 n) { return *mPlayers[n]; }
-    cGUIObjScript& text(u32 n) { return *mTexts[n]; }
-    // One frame of the player: the move step and the request pass.
-    void frame(u32 n, u32 frames = 1) {
-        for (u32 f = 0; f < frames; ++f) {
-            player(n).move();
-            player(n).update();
-        }
-    }
-    uMsgWndGUI* window(u32 id) {
-        cUnit* unit = mSystems.mpGUI->getGUI(id);
-        return unit != nullptr && unit->isKindOf(&uMsgWndGUI::DTI) ? static_cast<uMsgWndGUI*>(unit) : nullptr;
-    }
-
-    AreaSystems mSystems;
-    LoadedResource<rGUIFont> mFont{nGuiTextFixture::writeGfd(
-        layoutFont({' ', '.', '!', '(', ')', 'A', 'B', 'C', 0x3000, 0x3001, 0x3002, 0x2025, 0xFF08, 0xFF09, 0x3042, 0x3044}))};
-    Player* mPlayers[5] = {};
-    cGUIObjScript* mTexts[5] = {};
-};
-
-class QKPlayerTest : public ::testing::Test, public PlayerFixture<nQK::sScenario, nQK::uScriptPlayer> {
-protected:
-    QKPlayerTest() : PlayerFixture(sLauncher::EPISODE_QK) {}
-    void SetUp() override {
-        for (u32 i = 0; i < 5; ++i) {
-            mPlayers[i] = nQK::uScriptPlayer::create(static_cast<s32>(i));
-            mTexts[i] = kxNew<cGUIObjScript>();
-            mPlayers[i]->bindTextObject(mTexts[i]);
-            scenario().setScriptPlayer(i, mPlayers[i]);
-        }
-    }
-};
-
-class VXPlayerTest : public ::testing::Test, public PlayerFixture<nVX::sScenario, nVX::uScriptPlayer> {
-protected:
-    VXPlayerTest() : PlayerFixture(sLauncher::EPISODE_VX) {}
-    void SetUp() override {
-        for (u32 i = 0; i < 5; ++i) {
-            mPlayers[i] = nVX::uScriptPlayer::create(static_cast<s32>(i));
-            mTexts[i] = kxNew<cGUIObjScript>();
-            mPlayers[i]->bindTextObject(mTexts[i]);
-            scenario().setScriptPlayer(i, mPlayers[i]);
-        }
-    }
-};
 
 TEST_F(QKPlayerTest, TheTextObjectHandsCommandsOverWithTheSkipRule) {
     nQK::uScriptPlayer& p = player(3);
@@ -361,7 +301,9 @@ constexpr OpcodeRow kOpcodeRows[] = {
     {kVX, "S050", "1 2", true, 1, nScriptBits::REQ_LABEL, &cScriptPlayerCore::mReqLabelNo, 2, true, false},
     {kVX, "S052", "1 2 3", true, 1, nScriptBits::REQ_LABEL, &cScriptPlayerCore::mReqLabelNo, 3, true, false},
     {kVX, "S327", "1 2 3", true, 1, nScriptBits::REQ_LABEL, &cScriptPlayerCore::mReqLabelNo, 3, false, true},
-    {kVX, "S270", "", true, 1, -1, nullptr, 0, false, true},
+    // 270 holds its wait while the 2D effect it starts is there (the effect
+    // ending the wait: the screen-effect commands' tests).
+    {kVX, "S270", "", true, 1, -1, nullptr, 0, true, false},
     {kVX, "S393", "5", true, 1, nScriptBits::REQ_BG_SCRIPT, &cScriptPlayerCore::mBgScriptjumpIndex, 5, true, false},
     {kVX, "S394", "", true, 1, nScriptBits::REQ_PENDING_A, nullptr, 0, true, false},
     {kVX, "S260", "", true, 3, -1, nullptr, 0, true, false},

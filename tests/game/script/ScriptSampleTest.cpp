@@ -19,12 +19,16 @@
 #include "game/app/sAutoPlay.h"
 #include "game/app/area/cScriptFileName.h"
 #include "game/gui/framework/cGUIObjScript.h"
+#include "game/gui/framework/uMsgInput.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/support/AppResourceFixture.h"
+#include "game/support/MenuTestSupport.h"
 #include "gui/font/rGUIFont.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/layout/rGUI.h"
@@ -154,6 +158,7 @@ protected:
         std::vector<u32> executed;
         u32 last = 0;
         for (u32 frame = 0; frame < limit && !done(); ++frame) {
+            if (mEachFrame) mEachFrame();
             player.move();
             if (player.mParam.id != last) executed.push_back(last = player.mParam.id);
             player.update();
@@ -167,6 +172,37 @@ protected:
     std::vector<cResource*> mHeld;
     std::vector<uint8_t> mMessageBytes;
     std::function<void()> mStop;
+    // What runs before each frame of the player, when set.
+    std::function<void()> mEachFrame;
+};
+
+// What a page end reads besides the player: the sub-panel in state 1 with
+// its button panel, and the message input over the pad that auto-play
+// presses; each frame steps the pad, then the input.
+struct PageEndInputs : nMenuTest::ScriptedWindows {
+    explicit PageEndInputs(sAppGUI& gui) : mGui(gui) {
+        for (sPad::Pad& pad : mPads->mPad) pad.Be_flag = 0;
+        mPads->setup();
+        mPanel->mState = mPanel->mStateNext = 1;
+        mPanel->mButtonPanel.set(mButtons);
+        gui.setGUI(33, mPanel);
+    }
+    ~PageEndInputs() {
+        mGui.setGUI(33, nullptr);
+        mPanel->mButtonPanel.set(nullptr);
+        kxDelete(mInput);
+        kxDelete(mButtons);
+        kxDelete(mPanel);
+    }
+    void frame() {
+        mPads->update();
+        mInput->move();
+    }
+    sAppGUI& mGui;
+    nAreaTest::Owned<sAppPad> mPads{kxNew<sAppPad>()};
+    uSubPanelCtrlGUI* mPanel = kxNew<uSubPanelCtrlGUI>();
+    uSubPanelButtonGUI* mButtons = kxNew<uSubPanelButtonGUI>();
+    uMsgInput* mInput = kxNew<uMsgInput>();
 };
 
 TEST_F(ScriptSampleTest, TheQKSampleTypesInItsLayoutAndItsCommandsRunInOrder) {
@@ -211,6 +247,13 @@ TEST_F(ScriptSampleTest, AutoPlayClosesAPageBreakAndTheMessageTypesOn) {
     sAutoPlay* autoPlay = kxNew<sAutoPlay>();
     ASSERT_NE(autoPlay, nullptr);
     autoPlay->mPageAdvanceDelay = 0.25f;
+    PageEndInputs inputs(app());
+    // Auto-play's own step counts its page timer down; the main system runs
+    // it among its systems.
+    mEachFrame = [&] {
+        inputs.frame();
+        if (autoPlay->mActive) autoPlay->mPageTimer -= sAutoPlay::frameTime();
+    };
     ASSERT_TRUE(player->loadMessage(kSampleFile, 0, false));
     mpWindow->show(true);
     cGUIObjScript& text = *player->mpScriptObj;
@@ -225,7 +268,8 @@ TEST_F(ScriptSampleTest, AutoPlayClosesAPageBreakAndTheMessageTypesOn) {
     autoPlay->mPageTimer = autoPlay->mPageAdvanceDelay;
     u32 frames = 0;
     run(*player, 60, [&] { return text.getTypingState() != M::WAIT_PAGE || (++frames, false); });
-    // 0.25 s falls below 0 on the eighth frame of 1/30 s; the next one presses.
+    // 0.25 s falls below 0 on the eighth frame of 1/30 s, which presses
+    // button 0; the message input reads the press in the next frame.
     EXPECT_GE(frames, 8u);
     EXPECT_LE(frames, 10u);
     EXPECT_TRUE(mpFlag->mReadFlagQK.test(100));
@@ -233,6 +277,7 @@ TEST_F(ScriptSampleTest, AutoPlayClosesAPageBreakAndTheMessageTypesOn) {
     EXPECT_EQ(player->mLabelNo, 0u);
     EXPECT_FALSE(player->isWaitingForInput());
     EXPECT_NE(text.getTypingState(), u32(M::WAIT_PAGE));
+    mEachFrame = nullptr;
     kxDelete(autoPlay);
 }
 

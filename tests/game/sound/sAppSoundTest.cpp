@@ -9,6 +9,7 @@
 #include "game/scenario/sScenario.h"
 #include "game/scenario/QKScenario.h"
 #include "game/sound/AppSoundFixture.h"
+#include "game/support/VXCharacterShown.h"
 #include "game/unit/AppCharacters.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
@@ -420,12 +421,14 @@ TEST_F(AppSoundUnitTest, ACharacterWithoutIdPlaysByTheSetsRule) {
         s32 set;
         f32 level;
     };
+    sAppUnit* units = kxNew<sAppUnit>();  // the VX character's drawn test reads its move lines
     for (const Case& c : {Case{sLauncher::EPISODE_VX, 0.5f}, Case{sLauncher::EPISODE_QK, 1.0f}}) {
         SCOPED_TRACE(c.set);
         if (mpTables != nullptr) leaveSet();
         enterSet(c.set);
-        cUnit* character = c.set == sLauncher::EPISODE_VX ? static_cast<cUnit*>(makeCharacter<nVX::uCharacter>(0, 20.0f))
-                                                          : makeCharacter<nQK::uCharacter>(0, 20.0f);
+        cUnit* character = c.set == sLauncher::EPISODE_VX
+                               ? static_cast<cUnit*>(showVXCharacter(makeCharacter<nVX::uCharacter>(0, 20.0f)))
+                               : makeCharacter<nQK::uCharacter>(0, 20.0f);
         c.set == sLauncher::EPISODE_VX ? mpSound->requestSeVX(0, 4, character, true)
                                        : mpSound->requestSeQK(0, 4, character, true);
         step(3);
@@ -439,6 +442,7 @@ TEST_F(AppSoundUnitTest, ACharacterWithoutIdPlaysByTheSetsRule) {
         kxDelete(mpCharacter);
         mpCharacter = nullptr;
     }
+    kxDelete(units);
 }
 
 TEST_F(AppSoundUnitTest, PanelModesPauseOrSilenceTrackedVoices) {

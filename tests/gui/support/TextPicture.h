@@ -29,7 +29,7 @@ struct Picture {
 // The glyphs the text shows of its first shown page, each from its page's
 // texels at its laid-out place with the text at (`textX`, `textY`): white
 // with the coverage in alpha, blended over what `picture` holds.
-inline void paintShown(Picture& picture, const cGUIInstText& text, const nGuiTextFixture::GeneratedFont& font,
+inline void paintShown(Picture& picture, const nGUI::MessageText& text, const nGuiTextFixture::GeneratedFont& font,
                        f32 textX, f32 textY) {
     const nGUI::MTag* end = text.getShownEndTag();
     u32 shown = 0;

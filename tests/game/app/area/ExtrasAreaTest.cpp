@@ -154,6 +154,44 @@ TEST_F(ExtrasAreaTest, TheMedalsRunUntilTheirGUIFinishesAndTheMenuComesBack) {
     EXPECT_FALSE(mSystems.master()->isCovering());
 }
 
+TEST_F(ExtrasAreaTest, EachScreenIsInSightOnlyFromItsStartToItsEnd) {
+    Area* area = enterMenu();
+    ASSERT_NE(area, nullptr);
+    auto shown = [&](u32 id) {
+        cUnit* unit = mSystems.mpGUI->peekGUI(id);
+        return unit != nullptr && unit->isShown();
+    };
+    EXPECT_TRUE(shown(57)) << "the menu";
+    for (u32 id : {58u, 62u, 63u, 64u}) EXPECT_FALSE(shown(id)) << "GUI " << id << " before its screen starts";
+    // Each entry from the one before: medals, changing room, extra edition, credits.
+    constexpr u32 kStay = ~0u;
+    const struct {
+        u32 id;
+        u32 move;
+        u32 routine;
+        u32 running;
+    } screens[] = {{58, kStay, Area::ROUTINE_MEDAL, 2},
+                   {62, DOWN, Area::ROUTINE_DRESSING, 3},
+                   {63, RIGHT, Area::ROUTINE_EXTRA, 2},
+                   {64, RIGHT, Area::ROUTINE_CREDIT, 4}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.id);
+        if (screen.move == kStay) {
+            choose(area, {});
+        } else {
+            choose(area, {screen.move});
+        }
+        ASSERT_EQ(area->getRoutine(), screen.routine);
+        ASSERT_TRUE(until(area, screen.routine, screen.running));
+        EXPECT_TRUE(shown(screen.id));
+        // The credits end on their own.
+        if (screen.routine != Area::ROUTINE_CREDIT) mSystems.press(BACK);
+        ASSERT_TRUE(until(area, Area::ROUTINE_MENU, 1, 600));
+        EXPECT_FALSE(shown(screen.id));
+        EXPECT_TRUE(shown(57));
+    }
+}
+
 // ---- The changing room ----
 
 TEST_F(ExtrasAreaTest, SwitchingACostumeFadesOverTwelveReloadsTheModelAndFadesBackOverSixteen) {

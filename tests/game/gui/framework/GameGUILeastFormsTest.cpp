@@ -3,6 +3,10 @@
 // and the tinted picture GUIs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
@@ -18,6 +22,7 @@
 #include "game/support/AppResourceFixture.h"
 #include "game/support/ScreenTestSupport.h"
 #include "game/unit/sAppUnit.h"
+#include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstance.h"
 #include "gui/layout/rGUI.h"
 #include "gui_layout/GuiLayoutFixture.h"
@@ -73,10 +78,13 @@ TEST_F(GameGUILeastFormsTest, TheLoadingIndicatorShowsWhileLoadingAndLingersAfte
     step(3);
     EXPECT_TRUE(icon->isIconVisible());
     icon->hide(true);
-    // It lingers five frames, then leaves.
+    // It lingers five frames, then plays its closing and leaves.
     step(6);
     EXPECT_TRUE(icon->isIconVisible());
-    step(2);
+    step(3);
+    EXPECT_TRUE(icon->isIconVisible());
+    EXPECT_EQ(icon->getRoutine(), uLoadingIconGUI::HIDING);
+    step(1);
     EXPECT_FALSE(icon->isIconVisible());
     EXPECT_EQ(icon->getRoutine(), uLoadingIconGUI::HIDDEN);
 
@@ -115,6 +123,73 @@ TEST_F(GameGUILeastFormsTest, TheLoadingIndicatorShowsWhileLoadingAndLingersAfte
     gui().openSystemGUIs();
     EXPECT_NE(gui().peekLoadingIconGUI(), icon);
     EXPECT_EQ(icon->getBeFlag(), cUnit::BE_DELETE_REQUESTED);
+}
+
+// With an animated icon (each sequence three frames): the opening plays
+// through, the loop follows, five frames of lingering once loading ended,
+// then the closing sequence before the icon goes.
+TEST_F(GameGUILeastFormsTest, TheLoadingIndicatorPlaysItsSequencesAroundTheLinger) {
+    mpResource->release(mpLayout);
+    Layout layout;
+    Animation animation;
+    animation.id = 1;
+    animation.name = "loading";
+    for (u32 sequence : {1u, 2u, 3u}) animation.sequences.push_back({sequence, 3, "s" + std::to_string(sequence)});
+    Object root;
+    root.name = "root";
+    root.className = "cGUIObjRoot";
+    root.sets.resize(animation.sequences.size());
+    animation.objects = {root};
+    layout.animations = {animation};
+    layout.rootFirstChild = 0;
+    layout.nextInstanceId = 10;
+    layout.instances = {Instance{2, "icon", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 1)}, {}}};
+    mpLayout = mpResource->createEntry(&rGUI::DTI, nGameGUILayout::LOADING_ICON, 0, 0);
+    const std::vector<uint8_t> bytes = build(layout).bytes;
+    ASSERT_TRUE(static_cast<rGUI*>(mpLayout)->loadImage(bytes.data(), u32(bytes.size())));
+    mpLayout->addState(cResource::STATE_LOADED);
+
+    gui().openSystemGUIs();
+    auto* icon = static_cast<uLoadingIconGUI*>(gui().peekLoadingIconGUI());
+    ASSERT_NE(icon, nullptr);
+    step();
+    ASSERT_NE(icon->getIconSequence(), 0u) << "the icon is animated";
+    icon->show(false);
+    step(2);
+    icon->hide(true);
+    // Frame by frame: the sequence shown while visible, 0 when hidden. The
+    // units run without a main system's time, so a sequence is played to
+    // its end here once it has been shown three frames.
+    auto* anim = static_cast<cGUIInstAnimation*>(icon->mpInstLoad);
+    std::vector<u32> seen;
+    u32 shown = 0;
+    for (u32 frame = 0; frame < 40 && (seen.empty() || icon->getRoutine() != uLoadingIconGUI::HIDDEN); ++frame) {
+        const u32 before = icon->getIconSequence();
+        if (++shown >= 3) anim->setFrame(3.0f, true);
+        step();
+        if (icon->getIconSequence() != before) shown = 0;
+        seen.push_back(icon->isIconVisible() ? icon->getIconSequence() : 0);
+    }
+    auto count = [&](u32 sequence) { return u32(std::count(seen.begin(), seen.end(), sequence)); };
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), 2u) << "the opening";
+    EXPECT_EQ(seen.back(), 0u) << "gone at the end";
+    EXPECT_GE(count(2), 3u) << "the opening plays its three frames";
+    EXPECT_GE(count(1), 6u) << "the loop through five frames of lingering";
+    EXPECT_GE(count(3), 3u) << "the closing plays its three frames";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end(), [](u32 a, u32 b) {
+        auto rank = [](u32 s) { return s == 2 ? 0 : s == 1 ? 1 : s == 3 ? 2 : 3; };
+        return rank(a) < rank(b);
+    })) << "opening, loop, closing, gone";
+    EXPECT_EQ(icon->getRoutine(), uLoadingIconGUI::HIDDEN);
+
+    // Hiding at once while showing: invisible and hidden in the same call.
+    icon->show(false);
+    step(4);
+    EXPECT_TRUE(icon->isIconVisible());
+    icon->hide(false);
+    EXPECT_FALSE(icon->isIconVisible());
+    EXPECT_EQ(icon->getRoutine(), uLoadingIconGUI::HIDDEN);
 }
 
 // Bit 5 of the current episode set's flag word keeps the indicator from

@@ -5,7 +5,9 @@
 // both pictures are written as PNG files. A GUI opened by id through the
 // game's GUI system, with a free camera on viewport 0, shows a common
 // message in the generated fonts of either language next to the loading
-// indicator.
+// indicator. The system dialog types a text whose tag inserts the selected
+// episode and shows it in the generated font while its nodes reach the
+// dialog.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,6 +21,9 @@
 #include <vector>
 
 #include "game/app/sAppGUI.h"
+#include "game/gui/framework/cGUIObjSysMsg.h"
+#include "game/gui/front/uSysMsgGUI.h"
+#include "game/gui/front/uTitleSelectGUIs.h"
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/framework/uAppGUI.h"
 #include "game/gui/framework/uLoadingIconGUI.h"
@@ -524,4 +529,96 @@ TEST_F(AppGUITextDrawTest, AGUIOpenedByIdShowsACommonMessageInTheTextLanguage) {
         EXPECT_EQ(mpGUI->peekGUI(kTextGUIId), nullptr);
     }
     EXPECT_FALSE(icon->isIconVisible());
+}
+
+namespace {
+
+constexpr u32 kDialogGUIId = 20;
+constexpr f32 kDialogX = 200, kDialogY = 400;
+
+// The board with the dialog's text object after the marker, in font 0.
+Layout dialogBoardLayout() {
+    Layout layout = boardLayout(0);
+    Animation& animation = layout.animations[0];
+    animation.objects[2].next = 3;
+    Object text;
+    text.name = "dialogText";
+    text.className = "cGUIObjSysMsg";
+    text.statics = {vectorParam("Size", {600, 40, 0, 0}), vectorParam("FontSize", {20, 20, 0, 0}),
+                    uintParam("SamplerState", 2), uintParam("Font", 0), floatParam("TypingSpeed", 4)};
+    text.sets.resize(1);
+    text.sets[0].statics = {floatParam("PosX", kDialogX), floatParam("PosY", kDialogY)};
+    animation.objects.push_back(text);
+    layout.fonts = {{0, kFontPath}};
+    return layout;
+}
+
+}  // namespace
+
+TEST_F(AppGUITextDrawTest, TheSystemDialogTypesItsTagsAndShowsTheText) {
+    ASSERT_TRUE(generateLanguage("jpn"));
+    mpGUI->setLanguage(0, false);
+    for (u32 step = 0; step < 4 && !mpGUI->updateFontLoad(); ++step) {
+    }
+    ASSERT_TRUE(mpGUI->updateFontLoad());
+    mpGUI->activateFonts();
+
+    const std::vector<uint8_t> bytes = build(dialogBoardLayout()).bytes;
+    auto* layout = static_cast<rGUI*>(mpManager->createEntry(&rGUI::DTI, uSysMsgGUI::LAYOUT, 0, 0));
+    ASSERT_NE(layout, nullptr);
+    ASSERT_TRUE(layout->loadImage(bytes.data(), u32(bytes.size())));
+    layout->addState(cResource::STATE_LOADED);
+    mpGUI->open(kDialogGUIId);
+    auto* dialog = static_cast<uSysMsgGUI*>(mpGUI->peekGUI(kDialogGUIId));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isKindOf(&uSysMsgGUI::DTI));
+    moveLine(*dialog);
+    ASSERT_EQ(dialog->getLayout(), layout);
+    mpManager->release(layout);  // the GUI holds it now
+    dialog->setShown(true);
+    cGUIInstance* board = dialog->findInstance("board");
+    ASSERT_NE(board, nullptr);
+    board->setActive(true);
+    dialog->setInstanceSequence(board, 1);
+    auto* text = static_cast<cGUIObjSysMsg*>(dialog->findChild(board, "dialogText"));
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->isKindOf(&cGUIObjSysMsg::DTI));
+    text->setDialog(dialog);
+
+    // The episode select shows episode 2, whose number and title the tag inserts.
+    nGuiTextFixture::MessageSet titles;
+    titles.name = "title_jpn";
+    titles.messages = {"T0", "T1", "Court Day", "T3", "T4", "1", "2", "No.3", "4", "5"};
+    for (const char* path : {"VX\\msg\\title_jpn", "QK\\msg\\title_jpn"}) {
+        ASSERT_NE(loadInMemory(&rGUIMessage::DTI, path, nGuiTextFixture::writeGmd(titles)), nullptr) << path;
+    }
+    mpGUI->open(23);
+    auto* episodes = static_cast<uTitleScenarioGUI*>(mpGUI->peekGUI(23));
+    ASSERT_NE(episodes, nullptr);
+    moveLine(*episodes);
+    episodes->setSet(1);
+    episodes->mCursor = 2;
+
+    text->setText("Episode <NSCE>: ready<CLS 1>, go");
+    ASSERT_TRUE(text->hasText());
+    for (u32 frame = 0; frame < 400 && text->getTypingState() == nGUI::MessageText::TYPING; ++frame)
+        dialog->advanceFrame(1.0f);
+    dialog->advanceFrame(0.0f);
+    EXPECT_EQ(text->getShownChars(), u32(nTextPicture::plainCodes("Episode No.3 Court Day: ready, go").size()));
+
+    // Both nodes reached the dialog in the order typing passed them.
+    const std::vector<uSysMsgGUI::TagNode>& nodes = dialog->getTagNodes();
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes[0].code, cGUIMessageAnalyzer::tagCode("NSCE"));
+    EXPECT_EQ(nodes[1].code, cGUIMessageAnalyzer::tagCode("CLS"));
+    EXPECT_EQ(nodes[1].text, "1");
+
+    const std::vector<u8> picture = drawUnits({dialog});
+    if (picture.empty()) GTEST_SKIP() << "the root package has no program for the GUI's quads and text";
+    ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
+    EXPECT_TRUE(nGpu::writePng(scratchPath("dialog.png"), nGpu::Image{kWidth, kHeight, picture}));
+    nTextPicture::Picture expected(kWidth, kHeight, kGrey & 0xFFFFFF);
+    paintQuad(expected, kMarker[0], kMarkerColour[0]);
+    nTextPicture::paintShown(expected, *text, mFonts[0], kDialogX, kDialogY);
+    EXPECT_EQ(nTextPicture::countDifferences(picture, expected, "dialog.png"), 0u);
 }

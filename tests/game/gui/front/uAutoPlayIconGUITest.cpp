@@ -19,6 +19,8 @@
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/framework/uMentalGaugeGUI.h"
 #include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
+#include "game/script/VXScriptPlayer.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/instance/cGUIInstAnimation.h"
@@ -167,6 +169,10 @@ TEST_F(AutoPlayIconGUITest, SetUpFindsThePartsHidesTheUnitAndWaitsWhileAutoPlayI
     EXPECT_FALSE(icon->isShown());
     EXPECT_FALSE(icon->getPlay());
     EXPECT_EQ(icon->getPriority(), uAutoPlayIconGUI::DRAW_PRIORITY);
+    EXPECT_EQ(icon->getDrawView(), 1u << 8) << "the overlay view only";
+    const u32 unitFlags = static_cast<const cUnit*>(icon)->getFlags();
+    EXPECT_EQ(unitFlags >> 14 & 1u, 0u) << "not shown";
+    EXPECT_EQ(unitFlags >> 16 & 0x3FFu, 0x100u) << "bits 16-23 and 25 clear, 24 set";
     EXPECT_EQ(icon->mPosY, 90u);
     EXPECT_EQ(icon->mPosYGauge, 166u);
     // A running auto-play makes the set-up start the appear at once.
@@ -302,6 +308,46 @@ TEST_F(AutoPlayIconGUITest, TheHeightFollowsTheLifeGaugeAndTheCaptionTheTextLang
             EXPECT_TRUE(caption->getFixFrame());
         }
     }
+}
+
+// In the VX set's fourth scenario the icon stays away in chapter 5 scene 3,
+// and in chapter 100 scene 0 while the running VX script player plays label 0.
+TEST_F(AutoPlayIconGUITest, TheVXFourthScenarioHidesTheIconInItsTwoScenes) {
+    uAutoPlayIconGUI* icon = shownIcon();
+    ASSERT_EQ(icon->getState(), uAutoPlayIconGUI::SHOWN);
+    kxDelete(mpScenario);
+    auto* vx = kxNew<nVX::sScenario>();
+    mpScenario = vx;
+    mpLauncher->changeEpisodeSet(sLauncher::EPISODE_VX);
+    auto* player = kxNew<nVX::uScriptPlayer>();
+    vx->setScriptPlayer(1, player);
+    struct Case {
+        u32 scenario, chapter, scene;
+        bool running;
+        u32 label;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {4, 5, 3, false, 7, true},    {4, 5, 2, false, 7, false},  {4, 100, 0, true, 0, true},
+        {4, 100, 0, true, 2, false},  {4, 100, 0, false, 0, false}, {4, 100, 1, true, 0, false},
+        {3, 100, 0, true, 0, false},  {3, 5, 3, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        vx->mScenarioNo = c.scenario;
+        vx->mChapterNo = c.chapter;
+        vx->mSceneNo = c.scene;
+        player->setBit(nScriptBits::RUNNING, c.running);
+        player->mLabelNo = c.label;
+        frame();
+        const bool visible = icon->mpIconPlay->getVisible();
+        EXPECT_EQ(!visible, c.hidden) << c.scenario << "/" << c.chapter << "/" << c.scene << " label " << c.label
+                                      << (c.running ? " running" : "");
+        if (c.hidden) {
+            EXPECT_EQ(sequenceOf(icon->mpIconClear), uAutoPlayIconGUI::SEQ_HIDDEN);
+        }
+    }
+    vx->setScriptPlayer(1, nullptr);
+    kxDelete(player);
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ protected:
     }
     // A loaded character put on stage at position 3.
     uCharacter* put(s32 id, s32 position = 3) {
-        mpScene->requestCharacterLoad(id);
+        mpScene->requestCharacterLoad(id, 0);
         cUnit* unit = mpScene->putCharacter(id, position, 0, false, 0.0f, false);
         return unit != nullptr ? static_cast<uCharacter*>(unit) : nullptr;
     }
@@ -158,7 +158,7 @@ protected:
 // ---- Loads and appearing ----
 
 TEST_F(QKCharacterCommandsTest, ALoadedCharacterAppearsAtOnceAndAnUnloadedOneAfterItsWait) {
-    mpScene->requestCharacterLoad(1);
+    mpScene->requestCharacterLoad(1, 0);
     run("S140", "1 0 3 0");
     ASSERT_NE(at(1), nullptr);
     EXPECT_FALSE(waiting());
@@ -201,7 +201,7 @@ TEST_F(QKCharacterCommandsTest, NumbersOutsideTheSlotsAddressNothing) {
 }
 
 TEST_F(QKCharacterCommandsTest, WalkInsWalkOnlyWhenTheCharacterWasLoaded) {
-    mpScene->requestCharacterLoad(1);
+    mpScene->requestCharacterLoad(1, 0);
     run("S166", "1 0 3 0 0 0 10 0");
     ASSERT_NE(at(1), nullptr);
     EXPECT_NEAR(at(1)->mPos.x, -30.0f, kEps);
@@ -435,18 +435,19 @@ TEST_F(QKCharacterCommandsTest, TheStageEventPlaysOnceAtTheMotionsEvent) {
     run("S145", "6 16");
     c->mMotionCtrl.mEvent = 1;
     c->move();
-    EXPECT_EQ(mpScene->mDemoNo, -1) << "another action";
+    EXPECT_EQ(mpScene->getTimelineId(0), -1) << "another action";
     run("S145", "6 17");
     c->mMotionCtrl.mEvent = 1;
     c->move();
-    EXPECT_EQ(mpScene->mDemoNo, 9);
-    EXPECT_FALSE(mpScene->mDemoLoop);
+    // Played once, not looping: the slot remembers the row plus 64.
+    EXPECT_EQ(mpScene->getTimelineId(0), 9 + nQK::uScene::TIMELINE_ONCE);
+    EXPECT_EQ(mpScene->getStep(), nQK::uScene::STEP_TIMELINE);
     EXPECT_EQ(layout->getOrnament(30)->mPlayedMotion, 0);
     EXPECT_FALSE(layout->getOrnament(30)->mPlayedReverse);
-    mpScene->mDemoNo = -1;
+    mpScene->mTimelineId[0] = -1;
     c->mMotionCtrl.mEvent = 1;
     c->move();
-    EXPECT_EQ(mpScene->mDemoNo, -1) << "once per action";
+    EXPECT_EQ(mpScene->getTimelineId(0), -1) << "once per action";
     mpScene->setLayout(nullptr);
     layout->requestDelete();
 }
@@ -560,19 +561,23 @@ TEST_F(QKCharacterCommandsTest, FaderWaitsEndOnTheRunAfterTheFaderStops) {
 
 TEST_F(QKCharacterCommandsTest, TheOpeningDemoStartsTwiceAndDemoFiveSetsStatusBit31) {
     run("S227", "3");
-    EXPECT_EQ(mpScene->mOpeningDemoNo, 3);
-    EXPECT_EQ(mpScene->mOpeningDemoStarts, 2u);
-    EXPECT_TRUE(mpScene->mOpeningDemoSeen);
+    EXPECT_EQ(mpScene->getTimelineId(0), 3);
+    EXPECT_EQ(mpScene->getStep(), nQK::uScene::STEP_OPENING_DEMO);
+    // Only a second start finds the demo seen.
+    EXPECT_TRUE(mpScene->isDemoSeen());
     EXPECT_TRUE(mpFlags->getFlag(0, 2));
     EXPECT_TRUE(mpCamera->mPlaceChanged);
     EXPECT_EQ(mpScenario->mStatus >> 31, 0u);
     run("S227", "5");
-    EXPECT_EQ(mpScene->mOpeningDemoStarts, 4u);
-    EXPECT_FALSE(mpScene->mOpeningDemoSeen);
+    EXPECT_EQ(mpScene->getTimelineId(0), 5);
+    EXPECT_FALSE(mpScene->isDemoSeen());
     EXPECT_EQ(mpScenario->mStatus >> 31, 1u);
-    for (const char* words : {"16", "-1", "2147483647"}) {
+    const u32 seen = mpFlags->mOpDemoFlagQK.mRaw[0];
+    EXPECT_EQ(seen, 1u << 3 | 1u << 5);
+    for (const char* words : {"-1", "2147483647"}) {
         run("S227", words);
-        EXPECT_EQ(mpScene->mOpeningDemoStarts, 4u) << words;
+        EXPECT_EQ(mpFlags->mOpDemoFlagQK.mRaw[0], seen) << words;
+        EXPECT_FALSE(mpScene->isDemoSeen()) << words;
     }
 }
 
@@ -666,8 +671,8 @@ TEST_F(QKCharacterCommandsTest, TheSampleChapterBringsItsCharactersOnAndOff) {
 // ---- Character archives ----
 
 // The cast's archives through the resource system with archives on: one
-// that loads, and one whose file is missing, which keeps its wait and the
-// icon.
+// that loads, and one whose file is missing, whose wait ends with the icon
+// hidden and the character not loaded.
 class QKCharacterArchiveTest : public AppResourceFixture {
 protected:
     sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
@@ -717,21 +722,22 @@ protected:
     nQK::uScriptPlayer* mpPlayer = nullptr;
 };
 
-TEST_F(QKCharacterArchiveTest, ALoadedArchiveEndsTheWaitAndAMissingOneKeepsIt) {
+TEST_F(QKCharacterArchiveTest, ALoadedArchiveEndsTheWaitLoadedAndAMissingOneUnloaded) {
     mpPlayer->execCommand(parse("S152", "1"));
     EXPECT_TRUE(mpIcon->mNowLoading);
-    EXPECT_EQ(mpResource->getListCount(nQK::uScene::CHARACTER_ARCHIVE_LIST), 1u);
+    EXPECT_EQ(mpResource->getListCount(sAppResource::LIST_CHARACTER), 1u);
     wait(400);
     EXPECT_EQ(mpPlayer->mExtendRoutine, 0u);
     EXPECT_FALSE(mpIcon->mNowLoading);
     EXPECT_TRUE(mpScene->isCharacterLoaded(1));
 
+    // A missing archive ends the wait unloaded, so the script goes on.
     mpPlayer->execCommand(parse("S152", "2"));
-    wait(100);
-    EXPECT_EQ(mpPlayer->mExtendRoutine, 152u);
     EXPECT_TRUE(mpIcon->mNowLoading);
+    wait(100);
+    EXPECT_EQ(mpPlayer->mExtendRoutine, 0u);
+    EXPECT_FALSE(mpIcon->mNowLoading);
     EXPECT_FALSE(mpScene->isCharacterLoaded(2));
-    mpPlayer->endExtendRoutine();
 
     mpScene->releaseCharacter(1, 3.0f, true);
     EXPECT_FALSE(mpScene->isCharacterLoaded(1));
@@ -754,10 +760,15 @@ TEST_F(QKCharacterBankTest, UnloadingKeepsTheBanksOfTheMainCharacters) {
     nameBank(35, "sound\\se\\qk_se_001");
     mpSound->loadSeBankQK(35);
     ASSERT_TRUE(mpSound->isSeBankLoadedQK(35));
+    // Both characters' archives have come.
+    nQK::uScene::writeBit(scene->mLoaded, 1, true);
+    nQK::uScene::writeBit(scene->mLoaded, 4, true);
     player->execCommand(parse("S153", "1"));
     EXPECT_TRUE(mpSound->isSeBankLoadedQK(32)) << "character 1 keeps its bank";
     player->execCommand(parse("S153", "4"));
     EXPECT_FALSE(mpSound->isSeBankLoadedQK(35)) << "character 4's bank goes";
+    EXPECT_FALSE(scene->isCharacterLoaded(1));
+    EXPECT_FALSE(scene->isCharacterLoaded(4));
     kxDelete(player);
     scenario->setScene(nullptr);
     kxDelete(scene);
@@ -788,9 +799,9 @@ protected:
     nVX::uScriptPlayer* mpPlayer = nullptr;
 };
 
-// The least VX character: what the commands set on it, and its talking bit
+// The VX character: what the commands set on it, and its talking bit
 // (forced bits first, else silent without a running player's answer).
-TEST_F(VXCharacterCommandsTest, CommandsReachTheLeastCharacter) {
+TEST_F(VXCharacterCommandsTest, CommandsReachTheCharacter) {
     auto* c = kxNew<nVX::uFSMCharacter>();
     c->mId = 1;
     mpScene->setCharacter(1, c);
@@ -798,8 +809,8 @@ TEST_F(VXCharacterCommandsTest, CommandsReachTheLeastCharacter) {
     EXPECT_EQ(c->getAction(), 4);
     EXPECT_NE(c->mState & nVX::uCharacter::STATE_NO_START, 0u);
     run("S155", "1 2 5");
-    EXPECT_EQ(c->mPositionNo, 5);
-    EXPECT_EQ(c->mPlaceNo, 2);
+    EXPECT_EQ(c->getPosition(), 5);
+    EXPECT_EQ(c->getPlace(), 2);
     run("S169", "1 2");
     c->move();
     EXPECT_TRUE(c->isTalking());
@@ -894,7 +905,7 @@ protected:
     cGUIObjScript* mpText = nullptr;
 };
 
-TEST_F(VXSampleChapterTest, TheSampleChapterBringsTheLeastCharactersOnAndOff) {
+TEST_F(VXSampleChapterTest, TheSampleChapterBringsTheCharactersOnAndOff) {
     uMsgWndGUI* window = kxNew<uMsgWndGUI>();
     mpGUI->setGUI(0, window);
     window->show(true);
@@ -925,12 +936,14 @@ TEST_F(VXSampleChapterTest, TheSampleChapterBringsTheLeastCharactersOnAndOff) {
             if (at(1) != nullptr && at(2) != nullptr) note("1 2");
             if (at(1) == nullptr && at(2) == nullptr && !seen.empty()) note("none");
             if (nVX::uCharacter* c = at(1)) {
-                EXPECT_EQ(c->mPositionNo, 3) << language;
-                EXPECT_EQ(c->isTalking(), mpPlayer->isCharacterTalking(1)) << language << " frame " << frame;
+                EXPECT_EQ(c->getPosition(), 3) << language;
+                // The player's talk bit (cleared when a page ends) and its answer for the speaker.
+                const bool talks = mpPlayer->testBit(nScriptBits::OVERLAY_ACCEPTS) && mpPlayer->isCharacterTalking(1);
+                EXPECT_EQ(c->isTalking(), talks) << language << " frame " << frame;
                 talkingFrames += c->isTalking() ? 1 : 0;
             }
             if (nVX::uCharacter* c = at(2)) {
-                EXPECT_EQ(c->mPositionNo, 4) << language;
+                EXPECT_EQ(c->getPosition(), 4) << language;
             }
             if (mpText->getTypingState() == nGUI::MessageText::WAIT_PAGE) {
                 mpPlayer->setBit(nScriptBits::PAGE_END, false);

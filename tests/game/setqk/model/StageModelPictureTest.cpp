@@ -12,6 +12,7 @@
 
 #include "game/app/sLauncher.h"
 #include "game/setqk/model/uAppModel.h"
+#include "game/support/TintedFacePicture.h"
 #include "model/support/ModelDrawFixture.h"
 #include "platform/gpu/SwapChain.h"
 #include "render/support/QuadrantTexture.h"
@@ -51,27 +52,13 @@ protected:
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the model finds its program";
         return endFrame();
     }
-    // The picture a person can look at, in the test folder.
-    static void keep(const std::vector<u8>& picture, const std::string& name) {
-        const char* folder = std::getenv("KX_TEST_TMP");
-        const std::string path = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
-        EXPECT_TRUE(nGpu::writePng(path, nGpu::Image{kSize, kSize, picture})) << path;
-    }
 
     sLauncher* mpLauncher = nullptr;
 };
 
-u8 byteOf(f32 value) { return u8(std::lround(std::fmin(std::fmax(value, 0.0f), 1.0f) * 255.0f)); }
-
-// The cube's face towards the camera (z = 1) alone: its texture is the
-// only one in the picture.
-Model frontFace() {
-    Model model = cube();
-    model.indices = {4, 5, 7, 4, 7, 6};
-    model.polygonCount = 2;
-    model.primitives[0].indexCount = 6;
-    return model;
-}
+using nTintedFace::byteOf;
+using nTintedFace::keep;
+using nTintedFace::frontFace;
 
 }  // namespace
 
@@ -104,26 +91,7 @@ TEST_F(StageModelPictureTest, TheCharacterShowsItsTintedTextureWithItsOpacity) {
         // from the texture's middle and edges, the texel times the tint;
         // away from the cube, the clear colour.
         const f32 tint[4] = {c.tint.x, c.tint.y, c.tint.z, c.tint.w};
-        const u8 clear = byteOf(kClear);
-        u32 wrong = 0;
-        for (u32 y = 0; y < kSize; ++y) {
-            for (u32 x = 0; x < kSize; ++x) {
-                const bool inColumns = (x >= 26 && x < 30) || (x >= 34 && x < 38);
-                const bool inRows = (y >= 26 && y < 30) || (y >= 34 && y < 38);
-                const bool inside = inColumns && inRows;
-                const bool outside = x < 14 || x >= 50 || y < 14 || y >= 50;
-                if (!inside && !outside) continue;
-                // The picture's middle is the texture's; rows run up the screen.
-                const u32 quadrant = nPictureTest::quadrantOf(kSize, x, kSize - 1 - y);
-                for (u32 k = 0; k < 4; ++k) {
-                    const int expected = inside    ? byteOf(nPictureTest::channelOf(quadrants[quadrant], k) * tint[k])
-                                         : k < 3 ? clear
-                                                 : 255;
-                    if (std::abs(int(pixel(picture, x, y, k)) - expected) > 1) ++wrong;
-                }
-            }
-        }
-        EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(nTintedFace::countMisses(picture, quadrants, tint), 0u);
         // The lower left quadrant: the first texel row's left half.
         for (u32 k = 0; k < 4; ++k) {
             EXPECT_NEAR(pixel(picture, 27, 36, k), byteOf(nPictureTest::channelOf(quadrants[0], k) * tint[k]), 1)

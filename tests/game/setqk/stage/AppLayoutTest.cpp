@@ -104,7 +104,7 @@ TEST_F(AppLayoutTest, ConstructionFilesTheOwnedUnitsOnTheirLines) {
     for (u32 i = 0; i < uAppLayout::ORNAMENT_NUM; ++i) {
         ASSERT_NE(mpLayout->getOrnament(i), nullptr) << i;
         EXPECT_EQ(mpLayout->getOrnament(i)->getMoveLine(), sAppUnit::LINE_BG);
-        EXPECT_TRUE(mpLayout->getOrnament(i)->getMove());
+        EXPECT_FALSE(mpLayout->getOrnament(i)->getMove()) << "without a model resource its first move switches it off";
     }
     EXPECT_EQ(mpLayout->getOrnament(uAppLayout::ORNAMENT_NUM), nullptr);
     for (cUnit* unit : {mpLayout->getBloomFilter(), static_cast<cUnit*>(mpLayout->getColorFog()),
@@ -137,6 +137,8 @@ TEST_F(AppLayoutTest, ConstructionFilesTheOwnedUnitsOnTheirLines) {
     Owned<uAppLayout> fresh(kxNew<uAppLayout>());
     EXPECT_EQ(fresh->getCameraFollowModel()->getDrawView(), 1u);
     EXPECT_EQ(fresh->getBg()->getDrawView(), cUnit::DEFAULT_DRAW_VIEW);
+    for (u32 i = 0; i < uAppLayout::ORNAMENT_NUM; ++i)
+        EXPECT_TRUE(fresh->getOrnament(i)->getDraw()) << "made with its Move and Draw bits set";
     fresh->requestDelete();
 }
 
@@ -501,13 +503,14 @@ TEST_F(AppLayoutTest, TheScenesCameraQueriesGoThroughItsLayout) {
     }
     mSystems.mpFlag->setFlag(0, 84, false);
 
-    // The VX scene keeps the position it was given while it has a layout.
+    // The VX scene answers its layout's camera position, 0 without a layout.
     Owned<nVX::uScene> vx(kxNew<nVX::uScene>());
     Owned<nVX::uAppLayout> vxLayout(kxNew<nVX::uAppLayout>());
     vx->setCameraPosition(5, true);
     EXPECT_EQ(vx->getCameraPosition(), 0) << "no layout";
     vx->setLayout(vxLayout.get());
-    EXPECT_EQ(vx->getCameraPosition(), 5);
+    EXPECT_EQ(vx->getCameraPosition(), vxLayout->getCameraPosition()) << "the layout's, not the one it was given";
+    EXPECT_EQ(vx->getCameraPosition(), 0);
 }
 
 }  // namespace

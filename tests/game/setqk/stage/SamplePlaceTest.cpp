@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
 #include "game/app/sAppSystems.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
@@ -18,6 +19,7 @@
 #include "game/setqk/stage/rLayoutParameter.h"
 #include "game/setqk/stage/uAppLayout.h"
 #include "game/support/AppResourceFixture.h"
+#include "game/support/EyePathView.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
 #include "platform/gpu/SwapChain.h"
@@ -26,37 +28,16 @@
 
 namespace {
 
-using Point = std::array<f32, 3>;
-
-Point lerp(const Point& a, const Point& b, f32 t) {
-    return {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t};
-}
-
-// Cubic ease-in-out, computed here from its definition.
-f32 easeInOut(f32 t) { return t < 0.5f ? 4.0f * t * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 3.0f) / 2.0f; }
-
-// A top view (x across, z down) of eye points: 128 x 128 pixels over
-// x -100..400 and z -700..-300, each point a white pixel.
-class TopView {
-public:
-    static constexpr u32 SIZE = 128;
-    TopView() : mPixels(SIZE * SIZE * 4, 0) {
-        for (u32 i = 3; i < mPixels.size(); i += 4) mPixels[i] = 255;
-    }
-    void plot(const Point& p) {
-        const s32 x = s32((p[0] + 100.0f) / 500.0f * f32(SIZE));
-        const s32 y = s32((p[2] + 700.0f) / 400.0f * f32(SIZE));
-        if (x < 0 || y < 0 || x >= s32(SIZE) || y >= s32(SIZE)) return;
-        for (u32 c = 0; c < 3; ++c) mPixels[(u32(y) * SIZE + u32(x)) * 4 + c] = 255;
-    }
-    const std::vector<u8>& pixels() const { return mPixels; }
-
-private:
-    std::vector<u8> mPixels;
-};
+using nEyePath::Point;
+using nEyePath::TopView;
+using nEyePath::easeInOut;
+using nEyePath::lerp;
 
 class SamplePlaceTest : public AppResourceFixture {
 protected:
+    // The layout scheduler makes the stage camera only while the sub-panel
+    // controller (GUI 33) is open.
+    sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
     void SetUp() override {
         AppResourceFixture::SetUp();
         mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
@@ -69,9 +50,11 @@ protected:
         mpUnits = kxNew<sAppUnit>();
         mpCameras = kxNew<sAppCamera>();
         mpCameras->setupCameras();
+        sAppGUI::getInstance()->open(33);
     }
     void TearDown() override {
         if (mpScheduler != nullptr) mpScheduler->requestDelete();
+        sAppGUI::getInstance()->closeAll();
         step(3);
         if (mpList != nullptr) mpResource->release(mpList);
         kxDelete(mpCameras);
@@ -212,9 +195,14 @@ TEST_F(SamplePlaceTest, AChangeOfPlaceUnloadsTheLayoutAndComesBackIdle) {
     EXPECT_EQ(scene->mPlaceNo, 7u);
     EXPECT_TRUE(scene->isCourtPlace());
     EXPECT_FALSE(scene->isStageReady());
-    EXPECT_EQ(scene->mSceneState, u32(nQK::uScene::STATE_LOAD));
+    EXPECT_EQ(scene->getStep(), u32(nQK::uScene::STEP_PLACE_CHANGE));
+    for (u32 sub = 1; sub <= 3; ++sub) {
+        step();
+        EXPECT_EQ(scene->getStep(), u32(nQK::uScene::STEP_PLACE_CHANGE));
+        EXPECT_EQ(scene->getSubStep(), sub);
+    }
     step();
-    EXPECT_EQ(scene->mSceneState, u32(nQK::uScene::STATE_LOADING));
+    EXPECT_EQ(scene->getStep(), u32(nQK::uScene::STEP_PLACE_LOADING));
     step();
     EXPECT_TRUE(scene->isStageReady()) << "a place without a table row loads nothing";
     scene->requestDelete();

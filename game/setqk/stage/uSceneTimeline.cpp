@@ -1,0 +1,233 @@
+// The QK stage's timelines: the two slots that play ID_DEMO rows (step 2
+// waits for the ones started with a wait), the opening demo of an ID_OPDEMO
+// row (steps 3 and 4), the pair-reasoning glass and the snapshot.
+#include <cstring>
+
+#include "app/resource/sResource.h"
+#include "app/unit/rScheduler.h"
+#include "app/unit/uScheduler.h"
+#include "game/app/sAppFlag.h"
+#include "game/app/sAutoPlay.h"
+#include "game/camera/sAppCamera.h"
+#include "game/camera/uAppMotionCamera.h"
+#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/screen/sAppFade.h"
+#include "game/screen/uFader.h"
+#include "game/setqk/model/uCameraFollowModel.h"
+#include "game/setqk/stage/SceneServices.h"
+#include "game/setqk/stage/uScene.h"
+#include "game/sound/sAppSound.h"
+#include "game/unit/sAppUnit.h"
+
+namespace nQK {
+
+namespace {
+
+constexpr f32 DEMO_END_MARGIN = 8.0f;
+constexpr s32 SILENT_DEMO = 5;
+constexpr s32 FLAG_DEMO = 2;
+constexpr u32 GLASS_LINE = 16;
+
+rScheduler* loadTimeline(const char* path) {
+    sResource* resources = sResource::getInstance();
+    if (path == nullptr || resources == nullptr) return nullptr;
+    cResource* resource = resources->getResource(&rScheduler::DTI, path, sResource::OPTION_SYNC);
+    if (resource != nullptr && !resource->isKindOf(&rScheduler::DTI)) {
+        resources->release(resource);
+        return nullptr;
+    }
+    return static_cast<rScheduler*>(resource);
+}
+
+void releaseLookup(cResource* resource) {
+    sResource* resources = sResource::getInstance();
+    if (resource != nullptr && resources != nullptr) resources->release(resource);
+}
+
+bool slotPlaying(const uScheduler* timeline) {
+    return timeline != nullptr && timeline->getScheduler() != nullptr && timeline->mSpeed != 0.0f && !timeline->mPause &&
+           !timeline->mLoop && timeline->getFrameF() < f32(timeline->getFrameNum());
+}
+
+}  // namespace
+
+uScheduler* uScene::getTimeline(u32 slot) const {
+    return slot < TIMELINE_SLOTS ? static_cast<uScheduler*>(mpTimeline[slot].get()) : nullptr;
+}
+
+// Attaches the row's timeline to the slot standing at frame 0, and applies
+// that frame once.
+void uScene::attachTimeline(s32 row, u32 slot) {
+    uScheduler* timeline = getTimeline(slot);
+    if (timeline == nullptr) return;
+    const sAppTable* set = nScene::tables();
+    rScheduler* schedule = loadTimeline(set != nullptr ? nScene::rowPath(set->mID_DEMO, row) : nullptr);
+    if (schedule != timeline->getScheduler()) timeline->setScheduler(schedule);
+    timeline->setPause(false);
+    timeline->mSpeed = 0.0f;
+    if (timeline->getScheduler() != nullptr) {
+        timeline->setFrameF(0.0f);
+        timeline->move();
+    }
+    releaseLookup(schedule);
+}
+
+s32 uScene::playTimeline(s32 row, bool loop, bool noWait, u32 slot) {
+    if (slot >= TIMELINE_SLOTS) return row + TIMELINE_ONCE;
+    attachTimeline(row, slot);
+    if (uScheduler* timeline = getTimeline(slot)) {
+        timeline->mLoop = loop;
+        timeline->mSpeed = 1.0f;
+    }
+    mTimelineId[slot] = loop ? row : row + TIMELINE_ONCE;
+    if (!noWait) setStep(STEP_TIMELINE);
+    return row + TIMELINE_ONCE;
+}
+
+void uScene::setTimeline(s32 row, u32 slot) { attachTimeline(row, slot); }
+
+void uScene::stopTimeline(u32 slot) {
+    uScheduler* timeline = getTimeline(slot);
+    if (timeline == nullptr) return;
+    timeline->setScheduler(nullptr);
+    mTimelineId[slot] = -1;
+}
+
+void uScene::stepTimeline(u32 slot) {
+    uScheduler* timeline = getTimeline(slot);
+    if (timeline == nullptr || timeline->getScheduler() == nullptr) return;
+    timeline->setFrameF(timeline->getFrameF() + 1.0f);
+    timeline->setPause(false);
+}
+
+void uScene::pauseTimeline(u32 slot) {
+    if (uScheduler* timeline = getTimeline(slot)) timeline->setPause(true);
+}
+
+bool uScene::isTimelinePlaying() const {
+    for (u32 slot = 0; slot < TIMELINE_SLOTS; ++slot)
+        if (slotPlaying(getTimeline(slot))) return true;
+    return false;
+}
+
+void uScene::moveTimelineWait() {
+    if (isTimelinePlaying()) return;
+    for (u32 slot = 0; slot < TIMELINE_SLOTS; ++slot) {
+        uScheduler* timeline = getTimeline(slot);
+        if (timeline == nullptr || timeline->mPause || timeline->mLoop) continue;
+        timeline->setScheduler(nullptr);
+        mTimelineId[slot] = -1;
+    }
+    setStep(STEP_IDLE);
+}
+
+// ---- Opening demo ----
+
+void uScene::playOpeningDemo(s32 row) {
+    const sAppTable* set = nScene::tables();
+    sResource* resources = sResource::getInstance();
+    uScheduler* timeline = getTimeline(0);
+    if (timeline != nullptr) {
+        rScheduler* schedule = loadTimeline(set != nullptr ? nScene::rowPath(set->mID_OPDEMO, row) : nullptr);
+        timeline->setScheduler(schedule);
+        timeline->setPause(false);
+        timeline->mLoop = false;
+        if (schedule != nullptr && resources != nullptr) resources->release(schedule);
+    }
+    sAppFlag* flags = sAppFlag::getInstance();
+    const bool counted = row >= 0 && row < 32 && row != SILENT_DEMO;
+    u32* seen = flags != nullptr ? &flags->mOpDemoFlagQK.mRaw[0] : nullptr;
+    mRestoreFlags[3] = counted && seen != nullptr && (*seen >> row & 1u) != 0 ? 1 : 0;
+    if (seen != nullptr && row >= 0 && row < 32) *seen |= 1u << row;
+    if (row != SILENT_DEMO) {
+        nScene::setSystemFlag(FLAG_DEMO, true);
+        if (sAppFade* fade = sAppFade::getInstance())
+            if (uMasterFader* master = fade->getMasterFader()) master->start(1.0f, 0.0f, 8.0f, master->mColor);
+    }
+    mTimelineId[0] = row;
+    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->mActive = false;
+    setStep(STEP_OPENING_DEMO);
+}
+
+void uScene::moveOpeningDemo() {
+    const uScheduler* timeline = getTimeline(0);
+    const bool running = timeline != nullptr && timeline->getScheduler() != nullptr &&
+                         timeline->getFrameF() + DEMO_END_MARGIN < f32(timeline->getFrameNum());
+    if (running && runDemoSkip()) return;
+    endOpeningDemo();
+}
+
+void uScene::endOpeningDemo() {
+    pauseTimeline(0);
+    if (sAppFade* fade = sAppFade::getInstance())
+        if (uMasterFader* master = fade->getMasterFader()) master->start(0.0f, 1.0f, 8.0f, KxColor{0, 0, 0, 255});
+    if (mTimelineId[0] != SILENT_DEMO)
+        if (sAppSound* sound = sAppSound::getInstance()) sound->fadeOutStreams(300, -1);
+    setStep(STEP_DEMO_FADE);
+}
+
+void uScene::moveDemoFade() {
+    if (mTimelineId[0] != SILENT_DEMO)
+        if (sAppSound* sound = sAppSound::getInstance()) sound->fadeOutStreams(300, -1);
+    const sAppFade* fade = sAppFade::getInstance();
+    if (fade != nullptr && fade->isFading()) return;
+    mTimelineId[0] = -1;
+    if (uScheduler* timeline = getTimeline(0)) timeline->setScheduler(nullptr);
+    nScene::setSystemFlag(FLAG_DEMO, false);
+    setStep(STEP_IDLE);
+}
+
+// ---- Glass ----
+
+void uScene::createClashGlass() {
+    if (mpGlass.get() != nullptr) return;
+    auto* glass = kxNew<uCameraFollowModel>();
+    sAppUnit* units = sAppUnit::getInstance();
+    const u64 noFlags = 0;
+    if (glass == nullptr || units == nullptr || !units->addUnit(GLASS_LINE, glass, &noFlags)) {
+        kxDelete(glass);
+        return;
+    }
+    glass->setCamera(nScene::stageCamera());
+    glass->setDrawView(1);
+    mpGlass.set(glass);
+}
+
+void uScene::playClashGlass() {
+    if (mpGlass.get() == nullptr) return;
+    if (sAppSound* sound = sAppSound::getInstance()) sound->requestSeQK(8, 0, nullptr, false);
+}
+
+bool uScene::isClashGlassPlaying() const { return false; }
+
+void uScene::deleteClashGlass() { AppStageParts::deleteHeld(mpGlass); }
+
+// ---- Snapshot ----
+
+void uScene::takeSnapshot() {
+    if (nScene::specialPictureShown()) return;
+    u32 n = 0;
+    for (s32 id = 0; id < s32(CHARACTER_SLOTS) && n < SNAPSHOT_CHARACTERS; ++id)
+        if (uCharacter* character = getCharacterUnit(id)) character->storeState(&mSnapshot[n++]);
+    if (n < SNAPSHOT_CHARACTERS) std::memset(mSnapshot[n].mBytes, 0, 2);
+    const cUnit* unit = nScene::secondStageCamera();
+    if (unit == nullptr || !unit->isKindOf(&uAppMotionCamera::DTI)) return;
+    const auto* camera = static_cast<const uAppMotionCamera*>(unit);
+    const KxVector3 eye = camera->getCameraPos();
+    const KxVector3 target = camera->getTargetPos();
+    const f32 values[11] = {eye.x, eye.y, eye.z, 0.0f, target.x, target.y, target.z, 0.0f,
+                            camera->mFov, camera->mNearPlane, camera->mFarPlane};
+    const u32 cut = camera->mCut;
+    std::memcpy(mSnapshotCamera, &cut, 4);
+    std::memcpy(mSnapshotCamera + 16, values, sizeof values);
+    if (const uThumbnailGUI* thumbnails = nScene::thumbnailGUI()) thumbnails->storeDisplayState(mThumbnailState);
+}
+
+void uScene::getSnapshot(u8* destination) const {
+    if (destination == nullptr) return;
+    for (u32 n = 0; n < SNAPSHOT_CHARACTERS; ++n) std::memcpy(destination + n * 272, mSnapshot[n].mBytes, 272);
+    std::memcpy(destination + SNAPSHOT_CHARACTERS * 272, mSnapshotCamera, SNAPSHOT_CAMERA_BYTES);
+    std::memcpy(destination + SNAPSHOT_CHARACTERS * 272 + SNAPSHOT_CAMERA_BYTES, mThumbnailState, THUMBNAIL_BYTES);
+}
+
+}  // namespace nQK

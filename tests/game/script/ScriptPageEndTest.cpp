@@ -1,0 +1,500 @@
+// The page end of both script players: a page typed to its page break
+// waits in the step machine of its page-end command, reads the message
+// input, the sub-panel and its buttons, and ends by clearing the page,
+// which writes its back-log line and lets the text type on.
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+
+#include "game/app/sAppFlag.h"
+#include "game/gui/framework/uMentalGaugeGUI.h"
+#include "game/gui/framework/uMsgInput.h"
+#include "game/gui/framework/uObjectionGUI.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/gui/story/uBackLogGUI.h"
+#include "game/script/ScriptPlayerFixture.h"
+#include "game/setqk/character/uCharacter.h"
+#include "game/unit/AppStageUnits.h"
+
+namespace {
+
+using M = nGUI::MessageText;
+using nScriptTest::QKPlayerTest;
+using nScriptTest::VXPlayerTest;
+using namespace nScriptBits;
+
+constexpr u32 kSubPanel = 33, kBackLog = 2, kCutIn = 1, kGauge = 16, kCourtRecord = 34;
+
+template <class T>
+T* openGUI(sAppGUI& gui, u32 id) {
+    cUnit* unit = gui.getGUI(id);
+    return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
+}
+
+// The sub-panel in state 1 with its button and page-clear panels, the
+// message input and the back log, for either set's fixture; player 3 runs.
+template <class Fixture>
+class PageEndFixture : public Fixture {
+protected:
+    void SetUp() override {
+        // A tag pool for pages: the area systems' pool of 16 tags holds no
+        // text with a page break.
+        this->mSystems.mpGUI->setFontSlot(nullptr, 0);
+        this->mSystems.mpGUI.reset();
+        void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
+        this->mSystems.mpGUI.reset(::new (block) sAppGUI(sGUI::Settings{256, 1024, 1024, 0}));
+        this->mSystems.mpGUI->setFontSlot(this->mFont.resource, 0);
+        Fixture::SetUp();
+        sAppGUI& gui = *this->mSystems.mpGUI;
+        mpPanel = openGUI<uSubPanelCtrlGUI>(gui, kSubPanel);
+        ASSERT_NE(mpPanel, nullptr);
+        mpPanel->mChangeFrames = 0;
+        mpPanel->mState = mpPanel->mStateNext = 1;
+        mpPanel->mButtonPanel.set(mpButtons);
+        mpPanel->mPageClear.set(mpPageClear);
+        mpLog = openGUI<uBackLogGUI>(gui, kBackLog);
+        ASSERT_NE(mpLog, nullptr);
+        this->player(3).mFlag[0] = 1;
+    }
+    void TearDown() override {
+        mpPanel->mButtonPanel.set(nullptr);
+        mpPanel->mPageClear.set(nullptr);
+        kxDelete(mpButtons);
+        kxDelete(mpPageClear);
+        kxDelete(mpInput);
+        Fixture::TearDown();
+    }
+    // Types page "A" ended by page-end command `type` and a page break with
+    // `input` in every frame; the frame that reaches the break is the page
+    // end's first.
+    void typePage(u32 type, u32 input = 0) {
+        this->text(3).setText(("<SPD 0>A<S" + std::to_string(type) + "><PAGE>B").c_str());
+        mpInput->mFlags = input;
+        for (u32 f = 0; f < 10 && this->text(3).getTypingState() != M::WAIT_PAGE; ++f) textFrame();
+        ASSERT_EQ(this->text(3).getTypingState(), u32(M::WAIT_PAGE));
+        ASSERT_EQ(this->player(3).mPageClearType, type);
+    }
+    void frameWith(u32 input, u32 frames = 1) {
+        for (u32 f = 0; f < frames; ++f) {
+            if (mpInput != nullptr) mpInput->mFlags = input;
+            textFrame();
+        }
+    }
+    // A frame of the text object, as the GUI system steps it, then of the player.
+    void textFrame() {
+        this->text(3).update(1.0f);
+        this->frame(3);
+    }
+    bool waiting() { return this->text(3).getTypingState() == M::WAIT_PAGE; }
+    size_t lines() const { return mpLog->getLines().size(); }
+    const uBackLogGUI::Line& lastLine() const { return mpLog->getLines().back(); }
+    cSubPanelButton& button(s32 kind) { return *mpButtons->getButtonOfKind(kind); }
+
+    uSubPanelCtrlGUI* mpPanel = nullptr;
+    uSubPanelButtonGUI* mpButtons = kxNew<uSubPanelButtonGUI>();
+    uSubPanelPageClearGUI* mpPageClear = kxNew<uSubPanelPageClearGUI>();
+    uMsgInput* mpInput = kxNew<uMsgInput>();
+    uBackLogGUI* mpLog = nullptr;
+};
+
+using QKPageEndTest = PageEndFixture<QKPlayerTest>;
+using VXPageEndTest = PageEndFixture<VXPlayerTest>;
+
+// An ordinary page: the input of the frame that reaches the page end is not
+// read; from the next frame on the advance writes the page line under the
+// fixed name, clears the page and types on.
+TEST_F(QKPageEndTest, AnOrdinaryPageAdvancesFromTheFrameAfterItsEnd) {
+    nQK::uScriptPlayer& p = player(3);
+    p.setBit(OVERLAY_ACCEPTS, true);
+    p.setBit(NO_TYPING_SE, true);
+    p.mMotionCursor = 2;
+    typePage(196, 0x2);
+    EXPECT_TRUE(waiting()) << "the input of the first frame is not read";
+    EXPECT_TRUE(p.testBit(PAGE_END));
+    EXPECT_EQ(p.mRoutineNo, 1u);
+    EXPECT_FALSE(p.testBit(OVERLAY_ACCEPTS));
+    EXPECT_FALSE(p.testBit(NO_TYPING_SE)) << "the page's bits last until its page end";
+    EXPECT_EQ(p.mMotionCursor, -1);
+    EXPECT_EQ(lines(), 0u);
+    const u32 read = p.mReadFlgPageNo;
+    ASSERT_GT(p.getRingCount(), 0u);
+
+    frameWith(0x2);
+    ASSERT_EQ(lines(), 1u);
+    const uBackLogGUI::Line& line = lastLine();
+    EXPECT_EQ(line.set, 2);
+    EXPECT_EQ(line.script, p.mMessageFileNo);
+    EXPECT_EQ(line.message, s32(p.mLabelNo));
+    EXPECT_EQ(line.args[1], 49) << "the fixed name of the set";
+    EXPECT_EQ(line.args[2], 0);
+    EXPECT_EQ(line.args[3], 1);
+    EXPECT_EQ(p.mPageClearType, 0u);
+    EXPECT_FALSE(p.testBit(PAGE_END));
+    EXPECT_EQ(p.getRingCount(), 0u);
+    EXPECT_EQ(p.mDrawCharNum, 0u);
+    if (read != cScriptPlayerCore::READ_FLAG_NONE && read != cScriptPlayerCore::READ_FLAG_UNSET) EXPECT_EQ(p.mReadFlgPageNo, read + 1);
+    frameWith(0);
+    EXPECT_FALSE(waiting()) << "the next page types";
+}
+
+// What keeps an ordinary page waiting though the advance input comes.
+TEST_F(VXPageEndTest, TheAdvanceWaitsForTheSubPanelAndThePointer) {
+    struct Case {
+        const char* what;
+        u32 type;
+        s32 state;
+        u8 hold;
+        bool onGuide;
+        bool advances;
+    } cases[] = {
+        {"state 1", 196, 1, 0, false, true},
+        {"state 31 on 196", 196, 31, 0, false, true},
+        {"state 31 on 206", 206, 31, 0, false, false},
+        {"state 32 on 206", 206, 32, 0, false, true},
+        {"state 5", 196, 5, 0, false, false},
+        {"the hold byte", 196, 1, 1, false, false},
+        {"the pointer on a button guide", 206, 1, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mpPanel->mState = mpPanel->mStateNext = c.state;
+        mpPanel->mHold = c.hold;
+        mSystems.mpGUI->mPointerOnGuide = c.onGuide;
+        typePage(c.type);
+        const size_t before = lines();
+        frameWith(0x1, 3);
+        EXPECT_EQ(player(3).mPageClearType == 0, c.advances);
+        if (c.advances) {
+            EXPECT_EQ(lines(), before + 1);
+            EXPECT_EQ(lastLine().args[1], 68);
+        } else {
+            EXPECT_TRUE(waiting());
+        }
+        mpPanel->mHold = 0;
+        mSystems.mpGUI->mPointerOnGuide = false;
+        player(3).mPageClearType = 0;
+    }
+}
+
+// A page-end value that is no page-end command of the set keeps the page
+// waiting under every input; 48 is one only in the QK set.
+TEST_F(VXPageEndTest, APageWithoutItsCommandNeverAdvances) {
+    for (u32 type : {48u, 27u, 0u}) {
+        SCOPED_TRACE(type);
+        player(3).mPageClearType = 0;
+        text(3).setText(type == 0 ? "<SPD 0>A<PAGE>B" : ("<SPD 0>A<S" + std::to_string(type) + "><PAGE>B").c_str());
+        frameWith(0, 5);
+        ASSERT_TRUE(waiting());
+        frameWith(0xFFFF, 40);
+        EXPECT_TRUE(waiting());
+        EXPECT_EQ(lines(), 0u);
+    }
+}
+
+TEST_F(QKPageEndTest, Type48IsAStatementInTheQKSet) {
+    typePage(48);
+    frameWith(0, 10);
+    EXPECT_EQ(player(3).mRoutineNo, 1u) << "the statement's wait is over";
+    frameWith(0x2);
+    EXPECT_FALSE(player(3).testBit(PAGE_END));
+    EXPECT_EQ(lines(), 1u);
+}
+
+// Without the message input the page end does nothing.
+TEST_F(QKPageEndTest, WithoutTheMessageInputThePageWaits) {
+    kxDelete(mpInput);
+    mpInput = nullptr;
+    text(3).setText("<SPD 0>A<S196><PAGE>B");
+    frameWith(0, 10);
+    EXPECT_TRUE(waiting());
+    EXPECT_FALSE(player(3).testBit(PAGE_END));
+    mpInput = kxNew<uMsgInput>();
+}
+
+// A plain statement ends on the held advance once the page end has lasted
+// more than 30 frames: the VX set counts from the page end's start, the QK
+// set from the step that waits for the player.
+TEST_F(VXPageEndTest, APlainStatementEndsOnTheHeldAdvanceByThePageEndsTimer) {
+    nVX::uScriptPlayer& p = player(3);
+    typePage(68);
+    p.mRoutineTimer = 29.0f;
+    frameWith(0);
+    ASSERT_EQ(p.mRoutineNo, 1u);
+    frameWith(0x4);
+    EXPECT_EQ(p.mPageClearType, 0u) << "31 frames since the page end began";
+    EXPECT_EQ(lines(), 1u);
+}
+
+TEST_F(QKPageEndTest, APlainStatementEndsOnTheHeldAdvanceByThePageEndsTimer) {
+    nQK::uScriptPlayer& p = player(3);
+    typePage(68);
+    p.mRoutineTimer = 29.0f;
+    frameWith(0);
+    ASSERT_EQ(p.mRoutineNo, 1u);
+    frameWith(0x4, 30);
+    EXPECT_EQ(p.mPageClearType, 68u) << "the step change started the timer again";
+    frameWith(0x4);
+    EXPECT_EQ(p.mPageClearType, 0u);
+}
+
+// Cross-examination: next and previous move between the statements and ask
+// for their labels; the last one ends the testimony; a press shouts, logs
+// and asks for the press label.
+TEST_F(QKPageEndTest, CrossExaminationMovesPressesAndEndsAtTheLastStatement) {
+    nQK::uScriptPlayer& p = player(3);
+    nQK::sScenario& s = scenario();
+    s.addStatement(0, 0, 0x10101, 0x20, 0, 0);
+    s.addStatement(0, 0, 0x10102, 0x21, 0, 0);
+    s.addStatement(0, 0, 0x10103, 0x22, 0, 0);
+    s.mStatus |= 1u << 0;
+    s.setStatementIndex(0);
+    auto enterChoice = [&] {
+        typePage(23);
+        frameWith(0, 6);
+        ASSERT_EQ(p.mRoutineNo, 1u);
+        p.setBit(REQ_LABEL, false);
+    };
+
+    enterChoice();
+    frameWith(0x410);
+    EXPECT_EQ(p.mPageClearType, 23u) << "previous at the first statement does nothing";
+    EXPECT_FALSE(p.testBit(REQ_LABEL));
+    frameWith(0x2);
+    EXPECT_EQ(s.getStatementIndex(), 1u);
+    EXPECT_EQ(p.mPageClearType, 0u);
+    EXPECT_EQ(p.mReqLabelNo, 0x0102u) << "the QK labels are 16-bit";
+
+    // The press: button kind 0 decided.
+    enterChoice();
+    button(0).mDecided = true;
+    frameWith(0);
+    EXPECT_EQ(button(0).mProc, 7);
+    EXPECT_EQ(p.mRoutineNo, 3u);
+    button(0).mDecided = false;
+    const size_t before = lines();
+    frameWith(0, 2);
+    EXPECT_EQ(lines(), before + 2) << "the page line and the press's common line";
+    EXPECT_EQ(lastLine().message, 7);
+    EXPECT_EQ(lastLine().args[2], 2);
+    uObjectionGUI* cutIn = openGUI<uObjectionGUI>(*mSystems.mpGUI, kCutIn);
+    ASSERT_NE(cutIn, nullptr);
+    EXPECT_EQ(cutIn->mKind, 2);
+    EXPECT_EQ(cutIn->mNameId, 49);
+    EXPECT_EQ(mpPageClear->getMode(), 9) << "the statement page closed";
+    EXPECT_EQ(s.mStatus & 1u, 0u);
+    EXPECT_EQ(p.mRoutineNo, 5u);
+    frameWith(0, 3);
+    EXPECT_EQ(p.mRoutineNo, 5u) << "waits for the press button's play";
+    button(0).mProc = 9;
+    frameWith(0);
+    EXPECT_EQ(mpPanel->mState, 1);
+    frameWith(0);
+    EXPECT_NE(p.mReqLabelNo, 0x21u) << "the cut-in is busy";
+    cutIn->move();
+    frameWith(0);
+    EXPECT_EQ(p.mReqLabelNo, 0x21u) << "word 1: the press label";
+    EXPECT_EQ(s.getSavedStatement(), 1u);
+    EXPECT_EQ(s.getStatementIndex(), 2u);
+
+    // Next from the second-to-last statement reaches the last: the
+    // testimony ends with that statement's label and the first statement
+    // becomes the current one.
+    s.mStatus |= 1u << 0;
+    s.setStatementIndex(1);
+    enterChoice();
+    frameWith(0x200);
+    EXPECT_EQ(p.mRoutineNo, 2u);
+    frameWith(0);
+    EXPECT_EQ(p.mReqLabelNo, 0x0103u);
+    EXPECT_EQ(s.getStatementIndex(), 0u);
+    EXPECT_EQ(s.mStatus & (1u << 0 | 1u << 24), 0u);
+    EXPECT_EQ(p.mPageClearType, 0u);
+}
+
+// The shout page: the sub-panel's shout point starts the cut-in with its
+// own line, the screen goes black and the page types on with its type kept.
+TEST_F(VXPageEndTest, TheShoutPageWaitsForTheSubPanelAndTheCutIn) {
+    nVX::uScriptPlayer& p = player(3);
+    p.mTalkNameTagID = 7;
+    typePage(212);
+    EXPECT_EQ(mpPanel->mState, 33);
+    EXPECT_TRUE(scenario().mStatus >> 21 & 1u);
+    frameWith(0x2, 3);
+    EXPECT_EQ(p.mRoutineNo, 1u) << "waits for the shout point";
+    uObjectionGUI* cutIn = openGUI<uObjectionGUI>(*mSystems.mpGUI, kCutIn);
+    ASSERT_NE(cutIn, nullptr);
+    cutIn->mBusyFrames = 3;
+    mpPanel->mEventFlagVX[0] = 0x10000;
+    frameWith(0);
+    ASSERT_EQ(lines(), 1u);
+    EXPECT_EQ(lastLine().args[1], 7) << "the speaker's name";
+    EXPECT_TRUE(cutIn->mLogged);
+    EXPECT_EQ(cutIn->mNameId, 68);
+    EXPECT_EQ(mpPanel->mState, 1);
+    EXPECT_EQ(p.mRoutineNo, 2u);
+    frameWith(0);
+    EXPECT_TRUE(waiting()) << "the cut-in is busy";
+    for (u32 f = 0; f < 3; ++f) cutIn->move();
+    frameWith(0);
+    EXPECT_FALSE(scenario().mStatus >> 21 & 1u);
+    EXPECT_EQ(p.mPageClearType, 212u);
+    EXPECT_EQ(p.mRoutineNo, 0u);
+    frameWith(0);
+    EXPECT_FALSE(waiting());
+}
+
+// The court-record page: the advance opens the record; once it has opened
+// the sub-panel takes the state the game flag chooses and the page clears.
+TEST_F(QKPageEndTest, TheCourtRecordPageOpensTheRecordAndClears) {
+    nQK::uScriptPlayer& p = player(3);
+    uCourtRecordGUI* record = openGUI<uCourtRecordGUI>(*mSystems.mpGUI, kCourtRecord);
+    ASSERT_NE(record, nullptr);
+    ASSERT_FALSE(record->isBusy());
+    mSystems.mpFlag->setFlag(0, 8, true);
+    p.setBit(ITEM_NOTICE_0, true);
+    typePage(104);
+    frameWith(0);
+    EXPECT_EQ(p.mRoutineNo, 2u);
+    EXPECT_TRUE(p.testBit(PAGE_END));
+    frameWith(0x4, 3);
+    EXPECT_EQ(p.mRoutineNo, 2u) << "the held advance needs 30 frames";
+    frameWith(0x20);
+    EXPECT_EQ(record->mPendingOpen, 1u);
+    EXPECT_EQ(p.mRoutineNo, 3u);
+    frameWith(0);
+    EXPECT_EQ(mpPanel->mState, 2) << "game flag (0, 8)";
+    EXPECT_FALSE(p.testBit(PAGE_END));
+    frameWith(0);
+    EXPECT_EQ(p.mPageClearType, 0u);
+    EXPECT_FALSE(p.testBit(ITEM_NOTICE_0));
+    ASSERT_EQ(lines(), 1u);
+    EXPECT_EQ(lastLine().args[1], 49);
+}
+
+// Missing gauges and cut-ins: the life gauge hides on a press only when
+// it exists, and the press still goes on.
+TEST_F(VXPageEndTest, APressWithoutTheLifeGaugeGoesOn) {
+    nVX::uScriptPlayer& p = player(3);
+    scenario().addStatement(0, 0, 5, 6, 0, 0);
+    scenario().addStatement(0, 0, 7, 8, 0, 0);
+    scenario().mStatus |= 1u << 0;
+    typePage(23);
+    frameWith(0, 6);
+    ASSERT_EQ(p.mRoutineNo, 1u);
+    button(0).mDecided = true;
+    frameWith(0, 3);
+    EXPECT_EQ(p.mRoutineNo, 5u);
+    EXPECT_EQ(mSystems.mpGUI->peekGUI(kGauge), nullptr);
+}
+
+// The together page clears without a sound; its page line is written unless
+// the page asked for none, and that request lasts one page.
+TEST_F(VXPageEndTest, TheTogetherPageLogsUnlessItsLineIsSuppressed) {
+    nVX::uScriptPlayer& p = player(3);
+    for (bool suppressed : {true, false}) {
+        SCOPED_TRACE(suppressed);
+        const size_t before = lines();
+        p.setBit(NO_BACKLOG_LINE, suppressed);
+        typePage(24);
+        EXPECT_FALSE(p.testBit(NO_BACKLOG_LINE));
+        EXPECT_EQ(lines(), before + (suppressed ? 0 : 1));
+        frameWith(0);
+        EXPECT_EQ(p.mPageClearType, 0u);
+        EXPECT_EQ(p.mRoutineNo, 0u);
+    }
+}
+
+// An item presented on a statement: it becomes the scenario's presented
+// item with its lines; a right one silences the scene's characters and
+// ends flags (0, 44) and (0, 38); after the shout the statement's label
+// for a right or a wrong item is asked for, and a wrong one shows the life
+// gauge again.
+TEST_F(QKPageEndTest, APresentedItemTakesTheRightOrTheWrongItemsLabel) {
+    nQK::uScriptPlayer& p = player(3);
+    nQK::sScenario& s = scenario();
+    nAreaTest::Owned<nQK::uScene> scene{kxNew<nQK::uScene>()};
+    nAreaTest::Owned<nQK::uCharacter> witness{kxNew<nQK::uCharacter>()};
+    scene->setCharacter(3, witness.get());
+    s.setScene(scene.get());
+    s.addStatement(0, 0, 0x11, 0x21, 77, 0);
+    s.getStatement(0)->mPressAnswer = 0x31;
+    s.getStatement(0)->mExtra = 0x41;
+    s.addPresentEntry(77, 0, 5);
+    uCourtRecordGUI* record = openGUI<uCourtRecordGUI>(*mSystems.mpGUI, kCourtRecord);
+    uMentalGaugeGUI* gauge = openGUI<uMentalGaugeGUI>(*mSystems.mpGUI, kGauge);
+    ASSERT_TRUE(record != nullptr && gauge != nullptr);
+    struct Case {
+        u8 tab, id;
+        bool right;
+        u32 label;
+    } cases[] = {{0, 5, true, 0x31}, {0, 6, false, 0x41}, {1, 5, false, 0x41}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tab " << int(c.tab) << " id " << int(c.id));
+        witness->mSeCtrl.setPlayFlag(true);
+        mSystems.mpFlag->setFlag(0, 44, true);
+        mSystems.mpFlag->setFlag(0, 38, true);
+        s.mStatus |= 1u << 0;
+        s.setStatementIndex(0);
+        typePage(23);
+        frameWith(0, 6);
+        ASSERT_EQ(p.mRoutineNo, 1u);
+        p.setBit(REQ_LABEL, false);
+        p.mRoutineNo = 9;
+        frameWith(0);
+        EXPECT_EQ(p.mRoutineNo, 9u) << "waits for the sub-panel's present events";
+
+        record->mTab = c.tab;
+        record->mListIds[0] = c.id;
+        record->mCursor = 0;
+        mpPanel->mEventFlagQK[0] = 0x8;
+        const size_t before = lines();
+        frameWith(0);
+        mpPanel->mEventFlagQK[0] = 0;
+        EXPECT_EQ(p.mRoutineNo, 10u);
+        EXPECT_EQ(s.isCorrectPresent(), c.right);
+        ASSERT_EQ(lines(), before + 2) << "the page line and the present's common line";
+        EXPECT_EQ(lastLine().message, 9);
+        EXPECT_EQ(lastLine().args[2], 4);
+        EXPECT_EQ(lastLine().args[4], c.tab);
+        EXPECT_EQ(lastLine().args[5], c.id);
+        EXPECT_EQ(witness->mSeCtrl.mPlayFlag, !c.right);
+        EXPECT_EQ(mSystems.mpFlag->getFlag(0, 44), !c.right);
+        EXPECT_EQ(mSystems.mpFlag->getFlag(0, 38), !c.right);
+
+        mpPanel->mState = 5;
+        frameWith(0);
+        uObjectionGUI* cutIn = openGUI<uObjectionGUI>(*mSystems.mpGUI, kCutIn);
+        ASSERT_NE(cutIn, nullptr);
+        EXPECT_EQ(cutIn->mKind, 0) << "the presenting shout";
+        EXPECT_EQ(mpPanel->mState, 1);
+        EXPECT_EQ(mpPageClear->getMode(), 9) << "the statement page closed";
+        EXPECT_EQ(p.mRoutineNo, 11u);
+        frameWith(0);
+        EXPECT_FALSE(p.testBit(REQ_LABEL)) << "the cut-in is busy";
+        cutIn->move();
+        gauge->hide(1);
+        frameWith(0);
+        EXPECT_TRUE(p.testBit(REQ_LABEL));
+        EXPECT_EQ(p.mReqLabelNo, c.label);
+        EXPECT_EQ(gauge->isShown(), !c.right) << "the gauge comes back after a wrong item";
+        p.mRoutineNo = 0;
+        p.setBit(PAGE_END, false);
+    }
+    s.setScene(nullptr);
+}
+
+// A page passed by a failed speaker condition takes its typed characters
+// with it, and the rest of it is not typed: the next page counts its own
+// from the first.
+TEST_F(QKPageEndTest, APassedPageLeavesNoTypedCharacters) {
+    nQK::uScriptPlayer& p = player(3);
+    text(3).setText("<SPD 0>AB<S521 0 5 1 3 4>AAAA<PAGE>C");
+    for (u32 f = 0; f < 4; ++f) textFrame();
+    EXPECT_EQ(p.mPageNo, 1u);
+    EXPECT_EQ(p.getRingCount(), 1u) << "only the next page's C";
+}
+
+}  // namespace

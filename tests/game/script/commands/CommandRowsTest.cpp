@@ -1,0 +1,125 @@
+// The rows of the camera and screen-effect families in both sets' dispatch
+// tables, and each row run twice, with its own words and with words out of
+// every range: a command that waits ends within its frames (or keeps
+// waiting where the family says so), and nothing of the player outside the
+// command's own fields changes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/screen/sAppFade.h"
+#include "game/script/commands/CommandTestSupport.h"
+
+namespace {
+
+using nCommandTest::QKCommandTest;
+using nCommandTest::VXCommandTest;
+
+constexpr u8 kQK = 1;
+constexpr u8 kVX = 2;
+constexpr const char* kOutOfRange = "-1 2147483647 -2147483648 99999 -5 0 1 2";
+
+struct FamilyRow {
+    u8 sets;
+    u32 opcode;
+    const char* words;
+    // Frames until the wait ends with the row's words; 0: no wait.
+    u32 frames;
+};
+
+constexpr FamilyRow kRows[] = {
+    // Camera moves and switches: none waits.
+    {kQK, 461, "0 0", 0},
+    {kQK | kVX, 462, "1 2 3 4 1", 0},
+    {kQK, 463, "1 2 3 4 2", 0},
+    {kQK | kVX, 464, "1 2 3 4 3", 0},
+    {kQK, 465, "1 2 3 0 0", 0},
+    {kQK | kVX, 466, "30 4 0", 0},
+    {kQK | kVX, 485, "12 4 0", 0},
+    {kQK, 204, "12 4 0", 0},
+    {kQK | kVX, 483, "15 4 0", 0},
+    {kQK | kVX, 467, "300 10 45 4 3", 0},
+    {kQK | kVX, 555, "300 10 45 4 3", 0},
+    {kQK | kVX, 557, "3 1 4 0", 0},
+    {kQK | kVX, 556, "0.5 4 0", 0},
+    {kQK | kVX, 549, "20 1 4 0", 0},
+    {kQK | kVX, 572, "0", 0},
+    {kQK | kVX, 129, "0 1 0", 0},
+    {kQK | kVX, 126, "0 1 0", 0},
+    {kQK, 641, "1 0 14 3", 0},
+    {kQK | kVX, 130, "1 0", 0},
+    {kQK | kVX, 124, "1 0", 0},
+    {kQK | kVX, 122, "0", 0},
+    {kQK | kVX, 115, "0 3", 0},
+    {kQK | kVX, 134, "1", 0},
+    {kQK, 235, "", 0},
+    // Camera waits: nothing plays and no scene is there.
+    {kQK | kVX, 131, "", 1},
+    {kQK | kVX, 573, "", 1},
+    {kQK | kVX, 77, "2 1 0", 1},
+    {kQK, 234, "", 1},
+    // Screen effects.
+    {kQK | kVX, 43, "", 0},
+    {kQK, 238, "", 0},
+    {kQK | kVX, 45, "", 0},
+    {kQK | kVX, 341, "", 0},
+    {kQK, 357, "", 0},
+    {kQK, 114, "3", 0},
+    {kQK | kVX, 65, "1 2", 0},
+    {kQK | kVX, 74, "2 2", 0},
+    {kQK | kVX, 72, "5 2", 0},
+    {kQK | kVX, 270, "10 20 1", 3},
+    {kQK, 415, "", 0},
+    {kQK, 416, "", 0},
+    {kQK, 417, "", 0},
+    {kQK, 418, "", 0},
+    {kQK | kVX, 552, "1 0 0 0 0 0 0", 22},
+    {kQK | kVX, 552, "0 1 2 3 4 1 0", 34},
+};
+
+template <class Fixture, class Player>
+void runFamilyRows(Fixture& f, u8 set) {
+    f.mSystems.mpFade->createBokehFader();
+    for (const FamilyRow& row : kRows) {
+        const bool listed = (row.sets & set) != 0;
+        EXPECT_EQ(Player::getDispatch().handlerOf(row.opcode) != nullptr, listed) << row.opcode;
+        if (!listed) continue;
+        char code[8];
+        std::snprintf(code, sizeof(code), "S%03u", row.opcode);
+        for (const char* words : {row.words, kOutOfRange}) {
+            const std::string name = std::string(code) + " " + words;
+            f.player().clear();
+            f.player().mFlag[0] = 1;
+            f.player().mWork[0] = 0x5A5Au;
+            f.player().mReqLabelNo = 0;
+            f.mpText->setText("<SPD 0>AB");
+            // Each row on a camera at rest with an empty log: an earlier
+            // row's move of 99999 frames would hold a rewind that long.
+            f.mpStage->clearCommandStack();
+            f.mpStage->stopMoves(true);
+            f.mpStage->stopMoves(true);
+            const bool waits = f.run(code, words);
+            u32 frames = 0;
+            while (f.waits() && frames < 60) {
+                f.mpStage->move();
+                f.player().runExtendRoutine();
+                f.mSystems.step();
+                ++frames;
+            }
+            EXPECT_FALSE(f.waits()) << name;
+            if (words == row.words) {
+                EXPECT_EQ(waits, row.frames != 0) << name;
+                if (row.frames != 0) {
+                    EXPECT_LE(frames, row.frames) << name;
+                }
+            }
+            EXPECT_EQ(f.player().mWork[0], 0x5A5Au) << name;
+            EXPECT_EQ(f.player().mReqLabelNo, 0u) << name;
+        }
+    }
+}
+
+TEST_F(QKCommandTest, TheFamilyRowsAndTheirOutOfRangeWords) { runFamilyRows<QKCommandTest, nQK::uScriptPlayer>(*this, kQK); }
+TEST_F(VXCommandTest, TheFamilyRowsAndTheirOutOfRangeWords) { runFamilyRows<VXCommandTest, nVX::uScriptPlayer>(*this, kVX); }
+
+}  // namespace

@@ -1,0 +1,182 @@
+// The QK stage's skip question and opening demo in a running set-2
+// scenario: button 43 asks, the answers resume or skip, and the opening
+// demo ends with the master fade, skipped or played out.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/unit/rScheduler.h"
+#include "app/unit/uScheduler.h"
+#include "core/io/KxMemoryStream.h"
+#include "game/app/area/ScenarioAreas.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/front/uSysMsgGUI.h"
+#include "game/scenario/QKScenario.h"
+#include "game/script/uScriptPlayer.h"
+#include "game/screen/sAppFade.h"
+#include "game/support/MenuTestSupport.h"
+#include "game/unit/AppStageUnits.h"
+#include "stage_writer/ScheduleFile.h"
+
+namespace {
+
+constexpr u32 SKIP_BUTTON = 43;
+
+class SceneSkipTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KxDTI* record = sAppArea::findSetArea("aScenario", 2);
+        mSystems.mpAreas->requestChange(record);
+        mSystems.frameUntil([&] { return mSystems.startedTop(record) != nullptr; });
+        auto* area = static_cast<cScenarioArea*>(mSystems.startedTop(record));
+        ASSERT_NE(area, nullptr);
+        ASSERT_TRUE(mSystems.frameUntil([&] { return area->getStep() == cScenarioArea::STEP_PLAY; }));
+        mpManager = static_cast<nQK::sScenario*>(sScenario::getCurrent());
+        // The test material has no main script, whose failed load asks to leave.
+        mpManager->setJumpRequest(0);
+        mpScene = static_cast<nQK::uScene*>(mpManager->getScene());
+        ASSERT_NE(mpScene, nullptr);
+        ASSERT_TRUE(mpScene->isKindOf(&nQK::uScene::DTI));
+        mpDialog = static_cast<uSysMsgGUI*>(mSystems.mpGUI->getGUI(20));
+        mpPanel = static_cast<uSubPanelCtrlGUI*>(mSystems.mpGUI->getGUI(33));
+        ASSERT_NE(mpDialog, nullptr);
+        ASSERT_NE(mpPanel, nullptr);
+    }
+    // Answers the open question: the cursor to `answer`, then decide.
+    void answer(s32 answerNo) {
+        mSystems.press(answerNo == 0 ? uSysMsgGUI::BUTTON_LEFT : uSysMsgGUI::BUTTON_RIGHT);
+        mSystems.press(uSysMsgGUI::BUTTON_DECIDE);
+        mSystems.frame(2);
+    }
+    void expectAsked() {
+        EXPECT_TRUE(mpDialog->isBusy());
+        EXPECT_EQ(mpDialog->mMessageNo, 0);
+        EXPECT_EQ(mpDialog->mMode, 8);
+        EXPECT_EQ(mpDialog->getDrawView(), 256u);
+        EXPECT_TRUE(mpManager->isPaused());
+    }
+    void expectClosed() {
+        EXPECT_FALSE(mpDialog->isBusy());
+        EXPECT_EQ(mpDialog->getDrawView(), 1u);
+        EXPECT_FALSE(mpManager->isPaused());
+    }
+    // A timeline of `frames` frames with one empty track, owned by the test.
+    rScheduler* timeline(u32 frames) {
+        ScheduleFile file;
+        file.mFrameNum = frames;
+        ScheduleTrack root;
+        root.mKind = rScheduler::KIND_NAMED;
+        root.mName = "root";
+        file.mTracks = {root};
+        mBytes = file.build();
+        mpDemo.reset(kxNew<rScheduler>());
+        KxMemoryStream stream;
+        stream.attach(mBytes.data(), u32(mBytes.size()), KxMemoryStream::READABLE);
+        EXPECT_TRUE(mpDemo->load(stream));
+        return mpDemo.get();
+    }
+    struct Deleter {
+        void operator()(rScheduler* schedule) const { kxDelete(schedule); }
+    };
+
+    nMenuTest::MenuSystems mSystems;
+    nQK::sScenario* mpManager = nullptr;
+    nQK::uScene* mpScene = nullptr;
+    uSysMsgGUI* mpDialog = nullptr;
+    uSubPanelCtrlGUI* mpPanel = nullptr;
+    std::vector<u8> mBytes;
+    std::unique_ptr<rScheduler, Deleter> mpDemo;
+};
+
+TEST_F(SceneSkipTest, ButtonFortyThreeAsksOnlyWhileASkipIsAllowed) {
+    mSystems.press(SKIP_BUTTON);
+    EXPECT_FALSE(mpDialog->isBusy()) << "no skip allowed";
+    mpManager->setSkipAllowed(true);
+    mSystems.press(SKIP_BUTTON);
+    expectAsked();
+    EXPECT_TRUE(mpPanel->isButtonGuidePushed()) << "a pressed button hands the guide back";
+    answer(1);
+    expectClosed();
+    EXPECT_TRUE(mpManager->isSkipAllowed()) << "no: the skip stays allowed";
+    EXPECT_TRUE(mpPanel->isButtonGuidePushed());
+
+    mSystems.press(SKIP_BUTTON);
+    expectAsked();
+    answer(0);
+    expectClosed();
+    EXPECT_FALSE(mpManager->isSkipAllowed()) << "yes: the skip is taken";
+    EXPECT_FALSE(mpPanel->isButtonGuidePushed()) << "and the guide removed";
+}
+
+TEST_F(SceneSkipTest, AYesJumpsToTheLabelOfTheSkipMode) {
+    nQK::uScriptPlayer* player = mpManager->getScriptPlayer(0);
+    ASSERT_NE(player, nullptr);
+    mpManager->mScriptNo = 0;
+    struct Case {
+        s32 mode;
+        u32 label;  // kUnchanged: no jump
+    };
+    constexpr u32 kUnchanged = 999;
+    for (const Case& c : {Case{1, 12}, Case{2, 4}, Case{4, 36}, Case{0, kUnchanged}}) {
+        player->mLabelNo = kUnchanged;
+        mpManager->mSkipMode = c.mode;
+        mpManager->setSkipAllowed(true);
+        mSystems.press(SKIP_BUTTON);
+        expectAsked();
+        // The test material has no script, whose failed load asks to leave.
+        mSystems.press(uSysMsgGUI::BUTTON_LEFT);
+        mSystems.press(uSysMsgGUI::BUTTON_DECIDE);
+        for (u32 f = 0; f < 2; ++f) {
+            mpManager->setJumpRequest(0);
+            mSystems.frame();
+        }
+        mpManager->setJumpRequest(0);
+        expectClosed();
+        EXPECT_EQ(player->mLabelNo, c.label) << "skip mode " << c.mode;
+        EXPECT_FALSE(mpManager->isSkipAllowed()) << c.mode;
+    }
+}
+
+TEST_F(SceneSkipTest, AnOpeningDemoWithoutATimelineEndsAtOnceThroughTheFade) {
+    mpScene->playOpeningDemo(1);
+    EXPECT_EQ(mpScene->getStep(), u32(nQK::uScene::STEP_OPENING_DEMO));
+    EXPECT_FALSE(mpScene->isDemoSeen());
+    EXPECT_TRUE(mSystems.mpFlag->getFlag(0, 2));
+    mSystems.frame();
+    EXPECT_EQ(mpScene->getStep(), u32(nQK::uScene::STEP_DEMO_FADE));
+    EXPECT_TRUE(mSystems.mpFade->isFading());
+    ASSERT_TRUE(mSystems.frameUntil([&] { return mpScene->getStep() == nQK::uScene::STEP_IDLE; }, 60));
+    EXPECT_FALSE(mSystems.mpFlag->getFlag(0, 2));
+    EXPECT_EQ(mpScene->getTimelineId(0), -1);
+    for (auto [row, seen] : {std::pair{1, true}, std::pair{5, false}, std::pair{5, false}}) {
+        mpScene->playOpeningDemo(row);
+        EXPECT_EQ(mpScene->isDemoSeen(), seen) << row;
+        mSystems.frameUntil([&] { return mpScene->getStep() == nQK::uScene::STEP_IDLE; }, 60);
+    }
+}
+
+TEST_F(SceneSkipTest, AnOpeningDemoSkippedWithAYesEndsWithTheMasterFade) {
+    rScheduler* demo = timeline(200);
+    ASSERT_NE(demo, nullptr);
+    mpScene->playOpeningDemo(1);
+    uScheduler* slot = mpScene->getTimeline(0);
+    ASSERT_NE(slot, nullptr);
+    slot->setScheduler(demo);
+    slot->setPause(false);
+    slot->mLoop = false;
+    mSystems.frame(3);
+    EXPECT_EQ(mpScene->getStep(), u32(nQK::uScene::STEP_OPENING_DEMO)) << "the demo plays";
+    mSystems.press(SKIP_BUTTON);
+    expectAsked();
+    answer(0);
+    EXPECT_FALSE(mpManager->isPaused());
+    EXPECT_FALSE(mpDialog->isBusy());
+    EXPECT_EQ(slot->getScheduler(), nullptr) << "the demo is detached";
+    EXPECT_EQ(mpScene->getStep(), u32(nQK::uScene::STEP_DEMO_FADE));
+    EXPECT_TRUE(mSystems.mpFade->isFading()) << "the master fade to black";
+    ASSERT_TRUE(mSystems.frameUntil([&] { return mpScene->getStep() == nQK::uScene::STEP_IDLE; }, 60));
+    EXPECT_FALSE(mSystems.mpFlag->getFlag(0, 2));
+}
+
+}  // namespace

@@ -1,0 +1,426 @@
+// The QK stage: characters by id with the alias, the loaded bits, the
+// remembered cast, the scene block of the save and its restore, and the
+// timeline slots with a generated timeline.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "app/unit/cUnitRef.h"
+#include "app/unit/rScheduler.h"
+#include "app/unit/uScheduler.h"
+#include "game/app/sAppFlag.h"
+#include "game/camera/sAppCamera.h"
+#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/scenario/QKScenario.h"
+#include "game/setqk/character/uFSMCharacter.h"
+#include "game/support/AppResourceFixture.h"
+#include "game/table/sAppTable.h"
+#include "game/unit/AppStageUnits.h"
+#include "game/unit/sAppUnit.h"
+#include "stage_writer/ScheduleFile.h"
+
+namespace {
+
+constexpr const char* kTimelinePath = "QK\\scene\\demo\\demo_test03";
+constexpr const char* kTimelineArchive = "demo_test";
+constexpr u32 kTimelineFrames = 6;
+
+template <class T>
+T read(const u8* block, u32 offset) {
+    T value;
+    std::memcpy(&value, block + offset, sizeof value);
+    return value;
+}
+
+template <class T>
+void write(u8* block, u32 offset, T value) {
+    std::memcpy(block + offset, &value, sizeof value);
+}
+
+class SceneTest : public AppResourceFixture {
+protected:
+    void SetUp() override {
+        AppResourceFixture::SetUp();
+        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
+        mpFlag = kxNew<sAppFlag>();
+        mpScenario = kxNew<nQK::sScenario>();
+        mpTables = kxNew<nQK::sAppTable>();
+        mpTables->mID_DEMO = kxNew<nQK::APP_TABLE_ID_DEMO>();
+        mpTables->mID_DEMO->list[3].path = kTimelinePath;
+        nQK::sScenario::useTables(mpTables);
+        mpUnits = kxNew<sAppUnit>();
+        mpScene = makeScene();
+    }
+    void TearDown() override {
+        for (nQK::uScene* scene : mScenes) scene->requestDelete();
+        step(3);
+        nQK::sScenario::useTables(nullptr);
+        kxDelete(mpUnits);
+        kxDelete(mpTables);
+        kxDelete(mpScenario);
+        kxDelete(mpFlag);
+        AppResourceFixture::TearDown();
+    }
+    nQK::uScene* makeScene() {
+        auto* scene = kxNew<nQK::uScene>();
+        const u64 mask = 0;
+        EXPECT_TRUE(mpUnits->addUnit(sAppUnit::LINE_LAYOUT, scene, &mask));
+        mScenes.push_back(scene);
+        step();
+        return scene;
+    }
+    void step(u32 frames = 1) {
+        for (u32 f = 0; f < frames; ++f) {
+            cUnitRefList::getInstance().update();
+            mpUnits->update();
+        }
+    }
+    // Loads and puts character `id` at `position` with `action`.
+    nQK::uCharacter* put(nQK::uScene& scene, s32 id, s32 position, s32 action = 0) {
+        scene.requestCharacterLoad(id, 0);
+        return scene.putCharacter(id, position, action, false, 0.0f, false);
+    }
+    // The timeline archive: one schedule of kTimelineFrames frames.
+    void loadTimelineArchive() {
+        ScheduleFile file;
+        file.mFrameNum = kTimelineFrames;
+        ScheduleTrack root;
+        root.mKind = rScheduler::KIND_NAMED;
+        root.mName = "root";
+        file.mTracks = {root};
+        const std::vector<u8> bytes = file.build();
+        nArchiveFixture::Archive archive;
+        nArchiveFixture::Entry entry;
+        entry.path = kTimelinePath;
+        entry.className = "rScheduler";
+        entry.data.assign(bytes.begin(), bytes.end());
+        archive.entries.push_back(entry);
+        writeArchive(std::string("QK/") + kTimelineArchive, archive);
+        mpResource->enableArchives();
+        ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_PLACE, (std::string("archive\\") + kTimelineArchive).c_str(), false));
+        ASSERT_TRUE(finish([&] {
+            mpResource->update();
+            return mpResource->isAllLoaded();
+        }));
+    }
+
+    sAppFlag* mpFlag = nullptr;
+    nQK::sScenario* mpScenario = nullptr;
+    nQK::sAppTable* mpTables = nullptr;
+    sAppUnit* mpUnits = nullptr;
+    nQK::uScene* mpScene = nullptr;
+    std::vector<nQK::uScene*> mScenes;
+};
+
+TEST_F(SceneTest, IdFourSharesSlot110UnderFlag73AndIdsOutsideTheSlotsReachNothing) {
+    nQK::uScene& scene = *mpScene;
+    mpFlag->setFlag(0, 73, true);
+    nQK::uCharacter* character = put(scene, 4, 2);
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(scene.getCharacter(4), character);
+    EXPECT_EQ(scene.getCharacter(110), character);
+    EXPECT_EQ(scene.getCharacterSlot(4), nullptr) << "the slot of 110 took it";
+    EXPECT_TRUE(scene.isCharacterLoaded(110));
+    for (s32 id : {-1, 185, 1000, INT_MIN, INT_MAX}) {
+        EXPECT_EQ(scene.getCharacter(id), nullptr) << id;
+        EXPECT_EQ(scene.putCharacter(id, 0, 0, false, 0.0f, false), nullptr) << id;
+        EXPECT_FALSE(scene.requestCharacterLoad(id, 0)) << id;
+        EXPECT_FALSE(scene.isCharacterLoaded(id)) << id;
+        scene.releaseCharacter(id, 0.0f, true);
+    }
+    mpFlag->setFlag(0, 73, false);
+    EXPECT_EQ(scene.getCharacter(4), nullptr);
+}
+
+TEST_F(SceneTest, PuttingOnAnOccupiedSlotKeepsTheUnitAndChangesOnlyActionAndPosition) {
+    nQK::uScene& scene = *mpScene;
+    nQK::uCharacter* first = put(scene, 1, 3, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->mId, 1);
+    EXPECT_EQ(first->getDrawView(), 2u);
+    EXPECT_EQ(first->mPositionNo, 3);
+    first->mActionCtrl.mUpperFacialIndex = 2;
+    nQK::uCharacter* again = scene.putCharacter(1, 5, 7, true, 0.0f, false);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(first->mActionNo, 7);
+    EXPECT_EQ(first->mPositionNo, 5);
+    EXPECT_EQ(first->getUpperFacial(), 2u) << "nothing else changes";
+    nQK::uCharacter* kept = scene.putCharacter(1, -1, 8, false, 0.0f, false);
+    EXPECT_EQ(kept->mPositionNo, 5) << "-1 keeps the position";
+    nQK::uCharacter* made = scene.putCharacter(1, 4, 0, true, 0.0f, true);
+    EXPECT_NE(made, first) << "replace makes a new unit";
+    EXPECT_EQ(made->mState & nQK::uCharacter::STATE_TALKING, nQK::uCharacter::STATE_TALKING) << "the light flag";
+    EXPECT_EQ(scene.findCharacterAtPosition(4), made);
+    EXPECT_EQ(scene.findCharacterAtPosition(9), nullptr);
+}
+
+TEST_F(SceneTest, LoadedBitsFollowLoadsAndReleasesWithArchivesOff) {
+    nQK::uScene& scene = *mpScene;
+    EXPECT_FALSE(scene.pollCharacterLoad(12, 0));
+    scene.requestCharacterLoad(12, 0);
+    EXPECT_TRUE(scene.isCharacterLoaded(12));
+    EXPECT_TRUE(scene.pollCharacterLoad(12, 0)) << "without archives the bit answers, so waits end";
+    ASSERT_NE(scene.putCharacter(12, 1, 0, false, 0.0f, false), nullptr);
+    scene.releaseCharacter(12, 3.0f, true);
+    EXPECT_FALSE(scene.isCharacterLoaded(12));
+    EXPECT_EQ(scene.getCharacter(12), nullptr) << "released characters are killed at once";
+    put(scene, 3, 1);
+    put(scene, 40, 2);
+    scene.releaseAllCharacters();
+    EXPECT_FALSE(scene.hasCharacters());
+    EXPECT_FALSE(scene.isCharacterLoaded(3));
+    EXPECT_FALSE(scene.isCharacterLoaded(40));
+}
+
+TEST_F(SceneTest, KillAndPositionGroupDeletionEmptyTheRightSlots) {
+    nQK::uScene& scene = *mpScene;
+    struct Case {
+        s32 id;
+        s32 position;
+        bool deleted;
+    };
+    const Case cases[] = {{1, 23, false}, {2, 24, true}, {3, 30, true}, {5, 31, false}, {6, 40, false},
+                          {7, 41, true},  {8, 45, true}, {9, 46, false}};
+    for (const Case& c : cases) ASSERT_NE(put(scene, c.id, c.position), nullptr) << c.id;
+    scene.deletePositionGroupCharacters();
+    step(3);
+    for (const Case& c : cases) EXPECT_EQ(scene.getCharacter(c.id) == nullptr, c.deleted) << c.id;
+    scene.killCharacter(1, 0.0f);
+    step(3);
+    EXPECT_EQ(scene.getCharacter(1), nullptr);
+    scene.killAllCharacters(0.0f);
+    EXPECT_FALSE(scene.hasCharacters());
+}
+
+TEST_F(SceneTest, TheRememberedCastKeepsItsFirstRecordAndComesBackThroughSteps7And8) {
+    nQK::uScene& scene = *mpScene;
+    for (s32 id = 1; id <= 20; ++id) ASSERT_NE(put(scene, id, id % 8), nullptr);
+    scene.getCharacterUnit(2)->setUpperFacial(0);
+    scene.rememberCharacters();
+    EXPECT_TRUE(scene.isCastRemembered());
+    EXPECT_EQ(scene.getRememberedCount(), 16) << "at most 16 entries";
+    EXPECT_EQ(scene.mRemembered[0].mId, 1);
+    EXPECT_EQ(scene.mRemembered[15].mId, 16);
+    EXPECT_EQ(scene.mRemembered[2].mPosition, 3);
+    scene.killCharacter(3, 0.0f);
+    scene.rememberCharacters();
+    EXPECT_EQ(scene.getRememberedCount(), 16) << "a second call keeps the first record";
+    EXPECT_EQ(scene.mRemembered[2].mId, 3);
+
+    scene.releaseCharacter(5, 0.0f, true);  // a character the cast still names
+    scene.reloadRememberedCharacters();
+    EXPECT_EQ(scene.getStep(), u32(nQK::uScene::STEP_CAST_LOADING));
+    EXPECT_TRUE(scene.isCharacterLoaded(5)) << "requested again";
+    step();
+    EXPECT_EQ(scene.getStep(), u32(nQK::uScene::STEP_CAST_PUT));
+    step();
+    EXPECT_EQ(scene.getStep(), u32(nQK::uScene::STEP_IDLE));
+    EXPECT_FALSE(scene.isCastRemembered());
+    for (s32 id = 1; id <= 16; ++id) {
+        nQK::uCharacter* character = scene.getCharacterUnit(id);
+        ASSERT_NE(character, nullptr) << id;
+        EXPECT_EQ(character->mPositionNo, id % 8) << id;
+        EXPECT_NE(character->mState & nQK::uCharacter::STATE_NO_START, 0u) << id;
+    }
+    EXPECT_TRUE(scene.isCharacterLoaded(17)) << "the cast loaded when remembered stays loaded";
+    scene.clearRememberedCharacters();
+    scene.reloadRememberedCharacters();
+    EXPECT_EQ(scene.getStep(), u32(nQK::uScene::STEP_IDLE)) << "nothing remembered: nothing happens";
+}
+
+TEST_F(SceneTest, TheBlockListsCharactersOnStageAndLoadedOnesAndLeavesUnlistedBytes) {
+    nQK::uScene& scene = *mpScene;
+    scene.enterPlace(12);
+    put(scene, 1, 4, 0);
+    put(scene, 2, 6, 0);
+    scene.requestCharacterLoad(3, 0);
+    std::vector<u8> block(nQK::uScene::STATE_BYTES, 0xAB);
+    scene.storeToSave(block.data());
+    EXPECT_EQ(read<s32>(block.data(), 624), 3);
+    EXPECT_EQ(read<s16>(block.data(), 640), 1);
+    EXPECT_EQ(read<s16>(block.data(), 640 + 28), 4);
+    EXPECT_EQ(read<s16>(block.data(), 912), 2);
+    EXPECT_EQ(read<s16>(block.data(), 1184), -3) << "loaded without a unit";
+    EXPECT_EQ(read<s16>(block.data(), 1212), -1);
+    EXPECT_EQ(read<s32>(block.data(), 5136), 12);
+    EXPECT_EQ(read<s32>(block.data(), 0), -1) << "no layout camera";
+    EXPECT_EQ(read<s32>(block.data(), 468), -1) << "not a court place";
+    EXPECT_EQ(read<s32>(block.data(), 5188), -1);
+    EXPECT_EQ(read<f32>(block.data(), 5204), 1.0f);
+    for (u32 offset : {28u, 467u, 611u, 5015u, 5215u}) EXPECT_EQ(block[offset], 0xAB) << offset;
+}
+
+// Without a second stage camera the snapshot keeps no camera and no
+// thumbnail state: the thumbnail records stay as they start.
+TEST_F(SceneTest, TheSnapshotListsTheCastAndEndsWithTheThumbnailRecords) {
+    nQK::uScene& scene = *mpScene;
+    put(scene, 1, 4, 0);
+    put(scene, 2, 6, 0);
+    scene.takeSnapshot();
+    std::vector<u8> snapshot(nQK::uScene::SNAPSHOT_BYTES, 0xAB);
+    scene.getSnapshot(snapshot.data());
+    ASSERT_EQ(snapshot.size(), 3440u);
+    EXPECT_EQ(read<s16>(snapshot.data(), 0), 1);
+    EXPECT_EQ(read<s16>(snapshot.data(), 272), 2);
+    EXPECT_EQ(read<s16>(snapshot.data(), 544), 0) << "the list ends with id 0";
+    EXPECT_EQ(read<u32>(snapshot.data(), 2720), 0u) << "no camera stored";
+    std::vector<u8> fresh(uThumbnailGUI::DISPLAY_BYTES, 0);
+    uThumbnailGUI::initDisplayState(fresh.data());
+    EXPECT_EQ(std::memcmp(snapshot.data() + 2780, fresh.data(), fresh.size()), 0);
+}
+
+TEST_F(SceneTest, TheLayoutFrameOfOneSceneIsKeptAtAnEnd) {
+    struct Case {
+        u32 scenario, chapter, scene;
+        f32 frame;
+        s32 playType;
+        f32 stored;
+    };
+    const Case cases[] = {
+        {2, 308, 20, 5.0f, 0, 99.0f},  {2, 308, 20, 5.0f, 7, 99.0f},  {2, 308, 20, 0.0f, 0, 0.0f},
+        {2, 308, 20, 5.0f, 1, 0.0f},   {2, 308, 20, 99.0f, 8, 99.0f}, {2, 308, 20, 5.0f, 2, 5.0f},
+        {2, 308, 21, 5.0f, 0, 5.0f},   {1, 308, 20, 5.0f, 1, 5.0f},
+    };
+    for (const Case& c : cases) {
+        mpScenario->mScenarioNo = c.scenario;
+        mpScenario->mChapterNo = c.chapter;
+        mpScenario->mSceneNo = c.scene;
+        EXPECT_EQ(nQK::uScene::layoutFrameForSave(c.frame, 100.0f, c.playType), c.stored)
+            << c.scenario << " " << c.chapter << " " << c.scene << " type " << c.playType << " frame " << c.frame;
+    }
+}
+
+TEST_F(SceneTest, ABlockWithoutAPlaceFinishesItsRestoreAtOnce) {
+    std::vector<u8> block(nQK::uScene::STATE_BYTES, 0);
+    write<s32>(block.data(), 5136, nQK::uScene::NO_PLACE);
+    mpScene->restorePlaceFromSave(block.data());
+    EXPECT_FALSE(mpScene->isChangingPlace());
+    EXPECT_FALSE(mpScene->restoreFromSave(block.data()));
+}
+
+TEST_F(SceneTest, CharactersComeBackFromTheBlockAtTheirPositionsAndActions) {
+    nQK::uScene& saved = *mpScene;
+    put(saved, 1, 4)->setAction(3);
+    put(saved, 2, 6)->setAction(5);
+    saved.requestCharacterLoad(9, 0);
+    std::vector<u8> block(nQK::uScene::STATE_BYTES, 0);
+    saved.storeToSave(block.data());
+    write<s32>(block.data(), 5136, 12);
+
+    nQK::uScene& scene = *makeScene();
+    scene.restorePlaceFromSave(block.data());
+    EXPECT_TRUE(scene.isChangingPlace());
+    u32 frames = 0;
+    while (scene.restoreFromSave(block.data()) && frames++ < 40) step();
+    ASSERT_LT(frames, 40u);
+    EXPECT_EQ(scene.getPlace(), 12);
+    for (auto [id, position, action] : {std::tuple{1, 4, 3}, std::tuple{2, 6, 5}}) {
+        nQK::uCharacter* character = scene.getCharacterUnit(id);
+        ASSERT_NE(character, nullptr) << id;
+        EXPECT_EQ(character->mPositionNo, position) << id;
+        EXPECT_EQ(character->mActionNo, action) << id;
+    }
+    EXPECT_TRUE(scene.isCharacterLoaded(9)) << "a negative entry is loaded again";
+    EXPECT_EQ(scene.getCharacter(9), nullptr) << "and not put";
+}
+
+TEST_F(SceneTest, ABlockFromAFileRestoresWithinItsRooms) {
+    std::vector<u8> block(nQK::uScene::STATE_BYTES, 0);
+    write<s32>(block.data(), 5136, 12);
+    write<s32>(block.data(), 624, 1000);
+    for (u32 n = 0; n < 16; ++n) write<s16>(block.data(), 640 + n * 272, s16(n % 2 == 0 ? 185 + n : -(300 + s32(n))));
+    write<s16>(block.data(), 640, 7);
+    block[5013] = 120;
+    block[5014] = 0x80;
+    write<u16>(block.data(), 5040, 999);
+    write<s32>(block.data(), 5188, 63);   // row 63 of ID_DEMO, looping: inside the table
+    write<s32>(block.data(), 5192, 64 + 64);  // row 64: past the table
+    write<f32>(block.data(), 5196, std::numeric_limits<f32>::quiet_NaN());
+    write<f32>(block.data(), 5204, std::numeric_limits<f32>::infinity());
+    write<s32>(block.data(), 468, 77);
+    nQK::uScene& scene = *mpScene;
+    scene.restorePlaceFromSave(block.data());
+    u32 frames = 0;
+    while (scene.restoreFromSave(block.data()) && frames++ < 40) step();
+    ASSERT_LT(frames, 40u);
+    EXPECT_NE(scene.getCharacter(7), nullptr) << "the one entry inside the slots";
+    EXPECT_LE(scene.getRememberedCount(), 16);
+    EXPECT_EQ(scene.mRemembered[0].mId, 0) << "an id outside the slots is dropped";
+    EXPECT_EQ(scene.getTimelineId(0), 63);
+    EXPECT_EQ(scene.getTimelineId(1), -1) << "a row outside ID_DEMO is not played";
+    EXPECT_EQ(scene.getTimeline(0)->getFrameF(), 0.0f);
+    EXPECT_EQ(scene.getTimeline(0)->mSpeed, 1.0f);
+}
+
+TEST_F(SceneTest, APlayedTimelineHoldsStep2UntilItEndsAndALoopingOneNever) {
+    loadTimelineArchive();
+    nQK::uScene& scene = *mpScene;
+    EXPECT_EQ(scene.playTimeline(3, false, false, 0), 67);
+    EXPECT_EQ(scene.getTimelineId(0), 67);
+    EXPECT_EQ(scene.getStep(), u32(nQK::uScene::STEP_TIMELINE));
+    ASSERT_NE(scene.getTimeline(0)->getScheduler(), nullptr);
+    EXPECT_TRUE(scene.isTimelinePlaying());
+    u32 frames = 0;
+    while (scene.getStep() == nQK::uScene::STEP_TIMELINE && frames++ < 20) step();
+    EXPECT_GE(frames, kTimelineFrames - 1);
+    EXPECT_LE(frames, kTimelineFrames + 1);
+    EXPECT_EQ(scene.getTimelineId(0), -1) << "the ended timeline is detached";
+    EXPECT_EQ(scene.getTimeline(0)->getScheduler(), nullptr);
+
+    EXPECT_EQ(scene.playTimeline(3, true, false, 1), 67);
+    EXPECT_EQ(scene.getTimelineId(1), 3);
+    step();
+    EXPECT_EQ(scene.getStep(), u32(nQK::uScene::STEP_IDLE)) << "a looping timeline does not hold step 2";
+    EXPECT_NE(scene.getTimeline(1)->getScheduler(), nullptr);
+    scene.pauseTimeline(1);
+    EXPECT_TRUE(scene.getTimeline(1)->getPause());
+    scene.stopTimeline(1);
+    EXPECT_EQ(scene.getTimelineId(1), -1);
+
+    scene.setTimeline(3, 0);
+    EXPECT_EQ(scene.getTimeline(0)->mSpeed, 0.0f) << "set: standing at frame 0";
+    scene.stepTimeline(0);
+    EXPECT_EQ(scene.getTimeline(0)->getFrameF(), 1.0f);
+}
+
+TEST_F(SceneTest, ATimelineThatDoesNotLoadEndsTheWaitAtOnce) {
+    nQK::uScene& scene = *mpScene;
+    EXPECT_EQ(scene.playTimeline(5, false, false, 0), 69);
+    step();
+    EXPECT_EQ(scene.getStep(), u32(nQK::uScene::STEP_IDLE));
+    EXPECT_EQ(scene.getTimelineId(0), -1);
+}
+
+TEST_F(SceneTest, APlaceChangeKillsEveryoneAndPlace7InScenario4LoadsPlace23) {
+    nQK::uScene& scene = *mpScene;
+    put(scene, 1, 2);
+    scene.enterPlace(7);
+    mpScenario->mScenarioNo = 4;
+    scene.changePlace(7, false);
+    EXPECT_FALSE(scene.hasCharacters()) << "even a change to the same place";
+    EXPECT_TRUE(scene.isCharacterLoaded(1)) << "kept without release";
+    EXPECT_TRUE(scene.isBusy());
+    EXPECT_EQ(scene.effectivePlace(), 23);
+    step();
+    EXPECT_TRUE(mpFlag->getFlag(0, 84));
+    mpFlag->setFlag(0, 73, true);
+    step(5);
+    EXPECT_EQ(scene.getStep(), u32(nQK::uScene::STEP_IDLE));
+    EXPECT_FALSE(mpFlag->getFlag(0, 73)) << "place 23 clears the alias";
+    mpScenario->mScenarioNo = 3;
+    mpScenario->mChapterNo = 120;
+    scene.changePlace(8, true);
+    EXPECT_FALSE(scene.isCharacterLoaded(1));
+    step(6);
+    EXPECT_EQ(scene.getStep(), u32(nQK::uScene::STEP_IDLE));
+    EXPECT_FALSE(mpFlag->getFlag(0, 84));
+    EXPECT_TRUE(mpFlag->getFlag(0, 73)) << "other places of scenario 3 set it";
+    EXPECT_TRUE(mpFlag->getFlag(0, 17)) << "place 8";
+    EXPECT_TRUE(mpFlag->getFlag(0, 57)) << "chapter below 500";
+}
+
+}  // namespace

@@ -367,7 +367,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Each input starts on the place at rest: camera position 0 on cut 0.
     f.mpQKScene->setLayout(f.mpLayout);
     f.mpQKScene->mPlaceNo = 2;
-    f.mpQKScene->mSceneState = nQK::uScene::STATE_IDLE;
+    f.mpQKScene->setStep(nQK::uScene::STEP_IDLE);
     f.mpLayout->changeCameraPosition(0, true, false);
     f.mpLayout->setCameraCut(0);
     f.mpCameras->setStageCamera(f.mpLayout->getCamera(0));

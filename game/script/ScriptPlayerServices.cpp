@@ -81,6 +81,12 @@ void setPageClearMode(s32 mode) {
     if (uSubPanelPageClearGUI* pageClear = panel != nullptr ? panel->getPageClearGUI() : nullptr) pageClear->setMode(mode);
 }
 
+s32 getPageClearMode() {
+    const uSubPanelCtrlGUI* panel = subPanel();
+    const uSubPanelPageClearGUI* pageClear = panel != nullptr ? panel->getPageClearGUI() : nullptr;
+    return pageClear != nullptr ? pageClear->getMode() : 0;
+}
+
 uTalkCharGUI* talkCharGUI() { return guiOf<uTalkCharGUI>(cScriptPlayerCore::TALK_CHAR_GUI); }
 
 bool isGaugeAnimating() {

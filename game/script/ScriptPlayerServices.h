@@ -48,6 +48,8 @@ uBackLogGUI* backLog();
 uSubPanelCtrlGUI* subPanel();
 // Gives the sub-panel's page-clear panel a mode, when both exist.
 void setPageClearMode(s32 mode);
+// The page-clear panel's mode word; 0 without the panel.
+s32 getPageClearMode();
 // The talk-partner GUI (GUI 46) while it exists.
 uTalkCharGUI* talkCharGUI();
 // The typing-sound kind of a name tag (its ID_NAMETAG row's seType); a name

@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(block, data + 1, size - 1 < nSaveBlock::GAME_BYTES ? size - 1 : nSaveBlock::GAME_BYTES);
     u8* body = block + nSaveBlock::game::BODY;
     nQK::sScenario& manager = vx ? static_cast<nQK::sScenario&>(*harness.mpVX) : *harness.mpQK;
-    (vx ? harness.mpVXScene->mPlaceNo : harness.mpQKScene->mPlaceNo) = u8(data[0] >> 1);
+    if (vx) harness.mpVXScene->mPlaceNo = u8(data[0] >> 1);
+    else harness.mpQKScene->mPlaceNo = s32(data[0] >> 1);
     manager.reset();
     manager.loadFromSave(body);
     for (u32 frame = 0; frame < 4 && manager.applyLoadedState(); ++frame) {

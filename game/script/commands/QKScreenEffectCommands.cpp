@@ -2,6 +2,7 @@
 // transition (ScreenEffectCommands.inc), the set's SE requests, background
 // fade with the court characters' material pattern, 2D effect and glass,
 // and their rows.
+#include "game/app/sAppVibration.h"
 #include "game/camera/sAppCamera.h"
 #include "game/scenario/QKScenario.h"
 #include "game/screen/ScreenEffects.h"
@@ -76,42 +77,30 @@ void uScriptPlayer::cmdPlayScreenEffect2D() {
     startExtendRoutine(0);
 }
 
-// ---- The breaking glass, where the scene has one ----
+// ---- The breaking glass of the scene ----
 
 namespace {
 
-template <class Scene>
-void createGlassOn(Scene* scene) {
-    if constexpr (requires { scene->createGlass(); }) {
-        if (scene != nullptr) scene->createGlass();
-    }
-}
+constexpr s32 GLASS_VIBRATION = 2;
 
-template <class Scene>
-void breakGlassOn(Scene* scene) {
-    if constexpr (requires { scene->breakGlass(); }) {
-        if (scene != nullptr) scene->breakGlass();
-    }
-}
-
-template <class Scene>
-void removeGlassOn(Scene* scene) {
-    if constexpr (requires { scene->removeGlass(); }) {
-        if (scene != nullptr) scene->removeGlass();
-    }
-}
-
-template <class Scene>
-bool isGlassBreakingOn(const Scene* scene) {
-    if constexpr (requires { scene->isGlassBreaking(); }) return scene != nullptr && scene->isGlassBreaking();
-    else return false;
-}
+bool isGlassBreakingOn(const uScene* scene) { return scene != nullptr && scene->isClashGlassPlaying(); }
 
 }  // namespace
 
-void uScriptPlayer::cmdCreateGlass() { createGlassOn(currentScene()); }
-void uScriptPlayer::cmdBreakGlass() { breakGlassOn(currentScene()); }
-void uScriptPlayer::cmdRemoveGlass() { removeGlassOn(currentScene()); }
+void uScriptPlayer::cmdCreateGlass() {
+    if (uScene* scene = currentScene()) scene->createClashGlass();
+}
+
+void uScriptPlayer::cmdBreakGlass() {
+    uScene* scene = currentScene();
+    if (scene == nullptr || scene->getClashGlass() == nullptr) return;
+    scene->playClashGlass();
+    if (sAppVibration* vibration = sAppVibration::getInstance()) vibration->request(GLASS_VIBRATION);
+}
+
+void uScriptPlayer::cmdRemoveGlass() {
+    if (uScene* scene = currentScene()) scene->deleteClashGlass();
+}
 
 void uScriptPlayer::cmdWaitGlassBreak() {
     if (isGlassBreakingOn(currentScene())) startExtendRoutine(0);

@@ -16,6 +16,8 @@
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/gui/framework/cGUIObjScript.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/screen/ScreenEffects.h"
 #include "game/screen/TintFaders.h"
@@ -341,6 +343,31 @@ TEST_F(PlaceScriptTest, ModeTwoIsImmediateUnderTheMasterFade) {
     say("<S130 0 2>");
     step();
     EXPECT_EQ(mpLayout->getCameraCut(), 2) << "through the transition cut";
+}
+
+// Mode 2 to another position under the scenario's status bit 0 closes the
+// player's window and sets the page-clear panel to 9, or to 20 while its
+// mode word is not 0.
+TEST_F(PlaceScriptTest, ModeTwoUnderTheStatusBitSetsThePageClearPanel) {
+    auto* panel = static_cast<uSubPanelCtrlGUI*>(static_cast<sAppGUI*>(mpGUI)->getGUI(33));
+    ASSERT_NE(panel, nullptr);
+    auto* pageClear = kxNew<uSubPanelPageClearGUI>();
+    panel->mPageClear.set(pageClear);
+    mpScenario->mStatus |= 1u;
+    say("<S130 1 2>");
+    step();
+    EXPECT_EQ(pageClear->getMode(), 9);
+    say("<S130 1 2>");
+    pageClear->mMode = 0;
+    step();
+    EXPECT_EQ(pageClear->getMode(), 0) << "the current position changes nothing";
+    pageClear->mMode = 4;
+    say("<S130 0 2>");
+    step();
+    EXPECT_EQ(pageClear->getMode(), 20);
+    mpScenario->mStatus &= ~1u;
+    panel->mPageClear.set(nullptr);
+    kxDelete(pageClear);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/math/KxColor.h"
+#include "game/app/sAppVibration.h"
 #include "game/screen/ScreenEffects.h"
 #include "game/screen/TintFaders.h"
 #include "game/screen/sAppFade.h"
@@ -193,6 +194,30 @@ TEST_F(QKCommandTest, CourtCharacterOneTakesTheBackgroundFadeIntoItsPattern) {
     scenario().setScene(nullptr);
     scene->setCharacter(1, nullptr);
     kxDelete(character);
+    kxDelete(scene);
+}
+
+// 415 makes the scene's glass once, 416 breaks it with its vibration only
+// while it stands, 417 waits only while it breaks and 418 removes it.
+TEST_F(QKCommandTest, TheGlassIsMadeOnceBrokenWhileItStandsAndRemoved) {
+    nQK::uScene* scene = kxNew<nQK::uScene>();
+    scenario().setScene(scene);
+    sAppVibration* vibration = sAppVibration::getInstance();
+    const u32 before = vibration->getRequestCount();
+    run("S416");
+    EXPECT_EQ(vibration->getRequestCount(), before) << "no glass, nothing breaks";
+    run("S415");
+    cUnit* glass = scene->getClashGlass();
+    ASSERT_NE(glass, nullptr);
+    run("S415");
+    EXPECT_EQ(scene->getClashGlass(), glass) << "made once";
+    run("S416");
+    EXPECT_EQ(vibration->getLastPattern(), 2);
+    EXPECT_EQ(run("S417"), scene->isClashGlassPlaying()) << "waits only while the glass breaks";
+    run("S418");
+    EXPECT_EQ(scene->getClashGlass(), nullptr);
+    EXPECT_FALSE(run("S417"));
+    scenario().setScene(nullptr);
     kxDelete(scene);
 }
 

@@ -129,7 +129,20 @@ void uScriptPlayer::cmdSetCharacterAlpha() {
     if (uCharacter* c = character(mParam.arg[0])) c->mAlphaFade.setAlpha(static_cast<f32>(mParam.arg[1]) * 0.01f);
 }
 
-// ---- Talking ----
+void uScriptPlayer::cmdSetCharacterStopSe() {
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr) return;
+    c->mSeCtrl.setStopArmed(true);
+    c->mSeCtrl.setStopType(static_cast<u32>(mParam.arg[1]));
+    c->mSeCtrl.setStopNo(mParam.arg[2]);
+}
+
+// ---- Talking and looks ----
+
+// The character plays the requested pattern on its next late move.
+void uScriptPlayer::cmdSetCharacterMaterialPattern() {
+    if (uCharacter* c = character(mParam.arg[0])) c->mRequestedPattern = static_cast<s8>(mParam.arg[1]);
+}
 
 // ---- The opening demo: once, without the exception for demo 5 ----
 
@@ -142,6 +155,8 @@ void registerCharacterCommands(uScriptPlayer::Dispatch& d) {
     registerSharedCharacterRows(d);
     d.setContinuation({138, 139, 144}, &P::waitCharacterIdle);
     d.setHandler({358}, &P::cmdSilenceSpeaker);
+    d.setHandler({125}, &P::cmdSetCharacterStopSe);
+    d.setHandler({156}, &P::cmdSetCharacterMaterialPattern);
 
 }
 

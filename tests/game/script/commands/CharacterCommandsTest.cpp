@@ -811,6 +811,15 @@ TEST_F(VXCharacterCommandsTest, CommandsReachTheCharacter) {
     run("S155", "1 2 5");
     EXPECT_EQ(c->getPosition(), 5);
     EXPECT_EQ(c->getPlace(), 2);
+    run("S125", "1 3 21");
+    EXPECT_TRUE(c->mSeCtrl.mStopArmed);
+    EXPECT_EQ(c->mSeCtrl.mStopType, 3u);
+    EXPECT_EQ(c->mSeCtrl.mStopNo, 21);
+    // The pattern is one signed byte.
+    run("S156", "1 2 10");
+    EXPECT_EQ(c->mRequestedPattern, 2);
+    run("S156", "1 255 0");
+    EXPECT_EQ(c->mRequestedPattern, -1);
     run("S169", "1 2");
     c->move();
     EXPECT_TRUE(c->isTalking());

@@ -71,6 +71,8 @@ public:
     void swapUpperLowerCamera();
 
     bool mShortestTurn = false;
+    // Set when a place change or an opening demo begins; the stage reads it.
+    bool mPlaceChanged = false;
     bool mDraw3DSBottomGUI = true;
     u32 mScreenLayout = 3;
     bool mStageOnTop = false;

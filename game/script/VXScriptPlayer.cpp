@@ -87,6 +87,7 @@ const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
     static const Dispatch table = [] {
         Dispatch d;
         registerCoreCommands(d);
+        registerCharacterCommands(d);
         registerCameraCommands(d);
         registerScreenEffectCommands(d);
         registerShadowCommands(d);

@@ -31,6 +31,7 @@ public:
     static constexpr u32 CLEARED_REQUESTS = ~0xFDFCE03Fu;
 
 #include "game/script/ScriptPlayerMembers.inc"
+#include "game/script/commands/CharacterCommandMembers.inc"
 #include "game/script/commands/CameraCommandMembers.inc"
 #include "game/script/commands/ScreenEffectCommandMembers.inc"
 #include "game/script/commands/ShadowCommandMembers.inc"
@@ -93,6 +94,8 @@ private:
 };
 
 void registerCoreCommands(uScriptPlayer::Dispatch& dispatch);
+// The character, fade, stand-pose and opening-demo rows.
+void registerCharacterCommands(uScriptPlayer::Dispatch& dispatch);
 
 // The command families' rows (game/script/commands).
 void registerShadowCommands(uScriptPlayer::Dispatch& dispatch);

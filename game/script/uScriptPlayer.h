@@ -41,6 +41,7 @@ public:
     static constexpr u32 CHARACTER_ALIAS_TO = 110;
 
 #include "game/script/ScriptPlayerMembers.inc"
+#include "game/script/commands/CharacterCommandMembers.inc"
 #include "game/script/commands/CameraCommandMembers.inc"
 #include "game/script/commands/ScreenEffectCommandMembers.inc"
 #include "game/script/commands/ShadowCommandMembers.inc"
@@ -107,6 +108,8 @@ private:
 // The set's command rows: 801-803, the waits that only start,
 // and the opcodes without effect (QKScriptCommands.cpp).
 void registerCoreCommands(uScriptPlayer::Dispatch& dispatch);
+// The character, fade, stand-pose and opening-demo rows.
+void registerCharacterCommands(uScriptPlayer::Dispatch& dispatch);
 
 // The command families' rows (game/script/commands).
 void registerShadowCommands(uScriptPlayer::Dispatch& dispatch);

@@ -17,6 +17,8 @@
 #include "game/setvx/stage/uAppLayout.h"
 #include "game/unit/uAppUnit.h"
 
+class sAppTable;
+
 // What the scenes of both sets share: the fog density of the layout's
 // colour fog.
 class AppSceneFog {
@@ -53,7 +55,24 @@ public:
     /* The characters' look-down cut placements come with the characters;   \
        the count tells the callers' tests it was asked. */                    \
     void applyCharacterCutPositions() { ++mCutPlacements; }                    \
-    u32 mCutPlacements = 0;
+    u32 mCutPlacements = 0;                                                    \
+    KX_VX_SCENE_CAST()
+
+// The cast of the VX scene (game/unit/VXSceneCast.cpp): archives requested
+// and polled by id, characters put and killed, the opening demo.
+#define KX_VX_SCENE_CAST()                                                     \
+    bool requestCharacterLoad(s32 id, s32 value = 0);                          \
+    bool pollCharacterLoad(s32 id, s32 value = 0);                             \
+    void releaseCharacter(s32 id, f32 frames, bool releaseBank);               \
+    void releaseAllCharacters();                                               \
+    cUnit* putCharacter(s32 id, s32 position, s32 action, bool light, f32 frames); \
+    void killCharacter(s32 id, f32 frames);                                    \
+    void playOpeningDemo(s32 row);                                             \
+    /* The table set the cast reads instead of the main's; null: the main's. */ \
+    static void useTables(const ::sAppTable* tables);                          \
+    s32 mOpeningDemoNo = -1;                                                   \
+    u32 mOpeningDemoStarts = 0;                                                \
+    f32 mOpeningDemoFadeFrames = 0.0f;
 
 // The layout scheduler each set declares alike; the layouts are in
 // game/setqk/stage and game/setvx/stage.
@@ -168,5 +187,6 @@ KX_APP_STAGE_SCENE(KX_VX_SCENE_PLACE, 110)
 #undef KX_APP_STAGE_CLASSES
 #undef KX_APP_STAGE_SCENE
 #undef KX_VX_SCENE_PLACE
+#undef KX_VX_SCENE_CAST
 
 #include "game/setqk/stage/uScene.h"

@@ -13,7 +13,10 @@
 // manager that moves every frame. The same text, with dialog and preset
 // tags mixed in, is also owned by a preset script, a back-log line and a
 // system dialog in sets 1 to 3, while the episode and chapter selects
-// offer titles that insert further texts.
+// offer titles that insert further texts. The QK scene holds sample
+// characters 1 and 2 on positions 3 and 4 (loaded, as units without a
+// resource), so that the character commands, which other picks favour,
+// reach characters.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -58,10 +61,22 @@
 #include "game/scenario/VXScenario.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
+#include "game/setqk/character/uFSMCharacter.h"
+#include "game/table/sAppTable.h"
+#include "game/unit/AppStageUnits.h"
+#include "game/unit/sAppUnit.h"
 #include "gui/font/rGUIFont.h"
 #include "gui_text/GuiTextFixture.h"
 
 namespace {
+
+// The character, fade and stand-pose commands, picked often enough to reach
+// the characters on the stage.
+constexpr uint32_t kCharacterOpcodes[] = {49,  66,  70,  71,  75,  117, 118, 125, 127, 128, 135, 136, 138, 139, 140,
+                                          141, 142, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156,
+                                          157, 160, 161, 162, 163, 164, 165, 166, 167, 168, 169, 170, 171, 172, 173,
+                                          178, 179, 180, 208, 213, 227, 229, 233, 264, 358, 414, 482, 486, 487, 488,
+                                          490, 491, 492, 494, 550, 618, 619, 630, 631, 632};
 
 constexpr uint32_t kAlphabet[] = {'A', 'B', ' ', '.', '!', '(', ')', ',', 0x3000, 0x3001, 0x3002,
                                   0x2025, 0xFF01, 0xFF08, 0xFF09, 0xFF1F, 0x3042, 0x3044};
@@ -90,7 +105,19 @@ struct Fixture {
     sAutoPlay* mpAutoPlay;
     uSubPanelCtrlGUI* mpPanel;
     uSubPanelButtonGUI* mpButtons;
+    nQK::sAppTable* mpTables;
 };
+
+// The sample place's positions 3 and 4 (x -60 and 60) of POSITION.
+nQK::sAppTable* sampleTables() {
+    auto* tables = kxNew<nQK::sAppTable>();
+    tables->mPOSITION = kxNew<nQK::APP_TABLE_POSITION>();
+    tables->mID_CHARACTER = kxNew<nQK::APP_TABLE_ID_CHARACTER>();
+    for (auto& row : tables->mPOSITION->list) row.scale = 1.0f;
+    tables->mPOSITION->list[3].x = -60.0f;
+    tables->mPOSITION->list[4].x = 60.0f;
+    return tables;
+}
 
 // The sample place in a scratch data folder, loaded through the resource
 // manager from its archive; its layout's camera 0 plays the place's camera
@@ -186,6 +213,8 @@ Fixture& fixture() {
         f.mpPanel->mChangeFrames = 0;
         f.mpButtons = kxNew<uSubPanelButtonGUI>();
         f.mpPanel->mButtonPanel.set(f.mpButtons);
+        f.mpTables = sampleTables();
+        nQK::sScenario::useTables(f.mpTables);
         return f;
     }();
     return made;
@@ -227,7 +256,8 @@ std::string buildText(Reader& in) {
             ++onPage;
         } else if (pick < 220) {
             uint32_t op = in.word() % 1024;
-            if (pick >= 185) op = kStageOpcodes[op % (sizeof(kStageOpcodes) / sizeof(kStageOpcodes[0]))];
+            if (pick >= 200) op = kCharacterOpcodes[op % (sizeof(kCharacterOpcodes) / sizeof(kCharacterOpcodes[0]))];
+            else if (pick >= 185) op = kStageOpcodes[op % (sizeof(kStageOpcodes) / sizeof(kStageOpcodes[0]))];
             if (op >= 730 && op <= 732) op = 729;
             char code[8];
             std::snprintf(code, sizeof(code), "S%03u", op % 1000);
@@ -269,6 +299,33 @@ std::string buildText(Reader& in) {
     return text;
 }
 
+void stepUnits(Fixture& f) {
+    cUnitRefList::getInstance().update();
+    f.mpUnits->update();
+}
+
+// Characters 1 and 2 on positions 3 and 4 of the QK scene, counted as
+// loaded.
+void addCharacters(Fixture& f, nQK::uScene& scene) {
+    for (s32 id : {1, 2}) {
+        auto* character = kxNew<nQK::uFSMCharacter>();
+        character->mId = id;
+        const u64 mask = 0;
+        if (!f.mpUnits->addUnit(sAppUnit::LINE_CHARACTER, character, &mask)) __builtin_trap();
+        scene.setCharacter(u32(id), character);
+        nQK::uScene::writeBit(scene.mLoaded, id, true);
+        character->setPosition(id + 2, 1);
+    }
+}
+
+// Every character the run left goes, so that the next input starts alike.
+void removeCharacters(Fixture& f, nQK::uScene& scene) {
+    scene.killAllCharacters(0.0f);
+    for (u32& word : scene.mLoaded) word = 0;
+    stepUnits(f);
+    stepUnits(f);
+}
+
 template <class Scenario, class Player>
 void run(Fixture& f, s32 set, cUnit* scene, const std::string& text, Reader& in, uint32_t frames) {
     f.mpLauncher->changeEpisodeSet(set);
@@ -303,8 +360,7 @@ void run(Fixture& f, s32 set, cUnit* scene, const std::string& text, Reader& in,
             players[i]->move();
             players[i]->update();
         }
-        cUnitRefList::getInstance().update();
-        f.mpUnits->update();
+        stepUnits(f);
     }
     for (u32 i = 0; i < 2; ++i) {
         kxDelete(players[i]);
@@ -371,7 +427,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.mpLayout->changeCameraPosition(0, true, false);
     f.mpLayout->setCameraCut(0);
     f.mpCameras->setStageCamera(f.mpLayout->getCamera(0));
+    addCharacters(f, *f.mpQKScene);
     run<nQK::sScenario, nQK::uScriptPlayer>(f, sLauncher::EPISODE_QK, f.mpQKScene, text, inputs, frames);
+    removeCharacters(f, *f.mpQKScene);
     f.mpVXScene->setLayout(f.mpVXLayout);
     f.mpVXScene->enterPlace(1);
     run<nVX::sScenario, nVX::uScriptPlayer>(f, sLauncher::EPISODE_VX, f.mpVXScene, text, inputs, frames);

@@ -73,14 +73,15 @@ struct SampleTexts {
 };
 
 // The page texts of START and SECOND; "S" keeps every command tag apart
-// from the display tags.
+// from the display tags. Characters 1 and 2 appear on positions 3 and 4 on
+// the pages where they speak and both leave on the last page.
 const SampleTexts kJapanese = {
-    {"<S801 100><S085 0 1><S041 1 1>おはようございます。<COL FF4040FF>今日</COL>は<S007>（小声で）<S005>よろしく。<S086 0 5><S196>",
-     "<S801 101><S041 2 2>はい。<TIME 30>……行きましょう。<S206>", "<S001>"},
+    {"<S801 100><S085 0 1><S140 1 0 3 0><S041 1 1>おはようございます。<COL FF4040FF>今日</COL>は<S007>（小声で）<S005>よろしく。<S086 0 5><S196>",
+     "<S801 101><S140 2 0 4 0><S041 2 2>はい。<TIME 30>……行きましょう。<S206>", "<S141 1 0><S141 2 0><S001>"},
     "<S801 102><S041 1 1>二番目です。<S196><PAGE><S001>"};
 const SampleTexts kEnglish = {
-    {"<S801 100><S085 0 1><S041 1 1>Good morning. <COL FF4040FF>Today</COL> is <S007>(quietly)<S005> fine.<S086 0 5><S196>",
-     "<S801 101><S041 2 2>Yes.<TIME 30> ... let us go.<S206>", "<S001>"},
+    {"<S801 100><S085 0 1><S140 1 0 3 0><S041 1 1>Good morning. <COL FF4040FF>Today</COL> is <S007>(quietly)<S005> fine.<S086 0 5><S196>",
+     "<S801 101><S140 2 0 4 0><S041 2 2>Yes.<TIME 30> ... let us go.<S206>", "<S141 1 0><S141 2 0><S001>"},
     "<S801 102><S041 1 1>Second.<S196><PAGE><S001>"};
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The QK character's appearance and leaving, its talking bit and the
 // operations the scripts call between frames on its action and fades.
 #include "game/scenario/QKScenario.h"
+#include "game/script/uScriptPlayer.h"
 #include "game/setqk/character/uCharacter.h"
 #include <cmath>
 
@@ -8,8 +9,11 @@
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/setqk/character/uFSMCharacter.h"
+#include "game/setqk/model/uOrnament.h"
 #include "game/setqk/stage/uAppLayout.h"
+#include "game/unit/AppStageUnits.h"
 #include "game/sound/sAppSound.h"
+#include "game/unit/sAppUnit.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/uCamera.h"
 
@@ -26,6 +30,12 @@ constexpr s32 LEAVE_BGM_NO = 70;
 constexpr u32 LAYOUT_VIEWS = 0x6;
 // The shadow model stands this far above the character's feet.
 constexpr f32 SHADOW_LIFT = 0.1f;
+// The stage event's ornament and demo.
+constexpr u32 STAGE_EVENT_ORNAMENT = 30;
+constexpr s32 STAGE_EVENT_DEMO = 9;
+// Character 42 never talks while system flag 29 is set.
+constexpr s32 SILENT_UNDER_FLAG = 42;
+constexpr s32 SILENCING_FLAG = 29;
 
 // The joint whose facing picks the side parts, and the smallest length a
 // direction is normalised from.
@@ -56,14 +66,25 @@ void uCharacter::stepAppearance() {
     mRno = mId != 0 && count < APPEAR_FRAMES ? (count + 1) << 8 : ROUTINE_ACTIVE;
 }
 
-// Forced talking wins over forced silence; otherwise the bit keeps its value
-// (the running script player's talking query is not asked here).
+// Forced talking wins over forced silence; otherwise the running script
+// player decides once a speaker command has named the speaker, and without
+// a running player the bit keeps its value.
 void uCharacter::stepTalking() {
     if ((mState & STATE_FORCED_TALKING) != 0) {
         mState |= STATE_TALKING;
-    } else if ((mState & STATE_FORCED_SILENT) != 0) {
-        mState &= ~STATE_TALKING;
+        return;
     }
+    if ((mState & STATE_FORCED_SILENT) != 0) {
+        mState &= ~STATE_TALKING;
+        return;
+    }
+    const ::sScenario* current = ::sScenario::getCurrent();
+    const bool qk = current != nullptr && current->isKindOf(&sScenario::DTI);
+    uScriptPlayer* player = qk ? static_cast<const sScenario*>(current)->getRunningScriptPlayer() : nullptr;
+    if (player == nullptr) return;
+    const bool talking = player->testBit(nScriptBits::OVERLAY_ACCEPTS) && player->isCharacterTalking(mId) &&
+                         !(mId == SILENT_UNDER_FLAG && flagSet(0, SILENCING_FLAG));
+    setStateBit(STATE_TALKING, talking);
 }
 
 void uCharacter::stepEyeBlend() {
@@ -150,12 +171,12 @@ void uCharacter::updateVisibility() {
     if ((mLayoutVisibility & LAYOUT_VIEWS) == 0) setShown(false);
     uAppModel* box = getBoxModel();
     if (box != nullptr) {
-        box->setShown(isShown() && flagSet(0, 5));
+        box->setShown(cUnit::isShown() && flagSet(0, 5));
         box->mTransparency = mTransparency;
     }
     if (uAppModel* shadow = getShadowModel()) {
         const bool hidden = (mState & (STATE_EFFECT_MODE | STATE_SHADOW_HIDDEN)) != 0;
-        shadow->setShown(isShown() && !hidden && !getCancelCamera() && (box == nullptr || !box->isShown()));
+        shadow->setShown(cUnit::isShown() && !hidden && !getCancelCamera() && (box == nullptr || !box->isShown()));
     }
 }
 
@@ -212,6 +233,7 @@ void uCharacter::updateFlagParts() {
     if (resource != nullptr && resource->mReverseFlagType >= 0 && resource->mReverseFlagNo >= 0) {
         flags->setFlag(u32(resource->mReverseFlagType), resource->mReverseFlagNo, mScale.x < 0.0f);
     }
+    if (resource != nullptr) applyScriptPartsRules(*resource, *flags);
     if ((mId == 19 || mId == 142) && (flags->getFlag(4, 246) || flags->getFlag(4, 247))) {
         setPartsDisp(true, 14);
         constexpr u32 FROM[] = {50, 51, 52, 53, 54, 55, 57};
@@ -232,6 +254,69 @@ void uCharacter::updateFlagParts() {
                            static_cast<const uAppMotionCamera*>(stage)->mCut == 29;
         if (cut29) setPartsDisp(true, 4);
     }
+}
+
+// A rule whose flag is set flips its part from the default (and shows its
+// other part as the default); without the flag the other part, unless it
+// was the last one applied, flips back before the motion's last frame.
+void uCharacter::applyScriptPartsRules(const rCharacter& resource, sAppFlag& flags) {
+    for (u32 i = 0; i < resource.mScriptPartsDisp.getLength(); ++i) {
+        KxObject* object = resource.mScriptPartsDisp.get(i);
+        if (object == nullptr || !object->isKindOf(&rCharacter::ScriptPartsDisp::DTI)) continue;
+        const auto& rule = *static_cast<const rCharacter::ScriptPartsDisp*>(object);
+        const s32 part = rule.getPartsNo();
+        const s32 another = rule.getAnotherPartsNo();
+        if (rule.isInert() || part < 0) continue;
+        const bool shownDefault = rule.mDefaultVisibility;
+        if (flags.getFlag(u32(rule.mFlagType), rule.mFlagNo)) {
+            if (getPartsDisp(u32(part)) == shownDefault) {
+                setPartsDisp(!shownDefault, u32(part));
+                if (another >= 0) setPartsDisp(shownDefault, u32(another));
+            }
+            mLastAnotherPart = another;
+        } else if (another >= 0 && another != mLastAnotherPart && mMotionCtrl.getFrame() < mMotionCtrl.getFrameMax() - 1.0f &&
+                   getPartsDisp(u32(another)) == shownDefault) {
+            setPartsDisp(!shownDefault, u32(another));
+        }
+    }
+}
+
+// Characters 6 and 164 in action 17, 16 and 165 in action 13: once their
+// motion's event comes before the action settles, on a place whose layout
+// has ornament 30, the scene plays demo 9 and the ornament its motion 0.
+void uCharacter::stepStageEvent() {
+    if ((mState & STATE_STAGE_EVENT) != 0) return;
+    const bool eventAction = ((mId == 6 || mId == 164) && mActionNo == 17) || ((mId == 16 || mId == 165) && mActionNo == 13);
+    if (!eventAction || mMotionCtrl.mEvent == 0 || isActionSettled()) return;
+    uScene* scene = findScene();
+    uAppLayout* layout = scene != nullptr ? scene->getLayout() : nullptr;
+    uOrnament* ornament = layout != nullptr ? layout->getOrnament(STAGE_EVENT_ORNAMENT) : nullptr;
+    if (ornament == nullptr) return;
+    mState |= STATE_STAGE_EVENT;
+    scene->playTimeline(STAGE_EVENT_DEMO, false, false, 0);
+    ornament->playMotion(0, false);
+}
+
+// State-machine characters take their parts from the resource each frame
+// and drop the overrides of an acknowledged action.
+void uCharacter::stepFsmParts() {
+    if (!isKindOf(&uFSMCharacter::DTI)) return;
+    if (const rCharacter* resource = getResource()) {
+        for (u32 part = 0; part < rCharacter::PARTS_NUM; ++part) setPartsDisp(resource->getPartsDisp(part), part);
+    }
+    if (isActionAcknowledged()) mOverrideNum = 0;
+}
+
+bool uCharacter::isShown() const {
+    const u32 routine = getRoutine();
+    if (routine != ROUTINE_ACTIVE && routine != ROUTINE_LEAVING) return false;
+    if (!isLayoutVisible() || !cUnit::isShown() || !isAlive() || !getDraw()) return false;
+    sAppUnit* units = sAppUnit::getInstance();
+    for (u32 line : {MOVE_LINE, COMPANION_LINE}) {
+        if (units == nullptr || line >= units->getMoveLineNum() || !units->getMoveLine(line).isDrawn()) return false;
+    }
+    auto& alpha = const_cast<cAlphaFadeCtrl&>(mAlphaFadeCtrl);
+    return alpha.getAlpha() > 0.0f && mTransparency > 0.0f;
 }
 
 bool uCharacter::isActionSettled() {

@@ -39,6 +39,8 @@ uScene* currentScene() {
 
 }  // namespace
 
+uScene* uCharacter::findScene() { return currentScene(); }
+
 uAppLayout* uCharacter::findLayout() const {
     if (const uScene* scene = currentScene()) {
         if (uAppLayout* layout = scene->getLayout()) return layout;

@@ -358,10 +358,12 @@ void uCharacter::move() {
     stepAppearance();
     stepTalking();
     applyRequestedPosition();
+    stepFsmParts();
     stepEyes();
     stepEyeBlend();
     mState &= ~STATE_FADE_ENDED;
     mActionCtrl.update();
+    stepStageEvent();
     const bool fading = mAlphaFadeCtrl.isFading();
     mAlphaFadeCtrl.update();
     if (fading && !mAlphaFadeCtrl.isFading()) mState |= STATE_FADE_ENDED;
@@ -422,7 +424,7 @@ void uCharacter::forEachMaterial(void (*visit)(nDraw::Material&, void*), void* u
 void uCharacter::updateSpecialMaterials() {
     sAppUnit* units = sAppUnit::getInstance();
     const bool lineDrawn = units != nullptr && MOVE_LINE < units->getMoveLineNum() && units->getMoveLine(MOVE_LINE).isDrawn();
-    if (lineDrawn && isAlive() && getDraw() && isShown()) return;
+    if (lineDrawn && isAlive() && getDraw() && cUnit::isShown()) return;
     forEachMaterial(
         [](nDraw::Material& material, void*) {
             if (material.getDTI()->getId() == SPECIAL_MATERIAL_TYPE) material.updateWhileUndrawn();

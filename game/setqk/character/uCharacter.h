@@ -21,10 +21,13 @@
 #include "game/unit/AppCharacterParts.h"
 #include "game/util/cInterpolator.h"
 
+class sAppFlag;
+
 namespace nQK {
 
 class cLookDownCutPosition;
 class uAppLayout;
+class uScene;
 class uShadowCharacter;
 class uCharacter;
 
@@ -214,6 +217,8 @@ public:
     bool isScriptMoving() const;
     // The scene's layout, else the first layout on the layout line.
     uAppLayout* findLayout() const;
+    // The running scenario's scene, or null.
+    static uScene* findScene();
     f32 getNeckLeftOffset() const;
     f32 getNeckRightOffset() const;
     f32 getBodyLeftOffset() const;
@@ -262,6 +267,13 @@ public:
     // The display bits of the character, its box and its shadow model: the
     // layout's view mask for the character's position decides.
     void updateVisibility();
+    // On stage (active or leaving), in a layout view, alive with its Draw
+    // and display bits, its unit lines drawn and not fully transparent. The
+    // unit's own display bit alone is cUnit::isShown.
+    bool isShown() const;
+    bool isLayoutVisible() const { return (mLayoutVisibility & 0x6u) != 0; }
+    // The motion motion layer 0 of the model plays.
+    u16 getMotionNo() { return getMotionLayer(0).mMotionNo; }
 
     // ---- Material pattern ----
     // The material part (-1 every material) and animation of pattern p: a
@@ -294,7 +306,7 @@ public:
 
     // ---- What the sound front, effects and scenario read ----
     // Alive, drawn, shown and not fully transparent.
-    bool isDrawn() const { return isAlive() && getDraw() && isShown() && mTransparency > 0.0f; }
+    bool isDrawn() const { return isAlive() && getDraw() && cUnit::isShown() && mTransparency > 0.0f; }
     bool isInView() const { return isSphereInView(mPos); }
 
     f32 mActionBlendFrames = 0.0f;
@@ -338,6 +350,8 @@ public:
     f32 mPatternRate = 0.0f;
     f32 mPatternTime = 0.0f;
     u8 mFollowControllerTalking = 0;
+    // The other part of the parts rule applied last, -1 for none.
+    s32 mLastAnotherPart = -1;
     u8 mBlendFramesAccepted = 1;
     bool mUseLeftRightParts = true;
     f32 mDeltaTimeScale = 1.0f;
@@ -366,6 +380,12 @@ private:
     void stepEyeBlend();
     void stepEyes();
     void stepShadowModel();
+    // The state-machine character's parts from the resource each frame.
+    void stepFsmParts();
+    // The one-shot stage event of some characters' actions.
+    void stepStageEvent();
+    // The resource's parts rules of the story flags.
+    void applyScriptPartsRules(const rCharacter& resource, sAppFlag& flags);
     void setUniformScale(f32 x, f32 yz);
     void dropCompanions();
     void createBoxModel(const rCharacter& resource);

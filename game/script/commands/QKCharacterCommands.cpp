@@ -1,0 +1,606 @@
+// The QK set's character, fade, stand-pose and opening-demo commands: the
+// characters the scene puts on stage, their loads, actions and motion
+// effects, scripted moves and turns, fades, looks and talking state.
+#include <algorithm>
+#include <cmath>
+
+#include "app/unit/sUnit.h"
+#include "game/app/sAppGUI.h"
+#include "game/camera/sAppCamera.h"
+#include "game/gui/framework/uLoadingIconGUI.h"
+#include "game/scenario/QKScenario.h"
+#include "game/screen/ScreenEffects.h"
+#include "game/screen/TintFaders.h"
+#include "game/screen/sAppEffect.h"
+#include "game/screen/sAppFade.h"
+#include "game/screen/uFader.h"
+#include "game/script/uScriptPlayer.h"
+#include "game/setqk/character/uFSMCharacter.h"
+#include "game/setqk/stage/uAppLayout.h"
+#include "game/table/sAppTable.h"
+#include "game/unit/AppStageUnits.h"
+#include "game/unit/sAppUnit.h"
+
+namespace nQK {
+
+namespace {
+constexpr bool kQKSet = true;
+constexpr u32 kForcedSilent = uCharacter::STATE_FORCED_SILENT;
+}  // namespace
+
+#include "game/script/commands/CharacterCommandsShared.inc"
+
+namespace {
+
+// The scenario's status bit that keeps the facial expressions.
+constexpr u32 STATUS_KEEP_FACIAL = 25;
+constexpr s32 kBandCharacter = 23;
+constexpr f32 kShifts[4] = {30.0f, -30.0f, 120.0f, -120.0f};
+constexpr f32 kHeadTurnFrames[4] = {0.0f, 10.0f, 20.0f, 30.0f};
+constexpr f32 kImmediateTurnFrames = 0.01f;
+constexpr f32 kSpeedFloor = 0.0001f;
+
+bool isLoaded(s32 number) {
+    const uScene* scene = stageScene();
+    return scene != nullptr && scene->isCharacterLoaded(number);
+}
+
+// The POSITION row of a position; null past the table.
+const APP_TABLE_POSITION::LIST* positionRow(s32 position) {
+    const sAppTable* tables = sScenario::getQKTables();
+    return position >= 0 && tables != nullptr ? kxTableRow(tables->mPOSITION, static_cast<u32>(position)) : nullptr;
+}
+
+// Eye direction codes 1-10 as side and up-down states; others centre.
+void setEyeStates(uCharacter& c, s32 code) {
+    s8 side = 0;
+    s8 upDown = 0;
+    if (code == 1 || code == 5 || code == 6) side = -1;
+    if (code == 2 || code == 7 || code == 8) side = 1;
+    if (code == 9) side = -2;
+    if (code == 10) side = 2;
+    if (code == 3 || code == 5 || code == 7) upDown = 1;
+    if (code == 4 || code == 6 || code == 8) upDown = -1;
+    c.mEyeSideState = side;
+    c.mEyeUpDownState = upDown;
+}
+
+// The motion effects an action change leaves armed are disarmed.
+void disarmMotionEffects(uCharacter& c) {
+    c.mSeCtrl.mPlayFlag = true;
+    c.mSeCtrl.mFollowSeEnable = 0;
+    c.mBgmCtrl.mEnable = false;
+    c.mQuakeCtrl.disarm();
+    c.mFlashCtrl.mEnable = 0;
+}
+
+void clearMoveHolds(uCharacter& c) {
+    c.mScriptPosHold = false;
+    c.mScriptRotYHold = false;
+}
+
+// Both speed commands push values near 0 out to +-0.0001.
+void setSpeedScale(uCharacter& c, f32 scale, bool once) {
+    if (!(std::fabs(scale) >= kSpeedFloor)) scale = scale < 0.0f ? -kSpeedFloor : kSpeedFloor;
+    c.mDeltaTimeScale = scale;
+    c.mState = once ? c.mState | uCharacter::STATE_RESET_SCALE_ON_END : c.mState & ~uCharacter::STATE_RESET_SCALE_ON_END;
+}
+
+// Frames of a frames argument: 0 stands for 0.001.
+f32 argFrames(s32 value) { return value == 0 ? 0.001f : static_cast<f32>(value); }
+
+bool isShadowNumber(s32 number) { return number == 1 || number == 2; }
+
+}  // namespace
+
+
+// ---- The helpers the commands share ----
+
+void uScriptPlayer::setCharacterAction(s32 number, s32 action, bool noStart) {
+    uCharacter* c = character(number);
+    if (c == nullptr) return;
+    if (noStart && action != c->getAction()) c->setNoStart(true);
+    c->setAction(action);
+    disarmMotionEffects(*c);
+}
+
+// Only a loaded character is put; without keep an existing one takes the
+// action and the position at once, with keep it is let go first.
+cUnit* uScriptPlayer::putCharacter(s32 number, s32 action, s32 position, s32 moveTime, bool keep) {
+    uScene* scene = stageScene();
+    if (scene == nullptr || !scene->isCharacterLoaded(number)) return nullptr;
+    uCharacter* present = character(number);
+    if (present != nullptr && !keep) {
+        present->setAction(action);
+        if (position >= 0) {
+            present->requestPosition(position, false);
+            present->mCheckBgFader = false;
+        }
+        return present;
+    }
+    return scene->putCharacter(number, position, action, false, getMoveFrames(moveTime), keep);
+}
+
+bool uScriptPlayer::isCharacterSettled(s32 number) {
+    uCharacter* c = character(number);
+    return c == nullptr || (!c->isScriptMoving() && !c->mAlphaFadeCtrl.isFading() && c->isActionSettled());
+}
+
+// The place's fixed character, when it stands on position 19.
+void uScriptPlayer::setPlaceCharacterPose(s32 pose, s32, s32) {
+    const sScenario* s = scenario();
+    uScene* scene = stageScene();
+    if (s == nullptr || scene == nullptr) return;
+    const u8 place = scene->getPlace();
+    const bool late = s->mScenarioNo == 8 || s->mScenarioNo == 9;
+    s32 number = -1;
+    if (place == 1) number = late ? 159 : 24;
+    if (place == 7 || place == 23) number = late ? 166 : (character(15) != nullptr ? 15 : 61);
+    uCharacter* c = number >= 0 ? character(number) : nullptr;
+    if (c == nullptr || c->getPositionNo() != 19) return;
+    c->setAction(pose != 0 ? 21 : 20);
+    if (uAppLayout* layout = scene->getLayout()) layout->playCameraMotion(pose != 0 ? 31 : 30, 0);
+}
+
+// ---- Appearing, leaving, loading ----
+
+// The appearing commands keep arg[0] character, arg[1] action, arg[2]
+// position and arg[3] move time for waitAppearCharacter.
+void uScriptPlayer::cmdAppearCharacter() {
+    if (!addressable(mParam.arg[0])) return;
+    if (!isLoaded(mParam.arg[0])) {
+        startExtendRoutine(0);
+        return;
+    }
+    putCharacter(mParam.arg[0], mParam.arg[1], mParam.arg[2], mParam.arg[3], false);
+}
+
+void uScriptPlayer::cmdAppearCharacterAt() {
+    moveAppearAtArguments(mParam);
+    if (!addressable(mParam.arg[0])) return;
+    if (!isLoaded(mParam.arg[0])) {
+        startExtendRoutine(0);
+        return;
+    }
+    putCharacter(mParam.arg[0], mParam.arg[1], mParam.arg[2], mParam.arg[3], false);
+    if (uCharacter* c = character(mParam.arg[0])) {
+        c->setAction(mParam.arg[1]);
+        c->setPosition(mParam.arg[2], mParam.arg[4]);
+        c->mCheckBgFader = true;
+        c->setNoStart(true);
+    }
+}
+
+// Put at the position shifted by the direction, then walked back to it;
+// without the walk when the direction is outside 0-3.
+void uScriptPlayer::cmdWalkInCharacter() {
+    if (!addressable(mParam.arg[0])) return;
+    if (!isLoaded(mParam.arg[0])) {
+        startExtendRoutine(0);
+        return;
+    }
+    const s32 direction = mParam.arg[3];
+    uCharacter* c = static_cast<uCharacter*>(putCharacter(mParam.arg[0], mParam.arg[1], mParam.arg[2], mParam.arg[4], false));
+    if (c == nullptr || direction < 0 || direction > 3) return;
+    const KxVector3 target = c->mPos;
+    c->mPos.x += kShifts[direction];
+    c->mAlphaFadeCtrl.mDelay = static_cast<f32>(mParam.arg[5]);
+    c->startScriptMove(target, argFrames(mParam.arg[6]), mParam.arg[7], false);
+}
+
+void uScriptPlayer::cmdWalkOffCharacter() {
+    uCharacter* c = character(mParam.arg[0]);
+    const s32 direction = mParam.arg[1];
+    if (c == nullptr || direction < 0 || direction > 3) return;
+    c->fadeOutAndKill(getMoveFrames(mParam.arg[2]));
+    c->mAlphaFadeCtrl.mDelay = static_cast<f32>(mParam.arg[3]);
+    KxVector3 target = c->mPos;
+    target.x += kShifts[direction];
+    c->startScriptMove(target, argFrames(mParam.arg[4]), mParam.arg[5], false);
+}
+
+// Steps: request with the icon; once loaded, put (and the opcode's own
+// settings); then, for a delayed fade, until the fade has run.
+void uScriptPlayer::waitAppearCharacter() {
+    if (mRoutineNo < 2) {
+        if (!loadAppearing()) return;
+        uCharacter* c = static_cast<uCharacter*>(putAppearing());
+        if (c != nullptr && mExtendRoutine == 142) c->mCheckBgFader = true;
+        if (c == nullptr || c->mAlphaFadeCtrl.mDelay <= 0.0f) {
+            endExtendRoutine();
+            return;
+        }
+        mRoutineNo = 2;
+        return;
+    }
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr || !c->mAlphaFadeCtrl.isFading()) endExtendRoutine();
+}
+
+void uScriptPlayer::waitReplaceCharacter() {
+    const s32 position = mParam.arg[0];
+    const s32 number = mParam.arg[1];
+    uScene* scene = stageScene();
+    if (!addressable(number)) {
+        if (mRoutineNo != 0) hideLoadingIcon();
+        endExtendRoutine();
+        return;
+    }
+    if (mRoutineNo == 0) {
+        if (!pollLoad(number)) {
+            scene->requestCharacterLoad(number, 0);
+            showLoadingIcon();
+        }
+        mRoutineNo = 1;
+        return;
+    }
+    if (mRoutineNo == 1) {
+        for (u32 slot = 0; slot < uScene::CHARACTER_SLOTS; ++slot) {
+            cUnit* unit = scene->getCharacterSlot(slot);
+            if (unit != nullptr && unit->isKindOf(&uCharacter::DTI) && static_cast<uCharacter*>(unit)->getPositionNo() == position) {
+                static_cast<uCharacter*>(unit)->fadeOutAndKill(0.0f);
+            }
+        }
+        mRoutineNo = 2;
+    }
+    if (!pollLoad(number)) return;
+    hideLoadingIcon();
+    if (uCharacter* c = character(number)) {
+        c->requestPosition(position, true);
+        c->mCheckBgFader = false;
+        setCharacterAction(number, mParam.arg[2], true);
+    } else {
+        scene->putCharacter(number, position, mParam.arg[2], false, getMoveFrames(mParam.arg[3]), false);
+    }
+    endExtendRoutine();
+}
+
+void uScriptPlayer::cmdCrossFadeCharacter() {
+    uCharacter* old = character(mParam.arg[0]);
+    if (old == nullptr) return;
+    const s32 position = old->getPositionNo();
+    old->mDefaultViewType = 3;
+    old->fadeOutAndKill(getMoveFrames(mParam.arg[3]));
+    if (uCharacter* c = static_cast<uCharacter*>(putCharacter(mParam.arg[1], mParam.arg[2], position, mParam.arg[3], true))) {
+        c->setNoStart(true);
+        c->mDefaultViewType = 2;
+    }
+    if (sAppCamera* cameras = sAppCamera::getInstance()) cameras->releaseMotionCamera();
+}
+
+void uScriptPlayer::cmdFadeOutCharacter() {
+    if (uScene* scene = stageScene()) scene->killCharacter(mParam.arg[0], getMoveFrames(mParam.arg[1]));
+}
+
+void uScriptPlayer::cmdFadeCharacter() {
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr) return;
+    const f32 frames = getMoveFrames(mParam.arg[2]);
+    if (mParam.arg[1] != 0) c->fadeIn(frames);
+    else c->fadeOut(frames);
+}
+
+void uScriptPlayer::cmdSetCharacterAlpha() {
+    if (uCharacter* c = character(mParam.arg[0])) c->mAlphaFadeCtrl.setAlpha(static_cast<f32>(mParam.arg[1]) * 0.01f);
+}
+
+void uScriptPlayer::cmdWaitCharacterFade() {
+    if (uCharacter* c = character(mParam.arg[0])) clearMoveHolds(*c);
+    startExtendRoutine(0);
+}
+
+void uScriptPlayer::waitCharacterFade() {
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr || !c->mAlphaFadeCtrl.isFading()) endExtendRoutine();
+}
+
+// ---- Actions and motion effects ----
+
+void uScriptPlayer::cmdSetCharacterAction() { setCharacterAction(mParam.arg[0], mParam.arg[1], false); }
+void uScriptPlayer::cmdSetCharacterActionNoStart() { setCharacterAction(mParam.arg[0], mParam.arg[1], true); }
+
+void uScriptPlayer::cmdSetCharacterActionNoReturn() {
+    cmdSetCharacterAction();
+    if (uCharacter* c = character(mParam.arg[0])) c->mState |= uCharacter::STATE_NO_RETURN_MOTION;
+}
+
+void uScriptPlayer::cmdSetCharacterActionAtFrame() {
+    cmdSetCharacterAction();
+    if (uCharacter* c = character(mParam.arg[0])) c->mActionCtrl.mStartFrame = static_cast<f32>(mParam.arg[2]);
+}
+
+void uScriptPlayer::cmdSetCharacterActionEffects() {
+    cmdSetCharacterAction();
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr) return;
+    c->mSeCtrl.mPlayFlag = true;
+    c->mSeCtrl.mFollowSeEnable = mParam.arg[2] != 0 ? 1 : 0;
+    c->mSeCtrl.mFollowSeType = static_cast<u32>(mParam.arg[3]);
+    c->mSeCtrl.mFollowSeNo = mParam.arg[4];
+    c->mBgmCtrl.mEnable = mParam.arg[5] != 0;
+    c->mQuakeCtrl.mRepeat = 1;
+    c->mQuakeCtrl.mTypeOverride = mParam.arg[6] == 2 ? 1 : mParam.arg[6] == 3 ? 2 : -1;
+    c->mQuakeCtrl.mEnable = mParam.arg[6] != 0 ? 1 : 0;
+    c->mFlashCtrl.mEnable = mParam.arg[7] != 0 ? 1 : 0;
+    c->mState &= ~uCharacter::STATE_NO_RETURN_MOTION;
+}
+
+void uScriptPlayer::cmdSetCharacterActionEffectsNoReturn() {
+    cmdSetCharacterActionEffects();
+    if (uCharacter* c = character(mParam.arg[0])) c->mState |= uCharacter::STATE_NO_RETURN_MOTION;
+}
+
+void uScriptPlayer::cmdSetCharacterActionEffectsSilent() {
+    cmdSetCharacterActionEffects();
+    if (uCharacter* c = character(mParam.arg[0])) c->mSeCtrl.mPlayFlag = false;
+}
+
+void uScriptPlayer::cmdSetCharacterStopSe() {
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr) return;
+    c->mSeCtrl.mEnableStopSe = true;
+    c->mSeCtrl.mStopSeType = static_cast<u32>(mParam.arg[1]);
+    c->mSeCtrl.mStopSeNo = mParam.arg[2];
+}
+
+void uScriptPlayer::cmdPrepareCharacterAction() {
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr) return;
+    if (c->mActionCtrl.mStartFrame < 0.0f) c->setNoStart(true);
+    else c->mState |= uCharacter::STATE_NO_RETURN_MOTION;
+    c->mScriptInterpolationFrame = static_cast<f32>(mParam.arg[1]);
+}
+
+void uScriptPlayer::cmdRestartCharacter() {
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr) return;
+    c->setNoStart(false);
+    if (c->isKindOf(&uFSMCharacter::DTI)) static_cast<uFSMCharacter*>(c)->restartFsm();
+}
+
+void uScriptPlayer::cmdWaitCharacterAction() {
+    if (uCharacter* c = character(mParam.arg[0])) {
+        c->mMotionCtrl.mEventEnable = true;
+        clearMoveHolds(*c);
+    }
+    startExtendRoutine(0);
+    // Bit 22 of the state word; the next command clears it again.
+    setBit(nScriptBits::QUICK_NAME_OR_ALL_TALK);
+}
+
+void uScriptPlayer::waitCharacterAction() {
+    if (isCharacterSettled(mParam.arg[0])) {
+        endExtendRoutine();
+        return;
+    }
+    uCharacter* c = character(mParam.arg[0]);
+    if (c != nullptr && (c->isActionEventReached() || c->isActionSettled())) endExtendRoutine();
+}
+
+void uScriptPlayer::cmdWaitCharacterIdle() { cmdWaitCharacterFade(); }
+
+void uScriptPlayer::waitCharacterIdle() {
+    if (isCharacterSettled(mParam.arg[0])) endExtendRoutine();
+}
+
+void uScriptPlayer::cmdSetCharacterSpeedOnce() {
+    if (uCharacter* c = character(mParam.arg[0])) setSpeedScale(*c, mParam.farg[1], true);
+}
+
+void uScriptPlayer::cmdSetCharacterSpeed() {
+    if (uCharacter* c = character(mParam.arg[0])) setSpeedScale(*c, mParam.farg[1], false);
+}
+
+// ---- Placement and scripted moves ----
+
+void uScriptPlayer::cmdRequestCharacterPosition() {
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr) return;
+    c->requestPosition(mParam.arg[1], false);
+    c->mCheckBgFader = false;
+}
+
+void uScriptPlayer::cmdSetCharacterPosition() {
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr) return;
+    c->setPosition(mParam.arg[2], mParam.arg[1]);
+    c->mCheckBgFader = true;
+}
+
+void uScriptPlayer::cmdPlaceCharacter() {
+    if (uCharacter* c = character(mParam.arg[0])) c->placeAt(mParam.farg[1], mParam.farg[2], mParam.farg[3], mParam.farg[4]);
+}
+
+void uScriptPlayer::cmdMoveCharacter() {
+    const KxVector3 point{mParam.farg[1], mParam.farg[2], mParam.farg[3], 0.0f};
+    if (uCharacter* c = character(mParam.arg[0])) c->startScriptMove(point, argFrames(mParam.arg[4]), mParam.arg[5], false);
+}
+
+void uScriptPlayer::cmdMoveCharacterBy() {
+    const KxVector3 offset{mParam.farg[1], mParam.farg[2], mParam.farg[3], 0.0f};
+    if (uCharacter* c = character(mParam.arg[0])) c->startScriptMoveBy(offset, argFrames(mParam.arg[4]), mParam.arg[5], false);
+}
+
+void uScriptPlayer::cmdTurnCharacter() {
+    if (uCharacter* c = character(mParam.arg[0])) c->startScriptRotateTo(mParam.farg[1], argFrames(mParam.arg[2]), mParam.arg[3], false);
+}
+
+void uScriptPlayer::cmdTurnCharacterBy() {
+    if (uCharacter* c = character(mParam.arg[0])) c->startScriptRotateBy(mParam.farg[1], argFrames(mParam.arg[2]), mParam.arg[3], false);
+}
+
+void uScriptPlayer::cmdScaleCharacter() {
+    if (uCharacter* c = character(mParam.arg[0])) c->startScriptScale(mParam.farg[1], argFrames(mParam.arg[2]), mParam.arg[3], false);
+}
+
+void uScriptPlayer::cmdSetCharacterMotionSpeed() {
+    uCharacter* c = character(mParam.arg[0]);
+    if (c != nullptr) c->startScriptSpeed(static_cast<f32>(mParam.arg[1]), argFrames(mParam.arg[2]), mParam.arg[3], mParam.arg[2] == 0);
+}
+
+void uScriptPlayer::cmdMoveCharacterToCoordinate() {
+    uCharacter* c = character(mParam.arg[0]);
+    if (c != nullptr && mParam.arg[1] >= 0) c->moveToCoordinate(static_cast<u32>(mParam.arg[1]), argFrames(mParam.arg[2]), mParam.arg[3], false, false, -1);
+}
+
+// The resource's coordinate for the row's camera, else the row's point and
+// angle.
+void uScriptPlayer::cmdMoveCharacterToPosition() {
+    uCharacter* c = character(mParam.arg[0]);
+    const APP_TABLE_POSITION::LIST* row = positionRow(mParam.arg[1]);
+    if (c == nullptr || row == nullptr) return;
+    const f32 frames = argFrames(mParam.arg[2]);
+    const bool immediate = mParam.arg[2] == 0;
+    if (c->moveToCoordinate(row->camera, frames, mParam.arg[3], false, immediate, -1)) return;
+    c->startScriptMove(KxVector3{row->x, row->y, row->z, 0.0f}, frames, mParam.arg[3], immediate);
+    c->startScriptRotateTo(row->ang, frames, mParam.arg[3], immediate);
+}
+
+void uScriptPlayer::cmdTurnCharacterToPosition() {
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr) return;
+    c->turnToPosition(mParam.arg[1], argFrames(mParam.arg[2]), mParam.arg[3]);
+    setEyeStates(*c, 0);
+}
+
+// Speed index 0-3 (below 0 counts as 0); 0 turns at once without an eye
+// blend.
+void uScriptPlayer::cmdTurnCharacterHead() {
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr || mParam.arg[4] > 3) return;
+    const f32 frames = kHeadTurnFrames[std::max(mParam.arg[4], 0)];
+    const bool left = mParam.arg[2] == 1;
+    const f32 neck = left ? c->getNeckLeftOffset() : c->getNeckRightOffset();
+    const f32 body = left ? c->getBodyLeftOffset() : c->getBodyRightOffset();
+    const bool immediate = frames == 0.0f;
+    c->turnNeckAndBody(neck, body, immediate ? kImmediateTurnFrames : frames, 3, immediate, mParam.arg[1]);
+    setEyeStates(*c, mParam.arg[3]);
+    if (!immediate) c->startEyeBlend(frames * 0.5f);
+}
+
+void uScriptPlayer::cmdTurnCharacterHeadTo() {
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr) return;
+    c->turnNeckAndBody(mParam.farg[1], mParam.farg[2], argFrames(mParam.arg[3]), mParam.arg[4], mParam.arg[3] == 0, -1);
+    setEyeStates(*c, mParam.arg[5]);
+}
+
+// The frames argument is also the interpolation type.
+void uScriptPlayer::cmdTurnCharacterBand() {
+    if (uCharacter* c = character(kBandCharacter)) c->startBandRotation(mParam.farg[0], argFrames(mParam.arg[1]), mParam.arg[1], mParam.arg[1] == 0);
+}
+
+void uScriptPlayer::cmdReturnCharacterBand() {
+    if (uCharacter* c = character(kBandCharacter)) c->returnBandRotation(static_cast<f32>(mParam.arg[0]), mParam.arg[1]);
+}
+
+void uScriptPlayer::cmdResetCharacterFacing() {
+    if (uScene* scene = stageScene()) scene->resetCharacters();
+}
+
+// ---- Appearance, talking and looks ----
+
+void uScriptPlayer::cmdSetCharacterFacial() {
+    const sScenario* s = scenario();
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr || (s != nullptr && (s->mStatus >> STATUS_KEEP_FACIAL & 1u) != 0)) return;
+    c->setUpperFacial(static_cast<u32>(mParam.arg[1]));
+    c->setLowerFacial(static_cast<u32>(mParam.arg[2]));
+}
+
+void uScriptPlayer::cmdSetCharacterMaterialPattern() {
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr) return;
+    c->mRequestedPattern = static_cast<s8>(mParam.arg[1]);
+    c->mPatternFrames = mParam.arg[2];
+}
+
+void uScriptPlayer::cmdSetCharacterEffectMode() {
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr) return;
+    c->mState = mParam.arg[1] != 0 ? c->mState | uCharacter::STATE_EFFECT_MODE : c->mState & ~uCharacter::STATE_EFFECT_MODE;
+}
+
+void uScriptPlayer::cmdShowCharacterShadow() {
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr) return;
+    c->mState = mParam.arg[1] == 0 ? c->mState | uCharacter::STATE_SHADOW_HIDDEN : c->mState & ~uCharacter::STATE_SHADOW_HIDDEN;
+}
+
+void uScriptPlayer::cmdSetCharacterCheckBgFader() {
+    if (uCharacter* c = character(mParam.arg[0])) c->mCheckBgFader = mParam.arg[1] != 0;
+}
+
+void uScriptPlayer::cmdSetCharacterViewType() {
+    static constexpr s32 kViewTypes[3] = {0, 4, 5};
+    uCharacter* c = character(mParam.arg[0]);
+    if (c != nullptr && mParam.arg[1] >= 0 && mParam.arg[1] <= 2) c->mDefaultViewType = kViewTypes[mParam.arg[1]];
+}
+
+void uScriptPlayer::cmdRemoveShadowCharacter() {
+    if (uCharacter* c = isShadowNumber(mParam.arg[0]) ? character(mParam.arg[0]) : nullptr) c->removeShadowCharacter();
+}
+
+// ---- The opening demo ----
+
+// Started twice, as the scripts expect (the second start finds the demo
+// seen); demo 5 also sets status bit 31.
+void uScriptPlayer::cmdPlayOpeningDemo() {
+    uScene* scene = stageScene();
+    if (scene == nullptr) return;
+    if (sAppCamera* cameras = sAppCamera::getInstance()) cameras->mPlaceChanged = true;
+    scene->playOpeningDemo(mParam.arg[0]);
+    if (mParam.arg[0] == 5) {
+        if (sScenario* s = scenario()) s->mStatus |= 1u << 31;
+    }
+    scene->playOpeningDemo(mParam.arg[0]);
+}
+
+void registerCharacterCommands(uScriptPlayer::Dispatch& d) {
+    using P = uScriptPlayer;
+    registerSharedCharacterRows(d);
+    d.setContinuation({135}, &P::waitReplaceCharacter);
+    d.setHandler({150}, &P::cmdCrossFadeCharacter);
+    d.setHandler({157}, &P::cmdFadeCharacter);
+    d.setContinuation({138}, &P::waitCharacterFade);
+
+    d.setHandler({146}, &P::cmdSetCharacterActionNoReturn);
+    d.setHandler({136}, &P::cmdSetCharacterActionAtFrame);
+    d.setHandler({164}, &P::cmdSetCharacterActionEffects);
+    d.setHandler({163}, &P::cmdSetCharacterActionEffectsNoReturn);
+    d.setHandler({165}, &P::cmdSetCharacterActionEffectsSilent);
+    d.setHandler({125}, &P::cmdSetCharacterStopSe);
+    d.setHandler({117}, &P::cmdPrepareCharacterAction);
+    d.setHandler({160}, &P::cmdRestartCharacter);
+    d.setContinuation({139}, &P::waitCharacterAction);
+    d.setContinuation({144}, &P::waitCharacterIdle);
+    d.setHandler({118}, &P::cmdSetCharacterSpeedOnce);
+    d.setHandler({264}, &P::cmdSetCharacterSpeed);
+
+    d.setHandler({482}, &P::cmdPlaceCharacter);
+    d.setHandler({486}, &P::cmdMoveCharacterBy);
+    d.setHandler({492}, &P::cmdTurnCharacter);
+    d.setHandler({487}, &P::cmdTurnCharacterBy);
+    d.setHandler({488}, &P::cmdScaleCharacter);
+    d.setHandler({494}, &P::cmdSetCharacterMotionSpeed);
+    d.setHandler({550}, &P::cmdMoveCharacterToCoordinate);
+    d.setHandler({491}, &P::cmdMoveCharacterToPosition);
+    d.setHandler({173}, &P::cmdTurnCharacterToPosition);
+    d.setHandler({171}, &P::cmdTurnCharacterHead);
+    d.setHandler({172}, &P::cmdTurnCharacterHeadTo);
+    d.setHandler({178}, &P::cmdTurnCharacterBand);
+    d.setHandler({179}, &P::cmdReturnCharacterBand);
+    d.setHandler({180}, &P::cmdResetCharacterFacing);
+
+    d.setHandler({149}, &P::cmdSetCharacterFacial);
+    d.setHandler({49}, &P::cmdSilenceSpeaker);
+    d.setHandler({156}, &P::cmdSetCharacterMaterialPattern);
+    d.setHandler({618}, &P::cmdSetCharacterEffectMode);
+    d.setHandler({619}, &P::cmdShowCharacterShadow);
+    d.setHandler({414}, &P::cmdSetCharacterCheckBgFader);
+    d.setHandler({233}, &P::cmdSetCharacterViewType);
+    d.setHandler({128}, &P::cmdRemoveShadowCharacter);
+
+}
+
+}  // namespace nQK

@@ -1,0 +1,983 @@
+// The character, fade, stand-pose and opening-demo commands of both sets'
+// players on a scene that holds the sample characters: loads and their
+// waits, appearing and leaving, scripted moves, looks and talking state,
+// the faders' commands and the opening demo, and a sweep of the family's
+// opcodes with hostile arguments.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sLauncher.h"
+#include "game/camera/sAppCamera.h"
+#include "game/gui/framework/cGUIObjScript.h"
+#include "game/gui/framework/uLoadingIconGUI.h"
+#include "game/gui/framework/uMsgWndGUI.h"
+#include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
+#include "game/screen/TintFaders.h"
+#include "game/screen/sAppEffect.h"
+#include "game/screen/sAppFade.h"
+#include "game/screen/uFader.h"
+#include "game/script/VXScriptPlayer.h"
+#include "game/script/uScriptPlayer.h"
+#include "game/setqk/character/uFSMCharacter.h"
+#include "game/setqk/model/uOrnament.h"
+#include "game/setvx/stage/rCharacter.h"
+#include "game/setqk/stage/uAppLayout.h"
+#include "game/table/sAppTable.h"
+#include "game/unit/AppCharacters.h"
+#include "game/unit/AppStageUnits.h"
+#include "game/unit/sAppUnit.h"
+#include "game/support/AppResourceFixture.h"
+#include "game/sound/AppSoundFixture.h"
+#include "game/sound/sAppSound.h"
+#include "game/support/AreaTestSupport.h"
+#include "gui/message/cGUIMessageAnalyzer.h"
+#include "gui/font/rGUIFont.h"
+#include "model/support/ModelTestSupport.h"
+#include "sampledata/ScriptSample.h"
+#include "stage_writer/CharacterSamples.h"
+#include "stage_writer/StageWriter.h"
+#include "core/io/KxMemoryStream.h"
+
+namespace {
+
+using nQK::uCharacter;
+using nScreenTest::Owned;
+
+constexpr f32 kEps = 1e-3f;
+
+cScriptParam parse(const char* code, const char* argument) {
+    cScriptParam param;
+    sAppGUI::parseTagArguments(cGUIMessageAnalyzer::tagCode(code), argument, param);
+    return param;
+}
+
+// A GUI system whose tag pool is large enough for the sample's pages.
+sAppGUI* makeBigGUI() {
+    void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
+    return ::new (block) sAppGUI(sGUI::Settings{4096, 1024, 1024, 1});
+}
+
+class QKCharacterCommandsTest : public ModelTest {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(mDir.host("resource"));
+        ModelTest::SetUp();
+        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
+        std::string error;
+        ASSERT_TRUE(nStageWriter::writeCharacterSample(mDir.path(), 1, error)) << error;
+        mpFade->createFaders();
+        mpFade->createBokehFader();
+        mpTables = kxNew<nQK::sAppTable>();
+        mpTables->mPOSITION = &mPositions;
+        mpTables->mID_CHARACTER = &mCharacters;
+        mpTables->mID_OPDEMO = &mDemos;
+        for (u32 id : {1u, 2u, 6u, 24u}) mCharacters.list[id].path = KxString(nStageWriter::characterPath(1).c_str());
+        mPositions.list[3].x = -60.0f;
+        mPositions.list[4].x = 60.0f;
+        for (auto& row : mPositions.list) row.scale = 1.0f;
+        nQK::sScenario::useTables(mpTables);
+        mpScenario->setRunning();
+        mpScene = kxNew<nQK::uScene>();
+        mpScenario->setScene(mpScene);
+        mpIcon = kxNew<uLoadingIconGUI>();
+        mpGUI->setLoadingIconGUI(mpIcon);
+        mpPlayer = nQK::uScriptPlayer::create(3);
+        mpText = kxNew<cGUIObjScript>();
+        mpPlayer->bindTextObject(mpText);
+        mpScenario->setScriptPlayer(3, mpPlayer);
+        mpText->setText("<SPD 0>AB");
+    }
+    void TearDown() override {
+        mpScenario->setScriptPlayer(3, nullptr);
+        kxDelete(mpPlayer);
+        kxDelete(mpText);
+        mpGUI->setLoadingIconGUI(nullptr);
+        kxDelete(mpIcon);
+        mpScenario->setScene(nullptr);
+        mpUnits.reset();
+        kxDelete(mpScene);
+        nQK::sScenario::useTables(nullptr);
+        mpTables->mPOSITION = nullptr;
+        mpTables->mID_CHARACTER = nullptr;
+        mpTables->mID_OPDEMO = nullptr;
+        kxDelete(mpTables);
+        ModelTest::TearDown();
+    }
+
+    void run(const char* code, const char* words) { mpPlayer->execCommand(parse(code, words)); }
+    // Continuation runs of the waiting command, each after a frame of units.
+    void wait(u32 runs = 1) {
+        for (u32 i = 0; i < runs && mpPlayer->mExtendRoutine != 0; ++i) {
+            step();
+            mpPlayer->runExtendRoutine();
+        }
+    }
+    void step(u32 frames = 1) {
+        for (u32 f = 0; f < frames; ++f) {
+            cUnitRefList::getInstance().update();
+            mpUnits->update();
+        }
+    }
+    uCharacter* at(s32 id) {
+        cUnit* unit = mpScene->getCharacter(id);
+        return unit != nullptr && unit->isKindOf(&uCharacter::DTI) ? static_cast<uCharacter*>(unit) : nullptr;
+    }
+    // A loaded character put on stage at position 3.
+    uCharacter* put(s32 id, s32 position = 3) {
+        mpScene->requestCharacterLoad(id, 0);
+        cUnit* unit = mpScene->putCharacter(id, position, 0, false, 0.0f, false);
+        return unit != nullptr ? static_cast<uCharacter*>(unit) : nullptr;
+    }
+    bool waiting() const { return mpPlayer->mExtendRoutine != 0; }
+
+    Owned<sLauncher> mpLauncher{kxNew<sLauncher>()};
+    Owned<sAppFlag> mpFlags{kxNew<sAppFlag>()};
+    Owned<sAppUnit> mpUnits{kxNew<sAppUnit>()};
+    Owned<nQK::sScenario> mpScenario{kxNew<nQK::sScenario>()};
+    Owned<sAppFade> mpFade{kxNew<sAppFade>()};
+    Owned<sAppEffect> mpEffect{kxNew<sAppEffect>()};
+    Owned<sAppCamera> mpCamera{kxNew<sAppCamera>()};
+    Owned<sAppGUI> mpGUI{makeBigGUI()};
+    nQK::sAppTable* mpTables = nullptr;
+    nQK::APP_TABLE_POSITION mPositions{};
+    nQK::APP_TABLE_ID_CHARACTER mCharacters{};
+    nQK::APP_TABLE_ID_OPDEMO mDemos{};
+    nQK::uScene* mpScene = nullptr;
+    uLoadingIconGUI* mpIcon = nullptr;
+    nQK::uScriptPlayer* mpPlayer = nullptr;
+    cGUIObjScript* mpText = nullptr;
+};
+
+// ---- Loads and appearing ----
+
+TEST_F(QKCharacterCommandsTest, ALoadedCharacterAppearsAtOnceAndAnUnloadedOneAfterItsWait) {
+    mpScene->requestCharacterLoad(1, 0);
+    run("S140", "1 0 3 0");
+    ASSERT_NE(at(1), nullptr);
+    EXPECT_FALSE(waiting());
+    EXPECT_NEAR(at(1)->mPos.x, -60.0f, kEps);
+    EXPECT_EQ(at(1)->getPositionNo(), 3);
+    EXPECT_FALSE(mpIcon->mNowLoading);
+
+    run("S140", "2 0 4 0");
+    EXPECT_EQ(at(2), nullptr);
+    EXPECT_TRUE(waiting());
+    mpPlayer->runExtendRoutine();
+    ASSERT_NE(at(2), nullptr);
+    EXPECT_FALSE(waiting());
+    EXPECT_NEAR(at(2)->mPos.x, 60.0f, kEps);
+}
+
+// Numbers without a slot address nothing: no load, no icon, no wait.
+TEST_F(QKCharacterCommandsTest, NumbersOutsideTheSlotsAddressNothing) {
+    for (const char* code : {"S140", "S142", "S148", "S152", "S162", "S166", "S167"}) {
+        for (const char* words : {"185 0 3 0 0 0 0 0", "-1 0 3 0 0 0 0 0", "2147483647 0 3 0 0 0 0 0"}) {
+            run(code, words);
+            wait(3);
+            EXPECT_FALSE(waiting()) << code << " " << words;
+            EXPECT_FALSE(mpIcon->mNowLoading) << code << " " << words;
+        }
+    }
+    run("S135", "3 185 0 0");
+    wait(3);
+    EXPECT_FALSE(waiting());
+    EXPECT_FALSE(mpScene->hasCharacters());
+    run("S151", "1 185 -1 2 0 0 0 0");
+    wait();
+    EXPECT_FALSE(waiting());
+    EXPECT_TRUE(mpScene->isCharacterLoaded(1));
+    EXPECT_TRUE(mpScene->isCharacterLoaded(2));
+    run("S153", "1");
+    EXPECT_FALSE(mpScene->isCharacterLoaded(1));
+    run("S161", "");
+    EXPECT_FALSE(mpScene->isCharacterLoaded(2));
+}
+
+TEST_F(QKCharacterCommandsTest, WalkInsWalkOnlyWhenTheCharacterWasLoaded) {
+    mpScene->requestCharacterLoad(1, 0);
+    run("S166", "1 0 3 0 0 0 10 0");
+    ASSERT_NE(at(1), nullptr);
+    EXPECT_NEAR(at(1)->mPos.x, -30.0f, kEps);
+    EXPECT_TRUE(at(1)->isScriptMoving());
+    step(12);
+    EXPECT_NEAR(at(1)->mPos.x, -60.0f, kEps);
+
+    run("S166", "2 0 4 3 0 0 10 0");
+    EXPECT_TRUE(waiting());
+    wait();
+    ASSERT_NE(at(2), nullptr);
+    EXPECT_FALSE(waiting());
+    EXPECT_NEAR(at(2)->mPos.x, 60.0f, kEps);
+    EXPECT_FALSE(at(2)->isScriptMoving());
+}
+
+TEST_F(QKCharacterCommandsTest, ReplacingTakesThePositionFromWhoeverStandsThere) {
+    uCharacter* old = put(1);
+    ASSERT_NE(old, nullptr);
+    cUnitRef held;
+    held.set(old);
+    mpPlayer->execCommand(parse("S135", "3 2 0 0"));
+    EXPECT_TRUE(waiting());
+    wait(3);
+    EXPECT_FALSE(waiting());
+    step();
+    EXPECT_EQ(held.get(), nullptr);
+    ASSERT_NE(at(2), nullptr);
+    EXPECT_EQ(at(2)->getPositionNo(), 3);
+}
+
+// The scene's lookups by position, the position group's delete and the
+// facing reset of command 180.
+TEST_F(QKCharacterCommandsTest, TheCastIsFoundByPositionAndResetTogether) {
+    cUnitRef first, second;
+    first.set(put(1, 3));
+    second.set(put(2, 25));
+    ASSERT_NE(first.get(), nullptr);
+    EXPECT_EQ(mpScene->findCharacterAtPosition(3), first.get());
+    EXPECT_EQ(mpScene->findCharacterAtPosition(25), second.get());
+    EXPECT_EQ(mpScene->findCharacterAtPosition(4), nullptr);
+    at(1)->mActionCtrl.mUpperFacialIndex = 1;
+    at(1)->mActionCtrl.mLowerFacialIndex = 1;
+    run("S180", "");
+    EXPECT_EQ(at(1)->getUpperFacial(), 0u);
+    EXPECT_EQ(at(1)->getLowerFacial(), 0u);
+    mpScene->deletePositionGroupCharacters();
+    step(2);
+    EXPECT_NE(first.get(), nullptr) << "position 3 is outside the group";
+    EXPECT_EQ(second.get(), nullptr) << "position 25 is in it";
+}
+
+// ---- Leaving and fades ----
+
+TEST_F(QKCharacterCommandsTest, FadesLeaveAtOnceOrAfterTheirFrames) {
+    cUnitRef held;
+    held.set(put(1));
+    run("S141", "1 0");
+    step(2);
+    EXPECT_EQ(held.get(), nullptr);
+
+    held.set(put(2, 4));
+    step();
+    run("S141", "2 3");
+    step();
+    ASSERT_NE(held.get(), nullptr);
+    step(20);
+    EXPECT_EQ(held.get(), nullptr);
+}
+
+TEST_F(QKCharacterCommandsTest, AWaitOnADeletedCharacterEndsAtItsNextCheck) {
+    for (const char* code : {"S138", "S139", "S144"}) {
+        uCharacter* c = put(1);
+        ASSERT_NE(c, nullptr);
+        c->fadeOut(100.0f);
+        run(code, "1");
+        ASSERT_TRUE(waiting()) << code;
+        EXPECT_EQ(mpPlayer->testBit(nScriptBits::QUICK_NAME_OR_ALL_TALK), std::string(code) == "S139") << code;
+        mpPlayer->runExtendRoutine();
+        EXPECT_TRUE(waiting()) << code;
+        c->requestDelete();
+        wait();
+        EXPECT_FALSE(waiting()) << code;
+    }
+}
+
+// ---- Values the commands store ----
+
+TEST_F(QKCharacterCommandsTest, SpeedsAndAlphasKeepToTheirBounds) {
+    uCharacter* c = put(1);
+    ASSERT_NE(c, nullptr);
+    const struct {
+        const char* code;
+        const char* words;
+        f32 scale;
+        bool once;
+    } speeds[] = {
+        {"S118", "1 0", 0.0001f, true},
+        {"S118", "1 -0.00005", -0.0001f, true},
+        {"S118", "1 2.5", 2.5f, true},
+        {"S264", "1 0.5", 0.5f, false},
+    };
+    for (const auto& k : speeds) {
+        run(k.code, k.words);
+        EXPECT_FLOAT_EQ(c->mDeltaTimeScale, k.scale) << k.code << " " << k.words;
+        EXPECT_EQ((c->mState & uCharacter::STATE_RESET_SCALE_ON_END) != 0, k.once) << k.words;
+    }
+    const struct {
+        const char* words;
+        f32 alpha;
+    } alphas[] = {{"1 150", 1.0f}, {"1 50", 0.5f}, {"1 -20", 0.0f}};
+    for (const auto& k : alphas) {
+        run("S170", k.words);
+        EXPECT_FLOAT_EQ(c->mAlphaFadeCtrl.getAlphaScale(), k.alpha) << k.words;
+    }
+}
+
+TEST_F(QKCharacterCommandsTest, ActionEffectsArmAndTheNextActionDisarms) {
+    uCharacter* c = put(1);
+    ASSERT_NE(c, nullptr);
+    run("S164", "1 2 1 0 7 1 3 1");
+    EXPECT_EQ(c->getAction(), 2);
+    EXPECT_EQ(c->mSeCtrl.mFollowSeEnable, 1);
+    EXPECT_EQ(c->mSeCtrl.mFollowSeNo, 7);
+    EXPECT_TRUE(c->mBgmCtrl.mEnable);
+    EXPECT_EQ(c->mQuakeCtrl.mEnable, 1);
+    EXPECT_EQ(c->mQuakeCtrl.mTypeOverride, 2);
+    EXPECT_EQ(c->mFlashCtrl.mEnable, 1);
+    run("S165", "1 2 1 0 7 1 2 1");
+    EXPECT_FALSE(c->mSeCtrl.mPlayFlag);
+    EXPECT_EQ(c->mQuakeCtrl.mTypeOverride, 1);
+    run("S145", "1 3");
+    EXPECT_EQ(c->getAction(), 3);
+    EXPECT_TRUE(c->mSeCtrl.mPlayFlag);
+    EXPECT_EQ(c->mSeCtrl.mFollowSeEnable, 0);
+    EXPECT_FALSE(c->mBgmCtrl.mEnable);
+    EXPECT_EQ(c->mQuakeCtrl.mEnable, 0);
+    EXPECT_EQ(c->mQuakeCtrl.mTypeOverride, -1);
+    EXPECT_EQ(c->mFlashCtrl.mEnable, 0);
+}
+
+TEST_F(QKCharacterCommandsTest, TalkingAndLooksFollowTheirArguments) {
+    uCharacter* c = put(1);
+    ASSERT_NE(c, nullptr);
+    const struct {
+        const char* code;
+        const char* words;
+        u32 bit;
+        bool set;
+    } bits[] = {
+        {"S169", "1 2", uCharacter::STATE_FORCED_TALKING, true},
+        {"S169", "1 1", uCharacter::STATE_FORCED_TALKING, false},
+        {"S618", "1 1", uCharacter::STATE_EFFECT_MODE, true},
+        {"S618", "1 0", uCharacter::STATE_EFFECT_MODE, false},
+        {"S619", "1 0", uCharacter::STATE_SHADOW_HIDDEN, true},
+        {"S619", "1 1", uCharacter::STATE_SHADOW_HIDDEN, false},
+    };
+    for (const auto& k : bits) {
+        run(k.code, k.words);
+        EXPECT_EQ((c->mState & k.bit) != 0, k.set) << k.code << " " << k.words;
+    }
+    run("S169", "1 0");
+    EXPECT_NE(mpScenario->mStatus & 1u << 18, 0u);
+    run("S169", "1 2");
+    EXPECT_EQ(mpScenario->mStatus & 1u << 18, 0u);
+
+    const struct {
+        const char* words;
+        s32 type;
+    } views[] = {{"1 1", 4}, {"1 2", 5}, {"1 0", 0}, {"1 3", 0}, {"1 -1", 0}};
+    for (const auto& k : views) {
+        run("S233", k.words);
+        EXPECT_EQ(c->mDefaultViewType, k.type) << k.words;
+    }
+
+    mpPlayer->mTalkChrID = 1;
+    run("S049", "");
+    EXPECT_NE(c->mState & uCharacter::STATE_FORCED_SILENT, 0u);
+    uCharacter* other = put(2, 4);
+    other->mState &= ~uCharacter::STATE_FORCED_SILENT;
+    mpPlayer->mTalkChrID = 2;
+    run("S049", "");
+    EXPECT_NE(other->mState & uCharacter::STATE_FORCED_SILENT, 0u);
+}
+
+// Forced talking wins over forced silence; the running player's answer
+// needs its speaker bit; without a running player the bit stays.
+TEST_F(QKCharacterCommandsTest, TheTalkingBitComesFromTheRunningPlayer) {
+    uCharacter* c = put(1);
+    ASSERT_NE(c, nullptr);
+    c->mState |= uCharacter::STATE_TALKING;
+    c->move();
+    EXPECT_TRUE(c->isTalking());
+    mpPlayer->mFlag[0] |= nQK::uScriptPlayer::STATE_RUNNING;
+    c->move();
+    EXPECT_FALSE(c->isTalking());
+    c->mState |= uCharacter::STATE_FORCED_TALKING | uCharacter::STATE_FORCED_SILENT;
+    c->move();
+    EXPECT_TRUE(c->isTalking());
+    c->mState &= ~uCharacter::STATE_FORCED_TALKING;
+    c->move();
+    EXPECT_FALSE(c->isTalking());
+}
+
+TEST_F(QKCharacterCommandsTest, TheHeadTurnReadsItsSpeedTableOnlyWithinIt) {
+    uCharacter* c = put(1);
+    ASSERT_NE(c, nullptr);
+    run("S171", "1 3 1 2 2");
+    EXPECT_EQ(c->mEyeSideState, 1);
+    EXPECT_FLOAT_EQ(c->mEyeBlendLength, 10.0f);
+    c->mEyeBlendLength = 0.0f;
+    run("S171", "1 3 0 6 0");
+    EXPECT_EQ(c->mEyeSideState, -1);
+    EXPECT_EQ(c->mEyeUpDownState, -1);
+    EXPECT_FLOAT_EQ(c->mEyeBlendLength, 0.0f);
+    for (const char* words : {"1 3 1 1 4", "1 3 1 1 2147483647"}) {
+        run("S171", words);
+        EXPECT_EQ(c->mEyeSideState, -1) << words;
+    }
+}
+
+// Character 6's action 17 plays the stage's demo 9 and ornament 30's
+// motion once, at its motion's event, while the action has not settled.
+TEST_F(QKCharacterCommandsTest, TheStageEventPlaysOnceAtTheMotionsEvent) {
+    auto* layout = kxNew<nQK::uAppLayout>();
+    mpScene->setLayout(layout);
+    uCharacter* c = put(6);
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(layout->getOrnament(30), nullptr);
+    step();
+    run("S145", "6 16");
+    c->mMotionCtrl.mEvent = 1;
+    c->move();
+    EXPECT_EQ(mpScene->getTimelineId(0), -1) << "another action";
+    run("S145", "6 17");
+    c->mMotionCtrl.mEvent = 1;
+    c->move();
+    // Played once, not looping: the slot remembers the row plus 64.
+    EXPECT_EQ(mpScene->getTimelineId(0), 9 + nQK::uScene::TIMELINE_ONCE);
+    EXPECT_EQ(mpScene->getStep(), nQK::uScene::STEP_TIMELINE);
+    EXPECT_EQ(layout->getOrnament(30)->mPlayedMotion, 0);
+    EXPECT_FALSE(layout->getOrnament(30)->mPlayedReverse);
+    mpScene->mTimelineId[0] = -1;
+    c->mMotionCtrl.mEvent = 1;
+    c->move();
+    EXPECT_EQ(mpScene->getTimelineId(0), -1) << "once per action";
+    mpScene->setLayout(nullptr);
+    layout->requestDelete();
+}
+
+// On stage means active or leaving, in a layout view, with the unit's
+// bits, its lines drawn and some alpha left.
+TEST_F(QKCharacterCommandsTest, ShownNeedsEveryConditionOfTheStage) {
+    uCharacter* c = put(1);
+    ASSERT_NE(c, nullptr);
+    step();
+    EXPECT_FALSE(c->isShown()) << "still appearing";
+    step(4);
+    ASSERT_TRUE(c->isActive());
+    ASSERT_TRUE(c->isShown());
+    const struct {
+        const char* what;
+        void (*spoil)(uCharacter&, sAppUnit&);
+    } cases[] = {
+        {"no layout view", [](uCharacter& u, sAppUnit&) { u.mLayoutVisibility = 0x9; }},
+        {"display bit", [](uCharacter& u, sAppUnit&) { u.setShown(false); }},
+        {"transparent", [](uCharacter& u, sAppUnit&) { u.mTransparency = 0.0f; }},
+        {"line 9 hidden", [](uCharacter&, sAppUnit& units) { units.getMoveLine(9).setDraw(false); }},
+    };
+    for (const auto& k : cases) {
+        const u32 visibility = c->mLayoutVisibility;
+        const f32 transparency = c->mTransparency;
+        k.spoil(*c, *mpUnits);
+        EXPECT_FALSE(c->isShown()) << k.what;
+        c->mLayoutVisibility = visibility;
+        c->setShown(true);
+        c->mTransparency = transparency;
+        mpUnits->getMoveLine(9).setDraw(true);
+        EXPECT_TRUE(c->isShown()) << k.what;
+    }
+}
+
+// A parts rule of the resource: while its story flag is set its part takes
+// the opposite of the default and its other part the default; the rule's
+// other part stays as the resource has it once the flag is cleared.
+TEST_F(QKCharacterCommandsTest, PartsRulesFollowTheirStoryFlags) {
+    uCharacter* c = put(1);
+    ASSERT_NE(c, nullptr);
+    nQK::rCharacter* resource = c->getResource();
+    ASSERT_NE(resource, nullptr);
+    auto* rule = kxNew<nQK::rCharacter::ScriptPartsDisp>();
+    rule->mFlagType = 0;
+    rule->mFlagNo = 50;
+    rule->mPartsNo = 1;
+    rule->mDefaultVisibility = true;
+    rule->mAnotherPartsNo = 2;
+    resource->mScriptPartsDisp.push(rule);  // the resource owns it
+    const bool part2 = resource->getPartsDisp(2);
+    mpFlags->setFlag(0, 50);
+    c->move();
+    EXPECT_FALSE(c->getPartsDisp(1));
+    EXPECT_TRUE(c->getPartsDisp(2));
+    EXPECT_EQ(c->mLastAnotherPart, 2);
+    mpFlags->clearFlag(0, 50);
+    c->move();
+    EXPECT_EQ(c->getPartsDisp(1), resource->getPartsDisp(1));
+    EXPECT_EQ(c->getPartsDisp(2), part2);
+}
+
+// ---- Stand pose, faders and the opening demo ----
+
+TEST_F(QKCharacterCommandsTest, TheStandPoseResetSwitchesBothValuesOff) {
+    mpScene->mPlaceNo = 1;
+    uCharacter* c = put(24, 19);
+    ASSERT_NE(c, nullptr);
+    run("S208", "1 1 1");
+    EXPECT_EQ(mpPlayer->mParam.arg[1], 0);
+    EXPECT_EQ(mpPlayer->mParam.arg[2], 0);
+    EXPECT_EQ(c->getAction(), 21);
+    run("S213", "0 1 1");
+    EXPECT_EQ(mpPlayer->mParam.arg[1], 1);
+    EXPECT_EQ(c->getAction(), 20);
+    c->setPosition(3, 1);
+    run("S213", "1 0 0");
+    EXPECT_EQ(c->getAction(), 20);
+}
+
+TEST_F(QKCharacterCommandsTest, FaderWaitsEndOnTheRunAfterTheFaderStops) {
+    run("S070", "1 0 0");
+    run("S071", "");
+    ASSERT_TRUE(waiting());
+    mpPlayer->runExtendRoutine();
+    EXPECT_FALSE(waiting());
+
+    run("S070", "0 3 1");
+    EXPECT_TRUE(mpFade->getMasterFader()->isMoving());
+    run("S071", "");
+    mpPlayer->runExtendRoutine();
+    EXPECT_TRUE(waiting());
+    mpPlayer->endExtendRoutine();
+
+    run("S630", "0 5");
+    EXPECT_FLOAT_EQ(mpFade->getBokehFader()->getCurrent().w, 0.5f);
+    run("S632", "");
+    mpPlayer->runExtendRoutine();
+    EXPECT_FALSE(waiting());
+    run("S631", "0");
+    EXPECT_FLOAT_EQ(mpFade->getBokehFader()->getCurrent().w, 0.0f);
+
+    run("S229", "");
+    mpPlayer->runExtendRoutine();
+    EXPECT_TRUE(waiting());
+    EXPECT_FLOAT_EQ(mpFade->getMasterFader()->getCurrent().w, 1.0f);
+    mpPlayer->runExtendRoutine();
+    EXPECT_FALSE(waiting());
+}
+
+TEST_F(QKCharacterCommandsTest, TheOpeningDemoStartsTwiceAndDemoFiveSetsStatusBit31) {
+    run("S227", "3");
+    EXPECT_EQ(mpScene->getTimelineId(0), 3);
+    EXPECT_EQ(mpScene->getStep(), nQK::uScene::STEP_OPENING_DEMO);
+    // Only a second start finds the demo seen.
+    EXPECT_TRUE(mpScene->isDemoSeen());
+    EXPECT_TRUE(mpFlags->getFlag(0, 2));
+    EXPECT_TRUE(mpCamera->mPlaceChanged);
+    EXPECT_EQ(mpScenario->mStatus >> 31, 0u);
+    run("S227", "5");
+    EXPECT_EQ(mpScene->getTimelineId(0), 5);
+    EXPECT_FALSE(mpScene->isDemoSeen());
+    EXPECT_EQ(mpScenario->mStatus >> 31, 1u);
+    const u32 seen = mpFlags->mOpDemoFlagQK.mRaw[0];
+    EXPECT_EQ(seen, 1u << 3 | 1u << 5);
+    for (const char* words : {"-1", "2147483647"}) {
+        run("S227", words);
+        EXPECT_EQ(mpFlags->mOpDemoFlagQK.mRaw[0], seen) << words;
+        EXPECT_FALSE(mpScene->isDemoSeen()) << words;
+    }
+}
+
+// Every command of the family with hostile arguments on a stage with both
+// characters: nothing is read outside a table, and the waits that load
+// nothing end.
+TEST_F(QKCharacterCommandsTest, TheFamilyStaysInsideItsTables) {
+    static constexpr u32 kOpcodes[] = {49,  66,  70,  71,  75,  117, 118, 125, 127, 128, 135, 136, 138, 139, 140, 141,
+                                       142, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 160,
+                                       161, 162, 163, 164, 165, 166, 167, 168, 169, 170, 171, 172, 173, 178, 179, 180,
+                                       208, 213, 227, 229, 233, 264, 414, 482, 486, 487, 488, 490, 491, 492, 494, 550,
+                                       618, 619, 630, 631, 632};
+    KxRandom random(7);
+    for (u32 op : kOpcodes) {
+        for (int vector = 0; vector < 5; ++vector) {
+            if (at(1) == nullptr) put(1);
+            if (at(2) == nullptr) put(2, 4);
+            cScriptParam r{};
+            r.id = op;
+            for (s32& a : r.arg) a = vector == 0 ? 0 : vector == 1 ? -1 : vector == 2 ? INT32_MAX : vector == 3 ? INT32_MIN : s32(random.next());
+            mpPlayer->execCommand(r);
+            wait(20);
+            mpPlayer->endExtendRoutine();
+        }
+    }
+}
+
+// ---- The sample chapter ----
+
+// START of the sample script typed by the running player 3: character 1
+// comes on position 3 with page 1, character 2 on position 4 with page 2,
+// and both leave on page 3. Character 1, named as the speaker, talks while
+// its line types and not at the page end. Page breaks are passed on by
+// hand.
+TEST_F(QKCharacterCommandsTest, TheSampleChapterBringsItsCharactersOnAndOff) {
+    uMsgWndGUI* window = kxNew<uMsgWndGUI>();
+    mpGUI->setGUI(0, window);
+    window->show(true);
+    for (const char* language : {"jpn", "eng"}) {
+        std::vector<uint8_t> bytes = nSampleData::scriptSampleFont();
+        KxMemoryStream stream;
+        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+        rGUIFont* font = kxNew<rGUIFont>();
+        ASSERT_TRUE(font->load(stream));
+        mpGUI->setFontSlot(font, 0);
+        const std::string start = nSampleData::scriptSampleMessages(true, language).messages[0];
+        mpPlayer->mFlag[0] = nQK::uScriptPlayer::STATE_RUNNING;
+        mpPlayer->mDeltaTime = 1.0f;
+        mpText->setText(start.c_str());
+        mpPlayer->mTalkChrID = 1;
+        mpPlayer->setBit(nScriptBits::OVERLAY_ACCEPTS);
+        u32 talkingFrames = 0;
+        bool pageEndChecked = false;
+        std::vector<std::string> seen;
+        auto note = [&](const char* what) {
+            if (seen.empty() || seen.back() != what) seen.push_back(what);
+        };
+        for (u32 frame = 0; frame < 3000 && mpText->getTypingState() != nGUI::MessageText::IDLE; ++frame) {
+            mpPlayer->move();
+            mpPlayer->update();
+            step();
+            if (at(1) != nullptr && at(2) == nullptr) note("1");
+            if (at(1) != nullptr && at(2) != nullptr) note("1 2");
+            if (at(1) == nullptr && at(2) == nullptr && !seen.empty()) note("none");
+            if (at(1) != nullptr && at(1)->isTalking()) ++talkingFrames;
+            if (mpText->getTypingState() == nGUI::MessageText::WAIT_PAGE) {
+                EXPECT_NEAR(at(1) != nullptr ? at(1)->mPos.x : 0.0f, -60.0f, kEps) << language;
+                if (at(1) != nullptr && !pageEndChecked) {
+                    mpPlayer->move();
+                    at(1)->move();
+                    EXPECT_FALSE(at(1)->isTalking()) << language << ": silent at the page end";
+                    pageEndChecked = true;
+                }
+                mpPlayer->setBit(nScriptBits::PAGE_END, false);
+                mpText->raiseTypingFlags(nGUI::MessageText::TYPING_NEXT_PAGE);
+            }
+        }
+        step(2);
+        EXPECT_EQ(seen, (std::vector<std::string>{"1", "1 2", "none"})) << language;
+        EXPECT_GT(talkingFrames, 3u) << language << ": the speaker talks while its line types";
+        EXPECT_TRUE(pageEndChecked) << language;
+        EXPECT_FALSE(mpScene->hasCharacters()) << language;
+        mpText->clearMessage();
+        mpGUI->setFontSlot(nullptr, 0);
+        kxDelete(font);
+    }
+    mpGUI->setGUI(0, nullptr);
+    kxDelete(window);
+}
+
+// ---- Character archives ----
+
+// The cast's archives through the resource system with archives on: one
+// that loads, and one whose file is missing, whose wait ends with the icon
+// hidden and the character not loaded.
+class QKCharacterArchiveTest : public AppResourceFixture {
+protected:
+    sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
+    void SetUp() override {
+        AppResourceFixture::SetUp();
+        writeArchive("c001");
+        mpResource->enableArchives();
+        mCharacters.list[1].archive = KxString("archive\\c001");
+        mCharacters.list[2].archive = KxString("archive\\c002");
+        mpTables = kxNew<nQK::sAppTable>();
+        mpTables->mID_CHARACTER = &mCharacters;
+        nQK::sScenario::useTables(mpTables);
+        mpScenario->setRunning();
+        mpScene = kxNew<nQK::uScene>();
+        mpScenario->setScene(mpScene);
+        mpIcon = kxNew<uLoadingIconGUI>();
+        static_cast<sAppGUI*>(mpGUI)->setLoadingIconGUI(mpIcon);
+        mpPlayer = nQK::uScriptPlayer::create(3);
+    }
+    void TearDown() override {
+        kxDelete(mpPlayer);
+        static_cast<sAppGUI*>(mpGUI)->setLoadingIconGUI(nullptr);
+        kxDelete(mpIcon);
+        mpScenario->setScene(nullptr);
+        kxDelete(mpScene);
+        nQK::sScenario::useTables(nullptr);
+        mpTables->mID_CHARACTER = nullptr;
+        kxDelete(mpTables);
+        mpScenario.reset();
+        mpFlags.reset();
+        AppResourceFixture::TearDown();
+    }
+    // Continuation runs, a little apart, until the wait ends or `runs` pass.
+    void wait(u32 runs) {
+        for (u32 i = 0; i < runs && mpPlayer->mExtendRoutine != 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            mpPlayer->runExtendRoutine();
+        }
+    }
+
+    Owned<sAppFlag> mpFlags{kxNew<sAppFlag>()};
+    Owned<nQK::sScenario> mpScenario{kxNew<nQK::sScenario>()};
+    nQK::sAppTable* mpTables = nullptr;
+    nQK::APP_TABLE_ID_CHARACTER mCharacters{};
+    nQK::uScene* mpScene = nullptr;
+    uLoadingIconGUI* mpIcon = nullptr;
+    nQK::uScriptPlayer* mpPlayer = nullptr;
+};
+
+TEST_F(QKCharacterArchiveTest, ALoadedArchiveEndsTheWaitLoadedAndAMissingOneUnloaded) {
+    mpPlayer->execCommand(parse("S152", "1"));
+    EXPECT_TRUE(mpIcon->mNowLoading);
+    EXPECT_EQ(mpResource->getListCount(sAppResource::LIST_CHARACTER), 1u);
+    wait(400);
+    EXPECT_EQ(mpPlayer->mExtendRoutine, 0u);
+    EXPECT_FALSE(mpIcon->mNowLoading);
+    EXPECT_TRUE(mpScene->isCharacterLoaded(1));
+
+    // A missing archive ends the wait unloaded, so the script goes on.
+    mpPlayer->execCommand(parse("S152", "2"));
+    EXPECT_TRUE(mpIcon->mNowLoading);
+    wait(100);
+    EXPECT_EQ(mpPlayer->mExtendRoutine, 0u);
+    EXPECT_FALSE(mpIcon->mNowLoading);
+    EXPECT_FALSE(mpScene->isCharacterLoaded(2));
+
+    mpScene->releaseCharacter(1, 3.0f, true);
+    EXPECT_FALSE(mpScene->isCharacterLoaded(1));
+    bool failed = false;
+    EXPECT_FALSE(mpResource->isArchiveLoaded("archive\\c001", failed));
+}
+
+// Unloading a character releases its SE bank (character + 31) unless it is
+// one of the characters whose banks stay (1, 2, 3, 8, 9, 12, 19).
+class QKCharacterBankTest : public AppSoundFixture {};
+
+TEST_F(QKCharacterBankTest, UnloadingKeepsTheBanksOfTheMainCharacters) {
+    enterSet(sLauncher::EPISODE_QK);
+    mpResource->enableArchives();
+    Owned<nQK::sScenario> scenario{kxNew<nQK::sScenario>()};
+    auto* scene = kxNew<nQK::uScene>();
+    scenario->setScene(scene);
+    nQK::uScriptPlayer* player = nQK::uScriptPlayer::create(3);
+    ASSERT_TRUE(mpSound->isSeBankLoadedQK(32));
+    nameBank(35, "sound\\se\\qk_se_001");
+    mpSound->loadSeBankQK(35);
+    ASSERT_TRUE(mpSound->isSeBankLoadedQK(35));
+    // Both characters' archives have come.
+    nQK::uScene::writeBit(scene->mLoaded, 1, true);
+    nQK::uScene::writeBit(scene->mLoaded, 4, true);
+    player->execCommand(parse("S153", "1"));
+    EXPECT_TRUE(mpSound->isSeBankLoadedQK(32)) << "character 1 keeps its bank";
+    player->execCommand(parse("S153", "4"));
+    EXPECT_FALSE(mpSound->isSeBankLoadedQK(35)) << "character 4's bank goes";
+    EXPECT_FALSE(scene->isCharacterLoaded(1));
+    EXPECT_FALSE(scene->isCharacterLoaded(4));
+    kxDelete(player);
+    scenario->setScene(nullptr);
+    kxDelete(scene);
+}
+
+// ---- Set nVX ----
+
+class VXCharacterCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mSystems.setEpisodeSet(sLauncher::EPISODE_VX);
+        mSystems.mpScenario.reset(kxNew<nVX::sScenario>());
+        mSystems.mpScenario->setRunning();
+        mSystems.mpFade->createBokehFader();
+        mpScene = kxNew<nVX::uScene>();
+        mSystems.mpScenario->setScene(mpScene);
+        mpPlayer = nVX::uScriptPlayer::create(3);
+    }
+    void TearDown() override {
+        kxDelete(mpPlayer);
+        mSystems.mpScenario->setScene(nullptr);
+        kxDelete(mpScene);
+    }
+    void run(const char* code, const char* words) { mpPlayer->execCommand(parse(code, words)); }
+
+    nAreaTest::AreaSystems mSystems;
+    nVX::uScene* mpScene = nullptr;
+    nVX::uScriptPlayer* mpPlayer = nullptr;
+};
+
+// The VX character: what the commands set on it, and its talking bit
+// (forced bits first, else silent without a running player's answer).
+TEST_F(VXCharacterCommandsTest, CommandsReachTheCharacter) {
+    auto* c = kxNew<nVX::uFSMCharacter>();
+    c->mId = 1;
+    mpScene->setCharacter(1, c);
+    run("S147", "1 4");
+    EXPECT_EQ(c->getAction(), 4);
+    EXPECT_NE(c->mState & nVX::uCharacter::STATE_NO_START, 0u);
+    run("S155", "1 2 5");
+    EXPECT_EQ(c->getPosition(), 5);
+    EXPECT_EQ(c->getPlace(), 2);
+    run("S125", "1 3 21");
+    EXPECT_TRUE(c->mSeCtrl.mStopArmed);
+    EXPECT_EQ(c->mSeCtrl.mStopType, 3u);
+    EXPECT_EQ(c->mSeCtrl.mStopNo, 21);
+    // The pattern is one signed byte.
+    run("S156", "1 2 10");
+    EXPECT_EQ(c->mRequestedPattern, 2);
+    run("S156", "1 255 0");
+    EXPECT_EQ(c->mRequestedPattern, -1);
+    run("S169", "1 2");
+    c->move();
+    EXPECT_TRUE(c->isTalking());
+    run("S169", "1 1");
+    c->move();
+    EXPECT_FALSE(c->isTalking());
+    mpPlayer->mTalkChrID = 1;
+    run("S358", "");
+    c->mState |= nVX::uCharacter::STATE_TALKING;
+    c->move();
+    EXPECT_FALSE(c->isTalking());
+    for (const char* words : {"1 -1 0 0 0 0", "1 4 0 0 0 0", "99 0 0 0 0 0"}) {
+        run("S168", words);
+        EXPECT_EQ(mpScene->getCharacter(1), c) << words;
+    }
+    run("S168", "1 0 0 0 0 0");
+    EXPECT_EQ(c->getBeFlag(), cUnit::BE_DELETE_REQUESTED);
+    mpScene->setCharacter(1, nullptr);
+    kxDelete(c);
+}
+
+// Without its table row nothing loads: the appearance keeps waiting.
+TEST_F(VXCharacterCommandsTest, AnAppearanceWithoutItsRowKeepsWaiting) {
+    run("S140", "1 0 3 0");
+    for (u32 i = 0; i < 5; ++i) mpPlayer->runExtendRoutine();
+    EXPECT_EQ(mpPlayer->mExtendRoutine, 140u);
+    EXPECT_EQ(mpScene->getCharacter(1), nullptr);
+}
+
+TEST_F(VXCharacterCommandsTest, TheBokehLevelIsArgumentOneAsAFloat) {
+    run("S630", "0 0.5");
+    EXPECT_FLOAT_EQ(mSystems.mpFade->getBokehFader()->getCurrent().w, 0.5f);
+    run("S630", "0 5");
+    EXPECT_FLOAT_EQ(mSystems.mpFade->getBokehFader()->getCurrent().w, 5.0f);
+}
+
+// START of the sample script typed by the VX player 3 with the least VX
+// characters: character 1 comes on position 3, character 2 on position 4,
+// and both leave on the last page; character 1, named as the speaker,
+// talks exactly while the player answers that it talks.
+class VXSampleChapterTest : public ModelTest {
+protected:
+    static constexpr const char* kPath = "VX\\chr\\c001\\c001";
+    void SetUp() override {
+        std::filesystem::create_directories(mDir.host("resource"));
+        ModelTest::SetUp();
+        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_VX);
+        std::string error;
+        const nStageWriter::Object chr{"nVX::rCharacter", {}, {}, {}};
+        ASSERT_TRUE(nStageWriter::writeStageFile(nStageWriter::hostFileOf(mDir.path() + "/nativeDX11x64", kPath, "chr"),
+                                                 nVX::rCharacter::FILE_TYPE, chr, error))
+            << error;
+        mpTables = kxNew<nVX::sAppTable>();
+        mpTables->mID_CHARACTER = &mCharacters;
+        for (u32 id : {1u, 2u}) mCharacters.list[id].path = KxString(kPath);
+        nVX::uScene::useTables(mpTables);
+        mpScenario->setRunning();
+        mpScene = kxNew<nVX::uScene>();
+        mpScenario->setScene(mpScene);
+        mpPlayer = nVX::uScriptPlayer::create(3);
+        mpText = kxNew<cGUIObjScript>();
+        mpPlayer->bindTextObject(mpText);
+        mpScenario->setScriptPlayer(3, mpPlayer);
+    }
+    void TearDown() override {
+        mpScenario->setScriptPlayer(3, nullptr);
+        kxDelete(mpPlayer);
+        kxDelete(mpText);
+        mpScenario->setScene(nullptr);
+        mpUnits.reset();
+        kxDelete(mpScene);
+        nVX::uScene::useTables(nullptr);
+        mpTables->mID_CHARACTER = nullptr;
+        kxDelete(mpTables);
+        ModelTest::TearDown();
+    }
+    nVX::uCharacter* at(s32 id) {
+        cUnit* unit = mpScene->getCharacter(id);
+        return unit != nullptr && unit->isKindOf(&nVX::uCharacter::DTI) ? static_cast<nVX::uCharacter*>(unit) : nullptr;
+    }
+
+    Owned<sLauncher> mpLauncher{kxNew<sLauncher>()};
+    Owned<sAppFlag> mpFlags{kxNew<sAppFlag>()};
+    Owned<sAppUnit> mpUnits{kxNew<sAppUnit>()};
+    Owned<nVX::sScenario> mpScenario{kxNew<nVX::sScenario>()};
+    Owned<sAppFade> mpFade{kxNew<sAppFade>()};
+    Owned<sAppGUI> mpGUI{makeBigGUI()};
+    nVX::sAppTable* mpTables = nullptr;
+    nVX::APP_TABLE_ID_CHARACTER mCharacters{};
+    nVX::uScene* mpScene = nullptr;
+    nVX::uScriptPlayer* mpPlayer = nullptr;
+    cGUIObjScript* mpText = nullptr;
+};
+
+TEST_F(VXSampleChapterTest, TheSampleChapterBringsTheCharactersOnAndOff) {
+    uMsgWndGUI* window = kxNew<uMsgWndGUI>();
+    mpGUI->setGUI(0, window);
+    window->show(true);
+    for (const char* language : {"jpn", "eng"}) {
+        std::vector<uint8_t> bytes = nSampleData::scriptSampleFont();
+        KxMemoryStream stream;
+        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+        rGUIFont* font = kxNew<rGUIFont>();
+        ASSERT_TRUE(font->load(stream));
+        mpGUI->setFontSlot(font, 0);
+        const std::string start = nSampleData::scriptSampleMessages(false, language).messages[0];
+        mpPlayer->mFlag[0] = 1u << nScriptBits::RUNNING;
+        mpPlayer->mDeltaTime = 1.0f;
+        mpText->setText(start.c_str());
+        mpPlayer->mTalkChrID = 1;
+        mpPlayer->setBit(nScriptBits::OVERLAY_ACCEPTS);
+        u32 talkingFrames = 0;
+        std::vector<std::string> seen;
+        auto note = [&](const char* what) {
+            if (seen.empty() || seen.back() != what) seen.push_back(what);
+        };
+        for (u32 frame = 0; frame < 3000 && mpText->getTypingState() != nGUI::MessageText::IDLE; ++frame) {
+            mpPlayer->move();
+            mpPlayer->update();
+            cUnitRefList::getInstance().update();
+            mpUnits->update();
+            if (at(1) != nullptr && at(2) == nullptr) note("1");
+            if (at(1) != nullptr && at(2) != nullptr) note("1 2");
+            if (at(1) == nullptr && at(2) == nullptr && !seen.empty()) note("none");
+            if (nVX::uCharacter* c = at(1)) {
+                EXPECT_EQ(c->getPosition(), 3) << language;
+                // The player's talk bit (cleared when a page ends) and its answer for the speaker.
+                const bool talks = mpPlayer->testBit(nScriptBits::OVERLAY_ACCEPTS) && mpPlayer->isCharacterTalking(1);
+                EXPECT_EQ(c->isTalking(), talks) << language << " frame " << frame;
+                talkingFrames += c->isTalking() ? 1 : 0;
+            }
+            if (nVX::uCharacter* c = at(2)) {
+                EXPECT_EQ(c->getPosition(), 4) << language;
+            }
+            if (mpText->getTypingState() == nGUI::MessageText::WAIT_PAGE) {
+                mpPlayer->setBit(nScriptBits::PAGE_END, false);
+                mpText->raiseTypingFlags(nGUI::MessageText::TYPING_NEXT_PAGE);
+            }
+        }
+        cUnitRefList::getInstance().update();
+        mpUnits->update();
+        EXPECT_EQ(seen, (std::vector<std::string>{"1", "1 2", "none"})) << language;
+        EXPECT_GT(talkingFrames, 3u) << language << ": the speaker talks while its line types";
+        mpText->clearMessage();
+        mpGUI->setFontSlot(nullptr, 0);
+        kxDelete(font);
+    }
+    mpGUI->setGUI(0, nullptr);
+    kxDelete(window);
+}
+
+TEST_F(VXCharacterCommandsTest, TheMasterFadeWaitEndsAndADemoWithoutItsTableDoesNothing) {
+    run("S070", "1 0 0");
+    run("S071", "");
+    mpPlayer->runExtendRoutine();
+    EXPECT_EQ(mpPlayer->mExtendRoutine, 0u);
+    run("S227", "5");
+    EXPECT_EQ(mpScene->mOpeningDemoStarts, 0u);
+}
+
+}  // namespace

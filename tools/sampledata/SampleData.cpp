@@ -391,6 +391,8 @@ Archive fontArchive(const std::string& language) {
     Archive archive;
     archive.entries.push_back(entryOf("UI\\0_system\\00_font\\font00_" + language, "rGUIFont",
                                       bytesOf(writeGfd(nGuiTextFixture::residentDynamicFont(mainFont(language))))));
+    // The font filter: a layout without filter objects, so every text draws unfiltered.
+    archive.entries.push_back(layoutEntry("UI\\0_system\\00_font\\filter"));
     return archive;
 }
 
@@ -934,6 +936,27 @@ std::function<Archive(const std::string&)> openingDemoArchive(const std::string&
     };
 }
 
+// A set's check message of scenario 0: one text of preset codes that the
+// scenario start runs through the set's preset script.
+std::function<Archive(const std::string&)> checkMessageArchive(const std::string& set) {
+    return [set](const std::string&) {
+        nGuiTextFixture::MessageSet messages;
+        const std::string path = checkMessagePath(set == "VX" ? CheckSet::VX : CheckSet::QK);
+        messages.name = path.substr(path.rfind('\\') + 1);
+        messages.messages.push_back(checkMessageText(set == "VX" ? CheckSet::VX : CheckSet::QK));
+        Archive archive;
+        archive.entries.push_back(entryOf(path, "rGUIMessage", bytesOf(nGuiTextFixture::writeGmd(messages))));
+        return archive;
+    };
+}
+
+Archive soundObjectsArchive(const std::string& language) {
+    Archive archive;
+    archive.entries.push_back(entryOf(inLanguage(kSoundObjectsLayout, language), "rGUI",
+                                      bytesOf(nGuiLayoutFixture::build(soundObjectsLayout()).bytes)));
+    return archive;
+}
+
 std::vector<LocalisedArchive> localisedArchives() {
     auto layouts = [](std::vector<std::string> paths) {
         return [paths](const std::string& language) { return layoutArchive(paths, language); };
@@ -954,8 +977,9 @@ std::vector<LocalisedArchive> localisedArchives() {
         {"archive\\msg_sys_jpn", systemMessageArchive},
         {"archive\\UI_sys_jpn", systemLayoutArchive},
         // Common phase.
-        {"archive\\UI_cmn_jpn", layouts({"UI\\1_common\\button_guide", "UI\\4_menu\\40_title\\save_icon",
-                                         "UI\\7_mp\\72_auto\\auto_icon", "UI\\1_common\\tutorial_icon"})},
+        {"archive\\UI_cmn_jpn", joined(layouts({"UI\\1_common\\button_guide", "UI\\4_menu\\40_title\\save_icon",
+                                                "UI\\7_mp\\72_auto\\auto_icon", "UI\\1_common\\tutorial_icon"}),
+                                        soundObjectsArchive)},
         {"archive\\msg_cmn_jpn", commonMessageArchive},
         // Title phase of the collection level.
         {"archive\\common\\title_select_jpn",
@@ -968,10 +992,10 @@ std::vector<LocalisedArchive> localisedArchives() {
                 launcherTexts)},
         // Title phases of the episode sets.
         {"archive\\QK\\UI_title_jpn", emptyArchive},
-        {"archive\\QK\\msg_title_jpn", openingDemoArchive("QK")},
+        {"archive\\QK\\msg_title_jpn", joined(openingDemoArchive("QK"), checkMessageArchive("QK"))},
         {"archive\\QK\\snd_script_jpn", [](const std::string&) { return scenarioSoundArchive("QK"); }},
         {"archive\\VX\\UI_title_jpn", emptyArchive},
-        {"archive\\VX\\msg_title_jpn", openingDemoArchive("VX")},
+        {"archive\\VX\\msg_title_jpn", joined(openingDemoArchive("VX"), checkMessageArchive("VX"))},
         {"archive\\VX\\snd_script_jpn", [](const std::string&) { return scenarioSoundArchive("VX"); }},
         {"archive\\VX\\movie_subtitle_jpn", emptyArchive},
         // The extras (the voice samples' archive takes the voice language)
@@ -1066,8 +1090,29 @@ bool writeVXCharacters(const std::string& dataDir, std::string& error) {
 
 }  // namespace
 
+std::string checkMessagePath(CheckSet set) { return set == CheckSet::VX ? "VX\\msg\\vx_check_s00" : "QK\\msg\\qk_check_s00"; }
+
+std::string checkMessageText(CheckSet set) {
+    // Register codes belong to the QK set alone; the VX set's 751 list 1 is its cast.
+    return set == CheckSet::VX ? "<P750 0 0 0><P754 0 5><P751 0 3><P751 1 4><P761 2>"
+                               : "<P750 0 0 0><P754 0 5><P751 0 3><P761 2><P766 1 7>";
+}
+
+namespace {
+
+// Row 1 of both sets' system scripts is the check message of scenario 0.
+std::vector<nTableWriter::Row> withCheckMessageRows(const std::string& tableClass, std::vector<nTableWriter::Row> rows) {
+    if (tableClass == "nQK::APP_TABLE_ID_SYS_SCRIPT")
+        return nTableWriter::withRows(std::move(rows), {{1, {{"script", checkMessagePath(CheckSet::QK)}}}});
+    if (tableClass == "nVX::APP_TABLE_ID_SYS_SCRIPT")
+        return nTableWriter::withRows(std::move(rows), {{1, {{"script", checkMessagePath(CheckSet::VX)}}}});
+    return rows;
+}
+
+}  // namespace
+
 std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uint32_t seed) {
-    std::vector<nTableWriter::Row> rows = nTableWriter::sampleRows(tableClass, seed);
+    std::vector<nTableWriter::Row> rows = withCheckMessageRows(tableClass, nTableWriter::sampleRows(tableClass, seed));
     if (tableClass != "nVX::APP_TABLE_ID_CHARACTER") return rows;
     std::vector<nTableWriter::Row> characters;
     for (int number : {1, 2}) {
@@ -1080,6 +1125,55 @@ std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uin
                                {"backlogNameId", n}}});
     }
     return nTableWriter::withRows(std::move(rows), characters);
+}
+
+namespace {
+
+// A layout object of one set, named and of its class.
+nGuiLayoutFixture::Object layoutObject(const char* name, const char* className) {
+    nGuiLayoutFixture::Object object;
+    object.name = name;
+    object.className = className;
+    object.sets.resize(1);
+    return object;
+}
+
+}  // namespace
+
+nGuiLayoutFixture::Layout soundObjectsLayout() {
+    using namespace nGuiLayoutFixture;
+    Object root = layoutObject("root", "cGUIObjRoot");
+    root.child = 1;
+    // The BGM object plays track (0, 5) from frame 5 of the sequence.
+    Object bgm = layoutObject("bgm", "cGUIObjAppBGM");
+    bgm.statics = {intParam("StreamType", 0), intParam("StreamNo", 5)};
+    Param play = typedParam("PlayType", 7);
+    play.keys = {Key{0, 2, {}}, Key{5, 2, {}}};
+    play.words = {0, 2};
+    bgm.sets[0].keyed = {play};
+    bgm.next = 2;
+    // The SE object's event at frame 5 carries a value it keeps (neither play nor stop).
+    Object se = layoutObject("se", "cGUIObjAppSE");
+    Param event = typedParam("playSe", 12);
+    event.keys = {Key{5, 0, {}}};
+    event.words = {7};
+    se.sets[0].keyed = {event};
+    se.next = 3;
+    Object demo = layoutObject("demo", "cGUIObjOpeningDemoMessage");
+    demo.statics = {uintParam("mScenarioId", 2), uintParam("mMessageId", 1)};
+    Animation animation;
+    animation.id = 1;
+    animation.name = "sound";
+    animation.sequences = {{1, 30, "play"}};
+    animation.objects = {root, bgm, se, demo};
+    Layout layout;
+    layout.animations.push_back(animation);
+    layout.rootFirstChild = 0;
+    layout.nextInstanceId = 3;
+    Param animationId = typedParam("AnimationId", 7);
+    animationId.words = {1};
+    layout.instances = {Instance{2, "sound", "cGUIInstAnimation", NONE, NONE, {animationId}, {}}};
+    return layout;
 }
 
 std::vector<std::string> archivePaths() {

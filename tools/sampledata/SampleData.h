@@ -21,12 +21,14 @@
 // extras' layouts and messages (the menu and the changing room with their
 // markers), the extras' character and movie rows, the image planes' white
 // picture (with the system textures), the add-on screens' empty archives
-// and the QK grid's SE request.
+// and the QK grid's SE request; both sets' opening-demo messages and check
+// messages of scenario 0, the font filter and the sound objects' layout.
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "gui_layout/GuiLayoutFixture.h"
 #include "table_writer/TableWriter.h"
 
 namespace nSampleData {
@@ -69,8 +71,22 @@ std::vector<std::string> archivePaths();
 
 // The rows of an identifier table (class name with its set's prefix) as the
 // set holds them: every row filled from `seed`, except that the VX place 2
-// and characters 1 and 2 name the sample place, characters and archives.
+// and characters 1 and 2 name the sample place, characters and archives, and
+// row 1 of both sets' system scripts names its check message.
 std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uint32_t seed);
+
+// A layout of the sound and opening-demo objects (in the common UI
+// archive): instance 2 "sound" plays animation 1, whose sequence 1 keys the
+// BGM object's PlayType to play track (0, 5) and the SE object's playSe to 7
+// at frame 5; the opening-demo message shows message 1 of scenario 2.
+inline constexpr const char* kSoundObjectsLayout = "UI\\1_common\\sound_objects";
+nGuiLayoutFixture::Layout soundObjectsLayout();
+
+// The check message of scenario 0 of an episode set (row 1 of its system
+// scripts, in its title-message archive): its path and its preset codes.
+enum class CheckSet { QK, VX };
+std::string checkMessagePath(CheckSet set);
+std::string checkMessageText(CheckSet set);
 
 // Writes the set into the host folder `dataDir` (the folder the program
 // starts in); false with `error` set when a file cannot be made.

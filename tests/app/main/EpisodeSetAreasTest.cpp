@@ -16,6 +16,7 @@
 #include "app/support/FakeMachine.h"
 #include "core/object/KxDefineClass.h"
 #include "game/app/area/HostAreas.h"
+#include "game/app/sAppFlag.h"
 #include "game/app/sLauncher.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
@@ -82,6 +83,24 @@ void expectOwnIdentifierTables(Set& tables, const std::string& setName, u32 seed
     EXPECT_GE(checked, 20u);
 }
 
+// The scenario start's check of scenario 0 runs the set's check message
+// through its preset script: flags, court-record lists and, in the QK set,
+// registers take its codes.
+template <class Scenario>
+void expectCheckMessageRuns(sScenario& current, bool registers) {
+    auto& scenario = static_cast<Scenario&>(current);
+    scenario.mScenarioNo = 0;
+    scenario.mChapterNo = 1;
+    EXPECT_TRUE(scenario.checkScenarioData());
+    EXPECT_EQ(scenario.getJumpRequest(), 0);
+    const sAppFlag* flags = sAppFlag::getInstance();
+    ASSERT_NE(flags, nullptr);
+    EXPECT_TRUE(flags->getFlag(0, 5));
+    EXPECT_TRUE(scenario.hasEvidence(3));
+    EXPECT_TRUE(scenario.isTopicHeard(2));
+    EXPECT_EQ(scenario.mReg[1], registers ? 7u : 0u);
+}
+
 }  // namespace
 
 TEST(EpisodeSetAreasTest, TheLauncherMovesThroughEverySetByTheInGameAreas) {
@@ -122,6 +141,8 @@ TEST(EpisodeSetAreasTest, TheLauncherMovesThroughEverySetByTheInGameAreas) {
         }
         if (step.value == 1) expectOwnIdentifierTables(*static_cast<nVX::sAppTable*>(tables), step.setName, step.seed);
         if (step.value == 2) expectOwnIdentifierTables(*static_cast<nQK::sAppTable*>(tables), step.setName, step.seed);
+        if (step.value == 1) expectCheckMessageRuns<nVX::sScenario>(*main->getScenario(), false);
+        if (step.value == 2) expectCheckMessageRuns<nQK::sScenario>(*main->getScenario(), true);
         KxString out;
         EXPECT_STREQ(launcher->mapAssetPath(out, "scene\\s10\\st_a"), step.scenePath);
         EXPECT_STREQ(launcher->mapAssetPath(out, "archive\\s01\\a.arc"),

@@ -23,12 +23,14 @@
 #include "game/script/uScriptPlayer.h"
 #include "game/setqk/uPreSetScript.h"
 #include "game/setvx/uPreSetScript.h"
+#include "game/table/sAppTable.h"
 #include "game/unit/sAppUnit.h"
 #include "game/gui/framework/cGUIObjSysMsg.h"
 #include "game/gui/front/uTitleSelectGUIs.h"
 #include "game/support/AppResourceFixture.h"
 #include "gui/message/rGUIMessage.h"
 #include "gui/support/TextTestSupport.h"
+#include "sampledata/SampleData.h"
 
 namespace {
 
@@ -395,6 +397,71 @@ TEST_F(AppGUITagsTest, TheVXPresetScriptRunsItsCheckTextsCodes) {
     EXPECT_TRUE(vx.isTopicHeard(2));
     EXPECT_EQ(vx.mReg[1], 0u);
     EXPECT_FALSE(check->load("VX\\msg\\absent"));
+}
+
+// The sample data set's check message of scenario 0, found as the scenario
+// start finds it: the set's tables out of its table archive name row 1 of
+// the system scripts, whose text lies in the set's title-message archive.
+class AppGUISampleCheckTest : public AppGUITagsTest {
+protected:
+    // The data set written and loaded through the title phase of `set`, at
+    // scenario 0, chapter 1; the set's tables, or null.
+    template <class Tables>
+    Tables* loadSampleSet(s32 set) {
+        std::string error;
+        EXPECT_TRUE(nSampleData::writeDataSet(mDir.path(), error)) << error;
+        mpResource->enableArchives();
+        useSet(set, 0, 1, 0);
+        const bool loaded = finish([this] { return mpResource->loadSystemPhase(0); }) &&
+                            finish([this] { return mpResource->loadSystemPhase(1); }) &&
+                            finish([this] { return mpResource->loadSystemGUIPhase(); }) &&
+                            finish([this] { return mpResource->loadCommonPhase(); }) &&
+                            finish([this] { return mpResource->loadTitlePhase(); });
+        EXPECT_TRUE(loaded);
+        auto* tables = kxNew<Tables>();
+        if (tables != nullptr && finish([tables] { return tables->pollLoad(); })) return tables;
+        kxDelete(tables);
+        return nullptr;
+    }
+    template <class Scenario>
+    void expectStoryState(const Scenario& scenario) {
+        EXPECT_EQ(scenario.getJumpRequest(), 0) << "the check message was found";
+        EXPECT_TRUE(mpFlag->getFlag(0, 5));
+        EXPECT_TRUE(scenario.hasEvidence(3));
+        EXPECT_TRUE(scenario.isTopicHeard(2));
+    }
+};
+
+// Set 2 runs it through the scenario's own check.
+TEST_F(AppGUISampleCheckTest, TheQKCheckMessageSetsFlagsCourtRecordAndRegisters) {
+    nQK::sAppTable* tables = loadSampleSet<nQK::sAppTable>(sLauncher::EPISODE_QK);
+    ASSERT_NE(tables, nullptr);
+    nQK::sScenario::useTables(tables);
+    EXPECT_STREQ(scenario().getNameText(15, 1), nSampleData::checkMessagePath(nSampleData::CheckSet::QK).c_str());
+    EXPECT_TRUE(mpScenario->checkScenarioData());
+    nQK::sScenario::useTables(nullptr);
+    kxDelete(tables);
+    expectStoryState(scenario());
+    EXPECT_EQ(scenario().mReg[1], 7u);
+}
+
+// Set 1 runs row 1's text through its preset script (its manager reads the
+// tables of the main system): the cast list gains its entry, and no
+// register code is in its text.
+TEST_F(AppGUISampleCheckTest, TheVXCheckMessageSetsFlagsAndCourtRecordLists) {
+    nVX::sAppTable* tables = loadSampleSet<nVX::sAppTable>(sLauncher::EPISODE_VX);
+    ASSERT_NE(tables, nullptr);
+    const auto* row = kxTableRow(tables->mID_SYS_SCRIPT, 1);
+    ASSERT_NE(row, nullptr);
+    const std::string path = row->script.text();
+    kxDelete(tables);
+    EXPECT_EQ(path, nSampleData::checkMessagePath(nSampleData::CheckSet::VX));
+    auto* check = kxNew<nVX::uPreSetScript>();
+    EXPECT_TRUE(check->load(path.c_str()));
+    kxDelete(check);
+    const auto& vx = *static_cast<nVX::sScenario*>(mpScenario);
+    expectStoryState(vx);
+    EXPECT_TRUE(vx.hasCast(4));
 }
 
 // GUI 23 shows the QK set at episode 2, whose title holds an inserting

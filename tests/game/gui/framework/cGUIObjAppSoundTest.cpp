@@ -4,12 +4,14 @@
 #include <memory>
 
 #include "game/gui/framework/cGUIObjAppSound.h"
+#include "game/gui/framework/cGUIObjOpeningDemoMessage.h"
 #include "game/gui/framework/uAppGUI.h"
 #include "game/gui/front/uStartProductionGUI.h"
 #include "game/sound/AppSoundFixture.h"
 #include "gui/instance/cGUIInstance.h"
 #include "gui/layout/rGUI.h"
 #include "gui_layout/GuiLayoutFixture.h"
+#include "sampledata/SampleData.h"
 
 namespace {
 
@@ -79,49 +81,15 @@ TEST_F(AppSoundObjectTest, TheSeObjectsEventResetsAfterItActs) {
     EXPECT_EQ(vx.getSeType(), cGUIObjAppSE::DEFAULT_TYPE_VX);
 }
 
-// A layout whose BGM object is told to play track (0, 5) at frame 5 of its
-// sequence: nothing is requested before that frame, the track once after
-// it; the SE object's event reaches it.
+// The sample data set's sound-objects layout: its BGM object is told to
+// play track (0, 5) at frame 5 of its sequence: nothing is requested before
+// that frame, the track once after it; the SE object's event reaches it, and
+// the opening-demo object names its scenario.
 TEST_F(AppSoundObjectTest, ALayoutsTrackPlaysTheBgmAtItsFrame) {
     using namespace nGuiLayoutFixture;
     enterSet(sLauncher::EPISODE_QK);
-    constexpr const char* kPath = "UI\\test\\sound";
-    Object root;
-    root.name = "root";
-    root.className = "cGUIObjRoot";
-    root.child = 1;
-    root.sets.resize(1);
-    Object bgm;
-    bgm.name = "bgm";
-    bgm.className = "cGUIObjAppBGM";
-    bgm.statics = {intParam("StreamType", 0), intParam("StreamNo", 5)};
-    bgm.sets.resize(1);
-    Param play = typedParam("PlayType", 7);
-    play.keys = {Key{0, 2, {}}, Key{5, 2, {}}};
-    play.words = {cGUIObjAppBGM::PLAY_NONE, cGUIObjAppBGM::PLAY};
-    bgm.sets[0].keyed = {play};
-    bgm.next = 2;
-    // The SE object's event carries a value it keeps (neither play nor stop).
-    Object seObject;
-    seObject.name = "se";
-    seObject.className = "cGUIObjAppSE";
-    seObject.sets.resize(1);
-    Param event = typedParam("playSe", 12);
-    event.keys = {Key{5, 0, {}}};
-    event.words = {7};
-    seObject.sets[0].keyed = {event};
-    Animation animation;
-    animation.id = 1;
-    animation.name = "sound";
-    animation.sequences = {{1, 30, "play"}};
-    animation.objects = {root, bgm, seObject};
-    Layout layout;
-    layout.animations.push_back(animation);
-    layout.rootFirstChild = 0;
-    layout.nextInstanceId = 3;
-    Param animationId = typedParam("AnimationId", 7);
-    animationId.words = {1};
-    layout.instances = {Instance{2, "sound", "cGUIInstAnimation", NONE, NONE, {animationId}, {}}};
+    constexpr const char* kPath = nSampleData::kSoundObjectsLayout;
+    const Layout layout = nSampleData::soundObjectsLayout();
     auto* resource = static_cast<rGUI*>(mpResource->createEntry(&rGUI::DTI, kPath, 0, 0));
     ASSERT_NE(resource, nullptr);
     const std::vector<uint8_t> bytes = build(layout).bytes;
@@ -148,6 +116,10 @@ TEST_F(AppSoundObjectTest, ALayoutsTrackPlaysTheBgmAtItsFrame) {
     EXPECT_EQ(requested(), 1u);
     EXPECT_TRUE(mpSound->isBgmRequested(sAppSound::FAMILY_QK, 0, 5));
     EXPECT_EQ(se->getPlaySe(), 7u) << "the event's value reached the SE object";
+    auto* demo = static_cast<cGUIObjOpeningDemoMessage*>(gui->findChild(instance, "demo"));
+    ASSERT_NE(demo, nullptr);
+    ASSERT_TRUE(demo->isKindOf(&cGUIObjOpeningDemoMessage::DTI));
+    EXPECT_EQ(demo->getScenarioId(), 2u);
     kxDelete(gui);
     mpResource->release(resource);
 }

@@ -1,11 +1,13 @@
 // The QK stage: characters by id with the alias, the loaded bits, the
 // remembered cast, the scene block of the save and its restore, and the
-// timeline slots with a generated timeline.
+// timeline slots with a generated timeline, and the pair-reasoning glass.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <vector>
 
@@ -17,10 +19,12 @@
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/scenario/QKScenario.h"
 #include "game/setqk/character/uFSMCharacter.h"
+#include "game/setqk/model/uCameraFollowModel.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
+#include "stage_writer/QKDemoSamples.h"
 #include "stage_writer/ScheduleFile.h"
 
 namespace {
@@ -421,6 +425,40 @@ TEST_F(SceneTest, APlaceChangeKillsEveryoneAndPlace7InScenario4LoadsPlace23) {
     EXPECT_TRUE(mpFlag->getFlag(0, 73)) << "other places of scenario 3 set it";
     EXPECT_TRUE(mpFlag->getFlag(0, 17)) << "place 8";
     EXPECT_TRUE(mpFlag->getFlag(0, 57)) << "chapter below 500";
+}
+
+// The glass is made empty while its files are missing and never plays; with
+// the sample data set's model and motion list it plays its breaking motion 0
+// once, and isClashGlassPlaying follows its first layer to the end.
+TEST_F(SceneTest, TheGlassPlaysItsBreakingMotionOnceWhenItsFilesAreThere) {
+    nQK::uScene& scene = *mpScene;
+    scene.createClashGlass();
+    ASSERT_NE(scene.getClashGlass(), nullptr);
+    EXPECT_FALSE(scene.isClashGlassPlaying()) << "no model, no motion";
+    scene.deleteClashGlass();
+    step(2);
+
+    for (const nStageWriter::CharacterFile& file : nStageWriter::clashGlassFiles()) {
+        const std::string host = nStageWriter::hostFileOf(mDir.path() + "/" + file.root, file.path, file.extension);
+        std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+        std::ofstream(host, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
+    }
+    scene.createClashGlass();
+    ASSERT_NE(scene.getClashGlass(), nullptr);
+    ASSERT_TRUE(scene.getClashGlass()->isKindOf(&nQK::uCameraFollowModel::DTI));
+    auto* glass = static_cast<nQK::uCameraFollowModel*>(scene.getClashGlass());
+    EXPECT_NE(glass->getModel(), nullptr);
+    EXPECT_EQ(glass->getMotionLayer(0).mMotionNo, 0u);
+    EXPECT_TRUE(scene.isClashGlassPlaying());
+    u32 frames = 0;
+    while (scene.isClashGlassPlaying() && frames < 3 * nStageWriter::kClashGlassFrames) {
+        step();
+        ++frames;
+    }
+    EXPECT_GE(frames, nStageWriter::kClashGlassFrames - 2) << "plays its length";
+    EXPECT_LE(frames, nStageWriter::kClashGlassFrames + 2) << "and ends";
+    scene.deleteClashGlass();
 }
 
 }  // namespace

@@ -338,6 +338,33 @@ ScheduleTrack demoTrack(u8 kind, u8 type, u32 parent, const char* name, std::vec
 struct ScheduleDeleter {
     void operator()(rScheduler* schedule) const { kxDelete(schedule); }
 };
+using DemoPtr = std::unique_ptr<rScheduler, ScheduleDeleter>;
+
+// The timeline in `bytes`; null when it does not load.
+DemoPtr loadDemo(const std::vector<u8>& bytes) {
+    KxMemoryStream stream;
+    stream.attach(const_cast<u8*>(bytes.data()), u32(bytes.size()), KxMemoryStream::READABLE);
+    DemoPtr demo(kxNew<rScheduler>());
+    if (!demo->load(stream)) demo.reset();
+    return demo;
+}
+
+// A timeline player on the scheduler line, filed by a frame and then
+// playing `demo` once from frame 0.
+template <class Step>
+uScheduler* playDemo(sAppUnit& units, rScheduler* demo, Step step) {
+    auto* player = kxNew<uScheduler>();
+    const u64 mask = 0;
+    if (player == nullptr || !units.addUnit(sAppUnit::LINE_SCHEDULER, player, &mask)) {
+        kxDelete(player);
+        return nullptr;
+    }
+    step();
+    player->mLoop = false;
+    player->setScheduler(demo);
+    player->setPause(false);
+    return player;
+}
 
 }  // namespace
 
@@ -361,19 +388,10 @@ TEST_F(SceneCtrlTest, ADemoTimelineDrivesCharacterOneAndAnOrnamentFrameByFrame) 
         demoTrack(rScheduler::KIND_FLOAT, KX_PROP_TYPE_F32, 3, "Transparency",
                   {{0, linear, keyValue(1.0f)}, {kFrames, linear, keyValue(0.0f)}}),
     };
-    const std::vector<u8> bytes = file.build();
-    KxMemoryStream stream;
-    stream.attach(const_cast<u8*>(bytes.data()), u32(bytes.size()), KxMemoryStream::READABLE);
-    std::unique_ptr<rScheduler, ScheduleDeleter> demo(kxNew<rScheduler>());
-    ASSERT_TRUE(demo->load(stream));
-
-    auto* player = kxNew<uScheduler>();
-    const u64 mask = 0;
-    ASSERT_TRUE(mpUnits->addUnit(sAppUnit::LINE_SCHEDULER, player, &mask));
-    step();
-    player->mLoop = false;
-    player->setScheduler(demo.get());
-    player->setPause(false);
+    DemoPtr demo = loadDemo(file.build());
+    ASSERT_NE(demo, nullptr);
+    uScheduler* player = playDemo(*mpUnits, demo.get(), [this] { step(); });
+    ASSERT_NE(player, nullptr);
     nQK::uOrnament* ornament = mpLayout->getOrnament(2);
     ASSERT_NE(ornament, nullptr);
     mpCharacter->mPos.x = -1.0f;
@@ -401,21 +419,12 @@ TEST_F(SceneCtrlTest, ADemoTimelineDrivesCharacterOneAndAnOrnamentFrameByFrame) 
 // puts into the set): character 1 walks and turns and ornament 0 fades,
 // checked frame by frame, and the unit track makes a scene controller.
 TEST_F(SceneCtrlTest, TheDataSetsDemoTimelineDrivesCharacterOneAndOrnamentZero) {
-    const std::vector<u8> bytes = nStageWriter::qkSceneDemoTimeline();
-    KxMemoryStream stream;
-    stream.attach(const_cast<u8*>(bytes.data()), u32(bytes.size()), KxMemoryStream::READABLE);
-    std::unique_ptr<rScheduler, ScheduleDeleter> demo(kxNew<rScheduler>());
-    ASSERT_TRUE(demo->load(stream));
+    DemoPtr demo = loadDemo(nStageWriter::qkSceneDemoTimeline());
+    ASSERT_NE(demo, nullptr);
     constexpr u32 kFrames = nStageWriter::kQKSceneDemoFrames;
     ASSERT_EQ(demo->getFrameNum(), kFrames);
-
-    auto* player = kxNew<uScheduler>();
-    const u64 mask = 0;
-    ASSERT_TRUE(mpUnits->addUnit(sAppUnit::LINE_SCHEDULER, player, &mask));
-    step();
-    player->mLoop = false;
-    player->setScheduler(demo.get());
-    player->setPause(false);
+    uScheduler* player = playDemo(*mpUnits, demo.get(), [this] { step(); });
+    ASSERT_NE(player, nullptr);
     nQK::uOrnament* ornament = mpLayout->getOrnament(0);
     ASSERT_NE(ornament, nullptr);
     mpCharacter->mPos.x = -1.0f;

@@ -119,6 +119,12 @@ void sAppCamera::setStageCamera(cUnit* camera) {
     mpAltStageCamera.set(nullptr);
 }
 
+void sAppCamera::setAltStageCamera(cUnit* camera) {
+    cUnit* stage = mpStageCamera.get() != nullptr ? mpStageCamera.get() : mpDefaultCamera.get();
+    putOnViewport(2, camera != nullptr ? camera : stage);
+    mpAltStageCamera.set(camera);
+}
+
 uAppMotionCamera* sAppCamera::getMotionCamera() const { return static_cast<uAppMotionCamera*>(mpMotionCamera.get()); }
 
 uFreeCamera* sAppCamera::getDefaultCamera() const { return static_cast<uFreeCamera*>(mpDefaultCamera.get()); }

@@ -42,6 +42,9 @@ public:
     void resetViewports();
     // The stage camera on viewports 2 and 3 (none: the default camera on all).
     void setStageCamera(cUnit* camera);
+    // A second stage camera on viewport 2 alone (none: the stage camera there
+    // again); a later setStageCamera drops it.
+    void setAltStageCamera(cUnit* camera);
 
     cUnit* getStageCamera() const { return mpStageCamera.get(); }
     cUnit* getAltStageCamera() const { return mpAltStageCamera.get(); }

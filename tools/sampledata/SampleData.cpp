@@ -20,6 +20,7 @@
 #include "sound_fixture/SoundSourceFixture.h"
 #include "stage_writer/CharacterSamples.h"
 #include "stage_writer/PlaceSamples.h"
+#include "stage_writer/QKDemoSamples.h"
 #include "table_writer/TableWriter.h"
 
 namespace nSampleData {
@@ -259,6 +260,7 @@ const ScreenMarker* screenMarker(const std::string& layout) {
 std::vector<std::pair<uint32_t, std::string>> systemMessages(const std::string& language) {
     if (language == "jpn") {
         return {
+            {0, "\xE3\x82\xB9\xE3\x82\xAD\xE3\x83\x83\xE3\x83\x97\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F"},
             {1, "\xE3\x82\xB9\xE3\x82\xBF\xE3\x83\x83\xE3\x83\x95\xE3\x83\xAD\xE3\x83\xBC\xE3\x83\xAB\xE3\x82\x92"
                 "\xE3\x82\xB9\xE3\x82\xAD\xE3\x83\x83\xE3\x83\x97\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F"},
             {2, "\xE3\x83\xA0\xE3\x83\xBC\xE3\x83\x93\xE3\x83\xBC\xE3\x82\x92\xE3\x82\xB9\xE3\x82\xAD\xE3\x83\x83\xE3\x83\x97"
@@ -279,6 +281,7 @@ std::vector<std::pair<uint32_t, std::string>> systemMessages(const std::string& 
         };
     }
     return {
+        {0, "Skip this scene?"},
         {1, "Skip the credits?"},
         {2, "Skip the movie?"},
         {6, "Checking the save data."},
@@ -787,6 +790,19 @@ std::vector<nTableWriter::Row> vxCharacterRows(const std::string& name) {
     return rows;
 }
 
+// COURT_CAMERA_POS rows 0 and 1 (eye, target, frame, field of view, depth):
+// the bench from the front and the witness stand from the side.
+std::vector<nTableWriter::Row> courtCameraRows() {
+    auto camera = [](uint32_t row, std::vector<const char*> values) {
+        static const char* const kFields[] = {"cx", "cy", "cz", "tx", "ty", "tz", "frame", "fov", "depth"};
+        nTableWriter::Row made{row, {}};
+        for (size_t i = 0; i < values.size(); ++i) made.values.push_back({kFields[i], values[i]});
+        return made;
+    };
+    return {camera(0, {"0", "150", "-600", "0", "100", "0", "0", "40", "0"}),
+            camera(1, {"300", "140", "-450", "0", "110", "0", "10", "30", "0"})};
+}
+
 std::vector<nTableWriter::Row> soundRows(const std::string& tableClass, const std::string& folder) {
     const std::string name = tableClass.substr(tableClass.find("::") + 2);
     auto sound = [](uint32_t row, uint32_t bank, uint32_t number) {
@@ -808,6 +824,8 @@ std::vector<nTableWriter::Row> soundRows(const std::string& tableClass, const st
         rows = {sound(0, 32, 0), sound(1, 33, 0), sound(2, 34, 0)};
     } else if (name == "APP_TABLE_SE2") {
         rows = {sound(0, kScenarioSeBank, 0), sound(59, 0, 0)};
+    } else if (folder == "QK" && name == "APP_TABLE_COURT_CAMERA_POS") {
+        rows = courtCameraRows();
     } else if (folder == "VX" && (name == "APP_TABLE_POSITION" || name == "APP_TABLE_MATERIAL000")) {
         rows = vxCharacterRows(name);
     } else {
@@ -1088,6 +1106,51 @@ bool writeVXCharacters(const std::string& dataDir, std::string& error) {
     return written;
 }
 
+// ---- The QK stage's demo material ----
+// ID_DEMO rows 3 and 4 name the sample timelines; ID_OPDEMO rows 0 and 1 the
+// opening demos with their archives.
+std::vector<nTableWriter::Row> qkDemoRows(const std::string& tableClass) {
+    using namespace nStageWriter;
+    if (tableClass == "nQK::APP_TABLE_ID_DEMO")
+        return {{uint32_t(kQKSceneDemoRow), {{"path", qkDemoPath(kQKSceneDemoRow)}}},
+                {uint32_t(kQKVerdictDemoRow), {{"path", qkDemoPath(kQKVerdictDemoRow)}}}};
+    if (tableClass == "nQK::APP_TABLE_ID_OPDEMO") {
+        std::vector<nTableWriter::Row> rows;
+        for (int32_t row : {0, 1})
+            rows.push_back({uint32_t(row), {{"path", qkOpeningDemoPath(row)}, {"archivePath", qkOpeningDemoArchive(row)}}});
+        return rows;
+    }
+    return {};
+}
+
+// The demo timelines of ID_DEMO and the verdict effect lists lie loose
+// under the set folder, the glass in its archive; each opening demo lies in
+// its archive, in both languages.
+bool writeQKDemoMaterial(const std::string& dataDir, std::string& error) {
+    using namespace nStageWriter;
+    const std::pair<int32_t, std::vector<uint8_t>> demos[] = {{kQKSceneDemoRow, qkSceneDemoTimeline()},
+                                                               {kQKVerdictDemoRow, qkVerdictDemoTimeline()}};
+    for (const auto& [row, bytes] : demos)
+        if (!writeLooseFile(nativeFile(dataDir, "QK\\" + qkDemoPath(row), ".sdl"), bytes, error)) return false;
+    for (uint32_t seat = 0; seat < kVerdictEffectLists; ++seat)
+        if (!writeLooseFile(nativeFile(dataDir, "QK\\" + verdictEffectListPath(seat), ".efl"), effectListFile(), error))
+            return false;
+    // The glass's model and motion list lie in an archive at their path, so
+    // that the data folder holds no loose "resource" folder.
+    Archive glass;
+    for (const CharacterFile& file : clashGlassFiles())
+        glass.entries.push_back(entryOf(file.path, file.className.c_str(), bytesOf(file.bytes)));
+    if (!writeArchive(dataDir, nStageWriter::clashGlassArchivePath(), glass, error)) return false;
+    for (int32_t row : {0, 1}) {
+        Archive archive;
+        const std::vector<uint8_t> timeline = qkOpeningDemoTimeline();
+        archive.entries.push_back(entryOf("QK\\" + qkOpeningDemoPath(row), "rScheduler", bytesOf(timeline)));
+        for (const char* language : kLanguages)
+            if (!writeArchive(dataDir, inLanguage(qkOpeningDemoArchive(row), language), archive, error)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string checkMessagePath(CheckSet set) { return set == CheckSet::VX ? "VX\\msg\\vx_check_s00" : "QK\\msg\\qk_check_s00"; }
@@ -1113,6 +1176,8 @@ std::vector<nTableWriter::Row> withCheckMessageRows(const std::string& tableClas
 
 std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uint32_t seed) {
     std::vector<nTableWriter::Row> rows = withCheckMessageRows(tableClass, nTableWriter::sampleRows(tableClass, seed));
+    const std::vector<nTableWriter::Row> demos = qkDemoRows(tableClass);
+    if (!demos.empty()) return nTableWriter::withRows(std::move(rows), demos);
     if (tableClass != "nVX::APP_TABLE_ID_CHARACTER") return rows;
     std::vector<nTableWriter::Row> characters;
     for (int number : {1, 2}) {
@@ -1188,6 +1253,9 @@ std::vector<std::string> archivePaths() {
     paths.push_back("archive\\VX\\table");
     for (const PlaceRow& place : kPlaceRows) paths.push_back(placeArchivePath(place));
     for (int number : {1, 2}) paths.push_back(nStageWriter::vxCharacterFolder(number));
+    for (int32_t row : {0, 1})
+        for (const char* language : kLanguages) paths.push_back(inLanguage(nStageWriter::qkOpeningDemoArchive(row), language));
+    paths.push_back(nStageWriter::clashGlassArchivePath());
     return paths;
 }
 
@@ -1220,6 +1288,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     if (!tableArchive(nVX::sAppTable::DTI, "VX", vx, error) || !writeArchive(dataDir, "archive\\VX\\table", vx, error))
         return false;
     if (!writeVXCharacters(dataDir, error)) return false;
+    if (!writeQKDemoMaterial(dataDir, error)) return false;
     // The collection level has no table archive: its tables lie loose.
     return nTableWriter::writeSet(nVask::sAppTable::DTI, dataDir + "/nativeDX11x64/MP/table", commonRows, error);
 }

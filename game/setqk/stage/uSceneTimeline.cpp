@@ -18,6 +18,9 @@
 #include "game/setqk/stage/uScene.h"
 #include "game/sound/sAppSound.h"
 #include "game/unit/sAppUnit.h"
+#include "model/animated/uModelMotion.h"
+#include "model/resource/rModel.h"
+#include "model/resource/rMotionList.h"
 
 namespace nQK {
 
@@ -27,21 +30,37 @@ constexpr f32 DEMO_END_MARGIN = 8.0f;
 constexpr s32 SILENT_DEMO = 5;
 constexpr s32 FLAG_DEMO = 2;
 constexpr u32 GLASS_LINE = 16;
+constexpr const char* GLASS_PATH = "scene\\pair_reasoning\\ClashGlass";
 
-rScheduler* loadTimeline(const char* path) {
+// A resource of class `T` at `path`, or null; the caller releases it.
+template <class T>
+T* loadResource(const char* path) {
     sResource* resources = sResource::getInstance();
-    if (path == nullptr || resources == nullptr) return nullptr;
-    cResource* resource = resources->getResource(&rScheduler::DTI, path, sResource::OPTION_SYNC);
-    if (resource != nullptr && !resource->isKindOf(&rScheduler::DTI)) {
+    cResource* resource = resources != nullptr ? resources->getResource(&T::DTI, path, sResource::OPTION_SYNC) : nullptr;
+    if (resource != nullptr && !resource->isKindOf(&T::DTI)) {
         resources->release(resource);
         return nullptr;
     }
-    return static_cast<rScheduler*>(resource);
+    return static_cast<T*>(resource);
 }
+
+rScheduler* loadTimeline(const char* path) { return path != nullptr ? loadResource<rScheduler>(path) : nullptr; }
 
 void releaseLookup(cResource* resource) {
     sResource* resources = sResource::getInstance();
     if (resource != nullptr && resources != nullptr) resources->release(resource);
+}
+
+// The glass's model and motion list, and its breaking motion 0 started; a
+// glass whose files are missing stays empty and never plays.
+void loadGlass(uCameraFollowModel& glass) {
+    rModel* model = loadResource<rModel>(GLASS_PATH);
+    rMotionList* motions = loadResource<rMotionList>(GLASS_PATH);
+    if (model != nullptr) glass.setModel(model);
+    if (motions != nullptr) glass.setMotionList(motions, 0);
+    releaseLookup(model);
+    releaseLookup(motions);
+    if (model != nullptr && motions != nullptr) glass.playMotion(0, 0.0f, 0.0f, 1.0f, 0);
 }
 
 bool slotPlaying(const uScheduler* timeline) {
@@ -190,6 +209,7 @@ void uScene::createClashGlass() {
     }
     glass->setCamera(nScene::stageCamera());
     glass->setDrawView(1);
+    loadGlass(*glass);
     mpGlass.set(glass);
 }
 
@@ -198,7 +218,12 @@ void uScene::playClashGlass() {
     if (sAppSound* sound = sAppSound::getInstance()) sound->requestSeQK(8, 0, nullptr, false);
 }
 
-bool uScene::isClashGlassPlaying() const { return false; }
+bool uScene::isClashGlassPlaying() const {
+    cUnit* unit = mpGlass.get();
+    if (unit == nullptr || !unit->isKindOf(&uCameraFollowModel::DTI)) return false;
+    const uModelMotion& layer = static_cast<uCameraFollowModel*>(unit)->getMotionLayer(0);
+    return layer.hasMotion() && (layer.mState & uModelMotion::STATE_ENDED) == 0;
+}
 
 void uScene::deleteClashGlass() { AppStageParts::deleteHeld(mpGlass); }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "app/unit/cUnitRef.h"
+#include "app/unit/rScheduler.h"
+#include "app/unit/uScheduler.h"
 #include "core/io/KxMemoryStream.h"
 #include "core/text/KxString.h"
 #include "core/property/KxPropertyList.h"
@@ -18,6 +21,7 @@
 #include "game/camera/uAppEffect.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/unit/sAppUnit.h"
+#include "stage_writer/QKDemoSamples.h"
 
 namespace {
 
@@ -177,6 +181,42 @@ TEST_F(NotGuiltyEffectTest, AMissingListStopsTheRemainingSeats) {
     EXPECT_EQ(ctrl->getSeat(), 3);
     EXPECT_EQ(shown(*ctrl), 0u) << "seat 3 has no effect; seat 1's is hidden";
     ctrl->requestDelete();
+}
+
+// The sample data set's verdict timeline (ID_DEMO row 4, the bytes its
+// writer puts into the set) makes the controller and moves its seat from 0
+// to 4, one seat's effect shown at a time.
+TEST_F(NotGuiltyEffectTest, TheDataSetsVerdictTimelineStepsTheSeatFrameByFrame) {
+    writeLists(5);
+    std::vector<u8> bytes = nStageWriter::qkVerdictDemoTimeline();
+    KxMemoryStream stream;
+    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+    rScheduler demo;
+    ASSERT_TRUE(demo.load(stream));
+    auto* player = kxNew<uScheduler>();
+    const u64 mask = 0;
+    ASSERT_TRUE(mpUnits->addUnit(sAppUnit::LINE_SCHEDULER, player, &mask));
+    step();
+    player->mLoop = false;
+    player->setScheduler(&demo);
+    player->setPause(false);
+    u32 checked = 0;
+    for (u32 n = 0; n < nStageWriter::kQKVerdictDemoFrames; ++n) {
+        const f32 frame = player->getFrameF();
+        step();
+        if (frame < 1.0f) continue;  // the controller is made in the first frames
+        cUnit* unit = player->getUnit(0);
+        ASSERT_NE(unit, nullptr);
+        ASSERT_TRUE(unit->isKindOf(&uNotGuiltyEffectCtrl::DTI));
+        const auto& ctrl = *static_cast<uNotGuiltyEffectCtrl*>(unit);
+        const s32 seat = std::min(s32(frame) / s32(nStageWriter::kQKVerdictSeatStep), 4);
+        EXPECT_EQ(ctrl.getSeat(), seat) << "frame " << frame;
+        EXPECT_EQ(shown(ctrl), 1u << seat) << "frame " << frame;
+        ++checked;
+    }
+    EXPECT_GE(checked, nStageWriter::kQKVerdictDemoFrames - 2);
+    player->setScheduler(nullptr);
+    player->requestDelete();
 }
 
 }  // namespace

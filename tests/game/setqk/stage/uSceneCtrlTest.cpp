@@ -26,6 +26,7 @@
 #include "game/support/CameraTestSupport.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
+#include "stage_writer/QKDemoSamples.h"
 #include "stage_writer/ScheduleFile.h"
 
 using namespace nCameraTest;
@@ -337,6 +338,33 @@ ScheduleTrack demoTrack(u8 kind, u8 type, u32 parent, const char* name, std::vec
 struct ScheduleDeleter {
     void operator()(rScheduler* schedule) const { kxDelete(schedule); }
 };
+using DemoPtr = std::unique_ptr<rScheduler, ScheduleDeleter>;
+
+// The timeline in `bytes`; null when it does not load.
+DemoPtr loadDemo(const std::vector<u8>& bytes) {
+    KxMemoryStream stream;
+    stream.attach(const_cast<u8*>(bytes.data()), u32(bytes.size()), KxMemoryStream::READABLE);
+    DemoPtr demo(kxNew<rScheduler>());
+    if (!demo->load(stream)) demo.reset();
+    return demo;
+}
+
+// A timeline player on the scheduler line, filed by a frame and then
+// playing `demo` once from frame 0.
+template <class Step>
+uScheduler* playDemo(sAppUnit& units, rScheduler* demo, Step step) {
+    auto* player = kxNew<uScheduler>();
+    const u64 mask = 0;
+    if (player == nullptr || !units.addUnit(sAppUnit::LINE_SCHEDULER, player, &mask)) {
+        kxDelete(player);
+        return nullptr;
+    }
+    step();
+    player->mLoop = false;
+    player->setScheduler(demo);
+    player->setPause(false);
+    return player;
+}
 
 }  // namespace
 
@@ -360,19 +388,10 @@ TEST_F(SceneCtrlTest, ADemoTimelineDrivesCharacterOneAndAnOrnamentFrameByFrame) 
         demoTrack(rScheduler::KIND_FLOAT, KX_PROP_TYPE_F32, 3, "Transparency",
                   {{0, linear, keyValue(1.0f)}, {kFrames, linear, keyValue(0.0f)}}),
     };
-    const std::vector<u8> bytes = file.build();
-    KxMemoryStream stream;
-    stream.attach(const_cast<u8*>(bytes.data()), u32(bytes.size()), KxMemoryStream::READABLE);
-    std::unique_ptr<rScheduler, ScheduleDeleter> demo(kxNew<rScheduler>());
-    ASSERT_TRUE(demo->load(stream));
-
-    auto* player = kxNew<uScheduler>();
-    const u64 mask = 0;
-    ASSERT_TRUE(mpUnits->addUnit(sAppUnit::LINE_SCHEDULER, player, &mask));
-    step();
-    player->mLoop = false;
-    player->setScheduler(demo.get());
-    player->setPause(false);
+    DemoPtr demo = loadDemo(file.build());
+    ASSERT_NE(demo, nullptr);
+    uScheduler* player = playDemo(*mpUnits, demo.get(), [this] { step(); });
+    ASSERT_NE(player, nullptr);
     nQK::uOrnament* ornament = mpLayout->getOrnament(2);
     ASSERT_NE(ornament, nullptr);
     mpCharacter->mPos.x = -1.0f;
@@ -391,6 +410,44 @@ TEST_F(SceneCtrlTest, ADemoTimelineDrivesCharacterOneAndAnOrnamentFrameByFrame) 
     ASSERT_NE(ctrl, nullptr);
     EXPECT_TRUE(ctrl->isKindOf(&nQK::uSceneCtrl::DTI));
     EXPECT_EQ(static_cast<nQK::uSceneCtrl*>(ctrl)->mOrnaments[0].mOrnamentIndex, 2);
+    player->setScheduler(nullptr);
+    player->requestDelete();
+    step(2);
+}
+
+// The sample data set's demo timeline (ID_DEMO row 3, the bytes its writer
+// puts into the set): character 1 walks and turns and ornament 0 fades,
+// checked frame by frame, and the unit track makes a scene controller.
+TEST_F(SceneCtrlTest, TheDataSetsDemoTimelineDrivesCharacterOneAndOrnamentZero) {
+    DemoPtr demo = loadDemo(nStageWriter::qkSceneDemoTimeline());
+    ASSERT_NE(demo, nullptr);
+    constexpr u32 kFrames = nStageWriter::kQKSceneDemoFrames;
+    ASSERT_EQ(demo->getFrameNum(), kFrames);
+    uScheduler* player = playDemo(*mpUnits, demo.get(), [this] { step(); });
+    ASSERT_NE(player, nullptr);
+    nQK::uOrnament* ornament = mpLayout->getOrnament(0);
+    ASSERT_NE(ornament, nullptr);
+    mpCharacter->mPos.x = -1.0f;
+    u32 checked = 0;
+    for (u32 n = 0; n < kFrames + 2; ++n) {
+        const f32 frame = player->getFrameF();
+        step();
+        if (frame < 1.0f) continue;  // the controller is made and starts in the first frames
+        const f32 t = std::min(frame, f32(kFrames)) / f32(kFrames);
+        ASSERT_EQ(mpScene->getCharacterUnit(1), mpCharacter);
+        EXPECT_NEAR(mpCharacter->mPos.x, nStageWriter::kQKSceneDemoPosX * t, 1e-2f) << "frame " << frame;
+        EXPECT_NEAR(mpCharacter->getAngle().y * 180.0f / 3.14159265f, nStageWriter::kQKSceneDemoRotY * t, 1e-2f)
+            << "frame " << frame;
+        EXPECT_NEAR(ornament->mTransparency, 1.0f - t, 1e-4f) << "frame " << frame;
+        ++checked;
+    }
+    EXPECT_GE(checked, kFrames - 1);
+    cUnit* ctrl = player->getUnit(0);
+    ASSERT_NE(ctrl, nullptr);
+    ASSERT_TRUE(ctrl->isKindOf(&nQK::uSceneCtrl::DTI));
+    const auto* scene = static_cast<nQK::uSceneCtrl*>(ctrl);
+    EXPECT_EQ(scene->mCharacter[0].mCharacter, 1);
+    EXPECT_EQ(scene->mOrnaments[0].mOrnamentIndex, 0);
     player->setScheduler(nullptr);
     player->requestDelete();
     step(2);

@@ -17,7 +17,7 @@
 #include "game/screen/sAppFade.h"
 #include "game/support/MenuTestSupport.h"
 #include "game/unit/AppStageUnits.h"
-#include "stage_writer/ScheduleFile.h"
+#include "stage_writer/QKDemoSamples.h"
 
 namespace {
 
@@ -61,15 +61,9 @@ protected:
         EXPECT_EQ(mpDialog->getDrawView(), 1u);
         EXPECT_FALSE(mpManager->isPaused());
     }
-    // A timeline of `frames` frames with one empty track, owned by the test.
+    // The sample data set's opening-demo timeline of `frames` frames, owned by the test.
     rScheduler* timeline(u32 frames) {
-        ScheduleFile file;
-        file.mFrameNum = frames;
-        ScheduleTrack root;
-        root.mKind = rScheduler::KIND_NAMED;
-        root.mName = "root";
-        file.mTracks = {root};
-        mBytes = file.build();
+        mBytes = nStageWriter::qkOpeningDemoTimeline(frames);
         mpDemo.reset(kxNew<rScheduler>());
         KxMemoryStream stream;
         stream.attach(mBytes.data(), u32(mBytes.size()), KxMemoryStream::READABLE);

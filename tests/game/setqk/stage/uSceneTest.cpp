@@ -1,11 +1,13 @@
 // The QK stage: characters by id with the alias, the loaded bits, the
 // remembered cast, the scene block of the save and its restore, and the
-// timeline slots with a generated timeline.
+// timeline slots with a generated timeline, and the pair-reasoning glass.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <vector>
 
@@ -13,14 +15,18 @@
 #include "app/unit/rScheduler.h"
 #include "app/unit/uScheduler.h"
 #include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
 #include "game/camera/sAppCamera.h"
+#include "game/camera/uAppMotionCamera.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/scenario/QKScenario.h"
 #include "game/setqk/character/uFSMCharacter.h"
+#include "game/setqk/model/uCameraFollowModel.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
+#include "stage_writer/QKDemoSamples.h"
 #include "stage_writer/ScheduleFile.h"
 
 namespace {
@@ -421,6 +427,101 @@ TEST_F(SceneTest, APlaceChangeKillsEveryoneAndPlace7InScenario4LoadsPlace23) {
     EXPECT_TRUE(mpFlag->getFlag(0, 73)) << "other places of scenario 3 set it";
     EXPECT_TRUE(mpFlag->getFlag(0, 17)) << "place 8";
     EXPECT_TRUE(mpFlag->getFlag(0, 57)) << "chapter below 500";
+}
+
+// The glass is made empty while its files are missing and never plays; with
+// the sample data set's model and motion list it plays its breaking motion 0
+// once, and isClashGlassPlaying follows its first layer to the end.
+TEST_F(SceneTest, TheGlassPlaysItsBreakingMotionOnceWhenItsFilesAreThere) {
+    nQK::uScene& scene = *mpScene;
+    scene.createClashGlass();
+    ASSERT_NE(scene.getClashGlass(), nullptr);
+    EXPECT_FALSE(scene.isClashGlassPlaying()) << "no model, no motion";
+    scene.deleteClashGlass();
+    step(2);
+
+    for (const nStageWriter::CharacterFile& file : nStageWriter::clashGlassFiles()) {
+        const std::string host = nStageWriter::hostFileOf(mDir.path() + "/" + file.root, file.path, file.extension);
+        std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+        std::ofstream(host, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
+    }
+    scene.createClashGlass();
+    ASSERT_NE(scene.getClashGlass(), nullptr);
+    ASSERT_TRUE(scene.getClashGlass()->isKindOf(&nQK::uCameraFollowModel::DTI));
+    auto* glass = static_cast<nQK::uCameraFollowModel*>(scene.getClashGlass());
+    EXPECT_NE(glass->getModel(), nullptr);
+    EXPECT_EQ(glass->getMotionLayer(0).mMotionNo, 0u);
+    EXPECT_TRUE(scene.isClashGlassPlaying());
+    u32 frames = 0;
+    while (scene.isClashGlassPlaying() && frames < 3 * nStageWriter::kClashGlassFrames) {
+        step();
+        ++frames;
+    }
+    EXPECT_GE(frames, nStageWriter::kClashGlassFrames - 2) << "plays its length";
+    EXPECT_LE(frames, nStageWriter::kClashGlassFrames + 2) << "and ends";
+    scene.deleteClashGlass();
+}
+
+// With a second stage camera on viewport 2 and the thumbnail GUI open, the
+// snapshot keeps that camera's cut and view and the GUI's display state.
+class SceneSnapshotTest : public SceneTest {
+protected:
+    sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
+    void TearDown() override {
+        if (mpCamera != nullptr) mpCamera->requestDelete();
+        sAppGUI::getInstance()->closeAll();
+        step(3);
+        kxDelete(mpCameras);
+        SceneTest::TearDown();
+    }
+    sAppCamera* mpCameras = nullptr;
+    uAppMotionCamera* mpCamera = nullptr;
+};
+
+TEST_F(SceneSnapshotTest, TheSecondCameraAndTheThumbnailStateEnterTheSnapshot) {
+    mpCameras = kxNew<sAppCamera>();
+    mpCameras->setupCameras();
+    mpCamera = kxNew<uAppMotionCamera>();
+    const u64 mask = 0;
+    ASSERT_TRUE(mpUnits->addUnit(sAppUnit::LINE_CAMERA, mpCamera, &mask));
+    step();
+    mpCamera->mCut = 4;
+    mpCamera->mCameraPos = {10.0f, 20.0f, -300.0f, 0.0f};
+    mpCamera->mTargetPos = {1.0f, 2.0f, 3.0f, 0.0f};
+    mpCamera->mFov = 35.0f;
+    mpCameras->setAltStageCamera(mpCamera);
+    ASSERT_EQ(mpCameras->getAltStageCamera(), mpCamera);
+
+    sAppGUI::getInstance()->open(7);
+    step();
+    auto* thumbnails = static_cast<uThumbnailGUI*>(sAppGUI::getInstance()->peekGUI(7));
+    ASSERT_NE(thumbnails, nullptr);
+    ASSERT_TRUE(thumbnails->isKindOf(&uThumbnailGUI::DTI));
+    std::vector<u8> state(uThumbnailGUI::DISPLAY_BYTES);
+    for (size_t i = 0; i < state.size(); ++i) state[i] = u8(i * 7 + 1);
+    thumbnails->restoreDisplayState(state.data());
+    std::vector<u8> expected(uThumbnailGUI::DISPLAY_BYTES, 0);
+    thumbnails->storeDisplayState(expected.data());
+
+    nQK::uScene& scene = *mpScene;
+    put(scene, 1, 4, 0);
+    scene.takeSnapshot();
+    std::vector<u8> snapshot(nQK::uScene::SNAPSHOT_BYTES, 0xAB);
+    scene.getSnapshot(snapshot.data());
+    EXPECT_EQ(read<s16>(snapshot.data(), 0), 1);
+    EXPECT_EQ(read<u32>(snapshot.data(), 2720), 4u) << "the second camera's cut";
+    EXPECT_EQ(read<f32>(snapshot.data(), 2720 + 16), 10.0f);
+    EXPECT_EQ(read<f32>(snapshot.data(), 2720 + 24), -300.0f);
+    EXPECT_EQ(read<f32>(snapshot.data(), 2720 + 32), 1.0f) << "the target";
+    EXPECT_EQ(read<f32>(snapshot.data(), 2720 + 48), 35.0f) << "the field of view";
+    EXPECT_EQ(std::memcmp(snapshot.data() + 2780, expected.data(), expected.size()), 0) << "the GUI's display state";
+    std::vector<u8> fresh(uThumbnailGUI::DISPLAY_BYTES, 0);
+    uThumbnailGUI::initDisplayState(fresh.data());
+    EXPECT_NE(std::memcmp(snapshot.data() + 2780, fresh.data(), fresh.size()), 0);
+
+    mpCameras->setAltStageCamera(nullptr);
+    EXPECT_EQ(mpCameras->getAltStageCamera(), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,139 @@
+// The QK stage's material in the sample data set: the demo and opening-demo
+// rows with the timelines they name, the court camera rows, the verdict
+// effect lists and the pair-reasoning glass, loaded from
+// the generated set through the QK set's folder mapping.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/unit/rScheduler.h"
+#include "fx/effect/rEffectList.h"
+#include "game/setqk/stage/uNotGuiltyEffectCtrl.h"
+#include "game/setqk/stage/uSceneCtrl.h"
+#include "game/support/AppResourceFixture.h"
+#include "game/table/sAppTable.h"
+#include "model/resource/rModel.h"
+#include "model/resource/rMotionList.h"
+#include "sampledata/SampleData.h"
+#include "stage_writer/QKDemoSamples.h"
+
+namespace {
+
+class AppDataSetQKStageTest : public AppResourceFixture {
+protected:
+    void SetUp() override {
+        AppResourceFixture::SetUp();
+        std::string error;
+        ASSERT_TRUE(nSampleData::writeDataSet(mDir.path(), error)) << error;
+        mpResource->enableArchives();
+        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
+        ASSERT_TRUE(finish([this] { return mpResource->loadSystemPhase(0); }));
+        ASSERT_TRUE(finish([this] { return mpResource->loadSystemPhase(1); }));
+        ASSERT_TRUE(finish([this] { return mpResource->loadSystemGUIPhase(); }));
+        ASSERT_TRUE(finish([this] { return mpResource->loadCommonPhase(); }));
+        ASSERT_TRUE(finish([this] { return mpResource->loadTitlePhase(); }));
+        mpTables = kxNew<nQK::sAppTable>();
+        ASSERT_NE(mpTables, nullptr);
+        ASSERT_TRUE(finish([this] { return mpTables->pollLoad(); }));
+    }
+    void TearDown() override {
+        kxDelete(mpTables);
+        AppResourceFixture::TearDown();
+    }
+    template <class T>
+    T* load(const char* path) {
+        cResource* found = mpResource->getResource(&T::DTI, path, sResource::OPTION_SYNC);
+        if (found != nullptr && !found->isKindOf(&T::DTI)) {
+            mpResource->release(found);
+            return nullptr;
+        }
+        return static_cast<T*>(found);
+    }
+
+    nQK::sAppTable* mpTables = nullptr;
+};
+
+// The two demo rows name timelines whose first track makes the unit that
+// plays them, with the tracks that unit's properties take.
+TEST_F(AppDataSetQKStageTest, TheDemoRowsNameTimelinesOfTheSceneAndVerdictControllers) {
+    struct Demo {
+        s32 row;
+        const KxDTI* unit;
+        u32 frames;
+        u32 tracks;
+    };
+    const Demo demos[] = {{nStageWriter::kQKSceneDemoRow, &nQK::uSceneCtrl::DTI, nStageWriter::kQKSceneDemoFrames, 9},
+                          {nStageWriter::kQKVerdictDemoRow, &uNotGuiltyEffectCtrl::DTI, nStageWriter::kQKVerdictDemoFrames, 2}};
+    for (const Demo& demo : demos) {
+        SCOPED_TRACE(demo.row);
+        const char* path = mpTables->mID_DEMO->list[demo.row].path.text();
+        ASSERT_NE(path, nullptr);
+        rScheduler* timeline = load<rScheduler>(path);
+        ASSERT_NE(timeline, nullptr) << path;
+        EXPECT_EQ(timeline->getFrameNum(), demo.frames);
+        ASSERT_EQ(timeline->getTrackNum(), demo.tracks);
+        const rScheduler::Track* unit = timeline->getTrack(0);
+        EXPECT_EQ(unit->mKind, rScheduler::KIND_UNIT);
+        EXPECT_EQ(unit->mpClass, demo.unit);
+        // Every value track names a property its parent's object has.
+        for (u32 n = 1; n < timeline->getTrackNum(); ++n) EXPECT_LT(timeline->getTrack(n)->mLineOrParent, n) << n;
+        mpResource->release(timeline);
+    }
+}
+
+// The opening demos lie in their rows' archives, in the text language.
+TEST_F(AppDataSetQKStageTest, TheOpeningDemoRowsFindTheirTimelinesOnceTheirArchivesAreIn) {
+    for (s32 row : {0, 1}) {
+        SCOPED_TRACE(row);
+        const auto& entry = mpTables->mID_OPDEMO->list[row];
+        const std::string archive = entry.archivePath.text();
+        EXPECT_NE(archive.find("_jpn"), std::string::npos);
+        ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_PLACE, archive.c_str(), false));
+        ASSERT_TRUE(finish([this] {
+            mpResource->update();
+            return mpResource->isAllLoaded();
+        }));
+        rScheduler* timeline = load<rScheduler>(entry.path.text());
+        ASSERT_NE(timeline, nullptr) << entry.path.text();
+        EXPECT_EQ(timeline->getFrameNum(), nStageWriter::kQKOpeningDemoFrames);
+        mpResource->release(timeline);
+    }
+}
+
+TEST_F(AppDataSetQKStageTest, TheCourtCameraRowsHoldBothPositions) {
+    const auto& front = mpTables->mCOURT_CAMERA_POS->list[0];
+    const auto& side = mpTables->mCOURT_CAMERA_POS->list[1];
+    EXPECT_EQ(front.cz, -600.0f);
+    EXPECT_EQ(front.fov, 40.0f);
+    EXPECT_EQ(side.cx, 300.0f);
+    EXPECT_EQ(side.ty, 110.0f);
+    EXPECT_EQ(side.frame, 10.0f);
+    EXPECT_EQ(side.fov, 30.0f);
+}
+
+// The verdict effect's five lists and the glass's model and motion list load
+// under the paths the stage asks for.
+TEST_F(AppDataSetQKStageTest, TheVerdictEffectListsAndTheGlassLoad) {
+    for (const char* path : uNotGuiltyEffectCtrl::EFFECT_PATHS) {
+        rEffectList* list = load<rEffectList>(path);
+        ASSERT_NE(list, nullptr) << path;
+        EXPECT_EQ(list->getListNum(), 0u);
+        EXPECT_EQ(list->getJointNum(), 0u);
+        EXPECT_EQ(list->getBaseFps(), 30.0f);
+        EXPECT_FALSE(list->getBody().empty());
+        mpResource->release(list);
+    }
+    ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_AREA, nStageWriter::clashGlassArchivePath().c_str(), false));
+    ASSERT_TRUE(finish([this] { return mpResource->isAllLoaded(); }));
+    rModel* model = load<rModel>(nStageWriter::kClashGlassPath);
+    EXPECT_NE(model, nullptr);
+    if (model != nullptr) mpResource->release(model);
+    rMotionList* motions = load<rMotionList>(nStageWriter::kClashGlassPath);
+    ASSERT_NE(motions, nullptr);
+    ASSERT_GE(motions->getMotionNum(), 1u);
+    ASSERT_NE(motions->getMotion(0), nullptr);
+    EXPECT_EQ(motions->getMotion(0)->mFrameNum, nStageWriter::kClashGlassFrames);
+    mpResource->release(motions);
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+// The QK set's sample demo material: the event timelines of ID_DEMO rows 3
+// (a scene controller moving character 1 and fading ornament 0) and 4 (the
+// verdict effect's seat from 0 to 4), the opening-demo timelines of
+// ID_OPDEMO rows 0 and 1 with their archives, the five verdict effect lists
+// and the pair-reasoning glass (model and motion list with motion 0).
+// Paths are in engine form before the set mapping adds "QK\".
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "stage_writer/CharacterSamples.h"
+
+namespace nStageWriter {
+
+// ID_DEMO row 3: kQKSceneDemoFrames frames; the controller's character relay
+// 0 names character 1 (mCharacter, at frame 0), moves PosX from 0 to
+// kQKSceneDemoPosX and RotY from 0 to kQKSceneDemoRotY linearly and sets
+// ActionNo 0; its ornament relay 0 names ornament 0 and takes Transparency
+// from 1 to 0 linearly.
+inline constexpr int32_t kQKSceneDemoRow = 3;
+inline constexpr uint32_t kQKSceneDemoFrames = 60;
+inline constexpr float kQKSceneDemoPosX = 120.0f;
+inline constexpr float kQKSceneDemoRotY = 90.0f;
+// ID_DEMO row 4: the verdict effect controller's seat steps 0, 1, 2, 3, 4
+// at frames 0, 10, 20, 30 and 40 of kQKVerdictDemoFrames.
+inline constexpr int32_t kQKVerdictDemoRow = 4;
+inline constexpr uint32_t kQKVerdictDemoFrames = 50;
+inline constexpr uint32_t kQKVerdictSeatStep = 10;
+// ID_OPDEMO rows 0 and 1: timelines of kQKOpeningDemoFrames frames.
+inline constexpr uint32_t kQKOpeningDemoFrames = 200;
+
+// The class ids of nQK::uSceneCtrl and uNotGuiltyEffectCtrl.
+inline constexpr uint32_t kSceneCtrlClassId = 0x6FD708AA;
+inline constexpr uint32_t kNotGuiltyEffectCtrlClassId = 0x2024FBE1;
+
+// "demo\qk_demo003" for row 3.
+std::string qkDemoPath(int32_t row);
+std::vector<uint8_t> qkSceneDemoTimeline();
+std::vector<uint8_t> qkVerdictDemoTimeline();
+
+// "demo\opdemo\qk_opdemo00" for row 0, and its archive
+// "archive\QK\opdemo00_jpn" (the row's `archivePath`, language token kept).
+std::string qkOpeningDemoPath(int32_t row);
+std::string qkOpeningDemoArchive(int32_t row);
+// A timeline of `frames` frames with one named track.
+std::vector<uint8_t> qkOpeningDemoTimeline(uint32_t frames = kQKOpeningDemoFrames);
+
+// The verdict effect lists "effect\efc012\qk_efc012_010" to "_014".
+inline constexpr uint32_t kVerdictEffectLists = 5;
+std::string verdictEffectListPath(uint32_t seat);
+// A least effect list: the 48-byte header (magic, version, body size, base
+// rate 30, no lists and no joints) and a 16-byte body.
+std::vector<uint8_t> effectListFile();
+
+// "scene\pair_reasoning\ClashGlass": the model and the motion list (motion 0,
+// kClashGlassFrames frames), under the set folder.
+inline constexpr const char* kClashGlassPath = "scene\\pair_reasoning\\ClashGlass";
+inline constexpr uint32_t kClashGlassFrames = 30;
+std::vector<CharacterFile> clashGlassFiles();
+// The archive that holds them in the data set: "QK\scene\pair_reasoning\ClashGlass".
+std::string clashGlassArchivePath();
+
+}  // namespace nStageWriter

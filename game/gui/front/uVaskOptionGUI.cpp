@@ -13,6 +13,7 @@
 #include "game/app/sLauncher.h"
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/front/TitleGUIParts.h"
+#include "game/gui/front/uSaveGUIs.h"
 #include "game/scenario/sScenario.h"
 #include "game/sound/sAppSound.h"
 #include "gui/instance/cGUIInstance.h"
@@ -64,6 +65,7 @@ constexpr const char* kDefaultButtons[uVaskOptionGUI::PAGE_NUM] = {
     nullptr, "i_panel_is", "i_panel_i_m", "i_panel_i_l_1", "i_panel_i", nullptr, "i_panel_io"};
 
 constexpr f32 kFrameRate = 60.0f;
+constexpr u32 kSaveDataGUI = 19;
 
 bool hasItems(s32 page) { return page >= 0 && page < uVaskOptionGUI::PAGE_NUM && kItemCounts[page] != 0; }
 
@@ -447,18 +449,64 @@ void uVaskOptionGUI::stepSaveLoad() {
     setRoutine(SHOWN);
 }
 
-// Closing with auto clear running keeps the scenario's auto-clear flag.
+// Closing with auto clear running keeps the scenario's auto-clear flag; a
+// change on any page writes the system file once before the screen is done.
 void uVaskOptionGUI::stepClose() {
-    for (s32 page = PAGE_SOUND; page < PAGE_NUM; ++page) {
-        if (isAnyItemChanged(page)) mChanged = 1;
+    sAppSaveData* save = sAppSaveData::getInstance();
+    switch (getSubRoutine()) {
+    case CLOSE_BEGIN: {
+        for (s32 page = PAGE_SOUND; page < PAGE_NUM; ++page) {
+            if (isAnyItemChanged(page)) mChanged = 1;
+        }
+        leaveItem();
+        const sOption* option = sOption::getInstance();
+        sAutoPlay* autoPlay = sAutoPlay::getInstance();
+        if (option != nullptr && autoPlay != nullptr && option->mAutoMode > 1) autoPlay->setAutoClear(true);
+        mFocus = FOCUS_MENU;
+        if (mChanged == 0 || save == nullptr || saveJobs() == nullptr) return finishClose();
+        setRoutine(CLOSING, CLOSE_STORE);
+        break;
     }
-    leaveItem();
-    const sOption* option = sOption::getInstance();
-    sAutoPlay* autoPlay = sAutoPlay::getInstance();
-    if (option != nullptr && autoPlay != nullptr && option->mAutoMode > 1) autoPlay->setAutoClear(true);
+    case CLOSE_STORE:
+        if (save == nullptr) return finishClose();
+        if (save->isBusy()) break;
+        save->beginSave();
+        save->storeSystemOnly();
+        setRoutine(CLOSING, CLOSE_FILE);
+        break;
+    case CLOSE_FILE:
+    case CLOSE_FILE_AGAIN:
+        if (uSaveDataGUI* jobs = saveJobs()) jobs->startSaveSystem(getSubRoutine() == CLOSE_FILE_AGAIN);
+        setRoutine(CLOSING, CLOSE_WAIT);
+        break;
+    case CLOSE_WAIT: {
+        uSaveDataGUI* jobs = saveJobs();
+        if (jobs != nullptr && !jobs->isJobDone()) break;
+        // A failed write is filed again until it succeeds.
+        if (jobs != nullptr && jobs->isJobFailed()) setRoutine(CLOSING, CLOSE_FILE);
+        else if (jobs != nullptr && jobs->isRetryRequested()) setRoutine(CLOSING, CLOSE_FILE_AGAIN);
+        else {
+            if (save != nullptr) save->endSave();
+            mChanged = 0;
+            finishClose();
+        }
+        break;
+    }
+    default:
+        finishClose();
+        break;
+    }
+}
+
+void uVaskOptionGUI::finishClose() {
     mLive = 0;
-    mFocus = FOCUS_MENU;
     setRoutine(FINISHED);
+}
+
+uSaveDataGUI* uVaskOptionGUI::saveJobs() {
+    sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* unit = gui != nullptr ? gui->getGUI(kSaveDataGUI) : nullptr;
+    return unit != nullptr && unit->isKindOf(&uSaveDataGUI::DTI) ? static_cast<uSaveDataGUI*>(unit) : nullptr;
 }
 
 void uVaskOptionGUI::move() {
@@ -481,6 +529,7 @@ void uVaskOptionGUI::move() {
     case QUIT:
         // Leaving for the title or quitting: the owner asked for it, so no
         // question is put.
+        setRoutine(CLOSING, CLOSE_BEGIN);
         stepClose();
         break;
     case CLOSING:

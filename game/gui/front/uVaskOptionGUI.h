@@ -10,6 +10,7 @@
 #include "game/gui/framework/uAppGUI.h"
 
 class cGUIInstance;
+class uSaveDataGUI;
 
 class uVaskOptionGUI : public uAppGUI {
     KX_DECLARE_CLASS(uVaskOptionGUI)
@@ -149,7 +150,11 @@ private:
     void setupPages();
     void open();
     void stepMain();
+    // Closing's steps (sub-routines of routine 3).
+    enum CloseStep : u32 { CLOSE_BEGIN = 0, CLOSE_STORE = 2, CLOSE_FILE = 3, CLOSE_WAIT = 4, CLOSE_FILE_AGAIN = 10 };
     void stepClose();
+    void finishClose();
+    static uSaveDataGUI* saveJobs();
     void stepSaveLoad();
     void selectPage(s32 page);
     void refreshHighlights();

@@ -2,22 +2,26 @@
 // pages in the collection and in a game, the items' values stepping within
 // their ranges and writing through to the options, display items taking
 // effect only as the cursor leaves them, restoring defaults, the load choice
-// and the changes found on closing.
+// and the changes found on closing, written to the system file.
 #include "game/gui/front/uVaskOptionGUI.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <initializer_list>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
+#include "game/app/sAppSaveData.h"
 #include "game/app/sAppSystems.h"
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/front/TitleGUIParts.h"
 #include "game/support/AppResourceFixture.h"
+#include "game/support/MemorySaveStorage.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/instance/cGUIInstance.h"
 #include "gui/layout/rGUI.h"
@@ -334,3 +338,43 @@ TEST_F(OptionsScreenTest, ChoosingLoadInAGameWaitsForTheOwner) {
 }
 
 }  // namespace
+
+// Closing writes the system file once when anything changed, and nothing
+// when nothing did.
+TEST_F(OptionsScreenTest, ClosingWritesTheSystemFileOnlyAfterAChange) {
+    MemorySaveStorage storage;
+    auto* save = kxNew<sAppSaveData>();
+    save->setStorage(&storage);
+    save->setup();
+    gui().getGUI(19);
+    mpUnits->update();
+    const auto closeAndWait = [&](Options* options) {
+        frame({Options::BUTTON_CANCEL});
+        frame({Options::BUTTON_CANCEL});
+        for (u32 i = 0; i < 400 && options->getRoutine() != Options::FINISHED; ++i) {
+            mpUnits->update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return options->getRoutine() == Options::FINISHED;
+    };
+    Options* options = open(sLauncher::EPISODE_COLLECTION);
+    ASSERT_NE(options, nullptr);
+    enterEntry(0);
+    ASSERT_TRUE(closeAndWait(options));
+    EXPECT_FALSE(storage.exists("gear_sys.dat")) << "nothing changed, nothing written";
+
+    mpOption->mBgmSetting = 0;
+    options->setRoutine(Options::OPEN);
+    mpUnits->update();
+    frame();
+    enterEntry(0);
+    frame({Options::BUTTON_RIGHT});
+    ASSERT_EQ(mpOption->mBgmSetting, 1);
+    ASSERT_TRUE(closeAndWait(options));
+    EXPECT_TRUE(storage.exists("gear_sys.dat")) << "the change is written";
+    EXPECT_FALSE(save->isGameImageLocked()) << "the save ended";
+    gui().closeAll();
+    mpUnits->update();
+    mpUnits->update();
+    kxDelete(save);
+}

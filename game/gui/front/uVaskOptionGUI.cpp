@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/main/sMain.h"
 #include "app/vibration/sVibration.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
@@ -14,6 +15,7 @@
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/front/TitleGUIParts.h"
 #include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSysMsgGUI.h"
 #include "game/scenario/sScenario.h"
 #include "game/sound/sAppSound.h"
 #include "gui/instance/cGUIInstance.h"
@@ -66,6 +68,16 @@ constexpr const char* kDefaultButtons[uVaskOptionGUI::PAGE_NUM] = {
 
 constexpr f32 kFrameRate = 60.0f;
 constexpr u32 kSaveDataGUI = 19;
+constexpr u32 kSysMsgGUI = 20;
+// System dialog messages.
+constexpr s32 kRestoreQuestion = 77;
+constexpr s32 kTitleQuestion = 48;
+constexpr s32 kTitleSaveQuestion = 50;
+constexpr s32 kSpecialQuestion = 51;
+constexpr s32 kSpecialSaveQuestion = 52;
+constexpr s32 kQuitQuestion = 53;
+constexpr s32 kQuitSaveQuestion = 54;
+constexpr s32 kCollectionQuitQuestion = 80;
 
 bool hasItems(s32 page) { return page >= 0 && page < uVaskOptionGUI::PAGE_NUM && kItemCounts[page] != 0; }
 
@@ -406,8 +418,10 @@ void uVaskOptionGUI::decide() {
         }
         return;
     }
-    if (mPage == PAGE_SPECIAL || mPage == PAGE_TITLE || mPage == PAGE_QUIT || mPage < 0) return;
+    if (mPage < 0) return;
+    if (mPage == PAGE_SPECIAL || mPage == PAGE_TITLE) return setRoutine(QUIT, TITLE_ASK);
     nTitleGUI::setSequence(*this, mpMenuPanels[mMenuCursor], SEQ_DECIDED);
+    if (mPage == PAGE_QUIT) return setRoutine(QUIT_DIALOG, QUIT_ASK);
     if (mPage == PAGE_KEYS) return;
     mFocus = FOCUS_ITEMS;
     mItemCursor = 0;
@@ -427,6 +441,7 @@ void uVaskOptionGUI::cancel() {
 // ---- Routines ----
 
 void uVaskOptionGUI::stepMain() {
+    if (const uSysMsgGUI* question = dialog(); question != nullptr && question->isBusy()) return;
     const sAppPad::cPad* pad = sAppPad::getReader();
     mInputWait -= mDeltaTime / kFrameRate;
     if (pad == nullptr) return;
@@ -446,7 +461,105 @@ void uVaskOptionGUI::stepMain() {
 void uVaskOptionGUI::stepSaveLoad() {
     // A load is the owner's to run; it closes the screen once done.
     if (mLoadChosen != 0 && !mCollection) return;
+    // Quitting or leaving for the title after saving: the owner saves on
+    // the quit request once the screen has closed.
+    const sOption* option = sOption::getInstance();
+    if (option != nullptr && option->mQuit) return setRoutine(CLOSING, CLOSE_BEGIN);
     setRoutine(SHOWN);
+}
+
+uSysMsgGUI* uVaskOptionGUI::dialog() {
+    sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* unit = gui != nullptr ? gui->peekGUI(kSysMsgGUI) : nullptr;
+    return unit != nullptr && unit->isKindOf(&uSysMsgGUI::DTI) ? static_cast<uSysMsgGUI*>(unit) : nullptr;
+}
+
+// The answer of a decided question; -1 while it is undecided. A dialog of
+// one answer counts as the first.
+s32 uVaskOptionGUI::answerOf(uSysMsgGUI& question) {
+    if (!question.isDecided()) return -1;
+    const s32 answer = question.getResult();
+    question.close(false);
+    return answer == uSysMsgGUI::ANSWER_SECOND ? 1 : 0;
+}
+
+void uVaskOptionGUI::ask(s32 message, u32 next) {
+    uSysMsgGUI* question = dialog();
+    if (question == nullptr) return setRoutine(SHOWN);
+    question->open(message, 1, 1, true, false);
+    setRoutine(getRoutine(), next);
+}
+
+void uVaskOptionGUI::stepRestoreDialog() {
+    uSysMsgGUI* question = dialog();
+    if (getSubRoutine() == 0) {
+        // Without a dialog there is no one to ask.
+        if (question == nullptr) {
+            restoreDefaults();
+            refreshHighlights();
+            return setRoutine(SHOWN);
+        }
+        return ask(kRestoreQuestion, 1);
+    }
+    const s32 answer = question != nullptr ? answerOf(*question) : 1;
+    if (answer < 0) return;
+    if (answer == 0) restoreDefaults();
+    refreshHighlights();
+    setRoutine(SHOWN);
+}
+
+void uVaskOptionGUI::stepTitleDialog() {
+    uSysMsgGUI* question = dialog();
+    const bool special = mPage == PAGE_SPECIAL;
+    sOption* option = sOption::getInstance();
+    switch (getSubRoutine()) {
+    case TITLE_ASK:
+        return ask(special ? kSpecialSaveQuestion : kTitleSaveQuestion, TITLE_ANSWER);
+    case TITLE_ANSWER: {
+        const s32 answer = question != nullptr ? answerOf(*question) : 1;
+        if (answer < 0) return;
+        if (answer == 1) return setRoutine(QUIT, TITLE_CONFIRM);
+        mSaveChoice = 1;
+        if (option != nullptr) option->mQuit = true;
+        return setRoutine(SAVE_LOAD);
+    }
+    case TITLE_CONFIRM:
+        return ask(special ? kSpecialQuestion : kTitleQuestion, TITLE_CONFIRM_ANSWER);
+    case TITLE_CONFIRM_ANSWER: {
+        const s32 answer = question != nullptr ? answerOf(*question) : 1;
+        if (answer < 0) return;
+        if (answer == 1) return setRoutine(SHOWN);
+        if (option != nullptr) option->mQuit = true;
+        return setRoutine(CLOSING, CLOSE_BEGIN);
+    }
+    default:
+        // The owner's leave for the title or quit: no question is put.
+        setRoutine(CLOSING, CLOSE_BEGIN);
+        return stepClose();
+    }
+}
+
+void uVaskOptionGUI::stepQuitDialog() {
+    uSysMsgGUI* question = dialog();
+    switch (getSubRoutine()) {
+    case QUIT_ASK:
+        return ask(mCollection ? kCollectionQuitQuestion : kQuitSaveQuestion, mCollection ? QUIT_CONFIRM : QUIT_ANSWER);
+    case QUIT_ANSWER: {
+        const s32 answer = question != nullptr ? answerOf(*question) : 1;
+        if (answer < 0) return;
+        if (answer == 1) return ask(kQuitQuestion, QUIT_CONFIRM);
+        mSaveChoice = 1;
+        if (sOption* option = sOption::getInstance()) option->mQuit = true;
+        return setRoutine(SAVE_LOAD);
+    }
+    default: {
+        const s32 answer = question != nullptr ? answerOf(*question) : 1;
+        if (answer < 0) return;
+        if (answer == 1) return setRoutine(SHOWN);
+        if (sMain* main = sMain::getInstance()) main->requestExit();
+        return setRoutine(SHOWN);
+    }
+    }
 }
 
 // Closing with auto clear running keeps the scenario's auto-clear flag; a
@@ -522,15 +635,13 @@ void uVaskOptionGUI::move() {
         stepSaveLoad();
         break;
     case RESTORE_DEFAULTS:
-        restoreDefaults();
-        setRoutine(SHOWN);
-        refreshHighlights();
+        stepRestoreDialog();
         break;
     case QUIT:
-        // Leaving for the title or quitting: the owner asked for it, so no
-        // question is put.
-        setRoutine(CLOSING, CLOSE_BEGIN);
-        stepClose();
+        stepTitleDialog();
+        break;
+    case QUIT_DIALOG:
+        stepQuitDialog();
         break;
     case CLOSING:
         stepClose();

@@ -11,6 +11,7 @@
 
 class cGUIInstance;
 class uSaveDataGUI;
+class uSysMsgGUI;
 
 class uVaskOptionGUI : public uAppGUI {
     KX_DECLARE_CLASS(uVaskOptionGUI)
@@ -156,6 +157,18 @@ private:
     void finishClose();
     static uSaveDataGUI* saveJobs();
     void stepSaveLoad();
+    // The questions: restore defaults, leave for the title (or the extras)
+    // and quit. Routine 7's sub-routines 0 and 20 are the owner's: close at
+    // once.
+    enum TitleStep : u32 { TITLE_ASK = 1, TITLE_ANSWER = 2, TITLE_CONFIRM = 10, TITLE_CONFIRM_ANSWER = 11 };
+    enum QuitStep : u32 { QUIT_ASK = 0, QUIT_ANSWER = 1, QUIT_CONFIRM = 2 };
+    void stepRestoreDialog();
+    void stepTitleDialog();
+    void stepQuitDialog();
+    // Opens the system dialog on `message` and goes on with sub-routine `next`.
+    void ask(s32 message, u32 next);
+    static uSysMsgGUI* dialog();
+    static s32 answerOf(uSysMsgGUI& question);
     void selectPage(s32 page);
     void refreshHighlights();
     bool stepValue(s32 step);

@@ -2,7 +2,8 @@
 // pages in the collection and in a game, the items' values stepping within
 // their ranges and writing through to the options, display items taking
 // effect only as the cursor leaves them, restoring defaults, the load choice
-// and the changes found on closing, written to the system file.
+// the changes found on closing, written to the system file, and the
+// questions put through the system dialog.
 #include "game/gui/front/uVaskOptionGUI.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "game/app/sAppSystems.h"
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/front/TitleGUIParts.h"
+#include "game/gui/front/uSysMsgGUI.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/support/MemorySaveStorage.h"
 #include "game/unit/sAppUnit.h"
@@ -377,4 +379,41 @@ TEST_F(OptionsScreenTest, ClosingWritesTheSystemFileOnlyAfterAChange) {
     mpUnits->update();
     mpUnits->update();
     kxDelete(save);
+}
+
+// The questions go through the system dialog: the defaults come back only
+// once it is answered, and leaving for the title files the quit request the
+// owner saves on after the screen has closed.
+TEST_F(OptionsScreenTest, TheQuestionsWaitForTheSystemDialog) {
+    auto* question = static_cast<uSysMsgGUI*>(gui().getGUI(20));
+    ASSERT_NE(question, nullptr);
+    mpUnits->update();
+    mpOption->mBgmSetting = 1;
+    mpOption->mQuit = false;
+    Options* options = open(sLauncher::EPISODE_QK);
+    ASSERT_NE(options, nullptr);
+    enterEntry(1);
+    ASSERT_EQ(options->getPage(), Options::PAGE_SOUND);
+    frame({Options::BUTTON_UP});
+    frame({Options::BUTTON_DECIDE});
+    EXPECT_EQ(options->getRoutine(), Options::RESTORE_DEFAULTS);
+    EXPECT_TRUE(question->isBusy());
+    EXPECT_EQ(mpOption->mBgmSetting, 1) << "nothing before the answer";
+    frame({uSysMsgGUI::BUTTON_DECIDE});
+    EXPECT_EQ(options->getRoutine(), Options::SHOWN);
+    EXPECT_EQ(mpOption->mBgmSetting, 0);
+    EXPECT_FALSE(question->isBusy());
+
+    frame({Options::BUTTON_CANCEL});
+    presses(Options::BUTTON_DOWN, 5);
+    ASSERT_EQ(options->getPage(), Options::PAGE_TITLE);
+    frame({Options::BUTTON_DECIDE});
+    EXPECT_EQ(options->getRoutine(), Options::QUIT);
+    EXPECT_TRUE(question->isBusy());
+    EXPECT_FALSE(mpOption->mQuit);
+    frame({uSysMsgGUI::BUTTON_DECIDE});
+    for (u32 i = 0; i < 4 && options->getRoutine() != Options::FINISHED; ++i) mpUnits->update();
+    EXPECT_EQ(options->getRoutine(), Options::FINISHED);
+    EXPECT_TRUE(mpOption->mQuit) << "the owner saves and leaves";
+    EXPECT_EQ(options->mSaveChoice, 1);
 }

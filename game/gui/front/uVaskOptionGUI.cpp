@@ -358,17 +358,8 @@ bool uVaskOptionGUI::moveItem(s32 step, bool repeat) {
     return true;
 }
 
-bool uVaskOptionGUI::cursorPrev(bool repeat) {
-    const bool moved = mFocus == FOCUS_MENU ? moveMenu(-1) : moveItem(-1, repeat);
-    if (!moved) return false;
-    playCursorSound();
-    mInputWait = INPUT_WAIT;
-    refreshHighlights();
-    return true;
-}
-
-bool uVaskOptionGUI::cursorNext(bool repeat) {
-    const bool moved = mFocus == FOCUS_MENU ? moveMenu(1) : moveItem(1, repeat);
+bool uVaskOptionGUI::cursorMove(s32 step, bool repeat) {
+    const bool moved = mFocus == FOCUS_MENU ? moveMenu(step) : moveItem(step, repeat);
     if (!moved) return false;
     playCursorSound();
     mInputWait = INPUT_WAIT;

@@ -96,8 +96,8 @@ public:
     s32 getPage() const { return mPage; }
 
     // ---- Moves (true when something moved or changed) ----
-    bool cursorPrev(bool repeat);
-    bool cursorNext(bool repeat);
+    bool cursorPrev(bool repeat) { return cursorMove(-1, repeat); }
+    bool cursorNext(bool repeat) { return cursorMove(1, repeat); }
     bool valueDown() { return stepValue(-1); }
     bool valueUp() { return stepValue(1); }
     void decide();
@@ -173,6 +173,7 @@ private:
     void refreshHighlights();
     bool stepValue(s32 step);
     void leaveItem();
+    bool cursorMove(s32 step, bool repeat);
     bool moveMenu(s32 step);
     bool moveItem(s32 step, bool repeat);
     bool isCurrentItem() const { return mFocus == FOCUS_ITEMS && mItemCursor < itemCount(mPage); }

@@ -1,7 +1,7 @@
 // The options screen over a generated layout: the main menu choosing the
 // pages in the collection and in a game, the items' values stepping within
 // their ranges and writing through to the options, display items taking
-// effect only as the cursor leaves them, restoring defaults, the load choice
+// effect only as the cursor leaves them, restoring defaults, the load choice,
 // the changes found on closing, written to the system file, and the
 // questions put through the system dialog.
 #include "game/gui/front/uVaskOptionGUI.h"
@@ -198,8 +198,9 @@ TEST_F(OptionsScreenTest, TheMenuCursorWrapsOverTheEntriesAndShowsOnlyItsPage) {
         const s32 page = options->getPage();
         EXPECT_EQ(page, c.firstPage + 1);
         for (s32 other : {0, 1, 2, 3, 6}) {
-            if (cGUIInstance* container = options->pageContainer(other))
-                EXPECT_EQ(container->isActive(), other == page) << "container of page " << other;
+            cGUIInstance* container = options->pageContainer(other);
+            ASSERT_NE(container, nullptr);
+            EXPECT_EQ(container->isActive(), other == page) << "container of page " << other;
         }
         EXPECT_EQ(nTitleGUI::sequenceOf(options->menuPanel(1)), Options::SEQ_SELECTED);
         EXPECT_EQ(nTitleGUI::sequenceOf(options->menuPanel(0)), Options::SEQ_PLAIN);

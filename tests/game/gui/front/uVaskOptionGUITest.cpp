@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <initializer_list>
 #include <thread>
 #include <memory>
@@ -303,17 +304,24 @@ TEST_F(OptionsScreenTest, TheDefaultButtonRestoresThePagesDefaults) {
 }
 
 TEST_F(OptionsScreenTest, ADisplayItemIsStoredAtOnceAndTheLanguageItemsStayOutOfAGame) {
+    auto* save = kxNew<sAppSaveData>();
+    const std::string envFile = mDir.host("env_option.ini");
     mpOption->mScreenSetting = 0;
     mpOption->mVoiceLanguageSetting = 0;
     Options* options = open(sLauncher::EPISODE_VX);
     ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(envFile)) << "a game's opening applies the display";
     enterEntry(3);
     ASSERT_EQ(options->getPage(), Options::PAGE_DISPLAY);
     frame({Options::BUTTON_DOWN});
+    std::filesystem::remove(envFile);
     frame({Options::BUTTON_RIGHT});
     EXPECT_EQ(mpOption->mScreenSetting, 1);
+    EXPECT_FALSE(std::filesystem::exists(envFile)) << "stored only while the cursor is on it";
     frame({Options::BUTTON_DOWN});
     EXPECT_EQ(options->mItemCursor, 2);
+    EXPECT_TRUE(std::filesystem::exists(envFile)) << "put into effect as the cursor leaves";
+    kxDelete(save);
     options->applyItem(Options::PAGE_LANGUAGE, 1, 1, false);
     EXPECT_EQ(mpOption->mVoiceLanguageSetting, 0) << "the language page belongs to the collection";
     EXPECT_EQ(options->getValue(Options::PAGE_LANGUAGE, 1), 0);

@@ -308,6 +308,7 @@ void uVaskOptionGUI::selectPage(s32 page) {
 }
 
 void uVaskOptionGUI::refreshHighlights() {
+    if (mFocus == FOCUS_MENU) mGameRowsShifted = 0;
     for (u32 entry = 0; entry < MENU_PANEL_NUM; ++entry) {
         const bool cursor = entry == mMenuCursor;
         const u32 sequence = !cursor ? SEQ_PLAIN : mFocus == FOCUS_MENU ? SEQ_SELECTED : SEQ_OWNER;
@@ -355,6 +356,9 @@ bool uVaskOptionGUI::moveItem(s32 step, bool repeat) {
     }
     leaveItem();
     mItemCursor = u8(next);
+    // The game page shows six of its seven rows and scrolls to the cursor.
+    if (mPage == PAGE_GAME && mItemCursor == GAME_ROWS_SHOWN) mGameRowsShifted = 1;
+    if (mPage == PAGE_GAME && mItemCursor == 0) mGameRowsShifted = 0;
     return true;
 }
 

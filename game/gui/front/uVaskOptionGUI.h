@@ -48,6 +48,7 @@ public:
     static constexpr u32 MENU_PANEL_NUM = 8;
     static constexpr u32 ITEM_MAX = 6;
     static constexpr u32 OPEN_VALUE_NUM = 16;
+    static constexpr u32 GAME_ROWS_SHOWN = 6;
     // Seconds after an accepted decide, cancel or move before the next
     // decide or cancel is taken.
     static constexpr f32 INPUT_WAIT = 0.05f;
@@ -143,6 +144,8 @@ public:
     // 1 save, 0 load.
     u8 mSaveChoice = 0;
     f32 mInputWait = 0.0f;
+    // Set while the game page shows its rows 1-6 rather than 0-5.
+    u8 mGameRowsShifted = 0;
 
 private:
     void bindLayout();

@@ -277,8 +277,22 @@ TEST_F(OptionsScreenTest, AStepAtAnEndChangesNothingAndTheGamePageHoldsUnderARep
     ASSERT_EQ(options->getPage(), Options::PAGE_GAME);
     frame({Options::BUTTON_UP}, true);
     EXPECT_EQ(options->mItemCursor, 0) << "a repeat does not wrap on the game page";
+    EXPECT_EQ(options->mGameRowsShifted, 0);
     frame({Options::BUTTON_UP});
     EXPECT_EQ(options->mItemCursor, 6) << "a fresh press wraps to the default button";
+    EXPECT_EQ(options->mGameRowsShifted, 1) << "and the rows scroll down one";
+    presses(Options::BUTTON_UP, 5);
+    EXPECT_EQ(options->mItemCursor, 1);
+    EXPECT_EQ(options->mGameRowsShifted, 1) << "row 1 is in view";
+    frame({Options::BUTTON_UP});
+    EXPECT_EQ(options->mGameRowsShifted, 0) << "row 0 scrolls the rows back";
+    frame({Options::BUTTON_DOWN});
+    frame({Options::BUTTON_DOWN}, true);
+    presses(Options::BUTTON_DOWN, 4);
+    ASSERT_EQ(options->mItemCursor, 6);
+    ASSERT_EQ(options->mGameRowsShifted, 1);
+    frame({Options::BUTTON_CANCEL});
+    EXPECT_EQ(options->mGameRowsShifted, 0) << "the menu's focus shows rows 0-5";
 }
 
 TEST_F(OptionsScreenTest, TheDefaultButtonRestoresThePagesDefaults) {

@@ -16,6 +16,7 @@
 #include "game/gui/front/TitleGUIParts.h"
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSysMsgGUI.h"
+#include "game/scenario/QKScenario.h"
 #include "game/scenario/sScenario.h"
 #include "game/sound/sAppSound.h"
 #include "gui/instance/cGUIInstance.h"
@@ -73,8 +74,6 @@ constexpr u32 kSysMsgGUI = 20;
 constexpr s32 kRestoreQuestion = 77;
 constexpr s32 kTitleQuestion = 48;
 constexpr s32 kTitleSaveQuestion = 50;
-constexpr s32 kSpecialQuestion = 51;
-constexpr s32 kSpecialSaveQuestion = 52;
 constexpr s32 kQuitQuestion = 53;
 constexpr s32 kQuitSaveQuestion = 54;
 constexpr s32 kCollectionQuitQuestion = 80;
@@ -234,6 +233,11 @@ void uVaskOptionGUI::applyItem(s32 page, u32 item, u8 value, bool setup) {
             if (sAppVibration* sample = sAppVibration::getInstance()) sample->request(2);
         }
         break;
+    case PAGE_GAME * 8 + 1:
+        if (::sScenario* scenario = ::sScenario::getCurrent();
+            scenario != nullptr && scenario->isKindOf(&nQK::sScenario::DTI))
+            static_cast<nQK::sScenario*>(scenario)->setFlashEnabled(value == 0);
+        break;
     case PAGE_LANGUAGE * 8 + 0:
         if (sAppGUI* gui = sAppGUI::getInstance(); gui != nullptr && u32(gui->getLanguage(0)) != value) {
             gui->toggleTextLanguage();
@@ -323,13 +327,15 @@ void uVaskOptionGUI::refreshHighlights() {
 
 // ---- Moves ----
 
-void uVaskOptionGUI::playCursorSound() const {
+// The set's sound `kind` (0 cursor, 1 decide, 2 cancel): SE 17-19 of the
+// set, system SE 0-2 in the collection.
+void uVaskOptionGUI::playSound(s32 kind) {
     sAppSound* sound = sAppSound::getInstance();
     if (sound == nullptr) return;
     const s32 set = sLauncher::currentEpisodeSet();
-    if (set == sLauncher::EPISODE_VX) sound->requestSeVX(0, 17, nullptr, false);
-    else if (set == sLauncher::EPISODE_QK) sound->requestSeQK(0, 17, nullptr, false);
-    else sound->playSystemSe(0);
+    if (set == sLauncher::EPISODE_VX) sound->requestSeVX(0, 17 + kind, nullptr, false);
+    else if (set == sLauncher::EPISODE_QK) sound->requestSeQK(0, 17 + kind, nullptr, false);
+    else sound->playSystemSe(kind);
 }
 
 // Leaving a display item puts its stored value into effect.
@@ -365,7 +371,7 @@ bool uVaskOptionGUI::moveItem(s32 step, bool repeat) {
 bool uVaskOptionGUI::cursorMove(s32 step, bool repeat) {
     const bool moved = mFocus == FOCUS_MENU ? moveMenu(step) : moveItem(step, repeat);
     if (!moved) return false;
-    playCursorSound();
+    playSound(SOUND_CURSOR);
     mInputWait = INPUT_WAIT;
     refreshHighlights();
     return true;
@@ -379,7 +385,7 @@ bool uVaskOptionGUI::stepValue(s32 step) {
     cGUIInstance* row = mpRows[mPage][mItemCursor];
     const bool atEnd = step < 0 ? value == 0 : value == s32(count) - 1;
     nTitleGUI::setSequence(*this, row, step < 0 ? (atEnd ? SEQ_DOWN_END : SEQ_DOWN) : (atEnd ? SEQ_UP_END : SEQ_UP));
-    playCursorSound();
+    playSound(SOUND_CURSOR);
     if (mLive == 0) {
         mValues[mPage][mItemCursor] = u8(value);
     } else if (mPage == PAGE_DISPLAY) {
@@ -403,18 +409,23 @@ void uVaskOptionGUI::restoreDefaults() {
 void uVaskOptionGUI::decide() {
     if (mFocus == FOCUS_ITEMS) {
         if (mPage == PAGE_SAVE_LOAD) {
+            playSound(SOUND_DECIDE);
             mSaveChoice = mItemCursor == 0 ? 1 : 0;
             if (mSaveChoice == 0) mLoadChosen = 1;
             nTitleGUI::setSequence(*this, mpRows[mPage][mItemCursor], SEQ_DECIDED);
             setRoutine(SAVE_LOAD);
         } else if (hasItems(mPage) && mItemCursor == itemCount(mPage)) {
+            playSound(SOUND_DECIDE);
             nTitleGUI::setSequence(*this, mpRows[mPage][mItemCursor], SEQ_DECIDED);
             setRoutine(RESTORE_DEFAULTS);
         }
         return;
     }
-    if (mPage < 0) return;
-    if (mPage == PAGE_SPECIAL || mPage == PAGE_TITLE) return setRoutine(QUIT, TITLE_ASK);
+    // The way back to the extras belongs to the scenario's return request,
+    // which this screen does not file yet.
+    if (mPage < 0 || mPage == PAGE_SPECIAL) return;
+    playSound(SOUND_DECIDE);
+    if (mPage == PAGE_TITLE) return setRoutine(QUIT, TITLE_ASK);
     nTitleGUI::setSequence(*this, mpMenuPanels[mMenuCursor], SEQ_DECIDED);
     if (mPage == PAGE_QUIT) return setRoutine(QUIT_DIALOG, QUIT_ASK);
     if (mPage == PAGE_KEYS) return;
@@ -448,6 +459,7 @@ void uVaskOptionGUI::stepMain() {
         decide();
         mInputWait = INPUT_WAIT;
     } else if (pad->isTrigger(BUTTON_CANCEL) && mInputWait < 0.0f) {
+        playSound(SOUND_CANCEL);
         cancel();
         mInputWait = INPUT_WAIT;
     }
@@ -505,11 +517,10 @@ void uVaskOptionGUI::stepRestoreDialog() {
 
 void uVaskOptionGUI::stepTitleDialog() {
     uSysMsgGUI* question = dialog();
-    const bool special = mPage == PAGE_SPECIAL;
     sOption* option = sOption::getInstance();
     switch (getSubRoutine()) {
     case TITLE_ASK:
-        return ask(special ? kSpecialSaveQuestion : kTitleSaveQuestion, TITLE_ANSWER);
+        return ask(kTitleSaveQuestion, TITLE_ANSWER);
     case TITLE_ANSWER: {
         const s32 answer = question != nullptr ? answerOf(*question) : 1;
         if (answer < 0) return;
@@ -519,7 +530,7 @@ void uVaskOptionGUI::stepTitleDialog() {
         return setRoutine(SAVE_LOAD);
     }
     case TITLE_CONFIRM:
-        return ask(special ? kSpecialQuestion : kTitleQuestion, TITLE_CONFIRM_ANSWER);
+        return ask(kTitleQuestion, TITLE_CONFIRM_ANSWER);
     case TITLE_CONFIRM_ANSWER: {
         const s32 answer = question != nullptr ? answerOf(*question) : 1;
         if (answer < 0) return;

@@ -1,12 +1,14 @@
 #pragma once
 // uVaskOptionGUI (GUI id 71): the options screen of the collection and of
 // the games. Its owner runs it through its routine number: 1 opens it, 2 it
-// is open, 3 closes it, 7 with sub-routine 20 leaves for the title, 10 it
-// has closed. The main menu chooses a page (save and load, sound, game,
-// language, display, keys, okunote, return, title, quit); the items of a
-// page take their values from sOption when the screen opens, change by one
-// step with left and right and write through at once (display items when
-// the cursor leaves them); the last row of a page restores its defaults.
+// is open, 3 closes it, 7 with sub-routine 0 or 20 leaves for the title at
+// once, 10 it has closed. The main menu chooses a page (save and load,
+// sound, game, language, display, keys, okunote, return, title, quit); the
+// items of a page take their values from sOption when the screen opens,
+// change by one step with left and right and write through at once (display
+// items when the cursor leaves them); the last row of a page restores its
+// defaults once the system dialog's question is answered. Closing after a
+// change writes the system file, filing a failed write again.
 #include "game/gui/framework/uAppGUI.h"
 
 class cGUIInstance;
@@ -44,7 +46,14 @@ public:
     };
     enum Focus : u8 { FOCUS_MENU = 0, FOCUS_ITEMS = 1 };
     // App pad buttons.
-    enum Button : u32 { BUTTON_DECIDE = 0, BUTTON_CANCEL = 1, BUTTON_UP = 10, BUTTON_RIGHT = 11, BUTTON_DOWN = 12, BUTTON_LEFT = 13 };
+    enum Button : u32 {
+        BUTTON_DECIDE = 0,
+        BUTTON_CANCEL = 1,
+        BUTTON_UP = 10,
+        BUTTON_RIGHT = 11,
+        BUTTON_DOWN = 12,
+        BUTTON_LEFT = 13
+    };
     static constexpr u32 MENU_PANEL_NUM = 8;
     static constexpr u32 ITEM_MAX = 6;
     static constexpr u32 OPEN_VALUE_NUM = 16;
@@ -160,7 +169,7 @@ private:
     void finishClose();
     static uSaveDataGUI* saveJobs();
     void stepSaveLoad();
-    // The questions: restore defaults, leave for the title (or the extras)
+    // The questions: restore defaults, leave for the title
     // and quit. Routine 7's sub-routines 0 and 20 are the owner's: close at
     // once.
     enum TitleStep : u32 { TITLE_ASK = 1, TITLE_ANSWER = 2, TITLE_CONFIRM = 10, TITLE_CONFIRM_ANSWER = 11 };
@@ -181,7 +190,8 @@ private:
     bool moveItem(s32 step, bool repeat);
     bool isCurrentItem() const { return mFocus == FOCUS_ITEMS && mItemCursor < itemCount(mPage); }
     bool isSpecialContents() const;
-    void playCursorSound() const;
+    enum SoundKind : s32 { SOUND_CURSOR = 0, SOUND_DECIDE = 1, SOUND_CANCEL = 2 };
+    static void playSound(s32 kind);
     u8* valueSlot(s32 page, u32 item);
 
     s32 mPage = PAGE_SOUND;

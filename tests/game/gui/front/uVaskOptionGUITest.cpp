@@ -1,0 +1,442 @@
+// The options screen over a generated layout: the main menu choosing the
+// pages in the collection and in a game, the items' values stepping within
+// their ranges and writing through to the options, display items taking
+// effect only as the cursor leaves them, restoring defaults, the load choice,
+// the changes found on closing, written to the system file, and the
+// questions put through the system dialog.
+#include "game/gui/front/uVaskOptionGUI.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <initializer_list>
+#include <thread>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/app/sAppGUI.h"
+#include "game/app/sAppPad.h"
+#include "game/app/sAppSaveData.h"
+#include "game/app/sAppSystems.h"
+#include "game/gui/framework/GameGUILayouts.h"
+#include "game/gui/front/TitleGUIParts.h"
+#include "game/gui/front/uSysMsgGUI.h"
+#include "game/support/AppResourceFixture.h"
+#include "game/support/MemorySaveStorage.h"
+#include "game/unit/sAppUnit.h"
+#include "gui/instance/cGUIInstance.h"
+#include "gui/layout/rGUI.h"
+#include "gui_layout/GuiLayoutFixture.h"
+#include "platform/win/WindowSystem.h"
+
+namespace {
+
+using namespace nGuiLayoutFixture;
+using Options = uVaskOptionGUI;
+
+constexpr u32 kOptionsGUI = 71;
+
+Animation panelAnimation() {
+    Animation animation;
+    animation.id = 1;
+    animation.name = "panel";
+    for (u32 sequence : {1u, 4u, 5u, 10009u, 1000012u, 1000013u, 1000024u, 1000025u})
+        animation.sequences.push_back({sequence, 10, "s" + std::to_string(sequence)});
+    Object root;
+    root.name = "root";
+    root.className = "cGUIObjRoot";
+    root.sets.resize(animation.sequences.size());
+    animation.objects = {root};
+    return animation;
+}
+
+// The screen's named panels and page containers as sibling instances.
+Layout optionLayout() {
+    std::vector<std::string> names = {"Null_panel_SL", "Null_panel_sound", "Null_pane_monitor", "Null_pane_languge1",
+                                      "Null_panel", "Null_pane_okunote", "i_panel_SL0", "i_panel_SL1",
+                                      "i_panel_is", "i_panel_i_m", "i_panel_i_l_1", "i_panel_i", "i_panel0o",
+                                      "i_panel_io"};
+    for (u32 i = 0; i < Options::MENU_PANEL_NUM; ++i) names.push_back("i_main_panel" + std::to_string(i));
+    for (u32 i = 0; i < 3; ++i) names.push_back("i_panel" + std::to_string(i) + "s");
+    for (u32 i = 0; i < 6; ++i) names.push_back("i_panel" + std::to_string(i) + "m");
+    for (u32 i = 0; i < 2; ++i) names.push_back("i_panel" + std::to_string(i) + "l_1");
+    for (u32 i = 0; i < 4; ++i) names.push_back("i_panel" + std::to_string(i));
+    Layout layout;
+    layout.animations = {panelAnimation()};
+    layout.rootFirstChild = 0;
+    layout.nextInstanceId = 200;
+    for (u32 i = 0; i < names.size(); ++i)
+        layout.instances.push_back(Instance{i + 1, names[i], "cGUIInstAnimation", i + 1 < names.size() ? i + 1 : NONE,
+                                            NONE, {intParam("AnimationId", 1)}, {}});
+    return layout;
+}
+
+class OptionsScreenTest : public AppResourceFixture {
+public:
+    sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
+    void SetUp() override {
+        AppResourceFixture::SetUp();
+        nWin::Config config;
+        config.mBackend = nWin::BackendKind::Scripted;
+        mWindows = nWin::System::create(config);
+        mpUnits = kxNew<sAppUnit>();
+        mpPad = kxNew<sAppPad>();
+        for (sPad::Pad& each : mpPad->mPad) each.Be_flag = 0;
+        mpPad->setup();
+        mpOption = kxNew<sOption>();
+        auto* layout = static_cast<rGUI*>(mpResource->createEntry(&rGUI::DTI, nGameGUILayout::VASK_OPTION, 0, 0));
+        ASSERT_NE(layout, nullptr);
+        const std::vector<uint8_t> bytes = build(optionLayout()).bytes;
+        ASSERT_TRUE(layout->loadImage(bytes.data(), u32(bytes.size())));
+        layout->addState(cResource::STATE_LOADED);
+        mpLayout = layout;
+    }
+    void TearDown() override {
+        mpResource->release(mpLayout);
+        gui().closeAll();
+        mpUnits->update();
+        mpUnits->update();
+        for (KxObject* object : std::vector<KxObject*>{mpOption, mpPad, mpUnits}) kxDelete(object);
+        mWindows.reset();
+        AppResourceFixture::TearDown();
+    }
+    sAppGUI& gui() { return *static_cast<sAppGUI*>(mpGUI); }
+    sAppPad::cPad& pad() { return mpPad->mReaders[0]; }
+    // The screen of episode set `set`, opened and in its main step.
+    Options* open(s32 set) {
+        mpLauncher->resetEpisodeSet();
+        mpLauncher->setEpisodeSet(set);
+        gui().open(kOptionsGUI);
+        mpUnits->update();
+        cUnit* unit = gui().peekGUI(kOptionsGUI);
+        if (unit == nullptr || !unit->isKindOf(&Options::DTI)) return nullptr;
+        auto* options = static_cast<Options*>(unit);
+        options->setRoutine(Options::OPEN);
+        mpUnits->update();
+        frame();  // the input wait runs out
+        return options;
+    }
+    // One frame with `buttons` freshly pressed; `held` presses them as a
+    // repeat of an earlier press instead.
+    void frame(std::initializer_list<u32> buttons = {}, bool held = false) {
+        for (u32 b : buttons) {
+            pad().mOn[b] = true;
+            pad().mTrigger[b] = !held;
+            pad().mRepeat[b].mRepeat = true;
+        }
+        mpUnits->update();
+        for (u32 b : buttons) {
+            pad().mOn[b] = pad().mTrigger[b] = false;
+            pad().mRepeat[b].mRepeat = false;
+        }
+        mpUnits->update();  // the input wait runs out again
+        mpUnits->update();
+        mpUnits->update();
+    }
+    void presses(u32 button, u32 count) {
+        for (u32 i = 0; i < count; ++i) frame({button});
+    }
+    // The menu cursor on `entry` and its page's items in focus.
+    void enterEntry(u32 entry) {
+        presses(Options::BUTTON_DOWN, entry);
+        frame({Options::BUTTON_DECIDE});
+    }
+
+    std::unique_ptr<nWin::System> mWindows;
+    sAppUnit* mpUnits = nullptr;
+    sAppPad* mpPad = nullptr;
+    sOption* mpOption = nullptr;
+    cResource* mpLayout = nullptr;
+};
+
+TEST(OptionsMenu, EntriesLeadToThePagesOfTheSetting) {
+    struct Case {
+        bool collection;
+        bool special;
+        s32 pages[Options::MENU_PANEL_NUM];
+        s32 labels[Options::MENU_PANEL_NUM];
+    };
+    const Case cases[] = {
+        {true, false, {1, 2, 3, 4, 5, 6, 9, -1}, {2, 3, 4, 6, 7, 5, 10, -1}},
+        {false, false, {0, 1, 2, 4, 5, 6, 8, 9}, {1, 2, 3, 6, 7, 5, 9, 10}},
+        {false, true, {0, 1, 2, 4, 5, 7, 8, 9}, {1, 2, 3, 6, 7, 8, 9, 10}},
+    };
+    for (const Case& c : cases) {
+        for (s32 entry = 0; entry < s32(Options::MENU_PANEL_NUM); ++entry) {
+            EXPECT_EQ(Options::pageOfMenuEntry(entry, c.collection, c.special), c.pages[entry])
+                << c.collection << c.special << " entry " << entry;
+            EXPECT_EQ(Options::menuLabelOf(entry, c.collection, c.special), c.labels[entry]);
+        }
+    }
+    EXPECT_EQ(Options::pageOfMenuEntry(8, true, false), -1);
+    EXPECT_EQ(Options::pageOfMenuEntry(-1, false, false), -1);
+    // Rows: the items and the default button; the two save/load panels.
+    const u32 rows[Options::PAGE_NUM] = {2, 4, 7, 3, 5, 0, 2, 0, 0, 0};
+    for (s32 page = 0; page < Options::PAGE_NUM; ++page) EXPECT_EQ(Options::rowCount(page), rows[page]) << page;
+}
+
+TEST_F(OptionsScreenTest, TheMenuCursorWrapsOverTheEntriesAndShowsOnlyItsPage) {
+    struct Case {
+        s32 set;
+        u8 entries;
+        s32 firstPage;
+    };
+    for (const Case& c : {Case{sLauncher::EPISODE_COLLECTION, 7, 1}, Case{sLauncher::EPISODE_QK, 8, 0}}) {
+        SCOPED_TRACE(c.set);
+        Options* options = open(c.set);
+        ASSERT_NE(options, nullptr);
+        ASSERT_EQ(options->getRoutine(), Options::SHOWN);
+        EXPECT_EQ(options->mMenuNum, c.entries);
+        EXPECT_EQ(options->getPage(), c.firstPage);
+        EXPECT_FALSE(options->menuPanel(7)->isActive() && c.entries == 7) << "the collection hides the eighth entry";
+        frame({Options::BUTTON_UP});
+        EXPECT_EQ(options->mMenuCursor, c.entries - 1) << "up from the first entry wraps";
+        frame({Options::BUTTON_DOWN});
+        frame({Options::BUTTON_DOWN});
+        EXPECT_EQ(options->mMenuCursor, 1);
+        const s32 page = options->getPage();
+        EXPECT_EQ(page, c.firstPage + 1);
+        for (s32 other : {0, 1, 2, 3, 6}) {
+            cGUIInstance* container = options->pageContainer(other);
+            ASSERT_NE(container, nullptr);
+            EXPECT_EQ(container->isActive(), other == page) << "container of page " << other;
+        }
+        EXPECT_EQ(nTitleGUI::sequenceOf(options->menuPanel(1)), Options::SEQ_SELECTED);
+        EXPECT_EQ(nTitleGUI::sequenceOf(options->menuPanel(0)), Options::SEQ_PLAIN);
+        frame({Options::BUTTON_CANCEL});
+        EXPECT_EQ(options->getRoutine(), Options::FINISHED);
+        gui().closeAll();
+        mpUnits->update();
+        mpUnits->update();
+    }
+}
+
+TEST_F(OptionsScreenTest, ValuesStepWithinTheirRangesAndWriteThrough) {
+    struct Case {
+        u32 entry;  // collection menu entry
+        u32 item;
+        u8 sOption::*field;
+        u8 start;
+        u32 rights;
+        u32 lefts;
+        u8 expected;
+    };
+    const Case cases[] = {
+        {0, 0, &sOption::mBgmSetting, 0, 1, 0, 1},
+        {0, 2, &sOption::mVoiceSetting, 1, 3, 0, 1},         // stops at the last value
+        {1, 4, &sOption::mTransparencySetting, 1, 5, 0, 2},  // three values
+        {1, 5, &sOption::mPageTimeSetting, 2, 9, 2, 3},      // six values
+        {1, 3, &sOption::mSkipUnreadSetting, 1, 0, 4, 0},    // stops at 0
+        {2, 1, &sOption::mVoiceLanguageSetting, 0, 1, 0, 1},
+        {5, 0, &sOption::mAssist, 1, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "entry " << c.entry << " item " << c.item);
+        mpOption->*c.field = c.start;
+        Options* options = open(sLauncher::EPISODE_COLLECTION);
+        ASSERT_NE(options, nullptr);
+        enterEntry(c.entry);
+        ASSERT_EQ(options->mFocus, Options::FOCUS_ITEMS);
+        presses(Options::BUTTON_DOWN, c.item);
+        ASSERT_EQ(options->mItemCursor, c.item);
+        EXPECT_EQ(nTitleGUI::sequenceOf(options->rowPanel(options->getPage(), c.item)), Options::SEQ_SELECTED);
+        presses(Options::BUTTON_RIGHT, c.rights);
+        presses(Options::BUTTON_LEFT, c.lefts);
+        EXPECT_EQ(mpOption->*c.field, c.expected) << "written while the screen is open";
+        EXPECT_EQ(options->getValue(options->getPage(), c.item), c.expected);
+        frame({Options::BUTTON_CANCEL});
+        frame({Options::BUTTON_CANCEL});
+        ASSERT_EQ(options->getRoutine(), Options::FINISHED);
+        EXPECT_EQ(options->mChanged, c.expected != c.start ? 1 : 0);
+        EXPECT_EQ(options->isAnyItemChanged(options->getPage()), c.expected != c.start);
+        gui().closeAll();
+        mpUnits->update();
+        mpUnits->update();
+    }
+}
+
+TEST_F(OptionsScreenTest, AStepAtAnEndChangesNothingAndTheGamePageHoldsUnderARepeat) {
+    mpOption->mBgmSetting = 0;
+    Options* options = open(sLauncher::EPISODE_COLLECTION);
+    ASSERT_NE(options, nullptr);
+    enterEntry(0);
+    EXPECT_FALSE(options->valueDown());
+    EXPECT_NE(nTitleGUI::sequenceOf(options->rowPanel(Options::PAGE_SOUND, 0)), Options::SEQ_DOWN_END);
+    EXPECT_TRUE(options->valueUp());
+    EXPECT_EQ(nTitleGUI::sequenceOf(options->rowPanel(Options::PAGE_SOUND, 0)), Options::SEQ_UP_END);
+    EXPECT_FALSE(options->valueUp());
+    // The default button takes no value.
+    presses(Options::BUTTON_DOWN, 3);
+    EXPECT_EQ(options->mItemCursor, 3);
+    EXPECT_FALSE(options->valueUp());
+    frame({Options::BUTTON_CANCEL});
+    frame({Options::BUTTON_DOWN});
+    enterEntry(0);
+    ASSERT_EQ(options->getPage(), Options::PAGE_GAME);
+    frame({Options::BUTTON_UP}, true);
+    EXPECT_EQ(options->mItemCursor, 0) << "a repeat does not wrap on the game page";
+    EXPECT_EQ(options->mGameRowsShifted, 0);
+    frame({Options::BUTTON_UP});
+    EXPECT_EQ(options->mItemCursor, 6) << "a fresh press wraps to the default button";
+    EXPECT_EQ(options->mGameRowsShifted, 1) << "and the rows scroll down one";
+    presses(Options::BUTTON_UP, 5);
+    EXPECT_EQ(options->mItemCursor, 1);
+    EXPECT_EQ(options->mGameRowsShifted, 1) << "row 1 is in view";
+    frame({Options::BUTTON_UP});
+    EXPECT_EQ(options->mGameRowsShifted, 0) << "row 0 scrolls the rows back";
+    frame({Options::BUTTON_DOWN});
+    frame({Options::BUTTON_DOWN}, true);
+    presses(Options::BUTTON_DOWN, 4);
+    ASSERT_EQ(options->mItemCursor, 6);
+    ASSERT_EQ(options->mGameRowsShifted, 1);
+    frame({Options::BUTTON_CANCEL});
+    EXPECT_EQ(options->mGameRowsShifted, 0) << "the menu's focus shows rows 0-5";
+}
+
+TEST_F(OptionsScreenTest, TheDefaultButtonRestoresThePagesDefaults) {
+    mpOption->mDefaultValue[1][4] = 1;
+    mpOption->mDefaultValue[1][5] = 1;
+    mpOption->mVibrationSetting = 1;
+    mpOption->mTransparencySetting = 2;
+    mpOption->mPageTimeSetting = 4;
+    mpOption->mBgmSetting = 1;
+    Options* options = open(sLauncher::EPISODE_COLLECTION);
+    ASSERT_NE(options, nullptr);
+    enterEntry(1);
+    presses(Options::BUTTON_UP, 1);
+    ASSERT_EQ(options->mItemCursor, 6);
+    frame({Options::BUTTON_DECIDE});
+    EXPECT_EQ(options->getRoutine(), Options::SHOWN);
+    EXPECT_EQ(mpOption->mVibrationSetting, 0);
+    EXPECT_EQ(mpOption->mTransparencySetting, 1);
+    EXPECT_EQ(mpOption->mPageTimeSetting, 1);
+    EXPECT_EQ(mpOption->mBgmSetting, 1) << "another page keeps its values";
+    EXPECT_TRUE(options->isAnyItemChanged(Options::PAGE_GAME));
+    EXPECT_FALSE(options->isAnyItemChanged(Options::PAGE_SOUND));
+}
+
+TEST_F(OptionsScreenTest, ADisplayItemIsStoredAtOnceAndTheLanguageItemsStayOutOfAGame) {
+    auto* save = kxNew<sAppSaveData>();
+    const std::string envFile = mDir.host("env_option.ini");
+    mpOption->mScreenSetting = 0;
+    mpOption->mVoiceLanguageSetting = 0;
+    Options* options = open(sLauncher::EPISODE_VX);
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(envFile)) << "a game's opening applies the display";
+    enterEntry(3);
+    ASSERT_EQ(options->getPage(), Options::PAGE_DISPLAY);
+    frame({Options::BUTTON_DOWN});
+    std::filesystem::remove(envFile);
+    frame({Options::BUTTON_RIGHT});
+    EXPECT_EQ(mpOption->mScreenSetting, 1);
+    EXPECT_FALSE(std::filesystem::exists(envFile)) << "stored only while the cursor is on it";
+    frame({Options::BUTTON_DOWN});
+    EXPECT_EQ(options->mItemCursor, 2);
+    EXPECT_TRUE(std::filesystem::exists(envFile)) << "put into effect as the cursor leaves";
+    kxDelete(save);
+    options->applyItem(Options::PAGE_LANGUAGE, 1, 1, false);
+    EXPECT_EQ(mpOption->mVoiceLanguageSetting, 0) << "the language page belongs to the collection";
+    EXPECT_EQ(options->getValue(Options::PAGE_LANGUAGE, 1), 0);
+    // Values past an item's range are refused.
+    options->applyItem(Options::PAGE_GAME, 4, 3, false);
+    EXPECT_NE(mpOption->mTransparencySetting, 3);
+}
+
+TEST_F(OptionsScreenTest, ChoosingLoadInAGameWaitsForTheOwner) {
+    Options* options = open(sLauncher::EPISODE_QK);
+    ASSERT_NE(options, nullptr);
+    ASSERT_EQ(options->getPage(), Options::PAGE_SAVE_LOAD);
+    frame({Options::BUTTON_DECIDE});
+    frame({Options::BUTTON_DOWN});
+    EXPECT_EQ(nTitleGUI::sequenceOf(options->rowPanel(Options::PAGE_SAVE_LOAD, 1)), Options::SEQ_SELECTED);
+    EXPECT_EQ(nTitleGUI::sequenceOf(options->menuPanel(0)), Options::SEQ_OWNER);
+    frame({Options::BUTTON_DECIDE});
+    EXPECT_EQ(options->mLoadChosen, 1);
+    EXPECT_EQ(options->mSaveChoice, 0);
+    EXPECT_EQ(options->getRoutine(), Options::SAVE_LOAD);
+    options->setRoutine(Options::AFTER_LOAD);
+    mpUnits->update();
+    EXPECT_EQ(options->getRoutine(), Options::FINISHED);
+    EXPECT_EQ(options->mChanged, 0) << "nothing changed";
+}
+
+}  // namespace
+
+// Closing writes the system file once when anything changed, and nothing
+// when nothing did.
+TEST_F(OptionsScreenTest, ClosingWritesTheSystemFileOnlyAfterAChange) {
+    MemorySaveStorage storage;
+    auto* save = kxNew<sAppSaveData>();
+    save->setStorage(&storage);
+    save->setup();
+    gui().getGUI(19);
+    mpUnits->update();
+    const auto closeAndWait = [&](Options* options) {
+        frame({Options::BUTTON_CANCEL});
+        frame({Options::BUTTON_CANCEL});
+        for (u32 i = 0; i < 400 && options->getRoutine() != Options::FINISHED; ++i) {
+            mpUnits->update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return options->getRoutine() == Options::FINISHED;
+    };
+    Options* options = open(sLauncher::EPISODE_COLLECTION);
+    ASSERT_NE(options, nullptr);
+    enterEntry(0);
+    ASSERT_TRUE(closeAndWait(options));
+    EXPECT_FALSE(storage.exists("gear_sys.dat")) << "nothing changed, nothing written";
+
+    mpOption->mBgmSetting = 0;
+    options->setRoutine(Options::OPEN);
+    mpUnits->update();
+    frame();
+    enterEntry(0);
+    frame({Options::BUTTON_RIGHT});
+    ASSERT_EQ(mpOption->mBgmSetting, 1);
+    ASSERT_TRUE(closeAndWait(options));
+    EXPECT_TRUE(storage.exists("gear_sys.dat")) << "the change is written";
+    EXPECT_FALSE(save->isGameImageLocked()) << "the save ended";
+    gui().closeAll();
+    mpUnits->update();
+    mpUnits->update();
+    kxDelete(save);
+}
+
+// The questions go through the system dialog: the defaults come back only
+// once it is answered, and leaving for the title files the quit request the
+// owner saves on after the screen has closed.
+TEST_F(OptionsScreenTest, TheQuestionsWaitForTheSystemDialog) {
+    auto* question = static_cast<uSysMsgGUI*>(gui().getGUI(20));
+    ASSERT_NE(question, nullptr);
+    mpUnits->update();
+    mpOption->mBgmSetting = 1;
+    mpOption->mQuit = false;
+    Options* options = open(sLauncher::EPISODE_QK);
+    ASSERT_NE(options, nullptr);
+    enterEntry(1);
+    ASSERT_EQ(options->getPage(), Options::PAGE_SOUND);
+    frame({Options::BUTTON_UP});
+    frame({Options::BUTTON_DECIDE});
+    EXPECT_EQ(options->getRoutine(), Options::RESTORE_DEFAULTS);
+    EXPECT_TRUE(question->isBusy());
+    EXPECT_EQ(mpOption->mBgmSetting, 1) << "nothing before the answer";
+    frame({uSysMsgGUI::BUTTON_DECIDE});
+    EXPECT_EQ(options->getRoutine(), Options::SHOWN);
+    EXPECT_EQ(mpOption->mBgmSetting, 0);
+    EXPECT_FALSE(question->isBusy());
+
+    frame({Options::BUTTON_CANCEL});
+    presses(Options::BUTTON_DOWN, 5);
+    ASSERT_EQ(options->getPage(), Options::PAGE_TITLE);
+    frame({Options::BUTTON_DECIDE});
+    EXPECT_EQ(options->getRoutine(), Options::QUIT);
+    EXPECT_TRUE(question->isBusy());
+    EXPECT_FALSE(mpOption->mQuit);
+    frame({uSysMsgGUI::BUTTON_DECIDE});
+    for (u32 i = 0; i < 4 && options->getRoutine() != Options::FINISHED; ++i) mpUnits->update();
+    EXPECT_EQ(options->getRoutine(), Options::FINISHED);
+    EXPECT_TRUE(mpOption->mQuit) << "the owner saves and leaves";
+    EXPECT_EQ(options->mSaveChoice, 1);
+}

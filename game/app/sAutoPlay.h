@@ -89,6 +89,14 @@ public:
         mStatementLabel = static_cast<u8>(label & 0xFFu);
         stepJurorPick();
     }
+    void runCrossExam(u32 label) {
+        mStatementLabel = static_cast<u8>(label & 0xFFu);
+        stepTestimony();
+    }
+    void runExamination(u32 label) {
+        mStatementLabel = static_cast<u8>(label & 0xFFu);
+        stepJuryTestimony();
+    }
 
     // ---- Trial and choice answers (AutoClearTrial.cpp) ----
     // Each acts only in auto clear, reads the walkthrough tables of the live

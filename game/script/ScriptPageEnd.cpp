@@ -52,4 +52,12 @@ void runJury(u32 label) {
     if (sAutoPlay* autoPlay = running()) autoPlay->runJury(label);
 }
 
+void runCrossExam(u32 label) {
+    if (sAutoPlay* autoPlay = running()) autoPlay->runCrossExam(label);
+}
+
+void runExamination(u32 label) {
+    if (sAutoPlay* autoPlay = running()) autoPlay->runExamination(label);
+}
+
 }  // namespace nScriptPageEnd

@@ -27,5 +27,7 @@ bool allowsTextSkip();
 void clearPresentReady();
 void runPresent();
 void runJury(u32 label);
+void runCrossExam(u32 label);
+void runExamination(u32 label);
 
 }  // namespace nScriptPageEnd

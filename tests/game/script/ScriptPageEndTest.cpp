@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/app/sAppFlag.h"
+#include "game/app/sAutoPlay.h"
 #include "game/gui/framework/uMentalGaugeGUI.h"
 #include "game/gui/framework/uMsgInput.h"
 #include "game/gui/framework/uObjectionGUI.h"
@@ -742,6 +743,37 @@ TEST_F(QKPageEndTest, ARightItemForgetsTheCurrentStreamRequest) {
         ASSERT_EQ(p.mRoutineNo, 10u);
         EXPECT_EQ(s.isCorrectPresent(), right);
         EXPECT_EQ(sound.mpSound->mCurrentBgmNo, right ? -1 : 3);
+        p.mRoutineNo = 0;
+        p.mPageClearType = 0;
+        text(3).raiseTypingFlags(M::TYPING_NEXT_PAGE);
+        frameWith(0);
+    }
+}
+
+// Running auto-play is given the page's label (its low byte) in step 1 of
+// a cross-examination and of an examination statement, and in the jury's
+// hit step; switched off it is given nothing.
+TEST_F(QKPageEndTest, RunningAutoPlayIsGivenTheStatementsLabel) {
+    nQK::uScriptPlayer& p = player(3);
+    nAreaTest::Owned<sAutoPlay> autoPlay{kxNew<sAutoPlay>()};
+    ASSERT_NE(autoPlay.get(), nullptr);
+    scenario().addStatement(0, 0, 0x11, 0x21, 0, 0);
+    const struct {
+        u32 status, step;
+        bool active;
+        u8 label;
+    } cases[] = {{1u << 0, 1, true, 0x34}, {kExamination, 1, true, 0x34}, {0, 14, true, 0x34}, {1u << 0, 1, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "status " << c.status << " step " << c.step << " active " << c.active);
+        scenario().mStatus = c.status;
+        autoPlay->mActive = c.active;
+        autoPlay->mStatementLabel = 0;
+        typePage(23);
+        p.mLabelNo = 0x1234;
+        p.mRoutineNo = c.step;
+        frameWith(0);
+        EXPECT_EQ(autoPlay->mStatementLabel, c.label);
+        autoPlay->mActive = false;
         p.mRoutineNo = 0;
         p.mPageClearType = 0;
         text(3).raiseTypingFlags(M::TYPING_NEXT_PAGE);

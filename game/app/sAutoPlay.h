@@ -82,6 +82,21 @@ public:
     bool canStartAssisted() const { return canStartAutoPlay(); }
     bool canStopAssisted() const { return canStopAutoPlay(); }
     void resetCounters() { resetOnStop(); }
+    // The testimony page end's names: the present step, and the jury step
+    // for the statement label (the low byte of the page's label).
+    void runPresent() { stepExamPresent(); }
+    void runJury(u32 label) {
+        mStatementLabel = static_cast<u8>(label & 0xFFu);
+        stepJurorPick();
+    }
+    void runCrossExam(u32 label) {
+        mStatementLabel = static_cast<u8>(label & 0xFFu);
+        stepTestimony();
+    }
+    void runExamination(u32 label) {
+        mStatementLabel = static_cast<u8>(label & 0xFFu);
+        stepJuryTestimony();
+    }
 
     // ---- Trial and choice answers (AutoClearTrial.cpp) ----
     // Each acts only in auto clear, reads the walkthrough tables of the live

@@ -40,4 +40,24 @@ bool pressForSubPanel(s32 subPanelState) {
 
 bool allowsTextSkip() { return running() == nullptr; }
 
+void clearPresentReady() {
+    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->mPresentReady = 0;
+}
+
+void runPresent() {
+    if (sAutoPlay* autoPlay = running()) autoPlay->runPresent();
+}
+
+void runJury(u32 label) {
+    if (sAutoPlay* autoPlay = running()) autoPlay->runJury(label);
+}
+
+void runCrossExam(u32 label) {
+    if (sAutoPlay* autoPlay = running()) autoPlay->runCrossExam(label);
+}
+
+void runExamination(u32 label) {
+    if (sAutoPlay* autoPlay = running()) autoPlay->runExamination(label);
+}
+
 }  // namespace nScriptPageEnd

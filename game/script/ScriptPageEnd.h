@@ -21,5 +21,13 @@ bool pressForSubPanel(s32 subPanelState);
 // The running player may enter its text-skip state only while auto-play
 // is off.
 bool allowsTextSkip();
+// Auto-play's steps of a testimony statement: its selection byte cleared
+// before the court record opens, its present step while the record waits
+// for an item, and its jury step for the page's label.
+void clearPresentReady();
+void runPresent();
+void runJury(u32 label);
+void runCrossExam(u32 label);
+void runExamination(u32 label);
 
 }  // namespace nScriptPageEnd

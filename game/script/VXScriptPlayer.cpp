@@ -27,6 +27,7 @@
 #include "game/scenario/VXScenario.h"
 #include "game/app/sAppPad.h"
 #include "game/script/ScriptPageEnd.h"
+#include "game/gui/story/uBattleHitDemoGUI.h"
 #include "game/script/ScriptPlayerServices.h"
 #include "game/script/ScriptReadPages.h"
 #include "game/sound/sAppSound.h"

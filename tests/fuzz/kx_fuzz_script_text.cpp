@@ -5,7 +5,7 @@
 // least every 100 characters; opcodes 730-732, which end the program by
 // design, never appear. Each text is typed for an input-chosen number of
 // frames with input-chosen message-input bits, sub-panel state, decided
-// buttons, testimony states and auto-play, through the tag handler that
+// buttons, testimony states, jury panels and auto-play, through the tag handler that
 // builds the records, the dispatch tables, the continuations and the page
 // ends. The camera and screen-effect commands, which some picks favour,
 // run on the generated sample place: its layout and stage camera held by a
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "GUITextFuzzSupport.h"
+#include "core/object/KxDefineClass.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAutoPlay.h"
@@ -68,6 +69,12 @@
 #include "gui/font/rGUIFont.h"
 #include "gui_text/GuiTextFixture.h"
 
+// The jury panel, its seats chosen by the input.
+class uFuzzJuryPanel : public uSubPanelBattleGUI {
+    KX_DECLARE_CLASS(uFuzzJuryPanel)
+};
+KX_DEFINE_CLASS(uFuzzJuryPanel, uSubPanelBattleGUI, 0);
+
 namespace {
 
 // The character, fade and stand-pose commands, picked often enough to reach
@@ -106,6 +113,8 @@ struct Fixture {
     uSubPanelCtrlGUI* mpPanel;
     uSubPanelButtonGUI* mpButtons;
     nQK::sAppTable* mpTables;
+    uFuzzJuryPanel* mpJury;
+    uSubPanelBattleHitGUI* mpJuryHit;
 };
 
 // The sample place's positions 3 and 4 (x -60 and 60) of POSITION.
@@ -215,6 +224,12 @@ Fixture& fixture() {
         f.mpPanel->mButtonPanel.set(f.mpButtons);
         f.mpTables = sampleTables();
         nQK::sScenario::useTables(f.mpTables);
+        f.mpJury = kxNew<uFuzzJuryPanel>();
+        f.mpJuryHit = kxNew<uSubPanelBattleHitGUI>();
+        f.mpPanel->mBattle.set(f.mpJury);
+        f.mpPanel->mBattleHit.set(f.mpJuryHit);
+        f.mpPanel->mBattleWindow.set(kxNew<uSubPanelBattleWindowGUI>());
+        f.mpPanel->mBattleLight.set(kxNew<uSubPanelBattleLightGUI>());
         return f;
     }();
     return made;
@@ -268,6 +283,12 @@ std::string buildText(Reader& in) {
                 const uint32_t kind = in.byte() % 4;
                 const size_t start = tag.size() + 1;
                 tag += ' ';
+                // The text is also a preset script's, where 754 and 755 set
+                // flags: their type stays within 0-9 or below 0.
+                if (w == 0 && (op == 754 || op == 755)) {
+                    tag += std::to_string(int32_t(in.byte() % 14) - 4);
+                    continue;
+                }
                 if (kind == 0) tag += std::to_string(int32_t(in.word() | in.word() << 16));
                 if (kind == 1) tag += std::to_string(in.byte() % 16);
                 if (kind == 2) tag += std::string(in.byte() % 80, 'x');
@@ -341,6 +362,13 @@ void run(Fixture& f, s32 set, cUnit* scene, const std::string& text, Reader& in,
     players[0]->mFlag[0] = 1;
     for (u32 n = 0, count = in.byte() % 5; n < count; ++n) scenario->addStatement(0, 0, in.word(), in.word(), 0, 0);
     scenario->mStatus = in.byte() & 1u ? 1u << 0 : in.byte() & 1u ? 1u << 24 : 0u;
+    // Seats -1 to 7: one past the jury's table.
+    f.mpJury->mHitSeat = s32(in.byte() % 9) - 1;
+    f.mpJury->mOtherSeat = s32(in.byte() % 9) - 1;
+    for (u32 seat = 0; seat < nQK::sScenario::WITNESS_COUNT; ++seat) {
+        scenario->mJuryLabels[seat] = in.byte() & 1u ? s32(in.word()) : -1;
+        scenario->mJuryTests[seat] = (in.byte() & 1u) != 0;
+    }
     f.mpAutoPlay->mActive = (in.byte() & 1u) != 0;
     f.mpAutoPlay->mPageTimer = -1.0f;
     texts[0]->setText(text.c_str());
@@ -355,6 +383,8 @@ void run(Fixture& f, s32 set, cUnit* scene, const std::string& text, Reader& in,
         cSubPanelButton& button = f.mpButtons->mButtons[in.byte() % uSubPanelButtonGUI::KIND_NUM];
         button.mDecided = true;
         button.mProc = in.byte() % 10;
+        f.mpJuryHit->mPressed = (in.byte() & 1u) != 0;
+        f.mpJuryHit->move();
         for (u32 i = 0; i < 2; ++i) {
             texts[i]->update(1.0f);
             players[i]->move();

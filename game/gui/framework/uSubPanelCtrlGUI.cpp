@@ -24,3 +24,22 @@ uSubPanelPageClearGUI* uSubPanelCtrlGUI::getPageClearGUI() const {
     cUnit* unit = mPageClear.get();
     return unit != nullptr && unit->isKindOf(&uSubPanelPageClearGUI::DTI) ? static_cast<uSubPanelPageClearGUI*>(unit) : nullptr;
 }
+
+namespace {
+
+template <class T>
+T* attachedPanel(const cUnitRef& ref) {
+    cUnit* unit = ref.get();
+    return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
+}
+
+}  // namespace
+
+uSubPanelBattleGUI* uSubPanelCtrlGUI::getBattleGUI() const { return attachedPanel<uSubPanelBattleGUI>(mBattle); }
+uSubPanelBattleHitGUI* uSubPanelCtrlGUI::getBattleHitGUI() const { return attachedPanel<uSubPanelBattleHitGUI>(mBattleHit); }
+uSubPanelBattleWindowGUI* uSubPanelCtrlGUI::getBattleWindowGUI() const {
+    return attachedPanel<uSubPanelBattleWindowGUI>(mBattleWindow);
+}
+uSubPanelBattleLightGUI* uSubPanelCtrlGUI::getBattleLightGUI() const {
+    return attachedPanel<uSubPanelBattleLightGUI>(mBattleLight);
+}

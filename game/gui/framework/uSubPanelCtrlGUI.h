@@ -12,6 +12,10 @@
 
 class uSubPanelButtonGUI;
 class uSubPanelPageClearGUI;
+class uSubPanelBattleGUI;
+class uSubPanelBattleHitGUI;
+class uSubPanelBattleWindowGUI;
+class uSubPanelBattleLightGUI;
 
 class uSubPanelCtrlGUI : public uAppGUI {
     KX_DECLARE_CLASS(uSubPanelCtrlGUI)
@@ -123,6 +127,16 @@ public:
     cUnitRef mExamMulti;
     cUnitRef mBattle;
     cUnitRef mTopic;
+
+    // ---- The jury panels a testimony page end drives ----
+    // Each while attached, else null.
+    uSubPanelBattleGUI* getBattleGUI() const;
+    uSubPanelBattleHitGUI* getBattleHitGUI() const;
+    uSubPanelBattleWindowGUI* getBattleWindowGUI() const;
+    uSubPanelBattleLightGUI* getBattleLightGUI() const;
+    cUnitRef mBattleHit;
+    cUnitRef mBattleWindow;
+    cUnitRef mBattleLight;
 
     // ---- The controller's own button guide (least form) ----
     // Hands the guide back to the GUI manager, and takes it away again;

@@ -12,6 +12,9 @@ KX_DEFINE_CLASS(uSubPanelPageClearGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(uSubPanelButtonGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(cSubPanelButtonAnime, KxObject, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(cSubPanelButton, cSubPanelButtonAnime, KxDTI::ABSTRACT);
+KX_DEFINE_CLASS(uSubPanelBattleHitGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
+KX_DEFINE_CLASS(uSubPanelBattleWindowGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
+KX_DEFINE_CLASS(uSubPanelBattleLightGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 
 uSubPanelButtonGUI::uSubPanelButtonGUI() {
     for (s32 kind = 0; kind < KIND_NUM; ++kind) mButtons[kind].mKind = kind;
@@ -22,4 +25,9 @@ bool uSubPanelTopicGUI::allTopicsHeard() const {
         if (!mHeard[i]) return false;
     }
     return true;
+}
+
+void uSubPanelBattleHitGUI::move() {
+    uSubPanelBaseGUI::move();
+    if (mHitLeft > 0) --mHitLeft;
 }

@@ -24,13 +24,76 @@ public:
     bool mMarkerHidden = false;
 };
 
-// The jury panel: the juror the player points at.
+// The jury panel: the juror the player points at, and the seats of a jury
+// hit (least form: the seats are set by the panel's owner, -1 for none).
 class uSubPanelBattleGUI : public uSubPanelBaseGUI {
     KX_DECLARE_CLASS(uSubPanelBattleGUI)
 
 public:
     u32 getCurrentJuror() const { return mCurrentJuror; }
     u32 mCurrentJuror = 0;
+
+    void start() {
+        mRunning = true;
+        ++mStarts;
+    }
+    void finish() {
+        mRunning = false;
+        ++mFinishes;
+    }
+    bool isRunning() const { return mRunning; }
+    s32 getHitSeat() const { return mHitSeat; }
+    s32 getOtherSeat() const { return mOtherSeat; }
+    void setHitDone(s32 value) { mHitDone = value; }
+    s32 getHitDone() const { return mHitDone; }
+    bool mRunning = false;
+    u32 mStarts = 0;
+    u32 mFinishes = 0;
+    s32 mHitSeat = -1;
+    s32 mOtherSeat = -1;
+    s32 mHitDone = 0;
+};
+
+// The jury hit panel: reports the player's hit press and plays the hit;
+// idle once the hit has played (least form: the hit lasts mHitFrames moves).
+class uSubPanelBattleHitGUI : public uSubPanelBaseGUI {
+    KX_DECLARE_CLASS(uSubPanelBattleHitGUI)
+
+public:
+    bool isPressed() const { return mPressed; }
+    bool isIdle() const { return mHitLeft <= 0; }
+    void startHit() {
+        mPressed = false;
+        mHitLeft = mHitFrames;
+    }
+    void move() override;
+    bool mPressed = false;
+    s32 mHitFrames = 1;
+    s32 mHitLeft = 0;
+};
+
+// The jury window panel: open or closed.
+class uSubPanelBattleWindowGUI : public uSubPanelBaseGUI {
+    KX_DECLARE_CLASS(uSubPanelBattleWindowGUI)
+
+public:
+    void open() { mOpen = true; }
+    void close() { mOpen = false; }
+    bool isOpen() const { return mOpen; }
+    bool mOpen = false;
+};
+
+// The jury light panel: lit while started, and the hits it played.
+class uSubPanelBattleLightGUI : public uSubPanelBaseGUI {
+    KX_DECLARE_CLASS(uSubPanelBattleLightGUI)
+
+public:
+    void start() { mLit = true; }
+    void close() { mLit = false; }
+    void playHit() { ++mHits; }
+    bool isLit() const { return mLit; }
+    bool mLit = false;
+    u32 mHits = 0;
 };
 
 // The topic list of a talk: up to four topics, which ones were heard, the

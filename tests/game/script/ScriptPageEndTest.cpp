@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/app/sAppFlag.h"
+#include "game/app/sAutoPlay.h"
 #include "game/gui/framework/uMentalGaugeGUI.h"
 #include "game/gui/framework/uMsgInput.h"
 #include "game/gui/framework/uObjectionGUI.h"
@@ -15,9 +16,20 @@
 #include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
+#include "game/gui/story/uBattleHitDemoGUI.h"
+#include "game/sound/sAppSound.h"
+#include "platform/audio/Engine.h"
+#include "platform/audio/Output.h"
+#include "sound/system/sSound.h"
 #include "game/script/ScriptPlayerFixture.h"
 #include "game/setqk/character/uCharacter.h"
 #include "game/unit/AppStageUnits.h"
+
+// The jury panel of the tests: its seats are set by hand.
+class uPageEndJuryPanel : public uSubPanelBattleGUI {
+    KX_DECLARE_CLASS(uPageEndJuryPanel)
+};
+KX_DEFINE_CLASS(uPageEndJuryPanel, uSubPanelBattleGUI, 0);
 
 namespace {
 
@@ -102,6 +114,43 @@ protected:
 
 using QKPageEndTest = PageEndFixture<QKPlayerTest>;
 using VXPageEndTest = PageEndFixture<VXPlayerTest>;
+
+// The four jury panels attached to the sub-panel while they live.
+struct JuryPanels {
+    explicit JuryPanels(uSubPanelCtrlGUI& panel) : mPanel(panel) {
+        panel.mBattle.set(mJury.get());
+        panel.mBattleHit.set(mHit.get());
+        panel.mBattleWindow.set(mWindow.get());
+        panel.mBattleLight.set(mLight.get());
+    }
+    ~JuryPanels() {
+        for (cUnitRef* ref : {&mPanel.mBattle, &mPanel.mBattleHit, &mPanel.mBattleWindow, &mPanel.mBattleLight}) ref->set(nullptr);
+    }
+    uSubPanelCtrlGUI& mPanel;
+    nAreaTest::Owned<uPageEndJuryPanel> mJury{kxNew<uPageEndJuryPanel>()};
+    nAreaTest::Owned<uSubPanelBattleHitGUI> mHit{kxNew<uSubPanelBattleHitGUI>()};
+    nAreaTest::Owned<uSubPanelBattleWindowGUI> mWindow{kxNew<uSubPanelBattleWindowGUI>()};
+    nAreaTest::Owned<uSubPanelBattleLightGUI> mLight{kxNew<uSubPanelBattleLightGUI>()};
+};
+
+// A sound front on the stepped audio output, for what the page end asks of it.
+struct SteppedSound {
+    SteppedSound() {
+        nAudio::setOutput(nAudio::Output::Step);
+        nAudio::setDeviceList({{"speakers", nAudio::kRoleGlobalDefault, 2}});
+        sSound::setManualMode(true);
+        mpSound = kxNew<sAppSound>();
+    }
+    ~SteppedSound() {
+        kxDelete(mpSound);
+        sSound::setManualMode(false);
+        nAudio::setDeviceList({});
+        nAudio::setOutput(nAudio::Output::Sdl);
+    }
+    sAppSound* mpSound = nullptr;
+};
+
+constexpr u32 kExamination = 1u << 24, kMultiWitness = 1u << 22;
 
 // An ordinary page: the input of the frame that reaches the page end is not
 // read; from the next frame on the advance writes the page line under the
@@ -497,4 +546,238 @@ TEST_F(QKPageEndTest, APassedPageLeavesNoTypedCharacters) {
     EXPECT_EQ(p.getRingCount(), 1u) << "only the next page's C";
 }
 
+
+// A hit on the jury: the hit press of the examination starts the hit panel
+// and, once it is idle, the jury panels; the second press shouts, logs the
+// two seats' witnesses in seat order, closes the statement and plays the
+// hit demo for the hit seat; once the cut-in and the demo are over, the
+// jury's label for the other seat goes to the running player.
+TEST_F(QKPageEndTest, AJuryHitPlaysTheDemoAndAsksForTheJurysLabel) {
+    nQK::uScriptPlayer& p = player(3);
+    nQK::sScenario& s = scenario();
+    JuryPanels jury(*mpPanel);
+    s.addStatement(0, 0, 0x11, 0x21, 0, 0);
+    s.setWitness(1, 30, 0);
+    s.setWitness(4, 40, 0);
+    s.mJuryLabels[1] = 0x55;
+    jury.mJury->mHitSeat = 4;
+    jury.mJury->mOtherSeat = 1;
+    s.mStatus |= kExamination;
+    ASSERT_NE(window(0), nullptr);
+    typePage(23);
+    frameWith(0, 6);
+    ASSERT_EQ(p.mRoutineNo, 1u);
+
+    jury.mHit->mPressed = true;
+    frameWith(0);
+    ASSERT_EQ(p.mRoutineNo, 12u) << "the hit press of the examination";
+    frameWith(0);
+    EXPECT_EQ(p.mRoutineNo, 12u) << "the hit panel plays its hit";
+    jury.mHit->move();
+    frameWith(0);
+    EXPECT_EQ(p.mRoutineNo, 13u);
+    EXPECT_EQ(mpPanel->mState, 10);
+    EXPECT_TRUE(jury.mJury->isRunning());
+    EXPECT_TRUE(jury.mWindow->isOpen());
+    EXPECT_TRUE(jury.mLight->isLit());
+    EXPECT_EQ(window(0)->mNameId, 2) << "speaker 2 on the message window";
+    EXPECT_FALSE(s.mStatus & kExamination);
+    frameWith(0);
+    EXPECT_EQ(p.mRoutineNo, 14u);
+
+    frameWith(0);
+    EXPECT_EQ(p.mRoutineNo, 14u) << "waits for the hit";
+    jury.mHit->mPressed = true;
+    mpPanel->mHold = 1;
+    frameWith(0);
+    EXPECT_EQ(p.mRoutineNo, 14u) << "the hold byte keeps the hit back";
+    mpPanel->mHold = 0;
+    const size_t before = lines();
+    const u32 choiceEnds = window(0)->mChoiceEnds;
+    frameWith(0);
+    ASSERT_EQ(p.mRoutineNo, 15u);
+    uObjectionGUI* cutIn = openGUI<uObjectionGUI>(*mSystems.mpGUI, kCutIn);
+    ASSERT_NE(cutIn, nullptr);
+    EXPECT_EQ(cutIn->mKind, 0);
+    EXPECT_EQ(cutIn->mNameId, 49);
+    ASSERT_EQ(lines(), before + 1);
+    EXPECT_EQ(lastLine().message, 12);
+    EXPECT_EQ(lastLine().args[2], 9);
+    EXPECT_EQ(lastLine().args[4], 30) << "the lower seat's witness first";
+    EXPECT_EQ(lastLine().args[5], 40);
+    EXPECT_FALSE(p.testBit(PAGE_END));
+    EXPECT_EQ(p.getRingCount(), 0u);
+    EXPECT_EQ(window(0)->mChoiceEnds, choiceEnds + 1);
+    EXPECT_FALSE(jury.mWindow->isOpen());
+    EXPECT_EQ(jury.mLight->mHits, 1u);
+    EXPECT_EQ(jury.mJury->getHitDone(), 1);
+    EXPECT_EQ(mpPanel->mState, 1);
+    uBattleHitDemoGUI* demo = openGUI<uBattleHitDemoGUI>(*mSystems.mpGUI, 13);
+    ASSERT_NE(demo, nullptr);
+    EXPECT_TRUE(demo->isActive());
+    EXPECT_EQ(demo->getSeat(), 4);
+
+    frameWith(0);
+    EXPECT_EQ(p.mRoutineNo, 15u) << "the cut-in is busy";
+    cutIn->move();
+    demo->mActiveFrames = 1;
+    frameWith(0);
+    EXPECT_EQ(p.mRoutineNo, 16u);
+    EXPECT_FALSE(jury.mJury->isRunning());
+    p.mReqLabelNo = 0;
+    frameWith(0);
+    EXPECT_EQ(p.mReqLabelNo, 0u) << "the demo is still active";
+    demo->move();
+    frameWith(0);
+    EXPECT_EQ(p.mReqLabelNo, 0x55u) << "the jury's label for the other seat";
+}
+
+// The hit's sub-panel state: set nVX goes to state 7 when the jury's test
+// for the other seat holds in a multi-witness testimony, and stops the
+// streams whenever the test holds; set nQK always goes to state 1. A seat
+// without a jury label asks for nothing.
+TEST_F(VXPageEndTest, AJuryHitsStateFollowsTheJurysTest) {
+    nVX::uScriptPlayer& p = player(3);
+    nVX::sScenario& s = scenario();
+    JuryPanels jury(*mpPanel);
+    SteppedSound sound;
+    ASSERT_NE(sound.mpSound, nullptr);
+    s.addStatement(0, 0, 0x11, 0x21, 0, 0);
+    jury.mJury->mHitSeat = 0;
+    const struct {
+        s32 other;
+        bool passed, multi;
+        s32 state;
+    } cases[] = {{2, true, true, 7}, {2, true, false, 1}, {2, false, true, 1}, {-1, true, true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "seat " << c.other << " passed " << c.passed << " multi " << c.multi);
+        jury.mJury->mOtherSeat = c.other;
+        s.mJuryTests[2] = c.passed;
+        s.mStatus = c.multi ? s.mStatus | kMultiWitness : s.mStatus & ~kMultiWitness;
+        sound.mpSound->mCurrentBgmNo = 3;
+        typePage(23);
+        p.mRoutineNo = 14;
+        jury.mHit->mPressed = true;
+        frameWith(0);
+        ASSERT_EQ(p.mRoutineNo, 15u);
+        EXPECT_EQ(mpPanel->mState, c.state);
+        EXPECT_EQ(sound.mpSound->mCurrentBgmNo, 3) << "only set nQK forgets its stream request";
+        if (uObjectionGUI* cutIn = openGUI<uObjectionGUI>(*mSystems.mpGUI, kCutIn)) cutIn->move();
+        frameWith(0);
+        ASSERT_EQ(p.mRoutineNo, 16u);
+        p.mReqLabelNo = 0;
+        frameWith(0);
+        EXPECT_EQ(p.mReqLabelNo, 0u) << "no jury label for the seat";
+        p.mRoutineNo = 0;
+        p.mPageClearType = 0;
+        jury.mHit->mPressed = false;
+        text(3).raiseTypingFlags(M::TYPING_NEXT_PAGE);
+        frameWith(0);
+    }
+}
+
+// The jury button in the hit step: SE, the button's press, then once its
+// press has played the examination comes back, the jury panels close and
+// the running player asks for the current statement's label.
+TEST_F(VXPageEndTest, TheJuryButtonReturnsToTheStatement) {
+    nVX::uScriptPlayer& p = player(3);
+    nVX::sScenario& s = scenario();
+    JuryPanels jury(*mpPanel);
+    s.addStatement(0, 0, 0x11, 0x21, 0, 0);
+    s.addStatement(0, 0, 0x12, 0x22, 0, 0);
+    s.setStatementIndex(1);
+    ASSERT_NE(window(0), nullptr);
+    typePage(23);
+    p.mRoutineNo = 14;
+    jury.mWindow->open();
+    jury.mLight->start();
+    jury.mJury->start();
+    button(28).mDecided = true;
+    mpPanel->mHold = 1;
+    frameWith(0);
+    EXPECT_EQ(p.mRoutineNo, 14u) << "the hold byte";
+    mpPanel->mHold = 0;
+    frameWith(0);
+    ASSERT_EQ(p.mRoutineNo, 17u);
+    EXPECT_EQ(button(28).mProc, 7);
+    frameWith(0);
+    EXPECT_EQ(p.mRoutineNo, 17u) << "waits for the button's press to play";
+    button(28).mProc = 9;
+    const u32 choiceEnds = window(0)->mChoiceEnds;
+    frameWith(0);
+    ASSERT_EQ(p.mRoutineNo, 18u);
+    EXPECT_TRUE(s.mStatus & kExamination);
+    EXPECT_EQ(window(0)->mChoiceEnds, choiceEnds + 1);
+    EXPECT_FALSE(jury.mWindow->isOpen());
+    EXPECT_FALSE(jury.mLight->isLit());
+    EXPECT_EQ(mpPanel->mState, 9);
+    p.mReqLabelNo = 0;
+    frameWith(0);
+    EXPECT_FALSE(jury.mJury->isRunning());
+    EXPECT_EQ(p.mReqLabelNo, 0x12u) << "the current statement's label";
+}
+
+// A right item in set nQK also forgets the sound front's current stream
+// request; a wrong one keeps it.
+TEST_F(QKPageEndTest, ARightItemForgetsTheCurrentStreamRequest) {
+    nQK::uScriptPlayer& p = player(3);
+    nQK::sScenario& s = scenario();
+    SteppedSound sound;
+    ASSERT_NE(sound.mpSound, nullptr);
+    s.addStatement(0, 0, 0x11, 0x21, 77, 0);
+    s.addPresentEntry(77, 0, 5);
+    uCourtRecordGUI* record = openGUI<uCourtRecordGUI>(*mSystems.mpGUI, kCourtRecord);
+    ASSERT_NE(record, nullptr);
+    for (const auto& [id, right] : {std::pair<u8, bool>{6, false}, {5, true}}) {
+        SCOPED_TRACE(int(id));
+        sound.mpSound->mCurrentBgmNo = 3;
+        s.mStatus |= 1u << 0;
+        typePage(23);
+        p.mRoutineNo = 9;
+        record->mTab = 0;
+        record->mListIds[0] = id;
+        record->mCursor = 0;
+        mpPanel->mEventFlagQK[0] = 0x8;
+        frameWith(0);
+        mpPanel->mEventFlagQK[0] = 0;
+        ASSERT_EQ(p.mRoutineNo, 10u);
+        EXPECT_EQ(s.isCorrectPresent(), right);
+        EXPECT_EQ(sound.mpSound->mCurrentBgmNo, right ? -1 : 3);
+        p.mRoutineNo = 0;
+        p.mPageClearType = 0;
+        text(3).raiseTypingFlags(M::TYPING_NEXT_PAGE);
+        frameWith(0);
+    }
+}
+
+// Running auto-play is given the page's label (its low byte) in step 1 of
+// a cross-examination and of an examination statement, and in the jury's
+// hit step; switched off it is given nothing.
+TEST_F(QKPageEndTest, RunningAutoPlayIsGivenTheStatementsLabel) {
+    nQK::uScriptPlayer& p = player(3);
+    nAreaTest::Owned<sAutoPlay> autoPlay{kxNew<sAutoPlay>()};
+    ASSERT_NE(autoPlay.get(), nullptr);
+    scenario().addStatement(0, 0, 0x11, 0x21, 0, 0);
+    const struct {
+        u32 status, step;
+        bool active;
+        u8 label;
+    } cases[] = {{1u << 0, 1, true, 0x34}, {kExamination, 1, true, 0x34}, {0, 14, true, 0x34}, {1u << 0, 1, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "status " << c.status << " step " << c.step << " active " << c.active);
+        scenario().mStatus = c.status;
+        autoPlay->mActive = c.active;
+        autoPlay->mStatementLabel = 0;
+        typePage(23);
+        p.mLabelNo = 0x1234;
+        p.mRoutineNo = c.step;
+        frameWith(0);
+        EXPECT_EQ(autoPlay->mStatementLabel, c.label);
+        autoPlay->mActive = false;
+        p.mRoutineNo = 0;
+        p.mPageClearType = 0;
+        text(3).raiseTypingFlags(M::TYPING_NEXT_PAGE);
+        frameWith(0);
+    }
+}
 }  // namespace

@@ -137,6 +137,25 @@ protected:
         return unit != nullptr ? static_cast<uCharacter*>(unit) : nullptr;
     }
     bool waiting() const { return mpPlayer->mExtendRoutine != 0; }
+    // START of the sample script in `language` typed by the running player,
+    // in the sample font put in slot 0; the caller deletes the font after
+    // clearing the slot. Null when the font does not load.
+    rGUIFont* startSample(const char* language) {
+        std::vector<uint8_t> bytes = nSampleData::scriptSampleFont();
+        KxMemoryStream stream;
+        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+        rGUIFont* font = kxNew<rGUIFont>();
+        if (!font->load(stream)) {
+            kxDelete(font);
+            return nullptr;
+        }
+        mpGUI->setFontSlot(font, 0);
+        const std::string start = nSampleData::scriptSampleMessages(true, language).messages[0];
+        mpPlayer->mFlag[0] = nQK::uScriptPlayer::STATE_RUNNING;
+        mpPlayer->mDeltaTime = 1.0f;
+        mpText->setText(start.c_str());
+        return font;
+    }
 
     Owned<sLauncher> mpLauncher{kxNew<sLauncher>()};
     Owned<sAppFlag> mpFlags{kxNew<sAppFlag>()};
@@ -618,16 +637,8 @@ TEST_F(QKCharacterCommandsTest, TheSampleChapterBringsItsCharactersOnAndOff) {
     mpGUI->setGUI(0, window);
     window->show(true);
     for (const char* language : {"jpn", "eng"}) {
-        std::vector<uint8_t> bytes = nSampleData::scriptSampleFont();
-        KxMemoryStream stream;
-        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
-        rGUIFont* font = kxNew<rGUIFont>();
-        ASSERT_TRUE(font->load(stream));
-        mpGUI->setFontSlot(font, 0);
-        const std::string start = nSampleData::scriptSampleMessages(true, language).messages[0];
-        mpPlayer->mFlag[0] = nQK::uScriptPlayer::STATE_RUNNING;
-        mpPlayer->mDeltaTime = 1.0f;
-        mpText->setText(start.c_str());
+        rGUIFont* font = startSample(language);
+        ASSERT_NE(font, nullptr);
         mpPlayer->mTalkChrID = 1;
         mpPlayer->setBit(nScriptBits::OVERLAY_ACCEPTS);
         u32 talkingFrames = 0;
@@ -713,16 +724,8 @@ TEST_F(QKCharacterCommandsTest, TheSampleChapterTypesTalksAndTurnsPagesFrameByFr
     window->show(true);
     for (const char* language : {"jpn", "eng"}) {
         SCOPED_TRACE(language);
-        std::vector<uint8_t> bytes = nSampleData::scriptSampleFont();
-        KxMemoryStream stream;
-        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
-        rGUIFont* font = kxNew<rGUIFont>();
-        ASSERT_TRUE(font->load(stream));
-        mpGUI->setFontSlot(font, 0);
-        const std::string start = nSampleData::scriptSampleMessages(true, language).messages[0];
-        mpPlayer->mFlag[0] = nQK::uScriptPlayer::STATE_RUNNING;
-        mpPlayer->mDeltaTime = 1.0f;
-        mpText->setText(start.c_str());
+        rGUIFont* font = startSample(language);
+        ASSERT_NE(font, nullptr);
         u32 typingFrames = 0, jawMovingFrames = 0, pages = 0;
         s32 speakerOfPage[2] = {-1, -1};
         bool armed = false;

@@ -41,6 +41,11 @@ void uFSMCharacter::stepTalkingBlend() {
     if (set && mBlendNo2Request >= 0) action.setBlend2(mBlendNo2Request, wait, talk);
 }
 
+void uFSMCharacter::setInitialAction(s32 action) {
+    setAction(action);
+    setAction(action);
+}
+
 void uFSMCharacter::move() {
     stepTalkingBlend();
     uCharacter::move();

@@ -16,6 +16,9 @@ public:
     // The talking-blend step, then the character's frame.
     void move() override;
     void setFsm(cResource* fsm) override;
+    // The stage's action for a character it puts on: taken twice, so the
+    // current and the previous action agree and no change is seen.
+    void setInitialAction(s32 action) override;
 
     // The state machine's state exists and is not busy; true without one.
     bool isStateSettled() const { return mpFsm == nullptr; }

@@ -23,6 +23,7 @@
 #include "game/screen/sAppEffect.h"
 #include "game/screen/sAppFade.h"
 #include "game/screen/uFader.h"
+#include "game/script/ScriptPlayerServices.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/setqk/character/uFSMCharacter.h"
@@ -136,6 +137,25 @@ protected:
         return unit != nullptr ? static_cast<uCharacter*>(unit) : nullptr;
     }
     bool waiting() const { return mpPlayer->mExtendRoutine != 0; }
+    // START of the sample script in `language` typed by the running player,
+    // in the sample font put in slot 0; the caller deletes the font after
+    // clearing the slot. Null when the font does not load.
+    rGUIFont* startSample(const char* language) {
+        std::vector<uint8_t> bytes = nSampleData::scriptSampleFont();
+        KxMemoryStream stream;
+        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+        rGUIFont* font = kxNew<rGUIFont>();
+        if (!font->load(stream)) {
+            kxDelete(font);
+            return nullptr;
+        }
+        mpGUI->setFontSlot(font, 0);
+        const std::string start = nSampleData::scriptSampleMessages(true, language).messages[0];
+        mpPlayer->mFlag[0] = nQK::uScriptPlayer::STATE_RUNNING;
+        mpPlayer->mDeltaTime = 1.0f;
+        mpText->setText(start.c_str());
+        return font;
+    }
 
     Owned<sLauncher> mpLauncher{kxNew<sLauncher>()};
     Owned<sAppFlag> mpFlags{kxNew<sAppFlag>()};
@@ -617,16 +637,8 @@ TEST_F(QKCharacterCommandsTest, TheSampleChapterBringsItsCharactersOnAndOff) {
     mpGUI->setGUI(0, window);
     window->show(true);
     for (const char* language : {"jpn", "eng"}) {
-        std::vector<uint8_t> bytes = nSampleData::scriptSampleFont();
-        KxMemoryStream stream;
-        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
-        rGUIFont* font = kxNew<rGUIFont>();
-        ASSERT_TRUE(font->load(stream));
-        mpGUI->setFontSlot(font, 0);
-        const std::string start = nSampleData::scriptSampleMessages(true, language).messages[0];
-        mpPlayer->mFlag[0] = nQK::uScriptPlayer::STATE_RUNNING;
-        mpPlayer->mDeltaTime = 1.0f;
-        mpText->setText(start.c_str());
+        rGUIFont* font = startSample(language);
+        ASSERT_NE(font, nullptr);
         mpPlayer->mTalkChrID = 1;
         mpPlayer->setBit(nScriptBits::OVERLAY_ACCEPTS);
         u32 talkingFrames = 0;
@@ -660,6 +672,110 @@ TEST_F(QKCharacterCommandsTest, TheSampleChapterBringsItsCharactersOnAndOff) {
         EXPECT_GT(talkingFrames, 3u) << language << ": the speaker talks while its line types";
         EXPECT_TRUE(pageEndChecked) << language;
         EXPECT_FALSE(mpScene->hasCharacters()) << language;
+        mpText->clearMessage();
+        mpGUI->setFontSlot(nullptr, 0);
+        kxDelete(font);
+    }
+    mpGUI->setGUI(0, nullptr);
+    kxDelete(window);
+}
+
+
+// The sample character's lower face on layer 1 over its idle body on
+// layer 0: frame by frame the jaw plays the talk motion while the
+// character talks and the wait motion otherwise, and the character keeps
+// standing on position 3: the stage starts the put character's action, so
+// the face layer's root step never stands in for a missing body motion.
+TEST_F(QKCharacterCommandsTest, TheLowerFaceTalksWhileTheCharacterKeepsItsPosition) {
+    constexpr u32 kIdle = 0, kJawClosed = 1, kJawMoving = 2;
+    auto* character = static_cast<nQK::uFSMCharacter*>(put(1));
+    ASSERT_NE(character, nullptr);
+    step(6);
+    ASSERT_EQ(character->getMotionLayer(0).mMotionNo, kIdle) << "the idle action plays on the body";
+    ASSERT_NEAR(character->mPos.x, -60.0f, kEps);
+    character->setLowerFacial(1);
+    character->mActionCtrl.setBlend1(1, true, true);
+    character->mTalkingBlendNo = 2;
+    character->mBlendNo1Request = -1;
+    const bool talking[] = {false, true, true, true, false, false, true, false};
+    for (u32 frame = 0; frame < std::size(talking); ++frame) {
+        character->mState = talking[frame] ? character->mState | uCharacter::STATE_TALKING
+                                           : character->mState & ~uCharacter::STATE_TALKING;
+        step();
+        EXPECT_EQ(character->getMotionLayer(0).mMotionNo, kIdle) << frame;
+        EXPECT_EQ(character->getMotionLayer(1).mMotionNo, talking[frame] ? kJawMoving : kJawClosed) << frame;
+        EXPECT_NEAR(character->mPos.x, -60.0f, kEps) << frame << ": still on position 3";
+        EXPECT_NEAR(character->mPos.z, 0.0f, kEps) << frame;
+    }
+}
+
+// START of the sample script frame by frame on the running player 3:
+// character 1 comes on position 3, its speaker command sets the name tag
+// and the typing sound, its line types with the typing sound while its
+// lower face plays the talk motion (the two talking-blend fields stand in
+// for the state machine's motion command) and the character stays on its
+// position, each page waits until the page end closes it as a press of
+// button 0 does, the pages change one at a time, and character 2 speaks
+// the next page.
+TEST_F(QKCharacterCommandsTest, TheSampleChapterTypesTalksAndTurnsPagesFrameByFrame) {
+    constexpr s32 kJawClosed = 1, kJawMoving = 2;
+    uMsgWndGUI* window = kxNew<uMsgWndGUI>();
+    mpGUI->setGUI(0, window);
+    window->show(true);
+    for (const char* language : {"jpn", "eng"}) {
+        SCOPED_TRACE(language);
+        rGUIFont* font = startSample(language);
+        ASSERT_NE(font, nullptr);
+        u32 typingFrames = 0, jawMovingFrames = 0, pages = 0;
+        s32 speakerOfPage[2] = {-1, -1};
+        bool armed = false;
+        std::vector<s32> pageSeen;
+        for (u32 frame = 0; frame < 3000 && mpText->getTypingState() != nGUI::MessageText::IDLE; ++frame) {
+            mpPlayer->move();
+            mpPlayer->update();
+            step();
+            if (mpText->getTypingState() == nGUI::MessageText::IDLE) break;
+            const s32 page = s32(mpText->getCurrentPage());
+            if (pageSeen.empty() || page != pageSeen.back()) {
+                if (!pageSeen.empty()) EXPECT_EQ(page, pageSeen.back() + 1) << frame << ": pages change one at a time";
+                pageSeen.push_back(page);
+            }
+            const bool typed = mpPlayer->testBit(nScriptBits::SE_REQUESTED);
+            if (typed) {
+                ++typingFrames;
+                EXPECT_EQ(mpPlayer->mTalkTextSE, nScriptPlayerServices::nameTagSeType(mpPlayer->mTalkNameTagID, true)) << frame;
+            }
+            auto* first = static_cast<nQK::uFSMCharacter*>(at(1));
+            if (first != nullptr && !armed) {
+                EXPECT_NEAR(first->mPos.x, -60.0f, kEps) << "character 1 on position 3";
+                first->setLowerFacial(1);
+                first->mActionCtrl.setBlend1(1, true, true);
+                first->mTalkingBlendNo = kJawMoving;
+                first->mBlendNo1Request = -1;
+                armed = true;
+            }
+            if (first != nullptr && armed) {
+                EXPECT_NEAR(first->mPos.x, -60.0f, kEps) << frame << ": the face keeps the character on position 3";
+                const s32 jaw = first->getMotionLayer(1).mMotionNo;
+                EXPECT_TRUE(jaw == kJawClosed || jaw == kJawMoving) << frame << ": " << jaw;
+                if (jaw == kJawMoving) ++jawMovingFrames;
+            }
+            if (page < 2 && mpPlayer->mTalkChrID > 0) speakerOfPage[page] = mpPlayer->mTalkChrID;
+            if (mpText->getTypingState() == nGUI::MessageText::WAIT_PAGE) {
+                if (page == 0) EXPECT_EQ(mpPlayer->mTalkNameTagID, 1) << "the speaker's name tag";
+                // The page end's answer to a press of button 0.
+                mpPlayer->clearPage(0);
+                EXPECT_FALSE(mpPlayer->isWaitingForInput()) << "page " << page << " closes";
+                ++pages;
+            }
+        }
+        step(2);
+        EXPECT_GT(typingFrames, 5u);
+        EXPECT_GT(jawMovingFrames, 3u) << "the lower face talks while the line types";
+        EXPECT_EQ(speakerOfPage[0], 1);
+        EXPECT_EQ(speakerOfPage[1], 2);
+        EXPECT_EQ(pages, 2u) << "two pages wait for the press";
+        EXPECT_EQ(pageSeen, (std::vector<s32>{0, 1, 2}));
         mpText->clearMessage();
         mpGUI->setFontSlot(nullptr, 0);
         kxDelete(font);

@@ -23,6 +23,7 @@
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/ScriptPlayerServices.h"
+#include "game/script/ScriptSampleSupport.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/sound/AppSoundFixture.h"
@@ -34,29 +35,7 @@
 
 namespace {
 
-constexpr s32 kSampleFile = 5;
-
-class sSoundRunScenarioQK : public nQK::sScenario {
-    KX_DECLARE_CLASS(sSoundRunScenarioQK)
-
-public:
-    const char* getScriptNameText(s32 file) const override { return file == kSampleFile ? nSampleData::kSampleScriptQK : ""; }
-};
-
-class sSoundRunScenarioVX : public nVX::sScenario {
-    KX_DECLARE_CLASS(sSoundRunScenarioVX)
-
-public:
-    const char* getScriptNameText(s32 file) const override { return file == kSampleFile ? nSampleData::kSampleScriptVX : ""; }
-};
-
-}  // namespace
-
-KX_DEFINE_CLASS(sSoundRunScenarioQK, nQK::sScenario, 0);
-KX_DEFINE_CLASS(sSoundRunScenarioVX, nVX::sScenario, 0);
-
-namespace {
-
+using namespace nScriptTest;
 using M = nGUI::MessageText;
 
 // The typing sound is SE (0, 0): bank 0, request 0. The page SE (0, 20)
@@ -64,34 +43,6 @@ using M = nGUI::MessageText;
 constexpr s32 kTypingRequest = 0;
 constexpr s32 kPageRequest = 1;
 constexpr u32 kPageSeRow = 20;
-
-// The sub-panel in state 1 with its button panel and the message input
-// over the pad auto-play presses; each frame steps the pad, then the input.
-struct SoundRunInputs : nMenuTest::ScriptedWindows {
-    explicit SoundRunInputs(sAppGUI& gui) : mGui(gui) {
-        for (sPad::Pad& pad : mPads->mPad) pad.Be_flag = 0;
-        mPads->setup();
-        mPanel->mState = mPanel->mStateNext = 1;
-        mPanel->mButtonPanel.set(mButtons);
-        gui.setGUI(33, mPanel);
-    }
-    ~SoundRunInputs() {
-        mGui.setGUI(33, nullptr);
-        mPanel->mButtonPanel.set(nullptr);
-        kxDelete(mInput);
-        kxDelete(mButtons);
-        kxDelete(mPanel);
-    }
-    void frame() {
-        mPads->update();
-        mInput->move();
-    }
-    sAppGUI& mGui;
-    nAreaTest::Owned<sAppPad> mPads{kxNew<sAppPad>()};
-    uSubPanelCtrlGUI* mPanel = kxNew<uSubPanelCtrlGUI>();
-    uSubPanelButtonGUI* mButtons = kxNew<uSubPanelButtonGUI>();
-    uMsgInput* mInput = kxNew<uMsgInput>();
-};
 
 class ScriptSampleSoundRunTest : public AppSoundFixture {
 protected:
@@ -197,7 +148,7 @@ void ScriptSampleSoundRunTest::playFirstPage(const char* language) {
     sAutoPlay* autoPlay = kxNew<sAutoPlay>();
     autoPlay->mPageAdvanceDelay = 0.25f;
     {
-        SoundRunInputs inputs(*mpAppGUI);
+        PageEndInputs inputs(*mpAppGUI);
         ASSERT_TRUE(player->loadMessage(kSampleFile, 0, false));
         mpWindow->show(true);
         cGUIObjScript& text = *player->mpScriptObj;
@@ -215,8 +166,9 @@ void ScriptSampleSoundRunTest::playFirstPage(const char* language) {
             const u32 typingAfter = countVoices(bank, kTypingRequest);
             const u32 pageAfter = countVoices(bank, kPageRequest);
             EXPECT_LE(typingAfter, typingBefore + 1) << "one typing sound a frame at most";
-            if (text.getShownChars() > 0 && text.getTypingState() != M::WAIT_PAGE && !autoPlay->mActive)
+            if (text.getShownChars() > 0 && text.getTypingState() != M::WAIT_PAGE && !autoPlay->mActive) {
                 EXPECT_EQ(typingAfter, 1u) << "the typing sound sounds while the line types";
+            }
             // The player marks the frames it asked for the typing sound; the
             // front then holds SE (0, 0) as its last request.
             if (player->testBit(nScriptBits::SE_REQUESTED)) {
@@ -271,8 +223,8 @@ void ScriptSampleSoundRunTest::playFirstPage(const char* language) {
 
 TEST_F(ScriptSampleSoundRunTest, TheSampleChapterTypesSpeaksPlaysItsBgmAndWaitsForThePressInBothSets) {
     for (const char* language : {"jpn", "eng"}) {
-        playFirstPage<sSoundRunScenarioVX, nVX::uScriptPlayer>(language);
-        playFirstPage<sSoundRunScenarioQK, nQK::uScriptPlayer>(language);
+        playFirstPage<sSampleScenarioVX, nVX::uScriptPlayer>(language);
+        playFirstPage<sSampleScenarioQK, nQK::uScriptPlayer>(language);
     }
 }
 

@@ -25,6 +25,7 @@
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
+#include "game/script/ScriptSampleSupport.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/support/AppResourceFixture.h"
@@ -37,30 +38,7 @@
 
 namespace {
 
-constexpr s32 kSampleFile = 5;
-
-// Scenario managers whose file 5 is the sample script.
-class sSampleScenarioQK : public nQK::sScenario {
-    KX_DECLARE_CLASS(sSampleScenarioQK)
-
-public:
-    const char* getScriptNameText(s32 file) const override { return file == kSampleFile ? nSampleData::kSampleScriptQK : ""; }
-};
-
-class sSampleScenarioVX : public nVX::sScenario {
-    KX_DECLARE_CLASS(sSampleScenarioVX)
-
-public:
-    const char* getScriptNameText(s32 file) const override { return file == kSampleFile ? nSampleData::kSampleScriptVX : ""; }
-};
-
-}  // namespace
-
-KX_DEFINE_CLASS(sSampleScenarioQK, nQK::sScenario, 0);
-KX_DEFINE_CLASS(sSampleScenarioVX, nVX::sScenario, 0);
-
-namespace {
-
+using namespace nScriptTest;
 using M = nGUI::MessageText;
 
 class ScriptSampleTest : public AppResourceFixture {
@@ -174,35 +152,6 @@ protected:
     std::function<void()> mStop;
     // What runs before each frame of the player, when set.
     std::function<void()> mEachFrame;
-};
-
-// What a page end reads besides the player: the sub-panel in state 1 with
-// its button panel, and the message input over the pad that auto-play
-// presses; each frame steps the pad, then the input.
-struct PageEndInputs : nMenuTest::ScriptedWindows {
-    explicit PageEndInputs(sAppGUI& gui) : mGui(gui) {
-        for (sPad::Pad& pad : mPads->mPad) pad.Be_flag = 0;
-        mPads->setup();
-        mPanel->mState = mPanel->mStateNext = 1;
-        mPanel->mButtonPanel.set(mButtons);
-        gui.setGUI(33, mPanel);
-    }
-    ~PageEndInputs() {
-        mGui.setGUI(33, nullptr);
-        mPanel->mButtonPanel.set(nullptr);
-        kxDelete(mInput);
-        kxDelete(mButtons);
-        kxDelete(mPanel);
-    }
-    void frame() {
-        mPads->update();
-        mInput->move();
-    }
-    sAppGUI& mGui;
-    nAreaTest::Owned<sAppPad> mPads{kxNew<sAppPad>()};
-    uSubPanelCtrlGUI* mPanel = kxNew<uSubPanelCtrlGUI>();
-    uSubPanelButtonGUI* mButtons = kxNew<uSubPanelButtonGUI>();
-    uMsgInput* mInput = kxNew<uMsgInput>();
 };
 
 TEST_F(ScriptSampleTest, TheQKSampleTypesInItsLayoutAndItsCommandsRunInOrder) {

@@ -53,17 +53,8 @@ protected:
         void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
         mpAppGUI = ::new (block) sAppGUI(sGUI::Settings{4096, 1024, 1024, 1});
         mpGUI = mpAppGUI;
-        mpFont = kxNew<rGUIFont>();
-        mFontBytes = nSampleData::scriptSampleFont();
-        KxMemoryStream stream;
-        stream.attach(mFontBytes.data(), u32(mFontBytes.size()), KxMemoryStream::READABLE);
-        ASSERT_TRUE(mpFont->load(stream));
-        mpGUI->setFontSlot(mpFont, 0);
-        KxPropertyList properties;
-        mpGUI->buildPropertyList(properties);
-        KxProperty* useSystemFont = properties.findByName("UseSystemFont");
-        ASSERT_NE(useSystemFont, nullptr);
-        useSystemFont->setU8(1);
+        mpFont = useSampleFont(*mpGUI);
+        ASSERT_NE(mpFont, nullptr);
         mpWindow = kxNew<uMsgWndGUI>();
         mpAppGUI->setGUI(0, mpWindow);
     }
@@ -91,19 +82,8 @@ protected:
         ASSERT_TRUE(layout->loadImage(mLayoutBytes.data(), u32(mLayoutBytes.size())));
         layout->addState(cResource::STATE_LOADED);
         mHeld.push_back(layout);
-        char path[cScriptFileName::PATH_SIZE];
-        ASSERT_TRUE(cScriptFileName::makeDataPathStatic(qk ? nSampleData::kSampleScriptQK : nSampleData::kSampleScriptVX, path));
-        char buffer[cScriptFileName::PATH_SIZE];
-        KxString mapped;
-        const char* resolved = sAppResource::resolvePath(&rGUIMessage::DTI, path, buffer, mapped);
-        ASSERT_NE(resolved, nullptr);
-        auto* messages = static_cast<rGUIMessage*>(mpResource->createEntry(&rGUIMessage::DTI, resolved, 0, 0));
+        rGUIMessage* messages = addSampleScript(*mpResource, qk, nSampleData::scriptSampleMessages(qk, language), mMessageBytes);
         ASSERT_NE(messages, nullptr);
-        mMessageBytes = nGuiTextFixture::writeGmd(nSampleData::scriptSampleMessages(qk, language));
-        KxMemoryStream stream;
-        stream.attach(mMessageBytes.data(), u32(mMessageBytes.size()), KxMemoryStream::READABLE);
-        ASSERT_TRUE(messages->load(stream));
-        messages->addState(cResource::STATE_LOADED);
         mHeld.push_back(messages);
     }
     // The rows the sample's sounds need beside the data set's: the speakers'
@@ -121,7 +101,7 @@ protected:
     rGUIFont* mpFont = nullptr;
     uMsgWndGUI* mpWindow = nullptr;
     std::vector<cResource*> mHeld;
-    std::vector<uint8_t> mFontBytes, mLayoutBytes, mMessageBytes;
+    std::vector<uint8_t> mLayoutBytes, mMessageBytes;
 };
 
 template <class Scenario, class Player>

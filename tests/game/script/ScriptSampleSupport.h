@@ -2,14 +2,22 @@
 // What the sample-script tests share: scenario managers whose file 5 is the
 // sample script of their set, and the inputs a page end reads besides the
 // player.
+#include <cstdint>
+#include <vector>
+
 #include "game/app/sAppGUI.h"
+#include "game/resource/sAppResource.h"
 #include "game/gui/framework/uMsgInput.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/support/MenuTestSupport.h"
+#include "gui_text/GuiTextFixture.h"
 #include "sampledata/ScriptSample.h"
+
+class rGUIFont;
+class rGUIMessage;
 
 namespace nScriptTest {
 
@@ -28,6 +36,16 @@ class sSampleScenarioVX : public nVX::sScenario {
 public:
     const char* getScriptNameText(s32 file) const override { return file == kSampleFile ? nSampleData::kSampleScriptVX : ""; }
 };
+
+// The sample font, loaded, in slot 0 of `gui`, which draws with its slot
+// fonts; null when it does not load. The caller deletes it.
+rGUIFont* useSampleFont(sGUI& gui);
+
+// `set` as the loaded sample script of a set, under the path the manager
+// resolves the script's name to; `bytes` holds the file while it lives.
+// Null when any step fails; the caller releases the entry.
+rGUIMessage* addSampleScript(sAppResource& resource, bool qk, const nGuiTextFixture::MessageSet& set,
+                             std::vector<uint8_t>& bytes);
 
 // The sub-panel in state 1 with its button panel, and the message input
 // over the pad that auto-play presses; each frame steps the pad, then the

@@ -59,18 +59,8 @@ protected:
         ASSERT_TRUE(layout->loadImage(bytes.data(), u32(bytes.size())));
         layout->addState(cResource::STATE_LOADED);
         mHeld.push_back(layout);
-        mpFont = kxNew<rGUIFont>();
-        std::vector<uint8_t> font = nSampleData::scriptSampleFont();
-        KxMemoryStream stream;
-        stream.attach(font.data(), u32(font.size()), KxMemoryStream::READABLE);
-        ASSERT_TRUE(mpFont->load(stream));
-        // The game hands its fonts to the GUI system's slots.
-        mpGUI->setFontSlot(mpFont, 0);
-        KxPropertyList properties;
-        mpGUI->buildPropertyList(properties);
-        KxProperty* useSystemFont = properties.findByName("UseSystemFont");
-        ASSERT_NE(useSystemFont, nullptr);
-        useSystemFont->setU8(1);
+        mpFont = useSampleFont(*mpGUI);
+        ASSERT_NE(mpFont, nullptr);
         mpWindow = kxNew<uMsgWndGUI>();
         app().setGUI(0, mpWindow);
     }
@@ -91,20 +81,8 @@ protected:
         nGuiTextFixture::MessageSet set = nSampleData::scriptSampleMessages(qk, "jpn");
         set.messages.push_back("<S801 103>あ<S057>い<S004 1>う");
         set.labels.push_back({"WAITS", 2});
-        char path[cScriptFileName::PATH_SIZE];
-        ASSERT_TRUE(cScriptFileName::makeDataPathStatic(qk ? nSampleData::kSampleScriptQK : nSampleData::kSampleScriptVX, path));
-        // The entry under the path the manager resolves the request to.
-        char buffer[cScriptFileName::PATH_SIZE];
-        KxString mapped;
-        const char* resolved = sAppResource::resolvePath(&rGUIMessage::DTI, path, buffer, mapped);
-        ASSERT_NE(resolved, nullptr);
-        auto* messages = static_cast<rGUIMessage*>(mpResource->createEntry(&rGUIMessage::DTI, resolved, 0, 0));
+        rGUIMessage* messages = addSampleScript(*mpResource, qk, set, mMessageBytes);
         ASSERT_NE(messages, nullptr);
-        mMessageBytes = nGuiTextFixture::writeGmd(set);
-        KxMemoryStream stream;
-        stream.attach(mMessageBytes.data(), u32(mMessageBytes.size()), KxMemoryStream::READABLE);
-        ASSERT_TRUE(messages->load(stream));
-        messages->addState(cResource::STATE_LOADED);
         mHeld.push_back(messages);
     }
 

@@ -25,6 +25,7 @@
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
+#include "game/script/ScriptSampleSupport.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/support/AppResourceFixture.h"
@@ -37,30 +38,7 @@
 
 namespace {
 
-constexpr s32 kSampleFile = 5;
-
-// Scenario managers whose file 5 is the sample script.
-class sSampleScenarioQK : public nQK::sScenario {
-    KX_DECLARE_CLASS(sSampleScenarioQK)
-
-public:
-    const char* getScriptNameText(s32 file) const override { return file == kSampleFile ? nSampleData::kSampleScriptQK : ""; }
-};
-
-class sSampleScenarioVX : public nVX::sScenario {
-    KX_DECLARE_CLASS(sSampleScenarioVX)
-
-public:
-    const char* getScriptNameText(s32 file) const override { return file == kSampleFile ? nSampleData::kSampleScriptVX : ""; }
-};
-
-}  // namespace
-
-KX_DEFINE_CLASS(sSampleScenarioQK, nQK::sScenario, 0);
-KX_DEFINE_CLASS(sSampleScenarioVX, nVX::sScenario, 0);
-
-namespace {
-
+using namespace nScriptTest;
 using M = nGUI::MessageText;
 
 class ScriptSampleTest : public AppResourceFixture {
@@ -81,18 +59,8 @@ protected:
         ASSERT_TRUE(layout->loadImage(bytes.data(), u32(bytes.size())));
         layout->addState(cResource::STATE_LOADED);
         mHeld.push_back(layout);
-        mpFont = kxNew<rGUIFont>();
-        std::vector<uint8_t> font = nSampleData::scriptSampleFont();
-        KxMemoryStream stream;
-        stream.attach(font.data(), u32(font.size()), KxMemoryStream::READABLE);
-        ASSERT_TRUE(mpFont->load(stream));
-        // The game hands its fonts to the GUI system's slots.
-        mpGUI->setFontSlot(mpFont, 0);
-        KxPropertyList properties;
-        mpGUI->buildPropertyList(properties);
-        KxProperty* useSystemFont = properties.findByName("UseSystemFont");
-        ASSERT_NE(useSystemFont, nullptr);
-        useSystemFont->setU8(1);
+        mpFont = useSampleFont(*mpGUI);
+        ASSERT_NE(mpFont, nullptr);
         mpWindow = kxNew<uMsgWndGUI>();
         app().setGUI(0, mpWindow);
     }
@@ -113,20 +81,8 @@ protected:
         nGuiTextFixture::MessageSet set = nSampleData::scriptSampleMessages(qk, "jpn");
         set.messages.push_back("<S801 103>あ<S057>い<S004 1>う");
         set.labels.push_back({"WAITS", 2});
-        char path[cScriptFileName::PATH_SIZE];
-        ASSERT_TRUE(cScriptFileName::makeDataPathStatic(qk ? nSampleData::kSampleScriptQK : nSampleData::kSampleScriptVX, path));
-        // The entry under the path the manager resolves the request to.
-        char buffer[cScriptFileName::PATH_SIZE];
-        KxString mapped;
-        const char* resolved = sAppResource::resolvePath(&rGUIMessage::DTI, path, buffer, mapped);
-        ASSERT_NE(resolved, nullptr);
-        auto* messages = static_cast<rGUIMessage*>(mpResource->createEntry(&rGUIMessage::DTI, resolved, 0, 0));
+        rGUIMessage* messages = addSampleScript(*mpResource, qk, set, mMessageBytes);
         ASSERT_NE(messages, nullptr);
-        mMessageBytes = nGuiTextFixture::writeGmd(set);
-        KxMemoryStream stream;
-        stream.attach(mMessageBytes.data(), u32(mMessageBytes.size()), KxMemoryStream::READABLE);
-        ASSERT_TRUE(messages->load(stream));
-        messages->addState(cResource::STATE_LOADED);
         mHeld.push_back(messages);
     }
 
@@ -174,35 +130,6 @@ protected:
     std::function<void()> mStop;
     // What runs before each frame of the player, when set.
     std::function<void()> mEachFrame;
-};
-
-// What a page end reads besides the player: the sub-panel in state 1 with
-// its button panel, and the message input over the pad that auto-play
-// presses; each frame steps the pad, then the input.
-struct PageEndInputs : nMenuTest::ScriptedWindows {
-    explicit PageEndInputs(sAppGUI& gui) : mGui(gui) {
-        for (sPad::Pad& pad : mPads->mPad) pad.Be_flag = 0;
-        mPads->setup();
-        mPanel->mState = mPanel->mStateNext = 1;
-        mPanel->mButtonPanel.set(mButtons);
-        gui.setGUI(33, mPanel);
-    }
-    ~PageEndInputs() {
-        mGui.setGUI(33, nullptr);
-        mPanel->mButtonPanel.set(nullptr);
-        kxDelete(mInput);
-        kxDelete(mButtons);
-        kxDelete(mPanel);
-    }
-    void frame() {
-        mPads->update();
-        mInput->move();
-    }
-    sAppGUI& mGui;
-    nAreaTest::Owned<sAppPad> mPads{kxNew<sAppPad>()};
-    uSubPanelCtrlGUI* mPanel = kxNew<uSubPanelCtrlGUI>();
-    uSubPanelButtonGUI* mButtons = kxNew<uSubPanelButtonGUI>();
-    uMsgInput* mInput = kxNew<uMsgInput>();
 };
 
 TEST_F(ScriptSampleTest, TheQKSampleTypesInItsLayoutAndItsCommandsRunInOrder) {

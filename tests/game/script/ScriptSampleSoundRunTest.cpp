@@ -1,0 +1,211 @@
+// The sample chapter's first page with the sound front running, in both
+// sets and both languages: player 3 types the page with the speaker's name
+// tag and typing sound, the sample BGM starts, the page waits until
+// auto-play presses button 0, the press sounds the page SE, and the last
+// command clears the player. The front is read back frame by frame.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "core/io/KxMemoryStream.h"
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
+#include "game/app/sAutoPlay.h"
+#include "game/app/area/cScriptFileName.h"
+#include "game/gui/framework/cGUIObjScript.h"
+#include "game/gui/framework/uMsgInput.h"
+#include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
+#include "game/script/ScriptPlayerServices.h"
+#include "game/script/ScriptSampleSupport.h"
+#include "game/script/VXScriptPlayer.h"
+#include "game/script/uScriptPlayer.h"
+#include "game/sound/AppSoundFixture.h"
+#include "game/support/MenuTestSupport.h"
+#include "gui/font/rGUIFont.h"
+#include "gui/layout/rGUI.h"
+#include "gui/message/rGUIMessage.h"
+#include "sampledata/ScriptSample.h"
+
+namespace {
+
+using namespace nScriptTest;
+using M = nGUI::MessageText;
+
+// The typing sound is SE (0, 0): bank 0, request 0. The page SE (0, 20)
+// gets its own request, 1, so the two are told apart in the front.
+constexpr s32 kTypingRequest = 0;
+constexpr s32 kPageRequest = 1;
+constexpr u32 kPageSeRow = 20;
+
+class ScriptSampleSoundRunTest : public AppSoundFixture {
+protected:
+    void SetUp() override {
+        AppSoundFixture::SetUp();
+        // A tag pool large enough for the sample's pages.
+        kxDelete(mpGUI);
+        void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
+        mpAppGUI = ::new (block) sAppGUI(sGUI::Settings{4096, 1024, 1024, 1});
+        mpGUI = mpAppGUI;
+        mpFont = useSampleFont(*mpGUI);
+        ASSERT_NE(mpFont, nullptr);
+        mpWindow = kxNew<uMsgWndGUI>();
+        mpAppGUI->setGUI(0, mpWindow);
+    }
+    void TearDown() override {
+        mpAppGUI->setGUI(0, nullptr);
+        kxDelete(mpWindow);
+        mpGUI->setFontSlot(nullptr, 0);
+        kxDelete(mpFont);
+        releaseHeld();
+        nScriptPlayerServices::useTables(nullptr);
+        AppSoundFixture::TearDown();
+    }
+    void releaseHeld() {
+        for (cResource* resource : mHeld) mpResource->release(resource);
+        mHeld.clear();
+    }
+    // The layout and the sample script of the set in `language`, as loaded
+    // entries under the paths the player resolves.
+    void addSample(bool qk, const char* language) {
+        char layoutPath[cScriptFileName::PATH_SIZE];
+        sAppResource::substituteLanguage(layoutPath, nSampleData::kScriptPlayerLayout, sAppResource::LANGUAGE_TEXT);
+        auto* layout = static_cast<rGUI*>(mpResource->createEntry(&rGUI::DTI, layoutPath, 0, 0));
+        ASSERT_NE(layout, nullptr);
+        mLayoutBytes = nSampleData::scriptPlayerLayoutBytes();
+        ASSERT_TRUE(layout->loadImage(mLayoutBytes.data(), u32(mLayoutBytes.size())));
+        layout->addState(cResource::STATE_LOADED);
+        mHeld.push_back(layout);
+        rGUIMessage* messages = addSampleScript(*mpResource, qk, nSampleData::scriptSampleMessages(qk, language), mMessageBytes);
+        ASSERT_NE(messages, nullptr);
+        mHeld.push_back(messages);
+    }
+    // The rows the sample's sounds need beside the data set's: the speakers'
+    // name tags type with SE type 0, and SE (0, 20) plays request 1 of bank 0.
+    template <class Tables>
+    void addSoundRows(Tables& tables) {
+        for (u32 id : {1u, 2u}) tables.mID_NAMETAG->list[id].seType = 0;
+        tables.mSE_SYS->list[kPageSeRow].type = 0;
+        tables.mSE_SYS->list[kPageSeRow].no = u16(kPageRequest);
+    }
+
+    template <class Scenario, class Player>
+    void playFirstPage(const char* language);
+
+    rGUIFont* mpFont = nullptr;
+    uMsgWndGUI* mpWindow = nullptr;
+    std::vector<cResource*> mHeld;
+    std::vector<uint8_t> mLayoutBytes, mMessageBytes;
+};
+
+template <class Scenario, class Player>
+void ScriptSampleSoundRunTest::playFirstPage(const char* language) {
+    constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
+    SCOPED_TRACE(std::string(qk ? "set 1 " : "set 2 ") + language);
+    enterSet(qk ? sLauncher::EPISODE_QK : sLauncher::EPISODE_VX);
+    if (qk) {
+        addSoundRows(*mpQK);
+    } else {
+        addSoundRows(*mpVX);
+    }
+    nScriptPlayerServices::useTables(mpTables);
+    addSample(qk, language);
+    const cResource* bank = qk ? mpSound->getSeBankQK(0) : mpSound->getSeBankVX(0);
+    ASSERT_NE(bank, nullptr);
+
+    Scenario* scenario = kxNew<Scenario>();
+    scenario->setRunning();
+    Player* player = Player::create(3);
+    scenario->setScriptPlayer(3, player);
+    player->init();
+    ASSERT_NE(player->mpScriptObj, nullptr);
+    sAutoPlay* autoPlay = kxNew<sAutoPlay>();
+    autoPlay->mPageAdvanceDelay = 0.25f;
+    {
+        PageEndInputs inputs(*mpAppGUI);
+        ASSERT_TRUE(player->loadMessage(kSampleFile, 0, false));
+        mpWindow->show(true);
+        cGUIObjScript& text = *player->mpScriptObj;
+
+        u32 typingFrames = 0, pageVoices = 0;
+        s32 lastBank = -1;
+        auto frame = [&] {
+            inputs.frame();
+            if (autoPlay->mActive) autoPlay->mPageTimer -= sAutoPlay::frameTime();
+            const u32 typingBefore = countVoices(bank, kTypingRequest);
+            const u32 pageBefore = countVoices(bank, kPageRequest);
+            player->move();
+            player->update();
+            streamStep();
+            const u32 typingAfter = countVoices(bank, kTypingRequest);
+            const u32 pageAfter = countVoices(bank, kPageRequest);
+            EXPECT_LE(typingAfter, typingBefore + 1) << "one typing sound a frame at most";
+            if (text.getShownChars() > 0 && text.getTypingState() != M::WAIT_PAGE && !autoPlay->mActive) {
+                EXPECT_EQ(typingAfter, 1u) << "the typing sound sounds while the line types";
+            }
+            // The player marks the frames it asked for the typing sound; the
+            // front then holds SE (0, 0) as its last request.
+            if (player->testBit(nScriptBits::SE_REQUESTED)) {
+                ++typingFrames;
+                EXPECT_EQ(mpSound->getLastRequest(), kTypingRequest);
+                EXPECT_GE(typingAfter, 1u) << "the typing sound plays";
+                EXPECT_EQ(typingBefore, 0u) << "no new typing sound while one plays";
+            }
+            pageVoices += pageAfter > pageBefore ? pageAfter - pageBefore : 0;
+            lastBank = qk ? mpSound->getLastBankQK() : mpSound->getLastBankVX();
+        };
+
+        for (u32 f = 0; f < 4000 && text.getTypingState() != M::WAIT_PAGE; ++f) frame();
+        ASSERT_EQ(text.getTypingState(), u32(M::WAIT_PAGE)) << "the first page types to its end";
+        EXPECT_EQ(player->mTalkNameTagID, 1) << "the speaker's name tag";
+        EXPECT_EQ(player->mTalkTextSE, 0) << "the name tag's typing sound";
+        EXPECT_GE(typingFrames, 1u) << "the line types with its sound";
+        EXPECT_EQ(lastBank, 0);
+        EXPECT_EQ(pageVoices, 0u);
+        EXPECT_EQ(activeStreams(), 1u) << "the sample BGM plays";
+
+        // Without auto-play the page waits and sounds nothing more.
+        for (u32 f = 0; f < 30; ++f) frame();
+        EXPECT_EQ(text.getTypingState(), u32(M::WAIT_PAGE));
+        EXPECT_TRUE(player->testBit(nScriptBits::PAGE_END));
+        EXPECT_EQ(pageVoices, 0u);
+
+        autoPlay->mActive = true;
+        autoPlay->mPageTimer = autoPlay->mPageAdvanceDelay;
+        u32 frames = 0;
+        for (; frames < 60 && text.getTypingState() == M::WAIT_PAGE; ++frames) frame();
+        EXPECT_LT(frames, 60u) << "auto-play's press closes the page";
+        EXPECT_EQ(pageVoices, 1u) << "the press sounds SE (0, 20) once";
+        EXPECT_NE(text.getTypingState(), u32(M::WAIT_PAGE));
+
+        // The later pages close the same way; the last command clears the player.
+        for (u32 f = 0; f < 4000 && player->isRunning(); ++f) frame();
+        EXPECT_FALSE(player->isRunning()) << "the last command clears the player";
+        EXPECT_GE(pageVoices, 2u);
+    }
+    kxDelete(autoPlay);
+    scenario->setScriptPlayer(3, nullptr);
+    player->clear();
+    kxDelete(player);
+    kxDelete(scenario);
+    mpSound->stopAllStreamsNow();
+    releaseHeld();
+    nScriptPlayerServices::useTables(nullptr);
+    leaveSet();
+    mpTables = nullptr;
+}
+
+TEST_F(ScriptSampleSoundRunTest, TheSampleChapterTypesSpeaksPlaysItsBgmAndWaitsForThePressInBothSets) {
+    for (const char* language : {"jpn", "eng"}) {
+        playFirstPage<sSampleScenarioVX, nVX::uScriptPlayer>(language);
+        playFirstPage<sSampleScenarioQK, nQK::uScriptPlayer>(language);
+    }
+}
+
+}  // namespace

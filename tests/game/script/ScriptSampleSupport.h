@@ -1,0 +1,79 @@
+#pragma once
+// What the sample-script tests share: scenario managers whose file 5 is the
+// sample script of their set, and the inputs a page end reads besides the
+// player.
+#include <cstdint>
+#include <vector>
+
+#include "game/app/sAppGUI.h"
+#include "game/resource/sAppResource.h"
+#include "game/gui/framework/uMsgInput.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
+#include "game/support/MenuTestSupport.h"
+#include "gui_text/GuiTextFixture.h"
+#include "sampledata/ScriptSample.h"
+
+class rGUIFont;
+class rGUIMessage;
+
+namespace nScriptTest {
+
+inline constexpr s32 kSampleFile = 5;
+
+class sSampleScenarioQK : public nQK::sScenario {
+    KX_DECLARE_CLASS(sSampleScenarioQK)
+
+public:
+    const char* getScriptNameText(s32 file) const override { return file == kSampleFile ? nSampleData::kSampleScriptQK : ""; }
+};
+
+class sSampleScenarioVX : public nVX::sScenario {
+    KX_DECLARE_CLASS(sSampleScenarioVX)
+
+public:
+    const char* getScriptNameText(s32 file) const override { return file == kSampleFile ? nSampleData::kSampleScriptVX : ""; }
+};
+
+// The sample font, loaded, in slot 0 of `gui`, which draws with its slot
+// fonts; null when it does not load. The caller deletes it.
+rGUIFont* useSampleFont(sGUI& gui);
+
+// `set` as the loaded sample script of a set, under the path the manager
+// resolves the script's name to; `bytes` holds the file while it lives.
+// Null when any step fails; the caller releases the entry.
+rGUIMessage* addSampleScript(sAppResource& resource, bool qk, const nGuiTextFixture::MessageSet& set,
+                             std::vector<uint8_t>& bytes);
+
+// The sub-panel in state 1 with its button panel, and the message input
+// over the pad that auto-play presses; each frame steps the pad, then the
+// input.
+struct PageEndInputs : nMenuTest::ScriptedWindows {
+    explicit PageEndInputs(sAppGUI& gui) : mGui(gui) {
+        for (sPad::Pad& pad : mPads->mPad) pad.Be_flag = 0;
+        mPads->setup();
+        mPanel->mState = mPanel->mStateNext = 1;
+        mPanel->mButtonPanel.set(mButtons);
+        gui.setGUI(33, mPanel);
+    }
+    ~PageEndInputs() {
+        mGui.setGUI(33, nullptr);
+        mPanel->mButtonPanel.set(nullptr);
+        kxDelete(mInput);
+        kxDelete(mButtons);
+        kxDelete(mPanel);
+    }
+    void frame() {
+        mPads->update();
+        mInput->move();
+    }
+    sAppGUI& mGui;
+    nAreaTest::Owned<sAppPad> mPads{kxNew<sAppPad>()};
+    uSubPanelCtrlGUI* mPanel = kxNew<uSubPanelCtrlGUI>();
+    uSubPanelButtonGUI* mButtons = kxNew<uSubPanelButtonGUI>();
+    uMsgInput* mInput = kxNew<uMsgInput>();
+};
+
+}  // namespace nScriptTest

@@ -33,18 +33,6 @@ const sAppTable* vxTables() {
 
 bool isCourtPlace(const uScene& scene) { return scene.getPlace() == 1 || scene.getPlace() == 7; }
 
-// The character's position number where the character keeps one; -1 else.
-template <class Character>
-s32 positionOf(const Character& character) {
-    if constexpr (requires { character.getPositionNo(); }) return character.getPositionNo();
-    else return -1;
-}
-
-template <class Scene>
-void replaceCharacters(Scene& scene) {
-    if constexpr (requires { scene.applyCutPlacements(); }) scene.applyCutPlacements();
-}
-
 }  // namespace
 
 #include "game/script/commands/CameraCommands.inc"
@@ -81,7 +69,7 @@ void uScriptPlayer::cmdPlayLayoutCamera() {
     uAppLayout* layout = scene != nullptr ? scene->getLayout() : nullptr;
     if (layout == nullptr) return;
     layout->playCameraMotion(mParam.arg[1], mParam.arg[2]);
-    replaceCharacters(*scene);
+    scene->applyCharacterCutPositions();
     setStageRepeat(false);
 }
 
@@ -98,7 +86,7 @@ void uScriptPlayer::cmdCameraToCharacterPosition() {
     if (scene == nullptr || !isCourtPlace(*scene)) return;
     cUnit* unit = scene->getCharacter(mParam.arg[0]);
     if (unit == nullptr || !unit->isKindOf(&uCharacter::DTI)) return;
-    const s32 position = positionOf(*static_cast<const uCharacter*>(unit));
+    const s32 position = static_cast<const uCharacter*>(unit)->getPosition();
     const sAppTable* tables = vxTables();
     const auto* row = position >= 0 && tables != nullptr ? kxTableRow(tables->mPOSITION, u32(position)) : nullptr;
     if (row == nullptr) return;

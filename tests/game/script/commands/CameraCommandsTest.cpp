@@ -10,6 +10,7 @@
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/script/commands/CameraCommandSupport.h"
 #include "game/table/TableSetFixture.h"
+#include "game/unit/AppStageUnits.h"
 #include "game/script/commands/CommandTestSupport.h"
 
 namespace {
@@ -130,6 +131,21 @@ TEST_F(VXCommandTest, WithoutAMotionCameraOnStageTheMovesDoNothing) {
     EXPECT_FALSE(waits()) << "nothing to wait for";
     expectPoint(eye(), 0, 0, 0, "untouched");
     mpCameras->setStageCamera(mpStage);
+}
+
+// A VX layout camera motion asks the scene to place its characters for
+// the new cut.
+TEST_F(VXCommandTest, ALayoutCameraMotionPlacesTheCharactersForTheCut) {
+    nVX::uScene* scene = kxNew<nVX::uScene>();
+    nVX::uAppLayout* layout = kxNew<nVX::uAppLayout>();
+    scene->setLayout(layout);
+    scenario().setScene(scene);
+    run("S129", "0 1 0");
+    EXPECT_EQ(scene->mCutPlacements, 1u);
+    scenario().setScene(nullptr);
+    scene->setLayout(nullptr);
+    kxDelete(layout);
+    kxDelete(scene);
 }
 
 TEST_F(QKCommandTest, CutProgressIsHeldWithinTheCut) {

@@ -83,6 +83,8 @@ public:
     }
 
     u32 mRno = 0;
+    // The routine number (the low byte of mRno) is 1.
+    bool isRno1() const { return (mRno & 0xFFu) == 1; }
     u32 mUnitParam = 0;
     f32 mDeltaTime = 1.0f;
     u64 mUnitGroup = 0;

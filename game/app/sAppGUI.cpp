@@ -266,6 +266,11 @@ void sAppGUI::setTutorialButtonIcons(const s32* list, s32 kind) {
     if (kind == 2) icons->setPlacedIcons(list);
 }
 
+void sAppGUI::setTutorialButtonIcons(const cTutorialButtonIconList& list, s32 kind) {
+    if (kind != 1 && kind != 2) return;
+    if (uTutorialButtonIconGUI* icons = openTutorialIcons()) icons->addRecordedList(list, kind);
+}
+
 void sAppGUI::setTutorialIconMode(s32 mode) {
     if (uTutorialButtonIconGUI* icons = openTutorialIcons()) icons->setMode(mode);
 }

@@ -20,6 +20,7 @@ class cGUIMessageAnalyzer;
 class cUnit;
 class uGUI;
 class uTutorialButtonIconGUI;
+struct cTutorialButtonIconList;
 struct cScriptParam;
 
 class sAppGUI : public sGUI {
@@ -236,6 +237,8 @@ public:
 
     // ---- Tutorial icons (GUI 73; nothing while it is closed) ----
     void setTutorialButtonIcons(const s32* list, s32 kind);
+    // A list of icons with glyph sets and positions (kind 1 or 2).
+    void setTutorialButtonIcons(const cTutorialButtonIconList& list, s32 kind);
     void setTutorialIconMode(s32 mode);
     void clearTutorialIconRow();
     void clearTutorialPlacedIcons();

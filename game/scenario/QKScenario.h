@@ -170,6 +170,9 @@ public:
     s32 mLife = 5;
     bool mTopicAdded = false;
     bool mIsMacroSkip = true;
+    // The demo pictures' icon mode (255: the icons are closed).
+    s32 mIconMode = 255;
+    void setIconMode(s32 mode) { mIconMode = mode; }
     u32 mReg[REG_COUNT] = {};
     f32 mTextSpeed[TEXT_SPEED_COUNT] = {};
 

@@ -33,6 +33,11 @@ public:
     // held clear for `holdTime`.
     void start(s32 count, f32 fadeTime, f32 holdTime);
     void startGlow();
+    // The glow in white, as the script's white flash asks.
+    void startWhite() {
+        mColor = KxColor::WHITE;
+        startGlow();
+    }
     // Idle, with the master fader cleared at once.
     void stop();
     void move() override;

@@ -5,6 +5,7 @@
 // (VXScriptCommands.cpp) and its own set's services. storeState and
 // restoreState keep the 972-byte record the scenario's save image holds.
 #include "game/gui/framework/cStateRecord.h"
+#include "game/gui/framework/cTutorialButtonIconList.h"
 #include "game/gui/framework/uAppGUI.h"
 #include "game/script/ScriptBits.h"
 #include "game/script/ScriptDispatch.h"
@@ -37,6 +38,9 @@ public:
 #include "game/script/commands/ShadowCommandMembers.inc"
 #include "game/script/commands/SoundCommandMembers.inc"
 #include "game/script/commands/TextCommandMembers.inc"
+#include "game/script/commands/InvestigationCommandMembers.inc"
+#include "game/script/commands/CutCommandMembers.inc"
+#include "game/script/commands/TutorialCommandMembers.inc"
 #include "game/script/ScriptPageEndMembers.inc"
     // Runs the master fade of a transition-table row and column; nothing
     // outside the table.
@@ -103,5 +107,8 @@ void registerCameraCommands(uScriptPlayer::Dispatch& dispatch);
 void registerScreenEffectCommands(uScriptPlayer::Dispatch& dispatch);
 void registerSoundCommands(uScriptPlayer::Dispatch& dispatch);
 void registerTextCommands(uScriptPlayer::Dispatch& dispatch);
+void registerInvestigationCommands(uScriptPlayer::Dispatch& dispatch);
+void registerCutCommands(uScriptPlayer::Dispatch& dispatch);
+void registerTutorialCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nVX

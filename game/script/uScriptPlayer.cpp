@@ -172,6 +172,9 @@ const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
         registerShadowCommands(d);
         registerSoundCommands(d);
         registerTextCommands(d);
+        registerInvestigationCommands(d);
+        registerCutCommands(d);
+        registerTutorialCommands(d);
         return d;
     }();
     return table;

@@ -9,6 +9,7 @@
 // files; storeState and restoreState keep the short record the scenario's
 // save image holds for now.
 #include "game/gui/framework/cStateRecord.h"
+#include "game/gui/framework/cTutorialButtonIconList.h"
 #include "game/gui/framework/uAppGUI.h"
 #include "game/script/ScriptBits.h"
 #include "game/script/ScriptDispatch.h"
@@ -47,6 +48,9 @@ public:
 #include "game/script/commands/ShadowCommandMembers.inc"
 #include "game/script/commands/SoundCommandMembers.inc"
 #include "game/script/commands/TextCommandMembers.inc"
+#include "game/script/commands/InvestigationCommandMembers.inc"
+#include "game/script/commands/CutCommandMembers.inc"
+#include "game/script/commands/TutorialCommandMembers.inc"
 #include "game/script/ScriptPageEndMembers.inc"
     bool loadMessageByLabelName(u32 file, const char* name, s32 player);
     void setSkip(bool on) { setBit(nScriptBits::SKIP, on); }
@@ -117,5 +121,8 @@ void registerCameraCommands(uScriptPlayer::Dispatch& dispatch);
 void registerScreenEffectCommands(uScriptPlayer::Dispatch& dispatch);
 void registerSoundCommands(uScriptPlayer::Dispatch& dispatch);
 void registerTextCommands(uScriptPlayer::Dispatch& dispatch);
+void registerInvestigationCommands(uScriptPlayer::Dispatch& dispatch);
+void registerCutCommands(uScriptPlayer::Dispatch& dispatch);
+void registerTutorialCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nQK

@@ -6,6 +6,8 @@
 #include "game/app/sAppPad.h"
 #include "game/app/sAutoPlay.h"
 #include "game/app/sOption.h"
+#include "game/scenario/QKScenario.h"
+#include "game/setqk/stage/rHit2D.h"
 #include "game/setvx/stage/rHit2D.h"
 #include "game/table/VXCaseTables.h"
 #include "game/unit/sAppUnit.h"
@@ -20,6 +22,7 @@ uPointOutCtrl::uPointOutCtrl() {
 
 uPointOutCtrl::~uPointOutCtrl() {
     releaseHitAreas();
+    releaseRegionQK();
     if (mpInstance == this) mpInstance = nullptr;
 }
 
@@ -100,4 +103,42 @@ void uPointOutCtrl::stepAutoClear() {
     if (mTimeThere <= CONFIRM_AFTER || mConfirmed) return;
     if (sAppPad::cPad* pad = sAppPad::getReader()) pad->pressButton(BUTTON_CONFIRM, CONFIRM_HOLD);
     mConfirmed = true;
+}
+
+// ---- The point-out as the script commands set it up ----
+
+void uPointOutCtrl::setRegion(s32 row, bool qk) {
+    releaseRegionQK();
+    mRegionRow = -1;
+    if (!qk) {
+        setPointOutId(static_cast<u32>(row));
+        if (getHitAreas() != nullptr) mRegionRow = row;
+        return;
+    }
+    releaseHitAreas();
+    const nQK::sAppTable* tables = nQK::sScenario::getQKTables();
+    const auto* entry = row >= 0 && row < REGION_ROWS_QK && tables != nullptr ? kxTableRow(tables->mPOINTOUT, u32(row)) : nullptr;
+    sResource* resources = sResource::getInstance();
+    if (entry == nullptr || entry->path.isEmpty() || resources == nullptr) return;
+    cResource* hits = resources->getResource(&nQK::rHit2D::DTI, entry->path.text(), sResource::OPTION_SYNC);
+    if (hits != nullptr && hits->isKindOf(&nQK::rHit2D::DTI)) {
+        mpRegionQK = static_cast<nQK::rHit2D*>(hits);
+        mRegionRow = row;
+    } else if (hits != nullptr) {
+        resources->release(hits);
+    }
+}
+
+void uPointOutCtrl::releaseRegionQK() {
+    if (mpRegionQK == nullptr) return;
+    if (sResource* resources = sResource::getInstance()) resources->release(mpRegionQK);
+    mpRegionQK = nullptr;
+}
+
+void uPointOutCtrl::release() {
+    releaseRegionQK();
+    releaseHitAreas();
+    mRegionRow = -1;
+    mpMessage = nullptr;
+    mMessagePage = 0;
 }

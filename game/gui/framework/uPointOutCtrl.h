@@ -10,6 +10,9 @@ class sAppTable;
 namespace nVX {
 class rHit2D;
 }
+namespace nQK {
+class rHit2D;
+}
 
 class uPointOutCtrl : public uAppUnit {
     KX_DECLARE_CLASS(uPointOutCtrl)
@@ -50,7 +53,27 @@ public:
     // Pixels the pointer moves a frame toward auto clear's target.
     f32 mPointerSpeed = 10.0f;
 
+    // ---- The point-out as the script commands set it up ----
+    // Row `row` of the running set's point-out table: the QK set's rows
+    // 0-15 load an nQK::rHit2D, the VX set's rows 0-126 its own regions;
+    // any other row only releases the regions held.
+    static constexpr s32 REGION_ROWS_QK = 16;
+    void setRegion(s32 row, bool qk);
+    nQK::rHit2D* getRegionQK() const { return mpRegionQK; }
+    void setMessage(const char* text, s32 page) {
+        mpMessage = text;
+        mMessagePage = page;
+    }
+    // Regions and message released.
+    void release();
+    u8 mOption = 0;
+    const char* mpMessage = nullptr;
+    s32 mMessagePage = 0;
+    s32 mRegionRow = -1;
+
 private:
+    void releaseRegionQK();
+    nQK::rHit2D* mpRegionQK = nullptr;
     void stepAutoClear();
     void releaseHitAreas();
     nVX::rHit2D* mpHitAreas = nullptr;

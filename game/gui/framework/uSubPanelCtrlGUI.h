@@ -145,4 +145,34 @@ public:
     void removeButtonGuide() { mButtonGuidePushed = false; }
     bool isButtonGuidePushed() const { return mButtonGuidePushed; }
     bool mButtonGuidePushed = false;
+
+    // ---- What the investigation commands set and read ----
+    // The characters an investigation keeps on the stage (two entries),
+    // the two pause bytes of the short pause, and the event bits the
+    // commands wait for in mEventFlagQK[0] / mEventFlagVX[0].
+    static constexpr u32 SAVED_CHR_NUM = 2;
+    static constexpr u32 EVENT_POINT_OUT_DECIDED = 0x200;
+    static constexpr u32 EVENT_THRUST_PRESENTED = 0x400000;
+    static constexpr u32 EVENT_THRUST_PICKED = 0x800000;
+    static constexpr u32 EVENT_DIAL_DONE = 1u << 29;
+    static constexpr u32 EVENT_TUTORIAL_STEP = 1u << 30;
+    void clearSavedCharacters() {
+        mSavedChrCount = 0;
+        for (u32 i = 0; i < SAVED_CHR_NUM; ++i) {
+            mSavedChr[i] = -1;
+            mSavedChrAction[i] = mSavedChrPoint[i] = 0;
+        }
+    }
+    s32 mSavedChrCount = 0;
+    s32 mSavedChr[SAVED_CHR_NUM] = {-1, -1};
+    s32 mSavedChrAction[SAVED_CHR_NUM] = {};
+    s32 mSavedChrPoint[SAVED_CHR_NUM] = {};
+    u8 mPauseFirst = 0;
+    u8 mPauseSecond = 0;
+    // The step of the current state and its local routine, which the
+    // record walk sets directly.
+    s32 mStateProc = 0;
+    s32 mLocalRno = 0;
+    // The episode event word of the running set.
+    u32 getEpisodeEvent(bool qk) const { return qk ? mEventFlagQK[0] : mEventFlagVX[0]; }
 };

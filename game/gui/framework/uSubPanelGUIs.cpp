@@ -31,3 +31,11 @@ void uSubPanelBattleHitGUI::move() {
     uSubPanelBaseGUI::move();
     if (mHitLeft > 0) --mHitLeft;
 }
+
+void uSubPanelButtonGUI::move() {
+    uSubPanelBaseGUI::move();
+    for (cSubPanelButton& button : mButtons) {
+        if (button.mProc == cSubPanelButton::PROC_APPEARING) button.mProc = cSubPanelButton::PROC_SHOWN;
+        else if (button.mProc == cSubPanelButton::PROC_DISAPPEARING) button.mProc = cSubPanelButton::PROC_HIDDEN;
+    }
+}

@@ -153,6 +153,22 @@ public:
     s32 mKind = 0;
     s32 mProc = 0;
     bool mDecided = false;
+
+    // ---- What the script commands set ----
+    // Proc values: 0 hidden, 1 appearing, 4 shown, 5 disappearing.
+    static constexpr s32 PROC_HIDDEN = 0;
+    static constexpr s32 PROC_APPEARING = 1;
+    static constexpr s32 PROC_SHOWN = 4;
+    static constexpr s32 PROC_DISAPPEARING = 5;
+    // Visible from its appearance until it has disappeared.
+    bool isVisible() const { return mProc != PROC_HIDDEN && mProc != 9; }
+    // Appearing or disappearing.
+    bool isAnimating() const { return mProc == PROC_APPEARING || mProc == PROC_DISAPPEARING; }
+    void setVariant(s32 variant) { mVariant = variant; }
+    void setBlink(bool on) { mBlink = on; }
+    s32 mVariant = 0;
+    bool mBlink = false;
+    bool mDisabled = false;
 };
 
 // The button panel: one button of each kind 0-31.
@@ -165,4 +181,18 @@ public:
     // The button of `kind`, null outside 0-31.
     cSubPanelButton* getButtonOfKind(s32 kind) { return kind >= 0 && kind < KIND_NUM ? &mButtons[kind] : nullptr; }
     cSubPanelButton mButtons[KIND_NUM];
+
+    // ---- What the script commands set ----
+    // Button entries 0-10 of the panel; least form: entry n is the button
+    // of kind n.
+    static constexpr s32 ENTRY_NUM = 11;
+    cSubPanelButton* getButton(s32 entry) { return entry >= 0 && entry < ENTRY_NUM ? &mButtons[entry] : nullptr; }
+    // The panel shows the button of `kind` (-1 none).
+    void setButtonKind(s32 kind) { mShownKind = kind; }
+    void setButtonDisabled(s32 kind, bool on) {
+        if (cSubPanelButton* button = getButtonOfKind(kind)) button->mDisabled = on;
+    }
+    s32 mShownKind = -1;
+    // An appearing button is shown and a disappearing one hidden after one move.
+    void move() override;
 };

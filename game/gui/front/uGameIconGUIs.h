@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/math/KxVector.h"
+#include "game/gui/framework/cTutorialButtonIconList.h"
 #include "game/gui/framework/uAppGUI.h"
 
 class uBackBtnGUI : public uAppGUI {
@@ -81,6 +82,15 @@ public:
     u32 mRefreshes = 0;
     s32 mPositionIndex = -1;
     KxVector2 mPosition{};
+
+    // Lists the script players pass at the typed text, each recorded as
+    // it came (kind 1 or 2).
+    void addRecordedList(const cTutorialButtonIconList& list, s32 kind) {
+        mRecordedLists.push_back(list);
+        mRecordedKinds.push_back(kind);
+    }
+    std::vector<cTutorialButtonIconList> mRecordedLists;
+    std::vector<s32> mRecordedKinds;
 
 private:
     static void copyList(std::vector<s32>& out, const s32* list) {

@@ -35,6 +35,33 @@ public:
     cStateRecord<DISPLAY_BYTES> mDisplayState;
     u32 mFading = 0;
     u32 mHidden = 0;
+
+    // ---- The five thumbnail slots the script commands show ----
+    // Slots 0-2 the main row, 3-4 the extra pair. A "which" value is one
+    // slot (0-4), the main three (any negative value), the extra two
+    // (WHICH_EXTRA) or all five (WHICH_ALL); any other value is none. A fade
+    // or swap lasts mWorkFrames moves; with a fade, showing plays SE (0, 23)
+    // and hiding SE (0, 24) of the set.
+    static constexpr u32 SLOT_NUM = 5;
+    static constexpr s32 WHICH_MAIN = static_cast<s32>(0x80000000u);
+    static constexpr s32 WHICH_EXTRA = 0x40000000;
+    static constexpr s32 WHICH_ALL = static_cast<s32>(0xC0000000u);
+    enum SlotRno : u8 { SLOT_HIDDEN = 0, SLOT_FADE_IN = 1, SLOT_SHOWN = 2, SLOT_FADE_OUT = 3, SLOT_SWAP = 4 };
+    struct cSlot {
+        u8 mRno = SLOT_HIDDEN;
+        s32 mTab = 0;
+        s32 mId = 0;
+        bool mLarge = false;
+        s32 mLeft = 0;
+    };
+    static u32 slotMask(s32 which);
+    void show(s32 tab, s32 id, s32 slot, bool atOnce, bool large, bool qk);
+    void setHidden(bool atOnce, s32 which, bool qk);
+    void swap(s32 slot, s32 tab, s32 id, f32 frames);
+    bool isChanging(s32 which) const;
+    void move() override;
+    cSlot mSlots[SLOT_NUM];
+    s32 mWorkFrames = 1;
 };
 
 class uTalkCharGUI : public uAppGUI {
@@ -50,4 +77,32 @@ public:
     s32 getHighlight() const { return mHighlight; }
     cStateRecord<RECORD_BYTES> mRecord;
     s32 mHighlight = NONE;
+
+    // ---- The two partner slots the script commands set ----
+    // Each shows a character (0 none) with a sequence: 2 set, 3 emptied; a
+    // slot at SEQ_KEPT stays, one at SEQ_HELD leaves to SEQ_HELD_LEFT. A
+    // change animates for mWorkFrames moves.
+    static constexpr s32 SEQ_SET = 2;
+    static constexpr s32 SEQ_LEFT = 3;
+    static constexpr s32 SEQ_KEPT = 10012;
+    static constexpr s32 SEQ_HELD = 1000008;
+    static constexpr s32 SEQ_HELD_LEFT = 1000009;
+    struct cPartner {
+        s32 mCharacter = 0;
+        s32 mSequence = 0;
+    };
+    // QK: each non-zero character is set with sequence 2. VX: a non-zero
+    // left only plays sequence 2, a non-zero right is set.
+    void setPartners(s32 left, s32 right, bool qk);
+    void setRightPartner(s32 character);
+    void clearPartners();
+    void clearRightPartner();
+    bool isAnimating() const { return mAnimateLeft > 0; }
+    void move() override;
+    cPartner mPartners[2];
+    s32 mWorkFrames = 1;
+    s32 mAnimateLeft = 0;
+
+private:
+    void leave(cPartner& partner);
 };

@@ -31,7 +31,67 @@ public:
     }
     void setPointerShown(bool shown) { mScreen.mPointerShown = shown; }
 
+    // ---- The examination as the script commands drive it ----
+    // The evidence-part table of each set: rows of one evidence number and
+    // eight part numbers (81 rows in set nQK, 48 in set nVX); the
+    // evidence-view table gives each camera view its frames. Timed work (the
+    // opening and closing, a camera move, a motion) lasts mWorkFrames moves.
+    static constexpr u32 PART_ROWS_QK = 81;
+    static constexpr u32 PART_ROWS_VX = 48;
+    static constexpr u32 PARTS_PER_ROW = 8;
+    static constexpr u32 PART_NUM = 32;
+    static constexpr u32 VIEW_ROWS = 32;
+    struct cPartRow {
+        s32 mEvidence = -1;
+        s32 mParts[PARTS_PER_ROW] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    };
+    static cPartRow sPartRowsQK[PART_ROWS_QK];
+    static cPartRow sPartRowsVX[PART_ROWS_VX];
+    static f32 sViewFrames[VIEW_ROWS];
+    // Row `row` of the running set's table, null past it.
+    static const cPartRow* getPartRow(u32 row, bool qk);
+    static u3DEvidenceThrustCtrl* createInstance();
+
+    void setupEvidence(s32 row);
+    s32 getEvidenceRow() const { return mEvidenceRow; }
+    void begin();
+    void end();
+    bool isInTransition() const { return mTransitionLeft > 0; }
+    bool isOpen() const { return mOpen; }
+    // Over the view's frames, one when the camera is there already; views
+    // outside the table do nothing.
+    void moveCamera(s32 view, s32 options, s32 easing);
+    bool isCameraMoving() const { return mCameraLeft > 0; }
+    s32 getView() const { return mView; }
+    void playMotion(s32 motion, bool reverse);
+    bool isMotionPlaying() const { return mMotionLeft > 0; }
+    s32 getMotion() const { return mMotion; }
+    bool isMotionReversed() const { return mReverse; }
+    // Parts 0-31 only.
+    void setPart(s32 part, bool on);
+    bool isPartOn(s32 part) const { return part >= 0 && part < s32(PART_NUM) && (mPartBits >> part & 1u) != 0; }
+    // The row's parts apply when the row names the examined evidence.
+    void applyPartRow(u32 row, bool qk);
+    void setMessage(const char* text, s32 page) {
+        mpMessage = text;
+        mMessagePage = page;
+    }
+    const char* mpMessage = nullptr;
+    s32 mMessagePage = 0;
+    s32 mWorkFrames = 1;
+    u32 mPartBits = 0;
+
 private:
+    s32 mEvidenceRow = -1;
+    bool mOpen = false;
+    s32 mTransitionLeft = 0;
+    s32 mView = -1;
+    s32 mCameraLeft = 0;
+    s32 mMotion = -1;
+    bool mReverse = false;
+    s32 mMotionLeft = 0;
+    void countDown();
+
     sAutoPlay::cEvidenceScreen mScreen;
     static u3DEvidenceThrustCtrl* mpInstance;
 };

@@ -68,6 +68,44 @@ public:
     // While the detail shows an item, auto clear plays it.
     void move() override;
 
+    // ---- The detail view as the script commands drive it ----
+    // Its motion, parts (0-31), camera view and saved camera, value word,
+    // the part the player picked (-1 none), the script-wait and part-check
+    // bytes and script control. Timed work lasts mDetailWorkFrames moves.
+    void playDetailMotion(s32 motion, bool reverse, s32 variant);
+    s32 getDetailMotion() const { return mDetailMotion; }
+    bool isDetailBusy() const { return mDetailBusyLeft > 0; }
+    void setDetailPart(s32 part, bool on);
+    bool isDetailPartOn(s32 part) const { return part >= 0 && part < 32 && (mDetailParts >> part & 1u) != 0; }
+    void moveDetailCamera(s32 view, s32 frames, s32 options, s32 easing);
+    // The row of the set's evidence-part table applies when it names the
+    // evidence the detail shows.
+    void applyDetailRow(u32 row, bool qk);
+    void setDetailValue(s32 value) { mDetailValue = value; }
+    // On: keeps the camera once; off: forgets it without restoring it.
+    void saveDetailCamera(bool on);
+    s32 pickPart() const { return mPickedPart; }
+    void openDetailView();
+    void closeDetailView();
+    void setScriptControl(bool on) { mScriptControl = on; }
+    void syncAutoPlay() { ++mAutoPlaySyncs; }
+    void saveCamera() { ++mCameraSaves; }
+    s32 mDetailMotion = -1;
+    bool mDetailReverse = false;
+    s32 mDetailVariant = 0;
+    u32 mDetailParts = 0;
+    s32 mDetailView = -1;
+    s32 mDetailValue = 0;
+    bool mDetailCameraSaved = false;
+    s32 mPickedPart = -1;
+    u8 mScriptWait = 0;
+    u8 mPartCheck = 0;
+    bool mScriptControl = false;
+    u32 mAutoPlaySyncs = 0;
+    u32 mCameraSaves = 0;
+    s32 mDetailWorkFrames = 1;
+    s32 mDetailBusyLeft = 0;
+
 private:
     u32 mAddOnNameLoads = 0;
 };

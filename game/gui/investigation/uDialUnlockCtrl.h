@@ -50,6 +50,14 @@ public:
     f32 mAutoDelay = 0.0f;
     static constexpr f32 AUTO_DELAY = 0.5f;
 
+    // ---- The lock as the script commands drive it ----
+    static uDialUnlockCtrl* create() { return createInstance(); }
+    // Starts the dial view with the set-up values.
+    void startView(f32 first, f32 second, f32 third) { setup(first, second, third); }
+    bool isSolved() const { return isAnswerShown(); }
+    // Ends the lock: the controller goes.
+    void finish() { requestDelete(); }
+
 private:
     void takeInput();
     void stepAutoClear();

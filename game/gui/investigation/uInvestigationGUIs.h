@@ -35,6 +35,78 @@ public:
     u32 mMode = 0;
     s32 mLayoutReady = 0;
 
+    // ---- The investigation of a place, as the script commands set it ----
+    // 128 examine points, the views with a two-entry look-back history, the
+    // condition flags and the modes. Timed work (a view move, the fade)
+    // lasts mWorkFrames moves. The stage camera's view is mCurrentView.
+    static constexpr u32 POINT_NUM = 128;
+    static constexpr u32 VIEW_MAX = 32;
+    static constexpr u32 HISTORY_NUM = 2;
+    static constexpr u32 CONDITION_MAX = 16;
+    static constexpr s32 NONE = -1;
+    struct cPoint {
+        u8 mFirstLabel = 0;
+        u8 mRepeatLabel = 0;
+        s16 mFlagType = -1;
+        s16 mFlagIndex = -1;
+        u8 mEnabled = 255;
+    };
+    // Every point unset, views and history cleared.
+    void startInvestigation(s32 mode, s32 nothingLabel);
+    void addView(s32 view);
+    // Points outside 0-127 are ignored.
+    void setPoint(u32 point, s32 first, s32 repeat, s32 flagType, s32 flagIndex);
+    void setPointEnabled(u32 point, bool on);
+    const cPoint* getPoint(u32 point) const { return point < POINT_NUM ? &mPoints[point] : nullptr; }
+    // Only while the camera shows `from`; a history id of 0 or more keeps
+    // `from` for moveBack. Not animated: at once.
+    void moveView(s32 from, s32 to, s32 historyId, bool animate);
+    void moveBack();
+    void setView(s32 view);
+    bool isMovingView() const { return mMoveLeft > 0; }
+    void startViewFade(s32 row);
+    bool isBusy() const { return mBusyLeft > 0 || isMovingView(); }
+    void addCondition(s32 type, s32 index);
+    // Every listed flag set, at least one listed.
+    bool areConditionsMet();
+    void setNoMarkMode(s32 value) {
+        mNoMarkMode = 1;
+        mNoMarkValue = value;
+    }
+    void closePoint() { mPointOpen = false; }
+    void closePointAndPicture();
+    // The player examines `point` (NONE: no point): the label it leads to,
+    // the first one while its flag is clear (the flag is then set unless in
+    // no-mark mode), else the repeat one; the nothing-here label for no or
+    // an unknown point.
+    s32 examinePoint(s32 point);
+    void move() override;
+
+    cPoint mPoints[POINT_NUM];
+    s32 mNothingLabel = 0;
+    s32 mLastExamined = NONE;
+    s32 mViews[VIEW_MAX] = {};
+    u32 mViewListCount = 0;
+    s32 mHistory[HISTORY_NUM] = {NONE, NONE};
+    u32 mHistoryCount = 0;
+    struct cCondition {
+        s32 mType = 0;
+        s32 mIndex = 0;
+    };
+    cCondition mConditions[CONDITION_MAX];
+    u32 mConditionCount = 0;
+    bool mAllMet = false;
+    u8 mNoMarkMode = 0;
+    s32 mNoMarkValue = 0;
+    u8 mOption = 0;
+    s32 mValue = 0;
+    bool mInvestigating = false;
+    bool mPointOpen = true;
+    s32 mWorkFrames = 1;
+    s32 mMoveLeft = 0;
+    s32 mBusyLeft = 0;
+    s32 mFadeRow = -1;
+
 private:
     static uInvestigationGUI* mpInstance;
     cResource* mpLayoutParameter = nullptr;

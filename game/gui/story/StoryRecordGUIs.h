@@ -20,11 +20,67 @@
     };
 
 KX_RECORD_GUI(uTestimonyGUI, 4)
-KX_RECORD_GUI(uSpotLightGUI, 32)
 KX_RECORD_GUI(uTogetherBalloonGUI, 32)
 KX_RECORD_GUI(uExamBalloonGUI, 96)
-// Its record starts with an s16 that is 0 or more while it is open.
-KX_RECORD_GUI(uTopViewIconGUI, 48)
+// The pair-reasoning spotlight (GUI 40).
+class uSpotLightGUI : public uAppGUI {
+    KX_DECLARE_CLASS(uSpotLightGUI)
+
+public:
+    static constexpr u32 RECORD_BYTES = 32;
+    void storeState(u8* record) const { mRecord.store(record); }
+    void restoreState(const u8* record) { mRecord.restore(record); }
+    cStateRecord<RECORD_BYTES> mRecord;
+
+    // ---- Its actions and moves as the script commands drive them ----
+    // Actions 0-11; an action lasts mWorkFrames moves, a move or resize as
+    // many moves as its frames, at least one.
+    static constexpr s32 ACTION_NUM = 12;
+    void playAction(s32 action);
+    void setMode(s32 mode, f32 speed) {
+        mMode = mode;
+        mSpeed = speed;
+    }
+    void moveTo(f32 x, f32 y, f32 z, f32 frames, s32 easing);
+    void resize(f32 w, f32 h, f32 frames, s32 easing);
+    void place(f32 x, f32 y, f32 z, f32 w, f32 h, f32 softness);
+    bool isActing() const { return mActLeft > 0; }
+    bool isMoving() const { return mMoveLeft > 0; }
+    void move() override;
+    s32 mAction = -1;
+    s32 mMode = 0;
+    f32 mSpeed = 0.0f;
+    f32 mPosition[3] = {};
+    f32 mSize[2] = {};
+    f32 mSoftness = 0.0f;
+    f32 mMoveFrames = 0.0f;
+    s32 mEasing = 0;
+    s32 mWorkFrames = 1;
+    s32 mActLeft = 0;
+    s32 mMoveLeft = 0;
+};
+
+// The overhead view's icons (GUI 77). Its record starts with an s16 that
+// is 0 or more while it is open.
+class uTopViewIconGUI : public uAppGUI {
+    KX_DECLARE_CLASS(uTopViewIconGUI)
+
+public:
+    static constexpr u32 RECORD_BYTES = 48;
+    void storeState(u8* record) const { mRecord.store(record); }
+    void restoreState(const u8* record) { mRecord.restore(record); }
+    cStateRecord<RECORD_BYTES> mRecord;
+
+    // ---- What the script commands ask of it ----
+    void reset() {
+        ++mResets;
+        mIconsShown = false;
+    }
+    void show() { mIconsShown = true; }
+    void hide() { mIconsShown = false; }
+    bool mIconsShown = false;
+    u32 mResets = 0;
+};
 
 // The pair-reasoning caption keeps one record per episode set.
 class uTogetherCaptionGUI : public uAppGUI {
@@ -39,5 +95,8 @@ public:
     void restoreStateVX(const u8* record) { mRecordVX.restore(record); }
     cStateRecord<RECORD_BYTES> mRecord;
     cStateRecord<RECORD_BYTES_VX> mRecordVX;
+    // While set the caption is not drawn in the one-screen layout; the
+    // dial lock clears it.
+    u8 mHoldByte = 0;
 };
 

@@ -24,6 +24,44 @@ public:
     void restoreState(const u8* record) { mRecord.restore(record); }
     cStateRecord<RECORD_BYTES> mRecord;
 
+    // ---- The picture slots as the script commands drive them ----
+    // Two slots (1 while the court record's detail view is open). A fade or
+    // a view move lasts as many moves as its frames, at least one. Flag
+    // (0, 3) follows slot 0 on layer 3.
+    static constexpr u32 SLOT_NUM = 2;
+    static constexpr u8 LAYER_BACK = 3;
+    static constexpr u8 LAYER_FRONT = 4;
+    enum PictureRno : u8 { PICTURE_STILL = 0, PICTURE_FADE_IN = 2, PICTURE_FADE_OUT = 3 };
+    struct cPicture {
+        s32 mRow = -1;
+        bool mShown = false;
+        u8 mRno = PICTURE_STILL;
+        f32 mFadeFrames = 0.0f;
+        s32 mFadeLeft = 0;
+        u8 mLayerByte = 0;
+        f32 mDepth = 0.0f;
+    };
+    void showPicture(s32 row, u32 slot);
+    // Positive frames fade in, negative ones fade out.
+    void fade(f32 frames, u32 slot);
+    void crossFade(s32 row, f32 frames, u32 slot);
+    bool isFading(u32 slot) const { return slot < SLOT_NUM && mPictures[slot].mFadeLeft > 0; }
+    void hidePicture(u32 slot);
+    void setLayer(bool front, u32 slot);
+    void setDepth(f32 depth, u32 slot) {
+        if (slot < SLOT_NUM) mPictures[slot].mDepth = depth;
+    }
+    // x within -100..100, y within -60..60, zoom within 1..2.
+    void setView(f32 x, f32 y, f32 zoom, f32 frames, s32 easing);
+    bool isMoving() const { return mMoveLeft > 0; }
+    void move() override;
+    cPicture mPictures[SLOT_NUM];
+    f32 mViewX = 0.0f;
+    f32 mViewY = 0.0f;
+    f32 mZoom = 1.0f;
+    s32 mEasing = 0;
+    s32 mMoveLeft = 0;
+
 private:
     cPictureTint mTint;
 };

@@ -19,6 +19,28 @@ public:
     void restoreState(const u8* record) { mRecord.restore(record); }
     cStateRecord<RECORD_BYTES> mRecord;
 
+    // ---- The text pages as the script commands show them ----
+    // Rows 39-42 and 43-46 are add-on rows: message (row - 39) of
+    // ADDON_FILE_8, resp. (row - 43) of ADDON_FILE_9. Slot 0 holds flag
+    // (0, 7) while it shows a page.
+    static constexpr u32 SLOT_NUM = 2;
+    static constexpr s32 ADDON_FIRST_8 = 39;
+    static constexpr s32 ADDON_FIRST_9 = 43;
+    static constexpr s32 ADDON_LAST = 46;
+    static constexpr const char* ADDON_FILE_8 = "txtcut8_jpn";
+    static constexpr const char* ADDON_FILE_9 = "txtcut9_jpn";
+    struct cPage {
+        s32 mRow = -1;
+        bool mShown = false;
+        // The add-on file of an add-on row and its message, else null.
+        const char* mpAddOnFile = nullptr;
+        s32 mAddOnMessage = -1;
+    };
+    void showPage(s32 row, u32 slot);
+    void hide(u32 slot);
+    cPage mPages[SLOT_NUM];
+    u32 mBgFaderStarts = 0;
+
 private:
     cPictureTint mTint;
 };

@@ -6,3 +6,77 @@
 KX_DEFINE_CLASS(uTopViewGUI, uAppGUI, 0);
 
 uTopViewGUI::uTopViewGUI() : uAppGUI(nGameGUILayout::TOP_VIEW) {}
+
+// ---- The demo pictures ----
+
+#include "game/app/sAppFlag.h"
+
+namespace {
+constexpr s32 SHOWN_FLAG = 16;
+}  // namespace
+
+void uTopViewGUI::showScroll(s32 row) {
+    if (row < 0 || row >= SCROLL_ROWS) return;
+    mKind = KIND_SCROLL;
+    mRow = row;
+    mShown = true;
+}
+
+void uTopViewGUI::showBig(s32 row) {
+    if (row < 0 || row >= SCROLL_ROWS) return;
+    mKind = KIND_BIG;
+    mRow = row;
+    mShown = true;
+}
+
+void uTopViewGUI::showPicture(s32 row, s32 variant, s32 option) {
+    mKind = KIND_PICTURE;
+    mRow = row;
+    mVariant = variant;
+    mOption = option;
+    mShown = true;
+    mFrame = 0;
+}
+
+void uTopViewGUI::fadeIn(f32 frames) {
+    mFadingOut = false;
+    busyFor(frames);
+}
+
+void uTopViewGUI::fadeOut(f32 frames) {
+    mFadingOut = true;
+    busyFor(frames);
+    if (sAppFlag* flags = sAppFlag::getInstance()) flags->clearFlag(0, SHOWN_FLAG);
+}
+
+void uTopViewGUI::close() {
+    ++mBgFaderResets;
+    mKind = KIND_NONE;
+    if (!mFadingOut) mShown = false;
+}
+
+void uTopViewGUI::zoom(f32 value, f32 frames, s32 easing) {
+    (void)easing;
+    mZoom = mKind == KIND_SCROLL ? value * SCROLL_ZOOM : value;
+    busyFor(frames);
+}
+
+void uTopViewGUI::move(f32 x, f32 y, f32 frames, s32 easing, bool atOnce) {
+    (void)easing;
+    mX = x * MOVE_SCALE;
+    mY = y * MOVE_SCALE;
+    if (!atOnce) busyFor(frames);
+}
+
+void uTopViewGUI::setFrame(s32 frame, s32 option) {
+    mOption = option;
+    mFrame = frame < 0 ? 0 : frame > mLastFrame ? mLastFrame : frame;
+}
+
+void uTopViewGUI::move() {
+    uAppGUI::move();
+    if (mBusyLeft > 0 && --mBusyLeft == 0 && mFadingOut) {
+        mShown = false;
+        mFadingOut = false;
+    }
+}

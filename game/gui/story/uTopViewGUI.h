@@ -23,6 +23,43 @@ public:
     void restoreState(const u8* record) { mRecord.restore(record); }
     cStateRecord<RECORD_BYTES> mRecord;
 
+    // ---- The demo pictures as the script commands show them ----
+    // Scroll and large pictures from rows 0-15 of mSCROLL, demo pictures
+    // from mDEMO. Fades and moves last as many moves as their frames, at
+    // least one; flag (0, 16) is cleared when a fade out starts.
+    static constexpr s32 SCROLL_ROWS = 16;
+    static constexpr f32 SCROLL_ZOOM = 4.8f;
+    static constexpr f32 MOVE_SCALE = 4.0f;
+    enum Kind : u8 { KIND_NONE = 0, KIND_SCROLL = 1, KIND_BIG = 2, KIND_PICTURE = 3 };
+    void showScroll(s32 row);
+    void showBig(s32 row);
+    void showPicture(s32 row, s32 variant, s32 option);
+    void fadeIn(f32 frames);
+    void fadeOut(f32 frames);
+    // The picture's step ends; a fade out already started runs to its end.
+    void close();
+    void zoom(f32 value, f32 frames, s32 easing);
+    void move(f32 x, f32 y, f32 frames, s32 easing, bool atOnce);
+    bool isBusy() const { return mBusyLeft > 0; }
+    // Frames past the last stop at the last.
+    void setFrame(s32 frame, s32 option);
+    s32 getFrame() const { return mFrame; }
+    void move() override;
+    u8 mKind = KIND_NONE;
+    s32 mRow = -1;
+    s32 mVariant = 0;
+    s32 mOption = 0;
+    bool mShown = false;
+    bool mFadingOut = false;
+    f32 mZoom = 1.0f;
+    f32 mX = 0.0f;
+    f32 mY = 0.0f;
+    s32 mFrame = 0;
+    s32 mLastFrame = 0;
+    s32 mBusyLeft = 0;
+    u32 mBgFaderResets = 0;
+
 private:
+    void busyFor(f32 frames) { mBusyLeft = frames >= 1.0f ? static_cast<s32>(frames) : 1; }
     cPictureTint mTint;
 };

@@ -1,0 +1,75 @@
+// The VX set's tutorial, credit and other GUI commands: the shared
+// handlers (TutorialCommands.inc), the set's tutorial icons and its rows.
+#include <cmath>
+
+#include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sInputAction.h"
+#include "game/gui/framework/cGUIObjScript.h"
+#include "game/gui/framework/uLoadingIconGUI.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/framework/uSystemTutorialCtrl.h"
+#include "game/gui/front/uCreditGUIs.h"
+#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uDialUnlockCtrl.h"
+#include "game/gui/story/StoryRecordGUIs.h"
+#include "game/scenario/VXScenario.h"
+#include "game/script/ScriptPlayerServices.h"
+#include "game/script/VXScriptPlayer.h"
+#include "render/camera/sCamera.h"
+
+namespace nVX {
+
+namespace {
+
+constexpr bool kQK = false;
+sScenario* scenario() { return uScriptPlayer::currentScenario(); }
+constexpr u32 kCreditFirstGUI = 49;
+constexpr u32 kCreditSecondGUI = 50;
+using CreditFirst = uCreditFirstGUI;
+using CreditSecond = uCreditSecondGUI;
+// Icons of opcodes 686-712; -1: nothing in this set. 694 and 706 show
+// other icons at scenario 1, chapter 0, scene 5.
+constexpr s32 ICONS[27] = {0,  6,  -1, 21, -1, 24, 47, 31, 60, -1, 30, 22, 21, 23,
+                           45, 44, 46, 22, 23, 21, 59, 52, 54, -1, -1, -1, -1};
+
+}  // namespace
+
+s32 uScriptPlayer::tutorialIconOf(u32 opcode, u32 scenario, u32 chapter, u32 scene) {
+    if (opcode < 686 || opcode > 712) return -1;
+    const bool first = scenario == 1 && chapter == 0 && scene == 5;
+    if (opcode == 694 && first) return 55;
+    if (opcode == 706 && first) return 53;
+    return ICONS[opcode - 686];
+}
+
+#include "game/script/commands/TutorialCommands.inc"
+
+void registerTutorialCommands(uScriptPlayer::Dispatch& d) {
+    using P = uScriptPlayer;
+    for (u32 op = 686; op <= 712; ++op) {
+        if (P::tutorialIconOf(op, 0, 0, 0) >= 0 || P::tutorialIconOf(op, 1, 0, 5) >= 0) d.setHandler({op}, &P::cmdShowTutorialIcon);
+    }
+    d.setHandler({660}, &P::cmdOpenCreditFirst);
+    d.setHandler({661}, &P::cmdCloseCreditFirst);
+    d.setHandler({662}, &P::cmdPlayCreditPage);
+    d.setContinuation({663}, &P::waitCreditPage);
+    d.setHandler({665}, &P::cmdOpenCreditSecond);
+    d.setHandler({666}, &P::cmdCloseCreditSecond);
+    d.setHandler({667}, &P::cmdResetCreditSecond);
+    d.setHandler({668}, &P::cmdStartCreditSecond);
+    d.setContinuation({669}, &P::waitCreditSecond);
+    d.setContinuation({670}, &P::waitCreditScroll);
+    d.setHandler({674}, &P::cmdResetCreditBg);
+    d.setHandler({675}, &P::cmdStartCreditBg);
+    d.setContinuation({676}, &P::waitCreditBg);
+    d.setHandler({637}, &P::cmdSetTalkPartners);
+    d.setHandler({638}, &P::cmdClearTalkPartners);
+    d.setContinuation({639}, &P::runChangeTalkPartner);
+    d.setContinuation({640}, &P::waitTalkChar);
+    d.setHandler({78}, &P::cmdSetButtonBlink);
+    d.setHandler({80}, &P::cmdHideLoadingIcon);
+}
+
+}  // namespace nVX

@@ -222,12 +222,6 @@ struct SceneTarget {
 
 ::sAppTable* gpTables = nullptr;
 
-::sAppTable* liveTables() {
-    if (gpTables != nullptr) return gpTables;
-    sSkeletonMain* main = sSkeletonMain::getInstance();
-    return main != nullptr ? main->getAppTable() : nullptr;
-}
-
 template <class Tables>
 Tables* tablesOf() {
     ::sAppTable* tables = liveTables();
@@ -292,6 +286,12 @@ void changeArea(const char* className) {
 }
 
 void useTables(::sAppTable* tables) { gpTables = tables; }
+
+::sAppTable* liveTables() {
+    if (gpTables != nullptr) return gpTables;
+    sSkeletonMain* main = sSkeletonMain::getInstance();
+    return main != nullptr ? main->getAppTable() : nullptr;
+}
 
 s32 closedBackgroundLabel(u32 row, bool qk) {
     if (qk) {

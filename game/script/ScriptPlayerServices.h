@@ -100,6 +100,8 @@ void changeArea(const char* className);
 // The table set the players read: the main system's, or one given here
 // (null gives the main system's back).
 void useTables(::sAppTable* tables);
+// The table set the players read now (see useTables), or null.
+::sAppTable* liveTables();
 // The label of row `row` of the set's closed-background script table; 0
 // without the table or the row.
 s32 closedBackgroundLabel(u32 row, bool qk);

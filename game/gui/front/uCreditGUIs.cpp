@@ -7,7 +7,7 @@
 KX_DEFINE_CLASS(uQKCreditFirstGUI, uAppGUI, 0);
 KX_DEFINE_CLASS(uCreditFirstGUI, uAppGUI, 0);
 KX_DEFINE_CLASS(uQKCreditSecondGUI, uAppGUI, 0);
-KX_DEFINE_CLASS(uCreditSecondGUI, uQKCreditSecondGUI, 0);
+KX_DEFINE_CLASS(uCreditSecondGUI, uAppGUI, 0);
 KX_DEFINE_CLASS(uCreditSecondBgGUI, uAppGUI, 0);
 
 // The same for every language.
@@ -48,35 +48,42 @@ void uCreditFirstGUI::move() {
     mPages.step();
 }
 
-void uQKCreditSecondGUI::reset() {
+void cCreditSecondPart::reset(cUnit& unit) {
     mInstanceX = 0.0f;
-    setShown(true);
-    setRoutine(*this, 1, 1);
+    unit.setShown(true);
+    setRoutine(unit, 1, 1);
     mRunLeft = 0;
 }
 
-void uQKCreditSecondGUI::startWith(u32 subStep, s32 startValue) {
-    setShown(true);
-    setRoutine(*this, 1, subStep);
+void cCreditSecondPart::start(cUnit& unit, u32 otherSubStep, s32 startValue) {
+    unit.setShown(true);
+    setRoutine(unit, 1, isJapanese() ? SUB_STEP_JAPANESE : otherSubStep);
     mStartValue = startValue;
     mRunLeft = mWorkFrames;
 }
 
-void uQKCreditSecondGUI::start() {
-    sAppSound* sound = sAppSound::getInstance();
-    startWith(isJapanese() ? SUB_STEP_JAPANESE : SUB_STEP_OTHER,
-              sound != nullptr ? sound->getBgmPositionQK(CREDIT_BGM_TYPE, CREDIT_BGM) : 0);
+void cCreditSecondPart::step(cUnit& unit) {
+    if (mRunLeft > 0 && --mRunLeft == 0) setRoutine(unit, 2, 0);
 }
 
-void uCreditSecondGUI::start() {
+void uQKCreditSecondGUI::start() {
     sAppSound* sound = sAppSound::getInstance();
-    startWith(isJapanese() ? SUB_STEP_JAPANESE : SUB_STEP_OTHER_VX,
-              sound != nullptr ? sound->getBgmPositionVX(CREDIT_BGM_TYPE, CREDIT_BGM) : 0);
+    mPart.start(*this, SUB_STEP_OTHER, sound != nullptr ? sound->getBgmPositionQK(CREDIT_BGM_TYPE, CREDIT_BGM) : 0);
 }
 
 void uQKCreditSecondGUI::move() {
     uAppGUI::move();
-    if (mRunLeft > 0 && --mRunLeft == 0) setRoutine(*this, 2, 0);
+    mPart.step(*this);
+}
+
+void uCreditSecondGUI::start() {
+    sAppSound* sound = sAppSound::getInstance();
+    mPart.start(*this, SUB_STEP_OTHER, sound != nullptr ? sound->getBgmPositionVX(CREDIT_BGM_TYPE, CREDIT_BGM) : 0);
+}
+
+void uCreditSecondGUI::move() {
+    uAppGUI::move();
+    mPart.step(*this);
 }
 
 void uCreditSecondBgGUI::reset() {

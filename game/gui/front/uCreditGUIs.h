@@ -52,35 +52,46 @@ public:
     cCreditFirstPages mPages{PAGE_SEQUENCES, PAGE_NUM};
 };
 
-// The second part: routine (1, 1) after reset, routine 1 with its sub-step
-// once started; it runs mWorkFrames moves, then its routine is 2.
-class uQKCreditSecondGUI : public uAppGUI {
-    KX_DECLARE_CLASS(uQKCreditSecondGUI)
-
+// The second part of either set: routine (1, 1) after reset, routine 1
+// with its sub-step once started; it runs mWorkFrames moves, then its
+// routine is 2.
+class cCreditSecondPart {
 public:
     static constexpr u32 SUB_STEP_JAPANESE = 2;
-    static constexpr u32 SUB_STEP_OTHER = 9;
-    void reset();
-    // Sub-step 2 for Japanese text, else 9; starts at BGM (4, 17)'s position.
-    void start();
-    void move() override;
-    u32 getSubStep() const { return mRno >> 8 & 0xFFu; }
+    void reset(cUnit& unit);
+    void start(cUnit& unit, u32 otherSubStep, s32 startValue);
+    void step(cUnit& unit);
+    static u32 subStepOf(const cUnit& unit) { return unit.mRno >> 8 & 0xFFu; }
     f32 mInstanceX = 1.0f;
     s32 mStartValue = 0;
     s32 mWorkFrames = 1;
     s32 mRunLeft = 0;
-
-protected:
-    void startWith(u32 subStep, s32 startValue);
 };
 
-class uCreditSecondGUI : public uQKCreditSecondGUI {
+class uQKCreditSecondGUI : public uAppGUI {
+    KX_DECLARE_CLASS(uQKCreditSecondGUI)
+
+public:
+    static constexpr u32 SUB_STEP_OTHER = 9;
+    void reset() { mPart.reset(*this); }
+    // Sub-step 2 for Japanese text, else 9; starts at BGM (4, 17)'s position.
+    void start();
+    void move() override;
+    u32 getSubStep() const { return cCreditSecondPart::subStepOf(*this); }
+    cCreditSecondPart mPart;
+};
+
+class uCreditSecondGUI : public uAppGUI {
     KX_DECLARE_CLASS(uCreditSecondGUI)
 
 public:
-    static constexpr u32 SUB_STEP_OTHER_VX = 6;
+    static constexpr u32 SUB_STEP_OTHER = 6;
+    void reset() { mPart.reset(*this); }
     // Sub-step 2 for Japanese text, else 6.
     void start();
+    void move() override;
+    u32 getSubStep() const { return cCreditSecondPart::subStepOf(*this); }
+    cCreditSecondPart mPart;
 };
 
 class uCreditSecondBgGUI : public uAppGUI {

@@ -1,6 +1,5 @@
 // The QK set's cut and picture commands: the shared handlers
 // (CutCommands.inc) and the set's rows.
-#include "app/main/sSkeletonMain.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
@@ -25,7 +24,11 @@ namespace {
 
 constexpr bool kQK = true;
 sScenario* scenario() { return uScriptPlayer::currentScenario(); }
-sAppTable* tables() { return sScenario::getQKTables(); }
+const sAppTable* tables() {
+    const ::sAppTable* set = nScriptPlayerServices::liveTables();
+    return set != nullptr && set->isKindOf(&sAppTable::DTI) ? static_cast<const sAppTable*>(set) : nullptr;
+}
+
 
 }  // namespace
 

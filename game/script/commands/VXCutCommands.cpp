@@ -1,6 +1,5 @@
 // The VX set's cut and picture commands: the shared handlers
 // (CutCommands.inc) and the set's rows.
-#include "app/main/sSkeletonMain.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
@@ -26,8 +25,7 @@ namespace {
 constexpr bool kQK = false;
 sScenario* scenario() { return uScriptPlayer::currentScenario(); }
 const sAppTable* tables() {
-    const sSkeletonMain* main = sSkeletonMain::getInstance();
-    const ::sAppTable* set = main != nullptr ? main->getAppTable() : nullptr;
+    const ::sAppTable* set = nScriptPlayerServices::liveTables();
     return set != nullptr && set->isKindOf(&sAppTable::DTI) ? static_cast<const sAppTable*>(set) : nullptr;
 }
 

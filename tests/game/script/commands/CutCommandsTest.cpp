@@ -1,0 +1,310 @@
+// The cut and picture commands of both sets: the thumbnail slots and their
+// waits with the QK set's guard, the event pictures with their slot, fades,
+// layer flag, depth and view, the text pages with the add-on rows, movies,
+// demo pictures and their icons, the spotlight and the line filter.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <type_traits>
+
+#include "game/gui/story/StoryRecordGUIs.h"
+#include "game/gui/story/uEventcutGUI.h"
+#include "game/gui/story/uMoviecutGUI.h"
+#include "game/gui/story/uTextcutGUI.h"
+#include "game/gui/story/uTopViewGUI.h"
+#include "game/screen/ScreenEffects.h"
+#include "game/script/ScriptPlayerServices.h"
+#include "game/table/sAppTable.h"
+#include "game/script/commands/InvestigationTestSupport.h"
+
+namespace {
+
+using nInvestigationTest::QKGuiTest;
+using nInvestigationTest::VXGuiTest;
+using Slot = uThumbnailGUI::SlotRno;
+
+template <class Fixture>
+void runHideThumbnailRows(Fixture& f) {
+    const struct {
+        const char* words;
+        bool waits;
+        u8 rno[5];
+    } rows[] = {
+        {"0", true, {Slot::SLOT_FADE_OUT, 2, 2, 2, 2}},
+        {"1", false, {2, Slot::SLOT_HIDDEN, 2, 2, 2}},
+        {"4", false, {0, 0, 0, 2, 2}},
+        {"5", false, {2, 2, 2, 0, 0}},
+        {"6", false, {0, 0, 0, 0, 0}},
+        {"7", false, {2, 2, 2, 2, 2}},
+        {"-1", false, {2, 2, 2, 2, 2}},
+    };
+    for (const auto& row : rows) {
+        for (s32 slot = 0; slot < 5; ++slot) f.mpThumbnails->show(0, 1, slot, true, false, true);
+        EXPECT_EQ(f.run("S063", row.words), row.waits) << row.words;
+        for (u32 n = 0; n < 5; ++n) EXPECT_EQ(f.mpThumbnails->mSlots[n].mRno, row.rno[n]) << row.words << " slot " << n;
+        EXPECT_LE(f.settle(), 1u) << row.words;
+    }
+}
+TEST_F(QKGuiTest, HideThumbnailByWhich) { runHideThumbnailRows(*this); }
+TEST_F(VXGuiTest, HideThumbnailByWhich) { runHideThumbnailRows(*this); }
+
+template <class Fixture>
+void runShowThumbnail(Fixture& f) {
+    EXPECT_FALSE(f.run("S060", "1 20 2 1"));
+    EXPECT_EQ(f.mpThumbnails->mSlots[2].mRno, Slot::SLOT_SHOWN);
+    EXPECT_EQ(f.mpThumbnails->mSlots[2].mTab, 1);
+    EXPECT_TRUE(f.run("S062", "0 21 1 0"));
+    EXPECT_TRUE(f.mpThumbnails->mSlots[1].mLarge);
+    EXPECT_EQ(f.settle(), 1u);
+    EXPECT_EQ(f.mpThumbnails->mSlots[1].mRno, Slot::SLOT_SHOWN);
+    for (const char* words : {"0 1 5 0", "0 1 -1 0", "0 1 2147483647 0"}) EXPECT_FALSE(f.run("S060", words)) << words;
+    EXPECT_EQ(f.runToEnd("S061", "0"), 1u);
+    EXPECT_EQ(f.mpThumbnails->mSlots[2].mRno, Slot::SLOT_HIDDEN);
+    f.mpThumbnails->show(0, 1, 0, true, false, true);
+    EXPECT_EQ(f.runToEnd("S064", "1 9 0 3"), 2u) << "swap, then its wait";
+    EXPECT_EQ(f.mpThumbnails->mSlots[0].mId, 9);
+    EXPECT_EQ(f.runToEnd("S064", "1 9 8 3"), 1u) << "no slot 8";
+}
+TEST_F(QKGuiTest, ShowAndSwapThumbnails) { runShowThumbnail(*this); }
+TEST_F(VXGuiTest, ShowAndSwapThumbnails) { runShowThumbnail(*this); }
+
+TEST_F(QKGuiTest, ThumbnailsAndPictureMovesRestWhileTheDetailViewIsOpen) {
+    setDetailOpen(true);
+    EXPECT_FALSE(run("S060", "0 20 0 0"));
+    EXPECT_EQ(mpThumbnails->mSlots[0].mRno, Slot::SLOT_HIDDEN);
+    EXPECT_FALSE(run("S064", "0 20 0 3"));
+    run("S440", "10 10 5 0 0");
+    uEventcutGUI* eventcut = gui<uEventcutGUI>(4);
+    EXPECT_TRUE(eventcut == nullptr || eventcut->mZoom == 1.0f);
+    setDetailOpen(false);
+    mpPanel->mState = 3;
+    EXPECT_FALSE(run("S060", "0 20 0 0"));
+    EXPECT_EQ(mpThumbnails->mSlots[0].mRno, Slot::SLOT_HIDDEN) << "sub-panel state 3";
+    mpPanel->mState = 0;
+}
+
+TEST_F(VXGuiTest, ThumbnailsShowWhileTheDetailViewIsOpen) {
+    setDetailOpen(true);
+    EXPECT_TRUE(run("S060", "0 20 0 0"));
+    setDetailOpen(false);
+}
+
+// 300 shows on layer 3 (flag (0, 3)), fades in and out; 301 at once; the
+// detail view's slot 1 leaves the layer alone; rows past the table do nothing.
+template <class Fixture>
+void runEventPicture(Fixture& f) {
+    f.run("S300", "12 3");
+    uEventcutGUI* eventcut = f.template gui<uEventcutGUI>(4);
+    ASSERT_NE(eventcut, nullptr);
+    EXPECT_EQ(eventcut->mPictures[0].mRow, 12);
+    EXPECT_TRUE(f.flag(0, 3));
+    EXPECT_EQ(eventcut->mPictures[0].mRno, uEventcutGUI::PICTURE_FADE_IN);
+    const u32 fadeIn = f.runToEnd("S305");
+    EXPECT_EQ(fadeIn, u32(cScriptPlayerCore::getFadeFrames(3)));
+    f.run("S301", "2");
+    EXPECT_FALSE(f.flag(0, 3)) << "a fade out clears the layer flag";
+    f.runToEnd("S305");
+    EXPECT_FALSE(eventcut->mPictures[0].mShown);
+    f.run("S300", "13 0");
+    f.run("S301", "0");
+    EXPECT_FALSE(eventcut->mPictures[0].mShown);
+    for (const char* words : {"-1 0", "2147483647 0", "999 0"}) {
+        f.run("S300", words);
+        EXPECT_EQ(eventcut->mPictures[0].mRow, 13) << words;
+    }
+    f.setDetailOpen(true);
+    f.run("S300", "14 0");
+    EXPECT_EQ(eventcut->mPictures[1].mRow, 14);
+    EXPECT_FALSE(f.flag(0, 3));
+    f.setDetailOpen(false);
+    f.run("S444", "15 0 2");
+    EXPECT_EQ(eventcut->mPictures[0].mLayerByte, uEventcutGUI::LAYER_FRONT);
+    EXPECT_FALSE(f.flag(0, 3));
+    f.run("S304", "16 2");
+    EXPECT_EQ(eventcut->mPictures[0].mRow, 16);
+}
+TEST_F(QKGuiTest, EventPictureFadesAndItsLayerFlag) { runEventPicture(*this); }
+TEST_F(VXGuiTest, EventPictureFadesAndItsLayerFlag) { runEventPicture(*this); }
+
+TEST_F(QKGuiTest, EventPictureZoomIsInTenthsClampedToTwo) {
+    run("S440", "150 -90 15 0 0");
+    uEventcutGUI* eventcut = gui<uEventcutGUI>(4);
+    ASSERT_NE(eventcut, nullptr);
+    EXPECT_EQ(eventcut->mZoom, 2.0f);
+    EXPECT_EQ(eventcut->mViewX, 100.0f);
+    EXPECT_EQ(eventcut->mViewY, -60.0f);
+    run("S440", "0 0 0 0 0");
+    EXPECT_EQ(eventcut->mZoom, 1.0f);
+    EXPECT_TRUE(run("S441"));
+    EXPECT_EQ(settle(), 1u);
+}
+
+TEST_F(VXGuiTest, EventPictureZoomIsItsFloat) {
+    cScriptParam param = nCommandTest::parse("S440", "0 0 0 0 0");
+    param.farg[2] = 1.5f;
+    player().execCommand(param);
+    EXPECT_EQ(gui<uEventcutGUI>(4)->mZoom, 1.5f);
+}
+
+TEST_F(QKGuiTest, TextPagesIncludingTheAddOnRows) {
+    const struct {
+        s32 row;
+        const char* file;
+        s32 message;
+    } rows[] = {{40, uTextcutGUI::ADDON_FILE_8, 1}, {44, uTextcutGUI::ADDON_FILE_9, 1}, {38, nullptr, -1}, {39, uTextcutGUI::ADDON_FILE_8, 0}};
+    for (const auto& row : rows) {
+        run("S302", std::to_string(row.row).c_str());
+        uTextcutGUI* textcut = gui<uTextcutGUI>(5);
+        ASSERT_NE(textcut, nullptr);
+        EXPECT_EQ(textcut->mPages[0].mRow, row.row);
+        EXPECT_EQ(textcut->mPages[0].mpAddOnFile == nullptr, row.file == nullptr) << row.row;
+        if (row.file != nullptr) EXPECT_STREQ(textcut->mPages[0].mpAddOnFile, row.file) << row.row;
+        EXPECT_EQ(textcut->mPages[0].mAddOnMessage, row.message) << row.row;
+        EXPECT_TRUE(flag(0, 7));
+    }
+    run("S302", "47");
+    EXPECT_EQ(gui<uTextcutGUI>(5)->mPages[0].mRow, 39) << "row 47 is past the table";
+    run("S303");
+    EXPECT_FALSE(flag(0, 7));
+    EXPECT_EQ(gui<uTextcutGUI>(5)->mBgFaderStarts, 1u);
+}
+
+// A table set of the running set with its movie table, for the players.
+template <class Tables>
+struct MovieTables {
+    MovieTables() {
+        mpSet->mID_MOVIE = kxNew<std::remove_pointer_t<decltype(mpSet->mID_MOVIE)>>();
+        mpSet->mID_MOVIE->list[2].bgmNo = 999;
+        mpSet->mID_MOVIE->list[2].seNo = 4;
+        nScriptPlayerServices::useTables(mpSet);
+    }
+    ~MovieTables() {
+        nScriptPlayerServices::useTables(nullptr);
+        kxDelete(mpSet);
+    }
+    Tables* mpSet = static_cast<Tables*>(Tables::DTI.newInstance());
+};
+
+template <class Tables, class Fixture>
+void runMovies(Fixture& f, bool qk) {
+    MovieTables<Tables> tables;
+    EXPECT_EQ(f.runToEnd("S445", "2 0"), 1u);
+    uMoviecutGUI* movie = f.template gui<uMoviecutGUI>(6);
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(movie->mRow, 2);
+    EXPECT_TRUE(movie->mStoredFlag);
+    EXPECT_EQ(movie->mValues[0], -1) << "999 stands for -1";
+    EXPECT_EQ(movie->mValues[1], 4);
+    if (qk) EXPECT_EQ(f.mpPanel->mStateNext, 0);
+    EXPECT_EQ(f.runToEnd("S446"), 1u);
+    EXPECT_FALSE(movie->isPlaying());
+    EXPECT_EQ(f.runToEnd("S489", "8"), 1u);
+    EXPECT_EQ(movie->mValues[0], -1);
+    EXPECT_FALSE(movie->mStoredFlag);
+    EXPECT_EQ(f.runToEnd("S513", "9"), 1u);
+    EXPECT_EQ(movie->mRow, 8) << "row 9 is past the table";
+}
+TEST_F(QKGuiTest, MoviesPlayTheirRows) { runMovies<nQK::sAppTable>(*this, true); }
+TEST_F(VXGuiTest, MoviesPlayTheirRows) { runMovies<nVX::sAppTable>(*this, false); }
+
+// 296's flag rows, scroll rows 0-15, fades and the frame clamp.
+template <class Fixture>
+void runDemoPictures(Fixture& f, bool qk) {
+    f.run("S296", qk ? "27 1 2 0" : "11 1 0");
+    uTopViewGUI* view = f.template gui<uTopViewGUI>(18);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(f.flag(0, qk ? 78 : 94));
+    EXPECT_FALSE(f.flag(0, qk ? 94 : 78));
+    EXPECT_EQ(view->mOption, qk ? 2 : 0);
+    f.run("S296", qk ? "5 0 0 3" : "5 0 3");
+    EXPECT_TRUE(view->isBusy()) << "faded in";
+    EXPECT_EQ(f.runToEnd("S177"), u32(cScriptPlayerCore::getFadeFrames(3)));
+    view->mLastFrame = 3;
+    for (s32 n = 0; n < 5; ++n) f.run("S297");
+    EXPECT_EQ(view->getFrame(), 3);
+    f.run("S298", "0 1 7");
+    EXPECT_EQ(view->getFrame(), 1);
+    f.run("S174", "16 0");
+    EXPECT_EQ(view->mKind, uTopViewGUI::KIND_PICTURE) << "scroll rows end at 15";
+    f.run("S174", "15 0");
+    EXPECT_EQ(view->mKind, uTopViewGUI::KIND_SCROLL);
+    f.run("S176", "2 0 0");
+    EXPECT_FLOAT_EQ(view->mZoom, 2.0f * uTopViewGUI::SCROLL_ZOOM);
+    f.setFlag(0, 16, true);
+    f.run("S175", "0");
+    EXPECT_TRUE(f.flag(0, 16)) << "closed without a fade";
+    EXPECT_FALSE(view->mShown);
+    f.run("S299", "2");
+    EXPECT_FALSE(f.flag(0, 16));
+}
+TEST_F(QKGuiTest, DemoPictures) { runDemoPictures(*this, true); }
+TEST_F(VXGuiTest, DemoPictures) { runDemoPictures(*this, false); }
+
+template <class Fixture>
+void runDemoIcons(Fixture& f) {
+    EXPECT_EQ(f.runToEnd("S471"), 2u);
+    uTopViewIconGUI* icons = f.template gui<uTopViewIconGUI>(77);
+    ASSERT_NE(icons, nullptr);
+    EXPECT_EQ(icons->mResets, 1u);
+    EXPECT_EQ(f.scenario().mIconMode, 0);
+    f.run("S472", "3");
+    EXPECT_EQ(f.scenario().mIconMode, 3);
+    f.run("S473");
+    EXPECT_TRUE(icons->mIconsShown);
+    f.run("S474");
+    EXPECT_FALSE(icons->mIconsShown);
+    f.run("S475");
+    EXPECT_EQ(f.scenario().mIconMode, 255);
+    EXPECT_FALSE(f.mSystems.mpGUI->isOpen(77));
+}
+TEST_F(QKGuiTest, DemoIconsOpenResetAndClose) { runDemoIcons(*this); }
+TEST_F(VXGuiTest, DemoIconsOpenResetAndClose) { runDemoIcons(*this); }
+
+// The spotlight: actions 0-11 only, 527 with 0 frames within 0.001, the
+// easing and softness of each set.
+template <class Fixture>
+void runSpotlight(Fixture& f, bool qk) {
+    cScriptParam move = nCommandTest::parse("S527", "0 0 0 0 2 0");
+    move.farg[0] = 1.0f;
+    move.farg[3] = 0.0f;
+    move.arg[4] = qk ? 2 : 0;
+    move.arg[2] = qk ? 0 : 2;
+    f.player().execCommand(move);
+    uSpotLightGUI* spot = f.template gui<uSpotLightGUI>(40);
+    ASSERT_NE(spot, nullptr);
+    EXPECT_EQ(spot->mMoveFrames, 0.001f);
+    EXPECT_EQ(spot->mEasing, 2);
+    EXPECT_EQ(spot->mPosition[0], 1.0f);
+    for (const char* action : {"12", "-1", "2147483647"}) f.run("S524", action);
+    EXPECT_EQ(spot->mAction, -1);
+    f.run("S524", "11");
+    EXPECT_EQ(spot->mAction, 11);
+    EXPECT_EQ(f.runToEnd("S525"), 1u);
+    cScriptParam place = nCommandTest::parse("S523", "0 0 0 0 0 5");
+    place.farg[5] = 0.25f;
+    f.player().execCommand(place);
+    EXPECT_FLOAT_EQ(spot->mSoftness, qk ? 0.5f : 0.25f);
+    f.run("S526", "3 2");
+    EXPECT_EQ(spot->mMode, 3);
+    EXPECT_EQ(spot->mSpeed, cScriptPlayerCore::getEffectFrames(2));
+}
+TEST_F(QKGuiTest, Spotlight) { runSpotlight(*this, true); }
+TEST_F(VXGuiTest, Spotlight) { runSpotlight(*this, false); }
+
+template <class Fixture>
+void runLineFilter(Fixture& f, bool qk) {
+    cScriptParam param = nCommandTest::parse("S447", "");
+    param.farg[0] = 10.0f;
+    param.farg[1] = 20.0f;
+    param.farg[2] = 3.0f;
+    f.player().execCommand(param);
+    cUnit* unit = f.player().mUnitRef[0].get();
+    ASSERT_NE(unit, nullptr);
+    EXPECT_TRUE(unit->isKindOf(&uLineFilter::DTI));
+    (void)qk;
+}
+TEST_F(QKGuiTest, LineFilterIsKeptInThePlayersReference) { runLineFilter(*this, true); }
+TEST_F(VXGuiTest, LineFilterIsKeptInThePlayersReference) { runLineFilter(*this, false); }
+
+}  // namespace

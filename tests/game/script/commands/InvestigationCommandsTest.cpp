@@ -1,0 +1,374 @@
+// The investigation and court-record commands of both sets: the court
+// record's lists, the examine points with their labels and flags, the
+// views and their history, the conditions, the point-out, the 3D
+// examination, the detail view's part check, the short pause, the saved
+// stage characters and the walk through the court record.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "game/gui/framework/uPointOutCtrl.h"
+#include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
+#include "game/gui/investigation/uInvestigationGUIs.h"
+#include "game/script/commands/InvestigationTestSupport.h"
+
+namespace {
+
+using nInvestigationTest::QKGuiTest;
+using nInvestigationTest::VXGuiTest;
+
+std::vector<u32> evidence(const nQK::sScenario& s) {
+    std::vector<u32> ids;
+    for (u32 n = 0; n < s.getEvidenceCount(); ++n) ids.push_back(s.getEvidenceAt(n));
+    return ids;
+}
+std::vector<u32> cast(const nQK::sScenario& s) {
+    std::vector<u32> ids;
+    for (u32 n = 0; n < s.getCastCount(); ++n) ids.push_back(s.getCastAt(n));
+    return ids;
+}
+
+// One command after another on the same lists.
+template <class Fixture>
+void runListRows(Fixture& f) {
+    const struct {
+        const char* code;
+        const char* words;
+        std::vector<u32> evidence;
+        std::vector<u32> cast;
+    } rows[] = {
+        {"S100", "0 5", {5}, {}},
+        {"S100", "0 7", {5, 7}, {}},
+        {"S100", "0 5", {5, 7}, {}},  // already listed
+        {"S100", "1 3", {5, 7}, {3}},
+        {"S106", "0 9 11", {5, 7}, {3}},  // no old id
+        {"S106", "0 5 11", {11, 7}, {3}},
+        {"S101", "0 11", {7}, {3}},
+        {"S101", "0 40", {7}, {3}},
+        {"S106", "1 3 4", {7}, {4}},
+        {"S102", "", {}, {}},
+    };
+    for (const auto& row : rows) {
+        EXPECT_FALSE(f.run(row.code, row.words)) << row.code << " " << row.words;
+        EXPECT_EQ(evidence(f.scenario()), row.evidence) << row.code << " " << row.words;
+        EXPECT_EQ(cast(f.scenario()), row.cast) << row.code << " " << row.words;
+    }
+}
+TEST_F(QKGuiTest, CourtRecordListsKeepOneOfEachIdInOrder) { runListRows(*this); }
+TEST_F(VXGuiTest, CourtRecordListsKeepOneOfEachIdInOrder) { runListRows(*this); }
+
+// Points with first and repeat labels, a flag point, a point outside
+// 0-127 (ignored), examining with and without no-mark mode, 314's jump.
+template <class Fixture>
+void runExaminePoints(Fixture& f) {
+    f.run("S311", "9");
+    uInvestigationGUI* inv = uInvestigationGUI::getInstance();
+    ASSERT_NE(inv, nullptr);
+    f.run("S313", "0 3 21 22 2 40");
+    f.run("S313", "0 128 23 24 2 41");
+    f.run("S313", "0 -1 23 24 2 41");
+    f.run("S326", "0 4 2 42");
+    EXPECT_EQ(inv->getPoint(3)->mFirstLabel, 21);
+    EXPECT_EQ(inv->getPoint(3)->mRepeatLabel, 22);
+    EXPECT_EQ(inv->getPoint(4)->mFlagIndex, 42);
+    EXPECT_EQ(inv->getPoint(4)->mFirstLabel, 0);
+    EXPECT_EQ(inv->getPoint(127)->mFlagType, -1) << "128 and -1 are no points";
+    EXPECT_EQ(inv->examinePoint(3), 21);
+    EXPECT_TRUE(f.flag(2, 40));
+    EXPECT_EQ(inv->examinePoint(3), 22);
+    EXPECT_EQ(inv->examinePoint(-1), 9) << "nothing here";
+    f.run("S328", "1");
+    EXPECT_EQ(inv->examinePoint(4), 0);
+    EXPECT_FALSE(f.flag(2, 42)) << "no-mark mode sets no flag";
+    f.run("S318", "0 3 0");
+    f.run("S318", "0 200 0");
+    EXPECT_EQ(inv->getPoint(3)->mEnabled, 0);
+    EXPECT_EQ(inv->getPoint(4)->mEnabled, 255);
+
+    inv->examinePoint(3);
+    f.player().mFlag[0] &= ~nScriptBits::qkMask(nScriptBits::REQ_LABEL);
+    EXPECT_EQ(f.runToEnd("S314", "0 4 33"), 1u);
+    EXPECT_EQ(f.player().mReqLabelNo, 0u) << "another point: no jump";
+    EXPECT_EQ(f.runToEnd("S314", "0 3 33"), 1u);
+    EXPECT_EQ(f.player().mReqLabelNo, 33u);
+    f.run("S311", "5");
+    EXPECT_EQ(inv->getPoint(3)->mFirstLabel, 0) << "a new investigation unsets every point";
+    EXPECT_EQ(inv->mLastExamined, uInvestigationGUI::NONE);
+}
+TEST_F(QKGuiTest, ExaminePointsLeadToTheirLabels) { runExaminePoints(*this); }
+TEST_F(VXGuiTest, ExaminePointsLeadToTheirLabels) { runExaminePoints(*this); }
+
+TEST_F(QKGuiTest, FlagConditionalPointsAreTheQKSetsOnly) {
+    run("S311", "0");
+    uInvestigationGUI* inv = uInvestigationGUI::getInstance();
+    setFlag(3, 7, true);
+    run("S336", "0 1 11 12 0 0 3 7");
+    run("S337", "0 2 13 14 0 0 3 7");
+    run("S350", "0 1 0 3 7 1");
+    EXPECT_EQ(inv->getPoint(1)->mFirstLabel, 11);
+    EXPECT_EQ(inv->getPoint(2)->mFirstLabel, 0);
+    EXPECT_EQ(inv->getPoint(1)->mEnabled, 0);
+    for (u32 op : {336u, 337u, 350u, 257u, 265u, 266u, 267u}) {
+        EXPECT_NE(nQK::uScriptPlayer::getDispatch().handlerOf(op), nullptr) << op;
+        EXPECT_EQ(nVX::uScriptPlayer::getDispatch().handlerOf(op), nullptr) << op;
+    }
+}
+
+// 116 moves only from the view shown; 315 keeps history for 317; 321 sets
+// at once and clears the history; 316 waits while the view moves.
+template <class Fixture>
+void runViews(Fixture& f) {
+    f.run("S311", "0");
+    uInvestigationGUI* inv = uInvestigationGUI::getInstance();
+    f.run("S312", "0 4");
+    f.run("S312", "0 5");
+    EXPECT_EQ(inv->mViewListCount, 2u);
+    f.run("S116", "0 3 4 1");
+    EXPECT_EQ(inv->getCurrentView(), 0u) << "the camera does not show view 3";
+    f.run("S116", "0 0 4 1");
+    EXPECT_EQ(inv->getCurrentView(), 4u);
+    EXPECT_EQ(f.runToEnd("S316"), 1u);
+    f.run("S315", "0 4 5 0");
+    EXPECT_EQ(inv->getCurrentView(), 5u);
+    EXPECT_FALSE(inv->isMovingView());
+    f.run("S317");
+    EXPECT_EQ(inv->getCurrentView(), 4u);
+    f.run("S321", "0 2");
+    EXPECT_EQ(inv->getCurrentView(), 2u);
+    EXPECT_EQ(inv->mHistoryCount, 0u);
+    f.run("S317");
+    EXPECT_EQ(inv->getCurrentView(), 2u) << "no history";
+    EXPECT_EQ(f.runToEnd("S219", "3"), 1u);
+    EXPECT_EQ(inv->mFadeRow, 3);
+    EXPECT_EQ(f.runToEnd("S290"), 1u) << "nothing busy: the first frame ends it";
+}
+TEST_F(QKGuiTest, ViewsMoveWithTheirHistory) { runViews(*this); }
+TEST_F(VXGuiTest, ViewsMoveWithTheirHistory) { runViews(*this); }
+
+template <class Fixture>
+void runConditions(Fixture& f) {
+    f.run("S311", "0");
+    EXPECT_FALSE(f.run("S325", "40")) << "no listed condition: no wait";
+    EXPECT_FALSE(f.player().testBit(nScriptBits::REQ_LABEL));
+    f.run("S322", "4 10");
+    f.run("S322", "4 11");
+    f.setFlag(4, 10, true);
+    EXPECT_FALSE(f.run("S325", "40"));
+    f.setFlag(4, 11, true);
+    EXPECT_TRUE(f.run("S325", "40"));
+    f.player().runExtendRoutine();
+    EXPECT_TRUE(f.player().testBit(nScriptBits::REQ_LABEL));
+    EXPECT_EQ(f.player().mReqLabelNo, 40u);
+    f.run("S323", "77");
+    f.run("S289", "5");
+    EXPECT_EQ(uInvestigationGUI::getInstance()->mValue, 77);
+    EXPECT_EQ(uInvestigationGUI::getInstance()->mOption, 1);
+}
+TEST_F(QKGuiTest, ConditionsJumpOnlyWhenAllListedFlagsAreSet) { runConditions(*this); }
+TEST_F(VXGuiTest, ConditionsJumpOnlyWhenAllListedFlagsAreSet) { runConditions(*this); }
+
+// 780 with any part (-1) on the right evidence waits and jumps; another
+// evidence or no pick only sets the part-check byte.
+template <class Fixture>
+void runDetailPartCheck(Fixture& f) {
+    f.scenario().addEvidence(12);
+    f.mpRecord->mCursor = 0;
+    f.mpRecord->mPickedPart = -1;
+    EXPECT_FALSE(f.run("S780", "12 -1 50"));
+    EXPECT_EQ(f.mpRecord->mPartCheck, 1);
+    f.mpRecord->mPickedPart = 3;
+    EXPECT_FALSE(f.run("S780", "13 -1 50")) << "another evidence";
+    EXPECT_FALSE(f.run("S780", "12 2 50")) << "another part";
+    EXPECT_TRUE(f.run("S780", "12 -1 50"));
+    f.player().runExtendRoutine();
+    EXPECT_FALSE(f.waits());
+    EXPECT_EQ(f.player().mReqLabelNo, 50u);
+    EXPECT_TRUE(f.run("S780", "12 3 51"));
+}
+TEST_F(QKGuiTest, DetailPartCheckJumpsOnThePickedPart) { runDetailPartCheck(*this); }
+TEST_F(VXGuiTest, DetailPartCheckJumpsOnThePickedPart) { runDetailPartCheck(*this); }
+
+// 781 holds the timed-wait bit until the routine timer reaches 2.0.
+template <class Fixture>
+void runShortPause(Fixture& f) {
+    f.mpPanel->mPauseFirst = 1;
+    EXPECT_TRUE(f.run("S781"));
+    EXPECT_EQ(f.mpPanel->mPauseFirst, 0);
+    EXPECT_TRUE(f.player().testBit(nScriptBits::TIMED_WAIT));
+    f.player().runExtendRoutine();
+    EXPECT_TRUE(f.waits()) << "one frame";
+    f.player().runExtendRoutine();
+    EXPECT_FALSE(f.waits());
+    EXPECT_FALSE(f.player().testBit(nScriptBits::TIMED_WAIT));
+    f.run("S781");
+    EXPECT_EQ(f.mpPanel->mPauseSecond, 1);
+}
+TEST_F(QKGuiTest, ShortPauseLastsTwoFrames) { runShortPause(*this); }
+TEST_F(VXGuiTest, ShortPauseLastsTwoFrames) { runShortPause(*this); }
+
+TEST_F(QKGuiTest, SavedStageCharactersByEntry) {
+    run("S311", "0");
+    run("S278", "1 30 2 3");
+    EXPECT_EQ(mpPanel->mSavedChr[1], 30);
+    EXPECT_EQ(mpPanel->mSavedChrCount, 0) << "entry 1 past a count of 0";
+    run("S278", "0 31 4 5");
+    EXPECT_EQ(mpPanel->mSavedChrCount, 1);
+    EXPECT_EQ(mpPanel->mSavedChrPoint[0], 5);
+    run("S278", "1 30 2 3");
+    EXPECT_EQ(mpPanel->mSavedChrCount, 2);
+    run("S278", "2 32 0 0");
+    run("S278", "-1 32 0 0");
+    EXPECT_EQ(mpPanel->mSavedChr[0], 31) << "entries above 1 are ignored";
+}
+
+TEST_F(VXGuiTest, SavedStageCharacterIsEntryZeroAndKeepsANegativeCount) {
+    mpPanel->mSavedChrAction[0] = 9;
+    run("S278", "44 7 8");
+    EXPECT_EQ(mpPanel->mSavedChr[0], 44);
+    EXPECT_EQ(mpPanel->mSavedChrAction[0], 0);
+    EXPECT_EQ(mpPanel->mSavedChrCount, 1);
+    mpPanel->mSavedChrCount = -1;
+    run("S278", "45");
+    EXPECT_EQ(mpPanel->mSavedChr[0], 45);
+    EXPECT_EQ(mpPanel->mSavedChrCount, -1);
+}
+
+// 307 waits for the sub-panel's decision; the flag releases the regions.
+template <class Fixture>
+void runPointOut(Fixture& f, bool qk) {
+    f.run("S306", "3 1");
+    uPointOutCtrl* ctrl = uPointOutCtrl::getInstance();
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_EQ(ctrl->mOption, 1);
+    EXPECT_TRUE(f.run("S307", "5 6 1"));
+    EXPECT_EQ(f.mpPanel->mStateNext, 25);
+    EXPECT_TRUE((f.scenario().mStatus >> 6 & 1u) != 0);
+    f.settle(3);
+    EXPECT_TRUE(f.waits()) << "not decided yet";
+    ctrl->setMessage("x", 2);
+    f.setFlag(5, 6, true);
+    (qk ? f.mpPanel->mEventFlagQK[0] : f.mpPanel->mEventFlagVX[0]) |= uSubPanelCtrlGUI::EVENT_POINT_OUT_DECIDED;
+    EXPECT_LE(f.settle(), 2u);
+    EXPECT_FALSE(f.waits());
+    EXPECT_FALSE((f.scenario().mStatus >> 6 & 1u) != 0);
+    EXPECT_EQ(ctrl->mpMessage, nullptr) << "released";
+}
+TEST_F(QKGuiTest, PointOutWaitsForTheDecision) { runPointOut(*this, true); }
+TEST_F(VXGuiTest, PointOutWaitsForTheDecision) { runPointOut(*this, false); }
+
+// The 3D examination: set-up, opening with its flag, camera, motion, the
+// part rows below the set's count and 327's evidence check.
+template <class Fixture>
+void runThrust(Fixture& f, bool qk) {
+    f.setFlag(0, 21, true);
+    f.run("S292", "6");
+    u3DEvidenceThrustCtrl* ctrl = u3DEvidenceThrustCtrl::getInstance();
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_EQ(f.flag(0, 21), !qk);
+    EXPECT_EQ(f.runToEnd("S276"), 1u);
+    EXPECT_TRUE(f.flag(0, 9));
+    EXPECT_EQ(f.runToEnd("S218", "2 0 0 0"), 1u);
+    EXPECT_EQ(ctrl->getView(), 2);
+    f.run("S273", "4 0");
+    EXPECT_TRUE(ctrl->isMotionReversed());
+    EXPECT_EQ(f.runToEnd("S274"), 1u);
+    u3DEvidenceThrustCtrl::cPartRow& row = (qk ? u3DEvidenceThrustCtrl::sPartRowsQK : u3DEvidenceThrustCtrl::sPartRowsVX)[1];
+    row.mEvidence = 6;
+    row.mParts[0] = 2;
+    row.mParts[1] = 40;  // no part
+    f.run("S275", "1");
+    EXPECT_EQ(ctrl->mPartBits, 1u << 2);
+    for (const char* words : {"81", "48", "-1", "2147483647"}) f.run("S275", words);
+    EXPECT_EQ(ctrl->mPartBits, 1u << 2);
+    row = {};
+    EXPECT_FALSE(f.run("S327", "0 7 60"));
+    EXPECT_TRUE(f.run("S327", "0 6 60"));
+    f.player().runExtendRoutine();
+    EXPECT_EQ(f.player().mReqLabelNo, 60u);
+    f.run("S291");
+    EXPECT_FALSE(f.flag(0, 9));
+}
+TEST_F(QKGuiTest, ThrustExaminationOpensMovesAndChecks) { runThrust(*this, true); }
+TEST_F(VXGuiTest, ThrustExaminationOpensMovesAndChecks) { runThrust(*this, false); }
+
+// 650: an unlisted mode ends at once; mode 1 waits for the court record's
+// script-wait byte.
+template <class Fixture>
+void runRecordTutorial(Fixture& f) {
+    for (const char* mode : {"7", "-1", "2147483647"}) EXPECT_EQ(f.runToEnd("S650", mode), 1u) << mode;
+    EXPECT_TRUE(f.run("S650", "1"));
+    f.settle(3);
+    EXPECT_TRUE(f.waits());
+    EXPECT_EQ(f.mpRecord->mScriptWait, 1);
+    f.mpRecord->mScriptWait = 0;
+    EXPECT_EQ(f.settle(), 1u);
+}
+TEST_F(QKGuiTest, RecordTutorialStepsEndOrWaitForTheRecord) { runRecordTutorial(*this); }
+TEST_F(VXGuiTest, RecordTutorialStepsEndOrWaitForTheRecord) { runRecordTutorial(*this); }
+
+TEST_F(QKGuiTest, RecordTutorialWaitsForTheRecordButton) {
+    EXPECT_TRUE(run("S650", "0"));
+    settle(2);
+    EXPECT_TRUE(waits());
+    EXPECT_EQ(mpPanel->mState, 12);
+    mpButtons->getButtonOfKind(26)->mDecided = true;
+    mpPanel->mBusy = true;
+    settle(3);
+    EXPECT_TRUE(waits()) << "the sub-panel is busy";
+    EXPECT_EQ(mpPanel->mStateNext, 13);
+    mpPanel->mBusy = false;
+    EXPECT_EQ(settle(), 1u);
+}
+
+// 56 at once shows or hides the record button; without at once it animates.
+template <class Fixture>
+void runRecordButton(Fixture& f) {
+    cSubPanelButton& button = *f.mpButtons->getButtonOfKind(26);
+    f.run("S056", "1 1 1");
+    EXPECT_EQ(button.mProc, cSubPanelButton::PROC_SHOWN);
+    EXPECT_EQ(button.mVariant, 2);
+    EXPECT_FALSE(button.mDisabled);
+    EXPECT_FALSE(f.scenario().isStatusA17());
+    f.run("S056", "0 1 0");
+    EXPECT_EQ(button.mProc, cSubPanelButton::PROC_HIDDEN);
+    EXPECT_TRUE(button.mDisabled);
+    EXPECT_TRUE(f.scenario().isStatusA17());
+    EXPECT_EQ(f.runToEnd("S056", "1 0 1"), 2u) << "appears, then the wait ends";
+    EXPECT_EQ(button.mProc, cSubPanelButton::PROC_SHOWN);
+    EXPECT_EQ(f.runToEnd("S056", "0 0 1"), 2u);
+    EXPECT_EQ(button.mProc, cSubPanelButton::PROC_HIDDEN);
+}
+TEST_F(QKGuiTest, RecordButtonAtOnceOrAnimated) { runRecordButton(*this); }
+TEST_F(VXGuiTest, RecordButtonAtOnceOrAnimated) { runRecordButton(*this); }
+
+// The detail view's motion (player 0's), its parts and rows, value and camera.
+TEST_F(QKGuiTest, DetailViewOperations) {
+    scenario().addEvidence(155);
+    player().mID = 0;
+    run("S265", "5 1");
+    EXPECT_EQ(mpRecord->getDetailMotion(), 5);
+    EXPECT_EQ(mpRecord->mDetailVariant, 3) << "evidence 155 takes min(motion, 3)";
+    EXPECT_EQ(runToEnd("S266"), 1u);
+    run("S267", "7 1 4");
+    EXPECT_EQ(mpRecord->getDetailMotion(), 5) << "the motion is not 4";
+    player().mID = 3;
+    run("S782", "2");
+    EXPECT_EQ(mpRecord->getDetailMotion(), 2);
+    EXPECT_EQ(runToEnd("S784"), 1u);
+    run("S788", "1 4");
+    EXPECT_TRUE(mpRecord->isDetailPartOn(4));
+    setDetailOpen(true);
+    run("S257", "4 0");
+    EXPECT_FALSE(mpRecord->isDetailPartOn(4));
+    run("S786", "9");
+    run("S787", "1");
+    EXPECT_EQ(mpRecord->mDetailValue, 9);
+    EXPECT_TRUE(mpRecord->mDetailCameraSaved);
+    run("S787", "0");
+    EXPECT_FALSE(mpRecord->mDetailCameraSaved);
+    setDetailOpen(false);
+}
+
+}  // namespace

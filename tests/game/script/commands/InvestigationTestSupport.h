@@ -1,0 +1,69 @@
+#pragma once
+// What the investigation, cut and tutorial command tests share: the command
+// fixture of each set with the sub-panel (and its button panel), the court
+// record and the thumbnails present, filed on the unit manager so that
+// their timed work runs with the frames, and accessors of the GUIs the
+// commands open.
+#include <gtest/gtest.h>
+
+#include "game/app/sAppFlag.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/script/commands/CommandTestSupport.h"
+#include "game/unit/sAppUnit.h"
+
+namespace nInvestigationTest {
+
+template <class Base>
+class GuiFixture : public Base {
+public:
+    GuiFixture() {
+        sAppGUI& gui = *this->mSystems.mpGUI;
+        mpPanel = static_cast<uSubPanelCtrlGUI*>(gui.getSubPanelCtrlGUI());
+        file(mpButtons);
+        mpPanel->mButtonPanel.set(mpButtons);
+        file(mpRecord);
+        gui.setGUI(34, mpRecord);
+        file(mpThumbnails);
+        gui.setGUI(7, mpThumbnails);
+    }
+    // Runs a command and its continuation, each frame after the units'
+    // move pass, until it ends or `limit` frames passed; the frames run.
+    u32 runToEnd(const char* code, const char* words = "", u32 limit = 60) {
+        this->run(code, words);
+        return settle(limit);
+    }
+    u32 settle(u32 limit = 60) {
+        u32 frames = 0;
+        while (this->waits() && frames < limit) {
+            this->mSystems.step();
+            this->mpPlayer->runExtendRoutine();
+            ++frames;
+        }
+        return frames;
+    }
+    bool flag(u32 type, s32 index) const { return this->mSystems.mpFlag->getFlag(type, index); }
+    void setFlag(u32 type, s32 index, bool on) { this->mSystems.mpFlag->setFlag(type, index, on); }
+    template <class Gui>
+    Gui* gui(u32 id) {
+        cUnit* unit = this->mSystems.mpGUI->peekGUI(id);
+        return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
+    }
+    // The court record's detail view open (scenario status bit 5) or closed.
+    void setDetailOpen(bool on) { this->scenario().setCourtRecordOpen(on); }
+
+    uSubPanelCtrlGUI* mpPanel = nullptr;
+    uSubPanelButtonGUI* mpButtons = kxNew<uSubPanelButtonGUI>();
+    uCourtRecordGUI* mpRecord = kxNew<uCourtRecordGUI>();
+    uThumbnailGUI* mpThumbnails = kxNew<uThumbnailGUI>();
+
+private:
+    void file(cUnit* unit) { this->mSystems.mpUnit->addUnit(sAppUnit::LINE_GUI, unit, nullptr); }
+};
+
+class QKGuiTest : public GuiFixture<nCommandTest::QKCommandTest> {};
+class VXGuiTest : public GuiFixture<nCommandTest::VXCommandTest> {};
+
+}  // namespace nInvestigationTest

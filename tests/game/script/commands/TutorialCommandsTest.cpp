@@ -1,0 +1,289 @@
+// The tutorial, credit and other GUI commands of both sets: the icon tables
+// and the lists each icon command passes with its glyph set and position,
+// the system tutorial, the credit pages, scroll and background, the talk
+// partners, the blinking button, the dial lock and the macro skip.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "game/app/sInputAction.h"
+#include "game/gui/framework/uSystemTutorialCtrl.h"
+#include "game/gui/front/uCreditGUIs.h"
+#include "game/gui/front/uGameIconGUIs.h"
+#include "game/gui/investigation/uDialUnlockCtrl.h"
+#include "game/script/ScriptPlayerFixture.h"
+#include "game/script/commands/InvestigationTestSupport.h"
+
+namespace {
+
+using nInvestigationTest::QKGuiTest;
+using nInvestigationTest::VXGuiTest;
+using List = cTutorialButtonIconList;
+using nScriptTest::QKPlayerTest;
+
+TEST(TutorialIconTableTest, IconsByOpcodeAndSet) {
+    const struct {
+        u32 opcode;
+        s32 qk;
+        s32 vx;
+        s32 vxFirstScene;  // at scenario 1, chapter 0, scene 5
+    } rows[] = {{686, -1, 0, 0},   {687, 7, 6, 6},     {688, 1, -1, -1},   {694, -1, 60, 55}, {698, 60, 21, 21},
+                {706, 46, 59, 53}, {708, 21, 54, 54}, {709, 23, -1, -1}, {712, 54, -1, -1}, {685, -1, -1, -1},
+                {713, -1, -1, -1}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(nQK::uScriptPlayer::tutorialIconOf(row.opcode, 0, 0, 0), row.qk) << row.opcode;
+        EXPECT_EQ(nQK::uScriptPlayer::tutorialIconOf(row.opcode, 1, 0, 5), row.qk) << row.opcode << ": always";
+        EXPECT_EQ(nVX::uScriptPlayer::tutorialIconOf(row.opcode, 0, 0, 0), row.vx) << row.opcode;
+        EXPECT_EQ(nVX::uScriptPlayer::tutorialIconOf(row.opcode, 1, 0, 5), row.vxFirstScene) << row.opcode;
+        EXPECT_EQ(nVX::uScriptPlayer::tutorialIconOf(row.opcode, 1, 0, 4), row.vx) << row.opcode;
+    }
+}
+
+template <class Fixture>
+uTutorialButtonIconGUI* tutorialIcons(Fixture& f) {
+    return f.template gui<uTutorialButtonIconGUI>(73);
+}
+
+// Two icon commands pass two lists of one icon each, in order; the glyph
+// set follows the input mode at the moment each runs.
+template <class Fixture>
+void runTwoIcons(Fixture& f, u32 first, u32 second, u32 firstIcon, u32 secondIcon) {
+    nAreaTest::Owned<sInputAction> input{kxNew<sInputAction>()};
+    f.mSystems.mpGUI->open(73);
+    input->mInputMode = sInputAction::MODE_PAD;
+    f.run(("S" + std::to_string(first)).c_str());
+    input->mInputMode = sInputAction::MODE_POINTER;
+    f.run(("S" + std::to_string(second)).c_str());
+    uTutorialButtonIconGUI* icons = tutorialIcons(f);
+    ASSERT_NE(icons, nullptr);
+    ASSERT_EQ(icons->mRecordedLists.size(), 2u);
+    const u32 expected[2][2] = {{firstIcon, 3}, {secondIcon, 4}};
+    for (u32 n = 0; n < 2; ++n) {
+        const List& list = icons->mRecordedLists[n];
+        EXPECT_EQ(list.mEntryCount, 1u);
+        EXPECT_EQ(list.mPositionCount, 1u);
+        EXPECT_EQ(List::iconOf(list.mEntries[0]), expected[n][0]);
+        EXPECT_EQ(List::glyphSetOf(list.mEntries[0]), expected[n][1]);
+        EXPECT_EQ(icons->mRecordedKinds[n], 1);
+    }
+    EXPECT_EQ(f.player().mTutorialIcons.mEntryCount, 0u) << "emptied after each pass";
+}
+TEST_F(QKGuiTest, TwoIconCommandsPassTwoListsOfOne) { runTwoIcons(*this, 698, 687, 60, 7); }
+TEST_F(VXGuiTest, TwoIconCommandsPassTwoListsOfOne) {
+    scenario().mScenarioNo = 1;
+    scenario().mChapterNo = 0;
+    scenario().mSceneNo = 5;
+    runTwoIcons(*this, 694, 706, 55, 53);
+}
+
+TEST_F(QKGuiTest, IconsOfNoneDoNothing) {
+    for (const char* code : {"S686", "S692", "S694", "S699"}) run(code);
+    uTutorialButtonIconGUI* icons = tutorialIcons(*this);
+    EXPECT_TRUE(icons == nullptr || icons->mRecordedLists.empty());
+}
+
+// The icon stands at the character typed last, two below it, rounded.
+TEST_F(QKGuiTest, IconPositionFollowsTheTypedText) {
+    mpText->setPosX(0.0f);
+    mpText->setPosY(0.0f);
+    const KxVector2 start = player().getTutorialIconPosition();
+    mpText->setPosX(10.4f);
+    mpText->setPosY(-3.6f);
+    const KxVector2 moved = player().getTutorialIconPosition();
+    sCamera* cameras = sCamera::getInstance();
+    const KxRect rect = cameras->mScreenRect;
+    const f32 sx = rect.right != rect.left ? 1920.0f / f32(rect.right - rect.left) : 1.0f;
+    const f32 sy = rect.bottom != rect.top ? 1080.0f / f32(rect.bottom - rect.top) : 1.0f;
+    EXPECT_EQ(moved.x - start.x, std::nearbyint(10.4f * sx));
+    EXPECT_EQ(moved.y - start.y, std::nearbyint(-3.6f * sy));
+    EXPECT_EQ(start.y, std::nearbyint(start.y));
+    const KxRect saved = cameras->mScreenRect;
+    cameras->mScreenRect = KxRect{0, 0, 0, 0};
+    const KxVector2 unscaled = player().getTutorialIconPosition();
+    EXPECT_EQ(unscaled.x - std::nearbyint(start.x - 0.0f), std::nearbyint(10.4f) - 0.0f) << "a screen of no size scales by 1";
+    cameras->mScreenRect = saved;
+}
+
+TEST_F(QKGuiTest, SystemTutorialOpensShowsWaitsAndCloses) {
+    EXPECT_EQ(runToEnd("S504"), 1u) << "no tutorial GUI";
+    run("S501");
+    uSystemTutorialCtrl* ctrl = uSystemTutorialCtrl::peekInstance();
+    ASSERT_NE(ctrl, nullptr);
+    ASSERT_NE(ctrl->getGUI(), nullptr);
+    EXPECT_FALSE(ctrl->getGUI()->isShown());
+    run("S502");
+    EXPECT_TRUE(ctrl->getGUI()->isShown());
+    EXPECT_TRUE(run("S504"));
+    settle(3);
+    EXPECT_TRUE(waits());
+    ctrl->getGUI()->mEnded = true;
+    EXPECT_EQ(settle(), 1u);
+    run("S503");
+    EXPECT_EQ(uSystemTutorialCtrl::peekInstance(), nullptr);
+    EXPECT_EQ(nVX::uScriptPlayer::getDispatch().handlerOf(501), nullptr);
+}
+
+// Pages beyond the set's table do nothing; a page plays while 663 waits.
+template <class First, class Fixture>
+void runCreditPages(Fixture& f, u32 id, const char* pastLast, u32 lastSequence, const char* last) {
+    f.run("S660");
+    First* first = f.template gui<First>(id);
+    ASSERT_NE(first, nullptr);
+    f.run("S662", pastLast);
+    EXPECT_FALSE(first->isPlayingPage());
+    EXPECT_EQ(first->mPages.mPage, -1);
+    f.run("S662", last);
+    EXPECT_EQ(first->mPages.mSequence, lastSequence);
+    EXPECT_EQ(f.runToEnd("S663"), 1u);
+    f.run("S661");
+    EXPECT_FALSE(f.mSystems.mpGUI->isOpen(id));
+}
+TEST_F(QKGuiTest, CreditPages) { runCreditPages<uQKCreditFirstGUI>(*this, 52, "13", 1000017, "12"); }
+TEST_F(VXGuiTest, CreditPages) { runCreditPages<uCreditFirstGUI>(*this, 49, "12", 1000017, "11"); }
+
+template <class Second, class Fixture>
+void runCreditSecond(Fixture& f, u32 id, u32 otherSubStep) {
+    f.run("S665");
+    Second* second = f.template gui<Second>(id);
+    ASSERT_NE(second, nullptr);
+    f.run("S667");
+    EXPECT_TRUE(second->isRno1());
+    EXPECT_EQ(second->getSubStep(), 1u);
+    f.run("S668");
+    EXPECT_EQ(second->getSubStep(), 2u) << "Japanese text";
+    EXPECT_EQ(f.runToEnd("S669"), 1u);
+    EXPECT_FALSE(second->isRno1());
+    (void)otherSubStep;
+    f.mSystems.mpGUI->open(51);
+    uCreditSecondBgGUI* bg = f.template gui<uCreditSecondBgGUI>(51);
+    ASSERT_NE(bg, nullptr);
+    f.run("S675");
+    bg->mScrollEnd = 10.0f;
+    EXPECT_EQ(f.runToEnd("S670", "0"), 1u) << "a scroll of 0 is reached at once";
+    EXPECT_EQ(f.runToEnd("S670", "4"), 3u) << "the first frame scrolled to 1";
+    EXPECT_EQ(f.runToEnd("S676"), 6u);
+    f.run("S674");
+    EXPECT_TRUE(bg->isRno1());
+    f.run("S666");
+    EXPECT_FALSE(f.mSystems.mpGUI->isOpen(id));
+}
+TEST_F(QKGuiTest, CreditSecondPartAndBackground) { runCreditSecond<uQKCreditSecondGUI>(*this, 53, 9); }
+TEST_F(VXGuiTest, CreditSecondPartAndBackground) { runCreditSecond<uCreditSecondGUI>(*this, 50, 6); }
+
+// 637 sets the partners by the set's rule; 639 with 0 leaves the right
+// slot empty.
+template <class Fixture>
+void runTalkPartners(Fixture& f, bool qk) {
+    f.run("S637", "3 4");
+    uTalkCharGUI* talk = f.template gui<uTalkCharGUI>(46);
+    ASSERT_NE(talk, nullptr);
+    EXPECT_EQ(talk->mPartners[0].mCharacter, qk ? 3 : 0);
+    EXPECT_EQ(talk->mPartners[0].mSequence, uTalkCharGUI::SEQ_SET);
+    EXPECT_EQ(talk->mPartners[1].mCharacter, 4);
+    EXPECT_EQ(talk->getHighlight(), uTalkCharGUI::NONE);
+    EXPECT_EQ(f.runToEnd("S640"), 1u);
+    EXPECT_EQ(f.runToEnd("S639", "0 9"), 3u);
+    EXPECT_EQ(talk->mPartners[1].mCharacter, 9);
+    EXPECT_EQ(f.runToEnd("S639", "0 0"), 3u);
+    EXPECT_EQ(talk->mPartners[1].mCharacter, 0);
+    EXPECT_EQ(talk->mPartners[1].mSequence, uTalkCharGUI::SEQ_LEFT);
+    talk->mPartners[0].mSequence = uTalkCharGUI::SEQ_HELD;
+    talk->mPartners[1].mSequence = uTalkCharGUI::SEQ_KEPT;
+    f.run("S638");
+    EXPECT_EQ(talk->mPartners[0].mSequence, uTalkCharGUI::SEQ_HELD_LEFT);
+    EXPECT_EQ(talk->mPartners[1].mSequence, uTalkCharGUI::SEQ_KEPT);
+}
+TEST_F(QKGuiTest, TalkPartners) { runTalkPartners(*this, true); }
+TEST_F(VXGuiTest, TalkPartners) { runTalkPartners(*this, false); }
+
+TEST_F(QKGuiTest, ButtonBlinkIsEntryEight) {
+    run("S078", "5 1");
+    EXPECT_TRUE(mpButtons->getButton(8)->mBlink);
+    run("S078", "5 0");
+    EXPECT_FALSE(mpButtons->getButton(8)->mBlink);
+}
+
+TEST_F(VXGuiTest, ButtonBlinkEntryByArgument) {
+    const struct {
+        const char* words;
+        s32 entry;
+    } rows[] = {{"2 1", 8}, {"4 1", 4}, {"10 1", 10}};
+    for (const auto& row : rows) {
+        run("S078", row.words);
+        EXPECT_TRUE(mpButtons->getButton(row.entry)->mBlink) << row.words;
+    }
+    for (const char* words : {"11 1", "-1 1", "2147483647 1"}) run("S078", words);
+    EXPECT_FALSE(mpButtons->getButton(1)->mBlink);
+}
+
+// 251 clears its flag and sets it at the end only when the dials show the code.
+TEST_F(QKGuiTest, DialLockSetsItsFlagOnlyWhenSolved) {
+    run("S250");
+    uDialUnlockCtrl* dial = uDialUnlockCtrl::getInstance();
+    ASSERT_NE(dial, nullptr);
+    run("S250");
+    EXPECT_EQ(dial->mSetup[1], 2.125f);
+    for (bool solved : {false, true}) {
+        dial->mAnswer = solved ? 0 : 1234;
+        setFlag(6, 3, true);
+        EXPECT_TRUE(run("S251", "6 3"));
+        EXPECT_EQ(mpPanel->mStateNext, 42);
+        EXPECT_FALSE(flag(6, 3));
+        settle(3);
+        EXPECT_TRUE(waits()) << "the dial input runs";
+        mpPanel->mEventFlagQK[0] |= uSubPanelCtrlGUI::EVENT_DIAL_DONE;
+        EXPECT_EQ(settle(), 2u);
+        EXPECT_EQ(flag(6, 3), solved);
+        mpPanel->mEventFlagQK[0] = 0;
+    }
+    run("S252");
+    EXPECT_EQ(dial->getBeFlag(), u32(cUnit::BE_DELETE_REQUESTED));
+}
+
+// 272 skips to the page of the 803 closing the block, dropping the records
+// before it; without the scenario's switch it does nothing.
+// 272 skips to the page of the 803 closing the block and the typed records
+// before that 803 are dropped; without the scenario's switch it does
+// nothing. A new text drops a skip.
+TEST_F(QKPlayerTest, MacroSkipMovesToTheBlocksEnd) {
+    // A GUI system whose texts hold this many nodes.
+    mSystems.mpGUI->setFontSlot(nullptr, 0);
+    mSystems.mpGUI.reset();
+    void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
+    mSystems.mpGUI.reset(::new (block) sAppGUI(sGUI::Settings{256, 1024, 1024, 0}));
+    mSystems.mpGUI->setFontSlot(mFont.resource, 0);
+    nQK::uScriptPlayer& p = player(3);
+    cGUIObjScript& t = text(3);
+    auto typeFrames = [&](u32 frames) {
+        for (u32 f = 0; f < frames; ++f) {
+            t.update(1.0f);
+            frame(3);
+        }
+    };
+    const char* script = "<SPD 0>A<S272><S002>B<S100 0 5><S803>C<PAGE>A<S100 0 6><S803>B<S100 0 7>C";
+    p.mFlag[0] = 1;
+    scenario().mIsMacroSkip = false;
+    t.setText(script);
+    typeFrames(3);
+    EXPECT_EQ(p.mPageNo, 0u);
+    EXPECT_TRUE(scenario().hasEvidence(5)) << "nothing skipped";
+    scenario().clearEvidence();
+    scenario().mIsMacroSkip = true;
+    t.setText(script);
+    typeFrames(1);
+    EXPECT_EQ(p.mPageNo, 1u) << "the page of the closing 803";
+    EXPECT_EQ(t.getCurrentPage(), 1u);
+    typeFrames(4);
+    EXPECT_FALSE(scenario().hasEvidence(5));
+    EXPECT_FALSE(scenario().hasEvidence(6)) << "dropped up to the 803";
+    EXPECT_TRUE(scenario().hasEvidence(7));
+    t.setText("<SPD 0>A<S272>B");
+    t.mSkip = 1;
+    t.setText("<SPD 0>A<S100 0 8>B");
+    typeFrames(2);
+    EXPECT_TRUE(scenario().hasEvidence(8)) << "a new text drops the skip";
+}
+
+}  // namespace

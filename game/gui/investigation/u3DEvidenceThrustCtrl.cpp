@@ -1,6 +1,7 @@
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
 
 #include "core/object/KxDefineClass.h"
+#include "game/gui/framework/GuiMoves.h"
 #include "game/unit/sAppUnit.h"
 
 KX_DEFINE_CLASS(u3DEvidenceThrustCtrl, uAppUnit, 0);
@@ -74,7 +75,7 @@ void u3DEvidenceThrustCtrl::moveCamera(s32 view, s32 options, s32 easing) {
     if (view < 0 || view >= static_cast<s32>(VIEW_ROWS)) return;
     const f32 frames = view == mView ? 1.0f : sViewFrames[view];
     mView = view;
-    mCameraLeft = frames > 1.0f ? static_cast<s32>(frames) : 1;
+    mCameraLeft = nGuiMoves::movesOf(frames);
 }
 
 void u3DEvidenceThrustCtrl::playMotion(s32 motion, bool reverse) {

@@ -11,8 +11,10 @@ KX_DEFINE_CLASS(uTogetherCaptionGUI, uAppGUI, 0);
 
 // ---- The spotlight's actions and moves ----
 
+#include "game/gui/framework/GuiMoves.h"
+
 namespace {
-s32 movesOf(f32 frames) { return frames >= 1.0f ? static_cast<s32>(frames) : 1; }
+using nGuiMoves::movesOf;
 }  // namespace
 
 void uSpotLightGUI::playAction(s32 action) {

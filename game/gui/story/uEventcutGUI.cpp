@@ -12,16 +12,16 @@ uEventcutGUI::uEventcutGUI() : uAppGUI(nGameGUILayout::EVENTCUT) {}
 #include <algorithm>
 
 #include "game/app/sAppFlag.h"
+#include "game/gui/framework/GuiMoves.h"
 
 namespace {
 
+using nGuiMoves::movesOf;
 constexpr s32 LAYER_FLAG = 3;
 
 void setFlag03(bool on) {
     if (sAppFlag* flags = sAppFlag::getInstance()) flags->setFlag(0, LAYER_FLAG, on);
 }
-
-s32 movesOf(f32 frames) { return frames >= 1.0f ? static_cast<s32>(frames) : 1; }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 // uTopViewGUI: the overhead-view GUI (GUI id 18). Least form: its layout and the tint of
 // its picture slots, which the event fader sets; the pictures come later.
+#include "game/gui/framework/GuiMoves.h"
 #include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/uAppGUI.h"
 #include "game/gui/story/PictureTint.h"
@@ -60,6 +61,6 @@ public:
     u32 mBgFaderResets = 0;
 
 private:
-    void busyFor(f32 frames) { mBusyLeft = frames >= 1.0f ? static_cast<s32>(frames) : 1; }
+    void busyFor(f32 frames) { mBusyLeft = nGuiMoves::movesOf(frames); }
     cPictureTint mTint;
 };

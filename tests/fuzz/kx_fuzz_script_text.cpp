@@ -58,6 +58,8 @@
 #include "game/gui/framework/uMsgInput.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/VXScriptPlayer.h"
@@ -94,6 +96,17 @@ constexpr uint32_t kStageOpcodes[] = {43,  44,  45,  46,  65,  72,  74,  77,  11
                                       461, 462, 463, 464, 465, 466, 467, 483, 485, 549, 552, 555, 556, 557, 572, 573,
                                       602, 604, 641};
 
+// The investigation, court-record, cut, picture, tutorial and credit
+// opcodes of both sets.
+constexpr uint32_t kInvestigationOpcodes[] = {
+    56,  60,  61,  62,  63,  64,  78,  80,  100, 101, 102, 106, 116, 174, 175, 176, 177, 217, 218, 219, 250, 251,
+    252, 253, 254, 255, 256, 257, 265, 266, 267, 272, 273, 274, 275, 276, 277, 278, 289, 290, 291, 292, 293, 294,
+    296, 297, 298, 299, 300, 301, 302, 303, 304, 305, 306, 307, 308, 309, 311, 312, 313, 314, 315, 316, 317, 318,
+    321, 322, 323, 325, 326, 327, 328, 336, 337, 350, 354, 440, 441, 444, 445, 446, 447, 454, 471, 472, 473, 474,
+    475, 489, 501, 502, 503, 504, 513, 523, 524, 525, 526, 527, 528, 617, 637, 638, 639, 640, 650, 660, 661, 662,
+    663, 665, 666, 667, 668, 669, 670, 674, 675, 676, 687, 694, 698, 706, 712, 780, 781, 782, 783, 784, 785, 786,
+    787, 788};
+
 struct Fixture {
     sAppGUI* mpGui;
     sLauncher* mpLauncher;
@@ -115,6 +128,8 @@ struct Fixture {
     nQK::sAppTable* mpTables;
     uFuzzJuryPanel* mpJury;
     uSubPanelBattleHitGUI* mpJuryHit;
+    uCourtRecordGUI* mpRecord;
+    uThumbnailGUI* mpThumbnails;
 };
 
 // The sample place's positions 3 and 4 (x -60 and 60) of POSITION.
@@ -230,6 +245,8 @@ Fixture& fixture() {
         f.mpPanel->mBattleHit.set(f.mpJuryHit);
         f.mpPanel->mBattleWindow.set(kxNew<uSubPanelBattleWindowGUI>());
         f.mpPanel->mBattleLight.set(kxNew<uSubPanelBattleLightGUI>());
+        f.mpRecord = kxNew<uCourtRecordGUI>();
+        f.mpThumbnails = kxNew<uThumbnailGUI>();
         return f;
     }();
     return made;
@@ -273,6 +290,7 @@ std::string buildText(Reader& in) {
             uint32_t op = in.word() % 1024;
             if (pick >= 200) op = kCharacterOpcodes[op % (sizeof(kCharacterOpcodes) / sizeof(kCharacterOpcodes[0]))];
             else if (pick >= 185) op = kStageOpcodes[op % (sizeof(kStageOpcodes) / sizeof(kStageOpcodes[0]))];
+            else if (pick >= 170) op = kInvestigationOpcodes[op % (sizeof(kInvestigationOpcodes) / sizeof(kInvestigationOpcodes[0]))];
             if (op >= 730 && op <= 732) op = 729;
             char code[8];
             std::snprintf(code, sizeof(code), "S%03u", op % 1000);
@@ -370,6 +388,12 @@ void run(Fixture& f, s32 set, cUnit* scene, const std::string& text, Reader& in,
         scenario->mJuryTests[seat] = (in.byte() & 1u) != 0;
     }
     f.mpAutoPlay->mActive = (in.byte() & 1u) != 0;
+    // The court record and the thumbnails present or absent, the detail
+    // view open or closed.
+    const uint32_t guis = in.byte();
+    f.mpGui->setGUI(34, guis & 1u ? f.mpRecord : nullptr);
+    f.mpGui->setGUI(7, guis & 2u ? f.mpThumbnails : nullptr);
+    if (guis & 4u) scenario->mStatus |= 1u << 5;
     f.mpAutoPlay->mPageTimer = -1.0f;
     texts[0]->setText(text.c_str());
     for (uint32_t frame = 0; frame < frames; ++frame) {

@@ -1,0 +1,101 @@
+// A generated investigation script typed by either set's player 3: views
+// and examine points with first and repeat labels, the examined point's
+// jump, a court-record update, an event picture faded in and out, a text
+// page and a tutorial icon at the typed text.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "game/gui/front/uGameIconGUIs.h"
+#include "game/gui/investigation/uInvestigationGUIs.h"
+#include "game/gui/story/uEventcutGUI.h"
+#include "game/gui/story/uTextcutGUI.h"
+#include "game/script/ScriptPlayerFixture.h"
+
+namespace {
+
+using nScriptTest::QKPlayerTest;
+using nScriptTest::VXPlayerTest;
+using M = nGUI::MessageText;
+
+// The script's first page: the investigation and its points, a court-record
+// item, the event picture in and out, a text page and an icon after "AB".
+constexpr const char* kScript =
+    "<SPD 0><S311 9><S312 0 1><S312 0 2><S321 0 1><S313 0 3 21 22 2 40><S313 0 4 23 24 2 41>"
+    "<S100 0 17><S300 5 1><S305>A<S301 1><S305><S302 3>B<S698>C<PAGE>A";
+
+template <class Fixture, class Player>
+void runScript(Fixture& f, Player& p, cGUIObjScript& t, bool qk) {
+    sAppGUI& gui = *f.mSystems.mpGUI;
+    gui.setFontSlot(nullptr, 0);
+    f.mSystems.mpGUI.reset();
+    void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
+    f.mSystems.mpGUI.reset(::new (block) sAppGUI(sGUI::Settings{256, 1024, 1024, 0}));
+    sAppGUI& fresh = *f.mSystems.mpGUI;
+    fresh.setFontSlot(f.mFont.resource, 0);
+    fresh.getSubPanelCtrlGUI();
+    fresh.open(73);
+    p.mFlag[0] = 1;
+    t.setText(kScript);
+    u32 frames = 0;
+    for (; frames < 200 && t.getTypingState() != M::WAIT_PAGE; ++frames) {
+        t.update(1.0f);
+        f.mSystems.step();
+        f.frame(3);
+    }
+    ASSERT_EQ(t.getTypingState(), u32(M::WAIT_PAGE)) << "the page was typed to its end";
+    // The waits on the fades held the typing for their frames.
+    EXPECT_GE(frames, u32(2 * cScriptPlayerCore::getFadeFrames(1)));
+
+    uInvestigationGUI* inv = uInvestigationGUI::getInstance();
+    ASSERT_NE(inv, nullptr);
+    EXPECT_EQ(inv->mViewListCount, 2u);
+    EXPECT_EQ(inv->getCurrentView(), 1u);
+    EXPECT_EQ(inv->examinePoint(3), 21) << "first label";
+    EXPECT_TRUE(f.mSystems.mpFlag->getFlag(2, 40));
+    EXPECT_EQ(inv->examinePoint(3), 22) << "repeat label";
+    EXPECT_EQ(inv->examinePoint(-1), 9) << "nothing here";
+    EXPECT_TRUE(f.scenario().hasEvidence(17));
+
+    cUnit* eventcutUnit = fresh.peekGUI(4);
+    ASSERT_TRUE(eventcutUnit != nullptr && eventcutUnit->isKindOf(&uEventcutGUI::DTI));
+    const uEventcutGUI& eventcut = *static_cast<uEventcutGUI*>(eventcutUnit);
+    EXPECT_EQ(eventcut.mPictures[0].mRow, 5);
+    EXPECT_FALSE(eventcut.mPictures[0].mShown) << "faded out";
+    EXPECT_FALSE(f.mSystems.mpFlag->getFlag(0, 3));
+    cUnit* textcut = fresh.peekGUI(5);
+    ASSERT_TRUE(textcut != nullptr && textcut->isKindOf(&uTextcutGUI::DTI));
+    EXPECT_EQ(static_cast<uTextcutGUI*>(textcut)->mPages[0].mRow, 3);
+    EXPECT_TRUE(f.mSystems.mpFlag->getFlag(0, 7));
+
+    cUnit* iconsUnit = fresh.peekGUI(73);
+    ASSERT_TRUE(iconsUnit != nullptr && iconsUnit->isKindOf(&uTutorialButtonIconGUI::DTI));
+    const uTutorialButtonIconGUI& icons = *static_cast<uTutorialButtonIconGUI*>(iconsUnit);
+    ASSERT_EQ(icons.mRecordedLists.size(), 1u);
+    const cTutorialButtonIconList& list = icons.mRecordedLists[0];
+    EXPECT_EQ(cTutorialButtonIconList::iconOf(list.mEntries[0]), qk ? 60u : 21u);
+    // "AB" typed: the icon stands at the third character of line 0.
+    f32 cx = 0.0f, cy = 0.0f;
+    t.getCharPosition(2, 0, 0, true, cx, cy);
+    EXPECT_EQ(list.mPositions[0].x, std::nearbyint(cx)) << "the text object stands at 0, 0";
+    EXPECT_EQ(list.mPositions[0].y, std::nearbyint(cy) + 2.0f);
+
+    // The examined point's jump, typed on the next text.
+    inv->examinePoint(4);
+    t.setText("<SPD 0><S314 0 4 33>A");
+    for (u32 n = 0; n < 4; ++n) {
+        t.update(1.0f);
+        f.mSystems.step();
+        p.move();
+        if (p.testBit(nScriptBits::REQ_LABEL)) break;
+        p.update();
+    }
+    EXPECT_TRUE(p.testBit(nScriptBits::REQ_LABEL));
+    EXPECT_EQ(p.mReqLabelNo, 33u);
+}
+
+TEST_F(QKPlayerTest, AGeneratedInvestigationScriptRuns) { runScript(*this, player(3), text(3), true); }
+TEST_F(VXPlayerTest, AGeneratedInvestigationScriptRuns) { runScript(*this, player(3), text(3), false); }
+
+}  // namespace

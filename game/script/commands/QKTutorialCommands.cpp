@@ -43,28 +43,7 @@ s32 uScriptPlayer::tutorialIconOf(u32 opcode, u32, u32, u32) {
 
 void registerTutorialCommands(uScriptPlayer::Dispatch& d) {
     using P = uScriptPlayer;
-    for (u32 op = 686; op <= 712; ++op) {
-        if (P::tutorialIconOf(op, 0, 0, 0) >= 0 || P::tutorialIconOf(op, 1, 0, 5) >= 0) d.setHandler({op}, &P::cmdShowTutorialIcon);
-    }
-    d.setHandler({660}, &P::cmdOpenCreditFirst);
-    d.setHandler({661}, &P::cmdCloseCreditFirst);
-    d.setHandler({662}, &P::cmdPlayCreditPage);
-    d.setContinuation({663}, &P::waitCreditPage);
-    d.setHandler({665}, &P::cmdOpenCreditSecond);
-    d.setHandler({666}, &P::cmdCloseCreditSecond);
-    d.setHandler({667}, &P::cmdResetCreditSecond);
-    d.setHandler({668}, &P::cmdStartCreditSecond);
-    d.setContinuation({669}, &P::waitCreditSecond);
-    d.setContinuation({670}, &P::waitCreditScroll);
-    d.setHandler({674}, &P::cmdResetCreditBg);
-    d.setHandler({675}, &P::cmdStartCreditBg);
-    d.setContinuation({676}, &P::waitCreditBg);
-    d.setHandler({637}, &P::cmdSetTalkPartners);
-    d.setHandler({638}, &P::cmdClearTalkPartners);
-    d.setContinuation({639}, &P::runChangeTalkPartner);
-    d.setContinuation({640}, &P::waitTalkChar);
-    d.setHandler({78}, &P::cmdSetButtonBlink);
-    d.setHandler({80}, &P::cmdHideLoadingIcon);
+    registerSharedTutorialRows(d);
     d.setHandler({501}, &P::cmdOpenSystemTutorial);
     d.setHandler({502}, &P::cmdShowSystemTutorial);
     d.setHandler({503}, &P::cmdCloseSystemTutorial);

@@ -34,48 +34,7 @@ const sAppTable* tables() {
 #include "game/script/commands/CutCommands.inc"
 
 void registerCutCommands(uScriptPlayer::Dispatch& d) {
-    using P = uScriptPlayer;
-    d.setHandler({60}, &P::cmdShowThumbnail);
-    d.setHandler({62}, &P::cmdShowThumbnailLarge);
-    d.setHandler({61}, &P::cmdHideThumbnails);
-    d.setContinuation({60, 61, 62}, &P::waitThumbnails);
-    d.setHandler({63}, &P::cmdHideThumbnail);
-    d.setContinuation({63}, &P::waitThumbnail);
-    d.setContinuation({64}, &P::runSwapThumbnail);
-    d.setHandler({300}, &P::cmdShowEventPicture);
-    d.setHandler({444}, &P::cmdShowEventPictureAt);
-    d.setHandler({301}, &P::cmdHideEventPicture);
-    d.setHandler({454}, &P::cmdFadeOutEventPicture);
-    d.setHandler({304}, &P::cmdCrossFadeEventPicture);
-    d.setContinuation({305}, &P::waitEventPictureFade);
-    d.setHandler({440}, &P::cmdMoveEventPicture);
-    d.setHandler({441}, &P::cmdWaitEventPictureMove);
-    d.setContinuation({441}, &P::waitEventPictureMove);
-    d.setHandler({302}, &P::cmdShowTextPage);
-    d.setHandler({303}, &P::cmdHideTextPage);
-    d.setContinuation({445}, &P::runPlayMovieCut);
-    d.setContinuation({489, 513}, &P::runPlayMovie);
-    d.setContinuation({446}, &P::waitMovie);
-    d.setHandler({174}, &P::cmdShowScrollPicture);
-    d.setHandler({296}, &P::cmdShowDemoPicture);
-    d.setHandler({175, 299}, &P::cmdCloseDemoPicture);
-    d.setHandler({176}, &P::cmdZoomDemoPicture);
-    d.setHandler({177, 294}, &P::cmdWaitDemoPicture);
-    d.setContinuation({177, 294}, &P::waitDemoPicture);
-    d.setHandler({297}, &P::cmdNextDemoFrame);
-    d.setHandler({298}, &P::cmdSetDemoFrame);
-    d.setContinuation({471}, &P::runOpenDemoIcons);
-    d.setHandler({472}, &P::cmdSetDemoIconMode);
-    d.setHandler({473}, &P::cmdShowDemoIcons);
-    d.setHandler({474}, &P::cmdHideDemoIcons);
-    d.setHandler({475}, &P::cmdCloseDemoIcons);
-    d.setHandler({524}, &P::cmdPlaySpotlight);
-    d.setContinuation({525}, &P::waitSpotlight);
-    d.setHandler({526}, &P::cmdSetSpotlightMode);
-    d.setHandler({527}, &P::cmdMoveSpotlight);
-    d.setHandler({528}, &P::cmdResizeSpotlight);
-    d.setHandler({523}, &P::cmdPlaceSpotlight);
-    d.setHandler({447}, &P::cmdStartLineFilter);
+    registerSharedCutRows(d);
 }
 
 }  // namespace nVX

@@ -5,6 +5,7 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sInputAction.h"
+#include "game/camera/sAppCamera.h"
 #include "game/gui/framework/cGUIObjScript.h"
 #include "game/gui/framework/uLoadingIconGUI.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"

@@ -14,6 +14,8 @@
 #include "game/gui/story/uTextcutGUI.h"
 #include "game/gui/story/uTopViewGUI.h"
 #include "game/screen/ScreenEffects.h"
+#include "game/screen/sAppEffect.h"
+#include "game/screen/sAppFilter.h"
 #include "game/script/ScriptPlayerServices.h"
 #include "game/table/sAppTable.h"
 #include "game/script/commands/InvestigationTestSupport.h"
@@ -306,5 +308,22 @@ void runLineFilter(Fixture& f, bool qk) {
 }
 TEST_F(QKGuiTest, LineFilterIsKeptInThePlayersReference) { runLineFilter(*this, true); }
 TEST_F(VXGuiTest, LineFilterIsKeptInThePlayersReference) { runLineFilter(*this, false); }
+
+}  // namespace
+
+namespace {
+
+TEST_F(QKGuiTest, SecondFilterAndWhiteFlash) {
+    run("S617", "1");
+    EXPECT_TRUE(mSystems.mpFilter->isSecondFilterOn());
+    run("S617", "0");
+    EXPECT_FALSE(mSystems.mpFilter->isSecondFilterOn());
+    uFlashEffect* flash = mSystems.mpEffect->getFlashEffect(0);
+    flash->mColor = KxColor{0, 0, 0, 255};
+    run("S354");
+    EXPECT_EQ(flash->getState(), u32(uFlashEffect::STATE_GLOW));
+    EXPECT_EQ(flash->mColor, KxColor::WHITE);
+    for (u32 op : {617u, 354u, 253u, 254u, 255u, 256u}) EXPECT_EQ(nVX::uScriptPlayer::getDispatch().handlerOf(op), nullptr) << op;
+}
 
 }  // namespace

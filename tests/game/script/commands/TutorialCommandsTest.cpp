@@ -218,6 +218,12 @@ TEST_F(VXGuiTest, ButtonBlinkEntryByArgument) {
     EXPECT_FALSE(mpButtons->getButton(1)->mBlink);
 }
 
+TEST_F(QKGuiTest, DualCutSetsItsFlagAndSplitsTheStageCuts) {
+    run("S217", "0 1 2");
+    EXPECT_TRUE(flag(0, 4));
+    EXPECT_EQ(mpCameras->getCameraMode(), u32(sAppCamera::MODE_SPLIT));
+}
+
 // 251 clears its flag and sets it at the end only when the dials show the code.
 TEST_F(QKGuiTest, DialLockSetsItsFlagOnlyWhenSolved) {
     run("S250");

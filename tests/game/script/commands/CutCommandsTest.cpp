@@ -129,6 +129,28 @@ void runEventPicture(Fixture& f) {
 TEST_F(QKGuiTest, EventPictureFadesAndItsLayerFlag) { runEventPicture(*this); }
 TEST_F(VXGuiTest, EventPictureFadesAndItsLayerFlag) { runEventPicture(*this); }
 
+// A row whose topview names a demo picture shows it on GUI 18 instead.
+template <class Tables, class Fixture>
+void runEventcutDemoRow(Fixture& f) {
+    Tables* set = static_cast<Tables*>(Tables::DTI.newInstance());
+    set->mEVENTCUT = kxNew<std::remove_pointer_t<decltype(set->mEVENTCUT)>>();
+    for (auto& row : set->mEVENTCUT->list) row.topview = -1;
+    set->mEVENTCUT->list[8].topview = 6;
+    set->mEVENTCUT->list[9].topview = 9999;
+    nScriptPlayerServices::useTables(set);
+    f.run("S300", "8 0");
+    uTopViewGUI* view = f.template gui<uTopViewGUI>(18);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->mRow, 6);
+    EXPECT_EQ(view->mKind, uTopViewGUI::KIND_PICTURE);
+    f.run("S300", "9 0");
+    EXPECT_EQ(f.template gui<uEventcutGUI>(4)->mPictures[0].mRow, 9) << "no demo row 9999: the event picture";
+    nScriptPlayerServices::useTables(nullptr);
+    kxDelete(set);
+}
+TEST_F(QKGuiTest, EventcutRowNamingADemoPicture) { runEventcutDemoRow<nQK::sAppTable>(*this); }
+TEST_F(VXGuiTest, EventcutRowNamingADemoPicture) { runEventcutDemoRow<nVX::sAppTable>(*this); }
+
 TEST_F(QKGuiTest, EventPictureZoomIsInTenthsClampedToTwo) {
     run("S440", "150 -90 15 0 0");
     uEventcutGUI* eventcut = gui<uEventcutGUI>(4);

@@ -1,12 +1,13 @@
 // A generated investigation script typed by either set's player 3: views
 // and examine points with first and repeat labels, the examined point's
-// jump, a court-record update, an event picture faded in and out, a text
+// jump, a court-record update with its item notice, an event picture faded in and out, a text
 // page and a tutorial icon at the typed text.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uGameIconGUIs.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/story/uEventcutGUI.h"
@@ -23,7 +24,7 @@ using M = nGUI::MessageText;
 // item, the event picture in and out, a text page and an icon after "AB".
 constexpr const char* kScript =
     "<SPD 0><S311 9><S312 0 1><S312 0 2><S321 0 1><S313 0 3 21 22 2 40><S313 0 4 23 24 2 41>"
-    "<S100 0 17><S300 5 1><S305>A<S301 1><S305><S302 3>B<S698>C<PAGE>A";
+    "<S100 0 17><S103 17><S300 5 1><S305>A<S301 1><S305><S302 3>B<S698>C<PAGE>A";
 
 template <class Fixture, class Player>
 void runScript(Fixture& f, Player& p, cGUIObjScript& t, bool qk) {
@@ -57,6 +58,9 @@ void runScript(Fixture& f, Player& p, cGUIObjScript& t, bool qk) {
     EXPECT_EQ(inv->examinePoint(3), 22) << "repeat label";
     EXPECT_EQ(inv->examinePoint(-1), 9) << "nothing here";
     EXPECT_TRUE(f.scenario().hasEvidence(17));
+    const uSubPanelCtrlGUI* panel = static_cast<uSubPanelCtrlGUI*>(fresh.peekGUI(33));
+    EXPECT_EQ(panel->mGetItemId, 17) << "the item notice names the new evidence";
+    EXPECT_EQ(panel->mGetItemType, 0);
 
     cUnit* eventcutUnit = fresh.peekGUI(4);
     ASSERT_TRUE(eventcutUnit != nullptr && eventcutUnit->isKindOf(&uEventcutGUI::DTI));

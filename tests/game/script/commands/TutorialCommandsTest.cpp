@@ -285,8 +285,12 @@ TEST_F(QKPlayerTest, MacroSkipMovesToTheBlocksEnd) {
     EXPECT_FALSE(scenario().hasEvidence(5));
     EXPECT_FALSE(scenario().hasEvidence(6)) << "dropped up to the 803";
     EXPECT_TRUE(scenario().hasEvidence(7));
-    t.setText("<SPD 0>A<S272>B");
-    t.mSkip = 1;
+    // Without a closing 803 the skip stops at the end of the text.
+    t.setText("<SPD 0>A<S272>B<S100 0 9><PAGE>C<PAGE>A");
+    typeFrames(1);
+    EXPECT_EQ(p.mPageNo, 2u);
+    EXPECT_EQ(t.mSkip, 1);
+    EXPECT_FALSE(scenario().hasEvidence(9));
     t.setText("<SPD 0>A<S100 0 8>B");
     typeFrames(2);
     EXPECT_TRUE(scenario().hasEvidence(8)) << "a new text drops the skip";

@@ -10,6 +10,8 @@ uTopViewGUI::uTopViewGUI() : uAppGUI(nGameGUILayout::TOP_VIEW) {}
 // ---- The demo pictures ----
 
 #include "game/app/sAppFlag.h"
+#include "game/screen/TintFaders.h"
+#include "game/screen/sAppFade.h"
 
 namespace {
 constexpr s32 SHOWN_FLAG = 16;
@@ -49,8 +51,13 @@ void uTopViewGUI::fadeOut(f32 frames) {
     if (sAppFlag* flags = sAppFlag::getInstance()) flags->clearFlag(0, SHOWN_FLAG);
 }
 
+// The background fader goes back to white at once.
 void uTopViewGUI::close() {
     ++mBgFaderResets;
+    const sAppFade* fades = sAppFade::getInstance();
+    if (uBgFader* fader = fades != nullptr ? fades->getBgFader() : nullptr) {
+        fader->start(fader->getCurrent(), KxVector4{1.0f, 1.0f, 1.0f, 1.0f}, 0.0f);
+    }
     mKind = KIND_NONE;
     if (!mFadingOut) mShown = false;
 }

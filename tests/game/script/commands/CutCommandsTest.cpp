@@ -14,6 +14,8 @@
 #include "game/gui/story/uTextcutGUI.h"
 #include "game/gui/story/uTopViewGUI.h"
 #include "game/screen/ScreenEffects.h"
+#include "game/screen/TintFaders.h"
+#include "game/screen/sAppFade.h"
 #include "game/screen/sAppEffect.h"
 #include "game/screen/sAppFilter.h"
 #include "game/script/ScriptPlayerServices.h"
@@ -255,8 +257,12 @@ void runDemoPictures(Fixture& f, bool qk) {
     EXPECT_EQ(view->mKind, uTopViewGUI::KIND_SCROLL);
     f.run("S176", "2 0 0");
     EXPECT_FLOAT_EQ(view->mZoom, 2.0f * uTopViewGUI::SCROLL_ZOOM);
+    uBgFader& fader = *f.mSystems.mpFade->getBgFader();
+    fader.start(KxVector4{0.0f, 0.0f, 0.0f, 1.0f}, KxVector4{0.0f, 0.0f, 0.0f, 1.0f}, 0.0f);
     f.setFlag(0, 16, true);
     f.run("S175", "0");
+    EXPECT_EQ(fader.mEnd.x, 1.0f) << "the background back to white";
+    EXPECT_EQ(fader.mFrameMax, 0.0f);
     EXPECT_TRUE(f.flag(0, 16)) << "closed without a fade";
     EXPECT_FALSE(view->mShown);
     f.run("S299", "2");

@@ -47,7 +47,19 @@ public:
 #include "game/script/commands/ShadowCommandMembers.inc"
 #include "game/script/commands/SoundCommandMembers.inc"
 #include "game/script/commands/TextCommandMembers.inc"
+#include "game/script/commands/JumpCommandMembers.inc"
 #include "game/script/ScriptPageEndMembers.inc"
+    // ---- The plain jumps of the jump family (QKJumpCommands.cpp) ----
+    void runJumpArg0() { requestLabel(mParam.arg[0]); }
+    void runJumpArg1() { requestLabel(mParam.arg[1]); }
+    void runJumpArg2() { requestLabel(mParam.arg[2]); }
+    void runJumpArg3() { requestLabel(mParam.arg[3]); }
+    void runPlayer2JumpArg0();
+    void runEndAtOnce() { endExtendRoutine(); }
+    void requestLabel(s32 label) {
+        mReqLabelNo = static_cast<u32>(label);
+        setBit(nScriptBits::REQ_LABEL);
+    }
     bool loadMessageByLabelName(u32 file, const char* name, s32 player);
     void setSkip(bool on) { setBit(nScriptBits::SKIP, on); }
     void getTextColor(u32& colour, u32 k, bool ignorePlayer) const;
@@ -117,5 +129,6 @@ void registerCameraCommands(uScriptPlayer::Dispatch& dispatch);
 void registerScreenEffectCommands(uScriptPlayer::Dispatch& dispatch);
 void registerSoundCommands(uScriptPlayer::Dispatch& dispatch);
 void registerTextCommands(uScriptPlayer::Dispatch& dispatch);
+void registerJumpCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nQK

@@ -95,6 +95,8 @@ const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
         registerSoundCommands(d);
         registerTextCommands(d);
         registerJumpCommands(d);
+        registerTrialCommands(d);
+        registerSequenceCommands(d);
         return d;
     }();
     return table;

@@ -38,6 +38,8 @@ public:
 #include "game/script/commands/SoundCommandMembers.inc"
 #include "game/script/commands/TextCommandMembers.inc"
 #include "game/script/commands/JumpCommandMembers.inc"
+#include "game/script/commands/TrialCommandMembers.inc"
+#include "game/script/commands/SequenceCommandMembers.inc"
 #include "game/script/ScriptPageEndMembers.inc"
     // Runs the master fade of a transition-table row and column; nothing
     // outside the table.
@@ -105,5 +107,7 @@ void registerScreenEffectCommands(uScriptPlayer::Dispatch& dispatch);
 void registerSoundCommands(uScriptPlayer::Dispatch& dispatch);
 void registerTextCommands(uScriptPlayer::Dispatch& dispatch);
 void registerJumpCommands(uScriptPlayer::Dispatch& dispatch);
+void registerTrialCommands(uScriptPlayer::Dispatch& dispatch);
+void registerSequenceCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nVX

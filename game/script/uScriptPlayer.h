@@ -48,6 +48,8 @@ public:
 #include "game/script/commands/SoundCommandMembers.inc"
 #include "game/script/commands/TextCommandMembers.inc"
 #include "game/script/commands/JumpCommandMembers.inc"
+#include "game/script/commands/TrialCommandMembers.inc"
+#include "game/script/commands/SequenceCommandMembers.inc"
 #include "game/script/ScriptPageEndMembers.inc"
     // ---- The plain jumps of the jump family (QKJumpCommands.cpp) ----
     void runJumpArg0() { requestLabel(mParam.arg[0]); }
@@ -130,5 +132,7 @@ void registerScreenEffectCommands(uScriptPlayer::Dispatch& dispatch);
 void registerSoundCommands(uScriptPlayer::Dispatch& dispatch);
 void registerTextCommands(uScriptPlayer::Dispatch& dispatch);
 void registerJumpCommands(uScriptPlayer::Dispatch& dispatch);
+void registerTrialCommands(uScriptPlayer::Dispatch& dispatch);
+void registerSequenceCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nQK

@@ -263,7 +263,8 @@ private:
 
 // The words of the jump commands that name a flag type.
 bool isFlagTypeWord(uint32_t op, uint32_t word) {
-    return ((op == 30 || op == 51 || op == 247) && word == 0) || (op == 236 && word == 1) || (op == 237 && word == 3);
+    const bool first = op == 30 || op == 51 || op == 247 || (op >= 535 && op <= 538) || op == 544;
+    return (first && word == 0) || (op == 236 && word == 1) || (op == 237 && word == 3);
 }
 
 std::string buildText(Reader& in) {

@@ -548,7 +548,7 @@ struct FlagTypeWord {
     u32 opcode;
     u32 word;
 };
-constexpr FlagTypeWord kFlagTypeWords[] = {{30, 0}, {51, 0}, {236, 1}, {237, 3}, {247, 0}};
+constexpr FlagTypeWord kFlagTypeWords[] = {{30, 0}, {51, 0}, {236, 1}, {237, 3}, {247, 0}, {535, 0}, {536, 0}, {537, 0}, {538, 0}, {544, 0}};
 template <class Fixture>
 void sweep(Fixture& f, bool withWindow) {
     if (withWindow) f.window(0);

@@ -132,6 +132,30 @@ protected:
     std::function<void()> mEachFrame;
 };
 
+// The waits' label of either set: 057 ends its wait in its first
+// continuation step; 004 asks for label 1 and the request pass of the same
+// frame loads it.
+template <class Player>
+void waitsEndAndTheJumpLoads(Player& player) {
+    ASSERT_TRUE(player.loadMessage(kSampleFile, 2, false));
+    bool sawWait57 = false;
+    for (u32 frames = 0; frames < 400 && player.mLabelNo == 2; ++frames) {
+        player.move();
+        sawWait57 = sawWait57 || player.mParam.id == 57;
+        if (player.mParam.id == 4) {
+            EXPECT_TRUE(player.testBit(nScriptBits::REQ_LABEL));
+            player.update();
+            EXPECT_EQ(player.mLabelNo, 1u) << "loaded in the frame that asked for it";
+            break;
+        }
+        player.update();
+    }
+    EXPECT_TRUE(sawWait57);
+    EXPECT_EQ(player.mLabelNo, 1u);
+    EXPECT_EQ(player.mExtendRoutine, 0u) << "the load ends the wait";
+    EXPECT_TRUE(player.isRunning());
+}
+
 TEST_F(ScriptSampleTest, TheQKSampleTypesInItsLayoutAndItsCommandsRunInOrder) {
     sSampleScenarioQK* scenario = nullptr;
     nQK::uScriptPlayer* player = startPlayer<sSampleScenarioQK, nQK::uScriptPlayer>(scenario);
@@ -153,16 +177,7 @@ TEST_F(ScriptSampleTest, TheQKSampleTypesInItsLayoutAndItsCommandsRunInOrder) {
     EXPECT_GT(player->getRingCount(), 10u);
     EXPECT_EQ(player->mDrawCharNum, player->getRingCount()) << "every typed character reported once";
 
-    // The waits' label: 057 starts its wait and holds the typing; its
-    // continuation comes with the jump family in this set.
-    ASSERT_TRUE(player->loadMessage(kSampleFile, 2, false));
-    run(*player, 200, [&] { return player->mExtendRoutine == 57; });
-    ASSERT_EQ(player->mExtendRoutine, 57u);
-    const u32 shown = text.getShownChars();
-    run(*player, 30, [] { return false; });
-    EXPECT_EQ(text.getTypingState(), u32(M::WAIT_STAY));
-    EXPECT_EQ(text.getShownChars(), shown) << "the wait holds the typing";
-
+    waitsEndAndTheJumpLoads(*player);
 }
 
 // A page break inside a message is a page end: auto-play's press marks the
@@ -219,26 +234,7 @@ TEST_F(ScriptSampleTest, TheVXSampleEndsItsWaitsAndJumpsInTheSameFrame) {
     EXPECT_EQ(executed, (std::vector<u32>{41, 7, 5, 196}));
     EXPECT_EQ(player->mReadFlgPageNo, 100u);
 
-    // 057 ends its wait in its first continuation step; 004 asks for label 1
-    // and the request pass of the same frame loads it.
-    ASSERT_TRUE(player->loadMessage(kSampleFile, 2, false));
-    bool sawWait57 = false;
-    u32 frames = 0;
-    for (; frames < 400 && player->mLabelNo == 2; ++frames) {
-        player->move();
-        sawWait57 = sawWait57 || player->mParam.id == 57;
-        if (player->mParam.id == 4) {
-            EXPECT_TRUE(player->testBit(nScriptBits::REQ_LABEL));
-            player->update();
-            EXPECT_EQ(player->mLabelNo, 1u) << "loaded in the frame that asked for it";
-            break;
-        }
-        player->update();
-    }
-    EXPECT_TRUE(sawWait57);
-    EXPECT_EQ(player->mLabelNo, 1u);
-    EXPECT_EQ(player->mExtendRoutine, 0u) << "the load ends the wait";
-    EXPECT_TRUE(player->isRunning());
+    waitsEndAndTheJumpLoads(*player);
     executed = run(*player, 4000, [&] { return text.getTypingState() == M::WAIT_PAGE; });
     EXPECT_EQ(executed, (std::vector<u32>{41, 196}));
     EXPECT_EQ(player->mReadFlgPageNo, 102u) << "SECOND's page runs";

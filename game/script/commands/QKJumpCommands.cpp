@@ -30,12 +30,6 @@ constexpr s32 kNamedPickFile[2] = {15, 23};
 constexpr s32 kChoiceLineFile[2] = {15, 108};
 
 sScenario* scenario() { return uScriptPlayer::currentScenario(); }
-
-bool sceneHasCharacter(s32 id) {
-    const sScenario* s = scenario();
-    const cUnit* scene = s != nullptr ? s->getScene() : nullptr;
-    return scene != nullptr && scene->isKindOf(&uScene::DTI) && static_cast<const uScene*>(scene)->getCharacter(id) != nullptr;
-}
 }  // namespace
 
 #include "game/script/commands/JumpCommandsShared.inc"

@@ -38,11 +38,6 @@ sScenario* scenario() { return uScriptPlayer::currentScenario(); }
 namespace trial {
 // Place 1 is the home court, 7 the other courtroom.
 s32 courtroomOf(s32 place) { return place == 1 ? 0 : place == 7 ? 1 : -1; }
-s32 scenePlace() {
-    const sScenario* s = scenario();
-    const cUnit* scene = s != nullptr ? s->getScene() : nullptr;
-    return scene != nullptr && scene->isKindOf(&uScene::DTI) ? static_cast<const uScene*>(scene)->getPlace() : -1;
-}
 // The cut-in with its SE is the QK set's alone.
 void requestSe(s32, s32) {}
 }  // namespace trial

@@ -345,6 +345,79 @@ void assistedAutoPlayWaits(Fixture& f) {
 TEST_F(QKTrialCommandTest, AssistedAutoPlayLeavesThePresentToThePlayer) { assistedAutoPlayWaits(*this); }
 TEST_F(VXTrialCommandTest, AssistedAutoPlayLeavesThePresentToThePlayer) { assistedAutoPlayWaits(*this); }
 
+// ---- One row per (set, opcode) ----
+
+constexpr u8 kQK = 1;
+constexpr u8 kVX = 2;
+// Runs until the wait ends: 0 no wait, kHolds a wait that nothing here ends.
+constexpr u32 kHolds = 99;
+constexpr const char* kOutOfRange = "-1 2147483647 -2147483648 99999 -5 0 1 2";
+
+struct TrialRow {
+    u8 sets;
+    const char* code;
+    const char* words;
+    u32 runs;
+    // The words name a flag type: out of range they end the program by design.
+    bool flagType = false;
+};
+
+constexpr TrialRow kRows[] = {
+    {kQK | kVX, "S031", "1 2", kHolds},  {kQK | kVX, "S191", "", 1},         {kQK | kVX, "S190", "1 12", 0},
+    {kQK | kVX, "S192", "", 0},          {kQK | kVX, "S194", "1", 0},        {kQK | kVX, "S559", "", 0},
+    {kQK | kVX, "S560", "", 0},          {kQK | kVX, "S195", "", 1},         {kQK | kVX, "S205", "", 1},
+    {kQK | kVX, "S558", "2", 1},         {kQK | kVX, "S558", "0", kHolds},   {kQK | kVX, "S199", "", 0},
+    {kQK | kVX, "S200", "", 1},          {kQK | kVX, "S201", "3", kHolds},   {kQK | kVX, "S225", "0 6 40 1", kHolds},
+    {kQK | kVX, "S279", "", 0},          {kQK | kVX, "S280", "0", 0},        {kQK | kVX, "S282", "", 1},
+    {kQK | kVX, "S281", "", 0},          {kQK | kVX, "S283", "", 0},         {kQK | kVX, "S286", "", 0},
+    {kQK | kVX, "S529", "", kHolds},     {kQK | kVX, "S530", "", 1},         {kQK | kVX, "S539", "", kHolds},
+    {kQK | kVX, "S540", "", 1},          {kQK | kVX, "S531", "", 0},         {kQK | kVX, "S532", "1 2 3", 0},
+    {kQK | kVX, "S533", "", 0},          {kQK | kVX, "S534", "1 2", 0},      {kQK | kVX, "S535", "0 0 0 1 2", 0, true},
+    {kQK | kVX, "S536", "0 0 0", 0, true}, {kQK | kVX, "S537", "0 0 0 1 2 3", 0, true},
+    {kQK | kVX, "S538", "0 0 0 1", 0, true}, {kQK | kVX, "S544", "0 0 1 2 3 4 5 6", 0, true},
+    {kQK | kVX, "S542", "", 0},          {kQK | kVX, "S543", "1 2 0", 0},    {kQK | kVX, "S545", "", 0},
+    {kQK | kVX, "S546", "3", 0},         {kQK | kVX, "S548", "2 0", 0},      {kQK | kVX, "S561", "1", 0},
+    {kQK | kVX, "S562", "1", 0},         {kQK | kVX, "S577", "", 1},         {kQK | kVX, "S575", "2", 0},
+    {kQK | kVX, "S576", "2", 0},         {kQK | kVX, "S651", "1", 1},        {kQK | kVX, "S651", "0", 2},
+    {kQK | kVX, "S651", "2", kHolds},    {kQK | kVX, "S651", "3", 1},        {kQK | kVX, "S651", "9", 1},
+    {kQK | kVX, "S224", "12 0", kHolds}, {kQK | kVX, "S220", "5", kHolds},   {kQK, "S269", "1 2 3 4", 0},
+    {kQK | kVX, "S569", "2", 0},
+};
+
+template <class Fixture>
+void runTrialRows(Fixture& f, u8 set) {
+    auto& p = f.player();
+    for (const TrialRow& row : kRows) {
+        if ((row.sets & set) == 0) continue;
+        for (const char* words : {row.words, kOutOfRange}) {
+            const bool outside = words == kOutOfRange;
+            if (outside && row.flagType) continue;
+            const std::string name = std::string(row.code) + " " + words;
+            p.endExtendRoutine();
+            f.clearRequests();
+            p.mWork[0] = 0x5A5Au;
+            const bool waits = f.run(row.code, words);
+            u32 runs = 0;
+            while (f.waits() && runs < 20) {
+                p.runExtendRoutine();
+                ++runs;
+            }
+            EXPECT_EQ(p.mWork[0], 0x5A5Au) << name;
+            if (outside) continue;
+            EXPECT_EQ(waits, row.runs != 0) << name;
+            if (row.runs == kHolds) {
+                EXPECT_TRUE(f.waits()) << name;
+            } else if (row.runs != 0) {
+                EXPECT_EQ(runs, row.runs) << name;
+            }
+        }
+    }
+    p.endExtendRoutine();
+}
+
+TEST_F(QKTrialCommandTest, TheTrialFamilysRows) { runTrialRows(*this, kQK); }
+TEST_F(VXTrialCommandTest, TheTrialFamilysRows) { runTrialRows(*this, kVX); }
+
 // ---- The choice sequence of the sub-panel ----
 
 // Ten quiet frames, the choice state, the choice, the window's end of it

@@ -93,7 +93,9 @@ void registerTests(Fixture& f, bool qk) {
         f.player().runExtendRoutine();
         EXPECT_EQ(f.player().testBit(nScriptBits::REQ_LABEL), c.jumps) << c.words21;
         EXPECT_EQ(f.waits(), c.jumps) << c.words21;
-        if (c.jumps) EXPECT_EQ(f.player().mReqLabelNo, 40u) << c.words21;
+        if (c.jumps) {
+            EXPECT_EQ(f.player().mReqLabelNo, 40u) << c.words21;
+        }
     }
 }
 
@@ -382,11 +384,15 @@ void runJumpRows(Fixture& f, u8 set) {
             EXPECT_EQ(waits, row.waits) << name;
             if (row.bit >= 0) {
                 EXPECT_TRUE(p.testBit(static_cast<Bit>(row.bit))) << name;
-                if (row.label != 0) EXPECT_EQ(p.mReqLabelNo, row.label) << name;
+                if (row.label != 0) {
+                    EXPECT_EQ(p.mReqLabelNo, row.label) << name;
+                }
             } else {
                 EXPECT_FALSE(p.testBit(nScriptBits::REQ_LABEL)) << name;
             }
-            if (row.waits) EXPECT_EQ(!f.waits(), row.endsFirst) << name;
+            if (row.waits) {
+                EXPECT_EQ(!f.waits(), row.endsFirst) << name;
+            }
         }
     }
 }

@@ -151,6 +151,8 @@ public:
     // The talk entry of a key (created in the first free entry, entry 0 when
     // none is free); its loaded byte is its done mark.
     cPlaceTopics& getOneTimeEntry(u8 key) { return findPlaceEntry(key); }
+    // Set: the screen darkens while an item is presented or a choice made.
+    u8 mDimOnPresent = 0;
     // Writes witness entry n (0-5) whatever its character id.
     void putWitness(u32 n, s32 id, s32 state) {
         if (n < WITNESS_COUNT) mWitnesses[n] = {id, state, 1};

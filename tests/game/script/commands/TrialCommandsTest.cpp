@@ -325,6 +325,26 @@ void presentPart(Fixture& f) {
 TEST_F(QKTrialCommandTest, PresentingAPartStoresTabTwoAndThePart) { presentPart(*this); }
 TEST_F(VXTrialCommandTest, PresentingAPartStoresTabTwoAndThePart) { presentPart(*this); }
 
+// The dim-on-present byte darkens the screen for a present and a choice.
+template <class Fixture>
+void dimOnPresent(Fixture& f) {
+    auto* screen = f.mSystems.mpFade->getModelFader();
+    ASSERT_NE(screen, nullptr);
+    for (const char* code : {"S224", "S220"}) {
+        for (u8 dim : {0, 1}) {
+            screen->start(0.0f, 0.0f, 0.0f, KxColor::BLACK);
+            f.scenario().mDimOnPresent = dim;
+            ASSERT_TRUE(f.run(code, "12 0")) << code;
+            f.step(12);
+            EXPECT_EQ(screen->isCovering(), dim != 0) << code << " " << int(dim);
+            f.player().endExtendRoutine();
+        }
+    }
+}
+
+TEST_F(QKTrialCommandTest, TheDimByteDarkensThePresentAndTheChoice) { dimOnPresent(*this); }
+TEST_F(VXTrialCommandTest, TheDimByteDarkensThePresentAndTheChoice) { dimOnPresent(*this); }
+
 // With auto-play on and the assisted auto mode, the player chooses.
 template <class Fixture>
 void assistedAutoPlayWaits(Fixture& f) {

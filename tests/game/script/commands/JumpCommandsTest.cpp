@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/system/KxErrorReporter.h"
+#include "game/gui/story/uBackLogGUI.h"
 #include "game/script/ScriptPlayerServices.h"
 #include "game/script/commands/CommandTestSupport.h"
 
@@ -282,6 +283,35 @@ void player2Jump(Fixture& f) {
 
 TEST_F(QKCommandTest, ThePlayer2JumpTakesTwoRuns) { player2Jump(*this); }
 TEST_F(VXCommandTest, ThePlayer2JumpTakesTwoRuns) { player2Jump(*this); }
+
+// ---- The choice jump ----
+
+// The chosen entry's line goes into the back log once, under the set's
+// choice file and speaker; the jump goes to the entry's label.
+template <class Fixture>
+void choiceJump(Fixture& f, s32 category, s32 firstRow, s32 name) {
+    nScreenTest::Owned<uBackLogGUI> owned{kxNew<uBackLogGUI>()};
+    uBackLogGUI& log = *owned;
+    f.mSystems.mpGUI->setGUI(2, &log);
+    f.scenario().addChoice(31, 70);
+    f.scenario().addChoice(32, 71);
+    *f.scenario().getChoiceTable() = 1;
+    fresh(f);
+    ASSERT_TRUE(f.run("S223"));
+    for (u32 run = 0; run < 3; ++run) f.player().runExtendRoutine();
+    EXPECT_TRUE(f.player().testBit(nScriptBits::REQ_LABEL));
+    EXPECT_EQ(f.player().mReqLabelNo, 71u);
+    ASSERT_EQ(log.getLines().size(), 1u) << "once, however long the wait";
+    const uBackLogGUI::Line& line = log.getLines()[0];
+    EXPECT_EQ(line.script, nScriptPlayerServices::globalFileNo(f.scenario(), category, static_cast<u32>(firstRow + 1)));
+    EXPECT_EQ(line.message, 26);
+    EXPECT_EQ(line.args[1], name);
+    EXPECT_EQ(line.args[4], 32) << "the entry's text number";
+    f.mSystems.mpGUI->setGUI(2, nullptr);
+}
+
+TEST_F(QKCommandTest, TheChoiceJumpLogsTheChosenEntryOnce) { choiceJump(*this, 15, 108, 49); }
+TEST_F(VXCommandTest, TheChoiceJumpLogsTheChosenEntryOnce) { choiceJump(*this, 14, 128, 68); }
 
 // ---- The program's ends ----
 

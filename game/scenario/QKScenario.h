@@ -140,6 +140,24 @@ public:
     s32 getPressLabelOf(s32 id) const;
     void addChoice(s32 value, u32 second);
 
+    // ---- What the jump and trial commands read ----
+    // The presented-item register: the tab (0 evidence, 1 profiles, 2 an
+    // examined part) and the id.
+    s32 getPresentedKind() const { return mPresentedKind; }
+    s32 getPresentedId() const { return mPresentedId; }
+    s32 getChoiceIndex() const { return mChoiceIndex; }
+    // The text number of choice entry n; 0 outside the four entries.
+    s32 getChoiceTextNo(s32 n) const { return n >= 0 && n < static_cast<s32>(CHOICE_COUNT) ? mChoices[n].mValue : 0; }
+    // The talk entry of a key (created in the first free entry, entry 0 when
+    // none is free); its loaded byte is its done mark.
+    cPlaceTopics& getOneTimeEntry(u8 key) { return findPlaceEntry(key); }
+    // Set: the screen darkens while an item is presented or a choice made.
+    u8 mDimOnPresent = 0;
+    // Writes witness entry n (0-5) whatever its character id.
+    void putWitness(u32 n, s32 id, s32 state) {
+        if (n < WITNESS_COUNT) mWitnesses[n] = {id, state, 1};
+    }
+
     // ---- Place topics ----
     cPlaceTopics& findPlaceEntry(u8 place);
     void clearPlaceEntry(u8 place);

@@ -97,6 +97,9 @@ const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
         registerInvestigationCommands(d);
         registerCutCommands(d);
         registerTutorialCommands(d);
+        registerJumpCommands(d);
+        registerTrialCommands(d);
+        registerSequenceCommands(d);
         return d;
     }();
     return table;

@@ -41,6 +41,9 @@ public:
 #include "game/script/commands/InvestigationCommandMembers.inc"
 #include "game/script/commands/CutCommandMembers.inc"
 #include "game/script/commands/TutorialCommandMembers.inc"
+#include "game/script/commands/JumpCommandMembers.inc"
+#include "game/script/commands/TrialCommandMembers.inc"
+#include "game/script/commands/SequenceCommandMembers.inc"
 #include "game/script/ScriptPageEndMembers.inc"
     // Runs the master fade of a transition-table row and column; nothing
     // outside the table.
@@ -110,5 +113,8 @@ void registerTextCommands(uScriptPlayer::Dispatch& dispatch);
 void registerInvestigationCommands(uScriptPlayer::Dispatch& dispatch);
 void registerCutCommands(uScriptPlayer::Dispatch& dispatch);
 void registerTutorialCommands(uScriptPlayer::Dispatch& dispatch);
+void registerJumpCommands(uScriptPlayer::Dispatch& dispatch);
+void registerTrialCommands(uScriptPlayer::Dispatch& dispatch);
+void registerSequenceCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nVX

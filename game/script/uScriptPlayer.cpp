@@ -175,6 +175,9 @@ const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
         registerInvestigationCommands(d);
         registerCutCommands(d);
         registerTutorialCommands(d);
+        registerJumpCommands(d);
+        registerTrialCommands(d);
+        registerSequenceCommands(d);
         return d;
     }();
     return table;

@@ -51,7 +51,21 @@ public:
 #include "game/script/commands/InvestigationCommandMembers.inc"
 #include "game/script/commands/CutCommandMembers.inc"
 #include "game/script/commands/TutorialCommandMembers.inc"
+#include "game/script/commands/JumpCommandMembers.inc"
+#include "game/script/commands/TrialCommandMembers.inc"
+#include "game/script/commands/SequenceCommandMembers.inc"
 #include "game/script/ScriptPageEndMembers.inc"
+    // ---- The plain jumps of the jump family (QKJumpCommands.cpp) ----
+    void runJumpArg0() { requestLabel(mParam.arg[0]); }
+    void runJumpArg1() { requestLabel(mParam.arg[1]); }
+    void runJumpArg2() { requestLabel(mParam.arg[2]); }
+    void runJumpArg3() { requestLabel(mParam.arg[3]); }
+    void runPlayer2JumpArg0();
+    void runEndAtOnce() { endExtendRoutine(); }
+    void requestLabel(s32 label) {
+        mReqLabelNo = static_cast<u32>(label);
+        setBit(nScriptBits::REQ_LABEL);
+    }
     bool loadMessageByLabelName(u32 file, const char* name, s32 player);
     void setSkip(bool on) { setBit(nScriptBits::SKIP, on); }
     void getTextColor(u32& colour, u32 k, bool ignorePlayer) const;
@@ -124,5 +138,8 @@ void registerTextCommands(uScriptPlayer::Dispatch& dispatch);
 void registerInvestigationCommands(uScriptPlayer::Dispatch& dispatch);
 void registerCutCommands(uScriptPlayer::Dispatch& dispatch);
 void registerTutorialCommands(uScriptPlayer::Dispatch& dispatch);
+void registerJumpCommands(uScriptPlayer::Dispatch& dispatch);
+void registerTrialCommands(uScriptPlayer::Dispatch& dispatch);
+void registerSequenceCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nQK

@@ -2,8 +2,8 @@
 // script players: characters of a small alphabet (blanks, the two-dot
 // leader, parentheses and punctuation of the talking rules), command tags
 // with input-chosen opcodes and words, display tags, and a page break at
-// least every 100 characters; opcodes 730-732, which end the program by
-// design, never appear. Each text is typed for an input-chosen number of
+// least every 100 characters; opcodes 730-732, flag types outside 0-9 and
+// a ninth branch condition, which end the program by design, never appear. Each text is typed for an input-chosen number of
 // frames with input-chosen message-input bits, sub-panel state, decided
 // buttons, testimony states, jury panels and auto-play, through the tag handler that
 // builds the records, the dispatch tables, the continuations and the page
@@ -278,9 +278,16 @@ private:
     size_t mAt = 0;
 };
 
+// The words of the jump commands that name a flag type.
+bool isFlagTypeWord(uint32_t op, uint32_t word) {
+    const bool first = op == 30 || op == 51 || op == 247 || (op >= 535 && op <= 538) || op == 544;
+    return (first && word == 0) || (op == 236 && word == 1) || (op == 237 && word == 3);
+}
+
 std::string buildText(Reader& in) {
     std::string text;
     uint32_t onPage = 0;
+    uint32_t registrations = 0;
     for (uint32_t items = 0; items < 200 && in.more(); ++items) {
         const uint32_t pick = in.byte();
         if (pick < 150) {
@@ -292,6 +299,8 @@ std::string buildText(Reader& in) {
             else if (pick >= 185) op = kStageOpcodes[op % (sizeof(kStageOpcodes) / sizeof(kStageOpcodes[0]))];
             else if (pick >= 170) op = kInvestigationOpcodes[op % (sizeof(kInvestigationOpcodes) / sizeof(kInvestigationOpcodes[0]))];
             if (op >= 730 && op <= 732) op = 729;
+            // A ninth branch condition ends the program by design.
+            if ((op == 51 || op == 109 || op == 247) && ++registrations > 8) op = 729;
             char code[8];
             std::snprintf(code, sizeof(code), "S%03u", op % 1000);
             std::string tag = op >= 1000 ? "<MCRE" : op == 801 ? "<RDFG" : std::string("<") + code;
@@ -305,6 +314,11 @@ std::string buildText(Reader& in) {
                 // flags: their type stays within 0-9 or below 0.
                 if (w == 0 && (op == 754 || op == 755)) {
                     tag += std::to_string(int32_t(in.byte() % 14) - 4);
+                    continue;
+                }
+                // So do flag types outside 0-9 in the jump commands' words.
+                if (isFlagTypeWord(op, w)) {
+                    tag += std::to_string(in.byte() % 10);
                     continue;
                 }
                 if (kind == 0) tag += std::to_string(int32_t(in.word() | in.word() << 16));

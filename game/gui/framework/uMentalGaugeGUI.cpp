@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/object/KxDefineClass.h"
+#include "game/scenario/sScenario.h"
 
 KX_DEFINE_CLASS(uMentalGaugeGUI, uAppGUI, 0);
 
@@ -14,4 +15,19 @@ void uMentalGaugeGUI::storeState(u8* record) const {
 void uMentalGaugeGUI::restoreState(const u8* record) {
     std::memcpy(&mGaugeState, record, sizeof(s32));
     std::memcpy(&mShownLife, record + sizeof(s32), sizeof(s32));
+}
+
+void uMentalGaugeGUI::applyDamage() {
+    if (::sScenario* scenario = ::sScenario::getCurrent()) {
+        const s32 life = scenario->getLife() - mPenalty;
+        scenario->setLife(life > 0 ? life : 0);
+    }
+    mPenalty = 0;
+    mGaugeState = 4;
+    mDamageLeft = mDamageFrames;
+}
+
+// A damage that applyDamage started settles into the shown state.
+void uMentalGaugeGUI::move() {
+    if (mDamageLeft > 0 && --mDamageLeft == 0 && mGaugeState == 4) mGaugeState = 2;
 }

@@ -32,4 +32,12 @@ public:
     s32 mShowMode = -1;
     s32 mHideMode = -1;
     s32 mPenalty = 0;
+
+    // ---- The damage the trial commands apply (least form) ----
+    // The flashing marks come off the current scenario's life (not below 0)
+    // and the gauge plays its damage state (4) for mDamageFrames moves.
+    void applyDamage();
+    void move() override;
+    s32 mDamageFrames = 1;
+    s32 mDamageLeft = 0;
 };

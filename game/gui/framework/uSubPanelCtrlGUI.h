@@ -120,6 +120,10 @@ public:
     static constexpr u32 EVENT_SELECTED = 0x40;
     u32 mEventFlagVX[2] = {};
     u32 mEventFlagQK[2] = {};
+    // ---- What the present command sets ----
+    // The list the court record opens with: 0 evidence, 1 profiles, 2 the
+    // examine variant.
+    s32 mCourtOpenList = 0;
     // The status byte of the choice panel.
     u8 getChoiceStatus() const { return mChoiceStatus; }
     u8 mChoiceStatus = 0;

@@ -22,6 +22,20 @@ public:
     u8 mOwnChoice = 0;
     u32 mDesignated = 0;
     bool mMarkerHidden = false;
+
+    // ---- The bar, lock, highlight and mode the trial commands set ----
+    // The bar of 2-6 seats; other counts show none (0).
+    void showBar(u32 seats) { mBarSeats = seats >= 2 && seats <= 6 ? seats : 0; }
+    bool isBarShown() const { return mBarSeats != 0; }
+    void setLocked(bool on) { mLocked = on; }
+    void highlightWitness(s32 character) { mHighlighted = character; }
+    void unhighlightWitness() { mHighlighted = 0; }
+    // 0 at rest, 1 choosing, 2 the choice of the panel's own.
+    void setMode(s32 mode) { mMode = mode; }
+    u32 mBarSeats = 0;
+    bool mLocked = false;
+    s32 mHighlighted = 0;
+    s32 mMode = 0;
 };
 
 // The jury panel: the juror the player points at, and the seats of a jury

@@ -13,6 +13,14 @@ public:
     bool isPlaying() const { return mPlaying; }
     bool mPlaying = false;
 
+    // ---- The trial start's sequences (least form) ----
+    // Sequence 0-5 plays for mPlayFrames moves; others play nothing.
+    void play(s32 sequence);
+    void move() override;
+    s32 mSequence = -1;
+    s32 mPlayFrames = 1;
+    s32 mPlayLeft = 0;
+
 private:
     s32 mFace = 0;
 };

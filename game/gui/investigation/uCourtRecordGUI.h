@@ -60,6 +60,15 @@ public:
     u8 mPendingOpen = 0;
     u8 mPresentMode = 0;
 
+    // ---- What the present command reads (least form) ----
+    // The current tab; the part of the evidence examined in the detail view
+    // (0 for none) and whether the detail view examines one now.
+    u8 getTab() const { return mTab; }
+    s32 getExaminedPart() const { return mExaminedPart; }
+    bool isExamining() const { return mExamining; }
+    s32 mExaminedPart = 0;
+    bool mExamining = false;
+
     // ---- The evidence detail in auto clear ----
     // Opens the detail on evidence `id` shown by `model` (null for none):
     // auto-play learns its inspections and drops a pending check.

@@ -1,11 +1,13 @@
 #pragma once
 // Least forms of the story GUIs that the saved game only carries: the
-// testimony caption (GUI 3), the pair-reasoning spotlight (GUI 40), caption
-// (GUI 42) and balloon (GUI 47), the cross-examination balloon (GUI 48) and
-// the overhead view's icon (GUI 77). Each keeps its record in the game block
-// whole; what they show comes later.
+// pair-reasoning spotlight (GUI 40), caption (GUI 42) and balloon (GUI 47)
+// and the overhead view's icon (GUI 77), with the testimony caption (GUI 3)
+// and the cross-examination balloon (GUI 48) of their own files. Each keeps
+// its record in the game block whole; what they show comes later.
 #include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/uAppGUI.h"
+#include "game/gui/story/uExamBalloonGUI.h"
+#include "game/gui/story/uTestimonyGUI.h"
 
 // A GUI whose only state so far is one record.
 #define KX_RECORD_GUI(Name, Bytes)                                            \
@@ -19,9 +21,7 @@
         cStateRecord<RECORD_BYTES> mRecord;                                   \
     };
 
-KX_RECORD_GUI(uTestimonyGUI, 4)
 KX_RECORD_GUI(uTogetherBalloonGUI, 32)
-KX_RECORD_GUI(uExamBalloonGUI, 96)
 // The pair-reasoning spotlight (GUI 40).
 class uSpotLightGUI : public uAppGUI {
     KX_DECLARE_CLASS(uSpotLightGUI)

@@ -268,6 +268,8 @@ struct OpcodeRow {
     bool endsOutOfRange;
     Field prepField = nullptr;
     u32 prepValue = 0;
+    // The words name a flag type: out of range they end the program by design.
+    bool flagType = false;
 };
 
 constexpr OpcodeRow kOpcodeRows[] = {
@@ -275,8 +277,8 @@ constexpr OpcodeRow kOpcodeRows[] = {
     {kQK | kVX, "RDFG", "100", false, 0, -1, &cScriptPlayerCore::mReadFlgPageNo, 100, false, true},
     {kQK | kVX, "MCRS", "0 3 4", false, 0, -1, &cScriptPlayerCore::mMacroLabel, 4, false, true},
     {kQK | kVX, "MCRE", "", false, 0, -1, &cScriptPlayerCore::mMacroFileNo, 0, false, true, &cScriptPlayerCore::mMacroFileNo, 9},
-    // Waits that only start: in set nQK their continuations come with their families.
-    {kQK, "S004", "5", false, 3, -1, &cScriptPlayerCore::mReqLabelNo, 0, true, false},
+    // Waits that only start, with the continuations of their families.
+    {kQK, "S004", "5", false, 3, nScriptBits::REQ_LABEL, &cScriptPlayerCore::mReqLabelNo, 5, true, false},
     {kQK, "S733", "", false, 3, -1, nullptr, 0, true, false},
     // No effect.
     {kQK, "S002", "5 6", false, 1, -1, &cScriptPlayerCore::mReqLabelNo, 0, false, true},
@@ -296,7 +298,7 @@ constexpr OpcodeRow kOpcodeRows[] = {
     {kVX, "S003", "2", true, 3, -1, nullptr, 0, false, false},
     {kVX, "S003", "2", true, 2, -1, nullptr, 0, true, false},
     {kVX, "S781", "", true, 2, -1, nullptr, 0, false, true},
-    {kVX, "S030", "1 2 3 4", true, 1, nScriptBits::REQ_LABEL, &cScriptPlayerCore::mReqLabelNo, 4, true, false},
+    {kVX, "S030", "1 2 3 4", true, 1, nScriptBits::REQ_LABEL, &cScriptPlayerCore::mReqLabelNo, 4, true, false, nullptr, 0, true},
     {kVX, "S032", "6", true, 1, nScriptBits::REQ_BRANCH, &cScriptPlayerCore::mBranchSceJumpNo, 6, true, false},
     {kVX, "S050", "1 2", true, 1, nScriptBits::REQ_LABEL, &cScriptPlayerCore::mReqLabelNo, 2, true, false},
     {kVX, "S052", "1 2 3", true, 1, nScriptBits::REQ_LABEL, &cScriptPlayerCore::mReqLabelNo, 3, true, false},
@@ -317,6 +319,7 @@ void runOpcodeRows(Fixture& f, u8 set) {
         if ((row.sets & set) == 0) continue;
         for (const char* words : {row.words, "-1 2147483647 -2147483648 99999 -5 0 1 2"}) {
             const bool outside = words != row.words;
+            if (outside && row.flagType) continue;
             const std::string name = std::string(row.code) + " " + words;
             p.clear();
             p.mFlag[0] = 1;
@@ -539,6 +542,13 @@ TEST_F(QKPlayerTest, BackLogLinesKeepTheLastFifty) {
 
 // Every opcode 0-1023 with five argument vectors through both players,
 // continuations stepped 20 frames; the sanitizers watch every access.
+// Flag types outside 0-9 end the program by design: the commands that take
+// a flag type from a word get one within, from the vector's value.
+struct FlagTypeWord {
+    u32 opcode;
+    u32 word;
+};
+constexpr FlagTypeWord kFlagTypeWords[] = {{30, 0}, {51, 0}, {236, 1}, {237, 3}, {247, 0}, {535, 0}, {536, 0}, {537, 0}, {538, 0}, {544, 0}};
 template <class Fixture>
 void sweep(Fixture& f, bool withWindow) {
     if (withWindow) f.window(0);
@@ -553,6 +563,9 @@ void sweep(Fixture& f, bool withWindow) {
             r.id = op;
             for (s32& a : r.arg) a = vector == 0 ? 0 : vector == 1 ? -1 : vector == 2 ? INT32_MAX : vector == 3 ? INT32_MIN : s32(random.next());
             for (auto& word : r.str) std::memset(word, 'x', sizeof(word));
+            for (const FlagTypeWord& t : kFlagTypeWords) {
+                if (t.opcode == op) r.arg[t.word] = static_cast<s32>(static_cast<u32>(r.arg[t.word]) % 10);
+            }
             f.text(3).setText("<SPD 0>AB");
             p.execCommand(r);
             f.frame(3, 20);

@@ -19,10 +19,13 @@
 #include "game/app/sAutoPlay.h"
 #include "game/app/area/cScriptFileName.h"
 #include "game/gui/framework/cGUIObjScript.h"
+#include "game/gui/framework/uMentalGaugeGUI.h"
 #include "game/gui/framework/uMsgInput.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/framework/uObjectionGUI.h"
+#include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/ScriptSampleSupport.h"
@@ -81,6 +84,20 @@ protected:
         nGuiTextFixture::MessageSet set = nSampleData::scriptSampleMessages(qk, "jpn");
         set.messages.push_back("<S801 103>あ<S057>い<S004 1>う");
         set.labels.push_back({"WAITS", 2});
+        // A trial: two statements (labels 4 and 5) cross-examined in a loop,
+        // a wrong item with its penalty, the right item's jump to 6, a
+        // choice leading to 7 and a weighted jump to one of 8-11.
+        const char* trial[] = {
+            "<S544 0 0 4 0 0 0 0 0><S544 0 0 5 0 0 0 0 0><S280 1>あ<S529>",
+            "あ<S529>",
+            "い<S224 12 0><S225 0 6 6 1><S279><S283>う<S529>",
+            "あ<S530><S220 12>い<S223>",
+            "あ<S022 2 8 3 9 0 10 5 11>",
+            "う", "う", "う", "う"};
+        for (u32 n = 0; n < sizeof(trial) / sizeof(trial[0]); ++n) {
+            set.messages.push_back(trial[n]);
+            set.labels.push_back({"TRIAL" + std::to_string(n), 3 + n});
+        }
         rGUIMessage* messages = addSampleScript(*mpResource, qk, set, mMessageBytes);
         ASSERT_NE(messages, nullptr);
         mHeld.push_back(messages);
@@ -132,6 +149,115 @@ protected:
     std::function<void()> mEachFrame;
 };
 
+// The trial labels of either set run headless: the player presents a wrong
+// item, then the right one, and the page labels follow the cross-examination,
+// the choice and the seeded weighted jump.
+template <class Player>
+void runTrial(sAppGUI& gui, Player& player) {
+    constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
+    auto& s = *player.currentScenario();
+    auto* panel = kxNew<uSubPanelCtrlGUI>();
+    auto* buttons = kxNew<uSubPanelButtonGUI>();
+    auto* record = kxNew<uCourtRecordGUI>();
+    auto* gauge = kxNew<uMentalGaugeGUI>();
+    u32* eventWord = qk ? &panel->mEventFlagQK[0] : &panel->mEventFlagVX[0];
+    panel->mChangeFrames = 0;
+    panel->mButtonPanel.set(buttons);
+    gui.setGUI(33, panel);
+    gui.setGUI(34, record);
+    gui.setGUI(16, gauge);
+    s.addChoice(1, 7);
+    cScriptPlayerCore::random().setSeed(21);
+    KxRandom mirror(21);
+    const u32 pick = [&] {
+        const u32 weights[4] = {2, 3, 0, 5};
+        const u64 r = mirror.next() % 10;
+        u32 running = 0;
+        for (u32 i = 0; i < 4; ++i) {
+            running += weights[i];
+            if (running > r) return i;
+        }
+        return 3u;
+    }();
+    ASSERT_TRUE(player.loadMessage(kSampleFile, 3, false));
+    std::vector<u32> labels{player.mLabelNo};
+    u32 statementVisits = 0;
+    for (u32 frame = 0; frame < 3000 && labels.back() < 8; ++frame) {
+        player.move();
+        // The player's side: a shown statement goes on to the next one; the
+        // first present offers item 7, the second item 6; the present button
+        // and the cut-in finish; the choice is made.
+        if (player.mExtendRoutine == 224 && player.mRoutineNo == 2) {
+            record->mListIds[0] = statementVisits < 2 ? 7 : 6;
+            *eventWord |= uSubPanelCtrlGUI::EVENT_SELECTED;
+        } else {
+            *eventWord &= ~uSubPanelCtrlGUI::EVENT_SELECTED;
+        }
+        if (player.mExtendRoutine == 225 && buttons->getButtonOfKind(1)->mProc == 7) buttons->getButtonOfKind(1)->mProc = 9;
+        cUnit* cutIn = gui.peekGUI(1);
+        if (cutIn != nullptr && cutIn->isKindOf(&uObjectionGUI::DTI)) static_cast<uObjectionGUI*>(cutIn)->mBusyLeft = 0;
+        if (player.mExtendRoutine == 220 && player.mRoutineNo == 3) *eventWord |= 0x20;
+        // The name tag's change takes no frames here.
+        if (uMsgWndGUI* window = player.getOwnMsgWnd(false)) window->mNameTagBusyFrames = 0;
+        player.update();
+        if (player.mLabelNo != labels.back()) {
+            labels.push_back(player.mLabelNo);
+            if (player.mLabelNo == 4) s.gotoNextStatement();
+            if (player.mLabelNo == 5) ++statementVisits;
+        }
+    }
+    EXPECT_EQ(labels, (std::vector<u32>{3, 4, 5, 4, 5, 6, 7, 8 + pick}));
+    EXPECT_EQ(s.getLife(), 4) << "the wrong item's penalty";
+    EXPECT_EQ(s.getPresentedId(), 6);
+    EXPECT_FALSE(s.isStatusA22()) << "the cross-examination ended";
+    EXPECT_EQ(panel->mStateNext, 1);
+    EXPECT_EQ(gauge->mShowMode, 1) << "the damage shows the gauge at once";
+    for (u32 id : {16u, 33u, 34u}) gui.setGUI(id, nullptr);
+    kxDelete(gauge);
+    panel->mButtonPanel.set(nullptr);
+    kxDelete(record);
+    kxDelete(buttons);
+    kxDelete(panel);
+}
+
+TEST_F(ScriptSampleTest, TheQKTrialRunsItsCrossExaminationChoiceAndRandomJump) {
+    sSampleScenarioQK* scenario = nullptr;
+    nQK::uScriptPlayer* player = startPlayer<sSampleScenarioQK, nQK::uScriptPlayer>(scenario);
+    mpWindow->show(true);
+    runTrial(app(), *player);
+}
+
+TEST_F(ScriptSampleTest, TheVXTrialRunsItsCrossExaminationChoiceAndRandomJump) {
+    sSampleScenarioVX* scenario = nullptr;
+    nVX::uScriptPlayer* player = startPlayer<sSampleScenarioVX, nVX::uScriptPlayer>(scenario);
+    mpWindow->show(true);
+    runTrial(app(), *player);
+}
+
+// The waits' label of either set: 057 ends its wait in its first
+// continuation step; 004 asks for label 1 and the request pass of the same
+// frame loads it.
+template <class Player>
+void waitsEndAndTheJumpLoads(Player& player) {
+    ASSERT_TRUE(player.loadMessage(kSampleFile, 2, false));
+    bool sawWait57 = false;
+    for (u32 frames = 0; frames < 400 && player.mLabelNo == 2; ++frames) {
+        player.move();
+        sawWait57 = sawWait57 || player.mParam.id == 57;
+        if (player.mParam.id == 4) {
+            EXPECT_TRUE(player.testBit(nScriptBits::REQ_LABEL));
+            player.update();
+            EXPECT_EQ(player.mLabelNo, 1u) << "loaded in the frame that asked for it";
+            break;
+        }
+        player.update();
+    }
+    EXPECT_TRUE(sawWait57);
+    EXPECT_EQ(player.mLabelNo, 1u);
+    EXPECT_EQ(player.mExtendRoutine, 0u) << "the load ends the wait";
+    EXPECT_TRUE(player.isRunning());
+}
+
 TEST_F(ScriptSampleTest, TheQKSampleTypesInItsLayoutAndItsCommandsRunInOrder) {
     sSampleScenarioQK* scenario = nullptr;
     nQK::uScriptPlayer* player = startPlayer<sSampleScenarioQK, nQK::uScriptPlayer>(scenario);
@@ -153,16 +279,7 @@ TEST_F(ScriptSampleTest, TheQKSampleTypesInItsLayoutAndItsCommandsRunInOrder) {
     EXPECT_GT(player->getRingCount(), 10u);
     EXPECT_EQ(player->mDrawCharNum, player->getRingCount()) << "every typed character reported once";
 
-    // The waits' label: 057 starts its wait and holds the typing; its
-    // continuation comes with the jump family in this set.
-    ASSERT_TRUE(player->loadMessage(kSampleFile, 2, false));
-    run(*player, 200, [&] { return player->mExtendRoutine == 57; });
-    ASSERT_EQ(player->mExtendRoutine, 57u);
-    const u32 shown = text.getShownChars();
-    run(*player, 30, [] { return false; });
-    EXPECT_EQ(text.getTypingState(), u32(M::WAIT_STAY));
-    EXPECT_EQ(text.getShownChars(), shown) << "the wait holds the typing";
-
+    waitsEndAndTheJumpLoads(*player);
 }
 
 // A page break inside a message is a page end: auto-play's press marks the
@@ -219,26 +336,7 @@ TEST_F(ScriptSampleTest, TheVXSampleEndsItsWaitsAndJumpsInTheSameFrame) {
     EXPECT_EQ(executed, (std::vector<u32>{41, 7, 5, 196}));
     EXPECT_EQ(player->mReadFlgPageNo, 100u);
 
-    // 057 ends its wait in its first continuation step; 004 asks for label 1
-    // and the request pass of the same frame loads it.
-    ASSERT_TRUE(player->loadMessage(kSampleFile, 2, false));
-    bool sawWait57 = false;
-    u32 frames = 0;
-    for (; frames < 400 && player->mLabelNo == 2; ++frames) {
-        player->move();
-        sawWait57 = sawWait57 || player->mParam.id == 57;
-        if (player->mParam.id == 4) {
-            EXPECT_TRUE(player->testBit(nScriptBits::REQ_LABEL));
-            player->update();
-            EXPECT_EQ(player->mLabelNo, 1u) << "loaded in the frame that asked for it";
-            break;
-        }
-        player->update();
-    }
-    EXPECT_TRUE(sawWait57);
-    EXPECT_EQ(player->mLabelNo, 1u);
-    EXPECT_EQ(player->mExtendRoutine, 0u) << "the load ends the wait";
-    EXPECT_TRUE(player->isRunning());
+    waitsEndAndTheJumpLoads(*player);
     executed = run(*player, 4000, [&] { return text.getTypingState() == M::WAIT_PAGE; });
     EXPECT_EQ(executed, (std::vector<u32>{41, 196}));
     EXPECT_EQ(player->mReadFlgPageNo, 102u) << "SECOND's page runs";
@@ -249,7 +347,7 @@ TEST_F(ScriptSampleTest, ALabelPastTheFileShowsNothingAndAMissingFileRaisesTheLo
     sSampleScenarioQK* scenario = nullptr;
     nQK::uScriptPlayer* player = startPlayer<sSampleScenarioQK, nQK::uScriptPlayer>(scenario);
     ASSERT_NE(player->mpScriptObj, nullptr);
-    for (s32 label : {3, 1000, -1, INT32_MAX}) {
+    for (s32 label : {12, 1000, -1, INT32_MAX}) {
         ASSERT_TRUE(player->loadMessage(kSampleFile, label, false)) << label;
         EXPECT_STREQ(player->getCurrentMessageText(), "") << label;
         run(*player, 5, [] { return false; });

@@ -1,0 +1,5 @@
+#include "game/gui/story/uExamBalloonGUI.h"
+
+#include "core/object/KxDefineClass.h"
+
+KX_DEFINE_CLASS(uExamBalloonGUI, uAppGUI, 0);

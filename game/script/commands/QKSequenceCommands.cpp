@@ -1,0 +1,25 @@
+// The QK set's sub-panel sequence continuations: the choice sequence of
+// the message window, and the place numbers of the back log's move lines.
+#include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sAutoPlay.h"
+#include "game/app/sOption.h"
+#include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/scenario/QKScenario.h"
+#include "game/screen/TintFaders.h"
+#include "game/screen/sAppFade.h"
+#include "game/script/uScriptPlayer.h"
+
+namespace nQK {
+
+namespace {
+constexpr bool kSequenceQK = true;
+sScenario* scenario() { return uScriptPlayer::currentScenario(); }
+}  // namespace
+
+#include "game/script/commands/SequenceCommandsShared.inc"
+
+void registerSequenceCommands(uScriptPlayer::Dispatch& d) { registerSharedSequenceCommands(d); }
+
+}  // namespace nQK

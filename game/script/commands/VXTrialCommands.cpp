@@ -1,0 +1,57 @@
+// The VX set's trial and evidence-presentation commands: cut-ins,
+// captions, the trial's opening, the verdicts, the present check, the life
+// gauge, the cross-examination tables and loop, the multi-witness panel and
+// its balloons, and the present command.
+#include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sAutoPlay.h"
+#include "game/app/sOption.h"
+#include "game/gui/framework/uJudgeGUI.h"
+#include "game/gui/framework/uMentalGaugeGUI.h"
+#include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/framework/uObjectionGUI.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/front/uStartProductionGUI.h"
+#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/gui/story/uBackLogGUI.h"
+#include "game/gui/story/uExamBalloonGUI.h"
+#include "game/gui/story/uTestimonyGUI.h"
+#include "game/gui/story/uVerdictDemoGUIs.h"
+#include "game/scenario/VXScenario.h"
+#include "game/screen/TintFaders.h"
+#include "game/screen/sAppFade.h"
+#include "game/screen/uFader.h"
+#include "game/script/ScriptPlayerServices.h"
+#include "game/script/VXScriptPlayer.h"
+#include "game/sound/sAppSound.h"
+#include "game/unit/AppStageUnits.h"
+
+namespace nVX {
+
+namespace {
+namespace services = nScriptPlayerServices;
+constexpr bool kTrialQK = false;
+sScenario* scenario() { return uScriptPlayer::currentScenario(); }
+
+namespace trial {
+// Place 1 is the home court, 7 the other courtroom.
+s32 courtroomOf(s32 place) { return place == 1 ? 0 : place == 7 ? 1 : -1; }
+// The cut-in with its SE is the QK set's alone.
+void requestSe(s32, s32) {}
+}  // namespace trial
+
+// The assisted auto mode leaves presenting to the player.
+bool isAutoModeAssisted() {
+    const sOption* option = sOption::getInstance();
+    return option != nullptr && option->mAutoMode == 1;
+}
+}  // namespace
+
+#include "game/script/commands/TrialCommandsShared.inc"
+
+// 282 only starts its wait in this set (no scenario test).
+void registerTrialCommands(uScriptPlayer::Dispatch& d) { registerSharedTrialCommands(d); }
+
+}  // namespace nVX

@@ -1,0 +1,486 @@
+// The trial and evidence-presentation commands of both sets: the present
+// check and its rotated form, the flag gate, the tables' bounds, the
+// witness entries, the multi-witness bar, the gauge's scenario test, the
+// judge's wait outside a courtroom, the statement loop, the present
+// command with auto-play, and the sub-panel's choice sequence.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/object/KxDefineClass.h"
+#include "game/app/sAutoPlay.h"
+#include "game/app/sOption.h"
+#include "game/gui/framework/uMentalGaugeGUI.h"
+#include "game/gui/framework/uObjectionGUI.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/gui/story/uBackLogGUI.h"
+#include "game/script/commands/CommandTestSupport.h"
+#include "game/support/ScreenTestSupport.h"
+
+class uTrialTestMultiPanel : public uSubPanelExamMultiGUI {
+    KX_DECLARE_CLASS(uTrialTestMultiPanel)
+};
+KX_DEFINE_CLASS(uTrialTestMultiPanel, uSubPanelExamMultiGUI, 0);
+
+namespace {
+
+using nCommandTest::CommandFixture;
+using nScreenTest::Owned;
+
+// A player of the set with the sub-panel (GUI 33), its button panel and the
+// multi-witness panel, the back log, the court record and auto-play.
+template <class Scenario, class Player, s32 Set>
+class TrialFixture : public ::testing::Test, public CommandFixture<Scenario, Player> {
+public:
+    TrialFixture() : CommandFixture<Scenario, Player>(Set) {
+        gui().setGUI(33, mPanel.get());
+        gui().setGUI(2, mLog.get());
+        gui().setGUI(34, mRecord.get());
+        mPanel->mButtonPanel.set(mButtons.get());
+        mPanel->mExamMulti.set(mMulti.get());
+        // State changes end at once: the panel does not move here.
+        mPanel->mChangeFrames = 0;
+    }
+    ~TrialFixture() override {
+        mPanel->mButtonPanel.set(nullptr);
+        mPanel->mExamMulti.set(nullptr);
+        for (u32 id : {2u, 33u, 34u}) gui().setGUI(id, nullptr);
+    }
+    sAppGUI& gui() { return *this->mSystems.mpGUI; }
+    template <class T>
+    T* open(u32 id) {
+        cUnit* unit = gui().getGUI(id);
+        return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
+    }
+    cSubPanelButton& presentButton() { return *mButtons->getButtonOfKind(1); }
+    // Runs the continuation `frames` times; true while it still waits.
+    bool step(u32 frames = 1) {
+        for (u32 f = 0; f < frames && this->waits(); ++f) this->player().runExtendRoutine();
+        return this->waits();
+    }
+    void clearRequests() {
+        this->player().mFlag[0] = 1;
+        this->player().mReqLabelNo = 0;
+    }
+    bool jumped(u32 label) { return this->player().testBit(nScriptBits::REQ_LABEL) && this->player().mReqLabelNo == label; }
+
+    Owned<uSubPanelCtrlGUI> mPanel{kxNew<uSubPanelCtrlGUI>()};
+    Owned<uSubPanelButtonGUI> mButtons{kxNew<uSubPanelButtonGUI>()};
+    Owned<uTrialTestMultiPanel> mMulti{kxNew<uTrialTestMultiPanel>()};
+    Owned<uBackLogGUI> mLog{kxNew<uBackLogGUI>()};
+    Owned<uCourtRecordGUI> mRecord{kxNew<uCourtRecordGUI>()};
+    Owned<sAutoPlay> mAutoPlay{kxNew<sAutoPlay>()};
+    Owned<sOption> mOption{kxNew<sOption>()};
+};
+
+using QKTrialCommandTest = TrialFixture<nQK::sScenario, nQK::uScriptPlayer, sLauncher::EPISODE_QK>;
+using VXTrialCommandTest = TrialFixture<nVX::sScenario, nVX::uScriptPlayer, sLauncher::EPISODE_VX>;
+
+// ---- The present check ----
+
+// A check through its three steps: the push, the finished button, the jump.
+template <class Fixture>
+void runCheck(Fixture& f, const char* code, const char* words) {
+    f.clearRequests();
+    ASSERT_TRUE(f.run(code, words));
+    EXPECT_TRUE(f.step());
+    EXPECT_EQ(f.presentButton().mProc, 7) << "the present button is pushed";
+    EXPECT_TRUE(f.step()) << "until the push finishes";
+    f.presentButton().mProc = 9;
+    EXPECT_TRUE(f.step());
+    EXPECT_EQ(f.mPanel->mStateNext, 1);
+    // The cut-in plays one move.
+    if (auto* cutIn = f.template open<uObjectionGUI>(1)) cutIn->mBusyLeft = 0;
+    EXPECT_FALSE(f.step());
+}
+
+template <class Fixture>
+void presentCheck(Fixture& f) {
+    auto& s = f.scenario();
+    s.setPresentedItem(6, 0);
+    struct Case {
+        const char* code;
+        const char* words;
+        s32 label;  // -1: no jump
+    } cases[] = {
+        {"S225", "0 6 40 1", 40},
+        {"S225", "0 7 40 1", -1},
+        {"S225", "1 6 40 1", -1},
+        // 231 (a, b, c, d, e, f) checks (a, b, c, f, d, e): the second id
+        // wins even when the first matches too.
+        {"S231", "0 6 40 6 50 1", 50},
+        {"S231", "0 6 40 9 51 1", 40},
+        {"S231", "0 9 40 0 51 1", -1},
+        {"S231", "0 9 40 6 50 1", 50},
+    };
+    for (const Case& c : cases) {
+        runCheck(f, c.code, c.words);
+        const std::string name = std::string(c.code) + " " + c.words;
+        if (c.label < 0) {
+            EXPECT_FALSE(f.player().testBit(nScriptBits::REQ_LABEL)) << name;
+        } else {
+            EXPECT_TRUE(f.jumped(static_cast<u32>(c.label))) << name;
+        }
+    }
+}
+
+TEST_F(QKTrialCommandTest, ThePresentCheckJumpsOnTheRightItem) { presentCheck(*this); }
+TEST_F(VXTrialCommandTest, ThePresentCheckJumpsOnTheRightItem) { presentCheck(*this); }
+
+TEST_F(QKTrialCommandTest, TheRotatedCheckHandsItsArgumentsOn) {
+    run("S231", "1 2 3 4 5 6");
+    const s32 expected[6] = {1, 2, 3, 6, 4, 5};
+    for (u32 i = 0; i < 6; ++i) EXPECT_EQ(player().mParam.arg[i], expected[i]) << i;
+    EXPECT_TRUE(waits());
+}
+
+// Tab 2 logs message 11 of the common file and never fades the screen; a
+// match still compares arg[0] and arg[1].
+template <class Fixture>
+void partCheck(Fixture& f) {
+    f.mSystems.master()->start(0.0f, 1.0f, 0.0f, KxColor::BLACK);
+    f.mSystems.master()->move();
+    ASSERT_TRUE(f.mSystems.master()->isActive());
+    auto* screen = f.mSystems.mpFade->getModelFader();
+    ASSERT_NE(screen, nullptr);
+    screen->start(0.7f, 0.7f, 0.0f, KxColor::BLACK);
+    f.scenario().setPresentedItem(3, 2);
+    runCheck(f, "S225", "2 3 40 1");
+    EXPECT_TRUE(f.jumped(40));
+    EXPECT_TRUE(screen->isCovering()) << "no fade for a part";
+    ASSERT_FALSE(f.mLog->getLines().empty());
+    EXPECT_EQ(f.mLog->getLines().back().message, 11);
+    runCheck(f, "S225", "0 3 40 1");
+    EXPECT_EQ(f.mLog->getLines().back().message, 8);
+    EXPECT_FALSE(f.player().testBit(nScriptBits::REQ_LABEL));
+    EXPECT_FALSE(screen->isCovering()) << "the screen fades back at once";
+}
+
+TEST_F(QKTrialCommandTest, APartCheckLogsItsOwnLineWithoutAFade) { partCheck(*this); }
+TEST_F(VXTrialCommandTest, APartCheckLogsItsOwnLineWithoutAFade) { partCheck(*this); }
+
+// ---- Tables ----
+
+template <class Fixture>
+void gatedCommands(Fixture& f) {
+    auto& s = f.scenario();
+    f.run("S533");
+    f.run("S535", "0 0 0 7 70");
+    EXPECT_EQ(s.getPressLabelOf(7), 70) << "an open gate";
+    f.run("S533");
+    f.mSystems.mpFlag->setFlag(2, 9);
+    f.run("S535", "2 9 0 7 70");
+    EXPECT_EQ(s.getPressLabelOf(7), -1) << "the flag set and arg[2] 0";
+    f.run("S535", "2 9 1 7 71");
+    EXPECT_EQ(s.getPressLabelOf(7), 71);
+    // Conditional entries 0-5 only, negative ones included.
+    for (const char* words : {"0 0 0 6 8 80", "0 0 0 -1 8 80", "0 0 0 -2147483648 8 80"}) {
+        f.run("S537", words);
+        EXPECT_EQ(s.getPressLabelOf(8), -1) << words;
+    }
+    f.run("S537", "0 0 0 5 8 85");
+    EXPECT_EQ(s.getPressLabelOf(8), 85);
+    f.run("S538", "0 0 0 -1");
+    EXPECT_EQ(s.getPressLabelOf(8), 85);
+    f.run("S538", "0 0 0 5");
+    EXPECT_EQ(s.getPressLabelOf(8), -1);
+}
+
+TEST_F(QKTrialCommandTest, GatedCommandsFollowTheirFlagAndTheTablesBounds) { gatedCommands(*this); }
+TEST_F(VXTrialCommandTest, GatedCommandsFollowTheirFlagAndTheTablesBounds) { gatedCommands(*this); }
+
+template <class Fixture>
+void witnessesAndSeats(Fixture& f, bool writesZero) {
+    auto& s = f.scenario();
+    f.run("S542");
+    f.run("S543", "2 0 1");
+    EXPECT_EQ(s.getWitnessState(2), writesZero ? 1 : 2) << "character id 0";
+    for (const char* words : {"6 9 1", "-1 9 1", "-2147483648 9 1"}) {
+        f.run("S543", words);
+        EXPECT_EQ(s.findWitness(9), -1) << words;
+    }
+    // The bar shows for 2-6 used seats only; 529 waits in every case.
+    f.run("S531");
+    const u32 expected[7] = {0, 0, 2, 3, 4, 5, 6};
+    for (s32 seats = 0; seats <= 6; ++seats) {
+        if (seats > 0) f.run("S532", (std::to_string(seats - 1) + " 1 2").c_str());
+        f.run("S532", "-1 1 2");
+        f.run("S532", "6 1 2");
+        EXPECT_TRUE(f.run("S529")) << seats;
+        EXPECT_EQ(f.mMulti->mBarSeats, expected[seats]) << seats;
+        EXPECT_EQ(f.mMulti->isBarShown(), seats >= 2) << seats;
+    }
+}
+
+TEST_F(QKTrialCommandTest, WitnessEntriesAndTheMultiWitnessBar) { witnessesAndSeats(*this, false); }
+TEST_F(VXTrialCommandTest, WitnessEntriesAndTheMultiWitnessBar) { witnessesAndSeats(*this, true); }
+
+template <class Fixture>
+void fifteenthStatement(Fixture& f) {
+    auto& s = f.scenario();
+    s.clearStatements();
+    for (u32 n = 0; n < 15; ++n) f.run("S544", ("0 0 " + std::to_string(100 + n) + " 0 0 3 60 0").c_str());
+    EXPECT_EQ(s.getStatementCount(), 14u);
+    EXPECT_EQ(s.getStatement(13)->mLabel, 113u);
+    EXPECT_EQ(s.getStatement(13)->mPressKey, 3u);
+}
+
+TEST_F(QKTrialCommandTest, AFifteenthStatementIsIgnored) { fifteenthStatement(*this); }
+TEST_F(VXTrialCommandTest, AFifteenthStatementIsIgnored) { fifteenthStatement(*this); }
+
+// ---- The gauge, the judge and the statement loop ----
+
+TEST_F(QKTrialCommandTest, TheGaugeStaysHiddenInScenarioEight) {
+    auto* gauge = open<uMentalGaugeGUI>(16);
+    ASSERT_NE(gauge, nullptr);
+    scenario().mScenarioNo = 8;
+    run("S280", "1");
+    EXPECT_FALSE(gauge->isShown());
+    EXPECT_FALSE(run("S282")) << "no wait either";
+    scenario().mScenarioNo = 3;
+    run("S280", "1");
+    EXPECT_TRUE(gauge->isShown());
+}
+
+TEST_F(VXTrialCommandTest, TheGaugeHasNoScenarioTest) {
+    auto* gauge = open<uMentalGaugeGUI>(16);
+    ASSERT_NE(gauge, nullptr);
+    scenario().mScenarioNo = 8;
+    run("S280", "1");
+    EXPECT_TRUE(gauge->isShown());
+    scenario().mLife = 3;
+    run("S279");
+    run("S283");
+    EXPECT_EQ(scenario().mLife, 2) << "the flashing mark comes off";
+    run("S286");
+    EXPECT_EQ(scenario().mLife, 5);
+}
+
+template <class Fixture>
+void judgeOutsideCourt(Fixture& f) {
+    EXPECT_TRUE(f.run("S200"));
+    EXPECT_FALSE(f.step()) << "no courtroom: the wait ends at once";
+}
+
+TEST_F(QKTrialCommandTest, TheJudgesWaitEndsOutsideACourtroom) { judgeOutsideCourt(*this); }
+TEST_F(VXTrialCommandTest, TheJudgesWaitEndsOutsideACourtroom) { judgeOutsideCourt(*this); }
+
+// Two statements: the first jumps to its label and opens the press and
+// present buttons; the last jumps, goes back to the first and reads on.
+template <class Fixture>
+void statementLoop(Fixture& f) {
+    auto& s = f.scenario();
+    s.clearStatements();
+    f.run("S544", "0 0 30 0 0 1 60 0");
+    f.run("S544", "0 0 31 0 0 1 60 0");
+    s.gotoFirstStatement();
+    f.clearRequests();
+    ASSERT_TRUE(f.run("S529"));
+    f.step();
+    EXPECT_TRUE(f.jumped(30));
+    EXPECT_EQ(f.mPanel->mStateNext, 4);
+    EXPECT_TRUE(s.isStatementRun());
+    s.gotoNextStatement();
+    f.clearRequests();
+    ASSERT_TRUE(f.run("S529"));
+    f.step(3);
+    EXPECT_TRUE(f.jumped(31)) << "once, on the first run";
+    EXPECT_FALSE(s.isStatementRun());
+    EXPECT_EQ(s.getStatementIndex(), s.getFirstStatement());
+    EXPECT_EQ(f.mPanel->mStateNext, 1);
+}
+
+TEST_F(QKTrialCommandTest, TheStatementLoopJumpsStatementByStatement) { statementLoop(*this); }
+TEST_F(VXTrialCommandTest, TheStatementLoopJumpsStatementByStatement) { statementLoop(*this); }
+
+// ---- The present command ----
+
+template <class Fixture>
+void presentPart(Fixture& f) {
+    auto& p = f.player();
+    f.mRecord->mExaminedPart = 4;
+    ASSERT_TRUE(f.run("S224", "12 2"));
+    f.step();
+    EXPECT_EQ(f.mPanel->mStateNext, 18);
+    EXPECT_EQ(f.mPanel->mCourtOpenList, 2);
+    EXPECT_TRUE(f.scenario().isStatusA03());
+    f.step();
+    p.mLabelNo = 0x1234;
+    for (u32 frame = 0; frame < 3; ++frame) {
+        f.mAutoPlay->mStatementLabel = 0;
+        EXPECT_TRUE(f.step());
+        EXPECT_EQ(f.mAutoPlay->mStatementLabel, 0x34) << "written every frame of the choice";
+    }
+    f.mPanel->mEventFlagQK[0] = f.mPanel->mEventFlagVX[0] = uSubPanelCtrlGUI::EVENT_SELECTED;
+    f.mAutoPlay->mStatementLabel = 0;
+    f.step();
+    EXPECT_EQ(f.mAutoPlay->mStatementLabel, 0x34) << "also in the frame of the choice";
+    EXPECT_EQ(f.scenario().getPresentedKind(), 2);
+    EXPECT_EQ(f.scenario().getPresentedId(), 4);
+    EXPECT_FALSE(f.step());
+}
+
+TEST_F(QKTrialCommandTest, PresentingAPartStoresTabTwoAndThePart) { presentPart(*this); }
+TEST_F(VXTrialCommandTest, PresentingAPartStoresTabTwoAndThePart) { presentPart(*this); }
+
+// The dim-on-present byte darkens the screen for a present and a choice.
+template <class Fixture>
+void dimOnPresent(Fixture& f) {
+    auto* screen = f.mSystems.mpFade->getModelFader();
+    ASSERT_NE(screen, nullptr);
+    for (const char* code : {"S224", "S220"}) {
+        for (u8 dim : {0, 1}) {
+            screen->start(0.0f, 0.0f, 0.0f, KxColor::BLACK);
+            f.scenario().mDimOnPresent = dim;
+            ASSERT_TRUE(f.run(code, "12 0")) << code;
+            f.step(12);
+            EXPECT_EQ(screen->isCovering(), dim != 0) << code << " " << int(dim);
+            f.player().endExtendRoutine();
+        }
+    }
+}
+
+TEST_F(QKTrialCommandTest, TheDimByteDarkensThePresentAndTheChoice) { dimOnPresent(*this); }
+TEST_F(VXTrialCommandTest, TheDimByteDarkensThePresentAndTheChoice) { dimOnPresent(*this); }
+
+// With auto-play on and the assisted auto mode, the player chooses.
+template <class Fixture>
+void assistedAutoPlayWaits(Fixture& f) {
+    f.mAutoPlay->mActive = true;
+    f.mOption->mAutoMode = 1;
+    f.mRecord->mTab = 1;
+    f.mRecord->mListIds[0] = 9;
+    ASSERT_TRUE(f.run("S224", "12 1"));
+    f.step(2);
+    EXPECT_EQ(f.mPanel->mStateNext, 17);
+    EXPECT_TRUE(f.step(30)) << "waits for the player";
+    f.mPanel->mEventFlagQK[0] = f.mPanel->mEventFlagVX[0] = uSubPanelCtrlGUI::EVENT_SELECTED;
+    f.step();
+    EXPECT_EQ(f.scenario().getPresentedKind(), 1);
+    EXPECT_EQ(f.scenario().getPresentedId(), 9);
+}
+
+TEST_F(QKTrialCommandTest, AssistedAutoPlayLeavesThePresentToThePlayer) { assistedAutoPlayWaits(*this); }
+TEST_F(VXTrialCommandTest, AssistedAutoPlayLeavesThePresentToThePlayer) { assistedAutoPlayWaits(*this); }
+
+// ---- One row per (set, opcode) ----
+
+constexpr u8 kQK = 1;
+constexpr u8 kVX = 2;
+// Runs until the wait ends: 0 no wait, kHolds a wait that nothing here ends.
+constexpr u32 kHolds = 99;
+constexpr const char* kOutOfRange = "-1 2147483647 -2147483648 99999 -5 0 1 2";
+
+struct TrialRow {
+    u8 sets;
+    const char* code;
+    const char* words;
+    u32 runs;
+    // The words name a flag type: out of range they end the program by design.
+    bool flagType = false;
+};
+
+constexpr TrialRow kRows[] = {
+    {kQK | kVX, "S031", "1 2", kHolds},  {kQK | kVX, "S191", "", 1},         {kQK | kVX, "S190", "1 12", 0},
+    {kQK | kVX, "S192", "", 0},          {kQK | kVX, "S194", "1", 0},        {kQK | kVX, "S559", "", 0},
+    {kQK | kVX, "S560", "", 0},          {kQK | kVX, "S195", "", 1},         {kQK | kVX, "S205", "", 1},
+    {kQK | kVX, "S558", "2", 1},         {kQK | kVX, "S558", "0", kHolds},   {kQK | kVX, "S199", "", 0},
+    {kQK | kVX, "S200", "", 1},          {kQK | kVX, "S201", "3", kHolds},   {kQK | kVX, "S225", "0 6 40 1", kHolds},
+    {kQK | kVX, "S279", "", 0},          {kQK | kVX, "S280", "0", 0},        {kQK | kVX, "S282", "", 1},
+    {kQK | kVX, "S281", "", 0},          {kQK | kVX, "S283", "", 0},         {kQK | kVX, "S286", "", 0},
+    {kQK | kVX, "S529", "", kHolds},     {kQK | kVX, "S530", "", 1},         {kQK | kVX, "S539", "", kHolds},
+    {kQK | kVX, "S540", "", 1},          {kQK | kVX, "S531", "", 0},         {kQK | kVX, "S532", "1 2 3", 0},
+    {kQK | kVX, "S533", "", 0},          {kQK | kVX, "S534", "1 2", 0},      {kQK | kVX, "S535", "0 0 0 1 2", 0, true},
+    {kQK | kVX, "S536", "0 0 0", 0, true}, {kQK | kVX, "S537", "0 0 0 1 2 3", 0, true},
+    {kQK | kVX, "S538", "0 0 0 1", 0, true}, {kQK | kVX, "S544", "0 0 1 2 3 4 5 6", 0, true},
+    {kQK | kVX, "S542", "", 0},          {kQK | kVX, "S543", "1 2 0", 0},    {kQK | kVX, "S545", "", 0},
+    {kQK | kVX, "S546", "3", 0},         {kQK | kVX, "S548", "2 0", 0},      {kQK | kVX, "S561", "1", 0},
+    {kQK | kVX, "S562", "1", 0},         {kQK | kVX, "S577", "", 1},         {kQK | kVX, "S575", "2", 0},
+    {kQK | kVX, "S576", "2", 0},         {kQK | kVX, "S651", "1", 1},        {kQK | kVX, "S651", "0", 2},
+    {kQK | kVX, "S651", "2", kHolds},    {kQK | kVX, "S651", "3", 1},        {kQK | kVX, "S651", "9", 1},
+    {kQK | kVX, "S224", "12 0", kHolds}, {kQK | kVX, "S220", "5", kHolds},   {kQK, "S269", "1 2 3 4", 0},
+    {kQK | kVX, "S569", "2", 0},
+};
+
+template <class Fixture>
+void runTrialRows(Fixture& f, u8 set) {
+    auto& p = f.player();
+    for (const TrialRow& row : kRows) {
+        if ((row.sets & set) == 0) continue;
+        for (const char* words : {row.words, kOutOfRange}) {
+            const bool outside = words == kOutOfRange;
+            if (outside && row.flagType) continue;
+            const std::string name = std::string(row.code) + " " + words;
+            p.endExtendRoutine();
+            f.clearRequests();
+            p.mWork[0] = 0x5A5Au;
+            const bool waits = f.run(row.code, words);
+            u32 runs = 0;
+            while (f.waits() && runs < 20) {
+                p.runExtendRoutine();
+                ++runs;
+            }
+            EXPECT_EQ(p.mWork[0], 0x5A5Au) << name;
+            if (outside) continue;
+            EXPECT_EQ(waits, row.runs != 0) << name;
+            if (row.runs == kHolds) {
+                EXPECT_TRUE(f.waits()) << name;
+            } else if (row.runs != 0) {
+                EXPECT_EQ(runs, row.runs) << name;
+            }
+        }
+    }
+    p.endExtendRoutine();
+}
+
+TEST_F(QKTrialCommandTest, TheTrialFamilysRows) { runTrialRows(*this, kQK); }
+TEST_F(VXTrialCommandTest, TheTrialFamilysRows) { runTrialRows(*this, kVX); }
+
+// ---- The choice sequence of the sub-panel ----
+
+// Ten quiet frames, the choice state, the choice, the window's end of it
+// and the way back; set nQK goes back to the multi-witness choice while a
+// cross-examination runs.
+template <class Fixture>
+void choiceSequence(Fixture& f, s32 backState) {
+    auto& p = f.player();
+    f.scenario().setStatusA22(true);
+    ASSERT_TRUE(f.run("S220", "5"));
+    for (u32 frame = 0; frame < 9; ++frame) {
+        f.step();
+        EXPECT_EQ(p.mRoutineNo, 0u) << frame;
+    }
+    EXPECT_FALSE(f.scenario().isStatusA01());
+    f.step(3);
+    EXPECT_TRUE(f.scenario().isStatusA01());
+    EXPECT_EQ(f.mPanel->mStateNext, 16);
+    EXPECT_TRUE(f.step(5)) << "until the choice is made";
+    f.mPanel->mEventFlagQK[0] = f.mPanel->mEventFlagVX[0] = 0x20;
+    f.step(2);
+    EXPECT_EQ(f.mPanel->mStateNext, backState);
+    EXPECT_FALSE(f.step());
+    EXPECT_FALSE(f.scenario().isStatusA01());
+}
+
+TEST_F(QKTrialCommandTest, TheChoiceSequenceWaitsForTheChoice) { choiceSequence(*this, 7); }
+TEST_F(VXTrialCommandTest, TheChoiceSequenceWaitsForTheChoice) { choiceSequence(*this, 1); }
+
+TEST_F(VXTrialCommandTest, MovesAreLoggedUnderTheirShownPlace) {
+    struct Case {
+        u32 place;
+        u32 before;
+        s32 flagType;
+        s32 flagIndex;
+        u32 after;
+    } cases[] = {{3, 27, 2, 230, 3}, {13, 28, 4, 210, 13}, {20, 20, 5, 193, 29}, {23, 23, 5, 193, 29}, {5, 5, 2, 230, 5}};
+    for (const Case& c : cases) {
+        mSystems.mpFlag->clearFlag(static_cast<u32>(c.flagType), c.flagIndex);
+        EXPECT_EQ(nVX::uScriptPlayer::getMovePlaceLogId(c.place), c.before) << c.place;
+        mSystems.mpFlag->setFlag(static_cast<u32>(c.flagType), c.flagIndex);
+        EXPECT_EQ(nVX::uScriptPlayer::getMovePlaceLogId(c.place), c.after) << c.place;
+    }
+}
+
+}  // namespace

@@ -35,9 +35,6 @@ namespace {
 // The scenario's status bit that keeps the facial expressions.
 constexpr u32 STATUS_KEEP_FACIAL = 25;
 constexpr s32 kBandCharacter = 23;
-constexpr f32 kShifts[4] = {30.0f, -30.0f, 120.0f, -120.0f};
-constexpr f32 kHeadTurnFrames[4] = {0.0f, 10.0f, 20.0f, 30.0f};
-constexpr f32 kImmediateTurnFrames = 0.01f;
 constexpr f32 kSpeedFloor = 0.0001f;
 
 bool isLoaded(s32 number) {
@@ -49,20 +46,6 @@ bool isLoaded(s32 number) {
 const APP_TABLE_POSITION::LIST* positionRow(s32 position) {
     const sAppTable* tables = sScenario::getQKTables();
     return position >= 0 && tables != nullptr ? kxTableRow(tables->mPOSITION, static_cast<u32>(position)) : nullptr;
-}
-
-// Eye direction codes 1-10 as side and up-down states; others centre.
-void setEyeStates(uCharacter& c, s32 code) {
-    s8 side = 0;
-    s8 upDown = 0;
-    if (code == 1 || code == 5 || code == 6) side = -1;
-    if (code == 2 || code == 7 || code == 8) side = 1;
-    if (code == 9) side = -2;
-    if (code == 10) side = 2;
-    if (code == 3 || code == 5 || code == 7) upDown = 1;
-    if (code == 4 || code == 6 || code == 8) upDown = -1;
-    c.mEyeSideState = side;
-    c.mEyeUpDownState = upDown;
 }
 
 // The motion effects an action change leaves armed are disarmed.
@@ -85,9 +68,6 @@ void setSpeedScale(uCharacter& c, f32 scale, bool once) {
     c.mDeltaTimeScale = scale;
     c.mState = once ? c.mState | uCharacter::STATE_RESET_SCALE_ON_END : c.mState & ~uCharacter::STATE_RESET_SCALE_ON_END;
 }
-
-// Frames of a frames argument: 0 stands for 0.001.
-f32 argFrames(s32 value) { return value == 0 ? 0.001f : static_cast<f32>(value); }
 
 bool isShadowNumber(s32 number) { return number == 1 || number == 2; }
 
@@ -270,14 +250,6 @@ void uScriptPlayer::cmdCrossFadeCharacter() {
 
 void uScriptPlayer::cmdFadeOutCharacter() {
     if (uScene* scene = stageScene()) scene->killCharacter(mParam.arg[0], getMoveFrames(mParam.arg[1]));
-}
-
-void uScriptPlayer::cmdFadeCharacter() {
-    uCharacter* c = character(mParam.arg[0]);
-    if (c == nullptr) return;
-    const f32 frames = getMoveFrames(mParam.arg[2]);
-    if (mParam.arg[1] != 0) c->fadeIn(frames);
-    else c->fadeOut(frames);
 }
 
 void uScriptPlayer::cmdSetCharacterAlpha() {
@@ -561,7 +533,6 @@ void registerCharacterCommands(uScriptPlayer::Dispatch& d) {
     registerSharedCharacterRows(d);
     d.setContinuation({135}, &P::waitReplaceCharacter);
     d.setHandler({150}, &P::cmdCrossFadeCharacter);
-    d.setHandler({157}, &P::cmdFadeCharacter);
     d.setContinuation({138}, &P::waitCharacterFade);
 
     d.setHandler({146}, &P::cmdSetCharacterActionNoReturn);

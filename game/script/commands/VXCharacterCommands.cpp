@@ -1,8 +1,10 @@
 // The VX set's character, fade, stand-pose and opening-demo commands: the
 // loads, appearances and leaving of the scene's characters, their actions,
 // positions and scripted moves, talking state and alpha, and the fades both
-// sets share. The commands on the VX character's controllers, turns and
-// looks come with them.
+// sets share, and the turns, looks, waits and replacement on the VX
+// character.
+#include <algorithm>
+
 #include "game/app/sAppGUI.h"
 #include "game/gui/framework/uLoadingIconGUI.h"
 #include "game/scenario/VXScenario.h"
@@ -12,6 +14,7 @@
 #include "game/screen/sAppFade.h"
 #include "game/screen/uFader.h"
 #include "game/script/VXScriptPlayer.h"
+#include "game/table/sAppTable.h"
 #include "game/unit/AppCharacters.h"
 #include "game/unit/AppStageUnits.h"
 
@@ -25,6 +28,34 @@ constexpr u32 kForcedSilent = uCharacter::STATE_FORCED_SILENCE;
 }  // namespace
 
 #include "game/script/commands/CharacterCommandsShared.inc"
+
+namespace {
+
+// The scenario's status bit that keeps the facial expressions.
+constexpr u32 STATUS_KEEP_FACIAL = 25;
+constexpr s32 kBandCharacter = 21;
+
+// The POSITION row of a position; null past the table.
+const APP_TABLE_POSITION::LIST* positionRow(s32 position) {
+    const sAppTable* tables = uCharacter::getTables();
+    return position >= 0 && tables != nullptr ? kxTableRow(tables->mPOSITION, static_cast<u32>(position)) : nullptr;
+}
+
+// The motion effects an action change leaves armed are disarmed.
+void disarmMotionEffects(uCharacter& c) {
+    c.mSeCtrl.mPlayFlag = true;
+    c.mSeCtrl.mSecondArmed = false;
+    c.mBgmCtrl.mEnable = false;
+    c.mQuakeCtrl.mEnable = 0;
+    c.mFlashCtrl.mEnable = false;
+}
+
+void clearMoveHolds(uCharacter& c) {
+    c.mScriptPosStop = false;
+    c.mScriptRotYStop = false;
+}
+
+}  // namespace
 
 // ---- The helpers the commands share ----
 
@@ -46,10 +77,13 @@ void uScriptPlayer::setCharacterAction(s32 number, s32 action, bool noStart) {
     if (c == nullptr) return;
     if (noStart && action != c->getAction()) c->setNoStart(true);
     c->setAction(action);
+    disarmMotionEffects(*c);
 }
 
-// The least character has no moves or fades of its own to wait for.
-bool uScriptPlayer::isCharacterSettled(s32) { return true; }
+bool uScriptPlayer::isCharacterSettled(s32 number) {
+    uCharacter* c = character(number);
+    return c == nullptr || (!c->isMoving() && !c->mAlphaFadeCtrl.isActive() && c->isActionSettled());
+}
 
 // The layout plays the pose's camera motion on places 1 and 7.
 void uScriptPlayer::setPlaceCharacterPose(s32 pose, s32, s32) {
@@ -75,7 +109,8 @@ void uScriptPlayer::cmdAppearCharacterAt() {
     }
 }
 
-// The walk of 166 and 167 ends where the character stands.
+// Put at the position shifted by the direction, then walked back to it;
+// without the walk when the direction is outside 0-3.
 void uScriptPlayer::cmdWalkInCharacter() {
     if (!addressable(mParam.arg[0])) return;
     uCharacter* c = static_cast<uCharacter*>(putCharacter(mParam.arg[0], mParam.arg[1], mParam.arg[2], mParam.arg[4], false));
@@ -83,12 +118,23 @@ void uScriptPlayer::cmdWalkInCharacter() {
         startExtendRoutine(0);
         return;
     }
-    if (mParam.arg[3] >= 0 && mParam.arg[3] <= 3) c->startScriptMove(c->mPos, static_cast<f32>(mParam.arg[6]), mParam.arg[7], false);
+    const s32 direction = mParam.arg[3];
+    if (direction < 0 || direction > 3) return;
+    const KxVector3 target = c->mPos;
+    c->mPos.x += kShifts[direction];
+    c->mAlphaFadeCtrl.mDelay = static_cast<f32>(mParam.arg[5]);
+    c->startScriptMove(target, argFrames(mParam.arg[6]), mParam.arg[7], false);
 }
 
 void uScriptPlayer::cmdWalkOffCharacter() {
     uCharacter* c = character(mParam.arg[0]);
-    if (c != nullptr && mParam.arg[1] >= 0 && mParam.arg[1] <= 3) c->fadeOutAndKill(getMoveFrames(mParam.arg[2]));
+    const s32 direction = mParam.arg[1];
+    if (c == nullptr || direction < 0 || direction > 3) return;
+    c->fadeOutAndKill(getMoveFrames(mParam.arg[2]));
+    c->mAlphaFadeCtrl.mDelay = static_cast<f32>(mParam.arg[3]);
+    KxVector3 target = c->mPos;
+    target.x += kShifts[direction];
+    c->startScriptMove(target, argFrames(mParam.arg[4]), mParam.arg[5], false);
 }
 
 void uScriptPlayer::cmdSetCharacterAction() { setCharacterAction(mParam.arg[0], mParam.arg[1], false); }
@@ -104,21 +150,210 @@ void uScriptPlayer::cmdSetCharacterPosition() {
 
 void uScriptPlayer::cmdMoveCharacter() {
     const KxVector3 point{mParam.farg[1], mParam.farg[2], mParam.farg[3], 0.0f};
-    if (uCharacter* c = character(mParam.arg[0])) c->startScriptMove(point, static_cast<f32>(mParam.arg[4]), mParam.arg[5], false);
+    if (uCharacter* c = character(mParam.arg[0])) c->startScriptMove(point, argFrames(mParam.arg[4]), mParam.arg[5], false);
 }
 
-void uScriptPlayer::cmdWaitCharacterFade() { startExtendRoutine(0); }
-void uScriptPlayer::cmdWaitCharacterIdle() { startExtendRoutine(0); }
-void uScriptPlayer::cmdWaitCharacterAction() { startExtendRoutine(0); }
+void uScriptPlayer::cmdWaitCharacterFade() {
+    if (uCharacter* c = character(mParam.arg[0])) clearMoveHolds(*c);
+    startExtendRoutine(0);
+}
+
+void uScriptPlayer::waitCharacterFade() {
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr || !c->mAlphaFadeCtrl.isActive()) endExtendRoutine();
+}
+
+void uScriptPlayer::cmdWaitCharacterIdle() { cmdWaitCharacterFade(); }
 
 void uScriptPlayer::waitCharacterIdle() {
     if (isCharacterSettled(mParam.arg[0])) endExtendRoutine();
 }
 
-void uScriptPlayer::waitAppearCharacter() {
-    if (!loadAppearing()) return;
-    putAppearing();
+void uScriptPlayer::cmdWaitCharacterAction() {
+    if (uCharacter* c = character(mParam.arg[0])) {
+        c->mMotionCtrl.mEventEnable = true;
+        clearMoveHolds(*c);
+    }
+    startExtendRoutine(0);
+    // Bit 22 of the state word; the next command clears it again.
+    setBit(nScriptBits::QUICK_NAME_OR_ALL_TALK);
+}
+
+void uScriptPlayer::waitCharacterAction() {
+    if (isCharacterSettled(mParam.arg[0])) {
+        endExtendRoutine();
+        return;
+    }
+    uCharacter* c = character(mParam.arg[0]);
+    if (c != nullptr && (c->isMotionEventReached() || c->isActionSettled())) endExtendRoutine();
+}
+
+// Steps: request the archive with the icon unless it is there; remove
+// whoever stands on the position; once loaded, re-place or create.
+void uScriptPlayer::waitReplaceCharacter() {
+    const s32 position = mParam.arg[0];
+    const s32 number = mParam.arg[1];
+    uScene* scene = stageScene();
+    if (!addressable(number)) {
+        if (mRoutineNo != 0) hideLoadingIcon();
+        endExtendRoutine();
+        return;
+    }
+    if (mRoutineNo == 0) {
+        if (!pollLoad(number)) {
+            scene->requestCharacterLoad(number, 0);
+            showLoadingIcon();
+        }
+        mRoutineNo = 1;
+        return;
+    }
+    if (mRoutineNo == 1) {
+        for (u32 slot = 0; slot < uScene::CHARACTER_SLOTS; ++slot) {
+            cUnit* unit = scene->getCharacterSlot(slot);
+            if (unit != nullptr && unit->isKindOf(&uCharacter::DTI) && static_cast<uCharacter*>(unit)->getPosition() == position) {
+                static_cast<uCharacter*>(unit)->fadeOutAndKill(0.0f);
+            }
+        }
+        mRoutineNo = 2;
+    }
+    if (!pollLoad(number)) return;
+    hideLoadingIcon();
+    if (uCharacter* c = character(number)) {
+        c->requestPosition(position, true);
+        setCharacterAction(number, mParam.arg[2], true);
+    } else {
+        scene->putCharacter(number, position, mParam.arg[2], false, getMoveFrames(mParam.arg[3]));
+    }
     endExtendRoutine();
+}
+
+// ---- Actions and motion effects ----
+
+// The VX set keeps the quake's follow-up and type as they are.
+void uScriptPlayer::cmdSetCharacterActionEffects() {
+    cmdSetCharacterAction();
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr) return;
+    c->mSeCtrl.mPlayFlag = true;
+    c->mSeCtrl.mSecondArmed = mParam.arg[2] != 0;
+    c->mSeCtrl.mSecondType = static_cast<u32>(mParam.arg[3]);
+    c->mSeCtrl.mSecondNo = mParam.arg[4];
+    c->mBgmCtrl.mEnable = mParam.arg[5] != 0;
+    c->mQuakeCtrl.mEnable = mParam.arg[6] != 0 ? 1 : 0;
+    c->mFlashCtrl.mEnable = mParam.arg[7] != 0;
+}
+
+void uScriptPlayer::cmdSetCharacterActionEffectsSilent() {
+    cmdSetCharacterActionEffects();
+    if (uCharacter* c = character(mParam.arg[0])) c->mSeCtrl.mPlayFlag = false;
+}
+
+void uScriptPlayer::cmdRestartCharacter() {
+    if (uCharacter* c = character(mParam.arg[0])) c->setNoStart(false);
+}
+
+// ---- Placement, turns and looks ----
+
+void uScriptPlayer::cmdPlaceCharacter() {
+    if (uCharacter* c = character(mParam.arg[0])) c->setPlacementDirect(mParam.farg[1], mParam.farg[2], mParam.farg[3], mParam.farg[4]);
+}
+
+void uScriptPlayer::cmdTurnCharacter() {
+    if (uCharacter* c = character(mParam.arg[0])) c->startScriptRotY(mParam.farg[1], argFrames(mParam.arg[2]), mParam.arg[3], false);
+}
+
+void uScriptPlayer::cmdMoveCharacterToCoordinate() {
+    uCharacter* c = character(mParam.arg[0]);
+    if (c != nullptr && mParam.arg[1] >= 0) c->moveToCoordinate(static_cast<u32>(mParam.arg[1]), argFrames(mParam.arg[2]), mParam.arg[3], false, false, -1);
+}
+
+// The resource's coordinate for the row's camera, else the row's point and
+// angle.
+void uScriptPlayer::cmdMoveCharacterToPosition() {
+    uCharacter* c = character(mParam.arg[0]);
+    const APP_TABLE_POSITION::LIST* row = positionRow(mParam.arg[1]);
+    if (c == nullptr || row == nullptr) return;
+    const f32 frames = argFrames(mParam.arg[2]);
+    const bool immediate = mParam.arg[2] == 0;
+    if (c->moveToCoordinate(row->camera, frames, mParam.arg[3], false, immediate, -1)) return;
+    c->startScriptMove(KxVector3{row->x, row->y, row->z, 0.0f}, frames, mParam.arg[3], immediate);
+    c->startScriptRotY(row->ang, frames, mParam.arg[3], immediate);
+}
+
+void uScriptPlayer::cmdTurnCharacterToPosition() {
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr) return;
+    c->turnNeckBack(mParam.arg[1], argFrames(mParam.arg[2]), mParam.arg[3]);
+    setEyeStates(*c, 0);
+}
+
+// Speed index 0-3 (below 0 counts as 0); the VX set has no eye blend.
+void uScriptPlayer::cmdTurnCharacterHead() {
+    uCharacter* c = character(mParam.arg[0]);
+    const rCharacter* resource = c != nullptr ? c->getResource() : nullptr;
+    if (resource == nullptr || mParam.arg[4] > 3) return;
+    const f32 frames = kHeadTurnFrames[std::max(mParam.arg[4], 0)];
+    const bool left = mParam.arg[2] == 1;
+    const f32 neck = left ? resource->mNeckLeftOffset : resource->mNeckRightOffset;
+    const f32 body = left ? resource->mBodyLeftOffset : resource->mBodyRightOffset;
+    const bool immediate = frames == 0.0f;
+    c->turnTowardPosition(neck, body, immediate ? kImmediateTurnFrames : frames, 3, immediate, mParam.arg[1]);
+    setEyeStates(*c, mParam.arg[3]);
+}
+
+void uScriptPlayer::cmdTurnCharacterHeadTo() {
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr) return;
+    c->turnTowardPosition(mParam.farg[1], mParam.farg[2], argFrames(mParam.arg[3]), mParam.arg[4], mParam.arg[3] == 0, -1);
+    setEyeStates(*c, mParam.arg[5]);
+}
+
+// The frames argument is also the interpolation type.
+void uScriptPlayer::cmdTurnCharacterBand() {
+    if (uCharacter* c = character(kBandCharacter)) c->startBandTurn(mParam.farg[0], argFrames(mParam.arg[1]), mParam.arg[1], mParam.arg[1] == 0);
+}
+
+void uScriptPlayer::cmdReturnCharacterBand() {
+    if (uCharacter* c = character(kBandCharacter)) c->returnBandTurn(static_cast<f32>(mParam.arg[0]), mParam.arg[1]);
+}
+
+// Every character faces its position again with both faces at 0.
+void uScriptPlayer::cmdResetCharacterFacing() {
+    uScene* scene = stageScene();
+    if (scene == nullptr) return;
+    for (u32 slot = 0; slot < uScene::CHARACTER_SLOTS; ++slot) {
+        cUnit* unit = scene->getCharacterSlot(slot);
+        if (unit == nullptr || !unit->isKindOf(&uCharacter::DTI)) continue;
+        auto* c = static_cast<uCharacter*>(unit);
+        c->resetFacing();
+        c->mActionCtrl.mUpperFacialIndex = 0;
+        c->mActionCtrl.mLowerFacialIndex = 0;
+    }
+}
+
+void uScriptPlayer::cmdSetCharacterFacial() {
+    const sScenario* s = scenario();
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr || (s != nullptr && (s->mStatus >> STATUS_KEEP_FACIAL & 1u) != 0)) return;
+    c->mActionCtrl.mUpperFacialIndex = static_cast<u32>(mParam.arg[1]);
+    c->mActionCtrl.mLowerFacialIndex = static_cast<u32>(mParam.arg[2]);
+}
+
+// Steps: request with the icon; once loaded, put; then, for a delayed
+// fade, until the fade has run.
+void uScriptPlayer::waitAppearCharacter() {
+    if (mRoutineNo < 2) {
+        if (!loadAppearing()) return;
+        auto* c = static_cast<uCharacter*>(putAppearing());
+        if (c == nullptr || c->mAlphaFadeCtrl.mDelay <= 0.0f) {
+            endExtendRoutine();
+            return;
+        }
+        mRoutineNo = 2;
+        return;
+    }
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr || !c->mAlphaFadeCtrl.isActive()) endExtendRoutine();
 }
 
 void uScriptPlayer::cmdFadeOutCharacter() {
@@ -153,10 +388,27 @@ void uScriptPlayer::cmdPlayOpeningDemo() {
 void registerCharacterCommands(uScriptPlayer::Dispatch& d) {
     using P = uScriptPlayer;
     registerSharedCharacterRows(d);
-    d.setContinuation({138, 139, 144}, &P::waitCharacterIdle);
+    d.setContinuation({135}, &P::waitReplaceCharacter);
+    d.setContinuation({138}, &P::waitCharacterFade);
+    d.setContinuation({139}, &P::waitCharacterAction);
+    d.setContinuation({144}, &P::waitCharacterIdle);
+    d.setHandler({164}, &P::cmdSetCharacterActionEffects);
+    d.setHandler({165}, &P::cmdSetCharacterActionEffectsSilent);
+    d.setHandler({160}, &P::cmdRestartCharacter);
     d.setHandler({358}, &P::cmdSilenceSpeaker);
     d.setHandler({125}, &P::cmdSetCharacterStopSe);
     d.setHandler({156}, &P::cmdSetCharacterMaterialPattern);
+    d.setHandler({482}, &P::cmdPlaceCharacter);
+    d.setHandler({492}, &P::cmdTurnCharacter);
+    d.setHandler({550}, &P::cmdMoveCharacterToCoordinate);
+    d.setHandler({491}, &P::cmdMoveCharacterToPosition);
+    d.setHandler({173}, &P::cmdTurnCharacterToPosition);
+    d.setHandler({171}, &P::cmdTurnCharacterHead);
+    d.setHandler({172}, &P::cmdTurnCharacterHeadTo);
+    d.setHandler({178}, &P::cmdTurnCharacterBand);
+    d.setHandler({179}, &P::cmdReturnCharacterBand);
+    d.setHandler({180}, &P::cmdResetCharacterFacing);
+    d.setHandler({149}, &P::cmdSetCharacterFacial);
 
 }
 

@@ -972,6 +972,232 @@ TEST_F(VXCharacterCommandsTest, TheBokehLevelIsArgumentOneAsAFloat) {
     EXPECT_FLOAT_EQ(mSystems.mpFade->getBokehFader()->getCurrent().w, 5.0f);
 }
 
+// The VX scene with tables: characters 1, 2 and 21 have rows (archives
+// off, so they load at once), positions 3 and 4 stand at x -60 and 60.
+class VXCharacterStageTest : public VXCharacterCommandsTest {
+protected:
+    void SetUp() override {
+        VXCharacterCommandsTest::SetUp();
+        mpTables = kxNew<nVX::sAppTable>();
+        mpTables->mID_CHARACTER = &mCharacters;
+        mpTables->mPOSITION = &mPositions;
+        for (u32 id : {1u, 2u, 21u}) mCharacters.list[id].path = KxString("VX\\chr\\none");
+        for (auto& row : mPositions.list) row.scale = 1.0f;
+        mPositions.list[3].x = -60.0f;
+        mPositions.list[4].x = 60.0f;
+        mPositions.list[4].z = 5.0f;
+        mPositions.list[4].ang = 45.0f;
+        nVX::uScene::useTables(mpTables);
+        nVX::uCharacter::useTables(mpTables);
+        mpManager = kxNew<sResource>();
+        mpResource = static_cast<nVX::rCharacter*>(mpManager->createEntry(&nVX::rCharacter::DTI, "VX\\chr\\none", 0, 0));
+        ASSERT_NE(mpResource, nullptr);
+        mpResource->addState(cResource::STATE_LOADED);
+        mpResource->mNeckLeftOffset = 25.0f;
+        mpResource->mNeckRightOffset = -25.0f;
+        mpResource->mBodyLeftOffset = 10.0f;
+        mpResource->mBodyRightOffset = -10.0f;
+    }
+    void TearDown() override {
+        for (u32 id = 0; id < nVX::uScene::CHARACTER_SLOTS; ++id) mpScene->setCharacter(id, nullptr);
+        for (nVX::uCharacter* c : mMade) {
+            c->setResource(nullptr);
+            kxDelete(c);
+        }
+        if (mpResource != nullptr) mpManager->release(mpResource);
+        kxDelete(mpManager);
+        nVX::uCharacter::useTables(nullptr);
+        nVX::uScene::useTables(nullptr);
+        mpTables->mID_CHARACTER = nullptr;
+        mpTables->mPOSITION = nullptr;
+        kxDelete(mpTables);
+        VXCharacterCommandsTest::TearDown();
+    }
+    // A plain VX character with the bare resource, in its slot at `position`.
+    nVX::uCharacter* make(s32 id, s32 position = 3) {
+        auto* c = kxNew<nVX::uCharacter>();
+        c->mId = id;
+        c->setResource(mpResource);
+        c->setPosition(position, 1);
+        c->mDeltaTime = 1.0f;
+        c->setBeFlag(cUnit::BE_ALIVE);
+        mpScene->setCharacter(u32(id), c);
+        mMade.push_back(c);
+        return c;
+    }
+
+    nVX::sAppTable* mpTables = nullptr;
+    nVX::APP_TABLE_ID_CHARACTER mCharacters{};
+    nVX::APP_TABLE_POSITION mPositions{};
+    sResource* mpManager = nullptr;
+    nVX::rCharacter* mpResource = nullptr;
+    std::vector<nVX::uCharacter*> mMade;
+};
+
+// The idle wait (144) holds while the VX character moves by script, fades
+// or has an unacknowledged action, and ends at the check after that stops;
+// a number without a character ends it at once.
+TEST_F(VXCharacterStageTest, TheIdleWaitHoldsWhileTheCharacterMovesFadesOrChangesItsAction) {
+    struct Case {
+        const char* name;
+        void (*start)(nVX::uCharacter&);
+        void (*settle)(nVX::uCharacter&);
+    };
+    const Case cases[] = {
+        {"settled", [](nVX::uCharacter&) {}, [](nVX::uCharacter&) {}},
+        {"scripted move", [](nVX::uCharacter& c) { c.startScriptMove(KxVector3{10.0f, 0.0f, 0.0f, 0.0f}, 4.0f, 0, false); },
+         [](nVX::uCharacter& c) { for (u32 f = 0; f < 4; ++f) c.advanceScript(); }},
+        {"scripted turn", [](nVX::uCharacter& c) { c.startScriptRotY(90.0f, 3.0f, 0, false); },
+         [](nVX::uCharacter& c) { for (u32 f = 0; f < 3; ++f) c.advanceScript(); }},
+        {"alpha fade", [](nVX::uCharacter& c) { c.fadeOut(5.0f); },
+         [](nVX::uCharacter& c) { for (u32 f = 0; f < 5; ++f) c.mAlphaFadeCtrl.update(); }},
+        {"fade delay", [](nVX::uCharacter& c) { c.mAlphaFadeCtrl.mDelay = 2.0f; },
+         [](nVX::uCharacter& c) { for (u32 f = 0; f < 2; ++f) c.mAlphaFadeCtrl.update(); }},
+        {"changed action", [](nVX::uCharacter& c) { c.setAction(3); }, [](nVX::uCharacter& c) { c.setAction(3); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        nVX::uCharacter* c = make(1);
+        k.start(*c);
+        const bool moving = std::string(k.name) != "settled";
+        run("S144", "1");
+        mpPlayer->runExtendRoutine();
+        EXPECT_EQ(mpPlayer->mExtendRoutine != 0, moving);
+        k.settle(*c);
+        mpPlayer->runExtendRoutine();
+        EXPECT_EQ(mpPlayer->mExtendRoutine, 0u) << "ends once the character has settled";
+        mpPlayer->endExtendRoutine();
+    }
+    run("S144", "2");
+    mpPlayer->runExtendRoutine();
+    EXPECT_EQ(mpPlayer->mExtendRoutine, 0u) << "no character 2";
+}
+
+// The fade wait (138) follows only the alpha fade and lets paused moves go;
+// the action wait (139) also ends at the motion's event.
+TEST_F(VXCharacterStageTest, TheFadeAndActionWaitsEndOnTheirOwnConditions) {
+    nVX::uCharacter* c = make(1);
+    c->startScriptMove(KxVector3{10.0f, 0.0f, 0.0f, 0.0f}, 50.0f, 0, false);
+    c->mScriptPosStop = c->mScriptRotYStop = true;
+    c->fadeIn(2.0f);
+    run("S138", "1");
+    EXPECT_FALSE(c->mScriptPosStop);
+    EXPECT_FALSE(c->mScriptRotYStop);
+    mpPlayer->runExtendRoutine();
+    EXPECT_EQ(mpPlayer->mExtendRoutine, 138u);
+    c->mAlphaFadeCtrl.update();
+    c->mAlphaFadeCtrl.update();
+    mpPlayer->runExtendRoutine();
+    EXPECT_EQ(mpPlayer->mExtendRoutine, 0u) << "the move still runs; only the fade counts";
+
+    c->setAction(2);
+    run("S139", "1");
+    EXPECT_TRUE(c->mMotionCtrl.mEventEnable);
+    EXPECT_TRUE(mpPlayer->testBit(nScriptBits::QUICK_NAME_OR_ALL_TALK));
+    mpPlayer->runExtendRoutine();
+    EXPECT_EQ(mpPlayer->mExtendRoutine, 139u);
+    c->setAction(2);
+    c->mMotionCtrl.mEventEnable = true;
+    c->mMotionCtrl.mEvent = 1;
+    mpPlayer->runExtendRoutine();
+    EXPECT_EQ(mpPlayer->mExtendRoutine, 0u) << "the event of the acknowledged action";
+}
+
+// Turns, looks, placement and facing on the VX character, each from its
+// script words.
+TEST_F(VXCharacterStageTest, TurnsLooksAndPlacementFollowTheirArguments) {
+    nVX::uCharacter* c = make(1);
+    nVX::uCharacter* band = make(21, 4);
+    // 492: the turn toward 90 degrees; 0 frames stands for 0.001.
+    run("S492", "1 90 0 0");
+    EXPECT_FLOAT_EQ(c->mScriptRotY.mEnd, 90.0f);
+    EXPECT_FLOAT_EQ(c->mScriptRotY.mDuration, 0.001f);
+    // 171 left at speed 0: neck 25 and body 45 + 10 (position 4) at once, eyes left-up.
+    run("S171", "1 4 1 5 0");
+    EXPECT_FLOAT_EQ(c->mNeckConstraint.mRotY.mEnd, 25.0f);
+    EXPECT_FLOAT_EQ(c->mScriptRotY.mEnd, 55.0f);
+    EXPECT_FLOAT_EQ(c->mScriptRotY.mDuration, 0.01f);
+    EXPECT_EQ(c->mEyeSideState, -1);
+    EXPECT_EQ(c->mEyeUpDownState, 1);
+    // Right at speed 2 over 20 frames; speed 4 is outside the table.
+    run("S171", "1 4 0 8 2");
+    EXPECT_FLOAT_EQ(c->mNeckConstraint.mRotY.mEnd, -25.0f);
+    EXPECT_FLOAT_EQ(c->mScriptRotY.mDuration, 20.0f);
+    EXPECT_EQ(c->mEyeSideState, 1);
+    run("S171", "1 4 1 0 4");
+    EXPECT_FLOAT_EQ(c->mNeckConstraint.mRotY.mEnd, -25.0f) << "speed 4 does nothing";
+    // 172: neck and body offset from the words, far right.
+    run("S172", "1 30 5 12 0 10");
+    EXPECT_FLOAT_EQ(c->mNeckConstraint.mRotY.mEnd, 30.0f);
+    EXPECT_FLOAT_EQ(c->mNeckConstraint.mRotY.mDuration, 12.0f);
+    EXPECT_EQ(c->mEyeSideState, 2);
+    // 173 looks ahead again.
+    run("S173", "1 4 6 0");
+    EXPECT_EQ(c->mEyeSideState, 0);
+    EXPECT_FLOAT_EQ(c->mScriptRotY.mEnd, 45.0f);
+    // 178 and 179 turn only character 21's band.
+    run("S178", "40 8");
+    EXPECT_FLOAT_EQ(band->mBandConstraint.mRotY.mEnd, 40.0f);
+    EXPECT_FLOAT_EQ(c->mBandConstraint.mRotY.mEnd, 0.0f);
+    run("S179", "0 0");
+    EXPECT_FLOAT_EQ(band->mBandConstraint.mRotY.mDuration, 0.0f);
+    // 491 without a coordinate record: the row's point and angle.
+    run("S491", "1 4 10 0");
+    EXPECT_FLOAT_EQ(c->mScriptPos.mEnd.x, 60.0f);
+    EXPECT_FLOAT_EQ(c->mScriptPos.mEnd.z, 5.0f);
+    EXPECT_FLOAT_EQ(c->mScriptRotY.mEnd, 45.0f);
+    run("S491", "1 64 10 0");
+    EXPECT_FLOAT_EQ(c->mScriptPos.mEnd.x, 60.0f) << "a row past the table does nothing";
+    // 482 puts the character at a point without a position.
+    run("S482", "1 7 8 9 30");
+    EXPECT_FLOAT_EQ(c->mPos.x, 7.0f);
+    EXPECT_EQ(c->getPosition(), -1);
+    // 149 sets both faces unless status bit 25 keeps them; 180 resets both and the eyes.
+    run("S149", "1 2 3");
+    EXPECT_EQ(c->mActionCtrl.mUpperFacialIndex, 2u);
+    EXPECT_EQ(c->mActionCtrl.mLowerFacialIndex, 3u);
+    mSystems.mpScenario->mStatus |= 1u << 25;
+    run("S149", "1 4 4");
+    EXPECT_EQ(c->mActionCtrl.mUpperFacialIndex, 2u);
+    mSystems.mpScenario->mStatus &= ~(1u << 25);
+    c->mEyeSideState = 1;
+    run("S180", "");
+    EXPECT_EQ(c->mActionCtrl.mUpperFacialIndex, 0u);
+    EXPECT_EQ(c->mActionCtrl.mLowerFacialIndex, 0u);
+    EXPECT_EQ(c->mEyeSideState, 0);
+}
+
+// 135 removes whoever stands on the position and sends the existing
+// character there at its next move; 164 arms the effects without touching
+// the quake's follow-up, and the next action disarms them.
+TEST_F(VXCharacterStageTest, ReplacingAndActionEffectsOnTheVXCast) {
+    nVX::uCharacter* one = make(1, 3);
+    nVX::uCharacter* two = make(2, 4);
+    run("S135", "4 1 7 0");
+    for (u32 i = 0; i < 3 && mpPlayer->mExtendRoutine != 0; ++i) mpPlayer->runExtendRoutine();
+    EXPECT_EQ(mpPlayer->mExtendRoutine, 0u);
+    EXPECT_EQ(two->getBeFlag(), cUnit::BE_DELETE_REQUESTED) << "position 4 is cleared";
+    EXPECT_EQ(one->getPosition(), 4);
+    EXPECT_NE(one->mState & nVX::uCharacter::STATE_REPLACE, 0u) << "placed at its next move";
+    EXPECT_EQ(one->getAction(), 7);
+
+    run("S164", "1 8 1 2 33 1 3 1");
+    EXPECT_TRUE(one->mSeCtrl.mSecondArmed);
+    EXPECT_EQ(one->mSeCtrl.mSecondType, 2u);
+    EXPECT_EQ(one->mSeCtrl.mSecondNo, 33);
+    EXPECT_TRUE(one->mBgmCtrl.mEnable);
+    EXPECT_EQ(one->mQuakeCtrl.mEnable, 1u);
+    EXPECT_TRUE(one->mFlashCtrl.mEnable);
+    run("S165", "1 8 0 0 0 0 0 0");
+    EXPECT_FALSE(one->mSeCtrl.mPlayFlag) << "the silent variant";
+    run("S145", "1 9");
+    EXPECT_TRUE(one->mSeCtrl.mPlayFlag);
+    EXPECT_FALSE(one->mSeCtrl.mSecondArmed);
+    EXPECT_FALSE(one->mBgmCtrl.mEnable);
+    EXPECT_EQ(one->mQuakeCtrl.mEnable, 0u);
+    EXPECT_FALSE(one->mFlashCtrl.mEnable);
+}
+
 // START of the sample script typed by the VX player 3 with the least VX
 // characters: character 1 comes on position 3, character 2 on position 4,
 // and both leave on the last page; character 1, named as the speaker,

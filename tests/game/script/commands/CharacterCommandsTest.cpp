@@ -12,6 +12,8 @@
 
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
+#include "game/app/sAppPad.h"
+#include "game/app/sAutoPlay.h"
 #include "game/app/sLauncher.h"
 #include "game/camera/sAppCamera.h"
 #include "game/gui/framework/cGUIObjScript.h"
@@ -24,6 +26,7 @@
 #include "game/screen/sAppFade.h"
 #include "game/screen/uFader.h"
 #include "game/script/ScriptPlayerServices.h"
+#include "game/script/ScriptSampleSupport.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/setqk/character/uFSMCharacter.h"
@@ -714,71 +717,87 @@ TEST_F(QKCharacterCommandsTest, TheLowerFaceTalksWhileTheCharacterKeepsItsPositi
 // and the typing sound, its line types with the typing sound while its
 // lower face plays the talk motion (the two talking-blend fields stand in
 // for the state machine's motion command) and the character stays on its
-// position, each page waits until the page end closes it as a press of
-// button 0 does, the pages change one at a time, and character 2 speaks
-// the next page.
+// position, each page waits at its end until a press of pad button 0 by
+// program closes it (then, in a repeat, auto-play's press), the pages
+// change one at a time, and character 2 speaks the next page.
 TEST_F(QKCharacterCommandsTest, TheSampleChapterTypesTalksAndTurnsPagesFrameByFrame) {
     constexpr s32 kJawClosed = 1, kJawMoving = 2;
     uMsgWndGUI* window = kxNew<uMsgWndGUI>();
     mpGUI->setGUI(0, window);
     window->show(true);
-    for (const char* language : {"jpn", "eng"}) {
-        SCOPED_TRACE(language);
-        rGUIFont* font = startSample(language);
-        ASSERT_NE(font, nullptr);
-        u32 typingFrames = 0, jawMovingFrames = 0, pages = 0;
-        s32 speakerOfPage[2] = {-1, -1};
-        bool armed = false;
-        std::vector<s32> pageSeen;
-        for (u32 frame = 0; frame < 3000 && mpText->getTypingState() != nGUI::MessageText::IDLE; ++frame) {
-            mpPlayer->move();
-            mpPlayer->update();
-            step();
-            if (mpText->getTypingState() == nGUI::MessageText::IDLE) break;
-            const s32 page = s32(mpText->getCurrentPage());
-            if (pageSeen.empty() || page != pageSeen.back()) {
-                if (!pageSeen.empty()) EXPECT_EQ(page, pageSeen.back() + 1) << frame << ": pages change one at a time";
-                pageSeen.push_back(page);
+    for (bool forced : {true, false}) {
+        for (const char* language : {"jpn", "eng"}) {
+            SCOPED_TRACE(std::string(language) + (forced ? " forced press" : " auto-play"));
+            nScriptTest::PageEndInputs inputs(*mpGUI);
+            Owned<sAutoPlay> autoPlay{kxNew<sAutoPlay>()};
+            autoPlay->mPageAdvanceDelay = 0.25f;
+            autoPlay->mActive = !forced;
+            sAppPad::cPad& reader = inputs.mPads->mReaders[0];
+            rGUIFont* font = startSample(language);
+            ASSERT_NE(font, nullptr);
+            u32 typingFrames = 0, jawMovingFrames = 0, pages = 0, waitFrames = 0;
+            s32 speakerOfPage[2] = {-1, -1};
+            bool armed = false, waited = false;
+            std::vector<s32> pageSeen;
+            for (u32 frame = 0; frame < 4000 && mpText->getTypingState() != nGUI::MessageText::IDLE; ++frame) {
+                inputs.frame();
+                if (autoPlay->mActive) autoPlay->mPageTimer -= sAutoPlay::frameTime();
+                mpPlayer->move();
+                mpPlayer->update();
+                step();
+                if (mpText->getTypingState() == nGUI::MessageText::IDLE) break;
+                const s32 page = s32(mpText->getCurrentPage());
+                if (pageSeen.empty() || page != pageSeen.back()) {
+                    if (!pageSeen.empty()) EXPECT_EQ(page, pageSeen.back() + 1) << frame << ": pages change one at a time";
+                    pageSeen.push_back(page);
+                }
+                const bool typed = mpPlayer->testBit(nScriptBits::SE_REQUESTED);
+                if (typed) {
+                    ++typingFrames;
+                    EXPECT_EQ(mpPlayer->mTalkTextSE, nScriptPlayerServices::nameTagSeType(mpPlayer->mTalkNameTagID, true)) << frame;
+                }
+                auto* first = static_cast<nQK::uFSMCharacter*>(at(1));
+                if (first != nullptr && !armed) {
+                    EXPECT_NEAR(first->mPos.x, -60.0f, kEps) << "character 1 on position 3";
+                    first->setLowerFacial(1);
+                    first->mActionCtrl.setBlend1(1, true, true);
+                    first->mTalkingBlendNo = kJawMoving;
+                    first->mBlendNo1Request = -1;
+                    armed = true;
+                }
+                if (first != nullptr && armed) {
+                    EXPECT_NEAR(first->mPos.x, -60.0f, kEps) << frame << ": the face keeps the character on position 3";
+                    const s32 jaw = first->getMotionLayer(1).mMotionNo;
+                    EXPECT_TRUE(jaw == kJawClosed || jaw == kJawMoving) << frame << ": " << jaw;
+                    if (jaw == kJawMoving) ++jawMovingFrames;
+                }
+                if (page < 2 && mpPlayer->mTalkChrID > 0) speakerOfPage[page] = mpPlayer->mTalkChrID;
+                const bool waiting = mpText->getTypingState() == nGUI::MessageText::WAIT_PAGE;
+                if (waiting) {
+                    if (page == 0) EXPECT_EQ(mpPlayer->mTalkNameTagID, 1) << "the speaker's name tag";
+                    // The page stays until the press: ten frames without one first.
+                    if (++waitFrames > 10 && forced && reader.mForceTimer <= 0.0f) reader.pressButton(0, 1.0f);
+                    if (forced && waitFrames == 10) EXPECT_TRUE(mpPlayer->testBit(nScriptBits::PAGE_END)) << "the page waits";
+                    waited = true;
+                } else if (waited) {
+                    EXPECT_GT(waitFrames, forced ? 10u : 0u) << "the page closed only after the press";
+                    EXPECT_LT(waitFrames, 60u) << "the press closes the page";
+                    ++pages;
+                    waited = false;
+                    waitFrames = 0;
+                }
             }
-            const bool typed = mpPlayer->testBit(nScriptBits::SE_REQUESTED);
-            if (typed) {
-                ++typingFrames;
-                EXPECT_EQ(mpPlayer->mTalkTextSE, nScriptPlayerServices::nameTagSeType(mpPlayer->mTalkNameTagID, true)) << frame;
-            }
-            auto* first = static_cast<nQK::uFSMCharacter*>(at(1));
-            if (first != nullptr && !armed) {
-                EXPECT_NEAR(first->mPos.x, -60.0f, kEps) << "character 1 on position 3";
-                first->setLowerFacial(1);
-                first->mActionCtrl.setBlend1(1, true, true);
-                first->mTalkingBlendNo = kJawMoving;
-                first->mBlendNo1Request = -1;
-                armed = true;
-            }
-            if (first != nullptr && armed) {
-                EXPECT_NEAR(first->mPos.x, -60.0f, kEps) << frame << ": the face keeps the character on position 3";
-                const s32 jaw = first->getMotionLayer(1).mMotionNo;
-                EXPECT_TRUE(jaw == kJawClosed || jaw == kJawMoving) << frame << ": " << jaw;
-                if (jaw == kJawMoving) ++jawMovingFrames;
-            }
-            if (page < 2 && mpPlayer->mTalkChrID > 0) speakerOfPage[page] = mpPlayer->mTalkChrID;
-            if (mpText->getTypingState() == nGUI::MessageText::WAIT_PAGE) {
-                if (page == 0) EXPECT_EQ(mpPlayer->mTalkNameTagID, 1) << "the speaker's name tag";
-                // The page end's answer to a press of button 0.
-                mpPlayer->clearPage(0);
-                EXPECT_FALSE(mpPlayer->isWaitingForInput()) << "page " << page << " closes";
-                ++pages;
-            }
+            step(2);
+            EXPECT_GT(typingFrames, 5u);
+            EXPECT_GT(jawMovingFrames, 3u) << "the lower face talks while the line types";
+            EXPECT_EQ(speakerOfPage[0], 1);
+            EXPECT_EQ(speakerOfPage[1], 2);
+            EXPECT_EQ(pages, 2u) << "two pages wait for the press";
+            EXPECT_EQ(pageSeen, (std::vector<s32>{0, 1, 2}));
+            mpText->clearMessage();
+            mpGUI->setFontSlot(nullptr, 0);
+            kxDelete(font);
         }
-        step(2);
-        EXPECT_GT(typingFrames, 5u);
-        EXPECT_GT(jawMovingFrames, 3u) << "the lower face talks while the line types";
-        EXPECT_EQ(speakerOfPage[0], 1);
-        EXPECT_EQ(speakerOfPage[1], 2);
-        EXPECT_EQ(pages, 2u) << "two pages wait for the press";
-        EXPECT_EQ(pageSeen, (std::vector<s32>{0, 1, 2}));
-        mpText->clearMessage();
-        mpGUI->setFontSlot(nullptr, 0);
-        kxDelete(font);
     }
     mpGUI->setGUI(0, nullptr);
     kxDelete(window);

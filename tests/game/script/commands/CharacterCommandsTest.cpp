@@ -748,7 +748,9 @@ TEST_F(QKCharacterCommandsTest, TheSampleChapterTypesTalksAndTurnsPagesFrameByFr
                 if (mpText->getTypingState() == nGUI::MessageText::IDLE) break;
                 const s32 page = s32(mpText->getCurrentPage());
                 if (pageSeen.empty() || page != pageSeen.back()) {
-                    if (!pageSeen.empty()) EXPECT_EQ(page, pageSeen.back() + 1) << frame << ": pages change one at a time";
+                    if (!pageSeen.empty()) {
+                        EXPECT_EQ(page, pageSeen.back() + 1) << frame << ": pages change one at a time";
+                    }
                     pageSeen.push_back(page);
                 }
                 const bool typed = mpPlayer->testBit(nScriptBits::SE_REQUESTED);
@@ -774,10 +776,14 @@ TEST_F(QKCharacterCommandsTest, TheSampleChapterTypesTalksAndTurnsPagesFrameByFr
                 if (page < 2 && mpPlayer->mTalkChrID > 0) speakerOfPage[page] = mpPlayer->mTalkChrID;
                 const bool waiting = mpText->getTypingState() == nGUI::MessageText::WAIT_PAGE;
                 if (waiting) {
-                    if (page == 0) EXPECT_EQ(mpPlayer->mTalkNameTagID, 1) << "the speaker's name tag";
+                    if (page == 0) {
+                        EXPECT_EQ(mpPlayer->mTalkNameTagID, 1) << "the speaker's name tag";
+                    }
                     // The page stays until the press: ten frames without one first.
                     if (++waitFrames > 10 && forced && reader.mForceTimer <= 0.0f) reader.pressButton(0, 1.0f);
-                    if (forced && waitFrames == 10) EXPECT_TRUE(mpPlayer->testBit(nScriptBits::PAGE_END)) << "the page waits";
+                    if (forced && waitFrames == 10) {
+                        EXPECT_TRUE(mpPlayer->testBit(nScriptBits::PAGE_END)) << "the page waits";
+                    }
                     waited = true;
                 } else if (waited) {
                     EXPECT_GT(waitFrames, forced ? 10u : 0u) << "the page closed only after the press";

@@ -25,6 +25,27 @@ namespace {
 constexpr bool kQKSet = false;
 constexpr u32 kForcedSilent = uCharacter::STATE_FORCED_SILENCE;
 
+// What the shared commands ask of the set's character and scene.
+s32 positionOf(const uCharacter& c) { return c.getPosition(); }
+bool isFadeRunning(uCharacter& c) { return c.mAlphaFadeCtrl.isActive(); }
+bool isEventReached(const uCharacter& c) { return c.isMotionEventReached(); }
+void clearMoveHolds(uCharacter& c) {
+    c.mScriptPosStop = false;
+    c.mScriptRotYStop = false;
+}
+void sendToPosition(uCharacter& c, s32 position) { c.requestPosition(position, true); }
+void createOnPosition(uScene& scene, s32 number, s32 position, s32 action, f32 frames) {
+    scene.putCharacter(number, position, action, false, frames);
+}
+// The POSITION row of a position; null past the table.
+const APP_TABLE_POSITION::LIST* positionRow(s32 position) {
+    const sAppTable* tables = uCharacter::getTables();
+    return position >= 0 && tables != nullptr ? kxTableRow(tables->mPOSITION, static_cast<u32>(position)) : nullptr;
+}
+void turnBodyTo(uCharacter& c, f32 angle, f32 frames, s32 kind, bool resume) { c.startScriptRotY(angle, frames, kind, resume); }
+// The neck turns back and the body to the position's angle.
+void turnToward(uCharacter& c, s32 position, f32 frames, s32 kind) { c.turnNeckBack(position, frames, kind); }
+
 }  // namespace
 
 #include "game/script/commands/CharacterCommandsShared.inc"
@@ -35,12 +56,6 @@ namespace {
 constexpr u32 STATUS_KEEP_FACIAL = 25;
 constexpr s32 kBandCharacter = 21;
 
-// The POSITION row of a position; null past the table.
-const APP_TABLE_POSITION::LIST* positionRow(s32 position) {
-    const sAppTable* tables = uCharacter::getTables();
-    return position >= 0 && tables != nullptr ? kxTableRow(tables->mPOSITION, static_cast<u32>(position)) : nullptr;
-}
-
 // The motion effects an action change leaves armed are disarmed.
 void disarmMotionEffects(uCharacter& c) {
     c.mSeCtrl.mPlayFlag = true;
@@ -48,11 +63,6 @@ void disarmMotionEffects(uCharacter& c) {
     c.mBgmCtrl.mEnable = false;
     c.mQuakeCtrl.mEnable = 0;
     c.mFlashCtrl.mEnable = false;
-}
-
-void clearMoveHolds(uCharacter& c) {
-    c.mScriptPosStop = false;
-    c.mScriptRotYStop = false;
 }
 
 }  // namespace
@@ -126,17 +136,6 @@ void uScriptPlayer::cmdWalkInCharacter() {
     c->startScriptMove(target, argFrames(mParam.arg[6]), mParam.arg[7], false);
 }
 
-void uScriptPlayer::cmdWalkOffCharacter() {
-    uCharacter* c = character(mParam.arg[0]);
-    const s32 direction = mParam.arg[1];
-    if (c == nullptr || direction < 0 || direction > 3) return;
-    c->fadeOutAndKill(getMoveFrames(mParam.arg[2]));
-    c->mAlphaFadeCtrl.mDelay = static_cast<f32>(mParam.arg[3]);
-    KxVector3 target = c->mPos;
-    target.x += kShifts[direction];
-    c->startScriptMove(target, argFrames(mParam.arg[4]), mParam.arg[5], false);
-}
-
 void uScriptPlayer::cmdSetCharacterAction() { setCharacterAction(mParam.arg[0], mParam.arg[1], false); }
 void uScriptPlayer::cmdSetCharacterActionNoStart() { setCharacterAction(mParam.arg[0], mParam.arg[1], true); }
 
@@ -151,80 +150,6 @@ void uScriptPlayer::cmdSetCharacterPosition() {
 void uScriptPlayer::cmdMoveCharacter() {
     const KxVector3 point{mParam.farg[1], mParam.farg[2], mParam.farg[3], 0.0f};
     if (uCharacter* c = character(mParam.arg[0])) c->startScriptMove(point, argFrames(mParam.arg[4]), mParam.arg[5], false);
-}
-
-void uScriptPlayer::cmdWaitCharacterFade() {
-    if (uCharacter* c = character(mParam.arg[0])) clearMoveHolds(*c);
-    startExtendRoutine(0);
-}
-
-void uScriptPlayer::waitCharacterFade() {
-    uCharacter* c = character(mParam.arg[0]);
-    if (c == nullptr || !c->mAlphaFadeCtrl.isActive()) endExtendRoutine();
-}
-
-void uScriptPlayer::cmdWaitCharacterIdle() { cmdWaitCharacterFade(); }
-
-void uScriptPlayer::waitCharacterIdle() {
-    if (isCharacterSettled(mParam.arg[0])) endExtendRoutine();
-}
-
-void uScriptPlayer::cmdWaitCharacterAction() {
-    if (uCharacter* c = character(mParam.arg[0])) {
-        c->mMotionCtrl.mEventEnable = true;
-        clearMoveHolds(*c);
-    }
-    startExtendRoutine(0);
-    // Bit 22 of the state word; the next command clears it again.
-    setBit(nScriptBits::QUICK_NAME_OR_ALL_TALK);
-}
-
-void uScriptPlayer::waitCharacterAction() {
-    if (isCharacterSettled(mParam.arg[0])) {
-        endExtendRoutine();
-        return;
-    }
-    uCharacter* c = character(mParam.arg[0]);
-    if (c != nullptr && (c->isMotionEventReached() || c->isActionSettled())) endExtendRoutine();
-}
-
-// Steps: request the archive with the icon unless it is there; remove
-// whoever stands on the position; once loaded, re-place or create.
-void uScriptPlayer::waitReplaceCharacter() {
-    const s32 position = mParam.arg[0];
-    const s32 number = mParam.arg[1];
-    uScene* scene = stageScene();
-    if (!addressable(number)) {
-        if (mRoutineNo != 0) hideLoadingIcon();
-        endExtendRoutine();
-        return;
-    }
-    if (mRoutineNo == 0) {
-        if (!pollLoad(number)) {
-            scene->requestCharacterLoad(number, 0);
-            showLoadingIcon();
-        }
-        mRoutineNo = 1;
-        return;
-    }
-    if (mRoutineNo == 1) {
-        for (u32 slot = 0; slot < uScene::CHARACTER_SLOTS; ++slot) {
-            cUnit* unit = scene->getCharacterSlot(slot);
-            if (unit != nullptr && unit->isKindOf(&uCharacter::DTI) && static_cast<uCharacter*>(unit)->getPosition() == position) {
-                static_cast<uCharacter*>(unit)->fadeOutAndKill(0.0f);
-            }
-        }
-        mRoutineNo = 2;
-    }
-    if (!pollLoad(number)) return;
-    hideLoadingIcon();
-    if (uCharacter* c = character(number)) {
-        c->requestPosition(position, true);
-        setCharacterAction(number, mParam.arg[2], true);
-    } else {
-        scene->putCharacter(number, position, mParam.arg[2], false, getMoveFrames(mParam.arg[3]));
-    }
-    endExtendRoutine();
 }
 
 // ---- Actions and motion effects ----
@@ -256,35 +181,6 @@ void uScriptPlayer::cmdRestartCharacter() {
 
 void uScriptPlayer::cmdPlaceCharacter() {
     if (uCharacter* c = character(mParam.arg[0])) c->setPlacementDirect(mParam.farg[1], mParam.farg[2], mParam.farg[3], mParam.farg[4]);
-}
-
-void uScriptPlayer::cmdTurnCharacter() {
-    if (uCharacter* c = character(mParam.arg[0])) c->startScriptRotY(mParam.farg[1], argFrames(mParam.arg[2]), mParam.arg[3], false);
-}
-
-void uScriptPlayer::cmdMoveCharacterToCoordinate() {
-    uCharacter* c = character(mParam.arg[0]);
-    if (c != nullptr && mParam.arg[1] >= 0) c->moveToCoordinate(static_cast<u32>(mParam.arg[1]), argFrames(mParam.arg[2]), mParam.arg[3], false, false, -1);
-}
-
-// The resource's coordinate for the row's camera, else the row's point and
-// angle.
-void uScriptPlayer::cmdMoveCharacterToPosition() {
-    uCharacter* c = character(mParam.arg[0]);
-    const APP_TABLE_POSITION::LIST* row = positionRow(mParam.arg[1]);
-    if (c == nullptr || row == nullptr) return;
-    const f32 frames = argFrames(mParam.arg[2]);
-    const bool immediate = mParam.arg[2] == 0;
-    if (c->moveToCoordinate(row->camera, frames, mParam.arg[3], false, immediate, -1)) return;
-    c->startScriptMove(KxVector3{row->x, row->y, row->z, 0.0f}, frames, mParam.arg[3], immediate);
-    c->startScriptRotY(row->ang, frames, mParam.arg[3], immediate);
-}
-
-void uScriptPlayer::cmdTurnCharacterToPosition() {
-    uCharacter* c = character(mParam.arg[0]);
-    if (c == nullptr) return;
-    c->turnNeckBack(mParam.arg[1], argFrames(mParam.arg[2]), mParam.arg[3]);
-    setEyeStates(*c, 0);
 }
 
 // Speed index 0-3 (below 0 counts as 0); the VX set has no eye blend.
@@ -388,10 +284,6 @@ void uScriptPlayer::cmdPlayOpeningDemo() {
 void registerCharacterCommands(uScriptPlayer::Dispatch& d) {
     using P = uScriptPlayer;
     registerSharedCharacterRows(d);
-    d.setContinuation({135}, &P::waitReplaceCharacter);
-    d.setContinuation({138}, &P::waitCharacterFade);
-    d.setContinuation({139}, &P::waitCharacterAction);
-    d.setContinuation({144}, &P::waitCharacterIdle);
     d.setHandler({164}, &P::cmdSetCharacterActionEffects);
     d.setHandler({165}, &P::cmdSetCharacterActionEffectsSilent);
     d.setHandler({160}, &P::cmdRestartCharacter);
@@ -399,10 +291,6 @@ void registerCharacterCommands(uScriptPlayer::Dispatch& d) {
     d.setHandler({125}, &P::cmdSetCharacterStopSe);
     d.setHandler({156}, &P::cmdSetCharacterMaterialPattern);
     d.setHandler({482}, &P::cmdPlaceCharacter);
-    d.setHandler({492}, &P::cmdTurnCharacter);
-    d.setHandler({550}, &P::cmdMoveCharacterToCoordinate);
-    d.setHandler({491}, &P::cmdMoveCharacterToPosition);
-    d.setHandler({173}, &P::cmdTurnCharacterToPosition);
     d.setHandler({171}, &P::cmdTurnCharacterHead);
     d.setHandler({172}, &P::cmdTurnCharacterHeadTo);
     d.setHandler({178}, &P::cmdTurnCharacterBand);

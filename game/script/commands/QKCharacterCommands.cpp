@@ -41,6 +41,10 @@ void sendToPosition(uCharacter& c, s32 position) {
     c.requestPosition(position, true);
     c.mCheckBgFader = false;
 }
+// Put by 142, the character follows the background fader.
+void notePut(uCharacter& c, u32 routine) {
+    if (routine == 142) c.mCheckBgFader = true;
+}
 void createOnPosition(uScene& scene, s32 number, s32 position, s32 action, f32 frames) {
     scene.putCharacter(number, position, action, false, frames, false);
 }
@@ -51,6 +55,20 @@ const APP_TABLE_POSITION::LIST* positionRow(s32 position) {
 }
 void turnBodyTo(uCharacter& c, f32 angle, f32 frames, s32 kind, bool resume) { c.startScriptRotateTo(angle, frames, kind, resume); }
 void turnToward(uCharacter& c, s32 position, f32 frames, s32 kind) { c.turnToPosition(position, frames, kind); }
+// The head turn's neck and body offsets to the left or right.
+bool headOffsets(const uCharacter& c, bool left, f32& neck, f32& body) {
+    neck = left ? c.getNeckLeftOffset() : c.getNeckRightOffset();
+    body = left ? c.getBodyLeftOffset() : c.getBodyRightOffset();
+    return true;
+}
+void turnHeadAndBody(uCharacter& c, f32 neck, f32 body, f32 frames, s32 kind, bool immediate, s32 position) {
+    c.turnNeckAndBody(neck, body, frames, kind, immediate, position);
+}
+// The eyes follow a head turn over half its frames.
+void blendEyesAfterTurn(uCharacter& c, f32 frames) { c.startEyeBlend(frames * 0.5f); }
+constexpr s32 kBandCharacter = 23;
+void turnBand(uCharacter& c, f32 angle, f32 frames, s32 kind, bool immediate) { c.startBandRotation(angle, frames, kind, immediate); }
+void returnBand(uCharacter& c, f32 frames, s32 kind) { c.returnBandRotation(frames, kind); }
 
 }  // namespace
 
@@ -60,7 +78,6 @@ namespace {
 
 // The scenario's status bit that keeps the facial expressions.
 constexpr u32 STATUS_KEEP_FACIAL = 25;
-constexpr s32 kBandCharacter = 23;
 constexpr f32 kSpeedFloor = 0.0001f;
 
 bool isLoaded(s32 number) {
@@ -181,24 +198,6 @@ void uScriptPlayer::cmdWalkInCharacter() {
     c->mPos.x += kShifts[direction];
     c->mAlphaFadeCtrl.mDelay = static_cast<f32>(mParam.arg[5]);
     c->startScriptMove(target, argFrames(mParam.arg[6]), mParam.arg[7], false);
-}
-
-// Steps: request with the icon; once loaded, put (and the opcode's own
-// settings); then, for a delayed fade, until the fade has run.
-void uScriptPlayer::waitAppearCharacter() {
-    if (mRoutineNo < 2) {
-        if (!loadAppearing()) return;
-        uCharacter* c = static_cast<uCharacter*>(putAppearing());
-        if (c != nullptr && mExtendRoutine == 142) c->mCheckBgFader = true;
-        if (c == nullptr || c->mAlphaFadeCtrl.mDelay <= 0.0f) {
-            endExtendRoutine();
-            return;
-        }
-        mRoutineNo = 2;
-        return;
-    }
-    uCharacter* c = character(mParam.arg[0]);
-    if (c == nullptr || !c->mAlphaFadeCtrl.isFading()) endExtendRoutine();
 }
 
 void uScriptPlayer::cmdCrossFadeCharacter() {
@@ -337,37 +336,6 @@ void uScriptPlayer::cmdSetCharacterMotionSpeed() {
     if (c != nullptr) c->startScriptSpeed(static_cast<f32>(mParam.arg[1]), argFrames(mParam.arg[2]), mParam.arg[3], mParam.arg[2] == 0);
 }
 
-// Speed index 0-3 (below 0 counts as 0); 0 turns at once without an eye
-// blend.
-void uScriptPlayer::cmdTurnCharacterHead() {
-    uCharacter* c = character(mParam.arg[0]);
-    if (c == nullptr || mParam.arg[4] > 3) return;
-    const f32 frames = kHeadTurnFrames[std::max(mParam.arg[4], 0)];
-    const bool left = mParam.arg[2] == 1;
-    const f32 neck = left ? c->getNeckLeftOffset() : c->getNeckRightOffset();
-    const f32 body = left ? c->getBodyLeftOffset() : c->getBodyRightOffset();
-    const bool immediate = frames == 0.0f;
-    c->turnNeckAndBody(neck, body, immediate ? kImmediateTurnFrames : frames, 3, immediate, mParam.arg[1]);
-    setEyeStates(*c, mParam.arg[3]);
-    if (!immediate) c->startEyeBlend(frames * 0.5f);
-}
-
-void uScriptPlayer::cmdTurnCharacterHeadTo() {
-    uCharacter* c = character(mParam.arg[0]);
-    if (c == nullptr) return;
-    c->turnNeckAndBody(mParam.farg[1], mParam.farg[2], argFrames(mParam.arg[3]), mParam.arg[4], mParam.arg[3] == 0, -1);
-    setEyeStates(*c, mParam.arg[5]);
-}
-
-// The frames argument is also the interpolation type.
-void uScriptPlayer::cmdTurnCharacterBand() {
-    if (uCharacter* c = character(kBandCharacter)) c->startBandRotation(mParam.farg[0], argFrames(mParam.arg[1]), mParam.arg[1], mParam.arg[1] == 0);
-}
-
-void uScriptPlayer::cmdReturnCharacterBand() {
-    if (uCharacter* c = character(kBandCharacter)) c->returnBandRotation(static_cast<f32>(mParam.arg[0]), mParam.arg[1]);
-}
-
 void uScriptPlayer::cmdResetCharacterFacing() {
     if (uScene* scene = stageScene()) scene->resetCharacters();
 }
@@ -451,10 +419,6 @@ void registerCharacterCommands(uScriptPlayer::Dispatch& d) {
     d.setHandler({487}, &P::cmdTurnCharacterBy);
     d.setHandler({488}, &P::cmdScaleCharacter);
     d.setHandler({494}, &P::cmdSetCharacterMotionSpeed);
-    d.setHandler({171}, &P::cmdTurnCharacterHead);
-    d.setHandler({172}, &P::cmdTurnCharacterHeadTo);
-    d.setHandler({178}, &P::cmdTurnCharacterBand);
-    d.setHandler({179}, &P::cmdReturnCharacterBand);
     d.setHandler({180}, &P::cmdResetCharacterFacing);
 
     d.setHandler({149}, &P::cmdSetCharacterFacial);

@@ -34,6 +34,7 @@ void clearMoveHolds(uCharacter& c) {
     c.mScriptRotYStop = false;
 }
 void sendToPosition(uCharacter& c, s32 position) { c.requestPosition(position, true); }
+void notePut(uCharacter&, u32) {}
 void createOnPosition(uScene& scene, s32 number, s32 position, s32 action, f32 frames) {
     scene.putCharacter(number, position, action, false, frames);
 }
@@ -45,6 +46,23 @@ const APP_TABLE_POSITION::LIST* positionRow(s32 position) {
 void turnBodyTo(uCharacter& c, f32 angle, f32 frames, s32 kind, bool resume) { c.startScriptRotY(angle, frames, kind, resume); }
 // The neck turns back and the body to the position's angle.
 void turnToward(uCharacter& c, s32 position, f32 frames, s32 kind) { c.turnNeckBack(position, frames, kind); }
+// The head turn's neck and body offsets to the left or right, from the
+// resource; none without it.
+bool headOffsets(const uCharacter& c, bool left, f32& neck, f32& body) {
+    const rCharacter* resource = c.getResource();
+    if (resource == nullptr) return false;
+    neck = left ? resource->mNeckLeftOffset : resource->mNeckRightOffset;
+    body = left ? resource->mBodyLeftOffset : resource->mBodyRightOffset;
+    return true;
+}
+void turnHeadAndBody(uCharacter& c, f32 neck, f32 body, f32 frames, s32 kind, bool immediate, s32 position) {
+    c.turnTowardPosition(neck, body, frames, kind, immediate, position);
+}
+// The VX set has no eye blend.
+void blendEyesAfterTurn(uCharacter&, f32) {}
+constexpr s32 kBandCharacter = 21;
+void turnBand(uCharacter& c, f32 angle, f32 frames, s32 kind, bool immediate) { c.startBandTurn(angle, frames, kind, immediate); }
+void returnBand(uCharacter& c, f32 frames, s32 kind) { c.returnBandTurn(frames, kind); }
 
 }  // namespace
 
@@ -54,7 +72,6 @@ namespace {
 
 // The scenario's status bit that keeps the facial expressions.
 constexpr u32 STATUS_KEEP_FACIAL = 25;
-constexpr s32 kBandCharacter = 21;
 
 // The motion effects an action change leaves armed are disarmed.
 void disarmMotionEffects(uCharacter& c) {
@@ -183,36 +200,6 @@ void uScriptPlayer::cmdPlaceCharacter() {
     if (uCharacter* c = character(mParam.arg[0])) c->setPlacementDirect(mParam.farg[1], mParam.farg[2], mParam.farg[3], mParam.farg[4]);
 }
 
-// Speed index 0-3 (below 0 counts as 0); the VX set has no eye blend.
-void uScriptPlayer::cmdTurnCharacterHead() {
-    uCharacter* c = character(mParam.arg[0]);
-    const rCharacter* resource = c != nullptr ? c->getResource() : nullptr;
-    if (resource == nullptr || mParam.arg[4] > 3) return;
-    const f32 frames = kHeadTurnFrames[std::max(mParam.arg[4], 0)];
-    const bool left = mParam.arg[2] == 1;
-    const f32 neck = left ? resource->mNeckLeftOffset : resource->mNeckRightOffset;
-    const f32 body = left ? resource->mBodyLeftOffset : resource->mBodyRightOffset;
-    const bool immediate = frames == 0.0f;
-    c->turnTowardPosition(neck, body, immediate ? kImmediateTurnFrames : frames, 3, immediate, mParam.arg[1]);
-    setEyeStates(*c, mParam.arg[3]);
-}
-
-void uScriptPlayer::cmdTurnCharacterHeadTo() {
-    uCharacter* c = character(mParam.arg[0]);
-    if (c == nullptr) return;
-    c->turnTowardPosition(mParam.farg[1], mParam.farg[2], argFrames(mParam.arg[3]), mParam.arg[4], mParam.arg[3] == 0, -1);
-    setEyeStates(*c, mParam.arg[5]);
-}
-
-// The frames argument is also the interpolation type.
-void uScriptPlayer::cmdTurnCharacterBand() {
-    if (uCharacter* c = character(kBandCharacter)) c->startBandTurn(mParam.farg[0], argFrames(mParam.arg[1]), mParam.arg[1], mParam.arg[1] == 0);
-}
-
-void uScriptPlayer::cmdReturnCharacterBand() {
-    if (uCharacter* c = character(kBandCharacter)) c->returnBandTurn(static_cast<f32>(mParam.arg[0]), mParam.arg[1]);
-}
-
 // Every character faces its position again with both faces at 0.
 void uScriptPlayer::cmdResetCharacterFacing() {
     uScene* scene = stageScene();
@@ -233,23 +220,6 @@ void uScriptPlayer::cmdSetCharacterFacial() {
     if (c == nullptr || (s != nullptr && (s->mStatus >> STATUS_KEEP_FACIAL & 1u) != 0)) return;
     c->mActionCtrl.mUpperFacialIndex = static_cast<u32>(mParam.arg[1]);
     c->mActionCtrl.mLowerFacialIndex = static_cast<u32>(mParam.arg[2]);
-}
-
-// Steps: request with the icon; once loaded, put; then, for a delayed
-// fade, until the fade has run.
-void uScriptPlayer::waitAppearCharacter() {
-    if (mRoutineNo < 2) {
-        if (!loadAppearing()) return;
-        auto* c = static_cast<uCharacter*>(putAppearing());
-        if (c == nullptr || c->mAlphaFadeCtrl.mDelay <= 0.0f) {
-            endExtendRoutine();
-            return;
-        }
-        mRoutineNo = 2;
-        return;
-    }
-    uCharacter* c = character(mParam.arg[0]);
-    if (c == nullptr || !c->mAlphaFadeCtrl.isActive()) endExtendRoutine();
 }
 
 void uScriptPlayer::cmdFadeOutCharacter() {
@@ -291,10 +261,6 @@ void registerCharacterCommands(uScriptPlayer::Dispatch& d) {
     d.setHandler({125}, &P::cmdSetCharacterStopSe);
     d.setHandler({156}, &P::cmdSetCharacterMaterialPattern);
     d.setHandler({482}, &P::cmdPlaceCharacter);
-    d.setHandler({171}, &P::cmdTurnCharacterHead);
-    d.setHandler({172}, &P::cmdTurnCharacterHeadTo);
-    d.setHandler({178}, &P::cmdTurnCharacterBand);
-    d.setHandler({179}, &P::cmdReturnCharacterBand);
     d.setHandler({180}, &P::cmdResetCharacterFacing);
     d.setHandler({149}, &P::cmdSetCharacterFacial);
 

@@ -198,6 +198,28 @@ TEST_F(QKCharacterCommandsTest, ALoadedCharacterAppearsAtOnceAndAnUnloadedOneAft
     EXPECT_NEAR(at(2)->mPos.x, 60.0f, kEps);
 }
 
+// Only a character that 142 puts on its place follows the background
+// fader, whether it was loaded (1) or came after the wait (2).
+TEST_F(QKCharacterCommandsTest, OnlyTheAppearanceOnAPlaceFollowsTheBackgroundFader) {
+    struct Case {
+        const char* code;
+        const char* args;
+        bool follows;
+    };
+    for (const Case& c : {Case{"S140", " 0 3 0", false}, Case{"S142", " 0 3 0 1", true}, Case{"S148", " 0 3 0", false}}) {
+        mpScene->requestCharacterLoad(1, 0);
+        for (s32 number : {1, 2}) {
+            run(c.code, (std::to_string(number) + c.args).c_str());
+            wait();
+            ASSERT_NE(at(number), nullptr) << c.code << " " << number;
+            EXPECT_EQ(at(number)->mCheckBgFader, c.follows) << c.code << " " << number;
+        }
+        mpScene->releaseAllCharacters();
+        step(3);
+        ASSERT_FALSE(mpScene->isCharacterLoaded(2)) << c.code;
+    }
+}
+
 // Numbers without a slot address nothing: no load, no icon, no wait.
 TEST_F(QKCharacterCommandsTest, NumbersOutsideTheSlotsAddressNothing) {
     for (const char* code : {"S140", "S142", "S148", "S152", "S162", "S166", "S167"}) {

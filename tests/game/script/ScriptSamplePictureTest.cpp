@@ -7,13 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
-#include "core/io/KxMemoryStream.h"
 #include "core/property/KxPropertyList.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
@@ -23,6 +21,7 @@
 #include "game/resource/sAppResource.h"
 #include "game/script/ScriptSampleSupport.h"
 #include "game/script/uScriptPlayer.h"
+#include "game/support/InMemoryResources.h"
 #include "gui/font/rGUIFont.h"
 #include "gui/instance/cGUIInstNull.h"
 #include "gui/instance/cGUIInstance.h"
@@ -75,7 +74,7 @@ protected:
     }
     void TearDown() override {
         if (render().isFrameBegun()) render().endFrame();
-        for (cResource* resource : mHeld) mpManager->release(resource);
+        mResources.releaseAll(*mpManager);
         for (nDraw::Texture* texture : {mpTarget, mpDepth}) {
             if (texture != nullptr) texture->release();
         }
@@ -96,25 +95,7 @@ protected:
     // A resource made from bytes at `path` as though it had been loaded
     // there; the test holds it.
     cResource* loadInMemory(KxDTI* record, const std::string& path, std::vector<uint8_t> bytes) {
-        cResource* resource = mpManager->createEntry(record, path.c_str(), 0, 0);
-        if (resource == nullptr) return nullptr;
-        mImages.push_back(std::move(bytes));
-        if (record == &rGUI::DTI) {
-            if (!static_cast<rGUI*>(resource)->loadImage(mImages.back().data(), u32(mImages.back().size()))) {
-                mpManager->release(resource);
-                return nullptr;
-            }
-        } else {
-            KxMemoryStream stream;
-            stream.attach(mImages.back().data(), u32(mImages.back().size()), KxMemoryStream::READABLE);
-            if (!resource->load(stream)) {
-                mpManager->release(resource);
-                return nullptr;
-            }
-        }
-        resource->addState(cResource::STATE_LOADED);
-        mHeld.push_back(resource);
-        return resource;
+        return mResources.load(*mpManager, record, path, std::move(bytes));
     }
     // The main font of `language` over the sample texts, with its pages as
     // textures, loaded and made active by the GUI system.
@@ -195,8 +176,7 @@ protected:
     uMsgWndGUI* mpWindow = nullptr;
     nDraw::Texture* mpTarget = nullptr;
     nDraw::Texture* mpDepth = nullptr;
-    std::deque<std::vector<uint8_t>> mImages;
-    std::vector<cResource*> mHeld;
+    InMemoryResources mResources;
     std::vector<nGuiTextFixture::GeneratedFont> mFonts;
     std::vector<nDraw::SortItem> mItems;
     cDraw mDraw;

@@ -776,7 +776,7 @@ std::vector<nTableWriter::Row> streamRows(const std::string& name, const std::st
 // type 0 (SE_SYS) rows 0-4 play bank 0's requests 0-4, type 1 (SE_COURT),
 // 2 (SE_COM) and 9 (SE_BATTLE) row 0 request 0 of banks 1, 2 and 9, type 3
 // (SE1) rows 0-2 banks 32, 33 and 34, type 4 (SE2) row 0 the scenario bank
-// and row 59 bank 0.
+// and row 59 bank 0; the page SE, type 0 row 20, plays bank 0's request 1.
 // The VX characters' rows: positions 3 and 4 (x -60 and 60, scale 1) and
 // the expression patterns 0-3 of character 1 (control id 0, animations 0-3).
 std::vector<nTableWriter::Row> vxCharacterRows(const std::string& name) {
@@ -814,6 +814,8 @@ std::vector<nTableWriter::Row> soundRows(const std::string& tableClass, const st
         rows.push_back({kScenarioSeBank, {{"path", seBankPath(folder, kScenarioSeBank)}}});
     } else if (name == "APP_TABLE_SE_SYS") {
         for (uint32_t row = 0; row < 5; ++row) rows.push_back(sound(row, 0, row));
+        // The page SE (0, 20) that a press at a page end plays.
+        rows.push_back(sound(kPageSeRow, 0, kPageSeRequest));
     } else if (name == "APP_TABLE_SE_COURT") {
         rows.push_back(sound(0, 1, 0));
     } else if (name == "APP_TABLE_SE_COM") {
@@ -1178,6 +1180,9 @@ std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uin
     std::vector<nTableWriter::Row> rows = withCheckMessageRows(tableClass, nTableWriter::sampleRows(tableClass, seed));
     const std::vector<nTableWriter::Row> demos = qkDemoRows(tableClass);
     if (!demos.empty()) return nTableWriter::withRows(std::move(rows), demos);
+    // The sample chapter's speakers type with SE type 0.
+    if (tableClass == "nQK::APP_TABLE_ID_NAMETAG" || tableClass == "nVX::APP_TABLE_ID_NAMETAG")
+        return nTableWriter::withRows(std::move(rows), {{1, {{"seType", "0"}}}, {2, {{"seType", "0"}}}});
     if (tableClass != "nVX::APP_TABLE_ID_CHARACTER") return rows;
     std::vector<nTableWriter::Row> characters;
     for (int number : {1, 2}) {

@@ -50,6 +50,11 @@ struct ScreenMarker {
 // layout without one.
 const ScreenMarker* screenMarker(const std::string& layout);
 
+// The page SE (type 0, row 20 of SE_SYS) plays request 1 of SE bank 0;
+// the sample chapter's speakers 1 and 2 type with SE type 0.
+inline constexpr uint32_t kPageSeRow = 20;
+inline constexpr uint32_t kPageSeRequest = 1;
+
 // The system messages "msgCommon\system_jpn" or "_eng" (UTF-8) by number;
 // the numbers between stay empty.
 std::vector<std::pair<uint32_t, std::string>> systemMessages(const std::string& language);

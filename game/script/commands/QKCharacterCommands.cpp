@@ -24,8 +24,52 @@
 namespace nQK {
 
 namespace {
+
 constexpr bool kQKSet = true;
 constexpr u32 kForcedSilent = uCharacter::STATE_FORCED_SILENT;
+
+// What the shared commands ask of the set's character and scene.
+s32 positionOf(const uCharacter& c) { return c.getPositionNo(); }
+bool isFadeRunning(uCharacter& c) { return c.mAlphaFadeCtrl.isFading(); }
+bool isEventReached(const uCharacter& c) { return c.isActionEventReached(); }
+void clearMoveHolds(uCharacter& c) {
+    c.mScriptPosHold = false;
+    c.mScriptRotYHold = false;
+}
+// Sent to the position at its next move, the background fader not followed.
+void sendToPosition(uCharacter& c, s32 position) {
+    c.requestPosition(position, true);
+    c.mCheckBgFader = false;
+}
+// Put by 142, the character follows the background fader.
+void notePut(uCharacter& c, u32 routine) {
+    if (routine == 142) c.mCheckBgFader = true;
+}
+void createOnPosition(uScene& scene, s32 number, s32 position, s32 action, f32 frames) {
+    scene.putCharacter(number, position, action, false, frames, false);
+}
+// The POSITION row of a position; null past the table.
+const APP_TABLE_POSITION::LIST* positionRow(s32 position) {
+    const sAppTable* tables = sScenario::getQKTables();
+    return position >= 0 && tables != nullptr ? kxTableRow(tables->mPOSITION, static_cast<u32>(position)) : nullptr;
+}
+void turnBodyTo(uCharacter& c, f32 angle, f32 frames, s32 kind, bool resume) { c.startScriptRotateTo(angle, frames, kind, resume); }
+void turnToward(uCharacter& c, s32 position, f32 frames, s32 kind) { c.turnToPosition(position, frames, kind); }
+// The head turn's neck and body offsets to the left or right.
+bool headOffsets(const uCharacter& c, bool left, f32& neck, f32& body) {
+    neck = left ? c.getNeckLeftOffset() : c.getNeckRightOffset();
+    body = left ? c.getBodyLeftOffset() : c.getBodyRightOffset();
+    return true;
+}
+void turnHeadAndBody(uCharacter& c, f32 neck, f32 body, f32 frames, s32 kind, bool immediate, s32 position) {
+    c.turnNeckAndBody(neck, body, frames, kind, immediate, position);
+}
+// The eyes follow a head turn over half its frames.
+void blendEyesAfterTurn(uCharacter& c, f32 frames) { c.startEyeBlend(frames * 0.5f); }
+constexpr s32 kBandCharacter = 23;
+void turnBand(uCharacter& c, f32 angle, f32 frames, s32 kind, bool immediate) { c.startBandRotation(angle, frames, kind, immediate); }
+void returnBand(uCharacter& c, f32 frames, s32 kind) { c.returnBandRotation(frames, kind); }
+
 }  // namespace
 
 #include "game/script/commands/CharacterCommandsShared.inc"
@@ -34,35 +78,11 @@ namespace {
 
 // The scenario's status bit that keeps the facial expressions.
 constexpr u32 STATUS_KEEP_FACIAL = 25;
-constexpr s32 kBandCharacter = 23;
-constexpr f32 kShifts[4] = {30.0f, -30.0f, 120.0f, -120.0f};
-constexpr f32 kHeadTurnFrames[4] = {0.0f, 10.0f, 20.0f, 30.0f};
-constexpr f32 kImmediateTurnFrames = 0.01f;
 constexpr f32 kSpeedFloor = 0.0001f;
 
 bool isLoaded(s32 number) {
     const uScene* scene = stageScene();
     return scene != nullptr && scene->isCharacterLoaded(number);
-}
-
-// The POSITION row of a position; null past the table.
-const APP_TABLE_POSITION::LIST* positionRow(s32 position) {
-    const sAppTable* tables = sScenario::getQKTables();
-    return position >= 0 && tables != nullptr ? kxTableRow(tables->mPOSITION, static_cast<u32>(position)) : nullptr;
-}
-
-// Eye direction codes 1-10 as side and up-down states; others centre.
-void setEyeStates(uCharacter& c, s32 code) {
-    s8 side = 0;
-    s8 upDown = 0;
-    if (code == 1 || code == 5 || code == 6) side = -1;
-    if (code == 2 || code == 7 || code == 8) side = 1;
-    if (code == 9) side = -2;
-    if (code == 10) side = 2;
-    if (code == 3 || code == 5 || code == 7) upDown = 1;
-    if (code == 4 || code == 6 || code == 8) upDown = -1;
-    c.mEyeSideState = side;
-    c.mEyeUpDownState = upDown;
 }
 
 // The motion effects an action change leaves armed are disarmed.
@@ -74,20 +94,12 @@ void disarmMotionEffects(uCharacter& c) {
     c.mFlashCtrl.mEnable = 0;
 }
 
-void clearMoveHolds(uCharacter& c) {
-    c.mScriptPosHold = false;
-    c.mScriptRotYHold = false;
-}
-
 // Both speed commands push values near 0 out to +-0.0001.
 void setSpeedScale(uCharacter& c, f32 scale, bool once) {
     if (!(std::fabs(scale) >= kSpeedFloor)) scale = scale < 0.0f ? -kSpeedFloor : kSpeedFloor;
     c.mDeltaTimeScale = scale;
     c.mState = once ? c.mState | uCharacter::STATE_RESET_SCALE_ON_END : c.mState & ~uCharacter::STATE_RESET_SCALE_ON_END;
 }
-
-// Frames of a frames argument: 0 stands for 0.001.
-f32 argFrames(s32 value) { return value == 0 ? 0.001f : static_cast<f32>(value); }
 
 bool isShadowNumber(s32 number) { return number == 1 || number == 2; }
 
@@ -188,73 +200,6 @@ void uScriptPlayer::cmdWalkInCharacter() {
     c->startScriptMove(target, argFrames(mParam.arg[6]), mParam.arg[7], false);
 }
 
-void uScriptPlayer::cmdWalkOffCharacter() {
-    uCharacter* c = character(mParam.arg[0]);
-    const s32 direction = mParam.arg[1];
-    if (c == nullptr || direction < 0 || direction > 3) return;
-    c->fadeOutAndKill(getMoveFrames(mParam.arg[2]));
-    c->mAlphaFadeCtrl.mDelay = static_cast<f32>(mParam.arg[3]);
-    KxVector3 target = c->mPos;
-    target.x += kShifts[direction];
-    c->startScriptMove(target, argFrames(mParam.arg[4]), mParam.arg[5], false);
-}
-
-// Steps: request with the icon; once loaded, put (and the opcode's own
-// settings); then, for a delayed fade, until the fade has run.
-void uScriptPlayer::waitAppearCharacter() {
-    if (mRoutineNo < 2) {
-        if (!loadAppearing()) return;
-        uCharacter* c = static_cast<uCharacter*>(putAppearing());
-        if (c != nullptr && mExtendRoutine == 142) c->mCheckBgFader = true;
-        if (c == nullptr || c->mAlphaFadeCtrl.mDelay <= 0.0f) {
-            endExtendRoutine();
-            return;
-        }
-        mRoutineNo = 2;
-        return;
-    }
-    uCharacter* c = character(mParam.arg[0]);
-    if (c == nullptr || !c->mAlphaFadeCtrl.isFading()) endExtendRoutine();
-}
-
-void uScriptPlayer::waitReplaceCharacter() {
-    const s32 position = mParam.arg[0];
-    const s32 number = mParam.arg[1];
-    uScene* scene = stageScene();
-    if (!addressable(number)) {
-        if (mRoutineNo != 0) hideLoadingIcon();
-        endExtendRoutine();
-        return;
-    }
-    if (mRoutineNo == 0) {
-        if (!pollLoad(number)) {
-            scene->requestCharacterLoad(number, 0);
-            showLoadingIcon();
-        }
-        mRoutineNo = 1;
-        return;
-    }
-    if (mRoutineNo == 1) {
-        for (u32 slot = 0; slot < uScene::CHARACTER_SLOTS; ++slot) {
-            cUnit* unit = scene->getCharacterSlot(slot);
-            if (unit != nullptr && unit->isKindOf(&uCharacter::DTI) && static_cast<uCharacter*>(unit)->getPositionNo() == position) {
-                static_cast<uCharacter*>(unit)->fadeOutAndKill(0.0f);
-            }
-        }
-        mRoutineNo = 2;
-    }
-    if (!pollLoad(number)) return;
-    hideLoadingIcon();
-    if (uCharacter* c = character(number)) {
-        c->requestPosition(position, true);
-        c->mCheckBgFader = false;
-        setCharacterAction(number, mParam.arg[2], true);
-    } else {
-        scene->putCharacter(number, position, mParam.arg[2], false, getMoveFrames(mParam.arg[3]), false);
-    }
-    endExtendRoutine();
-}
-
 void uScriptPlayer::cmdCrossFadeCharacter() {
     uCharacter* old = character(mParam.arg[0]);
     if (old == nullptr) return;
@@ -272,26 +217,8 @@ void uScriptPlayer::cmdFadeOutCharacter() {
     if (uScene* scene = stageScene()) scene->killCharacter(mParam.arg[0], getMoveFrames(mParam.arg[1]));
 }
 
-void uScriptPlayer::cmdFadeCharacter() {
-    uCharacter* c = character(mParam.arg[0]);
-    if (c == nullptr) return;
-    const f32 frames = getMoveFrames(mParam.arg[2]);
-    if (mParam.arg[1] != 0) c->fadeIn(frames);
-    else c->fadeOut(frames);
-}
-
 void uScriptPlayer::cmdSetCharacterAlpha() {
     if (uCharacter* c = character(mParam.arg[0])) c->mAlphaFadeCtrl.setAlpha(static_cast<f32>(mParam.arg[1]) * 0.01f);
-}
-
-void uScriptPlayer::cmdWaitCharacterFade() {
-    if (uCharacter* c = character(mParam.arg[0])) clearMoveHolds(*c);
-    startExtendRoutine(0);
-}
-
-void uScriptPlayer::waitCharacterFade() {
-    uCharacter* c = character(mParam.arg[0]);
-    if (c == nullptr || !c->mAlphaFadeCtrl.isFading()) endExtendRoutine();
 }
 
 // ---- Actions and motion effects ----
@@ -358,31 +285,6 @@ void uScriptPlayer::cmdRestartCharacter() {
     if (c->isKindOf(&uFSMCharacter::DTI)) static_cast<uFSMCharacter*>(c)->restartFsm();
 }
 
-void uScriptPlayer::cmdWaitCharacterAction() {
-    if (uCharacter* c = character(mParam.arg[0])) {
-        c->mMotionCtrl.mEventEnable = true;
-        clearMoveHolds(*c);
-    }
-    startExtendRoutine(0);
-    // Bit 22 of the state word; the next command clears it again.
-    setBit(nScriptBits::QUICK_NAME_OR_ALL_TALK);
-}
-
-void uScriptPlayer::waitCharacterAction() {
-    if (isCharacterSettled(mParam.arg[0])) {
-        endExtendRoutine();
-        return;
-    }
-    uCharacter* c = character(mParam.arg[0]);
-    if (c != nullptr && (c->isActionEventReached() || c->isActionSettled())) endExtendRoutine();
-}
-
-void uScriptPlayer::cmdWaitCharacterIdle() { cmdWaitCharacterFade(); }
-
-void uScriptPlayer::waitCharacterIdle() {
-    if (isCharacterSettled(mParam.arg[0])) endExtendRoutine();
-}
-
 void uScriptPlayer::cmdSetCharacterSpeedOnce() {
     if (uCharacter* c = character(mParam.arg[0])) setSpeedScale(*c, mParam.farg[1], true);
 }
@@ -421,10 +323,6 @@ void uScriptPlayer::cmdMoveCharacterBy() {
     if (uCharacter* c = character(mParam.arg[0])) c->startScriptMoveBy(offset, argFrames(mParam.arg[4]), mParam.arg[5], false);
 }
 
-void uScriptPlayer::cmdTurnCharacter() {
-    if (uCharacter* c = character(mParam.arg[0])) c->startScriptRotateTo(mParam.farg[1], argFrames(mParam.arg[2]), mParam.arg[3], false);
-}
-
 void uScriptPlayer::cmdTurnCharacterBy() {
     if (uCharacter* c = character(mParam.arg[0])) c->startScriptRotateBy(mParam.farg[1], argFrames(mParam.arg[2]), mParam.arg[3], false);
 }
@@ -436,62 +334,6 @@ void uScriptPlayer::cmdScaleCharacter() {
 void uScriptPlayer::cmdSetCharacterMotionSpeed() {
     uCharacter* c = character(mParam.arg[0]);
     if (c != nullptr) c->startScriptSpeed(static_cast<f32>(mParam.arg[1]), argFrames(mParam.arg[2]), mParam.arg[3], mParam.arg[2] == 0);
-}
-
-void uScriptPlayer::cmdMoveCharacterToCoordinate() {
-    uCharacter* c = character(mParam.arg[0]);
-    if (c != nullptr && mParam.arg[1] >= 0) c->moveToCoordinate(static_cast<u32>(mParam.arg[1]), argFrames(mParam.arg[2]), mParam.arg[3], false, false, -1);
-}
-
-// The resource's coordinate for the row's camera, else the row's point and
-// angle.
-void uScriptPlayer::cmdMoveCharacterToPosition() {
-    uCharacter* c = character(mParam.arg[0]);
-    const APP_TABLE_POSITION::LIST* row = positionRow(mParam.arg[1]);
-    if (c == nullptr || row == nullptr) return;
-    const f32 frames = argFrames(mParam.arg[2]);
-    const bool immediate = mParam.arg[2] == 0;
-    if (c->moveToCoordinate(row->camera, frames, mParam.arg[3], false, immediate, -1)) return;
-    c->startScriptMove(KxVector3{row->x, row->y, row->z, 0.0f}, frames, mParam.arg[3], immediate);
-    c->startScriptRotateTo(row->ang, frames, mParam.arg[3], immediate);
-}
-
-void uScriptPlayer::cmdTurnCharacterToPosition() {
-    uCharacter* c = character(mParam.arg[0]);
-    if (c == nullptr) return;
-    c->turnToPosition(mParam.arg[1], argFrames(mParam.arg[2]), mParam.arg[3]);
-    setEyeStates(*c, 0);
-}
-
-// Speed index 0-3 (below 0 counts as 0); 0 turns at once without an eye
-// blend.
-void uScriptPlayer::cmdTurnCharacterHead() {
-    uCharacter* c = character(mParam.arg[0]);
-    if (c == nullptr || mParam.arg[4] > 3) return;
-    const f32 frames = kHeadTurnFrames[std::max(mParam.arg[4], 0)];
-    const bool left = mParam.arg[2] == 1;
-    const f32 neck = left ? c->getNeckLeftOffset() : c->getNeckRightOffset();
-    const f32 body = left ? c->getBodyLeftOffset() : c->getBodyRightOffset();
-    const bool immediate = frames == 0.0f;
-    c->turnNeckAndBody(neck, body, immediate ? kImmediateTurnFrames : frames, 3, immediate, mParam.arg[1]);
-    setEyeStates(*c, mParam.arg[3]);
-    if (!immediate) c->startEyeBlend(frames * 0.5f);
-}
-
-void uScriptPlayer::cmdTurnCharacterHeadTo() {
-    uCharacter* c = character(mParam.arg[0]);
-    if (c == nullptr) return;
-    c->turnNeckAndBody(mParam.farg[1], mParam.farg[2], argFrames(mParam.arg[3]), mParam.arg[4], mParam.arg[3] == 0, -1);
-    setEyeStates(*c, mParam.arg[5]);
-}
-
-// The frames argument is also the interpolation type.
-void uScriptPlayer::cmdTurnCharacterBand() {
-    if (uCharacter* c = character(kBandCharacter)) c->startBandRotation(mParam.farg[0], argFrames(mParam.arg[1]), mParam.arg[1], mParam.arg[1] == 0);
-}
-
-void uScriptPlayer::cmdReturnCharacterBand() {
-    if (uCharacter* c = character(kBandCharacter)) c->returnBandRotation(static_cast<f32>(mParam.arg[0]), mParam.arg[1]);
 }
 
 void uScriptPlayer::cmdResetCharacterFacing() {
@@ -559,10 +401,7 @@ void uScriptPlayer::cmdPlayOpeningDemo() {
 void registerCharacterCommands(uScriptPlayer::Dispatch& d) {
     using P = uScriptPlayer;
     registerSharedCharacterRows(d);
-    d.setContinuation({135}, &P::waitReplaceCharacter);
     d.setHandler({150}, &P::cmdCrossFadeCharacter);
-    d.setHandler({157}, &P::cmdFadeCharacter);
-    d.setContinuation({138}, &P::waitCharacterFade);
 
     d.setHandler({146}, &P::cmdSetCharacterActionNoReturn);
     d.setHandler({136}, &P::cmdSetCharacterActionAtFrame);
@@ -572,24 +411,14 @@ void registerCharacterCommands(uScriptPlayer::Dispatch& d) {
     d.setHandler({125}, &P::cmdSetCharacterStopSe);
     d.setHandler({117}, &P::cmdPrepareCharacterAction);
     d.setHandler({160}, &P::cmdRestartCharacter);
-    d.setContinuation({139}, &P::waitCharacterAction);
-    d.setContinuation({144}, &P::waitCharacterIdle);
     d.setHandler({118}, &P::cmdSetCharacterSpeedOnce);
     d.setHandler({264}, &P::cmdSetCharacterSpeed);
 
     d.setHandler({482}, &P::cmdPlaceCharacter);
     d.setHandler({486}, &P::cmdMoveCharacterBy);
-    d.setHandler({492}, &P::cmdTurnCharacter);
     d.setHandler({487}, &P::cmdTurnCharacterBy);
     d.setHandler({488}, &P::cmdScaleCharacter);
     d.setHandler({494}, &P::cmdSetCharacterMotionSpeed);
-    d.setHandler({550}, &P::cmdMoveCharacterToCoordinate);
-    d.setHandler({491}, &P::cmdMoveCharacterToPosition);
-    d.setHandler({173}, &P::cmdTurnCharacterToPosition);
-    d.setHandler({171}, &P::cmdTurnCharacterHead);
-    d.setHandler({172}, &P::cmdTurnCharacterHeadTo);
-    d.setHandler({178}, &P::cmdTurnCharacterBand);
-    d.setHandler({179}, &P::cmdReturnCharacterBand);
     d.setHandler({180}, &P::cmdResetCharacterFacing);
 
     d.setHandler({149}, &P::cmdSetCharacterFacial);

@@ -1,8 +1,10 @@
 // The VX set's character, fade, stand-pose and opening-demo commands: the
 // loads, appearances and leaving of the scene's characters, their actions,
 // positions and scripted moves, talking state and alpha, and the fades both
-// sets share. The commands on the VX character's controllers, turns and
-// looks come with them.
+// sets share, and the turns, looks, waits and replacement on the VX
+// character.
+#include <algorithm>
+
 #include "game/app/sAppGUI.h"
 #include "game/gui/framework/uLoadingIconGUI.h"
 #include "game/scenario/VXScenario.h"
@@ -12,6 +14,7 @@
 #include "game/screen/sAppFade.h"
 #include "game/screen/uFader.h"
 #include "game/script/VXScriptPlayer.h"
+#include "game/table/sAppTable.h"
 #include "game/unit/AppCharacters.h"
 #include "game/unit/AppStageUnits.h"
 
@@ -22,9 +25,64 @@ namespace {
 constexpr bool kQKSet = false;
 constexpr u32 kForcedSilent = uCharacter::STATE_FORCED_SILENCE;
 
+// What the shared commands ask of the set's character and scene.
+s32 positionOf(const uCharacter& c) { return c.getPosition(); }
+bool isFadeRunning(uCharacter& c) { return c.mAlphaFadeCtrl.isActive(); }
+bool isEventReached(const uCharacter& c) { return c.isMotionEventReached(); }
+void clearMoveHolds(uCharacter& c) {
+    c.mScriptPosStop = false;
+    c.mScriptRotYStop = false;
+}
+void sendToPosition(uCharacter& c, s32 position) { c.requestPosition(position, true); }
+void notePut(uCharacter&, u32) {}
+void createOnPosition(uScene& scene, s32 number, s32 position, s32 action, f32 frames) {
+    scene.putCharacter(number, position, action, false, frames);
+}
+// The POSITION row of a position; null past the table.
+const APP_TABLE_POSITION::LIST* positionRow(s32 position) {
+    const sAppTable* tables = uCharacter::getTables();
+    return position >= 0 && tables != nullptr ? kxTableRow(tables->mPOSITION, static_cast<u32>(position)) : nullptr;
+}
+void turnBodyTo(uCharacter& c, f32 angle, f32 frames, s32 kind, bool resume) { c.startScriptRotY(angle, frames, kind, resume); }
+// The neck turns back and the body to the position's angle.
+void turnToward(uCharacter& c, s32 position, f32 frames, s32 kind) { c.turnNeckBack(position, frames, kind); }
+// The head turn's neck and body offsets to the left or right, from the
+// resource; none without it.
+bool headOffsets(const uCharacter& c, bool left, f32& neck, f32& body) {
+    const rCharacter* resource = c.getResource();
+    if (resource == nullptr) return false;
+    neck = left ? resource->mNeckLeftOffset : resource->mNeckRightOffset;
+    body = left ? resource->mBodyLeftOffset : resource->mBodyRightOffset;
+    return true;
+}
+void turnHeadAndBody(uCharacter& c, f32 neck, f32 body, f32 frames, s32 kind, bool immediate, s32 position) {
+    c.turnTowardPosition(neck, body, frames, kind, immediate, position);
+}
+// The VX set has no eye blend.
+void blendEyesAfterTurn(uCharacter&, f32) {}
+constexpr s32 kBandCharacter = 21;
+void turnBand(uCharacter& c, f32 angle, f32 frames, s32 kind, bool immediate) { c.startBandTurn(angle, frames, kind, immediate); }
+void returnBand(uCharacter& c, f32 frames, s32 kind) { c.returnBandTurn(frames, kind); }
+
 }  // namespace
 
 #include "game/script/commands/CharacterCommandsShared.inc"
+
+namespace {
+
+// The scenario's status bit that keeps the facial expressions.
+constexpr u32 STATUS_KEEP_FACIAL = 25;
+
+// The motion effects an action change leaves armed are disarmed.
+void disarmMotionEffects(uCharacter& c) {
+    c.mSeCtrl.mPlayFlag = true;
+    c.mSeCtrl.mSecondArmed = false;
+    c.mBgmCtrl.mEnable = false;
+    c.mQuakeCtrl.mEnable = 0;
+    c.mFlashCtrl.mEnable = false;
+}
+
+}  // namespace
 
 // ---- The helpers the commands share ----
 
@@ -46,10 +104,13 @@ void uScriptPlayer::setCharacterAction(s32 number, s32 action, bool noStart) {
     if (c == nullptr) return;
     if (noStart && action != c->getAction()) c->setNoStart(true);
     c->setAction(action);
+    disarmMotionEffects(*c);
 }
 
-// The least character has no moves or fades of its own to wait for.
-bool uScriptPlayer::isCharacterSettled(s32) { return true; }
+bool uScriptPlayer::isCharacterSettled(s32 number) {
+    uCharacter* c = character(number);
+    return c == nullptr || (!c->isMoving() && !c->mAlphaFadeCtrl.isActive() && c->isActionSettled());
+}
 
 // The layout plays the pose's camera motion on places 1 and 7.
 void uScriptPlayer::setPlaceCharacterPose(s32 pose, s32, s32) {
@@ -75,7 +136,8 @@ void uScriptPlayer::cmdAppearCharacterAt() {
     }
 }
 
-// The walk of 166 and 167 ends where the character stands.
+// Put at the position shifted by the direction, then walked back to it;
+// without the walk when the direction is outside 0-3.
 void uScriptPlayer::cmdWalkInCharacter() {
     if (!addressable(mParam.arg[0])) return;
     uCharacter* c = static_cast<uCharacter*>(putCharacter(mParam.arg[0], mParam.arg[1], mParam.arg[2], mParam.arg[4], false));
@@ -83,12 +145,12 @@ void uScriptPlayer::cmdWalkInCharacter() {
         startExtendRoutine(0);
         return;
     }
-    if (mParam.arg[3] >= 0 && mParam.arg[3] <= 3) c->startScriptMove(c->mPos, static_cast<f32>(mParam.arg[6]), mParam.arg[7], false);
-}
-
-void uScriptPlayer::cmdWalkOffCharacter() {
-    uCharacter* c = character(mParam.arg[0]);
-    if (c != nullptr && mParam.arg[1] >= 0 && mParam.arg[1] <= 3) c->fadeOutAndKill(getMoveFrames(mParam.arg[2]));
+    const s32 direction = mParam.arg[3];
+    if (direction < 0 || direction > 3) return;
+    const KxVector3 target = c->mPos;
+    c->mPos.x += kShifts[direction];
+    c->mAlphaFadeCtrl.mDelay = static_cast<f32>(mParam.arg[5]);
+    c->startScriptMove(target, argFrames(mParam.arg[6]), mParam.arg[7], false);
 }
 
 void uScriptPlayer::cmdSetCharacterAction() { setCharacterAction(mParam.arg[0], mParam.arg[1], false); }
@@ -104,21 +166,60 @@ void uScriptPlayer::cmdSetCharacterPosition() {
 
 void uScriptPlayer::cmdMoveCharacter() {
     const KxVector3 point{mParam.farg[1], mParam.farg[2], mParam.farg[3], 0.0f};
-    if (uCharacter* c = character(mParam.arg[0])) c->startScriptMove(point, static_cast<f32>(mParam.arg[4]), mParam.arg[5], false);
+    if (uCharacter* c = character(mParam.arg[0])) c->startScriptMove(point, argFrames(mParam.arg[4]), mParam.arg[5], false);
 }
 
-void uScriptPlayer::cmdWaitCharacterFade() { startExtendRoutine(0); }
-void uScriptPlayer::cmdWaitCharacterIdle() { startExtendRoutine(0); }
-void uScriptPlayer::cmdWaitCharacterAction() { startExtendRoutine(0); }
+// ---- Actions and motion effects ----
 
-void uScriptPlayer::waitCharacterIdle() {
-    if (isCharacterSettled(mParam.arg[0])) endExtendRoutine();
+// The VX set keeps the quake's follow-up and type as they are.
+void uScriptPlayer::cmdSetCharacterActionEffects() {
+    cmdSetCharacterAction();
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr) return;
+    c->mSeCtrl.mPlayFlag = true;
+    c->mSeCtrl.mSecondArmed = mParam.arg[2] != 0;
+    c->mSeCtrl.mSecondType = static_cast<u32>(mParam.arg[3]);
+    c->mSeCtrl.mSecondNo = mParam.arg[4];
+    c->mBgmCtrl.mEnable = mParam.arg[5] != 0;
+    c->mQuakeCtrl.mEnable = mParam.arg[6] != 0 ? 1 : 0;
+    c->mFlashCtrl.mEnable = mParam.arg[7] != 0;
 }
 
-void uScriptPlayer::waitAppearCharacter() {
-    if (!loadAppearing()) return;
-    putAppearing();
-    endExtendRoutine();
+void uScriptPlayer::cmdSetCharacterActionEffectsSilent() {
+    cmdSetCharacterActionEffects();
+    if (uCharacter* c = character(mParam.arg[0])) c->mSeCtrl.mPlayFlag = false;
+}
+
+void uScriptPlayer::cmdRestartCharacter() {
+    if (uCharacter* c = character(mParam.arg[0])) c->setNoStart(false);
+}
+
+// ---- Placement, turns and looks ----
+
+void uScriptPlayer::cmdPlaceCharacter() {
+    if (uCharacter* c = character(mParam.arg[0])) c->setPlacementDirect(mParam.farg[1], mParam.farg[2], mParam.farg[3], mParam.farg[4]);
+}
+
+// Every character faces its position again with both faces at 0.
+void uScriptPlayer::cmdResetCharacterFacing() {
+    uScene* scene = stageScene();
+    if (scene == nullptr) return;
+    for (u32 slot = 0; slot < uScene::CHARACTER_SLOTS; ++slot) {
+        cUnit* unit = scene->getCharacterSlot(slot);
+        if (unit == nullptr || !unit->isKindOf(&uCharacter::DTI)) continue;
+        auto* c = static_cast<uCharacter*>(unit);
+        c->resetFacing();
+        c->mActionCtrl.mUpperFacialIndex = 0;
+        c->mActionCtrl.mLowerFacialIndex = 0;
+    }
+}
+
+void uScriptPlayer::cmdSetCharacterFacial() {
+    const sScenario* s = scenario();
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr || (s != nullptr && (s->mStatus >> STATUS_KEEP_FACIAL & 1u) != 0)) return;
+    c->mActionCtrl.mUpperFacialIndex = static_cast<u32>(mParam.arg[1]);
+    c->mActionCtrl.mLowerFacialIndex = static_cast<u32>(mParam.arg[2]);
 }
 
 void uScriptPlayer::cmdFadeOutCharacter() {
@@ -153,10 +254,15 @@ void uScriptPlayer::cmdPlayOpeningDemo() {
 void registerCharacterCommands(uScriptPlayer::Dispatch& d) {
     using P = uScriptPlayer;
     registerSharedCharacterRows(d);
-    d.setContinuation({138, 139, 144}, &P::waitCharacterIdle);
+    d.setHandler({164}, &P::cmdSetCharacterActionEffects);
+    d.setHandler({165}, &P::cmdSetCharacterActionEffectsSilent);
+    d.setHandler({160}, &P::cmdRestartCharacter);
     d.setHandler({358}, &P::cmdSilenceSpeaker);
     d.setHandler({125}, &P::cmdSetCharacterStopSe);
     d.setHandler({156}, &P::cmdSetCharacterMaterialPattern);
+    d.setHandler({482}, &P::cmdPlaceCharacter);
+    d.setHandler({180}, &P::cmdResetCharacterFacing);
+    d.setHandler({149}, &P::cmdSetCharacterFacial);
 
 }
 

@@ -1,13 +1,15 @@
 // The QK stage's material in the sample data set: the demo and opening-demo
 // rows with the timelines they name, the court camera rows, the verdict
 // effect lists and the pair-reasoning glass, loaded from
-// the generated set through the QK set's folder mapping.
+// the generated set through the QK set's folder mapping, and the skip
+// question of the system messages.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/unit/rScheduler.h"
 #include "fx/effect/rEffectList.h"
+#include "gui/message/rGUIMessage.h"
 #include "game/setqk/stage/uNotGuiltyEffectCtrl.h"
 #include "game/setqk/stage/uSceneCtrl.h"
 #include "game/support/AppResourceFixture.h"
@@ -26,11 +28,13 @@ protected:
         std::string error;
         ASSERT_TRUE(nSampleData::writeDataSet(mDir.path(), error)) << error;
         mpResource->enableArchives();
-        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
+        // As at start-up: the system and common archives load before a set
+        // is chosen (inside a set their paths lead to the set's folder).
         ASSERT_TRUE(finish([this] { return mpResource->loadSystemPhase(0); }));
         ASSERT_TRUE(finish([this] { return mpResource->loadSystemPhase(1); }));
         ASSERT_TRUE(finish([this] { return mpResource->loadSystemGUIPhase(); }));
         ASSERT_TRUE(finish([this] { return mpResource->loadCommonPhase(); }));
+        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
         ASSERT_TRUE(finish([this] { return mpResource->loadTitlePhase(); }));
         mpTables = kxNew<nQK::sAppTable>();
         ASSERT_NE(mpTables, nullptr);
@@ -134,6 +138,25 @@ TEST_F(AppDataSetQKStageTest, TheVerdictEffectListsAndTheGlassLoad) {
     ASSERT_NE(motions->getMotion(0), nullptr);
     EXPECT_EQ(motions->getMotion(0)->mFrameNum, nStageWriter::kClashGlassFrames);
     mpResource->release(motions);
+}
+
+// System message 0, the skip question the stage asks before a skip, read
+// back from the set's system messages in both languages: the two system
+// phases hold both languages' archives, the text language picks one.
+TEST_F(AppDataSetQKStageTest, SystemMessageZeroAsksTheSkipQuestionInBothLanguages) {
+    const struct {
+        u32 language;
+        std::string expected;
+    } languages[] = {{0, nSampleData::systemMessages("jpn").front().second}, {1, "Skip this scene?"}};
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        for (u32 entry = 0; entry < sGUI::LANGUAGE_SLOT_NUM; ++entry) mpGUI->setLanguage(l.language, entry);
+        rGUIMessage* messages = load<rGUIMessage>("msgCommon\\system_jpn");
+        ASSERT_NE(messages, nullptr);
+        ASSERT_GT(messages->getMessageCount(), 0u);
+        EXPECT_EQ(std::string(messages->getMessage(0)), l.expected);
+        mpResource->release(messages);
+    }
 }
 
 }  // namespace

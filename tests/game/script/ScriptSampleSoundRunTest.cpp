@@ -1,8 +1,9 @@
 // The sample chapter's first page with the sound front running, in both
 // sets and both languages: player 3 types the page with the speaker's name
-// tag and typing sound, the sample BGM starts, the page waits until
-// auto-play presses button 0, the press sounds the page SE, and the last
-// command clears the player. The front is read back frame by frame.
+// tag and typing sound, the sample BGM starts, the page waits until a
+// press of pad button 0 by program (then, in a repeat, auto-play's press)
+// closes it, the press sounds the page SE, and the last command clears the
+// player. The front is read back frame by frame.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,6 +14,7 @@
 #include "core/io/KxMemoryStream.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "game/app/sAppPad.h"
 #include "game/app/sAutoPlay.h"
 #include "game/app/area/cScriptFileName.h"
 #include "game/gui/framework/cGUIObjScript.h"
@@ -38,11 +40,12 @@ namespace {
 using namespace nScriptTest;
 using M = nGUI::MessageText;
 
-// The typing sound is SE (0, 0): bank 0, request 0. The page SE (0, 20)
-// gets its own request, 1, so the two are told apart in the front.
+// The typing sound is SE (0, 0): bank 0, request 0. The data set gives the
+// page SE (0, 20) its own request, 1, so the two are told apart in the
+// front.
 constexpr s32 kTypingRequest = 0;
-constexpr s32 kPageRequest = 1;
-constexpr u32 kPageSeRow = 20;
+constexpr s32 kPageRequest = s32(nSampleData::kPageSeRequest);
+constexpr u32 kPageSeRow = nSampleData::kPageSeRow;
 
 class ScriptSampleSoundRunTest : public AppSoundFixture {
 protected:
@@ -86,17 +89,20 @@ protected:
         ASSERT_NE(messages, nullptr);
         mHeld.push_back(messages);
     }
-    // The rows the sample's sounds need beside the data set's: the speakers'
-    // name tags type with SE type 0, and SE (0, 20) plays request 1 of bank 0.
+    // The data set's rows the sample's sounds need: the speakers' name tags
+    // type with SE type 0, and SE (0, 20) plays request 1 of bank 0.
     template <class Tables>
-    void addSoundRows(Tables& tables) {
-        for (u32 id : {1u, 2u}) tables.mID_NAMETAG->list[id].seType = 0;
-        tables.mSE_SYS->list[kPageSeRow].type = 0;
-        tables.mSE_SYS->list[kPageSeRow].no = u16(kPageRequest);
+    void expectSoundRows(const Tables& tables) {
+        for (u32 id : {1u, 2u}) EXPECT_EQ(tables.mID_NAMETAG->list[id].seType, 0u) << id;
+        EXPECT_EQ(tables.mSE_SYS->list[kPageSeRow].type, 0u);
+        EXPECT_EQ(tables.mSE_SYS->list[kPageSeRow].no, u32(kPageRequest));
     }
 
+    // With `forced` every page end is closed by a press of pad button 0 by
+    // program; otherwise auto-play, switched on at the first page end,
+    // presses it.
     template <class Scenario, class Player>
-    void playFirstPage(const char* language);
+    void playFirstPage(const char* language, bool forced);
 
     rGUIFont* mpFont = nullptr;
     uMsgWndGUI* mpWindow = nullptr;
@@ -105,14 +111,14 @@ protected:
 };
 
 template <class Scenario, class Player>
-void ScriptSampleSoundRunTest::playFirstPage(const char* language) {
+void ScriptSampleSoundRunTest::playFirstPage(const char* language, bool forced) {
     constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
-    SCOPED_TRACE(std::string(qk ? "set 1 " : "set 2 ") + language);
+    SCOPED_TRACE(std::string(qk ? "set 1 " : "set 2 ") + language + (forced ? " forced press" : " auto-play"));
     enterSet(qk ? sLauncher::EPISODE_QK : sLauncher::EPISODE_VX);
     if (qk) {
-        addSoundRows(*mpQK);
+        expectSoundRows(*mpQK);
     } else {
-        addSoundRows(*mpVX);
+        expectSoundRows(*mpVX);
     }
     nScriptPlayerServices::useTables(mpTables);
     addSample(qk, language);
@@ -134,6 +140,7 @@ void ScriptSampleSoundRunTest::playFirstPage(const char* language) {
         cGUIObjScript& text = *player->mpScriptObj;
 
         u32 typingFrames = 0, pageVoices = 0;
+        bool firstPage = true;
         s32 lastBank = -1;
         auto frame = [&] {
             inputs.frame();
@@ -146,7 +153,7 @@ void ScriptSampleSoundRunTest::playFirstPage(const char* language) {
             const u32 typingAfter = countVoices(bank, kTypingRequest);
             const u32 pageAfter = countVoices(bank, kPageRequest);
             EXPECT_LE(typingAfter, typingBefore + 1) << "one typing sound a frame at most";
-            if (text.getShownChars() > 0 && text.getTypingState() != M::WAIT_PAGE && !autoPlay->mActive) {
+            if (firstPage && text.getShownChars() > 0 && text.getTypingState() != M::WAIT_PAGE) {
                 EXPECT_EQ(typingAfter, 1u) << "the typing sound sounds while the line types";
             }
             // The player marks the frames it asked for the typing sound; the
@@ -176,16 +183,30 @@ void ScriptSampleSoundRunTest::playFirstPage(const char* language) {
         EXPECT_TRUE(player->testBit(nScriptBits::PAGE_END));
         EXPECT_EQ(pageVoices, 0u);
 
-        autoPlay->mActive = true;
-        autoPlay->mPageTimer = autoPlay->mPageAdvanceDelay;
+        // A press of button 0 by program, one frame long, closes each page.
+        sAppPad::cPad& reader = inputs.mPads->mReaders[0];
+        auto press = [&] {
+            if (forced && text.getTypingState() == M::WAIT_PAGE && reader.mForceTimer <= 0.0f) reader.pressButton(0, 1.0f);
+        };
+        if (!forced) {
+            autoPlay->mActive = true;
+            autoPlay->mPageTimer = autoPlay->mPageAdvanceDelay;
+        }
         u32 frames = 0;
-        for (; frames < 60 && text.getTypingState() == M::WAIT_PAGE; ++frames) frame();
-        EXPECT_LT(frames, 60u) << "auto-play's press closes the page";
+        for (; frames < 60 && text.getTypingState() == M::WAIT_PAGE; ++frames) {
+            press();
+            frame();
+        }
+        EXPECT_LT(frames, 60u) << "the press closes the page";
         EXPECT_EQ(pageVoices, 1u) << "the press sounds SE (0, 20) once";
         EXPECT_NE(text.getTypingState(), u32(M::WAIT_PAGE));
+        firstPage = false;
 
         // The later pages close the same way; the last command clears the player.
-        for (u32 f = 0; f < 4000 && player->isRunning(); ++f) frame();
+        for (u32 f = 0; f < 4000 && player->isRunning(); ++f) {
+            press();
+            frame();
+        }
         EXPECT_FALSE(player->isRunning()) << "the last command clears the player";
         EXPECT_GE(pageVoices, 2u);
     }
@@ -202,9 +223,11 @@ void ScriptSampleSoundRunTest::playFirstPage(const char* language) {
 }
 
 TEST_F(ScriptSampleSoundRunTest, TheSampleChapterTypesSpeaksPlaysItsBgmAndWaitsForThePressInBothSets) {
-    for (const char* language : {"jpn", "eng"}) {
-        playFirstPage<sSampleScenarioVX, nVX::uScriptPlayer>(language);
-        playFirstPage<sSampleScenarioQK, nQK::uScriptPlayer>(language);
+    for (bool forced : {true, false}) {
+        for (const char* language : {"jpn", "eng"}) {
+            playFirstPage<sSampleScenarioVX, nVX::uScriptPlayer>(language, forced);
+            playFirstPage<sSampleScenarioQK, nQK::uScriptPlayer>(language, forced);
+        }
     }
 }
 

@@ -12,7 +12,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -28,7 +27,7 @@
 #include "game/gui/framework/uAppGUI.h"
 #include "game/gui/framework/uLoadingIconGUI.h"
 #include "game/unit/sAppUnit.h"
-#include "core/io/KxMemoryStream.h"
+#include "game/support/InMemoryResources.h"
 #include "gui/font/rGUIFont.h"
 #include "gui/instance/cGUIInstMessage.h"
 #include "gui/message/rGUIMessage.h"
@@ -372,7 +371,7 @@ protected:
     }
     void TearDown() override {
         if (mpUnits != nullptr) kxDelete(mpUnits);
-        for (cResource* resource : mHeld) mpManager->release(resource);
+        mResources.releaseAll(*mpManager);
         if (mpCameras != nullptr) {
             mpCameras->setViewportCamera(0, nullptr);
             kxDelete(mpCameras);
@@ -384,18 +383,7 @@ protected:
     // A resource made from bytes at `path` as though it had been loaded
     // there; the test holds it.
     cResource* loadInMemory(KxDTI* record, const std::string& path, std::vector<uint8_t> bytes) {
-        cResource* resource = mpManager->createEntry(record, path.c_str(), 0, 0);
-        if (resource == nullptr) return nullptr;
-        mImages.push_back(std::move(bytes));
-        KxMemoryStream stream;
-        stream.attach(mImages.back().data(), u32(mImages.back().size()), KxMemoryStream::READABLE);
-        if (!resource->load(stream)) {
-            mpManager->release(resource);
-            return nullptr;
-        }
-        resource->addState(cResource::STATE_LOADED);
-        mHeld.push_back(resource);
-        return resource;
+        return mResources.load(*mpManager, record, path, std::move(bytes));
     }
     // The language's main font with its pages and its common messages, at
     // the paths the GUI system's loaders ask for.
@@ -427,8 +415,7 @@ protected:
     sAppUnit* mpUnits = nullptr;
     sCamera* mpCameras = nullptr;
     uFreeCamera* mpCamera = nullptr;
-    std::deque<std::vector<uint8_t>> mImages;
-    std::vector<cResource*> mHeld;
+    InMemoryResources mResources;
     std::vector<cResource*> mMessages;
     std::vector<cResource*> mFontResources;
     std::vector<nGuiTextFixture::GeneratedFont> mFonts;
@@ -443,7 +430,7 @@ TEST_F(AppGUITextDrawTest, AGUIOpenedByIdShowsACommonMessageInTheTextLanguage) {
     ASSERT_NE(indicatorLayoutResource, nullptr);
     ASSERT_TRUE(indicatorLayoutResource->loadImage(indicator.data(), u32(indicator.size())));
     indicatorLayoutResource->addState(cResource::STATE_LOADED);
-    mHeld.push_back(indicatorLayoutResource);
+    mResources.hold(indicatorLayoutResource);
 
     mpGUI->setLanguage(0, false);
     mpGUI->openSystemGUIs();

@@ -12,6 +12,8 @@
 
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
+#include "game/app/sAppPad.h"
+#include "game/app/sAutoPlay.h"
 #include "game/app/sLauncher.h"
 #include "game/camera/sAppCamera.h"
 #include "game/gui/framework/cGUIObjScript.h"
@@ -24,6 +26,7 @@
 #include "game/screen/sAppFade.h"
 #include "game/screen/uFader.h"
 #include "game/script/ScriptPlayerServices.h"
+#include "game/script/ScriptSampleSupport.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/setqk/character/uFSMCharacter.h"
@@ -193,6 +196,28 @@ TEST_F(QKCharacterCommandsTest, ALoadedCharacterAppearsAtOnceAndAnUnloadedOneAft
     ASSERT_NE(at(2), nullptr);
     EXPECT_FALSE(waiting());
     EXPECT_NEAR(at(2)->mPos.x, 60.0f, kEps);
+}
+
+// Only a character that 142 puts on its place follows the background
+// fader, whether it was loaded (1) or came after the wait (2).
+TEST_F(QKCharacterCommandsTest, OnlyTheAppearanceOnAPlaceFollowsTheBackgroundFader) {
+    struct Case {
+        const char* code;
+        const char* args;
+        bool follows;
+    };
+    for (const Case& c : {Case{"S140", " 0 3 0", false}, Case{"S142", " 0 3 0 1", true}, Case{"S148", " 0 3 0", false}}) {
+        mpScene->requestCharacterLoad(1, 0);
+        for (s32 number : {1, 2}) {
+            run(c.code, (std::to_string(number) + c.args).c_str());
+            wait();
+            ASSERT_NE(at(number), nullptr) << c.code << " " << number;
+            EXPECT_EQ(at(number)->mCheckBgFader, c.follows) << c.code << " " << number;
+        }
+        mpScene->releaseAllCharacters();
+        step(3);
+        ASSERT_FALSE(mpScene->isCharacterLoaded(2)) << c.code;
+    }
 }
 
 // Numbers without a slot address nothing: no load, no icon, no wait.
@@ -714,71 +739,93 @@ TEST_F(QKCharacterCommandsTest, TheLowerFaceTalksWhileTheCharacterKeepsItsPositi
 // and the typing sound, its line types with the typing sound while its
 // lower face plays the talk motion (the two talking-blend fields stand in
 // for the state machine's motion command) and the character stays on its
-// position, each page waits until the page end closes it as a press of
-// button 0 does, the pages change one at a time, and character 2 speaks
-// the next page.
+// position, each page waits at its end until a press of pad button 0 by
+// program closes it (then, in a repeat, auto-play's press), the pages
+// change one at a time, and character 2 speaks the next page.
 TEST_F(QKCharacterCommandsTest, TheSampleChapterTypesTalksAndTurnsPagesFrameByFrame) {
     constexpr s32 kJawClosed = 1, kJawMoving = 2;
     uMsgWndGUI* window = kxNew<uMsgWndGUI>();
     mpGUI->setGUI(0, window);
     window->show(true);
-    for (const char* language : {"jpn", "eng"}) {
-        SCOPED_TRACE(language);
-        rGUIFont* font = startSample(language);
-        ASSERT_NE(font, nullptr);
-        u32 typingFrames = 0, jawMovingFrames = 0, pages = 0;
-        s32 speakerOfPage[2] = {-1, -1};
-        bool armed = false;
-        std::vector<s32> pageSeen;
-        for (u32 frame = 0; frame < 3000 && mpText->getTypingState() != nGUI::MessageText::IDLE; ++frame) {
-            mpPlayer->move();
-            mpPlayer->update();
-            step();
-            if (mpText->getTypingState() == nGUI::MessageText::IDLE) break;
-            const s32 page = s32(mpText->getCurrentPage());
-            if (pageSeen.empty() || page != pageSeen.back()) {
-                if (!pageSeen.empty()) EXPECT_EQ(page, pageSeen.back() + 1) << frame << ": pages change one at a time";
-                pageSeen.push_back(page);
+    for (bool forced : {true, false}) {
+        for (const char* language : {"jpn", "eng"}) {
+            SCOPED_TRACE(std::string(language) + (forced ? " forced press" : " auto-play"));
+            nScriptTest::PageEndInputs inputs(*mpGUI);
+            Owned<sAutoPlay> autoPlay{kxNew<sAutoPlay>()};
+            autoPlay->mPageAdvanceDelay = 0.25f;
+            autoPlay->mActive = !forced;
+            sAppPad::cPad& reader = inputs.mPads->mReaders[0];
+            rGUIFont* font = startSample(language);
+            ASSERT_NE(font, nullptr);
+            u32 typingFrames = 0, jawMovingFrames = 0, pages = 0, waitFrames = 0;
+            s32 speakerOfPage[2] = {-1, -1};
+            bool armed = false, waited = false;
+            std::vector<s32> pageSeen;
+            for (u32 frame = 0; frame < 4000 && mpText->getTypingState() != nGUI::MessageText::IDLE; ++frame) {
+                inputs.frame();
+                if (autoPlay->mActive) autoPlay->mPageTimer -= sAutoPlay::frameTime();
+                mpPlayer->move();
+                mpPlayer->update();
+                step();
+                if (mpText->getTypingState() == nGUI::MessageText::IDLE) break;
+                const s32 page = s32(mpText->getCurrentPage());
+                if (pageSeen.empty() || page != pageSeen.back()) {
+                    if (!pageSeen.empty()) {
+                        EXPECT_EQ(page, pageSeen.back() + 1) << frame << ": pages change one at a time";
+                    }
+                    pageSeen.push_back(page);
+                }
+                const bool typed = mpPlayer->testBit(nScriptBits::SE_REQUESTED);
+                if (typed) {
+                    ++typingFrames;
+                    EXPECT_EQ(mpPlayer->mTalkTextSE, nScriptPlayerServices::nameTagSeType(mpPlayer->mTalkNameTagID, true)) << frame;
+                }
+                auto* first = static_cast<nQK::uFSMCharacter*>(at(1));
+                if (first != nullptr && !armed) {
+                    EXPECT_NEAR(first->mPos.x, -60.0f, kEps) << "character 1 on position 3";
+                    first->setLowerFacial(1);
+                    first->mActionCtrl.setBlend1(1, true, true);
+                    first->mTalkingBlendNo = kJawMoving;
+                    first->mBlendNo1Request = -1;
+                    armed = true;
+                }
+                if (first != nullptr && armed) {
+                    EXPECT_NEAR(first->mPos.x, -60.0f, kEps) << frame << ": the face keeps the character on position 3";
+                    const s32 jaw = first->getMotionLayer(1).mMotionNo;
+                    EXPECT_TRUE(jaw == kJawClosed || jaw == kJawMoving) << frame << ": " << jaw;
+                    if (jaw == kJawMoving) ++jawMovingFrames;
+                }
+                if (page < 2 && mpPlayer->mTalkChrID > 0) speakerOfPage[page] = mpPlayer->mTalkChrID;
+                const bool waiting = mpText->getTypingState() == nGUI::MessageText::WAIT_PAGE;
+                if (waiting) {
+                    if (page == 0) {
+                        EXPECT_EQ(mpPlayer->mTalkNameTagID, 1) << "the speaker's name tag";
+                    }
+                    // The page stays until the press: ten frames without one first.
+                    if (++waitFrames > 10 && forced && reader.mForceTimer <= 0.0f) reader.pressButton(0, 1.0f);
+                    if (forced && waitFrames == 10) {
+                        EXPECT_TRUE(mpPlayer->testBit(nScriptBits::PAGE_END)) << "the page waits";
+                    }
+                    waited = true;
+                } else if (waited) {
+                    EXPECT_GT(waitFrames, forced ? 10u : 0u) << "the page closed only after the press";
+                    EXPECT_LT(waitFrames, 60u) << "the press closes the page";
+                    ++pages;
+                    waited = false;
+                    waitFrames = 0;
+                }
             }
-            const bool typed = mpPlayer->testBit(nScriptBits::SE_REQUESTED);
-            if (typed) {
-                ++typingFrames;
-                EXPECT_EQ(mpPlayer->mTalkTextSE, nScriptPlayerServices::nameTagSeType(mpPlayer->mTalkNameTagID, true)) << frame;
-            }
-            auto* first = static_cast<nQK::uFSMCharacter*>(at(1));
-            if (first != nullptr && !armed) {
-                EXPECT_NEAR(first->mPos.x, -60.0f, kEps) << "character 1 on position 3";
-                first->setLowerFacial(1);
-                first->mActionCtrl.setBlend1(1, true, true);
-                first->mTalkingBlendNo = kJawMoving;
-                first->mBlendNo1Request = -1;
-                armed = true;
-            }
-            if (first != nullptr && armed) {
-                EXPECT_NEAR(first->mPos.x, -60.0f, kEps) << frame << ": the face keeps the character on position 3";
-                const s32 jaw = first->getMotionLayer(1).mMotionNo;
-                EXPECT_TRUE(jaw == kJawClosed || jaw == kJawMoving) << frame << ": " << jaw;
-                if (jaw == kJawMoving) ++jawMovingFrames;
-            }
-            if (page < 2 && mpPlayer->mTalkChrID > 0) speakerOfPage[page] = mpPlayer->mTalkChrID;
-            if (mpText->getTypingState() == nGUI::MessageText::WAIT_PAGE) {
-                if (page == 0) EXPECT_EQ(mpPlayer->mTalkNameTagID, 1) << "the speaker's name tag";
-                // The page end's answer to a press of button 0.
-                mpPlayer->clearPage(0);
-                EXPECT_FALSE(mpPlayer->isWaitingForInput()) << "page " << page << " closes";
-                ++pages;
-            }
+            step(2);
+            EXPECT_GT(typingFrames, 5u);
+            EXPECT_GT(jawMovingFrames, 3u) << "the lower face talks while the line types";
+            EXPECT_EQ(speakerOfPage[0], 1);
+            EXPECT_EQ(speakerOfPage[1], 2);
+            EXPECT_EQ(pages, 2u) << "two pages wait for the press";
+            EXPECT_EQ(pageSeen, (std::vector<s32>{0, 1, 2}));
+            mpText->clearMessage();
+            mpGUI->setFontSlot(nullptr, 0);
+            kxDelete(font);
         }
-        step(2);
-        EXPECT_GT(typingFrames, 5u);
-        EXPECT_GT(jawMovingFrames, 3u) << "the lower face talks while the line types";
-        EXPECT_EQ(speakerOfPage[0], 1);
-        EXPECT_EQ(speakerOfPage[1], 2);
-        EXPECT_EQ(pages, 2u) << "two pages wait for the press";
-        EXPECT_EQ(pageSeen, (std::vector<s32>{0, 1, 2}));
-        mpText->clearMessage();
-        mpGUI->setFontSlot(nullptr, 0);
-        kxDelete(font);
     }
     mpGUI->setGUI(0, nullptr);
     kxDelete(window);
@@ -970,6 +1017,232 @@ TEST_F(VXCharacterCommandsTest, TheBokehLevelIsArgumentOneAsAFloat) {
     EXPECT_FLOAT_EQ(mSystems.mpFade->getBokehFader()->getCurrent().w, 0.5f);
     run("S630", "0 5");
     EXPECT_FLOAT_EQ(mSystems.mpFade->getBokehFader()->getCurrent().w, 5.0f);
+}
+
+// The VX scene with tables: characters 1, 2 and 21 have rows (archives
+// off, so they load at once), positions 3 and 4 stand at x -60 and 60.
+class VXCharacterStageTest : public VXCharacterCommandsTest {
+protected:
+    void SetUp() override {
+        VXCharacterCommandsTest::SetUp();
+        mpTables = kxNew<nVX::sAppTable>();
+        mpTables->mID_CHARACTER = &mCharacters;
+        mpTables->mPOSITION = &mPositions;
+        for (u32 id : {1u, 2u, 21u}) mCharacters.list[id].path = KxString("VX\\chr\\none");
+        for (auto& row : mPositions.list) row.scale = 1.0f;
+        mPositions.list[3].x = -60.0f;
+        mPositions.list[4].x = 60.0f;
+        mPositions.list[4].z = 5.0f;
+        mPositions.list[4].ang = 45.0f;
+        nVX::uScene::useTables(mpTables);
+        nVX::uCharacter::useTables(mpTables);
+        mpManager = kxNew<sResource>();
+        mpResource = static_cast<nVX::rCharacter*>(mpManager->createEntry(&nVX::rCharacter::DTI, "VX\\chr\\none", 0, 0));
+        ASSERT_NE(mpResource, nullptr);
+        mpResource->addState(cResource::STATE_LOADED);
+        mpResource->mNeckLeftOffset = 25.0f;
+        mpResource->mNeckRightOffset = -25.0f;
+        mpResource->mBodyLeftOffset = 10.0f;
+        mpResource->mBodyRightOffset = -10.0f;
+    }
+    void TearDown() override {
+        for (u32 id = 0; id < nVX::uScene::CHARACTER_SLOTS; ++id) mpScene->setCharacter(id, nullptr);
+        for (nVX::uCharacter* c : mMade) {
+            c->setResource(nullptr);
+            kxDelete(c);
+        }
+        if (mpResource != nullptr) mpManager->release(mpResource);
+        kxDelete(mpManager);
+        nVX::uCharacter::useTables(nullptr);
+        nVX::uScene::useTables(nullptr);
+        mpTables->mID_CHARACTER = nullptr;
+        mpTables->mPOSITION = nullptr;
+        kxDelete(mpTables);
+        VXCharacterCommandsTest::TearDown();
+    }
+    // A plain VX character with the bare resource, in its slot at `position`.
+    nVX::uCharacter* make(s32 id, s32 position = 3) {
+        auto* c = kxNew<nVX::uCharacter>();
+        c->mId = id;
+        c->setResource(mpResource);
+        c->setPosition(position, 1);
+        c->mDeltaTime = 1.0f;
+        c->setBeFlag(cUnit::BE_ALIVE);
+        mpScene->setCharacter(u32(id), c);
+        mMade.push_back(c);
+        return c;
+    }
+
+    nVX::sAppTable* mpTables = nullptr;
+    nVX::APP_TABLE_ID_CHARACTER mCharacters{};
+    nVX::APP_TABLE_POSITION mPositions{};
+    sResource* mpManager = nullptr;
+    nVX::rCharacter* mpResource = nullptr;
+    std::vector<nVX::uCharacter*> mMade;
+};
+
+// The idle wait (144) holds while the VX character moves by script, fades
+// or has an unacknowledged action, and ends at the check after that stops;
+// a number without a character ends it at once.
+TEST_F(VXCharacterStageTest, TheIdleWaitHoldsWhileTheCharacterMovesFadesOrChangesItsAction) {
+    struct Case {
+        const char* name;
+        void (*start)(nVX::uCharacter&);
+        void (*settle)(nVX::uCharacter&);
+    };
+    const Case cases[] = {
+        {"settled", [](nVX::uCharacter&) {}, [](nVX::uCharacter&) {}},
+        {"scripted move", [](nVX::uCharacter& c) { c.startScriptMove(KxVector3{10.0f, 0.0f, 0.0f, 0.0f}, 4.0f, 0, false); },
+         [](nVX::uCharacter& c) { for (u32 f = 0; f < 4; ++f) c.advanceScript(); }},
+        {"scripted turn", [](nVX::uCharacter& c) { c.startScriptRotY(90.0f, 3.0f, 0, false); },
+         [](nVX::uCharacter& c) { for (u32 f = 0; f < 3; ++f) c.advanceScript(); }},
+        {"alpha fade", [](nVX::uCharacter& c) { c.fadeOut(5.0f); },
+         [](nVX::uCharacter& c) { for (u32 f = 0; f < 5; ++f) c.mAlphaFadeCtrl.update(); }},
+        {"fade delay", [](nVX::uCharacter& c) { c.mAlphaFadeCtrl.mDelay = 2.0f; },
+         [](nVX::uCharacter& c) { for (u32 f = 0; f < 2; ++f) c.mAlphaFadeCtrl.update(); }},
+        {"changed action", [](nVX::uCharacter& c) { c.setAction(3); }, [](nVX::uCharacter& c) { c.setAction(3); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        nVX::uCharacter* c = make(1);
+        k.start(*c);
+        const bool moving = std::string(k.name) != "settled";
+        run("S144", "1");
+        mpPlayer->runExtendRoutine();
+        EXPECT_EQ(mpPlayer->mExtendRoutine != 0, moving);
+        k.settle(*c);
+        mpPlayer->runExtendRoutine();
+        EXPECT_EQ(mpPlayer->mExtendRoutine, 0u) << "ends once the character has settled";
+        mpPlayer->endExtendRoutine();
+    }
+    run("S144", "2");
+    mpPlayer->runExtendRoutine();
+    EXPECT_EQ(mpPlayer->mExtendRoutine, 0u) << "no character 2";
+}
+
+// The fade wait (138) follows only the alpha fade and lets paused moves go;
+// the action wait (139) also ends at the motion's event.
+TEST_F(VXCharacterStageTest, TheFadeAndActionWaitsEndOnTheirOwnConditions) {
+    nVX::uCharacter* c = make(1);
+    c->startScriptMove(KxVector3{10.0f, 0.0f, 0.0f, 0.0f}, 50.0f, 0, false);
+    c->mScriptPosStop = c->mScriptRotYStop = true;
+    c->fadeIn(2.0f);
+    run("S138", "1");
+    EXPECT_FALSE(c->mScriptPosStop);
+    EXPECT_FALSE(c->mScriptRotYStop);
+    mpPlayer->runExtendRoutine();
+    EXPECT_EQ(mpPlayer->mExtendRoutine, 138u);
+    c->mAlphaFadeCtrl.update();
+    c->mAlphaFadeCtrl.update();
+    mpPlayer->runExtendRoutine();
+    EXPECT_EQ(mpPlayer->mExtendRoutine, 0u) << "the move still runs; only the fade counts";
+
+    c->setAction(2);
+    run("S139", "1");
+    EXPECT_TRUE(c->mMotionCtrl.mEventEnable);
+    EXPECT_TRUE(mpPlayer->testBit(nScriptBits::QUICK_NAME_OR_ALL_TALK));
+    mpPlayer->runExtendRoutine();
+    EXPECT_EQ(mpPlayer->mExtendRoutine, 139u);
+    c->setAction(2);
+    c->mMotionCtrl.mEventEnable = true;
+    c->mMotionCtrl.mEvent = 1;
+    mpPlayer->runExtendRoutine();
+    EXPECT_EQ(mpPlayer->mExtendRoutine, 0u) << "the event of the acknowledged action";
+}
+
+// Turns, looks, placement and facing on the VX character, each from its
+// script words.
+TEST_F(VXCharacterStageTest, TurnsLooksAndPlacementFollowTheirArguments) {
+    nVX::uCharacter* c = make(1);
+    nVX::uCharacter* band = make(21, 4);
+    // 492: the turn toward 90 degrees; 0 frames stands for 0.001.
+    run("S492", "1 90 0 0");
+    EXPECT_FLOAT_EQ(c->mScriptRotY.mEnd, 90.0f);
+    EXPECT_FLOAT_EQ(c->mScriptRotY.mDuration, 0.001f);
+    // 171 left at speed 0: neck 25 and body 45 + 10 (position 4) at once, eyes left-up.
+    run("S171", "1 4 1 5 0");
+    EXPECT_FLOAT_EQ(c->mNeckConstraint.mRotY.mEnd, 25.0f);
+    EXPECT_FLOAT_EQ(c->mScriptRotY.mEnd, 55.0f);
+    EXPECT_FLOAT_EQ(c->mScriptRotY.mDuration, 0.01f);
+    EXPECT_EQ(c->mEyeSideState, -1);
+    EXPECT_EQ(c->mEyeUpDownState, 1);
+    // Right at speed 2 over 20 frames; speed 4 is outside the table.
+    run("S171", "1 4 0 8 2");
+    EXPECT_FLOAT_EQ(c->mNeckConstraint.mRotY.mEnd, -25.0f);
+    EXPECT_FLOAT_EQ(c->mScriptRotY.mDuration, 20.0f);
+    EXPECT_EQ(c->mEyeSideState, 1);
+    run("S171", "1 4 1 0 4");
+    EXPECT_FLOAT_EQ(c->mNeckConstraint.mRotY.mEnd, -25.0f) << "speed 4 does nothing";
+    // 172: neck and body offset from the words, far right.
+    run("S172", "1 30 5 12 0 10");
+    EXPECT_FLOAT_EQ(c->mNeckConstraint.mRotY.mEnd, 30.0f);
+    EXPECT_FLOAT_EQ(c->mNeckConstraint.mRotY.mDuration, 12.0f);
+    EXPECT_EQ(c->mEyeSideState, 2);
+    // 173 looks ahead again.
+    run("S173", "1 4 6 0");
+    EXPECT_EQ(c->mEyeSideState, 0);
+    EXPECT_FLOAT_EQ(c->mScriptRotY.mEnd, 45.0f);
+    // 178 and 179 turn only character 21's band.
+    run("S178", "40 8");
+    EXPECT_FLOAT_EQ(band->mBandConstraint.mRotY.mEnd, 40.0f);
+    EXPECT_FLOAT_EQ(c->mBandConstraint.mRotY.mEnd, 0.0f);
+    run("S179", "0 0");
+    EXPECT_FLOAT_EQ(band->mBandConstraint.mRotY.mDuration, 0.0f);
+    // 491 without a coordinate record: the row's point and angle.
+    run("S491", "1 4 10 0");
+    EXPECT_FLOAT_EQ(c->mScriptPos.mEnd.x, 60.0f);
+    EXPECT_FLOAT_EQ(c->mScriptPos.mEnd.z, 5.0f);
+    EXPECT_FLOAT_EQ(c->mScriptRotY.mEnd, 45.0f);
+    run("S491", "1 64 10 0");
+    EXPECT_FLOAT_EQ(c->mScriptPos.mEnd.x, 60.0f) << "a row past the table does nothing";
+    // 482 puts the character at a point without a position.
+    run("S482", "1 7 8 9 30");
+    EXPECT_FLOAT_EQ(c->mPos.x, 7.0f);
+    EXPECT_EQ(c->getPosition(), -1);
+    // 149 sets both faces unless status bit 25 keeps them; 180 resets both and the eyes.
+    run("S149", "1 2 3");
+    EXPECT_EQ(c->mActionCtrl.mUpperFacialIndex, 2u);
+    EXPECT_EQ(c->mActionCtrl.mLowerFacialIndex, 3u);
+    mSystems.mpScenario->mStatus |= 1u << 25;
+    run("S149", "1 4 4");
+    EXPECT_EQ(c->mActionCtrl.mUpperFacialIndex, 2u);
+    mSystems.mpScenario->mStatus &= ~(1u << 25);
+    c->mEyeSideState = 1;
+    run("S180", "");
+    EXPECT_EQ(c->mActionCtrl.mUpperFacialIndex, 0u);
+    EXPECT_EQ(c->mActionCtrl.mLowerFacialIndex, 0u);
+    EXPECT_EQ(c->mEyeSideState, 0);
+}
+
+// 135 removes whoever stands on the position and sends the existing
+// character there at its next move; 164 arms the effects without touching
+// the quake's follow-up, and the next action disarms them.
+TEST_F(VXCharacterStageTest, ReplacingAndActionEffectsOnTheVXCast) {
+    nVX::uCharacter* one = make(1, 3);
+    nVX::uCharacter* two = make(2, 4);
+    run("S135", "4 1 7 0");
+    for (u32 i = 0; i < 3 && mpPlayer->mExtendRoutine != 0; ++i) mpPlayer->runExtendRoutine();
+    EXPECT_EQ(mpPlayer->mExtendRoutine, 0u);
+    EXPECT_EQ(two->getBeFlag(), cUnit::BE_DELETE_REQUESTED) << "position 4 is cleared";
+    EXPECT_EQ(one->getPosition(), 4);
+    EXPECT_NE(one->mState & nVX::uCharacter::STATE_REPLACE, 0u) << "placed at its next move";
+    EXPECT_EQ(one->getAction(), 7);
+
+    run("S164", "1 8 1 2 33 1 3 1");
+    EXPECT_TRUE(one->mSeCtrl.mSecondArmed);
+    EXPECT_EQ(one->mSeCtrl.mSecondType, 2u);
+    EXPECT_EQ(one->mSeCtrl.mSecondNo, 33);
+    EXPECT_TRUE(one->mBgmCtrl.mEnable);
+    EXPECT_EQ(one->mQuakeCtrl.mEnable, 1u);
+    EXPECT_TRUE(one->mFlashCtrl.mEnable);
+    run("S165", "1 8 0 0 0 0 0 0");
+    EXPECT_FALSE(one->mSeCtrl.mPlayFlag) << "the silent variant";
+    run("S145", "1 9");
+    EXPECT_TRUE(one->mSeCtrl.mPlayFlag);
+    EXPECT_FALSE(one->mSeCtrl.mSecondArmed);
+    EXPECT_FALSE(one->mBgmCtrl.mEnable);
+    EXPECT_EQ(one->mQuakeCtrl.mEnable, 0u);
+    EXPECT_FALSE(one->mFlashCtrl.mEnable);
 }
 
 // START of the sample script typed by the VX player 3 with the least VX

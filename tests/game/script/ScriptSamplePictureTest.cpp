@@ -1,0 +1,269 @@
+// The sample chapter's first line as the QK player draws it headless with
+// the programs the build writes: player 3 binds the sample player layout,
+// types START in a font generated over the sample texts, and the read-back
+// picture of its text object is compared with the glyphs painted from the
+// font's pages; the pictures are written as PNG files, in Japanese and
+// English.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "core/property/KxPropertyList.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sLauncher.h"
+#include "game/gui/framework/cGUIObjScript.h"
+#include "game/gui/framework/uAppGUI.h"
+#include "game/gui/framework/uMsgWndGUI.h"
+#include "game/resource/sAppResource.h"
+#include "game/script/ScriptSampleSupport.h"
+#include "game/script/uScriptPlayer.h"
+#include "game/support/InMemoryResources.h"
+#include "gui/font/rGUIFont.h"
+#include "gui/instance/cGUIInstNull.h"
+#include "gui/instance/cGUIInstance.h"
+#include "gui/layout/rGUI.h"
+#include "gui/support/TextPicture.h"
+#include "gui_text/GuiTextFixture.h"
+#include "platform/gpu/SwapChain.h"
+#include "render/camera/sCamera.h"
+#include "render/camera/uFreeCamera.h"
+#include "render/device/cDraw.h"
+#include "render/scene/sScene.h"
+#include "render/support/RootPackageRender.h"
+#include "render/texture/rTexture.h"
+#include "sampledata/ScriptSample.h"
+
+namespace {
+
+using M = nGUI::MessageText;
+
+// The player places its text in the message window of a 1920 x 1080 screen.
+constexpr u32 kWidth = 1920, kHeight = 1080;
+constexpr u32 kItems = 1024;
+// The game's main font, before the language substitution.
+constexpr const char* kMainFont = "UI\\0_system\\00_font\\font00_jpn";
+
+class ScriptSamplePictureTest : public RootPackageRender {
+protected:
+    void SetUp() override {
+        RootPackageRender::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        render().mSRGBEnable = false;
+        if (sScene::getInstance() == nullptr) mpScene = kxNew<sScene>();
+        void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
+        mpGUI = ::new (block) sAppGUI(sGUI::Settings{4096, 65536, 16384, 1});
+        mpCameras = kxNew<sCamera>();
+        mpCameras->getViewport(0).mRegion = KxRect{0, 0, s32(kWidth), s32(kHeight)};
+        mpCamera = kxNew<uFreeCamera>();
+        mpCameras->setViewportCamera(0, mpCamera);
+        mpTarget = makeTarget(kWidth, kHeight);
+        mpDepth = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 15u, u32(nDraw::kUsageDepthStencil), 0u,
+                                                  static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(nullptr));
+        mpLauncher = kxNew<sLauncher>();
+        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
+        mpScenario = kxNew<nScriptTest::sSampleScenarioQK>();
+        mpScenario->setRunning();
+        // The player draws while its message window shows.
+        mpWindow = kxNew<uMsgWndGUI>();
+        mpGUI->setGUI(0, mpWindow);
+        mpWindow->show(true);
+    }
+    void TearDown() override {
+        if (render().isFrameBegun()) render().endFrame();
+        mResources.releaseAll(*mpManager);
+        for (nDraw::Texture* texture : {mpTarget, mpDepth}) {
+            if (texture != nullptr) texture->release();
+        }
+        if (mpCameras != nullptr) {
+            mpCameras->setViewportCamera(0, nullptr);
+            kxDelete(mpCameras);
+        }
+        if (mpCamera != nullptr) kxDelete(mpCamera);
+        if (mpGUI != nullptr) mpGUI->setGUI(0, nullptr);
+        if (mpWindow != nullptr) kxDelete(mpWindow);
+        if (mpScenario != nullptr) kxDelete(mpScenario);
+        if (mpLauncher != nullptr) kxDelete(mpLauncher);
+        if (mpGUI != nullptr) kxDelete(mpGUI);
+        if (mpScene != nullptr) kxDelete(mpScene);
+        RootPackageRender::TearDown();
+    }
+
+    // A resource made from bytes at `path` as though it had been loaded
+    // there; the test holds it.
+    cResource* loadInMemory(KxDTI* record, const std::string& path, std::vector<uint8_t> bytes) {
+        return mResources.load(*mpManager, record, path, std::move(bytes));
+    }
+    // The main font of `language` over the sample texts, with its pages as
+    // textures, loaded and made active by the GUI system.
+    bool useFont(const std::string& language) {
+        nGuiTextFixture::GeneratedFont font = nGuiTextFixture::generateFont(
+            "UI\\0_system\\00_font\\tex\\font00_" + language, nSampleData::scriptSampleCodes(), 20, 256, rTexture::expectedVersion());
+        for (size_t i = 0; i < font.pages.size(); ++i) {
+            if (loadInMemory(&rTexture::DTI, font.font.name + "_0" + std::to_string(i), font.pages[i]) == nullptr) return false;
+        }
+        if (loadInMemory(&rGUIFont::DTI, "UI\\0_system\\00_font\\font00_" + language, nGuiTextFixture::writeGfd(font.font)) == nullptr)
+            return false;
+        mFonts.push_back(std::move(font));
+        for (u32 step = 0; step < 4 && !mpGUI->updateFontLoad(); ++step) {
+        }
+        if (!mpGUI->updateFontLoad()) return false;
+        mpGUI->activateFonts();
+        return true;
+    }
+    // The sample player layout whose text objects name the generated font
+    // as their layout font 0 at its size.
+    bool addLayout() {
+        using namespace nGuiLayoutFixture;
+        char path[256];
+        sAppResource::substituteLanguage(path, nSampleData::kScriptPlayerLayout, sAppResource::LANGUAGE_TEXT);
+        Layout layout = nSampleData::scriptPlayerLayout();
+        Param font = typedParam("Font", 7);
+        font.words = {0};
+        Param sampler = typedParam("SamplerState", 7);
+        sampler.words = {2};
+        for (Animation& animation : layout.animations) {
+            for (Object& object : animation.objects) {
+                if (object.className != "cGUIObjScript") continue;
+                object.statics.push_back(vectorParam("FontSize", {20, 20, 0, 0}));
+                object.statics.push_back(font);
+                object.statics.push_back(sampler);
+            }
+        }
+        layout.fonts = {{0, kMainFont}};
+        return loadInMemory(&rGUI::DTI, path, build(layout).bytes) != nullptr;
+    }
+
+    // The GUI's picture, drawn into one frame; empty when a draw found no
+    // program.
+    std::vector<u8> draw(uGUI& gui) {
+        render().beginFrame();
+        render().openFrameReserve();
+        render().closeFrameReserve();
+        mItems.assign(2 * kItems, nDraw::SortItem{});
+        mDraw.beginFrame(mItems.data(), 2 * kItems);
+        mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
+        mDraw.setViewport(cDraw::Rect{0, 0, s32(kWidth), s32(kHeight)});
+        // Black, so that each picture shows this frame's draw alone.
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        mDraw.clear(0x31, black, 1.0f, 0);
+        mpGUI->prepareFrame();
+        gui.draw(mDraw);
+        mpGUI->finishFrame();
+        const bool programs = (mDraw.getContextFlags() & cDraw::CTX_NO_SHADER) == 0;
+        render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
+        render().endFrame();
+        std::vector<u8> picture = readBack(mpTarget->getHandle(), 0, kWidth * 4, kHeight);
+        if (!programs) picture.clear();
+        return picture;
+    }
+    static std::string scratchPath(const std::string& name) {
+        const char* dir = std::getenv("KX_TEST_TMP");
+        const std::string folder = std::string(dir != nullptr ? dir : "/tmp") + "/script-sample-" + std::to_string(getpid());
+        std::filesystem::create_directories(folder);
+        return folder + "/" + name;
+    }
+
+    sScene* mpScene = nullptr;
+    sAppGUI* mpGUI = nullptr;
+    sCamera* mpCameras = nullptr;
+    uFreeCamera* mpCamera = nullptr;
+    sLauncher* mpLauncher = nullptr;
+    nQK::sScenario* mpScenario = nullptr;
+    uMsgWndGUI* mpWindow = nullptr;
+    nDraw::Texture* mpTarget = nullptr;
+    nDraw::Texture* mpDepth = nullptr;
+    InMemoryResources mResources;
+    std::vector<nGuiTextFixture::GeneratedFont> mFonts;
+    std::vector<nDraw::SortItem> mItems;
+    cDraw mDraw;
+};
+
+}  // namespace
+
+// The first words of the speaker's line, typed frame by frame up to its
+// coloured word, are the glyphs of the generated font at the text object's
+// place; then the whole page is typed and written as a picture too.
+TEST_F(ScriptSamplePictureTest, TheSpeakersTypedLineShowsTheFontsGlyphs) {
+    const struct {
+        u32 language;
+        const char* name;
+        const char* firstWords;
+    } languages[] = {{0, "jpn", "\xE3\x81\x8A\xE3\x81\xAF\xE3\x82\x88\xE3\x81\x86\xE3\x81\x94\xE3\x81\x96\xE3\x81\x84"
+                                "\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82"},
+                     {1, "eng", "Good morning. "}};
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.name);
+        for (u32 entry = 0; entry < sGUI::LANGUAGE_SLOT_NUM; ++entry) mpGUI->setLanguage(l.language, entry);
+        ASSERT_TRUE(useFont(l.name));
+        ASSERT_TRUE(addLayout());
+        nQK::uScriptPlayer* player = nQK::uScriptPlayer::create(3);
+        mpScenario->setScriptPlayer(3, player);
+        player->init();
+        ASSERT_NE(player->mpScriptObj, nullptr) << "the layout's text object is bound";
+        player->setShown(true);
+        player->setPlay(true);
+        // The layout's show flow makes the text's instance active.
+        cGUIInstance* box = player->findInstance("i_script");
+        ASSERT_NE(box, nullptr);
+        box->setActive(true);
+        player->setInstanceSequence(box, 1);
+        cGUIObjScript& text = *player->mpScriptObj;
+        player->mFlag[0] = nQK::uScriptPlayer::STATE_RUNNING;
+        player->mDeltaTime = 1.0f;
+        text.setText(nSampleData::scriptSampleMessages(true, l.name).messages[0].c_str());
+        const u32 wanted = u32(nTextPicture::plainCodes(l.firstWords).size());
+        for (u32 frame = 0; frame < 2000 && text.getShownChars() < wanted && text.getTypingState() == M::TYPING; ++frame) {
+            player->move();
+            player->update();
+            player->advanceFrame(1.0f);
+        }
+        ASSERT_EQ(text.getShownChars(), wanted);
+        player->advanceFrame(0.0f);
+        ASSERT_TRUE(player->isDrawn()) << "the running player's window shows";
+        // The text stands where the player put its instance in the window.
+        ASSERT_TRUE(box->isKindOf(&cGUIInstNull::DTI));
+        const f32 textX = static_cast<cGUIInstNull*>(box)->getPosX();
+        const f32 textY = static_cast<cGUIInstNull*>(box)->getPosY();
+        EXPECT_GT(textY, 800.0f) << "the window's text line";
+
+        const std::vector<u8> picture = draw(*player);
+        if (picture.empty()) {
+            mpScenario->setScriptPlayer(3, nullptr);
+            kxDelete(player);
+            GTEST_SKIP() << "the root package has no program for the GUI's text";
+        }
+        ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
+        const std::string name = std::string("first-words-") + l.name + ".png";
+        EXPECT_TRUE(nGpu::writePng(scratchPath(name), nGpu::Image{kWidth, kHeight, picture}));
+        nTextPicture::Picture expected(kWidth, kHeight, 0);
+        nTextPicture::paintShown(expected, text, mFonts.back(), textX, textY);
+        EXPECT_EQ(nTextPicture::countDifferences(picture, expected, name), 0u);
+
+        for (u32 frame = 0; frame < 2000 && text.getTypingState() == M::TYPING; ++frame) {
+            player->move();
+            player->update();
+            player->advanceFrame(1.0f);
+        }
+        EXPECT_EQ(text.getTypingState(), u32(M::WAIT_PAGE)) << "the page types to its end";
+        EXPECT_GT(text.getShownChars(), wanted);
+        const std::vector<u8> page = draw(*player);
+        ASSERT_EQ(page.size(), picture.size());
+        EXPECT_TRUE(nGpu::writePng(scratchPath(std::string("page-") + l.name + ".png"), nGpu::Image{kWidth, kHeight, page}));
+        // The coloured word shows red and the aside in the aside colour.
+        u32 red = 0, aside = 0;
+        for (size_t i = 0; i < page.size(); i += 4) {
+            red += page[i] > 150 && page[i + 1] < 120 && page[i + 2] < 120 ? 1 : 0;
+            aside += page[i + 2] > 150 && page[i] < 100 ? 1 : 0;
+        }
+        EXPECT_GT(red, 20u);
+        EXPECT_GT(aside, 20u);
+        text.clearMessage();
+        mpScenario->setScriptPlayer(3, nullptr);
+        kxDelete(player);
+    }
+}
+

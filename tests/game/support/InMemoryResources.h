@@ -1,0 +1,48 @@
+#pragma once
+// Resources made from bytes in memory and entered in a resource manager at
+// the paths its loaders ask for, as though loaded there; held (with their
+// bytes) until released.
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "core/io/KxMemoryStream.h"
+#include "gui/layout/rGUI.h"
+#include "app/resource/sResource.h"
+
+class InMemoryResources {
+public:
+    // A layout reads its image with loadImage, anything else with load.
+    cResource* load(sResource& manager, KxDTI* record, const std::string& path, std::vector<uint8_t> bytes) {
+        cResource* resource = manager.createEntry(record, path.c_str(), 0, 0);
+        if (resource == nullptr) return nullptr;
+        mImages.push_back(std::move(bytes));
+        std::vector<uint8_t>& image = mImages.back();
+        bool loaded = false;
+        if (record == &rGUI::DTI) {
+            loaded = static_cast<rGUI*>(resource)->loadImage(image.data(), u32(image.size()));
+        } else {
+            KxMemoryStream stream;
+            stream.attach(image.data(), u32(image.size()), KxMemoryStream::READABLE);
+            loaded = resource->load(stream);
+        }
+        if (!loaded) {
+            manager.release(resource);
+            return nullptr;
+        }
+        resource->addState(cResource::STATE_LOADED);
+        mHeld.push_back(resource);
+        return resource;
+    }
+    // Also holds a resource made elsewhere.
+    void hold(cResource* resource) { mHeld.push_back(resource); }
+    void releaseAll(sResource& manager) {
+        for (cResource* resource : mHeld) manager.release(resource);
+        mHeld.clear();
+    }
+
+private:
+    std::deque<std::vector<uint8_t>> mImages;
+    std::vector<cResource*> mHeld;
+};

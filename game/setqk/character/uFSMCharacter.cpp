@@ -51,10 +51,10 @@ s32 mapBustUpMotion(s32 n) {
 }
 
 uFSMCharacter::uFSMCharacter(s32 number) : uCharacter(number) {
+    // The action controller keeps its own start (no action, its speeds):
+    // values set before the resource comes would change how the first
+    // action starts.
     mFsm.setOwner(this);
-    mActionCtrl.setAction(0);
-    mActionCtrl.setSpeed(1.0f);
-    mMotionCtrl.setMotion(0);
 }
 
 uFSMCharacter::~uFSMCharacter() {

@@ -45,6 +45,9 @@
 #include "stage_writer/CharacterSamples.h"
 #include "stage_writer/StageWriter.h"
 #include "core/io/KxMemoryStream.h"
+#include "game/setqk/character/FSMCharacterCommands.h"
+#include "world/ai/cAISvUserProcess.h"
+#include "world/ai/sAI.h"
 
 namespace {
 
@@ -782,6 +785,43 @@ TEST_F(QKCharacterCommandsTest, TheSampleChapterTypesTalksAndTurnsPagesFrameByFr
     }
     mpGUI->setGUI(0, nullptr);
     kxDelete(window);
+}
+
+// ---- State-machine commands on the stage ----
+
+// The parent commands bind the stage's characters by id: SetParentID keeps
+// a controller of the named id, SyncParent always binds the stage's
+// character of the last id (0 when never set), ids outside the slots bind
+// none.
+TEST_F(QKCharacterCommandsTest, TheParentCommandsBindTheStagesCharacters) {
+    Owned<sAI> ai{kxNew<sAI>()};
+    nQK::uFSMCharacter::registerCommands();
+    auto state = [](const char* name) { return cAISvUserProcess::find()->findContainer(name)->findProcess("state"); };
+    auto* child = static_cast<nQK::uFSMCharacter*>(put(1));
+    uCharacter* parent = put(2, 4);
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(parent, nullptr);
+    nQK::uFSMCharacter::cSyncParent sync;
+    state("SyncParent")->invoke(child, &sync, nullptr, 1);
+    EXPECT_EQ(child->getController(), nullptr) << "id 0 names no character";
+    nQK::uFSMCharacter::cSetParentID id;
+    id.mParentID = 2;
+    state("SetParentID")->invoke(child, &id, nullptr, 1);
+    EXPECT_EQ(child->getController(), parent);
+    // A controller of that id already: nothing changes.
+    nQK::uCharacter stand;
+    stand.mId = 2;
+    child->mpController.set(&stand);
+    state("SetParentID")->invoke(child, &id, nullptr, 1);
+    EXPECT_EQ(child->getController(), &stand);
+    sync.mFlag = true;
+    state("SyncParent")->invoke(child, &sync, nullptr, 1);
+    EXPECT_EQ(child->getController(), parent) << "always bound again";
+    EXPECT_EQ(child->mFollowControllerTalking, 1);
+    id.mParentID = 0xFFFFFFFFu;
+    state("SetParentID")->invoke(child, &id, nullptr, 1);
+    EXPECT_EQ(child->getController(), nullptr) << "outside the slots";
+    child->mpController.set(nullptr);
 }
 
 // ---- Character archives ----

@@ -715,13 +715,19 @@ TEST_F(QKCharacterCommandsTest, TheLowerFaceTalksWhileTheCharacterKeepsItsPositi
 // START of the sample script frame by frame on the running player 3:
 // character 1 comes on position 3, its speaker command sets the name tag
 // and the typing sound, its line types with the typing sound while its
-// lower face plays the talk motion (the two talking-blend fields stand in
-// for the state machine's motion command) and the character stays on its
-// position, each page waits until the page end closes it as a press of
+// lower face plays the talk motion (its state machine, the sample machine
+// its resource names, sets the face and the talking blend) and the
+// character stays on its position, each page waits until the page end closes it as a press of
 // button 0 does, the pages change one at a time, and character 2 speaks
 // the next page.
 TEST_F(QKCharacterCommandsTest, TheSampleChapterTypesTalksAndTurnsPagesFrameByFrame) {
     constexpr s32 kJawClosed = 1, kJawMoving = 2;
+    // Characters 1 and 2 from the sample character with its machine.
+    Owned<sAI> ai{kxNew<sAI>()};
+    nQK::uFSMCharacter::registerCommands();
+    std::string error;
+    ASSERT_TRUE(nStageWriter::writeCharacterSample(mDir.path(), 2, error, true)) << error;
+    for (u32 id : {1u, 2u}) mCharacters.list[id].path = KxString(nStageWriter::characterPath(2).c_str());
     uMsgWndGUI* window = kxNew<uMsgWndGUI>();
     mpGUI->setGUI(0, window);
     window->show(true);
@@ -751,10 +757,7 @@ TEST_F(QKCharacterCommandsTest, TheSampleChapterTypesTalksAndTurnsPagesFrameByFr
             auto* first = static_cast<nQK::uFSMCharacter*>(at(1));
             if (first != nullptr && !armed) {
                 EXPECT_NEAR(first->mPos.x, -60.0f, kEps) << "character 1 on position 3";
-                first->setLowerFacial(1);
-                first->mActionCtrl.setBlend1(1, true, true);
-                first->mTalkingBlendNo = kJawMoving;
-                first->mBlendNo1Request = -1;
+                EXPECT_NE(first->getFsmResource(), nullptr) << "the machine its resource names";
                 armed = true;
             }
             if (first != nullptr && armed) {

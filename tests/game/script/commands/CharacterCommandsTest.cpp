@@ -824,7 +824,49 @@ TEST_F(QKCharacterCommandsTest, TheParentCommandsBindTheStagesCharacters) {
     id.mParentID = 0xFFFFFFFFu;
     state("SetParentID")->invoke(child, &id, nullptr, 1);
     EXPECT_EQ(child->getController(), nullptr) << "outside the slots";
+
+    // Hanging from the controller's joint, and back to the position.
+    id.mParentID = 2;
+    state("SetParentID")->invoke(child, &id, nullptr, 1);
+    nQK::uFSMCharacter::cUseParentJoint joint;
+    joint.mUseParentJoint = true;
+    joint.mUseParentJointScale = false;
+    child->mOffsetPos = KxVector3{1.0f, 2.0f, 3.0f, 0.0f};
+    state("UseParentJoint")->invoke(child, &joint, nullptr, 1);
+    EXPECT_EQ(child->getParent(), parent);
+    EXPECT_EQ(child->mOffsetPos.y, 0.0f);
+    EXPECT_EQ(child->mParentFlags & uCoord::PARENT_SCALE, 0);
+    joint.mUseParentJoint = false;
+    state("UseParentJoint")->invoke(child, &joint, nullptr, 1);
+    EXPECT_EQ(child->getParent(), nullptr);
+    EXPECT_NEAR(child->mPos.x, -60.0f, kEps) << "back on position 3";
     child->mpController.set(nullptr);
+}
+
+// SpecifyChildAction gives the stage's character the action once it has
+// taken up the last one, kept for its controller.
+TEST_F(QKCharacterCommandsTest, SpecifyChildActionWaitsUntilTheChildTookItsAction) {
+    Owned<sAI> ai{kxNew<sAI>()};
+    nQK::uFSMCharacter::registerCommands();
+    cAIUserProcess* specify = cAISvUserProcess::find()->findContainer("SpecifyChildAction")->findProcess("state");
+    auto* parent = static_cast<nQK::uFSMCharacter*>(put(1));
+    uCharacter* child = put(2, 4);
+    ASSERT_NE(parent, nullptr);
+    ASSERT_NE(child, nullptr);
+    step();
+    ASSERT_TRUE(child->isActionAcknowledged());
+    nQK::uFSMCharacter::cSpecifyChildAction p;
+    p.mChild = 2;
+    p.mAction = 1;
+    specify->invoke(parent, &p, nullptr, 1);
+    EXPECT_EQ(child->getAction(), 1);
+    EXPECT_NE(child->mState & uCharacter::STATE_WAIT_CONTROLLER, 0u);
+    p.mAction = 2;
+    specify->invoke(parent, &p, nullptr, 1);
+    EXPECT_EQ(child->getAction(), 1) << "the change is still pending";
+    p.mChild = 0x80000000u;
+    specify->invoke(parent, &p, nullptr, 1);  // no such character
+    EXPECT_EQ(child->getAction(), 1);
 }
 
 // ---- Character archives ----

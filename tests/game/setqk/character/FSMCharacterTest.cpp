@@ -5,16 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/property/KxPropertyList.h"
 #include "game/app/sAppFlag.h"
+#include "game/app/sAppPad.h"
 #include "game/app/sLauncher.h"
 #include "game/setqk/character/FSMCharacterCommands.h"
 #include "game/unit/AppCharacters.h"
 #include "game/unit/sAppUnit.h"
 #include "model/support/ModelTestSupport.h"
+#include "platform/win/WindowSystem.h"
 #include "stage_writer/CharacterSamples.h"
 #include "world/ai/cAISvUserProcess.h"
 #include "world/ai/rAIFSM.h"
@@ -144,6 +147,20 @@ TEST(FSMCharacterVariables, TheNineteenVariablesComeFirstWithTheirFlags) {
     EXPECT_NE(list.findByName("EndAction")->getU8(), 0);
     EXPECT_EQ(list.findByName("IsFlagOn")->getU8(), 0);
     EXPECT_EQ(list.findByName("EndLoop")->getU8(), 0) << "no pad";
+    // "EndLoop": button 3 of reader 0 pressed this frame, not while held.
+    nWin::Config config;
+    config.mBackend = nWin::BackendKind::Scripted;
+    std::unique_ptr<nWin::System> windows = nWin::System::create(config);
+    Owned<sAppPad> pads{kxNew<sAppPad>()};
+    for (sPad::Pad& pad : pads->mPad) pad.Be_flag = 0;  // no device
+    pads->setup();
+    pads->update();
+    EXPECT_EQ(list.findByName("EndLoop")->getU8(), 0) << "nothing pressed";
+    pads->mReaders[0].pressButton(C::END_LOOP_BUTTON, 2.0f);
+    pads->update();
+    EXPECT_NE(list.findByName("EndLoop")->getU8(), 0) << "pressed this frame";
+    pads->update();
+    EXPECT_EQ(list.findByName("EndLoop")->getU8(), 0) << "the press was one frame";
 }
 
 TEST_F(FSMCharacterTest, TheSampleMachineSetsTheFaceAndTheTalkingBlend) {

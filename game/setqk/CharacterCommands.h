@@ -1,5 +1,5 @@
 #pragma once
 // The named commands of the QK set's character command state machines.
 
-// Registers them once at start-up; there are none to register yet.
+// Registers them once at start-up with the AI user-process service.
 void registerCharacterCommands();

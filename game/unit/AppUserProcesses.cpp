@@ -1,26 +1,26 @@
 #include "game/unit/AppUserProcesses.h"
 
-#include <iterator>
-
+#include "game/unit/AppCharacters.h"
 #include "world/ai/cAISvUserProcess.h"
 
 namespace {
 
-// The QK set's processes; the VX set has all but the last.
-const char* const kProcesses[] = {"SetMotion",   "SetInterpolation", "SetParentID",  "SetParentNo",
-                                  "UseParentJoint", "SyncParent",    "SpecifyChildAction", "SetVisibility",
-                                  "StopLoopSe",  "SetUsingFlag",     "SetFlag",      "SetPos",
-                                  "StopBgm",     "SetFace",          "Assert",       "PlaySe",
-                                  "PlayCamera"};
-
-void registerProcesses(cAISvUserProcess& service, u32 count) {
-    auto* container = kxNew<cAIUserProcessContainer>();
-    if (container == nullptr) return;
-    container->mProcessNames.assign(kProcesses, kProcesses + count);
-    service.addContainer(container);
-}
+// The VX set's commands, one container each; their handlers come with the
+// VX character's state machine, so the containers hold no process yet.
+const char* const kVXCommands[] = {"SetMotion",    "SetInterpolation", "SetParentID",        "SetParentNo",
+                                   "UseParentJoint", "SyncParent",     "SpecifyChildAction", "SetVisibility",
+                                   "StopLoopSe",   "SetUsingFlag",     "SetFlag",            "SetPos",
+                                   "StopBgm",      "SetFace",          "Assert",             "PlaySe"};
 
 }  // namespace
 
-void nQK::registerUserProcesses(cAISvUserProcess& service) { registerProcesses(service, std::size(kProcesses)); }
-void nVX::registerUserProcesses(cAISvUserProcess& service) { registerProcesses(service, std::size(kProcesses) - 1); }
+void nQK::registerUserProcesses(cAISvUserProcess& service) { uFSMCharacter::registerCommands(service); }
+
+void nVX::registerUserProcesses(cAISvUserProcess& service) {
+    for (const char* name : kVXCommands) {
+        auto* container = kxNew<cAIFSMProcessContainer>();
+        if (container == nullptr) continue;
+        container->setup(name, &nVX::uFSMCharacter::DTI, nullptr, nullptr, nullptr);
+        service.addContainer(container);
+    }
+}

@@ -8,6 +8,7 @@
 #include "core/object/KxObject.h"
 #include "model_fixture/ModelWriter.h"
 #include "model_fixture/MotionWriter.h"
+#include "stage_writer/FsmSamples.h"
 #include "stage_writer/ScheduleFile.h"
 
 namespace nStageWriter {
@@ -142,15 +143,21 @@ bool writeFiles(const std::string& dataDir, const std::vector<CharacterFile>& fi
 
 }  // namespace
 
-std::vector<CharacterFile> characterFiles(int number) {
-    return filesUnder(characterFolder(number), characterPath(number), false);
+std::vector<CharacterFile> characterFiles(int number, bool withMachine) {
+    std::vector<CharacterFile> files = filesUnder(characterFolder(number), characterPath(number), false);
+    if (withMachine) {
+        std::string ignored;
+        files.push_back({characterPath(number), "rAIFSM", "fsm", sampleFsm(false, ignored)});
+    }
+    return files;
 }
 
-Object sampleStageCharacter(int number) {
+Object sampleStageCharacter(int number, bool withMachine) {
     const std::string folder = characterFolder(number);
     Object character = sampleCharacter();
     character.values.push_back({"mpModel", "rModel " + characterPath(number)});
     character.values.push_back({"mpMotionList", "rMotionList " + characterPath(number)});
+    if (withMachine) character.values.push_back({"mpFSM", "rAIFSM " + characterPath(number)});
     auto motion = [&folder](const char* name, bool loop) {
         Object entry{"nQK::rCharacter::Motion", {{"scheduler", "rScheduler " + folder + "\\" + name}}, {}, {}};
         if (loop) entry.values.push_back({"loop", "true"});
@@ -194,19 +201,19 @@ std::string archiveOf(const std::vector<CharacterFile>& files, const std::string
 
 }  // namespace
 
-std::string characterArchive(int number, std::string& error) {
-    return archiveOf(characterFiles(number), characterPath(number), "nQK::rCharacter", TYPE_CHARACTER,
-                     sampleStageCharacter(number), error);
+std::string characterArchive(int number, std::string& error, bool withMachine) {
+    return archiveOf(characterFiles(number, withMachine), characterPath(number), "nQK::rCharacter", TYPE_CHARACTER,
+                     sampleStageCharacter(number, withMachine), error);
 }
 
-bool writeCharacterSample(const std::string& dataDir, int number, std::string& error) {
+bool writeCharacterSample(const std::string& dataDir, int number, std::string& error, bool withMachine) {
     const std::string nativeRoot = dataDir + "/nativeDX11x64";
-    if (!writeFiles(dataDir, characterFiles(number), error)) return false;
+    if (!writeFiles(dataDir, characterFiles(number, withMachine), error)) return false;
     if (!writeStageFile(hostFileOf(nativeRoot, characterPath(number), "chr"), TYPE_CHARACTER,
-                        sampleStageCharacter(number), error)) {
+                        sampleStageCharacter(number, withMachine), error)) {
         return false;
     }
-    const std::string archive = characterArchive(number, error);
+    const std::string archive = characterArchive(number, error, withMachine);
     return !archive.empty() && nArchiveFixture::writeFile(hostFileOf(nativeRoot, characterFolder(number), "arc"), archive);
 }
 

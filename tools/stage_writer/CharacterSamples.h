@@ -38,21 +38,24 @@ std::string characterPath(int number);
 std::vector<uint8_t> characterTimeline(const char* property, int32_t value, uint32_t frames,
                                        uint32_t characterLine = 0, bool vx = false);
 
-// The model, motion list and timelines of a sample character.
-std::vector<CharacterFile> characterFiles(int number);
+// The model, motion list and timelines of a sample character; with
+// `withMachine` also the sample state machine ("fsm", FsmSamples.h) at the
+// character's path.
+std::vector<CharacterFile> characterFiles(int number, bool withMachine = false);
 // The character resource's description: the stage writer's sample character
-// with the model, motion list and timelines of `number`.
-Object sampleStageCharacter(int number);
+// with the model, motion list and timelines of `number`, and its machine as
+// mpFSM with `withMachine`.
+Object sampleStageCharacter(int number, bool withMachine = false);
 
 // The character's archive ("arc", at characterFolder): every file of
 // characterFiles and the character resource. Empty, with `error` set, when
 // the character resource cannot be written (it needs the resource manager).
-std::string characterArchive(int number, std::string& error);
+std::string characterArchive(int number, std::string& error, bool withMachine = false);
 
 // Every file of the character and its archive under the roots of the host
 // folder `dataDir` (the folder the program starts in); the character
 // resource needs the resource manager (see Value).
-bool writeCharacterSample(const std::string& dataDir, int number, std::string& error);
+bool writeCharacterSample(const std::string& dataDir, int number, std::string& error, bool withMachine = false);
 
 // ---- The VX set's sample characters ----
 // The same model, motion list and timelines under "VX\chr\cNNN\", their

@@ -1,40 +1,63 @@
 #pragma once
-// Least forms of the AI's objects, services and the user-process service:
-// the service holds containers of named user processes, which the episode
-// sets register; running the processes comes with the AI.
+// The AI's services and the user-process service: the containers of named
+// user processes that the episode sets register, found by name when
+// state-machine data is bound. Every change of the container list raises a
+// generation number, by which bound data knows to bind again.
 #include <vector>
 
-#include "core/object/KxObject.h"
-
-class cAIObject : public KxObject {
-    KX_DECLARE_CLASS(cAIObject)
-};
+#include "world/ai/cAIObject.h"
+#include "world/ai/cAIUserProcess.h"
 
 class cAIService : public cAIObject {
     KX_DECLARE_CLASS(cAIService)
-};
-
-class cAIUserProcessContainer : public cAIObject {
-    KX_DECLARE_CLASS(cAIUserProcessContainer)
-
-public:
-    std::vector<const char*> mProcessNames;
 };
 
 class cAISvUserProcess : public cAIService {
     KX_DECLARE_CLASS(cAISvUserProcess)
 
 public:
+    // One entry per owner class that a registered process names.
+    class UserObjectInfo : public KxObject {
+        KX_DECLARE_CLASS(UserObjectInfo)
+
+    public:
+        const KxDTI* mpOwnerClass = nullptr;
+        KxObject* mpObject = nullptr;
+    };
+
     ~cAISvUserProcess() override;
-    // Takes the container over.
+    void buildPropertyList(KxPropertyList& list) override;
+
+    // The service of the running AI system, or null without one.
+    static cAISvUserProcess* find();
+
+    // Takes the container over. A second container of a registered name is
+    // deleted at once: the first registration of a name holds.
     void addContainer(cAIUserProcessContainer* container);
-    // Deletes every container.
+    // Deletes every container; the user-object entries stay.
     void clearContainers();
+    // The first container of that name, or null.
+    cAIUserProcessContainer* findContainer(const char* name) const;
+    // The first container of that name that is of the class or derives
+    // from it, or null.
+    cAIUserProcessContainer* findContainerOfClass(const char* name, const KxDTI* record) const;
+    // The first entry whose owner class has that name, or null.
+    UserObjectInfo* findUserObjectInfo(const char* className) const;
+
     u32 getContainerNum() const { return static_cast<u32>(mContainers.size()); }
-    const cAIUserProcessContainer* getContainer(u32 index) const {
+    cAIUserProcessContainer* getContainer(u32 index) const {
         return index < mContainers.size() ? mContainers[index] : nullptr;
     }
+    u32 getUserObjectInfoNum() const { return static_cast<u32>(mUserObjects.size()); }
+    // Raised by every change of the containers: processes bound before it
+    // may be deleted.
+    u32 getGeneration() const { return mGeneration; }
 
 private:
+    KxObject* getContainerObject(u32 index) { return getContainer(index); }
+    void addUserObjectInfo(const KxDTI* ownerClass);
+
     std::vector<cAIUserProcessContainer*> mContainers;
+    std::vector<UserObjectInfo*> mUserObjects;
+    u32 mGeneration = 1;
 };

@@ -1,25 +1,200 @@
 #include "game/setqk/character/uFSMCharacter.h"
 
+#include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "game/app/area/AreaServices.h"
+#include "game/app/sAppFlag.h"
+#include "game/camera/sAppCamera.h"
+#include "game/camera/uAppMotionCamera.h"
+#include "game/scenario/QKScenario.h"
+#include "world/ai/rAIFSM.h"
 
 KX_DEFINE_CLASS(nQK::uFSMCharacter, nQK::uCharacter, 0);
 
 namespace nQK {
 
+namespace {
+
+constexpr u32 VARIABLE = 0x10000;
+constexpr u32 READ_ONLY_VARIABLE = VARIABLE | KX_PROP_TRANSIENT;
+constexpr f32 DEGREES_TO_RADIANS = 0.017453292f;
+
+// Motion numbers a bust-up figure plays unchanged (as actions 100 + n).
+bool isKeptBustUpMotion(u32 n) {
+    static constexpr u8 kept[] = {1,  4,  8,  15, 24, 27, 31, 38, 39, 42, 50, 54, 55, 56, 57, 58, 59, 60,
+                                  62, 72, 75, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 90, 91, 92, 94, 95};
+    for (u8 k : kept) {
+        if (k == n) return true;
+    }
+    return false;
+}
+
+bool isLoadingSave() {
+    const ::sScenario* scenario = ::sScenario::getCurrent();
+    return scenario != nullptr && scenario->isLoadedFromSave();
+}
+
+}  // namespace
+
+u32 mapBustUpActionBack(u32 v) {
+    if (v < 100 || v > 197) return v;
+    if (v >= 143 && v <= 149) return v - 80;
+    const u32 n = v - 100;
+    return isKeptBustUpMotion(n) || (n >= 63 && n <= 69) ? v : n;
+}
+
+s32 mapBustUpMotion(s32 n) {
+    if (n < 0 || n > 97) return n;
+    if (isKeptBustUpMotion(u32(n)) || (n >= 43 && n <= 49)) return n;
+    return n >= 63 && n <= 69 ? n + 80 : n + 100;
+}
+
+uFSMCharacter::uFSMCharacter(s32 number) : uCharacter(number) {
+    // The action controller keeps its own start (no action, its speeds):
+    // values set before the resource comes would change how the first
+    // action starts.
+    mFsm.setOwner(this);
+}
+
+uFSMCharacter::~uFSMCharacter() {
+    if (sResource* resources = sResource::getInstance()) resources->release(mpFsmResource);
+}
+
 void uFSMCharacter::buildPropertyList(KxPropertyList& list) {
-    list.add(KxProperty::field(this, "mBlendNo1Request", KX_PROP_TYPE_S32, &mBlendNo1Request));
-    list.add(KxProperty::field(this, "mBlendNo2Request", KX_PROP_TYPE_S32, &mBlendNo2Request));
-    list.add(KxProperty::field(this, "mTalkingBlendNo", KX_PROP_TYPE_S32, &mTalkingBlendNo));
+    using T = uFSMCharacter;
+    list.add(KxProperty::accessor<&T::getEndMotion, &T::setEndMotion>(this, "EndMotion", KX_PROP_TYPE_BOOL, VARIABLE));
+    list.add(KxProperty::accessor<&T::getEndLoop>(this, "EndLoop", KX_PROP_TYPE_BOOL, READ_ONLY_VARIABLE));
+    list.add(KxProperty::accessor<&T::getEndAction>(this, "EndAction", KX_PROP_TYPE_BOOL, READ_ONLY_VARIABLE));
+    list.add(KxProperty::accessor<&T::getIsTalking, &T::setIsTalking>(this, "IsTalking", KX_PROP_TYPE_BOOL, VARIABLE));
+    list.add(KxProperty::accessor<&T::getIsForcedTalking, &T::setIsForcedTalking>(this, "IsForcedTalking",
+                                                                                  KX_PROP_TYPE_BOOL, VARIABLE));
+    list.add(KxProperty::accessor<&T::getSpecifyAction, &T::setSpecifyAction>(this, "SpecifyAction", KX_PROP_TYPE_U32,
+                                                                              VARIABLE));
+    list.add(KxProperty::accessor<&T::getPrevAction>(this, "PrevAction", KX_PROP_TYPE_U32, READ_ONLY_VARIABLE));
+    list.add(KxProperty::accessor<&T::getMotionNoValue>(this, "MotionNo", KX_PROP_TYPE_U32, READ_ONLY_VARIABLE));
+    list.add(KxProperty::accessor<&T::getLoops>(this, "Loops", KX_PROP_TYPE_U32, READ_ONLY_VARIABLE));
+    list.add(KxProperty::accessor<&T::getEndBlend1>(this, "EndBlend1Motion", KX_PROP_TYPE_BOOL, READ_ONLY_VARIABLE));
+    list.add(KxProperty::accessor<&T::getEndBlend2>(this, "EndBlend2Motion", KX_PROP_TYPE_BOOL, READ_ONLY_VARIABLE));
+    list.add(KxProperty::accessor<&T::getEndBlend3>(this, "EndBlend3Motion", KX_PROP_TYPE_BOOL, READ_ONLY_VARIABLE));
+    list.add(KxProperty::accessor<&T::getIsFlagOn>(this, "IsFlagOn", KX_PROP_TYPE_BOOL, READ_ONLY_VARIABLE));
+    list.add(KxProperty::field(this, "FlagType", KX_PROP_TYPE_S16, &FlagType, VARIABLE));
+    list.add(KxProperty::field(this, "FlagNo", KX_PROP_TYPE_S16, &FlagNo, VARIABLE));
+    list.add(KxProperty::accessor<&T::getFace>(this, "Face", KX_PROP_TYPE_U32, READ_ONLY_VARIABLE));
+    list.add(KxProperty::accessor<&T::getNoReturnMotion>(this, "NoReturnMotion", KX_PROP_TYPE_BOOL, READ_ONLY_VARIABLE));
+    list.add(KxProperty::accessor<&T::getDirectTransition>(this, "DirectTransition", KX_PROP_TYPE_BOOL,
+                                                           READ_ONLY_VARIABLE));
+    list.add(KxProperty::accessor<&T::getIsBustup>(this, "IsBustup", KX_PROP_TYPE_BOOL, READ_ONLY_VARIABLE));
     uCharacter::buildPropertyList(list);
 }
 
-void uFSMCharacter::setFsm(cResource* fsm) { mpFsm = fsm; }
+// ---- Variables ----
+
+bool uFSMCharacter::isEndMotion() const { return mpFsmResource == nullptr || mActionCtrl.isActionFinished(); }
+
+bool uFSMCharacter::isEndLoop() const { return nAreaService::isTrigger(END_LOOP_BUTTON); }
+
+bool uFSMCharacter::isEndAction() const {
+    if (mpFsmResource == nullptr) return true;
+    const cAIFSMNode* state = mFsm.getCurrentState(0);
+    return state != nullptr && state->getLinkNum() == 0;
+}
+
+u32 uFSMCharacter::getMotionNoVariable() const {
+    const u32 raw = u32(mActionCtrl.mActionNo);
+    return mId == 112 && isBustupVariable() ? mapBustUpActionBack(raw) : raw;
+}
+
+bool uFSMCharacter::isFlagOn() const {
+    const sAppFlag* flags = sAppFlag::getInstance();
+    return flags != nullptr && FlagType >= 0 && FlagNo >= 0 && flags->getFlag(u32(FlagType), FlagNo);
+}
+
+void uFSMCharacter::setIsTalking(bool on) {
+    if (on) {
+        mState |= STATE_TALKING;
+    } else {
+        mState &= ~STATE_TALKING;
+    }
+}
+
+bool uFSMCharacter::passesReadinessChecks() const { return isEndAction() && isEndMotion(); }
+
+// ---- Machine ----
+
+void uFSMCharacter::setFsm(cResource* fsm) {
+    if (fsm == nullptr || !fsm->isKindOf(&rAIFSM::DTI)) return;
+    auto* machine = static_cast<rAIFSM*>(fsm);
+    if (machine != mpFsmResource) {
+        sResource* resources = sResource::getInstance();
+        if (resources == nullptr) return;
+        resources->hold(reinterpret_cast<cResource*&>(mpFsmResource), machine);
+    }
+    mFsm.setup(this, machine->getPath(), 0, 0);
+}
+
+void uFSMCharacter::setInitialAction(s32 action) {
+    setAction(action);
+    setAction(action);
+}
 
 void uFSMCharacter::restartFsm() {
-    mState &= ~(STATE_FSM_RESTART | STATE_NO_START_LATCH);
+    mFsm.restart();
+    mPreviousActionNo = ~mActionNo;
+    mState |= STATE_FSM_RESTART;
+    setNoStart(false);
+    mState &= ~STATE_NO_START_LATCH;
+}
+
+// ---- Frame ----
+
+void uFSMCharacter::move() {
+    stepLookDownAction();
+    stepController();
+    if (mpFsmResource != nullptr && (mpFsmResource->getState() & 0x22u) != 0) {
+        rAIFSM* held = mpFsmResource;
+        if (sResource* resources = sResource::getInstance()) {
+            resources->addRef(held);
+            setFsm(held);
+            resources->release(held);
+        }
+    }
+    stepMachine();
+    stepTalkingBlend();
+    const f32 loopStart = mMotionCtrl.getFrameMax() > 0.0f ? mMotionCtrl.getFrame() : -1.0f;
+    if (loopStart < 0.0f) mLoopCount = 0;
     resetConstraintOrders();
-    ++mRestartCount;
+    stepAngle();
+    stepOffsetAngle();
+    stepBaseMove();
+    stepLoopCount(loopStart);
+    stepVisibility();
+    stepControllerAppearance();
+}
+
+void uFSMCharacter::stepLookDownAction() {
+    const cLookDownCutPosition* entry = mpLookDownCut;
+    if (entry == nullptr || !isActionAcknowledged()) return;
+    if (entry->mAlternativeAction >= 0 && entry->mAlternativeAction != mActionNo) {
+        setAction(entry->mAlternativeAction);
+        setNoStart(true);
+    }
+}
+
+void uFSMCharacter::stepController() {
+    const uCharacter* controller = getController();
+    if (controller == nullptr) return;
+    if (mFollowControllerTalking != 0) setIsTalking(controller->isTalking());
+    if (!isActionAcknowledged() && (mState & STATE_WAIT_CONTROLLER) != 0) {
+        setNoStart((controller->mState & STATE_NO_START_LATCH) != 0);
+    }
+}
+
+void uFSMCharacter::stepMachine() {
+    if (mpFsmResource == nullptr || (mState & (1u << 6)) != 0) return;
+    const cAIFSMNode* before = mFsm.getCurrentState(0);
+    mFsm.update();
+    if ((mState & STATE_NO_START) != 0 && mFsm.getCurrentState(0) == before) setNoStart(false);
 }
 
 // While talking the talking entry, else the current entry again, whose
@@ -41,14 +216,68 @@ void uFSMCharacter::stepTalkingBlend() {
     if (set && mBlendNo2Request >= 0) action.setBlend2(mBlendNo2Request, wait, talk);
 }
 
-void uFSMCharacter::setInitialAction(s32 action) {
-    setAction(action);
-    setAction(action);
+void uFSMCharacter::stepAngle() {
+    cInterpolator<f32>& angle = mAngleInterpolator;
+    if (!mAngleInterpolatorHold) {
+        angle.mTime += mDeltaTime;
+        if (angle.mTime > angle.mDuration) angle.mTime = angle.mDuration;
+    }
+    if (angle.mDuration != 0.0f) mActionAngle = angle.getValue();
 }
 
-void uFSMCharacter::move() {
-    stepTalkingBlend();
+void uFSMCharacter::stepOffsetAngle() {
+    const sAppCamera* cameras = sAppCamera::getInstance();
+    const cUnit* stage = cameras != nullptr ? cameras->getStageCamera() : nullptr;
+    const bool cut3 = mId == 9 && stage != nullptr && stage->isKindOf(&uAppMotionCamera::DTI) &&
+                      static_cast<const uAppMotionCamera*>(stage)->mCut == 3;
+    mOffsetAngle = KxVector3{0.0f, cut3 ? mActionAngle * DEGREES_TO_RADIANS : 0.0f, 0.0f, 0.0f};
+}
+
+void uFSMCharacter::stepBaseMove() {
+    const KxVector3 offset = mOffsetPos;
+    mOffsetPos = KxVector3{offset.x + mSubOffsetPos.x, offset.y + mSubOffsetPos.y, offset.z + mSubOffsetPos.z, 0.0f};
     uCharacter::move();
+    mOffsetPos = KxVector3{offset.x, offset.y, offset.z, 0.0f};
+}
+
+void uFSMCharacter::stepLoopCount(f32 loopStart) {
+    if (!isDrawn() || !isInView() || isLoadingSave()) {
+        mLoopCount = 0;
+    } else if (loopStart >= 0.0f && mMotionCtrl.getFrame() < loopStart) {
+        ++mLoopCount;
+    }
+}
+
+void uFSMCharacter::stepVisibility() {
+    if (mVisibleRequest < 0) setShown(false);
+    if (mVisibleRequest > 0 && isLayoutVisible()) setShown(true);
+}
+
+void uFSMCharacter::stepControllerAppearance() {
+    uCharacter* controller = getController();
+    if (controller == nullptr) return;
+    if (!controller->cUnit::isShown()) setShown(false);
+    f32 alpha = mAlphaFadeCtrl.getAlpha();
+    if (controller->mAlphaFadeCtrl.isFading()) {
+        const f32 theirs = controller->mAlphaFadeCtrl.getAlpha();
+        alpha = mAlphaFadeCtrl.isFading() && alpha < theirs ? alpha : theirs;
+    }
+    mAlphaFadeCtrl.applyValue(alpha);
+    mAlphaFadeCtrl.mDelay = controller->mAlphaFadeCtrl.mDelay;
+}
+
+void uFSMCharacter::update() {
+    uCharacter::update();
+    if (isActionSettled() && (mpFsmResource == nullptr || mActionCtrl.isActionFinished()) &&
+        (mState & STATE_NO_START) == 0) {
+        mState &= ~STATE_NO_START_LATCH;
+    }
+}
+
+void uFSMCharacter::postMove() {
+    mPreviousActionNo = mActionNo;
+    mState &= ~STATE_FSM_RESTART;
+    uCharacter::postMove();
 }
 
 }  // namespace nQK

@@ -122,17 +122,27 @@ TEST_F(AppUnitTest, ASetChangeReplacesTheCharacterProcesses) {
     EXPECT_EQ(ai->findService(&cAIObject::DTI), nullptr);
     const struct {
         s32 set;
-        size_t processes;
+        u32 commands;
         const char* last;
-    } cases[] = {{1, 16, "PlaySe"}, {2, 17, "PlayCamera"}, {3, 17, "PlayCamera"}};
+        const KxDTI* owner;
+    } cases[] = {{1, 16, "PlaySe", &nVX::uFSMCharacter::DTI},
+                 {2, 17, "PlayCamera", &nQK::uFSMCharacter::DTI},
+                 {3, 17, "PlayCamera", &nQK::uFSMCharacter::DTI},
+                 {2, 17, "PlayCamera", &nQK::uFSMCharacter::DTI}};
     for (const auto& c : cases) {
         mpLauncher->leaveEpisodeSet();
         mpLauncher->setEpisodeSet(c.set);  // the launcher tells the unit manager
-        ASSERT_EQ(service->getContainerNum(), 1u) << c.set;
-        const std::vector<const char*>& names = service->getContainer(0)->mProcessNames;
-        ASSERT_EQ(names.size(), c.processes);
-        EXPECT_STREQ(names.front(), "SetMotion");
-        EXPECT_STREQ(names.back(), c.last);
+        // One state-machine container per command, named by it.
+        ASSERT_EQ(service->getContainerNum(), c.commands) << c.set;
+        EXPECT_STREQ(service->getContainer(0)->getName(), "SetMotion");
+        EXPECT_STREQ(service->getContainer(c.commands - 1)->getName(), c.last);
+        EXPECT_TRUE(service->getContainer(0)->isKindOf(&cAIFSMProcessContainer::DTI));
+        EXPECT_EQ(service->findContainer("SetMatAnim"), nullptr);
+        const cAIUserProcess* state = service->findContainer("SetFace")->findProcess("state");
+        if (c.set == 1) continue;  // the VX handlers come with the VX character's machine
+        ASSERT_NE(state, nullptr) << c.set;
+        EXPECT_EQ(state->getOwnerClass(), c.owner);
+        EXPECT_EQ(service->findContainer("SetFace")->findProcess("update"), nullptr);
     }
     kxDelete(ai);
 }

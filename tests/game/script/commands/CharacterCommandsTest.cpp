@@ -48,6 +48,9 @@
 #include "stage_writer/CharacterSamples.h"
 #include "stage_writer/StageWriter.h"
 #include "core/io/KxMemoryStream.h"
+#include "game/setqk/character/FSMCharacterCommands.h"
+#include "world/ai/cAISvUserProcess.h"
+#include "world/ai/sAI.h"
 
 namespace {
 
@@ -737,13 +740,20 @@ TEST_F(QKCharacterCommandsTest, TheLowerFaceTalksWhileTheCharacterKeepsItsPositi
 // START of the sample script frame by frame on the running player 3:
 // character 1 comes on position 3, its speaker command sets the name tag
 // and the typing sound, its line types with the typing sound while its
-// lower face plays the talk motion (the two talking-blend fields stand in
-// for the state machine's motion command) and the character stays on its
-// position, each page waits at its end until a press of pad button 0 by
-// program closes it (then, in a repeat, auto-play's press), the pages
-// change one at a time, and character 2 speaks the next page.
+// lower face plays the talk motion (its state machine, the sample machine
+// its resource names, sets the face and the talking blend) and the
+// character stays on its position, each page waits at its end until a
+// press of pad button 0 by program closes it (then, in a repeat,
+// auto-play's press), the pages change one at a time, and character 2
+// speaks the next page.
 TEST_F(QKCharacterCommandsTest, TheSampleChapterTypesTalksAndTurnsPagesFrameByFrame) {
     constexpr s32 kJawClosed = 1, kJawMoving = 2;
+    // Characters 1 and 2 from the sample character with its machine.
+    Owned<sAI> ai{kxNew<sAI>()};
+    nQK::uFSMCharacter::registerCommands();
+    std::string error;
+    ASSERT_TRUE(nStageWriter::writeCharacterSample(mDir.path(), 2, error, true)) << error;
+    for (u32 id : {1u, 2u}) mCharacters.list[id].path = KxString(nStageWriter::characterPath(2).c_str());
     uMsgWndGUI* window = kxNew<uMsgWndGUI>();
     mpGUI->setGUI(0, window);
     window->show(true);
@@ -783,10 +793,7 @@ TEST_F(QKCharacterCommandsTest, TheSampleChapterTypesTalksAndTurnsPagesFrameByFr
                 auto* first = static_cast<nQK::uFSMCharacter*>(at(1));
                 if (first != nullptr && !armed) {
                     EXPECT_NEAR(first->mPos.x, -60.0f, kEps) << "character 1 on position 3";
-                    first->setLowerFacial(1);
-                    first->mActionCtrl.setBlend1(1, true, true);
-                    first->mTalkingBlendNo = kJawMoving;
-                    first->mBlendNo1Request = -1;
+                    EXPECT_NE(first->getFsmResource(), nullptr) << "the machine its resource names";
                     armed = true;
                 }
                 if (first != nullptr && armed) {
@@ -829,6 +836,85 @@ TEST_F(QKCharacterCommandsTest, TheSampleChapterTypesTalksAndTurnsPagesFrameByFr
     }
     mpGUI->setGUI(0, nullptr);
     kxDelete(window);
+}
+
+// ---- State-machine commands on the stage ----
+
+// The parent commands bind the stage's characters by id: SetParentID keeps
+// a controller of the named id, SyncParent always binds the stage's
+// character of the last id (0 when never set), ids outside the slots bind
+// none.
+TEST_F(QKCharacterCommandsTest, TheParentCommandsBindTheStagesCharacters) {
+    Owned<sAI> ai{kxNew<sAI>()};
+    nQK::uFSMCharacter::registerCommands();
+    auto state = [](const char* name) { return cAISvUserProcess::find()->findContainer(name)->findProcess("state"); };
+    auto* child = static_cast<nQK::uFSMCharacter*>(put(1));
+    uCharacter* parent = put(2, 4);
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(parent, nullptr);
+    nQK::uFSMCharacter::cSyncParent sync;
+    state("SyncParent")->invoke(child, &sync, nullptr, 1);
+    EXPECT_EQ(child->getController(), nullptr) << "id 0 names no character";
+    nQK::uFSMCharacter::cSetParentID id;
+    id.mParentID = 2;
+    state("SetParentID")->invoke(child, &id, nullptr, 1);
+    EXPECT_EQ(child->getController(), parent);
+    // A controller of that id already: nothing changes.
+    nQK::uCharacter stand;
+    stand.mId = 2;
+    child->mpController.set(&stand);
+    state("SetParentID")->invoke(child, &id, nullptr, 1);
+    EXPECT_EQ(child->getController(), &stand);
+    sync.mFlag = true;
+    state("SyncParent")->invoke(child, &sync, nullptr, 1);
+    EXPECT_EQ(child->getController(), parent) << "always bound again";
+    EXPECT_EQ(child->mFollowControllerTalking, 1);
+    id.mParentID = 0xFFFFFFFFu;
+    state("SetParentID")->invoke(child, &id, nullptr, 1);
+    EXPECT_EQ(child->getController(), nullptr) << "outside the slots";
+
+    // Hanging from the controller's joint, and back to the position.
+    id.mParentID = 2;
+    state("SetParentID")->invoke(child, &id, nullptr, 1);
+    nQK::uFSMCharacter::cUseParentJoint joint;
+    joint.mUseParentJoint = true;
+    joint.mUseParentJointScale = false;
+    child->mOffsetPos = KxVector3{1.0f, 2.0f, 3.0f, 0.0f};
+    state("UseParentJoint")->invoke(child, &joint, nullptr, 1);
+    EXPECT_EQ(child->getParent(), parent);
+    EXPECT_EQ(child->mOffsetPos.y, 0.0f);
+    EXPECT_EQ(child->mParentFlags & uCoord::PARENT_SCALE, 0);
+    joint.mUseParentJoint = false;
+    state("UseParentJoint")->invoke(child, &joint, nullptr, 1);
+    EXPECT_EQ(child->getParent(), nullptr);
+    EXPECT_NEAR(child->mPos.x, -60.0f, kEps) << "back on position 3";
+    child->mpController.set(nullptr);
+}
+
+// SpecifyChildAction gives the stage's character the action once it has
+// taken up the last one, kept for its controller.
+TEST_F(QKCharacterCommandsTest, SpecifyChildActionWaitsUntilTheChildTookItsAction) {
+    Owned<sAI> ai{kxNew<sAI>()};
+    nQK::uFSMCharacter::registerCommands();
+    cAIUserProcess* specify = cAISvUserProcess::find()->findContainer("SpecifyChildAction")->findProcess("state");
+    auto* parent = static_cast<nQK::uFSMCharacter*>(put(1));
+    uCharacter* child = put(2, 4);
+    ASSERT_NE(parent, nullptr);
+    ASSERT_NE(child, nullptr);
+    step();
+    ASSERT_TRUE(child->isActionAcknowledged());
+    nQK::uFSMCharacter::cSpecifyChildAction p;
+    p.mChild = 2;
+    p.mAction = 1;
+    specify->invoke(parent, &p, nullptr, 1);
+    EXPECT_EQ(child->getAction(), 1);
+    EXPECT_NE(child->mState & uCharacter::STATE_WAIT_CONTROLLER, 0u);
+    p.mAction = 2;
+    specify->invoke(parent, &p, nullptr, 1);
+    EXPECT_EQ(child->getAction(), 1) << "the change is still pending";
+    p.mChild = 0x80000000u;
+    specify->invoke(parent, &p, nullptr, 1);  // no such character
+    EXPECT_EQ(child->getAction(), 1);
 }
 
 // ---- Character archives ----

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/app/area/ScenarioAreas.h"
+#include "game/app/area/sAppArea.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppVibration.h"
@@ -25,6 +27,7 @@
 #include "game/screen/sAppFade.h"
 #include "game/screen/sAppFilter.h"
 #include "game/script/uScriptPlayer.h"
+#include "game/setqk/character/FSMCharacterCommands.h"
 #include "game/setqk/character/uCharacter.h"
 #include "game/setqk/stage/rCharacter.h"
 #include "game/setqk/stage/uAppLayout.h"
@@ -38,6 +41,8 @@
 #include "render/camera/rCameraList.h"
 #include "stage_writer/CharacterSamples.h"
 #include "stage_writer/PlaceSamples.h"
+#include "world/ai/cAISvUserProcess.h"
+#include "world/ai/sAI.h"
 
 namespace {
 
@@ -368,6 +373,52 @@ TEST_F(PlaceScriptTest, ModeTwoUnderTheStatusBitSetsThePageClearPanel) {
     mpScenario->mStatus &= ~1u;
     panel->mPageClear.set(nullptr);
     kxDelete(pageClear);
+}
+
+// The state-machine command PlayCamera: only in the scenario area and on
+// the frame the character's action changed, the layout's camera plays the
+// cut with the play type (0-4; others none) and the stage camera stops
+// repeating; the cut already shown is not started again.
+TEST_F(PlaceScriptTest, PlayCameraPlaysTheCutOnTheActionChangeInTheScenario) {
+    sAI* ai = kxNew<sAI>();
+    nQK::uFSMCharacter::registerCommands();
+    cAIUserProcess* play = cAISvUserProcess::find()->findContainer("PlayCamera")->findProcess("state");
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(mpCameras->getStageCamera(), nullptr);
+    ASSERT_TRUE(mpCameras->getStageCamera()->isKindOf(&uMotionCamera::DTI));
+    auto* stage = static_cast<uMotionCamera*>(mpCameras->getStageCamera());
+    nQK::uFSMCharacter character(0);
+    nQK::uFSMCharacter::cPlayCamera p;
+    p.mCutNo = 1;
+    p.mPlayType = 4;
+    const s32 before = mpLayout->getCameraCut();
+    ASSERT_NE(before, 1);
+    auto played = [&](const char* what) {
+        stage->mRepeat = true;
+        play->invoke(&character, &p, nullptr, 1);
+        const bool changed = mpLayout->getCameraCut() == s32(p.mCutNo);
+        EXPECT_EQ(stage->mRepeat, !changed) << what;
+        return changed;
+    };
+    character.mState |= nQK::uCharacter::STATE_ACTION_CHANGED;
+    EXPECT_FALSE(played("no area"));
+    sAppArea* areas = kxNew<sAppArea>();
+    areas->changeArea(&nQK::aScenario::DTI);
+    ASSERT_NE(areas->getTopArea(), nullptr);
+    ASSERT_TRUE(areas->getTopArea()->isKindOf(&nQK::aScenario::DTI));
+    character.mState &= ~nQK::uCharacter::STATE_ACTION_CHANGED;
+    EXPECT_FALSE(played("the action did not change"));
+    character.mState |= nQK::uCharacter::STATE_ACTION_CHANGED;
+    p.mPlayType = 5;
+    EXPECT_FALSE(played("no play type 5"));
+    p.mPlayType = 4;
+    EXPECT_TRUE(played("cut 1"));
+    EXPECT_FALSE(stage->mCutRepeat);
+    stage->mRepeat = true;
+    play->invoke(&character, &p, nullptr, 1);
+    EXPECT_TRUE(stage->mRepeat) << "cut 1 already shown";
+    kxDelete(areas);
+    kxDelete(ai);
 }
 
 }  // namespace

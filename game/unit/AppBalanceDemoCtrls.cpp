@@ -1,11 +1,8 @@
 #include "game/unit/AppBalanceDemoCtrls.h"
 
 #include "core/object/KxDefineClass.h"
-#include "game/scenario/sScenario.h"
-#include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
 
-KX_DEFINE_CLASS(nQK::uBalanceDemoCtrl, uAppUnit, 0);
 KX_DEFINE_CLASS(nVX::uBalanceDemoCtrl, uAppUnit, 0);
 
 namespace {
@@ -17,15 +14,6 @@ bool createOnce(Ctrl*& instance) {
     sAppUnit* units = sAppUnit::getInstance();
     if (ctrl != nullptr && units != nullptr && !units->addUnit(sAppUnit::LINE_CHARACTER_00, ctrl, nullptr)) kxDelete(ctrl);
     return true;
-}
-
-// The QK demo is staged at places 7 and 23 only; elsewhere its record is left alone.
-bool isQKDemoPlace() {
-    const sScenario* scenario = sScenario::getCurrent();
-    const cUnit* scene = scenario != nullptr ? scenario->getScene() : nullptr;
-    if (scene == nullptr || !scene->isKindOf(&nQK::uScene::DTI)) return false;
-    const u8 place = static_cast<const nQK::uScene*>(scene)->mPlaceNo;
-    return place == 7 || place == 23;
 }
 
 }  // namespace
@@ -46,5 +34,4 @@ bool isQKDemoPlace() {
         if (storeGuard) mRecord.restore(record);                                       \
     }
 
-KX_APP_BALANCE_DEMO_BODY(nQK, isQKDemoPlace())
 KX_APP_BALANCE_DEMO_BODY(nVX, true)

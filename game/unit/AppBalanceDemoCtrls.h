@@ -1,8 +1,10 @@
 #pragma once
 // The scales-demo controllers of both episode sets, one at a time each, on
-// unit line 9. Least form: the 14-byte record they keep in the game block
-// (bit 0 of its first byte: a demo is present); the demo comes later.
+// unit line 9. The QK one is the stage's; the VX one is still its least
+// form: the 14-byte record it keeps in the game block (bit 0 of its first
+// byte: a demo is present).
 #include "game/gui/framework/cStateRecord.h"
+#include "game/setqk/stage/uBalanceDemoCtrl.h"
 #include "game/unit/uAppUnit.h"
 
 #define KX_APP_BALANCE_DEMO_CLASS()                                            \
@@ -23,10 +25,6 @@
     private:                                                                   \
         static uBalanceDemoCtrl* mpInstance;                                   \
     };
-
-namespace nQK {
-KX_APP_BALANCE_DEMO_CLASS()
-}  // namespace nQK
 
 namespace nVX {
 KX_APP_BALANCE_DEMO_CLASS()

@@ -94,6 +94,7 @@ const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
         registerShadowCommands(d);
         registerSoundCommands(d);
         registerTextCommands(d);
+        registerScalesCommands(d);
         return d;
     }();
     return table;

@@ -172,6 +172,7 @@ const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
         registerShadowCommands(d);
         registerSoundCommands(d);
         registerTextCommands(d);
+        registerScalesCommands(d);
         return d;
     }();
     return table;

@@ -154,8 +154,10 @@ void uBalanceDemoCtrl::move() {
     if (mScales.get() == nullptr) findScales();
     const uOrnament* scales = getScales();
     if (scales == nullptr || scales->findJoint(JOINT_BEAM) == nullptr || scales->findJoint(JOINT_LEFT) == nullptr ||
-        scales->findJoint(JOINT_RIGHT) == nullptr)
+        scales->findJoint(JOINT_RIGHT) == nullptr) {
+        stopWork();
         return;
+    }
     updateViewMode();
     if (mReposition) {
         if (mRepositionCount > 0) {
@@ -169,6 +171,16 @@ void uBalanceDemoCtrl::move() {
     for (u32 i = 0; i < JUROR_NUM; ++i) updateJurorEffect(i);
     updatePlateEffect(0, false);
     updatePlateEffect(1, false);
+}
+
+// Without the scales nothing can turn, fly or finish a sequence: the work
+// started is dropped, so that no script waits for it forever.
+void uBalanceDemoCtrl::stopWork() {
+    mTilting = mSettling = false;
+    mTiltTimer = 0.0f;
+    mBusy = false;
+    mSequenceState = 0;
+    for (Juror& juror : mJurors) juror.mFlying = juror.mActing = juror.mThrowing = juror.mDelayed = false;
 }
 
 void uBalanceDemoCtrl::deleteEffects() {

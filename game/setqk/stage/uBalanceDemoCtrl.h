@@ -154,6 +154,7 @@ private:
     void updateLamps();
     void landMarker(u32 index, const KxVector3& target);
     void clearJurorOffsets();
+    void stopWork();
     void deleteEffects();
     void releaseLists();
     uAppEffect* makeEffect(cResource* list, s32 mask);

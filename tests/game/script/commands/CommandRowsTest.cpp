@@ -1,4 +1,4 @@
-// The rows of the camera and screen-effect families in both sets' dispatch
+// The rows of the camera, screen-effect and scales-demo families in both sets' dispatch
 // tables, and each row run twice, with its own words and with words out of
 // every range: a command that waits ends within its frames (or keeps
 // waiting where the family says so), and nothing of the player outside the
@@ -75,6 +75,20 @@ constexpr FamilyRow kRows[] = {
     {kQK, 418, "", 0},
     {kQK | kVX, 552, "1 0 0 0 0 0 0", 22},
     {kQK | kVX, 552, "0 1 2 3 4 1 0", 34},
+    // Scales demo: without a scene on a court place none acts or waits.
+    {kQK | kVX, 593, "1", 0},
+    {kQK | kVX, 596, "", 0},
+    {kQK | kVX, 599, "1", 0},
+    {kQK | kVX, 594, "0", 0},
+    {kQK | kVX, 597, "0 1", 0},
+    {kQK | kVX, 620, "0", 0},
+    {kQK | kVX, 627, "0", 0},
+    {kQK | kVX, 622, "0", 0},
+    {kQK | kVX, 623, "0", 0},
+    {kQK | kVX, 595, "", 0},
+    {kQK | kVX, 598, "0", 0},
+    {kQK | kVX, 621, "", 0},
+    {kQK | kVX, 624, "", 0},
 };
 
 template <class Fixture, class Player>

@@ -38,6 +38,7 @@ public:
 #include "game/script/commands/SoundCommandMembers.inc"
 #include "game/script/commands/TextCommandMembers.inc"
 #include "game/script/commands/ScalesCommandMembers.inc"
+#include "game/script/commands/StageCommandMembers.inc"
 #include "game/script/ScriptPageEndMembers.inc"
     // Runs the master fade of a transition-table row and column; nothing
     // outside the table.
@@ -104,6 +105,7 @@ void registerCameraCommands(uScriptPlayer::Dispatch& dispatch);
 void registerScreenEffectCommands(uScriptPlayer::Dispatch& dispatch);
 void registerSoundCommands(uScriptPlayer::Dispatch& dispatch);
 void registerScalesCommands(uScriptPlayer::Dispatch& dispatch);
+void registerStageCommands(uScriptPlayer::Dispatch& dispatch);
 void registerTextCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nVX

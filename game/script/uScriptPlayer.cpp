@@ -173,6 +173,7 @@ const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
         registerSoundCommands(d);
         registerTextCommands(d);
         registerScalesCommands(d);
+        registerStageCommands(d);
         return d;
     }();
     return table;

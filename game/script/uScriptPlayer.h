@@ -48,6 +48,7 @@ public:
 #include "game/script/commands/SoundCommandMembers.inc"
 #include "game/script/commands/TextCommandMembers.inc"
 #include "game/script/commands/ScalesCommandMembers.inc"
+#include "game/script/commands/StageCommandMembers.inc"
 #include "game/script/ScriptPageEndMembers.inc"
     bool loadMessageByLabelName(u32 file, const char* name, s32 player);
     void setSkip(bool on) { setBit(nScriptBits::SKIP, on); }
@@ -118,6 +119,7 @@ void registerCameraCommands(uScriptPlayer::Dispatch& dispatch);
 void registerScreenEffectCommands(uScriptPlayer::Dispatch& dispatch);
 void registerSoundCommands(uScriptPlayer::Dispatch& dispatch);
 void registerScalesCommands(uScriptPlayer::Dispatch& dispatch);
+void registerStageCommands(uScriptPlayer::Dispatch& dispatch);
 void registerTextCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nQK

@@ -1,4 +1,4 @@
-// The rows of the camera, screen-effect and scales-demo families in both sets' dispatch
+// The rows of the camera, screen-effect, scales-demo and stage families in both sets' dispatch
 // tables, and each row run twice, with its own words and with words out of
 // every range: a command that waits ends within its frames (or keeps
 // waiting where the family says so), and nothing of the player outside the
@@ -89,6 +89,35 @@ constexpr FamilyRow kRows[] = {
     {kQK | kVX, 598, "0", 0},
     {kQK | kVX, 621, "", 0},
     {kQK | kVX, 624, "", 0},
+    // Stage and layout: without a scene nothing changes; the waits that
+    // only wait end at their first check.
+    {kQK | kVX, 123, "2", 0},
+    {kQK | kVX, 120, "2", 0},
+    {kQK, 401, "0 2", 0},
+    {kQK | kVX, 520, "0", 0},
+    {kQK | kVX, 522, "", 0},
+    {kQK | kVX, 143, "", 0},
+    {kQK, 187, "", 0},
+    {kQK, 188, "", 0},
+    {kQK, 193, "", 0},
+    {kQK | kVX, 228, "", 1},
+    {kQK | kVX, 73, "", 1},
+    {kQK | kVX, 209, "2 1 3", 0},
+    {kQK | kVX, 210, "3 0 0", 0},
+    {kQK, 268, "3 0", 0},
+    {kQK, 259, "0", 0},
+    {kQK | kVX, 230, "0", 0},
+    {kQK | kVX, 211, "", 1},
+    {kQK | kVX, 271, "", 0},
+    {kQK | kVX, 121, "0 1 0 0", 0},
+    {kQK | kVX, 119, "0 1", 1},
+    {kQK | kVX, 319, "0 1 0 0", 0},
+    {kQK | kVX, 320, "0 1", 1},
+    {kQK | kVX, 329, "0 1 0", 0},
+    {kQK, 410, "1 2", 0},
+    {kQK, 411, "1 2", 0},
+    {kQK, 412, "", 0},
+    {kQK, 413, "", 0},
 };
 
 template <class Fixture, class Player>

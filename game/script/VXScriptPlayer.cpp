@@ -96,6 +96,7 @@ const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
         registerTextCommands(d);
         registerScalesCommands(d);
         registerStageCommands(d);
+        registerStagedTransitionCommands(d);
         return d;
     }();
     return table;

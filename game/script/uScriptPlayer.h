@@ -49,6 +49,7 @@ public:
 #include "game/script/commands/TextCommandMembers.inc"
 #include "game/script/commands/ScalesCommandMembers.inc"
 #include "game/script/commands/StageCommandMembers.inc"
+#include "game/script/commands/StagedTransitionMembers.inc"
 #include "game/script/ScriptPageEndMembers.inc"
     bool loadMessageByLabelName(u32 file, const char* name, s32 player);
     void setSkip(bool on) { setBit(nScriptBits::SKIP, on); }
@@ -120,6 +121,7 @@ void registerScreenEffectCommands(uScriptPlayer::Dispatch& dispatch);
 void registerSoundCommands(uScriptPlayer::Dispatch& dispatch);
 void registerScalesCommands(uScriptPlayer::Dispatch& dispatch);
 void registerStageCommands(uScriptPlayer::Dispatch& dispatch);
+void registerStagedTransitionCommands(uScriptPlayer::Dispatch& dispatch);
 void registerTextCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nQK

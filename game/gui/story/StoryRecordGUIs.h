@@ -39,5 +39,25 @@ public:
     void restoreStateVX(const u8* record) { mRecordVX.restore(record); }
     cStateRecord<RECORD_BYTES> mRecord;
     cStateRecord<RECORD_BYTES_VX> mRecordVX;
+
+    // ---- Caption (least form: the state its operations set) ----
+    // The hold byte keeps the caption up through a staged transition.
+    u8 mHold = 0;
+    bool mCaptionShown = false;
+    s32 mSequence = -1;
+    f32 mScale = 1.0f;
+    bool mStopped = false;
+    void show(s32 sequence) {
+        mCaptionShown = true;
+        mSequence = sequence;
+        mScale = 1.0f;
+        mStopped = false;
+    }
+    void hide() { mCaptionShown = false; }
+    void playSequence(s32 sequence, bool stopped = false, f32 scale = 1.0f) {
+        mSequence = sequence;
+        mStopped = stopped;
+        mScale = scale;
+    }
 };
 

@@ -40,6 +40,7 @@ public:
 #include "game/script/commands/ScalesCommandMembers.inc"
 #include "game/script/commands/StageCommandMembers.inc"
 #include "game/script/commands/StagedTransitionMembers.inc"
+#include "game/script/commands/PairReasoningCommandMembers.inc"
 #include "game/script/ScriptPageEndMembers.inc"
     // Runs the master fade of a transition-table row and column; nothing
     // outside the table.
@@ -108,6 +109,7 @@ void registerSoundCommands(uScriptPlayer::Dispatch& dispatch);
 void registerScalesCommands(uScriptPlayer::Dispatch& dispatch);
 void registerStageCommands(uScriptPlayer::Dispatch& dispatch);
 void registerStagedTransitionCommands(uScriptPlayer::Dispatch& dispatch);
+void registerPairReasoningCommands(uScriptPlayer::Dispatch& dispatch);
 void registerTextCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nVX

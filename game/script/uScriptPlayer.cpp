@@ -175,6 +175,7 @@ const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
         registerScalesCommands(d);
         registerStageCommands(d);
         registerStagedTransitionCommands(d);
+        registerPairReasoningCommands(d);
         return d;
     }();
     return table;

@@ -50,6 +50,7 @@ public:
 #include "game/script/commands/ScalesCommandMembers.inc"
 #include "game/script/commands/StageCommandMembers.inc"
 #include "game/script/commands/StagedTransitionMembers.inc"
+#include "game/script/commands/PairReasoningCommandMembers.inc"
 #include "game/script/ScriptPageEndMembers.inc"
     bool loadMessageByLabelName(u32 file, const char* name, s32 player);
     void setSkip(bool on) { setBit(nScriptBits::SKIP, on); }
@@ -122,6 +123,7 @@ void registerSoundCommands(uScriptPlayer::Dispatch& dispatch);
 void registerScalesCommands(uScriptPlayer::Dispatch& dispatch);
 void registerStageCommands(uScriptPlayer::Dispatch& dispatch);
 void registerStagedTransitionCommands(uScriptPlayer::Dispatch& dispatch);
+void registerPairReasoningCommands(uScriptPlayer::Dispatch& dispatch);
 void registerTextCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nQK

@@ -21,7 +21,6 @@
 
 KX_RECORD_GUI(uTestimonyGUI, 4)
 KX_RECORD_GUI(uSpotLightGUI, 32)
-KX_RECORD_GUI(uTogetherBalloonGUI, 32)
 KX_RECORD_GUI(uExamBalloonGUI, 96)
 // Its record starts with an s16 that is 0 or more while it is open.
 KX_RECORD_GUI(uTopViewIconGUI, 48)
@@ -61,3 +60,29 @@ public:
     }
 };
 
+// The pair-reasoning balloons (GUI 47): its record, and as least form the
+// sequence its last open or close of slots 0-3 plays, where it was placed,
+// and a busy time of mWorkFrames moves.
+class uTogetherBalloonGUI : public uAppGUI {
+    KX_DECLARE_CLASS(uTogetherBalloonGUI)
+
+public:
+    static constexpr u32 RECORD_BYTES = 32;
+    static constexpr u32 SLOT_NUM = 4;
+    static constexpr s32 OPEN_SEQUENCES[SLOT_NUM] = {1000002, 1000005, 1000065, 1000068};
+    static constexpr s32 CLOSE_SEQUENCES[SLOT_NUM] = {1000003, 1000006, 1000066, 1000069};
+    void storeState(u8* record) const { mRecord.store(record); }
+    void restoreState(const u8* record) { mRecord.restore(record); }
+    cStateRecord<RECORD_BYTES> mRecord;
+
+    // Placed at (x, y) of a 400 by 240 screen with `value`; other slots do nothing.
+    void open(s32 slot, f32 x, f32 y, f32 value);
+    void close(s32 slot);
+    bool isBusy() const { return mBusyFrames > 0; }
+    void move() override;
+
+    s32 mSequence = -1;
+    f32 mPlace[3] = {};
+    u32 mWorkFrames = 1;
+    u32 mBusyFrames = 0;
+};

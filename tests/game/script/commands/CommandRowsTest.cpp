@@ -1,4 +1,5 @@
-// The rows of the camera, screen-effect, scales-demo and stage families in both sets' dispatch
+// The rows of the camera, screen-effect, scales-demo, stage, staged
+// transition and pair-reasoning families in both sets' dispatch
 // tables, and each row run twice, with its own words and with words out of
 // every range: a command that waits ends within its frames (or keeps
 // waiting where the family says so), and nothing of the player outside the
@@ -118,6 +119,29 @@ constexpr FamilyRow kRows[] = {
     {kQK, 411, "1 2", 0},
     {kQK, 412, "", 0},
     {kQK, 413, "", 0},
+    // Pair reasoning without a controller: nothing, and the waits end.
+    {kQK | kVX, 509, "1", 0},
+    {kQK | kVX, 613, "2 6", 0},
+    {kQK | kVX, 511, "", 0},
+    {kQK | kVX, 518, "", 0},
+    {kQK | kVX, 510, "4 10 11", 0},
+    {kQK | kVX, 574, "0 3", 0},
+    {kQK | kVX, 578, "0 3 1", 0},
+    {kQK | kVX, 585, "1 6", 0},
+    {kQK | kVX, 587, "0 1 2", 0},
+    {kQK | kVX, 588, "0 2 7", 0},
+    {kQK | kVX, 600, "0 2 7 0 50 1", 0},
+    {kQK | kVX, 589, "0 2 40", 0},
+    {kQK | kVX, 591, "", 0},
+    {kQK | kVX, 592, "", 0},
+    {kQK | kVX, 586, "", 0},
+    {kQK | kVX, 612, "", 1},
+    {kQK | kVX, 579, "0 6 30 0", 1},
+    {kQK | kVX, 608, "0", 0},
+    {kQK | kVX, 580, "0 0 100 120 1", 8},
+    {kQK | kVX, 581, "0", 2},
+    {kQK | kVX, 582, "", 1},
+    {kQK | kVX, 551, "18 0", 20},
 };
 
 template <class Fixture, class Player>

@@ -1,6 +1,7 @@
 // The jury's scales on court place 7: the beam's tilt frame by frame, the
 // quake and burst at its end, the markers' arcs to the plates, the vote
-// sequence without characters, the 14-byte record and the place guard.
+// sequence without characters, the 14-byte record and the place guard, and
+// a whole demo run by the player's commands with six jurors on the stage.
 #include "game/setqk/stage/uBalanceDemoCtrl.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "app/unit/cUnitRef.h"
@@ -17,6 +20,12 @@
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/camera/uAppEffect.h"
+#include "game/gui/framework/cGUIObjScript.h"
+#include "game/script/uScriptPlayer.h"
+#include "game/setqk/character/uCharacter.h"
+#include "game/support/AreaTestSupport.h"
+#include "gui/message/cGUIMessageAnalyzer.h"
+#include "platform/gpu/SwapChain.h"
 #include "game/scenario/QKScenario.h"
 #include "game/screen/ScreenEffects.h"
 #include "game/screen/sAppEffect.h"
@@ -428,6 +437,183 @@ TEST_F(BalanceDemoTest, DeletingTheControllerTakesItsEffectsAndItsInstance) {
     mpScene->enterPlace(23);
     ASSERT_TRUE(uBalanceDemoCtrl::createInstance());
     EXPECT_NE(ctrl(), nullptr);
+}
+
+// The demo as a script runs it: the jurors' votes taken from the witnesses,
+// the jury shown, the quick sequence throwing every vote onto its plate
+// along its arc, then the beam tilting to the count. The markers' paths are
+// drawn into scales-votes.png in KX_TEST_TMP (or /tmp).
+class BalanceDemoScriptTest : public BalanceDemoTest {
+protected:
+    static constexpr s32 kJurorIds[6] = {62, 63, 64, 38, 66, 67};
+    void SetUp() override {
+        BalanceDemoTest::SetUp();
+        if (HasFatalFailure()) return;
+        mpGUI.reset(nAreaTest::makeAppGUI());
+        mpScenario->setRunning();
+        mpPlayer = nQK::uScriptPlayer::create(3);
+        mpText = kxNew<cGUIObjScript>();
+        mpPlayer->bindTextObject(mpText);
+        mpScenario->setScriptPlayer(3, mpPlayer);
+        mpText->setText("<SPD 0>AB");
+        const u64 mask = 0;
+        for (s32 id : kJurorIds) {
+            auto* character = kxNew<nQK::uCharacter>();
+            ASSERT_TRUE(mpUnits->addUnit(sAppUnit::LINE_CHARACTER, character, &mask));
+            mpScene->setCharacter(u32(id), character);
+            mCharacters.push_back(character);
+        }
+        step();
+    }
+    void TearDown() override {
+        if (mpPlayer != nullptr) {
+            mpScenario->setScriptPlayer(3, nullptr);
+            kxDelete(mpPlayer);
+            kxDelete(mpText);
+        }
+        for (nQK::uCharacter* character : mCharacters) character->requestDelete();
+        mpGUI.reset();
+        BalanceDemoTest::TearDown();
+    }
+    void run(const char* code, const char* words = "") {
+        cScriptParam param;
+        sAppGUI::parseTagArguments(cGUIMessageAnalyzer::tagCode(code), words, param);
+        mpPlayer->execCommand(param);
+    }
+    bool waits() const { return mpPlayer->mExtendRoutine != 0; }
+    // A frame of units, then the waiting command's continuation.
+    void frame() {
+        step();
+        if (waits()) mpPlayer->runExtendRoutine();
+    }
+
+    Owned<sAppGUI> mpGUI;
+    nQK::uScriptPlayer* mpPlayer = nullptr;
+    cGUIObjScript* mpText = nullptr;
+    std::vector<nQK::uCharacter*> mCharacters;
+};
+
+TEST_F(BalanceDemoScriptTest, AWholeDemoThrowsEveryVoteOntoItsPlateAndTiltsTheBeamToTheCount) {
+    // The record's jury leans right (T = -2); two witnesses change their
+    // minds before the jury votes again (U = 2).
+    const s32 before[6] = {0, 1, 1, 1, 1, 0};
+    const s32 votes[6] = {0, 1, 0, 0, 1, 0};
+    for (u32 n = 0; n < 6; ++n) scenario().setWitness(n, kJurorIds[n], before[n]);
+    run("S596");
+    EXPECT_EQ(ctrl()->getTilt(), -2) << "the panels and the beam show the witnesses' count";
+    for (u32 n = 0; n < 6; ++n) scenario().setWitness(n, kJurorIds[n], votes[n]);
+    run("S623", "0");
+    run("S597", "0 1");
+    EXPECT_EQ(ctrl()->getTilt(), -2);
+    EXPECT_EQ(ctrl()->getTargetTilt(), 2) << "four votes for the left plate, two for the right";
+    for (u32 j = 0; j < 6; ++j) {
+        ASSERT_TRUE(ctrl()->getJuror(j).mActive) << j;
+        EXPECT_EQ(ctrl()->getJuror(j).mVote, votes[j]) << j;
+    }
+
+    run("S627", "0");
+    EXPECT_TRUE(ctrl()->isBusy()) << "six jurors stand on the stage";
+    run("S621");
+    ASSERT_TRUE(waits());
+
+    // Every frame: each marker in flight sits on the arc its timer gives.
+    std::vector<std::vector<KxVector3>> paths(6);
+    std::vector<KxVector3> targets(6);
+    auto anyFlying = [&] {
+        for (u32 j = 0; j < 6; ++j)
+            if (ctrl()->getJuror(j).mFlying) return true;
+        return false;
+    };
+    for (u32 f = 0; f < 600 && (waits() || anyFlying()); ++f) {
+        frame();
+        for (u32 j = 0; j < 6; ++j) {
+            const uBalanceDemoCtrl::Juror& juror = ctrl()->getJuror(j);
+            if (!juror.mFlying) continue;
+            const auto* marker = static_cast<const uAppEffect*>(juror.mMarker.get());
+            ASSERT_NE(marker, nullptr) << j;
+            const f32 t = juror.mTimer;
+            const f32 length = juror.mLength;
+            const KxVector3 rest = juror.mRest;
+            const KxVector3 target = ctrl()->getVoteTarget(j);
+            const f32 k = 0.6f * length;
+            const f32 xm = 0.4f * target.x + 0.6f * rest.x;
+            const f32 ym = rest.y + juror.mArcHeight;
+            const f32 z = (rest.z - target.z) * (t / length) * (t / length) + target.z;
+            const f32 x = t > k ? (xm - rest.x) * std::pow((length - t) / (length - k), 2.0f) + rest.x
+                                : (xm - target.x) * std::pow(t / k, 2.0f) + target.x;
+            const f32 y = t > k ? (rest.y - ym) * std::pow((t - k) / (length - k), 2.0f) + ym
+                                : (target.y - ym) * std::pow((k - t) / k, 2.0f) + ym;
+            ASSERT_NEAR(marker->mPos.x, x, 1e-2f) << j << " at " << t;
+            ASSERT_NEAR(marker->mPos.y, y, 1e-2f) << j << " at " << t;
+            ASSERT_NEAR(marker->mPos.z, z, 1e-2f) << j << " at " << t;
+            paths[j].push_back(marker->mPos);
+            targets[j] = target;
+            const KxVector3 plate = ctrl()->getPlatePoint(votes[j] == 0 ? 1 : 2);
+            ASSERT_NEAR(target.x, plate.x, 1e-3f) << j << " flies to the plate of its vote";
+            ASSERT_NEAR(target.y, plate.y, 1e-3f) << j;
+        }
+    }
+    EXPECT_FALSE(waits()) << "621 ends with the sequence";
+    EXPECT_FALSE(ctrl()->isBusy());
+    for (u32 j = 0; j < 6; ++j) {
+        const uBalanceDemoCtrl::Juror& juror = ctrl()->getJuror(j);
+        EXPECT_TRUE(juror.mLanded) << j;
+        EXPECT_FALSE(juror.mFlying) << j;
+        ASSERT_FALSE(paths[j].empty()) << j << " never flew";
+        const auto* marker = static_cast<const uAppEffect*>(juror.mMarker.get());
+        ASSERT_NE(marker, nullptr) << j;
+        EXPECT_NEAR(marker->mPos.x, targets[j].x, 1e-3f) << j << " lands on its plate";
+        EXPECT_NEAR(marker->mPos.y, targets[j].y, 1e-3f) << j;
+        f32 top = -1e9f;
+        for (const KxVector3& at : paths[j]) top = std::max(top, at.y);
+        EXPECT_GT(top, std::max(juror.mRest.y, targets[j].y)) << j << " flies over both ends";
+    }
+
+    // The tilt to the count, its joints turned by the beam's angle.
+    clearQuakes();
+    run("S594", "0");
+    run("S595");
+    ASSERT_TRUE(waits());
+    const f32 x = 1.0f - 4.0f / 12.0f;
+    const u32 length = u32(std::ceil((1.0f - x * x) * 72.0f + 18.0f));
+    u32 frames = 0;
+    while (waits() && frames < 400) {
+        frame();
+        ++frames;
+        expectZ(scales().findJoint(0)->mQuat, -ctrl()->getBeamAngle() * kPi / 360.0f, "beam");
+        expectZ(scales().findJoint(1)->mQuat, ctrl()->getBeamAngle() * kPi / 360.0f, "left plate");
+        if (frames == length) EXPECT_EQ(mpEffects->getQuakeEffect(0)->mFrameMax, 10.0f) << "the quake on the tilt's end";
+    }
+    EXPECT_EQ(frames, length + 60u) << "the tilt, then its settling";
+    EXPECT_EQ(ctrl()->getTilt(), 2);
+    EXPECT_NEAR(ctrl()->getBeamAngle(), -6.0f, 1e-4f);
+
+    // The picture: x across, y up, each juror's path in its own colour and
+    // the plates where the markers landed as white crosses.
+    constexpr u32 kSize = 256;
+    std::vector<u8> picture(kSize * kSize * 4, 0);
+    for (u32 i = 3; i < picture.size(); i += 4) picture[i] = 255;
+    auto plot = [&](f32 wx, f32 wy, u8 r, u8 g, u8 b) {
+        const s32 px = s32((wx + 320.0f) * kSize / 640.0f);
+        const s32 py = s32(kSize) - 1 - s32((wy + 60.0f) * kSize / 640.0f);
+        if (px < 0 || py < 0 || px >= s32(kSize) || py >= s32(kSize)) return;
+        u8* p = &picture[(u32(py) * kSize + u32(px)) * 4];
+        p[0] = r;
+        p[1] = g;
+        p[2] = b;
+    };
+    const u8 colours[6][3] = {{255, 64, 64}, {64, 255, 64}, {64, 128, 255}, {255, 255, 64}, {255, 64, 255}, {64, 255, 255}};
+    for (u32 j = 0; j < 6; ++j)
+        for (const KxVector3& at : paths[j]) plot(at.x, at.y, colours[j][0], colours[j][1], colours[j][2]);
+    for (const KxVector3& plate : targets) {
+        for (s32 d = -4; d <= 4; ++d) {
+            plot(plate.x + f32(d) * 2.5f, plate.y, 255, 255, 255);
+            plot(plate.x, plate.y + f32(d) * 2.5f, 255, 255, 255);
+        }
+    }
+    const char* folder = std::getenv("KX_TEST_TMP");
+    const std::string path = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/scales-votes.png";
+    EXPECT_TRUE(nGpu::writePng(path, nGpu::Image{kSize, kSize, picture})) << path;
 }
 
 }  // namespace

@@ -141,6 +141,7 @@ constexpr FamilyRow kRows[] = {
     {kQK | kVX, 580, "0 0 100 120 1", 8},
     {kQK | kVX, 581, "0", 2},
     {kQK | kVX, 582, "", 1},
+    {kQK | kVX, 553, "1 1 9 0 0 0 2", 1},
     {kQK | kVX, 551, "18 0", 20},
 };
 

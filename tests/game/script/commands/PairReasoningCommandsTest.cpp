@@ -1,8 +1,12 @@
 // The pair-reasoning commands over the least controller and GUIs: hit
 // lines only for the point hit, the panel's step 6 under the variant flag,
 // the speaker kept for the camera topics, a wrong item presented, and a
-// short script that points, jumps on the hit and opens and closes a balloon.
+// short script that points, jumps on the hit and opens and closes a balloon,
+// and 553, the fade transition of 552 with its words 1 and 2 fixed.
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 #include "game/app/sAppFlag.h"
 #include "game/gui/framework/uMentalGaugeGUI.h"
@@ -17,6 +21,7 @@
 namespace {
 
 using nCommandTest::QKCommandTest;
+using nCommandTest::VXCommandTest;
 
 class PairReasoningCommandTest : public QKCommandTest {
 protected:
@@ -154,5 +159,44 @@ TEST_F(PairReasoningCommandTest, AScriptPointsJumpsOnTheHitAndOpensAndClosesABal
     mSystems.step(2);
     EXPECT_EQ(ctrl(), nullptr) << "the reasoning ended";
 }
+
+// 553 runs 552's transition with word 2 set to 4 and word 1 (the master
+// fade) cleared, whatever the script gave: frame for frame the same as 552
+// given those words.
+template <class Fixture>
+void expectFadeTransitionIn(Fixture& f) {
+    f.mSystems.mpFade->createBokehFader();
+    struct Case {
+        const char* in;
+        const char* same;
+    } cases[] = {{"0 7 0 0 0 0 0", "0 0 4 0 0 0 0"}, {"1 1 9 0 0 0 2", "1 0 4 0 0 0 2"}, {"1 0 4 0 0 0 5", "1 0 4 0 0 0 5"}};
+    for (const Case& c : cases) {
+        std::vector<u32> lengths;
+        std::vector<cScriptParam> params;
+        for (const auto& [code, words] : {std::pair{"S553", c.in}, std::pair{"S552", c.same}}) {
+            f.player().clear();
+            f.player().mFlag[0] = 1;
+            f.run(code, words);
+            params.push_back(f.player().mParam);
+            u32 frames = 0;
+            while (f.waits() && frames < 200) {
+                f.player().runExtendRoutine();
+                f.mSystems.step();
+                ++frames;
+            }
+            EXPECT_FALSE(f.waits()) << code << " " << words;
+            lengths.push_back(frames);
+        }
+        EXPECT_EQ(params[0].arg[1], 0) << c.in;
+        EXPECT_EQ(params[0].arg[2], 4) << c.in;
+        EXPECT_EQ(params[0].arg[0], params[1].arg[0]) << c.in;
+        EXPECT_EQ(params[0].arg[6], params[1].arg[6]) << c.in;
+        EXPECT_EQ(lengths[0], lengths[1]) << c.in;
+        if (c.in[0] == '0') EXPECT_GT(lengths[0], 1u) << "without the bokeh the transition runs its fade";
+    }
+}
+
+TEST_F(QKCommandTest, FadeTransitionInIsTheTransitionWithItsWordsFixed) { expectFadeTransitionIn(*this); }
+TEST_F(VXCommandTest, FadeTransitionInIsTheTransitionWithItsWordsFixed) { expectFadeTransitionIn(*this); }
 
 }  // namespace

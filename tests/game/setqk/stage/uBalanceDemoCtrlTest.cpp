@@ -582,6 +582,7 @@ TEST_F(BalanceDemoScriptTest, AWholeDemoThrowsEveryVoteOntoItsPlateAndTiltsTheBe
         ++frames;
         expectZ(scales().findJoint(0)->mQuat, -ctrl()->getBeamAngle() * kPi / 360.0f, "beam");
         expectZ(scales().findJoint(1)->mQuat, ctrl()->getBeamAngle() * kPi / 360.0f, "left plate");
+        expectZ(scales().findJoint(2)->mQuat, ctrl()->getBeamAngle() * kPi / 360.0f, "right plate");
         if (frames == length) EXPECT_EQ(mpEffects->getQuakeEffect(0)->mFrameMax, 10.0f) << "the quake on the tilt's end";
     }
     EXPECT_EQ(frames, length + 60u) << "the tilt, then its settling";

@@ -20,6 +20,13 @@ void uEffect::setEffectList(cResource* list) {
     mpEffectList = list;
 }
 
+void uEffect::startWithList(cResource* list, s32 groupMask, s32 second) {
+    setParent(nullptr, -1);
+    mStartParams[0] = groupMask;
+    mStartParams[1] = second;
+    setEffectList(list);
+}
+
 void uEffect::setTransparency(f32 value) {
     for (KxVector4& scale : mColorScale) scale = {value, value, value, value};
 }

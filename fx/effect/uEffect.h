@@ -36,6 +36,12 @@ public:
     // Binds the effect list (null: none), holding one reference.
     virtual void setEffectList(cResource* list);
     cResource* getEffectList() const { return mpEffectList; }
+    // Plays `list` on its own (the parent link cleared) with the groups of
+    // `groupMask` (-1 every group); the mask is kept so that callers can
+    // tell which groups already play.
+    void startWithList(cResource* list, s32 groupMask, s32 second);
+    s32 getStartGroupMask() const { return mStartParams[0]; }
+    s32 getStartSecond() const { return mStartParams[1]; }
     // "mTransparency": the first colour-scale vector's value; a write sets
     // all four components of both vectors.
     f32 getTransparency() const { return mColorScale[0].x; }
@@ -56,6 +62,7 @@ protected:
 private:
     std::vector<cParticleManager*> mGenerators;
     cResource* mpEffectList = nullptr;
+    s32 mStartParams[2] = {0, 0};
     KxMatrix44 mEffectWorld = KxMatrix44::identity();
     bool mHasEffectWorld = false;
 };

@@ -133,6 +133,7 @@ public:
         mPresentedId = id;
         mPresentedKind = kind;
     }
+    bool isPresentedItem(s32 kind, s32 id) const { return mPresentedKind == kind && mPresentedId == id; }
     void setPressResult(s32 id, u32 label);
     bool isPressResult(s32 id) const;
     void addPressLabel(s32 id, u32 label);

@@ -100,6 +100,10 @@ const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
         registerJumpCommands(d);
         registerTrialCommands(d);
         registerSequenceCommands(d);
+        registerScalesCommands(d);
+        registerStageCommands(d);
+        registerStagedTransitionCommands(d);
+        registerPairReasoningCommands(d);
         return d;
     }();
     return table;

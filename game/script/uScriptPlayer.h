@@ -54,6 +54,10 @@ public:
 #include "game/script/commands/JumpCommandMembers.inc"
 #include "game/script/commands/TrialCommandMembers.inc"
 #include "game/script/commands/SequenceCommandMembers.inc"
+#include "game/script/commands/ScalesCommandMembers.inc"
+#include "game/script/commands/StageCommandMembers.inc"
+#include "game/script/commands/StagedTransitionMembers.inc"
+#include "game/script/commands/PairReasoningCommandMembers.inc"
 #include "game/script/ScriptPageEndMembers.inc"
     // ---- The plain jumps of the jump family (QKJumpCommands.cpp) ----
     void runJumpArg0() { requestLabel(mParam.arg[0]); }
@@ -134,6 +138,10 @@ void registerShadowCommands(uScriptPlayer::Dispatch& dispatch);
 void registerCameraCommands(uScriptPlayer::Dispatch& dispatch);
 void registerScreenEffectCommands(uScriptPlayer::Dispatch& dispatch);
 void registerSoundCommands(uScriptPlayer::Dispatch& dispatch);
+void registerScalesCommands(uScriptPlayer::Dispatch& dispatch);
+void registerStageCommands(uScriptPlayer::Dispatch& dispatch);
+void registerStagedTransitionCommands(uScriptPlayer::Dispatch& dispatch);
+void registerPairReasoningCommands(uScriptPlayer::Dispatch& dispatch);
 void registerTextCommands(uScriptPlayer::Dispatch& dispatch);
 void registerInvestigationCommands(uScriptPlayer::Dispatch& dispatch);
 void registerCutCommands(uScriptPlayer::Dispatch& dispatch);

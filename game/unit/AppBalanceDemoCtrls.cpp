@@ -1,50 +1,84 @@
 #include "game/unit/AppBalanceDemoCtrls.h"
 
 #include "core/object/KxDefineClass.h"
-#include "game/scenario/sScenario.h"
-#include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
 
-KX_DEFINE_CLASS(nQK::uBalanceDemoCtrl, uAppUnit, 0);
 KX_DEFINE_CLASS(nVX::uBalanceDemoCtrl, uAppUnit, 0);
 
-namespace {
+namespace nVX {
 
-template <class Ctrl>
-bool createOnce(Ctrl*& instance) {
-    if (instance != nullptr) return true;
-    auto* ctrl = kxNew<Ctrl>();
+uBalanceDemoCtrl* uBalanceDemoCtrl::mpInstance = nullptr;
+
+uBalanceDemoCtrl::uBalanceDemoCtrl() {
+    if (mpInstance == nullptr) mpInstance = this;
+}
+
+uBalanceDemoCtrl::~uBalanceDemoCtrl() {
+    if (mpInstance == this) mpInstance = nullptr;
+}
+
+bool uBalanceDemoCtrl::createInstance() {
+    if (mpInstance != nullptr) return true;
+    auto* ctrl = kxNew<uBalanceDemoCtrl>();
     sAppUnit* units = sAppUnit::getInstance();
-    if (ctrl != nullptr && units != nullptr && !units->addUnit(sAppUnit::LINE_CHARACTER_00, ctrl, nullptr)) kxDelete(ctrl);
+    if (ctrl == nullptr) return false;
+    if (units == nullptr || !units->addUnit(sAppUnit::LINE_CHARACTER_00, ctrl, nullptr)) {
+        kxDelete(ctrl);
+        return false;
+    }
     return true;
 }
 
-// The QK demo is staged at places 7 and 23 only; elsewhere its record is left alone.
-bool isQKDemoPlace() {
-    const sScenario* scenario = sScenario::getCurrent();
-    const cUnit* scene = scenario != nullptr ? scenario->getScene() : nullptr;
-    if (scene == nullptr || !scene->isKindOf(&nQK::uScene::DTI)) return false;
-    const u8 place = static_cast<const nQK::uScene*>(scene)->mPlaceNo;
-    return place == 7 || place == 23;
+void uBalanceDemoCtrl::move() {
+    for (u32* frames : {&mTiltFrames, &mFlightFrames, &mBusyFrames, &mPanelFrames}) {
+        if (*frames > 0) --*frames;
+    }
 }
 
-}  // namespace
+void uBalanceDemoCtrl::requestDelete() {
+    uAppUnit::requestDelete();
+    if (mpInstance == this) mpInstance = nullptr;
+}
 
-#define KX_APP_BALANCE_DEMO_BODY(Space, storeGuard)                                     \
-    Space::uBalanceDemoCtrl* Space::uBalanceDemoCtrl::mpInstance = nullptr;            \
-    Space::uBalanceDemoCtrl::uBalanceDemoCtrl() {                                      \
-        if (mpInstance == nullptr) mpInstance = this;                                  \
-    }                                                                                  \
-    Space::uBalanceDemoCtrl::~uBalanceDemoCtrl() {                                     \
-        if (mpInstance == this) mpInstance = nullptr;                                  \
-    }                                                                                  \
-    bool Space::uBalanceDemoCtrl::createInstance() { return createOnce(mpInstance); }  \
-    void Space::uBalanceDemoCtrl::storeState(u8* record) const {                       \
-        if (storeGuard) mRecord.store(record);                                         \
-    }                                                                                  \
-    void Space::uBalanceDemoCtrl::restoreState(const u8* record) {                     \
-        if (storeGuard) mRecord.restore(record);                                       \
-    }
+void uBalanceDemoCtrl::record(s32 call, s32 a, s32 b) {
+    mLastCall = call;
+    mLastArgs[0] = a;
+    mLastArgs[1] = b;
+    ++mCallCount;
+}
 
-KX_APP_BALANCE_DEMO_BODY(nQK, isQKDemoPlace())
-KX_APP_BALANCE_DEMO_BODY(nVX, true)
+void uBalanceDemoCtrl::initScales(bool show) { record(CALL_INIT_SCALES, show, 0); }
+void uBalanceDemoCtrl::initFromWitnesses() { record(CALL_INIT_FROM_WITNESSES, 0, 0); }
+void uBalanceDemoCtrl::setCharacterGroupLod(bool on) { record(CALL_SET_LOD, on, 0); }
+
+void uBalanceDemoCtrl::startTilt(s32 selector) {
+    record(CALL_START_TILT, selector, 0);
+    mTiltFrames = mWorkFrames;
+}
+
+void uBalanceDemoCtrl::resetJurors(s32 n, bool show) {
+    if (n < 0 || n > s32(JUROR_NUM)) return;
+    record(CALL_RESET_JURORS, n, show);
+}
+
+void uBalanceDemoCtrl::startVoteSequence(s32 n, bool quick) {
+    if (n < 0 || n > s32(JUROR_NUM)) return;
+    record(CALL_START_SEQUENCE, n, quick);
+    mBusyFrames = mFlightFrames = mWorkFrames;
+}
+
+void uBalanceDemoCtrl::updateVotes(s32 n) {
+    if (n < 0 || n > s32(JUROR_NUM)) return;
+    record(CALL_UPDATE_VOTES, n, 0);
+    mPanelFrames = mWorkFrames;
+}
+
+void uBalanceDemoCtrl::refreshVotes(s32 n) {
+    if (n < 0 || n > s32(JUROR_NUM)) return;
+    record(CALL_REFRESH_VOTES, n, 0);
+}
+
+void uBalanceDemoCtrl::storeState(u8* record) const { mRecord.store(record); }
+void uBalanceDemoCtrl::restoreState(const u8* record) { mRecord.restore(record); }
+
+}  // namespace nVX

@@ -32,6 +32,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAutoPlay.h"
 #include "game/app/sLauncher.h"
+#include "game/unit/AppBalanceDemoCtrls.h"
 #include "game/app/sAppVibration.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
@@ -106,6 +107,10 @@ constexpr uint32_t kInvestigationOpcodes[] = {
     475, 489, 501, 502, 503, 504, 513, 523, 524, 525, 526, 527, 528, 617, 637, 638, 639, 640, 650, 660, 661, 662,
     663, 665, 666, 667, 668, 669, 670, 674, 675, 676, 687, 694, 698, 706, 712, 780, 781, 782, 783, 784, 785, 786,
     787, 788};
+
+// The scales-demo commands, run on the court place 7 of both sets when the
+// input's first byte asks for it.
+constexpr uint32_t kScalesOpcodes[] = {593, 594, 595, 596, 597, 598, 599, 620, 621, 622, 623, 624, 627};
 
 struct Fixture {
     sAppGUI* mpGui;
@@ -297,7 +302,8 @@ std::string buildText(Reader& in) {
             uint32_t op = in.word() % 1024;
             if (pick >= 200) op = kCharacterOpcodes[op % (sizeof(kCharacterOpcodes) / sizeof(kCharacterOpcodes[0]))];
             else if (pick >= 185) op = kStageOpcodes[op % (sizeof(kStageOpcodes) / sizeof(kStageOpcodes[0]))];
-            else if (pick >= 170) op = kInvestigationOpcodes[op % (sizeof(kInvestigationOpcodes) / sizeof(kInvestigationOpcodes[0]))];
+            else if (pick >= 177) op = kScalesOpcodes[op % (sizeof(kScalesOpcodes) / sizeof(kScalesOpcodes[0]))];
+            else if (pick >= 165) op = kInvestigationOpcodes[op % (sizeof(kInvestigationOpcodes) / sizeof(kInvestigationOpcodes[0]))];
             if (op >= 730 && op <= 732) op = 729;
             // A ninth branch condition ends the program by design.
             if ((op == 51 || op == 109 || op == 247) && ++registrations > 8) op = 729;
@@ -485,12 +491,14 @@ void runOwners(Fixture& f, const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fixture& f = fixture();
     Reader in(data, size);
-    const uint32_t frames = in.byte() % 64;
+    const uint32_t first = in.byte();
+    const uint32_t frames = first % 64;
+    const bool court = (first & 64) != 0;
     const std::string text = buildText(in);
     Reader inputs(data, size);
     // Each input starts on the place at rest: camera position 0 on cut 0.
     f.mpQKScene->setLayout(f.mpLayout);
-    f.mpQKScene->mPlaceNo = 2;
+    f.mpQKScene->mPlaceNo = court ? 7 : 2;
     f.mpQKScene->setStep(nQK::uScene::STEP_IDLE);
     f.mpLayout->changeCameraPosition(0, true, false);
     f.mpLayout->setCameraCut(0);
@@ -499,8 +507,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run<nQK::sScenario, nQK::uScriptPlayer>(f, sLauncher::EPISODE_QK, f.mpQKScene, text, inputs, frames);
     removeCharacters(f, *f.mpQKScene);
     f.mpVXScene->setLayout(f.mpVXLayout);
-    f.mpVXScene->enterPlace(1);
+    f.mpVXScene->enterPlace(court ? 7 : 1);
     run<nVX::sScenario, nVX::uScriptPlayer>(f, sLauncher::EPISODE_VX, f.mpVXScene, text, inputs, frames);
     runOwners(f, buildOwnedText(inputs, text));
+    if (auto* scales = nQK::uBalanceDemoCtrl::getInstance()) scales->requestDelete();
+    if (auto* scales = nVX::uBalanceDemoCtrl::getInstance()) scales->requestDelete();
     return 0;
 }

@@ -59,6 +59,7 @@ void uPairReasoningCtrl::setPointer(f32 x, f32 y) {
 }
 
 void uPairReasoningCtrl::move() {
+    tickWork();
     if ((mRno & 0xFFu) != ROUTINE_POINTING) return;
     const sAutoPlay* autoPlay = sAutoPlay::getInstance();
     const sOption* option = sOption::getInstance();

@@ -78,6 +78,55 @@ public:
     bool mPanelShown = false;
     bool mSubGUIShown = false;
 
+    // ---- What the pair-reasoning commands drive (least form: the state
+    // the operations set; timed work ends after mWorkFrames frames) ----
+    static constexpr u32 ROUTINE_POINTER = 3;
+    static constexpr u32 HIT_POINTS = 64;
+    bool isPointing() const { return (mRno & 0xFFu) == ROUTINE_POINTER; }
+    void setRoutine(u32 routine) { mRno = (mRno & ~0xFFu) | (routine & 0xFFu); }
+    s32 getTopic() const { return mCurrentEntry; }
+    // A cut below 0 is outside every camera list.
+    void setCameraCut(s32 cut);
+    bool hasCameraCut() const { return mCameraCut >= 0; }
+    s32 getCameraCut() const { return mCameraCut; }
+    void setHitEnabled(s32 point, bool on);
+    bool isHitEnabled(s32 point) const;
+    bool hasHit() const { return mHitIndex >= 0; }
+    s32 getHitIndex() const { return mHitIndex; }
+    void showHitLine(s32 line);
+    void startPanelMode(s32 mode, s32 step);
+    void setPanelNames(s32 slot, s32 line, s32 picture);
+    void setPointerPos(f32 x, f32 y) { setPointer(x, y); }
+    void evaluatePointer() { ++mEvaluations; }
+    bool isBusy() const { return mBusyFrames > 0; }
+    bool isMessageBusy() const { return mMessageFrames > 0; }
+    void setReaction(s32 type, s32 number) {
+        mReactionType = type;
+        mReactionNumber = number;
+    }
+    // The reaction SE of the set running.
+    void playReaction() const;
+    void clearInput() { mInputBytes[0] = mInputBytes[1] = 0; }
+    static void setSwitch(bool on) { mSwitch = on; }
+    static bool getSwitch() { return mSwitch; }
+
+    s32 mHitIndex = -1;
+    s32 mCameraCut = -1;
+    u64 mHitEnabled = 0;
+    s32 mHitLine = -1;
+    s32 mPanelMode = -1;
+    s32 mPanelStep = -1;
+    s32 mPanelNames[3] = {-1, -1, -1};
+    u32 mEvaluations = 0;
+    s32 mReactionType = -1;
+    s32 mReactionNumber = -1;
+    u8 mInputBytes[2] = {};
+    bool mCorrect = false;
+    u32 mWorkFrames = 1;
+    u32 mBusyFrames = 0;
+    u32 mMessageFrames = 0;
+    u32 mPanelFrames = 0;
+
     // Its record in the game block: the first byte is the current step (-1
     // for none), the rest is kept whole.
     static constexpr u32 RECORD_BYTES = 5712;
@@ -89,6 +138,8 @@ public:
 
 private:
     void stepAutoClear();
+    void tickWork();
+    static bool mSwitch;
     f32 mPointerX = 960.0f;
     f32 mPointerY = 540.0f;
     static uPairReasoningCtrl* mpInstance;

@@ -26,6 +26,7 @@ constexpr u32 kCourtCameraCuts[] = {0, 13, 14, 19, 20, 21, 22, 23, 26, 29, 44, 4
 constexpr u32 CUT_UNLESS_FLAG = 40;
 constexpr s32 FLAG_PLACE_23 = 84;
 constexpr s32 SCALES_PLACE = 7;
+constexpr s32 SCALES_PLACE_ALT = 23;
 constexpr u32 LAST_SUB_STEP = 3;
 
 template <class T, size_t N>
@@ -106,9 +107,11 @@ void uScene::movePlaceLoading() {
     sAppUnit* units = sAppUnit::getInstance();
     if (path != nullptr && units != nullptr) mpLayoutScheduler.set(units->createQKLayoutScheduler(path));
     showSceneLoadingIcon(false, true);
+    // The scales stand in places 7 and 23; the controller made on 7 goes on
+    // into 23 and is deleted elsewhere.
     if (mPlaceNo == SCALES_PLACE) {
         uBalanceDemoCtrl::createInstance();
-    } else if (uBalanceDemoCtrl* demo = uBalanceDemoCtrl::getInstance()) {
+    } else if (uBalanceDemoCtrl* demo = uBalanceDemoCtrl::getInstance(); demo != nullptr && mPlaceNo != SCALES_PLACE_ALT) {
         demo->requestDelete();
     }
     applyPlaceFlags(place);

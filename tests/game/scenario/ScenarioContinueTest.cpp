@@ -5,6 +5,8 @@
 // builds on its own.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -173,9 +175,15 @@ protected:
             nVX::uBalanceDemoCtrl::getInstance()->mRecord.mBytes[0] = 0x11;
         } else {
             nQK::uBalanceDemoCtrl::createInstance();
-            fill(nQK::uBalanceDemoCtrl::getInstance()->mRecord, seed + 17);
-            nQK::uBalanceDemoCtrl::getInstance()->mRecord.mBytes[0] = 0x11;
+            const std::array<u8, 14> record = qkScalesRecord(seed);
+            nQK::uBalanceDemoCtrl::getInstance()->restoreState(record.data());
         }
+    }
+    // A scales record that a restore keeps as it is: every juror with a
+    // vote active, the one without a vote not, no marker in flight.
+    static std::array<u8, 14> qkScalesRecord(u32 seed) {
+        const u8 v = u8(seed % 2);
+        return {1, u8(s8(seed % 13) - 6), v, u8(1 - v), 0, 1, 2, 0, 1, 1, 1, 1, 0, 1};
     }
     void wipeOwners(bool vx) {
         wipe(gui<uMsgWndGUI>(0)->mRecord);
@@ -228,8 +236,14 @@ protected:
         ASSERT_NE(uPairReasoningCtrl::getInstance(), nullptr) << "made again for its saved step";
         EXPECT_EQ(uPairReasoningCtrl::getInstance()->getCurrentStep(), 3);
         EXPECT_EQ(uPairReasoningCtrl::getInstance()->mRecord.mBytes[5711], u8(seed + 16 + 5711 * 7));
-        const u8* scales = vx ? (nVX::uBalanceDemoCtrl::getInstance() ? nVX::uBalanceDemoCtrl::getInstance()->mRecord.mBytes : nullptr)
-                              : (nQK::uBalanceDemoCtrl::getInstance() ? nQK::uBalanceDemoCtrl::getInstance()->mRecord.mBytes : nullptr);
+        if (!vx) {
+            ASSERT_NE(nQK::uBalanceDemoCtrl::getInstance(), nullptr) << "made again for its marked record";
+            std::array<u8, 14> scales{};
+            nQK::uBalanceDemoCtrl::getInstance()->storeState(scales.data());
+            EXPECT_EQ(scales, qkScalesRecord(seed)) << "tilt, votes and juror flags";
+            return;
+        }
+        const u8* scales = nVX::uBalanceDemoCtrl::getInstance() ? nVX::uBalanceDemoCtrl::getInstance()->mRecord.mBytes : nullptr;
         ASSERT_NE(scales, nullptr) << "made again for its marked record";
         EXPECT_EQ(scales[0], 0x11);
         EXPECT_EQ(scales[13], u8(seed + 17 + 13 * 7));

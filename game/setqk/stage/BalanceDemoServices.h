@@ -1,0 +1,37 @@
+#pragma once
+// What the scales controller reads of the systems around it: the running QK
+// scenario and its scene, game flags, SE requests, the effect generator,
+// and the vote animations of the panel and board materials.
+#include "platform/types.h"
+
+class cUnit;
+
+namespace nQK {
+
+class sScenario;
+class uCharacter;
+class uOrnament;
+class uScene;
+
+namespace nBalanceDemo {
+
+sScenario* currentScenario();
+uScene* currentScene();
+// The scene shows place 7 or 23.
+bool isScalesPlaceOf(const uScene* scene);
+bool flagSet(u32 type, s32 index);
+// SE (9, number), at `unit` when one is given.
+void requestSe(s32 number, cUnit* unit);
+// A draw of the effect generator in [0, 1); 0 without an effect system.
+f32 nextUnit();
+// Vote 0 shows animation 1, vote 1 animation 2, no vote (and anything else) 0.
+s16 voteAnimation(s32 vote);
+// Every material of `model` with part number `part` shows `animation`.
+void setPartAnimation(uOrnament* model, u32 part, s16 animation);
+// The scenario's witness state n as a vote (outside 0-2: no vote).
+s32 witnessVote(u32 n);
+s32 witnessId(u32 n);
+void setLod(uCharacter& character, s32 lod);
+
+}  // namespace nBalanceDemo
+}  // namespace nQK

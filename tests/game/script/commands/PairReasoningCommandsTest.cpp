@@ -1,0 +1,202 @@
+// The pair-reasoning commands over the least controller and GUIs: hit
+// lines only for the point hit, the panel's step 6 under the variant flag,
+// the speaker kept for the camera topics, a wrong item presented, and a
+// short script that points, jumps on the hit and opens and closes a balloon,
+// and 553, the fade transition of 552 with its words 1 and 2 fixed.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "game/app/sAppFlag.h"
+#include "game/gui/framework/uMentalGaugeGUI.h"
+#include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/story/StoryRecordGUIs.h"
+#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/script/ScriptBits.h"
+#include "game/script/commands/CommandTestSupport.h"
+
+namespace {
+
+using nCommandTest::QKCommandTest;
+using nCommandTest::VXCommandTest;
+
+class PairReasoningCommandTest : public QKCommandTest {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(run("S508", "3"));
+        ASSERT_NE(ctrl(), nullptr);
+        mSystems.step();
+    }
+    void TearDown() override {
+        if (ctrl() != nullptr) ctrl()->requestDelete();
+        mSystems.step(2);
+    }
+    static uPairReasoningCtrl* ctrl() { return uPairReasoningCtrl::getInstance(); }
+    template <class Gui>
+    Gui* gui(u32 id) {
+        return static_cast<Gui*>(mSystems.mpGUI->getGUI(id));
+    }
+    u32 runToEnd(u32 limit = 100) {
+        u32 count = 0;
+        while (waits() && count < limit) {
+            mSystems.step();
+            frames(1);
+            ++count;
+        }
+        return count;
+    }
+};
+
+TEST_F(PairReasoningCommandTest, AHitLineOnlyForThePointHit) {
+    EXPECT_EQ(ctrl()->getTopic(), 3);
+    for (s32 hit : {-1, 4}) {
+        ctrl()->mHitIndex = hit;
+        EXPECT_FALSE(run("S588", "0 2 7")) << hit;
+        EXPECT_EQ(ctrl()->mHitLine, -1) << "no line for hit " << hit;
+        EXPECT_FALSE(run("S589", "0 2 40")) << hit;
+    }
+    ctrl()->setHitEnabled(2, true);
+    ctrl()->mHitIndex = 2;
+    EXPECT_FALSE(run("S600", "0 2 7 0 50 1")) << "flag (0, 50) is clear";
+    EXPECT_TRUE(run("S600", "0 2 7 0 50 0")) << "clear and wanted clear: as 588";
+    EXPECT_EQ(ctrl()->mHitLine, 7);
+    runToEnd();
+    EXPECT_FALSE(ctrl()->isHitEnabled(2));
+    EXPECT_TRUE(ctrl()->isHitEnabled(7));
+}
+
+TEST_F(PairReasoningCommandTest, PanelStepSixBecomesSevenUnderTheVariantFlag) {
+    run("S585", "1 6");
+    EXPECT_EQ(ctrl()->mPanelStep, 6);
+    mSystems.mpFlag->setFlag(0, 36, true);
+    run("S585", "1 6");
+    EXPECT_EQ(ctrl()->mPanelStep, 7);
+    EXPECT_TRUE(run("S586"));
+    EXPECT_LE(runToEnd(), 2u);
+}
+
+TEST_F(PairReasoningCommandTest, TheCameraTopicsKeepTheSpeaker) {
+    uMsgWndGUI* window = gui<uMsgWndGUI>(0);
+    ASSERT_NE(window, nullptr);
+    for (s32 topic : {21, 5}) {
+        window->mNameId = 9;
+        ctrl()->setupQK(topic);
+        EXPECT_TRUE(run("S510", "4 10 11"));
+        frames(1);
+        EXPECT_EQ(window->mNameId, topic == 21 ? 9 : 4) << topic;
+        player().clear();
+    }
+}
+
+TEST_F(PairReasoningCommandTest, AWrongItemHidesTheGaugeWaitsForThePanelAndDoesNotJump) {
+    uSubPanelCtrlGUI* panel = gui<uSubPanelCtrlGUI>(33);
+    ASSERT_NE(panel, nullptr);
+    uMentalGaugeGUI* gauge = gui<uMentalGaugeGUI>(16);
+    ASSERT_NE(gauge, nullptr);
+    gauge->mGaugeState = 2;
+    scenario().setPresentedItem(5, 0);
+    player().mReqLabelNo = 0;
+    EXPECT_TRUE(run("S579", "0 6 30 0"));
+    frames(1);
+    EXPECT_EQ(gauge->mGaugeState, 0) << "the life gauge is hidden";
+    EXPECT_FALSE(ctrl()->mCorrect);
+    frames(1);
+    EXPECT_EQ(panel->mStateNext, 1) << "the sub-panel goes back to reading";
+    frames(2);
+    EXPECT_FALSE(waits());
+    EXPECT_EQ(player().mReqLabelNo, 0u) << "no jump";
+    EXPECT_FALSE(player().testBit(nScriptBits::REQ_LABEL));
+
+    scenario().setPresentedItem(6, 0);
+    EXPECT_TRUE(run("S579", "0 6 30 1"));
+    runToEnd();
+    EXPECT_TRUE(ctrl()->mCorrect);
+    EXPECT_EQ(player().mReqLabelNo, 30u);
+}
+
+TEST_F(PairReasoningCommandTest, AScriptPointsJumpsOnTheHitAndOpensAndClosesABalloon) {
+    uSubPanelCtrlGUI* panel = gui<uSubPanelCtrlGUI>(33);
+    ASSERT_NE(panel, nullptr);
+    run("S578", "0 3 1");
+    EXPECT_TRUE(ctrl()->isHitEnabled(3));
+    EXPECT_TRUE(run("S510", "4 10 11"));
+    frames(1);
+    EXPECT_EQ(panel->mStateNext, 40) << "pointing without a camera cut";
+    ctrl()->setRoutine(uPairReasoningCtrl::ROUTINE_POINTER);
+    mSystems.step();
+    frames(1);
+    // The player points at point 3 and decides.
+    ctrl()->mHitIndex = 3;
+    panel->mChoiceStatus = 1;
+    mSystems.mpFlag->setFlag(0, 18, true);
+    frames(1);
+    EXPECT_FALSE(waits()) << "the pointing step is over";
+    EXPECT_TRUE(run("S589", "0 3 44"));
+    frames(1);
+    EXPECT_FALSE(waits());
+    EXPECT_EQ(player().mReqLabelNo, 44u);
+    EXPECT_TRUE(player().testBit(nScriptBits::REQ_LABEL));
+
+    uTogetherBalloonGUI* balloon = gui<uTogetherBalloonGUI>(47);
+    ASSERT_NE(balloon, nullptr);
+    balloon->mWorkFrames = 3;
+    EXPECT_TRUE(run("S580", "2 0 100 120 1"));
+    const u32 opened = runToEnd();
+    EXPECT_EQ(balloon->mSequence, 1000065) << "slot 2 opens with its sequence";
+    EXPECT_GE(opened, 5u) << "after five frames";
+    EXPECT_TRUE(run("S581", "0"));
+    runToEnd();
+    EXPECT_EQ(balloon->mSequence, 1000003);
+    for (const char* slot : {"-1", "4", "2147483647"}) {
+        EXPECT_TRUE(run("S580", slot));
+        frames(1);
+        EXPECT_FALSE(waits()) << "balloon slot " << slot << " opens nothing";
+    }
+    EXPECT_FALSE(run("S511"));
+    mSystems.step(2);
+    EXPECT_EQ(ctrl(), nullptr) << "the reasoning ended";
+}
+
+// 553 runs 552's transition with word 2 set to 4 and word 1 (the master
+// fade) cleared, whatever the script gave: frame for frame the same as 552
+// given those words.
+template <class Fixture>
+void expectFadeTransitionIn(Fixture& f) {
+    f.mSystems.mpFade->createBokehFader();
+    struct Case {
+        const char* in;
+        const char* same;
+    } cases[] = {{"0 7 0 0 0 0 0", "0 0 4 0 0 0 0"}, {"1 1 9 0 0 0 2", "1 0 4 0 0 0 2"}, {"1 0 4 0 0 0 5", "1 0 4 0 0 0 5"}};
+    for (const Case& c : cases) {
+        std::vector<u32> lengths;
+        std::vector<cScriptParam> params;
+        for (const auto& [code, words] : {std::pair{"S553", c.in}, std::pair{"S552", c.same}}) {
+            f.player().clear();
+            f.player().mFlag[0] = 1;
+            f.run(code, words);
+            params.push_back(f.player().mParam);
+            u32 frames = 0;
+            while (f.waits() && frames < 200) {
+                f.player().runExtendRoutine();
+                f.mSystems.step();
+                ++frames;
+            }
+            EXPECT_FALSE(f.waits()) << code << " " << words;
+            lengths.push_back(frames);
+        }
+        EXPECT_EQ(params[0].arg[1], 0) << c.in;
+        EXPECT_EQ(params[0].arg[2], 4) << c.in;
+        EXPECT_EQ(params[0].arg[0], params[1].arg[0]) << c.in;
+        EXPECT_EQ(params[0].arg[6], params[1].arg[6]) << c.in;
+        EXPECT_EQ(lengths[0], lengths[1]) << c.in;
+        if (c.in[0] == '0') EXPECT_GT(lengths[0], 1u) << "without the bokeh the transition runs its fade";
+    }
+}
+
+TEST_F(QKCommandTest, FadeTransitionInIsTheTransitionWithItsWordsFixed) { expectFadeTransitionIn(*this); }
+TEST_F(VXCommandTest, FadeTransitionInIsTheTransitionWithItsWordsFixed) { expectFadeTransitionIn(*this); }
+
+}  // namespace

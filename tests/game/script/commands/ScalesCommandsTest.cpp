@@ -1,0 +1,176 @@
+// The scales-demo commands of both sets: the place guard (QK places 7 and
+// 23, VX place 7 only), the commands that make the controller, juror
+// numbers out of range, and the four waits, which only the controller ends.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "game/script/commands/CommandTestSupport.h"
+#include "game/setqk/stage/uBalanceDemoCtrl.h"
+#include "game/unit/AppBalanceDemoCtrls.h"
+#include "game/unit/AppStageUnits.h"
+
+namespace {
+
+using nCommandTest::QKCommandTest;
+using nCommandTest::VXCommandTest;
+
+// A scene of the fixture's set on the running scenario, showing `place`.
+template <class Scene, class Fixture>
+Scene* showPlace(Fixture& f, u8 place) {
+    auto* scene = kxNew<Scene>();
+    const u64 mask = 0;
+    EXPECT_TRUE(f.mSystems.mpUnit->addUnit(sAppUnit::LINE_LAYOUT, scene, &mask));
+    f.scenario().setScene(scene);
+    scene->enterPlace(place);
+    f.mSystems.step();
+    return scene;
+}
+
+template <class Ctrl>
+void deleteController(nAreaTest::AreaSystems& systems) {
+    if (Ctrl* ctrl = Ctrl::getInstance()) ctrl->requestDelete();
+    systems.step(2);
+}
+
+constexpr const char* kCommands[][2] = {{"S593", "1"}, {"S596", ""},  {"S599", "1"},  {"S594", "0"},
+                                        {"S597", "0 1"}, {"S620", "0"}, {"S627", "0"}, {"S622", "0"},
+                                        {"S623", "0"}, {"S595", ""},  {"S598", "0"},  {"S621", ""}, {"S624", ""}};
+
+template <class Ctrl, class Scene, class Fixture>
+void expectNothingOff(Fixture& f, u8 place) {
+    Scene* scene = showPlace<Scene>(f, place);
+    for (const auto& command : kCommands) {
+        EXPECT_FALSE(f.run(command[0], command[1])) << command[0] << " waits on place " << int(place);
+        EXPECT_EQ(Ctrl::getInstance(), nullptr) << command[0] << " made a controller on place " << int(place);
+    }
+    f.scenario().setScene(nullptr);
+    scene->requestDelete();
+    f.mSystems.step(2);
+}
+
+TEST_F(QKCommandTest, ScalesCommandsOffTheCourtPlacesDoNothing) {
+    for (u8 place : {1, 2, 0, 8, 22, 24, 255}) expectNothingOff<nQK::uBalanceDemoCtrl, nQK::uScene>(*this, place);
+}
+
+TEST_F(VXCommandTest, ScalesCommandsOffPlaceSevenDoNothing) {
+    for (u8 place : {1, 23, 0, 255}) expectNothingOff<nVX::uBalanceDemoCtrl, nVX::uScene>(*this, place);
+}
+
+TEST_F(QKCommandTest, TheScalesWaitsEndWithoutAController) {
+    nQK::uScene* scene = showPlace<nQK::uScene>(*this, 7);
+    for (const char* wait : {"S595", "S598", "S621", "S624"}) {
+        EXPECT_TRUE(run(wait, "0")) << wait;
+        frames(1);
+        EXPECT_FALSE(waits()) << wait << " ends in its first frame";
+    }
+    EXPECT_EQ(nQK::uBalanceDemoCtrl::getInstance(), nullptr);
+    run("S594", "0");
+    run("S597", "0 1");
+    run("S620", "0");
+    EXPECT_EQ(nQK::uBalanceDemoCtrl::getInstance(), nullptr) << "only 593, 596 and 599 make it";
+    scene->enterPlace(23);
+    run("S596", "");
+    EXPECT_NE(nQK::uBalanceDemoCtrl::getInstance(), nullptr) << "place 23 shows the scales too";
+    deleteController<nQK::uBalanceDemoCtrl>(mSystems);
+    scenario().setScene(nullptr);
+    scene->requestDelete();
+    mSystems.step(2);
+}
+
+TEST_F(QKCommandTest, AQuickSequenceWithoutThrowersLeavesTheSequenceWaitNothingToWaitFor) {
+    nQK::uScene* scene = showPlace<nQK::uScene>(*this, 7);
+    run("S593", "2");
+    nQK::uBalanceDemoCtrl* ctrl = nQK::uBalanceDemoCtrl::getInstance();
+    ASSERT_NE(ctrl, nullptr);
+    run("S627", "0");
+    EXPECT_FALSE(ctrl->isBusy());
+    EXPECT_TRUE(run("S621"));
+    frames(1);
+    EXPECT_FALSE(waits());
+
+    // Juror numbers outside 0-6 start nothing.
+    for (s32 n : {7, -1, INT32_MIN, INT32_MAX}) {
+        const std::string words = std::to_string(n);
+        run("S620", words.c_str());
+        run("S627", words.c_str());
+        EXPECT_FALSE(ctrl->isBusy()) << n;
+    }
+    // Without the scales model (the scene has no layout) the tilt is dropped
+    // on the controller's next frame, and so is the wait.
+    run("S594", "0");
+    EXPECT_TRUE(run("S595"));
+    u32 waited = 0;
+    while (waits() && waited < 200) {
+        mSystems.step();
+        frames(1);
+        ++waited;
+    }
+    EXPECT_FALSE(waits());
+    EXPECT_EQ(waited, 1u);
+    deleteController<nQK::uBalanceDemoCtrl>(mSystems);
+    scenario().setScene(nullptr);
+    scene->requestDelete();
+    mSystems.step(2);
+}
+
+TEST_F(VXCommandTest, TheCommandsCallTheVXControllerAndItsWorkIsWaitedFor) {
+    nVX::uScene* scene = showPlace<nVX::uScene>(*this, 7);
+    run("S599", "1");
+    nVX::uBalanceDemoCtrl* ctrl = nVX::uBalanceDemoCtrl::getInstance();
+    ASSERT_NE(ctrl, nullptr);
+    mSystems.step();
+    struct Case {
+        const char* code;
+        const char* words;
+        s32 call;
+        s32 a, b;
+    } cases[] = {
+        {"S593", "2", nVX::uBalanceDemoCtrl::CALL_INIT_SCALES, 1, 0},
+        {"S596", "", nVX::uBalanceDemoCtrl::CALL_INIT_FROM_WITNESSES, 0, 0},
+        {"S599", "0", nVX::uBalanceDemoCtrl::CALL_SET_LOD, 0, 0},
+        {"S594", "3", nVX::uBalanceDemoCtrl::CALL_START_TILT, 3, 0},
+        {"S597", "4 1", nVX::uBalanceDemoCtrl::CALL_RESET_JURORS, 4, 1},
+        {"S620", "2", nVX::uBalanceDemoCtrl::CALL_START_SEQUENCE, 2, 0},
+        {"S627", "0", nVX::uBalanceDemoCtrl::CALL_START_SEQUENCE, 0, 1},
+        {"S622", "6", nVX::uBalanceDemoCtrl::CALL_UPDATE_VOTES, 6, 0},
+        {"S623", "1", nVX::uBalanceDemoCtrl::CALL_REFRESH_VOTES, 1, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(run(c.code, c.words)) << c.code;
+        EXPECT_EQ(ctrl->mLastCall, c.call) << c.code;
+        EXPECT_EQ(ctrl->mLastArgs[0], c.a) << c.code;
+        EXPECT_EQ(ctrl->mLastArgs[1], c.b) << c.code;
+    }
+    const u32 calls = ctrl->mCallCount;
+    run("S597", "7 1");
+    run("S597", "-1 1");
+    EXPECT_EQ(ctrl->mCallCount, calls) << "597 with 7 or -1 does nothing";
+
+    ctrl->mWorkFrames = 3;
+    struct Wait {
+        const char* start;
+        const char* startWords;
+        const char* wait;
+    } waitsFor[] = {{"S594", "0", "S595"}, {"S620", "0", "S598"}, {"S620", "0", "S621"}, {"S622", "0", "S624"}};
+    for (const Wait& w : waitsFor) {
+        run(w.start, w.startWords);
+        EXPECT_TRUE(run(w.wait, "0")) << w.wait;
+        u32 waited = 0;
+        while (waits() && waited < 20) {
+            mSystems.step();
+            frames(1);
+            ++waited;
+        }
+        EXPECT_EQ(waited, 3u) << w.wait << " ends with the controller's work";
+    }
+    deleteController<nVX::uBalanceDemoCtrl>(mSystems);
+    EXPECT_TRUE(run("S621"));
+    frames(1);
+    EXPECT_FALSE(waits()) << "a deleted controller ends the wait";
+    scenario().setScene(nullptr);
+    scene->requestDelete();
+    mSystems.step(2);
+}
+
+}  // namespace

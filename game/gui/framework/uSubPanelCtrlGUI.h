@@ -145,4 +145,26 @@ public:
     void removeButtonGuide() { mButtonGuidePushed = false; }
     bool isButtonGuidePushed() const { return mButtonGuidePushed; }
     bool mButtonGuidePushed = false;
+
+    // ---- What the sub-panel's buttons and panels ask of it ----
+    // The controller of GUI id 33, or null.
+    static uSubPanelCtrlGUI* getCurrent();
+    // The controller that owns `panel` when it is a sub-panel, else the current one.
+    static uSubPanelCtrlGUI* ownerOf(const uAppGUI* panel);
+    // No screen fade runs and the scenario (when there is one) is not paused.
+    static bool isInputOpen();
+    // Set by a button panel's touch update when the pointer hits a button.
+    bool mButtonTouched = false;
+    bool isAnyButtonTouched() const { return mButtonTouched; }
+    // States 19, 24, 25, 39, 40 and 41 run a sub-controller; least form: one
+    // flag tells whether it is at work.
+    bool isSubControllerActive() const;
+    bool mSubControllerBusy = false;
+    // The multi-witness panel is attached and active.
+    bool isExamMultiActive() const;
+    // Whether game button 5 was triggered this frame (false while input is closed).
+    void latchOptionKey();
+    bool mOptionKeyLatched = false;
+    // Into the back log: its state becomes the next state.
+    void enterBackLog() { setState(STATE_BACKLOG); }
 };

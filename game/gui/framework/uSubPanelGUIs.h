@@ -5,9 +5,28 @@
 // abstract: each set's panels derive from them.
 #include "core/object/KxObject.h"
 #include "game/gui/framework/uAppGUI.h"
+#include "game/gui/subpanel/cSubPanelButton.h"
 
+class uSubPanelCtrlGUI;
+
+// The base of every sub-panel: its routine step, the controller that made
+// it and the busy query the controller waits on before it changes state.
 class uSubPanelBaseGUI : public uAppGUI {
     KX_DECLARE_CLASS(uSubPanelBaseGUI)
+
+public:
+    explicit uSubPanelBaseGUI(uSubPanelCtrlGUI* owner = nullptr, const char* path = nullptr);
+    void buildPropertyList(KxPropertyList& list) override;
+    // The GUI's set-up, drawn in view 1 only.
+    void init() override;
+    // Steps 0 and 1 are idle.
+    virtual bool isBusy() const { return mRoutineNo > 1; }
+    void storeRoutine(u8* word) const;
+    void restoreRoutine(const u8* word);
+
+    s32 mRoutineNo = 0;
+    uSubPanelCtrlGUI* mpCtrl = nullptr;
+    bool mSetupDone = false;
 };
 
 // The multi-witness panel: its cursor, the entry it designates in its own
@@ -18,6 +37,8 @@ class uSubPanelExamMultiGUI : public uSubPanelBaseGUI {
 public:
     u32 getCursor() const { return mCursor; }
     bool isMarkerHidden() const { return mMarkerHidden; }
+    bool isActive() const { return mActive; }
+    bool mActive = false;
     u32 mCursor = 0;
     u8 mOwnChoice = 0;
     u32 mDesignated = 0;
@@ -136,23 +157,6 @@ public:
     s32 getMode() const { return mMode; }
     s32 mMode = 0;
     u32 mModeChanges = 0;
-};
-
-// A button of the sub-panel's button panel. Least form: its kind, its
-// state value (7 pressed, 9 its press played out) and whether it was
-// decided this frame.
-class cSubPanelButtonAnime : public KxObject {
-    KX_DECLARE_CLASS(cSubPanelButtonAnime)
-};
-
-class cSubPanelButton : public cSubPanelButtonAnime {
-    KX_DECLARE_CLASS(cSubPanelButton)
-
-public:
-    bool isDecided() const { return mDecided; }
-    s32 mKind = 0;
-    s32 mProc = 0;
-    bool mDecided = false;
 };
 
 // The button panel: one button of each kind 0-31.

@@ -34,6 +34,10 @@ public:
     cResource* getLayoutParameter() const { return mpLayoutParameter; }
     u32 mMode = 0;
     s32 mLayoutReady = 0;
+    // Busy while an examination runs (least form: set by its owner); the
+    // sub-panel's buttons hold still meanwhile.
+    bool isBusy() const { return mBusy; }
+    bool mBusy = false;
 
 private:
     static uInvestigationGUI* mpInstance;

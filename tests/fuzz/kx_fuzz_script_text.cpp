@@ -390,8 +390,9 @@ void run(Fixture& f, s32 set, cUnit* scene, const std::string& text, Reader& in,
         // One button in a chosen step, one game button pressed this frame.
         for (bool& pressed : f.mpPad->mReaders[0].mTrigger) pressed = false;
         f.mpPad->mReaders[0].mTrigger[in.byte() % sAppPad::BUTTON_NUM] = true;
-        cSubPanelButton& button = f.mpButtons->mButtons[in.byte() % uSubPanelButtonGUI::KIND_NUM];
-        button.mProc = in.byte() % 10;
+        const s32 kind = s32(in.byte() % uSubPanelButtonGUI::KIND_NUM);
+        f.mpButtons->setKindOf(kind);
+        f.mpButtons->getButtonOfKind(kind)->mProc = in.byte() % 10;
         f.mpJuryHit->mPressed = (in.byte() & 1u) != 0;
         f.mpJuryHit->move();
         for (u32 i = 0; i < 2; ++i) {

@@ -7,11 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "gui_layout/GuiLayoutFixture.h"
 
 namespace nSampleData {
 
-inline constexpr const char* kSubPanelButtonLayout = "UI\\0_system\\03_panel\\sys_panel03";
+inline constexpr const char* kSubPanelButtonLayout = uSubPanelButtonGUI::LAYOUT;
 inline constexpr const char* kSubPanelChoiceLayout = "UI\\0_system\\02_common\\topic";
 inline constexpr const char* kBacklogScrollLayout = "UI\\0_system\\04_log\\backlog_scroll";
 

@@ -4,30 +4,7 @@
 // controller reaches each through a unit reference. The classes are
 // abstract: each set's panels derive from them.
 #include "core/object/KxObject.h"
-#include "game/gui/framework/uAppGUI.h"
-#include "game/gui/subpanel/cSubPanelButton.h"
-
-class uSubPanelCtrlGUI;
-
-// The base of every sub-panel: its routine step, the controller that made
-// it and the busy query the controller waits on before it changes state.
-class uSubPanelBaseGUI : public uAppGUI {
-    KX_DECLARE_CLASS(uSubPanelBaseGUI)
-
-public:
-    explicit uSubPanelBaseGUI(uSubPanelCtrlGUI* owner = nullptr, const char* path = nullptr);
-    void buildPropertyList(KxPropertyList& list) override;
-    // The GUI's set-up, drawn in view 1 only.
-    void init() override;
-    // Steps 0 and 1 are idle.
-    virtual bool isBusy() const { return mRoutineNo > 1; }
-    void storeRoutine(u8* word) const;
-    void restoreRoutine(const u8* word);
-
-    s32 mRoutineNo = 0;
-    uSubPanelCtrlGUI* mpCtrl = nullptr;
-    bool mSetupDone = false;
-};
+#include "game/gui/subpanel/uSubPanelBaseGUI.h"
 
 // The multi-witness panel: its cursor, the entry it designates in its own
 // choice mode, and its marker.
@@ -159,14 +136,5 @@ public:
     u32 mModeChanges = 0;
 };
 
-// The button panel: one button of each kind 0-31.
-class uSubPanelButtonGUI : public uSubPanelBaseGUI {
-    KX_DECLARE_CLASS(uSubPanelButtonGUI)
-
-public:
-    static constexpr s32 KIND_NUM = 32;
-    uSubPanelButtonGUI();
-    // The button of `kind`, null outside 0-31.
-    cSubPanelButton* getButtonOfKind(s32 kind) { return kind >= 0 && kind < KIND_NUM ? &mButtons[kind] : nullptr; }
-    cSubPanelButton mButtons[KIND_NUM];
-};
+// The command-button panel, with its buttons.
+#include "game/gui/subpanel/uSubPanelButtonGUI.h"

@@ -118,6 +118,7 @@ protected:
     // The player presses the shown, idle button of `kind` with game button
     // `key` (held down until release).
     void press(s32 kind, u32 key) {
+        mpButtons->setKindOf(kind);
         button(kind).mProc = cSubPanelButton::PROC_IDLE;
         mpPad->mReaders[0].mTrigger[key] = true;
     }

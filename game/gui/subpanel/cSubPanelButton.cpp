@@ -5,23 +5,22 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "game/app/SaveScenarioView.h"
-#include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
-#include "game/app/sAppPad.h"
 #include "game/app/sInputAction.h"
-#include "game/app/sLauncher.h"
 #include "game/app/sOption.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
-#include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/investigation/uDialUnlockCtrl.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
+#include "game/gui/subpanel/SubPanelQueries.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/scenario/sScenario.h"
 #include "gui/instance/cGUIInstance.h"
 #include "gui/object/cGUIObject.h"
 
 KX_DEFINE_CLASS(cSubPanelButton, cSubPanelButtonAnime, KxDTI::ABSTRACT);
+
+using namespace nSubPanel;
 
 namespace {
 
@@ -30,39 +29,7 @@ constexpr u32 PANEL_LOCK_TYPE = 0;
 constexpr s32 PANEL_LOCK_FLAG = 39;
 constexpr s32 STATE_CTRL_EXAMINE = 9;
 
-s32 episodeSet() {
-    const sLauncher* launcher = sLauncher::getInstance();
-    return launcher != nullptr ? launcher->getEpisodeSet() : 0;
-}
-
-bool statusBit(u32 bit) {
-    const sScenario* scenario = sScenario::getCurrent();
-    return scenario != nullptr && (scenario->mStatus >> bit & 1u) != 0;
-}
-
-bool panelCommandAvailable() {
-    const sScenario* scenario = sScenario::getCurrent();
-    return scenario != nullptr && scenario->isMenuAllowed();
-}
-
-bool gameFlag(u32 type, s32 index) {
-    const sAppFlag* flags = sAppFlag::getInstance();
-    return flags != nullptr && flags->getFlag(type, index);
-}
-
 bool panelLocked() { return gameFlag(PANEL_LOCK_TYPE, PANEL_LOCK_FLAG); }
-
-// Input is open and game button `button` was pressed this frame.
-bool trigger(u32 button) {
-    const sAppPad::cPad* pad = sAppPad::getReader();
-    return pad != nullptr && uSubPanelCtrlGUI::isInputOpen() && pad->isTrigger(button);
-}
-
-bool systemDialogShown() {
-    const sAppGUI* gui = sAppGUI::getInstance();
-    cUnit* unit = gui != nullptr ? gui->peekGUI(20) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uSysMsgGUI::DTI) && static_cast<uSysMsgGUI*>(unit)->isBusy();
-}
 
 bool courtRecordBusy() {
     const sAppGUI* gui = sAppGUI::getInstance();
@@ -83,12 +50,6 @@ bool dialLockActive() {
 bool pairReasoningAccepts() {
     const uPairReasoningCtrl* reasoning = uPairReasoningCtrl::getInstance();
     return reasoning != nullptr && reasoning->isAccepting();
-}
-
-bool atPosition(u32 scenarioNo, u32 chapterNo, u32 sceneNo) {
-    const sScenario* scenario = sScenario::getCurrent();
-    return scenario != nullptr && scenario->mScenarioNo == scenarioNo && scenario->mChapterNo == chapterNo &&
-           scenario->mSceneNo == sceneNo;
 }
 
 // The two openings of scenario 0 where the movie's status keeps its buttons.

@@ -6,7 +6,10 @@
 #include "game/app/sAppPad.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/scenario/sScenario.h"
+#include "game/gui/subpanel/uSubPanelBacklogBarGUI.h"
+#include "game/gui/subpanel/uSubPanelChoiceGUI.h"
 #include "game/screen/sAppFade.h"
+#include "game/unit/sAppUnit.h"
 
 // Abstract in the class tree (no data file names it), yet the GUI system
 // creates it by name for GUI id 33.
@@ -86,4 +89,38 @@ bool uSubPanelCtrlGUI::isExamMultiActive() const {
 void uSubPanelCtrlGUI::latchOptionKey() {
     const sAppPad::cPad* pad = sAppPad::getReader();
     mOptionKeyLatched = isInputOpen() && pad != nullptr && pad->isTrigger(5);
+}
+
+namespace {
+
+// The sub-panel's own panels go on the controller's GUI line, in its group.
+constexpr u32 PANEL_LINE = 14;
+constexpr u64 PANEL_GROUP = 0x80000;
+
+template <class T>
+void createPanel(uSubPanelCtrlGUI* owner, cUnitRef& ref) {
+    if (attachedPanel<T>(ref) != nullptr) return;
+    T* panel = kxNew<T>();
+    if (panel == nullptr) return;
+    panel->mpCtrl = owner;
+    sUnit* units = sUnit::getInstance();
+    if (units == nullptr || !units->addUnit(PANEL_LINE, panel, PANEL_GROUP)) {
+        kxDelete(panel);
+        return;
+    }
+    ref.set(panel);
+}
+
+}  // namespace
+
+void uSubPanelCtrlGUI::createPanels() {
+    createPanel<uSubPanelButtonGUI>(this, mButtonPanel);
+    createPanel<uSubPanelChoiceGUI>(this, mChoicePanel);
+    createPanel<uSubPanelBacklogBarGUI>(this, mBacklogBar);
+}
+
+uSubPanelChoiceGUI* uSubPanelCtrlGUI::getChoiceGUI() const { return attachedPanel<uSubPanelChoiceGUI>(mChoicePanel); }
+
+uSubPanelBacklogBarGUI* uSubPanelCtrlGUI::getBacklogBarGUI() const {
+    return attachedPanel<uSubPanelBacklogBarGUI>(mBacklogBar);
 }

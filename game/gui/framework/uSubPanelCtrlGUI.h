@@ -11,6 +11,8 @@
 #include "game/gui/framework/uAppGUI.h"
 
 class uSubPanelButtonGUI;
+class uSubPanelChoiceGUI;
+class uSubPanelBacklogBarGUI;
 class uSubPanelPageClearGUI;
 class uSubPanelBattleGUI;
 class uSubPanelBattleHitGUI;
@@ -167,4 +169,12 @@ public:
     bool mOptionKeyLatched = false;
     // Into the back log: its state becomes the next state.
     void enterBackLog() { setState(STATE_BACKLOG); }
+    // Makes the button panel, the choice column and the back-log bar with
+    // this controller as their owner, filed on the sub-panel's GUI line,
+    // unless they are attached already.
+    void createPanels();
+    uSubPanelChoiceGUI* getChoiceGUI() const;
+    uSubPanelBacklogBarGUI* getBacklogBarGUI() const;
+    cUnitRef mChoicePanel;
+    cUnitRef mBacklogBar;
 };

@@ -2,6 +2,8 @@
 // What the sub-panel's buttons and panels ask of the rest of the game: the
 // episode set, the scenario's status bits and position, the pad's keys
 // while input is open, the system dialog and the sounds of the current set.
+#include <cstring>
+
 #include "platform/types.h"
 
 class cUnit;
@@ -23,5 +25,9 @@ bool heldAndRepeating(u32 button);
 bool systemDialogShown();
 // Sound effect `number` of type 0 of the current set.
 void playSe(s32 number, cUnit* source);
+
+// One little-endian 32-bit word of a saved record.
+inline void writeWord(u8* record, u32 offset, const void* value) { std::memcpy(record + offset, value, 4); }
+inline void readWord(const u8* record, u32 offset, void* value) { std::memcpy(value, record + offset, 4); }
 
 }  // namespace nSubPanel

@@ -55,8 +55,6 @@ bool pairReasoningAccepts() {
 // The two openings of scenario 0 where the movie's status keeps its buttons.
 bool atMovieOpening() { return atPosition(0, 1, 2) || atPosition(0, 16, 1); }
 
-void writeWord(u8* record, u32 offset, const void* value) { std::memcpy(record + offset, value, 4); }
-void readWord(const u8* record, u32 offset, void* value) { std::memcpy(value, record + offset, 4); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "game/gui/framework/uAppGUI.h"
+#include "game/gui/subpanel/SubPanelQueries.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/message/rGUIMessage.h"
 #include "gui/object/cGUIObjMessage.h"
@@ -14,12 +15,8 @@
 
 KX_DEFINE_CLASS_NO_CREATE(cSubPanelButtonAnime, KxObject, KxDTI::ABSTRACT);
 
-namespace {
-
-void writeWord(u8* record, u32 offset, const void* value) { std::memcpy(record + offset, value, 4); }
-void readWord(const u8* record, u32 offset, void* value) { std::memcpy(value, record + offset, 4); }
-
-}  // namespace
+using nSubPanel::readWord;
+using nSubPanel::writeWord;
 
 cSubPanelButtonAnime::~cSubPanelButtonAnime() { releaseCaption(); }
 

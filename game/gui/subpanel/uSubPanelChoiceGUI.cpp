@@ -38,8 +38,6 @@ void putRequest(cButtonGuideRequest& request, std::initializer_list<s32> actions
     request.mCount = n;
 }
 
-void writeWord(u8* record, u32 offset, const void* value) { std::memcpy(record + offset, value, 4); }
-void readWord(const u8* record, u32 offset, void* value) { std::memcpy(value, record + offset, 4); }
 
 }  // namespace
 

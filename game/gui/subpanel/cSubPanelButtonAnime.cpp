@@ -118,45 +118,33 @@ void cSubPanelButtonAnime::setState(s32 state, bool skipLeave) {
     mRno = skipLeave ? RNO_ENTER : RNO_LEAVE;
 }
 
+void cSubPanelButtonAnime::startStep(u32 sequence, void (cSubPanelButtonAnime::*onStart)(), s32 waiting, s32 skipped) {
+    if (sequence == NO_SEQUENCE) {
+        mRno = skipped;
+        return;
+    }
+    playSequence(sequence);
+    (this->*onStart)();
+    mRno = waiting;
+}
+
 void cSubPanelButtonAnime::stepAnimation() {
     switch (mRno) {
-    case RNO_LEAVE: {
-        const u32 leave = sequenceOf(mStateOld, SLOT_LEAVE);
-        if (leave == NO_SEQUENCE) {
-            mRno = RNO_ENTER;
-            break;
-        }
-        playSequence(leave);
-        onLeaveStart();
-        mRno = RNO_LEAVING;
+    case RNO_LEAVE:
+        startStep(sequenceOf(mStateOld, SLOT_LEAVE), &cSubPanelButtonAnime::onLeaveStart, RNO_LEAVING, RNO_ENTER);
         break;
-    }
     case RNO_LEAVING:
         if (isSequenceFinished()) mRno = RNO_ENTER;
         break;
-    case RNO_ENTER: {
-        const u32 enter = sequenceOf(mState, SLOT_ENTER);
-        if (enter == NO_SEQUENCE) {
-            mRno = RNO_TO_IDLE;
-            break;
-        }
-        playSequence(enter);
-        onEnterStart();
-        mRno = RNO_ENTERING;
+    case RNO_ENTER:
+        startStep(sequenceOf(mState, SLOT_ENTER), &cSubPanelButtonAnime::onEnterStart, RNO_ENTERING, RNO_TO_IDLE);
         break;
-    }
     case RNO_ENTERING:
         if (isSequenceFinished()) mRno = RNO_TO_IDLE;
         break;
-    case RNO_TO_IDLE: {
-        const u32 idle = sequenceOf(mState, SLOT_IDLE);
-        if (idle != NO_SEQUENCE) {
-            playSequence(idle);
-            onIdleStart();
-        }
-        mRno = RNO_IDLE;
+    case RNO_TO_IDLE:
+        startStep(sequenceOf(mState, SLOT_IDLE), &cSubPanelButtonAnime::onIdleStart, RNO_IDLE, RNO_IDLE);
         break;
-    }
     default: break;
     }
 }

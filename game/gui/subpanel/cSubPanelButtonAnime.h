@@ -87,4 +87,7 @@ protected:
 
 private:
     void releaseCaption();
+    // Plays `sequence` with its start hook and waits in step `waiting`;
+    // without a sequence goes on at step `skipped`.
+    void startStep(u32 sequence, void (cSubPanelButtonAnime::*onStart)(), s32 waiting, s32 skipped);
 };

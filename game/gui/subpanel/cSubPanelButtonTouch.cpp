@@ -85,7 +85,7 @@ void cSubPanelButtonTouch::update(bool forceOff, bool useHitTest) {
     u32& flags = mFlag[0];
     const bool down = uSubPanelCtrlGUI::isInputOpen() && (pointerOn() || pointerTriggered());
     if (!down) {
-        flags = (flags & (FLAG_HELD | FLAG_FIRST)) != 0 ? FLAG_CLICKED : 0;
+        flags = (flags & (FLAG_HELD | FLAG_FIRST)) != 0 ? u32(FLAG_CLICKED) : 0u;
         stopRepeat();
         return;
     }

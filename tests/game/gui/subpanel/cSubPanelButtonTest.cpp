@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/gui/framework/cTouchCtrl.h"
+#include "game/gui/subpanel/cSubPanelButtonIOS.h"
 #include "game/gui/subpanel/cSubPanelChoiceButton.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 #include "gui/instance/cGUIInstNull.h"
@@ -336,6 +337,43 @@ TEST_F(SubPanelButtonTest, AChoiceButtonEasesItsVerticalMove) {
         EXPECT_FLOAT_EQ(choice.getPosY(), 80.0f);
         EXPECT_FALSE(choice.isMovingY()) << "at rest once the duration is reached";
     }
+}
+
+TEST_F(SubPanelButtonTest, TheTouchPortButtonStepsItsOwnMachine) {
+    cSubPanelButtonIOS button;
+    button.update();  // without an instance nothing happens
+    EXPECT_EQ(button.mProc, 0);
+    cGUIInstance* instance = mpPanel->findInstance(nSampleData::kButtonInstances[4]);
+    button.init(mpPanel, instance, "msgCommon\\UI_jpn", cSubPanelButtonIOS::NO_CAPTION);
+    EXPECT_EQ(button.mpCaptionObject, nullptr);
+    auto* animation = static_cast<cGUIInstAnimation*>(instance);
+    // mProc, the sequence it leaves playing and the next mProc, frame by frame.
+    struct Step {
+        s32 proc;
+        u32 sequence;
+        s32 next;
+    };
+    button.mProc = 1;
+    for (Step step : {Step{1, 2, 2}, Step{2, 2, 2}, Step{2, 2, 2}, Step{2, 2, 5}, Step{5, 1, 5}}) {
+        ASSERT_EQ(button.mProc, step.proc);
+        button.update();
+        mpPanel->advanceFrame(1.0f);
+        EXPECT_EQ(animation->getSequenceId(), step.sequence) << step.proc;
+        EXPECT_EQ(button.mProc, step.next) << step.proc;
+    }
+    EXPECT_TRUE(button.mTouch.mEnable);
+    button.mProc = 3;
+    button.update();
+    EXPECT_EQ(animation->getSequenceId(), 1000011u);
+    EXPECT_FALSE(button.mTouch.mEnable);
+    button.mProc = 10;
+    button.update();
+    EXPECT_EQ(animation->getSequenceId(), 3u);
+    for (u32 f = 0; f < 4; ++f) {
+        mpPanel->advanceFrame(1.0f);
+        button.update();
+    }
+    EXPECT_EQ(button.mProc, 0);
 }
 
 }  // namespace

@@ -44,6 +44,16 @@ public:
     // Width then height.
     u32 mDefaultScreenSize[2] = {1280, 720};
 
+    // The current 2D screen offset (x, y, z) that screen GUIs follow while
+    // they draw; zero unless an effect sets it.
+    const f32* getScreenOffset() const { return mScreenOffset; }
+    void setScreenOffset(f32 x, f32 y, f32 z) {
+        mScreenOffset[0] = x;
+        mScreenOffset[1] = y;
+        mScreenOffset[2] = z;
+    }
+    f32 mScreenOffset[3] = {};
+
 private:
     static sEffect* mpInstance;
     KxRandom mEventRandom{EVENT_RANDOM_SEED};

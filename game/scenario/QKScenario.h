@@ -140,6 +140,8 @@ public:
     void setPressEntry(u32 n, s32 id, u32 label);
     s32 getPressLabelOf(s32 id) const;
     void addChoice(s32 value, u32 second);
+    // The caption message of choice n (its first word), 0 past the choices.
+    s32 getChoiceCaption(u32 n) const { return n < CHOICE_COUNT ? mChoices[n].mValue : 0; }
 
     // ---- What the jump and trial commands read ----
     // The presented-item register: the tab (0 evidence, 1 profiles, 2 an

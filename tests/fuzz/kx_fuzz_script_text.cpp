@@ -29,6 +29,8 @@
 #include "GUITextFuzzSupport.h"
 #include "core/object/KxDefineClass.h"
 #include "game/app/sAppFlag.h"
+#include "game/app/sAppPad.h"
+#include "platform/win/WindowSystem.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAutoPlay.h"
 #include "game/app/sLauncher.h"
@@ -135,6 +137,7 @@ struct Fixture {
     uSubPanelBattleHitGUI* mpJuryHit;
     uCourtRecordGUI* mpRecord;
     uThumbnailGUI* mpThumbnails;
+    sAppPad* mpPad;
 };
 
 // The sample place's positions 3 and 4 (x -60 and 60) of POSITION.
@@ -235,6 +238,11 @@ Fixture& fixture() {
         f.mpBackLog = kxNew<uBackLogGUI>();
         openSelects(f);
         f.mpAutoPlay = kxNew<sAutoPlay>();
+        // The pad system reads the window system's input: a scripted one.
+        nWin::Config windows;
+        windows.mBackend = nWin::BackendKind::Scripted;
+        nWin::System::create(windows).release();
+        f.mpPad = kxNew<sAppPad>();
         // The sub-panel is made and filed by hand, so that it stands from
         // the first input on.
         f.mpPanel = kxNew<uSubPanelCtrlGUI>();
@@ -423,10 +431,12 @@ void run(Fixture& f, s32 set, cUnit* scene, const std::string& text, Reader& in,
         f.mpPanel->mHold = u8(panel >> 7);
         const uint32_t low = in.byte() << 3;
         f.mpPanel->mEventFlagQK[0] = f.mpPanel->mEventFlagVX[0] = low | in.byte() << 16;
-        for (cSubPanelButton& button : f.mpButtons->mButtons) button.mDecided = false;
-        cSubPanelButton& button = f.mpButtons->mButtons[in.byte() % uSubPanelButtonGUI::KIND_NUM];
-        button.mDecided = true;
-        button.mProc = in.byte() % 10;
+        // One button in a chosen step, one game button pressed this frame.
+        for (bool& pressed : f.mpPad->mReaders[0].mTrigger) pressed = false;
+        f.mpPad->mReaders[0].mTrigger[in.byte() % sAppPad::BUTTON_NUM] = true;
+        const s32 kind = s32(in.byte() % uSubPanelButtonGUI::KIND_NUM);
+        f.mpButtons->setKindOf(kind);
+        f.mpButtons->getButtonOfKind(kind)->mProc = in.byte() % 10;
         f.mpJuryHit->mPressed = (in.byte() & 1u) != 0;
         f.mpJuryHit->move();
         for (u32 i = 0; i < 2; ++i) {

@@ -1,4 +1,5 @@
 #include "sampledata/SampleData.h"
+#include "sampledata/SubPanelLayouts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -970,6 +971,26 @@ std::function<Archive(const std::string&)> checkMessageArchive(const std::string
     };
 }
 
+// The sub-panel's layouts: the button panel, the choice column and the back
+// log's scroll bar.
+Archive subPanelArchive(const std::string&) {
+    Archive archive;
+    for (const auto& [path, layout] : {std::pair{kSubPanelButtonLayout, subPanelButtonLayout()},
+                                       std::pair{kSubPanelChoiceLayout, subPanelChoiceLayout()},
+                                       std::pair{kBacklogScrollLayout, backlogScrollLayout()}})
+        archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
+    return archive;
+}
+
+// A set's choice captions "msg\choice_<language>" in its set folder.
+std::function<Archive(const std::string&)> choiceMessageArchive(const std::string& set) {
+    return [set](const std::string& language) {
+        Archive archive;
+        archive.entries.push_back(messageFileEntry(set + "\\msg\\choice_" + language, "CHOICE", choiceMessages(language)));
+        return archive;
+    };
+}
+
 Archive soundObjectsArchive(const std::string& language) {
     Archive archive;
     archive.entries.push_back(entryOf(inLanguage(kSoundObjectsLayout, language), "rGUI",
@@ -999,7 +1020,7 @@ std::vector<LocalisedArchive> localisedArchives() {
         // Common phase.
         {"archive\\UI_cmn_jpn", joined(layouts({"UI\\1_common\\button_guide", "UI\\4_menu\\40_title\\save_icon",
                                                 "UI\\7_mp\\72_auto\\auto_icon", "UI\\1_common\\tutorial_icon"}),
-                                        soundObjectsArchive)},
+                                        joined(soundObjectsArchive, subPanelArchive))},
         {"archive\\msg_cmn_jpn", commonMessageArchive},
         // Title phase of the collection level.
         {"archive\\common\\title_select_jpn",
@@ -1012,10 +1033,12 @@ std::vector<LocalisedArchive> localisedArchives() {
                 launcherTexts)},
         // Title phases of the episode sets.
         {"archive\\QK\\UI_title_jpn", emptyArchive},
-        {"archive\\QK\\msg_title_jpn", joined(openingDemoArchive("QK"), checkMessageArchive("QK"))},
+        {"archive\\QK\\msg_title_jpn",
+         joined(openingDemoArchive("QK"), joined(checkMessageArchive("QK"), choiceMessageArchive("QK")))},
         {"archive\\QK\\snd_script_jpn", [](const std::string&) { return scenarioSoundArchive("QK"); }},
         {"archive\\VX\\UI_title_jpn", emptyArchive},
-        {"archive\\VX\\msg_title_jpn", joined(openingDemoArchive("VX"), checkMessageArchive("VX"))},
+        {"archive\\VX\\msg_title_jpn",
+         joined(openingDemoArchive("VX"), joined(checkMessageArchive("VX"), choiceMessageArchive("VX")))},
         {"archive\\VX\\snd_script_jpn", [](const std::string&) { return scenarioSoundArchive("VX"); }},
         {"archive\\VX\\movie_subtitle_jpn", emptyArchive},
         // The extras (the voice samples' archive takes the voice language)

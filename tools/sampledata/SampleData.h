@@ -22,7 +22,8 @@
 // markers), the extras' character and movie rows, the image planes' white
 // picture (with the system textures), the add-on screens' empty archives
 // and the QK grid's SE request; both sets' opening-demo messages and check
-// messages of scenario 0, the font filter and the sound objects' layout.
+// messages of scenario 0, the font filter and the sound objects' layout;
+// the sub-panel's layouts (SubPanelLayouts.h) and both sets' choice captions.
 #include <cstdint>
 #include <string>
 #include <utility>

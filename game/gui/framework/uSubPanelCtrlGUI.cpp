@@ -2,7 +2,14 @@
 
 #include "core/object/KxDefineClass.h"
 #include "game/gui/framework/GameGUILayouts.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sAppPad.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/scenario/sScenario.h"
+#include "game/gui/subpanel/uSubPanelBacklogBarGUI.h"
+#include "game/gui/subpanel/uSubPanelChoiceGUI.h"
+#include "game/screen/sAppFade.h"
+#include "game/unit/sAppUnit.h"
 
 // Abstract in the class tree (no data file names it), yet the GUI system
 // creates it by name for GUI id 33.
@@ -42,4 +49,78 @@ uSubPanelBattleWindowGUI* uSubPanelCtrlGUI::getBattleWindowGUI() const {
 }
 uSubPanelBattleLightGUI* uSubPanelCtrlGUI::getBattleLightGUI() const {
     return attachedPanel<uSubPanelBattleLightGUI>(mBattleLight);
+}
+
+// ---- What the sub-panel's buttons and panels ask of it ----
+
+uSubPanelCtrlGUI* uSubPanelCtrlGUI::getCurrent() {
+    const sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* unit = gui != nullptr ? gui->peekSubPanelCtrlGUI() : nullptr;
+    return unit != nullptr && unit->isKindOf(&uSubPanelCtrlGUI::DTI) ? static_cast<uSubPanelCtrlGUI*>(unit) : nullptr;
+}
+
+uSubPanelCtrlGUI* uSubPanelCtrlGUI::ownerOf(const uAppGUI* panel) {
+    if (panel != nullptr && panel->isKindOf(&uSubPanelBaseGUI::DTI)) {
+        uSubPanelCtrlGUI* owner = static_cast<const uSubPanelBaseGUI*>(panel)->mpCtrl;
+        if (owner != nullptr) return owner;
+    }
+    return getCurrent();
+}
+
+bool uSubPanelCtrlGUI::isInputOpen() {
+    const sAppFade* fade = sAppFade::getInstance();
+    if (fade != nullptr && fade->isFading()) return false;
+    const sScenario* scenario = sScenario::getCurrent();
+    return scenario == nullptr || !scenario->isPaused();
+}
+
+bool uSubPanelCtrlGUI::isSubControllerActive() const {
+    switch (mState) {
+    case 19: case 24: case 25: case 39: case 40: case 41: return mSubControllerBusy;
+    default: return false;
+    }
+}
+
+bool uSubPanelCtrlGUI::isExamMultiActive() const {
+    const uSubPanelExamMultiGUI* panel = attachedPanel<uSubPanelExamMultiGUI>(mExamMulti);
+    return panel != nullptr && panel->isActive();
+}
+
+void uSubPanelCtrlGUI::latchOptionKey() {
+    const sAppPad::cPad* pad = sAppPad::getReader();
+    mOptionKeyLatched = isInputOpen() && pad != nullptr && pad->isTrigger(5);
+}
+
+namespace {
+
+// The sub-panel's own panels go on the controller's GUI line, in its group.
+constexpr u32 PANEL_LINE = 14;
+constexpr u64 PANEL_GROUP = 0x80000;
+
+template <class T>
+void createPanel(uSubPanelCtrlGUI* owner, cUnitRef& ref) {
+    if (attachedPanel<T>(ref) != nullptr) return;
+    T* panel = kxNew<T>();
+    if (panel == nullptr) return;
+    panel->mpCtrl = owner;
+    sUnit* units = sUnit::getInstance();
+    if (units == nullptr || !units->addUnit(PANEL_LINE, panel, PANEL_GROUP)) {
+        kxDelete(panel);
+        return;
+    }
+    ref.set(panel);
+}
+
+}  // namespace
+
+void uSubPanelCtrlGUI::createPanels() {
+    createPanel<uSubPanelButtonGUI>(this, mButtonPanel);
+    createPanel<uSubPanelChoiceGUI>(this, mChoicePanel);
+    createPanel<uSubPanelBacklogBarGUI>(this, mBacklogBar);
+}
+
+uSubPanelChoiceGUI* uSubPanelCtrlGUI::getChoiceGUI() const { return attachedPanel<uSubPanelChoiceGUI>(mChoicePanel); }
+
+uSubPanelBacklogBarGUI* uSubPanelCtrlGUI::getBacklogBarGUI() const {
+    return attachedPanel<uSubPanelBacklogBarGUI>(mBacklogBar);
 }

@@ -11,6 +11,8 @@
 #include "game/gui/framework/uAppGUI.h"
 
 class uSubPanelButtonGUI;
+class uSubPanelChoiceGUI;
+class uSubPanelBacklogBarGUI;
 class uSubPanelPageClearGUI;
 class uSubPanelBattleGUI;
 class uSubPanelBattleHitGUI;
@@ -179,4 +181,33 @@ public:
     s32 mLocalRno = 0;
     // The episode event word of the running set.
     u32 getEpisodeEvent(bool qk) const { return qk ? mEventFlagQK[0] : mEventFlagVX[0]; }
+    // ---- What the sub-panel's buttons and panels ask of it ----
+    // The controller of GUI id 33, or null.
+    static uSubPanelCtrlGUI* getCurrent();
+    // The controller that owns `panel` when it is a sub-panel, else the current one.
+    static uSubPanelCtrlGUI* ownerOf(const uAppGUI* panel);
+    // No screen fade runs and the scenario (when there is one) is not paused.
+    static bool isInputOpen();
+    // Set by a button panel's touch update when the pointer hits a button.
+    bool mButtonTouched = false;
+    bool isAnyButtonTouched() const { return mButtonTouched; }
+    // States 19, 24, 25, 39, 40 and 41 run a sub-controller; least form: one
+    // flag tells whether it is at work.
+    bool isSubControllerActive() const;
+    bool mSubControllerBusy = false;
+    // The multi-witness panel is attached and active.
+    bool isExamMultiActive() const;
+    // Whether game button 5 was triggered this frame (false while input is closed).
+    void latchOptionKey();
+    bool mOptionKeyLatched = false;
+    // Into the back log: its state becomes the next state.
+    void enterBackLog() { setState(STATE_BACKLOG); }
+    // Makes the button panel, the choice column and the back-log bar with
+    // this controller as their owner, filed on the sub-panel's GUI line,
+    // unless they are attached already.
+    void createPanels();
+    uSubPanelChoiceGUI* getChoiceGUI() const;
+    uSubPanelBacklogBarGUI* getBacklogBarGUI() const;
+    cUnitRef mChoicePanel;
+    cUnitRef mBacklogBar;
 };

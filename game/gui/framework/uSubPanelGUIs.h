@@ -4,11 +4,7 @@
 // controller reaches each through a unit reference. The classes are
 // abstract: each set's panels derive from them.
 #include "core/object/KxObject.h"
-#include "game/gui/framework/uAppGUI.h"
-
-class uSubPanelBaseGUI : public uAppGUI {
-    KX_DECLARE_CLASS(uSubPanelBaseGUI)
-};
+#include "game/gui/subpanel/uSubPanelBaseGUI.h"
 
 // The multi-witness panel: its cursor, the entry it designates in its own
 // choice mode, and its marker.
@@ -18,6 +14,8 @@ class uSubPanelExamMultiGUI : public uSubPanelBaseGUI {
 public:
     u32 getCursor() const { return mCursor; }
     bool isMarkerHidden() const { return mMarkerHidden; }
+    bool isActive() const { return mActive; }
+    bool mActive = false;
     u32 mCursor = 0;
     u8 mOwnChoice = 0;
     u32 mDesignated = 0;
@@ -152,61 +150,5 @@ public:
     u32 mModeChanges = 0;
 };
 
-// A button of the sub-panel's button panel. Least form: its kind, its
-// state value (7 pressed, 9 its press played out) and whether it was
-// decided this frame.
-class cSubPanelButtonAnime : public KxObject {
-    KX_DECLARE_CLASS(cSubPanelButtonAnime)
-};
-
-class cSubPanelButton : public cSubPanelButtonAnime {
-    KX_DECLARE_CLASS(cSubPanelButton)
-
-public:
-    bool isDecided() const { return mDecided; }
-    s32 mKind = 0;
-    s32 mProc = 0;
-    bool mDecided = false;
-
-    // ---- What the script commands set ----
-    // Proc values: 0 hidden, 1 appearing, 4 shown, 5 disappearing.
-    static constexpr s32 PROC_HIDDEN = 0;
-    static constexpr s32 PROC_APPEARING = 1;
-    static constexpr s32 PROC_SHOWN = 4;
-    static constexpr s32 PROC_DISAPPEARING = 5;
-    // Visible from its appearance until it has disappeared.
-    bool isVisible() const { return mProc != PROC_HIDDEN && mProc != 9; }
-    // Appearing or disappearing.
-    bool isAnimating() const { return mProc == PROC_APPEARING || mProc == PROC_DISAPPEARING; }
-    void setVariant(s32 variant) { mVariant = variant; }
-    void setBlink(bool on) { mBlink = on; }
-    s32 mVariant = 0;
-    bool mBlink = false;
-    bool mDisabled = false;
-};
-
-// The button panel: one button of each kind 0-31.
-class uSubPanelButtonGUI : public uSubPanelBaseGUI {
-    KX_DECLARE_CLASS(uSubPanelButtonGUI)
-
-public:
-    static constexpr s32 KIND_NUM = 32;
-    uSubPanelButtonGUI();
-    // The button of `kind`, null outside 0-31.
-    cSubPanelButton* getButtonOfKind(s32 kind) { return kind >= 0 && kind < KIND_NUM ? &mButtons[kind] : nullptr; }
-    cSubPanelButton mButtons[KIND_NUM];
-
-    // ---- What the script commands set ----
-    // Button entries 0-10 of the panel; least form: entry n is the button
-    // of kind n.
-    static constexpr s32 ENTRY_NUM = 11;
-    cSubPanelButton* getButton(s32 entry) { return entry >= 0 && entry < ENTRY_NUM ? &mButtons[entry] : nullptr; }
-    // The panel shows the button of `kind` (-1 none).
-    void setButtonKind(s32 kind) { mShownKind = kind; }
-    void setButtonDisabled(s32 kind, bool on) {
-        if (cSubPanelButton* button = getButtonOfKind(kind)) button->mDisabled = on;
-    }
-    s32 mShownKind = -1;
-    // An appearing button is shown and a disappearing one hidden after one move.
-    void move() override;
-};
+// The command-button panel, with its buttons.
+#include "game/gui/subpanel/uSubPanelButtonGUI.h"

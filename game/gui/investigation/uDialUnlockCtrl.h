@@ -39,6 +39,10 @@ public:
     // Whether the dials show the answer's digits (the last dial the units).
     bool isAnswerShown() const;
 
+    // Active while the lock is on screen (least form: set by its owner);
+    // the sub-panel's buttons do not answer meanwhile.
+    bool isActive() const { return mActive; }
+    bool mActive = false;
     f32 mSetup[3] = {};
     bool mDialsVisible = true;
     u32 mAnswer = 0;

@@ -34,6 +34,9 @@ public:
     cResource* getLayoutParameter() const { return mpLayoutParameter; }
     u32 mMode = 0;
     s32 mLayoutReady = 0;
+    // Set by its owner while an examination runs; the sub-panel's buttons
+    // hold still while the investigation is busy.
+    bool mBusy = false;
 
     // ---- The investigation of a place, as the script commands set it ----
     // 128 examine points, the views with a two-entry look-back history, the
@@ -65,7 +68,7 @@ public:
     void setView(s32 view);
     bool isMovingView() const { return mMoveLeft > 0; }
     void startViewFade(s32 row);
-    bool isBusy() const { return mBusyLeft > 0 || isMovingView(); }
+    bool isBusy() const { return mBusy || mBusyLeft > 0 || isMovingView(); }
     void addCondition(s32 type, s32 index);
     // Every listed flag set, at least one listed.
     bool areConditionsMet();

@@ -18,19 +18,6 @@ public:
     u8 getLayer() const { return 0; }
     s32 getPictureMode() const { return 0; }
 
-    // ---- Depth and layer of the picture slots (least form: kept only) ----
-    static constexpr u32 DEPTH_SLOTS = 4;
-    void setDepth(u32 slot, f32 depth) {
-        if (slot < DEPTH_SLOTS) mSlotDepth[slot] = depth;
-    }
-    void setLayer(u32 slot, u8 layer) {
-        if (slot < DEPTH_SLOTS) mSlotLayer[slot] = layer;
-    }
-    f32 getDepth(u32 slot) const { return slot < DEPTH_SLOTS ? mSlotDepth[slot] : 0.0f; }
-    u8 getSlotLayer(u32 slot) const { return slot < DEPTH_SLOTS ? mSlotLayer[slot] : 0; }
-    f32 mSlotDepth[DEPTH_SLOTS] = {};
-    u8 mSlotLayer[DEPTH_SLOTS] = {};
-
     // Its record in the game block.
     static constexpr u32 RECORD_BYTES = 76;
     void storeState(u8* record) const { mRecord.store(record); }

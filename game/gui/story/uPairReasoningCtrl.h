@@ -74,6 +74,10 @@ public:
     f32 mPointerArea[4] = {0.0f, 0.0f, 1920.0f, 1080.0f};
 
     s32 mCurrentEntry = -1;
+    // Whether a click on a pointing button may proceed (least form: set by
+    // the controller's owner).
+    bool isAccepting() const { return mAccepting; }
+    bool mAccepting = true;
     bool mPanelBusy = false;
     bool mPanelShown = false;
     bool mSubGUIShown = false;

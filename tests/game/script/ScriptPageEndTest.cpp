@@ -4,10 +4,12 @@
 // which writes its back-log line and lets the text type on.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <new>
 #include <string>
 
 #include "game/app/sAppFlag.h"
+#include "game/app/sAppPad.h"
 #include "game/app/sAutoPlay.h"
 #include "game/gui/framework/uMentalGaugeGUI.h"
 #include "game/gui/framework/uMsgInput.h"
@@ -20,6 +22,7 @@
 #include "game/sound/sAppSound.h"
 #include "platform/audio/Engine.h"
 #include "platform/audio/Output.h"
+#include "platform/win/WindowSystem.h"
 #include "sound/system/sSound.h"
 #include "game/script/ScriptPlayerFixture.h"
 #include "game/setqk/character/uCharacter.h"
@@ -39,6 +42,13 @@ using nScriptTest::VXPlayerTest;
 using namespace nScriptBits;
 
 constexpr u32 kSubPanel = 33, kBackLog = 2, kCutIn = 1, kGauge = 16, kCourtRecord = 34;
+
+// The pad system reads the window system's input: a scripted one.
+std::unique_ptr<nWin::System> scriptedWindows() {
+    nWin::Config config;
+    config.mBackend = nWin::BackendKind::Scripted;
+    return nWin::System::create(config);
+}
 
 template <class T>
 T* openGUI(sAppGUI& gui, u32 id) {
@@ -77,6 +87,7 @@ protected:
         kxDelete(mpButtons);
         kxDelete(mpPageClear);
         kxDelete(mpInput);
+        kxDelete(mpPad);
         Fixture::TearDown();
     }
     // Types page "A" ended by page-end command `type` and a page break with
@@ -104,11 +115,21 @@ protected:
     size_t lines() const { return mpLog->getLines().size(); }
     const uBackLogGUI::Line& lastLine() const { return mpLog->getLines().back(); }
     cSubPanelButton& button(s32 kind) { return *mpButtons->getButtonOfKind(kind); }
+    // The player presses the shown, idle button of `kind` with game button
+    // `key` (held down until release).
+    void press(s32 kind, u32 key) {
+        mpButtons->setKindOf(kind);
+        button(kind).mProc = cSubPanelButton::PROC_IDLE;
+        mpPad->mReaders[0].mTrigger[key] = true;
+    }
+    void release(u32 key) { mpPad->mReaders[0].mTrigger[key] = false; }
 
     uSubPanelCtrlGUI* mpPanel = nullptr;
     uSubPanelButtonGUI* mpButtons = kxNew<uSubPanelButtonGUI>();
     uSubPanelPageClearGUI* mpPageClear = kxNew<uSubPanelPageClearGUI>();
     uMsgInput* mpInput = kxNew<uMsgInput>();
+    std::unique_ptr<nWin::System> mWindows = scriptedWindows();
+    sAppPad* mpPad = kxNew<sAppPad>();
     uBackLogGUI* mpLog = nullptr;
 };
 
@@ -318,11 +339,11 @@ TEST_F(QKPageEndTest, CrossExaminationMovesPressesAndEndsAtTheLastStatement) {
 
     // The press: button kind 0 decided.
     enterChoice();
-    button(0).mDecided = true;
+    press(0, 6);
     frameWith(0);
     EXPECT_EQ(button(0).mProc, 7);
     EXPECT_EQ(p.mRoutineNo, 3u);
-    button(0).mDecided = false;
+    release(6);
     const size_t before = lines();
     frameWith(0, 2);
     EXPECT_EQ(lines(), before + 2) << "the page line and the press's common line";
@@ -433,7 +454,7 @@ TEST_F(VXPageEndTest, APressWithoutTheLifeGaugeGoesOn) {
     typePage(23);
     frameWith(0, 6);
     ASSERT_EQ(p.mRoutineNo, 1u);
-    button(0).mDecided = true;
+    press(0, 6);
     frameWith(0, 3);
     EXPECT_EQ(p.mRoutineNo, 5u);
     EXPECT_EQ(mSystems.mpGUI->peekGUI(kGauge), nullptr);
@@ -692,7 +713,7 @@ TEST_F(VXPageEndTest, TheJuryButtonReturnsToTheStatement) {
     jury.mWindow->open();
     jury.mLight->start();
     jury.mJury->start();
-    button(28).mDecided = true;
+    press(28, 1);
     mpPanel->mHold = 1;
     frameWith(0);
     EXPECT_EQ(p.mRoutineNo, 14u) << "the hold byte";

@@ -33,7 +33,7 @@ struct FamilyRow {
 
 constexpr FamilyRow kRows[] = {
     // Court record and investigation.
-    {kBoth, 56, "1 1 1", 0},   {kBoth, 56, "1 0 1", 2},   {kBoth, 100, "0 4", 0},   {kBoth, 101, "0 4", 0},
+    {kBoth, 56, "1 1 1", 0},   {kBoth, 56, "1 0 1", 8},   {kBoth, 100, "0 4", 0},   {kBoth, 101, "0 4", 0},
     {kBoth, 102, "", 0},       {kBoth, 106, "0 4 5", 0},  {kBoth, 311, "3", 0},     {kBoth, 312, "0 2", 0},
     {kBoth, 313, "0 1 2 3 0 1", 0}, {kBoth, 326, "0 1 0 1", 0}, {kQK, 336, "0 1 2 3 0 1 0 1", 0},
     {kQK, 337, "0 1 2 3 0 1 0 1", 0}, {kBoth, 318, "0 1 1", 0}, {kQK, 350, "0 1 1 0 1 0", 0},

@@ -13,6 +13,7 @@
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/script/commands/InvestigationTestSupport.h"
+#include "game/support/MenuTestSupport.h"
 
 namespace {
 
@@ -313,7 +314,17 @@ TEST_F(QKGuiTest, RecordTutorialWaitsForTheRecordButton) {
     settle(2);
     EXPECT_TRUE(waits());
     EXPECT_EQ(mpPanel->mState, 12);
-    mpButtons->getButtonOfKind(26)->mDecided = true;
+    // The record button idles, the menu is open and game button 7 is
+    // pressed: the button answers.
+    cSubPanelButton& record = *mpButtons->getButtonOfKind(26);
+    record.setKind(26);
+    record.mProc = cSubPanelButton::PROC_IDLE;
+    scenario().mStatus |= 1u << 1;  // status bit 1 opens the menu
+    nMenuTest::ScriptedWindows windows;
+    nAreaTest::Owned<sAppPad> pads{kxNew<sAppPad>()};
+    pads->setup();
+    pads->mReaders[0].pressButton(7, 1.0f);
+    pads->update();
     mpPanel->mBusy = true;
     settle(3);
     EXPECT_TRUE(waits()) << "the sub-panel is busy";
@@ -327,17 +338,23 @@ template <class Fixture>
 void runRecordButton(Fixture& f) {
     cSubPanelButton& button = *f.mpButtons->getButtonOfKind(26);
     f.run("S056", "1 1 1");
-    EXPECT_EQ(button.mProc, cSubPanelButton::PROC_SHOWN);
+    EXPECT_EQ(button.mProc, cSubPanelButton::PROC_IDLE);
     EXPECT_EQ(button.mVariant, 2);
-    EXPECT_FALSE(button.mDisabled);
+    EXPECT_FALSE(button.isDisabled());
     EXPECT_FALSE(f.scenario().isStatusA17());
     f.run("S056", "0 1 0");
     EXPECT_EQ(button.mProc, cSubPanelButton::PROC_HIDDEN);
-    EXPECT_TRUE(button.mDisabled);
+    EXPECT_TRUE(button.isDisabled());
     EXPECT_TRUE(f.scenario().isStatusA17());
-    EXPECT_EQ(f.runToEnd("S056", "1 0 1"), 2u) << "appears, then the wait ends";
-    EXPECT_EQ(button.mProc, cSubPanelButton::PROC_SHOWN);
-    EXPECT_EQ(f.runToEnd("S056", "0 0 1"), 2u);
+    // The waits last as long as the button's sequences, ending once it idles
+    // or has gone.
+    const u32 appearing = f.runToEnd("S056", "1 0 1");
+    EXPECT_GT(appearing, 1u);
+    EXPECT_LT(appearing, 60u) << "appears, then the wait ends";
+    EXPECT_EQ(button.mProc, cSubPanelButton::PROC_IDLE);
+    const u32 leaving = f.runToEnd("S056", "0 0 1");
+    EXPECT_GT(leaving, 1u);
+    EXPECT_LT(leaving, 60u);
     EXPECT_EQ(button.mProc, cSubPanelButton::PROC_HIDDEN);
 }
 TEST_F(QKGuiTest, RecordButtonAtOnceOrAnimated) { runRecordButton(*this); }

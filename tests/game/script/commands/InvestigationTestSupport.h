@@ -23,6 +23,7 @@ public:
         sAppGUI& gui = *this->mSystems.mpGUI;
         mpPanel = static_cast<uSubPanelCtrlGUI*>(gui.getSubPanelCtrlGUI());
         file(mpButtons);
+        mpButtons->setPlay(true);  // its buttons step as on a set-up panel
         mpPanel->mButtonPanel.set(mpButtons);
         file(mpRecord);
         gui.setGUI(34, mpRecord);
@@ -30,7 +31,7 @@ public:
         gui.setGUI(7, mpThumbnails);
     }
     // Runs a command and its continuation, each frame after the units'
-    // move pass, until it ends or `limit` frames passed; the frames run.
+    // move and post-move passes, until it ends or `limit` frames passed; the frames run.
     u32 runToEnd(const char* code, const char* words = "", u32 limit = 60) {
         this->run(code, words);
         return settle(limit);
@@ -39,6 +40,10 @@ public:
         u32 frames = 0;
         while (this->waits() && frames < limit) {
             this->mSystems.step();
+            // The frame's other passes, as the main system runs them: the
+            // panels' buttons take their steps and animate here.
+            this->mSystems.mpUnit->postMoveAll();
+            this->mSystems.mpUnit->updateAll();
             this->mpPlayer->runExtendRoutine();
             ++frames;
         }

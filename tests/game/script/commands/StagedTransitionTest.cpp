@@ -45,8 +45,8 @@ TEST_F(QKCommandTest, TheCaptionRowHoldsOrRunsItsTransition) {
     EXPECT_GE(frames, 16u) << "a pause of 15 frames first";
     EXPECT_LT(frames, 30u);
     EXPECT_EQ(mSystems.mpFade->getMasterFader()->getCurrent().w, 1.0f) << "white at once";
-    EXPECT_EQ(eventcut->getDepth(0), 10.0f);
-    EXPECT_EQ(eventcut->getSlotLayer(0), 3);
+    EXPECT_EQ(eventcut->mPictures[0].mDepth, 10.0f);
+    EXPECT_EQ(eventcut->mPictures[0].mLayerByte, uEventcutGUI::LAYER_BACK);
 }
 
 TEST_F(VXCommandTest, StagedTransitionsEndWhereTheirRowsSay) {

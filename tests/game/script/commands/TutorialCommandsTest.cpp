@@ -200,9 +200,9 @@ TEST_F(VXGuiTest, TalkPartners) { runTalkPartners(*this, false); }
 
 TEST_F(QKGuiTest, ButtonBlinkIsEntryEight) {
     run("S078", "5 1");
-    EXPECT_TRUE(mpButtons->getButton(8)->mBlink);
+    EXPECT_TRUE(mpButtons->getButton(8)->isBlinking());
     run("S078", "5 0");
-    EXPECT_FALSE(mpButtons->getButton(8)->mBlink);
+    EXPECT_FALSE(mpButtons->getButton(8)->isBlinking());
 }
 
 TEST_F(VXGuiTest, ButtonBlinkEntryByArgument) {
@@ -212,10 +212,10 @@ TEST_F(VXGuiTest, ButtonBlinkEntryByArgument) {
     } rows[] = {{"2 1", 8}, {"4 1", 4}, {"10 1", 10}};
     for (const auto& row : rows) {
         run("S078", row.words);
-        EXPECT_TRUE(mpButtons->getButton(row.entry)->mBlink) << row.words;
+        EXPECT_TRUE(mpButtons->getButton(row.entry)->isBlinking()) << row.words;
     }
     for (const char* words : {"11 1", "-1 1", "2147483647 1"}) run("S078", words);
-    EXPECT_FALSE(mpButtons->getButton(1)->mBlink);
+    EXPECT_FALSE(mpButtons->getButton(1)->isBlinking());
 }
 
 TEST_F(QKGuiTest, DualCutSetsItsFlagAndSplitsTheStageCuts) {

@@ -1,0 +1,71 @@
+#include "game/gui/subpanel/SubPanelQueries.h"
+
+#include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sAppPad.h"
+#include "game/app/sLauncher.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/front/uSysMsgGUI.h"
+#include "game/scenario/sScenario.h"
+#include "game/sound/sAppSound.h"
+
+namespace nSubPanel {
+
+namespace {
+
+constexpr u32 SYSTEM_DIALOG_GUI = 20;
+
+}  // namespace
+
+s32 episodeSet() {
+    const sLauncher* launcher = sLauncher::getInstance();
+    return launcher != nullptr ? launcher->getEpisodeSet() : 0;
+}
+
+bool statusBit(u32 bit) {
+    const sScenario* scenario = sScenario::getCurrent();
+    return scenario != nullptr && bit < 32 && (scenario->mStatus >> bit & 1u) != 0;
+}
+
+bool panelCommandAvailable() {
+    const sScenario* scenario = sScenario::getCurrent();
+    return scenario != nullptr && scenario->isMenuAllowed();
+}
+
+bool gameFlag(u32 type, s32 index) {
+    const sAppFlag* flags = sAppFlag::getInstance();
+    return flags != nullptr && flags->getFlag(type, index);
+}
+
+bool atPosition(u32 scenarioNo, u32 chapterNo, u32 sceneNo) {
+    const sScenario* scenario = sScenario::getCurrent();
+    return scenario != nullptr && scenario->mScenarioNo == scenarioNo && scenario->mChapterNo == chapterNo &&
+           scenario->mSceneNo == sceneNo;
+}
+
+bool trigger(u32 button) {
+    const sAppPad::cPad* pad = sAppPad::getReader();
+    return pad != nullptr && uSubPanelCtrlGUI::isInputOpen() && pad->isTrigger(button);
+}
+
+bool heldAndRepeating(u32 button) {
+    const sAppPad::cPad* pad = sAppPad::getReader();
+    return pad != nullptr && pad->isOn(button) && pad->isRepeat(button);
+}
+
+bool systemDialogShown() {
+    const sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* unit = gui != nullptr ? gui->peekGUI(SYSTEM_DIALOG_GUI) : nullptr;
+    return unit != nullptr && unit->isKindOf(&uSysMsgGUI::DTI) && static_cast<uSysMsgGUI*>(unit)->isBusy();
+}
+
+void playSe(s32 number, cUnit* source) {
+    sAppSound* sound = sAppSound::getInstance();
+    if (sound == nullptr) return;
+    if (episodeSet() == 1)
+        sound->requestSeVX(0, number, source, false);
+    else
+        sound->requestSeQK(0, number, source, false);
+}
+
+}  // namespace nSubPanel

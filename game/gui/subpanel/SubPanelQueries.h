@@ -1,0 +1,33 @@
+#pragma once
+// What the sub-panel's buttons and panels ask of the rest of the game: the
+// episode set, the scenario's status bits and position, the pad's keys
+// while input is open, the system dialog and the sounds of the current set.
+#include <cstring>
+
+#include "platform/types.h"
+
+class cUnit;
+
+namespace nSubPanel {
+
+// 1 set VX, 2 set QK, 3 the collection level; 0 without a launcher.
+s32 episodeSet();
+// Bit `bit` of the scenario's status word A (false without a scenario).
+bool statusBit(u32 bit);
+// The scenario's panel commands may be used now (false without a scenario).
+bool panelCommandAvailable();
+bool gameFlag(u32 type, s32 index);
+bool atPosition(u32 scenarioNo, u32 chapterNo, u32 sceneNo);
+// Input is open and game button `button` was pressed this frame.
+bool trigger(u32 button);
+// Game button `button` is held and gives a repeat pulse.
+bool heldAndRepeating(u32 button);
+bool systemDialogShown();
+// Sound effect `number` of type 0 of the current set.
+void playSe(s32 number, cUnit* source);
+
+// One little-endian 32-bit word of a saved record.
+inline void writeWord(u8* record, u32 offset, const void* value) { std::memcpy(record + offset, value, 4); }
+inline void readWord(const u8* record, u32 offset, void* value) { std::memcpy(value, record + offset, 4); }
+
+}  // namespace nSubPanel

@@ -1,0 +1,137 @@
+// Restores the first 980 fuzzer bytes as the button panel's record and the
+// next 144 as the choice panel's, under the episode set the next byte
+// chooses, then runs 60 frames of both panels with the pad buttons the
+// remaining bytes press. Every button and choice must stay inside its steps
+// and states, the choice count inside the four buttons, and a closed choice
+// panel must come to rest.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sAppPad.h"
+#include "game/app/sInputAction.h"
+#include "game/app/sLauncher.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelButtonGUI.h"
+#include "game/gui/subpanel/uSubPanelChoiceGUI.h"
+#include "game/resource/sAppResource.h"
+#include "game/scenario/QKScenario.h"
+#include "game/unit/sAppUnit.h"
+#include "gui/layout/rGUI.h"
+#include "GUITextFuzzSupport.h"
+#include "gui/instance/cGUIInstance.h"
+#include "platform/win/WindowSystem.h"
+#include "sampledata/SubPanelLayouts.h"
+
+namespace {
+
+void check(bool condition) {
+    if (!condition) std::abort();
+}
+
+void addLayout(sAppResource& resources, const char* path, const nGuiLayoutFixture::Layout& description) {
+    auto* layout = static_cast<rGUI*>(resources.createEntry(&rGUI::DTI, path, 0, 0));
+    check(layout != nullptr);
+    const std::vector<uint8_t> bytes = nGuiLayoutFixture::build(description).bytes;
+    check(layout->loadImage(bytes.data(), u32(bytes.size())));
+    layout->addState(cResource::STATE_LOADED);
+}
+
+template <class T>
+T* panelOf(uSubPanelCtrlGUI* ctrl) {
+    T* panel = kxNew<T>();
+    panel->mpCtrl = ctrl;
+    panel->init();
+    for (u32 id = 0; id < 128; ++id)
+        if (cGUIInstance* instance = panel->findInstance(id)) instance->setActive(true);
+    return panel;
+}
+
+struct Systems {
+    Systems() {
+        nWin::Config config;
+        config.mBackend = nWin::BackendKind::Scripted;
+        mWindows = nWin::System::create(config);
+        mpGUI = fuzzGUI<sAppGUI>();
+        mpLauncher = kxNew<sLauncher>();
+        mpResources = kxNew<sAppResource>();
+        mpUnits = kxNew<sAppUnit>();
+        mpPad = kxNew<sAppPad>();
+        for (sPad::Pad& each : mpPad->mPad) each.Be_flag = 0;
+        mpPad->setup();
+        mpInput = sInputAction::create();
+        mpFlag = kxNew<sAppFlag>();
+        mpScenario = kxNew<nQK::sScenario>();
+        addLayout(*mpResources, uSubPanelButtonGUI::LAYOUT, nSampleData::subPanelButtonLayout());
+        addLayout(*mpResources, uSubPanelChoiceGUI::LAYOUT, nSampleData::subPanelChoiceLayout());
+        mpCtrl = kxNew<uSubPanelCtrlGUI>();
+        mpCtrl->mChangeFrames = 0;
+        mpGUI->setGUI(33, mpCtrl);
+        mpButtons = panelOf<uSubPanelButtonGUI>(mpCtrl);
+        mpChoices = panelOf<uSubPanelChoiceGUI>(mpCtrl);
+        mpCtrl->mButtonPanel.set(mpButtons);
+        for (u32 i = 0; i < 4; ++i) mpScenario->addChoice(s32(i), i);
+    }
+    std::unique_ptr<nWin::System> mWindows;
+    sAppGUI* mpGUI;
+    sLauncher* mpLauncher;
+    sAppResource* mpResources;
+    sAppUnit* mpUnits;
+    sAppPad* mpPad;
+    sInputAction* mpInput;
+    sAppFlag* mpFlag;
+    nQK::sScenario* mpScenario;
+    uSubPanelCtrlGUI* mpCtrl;
+    uSubPanelButtonGUI* mpButtons;
+    uSubPanelChoiceGUI* mpChoices;
+};
+
+void step(uSubPanelBaseGUI& panel) {
+    panel.move();
+    panel.update();
+    panel.postMove();
+}
+
+void checkPanels(const Systems& s) {
+    for (const cSubPanelButton& button : s.mpButtons->mButton) {
+        check(button.mProc >= 0 && button.mProc < cSubPanelButton::PROC_NUM);
+        check(button.mRno >= 0 && button.mRno < cSubPanelButtonAnime::RNO_NUM);
+        check(button.getState() >= 0 && button.getState() < s32(cSubPanelButtonAnime::STATE_NUM));
+    }
+    const uSubPanelChoiceGUI& choices = *s.mpChoices;
+    check(choices.getMode() >= 0 && choices.getMode() < uSubPanelChoiceGUI::MODE_NUM);
+    check(choices.getCount() <= uSubPanelChoiceGUI::CHOICE_NUM);
+    check(choices.getSelected() == 0 || u32(choices.getSelected()) < choices.getCount());
+    for (const cSubPanelChoiceButton& choice : choices.mChoiceButton)
+        check(choice.mRno >= 0 && choice.mRno < cSubPanelButtonAnime::RNO_NUM);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Systems s;
+    constexpr size_t BUTTONS = uSubPanelButtonGUI::RECORD_BYTES, CHOICES = uSubPanelChoiceGUI::RECORD_BYTES;
+    if (size < BUTTONS + CHOICES + 1) return 0;
+    s.mpLauncher->changeEpisodeSet(data[BUTTONS + CHOICES] % 4);
+    s.mpButtons->restoreState(data);
+    s.mpChoices->restoreState(data + BUTTONS);
+    checkPanels(s);
+    size_t next = BUTTONS + CHOICES + 1;
+    for (int frame = 0; frame < 60; ++frame) {
+        s.mpPad->update();
+        if (next < size) s.mpPad->mReaders[0].mTrigger[data[next++] % sAppPad::BUTTON_NUM] = true;
+        step(*s.mpButtons);
+        step(*s.mpChoices);
+        for (cSubPanelButton& button : s.mpButtons->mButton) (void)button.isPressed();
+        (void)s.mpChoices->isDecided();
+        checkPanels(s);
+    }
+    s.mpChoices->setMode(uSubPanelChoiceGUI::MODE_CLOSE);
+    for (int frame = 0; frame < 60 && s.mpChoices->getMode() != uSubPanelChoiceGUI::MODE_OFF; ++frame)
+        step(*s.mpChoices);
+    check(!s.mpChoices->isBusy());
+    return 0;
+}

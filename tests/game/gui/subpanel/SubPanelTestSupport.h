@@ -1,0 +1,140 @@
+#pragma once
+// The sub-panel's tests: the game's GUI, pad and pointer systems over a
+// scripted window system, a QK scenario that allows the panel commands, the
+// flag store, the sub-panel controller (GUI 33) and the sample data's
+// sub-panel layouts held by the resource manager.
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "core/object/KxDefineClass.h"
+#include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sAppPad.h"
+#include "game/app/sInputAction.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/scenario/QKScenario.h"
+#include "game/support/AppResourceFixture.h"
+#include "game/unit/sAppUnit.h"
+#include "gui/instance/cGUIInstAnimation.h"
+#include "gui/layout/rGUI.h"
+#include "gui_layout/GuiLayoutFixture.h"
+#include "platform/win/WindowSystem.h"
+#include "sampledata/SubPanelLayouts.h"
+
+namespace nSubPanelTest {
+
+using Mouse = sInputAction::MouseFrame;
+
+// The pointer at (x, y): held (`on`), pressed in this frame (`pressed`),
+// or released (neither).
+inline Mouse pointer(f32 x, f32 y, bool on, bool pressed = false) {
+    Mouse mouse;
+    mouse.mX = s32(x);
+    mouse.mY = s32(y);
+    mouse.mOn = on ? 1 : 0;
+    mouse.mOld = on && !pressed ? 1 : (!on ? 1 : 0);
+    mouse.mTrigger = pressed ? 1 : 0;
+    mouse.mRelease = on ? 0 : 1;
+    mouse.mChange = pressed || !on ? 1 : 0;
+    return mouse;
+}
+
+// No pointer at all.
+inline Mouse noPointer() {
+    Mouse mouse;
+    mouse.mX = mouse.mY = -100;
+    return mouse;
+}
+
+class SubPanelFixture : public AppResourceFixture {
+protected:
+    sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
+    void SetUp() override {
+        AppResourceFixture::SetUp();
+        nWin::Config config;
+        config.mBackend = nWin::BackendKind::Scripted;
+        mWindows = nWin::System::create(config);
+        mpUnits = kxNew<sAppUnit>();
+        mpPad = kxNew<sAppPad>();
+        for (sPad::Pad& each : mpPad->mPad) each.Be_flag = 0;
+        mpPad->setup();
+        mpInput = sInputAction::create();
+        mpFlag = kxNew<sAppFlag>();
+        mpScenario = kxNew<nQK::sScenario>();
+        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
+        mpScenario->mStatus |= 1u << 1;  // the panel commands are available
+        addLayout(nSampleData::kSubPanelButtonLayout, nSampleData::subPanelButtonLayout());
+        addLayout(nSampleData::kSubPanelChoiceLayout, nSampleData::subPanelChoiceLayout());
+        addLayout(nSampleData::kBacklogScrollLayout, nSampleData::backlogScrollLayout());
+        gui().open(33);
+        mpUnits->update();
+        cUnit* unit = gui().peekGUI(33);
+        ASSERT_TRUE(unit != nullptr && unit->isKindOf(&uSubPanelCtrlGUI::DTI));
+        mpCtrl = static_cast<uSubPanelCtrlGUI*>(unit);
+        mpCtrl->mChangeFrames = 0;
+    }
+    void TearDown() override {
+        for (uAppGUI* panel : mPanels) kxDelete(panel);
+        gui().closeAll();
+        mpUnits->update();
+        mpUnits->update();
+        for (cResource* held : mHeld) mpResource->release(held);
+        for (KxObject* object : std::vector<KxObject*>{mpScenario, mpFlag, mpInput, mpPad, mpUnits}) kxDelete(object);
+        mWindows.reset();
+        AppResourceFixture::TearDown();
+    }
+    sAppGUI& gui() { return *static_cast<sAppGUI*>(mpGUI); }
+    void addLayout(const char* path, const nGuiLayoutFixture::Layout& description) {
+        auto* layout = static_cast<rGUI*>(mpResource->createEntry(&rGUI::DTI, path, 0, 0));
+        ASSERT_NE(layout, nullptr);
+        const std::vector<uint8_t> bytes = nGuiLayoutFixture::build(description).bytes;
+        ASSERT_TRUE(layout->loadImage(bytes.data(), u32(bytes.size())));
+        layout->addState(cResource::STATE_LOADED);
+        mHeld.push_back(layout);
+    }
+    // A panel of class T over its layout, owned by the controller, set up
+    // (not filed: tests step it by hand), every instance switched on.
+    template <class T, class... Args>
+    T* makePanel(Args... args) {
+        void* block = kxAllocatorOf(&T::DTI)->allocTagged(sizeof(T), 16, T::DTI.getId());
+        T* panel = ::new (block) T(mpCtrl, args...);
+        panel->init();
+        activateAll(panel);
+        place(panel);
+        mPanels.push_back(panel);
+        return panel;
+    }
+    // Every instance of the layout (ids below 128) switched on.
+    static void activateAll(uAppGUI* panel) {
+        for (u32 id = 0; id < 128; ++id)
+            if (cGUIInstance* instance = panel->findInstance(id)) instance->setActive(true);
+    }
+    // The layout's world matrices on a 1920 x 1080 screen, as a draw places them.
+    static void place(uAppGUI* panel) { panel->updateLayout(uGUI::LayoutRect{0, 0, 1920, 1080}); }
+    // The pointer of `mouse` for this frame and the pad's step.
+    void input(const Mouse& mouse) {
+        mpInput->captureMouse(mouse);
+        mpInput->step(mouse, false, false);
+        mpPad->update();
+    }
+    sAppPad::cPad& reader() { return mpPad->mReaders[0]; }
+    // Game button `button` pressed in this frame only (the pad's own state).
+    void triggerOnly(u32 button) {
+        for (bool& on : reader().mTrigger) on = false;
+        if (button < sAppPad::BUTTON_NUM) reader().mTrigger[button] = true;
+    }
+
+    std::unique_ptr<nWin::System> mWindows;
+    sAppUnit* mpUnits = nullptr;
+    sAppPad* mpPad = nullptr;
+    sInputAction* mpInput = nullptr;
+    sAppFlag* mpFlag = nullptr;
+    nQK::sScenario* mpScenario = nullptr;
+    uSubPanelCtrlGUI* mpCtrl = nullptr;
+    std::vector<cResource*> mHeld;
+    std::vector<uAppGUI*> mPanels;
+};
+
+}  // namespace nSubPanelTest

@@ -1,0 +1,134 @@
+#include "sampledata/SubPanelLayouts.h"
+
+namespace nSampleData {
+
+namespace {
+
+using namespace nGuiLayoutFixture;
+
+// The sequences of the buttons and choices (every id a default table names).
+const uint32_t kButtonSequences[] = {1,       2,       3,       5,       7,       10006,   10009,   10012,
+                                     1000000, 1000001, 1000002, 1000004, 1000010, 1000011, 1000012, 1000013};
+
+Object objectOf(uint32_t id, const std::string& name, const std::string& className, size_t sequences) {
+    Object object;
+    object.id = id;
+    object.name = name;
+    object.className = className;
+    object.sets.resize(sequences);
+    return object;
+}
+
+// Links `objects` as the root's children in order.
+void linkUnderRoot(std::vector<Object>& objects) {
+    objects[0].child = objects.size() > 1 ? 1 : NONE;
+    for (size_t i = 1; i < objects.size(); ++i) objects[i].next = i + 1 < objects.size() ? uint32_t(i + 1) : NONE;
+}
+
+Animation animationOf(uint32_t id, const std::string& name, const std::vector<uint32_t>& sequences) {
+    Animation animation;
+    animation.id = id;
+    animation.name = name;
+    for (uint32_t sequence : sequences)
+        animation.sequences.push_back({sequence, kSubPanelSequenceFrames, "s" + std::to_string(sequence)});
+    return animation;
+}
+
+Object polygonOf(uint32_t id, const std::string& name, float width, float height, float x, float y, size_t sets) {
+    Object polygon = objectOf(id, name, "cGUIObjPolygon", sets);
+    polygon.statics = {vectorParam("Size", {width, height, 0, 0}), floatParam("PosX", x), floatParam("PosY", y)};
+    return polygon;
+}
+
+}  // namespace
+
+Layout subPanelButtonLayout() {
+    const std::vector<uint32_t> sequences(std::begin(kButtonSequences), std::end(kButtonSequences));
+    Animation animation = animationOf(1, "button", sequences);
+    const size_t sets = sequences.size();
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets),
+                         polygonOf(2, "pg_touch", kButtonWidth, kButtonHeight, 0, 0, sets)};
+    for (uint32_t caption : {14u, 22u, 23u, 25u, 28u, 35u})
+        animation.objects.push_back(objectOf(caption, "m_caption" + std::to_string(caption), "cGUIObjMessage", sets));
+    for (uint32_t part : {24u, 26u, 27u})
+        animation.objects.push_back(objectOf(part, "n_part" + std::to_string(part), "cGUIObjNull", sets));
+    linkUnderRoot(animation.objects);
+
+    Layout layout;
+    layout.animations = {animation};
+    layout.rootFirstChild = 0;
+    layout.nextInstanceId = 100;
+    layout.instances.push_back(Instance{5, "Null", "cGUIInstNull", NONE, 1, {}, {}});
+    for (uint32_t i = 0; i < 11; ++i) {
+        const uint32_t next = i + 1 < 11 ? i + 2 : NONE;
+        layout.instances.push_back(Instance{kButtonInstances[i], "i_button" + std::to_string(i), "cGUIInstAnimation", next,
+                                            NONE,
+                                            {intParam("AnimationId", 1), floatParam("PosX", kButtonX + kButtonStep * float(i)),
+                                             floatParam("PosY", kButtonY)},
+                                            {}});
+    }
+    return layout;
+}
+
+Layout subPanelChoiceLayout() {
+    const std::vector<uint32_t> sequences(std::begin(kButtonSequences), std::end(kButtonSequences));
+    Animation animation = animationOf(1, "choice", sequences);
+    const size_t sets = sequences.size();
+    Object icon = objectOf(5, "pg_icon_end", "cGUIObjTexture", sets);
+    icon.statics = {vectorParam("Size", {16, 16, 0, 0})};
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets), objectOf(4, "m_choice", "cGUIObjMessage", sets), icon,
+                         polygonOf(6, "pg_touch", kChoiceWidth, kChoiceHeight, -kChoiceWidth / 2, -kChoiceHeight / 2, sets)};
+    linkUnderRoot(animation.objects);
+
+    Layout layout;
+    layout.animations = {animation};
+    layout.rootFirstChild = 0;
+    layout.nextInstanceId = 100;
+    layout.instances = {
+        Instance{2, "Null", "cGUIInstNull", 2, 1, {}, {}},
+        Instance{3, "i_choice", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 1)}, {}},
+        Instance{8, "i_frame", "cGUIInstNull", NONE, NONE, {}, {}},
+    };
+    return layout;
+}
+
+Layout backlogScrollLayout() {
+    Animation animation = animationOf(1, "scroll", {1, 2, 3, 10012});
+    const size_t sets = animation.sequences.size();
+    std::vector<Object> objects = {objectOf(1, "root", "cGUIObjRoot", sets), objectOf(2, "Null", "cGUIObjNull", sets)};
+    Object track = objectOf(3, "Null_empty", "cGUIObjNull", sets);
+    track.statics = {floatParam("SclY", 300.0f)};
+    Object knob = objectOf(4, "nob", "cGUIObjNull", sets);
+    knob.statics = {floatParam("SclY", 100.0f)};
+    objects.push_back(track);
+    objects.push_back(knob);
+    objects.push_back(polygonOf(5, "pg_hit_size", kHitSize, kHitSize, 0, 0, sets));
+    objects.push_back(polygonOf(6, "pg_hit_old", kHitSize, kHitSize, 0, 0, sets));
+    objects.push_back(polygonOf(7, "pg_hit_new", kHitSize, kHitSize, 0, 0, sets));
+    // "Null" holds the rest: root -> Null -> (track, knob, hits).
+    objects[0].child = 1;
+    objects[1].child = 2;
+    for (size_t i = 2; i < objects.size(); ++i) objects[i].next = i + 1 < objects.size() ? uint32_t(i + 1) : NONE;
+    animation.objects = objects;
+
+    Layout layout;
+    layout.animations = {animation};
+    layout.rootFirstChild = 0;
+    layout.nextInstanceId = 100;
+    layout.instances = {
+        Instance{2, "Null", "cGUIInstNull", 1, NONE, {}, {}},
+        Instance{3, "i_scroll", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 1)}, {}},
+    };
+    return layout;
+}
+
+std::vector<std::pair<uint32_t, std::string>> choiceMessages(const std::string& language) {
+    const bool japanese = language == "jpn";
+    return {{0, japanese ? "せんたくし" : "Choice"},
+            {1, japanese ? "はい" : "Yes"},
+            {2, japanese ? "いいえ" : "No"},
+            {3, japanese ? "わからない" : "Not sure"},
+            {4, japanese ? "もういちど" : "Once more"}};
+}
+
+}  // namespace nSampleData

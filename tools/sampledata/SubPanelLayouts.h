@@ -1,0 +1,49 @@
+#pragma once
+// The sub-panel's layouts of the sample data set: the command-button panel,
+// the choice column and the back-log scroll bar, with the instances, layout
+// objects and sequences their GUIs look up. Tests build the same layouts.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/gui/subpanel/uSubPanelButtonGUI.h"
+#include "gui_layout/GuiLayoutFixture.h"
+
+namespace nSampleData {
+
+inline constexpr const char* kSubPanelButtonLayout = uSubPanelButtonGUI::LAYOUT;
+inline constexpr const char* kSubPanelChoiceLayout = "UI\\0_system\\02_common\\topic";
+inline constexpr const char* kBacklogScrollLayout = "UI\\0_system\\04_log\\backlog_scroll";
+
+// Every sequence of the sub-panel layouts is this many frames long.
+inline constexpr uint32_t kSubPanelSequenceFrames = 3;
+
+// The button panel's root (instance 5 "Null") over its eleven buttons (in
+// entry order: instances 9, 20, 19, 21, 22, 23, 24, 25, 42, 40, 41), each
+// an animation whose "pg_touch" polygon covers kButtonSize from the
+// button's place; button i stands at kButtonX + i * kButtonStep, kButtonY.
+inline constexpr float kButtonX = 40.0f, kButtonStep = 110.0f, kButtonY = 900.0f;
+inline constexpr float kButtonWidth = 100.0f, kButtonHeight = 60.0f;
+inline constexpr uint32_t kButtonInstances[11] = {9, 20, 19, 21, 22, 23, 24, 25, 42, 40, 41};
+nGuiLayoutFixture::Layout subPanelButtonLayout();
+
+// The choice column: instance 2 "Null" over the template choice (instance
+// 3: caption message object 4, texture "pg_icon_end", polygon "pg_touch"
+// of kChoiceWidth x kChoiceHeight centred on the choice's place) and
+// instance 8.
+inline constexpr float kChoiceWidth = 600.0f, kChoiceHeight = 80.0f;
+nGuiLayoutFixture::Layout subPanelChoiceLayout();
+
+// The back-log scroll bar: instance 2 "Null" and instance 3 "i_scroll"
+// (sequences 1, 2, 3, 10012) whose animation holds the null objects "Null",
+// "Null_empty" (the track) and "nob" (the knob), and the polygons
+// "pg_hit_size", "pg_hit_old" and "pg_hit_new" (each kHitSize square at the
+// bar's place).
+inline constexpr float kHitSize = 40.0f;
+nGuiLayoutFixture::Layout backlogScrollLayout();
+
+// The choice captions "msg\choice_jpn" or "_eng" (UTF-8) by number.
+std::vector<std::pair<uint32_t, std::string>> choiceMessages(const std::string& language);
+
+}  // namespace nSampleData

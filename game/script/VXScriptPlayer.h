@@ -37,6 +37,8 @@ public:
 #include "game/script/commands/ShadowCommandMembers.inc"
 #include "game/script/commands/SoundCommandMembers.inc"
 #include "game/script/commands/TextCommandMembers.inc"
+#include "game/script/commands/FlagCommandMembers.inc"
+#include "game/script/commands/DetectiveCommandMembers.inc"
 #include "game/script/ScriptPageEndMembers.inc"
     // Runs the master fade of a transition-table row and column; nothing
     // outside the table.
@@ -103,5 +105,7 @@ void registerCameraCommands(uScriptPlayer::Dispatch& dispatch);
 void registerScreenEffectCommands(uScriptPlayer::Dispatch& dispatch);
 void registerSoundCommands(uScriptPlayer::Dispatch& dispatch);
 void registerTextCommands(uScriptPlayer::Dispatch& dispatch);
+void registerFlagCommands(uScriptPlayer::Dispatch& dispatch);
+void registerDetectiveCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nVX

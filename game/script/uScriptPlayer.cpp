@@ -172,6 +172,8 @@ const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
         registerShadowCommands(d);
         registerSoundCommands(d);
         registerTextCommands(d);
+        registerFlagCommands(d);
+        registerDetectiveCommands(d);
         return d;
     }();
     return table;

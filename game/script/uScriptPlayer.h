@@ -47,6 +47,8 @@ public:
 #include "game/script/commands/ShadowCommandMembers.inc"
 #include "game/script/commands/SoundCommandMembers.inc"
 #include "game/script/commands/TextCommandMembers.inc"
+#include "game/script/commands/FlagCommandMembers.inc"
+#include "game/script/commands/DetectiveCommandMembers.inc"
 #include "game/script/ScriptPageEndMembers.inc"
     bool loadMessageByLabelName(u32 file, const char* name, s32 player);
     void setSkip(bool on) { setBit(nScriptBits::SKIP, on); }
@@ -117,5 +119,7 @@ void registerCameraCommands(uScriptPlayer::Dispatch& dispatch);
 void registerScreenEffectCommands(uScriptPlayer::Dispatch& dispatch);
 void registerSoundCommands(uScriptPlayer::Dispatch& dispatch);
 void registerTextCommands(uScriptPlayer::Dispatch& dispatch);
+void registerFlagCommands(uScriptPlayer::Dispatch& dispatch);
+void registerDetectiveCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nQK

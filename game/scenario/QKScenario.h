@@ -178,6 +178,13 @@ public:
     s32 getInvestigationResult() const { return mDetectiveWord; }
     void setInvestigationResult(s32 value) { mDetectiveWord = value; }
     u8 getPlaceNone() const { return mPlaceNone; }
+    // The restart value a retry keeps in the save data, and the end byte
+    // the chapter end sets.
+    u8 getRestartValue() const { return mRestartValue; }
+    void setRestartValue(u8 value) { mRestartValue = value; }
+    void setEndByte(u8 value) { mEndByte = value; }
+    u8 mRestartValue = 0;
+    u8 mEndByte = 0;
 
     s32 mState = 0;
     s32 mPostInit = 0;

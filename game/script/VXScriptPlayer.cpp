@@ -96,6 +96,7 @@ const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
         registerTextCommands(d);
         registerFlagCommands(d);
         registerDetectiveCommands(d);
+        registerChapterEndCommands(d);
         return d;
     }();
     return table;

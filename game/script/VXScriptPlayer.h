@@ -2,8 +2,8 @@
 // nVX::uScriptPlayer: a script player of the VX set. It follows the QK
 // player's design with one state word (bits named once in ScriptBits.h),
 // its own dispatch table with the set's short continuations
-// (VXScriptCommands.cpp) and its own set's services. storeState and
-// restoreState keep the 972-byte record the scenario's save image holds.
+// (VXScriptCommands.cpp) and its own set's services; its save block is
+// VXScriptPlayerState.cpp's.
 #include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/uAppGUI.h"
 #include "game/script/ScriptBits.h"
@@ -24,8 +24,6 @@ public:
     using Bit = nScriptBits::Bit;
     using Dispatch = cScriptDispatch<uScriptPlayer>;
     static constexpr u32 STATE_BYTES = 972;
-    // The state word, label, read page and file the record starts with.
-    static constexpr u32 STATE_KEPT_BYTES = 16;
     static constexpr s32 NO_SPEAKER_NAME = 68;
     // Request bits 6-12, 16, 17 and 25 of the word, cleared by every pass.
     static constexpr u32 CLEARED_REQUESTS = ~0xFDFCE03Fu;
@@ -39,6 +37,7 @@ public:
 #include "game/script/commands/TextCommandMembers.inc"
 #include "game/script/commands/FlagCommandMembers.inc"
 #include "game/script/commands/DetectiveCommandMembers.inc"
+#include "game/script/commands/ChapterEndCommandMembers.inc"
 #include "game/script/ScriptPageEndMembers.inc"
     // Runs the master fade of a transition-table row and column; nothing
     // outside the table.
@@ -92,7 +91,6 @@ private:
     void applySkipInput(const sScenario* s, bool noSkip);
     bool isNumberedPage() const;
     bool mLooseText = false;
-    cStateRecord<STATE_BYTES - STATE_KEPT_BYTES> mRecordRest;
 };
 
 void registerCoreCommands(uScriptPlayer::Dispatch& dispatch);
@@ -107,5 +105,6 @@ void registerSoundCommands(uScriptPlayer::Dispatch& dispatch);
 void registerTextCommands(uScriptPlayer::Dispatch& dispatch);
 void registerFlagCommands(uScriptPlayer::Dispatch& dispatch);
 void registerDetectiveCommands(uScriptPlayer::Dispatch& dispatch);
+void registerChapterEndCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nVX

@@ -5,9 +5,8 @@
 // reaches (one dispatch table of the set, QKScriptCommands.cpp), lets a
 // command wait in a per-frame continuation, and carries out the jump
 // requests that commands set in its state words after the frame's typing.
-// The page end, the save block and the command families come with their own
-// files; storeState and restoreState keep the short record the scenario's
-// save image holds for now.
+// The page end, the save block (QKScriptPlayerState.cpp) and the command
+// families come with their own files.
 #include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/uAppGUI.h"
 #include "game/script/ScriptBits.h"
@@ -32,8 +31,6 @@ public:
     static constexpr u32 STATE_RUNNING = 1u << nScriptBits::RUNNING;
     static constexpr u32 STATE_WAITING = 1u << nScriptBits::PAGE_END;
     static constexpr u32 STATE_BYTES = 980;
-    // The state word, label, read page and file the record starts with.
-    static constexpr u32 STATE_KEPT_BYTES = 16;
     static constexpr s32 NO_SPEAKER_NAME = 49;
     static constexpr s32 TALK_SE_SILENT = 12;
     static constexpr u32 MOTION_QUEUE_SIZE = 16;
@@ -49,6 +46,7 @@ public:
 #include "game/script/commands/TextCommandMembers.inc"
 #include "game/script/commands/FlagCommandMembers.inc"
 #include "game/script/commands/DetectiveCommandMembers.inc"
+#include "game/script/commands/ChapterEndCommandMembers.inc"
 #include "game/script/ScriptPageEndMembers.inc"
     bool loadMessageByLabelName(u32 file, const char* name, s32 player);
     void setSkip(bool on) { setBit(nScriptBits::SKIP, on); }
@@ -104,7 +102,6 @@ private:
     void applySkipInput(const sScenario* s, bool noSkip);
     bool isNumberedPage() const;
     bool mLooseText = false;
-    cStateRecord<STATE_BYTES - STATE_KEPT_BYTES> mRecordRest;
 };
 
 // The set's command rows: 801-803, the waits that only start,
@@ -121,5 +118,6 @@ void registerSoundCommands(uScriptPlayer::Dispatch& dispatch);
 void registerTextCommands(uScriptPlayer::Dispatch& dispatch);
 void registerFlagCommands(uScriptPlayer::Dispatch& dispatch);
 void registerDetectiveCommands(uScriptPlayer::Dispatch& dispatch);
+void registerChapterEndCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nQK

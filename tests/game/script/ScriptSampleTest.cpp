@@ -41,7 +41,11 @@ namespace {
 using namespace nScriptTest;
 using M = nGUI::MessageText;
 
+class ScriptSampleTestAccess;
+
 class ScriptSampleTest : public AppResourceFixture {
+    friend class ScriptSampleTestAccess;
+
 protected:
     // A tag pool large enough for the sample's pages.
     sGUI* makeGUI() override {
@@ -188,7 +192,7 @@ TEST_F(ScriptSampleTest, AutoPlayClosesAPageBreakAndTheMessageTypesOn) {
     ASSERT_EQ(text.getTypingState(), u32(M::WAIT_PAGE));
     run(*player, 30, [] { return false; });
     EXPECT_EQ(text.getTypingState(), u32(M::WAIT_PAGE)) << "without auto-play or button 0 the page waits";
-    EXPECT_TRUE(player->isWaitingForInput());
+    EXPECT_TRUE(player->testBit(nScriptBits::PAGE_END));
     EXPECT_FALSE(mpFlag->mReadFlagQK.test(100));
 
     autoPlay->mActive = true;
@@ -202,7 +206,7 @@ TEST_F(ScriptSampleTest, AutoPlayClosesAPageBreakAndTheMessageTypesOn) {
     EXPECT_TRUE(mpFlag->mReadFlagQK.test(100));
     EXPECT_EQ(player->mReadFlgPageNo, 101u);
     EXPECT_EQ(player->mLabelNo, 0u);
-    EXPECT_FALSE(player->isWaitingForInput());
+    EXPECT_FALSE(player->testBit(nScriptBits::PAGE_END));
     EXPECT_NE(text.getTypingState(), u32(M::WAIT_PAGE));
     mEachFrame = nullptr;
     kxDelete(autoPlay);
@@ -272,6 +276,125 @@ TEST_F(ScriptSampleTest, ALabelPastTheFileShowsNothingAndAMissingFileRaisesTheLo
     EXPECT_TRUE(player->loadMessageByLabelName(kSampleFile, "SECOND", 3));
     EXPECT_EQ(player->mLabelNo, 1u);
 
+}
+
+// The fixture's start and run for the helpers of both sets.
+class ScriptSampleTestAccess {
+public:
+    explicit ScriptSampleTestAccess(ScriptSampleTest& test) : mTest(test) {}
+    template <class Scenario, class Player>
+    Player* start(Scenario*& scenario);
+    template <class Player, class Done>
+    void runUntil(Player& player, u32 limit, Done done);
+    sAppGUI& app() { return mTest.app(); }
+
+private:
+    ScriptSampleTest& mTest;
+};
+
+template <class Scenario, class Player>
+Player* ScriptSampleTestAccess::start(Scenario*& scenario) {
+    Player* player = mTest.startPlayer<Scenario, Player>(scenario);
+    if (player != nullptr) mTest.mpWindow->show(true);
+    return player;
+}
+
+template <class Player, class Done>
+void ScriptSampleTestAccess::runUntil(Player& player, u32 limit, Done done) {
+    mTest.run(player, limit, done);
+}
+
+// ---- The save block: a loaded block resumes the page, wait and step ----
+
+namespace {
+
+// Stores the player, clears it and restores it from the block.
+template <class Player>
+void saveAndLoad(Player& player) {
+    std::vector<u8> block(Player::STATE_BYTES, 0xEE);
+    player.storeState(block.data());
+    player.clear();
+    player.restoreState(block.data(), 0);
+}
+
+}  // namespace
+
+template <class Scenario, class Player>
+void expectPageEndResumes(ScriptSampleTestAccess& f) {
+    Scenario* scenario = nullptr;
+    Player* player = f.start<Scenario, Player>(scenario);
+    PageEndInputs inputs(f.app());
+    ASSERT_TRUE(player->loadMessage(kSampleFile, 0, false));
+    cGUIObjScript& text = *player->mpScriptObj;
+    f.runUntil(*player, 4000, [&] { return text.getTypingState() == M::WAIT_PAGE; });
+    f.runUntil(*player, 3, [] { return false; });
+    ASSERT_TRUE(player->testBit(nScriptBits::PAGE_END));
+    const u32 shown = text.getShownChars();
+    const u32 ring = player->getRingCount();
+    saveAndLoad(*player);
+    EXPECT_TRUE(player->isRunning());
+    EXPECT_TRUE(player->testBit(nScriptBits::PAGE_END));
+    EXPECT_EQ(text.getTypingState(), u32(M::WAIT_PAGE)) << "the page end waits for its input again";
+    EXPECT_EQ(text.getShownChars(), shown) << "the page is shown completely";
+    EXPECT_EQ(player->getRingCount(), ring);
+    EXPECT_EQ(player->mReadFlgPageNo, 100u);
+}
+
+s32 typingIndex(const cGUIObjScript& text) {
+    s32 index = -1;
+    u32 state = 0;
+    text.getTypingPosition(index, state);
+    return index;
+}
+
+// A command that waits when the game is saved: its step and scratch values
+// come back and it waits on; the commands that show their page at once
+// stand past the page's last node, the others at the saved node.
+template <class Scenario, class Player>
+void expectWaitResumes(ScriptSampleTestAccess& f, u32 shownAtOnce, u32 typedAgain) {
+    Scenario* scenario = nullptr;
+    Player* player = f.start<Scenario, Player>(scenario);
+    cGUIObjScript& text = *player->mpScriptObj;
+    for (const u32 waiting : {shownAtOnce, typedAgain}) {
+        ASSERT_TRUE(player->loadMessage(kSampleFile, 2, false));
+        f.runUntil(*player, 200, [&] { return text.getShownChars() >= 1; });
+        text.setTypingState(M::WAIT_STAY);
+        const s32 saved = typingIndex(text);
+        player->mExtendRoutine = waiting;
+        player->mRoutineNo = 2;
+        player->mWork[1] = 77;
+        saveAndLoad(*player);
+        EXPECT_EQ(player->mExtendRoutine, waiting);
+        EXPECT_EQ(player->mRoutineNo, 2u);
+        EXPECT_EQ(player->mWork[1], 77u);
+        EXPECT_EQ(text.getTypingState(), u32(M::WAIT_STAY)) << waiting << ": the wait goes on";
+        if (waiting == shownAtOnce) {
+            EXPECT_GT(typingIndex(text), saved + 2) << waiting << ": its page is shown at once";
+        } else {
+            EXPECT_EQ(typingIndex(text), saved) << waiting << ": typing goes on from the saved node";
+        }
+    }
+}
+
+TEST_F(ScriptSampleTest, AQKPageEndComesBackWaitingForItsInput) {
+    ScriptSampleTestAccess f(*this);
+    expectPageEndResumes<sSampleScenarioQK, nQK::uScriptPlayer>(f);
+}
+TEST_F(ScriptSampleTest, AVXPageEndComesBackWaitingForItsInput) {
+    ScriptSampleTestAccess f(*this);
+    expectPageEndResumes<sSampleScenarioVX, nVX::uScriptPlayer>(f);
+}
+TEST_F(ScriptSampleTest, AQKWaitComesBackAtItsStep) {
+    ScriptSampleTestAccess f(*this);
+    expectWaitResumes<sSampleScenarioQK, nQK::uScriptPlayer>(f, 220, 39);
+}
+TEST_F(ScriptSampleTest, AVXWaitComesBackAtItsStep) {
+    ScriptSampleTestAccess f(*this);
+    expectWaitResumes<sSampleScenarioVX, nVX::uScriptPlayer>(f, 651, 57);
+}
+TEST_F(ScriptSampleTest, AVXTalkPickWaitShowsItsPageAtOnce) {
+    ScriptSampleTestAccess f(*this);
+    expectWaitResumes<sSampleScenarioVX, nVX::uScriptPlayer>(f, 39, 57);
 }
 
 }  // namespace

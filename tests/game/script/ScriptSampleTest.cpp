@@ -16,6 +16,8 @@
 #include "core/object/KxDefineClass.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
+#include "game/app/SaveBlocks.h"
+#include "game/app/sAppSaveData.h"
 #include "game/app/sAutoPlay.h"
 #include "game/app/area/cScriptFileName.h"
 #include "game/gui/framework/cGUIObjScript.h"
@@ -287,6 +289,7 @@ public:
     template <class Player, class Done>
     void runUntil(Player& player, u32 limit, Done done);
     sAppGUI& app() { return mTest.app(); }
+    std::function<void()>& eachFrame() { return mTest.mEachFrame; }
 
 private:
     ScriptSampleTest& mTest;
@@ -395,6 +398,75 @@ TEST_F(ScriptSampleTest, AVXWaitComesBackAtItsStep) {
 TEST_F(ScriptSampleTest, AVXTalkPickWaitShowsItsPageAtOnce) {
     ScriptSampleTestAccess f(*this);
     expectWaitResumes<sSampleScenarioVX, nVX::uScriptPlayer>(f, 39, 57);
+}
+
+// The sample chapter saved through the scenario manager in the middle of a
+// page, while a command waits and at a page end, then loaded: the rest of
+// the chapter runs the same commands, pages and speakers as a run without
+// the save.
+template <class Scenario, class Player>
+void expectSavedChapterPlaysOn(ScriptSampleTestAccess& f) {
+    Scenario* scenario = nullptr;
+    Player* player = f.start<Scenario, Player>(scenario);
+    sAppSaveData* save = kxNew<sAppSaveData>();
+    sAutoPlay* autoPlay = kxNew<sAutoPlay>();
+    autoPlay->mPageAdvanceDelay = 0.1f;
+    autoPlay->mActive = true;
+    PageEndInputs inputs(f.app());
+    f.eachFrame() = [&] {
+        inputs.frame();
+        autoPlay->mPageTimer -= sAutoPlay::frameTime();
+    };
+    cGUIObjScript& text = *player->mpScriptObj;
+    // Commands, speakers (10000 + id) and read pages (20000 + number) as
+    // they change.
+    const auto trace = [&](std::vector<u32>& out, auto done) {
+        u32 op = player->mParam.id;
+        s32 speaker = player->mTalkChrID;
+        u32 page = player->mReadFlgPageNo;
+        for (u32 frame = 0; frame < 4000 && !done(); ++frame) {
+            f.runUntil(*player, 1, [] { return false; });
+            if (player->mParam.id != op) out.push_back(op = player->mParam.id);
+            if (player->mTalkChrID != speaker) out.push_back(10000 + u32(speaker = player->mTalkChrID));
+            if (player->mReadFlgPageNo != page) out.push_back(20000 + (page = player->mReadFlgPageNo));
+        }
+    };
+    const auto ended = [&] { return !player->isRunning(); };
+    ASSERT_TRUE(player->loadMessage(kSampleFile, 0, false));
+    std::vector<u32> whole;
+    trace(whole, ended);
+    ASSERT_FALSE(player->isRunning()) << "the chapter plays to its end";
+    ASSERT_GT(whole.size(), 6u);
+    const std::function<bool()> savePoints[] = {
+        [&] { return text.getShownChars() == 3; },
+        [&] { return text.getTypingState() == M::TIMED_WAIT; },
+        [&] { return player->testBit(nScriptBits::PAGE_END); },
+    };
+    for (u32 point = 0; point < 3; ++point) {
+        ASSERT_TRUE(player->loadMessage(kSampleFile, 0, false));
+        std::vector<u32> played;
+        trace(played, savePoints[point]);
+        ASSERT_TRUE(player->isRunning()) << point;
+        std::vector<u8> body(nSaveBlock::GAME_BYTES);
+        scenario->storeToSave(body.data());
+        player->clear();
+        scenario->loadFromSave(body.data());
+        EXPECT_TRUE(player->isRunning()) << point;
+        trace(played, ended);
+        EXPECT_EQ(played, whole) << "saved at point " << point;
+    }
+    f.eachFrame() = nullptr;
+    kxDelete(autoPlay);
+    kxDelete(save);
+}
+
+TEST_F(ScriptSampleTest, TheQKChapterSavedAndLoadedPlaysOnAsWithoutTheSave) {
+    ScriptSampleTestAccess f(*this);
+    expectSavedChapterPlaysOn<sSampleScenarioQK, nQK::uScriptPlayer>(f);
+}
+TEST_F(ScriptSampleTest, TheVXChapterSavedAndLoadedPlaysOnAsWithoutTheSave) {
+    ScriptSampleTestAccess f(*this);
+    expectSavedChapterPlaysOn<sSampleScenarioVX, nVX::uScriptPlayer>(f);
 }
 
 }  // namespace

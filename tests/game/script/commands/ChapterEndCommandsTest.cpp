@@ -9,6 +9,9 @@
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSysMsgGUI.h"
+#include "game/gui/front/uTitleSelectGUIs.h"
+#include "game/app/SaveBlocks.h"
+#include "game/scenario/ScenarioSaveOwners.h"
 #include "game/gui/story/uGameOverGUI.h"
 #include "game/gui/story/uGuilty2DemoGUI.h"
 #include "game/screen/sAppFade.h"
@@ -206,6 +209,48 @@ TEST_F(QKCommandTest, PlayerOneTakesTheLabelAndTheSubPanelFollowsTheFlag) {
         player().runExtendRoutine();
         EXPECT_FALSE(waits());
     }
+}
+
+// A chapter end of kind 0: its save holds the player waiting in the
+// command, the intermission shows text 5, the save dialog answered no, and
+// the episode select takes over (mode 1 in the QK set, 0 in the VX set)
+// before the wait ends.
+template <class Fixture, class Player>
+void expectChapterEndHandsOver(Fixture& f, u32 players, u8 mode) {
+    auto* panel = openGui<uSubPanelCtrlGUI>(f.mSystems, 33);
+    auto* dialog = openGui<uSysMsgGUI>(f.mSystems, 20);
+    auto* episodes = openGui<uTitleScenarioGUI>(f.mSystems, 23);
+    ASSERT_TRUE(panel != nullptr && dialog != nullptr && episodes != nullptr);
+    ASSERT_TRUE(f.run("S397", "0"));
+    step(f, 7);
+    EXPECT_EQ(f.player().mRoutineNo, 2u);
+    const u8* block = f.mSystems.mpSave->getGame() + nSaveBlock::game::BODY + players + 3 * Player::STATE_BYTES;
+    EXPECT_EQ(nSaveBlock::readU32(block, Player::STATE_BYTES == 980 ? 0x4C : 0x44), 397u) << "the save holds the wait";
+    step(f, 8);
+    auto* screen = openGui<uInterMissionGUI>(f.mSystems, 29);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->mText, 5);
+    step(f, 10);
+    EXPECT_EQ(f.player().mRoutineNo, 18u);
+    EXPECT_EQ(dialog->mMessageNo, 60);
+    answer(*dialog, 1);
+    step(f, 4);
+    EXPECT_EQ(panel->mStateNext, 38);
+    EXPECT_EQ(episodes->mMode, mode);
+    step(f, 3);
+    EXPECT_TRUE(f.waits()) << "until the episode select leaves state 38";
+    panel->setState(0);
+    panel->finishStateChange();
+    step(f, 4);
+    EXPECT_FALSE(f.waits());
+    EXPECT_FALSE(f.mSystems.mpGUI->isOpen(29));
+}
+
+TEST_F(QKCommandTest, AChapterEndSavesShowsTheIntermissionAndHandsOver) {
+    expectChapterEndHandsOver<QKCommandTest, nQK::uScriptPlayer>(*this, nScenarioSave::PLACES_QK.mPlayers, 1);
+}
+TEST_F(VXCommandTest, AChapterEndSavesShowsTheIntermissionAndHandsOver) {
+    expectChapterEndHandsOver<VXCommandTest, nVX::uScriptPlayer>(*this, nScenarioSave::PLACES_VX.mPlayers, 0);
 }
 
 }  // namespace

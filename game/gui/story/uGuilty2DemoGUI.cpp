@@ -2,7 +2,7 @@
 
 #include "core/object/KxDefineClass.h"
 
-KX_DEFINE_CLASS(uGuilty2DemoGUI, uAppGUI, 0);
+KX_DEFINE_CLASS(uGuilty2DemoGUI, uDemoGUI, 0);
 
 void uGuilty2DemoGUI::start() {
     mPlaying = true;
@@ -11,6 +11,6 @@ void uGuilty2DemoGUI::start() {
 }
 
 void uGuilty2DemoGUI::move() {
-    uAppGUI::move();
+    uDemoGUI::move();
     if (mBusyLeft > 0) --mBusyLeft;
 }

@@ -2,9 +2,9 @@
 // uGuilty2DemoGUI: the verdict demo that opens the game-over menu (GUI id
 // 11). Least form: started and stopped, busy for a number of moves after
 // its start (mBusyFrames, one by default); the demo's timeline comes later.
-#include "game/gui/framework/uAppGUI.h"
+#include "game/gui/story/uDemoGUI.h"
 
-class uGuilty2DemoGUI : public uAppGUI {
+class uGuilty2DemoGUI : public uDemoGUI {
     KX_DECLARE_CLASS(uGuilty2DemoGUI)
 
 public:

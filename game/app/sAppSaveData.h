@@ -197,6 +197,13 @@ public:
     u8 mLoadScreenOpen = 0;
     // Set when a script leaves its episode for the launcher.
     u8 mEpisodeEndMarks[2] = {};
+    // The retry mark and the restart value a retry keeps for the next
+    // start, the byte after them that the chapter end clears, and the
+    // select byte of an episode's leave.
+    u8 mRetryMark = 0;
+    u8 mRestartValue = 0;
+    u8 mChapterEndByte = 0;
+    u8 mSelectByte = 0;
 
 private:
     u32 requestFile(const char* name, u8* block, u32 size, u32 (sSavedataEx::*request)(const cSaveFileRequest&));

@@ -261,6 +261,9 @@ public:
     f32 mStuckTimeout = 90.0f;
     bool mActive = false;
     bool mAutoClear = false;
+    // Set by a script's chapter end while its first step runs, cleared as
+    // it ends.
+    u8 mChapterEnd = 0;
     u8 mTargetReady = 0;
     u8 mPresentReady = 0;
     u8 mListDirKnown = 0;

@@ -185,6 +185,28 @@ public:
     u32 getMarkerIndex() const { return mMarkerIndex; }
     u32 getSavedStatement() const { return mSavedStatement; }
 
+    // ---- Values the scenario-state commands store for the other parts ----
+    // The episode value (opcode 790) and the VX set's quit lock byte.
+    s32 mEpisodeValue = 0;
+    u8 mQuitLock = 0;
+    // The detective part's topic labels (the QK set keeps 16 bits), the
+    // topic-end label with the three values beside it, and the detective
+    // value. The investigation result is the detective-menu word and the
+    // four move slots are the flag references.
+    s32 mTopicLabels[2] = {};
+    s32 mTopicEnd[4] = {};
+    s32 mDetectiveValue = 0;
+    s32 getInvestigationResult() const { return mDetectiveWord; }
+    void setInvestigationResult(s32 value) { mDetectiveWord = value; }
+    u8 getPlaceNone() const { return mPlaceNone; }
+    // The restart value a retry keeps in the save data, and the end byte
+    // the chapter end sets.
+    u8 getRestartValue() const { return mRestartValue; }
+    void setRestartValue(u8 value) { mRestartValue = value; }
+    void setEndByte(u8 value) { mEndByte = value; }
+    u8 mRestartValue = 0;
+    u8 mEndByte = 0;
+
     s32 mState = 0;
     s32 mPostInit = 0;
     u8 mPostInitRno = 0;

@@ -104,6 +104,9 @@ const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
         registerStageCommands(d);
         registerStagedTransitionCommands(d);
         registerPairReasoningCommands(d);
+        registerFlagCommands(d);
+        registerDetectiveCommands(d);
+        registerChapterEndCommands(d);
         return d;
     }();
     return table;

@@ -2,8 +2,8 @@
 // nVX::uScriptPlayer: a script player of the VX set. It follows the QK
 // player's design with one state word (bits named once in ScriptBits.h),
 // its own dispatch table with the set's short continuations
-// (VXScriptCommands.cpp) and its own set's services. storeState and
-// restoreState keep the 972-byte record the scenario's save image holds.
+// (VXScriptCommands.cpp) and its own set's services; its save block is
+// VXScriptPlayerState.cpp's.
 #include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/cTutorialButtonIconList.h"
 #include "game/gui/framework/uAppGUI.h"
@@ -25,8 +25,6 @@ public:
     using Bit = nScriptBits::Bit;
     using Dispatch = cScriptDispatch<uScriptPlayer>;
     static constexpr u32 STATE_BYTES = 972;
-    // The state word, label, read page and file the record starts with.
-    static constexpr u32 STATE_KEPT_BYTES = 16;
     static constexpr s32 NO_SPEAKER_NAME = 68;
     // Request bits 6-12, 16, 17 and 25 of the word, cleared by every pass.
     static constexpr u32 CLEARED_REQUESTS = ~0xFDFCE03Fu;
@@ -48,6 +46,9 @@ public:
 #include "game/script/commands/StageCommandMembers.inc"
 #include "game/script/commands/StagedTransitionMembers.inc"
 #include "game/script/commands/PairReasoningCommandMembers.inc"
+#include "game/script/commands/FlagCommandMembers.inc"
+#include "game/script/commands/DetectiveCommandMembers.inc"
+#include "game/script/commands/ChapterEndCommandMembers.inc"
 #include "game/script/ScriptPageEndMembers.inc"
     // Runs the master fade of a transition-table row and column; nothing
     // outside the table.
@@ -101,7 +102,6 @@ private:
     void applySkipInput(const sScenario* s, bool noSkip);
     bool isNumberedPage() const;
     bool mLooseText = false;
-    cStateRecord<STATE_BYTES - STATE_KEPT_BYTES> mRecordRest;
 };
 
 void registerCoreCommands(uScriptPlayer::Dispatch& dispatch);
@@ -124,5 +124,8 @@ void registerTutorialCommands(uScriptPlayer::Dispatch& dispatch);
 void registerJumpCommands(uScriptPlayer::Dispatch& dispatch);
 void registerTrialCommands(uScriptPlayer::Dispatch& dispatch);
 void registerSequenceCommands(uScriptPlayer::Dispatch& dispatch);
+void registerFlagCommands(uScriptPlayer::Dispatch& dispatch);
+void registerDetectiveCommands(uScriptPlayer::Dispatch& dispatch);
+void registerChapterEndCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nVX

@@ -5,9 +5,8 @@
 // reaches (one dispatch table of the set, QKScriptCommands.cpp), lets a
 // command wait in a per-frame continuation, and carries out the jump
 // requests that commands set in its state words after the frame's typing.
-// The page end, the save block and the command families come with their own
-// files; storeState and restoreState keep the short record the scenario's
-// save image holds for now.
+// The page end, the save block (QKScriptPlayerState.cpp) and the command
+// families come with their own files.
 #include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/cTutorialButtonIconList.h"
 #include "game/gui/framework/uAppGUI.h"
@@ -33,8 +32,6 @@ public:
     static constexpr u32 STATE_RUNNING = 1u << nScriptBits::RUNNING;
     static constexpr u32 STATE_WAITING = 1u << nScriptBits::PAGE_END;
     static constexpr u32 STATE_BYTES = 980;
-    // The state word, label, read page and file the record starts with.
-    static constexpr u32 STATE_KEPT_BYTES = 16;
     static constexpr s32 NO_SPEAKER_NAME = 49;
     static constexpr s32 TALK_SE_SILENT = 12;
     static constexpr u32 MOTION_QUEUE_SIZE = 16;
@@ -58,6 +55,9 @@ public:
 #include "game/script/commands/StageCommandMembers.inc"
 #include "game/script/commands/StagedTransitionMembers.inc"
 #include "game/script/commands/PairReasoningCommandMembers.inc"
+#include "game/script/commands/FlagCommandMembers.inc"
+#include "game/script/commands/DetectiveCommandMembers.inc"
+#include "game/script/commands/ChapterEndCommandMembers.inc"
 #include "game/script/ScriptPageEndMembers.inc"
     // ---- The plain jumps of the jump family (QKJumpCommands.cpp) ----
     void runJumpArg0() { requestLabel(mParam.arg[0]); }
@@ -124,7 +124,6 @@ private:
     void applySkipInput(const sScenario* s, bool noSkip);
     bool isNumberedPage() const;
     bool mLooseText = false;
-    cStateRecord<STATE_BYTES - STATE_KEPT_BYTES> mRecordRest;
 };
 
 // The set's command rows: 801-803, the waits that only start,
@@ -149,5 +148,8 @@ void registerTutorialCommands(uScriptPlayer::Dispatch& dispatch);
 void registerJumpCommands(uScriptPlayer::Dispatch& dispatch);
 void registerTrialCommands(uScriptPlayer::Dispatch& dispatch);
 void registerSequenceCommands(uScriptPlayer::Dispatch& dispatch);
+void registerFlagCommands(uScriptPlayer::Dispatch& dispatch);
+void registerDetectiveCommands(uScriptPlayer::Dispatch& dispatch);
+void registerChapterEndCommands(uScriptPlayer::Dispatch& dispatch);
 
 }  // namespace nQK

@@ -70,6 +70,16 @@ public:
         if (mChangeLeft <= 0) finishStateChange();
     }
     bool isChangingState() const { return mChangeLeft > 0; }
+    // ---- The detective part's selection and its one-shot open byte ----
+    // Forgets the selected index (-1) and the selected entries.
+    void clearSelection() {
+        mSelectedIndex = -1;
+        mSelectedCount = 0;
+    }
+    s32 mSelectedIndex = -1;
+    u32 mSelectedCount = 0;
+    // The next opening of the detective panel consumes it.
+    u8 mDetectiveOpenOnce = 0;
     void move() override;
     s32 mChangeFrames = 1;
     s32 mChangeLeft = 0;

@@ -96,6 +96,8 @@ public:
     void move() override;
 
     void pushButtonGuide();
+    // The list's mode (the chapter end's hand-over sets it).
+    void setMode(u8 mode) { mMode = mode; }
     // Opens the list; the highest episode offered is capped at 4.
     void openList(u32 highestUnlocked, u8 mode);
     void closeList();

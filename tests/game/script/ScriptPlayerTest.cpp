@@ -353,30 +353,38 @@ void runOpcodeRows(Fixture& f, u8 set) {
 TEST_F(QKPlayerTest, TheOpcodeTableOfTheRecordFamily) { runOpcodeRows(*this, kQK); }
 TEST_F(VXPlayerTest, TheOpcodeTableOfTheRecordFamily) { runOpcodeRows(*this, kVX); }
 
-// A record taken back and stored again keeps the read page and every byte
-// past the kept fields; a running record whose script does not load comes
-// back stopped.
+// A block taken back and stored again keeps its fields in their places
+// (the ring, the command record and the jump fields included) and leaves
+// the unwritten word as the buffer held it; a running block whose message
+// does not load comes back stopped, and the player keeps its own number.
 template <class Fixture, class Player>
-void recordTravelsWhole(Fixture& f) {
+void recordTravelsWhole(Fixture& f, u32 tail, u32 unwritten) {
     Player& p = f.player(3);
     std::vector<u8> in(Player::STATE_BYTES);
     for (size_t i = 0; i < in.size(); ++i) in[i] = u8(i * 7 + 1);
     const u32 running = 1;
-    std::memcpy(in.data(), &running, sizeof(running));
+    std::memcpy(in.data() + 4, &running, sizeof(running));
+    const u32 file = 99;
+    std::memcpy(in.data() + 8, &file, sizeof(file));
+    std::memcpy(in.data() + 0xC, &file, sizeof(file));
     p.restoreState(in.data(), 99);
-    EXPECT_FALSE(p.isRunning()) << "script 99 has no file";
+    EXPECT_FALSE(p.isRunning()) << "file 99 has no message";
+    EXPECT_EQ(p.mID, 3);
     std::vector<u8> out(Player::STATE_BYTES, 0xEE);
     p.storeState(out.data());
-    u32 state = 0xFFFFFFFFu;
-    std::memcpy(&state, out.data(), sizeof(state));
-    EXPECT_EQ(state, 0u);
-    EXPECT_TRUE(std::equal(in.begin() + 8, in.begin() + 12, out.begin() + 8)) << "the read page";
-    EXPECT_TRUE(std::equal(in.begin() + Player::STATE_KEPT_BYTES, in.end(), out.begin() + Player::STATE_KEPT_BYTES))
-        << "the rest travels whole";
+    s32 id = -1;
+    std::memcpy(&id, out.data(), sizeof(id));
+    EXPECT_EQ(id, 3);
+    const auto same = [&](u32 from, u32 to) { return std::equal(in.begin() + from, in.begin() + to, out.begin() + from); };
+    EXPECT_TRUE(same(0x014, 0x040)) << "the fields after the page";
+    EXPECT_TRUE(same(tail, tail + 0x0C + 68)) << "the wait and the record's numbers";
+    EXPECT_TRUE(same(tail + 0x150, tail + 0x37C)) << "work, routine, jumps and the ring";
+    EXPECT_EQ(out[unwritten], 0xEE);
+    EXPECT_EQ(out[unwritten + 3], 0xEE);
 }
 
-TEST_F(QKPlayerTest, TheSaveRecordTravelsWhole) { recordTravelsWhole<QKPlayerTest, nQK::uScriptPlayer>(*this); }
-TEST_F(VXPlayerTest, TheSaveRecordTravelsWhole) { recordTravelsWhole<VXPlayerTest, nVX::uScriptPlayer>(*this); }
+TEST_F(QKPlayerTest, TheSaveRecordTravelsWhole) { recordTravelsWhole<QKPlayerTest, nQK::uScriptPlayer>(*this, 0x4C, 0x48); }
+TEST_F(VXPlayerTest, TheSaveRecordTravelsWhole) { recordTravelsWhole<VXPlayerTest, nVX::uScriptPlayer>(*this, 0x44, 0x40); }
 
 TEST_F(QKPlayerTest, OneTypingSoundAFrameAndTheBlankStaysSilent) {
     nQK::uScriptPlayer& p = player(3);
@@ -548,7 +556,9 @@ struct FlagTypeWord {
     u32 opcode;
     u32 word;
 };
-constexpr FlagTypeWord kFlagTypeWords[] = {{30, 0}, {51, 0}, {236, 1}, {237, 3}, {247, 0}, {535, 0}, {536, 0}, {537, 0}, {538, 0}, {544, 0}};
+constexpr FlagTypeWord kFlagTypeWords[] = {{28, 0},  {29, 0},  {30, 0},  {51, 0},  {202, 1}, {236, 1}, {237, 3},
+                                           {241, 0}, {247, 0}, {388, 3}, {405, 3}, {405, 4}, {409, 0}, {457, 0},
+                                           {458, 0}, {506, 2}, {535, 0}, {536, 0}, {537, 0}, {538, 0}, {544, 0}};
 template <class Fixture>
 void sweep(Fixture& f, bool withWindow) {
     if (withWindow) f.window(0);

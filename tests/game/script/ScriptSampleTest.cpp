@@ -16,6 +16,8 @@
 #include "core/object/KxDefineClass.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
+#include "game/app/SaveBlocks.h"
+#include "game/app/sAppSaveData.h"
 #include "game/app/sAutoPlay.h"
 #include "game/app/area/cScriptFileName.h"
 #include "game/gui/framework/cGUIObjScript.h"
@@ -44,7 +46,11 @@ namespace {
 using namespace nScriptTest;
 using M = nGUI::MessageText;
 
+class ScriptSampleTestAccess;
+
 class ScriptSampleTest : public AppResourceFixture {
+    friend class ScriptSampleTestAccess;
+
 protected:
     // A tag pool large enough for the sample's pages.
     sGUI* makeGUI() override {
@@ -305,7 +311,7 @@ TEST_F(ScriptSampleTest, AutoPlayClosesAPageBreakAndTheMessageTypesOn) {
     ASSERT_EQ(text.getTypingState(), u32(M::WAIT_PAGE));
     run(*player, 30, [] { return false; });
     EXPECT_EQ(text.getTypingState(), u32(M::WAIT_PAGE)) << "without auto-play or button 0 the page waits";
-    EXPECT_TRUE(player->isWaitingForInput());
+    EXPECT_TRUE(player->testBit(nScriptBits::PAGE_END));
     EXPECT_FALSE(mpFlag->mReadFlagQK.test(100));
 
     autoPlay->mActive = true;
@@ -319,7 +325,7 @@ TEST_F(ScriptSampleTest, AutoPlayClosesAPageBreakAndTheMessageTypesOn) {
     EXPECT_TRUE(mpFlag->mReadFlagQK.test(100));
     EXPECT_EQ(player->mReadFlgPageNo, 101u);
     EXPECT_EQ(player->mLabelNo, 0u);
-    EXPECT_FALSE(player->isWaitingForInput());
+    EXPECT_FALSE(player->testBit(nScriptBits::PAGE_END));
     EXPECT_NE(text.getTypingState(), u32(M::WAIT_PAGE));
     mEachFrame = nullptr;
     kxDelete(autoPlay);
@@ -370,6 +376,195 @@ TEST_F(ScriptSampleTest, ALabelPastTheFileShowsNothingAndAMissingFileRaisesTheLo
     EXPECT_TRUE(player->loadMessageByLabelName(kSampleFile, "SECOND", 3));
     EXPECT_EQ(player->mLabelNo, 1u);
 
+}
+
+// The fixture's start and run for the helpers of both sets.
+class ScriptSampleTestAccess {
+public:
+    explicit ScriptSampleTestAccess(ScriptSampleTest& test) : mTest(test) {}
+    template <class Scenario, class Player>
+    Player* start(Scenario*& scenario);
+    template <class Player, class Done>
+    void runUntil(Player& player, u32 limit, Done done);
+    sAppGUI& app() { return mTest.app(); }
+    std::function<void()>& eachFrame() { return mTest.mEachFrame; }
+
+private:
+    ScriptSampleTest& mTest;
+};
+
+template <class Scenario, class Player>
+Player* ScriptSampleTestAccess::start(Scenario*& scenario) {
+    Player* player = mTest.startPlayer<Scenario, Player>(scenario);
+    if (player != nullptr) mTest.mpWindow->show(true);
+    return player;
+}
+
+template <class Player, class Done>
+void ScriptSampleTestAccess::runUntil(Player& player, u32 limit, Done done) {
+    mTest.run(player, limit, done);
+}
+
+// ---- The save block: a loaded block resumes the page, wait and step ----
+
+namespace {
+
+// Stores the player, clears it and restores it from the block.
+template <class Player>
+void saveAndLoad(Player& player) {
+    std::vector<u8> block(Player::STATE_BYTES, 0xEE);
+    player.storeState(block.data());
+    player.clear();
+    player.restoreState(block.data(), 0);
+}
+
+}  // namespace
+
+template <class Scenario, class Player>
+void expectPageEndResumes(ScriptSampleTestAccess& f) {
+    Scenario* scenario = nullptr;
+    Player* player = f.start<Scenario, Player>(scenario);
+    PageEndInputs inputs(f.app());
+    ASSERT_TRUE(player->loadMessage(kSampleFile, 0, false));
+    cGUIObjScript& text = *player->mpScriptObj;
+    f.runUntil(*player, 4000, [&] { return text.getTypingState() == M::WAIT_PAGE; });
+    f.runUntil(*player, 3, [] { return false; });
+    ASSERT_TRUE(player->testBit(nScriptBits::PAGE_END));
+    const u32 shown = text.getShownChars();
+    const u32 ring = player->getRingCount();
+    saveAndLoad(*player);
+    EXPECT_TRUE(player->isRunning());
+    EXPECT_TRUE(player->testBit(nScriptBits::PAGE_END));
+    EXPECT_EQ(text.getTypingState(), u32(M::WAIT_PAGE)) << "the page end waits for its input again";
+    EXPECT_EQ(text.getShownChars(), shown) << "the page is shown completely";
+    EXPECT_EQ(player->getRingCount(), ring);
+    EXPECT_EQ(player->mReadFlgPageNo, 100u);
+}
+
+s32 typingIndex(const cGUIObjScript& text) {
+    s32 index = -1;
+    u32 state = 0;
+    text.getTypingPosition(index, state);
+    return index;
+}
+
+// A command that waits when the game is saved: its step and scratch values
+// come back and it waits on; the commands that show their page at once
+// stand past the page's last node, the others at the saved node.
+template <class Scenario, class Player>
+void expectWaitResumes(ScriptSampleTestAccess& f, u32 shownAtOnce, u32 typedAgain) {
+    Scenario* scenario = nullptr;
+    Player* player = f.start<Scenario, Player>(scenario);
+    cGUIObjScript& text = *player->mpScriptObj;
+    for (const u32 waiting : {shownAtOnce, typedAgain}) {
+        ASSERT_TRUE(player->loadMessage(kSampleFile, 2, false));
+        f.runUntil(*player, 200, [&] { return text.getShownChars() >= 1; });
+        text.setTypingState(M::WAIT_STAY);
+        const s32 saved = typingIndex(text);
+        player->mExtendRoutine = waiting;
+        player->mRoutineNo = 2;
+        player->mWork[1] = 77;
+        saveAndLoad(*player);
+        EXPECT_EQ(player->mExtendRoutine, waiting);
+        EXPECT_EQ(player->mRoutineNo, 2u);
+        EXPECT_EQ(player->mWork[1], 77u);
+        EXPECT_EQ(text.getTypingState(), u32(M::WAIT_STAY)) << waiting << ": the wait goes on";
+        if (waiting == shownAtOnce) {
+            EXPECT_GT(typingIndex(text), saved + 2) << waiting << ": its page is shown at once";
+        } else {
+            EXPECT_EQ(typingIndex(text), saved) << waiting << ": typing goes on from the saved node";
+        }
+    }
+}
+
+TEST_F(ScriptSampleTest, AQKPageEndComesBackWaitingForItsInput) {
+    ScriptSampleTestAccess f(*this);
+    expectPageEndResumes<sSampleScenarioQK, nQK::uScriptPlayer>(f);
+}
+TEST_F(ScriptSampleTest, AVXPageEndComesBackWaitingForItsInput) {
+    ScriptSampleTestAccess f(*this);
+    expectPageEndResumes<sSampleScenarioVX, nVX::uScriptPlayer>(f);
+}
+TEST_F(ScriptSampleTest, AQKWaitComesBackAtItsStep) {
+    ScriptSampleTestAccess f(*this);
+    expectWaitResumes<sSampleScenarioQK, nQK::uScriptPlayer>(f, 220, 39);
+}
+TEST_F(ScriptSampleTest, AVXWaitComesBackAtItsStep) {
+    ScriptSampleTestAccess f(*this);
+    expectWaitResumes<sSampleScenarioVX, nVX::uScriptPlayer>(f, 651, 57);
+}
+TEST_F(ScriptSampleTest, AVXTalkPickWaitShowsItsPageAtOnce) {
+    ScriptSampleTestAccess f(*this);
+    expectWaitResumes<sSampleScenarioVX, nVX::uScriptPlayer>(f, 39, 57);
+}
+
+// The sample chapter saved through the scenario manager in the middle of a
+// page, while a command waits and at a page end, then loaded: the rest of
+// the chapter runs the same commands, pages and speakers as a run without
+// the save.
+template <class Scenario, class Player>
+void expectSavedChapterPlaysOn(ScriptSampleTestAccess& f) {
+    Scenario* scenario = nullptr;
+    Player* player = f.start<Scenario, Player>(scenario);
+    sAppSaveData* save = kxNew<sAppSaveData>();
+    sAutoPlay* autoPlay = kxNew<sAutoPlay>();
+    autoPlay->mPageAdvanceDelay = 0.1f;
+    autoPlay->mActive = true;
+    PageEndInputs inputs(f.app());
+    f.eachFrame() = [&] {
+        inputs.frame();
+        autoPlay->mPageTimer -= sAutoPlay::frameTime();
+    };
+    cGUIObjScript& text = *player->mpScriptObj;
+    // Commands, speakers (10000 + id) and read pages (20000 + number) as
+    // they change.
+    const auto trace = [&](std::vector<u32>& out, auto done) {
+        u32 op = player->mParam.id;
+        s32 speaker = player->mTalkChrID;
+        u32 page = player->mReadFlgPageNo;
+        for (u32 frame = 0; frame < 4000 && !done(); ++frame) {
+            f.runUntil(*player, 1, [] { return false; });
+            if (player->mParam.id != op) out.push_back(op = player->mParam.id);
+            if (player->mTalkChrID != speaker) out.push_back(10000 + u32(speaker = player->mTalkChrID));
+            if (player->mReadFlgPageNo != page) out.push_back(20000 + (page = player->mReadFlgPageNo));
+        }
+    };
+    const auto ended = [&] { return !player->isRunning(); };
+    ASSERT_TRUE(player->loadMessage(kSampleFile, 0, false));
+    std::vector<u32> whole;
+    trace(whole, ended);
+    ASSERT_FALSE(player->isRunning()) << "the chapter plays to its end";
+    ASSERT_GT(whole.size(), 6u);
+    const std::function<bool()> savePoints[] = {
+        [&] { return text.getShownChars() == 3; },
+        [&] { return text.getTypingState() == M::TIMED_WAIT; },
+        [&] { return player->testBit(nScriptBits::PAGE_END); },
+    };
+    for (u32 point = 0; point < 3; ++point) {
+        ASSERT_TRUE(player->loadMessage(kSampleFile, 0, false));
+        std::vector<u32> played;
+        trace(played, savePoints[point]);
+        ASSERT_TRUE(player->isRunning()) << point;
+        std::vector<u8> body(nSaveBlock::GAME_BYTES);
+        scenario->storeToSave(body.data());
+        player->clear();
+        scenario->loadFromSave(body.data());
+        EXPECT_TRUE(player->isRunning()) << point;
+        trace(played, ended);
+        EXPECT_EQ(played, whole) << "saved at point " << point;
+    }
+    f.eachFrame() = nullptr;
+    kxDelete(autoPlay);
+    kxDelete(save);
+}
+
+TEST_F(ScriptSampleTest, TheQKChapterSavedAndLoadedPlaysOnAsWithoutTheSave) {
+    ScriptSampleTestAccess f(*this);
+    expectSavedChapterPlaysOn<sSampleScenarioQK, nQK::uScriptPlayer>(f);
+}
+TEST_F(ScriptSampleTest, TheVXChapterSavedAndLoadedPlaysOnAsWithoutTheSave) {
+    ScriptSampleTestAccess f(*this);
+    expectSavedChapterPlaysOn<sSampleScenarioVX, nVX::uScriptPlayer>(f);
 }
 
 }  // namespace

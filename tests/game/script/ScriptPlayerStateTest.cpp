@@ -1,0 +1,109 @@
+// The players' save blocks: where they lie in the scenario's block, the
+// widths of their numbers, the bounds a block from a save file meets, and
+// the tutorial icons a restored page gives again.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "game/gui/front/uGameIconGUIs.h"
+#include "game/scenario/ScenarioSaveOwners.h"
+#include "game/script/commands/CommandTestSupport.h"
+
+namespace {
+
+using nCommandTest::QKCommandTest;
+using nCommandTest::VXCommandTest;
+namespace save = nScenarioSave;
+
+TEST(ScriptPlayerBlocks, FourBlocksOfEachSetBeforeTheMessageWindows) {
+    const u32 qk[] = {0x5A00, 0x5DD4, 0x61A8, 0x657C};
+    const u32 vx[] = {0x23B0, 0x277C, 0x2B48, 0x2F14};
+    for (u32 k = 0; k < 4; ++k) {
+        EXPECT_EQ(save::PLACES_QK.mPlayers + nQK::uScriptPlayer::STATE_BYTES * k, qk[k]);
+        EXPECT_EQ(save::PLACES_VX.mPlayers + nVX::uScriptPlayer::STATE_BYTES * k, vx[k]);
+    }
+    EXPECT_EQ(save::PLACES_QK.mPlayers + 4 * nQK::uScriptPlayer::STATE_BYTES, save::MSG_WINDOW);
+    EXPECT_EQ(save::MSG_WINDOW, 0x6950u);
+}
+
+u32 wordAt(const std::vector<u8>& block, u32 at) {
+    u32 value;
+    std::memcpy(&value, block.data() + at, sizeof(value));
+    return value;
+}
+
+TEST_F(QKCommandTest, TheFileNumberKeepsSixteenBits) {
+    player().mMessageFileNo = 70000;
+    player().mLabelNo = 70001;
+    std::vector<u8> block(nQK::uScriptPlayer::STATE_BYTES);
+    player().storeState(block.data());
+    EXPECT_EQ(wordAt(block, 0x00C) & 0xFFFFu, 4464u);
+    EXPECT_EQ(wordAt(block, 0x00C) >> 16, 4465u);
+}
+
+TEST_F(VXCommandTest, TheFileNumberKeepsThirtyTwoBits) {
+    player().mMessageFileNo = 70000;
+    player().mLabelNo = 70001;
+    std::vector<u8> block(nVX::uScriptPlayer::STATE_BYTES);
+    player().storeState(block.data());
+    EXPECT_EQ(wordAt(block, 0x008), 70000u);
+    EXPECT_EQ(wordAt(block, 0x00C), 70001u);
+}
+
+// A block from a save file: ring count and head within the ring, the
+// record's words terminated, the player's own number kept.
+template <class Fixture, class Player>
+void expectBoundedBlock(Fixture& f, u32 tail) {
+    std::vector<u8> block(Player::STATE_BYTES, 'x');
+    const u32 stopped = 0;
+    std::memcpy(block.data() + 4, &stopped, sizeof(stopped));
+    const u16 head = 300;
+    const u16 count = 500;
+    std::memcpy(block.data() + tail + 0x37C, &head, sizeof(head));
+    std::memcpy(block.data() + tail + 0x37E, &count, sizeof(count));
+    f.player().restoreState(block.data(), 0);
+    EXPECT_EQ(f.player().mID, 3);
+    EXPECT_EQ(f.player().mRingHead, 300 % 128);
+    EXPECT_EQ(f.player().getRingCount(), 128u);
+    for (const auto& word : f.player().mParam.str) EXPECT_EQ(word[cScriptParam::STR_SIZE - 1], '\0');
+    EXPECT_FALSE(f.player().isRunning());
+}
+
+TEST_F(QKCommandTest, ABlockFromASaveFileStaysInItsTables) { expectBoundedBlock<QKCommandTest, nQK::uScriptPlayer>(*this, 0x4C); }
+TEST_F(VXCommandTest, ABlockFromASaveFileStaysInItsTables) { expectBoundedBlock<VXCommandTest, nVX::uScriptPlayer>(*this, 0x44); }
+
+struct IconCase {
+    u32 code;
+    s32 icon;
+};
+
+template <class Fixture>
+std::vector<s32> restoredIcons(Fixture& f, u32 code) {
+    auto* icons = static_cast<uTutorialButtonIconGUI*>(f.mSystems.mpGUI->getGUI(73));
+    if (icons == nullptr) return {};
+    icons->mIconRow.clear();
+    if (!f.player().restoreTutorialIcons(code)) return {};
+    return icons->mIconRow;
+}
+
+// The restore tables, where they differ from the typed icons and around them.
+constexpr IconCase kQKIcons[] = {{708, 23}, {712, 52}, {709, 21}, {711, 54}, {687, 7}, {690, 0}, {698, 60}, {710, 59}};
+constexpr IconCase kVXIcons[] = {{707, 54}, {708, 52}, {683, 7}, {686, 0}, {694, 60}, {706, 59}};
+
+TEST_F(QKCommandTest, RestoredTutorialIconsOfTheSet) {
+    for (const IconCase& c : kQKIcons) EXPECT_EQ(restoredIcons(*this, c.code), (std::vector<s32>{c.icon, 3})) << c.code;
+    for (u32 code : {686u, 692u, 713u, 0u}) EXPECT_TRUE(restoredIcons(*this, code).empty()) << code;
+}
+
+TEST_F(VXCommandTest, RestoredTutorialIconsOfTheSet) {
+    for (const IconCase& c : kVXIcons) EXPECT_EQ(restoredIcons(*this, c.code), (std::vector<s32>{c.icon, 3})) << c.code;
+    for (u32 code : {682u, 688u, 709u, 712u}) EXPECT_TRUE(restoredIcons(*this, code).empty()) << code;
+    scenario().mScenarioNo = 1;
+    scenario().mChapterNo = 0;
+    scenario().mSceneNo = 5;
+    EXPECT_EQ(restoredIcons(*this, 694), (std::vector<s32>{55, 3}));
+    EXPECT_EQ(restoredIcons(*this, 706), (std::vector<s32>{53, 3}));
+}
+
+}  // namespace

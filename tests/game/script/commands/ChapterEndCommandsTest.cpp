@@ -1,0 +1,256 @@
+// The chapter-end, game-over and intermission commands of both sets: the
+// chapter end at a scene's start and after a load, kind 1's rest, the
+// game-over menu's cursor after a dialog answered no or a cancelled load,
+// the retry choice's checkpoints, the intermission and player 1's label.
+#include <gtest/gtest.h>
+
+#include "game/app/sAppFlag.h"
+#include "game/gui/framework/uInterMissionGUI.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSysMsgGUI.h"
+#include "game/gui/front/uTitleSelectGUIs.h"
+#include "game/app/SaveBlocks.h"
+#include "game/scenario/ScenarioSaveOwners.h"
+#include "game/gui/story/uGameOverGUI.h"
+#include "game/gui/story/uGuilty2DemoGUI.h"
+#include "game/screen/sAppFade.h"
+#include "game/script/commands/CommandTestSupport.h"
+
+namespace {
+
+using nCommandTest::QKCommandTest;
+using nCommandTest::VXCommandTest;
+
+template <class Gui>
+Gui* openGui(nAreaTest::AreaSystems& systems, u32 id) {
+    cUnit* unit = systems.mpGUI->getGUI(id);
+    return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
+}
+
+// Frames of the continuation, each after the GUIs' and faders' moves.
+template <class Fixture>
+void step(Fixture& f, u32 frames) {
+    for (u32 n = 0; n < frames && f.waits(); ++n) {
+        f.mSystems.step();
+        if (uMasterFader* master = f.mSystems.master()) master->move();
+        f.player().runExtendRoutine();
+    }
+}
+
+TEST_F(QKCommandTest, AChapterEndAtTheScenesStartRunsNoSequenceAndRefillsTheLife) {
+    scenario().mLife = 2;
+    scenario().mStatus |= 1u << 2;
+    EXPECT_FALSE(run("S397", "0"));
+    EXPECT_EQ(scenario().mLife, 5);
+}
+
+TEST_F(VXCommandTest, AChapterEndAtTheScenesStartLeavesTheLife) {
+    scenario().mLife = 2;
+    scenario().mStatus |= 1u << 2;
+    EXPECT_FALSE(run("S397", "0"));
+    EXPECT_EQ(scenario().mLife, 2);
+}
+
+// A game saved in step 1 comes back with the save bit set: the bit is
+// cleared and the script goes on after the command.
+template <class Fixture>
+void expectLoadedChapterEndGoesOn(Fixture& f) {
+    ASSERT_TRUE(f.run("S397", "2"));
+    f.player().mRoutineNo = 1;
+    f.scenario().mStatus |= 1u << 20;
+    f.player().runExtendRoutine();
+    EXPECT_FALSE(f.waits());
+    EXPECT_EQ(f.scenario().mStatus >> 20 & 1u, 0u);
+}
+
+TEST_F(QKCommandTest, ALoadedChapterEndClearsItsSaveBitAndGoesOn) { expectLoadedChapterEndGoesOn(*this); }
+TEST_F(VXCommandTest, ALoadedChapterEndClearsItsSaveBitAndGoesOn) { expectLoadedChapterEndGoesOn(*this); }
+
+TEST_F(QKCommandTest, AChapterEndOfKindOneRestsUntilTheScriptIsReplaced) {
+    auto* panel = openGui<uSubPanelCtrlGUI>(mSystems, 33);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(run("S397", "1"));
+    step(*this, 40);
+    EXPECT_TRUE(waits());
+    EXPECT_EQ(player().mRoutineNo, 28u);
+    EXPECT_EQ(panel->mState, 37);
+    EXPECT_EQ(scenario().mStatus >> 20 & 1u, 0u) << "the state was written with the bit, then it was cleared";
+}
+
+// The game-over menu up to the choice `option`.
+template <class Fixture>
+uGameOverGUI* chooseOnGameOver(Fixture& f, s32 option) {
+    uGameOverGUI* menu = openGui<uGameOverGUI>(f.mSystems, 39);
+    openGui<uGuilty2DemoGUI>(f.mSystems, 11);
+    openGui<uSubPanelCtrlGUI>(f.mSystems, 33);
+    if (menu == nullptr || !f.run("S361")) return nullptr;
+    step(f, 6);
+    EXPECT_EQ(f.player().mRoutineNo, 3u);
+    EXPECT_TRUE(f.mSystems.mpGUI->mGameOver);
+    menu->choose(option);
+    step(f, 3);
+    return menu;
+}
+
+// The dialog answers: not busy with the answer as its result.
+void answer(uSysMsgGUI& dialog, s32 result) {
+    dialog.mFlag = 0;
+    dialog.mCursor = result;
+}
+
+template <class Fixture>
+void expectGameOverCursors(Fixture& f) {
+    auto* dialog = openGui<uSysMsgGUI>(f.mSystems, 20);
+    ASSERT_NE(dialog, nullptr);
+    for (const s32 option : {0, 2}) {
+        uGameOverGUI* menu = chooseOnGameOver(f, option);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(dialog->mMessageNo, option == 0 ? 56 : 63);
+        answer(*dialog, 1);
+        step(f, 2);
+        EXPECT_EQ(menu->mCursor, option) << "back on the option that opened the dialog";
+        EXPECT_FALSE(menu->hasChoice());
+        f.player().endExtendRoutine();
+    }
+    uGameOverGUI* menu = chooseOnGameOver(f, 1);
+    ASSERT_NE(menu, nullptr);
+    // The load's fade: 45 frames at 60 per second, at mFps.
+    EXPECT_FLOAT_EQ(f.mSystems.master()->mFrameMax, 45.0f * cScriptPlayerCore::getFps() / 60.0f);
+    auto* screen = openGui<uSaveLoadGUI>(f.mSystems, 54);
+    ASSERT_NE(screen, nullptr);
+    step(f, 60);
+    EXPECT_EQ(f.player().mRoutineNo, 9u);
+    screen->mResult = 3;
+    screen->mRno &= ~0xFFFFu;  // the screen has closed
+    step(f, 60);
+    EXPECT_EQ(menu->mCursor, 1) << "a cancelled load comes back on the load option";
+    EXPECT_EQ(f.player().mRoutineNo, 3u);
+}
+
+TEST_F(QKCommandTest, TheGameOverMenuReturnsToTheOptionThatOpenedADialog) { expectGameOverCursors(*this); }
+TEST_F(VXCommandTest, TheGameOverMenuReturnsToTheOptionThatOpenedADialog) { expectGameOverCursors(*this); }
+
+TEST_F(QKCommandTest, TheGameOverRetryRestartsTheSceneAtCheckpointZero) {
+    auto* dialog = openGui<uSysMsgGUI>(mSystems, 20);
+    ASSERT_NE(dialog, nullptr);
+    scenario().addEvidence(7);
+    scenario().takeSnapshot(0);
+    scenario().removeEvidence(7);
+    ASSERT_NE(chooseOnGameOver(*this, 0), nullptr);
+    answer(*dialog, 0);
+    step(*this, 60);
+    EXPECT_TRUE(player().testBit(nScriptBits::REQ_RESTART_SCENE));
+    EXPECT_TRUE(scenario().hasEvidence(7));
+    EXPECT_EQ(mSystems.mpSave->mRetryMark, 1);
+    EXPECT_FALSE(mSystems.mpGUI->mGameOver);
+}
+
+// Choice 0 restores checkpoint 1 and jumps to (arg[2], arg[3]); choice 1
+// checkpoint 0 and (arg[0], arg[1]).
+template <class Fixture>
+void expectRetryChoice(Fixture& f) {
+    auto* menu = openGui<uGameOverGUI>(f.mSystems, 39);
+    openGui<uSubPanelCtrlGUI>(f.mSystems, 33);
+    ASSERT_NE(menu, nullptr);
+    for (const s32 choice : {0, 1}) {
+        f.scenario().clearEvidence();
+        f.scenario().addEvidence(10);
+        f.scenario().takeSnapshot(0);
+        f.scenario().clearEvidence();
+        f.scenario().addEvidence(11);
+        f.scenario().takeSnapshot(1);
+        f.scenario().clearEvidence();
+        f.player().mFlag[0] = 1;
+        ASSERT_TRUE(f.run("S362", "1 2 3 4"));
+        step(f, 3);
+        EXPECT_EQ(menu->mMode, 1);
+        menu->choose(choice);
+        step(f, 80);
+        EXPECT_TRUE(f.player().testBit(nScriptBits::REQ_RETRY)) << choice;
+        EXPECT_EQ(f.player().mRetryJumpNo, u32(f.scenario().toGlobalScriptNo(choice == 0 ? 3 : 1, choice == 0 ? 4 : 2)));
+        EXPECT_TRUE(f.scenario().hasEvidence(choice == 0 ? 11 : 10)) << choice;
+        f.player().endExtendRoutine();
+    }
+}
+
+TEST_F(QKCommandTest, TheRetryChoiceRestoresItsCheckpoint) { expectRetryChoice(*this); }
+TEST_F(VXCommandTest, TheRetryChoiceRestoresItsCheckpoint) { expectRetryChoice(*this); }
+
+template <class Fixture>
+void expectIntermission(Fixture& f) {
+    ASSERT_TRUE(f.run("S395", "1"));
+    step(f, 3);
+    EXPECT_FALSE(f.waits());
+    auto* screen = openGui<uInterMissionGUI>(f.mSystems, 29);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->mText, 5);
+    ASSERT_TRUE(f.run("S396"));
+    step(f, 6);
+    EXPECT_FALSE(f.waits());
+    EXPECT_TRUE(screen->mHidden);
+    EXPECT_FALSE(f.mSystems.mpGUI->isOpen(29));
+}
+
+TEST_F(QKCommandTest, TheIntermissionShowsItsTextAndGoes) { expectIntermission(*this); }
+TEST_F(VXCommandTest, TheIntermissionShowsItsTextAndGoes) { expectIntermission(*this); }
+
+TEST_F(QKCommandTest, PlayerOneTakesTheLabelAndTheSubPanelFollowsTheFlag) {
+    auto* panel = openGui<uSubPanelCtrlGUI>(mSystems, 33);
+    ASSERT_NE(panel, nullptr);
+    for (const bool flag : {false, true}) {
+        sAppFlag::getInstance()->setFlag(1, 73, flag);
+        player().mFlag[0] = 1;
+        ASSERT_TRUE(run("S469", "12"));
+        player().runExtendRoutine();
+        EXPECT_TRUE(player().testBit(nScriptBits::REQ_PLAYER1_LABEL));
+        EXPECT_EQ(player().mReqLabelNo, 12u);
+        EXPECT_EQ(panel->mStateNext, flag ? 15 : 2);
+        player().runExtendRoutine();
+        EXPECT_FALSE(waits());
+    }
+}
+
+// A chapter end of kind 0: its save holds the player waiting in the
+// command, the intermission shows text 5, the save dialog answered no, and
+// the episode select takes over (mode 1 in the QK set, 0 in the VX set)
+// before the wait ends.
+template <class Fixture, class Player>
+void expectChapterEndHandsOver(Fixture& f, u32 players, u8 mode) {
+    auto* panel = openGui<uSubPanelCtrlGUI>(f.mSystems, 33);
+    auto* dialog = openGui<uSysMsgGUI>(f.mSystems, 20);
+    auto* episodes = openGui<uTitleScenarioGUI>(f.mSystems, 23);
+    ASSERT_TRUE(panel != nullptr && dialog != nullptr && episodes != nullptr);
+    ASSERT_TRUE(f.run("S397", "0"));
+    step(f, 7);
+    EXPECT_EQ(f.player().mRoutineNo, 2u);
+    const u8* block = f.mSystems.mpSave->getGame() + nSaveBlock::game::BODY + players + 3 * Player::STATE_BYTES;
+    EXPECT_EQ(nSaveBlock::readU32(block, Player::STATE_BYTES == 980 ? 0x4C : 0x44), 397u) << "the save holds the wait";
+    step(f, 8);
+    auto* screen = openGui<uInterMissionGUI>(f.mSystems, 29);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->mText, 5);
+    step(f, 10);
+    EXPECT_EQ(f.player().mRoutineNo, 18u);
+    EXPECT_EQ(dialog->mMessageNo, 60);
+    answer(*dialog, 1);
+    step(f, 4);
+    EXPECT_EQ(panel->mStateNext, 38);
+    EXPECT_EQ(episodes->mMode, mode);
+    step(f, 3);
+    EXPECT_TRUE(f.waits()) << "until the episode select leaves state 38";
+    panel->setState(0);
+    panel->finishStateChange();
+    step(f, 4);
+    EXPECT_FALSE(f.waits());
+    EXPECT_FALSE(f.mSystems.mpGUI->isOpen(29));
+}
+
+TEST_F(QKCommandTest, AChapterEndSavesShowsTheIntermissionAndHandsOver) {
+    expectChapterEndHandsOver<QKCommandTest, nQK::uScriptPlayer>(*this, nScenarioSave::PLACES_QK.mPlayers, 1);
+}
+TEST_F(VXCommandTest, AChapterEndSavesShowsTheIntermissionAndHandsOver) {
+    expectChapterEndHandsOver<VXCommandTest, nVX::uScriptPlayer>(*this, nScenarioSave::PLACES_VX.mPlayers, 0);
+}
+
+}  // namespace

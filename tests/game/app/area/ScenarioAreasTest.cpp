@@ -5,6 +5,7 @@
 // script jump; the VX area's upkeep of the place-16 texture.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "app/resource/sResource.h"
@@ -251,6 +252,39 @@ TEST_F(ScenarioAreasTest, TheScriptDataPathTakesTheLanguageAndTheSetFolderAndNot
     const std::string tooLong(250, 'x');
     EXPECT_FALSE(file.makeDataPath(tooLong.c_str(), path));
     EXPECT_STREQ(path, "");
+}
+
+TEST_F(ScenarioAreasTest, TheVXScriptDataPathFitsOneHundredTwentyEightBytesWithTheSetFolder) {
+    mSystems.mpGUI->setLanguage(1u, false);
+    // 15 bytes of "script\output\_", 4 of "_eng", 3 of "VX\" and the end.
+    struct Case {
+        s32 set;
+        std::string name;
+        const char* path;  // null: no path
+    } cases[] = {{0, "sce01c02", "script\\output\\_sce01c02_eng"},
+                 {1, "sce01c02", "VX\\script\\output\\_sce01c02_eng"},
+                 {1, "", "VX\\script\\output\\__eng"},
+                 {0, std::string(108, 'x'), "fits"},
+                 {1, std::string(105, 'x'), "fits"},
+                 {1, std::string(106, 'x'), nullptr},
+                 {0, std::string(109, 'x'), nullptr}};
+    for (const Case& c : cases) {
+        mSystems.setEpisodeSet(c.set);
+        char path[cScriptFileName::PATH_SIZE_VX + 8];
+        std::memset(path, '#', sizeof path);
+        const bool built = cScriptFileName::makeScriptDataPathVX(c.name.c_str(), path);
+        EXPECT_EQ(built, c.path != nullptr) << c.set << " " << c.name.size();
+        EXPECT_LT(std::strlen(path), cScriptFileName::PATH_SIZE_VX) << "terminated within the 128 bytes";
+        EXPECT_EQ(path[cScriptFileName::PATH_SIZE_VX], '#') << "nothing past the 128 bytes";
+        if (c.path == nullptr) EXPECT_STREQ(path, "");
+        else if (std::strcmp(c.path, "fits") != 0) EXPECT_STREQ(path, c.path);
+    }
+    mSystems.setEpisodeSet(1);
+    cScriptFileName file;
+    char path[cScriptFileName::PATH_SIZE_VX];
+    ASSERT_TRUE(file.makeDataPathVX("sce02c01", path));
+    EXPECT_STREQ(path, "VX\\script\\output\\_sce02c01_eng");
+    EXPECT_STREQ(file.getName().text(), "sce02c01");
 }
 
 TEST_F(ScenarioAreasTest, AScriptNumberTheRecordRefusesFilesNothing) {

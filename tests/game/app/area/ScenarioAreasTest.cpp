@@ -68,17 +68,25 @@ TEST_F(ScenarioAreasTest, EachSetReachesItsOwnCopyByRecordAndOnlyADefaultStartKe
 }
 
 TEST_F(ScenarioAreasTest, ThePreJumpFilesItsChangeOnTheSixthUpdate) {
-    mSystems.mpAreas->requestChange(&nQK::aScenarioPreJump::DTI);
-    ASSERT_TRUE(mSystems.frameUntil([&] { return mSystems.startedTop(&nQK::aScenarioPreJump::DTI) != nullptr; }));
-    auto* preJump = static_cast<cScenarioPreJumpArea*>(mSystems.mpAreas->getTopArea());
-    for (s32 update = preJump->getCounter() + 1; update <= 6; ++update) {
-        mSystems.frame();
-        if (update < 6) {
-            EXPECT_EQ(mSystems.mpAreas->getTopArea(), preJump) << update;
+    struct Case {
+        s32 set;
+        KxDTI* preJump;
+        KxDTI* play;
+    } cases[] = {{2, &nQK::aScenarioPreJump::DTI, &nQK::aScenario::DTI}, {1, &nVX::aScenarioPreJump::DTI, &nVX::aScenario::DTI}};
+    for (const Case& c : cases) {
+        mSystems.setEpisodeSet(c.set);
+        mSystems.mpAreas->requestChange(c.preJump);
+        ASSERT_TRUE(mSystems.frameUntil([&] { return mSystems.startedTop(c.preJump) != nullptr; })) << c.set;
+        auto* preJump = static_cast<cScenarioPreJumpArea*>(mSystems.mpAreas->getTopArea());
+        for (s32 update = preJump->getCounter() + 1; update <= 6; ++update) {
+            mSystems.frame();
+            if (update < 6) {
+                EXPECT_EQ(mSystems.mpAreas->getTopArea(), preJump) << c.set << " " << update;
+            }
         }
+        mSystems.frame();
+        EXPECT_EQ(mSystems.mpAreas->getTopArea()->getDTI(), c.play) << c.set;
     }
-    mSystems.frame();
-    EXPECT_EQ(mSystems.mpAreas->getTopArea()->getDTI(), &nQK::aScenario::DTI);
 }
 
 TEST_F(ScenarioAreasTest, TheStartTakesTheFiledNumbersAndMarksAStartFromTheBeginning) {
@@ -100,8 +108,8 @@ TEST_F(ScenarioAreasTest, TheStartTakesTheFiledNumbersAndMarksAStartFromTheBegin
     EXPECT_TRUE(manager->getScene()->isKindOf(&nQK::uScene::DTI));
 }
 
-// While the VX scene shows place 16 the area has the manager put the place's
-// texture on once; another place clears the mark, and coming back puts it on
+// While the VX scene of scenario 6, chapter 5, scene 0 shows place 16 the
+// area has the manager put the place's texture on once; another place clears the mark, and coming back puts it on
 // again from the texture already held.
 TEST_F(ScenarioAreasTest, TheVXAreaKeepsThePlaceSixteenTextureOnWhileThePlaceIsShown) {
     Owned<sResource> resources(kxNew<sResource>());
@@ -120,6 +128,12 @@ TEST_F(ScenarioAreasTest, TheVXAreaKeepsThePlaceSixteenTextureOnWhileThePlaceIsS
     auto* scene = static_cast<nVX::uScene*>(manager->getScene());
     scene->setLayout(layout.get());
     scene->enterPlace(16);
+    mSystems.frame(2);
+    EXPECT_FALSE(manager->isPlaceOverrideApplied()) << "another scene keeps the place's own texture";
+    EXPECT_EQ(manager->getOverrideLoadCount(), 0u);
+    manager->mScenarioNo = nVX::aScenario::OVERRIDE_SCENARIO;
+    manager->mChapterNo = nVX::aScenario::OVERRIDE_CHAPTER;
+    manager->mSceneNo = nVX::aScenario::OVERRIDE_SCENE;
     mSystems.frame();
     EXPECT_TRUE(manager->isPlaceOverrideApplied());
     EXPECT_EQ(manager->getOverrideLoadCount(), 1u);
@@ -236,6 +250,32 @@ TEST_F(ScenarioAreasTest, QuittingFromTheMenuSavesAndFromTheLoadScreenGoesToTheL
         mSystems.mpOption->mQuit = false;
         mSystems.frame(30);
     }
+}
+
+TEST_F(ScenarioAreasTest, TheVXAreaTogglesAutoPlayOnButtonEightAndQuitsThroughTheSavingScreen) {
+    mSystems.mpScenario.reset(kxNew<nVX::sScenario>());
+    cScenarioArea* area = startScenario(1);
+    ASSERT_TRUE(area->isKindOf(&nVX::aScenario::DTI));
+    playing(area);
+    sScenario* manager = sScenario::getCurrent();
+    manager->setJumpRequest(0);
+    manager->mChapterNo = 1;
+    mSystems.mpOption->mAssist = 0;
+    mSystems.press(cScenarioArea::AUTO_PLAY_BUTTON);
+    EXPECT_TRUE(mSystems.mpAutoPlay->mActive);
+    mSystems.press(cScenarioArea::AUTO_PLAY_BUTTON);
+    EXPECT_FALSE(mSystems.mpAutoPlay->mActive);
+
+    mSystems.mpOption->mOptionOpen = true;
+    ASSERT_TRUE(mSystems.frameUntil([&] { return area->getStep() == cScenarioArea::STEP_MENU && area->getSubStep() == 2; }));
+    uVaskOptionGUI* options = gui<uVaskOptionGUI>(71);
+    ASSERT_NE(options, nullptr);
+    mSystems.mpOption->mQuit = true;
+    options->setRoutine(uVaskOptionGUI::FINISHED);
+    ASSERT_TRUE(mSystems.frameUntil([&] { return mSystems.request().mReturnToLauncher != 0; }));
+    EXPECT_EQ(mSystems.request().mViaSaving, 1);
+    mSystems.mpOption->mQuit = false;
+    mSystems.frame(30);
 }
 
 TEST_F(ScenarioAreasTest, TheScriptDataPathTakesTheLanguageAndTheSetFolderAndNothingElse) {

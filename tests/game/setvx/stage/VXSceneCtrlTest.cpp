@@ -1,16 +1,21 @@
 // The VX scene controller: its property lists in the timeline's names and
 // order, the character relays over the scene's id aliases, the ActionNo
 // rule for sounds, quake and flash, the flag event, the events to a living
-// receiver and the camera relays' defaults without a layout.
+// receiver, and the camera relays on a layout's six-cut camera and without
+// a layout.
 #include "game/setvx/stage/uSceneCtrl.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/property/KxPropertyList.h"
 #include "game/app/sAppFlag.h"
+#include "game/camera/sAppCamera.h"
+#include "game/camera/uAppMotionCamera.h"
+#include "game/setvx/stage/uAppLayout.h"
 #include "game/setvx/character/uCharacter.h"
 #include "game/support/CameraTestSupport.h"
 #include "game/unit/AppStageUnits.h"
@@ -189,6 +194,44 @@ TEST_F(VXSceneCtrlTest, FlagSetAndEventsActOnlyWhenAskedAndWhileTheReceiverLives
     kxDelete(receiver);
     mpCtrl->fireEvent0(1);
     EXPECT_EQ(EventLog::sCalls, 1u) << "the receiver is gone";
+}
+
+TEST_F(VXSceneCtrlTest, MotionNoPutsTheLayoutCameraOnACutAtFrameZeroAndMinusOneLeavesIt) {
+    Owned<sAppCamera> cameras(kxNew<sAppCamera>());
+    cameras->setupCameras();
+    auto* layout = kxNew<nVX::uAppLayout>();
+    const u64 mask = 0;
+    ASSERT_TRUE(mpUnits->addUnit(sAppUnit::LINE_LAYOUT, layout, &mask));
+    mpUnits->update();
+    uAppMotionCamera* camera = layout->getCamera(0);
+    ASSERT_NE(camera, nullptr);
+    std::vector<std::optional<kxfixture::LcmCut>> cuts;
+    for (u32 i = 0; i < 6; ++i) cuts.push_back(movingCut(10, {0, 100, -500}, {100, 100, -500}, {0, 100, 0}));
+    Owned<rCameraList> list = loadList(cuts);
+    camera->setCameraList(list.get());
+    mpScene->setLayout(layout);
+    camera->mCut = 5;
+    camera->mFrame = 4.0f;
+    camera->mSpeed = 1.0f;
+    nVX::uSceneCtrl::cCamera& relay = mpCtrl->mCamera[1];
+    relay.setMotionNo(0xFFFFFFFFu);
+    EXPECT_EQ(camera->mCut, 5u);
+    EXPECT_EQ(camera->mFrame, 4.0f);
+    const u32 placements = mpScene->mCutPlacements;
+    relay.setMotionNo(3);
+    EXPECT_EQ(mpScene->mCutPlacements, placements + 1) << "the scene places its characters again";
+    EXPECT_EQ(relay.getMotionNo(), 3u);
+    EXPECT_EQ(relay.getMotionFrame(), 0.0f);
+    EXPECT_EQ(relay.getMotionSpeed(), 0.0f);
+    relay.setMotionFrame(6.0f);
+    relay.setMotionSpeed(0.5f);
+    EXPECT_EQ(mpCtrl->mCamera[0].getMotionFrame(), 6.0f) << "both relays drive one camera";
+    EXPECT_EQ(camera->mSpeed, 0.5f);
+    mpScene->setLayout(nullptr);
+    camera->setCameraList(nullptr);
+    layout->requestDelete();
+    mpUnits->update();
+    mpUnits->update();
 }
 
 TEST_F(VXSceneCtrlTest, WithoutALayoutTheCameraRelaysGiveTheirDefaults) {

@@ -291,10 +291,16 @@ private:
     size_t mAt = 0;
 };
 
-// The words of the jump commands that name a flag type.
+// The words that name a flag type (jump, flag and detective commands).
 bool isFlagTypeWord(uint32_t op, uint32_t word) {
-    const bool first = op == 30 || op == 51 || op == 247 || (op >= 535 && op <= 538) || op == 544;
-    return (first && word == 0) || (op == 236 && word == 1) || (op == 237 && word == 3);
+    static constexpr uint32_t kWords[][2] = {{28, 0},  {29, 0},  {30, 0},  {51, 0},  {202, 1}, {236, 1}, {237, 3},
+                                             {241, 0}, {247, 0}, {388, 3}, {392, 0}, {405, 3}, {405, 4}, {409, 0},
+                                             {457, 0}, {458, 0}, {506, 2}, {535, 0}, {536, 0}, {537, 0}, {538, 0},
+                                             {544, 0}};
+    for (const auto& entry : kWords) {
+        if (entry[0] == op && entry[1] == word) return true;
+    }
+    return false;
 }
 
 std::string buildText(Reader& in) {

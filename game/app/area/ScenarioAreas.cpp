@@ -135,8 +135,9 @@ bool cScenarioArea::loadStep() {
     const cJumpRequest* request = sAppArea::getJumpRequest();
     const s32 scenarioNo = request != nullptr ? request->mScenarioNo : 0;
     const bool qk = episodeSet() == sLauncher::EPISODE_QK;
-    if (sAppSound* front = sound()) {
-        for (s32 bank : kGameSeBanks) qk ? front->loadSeBankQK(bank) : front->loadSeBankVX(bank);
+    // The VX set keeps its resident banks with its host.
+    if (sAppSound* front = sound(); front != nullptr && qk) {
+        for (s32 bank : kGameSeBanks) front->loadSeBankQK(bank);
     }
     if (sAppResource* resource = sAppResource::getInstance())
         qk ? resource->requestQKScenarioArchives(scenarioNo) : resource->requestVXScenarioArchives(scenarioNo);
@@ -169,7 +170,7 @@ void cScenarioArea::leave() {
     if (sScenario* manager = scenario()) manager->release();
     if (sAppSound* front = sound()) front->releaseScenarioSeBanks();
     if (sAppResource* resource = sAppResource::getInstance()) resource->releaseList(sAppResource::LIST_SCENARIO);
-    if (sScenario* manager = scenario()) manager->setStatusA31(false);
+    if (sScenario* manager = scenario(); manager != nullptr && episodeSet() == sLauncher::EPISODE_QK) manager->setStatusA31(false);
     aAppArea::leave();
 }
 
@@ -460,6 +461,10 @@ void cScenarioArea::runLoadSequence() {
 
 // ---- The VX set's scenario area: the place-16 texture ----
 
+// Only the court chapter that shows place 16 with its override (scenario 6,
+// chapter 5, scene 0) keeps the texture: cleared before each start and
+// while another place shows, applied while place 16 shows and it is not
+// applied yet.
 void nVX::aScenario::update() {
     ::sScenario* current = ::sScenario::getCurrent();
     if (current != nullptr && current->isKindOf(&nVX::sScenario::DTI)) {
@@ -467,9 +472,11 @@ void nVX::aScenario::update() {
         const cUnit* scene = manager->getScene();
         const bool placeShown = scene != nullptr && scene->isKindOf(&nVX::uScene::DTI) &&
                                 static_cast<const nVX::uScene*>(scene)->mPlaceNo == nVX::sScenario::OVERRIDE_PLACE;
-        if (getStep() == STEP_RESET_START || !placeShown) {
+        const bool overrideScene = manager->mScenarioNo == OVERRIDE_SCENARIO && manager->mChapterNo == OVERRIDE_CHAPTER &&
+                                   manager->mSceneNo == OVERRIDE_SCENE;
+        if (getStep() == STEP_RESET_START || (overrideScene && !placeShown)) {
             manager->clearPlaceOverrideApplied();
-        } else if (getStep() >= STEP_START && !manager->isPlaceOverrideApplied()) {
+        } else if (getStep() >= STEP_START && overrideScene && !manager->isPlaceOverrideApplied()) {
             manager->applyPlaceOverrideTexture();
         }
     }

@@ -132,10 +132,14 @@ class aScenario : public cScenarioArea {
     KX_DECLARE_CLASS(aScenario)
 
 public:
+    // The scene whose place 16 shows the override texture.
+    static constexpr u32 OVERRIDE_SCENARIO = 6;
+    static constexpr u32 OVERRIDE_CHAPTER = 5;
+    static constexpr u32 OVERRIDE_SCENE = 0;
+
     KxDTI* getParentArea() override { return &aVXInGame::DTI; }
-    // Keeps the override texture of place 16 on the stage from the start
-    // on: cleared before each start and while another place shows, applied
-    // while place 16 shows and it is not applied yet.
+    // Keeps the override texture of place 16 on the stage of that scene
+    // from the start on.
     void update() override;
 
 protected:

@@ -8,6 +8,8 @@
 class cScriptFileName {
 public:
     static constexpr u32 PATH_SIZE = 256;
+    // The VX set's players build into 128 bytes, terminator included.
+    static constexpr u32 PATH_SIZE_VX = 128;
 
     cScriptFileName() = default;
     virtual ~cScriptFileName() = default;
@@ -18,8 +20,17 @@ public:
     // The same path without keeping the name.
     static bool makeDataPathStatic(const char* name, char* out);
 
+    // The same two for the VX set's players, into PATH_SIZE_VX characters.
+    bool makeDataPathVX(const char* name, char* out);
+    static bool makeScriptDataPathVX(const char* name, char* out);
+
     const KxString& getName() const { return mName; }
 
 private:
+    void keepName(const char* name);
+    // The path into `size` characters; false, `out` empty, when it does
+    // not fit.
+    static bool buildDataPath(const char* name, char* out, u32 size);
+
     KxString mName;
 };

@@ -4,6 +4,7 @@
 #include "core/object/KxDefineClass.h"
 #include "game/app/sLauncher.h"
 #include "game/setqk/stage/uSceneCtrl.h"
+#include "game/setvx/stage/uSceneCtrl.h"
 #include "game/unit/sAppUnit.h"
 
 KX_DEFINE_CLASS(uDemoGUI, uAppGUI, KxDTI::ABSTRACT);
@@ -56,10 +57,14 @@ void uDemoGUI::relayEvent(cUnit* receiver, u32 event, u32 first, u32 second) {
 void uDemoGUI::wireSceneControllers() {
     const uScheduler* scheduler = getScheduler();
     const sLauncher* launcher = sLauncher::getInstance();
-    if (scheduler == nullptr || launcher == nullptr || launcher->getEpisodeSet() != sLauncher::EPISODE_QK) return;
+    if (scheduler == nullptr || launcher == nullptr) return;
+    const s32 set = launcher->getEpisodeSet();
     for (u32 n = 0; n < scheduler->getUnitNum(); ++n) {
         cUnit* unit = scheduler->getUnit(n);
-        if (unit != nullptr && unit->isKindOf(&nQK::uSceneCtrl::DTI))
+        if (unit == nullptr) continue;
+        if (set == sLauncher::EPISODE_QK && unit->isKindOf(&nQK::uSceneCtrl::DTI))
             static_cast<nQK::uSceneCtrl*>(unit)->setEventReceiver(this, &uDemoGUI::relayEvent);
+        else if (set == sLauncher::EPISODE_VX && unit->isKindOf(&nVX::uSceneCtrl::DTI))
+            static_cast<nVX::uSceneCtrl*>(unit)->setEventReceiver(this, &uDemoGUI::relayEvent);
     }
 }

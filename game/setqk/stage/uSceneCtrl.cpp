@@ -8,7 +8,6 @@
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
-#include "game/app/sAppFlag.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/screen/sAppFade.h"
 #include "game/screen/TintFaders.h"
@@ -65,10 +64,7 @@ uSceneCtrl::uSceneCtrl() {
     mpScene.set(scenarioScene());
 }
 
-uSceneCtrl::~uSceneCtrl() {
-    mpScene.set(nullptr);
-    mEventReceiver.set(nullptr);
-}
+uSceneCtrl::~uSceneCtrl() { mpScene.set(nullptr); }
 
 void uSceneCtrl::buildPropertyList(KxPropertyList& list) {
     using T = uSceneCtrl;
@@ -102,25 +98,6 @@ void uSceneCtrl::setup() {
 
 uScene* uSceneCtrl::getScene() const { return static_cast<uScene*>(mpScene.get()); }
 void uSceneCtrl::setScene(uScene* scene) { mpScene.set(scene); }
-
-void uSceneCtrl::setEventReceiver(cUnit* receiver, EventCallback callback) {
-    mEventReceiver.set(receiver);
-    mpEventCallback = callback;
-}
-
-void uSceneCtrl::fireEvent(u32 event, u64 arguments) {
-    cUnit* receiver = mEventReceiver.get();
-    if (mpEventCallback == nullptr || receiver == nullptr || !receiver->isAlive()) return;
-    mpEventCallback(receiver, event, u32(arguments), u32(arguments >> 32));
-}
-
-void uSceneCtrl::flagSet(u32 argument) {
-    sAppFlag* flags = sAppFlag::getInstance();
-    // Flag types and indexes come from the timeline: negative ones reach nothing.
-    if (argument == 0 || flags == nullptr || s32(mFlagNo) < 0 || s32(mFlagType) < 0) return;
-    if (mFlagState) flags->setFlag(mFlagType, s32(mFlagNo));
-    else flags->clearFlag(mFlagType, s32(mFlagNo));
-}
 
 void uSceneCtrl::pauseDemo(u32 argument) {
     if (uScene* scene = getScene(); argument != 0 && scene != nullptr) scene->pauseTimeline(0);

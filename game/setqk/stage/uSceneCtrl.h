@@ -9,6 +9,7 @@
 // the GUI that plays the timeline.
 #include "app/unit/cUnitRef.h"
 #include "core/math/KxVector.h"
+#include "game/unit/SceneCtrlParts.h"
 #include "game/unit/uAppUnit.h"
 
 namespace nQK {
@@ -18,7 +19,7 @@ class uOrnament;
 class uScene;
 class uAppLayout;
 
-class uSceneCtrl : public uAppUnit {
+class uSceneCtrl : public uAppUnit, public SceneCtrlParts {
     KX_DECLARE_CLASS(uSceneCtrl)
 
 public:
@@ -27,9 +28,6 @@ public:
     static constexpr u32 ORNAMENT_NUM = 8;
     static constexpr u32 EVENT_NUM = 4;
     static constexpr u32 LAYOUT_ORNAMENTS = 32;
-
-    // Called as callback(receiver, event number, first argument, second argument).
-    using EventCallback = void (*)(cUnit* receiver, u32 event, u32 first, u32 second);
 
     // Both camera relays drive the layout camera of the controller's scene.
     class cCamera : public KxObject {
@@ -157,34 +155,16 @@ public:
     static uOrnament* getOrnament(s32 index);
     uScene* getScene() const;
     void setScene(uScene* scene);
-    // The receiver is held through a unit reference: no call once it is gone.
-    void setEventReceiver(cUnit* receiver, EventCallback callback);
-    cUnit* getEventReceiver() const { return mEventReceiver.get(); }
-
-    void fireEvent0(u64 arguments) { fireEvent(0, arguments); }
-    void fireEvent1(u64 arguments) { fireEvent(1, arguments); }
-    void fireEvent2(u64 arguments) { fireEvent(2, arguments); }
-    void fireEvent3(u64 arguments) { fireEvent(3, arguments); }
-    void flagSet(u32 argument);
     void pauseDemo(u32 argument);
-    u32 getFlagType() const { return mFlagType; }
-    void setFlagType(u32 type) { mFlagType = type; }
 
     cCamera mCamera[CAMERA_NUM];
     cCharacter mCharacter[CHARACTER_NUM];
     cBG mBG[1];
     cOrnament mOrnaments[ORNAMENT_NUM];
     cBGFader mBgFader;
-    u32 mFlagType = 0;
-    u32 mFlagNo = 0;
-    bool mFlagState = false;
 
 private:
-    void fireEvent(u32 event, u64 arguments);
-
     cUnitRef mpScene;
-    cUnitRef mEventReceiver;
-    EventCallback mpEventCallback = nullptr;
 };
 
 }  // namespace nQK

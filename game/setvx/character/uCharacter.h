@@ -24,6 +24,7 @@ namespace nVX {
 class sAppTable;
 class uAppLayout;
 class uShadowCharacter;
+struct cCharacterStateRecord;
 
 class uCharacter : public uAppModel, public AppCharacterParts {
     KX_DECLARE_CLASS(uCharacter)
@@ -191,6 +192,19 @@ public:
     bool getFlip() const { return (mMotionCtrl.mMotionAttr & cMotionCtrl::FLIP_BIT) != 0; }
     void setFlip(bool on);
 
+    // ---- State record of the save block (uCharacterState.cpp) ----
+    using cStateRecord = cCharacterStateRecord;
+    // Brings the shadow bit up to date, then writes the record's listed
+    // bytes; the others stay as the caller cleared them.
+    void storeState(cStateRecord* record);
+    void restoreState(const cStateRecord* record);
+    void restoreScriptPos(const cStateRecord* record);
+    void restoreScriptRotY(const cStateRecord* record);
+    // The parts the stage applies itself: the neck turn, and mPos, mQuat
+    // and mScale.
+    void restoreNeck(const cStateRecord* record);
+    void restoreTransform(const cStateRecord* record);
+
     // The frame refresh of the attached parts the scenario manager asks
     // for; counted.
     void refreshAttachedParts() { ++mPartRefreshes; }
@@ -255,6 +269,8 @@ private:
     // The coordinate record or position-table row of (place, position).
     bool findPlacement(s32 place, s32 position, KxVector3& point, f32& angle, f32& scale) const;
     void forEachMaterial(void (*visit)(nDraw::Material&, void*), void* user);
+    // The restored record's shadow character (uCharacterState.cpp).
+    void restoreShadow(const KxVector3& viewOffset);
 
     // Property access.
     KxObject* getControllerValue() const { return mpController.get(); }

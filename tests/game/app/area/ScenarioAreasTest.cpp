@@ -5,6 +5,7 @@
 // script jump; the VX area's upkeep of the place-16 texture.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "app/resource/sResource.h"
@@ -67,17 +68,25 @@ TEST_F(ScenarioAreasTest, EachSetReachesItsOwnCopyByRecordAndOnlyADefaultStartKe
 }
 
 TEST_F(ScenarioAreasTest, ThePreJumpFilesItsChangeOnTheSixthUpdate) {
-    mSystems.mpAreas->requestChange(&nQK::aScenarioPreJump::DTI);
-    ASSERT_TRUE(mSystems.frameUntil([&] { return mSystems.startedTop(&nQK::aScenarioPreJump::DTI) != nullptr; }));
-    auto* preJump = static_cast<cScenarioPreJumpArea*>(mSystems.mpAreas->getTopArea());
-    for (s32 update = preJump->getCounter() + 1; update <= 6; ++update) {
-        mSystems.frame();
-        if (update < 6) {
-            EXPECT_EQ(mSystems.mpAreas->getTopArea(), preJump) << update;
+    struct Case {
+        s32 set;
+        KxDTI* preJump;
+        KxDTI* play;
+    } cases[] = {{2, &nQK::aScenarioPreJump::DTI, &nQK::aScenario::DTI}, {1, &nVX::aScenarioPreJump::DTI, &nVX::aScenario::DTI}};
+    for (const Case& c : cases) {
+        mSystems.setEpisodeSet(c.set);
+        mSystems.mpAreas->requestChange(c.preJump);
+        ASSERT_TRUE(mSystems.frameUntil([&] { return mSystems.startedTop(c.preJump) != nullptr; })) << c.set;
+        auto* preJump = static_cast<cScenarioPreJumpArea*>(mSystems.mpAreas->getTopArea());
+        for (s32 update = preJump->getCounter() + 1; update <= 6; ++update) {
+            mSystems.frame();
+            if (update < 6) {
+                EXPECT_EQ(mSystems.mpAreas->getTopArea(), preJump) << c.set << " " << update;
+            }
         }
+        mSystems.frame();
+        EXPECT_EQ(mSystems.mpAreas->getTopArea()->getDTI(), c.play) << c.set;
     }
-    mSystems.frame();
-    EXPECT_EQ(mSystems.mpAreas->getTopArea()->getDTI(), &nQK::aScenario::DTI);
 }
 
 TEST_F(ScenarioAreasTest, TheStartTakesTheFiledNumbersAndMarksAStartFromTheBeginning) {
@@ -99,8 +108,8 @@ TEST_F(ScenarioAreasTest, TheStartTakesTheFiledNumbersAndMarksAStartFromTheBegin
     EXPECT_TRUE(manager->getScene()->isKindOf(&nQK::uScene::DTI));
 }
 
-// While the VX scene shows place 16 the area has the manager put the place's
-// texture on once; another place clears the mark, and coming back puts it on
+// While the VX scene of scenario 6, chapter 5, scene 0 shows place 16 the
+// area has the manager put the place's texture on once; another place clears the mark, and coming back puts it on
 // again from the texture already held.
 TEST_F(ScenarioAreasTest, TheVXAreaKeepsThePlaceSixteenTextureOnWhileThePlaceIsShown) {
     Owned<sResource> resources(kxNew<sResource>());
@@ -119,6 +128,12 @@ TEST_F(ScenarioAreasTest, TheVXAreaKeepsThePlaceSixteenTextureOnWhileThePlaceIsS
     auto* scene = static_cast<nVX::uScene*>(manager->getScene());
     scene->setLayout(layout.get());
     scene->enterPlace(16);
+    mSystems.frame(2);
+    EXPECT_FALSE(manager->isPlaceOverrideApplied()) << "another scene keeps the place's own texture";
+    EXPECT_EQ(manager->getOverrideLoadCount(), 0u);
+    manager->mScenarioNo = nVX::aScenario::OVERRIDE_SCENARIO;
+    manager->mChapterNo = nVX::aScenario::OVERRIDE_CHAPTER;
+    manager->mSceneNo = nVX::aScenario::OVERRIDE_SCENE;
     mSystems.frame();
     EXPECT_TRUE(manager->isPlaceOverrideApplied());
     EXPECT_EQ(manager->getOverrideLoadCount(), 1u);
@@ -237,6 +252,32 @@ TEST_F(ScenarioAreasTest, QuittingFromTheMenuSavesAndFromTheLoadScreenGoesToTheL
     }
 }
 
+TEST_F(ScenarioAreasTest, TheVXAreaTogglesAutoPlayOnButtonEightAndQuitsThroughTheSavingScreen) {
+    mSystems.mpScenario.reset(kxNew<nVX::sScenario>());
+    cScenarioArea* area = startScenario(1);
+    ASSERT_TRUE(area->isKindOf(&nVX::aScenario::DTI));
+    playing(area);
+    sScenario* manager = sScenario::getCurrent();
+    manager->setJumpRequest(0);
+    manager->mChapterNo = 1;
+    mSystems.mpOption->mAssist = 0;
+    mSystems.press(cScenarioArea::AUTO_PLAY_BUTTON);
+    EXPECT_TRUE(mSystems.mpAutoPlay->mActive);
+    mSystems.press(cScenarioArea::AUTO_PLAY_BUTTON);
+    EXPECT_FALSE(mSystems.mpAutoPlay->mActive);
+
+    mSystems.mpOption->mOptionOpen = true;
+    ASSERT_TRUE(mSystems.frameUntil([&] { return area->getStep() == cScenarioArea::STEP_MENU && area->getSubStep() == 2; }));
+    uVaskOptionGUI* options = gui<uVaskOptionGUI>(71);
+    ASSERT_NE(options, nullptr);
+    mSystems.mpOption->mQuit = true;
+    options->setRoutine(uVaskOptionGUI::FINISHED);
+    ASSERT_TRUE(mSystems.frameUntil([&] { return mSystems.request().mReturnToLauncher != 0; }));
+    EXPECT_EQ(mSystems.request().mViaSaving, 1);
+    mSystems.mpOption->mQuit = false;
+    mSystems.frame(30);
+}
+
 TEST_F(ScenarioAreasTest, TheScriptDataPathTakesTheLanguageAndTheSetFolderAndNothingElse) {
     cScriptFileName file;
     char path[cScriptFileName::PATH_SIZE];
@@ -251,6 +292,39 @@ TEST_F(ScenarioAreasTest, TheScriptDataPathTakesTheLanguageAndTheSetFolderAndNot
     const std::string tooLong(250, 'x');
     EXPECT_FALSE(file.makeDataPath(tooLong.c_str(), path));
     EXPECT_STREQ(path, "");
+}
+
+TEST_F(ScenarioAreasTest, TheVXScriptDataPathFitsOneHundredTwentyEightBytesWithTheSetFolder) {
+    mSystems.mpGUI->setLanguage(1u, false);
+    // 15 bytes of "script\output\_", 4 of "_eng", 3 of "VX\" and the end.
+    struct Case {
+        s32 set;
+        std::string name;
+        const char* path;  // null: no path
+    } cases[] = {{0, "sce01c02", "script\\output\\_sce01c02_eng"},
+                 {1, "sce01c02", "VX\\script\\output\\_sce01c02_eng"},
+                 {1, "", "VX\\script\\output\\__eng"},
+                 {0, std::string(108, 'x'), "fits"},
+                 {1, std::string(105, 'x'), "fits"},
+                 {1, std::string(106, 'x'), nullptr},
+                 {0, std::string(109, 'x'), nullptr}};
+    for (const Case& c : cases) {
+        mSystems.setEpisodeSet(c.set);
+        char path[cScriptFileName::PATH_SIZE_VX + 8];
+        std::memset(path, '#', sizeof path);
+        const bool built = cScriptFileName::makeScriptDataPathVX(c.name.c_str(), path);
+        EXPECT_EQ(built, c.path != nullptr) << c.set << " " << c.name.size();
+        EXPECT_LT(std::strlen(path), cScriptFileName::PATH_SIZE_VX) << "terminated within the 128 bytes";
+        EXPECT_EQ(path[cScriptFileName::PATH_SIZE_VX], '#') << "nothing past the 128 bytes";
+        if (c.path == nullptr) EXPECT_STREQ(path, "");
+        else if (std::strcmp(c.path, "fits") != 0) EXPECT_STREQ(path, c.path);
+    }
+    mSystems.setEpisodeSet(1);
+    cScriptFileName file;
+    char path[cScriptFileName::PATH_SIZE_VX];
+    ASSERT_TRUE(file.makeDataPathVX("sce02c01", path));
+    EXPECT_STREQ(path, "VX\\script\\output\\_sce02c01_eng");
+    EXPECT_STREQ(file.getName().text(), "sce02c01");
 }
 
 TEST_F(ScenarioAreasTest, AScriptNumberTheRecordRefusesFilesNothing) {

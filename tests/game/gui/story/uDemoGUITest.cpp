@@ -13,6 +13,7 @@
 #include "core/io/KxMemoryStream.h"
 #include "core/object/KxDefineClass.h"
 #include "game/setqk/stage/uSceneCtrl.h"
+#include "game/setvx/stage/uSceneCtrl.h"
 #include "game/support/ScreenTestSupport.h"
 #include "stage_writer/ScheduleFile.h"
 
@@ -120,6 +121,30 @@ TEST_F(DemoGUITest, InTheOtherSetTheSceneControllersAreNotWired) {
     EXPECT_EQ(ctrl->getEventReceiver(), nullptr);
     ctrl->fireEvent0(1);
     EXPECT_EQ(mpGUI->mCalls, 0u);
+}
+
+TEST_F(DemoGUITest, InTheVXSetTheVXSceneControllersAreWired) {
+    mSystems.setEpisodeSet(sLauncher::EPISODE_VX);
+    ScheduleFile file;
+    file.mFrameNum = 30;
+    file.mTracks = {unitTrack("ctrl", nVX::uSceneCtrl::DTI.getId())};
+    std::vector<u8> bytes = file.build();
+    KxMemoryStream stream;
+    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+    std::unique_ptr<rScheduler, ScheduleDeleter> timeline(kxNew<rScheduler>());
+    ASSERT_TRUE(timeline->load(stream));
+    ASSERT_TRUE(mpGUI->startScheduler(timeline.get(), true));
+    cUnit* unit = mpGUI->getScheduler()->getUnit(0);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(unit->isKindOf(&nVX::uSceneCtrl::DTI));
+    auto* ctrl = static_cast<nVX::uSceneCtrl*>(unit);
+    EXPECT_EQ(ctrl->getEventReceiver(), mpGUI);
+    ctrl->fireEvent1(u64(3) << 32 | 8);
+    EXPECT_EQ(mpGUI->mCalls, 1u);
+    EXPECT_EQ(mpGUI->mEvent, 1u);
+    EXPECT_EQ(mpGUI->mFirst, 8u);
+    EXPECT_EQ(mpGUI->mSecond, 3u);
+    mpGUI->stopScheduler();
 }
 
 TEST_F(DemoGUITest, StoppingDetachesTheTimelineAndDeletesSchedulerAndGUI) {

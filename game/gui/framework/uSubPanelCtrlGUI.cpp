@@ -3,6 +3,7 @@
 #include "core/object/KxDefineClass.h"
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/screen/sAppFade.h"
 
 // Abstract in the class tree (no data file names it), yet the GUI system
 // creates it by name for GUI id 33.
@@ -42,4 +43,9 @@ uSubPanelBattleWindowGUI* uSubPanelCtrlGUI::getBattleWindowGUI() const {
 }
 uSubPanelBattleLightGUI* uSubPanelCtrlGUI::getBattleLightGUI() const {
     return attachedPanel<uSubPanelBattleLightGUI>(mBattleLight);
+}
+
+bool uSubPanelCtrlGUI::isInputOpen() const {
+    const sAppFade* fade = sAppFade::getInstance();
+    return !mInputClosed && (fade == nullptr || !fade->isFading());
 }

@@ -145,4 +145,15 @@ public:
     void removeButtonGuide() { mButtonGuidePushed = false; }
     bool isButtonGuidePushed() const { return mButtonGuidePushed; }
     bool mButtonGuidePushed = false;
+
+    // ---- What the message input reads (least form) ----
+    // Input is open while no screen fade runs and the scenario manager lets
+    // input through (mInputClosed stands for its answer here).
+    bool isInputOpen() const;
+    bool mInputClosed = false;
+    // Set by a button panel's touch update when one of its buttons is hit.
+    bool isAnyButtonTouched() const { return mButtonTouched; }
+    bool mButtonTouched = false;
+    // Lets the message input through while the court record is busy.
+    u8 mCourtRecordPass = 0;
 };

@@ -5,6 +5,7 @@
 // abstract: each set's panels derive from them.
 #include "core/object/KxObject.h"
 #include "game/gui/framework/uAppGUI.h"
+#include "game/gui/subpanel/cSubPanelButtonTouch.h"
 
 class uSubPanelBaseGUI : public uAppGUI {
     KX_DECLARE_CLASS(uSubPanelBaseGUI)
@@ -136,6 +137,13 @@ public:
     s32 getMode() const { return mMode; }
     s32 mMode = 0;
     u32 mModeChanges = 0;
+
+    // ---- What the message input reads (least form) ----
+    // The page-clear kind 0-5, the panel's state and its two touch areas
+    // (0 the first, 1 the second).
+    s32 mResType = 0;
+    s32 mState = 0;
+    cSubPanelButtonTouch mTouch[2];
 };
 
 // A button of the sub-panel's button panel. Least form: its kind, its

@@ -5,40 +5,53 @@
 #include "gui/instance/cGUIInstAnimation.h"
 
 KX_DEFINE_CLASS(uJudgeGUI, uAppGUI, 0);
-KX_DEFINE_CLASS(uJudgeUKGUI, uJudgeGUI, 0);
+KX_DEFINE_CLASS(uJudgeUKGUI, uAppGUI, 0);
 
-uJudgeGUI::uJudgeGUI() : uAppGUI(nGameGUILayout::JUDGE) {}
-
-uJudgeGUI::uJudgeGUI(const char* path) : uAppGUI(path) {}
-
-uJudgeUKGUI::uJudgeUKGUI() : uJudgeGUI(nGameGUILayout::JUDGE_UK) {}
-
-void uJudgeGUI::init() {
-    uAppGUI::init();
-    cGUIInstance* instance = findInstance("i_judge");
+void cJudgeCutIn::setup(uAppGUI& gui) {
+    cGUIInstance* instance = gui.findInstance("i_judge");
     mpInstJudge = instance != nullptr && instance->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(instance)
                                                                                         : nullptr;
     if (mpInstJudge != nullptr) mpInstJudge->setSequenceId(SEQ_HIDDEN);
-    setPriority(DRAW_PRIORITY);
-    setShown(false);
+    gui.setPriority(DRAW_PRIORITY);
+    gui.setShown(false);
     mStep = STEP_IDLE;
+}
+
+void cJudgeCutIn::step(uAppGUI& gui) {
+    if (mStep != STEP_WAIT_END) return;
+    if (mpInstJudge != nullptr && !mpInstJudge->isFinished()) return;
+    if (mpInstJudge != nullptr) mpInstJudge->setSequenceId(SEQ_HIDDEN);
+    gui.setShown(false);
+    mStep = STEP_IDLE;
+}
+
+void cJudgeCutIn::start(uAppGUI& gui, s32 take) {
+    if (take != 0 && take != 1) return;
+    if (mpInstJudge != nullptr) mpInstJudge->setSequenceId(SEQ_TAKE[take]);
+    gui.setShown(true);
+    mStep = STEP_WAIT_END;
+}
+
+uJudgeGUI::uJudgeGUI() : uAppGUI(nGameGUILayout::JUDGE) {}
+
+void uJudgeGUI::init() {
+    uAppGUI::init();
+    mCutIn.setup(*this);
 }
 
 void uJudgeGUI::move() {
-    if (mStep == STEP_WAIT_END) waitForEnd();
+    mCutIn.step(*this);
     uAppGUI::move();
 }
 
-void uJudgeGUI::waitForEnd() {
-    if (mpInstJudge != nullptr && !mpInstJudge->isFinished()) return;
-    if (mpInstJudge != nullptr) mpInstJudge->setSequenceId(SEQ_HIDDEN);
-    setShown(false);
-    mStep = STEP_IDLE;
+uJudgeUKGUI::uJudgeUKGUI() : uAppGUI(nGameGUILayout::JUDGE_UK) {}
+
+void uJudgeUKGUI::init() {
+    uAppGUI::init();
+    mCutIn.setup(*this);
 }
 
-void uJudgeGUI::start(s32 take) {
-    if (take != 0 && take != 1) return;
-    if (mpInstJudge != nullptr) mpInstJudge->setSequenceId(SEQ_TAKE[take]);
-    setShown(true);
-    mStep = STEP_WAIT_END;
+void uJudgeUKGUI::move() {
+    mCutIn.step(*this);
+    uAppGUI::move();
 }

@@ -67,6 +67,7 @@ protected:
         mpScenario = kxNew<nQK::sScenario>();
         addLayout(nGameGUILayout::MENTAL_GAUGE, gaugeLayout());
         addLayout(nGameGUILayout::JUDGE, judgeLayout());
+        addLayout(nGameGUILayout::JUDGE_UK, judgeLayout());
     }
     void TearDown() override {
         for (cResource* held : mHeld) mpResource->release(held);
@@ -110,6 +111,25 @@ protected:
         return sequences;
     }
     static void finish(cGUIInstance* instance) { static_cast<cGUIInstAnimation*>(instance)->setFrame(f32(kFrames), true); }
+
+    template <class Judge>
+    void checkJudge(Judge* judge) {
+        ASSERT_NE(judge->getJudgeInstance(), nullptr);
+        EXPECT_EQ(judge->getJudgeInstance()->getSequenceId(), uJudgeGUI::SEQ_HIDDEN);
+        EXPECT_EQ(judge->getPriority(), uJudgeGUI::DRAW_PRIORITY);
+        judge->start(2);
+        EXPECT_FALSE(judge->isPlaying());
+        EXPECT_FALSE(judge->isShown());
+        judge->start(1);
+        EXPECT_TRUE(judge->isPlaying());
+        EXPECT_TRUE(judge->isShown());
+        EXPECT_EQ(judge->getJudgeInstance()->getSequenceId(), 1000001u);
+        finish(judge->getJudgeInstance());
+        mpUnits->update();
+        EXPECT_FALSE(judge->isPlaying());
+        EXPECT_FALSE(judge->isShown());
+        EXPECT_EQ(judge->getJudgeInstance()->getSequenceId(), uJudgeGUI::SEQ_HIDDEN);
+    }
 
     sAppUnit* mpUnits = nullptr;
     nQK::sScenario* mpScenario = nullptr;
@@ -197,23 +217,10 @@ TEST_F(MentalGaugeGUITest, TheRecordKeepsPenaltyAndStateAndRestoresOnlyKnownStat
     EXPECT_EQ(g->mDamage, 0);
 }
 
-TEST_F(MentalGaugeGUITest, TheJudgePlaysATakeAndHidesWhenItEnds) {
-    auto* judge = open<uJudgeGUI>(44);
-    ASSERT_NE(judge->mpInstJudge, nullptr);
-    EXPECT_EQ(judge->mpInstJudge->getSequenceId(), uJudgeGUI::SEQ_HIDDEN);
-    EXPECT_EQ(judge->getPriority(), uJudgeGUI::DRAW_PRIORITY);
-    judge->start(2);
-    EXPECT_FALSE(judge->isPlaying());
-    EXPECT_FALSE(judge->isShown());
-    judge->start(1);
-    EXPECT_TRUE(judge->isPlaying());
-    EXPECT_TRUE(judge->isShown());
-    EXPECT_EQ(judge->mpInstJudge->getSequenceId(), 1000001u);
-    finish(judge->mpInstJudge);
-    mpUnits->update();
-    EXPECT_FALSE(judge->isPlaying());
-    EXPECT_FALSE(judge->isShown());
-    EXPECT_EQ(judge->mpInstJudge->getSequenceId(), uJudgeGUI::SEQ_HIDDEN);
+// Both judge cut-ins, on their own layouts.
+TEST_F(MentalGaugeGUITest, TheJudgesPlayATakeAndHideWhenItEnds) {
+    checkJudge(open<uJudgeGUI>(44));
+    checkJudge(open<uJudgeUKGUI>(45));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 namespace nGameGUILayout {
 
 constexpr const char* LOADING_ICON = "UI\\4_menu\\40_title\\loading_main";
-constexpr const char* OBJECTION = "UI\\1_common\\objection";
+constexpr const char* OBJECTION = "UI\\1_ig\\12_cutin\\bigfont_2d_jpn";
 constexpr const char* SUB_PANEL_CTRL = "UI\\1_common\\sub_panel";
 constexpr const char* EVENTCUT = "UI\\2_story\\eventcut";
 constexpr const char* TEXTCUT = "UI\\2_story\\textcut";

@@ -239,5 +239,5 @@ void uNameTagGUI::restoreState(const u8* record) {
     setName(s32(words[0]));
     mPendingID = s32(words[1]);
     mCounter = words[2] <= 2 ? s32(words[2]) : 0;
-    setStyleState(words[3] <= STYLE_HELD ? u8(words[3]) : STYLE_IDLE);
+    setStyleState(words[3] <= STYLE_HELD ? u8(words[3]) : u8(STYLE_IDLE));
 }

@@ -12,6 +12,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/message/uMsgCaptionGUI.h"
+#include "game/gui/message/uMsgCheckerGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/unit/sAppUnit.h"
@@ -144,6 +145,32 @@ TEST_F(MsgCaptionGUITest, TheRecordKeepsIdAndShownFlag) {
     EXPECT_TRUE(mpCaption->isShownFlag());
     mpCaption->restoreState(expected);
     EXPECT_EQ(mpCaption->mCaptionId, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The message checker shows each message for one frame and stops at the end.
+TEST_F(MsgCaptionGUITest, TheMessageCheckerShowsEveryMessageInTurn) {
+    auto* checker = kxNew<uMsgCheckerGUI>();
+    const u64 mask = 0;
+    ASSERT_TRUE(mpUnits->addUnit(16, checker, &mask));
+    mpUnits->update();
+    ASSERT_NE(checker->mpInstText, nullptr);
+    EXPECT_EQ(checker->getRoutine(), uMsgCheckerGUI::ROUTINE_IDLE);
+    ASSERT_TRUE(mpCaption->mpCaptions != nullptr && mpCaption->mpCaptions->isKindOf(&rGUIMessage::DTI));
+    checker->mpMessages = static_cast<rGUIMessage*>(mpCaption->mpCaptions);
+    checker->setRoutine(uMsgCheckerGUI::ROUTINE_SHOW);
+    u32 frames = 0;
+    while (checker->getRoutine() != uMsgCheckerGUI::ROUTINE_IDLE && frames < 200) {
+        mpUnits->update();
+        ++frames;
+    }
+    EXPECT_EQ(checker->mIndex, 31) << "past the last of the 31 captions";
+    EXPECT_EQ(frames, 2u * 32u + 1u) << "a show and a step for the start index and each message, then the end";
+    checker->requestDelete();
+    checker->mpMessages = nullptr;
 }
 
 }  // namespace

@@ -46,8 +46,23 @@ public:
     void storeState(u8* record) const { mRecord.store(record); }
     void restoreState(const u8* record) { mRecord.restore(record); }
     void highlightCharacter(s32 id) { mHighlight = id; }
-    void clearHighlight() { mHighlight = NONE; }
+    // Also drops the slots' highlighted sequences.
+    void clearHighlight() {
+        mHighlight = NONE;
+        for (u32& sequence : mSlotSequence) sequence = 0;
+    }
     s32 getHighlight() const { return mHighlight; }
     cStateRecord<RECORD_BYTES> mRecord;
     s32 mHighlight = NONE;
+
+    // ---- What the second message window reads (least form) ----
+    // The sequence each of the two partner slots plays; the highlighted slot
+    // is the first playing 1000000 or 1000008, else -1.
+    static constexpr u32 SLOT_NUM = 2;
+    u32 mSlotSequence[SLOT_NUM] = {};
+    s32 getHighlightedSlot() const {
+        for (u32 slot = 0; slot < SLOT_NUM; ++slot)
+            if (mSlotSequence[slot] == 1000000 || mSlotSequence[slot] == 1000008) return s32(slot);
+        return NONE;
+    }
 };

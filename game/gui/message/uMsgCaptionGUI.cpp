@@ -61,9 +61,8 @@ bool isFlagSet(u32 type, s32 index) {
 // The court record hides the message window: status bit 5 and the record
 // not in its state 2.
 bool isHiddenByCourtRecord() {
-    if (!testStatus(STATUS_COURT_RECORD)) return false;
     const uCourtRecordGUI* record = peek<uCourtRecordGUI>(COURT_RECORD_GUI);
-    return record == nullptr || record->getState() != 2;
+    return record != nullptr ? record->hidesMessageWindow() : testStatus(STATUS_COURT_RECORD);
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "game/gui/framework/uMsgInput.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/scenario/QKScenario.h"
 #include "game/support/AreaTestSupport.h"
 #include "game/support/MenuTestSupport.h"
 
@@ -149,6 +152,32 @@ TEST_F(MsgInputTest, KindsOneAndTwoReadTheirPageButtonsAndTouchAreas) {
         EXPECT_EQ(frame(), uMsgInput::CANCEL_PRESSED) << kind;
         mPageClear->mTouch[0].mFlag[0] = 0;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The least forms the message window family reads of its neighbours.
+TEST(MsgWindowNeighboursTest, TheTalkPartnersHighlightedSlotIsTheFirstPlayingAHighlight) {
+    Owned<uTalkCharGUI> talk{kxNew<uTalkCharGUI>()};
+    EXPECT_EQ(talk->getHighlightedSlot(), -1);
+    talk->mSlotSequence[1] = 1000008;
+    EXPECT_EQ(talk->getHighlightedSlot(), 1);
+    talk->mSlotSequence[0] = 1000000;
+    EXPECT_EQ(talk->getHighlightedSlot(), 0);
+    talk->clearHighlight();
+    EXPECT_EQ(talk->getHighlightedSlot(), -1);
+}
+
+TEST(MsgWindowNeighboursTest, TheCourtRecordHidesTheWindowOutsideItsStateTwo) {
+    Owned<nQK::sScenario> scenario{kxNew<nQK::sScenario>()};
+    Owned<uCourtRecordGUI> record{kxNew<uCourtRecordGUI>()};
+    EXPECT_FALSE(record->hidesMessageWindow());
+    scenario->mStatus |= 1u << 5;
+    EXPECT_TRUE(record->hidesMessageWindow());
+    record->mRno = 2;
+    EXPECT_FALSE(record->hidesMessageWindow());
 }
 
 }  // namespace

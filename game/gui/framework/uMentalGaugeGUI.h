@@ -46,8 +46,16 @@ public:
     static void drawUnlessCourtRecord(uAppGUI& gui, cDraw& draw);
 
     // The names the page ends use.
-    void show(s32) { appear(true); }
-    void hide(s32) { disappear(true); }
+    void show(s32 mode) {
+        mShowMode = mode;
+        appear(true);
+    }
+    void hide(s32 mode) {
+        mHideMode = mode;
+        disappear(true);
+    }
+    s32 mShowMode = -1;
+    s32 mHideMode = -1;
     void setPenalty(s32 penalty) { setDamage(penalty); }
     bool isAnimating() const { return isBusy(); }
 

@@ -64,6 +64,11 @@ public:
     // script counts of the first `scenario` tables (at most 17) plus `script`.
     s32 getGlobalScriptNo(s32 scenario, s32 script) const;
 
+    // ---- What the court cut-in reads (least form) ----
+    // The court mode value (8 and 9 choose the cut-in's own sounds).
+    s32 getCourtMode() const { return mCourtMode; }
+    s32 mCourtMode = 0;
+
 protected:
     cUnitRef mSceneRef;
 

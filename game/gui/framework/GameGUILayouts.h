@@ -5,7 +5,7 @@
 namespace nGameGUILayout {
 
 constexpr const char* LOADING_ICON = "UI\\4_menu\\40_title\\loading_main";
-constexpr const char* OBJECTION = "UI\\1_common\\objection";
+constexpr const char* OBJECTION = "UI\\1_ig\\12_cutin\\bigfont_2d_jpn";
 constexpr const char* SUB_PANEL_CTRL = "UI\\1_common\\sub_panel";
 constexpr const char* EVENTCUT = "UI\\2_story\\eventcut";
 constexpr const char* TEXTCUT = "UI\\2_story\\textcut";
@@ -25,6 +25,9 @@ constexpr const char* EXTRA_DRESSING = "UI\\4_menu\\43_extra\\extra_dressing";
 constexpr const char* EXTRA_EDITION = "UI\\4_menu\\43_extra\\extra_edition";
 constexpr const char* EXTRA_CREDIT = "UI\\4_menu\\43_extra\\extra_credit";
 constexpr const char* PAGE_NO = "UI\\2_story\\page_no";
+constexpr const char* MENTAL_GAUGE = "UI\\1_ig\\11_crt\\life";
+constexpr const char* JUDGE = "UI\\1_ig\\11_crt\\judge_jpn";
+constexpr const char* JUDGE_UK = "UI\\1_ig\\11_crt\\judge_uk_jpn";
 constexpr const char* PARALLAX_TEST = "UI\\2_story\\parallax_test";
 
 }  // namespace nGameGUILayout

@@ -2,20 +2,7 @@
 
 #include "core/object/KxDefineClass.h"
 
-KX_DEFINE_CLASS(uNameTagGUI, uAppGUI, 0);
 KX_DEFINE_CLASS(uMsgWndGUI, uAppGUI, 0);
-
-void uNameTagGUI::move() {
-    uAppGUI::move();
-    if (mBusyFrames > 0) --mBusyFrames;
-}
-
-void uNameTagGUI::changeName(s32 nameId, bool animated) {
-    if (nameId == mNameId) return;
-    mNameId = nameId;
-    ++mChanges;
-    if (animated) mBusyFrames = mFadeFrames;
-}
 
 void uMsgWndGUI::move() {
     uAppGUI::move();

@@ -1,6 +1,6 @@
 #pragma once
-// uMsgWndGUI: the message window (GUI id 0, and id 37 for the upper window)
-// with its name tag; uNameTagGUI: a name tag on its own. Least forms: the
+// uMsgWndGUI: the message window (GUI id 0, and id 37 for the upper window).
+// Least forms: the
 // window's sub-states (0 closed, 1 opening, 2 shown, 5-7 being hidden, 6 the
 // closed state of the judging wait), its fades and the tag's changes end
 // after mFadeFrames moves, the name id shown, the window's text offsets, its
@@ -8,27 +8,6 @@
 // record in the game block. They draw nothing yet.
 #include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/uAppGUI.h"
-
-class uNameTagGUI : public uAppGUI {
-    KX_DECLARE_CLASS(uNameTagGUI)
-
-public:
-    void move() override;
-    // Writes the speaker name at once.
-    void setName(s32 nameId) { mNameId = nameId; }
-    // Nothing when `nameId` is shown already; animated changes keep the tag
-    // busy for mFadeFrames moves.
-    void changeName(s32 nameId, bool animated);
-    void setVisible(bool on) { mVisible = on; }
-    bool isVisible() const { return mVisible; }
-    bool isBusy() const { return mBusyFrames > 0; }
-
-    s32 mNameId = -1;
-    bool mVisible = false;
-    s32 mBusyFrames = 0;
-    s32 mFadeFrames = 1;
-    u32 mChanges = 0;
-};
 
 class uMsgWndGUI : public uAppGUI {
     KX_DECLARE_CLASS(uMsgWndGUI)
@@ -88,6 +67,14 @@ public:
     // 2 while the window is raised for the upper text, 0 otherwise.
     s32 mRaisedMode = 0;
     u32 mChoiceEnds = 0;
+
+    // ---- What the window's child GUIs read of it ----
+    // The opacity 0..1, the base coordinate (its y lifts the name tag and the
+    // next icon), the text-shown byte and the variant (0 main, 1 second).
+    f32 mAlphaScale = 0.0f;
+    f32 mBaseCoord[3] = {};
+    u8 mTextShown = 0;
+    s32 mVariant = 0;
 
 private:
     s32 mHideTarget = CLOSED;

@@ -220,4 +220,6 @@ public:
     uSubPanelBacklogBarGUI* getBacklogBarGUI() const;
     cUnitRef mChoicePanel;
     cUnitRef mBacklogBar;
+    // Lets the message input through while the court record is busy.
+    u8 mCourtRecordPass = 0;
 };

@@ -148,6 +148,13 @@ public:
     s32 getMode() const { return mMode; }
     s32 mMode = 0;
     u32 mModeChanges = 0;
+
+    // ---- What the message input reads (least form) ----
+    // The page-clear kind 0-5, the panel's state and its two touch areas
+    // (0 the first, 1 the second).
+    s32 mResType = 0;
+    s32 mState = 0;
+    cSubPanelButtonTouch mTouch[2];
 };
 
 // The command-button panel, with its buttons.

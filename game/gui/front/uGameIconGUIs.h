@@ -91,6 +91,14 @@ public:
     }
     std::vector<cTutorialButtonIconList> mRecordedLists;
     std::vector<s32> mRecordedKinds;
+    // ---- What the message window asks of it (least form) ----
+    // The show request the window makes while it fades in, and the icon's
+    // state (1 while shown), in which the window's close closes it.
+    void requestShow() { mShowRequested = true; }
+    bool isShowRequested() const { return mShowRequested; }
+    s32 getIconState() const { return mIconState; }
+    bool mShowRequested = false;
+    s32 mIconState = 0;
 
 private:
     static void copyList(std::vector<s32>& out, const s32* list) {

@@ -73,7 +73,12 @@ public:
     void storeState(u8* record) const { mRecord.store(record); }
     void restoreState(const u8* record) { mRecord.restore(record); }
     void highlightCharacter(s32 id) { mHighlight = id; }
-    void clearHighlight() { mHighlight = NONE; }
+    // Also drops the partner slots' highlighted sequences.
+    void clearHighlight() {
+        mHighlight = NONE;
+        for (cPartner& partner : mPartners)
+            if (partner.mSequence == 1000000 || partner.mSequence == SEQ_HELD) partner.mSequence = 0;
+    }
     s32 getHighlight() const { return mHighlight; }
     cStateRecord<RECORD_BYTES> mRecord;
     s32 mHighlight = NONE;
@@ -100,6 +105,12 @@ public:
     bool isAnimating() const { return mAnimateLeft > 0; }
     void move() override;
     cPartner mPartners[2];
+    // The highlighted slot is the first playing 1000000 or 1000008, else -1.
+    s32 getHighlightedSlot() const {
+        for (u32 slot = 0; slot < 2; ++slot)
+            if (mPartners[slot].mSequence == 1000000 || mPartners[slot].mSequence == SEQ_HELD) return s32(slot);
+        return NONE;
+    }
     s32 mWorkFrames = 1;
     s32 mAnimateLeft = 0;
 

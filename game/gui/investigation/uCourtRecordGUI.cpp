@@ -12,6 +12,11 @@ bool uCourtRecordGUI::canPresent() const {
     return manager != nullptr && manager->isCourtRecordOpen() && mTab != 2;
 }
 
+bool uCourtRecordGUI::hidesMessageWindow() const {
+    const sScenario* manager = sScenario::getCurrent();
+    return manager != nullptr && manager->isCourtRecordOpen() && getState() != 2;
+}
+
 // ---- The evidence detail in auto clear ----
 
 void uCourtRecordGUI::openDetail(u8 id, uCoord* model) {

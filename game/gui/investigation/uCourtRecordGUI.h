@@ -52,6 +52,9 @@ public:
     // The scenario manager has the record open for presenting and the tab
     // is not 2.
     bool canPresent() const;
+    // The record hides the message window: scenario status bit 5 is set and
+    // the record is not in its state 2.
+    bool hidesMessageWindow() const;
     u8 mTab = 0;
     u8 mListIds[LIST_MAX] = {};
     u32 mCursor = 0;

@@ -161,7 +161,7 @@ protected:
         vx ? fill(gui<uTogetherCaptionGUI>(42)->mRecordVX, seed + 13) : fill(gui<uTogetherCaptionGUI>(42)->mRecord, seed + 13);
         fill(gui<uExamBalloonGUI>(48)->mRecord, seed + 14);
         gui<uMentalGaugeGUI>(16)->mGaugeState = 3;
-        gui<uMentalGaugeGUI>(16)->mShownLife = s32(seed);
+        gui<uMentalGaugeGUI>(16)->mDamage = s32(seed);
         mSystems.mpGUI->open(77);
         fill(gui<uTopViewIconGUI>(77)->mRecord, seed + 15);
         gui<uTopViewIconGUI>(77)->mRecord.mBytes[1] = 0;  // its first value is 0 or more while open
@@ -201,7 +201,7 @@ protected:
         vx ? wipe(gui<uTogetherCaptionGUI>(42)->mRecordVX) : wipe(gui<uTogetherCaptionGUI>(42)->mRecord);
         wipe(gui<uExamBalloonGUI>(48)->mRecord);
         gui<uMentalGaugeGUI>(16)->mGaugeState = 0;
-        gui<uMentalGaugeGUI>(16)->mShownLife = 0;
+        gui<uMentalGaugeGUI>(16)->mDamage = 0;
         mSystems.mpGUI->close(77);
         uPairReasoningCtrl::getInstance()->requestDelete();
         if (vx) {
@@ -230,7 +230,7 @@ protected:
                        : filledWith(gui<uTogetherCaptionGUI>(42)->mRecord, seed + 13));
         EXPECT_TRUE(filledWith(gui<uExamBalloonGUI>(48)->mRecord, seed + 14));
         EXPECT_EQ(gui<uMentalGaugeGUI>(16)->mGaugeState, 3);
-        EXPECT_EQ(gui<uMentalGaugeGUI>(16)->mShownLife, s32(seed));
+        EXPECT_EQ(gui<uMentalGaugeGUI>(16)->mDamage, s32(seed));
         ASSERT_NE(gui<uTopViewIconGUI>(77), nullptr) << "opened again";
         EXPECT_EQ(gui<uTopViewIconGUI>(77)->mRecord.mBytes[47], u8(seed + 15 + 47 * 7));
         ASSERT_NE(uPairReasoningCtrl::getInstance(), nullptr) << "made again for its saved step";

@@ -47,7 +47,7 @@ rGUIFont* useSampleFont(sGUI& gui);
 rGUIMessage* addSampleScript(sAppResource& resource, bool qk, const nGuiTextFixture::MessageSet& set,
                              std::vector<uint8_t>& bytes);
 
-// The sub-panel in state 1 with its button panel, and the message input
+// The sub-panel in state 1 with its button and page-clear panels, and the message input
 // over the pad that auto-play presses; each frame steps the pad, then the
 // input.
 struct PageEndInputs : nMenuTest::ScriptedWindows {
@@ -56,12 +56,15 @@ struct PageEndInputs : nMenuTest::ScriptedWindows {
         mPads->setup();
         mPanel->mState = mPanel->mStateNext = 1;
         mPanel->mButtonPanel.set(mButtons);
+        mPanel->mPageClear.set(mPageClear);
         gui.setGUI(33, mPanel);
     }
     ~PageEndInputs() {
         mGui.setGUI(33, nullptr);
         mPanel->mButtonPanel.set(nullptr);
+        mPanel->mPageClear.set(nullptr);
         kxDelete(mInput);
+        kxDelete(mPageClear);
         kxDelete(mButtons);
         kxDelete(mPanel);
     }
@@ -73,6 +76,7 @@ struct PageEndInputs : nMenuTest::ScriptedWindows {
     nAreaTest::Owned<sAppPad> mPads{kxNew<sAppPad>()};
     uSubPanelCtrlGUI* mPanel = kxNew<uSubPanelCtrlGUI>();
     uSubPanelButtonGUI* mButtons = kxNew<uSubPanelButtonGUI>();
+    uSubPanelPageClearGUI* mPageClear = kxNew<uSubPanelPageClearGUI>();
     uMsgInput* mInput = kxNew<uMsgInput>();
 };
 

@@ -465,7 +465,10 @@ TEST_F(AppGUITextDrawTest, AGUIOpenedByIdShowsACommonMessageInTheTextLanguage) {
 
         // The layout binds the fonts and messages of the language it loads in.
         const std::vector<uint8_t> bytes = build(textBoardLayout()).bytes;
-        auto* layout = static_cast<rGUI*>(mpManager->createEntry(&rGUI::DTI, nGameGUILayout::OBJECTION, 0, 0));
+        // The cut-in's layout carries the language token: its entry is the text language's.
+        std::string path = nGameGUILayout::OBJECTION;
+        if (language == 1) path.replace(path.rfind("_jpn"), 4, "_eng");
+        auto* layout = static_cast<rGUI*>(mpManager->createEntry(&rGUI::DTI, path.c_str(), 0, 0));
         ASSERT_NE(layout, nullptr);
         ASSERT_TRUE(layout->loadImage(bytes.data(), u32(bytes.size())));
         layout->addState(cResource::STATE_LOADED);

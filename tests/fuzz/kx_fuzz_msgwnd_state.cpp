@@ -1,0 +1,87 @@
+// Restores fuzzer bytes as an 80-byte message-window slot (the name tag's
+// record at 12, the next icon's at 28, the caption's at 36) and an 8-byte
+// life-gauge record, under the episode set and life the next two bytes
+// choose, then runs 60 frames. The restored states must stay inside their
+// tables and the icon's alpha inside 0..1.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include "GUITextFuzzSupport.h"
+#include "app/unit/cUnitRef.h"
+#include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sLauncher.h"
+#include "game/gui/framework/uMentalGaugeGUI.h"
+#include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/message/uMsgCaptionGUI.h"
+#include "game/gui/message/uNameTagGUI.h"
+#include "game/gui/message/uNextIconGUI.h"
+#include "game/scenario/QKScenario.h"
+#include "game/unit/sAppUnit.h"
+
+namespace {
+
+constexpr size_t WINDOW_BYTES = uMsgWndGUI::RECORD_BYTES;
+constexpr size_t GAUGE_BYTES = uMentalGaugeGUI::RECORD_BYTES;
+
+template <class T, class... Args>
+T* makeUnit(Args... args) {
+    void* block = kxAllocatorOf(&T::DTI)->allocTagged(sizeof(T), 32, T::DTI.getId());
+    return ::new (block) T(args...);
+}
+
+struct Systems {
+    sAppGUI* mpGUI = fuzzGUI<sAppGUI>();
+    sAppUnit* mpUnit = kxNew<sAppUnit>();
+    sLauncher* mpLauncher = kxNew<sLauncher>();
+    sAppFlag* mpFlag = kxNew<sAppFlag>();
+    nQK::sScenario* mpScenario = kxNew<nQK::sScenario>();
+    uMsgWndGUI* mpWindow = kxNew<uMsgWndGUI>();
+    uNameTagGUI* mpTag = makeUnit<uNameTagGUI>(mpWindow, 0);
+    uNextIconGUI* mpIcon = makeUnit<uNextIconGUI>(0);
+    uMsgCaptionGUI* mpCaption = makeUnit<uMsgCaptionGUI>(mpWindow);
+    uMentalGaugeGUI* mpGauge = kxNew<uMentalGaugeGUI>();
+    Systems() {
+        const u64 mask = 0;
+        for (cUnit* unit : {static_cast<cUnit*>(mpWindow), static_cast<cUnit*>(mpTag), static_cast<cUnit*>(mpIcon),
+                            static_cast<cUnit*>(mpCaption), static_cast<cUnit*>(mpGauge)})
+            if (!mpUnit->addUnit(16, unit, &mask)) std::abort();
+        mpGUI->setGUI(0, mpWindow);
+        mpUnit->update();
+    }
+};
+
+void check(const Systems& s) {
+    if (s.mpTag->getStyleState() > uNameTagGUI::STYLE_HELD || s.mpTag->mCounter < 0 || s.mpTag->mCounter > 2) std::abort();
+    if (s.mpIcon->mMode < 0 || s.mpIcon->mMode > uNextIconGUI::MODE_DEMO) std::abort();
+    if (!std::isfinite(s.mpIcon->mAlpha) || s.mpIcon->mAlpha < 0.0f || s.mpIcon->mAlpha > 1.0f) std::abort();
+    if (s.mpGauge->mGaugeState < 0 || s.mpGauge->mGaugeState > uMentalGaugeGUI::DISAPPEARING || s.mpGauge->mDamage < 0)
+        std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Systems systems;
+    if (size < WINDOW_BYTES + GAUGE_BYTES + 2) return 0;
+    systems.mpLauncher->changeEpisodeSet(data[WINDOW_BYTES + GAUGE_BYTES] % 4);
+    systems.mpScenario->mLife = static_cast<int8_t>(data[WINDOW_BYTES + GAUGE_BYTES + 1]);
+    const s32 life = systems.mpScenario->mLife;
+    systems.mpWindow->restoreState(data);
+    systems.mpTag->restoreState(data + 12);
+    systems.mpIcon->restoreState(data + 28);
+    systems.mpCaption->restoreState(data + 36);
+    systems.mpGauge->restoreState(data + WINDOW_BYTES);
+    check(systems);
+    for (int frame = 0; frame < 60; ++frame) {
+        cUnitRefList::getInstance().update();
+        systems.mpUnit->update();
+        check(systems);
+    }
+    // A penalty never raises the life.
+    systems.mpGauge->applyDamage();
+    if (systems.mpScenario->mLife > life && life >= 0) std::abort();
+    return 0;
+}

@@ -67,9 +67,11 @@ void requestPageSe(s32 type, s32 number) {
 void addLogLine(uBackLogGUI& log, s32 file, s32 message, s32 page, s32 name, s32 kind, s32 flag, s32 a, s32 b) {
     log.addLineVX(file, message, page, name, kind, flag, a, b);
 }
-// The VX characters' sound controller comes with the VX stage; until then
-// a right item has nothing of theirs to silence.
-void silenceForRightItem(::sScenario&) {}
+// A right item silences the scene's characters.
+void silenceForRightItem(::sScenario& scenario) {
+    cUnit* unit = scenario.getScene();
+    if (unit != nullptr && unit->isKindOf(&uScene::DTI)) static_cast<uScene*>(unit)->setCharactersPlayable(false);
+}
 
 }  // namespace
 

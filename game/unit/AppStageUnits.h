@@ -67,6 +67,8 @@ public:
     void releaseAllCharacters();                                               \
     cUnit* putCharacter(s32 id, s32 position, s32 action, bool light, f32 frames); \
     void killCharacter(s32 id, f32 frames);                                    \
+    /* Sets "Playable" (sound effects allowed) of every character. */        \
+    void setCharactersPlayable(bool playable);                                 \
     void playOpeningDemo(s32 row);                                             \
     /* The table set the cast reads instead of the main's; null: the main's. */ \
     static void useTables(const ::sAppTable* tables);                          \

@@ -98,6 +98,13 @@ void uScene::killCharacter(s32 id, f32 frames) {
     if (unit != nullptr && unit->isKindOf(&uCharacter::DTI)) static_cast<uCharacter*>(unit)->fadeOutAndKill(frames);
 }
 
+void uScene::setCharactersPlayable(bool playable) {
+    for (u32 id = 0; id < CHARACTER_SLOTS; ++id) {
+        cUnit* unit = getCharacterSlot(id);
+        if (unit != nullptr && unit->isKindOf(&uCharacter::DTI)) static_cast<uCharacter*>(unit)->mSeCtrl.setPlayFlag(playable);
+    }
+}
+
 // Row 0's fade lasts the frames of movie row 0.
 void uScene::playOpeningDemo(s32 row) {
     const sAppTable* set = tables();

@@ -26,6 +26,7 @@
 #include "sound/system/sSound.h"
 #include "game/script/ScriptPlayerFixture.h"
 #include "game/setqk/character/uCharacter.h"
+#include "game/setvx/character/uCharacter.h"
 #include "game/unit/AppStageUnits.h"
 
 // The jury panel of the tests: its seats are set by hand.
@@ -550,6 +551,43 @@ TEST_F(QKPageEndTest, APresentedItemTakesTheRightOrTheWrongItemsLabel) {
         EXPECT_TRUE(p.testBit(REQ_LABEL));
         EXPECT_EQ(p.mReqLabelNo, c.label);
         EXPECT_EQ(gauge->isShown(), !c.right) << "the gauge comes back after a wrong item";
+        p.mRoutineNo = 0;
+        p.setBit(PAGE_END, false);
+    }
+    s.setScene(nullptr);
+}
+
+// In set nVX too a right item silences the scene's characters; a wrong one
+// leaves them their sounds.
+TEST_F(VXPageEndTest, ARightItemSilencesTheScenesCharacters) {
+    nVX::uScriptPlayer& p = player(3);
+    nVX::sScenario& s = scenario();
+    nAreaTest::Owned<nVX::uScene> scene{kxNew<nVX::uScene>()};
+    nAreaTest::Owned<nVX::uCharacter> witness{kxNew<nVX::uCharacter>()};
+    scene->setCharacter(3, witness.get());
+    s.setScene(scene.get());
+    s.addStatement(0, 0, 0x11, 0x21, 77, 0);
+    s.addPresentEntry(77, 0, 5);
+    uCourtRecordGUI* record = openGUI<uCourtRecordGUI>(*mSystems.mpGUI, kCourtRecord);
+    ASSERT_NE(record, nullptr);
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right ? "right item" : "wrong item");
+        witness->mSeCtrl.setPlayFlag(true);
+        s.mStatus |= 1u << 0;
+        s.setStatementIndex(0);
+        typePage(23);
+        frameWith(0, 6);
+        ASSERT_EQ(p.mRoutineNo, 1u);
+        p.mRoutineNo = 9;
+        record->mTab = 0;
+        record->mListIds[0] = right ? 5 : 6;
+        record->mCursor = 0;
+        mpPanel->mEventFlagVX[0] = 0x8;
+        frameWith(0);
+        mpPanel->mEventFlagVX[0] = 0;
+        EXPECT_EQ(p.mRoutineNo, 10u);
+        EXPECT_EQ(s.isCorrectPresent(), right);
+        EXPECT_EQ(witness->mSeCtrl.mPlayFlag, !right);
         p.mRoutineNo = 0;
         p.setBit(PAGE_END, false);
     }

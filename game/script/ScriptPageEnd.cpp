@@ -60,4 +60,9 @@ void runExamination(u32 label) {
     if (sAutoPlay* autoPlay = running()) autoPlay->runExamination(label);
 }
 
+bool runMultiExam() {
+    sAutoPlay* autoPlay = sAutoPlay::getInstance();
+    return autoPlay == nullptr || autoPlay->stepExamChoice();
+}
+
 }  // namespace nScriptPageEnd

@@ -29,5 +29,8 @@ void runPresent();
 void runJury(u32 label);
 void runCrossExam(u32 label);
 void runExamination(u32 label);
+// Auto-play's multi-witness step: true when the page end may go on (also
+// while auto-play is off).
+bool runMultiExam();
 
 }  // namespace nScriptPageEnd

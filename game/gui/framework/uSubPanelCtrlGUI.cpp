@@ -43,6 +43,9 @@ T* attachedPanel(const cUnitRef& ref) {
 }  // namespace
 
 uSubPanelBattleGUI* uSubPanelCtrlGUI::getBattleGUI() const { return attachedPanel<uSubPanelBattleGUI>(mBattle); }
+uSubPanelExamMultiGUI* uSubPanelCtrlGUI::getExamMultiGUI() const {
+    return attachedPanel<uSubPanelExamMultiGUI>(mExamMulti);
+}
 uSubPanelBattleHitGUI* uSubPanelCtrlGUI::getBattleHitGUI() const { return attachedPanel<uSubPanelBattleHitGUI>(mBattleHit); }
 uSubPanelBattleWindowGUI* uSubPanelCtrlGUI::getBattleWindowGUI() const {
     return attachedPanel<uSubPanelBattleWindowGUI>(mBattleWindow);

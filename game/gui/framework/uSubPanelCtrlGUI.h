@@ -15,6 +15,7 @@ class uSubPanelChoiceGUI;
 class uSubPanelBacklogBarGUI;
 class uSubPanelPageClearGUI;
 class uSubPanelBattleGUI;
+class uSubPanelExamMultiGUI;
 class uSubPanelBattleHitGUI;
 class uSubPanelBattleWindowGUI;
 class uSubPanelBattleLightGUI;
@@ -147,6 +148,7 @@ public:
     // ---- The jury panels a testimony page end drives ----
     // Each while attached, else null.
     uSubPanelBattleGUI* getBattleGUI() const;
+    uSubPanelExamMultiGUI* getExamMultiGUI() const;
     uSubPanelBattleHitGUI* getBattleHitGUI() const;
     uSubPanelBattleWindowGUI* getBattleWindowGUI() const;
     uSubPanelBattleLightGUI* getBattleLightGUI() const;

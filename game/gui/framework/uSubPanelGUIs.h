@@ -35,6 +35,19 @@ public:
     bool mLocked = false;
     s32 mHighlighted = 0;
     s32 mMode = 0;
+
+    // ---- What a plain statement's page end asks of it ----
+    // Whether it takes the input for itself this frame, whether the touch
+    // point lies on it, and whether it lets the wheel through (least form:
+    // set by its owner; the wheel goes through by default).
+    bool isClaimingInput() const { return mClaimingInput; }
+    bool isPointerOnPanel() const { return mPointerOnPanel; }
+    bool isWheelFree() const { return mWheelFree; }
+    bool isWheelPassed() const { return mWheelPassed; }
+    bool mClaimingInput = false;
+    bool mPointerOnPanel = false;
+    bool mWheelFree = true;
+    bool mWheelPassed = false;
 };
 
 // The jury panel: the juror the player points at, and the seats of a jury

@@ -34,6 +34,10 @@ class uPageEndJuryPanel : public uSubPanelBattleGUI {
     KX_DECLARE_CLASS(uPageEndJuryPanel)
 };
 KX_DEFINE_CLASS(uPageEndJuryPanel, uSubPanelBattleGUI, 0);
+class uPageEndMultiPanel : public uSubPanelExamMultiGUI {
+    KX_DECLARE_CLASS(uPageEndMultiPanel)
+};
+KX_DEFINE_CLASS(uPageEndMultiPanel, uSubPanelExamMultiGUI, 0);
 
 namespace {
 
@@ -309,6 +313,44 @@ TEST_F(QKPageEndTest, APlainStatementEndsOnTheHeldAdvanceByThePageEndsTimer) {
     EXPECT_EQ(p.mPageClearType, 68u) << "the step change started the timer again";
     frameWith(0x4);
     EXPECT_EQ(p.mPageClearType, 0u);
+}
+
+// A plain statement with the multi-witness panel up: while the panel claims
+// the input, or auto-play's multi-witness step holds the page, nothing ends
+// it.
+TEST_F(VXPageEndTest, TheMultiWitnessPanelAndAutoPlayHoldAPlainStatement) {
+    nVX::uScriptPlayer& p = player(3);
+    nAreaTest::Owned<uPageEndMultiPanel> multi{kxNew<uPageEndMultiPanel>()};
+    mpPanel->mExamMulti.set(multi.get());
+    struct Case {
+        const char* name;
+        bool claiming, autoPlayHolds;
+        u32 input;
+        bool ends;
+    } cases[] = {
+        {"decide ends it", false, false, 0x2, true},
+        {"the panel claims the input", true, false, 0x2, false},
+        {"auto-play's step holds it", false, true, 0x2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        multi->mClaimingInput = c.claiming;
+        typePage(68);
+        frameWith(0, 6);
+        ASSERT_EQ(p.mRoutineNo, 1u);
+        // Auto-play comes on with its page timer still running.
+        std::unique_ptr<sAutoPlay, void (*)(sAutoPlay*)> autoPlay{nullptr, [](sAutoPlay* a) { kxDelete(a); }};
+        if (c.autoPlayHolds) {
+            autoPlay.reset(kxNew<sAutoPlay>());
+            autoPlay->mActive = true;
+            autoPlay->mPageTimer = 10.0f;
+        }
+        frameWith(c.input);
+        EXPECT_EQ(p.mPageClearType == 0u, c.ends);
+        p.mRoutineNo = 0;
+        p.setBit(PAGE_END, false);
+    }
+    mpPanel->mExamMulti.set(nullptr);
 }
 
 // Cross-examination: next and previous move between the statements and ask

@@ -1,4 +1,4 @@
-// The sample chapter's first line as the QK player draws it headless with
+// The sample chapter's first line as each set's player draws it headless with
 // the programs the build writes: player 3 binds the sample player layout,
 // types START in a font generated over the sample texts, and the read-back
 // picture of its text object is compared with the glyphs painted from the
@@ -20,6 +20,7 @@
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/resource/sAppResource.h"
 #include "game/script/ScriptSampleSupport.h"
+#include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/support/InMemoryResources.h"
 #include "gui/font/rGUIFont.h"
@@ -48,7 +49,7 @@ constexpr u32 kItems = 1024;
 constexpr const char* kMainFont = "UI\\0_system\\00_font\\font00_jpn";
 
 class ScriptSamplePictureTest : public RootPackageRender {
-protected:
+public:
     void SetUp() override {
         RootPackageRender::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -64,9 +65,6 @@ protected:
         mpDepth = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 15u, u32(nDraw::kUsageDepthStencil), 0u,
                                                   static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(nullptr));
         mpLauncher = kxNew<sLauncher>();
-        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
-        mpScenario = kxNew<nScriptTest::sSampleScenarioQK>();
-        mpScenario->setRunning();
         // The player draws while its message window shows.
         mpWindow = kxNew<uMsgWndGUI>();
         mpGUI->setGUI(0, mpWindow);
@@ -92,6 +90,13 @@ protected:
         RootPackageRender::TearDown();
     }
 
+    // The episode set and its sample scenario manager, running.
+    template <class Scenario>
+    void startSet(s32 set) {
+        mpLauncher->changeEpisodeSet(set);
+        mpScenario = kxNew<Scenario>();
+        mpScenario->setRunning();
+    }
     // A resource made from bytes at `path` as though it had been loaded
     // there; the test holds it.
     cResource* loadInMemory(KxDTI* record, const std::string& path, std::vector<uint8_t> bytes) {
@@ -172,7 +177,7 @@ protected:
     sCamera* mpCameras = nullptr;
     uFreeCamera* mpCamera = nullptr;
     sLauncher* mpLauncher = nullptr;
-    nQK::sScenario* mpScenario = nullptr;
+    sScenario* mpScenario = nullptr;
     uMsgWndGUI* mpWindow = nullptr;
     nDraw::Texture* mpTarget = nullptr;
     nDraw::Texture* mpDepth = nullptr;
@@ -187,21 +192,24 @@ protected:
 // The first words of the speaker's line, typed frame by frame up to its
 // coloured word, are the glyphs of the generated font at the text object's
 // place; then the whole page is typed and written as a picture too.
-TEST_F(ScriptSamplePictureTest, TheSpeakersTypedLineShowsTheFontsGlyphs) {
+template <class Scenario, class Player>
+void typeFirstWords(ScriptSamplePictureTest& f, s32 set) {
+    f.startSet<Scenario>(set);
+    Scenario& scenario = *static_cast<Scenario*>(f.mpScenario);
     const struct {
         u32 language;
         const char* name;
         const char* firstWords;
     } languages[] = {{0, "jpn", "\xE3\x81\x8A\xE3\x81\xAF\xE3\x82\x88\xE3\x81\x86\xE3\x81\x94\xE3\x81\x96\xE3\x81\x84"
-                                "\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82"},
-                     {1, "eng", "Good morning. "}};
+                                "\xE3\x81\xBE\xE3\x81\x99"},
+                     {1, "eng", "Good morning"}};
     for (const auto& l : languages) {
         SCOPED_TRACE(l.name);
-        for (u32 entry = 0; entry < sGUI::LANGUAGE_SLOT_NUM; ++entry) mpGUI->setLanguage(l.language, entry);
-        ASSERT_TRUE(useFont(l.name));
-        ASSERT_TRUE(addLayout());
-        nQK::uScriptPlayer* player = nQK::uScriptPlayer::create(3);
-        mpScenario->setScriptPlayer(3, player);
+        for (u32 entry = 0; entry < sGUI::LANGUAGE_SLOT_NUM; ++entry) f.mpGUI->setLanguage(l.language, entry);
+        ASSERT_TRUE(f.useFont(l.name));
+        ASSERT_TRUE(f.addLayout());
+        Player* player = Player::create(3);
+        scenario.setScriptPlayer(3, player);
         player->init();
         ASSERT_NE(player->mpScriptObj, nullptr) << "the layout's text object is bound";
         player->setShown(true);
@@ -212,16 +220,19 @@ TEST_F(ScriptSamplePictureTest, TheSpeakersTypedLineShowsTheFontsGlyphs) {
         box->setActive(true);
         player->setInstanceSequence(box, 1);
         cGUIObjScript& text = *player->mpScriptObj;
-        player->mFlag[0] = nQK::uScriptPlayer::STATE_RUNNING;
+        player->mFlag[0] = 1u << nScriptBits::RUNNING;
         player->mDeltaTime = 1.0f;
-        text.setText(nSampleData::scriptSampleMessages(true, l.name).messages[0].c_str());
+        text.setText(nSampleData::scriptSampleMessages(set == sLauncher::EPISODE_QK, l.name).messages[0].c_str());
         const u32 wanted = u32(nTextPicture::plainCodes(l.firstWords).size());
         for (u32 frame = 0; frame < 2000 && text.getShownChars() < wanted && text.getTypingState() == M::TYPING; ++frame) {
             player->move();
             player->update();
             player->advanceFrame(1.0f);
         }
-        ASSERT_EQ(text.getShownChars(), wanted);
+        // A frame may type two characters; the one after the words is still
+        // plain (the full stop).
+        ASSERT_GE(text.getShownChars(), wanted);
+        ASSERT_LE(text.getShownChars(), wanted + 1);
         player->advanceFrame(0.0f);
         ASSERT_TRUE(player->isDrawn()) << "the running player's window shows";
         // The text stands where the player put its instance in the window.
@@ -230,17 +241,17 @@ TEST_F(ScriptSamplePictureTest, TheSpeakersTypedLineShowsTheFontsGlyphs) {
         const f32 textY = static_cast<cGUIInstNull*>(box)->getPosY();
         EXPECT_GT(textY, 800.0f) << "the window's text line";
 
-        const std::vector<u8> picture = draw(*player);
+        const std::vector<u8> picture = f.draw(*player);
         if (picture.empty()) {
-            mpScenario->setScriptPlayer(3, nullptr);
+            scenario.setScriptPlayer(3, nullptr);
             kxDelete(player);
             GTEST_SKIP() << "the root package has no program for the GUI's text";
         }
         ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
-        const std::string name = std::string("first-words-") + l.name + ".png";
-        EXPECT_TRUE(nGpu::writePng(scratchPath(name), nGpu::Image{kWidth, kHeight, picture}));
+        const std::string name = std::string("first-words-set") + std::to_string(set) + "-" + l.name + ".png";
+        EXPECT_TRUE(nGpu::writePng(f.scratchPath(name), nGpu::Image{kWidth, kHeight, picture}));
         nTextPicture::Picture expected(kWidth, kHeight, 0);
-        nTextPicture::paintShown(expected, text, mFonts.back(), textX, textY);
+        nTextPicture::paintShown(expected, text, f.mFonts.back(), textX, textY);
         EXPECT_EQ(nTextPicture::countDifferences(picture, expected, name), 0u);
 
         for (u32 frame = 0; frame < 2000 && text.getTypingState() == M::TYPING; ++frame) {
@@ -250,9 +261,10 @@ TEST_F(ScriptSamplePictureTest, TheSpeakersTypedLineShowsTheFontsGlyphs) {
         }
         EXPECT_EQ(text.getTypingState(), u32(M::WAIT_PAGE)) << "the page types to its end";
         EXPECT_GT(text.getShownChars(), wanted);
-        const std::vector<u8> page = draw(*player);
+        const std::vector<u8> page = f.draw(*player);
         ASSERT_EQ(page.size(), picture.size());
-        EXPECT_TRUE(nGpu::writePng(scratchPath(std::string("page-") + l.name + ".png"), nGpu::Image{kWidth, kHeight, page}));
+        const std::string pageName = std::string("page-set") + std::to_string(set) + "-" + l.name + ".png";
+        EXPECT_TRUE(nGpu::writePng(f.scratchPath(pageName), nGpu::Image{kWidth, kHeight, page}));
         // The coloured word shows red and the aside in the aside colour.
         u32 red = 0, aside = 0;
         for (size_t i = 0; i < page.size(); i += 4) {
@@ -262,8 +274,16 @@ TEST_F(ScriptSamplePictureTest, TheSpeakersTypedLineShowsTheFontsGlyphs) {
         EXPECT_GT(red, 20u);
         EXPECT_GT(aside, 20u);
         text.clearMessage();
-        mpScenario->setScriptPlayer(3, nullptr);
+        scenario.setScriptPlayer(3, nullptr);
         kxDelete(player);
     }
+}
+
+TEST_F(ScriptSamplePictureTest, TheSpeakersTypedLineShowsTheFontsGlyphsInSetTwo) {
+    typeFirstWords<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer>(*this, sLauncher::EPISODE_QK);
+}
+
+TEST_F(ScriptSamplePictureTest, TheSpeakersTypedLineShowsTheFontsGlyphsInSetOne) {
+    typeFirstWords<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>(*this, sLauncher::EPISODE_VX);
 }
 

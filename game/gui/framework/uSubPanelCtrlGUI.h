@@ -18,6 +18,7 @@ class uSubPanelBattleGUI;
 class uSubPanelBattleHitGUI;
 class uSubPanelBattleWindowGUI;
 class uSubPanelBattleLightGUI;
+class uInvestigationGUI;
 
 class uSubPanelCtrlGUI : public uAppGUI {
     KX_DECLARE_CLASS(uSubPanelCtrlGUI)
@@ -220,4 +221,8 @@ public:
     uSubPanelBacklogBarGUI* getBacklogBarGUI() const;
     cUnitRef mChoicePanel;
     cUnitRef mBacklogBar;
+
+    // ---- The investigation GUI the investigation sequence drives ----
+    // The living investigation screen, or null.
+    uInvestigationGUI* getInvestigationGUI() const;
 };

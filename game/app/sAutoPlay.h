@@ -266,6 +266,8 @@ public:
     u8 mChapterEnd = 0;
     u8 mTargetReady = 0;
     u8 mPresentReady = 0;
+    // Counts the VX set's presents inside pair reasoning.
+    u32 mPresentAnswers = 0;
     u8 mListDirKnown = 0;
     u8 mEvidenceFinal = 0;
     u8 mEvidenceCheckPending = 0;

@@ -236,6 +236,15 @@ public:
     s32 mSavePointRequest = 0;
     s32 mSkipMode = 0;
 
+    // ---- What the investigation sequence resets and ends (least form) ----
+    // The investigation record keeps only the place last reset (-1 none);
+    // the investigation's end only marks that it ran.
+    void resetPlaceRecord(u32 place) { mResetPlace = static_cast<s32>(place); }
+    void resetCurrentPlaceRecord() { resetPlaceRecord(getScenePlace()); }
+    void endInvestigation() { mInvestigationEnded = true; }
+    s32 mResetPlace = -1;
+    bool mInvestigationEnded = false;
+
     // The live QK table set (the one useTables gave, else the main
     // system's), or null.
     static sAppTable* getQKTables();

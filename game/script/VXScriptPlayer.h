@@ -13,6 +13,8 @@
 
 class cGUIObjScript;
 class uSubPanelCtrlGUI;
+class uInvestigationGUI;
+class uCourtRecordGUI;
 
 namespace nVX {
 

@@ -17,6 +17,8 @@
 class cGUIObjScript;
 class rGUIMessage;
 class uSubPanelCtrlGUI;
+class uInvestigationGUI;
+class uCourtRecordGUI;
 
 namespace nQK {
 

@@ -5,6 +5,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/scenario/sScenario.h"
 #include "game/gui/subpanel/uSubPanelBacklogBarGUI.h"
 #include "game/gui/subpanel/uSubPanelChoiceGUI.h"
@@ -127,3 +128,5 @@ uSubPanelChoiceGUI* uSubPanelCtrlGUI::getChoiceGUI() const { return attachedPane
 uSubPanelBacklogBarGUI* uSubPanelCtrlGUI::getBacklogBarGUI() const {
     return attachedPanel<uSubPanelBacklogBarGUI>(mBacklogBar);
 }
+
+uInvestigationGUI* uSubPanelCtrlGUI::getInvestigationGUI() const { return uInvestigationGUI::getInstance(); }

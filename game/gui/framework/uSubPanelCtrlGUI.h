@@ -19,6 +19,7 @@ class uSubPanelExamMultiGUI;
 class uSubPanelBattleHitGUI;
 class uSubPanelBattleWindowGUI;
 class uSubPanelBattleLightGUI;
+class uInvestigationGUI;
 
 class uSubPanelCtrlGUI : public uAppGUI {
     KX_DECLARE_CLASS(uSubPanelCtrlGUI)
@@ -224,4 +225,8 @@ public:
     cUnitRef mBacklogBar;
     // Lets the message input through while the court record is busy.
     u8 mCourtRecordPass = 0;
+
+    // ---- The investigation GUI the investigation sequence drives ----
+    // The living investigation screen, or null.
+    uInvestigationGUI* getInvestigationGUI() const;
 };

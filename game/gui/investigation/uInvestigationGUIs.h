@@ -110,6 +110,27 @@ public:
     s32 mBusyLeft = 0;
     s32 mFadeRow = -1;
 
+    // ---- What the sub-panel's investigation sequence asks (least form) ----
+    // The point the player selected (NONE: none) and the label it leads
+    // to, the label of the investigation's result, the current entry of
+    // mode 1 (NONE: none) and the one last confirmed, and whether the
+    // GUI's routine waits.
+    static constexpr u32 MODE_ENTRIES = 1;
+    void restart() { mInvestigating = true; }
+    bool hasSelectedPoint() const { return mSelectedPoint != NONE; }
+    s32 getSelectedPointLabel() const { return mSelectedLabel; }
+    void resetSelection() { mSelectedPoint = NONE; }
+    s32 getResultLabel() const { return mResultLabel; }
+    bool hasCurrentEntry() const { return mCurrentEntry != NONE; }
+    void confirmCurrentEntry() { mConfirmedEntry = mCurrentEntry; }
+    bool isRoutineWaiting() const { return mRoutineWaiting; }
+    s32 mSelectedPoint = NONE;
+    s32 mSelectedLabel = 0;
+    s32 mResultLabel = 0;
+    s32 mCurrentEntry = NONE;
+    s32 mConfirmedEntry = NONE;
+    bool mRoutineWaiting = false;
+
 private:
     static uInvestigationGUI* mpInstance;
     cResource* mpLayoutParameter = nullptr;

@@ -111,3 +111,12 @@ void uPairReasoningCtrl::stepAutoClear() {
     f32 x = mPointerX, y = mPointerY;
     if (autoPlay->stepPairPointer(view, x, y)) setPointer(x, y);
 }
+
+const char* uPairReasoningCtrl::getItemName(s32, u32) const { return ""; }
+
+void uPairReasoningCtrl::showMessage(const char* name, s32 icon, s32 character) {
+    mMessageName = name != nullptr ? name : "";
+    mMessageIcon = icon;
+    mMessageCharacter = character;
+    mMessageFrames = mWorkFrames;
+}

@@ -5,6 +5,8 @@
 // pointing routine with its camera (a cut camera's progress or a free
 // camera's position) and the pair pointer, which auto clear drives; the
 // reasoning steps themselves come later.
+#include <string>
+
 #include "core/math/KxVector.h"
 #include "game/gui/framework/cStateRecord.h"
 #include "game/unit/uAppUnit.h"
@@ -130,6 +132,18 @@ public:
     u32 mBusyFrames = 0;
     u32 mMessageFrames = 0;
     u32 mPanelFrames = 0;
+
+    // ---- What the present command inside pair reasoning shows (least
+    // form: no name table yet, so every lookup gives the empty text) ----
+    // The name of entry `index` of court-record tab `tab`.
+    const char* getItemName(s32 tab, u32 index) const;
+    // Shows `name` with the icon of `icon` for `character` (-1 none) as the
+    // controller's message; it is busy for mWorkFrames frames.
+    void showMessage(const char* name, s32 icon, s32 character);
+    u8 mMessageShown = 0;
+    std::string mMessageName;
+    s32 mMessageIcon = 0;
+    s32 mMessageCharacter = -1;
 
     // Its record in the game block: the first byte is the current step (-1
     // for none), the rest is kept whole.

@@ -45,6 +45,8 @@ void registerJumpCommands(uScriptPlayer::Dispatch& d) {
     d.setHandler({21}, &P::cmdJumpIfRegister);
     d.setContinuation({21, 198}, &P::runJumpArg3);
     d.setHandler({198}, &P::cmdJumpIfRegisterBits);
+    d.setHandler({232}, &P::cmdWaitLayoutCamera);
+    d.setContinuation({232}, &P::waitFadeAfterCameraMotion);
     d.setHandler({236}, &P::cmdPlayer2JumpIfFlag);
     d.setHandler({237}, &P::cmdPlayer2NamedJumpIfFlag);
     d.setContinuation({237}, &P::runPlayer2NamedJump);

@@ -1,7 +1,7 @@
 // The QK set's trial and evidence-presentation commands: cut-ins,
 // captions, the trial's opening, the verdicts, the present check, the life
 // gauge, the cross-examination tables and loop, the multi-witness panel and
-// its balloons, and the present command.
+// its balloons, and the present commands (also inside pair reasoning).
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAutoPlay.h"
@@ -16,7 +16,9 @@
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
+#include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uExamBalloonGUI.h"
+#include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/gui/story/uTestimonyGUI.h"
 #include "game/gui/story/uVerdictDemoGUIs.h"
 #include "game/scenario/QKScenario.h"

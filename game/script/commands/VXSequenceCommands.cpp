@@ -1,11 +1,13 @@
 // The VX set's sub-panel sequence continuations: the choice sequence of
-// the message window, and the place numbers of the back log's move lines.
+// the message window, the investigation of a place, and the place numbers
+// of the back log's move lines.
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAutoPlay.h"
 #include "game/app/sOption.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/scenario/VXScenario.h"
 #include "game/screen/TintFaders.h"
 #include "game/screen/sAppFade.h"

@@ -109,6 +109,7 @@ constexpr FamilyRow kRows[] = {
     {kQK, 259, "0", 0},
     {kQK | kVX, 230, "0", 0},
     {kQK | kVX, 211, "", 1},
+    {kQK, 232, "2 1 3", 2},
     {kQK | kVX, 271, "", 0},
     {kQK | kVX, 121, "0 1 0 0", 0},
     {kQK | kVX, 119, "0 1", 1},

@@ -98,6 +98,19 @@ TEST_F(QKStageCommandTest, TheCourtFadeWaitsOnlyOnACourtPlace) {
     EXPECT_LT(waitFrames(), 60u);
 }
 
+// 232 waits for the camera through the court fade's wait but fades
+// nothing: the run that finds the motion over and the next one.
+TEST_F(QKStageCommandTest, TheCameraWaitEndsWithoutAFade) {
+    mpScene->enterPlace(2);
+    ASSERT_TRUE(run("S232", "2 1 3"));
+    EXPECT_EQ(player().mParam.arg[0], 0);
+    player().runExtendRoutine();
+    EXPECT_TRUE(waits());
+    player().runExtendRoutine();
+    EXPECT_FALSE(waits());
+    EXPECT_FALSE(player().isMasterFading());
+}
+
 TEST_F(QKStageCommandTest, AnOrnamentShownOrHiddenWithoutFadeChangesAtOnce) {
     nQK::uOrnament* ornament = mpLayout->getOrnament(4);
     ASSERT_NE(ornament, nullptr);

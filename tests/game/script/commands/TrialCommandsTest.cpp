@@ -2,7 +2,8 @@
 // check and its rotated form, the flag gate, the tables' bounds, the
 // witness entries, the multi-witness bar, the gauge's scenario test, the
 // judge's wait outside a courtroom, the statement loop, the present
-// command with auto-play, and the sub-panel's choice sequence.
+// command with auto-play, and the sub-panel's choice and investigation
+// sequences.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +16,10 @@
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/gui/investigation/uInvestigationGUIs.h"
+#include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"
+#include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/script/commands/CommandTestSupport.h"
 #include "game/support/ScreenTestSupport.h"
 
@@ -401,6 +405,7 @@ constexpr TrialRow kRows[] = {
     {kQK | kVX, "S576", "2", 0},         {kQK | kVX, "S651", "1", 1},        {kQK | kVX, "S651", "0", 2},
     {kQK | kVX, "S651", "2", kHolds},    {kQK | kVX, "S651", "3", 1},        {kQK | kVX, "S651", "9", 1},
     {kQK | kVX, "S224", "12 0", kHolds}, {kQK | kVX, "S220", "5", kHolds},   {kQK, "S269", "1 2 3 4", 0},
+    {kQK | kVX, "S324", "", kHolds},     {kQK | kVX, "S493", "12 1", kHolds},
     {kQK | kVX, "S569", "2", 0},
 };
 
@@ -466,6 +471,165 @@ void choiceSequence(Fixture& f, s32 backState) {
 
 TEST_F(QKTrialCommandTest, TheChoiceSequenceWaitsForTheChoice) { choiceSequence(*this, 7); }
 TEST_F(VXTrialCommandTest, TheChoiceSequenceWaitsForTheChoice) { choiceSequence(*this, 1); }
+
+// ---- The investigation sequence of the sub-panel ----
+
+// How the investigation GUI stands when the sub-panel reports the event.
+struct InvestigationCase {
+    const char* name;
+    u32 event;
+    s32 selectedPoint;
+    u32 mode;
+    s32 currentEntry;
+    // What follows: the result value, the label asked (-1 none), whether
+    // the wait ends, the place record reset in set nQK / set nVX, the end
+    // of the investigation, status bit 13.
+    s32 result;
+    s32 label;
+    bool ends;
+    bool resetQK;
+    bool resetVX;
+    bool ended;
+    bool status13;
+};
+
+constexpr s32 kNone = uInvestigationGUI::NONE;
+constexpr InvestigationCase kInvestigationCases[] = {
+    {"a move", 0x20000, kNone, 0, kNone, 0, 71, false, true, true, false, false},
+    {"a move with a point selected", 0x20000, 4, 0, kNone, 0, 71, false, false, true, false, false},
+    {"a selected point", 0x80000, 4, 0, kNone, 1, 72, true, false, false, false, false},
+    {"a point without a selection", 0x80000, kNone, 0, kNone, 5, -1, true, false, false, true, false},
+    {"an entry of mode 1", 0x80000, 4, 1, 2, 0, -1, true, false, false, false, true},
+    {"mode 1 without an entry", 0x80000, 4, 1, kNone, 1, 72, true, false, false, false, false},
+};
+
+template <class Fixture>
+void investigation(Fixture& f, bool qk) {
+    auto& p = f.player();
+    auto& s = f.scenario();
+    Owned<uInvestigationGUI> gui{kxNew<uInvestigationGUI>()};
+    for (const InvestigationCase& c : kInvestigationCases) {
+        f.clearRequests();
+        f.mPanel->mState = 0;
+        f.mPanel->mEventFlagQK[0] = f.mPanel->mEventFlagVX[0] = 0;
+        gui->mSelectedPoint = c.selectedPoint;
+        gui->mSelectedLabel = 72;
+        gui->mResultLabel = 71;
+        gui->mMode = c.mode;
+        gui->mCurrentEntry = c.currentEntry;
+        gui->mConfirmedEntry = kNone;
+        gui->mRoutineWaiting = true;
+        s.mResetPlace = -1;
+        s.mInvestigationEnded = false;
+        s.setStatusA12(true);
+        s.setStatusA13(false);
+        s.setInvestigationResult(9);
+        ASSERT_TRUE(f.run("S324")) << c.name;
+        EXPECT_TRUE(f.step(4)) << c.name << ": waits for the sub-panel's event";
+        EXPECT_EQ(f.mPanel->mState, 22) << c.name;
+        EXPECT_FALSE(p.testBit(nScriptBits::REQ_LABEL)) << c.name;
+        f.mPanel->mEventFlagQK[0] = f.mPanel->mEventFlagVX[0] = c.event;
+        f.step(3);
+        EXPECT_EQ(c.label >= 0 && f.jumped(static_cast<u32>(c.label)), c.label >= 0) << c.name;
+        EXPECT_EQ(s.mResetPlace >= 0, qk ? c.resetQK : c.resetVX) << c.name;
+        EXPECT_EQ(s.mInvestigationEnded, c.ended) << c.name;
+        EXPECT_EQ(s.isStatusA13(), c.status13) << c.name;
+        if (c.status13) {
+            EXPECT_EQ(gui->mConfirmedEntry, c.currentEntry) << c.name;
+            EXPECT_TRUE(f.waits()) << c.name << ": while the GUI's routine waits";
+            gui->mRoutineWaiting = false;
+            f.step();
+        }
+        EXPECT_EQ(!f.waits(), c.ends) << c.name;
+        EXPECT_EQ(s.getInvestigationResult(), c.result) << c.name;
+        if (c.event == 0x20000) {
+            EXPECT_EQ(f.mPanel->mState, 0) << c.name;
+        } else if (c.label >= 0) {
+            EXPECT_FALSE(s.isStatusA12()) << c.name;
+            EXPECT_FALSE(gui->hasSelectedPoint()) << c.name << ": the selection is reset";
+            EXPECT_TRUE(f.mSystems.mpFade->isFading()) << c.name;
+        }
+        p.endExtendRoutine();
+    }
+    // Already in the investigation, the GUI restarts and the panel stays.
+    gui->mInvestigating = false;
+    f.mPanel->mStateNext = 5;
+    ASSERT_TRUE(f.run("S324"));
+    f.step();
+    EXPECT_TRUE(gui->mInvestigating);
+    EXPECT_EQ(f.mPanel->mStateNext, 5);
+    p.endExtendRoutine();
+}
+
+TEST_F(QKTrialCommandTest, TheInvestigationEndsInAMoveOrAPoint) { investigation(*this, true); }
+TEST_F(VXTrialCommandTest, TheInvestigationEndsInAMoveOrAPoint) { investigation(*this, false); }
+
+// Without the investigation GUI the sequence waits and does nothing.
+template <class Fixture>
+void investigationWithoutGUI(Fixture& f) {
+    f.mPanel->mState = 0;
+    f.mPanel->mStateNext = 0;
+    f.mPanel->mEventFlagQK[0] = f.mPanel->mEventFlagVX[0] = 0x80000;
+    ASSERT_TRUE(f.run("S324"));
+    EXPECT_TRUE(f.step(5));
+    EXPECT_EQ(f.mPanel->mStateNext, 0);
+    EXPECT_EQ(f.player().mRoutineNo, 0u);
+    f.player().endExtendRoutine();
+}
+
+TEST_F(QKTrialCommandTest, TheInvestigationWaitsWithoutItsGUI) { investigationWithoutGUI(*this); }
+TEST_F(VXTrialCommandTest, TheInvestigationWaitsWithoutItsGUI) { investigationWithoutGUI(*this); }
+
+// ---- The present command inside pair reasoning ----
+
+// The chosen item becomes the controller's message: set nQK shows a
+// profile with its character's icon, set nVX always the evidence row.
+template <class Fixture>
+void presentInReasoning(Fixture& f, bool qk) {
+    Owned<uPairReasoningCtrl> ctrl{kxNew<uPairReasoningCtrl>()};
+    Owned<uTogetherCaptionGUI> caption{kxNew<uTogetherCaptionGUI>()};
+    f.gui().setGUI(42, caption.get());
+    auto& s = f.scenario();
+    s.addEvidence(5);
+    s.addCast(7);
+    struct Case {
+        u8 tab;
+        s32 iconQK, characterQK;
+    } cases[] = {{0, 5, -1}, {1, 7, 7}, {2, 0, -1}};
+    for (const Case& c : cases) {
+        caption->mHoldByte = 1;
+        caption->mCaptionShown = true;
+        ctrl->mMessageShown = 0;
+        f.mPanel->mEventFlagQK[0] = f.mPanel->mEventFlagVX[0] = 0;
+        f.mAutoPlay->mPresentAnswers = 0;
+        ASSERT_TRUE(f.run("S493", "12 1")) << int(c.tab);
+        EXPECT_EQ(caption->mHoldByte, 0) << int(c.tab);
+        f.step(2);
+        EXPECT_EQ(f.mPanel->mStateNext, 17);
+        EXPECT_EQ(f.mPanel->mCourtOpenList, 1);
+        EXPECT_EQ(f.mAutoPlay->mPresentAnswers, qk ? 0u : 1u);
+        EXPECT_TRUE(f.step(5)) << "waits for the present";
+        EXPECT_EQ(ctrl->mMessageShown, 0);
+        f.mRecord->mTab = c.tab;
+        f.mRecord->mCursor = 0;
+        f.mRecord->mListIds[0] = 9;
+        f.mPanel->mEventFlagQK[0] = f.mPanel->mEventFlagVX[0] = uSubPanelCtrlGUI::EVENT_SELECTED;
+        EXPECT_FALSE(f.step()) << int(c.tab);
+        EXPECT_FALSE(caption->mCaptionShown);
+        EXPECT_EQ(ctrl->mMessageShown, 1);
+        EXPECT_EQ(ctrl->mMessageIcon, qk ? c.iconQK : 5) << int(c.tab);
+        EXPECT_EQ(ctrl->mMessageCharacter, qk ? c.characterQK : -1) << int(c.tab);
+        EXPECT_EQ(s.getPresentedKind(), c.tab);
+        EXPECT_EQ(s.getPresentedId(), 9);
+        const auto* cutIn = f.template open<uObjectionGUI>(1);
+        ASSERT_NE(cutIn, nullptr);
+        EXPECT_EQ(cutIn->mKind, 3);
+    }
+    f.gui().setGUI(42, nullptr);
+}
+
+TEST_F(QKTrialCommandTest, ThePresentInReasoningShowsTheChosenItem) { presentInReasoning(*this, true); }
+TEST_F(VXTrialCommandTest, ThePresentInReasoningShowsTheChosenItem) { presentInReasoning(*this, false); }
 
 TEST_F(VXTrialCommandTest, MovesAreLoggedUnderTheirShownPlace) {
     struct Case {

@@ -9,6 +9,7 @@
 #include "app/main/sMain.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppPad.h"
+#include "game/app/sInputAction.h"
 #include "game/app/sLauncher.h"
 #include "game/app/sAutoPlay.h"
 #include "game/app/sOption.h"
@@ -20,6 +21,10 @@
 #include "render/device/sRender.h"
 
 KX_DEFINE_CLASS(uPointOutCtrl, uAppUnit, 0);
+
+namespace {
+void backBufferSize(f32& w, f32& h);
+}
 
 uPointOutCtrl* uPointOutCtrl::mpInstance = nullptr;
 
@@ -118,6 +123,19 @@ void uPointOutCtrl::move() {
     const sAutoPlay* autoPlay = sAutoPlay::getInstance();
     const sOption* option = sOption::getInstance();
     if (autoPlay != nullptr && autoPlay->mActive && option != nullptr && option->mAutoMode >= 2) return stepAutoClear();
+    if (const sInputAction* input = sInputAction::getInstance()) {
+        const sAppPad::cPad* pad = sAppPad::getReader();
+        cPointerInput pointer;
+        pointer.mButton49On = pad != nullptr && pad->isOn(49);
+        pointer.mDown = input->isTouchOn() || input->isHold();
+        pointer.mX = f32(input->getTouchX());
+        pointer.mY = f32(input->getTouchY());
+        pointer.mMoveX = input->getMoveX();
+        pointer.mMoveY = input->getMoveY();
+        f32 w, h;
+        backBufferSize(w, h);
+        movePointer(pointer, w, h);
+    }
     moveByKeys();
 }
 
@@ -322,6 +340,34 @@ void uPointOutCtrl::stepAutoAim(f32 tx, f32 ty, f32 seconds) {
 void uPointOutCtrl::moveCursor(f32 dx, f32 dy) {
     mPointerX += dx;
     mPointerY += dy;
+}
+
+void uPointOutCtrl::movePointer(const cPointerInput& input, f32 w, f32 h) {
+    if (input.mOnSubPanelButton) mPointerOnButton = true;
+    if (!input.mButton49On) mPointerOnButton = false;
+    if (mPointerOnButton) return;
+    if (input.mDown) dragTo(input.mX - orOne(w) / 2.0f, input.mY - orOne(h) / 2.0f, orOne(h));
+    if (!mDragging) return moveCursor(input.mMoveX, input.mMoveY);
+    f32 dx, dy;
+    stepDrag(dx, dy);
+    moveCursor(dx, dy);
+}
+
+bool uPointOutCtrl::isInDodgeBand(f32 x, f32 y, f32 w, f32 h) const {
+    return x >= mDodgeLeft * w && x <= mDodgeRight * w && y >= mDodgeTop * h;
+}
+
+uPointOutCtrl::PanelMove uPointOutCtrl::stepDodge(bool inBand, f32 seconds) {
+    if (mPanelAside) mDodgeTimer -= seconds;
+    if (inBand) {
+        mDodgeTimer = mDodgeHold;
+        if (mPanelAside) return PANEL_STAYS;
+        mPanelAside = true;
+        return PANEL_ASIDE;
+    }
+    if (!mPanelAside || mDodgeTimer >= 0.0f) return PANEL_STAYS;
+    mPanelAside = false;
+    return PANEL_BACK;
 }
 
 // ---- Record ----

@@ -106,6 +106,29 @@ public:
     void stepAutoAim(f32 tx, f32 ty, f32 seconds);
     void moveCursor(f32 dx, f32 dy);
     void moveByKeys();
+
+    // What the pointer did this frame, as the input systems report it.
+    struct cPointerInput {
+        bool mOnSubPanelButton = false;  // the sub-panel reports a touch on a button
+        bool mButton49On = false;        // app pad button 49 (the pointer) is on
+        bool mDown = false;              // touch on or hold
+        f32 mX = 0.0f, mY = 0.0f;        // screen position
+        f32 mMoveX = 0.0f, mMoveY = 0.0f;
+    };
+    // One frame of the pointer on a viewport of w x h: a press that began on
+    // a sub-panel button is latched until button 49 lets go and moves
+    // nothing; otherwise the cursor follows the drag or the pointer's move.
+    void movePointer(const cPointerInput& input, f32 w, f32 h);
+    bool isPointerOnButton() const { return mPointerOnButton; }
+
+    // The panel's dodge band: x within -0.25 to 0.25 of the width from the
+    // centre and y at least 0.16 of the height below it.
+    bool isInDodgeBand(f32 x, f32 y, f32 w, f32 h) const;
+    enum PanelMove : u8 { PANEL_STAYS, PANEL_ASIDE, PANEL_BACK };
+    // One frame of the dodge: a cursor in the band moves the panel aside
+    // and holds it there; once out and the hold is over it comes back.
+    PanelMove stepDodge(bool inBand, f32 seconds);
+    bool isPanelAside() const { return mPanelAside; }
     void setCursorPos(f32 x, f32 y) { mPointerX = x, mPointerY = y; }
 
     // ---- Record, reset and queries ----
@@ -134,6 +157,8 @@ private:
     s32 mPointOutIdSigned = -1;
     u8 mStep = 0;
     bool mDragging = false;
+    bool mPointerOnButton = false;
+    bool mPanelAside = false;
     f32 mDragX = 0.0f, mDragY = 0.0f, mDragTargetX = 0.0f, mDragTargetY = 0.0f, mDragSnap = 0.0f;
     // Seconds the cursor has stayed at auto aim's target.
     f32 mAimTimer = 0.0f;

@@ -231,3 +231,44 @@ TEST_F(PointOutDecideTest, TheRecordKeepsTheIdAndFollowUpAndResetReleases) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PointOutCursor, APressBeginningOnASubPanelButtonMovesNothingUntilReleased) {
+    uPointOutCtrl ctrl;
+    using In = uPointOutCtrl::cPointerInput;
+    // Pointer at the screen centre plus (300, 0), moving 4 a frame.
+    In onButton{true, true, true, 1260.0f, 540.0f, 4.0f, 0.0f};
+    In held{false, true, true, 1260.0f, 540.0f, 4.0f, 0.0f};
+    In released{false, false, false, 1260.0f, 540.0f, 4.0f, 0.0f};
+    ctrl.movePointer(onButton, kW, kH);
+    ctrl.movePointer(held, kW, kH);
+    EXPECT_EQ(ctrl.getPointerX(), 0.0f);
+    EXPECT_TRUE(ctrl.isPointerOnButton());
+    ctrl.movePointer(released, kW, kH);
+    EXPECT_FALSE(ctrl.isPointerOnButton());
+    EXPECT_EQ(ctrl.getPointerX(), 4.0f) << "released, the pointer's move applies";
+    ctrl.movePointer(held, kW, kH);
+    EXPECT_TRUE(ctrl.isDragging());
+    for (int i = 0; i < 20 && ctrl.isDragging(); ++i) ctrl.movePointer(held, kW, kH);
+    EXPECT_FLOAT_EQ(ctrl.getPointerX(), 300.0f) << "a press elsewhere drags the cursor to the pointer";
+}
+
+TEST(PointOutCursor, ThePanelDodgesTheCursorAndReturnsAfterTheHold) {
+    uPointOutCtrl ctrl;
+    struct Point {
+        f32 x, y;
+        bool in;
+    };
+    const Point points[] = {{0.0f, 200.0f, true}, {-480.0f, 172.8f, true}, {480.0f, 540.0f, true},
+                            {481.0f, 200.0f, false}, {0.0f, 172.0f, false}, {0.0f, -300.0f, false}};
+    for (const Point& p : points) EXPECT_EQ(ctrl.isInDodgeBand(p.x, p.y, kW, kH), p.in) << p.x << "," << p.y;
+    EXPECT_EQ(ctrl.stepDodge(true, 0.1f), uPointOutCtrl::PANEL_ASIDE);
+    EXPECT_EQ(ctrl.stepDodge(true, 0.1f), uPointOutCtrl::PANEL_STAYS);
+    EXPECT_EQ(ctrl.stepDodge(false, 0.3f), uPointOutCtrl::PANEL_STAYS);
+    EXPECT_EQ(ctrl.stepDodge(false, 0.1f), uPointOutCtrl::PANEL_STAYS) << "0.1 s of the hold left";
+    EXPECT_EQ(ctrl.stepDodge(false, 0.2f), uPointOutCtrl::PANEL_BACK);
+    EXPECT_FALSE(ctrl.isPanelAside());
+}
+
+}  // namespace

@@ -1,5 +1,8 @@
 #include "game/gui/framework/uPointOutCtrl.h"
 
+#include "game/gui/investigation/uCursorGUI.h"
+#include "game/gui/investigation/uInvestigationPointOutPanelGUI.h"
+
 #include "app/main/sSkeletonMain.h"
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
@@ -49,7 +52,86 @@ uPointOutCtrl* uPointOutCtrl::createInstance() {
         kxDelete(ctrl);
         return nullptr;
     }
+    if (ctrl != nullptr && units != nullptr) {
+        auto* cursor = kxNew<uCursorGUI>();
+        auto* panel = kxNew<uInvestigationPointOutPanelGUI>();
+        if (cursor != nullptr && !units->addUnit(sAppUnit::LINE_GUI_00, cursor, nullptr)) kxDelete(cursor), cursor = nullptr;
+        if (panel != nullptr && !units->addUnit(sAppUnit::LINE_GUI_00, panel, nullptr)) kxDelete(panel), panel = nullptr;
+        ctrl->attachGUIs(cursor, panel);
+    }
     return ctrl;
+}
+
+// The GUIs go with the controller; the base then ends the unit unless it is fixed.
+void uPointOutCtrl::requestDelete() {
+    if (cUnit* cursor = mCursorRef.get()) cursor->requestDelete();
+    if (cUnit* panel = mPanelRef.get()) panel->requestDelete();
+    mCursorRef.set(nullptr);
+    mPanelRef.set(nullptr);
+    mStep = 0;
+    uAppUnit::requestDelete();
+}
+
+void uPointOutCtrl::attachGUIs(uCursorGUI* cursor, uInvestigationPointOutPanelGUI* panel) {
+    mCursorRef.set(cursor);
+    mPanelRef.set(panel);
+}
+
+uCursorGUI* uPointOutCtrl::getCursorGUI() const { return static_cast<uCursorGUI*>(mCursorRef.get()); }
+
+uInvestigationPointOutPanelGUI* uPointOutCtrl::getPanelGUI() const {
+    return static_cast<uInvestigationPointOutPanelGUI*>(mPanelRef.get());
+}
+
+// ---- Show and hide ----
+
+void uPointOutCtrl::setPanelText(const char* text, u32 length) {
+    if (uInvestigationPointOutPanelGUI* panel = getPanelGUI()) panel->setText(text, length);
+}
+
+void uPointOutCtrl::show(bool keepCursor) {
+    uCursorGUI* cursor = getCursorGUI();
+    uInvestigationPointOutPanelGUI* panel = getPanelGUI();
+    if (cursor == nullptr || panel == nullptr || mStep != 0) return;
+    if (!isEventPictureMode()) {
+        cursor->show(!keepCursor);
+        mPointerX = cursor->getScreenX();
+        mPointerY = cursor->getScreenY();
+    }
+    panel->show(sLauncher::currentEpisodeSet() == sLauncher::EPISODE_QK ? 0 : 1);
+    mStep = 2;
+}
+
+void uPointOutCtrl::hide(bool immediate) {
+    uCursorGUI* cursor = getCursorGUI();
+    uInvestigationPointOutPanelGUI* panel = getPanelGUI();
+    if (cursor == nullptr || panel == nullptr || mStep != 1) return;
+    if (!isEventPictureMode()) cursor->hide();
+    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->mTargetReady = 0;
+    panel->hide(immediate);
+    mStep = immediate ? 0 : 3;
+}
+
+bool uPointOutCtrl::isBusy() const {
+    const uCursorGUI* cursor = getCursorGUI();
+    const uInvestigationPointOutPanelGUI* panel = getPanelGUI();
+    return cursor != nullptr && panel != nullptr && (cursor->isAnimating() || panel->isAnimating());
+}
+
+bool uPointOutCtrl::isCursorShown() const {
+    const uCursorGUI* cursor = getCursorGUI();
+    return cursor != nullptr && cursor->isShown();
+}
+
+// Opening and closing end once neither GUI animates (or one is gone).
+void uPointOutCtrl::stepShowing() {
+    if (mStep != 2 && mStep != 3) return;
+    const bool both = getCursorGUI() != nullptr && getPanelGUI() != nullptr;
+    if (both && isBusy()) return;
+    if (mStep == 3) return void(mStep = 0);
+    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->mTargetReady = 0;
+    mStep = 1;
+    if (uCursorGUI* cursor = getCursorGUI()) cursor->setLook(0, 0);
 }
 
 void uPointOutCtrl::setPointOutId(u32 number) {
@@ -119,7 +201,8 @@ void uPointOutCtrl::finish() {
 }
 
 void uPointOutCtrl::move() {
-    if (!mRunning) return;
+    stepShowing();
+    if (!mRunning && mStep != 1) return;
     const sAutoPlay* autoPlay = sAutoPlay::getInstance();
     const sOption* option = sOption::getInstance();
     if (autoPlay != nullptr && autoPlay->mActive && option != nullptr && option->mAutoMode >= 2) return stepAutoClear();
@@ -261,7 +344,7 @@ bool uPointOutCtrl::screenPoint(f32 w, f32 h, s32& gx, s32& gy) const {
 }
 
 s32 uPointOutCtrl::decide() {
-    if (mStep == 1) mStep = 3;
+    hide(false);
     f32 w, h;
     backBufferSize(w, h);
     s32 gx, gy;
@@ -337,9 +420,16 @@ void uPointOutCtrl::stepAutoAim(f32 tx, f32 ty, f32 seconds) {
     mAimTimer = 0.0f;
 }
 
+// The cursor GUI keeps the point within its limits; the controller's copy follows.
 void uPointOutCtrl::moveCursor(f32 dx, f32 dy) {
     mPointerX += dx;
     mPointerY += dy;
+    uCursorGUI* cursor = getCursorGUI();
+    if (cursor == nullptr) return;
+    cursor->setX(mPointerX);
+    cursor->setY(mPointerY);
+    mPointerX = cursor->getScreenX();
+    mPointerY = cursor->getScreenY();
 }
 
 void uPointOutCtrl::movePointer(const cPointerInput& input, f32 w, f32 h) {

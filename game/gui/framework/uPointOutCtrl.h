@@ -5,10 +5,13 @@
 // moves by keys, stick, pointer drag and auto aim, and the 4-byte record.
 // The cursor and panel GUIs it will drive come later; until then the
 // cursor point is its own.
+#include "app/unit/cUnitRef.h"
 #include "core/math/KxRect.h"
 #include "game/unit/uAppUnit.h"
 
 class sAppTable;
+class uCursorGUI;
+class uInvestigationPointOutPanelGUI;
 namespace nVX {
 class rHit2D;
 }
@@ -51,6 +54,7 @@ public:
     // The point-out ends: auto-play forgets its target.
     void finish();
     void move() override;
+    void requestDelete() override;
 
     f32 getPointerX() const { return mPointerX; }
     f32 getPointerY() const { return mPointerY; }
@@ -72,6 +76,20 @@ public:
     const char* mpMessage = nullptr;
     s32 mMessagePage = 0;
     s32 mRegionRow = -1;
+
+    // ---- The cursor and panel GUIs ----
+    // createInstance makes both on unit line 16.
+    void attachGUIs(uCursorGUI* cursor, uInvestigationPointOutPanelGUI* panel);
+    uCursorGUI* getCursorGUI() const;
+    uInvestigationPointOutPanelGUI* getPanelGUI() const;
+    void setPanelText(const char* text, u32 length);
+    // Both need the two GUIs: show from step 0 (to 2, opening), hide from
+    // step 1 (to 3, closing, or at once to 0).
+    void show(bool keepCursor);
+    void hide(bool immediate);
+    // Either GUI animates.
+    bool isBusy() const;
+    bool isCursorShown() const;
 
     // ---- Hit test and cursor ----
     // Rows in the 400 x 240 space; the hit space covers this fraction of
@@ -152,6 +170,9 @@ public:
 
 private:
     void releaseHitQK();
+    void stepShowing();
+    cUnitRef mCursorRef;
+    cUnitRef mPanelRef;
     void setPointOutIdQK(u32 number);
     nQK::rHit2D* mpHitQK = nullptr;
     s32 mPointOutIdSigned = -1;

@@ -6,6 +6,8 @@
 
 #include "game/app/sAppFlag.h"
 #include "game/gui/framework/uPointOutCtrl.h"
+#include "game/gui/investigation/uCursorGUI.h"
+#include "game/gui/investigation/uInvestigationPointOutPanelGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/setqk/stage/rHit2D.h"
 #include "game/setvx/stage/rHit2D.h"
@@ -269,6 +271,64 @@ TEST(PointOutCursor, ThePanelDodgesTheCursorAndReturnsAfterTheHold) {
     EXPECT_EQ(ctrl.stepDodge(false, 0.1f), uPointOutCtrl::PANEL_STAYS) << "0.1 s of the hold left";
     EXPECT_EQ(ctrl.stepDodge(false, 0.2f), uPointOutCtrl::PANEL_BACK);
     EXPECT_FALSE(ctrl.isPanelAside());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PointOutSteps, ShowOpensHideClosesAndNothingRunsWithoutTheGUIs) {
+    uPointOutCtrl ctrl;
+    ctrl.show(false);
+    EXPECT_EQ(ctrl.getStep(), 0) << "no GUIs, no show";
+    uCursorGUI cursor;
+    uInvestigationPointOutPanelGUI panel;
+    ctrl.attachGUIs(&cursor, &panel);
+    ctrl.setPanelText("Where?xyz", 6);
+    EXPECT_EQ(panel.getText(), "Where?");
+    cursor.setX(40.0f);
+    ctrl.show(false);
+    EXPECT_EQ(ctrl.getStep(), 2);
+    EXPECT_EQ(cursor.getScreenX(), 0.0f) << "re-centred";
+    EXPECT_EQ(cursor.getSequence(), uCursorGUI::SEQ_APPEAR);
+    EXPECT_EQ(panel.getSequence(), uInvestigationPointOutPanelGUI::SEQ_APPEAR) << "set 1 plays the panel in";
+    EXPECT_TRUE(ctrl.isBusy());
+    EXPECT_TRUE(ctrl.isCursorShown());
+    ctrl.move();
+    EXPECT_EQ(ctrl.getStep(), 2) << "still opening";
+    cursor.finishSequence();
+    panel.finishSequence();
+    ctrl.move();
+    EXPECT_EQ(ctrl.getStep(), 1);
+    ctrl.show(true);
+    EXPECT_EQ(ctrl.getStep(), 1) << "shown only from step 0";
+
+    cursor.setLimits(-960.0f, -540.0f, 960.0f, 540.0f);
+    ctrl.moveCursor(2000.0f, 10.0f);
+    EXPECT_EQ(ctrl.getPointerX(), 960.0f) << "the cursor stays within its limits";
+    EXPECT_EQ(cursor.getScreenY(), 10.0f);
+
+    ctrl.decide();
+    EXPECT_EQ(ctrl.getStep(), 3) << "deciding closes";
+    EXPECT_FALSE(ctrl.isCursorShown());
+    EXPECT_EQ(panel.getSequence(), uInvestigationPointOutPanelGUI::SEQ_HIDE);
+    panel.finishSequence();
+    cursor.finishSequence();
+    ctrl.move();
+    EXPECT_EQ(ctrl.getStep(), 0);
+
+    ctrl.show(true);
+    EXPECT_EQ(cursor.getScreenX(), 960.0f) << "kept where it was";
+    EXPECT_EQ(cursor.getSequence(), uCursorGUI::SEQ_IDLE);
+    ctrl.move();
+    EXPECT_EQ(ctrl.getStep(), 2) << "the panel still plays in";
+    panel.finishSequence();
+    ctrl.move();
+    EXPECT_EQ(ctrl.getStep(), 1);
+    ctrl.hide(true);
+    EXPECT_EQ(ctrl.getStep(), 0) << "an immediate hide";
+    EXPECT_FALSE(panel.isShown());
+    ctrl.attachGUIs(nullptr, nullptr);
 }
 
 }  // namespace

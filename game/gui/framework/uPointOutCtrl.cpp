@@ -1,9 +1,19 @@
 #include "game/gui/framework/uPointOutCtrl.h"
 
+#include "game/gui/investigation/uCursorGUI.h"
+#include "game/gui/investigation/uInvestigationPointOutPanelGUI.h"
+
 #include "app/main/sSkeletonMain.h"
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
+#include <cmath>
+#include <limits>
+
+#include "app/main/sMain.h"
+#include "game/app/sAppFlag.h"
 #include "game/app/sAppPad.h"
+#include "game/app/sInputAction.h"
+#include "game/app/sLauncher.h"
 #include "game/app/sAutoPlay.h"
 #include "game/app/sOption.h"
 #include "game/scenario/QKScenario.h"
@@ -11,17 +21,25 @@
 #include "game/setvx/stage/rHit2D.h"
 #include "game/table/VXCaseTables.h"
 #include "game/unit/sAppUnit.h"
+#include "render/device/sRender.h"
 
 KX_DEFINE_CLASS(uPointOutCtrl, uAppUnit, 0);
+
+namespace {
+void backBufferSize(f32& w, f32& h);
+}
 
 uPointOutCtrl* uPointOutCtrl::mpInstance = nullptr;
 
 uPointOutCtrl::uPointOutCtrl() {
     if (mpInstance == nullptr) mpInstance = this;
+    const sMain* main = sMain::getInstance();
+    if (main != nullptr && main->mFps > 0.0f) mKeyStep = keyStepFor(main->mFps);
 }
 
 uPointOutCtrl::~uPointOutCtrl() {
     releaseHitAreas();
+    releaseHitQK();
     releaseRegionQK();
     if (mpInstance == this) mpInstance = nullptr;
 }
@@ -34,11 +52,93 @@ uPointOutCtrl* uPointOutCtrl::createInstance() {
         kxDelete(ctrl);
         return nullptr;
     }
+    if (ctrl != nullptr && units != nullptr) {
+        auto* cursor = kxNew<uCursorGUI>();
+        auto* panel = kxNew<uInvestigationPointOutPanelGUI>();
+        if (cursor != nullptr && !units->addUnit(sAppUnit::LINE_GUI_00, cursor, nullptr)) kxDelete(cursor), cursor = nullptr;
+        if (panel != nullptr && !units->addUnit(sAppUnit::LINE_GUI_00, panel, nullptr)) kxDelete(panel), panel = nullptr;
+        ctrl->attachGUIs(cursor, panel);
+    }
     return ctrl;
+}
+
+// The GUIs go with the controller; the base then ends the unit unless it is fixed.
+void uPointOutCtrl::requestDelete() {
+    if (cUnit* cursor = mCursorRef.get()) cursor->requestDelete();
+    if (cUnit* panel = mPanelRef.get()) panel->requestDelete();
+    mCursorRef.set(nullptr);
+    mPanelRef.set(nullptr);
+    mStep = 0;
+    uAppUnit::requestDelete();
+}
+
+void uPointOutCtrl::attachGUIs(uCursorGUI* cursor, uInvestigationPointOutPanelGUI* panel) {
+    mCursorRef.set(cursor);
+    mPanelRef.set(panel);
+}
+
+uCursorGUI* uPointOutCtrl::getCursorGUI() const { return static_cast<uCursorGUI*>(mCursorRef.get()); }
+
+uInvestigationPointOutPanelGUI* uPointOutCtrl::getPanelGUI() const {
+    return static_cast<uInvestigationPointOutPanelGUI*>(mPanelRef.get());
+}
+
+// ---- Show and hide ----
+
+void uPointOutCtrl::setPanelText(const char* text, u32 length) {
+    if (uInvestigationPointOutPanelGUI* panel = getPanelGUI()) panel->setText(text, length);
+}
+
+void uPointOutCtrl::show(bool keepCursor) {
+    uCursorGUI* cursor = getCursorGUI();
+    uInvestigationPointOutPanelGUI* panel = getPanelGUI();
+    if (cursor == nullptr || panel == nullptr || mStep != 0) return;
+    if (!isEventPictureMode()) {
+        cursor->show(!keepCursor);
+        mPointerX = cursor->getScreenX();
+        mPointerY = cursor->getScreenY();
+    }
+    panel->show(sLauncher::currentEpisodeSet() == sLauncher::EPISODE_QK ? 0 : 1);
+    mStep = 2;
+}
+
+void uPointOutCtrl::hide(bool immediate) {
+    uCursorGUI* cursor = getCursorGUI();
+    uInvestigationPointOutPanelGUI* panel = getPanelGUI();
+    if (cursor == nullptr || panel == nullptr || mStep != 1) return;
+    if (!isEventPictureMode()) cursor->hide();
+    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->mTargetReady = 0;
+    panel->hide(immediate);
+    mStep = immediate ? 0 : 3;
+}
+
+bool uPointOutCtrl::isBusy() const {
+    const uCursorGUI* cursor = getCursorGUI();
+    const uInvestigationPointOutPanelGUI* panel = getPanelGUI();
+    return cursor != nullptr && panel != nullptr && (cursor->isAnimating() || panel->isAnimating());
+}
+
+bool uPointOutCtrl::isCursorShown() const {
+    const uCursorGUI* cursor = getCursorGUI();
+    return cursor != nullptr && cursor->isShown();
+}
+
+// Opening and closing end once neither GUI animates (or one is gone).
+void uPointOutCtrl::stepShowing() {
+    if (mStep != 2 && mStep != 3) return;
+    const bool both = getCursorGUI() != nullptr && getPanelGUI() != nullptr;
+    if (both && isBusy()) return;
+    if (mStep == 3) return void(mStep = 0);
+    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->mTargetReady = 0;
+    mStep = 1;
+    if (uCursorGUI* cursor = getCursorGUI()) cursor->setLook(0, 0);
 }
 
 void uPointOutCtrl::setPointOutId(u32 number) {
     releaseHitAreas();
+    releaseHitQK();
+    mPointOutIdSigned = number <= 0xFFFFu ? s32(number) : -1;
+    if (sLauncher::currentEpisodeSet() == sLauncher::EPISODE_QK) return setPointOutIdQK(number);
     mPointOutId = number <= POINT_OUT_MAX ? number : POINT_OUT_MAX + 1;
     if (number > POINT_OUT_MAX) return;
     const sAppTable* tables = mpTables;
@@ -58,6 +158,27 @@ void uPointOutCtrl::setPointOutId(u32 number) {
     }
 }
 
+// The QK set's table keeps a leading row: id n is row n + 1.
+void uPointOutCtrl::setPointOutIdQK(u32 number) {
+    mPointOutId = number < u32(QK_IDS) ? number : POINT_OUT_MAX + 1;
+    const nQK::sAppTable* tables = nQK::sScenario::getQKTables();
+    const auto* entry = number < u32(QK_IDS) && tables != nullptr ? kxTableRow(tables->mPOINTOUT, number + 1) : nullptr;
+    sResource* resources = sResource::getInstance();
+    if (entry == nullptr || entry->path.isEmpty() || resources == nullptr) return;
+    cResource* hits = resources->getResource(&nQK::rHit2D::DTI, entry->path.text(), sResource::OPTION_SYNC);
+    if (hits != nullptr && hits->isKindOf(&nQK::rHit2D::DTI)) {
+        mpHitQK = static_cast<nQK::rHit2D*>(hits);
+    } else if (hits != nullptr) {
+        resources->release(hits);
+    }
+}
+
+void uPointOutCtrl::releaseHitQK() {
+    if (mpHitQK == nullptr) return;
+    if (sResource* resources = sResource::getInstance()) resources->release(mpHitQK);
+    mpHitQK = nullptr;
+}
+
 void uPointOutCtrl::releaseHitAreas() {
     if (mpHitAreas == nullptr) return;
     if (sResource* resources = sResource::getInstance()) resources->release(mpHitAreas);
@@ -68,8 +189,7 @@ void uPointOutCtrl::start(f32 x, f32 y) {
     mRunning = true;
     mPointerX = x;
     mPointerY = y;
-    mTimeThere = 0.0f;
-    mConfirmed = false;
+    mAimTimer = 0.0f;
 }
 
 void uPointOutCtrl::finish() {
@@ -81,28 +201,43 @@ void uPointOutCtrl::finish() {
 }
 
 void uPointOutCtrl::move() {
-    if (!mRunning) return;
+    stepShowing();
+    if (!mRunning && mStep != 1) return;
     const sAutoPlay* autoPlay = sAutoPlay::getInstance();
     const sOption* option = sOption::getInstance();
-    if (autoPlay != nullptr && autoPlay->mActive && option != nullptr && option->mAutoMode >= 2) stepAutoClear();
+    if (autoPlay != nullptr && autoPlay->mActive && option != nullptr && option->mAutoMode >= 2) return stepAutoClear();
+    if (const sInputAction* input = sInputAction::getInstance()) {
+        const sAppPad::cPad* pad = sAppPad::getReader();
+        cPointerInput pointer;
+        pointer.mButton49On = pad != nullptr && pad->isOn(49);
+        pointer.mDown = input->isTouchOn() || input->isHold();
+        pointer.mX = f32(input->getTouchX());
+        pointer.mY = f32(input->getTouchY());
+        pointer.mMoveX = input->getMoveX();
+        pointer.mMoveY = input->getMoveY();
+        f32 w, h;
+        backBufferSize(w, h);
+        movePointer(pointer, w, h);
+    }
+    moveByKeys();
+}
+
+// Held direction buttons move the cursor three key steps a frame.
+void uPointOutCtrl::moveByKeys() {
+    const sAppPad::cPad* pad = sAppPad::getReader();
+    if (pad == nullptr) return;
+    s32 dx, dy;
+    keyMotion(pad->isOn(17), pad->isOn(19), pad->isOn(20), pad->isOn(18), mKeyStep, dx, dy);
+    moveCursor(f32(dx), f32(dy));
 }
 
 // The pointer heads for auto-play's target, asked again whenever it is
-// not set, and confirms once it has stayed there a while.
+// not set.
 void uPointOutCtrl::stepAutoClear() {
     sAutoPlay* autoPlay = sAutoPlay::getInstance();
     f32 x = autoPlay->mTargetX, y = autoPlay->mTargetY;
     if (autoPlay->mTargetReady == 0) autoPlay->getPointOutTarget(x, y);
-    const bool movedX = sAutoPlay::stepPointerToward(mPointerX, x, mPointerSpeed, ARRIVAL);
-    const bool movedY = sAutoPlay::stepPointerToward(mPointerY, y, mPointerSpeed, ARRIVAL);
-    if (movedX || movedY) {
-        mTimeThere = 0.0f;
-        return;
-    }
-    mTimeThere += sAutoPlay::frameTime();
-    if (mTimeThere <= CONFIRM_AFTER || mConfirmed) return;
-    if (sAppPad::cPad* pad = sAppPad::getReader()) pad->pressButton(BUTTON_CONFIRM, CONFIRM_HOLD);
-    mConfirmed = true;
+    stepAutoAim(x, y, sAutoPlay::frameTime());
 }
 
 // ---- The point-out as the script commands set it up ----
@@ -141,4 +276,213 @@ void uPointOutCtrl::release() {
     mRegionRow = -1;
     mpMessage = nullptr;
     mMessagePage = 0;
+}
+
+// ---- Hit test ----
+
+namespace {
+
+// A scaled edge as an integer, only when finite and within s32.
+bool toInt(f64 value, s32& out) {
+    if (!std::isfinite(value)) return false;
+    const f64 v = std::trunc(value);
+    if (v < f64(std::numeric_limits<s32>::min()) || v > f64(std::numeric_limits<s32>::max())) return false;
+    out = s32(v);
+    return true;
+}
+
+f32 orOne(f32 size) { return size > 0.0f && std::isfinite(size) ? size : 1.0f; }
+
+void backBufferSize(f32& w, f32& h) {
+    const sRender* render = sRender::getInstance();
+    w = orOne(render != nullptr ? f32(render->mBackBufferSize[0]) : 0.0f);
+    h = orOne(render != nullptr ? f32(render->mBackBufferSize[1]) : 0.0f);
+}
+
+// Rectangles and flags of a hit resource of either set, cut to its valid regions.
+template <typename Hit>
+u32 regionsOf(const Hit& hits, u32 valid, KxRect (&rects)[16]) {
+    const u32 count = valid < 16 ? valid : 16;
+    for (u32 i = 0; i < count; ++i) rects[i] = hits.getHitRect(i);
+    return count;
+}
+
+template <typename Hit>
+s32 decideOn(const Hit* hits, u32 valid, s32 gx, s32 gy, f32 w, f32 h) {
+    if (hits == nullptr) return -1;
+    KxRect rects[16];
+    const u32 count = regionsOf(*hits, valid, rects);
+    const s32 index = uPointOutCtrl::hitRegion(rects, count, gx, gy, w, h);
+    if (index < 0) return -1;
+    const s32 type = s32(hits->getFlagType());
+    const s32 flag = hits->getHitFlag(u32(index));
+    sAppFlag* flags = sAppFlag::getInstance();
+    if (type >= 0 && flag >= 0 && flags != nullptr) flags->setFlag(u32(type), flag);
+    return index;
+}
+
+}  // namespace
+
+// Scaled in double: in single precision 200 x 4.2 falls just short of 840.
+s32 uPointOutCtrl::hitRegion(const KxRect* rects, u32 count, s32 gx, s32 gy, f32 w, f32 h) {
+    if (rects == nullptr) return -1;
+    const f64 sx = f64(w) * HIT_SPACE_WIDTH * 0.0025;
+    const f64 ox = f64(w) * (1.0 - HIT_SPACE_WIDTH) * 0.5;
+    const f64 sy = f64(h) * 0.004166667;
+    for (u32 i = 0; i < count; ++i) {
+        const KxRect& r = rects[i];
+        s32 left, right, top, bottom;
+        if (!toInt(r.left * sx + ox, left) || !toInt(r.right * sx + ox, right)) continue;
+        if (!toInt(r.top * sy, top) || !toInt(r.bottom * sy, bottom)) continue;
+        if (gx >= left && right >= gx && gy >= top && bottom >= gy) return s32(i);
+    }
+    return -1;
+}
+
+bool uPointOutCtrl::screenPoint(f32 w, f32 h, s32& gx, s32& gy) const {
+    return toInt(orOne(w) / 2.0f + mPointerX, gx) && toInt(orOne(h) / 2.0f + mPointerY, gy);
+}
+
+s32 uPointOutCtrl::decide() {
+    hide(false);
+    f32 w, h;
+    backBufferSize(w, h);
+    s32 gx, gy;
+    if (!screenPoint(w, h, gx, gy)) return -1;
+    if (sLauncher::currentEpisodeSet() == sLauncher::EPISODE_QK) {
+        const nQK::rHit2D* hits = mpHitQK != nullptr ? mpHitQK : mpRegionQK;
+        return decideOn(hits, hits != nullptr ? hits->getHitNum() : 0, gx, gy, w, h);
+    }
+    return decideOn(mpHitAreas, mpHitAreas != nullptr ? mpHitAreas->getValidHitCount() : 0, gx, gy, w, h);
+}
+
+bool uPointOutCtrl::isEventPictureMode() const {
+    return sLauncher::currentEpisodeSet() == sLauncher::EPISODE_VX && mpHitAreas != nullptr &&
+           mpHitAreas->mPointOutType == 0;
+}
+
+// ---- Cursor moves ----
+
+u8 uPointOutCtrl::keyStepFor(f32 fps) {
+    if (!(fps > 0.0f) || !std::isfinite(fps)) return 0;
+    const f32 step = 180.0f / fps;
+    return step >= 255.0f ? 255 : u8(step);
+}
+
+void uPointOutCtrl::stickMotion(s32 x, s32 y, f32 frameDelta, f32 viewHeight, s32& dx, s32& dy) {
+    dx = dy = 0;
+    const f64 magnitude = (f64(x) * x + f64(y) * y) / f64(1u << 30);
+    if (magnitude < 0.2) return;
+    const f32 scale = 8.0f * frameDelta * viewHeight * 0.0025f;
+    s32 mx, my;
+    if (toInt(f32(x) / 32767.0f * scale, mx) && toInt(-(f32(y) / 32767.0f * scale), my)) dx = mx, dy = my;
+}
+
+void uPointOutCtrl::keyMotion(bool up, bool down, bool left, bool right, u8 keyStep, s32& dx, s32& dy) {
+    const s32 step = 3 * s32(keyStep);
+    dy = up ? -step : down ? step : 0;
+    dx = left ? -step : right ? step : 0;
+}
+
+void uPointOutCtrl::dragTo(f32 x, f32 y, f32 viewHeight) {
+    mDragTargetX = x;
+    mDragTargetY = y;
+    mDragSnap = viewHeight * 0.025f;
+    mPhase = 0;
+    mAimTimer = 0.0f;
+    if (mDragging) return;
+    mDragX = mPointerX;
+    mDragY = mPointerY;
+    mDragging = std::hypot(mDragTargetX - mDragX, mDragTargetY - mDragY) > mDragSnap;
+}
+
+void uPointOutCtrl::stepDrag(f32& dx, f32& dy) {
+    const f32 fromX = mDragX, fromY = mDragY;
+    if (std::hypot(mDragTargetX - mDragX, mDragTargetY - mDragY) > mDragSnap) {
+        mDragX += (mDragTargetX - mDragX) * 0.5f;
+        mDragY += (mDragTargetY - mDragY) * 0.5f;
+    } else {
+        mDragX = mDragTargetX;
+        mDragY = mDragTargetY;
+        mDragging = false;
+    }
+    dx = mDragX - fromX;
+    dy = mDragY - fromY;
+}
+
+void uPointOutCtrl::stepAutoAim(f32 tx, f32 ty, f32 seconds) {
+    const bool movedX = sAutoPlay::stepPointerToward(mPointerX, tx, f32(mKeyStep), ARRIVAL);
+    const bool movedY = sAutoPlay::stepPointerToward(mPointerY, ty, f32(mKeyStep), ARRIVAL);
+    if (movedX || movedY) return;
+    mAimTimer += seconds;
+    if (mAimTimer <= CONFIRM_AFTER) return;
+    if (sAppPad::cPad* pad = sAppPad::getReader()) pad->pressButton(BUTTON_CONFIRM, CONFIRM_HOLD);
+    mAimTimer = 0.0f;
+}
+
+// The cursor GUI keeps the point within its limits; the controller's copy follows.
+void uPointOutCtrl::moveCursor(f32 dx, f32 dy) {
+    mPointerX += dx;
+    mPointerY += dy;
+    uCursorGUI* cursor = getCursorGUI();
+    if (cursor == nullptr) return;
+    cursor->setX(mPointerX);
+    cursor->setY(mPointerY);
+    mPointerX = cursor->getScreenX();
+    mPointerY = cursor->getScreenY();
+}
+
+void uPointOutCtrl::movePointer(const cPointerInput& input, f32 w, f32 h) {
+    if (input.mOnSubPanelButton) mPointerOnButton = true;
+    if (!input.mButton49On) mPointerOnButton = false;
+    if (mPointerOnButton) return;
+    if (input.mDown) dragTo(input.mX - orOne(w) / 2.0f, input.mY - orOne(h) / 2.0f, orOne(h));
+    if (!mDragging) return moveCursor(input.mMoveX, input.mMoveY);
+    f32 dx, dy;
+    stepDrag(dx, dy);
+    moveCursor(dx, dy);
+}
+
+bool uPointOutCtrl::isInDodgeBand(f32 x, f32 y, f32 w, f32 h) const {
+    return x >= mDodgeLeft * w && x <= mDodgeRight * w && y >= mDodgeTop * h;
+}
+
+uPointOutCtrl::PanelMove uPointOutCtrl::stepDodge(bool inBand, f32 seconds) {
+    if (mPanelAside) mDodgeTimer -= seconds;
+    if (inBand) {
+        mDodgeTimer = mDodgeHold;
+        if (mPanelAside) return PANEL_STAYS;
+        mPanelAside = true;
+        return PANEL_ASIDE;
+    }
+    if (!mPanelAside || mDodgeTimer >= 0.0f) return PANEL_STAYS;
+    mPanelAside = false;
+    return PANEL_BACK;
+}
+
+// ---- Record ----
+
+void uPointOutCtrl::storeState(u8 (&record)[RECORD_SIZE]) const {
+    const u16 id = u16(mPointOutIdSigned);
+    record[0] = u8(id & 0xFF);
+    record[1] = u8(id >> 8);
+    record[2] = mDecisionFollowUp;
+    record[3] = 0;
+}
+
+void uPointOutCtrl::restoreState(const u8 (&record)[RECORD_SIZE]) {
+    const u16 id = u16(record[0] | (record[1] << 8));
+    if (id == 0xFFFF) {
+        reset();
+    } else {
+        setPointOutId(id);
+    }
+    mDecisionFollowUp = record[2];
+}
+
+void uPointOutCtrl::reset() {
+    mPointOutIdSigned = -1;
+    mPointOutId = POINT_OUT_MAX + 1;
+    releaseHitAreas();
+    releaseHitQK();
 }

@@ -1,12 +1,17 @@
 #pragma once
 // uPointOutCtrl: the point-out of an event picture, one at a time, on unit
 // line 15: the player moves a pointer onto the spot the story asks for and
-// confirms it. Least form: its point-out number with the VX set's hit areas
-// it names, its pointer and the frames in which auto clear plays it; the
-// hit tests, panels and the player's own pointer moves come later.
+// confirms it: the hit test over the 400 x 240 region space, the cursor
+// moves by keys, stick, pointer drag and auto aim, and the 4-byte record.
+// The cursor and panel GUIs it will drive come later; until then the
+// cursor point is its own.
+#include "app/unit/cUnitRef.h"
+#include "core/math/KxRect.h"
 #include "game/unit/uAppUnit.h"
 
 class sAppTable;
+class uCursorGUI;
+class uInvestigationPointOutPanelGUI;
 namespace nVX {
 class rHit2D;
 }
@@ -36,6 +41,8 @@ public:
 
     // Number n of 0-126 takes the hit areas POINTOUT row n of the VX set
     // names; any other number releases them.
+    // The episode set's table decides: set 2 (QK) takes row id + 1 of its
+    // table for ids 0-15; ids out of range only release.
     void setPointOutId(u32 number);
     nVX::rHit2D* getHitAreas() const { return mpHitAreas; }
     // The table set it names hit areas from; null reads the main system's.
@@ -47,11 +54,10 @@ public:
     // The point-out ends: auto-play forgets its target.
     void finish();
     void move() override;
+    void requestDelete() override;
 
     f32 getPointerX() const { return mPointerX; }
     f32 getPointerY() const { return mPointerY; }
-    // Pixels the pointer moves a frame toward auto clear's target.
-    f32 mPointerSpeed = 10.0f;
 
     // ---- The point-out as the script commands set it up ----
     // Row `row` of the running set's point-out table: the QK set's rows
@@ -71,7 +77,112 @@ public:
     s32 mMessagePage = 0;
     s32 mRegionRow = -1;
 
+    // ---- The cursor and panel GUIs ----
+    // createInstance makes both on unit line 16.
+    void attachGUIs(uCursorGUI* cursor, uInvestigationPointOutPanelGUI* panel);
+    uCursorGUI* getCursorGUI() const;
+    uInvestigationPointOutPanelGUI* getPanelGUI() const;
+    void setPanelText(const char* text, u32 length);
+    // Both need the two GUIs: show from step 0 (to 2, opening), hide from
+    // step 1 (to 3, closing, or at once to 0).
+    void show(bool keepCursor);
+    void hide(bool immediate);
+    // Either GUI animates.
+    bool isBusy() const;
+    bool isCursorShown() const;
+
+    // ---- Hit test and cursor ----
+    // Rows in the 400 x 240 space; the hit space covers this fraction of
+    // the back buffer's width, centred.
+    static constexpr f32 HIT_SPACE_WIDTH = 0.875f;
+    static constexpr s32 QK_IDS = 16;
+    // Index of the first region hit by screen point (gx, gy) on a back
+    // buffer of w x h, or -1. A scaled edge that is not a finite integer
+    // in range hits nothing.
+    static s32 hitRegion(const KxRect* rects, u32 count, s32 gx, s32 gy, f32 w, f32 h);
+    // Tests the cursor against the current set's regions and sets the
+    // flag of the first hit; answers the region index or -1.
+    s32 decide();
+    // Screen point of the cursor on a viewport of w x h; false when the
+    // point is not a finite integer.
+    bool screenPoint(f32 w, f32 h, s32& gx, s32& gy) const;
+    // Units a key moves the cursor per step: 180 / frame rate, truncated.
+    static u8 keyStepFor(f32 fps);
+    // Stick motion: none inside the dead zone, else scaled by the frame
+    // delta and the viewport height, truncated.
+    static void stickMotion(s32 x, s32 y, f32 frameDelta, f32 viewHeight, s32& dx, s32& dy);
+    // Held direction buttons 17 up, 19 down, 20 left, 18 right give three
+    // key steps a frame.
+    static void keyMotion(bool up, bool down, bool left, bool right, u8 keyStep, s32& dx, s32& dy);
+    // One drag step toward the target; answers the point's change.
+    void stepDrag(f32& dx, f32& dy);
+    // Starts or retargets a drag at (x, y) relative to the viewport centre.
+    void dragTo(f32 x, f32 y, f32 viewHeight);
+    bool isDragging() const { return mDragging; }
+    // Auto aim: the cursor moves one key step an axis toward the target
+    // until within 5 units; a second there presses button 2.
+    void stepAutoAim(f32 tx, f32 ty, f32 seconds);
+    void moveCursor(f32 dx, f32 dy);
+    void moveByKeys();
+
+    // What the pointer did this frame, as the input systems report it.
+    struct cPointerInput {
+        bool mOnSubPanelButton = false;  // the sub-panel reports a touch on a button
+        bool mButton49On = false;        // app pad button 49 (the pointer) is on
+        bool mDown = false;              // touch on or hold
+        f32 mX = 0.0f, mY = 0.0f;        // screen position
+        f32 mMoveX = 0.0f, mMoveY = 0.0f;
+    };
+    // One frame of the pointer on a viewport of w x h: a press that began on
+    // a sub-panel button is latched until button 49 lets go and moves
+    // nothing; otherwise the cursor follows the drag or the pointer's move.
+    void movePointer(const cPointerInput& input, f32 w, f32 h);
+    bool isPointerOnButton() const { return mPointerOnButton; }
+
+    // The panel's dodge band: x within -0.25 to 0.25 of the width from the
+    // centre and y at least 0.16 of the height below it.
+    bool isInDodgeBand(f32 x, f32 y, f32 w, f32 h) const;
+    enum PanelMove : u8 { PANEL_STAYS, PANEL_ASIDE, PANEL_BACK };
+    // One frame of the dodge: a cursor in the band moves the panel aside
+    // and holds it there; once out and the hold is over it comes back.
+    PanelMove stepDodge(bool inBand, f32 seconds);
+    bool isPanelAside() const { return mPanelAside; }
+    void setCursorPos(f32 x, f32 y) { mPointerX = x, mPointerY = y; }
+
+    // ---- Record, reset and queries ----
+    static constexpr u32 RECORD_SIZE = 4;
+    void storeState(u8 (&record)[RECORD_SIZE]) const;
+    void restoreState(const u8 (&record)[RECORD_SIZE]);
+    // Point-out id -1; both sets' hit resources released.
+    void reset();
+    s32 getPointOutIdSigned() const { return mPointOutIdSigned; }
+    bool isPhaseBusy() const { return mPhase == 1 || mPhase == 2; }
+    bool isEventPictureMode() const;
+    u8 getStep() const { return mStep; }
+    // The QK set's hit resource setPointOutId took.
+    nQK::rHit2D* getHitAreasQK() const { return mpHitQK; }
+    u8 mDecisionFollowUp = 1;
+    u8 mPhase = 0;
+    u8 mKeyStep = 6;
+    f32 mDodgeLeft = -0.25f, mDodgeRight = 0.25f, mDodgeTop = 0.16f;
+    f32 mDodgeHold = 0.5f;
+    f32 mDodgeTimer = 0.0f;
+
 private:
+    void releaseHitQK();
+    void stepShowing();
+    cUnitRef mCursorRef;
+    cUnitRef mPanelRef;
+    void setPointOutIdQK(u32 number);
+    nQK::rHit2D* mpHitQK = nullptr;
+    s32 mPointOutIdSigned = -1;
+    u8 mStep = 0;
+    bool mDragging = false;
+    bool mPointerOnButton = false;
+    bool mPanelAside = false;
+    f32 mDragX = 0.0f, mDragY = 0.0f, mDragTargetX = 0.0f, mDragTargetY = 0.0f, mDragSnap = 0.0f;
+    // Seconds the cursor has stayed at auto aim's target.
+    f32 mAimTimer = 0.0f;
     void releaseRegionQK();
     nQK::rHit2D* mpRegionQK = nullptr;
     void stepAutoClear();
@@ -81,8 +192,5 @@ private:
     bool mRunning = false;
     f32 mPointerX = 0.0f;
     f32 mPointerY = 0.0f;
-    // Seconds the pointer has stayed at the target.
-    f32 mTimeThere = 0.0f;
-    bool mConfirmed = false;
     static uPointOutCtrl* mpInstance;
 };

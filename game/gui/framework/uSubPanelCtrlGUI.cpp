@@ -124,3 +124,15 @@ uSubPanelChoiceGUI* uSubPanelCtrlGUI::getChoiceGUI() const { return attachedPane
 uSubPanelBacklogBarGUI* uSubPanelCtrlGUI::getBacklogBarGUI() const {
     return attachedPanel<uSubPanelBacklogBarGUI>(mBacklogBar);
 }
+
+uSubPanelPursueGUI* uSubPanelCtrlGUI::getPursueGUI() const { return attachedPanel<uSubPanelPursueGUI>(mPursue); }
+
+uSubPanelMimawasuCancelGUI* uSubPanelCtrlGUI::getMimawasuCancelGUI() const {
+    return attachedPanel<uSubPanelMimawasuCancelGUI>(mMimawasuCancel);
+}
+
+bool uSubPanelCtrlGUI::isPressPanelBusy() const {
+    const uSubPanelPursueGUI* pursue = getPursueGUI();
+    const uSubPanelMimawasuCancelGUI* cancel = getMimawasuCancelGUI();
+    return (pursue != nullptr && pursue->isPressing()) || (cancel != nullptr && cancel->isCancelling());
+}

@@ -18,6 +18,8 @@ class uSubPanelBattleGUI;
 class uSubPanelBattleHitGUI;
 class uSubPanelBattleWindowGUI;
 class uSubPanelBattleLightGUI;
+class uSubPanelPursueGUI;
+class uSubPanelMimawasuCancelGUI;
 
 class uSubPanelCtrlGUI : public uAppGUI {
     KX_DECLARE_CLASS(uSubPanelCtrlGUI)
@@ -220,4 +222,12 @@ public:
     uSubPanelBacklogBarGUI* getBacklogBarGUI() const;
     cUnitRef mChoicePanel;
     cUnitRef mBacklogBar;
+
+    // ---- The multi-witness press panels the buttons wait on ----
+    // Each while attached, else null; true while either is in a busy step.
+    uSubPanelPursueGUI* getPursueGUI() const;
+    uSubPanelMimawasuCancelGUI* getMimawasuCancelGUI() const;
+    bool isPressPanelBusy() const;
+    cUnitRef mPursue;
+    cUnitRef mMimawasuCancel;
 };

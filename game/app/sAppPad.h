@@ -159,4 +159,8 @@ public:
     cPad mReaders[READER_NUM];
     u32 mPadMask[BUTTON_NUM] = {};
     u32 mKey[BUTTON_NUM] = {};
+
+    // ---- The choice column's marker ----
+    // Set while the choice column takes a selection, cleared when it leaves it.
+    u8 mChoiceActive = 0;
 };

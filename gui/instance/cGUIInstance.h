@@ -125,6 +125,8 @@ public:
     cGUIInstance* mpParent = nullptr;
     uGUI* mpOwner = nullptr;
     rGUI* mpLayout = nullptr;
+    // A word the owning GUI may use for its own ends; the instance never reads it.
+    u32 mUserWord = 0;
 
 private:
     void setResettingBit(u32 bit, bool on);

@@ -130,3 +130,14 @@ uSubPanelBacklogBarGUI* uSubPanelCtrlGUI::getBacklogBarGUI() const {
 }
 
 uInvestigationGUI* uSubPanelCtrlGUI::getInvestigationGUI() const { return uInvestigationGUI::getInstance(); }
+uSubPanelPursueGUI* uSubPanelCtrlGUI::getPursueGUI() const { return attachedPanel<uSubPanelPursueGUI>(mPursue); }
+
+uSubPanelMimawasuCancelGUI* uSubPanelCtrlGUI::getMimawasuCancelGUI() const {
+    return attachedPanel<uSubPanelMimawasuCancelGUI>(mMimawasuCancel);
+}
+
+bool uSubPanelCtrlGUI::isPressPanelBusy() const {
+    const uSubPanelPursueGUI* pursue = getPursueGUI();
+    const uSubPanelMimawasuCancelGUI* cancel = getMimawasuCancelGUI();
+    return (pursue != nullptr && pursue->isPressing()) || (cancel != nullptr && cancel->isCancelling());
+}

@@ -20,6 +20,8 @@ class uSubPanelBattleHitGUI;
 class uSubPanelBattleWindowGUI;
 class uSubPanelBattleLightGUI;
 class uInvestigationGUI;
+class uSubPanelPursueGUI;
+class uSubPanelMimawasuCancelGUI;
 
 class uSubPanelCtrlGUI : public uAppGUI {
     KX_DECLARE_CLASS(uSubPanelCtrlGUI)
@@ -229,4 +231,12 @@ public:
     // ---- The investigation GUI the investigation sequence drives ----
     // The living investigation screen, or null.
     uInvestigationGUI* getInvestigationGUI() const;
+
+    // ---- The multi-witness press panels the buttons wait on ----
+    // Each while attached, else null; true while either is in a busy step.
+    uSubPanelPursueGUI* getPursueGUI() const;
+    uSubPanelMimawasuCancelGUI* getMimawasuCancelGUI() const;
+    bool isPressPanelBusy() const;
+    cUnitRef mPursue;
+    cUnitRef mMimawasuCancel;
 };

@@ -173,3 +173,25 @@ public:
 
 // The command-button panel, with its buttons.
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
+
+// The pursue panel of the multi-witness cross-examination (least form: its
+// step). Steps: 0 hidden, 1 offered, 2 press cut-in running, 3 waiting for
+// the cut-in GUI, 4 handing over to the script.
+class uSubPanelPursueGUI : public uSubPanelBaseGUI {
+    KX_DECLARE_CLASS(uSubPanelPursueGUI)
+
+public:
+    // The buttons wait while a press is under way.
+    bool isPressing() const { return mState >= 2 && mState <= 4; }
+    s32 mState = 0;
+};
+
+// The cancel panel of the look-around state (least form: its step); the
+// buttons wait in its steps 3 and 4.
+class uSubPanelMimawasuCancelGUI : public uSubPanelBaseGUI {
+    KX_DECLARE_CLASS(uSubPanelMimawasuCancelGUI)
+
+public:
+    bool isCancelling() const { return mState == 3 || mState == 4; }
+    s32 mState = 0;
+};

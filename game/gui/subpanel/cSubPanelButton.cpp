@@ -258,7 +258,8 @@ bool cSubPanelButton::isPressed() {
     if (ctrl != nullptr && ctrl->isAnyPanelBusy() && !(ctrl->mState == STATE_CTRL_EXAMINE && mType == 0)) return false;
     if (mProc != PROC_IDLE) return false;
     if (mState != STATE_TOUCHED && ctrl != nullptr && ctrl->isSubControllerActive()) mTouch.clear();
-    if (investigationBusy() || courtRecordBusy() || statusBit(13) || isDisabled()) return false;
+    if (investigationBusy() || courtRecordBusy() || (ctrl != nullptr && ctrl->isPressPanelBusy())) return false;
+    if (statusBit(13) || isDisabled()) return false;
     const sInputAction* input = sInputAction::getInstance();
     if (input != nullptr && input->isFlick()) return false;
     if (episodeSet() == 2 && dialLockActive()) {

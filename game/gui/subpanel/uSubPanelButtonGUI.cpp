@@ -83,6 +83,9 @@ void uSubPanelButtonGUI::move() {
             button.mTouch.updateHit(false);
     }
     mpSparePointer = nullptr;
+    for (u32 entry : USER_WORD_ENTRIES) {
+        if (cGUIInstance* instance = mButton[entry].mpInst) instance->mUserWord = 0;
+    }
 }
 
 void uSubPanelButtonGUI::update() {

@@ -12,6 +12,8 @@ class uSubPanelButtonGUI : public uSubPanelBaseGUI {
 public:
     static constexpr const char* LAYOUT = "UI\\0_system\\03_panel\\sys_panel03";
     static constexpr u32 BUTTON_NUM = 11;
+    // The entries whose instances' user word is cleared every frame.
+    static constexpr u32 USER_WORD_ENTRIES[3] = {0, 2, 9};
     static constexpr s32 KIND_NUM = cSubPanelButton::KIND_NUM;
     static constexpr u32 ROOT_INSTANCE = 5;
     static constexpr u32 DRAW_PRIORITY = 400;

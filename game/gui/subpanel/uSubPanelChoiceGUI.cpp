@@ -5,6 +5,7 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "game/app/sAppGUI.h"
+#include "game/app/sAppPad.h"
 #include "game/app/sInputAction.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/SubPanelQueries.h"
@@ -127,8 +128,13 @@ void uSubPanelChoiceGUI::draw(cDraw& draw) {
 
 void uSubPanelChoiceGUI::setMode(s32 mode) {
     if (mode != mMode) mMode = mode;
+    if (mode != MODE_SELECT) markChoiceActive(false);
     setSubStep(0);
     mRoutineNo = mode == MODE_OFF ? 0 : mode == MODE_SELECT ? 1 : 2;
+}
+
+void uSubPanelChoiceGUI::markChoiceActive(bool on) {
+    if (sAppPad* pad = sAppPad::getInstance()) pad->mChoiceActive = on ? 1 : 0;
 }
 
 // ---- The scenario's choices ----
@@ -283,6 +289,7 @@ void uSubPanelChoiceGUI::showSelection() {
 
 void uSubPanelChoiceGUI::select() {
     if (systemDialogShown()) return;
+    markChoiceActive(true);
     mSelected = readSelected();
     const sAppGUI* gui = sAppGUI::getInstance();
     if (gui != nullptr && !gui->isGuideButtonShown(this, GUIDE_ACTION_CHOICE)) fileRequest();

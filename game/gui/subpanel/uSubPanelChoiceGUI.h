@@ -92,4 +92,6 @@ private:
     u32 readCount() const;
     s32 captionOf(u32 index) const;
     bool isVisibleChoice(const cSubPanelChoiceButton& choice) const;
+    // The app pad's choice-active marker.
+    static void markChoiceActive(bool on);
 };

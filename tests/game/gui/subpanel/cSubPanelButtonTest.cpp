@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/gui/framework/cTouchCtrl.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/subpanel/cSubPanelButtonIOS.h"
 #include "game/gui/subpanel/cSubPanelChoiceButton.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
@@ -247,6 +248,27 @@ TEST_F(SubPanelButtonTest, EachKindAnswersItsOwnKeysOnly) {
     // Only shown and idle buttons answer.
     mButton.mProc = B::PROC_DECIDED;
     EXPECT_FALSE(mButton.isPressed());
+}
+
+TEST_F(SubPanelButtonTest, TheMultiWitnessPressPanelsHoldTheKeysInTheirBusySteps) {
+    uSubPanelPursueGUI pursue;
+    uSubPanelMimawasuCancelGUI cancel;
+    mpCtrl->mPursue.set(&pursue);
+    mpCtrl->mMimawasuCancel.set(&cancel);
+    show();
+    mButton.setKind(0);
+    for (s32 step = -1; step <= 5; ++step) {
+        pursue.mState = step;
+        cancel.mState = 0;
+        triggerOnly(6);
+        EXPECT_EQ(mButton.isPressed(), step < 2 || step > 4) << "pursue step " << step;
+        pursue.mState = 0;
+        cancel.mState = step;
+        triggerOnly(6);
+        EXPECT_EQ(mButton.isPressed(), step != 3 && step != 4) << "look-around cancel step " << step;
+    }
+    mpCtrl->mPursue.set(nullptr);
+    mpCtrl->mMimawasuCancel.set(nullptr);
 }
 
 TEST_F(SubPanelButtonTest, Kinds12And25AnswerOnlyToAClickOfThePointer) {

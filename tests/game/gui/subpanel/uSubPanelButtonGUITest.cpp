@@ -100,6 +100,20 @@ TEST_F(SubPanelButtonGUITest, ThePassesStepTouchChainAndProcedureInOrder) {
     EXPECT_EQ(button.getSequenceId(), 10009u);
 }
 
+TEST_F(SubPanelButtonGUITest, EachFrameClearsTheUserWordOfEntries0_2And9Only) {
+    for (u32 i = 0; i < uSubPanelButtonGUI::BUTTON_NUM; ++i) {
+        ASSERT_NE(mpPanel->getButton(i)->mpInst, nullptr) << i;
+        mpPanel->getButton(i)->mpInst->mUserWord = 0xA5A5A5A5u;
+    }
+    mpPanel->mpSparePointer = mpPanel;
+    frame();
+    for (u32 i = 0; i < uSubPanelButtonGUI::BUTTON_NUM; ++i) {
+        const bool cleared = i == 0 || i == 2 || i == 9;
+        EXPECT_EQ(mpPanel->getButton(i)->mpInst->mUserWord, cleared ? 0u : 0xA5A5A5A5u) << i;
+    }
+    EXPECT_EQ(mpPanel->mpSparePointer, nullptr);
+}
+
 TEST_F(SubPanelButtonGUITest, ThePanelRecordHoldsTheButtonsTheRoutineAndTwoSpareWords) {
     mpPanel->setKindOf(26);
     mpPanel->getButtonOfKind(26)->mProc = B::PROC_DECIDED;

@@ -124,6 +124,22 @@ TEST_F(SubPanelChoiceGUITest, AFirstTouchSelectsAndASecondReleasedOnTheChoiceDec
     EXPECT_EQ(mpPanel->getSelected(), 2);
 }
 
+TEST_F(SubPanelChoiceGUITest, ThePadsChoiceMarkerStandsOnlyWhileTheColumnSelects) {
+    addChoices(2);
+    mpPanel->setMode(G::MODE_APPEAR);
+    frame();
+    EXPECT_EQ(mpPad->mChoiceActive, 0) << "not while the choices appear";
+    for (u32 f = 0; f < 20 && mpPanel->getMode() != G::MODE_SELECT; ++f) frame();
+    frame();
+    EXPECT_EQ(mpPad->mChoiceActive, 1);
+    mpPanel->setMode(G::MODE_DECIDE);
+    EXPECT_EQ(mpPad->mChoiceActive, 0) << "a decision ends the selection";
+    mpPanel->setMode(G::MODE_SELECT);
+    frame();
+    mpPanel->setMode(G::MODE_CLOSE);
+    EXPECT_EQ(mpPad->mChoiceActive, 0) << "so does a close";
+}
+
 TEST_F(SubPanelChoiceGUITest, DecidingSetsBit5OfTheSetsEventWordAndEndsThePanel) {
     for (s32 set : {sLauncher::EPISODE_QK, sLauncher::EPISODE_VX}) {
         mpLauncher->changeEpisodeSet(set);

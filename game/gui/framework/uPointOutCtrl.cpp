@@ -142,6 +142,13 @@ bool uPointOutCtrl::isCursorShown() const {
     return cursor != nullptr && cursor->isShown();
 }
 
+KxVector3 uPointOutCtrl::getCursorPos() const {
+    const uCursorGUI* cursor = getCursorGUI();
+    KxVector3 pos{};
+    if (cursor != nullptr) pos.x = cursor->getScreenX(), pos.y = cursor->getScreenY();
+    return pos;
+}
+
 // Opening and closing end once neither GUI animates (or one is gone).
 void uPointOutCtrl::stepShowing() {
     if (mStep != 2 && mStep != 3) return;

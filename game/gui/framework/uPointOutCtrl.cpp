@@ -27,6 +27,25 @@ KX_DEFINE_CLASS(uPointOutCtrl, uAppUnit, 0);
 
 namespace {
 void backBufferSize(f32& w, f32& h);
+
+// A hit resource of either set, fetched at once; null when it is not there
+// or is of another kind.
+template <typename Hit>
+Hit* fetchHits(const KxString& path) {
+    sResource* resources = sResource::getInstance();
+    if (path.isEmpty() || resources == nullptr) return nullptr;
+    cResource* hits = resources->getResource(&Hit::DTI, path.text(), sResource::OPTION_SYNC);
+    if (hits != nullptr && hits->isKindOf(&Hit::DTI)) return static_cast<Hit*>(hits);
+    if (hits != nullptr) resources->release(hits);
+    return nullptr;
+}
+
+template <typename Hit>
+void releaseHits(Hit*& hits) {
+    if (hits == nullptr) return;
+    if (sResource* resources = sResource::getInstance()) resources->release(hits);
+    hits = nullptr;
+}
 }
 
 uPointOutCtrl* uPointOutCtrl::mpInstance = nullptr;
@@ -123,6 +142,13 @@ bool uPointOutCtrl::isCursorShown() const {
     return cursor != nullptr && cursor->isShown();
 }
 
+KxVector3 uPointOutCtrl::getCursorPos() const {
+    const uCursorGUI* cursor = getCursorGUI();
+    KxVector3 pos{};
+    if (cursor != nullptr) pos.x = cursor->getScreenX(), pos.y = cursor->getScreenY();
+    return pos;
+}
+
 // Opening and closing end once neither GUI animates (or one is gone).
 void uPointOutCtrl::stepShowing() {
     if (mStep != 2 && mStep != 3) return;
@@ -146,16 +172,9 @@ void uPointOutCtrl::setPointOutId(u32 number) {
         const sSkeletonMain* main = sSkeletonMain::getInstance();
         tables = main != nullptr ? main->getAppTable() : nullptr;
     }
-    sResource* resources = sResource::getInstance();
-    if (tables == nullptr || !tables->isKindOf(&nVX::sAppTable::DTI) || resources == nullptr) return;
+    if (tables == nullptr || !tables->isKindOf(&nVX::sAppTable::DTI)) return;
     const KxString* path = nVX::pointOutPath(*static_cast<const nVX::sAppTable*>(tables), number);
-    if (path == nullptr || path->isEmpty()) return;
-    cResource* hits = resources->getResource(&nVX::rHit2D::DTI, path->text(), sResource::OPTION_SYNC);
-    if (hits != nullptr && hits->isKindOf(&nVX::rHit2D::DTI)) {
-        mpHitAreas = static_cast<nVX::rHit2D*>(hits);
-    } else if (hits != nullptr) {
-        resources->release(hits);
-    }
+    if (path != nullptr) mpHitAreas = fetchHits<nVX::rHit2D>(*path);
 }
 
 // The QK set's table keeps a leading row: id n is row n + 1.
@@ -163,27 +182,12 @@ void uPointOutCtrl::setPointOutIdQK(u32 number) {
     mPointOutId = number < u32(QK_IDS) ? number : POINT_OUT_MAX + 1;
     const nQK::sAppTable* tables = nQK::sScenario::getQKTables();
     const auto* entry = number < u32(QK_IDS) && tables != nullptr ? kxTableRow(tables->mPOINTOUT, number + 1) : nullptr;
-    sResource* resources = sResource::getInstance();
-    if (entry == nullptr || entry->path.isEmpty() || resources == nullptr) return;
-    cResource* hits = resources->getResource(&nQK::rHit2D::DTI, entry->path.text(), sResource::OPTION_SYNC);
-    if (hits != nullptr && hits->isKindOf(&nQK::rHit2D::DTI)) {
-        mpHitQK = static_cast<nQK::rHit2D*>(hits);
-    } else if (hits != nullptr) {
-        resources->release(hits);
-    }
+    if (entry != nullptr) mpHitQK = fetchHits<nQK::rHit2D>(entry->path);
 }
 
-void uPointOutCtrl::releaseHitQK() {
-    if (mpHitQK == nullptr) return;
-    if (sResource* resources = sResource::getInstance()) resources->release(mpHitQK);
-    mpHitQK = nullptr;
-}
+void uPointOutCtrl::releaseHitQK() { releaseHits(mpHitQK); }
 
-void uPointOutCtrl::releaseHitAreas() {
-    if (mpHitAreas == nullptr) return;
-    if (sResource* resources = sResource::getInstance()) resources->release(mpHitAreas);
-    mpHitAreas = nullptr;
-}
+void uPointOutCtrl::releaseHitAreas() { releaseHits(mpHitAreas); }
 
 void uPointOutCtrl::start(f32 x, f32 y) {
     mRunning = true;
@@ -253,22 +257,11 @@ void uPointOutCtrl::setRegion(s32 row, bool qk) {
     releaseHitAreas();
     const nQK::sAppTable* tables = nQK::sScenario::getQKTables();
     const auto* entry = row >= 0 && row < REGION_ROWS_QK && tables != nullptr ? kxTableRow(tables->mPOINTOUT, u32(row)) : nullptr;
-    sResource* resources = sResource::getInstance();
-    if (entry == nullptr || entry->path.isEmpty() || resources == nullptr) return;
-    cResource* hits = resources->getResource(&nQK::rHit2D::DTI, entry->path.text(), sResource::OPTION_SYNC);
-    if (hits != nullptr && hits->isKindOf(&nQK::rHit2D::DTI)) {
-        mpRegionQK = static_cast<nQK::rHit2D*>(hits);
-        mRegionRow = row;
-    } else if (hits != nullptr) {
-        resources->release(hits);
-    }
+    if (entry != nullptr) mpRegionQK = fetchHits<nQK::rHit2D>(entry->path);
+    if (mpRegionQK != nullptr) mRegionRow = row;
 }
 
-void uPointOutCtrl::releaseRegionQK() {
-    if (mpRegionQK == nullptr) return;
-    if (sResource* resources = sResource::getInstance()) resources->release(mpRegionQK);
-    mpRegionQK = nullptr;
-}
+void uPointOutCtrl::releaseRegionQK() { releaseHits(mpRegionQK); }
 
 void uPointOutCtrl::release() {
     releaseRegionQK();

@@ -7,6 +7,7 @@
 // cursor point is its own.
 #include "app/unit/cUnitRef.h"
 #include "core/math/KxRect.h"
+#include "core/math/KxVector.h"
 #include "game/unit/uAppUnit.h"
 
 class sAppTable;
@@ -90,6 +91,8 @@ public:
     // Either GUI animates.
     bool isBusy() const;
     bool isCursorShown() const;
+    // The cursor GUI's screen position; (0, 0, 0) without it.
+    KxVector3 getCursorPos() const;
 
     // ---- Hit test and cursor ----
     // Rows in the 400 x 240 space; the hit space covers this fraction of

@@ -307,6 +307,8 @@ TEST(PointOutSteps, ShowOpensHideClosesAndNothingRunsWithoutTheGUIs) {
     ctrl.moveCursor(2000.0f, 10.0f);
     EXPECT_EQ(ctrl.getPointerX(), 960.0f) << "the cursor stays within its limits";
     EXPECT_EQ(cursor.getScreenY(), 10.0f);
+    EXPECT_EQ(ctrl.getCursorPos().x, 960.0f);
+    EXPECT_EQ(ctrl.getCursorPos().y, 10.0f);
 
     ctrl.decide();
     EXPECT_EQ(ctrl.getStep(), 3) << "deciding closes";
@@ -329,6 +331,7 @@ TEST(PointOutSteps, ShowOpensHideClosesAndNothingRunsWithoutTheGUIs) {
     EXPECT_EQ(ctrl.getStep(), 0) << "an immediate hide";
     EXPECT_FALSE(panel.isShown());
     ctrl.attachGUIs(nullptr, nullptr);
+    EXPECT_EQ(ctrl.getCursorPos().x, 0.0f) << "no cursor, no position";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/app/sOption.h"
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/scenario/sScenario.h"
+#include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstance.h"
 
 KX_DEFINE_CLASS(uButtonGuideGUI, uAppGUI, 0);
@@ -19,7 +20,6 @@ namespace {
 
 // Icon texture ids by texture mode.
 constexpr u32 kIconTextures[5] = {17, 19, 18, 20, 21};
-constexpr u32 kTemplateInstance = 19;
 constexpr f32 kHitTolerance = 1.0f;
 constexpr f32 kBarTolerance = 3.0f;
 constexpr u32 kPriorityOpenBit = 1u << 20;
@@ -44,6 +44,8 @@ void uButtonGuideGUI::cButtonGuideParts::reset() {
     mpCaption = caption;
     mpHit = hit;
 }
+
+u32 uButtonGuideGUI::iconTextureOf(s32 mode) { return mode >= 0 && mode < 5 ? kIconTextures[mode] : kIconTextures[0]; }
 
 uButtonGuideGUI::uButtonGuideGUI() : uAppGUI(nGameGUILayout::BUTTON_GUIDE) {}
 
@@ -215,7 +217,6 @@ void uButtonGuideGUI::showBar() {
     for (u32 i = 0; i < mShownCount; ++i) {
         std::memcpy(mStagedRect, mShownParts[i].mIconRect, sizeof(mStagedRect));
         if (mShownParts[i].mpInstance != nullptr) setInstanceSequence(mShownParts[i].mpInstance, 2);
-        mShownParts[i].mSequenceState = SEQ_OPENING;
     }
     mShown = true;
     mPointerLatch = true;
@@ -226,7 +227,6 @@ void uButtonGuideGUI::hideBar(u8 byCursor) {
     for (u32 i = 0; i < mShownCount; ++i) {
         std::memcpy(mStagedRect, mShownParts[i].mIconRect, sizeof(mStagedRect));
         if (mShownParts[i].mpInstance != nullptr) setInstanceSequence(mShownParts[i].mpInstance, 3);
-        mShownParts[i].mSequenceState = SEQ_CLOSING;
     }
     mHiddenByCursor = byCursor;
     mShown = mPointerLatch = mPointerReady = false;
@@ -281,6 +281,13 @@ void uButtonGuideGUI::updateAutoHide() {
     // The cursors that can pass over the bar are not gathered here yet.
 }
 
+s32 uButtonGuideGUI::sequenceStateOf(const cButtonGuideParts& part) {
+    cGUIInstance* instance = part.mpInstance;
+    if (instance == nullptr || !instance->isKindOf(&cGUIInstAnimation::DTI)) return SEQ_IDLE;
+    const u32 sequence = static_cast<cGUIInstAnimation*>(instance)->getSequenceId();
+    return sequence == 2 ? SEQ_OPENING : sequence == 3 ? SEQ_CLOSING : SEQ_IDLE;
+}
+
 void uButtonGuideGUI::updateFrame() {
     const sInputAction* input = sInputAction::getInstance();
     const s32 mode = input != nullptr ? input->getInputMode() : sInputAction::MODE_PAD;
@@ -291,10 +298,7 @@ void uButtonGuideGUI::updateFrame() {
     mTintOld = mTint;
     mTint = isAutoPlayRunning();
     if (mTint != mTintOld && mShown) refresh();
-    for (u32 i = 0; i < mShownCount; ++i) {
-        cGUIInstance* instance = mShownParts[i].mpInstance;
-        if (instance == nullptr || instance->isFinished()) mShownParts[i].mSequenceState = SEQ_IDLE;
-    }
+    for (u32 i = 0; i < mShownCount; ++i) mShownParts[i].mSequenceState = sequenceStateOf(mShownParts[i]);
     const f32 delta = mDeltaTime;
     if (mCursorCountdown > 0.0f) mCursorCountdown -= delta;
     if (mAutoHide && mAutoHideCountdown > 0.0f) mAutoHideCountdown -= delta;

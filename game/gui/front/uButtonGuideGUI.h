@@ -96,6 +96,9 @@ public:
     // to left from the bar's right edge.
     static void placeRightToLeft(const f32* iconWidths, const f32* captionWidths, u32 count, f32* xs);
 
+    // The layout's icon texture of a texture mode (0-4).
+    static u32 iconTextureOf(s32 mode);
+
     bool isBarShown() const { return mShown; }
     bool isHiddenByCursor() const { return mHiddenByCursor != 0; }
     bool isPointerReady() const { return mPointerReady; }
@@ -115,6 +118,9 @@ private:
     // input device.
     static void applyIconRule(cButtonGuideParts& part);
     bool isKept(s32 action, s32 option) const;
+    // 1 while the item's instance plays its open sequence 2, 2 while it
+    // plays its close sequence 3, else 0.
+    static s32 sequenceStateOf(const cButtonGuideParts& part);
     void placeItems(s32 option);
     void tintCaptions(s32 option);
     static bool isSpecialScene();

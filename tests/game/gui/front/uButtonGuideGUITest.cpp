@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/app/AppKeyIcons.h"
 #include "game/app/sAutoPlay.h"
 #include "game/app/sInputAction.h"
 #include "game/app/sOption.h"
@@ -119,6 +120,9 @@ TEST_F(ButtonGuideBarTest, IconsFollowTheInputDeviceWithoutANewRequest) {
     EXPECT_EQ(mBar->getShownPart(0).mDevice, uButtonGuideGUI::DEVICE_KEYBOARD);
     EXPECT_EQ(mBar->getShownPart(0).mTextureMode, 3);
     EXPECT_EQ(mBar->getShownPart(1).mTextureMode, 4) << "an action without a keyboard icon";
+    EXPECT_EQ(uButtonGuideGUI::iconTextureOf(2), 18u);
+    EXPECT_EQ(uButtonGuideGUI::iconTextureOf(3), 20u);
+    EXPECT_EQ(uButtonGuideGUI::iconTextureOf(4), 21u);
     EXPECT_EQ(mBar->getShownPart(1).mIconRect[0], rect70) << "actions past the table keep their rectangle";
 }
 
@@ -212,6 +216,22 @@ TEST_F(ButtonGuideBarTest, RequestsAreCutTo16ItemsAndHighPrioritiesClamped) {
     mBar->setGuide(mRequest);
     EXPECT_EQ(mBar->getRequestCount(), 16u);
     EXPECT_EQ(mBar->getPriority(), uGUI::PRIORITY_MAX);
+}
+
+TEST_F(ButtonGuideBarTest, CaptionsTakeTheGuideMessageOfTheirIdAndReloadIt) {
+    appSetGuideMessage(7, 42);
+    mRequest = requestOf({7, 8});
+    mRequest.mItems[1].mCaption = 9;
+    mBar->setGuide(mRequest);
+    EXPECT_EQ(mBar->getShownPart(0).mMessage, 42) << "caption -1 is the action's own";
+    EXPECT_EQ(mBar->getShownPart(1).mMessage, 0) << "an id without guide message gives 0";
+    appSetGuideMessage(9, 5);
+    mBar->reloadCaptions();
+    EXPECT_EQ(mBar->getShownPart(1).mMessage, 5);
+    EXPECT_EQ(appGuideMessageOf(-1), 0);
+    EXPECT_EQ(appGuideMessageOf(100000), 0);
+    appSetGuideMessage(7, 0);
+    appSetGuideMessage(9, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/unit/sUnit.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "game/gui/front/uButtonGuideGUI.h"
 #include "game/gui/front/uGameIconGUIs.h"
 
 KX_DEFINE_CLASS(sAppGUI, sGUI, 0);
@@ -246,8 +247,8 @@ void sAppGUI::toggleTextLanguage() {
     const u32 text = getLanguage(0);
     if (text > 1) return;
     reloadFontsForLanguage(1 - text);
-    // The bar's captions follow once the bar is built.
     open(ID_BUTTON_GUIDE);
+    if (uButtonGuideGUI* bar = peekGuideBar()) bar->reloadCaptions();
     mLanguageChanged = true;
 }
 

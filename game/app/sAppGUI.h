@@ -20,6 +20,7 @@ class cGUIMessageAnalyzer;
 class cUnit;
 class uGUI;
 class uTutorialButtonIconGUI;
+class uButtonGuideGUI;
 struct cTutorialButtonIconList;
 struct cScriptParam;
 
@@ -178,26 +179,34 @@ public:
     bool mGameOver = false;
 
     // ---- Button guide (sAppGUIButtonGuide.cpp) ----
+    // Every operation but filing does nothing (false, -1) while the bar
+    // (GUI id 72) is not open.
     // Files or replaces the request of `owner` (nothing for a null owner).
     void setButtonGuide(cUnit* owner, const cButtonGuideRequest& request);
     // Withdraws the owner's request when it is the one shown.
     void removeButtonGuide(cUnit* owner);
+    // Hides the bar and withdraws every request.
     void clearButtonGuides();
-    // Picks the request to show: the last of the highest priority among
-    // live owners. The bar itself is not built yet, so the choice is kept
-    // here only.
+    // The per-frame choice: the last request of the highest priority among
+    // live owners goes to the bar when it changed; a timed request that ran
+    // out is withdrawn; then the pointer is tracked.
     void updateButtonGuide();
-    // The shown request is the owner's and holds `button`.
-    bool isGuideButtonShown(cUnit* owner, s32 button) const;
-    // The pointer over the bar: the bar is not built yet, so nothing is
-    // tracked and no bar button is clicked (-1).
+    // Pointer presses on the bar's buttons.
     void trackButtonGuidePointer();
-    virtual s32 takeButtonGuideButton();
-    const cButtonGuideRequest& getShownButtonGuide() const { return mShownGuide; }
-    // The pointer rests on a button of the bar (the page ends ignore their
-    // advance input then); set by the bar's pointer tracking.
-    bool isPointerOnButtonGuide() const { return mPointerOnGuide; }
+    // The action of the bar button clicked this frame, or -1.
+    s32 takeClickedButtonAction();
+    virtual s32 takeButtonGuideButton() { return takeClickedButtonAction(); }
+    bool isPointerOnButtonGuide() const;
+    // Makes the pointer count as on the bar whatever the hit test says (for
+    // callers that drive the pointer themselves).
     bool mPointerOnGuide = false;
+    bool isPointerOnButtonAction(s32 action) const;
+    // The owner's stored request has `action` while the bar is shown.
+    bool hasButtonGuideAction(cUnit* owner, s32 action) const;
+    bool isGuideButtonShown(cUnit* owner, s32 button) const { return hasButtonGuideAction(owner, button); }
+    // Lays the bar out again when it is open.
+    void refreshButtonGuide();
+    const cButtonGuideRequest& getShownButtonGuide() const { return mShownGuide; }
     u32 getButtonGuideCount() const { return u32(mGuides.size()); }
 
     // ---- Message tags (sAppGUIScript.cpp, sAppGUIPreset.cpp) ----
@@ -267,6 +276,11 @@ private:
     void dropDeadGuides();
     // The shown copy is withdrawn: nothing is shown until the next choice.
     void hideGuide();
+    // The bar when it is open.
+    uButtonGuideGUI* peekGuideBar() const;
+    // Removes entry `index`, keeping the storage exactly as long as the list.
+    void eraseGuide(size_t index);
+    void resetGuidePointer();
 
     // Creates `className` into reference `ref` and files it; nothing when the
     // class is not built (or is no unit).
@@ -282,11 +296,15 @@ private:
     cResource* mpEpisodeMessages[EPISODE_MESSAGE_NUM] = {};
     std::vector<GuideEntry> mGuides;
     cButtonGuideRequest mShownGuide;
-    cUnitRef mShownOwner;
-    cTouchCtrl mGuideTouch;
+    // The pointer queries follow its held state too.
+    mutable cTouchCtrl mGuideTouch;
     s32 mGuidePressedIndex = -1;
     s32 mGuidePressedAction = -1;
     u32 mStoredLanguage = 0;
     bool mLanguageChanged = false;
     bool mLanguageFlags[LANGUAGE_FLAG_NUM] = {};
 };
+
+// Withdraws the owner's button-guide request on the GUI system.
+void appGuiRemoveButtonGuide(cUnit* owner);
+

@@ -1,11 +1,17 @@
-// sAppGUI's button-guide requests: one request per live owner, and the
-// choice of the request to show. The bar (GUI id 72) is not built yet, so
-// the shown copy is kept here and the pointer is not tracked over it.
+// sAppGUI's button-guide requests: one request per live owner, the choice
+// of the request the bar (GUI id 72) shows, and the pointer presses on the
+// bar's buttons that become that button's action.
 #include "app/unit/cUnit.h"
 #include "game/app/sAppGUI.h"
+#include "game/app/sAutoPlay.h"
+#include "game/app/sInputAction.h"
+#include "game/app/sOption.h"
+#include "game/gui/front/uButtonGuideGUI.h"
 #include "gui/unit/uGUI.h"
 
 namespace {
+
+constexpr u32 ID_GUIDE_BAR = 72;
 
 // The priority of a request filed with "the owner's": one above the owner's
 // draw priority (0 for units that are no GUI).
@@ -14,7 +20,37 @@ s32 ownerPriority(cUnit* owner) {
     return gui ? s32(static_cast<uGUI*>(owner)->getPriority()) + 1 : 1;
 }
 
+KxVector2 pointerPos() {
+    const sInputAction* input = sInputAction::getInstance();
+    return input != nullptr ? KxVector2{f32(input->getTouchX()), f32(input->getTouchY())} : KxVector2{};
+}
+
+bool isTouchTrigger() {
+    const sInputAction* input = sInputAction::getInstance();
+    return input != nullptr && input->isTouchTrigger();
+}
+
+// Auto-play drives the pointer itself unless the assist option is on.
+bool isAutoPlayPointer() {
+    const sAutoPlay* autoPlay = sAutoPlay::getInstance();
+    const sOption* option = sOption::getInstance();
+    const sInputAction* input = sInputAction::getInstance();
+    if (autoPlay == nullptr || !autoPlay->mActive || input == nullptr) return false;
+    if (option != nullptr && option->mAssist != 0) return false;
+    return input->isTouchOn() || input->isTouchTrigger() || input->isHold();
+}
+
 }  // namespace
+
+uButtonGuideGUI* sAppGUI::peekGuideBar() const {
+    cUnit* unit = peekGUI(ID_GUIDE_BAR);
+    return unit != nullptr && unit->isKindOf(&uButtonGuideGUI::DTI) ? static_cast<uButtonGuideGUI*>(unit) : nullptr;
+}
+
+void sAppGUI::eraseGuide(size_t index) {
+    mGuides.erase(mGuides.begin() + std::ptrdiff_t(index));
+    mGuides.shrink_to_fit();
+}
 
 void sAppGUI::dropDeadGuides() {
     for (size_t i = 0; i < mGuides.size();) {
@@ -22,16 +58,20 @@ void sAppGUI::dropDeadGuides() {
             ++i;
             continue;
         }
-        mGuides.erase(mGuides.begin() + std::ptrdiff_t(i));
+        eraseGuide(i);
         // The next choice hands its request over again.
         mShownGuide.mCount = 0;
     }
-    mGuides.shrink_to_fit();
 }
 
 void sAppGUI::hideGuide() {
     mShownGuide.mCount = 0;
     mGuideTouch.clearMask();
+}
+
+void sAppGUI::resetGuidePointer() {
+    mGuideTouch.clear();
+    mGuidePressedIndex = mGuidePressedAction = -1;
 }
 
 void sAppGUI::setButtonGuide(cUnit* owner, const cButtonGuideRequest& request) {
@@ -49,59 +89,143 @@ void sAppGUI::setButtonGuide(cUnit* owner, const cButtonGuideRequest& request) {
 }
 
 void sAppGUI::removeButtonGuide(cUnit* owner) {
-    if (owner == nullptr) return;
+    uButtonGuideGUI* bar = peekGuideBar();
+    if (owner == nullptr || bar == nullptr) return;
     for (size_t i = 0; i < mGuides.size();) {
         GuideEntry& entry = mGuides[i];
-        if (entry.mOwner.get() == owner && mShownGuide.mCount != 0 && mShownGuide.showsSameAs(entry.mRequest)) {
-            mGuides.erase(mGuides.begin() + std::ptrdiff_t(i));
+        if (entry.mOwner.get() == owner && mShownGuide.showsSameAs(entry.mRequest)) {
+            bar->hideBar(0);
+            eraseGuide(i);
             hideGuide();
             continue;
         }
         ++i;
     }
-    mGuides.shrink_to_fit();
+}
+
+void appGuiRemoveButtonGuide(cUnit* owner) {
+    if (sAppGUI* gui = sAppGUI::getInstance()) gui->removeButtonGuide(owner);
 }
 
 void sAppGUI::clearButtonGuides() {
+    uButtonGuideGUI* bar = peekGuideBar();
+    if (bar == nullptr) return;
+    bar->hideBar(0);
+    mShownGuide.mCount = 0;
     mGuides.clear();
     mGuides.shrink_to_fit();
-    hideGuide();
+    mGuideTouch.clearMask();
 }
 
 void sAppGUI::updateButtonGuide() {
-    const GuideEntry* shown = nullptr;
+    uButtonGuideGUI* bar = peekGuideBar();
+    if (bar == nullptr) return;
+    bool any = false;
     u32 best = 0;
     for (GuideEntry& entry : mGuides) {
         cUnit* owner = entry.mOwner.get();
         if (owner == nullptr) continue;
         if (entry.mRequest.mPriority == cButtonGuideRequest::PRIORITY_OF_OWNER)
             entry.mRequest.mPriority = ownerPriority(owner);
-        // Priorities compare unsigned; later entries win ties.
+        // Priorities compare unsigned.
         const u32 priority = u32(entry.mRequest.mPriority);
-        if (shown == nullptr || priority >= best) {
-            best = priority;
-            shown = &entry;
+        if (!any || priority > best) best = priority;
+        any = true;
+    }
+    GuideEntry* shown = nullptr;
+    for (GuideEntry& entry : mGuides)
+        if (entry.mOwner.get() != nullptr && u32(entry.mRequest.mPriority) == best) shown = &entry;
+    if (shown != nullptr) {
+        if (!mShownGuide.showsSameAs(shown->mRequest)) {
+            mShownGuide = shown->mRequest;
+            bar->setGuide(shown->mRequest);
+            mGuideTouch.clearMask();
         }
-    }
-    if (shown == nullptr) {
-        if (mShownGuide.mCount != 0) hideGuide();
-        mShownOwner.set(nullptr);
-        return;
-    }
-    if (!mShownGuide.showsSameAs(shown->mRequest) || mShownOwner.get() != shown->mOwner.get()) {
-        mShownGuide = shown->mRequest;
-        mShownOwner = shown->mOwner;
+        if (bar->isTimedOut()) {
+            cUnit* owner = shown->mOwner.get();
+            for (size_t i = 0; i < mGuides.size();) {
+                if (mGuides[i].mOwner.get() == owner && mShownGuide.showsSameAs(mGuides[i].mRequest)) {
+                    eraseGuide(i);
+                    continue;
+                }
+                ++i;
+            }
+            bar->hideBar(0);
+            mShownGuide.mCount = 0;
+            mGuideTouch.clearMask();
+        }
+    } else if (bar->isBarShown()) {
+        bar->hideBar(0);
         mGuideTouch.clearMask();
     }
-}
-
-bool sAppGUI::isGuideButtonShown(cUnit* owner, s32 button) const {
-    return owner != nullptr && mShownGuide.mCount != 0 && mShownOwner.get() == owner && mShownGuide.hasAction(button);
+    trackButtonGuidePointer();
 }
 
 void sAppGUI::trackButtonGuidePointer() {
-    mGuideTouch.clear();
+    const uButtonGuideGUI* bar = peekGuideBar();
+    if (bar == nullptr || mShownGuide.mCount == 0) {
+        resetGuidePointer();
+        return;
+    }
+    const bool held = mGuideTouch.updateHeld();
+    if (!held && !isAutoPlayPointer()) return;
+    s32 action = -1;
+    const s32 index = bar->hitItem(pointerPos(), &action);
+    if (index >= 0) {
+        if (isTouchTrigger()) {
+            mGuideTouch.setBit(u32(index));
+            mGuidePressedIndex = index;
+            mGuidePressedAction = action;
+        }
+        return;
+    }
+    if (mGuidePressedIndex >= 0) mGuideTouch.clearBit(u32(mGuidePressedIndex));
     mGuidePressedIndex = mGuidePressedAction = -1;
 }
 
-s32 sAppGUI::takeButtonGuideButton() { return -1; }
+s32 sAppGUI::takeClickedButtonAction() {
+    const uButtonGuideGUI* bar = peekGuideBar();
+    if (bar == nullptr || mShownGuide.mCount == 0) {
+        resetGuidePointer();
+        return -1;
+    }
+    if (mGuidePressedIndex < 0 || !mGuideTouch.isClicked(u32(mGuidePressedIndex))) return -1;
+    const s32 action = mGuidePressedAction;
+    // A button that changed its action since the press is no click.
+    if (bar->getItemAction(mGuidePressedIndex) != action) return -1;
+    mGuideTouch.clearBit(u32(mGuidePressedIndex));
+    mGuidePressedIndex = mGuidePressedAction = -1;
+    return action;
+}
+
+bool sAppGUI::isPointerOnButtonGuide() const {
+    if (mPointerOnGuide) return true;
+    const uButtonGuideGUI* bar = peekGuideBar();
+    if (bar == nullptr || mShownGuide.mCount == 0) {
+        mGuideTouch.clearHeld();
+        return false;
+    }
+    const sInputAction* input = sInputAction::getInstance();
+    const bool released = input != nullptr && input->isTouchRelease();
+    if (!mGuideTouch.updateHeld() && !released) return false;
+    return bar->hitItem(pointerPos(), nullptr) >= 0;
+}
+
+bool sAppGUI::isPointerOnButtonAction(s32 action) const {
+    const uButtonGuideGUI* bar = peekGuideBar();
+    if (bar == nullptr || mShownGuide.mCount == 0) return false;
+    s32 hit = -1;
+    return bar->hitItem(pointerPos(), &hit) >= 0 && hit == action;
+}
+
+bool sAppGUI::hasButtonGuideAction(cUnit* owner, s32 action) const {
+    const uButtonGuideGUI* bar = peekGuideBar();
+    if (owner == nullptr || bar == nullptr || !bar->isBarShown()) return false;
+    for (const GuideEntry& entry : mGuides)
+        if (entry.mOwner.get() == owner) return entry.mRequest.hasAction(action);
+    return false;
+}
+
+void sAppGUI::refreshButtonGuide() {
+    if (uButtonGuideGUI* bar = peekGuideBar()) bar->refresh();
+}

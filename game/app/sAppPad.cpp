@@ -292,6 +292,9 @@ void sAppPad::cPad::takeGuidePointer() {
     mPointerOnUsed = mPointerTriggerUsed = mPointerRepeatUsed = false;
     const sInputAction* input = sInputAction::getInstance();
     sAppGUI* guis = sAppGUI::getInstance();
+    // Presses on the button-guide bar are followed in pointer mode.
+    if (input != nullptr && guis != nullptr && input->getInputMode() == sInputAction::MODE_POINTER)
+        guis->trackButtonGuidePointer();
     if (input == nullptr || guis == nullptr || !input->isTouchRelease()) return;
     const s32 guide = guis->takeButtonGuideButton();
     if (guide < 0 || u32(guide) >= N) return;

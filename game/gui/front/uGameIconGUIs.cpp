@@ -8,7 +8,6 @@
 KX_DEFINE_CLASS(uBackBtnGUI, uAppGUI, 0);
 KX_DEFINE_CLASS(uSaveIconGUI, uAppGUI, 0);
 KX_DEFINE_CLASS(uTutorialButtonIconGUI, uAppGUI, 0);
-KX_DEFINE_CLASS(uButtonGuideGUI, uAppGUI, 0);
 
 uBackBtnGUI::uBackBtnGUI() : uAppGUI(nGameGUILayout::BACK_BUTTON) {}
 // Hidden from the start: a mark not yet set up is not drawn.
@@ -17,7 +16,6 @@ uSaveIconGUI::uSaveIconGUI() : uAppGUI(nGameGUILayout::SAVE_ICON) {
     setShown(false);
 }
 uTutorialButtonIconGUI::uTutorialButtonIconGUI() : uAppGUI(nGameGUILayout::TUTORIAL_ICON) {}
-uButtonGuideGUI::uButtonGuideGUI() : uAppGUI(nGameGUILayout::BUTTON_GUIDE) {}
 
 void uSaveIconGUI::init() {
     uAppGUI::init();

@@ -5,8 +5,8 @@
 //   the scenario area sets after a load.
 // - uSaveIconGUI (GUI id 67): the saving indicator; its display time in
 //   seconds (0: it shows nothing yet).
-// - uTutorialButtonIconGUI (GUI id 73) and uButtonGuideGUI (GUI id 72):
-//   opened only.
+// - uTutorialButtonIconGUI (GUI id 73): opened only.
+// The button-guide bar (GUI id 72) is uButtonGuideGUI.h.
 #include <vector>
 
 #include "core/math/KxVector.h"
@@ -106,11 +106,4 @@ private:
         for (u32 i = 0; list != nullptr && i < LIST_SIZE && list[i] != -1; ++i) out.push_back(list[i]);
     }
     s32 mMode = 0;
-};
-
-class uButtonGuideGUI : public uAppGUI {
-    KX_DECLARE_CLASS(uButtonGuideGUI)
-
-public:
-    uButtonGuideGUI();
 };

@@ -7,6 +7,7 @@
 
 #include "core/io/KxMemoryStream.h"
 #include "game/gui/framework/cGUIObjOpeningDemoMessage.h"
+#include "game/gui/front/uButtonGuideGUI.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/font/rGUIFont.h"
@@ -181,6 +182,17 @@ struct Owner {
     uGUI* unit;
 };
 
+// The button-guide bar open as GUI 72 for the test's span.
+struct OpenBar {
+    explicit OpenBar(sAppGUI& gui) : mGUI(gui), mpBar(kxNew<uButtonGuideGUI>()) { gui.setGUI(72, mpBar); }
+    ~OpenBar() {
+        mGUI.setGUI(72, nullptr);
+        kxDelete(mpBar);
+    }
+    sAppGUI& mGUI;
+    uButtonGuideGUI* mpBar;
+};
+
 cButtonGuideRequest guide(std::initializer_list<s32> actions, s32 priority) {
     cButtonGuideRequest request;
     for (s32 action : actions) request.mItems[request.mCount++].mAction = action;
@@ -188,16 +200,22 @@ cButtonGuideRequest guide(std::initializer_list<s32> actions, s32 priority) {
     return request;
 }
 
+s32 shownFirstAction(const sAppGUI& gui) {
+    return gui.getShownButtonGuide().mCount != 0 ? gui.getShownButtonGuide().mItems[0].mAction : -1;
+}
+
 TEST_F(AppGUIFontsTest, TheButtonGuideShowsTheLastRequestOfTheHighestPriority) {
+    OpenBar bar(gui());
     Owner first, second, third;
     gui().setButtonGuide(first.unit, guide({0, 1}, 5));
     gui().setButtonGuide(second.unit, guide({3}, 5));
     gui().setButtonGuide(nullptr, guide({9}, 50));
     EXPECT_EQ(gui().getButtonGuideCount(), 2u);
     gui().update();
+    EXPECT_EQ(shownFirstAction(gui()), 3);
     EXPECT_TRUE(gui().isGuideButtonShown(second.unit, 3));
     EXPECT_FALSE(gui().isGuideButtonShown(second.unit, 0));
-    EXPECT_FALSE(gui().isGuideButtonShown(first.unit, 0));
+    EXPECT_TRUE(gui().isGuideButtonShown(first.unit, 0)) << "the owner's stored request while the bar shows";
 
     // A request that is not shown stays when withdrawn; the shown one goes.
     gui().removeButtonGuide(first.unit);
@@ -206,18 +224,19 @@ TEST_F(AppGUIFontsTest, TheButtonGuideShowsTheLastRequestOfTheHighestPriority) {
     EXPECT_EQ(gui().getButtonGuideCount(), 1u);
     EXPECT_FALSE(gui().isGuideButtonShown(second.unit, 3));
     gui().update();
+    EXPECT_EQ(shownFirstAction(gui()), 0);
     EXPECT_TRUE(gui().isGuideButtonShown(first.unit, 1));
 
     // Priority -1 takes the owner's draw priority + 1; replacing keeps the place.
     third.unit->setPriority(7);
     gui().setButtonGuide(third.unit, guide({4}, -1));
     gui().update();
-    EXPECT_TRUE(gui().isGuideButtonShown(third.unit, 4));
+    EXPECT_EQ(shownFirstAction(gui()), 4);
     gui().setButtonGuide(third.unit, guide({6}, -1));
     gui().update();
-    EXPECT_TRUE(gui().isGuideButtonShown(third.unit, 6));
+    EXPECT_EQ(shownFirstAction(gui()), 6);
 
-    // The bar is not built: no pointer is tracked and no button is clicked.
+    // Without a press on the bar no button is clicked.
     gui().trackButtonGuidePointer();
     EXPECT_EQ(gui().takeButtonGuideButton(), -1);
     gui().clearButtonGuides();
@@ -226,6 +245,7 @@ TEST_F(AppGUIFontsTest, TheButtonGuideShowsTheLastRequestOfTheHighestPriority) {
 }
 
 TEST_F(AppGUIFontsTest, RequestsOfDeadOwnersAreDroppedWhenTheNextIsFiled) {
+    OpenBar bar(gui());
     Owner kept;
     auto* dying = kxNew<uGUI>();
     gui().setButtonGuide(dying, guide({2}, 9));
@@ -234,7 +254,7 @@ TEST_F(AppGUIFontsTest, RequestsOfDeadOwnersAreDroppedWhenTheNextIsFiled) {
     EXPECT_TRUE(gui().isGuideButtonShown(dying, 2));
     kxDelete(dying);
     gui().update();
-    EXPECT_TRUE(gui().isGuideButtonShown(kept.unit, 1)) << "a dead owner's request is never shown";
+    EXPECT_EQ(shownFirstAction(gui()), 1) << "a dead owner's request is never shown";
     gui().setButtonGuide(kept.unit, guide({1}, 1));
     EXPECT_EQ(gui().getButtonGuideCount(), 1u);
 }

@@ -1,0 +1,22 @@
+#pragma once
+// The key-configuration data the button-guide bar reads: the icon of an
+// input action for a device kind, the icon's cell in its grid and the guide
+// message of a caption id. Least forms: an action's icon is the action's own
+// cell, and guide messages come from a table that starts empty.
+#include "platform/types.h"
+
+constexpr s32 APP_KEY_ICON_DEVICE_PAD = 3;
+constexpr s32 APP_KEY_ICON_DEVICE_KEYBOARD = 4;
+constexpr s32 APP_KEY_ICON_ACTION_NUM = 61;
+constexpr f32 APP_KEY_ICON_CELL = 64.0f;
+constexpr u32 APP_KEY_ICON_COLUMNS = 8;
+constexpr u32 APP_GUIDE_MESSAGE_NUM = 256;
+
+// The icon index of `action` on device kind `kind`, or -1.
+s32 appKeyIconIndex(s32 action, s32 kind);
+// The 64 x 64 cell of icon `index` in the grid of `kind`: x, y, w, h.
+void appKeyIconRect(s32 index, s32 kind, f32 rect[4]);
+// The guide message number of caption id `id` (0 when it has none).
+s32 appGuideMessageOf(s32 id);
+// Fills one row of the guide message table.
+void appSetGuideMessage(s32 id, s32 message);

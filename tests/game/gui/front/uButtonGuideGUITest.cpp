@@ -1,0 +1,237 @@
+// The button-guide bar over requests without a layout: the right-to-left
+// positions and hit rectangles, the filter of the assist option, icons that
+// follow the input device, the pointer readiness, the caption tint, hiding
+// under a cursor and by the auto-hide timer.
+#include "game/gui/front/uButtonGuideGUI.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "game/app/AppKeyIcons.h"
+#include "game/app/sAutoPlay.h"
+#include "game/app/sInputAction.h"
+#include "game/app/sOption.h"
+
+namespace {
+
+struct Deleter {
+    void operator()(KxObject* object) const { kxDelete(object); }
+};
+template <class T>
+using Owned = std::unique_ptr<T, Deleter>;
+
+cButtonGuideRequest requestOf(std::initializer_list<s32> actions) {
+    cButtonGuideRequest request;
+    for (s32 action : actions) request.mItems[request.mCount++].mAction = action;
+    request.mPriority = 10;
+    return request;
+}
+
+class ButtonGuideBarTest : public ::testing::Test {
+protected:
+    ButtonGuideBarTest() { mOption->mAssist = 0; }
+
+    std::vector<s32> shownActions() const {
+        std::vector<s32> out;
+        for (u32 i = 0; i < mBar->getShownCount(); ++i) out.push_back(mBar->getShownPart(i).mAction);
+        return out;
+    }
+    // Three items with icons 32 x 20 and captions 100, 80 and 60 wide.
+    void showMeasured() {
+        mRequest = requestOf({1, 2, 3});
+        mBar->setGuide(mRequest);
+        const f32 captions[] = {100.0f, 80.0f, 60.0f};
+        for (u32 i = 0; i < 3; ++i) mBar->setItemMeasure(i, KxVector2{32.0f, 20.0f}, KxVector2{captions[i], 24.0f});
+        mBar->refresh();
+    }
+    void frames(u32 n) {
+        for (u32 i = 0; i < n; ++i) mBar->updateFrame();
+    }
+
+    Owned<sInputAction> mInput{kxNew<sInputAction>()};
+    Owned<sOption> mOption{kxNew<sOption>()};
+    Owned<sAutoPlay> mAutoPlay{kxNew<sAutoPlay>()};
+    Owned<uButtonGuideGUI> mBar{kxNew<uButtonGuideGUI>()};
+    cButtonGuideRequest mRequest;
+};
+
+TEST_F(ButtonGuideBarTest, ItemsStandRightToLeftWithTheirHitRectangles) {
+    showMeasured();
+    ASSERT_EQ(mBar->getShownCount(), 3u);
+    const f32 xs[] = {1402.0f, 1560.0f, 1698.0f};
+    for (u32 i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(mBar->getShownPart(i).mPos.x, xs[i]) << i;
+        EXPECT_FLOAT_EQ(mBar->getShownPart(i).mPos.y, uButtonGuideGUI::ROW_Y) << i;
+    }
+    EXPECT_FLOAT_EQ(mBar->getHitSize(0).x, 100.0f + 32.0f + 3.0f);
+    EXPECT_FLOAT_EQ(mBar->getHitSize(0).y, 20.0f * 3.0f + 9.0f);
+}
+
+TEST_F(ButtonGuideBarTest, TwoRowsMoveTheFirstItemUpInTheAssistLayout) {
+    mOption->mAssist = 1;
+    mRequest = requestOf({1, 2, 3});
+    mRequest.mValues[uButtonGuideGUI::VALUE_TWO_ROWS] = 1;
+    mBar->setGuide(mRequest);
+    for (u32 i = 0; i < 3; ++i) mBar->setItemMeasure(i, KxVector2{32.0f, 20.0f}, KxVector2{50.0f, 24.0f});
+    mBar->refresh();
+    EXPECT_FLOAT_EQ(mBar->getShownPart(0).mPos.x, mBar->getShownPart(1).mPos.x);
+    EXPECT_FLOAT_EQ(mBar->getShownPart(0).mPos.y, uButtonGuideGUI::UPPER_ROW_Y - 24.0f);
+    EXPECT_FLOAT_EQ(mBar->getHitSize(0).y, 20.0f + 3.0f);
+    EXPECT_FLOAT_EQ(mBar->getHitSize(1).y, 20.0f * 3.0f + 9.0f);
+}
+
+TEST_F(ButtonGuideBarTest, TheAssistOptionFiltersTheAutoPlayAndAssistItems) {
+    const struct {
+        const char* what;
+        u8 option;
+        bool showAll;
+        std::vector<s32> shown;
+    } cases[] = {
+        {"option 0 leaves out 48", 0, false, {56, 1}},
+        {"option 1 leaves out 56", 1, false, {48, 1}},
+        {"other options keep all", 2, false, {48, 56, 1}},
+        {"show-all keeps both", 0, true, {48, 56, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mOption->mAssist = c.option;
+        mRequest = requestOf({48, 56, 1});
+        mRequest.mValues[uButtonGuideGUI::VALUE_SHOW_ALL] = c.showAll ? 1 : 0;
+        mBar->setGuide(mRequest);
+        EXPECT_EQ(shownActions(), c.shown);
+    }
+}
+
+TEST_F(ButtonGuideBarTest, IconsFollowTheInputDeviceWithoutANewRequest) {
+    mRequest = requestOf({1, 70});
+    mBar->setGuide(mRequest);
+    frames(1);
+    EXPECT_EQ(mBar->getShownPart(0).mDevice, uButtonGuideGUI::DEVICE_PAD);
+    EXPECT_EQ(mBar->getShownPart(0).mTextureMode, 2);
+    EXPECT_EQ(mRequest.mItems[0].mBar[0], uButtonGuideGUI::DEVICE_PAD) << "the kind is written into the request";
+    EXPECT_EQ(mRequest.mItems[0].mCaption, 1) << "a caption of -1 becomes the action";
+    const f32 rect70 = mBar->getShownPart(1).mIconRect[0];
+
+    mInput->mInputMode = sInputAction::MODE_KEYBOARD;
+    frames(1);
+    EXPECT_EQ(mBar->getBuildCount(), 1u);
+    EXPECT_EQ(mBar->getShownPart(0).mDevice, uButtonGuideGUI::DEVICE_KEYBOARD);
+    EXPECT_EQ(mBar->getShownPart(0).mTextureMode, 3);
+    EXPECT_EQ(mBar->getShownPart(1).mTextureMode, 4) << "an action without a keyboard icon";
+    EXPECT_EQ(uButtonGuideGUI::iconTextureOf(2), 18u);
+    EXPECT_EQ(uButtonGuideGUI::iconTextureOf(3), 20u);
+    EXPECT_EQ(uButtonGuideGUI::iconTextureOf(4), 21u);
+    EXPECT_EQ(mBar->getShownPart(1).mIconRect[0], rect70) << "actions past the table keep their rectangle";
+}
+
+TEST_F(ButtonGuideBarTest, HitsAnswerOnceThePointerIsReadyAndStopWhenHidden) {
+    showMeasured();
+    const KxVector2 onFirst{1403.0f, 993.0f};
+    s32 action = 0;
+    EXPECT_EQ(mBar->hitItem(onFirst, &action), -1) << "not ready in the frame it is shown";
+    EXPECT_EQ(action, -1);
+    frames(2);
+    EXPECT_EQ(mBar->hitItem(onFirst, &action), 0);
+    EXPECT_EQ(action, 1);
+    EXPECT_EQ(mBar->getItemAction(2), 3);
+    EXPECT_EQ(mBar->getItemAction(3), -1);
+    EXPECT_EQ(mBar->hitItem(KxVector2{1401.0f, 993.0f}, &action), 0) << "within the tolerance of 1";
+    EXPECT_EQ(mBar->hitItem(KxVector2{1400.0f, 993.0f}, &action), -1);
+    EXPECT_TRUE(mBar->isPointOnBar(KxVector2{1400.0f, 993.0f})) << "the bar's tolerance is 3";
+    mBar->hideBar(0);
+    EXPECT_EQ(mBar->hitItem(onFirst, &action), -1);
+    EXPECT_EQ(mBar->getItemAction(0), -1);
+}
+
+TEST_F(ButtonGuideBarTest, ACursorOnAnItemHidesTheBarUntilThirtyFramesAfterItLeft) {
+    showMeasured();
+    const KxVector2 on{1500.0f, 1000.0f};
+    const KxVector2 off{100.0f, 100.0f};
+    mBar->hideUnderPoints(&on, 1);
+    EXPECT_FALSE(mBar->isBarShown());
+    EXPECT_TRUE(mBar->isHiddenByCursor());
+    for (u32 frame = 1; frame < 30; ++frame) {
+        mBar->updateFrame();
+        mBar->hideUnderPoints(&off, 1);
+        ASSERT_FALSE(mBar->isBarShown()) << frame;
+    }
+    mBar->updateFrame();
+    mBar->hideUnderPoints(&off, 1);
+    EXPECT_TRUE(mBar->isBarShown());
+    // A bar hidden for another reason stays hidden.
+    mBar->hideBar(0);
+    frames(40);
+    mBar->hideUnderPoints(&off, 1);
+    EXPECT_FALSE(mBar->isBarShown());
+}
+
+TEST_F(ButtonGuideBarTest, AnAutoHideRequestHidesTheBarAfter180Frames) {
+    mRequest = requestOf({1});
+    mRequest.mValues[uButtonGuideGUI::VALUE_AUTO_HIDE] = 1;
+    mBar->setGuide(mRequest);
+    frames(180);
+    EXPECT_TRUE(mBar->isBarShown());
+    EXPECT_FALSE(mBar->isTimedOut());
+    frames(1);
+    EXPECT_FALSE(mBar->isBarShown());
+    EXPECT_TRUE(mBar->isTimedOut());
+    // Without auto-hide the bar stays.
+    mRequest.mValues[uButtonGuideGUI::VALUE_AUTO_HIDE] = 0;
+    mBar->setGuide(mRequest);
+    frames(400);
+    EXPECT_TRUE(mBar->isBarShown());
+    EXPECT_FALSE(mBar->isTimedOut());
+}
+
+TEST_F(ButtonGuideBarTest, AutoPlayTintsTheCaptionOfTheOptionsAction) {
+    const struct {
+        u8 option;
+        s32 action;
+        u32 color;
+    } cases[] = {
+        {0, uButtonGuideGUI::ACTION_ASSIST, uButtonGuideGUI::COLOR_ASSIST},
+        {1, uButtonGuideGUI::ACTION_AUTO_PLAY, uButtonGuideGUI::COLOR_AUTO_PLAY},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.option));
+        mOption->mAssist = c.option;
+        mAutoPlay->mActive = false;
+        frames(1);
+        mRequest = requestOf({c.action, 2});
+        mBar->setGuide(mRequest);
+        EXPECT_EQ(mBar->getShownPart(0).mCaptionColor, uButtonGuideGUI::COLOR_DEFAULT);
+        mAutoPlay->mActive = true;
+        frames(1);
+        EXPECT_EQ(mBar->getShownPart(0).mCaptionColor, c.color);
+        EXPECT_EQ(mBar->getShownPart(1).mCaptionColor, uButtonGuideGUI::COLOR_DEFAULT);
+    }
+}
+
+TEST_F(ButtonGuideBarTest, RequestsAreCutTo16ItemsAndHighPrioritiesClamped) {
+    mRequest = requestOf({1});
+    mRequest.mCount = 40;
+    mRequest.mPriority = 0x200000;
+    mBar->setGuide(mRequest);
+    EXPECT_EQ(mBar->getRequestCount(), 16u);
+    EXPECT_EQ(mBar->getPriority(), uGUI::PRIORITY_MAX);
+}
+
+TEST_F(ButtonGuideBarTest, CaptionsTakeTheGuideMessageOfTheirIdAndReloadIt) {
+    appSetGuideMessage(7, 42);
+    mRequest = requestOf({7, 8});
+    mRequest.mItems[1].mCaption = 9;
+    mBar->setGuide(mRequest);
+    EXPECT_EQ(mBar->getShownPart(0).mMessage, 42) << "caption -1 is the action's own";
+    EXPECT_EQ(mBar->getShownPart(1).mMessage, 0) << "an id without guide message gives 0";
+    appSetGuideMessage(9, 5);
+    mBar->reloadCaptions();
+    EXPECT_EQ(mBar->getShownPart(1).mMessage, 5);
+    EXPECT_EQ(appGuideMessageOf(-1), 0);
+    EXPECT_EQ(appGuideMessageOf(100000), 0);
+    appSetGuideMessage(7, 0);
+    appSetGuideMessage(9, 0);
+}
+
+}  // namespace

@@ -269,8 +269,7 @@ void uBalanceDemoCtrl::startTilt(s32 selector) {
     mTilting = true;
     mSettling = false;
     mQuakeSelector = selector;
-    const f32 x = 1.0f - f32(std::abs(mTargetTilt - mTilt)) / 12.0f;
-    mTiltLength = mTiltTimer = (1.0f - x * x) * 72.0f + 18.0f;
+    mTiltLength = mTiltTimer = tiltDuration(mTilt, mTargetTilt);
     requestSe(2, nullptr);
 }
 

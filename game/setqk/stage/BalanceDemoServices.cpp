@@ -3,6 +3,7 @@
 #include "fx/effect/sEffect.h"
 #include "game/app/sAppFlag.h"
 #include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
 #include "game/setqk/character/uCharacter.h"
 #include "game/setqk/model/uOrnament.h"
 #include "game/setqk/stage/uScene.h"
@@ -16,9 +17,12 @@ constexpr s32 SE_TYPE = 9;
 constexpr u32 ANIMATION_SLOT = 0;
 }  // namespace
 
+// The VX scenario is a QK one in its code, though not in its class record.
 sScenario* currentScenario() {
     ::sScenario* current = ::sScenario::getCurrent();
-    return current != nullptr && current->isKindOf(&sScenario::DTI) ? static_cast<sScenario*>(current) : nullptr;
+    if (current == nullptr) return nullptr;
+    if (current->isKindOf(&nVX::sScenario::DTI)) return static_cast<nVX::sScenario*>(current);
+    return current->isKindOf(&sScenario::DTI) ? static_cast<sScenario*>(current) : nullptr;
 }
 
 uScene* currentScene() { return uCharacter::findScene(); }

@@ -17,6 +17,7 @@ class uScene;
 
 namespace nBalanceDemo {
 
+// The running QK or VX scenario.
 sScenario* currentScenario();
 uScene* currentScene();
 // The scene shows place 7 or 23.

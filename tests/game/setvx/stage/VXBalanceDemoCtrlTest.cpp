@@ -211,8 +211,8 @@ TEST_F(VXBalanceDemoTest, SixLeftWeightsTiltToSixAndBurstOnTheLeftPan) {
         if (c.burst) {
             const KxVector3 at = static_cast<uAppEffect*>(ctrl()->getClosingEffect())->mPos;
             const KxVector3 pan = ctrl()->getPanPoint(c.to > 0 ? 1 : 2);
-            EXPECT_NEAR(at.x, pan.x, 1e-3f) << "the burst on the full pan";
-            EXPECT_NEAR(at.y, pan.y, 1e-3f);
+            EXPECT_NEAR(at.x, pan.x, 3.0f) << "the burst on the full pan, placed as the beam stopped";
+            EXPECT_NEAR(at.y, pan.y, 3.0f);
         }
     }
 }

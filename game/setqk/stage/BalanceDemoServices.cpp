@@ -1,6 +1,12 @@
 #include "game/setqk/stage/BalanceDemoServices.h"
 
+#include <cmath>
+
+#include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
+#include "game/camera/uAppEffect.h"
+#include "game/resource/sAppResource.h"
+#include "game/unit/sAppUnit.h"
 #include "game/app/sAppFlag.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
@@ -97,6 +103,62 @@ KxVector3 arcPoint(const KxVector3& from, const KxVector3& target, f32 t, f32 le
 f32 tiltDuration(s32 from, s32 to) {
     const f32 x = 1.0f - f32(to > from ? to - from : from - to) / 12.0f;
     return (1.0f - x * x) * 72.0f + 18.0f;
+}
+
+cResource* loadList(const char* path) {
+    sResource* resources = sResource::getInstance();
+    return resources != nullptr ? resources->getResource(&rEffectList::DTI, path, sResource::OPTION_SYNC) : nullptr;
+}
+
+void releaseLists(cResource** const* lists, u32 count) {
+    sResource* resources = sResource::getInstance();
+    for (u32 i = 0; i < count; ++i) {
+        if (resources != nullptr && *lists[i] != nullptr) resources->release(*lists[i]);
+        *lists[i] = nullptr;
+    }
+}
+
+uAppEffect* makeEffect(cResource* list, s32 mask) {
+    sAppUnit* units = sAppUnit::getInstance();
+    auto* effect = kxNew<uAppEffect>();
+    if (effect == nullptr) return nullptr;
+    if (units == nullptr || !units->addUnit(sAppUnit::LINE_CHARACTER, effect, nullptr)) {
+        kxDelete(effect);
+        return nullptr;
+    }
+    effect->startWithList(list, mask, -1);
+    effect->setMove(true);
+    return effect;
+}
+
+void markDrivenJoints(uModel* scales) {
+    for (u32 joint = 0; joint < 3; ++joint) {
+        if (uModel::Joint* j = scales != nullptr ? scales->findJoint(joint) : nullptr) j->mAttr = uModel::Joint::ATTR_NOT_ANIMATED;
+    }
+}
+
+void turnScales(uModel* scales, f32 degrees) {
+    if (scales == nullptr) return;
+    // Joints take a rotation of half the angle about Z.
+    const f32 half = degrees * 3.14159265358979f / 360.0f;
+    const KxQuaternion pan{0.0f, 0.0f, std::sin(half), std::cos(half)};
+    if (uModel::Joint* beam = scales->findJoint(0)) beam->setQuat({0.0f, 0.0f, -pan.z, pan.w});
+    for (u32 joint : {1u, 2u}) {
+        if (uModel::Joint* j = scales->findJoint(joint)) j->setQuat(pan);
+    }
+}
+
+KxVector3 panPoint(const uModel* scales, u32 joint) {
+    const uModel::Joint* j = scales != nullptr ? scales->findJoint(joint) : nullptr;
+    if (j == nullptr) return {};
+    const KxMatrix44& m = j->mWorldMatrix;
+    return {m.m[3][0], m.m[3][1] - 108.0f, m.m[3][2] - 5.0f, 0.0f};
+}
+
+bool isMotionRunning(uModel* model) {
+    if (model == nullptr) return false;
+    const uModel::Motion& layer = model->getMotionLayer(0);
+    return layer.mSpeed > 0.0f && (layer.mState & uModel::Motion::STATE_ENDED) == 0;
 }
 
 s32 witnessVote(u32 n) {

@@ -5,8 +5,11 @@
 #include "core/math/KxVector.h"
 #include "platform/types.h"
 
+class cResource;
 class cUnit;
+class uAppEffect;
 class uBaseModel;
+class uModel;
 
 namespace nQK {
 
@@ -40,6 +43,24 @@ KxVector3 arcPoint(const KxVector3& from, const KxVector3& target, f32 t, f32 le
 // The frames the beam takes from tilt `from` to `to`: 18 for no change, 90
 // for twelve steps, easing out in between.
 f32 tiltDuration(s32 from, s32 to);
+
+// ---- The scales model and effects, alike in both sets ----
+// The effect list at `path`, loaded at once; null when it is missing.
+cResource* loadList(const char* path);
+// Releases each list and clears its pointer.
+void releaseLists(cResource** const* lists, u32 count);
+// A uAppEffect on unit line 8 started with `list` and `mask`; null when it
+// cannot be filed.
+uAppEffect* makeEffect(cResource* list, s32 mask);
+// Joints 0, 1 and 2 of the scales turn by code, not by their motion.
+void markDrivenJoints(uModel* scales);
+// The beam (joint 0) turns by -`degrees` about Z, the pans (1, 2) by
+// +`degrees`, so that they stay level.
+void turnScales(uModel* scales, f32 degrees);
+// Joint `joint`'s world position minus (0, 108, 5); zero without it.
+KxVector3 panPoint(const uModel* scales, u32 joint);
+// Motion layer 0 runs forward and has not ended.
+bool isMotionRunning(uModel* model);
 // The scenario's witness state n as a vote (outside 0-2: no vote).
 s32 witnessVote(u32 n);
 s32 witnessId(u32 n);

@@ -49,13 +49,6 @@ const KxVector3 ALT_PANS[2][3] = {
     {{-157.0f, 374.0f, -1218.0f, 0.0f}, {-155.0f, 350.0f, -1218.0f, 0.0f}, {-135.0f, 400.0f, -1218.0f, 0.0f}},
     {{157.0f, 374.0f, -1218.0f, 0.0f}, {135.0f, 400.0f, -1218.0f, 0.0f}, {155.0f, 350.0f, -1218.0f, 0.0f}}};
 
-cResource* loadList(const char* path) {
-    sResource* resources = sResource::getInstance();
-    return resources != nullptr ? resources->getResource(&rEffectList::DTI, path, sResource::OPTION_SYNC) : nullptr;
-}
-
-KxQuaternion aboutZ(f32 halfRadians) { return {0.0f, 0.0f, std::sin(halfRadians), std::cos(halfRadians)}; }
-
 uScene* currentVXScene() {
     const ::sScenario* scenario = ::sScenario::getCurrent();
     cUnit* scene = scenario != nullptr ? scenario->getScene() : nullptr;
@@ -154,19 +147,6 @@ void uBalanceDemoCtrl::setup() {
     }
 }
 
-uAppEffect* uBalanceDemoCtrl::makeEffect(cResource* list, s32 mask) {
-    sAppUnit* units = sAppUnit::getInstance();
-    auto* effect = kxNew<uAppEffect>();
-    if (effect == nullptr) return nullptr;
-    if (units == nullptr || !units->addUnit(sAppUnit::LINE_CHARACTER, effect, nullptr)) {
-        kxDelete(effect);
-        return nullptr;
-    }
-    effect->startWithList(list, mask, -1);
-    effect->setMove(true);
-    return effect;
-}
-
 void uBalanceDemoCtrl::move() {
     const uOrnament* scales = getScales();
     if (scales == nullptr || scales->findJoint(JOINT_BEAM) == nullptr || scales->findJoint(JOINT_LEFT) == nullptr ||
@@ -211,11 +191,8 @@ void uBalanceDemoCtrl::deleteEffects() {
 }
 
 void uBalanceDemoCtrl::releaseLists() {
-    sResource* resources = sResource::getInstance();
-    for (cResource** list : {&mpRestList, &mpFlightList, &mpPanList, &mpClosingList}) {
-        if (resources != nullptr && *list != nullptr) resources->release(*list);
-        *list = nullptr;
-    }
+    cResource** const lists[] = {&mpRestList, &mpFlightList, &mpPanList, &mpClosingList};
+    nQK::nBalanceDemo::releaseLists(lists, 4);
 }
 
 void uBalanceDemoCtrl::requestDelete() {
@@ -258,20 +235,11 @@ bool uBalanceDemoCtrl::bindScales() {
     uOrnament* scales = getOrnament(SCALES_ORNAMENT);
     mScales.set(scales);
     if (scales == nullptr) return false;
-    // The beam and the pans turn by this controller, not by a motion.
-    for (u32 joint : {JOINT_BEAM, JOINT_LEFT, JOINT_RIGHT}) {
-        if (uModel::Joint* j = scales->findJoint(joint)) j->mAttr = uModel::Joint::ATTR_NOT_ANIMATED;
-    }
+    markDrivenJoints(scales);
     return true;
 }
 
-KxVector3 uBalanceDemoCtrl::getPanPoint(u32 joint) const {
-    const uOrnament* scales = getScales();
-    const uModel::Joint* j = scales != nullptr ? scales->findJoint(joint) : nullptr;
-    if (j == nullptr) return {};
-    const KxMatrix44& m = j->mWorldMatrix;
-    return {m.m[3][0], m.m[3][1] - 108.0f, m.m[3][2] - 5.0f, 0.0f};
-}
+KxVector3 uBalanceDemoCtrl::getPanPoint(u32 joint) const { return panPoint(getScales(), joint); }
 
 // ---- Beam ----
 
@@ -330,15 +298,7 @@ void uBalanceDemoCtrl::startClosingBurst(bool left) {
     requestSeVX(18, effect);
 }
 
-void uBalanceDemoCtrl::applyTilt() {
-    uOrnament* scales = getScales();
-    if (scales == nullptr) return;
-    const f32 half = mAngle * 3.14159265358979f / 360.0f;
-    if (uModel::Joint* beam = scales->findJoint(JOINT_BEAM)) beam->setQuat(aboutZ(-half));
-    for (u32 pan : {JOINT_LEFT, JOINT_RIGHT}) {
-        if (uModel::Joint* j = scales->findJoint(pan)) j->setQuat(aboutZ(half));
-    }
-}
+void uBalanceDemoCtrl::applyTilt() { turnScales(getScales(), mAngle); }
 
 void uBalanceDemoCtrl::updateIndicators() {
     if (!mAlternative || !mPanEffects || !mShown) return;
@@ -446,10 +406,7 @@ void uBalanceDemoCtrl::updateWitnesses(s32 n) {
 
 bool uBalanceDemoCtrl::isSeatMoving() const {
     for (u32 i = 0; i < SLOT_NUM; ++i) {
-        uOrnament* seat = getOrnament(SEAT_ORNAMENT_BASE + i);
-        if (seat == nullptr) continue;
-        const uModel::Motion& layer = seat->getMotionLayer(0);
-        if (layer.mSpeed > 0.0f && (layer.mState & uModel::Motion::STATE_ENDED) == 0) return true;
+        if (isMotionRunning(getOrnament(SEAT_ORNAMENT_BASE + i))) return true;
     }
     return false;
 }

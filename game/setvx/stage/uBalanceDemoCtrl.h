@@ -170,7 +170,6 @@ private:
     void stopWork();
     void deleteEffects();
     void releaseLists();
-    uAppEffect* makeEffect(cResource* list, s32 mask);
     void enterStep(s32 step, f32 timer);
     void runThrowStep(f32 dt);
 

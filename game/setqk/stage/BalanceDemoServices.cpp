@@ -1,8 +1,15 @@
 #include "game/setqk/stage/BalanceDemoServices.h"
 
+#include <cmath>
+
+#include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
+#include "game/camera/uAppEffect.h"
+#include "game/resource/sAppResource.h"
+#include "game/unit/sAppUnit.h"
 #include "game/app/sAppFlag.h"
 #include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
 #include "game/setqk/character/uCharacter.h"
 #include "game/setqk/model/uOrnament.h"
 #include "game/setqk/stage/uScene.h"
@@ -16,9 +23,12 @@ constexpr s32 SE_TYPE = 9;
 constexpr u32 ANIMATION_SLOT = 0;
 }  // namespace
 
+// The VX scenario is a QK one in its code, though not in its class record.
 sScenario* currentScenario() {
     ::sScenario* current = ::sScenario::getCurrent();
-    return current != nullptr && current->isKindOf(&sScenario::DTI) ? static_cast<sScenario*>(current) : nullptr;
+    if (current == nullptr) return nullptr;
+    if (current->isKindOf(&nVX::sScenario::DTI)) return static_cast<nVX::sScenario*>(current);
+    return current->isKindOf(&sScenario::DTI) ? static_cast<sScenario*>(current) : nullptr;
 }
 
 uScene* currentScene() { return uCharacter::findScene(); }
@@ -42,6 +52,16 @@ void requestSe(s32 number, cUnit* unit) {
     }
 }
 
+void requestSeVX(s32 number, cUnit* unit) {
+    sAppSound* sound = sAppSound::getInstance();
+    if (sound == nullptr) return;
+    if (unit != nullptr) {
+        sound->requestSeAtVX(SE_TYPE, number, unit);
+    } else {
+        sound->requestSeVX(SE_TYPE, number, nullptr, true);
+    }
+}
+
 f32 nextUnit() {
     sEffect* effects = sEffect::getInstance();
     return effects != nullptr ? KxRandom::toRange16(effects->nextEventRandom(), 1.0f) : 0.0f;
@@ -49,12 +69,96 @@ f32 nextUnit() {
 
 s16 voteAnimation(s32 vote) { return vote == 0 ? 1 : (vote == 1 ? 2 : 0); }
 
-void setPartAnimation(uOrnament* model, u32 part, s16 animation) {
+void setPartAnimation(uBaseModel* model, u32 part, s16 animation) {
     if (model == nullptr) return;
     for (u32 m = 0; m < model->getMaterialNum(); ++m) {
         nDraw::Material* material = model->getMaterial(m);
         if (material != nullptr && material->getID() == part) material->setAnimation(ANIMATION_SLOT, animation);
     }
+}
+
+KxVector3 arcPoint(const KxVector3& from, const KxVector3& target, f32 t, f32 length, f32 arcHeight) {
+    if (t >= length) return from;
+    if (t <= 0.0f) return target;
+    const f32 k = 0.6f * length;
+    const f32 tl = t / length;
+    KxVector3 at{};
+    at.z = (from.z - target.z) * tl * tl + target.z;
+    const f32 xm = 0.4f * target.x + 0.6f * from.x;
+    const f32 ym = from.y + arcHeight;
+    if (t > k) {
+        const f32 rx = (length - t) / (length - k);
+        const f32 ry = (t - k) / (length - k);
+        at.x = (xm - from.x) * rx * rx + from.x;
+        at.y = (from.y - ym) * ry * ry + ym;
+    } else {
+        const f32 rx = t / k;
+        const f32 ry = (k - t) / k;
+        at.x = (xm - target.x) * rx * rx + target.x;
+        at.y = (target.y - ym) * ry * ry + ym;
+    }
+    return at;
+}
+
+f32 tiltDuration(s32 from, s32 to) {
+    const f32 x = 1.0f - f32(to > from ? to - from : from - to) / 12.0f;
+    return (1.0f - x * x) * 72.0f + 18.0f;
+}
+
+cResource* loadList(const char* path) {
+    sResource* resources = sResource::getInstance();
+    return resources != nullptr ? resources->getResource(&rEffectList::DTI, path, sResource::OPTION_SYNC) : nullptr;
+}
+
+void releaseLists(cResource** const* lists, u32 count) {
+    sResource* resources = sResource::getInstance();
+    for (u32 i = 0; i < count; ++i) {
+        if (resources != nullptr && *lists[i] != nullptr) resources->release(*lists[i]);
+        *lists[i] = nullptr;
+    }
+}
+
+uAppEffect* makeEffect(cResource* list, s32 mask) {
+    sAppUnit* units = sAppUnit::getInstance();
+    auto* effect = kxNew<uAppEffect>();
+    if (effect == nullptr) return nullptr;
+    if (units == nullptr || !units->addUnit(sAppUnit::LINE_CHARACTER, effect, nullptr)) {
+        kxDelete(effect);
+        return nullptr;
+    }
+    effect->startWithList(list, mask, -1);
+    effect->setMove(true);
+    return effect;
+}
+
+void markDrivenJoints(uModel* scales) {
+    for (u32 joint = 0; joint < 3; ++joint) {
+        if (uModel::Joint* j = scales != nullptr ? scales->findJoint(joint) : nullptr) j->mAttr = uModel::Joint::ATTR_NOT_ANIMATED;
+    }
+}
+
+void turnScales(uModel* scales, f32 degrees) {
+    if (scales == nullptr) return;
+    // Joints take a rotation of half the angle about Z.
+    const f32 half = degrees * 3.14159265358979f / 360.0f;
+    const KxQuaternion pan{0.0f, 0.0f, std::sin(half), std::cos(half)};
+    if (uModel::Joint* beam = scales->findJoint(0)) beam->setQuat({0.0f, 0.0f, -pan.z, pan.w});
+    for (u32 joint : {1u, 2u}) {
+        if (uModel::Joint* j = scales->findJoint(joint)) j->setQuat(pan);
+    }
+}
+
+KxVector3 panPoint(const uModel* scales, u32 joint) {
+    const uModel::Joint* j = scales != nullptr ? scales->findJoint(joint) : nullptr;
+    if (j == nullptr) return {};
+    const KxMatrix44& m = j->mWorldMatrix;
+    return {m.m[3][0], m.m[3][1] - 108.0f, m.m[3][2] - 5.0f, 0.0f};
+}
+
+bool isMotionRunning(uModel* model) {
+    if (model == nullptr) return false;
+    const uModel::Motion& layer = model->getMotionLayer(0);
+    return layer.mSpeed > 0.0f && (layer.mState & uModel::Motion::STATE_ENDED) == 0;
 }
 
 s32 witnessVote(u32 n) {

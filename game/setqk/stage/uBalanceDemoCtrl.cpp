@@ -43,14 +43,6 @@ const KxVector3 NEAR_PLATES[2][3] = {
     {{-157.0f, 374.0f, -1218.0f, 0.0f}, {-135.0f, 400.0f, -1218.0f, 0.0f}, {-155.0f, 350.0f, -1218.0f, 0.0f}},
     {{157.0f, 374.0f, -1218.0f, 0.0f}, {155.0f, 350.0f, -1218.0f, 0.0f}, {135.0f, 400.0f, -1218.0f, 0.0f}}};
 
-cResource* loadList(const char* path) {
-    sResource* resources = sResource::getInstance();
-    return resources != nullptr ? resources->getResource(&rEffectList::DTI, path, sResource::OPTION_SYNC) : nullptr;
-}
-
-// A rotation of `radians` / 2 about Z, as the joints take it.
-KxQuaternion aboutZ(f32 halfRadians) { return {0.0f, 0.0f, std::sin(halfRadians), std::cos(halfRadians)}; }
-
 }  // namespace
 
 const uBalanceDemoCtrl::JurorRow uBalanceDemoCtrl::JUROR_TABLE[JUROR_ROWS] = {
@@ -137,19 +129,6 @@ void uBalanceDemoCtrl::setup() {
     }
 }
 
-uAppEffect* uBalanceDemoCtrl::makeEffect(cResource* list, s32 mask) {
-    sAppUnit* units = sAppUnit::getInstance();
-    auto* effect = kxNew<uAppEffect>();
-    if (effect == nullptr) return nullptr;
-    if (units == nullptr || !units->addUnit(sAppUnit::LINE_CHARACTER, effect, nullptr)) {
-        kxDelete(effect);
-        return nullptr;
-    }
-    effect->startWithList(list, mask, -1);
-    effect->setMove(true);
-    return effect;
-}
-
 void uBalanceDemoCtrl::move() {
     if (mScales.get() == nullptr) findScales();
     const uOrnament* scales = getScales();
@@ -195,11 +174,8 @@ void uBalanceDemoCtrl::deleteEffects() {
 }
 
 void uBalanceDemoCtrl::releaseLists() {
-    sResource* resources = sResource::getInstance();
-    for (cResource** list : {&mpIdleList, &mpFlightList, &mpLandingList, &mpTiltList}) {
-        if (resources != nullptr && *list != nullptr) resources->release(*list);
-        *list = nullptr;
-    }
+    cResource** const lists[] = {&mpIdleList, &mpFlightList, &mpLandingList, &mpTiltList};
+    nBalanceDemo::releaseLists(lists, 4);
 }
 
 void uBalanceDemoCtrl::requestDelete() {
@@ -248,20 +224,11 @@ bool uBalanceDemoCtrl::findScales() {
     uOrnament* scales = getOrnament(SCALES_ORNAMENT);
     mScales.set(scales);
     if (scales == nullptr) return false;
-    // The beam and the plates turn by this controller, not by a motion.
-    for (u32 joint : {JOINT_BEAM, JOINT_LEFT, JOINT_RIGHT}) {
-        if (uModel::Joint* j = scales->findJoint(joint)) j->mAttr = uModel::Joint::ATTR_NOT_ANIMATED;
-    }
+    markDrivenJoints(scales);
     return true;
 }
 
-KxVector3 uBalanceDemoCtrl::getPlatePoint(u32 joint) const {
-    const uOrnament* scales = getScales();
-    const uModel::Joint* j = scales != nullptr ? scales->findJoint(joint) : nullptr;
-    if (j == nullptr) return {};
-    const KxMatrix44& m = j->mWorldMatrix;
-    return {m.m[3][0], m.m[3][1] - 108.0f, m.m[3][2] - 5.0f, 0.0f};
-}
+KxVector3 uBalanceDemoCtrl::getPlatePoint(u32 joint) const { return panPoint(getScales(), joint); }
 
 // ---- Beam ----
 
@@ -269,8 +236,7 @@ void uBalanceDemoCtrl::startTilt(s32 selector) {
     mTilting = true;
     mSettling = false;
     mQuakeSelector = selector;
-    const f32 x = 1.0f - f32(std::abs(mTargetTilt - mTilt)) / 12.0f;
-    mTiltLength = mTiltTimer = (1.0f - x * x) * 72.0f + 18.0f;
+    mTiltLength = mTiltTimer = tiltDuration(mTilt, mTargetTilt);
     requestSe(2, nullptr);
 }
 
@@ -321,15 +287,7 @@ void uBalanceDemoCtrl::startTiltEffect(bool left) {
     requestSe(18, effect);
 }
 
-void uBalanceDemoCtrl::applyTilt() {
-    uOrnament* scales = getScales();
-    if (scales == nullptr) return;
-    const f32 half = mAngle * 3.14159265358979f / 360.0f;
-    if (uModel::Joint* beam = scales->findJoint(JOINT_BEAM)) beam->setQuat(aboutZ(-half));
-    for (u32 plate : {JOINT_LEFT, JOINT_RIGHT}) {
-        if (uModel::Joint* j = scales->findJoint(plate)) j->setQuat(aboutZ(half));
-    }
-}
+void uBalanceDemoCtrl::applyTilt() { turnScales(getScales(), mAngle); }
 
 void uBalanceDemoCtrl::updateLamps() {
     if (!mNearView || !mLamps || !mShown) return;
@@ -402,10 +360,7 @@ void uBalanceDemoCtrl::initFromWitnesses() {
 
 bool uBalanceDemoCtrl::isPanelMotionPending() const {
     for (u32 n = 1; n <= JUROR_NUM; ++n) {
-        uOrnament* panel = getOrnament(PANEL_ORNAMENT_BASE + n);
-        if (panel == nullptr) continue;
-        const uModel::Motion& layer = panel->getMotionLayer(0);
-        if (layer.mSpeed > 0.0f && (layer.mState & uModel::Motion::STATE_ENDED) == 0) return true;
+        if (isMotionRunning(getOrnament(PANEL_ORNAMENT_BASE + n))) return true;
     }
     return false;
 }

@@ -157,7 +157,6 @@ private:
     void stopWork();
     void deleteEffects();
     void releaseLists();
-    uAppEffect* makeEffect(cResource* list, s32 mask);
     void enterSequence(s32 state, f32 timer);
     void runSequenceStep(f32 dt);
     void runThrowStep(f32 dt);

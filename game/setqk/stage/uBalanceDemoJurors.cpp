@@ -118,25 +118,7 @@ void uBalanceDemoCtrl::updateJurorEffect(u32 index) {
         return;
     }
     if (marker == nullptr || t >= length) return;
-    const KxVector3& from = juror.mRest;
-    const f32 k = 0.6f * length;
-    const f32 tl = t / length;
-    KxVector3 at{};
-    at.z = (from.z - target.z) * tl * tl + target.z;
-    const f32 xm = 0.4f * target.x + 0.6f * from.x;
-    const f32 ym = from.y + juror.mArcHeight;
-    if (t > k) {
-        const f32 rx = (length - t) / (length - k);
-        const f32 ry = (t - k) / (length - k);
-        at.x = (xm - from.x) * rx * rx + from.x;
-        at.y = (from.y - ym) * ry * ry + ym;
-    } else {
-        const f32 rx = t / k;
-        const f32 ry = (k - t) / k;
-        at.x = (xm - target.x) * rx * rx + target.x;
-        at.y = (target.y - ym) * ry * ry + ym;
-    }
-    marker->mPos = at;
+    marker->mPos = arcPoint(juror.mRest, target, t, length, juror.mArcHeight);
 }
 
 void uBalanceDemoCtrl::landMarker(u32 index, const KxVector3& target) {

@@ -169,19 +169,18 @@ protected:
         ASSERT_NE(pair, nullptr);
         fill(pair->mRecord, seed + 16);
         pair->setCurrentStep(3);
+        const std::array<u8, 14> record = scalesRecord(seed);
         if (vx) {
             nVX::uBalanceDemoCtrl::createInstance();
-            fill(nVX::uBalanceDemoCtrl::getInstance()->mRecord, seed + 17);
-            nVX::uBalanceDemoCtrl::getInstance()->mRecord.mBytes[0] = 0x11;
+            nVX::uBalanceDemoCtrl::getInstance()->loadFromSave(record.data());
         } else {
             nQK::uBalanceDemoCtrl::createInstance();
-            const std::array<u8, 14> record = qkScalesRecord(seed);
             nQK::uBalanceDemoCtrl::getInstance()->restoreState(record.data());
         }
     }
     // A scales record that a restore keeps as it is: every juror with a
     // vote active, the one without a vote not, no marker in flight.
-    static std::array<u8, 14> qkScalesRecord(u32 seed) {
+    static std::array<u8, 14> scalesRecord(u32 seed) {
         const u8 v = u8(seed % 2);
         return {1, u8(s8(seed % 13) - 6), v, u8(1 - v), 0, 1, 2, 0, 1, 1, 1, 1, 0, 1};
     }
@@ -236,17 +235,15 @@ protected:
         ASSERT_NE(uPairReasoningCtrl::getInstance(), nullptr) << "made again for its saved step";
         EXPECT_EQ(uPairReasoningCtrl::getInstance()->getCurrentStep(), 3);
         EXPECT_EQ(uPairReasoningCtrl::getInstance()->mRecord.mBytes[5711], u8(seed + 16 + 5711 * 7));
-        if (!vx) {
+        std::array<u8, 14> scales{};
+        if (vx) {
+            ASSERT_NE(nVX::uBalanceDemoCtrl::getInstance(), nullptr) << "made again for its marked record";
+            nVX::uBalanceDemoCtrl::getInstance()->storeToSave(scales.data());
+        } else {
             ASSERT_NE(nQK::uBalanceDemoCtrl::getInstance(), nullptr) << "made again for its marked record";
-            std::array<u8, 14> scales{};
             nQK::uBalanceDemoCtrl::getInstance()->storeState(scales.data());
-            EXPECT_EQ(scales, qkScalesRecord(seed)) << "tilt, votes and juror flags";
-            return;
         }
-        const u8* scales = nVX::uBalanceDemoCtrl::getInstance() ? nVX::uBalanceDemoCtrl::getInstance()->mRecord.mBytes : nullptr;
-        ASSERT_NE(scales, nullptr) << "made again for its marked record";
-        EXPECT_EQ(scales[0], 0x11);
-        EXPECT_EQ(scales[13], u8(seed + 17 + 13 * 7));
+        EXPECT_EQ(scales, scalesRecord(seed)) << "tilt, states and slot flags";
     }
 
     ScratchDir mDir;
@@ -332,7 +329,7 @@ TEST_F(ScenarioContinueTest, AVXGameComesBackByteForByte) {
     auto* manager = makeManager<nVX::sScenario>(sLauncher::EPISODE_VX);
     auto* scene = static_cast<nVX::uScene*>(manager->getScene());
     ASSERT_NE(scene, nullptr);
-    scene->enterPlace(12);
+    scene->enterPlace(7);  // the balance demo keeps its record at place 7
     fill(scene->mSaveState.mRecord, 60);
     scene->mSaveState.mApplyFrames = 2;
     manager->mScenarioNo = 3;
@@ -358,6 +355,7 @@ TEST_F(ScenarioContinueTest, AVXGameComesBackByteForByte) {
     std::memset(mSystems.mpFlag->mSce02FlagVX.mRaw, 0, sizeof mSystems.mpFlag->mSce02FlagVX.mRaw);
     mSystems.mpFlag->mRetryFlagVX.mRaw[1] = 0;
     manager = makeManager<nVX::sScenario>(sLauncher::EPISODE_VX);
+    static_cast<nVX::uScene*>(manager->getScene())->enterPlace(7);
     loadSlot(SLOT);
     continueGame(*manager);
 

@@ -114,56 +114,28 @@ TEST_F(QKCommandTest, AQuickSequenceWithoutThrowersLeavesTheSequenceWaitNothingT
     mSystems.step(2);
 }
 
-TEST_F(VXCommandTest, TheCommandsCallTheVXControllerAndItsWorkIsWaitedFor) {
+TEST_F(VXCommandTest, TheCommandsDriveTheVXControllerAndItsWaitsEndWithIt) {
     nVX::uScene* scene = showPlace<nVX::uScene>(*this, 7);
-    run("S599", "1");
+    run("S593", "0");
     nVX::uBalanceDemoCtrl* ctrl = nVX::uBalanceDemoCtrl::getInstance();
     ASSERT_NE(ctrl, nullptr);
-    mSystems.step();
-    struct Case {
-        const char* code;
-        const char* words;
-        s32 call;
-        s32 a, b;
-    } cases[] = {
-        {"S593", "2", nVX::uBalanceDemoCtrl::CALL_INIT_SCALES, 1, 0},
-        {"S596", "", nVX::uBalanceDemoCtrl::CALL_INIT_FROM_WITNESSES, 0, 0},
-        {"S599", "0", nVX::uBalanceDemoCtrl::CALL_SET_LOD, 0, 0},
-        {"S594", "3", nVX::uBalanceDemoCtrl::CALL_START_TILT, 3, 0},
-        {"S597", "4 1", nVX::uBalanceDemoCtrl::CALL_RESET_JURORS, 4, 1},
-        {"S620", "2", nVX::uBalanceDemoCtrl::CALL_START_SEQUENCE, 2, 0},
-        {"S627", "0", nVX::uBalanceDemoCtrl::CALL_START_SEQUENCE, 0, 1},
-        {"S622", "6", nVX::uBalanceDemoCtrl::CALL_UPDATE_VOTES, 6, 0},
-        {"S623", "1", nVX::uBalanceDemoCtrl::CALL_REFRESH_VOTES, 1, 0},
-    };
-    for (const Case& c : cases) {
-        EXPECT_FALSE(run(c.code, c.words)) << c.code;
-        EXPECT_EQ(ctrl->mLastCall, c.call) << c.code;
-        EXPECT_EQ(ctrl->mLastArgs[0], c.a) << c.code;
-        EXPECT_EQ(ctrl->mLastArgs[1], c.b) << c.code;
+    EXPECT_FALSE(ctrl->isShown());
+    run("S593", "2");
+    EXPECT_TRUE(ctrl->isShown());
+    run("S627", "0");
+    EXPECT_FALSE(ctrl->isBusy()) << "an immediate throw of all with no weight placed";
+    // Without the scales model (the scene has no layout) the tilt is dropped
+    // on the controller's next frame, and so is the wait.
+    run("S594", "0");
+    EXPECT_TRUE(run("S595"));
+    u32 waited = 0;
+    while (waits() && waited < 200) {
+        mSystems.step();
+        frames(1);
+        ++waited;
     }
-    const u32 calls = ctrl->mCallCount;
-    run("S597", "7 1");
-    run("S597", "-1 1");
-    EXPECT_EQ(ctrl->mCallCount, calls) << "597 with 7 or -1 does nothing";
-
-    ctrl->mWorkFrames = 3;
-    struct Wait {
-        const char* start;
-        const char* startWords;
-        const char* wait;
-    } waitsFor[] = {{"S594", "0", "S595"}, {"S620", "0", "S598"}, {"S620", "0", "S621"}, {"S622", "0", "S624"}};
-    for (const Wait& w : waitsFor) {
-        run(w.start, w.startWords);
-        EXPECT_TRUE(run(w.wait, "0")) << w.wait;
-        u32 waited = 0;
-        while (waits() && waited < 20) {
-            mSystems.step();
-            frames(1);
-            ++waited;
-        }
-        EXPECT_EQ(waited, 3u) << w.wait << " ends with the controller's work";
-    }
+    EXPECT_FALSE(ctrl->isTilting());
+    EXPECT_EQ(waited, 1u);
     deleteController<nVX::uBalanceDemoCtrl>(mSystems);
     EXPECT_TRUE(run("S621"));
     frames(1);

@@ -11,8 +11,8 @@ KX_DEFINE_CLASS(uSubPanelPageClearGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(uSubPanelBattleHitGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(uSubPanelBattleWindowGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(uSubPanelBattleLightGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
-KX_DEFINE_CLASS(uSubPanelPursueGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
-KX_DEFINE_CLASS(uSubPanelMimawasuCancelGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
+KX_DEFINE_CLASS(uSubPanelPursueGUI, uSubPanelBaseGUI, 0);
+KX_DEFINE_CLASS(uSubPanelMimawasuCancelGUI, uSubPanelBaseGUI, 0);
 
 bool uSubPanelTopicGUI::allTopicsHeard() const {
     for (u32 i = 0; i < getTopicCount(); ++i) {

@@ -11,6 +11,7 @@
 #include "game/gui/subpanel/SubPanelQueries.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
 #include "game/scenario/sScenario.h"
 #include "gui/instance/cGUIInstNull.h"
 
@@ -160,9 +161,11 @@ void uSubPanelChoiceGUI::writeSelected() const {
 }
 
 // Set QK keeps three words a choice from word 324: its caption id first.
+// The VX manager shares that table in code though its class record stands
+// beside the QK one, so both are asked.
 s32 uSubPanelChoiceGUI::captionOf(u32 index) const {
     sScenario* scenario = sScenario::getCurrent();
-    if (scenario != nullptr && scenario->isKindOf(&nQK::sScenario::DTI))
+    if (scenario != nullptr && (scenario->isKindOf(&nQK::sScenario::DTI) || scenario->isKindOf(&nVX::sScenario::DTI)))
         return static_cast<nQK::sScenario*>(scenario)->getChoiceCaption(index);
     return s32(index);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/gui/subpanel/SubPanelTestSupport.h"
+#include "game/scenario/VXScenario.h"
 
 namespace {
 
@@ -122,6 +123,49 @@ TEST_F(SubPanelChoiceGUITest, AFirstTouchSelectsAndASecondReleasedOnTheChoiceDec
     frame(pointer(x, y, false));
     EXPECT_TRUE(mpPanel->isDecided());
     EXPECT_EQ(mpPanel->getSelected(), 2);
+}
+
+TEST_F(SubPanelChoiceGUITest, AChoiceSceneOfEitherSetIsDecidedByKeysOrPointerAndHandsTheIndexOver) {
+    struct Case {
+        s32 set;
+        bool byPointer;
+    };
+    for (const Case c : {Case{sLauncher::EPISODE_QK, false}, Case{sLauncher::EPISODE_QK, true},
+                         Case{sLauncher::EPISODE_VX, false}, Case{sLauncher::EPISODE_VX, true}}) {
+        SCOPED_TRACE(testing::Message() << "set " << c.set << (c.byPointer ? " pointer" : " keys"));
+        mpLauncher->changeEpisodeSet(c.set);
+        kxDelete(mpScenario);
+        mpScenario = c.set == sLauncher::EPISODE_VX ? kxNew<nVX::sScenario>() : kxNew<nQK::sScenario>();
+        ASSERT_EQ(sScenario::getCurrent(), mpScenario);
+        mpCtrl->mEventFlagQK[0] = mpCtrl->mEventFlagVX[0] = 0;
+        addChoices(3);
+        mpPanel->setMode(G::MODE_APPEAR);
+        for (u32 f = 0; f < 20 && mpPanel->getMode() != G::MODE_SELECT; ++f) frame();
+        ASSERT_EQ(mpPanel->getMode(), G::MODE_SELECT);
+        for (u32 i = 0; i < 3; ++i) EXPECT_EQ(mpPanel->getChoice(i).mCaptionNo, s32(i + 1)) << i;
+        frame();
+        if (c.byPointer) {
+            for (u32 touch = 0; touch < 2; ++touch) {
+                frame(pointer(960.0f, 590.0f, true, true));
+                frame(pointer(960.0f, 590.0f, true));
+                frame(pointer(960.0f, 590.0f, false));
+                if (touch == 0) frame();
+            }
+        } else {
+            frame(noPointer(), sAppPad::BUTTON_NUM, 10);
+            frame();
+            frame(noPointer(), 0);
+        }
+        EXPECT_TRUE(mpPanel->isDecided());
+        EXPECT_EQ(scenarioIndex(), 2) << "the last choice, reached by wrapping up or by touch";
+        mpPanel->setMode(G::MODE_DECIDE);
+        for (u32 f = 0; f < 20 && mpPanel->getMode() != G::MODE_OFF; ++f) frame();
+        EXPECT_EQ(mpPanel->getMode(), G::MODE_OFF);
+        EXPECT_EQ(mpScenario->getSelectedChoiceValue(), 102u);
+        const u32 event = c.set == sLauncher::EPISODE_VX ? mpCtrl->mEventFlagVX[0] : mpCtrl->mEventFlagQK[0];
+        EXPECT_EQ(event, G::EVENT_DECIDED);
+        for (C& choice : mpPanel->mChoiceButton) choice.setState(0, false);
+    }
 }
 
 TEST_F(SubPanelChoiceGUITest, ThePadsChoiceMarkerStandsOnlyWhileTheColumnSelects) {

@@ -3,6 +3,7 @@
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "game/setqk/character/FSMCharacterMachine.h"
 #include "game/app/area/AreaServices.h"
 #include "game/app/sAppFlag.h"
 #include "game/scenario/sScenario.h"
@@ -42,9 +43,11 @@ bool blendEnded(const uScheduler& scheduler, bool inclusive) {
 }  // namespace
 
 uFSMCharacter::uFSMCharacter(s32 number) : uCharacter(number) {
+    // The action controller keeps its own speeds: a speed set before the
+    // resource comes would advance the first action's binding step. Without
+    // a resource action 0 and motion 0 bind nothing yet.
     mFsm.setOwner(this);
     mActionCtrl.setAction(0);
-    mActionCtrl.setSpeed(1.0f);
     mMotionCtrl.setMotionNo(0);
 }
 
@@ -88,11 +91,7 @@ bool uFSMCharacter::isEndMotion() const {
 
 bool uFSMCharacter::isEndLoop() const { return nAreaService::isTrigger(END_LOOP_BUTTON); }
 
-bool uFSMCharacter::isEndAction() const {
-    if (mpFsmResource == nullptr) return true;
-    const cAIFSMNode* state = mFsm.getCurrentState(0);
-    return state != nullptr && state->getLinkNum() == 0;
-}
+bool uFSMCharacter::isEndAction() const { return nFSMCharacter::isEndAction(mpFsmResource, mFsm); }
 
 bool uFSMCharacter::isFlagOn() const {
     const sAppFlag* flags = sAppFlag::getInstance();
@@ -104,16 +103,7 @@ bool uFSMCharacter::getEndBlend2() const { return blendEnded(mActionCtrl.mBlendS
 
 // ---- Machine ----
 
-void uFSMCharacter::setFsm(cResource* fsm) {
-    if (fsm == nullptr || !fsm->isKindOf(&rAIFSM::DTI)) return;
-    auto* machine = static_cast<rAIFSM*>(fsm);
-    if (machine != mpFsmResource) {
-        sResource* resources = sResource::getInstance();
-        if (resources == nullptr) return;
-        resources->hold(reinterpret_cast<cResource*&>(mpFsmResource), machine);
-    }
-    mFsm.setup(this, machine->getPath(), 0, 0);
-}
+void uFSMCharacter::setFsm(cResource* fsm) { nFSMCharacter::takeFsm(this, mFsm, mpFsmResource, fsm); }
 
 void uFSMCharacter::setInitialAction(s32 action) {
     setAction(action);
@@ -133,7 +123,7 @@ void uFSMCharacter::restartFsm() {
 void uFSMCharacter::move() {
     stepLookDownAction();
     stepController();
-    reloadFsm();
+    nFSMCharacter::retakeReloadedFsm(this, mFsm, mpFsmResource);
     stepMachine();
     stepTalkingBlend();
     const f32 loopStart = isMotionPlaying() ? mMotionCtrl.getFrame() : -1.0f;
@@ -160,17 +150,6 @@ void uFSMCharacter::stepController() {
     if (mFollowControllerTalking != 0) setIsTalking(controller->isTalking());
     if (!isActionUnchanged() && (mState & STATE_KEEP_SOUNDS) != 0) {
         setNoStart((controller->mState & STATE_START_PENDING) != 0);
-    }
-}
-
-// A machine resource that was reloaded gives its new states.
-void uFSMCharacter::reloadFsm() {
-    if (mpFsmResource == nullptr || (mpFsmResource->getState() & 0x22u) == 0) return;
-    rAIFSM* held = mpFsmResource;
-    if (sResource* resources = sResource::getInstance()) {
-        resources->addRef(held);
-        setFsm(held);
-        resources->release(held);
     }
 }
 

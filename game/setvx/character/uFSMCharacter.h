@@ -93,7 +93,6 @@ public:
 private:
     void stepLookDownAction();
     void stepController();
-    void reloadFsm();
     void stepMachine();
     void stepBaseMove();
     void stepLoopCount(f32 loopStart);

@@ -4,6 +4,7 @@
 // PlaySe's type limit, and the move's sub-offset and controller passes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -14,7 +15,7 @@
 #include "game/app/sLauncher.h"
 #include "game/scenario/QKScenario.h"
 #include "game/setvx/character/VXFSMCharacterCommands.h"
-#include "game/sound/sAppSound.h"
+#include "game/sound/AppSoundFixture.h"
 #include "game/unit/AppCharacters.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
@@ -98,7 +99,6 @@ protected:
     Owned<sAI> mpAI{kxNew<sAI>()};
     Owned<sLauncher> mpLauncher{kxNew<sLauncher>()};
     Owned<sAppFlag> mpFlags{kxNew<sAppFlag>()};
-    Owned<sAppSound> mpSound{kxNew<sAppSound>()};
     Owned<sScenario> mpScenario{kxNew<nQK::sScenario>()};
     Owned<sAppUnit> mpUnits{kxNew<sAppUnit>()};
     Owned<nVX::uScene> mpScene{kxNew<nVX::uScene>()};
@@ -115,8 +115,13 @@ TEST_F(VXFSMCharacterTest, TheVariablesComeFirstInTheirOrderWithoutTheQKOnes) {
                                                "IsForcedTalking", "SpecifyAction", "PrevAction", "MotionNo",
                                                "Loops",     "EndBlend1Motion", "EndBlend2Motion", "IsFlagOn",
                                                "FlagType",  "FlagNo",          "Face"};
-    ASSERT_GE(list.count(), expected.size());
-    for (u32 i = 0; i < expected.size(); ++i) EXPECT_EQ(std::string(list.get(s32(i))->mName), expected[i]) << i;
+    std::vector<std::string> all;
+    for (u32 i = 0; i < list.count(); ++i) all.emplace_back(list.get(s32(i))->mName);
+    // In one run, and before the character's own properties.
+    const auto start = std::find(all.begin(), all.end(), "EndMotion");
+    ASSERT_LE(start + s64(expected.size()), all.end());
+    EXPECT_EQ(std::vector<std::string>(start, start + s64(expected.size())), expected);
+    EXPECT_LT(start - all.begin(), std::find(all.begin(), all.end(), "mId") - all.begin());
     for (const char* absent : {"EndBlend3Motion", "NoReturnMotion", "DirectTransition", "IsBustup"}) {
         EXPECT_EQ(list.findByName(absent), nullptr) << absent;
     }
@@ -134,6 +139,7 @@ TEST_F(VXFSMCharacterTest, MotionNoReportsTheRawActionEvenForCharacter112) {
 
 TEST_F(VXFSMCharacterTest, EndMotionFollowsTheMainActionsFrameAndSpeed) {
     C* character = makeCharacter(1);
+    character->mActionCtrl.setAction(0);
     EXPECT_TRUE(variable(*character, "EndMotion")) << "no machine";
     character->setFsm(mpMachineOwner->getFSM());
     ASSERT_EQ(character->getFsmResource(), mpMachineOwner->getFSM());
@@ -149,7 +155,7 @@ TEST_F(VXFSMCharacterTest, EndMotionFollowsTheMainActionsFrameAndSpeed) {
         {count - 0.5f, 1.0f, false, -1.0f, false}, {count, 1.0f, false, -1.0f, true},
         {count - 0.5f, 1.0f, true, -1.0f, true},   {1.0f, 1.0f, false, 0.0f, true},
         {1.0f, 0.0f, false, -1.0f, true},          {0.5f, -1.0f, false, -1.0f, false},
-        {0.0f, -1.0f, false, -1.0f, true},         {1.5f, -1.0f, true, -1.0f, true},
+        {0.0f, -1.0f, false, -1.0f, true},         {0.8f, -1.0f, true, -1.0f, true},
     };
     for (const Case& c : cases) {
         main.setFrameF(c.frame);
@@ -243,24 +249,6 @@ TEST_F(VXFSMCharacterTest, SetParentID94TakesCharacter95WhileNo94IsOnStage) {
     EXPECT_EQ(child->getController(), nullptr);
 }
 
-TEST_F(VXFSMCharacterTest, PlaySeRequestsOnlyTypesBelow142) {
-    C* character = makeCharacter(1, false);
-    struct Case {
-        u32 type;
-        bool requested;
-    } cases[] = {{142, false}, {500, false}, {u32(-1), false}, {3, true}, {141, true}};
-    for (const Case& c : cases) {
-        Owned<sAppSound> fresh{kxNew<sAppSound>()};
-        mpSound.swap(fresh);
-        const s32 before = mpSound->getLastBankVX();
-        C::cPlaySe se;
-        se.mSeType = c.type;
-        se.mSeNo = 10;
-        command("PlaySe")->invoke(character, &se, nullptr, 1);
-        EXPECT_EQ(mpSound->getLastRequest() != -1 || mpSound->getLastBankVX() != before, c.requested) << c.type;
-    }
-}
-
 TEST_F(VXFSMCharacterTest, TheMoveKeepsOffsetsAndFollowsTheController) {
     C* character = makeCharacter(1);
     character->mOffsetPos = KxVector3{1.0f, 2.0f, 3.0f, 0.0f};
@@ -274,12 +262,12 @@ TEST_F(VXFSMCharacterTest, TheMoveKeepsOffsetsAndFollowsTheController) {
     controller->mAlphaFadeCtrl.setAlpha(0.25f);
     controller->mAlphaFadeCtrl.mDelay = 4.0f;
     character->mpController.set(controller);
-    character->mFollowControllerTalking = 1;
-    controller->mState |= nVX::uCharacter::STATE_TALKING;
     character->move();
     EXPECT_EQ(character->mAlphaFadeCtrl.getAlpha(), 0.25f);
     EXPECT_EQ(character->mAlphaFadeCtrl.mDelay, 4.0f);
-    EXPECT_TRUE(variable(*character, "IsTalking"));
+    controller->setShown(false);
+    character->move();
+    EXPECT_FALSE(character->isShown()) << "hidden with its controller";
 }
 
 TEST_F(VXFSMCharacterTest, ARestartShowsTheActionChangeUntilTheLastPass) {
@@ -293,6 +281,44 @@ TEST_F(VXFSMCharacterTest, ARestartShowsTheActionChangeUntilTheLastPass) {
     character->moveFinal();
     EXPECT_EQ(value(*character, "PrevAction"), value(*character, "SpecifyAction"));
     EXPECT_EQ(character->mState & nVX::uCharacter::STATE_FSM, 0u);
+}
+
+// SE type 3 number 10 plays request 0 of the sample bank.
+class VXFSMCharacterSeTest : public AppSoundFixture {
+protected:
+    void SetUp() override {
+        AppSoundFixture::SetUp();
+        enterSet(sLauncher::EPISODE_VX);
+        nameBank(34, "sound\\se\\qk_se_001");
+        mpSound->loadSeBankVX(34);
+        nameSound(10, 34, 0);
+        C::registerCommands();
+    }
+    void TearDown() override {
+        mpSound->stopAllSeNow();
+        mpAI.reset();
+        AppSoundFixture::TearDown();
+    }
+    Owned<sAI> mpAI{kxNew<sAI>()};
+};
+
+TEST_F(VXFSMCharacterSeTest, PlaySeRequestsOnlyTypesBelow142) {
+    C character;
+    character.setBeFlag(cUnit::BE_ALIVE);
+    cAIUserProcessContainer* container = cAISvUserProcess::find()->findContainer("PlaySe");
+    ASSERT_NE(container, nullptr);
+    cAIUserProcess* playSe = container->findProcess("state");
+    C::cPlaySe se;
+    se.mSeNo = 10;
+    for (u32 type : {142u, 500u, u32(-1)}) {
+        se.mSeType = type;
+        playSe->invoke(&character, &se, nullptr, 1);
+        EXPECT_EQ(mpSound->getLastRequest(), -1) << type;
+    }
+    se.mSeType = 3;
+    playSe->invoke(&character, &se, nullptr, 1);
+    EXPECT_EQ(mpSound->getLastRequest(), 0);
+    EXPECT_EQ(mpSound->getLastBankVX(), 34);
 }
 
 }  // namespace

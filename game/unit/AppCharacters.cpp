@@ -6,8 +6,6 @@
 #include "core/object/KxDefineClass.h"
 #include "render/camera/sCamera.h"
 
-KX_DEFINE_CLASS(nVX::uFSMCharacter, nVX::uCharacter, 0);
-
 void AppCharacterParts::cAlphaFadeCtrl::setAlpha(f32 alpha) { mAlpha = std::clamp(alpha, 0.0f, 1.0f); }
 
 AppCharacterParts::~AppCharacterParts() { holdResource(nullptr); }

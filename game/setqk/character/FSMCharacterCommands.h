@@ -17,7 +17,6 @@ namespace nQK {
         void buildPropertyList(KxPropertyList& list) override;
 
 KX_QK_COMMAND_CLASS(cAssert)
-private:
     const char* getMessage() const { return ""; }
     void setMessage(const KxString&) {}
 };
@@ -99,7 +98,6 @@ KX_QK_COMMAND_CLASS(cSetUsingFlag)
     s16 mFlagType = -1;
     s16 mFlagNo = -1;
 
-private:
     s16 getFlagType() const { return mFlagType; }
     void setFlagType(s16 type) { mFlagType = type; }
 };

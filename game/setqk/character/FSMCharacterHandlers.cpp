@@ -8,6 +8,7 @@
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/setqk/character/FSMCharacterCommands.h"
+#include "game/setqk/character/FSMCommandHandlers.h"
 #include "game/setqk/stage/uAppLayout.h"
 #include "game/setqk/stage/uScene.h"
 #include "game/sound/sAppSound.h"
@@ -21,29 +22,14 @@ namespace {
 
 constexpr s32 QK_SE_TYPE_NUM = 216;
 
-// The handler runs only for a parameter of exactly its command class and an
-// owner that is this set's state-machine character: a machine of the other
-// set, or a broken file, would have it read another layout.
 template <class Command, void (*Handle)(C&, const Command&)>
-s64 run(KxObject* object, KxObject* parameter, KxObject*) {
-    if (object == nullptr || parameter == nullptr || parameter->getDTI() != &Command::DTI ||
-        !object->isKindOf(&C::DTI)) {
-        return 0;
-    }
-    Handle(*static_cast<C*>(object), *static_cast<const Command*>(parameter));
-    return 0;
-}
-
-template <class Command>
-void nothing(C&, const Command&) {}
+constexpr cAIUserProcessCallback::Function run = &nFSMCommand::run<C, Command, Handle>;
 
 // The stage's character of an id from data, or null.
 cUnit* stageCharacter(u32 id) {
     const uScene* scene = uCharacter::findScene();
     return scene != nullptr && id <= 0x7FFFFFFFu ? scene->getCharacter(s32(id)) : nullptr;
 }
-
-bool isTalkingAction(s32 action) { return action >= 64 && action <= 99; }
 
 // ---- SetMotion ----
 
@@ -97,11 +83,7 @@ void applyMotionLayers(C& c, const C::cSetMotion& p) {
         action.setBlend3(-1);
     }
     c.mBlendNo1Request = p.mBlendMotionNo;
-    if (c.mId == 1) {
-        if (p.mAllowTalkingMotion) c.mTalkingBlendNo = isTalkingAction(c.mActionNo) ? 181 : 183;
-    } else {
-        c.mTalkingBlendNo = p.mAllowTalkingMotion ? (p.mTalkingMotion < 0 ? 180 : p.mTalkingMotion) : -1;
-    }
+    nFSMCommand::setTalkingBlend(c, p, c.mActionNo);
     s32 b1 = p.mBlendMotionNo;
     if (b1 < 0 && c.isTalking()) b1 = c.mTalkingBlendNo;
     c.setBlend1Frames(p.mBlend1InterpolationFrame > 0 ? f32(p.mBlend1InterpolationFrame) : 0.0f);
@@ -186,33 +168,10 @@ void playSe(C& c, const C::cPlaySe& p) {
     }
 }
 
-void stopBgm(C&, const C::cStopBgm& p) {
-    sAppSound* sound = sAppSound::getInstance();
-    if (sound != nullptr && p.mBgmNo >= 0) sound->stopStreams(u64(p.mBgmNo));
-}
-
 void setFace(C& c, const C::cSetFace& p) {
     c.setUpperFacial(p.mFace);
     c.setLowerFacial(p.mFace);
 }
-
-void setFlag(C& c, const C::cSetFlag& p) {
-    sAppFlag* flags = sAppFlag::getInstance();
-    if (flags != nullptr && c.FlagType >= 0 && c.FlagNo >= 0) flags->setFlag(u32(c.FlagType), c.FlagNo, p.mFlag);
-}
-
-void setUsingFlag(C& c, const C::cSetUsingFlag& p) {
-    c.FlagType = p.mFlagType;
-    c.FlagNo = p.mFlagNo;
-}
-
-void setVisibility(C& c, const C::cSetVisibility& p) { c.mVisibleRequest = p.mFlag ? 1 : -1; }
-
-void setPos(C& c, const C::cSetPos& p) {
-    if (p.mPosNo >= 0) c.setPosition(p.mPosNo, 1);
-}
-
-void setParentNo(C& c, const C::cSetParentNo& p) { c.mParentNo = p.mParentNo; }
 
 void setParentId(C& c, const C::cSetParentID& p) {
     c.mParentId = s32(p.mParentID);
@@ -256,31 +215,25 @@ void specifyChildAction(C& c, const C::cSpecifyChildAction& p) {
     if ((c.mState & uCharacter::STATE_NO_START) != 0) child->setNoStart(true);
 }
 
-struct Command {
-    const char* name;
-    const KxDTI* parameterClass;
-    cAIUserProcessCallback::Function handler;
-};
-
 // In the order of registration.
-const Command kCommands[] = {
-    {"SetMotion", &C::cSetMotion::DTI, &run<C::cSetMotion, setMotion>},
-    {"SetInterpolation", &C::cSetInterpolation::DTI, &run<C::cSetInterpolation, setInterpolation>},
-    {"SetParentID", &C::cSetParentID::DTI, &run<C::cSetParentID, setParentId>},
-    {"SetParentNo", &C::cSetParentNo::DTI, &run<C::cSetParentNo, setParentNo>},
-    {"UseParentJoint", &C::cUseParentJoint::DTI, &run<C::cUseParentJoint, useParentJoint>},
-    {"SyncParent", &C::cSyncParent::DTI, &run<C::cSyncParent, syncParent>},
-    {"SpecifyChildAction", &C::cSpecifyChildAction::DTI, &run<C::cSpecifyChildAction, specifyChildAction>},
-    {"SetVisibility", &C::cSetVisibility::DTI, &run<C::cSetVisibility, setVisibility>},
-    {"StopLoopSe", &C::cStopLoopSe::DTI, &run<C::cStopLoopSe, nothing<C::cStopLoopSe>>},
-    {"SetUsingFlag", &C::cSetUsingFlag::DTI, &run<C::cSetUsingFlag, setUsingFlag>},
-    {"SetFlag", &C::cSetFlag::DTI, &run<C::cSetFlag, setFlag>},
-    {"SetPos", &C::cSetPos::DTI, &run<C::cSetPos, setPos>},
-    {"StopBgm", &C::cStopBgm::DTI, &run<C::cStopBgm, stopBgm>},
-    {"SetFace", &C::cSetFace::DTI, &run<C::cSetFace, setFace>},
-    {"Assert", &C::cAssert::DTI, &run<C::cAssert, nothing<C::cAssert>>},
-    {"PlaySe", &C::cPlaySe::DTI, &run<C::cPlaySe, playSe>},
-    {"PlayCamera", &C::cPlayCamera::DTI, &run<C::cPlayCamera, playCamera>},
+const nFSMCommand::Command kCommands[] = {
+    {"SetMotion", &C::cSetMotion::DTI, run<C::cSetMotion, setMotion>},
+    {"SetInterpolation", &C::cSetInterpolation::DTI, run<C::cSetInterpolation, setInterpolation>},
+    {"SetParentID", &C::cSetParentID::DTI, run<C::cSetParentID, setParentId>},
+    {"SetParentNo", &C::cSetParentNo::DTI, run<C::cSetParentNo, nFSMCommand::setParentNo<C, C::cSetParentNo>>},
+    {"UseParentJoint", &C::cUseParentJoint::DTI, run<C::cUseParentJoint, useParentJoint>},
+    {"SyncParent", &C::cSyncParent::DTI, run<C::cSyncParent, syncParent>},
+    {"SpecifyChildAction", &C::cSpecifyChildAction::DTI, run<C::cSpecifyChildAction, specifyChildAction>},
+    {"SetVisibility", &C::cSetVisibility::DTI, run<C::cSetVisibility, nFSMCommand::setVisibility<C, C::cSetVisibility>>},
+    {"StopLoopSe", &C::cStopLoopSe::DTI, run<C::cStopLoopSe, nFSMCommand::nothing<C, C::cStopLoopSe>>},
+    {"SetUsingFlag", &C::cSetUsingFlag::DTI, run<C::cSetUsingFlag, nFSMCommand::setUsingFlag<C, C::cSetUsingFlag>>},
+    {"SetFlag", &C::cSetFlag::DTI, run<C::cSetFlag, nFSMCommand::setFlag<C, C::cSetFlag>>},
+    {"SetPos", &C::cSetPos::DTI, run<C::cSetPos, nFSMCommand::setPos<C, C::cSetPos>>},
+    {"StopBgm", &C::cStopBgm::DTI, run<C::cStopBgm, nFSMCommand::stopBgm<C, C::cStopBgm>>},
+    {"SetFace", &C::cSetFace::DTI, run<C::cSetFace, setFace>},
+    {"Assert", &C::cAssert::DTI, run<C::cAssert, nFSMCommand::nothing<C, C::cAssert>>},
+    {"PlaySe", &C::cPlaySe::DTI, run<C::cPlaySe, playSe>},
+    {"PlayCamera", &C::cPlayCamera::DTI, run<C::cPlayCamera, playCamera>},
 };
 
 }  // namespace
@@ -289,13 +242,6 @@ void uFSMCharacter::registerCommands() {
     if (cAISvUserProcess* service = cAISvUserProcess::find()) registerCommands(*service);
 }
 
-void uFSMCharacter::registerCommands(cAISvUserProcess& service) {
-    for (const Command& command : kCommands) {
-        auto* container = kxNew<cAIFSMProcessContainer>();
-        if (container == nullptr) continue;
-        container->setup(command.name, &DTI, nullptr, command.handler, command.parameterClass);
-        service.addContainer(container);
-    }
-}
+void uFSMCharacter::registerCommands(cAISvUserProcess& service) { nFSMCommand::registerAll(service, &DTI, kCommands); }
 
 }  // namespace nQK

@@ -3,6 +3,7 @@
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "game/setqk/character/FSMCharacterMachine.h"
 #include "game/app/area/AreaServices.h"
 #include "game/app/sAppFlag.h"
 #include "game/camera/sAppCamera.h"
@@ -94,11 +95,7 @@ bool uFSMCharacter::isEndMotion() const { return mpFsmResource == nullptr || mAc
 
 bool uFSMCharacter::isEndLoop() const { return nAreaService::isTrigger(END_LOOP_BUTTON); }
 
-bool uFSMCharacter::isEndAction() const {
-    if (mpFsmResource == nullptr) return true;
-    const cAIFSMNode* state = mFsm.getCurrentState(0);
-    return state != nullptr && state->getLinkNum() == 0;
-}
+bool uFSMCharacter::isEndAction() const { return nFSMCharacter::isEndAction(mpFsmResource, mFsm); }
 
 u32 uFSMCharacter::getMotionNoVariable() const {
     const u32 raw = u32(mActionCtrl.mActionNo);
@@ -122,16 +119,7 @@ bool uFSMCharacter::passesReadinessChecks() const { return isEndAction() && isEn
 
 // ---- Machine ----
 
-void uFSMCharacter::setFsm(cResource* fsm) {
-    if (fsm == nullptr || !fsm->isKindOf(&rAIFSM::DTI)) return;
-    auto* machine = static_cast<rAIFSM*>(fsm);
-    if (machine != mpFsmResource) {
-        sResource* resources = sResource::getInstance();
-        if (resources == nullptr) return;
-        resources->hold(reinterpret_cast<cResource*&>(mpFsmResource), machine);
-    }
-    mFsm.setup(this, machine->getPath(), 0, 0);
-}
+void uFSMCharacter::setFsm(cResource* fsm) { nFSMCharacter::takeFsm(this, mFsm, mpFsmResource, fsm); }
 
 void uFSMCharacter::setInitialAction(s32 action) {
     setAction(action);
@@ -151,14 +139,7 @@ void uFSMCharacter::restartFsm() {
 void uFSMCharacter::move() {
     stepLookDownAction();
     stepController();
-    if (mpFsmResource != nullptr && (mpFsmResource->getState() & 0x22u) != 0) {
-        rAIFSM* held = mpFsmResource;
-        if (sResource* resources = sResource::getInstance()) {
-            resources->addRef(held);
-            setFsm(held);
-            resources->release(held);
-        }
-    }
+    nFSMCharacter::retakeReloadedFsm(this, mFsm, mpFsmResource);
     stepMachine();
     stepTalkingBlend();
     const f32 loopStart = mMotionCtrl.getFrameMax() > 0.0f ? mMotionCtrl.getFrame() : -1.0f;

@@ -74,6 +74,10 @@ public:
     // layer-0 motions start without interpolation.
     f32 mRestoredFrame = -1.0f;
     s32 mPendingAction = -1;
+    // The state machine's pending start frame and the script's frame
+    // request (-1 none each).
+    f32 mStartFrame = -1.0f;
+    f32 mScriptStartFrame = -1.0f;
     u32 mUpperFacialIndex = 0;
     u32 mLowerFacialIndex = 0;
     bool mBlend1Sync = false;

@@ -15,6 +15,7 @@
 #include "game/unit/AppSceneState.h"
 #include "game/setqk/stage/uAppLayout.h"
 #include "game/setvx/stage/uAppLayout.h"
+#include "game/setvx/stage/uSceneSave.h"
 #include "game/unit/uAppUnit.h"
 
 class sAppTable;
@@ -56,7 +57,8 @@ public:
        the count tells the callers' tests it was asked. */                    \
     void applyCharacterCutPositions() { ++mCutPlacements; }                    \
     u32 mCutPlacements = 0;                                                    \
-    KX_VX_SCENE_CAST()
+    KX_VX_SCENE_CAST()                                                         \
+    KX_VX_SCENE_SAVE()
 
 // The cast of the VX scene (game/unit/VXSceneCast.cpp): archives requested
 // and polled by id, characters put and killed, the opening demo.
@@ -188,5 +190,6 @@ KX_APP_STAGE_SCENE(KX_VX_SCENE_PLACE, 110)
 #undef KX_APP_STAGE_SCENE
 #undef KX_VX_SCENE_PLACE
 #undef KX_VX_SCENE_CAST
+#undef KX_VX_SCENE_SAVE
 
 #include "game/setqk/stage/uScene.h"

@@ -160,12 +160,16 @@ public:
         void enterPlace(u8 place);                                             \
         u8 getPlace() const { return mPlaceNo; }                               \
                                                                                \
-        /* ---- The saved state: the record in the game block ---- */          \
+        /* ---- The saved state: the scene block of the game save; a      \
+           loaded one is kept and applied a step a frame ---- */               \
         static constexpr u32 STATE_BYTES = SCENE_STATE_BYTES;                  \
-        void storeState(u8* record) const { mSaveState.store(record); }        \
-        void restoreState(const u8* record) { mSaveState.restore(record); }    \
+        void storeState(u8* record) const { storeToSave(record); }             \
+        void restoreState(const u8* record) {                                  \
+            mSaveState.restore(record);                                        \
+            restorePlaceFromSave(mSaveState.mRecord.mBytes);                   \
+        }                                                                      \
         /* One step of applying the restored state; true while it loads. */    \
-        bool applyState(const u8*) { return mSaveState.apply(); }              \
+        bool applyState(const u8*) { return restoreFromSave(mSaveState.mRecord.mBytes); } \
         cSceneState<STATE_BYTES> mSaveState;                                   \
                                                                                \
     private:                                                                   \

@@ -144,7 +144,7 @@ bool secondCameraOnViewportZero() {
 
 // ---- Store ----
 
-void uScene::storeToSave(u8* block) {
+void uScene::storeToSave(u8* block) const {
     if (block == nullptr) return;
     if (uAppMotionCamera* stage = motionCameraOf(stageCamera())) stage->storeToSave();
     const uAppLayout* layout = getLayout();

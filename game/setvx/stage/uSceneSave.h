@@ -10,7 +10,7 @@
     static constexpr s32 NO_PLACE = 32;                                        \
     bool isCourtPlace() const { return mPlaceNo == 1 || mPlaceNo == 7; }       \
     /* Writes the block's listed bytes; the others keep what they held. */   \
-    void storeToSave(u8* block);                                               \
+    void storeToSave(u8* block) const;                                         \
     /* Enters the block's place and starts the restore at step 0. */         \
     void restorePlaceFromSave(const u8* block);                                \
     /* One restore step; true to be called again next frame. */               \

@@ -18,6 +18,7 @@
 #include "game/table/sAppTable.h"
 #include "game/unit/AppCharacters.h"
 #include "game/unit/AppStageUnits.h"
+#include "game/unit/SceneBlockBytes.h"
 
 namespace nQK {
 void showSceneLoadingIcon(bool on, bool option);
@@ -70,23 +71,9 @@ enum RestoreStep : u8 {
     RESTORE_SETTLE = 6,
 };
 
-template <class T>
-void put(u8* block, u32 offset, T value) {
-    std::memcpy(block + offset, &value, sizeof value);
-}
+using namespace nSceneBlockBytes;
 
-template <class T>
-T get(const u8* block, u32 offset) {
-    T value;
-    std::memcpy(&value, block + offset, sizeof value);
-    return value;
-}
-
-f32 finiteOr0(f32 value) { return std::isfinite(value) ? value : 0.0f; }
-
-uAppMotionCamera* motionCameraOf(cUnit* unit) {
-    return unit != nullptr && unit->isKindOf(&uAppMotionCamera::DTI) ? static_cast<uAppMotionCamera*>(unit) : nullptr;
-}
+f32 finiteOr0(f32 value) { return finiteOr(value, 0.0f); }
 
 cUnit* stageCamera() {
     const sAppCamera* cameras = sAppCamera::getInstance();

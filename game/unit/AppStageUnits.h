@@ -15,6 +15,7 @@
 #include "game/unit/AppSceneState.h"
 #include "game/setqk/stage/uAppLayout.h"
 #include "game/setvx/stage/uAppLayout.h"
+#include "game/setvx/stage/uSceneSave.h"
 #include "game/unit/uAppUnit.h"
 
 class sAppTable;
@@ -56,7 +57,8 @@ public:
        the count tells the callers' tests it was asked. */                    \
     void applyCharacterCutPositions() { ++mCutPlacements; }                    \
     u32 mCutPlacements = 0;                                                    \
-    KX_VX_SCENE_CAST()
+    KX_VX_SCENE_CAST()                                                         \
+    KX_VX_SCENE_SAVE()
 
 // The cast of the VX scene (game/unit/VXSceneCast.cpp): archives requested
 // and polled by id, characters put and killed, the opening demo.
@@ -160,12 +162,16 @@ public:
         void enterPlace(u8 place);                                             \
         u8 getPlace() const { return mPlaceNo; }                               \
                                                                                \
-        /* ---- The saved state: the record in the game block ---- */          \
+        /* ---- The saved state: the scene block of the game save; a      \
+           loaded one is kept and applied a step a frame ---- */               \
         static constexpr u32 STATE_BYTES = SCENE_STATE_BYTES;                  \
-        void storeState(u8* record) const { mSaveState.store(record); }        \
-        void restoreState(const u8* record) { mSaveState.restore(record); }    \
+        void storeState(u8* record) const { storeToSave(record); }             \
+        void restoreState(const u8* record) {                                  \
+            mSaveState.restore(record);                                        \
+            restorePlaceFromSave(mSaveState.mRecord.mBytes);                   \
+        }                                                                      \
         /* One step of applying the restored state; true while it loads. */    \
-        bool applyState(const u8*) { return mSaveState.apply(); }              \
+        bool applyState(const u8*) { return restoreFromSave(mSaveState.mRecord.mBytes); } \
         cSceneState<STATE_BYTES> mSaveState;                                   \
                                                                                \
     private:                                                                   \
@@ -190,5 +196,6 @@ KX_APP_STAGE_SCENE(KX_VX_SCENE_PLACE, 110)
 #undef KX_APP_STAGE_SCENE
 #undef KX_VX_SCENE_PLACE
 #undef KX_VX_SCENE_CAST
+#undef KX_VX_SCENE_SAVE
 
 #include "game/setqk/stage/uScene.h"

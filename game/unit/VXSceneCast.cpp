@@ -80,8 +80,9 @@ void uScene::releaseAllCharacters() {
     for (s32 id = 0; id < 110; ++id) releaseCharacter(id, 3.0f, true);
 }
 
-// An occupied slot answers its character unchanged.
-cUnit* uScene::putCharacter(s32 id, s32, s32, bool, f32) {
+// An occupied slot answers its character unchanged; a new one fades in at
+// its position with its initial action.
+cUnit* uScene::putCharacter(s32 id, s32 position, s32 action, bool, f32 frames) {
     if (id < 0 || id >= static_cast<s32>(CHARACTER_SLOTS)) return nullptr;
     if (cUnit* present = getCharacter(id)) return present;
     sAppUnit* units = sAppUnit::getInstance();
@@ -90,6 +91,9 @@ cUnit* uScene::putCharacter(s32 id, s32, s32, bool, f32) {
     if (made == nullptr) return nullptr;
     made->mId = id;
     setCharacter(static_cast<u32>(id), made);
+    made->fadeIn(frames);
+    made->requestPosition(position, false);
+    made->setInitialAction(action);
     return made;
 }
 

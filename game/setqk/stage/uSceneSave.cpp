@@ -17,6 +17,7 @@
 #include "game/setqk/stage/uAppLayout.h"
 #include "game/setqk/stage/uScene.h"
 #include "game/sound/sAppSound.h"
+#include "game/unit/SceneBlockBytes.h"
 
 namespace nQK {
 
@@ -70,23 +71,7 @@ enum RestoreStep : u8 {
     RESTORE_SETTLE = 6,
 };
 
-template <class T>
-void put(u8* block, u32 offset, T value) {
-    std::memcpy(block + offset, &value, sizeof value);
-}
-
-template <class T>
-T get(const u8* block, u32 offset) {
-    T value;
-    std::memcpy(&value, block + offset, sizeof value);
-    return value;
-}
-
-f32 finiteOr(f32 value, f32 fallback) { return std::isfinite(value) ? value : fallback; }
-
-uAppMotionCamera* motionCameraOf(cUnit* unit) {
-    return unit != nullptr && unit->isKindOf(&uAppMotionCamera::DTI) ? static_cast<uAppMotionCamera*>(unit) : nullptr;
-}
+using namespace nSceneBlockBytes;
 
 }  // namespace
 

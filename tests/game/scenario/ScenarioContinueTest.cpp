@@ -330,8 +330,6 @@ TEST_F(ScenarioContinueTest, AVXGameComesBackByteForByte) {
     auto* scene = static_cast<nVX::uScene*>(manager->getScene());
     ASSERT_NE(scene, nullptr);
     scene->enterPlace(7);  // the balance demo keeps its record at place 7
-    fill(scene->mSaveState.mRecord, 60);
-    scene->mSaveState.mApplyFrames = 2;
     manager->mScenarioNo = 3;
     manager->mChapterNo = 105;
     manager->mSceneNo = 1;
@@ -349,7 +347,8 @@ TEST_F(ScenarioContinueTest, AVXGameComesBackByteForByte) {
     saveInto(SLOT);
     std::vector<u8> saved(save().getGame(), save().getGame() + nSaveBlock::GAME_BYTES);
     EXPECT_EQ(readU32(saved.data(), nSaveBlock::game::FLAG_PART), 1u);
-    EXPECT_EQ(save().getSlotInfo(SLOT)->mPlaceId, scene->mSaveState.mRecord.mBytes[4244]) << "the scene's icon source";
+    EXPECT_EQ(save().getSlotInfo(SLOT)->mPlaceId, 7) << "the scene's icon source";
+    EXPECT_EQ(saved[nSaveBlock::game::BODY + nScenarioSave::PLACES_VX.mScene + 4244], 7) << "the place in the scene's block";
 
     wipeOwners(true);
     std::memset(mSystems.mpFlag->mSce02FlagVX.mRaw, 0, sizeof mSystems.mpFlag->mSce02FlagVX.mRaw);
@@ -371,7 +370,12 @@ TEST_F(ScenarioContinueTest, AVXGameComesBackByteForByte) {
     EXPECT_TRUE(mSystems.mpFlag->getFlag(3, 200));
     EXPECT_EQ(mSystems.mpFlag->mRetryFlagVX.mRaw[1], 0x77u);
     auto* newScene = static_cast<nVX::uScene*>(manager->getScene());
-    EXPECT_TRUE(filledWith(newScene->mSaveState.mRecord, 60));
+    EXPECT_EQ(newScene->getPlace(), 7);
+    EXPECT_EQ(newScene->getRestoreStep(), 0u) << "the restore ran to its end";
+    EXPECT_EQ(std::memcmp(newScene->mSaveState.mRecord.mBytes, saved.data() + nSaveBlock::game::BODY + nScenarioSave::PLACES_VX.mScene,
+                          nVX::uScene::STATE_BYTES),
+              0)
+        << "the scene restored the block saved";
     expectOwners(30, true);
 
     std::vector<u8> again = saved;

@@ -101,9 +101,9 @@ TEST_F(VXSceneCtrlTest, CharacterRelaysFollowTheScenesAliases) {
         s32 answer;
     } cases[] = {{10, -1, 10}, {10, 200, 5}, {94, 201, 95}, {94, -1, -1}, {110, -1, -1}, {-3, -1, -1}};
     for (const Case& c : cases) {
-        mSystems.mpFlag->clearFlag(4, 200);
-        mSystems.mpFlag->clearFlag(4, 201);
-        if (c.flag >= 0) mSystems.mpFlag->setFlag(4, c.flag);
+        mSystems.mpFlag->clearFlag(5, 200);
+        mSystems.mpFlag->clearFlag(5, 201);
+        if (c.flag >= 0) mSystems.mpFlag->setFlag(5, c.flag);
         const nVX::uCharacter* found = nVX::uSceneCtrl::getCharacter(c.id);
         EXPECT_EQ(found, c.answer < 0 ? nullptr : character(c.answer)) << c.id << " " << c.flag;
     }

@@ -1,0 +1,63 @@
+// Takes fuzzer bytes as the VX stage's block of a game save: the place is
+// entered from the block, the block is restored step by step while the
+// units move for 60 frames, and the stage stores its block again. Counts,
+// ids, places, camera positions, frames and points are outside data.
+#include <cstdint>
+#include <cstring>
+
+#include "app/unit/cUnitRef.h"
+#include "game/app/sAppFlag.h"
+#include "game/app/sLauncher.h"
+#include "game/setvx/character/uCharacter.h"
+#include "game/table/sAppTable.h"
+#include "game/unit/AppStageUnits.h"
+#include "game/unit/sAppUnit.h"
+#include "app/resource/sResource.h"
+#include "game/setvx/stage/rCharacter.h"
+
+namespace {
+
+constexpr const char* kPath = "VX\\chr\\none";
+
+struct Harness {
+    sLauncher* mpLauncher = kxNew<sLauncher>();
+    sAppFlag* mpFlag = kxNew<sAppFlag>();
+    sResource* mpResources = kxNew<sResource>();
+    nVX::sAppTable* mpTables = kxNew<nVX::sAppTable>();
+    sAppUnit* mpUnits = kxNew<sAppUnit>();
+
+    Harness() {
+        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_VX);
+        mpTables->mID_CHARACTER = kxNew<nVX::APP_TABLE_ID_CHARACTER>();
+        mpTables->mPOSITION = kxNew<nVX::APP_TABLE_POSITION>();
+        for (auto& row : mpTables->mID_CHARACTER->list) row.path = KxString(kPath);
+        nVX::uScene::useTables(mpTables);
+        nVX::uCharacter::useTables(mpTables);
+        if (cResource* resource = mpResources->createEntry(&nVX::rCharacter::DTI, kPath, 0, 0))
+            resource->addState(cResource::STATE_LOADED);
+    }
+    void step() {
+        cUnitRefList::getInstance().update();
+        mpUnits->update();
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Harness harness;
+    u8 block[nVX::uScene::STATE_BYTES] = {};
+    std::memcpy(block, data, size < sizeof block ? size : sizeof block);
+    auto* scene = kxNew<nVX::uScene>();
+    scene->restorePlaceFromSave(block);
+    for (u32 frame = 0; frame < 60 && scene->restoreFromSave(block); ++frame) harness.step();
+    u8 again[nVX::uScene::STATE_BYTES] = {};
+    scene->storeToSave(again);
+    for (u32 id = 0; id < nVX::uScene::CHARACTER_SLOTS; ++id) {
+        if (cUnit* character = scene->getCharacterSlot(id)) character->requestDelete();
+        scene->setCharacter(id, nullptr);
+    }
+    kxDelete(scene);
+    for (u32 frame = 0; frame < 3; ++frame) harness.step();
+    return 0;
+}

@@ -1,0 +1,253 @@
+// The VX stage's save block: the store writes its listed bytes only and
+// reaches aliased characters through the aliases, the layout objects share
+// one kept-state byte, a restore puts one character a frame back at its
+// position with its action, and a block from a broken save restores
+// within its bounds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "app/unit/cUnitRef.h"
+#include "game/setvx/character/uCharacter.h"
+#include "game/setvx/model/uOrnament.h"
+#include "game/setvx/stage/uAppLayout.h"
+#include "game/support/CameraTestSupport.h"
+#include "game/table/sAppTable.h"
+#include "game/unit/AppStageUnits.h"
+#include "game/unit/sAppUnit.h"
+#include "app/resource/sResource.h"
+#include "game/setvx/stage/rCharacter.h"
+
+using namespace nCameraTest;
+
+namespace {
+
+constexpr const char* kPath = "VX\\chr\\none";
+constexpr u32 kBlockBytes = nVX::uScene::STATE_BYTES;
+constexpr u32 kEntries = 640;
+constexpr u32 kEntryBytes = 224;
+
+template <class T>
+T read(const std::vector<u8>& block, u32 offset) {
+    T value;
+    std::memcpy(&value, block.data() + offset, sizeof value);
+    return value;
+}
+
+template <class T>
+void write(std::vector<u8>& block, u32 offset, T value) {
+    std::memcpy(block.data() + offset, &value, sizeof value);
+}
+
+class VXSceneSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mSystems.setEpisodeSet(sLauncher::EPISODE_VX);
+        mpTables->mID_CHARACTER = &mCharacters;
+        mpTables->mPOSITION = &mPositions;
+        for (u32 id : {1u, 2u, 5u, 21u}) mCharacters.list[id].path = KxString(kPath);
+        for (auto& row : mPositions.list) row.scale = 1.0f;
+        nVX::uScene::useTables(mpTables.get());
+        nVX::uCharacter::useTables(mpTables.get());
+        cResource* resource = mpResources->createEntry(&nVX::rCharacter::DTI, kPath, 0, 0);
+        ASSERT_NE(resource, nullptr);
+        resource->addState(cResource::STATE_LOADED);
+        mpResource = resource;
+    }
+    void TearDown() override {
+        for (nVX::uScene* scene : {mpFirst.get(), mpSecond.get()})
+            for (u32 id = 0; id < nVX::uScene::CHARACTER_SLOTS; ++id) scene->setCharacter(id, nullptr);
+        mpUnits.reset();
+        cUnitRefList::getInstance().update();
+        mpResources->release(mpResource);
+        nVX::uCharacter::useTables(nullptr);
+        nVX::uScene::useTables(nullptr);
+        mpTables->mID_CHARACTER = nullptr;
+        mpTables->mPOSITION = nullptr;
+    }
+    void step() {
+        cUnitRefList::getInstance().update();
+        mpUnits->update();
+    }
+    u32 placed(const nVX::uScene& scene) const {
+        u32 count = 0;
+        for (u32 id = 0; id < nVX::uScene::CHARACTER_SLOTS; ++id) count += scene.getCharacterSlot(id) != nullptr ? 1 : 0;
+        return count;
+    }
+    nVX::uCharacter* characterIn(const nVX::uScene& scene, s32 id) const {
+        return static_cast<nVX::uCharacter*>(scene.getCharacterSlot(u32(id)));
+    }
+    // Runs the restore to its end; the frames it took, or 0 when it overran.
+    u32 restoreAll(nVX::uScene& scene, const std::vector<u8>& block, std::vector<u32>* counts = nullptr) {
+        scene.restorePlaceFromSave(block.data());
+        for (u32 frame = 1; frame <= 200; ++frame) {
+            const bool more = scene.restoreFromSave(block.data());
+            if (counts != nullptr) counts->push_back(placed(scene));
+            step();
+            if (!more) return frame;
+        }
+        return 0;
+    }
+
+    AppSystems mSystems;
+    Owned<sResource> mpResources{kxNew<sResource>()};
+    Owned<sAppUnit> mpUnits{kxNew<sAppUnit>()};
+    Owned<nVX::sAppTable> mpTables{kxNew<nVX::sAppTable>()};
+    nVX::APP_TABLE_ID_CHARACTER mCharacters{};
+    nVX::APP_TABLE_POSITION mPositions{};
+    cResource* mpResource = nullptr;
+    Owned<nVX::uScene> mpFirst{kxNew<nVX::uScene>()};
+    Owned<nVX::uScene> mpSecond{kxNew<nVX::uScene>()};
+};
+
+TEST_F(VXSceneSaveTest, TheStoreWritesOnlyTheListedBytes) {
+    mpFirst->enterPlace(2);
+    ASSERT_NE(mpFirst->putCharacter(1, 3, 7, false, 0.0f), nullptr);
+    ASSERT_NE(mpFirst->putCharacter(2, 4, 9, false, 0.0f), nullptr);
+    std::vector<u8> block(kBlockBytes, 0xAB);
+    mpFirst->storeToSave(block.data());
+    EXPECT_EQ(read<s32>(block, 0), -1) << "no layout: no cut";
+    EXPECT_EQ(read<s32>(block, 468), -1) << "place 2 is no court";
+    EXPECT_EQ(read<s32>(block, 624), 2);
+    EXPECT_EQ(read<s16>(block, kEntries), 1);
+    EXPECT_EQ(read<s16>(block, kEntries + kEntryBytes), 2);
+    EXPECT_EQ(read<s16>(block, kEntries + kEntryBytes + 28), 4) << "the entry's position";
+    EXPECT_EQ(read<s32>(block, 4244), 2);
+    EXPECT_EQ(read<s32>(block, 4292), -1);
+    EXPECT_EQ(read<f32>(block, 4296), 0.0f);
+    struct Range {
+        u32 from, to;
+    } untouched[] = {{28, 468}, {472, 624}, {628, 640}, {640 + 2 * kEntryBytes, 4224}, {4250, 4252}, {4256, 4260}, {4300, kBlockBytes}};
+    for (const Range& r : untouched)
+        for (u32 offset = r.from; offset < r.to; ++offset) ASSERT_EQ(block[offset], 0xAB) << "offset " << offset;
+}
+
+// While an alias holds both ids of the pair reach the same slot.
+TEST_F(VXSceneSaveTest, AnAliasedCharacterIsStoredTwice) {
+    ASSERT_NE(mpFirst->putCharacter(5, 3, 0, false, 0.0f), nullptr);
+    mSystems.mpFlag->setFlag(5, 200);
+    std::vector<u8> block(kBlockBytes, 0);
+    mpFirst->storeToSave(block.data());
+    ASSERT_EQ(read<s32>(block, 624), 2);
+    EXPECT_EQ(read<s16>(block, kEntries), 5);
+    EXPECT_EQ(read<s16>(block, kEntries + kEntryBytes), 5);
+}
+
+TEST_F(VXSceneSaveTest, TheRestorePutsOneCharacterAFrameAtItsPlace) {
+    mpFirst->enterPlace(7);
+    struct Case {
+        s32 id, position, action;
+    } cases[] = {{1, 3, 7}, {2, 4, 9}, {21, 5, 0}};
+    for (const Case& c : cases) {
+        auto* put = static_cast<nVX::uCharacter*>(mpFirst->putCharacter(c.id, c.position, c.action, false, 0.0f));
+        ASSERT_NE(put, nullptr) << c.id;
+        put->setAction(c.action);
+    }
+    characterIn(*mpFirst, 21)->mPos = {1.0f, 2.0f, 3.0f, 0.0f};
+    for (u32 frame = 0; frame < 3; ++frame) step();
+    std::vector<u8> block(kBlockBytes, 0);
+    mpFirst->storeToSave(block.data());
+    EXPECT_EQ(read<s32>(block, 468), 0) << "court place without a layout: position 0";
+
+    std::vector<u32> counts;
+    EXPECT_GT(restoreAll(*mpSecond, block, &counts), 0u);
+    EXPECT_EQ(mpSecond->getPlace(), 7);
+    for (size_t n = 1; n < counts.size(); ++n) EXPECT_LE(counts[n], counts[n - 1] + 1) << "frame " << n;
+    ASSERT_EQ(placed(*mpSecond), 3u);
+    for (const Case& c : cases) {
+        const nVX::uCharacter* back = characterIn(*mpSecond, c.id);
+        ASSERT_NE(back, nullptr) << c.id;
+        EXPECT_EQ(back->getPosition(), c.position) << c.id;
+        EXPECT_EQ(back->getAction(), c.action) << c.id;
+    }
+    const KxVector3 band = characterIn(*mpSecond, 21)->mPos;
+    EXPECT_EQ(band.x, 1.0f);
+    EXPECT_EQ(band.y, 2.0f);
+    EXPECT_EQ(band.z, 3.0f);
+}
+
+// The store leaves the last present object's kept bit; the restore gives it
+// to every object.
+TEST_F(VXSceneSaveTest, EveryLayoutObjectTakesTheLastObjectsKeptBit) {
+    const u32 objects = nVX::uAppLayout::ORNAMENT_NUM;
+    for (bool last : {false, true}) {
+        Owned<nVX::uAppLayout> stored{kxNew<nVX::uAppLayout>()};
+        for (u32 n = 0; n < objects; ++n)
+            if (nVX::uOrnament* object = stored->getOrnament(n)) object->setHideScript(n + 1 == objects ? last : !last);
+        ASSERT_NE(stored->getOrnament(objects - 1), nullptr);
+        mpFirst->setLayout(stored.get());
+        mpFirst->enterPlace(3);
+        std::vector<u8> block(kBlockBytes, 0xAB);
+        mpFirst->storeToSave(block.data());
+        EXPECT_EQ(block[4249], last ? 1 : 0);
+        EXPECT_EQ(block[4260], 255) << "no motion played";
+
+        Owned<nVX::uAppLayout> restored{kxNew<nVX::uAppLayout>()};
+        for (u32 n = 0; n < objects; ++n)
+            if (nVX::uOrnament* object = restored->getOrnament(n)) object->setHideScript(!last);
+        mpSecond->setLayout(restored.get());
+        EXPECT_GT(restoreAll(*mpSecond, block), 0u);
+        for (u32 n = 0; n < objects; ++n)
+            if (const nVX::uOrnament* object = restored->getOrnament(n)) EXPECT_EQ(object->isHideScript(), last) << n;
+        mpFirst->setLayout(nullptr);
+        mpSecond->setLayout(nullptr);
+    }
+}
+
+// A block from a broken save: counts, ids, places and floats outside their
+// ranges restore within the stage's bounds.
+TEST_F(VXSceneSaveTest, ABrokenBlockRestoresWithinItsBounds) {
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    const f32 inf = std::numeric_limits<f32>::infinity();
+    struct Case {
+        const char* name;
+        s32 place, count;
+        s16 ids[3];
+        f32 band;
+        u32 placedAfter;
+    } cases[] = {
+        {"a count past the room is cut to 16", 2, 100000, {1, 2, 5}, 0.0f, 3},
+        {"a negative count puts nothing", 2, -4, {1, 2, 5}, 0.0f, 0},
+        {"ids outside 1-109 are skipped", 2, 3, {0, 110, -32768}, 0.0f, 0},
+        {"negative entries are not put", 2, 3, {-1, -2, 21}, nan, 1},
+        {"band words not finite restore as 0", 2, 1, {21, 0, 0}, inf, 1},
+        {"no place: nothing restores", 32, 3, {1, 2, 5}, 0.0f, 0},
+        {"a place past the set's: nothing restores", 5000, 3, {1, 2, 5}, 0.0f, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<u8> block(kBlockBytes, 0);
+        write<s32>(block, 4244, c.place);
+        write<s32>(block, 624, c.count);
+        write<s32>(block, 468, 9999);
+        for (u32 n = 0; n < 16; ++n) write<s16>(block, kEntries + n * kEntryBytes, c.ids[n % 3]);
+        for (u32 word = 0; word < 4; ++word) write<f32>(block, 4224 + word * 4, c.band);
+        write<f32>(block, 4, nan);
+        Owned<nVX::uScene> scene{kxNew<nVX::uScene>()};
+        EXPECT_GT(restoreAll(*scene, block), 0u) << c.name;
+        EXPECT_EQ(placed(*scene), c.placedAfter) << c.name;
+        if (nVX::uCharacter* band = characterIn(*scene, 21)) {
+            EXPECT_EQ(band->mPos.x, 0.0f) << c.name;
+            EXPECT_EQ(band->mPos.w, 0.0f) << c.name;
+        }
+        for (u32 id = 0; id < nVX::uScene::CHARACTER_SLOTS; ++id) scene->setCharacter(id, nullptr);
+    }
+}
+
+// Putting on an occupied slot changes nothing; a release keeps the unit.
+TEST_F(VXSceneSaveTest, AnOccupiedSlotAndAReleaseLeaveTheCharacterAsItIs) {
+    auto* first = static_cast<nVX::uCharacter*>(mpFirst->putCharacter(1, 3, 7, false, 0.0f));
+    ASSERT_NE(first, nullptr);
+    first->setAction(7);
+    EXPECT_EQ(mpFirst->putCharacter(1, 4, 9, true, 5.0f), first);
+    EXPECT_EQ(first->getPosition(), 3);
+    EXPECT_EQ(first->getAction(), 7);
+    mpFirst->releaseCharacter(1, 3.0f, true);
+    mpFirst->releaseAllCharacters();
+    EXPECT_EQ(mpFirst->getCharacter(1), first);
+    EXPECT_NE(first->getBeFlag(), cUnit::BE_DELETE_REQUESTED);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 // controller reaches each through a unit reference. The classes are
 // abstract: each set's panels derive from them.
 #include "core/object/KxObject.h"
+#include "game/gui/subpanel/cSubPanelButtonTouch.h"
 #include "game/gui/subpanel/uSubPanelBaseGUI.h"
 
 // The multi-witness panel: its cursor, the entry it designates in its own

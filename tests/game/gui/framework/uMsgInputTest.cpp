@@ -147,10 +147,10 @@ TEST_F(MsgInputTest, KindsOneAndTwoReadTheirPageButtonsAndTouchAreas) {
         frame();
         EXPECT_EQ(frame({13}) & uMsgInput::CANCEL_PRESSED, uMsgInput::CANCEL_PRESSED) << kind;
         frame();
-        mPageClear->mTouch[1].mFlag[0] = cSubPanelButtonTouch::HELD;
+        mPageClear->mTouch[1].mFlag[0] = cSubPanelButtonTouch::FLAG_HELD;
         EXPECT_EQ(frame(), uMsgInput::DECIDE_HELD) << kind;
         mPageClear->mTouch[1].mFlag[0] = 0;
-        mPageClear->mTouch[0].mFlag[0] = cSubPanelButtonTouch::CLICKED;
+        mPageClear->mTouch[0].mFlag[0] = cSubPanelButtonTouch::FLAG_CLICKED;
         EXPECT_EQ(frame(), uMsgInput::CANCEL_PRESSED) << kind;
         mPageClear->mTouch[0].mFlag[0] = 0;
     }

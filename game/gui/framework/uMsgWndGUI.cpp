@@ -4,7 +4,11 @@
 #include <cstring>
 
 #include "core/object/KxDefineClass.h"
+#include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/gui/message/uMsgCaptionGUI.h"
 #include "game/gui/message/uNameTagGUI.h"
 #include "game/gui/message/uNextIconGUI.h"
@@ -18,7 +22,17 @@ KX_DEFINE_CLASS(uMsgWndGUI, uAppGUI, 0);
 namespace {
 
 constexpr const char* LAYOUT = "UI\\0_system\\01_window\\sys_msg";
+constexpr u32 STATUS_CAPTION_OFF = 1;
 constexpr u32 STATUS_BACKLOG = 4;
+constexpr u32 SUB_PANEL_GUI = 33;
+constexpr u32 TALK_CHAR_GUI = 46;
+constexpr s32 NO_CHANGE = 30;
+constexpr u32 SEQ_NO_NAME = 1;
+constexpr u32 SEQ_NAMED = 1000000;
+constexpr u32 SEQ_SECOND_PLAIN = 1000001;
+constexpr u32 SEQ_FLASH = 1;
+// The no-name ids of sets 1 and 2; the last is the narration.
+constexpr s32 NO_NAME_IDS[2][5] = {{68, 69, 72, 73, 74}, {49, 50, 53, 54, 55}};
 constexpr f32 FADE_PER_FRAME = 0.25f;
 constexpr u32 PRIORITY[2] = {221, 500};
 
@@ -41,6 +55,24 @@ bool isStorySet() {
 bool testStatus(u32 bit) {
     const sScenario* scenario = sScenario::getCurrent();
     return scenario != nullptr && (scenario->mStatus >> bit & 1u) != 0;
+}
+bool isFlagSet(u32 type, s32 index) {
+    const sAppFlag* flags = sAppFlag::getInstance();
+    return flags != nullptr && flags->getFlag(type, index);
+}
+template <class T>
+T* guiOf(u32 id) {
+    const sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* unit = gui != nullptr ? gui->peekGUI(id) : nullptr;
+    return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
+}
+s32 subPanelState() {
+    const uSubPanelCtrlGUI* panel = guiOf<uSubPanelCtrlGUI>(SUB_PANEL_GUI);
+    return panel != nullptr ? panel->mState : -1;
+}
+cGUIInstAnimation* asAnimation(cGUIInstance* instance) {
+    return instance != nullptr && instance->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(instance)
+                                                                             : nullptr;
 }
 template <class T>
 T* refOf(const cUnitRef& ref) {
@@ -75,6 +107,115 @@ void uMsgWndGUI::attachChildren(uNameTagGUI* tag, uNextIconGUI* icon, uMsgCaptio
 uNameTagGUI* uMsgWndGUI::getNameTag() const { return refOf<uNameTagGUI>(mpNameTag); }
 uNextIconGUI* uMsgWndGUI::getNextIcon() const { return refOf<uNextIconGUI>(mpNextIcon); }
 uMsgCaptionGUI* uMsgWndGUI::getCaption() const { return refOf<uMsgCaptionGUI>(mpCaption); }
+
+void uMsgWndGUI::init() {
+    uAppGUI::init();
+    cGUIInstAnimation* main = asAnimation(findInstance("i_window"));
+    cGUIInstAnimation* second = asAnimation(findInstance("i_sub_window"));
+    mpInstAnim = mVariant == 0 ? main : second;
+    if (cGUIInstAnimation* other = mVariant == 0 ? second : main) other->setSequenceId(SEQ_HIDDEN);
+    if (mpInstAnim != nullptr && mVariant == 1) mpInstAnim->setSequenceId(SEQ_HIDDEN);
+    mpInstTestimony = asAnimation(findInstance("i_testimony"));
+    mpInstFlash = asAnimation(findInstance("i_flash"));
+    if (mpInstTestimony != nullptr) mpInstTestimony->setSequenceId(SEQ_HIDDEN);
+    if (mpInstFlash != nullptr) uAppGUI::setInstanceSequence(mpInstFlash, SEQ_HIDDEN);
+}
+
+// ---- Speaker, caption and style ----
+
+void uMsgWndGUI::setSpeaker(s32 id) {
+    if (id == NO_CHANGE) return;
+    setNameTag(id);
+    setRoutine(RNO_CAPTION_EFFECT);
+    uMsgCaptionGUI* caption = getCaption();
+    if (caption == nullptr) return;
+    const s32 set = sLauncher::currentEpisodeSet();
+    const s32 lastHidden = set == sLauncher::EPISODE_VX ? 2 : set == sLauncher::EPISODE_QK ? 3 : -1;
+    const s32 panel = subPanelState();
+    if ((id >= 0 && id <= lastHidden) || testStatus(STATUS_CAPTION_OFF) || panel == 7 || panel == 8 ||
+        (isStorySet() && isFlagSet(0, 40))) {
+        caption->setShown(false);
+        return;
+    }
+    caption->setText(id);
+    caption->setShown(true);
+    caption->setTopPosition(false);
+}
+
+void uMsgWndGUI::refreshCaption() {
+    setRoutine(RNO_CAPTION_EFFECT);
+    if (uMsgCaptionGUI* caption = getCaption()) caption->setText(caption->mCaptionId);
+}
+
+void uMsgWndGUI::setCaptionText(s32 id) {
+    if (uMsgCaptionGUI* caption = getCaption()) caption->setText(id);
+}
+
+bool uMsgWndGUI::isNoNameId(s32 id) const {
+    const s32 set = sLauncher::currentEpisodeSet();
+    for (s32 noName : NO_NAME_IDS[set == sLauncher::EPISODE_QK ? 1 : 0])
+        if (id == noName) return true;
+    return false;
+}
+
+void uMsgWndGUI::applyStyle() {
+    uNameTagGUI* tag = getNameTag();
+    if (!isStorySet() || tag == nullptr) return;
+    const bool noName = isNoNameId(tag->mNameTagID);
+    if (mVariant == 0) {
+        applyMainStyle(noName);
+        tag->setShown(!noName);
+    } else {
+        applySecondStyle(tag->mNameTagID, noName);
+    }
+}
+
+void uMsgWndGUI::applyMainStyle(bool noName) {
+    if (mpInstAnim == nullptr) return;
+    if (noName)
+        uAppGUI::setInstanceSequence(mpInstAnim, SEQ_NO_NAME);
+    else
+        switchWindow(SEQ_NAMED);
+}
+
+void uMsgWndGUI::applySecondStyle(s32 id, bool noName) {
+    if (mpInstAnim == nullptr) return;
+    const s32 panel = subPanelState();
+    const bool plain = panel == 15 || panel == 3;
+    if (noName) {
+        const s32 narration = NO_NAME_IDS[sLauncher::currentEpisodeSet() == sLauncher::EPISODE_QK ? 1 : 0][4];
+        playWindow(plain || panel == 28 || panel == 27 || id == narration ? SEQ_SECOND_PLAIN : SEQ_HIDDEN);
+        return;
+    }
+    const uTalkCharGUI* talk = guiOf<uTalkCharGUI>(TALK_CHAR_GUI);
+    const s32 slot = talk != nullptr ? talk->getHighlightedSlot() : -1;
+    switchWindow(slot == 0 ? 1000014 : slot == 1 ? 1000013 : plain ? SEQ_SECOND_PLAIN : SEQ_HIDDEN);
+}
+
+// Switches only when another sequence stands, so a running one goes on.
+void uMsgWndGUI::switchWindow(u32 sequence) {
+    if (mpInstAnim != nullptr && mpInstAnim->getSequenceId() != sequence) mpInstAnim->setSequenceId(sequence);
+}
+
+void uMsgWndGUI::restartStyle() {
+    setStyle(STYLE_RESTYLE);
+    if (uNameTagGUI* tag = getNameTag()) tag->setStyleState(uNameTagGUI::STYLE_RESTYLING);
+}
+
+void uMsgWndGUI::hideInstantly() {
+    const s32 set = sLauncher::currentEpisodeSet();
+    if (uNameTagGUI* tag = getNameTag(); tag != nullptr && isStorySet()) tag->setName(set == sLauncher::EPISODE_VX ? 68 : 49);
+    setStyle(STYLE_CLOSED);
+    if (mpInstAnim == nullptr) return;
+    uAppGUI::setInstanceSequence(mpInstAnim, SEQ_HIDDEN);
+    mpInstAnim->setFrame(9999.0f, true);
+}
+
+void uMsgWndGUI::flash() {
+    if (mpInstFlash == nullptr) return;
+    setRoutine(RNO_FLASHING);
+    uAppGUI::setInstanceSequence(mpInstFlash, SEQ_FLASH);
+}
 
 // ---- Opening and closing ----
 
@@ -179,8 +320,11 @@ void uMsgWndGUI::stepStyle() {
             setStyle(STYLE_HELD);
             break;
         case STYLE_RESTYLE:
-            if (isWindowFinished()) setStyle(STYLE_FOLLOW);
+            if (!isWindowFinished()) break;
+            applyStyle();
+            setStyle(STYLE_FOLLOW);
             break;
+        case STYLE_FOLLOW: applyStyle(); break;
         case STYLE_HELD:
             if (mpInstAnim != nullptr && mpInstAnim->getSequenceId() != SEQ_PICTURE) playWindow(SEQ_PICTURE);
             break;

@@ -70,6 +70,23 @@ public:
     bool isClosing() const { return getStyle() >= STYLE_CLOSING && getStyle() <= STYLE_CLOSED; }
     bool isFlashing() const { return getRoutine() == RNO_FLASHING; }
     void startWindowEffect() { setRoutine(RNO_WINDOW_EFFECT); }
+    // Finds the window's instances: the main or second window by variant
+    // (the other one hidden), the marker and the flash.
+    void init() override;
+    // The caption for speech line `id` (30: no change at all): the caption
+    // effect, and the caption hidden or showing text `id` at its lower place.
+    void setSpeaker(s32 id);
+    void refreshCaption();
+    void setCaptionText(s32 id);
+    // The window sequence and name-tag visibility for the tag's name id:
+    // a no-name id hides the tag, a speaker shows it.
+    void applyStyle();
+    void restartStyle();
+    // The closed state at once: the empty name and the hidden sequence at
+    // its end.
+    void hideInstantly();
+    // Plays the flash sequence (routine 6) when the window has a flash.
+    void flash();
 
     u8 getRoutine() const { return u8(mRno & 0xFFu); }
     void setRoutine(u8 routine) { mRno = (mRno & ~0xFFu) | routine; }
@@ -103,8 +120,7 @@ public:
     bool isHiding() const { return mSubState >= HIDING && mSubState <= HIDING_LAST && mSubState != JUDGE_CLOSED; }
     // Sub-states 5-7: the window is on its way out (or closed for judging).
     bool isInHideStates() const { return mSubState >= HIDING && mSubState <= HIDING_LAST; }
-    // The name tag by the speaker rules and without them; both change it.
-    void setSpeaker(s32 nameId) { setNameTag(nameId); }
+    // The name id the players last gave the window.
     void setNameTag(s32 nameId);
     void refreshNameTag() { ++mNameTagRefreshes; }
     // Writes the speaker-less name and hides the tag.
@@ -152,6 +168,10 @@ public:
 
 private:
     void stepLeastForm();
+    bool isNoNameId(s32 id) const;
+    void applyMainStyle(bool noName);
+    void applySecondStyle(s32 id, bool noName);
+    void switchWindow(u32 sequence);
     void stepRoutine();
     void stepStyle();
     bool isWindowFinished() const;

@@ -12,6 +12,7 @@
 #include "game/gui/message/uMsgCaptionGUI.h"
 #include "game/gui/message/uNameTagGUI.h"
 #include "game/gui/message/uNextIconGUI.h"
+#include "game/scenario/QKScenario.h"
 #include "game/scenario/sScenario.h"
 #include "game/screen/sAppEffect.h"
 #include "gui/instance/cGUIInstAnimation.h"
@@ -27,6 +28,8 @@ constexpr u32 STATUS_BACKLOG = 4;
 constexpr u32 SUB_PANEL_GUI = 33;
 constexpr u32 TALK_CHAR_GUI = 46;
 constexpr s32 NO_CHANGE = 30;
+// The marker's sequence table ends at ten statements.
+constexpr u32 MARKER_LAST = 10;
 constexpr u32 SEQ_NO_NAME = 1;
 constexpr u32 SEQ_NAMED = 1000000;
 constexpr u32 SEQ_SECOND_PLAIN = 1000001;
@@ -217,6 +220,23 @@ void uMsgWndGUI::flash() {
     uAppGUI::setInstanceSequence(mpInstFlash, SEQ_FLASH);
 }
 
+void uMsgWndGUI::setTestimonyMarker(bool shown) {
+    mMarkerShown = shown ? 1 : 0;
+    if (mpInstTestimony == nullptr) return;
+    if (!shown || mVariant != 0) {
+        mpInstTestimony->setSequenceId(SEQ_HIDDEN);
+        return;
+    }
+    const sScenario* scenario = sScenario::getCurrent();
+    u32 count = scenario != nullptr && scenario->isKindOf(&nQK::sScenario::DTI)
+                    ? static_cast<const nQK::sScenario*>(scenario)->getStatementCount()
+                    : 0;
+    if (count > MARKER_LAST) count = MARKER_LAST;
+    mpInstTestimony->setSequenceId(count <= 1 ? 1000003 : 1000002 + count);
+    mpInstTestimony->setPosX(mMarkerPos[0] - 20.0f * f32(count));
+    mpInstTestimony->setPosY(mMarkerPos[1]);
+}
+
 // ---- Opening and closing ----
 
 void uMsgWndGUI::open(bool instant) {
@@ -386,7 +406,7 @@ void uMsgWndGUI::restoreState(const u8* record) {
     if (uNextIconGUI* icon = getNextIcon()) icon->restoreState(record + AT_NEXT_ICON);
     if (uMsgCaptionGUI* caption = getCaption()) caption->restoreState(record + AT_CAPTION);
     for (u32 i = 0; i < 3; ++i) mBaseCoord[i] = floatAt(record, AT_BASE + 4 * i);
-    mMarkerShown = record[AT_MARKER] != 0 ? 1 : 0;
+    setTestimonyMarker(record[AT_MARKER] != 0);
 }
 
 // ---- The players' older calls ----

@@ -87,6 +87,10 @@ public:
     void hideInstantly();
     // Plays the flash sequence (routine 6) when the window has a flash.
     void flash();
+    // The testimony marker of the main window for the scenario's statement
+    // count, standing 20 units further left for each statement; counts above
+    // 10 use the entry of 10.
+    void setTestimonyMarker(bool shown);
 
     u8 getRoutine() const { return u8(mRno & 0xFFu); }
     void setRoutine(u8 routine) { mRno = (mRno & ~0xFFu) | routine; }

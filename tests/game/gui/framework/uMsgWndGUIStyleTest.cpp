@@ -13,6 +13,7 @@
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/message/uMsgCaptionGUI.h"
 #include "game/gui/message/uNameTagGUI.h"
+#include "game/scenario/QKScenario.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/instance/cGUIInstAnimation.h"
@@ -43,14 +44,21 @@ Animation animationOf(u32 id, std::initializer_list<u32> sequences) {
 Layout windowLayout() {
     Layout layout;
     layout.animations = {animationOf(1, {1, 10012, 1000000, 1000001, 1000013, 1000014, 1000015, 1000016, 1000017}),
-                         animationOf(2, {1, 10012})};
+                         animationOf(2, {1, 10012}),
+                         animationOf(3, {10012, 1000003, 1000004, 1000005, 1000006, 1000012})};
     layout.rootFirstChild = 0;
     layout.nextInstanceId = 100;
     layout.instances = {Instance{2, "i_window", "cGUIInstAnimation", 1, NONE, {intParam("AnimationId", 1)}, {}},
                         Instance{3, "i_sub_window", "cGUIInstAnimation", 2, NONE, {intParam("AnimationId", 1)}, {}},
-                        Instance{4, "i_flash", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 2)}, {}}};
+                        Instance{4, "i_flash", "cGUIInstAnimation", 3, NONE, {intParam("AnimationId", 2)}, {}},
+                        Instance{5, "i_testimony", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 3)}, {}}};
     return layout;
 }
+
+// Writes the scenario's statement count, which only the script commands fill.
+struct StatementCount : nQK::sScenario {
+    static void set(nQK::sScenario& scenario, u32 count) { scenario.*(&StatementCount::mStatementCount) = count; }
+};
 
 template <class T, class... Args>
 T* makeUnit(Args... args) {
@@ -111,7 +119,6 @@ TEST_F(MsgWndGUIStyleTest, SetUpTakesTheInstancesOfItsVariant) {
     EXPECT_EQ(w->mpInstAnim, w->findInstance("i_sub_window"));
     EXPECT_EQ(sequenceOf(w->mpInstAnim), uMsgWndGUI::SEQ_HIDDEN);
     EXPECT_NE(w->mpInstFlash, nullptr);
-    EXPECT_EQ(w->mpInstTestimony, nullptr) << "a missing instance stays null";
     EXPECT_EQ(w->getPriority(), 500u);
 }
 
@@ -193,6 +200,29 @@ TEST_F(MsgWndGUIStyleTest, HideInstantlyStandsClosedAndTheFlashReturnsToIdle) {
     mpUnits->update();
     EXPECT_FALSE(w->isFlashing());
     EXPECT_EQ(sequenceOf(w->mpInstFlash), uMsgWndGUI::SEQ_HIDDEN);
+}
+
+TEST_F(MsgWndGUIStyleTest, TheTestimonyMarkerStandsByTheStatementCount) {
+    nQK::sScenario* scenario = kxNew<nQK::sScenario>();
+    uMsgWndGUI* w = window(0, sLauncher::EPISODE_QK);
+    ASSERT_NE(w->mpInstTestimony, nullptr);
+    const struct {
+        u32 count, sequence;
+        f32 posX;
+    } rows[] = {{0, 1000003, 578}, {1, 1000003, 558}, {2, 1000004, 538}, {4, 1000006, 498}, {10, 1000012, 378},
+                {14, 1000012, 378}};
+    for (const auto& row : rows) {
+        StatementCount::set(*scenario, row.count);
+        w->setTestimonyMarker(true);
+        EXPECT_EQ(w->mMarkerShown, 1);
+        EXPECT_EQ(sequenceOf(w->mpInstTestimony), row.sequence) << row.count;
+        EXPECT_EQ(w->mpInstTestimony->getPosX(), row.posX) << row.count;
+        EXPECT_EQ(w->mpInstTestimony->getPosY(), -293.0f);
+    }
+    w->setTestimonyMarker(false);
+    EXPECT_EQ(w->mMarkerShown, 0);
+    EXPECT_EQ(sequenceOf(w->mpInstTestimony), uMsgWndGUI::SEQ_HIDDEN);
+    kxDelete(scenario);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// Restores fuzzer bytes as an 80-byte message-window slot (the name tag's
-// record at 12, the next icon's at 28, the caption's at 36) and an 8-byte
+// Restores fuzzer bytes as an 80-byte message-window slot (the window's own
+// words and bytes, the name tag's record at 12, the next icon's at 28, the
+// caption's at 36, which the window hands to its children) and an 8-byte
 // life-gauge record, under the episode set and life the next two bytes
 // choose, then runs 60 frames. The restored states must stay inside their
-// tables and the icon's alpha inside 0..1.
+// tables and the opacities inside 0..1.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -49,11 +50,18 @@ struct Systems {
                             static_cast<cUnit*>(mpCaption), static_cast<cUnit*>(mpGauge)})
             if (!mpUnit->addUnit(16, unit, &mask)) std::abort();
         mpGUI->setGUI(0, mpWindow);
+        mpWindow->attachChildren(mpTag, mpIcon, mpCaption);
         mpUnit->update();
     }
 };
 
 void check(const Systems& s) {
+    const uMsgWndGUI& w = *s.mpWindow;
+    if (w.getRoutine() > uMsgWndGUI::RNO_FLASHING || w.getStyle() > uMsgWndGUI::STYLE_CLOSED) std::abort();
+    if (!std::isfinite(w.mAlphaScale) || w.mAlphaScale < 0.0f || w.mAlphaScale > 1.0f) std::abort();
+    for (f32 v : w.mBaseCoord)
+        if (!std::isfinite(v)) std::abort();
+    if (w.mTextShown > 1 || w.mMarkerShown > 1) std::abort();
     if (s.mpTag->getStyleState() > uNameTagGUI::STYLE_HELD || s.mpTag->mCounter < 0 || s.mpTag->mCounter > 2) std::abort();
     if (s.mpIcon->mMode < 0 || s.mpIcon->mMode > uNextIconGUI::MODE_DEMO) std::abort();
     if (!std::isfinite(s.mpIcon->mAlpha) || s.mpIcon->mAlpha < 0.0f || s.mpIcon->mAlpha > 1.0f) std::abort();
@@ -70,9 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     systems.mpScenario->mLife = static_cast<int8_t>(data[WINDOW_BYTES + GAUGE_BYTES + 1]);
     const s32 life = systems.mpScenario->mLife;
     systems.mpWindow->restoreState(data);
-    systems.mpTag->restoreState(data + 12);
-    systems.mpIcon->restoreState(data + 28);
-    systems.mpCaption->restoreState(data + 36);
     systems.mpGauge->restoreState(data + WINDOW_BYTES);
     check(systems);
     for (int frame = 0; frame < 60; ++frame) {

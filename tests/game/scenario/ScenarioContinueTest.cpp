@@ -76,6 +76,30 @@ void wipe(Record& record) {
     std::memset(record.mBytes, 0, Record::BYTES);
 }
 
+// A window state that stays as it is over the frames of a continue: idle,
+// following the speaker, opacity, base coordinate and bytes from the seed.
+void fillWindow(uMsgWndGUI& window, u32 seed) {
+    window.setRoutine(uMsgWndGUI::RNO_IDLE);
+    window.setStyle(uMsgWndGUI::STYLE_FOLLOW);
+    window.mAlphaScale = f32(seed % 4 + 1) * 0.25f;
+    for (u32 i = 0; i < 3; ++i) window.mBaseCoord[i] = f32(seed + i);
+    window.mMarkerShown = u8(seed % 2);
+    window.mTextShown = u8(1 - seed % 2);
+}
+bool filledWindow(const uMsgWndGUI& window, u32 seed) {
+    return window.getRoutine() == uMsgWndGUI::RNO_IDLE && window.getStyle() == uMsgWndGUI::STYLE_FOLLOW &&
+           window.mAlphaScale == f32(seed % 4 + 1) * 0.25f && window.mBaseCoord[0] == f32(seed) &&
+           window.mBaseCoord[1] == f32(seed + 1) && window.mBaseCoord[2] == f32(seed + 2) &&
+           window.mMarkerShown == u8(seed % 2) && window.mTextShown == u8(1 - seed % 2);
+}
+void wipeWindow(uMsgWndGUI& window) {
+    window.mRno = 0;
+    window.mAlphaScale = 0.0f;
+    for (f32& v : window.mBaseCoord) v = 0.0f;
+    window.mMarkerShown = 0;
+    window.mTextShown = 0;
+}
+
 class ScenarioContinueTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -146,8 +170,8 @@ protected:
 
     // The owners' records: filled from seeds before the save, wiped before the continue.
     void fillOwners(u32 seed, bool vx) {
-        fill(gui<uMsgWndGUI>(0)->mRecord, seed + 1);
-        fill(gui<uMsgWndGUI>(37)->mRecord, seed + 2);
+        fillWindow(*gui<uMsgWndGUI>(0), seed + 1);
+        fillWindow(*gui<uMsgWndGUI>(37), seed + 2);
         vx ? fill(gui<uSubPanelCtrlGUI>(33)->mRecordVX, seed + 3) : fill(gui<uSubPanelCtrlGUI>(33)->mRecordQK, seed + 3);
         fill(gui<uBackLogGUI>(2)->mRecord, seed + 4);
         fill(gui<uTestimonyGUI>(3)->mRecord, seed + 5);
@@ -185,8 +209,8 @@ protected:
         return {1, u8(s8(seed % 13) - 6), v, u8(1 - v), 0, 1, 2, 0, 1, 1, 1, 1, 0, 1};
     }
     void wipeOwners(bool vx) {
-        wipe(gui<uMsgWndGUI>(0)->mRecord);
-        wipe(gui<uMsgWndGUI>(37)->mRecord);
+        wipeWindow(*gui<uMsgWndGUI>(0));
+        wipeWindow(*gui<uMsgWndGUI>(37));
         vx ? wipe(gui<uSubPanelCtrlGUI>(33)->mRecordVX) : wipe(gui<uSubPanelCtrlGUI>(33)->mRecordQK);
         wipe(gui<uBackLogGUI>(2)->mRecord);
         wipe(gui<uTestimonyGUI>(3)->mRecord);
@@ -212,8 +236,8 @@ protected:
         ASSERT_EQ(uPairReasoningCtrl::getInstance(), nullptr);
     }
     void expectOwners(u32 seed, bool vx) {
-        EXPECT_TRUE(filledWith(gui<uMsgWndGUI>(0)->mRecord, seed + 1));
-        EXPECT_TRUE(filledWith(gui<uMsgWndGUI>(37)->mRecord, seed + 2));
+        EXPECT_TRUE(filledWindow(*gui<uMsgWndGUI>(0), seed + 1));
+        EXPECT_TRUE(filledWindow(*gui<uMsgWndGUI>(37), seed + 2));
         EXPECT_TRUE(vx ? filledWith(gui<uSubPanelCtrlGUI>(33)->mRecordVX, seed + 3)
                        : filledWith(gui<uSubPanelCtrlGUI>(33)->mRecordQK, seed + 3));
         EXPECT_TRUE(filledWith(gui<uBackLogGUI>(2)->mRecord, seed + 4));

@@ -29,8 +29,11 @@ Animation animationOf(uint32_t id, const std::string& name, const std::vector<ui
     Animation animation;
     animation.id = id;
     animation.name = name;
-    for (uint32_t sequence : sequences)
-        animation.sequences.push_back({sequence, kSubPanelSequenceFrames, "s" + std::to_string(sequence)});
+    for (uint32_t sequence : sequences) {
+        std::string label = "s";
+        label += std::to_string(sequence);
+        animation.sequences.push_back({sequence, kSubPanelSequenceFrames, label});
+    }
     return animation;
 }
 

@@ -4,8 +4,10 @@
 // remaining bytes press. Every button and choice must stay inside its steps
 // and states, the choice count inside the four buttons, and a closed choice
 // panel must come to rest.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -114,10 +116,13 @@ void checkPanels(const Systems& s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Systems s;
     constexpr size_t BUTTONS = uSubPanelButtonGUI::RECORD_BYTES, CHOICES = uSubPanelChoiceGUI::RECORD_BYTES;
-    if (size < BUTTONS + CHOICES + 1) return 0;
-    s.mpLauncher->changeEpisodeSet(data[BUTTONS + CHOICES] % 4);
-    s.mpButtons->restoreState(data);
-    s.mpChoices->restoreState(data + BUTTONS);
+    // Short inputs are zero-filled, so the fuzzer finds its way into the
+    // records from small inputs.
+    std::vector<uint8_t> records(BUTTONS + CHOICES + 1, 0);
+    std::memcpy(records.data(), data, std::min(size, records.size()));
+    s.mpLauncher->changeEpisodeSet(records[BUTTONS + CHOICES] % 4);
+    s.mpButtons->restoreState(records.data());
+    s.mpChoices->restoreState(records.data() + BUTTONS);
     checkPanels(s);
     size_t next = BUTTONS + CHOICES + 1;
     for (int frame = 0; frame < 60; ++frame) {

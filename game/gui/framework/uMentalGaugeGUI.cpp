@@ -106,19 +106,21 @@ void uMentalGaugeGUI::hideAllMarks() {
     setShown(false);
 }
 
+// The marks left after the damage, in 64 bits: a restored damage may be any
+// 32-bit value.
 void uMentalGaugeGUI::showPreview() {
     const s32 l = life();
-    const s32 d = l - mDamage;
+    const s64 d = s64(l) - mDamage;
     if (!isLifeShown(l) || d < 0) return;
-    for (u32 n = 0; n < MARK_NUM; ++n) playMark(n, s32(n) < d ? SEQ_SHOWN : s32(n) < l ? SEQ_AT_STAKE : SEQ_HIDDEN);
+    for (u32 n = 0; n < MARK_NUM; ++n) playMark(n, s64(n) < d ? SEQ_SHOWN : s32(n) < l ? SEQ_AT_STAKE : SEQ_HIDDEN);
     setShown(true);
 }
 
 void uMentalGaugeGUI::playBreak() {
     const s32 l = life();
-    const s32 d = l - mDamage;
+    const s64 d = s64(l) - mDamage;
     if (!isLifeShown(l) || d < 0) return;
-    for (s32 n = d; n < l; ++n) playMark(u32(n), SEQ_BREAK);
+    for (s64 n = d; n < l; ++n) playMark(u32(n), SEQ_BREAK);
     setShown(true);
 }
 
@@ -161,8 +163,8 @@ void uMentalGaugeGUI::applyDamage() {
     if (mDamage <= 0) return;
     mGaugeState = PENALTY;
     playBreak();
-    const s32 l = life() - mDamage;
-    setLife(l > 0 ? l : 0);
+    const s64 l = s64(life()) - mDamage;
+    setLife(l > 0 ? s32(l) : 0);
     if (sAppSound* sound = sAppSound::getInstance()) {
         if (sLauncher::currentEpisodeSet() == sLauncher::EPISODE_VX)
             sound->requestSeVX(0, PENALTY_SE, nullptr, false);

@@ -195,6 +195,12 @@ TEST_F(MentalGaugeGUITest, OutOfRangeLivesAndPenaltiesChangeNoMark) {
     EXPECT_EQ(marks(*g), (std::vector<u32>{1, 1, kHidden, kHidden, kHidden}));
     g->applyDamage();
     EXPECT_EQ(mpScenario->mLife, 0);
+    // A restored damage of any size against a life outside the gauge.
+    mpScenario->mLife = -27;
+    const u8 huge[] = {0xFF, 0xFF, 0xFF, 0x7F, 3, 0, 0, 0};
+    g->restoreState(huge);
+    g->applyDamage();
+    EXPECT_EQ(mpScenario->mLife, 0);
 }
 
 TEST_F(MentalGaugeGUITest, TheRecordKeepsPenaltyAndStateAndRestoresOnlyKnownStates) {

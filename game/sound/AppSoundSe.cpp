@@ -254,6 +254,8 @@ void sAppSound::stopSeOf(const cUnit* owner) {
     if (owner != nullptr) releaseSe(nullptr, -1, reinterpret_cast<u64>(owner), false);
 }
 
+void sAppSound::stopOwnSe() { releaseSe(nullptr, -1, ownKey(), false); }
+
 void sAppSound::stopLoopingSe() {
     forEachSeVoice(nullptr, -1, ownKey(),
                    [](const VoiceHandle& voice, u64) {

@@ -171,6 +171,8 @@ public:
     void stopSeNowQK(s32 type, s32 number);
     void stopSeNowVX(s32 type, s32 number);
     void stopSeOf(const cUnit* owner);
+    // Every effect the front requested on its own account (without a source).
+    void stopOwnSe();
     void stopLoopingSe();
     void setSeVolumeStepQK(s32 type, s32 number, s32 step, s32 durationIndex);
     void setSeVolumeStepVX(s32 type, s32 number, s32 step, s32 durationIndex);

@@ -16,6 +16,7 @@
 #include "game/camera/sAppCamera.h"
 #include "game/gui/framework/uLoadingIconGUI.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/front/uGameIconGUIs.h"
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSysMsgGUI.h"
@@ -96,6 +97,31 @@ void markSubPanel() {
 bool resetsSoundForRequest() {
     const cJumpRequest* request = sAppArea::getJumpRequest();
     return request == nullptr || request->mKind != cJumpRequest::KIND_BASE;
+}
+
+// The page-clear panel's fast states run the game at the main system's
+// fast-forward speed; every other frame at the normal speed.
+bool isPageClearFast() {
+    const uSubPanelCtrlGUI* panel = subPanel();
+    const uSubPanelPageClearGUI* pageClear = panel != nullptr ? panel->getPageClearGUI() : nullptr;
+    if (pageClear == nullptr) return false;
+    return pageClear->mState == 4 || pageClear->mState == 18 || pageClear->mState == 37;
+}
+
+void applyGameSpeed() {
+    sMain* main = sMain::getInstance();
+    if (main == nullptr) return;
+    const sSkeletonMain* skeleton = sSkeletonMain::getInstance();
+    const f32 fast = skeleton != nullptr ? skeleton->getFastForwardSpeed() : sSkeletonMain::FAST_FORWARD_SPEED;
+    main->mGlobalSpeed = isPageClearFast() ? fast : 1.0f;
+}
+
+// The VX set stops the effects the sound front plays on its own account
+// when it leaves a game; the QK set stops the voice.
+void stopSoundOnLeave(s32 episodeSet) {
+    sAppSound* front = sound();
+    if (front == nullptr) return;
+    episodeSet == sLauncher::EPISODE_QK ? front->stopVoiceNow() : front->stopOwnSe();
 }
 
 void stopAllStreams() {
@@ -257,8 +283,7 @@ void cScenarioArea::stepPausedDialog(s32 resume) {
 
 void cScenarioArea::stepPlay() {
     if (!nAreaGUI::isIdle(dialogUnit())) return;
-    // The page-clear panel, whose states keep the fast speed, is not built.
-    if (sMain* main = sMain::getInstance()) main->mGlobalSpeed = 1.0f;
+    applyGameSpeed();
     sScenario* manager = scenario();
     const s32 exit = manager != nullptr ? manager->getJumpRequest() : 0;
     const sAutoSave* autoSave = sAutoSave::getInstance();
@@ -330,7 +355,7 @@ void cScenarioArea::runMenuSequence() {
     case 3:
         if (isFading()) return;
         if (isQuitSet()) {
-            if (sAppSound* front = sound()) front->stopVoiceNow();
+            stopSoundOnLeave(episodeSet());
             mSubStep = 4;
         } else {
             fadeMaster(1.0f, 0.0f, kFadeFrames);
@@ -441,8 +466,8 @@ void cScenarioArea::runLoadSequence() {
     case 4: {
         if (isFading()) return;
         clearSoundFlag();
+        stopSoundOnLeave(episodeSet());
         if (sAppSound* front = sound()) {
-            front->stopVoiceNow();
             front->stopStreams(~0ull);
             front->fadeVolume(0.0f, 0.0f);
         }

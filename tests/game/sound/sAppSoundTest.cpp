@@ -463,6 +463,22 @@ TEST_F(AppSoundUnitTest, PanelModesPauseOrSilenceTrackedVoices) {
     EXPECT_NEAR(voiceOf(mpSound->getSeBankQK(0), 4)->mVolumeScale, 0.0f, 1e-6f);
 }
 
+TEST_F(AppSoundUnitTest, StoppingTheFrontsOwnEffectsLeavesACharactersEffectPlaying) {
+    enterSet(sLauncher::EPISODE_QK);
+    makeCharacter<nQK::uCharacter>(2, 0.0f);
+    ASSERT_NE(trackCharacter(), nullptr);
+    mpSound->requestSeQK(0, 0, nullptr, false);
+    mpSound->requestSeQK(0, 2, nullptr, false);
+    step();
+    const cResource* bank = mpSound->getSeBankQK(0);
+    ASSERT_EQ(countVoices(bank, 0), 1u);
+    mpSound->stopOwnSe();
+    step();
+    EXPECT_EQ(countVoices(bank, 0), 0u);
+    EXPECT_EQ(countVoices(bank, 2), 0u);
+    EXPECT_EQ(countVoices(bank, 4), 1u);
+}
+
 TEST_F(AppSoundUnitTest, TheScenesShotTestMutesEveryCharacterSoundButOne) {
     enterSet(sLauncher::EPISODE_QK);
     auto* scene = kxNew<nQK::uScene>();

@@ -8,9 +8,14 @@
 #include <cstring>
 #include <string>
 
+#include "app/main/sMain.h"
+#include "app/main/sSkeletonMain.h"
 #include "app/resource/sResource.h"
+#include "core/object/KxDefineClass.h"
 #include "game/app/area/ScenarioAreas.h"
 #include "game/app/area/cScriptFileName.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/front/uVaskOptionGUI.h"
@@ -20,6 +25,15 @@
 #include "game/unit/AppStageUnits.h"
 #include "model/draw/uBaseModel.h"
 #include "render/texture/rTexture.h"
+
+// A main system whose deletion leaves the core.
+class sScenarioAreaTestMain : public sMain {
+    KX_DECLARE_CLASS(sScenarioAreaTestMain)
+
+public:
+    sScenarioAreaTestMain() { mReleaseCoreOnDestroy = false; }
+};
+KX_DEFINE_CLASS(sScenarioAreaTestMain, sMain, 0);
 
 namespace {
 
@@ -42,6 +56,34 @@ protected:
     GUI* gui(u32 id) {
         cUnit* unit = mSystems.mpGUI->getGUI(id);
         return unit != nullptr && unit->isKindOf(&GUI::DTI) ? static_cast<GUI*>(unit) : nullptr;
+    }
+
+    // The page-clear panel's states 4, 18 and 37 run the set's game at the
+    // fast speed; every other state, and no panel, at the normal speed.
+    void expectGameSpeed(s32 set) {
+        Owned<sScenarioAreaTestMain> main{kxNew<sScenarioAreaTestMain>()};
+        cScenarioArea* area = startScenario(set);
+        playing(area);
+        sScenario::getCurrent()->setJumpRequest(0);
+        auto* panel = gui<uSubPanelCtrlGUI>(33);
+        ASSERT_NE(panel, nullptr);
+        Owned<uSubPanelPageClearGUI> pageClear{kxNew<uSubPanelPageClearGUI>()};
+        panel->mPageClear.set(pageClear.get());
+        struct Case {
+            s32 state;
+            f32 speed;
+        };
+        constexpr f32 kFast = sSkeletonMain::FAST_FORWARD_SPEED;
+        for (const Case& c : {Case{4, kFast}, Case{18, kFast}, Case{37, kFast}, Case{0, 1.0f}, Case{5, 1.0f},
+                              Case{36, 1.0f}}) {
+            pageClear->mState = c.state;
+            mSystems.frame();
+            EXPECT_FLOAT_EQ(main->mGlobalSpeed, c.speed) << "state " << c.state;
+        }
+        pageClear->mState = 4;
+        panel->mPageClear.set(nullptr);
+        mSystems.frame();
+        EXPECT_FLOAT_EQ(main->mGlobalSpeed, 1.0f) << "without the panel";
     }
 
     MenuSystems mSystems;
@@ -338,3 +380,10 @@ TEST_F(ScenarioAreasTest, AScriptNumberTheRecordRefusesFilesNothing) {
 }
 
 }  // namespace
+
+TEST_F(ScenarioAreasTest, ThePageClearPanelsFastStatesRunTheQKGameAtTheFastSpeed) { expectGameSpeed(2); }
+
+TEST_F(ScenarioAreasTest, ThePageClearPanelsFastStatesRunTheVXGameAtTheFastSpeed) {
+    mSystems.mpScenario.reset(kxNew<nVX::sScenario>());
+    expectGameSpeed(1);
+}

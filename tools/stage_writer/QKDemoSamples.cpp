@@ -145,7 +145,7 @@ CharacterFile clashGlassMaterialFile(const MaterialIdentities& ids) {
     glass.blend = ids.blend;
     glass.depthStencil = ids.depthStencil;
     glass.rasterizer = ids.rasterizer;
-    glass.parameters.push_back(nShaderPackage::MaterialParameterSpec{3, kBaseTextureIdentity, 0, 0, {}});
+    glass.parameters.push_back(nShaderPackage::MaterialParameterSpec{3, ids.baseTexture, 0, 0, {}});
     nShaderPackage::MaterialFile file;
     file.packageId = ids.package;
     file.materials = {glass};

@@ -96,6 +96,7 @@ protected:
         ids.blend = mpShader->getIdentity(399);
         ids.depthStencil = mpShader->getIdentity(451);
         ids.rasterizer = mpShader->getIdentity(464);
+        ids.baseTexture = mpShader->getIdentity(nDraw::Material::BASE_TEXTURE & 0xFFF);
         return ids;
     }
     nQK::uCameraFollowModel* glass() const {
@@ -114,7 +115,6 @@ protected:
 };
 
 TEST_F(ClashGlassMaterialTest, TheGlassDrawsItsOwnMaterialsWithTheWhiteTexture) {
-    ASSERT_EQ(nDraw::Material::BASE_TEXTURE, nStageWriter::kBaseTextureIdentity);
     for (const nStageWriter::CharacterFile& file : nStageWriter::clashGlassFiles()) writeFile(file);
     writeFile(nStageWriter::clashGlassMaterialFile(identities()));
     mpWhite = addWhiteTexture();

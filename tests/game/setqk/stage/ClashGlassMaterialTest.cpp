@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/unit/cUnitRef.h"
+#include "core/io/KxMemoryStream.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sLauncher.h"
 #include "game/scenario/QKScenario.h"
@@ -24,6 +25,7 @@
 #include "render/shader/sShader2.h"
 #include "render/support/QuadrantTexture.h"
 #include "render/texture/rTexture.h"
+#include "sampledata/SampleData.h"
 #include "stage_writer/QKDemoSamples.h"
 #include "stage_writer/StageWriter.h"
 
@@ -142,6 +144,28 @@ TEST_F(ClashGlassMaterialTest, TheGlassDrawsItsOwnMaterialsWithTheWhiteTexture) 
 
     mpScene->deleteClashGlass();
     step(2);
+}
+
+// The data set's glass names the build's package as the live shader system
+// reads it, so its material file loads.
+TEST_F(ClashGlassMaterialTest, TheDataSetsGlassMaterialFileNamesTheBuildsPackage) {
+    nStageWriter::MaterialIdentities ids;
+    ASSERT_TRUE(nSampleData::shaderPackageIdentities(ids));
+    const nStageWriter::MaterialIdentities live = identities();
+    EXPECT_EQ(ids.package, live.package);
+    EXPECT_EQ(ids.materialClass, live.materialClass);
+    EXPECT_EQ(ids.blend, live.blend);
+    EXPECT_EQ(ids.depthStencil, live.depthStencil);
+    EXPECT_EQ(ids.rasterizer, live.rasterizer);
+    EXPECT_EQ(ids.baseTexture, live.baseTexture);
+    nStageWriter::CharacterFile file = nStageWriter::clashGlassMaterialFile(ids);
+    Owned<rMaterial> materials(kxNew<rMaterial>());
+    KxMemoryStream stream;
+    stream.attach(file.bytes.data(), u32(file.bytes.size()), KxMemoryStream::READABLE);
+    ASSERT_TRUE(materials->load(stream));
+    ASSERT_TRUE(materials->postLoad());
+    ASSERT_EQ(materials->getMaterialCount(), 1u);
+    EXPECT_NE(materials->getMaterial(0)->findParameter(nDraw::Material::KIND_TEXTURE, nDraw::Material::BASE_TEXTURE), nullptr);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "game/gui/framework/uAppGUI.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/resource/sAppResource.h"
+#include "game/script/ScriptPictureSupport.h"
 #include "game/script/ScriptSampleSupport.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
@@ -45,8 +46,6 @@ using M = nGUI::MessageText;
 // The player places its text in the message window of a 1920 x 1080 screen.
 constexpr u32 kWidth = 1920, kHeight = 1080;
 constexpr u32 kItems = 1024;
-// The game's main font, before the language substitution.
-constexpr const char* kMainFont = "UI\\0_system\\00_font\\font00_jpn";
 
 class ScriptSamplePictureTest : public RootPackageRender {
 public:
@@ -97,50 +96,13 @@ public:
         mpScenario = kxNew<Scenario>();
         mpScenario->setRunning();
     }
-    // A resource made from bytes at `path` as though it had been loaded
-    // there; the test holds it.
-    cResource* loadInMemory(KxDTI* record, const std::string& path, std::vector<uint8_t> bytes) {
-        return mResources.load(*mpManager, record, path, std::move(bytes));
-    }
     // The main font of `language` over the sample texts, with its pages as
     // textures, loaded and made active by the GUI system.
     bool useFont(const std::string& language) {
-        nGuiTextFixture::GeneratedFont font = nGuiTextFixture::generateFont(
-            "UI\\0_system\\00_font\\tex\\font00_" + language, nSampleData::scriptSampleCodes(), 20, 256, rTexture::expectedVersion());
-        for (size_t i = 0; i < font.pages.size(); ++i) {
-            if (loadInMemory(&rTexture::DTI, font.font.name + "_0" + std::to_string(i), font.pages[i]) == nullptr) return false;
-        }
-        if (loadInMemory(&rGUIFont::DTI, "UI\\0_system\\00_font\\font00_" + language, nGuiTextFixture::writeGfd(font.font)) == nullptr)
-            return false;
-        mFonts.push_back(std::move(font));
-        for (u32 step = 0; step < 4 && !mpGUI->updateFontLoad(); ++step) {
-        }
-        if (!mpGUI->updateFontLoad()) return false;
-        mpGUI->activateFonts();
-        return true;
+        return nScriptPicture::useFont(*mpGUI, *mpManager, mResources, language, mFonts);
     }
-    // The sample player layout whose text objects name the generated font
-    // as their layout font 0 at its size.
-    bool addLayout() {
-        using namespace nGuiLayoutFixture;
-        char path[256];
-        sAppResource::substituteLanguage(path, nSampleData::kScriptPlayerLayout, sAppResource::LANGUAGE_TEXT);
-        Layout layout = nSampleData::scriptPlayerLayout();
-        Param font = typedParam("Font", 7);
-        font.words = {0};
-        Param sampler = typedParam("SamplerState", 7);
-        sampler.words = {2};
-        for (Animation& animation : layout.animations) {
-            for (Object& object : animation.objects) {
-                if (object.className != "cGUIObjScript") continue;
-                object.statics.push_back(vectorParam("FontSize", {20, 20, 0, 0}));
-                object.statics.push_back(font);
-                object.statics.push_back(sampler);
-            }
-        }
-        layout.fonts = {{0, kMainFont}};
-        return loadInMemory(&rGUI::DTI, path, build(layout).bytes) != nullptr;
-    }
+    // The sample player layout whose text objects name the generated font.
+    bool addLayout() { return nScriptPicture::addLayout(*mpManager, mResources); }
 
     // The GUI's picture, drawn into one frame; empty when a draw found no
     // program.

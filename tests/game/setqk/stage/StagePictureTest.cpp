@@ -6,11 +6,15 @@
 // device with flat materials of the model technique, the picture is read
 // back and written as PNG, and each character covers the place its body
 // projects to while the stage between them keeps the clear colour.
+// A second picture has the speaker's first words typed by the script player
+// in the message window over character 1 on its position: the text region
+// matches the painted glyphs and the character's place stays covered.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
@@ -20,6 +24,17 @@
 #include "core/io/KxMemoryStream.h"
 #include "fx/light/uLight.h"
 #include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
+#include "game/gui/framework/cGUIObjScript.h"
+#include "game/gui/framework/uMsgWndGUI.h"
+#include "game/script/ScriptPictureSupport.h"
+#include "game/script/uScriptPlayer.h"
+#include "game/support/InMemoryResources.h"
+#include "gui/instance/cGUIInstNull.h"
+#include "gui/instance/cGUIInstance.h"
+#include "gui/support/TextPicture.h"
+#include "render/camera/sCamera.h"
+#include "render/camera/uFreeCamera.h"
 #include "game/app/sLauncher.h"
 #include "game/scenario/QKScenario.h"
 #include "game/setqk/character/uCharacter.h"
@@ -234,6 +249,185 @@ TEST_F(StagePictureTest, TheChaptersCharactersDrawAtTheirPositionsOnTheStage) {
     EXPECT_EQ(stray, 0u) << "nothing draws off the characters' places";
     const u32 middle = columnOf(0.0f, 0.0f);
     for (u32 y = 0; y < kSize; ++y) EXPECT_FALSE(drawn(middle, y)) << "the stage between them, row " << y;
+}
+
+// The same stage under the speaker's first words: player 3 types START of
+// the sample script in the generated font into a 1920 x 1080 picture; its
+// appearance command puts character 1 on position 3 while it types, and one
+// frame draws the stage and then the player's text over it.
+class StageLinePictureTest : public StagePictureTest {
+protected:
+    static constexpr u32 kWidth = 1920, kHeight = 1080;
+    static constexpr f32 kAspect = f32(kWidth) / f32(kHeight);
+
+    void SetUp() override {
+        StagePictureTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        render().mSRGBEnable = false;
+        void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
+        mpGUI = ::new (block) sAppGUI(sGUI::Settings{4096, 65536, 16384, 1});
+        mpCameras = kxNew<sCamera>();
+        mpCameras->getViewport(0).mRegion = KxRect{0, 0, s32(kWidth), s32(kHeight)};
+        mpCamera = kxNew<uFreeCamera>();
+        mpCameras->setViewportCamera(0, mpCamera);
+        mpLineTarget = makeTarget(kWidth, kHeight);
+        mpLineDepth = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 15u, u32(nDraw::kUsageDepthStencil), 0u,
+                                                      static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(nullptr));
+        mpWindow = kxNew<uMsgWndGUI>();
+        mpGUI->setGUI(0, mpWindow);
+        mpWindow->show(true);
+        mpScenario->setRunning();
+    }
+    void TearDown() override {
+        if (render().isFrameBegun()) render().endFrame();
+        if (mpScenario != nullptr) mpScenario->setScriptPlayer(3, nullptr);
+        kxDelete(mpPlayer);
+        if (mpGUI != nullptr) mpGUI->setGUI(0, nullptr);
+        kxDelete(mpWindow);
+        mResources.releaseAll(*mpManager);
+        for (nDraw::Texture* texture : {mpLineTarget, mpLineDepth})
+            if (texture != nullptr) texture->release();
+        if (mpCameras != nullptr) mpCameras->setViewportCamera(0, nullptr);
+        kxDelete(mpCameras);
+        kxDelete(mpCamera);
+        kxDelete(mpGUI);
+        StagePictureTest::TearDown();
+    }
+    // The pixel column of world x at depth z under the stage camera of the
+    // line's picture (at z = 5, a 90-degree vertical field of view).
+    static u32 lineColumnOf(f32 x, f32 z) {
+        return u32(std::lround((x / ((5.0f - z) * kAspect) * 0.5f + 0.5f) * f32(kWidth)));
+    }
+    // One frame: the characters under the stage camera, then the player's
+    // text; empty when a draw found no program.
+    std::vector<u8> drawStageAndLine(uGUI& player, nQK::uCharacter* const (&cast)[1]) {
+        render().beginFrame();
+        render().openFrameReserve();
+        render().closeFrameReserve();
+        mItems.assign(2 * kItems, nDraw::SortItem{});
+        mDraw.beginFrame(mItems.data(), 2 * kItems);
+        mDraw.setRenderTarget(mpLineTarget->getRenderTargetView(0), mpLineDepth->getDepthStencilView(0), 0);
+        KxMatrix44 view, projection;
+        view.setLookAtRH({0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+        projection.setPerspectiveFovRH(0.1f, 100.0f, 3.14159265f / 2.0f, kAspect);
+        f32 viewWords[16], projectionWords[16];
+        std::memcpy(viewWords, view.m, sizeof(viewWords));
+        std::memcpy(projectionWords, projection.m, sizeof(projectionWords));
+        mDraw.setViewportNumber(2);
+        mDraw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, s32(kWidth), s32(kHeight)}, 5.0f);
+        const f32 grey[4] = {kClear, kClear, kClear, 1.0f};
+        mDraw.clear(0x31, grey, 1.0f, 0);
+        mDraw.setMaterialSelector(12);
+        mDraw.setPassMask(1);
+        for (nQK::uCharacter* character : cast) character->draw(mDraw);
+        mDraw.setViewportNumber(0);
+        mDraw.setViewport(cDraw::Rect{0, 0, s32(kWidth), s32(kHeight)});
+        mpGUI->prepareFrame();
+        player.draw(mDraw);
+        mpGUI->finishFrame();
+        const bool programs = (mDraw.getContextFlags() & cDraw::CTX_NO_SHADER) == 0;
+        render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
+        render().endFrame();
+        std::vector<u8> picture = readBack(mpLineTarget->getHandle(), 0, kWidth * 4, kHeight);
+        if (!programs) picture.clear();
+        return picture;
+    }
+
+    sAppGUI* mpGUI = nullptr;
+    sCamera* mpCameras = nullptr;
+    uFreeCamera* mpCamera = nullptr;
+    uMsgWndGUI* mpWindow = nullptr;
+    nQK::uScriptPlayer* mpPlayer = nullptr;
+    nDraw::Texture* mpLineTarget = nullptr;
+    nDraw::Texture* mpLineDepth = nullptr;
+    InMemoryResources mResources;
+    std::vector<nGuiTextFixture::GeneratedFont> mFonts;
+};
+
+TEST_F(StageLinePictureTest, TheSpeakersFirstWordsShowOverItsCharacterOnTheStage) {
+    ASSERT_TRUE(addCharacter(1, kColours[0]));
+    const struct {
+        u32 language;
+        const char* name;
+        const char* firstWords;
+    } languages[] = {{0, "jpn", "\xE3\x81\x8A\xE3\x81\xAF\xE3\x82\x88\xE3\x81\x86\xE3\x81\x94\xE3\x81\x96\xE3\x81\x84"
+                                "\xE3\x81\xBE\xE3\x81\x99"},
+                     {1, "eng", "Good morning"}};
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.name);
+        for (u32 entry = 0; entry < sGUI::LANGUAGE_SLOT_NUM; ++entry) mpGUI->setLanguage(l.language, entry);
+        ASSERT_TRUE(nScriptPicture::useFont(*mpGUI, *mpManager, mResources, l.name, mFonts));
+        ASSERT_TRUE(nScriptPicture::addLayout(*mpManager, mResources));
+        mpPlayer = nQK::uScriptPlayer::create(3);
+        mpScenario->setScriptPlayer(3, mpPlayer);
+        mpPlayer->init();
+        ASSERT_NE(mpPlayer->mpScriptObj, nullptr) << "the layout's text object is bound";
+        mpPlayer->setShown(true);
+        mpPlayer->setPlay(true);
+        cGUIInstance* box = mpPlayer->findInstance("i_script");
+        ASSERT_NE(box, nullptr);
+        box->setActive(true);
+        mpPlayer->setInstanceSequence(box, 1);
+        cGUIObjScript& text = *mpPlayer->mpScriptObj;
+        mpPlayer->mFlag[0] = 1u << nScriptBits::RUNNING;
+        mpPlayer->mDeltaTime = 1.0f;
+        text.setText(nSampleData::scriptSampleMessages(true, l.name).messages[0].c_str());
+        const u32 wanted = u32(nTextPicture::plainCodes(l.firstWords).size());
+        for (u32 frame = 0; frame < 2000 && text.getShownChars() < wanted && text.getTypingState() == nGUI::MessageText::TYPING;
+             ++frame) {
+            mpPlayer->move();
+            mpPlayer->update();
+            mpPlayer->advanceFrame(1.0f);
+            step();
+        }
+        ASSERT_GE(text.getShownChars(), wanted);
+        ASSERT_LE(text.getShownChars(), wanted + 1);
+        mpPlayer->advanceFrame(0.0f);
+        nQK::uCharacter* const cast[1] = {at(1)};
+        ASSERT_NE(cast[0], nullptr) << "the appearance command put character 1 on the stage";
+        EXPECT_NEAR(cast[0]->mPos.x, kPositionX[0], 1e-3f) << "on position 3";
+        cast[0]->setCacheMode(0);
+        cast[0]->update();
+        ASSERT_TRUE(box->isKindOf(&cGUIInstNull::DTI));
+        const f32 textX = static_cast<cGUIInstNull*>(box)->getPosX();
+        const f32 textY = static_cast<cGUIInstNull*>(box)->getPosY();
+        ASSERT_GT(textY, 800.0f) << "the window's text line";
+
+        const std::vector<u8> picture = drawStageAndLine(*mpPlayer, cast);
+        ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4) << "every draw found its program";
+        const char* folder = std::getenv("KX_TEST_TMP");
+        const std::string path = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/qk_stage_line_" + l.name + ".png";
+        EXPECT_TRUE(nGpu::writePng(path, nGpu::Image{kWidth, kHeight, picture})) << path;
+
+        // The text line shows the font's glyphs at the text object's place
+        // over the clear grey; above it the stage is not compared here.
+        const u32 clear = u32(std::lround(kClear * 255.0f));
+        nTextPicture::Picture expected(kWidth, kHeight, clear | clear << 8 | clear << 16);
+        for (u32 i = 0; i < u32(textY) * kWidth - kWidth * 40; ++i) expected.pixels[i] = nTextPicture::kAny;
+        nTextPicture::paintShown(expected, text, mFonts.back(), textX, textY);
+        EXPECT_EQ(nTextPicture::countDifferences(picture, expected, path), 0u);
+        // The character shows on its position of the stage, and the stage
+        // right of it keeps the clear grey.
+        auto drawn = [&](u32 x, u32 y) {
+            const size_t at = (size_t(y) * kWidth + x) * 4;
+            return std::abs(s32(picture[at]) - s32(clear)) > 3;
+        };
+        const u32 left = lineColumnOf(cast[0]->mPos.x, cast[0]->mPos.z + 0.5f);
+        const u32 right = lineColumnOf(cast[0]->mPos.x + 2.0f, cast[0]->mPos.z + 0.5f);
+        u32 covered = 0;
+        for (u32 y = kHeight / 2 - 60; y < kHeight / 2 + 60; ++y)
+            for (u32 x = left + 4; x + 4 < right; ++x) covered += drawn(x, y) ? 1 : 0;
+        EXPECT_GT(covered, (right - left - 8) * 60u) << "character 1 covers its place";
+        const u32 middle = lineColumnOf(0.5f, 0.0f);
+        for (u32 y = 0; y < u32(textY) - 60; y += 16) EXPECT_FALSE(drawn(middle, y)) << "the stage right of it, row " << y;
+
+        text.clearMessage();
+        mpScenario->setScriptPlayer(3, nullptr);
+        kxDelete(mpPlayer);
+        mpPlayer = nullptr;
+        mpScene->killAllCharacters(0);
+        step(3);
+    }
 }
 
 }  // namespace

@@ -26,15 +26,12 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/gui/framework/cGUIObjScript.h"
-#include "game/gui/framework/uMsgWndGUI.h"
 #include "game/script/ScriptPictureSupport.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/support/InMemoryResources.h"
 #include "gui/instance/cGUIInstNull.h"
 #include "gui/instance/cGUIInstance.h"
 #include "gui/support/TextPicture.h"
-#include "render/camera/sCamera.h"
-#include "render/camera/uFreeCamera.h"
 #include "game/app/sLauncher.h"
 #include "game/scenario/QKScenario.h"
 #include "game/setqk/character/uCharacter.h"
@@ -264,33 +261,21 @@ protected:
         StagePictureTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         render().mSRGBEnable = false;
-        void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
-        mpGUI = ::new (block) sAppGUI(sGUI::Settings{4096, 65536, 16384, 1});
-        mpCameras = kxNew<sCamera>();
-        mpCameras->getViewport(0).mRegion = KxRect{0, 0, s32(kWidth), s32(kHeight)};
-        mpCamera = kxNew<uFreeCamera>();
-        mpCameras->setViewportCamera(0, mpCamera);
+        mScreen.open(kWidth, kHeight);
+        mpGUI = mScreen.gui;
         mpLineTarget = makeTarget(kWidth, kHeight);
         mpLineDepth = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 15u, u32(nDraw::kUsageDepthStencil), 0u,
                                                       static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(nullptr));
-        mpWindow = kxNew<uMsgWndGUI>();
-        mpGUI->setGUI(0, mpWindow);
-        mpWindow->show(true);
         mpScenario->setRunning();
     }
     void TearDown() override {
         if (render().isFrameBegun()) render().endFrame();
         if (mpScenario != nullptr) mpScenario->setScriptPlayer(3, nullptr);
         kxDelete(mpPlayer);
-        if (mpGUI != nullptr) mpGUI->setGUI(0, nullptr);
-        kxDelete(mpWindow);
         mResources.releaseAll(*mpManager);
         for (nDraw::Texture* texture : {mpLineTarget, mpLineDepth})
             if (texture != nullptr) texture->release();
-        if (mpCameras != nullptr) mpCameras->setViewportCamera(0, nullptr);
-        kxDelete(mpCameras);
-        kxDelete(mpCamera);
-        kxDelete(mpGUI);
+        mScreen.close();
         StagePictureTest::TearDown();
     }
     // The pixel column of world x at depth z under the stage camera of the
@@ -333,10 +318,8 @@ protected:
         return picture;
     }
 
+    nScriptPicture::MessageScreen mScreen;
     sAppGUI* mpGUI = nullptr;
-    sCamera* mpCameras = nullptr;
-    uFreeCamera* mpCamera = nullptr;
-    uMsgWndGUI* mpWindow = nullptr;
     nQK::uScriptPlayer* mpPlayer = nullptr;
     nDraw::Texture* mpLineTarget = nullptr;
     nDraw::Texture* mpLineDepth = nullptr;
@@ -346,14 +329,7 @@ protected:
 
 TEST_F(StageLinePictureTest, TheSpeakersFirstWordsShowOverItsCharacterOnTheStage) {
     ASSERT_TRUE(addCharacter(1, kColours[0]));
-    const struct {
-        u32 language;
-        const char* name;
-        const char* firstWords;
-    } languages[] = {{0, "jpn", "\xE3\x81\x8A\xE3\x81\xAF\xE3\x82\x88\xE3\x81\x86\xE3\x81\x94\xE3\x81\x96\xE3\x81\x84"
-                                "\xE3\x81\xBE\xE3\x81\x99"},
-                     {1, "eng", "Good morning"}};
-    for (const auto& l : languages) {
+    for (const nScriptPicture::FirstWords& l : nScriptPicture::kFirstWords) {
         SCOPED_TRACE(l.name);
         for (u32 entry = 0; entry < sGUI::LANGUAGE_SLOT_NUM; ++entry) mpGUI->setLanguage(l.language, entry);
         ASSERT_TRUE(nScriptPicture::useFont(*mpGUI, *mpManager, mResources, l.name, mFonts));
@@ -362,24 +338,12 @@ TEST_F(StageLinePictureTest, TheSpeakersFirstWordsShowOverItsCharacterOnTheStage
         mpScenario->setScriptPlayer(3, mpPlayer);
         mpPlayer->init();
         ASSERT_NE(mpPlayer->mpScriptObj, nullptr) << "the layout's text object is bound";
-        mpPlayer->setShown(true);
-        mpPlayer->setPlay(true);
-        cGUIInstance* box = mpPlayer->findInstance("i_script");
+        cGUIInstance* box = nScriptPicture::startTyping(*mpPlayer);
         ASSERT_NE(box, nullptr);
-        box->setActive(true);
-        mpPlayer->setInstanceSequence(box, 1);
         cGUIObjScript& text = *mpPlayer->mpScriptObj;
-        mpPlayer->mFlag[0] = 1u << nScriptBits::RUNNING;
-        mpPlayer->mDeltaTime = 1.0f;
         text.setText(nSampleData::scriptSampleMessages(true, l.name).messages[0].c_str());
-        const u32 wanted = u32(nTextPicture::plainCodes(l.firstWords).size());
-        for (u32 frame = 0; frame < 2000 && text.getShownChars() < wanted && text.getTypingState() == nGUI::MessageText::TYPING;
-             ++frame) {
-            mpPlayer->move();
-            mpPlayer->update();
-            mpPlayer->advanceFrame(1.0f);
-            step();
-        }
+        const u32 wanted = u32(nTextPicture::plainCodes(l.words).size());
+        nScriptPicture::typeUpTo(*mpPlayer, text, wanted, [this] { step(); });
         ASSERT_GE(text.getShownChars(), wanted);
         ASSERT_LE(text.getShownChars(), wanted + 1);
         mpPlayer->advanceFrame(0.0f);

@@ -15,6 +15,10 @@
 #include "core/object/KxObject.h"
 #include "app/resource/sResource.h"
 #include "game/table/sAppTable.h"
+#include "render/material/DrawMaterial.h"
+#include "render/material/DrawMaterialStd.h"
+#include "shader_package/Manifest.h"
+#include "shader_package/PackageWriter.h"
 #include "gui_layout/GuiLayoutFixture.h"
 #include "gui_text/GuiTextFixture.h"
 #include "sound_fixture/SoundResourceFixture.h"
@@ -1161,10 +1165,16 @@ bool writeQKDemoMaterial(const std::string& dataDir, std::string& error) {
         if (!writeLooseFile(nativeFile(dataDir, "QK\\" + verdictEffectListPath(seat), ".efl"), effectListFile(), error))
             return false;
     // The glass's model and motion list lie in an archive at their path, so
-    // that the data folder holds no loose "resource" folder.
+    // that the data folder holds no loose "resource" folder; its material
+    // file lies loose beside it, since it loads only with the shader package.
     Archive glass;
     for (const CharacterFile& file : clashGlassFiles())
         glass.entries.push_back(entryOf(file.path, file.className.c_str(), bytesOf(file.bytes)));
+    MaterialIdentities ids;
+    if (shaderPackageIdentities(ids)) {
+        const CharacterFile materials = clashGlassMaterialFile(ids);
+        if (!writeLooseFile(nativeFile(dataDir, materials.path, ".mrl"), materials.bytes, error)) return false;
+    }
     if (!writeArchive(dataDir, nStageWriter::clashGlassArchivePath(), glass, error)) return false;
     for (int32_t row : {0, 1}) {
         Archive archive;
@@ -1285,6 +1295,31 @@ std::vector<std::string> archivePaths() {
         for (const char* language : kLanguages) paths.push_back(inLanguage(nStageWriter::qkOpeningDemoArchive(row), language));
     paths.push_back(nStageWriter::clashGlassArchivePath());
     return paths;
+}
+
+bool shaderPackageIdentities(nStageWriter::MaterialIdentities& ids) {
+    // The material file names the package's default states of the standard
+    // material: blend 399, depth-stencil 451 and rasterizer 464.
+    constexpr uint32_t kBlendSlot = 399, kDepthSlot = 451, kRasterizerSlot = 464;
+    const std::string folder = KX_SHADER_PACKAGE_SOURCE;
+    std::string manifestText, namesText, error;
+    nShaderPackage::Manifest manifest;
+    std::map<uint32_t, std::string> names;
+    if (!nShaderPackage::readFile(folder + "/manifest.txt", manifestText) ||
+        !nShaderPackage::readFile(folder + "/names.txt", namesText) ||
+        !nShaderPackage::parseManifest(manifestText, manifest, error) || !nShaderPackage::parseNames(namesText, names, error))
+        return false;
+    auto identity = [&](uint32_t slot) {
+        const auto name = names.find(slot);
+        return name != names.end() ? nShaderPackage::identityOf(name->second, slot) : 0u;
+    };
+    ids.package = manifest.id;
+    ids.materialClass = nDraw::MaterialStd::DTI.getId();
+    ids.blend = identity(kBlendSlot);
+    ids.depthStencil = identity(kDepthSlot);
+    ids.rasterizer = identity(kRasterizerSlot);
+    ids.baseTexture = identity(nDraw::Material::BASE_TEXTURE & 0xFFF);
+    return ids.blend != 0 && ids.depthStencil != 0 && ids.rasterizer != 0 && ids.baseTexture != 0;
 }
 
 bool writeDataSet(const std::string& dataDir, std::string& error) {

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "gui_layout/GuiLayoutFixture.h"
+#include "stage_writer/QKDemoSamples.h"
 #include "table_writer/TableWriter.h"
 
 namespace nSampleData {
@@ -93,6 +94,12 @@ nGuiLayoutFixture::Layout soundObjectsLayout();
 enum class CheckSet { QK, VX };
 std::string checkMessagePath(CheckSet set);
 std::string checkMessageText(CheckSet set);
+
+// What the build's shader package gives the glass's material file: the
+// package id and the identities of the states and the base texture, worked
+// out from the package's manifest and solved names as the package writer
+// does; false when those files cannot be read.
+bool shaderPackageIdentities(nStageWriter::MaterialIdentities& ids);
 
 // Writes the set into the host folder `dataDir` (the folder the program
 // starts in); false with `error` set when a file cannot be made.

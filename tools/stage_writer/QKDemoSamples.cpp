@@ -5,6 +5,7 @@
 
 #include "model_fixture/ModelWriter.h"
 #include "model_fixture/MotionWriter.h"
+#include "shader_package/MaterialFileWriter.h"
 #include "stage_writer/ScheduleFile.h"
 
 namespace nStageWriter {
@@ -135,6 +136,20 @@ std::vector<CharacterFile> clashGlassFiles() {
         {path, "rModel", "mod", nModelFixture::writeModel(nModelFixture::cube("glass"))},
         {path, "rMotionList", "lmt", nModelFixture::writeMotionList(motions), "resource"},
     };
+}
+
+CharacterFile clashGlassMaterialFile(const MaterialIdentities& ids) {
+    nShaderPackage::MaterialRecordSpec glass;
+    glass.classId = ids.materialClass;
+    glass.name = "glass";
+    glass.blend = ids.blend;
+    glass.depthStencil = ids.depthStencil;
+    glass.rasterizer = ids.rasterizer;
+    glass.parameters.push_back(nShaderPackage::MaterialParameterSpec{3, ids.baseTexture, 0, 0, {}});
+    nShaderPackage::MaterialFile file;
+    file.packageId = ids.package;
+    file.materials = {glass};
+    return {std::string("QK\\") + kClashGlassPath, "rMaterial", "mrl", nShaderPackage::writeMaterialFile(file)};
 }
 
 }  // namespace nStageWriter

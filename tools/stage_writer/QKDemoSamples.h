@@ -61,4 +61,20 @@ std::vector<CharacterFile> clashGlassFiles();
 // The archive that holds them in the data set: "QK\scene\pair_reasoning\ClashGlass".
 std::string clashGlassArchivePath();
 
+// What a material file names of the shader package it is read with: the
+// package, the material class, the default blend, depth-stencil and
+// rasterizer states and the base texture parameter (the one the stage
+// points at "system\texture\NullWhite").
+struct MaterialIdentities {
+    uint32_t package = 0;
+    uint32_t materialClass = 0;
+    uint32_t blend = 0;
+    uint32_t depthStencil = 0;
+    uint32_t rasterizer = 0;
+    uint32_t baseTexture = 0;
+};
+// The glass's material file ("mrl", at kClashGlassPath): its one material
+// "glass" with the base texture parameter on the package's default texture.
+CharacterFile clashGlassMaterialFile(const MaterialIdentities& ids);
+
 }  // namespace nStageWriter

@@ -231,11 +231,6 @@ void uScriptPlayer::cmdSetCharacterActionNoReturn() {
     if (uCharacter* c = character(mParam.arg[0])) c->mState |= uCharacter::STATE_NO_RETURN_MOTION;
 }
 
-void uScriptPlayer::cmdSetCharacterActionAtFrame() {
-    cmdSetCharacterAction();
-    if (uCharacter* c = character(mParam.arg[0])) c->mActionCtrl.mStartFrame = static_cast<f32>(mParam.arg[2]);
-}
-
 void uScriptPlayer::cmdSetCharacterActionEffects() {
     cmdSetCharacterAction();
     uCharacter* c = character(mParam.arg[0]);
@@ -273,7 +268,7 @@ void uScriptPlayer::cmdSetCharacterStopSe() {
 void uScriptPlayer::cmdPrepareCharacterAction() {
     uCharacter* c = character(mParam.arg[0]);
     if (c == nullptr) return;
-    if (c->mActionCtrl.mStartFrame < 0.0f) c->setNoStart(true);
+    if (c->mActionCtrl.mScriptStartFrame < 0.0f) c->setNoStart(true);
     else c->mState |= uCharacter::STATE_NO_RETURN_MOTION;
     c->mScriptInterpolationFrame = static_cast<f32>(mParam.arg[1]);
 }
@@ -404,7 +399,6 @@ void registerCharacterCommands(uScriptPlayer::Dispatch& d) {
     d.setHandler({150}, &P::cmdCrossFadeCharacter);
 
     d.setHandler({146}, &P::cmdSetCharacterActionNoReturn);
-    d.setHandler({136}, &P::cmdSetCharacterActionAtFrame);
     d.setHandler({164}, &P::cmdSetCharacterActionEffects);
     d.setHandler({163}, &P::cmdSetCharacterActionEffectsNoReturn);
     d.setHandler({165}, &P::cmdSetCharacterActionEffectsSilent);

@@ -21,6 +21,8 @@
 #include "model/animated/uModelMotion.h"
 #include "model/resource/rModel.h"
 #include "model/resource/rMotionList.h"
+#include "render/material/DrawMaterial.h"
+#include "render/texture/rTexture.h"
 
 namespace nQK {
 
@@ -31,6 +33,7 @@ constexpr s32 SILENT_DEMO = 5;
 constexpr s32 FLAG_DEMO = 2;
 constexpr u32 GLASS_LINE = 16;
 constexpr const char* GLASS_PATH = "scene\\pair_reasoning\\ClashGlass";
+constexpr const char* GLASS_TEXTURE = "system\\texture\\NullWhite";
 
 // A resource of class `T` at `path`, or null; the caller releases it.
 template <class T>
@@ -61,6 +64,16 @@ void loadGlass(uCameraFollowModel& glass) {
     releaseLookup(model);
     releaseLookup(motions);
     if (model != nullptr && motions != nullptr) glass.playMotion(0, 0.0f, 0.0f, 1.0f, 0);
+}
+
+// Every material of the glass samples plain white; the materials keep their
+// own reference to the texture.
+void whitenGlass(uCameraFollowModel& glass) {
+    rTexture* white = loadResource<rTexture>(GLASS_TEXTURE);
+    nDraw::Texture* texture = white != nullptr ? white->getTexture() : nullptr;
+    for (u32 i = 0; texture != nullptr && i < glass.getMaterialNum(); ++i)
+        if (nDraw::Material* material = glass.getMaterial(i)) material->setTextureParameter(nDraw::Material::BASE_TEXTURE, texture);
+    releaseLookup(white);
 }
 
 bool slotPlaying(const uScheduler* timeline) {
@@ -210,6 +223,7 @@ void uScene::createClashGlass() {
     glass->setCamera(nScene::stageCamera());
     glass->setDrawView(1);
     loadGlass(*glass);
+    whitenGlass(*glass);
     mpGlass.set(glass);
 }
 

@@ -1,10 +1,12 @@
 // The QK stage's material in the sample data set: the demo and opening-demo
 // rows with the timelines they name, the court camera rows, the verdict
-// effect lists and the pair-reasoning glass, loaded from
+// effect lists and the pair-reasoning glass with its material file, loaded from
 // the generated set through the QK set's folder mapping, and the skip
 // question of the system messages.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/unit/rScheduler.h"
@@ -138,6 +140,13 @@ TEST_F(AppDataSetQKStageTest, TheVerdictEffectListsAndTheGlassLoad) {
     ASSERT_NE(motions->getMotion(0), nullptr);
     EXPECT_EQ(motions->getMotion(0)->mFrameNum, nStageWriter::kClashGlassFrames);
     mpResource->release(motions);
+    // The glass's material file lies loose beside its archive, as the stage
+    // writer makes it for the build's shader package.
+    nStageWriter::MaterialIdentities ids;
+    ASSERT_TRUE(nSampleData::shaderPackageIdentities(ids));
+    const std::vector<uint8_t> expected = nStageWriter::clashGlassMaterialFile(ids).bytes;
+    std::ifstream file(mDir.host("nativeDX11x64/QK/scene/pair_reasoning/ClashGlass.mrl"), std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), expected);
 }
 
 // System message 0, the skip question the stage asks before a skip, read

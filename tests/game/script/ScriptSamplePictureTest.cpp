@@ -17,8 +17,8 @@
 #include "game/app/sLauncher.h"
 #include "game/gui/framework/cGUIObjScript.h"
 #include "game/gui/framework/uAppGUI.h"
-#include "game/gui/framework/uMsgWndGUI.h"
 #include "game/resource/sAppResource.h"
+#include "game/script/ScriptPictureSupport.h"
 #include "game/script/ScriptSampleSupport.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
@@ -30,8 +30,6 @@
 #include "gui/support/TextPicture.h"
 #include "gui_text/GuiTextFixture.h"
 #include "platform/gpu/SwapChain.h"
-#include "render/camera/sCamera.h"
-#include "render/camera/uFreeCamera.h"
 #include "render/device/cDraw.h"
 #include "render/scene/sScene.h"
 #include "render/support/RootPackageRender.h"
@@ -45,8 +43,6 @@ using M = nGUI::MessageText;
 // The player places its text in the message window of a 1920 x 1080 screen.
 constexpr u32 kWidth = 1920, kHeight = 1080;
 constexpr u32 kItems = 1024;
-// The game's main font, before the language substitution.
-constexpr const char* kMainFont = "UI\\0_system\\00_font\\font00_jpn";
 
 class ScriptSamplePictureTest : public RootPackageRender {
 public:
@@ -55,20 +51,13 @@ public:
         if (IsSkipped() || HasFatalFailure()) return;
         render().mSRGBEnable = false;
         if (sScene::getInstance() == nullptr) mpScene = kxNew<sScene>();
-        void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
-        mpGUI = ::new (block) sAppGUI(sGUI::Settings{4096, 65536, 16384, 1});
-        mpCameras = kxNew<sCamera>();
-        mpCameras->getViewport(0).mRegion = KxRect{0, 0, s32(kWidth), s32(kHeight)};
-        mpCamera = kxNew<uFreeCamera>();
-        mpCameras->setViewportCamera(0, mpCamera);
+        // The player draws while its message window shows.
+        mScreen.open(kWidth, kHeight);
+        mpGUI = mScreen.gui;
         mpTarget = makeTarget(kWidth, kHeight);
         mpDepth = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 15u, u32(nDraw::kUsageDepthStencil), 0u,
                                                   static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(nullptr));
         mpLauncher = kxNew<sLauncher>();
-        // The player draws while its message window shows.
-        mpWindow = kxNew<uMsgWndGUI>();
-        mpGUI->setGUI(0, mpWindow);
-        mpWindow->show(true);
     }
     void TearDown() override {
         if (render().isFrameBegun()) render().endFrame();
@@ -76,16 +65,9 @@ public:
         for (nDraw::Texture* texture : {mpTarget, mpDepth}) {
             if (texture != nullptr) texture->release();
         }
-        if (mpCameras != nullptr) {
-            mpCameras->setViewportCamera(0, nullptr);
-            kxDelete(mpCameras);
-        }
-        if (mpCamera != nullptr) kxDelete(mpCamera);
-        if (mpGUI != nullptr) mpGUI->setGUI(0, nullptr);
-        if (mpWindow != nullptr) kxDelete(mpWindow);
         if (mpScenario != nullptr) kxDelete(mpScenario);
         if (mpLauncher != nullptr) kxDelete(mpLauncher);
-        if (mpGUI != nullptr) kxDelete(mpGUI);
+        mScreen.close();
         if (mpScene != nullptr) kxDelete(mpScene);
         RootPackageRender::TearDown();
     }
@@ -97,50 +79,13 @@ public:
         mpScenario = kxNew<Scenario>();
         mpScenario->setRunning();
     }
-    // A resource made from bytes at `path` as though it had been loaded
-    // there; the test holds it.
-    cResource* loadInMemory(KxDTI* record, const std::string& path, std::vector<uint8_t> bytes) {
-        return mResources.load(*mpManager, record, path, std::move(bytes));
-    }
     // The main font of `language` over the sample texts, with its pages as
     // textures, loaded and made active by the GUI system.
     bool useFont(const std::string& language) {
-        nGuiTextFixture::GeneratedFont font = nGuiTextFixture::generateFont(
-            "UI\\0_system\\00_font\\tex\\font00_" + language, nSampleData::scriptSampleCodes(), 20, 256, rTexture::expectedVersion());
-        for (size_t i = 0; i < font.pages.size(); ++i) {
-            if (loadInMemory(&rTexture::DTI, font.font.name + "_0" + std::to_string(i), font.pages[i]) == nullptr) return false;
-        }
-        if (loadInMemory(&rGUIFont::DTI, "UI\\0_system\\00_font\\font00_" + language, nGuiTextFixture::writeGfd(font.font)) == nullptr)
-            return false;
-        mFonts.push_back(std::move(font));
-        for (u32 step = 0; step < 4 && !mpGUI->updateFontLoad(); ++step) {
-        }
-        if (!mpGUI->updateFontLoad()) return false;
-        mpGUI->activateFonts();
-        return true;
+        return nScriptPicture::useFont(*mpGUI, *mpManager, mResources, language, mFonts);
     }
-    // The sample player layout whose text objects name the generated font
-    // as their layout font 0 at its size.
-    bool addLayout() {
-        using namespace nGuiLayoutFixture;
-        char path[256];
-        sAppResource::substituteLanguage(path, nSampleData::kScriptPlayerLayout, sAppResource::LANGUAGE_TEXT);
-        Layout layout = nSampleData::scriptPlayerLayout();
-        Param font = typedParam("Font", 7);
-        font.words = {0};
-        Param sampler = typedParam("SamplerState", 7);
-        sampler.words = {2};
-        for (Animation& animation : layout.animations) {
-            for (Object& object : animation.objects) {
-                if (object.className != "cGUIObjScript") continue;
-                object.statics.push_back(vectorParam("FontSize", {20, 20, 0, 0}));
-                object.statics.push_back(font);
-                object.statics.push_back(sampler);
-            }
-        }
-        layout.fonts = {{0, kMainFont}};
-        return loadInMemory(&rGUI::DTI, path, build(layout).bytes) != nullptr;
-    }
+    // The sample player layout whose text objects name the generated font.
+    bool addLayout() { return nScriptPicture::addLayout(*mpManager, mResources); }
 
     // The GUI's picture, drawn into one frame; empty when a draw found no
     // program.
@@ -173,12 +118,10 @@ public:
     }
 
     sScene* mpScene = nullptr;
+    nScriptPicture::MessageScreen mScreen;
     sAppGUI* mpGUI = nullptr;
-    sCamera* mpCameras = nullptr;
-    uFreeCamera* mpCamera = nullptr;
     sLauncher* mpLauncher = nullptr;
     sScenario* mpScenario = nullptr;
-    uMsgWndGUI* mpWindow = nullptr;
     nDraw::Texture* mpTarget = nullptr;
     nDraw::Texture* mpDepth = nullptr;
     InMemoryResources mResources;
@@ -196,14 +139,7 @@ template <class Scenario, class Player>
 void typeFirstWords(ScriptSamplePictureTest& f, s32 set) {
     f.startSet<Scenario>(set);
     Scenario& scenario = *static_cast<Scenario*>(f.mpScenario);
-    const struct {
-        u32 language;
-        const char* name;
-        const char* firstWords;
-    } languages[] = {{0, "jpn", "\xE3\x81\x8A\xE3\x81\xAF\xE3\x82\x88\xE3\x81\x86\xE3\x81\x94\xE3\x81\x96\xE3\x81\x84"
-                                "\xE3\x81\xBE\xE3\x81\x99"},
-                     {1, "eng", "Good morning"}};
-    for (const auto& l : languages) {
+    for (const nScriptPicture::FirstWords& l : nScriptPicture::kFirstWords) {
         SCOPED_TRACE(l.name);
         for (u32 entry = 0; entry < sGUI::LANGUAGE_SLOT_NUM; ++entry) f.mpGUI->setLanguage(l.language, entry);
         ASSERT_TRUE(f.useFont(l.name));
@@ -212,23 +148,13 @@ void typeFirstWords(ScriptSamplePictureTest& f, s32 set) {
         scenario.setScriptPlayer(3, player);
         player->init();
         ASSERT_NE(player->mpScriptObj, nullptr) << "the layout's text object is bound";
-        player->setShown(true);
-        player->setPlay(true);
         // The layout's show flow makes the text's instance active.
-        cGUIInstance* box = player->findInstance("i_script");
+        cGUIInstance* box = nScriptPicture::startTyping(*player);
         ASSERT_NE(box, nullptr);
-        box->setActive(true);
-        player->setInstanceSequence(box, 1);
         cGUIObjScript& text = *player->mpScriptObj;
-        player->mFlag[0] = 1u << nScriptBits::RUNNING;
-        player->mDeltaTime = 1.0f;
         text.setText(nSampleData::scriptSampleMessages(set == sLauncher::EPISODE_QK, l.name).messages[0].c_str());
-        const u32 wanted = u32(nTextPicture::plainCodes(l.firstWords).size());
-        for (u32 frame = 0; frame < 2000 && text.getShownChars() < wanted && text.getTypingState() == M::TYPING; ++frame) {
-            player->move();
-            player->update();
-            player->advanceFrame(1.0f);
-        }
+        const u32 wanted = u32(nTextPicture::plainCodes(l.words).size());
+        nScriptPicture::typeUpTo(*player, text, wanted, [] {});
         // A frame may type two characters; the one after the words is still
         // plain (the full stop).
         ASSERT_GE(text.getShownChars(), wanted);

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "app/resource/rArchive.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
@@ -143,6 +144,17 @@ protected:
         return unit != nullptr ? static_cast<uCharacter*>(unit) : nullptr;
     }
     bool waiting() const { return mpPlayer->mExtendRoutine != 0; }
+    // START of the sample script frame by frame with characters 1 and 2 of
+    // the sample character with its machine; with a sound front its SE
+    // voices are read back every frame.
+    void playChapterFrameByFrame();
+    // The sound front's frame: its update, then two update passes of 5 ms.
+    virtual void soundFrame() {}
+    // Every sound of an earlier run stopped.
+    virtual void silenceSound() {}
+    // Active voices of request `request` of the set's SE bank 0.
+    virtual u32 bankVoices(s32) { return 0; }
+    bool mWithSound = false;
     // START of the sample script in `language` typed by the running player,
     // in the sample font put in slot 0; the caller deletes the font after
     // clearing the slot. Null when the font does not load.
@@ -559,6 +571,29 @@ TEST_F(QKCharacterCommandsTest, PartsRulesFollowTheirStoryFlags) {
     EXPECT_EQ(c->getPartsDisp(2), part2);
 }
 
+// 136 is 145 with a resume frame for the character's next motion set; 117
+// holds the start while no frame is requested and keeps the motion from
+// returning while one is.
+TEST_F(QKCharacterCommandsTest, AnActionAtAFrameRequestsThatFrameAndThePrepareReadsIt) {
+    uCharacter* c = put(1);
+    ASSERT_NE(c, nullptr);
+    c->setNoStart(false);
+    run("S117", "1 6");
+    EXPECT_NE(c->mState & uCharacter::STATE_NO_START, 0u) << "no frame requested: the start is held";
+    EXPECT_EQ(c->mState & uCharacter::STATE_NO_RETURN_MOTION, 0u);
+    EXPECT_EQ(c->mScriptInterpolationFrame, 6.0f);
+    run("S136", "1 0 12");
+    EXPECT_EQ(c->getAction(), 0);
+    EXPECT_EQ(c->mActionCtrl.mScriptStartFrame, 12.0f);
+    EXPECT_EQ(c->mActionCtrl.mStartFrame, -1.0f) << "the machine takes the request up itself";
+    c->setNoStart(false);
+    run("S117", "1 0");
+    EXPECT_EQ(c->mState & uCharacter::STATE_NO_START, 0u);
+    EXPECT_NE(c->mState & uCharacter::STATE_NO_RETURN_MOTION, 0u) << "a frame requested: the motion does not return";
+    run("S136", "99 0 12");
+    run("S136", "-1 0 12");
+}
+
 // ---- Stand pose, faders and the opening demo ----
 
 TEST_F(QKCharacterCommandsTest, TheStandPoseResetSwitchesBothValuesOff) {
@@ -746,8 +781,14 @@ TEST_F(QKCharacterCommandsTest, TheLowerFaceTalksWhileTheCharacterKeepsItsPositi
 // press of pad button 0 by program closes it (then, in a repeat,
 // auto-play's press), the pages change one at a time, and character 2
 // speaks the next page.
-TEST_F(QKCharacterCommandsTest, TheSampleChapterTypesTalksAndTurnsPagesFrameByFrame) {
+TEST_F(QKCharacterCommandsTest, TheSampleChapterTypesTalksAndTurnsPagesFrameByFrame) { playChapterFrameByFrame(); }
+
+void QKCharacterCommandsTest::playChapterFrameByFrame() {
     constexpr s32 kJawClosed = 1, kJawMoving = 2;
+    // The typing sound is SE (0, 0), request 0 of bank 0; the page SE
+    // (0, 20) is its request 1.
+    constexpr s32 kTypingRequest = 0;
+    constexpr s32 kPageRequest = s32(nSampleData::kPageSeRequest);
     // Characters 1 and 2 from the sample character with its machine.
     Owned<sAI> ai{kxNew<sAI>()};
     nQK::uFSMCharacter::registerCommands();
@@ -767,16 +808,31 @@ TEST_F(QKCharacterCommandsTest, TheSampleChapterTypesTalksAndTurnsPagesFrameByFr
             sAppPad::cPad& reader = inputs.mPads->mReaders[0];
             rGUIFont* font = startSample(language);
             ASSERT_NE(font, nullptr);
+            silenceSound();
             u32 typingFrames = 0, jawMovingFrames = 0, pages = 0, waitFrames = 0;
+            u32 pageVoices = 0, pageVoicesAtClose = 0;
             s32 speakerOfPage[2] = {-1, -1};
             bool armed = false, waited = false;
             std::vector<s32> pageSeen;
             for (u32 frame = 0; frame < 4000 && mpText->getTypingState() != nGUI::MessageText::IDLE; ++frame) {
                 inputs.frame();
                 if (autoPlay->mActive) autoPlay->mPageTimer -= sAutoPlay::frameTime();
+                const u32 typingBefore = bankVoices(kTypingRequest);
+                const u32 pageBefore = bankVoices(kPageRequest);
                 mpPlayer->move();
                 mpPlayer->update();
                 step();
+                soundFrame();
+                const u32 typingAfter = bankVoices(kTypingRequest);
+                const u32 pageAfter = bankVoices(kPageRequest);
+                pageVoices += pageAfter > pageBefore ? pageAfter - pageBefore : 0;
+                if (mWithSound) {
+                    EXPECT_LE(typingAfter, typingBefore + 1) << frame << ": one typing sound a frame at most";
+                    if (mpPlayer->testBit(nScriptBits::SE_REQUESTED)) {
+                        EXPECT_GE(typingAfter, 1u) << frame << ": the typing sound plays";
+                        EXPECT_EQ(typingBefore, 0u) << frame << ": no new typing sound while one plays";
+                    }
+                }
                 if (mpText->getTypingState() == nGUI::MessageText::IDLE) break;
                 const s32 page = s32(mpText->getCurrentPage());
                 if (pageSeen.empty() || page != pageSeen.back()) {
@@ -809,6 +865,9 @@ TEST_F(QKCharacterCommandsTest, TheSampleChapterTypesTalksAndTurnsPagesFrameByFr
                         EXPECT_EQ(mpPlayer->mTalkNameTagID, 1) << "the speaker's name tag";
                     }
                     // The page stays until the press: ten frames without one first.
+                    if (forced && waitFrames < 10 && mWithSound) {
+                        EXPECT_EQ(pageVoices, pageVoicesAtClose) << frame << ": no page SE before the press";
+                    }
                     if (++waitFrames > 10 && forced && reader.mForceTimer <= 0.0f) reader.pressButton(0, 1.0f);
                     if (forced && waitFrames == 10) {
                         EXPECT_TRUE(mpPlayer->testBit(nScriptBits::PAGE_END)) << "the page waits";
@@ -817,13 +876,18 @@ TEST_F(QKCharacterCommandsTest, TheSampleChapterTypesTalksAndTurnsPagesFrameByFr
                 } else if (waited) {
                     EXPECT_GT(waitFrames, forced ? 10u : 0u) << "the page closed only after the press";
                     EXPECT_LT(waitFrames, 60u) << "the press closes the page";
+                    if (mWithSound) {
+                        EXPECT_EQ(pageVoices - pageVoicesAtClose, 1u) << frame << ": the press sounds SE (0, 20) once";
+                    }
+                    pageVoicesAtClose = pageVoices;
                     ++pages;
                     waited = false;
                     waitFrames = 0;
                 }
             }
             step(2);
-            EXPECT_GT(typingFrames, 5u);
+            // With the sound front a typing sound still playing holds the next one back.
+            EXPECT_GT(typingFrames, mWithSound ? 0u : 5u);
             EXPECT_GT(jawMovingFrames, 3u) << "the lower face talks while the line types";
             EXPECT_EQ(speakerOfPage[0], 1);
             EXPECT_EQ(speakerOfPage[1], 2);
@@ -837,6 +901,98 @@ TEST_F(QKCharacterCommandsTest, TheSampleChapterTypesTalksAndTurnsPagesFrameByFr
     mpGUI->setGUI(0, nullptr);
     kxDelete(window);
 }
+
+// The frame-by-frame run with the sound front in the sound system's manual
+// mode on the step output: the data set's sound archives read through the
+// stage's resource manager, the page and typing rows of SE_SYS, bank 0 named
+// by SE_TYPE and the speakers' name tags typing with SE type 0.
+class QKChapterSoundTest : public QKCharacterCommandsTest {
+protected:
+    void SetUp() override {
+        QKCharacterCommandsTest::SetUp();
+        if (HasFatalFailure()) return;
+        std::string error;
+        ASSERT_TRUE(nSampleData::writeDataSet(mDir.path(), error)) << error;
+        for (const char* archive : {"archive\\snd_cmn", "archive\\QK\\snd_court"}) {
+            cResource* loaded = mpManager->getResource(&rArchive::DTI, archive, sResource::OPTION_SYNC);
+            ASSERT_NE(loaded, nullptr) << archive;
+            mArchives.push_back(loaded);
+        }
+        mSeTypes.list[0].path = KxString("sound\\se\\qk_se_000");
+        for (u32 row = 0; row < 5; ++row) mSeSys.list[row].no = row;
+        mSeSys.list[nSampleData::kPageSeRow].no = nSampleData::kPageSeRequest;
+        mpTables->mSE_TYPE = &mSeTypes;
+        mpTables->mSE_SYS = &mSeSys;
+        mpTables->mID_NAMETAG = &mNameTags;
+        nScriptPlayerServices::useTables(mpTables);
+        nAppSoundServices::useTables(mpTables);
+        nAudio::setOutput(nAudio::Output::Step);
+        nAudio::setDeviceList({{"speakers", nAudio::kRoleGlobalDefault, 2}});
+        sSound::setManualMode(true);
+        mpSound = kxNew<sAppSound>();
+        ASSERT_NE(mpSound, nullptr);
+        auto settle = [](auto step) {
+            for (int frame = 0; frame < 5000; ++frame) {
+                if (step()) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return false;
+        };
+        ASSERT_TRUE(settle([this] { return mpSound->stepCommonSeBankLoad(); }));
+        ASSERT_TRUE(settle([this] { return mpSound->stepSetBankLoad(); }));
+        ASSERT_NE(mpSound->getSeBankQK(0), nullptr) << "the typing and page sounds' bank";
+        mWithSound = true;
+    }
+    void TearDown() override {
+        if (mpSound != nullptr) {
+            mpSound->stopAllSeNow();
+            mpSound->releaseSetBanks();
+        }
+        kxDelete(mpSound);
+        sSound::setManualMode(false);
+        nAudio::setDeviceList({});
+        nAudio::setOutput(nAudio::Output::Sdl);
+        nAppSoundServices::useTables(nullptr);
+        nScriptPlayerServices::useTables(nullptr);
+        for (cResource* archive : mArchives) mpManager->release(archive);
+        mpTables->mSE_TYPE = nullptr;
+        mpTables->mSE_SYS = nullptr;
+        mpTables->mID_NAMETAG = nullptr;
+        QKCharacterCommandsTest::TearDown();
+    }
+    void soundFrame() override {
+        mpSound->update();
+        for (u32 pass = 0; pass < 2; ++pass) {
+            mpSound->advanceManualClock(5);
+            ASSERT_TRUE(mpSound->updatePass());
+        }
+    }
+    void silenceSound() override {
+        mpSound->stopAllSeNow();
+        soundFrame();
+    }
+    u32 bankVoices(s32 request) override {
+        const cResource* bank = mpSound->getSeBankQK(0);
+        u32 count = 0;
+        for (u32 i = 0; i < mpSound->getSeVoiceNum(); ++i) {
+            const sSound::Voice& voice = mpSound->getSeVoice(i);
+            count += voice.isActive() && voice.mpRequest == bank && voice.mRequestNo == request ? 1 : 0;
+        }
+        return count;
+    }
+
+    sAppSound* mpSound = nullptr;
+    std::vector<cResource*> mArchives;
+    nQK::APP_TABLE_SE_TYPE mSeTypes{};
+    nQK::APP_TABLE_SE_SYS mSeSys{};
+    nQK::APP_TABLE_ID_NAMETAG mNameTags{};
+};
+
+// The same run with its sounds: the speakers' lines type with the typing
+// sound at most once a frame and never over one still playing, the pages
+// wait silent until the press, and each press sounds the page SE once, while
+// the characters come on, talk and leave.
+TEST_F(QKChapterSoundTest, TheSampleChapterWithItsCharactersSoundsItsTypingAndPages) { playChapterFrameByFrame(); }
 
 // ---- State-machine commands on the stage ----
 
@@ -1086,6 +1242,23 @@ TEST_F(VXCharacterCommandsTest, CommandsReachTheCharacter) {
     }
     run("S168", "1 0 0 0 0 0");
     EXPECT_EQ(c->getBeFlag(), cUnit::BE_DELETE_REQUESTED);
+    mpScene->setCharacter(1, nullptr);
+    kxDelete(c);
+}
+
+// 136 in set nVX: the action of 145, and the frame the state machine's next
+// motion set starts it at; numbers without a character address nothing.
+TEST_F(VXCharacterCommandsTest, AnActionAtAFrameRequestsThatFrame) {
+    EXPECT_NE(nVX::uScriptPlayer::getDispatch().handlerOf(136), nullptr);
+    auto* c = kxNew<nVX::uFSMCharacter>();
+    c->mId = 1;
+    mpScene->setCharacter(1, c);
+    for (const char* words : {"99 3 20", "-1 3 20", "200 3 20"}) run("S136", words);
+    EXPECT_EQ(c->mActionCtrl.mScriptStartFrame, -1.0f);
+    run("S136", "1 3 20");
+    EXPECT_EQ(c->getAction(), 3);
+    EXPECT_EQ(c->mActionCtrl.mScriptStartFrame, 20.0f);
+    EXPECT_EQ(c->mActionCtrl.mStartFrame, -1.0f);
     mpScene->setCharacter(1, nullptr);
     kxDelete(c);
 }

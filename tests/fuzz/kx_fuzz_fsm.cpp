@@ -13,6 +13,7 @@
 #include "tools/stage_writer/FsmSamples.h"
 #include "world/ai/rAIFSM.h"
 #include "world/ai/rAIFSMList.h"
+#include "world/ai/cAISvUserProcess.h"
 #include "world/ai/sAI.h"
 
 namespace {
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static sLauncher* const launcher = kxNew<sLauncher>();
     static sAppFlag* const flags = kxNew<sAppFlag>();
     static sAppUnit* const units = kxNew<sAppUnit>();
-    launcher->changeEpisodeSet(sLauncher::EPISODE_QK);  // the unit manager registers the commands
+    launcher->setEpisodeSet(sLauncher::EPISODE_QK);  // the unit manager registers the commands
     std::string error;
     if (ai == nullptr || flags == nullptr || units == nullptr || !nStageWriter::writeCharacterSample("..", 1, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -90,6 +91,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     cResource* resource = sResource::getInstance()->getResource(
         &nQK::rCharacter::DTI, nStageWriter::characterPath(1).c_str(), sResource::OPTION_SYNC);
     if (resource == nullptr || !resource->isLoaded()) std::abort();
+    if (cAISvUserProcess::find() == nullptr || cAISvUserProcess::find()->getContainerNum() == 0) std::abort();
     gResource = static_cast<nQK::rCharacter*>(resource);
     writeSeedWhenAsked();
     return 0;

@@ -1,5 +1,6 @@
 #include "world/ai/AIFileGraph.h"
 
+#include "core/serial/KxObjectSerializer.h"
 #include "world/ai/cAIFSMData.h"
 #include "world/ai/rAIFSM.h"
 #include "world/ai/rAIFSMList.h"
@@ -43,6 +44,17 @@ void forgetOwned(KxObject* object) {
 }
 
 }  // namespace
+
+KxObject* readFile(KxStream& stream, u16 type, const KxDTI* root, const KxDTI* const* allowed, u32 allowedNum,
+                   std::vector<KxObject*>& made) {
+    KxObjectSerializer serializer;
+    serializer.init(KxObjectSerializer::DEFAULT_CAPACITY);
+    serializer.setAllowedClasses(allowed, allowedNum);
+    gAIFileMade = &made;
+    KxObject* read = serializer.readBinary(&stream, type, nullptr, root);
+    gAIFileMade = nullptr;
+    return read;
+}
 
 bool reachOnce(const KxObject* object, const ObjectSet& made, ObjectSet& reached) {
     return object == nullptr || (made.count(object) != 0 && reached.insert(object).second);

@@ -8,6 +8,8 @@
 
 #include "core/object/KxObject.h"
 
+class KxDTI;
+class KxStream;
 class cAIFSMCluster;
 class rAIFSM;
 
@@ -15,6 +17,12 @@ namespace nAIFile {
 
 using ObjectSet = std::unordered_set<const KxObject*>;
 
+// Reads a binary object file of `type` whose root is of class `root`,
+// creating only objects of the `allowed` classes (and their descendants);
+// every AI object the read made, a failed read's too, is appended to `made`.
+// The root, or null.
+KxObject* readFile(KxStream& stream, u16 type, const KxDTI* root, const KxDTI* const* allowed, u32 allowedNum,
+                   std::vector<KxObject*>& made);
 // Whether the object is null, or was made by the read and is reached for
 // the first time (it is then added to `reached`).
 bool reachOnce(const KxObject* object, const ObjectSet& made, ObjectSet& reached);

@@ -78,12 +78,7 @@ void rAIFSM::unload() {
 bool rAIFSM::load(KxStream& stream) {
     unload();
     std::vector<KxObject*> made;
-    KxObjectSerializer serializer;
-    serializer.init(KxObjectSerializer::DEFAULT_CAPACITY);
-    serializer.setAllowedClasses(kFileClasses, 2);
-    gAIFileMade = &made;
-    KxObject* root = serializer.readBinary(&stream, TYPE, nullptr, &rAIFSM::DTI);
-    gAIFileMade = nullptr;
+    KxObject* root = nAIFile::readFile(stream, TYPE, &rAIFSM::DTI, kFileClasses, 2, made);
     // Read into a machine of its own, so that the manager's fields of this
     // resource are never written from the file.
     const bool loaded = adopt(static_cast<rAIFSM*>(root), made);

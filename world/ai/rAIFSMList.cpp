@@ -73,12 +73,7 @@ void rAIFSMList::unload() { mInfos.clear(); }
 bool rAIFSMList::load(KxStream& stream) {
     unload();
     std::vector<KxObject*> made;
-    KxObjectSerializer serializer;
-    serializer.init(KxObjectSerializer::DEFAULT_CAPACITY);
-    serializer.setAllowedClasses(kFileClasses, 4);
-    gAIFileMade = &made;
-    KxObject* root = serializer.readBinary(&stream, TYPE, nullptr, &rAIFSMList::DTI);
-    gAIFileMade = nullptr;
+    KxObject* root = nAIFile::readFile(stream, TYPE, &rAIFSMList::DTI, kFileClasses, 4, made);
     // Read into a list of its own, so the manager's fields of this resource
     // are never written from the file.
     const bool loaded = adopt(static_cast<rAIFSMList*>(root), made);

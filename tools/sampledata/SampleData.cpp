@@ -1124,13 +1124,17 @@ bool writeFontPages(const std::string& dataDir, std::string& error) {
     return true;
 }
 
-// The VX sample characters 1 and 2, each in its archive; their resource references are written
-// through the resource manager's entries, so one lives while they are
-// written when the program has none.
-bool writeVXCharacters(const std::string& dataDir, std::string& error) {
+// The sample characters 1 and 2 of both sets, each in its archive (the QK
+// ones with the sample state machine their resource names); their resource
+// references are written through the resource manager's entries, so one
+// lives while they are written when the program has none.
+bool writeCharacters(const std::string& dataDir, std::string& error) {
     sResource* own = sResource::getInstance() == nullptr ? kxNew<sResource>() : nullptr;
     bool written = true;
-    for (int number : {1, 2}) written = written && nStageWriter::writeVXCharacterArchive(dataDir, number, error);
+    for (int number : {1, 2}) {
+        written = written && nStageWriter::writeVXCharacterArchive(dataDir, number, error) &&
+                  nStageWriter::writeCharacterArchive(dataDir, number, error, true);
+    }
     kxDelete(own);
     return written;
 }
@@ -1216,13 +1220,15 @@ std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uin
     // The sample chapter's speakers type with SE type 0.
     if (tableClass == "nQK::APP_TABLE_ID_NAMETAG" || tableClass == "nVX::APP_TABLE_ID_NAMETAG")
         return nTableWriter::withRows(std::move(rows), {{1, {{"seType", "0"}}}, {2, {{"seType", "0"}}}});
-    if (tableClass != "nVX::APP_TABLE_ID_CHARACTER") return rows;
+    const bool vx = tableClass == "nVX::APP_TABLE_ID_CHARACTER";
+    if (!vx && tableClass != "nQK::APP_TABLE_ID_CHARACTER") return rows;
     std::vector<nTableWriter::Row> characters;
     for (int number : {1, 2}) {
         const std::string n = std::to_string(number);
         characters.push_back({uint32_t(number),
-                              {{"path", nStageWriter::vxCharacterPath(number)},
-                               {"archive", nStageWriter::vxCharacterFolder(number)},
+                              {{"path", vx ? nStageWriter::vxCharacterPath(number) : nStageWriter::characterPath(number)},
+                               {"archive", vx ? nStageWriter::vxCharacterFolder(number)
+                                              : nStageWriter::characterFolder(number)},
                                {"iconPath", ""},
                                {"id", n},
                                {"backlogNameId", n}}});
@@ -1350,7 +1356,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
         return false;
     if (!tableArchive(nVX::sAppTable::DTI, "VX", vx, error) || !writeArchive(dataDir, "archive\\VX\\table", vx, error))
         return false;
-    if (!writeVXCharacters(dataDir, error)) return false;
+    if (!writeCharacters(dataDir, error)) return false;
     if (!writeQKDemoMaterial(dataDir, error)) return false;
     // The collection level has no table archive: its tables lie loose.
     return nTableWriter::writeSet(nVask::sAppTable::DTI, dataDir + "/nativeDX11x64/MP/table", commonRows, error);

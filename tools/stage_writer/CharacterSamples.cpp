@@ -270,15 +270,28 @@ std::string vxCharacterArchive(int number, std::string& error) {
                      sampleVXStageCharacter(number), error);
 }
 
-bool writeVXCharacterArchive(const std::string& dataDir, int number, std::string& error) {
-    const std::string archive = vxCharacterArchive(number, error);
+namespace {
+
+// A built character archive (empty: not built, `error` set) at its folder.
+bool writeArchiveAt(const std::string& dataDir, const std::string& folder, const std::string& archive,
+                    std::string& error) {
     if (archive.empty()) return false;
-    const std::string host = hostFileOf(dataDir + "/nativeDX11x64", vxCharacterFolder(number), "arc");
+    const std::string host = hostFileOf(dataDir + "/nativeDX11x64", folder, "arc");
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ignored);
     if (nArchiveFixture::writeFile(host, archive)) return true;
     error = "cannot write " + host;
     return false;
+}
+
+}  // namespace
+
+bool writeCharacterArchive(const std::string& dataDir, int number, std::string& error, bool withMachine) {
+    return writeArchiveAt(dataDir, characterFolder(number), characterArchive(number, error, withMachine), error);
+}
+
+bool writeVXCharacterArchive(const std::string& dataDir, int number, std::string& error) {
+    return writeArchiveAt(dataDir, vxCharacterFolder(number), vxCharacterArchive(number, error), error);
 }
 
 bool writeVXCharacterSample(const std::string& dataDir, int number, std::string& error) {

@@ -56,6 +56,8 @@ std::string characterArchive(int number, std::string& error, bool withMachine = 
 // folder `dataDir` (the folder the program starts in); the character
 // resource needs the resource manager (see Value).
 bool writeCharacterSample(const std::string& dataDir, int number, std::string& error, bool withMachine = false);
+// Only the character's archive, at characterFolder under the native root.
+bool writeCharacterArchive(const std::string& dataDir, int number, std::string& error, bool withMachine = false);
 
 // ---- The VX set's sample characters ----
 // The same model, motion list and timelines under "VX\chr\cNNN\", their

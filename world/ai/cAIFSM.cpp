@@ -3,11 +3,14 @@
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "world/ai/cAISvFSM.h"
 #include "world/ai/rAIFSM.h"
 
 KX_DEFINE_CLASS(cAIFSM, cAIObject, 0);
 KX_DEFINE_CLASS(cAIFSM::Core, KxObject, 0);
 KX_DEFINE_CLASS(cAIFSM::Core::ClusterDriveInfo, cAIObject, 0);
+KX_DEFINE_CLASS(cAIFSM::Core::ClusterWork, cAIObject, 0);
+KX_DEFINE_CLASS(cAIFSM::Core::ClearTransitionFromAllOnceParam, cAICopiableParameter, 0);
 
 namespace {
 
@@ -25,27 +28,104 @@ void holdResource(rAIFSM*& held, rAIFSM* next) {
 
 }  // namespace
 
+// ---- cAIFSM::Core::ClusterWork ----
+
+void cAIFSM::Core::ClusterWork::buildPropertyList(KxPropertyList& list) {
+    using T = ClusterWork;
+    list.add(KxProperty::arrayAccessor<&T::getListEntry, &T::setListEntry, &T::getListNum>(
+        this, "mTransitionOnceStateList", KX_PROP_TYPE_U32));
+    list.add(KxProperty::field(this, "mTransitionOnceStateNum", KX_PROP_TYPE_U32, &mCount));
+}
+
+bool cAIFSM::Core::ClusterWork::contains(u32 uniqueId) const {
+    for (u32 i = 0; i < mCount && i < mList.size(); ++i) {
+        if (mList[i] == uniqueId) return true;
+    }
+    return false;
+}
+
+void cAIFSM::Core::ClusterWork::add(u32 uniqueId) {
+    if (contains(uniqueId) || mCount >= mList.size()) return;
+    mList[mCount++] = uniqueId;
+}
+
+void cAIFSM::Core::ClearTransitionFromAllOnceParam::buildPropertyList(KxPropertyList& list) {
+    list.add(KxProperty::field(this, "mType", KX_PROP_TYPE_U32, &mType));
+    list.add(KxProperty::field(this, "mStateID", KX_PROP_TYPE_U32, &mStateID));
+}
+
 // ---- cAIFSM::Core ----
 
 cAIFSM::Core::~Core() { holdResource(mpResource, nullptr); }
 
+void cAIFSM::Core::buildPropertyList(KxPropertyList& list) {
+    using T = Core;
+    KxProperty resource;
+    list.add(KxProperty::initCustom<&T::getResourceValue, &T::setResourceValue>(resource, this, "mpResource",
+                                                                                "resource", 0));
+    list.add(KxProperty::accessor<&T::getStatus, &T::setStatus>(this, "mStatus", KX_PROP_TYPE_U32));
+    list.add(KxProperty::field(this, "mAttribute", KX_PROP_TYPE_U32, &mAttribute));
+    list.add(KxProperty::fieldArray(this, "mIFree", KX_PROP_TYPE_S32, mIFree, 8));
+    list.add(KxProperty::fieldArray(this, "mFFree", KX_PROP_TYPE_F32, mFFree, 8));
+    list.add(KxProperty::arrayAccessor<&T::getClusterWorkObject, nullptr, &T::getClusterWorkNum>(
+        this, "mClusterWorkList", KX_PROP_TYPE_CLASSREF, KX_PROP_READONLY | KX_PROP_TRANSIENT));
+}
+
+cResource* cAIFSM::Core::getResourceValue() const { return mpResource; }
+
+void cAIFSM::Core::setResourceValue(cResource* resource) {
+    if (mpMachine == nullptr || (resource != nullptr && !resource->isKindOf(&rAIFSM::DTI))) return;
+    mpMachine->setCoreResource(static_cast<rAIFSM*>(resource), mIndex);
+}
+
 void cAIFSM::Core::setResource(rAIFSM* resource) {
     if (resource != nullptr) {
-        const u32 levels = resource->countClusterLevels(nullptr);
+        std::vector<cAIFSMCluster*> clusters;
+        const u32 levels = resource->countClusterLevels(&clusters);
         if (levels != mLevels.size()) {
             mLevels.assign(levels, ClusterDriveInfo());
             for (u32 i = 0; i < levels; ++i) mLevels[i].mLevelIndex = i;
         }
         mLevelNum = 0;
         mConditionTree.setResource(nullptr);
+        if ((resource->mFSMAttribute & rAIFSM::FSM_ATTRIBUTE_ONCE_LISTS) != 0) {
+            buildClusterWork(clusters);
+        } else {
+            mClusterWork.clear();
+        }
     }
     if (mpMachine != nullptr) mpConditions->setOwner(mpMachine->getOwner());
+}
+
+// One fresh once-list per cluster, as long as its once-only nodes.
+void cAIFSM::Core::buildClusterWork(const std::vector<cAIFSMCluster*>& clusters) {
+    mClusterWork.assign(clusters.size(), ClusterWork());
+    for (u32 i = 0; i < clusters.size(); ++i) {
+        ClusterWork& work = mClusterWork[i];
+        work.mpCluster = clusters[i];
+        u32 capacity = 0;
+        for (const cAIFSMNode* node : clusters[i]->mNodes) {
+            if (node != nullptr && (node->mSetting & cAIFSMNode::SETTING_ONCE) != 0) ++capacity;
+        }
+        work.mList.assign(capacity, 0);
+    }
+}
+
+// The once-list kept for clusters of that owner node.
+cAIFSM::Core::ClusterWork* cAIFSM::Core::findClusterWork(const cAIFSMCluster* cluster) {
+    for (ClusterWork& work : mClusterWork) {
+        if (work.mpCluster != nullptr && work.mpCluster->mOwnerNodeUniqueId == cluster->mOwnerNodeUniqueId) {
+            return &work;
+        }
+    }
+    return nullptr;
 }
 
 bool cAIFSM::Core::pushCluster(cAIFSMCluster* cluster) {
     if (cluster == nullptr || mLevelNum >= mLevels.size()) return false;
     ClusterDriveInfo& level = mLevels[mLevelNum];
     level.mpCluster = cluster;
+    level.mpOnceWork = findClusterWork(cluster);
     level.mpCurrentNode = cluster->findNode(cluster->mInitialStateId);
     level.mpNextNode = nullptr;
     level.mPending = 0;
@@ -83,6 +163,10 @@ bool cAIFSM::Core::checkTransition(ClusterDriveInfo& level) {
     if ((mAttribute & ATTRIBUTE_FROM_ALL) != 0 && level.mpCluster != nullptr) {
         for (cAIFSMNode* node : level.mpCluster->mNodes) {
             if (node == nullptr || node == level.mpCurrentNode || !node->mExistConditionTrainsitionFromAll) continue;
+            if ((node->mSetting & cAIFSMNode::SETTING_ONCE) != 0 && level.mpOnceWork != nullptr &&
+                level.mpOnceWork->contains(node->mUniqueId)) {
+                continue;
+            }
             if (isConditionTrue(node->mConditionTrainsitionFromAllId)) {
                 target = node;
                 level.mFromAll = 1;
@@ -144,6 +228,11 @@ bool cAIFSM::Core::enter(u32 levelIndex) {
     }
     level.mEntered = 1;
     callProcesses(levelIndex, cAIFSMNodeProcess::UPDATE);
+    cAIFSMNode* node = level.mpCurrentNode;
+    if (level.mFromAll != 0 && node != nullptr && (node->mSetting & cAIFSMNode::SETTING_ONCE) != 0 &&
+        level.mpOnceWork != nullptr) {
+        level.mpOnceWork->add(node->mUniqueId);
+    }
     level.mForceEntry = 0;
     return fresh;
 }
@@ -176,12 +265,19 @@ void cAIFSM::Core::step() {
 
 // ---- cAIFSM ----
 
-cAIFSM::cAIFSM() { mCore.mpMachine = this; }
+cAIFSM::cAIFSM() {
+    mCore.mpMachine = this;
+    if (cAISvFSM* service = cAISvFSM::find()) service->addFSM(this);
+}
 
-cAIFSM::~cAIFSM() = default;
+cAIFSM::~cAIFSM() {
+    if (cAISvFSM* service = cAISvFSM::find()) service->removeFSM(this);
+}
 
 void cAIFSM::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mStatus", KX_PROP_TYPE_U32, &mStatus));
+    list.add(KxProperty::arrayAccessor<&cAIFSM::getCoreObject, nullptr, &cAIFSM::getCoreNum>(
+        this, "mCoreList", KX_PROP_TYPE_CLASSREF, KX_PROP_READONLY | KX_PROP_TRANSIENT));
     list.add(KxProperty::fieldArray(this, "mIFree", KX_PROP_TYPE_S32, mIFree, 8));
     list.add(KxProperty::fieldArray(this, "mFFree", KX_PROP_TYPE_F32, mFFree, 8));
 }

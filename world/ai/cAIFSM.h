@@ -9,6 +9,7 @@
 #include "world/ai/cAIConditionTree.h"
 #include "world/ai/cAIFSMData.h"
 
+class cResource;
 class rAIFSM;
 
 class cAIFSM : public cAIObject {
@@ -19,12 +20,49 @@ public:
         KX_DECLARE_CLASS(Core)
 
     public:
+        // The once-list of one cluster: the unique ids of its once-only
+        // from-all targets already reached, at most one per such node.
+        class ClusterWork : public cAIObject {
+            KX_DECLARE_CLASS(ClusterWork)
+
+        public:
+            void buildPropertyList(KxPropertyList& list) override;
+            // Whether the id is among the first count entries.
+            bool contains(u32 uniqueId) const;
+            // Appends the id unless it is listed or the list is full.
+            void add(u32 uniqueId);
+            u32 getCapacity() const { return static_cast<u32>(mList.size()); }
+
+            cAIFSMCluster* mpCluster = nullptr;
+            std::vector<u32> mList;
+            u32 mCount = 0;
+
+        private:
+            u32 getListEntry(u32 index) { return index < mList.size() ? mList[index] : 0; }
+            void setListEntry(u32 value, u32 index) {
+                if (index < mList.size()) mList[index] = value;
+            }
+            u32 getListNum() { return getCapacity(); }
+        };
+
+        // The parameter of a process that clears once-lists (none of this
+        // system takes it).
+        class ClearTransitionFromAllOnceParam : public cAICopiableParameter {
+            KX_DECLARE_CLASS(ClearTransitionFromAllOnceParam)
+
+        public:
+            void buildPropertyList(KxPropertyList& list) override;
+            u32 mType = 0;
+            u32 mStateID = 0;
+        };
+
         // One level of the stack.
         class ClusterDriveInfo : public cAIObject {
             KX_DECLARE_CLASS(ClusterDriveInfo)
 
         public:
             cAIFSMCluster* mpCluster = nullptr;
+            ClusterWork* mpOnceWork = nullptr;
             cAIFSMNode* mpCurrentNode = nullptr;
             cAIFSMNode* mpNextNode = nullptr;
             u8 mPending = 0;
@@ -45,6 +83,7 @@ public:
         ~Core() override;
         Core(const Core&) = delete;
         Core& operator=(const Core&) = delete;
+        void buildPropertyList(KxPropertyList& list) override;
 
         // The held resource's levels and condition tree; the owner of the
         // machine becomes the owner of the condition variables.
@@ -61,6 +100,12 @@ public:
         void setConditionTree(cAIConditionTree* tree) { mpConditions = tree != nullptr ? tree : &mConditionTree; }
         u32 getLevelNum() const { return mLevelNum; }
         const ClusterDriveInfo* getLevel(u32 index) const { return index < mLevelNum ? &mLevels[index] : nullptr; }
+        // The level whose processes run, while they run.
+        const ClusterDriveInfo* getCurrentLevel() const { return mpCurrentLevel; }
+        // The once-lists, one per cluster of the resource in pre-order, when
+        // its machine attribute asks for them; none otherwise.
+        u32 getClusterWorkNum() const { return static_cast<u32>(mClusterWork.size()); }
+        ClusterWork* getClusterWork(u32 index) { return index < mClusterWork.size() ? &mClusterWork[index] : nullptr; }
 
         u32 mIndex = 0;
         rAIFSM* mpResource = nullptr;
@@ -80,8 +125,14 @@ public:
         // One pass of a level; whether a transition was found in it.
         bool stepLevel(u32 levelIndex);
         void clearLevels() { mLevelNum = 0; }
+        void buildClusterWork(const std::vector<cAIFSMCluster*>& clusters);
+        ClusterWork* findClusterWork(const cAIFSMCluster* cluster);
+        cResource* getResourceValue() const;
+        void setResourceValue(cResource* resource);
+        KxObject* getClusterWorkObject(u32 index) { return getClusterWork(index); }
 
         std::vector<ClusterDriveInfo> mLevels;
+        std::vector<ClusterWork> mClusterWork;
         u32 mLevelNum = 0;
         ClusterDriveInfo* mpCurrentLevel = nullptr;
         cAIConditionTree mConditionTree;
@@ -119,6 +170,9 @@ public:
     f32 mFFree[8] = {};
 
 private:
+    KxObject* getCoreObject(u32 index) { return getCore(index); }
+    u32 getCoreNum() const { return CORE_NUM; }
+
     KxObject* mpOwner = nullptr;
     Core mCore;
     Core* mpCurrentCore = nullptr;

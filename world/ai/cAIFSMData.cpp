@@ -2,6 +2,7 @@
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "world/ai/cAIEnum.h"
 #include "world/ai/cAISvUserProcess.h"
 
 KX_DEFINE_CLASS(cAIFSMLink, cAIResource, 0);
@@ -166,7 +167,9 @@ void cAIFSMNode::setSubCluster(KxObject* object) {
 
 void cAIFSMNode::bindProcesses() {
     for (cAIFSMNodeProcess* process : mProcesses) {
-        if (process != nullptr) process->bind();
+        if (process == nullptr) continue;
+        process->bind();
+        if (process->mpParameter != nullptr) nAI::resolveEnumProps(*process->mpParameter);
     }
     if (mpSubCluster != nullptr) mpSubCluster->bindProcesses();
 }

@@ -3,6 +3,7 @@
 // user processes that the episode sets register, found by name when
 // state-machine data is bound. Every change of the container list raises a
 // generation number, by which bound data knows to bind again.
+#include <mutex>
 #include <vector>
 
 #include "world/ai/cAIObject.h"
@@ -10,6 +11,17 @@
 
 class cAIService : public cAIObject {
     KX_DECLARE_CLASS(cAIService)
+
+public:
+    cAIService() = default;
+    cAIService(const cAIService&) = delete;
+    cAIService& operator=(const cAIService&) = delete;
+    // Guards the service's own lists.
+    void lock() { mLock.lock(); }
+    void unlock() { mLock.unlock(); }
+
+private:
+    std::mutex mLock;
 };
 
 class cAISvUserProcess : public cAIService {

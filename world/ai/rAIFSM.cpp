@@ -1,10 +1,9 @@
 #include "world/ai/rAIFSM.h"
 
-#include <unordered_set>
-
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "core/serial/KxObjectSerializer.h"
+#include "world/ai/AIFileGraph.h"
 #include "world/ai/cAIFSMData.h"
 
 KX_DEFINE_CLASS(rAIFSM, cResource, 0);
@@ -14,36 +13,6 @@ namespace {
 // What an fsm file may create: the machine and the AI data classes, the
 // command parameters among them.
 const KxDTI* const kFileClasses[] = {&rAIFSM::DTI, &cAIResource::DTI};
-
-using ObjectSet = std::unordered_set<const KxObject*>;
-
-// Whether everything below `cluster` was made by the read and is reached
-// once only, with clusters at most `levels` deep; adds it all to `reached`.
-bool isTree(const cAIFSMCluster* cluster, u32 levels, const ObjectSet& made, ObjectSet& reached);
-
-bool reachOnce(const KxObject* object, const ObjectSet& made, ObjectSet& reached) {
-    return object == nullptr || (made.count(object) != 0 && reached.insert(object).second);
-}
-
-bool isNodeTree(const cAIFSMNode* node, u32 levels, const ObjectSet& made, ObjectSet& reached) {
-    for (const cAIFSMLink* link : node->mLinks) {
-        if (!reachOnce(link, made, reached)) return false;
-    }
-    for (const cAIFSMNodeProcess* process : node->mProcesses) {
-        if (!reachOnce(process, made, reached)) return false;
-        if (process != nullptr && !reachOnce(process->mpParameter, made, reached)) return false;
-    }
-    return node->mpSubCluster == nullptr || isTree(node->mpSubCluster, levels - 1, made, reached);
-}
-
-bool isTree(const cAIFSMCluster* cluster, u32 levels, const ObjectSet& made, ObjectSet& reached) {
-    if (levels == 0 || !reachOnce(cluster, made, reached)) return false;
-    for (const cAIFSMNode* node : cluster->mNodes) {
-        if (!reachOnce(node, made, reached)) return false;
-        if (node != nullptr && !isNodeTree(node, levels, made, reached)) return false;
-    }
-    return true;
-}
 
 u32 collectClusters(cAIFSMCluster* cluster, std::vector<cAIFSMCluster*>* clusters) {
     if (clusters != nullptr) clusters->push_back(cluster);
@@ -92,6 +61,15 @@ void rAIFSM::setRootCluster(cAIFSMCluster* cluster) {
     mpRootCluster = cluster;
 }
 
+void rAIFSM::resetStoredResourceFields() {
+    mRefCount = 1;
+    mAttr = ATTR;
+    mStateWord.store(DEFAULT_QUALITY << 8);
+    mSize = 0;
+    mID = 0;
+    mPath[0] = '\0';
+}
+
 void rAIFSM::unload() {
     kxDelete(mpRootCluster);
     mpRootCluster = nullptr;
@@ -100,12 +78,7 @@ void rAIFSM::unload() {
 bool rAIFSM::load(KxStream& stream) {
     unload();
     std::vector<KxObject*> made;
-    KxObjectSerializer serializer;
-    serializer.init(KxObjectSerializer::DEFAULT_CAPACITY);
-    serializer.setAllowedClasses(kFileClasses, 2);
-    gAIFileMade = &made;
-    KxObject* root = serializer.readBinary(&stream, TYPE, nullptr, &rAIFSM::DTI);
-    gAIFileMade = nullptr;
+    KxObject* root = nAIFile::readFile(stream, TYPE, &rAIFSM::DTI, kFileClasses, 2, made);
     // Read into a machine of its own, so that the manager's fields of this
     // resource are never written from the file.
     const bool loaded = adopt(static_cast<rAIFSM*>(root), made);
@@ -117,10 +90,9 @@ bool rAIFSM::load(KxStream& stream) {
 // every object the read made (a failed read's among them) that this machine
 // does not keep is deleted.
 bool rAIFSM::adopt(const rAIFSM* read, const std::vector<KxObject*>& made) {
-    const ObjectSet madeSet(made.begin(), made.end());
-    ObjectSet reached;
-    const bool tree = read != nullptr && (read->mpRootCluster == nullptr ||
-                                          isTree(read->mpRootCluster, MAX_LEVELS, madeSet, reached));
+    const nAIFile::ObjectSet madeSet(made.begin(), made.end());
+    nAIFile::ObjectSet reached;
+    const bool tree = read != nullptr && nAIFile::isMachineTree(*read, MAX_LEVELS, madeSet, reached);
     if (tree) {
         mpRootCluster = read->mpRootCluster;
         mOwnerObjectName = read->mOwnerObjectName;
@@ -128,17 +100,7 @@ bool rAIFSM::adopt(const rAIFSM* read, const std::vector<KxObject*>& made) {
     } else {
         reached.clear();
     }
-    for (KxObject* object : made) {
-        if (reached.count(object) != 0) continue;
-        if (object->isKindOf(&rAIFSM::DTI)) {
-            static_cast<rAIFSM*>(object)->mpRootCluster = nullptr;
-        } else {
-            static_cast<cAIResource*>(object)->dropOwned();
-        }
-    }
-    for (KxObject* object : made) {
-        if (reached.count(object) == 0) kxDelete(object);
-    }
+    nAIFile::discardUnreached(made, reached);
     return tree;
 }
 

@@ -18,6 +18,9 @@ public:
     static constexpr u32 ATTR = ATTR_CLASS_02 | ATTR_NATIVE;
     // Clusters nest at most this deep; a deeper file is refused.
     static constexpr u32 MAX_LEVELS = 32;
+    // Bit of mFSMAttribute: running cores keep once-lists of the from-all
+    // targets reached.
+    static constexpr u32 FSM_ATTRIBUTE_ONCE_LISTS = 0x2;
 
     rAIFSM();
     ~rAIFSM() override;
@@ -40,6 +43,12 @@ public:
     cAIFSMCluster* getRootCluster() const { return mpRootCluster; }
     // Takes the cluster over (a machine built in memory).
     void setRootCluster(cAIFSMCluster* cluster);
+    // Forgets the root cluster without deleting it.
+    void dropRootCluster() { mpRootCluster = nullptr; }
+    // A machine stored inside another file (a list) gets the resource
+    // fields of a fresh machine: one reference (its owner's), no state, path
+    // or id, whatever the file held.
+    void resetStoredResourceFields();
 
     KxString mOwnerObjectName;
     u32 mFSMAttribute = 0;

@@ -18,10 +18,15 @@ sAI::~sAI() {
     if (mpInstance == this) mpInstance = nullptr;
 }
 
-cAIService* sAI::findService(const KxDTI* record) {
-    if (record == nullptr) return nullptr;
+cAIService* sAI::findExistingService(const KxDTI* record) const {
     for (cAIService* service : mServices)
         if (service->getDTI() == record) return service;
+    return nullptr;
+}
+
+cAIService* sAI::findService(const KxDTI* record) {
+    if (record == nullptr) return nullptr;
+    if (cAIService* service = findExistingService(record)) return service;
     KxObject* made = record->newInstance();
     if (made == nullptr) return nullptr;
     if (!made->isKindOf(&cAIService::DTI)) {

@@ -21,6 +21,8 @@ public:
     // The service of that class, made on first use; null for a class that is
     // no service.
     cAIService* findService(const KxDTI* record);
+    // The service of that class when one was made, or null.
+    cAIService* findExistingService(const KxDTI* record) const;
 
 private:
     static sAI* mpInstance;

@@ -9,6 +9,7 @@
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/scenario/QKScenario.h"
+#include "render/material/DrawMaterial.h"
 #include "world/ai/rAIFSM.h"
 
 KX_DEFINE_CLASS(nQK::uFSMCharacter, nQK::uCharacter, 0);
@@ -139,9 +140,11 @@ void uFSMCharacter::restartFsm() {
 void uFSMCharacter::move() {
     stepLookDownAction();
     stepController();
+    const KeptAnimation kept = keepMaterialAnimation();
     nFSMCharacter::retakeReloadedFsm(this, mFsm, mpFsmResource);
     stepMachine();
     stepTalkingBlend();
+    restoreMaterialAnimation(kept);
     const f32 loopStart = mMotionCtrl.getFrameMax() > 0.0f ? mMotionCtrl.getFrame() : -1.0f;
     if (loopStart < 0.0f) mLoopCount = 0;
     resetConstraintOrders();
@@ -151,6 +154,39 @@ void uFSMCharacter::move() {
     stepLoopCount(loopStart);
     stepVisibility();
     stepControllerAppearance();
+}
+
+namespace {
+
+bool isKeptAnimationMaterial(const nDraw::Material* material) {
+    return material != nullptr && material->getID() == uFSMCharacter::KEPT_ANIMATION_MATERIAL_TYPE;
+}
+
+}  // namespace
+
+uFSMCharacter::KeptAnimation uFSMCharacter::keepMaterialAnimation() const {
+    KeptAnimation kept;
+    if (mId != KEPT_ANIMATION_CHARACTER) return kept;
+    for (u32 m = 0; m < getMaterialNum(); ++m) {
+        const nDraw::Material* material = getMaterial(m);
+        if (isKeptAnimationMaterial(material) && material->getAnimation(KEPT_ANIMATION_SLOT) > 0) {
+            kept.mClip = material->getAnimation(KEPT_ANIMATION_SLOT);
+            kept.mTime = material->getAnimationTime(KEPT_ANIMATION_SLOT);
+            break;
+        }
+    }
+    return kept;
+}
+
+void uFSMCharacter::restoreMaterialAnimation(const KeptAnimation& kept) {
+    if (mId != KEPT_ANIMATION_CHARACTER || kept.mClip <= 0) return;
+    for (u32 m = 0; m < getMaterialNum(); ++m) {
+        nDraw::Material* material = getMaterial(m);
+        if (!isKeptAnimationMaterial(material)) continue;
+        if (material->getAnimation(KEPT_ANIMATION_SLOT) > 0) break;
+        material->setAnimation(KEPT_ANIMATION_SLOT, kept.mClip);
+        material->setAnimationTime(KEPT_ANIMATION_SLOT, kept.mTime);
+    }
 }
 
 void uFSMCharacter::stepLookDownAction() {

@@ -44,6 +44,11 @@ public:
     static constexpr u32 END_LOOP_BUTTON = 3;
     // The draw bit of the unit flag word.
     static constexpr u32 DRAW_BIT = 0x4000;
+    // The character whose materials of one type keep the animation of one
+    // slot through the frame's action changes (which rebuild the materials).
+    static constexpr s32 KEPT_ANIMATION_CHARACTER = 124;
+    static constexpr u32 KEPT_ANIMATION_MATERIAL_TYPE = 2;  // the material's ID
+    static constexpr u32 KEPT_ANIMATION_SLOT = 2;
 
     explicit uFSMCharacter(s32 number = 0);
     ~uFSMCharacter() override;
@@ -99,6 +104,16 @@ public:
     s32 mCharacterNo = 0;
 
 private:
+    // The animation of the kept slot of the first material of the kept type
+    // that plays one (clip -1: none).
+    struct KeptAnimation {
+        s16 mClip = -1;
+        f32 mTime = 0.0f;
+    };
+    KeptAnimation keepMaterialAnimation() const;
+    // Gives the kept animation back to the materials of the kept type up to
+    // the first that plays one of its own.
+    void restoreMaterialAnimation(const KeptAnimation& kept);
     void stepLookDownAction();
     void stepController();
     void stepMachine();

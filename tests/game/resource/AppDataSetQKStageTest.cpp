@@ -12,6 +12,8 @@
 #include "app/unit/rScheduler.h"
 #include "fx/effect/rEffectList.h"
 #include "gui/message/rGUIMessage.h"
+#include "game/resource/sAppResource.h"
+#include "game/setqk/stage/rCharacter.h"
 #include "game/setqk/stage/uNotGuiltyEffectCtrl.h"
 #include "game/setqk/stage/uSceneCtrl.h"
 #include "game/support/AppResourceFixture.h"
@@ -19,7 +21,10 @@
 #include "model/resource/rModel.h"
 #include "model/resource/rMotionList.h"
 #include "sampledata/SampleData.h"
+#include "stage_writer/CharacterSamples.h"
 #include "stage_writer/QKDemoSamples.h"
+#include "world/ai/cAIFSMData.h"
+#include "world/ai/rAIFSM.h"
 
 namespace {
 
@@ -165,6 +170,34 @@ TEST_F(AppDataSetQKStageTest, SystemMessageZeroAsksTheSkipQuestionInBothLanguage
         ASSERT_GT(messages->getMessageCount(), 0u);
         EXPECT_EQ(std::string(messages->getMessage(0)), l.expected);
         mpResource->release(messages);
+    }
+}
+
+// The rows of characters 1 and 2 name the sample characters, whose archives
+// hold each resource with the state machine it names: one state setting the
+// face and the motion.
+TEST_F(AppDataSetQKStageTest, TheCharacterRowsNameResourcesWithTheirMachines) {
+    ASSERT_NE(mpTables->mID_CHARACTER, nullptr);
+    for (u32 number : {1u, 2u}) {
+        SCOPED_TRACE(number);
+        const auto& row = mpTables->mID_CHARACTER->list[number];
+        EXPECT_STREQ(row.path.text(), nStageWriter::characterPath(s32(number)).c_str());
+        EXPECT_EQ(row.id, number);
+        ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_CHARACTER, row.archive.text(), false));
+        auto* character = load<nQK::rCharacter>(row.path.text());
+        ASSERT_NE(character, nullptr);
+        EXPECT_TRUE(character->isLoaded());
+        cResource* machine = character->getFSM();
+        ASSERT_NE(machine, nullptr);
+        ASSERT_TRUE(machine->isKindOf(&rAIFSM::DTI));
+        const cAIFSMCluster* root = static_cast<rAIFSM*>(machine)->getRootCluster();
+        ASSERT_NE(root, nullptr);
+        const cAIFSMNode* state = root->findNode(root->mInitialStateId);
+        ASSERT_NE(state, nullptr);
+        ASSERT_EQ(state->mProcesses.count(), 2u);
+        EXPECT_STREQ(state->mProcesses.at(0)->mContainerName.text(), "SetFace");
+        EXPECT_STREQ(state->mProcesses.at(1)->mContainerName.text(), "SetMotion");
+        mpResource->release(character);
     }
 }
 

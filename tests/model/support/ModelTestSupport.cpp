@@ -23,6 +23,7 @@ nDraw::Material* TestMaterial::clone() {
     copy->mShaderObject = mShaderObject;
     copy->mAnimated = mAnimated;
     copy->mPerDrawCopy = mPerDrawCopy;
+    copy->setID(getID());
     return copy;
 }
 
@@ -48,6 +49,7 @@ bool rTestMaterials::load(KxStream& stream) {
         if (kind == "noise") material->mShaderObject = 0x3f76568b;
         if (kind == "object") material->mShaderObject = 0xb872268e;
         if (kind == "animated") material->mAnimated = true;
+        if (kind.rfind("id", 0) == 0 && kind.size() > 2) material->setID(u32(std::stoul(kind.substr(2))));
         mMaterials.push_back(material);
     }
     return true;

@@ -44,6 +44,8 @@ public:
     f32 mAnimatedFrames = 0.0f;
 };
 
+// Test materials ("tmat"): one material a line, "[kind ]name", the kind
+// "noise", "object", "animated" or "id<N>" (the material's ID N).
 class rTestMaterials : public cResource {
     KX_DECLARE_CLASS(rTestMaterials)
 

@@ -273,6 +273,58 @@ TEST_F(AIFSMTest, ClearedContainersAreBoundAgainByNameBeforeTheyRun) {
     EXPECT_EQ(step(), (Log{"other1"}));
 }
 
+// A once-only from-all target is reached once per once-list: the lists come
+// with the machine attribute's bit, stay through restarts and start empty
+// when the resource is set again; without them it is reached every time.
+TEST_F(AIFSMTest, OnceOnlyFromAllTargetsAreReachedOncePerOnceList) {
+    const struct {
+        u32 attribute;
+        bool once;
+    } cases[] = {{rAIFSM::FSM_ATTRIBUTE_ONCE_LISTS, true}, {0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attribute);
+        kxDelete(mpMachine);
+        mpMachine = nullptr;
+        mConditions.mTrue.clear();
+        auto* machine = kxNew<rAIFSM>();
+        machine->mFSMAttribute = c.attribute;
+        auto* root = kxNew<cAIFSMCluster>();
+        root->mInitialStateId = 1;
+        addNode(*root, 1, 0);
+        cAIFSMNode* once = addNode(*root, 3, cAIFSMNode::SETTING_ONCE);
+        once->mExistConditionTrainsitionFromAll = true;
+        once->mConditionTrainsitionFromAllId = 71;
+        addLink(*once, 1, 72);
+        addNode(*root, 4, 0);  // a plain node: no room in the list for it
+        machine->setRootCluster(root);
+        start(reload(machine, c.once ? "ai\\once" : "ai\\always"));
+        cAIFSM::Core* core = mpMachine->getCore(0);
+        ASSERT_EQ(core->getClusterWorkNum(), c.once ? 1u : 0u);
+
+        step();
+        mConditions.mTrue = {71};
+        EXPECT_EQ(step(), (Log{"x1", "u3", "s3"}));
+        mConditions.mTrue = {72};
+        EXPECT_EQ(step(), (Log{"x3", "u1", "s1"}));
+        mConditions.mTrue = {71};
+        EXPECT_EQ(step(), c.once ? Log{"s1"} : (Log{"x1", "u3", "s3"}));
+        if (!c.once) continue;
+        const cAIFSM::Core::ClusterWork* work = core->getClusterWork(0);
+        EXPECT_EQ(work->getCapacity(), 1u);
+        EXPECT_EQ(work->mCount, 1u);
+        EXPECT_EQ(work->mList[0], 103u);
+
+        mpMachine->restart();
+        step();
+        EXPECT_EQ(step(), Log{"s1"}) << "a restart keeps the once-lists";
+        ASSERT_TRUE(mpMachine->setCoreResource(core->mpResource, 0));
+        EXPECT_EQ(core->getClusterWork(0)->mCount, 0u);
+        mpMachine->restartCore(0);
+        EXPECT_EQ(step(), (Log{"u3", "s3"})) << "emptied by setting the resource again; the initial state is "
+                                                "left by the check before it was entered";
+    }
+}
+
 TEST(AIFSMResource, CountsLevelsAndListsClustersInPreOrder) {
     rAIFSM machine;
     EXPECT_EQ(machine.countClusterLevels(nullptr), 0u);

@@ -32,6 +32,7 @@
 #include "game/script/uScriptPlayer.h"
 #include "game/setqk/character/uFSMCharacter.h"
 #include "game/setqk/model/uOrnament.h"
+#include "game/setvx/character/uFSMCharacter.h"
 #include "game/setvx/stage/rCharacter.h"
 #include "game/setqk/stage/uAppLayout.h"
 #include "game/table/sAppTable.h"
@@ -51,6 +52,7 @@
 #include "core/io/KxMemoryStream.h"
 #include "game/setqk/character/FSMCharacterCommands.h"
 #include "world/ai/cAISvUserProcess.h"
+#include "world/ai/rAIFSM.h"
 #include "world/ai/sAI.h"
 
 namespace {
@@ -993,6 +995,81 @@ protected:
 // wait silent until the press, and each press sounds the page SE once, while
 // the characters come on, talk and leave.
 TEST_F(QKChapterSoundTest, TheSampleChapterWithItsCharactersSoundsItsTypingAndPages) { playChapterFrameByFrame(); }
+// ---- The sample chapter on the machines of both sample characters ----
+
+// Characters 1 and 2, each made from its own sample resource and the
+// machine it names, after a change to set 1 and back has registered the
+// commands again: frame by frame each one on stage plays the talk motion on
+// its face layer while it talks and the wait motion otherwise, over its
+// idle body, and both speak their page.
+TEST_F(QKCharacterCommandsTest, BothSampleCharactersMachinesChooseTheirFaceMotionFrameByFrame) {
+    using C = nQK::uFSMCharacter;
+    constexpr u16 kIdle = 0, kJawClosed = 1, kJawMoving = 2;
+    Owned<sAI> ai{kxNew<sAI>()};
+    cAISvUserProcess* service = cAISvUserProcess::find();
+    ASSERT_NE(service, nullptr);
+    const struct {
+        s32 set;
+        u32 commands;
+        const KxDTI* owner;
+    } sets[] = {{sLauncher::EPISODE_VX, 16, &nVX::uFSMCharacter::DTI}, {sLauncher::EPISODE_QK, 17, &C::DTI}};
+    for (const auto& set : sets) {
+        mpLauncher->leaveEpisodeSet();
+        mpLauncher->setEpisodeSet(set.set);
+        ASSERT_EQ(service->getContainerNum(), set.commands) << set.set;
+        const cAIUserProcessContainer* motion = service->findContainer("SetMotion");
+        ASSERT_NE(motion, nullptr);
+        EXPECT_EQ(motion->findProcess("state")->getOwnerClass(), set.owner) << set.set;
+    }
+    std::string error;
+    for (u32 id : {1u, 2u}) {
+        ASSERT_TRUE(nStageWriter::writeCharacterSample(mDir.path(), s32(id), error, true)) << error;
+        mCharacters.list[id].path = KxString(nStageWriter::characterPath(s32(id)).c_str());
+    }
+    uMsgWndGUI* window = kxNew<uMsgWndGUI>();
+    mpGUI->setGUI(0, window);
+    window->show(true);
+    nScriptTest::PageEndInputs inputs(*mpGUI);
+    sAppPad::cPad& reader = inputs.mPads->mReaders[0];
+    rGUIFont* font = startSample("jpn");
+    ASSERT_NE(font, nullptr);
+    u32 talkingFrames[3] = {}, quietFrames[3] = {}, waitFrames = 0;
+    for (u32 frame = 0; frame < 4000 && mpText->getTypingState() != nGUI::MessageText::IDLE; ++frame) {
+        inputs.frame();
+        mpPlayer->move();
+        mpPlayer->update();
+        // The talking bits as the characters' frames see them.
+        bool talkingOf[3] = {};
+        for (u32 id : {1u, 2u}) talkingOf[id] = at(s32(id)) != nullptr && at(s32(id))->isTalking();
+        step();
+        for (u32 id : {1u, 2u}) {
+            uCharacter* character = at(s32(id));
+            if (character == nullptr || !character->isKindOf(&C::DTI)) continue;
+            auto* machine = static_cast<C*>(character);
+            ASSERT_NE(machine->getFsmResource(), nullptr) << id << ": the machine its own resource names";
+            EXPECT_STREQ(machine->getFsmResource()->getPath(), mpTables->mID_CHARACTER->list[id].path.text())
+                << id;
+            const bool talking = talkingOf[id];
+            EXPECT_EQ(machine->getMotionLayer(0).mMotionNo, kIdle) << frame << ": " << id;
+            EXPECT_EQ(machine->getMotionLayer(1).mMotionNo, talking ? kJawMoving : kJawClosed) << frame << ": " << id;
+            ++(talking ? talkingFrames : quietFrames)[id];
+        }
+        if (mpText->getTypingState() == nGUI::MessageText::WAIT_PAGE) {
+            if (++waitFrames > 2 && reader.mForceTimer <= 0.0f) reader.pressButton(0, 1.0f);
+        } else {
+            waitFrames = 0;
+        }
+    }
+    for (u32 id : {1u, 2u}) {
+        EXPECT_GT(talkingFrames[id], 3u) << id << " speaks its page";
+        EXPECT_GT(quietFrames[id], 0u) << id;
+    }
+    mpText->clearMessage();
+    mpGUI->setFontSlot(nullptr, 0);
+    kxDelete(font);
+    mpGUI->setGUI(0, nullptr);
+    kxDelete(window);
+}
 
 // ---- State-machine commands on the stage ----
 

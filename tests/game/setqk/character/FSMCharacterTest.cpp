@@ -18,6 +18,7 @@
 #include "game/unit/sAppUnit.h"
 #include "model/support/ModelTestSupport.h"
 #include "platform/win/WindowSystem.h"
+#include "render/material/DrawMaterial.h"
 #include "stage_writer/CharacterSamples.h"
 #include "world/ai/cAISvUserProcess.h"
 #include "world/ai/rAIFSM.h"
@@ -189,6 +190,47 @@ TEST_F(FSMCharacterTest, TheSampleMachineSetsTheFaceAndTheTalkingBlend) {
     EXPECT_EQ(plain->getLowerFacial(), 0u);
     EXPECT_TRUE(variable(*plain, "EndMotion"));
     EXPECT_TRUE(variable(*plain, "EndAction"));
+}
+
+// The machine's first action rebuilds the character's materials, which
+// clears their animation slots; character 124 gives the animation that slot
+// 2 of its first playing material of type 2 had back to its type-2
+// materials, other characters do not.
+TEST_F(FSMCharacterTest, Character124KeepsTheSlot2AnimationOfItsType2Materials) {
+    const std::string lines = "face\nid2 jaw\nid2 body\nhair\n";
+    writeNative("chr\\kept", "tmat", std::vector<u8>(lines.begin(), lines.end()));
+    rTestMaterials* materials = requestMaterials("chr\\kept");
+    ASSERT_NE(materials, nullptr);
+    constexpr u32 slot = C::KEPT_ANIMATION_SLOT;
+    for (s32 number : {C::KEPT_ANIMATION_CHARACTER, 0}) {
+        SCOPED_TRACE(number);
+        const bool keeps = number == C::KEPT_ANIMATION_CHARACTER;
+        C* character = makeCharacter();
+        character->mId = number;
+        character->setMaterialData(materials);
+        ASSERT_EQ(character->getMaterialNum(), 4u);
+        ASSERT_EQ(character->getMaterial(1)->getID(), C::KEPT_ANIMATION_MATERIAL_TYPE);
+        character->setInitialAction(1);  // the machine's SetMotion then starts action 0
+        ASSERT_EQ(character->getMaterial(1)->getAnimation(slot), -1);
+        character->getMaterial(2)->setAnimation(slot, 5);
+        character->getMaterial(2)->setAnimationTime(slot, 12.0f);
+        character->move();
+        ASSERT_EQ(character->mActionCtrl.mActionNo, 0) << "the action started, and the materials were rebuilt";
+        for (u32 m = 0; m < 4; ++m) {
+            const nDraw::Material* material = character->getMaterial(m);
+            const bool typed = m == 1 || m == 2;
+            EXPECT_EQ(material->getAnimation(slot), keeps && typed ? 5 : -1) << m;
+            EXPECT_EQ(material->getAnimationTime(slot), keeps && typed ? 12.0f : 0.0f) << m;
+        }
+        if (!keeps) continue;
+        character->getMaterial(1)->setAnimation(slot, 7);
+        character->getMaterial(2)->setAnimation(slot, -1);
+        character->move();
+        EXPECT_EQ(character->getMaterial(1)->getAnimation(slot), 7);
+        EXPECT_EQ(character->getMaterial(2)->getAnimation(slot), -1)
+            << "the first type-2 material playing its own ends the restore";
+    }
+    mpManager->release(materials);
 }
 
 TEST_F(FSMCharacterTest, ARestartShowsTheActionChangeForOneFrameOnly) {

@@ -27,6 +27,7 @@
 #include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/framework/uObjectionGUI.h"
+#include "game/gui/front/uGameIconGUIs.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
@@ -104,6 +105,11 @@ protected:
             set.messages.push_back(trial[n]);
             set.labels.push_back({"TRIAL" + std::to_string(n), 3 + n});
         }
+        // A test's own labels from 12 on.
+        for (u32 n = 0; n < mExtraLabels.size(); ++n) {
+            set.messages.push_back(mExtraLabels[n]);
+            set.labels.push_back({"EXTRA" + std::to_string(n), 12 + n});
+        }
         rGUIMessage* messages = addSampleScript(*mpResource, qk, set, mMessageBytes);
         ASSERT_NE(messages, nullptr);
         mHeld.push_back(messages);
@@ -153,6 +159,8 @@ protected:
     std::function<void()> mStop;
     // What runs before each frame of the player, when set.
     std::function<void()> mEachFrame;
+    // Texts of labels 12, 13, ... that a test adds to the sample script.
+    std::vector<std::string> mExtraLabels;
 };
 
 // The trial labels of either set run headless: the player presents a wrong
@@ -388,6 +396,7 @@ public:
     void runUntil(Player& player, u32 limit, Done done);
     sAppGUI& app() { return mTest.app(); }
     std::function<void()>& eachFrame() { return mTest.mEachFrame; }
+    std::vector<std::string>& extraLabels() { return mTest.mExtraLabels; }
 
 private:
     ScriptSampleTest& mTest;
@@ -565,6 +574,57 @@ TEST_F(ScriptSampleTest, TheQKChapterSavedAndLoadedPlaysOnAsWithoutTheSave) {
 TEST_F(ScriptSampleTest, TheVXChapterSavedAndLoadedPlaysOnAsWithoutTheSave) {
     ScriptSampleTestAccess f(*this);
     expectSavedChapterPlaysOn<sSampleScenarioVX, nVX::uScriptPlayer>(f);
+}
+
+// ---- Tutorial icons after a load ----
+
+constexpr u32 kTutorialIconsGUI = 73;
+
+struct RestoredIconCase {
+    u32 code;
+    u32 typed;
+    s32 restored;
+};
+
+// A page whose tutorial-icon command was typed before the save: the loaded
+// game gives its icon again through the restore table, which differs from
+// the icon the command showed when it was typed.
+template <class Scenario, class Player>
+void expectIconsRestoredAfterALoad(ScriptSampleTestAccess& f, std::initializer_list<RestoredIconCase> cases) {
+    for (const RestoredIconCase& c : cases) f.extraLabels().push_back("あ<S" + std::to_string(c.code) + ">いうえお");
+    Scenario* scenario = nullptr;
+    Player* player = f.start<Scenario, Player>(scenario);
+    nScreenTest::Owned<uTutorialButtonIconGUI> icons{kxNew<uTutorialButtonIconGUI>()};
+    f.app().setGUI(kTutorialIconsGUI, icons.get());
+    nScreenTest::Owned<sAppSaveData> save{kxNew<sAppSaveData>()};
+    cGUIObjScript& text = *player->mpScriptObj;
+    u32 label = 12;
+    for (const RestoredIconCase& c : cases) {
+        SCOPED_TRACE(c.code);
+        icons->mRecordedLists.clear();
+        ASSERT_TRUE(player->loadMessage(kSampleFile, s32(label++), false));
+        f.runUntil(*player, 400, [&] { return text.getShownChars() >= 3; });
+        ASSERT_EQ(icons->mRecordedLists.size(), 1u) << "the typed command showed its icon";
+        EXPECT_EQ(cTutorialButtonIconList::iconOf(icons->mRecordedLists[0].mEntries[0]), c.typed);
+        std::vector<u8> body(nSaveBlock::GAME_BYTES);
+        scenario->storeToSave(body.data());
+        player->clear();
+        icons->mIconRow.clear();
+        scenario->loadFromSave(body.data());
+        EXPECT_TRUE(player->isRunning());
+        EXPECT_EQ(icons->mIconRow, (std::vector<s32>{c.restored, 3})) << "the restore table's icon";
+        EXPECT_EQ(icons->mRecordedLists.size(), 1u) << "the command does not run again";
+    }
+    f.app().setGUI(kTutorialIconsGUI, nullptr);
+}
+
+TEST_F(ScriptSampleTest, AQKLoadGivesTheTutorialIconsOfTheRestoreTable) {
+    ScriptSampleTestAccess f(*this);
+    expectIconsRestoredAfterALoad<sSampleScenarioQK, nQK::uScriptPlayer>(f, {{708, 21, 23}, {712, 54, 52}});
+}
+TEST_F(ScriptSampleTest, AVXLoadGivesTheTutorialIconsOfTheRestoreTable) {
+    ScriptSampleTestAccess f(*this);
+    expectIconsRestoredAfterALoad<sSampleScenarioVX, nVX::uScriptPlayer>(f, {{707, 52, 54}});
 }
 
 }  // namespace

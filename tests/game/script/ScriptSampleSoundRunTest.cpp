@@ -125,6 +125,33 @@ protected:
         silenceStreams();
     }
 
+    // Player 3 on a running manager of the set just entered, over the
+    // sample script in `language`, with the set's tables.
+    template <class Scenario, class Player>
+    Player* startRun(bool qk, const char* language, Scenario*& scenario) {
+        nScriptPlayerServices::useTables(mpTables);
+        addSample(qk, language);
+        scenario = kxNew<Scenario>();
+        scenario->setRunning();
+        Player* player = Player::create(3);
+        scenario->setScriptPlayer(3, player);
+        player->init();
+        return player;
+    }
+    // The run's manager and player go, the streams stop and the set is left.
+    template <class Scenario, class Player>
+    void finishRun(Scenario* scenario, Player* player) {
+        scenario->setScriptPlayer(3, nullptr);
+        player->clear();
+        kxDelete(player);
+        kxDelete(scenario);
+        mpSound->stopAllStreamsNow();
+        releaseHeld();
+        nScriptPlayerServices::useTables(nullptr);
+        leaveSet();
+        mpTables = nullptr;
+    }
+
     rGUIFont* mpFont = nullptr;
     uMsgWndGUI* mpWindow = nullptr;
     std::vector<cResource*> mHeld;
@@ -141,16 +168,10 @@ void ScriptSampleSoundRunTest::playFirstPage(const char* language, bool forced) 
     } else {
         expectSoundRows(*mpVX);
     }
-    nScriptPlayerServices::useTables(mpTables);
-    addSample(qk, language);
+    Scenario* scenario = nullptr;
+    Player* player = startRun<Scenario, Player>(qk, language, scenario);
     const cResource* bank = qk ? mpSound->getSeBankQK(0) : mpSound->getSeBankVX(0);
     ASSERT_NE(bank, nullptr);
-
-    Scenario* scenario = kxNew<Scenario>();
-    scenario->setRunning();
-    Player* player = Player::create(3);
-    scenario->setScriptPlayer(3, player);
-    player->init();
     ASSERT_NE(player->mpScriptObj, nullptr);
     sAutoPlay* autoPlay = kxNew<sAutoPlay>();
     autoPlay->mPageAdvanceDelay = 0.25f;
@@ -232,15 +253,7 @@ void ScriptSampleSoundRunTest::playFirstPage(const char* language, bool forced) 
         EXPECT_GE(pageVoices, 2u);
     }
     kxDelete(autoPlay);
-    scenario->setScriptPlayer(3, nullptr);
-    player->clear();
-    kxDelete(player);
-    kxDelete(scenario);
-    mpSound->stopAllStreamsNow();
-    releaseHeld();
-    nScriptPlayerServices::useTables(nullptr);
-    leaveSet();
-    mpTables = nullptr;
+    finishRun(scenario, player);
 }
 
 TEST_F(ScriptSampleSoundRunTest, TheSampleChapterTypesSpeaksPlaysItsBgmAndWaitsForThePressInBothSets) {
@@ -261,15 +274,10 @@ void ScriptSampleSoundRunTest::playOnAfterASave() {
     constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
     SCOPED_TRACE(qk ? "set 1" : "set 2");
     enterSet(qk ? sLauncher::EPISODE_QK : sLauncher::EPISODE_VX);
-    nScriptPlayerServices::useTables(mpTables);
-    addSample(qk, "jpn");
+    Scenario* scenario = nullptr;
+    Player* player = startRun<Scenario, Player>(qk, "jpn", scenario);
     const cResource* bank = qk ? mpSound->getSeBankQK(0) : mpSound->getSeBankVX(0);
     ASSERT_NE(bank, nullptr);
-    Scenario* scenario = kxNew<Scenario>();
-    scenario->setRunning();
-    Player* player = Player::create(3);
-    scenario->setScriptPlayer(3, player);
-    player->init();
     ASSERT_NE(player->mpScriptObj, nullptr);
     sAppSaveData* save = kxNew<sAppSaveData>();
     {
@@ -333,15 +341,7 @@ void ScriptSampleSoundRunTest::playOnAfterASave() {
         }
     }
     kxDelete(save);
-    scenario->setScriptPlayer(3, nullptr);
-    player->clear();
-    kxDelete(player);
-    kxDelete(scenario);
-    mpSound->stopAllStreamsNow();
-    releaseHeld();
-    nScriptPlayerServices::useTables(nullptr);
-    leaveSet();
-    mpTables = nullptr;
+    finishRun(scenario, player);
 }
 
 TEST_F(ScriptSampleSoundRunTest, TheChapterSavedAndLoadedSoundsAsWithoutTheSaveInBothSets) {

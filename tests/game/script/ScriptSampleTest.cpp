@@ -27,7 +27,11 @@
 #include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/framework/uObjectionGUI.h"
+#include "game/gui/framework/uInterMissionGUI.h"
 #include "game/gui/front/uGameIconGUIs.h"
+#include "game/gui/front/uSysMsgGUI.h"
+#include "game/gui/front/uTitleSelectGUIs.h"
+#include "game/scenario/ScenarioSaveOwners.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
@@ -625,6 +629,74 @@ TEST_F(ScriptSampleTest, AQKLoadGivesTheTutorialIconsOfTheRestoreTable) {
 TEST_F(ScriptSampleTest, AVXLoadGivesTheTutorialIconsOfTheRestoreTable) {
     ScriptSampleTestAccess f(*this);
     expectIconsRestoredAfterALoad<sSampleScenarioVX, nVX::uScriptPlayer>(f, {{707, 52, 54}});
+}
+
+// ---- A chapter-end script ----
+
+// A generated script ends its chapter: 397 of kind 0 writes the game with
+// player 3 waiting in it, shows intermission text 5, asks about the save
+// (answered no), hands over to the episode select and, once the select has
+// left its state, the script types on after the command. The written game
+// loaded again resumes the command's save step and goes on at once.
+template <class Scenario, class Player>
+void expectChapterEndScript(ScriptSampleTestAccess& f, u32 players, u8 mode) {
+    f.extraLabels().push_back("あ<S397 0>いう");
+    Scenario* scenario = nullptr;
+    Player* player = f.start<Scenario, Player>(scenario);
+    nScreenTest::Owned<sAppSaveData> save{kxNew<sAppSaveData>()};
+    nScreenTest::Owned<uSubPanelCtrlGUI> panel{kxNew<uSubPanelCtrlGUI>()};
+    nScreenTest::Owned<uSysMsgGUI> dialog{kxNew<uSysMsgGUI>()};
+    nScreenTest::Owned<uInterMissionGUI> screen{kxNew<uInterMissionGUI>()};
+    nScreenTest::Owned<uTitleScenarioGUI> episodes{kxNew<uTitleScenarioGUI>()};
+    const std::pair<u32, cUnit*> guis[] = {{33, panel.get()}, {20, dialog.get()}, {29, screen.get()}, {23, episodes.get()}};
+    for (const auto& [id, unit] : guis) f.app().setGUI(id, unit);
+    panel->mChangeFrames = 0;
+    f.eachFrame() = [&] {
+        dialog->move();
+        screen->move();
+    };
+    cGUIObjScript& text = *player->mpScriptObj;
+    ASSERT_TRUE(player->loadMessage(kSampleFile, 12, false));
+    f.runUntil(*player, 400, [&] { return player->mExtendRoutine == 397 && player->mRoutineNo >= 4; });
+    ASSERT_EQ(player->mExtendRoutine, 397u) << "the script reached the chapter end";
+    const u8* block = save->getGame() + nSaveBlock::game::BODY + players + 3 * Player::STATE_BYTES;
+    EXPECT_EQ(nSaveBlock::readU32(block, Player::STATE_BYTES == 980 ? 0x4C : 0x44), 397u) << "the save holds the wait";
+    EXPECT_EQ(scenario->mStatus >> 20 & 1u, 0u);
+    std::vector<u8> written(save->getGame(), save->getGame() + nSaveBlock::GAME_BYTES);
+
+    f.runUntil(*player, 400, [&] { return dialog->mMessageNo == 60 && dialog->isBusy(); });
+    EXPECT_EQ(screen->mText, 5) << "the intermission showed its text";
+    dialog->mFlag = 0;
+    dialog->mCursor = 1;
+    f.runUntil(*player, 400, [&] { return panel->mState == 38; });
+    EXPECT_EQ(panel->mState, 38) << "the episode select takes over";
+    EXPECT_EQ(episodes->mMode, mode);
+    f.runUntil(*player, 10, [] { return false; });
+    EXPECT_EQ(player->mExtendRoutine, 397u) << "until the episode select leaves its state";
+    panel->setState(0);
+    f.runUntil(*player, 400, [&] { return player->mExtendRoutine == 0; });
+    EXPECT_EQ(player->mExtendRoutine, 0u);
+    f.runUntil(*player, 400, [&] { return text.getShownChars() >= 3; });
+    EXPECT_EQ(text.getShownChars(), 3u) << "the script typed on after the command";
+
+    player->clear();
+    scenario->loadFromSave(written.data() + nSaveBlock::game::BODY);
+    EXPECT_EQ(player->mExtendRoutine, 397u);
+    EXPECT_EQ(player->mRoutineNo, 1u);
+    f.runUntil(*player, 400, [&] { return text.getShownChars() >= 3; });
+    EXPECT_EQ(player->mExtendRoutine, 0u) << "the loaded chapter end goes on at once";
+    EXPECT_EQ(text.getShownChars(), 3u);
+    f.eachFrame() = nullptr;
+    for (const auto& [id, unit] : guis) f.app().setGUI(id, nullptr);
+}
+
+TEST_F(ScriptSampleTest, AQKChapterEndScriptSavesShowsTheIntermissionAndReturnsToTheEpisodeSelect) {
+    ScriptSampleTestAccess f(*this);
+    expectChapterEndScript<sSampleScenarioQK, nQK::uScriptPlayer>(f, nScenarioSave::PLACES_QK.mPlayers, 1);
+}
+TEST_F(ScriptSampleTest, AVXChapterEndScriptSavesShowsTheIntermissionAndReturnsToTheEpisodeSelect) {
+    ScriptSampleTestAccess f(*this);
+    expectChapterEndScript<sSampleScenarioVX, nVX::uScriptPlayer>(f, nScenarioSave::PLACES_VX.mPlayers, 0);
 }
 
 }  // namespace

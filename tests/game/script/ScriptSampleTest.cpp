@@ -588,14 +588,22 @@ struct RestoredIconCase {
     u32 code;
     u32 typed;
     s32 restored;
+    // The characters typed before the command on its line.
+    u32 before;
 };
 
 // A page whose tutorial-icon command was typed before the save: the loaded
 // game gives its icon again through the restore table, which differs from
-// the icon the command showed when it was typed.
+// the icon the command showed when it was typed, at the command's place in
+// the text: below the text object's position, further right the more
+// characters stand before it on its line.
 template <class Scenario, class Player>
 void expectIconsRestoredAfterALoad(ScriptSampleTestAccess& f, std::initializer_list<RestoredIconCase> cases) {
-    for (const RestoredIconCase& c : cases) f.extraLabels().push_back("あ<S" + std::to_string(c.code) + ">いうえお");
+    for (const RestoredIconCase& c : cases) {
+        std::string line;
+        for (u32 n = 0; n < c.before; ++n) line += "あ";
+        f.extraLabels().push_back(line + "<S" + std::to_string(c.code) + ">いうえお");
+    }
     Scenario* scenario = nullptr;
     Player* player = f.start<Scenario, Player>(scenario);
     nScreenTest::Owned<uTutorialButtonIconGUI> icons{kxNew<uTutorialButtonIconGUI>()};
@@ -603,11 +611,12 @@ void expectIconsRestoredAfterALoad(ScriptSampleTestAccess& f, std::initializer_l
     nScreenTest::Owned<sAppSaveData> save{kxNew<sAppSaveData>()};
     cGUIObjScript& text = *player->mpScriptObj;
     u32 label = 12;
+    std::vector<KxVector2> places;
     for (const RestoredIconCase& c : cases) {
         SCOPED_TRACE(c.code);
         icons->mRecordedLists.clear();
         ASSERT_TRUE(player->loadMessage(kSampleFile, s32(label++), false));
-        f.runUntil(*player, 400, [&] { return text.getShownChars() >= 3; });
+        f.runUntil(*player, 400, [&] { return text.getShownChars() >= c.before + 2; });
         ASSERT_EQ(icons->mRecordedLists.size(), 1u) << "the typed command showed its icon";
         EXPECT_EQ(cTutorialButtonIconList::iconOf(icons->mRecordedLists[0].mEntries[0]), c.typed);
         std::vector<u8> body(nSaveBlock::GAME_BYTES);
@@ -618,17 +627,22 @@ void expectIconsRestoredAfterALoad(ScriptSampleTestAccess& f, std::initializer_l
         EXPECT_TRUE(player->isRunning());
         EXPECT_EQ(icons->mIconRow, (std::vector<s32>{c.restored, 3})) << "the restore table's icon";
         EXPECT_EQ(icons->mRecordedLists.size(), 1u) << "the command does not run again";
+        EXPECT_GT(icons->mPosition.y, text.getPosY()) << "moved down into the text";
+        places.push_back(icons->mPosition);
     }
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_GT(places[1].x, places[0].x) << "two more characters before it";
+    EXPECT_EQ(places[1].y, places[0].y) << "on the same line";
     f.app().setGUI(kTutorialIconsGUI, nullptr);
 }
 
 TEST_F(ScriptSampleTest, AQKLoadGivesTheTutorialIconsOfTheRestoreTable) {
     ScriptSampleTestAccess f(*this);
-    expectIconsRestoredAfterALoad<sSampleScenarioQK, nQK::uScriptPlayer>(f, {{708, 21, 23}, {712, 54, 52}});
+    expectIconsRestoredAfterALoad<sSampleScenarioQK, nQK::uScriptPlayer>(f, {{708, 21, 23, 1}, {712, 54, 52, 3}});
 }
 TEST_F(ScriptSampleTest, AVXLoadGivesTheTutorialIconsOfTheRestoreTable) {
     ScriptSampleTestAccess f(*this);
-    expectIconsRestoredAfterALoad<sSampleScenarioVX, nVX::uScriptPlayer>(f, {{707, 52, 54}});
+    expectIconsRestoredAfterALoad<sSampleScenarioVX, nVX::uScriptPlayer>(f, {{707, 52, 54, 1}, {707, 52, 54, 3}});
 }
 
 // ---- A chapter-end script ----

@@ -189,6 +189,7 @@ void sScenario::reset() {
     for (cSnapshot& snapshot : mSnapshots) snapshot = cSnapshot{};
     mSelectedSnapshot = 0;
     clearFlagLinks();
+    clearStateValues();
 }
 
 void sScenario::setup() {
@@ -555,7 +556,7 @@ u8 sScenario::getDetectiveButton3() const { return mDetectiveButtons[3]; }
 void sScenario::setDetectiveButton3(u8 value) { mDetectiveButtons[3] = value; }
 void sScenario::clearDetectiveButtons() {
     for (u8& button : mDetectiveButtons) button = 0;
-    for (u8& reserved : mDetectiveReserved) reserved = 0;
+    mTopicLabels[0] = mTopicLabels[1] = 0;
     mDetectiveWord = 0;
 }
 

@@ -192,10 +192,16 @@ public:
     // The detective part's topic labels (the QK set keeps 16 bits), the
     // topic-end label with the three values beside it, and the detective
     // value. The investigation result is the detective-menu word and the
-    // four move slots are the flag references.
+    // four move slots are the flag references. The topic labels lie in the
+    // detective-menu block of the record, between the buttons and the word.
     s32 mTopicLabels[2] = {};
     s32 mTopicEnd[4] = {};
     s32 mDetectiveValue = 0;
+    // Where the record keeps the state values that have no place among the
+    // manager's fields: after the scales-demo record, in both sets' blocks
+    // (body offset), and their size.
+    static constexpr u32 STATE_VALUES = 40576;
+    static constexpr u32 STATE_VALUES_BYTES = 28;
     s32 getInvestigationResult() const { return mDetectiveWord; }
     void setInvestigationResult(s32 value) { mDetectiveWord = value; }
     u8 getPlaceNone() const { return mPlaceNone; }
@@ -297,14 +303,13 @@ protected:
     static void fillSlots(const std::vector<u32>& list, u32* slots);
     static void takeSlots(std::vector<u32>& list, const u32* slots);
     // What differs between the sets in the record's shared sections: the
-    // width of its numbers (2 or 4 bytes), the place-topic and move entries
-    // it keeps, the reserved bytes after the detective-menu word, the bytes
-    // of the visited set and the gap after the return points.
+    // width of its numbers (2 or 4 bytes; the topic labels have it too), the
+    // place-topic and move entries it keeps, the bytes of the visited set
+    // and the gap after the return points.
     struct cRecordLayout {
         u32 mNumberBytes;
         u32 mPlaceEntries;
         u32 mMoveEntries;
-        u32 mDetectiveGap;
         u32 mVisitedBytes;
         u32 mReturnGap;
     };
@@ -325,8 +330,15 @@ protected:
     void addScenarioProperties(KxPropertyList& list, bool qk, u32 textSpeeds);
     void writeTopics(u8* body, u32 offset, u32 entries) const;
     void readTopics(const u8* body, u32 offset, u32 entries);
+    // The state values at STATE_VALUES: topic end, detective value, episode
+    // value and quit lock; a set keeps its own bytes after them.
+    void writeStateValues(u8* body) const;
+    void readStateValues(const u8* body);
+    void clearStateValues();
 
     // Start steps (QKScenarioStart.cpp).
+    // Takes the restart value a retry left in the save data and clears its mark.
+    void takeRetryMark();
     void clearGameWork();
     void applySkipUnread();
     void applyCarriedSkipUnread();
@@ -420,7 +432,6 @@ protected:
     bool mClearsStartFlag = true;
     u8 mReserved[8] = {};
     u8 mDetectiveButtons[4] = {};
-    u8 mDetectiveReserved[4] = {};
     s32 mDetectiveWord = 0;
     s32 mDetectiveMode = 4;
     s32 mFlagRefs[FLAG_REF_COUNT] = {-1, -1, -1, -1};

@@ -322,6 +322,7 @@ void sScenario::storeToSave(u8* body) {
     nSaveBlock::storeWords(body, CAST, slots, SNAPSHOT_IDS);
     writeProgress(body, PROGRESS, LAYOUT_QK);
     writeSnapshotBlock(body, SNAPSHOTS);
+    writeStateValues(body);
 
     save::storeStage(body, save::PLACES_QK);
     for (u32 k = 0; k <= MAIN_PLAYER; ++k) {
@@ -352,6 +353,7 @@ void sScenario::loadFromSave(const u8* body) {
     takeSlots(mCastList, slots);
     readSnapshotBlock(body, SNAPSHOTS);
     readProgress(body, PROGRESS, LAYOUT_QK);
+    readStateValues(body);
     cRecordReader links(body, FLAG_LINKS);
     mFlagLinkCount = links.u32At();
     for (cFlagLink& link : mFlagLinks) {

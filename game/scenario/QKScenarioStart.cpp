@@ -196,6 +196,16 @@ void sScenario::finishStart() {
     mPostInitResult = 1;
 }
 
+// A retry (the game-over menu, the retry jumps) left its mark and the
+// restart value of the scenario it left in the save data; the next start
+// takes the value back, once.
+void sScenario::takeRetryMark() {
+    sAppSaveData* save = sAppSaveData::getInstance();
+    if (save == nullptr || save->mRetryMark == 0) return;
+    setRestartValue(save->mRestartValue);
+    save->mRetryMark = 0;
+}
+
 void sScenario::clearGameWork() {
     if (sAppSaveData* save = sAppSaveData::getInstance()) save->clearGameWork();
 }
@@ -246,6 +256,7 @@ bool sScenario::guardedFinish(bool retryPoint) {
 }
 
 bool sScenario::startStep() {
+    takeRetryMark();
     if (mClearsStartFlag) setSystemFlag(FLAG_START_STEP, false);
     const s32 kind = requestKind();
     if (kind == KIND_CONTINUE) return startContinue();

@@ -2,8 +2,11 @@
 // from the width of their numbers and the sizes of their tables: the
 // answers (presented item to choice index) and the progress (reserved
 // bytes to the branch items).
+#include "game/app/SaveBlocks.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/ScenarioRecordIO.h"
+#include "game/scenario/ScenarioSaveOwners.h"
+#include "game/setqk/stage/uBalanceDemoCtrl.h"
 
 namespace nQK {
 namespace {
@@ -57,8 +60,8 @@ void readPairs(cRecordReader& r, cConditionPair* pairs, u32 count) {
 
 }  // namespace
 
-const sScenario::cRecordLayout sScenario::LAYOUT_QK = {2, PLACE_TOPIC_COUNT, MOVE_ENTRY_COUNT, 0, 8, 2};
-const sScenario::cRecordLayout sScenario::LAYOUT_VX = {4, 8, 8, 4, 4, 0};
+const sScenario::cRecordLayout sScenario::LAYOUT_QK = {2, PLACE_TOPIC_COUNT, MOVE_ENTRY_COUNT, 8, 2};
+const sScenario::cRecordLayout sScenario::LAYOUT_VX = {4, 8, 8, 4, 0};
 
 void sScenario::writeAnswers(u8* body, u32 offset, const cRecordLayout& layout) const {
     cRecordWriter w(body, offset);
@@ -120,9 +123,8 @@ void sScenario::writeProgress(u8* body, u32 offset, const cRecordLayout& layout)
     w.bytes(mReserved, sizeof mReserved);
     w.s32At(mLife);
     w.bytes(mDetectiveButtons, sizeof mDetectiveButtons);
-    w.bytes(mDetectiveReserved, sizeof mDetectiveReserved);
+    for (s32 label : mTopicLabels) putNumber(w, layout.mNumberBytes, u32(label));
     w.s32At(mDetectiveWord);
-    w.skip(layout.mDetectiveGap);
     w.s32At(mDetectiveMode);
     for (s32 ref : mFlagRefs) w.s32At(ref);
     writeTopics(body, w.offset(), layout.mPlaceEntries);
@@ -165,9 +167,9 @@ void sScenario::readProgress(const u8* body, u32 offset, const cRecordLayout& la
     r.bytes(mReserved, sizeof mReserved);
     mLife = r.s32At();
     r.bytes(mDetectiveButtons, sizeof mDetectiveButtons);
-    r.bytes(mDetectiveReserved, sizeof mDetectiveReserved);
+    // The QK labels are 16 bits, widened without sign.
+    for (s32& label : mTopicLabels) label = s32(getNumber(r, layout.mNumberBytes));
     mDetectiveWord = r.s32At();
-    r.skip(layout.mDetectiveGap);
     mDetectiveMode = r.s32At();
     for (s32& ref : mFlagRefs) ref = r.s32At();
     readTopics(body, r.offset(), layout.mPlaceEntries);
@@ -204,6 +206,34 @@ void sScenario::readProgress(const u8* body, u32 offset, const cRecordLayout& la
     readPairs(r, mEndFlags, END_ITEM_COUNT);
     readPairs(r, mBranchFlags, BRANCH_COUNT);
     readPairs(r, mBranchItems, BRANCH_COUNT);
+}
+
+static_assert(sScenario::STATE_VALUES >= nScenarioSave::BALANCE_DEMO + uBalanceDemoCtrl::RECORD_BYTES);
+static_assert(sScenario::STATE_VALUES + sScenario::STATE_VALUES_BYTES <= nSaveBlock::GAME_BYTES - nSaveBlock::game::BODY);
+
+// The state values: the topic-end label and the three values beside it, the
+// detective value, the episode value and the quit lock (0 or 1).
+void sScenario::writeStateValues(u8* body) const {
+    cRecordWriter w(body, STATE_VALUES);
+    for (s32 value : mTopicEnd) w.s32At(value);
+    w.s32At(mDetectiveValue);
+    w.s32At(mEpisodeValue);
+    w.u8At(mQuitLock);
+}
+
+void sScenario::readStateValues(const u8* body) {
+    cRecordReader r(body, STATE_VALUES);
+    for (s32& value : mTopicEnd) value = r.s32At();
+    mDetectiveValue = r.s32At();
+    mEpisodeValue = r.s32At();
+    mQuitLock = r.u8At() != 0 ? 1 : 0;
+}
+
+void sScenario::clearStateValues() {
+    for (s32& value : mTopicEnd) value = 0;
+    mDetectiveValue = 0;
+    mEpisodeValue = 0;
+    mQuitLock = 0;
 }
 
 }  // namespace nQK

@@ -109,6 +109,7 @@ void sScenario::reset() {
     mTmpPlaceId = PLACE_NONE;
     mOverrideApplied = 0;
     mLoadedFromSave = 0;
+    for (u8& leave : mLeaveBytes) leave = 0;
 }
 
 f32 sScenario::getTextSpeed(u32 level) const { return mTextSpeed[level < VX_TEXT_SPEED_COUNT ? level : 10]; }

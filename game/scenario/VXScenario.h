@@ -105,6 +105,15 @@ public:
     // How often the texture was asked of the resource manager.
     u32 getOverrideLoadCount() const { return mOverrideLoads; }
 
+    // ---- The leave at an episode's end ----
+    // The leave bytes: 1, the chapter it left from, 1 (0, 0, 0 until it leaves).
+    void markLeave() {
+        mLeaveBytes[0] = 1;
+        mLeaveBytes[1] = u8(mChapterNo);
+        mLeaveBytes[2] = 1;
+    }
+    u8 mLeaveBytes[3] = {};
+
 protected:
     u32 getSharedFlagTables(cFlagWords* out) const override;
     cFlagWords getRetryFlags() const override;

@@ -30,6 +30,9 @@ constexpr u32 PROGRESS = 2040;
 constexpr u32 FLAG_STACK = 3920;
 constexpr u32 SNAPSHOTS = 3984;
 constexpr u32 PLAYER_BYTES = 972;
+// The leave bytes follow the state values both sets keep.
+constexpr u32 LEAVE_BYTES = sScenario::STATE_VALUES + 25;
+static_assert(LEAVE_BYTES + 3 <= sScenario::STATE_VALUES + sScenario::STATE_VALUES_BYTES);
 
 bool isImageLocked() {
     const sAppSaveData* data = sAppSaveData::getInstance();
@@ -138,6 +141,8 @@ void sScenario::storeToSave(u8* body) {
     nSaveBlock::storeWords(body, CAST, slots, SNAPSHOT_IDS);
     writeSnapshotBlock(body, SNAPSHOTS);
     writeProgress(body, PROGRESS, LAYOUT_VX);
+    writeStateValues(body);
+    std::memcpy(body + LEAVE_BYTES, mLeaveBytes, sizeof mLeaveBytes);
 
     save::storeStage(body, save::PLACES_VX);
     for (u32 k = 0; k <= MAIN_PLAYER; ++k) {
@@ -162,6 +167,8 @@ void sScenario::loadFromSave(const u8* body) {
     takeSlots(mCastList, slots);
     readSnapshotBlock(body, SNAPSHOTS);
     readProgress(body, PROGRESS, LAYOUT_VX);
+    readStateValues(body);
+    std::memcpy(mLeaveBytes, body + LEAVE_BYTES, sizeof mLeaveBytes);
     validateLoaded();
 
     save::restoreStage(body, save::PLACES_VX);

@@ -65,8 +65,7 @@ void uScriptPlayer::restoreState(const u8* block, s32) {
             mFlag[0] = flag0;
             mFlag[1] = flag1;
             if (testBit(nScriptBits::PAGE_END) || isShownAtOnce(waiting)) state::showPageAtOnce(*this, waiting != 0);
-            u32 codes[64];
-            for (u32 n = 0, count = state::collectPageCommands(*this, codes, 64); n < count; ++n) restoreTutorialIcons(codes[n]);
+            state::restorePageIcons(*this);
         } else {
             mFlag[0] = mFlag[1] = 0;
         }
@@ -80,10 +79,10 @@ void uScriptPlayer::restoreState(const u8* block, s32) {
     }
 }
 
-bool uScriptPlayer::restoreTutorialIcons(u32 code) {
+bool uScriptPlayer::restoreTutorialIcons(u32 code, const KxVector2& position) {
     const s32 icon = state::findIcon(kIcons, sizeof(kIcons) / sizeof(kIcons[0]), code);
     if (icon < 0) return false;
-    state::showRestoredIcon(*this, icon);
+    state::showRestoredIcon(icon, position);
     return true;
 }
 

@@ -26,6 +26,9 @@ constexpr u32 kJumpCount = 5;
 // shows the keyboard's glyphs.
 constexpr s32 kIconKindPad = 3;
 constexpr s32 kIconKindKeys = 4;
+// The slots of a laid-out command node that hold its place in the text.
+constexpr u32 kCommandX = 2;
+constexpr u32 kCommandY = 3;
 
 u16 readU16(const u8* block, u32 at) {
     u16 value;
@@ -131,7 +134,7 @@ void showPageAtOnce(cScriptPlayerCore& core, bool waiting) {
     if (state == M::WAIT_STAY && waiting) text->setTypingState(M::WAIT_STAY);
 }
 
-u32 collectPageCommands(const cScriptPlayerCore& core, u32* codes, u32 max) {
+u32 collectPageCommands(const cScriptPlayerCore& core, PageCommand* commands, u32 max) {
     const cGUIObjScript* text = core.mpScriptObj;
     const nGUI::MTag* tag = text != nullptr ? text->getPageStart() : nullptr;
     u32 count = 0;
@@ -139,7 +142,11 @@ u32 collectPageCommands(const cScriptPlayerCore& core, u32* codes, u32 max) {
         if (tag->getKind() == A::KIND_PAGE) break;
         if (tag->getKind() != A::KIND_COMMAND) continue;
         const auto* param = static_cast<const cScriptParam*>(tag->getPayload());
-        if (param != nullptr) codes[count++] = param->id;
+        if (param == nullptr) continue;
+        // The layout leaves a command node's place in its slots 2 and 3.
+        const KxVector2 position{tag->getFloat(kCommandX) + text->getPosX(),
+                                 tag->getFloat(kCommandY) + text->getPosY() + text->getExtentHeight() / 2.0f};
+        commands[count++] = {param->id, position};
     }
     return count;
 }
@@ -151,15 +158,13 @@ s32 findIcon(const IconRow* rows, u32 count, u32 code) {
     return -1;
 }
 
-void showRestoredIcon(const cScriptPlayerCore& core, s32 icon) {
+void showRestoredIcon(s32 icon, const KxVector2& position) {
     sAppGUI* gui = sAppGUI::getInstance();
     if (gui == nullptr) return;
     const sInputAction* input = sInputAction::getInstance();
     const s32 mode = input != nullptr ? input->getInputMode() : sInputAction::MODE_PAD;
     const s32 kind = mode == sInputAction::MODE_POINTER || mode == sInputAction::MODE_KEYBOARD ? kIconKindKeys : kIconKindPad;
     const s32 list[] = {icon, kind, -1};
-    const cGUIObjScript* text = core.mpScriptObj;
-    const KxVector2 position = text != nullptr ? KxVector2{text->getPosX(), text->getPosY()} : KxVector2{};
     gui->setTutorialButtonIcons(list, 1);
     gui->setTutorialIconPosition(0, position);
 }

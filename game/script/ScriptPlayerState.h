@@ -6,6 +6,7 @@
 // fields, the jump fields, the typed-character ring and the typing
 // position; only their heads differ. Blocks come from save files: every
 // value that indexes something is bounded on the way in.
+#include "core/math/KxVector.h"
 #include "platform/types.h"
 
 class cScriptPlayerCore;
@@ -37,9 +38,24 @@ void restoreTypingPosition(cScriptPlayerCore& core, const u8* block, u32 tail);
 // Shows the page the text object stands on at once; a command that was
 // waiting (`waiting`) keeps its wait.
 void showPageAtOnce(cScriptPlayerCore& core, bool waiting);
-// The opcodes of the command nodes of the page the text object stands on,
-// up to the next page break (at most `max`); their count.
-u32 collectPageCommands(const cScriptPlayerCore& core, u32* codes, u32 max);
+// A command node of a page: its opcode and its place on the screen, the
+// node's place in the text plus the text object's position, moved down by
+// half the text's height.
+struct PageCommand {
+    u32 mCode;
+    KxVector2 mPosition;
+};
+// The command nodes of the page the text object stands on, up to the next
+// page break (at most `max`); their count.
+u32 collectPageCommands(const cScriptPlayerCore& core, PageCommand* commands, u32 max);
+// Gives the set's icon of every command node of the page again
+// (`restoreTutorialIcons` of the player).
+template <class Player>
+void restorePageIcons(Player& player) {
+    PageCommand commands[64];
+    for (u32 n = 0, count = collectPageCommands(player, commands, 64); n < count; ++n)
+        player.restoreTutorialIcons(commands[n].mCode, commands[n].mPosition);
+}
 // The tutorial icon of a restored command through a table of rows
 // {code, icon}; -1 without a row.
 struct IconRow {
@@ -47,9 +63,8 @@ struct IconRow {
     s32 mIcon;
 };
 s32 findIcon(const IconRow* rows, u32 count, u32 code);
-// Gives the tutorial button-icon GUI one icon at the text object's place:
-// the icon id (icon 0: kind only) with kind 4 under pointer or keyboard
-// input, else 3.
-void showRestoredIcon(const cScriptPlayerCore& core, s32 icon);
+// Gives the tutorial button-icon GUI one icon at `position`: the icon id
+// (icon 0: kind only) with kind 4 under pointer or keyboard input, else 3.
+void showRestoredIcon(s32 icon, const KxVector2& position);
 
 }  // namespace nScriptPlayerState

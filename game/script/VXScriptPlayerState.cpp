@@ -58,8 +58,7 @@ void uScriptPlayer::restoreState(const u8* block, s32) {
             state::restoreTypingPosition(*this, block, kTail);
             mFlag[0] = flag0;
             if (testBit(nScriptBits::PAGE_END) || isShownAtOnce(waiting)) state::showPageAtOnce(*this, waiting != 0);
-            u32 codes[64];
-            for (u32 n = 0, count = state::collectPageCommands(*this, codes, 64); n < count; ++n) restoreTutorialIcons(codes[n]);
+            state::restorePageIcons(*this);
         } else {
             mFlag[0] = 0;
         }
@@ -67,12 +66,12 @@ void uScriptPlayer::restoreState(const u8* block, s32) {
     state::restoreShared(*this, block, kTail);
 }
 
-bool uScriptPlayer::restoreTutorialIcons(u32 code) {
+bool uScriptPlayer::restoreTutorialIcons(u32 code, const KxVector2& position) {
     s32 icon = state::findIcon(kIcons, sizeof(kIcons) / sizeof(kIcons[0]), code);
     if (icon < 0) return false;
     if (isTutorialScene() && code == 694) icon = 55;
     if (isTutorialScene() && code == 706) icon = 53;
-    state::showRestoredIcon(*this, icon);
+    state::showRestoredIcon(icon, position);
     return true;
 }
 

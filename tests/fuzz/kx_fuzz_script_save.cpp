@@ -1,13 +1,19 @@
 // Arbitrary 980- and 972-byte player blocks restored into the script
 // players of both sets with the sample scripts loaded, then run for some
 // frames and stored again: every count, offset, index and the waiting
-// opcode of a block are outside data (ScriptSaveFuzzSupport.h).
+// opcode of a block are outside data (ScriptSaveFuzzSupport.h). With
+// KX_FUZZ_WRITE_SEEDS set it writes an input of each set whose block was
+// saved in the middle of the sample's first page ("qk.psave", "vx.psave")
+// there and exits.
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "GUITextFuzzSupport.h"
 #include "core/io/KxFileSystem.h"
@@ -44,10 +50,33 @@ struct Systems {
     }
 };
 
+Systems& systems() {
+    static Systems made;
+    return made;
+}
+
+void writeSeedsWhenAsked(nScriptSaveFuzz::Harness& harness, const std::string& folder) {
+    bool written = true;
+    for (bool vx : {false, true}) {
+        const std::vector<uint8_t> input = harness.seedInput(vx);
+        FILE* file = std::fopen((folder + (vx ? "/vx.psave" : "/qk.psave")).c_str(), "wb");
+        written = written && file != nullptr && std::fwrite(input.data(), input.size(), 1, file) == 1;
+        if (file != nullptr) std::fclose(file);
+    }
+    std::exit(written ? 0 : 1);
+}
+
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The seeds' folder is taken before the systems move into their own.
+    const char* folder = std::getenv("KX_FUZZ_WRITE_SEEDS");
+    const std::string seeds = folder != nullptr ? folder : "";
+    if (!seeds.empty()) writeSeedsWhenAsked(*systems().mpHarness, seeds);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Systems systems;
-    systems.mpHarness->run(data, size);
+    systems().mpHarness->run(data, size);
     return 0;
 }

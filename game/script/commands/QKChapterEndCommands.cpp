@@ -14,6 +14,7 @@
 #include "game/app/sOption.h"
 #include "game/gui/framework/uInterMissionGUI.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/front/uAutoPlayIconGUI.h"
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSysMsgGUI.h"

@@ -14,6 +14,7 @@
 #include "game/app/sOption.h"
 #include "game/gui/framework/uInterMissionGUI.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/front/uAutoPlayIconGUI.h"
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSysMsgGUI.h"
@@ -42,6 +43,7 @@ void unloadStage() {
 }
 // The VX episode's end returns to the special contents.
 void leaveEpisode(sScenario& s) {
+    s.markLeave();
     if (sAppSaveData* save = sAppSaveData::getInstance()) {
         save->getJumpRequest().mReturnToSpecialContents = 1;
         save->getJumpRequest().mReturnToLauncher = 1;

@@ -198,4 +198,28 @@ TEST_F(QKScenarioStartTest, AContinueWaitsForTheFadersBeforeItFinishes) {
     EXPECT_FALSE(scenario().isLoadedFromSave());
 }
 
+// A retry leaves its mark and the scenario's restart value in the save
+// data; the next start takes the value back and clears the mark, so a later
+// start without a retry keeps the scenario's own value.
+TEST_F(QKScenarioStartTest, AStartAfterARetryTakesTheRestartValueOnce) {
+    sAppSaveData& save = *mpSystems->mpSave;
+    for (const cJumpRequest::Kind kind : {cJumpRequest::KIND_START, cJumpRequest::KIND_SCRIPT}) {
+        SCOPED_TRACE(int(kind));
+        scenario().setRestartValue(0);
+        save.mRetryMark = 1;
+        save.mRestartValue = 9;
+        fileStart(kind, 0, 1, 0);
+        runStart();
+        EXPECT_TRUE(scenario().isRunning());
+        EXPECT_EQ(scenario().getRestartValue(), 9);
+        EXPECT_EQ(save.mRetryMark, 0);
+
+        scenario().setRestartValue(4);
+        save.mRestartValue = 11;
+        fileStart(kind, 0, 1, 0);
+        runStart();
+        EXPECT_EQ(scenario().getRestartValue(), 4) << "without the mark the value stays";
+    }
+}
+
 }  // namespace

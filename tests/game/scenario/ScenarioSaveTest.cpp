@@ -341,4 +341,96 @@ TEST_F(ScenarioSaveTest, TheVXMovesAndSnapshotsComeBackFromTheirPlaces) {
     EXPECT_EQ(std::memcmp(mSystems.mpSave->getRetryArea() + 1412, block.data() + 3984, 839), 0);
 }
 
+// ---- The detective part's and the scenario-state commands' values ----
+
+// Each set's places of the topic labels (inside the detective-menu block,
+// between the buttons and the investigation result) and their width.
+struct StateValuePlaces {
+    u32 mLabels;
+    u32 mLabelBytes;
+};
+
+u32 numberAt(const std::vector<u8>& block, u32 at, u32 bytes) {
+    return bytes == 2 ? readU16(block.data(), at) : readU32(block.data(), at);
+}
+
+// The values go into the record, a reset clears them, a load brings them
+// back; a quit-lock byte other than 0 or 1 comes back as 1.
+void expectStateValuesRoundTrip(nQK::sScenario& s, const StateValuePlaces& places, s32 secondLabel) {
+    s.mTopicLabels[0] = 4321;
+    s.mTopicLabels[1] = secondLabel;
+    s.setInvestigationResult(6);
+    s.mTopicEnd[0] = 77;
+    s.mTopicEnd[1] = -2;
+    s.mTopicEnd[2] = 3;
+    s.mTopicEnd[3] = INT32_MIN;
+    s.mDetectiveValue = -7;
+    s.mEpisodeValue = 90000;
+    s.mQuitLock = 1;
+    std::vector<u8> block = body();
+    s.storeToSave(block.data());
+    const u32 width = places.mLabelBytes;
+    EXPECT_EQ(numberAt(block, places.mLabels, width), 4321u);
+    EXPECT_EQ(numberAt(block, places.mLabels + width, width), u32(secondLabel) & (width == 2 ? 0xFFFFu : ~0u));
+    EXPECT_EQ(readU32(block.data(), places.mLabels + 2 * width), 6u) << "the investigation result follows the labels";
+    constexpr u32 at = nQK::sScenario::STATE_VALUES;
+    EXPECT_EQ(readU32(block.data(), at), 77u);
+    EXPECT_EQ(s32(readU32(block.data(), at + 4)), -2);
+    EXPECT_EQ(readU32(block.data(), at + 12), 0x80000000u);
+    EXPECT_EQ(s32(readU32(block.data(), at + 16)), -7);
+    EXPECT_EQ(readU32(block.data(), at + 20), 90000u);
+    EXPECT_EQ(block[at + 24], 1);
+
+    s.reset();
+    EXPECT_EQ(s.mTopicEnd[0], 0);
+    EXPECT_EQ(s.mEpisodeValue, 0);
+    EXPECT_EQ(s.mQuitLock, 0);
+    EXPECT_EQ(s.mTopicLabels[0], 0);
+    block[at + 24] = 7;
+    s.loadFromSave(block.data());
+    EXPECT_EQ(s.mTopicLabels[0], 4321);
+    EXPECT_EQ(s.getInvestigationResult(), 6);
+    EXPECT_EQ(s.mTopicEnd[1], -2);
+    EXPECT_EQ(s.mTopicEnd[2], 3);
+    EXPECT_EQ(s.mTopicEnd[3], INT32_MIN);
+    EXPECT_EQ(s.mDetectiveValue, -7);
+    EXPECT_EQ(s.mEpisodeValue, 90000);
+    EXPECT_EQ(s.mQuitLock, 1) << "any byte but 0 is the lock";
+    s.clearDetectiveButtons();
+    EXPECT_EQ(s.mTopicLabels[1], 0) << "the labels are cleared with the buttons";
+}
+
+TEST_F(ScenarioSaveTest, TheQKRecordKeepsTheTopicLabelsInSixteenBitsAndTheStateValues) {
+    nQK::sScenario& s = qk();
+    expectStateValuesRoundTrip(s, {14392, 2}, 0xFFFF);
+    EXPECT_EQ(s.mTopicLabels[1], 0) << "cleared";
+    std::vector<u8> block = body();
+    s.mTopicLabels[1] = 0xFFFF;
+    s.storeToSave(block.data());
+    s.loadFromSave(block.data());
+    EXPECT_EQ(s.mTopicLabels[1], 0xFFFF) << "widened without sign";
+}
+
+TEST_F(ScenarioSaveTest, TheVXRecordKeepsTheTopicLabelsInThirtyTwoBitsAndTheLeaveBytes) {
+    nVX::sScenario& s = vx();
+    expectStateValuesRoundTrip(s, {2056, 4}, -5);
+    s.mChapterNo = 7;
+    s.markLeave();
+    std::vector<u8> block = body();
+    s.mTopicLabels[1] = -5;
+    s.storeToSave(block.data());
+    EXPECT_EQ(readU32(block.data(), 2068), 4u) << "the detective-menu mode keeps its place";
+    constexpr u32 leave = nQK::sScenario::STATE_VALUES + 25;
+    EXPECT_EQ(block[leave], 1);
+    EXPECT_EQ(block[leave + 1], 7);
+    EXPECT_EQ(block[leave + 2], 1);
+    s.reset();
+    EXPECT_EQ(s.mLeaveBytes[0], 0);
+    s.loadFromSave(block.data());
+    EXPECT_EQ(s.mTopicLabels[1], -5);
+    EXPECT_EQ(s.mLeaveBytes[0], 1);
+    EXPECT_EQ(s.mLeaveBytes[1], 7);
+    EXPECT_EQ(s.mLeaveBytes[2], 1);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 // player. The front is read back frame by frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -14,7 +15,9 @@
 #include "core/io/KxMemoryStream.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "game/app/SaveBlocks.h"
 #include "game/app/sAppPad.h"
+#include "game/app/sAppSaveData.h"
 #include "game/app/sAutoPlay.h"
 #include "game/app/area/cScriptFileName.h"
 #include "game/gui/framework/cGUIObjScript.h"
@@ -103,6 +106,51 @@ protected:
     // presses it.
     template <class Scenario, class Player>
     void playFirstPage(const char* language, bool forced);
+    // The chapter saved through the scenario manager and loaded into a
+    // silent sound system plays on with the sounds of a run without the save.
+    template <class Scenario, class Player>
+    void playOnAfterASave();
+    // Every stream stopped and the front's BGM slots free, as a new start
+    // of the program finds them; the save's sound record brings them back.
+    // (The SE voices of this sound system play until stopped, so the voices
+    // a run started stay across its save.)
+    void silenceStreams() {
+        mpSound->stopAllStreamsNow();
+        mpSound->clearBgmSlots();
+        streamStep(3);
+    }
+    // Every SE voice stopped too, for a run from the chapter's start.
+    void silence() {
+        mpSound->stopAllSeNow();
+        silenceStreams();
+    }
+
+    // Player 3 on a running manager of the set just entered, over the
+    // sample script in `language`, with the set's tables.
+    template <class Scenario, class Player>
+    Player* startRun(bool qk, const char* language, Scenario*& scenario) {
+        nScriptPlayerServices::useTables(mpTables);
+        addSample(qk, language);
+        scenario = kxNew<Scenario>();
+        scenario->setRunning();
+        Player* player = Player::create(3);
+        scenario->setScriptPlayer(3, player);
+        player->init();
+        return player;
+    }
+    // The run's manager and player go, the streams stop and the set is left.
+    template <class Scenario, class Player>
+    void finishRun(Scenario* scenario, Player* player) {
+        scenario->setScriptPlayer(3, nullptr);
+        player->clear();
+        kxDelete(player);
+        kxDelete(scenario);
+        mpSound->stopAllStreamsNow();
+        releaseHeld();
+        nScriptPlayerServices::useTables(nullptr);
+        leaveSet();
+        mpTables = nullptr;
+    }
 
     rGUIFont* mpFont = nullptr;
     uMsgWndGUI* mpWindow = nullptr;
@@ -120,16 +168,10 @@ void ScriptSampleSoundRunTest::playFirstPage(const char* language, bool forced) 
     } else {
         expectSoundRows(*mpVX);
     }
-    nScriptPlayerServices::useTables(mpTables);
-    addSample(qk, language);
+    Scenario* scenario = nullptr;
+    Player* player = startRun<Scenario, Player>(qk, language, scenario);
     const cResource* bank = qk ? mpSound->getSeBankQK(0) : mpSound->getSeBankVX(0);
     ASSERT_NE(bank, nullptr);
-
-    Scenario* scenario = kxNew<Scenario>();
-    scenario->setRunning();
-    Player* player = Player::create(3);
-    scenario->setScriptPlayer(3, player);
-    player->init();
     ASSERT_NE(player->mpScriptObj, nullptr);
     sAutoPlay* autoPlay = kxNew<sAutoPlay>();
     autoPlay->mPageAdvanceDelay = 0.25f;
@@ -211,15 +253,7 @@ void ScriptSampleSoundRunTest::playFirstPage(const char* language, bool forced) 
         EXPECT_GE(pageVoices, 2u);
     }
     kxDelete(autoPlay);
-    scenario->setScriptPlayer(3, nullptr);
-    player->clear();
-    kxDelete(player);
-    kxDelete(scenario);
-    mpSound->stopAllStreamsNow();
-    releaseHeld();
-    nScriptPlayerServices::useTables(nullptr);
-    leaveSet();
-    mpTables = nullptr;
+    finishRun(scenario, player);
 }
 
 TEST_F(ScriptSampleSoundRunTest, TheSampleChapterTypesSpeaksPlaysItsBgmAndWaitsForThePressInBothSets) {
@@ -229,6 +263,90 @@ TEST_F(ScriptSampleSoundRunTest, TheSampleChapterTypesSpeaksPlaysItsBgmAndWaitsF
             playFirstPage<sSampleScenarioQK, nQK::uScriptPlayer>(language, forced);
         }
     }
+}
+
+// The sounds of a run, in order: the speaker's typing sound (1; a run of
+// them counts once, as their number follows the frame timing), the page SE
+// (2), the count of playing streams when it changes (100 + count), and the
+// read page when it changes (20000 + number).
+template <class Scenario, class Player>
+void ScriptSampleSoundRunTest::playOnAfterASave() {
+    constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
+    SCOPED_TRACE(qk ? "set 1" : "set 2");
+    enterSet(qk ? sLauncher::EPISODE_QK : sLauncher::EPISODE_VX);
+    Scenario* scenario = nullptr;
+    Player* player = startRun<Scenario, Player>(qk, "jpn", scenario);
+    const cResource* bank = qk ? mpSound->getSeBankQK(0) : mpSound->getSeBankVX(0);
+    ASSERT_NE(bank, nullptr);
+    ASSERT_NE(player->mpScriptObj, nullptr);
+    sAppSaveData* save = kxNew<sAppSaveData>();
+    {
+        PageEndInputs inputs(*mpAppGUI);
+        sAppPad::cPad& reader = inputs.mPads->mReaders[0];
+        cGUIObjScript& text = *player->mpScriptObj;
+        u32 streams = 0;
+        const auto trace = [&](std::vector<u32>& out, const std::function<bool()>& done) {
+            u32 page = player->mReadFlgPageNo;
+            for (u32 f = 0; f < 6000 && !done(); ++f) {
+                if (text.getTypingState() == M::WAIT_PAGE && reader.mForceTimer <= 0.0f) reader.pressButton(0, 1.0f);
+                inputs.frame();
+                const u32 typingBefore = countVoices(bank, kTypingRequest);
+                const u32 pageBefore = countVoices(bank, kPageRequest);
+                player->move();
+                player->update();
+                streamStep();
+                if (countVoices(bank, kTypingRequest) > typingBefore && (out.empty() || out.back() != 1)) out.push_back(1);
+                if (countVoices(bank, kPageRequest) > pageBefore) out.push_back(2);
+                if (activeStreams() != streams) out.push_back(100 + (streams = activeStreams()));
+                if (player->mReadFlgPageNo != page) out.push_back(20000 + (page = player->mReadFlgPageNo));
+            }
+        };
+        const auto ended = [&] { return !player->isRunning(); };
+
+        silence();
+        ASSERT_TRUE(player->loadMessage(kSampleFile, 0, false));
+        mpWindow->show(true);
+        std::vector<u32> whole;
+        trace(whole, ended);
+        ASSERT_FALSE(player->isRunning()) << "the chapter plays to its end";
+        ASSERT_NE(std::find(whole.begin(), whole.end(), 101u), whole.end()) << "the BGM plays";
+        ASSERT_GE(std::count(whole.begin(), whole.end(), 2u), 2) << "the page SEs sound";
+
+        const std::function<bool()> savePoints[] = {
+            [&] { return text.getShownChars() == 3; },
+            [&] { return text.getTypingState() == M::TIMED_WAIT; },
+            [&] { return player->testBit(nScriptBits::PAGE_END); },
+        };
+        for (u32 point = 0; point < 3; ++point) {
+            SCOPED_TRACE(point);
+            silence();
+            streams = 0;
+            ASSERT_TRUE(player->loadMessage(kSampleFile, 0, false));
+            mpWindow->show(true);
+            std::vector<u32> played;
+            trace(played, savePoints[point]);
+            ASSERT_TRUE(player->isRunning());
+            const u32 playing = activeStreams();
+            std::vector<u8> body(nSaveBlock::GAME_BYTES - nSaveBlock::game::BODY);
+            scenario->storeToSave(body.data());
+            player->clear();
+            silenceStreams();
+            ASSERT_EQ(activeStreams(), 0u);
+            scenario->loadFromSave(body.data());
+            streamStep(2);
+            EXPECT_EQ(activeStreams(), playing) << "the BGM of the save plays again";
+            streams = activeStreams();
+            trace(played, ended);
+            EXPECT_EQ(played, whole) << "the loaded run sounds as the unsaved one";
+        }
+    }
+    kxDelete(save);
+    finishRun(scenario, player);
+}
+
+TEST_F(ScriptSampleSoundRunTest, TheChapterSavedAndLoadedSoundsAsWithoutTheSaveInBothSets) {
+    playOnAfterASave<sSampleScenarioVX, nVX::uScriptPlayer>();
+    playOnAfterASave<sSampleScenarioQK, nQK::uScriptPlayer>();
 }
 
 }  // namespace

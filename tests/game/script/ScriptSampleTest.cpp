@@ -27,6 +27,11 @@
 #include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/framework/uObjectionGUI.h"
+#include "game/gui/framework/uInterMissionGUI.h"
+#include "game/gui/front/uGameIconGUIs.h"
+#include "game/gui/front/uSysMsgGUI.h"
+#include "game/gui/front/uTitleSelectGUIs.h"
+#include "game/scenario/ScenarioSaveOwners.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
@@ -104,6 +109,11 @@ protected:
             set.messages.push_back(trial[n]);
             set.labels.push_back({"TRIAL" + std::to_string(n), 3 + n});
         }
+        // A test's own labels from 12 on.
+        for (u32 n = 0; n < mExtraLabels.size(); ++n) {
+            set.messages.push_back(mExtraLabels[n]);
+            set.labels.push_back({"EXTRA" + std::to_string(n), 12 + n});
+        }
         rGUIMessage* messages = addSampleScript(*mpResource, qk, set, mMessageBytes);
         ASSERT_NE(messages, nullptr);
         mHeld.push_back(messages);
@@ -153,6 +163,8 @@ protected:
     std::function<void()> mStop;
     // What runs before each frame of the player, when set.
     std::function<void()> mEachFrame;
+    // Texts of labels 12, 13, ... that a test adds to the sample script.
+    std::vector<std::string> mExtraLabels;
 };
 
 // The trial labels of either set run headless: the player presents a wrong
@@ -388,6 +400,7 @@ public:
     void runUntil(Player& player, u32 limit, Done done);
     sAppGUI& app() { return mTest.app(); }
     std::function<void()>& eachFrame() { return mTest.mEachFrame; }
+    std::vector<std::string>& extraLabels() { return mTest.mExtraLabels; }
 
 private:
     ScriptSampleTest& mTest;
@@ -565,6 +578,139 @@ TEST_F(ScriptSampleTest, TheQKChapterSavedAndLoadedPlaysOnAsWithoutTheSave) {
 TEST_F(ScriptSampleTest, TheVXChapterSavedAndLoadedPlaysOnAsWithoutTheSave) {
     ScriptSampleTestAccess f(*this);
     expectSavedChapterPlaysOn<sSampleScenarioVX, nVX::uScriptPlayer>(f);
+}
+
+// ---- Tutorial icons after a load ----
+
+constexpr u32 kTutorialIconsGUI = 73;
+
+struct RestoredIconCase {
+    u32 code;
+    u32 typed;
+    s32 restored;
+    // The characters typed before the command on its line.
+    u32 before;
+};
+
+// A page whose tutorial-icon command was typed before the save: the loaded
+// game gives its icon again through the restore table, which differs from
+// the icon the command showed when it was typed, at the command's place in
+// the text: below the text object's position, further right the more
+// characters stand before it on its line.
+template <class Scenario, class Player>
+void expectIconsRestoredAfterALoad(ScriptSampleTestAccess& f, std::initializer_list<RestoredIconCase> cases) {
+    for (const RestoredIconCase& c : cases) {
+        std::string line;
+        for (u32 n = 0; n < c.before; ++n) line += "あ";
+        f.extraLabels().push_back(line + "<S" + std::to_string(c.code) + ">いうえお");
+    }
+    Scenario* scenario = nullptr;
+    Player* player = f.start<Scenario, Player>(scenario);
+    nScreenTest::Owned<uTutorialButtonIconGUI> icons{kxNew<uTutorialButtonIconGUI>()};
+    f.app().setGUI(kTutorialIconsGUI, icons.get());
+    nScreenTest::Owned<sAppSaveData> save{kxNew<sAppSaveData>()};
+    cGUIObjScript& text = *player->mpScriptObj;
+    u32 label = 12;
+    std::vector<KxVector2> places;
+    for (const RestoredIconCase& c : cases) {
+        SCOPED_TRACE(c.code);
+        icons->mRecordedLists.clear();
+        ASSERT_TRUE(player->loadMessage(kSampleFile, s32(label++), false));
+        f.runUntil(*player, 400, [&] { return text.getShownChars() >= c.before + 2; });
+        ASSERT_EQ(icons->mRecordedLists.size(), 1u) << "the typed command showed its icon";
+        EXPECT_EQ(cTutorialButtonIconList::iconOf(icons->mRecordedLists[0].mEntries[0]), c.typed);
+        std::vector<u8> body(nSaveBlock::GAME_BYTES);
+        scenario->storeToSave(body.data());
+        player->clear();
+        icons->mIconRow.clear();
+        scenario->loadFromSave(body.data());
+        EXPECT_TRUE(player->isRunning());
+        EXPECT_EQ(icons->mIconRow, (std::vector<s32>{c.restored, 3})) << "the restore table's icon";
+        EXPECT_EQ(icons->mRecordedLists.size(), 1u) << "the command does not run again";
+        EXPECT_GT(icons->mPosition.y, text.getPosY()) << "moved down into the text";
+        places.push_back(icons->mPosition);
+    }
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_GT(places[1].x, places[0].x) << "two more characters before it";
+    EXPECT_EQ(places[1].y, places[0].y) << "on the same line";
+    f.app().setGUI(kTutorialIconsGUI, nullptr);
+}
+
+TEST_F(ScriptSampleTest, AQKLoadGivesTheTutorialIconsOfTheRestoreTable) {
+    ScriptSampleTestAccess f(*this);
+    expectIconsRestoredAfterALoad<sSampleScenarioQK, nQK::uScriptPlayer>(f, {{708, 21, 23, 1}, {712, 54, 52, 3}});
+}
+TEST_F(ScriptSampleTest, AVXLoadGivesTheTutorialIconsOfTheRestoreTable) {
+    ScriptSampleTestAccess f(*this);
+    expectIconsRestoredAfterALoad<sSampleScenarioVX, nVX::uScriptPlayer>(f, {{707, 52, 54, 1}, {707, 52, 54, 3}});
+}
+
+// ---- A chapter-end script ----
+
+// A generated script ends its chapter: 397 of kind 0 writes the game with
+// player 3 waiting in it, shows intermission text 5, asks about the save
+// (answered no), hands over to the episode select and, once the select has
+// left its state, the script types on after the command. The written game
+// loaded again resumes the command's save step and goes on at once.
+template <class Scenario, class Player>
+void expectChapterEndScript(ScriptSampleTestAccess& f, u32 players, u8 mode) {
+    f.extraLabels().push_back("あ<S397 0>いう");
+    Scenario* scenario = nullptr;
+    Player* player = f.start<Scenario, Player>(scenario);
+    nScreenTest::Owned<sAppSaveData> save{kxNew<sAppSaveData>()};
+    nScreenTest::Owned<uSubPanelCtrlGUI> panel{kxNew<uSubPanelCtrlGUI>()};
+    nScreenTest::Owned<uSysMsgGUI> dialog{kxNew<uSysMsgGUI>()};
+    nScreenTest::Owned<uInterMissionGUI> screen{kxNew<uInterMissionGUI>()};
+    nScreenTest::Owned<uTitleScenarioGUI> episodes{kxNew<uTitleScenarioGUI>()};
+    const std::pair<u32, cUnit*> guis[] = {{33, panel.get()}, {20, dialog.get()}, {29, screen.get()}, {23, episodes.get()}};
+    for (const auto& [id, unit] : guis) f.app().setGUI(id, unit);
+    panel->mChangeFrames = 0;
+    f.eachFrame() = [&] {
+        dialog->move();
+        screen->move();
+    };
+    cGUIObjScript& text = *player->mpScriptObj;
+    ASSERT_TRUE(player->loadMessage(kSampleFile, 12, false));
+    f.runUntil(*player, 400, [&] { return player->mExtendRoutine == 397 && player->mRoutineNo >= 4; });
+    ASSERT_EQ(player->mExtendRoutine, 397u) << "the script reached the chapter end";
+    const u8* block = save->getGame() + nSaveBlock::game::BODY + players + 3 * Player::STATE_BYTES;
+    EXPECT_EQ(nSaveBlock::readU32(block, Player::STATE_BYTES == 980 ? 0x4C : 0x44), 397u) << "the save holds the wait";
+    EXPECT_EQ(scenario->mStatus >> 20 & 1u, 0u);
+    std::vector<u8> written(save->getGame(), save->getGame() + nSaveBlock::GAME_BYTES);
+
+    f.runUntil(*player, 400, [&] { return dialog->mMessageNo == 60 && dialog->isBusy(); });
+    EXPECT_EQ(screen->mText, 5) << "the intermission showed its text";
+    dialog->mFlag = 0;
+    dialog->mCursor = 1;
+    f.runUntil(*player, 400, [&] { return panel->mState == 38; });
+    EXPECT_EQ(panel->mState, 38) << "the episode select takes over";
+    EXPECT_EQ(episodes->mMode, mode);
+    f.runUntil(*player, 10, [] { return false; });
+    EXPECT_EQ(player->mExtendRoutine, 397u) << "until the episode select leaves its state";
+    panel->setState(0);
+    f.runUntil(*player, 400, [&] { return player->mExtendRoutine == 0; });
+    EXPECT_EQ(player->mExtendRoutine, 0u);
+    f.runUntil(*player, 400, [&] { return text.getShownChars() >= 3; });
+    EXPECT_EQ(text.getShownChars(), 3u) << "the script typed on after the command";
+
+    player->clear();
+    scenario->loadFromSave(written.data() + nSaveBlock::game::BODY);
+    EXPECT_EQ(player->mExtendRoutine, 397u);
+    EXPECT_EQ(player->mRoutineNo, 1u);
+    f.runUntil(*player, 400, [&] { return text.getShownChars() >= 3; });
+    EXPECT_EQ(player->mExtendRoutine, 0u) << "the loaded chapter end goes on at once";
+    EXPECT_EQ(text.getShownChars(), 3u);
+    f.eachFrame() = nullptr;
+    for (const auto& [id, unit] : guis) f.app().setGUI(id, nullptr);
+}
+
+TEST_F(ScriptSampleTest, AQKChapterEndScriptSavesShowsTheIntermissionAndReturnsToTheEpisodeSelect) {
+    ScriptSampleTestAccess f(*this);
+    expectChapterEndScript<sSampleScenarioQK, nQK::uScriptPlayer>(f, nScenarioSave::PLACES_QK.mPlayers, 1);
+}
+TEST_F(ScriptSampleTest, AVXChapterEndScriptSavesShowsTheIntermissionAndReturnsToTheEpisodeSelect) {
+    ScriptSampleTestAccess f(*this);
+    expectChapterEndScript<sSampleScenarioVX, nVX::uScriptPlayer>(f, nScenarioSave::PLACES_VX.mPlayers, 0);
 }
 
 }  // namespace

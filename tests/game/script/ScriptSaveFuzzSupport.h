@@ -61,6 +61,20 @@ struct SetPlayers {
         player.storeState(out.data());
         player.clear();
     }
+    // The block of player 3 after `frames` frames of the sample file's first
+    // label: a running block in the middle of its first page.
+    std::vector<u8> storedBlock(u32 frames) {
+        Player& player = *mpPlayers[3];
+        std::vector<u8> block(Player::STATE_BYTES, 0);
+        if (!player.loadMessage(nScriptTest::kSampleFile, 0, false)) return block;
+        for (u32 frame = 0; frame < frames; ++frame) {
+            player.move();
+            player.update();
+        }
+        player.storeState(block.data());
+        player.clear();
+        return block;
+    }
 };
 
 // Takes the resource manager and GUI system the caller made; the sample
@@ -69,6 +83,8 @@ class Harness {
 public:
     Harness(sAppResource& resource, sLauncher& launcher) : mResource(resource), mLauncher(launcher) {
         for (bool qk : {true, false}) {
+            // The script's path is resolved into the folder of its set.
+            launcher.changeEpisodeSet(qk ? sLauncher::EPISODE_QK : sLauncher::EPISODE_VX);
             rGUIMessage* messages = nScriptTest::addSampleScript(resource, qk, nSampleData::scriptSampleMessages(qk, "jpn"),
                                                                  mBytes[qk ? 0 : 1]);
             if (messages != nullptr) mHeld.push_back(messages);
@@ -78,6 +94,24 @@ public:
         for (cResource* held : mHeld) mResource.release(held);
     }
     bool isReady() const { return mHeld.size() == 2; }
+    // A seed of the target: the set's byte (with the sample-file bit), player
+    // 3, 12 frames, then that player's block saved in the middle of the
+    // sample's first page.
+    std::vector<uint8_t> seedInput(bool vx) {
+        mLauncher.changeEpisodeSet(vx ? sLauncher::EPISODE_VX : sLauncher::EPISODE_QK);
+        std::vector<uint8_t> input = {uint8_t(2 | (vx ? 1 : 0)), 3, 12};
+        std::vector<u8> block;
+        if (vx) {
+            SetPlayers<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer> set;
+            block = set.storedBlock(kSeedFrames);
+        } else {
+            SetPlayers<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer> set;
+            block = set.storedBlock(kSeedFrames);
+        }
+        input.insert(input.end(), block.begin(), block.end());
+        return input;
+    }
+    static constexpr u32 kSeedFrames = 40;
     void run(const uint8_t* data, size_t size) {
         if (size < 3) return;
         const bool vx = (data[0] & 1) != 0;

@@ -4,9 +4,13 @@
 // the retry choice's checkpoints, the intermission and player 1's label.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "game/app/area/sAppArea.h"
 #include "game/app/sAppFlag.h"
 #include "game/gui/framework/uInterMissionGUI.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/front/uTitleSelectGUIs.h"
@@ -251,6 +255,58 @@ TEST_F(QKCommandTest, AChapterEndSavesShowsTheIntermissionAndHandsOver) {
 }
 TEST_F(VXCommandTest, AChapterEndSavesShowsTheIntermissionAndHandsOver) {
     expectChapterEndHandsOver<VXCommandTest, nVX::uScriptPlayer>(*this, nScenarioSave::PLACES_VX.mPlayers, 0);
+}
+
+// Step 1 writes the chapter's save only once the page-clear panel rests:
+// while it is busy nothing is saved and the step waits.
+template <class Fixture, class Player>
+void expectChapterEndWaitsForThePageClear(Fixture& f, u32 players) {
+    auto* panel = openGui<uSubPanelCtrlGUI>(f.mSystems, 33);
+    ASSERT_NE(panel, nullptr);
+    nScreenTest::Owned<uSubPanelPageClearGUI> pageClear{kxNew<uSubPanelPageClearGUI>()};
+    panel->mPageClear.set(pageClear.get());
+    pageClear->mState = 2;
+    const u8* block = f.mSystems.mpSave->getGame() + nSaveBlock::game::BODY + players + 3 * Player::STATE_BYTES;
+    const u32 tail = Player::STATE_BYTES == 980 ? 0x4C : 0x44;
+    ASSERT_TRUE(f.run("S397", "2"));
+    step(f, 20);
+    EXPECT_EQ(f.player().mRoutineNo, 1u) << "the busy panel holds step 1";
+    EXPECT_EQ(nSaveBlock::readU32(block, tail), 0u) << "nothing saved yet";
+    pageClear->mState = 0;
+    step(f, 1);
+    EXPECT_EQ(f.player().mRoutineNo, 4u);
+    EXPECT_EQ(nSaveBlock::readU32(block, tail), 397u) << "the save holds the wait";
+    panel->mPageClear.set(nullptr);
+}
+
+TEST_F(QKCommandTest, AChapterEndSavesOnlyOnceThePageClearPanelRests) {
+    expectChapterEndWaitsForThePageClear<QKCommandTest, nQK::uScriptPlayer>(*this, nScenarioSave::PLACES_QK.mPlayers);
+}
+TEST_F(VXCommandTest, AChapterEndSavesOnlyOnceThePageClearPanelRests) {
+    expectChapterEndWaitsForThePageClear<VXCommandTest, nVX::uScriptPlayer>(*this, nScenarioSave::PLACES_VX.mPlayers);
+}
+
+// The leave at an episode's end: the QK set returns to the launcher; the
+// VX set marks its leave bytes with the chapter and returns to the special
+// contents.
+TEST_F(QKCommandTest, TheEpisodesLeaveReturnsToTheLauncher) {
+    mSystems.mpSave->mSelectByte = 3;
+    EXPECT_FALSE(run("S680", ""));
+    EXPECT_EQ(mSystems.request().mReturnToLauncher, 1);
+    EXPECT_EQ(mSystems.mpSave->mSelectByte, 0);
+    EXPECT_EQ(mSystems.request().mpNextArea, sAppArea::findArea("aScrnLauncher"));
+}
+
+TEST_F(VXCommandTest, TheEpisodesLeaveMarksItsBytesAndReturnsToTheSpecialContents) {
+    mSystems.mpSave->mSelectByte = 3;
+    scenario().mChapterNo = 6;
+    EXPECT_FALSE(run("S680", ""));
+    const u8 expected[3] = {1, 6, 1};
+    EXPECT_EQ(std::vector<u8>(scenario().mLeaveBytes, scenario().mLeaveBytes + 3), std::vector<u8>(expected, expected + 3));
+    EXPECT_EQ(mSystems.request().mReturnToSpecialContents, 1);
+    EXPECT_EQ(mSystems.request().mReturnToLauncher, 1);
+    EXPECT_EQ(mSystems.mpSave->mSelectByte, 0);
+    EXPECT_EQ(mSystems.request().mpNextArea, sAppArea::findArea("aScrnSpecialContents"));
 }
 
 }  // namespace

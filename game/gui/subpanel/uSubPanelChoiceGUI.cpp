@@ -160,13 +160,15 @@ void uSubPanelChoiceGUI::writeSelected() const {
     if (s32* word = scenario != nullptr ? scenario->getChoiceTable() : nullptr) *word = mSelected;
 }
 
-// Set QK keeps three words a choice from word 324: its caption id first.
-// The VX manager shares that table in code though its class record stands
-// beside the QK one, so both are asked.
+// Set VX reads its choice-id table from entry 7 on; set QK keeps three
+// words a choice from word 324, its caption id first. Each manager is asked
+// for its own table (their class records stand side by side).
 s32 uSubPanelChoiceGUI::captionOf(u32 index) const {
     sScenario* scenario = sScenario::getCurrent();
-    if (scenario != nullptr && (scenario->isKindOf(&nQK::sScenario::DTI) || scenario->isKindOf(&nVX::sScenario::DTI)))
-        return static_cast<nQK::sScenario*>(scenario)->getChoiceCaption(index);
+    if (scenario == nullptr) return s32(index);
+    if (scenario->isKindOf(&nVX::sScenario::DTI))
+        return static_cast<nVX::sScenario*>(scenario)->getChoiceId(nVX::sScenario::CHOICE_ID_FIRST + index);
+    if (scenario->isKindOf(&nQK::sScenario::DTI)) return static_cast<nQK::sScenario*>(scenario)->getChoiceCaption(index);
     return s32(index);
 }
 

@@ -48,6 +48,20 @@ inline Mouse noPointer() {
     return mouse;
 }
 
+// The layout built from `description`, held by the resource manager under
+// `path` as a loaded resource; null when it does not load.
+inline rGUI* holdLayout(sResource& resources, const char* path, const nGuiLayoutFixture::Layout& description) {
+    auto* layout = static_cast<rGUI*>(resources.createEntry(&rGUI::DTI, path, 0, 0));
+    if (layout == nullptr) return nullptr;
+    const std::vector<uint8_t> bytes = nGuiLayoutFixture::build(description).bytes;
+    if (!layout->loadImage(bytes.data(), u32(bytes.size()))) {
+        resources.release(layout);
+        return nullptr;
+    }
+    layout->addState(cResource::STATE_LOADED);
+    return layout;
+}
+
 class SubPanelFixture : public AppResourceFixture {
 protected:
     sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
@@ -87,11 +101,8 @@ protected:
     }
     sAppGUI& gui() { return *static_cast<sAppGUI*>(mpGUI); }
     void addLayout(const char* path, const nGuiLayoutFixture::Layout& description) {
-        auto* layout = static_cast<rGUI*>(mpResource->createEntry(&rGUI::DTI, path, 0, 0));
+        rGUI* layout = holdLayout(*mpResource, path, description);
         ASSERT_NE(layout, nullptr);
-        const std::vector<uint8_t> bytes = nGuiLayoutFixture::build(description).bytes;
-        ASSERT_TRUE(layout->loadImage(bytes.data(), u32(bytes.size())));
-        layout->addState(cResource::STATE_LOADED);
         mHeld.push_back(layout);
     }
     // A panel of class T over its layout, owned by the controller, set up
@@ -118,6 +129,16 @@ protected:
         mpInput->captureMouse(mouse);
         mpInput->step(mouse, false, false);
         mpPad->update();
+    }
+    // The pointer of `mouse`, game button `key` pressed in this frame and
+    // `held` held with its repeat pulse.
+    void inputWithKeys(const Mouse& mouse, u32 key, u32 held) {
+        input(mouse);
+        triggerOnly(key);
+        for (u32 b = 0; b < sAppPad::BUTTON_NUM; ++b) {
+            reader().mOn[b] = b == held;
+            reader().mRepeat[b].mRepeat = b == held;
+        }
     }
     sAppPad::cPad& reader() { return mpPad->mReaders[0]; }
     // Game button `button` pressed in this frame only (the pad's own state).

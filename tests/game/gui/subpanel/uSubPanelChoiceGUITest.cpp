@@ -29,12 +29,7 @@ protected:
     // One frame of the three passes: the pointer, a key pressed this frame,
     // a key held with its repeat pulse.
     void frame(const Mouse& mouse = noPointer(), u32 key = sAppPad::BUTTON_NUM, u32 held = sAppPad::BUTTON_NUM) {
-        input(mouse);
-        triggerOnly(key);
-        for (u32 b = 0; b < sAppPad::BUTTON_NUM; ++b) {
-            reader().mOn[b] = b == held;
-            reader().mRepeat[b].mRepeat = b == held;
-        }
+        inputWithKeys(mouse, key, held);
         mpPanel->move();
         mpPanel->update();
         mpPanel->postMove();

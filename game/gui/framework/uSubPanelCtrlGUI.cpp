@@ -215,11 +215,19 @@ void uSubPanelCtrlGUI::showStatePanels(s32 prev, s32 entered) {
         // earlier choice must not answer this one.
         u32* words = nSubPanel::episodeSet() == 1 ? mEventFlagVX : mEventFlagQK;
         words[0] &= ~uSubPanelChoiceGUI::EVENT_DECIDED;
-        if (uSubPanelChoiceGUI* choice = getChoiceGUI())
-            choice->setMode(isResumingState(prev) ? uSubPanelChoiceGUI::MODE_APPEAR_AT_ONCE : uSubPanelChoiceGUI::MODE_APPEAR);
+        if (uSubPanelChoiceGUI* choice = getChoiceGUI()) choice->setMode(entryMode(*choice, prev));
     } else if (entered == STATE_BACKLOG) {
         if (uSubPanelBacklogBarGUI* bar = getBacklogBarGUI()) bar->showBar();
     }
+}
+
+// Back from the court record, the back log or the menu the column returns at
+// once; in the scene whose choices can be hidden, hidden ones stay hidden and
+// only the selection resumes.
+s32 uSubPanelCtrlGUI::entryMode(const uSubPanelChoiceGUI& choice, s32 prev) {
+    if (!isResumingState(prev)) return uSubPanelChoiceGUI::MODE_APPEAR;
+    if (uSubPanelChoiceGUI::isSpecialScene() && !choice.areChoicesShown()) return uSubPanelChoiceGUI::MODE_SELECT;
+    return uSubPanelChoiceGUI::MODE_APPEAR_AT_ONCE;
 }
 
 // The run phase of the current state: the choice state confirms the

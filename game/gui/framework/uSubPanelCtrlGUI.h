@@ -238,6 +238,7 @@ private:
     void dropStatePanels(s32 left, s32 next);
     void showStatePanels(s32 prev, s32 entered);
     void runState();
+    static s32 entryMode(const uSubPanelChoiceGUI& choice, s32 prev);
 
 public:
     uSubPanelChoiceGUI* getChoiceGUI() const;

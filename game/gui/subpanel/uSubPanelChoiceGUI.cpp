@@ -30,8 +30,6 @@ constexpr s32 BACKLOG_KIND = 26;
 constexpr u32 KEY_UP = 10, KEY_DOWN = 12, KEY_DECIDE = 0;
 constexpr u32 kToggleKeys[3] = {42, 57, 41};
 
-// Episode set 1, scenario 4, chapter 302, scene 3: the choices can be hidden.
-bool inSpecialScene() { return episodeSet() == 1 && atPosition(4, 302, 3); }
 
 void putRequest(cButtonGuideRequest& request, std::initializer_list<s32> actions) {
     request = cButtonGuideRequest{};
@@ -50,6 +48,8 @@ void uSubPanelChoiceGUI::buildPropertyList(KxPropertyList& list) {
         list.add(KxProperty::field(this, "mChoiceButton", KX_PROP_TYPE_CLASS, &choice));
     uSubPanelBaseGUI::buildPropertyList(list);
 }
+
+bool uSubPanelChoiceGUI::isSpecialScene() { return episodeSet() == 1 && atPosition(4, 302, 3); }
 
 f32 uSubPanelChoiceGUI::columnOffset(u32 count, u32 index) {
     if (count < 1 || count > CHOICE_NUM || index >= count) return 0.0f;
@@ -177,7 +177,7 @@ s32 uSubPanelChoiceGUI::captionOf(u32 index) const {
 void uSubPanelChoiceGUI::fileRequest() {
     sAppGUI* gui = sAppGUI::getInstance();
     if (gui == nullptr) return;
-    if (inSpecialScene())
+    if (isSpecialScene())
         gui->setButtonGuide(this, mRequests[mChoicesShown ? REQUEST_C : REQUEST_D]);
     else
         gui->setButtonGuide(this, mRequests[isBacklogButtonUsable() ? REQUEST_A : REQUEST_B]);
@@ -272,7 +272,7 @@ void uSubPanelChoiceGUI::selectByKeys() {
 }
 
 void uSubPanelChoiceGUI::toggleInSpecialScene() {
-    if (!inSpecialScene()) return;
+    if (!isSpecialScene()) return;
     bool toggled = false;
     for (u32 key : kToggleKeys) toggled = toggled || trigger(key);
     if (!toggled) return;
@@ -337,7 +337,7 @@ void uSubPanelChoiceGUI::decide() {
 // ---- Queries ----
 
 bool uSubPanelChoiceGUI::isDecided() {
-    if (inSpecialScene() && !mChoicesShown) return false;
+    if (isSpecialScene() && !mChoicesShown) return false;
     if (systemDialogShown() || mMode != MODE_SELECT) return false;
     return (mSelected >= 0 && mTouch.isClicked(u32(mSelected))) || trigger(KEY_DECIDE);
 }

@@ -138,7 +138,9 @@ TEST_F(SubPanelCtrlStatesTest, TheChoiceStateRunsAChoiceSceneOfEitherSetByKeysOr
                 frame(pointer(960.0f, 590.0f, true, true));
                 frame(pointer(960.0f, 590.0f, true));
                 frame(pointer(960.0f, 590.0f, false));
-                if (touch == 0) EXPECT_EQ(mpChoice->getMode(), G::MODE_SELECT) << "the first touch only selects";
+                if (touch == 0) {
+                    EXPECT_EQ(mpChoice->getMode(), G::MODE_SELECT) << "the first touch only selects";
+                }
             }
         } else {
             frame(noPointer(), sAppPad::BUTTON_NUM, 10);
@@ -188,6 +190,42 @@ TEST_F(SubPanelCtrlStatesTest, TheBackLogStateShowsTheBarAndTheColumnComesBackAt
     frame();
     frame();
     EXPECT_EQ(mpChoice->getChoice(1).getState(), cSubPanelChoiceButton::STATE_APPEAR_AT_ONCE);
+}
+
+// How the column comes in by the state before the choice state: one after
+// another from reading, at once back from the court record, the back log
+// or the menu; in set 1's scene whose choices can be hidden, hidden choices
+// stay hidden and only the selection resumes.
+TEST_F(SubPanelCtrlStatesTest, TheColumnsWayInFollowsThePreviousStateAndTheHiddenChoicesOfItsScene) {
+    struct Case {
+        s32 set;
+        bool specialScene, shown;
+        s32 prev;
+        s32 mode;
+    };
+    const Case cases[] = {
+        {sLauncher::EPISODE_QK, false, true, 1, G::MODE_APPEAR},
+        {sLauncher::EPISODE_QK, false, true, 26, G::MODE_APPEAR_AT_ONCE},
+        {sLauncher::EPISODE_QK, false, false, 11, G::MODE_APPEAR_AT_ONCE},
+        {sLauncher::EPISODE_QK, false, false, 34, G::MODE_APPEAR_AT_ONCE},
+        {sLauncher::EPISODE_VX, true, true, 26, G::MODE_APPEAR_AT_ONCE},
+        {sLauncher::EPISODE_VX, true, false, 26, G::MODE_SELECT},
+        {sLauncher::EPISODE_VX, true, false, 1, G::MODE_APPEAR},
+        {sLauncher::EPISODE_VX, false, false, 26, G::MODE_APPEAR_AT_ONCE},
+        {sLauncher::EPISODE_QK, true, false, 26, G::MODE_APPEAR_AT_ONCE},
+    };
+    for (const Case& c : cases) {
+        mpLauncher->changeEpisodeSet(c.set);
+        mpScenario->mScenarioNo = c.specialScene ? 4 : 0;
+        mpScenario->mChapterNo = c.specialScene ? 302 : 0;
+        mpScenario->mSceneNo = c.specialScene ? 3 : 0;
+        mpChoice->setMode(G::MODE_OFF);
+        mpChoice->mChoicesShown = c.shown;
+        mpCtrl->mState = mpCtrl->mStateNext = c.prev;
+        mpCtrl->setState(uSubPanelCtrlGUI::STATE_CHOICE);
+        EXPECT_EQ(mpChoice->getMode(), c.mode) << "set " << c.set << " scene " << c.specialScene << " shown " << c.shown
+                                               << " from " << c.prev;
+    }
 }
 
 // A controller that closes takes its panels and its move controller along;

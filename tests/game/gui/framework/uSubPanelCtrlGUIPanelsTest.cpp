@@ -118,10 +118,7 @@ TEST_F(SubPanelCtrlStatesTest, TheChoiceStateRunsAChoiceSceneOfEitherSetByKeysOr
     for (const Case c : {Case{sLauncher::EPISODE_QK, false}, Case{sLauncher::EPISODE_QK, true},
                          Case{sLauncher::EPISODE_VX, false}, Case{sLauncher::EPISODE_VX, true}}) {
         SCOPED_TRACE(testing::Message() << "set " << c.set << (c.byPointer ? " pointer" : " keys"));
-        mpLauncher->changeEpisodeSet(c.set);
-        kxDelete(mpScenario);
-        mpScenario = c.set == sLauncher::EPISODE_VX ? kxNew<nVX::sScenario>() : kxNew<nQK::sScenario>();
-        mpScenario->mStatus |= 1u << 1;
+        useScenarioOf(c.set);
         for (s32 i = 0; i < 3; ++i) mpScenario->addChoice(10 + i, u32(200 + i));
         // An earlier choice's bit must not answer this one.
         mpCtrl->mEventFlagQK[0] = mpCtrl->mEventFlagVX[0] = G::EVENT_DECIDED | 1u;
@@ -133,20 +130,9 @@ TEST_F(SubPanelCtrlStatesTest, TheChoiceStateRunsAChoiceSceneOfEitherSetByKeysOr
         ASSERT_EQ(mpChoice->getMode(), G::MODE_SELECT);
         for (u32 i = 0; i < 3; ++i) EXPECT_EQ(mpChoice->getChoice(i).mCaptionNo, s32(10 + i)) << "the set's own table";
         frame();
-        if (c.byPointer) {
-            for (u32 touch = 0; touch < 2; ++touch) {
-                frame(pointer(960.0f, 590.0f, true, true));
-                frame(pointer(960.0f, 590.0f, true));
-                frame(pointer(960.0f, 590.0f, false));
-                if (touch == 0) {
-                    EXPECT_EQ(mpChoice->getMode(), G::MODE_SELECT) << "the first touch only selects";
-                }
-            }
-        } else {
-            frame(noPointer(), sAppPad::BUTTON_NUM, 10);
-            frame();
-            frame(noPointer(), 0);
-        }
+        chooseLastOfThree(
+            c.byPointer, [this](const Mouse& mouse, u32 key, u32 held) { frame(mouse, key, held); },
+            [this] { EXPECT_EQ(mpChoice->getMode(), G::MODE_SELECT) << "the first touch only selects"; });
         frame();
         EXPECT_EQ(mpChoice->getMode(), G::MODE_DECIDE) << "the controller confirms the decision";
         EXPECT_EQ(*mpScenario->getChoiceTable(), 2);

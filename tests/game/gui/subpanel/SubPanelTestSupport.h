@@ -15,6 +15,7 @@
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/instance/cGUIInstAnimation.h"
@@ -141,6 +142,33 @@ protected:
         }
     }
     sAppPad::cPad& reader() { return mpPad->mReaders[0]; }
+    // A fresh scenario manager of `set` as the current one, its panel
+    // commands available.
+    void useScenarioOf(s32 set) {
+        mpLauncher->changeEpisodeSet(set);
+        kxDelete(mpScenario);
+        mpScenario = set == sLauncher::EPISODE_VX ? kxNew<nVX::sScenario>() : kxNew<nQK::sScenario>();
+        mpScenario->mStatus |= 1u << 1;
+    }
+    // The last of three shown choices chosen by the pointer (touched twice
+    // at (960, 590), released each time; `afterFirstTouch` runs between) or by
+    // the keys (up, wrapping, then button 0). `frame` runs one frame of
+    // (pointer, key pressed in it, key held).
+    template <class Frame, class Between>
+    static void chooseLastOfThree(bool byPointer, Frame frame, Between afterFirstTouch) {
+        if (!byPointer) {
+            frame(noPointer(), sAppPad::BUTTON_NUM, 10);
+            frame(noPointer(), sAppPad::BUTTON_NUM, sAppPad::BUTTON_NUM);
+            frame(noPointer(), 0, sAppPad::BUTTON_NUM);
+            return;
+        }
+        for (u32 touch = 0; touch < 2; ++touch) {
+            frame(pointer(960.0f, 590.0f, true, true), sAppPad::BUTTON_NUM, sAppPad::BUTTON_NUM);
+            frame(pointer(960.0f, 590.0f, true), sAppPad::BUTTON_NUM, sAppPad::BUTTON_NUM);
+            frame(pointer(960.0f, 590.0f, false), sAppPad::BUTTON_NUM, sAppPad::BUTTON_NUM);
+            if (touch == 0) afterFirstTouch();
+        }
+    }
     // Game button `button` pressed in this frame only (the pad's own state).
     void triggerOnly(u32 button) {
         for (bool& on : reader().mTrigger) on = false;

@@ -114,6 +114,16 @@ public:
     }
     u8 mLeaveBytes[3] = {};
 
+    // ---- The choice-id table the choice column reads ----
+    // The set's record keeps its choices in 12-byte entries after the six
+    // witness halves and the default label: entry 7 + n holds the caption
+    // id of choice n; entries outside the four choices answer 0.
+    static constexpr u32 CHOICE_ID_FIRST = 7;
+    s32 getChoiceId(u32 entry) const {
+        return entry >= CHOICE_ID_FIRST && entry - CHOICE_ID_FIRST < CHOICE_COUNT ? mChoices[entry - CHOICE_ID_FIRST].mValue
+                                                                                  : 0;
+    }
+
 protected:
     u32 getSharedFlagTables(cFlagWords* out) const override;
     cFlagWords getRetryFlags() const override;

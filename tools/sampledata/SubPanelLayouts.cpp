@@ -43,14 +43,50 @@ Object polygonOf(uint32_t id, const std::string& name, float width, float height
     return polygon;
 }
 
+Param colourParam(uint32_t colour) {
+    Param param = typedParam("VertexColor", 7);
+    param.words = {colour};
+    return param;
+}
+
+Param visibleParam(bool visible) {
+    Param param = typedParam("Visible", 3);
+    param.bools = {uint8_t(visible ? 1 : 0)};
+    return param;
+}
+
+// The face: the sequence's colour in each set, hidden in the hidden sequence.
+Object faceOf(uint32_t id, const std::vector<uint32_t>& sequences) {
+    Object face = polygonOf(id, "pg_face", kButtonWidth, kButtonHeight, 0, 0, sequences.size());
+    for (size_t i = 0; i < sequences.size(); ++i) {
+        const uint32_t colour = buttonFaceColour(sequences[i]);
+        // A set's statics stay until another set changes them: each set says both.
+        face.sets[i].statics = {colourParam(colour), visibleParam(colour != 0)};
+    }
+    return face;
+}
+
 }  // namespace
+
+uint32_t buttonFaceColour(uint32_t sequence) {
+    switch (sequence) {
+    case 10012: return 0;
+    case 7: return kFaceDisabled;
+    case 10006: return kFaceTouched;
+    case 10009: case 1000010: case 1000011: case 1000012: return kFaceDecided;
+    case 1000013: return kFaceBlink;
+    default: return kFaceNormal;
+    }
+}
 
 Layout subPanelButtonLayout() {
     const std::vector<uint32_t> sequences(std::begin(kButtonSequences), std::end(kButtonSequences));
     Animation animation = animationOf(1, "button", sequences);
     const size_t sets = sequences.size();
-    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets),
-                         polygonOf(2, "pg_touch", kButtonWidth, kButtonHeight, 0, 0, sets)};
+    // The touch polygon is only hit, never seen.
+    Object touch = polygonOf(2, "pg_touch", kButtonWidth, kButtonHeight, 0, 0, sets);
+    touch.statics.push_back(colourParam(0));
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets), faceOf(30, sequences), touch};
     for (uint32_t caption : {14u, 22u, 23u, 25u, 28u, 35u})
         animation.objects.push_back(objectOf(caption, "m_caption" + std::to_string(caption), "cGUIObjMessage", sets));
     for (uint32_t part : {24u, 26u, 27u})
@@ -58,6 +94,8 @@ Layout subPanelButtonLayout() {
     linkUnderRoot(animation.objects);
 
     Layout layout;
+    layout.width = kSubPanelWidth;
+    layout.height = kSubPanelHeight;
     layout.animations = {animation};
     layout.rootFirstChild = 0;
     layout.nextInstanceId = 100;

@@ -26,6 +26,19 @@ inline constexpr uint32_t kSubPanelSequenceFrames = 3;
 inline constexpr float kButtonX = 40.0f, kButtonStep = 110.0f, kButtonY = 900.0f;
 inline constexpr float kButtonWidth = 100.0f, kButtonHeight = 60.0f;
 inline constexpr uint32_t kButtonInstances[11] = {9, 20, 19, 21, 22, 23, 24, 25, 42, 40, 41};
+// Each button's face, the polygon "pg_face" over the same rectangle as its
+// "pg_touch", shows the look of the sequence it plays in one colour (bytes
+// R, G, B, A as the GUI vertex holds them); the hidden sequence 10012 does
+// not show it.
+inline constexpr uint32_t kFaceNormal = 0xFF40C040;    // every other sequence
+inline constexpr uint32_t kFaceDisabled = 0xFF808080;  // 7, the disabled look
+inline constexpr uint32_t kFaceTouched = 0xFF40E0E0;   // 10006, the touched look
+inline constexpr uint32_t kFaceDecided = 0xFF2020E0;   // 10009 and 1000010-1000012
+inline constexpr uint32_t kFaceBlink = 0xFFE020E0;     // 1000013, the blink
+// The face colour of `sequence`; 0 for the hidden sequence.
+uint32_t buttonFaceColour(uint32_t sequence);
+// The layouts are drawn on a 1920 x 1080 screen.
+inline constexpr uint32_t kSubPanelWidth = 1920, kSubPanelHeight = 1080;
 nGuiLayoutFixture::Layout subPanelButtonLayout();
 
 // The choice column: instance 2 "Null" over the template choice (instance

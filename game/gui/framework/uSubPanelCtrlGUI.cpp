@@ -6,9 +6,11 @@
 #include "game/app/sAppPad.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
+#include "game/gui/investigation/uMoveCtrl.h"
 #include "game/scenario/sScenario.h"
 #include "game/gui/subpanel/uSubPanelBacklogBarGUI.h"
 #include "game/gui/subpanel/uSubPanelChoiceGUI.h"
+#include "game/gui/subpanel/SubPanelQueries.h"
 #include "game/screen/sAppFade.h"
 #include "game/unit/sAppUnit.h"
 
@@ -20,7 +22,10 @@ uSubPanelCtrlGUI::uSubPanelCtrlGUI() : uAppGUI(nGameGUILayout::SUB_PANEL_CTRL) {
 
 void uSubPanelCtrlGUI::move() {
     uAppGUI::move();
-    if (mChangeLeft > 0 && --mChangeLeft == 0) finishStateChange();
+    if (mChangeLeft > 0 && --mChangeLeft == 0)
+        finishStateChange();
+    else if (!isChangingState())
+        runState();
 }
 
 uSubPanelButtonGUI* uSubPanelCtrlGUI::getButtonGUI() const {
@@ -121,6 +126,117 @@ void uSubPanelCtrlGUI::createPanels() {
     createPanel<uSubPanelButtonGUI>(this, mButtonPanel);
     createPanel<uSubPanelChoiceGUI>(this, mChoicePanel);
     createPanel<uSubPanelBacklogBarGUI>(this, mBacklogBar);
+}
+
+void uSubPanelCtrlGUI::init() {
+    uAppGUI::init();
+    setDrawView(1);
+    createPanels();
+    createMoveCtrl();
+    clearSavedCharacters();
+}
+
+void uSubPanelCtrlGUI::createMoveCtrl() {
+    if (getMoveCtrl() != nullptr) return;
+    uMoveCtrl* ctrl = kxNew<uMoveCtrl>();
+    sUnit* units = sUnit::getInstance();
+    if (ctrl == nullptr) return;
+    if (units == nullptr || !units->addUnit(sAppUnit::LINE_GUI, ctrl, 0)) {
+        kxDelete(ctrl);
+        return;
+    }
+    mMoveCtrl.set(ctrl);
+}
+
+uMoveCtrl* uSubPanelCtrlGUI::getMoveCtrl() const { return attachedPanel<uMoveCtrl>(mMoveCtrl); }
+
+// ---- The panels it made, and its own end ----
+
+namespace {
+
+// The panel behind `ref` when this controller made it (tests may attach
+// panels of their own, which stay theirs).
+uSubPanelBaseGUI* ownPanel(const cUnitRef& ref, const uSubPanelCtrlGUI* owner) {
+    cUnit* unit = ref.get();
+    if (unit == nullptr || !unit->isKindOf(&uSubPanelBaseGUI::DTI)) return nullptr;
+    auto* panel = static_cast<uSubPanelBaseGUI*>(unit);
+    return panel->mpCtrl == owner ? panel : nullptr;
+}
+
+}  // namespace
+
+uSubPanelCtrlGUI::~uSubPanelCtrlGUI() {
+    if (cUnit* move = mMoveCtrl.get()) move->requestDelete();
+    // A panel that outlives its controller must not reach back into it.
+    for (cUnitRef* ref : {&mButtonPanel, &mChoicePanel, &mBacklogBar}) {
+        if (uSubPanelBaseGUI* panel = ownPanel(*ref, this)) {
+            panel->mpCtrl = nullptr;
+            panel->requestDelete();
+        }
+    }
+}
+
+void uSubPanelCtrlGUI::requestDelete() {
+    if (cUnit* move = mMoveCtrl.get()) move->requestDelete();
+    mMoveCtrl.set(nullptr);
+    for (cUnitRef* ref : {&mButtonPanel, &mChoicePanel, &mBacklogBar}) {
+        if (uSubPanelBaseGUI* panel = ownPanel(*ref, this)) {
+            panel->requestDelete();
+            ref->set(nullptr);
+        }
+    }
+    uAppGUI::requestDelete();
+}
+
+// ---- The least state machine: what the choice and back-log states show ----
+
+void uSubPanelCtrlGUI::finishStateChange() {
+    mChangeLeft = 0;
+    const s32 left = mState;
+    mStatePrev = mState;
+    mState = mStateNext;
+    if (left == mState) return;  // a kept state keeps its panels as they are
+    dropStatePanels(left, mState);
+    showStatePanels(mStatePrev, mState);
+}
+
+void uSubPanelCtrlGUI::dropStatePanels(s32 left, s32 next) {
+    if (left == STATE_CHOICE) {
+        if (uSubPanelChoiceGUI* choice = getChoiceGUI())
+            choice->setMode(isResumingState(next) ? uSubPanelChoiceGUI::MODE_CLOSE_OTHER : uSubPanelChoiceGUI::MODE_CLOSE);
+    } else if (left == STATE_BACKLOG) {
+        if (uSubPanelBacklogBarGUI* bar = getBacklogBarGUI()) bar->hideBar();
+    }
+}
+
+void uSubPanelCtrlGUI::showStatePanels(s32 prev, s32 entered) {
+    if (entered == STATE_CHOICE) {
+        // The word is the choice's own from here on: a decision of an
+        // earlier choice must not answer this one.
+        u32* words = nSubPanel::episodeSet() == 1 ? mEventFlagVX : mEventFlagQK;
+        words[0] &= ~uSubPanelChoiceGUI::EVENT_DECIDED;
+        if (uSubPanelChoiceGUI* choice = getChoiceGUI()) choice->setMode(entryMode(*choice, prev));
+    } else if (entered == STATE_BACKLOG) {
+        if (uSubPanelBacklogBarGUI* bar = getBacklogBarGUI()) bar->showBar();
+    }
+}
+
+// Back from the court record, the back log or the menu the column returns at
+// once; in the scene whose choices can be hidden, hidden ones stay hidden and
+// only the selection resumes.
+s32 uSubPanelCtrlGUI::entryMode(const uSubPanelChoiceGUI& choice, s32 prev) {
+    if (!isResumingState(prev)) return uSubPanelChoiceGUI::MODE_APPEAR;
+    if (uSubPanelChoiceGUI::isSpecialScene() && !choice.areChoicesShown()) return uSubPanelChoiceGUI::MODE_SELECT;
+    return uSubPanelChoiceGUI::MODE_APPEAR_AT_ONCE;
+}
+
+// The run phase of the current state: the choice state confirms the
+// column's choice once the player decided.
+void uSubPanelCtrlGUI::runState() {
+    if (mState != STATE_CHOICE) return;
+    uSubPanelChoiceGUI* choice = getChoiceGUI();
+    if (choice != nullptr && choice->getMode() == uSubPanelChoiceGUI::MODE_SELECT && choice->isDecided())
+        choice->setMode(uSubPanelChoiceGUI::MODE_DECIDE);
 }
 
 uSubPanelChoiceGUI* uSubPanelCtrlGUI::getChoiceGUI() const { return attachedPanel<uSubPanelChoiceGUI>(mChoicePanel); }

@@ -22,12 +22,16 @@ class uSubPanelBattleLightGUI;
 class uInvestigationGUI;
 class uSubPanelPursueGUI;
 class uSubPanelMimawasuCancelGUI;
+class uMoveCtrl;
 
 class uSubPanelCtrlGUI : public uAppGUI {
     KX_DECLARE_CLASS(uSubPanelCtrlGUI)
 
 public:
     uSubPanelCtrlGUI();
+    ~uSubPanelCtrlGUI() override;
+    // The panels it made go with it.
+    void requestDelete() override;
     s32 getPanelMode() const { return mPanelMode; }
     void setPanelMode(s32 mode) { mPanelMode = mode; }
     // The page-clear panel while one is attached, else null.
@@ -87,11 +91,9 @@ public:
     void move() override;
     s32 mChangeFrames = 1;
     s32 mChangeLeft = 0;
-    void finishStateChange() {
-        mChangeLeft = 0;
-        mStatePrev = mState;
-        mState = mStateNext;
-    }
+    // The state change ends: the old state's panels are dropped and the new
+    // state's shown (least form: the choice column and the back-log bar).
+    void finishStateChange();
     u32 mAvailableItems = 0xFFFF;
     // The back log is state 26; state 42 carries a flag of its own. Least
     // form of the panels' busy query: one flag for all of them.
@@ -221,10 +223,31 @@ public:
     // this controller as their owner, filed on the sub-panel's GUI line,
     // unless they are attached already.
     void createPanels();
+    // The controller's set-up: drawn in view 1, its panels made, no saved
+    // characters.
+    void init() override;
+    // The choice state: the column appears on the way in, closes on the way
+    // out, and is confirmed when the player decides.
+    static constexpr s32 STATE_CHOICE = 16;
+    // The states after which the column comes back at once rather than
+    // one choice after another (and before which it closes the other way).
+    static bool isResumingState(s32 state) { return state == 11 || state == STATE_BACKLOG || state == 34; }
+
+private:
+    void createMoveCtrl();
+    void dropStatePanels(s32 left, s32 next);
+    void showStatePanels(s32 prev, s32 entered);
+    void runState();
+    static s32 entryMode(const uSubPanelChoiceGUI& choice, s32 prev);
+
+public:
     uSubPanelChoiceGUI* getChoiceGUI() const;
     uSubPanelBacklogBarGUI* getBacklogBarGUI() const;
     cUnitRef mChoicePanel;
     cUnitRef mBacklogBar;
+    // The move controller (made at set-up on line 15, not owned as a panel), or null.
+    uMoveCtrl* getMoveCtrl() const;
+    cUnitRef mMoveCtrl;
     // Lets the message input through while the court record is busy.
     u8 mCourtRecordPass = 0;
 

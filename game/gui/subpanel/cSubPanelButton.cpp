@@ -12,6 +12,7 @@
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/investigation/uDialUnlockCtrl.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
+#include "game/gui/investigation/uMoveCtrl.h"
 #include "game/gui/subpanel/SubPanelQueries.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/scenario/sScenario.h"
@@ -294,13 +295,22 @@ bool cSubPanelButton::pressedByKind(uSubPanelCtrlGUI* ctrl) {
         if (state == 43) return mProc == PROC_IDLE && episodeSet() == 2 && pairReasoningAccepts();
         return true;
     }
-    case 19: return trigger(6) || trigger(57);
+    case 19: return trigger(6) || trigger(57) || moveChosen(ctrl);
+    case 20: return moveChosen(ctrl);
     case 24: return trigger(0) || trigger(3);
     case 22: return trigger(33) || trigger(58);
     case 23: return trigger(34) || trigger(58);
     case 29: case 30: return trigger(41) || trigger(42) || trigger(57);
-    default: return false;  // 6, 8-10, 13-18, 20 (no move controller yet), 21 and kinds outside 0-31
+    default: return false;  // 6, 8-10, 13-18, 21 and kinds outside 0-31
     }
+}
+
+// The move screen's confirm keys, while its controller rests on an entry
+// that leads somewhere open.
+bool cSubPanelButton::moveChosen(const uSubPanelCtrlGUI* ctrl) {
+    const uMoveCtrl* move = ctrl != nullptr ? ctrl->getMoveCtrl() : nullptr;
+    if (move == nullptr || move->isBusy() || !move->isSelectedMovable()) return false;
+    return trigger(0) || trigger(3);
 }
 
 // ---- The record ----

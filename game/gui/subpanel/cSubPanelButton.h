@@ -94,6 +94,7 @@ private:
     // The kind never answers and always looks normal.
     static bool isInertKind(s32 kind);
     bool pressedByKind(uSubPanelCtrlGUI* ctrl);
+    static bool moveChosen(const uSubPanelCtrlGUI* ctrl);
     void showObject(s32 objectNo, bool visible) const;
     bool getBlinkProperty() const { return isBlinking(); }
     void setBlinkProperty(bool blink) { setBlink(blink); }

@@ -30,8 +30,6 @@ constexpr s32 BACKLOG_KIND = 26;
 constexpr u32 KEY_UP = 10, KEY_DOWN = 12, KEY_DECIDE = 0;
 constexpr u32 kToggleKeys[3] = {42, 57, 41};
 
-// Episode set 1, scenario 4, chapter 302, scene 3: the choices can be hidden.
-bool inSpecialScene() { return episodeSet() == 1 && atPosition(4, 302, 3); }
 
 void putRequest(cButtonGuideRequest& request, std::initializer_list<s32> actions) {
     request = cButtonGuideRequest{};
@@ -50,6 +48,8 @@ void uSubPanelChoiceGUI::buildPropertyList(KxPropertyList& list) {
         list.add(KxProperty::field(this, "mChoiceButton", KX_PROP_TYPE_CLASS, &choice));
     uSubPanelBaseGUI::buildPropertyList(list);
 }
+
+bool uSubPanelChoiceGUI::isSpecialScene() { return episodeSet() == 1 && atPosition(4, 302, 3); }
 
 f32 uSubPanelChoiceGUI::columnOffset(u32 count, u32 index) {
     if (count < 1 || count > CHOICE_NUM || index >= count) return 0.0f;
@@ -160,13 +160,15 @@ void uSubPanelChoiceGUI::writeSelected() const {
     if (s32* word = scenario != nullptr ? scenario->getChoiceTable() : nullptr) *word = mSelected;
 }
 
-// Set QK keeps three words a choice from word 324: its caption id first.
-// The VX manager shares that table in code though its class record stands
-// beside the QK one, so both are asked.
+// Set VX reads its choice-id table from entry 7 on; set QK keeps three
+// words a choice from word 324, its caption id first. Each manager is asked
+// for its own table (their class records stand side by side).
 s32 uSubPanelChoiceGUI::captionOf(u32 index) const {
     sScenario* scenario = sScenario::getCurrent();
-    if (scenario != nullptr && (scenario->isKindOf(&nQK::sScenario::DTI) || scenario->isKindOf(&nVX::sScenario::DTI)))
-        return static_cast<nQK::sScenario*>(scenario)->getChoiceCaption(index);
+    if (scenario == nullptr) return s32(index);
+    if (scenario->isKindOf(&nVX::sScenario::DTI))
+        return static_cast<nVX::sScenario*>(scenario)->getChoiceId(nVX::sScenario::CHOICE_ID_FIRST + index);
+    if (scenario->isKindOf(&nQK::sScenario::DTI)) return static_cast<nQK::sScenario*>(scenario)->getChoiceCaption(index);
     return s32(index);
 }
 
@@ -175,7 +177,7 @@ s32 uSubPanelChoiceGUI::captionOf(u32 index) const {
 void uSubPanelChoiceGUI::fileRequest() {
     sAppGUI* gui = sAppGUI::getInstance();
     if (gui == nullptr) return;
-    if (inSpecialScene())
+    if (isSpecialScene())
         gui->setButtonGuide(this, mRequests[mChoicesShown ? REQUEST_C : REQUEST_D]);
     else
         gui->setButtonGuide(this, mRequests[isBacklogButtonUsable() ? REQUEST_A : REQUEST_B]);
@@ -270,7 +272,7 @@ void uSubPanelChoiceGUI::selectByKeys() {
 }
 
 void uSubPanelChoiceGUI::toggleInSpecialScene() {
-    if (!inSpecialScene()) return;
+    if (!isSpecialScene()) return;
     bool toggled = false;
     for (u32 key : kToggleKeys) toggled = toggled || trigger(key);
     if (!toggled) return;
@@ -335,7 +337,7 @@ void uSubPanelChoiceGUI::decide() {
 // ---- Queries ----
 
 bool uSubPanelChoiceGUI::isDecided() {
-    if (inSpecialScene() && !mChoicesShown) return false;
+    if (isSpecialScene() && !mChoicesShown) return false;
     if (systemDialogShown() || mMode != MODE_SELECT) return false;
     return (mSelected >= 0 && mTouch.isClicked(u32(mSelected))) || trigger(KEY_DECIDE);
 }

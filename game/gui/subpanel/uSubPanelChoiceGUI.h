@@ -55,6 +55,8 @@ public:
 
     // The column's y offset of choice `index` of `count` (1-4).
     static f32 columnOffset(u32 count, u32 index);
+    // Episode set 1, scenario 4, chapter 302, scene 3: the choices can be hidden.
+    static bool isSpecialScene();
     u32 getSubStep() const { return mRno & 0xFFu; }
     cSubPanelChoiceButton& getChoice(u32 index) { return mChoiceButton[index < CHOICE_NUM ? index : 0]; }
     s32 getSelected() const { return mSelected; }

@@ -112,7 +112,7 @@ TEST_F(BackLogCtrlTest, TheBackLogAndItsControllerComeAndGoTogether) {
     step();
     EXPECT_EQ(gui().peekGUI(ID_BACKLOG), mpLog) << "a second open changes nothing";
     EXPECT_EQ(gui().peekBackLogGUICtrl(), mpCtrl);
-    EXPECT_EQ(mpUnits->getMoveLine(15).getUnitNum(), 2u) << "one back log and one controller";
+    EXPECT_EQ(mpUnits->getMoveLine(15).getUnitNum(), 3u) << "one back log and one controller, beside the sub-panel's move controller";
     gui().close(ID_BACKLOG);
     EXPECT_EQ(mpLog->getBeFlag(), cUnit::BE_DELETE_REQUESTED);
     EXPECT_EQ(mpCtrl->getBeFlag(), cUnit::BE_DELETE_REQUESTED);

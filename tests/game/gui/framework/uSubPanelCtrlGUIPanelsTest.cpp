@@ -1,7 +1,8 @@
-// What the sub-panel controller does for its buttons and panels: it makes
-// the button, choice and back-log bar panels with itself as owner (once),
-// and answers the input-open, sub-controller, multi-witness and option-key
-// queries.
+// What the sub-panel controller does for its buttons and panels: its set-up
+// makes the button, choice and back-log bar panels with itself as owner
+// (once) and the move controller; its choice and back-log states drive the
+// column and the bar; closing it takes them along; and it answers the
+// input-open, sub-controller, multi-witness and option-key queries.
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 #include "game/gui/subpanel/uSubPanelBacklogBarGUI.h"
 #include "game/gui/subpanel/uSubPanelChoiceGUI.h"
+#include "game/gui/investigation/uMoveCtrl.h"
+#include "game/scenario/VXScenario.h"
 
 // A multi-witness panel of the tests.
 class uCtrlTestExamMulti : public uSubPanelExamMultiGUI {
@@ -21,10 +24,34 @@ namespace {
 using namespace nSubPanelTest;
 
 using SubPanelCtrlPanelsTest = SubPanelFixture;
+using G = uSubPanelChoiceGUI;
 
-TEST_F(SubPanelCtrlPanelsTest, TheControllerMakesItsPanelsOnceWithItselfAsOwner) {
-    EXPECT_EQ(mpCtrl->getButtonGUI(), nullptr);
-    mpCtrl->createPanels();
+// The controller's panels stepped frame by frame as the main loop does.
+class SubPanelCtrlStatesTest : public SubPanelFixture {
+protected:
+    void SetUp() override {
+        SubPanelFixture::SetUp();
+        mpChoice = mpCtrl->getChoiceGUI();
+        ASSERT_NE(mpChoice, nullptr);
+        activateAll(mpChoice);
+    }
+    // One frame: the pointer, a key pressed in it, one held with its repeat
+    // pulse; the three passes; the layout placed as a draw does.
+    void frame(const Mouse& mouse = noPointer(), u32 key = sAppPad::BUTTON_NUM, u32 held = sAppPad::BUTTON_NUM) {
+        inputWithKeys(mouse, key, held);
+        mpUnits->update();
+        mpUnits->postMoveAll();
+        mpUnits->updateAll();
+        place(mpChoice);
+    }
+    u32 eventWord(s32 set) const { return set == sLauncher::EPISODE_VX ? mpCtrl->mEventFlagVX[0] : mpCtrl->mEventFlagQK[0]; }
+    uSubPanelChoiceGUI* mpChoice = nullptr;
+};
+
+TEST_F(SubPanelCtrlPanelsTest, TheControllersSetUpMakesItsPanelsOnceWithItselfAsOwner) {
+    EXPECT_NE(mpCtrl->getButtonGUI(), nullptr) << "made by the set-up";
+    EXPECT_NE(mpCtrl->getMoveCtrl(), nullptr);
+    EXPECT_EQ(mpCtrl->getDrawView(), 1u);
     uSubPanelButtonGUI* buttons = mpCtrl->getButtonGUI();
     uSubPanelChoiceGUI* choices = mpCtrl->getChoiceGUI();
     uSubPanelBacklogBarGUI* bar = mpCtrl->getBacklogBarGUI();
@@ -76,6 +103,142 @@ TEST_F(SubPanelCtrlPanelsTest, TheQueriesOfTheButtonsFollowTheControllersState) 
     mpCtrl->mState = 1;
     mpCtrl->enterBackLog();
     EXPECT_EQ(mpCtrl->mState, uSubPanelCtrlGUI::STATE_BACKLOG);
+}
+
+// A choice scene of either set through the controller: the choice state
+// brings the column in one choice after another, the keys or the pointer
+// select the last of three, the controller confirms the decision, the
+// index and the set's event bit reach the script's side, and leaving the
+// state closes the column.
+TEST_F(SubPanelCtrlStatesTest, TheChoiceStateRunsAChoiceSceneOfEitherSetByKeysOrPointer) {
+    struct Case {
+        s32 set;
+        bool byPointer;
+    };
+    for (const Case c : {Case{sLauncher::EPISODE_QK, false}, Case{sLauncher::EPISODE_QK, true},
+                         Case{sLauncher::EPISODE_VX, false}, Case{sLauncher::EPISODE_VX, true}}) {
+        SCOPED_TRACE(testing::Message() << "set " << c.set << (c.byPointer ? " pointer" : " keys"));
+        useScenarioOf(c.set);
+        for (s32 i = 0; i < 3; ++i) mpScenario->addChoice(10 + i, u32(200 + i));
+        // An earlier choice's bit must not answer this one.
+        mpCtrl->mEventFlagQK[0] = mpCtrl->mEventFlagVX[0] = G::EVENT_DECIDED | 1u;
+
+        mpCtrl->setState(uSubPanelCtrlGUI::STATE_CHOICE);
+        EXPECT_EQ(mpChoice->getMode(), G::MODE_APPEAR);
+        EXPECT_EQ(eventWord(c.set), 1u) << "the choice bit is cleared on the way in";
+        for (u32 f = 0; f < 30 && mpChoice->getMode() != G::MODE_SELECT; ++f) frame();
+        ASSERT_EQ(mpChoice->getMode(), G::MODE_SELECT);
+        for (u32 i = 0; i < 3; ++i) EXPECT_EQ(mpChoice->getChoice(i).mCaptionNo, s32(10 + i)) << "the set's own table";
+        frame();
+        chooseLastOfThree(
+            c.byPointer, [this](const Mouse& mouse, u32 key, u32 held) { frame(mouse, key, held); },
+            [this] { EXPECT_EQ(mpChoice->getMode(), G::MODE_SELECT) << "the first touch only selects"; });
+        frame();
+        EXPECT_EQ(mpChoice->getMode(), G::MODE_DECIDE) << "the controller confirms the decision";
+        EXPECT_EQ(*mpScenario->getChoiceTable(), 2);
+        for (u32 f = 0; f < 30 && mpChoice->getMode() != G::MODE_OFF; ++f) frame();
+        EXPECT_EQ(mpChoice->getMode(), G::MODE_OFF);
+        EXPECT_EQ(eventWord(c.set), G::EVENT_DECIDED | 1u);
+        EXPECT_EQ(mpScenario->getSelectedChoiceValue(), 202u);
+
+        mpCtrl->setState(1);
+        EXPECT_EQ(mpChoice->getMode(), G::MODE_CLOSE) << "leaving the state closes the column";
+        for (u32 f = 0; f < 30 && mpChoice->getMode() != G::MODE_OFF; ++f) frame();
+        EXPECT_FALSE(mpChoice->isBusy());
+        for (cSubPanelChoiceButton& choice : mpChoice->mChoiceButton) choice.setState(0, false);
+    }
+}
+
+// The back log in the middle of a choice: the column closes the other way
+// and comes back at once; the bar shows with the back log (once it has a
+// range) and hides when it ends; a state kept does not touch the panels.
+TEST_F(SubPanelCtrlStatesTest, TheBackLogStateShowsTheBarAndTheColumnComesBackAtOnce) {
+    uSubPanelBacklogBarGUI* bar = mpCtrl->getBacklogBarGUI();
+    ASSERT_NE(bar, nullptr);
+    for (s32 i = 0; i < 2; ++i) mpScenario->addChoice(i + 1, 0);
+    mpCtrl->setState(uSubPanelCtrlGUI::STATE_CHOICE);
+    for (u32 f = 0; f < 30 && mpChoice->getMode() != G::MODE_SELECT; ++f) frame();
+    ASSERT_EQ(mpChoice->getMode(), G::MODE_SELECT);
+
+    bar->mRangeSet = true;
+    bar->mScrollBarSize = 600.0f;
+    mpCtrl->setState(uSubPanelCtrlGUI::STATE_BACKLOG);
+    EXPECT_EQ(mpChoice->getMode(), G::MODE_CLOSE_OTHER);
+    EXPECT_TRUE(bar->isShown());
+    frame();
+    mpCtrl->setState(uSubPanelCtrlGUI::STATE_BACKLOG);
+    EXPECT_TRUE(bar->mRangeSet) << "the state kept: the bar stays";
+    for (u32 f = 0; f < 30 && mpChoice->getMode() != G::MODE_OFF; ++f) frame();
+
+    mpCtrl->setState(uSubPanelCtrlGUI::STATE_CHOICE);
+    EXPECT_FALSE(bar->mRangeSet) << "hidden with the back log";
+    EXPECT_EQ(mpChoice->getMode(), G::MODE_APPEAR_AT_ONCE) << "back from the back log";
+    frame();
+    frame();
+    EXPECT_EQ(mpChoice->getChoice(1).getState(), cSubPanelChoiceButton::STATE_APPEAR_AT_ONCE);
+}
+
+// How the column comes in by the state before the choice state: one after
+// another from reading, at once back from the court record, the back log
+// or the menu; in set 1's scene whose choices can be hidden, hidden choices
+// stay hidden and only the selection resumes.
+TEST_F(SubPanelCtrlStatesTest, TheColumnsWayInFollowsThePreviousStateAndTheHiddenChoicesOfItsScene) {
+    struct Case {
+        s32 set;
+        bool specialScene, shown;
+        s32 prev;
+        s32 mode;
+    };
+    const Case cases[] = {
+        {sLauncher::EPISODE_QK, false, true, 1, G::MODE_APPEAR},
+        {sLauncher::EPISODE_QK, false, true, 26, G::MODE_APPEAR_AT_ONCE},
+        {sLauncher::EPISODE_QK, false, false, 11, G::MODE_APPEAR_AT_ONCE},
+        {sLauncher::EPISODE_QK, false, false, 34, G::MODE_APPEAR_AT_ONCE},
+        {sLauncher::EPISODE_VX, true, true, 26, G::MODE_APPEAR_AT_ONCE},
+        {sLauncher::EPISODE_VX, true, false, 26, G::MODE_SELECT},
+        {sLauncher::EPISODE_VX, true, false, 1, G::MODE_APPEAR},
+        {sLauncher::EPISODE_VX, false, false, 26, G::MODE_APPEAR_AT_ONCE},
+        {sLauncher::EPISODE_QK, true, false, 26, G::MODE_APPEAR_AT_ONCE},
+    };
+    for (const Case& c : cases) {
+        mpLauncher->changeEpisodeSet(c.set);
+        mpScenario->mScenarioNo = c.specialScene ? 4 : 0;
+        mpScenario->mChapterNo = c.specialScene ? 302 : 0;
+        mpScenario->mSceneNo = c.specialScene ? 3 : 0;
+        mpChoice->setMode(G::MODE_OFF);
+        mpChoice->mChoicesShown = c.shown;
+        mpCtrl->mState = mpCtrl->mStateNext = c.prev;
+        mpCtrl->setState(uSubPanelCtrlGUI::STATE_CHOICE);
+        EXPECT_EQ(mpChoice->getMode(), c.mode) << "set " << c.set << " scene " << c.specialScene << " shown " << c.shown
+                                               << " from " << c.prev;
+    }
+}
+
+// A controller that closes takes its panels and its move controller along;
+// one deleted outright leaves none of them reaching back into it.
+TEST_F(SubPanelCtrlPanelsTest, ClosingTheControllerTakesItsPanelsAlong) {
+    cUnitRef buttons, choices, bar, move;
+    buttons.set(mpCtrl->getButtonGUI());
+    choices.set(mpCtrl->getChoiceGUI());
+    bar.set(mpCtrl->getBacklogBarGUI());
+    move.set(mpCtrl->getMoveCtrl());
+    gui().closeAll();
+    for (u32 f = 0; f < 3; ++f) mpUnits->update();
+    for (cUnitRef* ref : {&buttons, &choices, &bar, &move}) EXPECT_EQ(ref->get(), nullptr);
+
+    void* block = kxAllocatorOf(&uSubPanelCtrlGUI::DTI)->allocTagged(sizeof(uSubPanelCtrlGUI), 16, uSubPanelCtrlGUI::DTI.getId());
+    auto* ctrl = ::new (block) uSubPanelCtrlGUI();
+    ASSERT_TRUE(mpUnits->addUnit(sAppUnit::LINE_NOPAUSE_GUI, ctrl, nullptr));
+    mpUnits->update();
+    uSubPanelButtonGUI* own = ctrl->getButtonGUI();
+    ASSERT_NE(own, nullptr);
+    buttons.set(own);
+    mpUnits->removeUnit(ctrl);
+    kxDelete(ctrl);
+    ASSERT_NE(buttons.get(), nullptr);
+    EXPECT_EQ(own->mpCtrl, nullptr) << "no pointer into the deleted controller";
+    for (u32 f = 0; f < 3; ++f) mpUnits->update();
+    EXPECT_EQ(buttons.get(), nullptr);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/instance/cGUIInstAnimation.h"
@@ -46,6 +47,20 @@ inline Mouse noPointer() {
     Mouse mouse;
     mouse.mX = mouse.mY = -100;
     return mouse;
+}
+
+// The layout built from `description`, held by the resource manager under
+// `path` as a loaded resource; null when it does not load.
+inline rGUI* holdLayout(sResource& resources, const char* path, const nGuiLayoutFixture::Layout& description) {
+    auto* layout = static_cast<rGUI*>(resources.createEntry(&rGUI::DTI, path, 0, 0));
+    if (layout == nullptr) return nullptr;
+    const std::vector<uint8_t> bytes = nGuiLayoutFixture::build(description).bytes;
+    if (!layout->loadImage(bytes.data(), u32(bytes.size()))) {
+        resources.release(layout);
+        return nullptr;
+    }
+    layout->addState(cResource::STATE_LOADED);
+    return layout;
 }
 
 class SubPanelFixture : public AppResourceFixture {
@@ -87,11 +102,8 @@ protected:
     }
     sAppGUI& gui() { return *static_cast<sAppGUI*>(mpGUI); }
     void addLayout(const char* path, const nGuiLayoutFixture::Layout& description) {
-        auto* layout = static_cast<rGUI*>(mpResource->createEntry(&rGUI::DTI, path, 0, 0));
+        rGUI* layout = holdLayout(*mpResource, path, description);
         ASSERT_NE(layout, nullptr);
-        const std::vector<uint8_t> bytes = nGuiLayoutFixture::build(description).bytes;
-        ASSERT_TRUE(layout->loadImage(bytes.data(), u32(bytes.size())));
-        layout->addState(cResource::STATE_LOADED);
         mHeld.push_back(layout);
     }
     // A panel of class T over its layout, owned by the controller, set up
@@ -119,7 +131,44 @@ protected:
         mpInput->step(mouse, false, false);
         mpPad->update();
     }
+    // The pointer of `mouse`, game button `key` pressed in this frame and
+    // `held` held with its repeat pulse.
+    void inputWithKeys(const Mouse& mouse, u32 key, u32 held) {
+        input(mouse);
+        triggerOnly(key);
+        for (u32 b = 0; b < sAppPad::BUTTON_NUM; ++b) {
+            reader().mOn[b] = b == held;
+            reader().mRepeat[b].mRepeat = b == held;
+        }
+    }
     sAppPad::cPad& reader() { return mpPad->mReaders[0]; }
+    // A fresh scenario manager of `set` as the current one, its panel
+    // commands available.
+    void useScenarioOf(s32 set) {
+        mpLauncher->changeEpisodeSet(set);
+        kxDelete(mpScenario);
+        mpScenario = set == sLauncher::EPISODE_VX ? kxNew<nVX::sScenario>() : kxNew<nQK::sScenario>();
+        mpScenario->mStatus |= 1u << 1;
+    }
+    // The last of three shown choices chosen by the pointer (touched twice
+    // at (960, 590), released each time; `afterFirstTouch` runs between) or by
+    // the keys (up, wrapping, then button 0). `frame` runs one frame of
+    // (pointer, key pressed in it, key held).
+    template <class Frame, class Between>
+    static void chooseLastOfThree(bool byPointer, Frame frame, Between afterFirstTouch) {
+        if (!byPointer) {
+            frame(noPointer(), sAppPad::BUTTON_NUM, 10);
+            frame(noPointer(), sAppPad::BUTTON_NUM, sAppPad::BUTTON_NUM);
+            frame(noPointer(), 0, sAppPad::BUTTON_NUM);
+            return;
+        }
+        for (u32 touch = 0; touch < 2; ++touch) {
+            frame(pointer(960.0f, 590.0f, true, true), sAppPad::BUTTON_NUM, sAppPad::BUTTON_NUM);
+            frame(pointer(960.0f, 590.0f, true), sAppPad::BUTTON_NUM, sAppPad::BUTTON_NUM);
+            frame(pointer(960.0f, 590.0f, false), sAppPad::BUTTON_NUM, sAppPad::BUTTON_NUM);
+            if (touch == 0) afterFirstTouch();
+        }
+    }
     // Game button `button` pressed in this frame only (the pad's own state).
     void triggerOnly(u32 button) {
         for (bool& on : reader().mTrigger) on = false;

@@ -11,6 +11,7 @@
 
 #include "game/gui/framework/cTouchCtrl.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/investigation/uMoveCtrl.h"
 #include "game/gui/subpanel/cSubPanelButtonIOS.h"
 #include "game/gui/subpanel/cSubPanelChoiceButton.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
@@ -248,6 +249,61 @@ TEST_F(SubPanelButtonTest, EachKindAnswersItsOwnKeysOnly) {
     // Only shown and idle buttons answer.
     mButton.mProc = B::PROC_DECIDED;
     EXPECT_FALSE(mButton.isPressed());
+}
+
+// A QK scenario whose move entries answer the two move-place tests as a
+// case asks.
+class MoveTestScenario : public nQK::sScenario {
+public:
+    bool isCurrentPlaceMove(u32 n) const override { return n == mEntry && mCurrent; }
+    bool isMoveMarked(u32 n) const override { return n == mEntry && mMarked; }
+    u32 mEntry = 3;
+    bool mCurrent = false;
+    bool mMarked = true;
+};
+
+TEST_F(SubPanelButtonTest, Kind20ConfirmsAMoveOnlyToAnOpenPlaceAwayFromHereAndKind19FallsBackToIt) {
+    uMoveCtrl* move = mpCtrl->getMoveCtrl();
+    ASSERT_NE(move, nullptr) << "made by the controller's set-up";
+    MoveTestScenario scenario;
+    scenario.mStatus |= 1u << 1;
+    ASSERT_EQ(sScenario::getCurrent(), &scenario);
+    show();
+    struct Case {
+        s32 kind;
+        s32 selected;
+        bool busy, current, marked;
+        u32 key;
+        bool pressed;
+    };
+    const Case cases[] = {
+        {20, 3, false, false, true, 0, true},   {20, 3, false, false, true, 3, true},
+        {20, 3, false, false, true, 6, false},  {20, 3, true, false, true, 0, false},
+        {20, 3, false, true, true, 0, false},   {20, 3, false, false, false, 0, false},
+        {20, 2, false, false, true, 0, false},  {20, -1, false, false, true, 0, false},
+        {19, 3, false, false, true, 3, true},   {19, 3, false, false, false, 3, false},
+        {19, 3, true, false, true, 6, true},    {19, 3, true, false, true, 57, true},
+    };
+    for (const Case& c : cases) {
+        mButton.setKind(c.kind);
+        move->mSelectedEntry = c.selected;
+        move->mBusy = c.busy;
+        scenario.mCurrent = c.current;
+        scenario.mMarked = c.marked;
+        input(noPointer());
+        triggerOnly(c.key);
+        EXPECT_EQ(mButton.isPressed(), c.pressed) << "kind " << c.kind << " entry " << c.selected << " busy " << c.busy
+                                                  << " current " << c.current << " open " << c.marked << " key " << c.key;
+    }
+    move->mBusy = false;
+    move->mSelectedEntry = 3;
+    scenario.mCurrent = false;
+    scenario.mMarked = true;
+    mpCtrl->mMoveCtrl.set(nullptr);
+    mButton.setKind(20);
+    triggerOnly(0);
+    EXPECT_FALSE(mButton.isPressed()) << "no move controller, no move";
+    mpCtrl->mMoveCtrl.set(move);
 }
 
 TEST_F(SubPanelButtonTest, TheMultiWitnessPressPanelsHoldTheKeysInTheirBusySteps) {

@@ -29,12 +29,7 @@ protected:
     // One frame of the three passes: the pointer, a key pressed this frame,
     // a key held with its repeat pulse.
     void frame(const Mouse& mouse = noPointer(), u32 key = sAppPad::BUTTON_NUM, u32 held = sAppPad::BUTTON_NUM) {
-        input(mouse);
-        triggerOnly(key);
-        for (u32 b = 0; b < sAppPad::BUTTON_NUM; ++b) {
-            reader().mOn[b] = b == held;
-            reader().mRepeat[b].mRepeat = b == held;
-        }
+        inputWithKeys(mouse, key, held);
         mpPanel->move();
         mpPanel->update();
         mpPanel->postMove();
@@ -133,9 +128,7 @@ TEST_F(SubPanelChoiceGUITest, AChoiceSceneOfEitherSetIsDecidedByKeysOrPointerAnd
     for (const Case c : {Case{sLauncher::EPISODE_QK, false}, Case{sLauncher::EPISODE_QK, true},
                          Case{sLauncher::EPISODE_VX, false}, Case{sLauncher::EPISODE_VX, true}}) {
         SCOPED_TRACE(testing::Message() << "set " << c.set << (c.byPointer ? " pointer" : " keys"));
-        mpLauncher->changeEpisodeSet(c.set);
-        kxDelete(mpScenario);
-        mpScenario = c.set == sLauncher::EPISODE_VX ? kxNew<nVX::sScenario>() : kxNew<nQK::sScenario>();
+        useScenarioOf(c.set);
         ASSERT_EQ(sScenario::getCurrent(), mpScenario);
         mpCtrl->mEventFlagQK[0] = mpCtrl->mEventFlagVX[0] = 0;
         addChoices(3);
@@ -144,18 +137,8 @@ TEST_F(SubPanelChoiceGUITest, AChoiceSceneOfEitherSetIsDecidedByKeysOrPointerAnd
         ASSERT_EQ(mpPanel->getMode(), G::MODE_SELECT);
         for (u32 i = 0; i < 3; ++i) EXPECT_EQ(mpPanel->getChoice(i).mCaptionNo, s32(i + 1)) << i;
         frame();
-        if (c.byPointer) {
-            for (u32 touch = 0; touch < 2; ++touch) {
-                frame(pointer(960.0f, 590.0f, true, true));
-                frame(pointer(960.0f, 590.0f, true));
-                frame(pointer(960.0f, 590.0f, false));
-                if (touch == 0) frame();
-            }
-        } else {
-            frame(noPointer(), sAppPad::BUTTON_NUM, 10);
-            frame();
-            frame(noPointer(), 0);
-        }
+        chooseLastOfThree(
+            c.byPointer, [this](const Mouse& mouse, u32 key, u32 held) { frame(mouse, key, held); }, [this] { frame(); });
         EXPECT_TRUE(mpPanel->isDecided());
         EXPECT_EQ(scenarioIndex(), 2) << "the last choice, reached by wrapping up or by touch";
         mpPanel->setMode(G::MODE_DECIDE);

@@ -14,6 +14,7 @@
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/story/StoryRecordGUIs.h"
+#include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/script/ScriptBits.h"
 #include "game/script/commands/CommandTestSupport.h"
@@ -45,6 +46,18 @@ protected:
             mSystems.step();
             frames(1);
             ++count;
+        }
+        return count;
+    }
+    // As runToEnd, with the units' three passes in each frame, so the
+    // sub-panel's buttons run their procedures.
+    u32 runWithPanels(u32 limit = 100) {
+        u32 count = 0;
+        for (; waits() && count < limit; ++count) {
+            mSystems.step();
+            mSystems.mpUnit->postMoveAll();
+            mSystems.mpUnit->updateAll();
+            frames(1);
         }
         return count;
     }
@@ -94,6 +107,9 @@ TEST_F(PairReasoningCommandTest, TheCameraTopicsKeepTheSpeaker) {
 TEST_F(PairReasoningCommandTest, AWrongItemHidesTheGaugeWaitsForThePanelAndDoesNotJump) {
     uSubPanelCtrlGUI* panel = gui<uSubPanelCtrlGUI>(33);
     ASSERT_NE(panel, nullptr);
+    mSystems.step();
+    ASSERT_NE(panel->getButtonGUI(), nullptr) << "the controller's set-up made its button panel";
+    const cSubPanelButton* result = panel->getButtonGUI()->getButtonOfKind(1);
     uMentalGaugeGUI* gauge = gui<uMentalGaugeGUI>(16);
     ASSERT_NE(gauge, nullptr);
     gauge->mGaugeState = 2;
@@ -104,15 +120,17 @@ TEST_F(PairReasoningCommandTest, AWrongItemHidesTheGaugeWaitsForThePanelAndDoesN
     EXPECT_EQ(gauge->mGaugeState, 0) << "the life gauge is hidden";
     EXPECT_FALSE(ctrl()->mCorrect);
     frames(1);
+    EXPECT_TRUE(waits()) << "until the result button is decided";
+    EXPECT_EQ(result->mProc, 7);
+    EXPECT_LT(runWithPanels(), 10u) << "the button's decide takes a few frames";
     EXPECT_EQ(panel->mStateNext, 1) << "the sub-panel goes back to reading";
-    frames(2);
     EXPECT_FALSE(waits());
     EXPECT_EQ(player().mReqLabelNo, 0u) << "no jump";
     EXPECT_FALSE(player().testBit(nScriptBits::REQ_LABEL));
 
     scenario().setPresentedItem(6, 0);
     EXPECT_TRUE(run("S579", "0 6 30 1"));
-    runToEnd();
+    runWithPanels();
     EXPECT_TRUE(ctrl()->mCorrect);
     EXPECT_EQ(player().mReqLabelNo, 30u);
 }

@@ -1,0 +1,20 @@
+#pragma once
+// uMoveCtrl: the controller of the move screen, owned by the sub-panel
+// controller on unit line 15. Least form: what the sub-panel's buttons ask
+// of it, whether its screen is busy and which move entry the player has
+// selected; the screen's GUIs, drags and explanations come later.
+#include "game/unit/uAppUnit.h"
+
+class uMoveCtrl : public uAppUnit {
+    KX_DECLARE_CLASS(uMoveCtrl)
+
+public:
+    bool isBusy() const { return mBusy; }
+    // The move entry under the list's cursor.
+    s32 getSelectedEntry() const { return mSelectedEntry; }
+    // The selected entry leads away from the current place and is open.
+    bool isSelectedMovable() const;
+
+    bool mBusy = false;
+    s32 mSelectedEntry = 0;
+};

@@ -10,9 +10,15 @@ uEventcutGUI::uEventcutGUI() : uAppGUI(nGameGUILayout::EVENTCUT) {}
 // ---- The picture slots ----
 
 #include <algorithm>
+#include <cstring>
 
+#include "app/resource/sResource.h"
 #include "game/app/sAppFlag.h"
 #include "game/gui/framework/GuiMoves.h"
+#include "gui/instance/cGUIInstance.h"
+#include "gui/object/cGUIObjPolygon.h"
+#include "gui/system/sGUI.h"
+#include "render/texture/rTexture.h"
 
 namespace {
 
@@ -25,13 +31,16 @@ void setFlag03(bool on) {
 
 }  // namespace
 
-void uEventcutGUI::showPicture(s32 row, u32 slot) {
+void uEventcutGUI::showPicture(s32 row, u32 slot, const char* path) {
     if (slot >= SLOT_NUM) return;
     cPicture& p = mPictures[slot];
     p.mRow = row;
     p.mShown = true;
     p.mRno = PICTURE_STILL;
     p.mFadeLeft = 0;
+    p.mFadeMoves = 0;
+    if (path != nullptr && path[0] != '\0') setPictureTexture(path, slot);
+    applyPictures();
 }
 
 void uEventcutGUI::fade(f32 frames, u32 slot) {
@@ -40,12 +49,14 @@ void uEventcutGUI::fade(f32 frames, u32 slot) {
     p.mRno = frames > 0.0f ? PICTURE_FADE_IN : PICTURE_FADE_OUT;
     p.mFadeFrames = frames;
     p.mFadeLeft = movesOf(frames < 0.0f ? -frames : frames);
+    p.mFadeMoves = p.mFadeLeft;
     if (frames < 0.0f && slot == 0) setFlag03(false);
+    applyPictures();
 }
 
-void uEventcutGUI::crossFade(s32 row, f32 frames, u32 slot) {
+void uEventcutGUI::crossFade(s32 row, f32 frames, u32 slot, const char* path) {
     if (slot >= SLOT_NUM) return;
-    showPicture(row, slot);
+    showPicture(row, slot, path);
     if (frames > 0.0f) fade(frames, slot);
 }
 
@@ -55,6 +66,7 @@ void uEventcutGUI::hidePicture(u32 slot) {
     mPictures[slot].mRno = PICTURE_STILL;
     mPictures[slot].mFadeLeft = 0;
     if (slot == 0) setFlag03(false);
+    applyPictures();
 }
 
 void uEventcutGUI::setLayer(bool front, u32 slot) {
@@ -79,4 +91,52 @@ void uEventcutGUI::move() {
         if (p.mRno == PICTURE_FADE_OUT) p.mShown = false;
         p.mRno = PICTURE_STILL;
     }
+    applyPictures();
+}
+
+// ---- Drawing ----
+
+void uEventcutGUI::init() {
+    uAppGUI::init();
+    for (u32 slot = 0; slot < SLOT_NUM; ++slot) {
+        mpInstPicture[slot] = findInstance(PICTURE_INSTANCES[slot]);
+        mpObjPicture[slot] = findChild(mpInstPicture[slot], PICTURE_OBJECT);
+        if (mpInstPicture[slot] != nullptr) setInstanceSequence(mpInstPicture[slot], PICTURE_SEQUENCE);
+    }
+    applyPictures();
+}
+
+f32 uEventcutGUI::getPictureAlpha(u32 slot) const {
+    if (slot >= SLOT_NUM || !mPictures[slot].mShown) return 0.0f;
+    const cPicture& p = mPictures[slot];
+    if (p.mFadeLeft <= 0 || p.mFadeMoves <= 0) return 1.0f;
+    const f32 left = f32(p.mFadeLeft) / f32(p.mFadeMoves);
+    return p.mRno == PICTURE_FADE_OUT ? left : 1.0f - left;
+}
+
+void uEventcutGUI::applyPictures() {
+    for (u32 slot = 0; slot < SLOT_NUM; ++slot) {
+        const f32 alpha = getPictureAlpha(slot);
+        if (mpInstPicture[slot] != nullptr) mpInstPicture[slot]->setActive(alpha > 0.0f);
+        if (mpObjPicture[slot] == nullptr || !mpObjPicture[slot]->isKindOf(&cGUIObjPolygon::DTI)) continue;
+        const KxVector4 tint = mTint.get(slot);
+        auto byte = [](f32 v) { return u32(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        const u32 colour = byte(tint.x) | byte(tint.y) << 8 | byte(tint.z) << 16 | byte(tint.w * alpha) << 24;
+        static_cast<cGUIObjPolygon*>(mpObjPicture[slot])->setVertexColor(colour);
+    }
+}
+
+// The row's path in the text language goes into the slot's texture entry;
+// the entry's previous texture is let go.
+void uEventcutGUI::setPictureTexture(const char* path, u32 slot) {
+    char localised[PATH_SIZE] = {};
+    if (std::strlen(path) >= PATH_SIZE) return;
+    if (const sGUI* gui = sGUI::getInstance()) {
+        gui->replaceLanguageCode(localised, path, 0);
+    } else {
+        std::memcpy(localised, path, std::strlen(path) + 1);
+    }
+    rTexture* previous = replaceObjectTexture(mpObjPicture[slot], localised);
+    sResource* manager = sResource::getInstance();
+    if (previous != nullptr && manager != nullptr) manager->release(previous);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 
+#include "game/camera/sAppCamera.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uEventcutGUI.h"
 #include "game/gui/story/uMoviecutGUI.h"
@@ -223,8 +224,11 @@ void runMovies(Fixture& f, bool qk) {
     EXPECT_EQ(movie->mValues[0], -1) << "999 stands for -1";
     EXPECT_EQ(movie->mValues[1], 4);
     if (qk) EXPECT_EQ(f.mpPanel->mStateNext, 0);
+    // The QK set clears the camera system's movie byte once the movie ended.
+    f.mpCameras->mMovieByte = 1;
     EXPECT_EQ(f.runToEnd("S446"), 1u);
     EXPECT_FALSE(movie->isPlaying());
+    EXPECT_EQ(f.mpCameras->mMovieByte, qk ? 0 : 1);
     EXPECT_EQ(f.runToEnd("S489", "8"), 1u);
     EXPECT_EQ(movie->mValues[0], -1);
     EXPECT_FALSE(movie->mStoredFlag);

@@ -39,7 +39,10 @@ void uEventcutGUI::showPicture(s32 row, u32 slot, const char* path) {
     p.mRno = PICTURE_STILL;
     p.mFadeLeft = 0;
     p.mFadeMoves = 0;
-    if (path != nullptr && path[0] != '\0') setPictureTexture(path, slot);
+    if (path != nullptr && path[0] != '\0' && std::strlen(path) < PATH_SIZE) {
+        std::memcpy(p.mPath, path, std::strlen(path) + 1);
+        setPictureTexture(p.mPath, slot);
+    }
     applyPictures();
 }
 
@@ -102,6 +105,8 @@ void uEventcutGUI::init() {
         mpInstPicture[slot] = findInstance(PICTURE_INSTANCES[slot]);
         mpObjPicture[slot] = findChild(mpInstPicture[slot], PICTURE_OBJECT);
         if (mpInstPicture[slot] != nullptr) setInstanceSequence(mpInstPicture[slot], PICTURE_SEQUENCE);
+        // A picture shown before the layout was bound takes its texture now.
+        if (mPictures[slot].mPath[0] != '\0') setPictureTexture(mPictures[slot].mPath, slot);
     }
     applyPictures();
 }
@@ -130,7 +135,7 @@ void uEventcutGUI::applyPictures() {
 // the entry's previous texture is let go.
 void uEventcutGUI::setPictureTexture(const char* path, u32 slot) {
     char localised[PATH_SIZE] = {};
-    if (std::strlen(path) >= PATH_SIZE) return;
+    if (mpObjPicture[slot] == nullptr || std::strlen(path) >= PATH_SIZE) return;
     if (const sGUI* gui = sGUI::getInstance()) {
         gui->replaceLanguageCode(localised, path, 0);
     } else {

@@ -43,6 +43,8 @@ public:
         s32 mFadeMoves = 0;
         u8 mLayerByte = 0;
         f32 mDepth = 0.0f;
+        // The picture's texture path as the row gives it (empty: none).
+        char mPath[PATH_SIZE] = {};
     };
     // `path`: the row's picture texture, its language token still in it;
     // null or empty keeps the slot's texture.

@@ -186,7 +186,9 @@ TEST_F(QKGuiTest, TextPagesIncludingTheAddOnRows) {
         ASSERT_NE(textcut, nullptr);
         EXPECT_EQ(textcut->mPages[0].mRow, row.row);
         EXPECT_EQ(textcut->mPages[0].mpAddOnFile == nullptr, row.file == nullptr) << row.row;
-        if (row.file != nullptr) EXPECT_STREQ(textcut->mPages[0].mpAddOnFile, row.file) << row.row;
+        if (row.file != nullptr) {
+            EXPECT_STREQ(textcut->mPages[0].mpAddOnFile, row.file) << row.row;
+        }
         EXPECT_EQ(textcut->mPages[0].mAddOnMessage, row.message) << row.row;
         EXPECT_TRUE(flag(0, 7));
     }
@@ -223,7 +225,9 @@ void runMovies(Fixture& f, bool qk) {
     EXPECT_TRUE(movie->mStoredFlag);
     EXPECT_EQ(movie->mValues[0], -1) << "999 stands for -1";
     EXPECT_EQ(movie->mValues[1], 4);
-    if (qk) EXPECT_EQ(f.mpPanel->mStateNext, 0);
+    if (qk) {
+        EXPECT_EQ(f.mpPanel->mStateNext, 0);
+    }
     // The QK set clears the camera system's movie byte once the movie ended.
     f.mpCameras->mMovieByte = 1;
     EXPECT_EQ(f.runToEnd("S446"), 1u);

@@ -14,6 +14,7 @@ uTextcutGUI::uTextcutGUI() : uAppGUI(nGameGUILayout::TEXTCUT) {}
 #include "app/resource/sResource.h"
 #include "game/app/sAppFlag.h"
 #include "game/gui/framework/AddOnContent.h"
+#include "game/gui/story/BgFaderWhite.h"
 #include "game/scenario/sScenario.h"
 #include "gui/message/rGUIMessage.h"
 
@@ -65,4 +66,5 @@ void uTextcutGUI::hide(u32 slot) {
     mPages[slot].mShown = false;
     if (sAppFlag* flags = sAppFlag::getInstance()) flags->clearFlag(0, PAGE_FLAG);
     ++mBgFaderStarts;
+    resetBgFaderToWhite();
 }

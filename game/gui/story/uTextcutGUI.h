@@ -43,6 +43,7 @@ public:
         KxString mText;
     };
     void showPage(s32 row, u32 slot);
+    // Clears flag (0, 7) and puts the background fader back to white at once.
     void hide(u32 slot);
     cPage mPages[SLOT_NUM];
     u32 mBgFaderStarts = 0;

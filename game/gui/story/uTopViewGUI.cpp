@@ -12,8 +12,7 @@ uTopViewGUI::uTopViewGUI() : uAppGUI(nGameGUILayout::TOP_VIEW) {}
 #include <cstring>
 
 #include "game/app/sAppFlag.h"
-#include "game/screen/TintFaders.h"
-#include "game/screen/sAppFade.h"
+#include "game/gui/story/BgFaderWhite.h"
 #include "gui/system/sGUI.h"
 
 namespace {
@@ -77,10 +76,7 @@ void uTopViewGUI::fadeOut(f32 frames) {
 // The background fader goes back to white at once.
 void uTopViewGUI::close() {
     ++mBgFaderResets;
-    const sAppFade* fades = sAppFade::getInstance();
-    if (uBgFader* fader = fades != nullptr ? fades->getBgFader() : nullptr) {
-        fader->start(fader->getCurrent(), KxVector4{1.0f, 1.0f, 1.0f, 1.0f}, 0.0f);
-    }
+    resetBgFaderToWhite();
     mKind = KIND_NONE;
     if (!mFadingOut) mShown = false;
 }

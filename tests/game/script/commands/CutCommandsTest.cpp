@@ -194,9 +194,13 @@ TEST_F(QKGuiTest, TextPagesIncludingTheAddOnRows) {
     }
     run("S302", "47");
     EXPECT_EQ(gui<uTextcutGUI>(5)->mPages[0].mRow, 39) << "row 47 is past the table";
+    uBgFader& fader = *mSystems.mpFade->getBgFader();
+    fader.start(KxVector4{0.0f, 0.0f, 0.0f, 1.0f}, KxVector4{0.0f, 0.0f, 0.0f, 1.0f}, 0.0f);
     run("S303");
     EXPECT_FALSE(flag(0, 7));
     EXPECT_EQ(gui<uTextcutGUI>(5)->mBgFaderStarts, 1u);
+    EXPECT_EQ(fader.mEnd.x, 1.0f) << "the background back to white";
+    EXPECT_EQ(fader.mFrameMax, 0.0f) << "at once";
 }
 
 // A table set of the running set with its movie table, for the players.

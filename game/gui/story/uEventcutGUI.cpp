@@ -10,12 +10,14 @@ uEventcutGUI::uEventcutGUI() : uAppGUI(nGameGUILayout::EVENTCUT) {}
 // ---- The picture slots ----
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "app/resource/sResource.h"
 #include "game/app/sAppFlag.h"
 #include "game/gui/framework/GuiMoves.h"
 #include "gui/instance/cGUIInstance.h"
+#include "gui/layout/rGUI.h"
 #include "gui/object/cGUIObjPolygon.h"
 #include "gui/system/sGUI.h"
 #include "render/texture/rTexture.h"
@@ -79,11 +81,21 @@ void uEventcutGUI::setLayer(bool front, u32 slot) {
 }
 
 void uEventcutGUI::setView(f32 x, f32 y, f32 zoom, f32 frames, s32 easing) {
-    mViewX = std::clamp(x, -100.0f, 100.0f);
-    mViewY = std::clamp(y, -60.0f, 60.0f);
-    mZoom = std::clamp(zoom, 1.0f, 2.0f);
+    mViewFrom = getShownView();
+    mViewX = std::clamp(std::isnan(x) ? 0.0f : x, -100.0f, 100.0f);
+    mViewY = std::clamp(std::isnan(y) ? 0.0f : y, -60.0f, 60.0f);
+    mZoom = std::clamp(std::isnan(zoom) ? 1.0f : zoom, 1.0f, 2.0f);
     mEasing = easing;
     mMoveLeft = movesOf(frames);
+    mMoveMoves = mMoveLeft;
+}
+
+uEventcutGUI::cView uEventcutGUI::getShownView() const {
+    const cView to{mViewX, mViewY, mZoom};
+    if (mMoveLeft <= 0 || mMoveMoves <= 0) return to;
+    const f32 left = f32(mMoveLeft) / f32(mMoveMoves);
+    auto lerp = [left](f32 from, f32 target) { return target + (from - target) * left; };
+    return cView{lerp(mViewFrom.mX, to.mX), lerp(mViewFrom.mY, to.mY), lerp(mViewFrom.mZoom, to.mZoom)};
 }
 
 void uEventcutGUI::move() {
@@ -105,6 +117,10 @@ void uEventcutGUI::init() {
         mpInstPicture[slot] = findInstance(PICTURE_INSTANCES[slot]);
         mpObjPicture[slot] = findChild(mpInstPicture[slot], PICTURE_OBJECT);
         if (mpInstPicture[slot] != nullptr) setInstanceSequence(mpInstPicture[slot], PICTURE_SEQUENCE);
+        if (mpObjPicture[slot] != nullptr && mpObjPicture[slot]->isKindOf(&cGUIObjPolygon::DTI)) {
+            const auto* object = static_cast<const cGUIObjPolygon*>(mpObjPicture[slot]);
+            mBaseRect[slot] = cRect{object->getPosX(), object->getPosY(), object->getSize().x, object->getSize().y};
+        }
         // A picture shown before the layout was bound takes its texture now.
         if (mPictures[slot].mPath[0] != '\0') setPictureTexture(mPictures[slot].mPath, slot);
     }
@@ -120,7 +136,9 @@ f32 uEventcutGUI::getPictureAlpha(u32 slot) const {
 }
 
 void uEventcutGUI::applyPictures() {
+    const cView view = getShownView();
     for (u32 slot = 0; slot < SLOT_NUM; ++slot) {
+        placePicture(slot, view);
         const f32 alpha = getPictureAlpha(slot);
         if (mpInstPicture[slot] != nullptr) mpInstPicture[slot]->setActive(alpha > 0.0f);
         if (mpObjPicture[slot] == nullptr || !mpObjPicture[slot]->isKindOf(&cGUIObjPolygon::DTI)) continue;
@@ -129,6 +147,19 @@ void uEventcutGUI::applyPictures() {
         const u32 colour = byte(tint.x) | byte(tint.y) << 8 | byte(tint.z) << 16 | byte(tint.w * alpha) << 24;
         static_cast<cGUIObjPolygon*>(mpObjPicture[slot])->setVertexColor(colour);
     }
+}
+
+// A point p of the layout shows at (p - centre - pan) x zoom + centre.
+void uEventcutGUI::placePicture(u32 slot, const cView& view) {
+    const rGUI* layout = getLayout();
+    if (layout == nullptr || mpObjPicture[slot] == nullptr || !mpObjPicture[slot]->isKindOf(&cGUIObjPolygon::DTI)) return;
+    auto* object = static_cast<cGUIObjPolygon*>(mpObjPicture[slot]);
+    const cRect& base = mBaseRect[slot];
+    const f32 cx = f32(layout->getWidth()) * 0.5f, cy = f32(layout->getHeight()) * 0.5f;
+    const f32 panX = view.mX / 100.0f * cx, panY = view.mY / 100.0f * cy;
+    object->setPosX((base.mX - cx - panX) * view.mZoom + cx);
+    object->setPosY((base.mY - cy - panY) * view.mZoom + cy);
+    object->setSize(KxVector2{base.mW * view.mZoom, base.mH * view.mZoom});
 }
 
 // The row's path in the text language goes into the slot's texture entry;

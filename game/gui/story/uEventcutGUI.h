@@ -58,7 +58,9 @@ public:
     void setDepth(f32 depth, u32 slot) {
         if (slot < SLOT_NUM) mPictures[slot].mDepth = depth;
     }
-    // x within -100..100, y within -60..60, zoom within 1..2.
+    // x within -100..100, y within -60..60 (percent of the half layout,
+    // the picture moving the other way), zoom within 1..2 about the
+    // layout's centre; values that are not numbers count as 0 (zoom 1).
     void setView(f32 x, f32 y, f32 zoom, f32 frames, s32 easing);
     bool isMoving() const { return mMoveLeft > 0; }
     void move() override;
@@ -76,6 +78,14 @@ public:
     f32 getPictureAlpha(u32 slot) const;
     // Puts the slots' visibility and colours into their layout objects.
     void applyPictures();
+    // The view drawn: from the view before the move to the target over
+    // the move's moves (linear).
+    struct cView {
+        f32 mX = 0.0f, mY = 0.0f, mZoom = 1.0f;
+    };
+    cView getShownView() const;
+    cView mViewFrom;
+    s32 mMoveMoves = 0;
     f32 mViewX = 0.0f;
     f32 mViewY = 0.0f;
     f32 mZoom = 1.0f;
@@ -84,6 +94,13 @@ public:
 
 private:
     void setPictureTexture(const char* path, u32 slot);
+    // Places slot `slot`'s picture object by the shown view.
+    void placePicture(u32 slot, const cView& view);
+    // The picture objects' rectangles as the layout places them.
+    struct cRect {
+        f32 mX = 0.0f, mY = 0.0f, mW = 0.0f, mH = 0.0f;
+    };
+    cRect mBaseRect[SLOT_NUM];
     cGUIInstance* mpInstPicture[SLOT_NUM] = {};
     cGUIObject* mpObjPicture[SLOT_NUM] = {};
     cPictureTint mTint;

@@ -94,3 +94,30 @@ TEST_F(EventcutGUIDrawTest, APictureWithoutItsFileDrawsNothing) {
     if (picture.empty()) GTEST_SKIP() << "the root package has no program for the GUI's quads";
     EXPECT_TRUE(near(pixelAt(picture, kSlot0.x + kSlot0.w / 4, kSlot0.y + kSlot0.h / 2), kGrey));
 }
+
+// 440's view: a pan of half the half screen to the right and a zoom of 2
+// about the centre leave only the picture's blue half on the left of the
+// screen; a move back over two moves passes half-way (pan 25, zoom 1.5).
+TEST_F(EventcutGUIDrawTest, TheViewPansAndZoomsThePicture) {
+    mpEventcut->showPicture(5, 0, kRowPath);
+    mpEventcut->setView(50.0f, 0.0f, 2.0f, 0.001f, 0);
+    std::vector<u8> picture = moveAndDraw();
+    if (picture.empty()) GTEST_SKIP() << "the root package has no program for the GUI's quads";
+    EXPECT_FALSE(mpEventcut->isMoving());
+    writePicture(picture, "view-zoomed.png");
+    EXPECT_TRUE(near(pixelAt(picture, 100, 360), kBlue)) << "the red half left the screen";
+    EXPECT_TRUE(near(pixelAt(picture, 600, 20), kBlue)) << "the picture fills the height";
+    EXPECT_TRUE(near(pixelAt(picture, 700, 360), kGrey));
+
+    mpEventcut->setView(0.0f, 0.0f, 1.0f, 2.0f, 0);
+    picture = moveAndDraw();
+    EXPECT_TRUE(mpEventcut->isMoving());
+    writePicture(picture, "view-half-way.png");
+    EXPECT_TRUE(near(pixelAt(picture, 200, 360), kRed));
+    EXPECT_TRUE(near(pixelAt(picture, 600, 360), kBlue));
+    EXPECT_TRUE(near(pixelAt(picture, 1000, 360), kGrey));
+    EXPECT_TRUE(near(pixelAt(picture, 600, 60), kGrey));
+    picture = moveAndDraw();
+    EXPECT_FALSE(mpEventcut->isMoving());
+    expectSlot0(picture, 1.0f, "back at the layout's place");
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <string>
 #include <type_traits>
 
@@ -172,6 +173,10 @@ TEST_F(VXGuiTest, EventPictureZoomIsItsFloat) {
     param.farg[2] = 1.5f;
     player().execCommand(param);
     EXPECT_EQ(gui<uEventcutGUI>(4)->mZoom, 1.5f);
+    // A zoom that is no number stays at 1.
+    param.farg[2] = std::nanf("");
+    player().execCommand(param);
+    EXPECT_EQ(gui<uEventcutGUI>(4)->mZoom, 1.0f);
 }
 
 TEST_F(QKGuiTest, TextPagesIncludingTheAddOnRows) {

@@ -82,6 +82,8 @@ public:
     // 1 once a place's layout camera has been made the stage camera.
     u32 mLayoutCamera = 0;
     s32 mScreenFramePoints[SCREEN_FRAME_POINTS][2] = {};
+    // The QK set's movie byte, cleared once an inserted movie has ended.
+    u8 mMovieByte = 0;
 
 private:
     // Files the unit on move line 6 with the given group mask (none: the

@@ -69,6 +69,13 @@ public:
     s32 getCourtMode() const { return mCourtMode; }
     s32 mCourtMode = 0;
 
+    // ---- The add-on content's state ----
+    // 2 once an add-on message file could not be loaded.
+    static constexpr s32 ADDON_STATE_MISSING = 2;
+    void setAddOnState(s32 state) { mAddOnState = state; }
+    s32 getAddOnState() const { return mAddOnState; }
+    s32 mAddOnState = 0;
+
 protected:
     cUnitRef mSceneRef;
 

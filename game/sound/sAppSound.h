@@ -299,6 +299,8 @@ public:
     s32 getBgmStateQK(s32 type, s32 number) { return getBgmState(FAMILY_QK, type, number); }
     s32 getBgmStateVX(s32 type, s32 number) { return getBgmState(FAMILY_VX, type, number); }
     s32 getBgmStateCommon(s32 type, s32 number) { return getBgmState(FAMILY_COMMON, type, number); }
+    // The state value of the VX BGM request's stream voice (0 without one).
+    s32 getStreamStateVX(s32 type, s32 number) { return getBgmState(FAMILY_VX, type, number); }
     bool isBgmPresent(u32 family, s32 type, s32 number);
     bool isBgmPresentQK(s32 type, s32 number) { return isBgmPresent(FAMILY_QK, type, number); }
     bool isBgmPresentVX(s32 type, s32 number) { return isBgmPresent(FAMILY_VX, type, number); }

@@ -52,6 +52,12 @@ void cGUIObjTexture::setTiling(u32 v) {
     invalidateVertices();
 }
 
+void cGUIObjTexture::refreshTexture() {
+    const s32 id = mTextureId;
+    mTextureId = -1;
+    if (id >= 0) setTexture(u32(id));
+}
+
 void cGUIObjTexture::setTexture(u32 id) {
     if (mpLayout == nullptr) {
         mTextureId = -1;

@@ -43,6 +43,9 @@ public:
     void setTiling(u32 v);
     u32 getTexture() const { return u32(mTextureId); }
     void setTexture(u32 id);
+    // Takes the entry of its texture id again, after the layout's entry got
+    // another texture (an entry without a loaded texture is not drawn).
+    void refreshTexture();
     KxVector4 getTextureRect() const { return mTextureRect; }
     void setTextureRect(KxVector4 rect);
     const nGUI::Texture* getTextureEntry() const { return mpEntry; }

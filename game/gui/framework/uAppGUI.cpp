@@ -188,7 +188,11 @@ rTexture* uAppGUI::replaceTexture(u32 textureId, const char* path) {
 
 rTexture* uAppGUI::replaceObjectTexture(cGUIObject* object, const char* path) {
     if (getLayout() == nullptr || object == nullptr || !object->isKindOf(&cGUIObjTexture::DTI)) return nullptr;
-    return replaceTexture(static_cast<cGUIObjTexture*>(object)->getTexture(), path);
+    auto* textured = static_cast<cGUIObjTexture*>(object);
+    rTexture* previous = replaceTexture(textured->getTexture(), path);
+    // An entry that was empty when the object bound it draws once it has a texture.
+    textured->refreshTexture();
+    return previous;
 }
 
 // ---- Sequences ----

@@ -1,6 +1,7 @@
 #include "game/gui/front/uCreditGUIs.h"
 
 #include "core/object/KxDefineClass.h"
+#include "game/app/sLauncher.h"
 #include "game/sound/sAppSound.h"
 #include "gui/system/sGUI.h"
 
@@ -76,9 +77,12 @@ void uQKCreditSecondGUI::move() {
     mPart.step(*this);
 }
 
+// Its start value is the VX stream state of BGM (4, 17), taken only while
+// the VX set runs.
 void uCreditSecondGUI::start() {
     sAppSound* sound = sAppSound::getInstance();
-    mPart.start(*this, SUB_STEP_OTHER, sound != nullptr ? sound->getBgmPositionVX(CREDIT_BGM_TYPE, CREDIT_BGM) : 0);
+    const bool vx = sLauncher::currentEpisodeSet() == sLauncher::EPISODE_VX;
+    mPart.start(*this, SUB_STEP_OTHER, sound != nullptr && vx ? sound->getStreamStateVX(CREDIT_BGM_TYPE, CREDIT_BGM) : 0);
 }
 
 void uCreditSecondGUI::move() {

@@ -4,6 +4,9 @@
 #include "game/app/sAppPad.h"
 #include "game/app/sAutoPlay.h"
 #include "game/app/sOption.h"
+#include "game/sound/sAppSound.h"
+#include "render/camera/sCamera.h"
+#include "render/camera/uCamera.h"
 #include "game/unit/sAppUnit.h"
 
 KX_DEFINE_CLASS(uDialUnlockCtrl, uAppUnit, 0);
@@ -115,4 +118,33 @@ void uDialUnlockCtrl::stepAutoClear() {
     }
     const sAutoPlay::cDialView view{mInputRoutine == 1, mSelectedDial, mDigits};
     if (autoPlay->stepDial(view)) autoPlay->pressButtonWhenReady(BUTTON_CONFIRM);
+}
+
+// ---- The lock as the script commands drive it ----
+
+void uDialUnlockCtrl::startView(f32 first, f32 second, f32 third) {
+    sCamera* cameras = sCamera::getInstance();
+    if (!mViewTaken && cameras != nullptr) {
+        mSavedViewportCamera.set(cameras->getViewportCamera(LOCK_VIEWPORT));
+        mViewTaken = true;
+    }
+    setup(first, second, third);
+}
+
+void uDialUnlockCtrl::finish() {
+    setRoutine(ROUTINE_CLOSING);
+    kill();
+}
+
+void uDialUnlockCtrl::kill() {
+    sCamera* cameras = sCamera::getInstance();
+    if (mViewTaken && cameras != nullptr) {
+        cUnit* saved = mSavedViewportCamera.get();
+        cameras->setViewportCamera(LOCK_VIEWPORT, saved != nullptr && saved->isKindOf(&uCamera::DTI) ? static_cast<uCamera*>(saved) : nullptr);
+    }
+    mSavedViewportCamera.set(nullptr);
+    mViewTaken = false;
+    if (sAppSound* sound = sAppSound::getInstance()) sound->releaseSeBankQK(SE_BANK);
+    mActive = false;
+    requestDelete();
 }

@@ -3,8 +3,10 @@
 // player turns each dial to its digit and confirms the combination; in auto
 // clear auto-play turns the dials through pad presses. Routines: 0 idle,
 // 1 input (the dials take presses while the input routine is 1, button 6
-// gives them the input), 2 opened (the combination was right), 3 done.
+// gives them the input), 2 opened (the combination was right), 3 done,
+// 4 closing (its kill follows at once).
 // Least form: digits only, without the dials' models and animations.
+#include "app/unit/cUnitRef.h"
 #include "game/unit/uAppUnit.h"
 
 class uDialUnlockCtrl : public uAppUnit {
@@ -55,14 +57,25 @@ public:
     static constexpr f32 AUTO_DELAY = 0.5f;
 
     // ---- The lock as the script commands drive it ----
+    // The lock's view is on viewport 1, whose camera it keeps meanwhile.
+    static constexpr u32 LOCK_VIEWPORT = 1;
+    static constexpr u32 ROUTINE_CLOSING = 4;
+    // The QK SE bank of the dials' sounds.
+    static constexpr s32 SE_BANK = 15;
     static uDialUnlockCtrl* create() { return createInstance(); }
-    // Starts the dial view with the set-up values.
-    void startView(f32 first, f32 second, f32 third) { setup(first, second, third); }
+    // Starts the dial view with the set-up values and remembers viewport
+    // 1's camera (only the first time while the view is up).
+    void startView(f32 first, f32 second, f32 third);
     bool isSolved() const { return isAnswerShown(); }
-    // Ends the lock: the controller goes.
-    void finish() { requestDelete(); }
+    // Ends the lock: routine 4, then its kill: viewport 1 gets its camera
+    // back, the dials' SE bank is let go and the controller goes.
+    void finish();
+    bool hasViewportCamera() const { return mViewTaken; }
+    cUnitRef mSavedViewportCamera;
+    bool mViewTaken = false;
 
 private:
+    void kill();
     void takeInput();
     void stepAutoClear();
     static uDialUnlockCtrl* mpInstance;

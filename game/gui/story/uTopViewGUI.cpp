@@ -9,29 +9,51 @@ uTopViewGUI::uTopViewGUI() : uAppGUI(nGameGUILayout::TOP_VIEW) {}
 
 // ---- The demo pictures ----
 
+#include <cstring>
+
 #include "game/app/sAppFlag.h"
-#include "game/screen/TintFaders.h"
-#include "game/screen/sAppFade.h"
+#include "game/gui/story/BgFaderWhite.h"
+#include "gui/system/sGUI.h"
 
 namespace {
 constexpr s32 SHOWN_FLAG = 16;
 }  // namespace
 
-void uTopViewGUI::showScroll(s32 row) {
+void uTopViewGUI::useLayout(const char* layout) {
+    if (std::strcmp(getResourcePath(), layout) != 0) loadLayout(layout);
+}
+
+// The Japanese token of a demo picture's path stays only for Japanese text.
+void uTopViewGUI::setPicturePath(const char* path, bool localise) {
+    mPicturePath[0] = '\0';
+    if (path == nullptr || std::strlen(path) >= PATH_SIZE) return;
+    std::memcpy(mPicturePath, path, std::strlen(path) + 1);
+    const sGUI* gui = sGUI::getInstance();
+    if (!localise || gui == nullptr || gui->getLanguage(0) == 0) return;
+    if (char* token = std::strstr(mPicturePath, "_jpn")) std::memcpy(token, "_eng", 4);
+}
+
+void uTopViewGUI::showScroll(s32 row, const char* path) {
     if (row < 0 || row >= SCROLL_ROWS) return;
+    useLayout(SCROLL_LAYOUT);
+    setPicturePath(path, false);
     mKind = KIND_SCROLL;
     mRow = row;
     mShown = true;
 }
 
-void uTopViewGUI::showBig(s32 row) {
+void uTopViewGUI::showBig(s32 row, const char* path) {
     if (row < 0 || row >= SCROLL_ROWS) return;
+    useLayout(BIG_LAYOUT);
+    setPicturePath(path, false);
     mKind = KIND_BIG;
     mRow = row;
     mShown = true;
 }
 
-void uTopViewGUI::showPicture(s32 row, s32 variant, s32 option) {
+void uTopViewGUI::showPicture(s32 row, s32 variant, s32 option, const char* path) {
+    useLayout(nGameGUILayout::TOP_VIEW);
+    setPicturePath(path, true);
     mKind = KIND_PICTURE;
     mRow = row;
     mVariant = variant;
@@ -54,10 +76,7 @@ void uTopViewGUI::fadeOut(f32 frames) {
 // The background fader goes back to white at once.
 void uTopViewGUI::close() {
     ++mBgFaderResets;
-    const sAppFade* fades = sAppFade::getInstance();
-    if (uBgFader* fader = fades != nullptr ? fades->getBgFader() : nullptr) {
-        fader->start(fader->getCurrent(), KxVector4{1.0f, 1.0f, 1.0f, 1.0f}, 0.0f);
-    }
+    resetBgFaderToWhite();
     mKind = KIND_NONE;
     if (!mFadingOut) mShown = false;
 }

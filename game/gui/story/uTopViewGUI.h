@@ -1,6 +1,7 @@
 #pragma once
-// uTopViewGUI: the overhead-view GUI (GUI id 18). Least form: its layout and the tint of
-// its picture slots, which the event fader sets; the pictures come later.
+// uTopViewGUI: the overhead-view GUI (GUI id 18): its layouts, the tint of its
+// picture slots, which the event fader sets, and the picture the script
+// commands show (its path; the drawing comes later).
 #include "game/gui/framework/GuiMoves.h"
 #include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/uAppGUI.h"
@@ -32,9 +33,15 @@ public:
     static constexpr f32 SCROLL_ZOOM = 4.8f;
     static constexpr f32 MOVE_SCALE = 4.0f;
     enum Kind : u8 { KIND_NONE = 0, KIND_SCROLL = 1, KIND_BIG = 2, KIND_PICTURE = 3 };
-    void showScroll(s32 row);
-    void showBig(s32 row);
-    void showPicture(s32 row, s32 variant, s32 option);
+    // Scroll and large pictures play in their own layouts; a demo picture
+    // in the GUI's own. `path`: the row's picture (null or empty: none);
+    // a demo picture's "_jpn" becomes "_eng" unless the text is Japanese.
+    static constexpr const char* SCROLL_LAYOUT = "UI\\2_doc\\24_demo\\demo_scroll";
+    static constexpr const char* BIG_LAYOUT = "UI\\2_doc\\24_demo_QK\\demo_big";
+    void showScroll(s32 row, const char* path = nullptr);
+    void showBig(s32 row, const char* path = nullptr);
+    void showPicture(s32 row, s32 variant, s32 option, const char* path = nullptr);
+    const char* getPicturePath() const { return mPicturePath; }
     void fadeIn(f32 frames);
     void fadeOut(f32 frames);
     // The picture's step ends; a fade out already started runs to its end.
@@ -62,5 +69,9 @@ public:
 
 private:
     void busyFor(f32 frames) { mBusyLeft = nGuiMoves::movesOf(frames); }
+    // Loads `layout` unless it is the one in use.
+    void useLayout(const char* layout);
+    void setPicturePath(const char* path, bool localise);
+    char mPicturePath[PATH_SIZE] = {};
     cPictureTint mTint;
 };

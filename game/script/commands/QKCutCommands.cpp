@@ -2,6 +2,7 @@
 // (CutCommands.inc) and the set's rows.
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
+#include "game/camera/sAppCamera.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/gui/story/StoryRecordGUIs.h"

@@ -72,6 +72,7 @@ void AppSoundFixture::leaveSet() {
     nAppSoundServices::useTables(nullptr);
     mpTables->requestReload();
     kxDelete(mpTables);
+    mpTables = nullptr;
     mpQK = nullptr;
     mpVX = nullptr;
 }

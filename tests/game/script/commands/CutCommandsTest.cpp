@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <string>
 #include <type_traits>
 
+#include "game/camera/sAppCamera.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uEventcutGUI.h"
 #include "game/gui/story/uMoviecutGUI.h"
@@ -171,6 +173,10 @@ TEST_F(VXGuiTest, EventPictureZoomIsItsFloat) {
     param.farg[2] = 1.5f;
     player().execCommand(param);
     EXPECT_EQ(gui<uEventcutGUI>(4)->mZoom, 1.5f);
+    // A zoom that is no number stays at 1.
+    param.farg[2] = std::nanf("");
+    player().execCommand(param);
+    EXPECT_EQ(gui<uEventcutGUI>(4)->mZoom, 1.0f);
 }
 
 TEST_F(QKGuiTest, TextPagesIncludingTheAddOnRows) {
@@ -185,15 +191,21 @@ TEST_F(QKGuiTest, TextPagesIncludingTheAddOnRows) {
         ASSERT_NE(textcut, nullptr);
         EXPECT_EQ(textcut->mPages[0].mRow, row.row);
         EXPECT_EQ(textcut->mPages[0].mpAddOnFile == nullptr, row.file == nullptr) << row.row;
-        if (row.file != nullptr) EXPECT_STREQ(textcut->mPages[0].mpAddOnFile, row.file) << row.row;
+        if (row.file != nullptr) {
+            EXPECT_STREQ(textcut->mPages[0].mpAddOnFile, row.file) << row.row;
+        }
         EXPECT_EQ(textcut->mPages[0].mAddOnMessage, row.message) << row.row;
         EXPECT_TRUE(flag(0, 7));
     }
     run("S302", "47");
     EXPECT_EQ(gui<uTextcutGUI>(5)->mPages[0].mRow, 39) << "row 47 is past the table";
+    uBgFader& fader = *mSystems.mpFade->getBgFader();
+    fader.start(KxVector4{0.0f, 0.0f, 0.0f, 1.0f}, KxVector4{0.0f, 0.0f, 0.0f, 1.0f}, 0.0f);
     run("S303");
     EXPECT_FALSE(flag(0, 7));
     EXPECT_EQ(gui<uTextcutGUI>(5)->mBgFaderStarts, 1u);
+    EXPECT_EQ(fader.mEnd.x, 1.0f) << "the background back to white";
+    EXPECT_EQ(fader.mFrameMax, 0.0f) << "at once";
 }
 
 // A table set of the running set with its movie table, for the players.
@@ -222,9 +234,14 @@ void runMovies(Fixture& f, bool qk) {
     EXPECT_TRUE(movie->mStoredFlag);
     EXPECT_EQ(movie->mValues[0], -1) << "999 stands for -1";
     EXPECT_EQ(movie->mValues[1], 4);
-    if (qk) EXPECT_EQ(f.mpPanel->mStateNext, 0);
+    if (qk) {
+        EXPECT_EQ(f.mpPanel->mStateNext, 0);
+    }
+    // The QK set clears the camera system's movie byte once the movie ended.
+    f.mpCameras->mMovieByte = 1;
     EXPECT_EQ(f.runToEnd("S446"), 1u);
     EXPECT_FALSE(movie->isPlaying());
+    EXPECT_EQ(f.mpCameras->mMovieByte, qk ? 0 : 1);
     EXPECT_EQ(f.runToEnd("S489", "8"), 1u);
     EXPECT_EQ(movie->mValues[0], -1);
     EXPECT_FALSE(movie->mStoredFlag);

@@ -13,6 +13,7 @@
 #include "game/gui/front/uCreditGUIs.h"
 #include "game/gui/front/uGameIconGUIs.h"
 #include "game/gui/investigation/uDialUnlockCtrl.h"
+#include "render/camera/uFreeCamera.h"
 #include "game/script/ScriptPlayerFixture.h"
 #include "game/script/commands/InvestigationTestSupport.h"
 
@@ -246,6 +247,27 @@ TEST_F(QKGuiTest, DialLockSetsItsFlagOnlyWhenSolved) {
     }
     run("S252");
     EXPECT_EQ(dial->getBeFlag(), u32(cUnit::BE_DELETE_REQUESTED));
+}
+
+// The view keeps viewport 1's camera from its first start; 252 gives it
+// back while the controller goes through its closing routine.
+TEST_F(QKGuiTest, DialLockGivesViewport1ItsCameraBack) {
+    mpCameras->setViewportCamera(uDialUnlockCtrl::LOCK_VIEWPORT, mpStage);
+    run("S250");
+    uDialUnlockCtrl* dial = uDialUnlockCtrl::getInstance();
+    ASSERT_NE(dial, nullptr);
+    EXPECT_FALSE(dial->hasViewportCamera()) << "made, not yet viewed";
+    run("S250");
+    EXPECT_TRUE(dial->hasViewportCamera());
+    // The lock's own camera on viewport 1 meanwhile; a second view keeps the first camera.
+    nScreenTest::Owned<uFreeCamera> lockCamera(kxNew<uFreeCamera>());
+    mpCameras->setViewportCamera(uDialUnlockCtrl::LOCK_VIEWPORT, lockCamera.get());
+    run("S250");
+    run("S252");
+    EXPECT_EQ(dial->getRoutine(), uDialUnlockCtrl::ROUTINE_CLOSING);
+    EXPECT_EQ(dial->getBeFlag(), u32(cUnit::BE_DELETE_REQUESTED));
+    EXPECT_EQ(mpCameras->getViewportCamera(uDialUnlockCtrl::LOCK_VIEWPORT), mpStage);
+    EXPECT_FALSE(dial->hasViewportCamera());
 }
 
 // 272 skips to the page of the 803 closing the block, dropping the records

@@ -1,0 +1,50 @@
+// The second part of the credits starts at the sound of BGM (4, 17): the QK
+// part at its play position, the VX part at its stream state while the VX
+// set runs.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/gui/front/uCreditGUIs.h"
+#include "game/sound/AppSoundFixture.h"
+
+namespace {
+
+struct Deleter {
+    void operator()(KxObject* object) const { kxDelete(object); }
+};
+
+class CreditSecondStartTest : public AppSoundFixture {
+protected:
+    void TearDown() override {
+        if (mpSound != nullptr) mpSound->stopAllStreamsNow();
+        AppSoundFixture::TearDown();
+    }
+    // BGM (4, 17) plays the first anime stream.
+    template <class Set>
+    void playCreditBgm(Set* set) {
+        ASSERT_NE(set, nullptr);
+        set->mBGM_ANIME->list[17].type = set->mBGM_ANIME->list[0].type;
+        set->mBGM_ANIME->list[17].no = set->mBGM_ANIME->list[0].no;
+    }
+};
+
+}  // namespace
+
+TEST_F(CreditSecondStartTest, TheVXPartStartsAtTheStreamStateOfItsBgm) {
+    enterSet(sLauncher::EPISODE_VX);
+    playCreditBgm(mpVX);
+    std::unique_ptr<uCreditSecondGUI, Deleter> credits(kxNew<uCreditSecondGUI>());
+    credits->mPart.mStartValue = -5;
+    credits->start();
+    EXPECT_EQ(credits->mPart.mStartValue, 0) << "no stream yet";
+
+    mpSound->requestBgmVX(4, 17, 1.0f, false);
+    streamStep(2);
+    const s32 state = mpSound->getStreamStateVX(4, 17);
+    ASSERT_EQ(state, mpSound->getBgmStateVX(4, 17));
+    ASSERT_NE(state, 0) << "the stream plays";
+    credits->start();
+    EXPECT_EQ(credits->mPart.mStartValue, state);
+    EXPECT_EQ(credits->isRno1(), true);
+}

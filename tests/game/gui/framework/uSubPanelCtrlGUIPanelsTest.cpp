@@ -32,8 +32,11 @@ protected:
     void SetUp() override {
         SubPanelFixture::SetUp();
         mpChoice = mpCtrl->getChoiceGUI();
+        mpBar = mpCtrl->getBacklogBarGUI();
         ASSERT_NE(mpChoice, nullptr);
+        ASSERT_NE(mpBar, nullptr);
         activateAll(mpChoice);
+        activateAll(mpBar);
     }
     // One frame: the pointer, a key pressed in it, one held with its repeat
     // pulse; the three passes; the layout placed as a draw does.
@@ -43,9 +46,11 @@ protected:
         mpUnits->postMoveAll();
         mpUnits->updateAll();
         place(mpChoice);
+        place(mpBar);
     }
     u32 eventWord(s32 set) const { return set == sLauncher::EPISODE_VX ? mpCtrl->mEventFlagVX[0] : mpCtrl->mEventFlagQK[0]; }
     uSubPanelChoiceGUI* mpChoice = nullptr;
+    uSubPanelBacklogBarGUI* mpBar = nullptr;
 };
 
 TEST_F(SubPanelCtrlPanelsTest, TheControllersSetUpMakesItsPanelsOnceWithItselfAsOwner) {
@@ -176,6 +181,34 @@ TEST_F(SubPanelCtrlStatesTest, TheBackLogStateShowsTheBarAndTheColumnComesBackAt
     frame();
     frame();
     EXPECT_EQ(mpChoice->getChoice(1).getState(), cSubPanelChoiceButton::STATE_APPEAR_AT_ONCE);
+}
+
+// The back log's state opens the controller's bar once the back log has set
+// its range; the pointer drags it to a whole position; leaving the state
+// closes it.
+TEST_F(SubPanelCtrlStatesTest, TheBackLogStateOpensTheBarThePointerDragsItAndLeavingClosesIt) {
+    cScrollGUI& scroll = mpBar->getScroll();
+    scroll.setRange(300, 900, 300);
+    mpBar->mScrollBarSize = 0.0f;
+    mpBar->mRangeSet = true;
+    mpCtrl->setState(uSubPanelCtrlGUI::STATE_BACKLOG);
+    EXPECT_TRUE(scroll.isOpening());
+    for (u32 f = 0; f < 5; ++f) frame();
+    EXPECT_EQ(scroll.mpInstance->getSequenceId(), u32(cScrollGUI::SEQ_SHOWN));
+
+    const f32 x = nSampleData::kHitSize / 2;
+    frame(pointer(x, 10, true, true));
+    frame(pointer(x, 11, true));
+    EXPECT_TRUE(mpBar->isDragging());
+    frame(pointer(x, 221, true));
+    frame(pointer(x, 221, false));
+    EXPECT_FALSE(mpBar->isDragging());
+    EXPECT_EQ(scroll.getScrollPos(), 300);
+
+    mpCtrl->setState(1);
+    for (u32 f = 0; f < 5; ++f) frame();
+    EXPECT_EQ(scroll.mpInstance->getSequenceId(), u32(cScrollGUI::SEQ_OFF));
+    EXPECT_FALSE(scroll.isActive());
 }
 
 // How the column comes in by the state before the choice state: one after

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 #include "game/gui/subpanel/uSubPanelBacklogBarGUI.h"
 #include "game/gui/subpanel/uSubPanelChoiceGUI.h"
@@ -32,8 +34,14 @@ protected:
     void SetUp() override {
         SubPanelFixture::SetUp();
         mpChoice = mpCtrl->getChoiceGUI();
+        mpBar = mpCtrl->getBacklogBarGUI();
         ASSERT_NE(mpChoice, nullptr);
+        ASSERT_NE(mpBar, nullptr);
         activateAll(mpChoice);
+        activateAll(mpBar);
+        mpButtons = mpCtrl->getButtonGUI();
+        ASSERT_NE(mpButtons, nullptr);
+        activateAll(mpButtons);
     }
     // One frame: the pointer, a key pressed in it, one held with its repeat
     // pulse; the three passes; the layout placed as a draw does.
@@ -43,9 +51,13 @@ protected:
         mpUnits->postMoveAll();
         mpUnits->updateAll();
         place(mpChoice);
+        place(mpBar);
+        place(mpButtons);
     }
     u32 eventWord(s32 set) const { return set == sLauncher::EPISODE_VX ? mpCtrl->mEventFlagVX[0] : mpCtrl->mEventFlagQK[0]; }
     uSubPanelChoiceGUI* mpChoice = nullptr;
+    uSubPanelBacklogBarGUI* mpBar = nullptr;
+    uSubPanelButtonGUI* mpButtons = nullptr;
 };
 
 TEST_F(SubPanelCtrlPanelsTest, TheControllersSetUpMakesItsPanelsOnceWithItselfAsOwner) {
@@ -176,6 +188,73 @@ TEST_F(SubPanelCtrlStatesTest, TheBackLogStateShowsTheBarAndTheColumnComesBackAt
     frame();
     frame();
     EXPECT_EQ(mpChoice->getChoice(1).getState(), cSubPanelChoiceButton::STATE_APPEAR_AT_ONCE);
+}
+
+// The controller's own button panel under the main loop's passes: a button
+// of kind 28 comes in through its appear sequence to its normal look, blinks
+// whenever it is at its normal look, answers its key, and a button of kind 12
+// answers a click of the pointer; deciding plays the decide sequence.
+TEST_F(SubPanelCtrlStatesTest, TheControllersButtonsAppearBlinkAndAnswerTheirKeyAndThePointer) {
+    using B = cSubPanelButton;
+    mpButtons->setKindOf(28);
+    mpButtons->setKindOf(12);
+    B& key = *mpButtons->getButtonOfKind(28);
+    B& touch = *mpButtons->getButtonOfKind(12);
+    key.mProc = touch.mProc = B::PROC_APPEAR;
+    std::vector<u32> seen;
+    for (u32 f = 0; f < 20 && !(key.mProc == B::PROC_IDLE && key.mRno == 0); ++f) {
+        frame();
+        if (seen.empty() || seen.back() != key.getSequenceId()) seen.push_back(key.getSequenceId());
+    }
+    EXPECT_EQ(seen, (std::vector<u32>{10012, 2, 1})) << "hidden, appearing, normal";
+    ASSERT_EQ(key.mProc, B::PROC_IDLE);
+    key.setBlink(true);
+    EXPECT_EQ(key.getSequenceId(), 1000013u);
+    frame();
+    EXPECT_FALSE(key.isPressed());
+    inputWithKeys(noPointer(), 1, sAppPad::BUTTON_NUM);
+    EXPECT_TRUE(key.isPressed()) << "kind 28 answers button 1";
+
+    const f32 x = nSampleData::kButtonX + nSampleData::kButtonStep * 5 + nSampleData::kButtonWidth / 2;
+    const f32 y = nSampleData::kButtonY + nSampleData::kButtonHeight / 2;
+    ASSERT_EQ(mpButtons->entryOfKind(12), 5);
+    frame(pointer(x, y, true, true));
+    EXPECT_FALSE(touch.isPressed()) << "not before the release";
+    frame(pointer(x, y, false));
+    EXPECT_TRUE(touch.isPressed()) << "the click";
+    touch.mProc = B::PROC_DECIDE;
+    for (u32 f = 0; f < 10 && touch.mProc != B::PROC_DECIDED; ++f) frame();
+    EXPECT_EQ(touch.mProc, B::PROC_DECIDED);
+    EXPECT_EQ(touch.getSequenceId(), 10009u);
+    EXPECT_EQ(key.getSequenceId(), 1000013u) << "still blinking";
+}
+
+// The back log's state opens the controller's bar once the back log has set
+// its range; the pointer drags it to a whole position; leaving the state
+// closes it.
+TEST_F(SubPanelCtrlStatesTest, TheBackLogStateOpensTheBarThePointerDragsItAndLeavingClosesIt) {
+    cScrollGUI& scroll = mpBar->getScroll();
+    scroll.setRange(300, 900, 300);
+    mpBar->mScrollBarSize = 0.0f;
+    mpBar->mRangeSet = true;
+    mpCtrl->setState(uSubPanelCtrlGUI::STATE_BACKLOG);
+    EXPECT_TRUE(scroll.isOpening());
+    for (u32 f = 0; f < 5; ++f) frame();
+    EXPECT_EQ(scroll.mpInstance->getSequenceId(), u32(cScrollGUI::SEQ_SHOWN));
+
+    const f32 x = nSampleData::kHitSize / 2;
+    frame(pointer(x, 10, true, true));
+    frame(pointer(x, 11, true));
+    EXPECT_TRUE(mpBar->isDragging());
+    frame(pointer(x, 221, true));
+    frame(pointer(x, 221, false));
+    EXPECT_FALSE(mpBar->isDragging());
+    EXPECT_EQ(scroll.getScrollPos(), 300);
+
+    mpCtrl->setState(1);
+    for (u32 f = 0; f < 5; ++f) frame();
+    EXPECT_EQ(scroll.mpInstance->getSequenceId(), u32(cScrollGUI::SEQ_OFF));
+    EXPECT_FALSE(scroll.isActive());
 }
 
 // How the column comes in by the state before the choice state: one after

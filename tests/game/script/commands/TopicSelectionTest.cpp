@@ -327,7 +327,9 @@ void chosenTopic(Fixture& f, bool qk) {
     EXPECT_EQ(line.message, 27);
     const s32 args[6] = {0, qk ? 49 : 68, 14, 1, kTopic, 0};
     for (u32 i = 0; i < 6; ++i) EXPECT_EQ(line.args[i], args[i]) << i;
-    if (!qk) EXPECT_EQ(line.script, nScriptPlayerServices::globalFileNo(s, 14, 0));
+    if (!qk) {
+        EXPECT_EQ(line.script, nScriptPlayerServices::globalFileNo(s, 14, 0));
+    }
     // The topic-end label after a present.
     s.mTopicAdded = true;
     f.start(1, 8);

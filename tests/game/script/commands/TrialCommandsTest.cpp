@@ -430,7 +430,9 @@ void runTrialRows(Fixture& f, u8 set) {
                 p.runExtendRoutine();
                 ++runs;
             }
-            if (!row.usesWork) EXPECT_EQ(p.mWork[0], 0x5A5Au) << name;
+            if (!row.usesWork) {
+                EXPECT_EQ(p.mWork[0], 0x5A5Au) << name;
+            }
             if (outside) continue;
             EXPECT_EQ(waits, row.runs != 0) << name;
             if (row.runs == kHolds) {

@@ -1,4 +1,5 @@
 #include "sampledata/SampleData.h"
+#include "sampledata/ScriptSample.h"
 #include "sampledata/SubPanelLayouts.h"
 
 #include <algorithm>
@@ -995,6 +996,20 @@ std::function<Archive(const std::string&)> choiceMessageArchive(const std::strin
     };
 }
 
+// A set's pair-reasoning name messages in its set folder; set nVX names no
+// characters.
+std::function<Archive(const std::string&)> pairReasoningNameArchive(const std::string& set) {
+    return [set](const std::string& language) {
+        Archive archive;
+        for (const bool cast : {false, true}) {
+            if (cast && set == "VX") continue;
+            const std::string path = set + "\\" + (cast ? kCastNames : kEvidenceNames) + language;
+            archive.entries.push_back(entryOf(path, "rGUIMessage", bytesOf(nGuiTextFixture::writeGmd(pairReasoningNames(cast, language)))));
+        }
+        return archive;
+    };
+}
+
 Archive soundObjectsArchive(const std::string& language) {
     Archive archive;
     archive.entries.push_back(entryOf(inLanguage(kSoundObjectsLayout, language), "rGUI",
@@ -1038,11 +1053,13 @@ std::vector<LocalisedArchive> localisedArchives() {
         // Title phases of the episode sets.
         {"archive\\QK\\UI_title_jpn", emptyArchive},
         {"archive\\QK\\msg_title_jpn",
-         joined(openingDemoArchive("QK"), joined(checkMessageArchive("QK"), choiceMessageArchive("QK")))},
+         joined(openingDemoArchive("QK"),
+                joined(checkMessageArchive("QK"), joined(choiceMessageArchive("QK"), pairReasoningNameArchive("QK"))))},
         {"archive\\QK\\snd_script_jpn", [](const std::string&) { return scenarioSoundArchive("QK"); }},
         {"archive\\VX\\UI_title_jpn", emptyArchive},
         {"archive\\VX\\msg_title_jpn",
-         joined(openingDemoArchive("VX"), joined(checkMessageArchive("VX"), choiceMessageArchive("VX")))},
+         joined(openingDemoArchive("VX"),
+                joined(checkMessageArchive("VX"), joined(choiceMessageArchive("VX"), pairReasoningNameArchive("VX"))))},
         {"archive\\VX\\snd_script_jpn", [](const std::string&) { return scenarioSoundArchive("VX"); }},
         {"archive\\VX\\movie_subtitle_jpn", emptyArchive},
         // The extras (the voice samples' archive takes the voice language)

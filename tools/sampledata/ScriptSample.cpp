@@ -134,4 +134,19 @@ nGuiTextFixture::MessageSet scriptSampleMessages(bool qk, const std::string& lan
     return set;
 }
 
+std::string pairReasoningName(bool cast, const std::string& language, uint32_t n) {
+    if (n == 0) return "";
+    const bool japanese = language == "jpn";
+    return std::string(cast ? (japanese ? "人物" : "Person ") : (japanese ? "証拠" : "Evidence ")) + std::to_string(n);
+}
+
+nGuiTextFixture::MessageSet pairReasoningNames(bool cast, const std::string& language) {
+    nGuiTextFixture::MessageSet set;
+    const std::string path = std::string(cast ? kCastNames : kEvidenceNames) + language;
+    set.name = path.substr(path.rfind('\\') + 1);
+    const uint32_t count = cast ? kCastNameCount : kEvidenceNameCount;
+    for (uint32_t n = 0; n < count; ++n) set.messages.push_back(pairReasoningName(cast, language, n));
+    return set;
+}
+
 }  // namespace nSampleData

@@ -36,4 +36,16 @@ std::vector<uint8_t> scriptSampleFont();
 // `language` "jpn" or "eng".
 nGuiTextFixture::MessageSet scriptSampleMessages(bool qk, const std::string& language);
 
+// The pair-reasoning name messages, before the set mapping and without the
+// language code: message n names evidence n (or character n); message 0 is
+// empty (no item has id 0). 200 evidence names and 80 character names, so
+// that the QK set's limits (190 and 74) lie inside the files.
+inline constexpr const char* kEvidenceNames = "msg\\pair_reasoning_evidence_name_";
+inline constexpr const char* kCastNames = "msg\\pair_reasoning_cast_name_";
+inline constexpr uint32_t kEvidenceNameCount = 200;
+inline constexpr uint32_t kCastNameCount = 80;
+nGuiTextFixture::MessageSet pairReasoningNames(bool cast, const std::string& language);
+// The name that message n of those files holds.
+std::string pairReasoningName(bool cast, const std::string& language, uint32_t n);
+
 }  // namespace nSampleData

@@ -262,4 +262,9 @@ public:
     bool isPressPanelBusy() const;
     cUnitRef mPursue;
     cUnitRef mMimawasuCancel;
+
+    // ---- What the topic selection reads when the detective menu hands over ----
+    // The label of the scenario event that the chosen menu entry leads to
+    // (reported by event bit 28).
+    s32 mResultLabel = 0;
 };

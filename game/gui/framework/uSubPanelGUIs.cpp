@@ -21,6 +21,15 @@ bool uSubPanelTopicGUI::allTopicsHeard() const {
     return true;
 }
 
+void uSubPanelTopicGUI::setMode(s32 n) {
+    if (n == 3 && mState == 0) return;
+    if (n != mState) {
+        mState = n;
+        mShowNewCursor = false;
+    }
+    mRoutineNo = n == 0 ? 0 : n == 1 || n == 8 ? 1 : 2;
+}
+
 void uSubPanelBattleHitGUI::move() {
     uSubPanelBaseGUI::move();
     if (mHitLeft > 0) --mHitLeft;

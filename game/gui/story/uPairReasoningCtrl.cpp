@@ -20,6 +20,7 @@ uPairReasoningCtrl::uPairReasoningCtrl() {
 }
 
 uPairReasoningCtrl::~uPairReasoningCtrl() {
+    releaseItemNames();
     if (mpInstance == this) mpInstance = nullptr;
 }
 
@@ -111,8 +112,6 @@ void uPairReasoningCtrl::stepAutoClear() {
     f32 x = mPointerX, y = mPointerY;
     if (autoPlay->stepPairPointer(view, x, y)) setPointer(x, y);
 }
-
-const char* uPairReasoningCtrl::getItemName(s32, u32) const { return ""; }
 
 void uPairReasoningCtrl::showMessage(const char* name, s32 icon, s32 character) {
     mMessageName = name != nullptr ? name : "";

@@ -12,6 +12,7 @@
 #include "game/unit/uAppUnit.h"
 
 class sAppTable;
+class rGUIMessage;
 
 class uPairReasoningCtrl : public uAppUnit {
     KX_DECLARE_CLASS(uPairReasoningCtrl)
@@ -34,8 +35,14 @@ public:
     bool isCurrentEntryDone(const ::sAppTable* set) const;
 
     // Chooses the current entry of each set (its pair-reasoning number).
-    void setupQK(s32 entry) { mCurrentEntry = entry; }
-    void setupVX(s32 entry) { mCurrentEntry = entry; }
+    void setupQK(s32 entry) {
+        mCurrentEntry = entry;
+        loadItemNames(true);
+    }
+    void setupVX(s32 entry) {
+        mCurrentEntry = entry;
+        loadItemNames(false);
+    }
 
     // Its panel and routine as auto-play's guards read them: routine 7
     // judges an answer, 8 shows the correct one.
@@ -133,10 +140,23 @@ public:
     u32 mMessageFrames = 0;
     u32 mPanelFrames = 0;
 
-    // ---- What the present command inside pair reasoning shows (least
-    // form: no name table yet, so every lookup gives the empty text) ----
-    // The name of entry `index` of court-record tab `tab`.
+    // ---- What the present command inside pair reasoning shows ----
+    // The name of entry `index` of court-record tab `tab`: tab 0 names the
+    // evidence at that place of the scenario's evidence list, tab 1 (set
+    // nQK only) the character of its profile list, each by the message of
+    // its id in the set's name messages (set nQK: evidence below 190,
+    // characters below 74); anything else, or a missing name, is "".
     const char* getItemName(s32 tab, u32 index) const;
+    // The name messages of the running language (PairReasoningItemNames.cpp);
+    // set nVX has no character names.
+    static constexpr const char* EVIDENCE_NAMES = "msg\\pair_reasoning_evidence_name_";
+    static constexpr const char* CAST_NAMES = "msg\\pair_reasoning_cast_name_";
+    static constexpr u32 EVIDENCE_NAME_LIMIT_QK = 190;
+    static constexpr u32 CAST_NAME_LIMIT_QK = 74;
+    void loadItemNames(bool qk);
+    void releaseItemNames();
+    rGUIMessage* mpEvidenceNameMsg = nullptr;
+    rGUIMessage* mpCastNameMsg = nullptr;
     // Shows `name` with the icon of `icon` for `character` (-1 none) as the
     // controller's message; it is busy for mWorkFrames frames.
     void showMessage(const char* name, s32 icon, s32 character);

@@ -96,15 +96,17 @@ protected:
         set.messages.push_back("<S801 103>あ<S057>い<S004 1>う");
         set.labels.push_back({"WAITS", 2});
         // A trial: two statements (labels 4 and 5) cross-examined in a loop,
-        // a wrong item with its penalty, the right item's jump to 6, a
-        // choice leading to 7 and a weighted jump to one of 8-11.
+        // the first a testimony page whose press leads to 12, a wrong item
+        // with its penalty, the right item's jump to 6, a choice leading to
+        // 7 and a weighted jump to one of 8-11.
         const char* trial[] = {
-            "<S544 0 0 4 0 0 0 0 0><S544 0 0 5 0 0 0 0 0><S280 1>あ<S529>",
-            "あ<S529>",
+            "<S544 0 0 4 12 0 0 0 0><S544 0 0 5 0 0 0 0 0><S280 1>あ<S529>",
+            "あ<S023><PAGE>う",
             "い<S224 12 0><S225 0 6 6 1><S279><S283>う<S529>",
             "あ<S530><S220 12>い<S223>",
             "あ<S022 2 8 3 9 0 10 5 11>",
-            "う", "う", "う", "う"};
+            "う", "う", "う", "う",
+            "う<S529>"};
         for (u32 n = 0; n < sizeof(trial) / sizeof(trial[0]); ++n) {
             set.messages.push_back(trial[n]);
             set.labels.push_back({"TRIAL" + std::to_string(n), 3 + n});
@@ -167,21 +169,25 @@ protected:
     std::vector<std::string> mExtraLabels;
 };
 
-// The trial labels of either set run headless: the player presents a wrong
-// item, then the right one, and the page labels follow the cross-examination,
-// the choice and the seeded weighted jump.
+// The trial labels of either set run headless: the player presses the
+// first statement on its testimony page, presents a wrong item, then the
+// right one, and the page labels follow the cross-examination, the choice
+// and the seeded weighted jump.
 template <class Player>
 void runTrial(sAppGUI& gui, Player& player) {
     constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
     auto& s = *player.currentScenario();
-    auto* panel = kxNew<uSubPanelCtrlGUI>();
-    auto* buttons = kxNew<uSubPanelButtonGUI>();
+    // The sub-panel with its buttons, the message input and the pad whose
+    // button 6 presses the statement.
+    PageEndInputs inputs(gui);
+    uSubPanelCtrlGUI* panel = inputs.mPanel;
+    uSubPanelButtonGUI* buttons = inputs.mButtons;
+    sAppPad::cPad& pad = inputs.mPads->mReaders[0];
+    cSubPanelButton& press = *buttons->getButtonOfKind(0);
     auto* record = kxNew<uCourtRecordGUI>();
     auto* gauge = kxNew<uMentalGaugeGUI>();
     u32* eventWord = qk ? &panel->mEventFlagQK[0] : &panel->mEventFlagVX[0];
     panel->mChangeFrames = 0;
-    panel->mButtonPanel.set(buttons);
-    gui.setGUI(33, panel);
     gui.setGUI(34, record);
     gui.setGUI(16, gauge);
     s.addChoice(1, 7);
@@ -200,11 +206,22 @@ void runTrial(sAppGUI& gui, Player& player) {
     ASSERT_TRUE(player.loadMessage(kSampleFile, 3, false));
     std::vector<u32> labels{player.mLabelNo};
     u32 statementVisits = 0;
-    for (u32 frame = 0; frame < 3000 && labels.back() < 8; ++frame) {
+    u32 presses = 0;
+    // The weighted jump's labels 8-11 end the run.
+    const auto jumped = [&] { return labels.back() >= 8 && labels.back() <= 11; };
+    for (u32 frame = 0; frame < 3000 && !jumped(); ++frame) {
         player.move();
-        // The player's side: a shown statement goes on to the next one; the
-        // first present offers item 7, the second item 6; the present button
-        // and the cut-in finish; the choice is made.
+        // The player's side: the testimony page's press button is shown and
+        // pressed, and its push finishes; the first present offers item 7,
+        // the second item 6; the present button and the cut-in finish; the
+        // choice is made.
+        const bool choosing = player.mPageClearType == 23 && player.mRoutineNo == 1;
+        if (choosing && press.mProc == 0) press.mProc = cSubPanelButton::PROC_IDLE;
+        pad.mForcedOn[6] = pad.mForcedTrigger[6] = pad.mTrigger[6] = choosing;
+        if (press.mProc == cSubPanelButton::PROC_DECIDE) {
+            press.mProc = cSubPanelButton::PROC_DECIDED;
+            ++presses;
+        }
         if (player.mExtendRoutine == 224 && player.mRoutineNo == 2) {
             record->mListIds[0] = statementVisits < 2 ? 7 : 6;
             *eventWord |= uSubPanelCtrlGUI::EVENT_SELECTED;
@@ -220,22 +237,21 @@ void runTrial(sAppGUI& gui, Player& player) {
         player.update();
         if (player.mLabelNo != labels.back()) {
             labels.push_back(player.mLabelNo);
-            if (player.mLabelNo == 4) s.gotoNextStatement();
+            if (player.mLabelNo == 4) press.mProc = 0;
             if (player.mLabelNo == 5) ++statementVisits;
         }
     }
-    EXPECT_EQ(labels, (std::vector<u32>{3, 4, 5, 4, 5, 6, 7, 8 + pick}));
+    // Each press reads the press label and moves on to the next statement.
+    EXPECT_EQ(labels, (std::vector<u32>{3, 4, 12, 5, 4, 12, 5, 6, 7, 8 + pick}));
+    EXPECT_EQ(presses, 2u);
     EXPECT_EQ(s.getLife(), 4) << "the wrong item's penalty";
     EXPECT_EQ(s.getPresentedId(), 6);
     EXPECT_FALSE(s.isStatusA22()) << "the cross-examination ended";
     EXPECT_EQ(panel->mStateNext, 1);
     EXPECT_EQ(gauge->mShowMode, 1) << "the damage shows the gauge at once";
-    for (u32 id : {16u, 33u, 34u}) gui.setGUI(id, nullptr);
+    for (u32 id : {16u, 34u}) gui.setGUI(id, nullptr);
     kxDelete(gauge);
-    panel->mButtonPanel.set(nullptr);
     kxDelete(record);
-    kxDelete(buttons);
-    kxDelete(panel);
 }
 
 TEST_F(ScriptSampleTest, TheQKTrialRunsItsCrossExaminationChoiceAndRandomJump) {
@@ -365,7 +381,7 @@ TEST_F(ScriptSampleTest, ALabelPastTheFileShowsNothingAndAMissingFileRaisesTheLo
     sSampleScenarioQK* scenario = nullptr;
     nQK::uScriptPlayer* player = startPlayer<sSampleScenarioQK, nQK::uScriptPlayer>(scenario);
     ASSERT_NE(player->mpScriptObj, nullptr);
-    for (s32 label : {12, 1000, -1, INT32_MAX}) {
+    for (s32 label : {13, 1000, -1, INT32_MAX}) {
         ASSERT_TRUE(player->loadMessage(kSampleFile, label, false)) << label;
         EXPECT_STREQ(player->getCurrentMessageText(), "") << label;
         run(*player, 5, [] { return false; });

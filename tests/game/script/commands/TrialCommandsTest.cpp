@@ -384,6 +384,8 @@ struct TrialRow {
     u32 runs;
     // The words name a flag type: out of range they end the program by design.
     bool flagType = false;
+    // The wait keeps its once-markers in the player's work words.
+    bool usesWork = false;
 };
 
 constexpr TrialRow kRows[] = {
@@ -406,6 +408,7 @@ constexpr TrialRow kRows[] = {
     {kQK | kVX, "S651", "2", kHolds},    {kQK | kVX, "S651", "3", 1},        {kQK | kVX, "S651", "9", 1},
     {kQK | kVX, "S224", "12 0", kHolds}, {kQK | kVX, "S220", "5", kHolds},   {kQK, "S269", "1 2 3 4", 0},
     {kQK | kVX, "S324", "", kHolds},     {kQK | kVX, "S493", "12 1", kHolds},
+    {kQK | kVX, "S371", "", kHolds, false, true},
     {kQK | kVX, "S569", "2", 0},
 };
 
@@ -427,7 +430,9 @@ void runTrialRows(Fixture& f, u8 set) {
                 p.runExtendRoutine();
                 ++runs;
             }
-            EXPECT_EQ(p.mWork[0], 0x5A5Au) << name;
+            if (!row.usesWork) {
+                EXPECT_EQ(p.mWork[0], 0x5A5Au) << name;
+            }
             if (outside) continue;
             EXPECT_EQ(waits, row.runs != 0) << name;
             if (row.runs == kHolds) {
@@ -624,6 +629,7 @@ void presentInReasoning(Fixture& f, bool qk) {
         const auto* cutIn = f.template open<uObjectionGUI>(1);
         ASSERT_NE(cutIn, nullptr);
         EXPECT_EQ(cutIn->mKind, 3);
+        EXPECT_FALSE(cutIn->isHeld()) << "the shout's shown byte is cleared";
     }
     f.gui().setGUI(42, nullptr);
 }

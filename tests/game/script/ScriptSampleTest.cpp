@@ -51,6 +51,9 @@ namespace {
 using namespace nScriptTest;
 using M = nGUI::MessageText;
 
+// The sample script's labels 3-12 are the trial's; a test's own come after.
+constexpr u32 kFirstExtraLabel = 13;
+
 class ScriptSampleTestAccess;
 
 class ScriptSampleTest : public AppResourceFixture {
@@ -111,10 +114,10 @@ protected:
             set.messages.push_back(trial[n]);
             set.labels.push_back({"TRIAL" + std::to_string(n), 3 + n});
         }
-        // A test's own labels from 12 on.
+        // A test's own labels after the trial's.
         for (u32 n = 0; n < mExtraLabels.size(); ++n) {
             set.messages.push_back(mExtraLabels[n]);
-            set.labels.push_back({"EXTRA" + std::to_string(n), 12 + n});
+            set.labels.push_back({"EXTRA" + std::to_string(n), kFirstExtraLabel + n});
         }
         rGUIMessage* messages = addSampleScript(*mpResource, qk, set, mMessageBytes);
         ASSERT_NE(messages, nullptr);
@@ -165,7 +168,7 @@ protected:
     std::function<void()> mStop;
     // What runs before each frame of the player, when set.
     std::function<void()> mEachFrame;
-    // Texts of labels 12, 13, ... that a test adds to the sample script.
+    // Texts of labels kFirstExtraLabel, ... that a test adds to the sample script.
     std::vector<std::string> mExtraLabels;
 };
 
@@ -626,7 +629,7 @@ void expectIconsRestoredAfterALoad(ScriptSampleTestAccess& f, std::initializer_l
     f.app().setGUI(kTutorialIconsGUI, icons.get());
     nScreenTest::Owned<sAppSaveData> save{kxNew<sAppSaveData>()};
     cGUIObjScript& text = *player->mpScriptObj;
-    u32 label = 12;
+    u32 label = kFirstExtraLabel;
     std::vector<KxVector2> places;
     for (const RestoredIconCase& c : cases) {
         SCOPED_TRACE(c.code);
@@ -686,7 +689,7 @@ void expectChapterEndScript(ScriptSampleTestAccess& f, u32 players, u8 mode) {
         screen->move();
     };
     cGUIObjScript& text = *player->mpScriptObj;
-    ASSERT_TRUE(player->loadMessage(kSampleFile, 12, false));
+    ASSERT_TRUE(player->loadMessage(kSampleFile, kFirstExtraLabel, false));
     f.runUntil(*player, 400, [&] { return player->mExtendRoutine == 397 && player->mRoutineNo >= 4; });
     ASSERT_EQ(player->mExtendRoutine, 397u) << "the script reached the chapter end";
     const u8* block = save->getGame() + nSaveBlock::game::BODY + players + 3 * Player::STATE_BYTES;

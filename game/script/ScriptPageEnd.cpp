@@ -33,7 +33,7 @@ bool pressForSubPanel(s32 subPanelState) {
         return true;
     }
     const sOption* option = sOption::getInstance();
-    if (option == nullptr || option->mAutoMode != 2 || autoPlay->mWait >= 0.0f) return false;
+    if (option == nullptr || option->mAutoMode < 2 || autoPlay->mWait >= 0.0f) return false;
     autoPlay->pressButton(sAutoPlay::BUTTON_CANCEL, true);
     return true;
 }

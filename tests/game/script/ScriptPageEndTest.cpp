@@ -11,6 +11,7 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppPad.h"
 #include "game/app/sAutoPlay.h"
+#include "game/app/sOption.h"
 #include "game/gui/framework/uMentalGaugeGUI.h"
 #include "game/gui/framework/uMsgInput.h"
 #include "game/gui/framework/uObjectionGUI.h"
@@ -19,11 +20,9 @@
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/story/uBattleHitDemoGUI.h"
+#include "game/sound/SteppedSoundFront.h"
 #include "game/sound/sAppSound.h"
-#include "platform/audio/Engine.h"
-#include "platform/audio/Output.h"
 #include "platform/win/WindowSystem.h"
-#include "sound/system/sSound.h"
 #include "game/script/ScriptPlayerFixture.h"
 #include "game/setqk/character/uCharacter.h"
 #include "game/setvx/character/uCharacter.h"
@@ -47,6 +46,7 @@ using nScriptTest::VXPlayerTest;
 using namespace nScriptBits;
 
 constexpr u32 kSubPanel = 33, kBackLog = 2, kCutIn = 1, kGauge = 16, kCourtRecord = 34;
+constexpr u32 kExamination = 1u << 24, kMultiWitness = 1u << 22;
 
 // The pad system reads the window system's input: a scripted one.
 std::unique_ptr<nWin::System> scriptedWindows() {
@@ -129,6 +129,55 @@ protected:
     }
     void release(u32 key) { mpPad->mReaders[0].mTrigger[key] = false; }
 
+    // Back from a press: in a multi-witness testimony (status bit 22) the
+    // sub-panel goes to state 7 and the multi-witness panel is unlocked;
+    // else to state 1 with the panel left as it was.
+    void expectPressReturnsToTheStatementPanel() {
+        auto& s = this->scenario();
+        auto& p = this->player(3);
+        nAreaTest::Owned<uPageEndMultiPanel> multi{kxNew<uPageEndMultiPanel>()};
+        mpPanel->mExamMulti.set(multi.get());
+        s.addStatement(0, 0, 0x11, 0x21, 0, 0);
+        for (const bool multiWitness : {true, false}) {
+            SCOPED_TRACE(multiWitness ? "multi-witness" : "one witness");
+            s.mStatus = multiWitness ? s.mStatus | kMultiWitness : s.mStatus & ~kMultiWitness;
+            multi->mLocked = true;
+            typePage(23);
+            p.mRoutineNo = 5;
+            button(0).mProc = 9;
+            frameWith(0);
+            EXPECT_EQ(p.mRoutineNo, 6u);
+            EXPECT_EQ(mpPanel->mStateNext, multiWitness ? 7 : 1);
+            EXPECT_EQ(multi->mLocked, !multiWitness);
+            p.mRoutineNo = 0;
+            p.mPageClearType = 0;
+            this->text(3).raiseTypingFlags(M::TYPING_NEXT_PAGE);
+            frameWith(0);
+        }
+        mpPanel->mExamMulti.set(nullptr);
+    }
+
+    // The frame of a statement's page end, counting the one that reached the
+    // page break, in which it takes bit 3 and starts waiting for the player;
+    // with `readAdvance` the page is read (bit 1) and the input holds 0x20.
+    u32 statementWaitFrame(bool readAdvance) {
+        auto& p = this->player(3);
+        const u32 input = readAdvance ? 0x20u : 0u;
+        p.mRoutineNo = 0;
+        p.mPageClearType = 0;
+        p.setBit(PAGE_END, false);
+        typePage(23, input);
+        EXPECT_EQ(p.testBit(PAGE_READ), readAdvance);
+        EXPECT_FALSE(p.testBit(PAGE_END));
+        u32 frame = 1;
+        for (; frame < 20 && p.mRoutineNo == 0; ++frame) {
+            EXPECT_FALSE(p.testBit(PAGE_END)) << frame;
+            frameWith(input);
+        }
+        EXPECT_TRUE(p.testBit(PAGE_END));
+        return frame;
+    }
+
     uSubPanelCtrlGUI* mpPanel = nullptr;
     uSubPanelButtonGUI* mpButtons = kxNew<uSubPanelButtonGUI>();
     uSubPanelPageClearGUI* mpPageClear = kxNew<uSubPanelPageClearGUI>();
@@ -158,25 +207,6 @@ struct JuryPanels {
     nAreaTest::Owned<uSubPanelBattleWindowGUI> mWindow{kxNew<uSubPanelBattleWindowGUI>()};
     nAreaTest::Owned<uSubPanelBattleLightGUI> mLight{kxNew<uSubPanelBattleLightGUI>()};
 };
-
-// A sound front on the stepped audio output, for what the page end asks of it.
-struct SteppedSound {
-    SteppedSound() {
-        nAudio::setOutput(nAudio::Output::Step);
-        nAudio::setDeviceList({{"speakers", nAudio::kRoleGlobalDefault, 2}});
-        sSound::setManualMode(true);
-        mpSound = kxNew<sAppSound>();
-    }
-    ~SteppedSound() {
-        kxDelete(mpSound);
-        sSound::setManualMode(false);
-        nAudio::setDeviceList({});
-        nAudio::setOutput(nAudio::Output::Sdl);
-    }
-    sAppSound* mpSound = nullptr;
-};
-
-constexpr u32 kExamination = 1u << 24, kMultiWitness = 1u << 22;
 
 // An ordinary page: the input of the frame that reaches the page end is not
 // read; from the next frame on the advance writes the page line under the
@@ -213,6 +243,35 @@ TEST_F(QKPageEndTest, AnOrdinaryPageAdvancesFromTheFrameAfterItsEnd) {
     if (read != cScriptPlayerCore::READ_FLAG_NONE && read != cScriptPlayerCore::READ_FLAG_UNSET) EXPECT_EQ(p.mReadFlgPageNo, read + 1);
     frameWith(0);
     EXPECT_FALSE(waiting()) << "the next page types";
+}
+
+// Outside the sub-panel's state 1, auto-play presses button 1 of an
+// ordinary page once its second wait has run out, in every full auto mode
+// ("オートモード" 2 and above), not in the assisted one.
+TEST_F(VXPageEndTest, AutoPlayPressesButtonOneInEveryFullAutoMode) {
+    nAreaTest::Owned<sOption> options{kxNew<sOption>()};
+    nAreaTest::Owned<sAutoPlay> autoPlay{kxNew<sAutoPlay>()};
+    autoPlay->mActive = true;
+    mpPanel->mState = mpPanel->mStateNext = 5;
+    // The pad's readers take forced presses once it is set up.
+    for (sPad::Pad& pad : mpPad->mPad) pad.Be_flag = 0;
+    mpPad->setup();
+    for (const u8 mode : {1, 2, 3}) {
+        SCOPED_TRACE(int(mode));
+        options->mAutoMode = mode;
+        sAppPad::cPad* reader = sAppPad::getReader();
+        ASSERT_NE(reader, nullptr);
+        reader->clearForced();
+        typePage(196);
+        autoPlay->mWait = -1.0f;
+        frameWith(0);
+        EXPECT_EQ((reader->mPendingForceTrigger & mpPad->mPadMask[1]) != 0, mode >= 2);
+        player(3).mRoutineNo = 0;
+        player(3).mPageClearType = 0;
+        player(3).setBit(PAGE_END, false);
+        text(3).raiseTypingFlags(M::TYPING_NEXT_PAGE);
+        frameWith(0);
+    }
 }
 
 // What keeps an ordinary page waiting though the advance input comes.
@@ -267,6 +326,20 @@ TEST_F(VXPageEndTest, APageWithoutItsCommandNeverAdvances) {
         EXPECT_TRUE(waiting());
         EXPECT_EQ(lines(), 0u);
     }
+}
+
+// A statement's page end waits for the player from its 6th frame, from its
+// 3rd when the page was read and the input holds 0x20 (scenarios 8 and 9 of
+// set nQK and 6 of set nVX count every page as read).
+TEST_F(QKPageEndTest, AStatementWaitsForThePlayerFromItsSixthFrame) {
+    EXPECT_EQ(statementWaitFrame(false), 6u);
+    scenario().mScenarioNo = 8;
+    EXPECT_EQ(statementWaitFrame(true), 3u);
+}
+TEST_F(VXPageEndTest, AStatementWaitsForThePlayerFromItsSixthFrame) {
+    EXPECT_EQ(statementWaitFrame(false), 6u);
+    scenario().mScenarioNo = 6;
+    EXPECT_EQ(statementWaitFrame(true), 3u);
 }
 
 TEST_F(QKPageEndTest, Type48IsAStatementInTheQKSet) {
@@ -352,6 +425,9 @@ TEST_F(VXPageEndTest, TheMultiWitnessPanelAndAutoPlayHoldAPlainStatement) {
     }
     mpPanel->mExamMulti.set(nullptr);
 }
+
+TEST_F(QKPageEndTest, APressReturnsToTheMultiWitnessPanelUnlocked) { expectPressReturnsToTheStatementPanel(); }
+TEST_F(VXPageEndTest, APressReturnsToTheMultiWitnessPanelUnlocked) { expectPressReturnsToTheStatementPanel(); }
 
 // Cross-examination: next and previous move between the statements and ask
 // for their labels; the last one ends the testimony; a press shouts, logs
@@ -741,8 +817,10 @@ TEST_F(VXPageEndTest, AJuryHitsStateFollowsTheJurysTest) {
     nVX::uScriptPlayer& p = player(3);
     nVX::sScenario& s = scenario();
     JuryPanels jury(*mpPanel);
-    SteppedSound sound;
+    SteppedSoundFront sound;
     ASSERT_NE(sound.mpSound, nullptr);
+    nAreaTest::Owned<uPageEndMultiPanel> multi{kxNew<uPageEndMultiPanel>()};
+    mpPanel->mExamMulti.set(multi.get());
     s.addStatement(0, 0, 0x11, 0x21, 0, 0);
     jury.mJury->mHitSeat = 0;
     const struct {
@@ -756,12 +834,14 @@ TEST_F(VXPageEndTest, AJuryHitsStateFollowsTheJurysTest) {
         s.mJuryTests[2] = c.passed;
         s.mStatus = c.multi ? s.mStatus | kMultiWitness : s.mStatus & ~kMultiWitness;
         sound.mpSound->mCurrentBgmNo = 3;
+        multi->mLocked = true;
         typePage(23);
         p.mRoutineNo = 14;
         jury.mHit->mPressed = true;
         frameWith(0);
         ASSERT_EQ(p.mRoutineNo, 15u);
         EXPECT_EQ(mpPanel->mState, c.state);
+        EXPECT_EQ(multi->mLocked, c.state != 7) << "the multi-witness panel unlocked with state 7";
         EXPECT_EQ(sound.mpSound->mCurrentBgmNo, 3) << "only set nQK forgets its stream request";
         if (uObjectionGUI* cutIn = openGUI<uObjectionGUI>(*mSystems.mpGUI, kCutIn)) cutIn->move();
         frameWith(0);
@@ -775,6 +855,7 @@ TEST_F(VXPageEndTest, AJuryHitsStateFollowsTheJurysTest) {
         text(3).raiseTypingFlags(M::TYPING_NEXT_PAGE);
         frameWith(0);
     }
+    mpPanel->mExamMulti.set(nullptr);
 }
 
 // The jury button in the hit step: SE, the button's press, then once its
@@ -823,7 +904,7 @@ TEST_F(VXPageEndTest, TheJuryButtonReturnsToTheStatement) {
 TEST_F(QKPageEndTest, ARightItemForgetsTheCurrentStreamRequest) {
     nQK::uScriptPlayer& p = player(3);
     nQK::sScenario& s = scenario();
-    SteppedSound sound;
+    SteppedSoundFront sound;
     ASSERT_NE(sound.mpSound, nullptr);
     s.addStatement(0, 0, 0x11, 0x21, 77, 0);
     s.addPresentEntry(77, 0, 5);

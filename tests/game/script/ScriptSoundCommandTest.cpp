@@ -201,6 +201,33 @@ TEST_F(QKSoundCommandTest, TheBgmWaitsEndWhenNothingFades) {
     EXPECT_FALSE(waits());
 }
 
+// 514 requests its BGM paused and waits until the stream stands paused and
+// ready; 515 plays it on. A pair the tables do not map is never requested,
+// so its wait ends at once instead of waiting for a pause that never comes.
+TEST_F(QKSoundCommandTest, ThePreparedBgmWaitsForItsPauseAndPlaysOnItsResume) {
+    run(514, {0, 5});
+    ASSERT_TRUE(waits());
+    wait();
+    EXPECT_TRUE(mpSound->isBgmRequestedQK(0, 5));
+    // The QK set's pause fades out over 2000 ms of the front's clock.
+    u32 runs = 1;
+    while (waits() && runs < 400) {
+        wait();
+        ++runs;
+    }
+    EXPECT_FALSE(waits()) << "the stream paused and ready";
+    EXPECT_TRUE(mpSound->isBgmPausedQK(0, 5));
+    EXPECT_EQ(activeStreams(), 1u);
+    run(515, {0, 5});
+    streamStep(3);
+    EXPECT_EQ(mpSound->getBgmStateQK(0, 5), 1) << "plays on";
+
+    run(514, {0, 999});
+    ASSERT_TRUE(waits());
+    wait(2);
+    EXPECT_FALSE(waits()) << "an unmapped BGM does not hold the text";
+}
+
 TEST_F(VXSoundCommandTest, TheSetsOwnRows) {
     const cResource* bank0 = mpSound->getSeBankVX(0);
     ASSERT_NE(bank0, nullptr);

@@ -5,33 +5,21 @@
 // player's own fields outside the command stay as they were.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <string>
-
 #include "game/script/commands/CommandTestSupport.h"
+#include "game/script/commands/FamilyRowSupport.h"
 
 namespace {
 
 using nCommandTest::QKCommandTest;
 using nCommandTest::VXCommandTest;
 
-constexpr u8 kQK = 1;
-constexpr u8 kVX = 2;
-constexpr u8 kBoth = kQK | kVX;
-// Rows whose continuation waits on by design (a GUI's answer, a label jump).
-constexpr u32 kKeepsWaiting = 0xFFFFFFFFu;
-constexpr const char* kWild = "-1 2147483647 -2147483648 99999 -5 0 1 2";
+using nCommandTest::FamilyRow;
+using nCommandTest::kKeepsWaiting;
+constexpr u8 kQK = nCommandTest::kRowQK;
+constexpr u8 kVX = nCommandTest::kRowVX;
+constexpr u8 kBoth = nCommandTest::kRowBoth;
 
-struct Row {
-    u8 sets;
-    u32 opcode;
-    const char* words;
-    // Out-of-range words; null: kWild.
-    const char* wild;
-    u32 frames;
-};
-
-constexpr Row kRows[] = {
+constexpr FamilyRow kRows[] = {
     {kBoth, 20, "1 5", nullptr, 0},
     {kBoth, 37, "1", nullptr, 0},
     {kBoth, 38, "1", nullptr, 0},
@@ -114,35 +102,7 @@ constexpr Row kRows[] = {
 
 template <class Fixture, class Player>
 void runRows(Fixture& f, u8 set) {
-    for (const Row& row : kRows) {
-        // A row of the other set only may be another family's opcode here.
-        if ((row.sets & set) == 0) continue;
-        EXPECT_NE(Player::getDispatch().handlerOf(row.opcode), nullptr) << row.opcode;
-        char code[8];
-        std::snprintf(code, sizeof(code), "S%03u", row.opcode);
-        for (const char* words : {row.words, row.wild != nullptr ? row.wild : kWild}) {
-            const std::string name = std::string(code) + " " + words;
-            f.player().clear();
-            f.player().mFlag[0] = 1;
-            f.player().mWork[0] = 0x5A5Au;
-            f.player().mSceneJumpNo = 0x1234u;
-            f.mpText->setText("<SPD 0>AB");
-            f.run(code, words);
-            u32 frames = 0;
-            while (f.waits() && frames < 60) {
-                f.mSystems.step();
-                f.player().runExtendRoutine();
-                ++frames;
-            }
-            if (row.frames != kKeepsWaiting) {
-                EXPECT_FALSE(f.waits()) << name;
-                if (words == row.words) EXPECT_LE(frames, row.frames) << name;
-            }
-            f.player().endExtendRoutine();
-            EXPECT_EQ(f.player().mWork[0], 0x5A5Au) << name;
-            EXPECT_EQ(f.player().mSceneJumpNo, 0x1234u) << name;
-        }
-    }
+    nCommandTest::runFamilyRows<Fixture, Player>(f, set, kRows, [] {});
 }
 
 TEST_F(QKCommandTest, TheStateFamilyRowsAndTheirOutOfRangeWords) { runRows<QKCommandTest, nQK::uScriptPlayer>(*this, kQK); }

@@ -31,20 +31,27 @@ namespace nScriptPicture {
 // The game's main font, before the language substitution.
 inline constexpr const char* kMainFont = "UI\\0_system\\00_font\\font00_jpn";
 
-// The main font of `language`, loaded and made active by `gui`; the
-// generated font is kept in `fonts`.
-inline bool useFont(sAppGUI& gui, sResource& manager, InMemoryResources& resources, const std::string& language,
-                    std::vector<nGuiTextFixture::GeneratedFont>& fonts) {
+// The main font of `language` over the sample texts, with its pages as
+// textures, loaded at the paths the GUI system asks for; the generated font
+// is kept in `fonts`. Null when a part does not load.
+inline cResource* loadFont(sResource& manager, InMemoryResources& resources, const std::string& language,
+                           std::vector<nGuiTextFixture::GeneratedFont>& fonts) {
     nGuiTextFixture::GeneratedFont font = nGuiTextFixture::generateFont(
         "UI\\0_system\\00_font\\tex\\font00_" + language, nSampleData::scriptSampleCodes(), 20, 256, rTexture::expectedVersion());
     for (size_t i = 0; i < font.pages.size(); ++i) {
         if (resources.load(manager, &rTexture::DTI, font.font.name + "_0" + std::to_string(i), font.pages[i]) == nullptr)
-            return false;
+            return nullptr;
     }
-    if (resources.load(manager, &rGUIFont::DTI, "UI\\0_system\\00_font\\font00_" + language,
-                       nGuiTextFixture::writeGfd(font.font)) == nullptr)
-        return false;
-    fonts.push_back(std::move(font));
+    cResource* loaded = resources.load(manager, &rGUIFont::DTI, "UI\\0_system\\00_font\\font00_" + language,
+                                       nGuiTextFixture::writeGfd(font.font));
+    if (loaded != nullptr) fonts.push_back(std::move(font));
+    return loaded;
+}
+
+// The main font of `language`, loaded and made active by `gui`.
+inline bool useFont(sAppGUI& gui, sResource& manager, InMemoryResources& resources, const std::string& language,
+                    std::vector<nGuiTextFixture::GeneratedFont>& fonts) {
+    if (loadFont(manager, resources, language, fonts) == nullptr) return false;
     for (u32 step = 0; step < 4 && !gui.updateFontLoad(); ++step) {
     }
     if (!gui.updateFontLoad()) return false;
@@ -54,10 +61,8 @@ inline bool useFont(sAppGUI& gui, sResource& manager, InMemoryResources& resourc
 
 // The sample player layout whose text objects name the generated font as
 // their layout font 0 at its size.
-inline bool addLayout(sResource& manager, InMemoryResources& resources) {
+inline std::vector<uint8_t> drawnLayoutBytes() {
     using namespace nGuiLayoutFixture;
-    char path[256];
-    sAppResource::substituteLanguage(path, nSampleData::kScriptPlayerLayout, sAppResource::LANGUAGE_TEXT);
     Layout layout = nSampleData::scriptPlayerLayout();
     Param font = typedParam("Font", 7);
     font.words = {0};
@@ -72,7 +77,14 @@ inline bool addLayout(sResource& manager, InMemoryResources& resources) {
         }
     }
     layout.fonts = {{0, kMainFont}};
-    return resources.load(manager, &rGUI::DTI, path, build(layout).bytes) != nullptr;
+    return build(layout).bytes;
+}
+
+// That layout, loaded at the path the player asks for.
+inline bool addLayout(sResource& manager, InMemoryResources& resources) {
+    char path[256];
+    sAppResource::substituteLanguage(path, nSampleData::kScriptPlayerLayout, sAppResource::LANGUAGE_TEXT);
+    return resources.load(manager, &rGUI::DTI, path, drawnLayoutBytes()) != nullptr;
 }
 
 // The GUI system of a `width` x `height` screen whose viewport camera is a

@@ -6,10 +6,8 @@
 // English.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "core/property/KxPropertyList.h"
@@ -18,6 +16,7 @@
 #include "game/gui/framework/cGUIObjScript.h"
 #include "game/gui/framework/uAppGUI.h"
 #include "game/resource/sAppResource.h"
+#include "game/script/ScriptCanvas.h"
 #include "game/script/ScriptPictureSupport.h"
 #include "game/script/ScriptSampleSupport.h"
 #include "game/script/VXScriptPlayer.h"
@@ -42,7 +41,6 @@ using M = nGUI::MessageText;
 
 // The player places its text in the message window of a 1920 x 1080 screen.
 constexpr u32 kWidth = 1920, kHeight = 1080;
-constexpr u32 kItems = 1024;
 
 class ScriptSamplePictureTest : public RootPackageRender {
 public:
@@ -54,17 +52,13 @@ public:
         // The player draws while its message window shows.
         mScreen.open(kWidth, kHeight);
         mpGUI = mScreen.gui;
-        mpTarget = makeTarget(kWidth, kHeight);
-        mpDepth = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 15u, u32(nDraw::kUsageDepthStencil), 0u,
-                                                  static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(nullptr));
+        mpCanvas = std::make_unique<nScriptPicture::Canvas>(kWidth, kHeight);
         mpLauncher = kxNew<sLauncher>();
     }
     void TearDown() override {
         if (render().isFrameBegun()) render().endFrame();
         mResources.releaseAll(*mpManager);
-        for (nDraw::Texture* texture : {mpTarget, mpDepth}) {
-            if (texture != nullptr) texture->release();
-        }
+        mpCanvas.reset();
         if (mpScenario != nullptr) kxDelete(mpScenario);
         if (mpLauncher != nullptr) kxDelete(mpLauncher);
         mScreen.close();
@@ -89,45 +83,17 @@ public:
 
     // The GUI's picture, drawn into one frame; empty when a draw found no
     // program.
-    std::vector<u8> draw(uGUI& gui) {
-        render().beginFrame();
-        render().openFrameReserve();
-        render().closeFrameReserve();
-        mItems.assign(2 * kItems, nDraw::SortItem{});
-        mDraw.beginFrame(mItems.data(), 2 * kItems);
-        mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
-        mDraw.setViewport(cDraw::Rect{0, 0, s32(kWidth), s32(kHeight)});
-        // Black, so that each picture shows this frame's draw alone.
-        const f32 black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        mDraw.clear(0x31, black, 1.0f, 0);
-        mpGUI->prepareFrame();
-        gui.draw(mDraw);
-        mpGUI->finishFrame();
-        const bool programs = (mDraw.getContextFlags() & cDraw::CTX_NO_SHADER) == 0;
-        render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
-        render().endFrame();
-        std::vector<u8> picture = readBack(mpTarget->getHandle(), 0, kWidth * 4, kHeight);
-        if (!programs) picture.clear();
-        return picture;
-    }
-    static std::string scratchPath(const std::string& name) {
-        const char* dir = std::getenv("KX_TEST_TMP");
-        const std::string folder = std::string(dir != nullptr ? dir : "/tmp") + "/script-sample-" + std::to_string(getpid());
-        std::filesystem::create_directories(folder);
-        return folder + "/" + name;
-    }
+    std::vector<u8> draw(uGUI& gui) { return mpCanvas->draw(render(), *mpGUI, gui); }
+    static std::string scratchPath(const std::string& name) { return nScriptPicture::scratchPath(name); }
 
     sScene* mpScene = nullptr;
     nScriptPicture::MessageScreen mScreen;
     sAppGUI* mpGUI = nullptr;
     sLauncher* mpLauncher = nullptr;
     sScenario* mpScenario = nullptr;
-    nDraw::Texture* mpTarget = nullptr;
-    nDraw::Texture* mpDepth = nullptr;
+    std::unique_ptr<nScriptPicture::Canvas> mpCanvas;
     InMemoryResources mResources;
     std::vector<nGuiTextFixture::GeneratedFont> mFonts;
-    std::vector<nDraw::SortItem> mItems;
-    cDraw mDraw;
 };
 
 }  // namespace

@@ -80,6 +80,28 @@ inline u32 countDifferences(const std::vector<u8>& picture, const Picture& expec
     return wrong;
 }
 
+// Pixels of `picture` whose brightest channel differs from the coverage
+// that white glyphs painted into `expected` (over black) give it: the shapes
+// and places of glyphs drawn in any bright colour. The tolerance grows with
+// the coverage by 1/32, as a colour channel below 255 scales it down.
+inline u32 countCoverageDifferences(const std::vector<u8>& picture, const Picture& expected, const std::string& what) {
+    u32 wrong = 0;
+    for (size_t i = 0; i < expected.pixels.size(); ++i) {
+        if (expected.pixels[i] == kAny) continue;
+        const s32 want = s32(expected.pixels[i] & 0xFF);
+        s32 got = 0;
+        for (u32 c = 0; c < 3; ++c) got = picture[i * 4 + c] > got ? picture[i * 4 + c] : got;
+        const s32 tolerance = 2 + want / 32;
+        if (got - want > tolerance || want - got > tolerance) {
+            if (++wrong <= 8) {
+                ADD_FAILURE() << what << ": pixel " << i % expected.width << "," << i / expected.width << " is " << got
+                              << " at its brightest, the glyphs give " << want;
+            }
+        }
+    }
+    return wrong;
+}
+
 // The characters of a message text without its tags and line ends.
 inline std::vector<u32> plainCodes(const std::string& text) {
     std::string plain;

@@ -11,16 +11,29 @@ class HeadlessRender : public ::testing::Test {
 protected:
     static constexpr u32 kFlags = sRender::FLAG_GAME_THREAD_RENDERING;
 
-    void SetUp() override {
-        sRender::setGpuConfig(config());
+    void SetUp() override { mpRender = startIn(mBlock, config(), vertexRingBytes(), sceneAttributes()); }
+    void TearDown() override { stopIn(mpRender); }
+
+public:
+    // The render system as the fixture makes it, in `block` (sizeof
+    // (sRender), 16-aligned), for tests that hold one of their own;
+    // `stopIn` ends it.
+    static sRender* startIn(void* block, const nGpu::Config& config = nGpu::Config{}, u32 vertexRing = 64u << 10,
+                            u32 scene = 574) {
+        sRender::setGpuConfig(config);
         sRender::publishFrame(0, 1);
-        mpRender = new (mBlock) sRender(kFlags, 1u << 20, 0, vertexRingBytes(), 16u << 10, 0, 0, sceneAttributes());
+        return new (block) sRender(kFlags, 1u << 20, 0, vertexRing, 16u << 10, 0, 0, scene);
     }
-    void TearDown() override {
-        kxDelete(mpRender, 0);
+    static void stopIn(sRender* render) {
+        kxDelete(render, 0);
         sRender::setGpuConfig(nGpu::Config{});
         sRender::publishFrame(0, 1);
     }
+    // A read-back (below) through `context`.
+    static std::vector<u8> readBackFrom(nGpu::Context& context, nGpu::Resource* resource, u32 subresource, u32 rowBytes,
+                                        u32 rows);
+
+protected:
     virtual nGpu::Config config() const { return nGpu::Config{}; }
     // Small by default; the frame's reserve (128 KiB) leaves nothing of it
     // to the camera viewports' branches.
@@ -34,7 +47,9 @@ protected:
 
     // The bytes of one subresource of `resource`, read back through a
     // staging copy, rows of `rowBytes` packed.
-    std::vector<u8> readBack(nGpu::Resource* resource, u32 subresource, u32 rowBytes, u32 rows);
+    std::vector<u8> readBack(nGpu::Resource* resource, u32 subresource, u32 rowBytes, u32 rows) {
+        return readBackFrom(context(), resource, subresource, rowBytes, rows);
+    }
 
     alignas(16) unsigned char mBlock[sizeof(sRender)];
     sRender* mpRender = nullptr;

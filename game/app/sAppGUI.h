@@ -178,6 +178,21 @@ public:
     // starts nor stops then.
     bool mGameOver = false;
 
+    // ---- The page-end slot ----
+    // The GUI that hears of the script players' page ends, with its mode; a
+    // page end is told to it only while that mode is 1 (least form: the
+    // slot counts the page ends told).
+    void setPageEndGUI(cUnit* unit, s32 mode) {
+        mPageEndGUI.set(unit);
+        mPageEndMode = mode;
+    }
+    void notifyPageEnd() {
+        if (mPageEndGUI.get() != nullptr && mPageEndMode == 1) ++mPageEndsTold;
+    }
+    cUnitRef mPageEndGUI;
+    s32 mPageEndMode = 0;
+    u32 mPageEndsTold = 0;
+
     // ---- Button guide (sAppGUIButtonGuide.cpp) ----
     // Every operation but filing does nothing (false, -1) while the bar
     // (GUI id 72) is not open.

@@ -216,6 +216,9 @@ TEST_F(QKPageEndTest, AnOrdinaryPageAdvancesFromTheFrameAfterItsEnd) {
     p.setBit(OVERLAY_ACCEPTS, true);
     p.setBit(NO_TYPING_SE, true);
     p.mMotionCursor = 2;
+    // The GUI of the page-end slot hears of the page end in its mode 1.
+    sAppGUI& gui = *mSystems.mpGUI;
+    gui.setPageEndGUI(mpPanel, 1);
     typePage(196, 0x2);
     EXPECT_TRUE(waiting()) << "the input of the first frame is not read";
     EXPECT_TRUE(p.testBit(PAGE_END));
@@ -241,8 +244,13 @@ TEST_F(QKPageEndTest, AnOrdinaryPageAdvancesFromTheFrameAfterItsEnd) {
     EXPECT_EQ(p.getRingCount(), 0u);
     EXPECT_EQ(p.mDrawCharNum, 0u);
     if (read != cScriptPlayerCore::READ_FLAG_NONE && read != cScriptPlayerCore::READ_FLAG_UNSET) EXPECT_EQ(p.mReadFlgPageNo, read + 1);
+    EXPECT_EQ(gui.mPageEndsTold, 1u);
     frameWith(0);
     EXPECT_FALSE(waiting()) << "the next page types";
+    gui.setPageEndGUI(mpPanel, 2);
+    p.clearPage(2);
+    EXPECT_EQ(gui.mPageEndsTold, 1u) << "not in another mode";
+    gui.setPageEndGUI(nullptr, 0);
 }
 
 // Outside the sub-panel's state 1, auto-play presses button 1 of an

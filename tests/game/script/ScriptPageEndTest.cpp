@@ -243,7 +243,9 @@ TEST_F(QKPageEndTest, AnOrdinaryPageAdvancesFromTheFrameAfterItsEnd) {
     EXPECT_FALSE(p.testBit(PAGE_END));
     EXPECT_EQ(p.getRingCount(), 0u);
     EXPECT_EQ(p.mDrawCharNum, 0u);
-    if (read != cScriptPlayerCore::READ_FLAG_NONE && read != cScriptPlayerCore::READ_FLAG_UNSET) EXPECT_EQ(p.mReadFlgPageNo, read + 1);
+    if (read != cScriptPlayerCore::READ_FLAG_NONE && read != cScriptPlayerCore::READ_FLAG_UNSET) {
+        EXPECT_EQ(p.mReadFlgPageNo, read + 1);
+    }
     EXPECT_EQ(gui.mPageEndsTold, 1u);
     frameWith(0);
     EXPECT_FALSE(waiting()) << "the next page types";

@@ -276,7 +276,9 @@ void ScriptSampleSoundRunTest::playFirstPage(const char* language, bool forced) 
     ASSERT_NE(bank, nullptr);
     ASSERT_NE(player->mpScriptObj, nullptr);
     const nGuiTextFixture::GeneratedFont* drawnFont = drawn ? useDrawnFont(language) : nullptr;
-    if (drawn) ASSERT_NE(drawnFont, nullptr);
+    if (drawn) {
+        ASSERT_NE(drawnFont, nullptr);
+    }
     sAutoPlay* autoPlay = kxNew<sAutoPlay>();
     autoPlay->mPageAdvanceDelay = 0.25f;
     {

@@ -54,7 +54,9 @@ void runFamilyRows(Fixture& f, u8 set, const FamilyRow (&rows)[N], Before before
             }
             if (row.frames != kKeepsWaiting) {
                 EXPECT_FALSE(f.waits()) << name;
-                if (words == row.words) EXPECT_LE(frames, row.frames) << name;
+                if (words == row.words) {
+                    EXPECT_LE(frames, row.frames) << name;
+                }
             }
             f.player().endExtendRoutine();
             EXPECT_EQ(f.player().mWork[0], 0x5A5Au) << name;

@@ -478,7 +478,9 @@ TEST_F(CharacterPlacementTest, TheBandReturnsToTheAnimationAndFollowsIt) {
     for (u32 i = 1; i <= 20; ++i) {
         j.pose(5.0f, c->mOrder);
         c->mBandConstraint.updateJoint(&j.joint, c);
-        if (i == 10) EXPECT_NEAR(j.worldYaw(), 27.5f, kEps) << "halfway back to the animated yaw";
+        if (i == 10) {
+            EXPECT_NEAR(j.worldYaw(), 27.5f, kEps) << "halfway back to the animated yaw";
+        }
     }
     EXPECT_NEAR(j.worldYaw(), 5.0f, kEps);
     for (f32 animated : {8.0f, -12.0f, 3.0f}) {

@@ -321,6 +321,12 @@ TEST_F(SceneTest, TheSnapshotListsTheCastAndEndsWithTheThumbnailRecords) {
     std::vector<u8> fresh(uThumbnailGUI::DISPLAY_BYTES, 0);
     uThumbnailGUI::initDisplayState(fresh.data());
     EXPECT_EQ(std::memcmp(snapshot.data() + 2780, fresh.data(), fresh.size()), 0);
+    // Of twelve characters the first ten in slot order.
+    for (s32 id = 3; id <= 12; ++id) put(scene, id, 1);
+    scene.takeSnapshot();
+    scene.getSnapshot(snapshot.data());
+    for (s32 n = 0; n < 10; ++n) EXPECT_EQ(read<s16>(snapshot.data(), u32(n) * 272), n + 1) << n;
+    EXPECT_EQ(read<u32>(snapshot.data(), 2720), 0u) << "the camera record follows the tenth";
 }
 
 TEST_F(SceneTest, TheLayoutFrameOfOneSceneIsKeptAtAnEnd) {

@@ -69,6 +69,7 @@ void blendEyesAfterTurn(uCharacter& c, f32 frames) { c.startEyeBlend(frames * 0.
 constexpr s32 kBandCharacter = 23;
 void turnBand(uCharacter& c, f32 angle, f32 frames, s32 kind, bool immediate) { c.startBandRotation(angle, frames, kind, immediate); }
 void returnBand(uCharacter& c, f32 frames, s32 kind) { c.returnBandRotation(frames, kind); }
+void removeShadow(uCharacter& c) { c.removeShadowCharacter(); }
 
 }  // namespace
 
@@ -100,8 +101,6 @@ void setSpeedScale(uCharacter& c, f32 scale, bool once) {
     c.mDeltaTimeScale = scale;
     c.mState = once ? c.mState | uCharacter::STATE_RESET_SCALE_ON_END : c.mState & ~uCharacter::STATE_RESET_SCALE_ON_END;
 }
-
-bool isShadowNumber(s32 number) { return number == 1 || number == 2; }
 
 }  // namespace
 
@@ -374,10 +373,6 @@ void uScriptPlayer::cmdSetCharacterViewType() {
     if (c != nullptr && mParam.arg[1] >= 0 && mParam.arg[1] <= 2) c->mDefaultViewType = kViewTypes[mParam.arg[1]];
 }
 
-void uScriptPlayer::cmdRemoveShadowCharacter() {
-    if (uCharacter* c = isShadowNumber(mParam.arg[0]) ? character(mParam.arg[0]) : nullptr) c->removeShadowCharacter();
-}
-
 // ---- The opening demo ----
 
 // Started twice, as the scripts expect (the second start finds the demo
@@ -422,7 +417,6 @@ void registerCharacterCommands(uScriptPlayer::Dispatch& d) {
     d.setHandler({619}, &P::cmdShowCharacterShadow);
     d.setHandler({414}, &P::cmdSetCharacterCheckBgFader);
     d.setHandler({233}, &P::cmdSetCharacterViewType);
-    d.setHandler({128}, &P::cmdRemoveShadowCharacter);
 
 }
 

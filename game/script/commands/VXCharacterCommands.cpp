@@ -14,6 +14,7 @@
 #include "game/screen/sAppFade.h"
 #include "game/screen/uFader.h"
 #include "game/script/VXScriptPlayer.h"
+#include "game/setvx/character/uFSMCharacter.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/AppCharacters.h"
 #include "game/unit/AppStageUnits.h"
@@ -63,6 +64,7 @@ void blendEyesAfterTurn(uCharacter&, f32) {}
 constexpr s32 kBandCharacter = 21;
 void turnBand(uCharacter& c, f32 angle, f32 frames, s32 kind, bool immediate) { c.startBandTurn(angle, frames, kind, immediate); }
 void returnBand(uCharacter& c, f32 frames, s32 kind) { c.returnBandTurn(frames, kind); }
+void removeShadow(uCharacter& c) { c.detachShadowCharacter(); }
 
 }  // namespace
 
@@ -191,7 +193,10 @@ void uScriptPlayer::cmdSetCharacterActionEffectsSilent() {
 }
 
 void uScriptPlayer::cmdRestartCharacter() {
-    if (uCharacter* c = character(mParam.arg[0])) c->setNoStart(false);
+    uCharacter* c = character(mParam.arg[0]);
+    if (c == nullptr) return;
+    c->setNoStart(false);
+    if (c->isKindOf(&uFSMCharacter::DTI)) static_cast<uFSMCharacter*>(c)->restartFsm();
 }
 
 // ---- Placement, turns and looks ----
@@ -227,7 +232,7 @@ void uScriptPlayer::cmdFadeOutCharacter() {
 }
 
 void uScriptPlayer::cmdSetCharacterAlpha() {
-    if (uCharacter* c = character(mParam.arg[0])) c->mAlphaFade.setAlpha(static_cast<f32>(mParam.arg[1]) * 0.01f);
+    if (uCharacter* c = character(mParam.arg[0])) c->mAlphaFadeCtrl.setAlpha(static_cast<f32>(mParam.arg[1]) * 0.01f);
 }
 
 void uScriptPlayer::cmdSetCharacterStopSe() {

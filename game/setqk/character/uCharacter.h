@@ -362,6 +362,10 @@ public:
     const cLookDownCutPosition* mpLookDownCut = nullptr;
     f32 mUnscaledDeltaTime = 1.0f;
     f32 mViewSphereFactor = 1.2f;
+    // Character 23's kept point (with its fourth component) and kept value,
+    // carried through the stage's save block.
+    KxVector3 mKeptPoint{0.0f, 0.0f, 0.0f, 0.0f};
+    f32 mKeptValue = 0.0f;
 
 private:
     // The coordinate of (place, position) for the layout's camera position,

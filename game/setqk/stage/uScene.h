@@ -17,6 +17,7 @@
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/uAppUnit.h"
 
+class cResource;
 class uScheduler;
 
 namespace nQK {
@@ -233,8 +234,10 @@ private:
     bool restoreCharacters(const u8* block);
     bool settleRestoredCharacters(const u8* block);
     void restoreCameras(const u8* block);
+    void restoreLayoutObjects(const u8* block, const uAppLayout& layout);
     void restoreTimelines(const u8* block);
     void attachTimeline(s32 row, u32 slot);
+    cResource* loadOpeningDemoArchive(s32 row) const;
     void setSkipAsked(bool asked);
     static void onSuspend(void* user);
     static void onResume(void* user);

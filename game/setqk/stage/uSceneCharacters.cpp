@@ -66,6 +66,13 @@ bool costumeFallback(s32 base, u32& costumeBit, u32& statusBit) {
     return false;
 }
 
+// On a position of place 1 at once; a character the stage places no longer
+// follows the background fader as an explicit placement would.
+void placeOn(uCharacter& character, s32 position) {
+    character.requestPosition(position, false);
+    character.mCheckBgFader = false;
+}
+
 }  // namespace
 
 void showSceneLoadingIcon(bool on, bool option) { showLoadingIcon(on, option); }
@@ -115,7 +122,7 @@ uCharacter* uScene::putCharacter(s32 id, s32 position, s32 action, bool light, f
     if (uCharacter* standing = characterOf(mCharacters[id].get())) {
         if (!replace) {
             standing->setAction(action);
-            if (position >= 0) standing->requestPosition(position, false);
+            if (position >= 0) placeOn(*standing, position);
             return standing;
         }
     }
@@ -144,13 +151,16 @@ uCharacter* uScene::putCharacter(s32 id, s32 position, s32 action, bool light, f
     character->fadeIn(fadeInFrames);
     if ((character->mState & uCharacter::STATE_EFFECT_MODE) != 0 && fadeInFrames > 0.0f)
         if (sAppSound* sound = sAppSound::getInstance()) sound->requestBgmQK(3, 70, 1.0f, false);
-    if (position >= 0) character->requestPosition(position, false);
+    if (position >= 0) placeOn(*character, position);
     character->setInitialAction(action);
     return character;
 }
 
 void uScene::setCharacterPosition(s32 id, s32 position, bool deferred) {
-    if (uCharacter* character = getCharacterUnit(id)) character->requestPosition(position, deferred);
+    uCharacter* character = getCharacterUnit(id);
+    if (character == nullptr) return;
+    character->requestPosition(position, deferred);
+    character->mCheckBgFader = false;
 }
 
 void uScene::killCharacter(s32 id, f32 frames) {

@@ -6,6 +6,7 @@
 // Bytes the layout does not list are left as the image holds them.
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "app/unit/uScheduler.h"
 #include "game/app/sAppSaveData.h"
@@ -32,12 +33,14 @@ constexpr u32 SECOND_FRAME = 20;
 constexpr u32 SECOND_SPEED = 24;
 constexpr u32 COURT_POSITION = 468;
 constexpr u32 PLAY_TYPE = 609;
+constexpr u32 VIEWPORT_BITS = 610;
 constexpr u32 ENTRY_COUNT = 624;
 constexpr u32 ENTRIES = 640;
 constexpr u32 ENTRY_BYTES = 272;
 constexpr u32 ENTRY_POSITION = 28;
 constexpr u32 ENTRY_ACTION = 2;
 constexpr u32 ENTRY_STATE = 24;
+constexpr u32 BAND_WORDS = 4992;
 constexpr u32 REMEMBERED_VALID = 5012;
 constexpr u32 REMEMBERED_COUNT = 5013;
 constexpr u32 FACIAL_COUNT = 5014;
@@ -45,6 +48,8 @@ constexpr u32 PENDING = 5016;
 constexpr u32 REMEMBERED = 5040;
 constexpr u32 FACIAL_PAIRS = 5104;
 constexpr u32 PLACE = 5136;
+constexpr u32 VIEWPORT_ZERO = 5140;
+constexpr u32 OBJECT_KEPT = 5144;
 constexpr u32 OBJECT_DRAWN = 5148;
 constexpr u32 OBJECT_MOTIONS = 5156;
 constexpr u32 TIMELINE_IDS = 5188;
@@ -61,6 +66,10 @@ using namespace nSceneBlock;
 constexpr u32 LAYOUT_OBJECTS = 32;
 constexpr u8 NO_MOTION = 255;
 constexpr u32 CAMERA_POSITIONS = 32;
+constexpr s32 BAND_CHARACTER = 23;
+constexpr u32 BAND_WORD_NUM = 5;
+constexpr s32 LEAD_CHARACTER = 1;
+constexpr f32 RESTORED_CAMERA_STEP = 0.1f;
 
 enum RestoreStep : u8 {
     RESTORE_START = 0,
@@ -99,6 +108,43 @@ const cCharacterStateRecord* entryRecord(const u8* block, s32 n) {
 
 bool validId(s32 id) { return id >= 1 && u32(id) < uScene::CHARACTER_SLOTS; }
 
+bool viewportShown(const sAppCamera& cameras, u32 index) { return cameras.getViewport(index).mVisible; }
+
+// Bits 2 and 0 for viewport 2, bit 1 for viewport 1.
+u8 viewportBits() {
+    const sAppCamera* cameras = sAppCamera::getInstance();
+    if (cameras == nullptr) return 0;
+    return u8((viewportShown(*cameras, 2) ? 0x5u : 0u) | (viewportShown(*cameras, 1) ? 0x2u : 0u));
+}
+
+// The second stage camera shows on viewport 0, the upper screen.
+bool secondCameraOnViewportZero() {
+    const sAppCamera* cameras = sAppCamera::getInstance();
+    cUnit* second = nScene::secondStageCamera();
+    return cameras != nullptr && second != nullptr && second->isKindOf(&uCamera::DTI) &&
+           cameras->getViewportCamera(0) == static_cast<uCamera*>(second);
+}
+
+// The motion layer 0 stands on, or 255 while it has not left its first frame.
+u8 standingMotion(uOrnament& ornament) {
+    const uModel::Motion& layer = ornament.getMotionLayer(0);
+    return layer.hasMotion() && layer.mFrame > 0.0f && layer.mMotionNo < NO_MOTION ? u8(layer.mMotionNo) : NO_MOTION;
+}
+
+// Character 23's kept point and value: x, y, z, then the value twice; back
+// in order over x, y, z, the point's fourth component and the value.
+void storeBandWords(u8* block, const uCharacter& band) {
+    const f32 words[BAND_WORD_NUM] = {band.mKeptPoint.x, band.mKeptPoint.y, band.mKeptPoint.z, band.mKeptValue, band.mKeptValue};
+    std::memcpy(block + BAND_WORDS, words, sizeof words);
+}
+
+void restoreBandWords(const u8* block, uCharacter& band) {
+    f32 words[BAND_WORD_NUM];
+    for (u32 n = 0; n < BAND_WORD_NUM; ++n) words[n] = finiteOr(get<f32>(block, BAND_WORDS + n * 4), 0.0f);
+    band.mKeptPoint = {words[0], words[1], words[2], words[3]};
+    band.mKeptValue = words[4];
+}
+
 }  // namespace
 
 // ---- Store ----
@@ -122,6 +168,7 @@ void uScene::storeToSave(u8* block) {
     }
     put<s32>(block, COURT_POSITION, isCourtPlace() ? getCameraPosition() : -1);
     block[PLAY_TYPE] = u8(playType);
+    block[VIEWPORT_BITS] = viewportBits();
     s32 count = 0;
     for (s32 id = 0; id < s32(CHARACTER_SLOTS) && count < s32(SAVE_ENTRIES); ++id) {
         const s32 aliased = aliasId(id);
@@ -137,6 +184,7 @@ void uScene::storeToSave(u8* block) {
         }
     }
     put<s32>(block, ENTRY_COUNT, count);
+    if (const uCharacter* band = getCharacterUnit(BAND_CHARACTER)) storeBandWords(block, *band);
     block[REMEMBERED_VALID] = mRememberedValid;
     block[REMEMBERED_COUNT] = u8(mRememberedCount);
     block[FACIAL_COUNT] = u8(mFacialCount);
@@ -148,13 +196,16 @@ void uScene::storeToSave(u8* block) {
     }
     std::memcpy(block + FACIAL_PAIRS, mFacialPairs, sizeof mFacialPairs);
     put<s32>(block, PLACE, mPlaceNo);
+    block[VIEWPORT_ZERO] = secondCameraOnViewportZero() ? 1 : 0;
+    u32 kept = 0;
     u32 drawn = 0;
     for (u32 i = 0; i < LAYOUT_OBJECTS; ++i) {
-        const uOrnament* ornament = layout != nullptr ? layout->getOrnament(i) : nullptr;
+        uOrnament* ornament = layout != nullptr ? layout->getOrnament(i) : nullptr;
+        if (ornament != nullptr && ornament->isHideScript()) kept |= 1u << i;
         if (ornament != nullptr && ornament->isAlive() && ornament->getMove() && ornament->getDraw()) drawn |= 1u << i;
-        const s32 motion = ornament != nullptr ? ornament->mPlayedMotion : -1;
-        block[OBJECT_MOTIONS + i] = motion >= 0 && motion < NO_MOTION ? u8(motion) : NO_MOTION;
+        block[OBJECT_MOTIONS + i] = ornament != nullptr ? standingMotion(*ornament) : NO_MOTION;
     }
+    put<u32>(block, OBJECT_KEPT, kept);
     put<u32>(block, OBJECT_DRAWN, drawn);
     for (u32 slot = 0; slot < TIMELINE_SLOTS; ++slot) {
         const uScheduler* timeline = getTimeline(slot);
@@ -220,13 +271,7 @@ void uScene::restoreCameras(const u8* block) {
         layout->playCameraMotion(get<s32>(block, LAYOUT_CUT), s32(block[PLAY_TYPE]));
         layout->setCameraFrame(finiteOr(get<f32>(block, LAYOUT_FRAME), 0.0f));
         layout->setCameraSpeed(finiteOr(get<f32>(block, LAYOUT_SPEED), 1.0f));
-        const u32 drawn = get<u32>(block, OBJECT_DRAWN);
-        for (u32 i = 0; i < LAYOUT_OBJECTS; ++i) {
-            uOrnament* ornament = layout->getOrnament(i);
-            if (ornament == nullptr) continue;
-            ornament->setDraw((drawn >> i & 1u) != 0);
-            if (block[OBJECT_MOTIONS + i] != NO_MOTION) ornament->playMotion(block[OBJECT_MOTIONS + i], false);
-        }
+        restoreLayoutObjects(block, *layout);
     }
     if (uAppMotionCamera* stage = motionCameraOf(nScene::stageCamera())) stage->loadFromSave();
     if (uAppMotionCamera* second = motionCameraOf(nScene::secondStageCamera())) {
@@ -234,7 +279,30 @@ void uScene::restoreCameras(const u8* block) {
         second->mFrame = finiteOr(get<f32>(block, SECOND_FRAME), 0.0f);
         second->mSpeed = finiteOr(get<f32>(block, SECOND_SPEED), 1.0f);
     }
+    sAppCamera* cameras = sAppCamera::getInstance();
+    if (block[VIEWPORT_ZERO] != 0 && getLayout() != nullptr && cameras != nullptr) {
+        cameras->setAltStageCamera(cameras->getViewportCamera(2));
+        uAppLayout::clearModelCameras();
+    }
     if (block[GLASS] != 0) createClashGlass();
+}
+
+// Each object takes its kept bit and Draw flag; a motion it stood on stands
+// at its end again.
+void uScene::restoreLayoutObjects(const u8* block, const uAppLayout& layout) {
+    const u32 kept = get<u32>(block, OBJECT_KEPT);
+    const u32 drawn = get<u32>(block, OBJECT_DRAWN);
+    for (u32 i = 0; i < LAYOUT_OBJECTS; ++i) {
+        uOrnament* ornament = layout.getOrnament(i);
+        if (ornament == nullptr) continue;
+        ornament->setHideScript((kept >> i & 1u) != 0);
+        ornament->setDraw((drawn >> i & 1u) != 0);
+        const u8 motion = block[OBJECT_MOTIONS + i];
+        if (motion == NO_MOTION) continue;
+        ornament->mPlayedMotion = motion;
+        ornament->mPlayedReverse = false;
+        ornament->playMotion(u32(motion), 0.0f, std::numeric_limits<f32>::max(), 1.0f, uModel::Motion::ATTR_NO_LOOP);
+    }
 }
 
 // The remembered cast from the block, and the loads of every entry's character.
@@ -286,6 +354,11 @@ bool uScene::settleRestoredCharacters(const u8* block) {
         if (position > 0 && u32(position) < CAMERA_POSITIONS && layout != nullptr) {
             layout->changeCameraPosition(position, true, false);
             moveCourtCamera(position, true, false, 14.0f, 3);
+            if (uAppMotionCamera* stage = motionCameraOf(nScene::stageCamera())) {
+                stage->mDeltaTime = RESTORED_CAMERA_STEP;
+                stage->move();
+                stage->loadFromSave();
+            }
         }
         mRestoreEntry = 1;
     }
@@ -304,10 +377,16 @@ bool uScene::settleRestoredCharacters(const u8* block) {
         character->restoreScriptScale(record);
         character->restoreScriptSpeed(record);
         character->restoreTransform(record);
+        if (id == BAND_CHARACTER) restoreBandWords(block, *character);
         if (character->isKindOf(&uFSMCharacter::DTI)) static_cast<uFSMCharacter*>(character)->restartFsm();
         character->setNoStart(true);
     }
+    // A repeating cut starts again with the lead character on stage.
+    uAppMotionCamera* stage = motionCameraOf(nScene::stageCamera());
+    if (stage != nullptr && stage->mRepeat && stage->mCutRepeat && getCharacterUnit(LEAD_CHARACTER) != nullptr) stage->mFrame = 0.0f;
     restoreTimelines(block);
+    const sAppCamera* cameras = sAppCamera::getInstance();
+    if (uAppMotionCamera* motion = cameras != nullptr ? cameras->getMotionCamera() : nullptr) motion->loadFromSave();
     return false;
 }
 

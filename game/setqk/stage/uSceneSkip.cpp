@@ -60,9 +60,19 @@ bool askSkip(sScenario& scenario, bool pauseBgm) {
     return true;
 }
 
-// The answer to the skip question once the dialog is done, else -1.
+// Whether a BGM is still sounding, so that the pause has to be asked again.
+bool bgmSounding() {
+    sAppSound* sound = sAppSound::getInstance();
+    return sound != nullptr && !sound->isBgmSlotsReady();
+}
+
+// The answer to the skip question once the dialog is done, else -1. While
+// it is up, music and voice that came back are paused again.
 s32 pendingAnswer() {
-    if (sAppSound* sound = sAppSound::getInstance(); sound != nullptr && sound->isVoicePlaying()) sound->pauseVoice();
+    if (sAppSound* sound = sAppSound::getInstance()) {
+        if (bgmSounding()) sound->pauseBgm();
+        if (sound->isVoicePlaying()) sound->pauseVoice();
+    }
     const uSysMsgGUI* question = dialog(false);
     if (question == nullptr || question->isBusy() || question->mMessageNo != SKIP_MESSAGE) return -1;
     return question->getResult();
@@ -188,7 +198,7 @@ void uScene::onResume(void* user) {
     const uScheduler* timeline = scene->getTimeline(0);
     const bool running = timeline != nullptr && timeline->getScheduler() != nullptr &&
                          timeline->getFrameF() + DEMO_END_MARGIN < f32(timeline->getFrameNum());
-    if (running && askSkip(*scenario, false)) scene->setSkipAsked(true);
+    if (running && askSkip(*scenario, bgmSounding())) scene->setSkipAsked(true);
 }
 
 }  // namespace nQK

@@ -3,6 +3,7 @@
 // row (steps 3 and 4), the pair-reasoning glass and the snapshot.
 #include <cstring>
 
+#include "app/resource/rArchive.h"
 #include "app/resource/sResource.h"
 #include "app/unit/rScheduler.h"
 #include "app/unit/uScheduler.h"
@@ -11,6 +12,8 @@
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/resource/sAppResource.h"
+#include "game/screen/TintFaders.h"
 #include "game/screen/sAppFade.h"
 #include "game/screen/uFader.h"
 #include "game/setqk/model/uCameraFollowModel.h"
@@ -18,6 +21,7 @@
 #include "game/setqk/stage/uScene.h"
 #include "game/sound/sAppSound.h"
 #include "game/unit/sAppUnit.h"
+#include "gui/system/sGUI.h"
 #include "model/animated/uModelMotion.h"
 #include "model/resource/rModel.h"
 #include "model/resource/rMotionList.h"
@@ -118,11 +122,17 @@ s32 uScene::playTimeline(s32 row, bool loop, bool noWait, u32 slot) {
 
 void uScene::setTimeline(s32 row, u32 slot) { attachTimeline(row, slot); }
 
+// The timeline goes, and with it the blur and the display fade it may have
+// left on the screen.
 void uScene::stopTimeline(u32 slot) {
     uScheduler* timeline = getTimeline(slot);
     if (timeline == nullptr) return;
     timeline->setScheduler(nullptr);
     mTimelineId[slot] = -1;
+    const sAppFade* fade = sAppFade::getInstance();
+    if (fade == nullptr) return;
+    if (uBokehFader* bokeh = fade->getBokehFader()) bokeh->start(bokeh->getCurrent().w, 0.0f, 0.0f);
+    if (uDispFader* display = fade->getDispFader()) display->start(1.0f, 0.0f, 0.0f, display->getDisplayMode());
 }
 
 void uScene::stepTimeline(u32 slot) {
@@ -155,9 +165,27 @@ void uScene::moveTimelineWait() {
 
 // ---- Opening demo ----
 
+// The archive of an opening demo in the text language, loaded at once; null
+// with archive use off, for the silent demo or without the row's archive.
+// The caller releases it once the demo's timeline holds its own entry.
+cResource* uScene::loadOpeningDemoArchive(s32 row) const {
+    const sAppResource* app = sAppResource::getInstance();
+    const sAppTable* set = nScene::tables();
+    const auto* entry = set != nullptr && row >= 0 ? kxTableRow(set->mID_OPDEMO, u32(row)) : nullptr;
+    const char* path = entry != nullptr ? entry->archivePath.text() : nullptr;
+    if (app == nullptr || !app->isArchiveEnabled() || row == SILENT_DEMO || path == nullptr || path[0] == '\0') return nullptr;
+    char localised[sGUI::PATH_SIZE];
+    if (const sGUI* gui = sGUI::getInstance()) {
+        gui->replaceLanguageCode(localised, path, 0);
+        path = localised;
+    }
+    return loadResource<rArchive>(path);
+}
+
 void uScene::playOpeningDemo(s32 row) {
     const sAppTable* set = nScene::tables();
     sResource* resources = sResource::getInstance();
+    cResource* archive = loadOpeningDemoArchive(row);
     uScheduler* timeline = getTimeline(0);
     if (timeline != nullptr) {
         rScheduler* schedule = loadTimeline(set != nullptr ? nScene::rowPath(set->mID_OPDEMO, row) : nullptr);
@@ -179,6 +207,7 @@ void uScene::playOpeningDemo(s32 row) {
     mTimelineId[0] = row;
     if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->mActive = false;
     setStep(STEP_OPENING_DEMO);
+    releaseLookup(archive);
 }
 
 void uScene::moveOpeningDemo() {
@@ -227,9 +256,13 @@ void uScene::createClashGlass() {
     mpGlass.set(glass);
 }
 
+// The breaking sound, and motion 0 again once, blended in over a frame.
 void uScene::playClashGlass() {
-    if (mpGlass.get() == nullptr) return;
+    cUnit* unit = mpGlass.get();
+    if (unit == nullptr) return;
     if (sAppSound* sound = sAppSound::getInstance()) sound->requestSeQK(8, 0, nullptr, false);
+    if (unit->isKindOf(&uCameraFollowModel::DTI))
+        static_cast<uCameraFollowModel*>(unit)->playMotion(0, 1.0f, 0.0f, 1.0f, uModelMotion::ATTR_NO_LOOP);
 }
 
 bool uScene::isClashGlassPlaying() const {

@@ -9,10 +9,15 @@
 #include <iterator>
 #include <string>
 
+#include "app/unit/cUnitRef.h"
 #include "app/unit/rScheduler.h"
+#include "app/unit/uScheduler.h"
 #include "fx/effect/rEffectList.h"
 #include "gui/message/rGUIMessage.h"
 #include "game/resource/sAppResource.h"
+#include "game/scenario/QKScenario.h"
+#include "game/setqk/stage/uScene.h"
+#include "game/unit/sAppUnit.h"
 #include "game/setqk/stage/rCharacter.h"
 #include "game/setqk/stage/uNotGuiltyEffectCtrl.h"
 #include "game/setqk/stage/uSceneCtrl.h"
@@ -109,6 +114,38 @@ TEST_F(AppDataSetQKStageTest, TheOpeningDemoRowsFindTheirTimelinesOnceTheirArchi
         EXPECT_EQ(timeline->getFrameNum(), nStageWriter::kQKOpeningDemoFrames);
         mpResource->release(timeline);
     }
+}
+
+// The stage plays an opening demo from its row alone: it loads the row's
+// archive in the text language for the start, and the timeline it attached
+// stays once the archive is let go.
+TEST_F(AppDataSetQKStageTest, TheStagePlaysAnOpeningDemoFromTheArchiveOfItsRow) {
+    nQK::sScenario::useTables(mpTables);
+    auto* units = kxNew<sAppUnit>();
+    auto* scene = kxNew<nQK::uScene>();
+    const u64 mask = 0;
+    ASSERT_TRUE(units->addUnit(sAppUnit::LINE_LAYOUT, scene, &mask));
+    units->update();
+    for (u32 language : {0u, 1u}) {
+        for (u32 entry = 0; entry < sGUI::LANGUAGE_SLOT_NUM; ++entry) mpGUI->setLanguage(language, entry);
+        for (s32 row : {0, 1}) {
+            SCOPED_TRACE(std::to_string(language) + " " + std::to_string(row));
+            scene->playOpeningDemo(row);
+            const uScheduler* slot = scene->getTimeline(0);
+            ASSERT_NE(slot, nullptr);
+            ASSERT_NE(slot->getScheduler(), nullptr) << "found in the row's archive";
+            EXPECT_EQ(slot->getScheduler()->getFrameNum(), nStageWriter::kQKOpeningDemoFrames);
+            EXPECT_EQ(scene->getStep(), u32(nQK::uScene::STEP_OPENING_DEMO));
+            scene->getTimeline(0)->setScheduler(nullptr);
+        }
+    }
+    scene->requestDelete();
+    for (u32 f = 0; f < 3; ++f) {
+        cUnitRefList::getInstance().update();
+        units->update();
+    }
+    kxDelete(units);
+    nQK::sScenario::useTables(nullptr);
 }
 
 TEST_F(AppDataSetQKStageTest, TheCourtCameraRowsHoldBothPositions) {

@@ -33,6 +33,7 @@
 #include "game/setqk/character/uFSMCharacter.h"
 #include "game/setqk/model/uOrnament.h"
 #include "game/setvx/character/uFSMCharacter.h"
+#include "game/setvx/character/uShadowCharacter.h"
 #include "game/setvx/stage/rCharacter.h"
 #include "game/setqk/stage/uAppLayout.h"
 #include "game/table/sAppTable.h"
@@ -332,6 +333,55 @@ TEST_F(QKCharacterCommandsTest, FadesLeaveAtOnceOrAfterTheirFrames) {
     ASSERT_NE(held.get(), nullptr);
     step(20);
     EXPECT_EQ(held.get(), nullptr);
+}
+
+// 157 fades the character out or in over its move time and keeps it on
+// stage either way.
+TEST_F(QKCharacterCommandsTest, TheFadeCommandKeepsTheCharacterOnStage) {
+    cUnitRef held;
+    held.set(put(1));
+    step(5);
+    run("S157", "1 0 3");
+    EXPECT_TRUE(at(1)->mAlphaFadeCtrl.isFading());
+    step(10);
+    ASSERT_NE(held.get(), nullptr) << "faded out, not gone";
+    EXPECT_FALSE(at(1)->mAlphaFadeCtrl.isFading());
+    EXPECT_FLOAT_EQ(at(1)->mTransparency, 0.0f);
+    run("S157", "1 1 3");
+    step(10);
+    EXPECT_FLOAT_EQ(at(1)->mTransparency, 1.0f);
+    run("S157", "1 1 0");
+    EXPECT_FALSE(at(1)->mAlphaFadeCtrl.isFading()) << "move time 0: at once";
+}
+
+// 150: the old character turns view type 3 and leaves over the move time;
+// the new one comes on its position with the action, held from starting,
+// in view type 2; the camera system leaves its motion camera.
+TEST_F(QKCharacterCommandsTest, TheCrossFadeHandsThePositionToTheNewCharacter) {
+    mpCamera->setupCameras();
+    mpCamera->setStageCamera(mpCamera->getDefaultCamera());
+    cUnitRef old;
+    old.set(put(1, 3));
+    mpScene->requestCharacterLoad(2, 0);
+    step(5);
+    run("S150", "1 2 6 3");
+    auto* leaving = static_cast<uCharacter*>(old.get());
+    ASSERT_NE(leaving, nullptr);
+    EXPECT_EQ(leaving->getDefaultViewType(), 3);
+    EXPECT_EQ(leaving->getRoutine(), uCharacter::ROUTINE_LEAVING);
+    uCharacter* coming = at(2);
+    ASSERT_NE(coming, nullptr);
+    EXPECT_EQ(coming->getPositionNo(), 3);
+    EXPECT_NEAR(coming->mPos.x, -60.0f, kEps);
+    EXPECT_EQ(coming->getAction(), 6);
+    EXPECT_NE(coming->mState & uCharacter::STATE_NO_START, 0u);
+    EXPECT_EQ(coming->getDefaultViewType(), 2);
+    EXPECT_EQ(mpCamera->getCameraMode(), u32(sAppCamera::MODE_RELEASED));
+    step(12);
+    EXPECT_EQ(old.get(), nullptr) << "gone once its fade has run";
+    EXPECT_EQ(at(2), coming);
+    run("S150", "7 2 0 0");
+    EXPECT_EQ(at(2), coming) << "no old character: nothing";
 }
 
 TEST_F(QKCharacterCommandsTest, AWaitOnADeletedCharacterEndsAtItsNextCheck) {
@@ -1548,6 +1598,66 @@ TEST_F(VXCharacterStageTest, TurnsLooksAndPlacementFollowTheirArguments) {
     EXPECT_EQ(c->mActionCtrl.mUpperFacialIndex, 0u);
     EXPECT_EQ(c->mActionCtrl.mLowerFacialIndex, 0u);
     EXPECT_EQ(c->mEyeSideState, 0);
+}
+
+// The fades on the VX character: 157 in and out over the move time with
+// the character kept, 170 its alpha within 0..1 on the controller its
+// transparency follows, 141 the leave after the fade (at once for 0).
+TEST_F(VXCharacterStageTest, FadesAndTheAlphaWorkOnTheVXCharactersOwnController) {
+    nVX::uCharacter* c = make(1);
+    auto settle = [c] {
+        for (u32 f = 0; f < 20; ++f) c->mAlphaFadeCtrl.update();
+    };
+    run("S157", "1 0 3");
+    EXPECT_TRUE(c->mAlphaFadeCtrl.isActive());
+    EXPECT_EQ(c->mAlphaFadeCtrl.mMode, s32(nVX::uCharacter::cAlphaFadeCtrl::FADE_OUT));
+    settle();
+    EXPECT_FLOAT_EQ(c->mTransparency, 0.0f);
+    EXPECT_EQ(mpScene->getCharacter(1), c) << "the character stays";
+    run("S157", "1 1 3");
+    settle();
+    EXPECT_FLOAT_EQ(c->mTransparency, 1.0f);
+    for (auto [words, alpha] : {std::pair{"1 150", 1.0f}, std::pair{"1 40", 0.4f}, std::pair{"1 -5", 0.0f}}) {
+        run("S170", words);
+        EXPECT_FLOAT_EQ(c->mAlphaFadeCtrl.getAlpha(), alpha) << words;
+    }
+    run("S170", "1 50");
+    settle();
+    EXPECT_FLOAT_EQ(c->mTransparency, 0.5f) << "the transparency follows the alpha";
+    run("S141", "1 3");
+    EXPECT_EQ(c->getBeFlag(), cUnit::BE_ALIVE) << "leaves after its fade";
+    nVX::uCharacter* other = make(2, 4);
+    run("S141", "2 0");
+    EXPECT_EQ(other->getBeFlag(), cUnit::BE_DELETE_REQUESTED) << "move time 0: at once";
+}
+
+// 128 lets the shadow double of character 1 or 2 go; other characters keep theirs.
+TEST_F(VXCharacterStageTest, TheShadowDoubleGoesOnlyForCharactersOneAndTwo) {
+    for (s32 id : {1, 21}) {
+        nVX::uCharacter* c = make(id);
+        auto* shadow = kxNew<nVX::uShadowCharacter>();
+        c->attachShadowCharacter(shadow);
+        run("S128", std::to_string(id).c_str());
+        const bool removed = id == 1;
+        EXPECT_EQ(c->getShadowCharacter() == nullptr, removed) << id;
+        EXPECT_EQ(shadow->getBeFlag() == cUnit::BE_DELETE_REQUESTED, removed) << id;
+        c->detachShadowCharacter();
+        kxDelete(shadow);
+    }
+}
+
+// 160 lets the character start again and restarts its state machine.
+TEST_F(VXCharacterCommandsTest, TheRestartCommandRestartsTheMachine) {
+    auto* c = kxNew<nVX::uFSMCharacter>();
+    c->mId = 1;
+    mpScene->setCharacter(1, c);
+    c->setNoStart(true);
+    c->mState &= ~nVX::uCharacter::STATE_FSM;
+    run("S160", "1");
+    EXPECT_EQ(c->mState & nVX::uCharacter::STATE_NO_START, 0u);
+    EXPECT_NE(c->mState & nVX::uCharacter::STATE_FSM, 0u) << "the machine runs again";
+    mpScene->setCharacter(1, nullptr);
+    kxDelete(c);
 }
 
 // 135 removes whoever stands on the position and sends the existing

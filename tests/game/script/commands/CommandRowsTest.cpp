@@ -1,7 +1,7 @@
-// The rows of the camera, screen-effect, scales-demo, stage, staged
-// transition and pair-reasoning families in both sets' dispatch
-// tables, and each row run twice, with its own words and with words out of
-// every range: a command that waits ends within its frames (or keeps
+// The rows of the camera, screen-effect, character, fade and stand-pose,
+// scales-demo, stage, staged transition and pair-reasoning families in both
+// sets' dispatch tables, and each row run twice, with its own words and with
+// words out of every range: a command that waits ends within its frames (or keeps
 // waiting where the family says so), and nothing of the player outside the
 // command's own fields changes.
 #include <gtest/gtest.h>
@@ -76,6 +76,81 @@ constexpr FamilyRow kRows[] = {
     {kQK, 418, "", 0},
     {kQK | kVX, 552, "1 0 0 0 0 0 0", 22},
     {kQK | kVX, 552, "0 1 2 3 4 1 0", 34},
+    // Characters: without a stage nothing loads, and the waits end at
+    // their first check. Loads, appearing and leaving.
+    {kQK | kVX, 152, "1", 0},
+    {kQK | kVX, 151, "1 2 0 0 0 0 0 0", 0},
+    {kQK | kVX, 153, "1", 0},
+    {kQK | kVX, 161, "", 0},
+    {kQK | kVX, 140, "1 0 3 0", 0},
+    {kQK | kVX, 148, "1 0 3 0", 0},
+    {kQK | kVX, 142, "1 0 1 3 0", 0},
+    {kQK | kVX, 162, "1 3 0", 0},
+    {kQK | kVX, 166, "1 0 3 0 0 0 10 0", 0},
+    {kQK | kVX, 167, "1 0 3 0 0 0 10 0", 0},
+    {kQK | kVX, 168, "1 0 0 0 10 0", 0},
+    {kQK | kVX, 135, "3 1 0 0", 1},
+    {kQK, 150, "1 2 0 0", 0},
+    {kQK | kVX, 141, "1 0", 0},
+    {kQK | kVX, 157, "1 1 3", 0},
+    {kQK | kVX, 170, "1 50", 0},
+    {kQK | kVX, 138, "1", 1},
+    // Actions and motion effects.
+    {kQK | kVX, 145, "1 2", 0},
+    {kQK | kVX, 147, "1 2", 0},
+    {kQK, 146, "1 2", 0},
+    {kQK | kVX, 136, "1 2 10", 0},
+    {kQK | kVX, 164, "1 2 1 0 7 1 3 1", 0},
+    {kQK, 163, "1 2 1 0 7 1 3 1", 0},
+    {kQK | kVX, 165, "1 2 1 0 7 1 3 1", 0},
+    {kQK | kVX, 125, "1 3 21", 0},
+    {kQK, 117, "1 6", 0},
+    {kQK | kVX, 160, "1", 0},
+    {kQK | kVX, 139, "1", 1},
+    {kQK | kVX, 144, "1", 1},
+    {kQK, 118, "1 0.5", 0},
+    {kQK, 264, "1 0.5", 0},
+    // Placement, scripted moves and turns.
+    {kQK | kVX, 154, "1 3", 0},
+    {kQK | kVX, 155, "1 1 3", 0},
+    {kQK | kVX, 482, "1 7 8 9 30", 0},
+    {kQK | kVX, 490, "1 10 0 0 4 0", 0},
+    {kQK, 486, "1 10 0 0 4 0", 0},
+    {kQK | kVX, 492, "1 90 4 0", 0},
+    {kQK, 487, "1 30 4 0", 0},
+    {kQK, 488, "1 2 4 0", 0},
+    {kQK, 494, "1 2 4 0", 0},
+    {kQK | kVX, 550, "1 1 4 0", 0},
+    {kQK | kVX, 491, "1 4 4 0", 0},
+    {kQK | kVX, 173, "1 4 4 0", 0},
+    {kQK | kVX, 171, "1 4 1 5 2", 0},
+    {kQK | kVX, 172, "1 30 5 12 0 10", 0},
+    {kQK | kVX, 178, "40 8", 0},
+    {kQK | kVX, 179, "20 1", 0},
+    {kQK | kVX, 180, "", 0},
+    // Appearance, talking and looks.
+    {kQK | kVX, 149, "1 2 3", 0},
+    {kQK | kVX, 169, "1 2", 0},
+    {kQK, 49, "", 0},
+    {kQK | kVX, 156, "1 2 10", 0},
+    {kQK, 618, "1 1", 0},
+    {kQK, 619, "1 0", 0},
+    {kQK, 414, "1 1", 0},
+    {kQK, 233, "1 1", 0},
+    {kQK | kVX, 127, "1 0 0 0", 0},
+    {kQK | kVX, 128, "1", 0},
+    // Fades, the stand pose and the opening demo.
+    {kQK | kVX, 70, "1 0 0", 0},
+    {kQK | kVX, 71, "", 1},
+    {kQK | kVX, 66, "", 1},
+    {kQK | kVX, 75, "", 1},
+    {kQK | kVX, 630, "0 5", 0},
+    {kQK | kVX, 631, "0", 0},
+    {kQK | kVX, 632, "", 1},
+    {kQK | kVX, 208, "1 1 1", 0},
+    {kQK | kVX, 213, "0 1 1", 0},
+    {kQK | kVX, 229, "", 2},
+    {kQK | kVX, 227, "3", 0},
     // Scales demo: without a scene on a court place none acts or waits.
     {kQK | kVX, 593, "1", 0},
     {kQK | kVX, 596, "", 0},

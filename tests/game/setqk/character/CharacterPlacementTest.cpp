@@ -11,9 +11,12 @@
 #include "app/unit/uCoord.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sLauncher.h"
+#include "game/camera/sAppCamera.h"
+#include "game/camera/uAppMotionCamera.h"
 #include "game/scenario/QKScenario.h"
 #include "game/setqk/character/uCharacter.h"
 #include "game/setqk/character/uFSMCharacter.h"
+#include "game/setqk/stage/uScene.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/sAppUnit.h"
 #include "model/animated/uModel.h"
@@ -238,6 +241,59 @@ TEST_F(CharacterPlacementTest, BustUpAndFreePlacements) {
     EXPECT_NEAR(c->getAngle().x * nQK::DEGREES_PER_RADIAN, 30.0f, kEps) << "pitch off a bust-up";
 }
 
+// While the stage camera shows a look-down cut the character takes the
+// resource's entry for its position, action and cut: its point, angle and
+// scale, its scripted changes and neck turn stopped (character 120 its own
+// scale); once the cut is gone it stands on its position again.
+TEST_F(CharacterPlacementTest, ALookDownCutPlacesTheCharacterUntilTheCutEnds) {
+    Owned<nQK::sScenario> scenario{kxNew<nQK::sScenario>()};
+    scenario->setRunning();
+    auto* scene = kxNew<nQK::uScene>();
+    scenario->setScene(scene);
+    scene->enterPlace(1);
+    Owned<sAppCamera> cameras{kxNew<sAppCamera>()};
+    auto* stage = kxNew<uAppMotionCamera>();
+    cameras->setStageCamera(stage);
+    auto* entry = kxNew<nQK::cLookDownCutPosition>();
+    entry->mPosition = 3;
+    entry->mCut = 13;
+    entry->mAction = 0;
+    entry->mCoordinate = {5.0f, 1.0f, 7.0f, 0.0f};
+    entry->mAngle = 90.0f;
+    entry->mScale = 1.2f;
+    mpResource->mLookDownCutPositions.push(entry);
+    setRow(3, -60.0f, 0.0f, 1.0f, 0);
+    for (s32 id : {1, 120}) {
+        SCOPED_TRACE(id);
+        uCharacter* c = makeCharacter(id);
+        c->setPosition(3, 8);
+        stage->mCut = 1;
+        c->updateLookDownCut();
+        c->applyLookDownCut();
+        EXPECT_NEAR(c->mPos.x, -60.0f, kEps) << "no look-down cut on the stage camera";
+        stage->mCut = 13;
+        c->startScriptMove(KxVector3{0.0f, 0.0f, 50.0f, 0.0f}, 30.0f, 0, false);
+        c->updateLookDownCut();
+        c->applyLookDownCut();
+        EXPECT_NEAR(c->mPos.x, 5.0f, kEps);
+        EXPECT_NEAR(c->mPos.z, 7.0f, kEps);
+        EXPECT_NEAR(yawDegrees(*c), 90.0f, kEps);
+        EXPECT_FALSE(c->isScriptMoving()) << "the scripted move stops";
+        const KxVector3 scale = id == 120 ? KxVector3{0.9f, 1.06f, 1.06f, 0.0f} : KxVector3{1.2f, 1.2f, 1.2f, 0.0f};
+        EXPECT_NEAR(c->mScale.x, scale.x, kEps);
+        EXPECT_NEAR(c->mScale.y, scale.y, kEps);
+        stage->mCut = 1;
+        c->updateLookDownCut();
+        c->applyLookDownCut();
+        EXPECT_NEAR(c->mPos.x, -60.0f, kEps) << "back on its position";
+        EXPECT_NEAR(c->mScale.x, 1.0f, kEps);
+    }
+    cameras->setStageCamera(nullptr);
+    kxDelete(stage);
+    scenario->setScene(nullptr);
+    kxDelete(scene);
+}
+
 TEST_F(CharacterPlacementTest, CameraOffsetsAndTurnOffsets) {
     uCharacter* bare = makeCharacter(0, false);
     KxVector3 eye{}, target{};
@@ -422,7 +478,9 @@ TEST_F(CharacterPlacementTest, TheBandReturnsToTheAnimationAndFollowsIt) {
     for (u32 i = 1; i <= 20; ++i) {
         j.pose(5.0f, c->mOrder);
         c->mBandConstraint.updateJoint(&j.joint, c);
-        if (i == 10) EXPECT_NEAR(j.worldYaw(), 27.5f, kEps) << "halfway back to the animated yaw";
+        if (i == 10) {
+            EXPECT_NEAR(j.worldYaw(), 27.5f, kEps) << "halfway back to the animated yaw";
+        }
     }
     EXPECT_NEAR(j.worldYaw(), 5.0f, kEps);
     for (f32 animated : {8.0f, -12.0f, 3.0f}) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "app/unit/uScheduler.h"
 #include "core/io/KxMemoryStream.h"
 #include "core/property/KxPropertyList.h"
+#include "core/system/KxErrorReporter.h"
 #include "game/app/sAppFlag.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
@@ -275,6 +277,15 @@ TEST_F(SceneCtrlTest, FlagSetWritesItsFlagOnlyForANonZeroArgument) {
     mpCtrl->mFlagNo = 0xFFFFFFFFu;
     mpCtrl->mFlagState = true;
     mpCtrl->flagSet(1);  // a negative index reaches nothing
+    // A type the store does not know ends the program as the store does.
+    mpCtrl->mFlagType = 12;
+    mpCtrl->mFlagNo = 3;
+    EXPECT_EXIT(
+        {
+            kxSetFatalErrorCallback([](const char* message, void*) { std::fputs(message, stderr); }, nullptr);
+            mpCtrl->flagSet(1);
+        },
+        ::testing::ExitedWithCode(1), "不正なタイプのフラグが指定されました。type:12");
 }
 
 TEST_F(SceneCtrlTest, EventsReachTheReceiverOnlyWhileItLives) {

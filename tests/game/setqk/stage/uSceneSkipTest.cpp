@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/area/sResume.h"
 #include "app/unit/rScheduler.h"
 #include "app/unit/uScheduler.h"
 #include "core/io/KxMemoryStream.h"
@@ -17,6 +18,8 @@
 #include "game/screen/sAppFade.h"
 #include "game/support/MenuTestSupport.h"
 #include "game/unit/AppStageUnits.h"
+#include "game/unit/sAppUnit.h"
+#include "platform/online/Online.h"
 #include "stage_writer/QKDemoSamples.h"
 
 namespace {
@@ -171,6 +174,70 @@ TEST_F(SceneSkipTest, AnOpeningDemoSkippedWithAYesEndsWithTheMasterFade) {
     EXPECT_TRUE(mSystems.mpFade->isFading()) << "the master fade to black";
     ASSERT_TRUE(mSystems.frameUntil([&] { return mpScene->getStep() == nQK::uScene::STEP_IDLE; }, 60));
     EXPECT_FALSE(mSystems.mpFlag->getFlag(0, 2));
+}
+
+// The window's suspend asks the skip question while a skip is allowed, and
+// its resume asks again while an opening demo still runs, skip allowed or
+// not; a stage that has gone has left the watcher, so a later suspend asks
+// nothing (and calls into no dead stage).
+TEST_F(SceneSkipTest, SuspendAndResumeAskTheSkipOnlyWhileTheStageLives) {
+    const bool ownOnline = !nOnline::isRunning();
+    ASSERT_TRUE(!ownOnline || nOnline::init());
+    auto* watcher = kxNew<sResume>();
+    // A stage made while the watcher is there, in the scenario's place.
+    cUnit* first = mpManager->getScene();
+    auto* scene = kxNew<nQK::uScene>();
+    const u64 mask = 0;
+    ASSERT_TRUE(mSystems.mpUnit->addUnit(sAppUnit::LINE_LAYOUT, scene, &mask));
+    mpManager->setScene(scene);
+    mSystems.frame();
+    auto overlay = [watcher](bool open) {
+        const u8 byte = open ? 1 : 0;
+        nOnline::queueNotification(nOnline::kOverlayActivated, &byte, 1);
+        nOnline::runCallbacks();
+        watcher->checkWindowState();
+    };
+    overlay(true);
+    EXPECT_FALSE(mpDialog->isBusy()) << "no skip allowed";
+    overlay(false);
+    mpManager->setSkipAllowed(true);
+    overlay(true);
+    mSystems.frame();
+    expectAsked();
+    overlay(false);
+    answer(1);
+    expectClosed();
+
+    rScheduler* demo = timeline(200);
+    ASSERT_NE(demo, nullptr);
+    scene->playOpeningDemo(1);
+    uScheduler* slot = scene->getTimeline(0);
+    ASSERT_NE(slot, nullptr);
+    slot->setScheduler(demo);
+    slot->setPause(false);
+    slot->mLoop = false;
+    mSystems.frame(3);
+    mpManager->setSkipAllowed(false);
+    overlay(true);
+    EXPECT_FALSE(mpDialog->isBusy());
+    overlay(false);
+    mSystems.frame();
+    expectAsked();
+    answer(1);
+    expectClosed();
+    EXPECT_EQ(scene->getStep(), u32(nQK::uScene::STEP_OPENING_DEMO)) << "no: the demo goes on";
+    slot->setScheduler(nullptr);
+
+    scene->requestDelete();
+    mpManager->setScene(first);
+    mSystems.frame(3);
+    mpManager->setSkipAllowed(true);
+    overlay(true);
+    overlay(false);
+    mSystems.frame();
+    EXPECT_FALSE(mpDialog->isBusy()) << "the stage of the area was made before the watcher";
+    kxDelete(watcher);
+    if (ownOnline) nOnline::shutdown();
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "app/unit/cUnitRef.h"
@@ -20,12 +22,18 @@
 #include "game/camera/uAppMotionCamera.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/scenario/QKScenario.h"
+#include "game/screen/TintFaders.h"
+#include "game/screen/sAppFade.h"
 #include "game/setqk/character/uFSMCharacter.h"
 #include "game/setqk/model/uCameraFollowModel.h"
+#include "game/setqk/model/uOrnament.h"
+#include "game/setqk/stage/uAppLayout.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
+#include "model/resource/rModel.h"
+#include "model/resource/rMotionList.h"
 #include "stage_writer/QKDemoSamples.h"
 #include "stage_writer/ScheduleFile.h"
 
@@ -34,6 +42,7 @@ namespace {
 constexpr const char* kTimelinePath = "QK\\scene\\demo\\demo_test03";
 constexpr const char* kTimelineArchive = "demo_test";
 constexpr u32 kTimelineFrames = 6;
+constexpr const char* kGlassPath = "scene\\pair_reasoning\\ClashGlass";
 
 template <class T>
 T read(const u8* block, u32 offset) {
@@ -112,6 +121,41 @@ protected:
             mpResource->update();
             return mpResource->isAllLoaded();
         }));
+    }
+
+    // The sample glass's model and motion list, written under the data folder.
+    void writeGlassFiles() {
+        for (const nStageWriter::CharacterFile& file : nStageWriter::clashGlassFiles()) {
+            const std::string host = nStageWriter::hostFileOf(mDir.path() + "/" + file.root, file.path, file.extension);
+            std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+            std::ofstream(host, std::ios::binary)
+                .write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
+        }
+    }
+    // Ornament `index` of `layout` with the glass's model and its motions.
+    nQK::uOrnament* glassOrnament(nQK::uAppLayout& layout, u32 index) {
+        nQK::uOrnament* ornament = layout.getOrnament(index);
+        auto* model = static_cast<rModel*>(mpResource->getResource(&rModel::DTI, kGlassPath, sResource::OPTION_SYNC));
+        auto* motions = static_cast<rMotionList*>(mpResource->getResource(&rMotionList::DTI, kGlassPath, sResource::OPTION_SYNC));
+        EXPECT_NE(model, nullptr);
+        EXPECT_NE(motions, nullptr);
+        if (ornament == nullptr || model == nullptr || motions == nullptr) return nullptr;
+        ornament->setModel(model);
+        ornament->setMotionList(motions, 0);
+        mpResource->release(model);
+        mpResource->release(motions);
+        return ornament;
+    }
+    // A restore of `block` into `scene` to its end: the place change first,
+    // then `onPlace` (a layout set by hand), then a restore step a frame.
+    template <class OnPlace>
+    u32 restore(nQK::uScene& scene, const std::vector<u8>& block, OnPlace onPlace, u32 limit = 40) {
+        scene.restorePlaceFromSave(block.data());
+        for (u32 f = 0; f < limit && scene.isChangingPlace(); ++f) step();
+        onPlace();
+        u32 frames = 0;
+        while (scene.restoreFromSave(block.data()) && frames++ < limit) step();
+        return frames;
     }
 
     sAppFlag* mpFlag = nullptr;
@@ -277,6 +321,12 @@ TEST_F(SceneTest, TheSnapshotListsTheCastAndEndsWithTheThumbnailRecords) {
     std::vector<u8> fresh(uThumbnailGUI::DISPLAY_BYTES, 0);
     uThumbnailGUI::initDisplayState(fresh.data());
     EXPECT_EQ(std::memcmp(snapshot.data() + 2780, fresh.data(), fresh.size()), 0);
+    // Of twelve characters the first ten in slot order.
+    for (s32 id = 3; id <= 12; ++id) put(scene, id, 1);
+    scene.takeSnapshot();
+    scene.getSnapshot(snapshot.data());
+    for (s32 n = 0; n < 10; ++n) EXPECT_EQ(read<s16>(snapshot.data(), u32(n) * 272), n + 1) << n;
+    EXPECT_EQ(read<u32>(snapshot.data(), 2720), 0u) << "the camera record follows the tenth";
 }
 
 TEST_F(SceneTest, TheLayoutFrameOfOneSceneIsKeptAtAnEnd) {
@@ -460,7 +510,163 @@ TEST_F(SceneTest, TheGlassPlaysItsBreakingMotionOnceWhenItsFilesAreThere) {
     }
     EXPECT_GE(frames, nStageWriter::kClashGlassFrames - 2) << "plays its length";
     EXPECT_LE(frames, nStageWriter::kClashGlassFrames + 2) << "and ends";
+    // The break: motion 0 once more, blended in over a frame, without a loop.
+    scene.playClashGlass();
+    EXPECT_TRUE(scene.isClashGlassPlaying());
+    EXPECT_EQ(glass->getMotionLayer(0).mMotionNo, 0u);
+    EXPECT_FLOAT_EQ(glass->getMotionLayer(0).mInterFrame, 1.0f);
+    EXPECT_NE(glass->getMotionLayer(0).mAttr & uModel::Motion::ATTR_NO_LOOP, 0u);
     scene.deleteClashGlass();
+}
+
+// Stopping a timeline takes the blur and the display fade it left with it.
+TEST_F(SceneTest, StoppingATimelineClearsTheBlurAndTheDisplayFade) {
+    auto* fade = kxNew<sAppFade>();
+    fade->createFaders();
+    fade->createBokehFader();
+    step();
+    loadTimelineArchive();
+    nQK::uScene& scene = *mpScene;
+    scene.playTimeline(3, true, true, 1);
+    uBokehFader* bokeh = fade->getBokehFader();
+    uDispFader* display = fade->getDispFader();
+    ASSERT_NE(bokeh, nullptr);
+    ASSERT_NE(display, nullptr);
+    bokeh->start(0.0f, 0.6f, 0.0f);
+    display->start(0.0f, 1.0f, 30.0f, display->getDisplayMode());
+    scene.stopTimeline(1);
+    EXPECT_EQ(scene.getTimelineId(1), -1);
+    EXPECT_EQ(scene.getTimeline(1)->getScheduler(), nullptr);
+    EXPECT_FLOAT_EQ(bokeh->getCurrent().w, 0.0f);
+    EXPECT_FALSE(display->isMoving()) << "the display fade ends at once";
+    EXPECT_FLOAT_EQ(display->getCurrent().w, 0.0f);
+    kxDelete(fade);
+    step(2);
+}
+
+// A character put by the stage, or sent to a position by it, leaves the
+// background fader alone.
+TEST_F(SceneTest, ThePlacementsOfTheStageAreNoExplicitPlacements) {
+    nQK::uScene& scene = *mpScene;
+    nQK::uCharacter* character = put(scene, 1, 3);
+    ASSERT_NE(character, nullptr);
+    EXPECT_FALSE(character->mCheckBgFader);
+    for (auto place : {+[](nQK::uScene& s) { s.putCharacter(1, 4, 0, false, 0.0f, false); },
+                       +[](nQK::uScene& s) { s.setCharacterPosition(1, 5, false); }}) {
+        character->mCheckBgFader = true;
+        place(scene);
+        EXPECT_FALSE(character->mCheckBgFader);
+    }
+    EXPECT_EQ(character->mPositionNo, 5);
+}
+
+// The layout objects keep their script hides and the motions they stand
+// on, a motion that has not left its first frame counting as none; a
+// restored motion stands at its end without a loop. Character 23's kept
+// point and value go through the block's five words, finite or 0.
+TEST_F(SceneTest, TheBlockCarriesTheLayoutObjectsAndCharacter23sKeptWords) {
+    writeGlassFiles();
+    nQK::uScene& saved = *mpScene;
+    saved.enterPlace(12);
+    auto* layout = kxNew<nQK::uAppLayout>();
+    saved.setLayout(layout);
+    layout->getOrnament(3)->setHideScript(true);
+    nQK::uOrnament* playing = glassOrnament(*layout, 5);
+    nQK::uOrnament* standing = glassOrnament(*layout, 6);
+    ASSERT_NE(playing, nullptr);
+    ASSERT_NE(standing, nullptr);
+    playing->playMotion(0, false);
+    playing->getMotionLayer(0).mFrame = 3.0f;
+    standing->playMotion(0, false);
+    nQK::uCharacter* band = put(saved, 23, 2);
+    ASSERT_NE(band, nullptr);
+    band->mKeptPoint = {1.0f, 2.0f, 3.0f, 9.0f};
+    band->mKeptValue = 5.0f;
+    std::vector<u8> block(nQK::uScene::STATE_BYTES, 0xAB);
+    saved.storeToSave(block.data());
+    EXPECT_EQ(read<u32>(block.data(), 5144), 1u << 3) << "the script hide";
+    EXPECT_EQ(block[5156 + 5], 0) << "motion 0 under way";
+    EXPECT_EQ(block[5156 + 6], 255) << "still on its first frame";
+    EXPECT_EQ(block[5156 + 7], 255) << "no motion";
+    const f32 words[5] = {read<f32>(block.data(), 4992), read<f32>(block.data(), 4996), read<f32>(block.data(), 5000),
+                          read<f32>(block.data(), 5004), read<f32>(block.data(), 5008)};
+    EXPECT_EQ(std::vector<f32>(words, words + 5), (std::vector<f32>{1.0f, 2.0f, 3.0f, 5.0f, 5.0f}));
+    EXPECT_EQ(block[5140], 0) << "no second camera on viewport 0";
+    EXPECT_EQ(block[610], 0) << "no viewports shown";
+    saved.setLayout(nullptr);
+    layout->requestDelete();
+
+    write<f32>(block.data(), 4996, std::numeric_limits<f32>::quiet_NaN());
+    nQK::uScene& scene = *makeScene();
+    auto* again = kxNew<nQK::uAppLayout>();
+    nQK::uOrnament* restored = glassOrnament(*again, 5);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_LT(restore(scene, block, [&] { scene.setLayout(again); }), 40u);
+    EXPECT_TRUE(again->getOrnament(3)->isHideScript());
+    EXPECT_FALSE(again->getOrnament(4)->isHideScript());
+    const uModel::Motion& layer = restored->getMotionLayer(0);
+    EXPECT_EQ(layer.mMotionNo, 0u);
+    EXPECT_GT(layer.mFrameMax, 0.0f);
+    EXPECT_FLOAT_EQ(layer.mFrame, layer.mFrameMax) << "at its end";
+    EXPECT_NE(layer.mAttr & uModel::Motion::ATTR_NO_LOOP, 0u);
+    nQK::uCharacter* band2 = scene.getCharacterUnit(23);
+    ASSERT_NE(band2, nullptr);
+    EXPECT_EQ(band2->mKeptPoint.x, 1.0f);
+    EXPECT_EQ(band2->mKeptPoint.y, 0.0f) << "a word that is not finite";
+    EXPECT_EQ(band2->mKeptPoint.z, 3.0f);
+    EXPECT_EQ(band2->mKeptPoint.w, 5.0f);
+    EXPECT_EQ(band2->mKeptValue, 5.0f);
+    scene.setLayout(nullptr);
+    again->requestDelete();
+}
+
+// A cast member whose archive is missing ends the waits of the cast's reload
+// and of the restore; it is not put, the one whose archive came is.
+TEST_F(SceneTest, ACharacterWhoseArchiveIsMissingEndsTheWaitsAndIsNotPut) {
+    nQK::APP_TABLE_ID_CHARACTER characters{};
+    characters.list[1].archive = KxString("archive\\c001");
+    characters.list[2].archive = KxString("archive\\c002");
+    mpTables->mID_CHARACTER = &characters;
+    writeArchive("QK/c001");
+    mpResource->enableArchives();
+    // Frames, a little apart, until `busy` answers false; false if it never does.
+    auto settle = [this](auto busy) {
+        for (u32 f = 0; f < 2000; ++f) {
+            if (!busy()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            step();
+        }
+        return false;
+    };
+    nQK::uScene& scene = *mpScene;
+    scene.mRememberedValid = 1;
+    scene.mRememberedCount = 2;
+    scene.mFacialCount = 2;
+    scene.mRemembered[0] = {1, 1, 3};
+    scene.mRemembered[1] = {2, 1, 4};
+    nQK::uScene::writeBit(scene.mPending, 1, true);
+    nQK::uScene::writeBit(scene.mPending, 2, true);
+    scene.reloadRememberedCharacters();
+    ASSERT_EQ(scene.getStep(), u32(nQK::uScene::STEP_CAST_LOADING));
+    EXPECT_TRUE(settle([&] { return scene.getStep() != nQK::uScene::STEP_IDLE; })) << "the reload ends";
+    ASSERT_NE(scene.getCharacterUnit(1), nullptr);
+    EXPECT_EQ(scene.getCharacterUnit(1)->mPositionNo, 3);
+    EXPECT_EQ(scene.getCharacter(2), nullptr) << "its archive is missing";
+    EXPECT_FALSE(scene.isCharacterLoaded(2));
+
+    std::vector<u8> block(nQK::uScene::STATE_BYTES, 0);
+    write<s32>(block.data(), 5136, 12);
+    write<s32>(block.data(), 624, 2);
+    for (auto [n, id, position] : {std::tuple{0u, 1, 3}, std::tuple{1u, 2, 4}}) {
+        write<s16>(block.data(), 640 + n * 272, s16(id));
+        write<s16>(block.data(), 640 + n * 272 + 28, s16(position));
+    }
+    nQK::uScene& restored = *makeScene();
+    restored.restorePlaceFromSave(block.data());
+    EXPECT_TRUE(settle([&] { return restored.restoreFromSave(block.data()); })) << "the restore ends";
+    EXPECT_NE(restored.getCharacter(1), nullptr);
+    EXPECT_EQ(restored.getCharacter(2), nullptr);
+    mpTables->mID_CHARACTER = nullptr;
 }
 
 // With a second stage camera on viewport 2 and the thumbnail GUI open, the
@@ -475,17 +681,22 @@ protected:
         kxDelete(mpCameras);
         SceneTest::TearDown();
     }
+    // The camera system with a motion camera of the test's on the camera line.
+    void makeCameras() {
+        mpCameras = kxNew<sAppCamera>();
+        mpCameras->setupCameras();
+        mpCamera = kxNew<uAppMotionCamera>();
+        const u64 mask = 0;
+        ASSERT_TRUE(mpUnits->addUnit(sAppUnit::LINE_CAMERA, mpCamera, &mask));
+        step();
+    }
+
     sAppCamera* mpCameras = nullptr;
     uAppMotionCamera* mpCamera = nullptr;
 };
 
 TEST_F(SceneSnapshotTest, TheSecondCameraAndTheThumbnailStateEnterTheSnapshot) {
-    mpCameras = kxNew<sAppCamera>();
-    mpCameras->setupCameras();
-    mpCamera = kxNew<uAppMotionCamera>();
-    const u64 mask = 0;
-    ASSERT_TRUE(mpUnits->addUnit(sAppUnit::LINE_CAMERA, mpCamera, &mask));
-    step();
+    makeCameras();
     mpCamera->mCut = 4;
     mpCamera->mCameraPos = {10.0f, 20.0f, -300.0f, 0.0f};
     mpCamera->mTargetPos = {1.0f, 2.0f, 3.0f, 0.0f};
@@ -522,6 +733,35 @@ TEST_F(SceneSnapshotTest, TheSecondCameraAndTheThumbnailStateEnterTheSnapshot) {
 
     mpCameras->setAltStageCamera(nullptr);
     EXPECT_EQ(mpCameras->getAltStageCamera(), nullptr);
+}
+
+// The block notes which viewports show; back from it the second stage camera
+// is viewport 2's camera when the block had it on viewport 0, and a
+// repeating stage cut starts again with character 1 on stage.
+TEST_F(SceneSnapshotTest, TheRestoreTakesTheSecondCameraAndRestartsARepeatingCut) {
+    makeCameras();
+    mpCameras->setStageCamera(mpCamera);
+    mpCamera->mRepeat = mpCamera->mCutRepeat = true;
+    mpCamera->mFrame = 7.0f;
+    nQK::uScene& saved = *mpScene;
+    saved.enterPlace(12);
+    put(saved, 1, 3);
+    std::vector<u8> block(nQK::uScene::STATE_BYTES, 0);
+    saved.storeToSave(block.data());
+    const u8 shown = u8((mpCameras->getViewport(2).mVisible ? 0x5u : 0u) | (mpCameras->getViewport(1).mVisible ? 0x2u : 0u));
+    EXPECT_EQ(block[610], shown);
+    EXPECT_EQ(block[5140], 0);
+    block[5140] = 1;
+
+    auto* layout = kxNew<nQK::uAppLayout>();
+    nQK::uScene& scene = *makeScene();
+    EXPECT_LT(restore(scene, block, [&] { scene.setLayout(layout); }), 40u);
+    EXPECT_NE(scene.getCharacter(1), nullptr);
+    EXPECT_EQ(mpCameras->getAltStageCamera(), mpCameras->getViewportCamera(2));
+    EXPECT_EQ(mpCamera->mFrame, 0.0f) << "the repeating cut from its start";
+    mpCameras->setAltStageCamera(nullptr);
+    scene.setLayout(nullptr);
+    layout->requestDelete();
 }
 
 }  // namespace

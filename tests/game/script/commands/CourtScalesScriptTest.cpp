@@ -327,7 +327,9 @@ TEST_F(CourtScalesScriptTest, AScriptVotesOnTheGeneratedCourtAndTiltsTheBeamToTh
         f32 top = -1e9f;
         for (const KxVector3& at : paths[j]) top = std::max(top, at.y);
         EXPECT_GT(top, std::max(juror.mRest.y, landed[j].y)) << j << " flies over both ends";
-        if (j > 0) EXPECT_GE(order[j] - order[j - 1], 5u) << "one juror follows another after five frames";
+        if (j > 0) {
+            EXPECT_GE(order[j] - order[j - 1], 5u) << "one juror follows another after five frames";
+        }
     }
 
     // The tilt to the count, eased over its length, then 60 frames settling.

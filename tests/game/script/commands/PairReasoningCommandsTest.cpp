@@ -283,7 +283,9 @@ void expectFadeTransitionIn(Fixture& f) {
         EXPECT_EQ(params[0].arg[0], params[1].arg[0]) << c.in;
         EXPECT_EQ(params[0].arg[6], params[1].arg[6]) << c.in;
         EXPECT_EQ(lengths[0], lengths[1]) << c.in;
-        if (c.in[0] == '0') EXPECT_GT(lengths[0], 1u) << "without the bokeh the transition runs its fade";
+        if (c.in[0] == '0') {
+            EXPECT_GT(lengths[0], 1u) << "without the bokeh the transition runs its fade";
+        }
     }
 }
 

@@ -276,7 +276,9 @@ TEST_F(BalanceDemoTest, AThrownMarkerFollowsTheArcAndLandsOnThePlateOfItsVote) {
         ASSERT_NEAR(marker->mPos.y, at.y, 1e-2f) << t;
         ASSERT_NEAR(marker->mPos.z, at.z, 1e-2f) << t;
         heights.push_back(marker->mPos.y);
-        if (t <= length - 3.0f) EXPECT_EQ(marker->getStartGroupMask(), -1) << "the flight list";
+        if (t <= length - 3.0f) {
+            EXPECT_EQ(marker->getStartGroupMask(), -1) << "the flight list";
+        }
     }
     step();
     EXPECT_FALSE(juror.mFlying);
@@ -552,7 +554,9 @@ TEST_F(BalanceDemoScriptTest, AWholeDemoThrowsEveryVoteOntoItsPlateAndTiltsTheBe
         expectZ(scales().findJoint(0)->mQuat, -ctrl()->getBeamAngle() * kPi / 360.0f, "beam");
         expectZ(scales().findJoint(1)->mQuat, ctrl()->getBeamAngle() * kPi / 360.0f, "left plate");
         expectZ(scales().findJoint(2)->mQuat, ctrl()->getBeamAngle() * kPi / 360.0f, "right plate");
-        if (frames == length) EXPECT_EQ(mpEffects->getQuakeEffect(0)->mFrameMax, 10.0f) << "the quake on the tilt's end";
+        if (frames == length) {
+            EXPECT_EQ(mpEffects->getQuakeEffect(0)->mFrameMax, 10.0f) << "the quake on the tilt's end";
+        }
     }
     EXPECT_EQ(frames, length + 60u) << "the tilt, then its settling";
     EXPECT_EQ(ctrl()->getTilt(), 2);

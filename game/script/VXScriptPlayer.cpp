@@ -19,6 +19,8 @@
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/front/uStartProductionGUI.h"
 #include "game/gui/story/StoryRecordGUIs.h"
+#include "game/gui/story/uEventcutGUI.h"
+#include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/screen/sAppFade.h"
 #include "game/gui/framework/AppMessageFile.h"
 #include "game/gui/framework/cGUIObjScript.h"

@@ -63,6 +63,7 @@
 #include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/VXScriptPlayer.h"
@@ -113,6 +114,13 @@ constexpr uint32_t kInvestigationOpcodes[] = {
 // The scales-demo commands, run on the court place 7 of both sets when the
 // input's first byte asks for it.
 constexpr uint32_t kScalesOpcodes[] = {593, 594, 595, 596, 597, 598, 599, 620, 621, 622, 623, 624, 627};
+
+// The stage and layout, pair-reasoning and staged-transition opcodes of
+// both sets.
+constexpr uint32_t kLayoutOpcodes[] = {73,  119, 120, 121, 123, 137, 143, 187, 188, 193, 209, 210, 211, 228,
+                                       230, 259, 268, 271, 319, 320, 329, 401, 410, 411, 412, 413, 493, 508,
+                                       509, 510, 511, 518, 520, 522, 551, 553, 570, 574, 578, 579, 580, 581,
+                                       582, 585, 586, 587, 588, 589, 590, 591, 592, 600, 608, 612, 613};
 
 struct Fixture {
     sAppGUI* mpGui;
@@ -318,6 +326,7 @@ std::string buildText(Reader& in) {
             else if (pick >= 185) op = kStageOpcodes[op % (sizeof(kStageOpcodes) / sizeof(kStageOpcodes[0]))];
             else if (pick >= 177) op = kScalesOpcodes[op % (sizeof(kScalesOpcodes) / sizeof(kScalesOpcodes[0]))];
             else if (pick >= 165) op = kInvestigationOpcodes[op % (sizeof(kInvestigationOpcodes) / sizeof(kInvestigationOpcodes[0]))];
+            else if (pick >= 157) op = kLayoutOpcodes[op % (sizeof(kLayoutOpcodes) / sizeof(kLayoutOpcodes[0]))];
             if (op >= 730 && op <= 732) op = 729;
             // A ninth branch condition ends the program by design.
             if ((op == 51 || op == 109 || op == 247) && ++registrations > 8) op = 729;
@@ -528,5 +537,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     runOwners(f, buildOwnedText(inputs, text));
     if (auto* scales = nQK::uBalanceDemoCtrl::getInstance()) scales->requestDelete();
     if (auto* scales = nVX::uBalanceDemoCtrl::getInstance()) scales->requestDelete();
+    if (auto* pair = uPairReasoningCtrl::getInstance()) pair->requestDelete();
     return 0;
 }

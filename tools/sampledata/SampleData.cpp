@@ -1237,6 +1237,11 @@ std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uin
     // The sample chapter's speakers type with SE type 0.
     if (tableClass == "nQK::APP_TABLE_ID_NAMETAG" || tableClass == "nVX::APP_TABLE_ID_NAMETAG")
         return nTableWriter::withRows(std::move(rows), {{1, {{"seType", "0"}}}, {2, {{"seType", "0"}}}});
+    // The QK court place 7 with the jury's scales.
+    if (tableClass == "nQK::APP_TABLE_ID_PLACE")
+        return nTableWriter::withRows(std::move(rows), {{nStageWriter::kCourtPlace,
+                                                         {{"path", nStageWriter::kCourtPlacePath},
+                                                          {"archive", nStageWriter::kCourtPlacePath}}}});
     const bool vx = tableClass == "nVX::APP_TABLE_ID_CHARACTER";
     if (!vx && tableClass != "nQK::APP_TABLE_ID_CHARACTER") return rows;
     std::vector<nTableWriter::Row> characters;
@@ -1249,6 +1254,16 @@ std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uin
                                {"iconPath", ""},
                                {"id", n},
                                {"backlogNameId", n}}});
+    }
+    // The QK jury: sample character 1 under the six juror numbers.
+    for (uint32_t juror : {62u, 63u, 64u, 38u, 66u, 67u}) {
+        if (vx) continue;
+        characters.push_back({juror,
+                              {{"path", nStageWriter::characterPath(1)},
+                               {"archive", nStageWriter::characterFolder(1)},
+                               {"iconPath", ""},
+                               {"id", std::to_string(juror)},
+                               {"backlogNameId", "1"}}});
     }
     return nTableWriter::withRows(std::move(rows), characters);
 }
@@ -1314,6 +1329,7 @@ std::vector<std::string> archivePaths() {
     paths.push_back("archive\\VX\\table");
     for (const PlaceRow& place : kPlaceRows) paths.push_back(placeArchivePath(place));
     for (int number : {1, 2}) paths.push_back(nStageWriter::vxCharacterFolder(number));
+    paths.push_back(nStageWriter::kCourtPlacePath);
     for (int32_t row : {0, 1})
         for (const char* language : kLanguages) paths.push_back(inLanguage(nStageWriter::qkOpeningDemoArchive(row), language));
     paths.push_back(nStageWriter::clashGlassArchivePath());
@@ -1365,7 +1381,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
         if (!writeLooseFile(host, commonCameraList(), error)) return false;
     }
 
-    if (!writeVXStage(dataDir, error)) return false;
+    if (!writeVXStage(dataDir, error) || !nStageWriter::writeCourtPlaceSample(dataDir, error)) return false;
 
     Archive qk;
     Archive vx;

@@ -47,6 +47,20 @@ kxfixture::LcmCut cut(std::array<float, 3> eyeFrom, std::array<float, 3> eyeTo, 
 
 std::string toText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+// The court's layout parameters: the sample's rules and an ornament entry,
+// shown in every cut, for each ornament of the scales demo.
+Object courtLayoutParameter() {
+    Object place = sampleLayoutParameter();
+    std::vector<Object> ornaments(kCourtOrnamentNum, Object{"nQK::rLayoutParameter::cOrnamentInfo", {}, {}, {}});
+    place.lists.insert(place.lists.begin(), List{"mOrnamentList", std::move(ornaments)});
+    return place;
+}
+
+Object parameterOf(const PlaceSet& set) {
+    if (&set == &vxPlace()) return vxSampleLayoutParameter();
+    return &set == &courtPlace() ? courtLayoutParameter() : sampleLayoutParameter();
+}
+
 bool stageFileText(const Object& description, uint16_t type, std::string& out, std::string& error) {
     KxObject* root = build(description, error);
     const bool written = root != nullptr && fileBytes(root, type, out);
@@ -71,6 +85,29 @@ const PlaceSet& vxPlace() {
                               "nVX::rLayoutParameter", "nVX::rCameraPosition", TYPE_VX_LAYOUT_PARAMETER,
                               kVXPlaceBgModelPath, kVXPlaceOrnamentModelPath};
     return set;
+}
+
+const PlaceSet& courtPlace() {
+    static const PlaceSet set{kCourtPlacePath,    kCourtParameterPath,      kCourtCameraListPath,
+                              kCourtPath,         kLayoutClassId,           kLayoutParameterClassId,
+                              "nQK::rLayoutParameter", "nQK::rCameraPosition", TYPE_LAYOUT_PARAMETER,
+                              nullptr, kCourtBoardModelPath};
+    return set;
+}
+
+std::vector<uint8_t> scalesModel() {
+    nModelFixture::Model model = nModelFixture::cube("scales");
+    const std::array<float, 3> offsets[3] = {
+        kScalesBeam, {-kScalesPlate[0], kScalesPlate[1], kScalesPlate[2]}, kScalesPlate};
+    for (uint8_t i = 0; i < 3; ++i) {
+        nModelFixture::Joint joint;
+        joint.no = i;
+        joint.parent = i == 0 ? 255 : 0;
+        joint.offset = offsets[i];
+        joint.local = nModelFixture::translation(offsets[i][0], offsets[i][1], offsets[i][2]);
+        model.joints.push_back(joint);
+    }
+    return nModelFixture::writeModel(model);
 }
 
 std::vector<uint8_t> placeSchedule() { return placeSchedule(qkPlace()); }
@@ -129,7 +166,7 @@ std::string placeArchive(std::string& error) { return placeArchive(qkPlace(), er
 std::string placeArchive(const PlaceSet& set, std::string& error) {
     const bool vx = &set == &vxPlace();
     std::string lpm, court;
-    if (!stageFileText(vx ? vxSampleLayoutParameter() : sampleLayoutParameter(), set.parameterType, lpm, error) ||
+    if (!stageFileText(parameterOf(set), set.parameterType, lpm, error) ||
         !stageFileText(vx ? vxSampleCameraPosition() : sampleCameraPosition(), TYPE_CAMERA_POSITION, court, error)) {
         return {};
     }
@@ -147,6 +184,11 @@ std::string placeArchive(const PlaceSet& set, std::string& error) {
     add(set.cameraListPath, "rCameraList", toText(placeCameraList()));
     for (const char* modelPath : {set.bgModelPath, set.ornamentModelPath})
         if (modelPath != nullptr) add(modelPath, "rModel", toText(nModelFixture::writeModel(nModelFixture::cube())));
+    if (&set == &courtPlace()) {
+        add(kCourtScalesModelPath, "rModel", toText(scalesModel()));
+        for (const char* modelPath : {kCourtPanelModelPath, kCourtLampModelPath})
+            add(modelPath, "rModel", toText(nModelFixture::writeModel(nModelFixture::cube())));
+    }
     add(set.placePath, "rScheduler", toText(placeSchedule(set)));
     return nArchiveFixture::build(archive);
 }
@@ -162,6 +204,12 @@ bool writePlaceSample(const PlaceSet& set, const std::string& dataDir, std::stri
     if (nArchiveFixture::writeFile(host, archive)) return true;
     error = "cannot write " + host;
     return false;
+}
+
+std::string courtPlaceArchive(std::string& error) { return placeArchive(courtPlace(), error); }
+
+bool writeCourtPlaceSample(const std::string& dataDir, std::string& error) {
+    return writePlaceSample(courtPlace(), dataDir, error);
 }
 
 }  // namespace nStageWriter

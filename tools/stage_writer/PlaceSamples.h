@@ -44,6 +44,39 @@ inline constexpr const char* kVXPlaceOrnamentModelPath = "VX\\scene\\place02\\pl
 // The ornament entry's cut it is hidden in.
 inline constexpr uint32_t kVXHiddenOrnamentCut = 2;
 
+// The QK set's court place 7, where the jury's scales stand, built alike:
+// its schedule makes the unit "Layout", whose layout parameter has 25
+// ornament entries shown in every cut and whose first ornament (the vote
+// board) takes its model at frame 0; the camera list and the court table
+// are those of place 2. The archive also holds the models of the other
+// ornaments of the scales demo (kCourtOrnaments): the scales (12) with the
+// beam joint 0 above the jury and the plates 1 and 2 hanging from its ends,
+// the six juror panels (16-21) and the three lamps (22-24), each a cube.
+// The schedule names only the first element of the layout's ornament
+// table, so whoever loads the place gives the others their models.
+inline constexpr const char* kCourtPlacePath = "QK\\scene\\place07\\place07";
+inline constexpr const char* kCourtParameterPath = "QK\\scene\\place07\\place07_lpm";
+inline constexpr const char* kCourtCameraListPath = "QK\\scene\\place07\\place07_cam";
+inline constexpr const char* kCourtBoardModelPath = "QK\\scene\\place07\\place07_om00";
+inline constexpr const char* kCourtScalesModelPath = "QK\\scene\\place07\\place07_om12";
+inline constexpr const char* kCourtPanelModelPath = "QK\\scene\\place07\\place07_om16";
+inline constexpr const char* kCourtLampModelPath = "QK\\scene\\place07\\place07_om22";
+inline constexpr uint32_t kCourtPlace = 7;
+inline constexpr uint32_t kCourtOrnamentNum = 25;
+// The beam's joint in the place, and each plate's joint from it (the left
+// plate at -x, the right one at +x).
+inline constexpr std::array<float, 3> kScalesBeam{0.0f, 400.0f, -1200.0f};
+inline constexpr std::array<float, 3> kScalesPlate{150.0f, -30.0f, 0.0f};
+
+struct CourtOrnament {
+    uint32_t ornament;
+    const char* modelPath;
+};
+inline constexpr CourtOrnament kCourtOrnaments[] = {
+    {0, kCourtBoardModelPath},   {12, kCourtScalesModelPath}, {16, kCourtPanelModelPath}, {17, kCourtPanelModelPath},
+    {18, kCourtPanelModelPath},  {19, kCourtPanelModelPath},  {20, kCourtPanelModelPath}, {21, kCourtPanelModelPath},
+    {22, kCourtLampModelPath},   {23, kCourtLampModelPath},   {24, kCourtLampModelPath}};
+
 // What differs between the sets' sample places.
 struct PlaceSet {
     const char* placePath;
@@ -75,5 +108,13 @@ std::string placeArchive(const PlaceSet& set, std::string& error);
 // The archive under the native root of `dataDir`, at the place's path.
 bool writePlaceSample(const std::string& dataDir, std::string& error);
 bool writePlaceSample(const PlaceSet& set, const std::string& dataDir, std::string& error);
+
+// The court place 7: its set, the scales model (a cube with the beam and
+// plate joints), its archive and the archive under the native root of
+// `dataDir` at kCourtPlacePath.
+const PlaceSet& courtPlace();
+std::vector<uint8_t> scalesModel();
+std::string courtPlaceArchive(std::string& error);
+bool writeCourtPlaceSample(const std::string& dataDir, std::string& error);
 
 }  // namespace nStageWriter

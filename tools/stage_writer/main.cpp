@@ -1,6 +1,7 @@
 // kx_stage_writer FOLDER: writes the sample stage files of the QK set
 // ("court.cpos", "place02_lpm.lpm", "c001.chr", "point00.h2d") into FOLDER,
-// and the sample place's archive under FOLDER's native root.
+// and the archives of the sample place 2 and the court place 7 under
+// FOLDER's native root.
 #include <cstdio>
 #include <string>
 
@@ -13,7 +14,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    if (!nStageWriter::writeSamples(argv[1], error) || !nStageWriter::writePlaceSample(argv[1], error)) {
+    if (!nStageWriter::writeSamples(argv[1], error) || !nStageWriter::writePlaceSample(argv[1], error) ||
+        !nStageWriter::writeCourtPlaceSample(argv[1], error)) {
         std::fprintf(stderr, "kx_stage_writer: %s\n", error.c_str());
         return 1;
     }

@@ -45,7 +45,16 @@ public:
     void place(f32 x, f32 y, f32 z, f32 w, f32 h, f32 softness);
     bool isActing() const { return mActLeft > 0; }
     bool isMoving() const { return mMoveLeft > 0; }
+    // Its effect player (least form: the effect asked for last, -1 none,
+    // and how many were asked for); 11 and 15 frame the pair-reasoning
+    // balloons.
+    void playEffect(s32 effect) {
+        mEffect = effect;
+        ++mEffectPlays;
+    }
     void move() override;
+    s32 mEffect = -1;
+    u32 mEffectPlays = 0;
     s32 mAction = -1;
     s32 mMode = 0;
     f32 mSpeed = 0.0f;

@@ -120,6 +120,10 @@ public:
     // The reaction SE of the set running.
     void playReaction() const;
     void clearInput() { mInputBytes[0] = mInputBytes[1] = 0; }
+    // Asked at the end of a page shown in the together text (page end
+    // 590): the reasoning winds up (least form: the request is kept).
+    void requestFinish() { mFinishRequested = true; }
+    bool isFinishRequested() const { return mFinishRequested; }
     static void setSwitch(bool on) { mSwitch = on; }
     static bool getSwitch() { return mSwitch; }
 
@@ -135,6 +139,7 @@ public:
     s32 mReactionNumber = -1;
     u8 mInputBytes[2] = {};
     bool mCorrect = false;
+    bool mFinishRequested = false;
     u32 mWorkFrames = 1;
     u32 mBusyFrames = 0;
     u32 mMessageFrames = 0;

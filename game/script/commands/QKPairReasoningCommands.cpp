@@ -10,6 +10,7 @@
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/story/StoryRecordGUIs.h"
+#include "game/gui/story/uEventcutGUI.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/scenario/QKScenario.h"
 #include "game/script/uScriptPlayer.h"
@@ -18,6 +19,7 @@
 #include "game/setqk/stage/uScene.h"
 #include "game/sound/sAppSound.h"
 #include "gui/text/GUIMessageText.h"
+#include "render/camera/sCamera.h"
 
 namespace nQK {
 

@@ -10,6 +10,7 @@
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/story/StoryRecordGUIs.h"
+#include "game/gui/story/uEventcutGUI.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/VXScriptPlayer.h"
@@ -18,6 +19,7 @@
 #include "game/sound/sAppSound.h"
 #include "game/unit/AppStageUnits.h"
 #include "gui/text/GUIMessageText.h"
+#include "render/camera/sCamera.h"
 
 namespace nVX {
 

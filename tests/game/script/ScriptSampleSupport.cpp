@@ -5,6 +5,7 @@
 #include "core/property/KxPropertyList.h"
 #include "game/app/area/cScriptFileName.h"
 #include "gui/font/rGUIFont.h"
+#include "gui/layout/rGUI.h"
 #include "gui/message/rGUIMessage.h"
 
 KX_DEFINE_CLASS(nScriptTest::sSampleScenarioQK, nQK::sScenario, 0);
@@ -28,6 +29,20 @@ rGUIFont* useSampleFont(sGUI& gui) {
     gui.setFontSlot(font, 0);
     useSystemFont->setU8(1);
     return font;
+}
+
+rGUI* addScriptPlayerLayout(sAppResource& resource) {
+    char path[cScriptFileName::PATH_SIZE];
+    sAppResource::substituteLanguage(path, nSampleData::kScriptPlayerLayout, sAppResource::LANGUAGE_TEXT);
+    auto* layout = static_cast<rGUI*>(resource.createEntry(&rGUI::DTI, path, 0, 0));
+    if (layout == nullptr) return nullptr;
+    const std::vector<uint8_t> bytes = nSampleData::scriptPlayerLayoutBytes();
+    if (!layout->loadImage(bytes.data(), u32(bytes.size()))) {
+        resource.release(layout);
+        return nullptr;
+    }
+    layout->addState(cResource::STATE_LOADED);
+    return layout;
 }
 
 rGUIMessage* addSampleScript(sAppResource& resource, bool qk, const nGuiTextFixture::MessageSet& set,

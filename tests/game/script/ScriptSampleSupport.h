@@ -16,6 +16,7 @@
 #include "gui_text/GuiTextFixture.h"
 #include "sampledata/ScriptSample.h"
 
+class rGUI;
 class rGUIFont;
 class rGUIMessage;
 
@@ -40,6 +41,11 @@ public:
 // The sample font, loaded, in slot 0 of `gui`, which draws with its slot
 // fonts; null when it does not load. The caller deletes it.
 rGUIFont* useSampleFont(sGUI& gui);
+
+// The script players' sample layout, loaded, at the path the players ask
+// for in the text language; null when it does not load. The caller
+// releases the entry.
+rGUI* addScriptPlayerLayout(sAppResource& resource);
 
 // `set` as the loaded sample script of a set, under the path the manager
 // resolves the script's name to; `bytes` holds the file while it lives.

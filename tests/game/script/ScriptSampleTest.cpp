@@ -19,7 +19,6 @@
 #include "game/app/SaveBlocks.h"
 #include "game/app/sAppSaveData.h"
 #include "game/app/sAutoPlay.h"
-#include "game/app/area/cScriptFileName.h"
 #include "game/gui/framework/cGUIObjScript.h"
 #include "game/gui/framework/uMentalGaugeGUI.h"
 #include "game/gui/framework/uMsgInput.h"
@@ -60,21 +59,12 @@ class ScriptSampleTest : public AppResourceFixture {
     friend class ScriptSampleTestAccess;
 
 protected:
-    // A tag pool large enough for the sample's pages.
-    sGUI* makeGUI() override {
-        void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
-        return ::new (block) sAppGUI(sGUI::Settings{4096, 1024, 1024, 1});
-    }
+    sGUI* makeGUI() override { return makeScriptGUIOf<sAppGUI>(); }
     void SetUp() override {
         AppResourceFixture::SetUp();
         mpFlag = kxNew<sAppFlag>();
-        char layoutPath[cScriptFileName::PATH_SIZE];
-        sAppResource::substituteLanguage(layoutPath, nSampleData::kScriptPlayerLayout, sAppResource::LANGUAGE_TEXT);
-        auto* layout = static_cast<rGUI*>(mpResource->createEntry(&rGUI::DTI, layoutPath, 0, 0));
+        rGUI* layout = addScriptPlayerLayout(*mpResource);
         ASSERT_NE(layout, nullptr);
-        const std::vector<uint8_t> bytes = nSampleData::scriptPlayerLayoutBytes();
-        ASSERT_TRUE(layout->loadImage(bytes.data(), u32(bytes.size())));
-        layout->addState(cResource::STATE_LOADED);
         mHeld.push_back(layout);
         mpFont = useSampleFont(*mpGUI);
         ASSERT_NE(mpFont, nullptr);

@@ -40,9 +40,14 @@ protected:
     // The GUI system, made with settings as the game's main system makes it.
     virtual sGUI* makeGUI() { return makeGUIOf<sGUI>(); }
     template <class T>
-    static T* makeGUIOf() {
+    static T* makeGUIOf(const sGUI::Settings& settings = sGUI::Settings{16, 1024, 1024, 0}) {
         void* block = kxAllocatorOf(&T::DTI)->allocTagged(sizeof(T), 16, T::DTI.getId());
-        return ::new (block) T(sGUI::Settings{16, 1024, 1024, 0});
+        return ::new (block) T(settings);
+    }
+    // The same with a tag pool large enough for script pages of many commands.
+    template <class T>
+    static T* makeScriptGUIOf() {
+        return makeGUIOf<T>(sGUI::Settings{4096, 1024, 1024, 1});
     }
 
     // An archive file "archive/<name>.arc" under the native root.

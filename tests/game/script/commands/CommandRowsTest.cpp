@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/screen/sAppFade.h"
 #include "game/script/commands/CommandTestSupport.h"
 
@@ -205,6 +206,7 @@ constexpr FamilyRow kRows[] = {
     {kQK | kVX, 578, "0 3 1", 0},
     {kQK | kVX, 585, "1 6", 0},
     {kQK | kVX, 587, "0 1 2", 0},
+    {kQK | kVX, 570, "", 0},
     {kQK | kVX, 588, "0 2 7", 0},
     {kQK | kVX, 600, "0 2 7 0 50 1", 0},
     {kQK | kVX, 589, "0 2 40", 0},
@@ -212,6 +214,7 @@ constexpr FamilyRow kRows[] = {
     {kQK | kVX, 592, "", 0},
     {kQK | kVX, 586, "", 0},
     {kQK | kVX, 612, "", 1},
+    {kQK | kVX, 590, "", 0},
     {kQK | kVX, 579, "0 6 30 0", 1},
     {kQK | kVX, 608, "0", 0},
     {kQK | kVX, 580, "0 0 100 120 1", 8},
@@ -219,6 +222,8 @@ constexpr FamilyRow kRows[] = {
     {kQK | kVX, 582, "", 1},
     {kQK | kVX, 553, "1 1 9 0 0 0 2", 1},
     {kQK | kVX, 551, "18 0", 20},
+    // Last, as it makes the controller the rows above go without.
+    {kQK | kVX, 508, "3", 0},
 };
 
 template <class Fixture, class Player>
@@ -261,6 +266,8 @@ void runFamilyRows(Fixture& f, u8 set) {
             EXPECT_EQ(f.player().mReqLabelNo, 0u) << name;
         }
     }
+    if (uPairReasoningCtrl* ctrl = uPairReasoningCtrl::getInstance()) ctrl->requestDelete();
+    f.mSystems.step(2);
 }
 
 TEST_F(QKCommandTest, TheFamilyRowsAndTheirOutOfRangeWords) { runFamilyRows<QKCommandTest, nQK::uScriptPlayer>(*this, kQK); }

@@ -10,6 +10,7 @@
 
 #include "game/app/sAppFlag.h"
 #include "game/gui/framework/uMentalGaugeGUI.h"
+#include "game/gui/framework/uMsgInput.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
@@ -18,6 +19,7 @@
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/script/ScriptBits.h"
 #include "game/script/commands/CommandTestSupport.h"
+#include "render/camera/sCamera.h"
 
 namespace {
 
@@ -102,6 +104,14 @@ TEST_F(PairReasoningCommandTest, TheCameraTopicsKeepTheSpeaker) {
         EXPECT_EQ(window->mNameId, topic == 21 ? 9 : 4) << topic;
         player().clear();
     }
+    // Ending a camera topic gives the stage back the motion camera and its
+    // view switch.
+    ctrl()->setupQK(22);
+    mpCameras->releaseMotionCamera();
+    mpCameras->setViewSwitch(false);
+    EXPECT_FALSE(run("S511"));
+    EXPECT_EQ(mpCameras->getCameraMode(), u32(sAppCamera::MODE_MOTION));
+    EXPECT_TRUE(mpCameras->getViewSwitch());
 }
 
 TEST_F(PairReasoningCommandTest, AWrongItemHidesTheGaugeWaitsForThePanelAndDoesNotJump) {
@@ -178,6 +188,69 @@ TEST_F(PairReasoningCommandTest, AScriptPointsJumpsOnTheHitAndOpensAndClosesABal
     EXPECT_EQ(ctrl(), nullptr) << "the reasoning ended";
 }
 
+// 570 puts the pointer where the text types, in 1920 by 1080 units half a
+// line lower; a screen of no size keeps the text's own units.
+TEST_F(PairReasoningCommandTest, ThePointerGoesWhereTheTextTypes) {
+    mpText->setPosX(100.0f);
+    mpText->setPosY(200.0f);
+    mpText->setFontSize(KxSize{20, 40});
+    f32 cx = 0.0f, cy = 0.0f;
+    mpText->getCharPosition(mpText->getShownCharCount(), 0, mpText->getCurrentPage(), true, cx, cy);
+    sCamera* cameras = sCamera::getInstance();
+    ASSERT_NE(cameras, nullptr);
+    const KxRect saved = cameras->mScreenRect;
+    struct Case {
+        KxRect screen;
+        f32 sx, sy;
+    } cases[] = {{{0, 0, 960, 540}, 2.0f, 2.0f}, {{0, 0, 1920, 1080}, 1.0f, 1.0f}, {{0, 0, 0, 0}, 1.0f, 1.0f}};
+    for (const Case& c : cases) {
+        cameras->mScreenRect = c.screen;
+        EXPECT_FALSE(run("S570"));
+        EXPECT_FLOAT_EQ(ctrl()->getPointerX(), (100.0f + cx) * c.sx) << c.screen.right;
+        EXPECT_FLOAT_EQ(ctrl()->getPointerY(), (200.0f + cy + 20.0f) * c.sy) << c.screen.right;
+    }
+    cameras->mScreenRect = saved;
+}
+
+// The end of a page shown in the together text (590) winds the reasoning
+// up and clears its input bytes.
+TEST_F(PairReasoningCommandTest, ThePartnersPageEndAsksTheReasoningToFinish) {
+    uSubPanelCtrlGUI* panel = gui<uSubPanelCtrlGUI>(33);
+    ASSERT_NE(panel, nullptr);
+    mSystems.step();
+    ASSERT_NE(panel->getButtonGUI(), nullptr);
+    nScreenTest::Owned<uMsgInput> input{kxNew<uMsgInput>()};
+    ctrl()->mInputBytes[0] = ctrl()->mInputBytes[1] = 1;
+    player().mPageClearType = 590;
+    player().mRoutineNo = 0;
+    player().updatePageEnd();
+    EXPECT_TRUE(ctrl()->isFinishRequested());
+    EXPECT_EQ(ctrl()->mInputBytes[0], 0);
+    EXPECT_EQ(ctrl()->mInputBytes[1], 0);
+}
+
+// Set nVX frames balloons 1 and 3 with the spotlight's effect 11 (set
+// nQK: 15, in the pair-reasoning script test).
+TEST_F(VXCommandTest, TheVXSpotlightFramesItsBalloonsWithEffect11) {
+    EXPECT_FALSE(run("S508", "3"));
+    EXPECT_TRUE(run("S580", "3 0 100 120 1"));
+    u32 count = 0;
+    for (; waits() && count < 40; ++count) {
+        mSystems.step();
+        frames(1);
+    }
+    EXPECT_FALSE(waits());
+    EXPECT_GE(count, 10u) << "after ten frames";
+    const auto* spotlight = static_cast<const uSpotLightGUI*>(mSystems.mpGUI->peekGUI(40));
+    ASSERT_NE(spotlight, nullptr);
+    EXPECT_EQ(spotlight->mEffect, 11);
+    const auto* balloon = static_cast<const uTogetherBalloonGUI*>(mSystems.mpGUI->peekGUI(47));
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_EQ(balloon->mSequence, uTogetherBalloonGUI::OPEN_SEQUENCES[3]);
+    uPairReasoningCtrl::getInstance()->requestDelete();
+    mSystems.step(2);
+}
+
 // 553 runs 552's transition with word 2 set to 4 and word 1 (the master
 // fade) cleared, whatever the script gave: frame for frame the same as 552
 // given those words.
@@ -210,7 +283,9 @@ void expectFadeTransitionIn(Fixture& f) {
         EXPECT_EQ(params[0].arg[0], params[1].arg[0]) << c.in;
         EXPECT_EQ(params[0].arg[6], params[1].arg[6]) << c.in;
         EXPECT_EQ(lengths[0], lengths[1]) << c.in;
-        if (c.in[0] == '0') EXPECT_GT(lengths[0], 1u) << "without the bokeh the transition runs its fade";
+        if (c.in[0] == '0') {
+            EXPECT_GT(lengths[0], 1u) << "without the bokeh the transition runs its fade";
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 // at once, and the motion queue's bounds.
 #include <gtest/gtest.h>
 
+#include "game/script/ScriptBits.h"
+#include "game/script/ScriptPlayerServices.h"
 #include "game/script/commands/CommandTestSupport.h"
 #include "game/setqk/model/uOrnament.h"
 #include "game/setqk/stage/uAppLayout.h"
@@ -140,6 +142,21 @@ TEST_F(QKStageCommandTest, TheMotionQueueHoldsSixteenAndAppliesInOrder) {
     run("S412");
     EXPECT_EQ(player().mMotionCursor, 0);
     EXPECT_FALSE(run("S413")) << "no character 1 stands on the stage: nothing plays";
+}
+
+// 137 only waits; its first run asks player 0 for the named label of the
+// scenario's file (group, index), later runs do nothing until the request
+// replaces the script.
+TEST_F(QKStageCommandTest, AJumpByLabelNameAsksForTheNamedLabelOnce) {
+    EXPECT_TRUE(run("S137", "1 2 LABEL_X"));
+    frames(1);
+    EXPECT_TRUE(player().testBit(nScriptBits::REQ_PLAYER0_NAMED));
+    EXPECT_STREQ(player().mJumpLabelName, "LABEL_X");
+    EXPECT_EQ(player().mJumpFileNo, u32(nScriptPlayerServices::globalFileNo(scenario(), 1, 2)));
+    player().setBit(nScriptBits::REQ_PLAYER0_NAMED, false);
+    frames(3);
+    EXPECT_FALSE(player().testBit(nScriptBits::REQ_PLAYER0_NAMED)) << "asked once";
+    EXPECT_TRUE(waits()) << "until the request replaces the script";
 }
 
 TEST_F(VXCommandTest, TheVXStageShowsANewPlaceAtOnce) {

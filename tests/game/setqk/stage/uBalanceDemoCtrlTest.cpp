@@ -11,7 +11,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "app/unit/cUnitRef.h"
@@ -24,8 +23,8 @@
 #include "game/script/uScriptPlayer.h"
 #include "game/setqk/character/uCharacter.h"
 #include "game/support/AreaTestSupport.h"
+#include "game/support/ScalesTestSupport.h"
 #include "gui/message/cGUIMessageAnalyzer.h"
-#include "platform/gpu/SwapChain.h"
 #include "game/scenario/QKScenario.h"
 #include "game/screen/ScreenEffects.h"
 #include "game/screen/sAppEffect.h"
@@ -36,29 +35,13 @@
 #include "game/unit/sAppUnit.h"
 #include "model/resource/rModel.h"
 #include "model/support/ModelTestSupport.h"
-#include "model_fixture/ModelWriter.h"
+#include "stage_writer/PlaceSamples.h"
 
 namespace {
 
 using nQK::uBalanceDemoCtrl;
 
 constexpr f32 kPi = 3.14159265358979f;
-
-// The scales: the beam (joint 0) high behind the bench, the plates (1, 2)
-// hanging left and right of it.
-nModelFixture::Model scalesModel() {
-    nModelFixture::Model model = nModelFixture::cube("scales");
-    const std::array<float, 3> offsets[3] = {{0, 400, -1200}, {-150, -30, 0}, {150, -30, 0}};
-    for (u8 i = 0; i < 3; ++i) {
-        nModelFixture::Joint joint;
-        joint.no = i;
-        joint.parent = i == 0 ? 255 : 0;
-        joint.offset = offsets[i];
-        joint.local = nModelFixture::translation(offsets[i][0], offsets[i][1], offsets[i][2]);
-        model.joints.push_back(joint);
-    }
-    return model;
-}
 
 class BalanceDemoTest : public ModelTest {
 protected:
@@ -75,7 +58,7 @@ protected:
         mpEffects->createScreenEffects();
         mpCameras->setupCameras();
         nQK::sScenario::useTables(mpTables.get());
-        writeNative("model\\scales", "mod", nModelFixture::writeModel(scalesModel()));
+        writeNative("model\\scales", "mod", nStageWriter::scalesModel());
         mpScalesModel = request("model\\scales");
         ASSERT_NE(mpScalesModel, nullptr);
         const u64 mask = 0;
@@ -288,19 +271,14 @@ TEST_F(BalanceDemoTest, AThrownMarkerFollowsTheArcAndLandsOnThePlateOfItsVote) {
     std::vector<f32> heights;
     for (f32 t = length - 1.0f; t > 0.0f; t -= 1.0f) {
         step();
-        const f32 k = 0.6f * length;
-        const f32 xm = 0.4f * target.x + 0.6f * rest.x;
-        const f32 ym = rest.y + juror.mArcHeight;
-        const f32 z = (rest.z - target.z) * (t / length) * (t / length) + target.z;
-        const f32 x = t > k ? (xm - rest.x) * std::pow((length - t) / (length - k), 2.0f) + rest.x
-                            : (xm - target.x) * std::pow(t / k, 2.0f) + target.x;
-        const f32 y = t > k ? (rest.y - ym) * std::pow((t - k) / (length - k), 2.0f) + ym
-                            : (target.y - ym) * std::pow((k - t) / k, 2.0f) + ym;
-        ASSERT_NEAR(marker->mPos.x, x, 1e-2f) << t;
-        ASSERT_NEAR(marker->mPos.y, y, 1e-2f) << t;
-        ASSERT_NEAR(marker->mPos.z, z, 1e-2f) << t;
+        const KxVector3 at = nScalesTest::arcOf(rest, target, t, length, juror.mArcHeight);
+        ASSERT_NEAR(marker->mPos.x, at.x, 1e-2f) << t;
+        ASSERT_NEAR(marker->mPos.y, at.y, 1e-2f) << t;
+        ASSERT_NEAR(marker->mPos.z, at.z, 1e-2f) << t;
         heights.push_back(marker->mPos.y);
-        if (t <= length - 3.0f) EXPECT_EQ(marker->getStartGroupMask(), -1) << "the flight list";
+        if (t <= length - 3.0f) {
+            EXPECT_EQ(marker->getStartGroupMask(), -1) << "the flight list";
+        }
     }
     step();
     EXPECT_FALSE(juror.mFlying);
@@ -535,17 +513,10 @@ TEST_F(BalanceDemoScriptTest, AWholeDemoThrowsEveryVoteOntoItsPlateAndTiltsTheBe
             const f32 length = juror.mLength;
             const KxVector3 rest = juror.mRest;
             const KxVector3 target = ctrl()->getVoteTarget(j);
-            const f32 k = 0.6f * length;
-            const f32 xm = 0.4f * target.x + 0.6f * rest.x;
-            const f32 ym = rest.y + juror.mArcHeight;
-            const f32 z = (rest.z - target.z) * (t / length) * (t / length) + target.z;
-            const f32 x = t > k ? (xm - rest.x) * std::pow((length - t) / (length - k), 2.0f) + rest.x
-                                : (xm - target.x) * std::pow(t / k, 2.0f) + target.x;
-            const f32 y = t > k ? (rest.y - ym) * std::pow((t - k) / (length - k), 2.0f) + ym
-                                : (target.y - ym) * std::pow((k - t) / k, 2.0f) + ym;
-            ASSERT_NEAR(marker->mPos.x, x, 1e-2f) << j << " at " << t;
-            ASSERT_NEAR(marker->mPos.y, y, 1e-2f) << j << " at " << t;
-            ASSERT_NEAR(marker->mPos.z, z, 1e-2f) << j << " at " << t;
+            const KxVector3 at = nScalesTest::arcOf(rest, target, t, length, juror.mArcHeight);
+            ASSERT_NEAR(marker->mPos.x, at.x, 1e-2f) << j << " at " << t;
+            ASSERT_NEAR(marker->mPos.y, at.y, 1e-2f) << j << " at " << t;
+            ASSERT_NEAR(marker->mPos.z, at.z, 1e-2f) << j << " at " << t;
             paths[j].push_back(marker->mPos);
             targets[j] = target;
             const KxVector3 plate = ctrl()->getPlatePoint(votes[j] == 0 ? 1 : 2);
@@ -583,38 +554,19 @@ TEST_F(BalanceDemoScriptTest, AWholeDemoThrowsEveryVoteOntoItsPlateAndTiltsTheBe
         expectZ(scales().findJoint(0)->mQuat, -ctrl()->getBeamAngle() * kPi / 360.0f, "beam");
         expectZ(scales().findJoint(1)->mQuat, ctrl()->getBeamAngle() * kPi / 360.0f, "left plate");
         expectZ(scales().findJoint(2)->mQuat, ctrl()->getBeamAngle() * kPi / 360.0f, "right plate");
-        if (frames == length) EXPECT_EQ(mpEffects->getQuakeEffect(0)->mFrameMax, 10.0f) << "the quake on the tilt's end";
+        if (frames == length) {
+            EXPECT_EQ(mpEffects->getQuakeEffect(0)->mFrameMax, 10.0f) << "the quake on the tilt's end";
+        }
     }
     EXPECT_EQ(frames, length + 60u) << "the tilt, then its settling";
     EXPECT_EQ(ctrl()->getTilt(), 2);
     EXPECT_NEAR(ctrl()->getBeamAngle(), -6.0f, 1e-4f);
 
-    // The picture: x across, y up, each juror's path in its own colour and
-    // the plates where the markers landed as white crosses.
-    constexpr u32 kSize = 256;
-    std::vector<u8> picture(kSize * kSize * 4, 0);
-    for (u32 i = 3; i < picture.size(); i += 4) picture[i] = 255;
-    auto plot = [&](f32 wx, f32 wy, u8 r, u8 g, u8 b) {
-        const s32 px = s32((wx + 320.0f) * kSize / 640.0f);
-        const s32 py = s32(kSize) - 1 - s32((wy + 60.0f) * kSize / 640.0f);
-        if (px < 0 || py < 0 || px >= s32(kSize) || py >= s32(kSize)) return;
-        u8* p = &picture[(u32(py) * kSize + u32(px)) * 4];
-        p[0] = r;
-        p[1] = g;
-        p[2] = b;
-    };
-    const u8 colours[6][3] = {{255, 64, 64}, {64, 255, 64}, {64, 128, 255}, {255, 255, 64}, {255, 64, 255}, {64, 255, 255}};
-    for (u32 j = 0; j < 6; ++j)
-        for (const KxVector3& at : paths[j]) plot(at.x, at.y, colours[j][0], colours[j][1], colours[j][2]);
-    for (const KxVector3& plate : targets) {
-        for (s32 d = -4; d <= 4; ++d) {
-            plot(plate.x + f32(d) * 2.5f, plate.y, 255, 255, 255);
-            plot(plate.x, plate.y + f32(d) * 2.5f, 255, 255, 255);
-        }
-    }
-    const char* folder = std::getenv("KX_TEST_TMP");
-    const std::string path = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/scales-votes.png";
-    EXPECT_TRUE(nGpu::writePng(path, nGpu::Image{kSize, kSize, picture})) << path;
+    // The picture: each juror's path and the plates where the markers landed.
+    nScalesTest::PathPicture picture;
+    for (u32 j = 0; j < 6; ++j) picture.path(j, paths[j]);
+    for (const KxVector3& plate : targets) picture.cross(plate);
+    picture.write("scales-votes.png");
 }
 
 }  // namespace

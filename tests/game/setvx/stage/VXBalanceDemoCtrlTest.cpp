@@ -27,27 +27,11 @@
 #include "game/unit/sAppUnit.h"
 #include "model/resource/rModel.h"
 #include "model/support/ModelTestSupport.h"
-#include "model_fixture/ModelWriter.h"
+#include "stage_writer/PlaceSamples.h"
 
 namespace {
 
 using nVX::uBalanceDemoCtrl;
-
-// The scales: the beam (joint 0) high behind the bench, the pans (1, 2)
-// hanging left and right of it.
-nModelFixture::Model scalesModel() {
-    nModelFixture::Model model = nModelFixture::cube("scales");
-    const std::array<float, 3> offsets[3] = {{0, 400, -1200}, {-150, -30, 0}, {150, -30, 0}};
-    for (u8 i = 0; i < 3; ++i) {
-        nModelFixture::Joint joint;
-        joint.no = i;
-        joint.parent = i == 0 ? 255 : 0;
-        joint.offset = offsets[i];
-        joint.local = nModelFixture::translation(offsets[i][0], offsets[i][1], offsets[i][2]);
-        model.joints.push_back(joint);
-    }
-    return model;
-}
 
 // An effect list with no entries: the effects start and show nothing.
 std::vector<u8> emptyEffectList() {
@@ -72,7 +56,7 @@ protected:
         mpLauncher->changeEpisodeSet(sLauncher::EPISODE_VX);
         mpEffects->createScreenEffects();
         mpCameras->setupCameras();
-        writeNative("model\\scales", "mod", nModelFixture::writeModel(scalesModel()));
+        writeNative("model\\scales", "mod", nStageWriter::scalesModel());
         mpScalesModel = request("model\\scales");
         for (const char* list : {uBalanceDemoCtrl::REST_LIST, uBalanceDemoCtrl::FLIGHT_LIST, uBalanceDemoCtrl::PAN_LIST,
                                  uBalanceDemoCtrl::CLOSING_LIST})
@@ -275,7 +259,9 @@ TEST_F(VXBalanceDemoTest, StepsWithoutAWitnessEndAndClearBusy) {
         }
         EXPECT_FALSE(ctrl()->isBusy()) << c.n << " " << c.immediate;
         EXPECT_EQ(sawStep4, c.passesStep4) << c.n;
-        if (c.passesStep4) EXPECT_NEAR(f32(frames), 14.0f, 2.0f) << "steps 1-3 and some 10 frames of step 4";
+        if (c.passesStep4) {
+            EXPECT_NEAR(f32(frames), 14.0f, 2.0f) << "steps 1-3 and some 10 frames of step 4";
+        }
         step(80);
         EXPECT_EQ(ctrl()->getStep(), 0);
     }

@@ -100,9 +100,10 @@ Layout screenLayout() {
     return layout;
 }
 
-// Names that fit in the font of the sample texts and these files.
-const char* const kNames[2][3] = {{"", "\xE3\x83\x8A\xE3\x83\xAB\xE3\x83\x9B\xE3\x83\x89", "\xE3\x83\x9E\xE3\x83\xA8\xE3\x82\xA4"},
-                                  {"", "Phoenix", "Maya"}};
+// The speakers 1 and 2 of each set (VX, QK) and language (Japanese, English).
+const char* const kNames[2][2][2] = {
+    {{"\xE3\x82\xAA\xE3\x83\x89\xE3\x83\xAD\xE3\x82\xAD", "\xE3\x82\xAD\xE3\x82\xBA\xE3\x83\x8A"}, {"Apollo", "Athena"}},
+    {{"\xE3\x83\x8A\xE3\x83\xAB\xE3\x83\x9B\xE3\x83\x89", "\xE3\x83\x9E\xE3\x83\xA8\xE3\x82\xA4"}, {"Phoenix", "Maya"}}};
 
 }  // namespace
 
@@ -271,7 +272,8 @@ std::string speakerName(bool qk, const std::string& language, uint32_t id) {
     if (id == narration) return japanese ? "\xE3\x83\x8A\xE3\x83\xAC" : "Narration";
     for (uint32_t noName : noNames[qk ? 1 : 0])
         if (id == noName) return "";
-    if (id <= 2) return kNames[japanese ? 0 : 1][id];
+    if (id == 0) return "";
+    if (id <= 2) return kNames[qk ? 1 : 0][japanese ? 0 : 1][id - 1];
     return (japanese ? "\xE4\xBA\xBA" : "Name ") + std::to_string(id);
 }
 

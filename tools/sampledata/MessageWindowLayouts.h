@@ -68,8 +68,8 @@ nGuiLayoutFixture::Layout gaugeLayout();
 std::vector<std::pair<std::string, nGuiLayoutFixture::Layout>> msgWndLayouts();
 
 // The name messages "msg\name_<language>" of a set: 56 (set 2, QK) or 75
-// (set 1, VX) messages; names in 1 and 2, the no-name ids empty but the
-// narration id, every other id a numbered name.
+// (set 1, VX) messages; each set's own speakers in 1 and 2, name 0 and the
+// no-name ids empty but the narration id, every other id a numbered name.
 nGuiTextFixture::MessageSet nameMessages(bool qk, const std::string& language);
 std::string speakerName(bool qk, const std::string& language, uint32_t id);
 // The caption messages "msg\Caption_<language>": 31 numbered captions.

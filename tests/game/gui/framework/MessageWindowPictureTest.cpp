@@ -4,8 +4,9 @@
 // window fades in a quarter a frame, its name tag shows speaker 1's name
 // from the set's name file, and the read-back frame matches the picture
 // painted from the generated layouts and font (the window panel, the name
-// plate and the name's glyphs, the typed glyphs), within 2 per channel.
-// The pictures are written as PNG files.
+// plate and the name's glyphs, the typed glyphs), within 2 per channel;
+// the second window's name tag, named too, adds nothing to it. The pictures
+// are written as PNG files.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -263,6 +264,23 @@ void typeFirstPage(MessageWindowPictureTest& f, s32 set, const nScriptPicture::F
         nTextPicture::paintShown(expected, *tag->mpObjName, f.mFonts.back(), sample::kNameTextX, sample::kNameTextY, false);
         nTextPicture::paintShown(expected, text, f.mFonts.back(), textX, textY);
         EXPECT_EQ(nTextPicture::countDifferences(picture, expected, file), 0u);
+
+        // The second window's name tag takes its name and runs, but draws
+        // nothing: the frame stays the same.
+        cUnit* unit = f.mpGUI->getGUI(37);
+        f.settleUnits();
+        ASSERT_TRUE(unit != nullptr && unit->isKindOf(&uMsgWndGUI::DTI));
+        auto* second = static_cast<uMsgWndGUI*>(unit);
+        uNameTagGUI* secondTag = second->getNameTag();
+        ASSERT_NE(secondTag, nullptr);
+        secondTag->changeName(2, true);
+        f.settleUnits();
+        EXPECT_EQ(secondTag->mNameTagID, 2);
+        EXPECT_STREQ(secondTag->nameText(2), sample::speakerName(qk, l.name, 2).c_str());
+        EXPECT_TRUE(secondTag->isShown());
+        const std::vector<u8> again = f.draw({window, tag, second, secondTag, static_cast<cUnit*>(player)});
+        ASSERT_EQ(again.size(), picture.size());
+        EXPECT_EQ(nTextPicture::countDifferences(again, expected, "second-" + file), 0u);
     }
     text.clearMessage();
     scenario->setScriptPlayer(3, nullptr);

@@ -131,18 +131,7 @@ protected:
         constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
         mpLauncher->changeEpisodeSet(qk ? sLauncher::EPISODE_QK : sLauncher::EPISODE_VX);
         addSampleMessages(qk);
-        scenario = kxNew<Scenario>();
-        scenario->setRunning();
-        Player* player = Player::create(3);
-        scenario->setScriptPlayer(3, player);
-        player->init();
-        mStop = [scenario, player] {
-            scenario->setScriptPlayer(3, nullptr);
-            player->clear();
-            kxDelete(player);
-            kxDelete(scenario);
-        };
-        return player;
+        return startSamplePlayer<Scenario, Player>(scenario, mStop);
     }
 
     // Runs frames of the window and the player until `done` or `limit`

@@ -25,8 +25,8 @@
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/support/AppResourceFixture.h"
+#include "game/support/InMemoryResources.h"
 #include "game/unit/sAppUnit.h"
-#include "core/io/KxMemoryStream.h"
 #include "gui/font/rGUIFont.h"
 #include "gui/layout/rGUI.h"
 #include "gui/message/rGUIMessage.h"
@@ -60,6 +60,7 @@ public:
         mpGUI->setFontSlot(nullptr, 0);
         kxDelete(mpFont);
         for (cResource* resource : mHeld) mpResource->release(resource);
+        mResources.releaseAll(*mpResource);
         kxDelete(mpFlag);
         AppResourceFixture::TearDown();
     }
@@ -70,26 +71,8 @@ public:
             mpUnits->update();
         }
     }
-    // `bytes` entered at the path the manager maps `path` to.
     void add(KxDTI* record, const char* path, const std::vector<uint8_t>& bytes) {
-        char buffer[sAppResource::PATH_SIZE];
-        KxString mapped;
-        const char* resolved = sAppResource::resolvePath(record, path, buffer, mapped);
-        ASSERT_NE(resolved, nullptr) << path;
-        cResource* entry = mpResource->createEntry(record, resolved, 0, 0);
-        ASSERT_NE(entry, nullptr) << path;
-        mBytes.push_back(bytes);
-        bool loaded = false;
-        if (record == &rGUI::DTI) {
-            loaded = static_cast<rGUI*>(entry)->loadImage(mBytes.back().data(), u32(mBytes.back().size()));
-        } else {
-            KxMemoryStream stream;
-            stream.attach(mBytes.back().data(), u32(mBytes.back().size()), KxMemoryStream::READABLE);
-            loaded = entry->load(stream);
-        }
-        ASSERT_TRUE(loaded) << path;
-        entry->addState(cResource::STATE_LOADED);
-        mHeld.push_back(entry);
+        EXPECT_NE(mResources.loadMapped(*mpResource, record, path, bytes), nullptr) << path;
     }
     // The set's sample script, player layout, window layouts and name and
     // caption files; player 3 on a running manager whose file 5 is the
@@ -105,25 +88,14 @@ public:
         for (const auto& [path, layout] : sample::msgWndLayouts()) add(&rGUI::DTI, path.c_str(), nGuiLayoutFixture::build(layout).bytes);
         for (const nGuiTextFixture::MessageSet& messages : {sample::nameMessages(qk, "jpn"), sample::captionMessages(qk, "jpn")})
             add(&rGUIMessage::DTI, ("msg\\" + messages.name).c_str(), nGuiTextFixture::writeGmd(messages));
-        scenario = kxNew<Scenario>();
-        scenario->setRunning();
-        Player* player = Player::create(3);
-        scenario->setScriptPlayer(3, player);
-        player->init();
-        mStop = [scenario, player] {
-            scenario->setScriptPlayer(3, nullptr);
-            player->clear();
-            kxDelete(player);
-            kxDelete(scenario);
-        };
-        return player;
+        return startSamplePlayer<Scenario, Player>(scenario, mStop);
     }
 
     sAppFlag* mpFlag = nullptr;
     sAppUnit* mpUnits = nullptr;
     rGUIFont* mpFont = nullptr;
     std::vector<cResource*> mHeld;
-    std::vector<std::vector<uint8_t>> mBytes;
+    InMemoryResources mResources;
     std::vector<uint8_t> mScriptBytes;
     std::function<void()> mStop;
 };

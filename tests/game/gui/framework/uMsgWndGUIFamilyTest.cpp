@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "app/unit/cUnitRef.h"
-#include "core/io/KxMemoryStream.h"
 #include "core/property/KxPropertyList.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
@@ -33,6 +32,7 @@
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/support/AppResourceFixture.h"
+#include "game/support/InMemoryResources.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/instance/cGUIInstAnimation.h"
@@ -63,6 +63,7 @@ public:
         if (mStop) mStop();
         kxDelete(mpUnits);
         for (cResource* resource : mHeld) mpResource->release(resource);
+        mResources.releaseAll(*mpResource);
         kxDelete(mpOption);
         AppResourceFixture::TearDown();
     }
@@ -73,25 +74,19 @@ public:
             mpUnits->update();
         }
     }
-    // An entry at the path the manager maps `path` to: loaded from `bytes`,
-    // or without data (a texture's stand-in).
-    cResource* add(KxDTI* record, const char* path, const std::vector<uint8_t>& bytes = {}) {
+    cResource* add(KxDTI* record, const char* path, const std::vector<uint8_t>& bytes) {
+        cResource* entry = mResources.loadMapped(*mpResource, record, path, bytes);
+        EXPECT_NE(entry, nullptr) << path;
+        return entry;
+    }
+    // A texture's stand-in without data at the path the manager maps `path` to.
+    cResource* addTexture(const char* path) {
         char buffer[sAppResource::PATH_SIZE];
         KxString mapped;
-        const char* resolved = sAppResource::resolvePath(record, path, buffer, mapped);
-        cResource* entry = resolved != nullptr ? mpResource->createEntry(record, resolved, 0, 0) : nullptr;
+        const char* resolved = sAppResource::resolvePath(&rTexture::DTI, path, buffer, mapped);
+        cResource* entry = resolved != nullptr ? mpResource->createEntry(&rTexture::DTI, resolved, 0, 0) : nullptr;
         EXPECT_NE(entry, nullptr) << path;
         if (entry == nullptr) return nullptr;
-        mBytes.push_back(bytes);
-        bool loaded = bytes.empty();
-        if (record == &rGUI::DTI) {
-            loaded = static_cast<rGUI*>(entry)->loadImage(mBytes.back().data(), u32(mBytes.back().size()));
-        } else if (!bytes.empty()) {
-            KxMemoryStream stream;
-            stream.attach(mBytes.back().data(), u32(mBytes.back().size()), KxMemoryStream::READABLE);
-            loaded = entry->load(stream);
-        }
-        EXPECT_TRUE(loaded) << path;
         entry->addState(cResource::STATE_LOADED);
         mHeld.push_back(entry);
         return entry;
@@ -121,7 +116,7 @@ public:
     sAppUnit* mpUnits = nullptr;
     sOption* mpOption = nullptr;
     std::vector<cResource*> mHeld;
-    std::vector<std::vector<uint8_t>> mBytes;
+    InMemoryResources mResources;
     std::function<void()> mStop;
 };
 
@@ -139,10 +134,10 @@ void picturesKeepTheirCounts(MsgWndGUIFamilyTest& f, s32 set) {
     for (u32 n : {1u, 2u}) tables.mID_CHARACTER->list[n].iconPath = sample::speakerIconPath(n).c_str();
     uMsgWndGUI::useTables(&tables);
     Player* player = f.runPlayer<Scenario, Player>(set);
-    cResource* dummy = f.add(&rTexture::DTI, uMsgWndGUI::DUMMY_PICTURE);
+    cResource* dummy = f.addTexture(uMsgWndGUI::DUMMY_PICTURE);
     cResource* pictures[2] = {};
     for (u32 n : {1u, 2u})
-        pictures[n - 1] = f.add(&rTexture::DTI, (std::string(kCastFolders[qk ? 1 : 0]) + sample::speakerIconPath(n) + "_BM_NOMIP_HQ").c_str());
+        pictures[n - 1] = f.addTexture((std::string(kCastFolders[qk ? 1 : 0]) + sample::speakerIconPath(n) + "_BM_NOMIP_HQ").c_str());
     const s32 dummyBefore = MsgWndGUIFamilyTest::refs(dummy);
     const s32 before[2] = {MsgWndGUIFamilyTest::refs(pictures[0]), MsgWndGUIFamilyTest::refs(pictures[1])};
 
@@ -175,7 +170,7 @@ void picturesKeepTheirCounts(MsgWndGUIFamilyTest& f, s32 set) {
         ASSERT_TRUE(nAddOnContent::makePath(path, sizeof path, "UI\\cast\\win_"));
         std::strncat(path, "c049_BM_NOMIP_HQ", sizeof path - std::strlen(path) - 1);
         tables.mID_CHARACTER->list[160].iconPath = "c049";
-        cResource* addOn = f.add(&rTexture::DTI, path);
+        cResource* addOn = f.addTexture(path);
         player->mTalkChrID = 160;
         w->loadSpeakerPicture();
         EXPECT_EQ(slot(), addOn) << path;

@@ -59,7 +59,9 @@ inline void paintShown(Picture& picture, const nGUI::MessageText& text, const nG
             }
         }
     }
-    if (typing) EXPECT_EQ(shown, text.getShownChars());
+    if (typing) {
+        EXPECT_EQ(shown, text.getShownChars());
+    }
 }
 
 // Pixels of `picture` (RGBA bytes) further than 2 from `expected` in a colour

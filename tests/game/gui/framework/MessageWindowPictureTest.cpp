@@ -117,8 +117,9 @@ public:
     void addSetResources(bool qk, const std::string& language) {
         for (const auto& [path, layout] : sample::msgWndLayouts()) {
             if (path == sample::kMsgWndLayout || path == sample::kNameTagLayout || path == sample::kNextIconLayout ||
-                path == sample::kCaptionLayout)
+                path == sample::kCaptionLayout) {
                 ASSERT_NE(mSetResources.load(*mpManager, &rGUI::DTI, path, nGuiLayoutFixture::build(layout).bytes), nullptr);
+            }
         }
         for (const nGuiTextFixture::MessageSet& messages : {sample::nameMessages(qk, language), sample::captionMessages(qk, language)})
             ASSERT_NE(mSetResources.load(*mpManager, &rGUIMessage::DTI, "msg\\" + messages.name, nGuiTextFixture::writeGmd(messages)),

@@ -154,7 +154,9 @@ void picturesKeepTheirCounts(MsgWndGUIFamilyTest& f, s32 set) {
         EXPECT_EQ(w->getStyle(), uMsgWndGUI::STYLE_PICTURE);
         EXPECT_EQ(slot(), pictures[n - 1]) << n;
         EXPECT_EQ(MsgWndGUIFamilyTest::refs(pictures[n - 1]), before[n - 1] + 1) << n;
-        if (n == 2) EXPECT_EQ(MsgWndGUIFamilyTest::refs(pictures[0]), before[0]) << "the replaced picture";
+        if (n == 2) {
+            EXPECT_EQ(MsgWndGUIFamilyTest::refs(pictures[0]), before[0]) << "the replaced picture";
+        }
     }
     w->close(true);
     EXPECT_EQ(slot(), dummy) << "closing at once puts the dummy back";

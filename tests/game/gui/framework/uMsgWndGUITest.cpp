@@ -123,7 +123,9 @@ TEST_F(MsgWndGUITest, RoutinesAndSubStatesReturnOnTheirOwn) {
         mpWindow->move();
         EXPECT_EQ(mpWindow->getRoutine(), row.routineAfter) << int(row.routine) << "/" << int(row.style);
         EXPECT_EQ(mpWindow->getStyle(), row.styleAfter) << int(row.routine) << "/" << int(row.style);
-        if (row.routine == 3 || row.routine == 4) EXPECT_EQ(mpWindow->mBaseCoord[1], 0.0f) << "the effects reset the base";
+        if (row.routine == 3 || row.routine == 4) {
+            EXPECT_EQ(mpWindow->mBaseCoord[1], 0.0f) << "the effects reset the base";
+        }
     }
 }
 

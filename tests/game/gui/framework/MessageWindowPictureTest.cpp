@@ -5,8 +5,9 @@
 // from the set's name file, and the read-back frame matches the picture
 // painted from the generated layouts and font (the window panel, the name
 // plate and the name's glyphs, the typed glyphs), within 2 per channel;
-// the second window's name tag, named too, adds nothing to it. The pictures
-// are written as PNG files.
+// the second window's name tag, named too, adds nothing to it, and the
+// family draws nothing while the back log is open or the main window
+// hidden. The pictures are written as PNG files.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -282,6 +283,17 @@ void typeFirstPage(MessageWindowPictureTest& f, s32 set, const nScriptPicture::F
         const std::vector<u8> again = f.draw({window, tag, second, secondTag, static_cast<cUnit*>(player)});
         ASSERT_EQ(again.size(), picture.size());
         EXPECT_EQ(nTextPicture::countDifferences(again, expected, "second-" + file), 0u);
+
+        // While the back log is open or the main window hidden, the window,
+        // its tag, icon and caption draw nothing.
+        const nTextPicture::Picture black(kWidth, kHeight, 0);
+        for (u32 bit : {4u, 5u}) {
+            scenario->mStatus |= 1u << bit;
+            const std::vector<u8> hidden = f.draw({window, tag, window->getNextIcon(), window->getCaption()});
+            ASSERT_EQ(hidden.size(), picture.size());
+            EXPECT_EQ(nTextPicture::countDifferences(hidden, black, "status bit " + std::to_string(bit)), 0u);
+            scenario->mStatus &= ~(1u << bit);
+        }
     }
     text.clearMessage();
     scenario->setScriptPlayer(3, nullptr);

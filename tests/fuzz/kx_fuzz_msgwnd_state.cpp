@@ -2,12 +2,14 @@
 // words and bytes, the name tag's record at 12, the next icon's at 28, the
 // caption's at 36, which the window hands to the children it made) and an
 // 8-byte life-gauge record, under the episode set and life the next two
-// bytes choose, then runs 60 frames. The restored states must stay inside
+// bytes choose, then runs 60 frames over the sample data set's layouts of
+// the window family and the gauge. The restored states must stay inside
 // their tables and the opacities inside 0..1.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "GUITextFuzzSupport.h"
 #include "app/unit/cUnitRef.h"
@@ -21,14 +23,32 @@
 #include "game/gui/message/uNextIconGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/unit/sAppUnit.h"
+#include "gui/layout/rGUI.h"
+#include "sampledata/MessageWindowLayouts.h"
+#include "app/resource/sResource.h"
 
 namespace {
 
 constexpr size_t WINDOW_BYTES = uMsgWndGUI::RECORD_BYTES;
 constexpr size_t GAUGE_BYTES = uMentalGaugeGUI::RECORD_BYTES;
 
+// The sample layouts of the window family and the gauge, entered at their
+// paths as loaded.
+sResource* layouts() {
+    sResource* manager = kxNew<sResource>();
+    static std::vector<std::vector<uint8_t>> images;
+    for (const auto& [path, layout] : nSampleData::msgWndLayouts()) {
+        images.push_back(nGuiLayoutFixture::build(layout).bytes);
+        auto* entry = static_cast<rGUI*>(manager->createEntry(&rGUI::DTI, path.c_str(), 0, 0));
+        if (entry == nullptr || !entry->loadImage(images.back().data(), u32(images.back().size()))) std::abort();
+        entry->addState(cResource::STATE_LOADED);
+    }
+    return manager;
+}
+
 struct Systems {
     sAppGUI* mpGUI = fuzzGUI<sAppGUI>();
+    sResource* mpResource = layouts();
     sAppUnit* mpUnit = kxNew<sAppUnit>();
     sLauncher* mpLauncher = kxNew<sLauncher>();
     sAppFlag* mpFlag = kxNew<sAppFlag>();

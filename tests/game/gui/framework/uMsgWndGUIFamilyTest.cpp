@@ -346,3 +346,27 @@ TEST_F(MsgWndGUIFamilyTest, TheSubPanelControllerOwnsAPageClearPanelOfKindZero) 
     settle();
     EXPECT_EQ(held.get(), nullptr);
 }
+
+// The testimony marker's statement objects (ids 5-14) hold the scenario's
+// statement frame, fixed; a restored record with the marker shows it again.
+TEST_F(MsgWndGUIFamilyTest, TheMarkersStatementObjectsStandAtTheStatementFrame) {
+    mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
+    auto* scenario = kxNew<nQK::sScenario>();
+    scenario->mStatementFrame = 3.0f;
+    uMsgWndGUI* w = window(0);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->mpInstTestimony, nullptr);
+    u8 record[uMsgWndGUI::RECORD_BYTES] = {};
+    w->storeState(record);
+    record[64] = 1;
+    w->restoreState(record);
+    EXPECT_EQ(w->mMarkerShown, 1);
+    EXPECT_EQ(w->mpInstTestimony->getSequenceId(), 1000003u);
+    for (u32 id = 5; id <= 14; ++id) {
+        cGUIObject* object = w->mpInstTestimony->getRootObject()->findById(id);
+        ASSERT_NE(object, nullptr) << id;
+        EXPECT_TRUE(object->getFixFrame()) << id;
+        EXPECT_EQ(object->getFrame(), 3.0f) << id;
+    }
+    kxDelete(scenario);
+}

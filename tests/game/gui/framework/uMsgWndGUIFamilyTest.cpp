@@ -23,6 +23,7 @@
 #include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/front/uGameIconGUIs.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/message/MessageWindowServices.h"
 #include "game/gui/message/uMsgCaptionGUI.h"
 #include "game/gui/message/uNameTagGUI.h"
 #include "game/gui/message/uNextIconGUI.h"
@@ -369,4 +370,26 @@ TEST_F(MsgWndGUIFamilyTest, TheMarkersStatementObjectsStandAtTheStatementFrame) 
         EXPECT_EQ(object->getFrame(), 3.0f) << id;
     }
     kxDelete(scenario);
+}
+
+// The running player the window family reads is the set's own player class:
+// the VX manager, a QK manager's subclass, hands out VX players.
+TEST_F(MsgWndGUIFamilyTest, TheRunningPlayerIsReadAsThePlayerOfItsSet) {
+    nVX::uScriptPlayer* vx = runPlayer<nVX::sScenario, nVX::uScriptPlayer>(sLauncher::EPISODE_VX);
+    vx->mFlag[0] = 1u << nScriptBits::RUNNING | 1u << nScriptBits::PAGE_END;
+    vx->mTalkChrID = 7;
+    nMsgWnd::RunningPlayer running = nMsgWnd::runningPlayer();
+    EXPECT_TRUE(running.mRunning);
+    EXPECT_EQ(running.mFlag0, vx->mFlag[0]);
+    EXPECT_EQ(running.mpText, vx->mpScriptObj);
+    EXPECT_EQ(running.mTalkChrID, 7);
+    mStop();
+    mStop = nullptr;
+    nQK::uScriptPlayer* qk = runPlayer<nQK::sScenario, nQK::uScriptPlayer>(sLauncher::EPISODE_QK);
+    qk->mTalkChrID = 9;
+    running = nMsgWnd::runningPlayer();
+    EXPECT_TRUE(running.mRunning);
+    EXPECT_EQ(running.mTalkChrID, 9);
+    qk->mFlag[0] = 0;
+    EXPECT_FALSE(nMsgWnd::runningPlayer().mRunning) << "no player runs";
 }

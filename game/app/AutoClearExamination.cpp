@@ -459,7 +459,7 @@ void sAutoPlay::loadPairStep(u32 caption) {
 u32 sAutoPlay::getCurrentCaption() {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* unit = gui != nullptr ? gui->peekGUI(MESSAGE_WINDOW_ID) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uMsgWndGUI::DTI) ? u32(static_cast<uMsgWndGUI*>(unit)->mCaptionId) : 0;
+    return unit != nullptr && unit->isKindOf(&uMsgWndGUI::DTI) ? u32(static_cast<uMsgWndGUI*>(unit)->getCaptionId()) : 0;
 }
 
 bool sAutoPlay::stepPairCamera(const cPairCameraView& view) {

@@ -6,6 +6,7 @@
 #include "app/unit/sUnit.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/front/uButtonGuideGUI.h"
 #include "game/gui/front/uGameIconGUIs.h"
 
@@ -15,6 +16,8 @@ namespace {
 
 constexpr u64 GROUP_GUI = 0x80000;
 constexpr u64 GROUP_GUI_KEEP = 0x90000;
+constexpr u32 ID_MSG_WND = 0;
+constexpr u32 ID_MSG_WND_SECOND = 37;
 constexpr u32 ID_BACKLOG = 2;
 constexpr u32 ID_BUTTON_GUIDE = 72;
 constexpr u32 ID_TUTORIAL_ICONS = 73;
@@ -168,7 +171,11 @@ void sAppGUI::createInto(const char* className, u32 ref, u32 line, u64 mask) {
     // Classes of GUIs still to be built have no record yet: nothing opens.
     const KxDTI* record = cUnit::DTI.findByName(className);
     if (record == nullptr || !record->canCreate()) return;
-    auto* unit = static_cast<cUnit*>(record->newInstance());
+    fileUnit(static_cast<cUnit*>(record->newInstance()), ref, line, mask);
+}
+
+void sAppGUI::fileUnit(cUnit* unit, u32 ref, u32 line, u64 mask) {
+    if (unit == nullptr) return;
     mRefs[ref].set(unit);
     sUnit* units = sUnit::getInstance();
     if (units != nullptr && units->addUnit(line, unit, mask)) return;
@@ -179,7 +186,11 @@ void sAppGUI::createInto(const char* className, u32 ref, u32 line, u64 mask) {
 void sAppGUI::open(u32 id) {
     const GUIEntry* entry = findEntry(id);
     if (entry == nullptr || mRefs[entry->ref].get() != nullptr) return;
-    createInto(entry->className, entry->ref, entry->line, entry->mask);
+    // The message windows are made through their constructor, by variant.
+    if (id == ID_MSG_WND || id == ID_MSG_WND_SECOND)
+        fileUnit(uMsgWndGUI::create(id == ID_MSG_WND ? 0 : 1), entry->ref, entry->line, entry->mask);
+    else
+        createInto(entry->className, entry->ref, entry->line, entry->mask);
     if (id == ID_BACKLOG && mRefs[entry->ref].get() != nullptr)
         createInto("uBackLogGUICtrl", REF_BACKLOG_CTRL, entry->line, 0);
 }

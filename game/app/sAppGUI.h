@@ -300,6 +300,9 @@ private:
     // Creates `className` into reference `ref` and files it; nothing when the
     // class is not built (or is no unit).
     void createInto(const char* className, u32 ref, u32 line, u64 mask);
+    // Keeps `unit` in reference `ref` once the unit manager takes it on
+    // `line`; deletes it otherwise.
+    void fileUnit(cUnit* unit, u32 ref, u32 line, u64 mask);
     void closeRef(u32 ref);
 
     cUnitRef mRefs[REF_NUM];

@@ -184,6 +184,10 @@ public:
     u32 getStatementCount() const { return mStatementCount; }
     u32 getMarkerIndex() const { return mMarkerIndex; }
     u32 getSavedStatement() const { return mSavedStatement; }
+    // The frame the testimony marker's statement objects stand at, and the
+    // next-page icon's animation frame, which the icon hands over.
+    f32 mStatementFrame = 0.0f;
+    f32 mIconFrame = 0.0f;
 
     // ---- Values the scenario-state commands store for the other parts ----
     // The episode value (opcode 790) and the VX set's quit lock byte.

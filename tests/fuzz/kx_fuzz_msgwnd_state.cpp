@@ -1,13 +1,15 @@
 // Restores fuzzer bytes as an 80-byte message-window slot (the window's own
 // words and bytes, the name tag's record at 12, the next icon's at 28, the
-// caption's at 36, which the window hands to its children) and an 8-byte
-// life-gauge record, under the episode set and life the next two bytes
-// choose, then runs 60 frames. The restored states must stay inside their
-// tables and the opacities inside 0..1.
+// caption's at 36, which the window hands to the children it made) and an
+// 8-byte life-gauge record, under the episode set and life the next two
+// bytes choose, then runs 60 frames over the sample data set's layouts of
+// the window family and the gauge. The restored states must stay inside
+// their tables and the opacities inside 0..1.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "GUITextFuzzSupport.h"
 #include "app/unit/cUnitRef.h"
@@ -21,36 +23,53 @@
 #include "game/gui/message/uNextIconGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/unit/sAppUnit.h"
+#include "gui/layout/rGUI.h"
+#include "sampledata/MessageWindowLayouts.h"
+#include "app/resource/sResource.h"
 
 namespace {
 
 constexpr size_t WINDOW_BYTES = uMsgWndGUI::RECORD_BYTES;
 constexpr size_t GAUGE_BYTES = uMentalGaugeGUI::RECORD_BYTES;
 
-template <class T, class... Args>
-T* makeUnit(Args... args) {
-    void* block = kxAllocatorOf(&T::DTI)->allocTagged(sizeof(T), 32, T::DTI.getId());
-    return ::new (block) T(args...);
+// The sample layouts of the window family and the gauge, entered at their
+// paths as loaded.
+sResource* layouts() {
+    sResource* manager = kxNew<sResource>();
+    static std::vector<std::vector<uint8_t>> images;
+    for (const auto& [path, layout] : nSampleData::msgWndLayouts()) {
+        images.push_back(nGuiLayoutFixture::build(layout).bytes);
+        auto* entry = static_cast<rGUI*>(manager->createEntry(&rGUI::DTI, path.c_str(), 0, 0));
+        if (entry == nullptr || !entry->loadImage(images.back().data(), u32(images.back().size()))) std::abort();
+        entry->addState(cResource::STATE_LOADED);
+    }
+    return manager;
 }
 
 struct Systems {
     sAppGUI* mpGUI = fuzzGUI<sAppGUI>();
+    sResource* mpResource = layouts();
     sAppUnit* mpUnit = kxNew<sAppUnit>();
     sLauncher* mpLauncher = kxNew<sLauncher>();
     sAppFlag* mpFlag = kxNew<sAppFlag>();
     nQK::sScenario* mpScenario = kxNew<nQK::sScenario>();
-    uMsgWndGUI* mpWindow = kxNew<uMsgWndGUI>();
-    uNameTagGUI* mpTag = makeUnit<uNameTagGUI>(mpWindow, 0);
-    uNextIconGUI* mpIcon = makeUnit<uNextIconGUI>(0);
-    uMsgCaptionGUI* mpCaption = makeUnit<uMsgCaptionGUI>(mpWindow);
+    uMsgWndGUI* mpWindow = nullptr;
+    uNameTagGUI* mpTag = nullptr;
+    uNextIconGUI* mpIcon = nullptr;
+    uMsgCaptionGUI* mpCaption = nullptr;
     uMentalGaugeGUI* mpGauge = kxNew<uMentalGaugeGUI>();
     Systems() {
+        // The manager makes the window, and the window its children.
+        mpGUI->open(0);
+        cUnit* window = mpGUI->peekGUI(0);
+        if (window == nullptr || !window->isKindOf(&uMsgWndGUI::DTI)) std::abort();
+        mpWindow = static_cast<uMsgWndGUI*>(window);
+        mpTag = mpWindow->getNameTag();
+        mpIcon = mpWindow->getNextIcon();
+        mpCaption = mpWindow->getCaption();
+        if (mpTag == nullptr || mpIcon == nullptr || mpCaption == nullptr) std::abort();
         const u64 mask = 0;
-        for (cUnit* unit : {static_cast<cUnit*>(mpWindow), static_cast<cUnit*>(mpTag), static_cast<cUnit*>(mpIcon),
-                            static_cast<cUnit*>(mpCaption), static_cast<cUnit*>(mpGauge)})
-            if (!mpUnit->addUnit(16, unit, &mask)) std::abort();
-        mpGUI->setGUI(0, mpWindow);
-        mpWindow->attachChildren(mpTag, mpIcon, mpCaption);
+        if (!mpUnit->addUnit(16, mpGauge, &mask)) std::abort();
         mpUnit->update();
     }
 };

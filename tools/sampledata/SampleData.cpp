@@ -1,4 +1,5 @@
 #include "sampledata/SampleData.h"
+#include "sampledata/MessageWindowLayouts.h"
 #include "sampledata/ScriptSample.h"
 #include "sampledata/SubPanelLayouts.h"
 
@@ -18,6 +19,7 @@
 #include "game/table/sAppTable.h"
 #include "render/material/DrawMaterial.h"
 #include "render/material/DrawMaterialStd.h"
+#include "render/texture/rTexture.h"
 #include "shader_package/Manifest.h"
 #include "shader_package/PackageWriter.h"
 #include "gui_layout/GuiLayoutFixture.h"
@@ -393,6 +395,8 @@ nGuiTextFixture::GeneratedFont mainFont(const std::string& language) {
         for (uint32_t code : codesOf(message)) codes.push_back(code);
     for (const auto& [number, message] : specialMessages(language))
         for (uint32_t code : codesOf(message)) codes.push_back(code);
+    // The speakers' names and the captions.
+    for (uint32_t code : msgWndCodes()) codes.push_back(code);
     return generateFont("UI\\0_system\\00_font\\tex\\font00_" + language, codes, 20, 256, 0x90A3);
 }
 
@@ -1010,6 +1014,25 @@ std::function<Archive(const std::string&)> pairReasoningNameArchive(const std::s
     };
 }
 
+// The message window family's layouts (the cut-in's and judges' in the
+// language).
+Archive msgWndArchive(const std::string& language) {
+    Archive archive;
+    for (const auto& [path, layout] : msgWndLayouts())
+        archive.entries.push_back(entryOf(inLanguage(path, language), "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
+    return archive;
+}
+
+// A set's name and caption messages in its set folder.
+std::function<Archive(const std::string&)> speakerMessageArchive(const std::string& set) {
+    return [set](const std::string& language) {
+        Archive archive;
+        for (const nGuiTextFixture::MessageSet& messages : {nameMessages(set == "QK", language), captionMessages(set == "QK", language)})
+            archive.entries.push_back(entryOf(set + "\\msg\\" + messages.name, "rGUIMessage", bytesOf(nGuiTextFixture::writeGmd(messages))));
+        return archive;
+    };
+}
+
 Archive soundObjectsArchive(const std::string& language) {
     Archive archive;
     archive.entries.push_back(entryOf(inLanguage(kSoundObjectsLayout, language), "rGUI",
@@ -1039,7 +1062,7 @@ std::vector<LocalisedArchive> localisedArchives() {
         // Common phase.
         {"archive\\UI_cmn_jpn", joined(layouts({"UI\\1_common\\button_guide", "UI\\4_menu\\40_title\\save_icon",
                                                 "UI\\7_mp\\72_auto\\auto_icon", "UI\\1_common\\tutorial_icon"}),
-                                        joined(soundObjectsArchive, subPanelArchive))},
+                                        joined(soundObjectsArchive, joined(subPanelArchive, msgWndArchive)))},
         {"archive\\msg_cmn_jpn", commonMessageArchive},
         // Title phase of the collection level.
         {"archive\\common\\title_select_jpn",
@@ -1054,12 +1077,12 @@ std::vector<LocalisedArchive> localisedArchives() {
         {"archive\\QK\\UI_title_jpn", emptyArchive},
         {"archive\\QK\\msg_title_jpn",
          joined(openingDemoArchive("QK"),
-                joined(checkMessageArchive("QK"), joined(choiceMessageArchive("QK"), pairReasoningNameArchive("QK"))))},
+                joined(checkMessageArchive("QK"), joined(choiceMessageArchive("QK"), joined(pairReasoningNameArchive("QK"), speakerMessageArchive("QK")))))},
         {"archive\\QK\\snd_script_jpn", [](const std::string&) { return scenarioSoundArchive("QK"); }},
         {"archive\\VX\\UI_title_jpn", emptyArchive},
         {"archive\\VX\\msg_title_jpn",
          joined(openingDemoArchive("VX"),
-                joined(checkMessageArchive("VX"), joined(choiceMessageArchive("VX"), pairReasoningNameArchive("VX"))))},
+                joined(checkMessageArchive("VX"), joined(choiceMessageArchive("VX"), joined(pairReasoningNameArchive("VX"), speakerMessageArchive("VX")))))},
         {"archive\\VX\\snd_script_jpn", [](const std::string&) { return scenarioSoundArchive("VX"); }},
         {"archive\\VX\\movie_subtitle_jpn", emptyArchive},
         // The extras (the voice samples' archive takes the voice language)
@@ -1125,6 +1148,17 @@ bool writeLooseFile(const std::string& host, const std::vector<uint8_t>& bytes, 
     if (out.good()) return true;
     error = "cannot write " + host;
     return false;
+}
+
+// The pictures of speakers, the window's dummy and the cut-in lie loose in
+// the common folder, in both languages where their path has the token.
+bool writeMsgWndPictures(const std::string& dataDir, std::string& error) {
+    for (const FlatPicture& picture : msgWndPictures()) {
+        const std::vector<uint8_t> bytes = flatTexture(picture.colour, 16, rTexture::expectedVersion());
+        for (const char* language : kLanguages)
+            if (!writeLooseFile(nativeFile(dataDir, inLanguage(picture.path, language), ".tex"), bytes, error)) return false;
+    }
+    return true;
 }
 
 // The main fonts' pages, named as the font names them ("%s_%02u", no suffix).
@@ -1251,7 +1285,7 @@ std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uin
                               {{"path", vx ? nStageWriter::vxCharacterPath(number) : nStageWriter::characterPath(number)},
                                {"archive", vx ? nStageWriter::vxCharacterFolder(number)
                                               : nStageWriter::characterFolder(number)},
-                               {"iconPath", ""},
+                               {"iconPath", speakerIconPath(uint32_t(number))},
                                {"id", n},
                                {"backlogNameId", n}}});
     }
@@ -1373,6 +1407,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     if (!writeArchive(dataDir, kLogoArchive, logoArchive(), error)) return false;
     if (!writeArchive(dataDir, kExtraArchive, {}, error)) return false;
     if (!writeFontPages(dataDir, error)) return false;
+    if (!writeMsgWndPictures(dataDir, error)) return false;
     for (const PlaceRow& place : kPlaceRows)
         if (!writeArchive(dataDir, placeArchivePath(place), {}, error)) return false;
 

@@ -1,5 +1,7 @@
 #include "sampledata/ScriptSample.h"
 
+#include "sampledata/MessageWindowLayouts.h"
+
 namespace nSampleData {
 
 namespace {
@@ -51,8 +53,8 @@ Animation textAnimation(uint32_t id, const std::string& name, std::vector<Object
     return animation;
 }
 
-// The layout's start hands over to a state that never ends and, on entry,
-// makes every instance active.
+}  // namespace
+
 void addShowFlow(Layout& layout) {
     layout.flows = {Flow{1, 0, "start", 1}, Flow{3, 2, "show", 0}};
     State show;
@@ -66,6 +68,8 @@ void addShowFlow(Layout& layout) {
         layout.executeTracks.push_back(execute);
     }
 }
+
+namespace {
 
 struct SampleTexts {
     const char* start[3];
@@ -110,6 +114,7 @@ std::vector<uint8_t> scriptPlayerLayoutBytes() { return build(scriptPlayerLayout
 
 std::vector<uint32_t> scriptSampleCodes() {
     std::vector<uint32_t> codes = nGuiTextFixture::basicCodes();
+    for (uint32_t code : msgWndCodes()) codes.push_back(code);
     for (const SampleTexts* texts : {&kJapanese, &kEnglish}) {
         std::string all = texts->second;
         for (const char* page : texts->start) all += page;

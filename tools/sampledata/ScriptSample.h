@@ -25,6 +25,9 @@ inline constexpr const char* kSampleScriptVX = "sample_vx";
 // "i_script_up" with "Script_up_sub"; "i_script_demo" with "Script_demo"
 // (FontFilter0 3, FontFilter1 4). Its start flow shows every instance.
 nGuiLayoutFixture::Layout scriptPlayerLayout();
+// A start flow for `layout`: its start hands over to a state that never ends
+// and, on entry, makes every instance active.
+void addShowFlow(nGuiLayoutFixture::Layout& layout);
 std::vector<uint8_t> scriptPlayerLayoutBytes();
 
 // The characters of every sample text, U+3000-U+3002, U+2025, U+FF08,

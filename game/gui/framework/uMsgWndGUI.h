@@ -1,28 +1,27 @@
 #pragma once
-// uMsgWndGUI: the message window (GUI id 0, and id 37 for the upper window).
-// Its opacity fades in and out through the window routine (the low byte of
-// mRno), the style sub-state (the next byte) follows the speaker, and its
-// 80-byte record carries both, the opacity, the base coordinate, the marker
-// and text bytes and the records of its name tag, next icon and caption.
-// The players' older calls keep the window's
-// sub-states (0 closed, 1 opening, 2 shown, 5-7 being hidden, 6 the
-// closed state of the judging wait), its fades and the tag's changes end
-// after mFadeFrames moves, the name id shown, the window's text offsets, its
-// next-icon mark, the overlay's visibility and the caption id. The window
-// draws nothing yet.
+// uMsgWndGUI: the message window (GUI id 0, and id 37 for the second window
+// of the talk partner). Its opacity fades in and out through the window
+// routine (the low byte of mRno), the style sub-state (the next byte)
+// follows the speaker's name tag, and it shows the speaker's picture, a
+// flash, the testimony marker, the opacity option and the quake shake. It
+// makes its name tag, next icon and (main window) caption, deletes them with
+// itself and keeps their records inside its 80-byte save record.
 #include "app/unit/cUnitRef.h"
 #include "game/gui/framework/uAppGUI.h"
 
 class cGUIInstAnimation;
+class cGUIInstNull;
+class cGUIObject;
+class cResource;
 class uMsgCaptionGUI;
 class uNameTagGUI;
 class uNextIconGUI;
+class sAppTable;
 
 class uMsgWndGUI : public uAppGUI {
     KX_DECLARE_CLASS(uMsgWndGUI)
 
 public:
-    enum SubState : s32 { CLOSED = 0, OPENING = 1, SHOWN = 2, HIDING = 5, JUDGE_CLOSED = 6, HIDING_LAST = 7 };
     static constexpr u32 RECORD_BYTES = 80;
 
     enum Routine : u8 {
@@ -49,19 +48,33 @@ public:
     static constexpr u32 SEQ_PICTURE = 1000015;
     static constexpr u32 SEQ_CAPTION_EFFECT = 1000016;
     static constexpr u32 SEQ_WINDOW_EFFECT = 1000017;
+    static constexpr const char* DUMMY_PICTURE = "UI\\2_doc\\21_cast\\tex\\win_dummy_BM_NOMIP_HQ";
 
-    // `variant` 0: the main window; 1: the second window.
+    // `variant` 0: the main window; 1: the second window. With the unit
+    // manager it makes its children on unit line 16.
     explicit uMsgWndGUI(s32 variant = 0);
+    ~uMsgWndGUI() override;
+    // The way the GUI manager makes the window of a variant (the class
+    // record's plain creation makes variant 0).
+    static uMsgWndGUI* create(s32 variant);
+    // The table set the speaker pictures' rows come from in place of the
+    // main system's (null: the main system's again).
+    static void useTables(const ::sAppTable* tables);
 
-    // The save slot; see the class comment. Routine and sub-state values
-    // outside their tables restore the idle ones, the opacity is clamped to
-    // 0..1 and floats that are not finite restore as 0.
-    void storeState(u8* record) const;
-    void restoreState(const u8* record);
+    void buildPropertyList(KxPropertyList& list) override;
+    void init() override;
+    void move() override;
+    void draw(cDraw& draw) override;
+    // Deletes the children with the window and puts the dummy picture back.
+    void requestDelete() override;
+    // The instance's sequence, then the other language's window objects of
+    // the instance hidden.
+    void setInstanceSequence(cGUIInstance* instance, u32 sequenceId) override;
 
-    // Fades in (instant: at once); a window with a hidden caption marks its
+    // Fades in (instant: at once); a window whose caption is hidden marks its
     // text shown already.
     void open(bool instant);
+    // Fades out (instant: at once, the dummy picture back).
     void close(bool instant);
     // Open, fully opaque and not on the closing sequence.
     bool isSteady() const;
@@ -70,9 +83,6 @@ public:
     bool isClosing() const { return getStyle() >= STYLE_CLOSING && getStyle() <= STYLE_CLOSED; }
     bool isFlashing() const { return getRoutine() == RNO_FLASHING; }
     void startWindowEffect() { setRoutine(RNO_WINDOW_EFFECT); }
-    // Finds the window's instances: the main or second window by variant
-    // (the other one hidden), the marker and the flash.
-    void init() override;
     // The caption for speech line `id` (30: no change at all): the caption
     // effect, and the caption hidden or showing text `id` at its lower place.
     void setSpeaker(s32 id);
@@ -82,26 +92,44 @@ public:
     // a no-name id hides the tag, a speaker shows it.
     void applyStyle();
     void restartStyle();
+    // The speaker picture's style: its sequence, then held, the picture of
+    // the running player's speaker loaded.
+    void showSpeakerPicture();
     // The closed state at once: the empty name and the hidden sequence at
     // its end.
     void hideInstantly();
     // Plays the flash sequence (routine 6) when the window has a flash.
     void flash();
+    // The running script player's speaker's picture in the picture slot.
+    void loadSpeakerPicture();
+    // `texture` at `object`'s texture slot: the window adds a reference and
+    // releases the texture it replaces. Nothing without the layout or texture.
+    void setPictureTexture(cGUIObject* object, cResource* texture);
     // The testimony marker of the main window for the scenario's statement
     // count, standing 20 units further left for each statement; counts above
     // 10 use the entry of 10.
     void setTestimonyMarker(bool shown);
 
+    // The save slot: routine and sub-state, opacity, the children's records,
+    // the base coordinate and the marker and text bytes. Routine and
+    // sub-state values outside their tables restore the idle ones, the
+    // opacity is clamped to 0..1 and floats that are not finite restore as 0.
+    void storeState(u8* record) const;
+    void restoreState(const u8* record);
+
     u8 getRoutine() const { return u8(mRno & 0xFFu); }
     void setRoutine(u8 routine) { mRno = (mRno & ~0xFFu) | routine; }
     u8 getStyle() const { return u8(mRno >> 8 & 0xFFu); }
     void setStyle(u8 style) { mRno = (mRno & ~0xFF00u) | u32(style) << 8; }
+    // The unit's visible bit (14), the property "isVivible".
+    bool isVivible() const { return cUnit::isShown(); }
 
-    // The children the window saves with itself (null when absent).
+    // Takes children made elsewhere (the caption only in variant 0).
     void attachChildren(uNameTagGUI* tag, uNextIconGUI* icon, uMsgCaptionGUI* caption);
     uNameTagGUI* getNameTag() const;
     uNextIconGUI* getNextIcon() const;
     uMsgCaptionGUI* getCaption() const;
+    cResource* getDummyTexture() const { return mpDummyTexture; }
 
     f32 mBasePos[2] = {0.0f, -89.0f};
     f32 mSubBasePos[2] = {0.0f, 991.0f};
@@ -109,78 +137,75 @@ public:
     cGUIInstAnimation* mpInstAnim = nullptr;
     cGUIInstAnimation* mpInstTestimony = nullptr;
     cGUIInstAnimation* mpInstFlash = nullptr;
+    cGUIObject* mpObjIcon = nullptr;
+    cGUIObject* mpObjTail = nullptr;
+    cGUIInstNull* mpInstRoot = nullptr;
+    cGUIObject* mpObjNullWindow = nullptr;
+    cGUIObject* mpObjPanel = nullptr;
+    cGUIObject* mpObjPanelEng = nullptr;
+    f32 mAlphaScale = 0.0f;
     cUnitRef mpNameTag;
     cUnitRef mpNextIcon;
     cUnitRef mpCaption;
+    // The property "ベース座標" (x, y, z and a fourth word kept 0): its y lifts
+    // the name tag and the next icon; the window effects reset it.
+    f32 mBaseCoord[4] = {};
     f32 mMarkerPos[2] = {578.0f, -293.0f};
+    cResource* mpDummyTexture = nullptr;
     u8 mMarkerShown = 0;
+    s32 mVariant = 0;
+    u8 mTextShown = 0;
 
-    void move() override;
-    void show(bool atOnce);
-    // `mode` 0 closes to the closed state, 1 to the judging wait's state.
-    void hide(bool atOnce, s32 mode = 0);
-    bool isShown() const { return mSubState == SHOWN && !mNameTagHiding; }
-    bool isBusy() const { return mSubState == OPENING || isHiding() || mNameTagBusyFrames > 0; }
-    bool isHiding() const { return mSubState >= HIDING && mSubState <= HIDING_LAST && mSubState != JUDGE_CLOSED; }
-    // Sub-states 5-7: the window is on its way out (or closed for judging).
-    bool isInHideStates() const { return mSubState >= HIDING && mSubState <= HIDING_LAST; }
-    // The name id the players last gave the window.
-    void setNameTag(s32 nameId);
-    void refreshNameTag() { ++mNameTagRefreshes; }
-    // Writes the speaker-less name and hides the tag.
-    void hideNameTag(s32 noSpeakerNameId);
+    // ---- The script players' names for the window's operations ----
+    void show(bool atOnce) { open(atOnce); }
+    void hide(bool atOnce) { close(atOnce); }
+    bool isShown() const { return isSteady(); }
+    bool isBusy() const { return isChanging(); }
+    // The name tag is being hidden (style sub-states 5-7).
+    bool isInHideStates() const { return isClosing(); }
+    // The closed state the judging wait ends in.
+    bool isClosedForJudging() const { return getStyle() == STYLE_CLOSE_WAIT; }
+    // The name tag: a change of speaker (`immediate` as the tag takes it), a
+    // plain write of the name, its visible bit.
+    void changeName(s32 nameId, bool immediate);
+    void setName(s32 nameId);
+    void setNameTag(s32 nameId) { setName(nameId); }
+    void refreshNameTag() { restartStyle(); }
+    void hideNameTag(s32) { hideInstantly(); }
+    void setNameTagVisible(bool on);
+    // The name id the tag shows (-1 without a tag).
+    s32 getNameId() const;
+    void showStatementMarks(bool on) { setTestimonyMarker(on); }
+    // The caption id of the current speech line (30 without a caption).
+    s32 getCaptionId() const;
 
-    s32 mSubState = CLOSED;
-    s32 mFadeFrames = 1;
-    s32 mFrames = 0;
-    s32 mNameId = -1;
-    bool mNameTagVisible = false;
-    bool mNameTagHiding = false;
-    s32 mNameTagBusyFrames = 0;
-    u32 mNameTagRefreshes = 0;
-    u32 mOpens = 0;
-    u32 mQuickOpens = 0;
+    // ---- Kept beside the window for the players and the trial ----
+    // The end of a choice display.
+    void endChoice() { ++mChoiceEnds; }
+    u32 mChoiceEnds = 0;
+    // 2 while the window is raised for the upper text, 0 otherwise.
+    s32 mRaisedMode = 0;
+    // The players' text offsets, next-icon mark and overlay visibility.
     f32 mTextOffsetX = 0.0f;
     f32 mTextOffsetY = 0.0f;
     u8 mNextIconMark = 0;
     bool mOverlayVisible = false;
-    // Bit 14 of the window's panel, which the together text clears.
-    u32 mPanelBits = 0;
-    s32 mCaptionId = 0;
-
-    // ---- What the script players' window commands use ----
-    // The window's name tag: a change (animated: busy for mFadeFrames
-    // moves) and a plain write of the name.
-    void changeName(s32 nameId, bool animated);
-    void setName(s32 nameId) { mNameId = nameId; }
-    // The testimony's statement marks.
-    void showStatementMarks(bool on) { mStatementMarks = on; }
-    // The end of a choice display.
-    void endChoice() { ++mChoiceEnds; }
-    bool mStatementMarks = false;
-    // 2 while the window is raised for the upper text, 0 otherwise.
-    s32 mRaisedMode = 0;
-    u32 mChoiceEnds = 0;
-
-    // ---- What the window's child GUIs read of it ----
-    // The opacity 0..1, the base coordinate (its y lifts the name tag and the
-    // next icon), the text-shown byte and the variant (0 main, 1 second).
-    f32 mAlphaScale = 0.0f;
-    f32 mBaseCoord[3] = {};
-    u8 mTextShown = 0;
-    s32 mVariant = 0;
 
 private:
-    void stepLeastForm();
+    void createChildren();
+    void setupWindowObjects(bool japanese);
+    void applyPanelAlpha();
     bool isNoNameId(s32 id) const;
     void applyMainStyle(bool noName);
     void applySecondStyle(s32 id, bool noName);
     void switchWindow(u32 sequence);
     void stepRoutine();
     void stepStyle();
+    void stepFlash();
     bool isWindowFinished() const;
     void playWindow(u32 sequence);
     void placeWindow();
-
-    s32 mHideTarget = CLOSED;
+    void updateNextIconAlpha();
+    void restoreDummyPicture();
+    bool isDrawBlocked() const;
 };

@@ -126,6 +126,8 @@ void uSubPanelCtrlGUI::createPanels() {
     createPanel<uSubPanelButtonGUI>(this, mButtonPanel);
     createPanel<uSubPanelChoiceGUI>(this, mChoicePanel);
     createPanel<uSubPanelBacklogBarGUI>(this, mBacklogBar);
+    // Without its page-clear panel the message input stays 0 and no page ends.
+    createPanel<uSubPanelPageClearGUI>(this, mPageClear);
 }
 
 void uSubPanelCtrlGUI::init() {
@@ -168,7 +170,7 @@ uSubPanelBaseGUI* ownPanel(const cUnitRef& ref, const uSubPanelCtrlGUI* owner) {
 uSubPanelCtrlGUI::~uSubPanelCtrlGUI() {
     if (cUnit* move = mMoveCtrl.get()) move->requestDelete();
     // A panel that outlives its controller must not reach back into it.
-    for (cUnitRef* ref : {&mButtonPanel, &mChoicePanel, &mBacklogBar}) {
+    for (cUnitRef* ref : {&mButtonPanel, &mChoicePanel, &mBacklogBar, &mPageClear}) {
         if (uSubPanelBaseGUI* panel = ownPanel(*ref, this)) {
             panel->mpCtrl = nullptr;
             panel->requestDelete();
@@ -179,7 +181,7 @@ uSubPanelCtrlGUI::~uSubPanelCtrlGUI() {
 void uSubPanelCtrlGUI::requestDelete() {
     if (cUnit* move = mMoveCtrl.get()) move->requestDelete();
     mMoveCtrl.set(nullptr);
-    for (cUnitRef* ref : {&mButtonPanel, &mChoicePanel, &mBacklogBar}) {
+    for (cUnitRef* ref : {&mButtonPanel, &mChoicePanel, &mBacklogBar, &mPageClear}) {
         if (uSubPanelBaseGUI* panel = ownPanel(*ref, this)) {
             panel->requestDelete();
             ref->set(nullptr);

@@ -97,8 +97,14 @@ public:
     void requestShow() { mShowRequested = true; }
     bool isShowRequested() const { return mShowRequested; }
     s32 getIconState() const { return mIconState; }
+    void close() {
+        mShowRequested = false;
+        mIconState = 0;
+        ++mCloses;
+    }
     bool mShowRequested = false;
     s32 mIconState = 0;
+    u32 mCloses = 0;
 
 private:
     static void copyList(std::vector<s32>& out, const s32* list) {

@@ -10,7 +10,7 @@
 #include "game/app/sLauncher.h"
 #include "game/app/sOption.h"
 #include "game/gui/framework/uMsgWndGUI.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/message/MessageWindowServices.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/scenario/sScenario.h"
 #include "gui/instance/cGUIInstAnimation.h"
@@ -22,6 +22,8 @@
 // Made only by its message window.
 KX_DEFINE_CLASS(uMsgCaptionGUI, uAppGUI, 0);
 
+using namespace nMsgWnd;
+
 namespace {
 
 constexpr const char* LAYOUT = "UI\\0_system\\02_common\\caption";
@@ -29,40 +31,16 @@ constexpr u32 CAPTION_ID = 3;
 constexpr u32 FRAME_ID = 5;
 constexpr u32 TEXT_JPN = 4;
 constexpr u32 TEXT_OTHER = 26;
-constexpr u32 STATUS_BACKLOG = 4;
-constexpr u32 STATUS_COURT_RECORD = 5;
-constexpr u32 SUB_PANEL_GUI = 33;
 constexpr u32 COURT_RECORD_GUI = 34;
 
-bool isJapanese() {
-    const sGUI* gui = sGUI::getInstance();
-    return gui == nullptr || gui->getLanguage(0) == 0;
-}
 const sScenario* scenario() { return sScenario::getCurrent(); }
-bool testStatus(u32 bit) { return scenario() != nullptr && (scenario()->mStatus >> bit & 1u) != 0; }
-template <class T>
-T* peek(u32 id) {
-    const sAppGUI* gui = sAppGUI::getInstance();
-    cUnit* unit = gui != nullptr ? gui->peekGUI(id) : nullptr;
-    return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
-}
-s32 subPanelState() {
-    const uSubPanelCtrlGUI* panel = peek<uSubPanelCtrlGUI>(SUB_PANEL_GUI);
-    return panel != nullptr ? panel->mState : -1;
-}
-bool isStorySet() {
-    const s32 set = sLauncher::currentEpisodeSet();
-    return set == sLauncher::EPISODE_VX || set == sLauncher::EPISODE_QK;
-}
-bool isFlagSet(u32 type, s32 index) {
-    const sAppFlag* flags = sAppFlag::getInstance();
-    return isStorySet() && flags != nullptr && flags->getFlag(type, index);
-}
+// The flag in the story sets only.
+bool isStoryFlagSet(u32 type, s32 index) { return isStorySet() && isFlagSet(type, index); }
 // The court record hides the message window: status bit 5 and the record
 // not in its state 2.
 bool isHiddenByCourtRecord() {
-    const uCourtRecordGUI* record = peek<uCourtRecordGUI>(COURT_RECORD_GUI);
-    return record != nullptr ? record->hidesMessageWindow() : testStatus(STATUS_COURT_RECORD);
+    const uCourtRecordGUI* record = guiOf<uCourtRecordGUI>(COURT_RECORD_GUI);
+    return record != nullptr ? record->hidesMessageWindow() : testStatus(STATUS_MAIN_HIDDEN);
 }
 
 }  // namespace
@@ -80,7 +58,10 @@ uMsgCaptionGUI::~uMsgCaptionGUI() {
     }
 }
 
-void uMsgCaptionGUI::buildPropertyList(KxPropertyList& list) { uAppGUI::buildPropertyList(list); }
+void uMsgCaptionGUI::buildPropertyList(KxPropertyList& list) {
+    uAppGUI::buildPropertyList(list);
+    list.add(KxProperty::field(this, "mpInstAnim", KX_PROP_TYPE_CLASSREF, &mpInstAnim, KX_PROP_REFERENCE));
+}
 
 void uMsgCaptionGUI::init() {
     uAppGUI::init();
@@ -140,7 +121,7 @@ void uMsgCaptionGUI::move() {
 }
 
 void uMsgCaptionGUI::draw(cDraw& draw) {
-    if (testStatus(STATUS_BACKLOG) || isHiddenByCourtRecord() || isFlagSet(0, 2)) return;
+    if (testStatus(STATUS_BACKLOG) || isHiddenByCourtRecord() || isStoryFlagSet(0, 2)) return;
     const sOption* option = sOption::getInstance();
     if (option != nullptr && option->mOptionOpen) return;
     const s32 state = subPanelState();

@@ -9,7 +9,10 @@ KX_DEFINE_CLASS(uMsgCheckerGUI, uAppGUI, 0);
 
 uMsgCheckerGUI::uMsgCheckerGUI() { setRoutine(ROUTINE_IDLE); }
 
-void uMsgCheckerGUI::buildPropertyList(KxPropertyList& list) { uAppGUI::buildPropertyList(list); }
+void uMsgCheckerGUI::buildPropertyList(KxPropertyList& list) {
+    uAppGUI::buildPropertyList(list);
+    list.add(KxProperty::field(this, "mpInstText", KX_PROP_TYPE_CLASSREF, &mpInstText, KX_PROP_REFERENCE));
+}
 
 void uMsgCheckerGUI::init() {
     uAppGUI::init();
@@ -18,6 +21,8 @@ void uMsgCheckerGUI::init() {
     if (instance != nullptr && instance->isKindOf(&cGUIInstText::DTI)) {
         mpInstText = static_cast<cGUIInstText*>(instance);
         mpInstText->setFont(0);
+        // The instance's one float value: each message shows at once.
+        mpInstText->setTypingSpeed(0.0f);
         addInstance(mpInstText);
     }
     setPlay(true);

@@ -6,12 +6,9 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "core/system/KxErrorReporter.h"
-#include "game/app/sAppFlag.h"
-#include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
 #include "game/gui/framework/uMsgWndGUI.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
-#include "game/scenario/sScenario.h"
+#include "game/gui/message/MessageWindowServices.h"
 #include "game/screen/sAppEffect.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstNull.h"
@@ -20,6 +17,8 @@
 #include "gui/object/cGUIObj2D.h"
 #include "gui/object/cGUIObjRoot.h"
 #include "gui/system/sGUI.h"
+
+using namespace nMsgWnd;
 
 namespace {
 
@@ -34,31 +33,10 @@ constexpr u32 TAG_ID = 2;
 constexpr u32 POSITION_ID = 3;
 constexpr u32 NAME_OBJECT_JPN = 11;
 constexpr u32 NAME_OBJECT_OTHER = 16;
-constexpr u32 STATUS_BACKLOG = 4;
-constexpr u32 STATUS_COURT_RECORD = 5;
-constexpr u32 SUB_PANEL_GUI = 33;
 constexpr s32 SUB_PANEL_BACKLOG = 26;
 constexpr u32 PRIORITY[2] = {222, 620};
 
 s32 liveSet() { return sLauncher::currentEpisodeSet(); }
-bool isStorySet() { return liveSet() == sLauncher::EPISODE_VX || liveSet() == sLauncher::EPISODE_QK; }
-bool isJapanese() {
-    const sGUI* gui = sGUI::getInstance();
-    return gui == nullptr || gui->getLanguage(0) == 0;
-}
-bool testStatus(u32 bit) {
-    const sScenario* scenario = sScenario::getCurrent();
-    return scenario != nullptr && (scenario->mStatus >> bit & 1u) != 0;
-}
-bool isFlagSet(u32 type, s32 index) {
-    const sAppFlag* flags = sAppFlag::getInstance();
-    return flags != nullptr && flags->getFlag(type, index);
-}
-s32 subPanelState() {
-    const sAppGUI* gui = sAppGUI::getInstance();
-    cUnit* unit = gui != nullptr ? gui->peekGUI(SUB_PANEL_GUI) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uSubPanelCtrlGUI::DTI) ? static_cast<uSubPanelCtrlGUI*>(unit)->mState : -1;
-}
 const char* messageOf(const cResource* resource, s32 id) {
     if (resource == nullptr || id < 0 || !resource->isKindOf(&rGUIMessage::DTI)) return "";
     const char* text = static_cast<const rGUIMessage*>(resource)->getMessage(u32(id));
@@ -100,6 +78,7 @@ void uNameTagGUI::buildPropertyList(KxPropertyList& list) {
     uAppGUI::buildPropertyList(list);
     list.add(KxProperty::field(this, "mNameTagID", KX_PROP_TYPE_S32, &mNameTagID));
     list.add(KxProperty::fieldArray(this, "mTexRect", KX_PROP_TYPE_F32, mTexRect, 4));
+    list.add(KxProperty::field(this, "mpInstAnim", KX_PROP_TYPE_CLASSREF, &mpInstAnim, KX_PROP_REFERENCE));
 }
 
 uMsgWndGUI* uNameTagGUI::owner() const {
@@ -186,7 +165,8 @@ void uNameTagGUI::stepChange() {
 
 void uNameTagGUI::stepStyle() {
     const u8 state = getStyleState();
-    const bool playsOne = mpInstAnim != nullptr && mpInstAnim->getSequenceId() == 1;
+    // Without the tag instance nothing is left to wait for.
+    const bool playsOne = mpInstAnim == nullptr || mpInstAnim->getSequenceId() == 1;
     switch (state) {
         case STYLE_NEW: setStyleState(STYLE_IDLE); break;
         case STYLE_SHOWING:
@@ -204,7 +184,7 @@ void uNameTagGUI::stepStyle() {
 }
 
 void uNameTagGUI::move() {
-    if (isStorySet() && testStatus(STATUS_BACKLOG)) return;
+    if (isBackLogOpen()) return;
     uAppGUI::move();
     stepChange();
     stepStyle();
@@ -223,7 +203,7 @@ void uNameTagGUI::move() {
 
 void uNameTagGUI::draw(cDraw& draw) {
     if (mVariant == 1) return;
-    if (isStorySet() && (testStatus(STATUS_BACKLOG) || testStatus(STATUS_COURT_RECORD) || isFlagSet(0, 2))) return;
+    if (isStorySet() && (testStatus(STATUS_BACKLOG) || testStatus(STATUS_MAIN_HIDDEN) || isFlagSet(0, 2))) return;
     if (subPanelState() == SUB_PANEL_BACKLOG) return;
     uAppGUI::draw(draw);
 }

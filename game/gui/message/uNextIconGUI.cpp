@@ -10,10 +10,8 @@
 #include "game/gui/framework/cGUIObjScript.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/message/MessageWindowServices.h"
 #include "game/scenario/QKScenario.h"
-#include "game/scenario/VXScenario.h"
-#include "game/script/VXScriptPlayer.h"
-#include "game/script/uScriptPlayer.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/object/cGUIObj2D.h"
 #include "gui/system/sGUI.h"
@@ -22,59 +20,20 @@
 // Made only by its message window.
 KX_DEFINE_CLASS(uNextIconGUI, uAppGUI, 0);
 
+using namespace nMsgWnd;
+
 namespace {
 
 constexpr const char* LAYOUT = "UI\\0_system\\01_window\\sys_nexticon";
 constexpr u32 PRIORITY[2] = {224, 590};
-constexpr u32 STATUS_STATEMENT = 0;
-constexpr u32 STATUS_BACKLOG = 4;
-constexpr u32 STATUS_COURT_RECORD = 5;
-constexpr u32 STATUS_EXAMINATION = 24;
-constexpr u32 SUB_PANEL_GUI = 33;
 constexpr u32 PLAYER_TEXT_BIT = 1u << 3;
 constexpr u32 GUI_VIEWPORT = 0;
 // "テスト用Y座標" in Shift-JIS.
 constexpr char TEST_Y_NAME[] = "\x83\x65\x83\x58\x83\x67\x97\x70Y\x8D\xC0\x95\x57";
 
 s32 liveSet() { return sLauncher::currentEpisodeSet(); }
-bool isStorySet() { return liveSet() == sLauncher::EPISODE_VX || liveSet() == sLauncher::EPISODE_QK; }
-bool isJapanese() {
-    const sGUI* gui = sGUI::getInstance();
-    return gui == nullptr || gui->getLanguage(0) == 0;
-}
 const sScenario* scenario() { return sScenario::getCurrent(); }
-bool testStatus(u32 bit) { return scenario() != nullptr && (scenario()->mStatus >> bit & 1u) != 0; }
-bool isBackLogOpen() { return isStorySet() && testStatus(STATUS_BACKLOG); }
-bool isTestimony() { return testStatus(STATUS_STATEMENT) || testStatus(STATUS_EXAMINATION); }
-
-const uSubPanelCtrlGUI* subPanel() {
-    const sAppGUI* gui = sAppGUI::getInstance();
-    cUnit* unit = gui != nullptr ? gui->peekGUI(SUB_PANEL_GUI) : nullptr;
-    return unit != nullptr && unit->isKindOf(&uSubPanelCtrlGUI::DTI) ? static_cast<uSubPanelCtrlGUI*>(unit) : nullptr;
-}
-
-// The running script player's first flag word and text object.
-struct RunningPlayer {
-    bool mRunning = false;
-    u32 mFlag0 = 0;
-    cGUIObjScript* mpText = nullptr;
-};
-
-RunningPlayer runningPlayer() {
-    RunningPlayer out;
-    const sScenario* s = scenario();
-    if (s == nullptr) return out;
-    const s32 index = s->getRunningPlayerIndex();
-    if (index < 0 || index > s32(nQK::sScenario::MAIN_PLAYER)) return out;
-    if (s->isKindOf(&nQK::sScenario::DTI)) {
-        if (const nQK::uScriptPlayer* p = static_cast<const nQK::sScenario*>(s)->getScriptPlayer(u32(index)))
-            out = {true, p->mFlag[0], p->mpScriptObj};
-    } else if (s->isKindOf(&nVX::sScenario::DTI)) {
-        if (const nVX::uScriptPlayer* p = static_cast<const nVX::sScenario*>(s)->getScriptPlayer(u32(index)))
-            out = {true, p->mFlag[0], p->mpScriptObj};
-    }
-    return out;
-}
+bool isTestimony() { return testStatus(STATUS_TESTIMONY) || testStatus(STATUS_EXAMINATION); }
 
 void setShownIfAny(cGUIInstance* instance, bool on) {
     if (instance != nullptr) instance->setVisible(on);
@@ -123,6 +82,7 @@ uNextIconGUI::uNextIconGUI(s32 variant) : uAppGUI(LAYOUT), mVariant(variant == 1
 
 void uNextIconGUI::buildPropertyList(KxPropertyList& list) {
     uAppGUI::buildPropertyList(list);
+    list.add(KxProperty::field(this, "mpInstAnim", KX_PROP_TYPE_CLASSREF, &mpInstAnim, KX_PROP_REFERENCE));
     list.add(KxProperty::field(this, TEST_Y_NAME, KX_PROP_TYPE_F32, &mTestY));
 }
 
@@ -175,6 +135,7 @@ void uNextIconGUI::move() {
             updatePageSequence();
             uAppGUI::move();
             applyAlpha();
+            handIconFrame();
             break;
         case MODE_PLAIN:
             uAppGUI::move();
@@ -184,12 +145,22 @@ void uNextIconGUI::move() {
             if (liveSet() == sLauncher::EPISODE_VX || isBackLogOpen()) return;
             if (mVariant == 0) switchTo(mpInstDemo, 1);
             uAppGUI::move();
+            handIconFrame();
             break;
         default: break;
     }
 }
 
-void uNextIconGUI::update() {
+// The main window's icon frame goes to the scenario manager.
+void uNextIconGUI::handIconFrame() {
+    if (mVariant != 0 || !isStorySet() || mpInstAnim == nullptr) return;
+    sScenario* s = sScenario::getCurrent();
+    if (s != nullptr && s->isKindOf(&nQK::sScenario::DTI)) static_cast<nQK::sScenario*>(s)->mIconFrame = mpInstAnim->getFrame();
+}
+
+void uNextIconGUI::update() { updateLayout(); }
+
+void uNextIconGUI::updateLayout() {
     uAppGUI::update();
     if (mMode == MODE_PAGE)
         layoutPage();
@@ -201,7 +172,7 @@ void uNextIconGUI::layoutPage() {
     setShownIfAny(mpInstAnim, true);
     setShownIfAny(mpInstDemo, false);
     const sScenario* s = scenario();
-    if (s != nullptr && isTestimony()) {
+    if (isStorySet() && s != nullptr && isTestimony()) {
         const u32 at = s->getStatementPosition();
         bool hidden = at > s->getLastStatement();
         if (liveSet() == sLauncher::EPISODE_QK && s->mScenarioNo == 2 && s->mChapterNo == 303 && s->mSceneNo == 20)
@@ -263,7 +234,7 @@ void uNextIconGUI::draw(cDraw& draw) {
         if (isStorySet()) {
             const RunningPlayer player = runningPlayer();
             if (isBackLogOpen() || !player.mRunning || (player.mFlag0 & PLAYER_TEXT_BIT) == 0) return;
-            if (mVariant == 0 && testStatus(STATUS_COURT_RECORD)) return;
+            if (mVariant == 0 && testStatus(STATUS_MAIN_HIDDEN)) return;
         }
         if (panel != nullptr) {
             if (mVariant == 0 && (state == 2 || state == 3 || state == 8 || state == 11 || state == 15)) return;

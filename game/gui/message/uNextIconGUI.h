@@ -40,8 +40,10 @@ public:
     void buildPropertyList(KxPropertyList& list) override;
     void init() override;
     void move() override;
-    // The GUI layer's update, then the icon's layout.
+    // The GUI layer's update: updateLayout.
     void update() override;
+    // uGUI's update, then the icon's layout by mode.
+    void updateLayout();
     void draw(cDraw& draw) override;
 
     void storeState(u8* record) const;
@@ -64,4 +66,5 @@ private:
     void layoutPage();
     void layoutDemo();
     void applyAlpha();
+    void handIconFrame();
 };

@@ -329,8 +329,7 @@ bool uCharacter::isMotionEventReached() const {
     const sAppGUI* gui = sAppGUI::getInstance();
     const cUnit* unit = gui != nullptr ? gui->peekGUI(MESSAGE_WINDOW_GUI) : nullptr;
     const auto* window = unit != nullptr && unit->isKindOf(&uMsgWndGUI::DTI) ? static_cast<const uMsgWndGUI*>(unit) : nullptr;
-    // A steady window: shown and neither opening nor hiding.
-    const u8 needed = window != nullptr && window->isShown() && !window->isBusy() ? 2 : 1;
+    const u8 needed = window != nullptr && window->isSteady() ? 2 : 1;
     return mMotionCtrl.mEvent >= needed;
 }
 

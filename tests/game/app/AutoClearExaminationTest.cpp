@@ -6,6 +6,7 @@
 
 #include "app/unit/uCoord.h"
 #include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/message/uMsgCaptionGUI.h"
 #include "game/gui/framework/uPointOutCtrl.h"
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
 #include "game/gui/investigation/uDialUnlockCtrl.h"
@@ -486,7 +487,8 @@ TEST_F(ControllerRunTest, WithoutAutoClearTheDialLockWaitsForThePlayer) {
 TEST_F(ControllerRunTest, AutoClearTurnsTheQKPairCameraThenPointsAtTheAnswer) {
     auto* window = static_cast<uMsgWndGUI*>(gui().getGUI(sAutoPlay::MESSAGE_WINDOW_ID));
     ASSERT_NE(window, nullptr);
-    window->mCaptionId = 40;
+    ASSERT_NE(window->getCaption(), nullptr);
+    window->setCaptionText(40);
     auto& row = table(tables().mPAIR_3D_POINT_OUT).list[6];
     row.captionId = 40;
     row.isCorrect = 1;

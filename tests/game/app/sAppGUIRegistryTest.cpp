@@ -9,6 +9,8 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/message/uNameTagGUI.h"
+#include "game/gui/message/uNextIconGUI.h"
 #include "game/gui/front/uGameIconGUIs.h"
 #include "game/unit/sAppUnit.h"
 #include "game/unit/uAppUnit.h"
@@ -93,7 +95,22 @@ TEST_F(AppGUIRegistryTest, BothMessageWindowIdsOpenTheMessageWindow) {
     EXPECT_NE(first, second);
     EXPECT_EQ(mGUI.getMsgWndGUI(), first);
     EXPECT_EQ(mpUnit->getMoveLine(15).getUnitNum(), 1u);
-    EXPECT_EQ(mpUnit->getMoveLine(16).getUnitNum(), 1u);
+    // Each window, made through its constructor by variant, makes its name
+    // tag and next icon on line 16, the main window its caption too.
+    const auto* main = static_cast<uMsgWndGUI*>(first);
+    const auto* upper = static_cast<uMsgWndGUI*>(second);
+    EXPECT_EQ(main->mVariant, 0);
+    EXPECT_EQ(upper->mVariant, 1);
+    EXPECT_EQ(main->getPriority(), 221u);
+    EXPECT_EQ(upper->getPriority(), 500u);
+    ASSERT_NE(main->getNameTag(), nullptr);
+    ASSERT_NE(upper->getNameTag(), nullptr);
+    ASSERT_NE(main->getNextIcon(), nullptr);
+    EXPECT_EQ(upper->getNameTag()->mVariant, 1);
+    EXPECT_EQ(upper->getNextIcon()->mVariant, 1);
+    EXPECT_NE(main->getCaption(), nullptr);
+    EXPECT_EQ(upper->getCaption(), nullptr);
+    EXPECT_EQ(mpUnit->getMoveLine(16).getUnitNum(), 6u) << "the second window and the five children";
 }
 
 TEST_F(AppGUIRegistryTest, TheIdTableGivesLinesMasksAndReferences) {

@@ -22,6 +22,7 @@
 #include "game/app/sOption.h"
 #include "game/gui/framework/uMentalGaugeGUI.h"
 #include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/message/uNextIconGUI.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/gui/story/StoryRecordGUIs.h"
@@ -85,6 +86,8 @@ void fillWindow(uMsgWndGUI& window, u32 seed) {
     for (u32 i = 0; i < 3; ++i) window.mBaseCoord[i] = f32(seed + i);
     window.mMarkerShown = u8(seed % 2);
     window.mTextShown = u8(1 - seed % 2);
+    // The next icon follows the window's opacity every frame.
+    if (uNextIconGUI* icon = window.getNextIcon()) icon->mAlpha = window.mAlphaScale;
 }
 bool filledWindow(const uMsgWndGUI& window, u32 seed) {
     return window.getRoutine() == uMsgWndGUI::RNO_IDLE && window.getStyle() == uMsgWndGUI::STYLE_FOLLOW &&

@@ -18,6 +18,7 @@
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/gui/message/uMsgCaptionGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/story/uBattleHitDemoGUI.h"
 #include "game/sound/SteppedSoundFront.h"
@@ -761,13 +762,15 @@ TEST_F(QKPageEndTest, AJuryHitPlaysTheDemoAndAsksForTheJurysLabel) {
     frameWith(0);
     EXPECT_EQ(p.mRoutineNo, 12u) << "the hit panel plays its hit";
     jury.mHit->move();
+    ASSERT_NE(window(0)->getCaption(), nullptr);
+    window(0)->getCaption()->setShown(true);
     frameWith(0);
     EXPECT_EQ(p.mRoutineNo, 13u);
     EXPECT_EQ(mpPanel->mState, 10);
     EXPECT_TRUE(jury.mJury->isRunning());
     EXPECT_TRUE(jury.mWindow->isOpen());
     EXPECT_TRUE(jury.mLight->isLit());
-    EXPECT_EQ(window(0)->mNameId, 2) << "speaker 2 on the message window";
+    EXPECT_FALSE(window(0)->getCaption()->isShownFlag()) << "speaker 2 hides the window's caption";
     EXPECT_FALSE(s.mStatus & kExamination);
     frameWith(0);
     EXPECT_EQ(p.mRoutineNo, 14u);

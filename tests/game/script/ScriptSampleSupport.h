@@ -3,6 +3,7 @@
 // sample script of their set, and the inputs a page end reads besides the
 // player.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "game/app/sAppGUI.h"
@@ -52,6 +53,24 @@ rGUI* addScriptPlayerLayout(sAppResource& resource);
 // Null when any step fails; the caller releases the entry.
 rGUIMessage* addSampleScript(sAppResource& resource, bool qk, const nGuiTextFixture::MessageSet& set,
                              std::vector<uint8_t>& bytes);
+
+// Player 3 on a new running manager of the set (whose file 5 is the sample
+// script the caller enters); `stop` takes the player and manager away again.
+template <class Scenario, class Player>
+Player* startSamplePlayer(Scenario*& scenario, std::function<void()>& stop) {
+    scenario = kxNew<Scenario>();
+    scenario->setRunning();
+    Player* player = Player::create(3);
+    scenario->setScriptPlayer(3, player);
+    player->init();
+    stop = [scenario, player] {
+        scenario->setScriptPlayer(3, nullptr);
+        player->clear();
+        kxDelete(player);
+        kxDelete(scenario);
+    };
+    return player;
+}
 
 // The sub-panel in state 1 with its button and page-clear panels, and the message input
 // over the pad that auto-play presses; each frame steps the pad, then the

@@ -121,28 +121,20 @@ protected:
         constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
         mpLauncher->changeEpisodeSet(qk ? sLauncher::EPISODE_QK : sLauncher::EPISODE_VX);
         addSampleMessages(qk);
-        scenario = kxNew<Scenario>();
-        scenario->setRunning();
-        Player* player = Player::create(3);
-        scenario->setScriptPlayer(3, player);
-        player->init();
-        mStop = [scenario, player] {
-            scenario->setScriptPlayer(3, nullptr);
-            player->clear();
-            kxDelete(player);
-            kxDelete(scenario);
-        };
-        return player;
+        return startSamplePlayer<Scenario, Player>(scenario, mStop);
     }
 
-    // Runs frames until `done` or `limit` frames; the opcodes the player
-    // executed, in order, are collected from its current record.
+    // Runs frames of the window and the player until `done` or `limit`
+    // frames; the opcodes the player executed, in order, are collected from
+    // its current record.
     template <class Player, class Done>
     std::vector<u32> run(Player& player, u32 limit, Done done) {
         std::vector<u32> executed;
         u32 last = 0;
         for (u32 frame = 0; frame < limit && !done(); ++frame) {
             if (mEachFrame) mEachFrame();
+            // The window settles as the unit manager would move it.
+            mpWindow->move();
             player.move();
             if (player.mParam.id != last) executed.push_back(last = player.mParam.id);
             player.update();
@@ -203,6 +195,7 @@ void runTrial(sAppGUI& gui, Player& player) {
     // The weighted jump's labels 8-11 end the run.
     const auto jumped = [&] { return labels.back() >= 8 && labels.back() <= 11; };
     for (u32 frame = 0; frame < 3000 && !jumped(); ++frame) {
+        if (uMsgWndGUI* window = player.getOwnMsgWnd(false)) window->move();
         player.move();
         // The player's side: the testimony page's press button is shown and
         // pressed, and its push finishes; the first present offers item 7,
@@ -225,8 +218,6 @@ void runTrial(sAppGUI& gui, Player& player) {
         cUnit* cutIn = gui.peekGUI(1);
         if (cutIn != nullptr && cutIn->isKindOf(&uObjectionGUI::DTI)) static_cast<uObjectionGUI*>(cutIn)->mBusyLeft = 0;
         if (player.mExtendRoutine == 220 && player.mRoutineNo == 3) *eventWord |= 0x20;
-        // The name tag's change takes no frames here.
-        if (uMsgWndGUI* window = player.getOwnMsgWnd(false)) window->mNameTagBusyFrames = 0;
         player.update();
         if (player.mLabelNo != labels.back()) {
             labels.push_back(player.mLabelNo);

@@ -10,6 +10,7 @@
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/message/uNameTagGUI.h"
 #include "game/script/ScriptPlayerFixture.h"
 #include "game/script/ScriptPlayerServices.h"
 #include "game/script/ScriptRecordSupport.h"
@@ -56,8 +57,15 @@ protected:
     void run(u32 opcode, std::initializer_list<s32> args) { this->player(3).execCommand(record(opcode, args)); }
     void openWindow() {
         mpWindow->show(true);
-        mpWindow->move();
+        settle();
         ASSERT_TRUE(mpWindow->isShown());
+    }
+    // Moves the window and its name tag until they settle (bounded).
+    void settle() {
+        for (u32 frame = 0; frame < 16 && (frame == 0 || mpWindow->isBusy()); ++frame) {
+            mpWindow->move();
+            if (uNameTagGUI* tag = mpWindow->getNameTag()) tag->move();
+        }
     }
 
     uSubPanelCtrlGUI* mpPanel = nullptr;
@@ -79,8 +87,8 @@ TEST_F(QKTextTest, TheSpeakerOpensTheWindowUnderItsNameAndWaitsForIt) {
     text(3).update(1.0f);
     EXPECT_EQ(p.mTalkChrID, 5);
     EXPECT_EQ(p.mTalkNameTagID, 94) << "100 shows 94 while flag (0, 87) is set";
-    EXPECT_EQ(mpWindow->mNameId, 94);
-    EXPECT_EQ(mpWindow->mSubState, uMsgWndGUI::OPENING) << "opened with its fade";
+    EXPECT_EQ(mpWindow->getNameId(), 94);
+    EXPECT_EQ(mpWindow->getRoutine(), uMsgWndGUI::RNO_OPENING) << "opened with its fade";
     EXPECT_EQ(p.mTalkTextSE, 1) << "the seType of the name tag's row";
     EXPECT_EQ(mpPageClear->getMode(), 19) << "sub-panel next state 4";
     EXPECT_TRUE(p.testBit(nScriptBits::OVERLAY_ACCEPTS));
@@ -88,17 +96,16 @@ TEST_F(QKTextTest, TheSpeakerOpensTheWindowUnderItsNameAndWaitsForIt) {
     EXPECT_EQ(text(3).getTypingState(), M::WAIT_STAY);
     p.runExtendRoutine();
     EXPECT_EQ(p.mExtendRoutine, 41u) << "the window is still busy";
-    mpWindow->move();
+    settle();
     p.runExtendRoutine();
     EXPECT_EQ(p.mExtendRoutine, 0u) << "ends once the window is idle";
 
     // Shown: the name changes and nothing waits.
-    const u32 opens = mpWindow->mOpens;
     run(41, {6, 3});
-    EXPECT_EQ(mpWindow->mNameId, 3);
+    EXPECT_EQ(mpWindow->getNameId(), 3) << "names that read the same change at once";
     EXPECT_EQ(p.mTalkNameTagID, 3);
     EXPECT_EQ(p.mExtendRoutine, 0u);
-    EXPECT_EQ(mpWindow->mOpens, opens);
+    EXPECT_EQ(mpWindow->getRoutine(), uMsgWndGUI::RNO_IDLE) << "not opened again";
     EXPECT_EQ(p.mTalkTextSE, 12);
     // A name without a row is silent, whatever its number.
     for (s32 id : {-1, 5000, INT32_MAX, INT32_MIN}) {
@@ -139,7 +146,7 @@ TEST_F(VXTextTest, TheSpeakerAlwaysWaitsForTheFadeAndTakesTheRowsSound) {
     EXPECT_EQ(p.mTalkTextSE, 2);
     EXPECT_EQ(mpPageClear->getMode(), 8);
     EXPECT_EQ(p.mExtendRoutine, 41u);
-    mpWindow->move();
+    settle();
     p.runExtendRoutine();
     EXPECT_EQ(p.mExtendRoutine, 0u);
 }
@@ -208,8 +215,8 @@ TEST_F(QKTextTest, OpeningAtOnceTakesTheNextSpeakersNameTag) {
         mpPanel->mState = 3;
         text(3).setText(row.text);
         text(3).update(1.0f);
-        EXPECT_EQ(mpWindow->mNameId, row.name) << row.text;
-        EXPECT_EQ(mpWindow->mSubState, uMsgWndGUI::SHOWN) << row.text;
+        EXPECT_EQ(mpWindow->getNameId(), row.name) << row.text;
+        EXPECT_TRUE(mpWindow->isSteady()) << row.text;
         EXPECT_EQ(mpPageClear->getMode(), 2) << "sub-panel state 3";
     }
     (void)p;
@@ -221,9 +228,9 @@ TEST_F(QKTextTest, TheWindowCommandsCloseAndTheNoticesOpen) {
     EXPECT_EQ(p.mExtendRoutine, 0u) << "a hidden window: no wait";
     openWindow();
     run(563, {});
-    EXPECT_TRUE(mpWindow->isHiding());
+    EXPECT_EQ(mpWindow->getRoutine(), uMsgWndGUI::RNO_CLOSING);
     EXPECT_EQ(p.mExtendRoutine, 563u);
-    mpWindow->move();
+    settle();
     p.runExtendRoutine();
     EXPECT_EQ(p.mExtendRoutine, 0u);
 
@@ -247,7 +254,7 @@ TEST_F(QKTextTest, TheWindowCommandsCloseAndTheNoticesOpen) {
         EXPECT_EQ(mpPanel->mGetItemId, 12) << row.op;
         EXPECT_EQ(mpPanel->mState, row.nextState) << row.op;
         EXPECT_EQ(mpPageClear->getMode(), row.mode) << row.op << ' ' << row.state;
-        EXPECT_EQ(mpWindow->mNameId, 55) << row.op;
+        EXPECT_EQ(mpWindow->getNameId(), 55) << row.op;
         EXPECT_EQ(p.mTalkTextSE, 3);
         EXPECT_TRUE(p.testBit(row.bit)) << row.op;
     }
@@ -260,7 +267,7 @@ TEST_F(QKTextTest, TheQuietAndPlainSpeakersAndTheNameChange) {
     run(541, {4, 8});
     EXPECT_EQ(p.mTalkChrID, 4);
     EXPECT_EQ(p.mTalkTextSE, 12) << "541 is always silent";
-    EXPECT_EQ(mpWindow->mNameId, 8);
+    EXPECT_EQ(mpWindow->getNameId(), 8);
     EXPECT_TRUE(p.testBit(nScriptBits::OVERLAY_ACCEPTS));
     run(27, {});
     EXPECT_FALSE(p.testBit(nScriptBits::OVERLAY_ACCEPTS));
@@ -270,8 +277,8 @@ TEST_F(QKTextTest, TheQuietAndPlainSpeakersAndTheNameChange) {
     openWindow();
     run(260, {6, 9});
     EXPECT_EQ(p.mTalkChrID, 6);
-    EXPECT_EQ(mpWindow->mNameId, 9);
-    EXPECT_TRUE(mpWindow->mStatementMarks);
+    EXPECT_EQ(mpWindow->getNameId(), 9);
+    EXPECT_EQ(mpWindow->mMarkerShown, 1) << "the statement marks";
     run(601, {});
     EXPECT_FALSE(p.testBit(nScriptBits::OVERLAY_ACCEPTS));
     EXPECT_TRUE(p.testBit(nScriptBits::NO_BACKLOG_LINE));
@@ -325,7 +332,7 @@ TEST_F(VXTextTest, ThePageEndOfFortyEightIsAnotherCommand) {
     run(564, {21});
     EXPECT_EQ(p.mTalkNameTagID, 21);
     EXPECT_EQ(p.mExtendRoutine, 564u) << "564 opens with its fade and waits";
-    mpWindow->move();
+    settle();
     p.runExtendRoutine();
     EXPECT_EQ(p.mExtendRoutine, 0u);
     run(564, {22});

@@ -10,6 +10,7 @@
 #include "core/io/KxMemoryStream.h"
 #include "gui/layout/rGUI.h"
 #include "app/resource/sResource.h"
+#include "game/resource/sAppResource.h"
 
 class InMemoryResources {
 public:
@@ -34,6 +35,14 @@ public:
         resource->addState(cResource::STATE_LOADED);
         mHeld.push_back(resource);
         return resource;
+    }
+    // The same at the path the game's resource manager maps `path` to (its
+    // language and set folder); null when the path does not map.
+    cResource* loadMapped(sResource& manager, KxDTI* record, const char* path, std::vector<uint8_t> bytes) {
+        char buffer[sAppResource::PATH_SIZE];
+        KxString mapped;
+        const char* resolved = sAppResource::resolvePath(record, path, buffer, mapped);
+        return resolved != nullptr ? load(manager, record, resolved, std::move(bytes)) : nullptr;
     }
     // Also holds a resource made elsewhere.
     void hold(cResource* resource) { mHeld.push_back(resource); }

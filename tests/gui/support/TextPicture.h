@@ -28,9 +28,11 @@ struct Picture {
 
 // The glyphs the text shows of its first shown page, each from its page's
 // texels at its laid-out place with the text at (`textX`, `textY`): white
-// with the coverage in alpha, blended over what `picture` holds.
+// with the coverage in alpha, blended over what `picture` holds. A typing
+// text's shown count must be the characters painted; a text that does not
+// type shows all of them.
 inline void paintShown(Picture& picture, const nGUI::MessageText& text, const nGuiTextFixture::GeneratedFont& font,
-                       f32 textX, f32 textY) {
+                       f32 textX, f32 textY, bool typing = true) {
     const nGUI::MTag* end = text.getShownEndTag();
     u32 shown = 0;
     for (const nGUI::MTag* tag = text.getFirstShownTag(); tag != nullptr && tag != end; tag = tag->mpNext) {
@@ -57,7 +59,9 @@ inline void paintShown(Picture& picture, const nGUI::MessageText& text, const nG
             }
         }
     }
-    EXPECT_EQ(shown, text.getShownChars());
+    if (typing) {
+        EXPECT_EQ(shown, text.getShownChars());
+    }
 }
 
 // Pixels of `picture` (RGBA bytes) further than 2 from `expected` in a colour

@@ -123,7 +123,9 @@ TEST_F(MsgWndGUITest, RoutinesAndSubStatesReturnOnTheirOwn) {
         mpWindow->move();
         EXPECT_EQ(mpWindow->getRoutine(), row.routineAfter) << int(row.routine) << "/" << int(row.style);
         EXPECT_EQ(mpWindow->getStyle(), row.styleAfter) << int(row.routine) << "/" << int(row.style);
-        if (row.routine == 3 || row.routine == 4) EXPECT_EQ(mpWindow->mBaseCoord[1], 0.0f) << "the effects reset the base";
+        if (row.routine == 3 || row.routine == 4) {
+            EXPECT_EQ(mpWindow->mBaseCoord[1], 0.0f) << "the effects reset the base";
+        }
     }
 }
 
@@ -232,7 +234,8 @@ TEST_F(MsgWndGUITest, RestoreKeepsRoutinesFloatsAndBytesInRange) {
         EXPECT_EQ(mpWindow->getRoutine(), row.routineAfter) << row.routine;
         EXPECT_EQ(mpWindow->getStyle(), row.styleAfter) << row.style;
         EXPECT_EQ(mpWindow->mAlphaScale, row.alphaAfter) << row.alpha;
-        for (f32 v : mpWindow->mBaseCoord) EXPECT_EQ(v, row.baseAfter) << row.base;
+        for (u32 i = 0; i < 3; ++i) EXPECT_EQ(mpWindow->mBaseCoord[i], row.baseAfter) << row.base;
+        EXPECT_EQ(mpWindow->mBaseCoord[3], 0.0f) << "the vector's fourth word";
         EXPECT_EQ(mpWindow->mMarkerShown, row.flag != 0 ? 1 : 0);
         EXPECT_EQ(mpWindow->mTextShown, row.flag != 0 ? 1 : 0);
     }

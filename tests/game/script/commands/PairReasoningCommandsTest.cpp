@@ -12,6 +12,7 @@
 #include "game/gui/framework/uMentalGaugeGUI.h"
 #include "game/gui/framework/uMsgInput.h"
 #include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/message/uMsgCaptionGUI.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/story/StoryRecordGUIs.h"
@@ -93,15 +94,17 @@ TEST_F(PairReasoningCommandTest, PanelStepSixBecomesSevenUnderTheVariantFlag) {
     EXPECT_LE(runToEnd(), 2u);
 }
 
+// The speaker sets the window's caption.
 TEST_F(PairReasoningCommandTest, TheCameraTopicsKeepTheSpeaker) {
     uMsgWndGUI* window = gui<uMsgWndGUI>(0);
     ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->getCaption(), nullptr);
     for (s32 topic : {21, 5}) {
-        window->mNameId = 9;
+        window->setCaptionText(9);
         ctrl()->setupQK(topic);
         EXPECT_TRUE(run("S510", "4 10 11"));
         frames(1);
-        EXPECT_EQ(window->mNameId, topic == 21 ? 9 : 4) << topic;
+        EXPECT_EQ(window->getCaptionId(), topic == 21 ? 9 : 4) << topic;
         player().clear();
     }
     // Ending a camera topic gives the stage back the motion camera and its

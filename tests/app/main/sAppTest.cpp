@@ -469,6 +469,9 @@ TEST_F(sAppTest, AltEnterOnTheGameThreadTogglesFullScreenAndFocusLossSkipsMouseM
         ASSERT_TRUE(waitFor([] { return sKeyboard::getInstance() != nullptr && sMouse::getInstance() != nullptr; }));
         script().postActivation(main, true);
         waitFor([&] { return mApp->isActive(); });
+        // The keyboard switches the short-cut off in a game frame after the
+        // activation, which a loaded machine may run late.
+        waitFor([&] { return settings.toggleKeys().mFlags == 0; });
         toggleWhileActive = settings.toggleKeys().mFlags;
         script().postKey(0xB8, true);  // right Alt
         script().postKey(0x1C, true);
@@ -583,6 +586,9 @@ TEST_F(sAppTest, OverSdlPushedEventsReachTheKeyboardAndMouseAndAltEnterTogglesTh
         fullMode = render.getScreenMode();
         sawKeys = sKeyboard::getInstance()->isOn(nInput::VK_RMENU) && sKeyboard::getInstance()->isOn(nInput::VK_MENU);
         pushSdlKey(id, SDL_SCANCODE_KP_ENTER, false);
+        // The window thread may take the release later than the game thread
+        // counts frames: wait until a frame has sampled the key released.
+        waitFor([&] { return !sKeyboard::getInstance()->isOn(nInput::VK_RETURN); });
         const int frames = sTestMain::sFrames.load();
         waitFor([&] { return sTestMain::sFrames.load() > frames + 2; });
         pushSdlKey(id, SDL_SCANCODE_RETURN, true);

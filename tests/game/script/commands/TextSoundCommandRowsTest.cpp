@@ -38,25 +38,26 @@ constexpr FamilyRow kRows[] = {
     {kBoth, 206, "", nullptr, 0},
     {kBoth, 212, "", nullptr, 0},
     {kBoth, 590, "", nullptr, 0},
-    // Text, speakers and the window: the window opens with its fade and
-    // the speaker waits until it is idle.
+    // Text, speakers and the window: the window opens with its fade (its
+    // routine rests in the fifth frame) and the speaker waits until it is
+    // idle.
     {kBoth, 25, "50", nullptr, 0},
     {kBoth, 27, "", nullptr, 0},
     {kBoth, 601, "", nullptr, 0},
-    {kBoth, 41, "1 1", nullptr, 3},
-    {kQK, 59, "", nullptr, 3},
+    {kBoth, 41, "1 1", nullptr, 5},
+    {kQK, 59, "", nullptr, 5},
     {kBoth, 67, "", nullptr, 0},
     {kBoth, 103, "3", nullptr, 0},
     {kBoth, 105, "3 4", nullptr, 0},
     {kBoth, 110, "3", nullptr, 0},
     {kBoth, 111, "3 4", nullptr, 0},
-    {kBoth, 260, "1 1", nullptr, 3},
+    {kBoth, 260, "1 1", nullptr, 5},
     {kBoth, 389, "1", nullptr, 0},
     {kQK, 459, "", nullptr, 0},
-    {kBoth, 521, "0 1 0 1 1", kFlagWild, 3},
+    {kBoth, 521, "0 1 0 1 1", kFlagWild, 5},
     {kBoth, 541, "1 1", nullptr, 0},
     {kBoth, 563, "", nullptr, 0},
-    {kVX, 564, "1", nullptr, 3},
+    {kVX, 564, "1", nullptr, 5},
     {kBoth, 615, "1", nullptr, 0},
     {kBoth, 616, "", nullptr, 0},
     {kBoth, 800, "12", nullptr, 0},

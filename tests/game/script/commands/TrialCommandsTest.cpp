@@ -19,6 +19,7 @@
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"
+#include "game/gui/story/uExamBalloonGUI.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/script/commands/CommandTestSupport.h"
 #include "game/support/ScreenTestSupport.h"
@@ -31,6 +32,7 @@ KX_DEFINE_CLASS(uTrialTestMultiPanel, uSubPanelExamMultiGUI, 0);
 namespace {
 
 using nCommandTest::CommandFixture;
+using nCommandTest::parse;
 using nScreenTest::Owned;
 
 // A player of the set with the sub-panel (GUI 33), its button panel and the
@@ -56,6 +58,11 @@ public:
     template <class T>
     T* open(u32 id) {
         cUnit* unit = gui().getGUI(id);
+        return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
+    }
+    template <class T>
+    T* peekGUI(u32 id) {
+        cUnit* unit = gui().peekGUI(id);
         return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
     }
     cSubPanelButton& presentButton() { return *mButtons->getButtonOfKind(1); }
@@ -394,6 +401,7 @@ constexpr TrialRow kRows[] = {
     {kQK | kVX, "S560", "", 0},          {kQK | kVX, "S195", "", 1},         {kQK | kVX, "S205", "", 1},
     {kQK | kVX, "S558", "2", 1},         {kQK | kVX, "S558", "0", kHolds},   {kQK | kVX, "S199", "", 0},
     {kQK | kVX, "S200", "", 1},          {kQK | kVX, "S201", "3", kHolds},   {kQK | kVX, "S225", "0 6 40 1", kHolds},
+    {kQK | kVX, "S231", "0 6 40 6 50 1", kHolds},
     {kQK | kVX, "S279", "", 0},          {kQK | kVX, "S280", "0", 0},        {kQK | kVX, "S282", "", 1},
     {kQK | kVX, "S281", "", 0},          {kQK | kVX, "S283", "", 0},         {kQK | kVX, "S286", "", 0},
     {kQK | kVX, "S529", "", kHolds},     {kQK | kVX, "S530", "", 1},         {kQK | kVX, "S539", "", kHolds},
@@ -447,6 +455,16 @@ void runTrialRows(Fixture& f, u8 set) {
 
 TEST_F(QKTrialCommandTest, TheTrialFamilysRows) { runTrialRows(*this, kQK); }
 TEST_F(VXTrialCommandTest, TheTrialFamilysRows) { runTrialRows(*this, kVX); }
+
+// The cut-in with its SE and the other balloon variant are the QK set's.
+TEST_F(VXTrialCommandTest, TheQKSetsOwnTrialCommandsDoNothing) {
+    for (const char* code : {"S269", "S569"}) {
+        EXPECT_EQ(nVX::uScriptPlayer::getDispatch().handlerOf(parse(code, "").id), nullptr) << code;
+        EXPECT_FALSE(run(code, "2 12 0 5")) << code;
+        EXPECT_EQ(peekGUI<uObjectionGUI>(1), nullptr) << code;
+        EXPECT_EQ(peekGUI<uExamBalloonGUI>(48), nullptr) << code;
+    }
+}
 
 // ---- The choice sequence of the sub-panel ----
 

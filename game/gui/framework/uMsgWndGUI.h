@@ -157,6 +157,9 @@ public:
     void showStatementMarks(bool on) { mStatementMarks = on; }
     // The end of a choice display.
     void endChoice() { ++mChoiceEnds; }
+    // The window's two typing timers, which the present checks clear.
+    void clearTypingTimers() { mTypingTimers[0] = mTypingTimers[1] = 0.0f; }
+    f32 mTypingTimers[2] = {};
     bool mStatementMarks = false;
     // 2 while the window is raised for the upper text, 0 otherwise.
     s32 mRaisedMode = 0;

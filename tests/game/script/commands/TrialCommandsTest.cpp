@@ -173,27 +173,29 @@ void partCheck(Fixture& f) {
 TEST_F(QKTrialCommandTest, APartCheckLogsItsOwnLineWithoutAFade) { partCheck(*this); }
 TEST_F(VXTrialCommandTest, APartCheckLogsItsOwnLineWithoutAFade) { partCheck(*this); }
 
-// The check closes the message window at once and puts its text offsets
-// back to 0.
+// The check closes the message window at once and clears its two typing
+// timers; the text keeps its place.
 template <class Fixture>
 void checkClosesTheWindow(Fixture& f) {
     Owned<uMsgWndGUI> window{kxNew<uMsgWndGUI>()};
     f.gui().setGUI(0, window.get());
     window->show(true);
-    window->mTextOffsetX = 12.0f;
+    window->mTypingTimers[0] = 12.0f;
+    window->mTypingTimers[1] = 3.0f;
     window->mTextOffsetY = -30.0f;
     f.scenario().setPresentedItem(6, 0);
     ASSERT_TRUE(f.run("S225", "0 6 40 1"));
     f.step();
     EXPECT_FALSE(window->isShown());
-    EXPECT_EQ(window->mTextOffsetX, 0.0f);
-    EXPECT_EQ(window->mTextOffsetY, 0.0f);
+    EXPECT_EQ(window->mTypingTimers[0], 0.0f);
+    EXPECT_EQ(window->mTypingTimers[1], 0.0f);
+    EXPECT_EQ(window->mTextOffsetY, -30.0f);
     f.player().endExtendRoutine();
     f.gui().setGUI(0, nullptr);
 }
 
-TEST_F(QKTrialCommandTest, ThePresentCheckClosesTheWindowAndItsOffsets) { checkClosesTheWindow(*this); }
-TEST_F(VXTrialCommandTest, ThePresentCheckClosesTheWindowAndItsOffsets) { checkClosesTheWindow(*this); }
+TEST_F(QKTrialCommandTest, ThePresentCheckClosesTheWindowAndClearsItsTypingTimers) { checkClosesTheWindow(*this); }
+TEST_F(VXTrialCommandTest, ThePresentCheckClosesTheWindowAndClearsItsTypingTimers) { checkClosesTheWindow(*this); }
 
 // ---- Tables ----
 

@@ -3,12 +3,18 @@
 // leader, parentheses and punctuation of the talking rules), command tags
 // with input-chosen opcodes and words, display tags, and a page break at
 // least every 100 characters; opcodes 730-732, flag types outside 0-9 and
-// a ninth branch condition, which end the program by design, never appear. Each text is typed for an input-chosen number of
-// frames with input-chosen message-input bits, sub-panel state, decided
-// buttons, testimony states, jury panels and auto-play, through the tag handler that
+// a ninth branch condition, which end the program by design, never appear
+// (at most eight branch registrations per text). Each text is typed for an
+// input-chosen number of frames with input-chosen message-input bits,
+// sub-panel state, decided buttons, testimony states, jury panels and
+// auto-play, with the GUIs of the trial, investigation, cut, picture,
+// tutorial and credit commands, the multi-witness panel and the sub-panel's
+// investigation, point-out and 3D examination controllers each present or
+// absent as the input chooses, through the tag handler that
 // builds the records, the dispatch tables, the continuations and the page
-// ends. The camera and screen-effect commands, which some picks favour,
-// run on the generated sample place: its layout and stage camera held by a
+// ends. Some picks favour the trial and jump commands, others the
+// investigation, cut and tutorial commands; the camera and screen-effect
+// commands, which further picks favour, run on the generated sample place: its layout and stage camera held by a
 // scene of each set, the faders, the quake and flash units and a unit
 // manager that moves every frame. The same text, with dialog and preset
 // tags mixed in, is also owned by a preset script, a back-log line and a
@@ -64,6 +70,9 @@
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
+#include "game/gui/investigation/uInvestigationGUIs.h"
+#include "game/gui/framework/uPointOutCtrl.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/VXScriptPlayer.h"
@@ -80,6 +89,12 @@ class uFuzzJuryPanel : public uSubPanelBattleGUI {
     KX_DECLARE_CLASS(uFuzzJuryPanel)
 };
 KX_DEFINE_CLASS(uFuzzJuryPanel, uSubPanelBattleGUI, 0);
+
+// The multi-witness panel, present or absent by the input.
+class uFuzzMultiPanel : public uSubPanelExamMultiGUI {
+    KX_DECLARE_CLASS(uFuzzMultiPanel)
+};
+KX_DEFINE_CLASS(uFuzzMultiPanel, uSubPanelExamMultiGUI, 0);
 
 namespace {
 
@@ -110,6 +125,15 @@ constexpr uint32_t kInvestigationOpcodes[] = {
     475, 489, 501, 502, 503, 504, 513, 523, 524, 525, 526, 527, 528, 617, 637, 638, 639, 640, 650, 660, 661, 662,
     663, 665, 666, 667, 668, 669, 670, 674, 675, 676, 687, 694, 698, 706, 712, 780, 781, 782, 783, 784, 785, 786,
     787, 788};
+
+// The trial, presentation, sub-panel sequence, jump, branch and wait
+// opcodes of both sets.
+constexpr uint32_t kTrialOpcodes[] = {
+    3,   4,   21,  22,  26,  30,  31,  32,  33,  34,  39,  50,  51,  52,  57,  58,  107, 108, 109, 158, 190,
+    191, 192, 194, 195, 198, 199, 200, 201, 205, 220, 223, 224, 225, 226, 231, 236, 237, 246, 247, 248, 249,
+    261, 262, 263, 269, 279, 280, 281, 282, 283, 284, 286, 324, 355, 364, 371, 381, 384, 387, 393, 394, 493,
+    529, 530, 531, 532, 533, 534, 535, 536, 537, 538, 539, 540, 542, 543, 544, 545, 546, 548, 558, 559, 560,
+    561, 562, 569, 575, 576, 577, 651, 728, 733};
 
 // The scales-demo commands, run on the court place 7 of both sets when the
 // input's first byte asks for it.
@@ -146,7 +170,13 @@ struct Fixture {
     uCourtRecordGUI* mpRecord;
     uThumbnailGUI* mpThumbnails;
     sAppPad* mpPad;
+    uFuzzMultiPanel* mpMulti;
 };
+
+// The GUIs the trial, presentation, investigation, cut, picture, tutorial
+// and credit commands drive, by id; each input opens or closes each one.
+constexpr uint32_t kFamilyGUIs[] = {1,  3,  4,  5,  6,  10, 12, 16, 18, 40, 42, 43,
+                                    44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 73, 77};
 
 // The sample place's positions 3 and 4 (x -60 and 60) of POSITION.
 nQK::sAppTable* sampleTables() {
@@ -268,6 +298,7 @@ Fixture& fixture() {
         f.mpPanel->mBattleLight.set(kxNew<uSubPanelBattleLightGUI>());
         f.mpRecord = kxNew<uCourtRecordGUI>();
         f.mpThumbnails = kxNew<uThumbnailGUI>();
+        f.mpMulti = kxNew<uFuzzMultiPanel>();
         return f;
     }();
     return made;
@@ -326,7 +357,8 @@ std::string buildText(Reader& in) {
             else if (pick >= 185) op = kStageOpcodes[op % (sizeof(kStageOpcodes) / sizeof(kStageOpcodes[0]))];
             else if (pick >= 177) op = kScalesOpcodes[op % (sizeof(kScalesOpcodes) / sizeof(kScalesOpcodes[0]))];
             else if (pick >= 165) op = kInvestigationOpcodes[op % (sizeof(kInvestigationOpcodes) / sizeof(kInvestigationOpcodes[0]))];
-            else if (pick >= 157) op = kLayoutOpcodes[op % (sizeof(kLayoutOpcodes) / sizeof(kLayoutOpcodes[0]))];
+            else if (pick >= 159) op = kLayoutOpcodes[op % (sizeof(kLayoutOpcodes) / sizeof(kLayoutOpcodes[0]))];
+            else if (pick >= 153) op = kTrialOpcodes[op % (sizeof(kTrialOpcodes) / sizeof(kTrialOpcodes[0]))];
             if (op >= 730 && op <= 732) op = 729;
             // A ninth branch condition ends the program by design.
             if ((op == 51 || op == 109 || op == 247) && ++registrations > 8) op = 729;
@@ -386,6 +418,43 @@ void stepUnits(Fixture& f) {
     f.mpUnits->update();
 }
 
+// The family GUIs, the multi-witness panel and the sub-panel's
+// investigation, point-out and 3D examination controllers present or absent
+// as the input chooses: present ones are opened or made, absent ones closed
+// or deleted before the text runs.
+void chooseFamilyGUIs(Fixture& f, Reader& in) {
+    const uint32_t mask = in.byte() | in.byte() << 8 | in.byte() << 16;
+    for (uint32_t i = 0; i < sizeof(kFamilyGUIs) / sizeof(kFamilyGUIs[0]); ++i) {
+        if (mask >> i & 1u) {
+            f.mpGui->open(kFamilyGUIs[i]);
+        } else {
+            f.mpGui->close(kFamilyGUIs[i]);
+        }
+    }
+    const uint32_t controllers = in.byte();
+    f.mpPanel->mExamMulti.set(controllers & 1u ? f.mpMulti : nullptr);
+    if (controllers & 2u) {
+        if (uInvestigationGUI::getInstance() == nullptr) {
+            auto* investigation = kxNew<uInvestigationGUI>();
+            if (!f.mpUnits->addUnit(sAppUnit::LINE_GUI, investigation, nullptr)) kxDelete(investigation);
+        }
+    } else if (uInvestigationGUI* investigation = uInvestigationGUI::getInstance()) {
+        investigation->requestDelete();
+    }
+    if (controllers & 4u) {
+        uPointOutCtrl::createInstance();
+    } else if (uPointOutCtrl* pointOut = uPointOutCtrl::getInstance()) {
+        pointOut->requestDelete();
+    }
+    if (controllers & 8u) {
+        u3DEvidenceThrustCtrl::createInstance();
+    } else if (u3DEvidenceThrustCtrl* thrust = u3DEvidenceThrustCtrl::getInstance()) {
+        thrust->requestDelete();
+    }
+    stepUnits(f);
+    stepUnits(f);
+}
+
 // Characters 1 and 2 on positions 3 and 4 of the QK scene, counted as
 // loaded.
 void addCharacters(Fixture& f, nQK::uScene& scene) {
@@ -437,6 +506,7 @@ void run(Fixture& f, s32 set, cUnit* scene, const std::string& text, Reader& in,
     f.mpGui->setGUI(34, guis & 1u ? f.mpRecord : nullptr);
     f.mpGui->setGUI(7, guis & 2u ? f.mpThumbnails : nullptr);
     if (guis & 4u) scenario->mStatus |= 1u << 5;
+    chooseFamilyGUIs(f, in);
     f.mpAutoPlay->mPageTimer = -1.0f;
     texts[0]->setText(text.c_str());
     for (uint32_t frame = 0; frame < frames; ++frame) {

@@ -190,6 +190,9 @@ public:
     f32 mTextOffsetY = 0.0f;
     u8 mNextIconMark = 0;
     bool mOverlayVisible = false;
+    // The window's two typing timers, which the present checks clear.
+    void clearTypingTimers() { mTypingTimers[0] = mTypingTimers[1] = 0.0f; }
+    f32 mTypingTimers[2] = {};
 
 private:
     void createChildren();

@@ -1,15 +1,21 @@
 // A generated investigation script typed by either set's player 3 while the
 // event-picture GUI draws headless with the programs the build writes: the
-// investigation's views and an examine point, a court-record item, then
-// event picture 5 faded in (drawn from its table row's picture in the text
-// language) and, on the next text, faded out. Both pictures are written as
-// PNG files.
+// investigation's views and examine points with their first and repeat
+// labels, a court-record item with its notice, event picture 5 faded in
+// (drawn from its table row's picture in the text language), a text page
+// and a tutorial icon at the typed text, then, on the next text, the
+// picture faded out and the examined point's jump. Both pictures are
+// written as PNG files.
 #include "game/gui/story/EventcutPicture.h"
 
+#include <cmath>
 #include <memory>
 #include <type_traits>
 
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/front/uGameIconGUIs.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
+#include "game/gui/story/uTextcutGUI.h"
 #include "game/script/ScriptPlayerFixture.h"
 #include "game/script/ScriptPlayerServices.h"
 #include "game/table/sAppTable.h"
@@ -20,8 +26,10 @@ using namespace nEventcutPicture;
 using M = nGUI::MessageText;
 
 constexpr const char* kShowScript =
-    "<SPD 0><S311 9><S312 0 1><S312 0 2><S321 0 1><S313 0 3 21 22 2 40><S100 0 17><S300 5 1><S305>A<PAGE>A";
+    "<SPD 0><S311 9><S312 0 1><S312 0 2><S321 0 1><S313 0 3 21 22 2 40><S313 0 4 23 24 2 41><S100 0 17><S103 17>"
+    "<S300 5 1><S305>A<S302 3>B<S698>C<PAGE>A";
 constexpr const char* kHideScript = "<SPD 0><S301 1><S305>B<PAGE>B";
+constexpr const char* kJumpScript = "<SPD 0><S314 0 4 33>A";
 
 class InvestigationScriptPictureTest : public PictureRender {
 protected:
@@ -52,6 +60,7 @@ protected:
         gui.setFontSlot(f->mFont.resource, 0);
         gui.setLanguage(1, false);
         gui.getSubPanelCtrlGUI();
+        gui.open(73);
         loadLayoutAndPictures();
         if (HasFatalFailure()) return;
         // Row 5 of the event pictures names the picture.
@@ -72,8 +81,31 @@ protected:
         uInvestigationGUI* inv = uInvestigationGUI::getInstance();
         ASSERT_NE(inv, nullptr);
         EXPECT_EQ(inv->mViewListCount, 2u);
+        EXPECT_EQ(inv->getCurrentView(), 1u);
         EXPECT_EQ(inv->examinePoint(3), 21) << "first label";
+        EXPECT_TRUE(f->mSystems.mpFlag->getFlag(2, 40));
+        EXPECT_EQ(inv->examinePoint(3), 22) << "repeat label";
+        EXPECT_EQ(inv->examinePoint(-1), 9) << "nothing here";
         EXPECT_TRUE(f->scenario().hasEvidence(17));
+        EXPECT_EQ(f->scenario().getEvidenceAt(0), 17u);
+        const auto* panel = static_cast<const uSubPanelCtrlGUI*>(gui.peekGUI(33));
+        EXPECT_EQ(panel->mGetItemId, 17) << "the item notice names the new evidence";
+        cUnit* textcut = gui.peekGUI(5);
+        ASSERT_TRUE(textcut != nullptr && textcut->isKindOf(&uTextcutGUI::DTI));
+        EXPECT_EQ(static_cast<uTextcutGUI*>(textcut)->mPages[0].mRow, 3);
+        EXPECT_TRUE(f->mSystems.mpFlag->getFlag(0, 7)) << "a text page is shown";
+        cUnit* iconsUnit = gui.peekGUI(73);
+        ASSERT_TRUE(iconsUnit != nullptr && iconsUnit->isKindOf(&uTutorialButtonIconGUI::DTI));
+        const auto& icons = *static_cast<uTutorialButtonIconGUI*>(iconsUnit);
+        ASSERT_EQ(icons.mRecordedLists.size(), 1u);
+        const cTutorialButtonIconList& list = icons.mRecordedLists[0];
+        constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
+        EXPECT_EQ(cTutorialButtonIconList::iconOf(list.mEntries[0]), qk ? 60u : 21u);
+        // "AB" typed: the icon stands two below the third character of line 0.
+        f32 cx = 0.0f, cy = 0.0f;
+        text->getCharPosition(2, 0, 0, true, cx, cy);
+        EXPECT_EQ(list.mPositions[0].x, std::nearbyint(cx)) << "the text object stands at 0, 0";
+        EXPECT_EQ(list.mPositions[0].y, std::nearbyint(cy) + 2.0f);
         cUnit* unit = gui.peekGUI(4);
         ASSERT_TRUE(unit != nullptr && unit->isKindOf(&uEventcutGUI::DTI));
         auto& eventcut = *static_cast<uEventcutGUI*>(unit);
@@ -94,6 +126,19 @@ protected:
         picture = drawUnit(gui, eventcut);
         writePicture(picture, std::string(name) + "-hidden.png");
         expectSlot0(picture, 0.0f, "after 301 and its wait");
+        EXPECT_FALSE(f->mSystems.mpFlag->getFlag(0, 3)) << "the picture's layer flag";
+
+        // The examined point's jump, typed on the next text.
+        inv->examinePoint(4);
+        text->setText(kJumpScript);
+        for (u32 n = 0; n < 4 && !player->testBit(nScriptBits::REQ_LABEL); ++n) {
+            text->update(1.0f);
+            f->mSystems.step();
+            player->move();
+            if (!player->testBit(nScriptBits::REQ_LABEL)) player->update();
+        }
+        EXPECT_TRUE(player->testBit(nScriptBits::REQ_LABEL));
+        EXPECT_EQ(player->mReqLabelNo, 33u);
 
         nScriptPlayerServices::useTables(nullptr);
         kxDelete(tables);

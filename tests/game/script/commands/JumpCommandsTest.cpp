@@ -332,10 +332,17 @@ void invalidOpcodes(Fixture& f) {
             for (s32 i = 1; i <= 9; ++i) f.run("S051", (std::to_string(i) + " 1").c_str());
         },
         ::testing::ExitedWithCode(1), "\x8D\xC5\x91\xE5" "8\x8C\xC2");
+    // "アイテム" in the ninth branch item's message.
+    EXPECT_EXIT(
+        {
+            kxSetFatalErrorCallback(printFatal, nullptr);
+            for (s32 i = 1; i <= 9; ++i) f.run("S109", ("0 " + std::to_string(i)).c_str());
+        },
+        ::testing::ExitedWithCode(1), "\x83\x41\x83\x43\x83\x65\x83\x80.*\x8D\xC5\x91\xE5" "8\x8C\xC2");
 }
 
-TEST_F(QKCommandTest, InvalidOpcodesAndANinthBranchFlagEndTheProgram) { invalidOpcodes(*this); }
-TEST_F(VXCommandTest, InvalidOpcodesAndANinthBranchFlagEndTheProgram) { invalidOpcodes(*this); }
+TEST_F(QKCommandTest, InvalidOpcodesAndANinthBranchConditionEndTheProgram) { invalidOpcodes(*this); }
+TEST_F(VXCommandTest, InvalidOpcodesAndANinthBranchConditionEndTheProgram) { invalidOpcodes(*this); }
 
 // ---- One row per (set, opcode) ----
 
@@ -360,7 +367,25 @@ struct JumpRow {
 };
 
 constexpr JumpRow kRows[] = {
+    {kQK | kVX, "S003", "0", true, kNoBit, 0, true},
     {kQK | kVX, "S004", "9", true, nScriptBits::REQ_LABEL, 9, false},
+    {kQK | kVX, "S021", "0 0 0 6", true, nScriptBits::REQ_LABEL, 6, false},
+    {kQK | kVX, "S022", "0 5 1 6 0 7 0 8", true, nScriptBits::REQ_LABEL, 6, false},
+    {kQK | kVX, "S026", "6", true, nScriptBits::REQ_PLAYER2_LABEL, 6, false},
+    {kQK | kVX, "S030", "0 1 0 6", true, nScriptBits::REQ_LABEL, 6, false, true},
+    {kQK | kVX, "S039", "A B C 0 1 0", true, nScriptBits::REQ_PLAYER2_NAMED, 0, false},
+    // Nothing registered: both tests hold; the registrations follow.
+    {kQK | kVX, "S050", "0 6", true, nScriptBits::REQ_LABEL, 6, false},
+    {kQK | kVX, "S108", "6", true, nScriptBits::REQ_LABEL, 6, false},
+    {kQK | kVX, "S051", "3 4", false, kNoBit, 0, false, true},
+    {kQK | kVX, "S109", "0 4", false, kNoBit, 0, false},
+    {kQK | kVX, "S407", "6", false, kNoBit, 0, false},
+    {kQK | kVX, "S408", "6", false, kNoBit, 0, false},
+    {kQK, "S642", "6", false, kNoBit, 0, false},
+    {kQK, "S198", "0 0 0 6", true, nScriptBits::REQ_LABEL, 6, false},
+    {kQK, "S247", "3 5", false, kNoBit, 0, false, true},
+    {kQK, "S261", "6 0 0 0", true, nScriptBits::REQ_PLAYER2_LABEL, 6, false},
+    {kQK, "S262", "6 0 0 0", true, nScriptBits::REQ_PLAYER2_LABEL, 6, false},
     {kQK | kVX, "S057", "", true, kNoBit, 0, true},
     {kQK | kVX, "S500", "", true, kNoBit, 0, true},
     {kQK | kVX, "S032", "4", false, kNoBit, 0, false},
@@ -429,5 +454,18 @@ void runJumpRows(Fixture& f, u8 set) {
 
 TEST_F(QKCommandTest, TheJumpFamilysRows) { runJumpRows(*this, kQK); }
 TEST_F(VXCommandTest, TheJumpFamilysRows) { runJumpRows(*this, kVX); }
+
+// The QK set's own jumps have no handler in set nVX: they neither wait nor
+// jump there.
+TEST_F(VXCommandTest, TheQKSetsOwnJumpsDoNothing) {
+    for (u32 opcode : {198u, 232u, 236u, 237u, 246u, 247u, 261u, 262u, 263u, 364u, 642u}) {
+        EXPECT_EQ(nVX::uScriptPlayer::getDispatch().handlerOf(opcode), nullptr) << opcode;
+        fresh(*this);
+        char code[8];
+        std::snprintf(code, sizeof(code), "S%03u", opcode);
+        EXPECT_FALSE(run(code, "0 0 0 6 0 0")) << opcode;
+        EXPECT_EQ(player().mFlag[0], 1u) << opcode;
+    }
+}
 
 }  // namespace

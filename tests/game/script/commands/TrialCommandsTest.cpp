@@ -12,6 +12,7 @@
 #include "game/app/sAutoPlay.h"
 #include "game/app/sOption.h"
 #include "game/gui/framework/uMentalGaugeGUI.h"
+#include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/framework/uObjectionGUI.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
@@ -19,6 +20,7 @@
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"
+#include "game/gui/story/uExamBalloonGUI.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/script/commands/CommandTestSupport.h"
 #include "game/support/ScreenTestSupport.h"
@@ -31,6 +33,7 @@ KX_DEFINE_CLASS(uTrialTestMultiPanel, uSubPanelExamMultiGUI, 0);
 namespace {
 
 using nCommandTest::CommandFixture;
+using nCommandTest::parse;
 using nScreenTest::Owned;
 
 // A player of the set with the sub-panel (GUI 33), its button panel and the
@@ -56,6 +59,11 @@ public:
     template <class T>
     T* open(u32 id) {
         cUnit* unit = gui().getGUI(id);
+        return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
+    }
+    template <class T>
+    T* peekGUI(u32 id) {
+        cUnit* unit = gui().peekGUI(id);
         return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
     }
     cSubPanelButton& presentButton() { return *mButtons->getButtonOfKind(1); }
@@ -164,6 +172,30 @@ void partCheck(Fixture& f) {
 
 TEST_F(QKTrialCommandTest, APartCheckLogsItsOwnLineWithoutAFade) { partCheck(*this); }
 TEST_F(VXTrialCommandTest, APartCheckLogsItsOwnLineWithoutAFade) { partCheck(*this); }
+
+// The check closes the message window at once and clears its two typing
+// timers; the text keeps its place.
+template <class Fixture>
+void checkClosesTheWindow(Fixture& f) {
+    Owned<uMsgWndGUI> window{kxNew<uMsgWndGUI>()};
+    f.gui().setGUI(0, window.get());
+    window->show(true);
+    window->mTypingTimers[0] = 12.0f;
+    window->mTypingTimers[1] = 3.0f;
+    window->mTextOffsetY = -30.0f;
+    f.scenario().setPresentedItem(6, 0);
+    ASSERT_TRUE(f.run("S225", "0 6 40 1"));
+    f.step();
+    EXPECT_FALSE(window->isShown());
+    EXPECT_EQ(window->mTypingTimers[0], 0.0f);
+    EXPECT_EQ(window->mTypingTimers[1], 0.0f);
+    EXPECT_EQ(window->mTextOffsetY, -30.0f);
+    f.player().endExtendRoutine();
+    f.gui().setGUI(0, nullptr);
+}
+
+TEST_F(QKTrialCommandTest, ThePresentCheckClosesTheWindowAndClearsItsTypingTimers) { checkClosesTheWindow(*this); }
+TEST_F(VXTrialCommandTest, ThePresentCheckClosesTheWindowAndClearsItsTypingTimers) { checkClosesTheWindow(*this); }
 
 // ---- Tables ----
 
@@ -394,6 +426,7 @@ constexpr TrialRow kRows[] = {
     {kQK | kVX, "S560", "", 0},          {kQK | kVX, "S195", "", 1},         {kQK | kVX, "S205", "", 1},
     {kQK | kVX, "S558", "2", 1},         {kQK | kVX, "S558", "0", kHolds},   {kQK | kVX, "S199", "", 0},
     {kQK | kVX, "S200", "", 1},          {kQK | kVX, "S201", "3", kHolds},   {kQK | kVX, "S225", "0 6 40 1", kHolds},
+    {kQK | kVX, "S231", "0 6 40 6 50 1", kHolds},
     {kQK | kVX, "S279", "", 0},          {kQK | kVX, "S280", "0", 0},        {kQK | kVX, "S282", "", 1},
     {kQK | kVX, "S281", "", 0},          {kQK | kVX, "S283", "", 0},         {kQK | kVX, "S286", "", 0},
     {kQK | kVX, "S529", "", kHolds},     {kQK | kVX, "S530", "", 1},         {kQK | kVX, "S539", "", kHolds},
@@ -447,6 +480,16 @@ void runTrialRows(Fixture& f, u8 set) {
 
 TEST_F(QKTrialCommandTest, TheTrialFamilysRows) { runTrialRows(*this, kQK); }
 TEST_F(VXTrialCommandTest, TheTrialFamilysRows) { runTrialRows(*this, kVX); }
+
+// The cut-in with its SE and the other balloon variant are the QK set's.
+TEST_F(VXTrialCommandTest, TheQKSetsOwnTrialCommandsDoNothing) {
+    for (const char* code : {"S269", "S569"}) {
+        EXPECT_EQ(nVX::uScriptPlayer::getDispatch().handlerOf(parse(code, "").id), nullptr) << code;
+        EXPECT_FALSE(run(code, "2 12 0 5")) << code;
+        EXPECT_EQ(peekGUI<uObjectionGUI>(1), nullptr) << code;
+        EXPECT_EQ(peekGUI<uExamBalloonGUI>(48), nullptr) << code;
+    }
+}
 
 // ---- The choice sequence of the sub-panel ----
 

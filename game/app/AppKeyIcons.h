@@ -12,9 +12,11 @@ constexpr f32 APP_KEY_ICON_CELL = 64.0f;
 constexpr u32 APP_KEY_ICON_COLUMNS = 8;
 constexpr u32 APP_GUIDE_MESSAGE_NUM = 256;
 
-// The icon index of `action` on device kind `kind`, or -1.
+// The icon index of `action` on device kind `kind` (pad kinds 0-3, the
+// keyboard 4), 0 when none.
 s32 appKeyIconIndex(s32 action, s32 kind);
-// The 64 x 64 cell of icon `index` in the grid of `kind`: x, y, w, h.
+// The 64 x 64 cell of icon `index` in the grid of `kind`: left, top, right,
+// bottom.
 void appKeyIconRect(s32 index, s32 kind, f32 rect[4]);
 // The guide message number of caption id `id` (0 when it has none).
 s32 appGuideMessageOf(s32 id);

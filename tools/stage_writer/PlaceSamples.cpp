@@ -147,6 +147,15 @@ std::string placeArchive(const PlaceSet& set, std::string& error) {
     add(set.cameraListPath, "rCameraList", toText(placeCameraList()));
     for (const char* modelPath : {set.bgModelPath, set.ornamentModelPath})
         if (modelPath != nullptr) add(modelPath, "rModel", toText(nModelFixture::writeModel(nModelFixture::cube())));
+    for (const PointOutRow& row : pointOutRows(vx)) {
+        std::string hits;
+        if (!stageFileText(pointOutHit2D(vx, row.row), TYPE_HIT_2D, hits, error)) return {};
+        nArchiveFixture::Entry entry;
+        entry.path = row.path;
+        entry.className = vx ? "nVX::rHit2D" : "nQK::rHit2D";
+        entry.data = std::move(hits);
+        archive.entries.push_back(std::move(entry));
+    }
     add(set.placePath, "rScheduler", toText(placeSchedule(set)));
     return nArchiveFixture::build(archive);
 }

@@ -137,6 +137,12 @@ void uPointOutCtrl::setPanelText(const char* text, u32 length) {
     if (uInvestigationPointOutPanelGUI* panel = getPanelGUI()) panel->setText(text, length);
 }
 
+void uPointOutCtrl::setMessage(const char* text, s32 page) {
+    mpMessage = text;
+    mMessagePage = page;
+    setPanelText(text, text != nullptr ? u32(std::strlen(text)) : 0);
+}
+
 void uPointOutCtrl::show(bool keepCursor) {
     uCursorGUI* cursor = getCursorGUI();
     uInvestigationPointOutPanelGUI* panel = getPanelGUI();
@@ -175,6 +181,11 @@ bool uPointOutCtrl::isBusy() const {
 bool uPointOutCtrl::isCursorShown() const {
     const uCursorGUI* cursor = getCursorGUI();
     return cursor != nullptr && cursor->isShown();
+}
+
+u8 uPointOutCtrl::getCursorState(u32 index) const {
+    const uCursorGUI* cursor = getCursorGUI();
+    return cursor != nullptr && index < 3 ? cursor->mState[index] : 0;
 }
 
 KxVector3 uPointOutCtrl::getCursorPos() const {

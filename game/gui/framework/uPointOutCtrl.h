@@ -66,10 +66,9 @@ public:
     static constexpr s32 REGION_ROWS_QK = 16;
     void setRegion(s32 row, bool qk);
     nQK::rHit2D* getRegionQK() const { return mpRegionQK; }
-    void setMessage(const char* text, s32 page) {
-        mpMessage = text;
-        mMessagePage = page;
-    }
+    // setPanelText under the script players' name: the whole text goes to
+    // the panel; the page is kept.
+    void setMessage(const char* text, s32 page);
     // reset under the script players' name; the message is let go too.
     void release();
     u8 mOption = 0;
@@ -90,6 +89,8 @@ public:
     // Either GUI animates.
     bool isBusy() const;
     bool isCursorShown() const;
+    // The cursor GUI's state byte `index` (0-2); 0 without the cursor.
+    u8 getCursorState(u32 index) const;
     // The cursor GUI's screen position; (0, 0, 0) without it.
     KxVector3 getCursorPos() const;
 

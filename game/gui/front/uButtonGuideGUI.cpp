@@ -292,9 +292,9 @@ void uButtonGuideGUI::placeRightToLeft(const f32* iconWidths, const f32* caption
 
 void uButtonGuideGUI::placeItems(s32 option) {
     const u32 n = mShownCount;
-    f32 icons[ITEM_NUM];
-    f32 captions[ITEM_NUM];
-    f32 xs[ITEM_NUM];
+    f32 icons[ITEM_NUM] = {};
+    f32 captions[ITEM_NUM] = {};
+    f32 xs[ITEM_NUM] = {};
     for (u32 i = 0; i < n; ++i) {
         icons[i] = mShownParts[i].mIconSize.x;
         captions[i] = mShownParts[i].mCaptionSize.x;

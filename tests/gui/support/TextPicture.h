@@ -58,7 +58,9 @@ inline void paintShown(Picture& picture, const nGUI::MessageText& text, const nG
         }
     }
     // A typing text counts what it has shown; a plain one shows all.
-    if (text.isTypingText()) EXPECT_EQ(shown, text.getShownChars());
+    if (text.isTypingText()) {
+        EXPECT_EQ(shown, text.getShownChars());
+    }
 }
 
 // Pixels of `picture` (RGBA bytes) further than 2 from `expected` in a colour

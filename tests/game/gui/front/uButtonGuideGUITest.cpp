@@ -113,7 +113,9 @@ TEST_F(ButtonGuideBarTest, ItemsStandRightToLeftWithTheirHitRectangles) {
         ASSERT_NE(part.mpHit, nullptr);
         EXPECT_FLOAT_EQ(static_cast<cGUIObjPolygon*>(part.mpHit)->getSize().x, mBar->getHitSize(i).x);
         EXPECT_FLOAT_EQ(static_cast<cGUIObj2D*>(part.mpHit)->getPosY(), uButtonGuideGUI::HIT_POS_Y);
-        if (i > 0) EXPECT_NE(part.mpInstance, mBar->getShownPart(0).mpInstance);
+        if (i > 0) {
+            EXPECT_NE(part.mpInstance, mBar->getShownPart(0).mpInstance);
+        }
     }
     // The layout's icon measures 32 wide when nothing overrides it.
     mBar->setGuide(mRequest);

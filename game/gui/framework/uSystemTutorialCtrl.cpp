@@ -46,7 +46,6 @@ uSystemTutorialGUI::~uSystemTutorialGUI() { nAppMessageFile::release(mpMessages)
 
 void uSystemTutorialGUI::init() {
     uAppGUI::init();
-    mCameraUsage = CAMERA_NONE;
     mpPanel = findInstance(INSTANCE_PANEL);
     mpText[0] = textUnder(mpPanel, 45, 6);
     mpText[1] = textUnder(mpPanel, 44, 9);

@@ -1,5 +1,7 @@
 #include "sampledata/OverlayLayouts.h"
 
+#include <optional>
+
 #include "sampledata/LayoutParts.h"
 
 namespace nSampleData {
@@ -83,9 +85,11 @@ Layout buttonGuideLayout() {
     Layout layout = screenLayout({item}, {nullInstance(2, "Null_button", 2, 1), animationInstance(19, "i_guide_item", 1, NONE),
                                           nullInstance(23, "Null_guide_back", 3, NONE), nullInstance(25, "Null_guide_a", 4, NONE),
                                           nullInstance(26, "Null_guide_b", NONE, NONE)});
-    for (uint32_t texture : kGuideIconTextures)
+    for (uint32_t texture : kGuideIconTextures) {
+        const bool grid = texture != 17 && texture != 19;
         layout.textures.push_back(Texture{texture, 0, 64.0f * kGuideGridCells, 64.0f * kGuideGridCells,
-                                          guideIconTexturePath(texture), {}});
+                                          grid ? std::optional<std::string>(guideIconTexturePath(texture)) : std::nullopt, {}});
+    }
     restingFlow(layout);
     return layout;
 }

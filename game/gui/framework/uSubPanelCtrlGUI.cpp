@@ -24,6 +24,9 @@ uSubPanelCtrlGUI::uSubPanelCtrlGUI() : uAppGUI(nGameGUILayout::SUB_PANEL_CTRL) {
 
 void uSubPanelCtrlGUI::move() {
     uAppGUI::move();
+    // The flag reports this frame's touches: the button panel, which moves
+    // after the controller on its line, sets it again while a button is hit.
+    mButtonTouched = false;
     if (mChangeLeft > 0 && --mChangeLeft == 0)
         finishStateChange();
     else if (!isChangingState())

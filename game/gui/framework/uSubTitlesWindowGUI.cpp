@@ -14,7 +14,7 @@
 #include "render/camera/sCamera.h"
 #include "app/main/sMain.h"
 
-KX_DEFINE_CLASS_NO_CREATE(uSubTitlesWindowGUI, uAppGUI, 0);
+KX_DEFINE_CLASS_NO_CREATE(uSubTitlesWindowGUI, uAppGUI, KxDTI::ABSTRACT);
 
 namespace {
 

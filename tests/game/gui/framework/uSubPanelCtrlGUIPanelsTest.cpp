@@ -230,8 +230,10 @@ TEST_F(SubPanelCtrlStatesTest, TheControllersButtonsAppearBlinkAndAnswerTheirKey
     ASSERT_EQ(mpButtons->entryOfKind(12), 5);
     frame(pointer(x, y, true, true));
     EXPECT_FALSE(touch.isPressed()) << "not before the release";
+    EXPECT_TRUE(mpCtrl->isAnyButtonTouched());
     frame(pointer(x, y, false));
     EXPECT_TRUE(touch.isPressed()) << "the click";
+    EXPECT_FALSE(mpCtrl->isAnyButtonTouched()) << "the flag tells this frame's touches";
     touch.mProc = B::PROC_DECIDE;
     for (u32 f = 0; f < 10 && touch.mProc != B::PROC_DECIDED; ++f) frame();
     EXPECT_EQ(touch.mProc, B::PROC_DECIDED);

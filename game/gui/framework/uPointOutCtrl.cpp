@@ -88,7 +88,6 @@ uPointOutCtrl::uPointOutCtrl() {
 uPointOutCtrl::~uPointOutCtrl() {
     releaseHitAreas();
     releaseHitQK();
-    releaseRegionQK();
     if (mpInstance == this) mpInstance = nullptr;
 }
 
@@ -368,15 +367,11 @@ void uPointOutCtrl::stepAutoClear() {
 
 // The script players' name of setPointOutId: the running set's table decides.
 void uPointOutCtrl::setRegion(s32 row, bool /*qk*/) {
-    releaseRegionQK();
     setPointOutId(row >= 0 ? u32(row) : ~0u);
     mRegionRow = getHitAreas() != nullptr || getHitAreasQK() != nullptr ? row : -1;
 }
 
-void uPointOutCtrl::releaseRegionQK() { releaseHits(mpRegionQK); }
-
 void uPointOutCtrl::release() {
-    releaseRegionQK();
     reset();
     mRegionRow = -1;
     mpMessage = nullptr;
@@ -491,8 +486,7 @@ s32 uPointOutCtrl::decide() {
         static_cast<uTopViewIconGUI*>(unit)->setPointOutPoint(gx, gy);
     switch (sLauncher::currentEpisodeSet()) {
     case sLauncher::EPISODE_QK: {
-        const nQK::rHit2D* hits = mpHitQK != nullptr ? mpHitQK : mpRegionQK;
-        return decideOn(hits, hits != nullptr ? hits->getHitNum() : 0, gx, gy, w, h);
+        return decideOn(mpHitQK, mpHitQK != nullptr ? mpHitQK->getHitNum() : 0, gx, gy, w, h);
     }
     case sLauncher::EPISODE_VX:
         return decideOn(mpHitAreas, mpHitAreas != nullptr ? mpHitAreas->getValidHitCount() : 0, gx, gy, w, h);

@@ -63,9 +63,7 @@ public:
     // ---- The point-out as the script commands set it up ----
     // setPointOutId under the script players' name (the running set's
     // table decides); the id is kept as the region row while it names regions.
-    static constexpr s32 REGION_ROWS_QK = 16;
     void setRegion(s32 row, bool qk);
-    nQK::rHit2D* getRegionQK() const { return mpRegionQK; }
     // setPanelText under the script players' name: the whole text goes to
     // the panel; the page is kept.
     void setMessage(const char* text, s32 page);
@@ -193,8 +191,6 @@ private:
     f32 mDragX = 0.0f, mDragY = 0.0f, mDragTargetX = 0.0f, mDragTargetY = 0.0f, mDragSnap = 0.0f;
     // Seconds the cursor has stayed at auto aim's target.
     f32 mAimTimer = 0.0f;
-    void releaseRegionQK();
-    nQK::rHit2D* mpRegionQK = nullptr;
     void stepAutoClear();
     void releaseHitAreas();
     nVX::rHit2D* mpHitAreas = nullptr;

@@ -180,6 +180,11 @@ TEST_F(PointOutDecideTest, SetOneDecidesOverItsRowAndSetTwoOverRowIdPlusOne) {
     runSet(ctrl);
     mpVX->mPointOutType = 0;
     EXPECT_TRUE(ctrl.isEventPictureMode());
+    const s32 held = mpVX->getRefCount();
+    ctrl.setPointOutId(127);
+    EXPECT_EQ(ctrl.getHitAreas(), nullptr) << "ids past 126 only release";
+    EXPECT_EQ(mpVX->getRefCount(), held - 1);
+    ctrl.setPointOutId(5);
 
     mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
     ctrl.setPointOutId(3);

@@ -1,5 +1,5 @@
 #pragma once
-// The pieces the sample layouts are built from: objects with one parameter
+// The parts the sample layouts are built from: objects with one parameter
 // set per sequence, animations whose sequences share one length, polygons,
 // colours, visibility and a root over a list of objects.
 #include <cstdint>

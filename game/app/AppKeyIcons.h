@@ -10,13 +10,16 @@ constexpr s32 APP_KEY_ICON_DEVICE_KEYBOARD = 4;
 constexpr s32 APP_KEY_ICON_ACTION_NUM = 61;
 constexpr f32 APP_KEY_ICON_CELL = 64.0f;
 constexpr u32 APP_KEY_ICON_COLUMNS = 8;
-constexpr u32 APP_GUIDE_MESSAGE_NUM = 256;
+constexpr u32 APP_GUIDE_MESSAGE_NUM = 33;
 
-// The icon index of `action` on device kind `kind`, or -1.
+// The icon index of `action` on device kind `kind` (pad kinds 0-3, the
+// keyboard 4), 0 when none.
 s32 appKeyIconIndex(s32 action, s32 kind);
-// The 64 x 64 cell of icon `index` in the grid of `kind`: x, y, w, h.
+// The 64 x 64 cell of icon `index` in the grid of `kind`: left, top, right,
+// bottom.
 void appKeyIconRect(s32 index, s32 kind, f32 rect[4]);
-// The guide message number of caption id `id` (0 when it has none).
+// The guide message number of caption id `id` from a table of 33 entries
+// (0 when it has none).
 s32 appGuideMessageOf(s32 id);
 // Fills one row of the guide message table.
 void appSetGuideMessage(s32 id, s32 message);

@@ -163,4 +163,6 @@ public:
     // ---- The choice column's marker ----
     // Set while the choice column takes a selection, cleared when it leaves it.
     u8 mChoiceActive = 0;
+    // Cleared by the point-out while it moves its cursor.
+    u8 mPointOutMarker = 0;
 };

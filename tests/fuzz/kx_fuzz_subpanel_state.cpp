@@ -1,7 +1,8 @@
 // Restores the first 980 fuzzer bytes as the button panel's record and the
 // next 144 as the choice panel's, under the episode set the next byte
-// chooses, then runs 60 frames of both panels with the pad buttons the
-// remaining bytes press. Every button and choice must stay inside its steps
+// chooses, and the next 4 as the point-out's record; then runs 60 frames of
+// both panels and the point-out with the pad buttons the remaining bytes
+// press. Every button and choice must stay inside its steps
 // and states, the choice count inside the four buttons, and a closed choice
 // panel must come to rest.
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "game/app/sAppPad.h"
 #include "game/app/sInputAction.h"
 #include "game/app/sLauncher.h"
+#include "game/gui/framework/uPointOutCtrl.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/gui/subpanel/uSubPanelChoiceGUI.h"
@@ -89,6 +91,7 @@ struct Systems {
     uSubPanelCtrlGUI* mpCtrl;
     uSubPanelButtonGUI* mpButtons;
     uSubPanelChoiceGUI* mpChoices;
+    uPointOutCtrl mPointOut;
 };
 
 void step(uSubPanelBaseGUI& panel) {
@@ -116,20 +119,27 @@ void checkPanels(const Systems& s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Systems s;
     constexpr size_t BUTTONS = uSubPanelButtonGUI::RECORD_BYTES, CHOICES = uSubPanelChoiceGUI::RECORD_BYTES;
+    constexpr size_t POINT_OUT = uPointOutCtrl::RECORD_SIZE;
     // Short inputs are zero-filled, so the fuzzer finds its way into the
     // records from small inputs.
-    std::vector<uint8_t> records(BUTTONS + CHOICES + 1, 0);
+    std::vector<uint8_t> records(BUTTONS + CHOICES + 1 + POINT_OUT, 0);
     std::memcpy(records.data(), data, std::min(size, records.size()));
     s.mpLauncher->changeEpisodeSet(records[BUTTONS + CHOICES] % 4);
     s.mpButtons->restoreState(records.data());
     s.mpChoices->restoreState(records.data() + BUTTONS);
+    u8 pointOutRecord[POINT_OUT];
+    std::memcpy(pointOutRecord, records.data() + BUTTONS + CHOICES + 1, POINT_OUT);
+    s.mPointOut.restoreState(pointOutRecord, (pointOutRecord[3] & 1) != 0);
+    check(s.mPointOut.getPointOutIdSigned() >= -1 && s.mPointOut.getPointOutIdSigned() <= 0xFFFF);
     checkPanels(s);
-    size_t next = BUTTONS + CHOICES + 1;
+    size_t next = BUTTONS + CHOICES + 1 + POINT_OUT;
     for (int frame = 0; frame < 60; ++frame) {
         s.mpPad->update();
         if (next < size) s.mpPad->mReaders[0].mTrigger[data[next++] % sAppPad::BUTTON_NUM] = true;
         step(*s.mpButtons);
         step(*s.mpChoices);
+        s.mPointOut.move();
+        check(s.mPointOut.getStep() <= 3);
         for (cSubPanelButton& button : s.mpButtons->mButton) (void)button.isPressed();
         (void)s.mpChoices->isDecided();
         checkPanels(s);

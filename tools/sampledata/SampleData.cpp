@@ -1,7 +1,9 @@
 #include "sampledata/SampleData.h"
 #include "sampledata/MessageWindowLayouts.h"
 #include "sampledata/ScriptSample.h"
+#include "sampledata/OverlayLayouts.h"
 #include "sampledata/SubPanelLayouts.h"
+#include "texture/TextureWriter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -836,6 +838,9 @@ std::vector<nTableWriter::Row> soundRows(const std::string& tableClass, const st
         rows = {sound(0, 32, 0), sound(1, 33, 0), sound(2, 34, 0)};
     } else if (name == "APP_TABLE_SE2") {
         rows = {sound(0, kScenarioSeBank, 0), sound(59, 0, 0)};
+    } else if (name == "APP_TABLE_POINTOUT") {
+        for (const nStageWriter::PointOutRow& row : nStageWriter::pointOutRows(folder == "VX"))
+            rows.push_back({row.row, {{"path", row.path}}});
     } else if (folder == "QK" && name == "APP_TABLE_COURT_CAMERA_POS") {
         rows = courtCameraRows();
     } else if (folder == "VX" && (name == "APP_TABLE_POSITION" || name == "APP_TABLE_MATERIAL000")) {
@@ -991,6 +996,36 @@ Archive subPanelArchive(const std::string&) {
     return archive;
 }
 
+// The button-guide bar and the overlays: their layouts (the bar's icon grids
+// are loose files, as the font pages are).
+Archive overlayArchive(const std::string&) {
+    Archive archive;
+    for (const auto& [path, layout] : overlayLayouts())
+        archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
+    return archive;
+}
+
+// The bar's captions, the title lines and the medal texts.
+Archive overlayMessageArchive(const std::string& language) {
+    Archive archive;
+    archive.entries.push_back(numberedMessageEntry("Guide", "GUIDE", language, guideMessages(language)));
+    archive.entries.push_back(numberedMessageEntry("system_title", "SYSTEM_TITLE", language, systemTitleMessages(language)));
+    archive.entries.push_back(numberedMessageEntry("special_contents_medal", "MEDAL", language, medalMessages(language)));
+    return archive;
+}
+
+// A set's subtitles: the movie's lines and the event cuts' titles (English only).
+std::function<Archive(const std::string&)> subtitleMessageArchive(const std::string& set) {
+    return [set](const std::string& language) {
+        Archive archive;
+        archive.entries.push_back(
+            messageFileEntry(set + "\\msg\\movie_subtitle_" + language, "MOVIE_SUBTITLE", movieSubtitleMessages(language)));
+        if (language == "eng")
+            archive.entries.push_back(messageFileEntry(set + "\\msg\\eventCutSubtitles_eng", "EVENT_TITLE", eventCutTitleMessages()));
+        return archive;
+    };
+}
+
 // A set's choice captions "msg\choice_<language>" in its set folder.
 std::function<Archive(const std::string&)> choiceMessageArchive(const std::string& set) {
     return [set](const std::string& language) {
@@ -1060,10 +1095,11 @@ std::vector<LocalisedArchive> localisedArchives() {
         {"archive\\msg_sys_jpn", systemMessageArchive},
         {"archive\\UI_sys_jpn", systemLayoutArchive},
         // Common phase.
-        {"archive\\UI_cmn_jpn", joined(layouts({"UI\\1_common\\button_guide", "UI\\4_menu\\40_title\\save_icon",
-                                                "UI\\7_mp\\72_auto\\auto_icon", "UI\\1_common\\tutorial_icon"}),
-                                        joined(soundObjectsArchive, joined(subPanelArchive, msgWndArchive)))},
-        {"archive\\msg_cmn_jpn", commonMessageArchive},
+        {"archive\\UI_cmn_jpn", joined(layouts({"UI\\4_menu\\40_title\\save_icon", "UI\\7_mp\\72_auto\\auto_icon",
+                                                "UI\\1_common\\tutorial_icon"}),
+                                        joined(soundObjectsArchive,
+                                               joined(subPanelArchive, joined(msgWndArchive, overlayArchive))))},
+        {"archive\\msg_cmn_jpn", joined(commonMessageArchive, overlayMessageArchive)},
         // Title phase of the collection level.
         {"archive\\common\\title_select_jpn",
          joined(markerLayouts({"UI\\4_menu\\40_title\\title_top_main_jpn", "UI\\4_menu\\40_title\\title_scenario",
@@ -1077,12 +1113,18 @@ std::vector<LocalisedArchive> localisedArchives() {
         {"archive\\QK\\UI_title_jpn", emptyArchive},
         {"archive\\QK\\msg_title_jpn",
          joined(openingDemoArchive("QK"),
-                joined(checkMessageArchive("QK"), joined(choiceMessageArchive("QK"), joined(pairReasoningNameArchive("QK"), speakerMessageArchive("QK")))))},
+                joined(checkMessageArchive("QK"),
+                       joined(choiceMessageArchive("QK"),
+                              joined(pairReasoningNameArchive("QK"),
+                                     joined(speakerMessageArchive("QK"), subtitleMessageArchive("QK"))))))},
         {"archive\\QK\\snd_script_jpn", [](const std::string&) { return scenarioSoundArchive("QK"); }},
         {"archive\\VX\\UI_title_jpn", emptyArchive},
         {"archive\\VX\\msg_title_jpn",
          joined(openingDemoArchive("VX"),
-                joined(checkMessageArchive("VX"), joined(choiceMessageArchive("VX"), joined(pairReasoningNameArchive("VX"), speakerMessageArchive("VX")))))},
+                joined(checkMessageArchive("VX"),
+                       joined(choiceMessageArchive("VX"),
+                              joined(pairReasoningNameArchive("VX"),
+                                     joined(speakerMessageArchive("VX"), subtitleMessageArchive("VX"))))))},
         {"archive\\VX\\snd_script_jpn", [](const std::string&) { return scenarioSoundArchive("VX"); }},
         {"archive\\VX\\movie_subtitle_jpn", emptyArchive},
         // The extras (the voice samples' archive takes the voice language)
@@ -1157,6 +1199,26 @@ bool writeMsgWndPictures(const std::string& dataDir, std::string& error) {
         const std::vector<uint8_t> bytes = flatTexture(picture.colour, 16, rTexture::expectedVersion());
         for (const char* language : kLanguages)
             if (!writeLooseFile(nativeFile(dataDir, inLanguage(picture.path, language), ".tex"), bytes, error)) return false;
+    }
+    return true;
+}
+
+// The bar's icon grids, each 64-pixel cell a flat colour of its own.
+bool writeGuideIcons(const std::string& dataDir, std::string& error) {
+    for (uint32_t texture : kGuideIconGrids) {
+        const uint32_t side = 64 * kGuideGridCells;
+        std::vector<uint8_t> texels(size_t(side) * side * 4);
+        for (uint32_t y = 0; y < side; ++y) {
+            for (uint32_t x = 0; x < side; ++x) {
+                const uint32_t colour = guideIconColour(texture, x / 64, y / 64);
+                for (uint32_t b = 0; b < 4; ++b) texels[(size_t(y) * side + x) * 4 + b] = uint8_t(colour >> (8 * b));
+            }
+        }
+        nTextureFixture::Tex tex;
+        tex.width = tex.height = side;
+        tex.faces = {{texels}};
+        if (!writeLooseFile(nativeFile(dataDir, guideIconTexturePath(texture), ".tex"), nTextureFixture::writeTex(tex), error))
+            return false;
     }
     return true;
 }
@@ -1406,7 +1468,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     if (!writeArchive(dataDir, "archive\\snd_cmn", commonSoundArchive(), error)) return false;
     if (!writeArchive(dataDir, kLogoArchive, logoArchive(), error)) return false;
     if (!writeArchive(dataDir, kExtraArchive, {}, error)) return false;
-    if (!writeFontPages(dataDir, error)) return false;
+    if (!writeFontPages(dataDir, error) || !writeGuideIcons(dataDir, error)) return false;
     if (!writeMsgWndPictures(dataDir, error)) return false;
     for (const PlaceRow& place : kPlaceRows)
         if (!writeArchive(dataDir, placeArchivePath(place), {}, error)) return false;

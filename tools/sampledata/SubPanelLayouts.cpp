@@ -1,58 +1,24 @@
 #include "sampledata/SubPanelLayouts.h"
 
+#include "sampledata/LayoutParts.h"
+
 namespace nSampleData {
 
 namespace {
 
 using namespace nGuiLayoutFixture;
+using nLayoutParts::colourParam;
+using nLayoutParts::linkUnderRoot;
+using nLayoutParts::objectOf;
+using nLayoutParts::polygonOf;
+using nLayoutParts::visibleParam;
 
 // The sequences of the buttons and choices (every id a default table names).
 const uint32_t kButtonSequences[] = {1,       2,       3,       5,       7,       10006,   10009,   10012,
                                      1000000, 1000001, 1000002, 1000004, 1000010, 1000011, 1000012, 1000013};
 
-Object objectOf(uint32_t id, const std::string& name, const std::string& className, size_t sequences) {
-    Object object;
-    object.id = id;
-    object.name = name;
-    object.className = className;
-    object.sets.resize(sequences);
-    return object;
-}
-
-// Links `objects` as the root's children in order.
-void linkUnderRoot(std::vector<Object>& objects) {
-    objects[0].child = objects.size() > 1 ? 1 : NONE;
-    for (size_t i = 1; i < objects.size(); ++i) objects[i].next = i + 1 < objects.size() ? uint32_t(i + 1) : NONE;
-}
-
 Animation animationOf(uint32_t id, const std::string& name, const std::vector<uint32_t>& sequences) {
-    Animation animation;
-    animation.id = id;
-    animation.name = name;
-    for (uint32_t sequence : sequences) {
-        std::string label = "s";
-        label += std::to_string(sequence);
-        animation.sequences.push_back({sequence, kSubPanelSequenceFrames, label});
-    }
-    return animation;
-}
-
-Object polygonOf(uint32_t id, const std::string& name, float width, float height, float x, float y, size_t sets) {
-    Object polygon = objectOf(id, name, "cGUIObjPolygon", sets);
-    polygon.statics = {vectorParam("Size", {width, height, 0, 0}), floatParam("PosX", x), floatParam("PosY", y)};
-    return polygon;
-}
-
-Param colourParam(uint32_t colour) {
-    Param param = typedParam("VertexColor", 7);
-    param.words = {colour};
-    return param;
-}
-
-Param visibleParam(bool visible) {
-    Param param = typedParam("Visible", 3);
-    param.bools = {uint8_t(visible ? 1 : 0)};
-    return param;
+    return nLayoutParts::animationOf(id, name, sequences, kSubPanelSequenceFrames);
 }
 
 // The face: the sequence's colour in each set, hidden in the hidden sequence.

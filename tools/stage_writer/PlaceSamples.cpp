@@ -188,6 +188,13 @@ std::string placeArchive(const PlaceSet& set, std::string& error) {
         add(kCourtScalesModelPath, "rModel", toText(scalesModel()));
         for (const char* modelPath : {kCourtPanelModelPath, kCourtLampModelPath})
             add(modelPath, "rModel", toText(nModelFixture::writeModel(nModelFixture::cube())));
+    } else {
+        // The point-out rows' hit regions lie in the sample place 2 of each set.
+        for (const PointOutRow& row : pointOutRows(vx)) {
+            std::string hits;
+            if (!stageFileText(pointOutHit2D(vx, row.row), TYPE_HIT_2D, hits, error)) return {};
+            add(row.path, vx ? "nVX::rHit2D" : "nQK::rHit2D", std::move(hits));
+        }
     }
     add(set.placePath, "rScheduler", toText(placeSchedule(set)));
     return nArchiveFixture::build(archive);

@@ -80,6 +80,21 @@ Object sampleHit2D() {
     return picture;
 }
 
+std::vector<PointOutRow> pointOutRows(bool vx) {
+    std::vector<PointOutRow> rows;
+    for (uint32_t row = vx ? 0 : 1; row < 3; ++row) rows.push_back({row, std::string(vx ? "VX" : "QK") + "\\pointout\\po_00" + std::to_string(row)});
+    return rows;
+}
+
+Object pointOutHit2D(bool vx, uint32_t row) {
+    Object picture{vx ? "nVX::rHit2D" : "nQK::rHit2D", {{kFlagType, std::to_string(kPointOutFlagType)}, {kHitNum, "3"}}, {}, {}};
+    if (vx) picture.values.push_back({"mPointOutType", "1"});
+    picture.embedded.push_back({kHits, 0, {{kHitRect, "180 100 220 140"}, {kHitFlag, "-1"}}});
+    picture.embedded.push_back({kHits, 1, {{kHitRect, "0 0 200 240"}, {kHitFlag, std::to_string(kPointOutLeftFlag + int32_t(row))}}});
+    picture.embedded.push_back({kHits, 2, {{kHitRect, "200 0 400 240"}, {kHitFlag, std::to_string(kPointOutRightFlag + int32_t(row))}}});
+    return picture;
+}
+
 bool writeSamples(const std::string& hostFolder, std::string& error) {
     return writeStageFile(hostFolder + "/court.cpos", TYPE_CAMERA_POSITION, sampleCameraPosition(), error) &&
            writeStageFile(hostFolder + "/place02_lpm.lpm", TYPE_LAYOUT_PARAMETER, sampleLayoutParameter(), error) &&

@@ -92,6 +92,20 @@ Object sampleCharacter();
 // a picture's hit regions (two regions of flag type 3, flags 10 and 11).
 Object sampleHit2D();
 
+// The point-out hit regions of a set's point-out table rows (set 1 rows
+// 0-2, set 2 rows 1-2, which stand for ids 0 and 1): flag type 3; a small
+// centre region (180, 100, 220, 140) with hit flag -1, then the left half
+// (flag 20 + row) and the right half (flag 30 + row) of the 400 x 240 space.
+struct PointOutRow {
+    uint32_t row;
+    std::string path;
+};
+std::vector<PointOutRow> pointOutRows(bool vx);
+inline constexpr int32_t kPointOutLeftFlag = 20;
+inline constexpr int32_t kPointOutRightFlag = 30;
+inline constexpr uint32_t kPointOutFlagType = 3;
+Object pointOutHit2D(bool vx, uint32_t row);
+
 // The VX set's court table and place layout parameters: the same court,
 // and one ornament entry hidden in cut 2 besides the QK rules.
 Object vxSampleCameraPosition();

@@ -1,7 +1,10 @@
 #include "game/gui/framework/AppMessageFile.h"
 
+#include <cstring>
+
 #include "app/resource/sResource.h"
 #include "gui/message/rGUIMessage.h"
+#include "gui/system/sGUI.h"
 
 namespace nAppMessageFile {
 
@@ -15,6 +18,14 @@ rGUIMessage* load(const char* path) {
         return nullptr;
     }
     return static_cast<rGUIMessage*>(resource);
+}
+
+rGUIMessage* loadLocalised(const char* path) {
+    const sGUI* gui = sGUI::getInstance();
+    if (gui == nullptr || path == nullptr || std::strlen(path) >= sGUI::PATH_SIZE) return load(path);
+    char localised[sGUI::PATH_SIZE];
+    gui->replaceLanguageCode(localised, path, 0);
+    return load(localised);
 }
 
 void release(rGUIMessage*& message) {

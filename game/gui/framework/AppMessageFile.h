@@ -7,6 +7,8 @@ class rGUIMessage;
 namespace nAppMessageFile {
 
 rGUIMessage* load(const char* path);
+// The same with the path's language code replaced by the text language's.
+rGUIMessage* loadLocalised(const char* path);
 void release(rGUIMessage*& message);
 
 }  // namespace nAppMessageFile

@@ -7,10 +7,19 @@
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "app/main/sMain.h"
 #include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/story/StoryRecordGUIs.h"
+#include "game/gui/story/uEventcutGUI.h"
+#include "game/gui/subpanel/SubPanelQueries.h"
+#include "game/screen/sAppFade.h"
+#include "game/screen/uFader.h"
+#include "render/camera/sCamera.h"
 #include "game/app/sAppPad.h"
 #include "game/app/sInputAction.h"
 #include "game/app/sLauncher.h"
@@ -27,6 +36,26 @@ KX_DEFINE_CLASS(uPointOutCtrl, uAppUnit, 0);
 
 namespace {
 void backBufferSize(f32& w, f32& h);
+void viewportSize(f32& w, f32& h);
+f32 orOne(f32 size);
+
+// The main system's frame delta, and the same in seconds.
+f32 frameDelta() {
+    const sMain* main = sMain::getInstance();
+    return main != nullptr ? main->mDeltaTime : 1.0f;
+}
+
+f32 frameSeconds() {
+    const sMain* main = sMain::getInstance();
+    return main != nullptr && main->mFps > 0.0f ? main->mDeltaTime / main->mFps : 1.0f / 30.0f;
+}
+
+// The event-picture GUI (id 4), or null.
+uEventcutGUI* eventcut() {
+    const sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* unit = gui != nullptr ? gui->peekGUI(4) : nullptr;
+    return unit != nullptr && unit->isKindOf(&uEventcutGUI::DTI) ? static_cast<uEventcutGUI*>(unit) : nullptr;
+}
 
 // A hit resource of either set, fetched at once; null when it is not there
 // or is of another kind.
@@ -59,7 +88,6 @@ uPointOutCtrl::uPointOutCtrl() {
 uPointOutCtrl::~uPointOutCtrl() {
     releaseHitAreas();
     releaseHitQK();
-    releaseRegionQK();
     if (mpInstance == this) mpInstance = nullptr;
 }
 
@@ -108,11 +136,19 @@ void uPointOutCtrl::setPanelText(const char* text, u32 length) {
     if (uInvestigationPointOutPanelGUI* panel = getPanelGUI()) panel->setText(text, length);
 }
 
+void uPointOutCtrl::setMessage(const char* text, s32 page) {
+    mpMessage = text;
+    mMessagePage = page;
+    setPanelText(text, text != nullptr ? u32(std::strlen(text)) : 0);
+}
+
 void uPointOutCtrl::show(bool keepCursor) {
     uCursorGUI* cursor = getCursorGUI();
     uInvestigationPointOutPanelGUI* panel = getPanelGUI();
     if (cursor == nullptr || panel == nullptr || mStep != 0) return;
-    if (!isEventPictureMode()) {
+    if (isEventPictureMode()) {
+        if (uEventcutGUI* cut = eventcut()) cut->showPictureCursor();
+    } else {
         cursor->show(!keepCursor);
         mPointerX = cursor->getScreenX();
         mPointerY = cursor->getScreenY();
@@ -125,7 +161,11 @@ void uPointOutCtrl::hide(bool immediate) {
     uCursorGUI* cursor = getCursorGUI();
     uInvestigationPointOutPanelGUI* panel = getPanelGUI();
     if (cursor == nullptr || panel == nullptr || mStep != 1) return;
-    if (!isEventPictureMode()) cursor->hide();
+    if (isEventPictureMode()) {
+        if (uEventcutGUI* cut = eventcut()) cut->hidePictureCursor();
+    } else {
+        cursor->hide();
+    }
     if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->mTargetReady = 0;
     panel->hide(immediate);
     mStep = immediate ? 0 : 3;
@@ -140,6 +180,11 @@ bool uPointOutCtrl::isBusy() const {
 bool uPointOutCtrl::isCursorShown() const {
     const uCursorGUI* cursor = getCursorGUI();
     return cursor != nullptr && cursor->isShown();
+}
+
+u8 uPointOutCtrl::getCursorState(u32 index) const {
+    const uCursorGUI* cursor = getCursorGUI();
+    return cursor != nullptr && index < 3 ? cursor->mState[index] : 0;
 }
 
 KxVector3 uPointOutCtrl::getCursorPos() const {
@@ -204,35 +249,109 @@ void uPointOutCtrl::finish() {
     }
 }
 
+// One frame: the dodge timer runs while the panel is aside; the active step
+// keeps the panel clear of the cursor and moves it; opening and closing end
+// once neither GUI animates. A point-out started by start() moves its
+// cursor without the GUIs' steps.
 void uPointOutCtrl::move() {
+    if (mPanelAside) mDodgeTimer -= frameSeconds();
     stepShowing();
-    if (!mRunning && mStep != 1) return;
+    if (mStep == 1)
+        stepActive();
+    else if (mRunning)
+        moveCursorFrame();
+}
+
+void uPointOutCtrl::stepActive() {
+    f32 w, h;
+    viewportSize(w, h);
+    if (uCursorGUI* cursor = getCursorGUI()) cursor->setLimits(-w / 2.0f, -h / 2.0f, w / 2.0f, h / 2.0f);
+    const s32 set = sLauncher::currentEpisodeSet();
+    uInvestigationPointOutPanelGUI* panel = getPanelGUI();
+    const uCursorGUI* cursor = getCursorGUI();
+    const uSubPanelCtrlGUI* ctrl = uSubPanelCtrlGUI::getCurrent();
+    const bool watch = (set == sLauncher::EPISODE_VX || set == sLauncher::EPISODE_QK) && panel != nullptr &&
+                       cursor != nullptr && cursor->isShown() && ctrl != nullptr &&
+                       ctrl->mState == uSubPanelCtrlGUI::STATE_POINT_OUT;
+    if (watch) {
+        if (isInDodgeBand(cursor->getScreenX(), cursor->getScreenY(), w, h)) {
+            panel->dodge(false);
+            mPanelAside = true;
+            mDodgeTimer = mDodgeHold;
+            return moveCursorFrame();
+        }
+        if (mPanelAside && mDodgeTimer < 0.0f) {
+            panel->dodge(true);
+            mPanelAside = false;
+        }
+    }
+    moveCursorFrame();
+}
+
+// The cursor's move of a frame: auto aim while auto-play points for the
+// player, else the pointer, then the stick or the direction keys; in the
+// event-picture mode the decision key toggles the picture's cursor, which
+// takes the move.
+void uPointOutCtrl::moveCursorFrame() {
+    const sAppFade* fade = sAppFade::getInstance();
+    const uMasterFader* master = fade != nullptr ? fade->getMasterFader() : nullptr;
+    if ((master != nullptr && master->isMoving()) || nSubPanel::systemDialogShown()) return;
+    if (sAppPad* pads = sAppPad::getInstance()) pads->mPointOutMarker = 0;
+    const sAppGUI* gui = sAppGUI::getInstance();
+    if (gui != nullptr && gui->isPointerOnButtonGuide()) return;
     const sAutoPlay* autoPlay = sAutoPlay::getInstance();
     const sOption* option = sOption::getInstance();
-    if (autoPlay != nullptr && autoPlay->mActive && option != nullptr && option->mAutoMode >= 2) return stepAutoClear();
+    if (autoPlay != nullptr && autoPlay->mActive && option != nullptr && option->mAutoMode > 1) return stepAutoClear();
+    f32 w, h;
+    viewportSize(w, h);
+    f32 dx = 0.0f, dy = 0.0f;
     if (const sInputAction* input = sInputAction::getInstance()) {
         const sAppPad::cPad* pad = sAppPad::getReader();
+        const uSubPanelCtrlGUI* ctrl = uSubPanelCtrlGUI::getCurrent();
         cPointerInput pointer;
-        pointer.mButton49On = pad != nullptr && pad->isOn(49);
+        pointer.mOnSubPanelButton = ctrl != nullptr && ctrl->isAnyButtonTouched();
+        pointer.mButton49On = pad != nullptr && pad->isOn(sAppPad::BUTTON_POINTER);
         pointer.mDown = input->isTouchOn() || input->isHold();
         pointer.mX = f32(input->getTouchX());
         pointer.mY = f32(input->getTouchY());
         pointer.mMoveX = input->getMoveX();
         pointer.mMoveY = input->getMoveY();
-        f32 w, h;
-        backBufferSize(w, h);
-        movePointer(pointer, w, h);
+        pointerMotion(pointer, w, h, dx, dy);
     }
-    moveByKeys();
+    padMotion(h, dx, dy);
+    const bool decisionKey = isDecisionKey();
+    if (!isEventPictureMode()) return moveCursor(dx, dy);
+    uEventcutGUI* cut = eventcut();
+    if (cut == nullptr) return;
+    if (decisionKey) {
+        if (cut->isPictureCursorShown())
+            cut->hidePictureCursor();
+        else
+            cut->showPictureCursor();
+    }
+    if (!cut->isPictureCursorShown()) return;
+    cut->setPicturePosX(1, cut->getPicturePosX(1) + dx);
+    cut->setPicturePosY(1, cut->getPicturePosY(1) + dy);
 }
 
-// Held direction buttons move the cursor three key steps a frame.
-void uPointOutCtrl::moveByKeys() {
+// The stick (outside its dead zone) or, without a stick, the held direction
+// keys replace the pointer's motion.
+void uPointOutCtrl::padMotion(f32 viewHeight, f32& dx, f32& dy) const {
+    const sAppPad* pads = sAppPad::getInstance();
     const sAppPad::cPad* pad = sAppPad::getReader();
-    if (pad == nullptr) return;
-    s32 dx, dy;
-    keyMotion(pad->isOn(17), pad->isOn(19), pad->isOn(20), pad->isOn(18), mKeyStep, dx, dy);
-    moveCursor(f32(dx), f32(dy));
+    s32 mx = 0, my = 0;
+    if (pads != nullptr && pads->mPad[0].Kind != sPad::KIND_NONE)
+        stickMotion(pads->mPad[0].Lx, pads->mPad[0].Ly, frameDelta(), viewHeight, mx, my);
+    else if (pad != nullptr)
+        keyMotion(pad->isOn(17), pad->isOn(19), pad->isOn(20), pad->isOn(18), mKeyStep, mx, my);
+    if (mx != 0 || my != 0) dx = f32(mx), dy = f32(my);
+}
+
+// A tap of the pointer or a press of button 3.
+bool uPointOutCtrl::isDecisionKey() {
+    const sInputAction* input = sInputAction::getInstance();
+    const sAppPad::cPad* pad = sAppPad::getReader();
+    return (input != nullptr && input->isTap()) || (pad != nullptr && (pad->isTap() || pad->isTrigger(3)));
 }
 
 // The pointer heads for auto-play's target, asked again whenever it is
@@ -246,26 +365,14 @@ void uPointOutCtrl::stepAutoClear() {
 
 // ---- The point-out as the script commands set it up ----
 
-void uPointOutCtrl::setRegion(s32 row, bool qk) {
-    releaseRegionQK();
-    mRegionRow = -1;
-    if (!qk) {
-        setPointOutId(static_cast<u32>(row));
-        if (getHitAreas() != nullptr) mRegionRow = row;
-        return;
-    }
-    releaseHitAreas();
-    const nQK::sAppTable* tables = nQK::sScenario::getQKTables();
-    const auto* entry = row >= 0 && row < REGION_ROWS_QK && tables != nullptr ? kxTableRow(tables->mPOINTOUT, u32(row)) : nullptr;
-    if (entry != nullptr) mpRegionQK = fetchHits<nQK::rHit2D>(entry->path);
-    if (mpRegionQK != nullptr) mRegionRow = row;
+// The script players' name of setPointOutId: the running set's table decides.
+void uPointOutCtrl::setRegion(s32 row, bool /*qk*/) {
+    setPointOutId(row >= 0 ? u32(row) : ~0u);
+    mRegionRow = getHitAreas() != nullptr || getHitAreasQK() != nullptr ? row : -1;
 }
 
-void uPointOutCtrl::releaseRegionQK() { releaseHits(mpRegionQK); }
-
 void uPointOutCtrl::release() {
-    releaseRegionQK();
-    releaseHitAreas();
+    reset();
     mRegionRow = -1;
     mpMessage = nullptr;
     mMessagePage = 0;
@@ -290,6 +397,19 @@ void backBufferSize(f32& w, f32& h) {
     const sRender* render = sRender::getInstance();
     w = orOne(render != nullptr ? f32(render->mBackBufferSize[0]) : 0.0f);
     h = orOne(render != nullptr ? f32(render->mBackBufferSize[1]) : 0.0f);
+}
+
+// Camera viewport 0's size; the back buffer's while no camera system has
+// one; a zero size counts as 1.
+void viewportSize(f32& w, f32& h) {
+    const sCamera* cameras = sCamera::getInstance();
+    const KxRect region = cameras != nullptr ? cameras->getViewport(0).mRegion : KxRect{};
+    if (region.right > region.left && region.bottom > region.top) {
+        w = f32(region.right - region.left);
+        h = f32(region.bottom - region.top);
+        return;
+    }
+    backBufferSize(w, h);
 }
 
 // Rectangles and flags of a hit resource of either set, cut to its valid regions.
@@ -336,17 +456,42 @@ bool uPointOutCtrl::screenPoint(f32 w, f32 h, s32& gx, s32& gy) const {
     return toInt(orOne(w) / 2.0f + mPointerX, gx) && toInt(orOne(h) / 2.0f + mPointerY, gy);
 }
 
+// The cursor relative to the viewport centre: the event picture's cursor
+// (from the picture's centre) in its mode, else the cursor GUI's place.
+void uPointOutCtrl::takeCursorPoint() {
+    if (isEventPictureMode()) {
+        if (const uEventcutGUI* cut = eventcut()) {
+            mPointerX = cut->getPicturePosX(1);
+            mPointerY = cut->getPicturePosY(1);
+        }
+    } else if (const uCursorGUI* cursor = getCursorGUI()) {
+        mPointerX = cursor->getScreenX();
+        mPointerY = cursor->getScreenY();
+    }
+}
+
+// The point is taken on the viewport and tested in the hit space over the
+// back buffer; the overhead view's icons learn it while they show.
 s32 uPointOutCtrl::decide() {
-    hide(false);
-    f32 w, h;
+    if (getCursorGUI() != nullptr && getPanelGUI() != nullptr && mStep == 1) hide(false);
+    takeCursorPoint();
+    f32 vw, vh, w, h;
+    viewportSize(vw, vh);
     backBufferSize(w, h);
     s32 gx, gy;
-    if (!screenPoint(w, h, gx, gy)) return -1;
-    if (sLauncher::currentEpisodeSet() == sLauncher::EPISODE_QK) {
-        const nQK::rHit2D* hits = mpHitQK != nullptr ? mpHitQK : mpRegionQK;
-        return decideOn(hits, hits != nullptr ? hits->getHitNum() : 0, gx, gy, w, h);
+    if (!screenPoint(vw, vh, gx, gy)) return -1;
+    const sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* unit = gui != nullptr ? gui->peekGUI(77) : nullptr;
+    if (unit != nullptr && unit->isKindOf(&uTopViewIconGUI::DTI) && static_cast<uTopViewIconGUI*>(unit)->mIconsShown)
+        static_cast<uTopViewIconGUI*>(unit)->setPointOutPoint(gx, gy);
+    switch (sLauncher::currentEpisodeSet()) {
+    case sLauncher::EPISODE_QK: {
+        return decideOn(mpHitQK, mpHitQK != nullptr ? mpHitQK->getHitNum() : 0, gx, gy, w, h);
     }
-    return decideOn(mpHitAreas, mpHitAreas != nullptr ? mpHitAreas->getValidHitCount() : 0, gx, gy, w, h);
+    case sLauncher::EPISODE_VX:
+        return decideOn(mpHitAreas, mpHitAreas != nullptr ? mpHitAreas->getValidHitCount() : 0, gx, gy, w, h);
+    default: return -1;
+    }
 }
 
 bool uPointOutCtrl::isEventPictureMode() const {
@@ -426,14 +571,27 @@ void uPointOutCtrl::moveCursor(f32 dx, f32 dy) {
 }
 
 void uPointOutCtrl::movePointer(const cPointerInput& input, f32 w, f32 h) {
+    f32 dx = 0.0f, dy = 0.0f;
+    pointerMotion(input, w, h, dx, dy);
+    moveCursor(dx, dy);
+}
+
+// A press that began on a sub-panel button is latched until button 49 lets
+// go and moves nothing; otherwise the drag, or the pointer's own move while
+// no drag runs (or the cursor animates).
+void uPointOutCtrl::pointerMotion(const cPointerInput& input, f32 w, f32 h, f32& dx, f32& dy) {
+    dx = dy = 0.0f;
     if (input.mOnSubPanelButton) mPointerOnButton = true;
     if (!input.mButton49On) mPointerOnButton = false;
     if (mPointerOnButton) return;
     if (input.mDown) dragTo(input.mX - orOne(w) / 2.0f, input.mY - orOne(h) / 2.0f, orOne(h));
-    if (!mDragging) return moveCursor(input.mMoveX, input.mMoveY);
-    f32 dx, dy;
+    const uCursorGUI* cursor = getCursorGUI();
+    if (!mDragging || (cursor != nullptr && cursor->isAnimating())) {
+        dx = input.mMoveX;
+        dy = input.mMoveY;
+        return;
+    }
     stepDrag(dx, dy);
-    moveCursor(dx, dy);
 }
 
 bool uPointOutCtrl::isInDodgeBand(f32 x, f32 y, f32 w, f32 h) const {
@@ -463,7 +621,7 @@ void uPointOutCtrl::storeState(u8 (&record)[RECORD_SIZE]) const {
     record[3] = 0;
 }
 
-void uPointOutCtrl::restoreState(const u8 (&record)[RECORD_SIZE]) {
+void uPointOutCtrl::restoreState(const u8 (&record)[RECORD_SIZE], bool showNow) {
     const u16 id = u16(record[0] | (record[1] << 8));
     if (id == 0xFFFF) {
         reset();
@@ -471,6 +629,12 @@ void uPointOutCtrl::restoreState(const u8 (&record)[RECORD_SIZE]) {
         setPointOutId(id);
     }
     mDecisionFollowUp = record[2];
+    if (showNow) show(true);
+    // The question is the running player's text, less its last byte.
+    if (const char* text = nSubPanel::runningScriptText()) {
+        const size_t length = std::strlen(text);
+        setPanelText(text, length > 0 ? u32(length - 1) : 0);
+    }
 }
 
 void uPointOutCtrl::reset() {

@@ -3,8 +3,8 @@
 // line 15: the player moves a pointer onto the spot the story asks for and
 // confirms it: the hit test over the 400 x 240 region space, the cursor
 // moves by keys, stick, pointer drag and auto aim, and the 4-byte record.
-// The cursor and panel GUIs it will drive come later; until then the
-// cursor point is its own.
+// It drives the examine cursor and the point-out panel (unit line 16) and
+// keeps a copy of the cursor's point.
 #include "app/unit/cUnitRef.h"
 #include "core/math/KxRect.h"
 #include "core/math/KxVector.h"
@@ -61,17 +61,13 @@ public:
     f32 getPointerY() const { return mPointerY; }
 
     // ---- The point-out as the script commands set it up ----
-    // Row `row` of the running set's point-out table: the QK set's rows
-    // 0-15 load an nQK::rHit2D, the VX set's rows 0-126 its own regions;
-    // any other row only releases the regions held.
-    static constexpr s32 REGION_ROWS_QK = 16;
+    // setPointOutId under the script players' name (the running set's
+    // table decides); the id is kept as the region row while it names regions.
     void setRegion(s32 row, bool qk);
-    nQK::rHit2D* getRegionQK() const { return mpRegionQK; }
-    void setMessage(const char* text, s32 page) {
-        mpMessage = text;
-        mMessagePage = page;
-    }
-    // Regions and message released.
+    // setPanelText under the script players' name: the whole text goes to
+    // the panel; the page is kept.
+    void setMessage(const char* text, s32 page);
+    // reset under the script players' name; the message is let go too.
     void release();
     u8 mOption = 0;
     const char* mpMessage = nullptr;
@@ -91,6 +87,8 @@ public:
     // Either GUI animates.
     bool isBusy() const;
     bool isCursorShown() const;
+    // The cursor GUI's state byte `index` (0-2); 0 without the cursor.
+    u8 getCursorState(u32 index) const;
     // The cursor GUI's screen position; (0, 0, 0) without it.
     KxVector3 getCursorPos() const;
 
@@ -126,7 +124,6 @@ public:
     // until within 5 units; a second there presses button 2.
     void stepAutoAim(f32 tx, f32 ty, f32 seconds);
     void moveCursor(f32 dx, f32 dy);
-    void moveByKeys();
 
     // What the pointer did this frame, as the input systems report it.
     struct cPointerInput {
@@ -140,6 +137,8 @@ public:
     // a sub-panel button is latched until button 49 lets go and moves
     // nothing; otherwise the cursor follows the drag or the pointer's move.
     void movePointer(const cPointerInput& input, f32 w, f32 h);
+    // The pointer's part of a frame's cursor motion.
+    void pointerMotion(const cPointerInput& input, f32 w, f32 h, f32& dx, f32& dy);
     bool isPointerOnButton() const { return mPointerOnButton; }
 
     // The panel's dodge band: x within -0.25 to 0.25 of the width from the
@@ -155,7 +154,8 @@ public:
     // ---- Record, reset and queries ----
     static constexpr u32 RECORD_SIZE = 4;
     void storeState(u8 (&record)[RECORD_SIZE]) const;
-    void restoreState(const u8 (&record)[RECORD_SIZE]);
+    // `showNow` shows the point-out as show (true) does.
+    void restoreState(const u8 (&record)[RECORD_SIZE], bool showNow = false);
     // Point-out id -1; both sets' hit resources released.
     void reset();
     s32 getPointOutIdSigned() const { return mPointOutIdSigned; }
@@ -174,6 +174,11 @@ public:
 private:
     void releaseHitQK();
     void stepShowing();
+    void stepActive();
+    void moveCursorFrame();
+    void padMotion(f32 viewHeight, f32& dx, f32& dy) const;
+    static bool isDecisionKey();
+    void takeCursorPoint();
     cUnitRef mCursorRef;
     cUnitRef mPanelRef;
     void setPointOutIdQK(u32 number);
@@ -186,8 +191,6 @@ private:
     f32 mDragX = 0.0f, mDragY = 0.0f, mDragTargetX = 0.0f, mDragTargetY = 0.0f, mDragSnap = 0.0f;
     // Seconds the cursor has stayed at auto aim's target.
     f32 mAimTimer = 0.0f;
-    void releaseRegionQK();
-    nQK::rHit2D* mpRegionQK = nullptr;
     void stepAutoClear();
     void releaseHitAreas();
     nVX::rHit2D* mpHitAreas = nullptr;

@@ -4,7 +4,9 @@
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
+#include "game/gui/framework/uPointOutCtrl.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/investigation/uMoveCtrl.h"
 #include "game/scenario/sScenario.h"
@@ -22,6 +24,9 @@ uSubPanelCtrlGUI::uSubPanelCtrlGUI() : uAppGUI(nGameGUILayout::SUB_PANEL_CTRL) {
 
 void uSubPanelCtrlGUI::move() {
     uAppGUI::move();
+    // The flag reports this frame's touches: the button panel, which moves
+    // after the controller on its line, sets it again while a button is hit.
+    mButtonTouched = false;
     if (mChangeLeft > 0 && --mChangeLeft == 0)
         finishStateChange();
     else if (!isChangingState())
@@ -135,8 +140,15 @@ void uSubPanelCtrlGUI::init() {
     setDrawView(1);
     createPanels();
     createMoveCtrl();
+    createPointOutCtrl();
     clearSavedCharacters();
 }
+
+void uSubPanelCtrlGUI::createPointOutCtrl() {
+    if (getPointOutCtrl() == nullptr) mPointOut.set(uPointOutCtrl::createInstance());
+}
+
+uPointOutCtrl* uSubPanelCtrlGUI::getPointOutCtrl() const { return attachedPanel<uPointOutCtrl>(mPointOut); }
 
 void uSubPanelCtrlGUI::createMoveCtrl() {
     if (getMoveCtrl() != nullptr) return;
@@ -169,6 +181,7 @@ uSubPanelBaseGUI* ownPanel(const cUnitRef& ref, const uSubPanelCtrlGUI* owner) {
 
 uSubPanelCtrlGUI::~uSubPanelCtrlGUI() {
     if (cUnit* move = mMoveCtrl.get()) move->requestDelete();
+    if (cUnit* pointOut = mPointOut.get()) pointOut->requestDelete();
     // A panel that outlives its controller must not reach back into it.
     for (cUnitRef* ref : {&mButtonPanel, &mChoicePanel, &mBacklogBar, &mPageClear}) {
         if (uSubPanelBaseGUI* panel = ownPanel(*ref, this)) {
@@ -181,6 +194,8 @@ uSubPanelCtrlGUI::~uSubPanelCtrlGUI() {
 void uSubPanelCtrlGUI::requestDelete() {
     if (cUnit* move = mMoveCtrl.get()) move->requestDelete();
     mMoveCtrl.set(nullptr);
+    if (cUnit* pointOut = mPointOut.get()) pointOut->requestDelete();
+    mPointOut.set(nullptr);
     for (cUnitRef* ref : {&mButtonPanel, &mChoicePanel, &mBacklogBar, &mPageClear}) {
         if (uSubPanelBaseGUI* panel = ownPanel(*ref, this)) {
             panel->requestDelete();
@@ -208,6 +223,8 @@ void uSubPanelCtrlGUI::dropStatePanels(s32 left, s32 next) {
             choice->setMode(isResumingState(next) ? uSubPanelChoiceGUI::MODE_CLOSE_OTHER : uSubPanelChoiceGUI::MODE_CLOSE);
     } else if (left == STATE_BACKLOG) {
         if (uSubPanelBacklogBarGUI* bar = getBacklogBarGUI()) bar->hideBar();
+    } else if (left == STATE_POINT_OUT) {
+        if (uPointOutCtrl* pointOut = getPointOutCtrl()) pointOut->hide(false);
     }
 }
 
@@ -220,6 +237,8 @@ void uSubPanelCtrlGUI::showStatePanels(s32 prev, s32 entered) {
         if (uSubPanelChoiceGUI* choice = getChoiceGUI()) choice->setMode(entryMode(*choice, prev));
     } else if (entered == STATE_BACKLOG) {
         if (uSubPanelBacklogBarGUI* bar = getBacklogBarGUI()) bar->showBar();
+    } else if (entered == STATE_POINT_OUT) {
+        if (uPointOutCtrl* pointOut = getPointOutCtrl()) pointOut->show(false);
     }
 }
 
@@ -235,10 +254,27 @@ s32 uSubPanelCtrlGUI::entryMode(const uSubPanelChoiceGUI& choice, s32 prev) {
 // The run phase of the current state: the choice state confirms the
 // column's choice once the player decided.
 void uSubPanelCtrlGUI::runState() {
+    if (mState == STATE_POINT_OUT) return decidePointOut();
     if (mState != STATE_CHOICE) return;
     uSubPanelChoiceGUI* choice = getChoiceGUI();
     if (choice != nullptr && choice->getMode() == uSubPanelChoiceGUI::MODE_SELECT && choice->isDecided())
         choice->setMode(uSubPanelChoiceGUI::MODE_DECIDE);
+}
+
+// A press of the point-out button decides the point-out once it is up; the
+// set's event word tells the script.
+void uSubPanelCtrlGUI::decidePointOut() {
+    uPointOutCtrl* pointOut = getPointOutCtrl();
+    uSubPanelButtonGUI* buttons = getButtonGUI();
+    if (pointOut == nullptr || buttons == nullptr || pointOut->getStep() != 1) return;
+    for (s32 kind : {1, 31}) {
+        cSubPanelButton* button = buttons->getButtonOfKind(kind);
+        if (button == nullptr || button->getKind() != kind || !button->isPressed()) continue;
+        pointOut->decide();
+        u32* words = nSubPanel::episodeSet() == 1 ? mEventFlagVX : mEventFlagQK;
+        words[0] |= EVENT_POINT_OUT_DECIDED;
+        return;
+    }
 }
 
 uSubPanelChoiceGUI* uSubPanelCtrlGUI::getChoiceGUI() const { return attachedPanel<uSubPanelChoiceGUI>(mChoicePanel); }

@@ -23,6 +23,7 @@ class uInvestigationGUI;
 class uSubPanelPursueGUI;
 class uSubPanelMimawasuCancelGUI;
 class uMoveCtrl;
+class uPointOutCtrl;
 
 class uSubPanelCtrlGUI : public uAppGUI {
     KX_DECLARE_CLASS(uSubPanelCtrlGUI)
@@ -235,6 +236,8 @@ public:
 
 private:
     void createMoveCtrl();
+    void createPointOutCtrl();
+    void decidePointOut();
     void dropStatePanels(s32 left, s32 next);
     void showStatePanels(s32 prev, s32 entered);
     void runState();
@@ -262,6 +265,20 @@ public:
     bool isPressPanelBusy() const;
     cUnitRef mPursue;
     cUnitRef mMimawasuCancel;
+
+    // ---- The point-out (made at set-up on line 15) ----
+    // The point-out state: entering shows the point-out, leaving hides it,
+    // and a press of the point-out button (kind 1 or 31) decides it.
+    static constexpr s32 STATE_POINT_OUT = 25;
+    uPointOutCtrl* getPointOutCtrl() const;
+    cUnitRef mPointOut;
+
+    // ---- What the button-guide bar asks (least forms: flags the screens set) ----
+    // A screen of the sub-panel is at work; a modal panel is up.
+    bool isScreenBusy() const { return mScreenBusy; }
+    bool isModalActive() const { return mModalActive; }
+    bool mScreenBusy = false;
+    bool mModalActive = false;
 
     // ---- What the topic selection reads when the detective menu hands over ----
     // The label of the scenario event that the chosen menu entry leads to

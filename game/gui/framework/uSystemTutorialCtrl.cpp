@@ -1,7 +1,11 @@
 #include "game/gui/framework/uSystemTutorialCtrl.h"
 
 #include "core/object/KxDefineClass.h"
+#include "game/gui/framework/AppMessageFile.h"
 #include "game/unit/sAppUnit.h"
+#include "gui/instance/cGUIInstAnimation.h"
+#include "gui/object/cGUIObjMessage.h"
+#include "gui/object/cGUIObjRoot.h"
 
 KX_DEFINE_CLASS(uSystemTutorialGUI, uAppGUI, 0);
 KX_DEFINE_CLASS(uSystemTutorialCtrl, uAppUnit, 0);
@@ -23,13 +27,38 @@ Unit* fileUnit(u32 line) {
     return unit;
 }
 
+// Message object `inner` under object `outer` of the instance's animation.
+cGUIObjMessage* textUnder(cGUIInstance* instance, u32 outer, u32 inner) {
+    if (instance == nullptr || !instance->isKindOf(&cGUIInstAnimation::DTI)) return nullptr;
+    cGUIObjRoot* root = static_cast<cGUIInstAnimation*>(instance)->getRootObject();
+    cGUIObject* parent = root != nullptr ? root->findById(outer) : nullptr;
+    cGUIObject* object = parent != nullptr ? parent->findById(inner) : nullptr;
+    return object != nullptr && object->isKindOf(&cGUIObjMessage::DTI) ? static_cast<cGUIObjMessage*>(object) : nullptr;
+}
+
 }  // namespace
+
+// ---- The panel ----
+
+uSystemTutorialGUI::uSystemTutorialGUI() : uAppGUI(LAYOUT) { mpMessages = nAppMessageFile::load(MESSAGES); }
+
+uSystemTutorialGUI::~uSystemTutorialGUI() { nAppMessageFile::release(mpMessages); }
+
+void uSystemTutorialGUI::init() {
+    uAppGUI::init();
+    mpPanel = findInstance(INSTANCE_PANEL);
+    mpText[0] = textUnder(mpPanel, 45, 6);
+    mpText[1] = textUnder(mpPanel, 44, 9);
+}
+
+// ---- The controller ----
 
 uSystemTutorialCtrl::uSystemTutorialCtrl() {
     if (mpInstance == nullptr) mpInstance = this;
 }
 
 uSystemTutorialCtrl::~uSystemTutorialCtrl() {
+    if (cUnit* gui = mGUI.get()) gui->requestDelete();
     if (mpInstance == this) mpInstance = nullptr;
 }
 
@@ -39,11 +68,12 @@ uSystemTutorialCtrl* uSystemTutorialCtrl::getInstance() {
 
 uSystemTutorialGUI* uSystemTutorialCtrl::getGUI() const { return static_cast<uSystemTutorialGUI*>(mGUI.get()); }
 
-void uSystemTutorialCtrl::createGUI() {
+bool uSystemTutorialCtrl::openGUI() {
     if (uSystemTutorialGUI* old = getGUI()) old->requestDelete();
     uSystemTutorialGUI* gui = fileUnit<uSystemTutorialGUI>(sAppUnit::LINE_GUI_00);
     if (gui != nullptr) gui->setShown(false);
     mGUI.set(gui);
+    return gui != nullptr;
 }
 
 void uSystemTutorialCtrl::showGUI() {
@@ -52,12 +82,13 @@ void uSystemTutorialCtrl::showGUI() {
 
 bool uSystemTutorialCtrl::isPlaying() const {
     const uSystemTutorialGUI* gui = getGUI();
-    return gui != nullptr && !gui->mEnded;
+    if (gui == nullptr || gui->mEnded) return false;
+    return gui->mpPanel == nullptr || !gui->mpPanel->isFinished();
 }
 
-void uSystemTutorialCtrl::kill() {
+void uSystemTutorialCtrl::requestDelete() {
     if (uSystemTutorialGUI* gui = getGUI()) gui->requestDelete();
     mGUI.set(nullptr);
     if (mpInstance == this) mpInstance = nullptr;
-    requestDelete();
+    uAppUnit::requestDelete();
 }

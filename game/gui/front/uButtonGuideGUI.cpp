@@ -4,14 +4,29 @@
 
 #include "core/object/KxDefineClass.h"
 #include "game/app/AppKeyIcons.h"
+#include "game/app/sAppGUI.h"
 #include "game/app/sAutoPlay.h"
 #include "game/app/sInputAction.h"
 #include "game/app/sLauncher.h"
 #include "game/app/sOption.h"
-#include "game/gui/framework/GameGUILayouts.h"
+#include "game/gui/framework/AppMessageFile.h"
+#include "game/gui/framework/uPointOutCtrl.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/front/uVaskOptionGUI.h"
+#include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
+#include "game/gui/investigation/uInvestigationGUIs.h"
+#include "game/gui/story/uBackLogGUI.h"
+#include "game/gui/story/uEventcutGUI.h"
+#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/subpanel/SubPanelQueries.h"
 #include "game/scenario/sScenario.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstance.h"
+#include "gui/message/rGUIMessage.h"
+#include "gui/object/cGUIObjMessage.h"
+#include "gui/object/cGUIObjRoot.h"
+#include "gui/object/cGUIObjTexture.h"
+#include "render/camera/sCamera.h"
 
 KX_DEFINE_CLASS(uButtonGuideGUI, uAppGUI, 0);
 KX_DEFINE_CLASS(uButtonGuideGUI::cButtonGuideParts, KxObject, 0);
@@ -23,10 +38,59 @@ constexpr u32 kIconTextures[5] = {17, 19, 18, 20, 21};
 constexpr f32 kHitTolerance = 1.0f;
 constexpr f32 kBarTolerance = 3.0f;
 constexpr u32 kPriorityOpenBit = 1u << 20;
+constexpr u32 kHiddenInstances[] = {19, 23};
+constexpr u32 kLaterHiddenInstances[] = {25, 26};
+constexpr u32 ID_OPTIONS = 71;
+constexpr u32 ID_BACK_LOG = 2;
+constexpr u32 ID_EVENTCUT = 4;
+constexpr s32 STATE_BACKLOG = 26;
+constexpr s32 STATE_PAIR_VIEW = 14;
 
-bool contains(const KxVector2& pos, const KxVector2& size, const KxVector2& point, f32 tolerance) {
-    return point.x >= pos.x - tolerance && point.x <= pos.x + size.x + tolerance && point.y >= pos.y - tolerance &&
-           point.y <= pos.y + size.y + tolerance;
+// The rectangle from `low` of `size` scaled by `scale` about its centre
+// holds `point` (the hit test's rule for items without a hit object).
+bool contains(const KxVector2& low, const KxVector2& size, const KxVector2& point, f32 scale) {
+    const f32 dx = (size.x * scale - size.x) * 0.5f, dy = (size.y * scale - size.y) * 0.5f;
+    return point.x >= low.x - dx && point.x <= low.x + size.x + dx && point.y >= low.y - dy &&
+           point.y <= low.y + size.y + dy;
+}
+
+cGUIObject* objectOf(cGUIInstance* instance, u32 id) {
+    if (instance == nullptr || !instance->isKindOf(&cGUIInstAnimation::DTI)) return nullptr;
+    cGUIObjRoot* root = static_cast<cGUIInstAnimation*>(instance)->getRootObject();
+    return root != nullptr ? root->findById(id) : nullptr;
+}
+
+template <class T>
+T* objectAs(cGUIInstance* instance, u32 id) {
+    cGUIObject* object = objectOf(instance, id);
+    return object != nullptr && object->isKindOf(&T::DTI) ? static_cast<T*>(object) : nullptr;
+}
+
+// Width and height of camera viewport 0 (the back buffer's when it has none;
+// a zero size counts as 1).
+KxVector2 viewportSize() {
+    f32 w = 0.0f, h = 0.0f;
+    if (const sCamera* cameras = sCamera::getInstance()) {
+        const KxRect& region = cameras->getViewport(0).mRegion;
+        w = f32(region.right - region.left);
+        h = f32(region.bottom - region.top);
+    }
+    return KxVector2{w > 0.0f ? w : 1920.0f, h > 0.0f ? h : 1080.0f};
+}
+
+template <class T>
+T* guiOf(u32 id) {
+    const sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* unit = gui != nullptr ? gui->peekGUI(id) : nullptr;
+    return unit != nullptr && unit->isKindOf(&T::DTI) ? static_cast<T*>(unit) : nullptr;
+}
+
+// The options screen opens, loads or shows.
+bool optionsOpen() {
+    const uVaskOptionGUI* options = guiOf<uVaskOptionGUI>(ID_OPTIONS);
+    if (options == nullptr) return false;
+    const u32 step = options->getRoutine();
+    return step == 1 || step == 2 || step == 3;
 }
 
 }  // namespace
@@ -34,11 +98,10 @@ bool contains(const KxVector2& pos, const KxVector2& size, const KxVector2& poin
 void uButtonGuideGUI::cButtonGuideParts::reset() {
     if (mpInstance != nullptr) mpInstance->setVisible(false);
     cGUIInstance* instance = mpInstance;
-    cGUIObject* icon = mpIcon;
-    cGUIObject* caption = mpCaption;
+    cGUIObjTexture* icon = mpIcon;
+    cGUIObjMessage* caption = mpCaption;
     cGUIObject* hit = mpHit;
     *this = cButtonGuideParts{};
-    // Cloned instances and their objects are kept for the next request.
     mpInstance = instance;
     mpIcon = icon;
     mpCaption = caption;
@@ -47,13 +110,29 @@ void uButtonGuideGUI::cButtonGuideParts::reset() {
 
 u32 uButtonGuideGUI::iconTextureOf(s32 mode) { return mode >= 0 && mode < 5 ? kIconTextures[mode] : kIconTextures[0]; }
 
-uButtonGuideGUI::uButtonGuideGUI() : uAppGUI(nGameGUILayout::BUTTON_GUIDE) {}
+uButtonGuideGUI::uButtonGuideGUI() : uAppGUI(LAYOUT) {}
+
+uButtonGuideGUI::~uButtonGuideGUI() { nAppMessageFile::release(mpMessages); }
+
+void uButtonGuideGUI::loadMessages() {
+    nAppMessageFile::release(mpMessages);
+    const sGUI* gui = sGUI::getInstance();
+    const bool japanese = gui == nullptr || gui->getLanguage(0) == 0;
+    mpMessages = nAppMessageFile::loadLocalised(japanese ? MESSAGES_JAPANESE : MESSAGES_OTHER);
+}
 
 void uButtonGuideGUI::init() {
     uAppGUI::init();
+    loadMessages();
     setPriority(DRAW_PRIORITY);
     mpRoot = findInstance("Null_button");
     if (mpRoot != nullptr) mpRoot->setVisible(true);
+    for (u32 id : kHiddenInstances)
+        if (cGUIInstance* instance = findInstance(id)) instance->setVisible(false);
+    startSequence(START_FLOW);
+    setDrawView(256);
+    for (u32 id : kLaterHiddenInstances)
+        if (cGUIInstance* instance = findInstance(id)) instance->setVisible(false);
     mPointerReady = mPointerLatch = mPointerLatchOld = false;
 }
 
@@ -73,6 +152,8 @@ bool uButtonGuideGUI::isAutoPlayRunning() {
     return autoPlay != nullptr && autoPlay->mActive;
 }
 
+// ---- The items ----
+
 void uButtonGuideGUI::applyIconRule(cButtonGuideParts& part) {
     const sInputAction* input = sInputAction::getInstance();
     const bool pad = input == nullptr || input->isPadMode();
@@ -86,6 +167,44 @@ void uButtonGuideGUI::applyIconRule(cButtonGuideParts& part) {
     // Actions past the table keep their previous rectangle.
     if (part.mAction >= 0 && part.mAction < ACTION_NUM)
         appKeyIconRect(appKeyIconIndex(part.mAction, part.mDevice), part.mDevice, part.mIconRect);
+    if (part.mpIcon != nullptr) {
+        part.mpIcon->setTexture(iconTextureOf(part.mTextureMode));
+        const f32* r = part.mIconRect;
+        part.mpIcon->setTextureRect(KxVector4{r[0], r[1], r[2], r[3]});
+    }
+}
+
+void uButtonGuideGUI::setCaptionText(cButtonGuideParts& part) const {
+    if (part.mpCaption == nullptr) return;
+    const char* text = mpMessages != nullptr && part.mMessage >= 0 ? mpMessages->getMessage(u32(part.mMessage)) : nullptr;
+    if (text != nullptr)
+        part.mpCaption->setMessage(text, u32(std::strlen(text)), 0);
+    else
+        part.mpCaption->clearMessage();
+}
+
+void uButtonGuideGUI::measure(cButtonGuideParts& part) {
+    if (part.mpIcon != nullptr) part.mIconSize = part.mpIcon->getSize();
+    if (part.mpCaption != nullptr)
+        part.mCaptionSize = KxVector2{part.mpCaption->getExtentWidth(), part.mpCaption->getExtentHeight()};
+}
+
+bool uButtonGuideGUI::bindPart(u32 index, cGUIInstance* templ) {
+    cButtonGuideParts& part = mRequestParts[index];
+    if (part.mpInstance == nullptr) {
+        cGUIInstance* instance = index == 0 ? templ : cloneInstance(templ);
+        if (instance == nullptr) return false;
+        if (!instance->isKindOf(&cGUIInstAnimation::DTI)) return false;
+        if (index != 0) {
+            if (cGUIInstance* parent = templ->getParent()) parent->addChild(instance);
+            instance->setActive(true);
+        }
+        part.mpInstance = instance;
+    }
+    part.mpIcon = objectAs<cGUIObjTexture>(part.mpInstance, OBJECT_ICON);
+    part.mpHit = objectOf(part.mpInstance, OBJECT_HIT);
+    part.mpCaption = objectAs<cGUIObjMessage>(part.mpInstance, OBJECT_CAPTION);
+    return true;
 }
 
 void uButtonGuideGUI::setItemMeasure(u32 index, const KxVector2& iconSize, const KxVector2& captionSize) {
@@ -100,12 +219,15 @@ void uButtonGuideGUI::setGuide(cButtonGuideRequest& request) {
     u32 priority = u32(request.mPriority);
     if (priority >= 0x100000 && (getFlags() & kPriorityOpenBit) == 0) priority = PRIORITY_MAX;
     setPriority(priority);
+    cGUIInstance* templ = findInstance(TEMPLATE_INSTANCE);
+    if (templ == nullptr) return;
     mAutoHide = request.mValues[VALUE_AUTO_HIDE] != 0;
     mAutoHideCountdown = mAutoHide ? mAutoHideTime : 0.0f;
     mTwoRows = request.mValues[VALUE_TWO_ROWS] != 0;
     mShowAll = request.mValues[VALUE_SHOW_ALL] != 0;
-    mRequestCount = request.itemCount();
-    for (u32 i = 0; i < mRequestCount; ++i) {
+    const u32 count = request.itemCount();
+    for (u32 i = 0; i < count; ++i) {
+        if (!bindPart(i, templ)) break;
         cButtonGuideRequest::Item& item = request.mItems[i];
         cButtonGuideParts& part = mRequestParts[i];
         part.mAction = item.mAction;
@@ -114,6 +236,9 @@ void uButtonGuideGUI::setGuide(cButtonGuideRequest& request) {
         if (item.mCaption == -1) item.mCaption = item.mAction;
         part.mCaptionId = item.mCaption;
         part.mMessage = appGuideMessageOf(item.mCaption);
+        setCaptionText(part);
+        measure(part);
+        mRequestCount = i + 1;
     }
     ++mBuildCount;
     layout();
@@ -124,11 +249,20 @@ bool uButtonGuideGUI::isKept(s32 action, s32 option) const {
     if (mShowAll) return true;
     if (isSpecialScene() || option == 1) return action != ACTION_ASSIST;
     if (option != 0) return true;
-    return action != ACTION_AUTO_PLAY;
+    if (action == ACTION_AUTO_PLAY) return false;
+    // While auto-play runs only the assist item stays, unless the
+    // sub-panel's screen is busy.
+    const uSubPanelCtrlGUI* ctrl = uSubPanelCtrlGUI::getCurrent();
+    if (isAutoPlayRunning() && ctrl != nullptr && action != ACTION_ASSIST) return ctrl->isScreenBusy();
+    return true;
 }
 
 void uButtonGuideGUI::layout() {
-    for (cButtonGuideParts& part : mShownParts) part.reset();
+    for (cButtonGuideParts& part : mShownParts) {
+        part.reset();
+        // The shown items take the request's instances; their own are not kept.
+        part.mpInstance = nullptr;
+    }
     mShownCount = 0;
     mPointerLatch = mPointerReady = false;
     const s32 option = assistOption();
@@ -136,15 +270,15 @@ void uButtonGuideGUI::layout() {
         const cButtonGuideParts& from = mRequestParts[i];
         if (!isKept(from.mAction, option)) continue;
         cButtonGuideParts& part = mShownParts[mShownCount++];
-        cGUIInstance* instance = part.mpInstance;
         part = from;
-        if (part.mpInstance == nullptr) part.mpInstance = instance;
         applyIconRule(part);
+        setCaptionText(part);
         part.mCaptionColor = COLOR_DEFAULT;
         part.mShown = true;
     }
     placeItems(option);
     tintCaptions(option);
+    applyShownLayout();
 }
 
 void uButtonGuideGUI::placeRightToLeft(const f32* iconWidths, const f32* captionWidths, u32 count, f32* xs) {
@@ -158,32 +292,51 @@ void uButtonGuideGUI::placeRightToLeft(const f32* iconWidths, const f32* caption
 
 void uButtonGuideGUI::placeItems(s32 option) {
     const u32 n = mShownCount;
-    f32 icons[ITEM_NUM];
-    f32 captions[ITEM_NUM];
-    f32 xs[ITEM_NUM];
+    f32 icons[ITEM_NUM] = {};
+    f32 captions[ITEM_NUM] = {};
+    f32 xs[ITEM_NUM] = {};
     for (u32 i = 0; i < n; ++i) {
         icons[i] = mShownParts[i].mIconSize.x;
         captions[i] = mShownParts[i].mCaptionSize.x;
     }
     placeRightToLeft(icons, captions, n, xs);
     for (u32 i = 0; i < n; ++i) mPositions[i] = KxVector2{xs[i], ROW_Y};
-    // Items moved to the upper row.
-    u32 moved = 0;
+    mMovedCount = 0;
     if (mTwoRows && option == 0 && n > 4) {
         mPositions[0] = KxVector2{xs[2], UPPER_ROW_Y - mShownParts[2].mCaptionSize.y};
         mPositions[1] = KxVector2{xs[3], UPPER_ROW_Y - mShownParts[1].mCaptionSize.y};
-        moved = 2;
+        mMovedCount = 2;
     } else if (mTwoRows && option != 0 && n > 1) {
         mPositions[0] = KxVector2{xs[1], UPPER_ROW_Y - mShownParts[1].mCaptionSize.y};
-        moved = 1;
+        mMovedCount = 1;
     }
+    // With option 0 and at most two items the hit objects keep their PosY.
+    mPlaceHits = !(option == 0 && n <= 2);
     for (u32 i = 0; i < n; ++i) {
         cButtonGuideParts& part = mShownParts[i];
         const f32 iconHeight = part.mIconSize.y;
-        const f32 height = i < moved ? iconHeight + 3.0f : iconHeight * 3.0f + 9.0f;
+        const f32 height = i < mMovedCount ? iconHeight + 3.0f : iconHeight * 3.0f + 9.0f;
         mHitSizes[i] = KxVector2{part.mCaptionSize.x + part.mIconSize.x + 3.0f, height};
         part.mPos = mPositions[i];
+    }
+}
+
+void uButtonGuideGUI::applyShownLayout() {
+    for (u32 i = 0; i < mShownCount; ++i) {
+        cButtonGuideParts& part = mShownParts[i];
+        if (part.mpHit != nullptr && part.mpHit->isKindOf(&cGUIObjPolygon::DTI)) {
+            auto* hit = static_cast<cGUIObjPolygon*>(part.mpHit);
+            hit->setSize(mHitSizes[i]);
+            if (mPlaceHits) hit->setPosY(i < mMovedCount ? UPPER_HIT_POS_Y : HIT_POS_Y);
+        }
+        if (part.mpInstance != nullptr && part.mpInstance->isKindOf(&cGUIInstNull::DTI)) {
+            auto* instance = static_cast<cGUIInstNull*>(part.mpInstance);
+            instance->setPosX(part.mPos.x);
+            instance->setPosY(part.mPos.y);
+        }
         if (part.mpInstance != nullptr) part.mpInstance->setVisible(part.mShown);
+        // The default colour's zero alpha byte leaves the caption's own alpha.
+        if (part.mpCaption != nullptr) part.mpCaption->setRGB(part.mCaptionColor);
     }
 }
 
@@ -210,13 +363,20 @@ void uButtonGuideGUI::refresh() {
 }
 
 void uButtonGuideGUI::reloadCaptions() {
-    for (u32 i = 0; i < mShownCount; ++i) mShownParts[i].mMessage = appGuideMessageOf(mShownParts[i].mCaptionId);
+    loadMessages();
+    for (u32 i = 0; i < mShownCount; ++i) {
+        cButtonGuideParts& part = mShownParts[i];
+        part.mMessage = appGuideMessageOf(part.mCaptionId);
+        setCaptionText(part);
+    }
 }
+
+// ---- Showing and hiding ----
 
 void uButtonGuideGUI::showBar() {
     for (u32 i = 0; i < mShownCount; ++i) {
         std::memcpy(mStagedRect, mShownParts[i].mIconRect, sizeof(mStagedRect));
-        if (mShownParts[i].mpInstance != nullptr) setInstanceSequence(mShownParts[i].mpInstance, 2);
+        if (mShownParts[i].mpInstance != nullptr) setInstanceSequence(mShownParts[i].mpInstance, SEQ_OPEN);
     }
     mShown = true;
     mPointerLatch = true;
@@ -226,14 +386,34 @@ void uButtonGuideGUI::showBar() {
 void uButtonGuideGUI::hideBar(u8 byCursor) {
     for (u32 i = 0; i < mShownCount; ++i) {
         std::memcpy(mStagedRect, mShownParts[i].mIconRect, sizeof(mStagedRect));
-        if (mShownParts[i].mpInstance != nullptr) setInstanceSequence(mShownParts[i].mpInstance, 3);
+        if (mShownParts[i].mpInstance != nullptr) setInstanceSequence(mShownParts[i].mpInstance, SEQ_CLOSE);
     }
     mHiddenByCursor = byCursor;
     mShown = mPointerLatch = mPointerReady = false;
 }
 
+// A sequence switch sets the animation's objects from the sequence's first
+// frame: the icon's rectangle and every item's place are put back.
 void uButtonGuideGUI::setInstanceSequence(cGUIInstance* instance, u32 sequenceId) {
     uAppGUI::setInstanceSequence(instance, sequenceId);
+    if (cGUIObjTexture* icon = objectAs<cGUIObjTexture>(instance, OBJECT_ICON))
+        icon->setTextureRect(KxVector4{mStagedRect[0], mStagedRect[1], mStagedRect[2], mStagedRect[3]});
+    for (u32 i = 0; i < mShownCount; ++i) {
+        cButtonGuideParts& part = mShownParts[i];
+        if (part.mpIcon != nullptr) part.mpIcon->setTexture(iconTextureOf(part.mTextureMode));
+    }
+    applyShownLayout();
+}
+
+// ---- The pointer ----
+
+// The hit object stands on its bottom edge at its PosY under the item.
+bool uButtonGuideGUI::hitObjectContains(const cButtonGuideParts& part, u32 index, const KxVector2& point,
+                                        f32 scale) const {
+    if (part.mpHit != nullptr && part.mpInstance != nullptr) return part.mpInstance->hitTestObject(part.mpHit, point, scale);
+    const KxVector2& size = mHitSizes[index];
+    const f32 bottom = index < mMovedCount ? UPPER_HIT_POS_Y : HIT_POS_Y;
+    return contains(KxVector2{part.mPos.x, part.mPos.y + bottom - size.y}, size, point, scale);
 }
 
 s32 uButtonGuideGUI::hitItem(const KxVector2& point, s32* action) const {
@@ -242,7 +422,7 @@ s32 uButtonGuideGUI::hitItem(const KxVector2& point, s32* action) const {
     for (u32 i = 0; i < mShownCount; ++i) {
         const cButtonGuideParts& part = mShownParts[i];
         if (part.mpInstance != nullptr && !part.mpInstance->isFinished()) continue;
-        if (!contains(part.mPos, mHitSizes[i], point, kHitTolerance)) continue;
+        if (!hitObjectContains(part, i, point, kHitTolerance)) continue;
         if (action != nullptr) *action = part.mAction;
         return s32(i);
     }
@@ -256,9 +436,11 @@ s32 uButtonGuideGUI::getItemAction(s32 index) const {
 
 bool uButtonGuideGUI::isPointOnBar(const KxVector2& point) const {
     for (u32 i = 0; i < mShownCount; ++i)
-        if (contains(mShownParts[i].mPos, mHitSizes[i], point, kBarTolerance)) return true;
+        if (hitObjectContains(mShownParts[i], i, point, kBarTolerance)) return true;
     return false;
 }
+
+// ---- Hiding under cursors ----
 
 void uButtonGuideGUI::hideUnderPoints(const KxVector2* points, u32 count) {
     if (mShownCount == 0) return;
@@ -278,14 +460,52 @@ void uButtonGuideGUI::updateAutoHide() {
         hideBar(1);
         mAutoHideCountdown = 0.0f;
     }
-    // The cursors that can pass over the bar are not gathered here yet.
+    const uSubPanelCtrlGUI* ctrl = uSubPanelCtrlGUI::getCurrent();
+    if (ctrl == nullptr || optionsOpen() || ctrl->mState == STATE_BACKLOG) return;
+    if (const uBackLogGUI* backLog = guiOf<uBackLogGUI>(ID_BACK_LOG); backLog != nullptr && !backLog->isAtRest()) return;
+    if (mShownCount == 0) return;
+    const KxVector2 view = viewportSize();
+    const KxVector2 centre{view.x * 0.5f, view.y * 0.5f};
+    KxVector2 points[5];
+    u32 count = 0;
+    if (const uPairReasoningCtrl* pair = uPairReasoningCtrl::getInstance(); pair != nullptr && ctrl->mState != STATE_PAIR_VIEW) {
+        if (pair->isPointing())
+            points[count++] = KxVector2{pair->getPointerX(), pair->getPointerY()};
+        else if (!mShown && mHiddenByCursor != 0)
+            showBar();
+    }
+    if (const uPointOutCtrl* pointOut = uPointOutCtrl::getInstance(); pointOut != nullptr && pointOut->isCursorShown()) {
+        const KxVector3 cursor = pointOut->getCursorPos();
+        points[count++] = KxVector2{centre.x + cursor.x, centre.y + cursor.y};
+    }
+    if (const u3DEvidenceThrustCtrl* thrust = u3DEvidenceThrustCtrl::getInstance(); thrust != nullptr && thrust->isPointerShown())
+        points[count++] = KxVector2{centre.x + thrust->getPointerX(), centre.y + thrust->getPointerY()};
+    if (const uInvestigationPointGUI* point = uInvestigationPointGUI::getInstance(); point != nullptr && point->isShown())
+        points[count++] = KxVector2{centre.x + point->getPointerX(), centre.y + point->getPointerY()};
+    if (ctrl->mState == STATE_PAIR_VIEW) {
+        const uEventcutGUI* cut = guiOf<uEventcutGUI>(ID_EVENTCUT);
+        if (cut != nullptr && cut->isPictureCursorShown()) {
+            const f32 x = cut->getPicturePosX(1), y = cut->getPicturePosY(1);
+            points[count++] = KxVector2{(x + 960.0f) / 1920.0f * view.x, (y + 540.0f) / 1080.0f * view.y};
+        }
+    }
+    hideUnderPoints(points, count);
+}
+
+// A hidden bar stays hidden through a change of the tint while the options
+// screen opens over the reading state and a modal panel or a page of the
+// running script holds the screen.
+bool uButtonGuideGUI::isTintChangeQuiet() const {
+    const uSubPanelCtrlGUI* ctrl = uSubPanelCtrlGUI::getCurrent();
+    if (mShown || ctrl == nullptr || ctrl->mState >= 2 || !optionsOpen()) return false;
+    return ctrl->isModalActive() || (nSubPanel::hasRunningScriptPlayer() && nSubPanel::runningScriptPageClearType() == 0);
 }
 
 s32 uButtonGuideGUI::sequenceStateOf(const cButtonGuideParts& part) {
     cGUIInstance* instance = part.mpInstance;
     if (instance == nullptr || !instance->isKindOf(&cGUIInstAnimation::DTI)) return SEQ_IDLE;
     const u32 sequence = static_cast<cGUIInstAnimation*>(instance)->getSequenceId();
-    return sequence == 2 ? SEQ_OPENING : sequence == 3 ? SEQ_CLOSING : SEQ_IDLE;
+    return sequence == SEQ_OPEN ? SEQ_OPENING : sequence == SEQ_CLOSE ? SEQ_CLOSING : SEQ_IDLE;
 }
 
 void uButtonGuideGUI::updateFrame() {
@@ -297,7 +517,7 @@ void uButtonGuideGUI::updateFrame() {
     updateAutoHide();
     mTintOld = mTint;
     mTint = isAutoPlayRunning();
-    if (mTint != mTintOld && mShown) refresh();
+    if (mTint != mTintOld && !isTintChangeQuiet()) refresh();
     for (u32 i = 0; i < mShownCount; ++i) mShownParts[i].mSequenceState = sequenceStateOf(mShownParts[i]);
     const f32 delta = mDeltaTime;
     if (mCursorCountdown > 0.0f) mCursorCountdown -= delta;

@@ -30,6 +30,7 @@ public:
         mScreen.mPointerY = y;
     }
     void setPointerShown(bool shown) { mScreen.mPointerShown = shown; }
+    bool isPointerShown() const { return mScreen.mPointerShown; }
 
     // ---- The examination as the script commands drive it ----
     // The evidence-part table of each set: rows of one evidence number and

@@ -8,6 +8,7 @@ KX_DEFINE_CLASS(uCursorGUI, uAppGUI, 0);
 
 void uCursorGUI::play(u32 sequence) {
     mSequence = sequence;
+    mSequenceLeft = mSequenceFrames;
     mSequenceDone = sequence == SEQ_IDLE;
 }
 
@@ -34,3 +35,8 @@ void uCursorGUI::setLimits(f32 left, f32 top, f32 right, f32 bottom) {
 // A limit pair given the wrong way round keeps the cursor on its lower edge.
 void uCursorGUI::setX(f32 x) { mX = std::max(mLimit[0], std::min(x, std::max(mLimit[0], mLimit[2]))); }
 void uCursorGUI::setY(f32 y) { mY = std::max(mLimit[1], std::min(y, std::max(mLimit[1], mLimit[3]))); }
+
+void uCursorGUI::move() {
+    uAppGUI::move();
+    if (!mSequenceDone && --mSequenceLeft <= 0) mSequenceDone = true;
+}

@@ -27,6 +27,9 @@ public:
     u32 getSequence() const { return mSequence; }
     // The sequence played to its end.
     void finishSequence() { mSequenceDone = true; }
+    // A sequence plays this many moves (least form of the layout's length).
+    s32 mSequenceFrames = 3;
+    void move() override;
 
     bool mMoveEnable = true;
     u8 mState[3] = {};
@@ -39,4 +42,5 @@ private:
     f32 mLimit[4] = {-1e9f, -1e9f, 1e9f, 1e9f};
     u32 mSequence = 0;
     bool mSequenceDone = true;
+    s32 mSequenceLeft = 0;
 };

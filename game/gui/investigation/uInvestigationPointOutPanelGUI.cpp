@@ -8,6 +8,7 @@ KX_DEFINE_CLASS(uInvestigationPointOutPanelGUI, uAppGUI, 0);
 
 void uInvestigationPointOutPanelGUI::play(u32 sequence) {
     mSequence = sequence;
+    mSequenceLeft = mSequenceFrames;
     mSequenceDone = sequence == SEQ_SHOWN || sequence == 0;
 }
 
@@ -28,4 +29,9 @@ void uInvestigationPointOutPanelGUI::hide(bool immediate) {
 void uInvestigationPointOutPanelGUI::setText(const char* text, u32 length) {
     if (text == nullptr) return mText.clear();
     mText.assign(text, strnlen(text, length));
+}
+
+void uInvestigationPointOutPanelGUI::move() {
+    uAppGUI::move();
+    if (!mSequenceDone && --mSequenceLeft <= 0) mSequenceDone = true;
 }

@@ -20,6 +20,9 @@ public:
     void hide(bool immediate);
     bool isAnimating() const { return (mSequence == SEQ_APPEAR || mSequence == SEQ_HIDE) && !mSequenceDone; }
     void finishSequence() { mSequenceDone = true; }
+    // A sequence plays this many moves (least form of the layout's length).
+    s32 mSequenceFrames = 3;
+    void move() override;
     u32 getSequence() const { return mSequence; }
     bool isPressed() const { return mPressed; }
     // Keeps at most `length` bytes of `text` (null: none).
@@ -36,5 +39,6 @@ private:
     std::string mText;
     u32 mSequence = 0;
     bool mSequenceDone = true;
+    s32 mSequenceLeft = 0;
     bool mMovingAside = false;
 };

@@ -87,6 +87,13 @@ public:
     void show() { mIconsShown = true; }
     void hide() { mIconsShown = false; }
     bool mIconsShown = false;
+    // The point-out's decided point while the overhead view shows.
+    void setPointOutPoint(s32 x, s32 y) {
+        mPointOutX = x;
+        mPointOutY = y;
+    }
+    s32 mPointOutX = 0;
+    s32 mPointOutY = 0;
     u32 mResets = 0;
 };
 

@@ -19,6 +19,21 @@ public:
     bool isSpecialPictureShown() const { return false; }
     u8 getLayer() const { return 0; }
     s32 getPictureMode() const { return 0; }
+    // The picture cursor of the point-out over a picture (least form: its
+    // shown flag and its place per slot, from the picture's centre).
+    void showPictureCursor() { mPictureCursorShown = true; }
+    void hidePictureCursor() { mPictureCursorShown = false; }
+    bool isPictureCursorShown() const { return mPictureCursorShown; }
+    f32 getPicturePosX(u32 slot) const { return slot < 2 ? mPictureCursor[slot][0] : 0.0f; }
+    f32 getPicturePosY(u32 slot) const { return slot < 2 ? mPictureCursor[slot][1] : 0.0f; }
+    void setPicturePosX(u32 slot, f32 x) {
+        if (slot < 2) mPictureCursor[slot][0] = x;
+    }
+    void setPicturePosY(u32 slot, f32 y) {
+        if (slot < 2) mPictureCursor[slot][1] = y;
+    }
+    bool mPictureCursorShown = false;
+    f32 mPictureCursor[2][2] = {};
 
     // Its record in the game block.
     static constexpr u32 RECORD_BYTES = 76;

@@ -1,6 +1,10 @@
 #include "game/gui/story/uMoviecutGUI.h"
 
 #include "core/object/KxDefineClass.h"
+#include "game/gui/framework/uMovieSubtitleGUI.h"
+#include "game/unit/sAppUnit.h"
+
+#include <new>
 
 KX_DEFINE_CLASS(uMoviecutGUI, uAppGUI, 0);
 
@@ -21,4 +25,28 @@ void uMoviecutGUI::play(s32 row, bool flag, s32 first, s32 second, s32 third) {
 void uMoviecutGUI::move() {
     uAppGUI::move();
     if (mPlayLeft > 0 && --mPlayLeft == 0) mRno &= ~0xFFu;
+}
+
+uMovieTextureDraw* uMoviecutGUI::getTextureDraw() const {
+    cUnit* unit = mTextureDraw.get();
+    return unit != nullptr && unit->isKindOf(&uMovieTextureDraw::DTI) ? static_cast<uMovieTextureDraw*>(unit) : nullptr;
+}
+
+uMovieTextureDraw* uMoviecutGUI::showTexture(rTexture* texture) {
+    if (uMovieTextureDraw* old = getTextureDraw()) old->requestDelete();
+    mTextureDraw.set(nullptr);
+    sUnit* units = sUnit::getInstance();
+    if (units == nullptr) return nullptr;
+    KxAllocator* allocator = kxAllocatorOf(&uMovieTextureDraw::DTI);
+    void* block = allocator != nullptr
+                      ? allocator->allocTagged(sizeof(uMovieTextureDraw), 16, uMovieTextureDraw::DTI.getId())
+                      : nullptr;
+    if (block == nullptr) return nullptr;
+    auto* quad = ::new (block) uMovieTextureDraw(texture);
+    if (!units->addUnit(sAppUnit::LINE_GUI, quad, 0)) {
+        kxDelete(quad);
+        return nullptr;
+    }
+    mTextureDraw.set(quad);
+    return quad;
 }

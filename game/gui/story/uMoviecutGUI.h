@@ -1,7 +1,11 @@
 #pragma once
 // uMoviecutGUI: the movie-cut GUI (GUI id 6). Least form: while it shows a
 // movie the low byte of its GUI unit flag word is not 0; the movies come later.
+#include "app/unit/cUnitRef.h"
 #include "game/gui/framework/uAppGUI.h"
+
+class rTexture;
+class uMovieTextureDraw;
 
 class uMoviecutGUI : public uAppGUI {
     KX_DECLARE_CLASS(uMoviecutGUI)
@@ -21,4 +25,10 @@ public:
     s32 mValues[3] = {-1, -1, -1};
     s32 mWorkFrames = 1;
     s32 mPlayLeft = 0;
+
+    // The movie's picture: a screen quad with `texture` filed on the GUI's
+    // line (an earlier one goes); null when it cannot be made.
+    uMovieTextureDraw* showTexture(rTexture* texture);
+    uMovieTextureDraw* getTextureDraw() const;
+    cUnitRef mTextureDraw;
 };

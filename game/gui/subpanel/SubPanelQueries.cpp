@@ -1,12 +1,18 @@
 #include "game/gui/subpanel/SubPanelQueries.h"
 
+#include <type_traits>
+
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
 #include "game/app/sLauncher.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
+#include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
 #include "game/scenario/sScenario.h"
+#include "game/script/VXScriptPlayer.h"
+#include "game/script/uScriptPlayer.h"
 #include "game/sound/sAppSound.h"
 
 namespace nSubPanel {
@@ -14,6 +20,16 @@ namespace nSubPanel {
 namespace {
 
 constexpr u32 SYSTEM_DIALOG_GUI = 20;
+
+// The running player of a scenario manager of class Scenario.
+template <class Scenario>
+auto* runningPlayerIn(sScenario* current) {
+    using Player = std::remove_pointer_t<decltype(static_cast<Scenario*>(current)->getScriptPlayer(0))>;
+    if (current == nullptr || !current->isKindOf(&Scenario::DTI)) return static_cast<Player*>(nullptr);
+    auto* scenario = static_cast<Scenario*>(current);
+    const s32 index = scenario->getRunningPlayerIndex();
+    return index >= 0 && index < 4 ? scenario->getScriptPlayer(u32(index)) : static_cast<Player*>(nullptr);
+}
 
 }  // namespace
 
@@ -66,6 +82,41 @@ void playSe(s32 number, cUnit* source) {
         sound->requestSeVX(0, number, source, false);
     else
         sound->requestSeQK(0, number, source, false);
+}
+
+namespace {
+
+// `read` of the running player of the current set, else `none`.
+template <class T, class Read>
+T ofRunningPlayer(Read read, T none) {
+    sScenario* current = sScenario::getCurrent();
+    if (episodeSet() == 1) {
+        const auto* player = runningPlayerIn<nVX::sScenario>(current);
+        return player != nullptr ? read(*player) : none;
+    }
+    if (episodeSet() == 2) {
+        const auto* player = runningPlayerIn<nQK::sScenario>(current);
+        return player != nullptr ? read(*player) : none;
+    }
+    return none;
+}
+
+}  // namespace
+
+bool hasRunningScriptPlayer() {
+    return ofRunningPlayer<bool>([](const auto&) { return true; }, false);
+}
+
+u32 runningScriptFlags() {
+    return ofRunningPlayer<u32>([](const auto& player) { return player.mFlag[0]; }, 0u);
+}
+
+u32 runningScriptPageClearType() {
+    return ofRunningPlayer<u32>([](const auto& player) { return u32(player.mPageClearType); }, 0u);
+}
+
+const char* runningScriptText() {
+    return ofRunningPlayer<const char*>([](const auto& player) { return player.getCurrentMessageText(); }, nullptr);
 }
 
 }  // namespace nSubPanel

@@ -25,6 +25,13 @@ bool heldAndRepeating(u32 button);
 bool systemDialogShown();
 // Sound effect `number` of type 0 of the current set.
 void playSe(s32 number, cUnit* source);
+// Of the running script player of the current set (sets 1 and 2): whether
+// there is one, its first flag word, its page-clear type and its current
+// message text (0, 0 and null without one).
+bool hasRunningScriptPlayer();
+u32 runningScriptFlags();
+u32 runningScriptPageClearType();
+const char* runningScriptText();
 
 // One little-endian 32-bit word of a saved record.
 inline void writeWord(u8* record, u32 offset, const void* value) { std::memcpy(record + offset, value, 4); }

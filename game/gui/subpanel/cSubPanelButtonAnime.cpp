@@ -26,6 +26,9 @@ void cSubPanelButtonAnime::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::accessor<&cSubPanelButtonAnime::getState, &cSubPanelButtonAnime::setStateProperty>(
         this, "mState", KX_PROP_TYPE_S32));
     list.add(KxProperty::field(this, "mStateOld", KX_PROP_TYPE_S32, &mStateOld));
+    list.add(KxProperty::field(this, "mpParent", KX_PROP_TYPE_CLASSREF, &mpParent));
+    list.add(KxProperty::field(this, "mpInst", KX_PROP_TYPE_CLASSREF, &mpInst));
+    list.add(KxProperty::field(this, "mpObjMess", KX_PROP_TYPE_CLASSREF, &mpObjMess));
     list.add(KxProperty::fieldArray(this, "mAnimSeq", KX_PROP_TYPE_U32, mAnimSeq, STATE_NUM * 3));
 }
 
@@ -80,7 +83,10 @@ void cSubPanelButtonAnime::setCaption(s32 messageNo) {
     mCaptionNo = messageNo;
     auto* text = static_cast<cGUIObjMessage*>(mpObjMess);
     const auto* file = static_cast<const rGUIMessage*>(mpCaption);
+    // Without a resource the caption is cleared; a number outside the file
+    // gives the empty text.
     const char* message = file == nullptr ? nullptr : messageNo < 0 ? "" : file->getMessage(u32(messageNo));
+    if (file != nullptr && message == nullptr) message = "";
     if (message != nullptr)
         text->setMessage(message, u32(std::strlen(message)), 0);
     else

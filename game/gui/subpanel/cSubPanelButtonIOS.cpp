@@ -6,12 +6,8 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "game/gui/framework/uAppGUI.h"
-#include "game/scenario/sScenario.h"
+#include "game/gui/subpanel/SubPanelQueries.h"
 #include "game/app/sLauncher.h"
-#include "game/scenario/QKScenario.h"
-#include "game/scenario/VXScenario.h"
-#include "game/script/VXScriptPlayer.h"
-#include "game/script/uScriptPlayer.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/message/rGUIMessage.h"
 #include "gui/object/cGUIObjMessage.h"
@@ -64,18 +60,8 @@ bool cSubPanelButtonIOS::isFinished() const { return mpInst == nullptr || mpInst
 namespace {
 
 // The running script player of the set has bit 3 of its flag word set.
-template <class Scenario>
-bool playerWaitsIn(sScenario* current) {
-    if (current == nullptr || !current->isKindOf(&Scenario::DTI)) return false;
-    auto* scenario = static_cast<Scenario*>(current);
-    const s32 index = scenario->getRunningPlayerIndex();
-    const auto* player = index >= 0 && index < 4 ? scenario->getScriptPlayer(u32(index)) : nullptr;
-    return player != nullptr && (player->mFlag[0] & (1u << 3)) != 0;
-}
-
-bool playerWaits(s32 set) {
-    sScenario* current = sScenario::getCurrent();
-    return set == 1 ? playerWaitsIn<nVX::sScenario>(current) : playerWaitsIn<nQK::sScenario>(current);
+bool playerWaits() {
+    return (nSubPanel::runningScriptFlags() & (1u << 3)) != 0;
 }
 
 }  // namespace
@@ -97,7 +83,7 @@ void cSubPanelButtonIOS::update() {
     case 5: {
         const sLauncher* launcher = sLauncher::getInstance();
         const s32 set = launcher != nullptr ? launcher->getEpisodeSet() : 0;
-        if (set == 1 || set == 2) play(playerWaits(set) && (mTouch.isHeld() || mTouch.isClicked()) ? 10006 : 1);
+        if (set == 1 || set == 2) play(playerWaits() && (mTouch.isHeld() || mTouch.isClicked()) ? 10006 : 1);
         break;
     }
     case 6: play(1000010); break;

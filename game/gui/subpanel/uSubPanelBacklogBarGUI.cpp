@@ -10,6 +10,7 @@ KX_DEFINE_CLASS_NAMED(uSubPanelBacklogBarGUI::cBackLogScroll, "uSubPanelBacklogB
 uSubPanelBacklogBarGUI::uSubPanelBacklogBarGUI(uSubPanelCtrlGUI* owner) : uSubPanelBaseGUI(owner, LAYOUT) {}
 
 void uSubPanelBacklogBarGUI::buildPropertyList(KxPropertyList& list) {
+    list.add(KxProperty::field(this, "mpAnimScrollBar", KX_PROP_TYPE_CLASSREF, &mpAnimScrollBar));
     list.add(KxProperty::field(this, "mScrollBarSize", KX_PROP_TYPE_F32, &mScrollBarSize));
     list.add(KxProperty::field(this, "mScrollBarPosY", KX_PROP_TYPE_F32, &mScrollBarPosY));
     list.add(KxProperty::field(this, "mScrollBarNewPosY", KX_PROP_TYPE_F32, &mScrollBarNewPosY));

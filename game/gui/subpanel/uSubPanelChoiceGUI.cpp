@@ -297,7 +297,7 @@ void uSubPanelChoiceGUI::select() {
     markChoiceActive(true);
     mSelected = readSelected();
     const sAppGUI* gui = sAppGUI::getInstance();
-    if (gui != nullptr && !gui->isGuideButtonShown(this, GUIDE_ACTION_CHOICE)) fileRequest();
+    if (gui != nullptr && !gui->hasButtonGuideAction(this, GUIDE_ACTION_CHOICE)) fileRequest();
     bool found = false;
     selectByPointer(found);
     if (found) return;

@@ -16,9 +16,17 @@
 #include "game/app/sInputAction.h"
 #include "game/app/sLauncher.h"
 #include "game/app/sOption.h"
+#include "game/gui/framework/uPointOutCtrl.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uButtonGuideGUI.h"
+#include "game/gui/investigation/uCursorGUI.h"
+#include "game/gui/investigation/uInvestigationPointOutPanelGUI.h"
+#include "game/gui/subpanel/uSubPanelChoiceGUI.h"
+#include "game/gui/subpanel/SubPanelTestSupport.h"
 #include "game/scenario/QKScenario.h"
+#include "game/support/AppResourceFixture.h"
 #include "platform/win/WindowSystem.h"
+#include "sampledata/OverlayLayouts.h"
 
 namespace {
 
@@ -38,46 +46,53 @@ cButtonGuideRequest requestOf(s32 action, s32 priority) {
     return request;
 }
 
-class AppGUIButtonGuideTest : public ::testing::Test {
+// The bar (GUI 72) over the sample bar layout, open.
+class AppGUIButtonGuideTest : public AppResourceFixture {
 protected:
-    AppGUIButtonGuideTest() {
+    sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
+    void SetUp() override {
+        AppResourceFixture::SetUp();
         nWin::Config config;
         config.mBackend = nWin::BackendKind::Scripted;
         mWindows = nWin::System::create(config);
-        void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
-        mGUI.reset(::new (block) sAppGUI(sGUI::Settings{16, 1024, 1024, 0}));
+        mGUI = static_cast<sAppGUI*>(mpGUI);
         mKeyboard.reset(kxNew<sKeyboard>());
         mInput.reset(kxNew<sInputAction>());
         mOption.reset(kxNew<sOption>());
         mOption->mAssist = 2;  // every item kept
         mAutoPlay.reset(kxNew<sAutoPlay>());
-        mLauncher.reset(kxNew<sLauncher>());
         mScenario.reset(kxNew<nQK::sScenario>());
         mPads.reset(kxNew<sAppPad>());
         for (sPad::Pad& pad : mPads->mPad) pad.Be_flag = 0;
         mPads->setup();
+        mpLayout = nSubPanelTest::holdLayout(*mpResource, nSampleData::kButtonGuideLayout, nSampleData::buttonGuideLayout());
+        ASSERT_NE(mpLayout, nullptr);
         mBar = kxNew<uButtonGuideGUI>();
+        mBar->init();
         mGUI->setGUI(kBarId, mBar);
         for (auto& owner : mOwners) owner.reset(kxNew<uAppGUI>());
     }
-    ~AppGUIButtonGuideTest() override {
+    void TearDown() override {
         for (auto& owner : mOwners) owner.reset();
         mGUI->setGUI(kBarId, nullptr);
         kxDelete(mBar);
+        if (mpLayout != nullptr) mpResource->release(mpLayout);
         mPads.reset();
         mScenario.reset();
-        mLauncher.reset();
         mAutoPlay.reset();
         mOption.reset();
         mInput.reset();
         mKeyboard.reset();
-        mGUI.reset();
+        mWindows.reset();
+        AppResourceFixture::TearDown();
     }
 
     uAppGUI* owner(u32 i) { return mOwners[i].get(); }
     s32 shownAction() const {
         return mGUI->getShownButtonGuide().mCount != 0 ? mGUI->getShownButtonGuide().mItems[0].mAction : -1;
     }
+    // The bar's objects placed on a 1920 x 1080 screen, as a draw places them.
+    void place() { mBar->updateLayout(uGUI::LayoutRect{0, 0, 1920, 1080}); }
     // One frame: the pointer words at (x, y), the pad, the choice, the bar.
     void frame(u32 trigger = 0, u32 release = 0, u32 on = 0, f32 x = 0.0f, f32 y = 0.0f) {
         sInputAction::MouseFrame mouse;
@@ -91,17 +106,19 @@ protected:
         mPads->update();
         mGUI->updateButtonGuide();
         mBar->updateFrame();
+        mBar->update();
+        place();
     }
 
     std::unique_ptr<nWin::System> mWindows;
-    Owned<sAppGUI> mGUI;
+    sAppGUI* mGUI = nullptr;
     Owned<sKeyboard> mKeyboard;
     Owned<sInputAction> mInput;
     Owned<sOption> mOption;
     Owned<sAutoPlay> mAutoPlay;
-    Owned<sLauncher> mLauncher;
     Owned<nQK::sScenario> mScenario;
     Owned<sAppPad> mPads;
+    rGUI* mpLayout = nullptr;
     uButtonGuideGUI* mBar = nullptr;
     Owned<uAppGUI> mOwners[3];
 };
@@ -217,9 +234,10 @@ TEST_F(AppGUIButtonGuideTest, AClickOnABarButtonBecomesItsActionUnlessTheActionC
     frame();
     mBar->setItemMeasure(0, KxVector2{32.0f, 20.0f}, KxVector2{100.0f, 24.0f});
     mBar->refresh();
-    frame();
-    frame();
+    for (u32 f = 0; f < 4; ++f) frame();
     ASSERT_TRUE(mBar->isPointerReady());
+    // The item stands at 1790 - 32 - 100 = 1658 and its hit rectangle (135
+    // x 69) ends 53 below the row, at 1045.
     const f32 x = 1700.0f, y = 1000.0f;
     frame(1, 0, 1, x, y);
     EXPECT_TRUE(mGUI->isPointerOnButtonAction(5));
@@ -233,11 +251,87 @@ TEST_F(AppGUIButtonGuideTest, AClickOnABarButtonBecomesItsActionUnlessTheActionC
     mBar->setGuide(other);
     mBar->setItemMeasure(0, KxVector2{32.0f, 20.0f}, KxVector2{100.0f, 24.0f});
     mBar->refresh();
-    mBar->updateFrame();
-    mBar->updateFrame();
+    for (u32 f = 0; f < 4; ++f) frame(0, 0, 1, x, y);
     frame(0, 1, 0, x, y);
     EXPECT_FALSE(mPads->mReaders[0].isTrigger(6));
     EXPECT_FALSE(mPads->mReaders[0].isTrigger(5));
+}
+
+}  // namespace
+
+namespace {
+
+// The choice column files its own request as it comes in; a test owner's of
+// a higher priority wins until it withdraws. The bar lays the column's
+// items out right to left, hides while the point-out cursor rests on it and
+// comes back 30 frames after it left; a click on an item presses its pad
+// button.
+TEST_F(AppGUIButtonGuideTest, TheChoiceColumnsAndATestOwnersRequestsCompeteAndAClickPressesTheItemsButton) {
+    Owned<uSubPanelChoiceGUI> column{kxNew<uSubPanelChoiceGUI>()};
+    column->init();
+    Owned<uSubPanelCtrlGUI> ctrl{kxNew<uSubPanelCtrlGUI>()};
+    mGUI->setGUI(33, ctrl.get());
+    column->mpCtrl = ctrl.get();
+    column->setMode(uSubPanelChoiceGUI::MODE_APPEAR);
+    column->postMove();
+    ASSERT_EQ(mGUI->getButtonGuideCount(), 1u) << "the column filed its request";
+    mGUI->setButtonGuide(owner(0), requestOf(1, 1000));
+    frame();
+    EXPECT_EQ(shownAction(), 1) << "the test owner's priority wins";
+    mGUI->removeButtonGuide(owner(0));
+    frame();
+    const cButtonGuideRequest& shown = mGUI->getShownButtonGuide();
+    ASSERT_EQ(shown.mCount, 3u) << "the column's request without the back log: 28, 56, 9";
+    EXPECT_EQ(shown.mItems[0].mAction, 28);
+    EXPECT_EQ(shown.mItems[2].mAction, 9);
+    EXPECT_TRUE(mGUI->hasButtonGuideAction(column.get(), 9));
+    EXPECT_EQ(mBar->getPriority(), column->getPriority() + 1) << "the owner's draw priority + 1";
+
+    // Right to left from 1790: icons 32 wide, captions measured from their texts.
+    ASSERT_EQ(mBar->getShownCount(), 3u);
+    f32 x = uButtonGuideGUI::RIGHT_EDGE + uButtonGuideGUI::ITEM_GAP;
+    for (u32 k = 0; k < 3; ++k) {
+        const auto& part = mBar->getShownPart(2 - k);
+        x -= uButtonGuideGUI::ITEM_GAP + part.mIconSize.x + part.mCaptionSize.x;
+        EXPECT_FLOAT_EQ(part.mPos.x, x) << 2 - k;
+        EXPECT_FLOAT_EQ(part.mIconSize.x, 32.0f);
+    }
+
+    // The point-out cursor over item 1 hides the bar.
+    uPointOutCtrl pointOut;
+    uCursorGUI cursor;
+    uInvestigationPointOutPanelGUI questions;
+    pointOut.attachGUIs(&cursor, &questions);
+    cursor.show(false);
+    const auto& item = mBar->getShownPart(1);
+    cursor.setX(item.mPos.x + 10.0f - 960.0f);
+    cursor.setY(item.mPos.y + 20.0f - 540.0f);
+    frame();
+    EXPECT_FALSE(mBar->isBarShown());
+    EXPECT_TRUE(mBar->isHiddenByCursor());
+    cursor.setY(-300.0f);
+    u32 back = 0;
+    while (!mBar->isBarShown() && back < 60) {
+        frame();
+        ++back;
+    }
+    EXPECT_TRUE(mBar->isBarShown());
+    EXPECT_GE(back, 29u);
+    EXPECT_LE(back, 31u);
+    cursor.hide();
+    pointOut.attachGUIs(nullptr, nullptr);
+
+    // A click on item 2 (action 9) presses pad button 9.
+    for (u32 f = 0; f < 4; ++f) frame();
+    ASSERT_TRUE(mBar->isPointerReady());
+    const auto& last = mBar->getShownPart(2);
+    const f32 cx = last.mPos.x + 5.0f, cy = last.mPos.y + 20.0f;
+    frame(1, 0, 1, cx, cy);
+    EXPECT_TRUE(mGUI->isPointerOnButtonAction(9));
+    EXPECT_TRUE(mGUI->isPointerOnButtonGuide());
+    frame(0, 1, 0, cx, cy);
+    EXPECT_TRUE(mPads->mReaders[0].isTrigger(9)) << "the item's pad button";
+    mGUI->setGUI(33, nullptr);
 }
 
 }  // namespace

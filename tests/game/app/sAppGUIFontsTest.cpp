@@ -8,6 +8,8 @@
 #include "core/io/KxMemoryStream.h"
 #include "game/gui/framework/cGUIObjOpeningDemoMessage.h"
 #include "game/gui/front/uButtonGuideGUI.h"
+#include "game/gui/subpanel/SubPanelTestSupport.h"
+#include "sampledata/OverlayLayouts.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/font/rGUIFont.h"
@@ -183,13 +185,24 @@ struct Owner {
 };
 
 // The button-guide bar open as GUI 72 for the test's span.
+// The bar (GUI 72) set up over the sample bar layout.
 struct OpenBar {
-    explicit OpenBar(sAppGUI& gui) : mGUI(gui), mpBar(kxNew<uButtonGuideGUI>()) { gui.setGUI(72, mpBar); }
+    OpenBar(sAppGUI& gui, sResource& resources)
+        : mGUI(gui),
+          mResources(resources),
+          mpLayout(nSubPanelTest::holdLayout(resources, nSampleData::kButtonGuideLayout, nSampleData::buttonGuideLayout())),
+          mpBar(kxNew<uButtonGuideGUI>()) {
+        mpBar->init();
+        gui.setGUI(72, mpBar);
+    }
     ~OpenBar() {
         mGUI.setGUI(72, nullptr);
         kxDelete(mpBar);
+        if (mpLayout != nullptr) mResources.release(mpLayout);
     }
     sAppGUI& mGUI;
+    sResource& mResources;
+    rGUI* mpLayout;
     uButtonGuideGUI* mpBar;
 };
 
@@ -205,7 +218,7 @@ s32 shownFirstAction(const sAppGUI& gui) {
 }
 
 TEST_F(AppGUIFontsTest, TheButtonGuideShowsTheLastRequestOfTheHighestPriority) {
-    OpenBar bar(gui());
+    OpenBar bar(gui(), *mpResource);
     Owner first, second, third;
     gui().setButtonGuide(first.unit, guide({0, 1}, 5));
     gui().setButtonGuide(second.unit, guide({3}, 5));
@@ -245,7 +258,7 @@ TEST_F(AppGUIFontsTest, TheButtonGuideShowsTheLastRequestOfTheHighestPriority) {
 }
 
 TEST_F(AppGUIFontsTest, RequestsOfDeadOwnersAreDroppedWhenTheNextIsFiled) {
-    OpenBar bar(gui());
+    OpenBar bar(gui(), *mpResource);
     Owner kept;
     auto* dying = kxNew<uGUI>();
     gui().setButtonGuide(dying, guide({2}, 9));

@@ -59,7 +59,8 @@ inline void paintShown(Picture& picture, const nGUI::MessageText& text, const nG
             }
         }
     }
-    if (typing) {
+    // A typing text counts what it has shown; a plain one shows all.
+    if (typing && text.isTypingText()) {
         EXPECT_EQ(shown, text.getShownChars());
     }
 }

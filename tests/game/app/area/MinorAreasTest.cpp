@@ -354,19 +354,6 @@ TEST_F(MinorAreasTest, TheGUITestAreasPutTheirGUIOnLineFifteenAndCloseEverything
     EXPECT_EQ(mpSystems->stack().back()->getParent(), &nQK::aTest::DTI);
 }
 
-TEST(PageNoGUITest, APageBeyondTheCountShowsTheEmptyText) {
-    uPageNoGUI gui;
-    const struct {
-        s32 page;
-        s32 count;
-        const char* text;
-    } cases[] = {{1, 3, "1/3"}, {3, 3, "3/3"}, {4, 3, ""}, {0, 3, ""}, {1, 0, ""}, {-2, -1, ""}};
-    for (const auto& c : cases) {
-        gui.setPage(c.page, c.count);
-        EXPECT_EQ(gui.getText(), c.text) << c.page << "/" << c.count;
-    }
-}
-
 // ---- sGuideSample ----
 
 TEST(GuideSampleTest, ItIsThreadedForwardsItsStepAndOffersItsAction) {

@@ -112,7 +112,8 @@ TEST_F(BackLogCtrlTest, TheBackLogAndItsControllerComeAndGoTogether) {
     step();
     EXPECT_EQ(gui().peekGUI(ID_BACKLOG), mpLog) << "a second open changes nothing";
     EXPECT_EQ(gui().peekBackLogGUICtrl(), mpCtrl);
-    EXPECT_EQ(mpUnits->getMoveLine(15).getUnitNum(), 3u) << "one back log and one controller, beside the sub-panel's move controller";
+    EXPECT_EQ(mpUnits->getMoveLine(15).getUnitNum(), 4u)
+        << "one back log and one controller, beside the sub-panel's move controller and point-out";
     gui().close(ID_BACKLOG);
     EXPECT_EQ(mpLog->getBeFlag(), cUnit::BE_DELETE_REQUESTED);
     EXPECT_EQ(mpCtrl->getBeFlag(), cUnit::BE_DELETE_REQUESTED);

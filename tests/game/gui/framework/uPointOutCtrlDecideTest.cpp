@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 
 #include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sAppPad.h"
+#include "game/gui/story/uEventcutGUI.h"
+#include "platform/win/WindowSystem.h"
 #include "game/gui/framework/uPointOutCtrl.h"
 #include "game/gui/investigation/uCursorGUI.h"
 #include "game/gui/investigation/uInvestigationPointOutPanelGUI.h"
@@ -175,6 +180,11 @@ TEST_F(PointOutDecideTest, SetOneDecidesOverItsRowAndSetTwoOverRowIdPlusOne) {
     runSet(ctrl);
     mpVX->mPointOutType = 0;
     EXPECT_TRUE(ctrl.isEventPictureMode());
+    const s32 held = mpVX->getRefCount();
+    ctrl.setPointOutId(127);
+    EXPECT_EQ(ctrl.getHitAreas(), nullptr) << "ids past 126 only release";
+    EXPECT_EQ(mpVX->getRefCount(), held - 1);
+    ctrl.setPointOutId(5);
 
     mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
     ctrl.setPointOutId(3);
@@ -332,6 +342,98 @@ TEST(PointOutSteps, ShowOpensHideClosesAndNothingRunsWithoutTheGUIs) {
     EXPECT_FALSE(panel.isShown());
     ctrl.attachGUIs(nullptr, nullptr);
     EXPECT_EQ(ctrl.getCursorPos().x, 0.0f) << "no cursor, no position";
+}
+
+}  // namespace
+
+namespace {
+
+// The event-picture GUI (id 4) and the pad over the decision fixture.
+class PointOutPictureTest : public PointOutDecideTest {
+public:
+    sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
+    void SetUp() override {
+        PointOutDecideTest::SetUp();
+        nWin::Config config;
+        config.mBackend = nWin::BackendKind::Scripted;
+        mWindows = nWin::System::create(config);
+        mpPad = kxNew<sAppPad>();
+        for (sPad::Pad& each : mpPad->mPad) each.Be_flag = 0;
+        mpPad->setup();
+        mpCut = kxNew<uEventcutGUI>();
+        gui().setGUI(4, mpCut);
+        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_VX);
+        mCtrl.mpTables = mpVXTables;
+        mCtrl.attachGUIs(&mCursor, &mPanel);
+    }
+    void TearDown() override {
+        mCtrl.attachGUIs(nullptr, nullptr);
+        mCtrl.reset();
+        gui().setGUI(4, nullptr);
+        kxDelete(mpCut);
+        kxDelete(mpPad);
+        mWindows.reset();
+        PointOutDecideTest::TearDown();
+    }
+    sAppGUI& gui() { return *static_cast<sAppGUI*>(mpGUI); }
+    // One move with `key` pressed and `held` held.
+    void frame(u32 key = sAppPad::BUTTON_NUM, u32 held = sAppPad::BUTTON_NUM) {
+        sAppPad::cPad& reader = mpPad->mReaders[0];
+        for (u32 b = 0; b < sAppPad::BUTTON_NUM; ++b) {
+            reader.mTrigger[b] = b == key;
+            reader.mOn[b] = b == held;
+        }
+        mCursor.move();
+        mPanel.move();
+        mCtrl.move();
+    }
+    std::unique_ptr<nWin::System> mWindows;
+    sAppPad* mpPad = nullptr;
+    uEventcutGUI* mpCut = nullptr;
+    uPointOutCtrl mCtrl;
+    uCursorGUI mCursor;
+    uInvestigationPointOutPanelGUI mPanel;
+};
+
+// Over a picture of point-out type 0 the event picture's cursor stands in
+// for the cursor GUI: showing shows it, the decision key toggles it, the keys
+// move it while it shows, and the decision takes its point.
+TEST_F(PointOutPictureTest, TheEventPictureModeUsesThePicturesCursor) {
+    mpVX->mPointOutType = 0;
+    mCtrl.setPointOutId(5);
+    ASSERT_TRUE(mCtrl.isEventPictureMode());
+    mCtrl.show(false);
+    EXPECT_TRUE(mpCut->isPictureCursorShown());
+    EXPECT_EQ(mCursor.getSequence(), 0u) << "the cursor GUI stays as it was";
+    for (u32 n = 0; n < 10 && mCtrl.getStep() != 1; ++n) frame();
+    ASSERT_EQ(mCtrl.getStep(), 1);
+    frame(sAppPad::BUTTON_NUM, 18);
+    EXPECT_FLOAT_EQ(mpCut->getPicturePosX(1), 18.0f);
+    frame(3);
+    EXPECT_FALSE(mpCut->isPictureCursorShown()) << "the decision key hides it";
+    frame(sAppPad::BUTTON_NUM, 18);
+    EXPECT_FLOAT_EQ(mpCut->getPicturePosX(1), 18.0f) << "a hidden cursor does not move";
+    frame(3);
+    EXPECT_TRUE(mpCut->isPictureCursorShown());
+    mpCut->setPicturePosX(1, 0.0f);
+    mpCut->setPicturePosY(1, 0.0f);
+    mpFlag->clearFlag(2, 7);
+    EXPECT_EQ(mCtrl.decide(), 0) << "the picture's cursor at the centre";
+    EXPECT_TRUE(mpFlag->getFlag(2, 7));
+    EXPECT_FALSE(mpCut->isPictureCursorShown()) << "deciding hides it";
+}
+
+// A restored record shows the point-out at once where the cursor was, when asked.
+TEST_F(PointOutPictureTest, ARestoredRecordShowsThePointOutWhenAsked) {
+    mCursor.setX(40.0f);
+    u8 record[uPointOutCtrl::RECORD_SIZE] = {5, 0, 0, 0};
+    mCtrl.restoreState(record, false);
+    EXPECT_EQ(mCtrl.getStep(), 0);
+    EXPECT_EQ(mCtrl.getHitAreas(), mpVX);
+    mCtrl.restoreState(record, true);
+    EXPECT_EQ(mCtrl.getStep(), 2);
+    EXPECT_FLOAT_EQ(mCursor.getScreenX(), 40.0f) << "kept where it was";
+    EXPECT_EQ(mCtrl.mDecisionFollowUp, 0);
 }
 
 }  // namespace

@@ -214,19 +214,31 @@ TEST_F(SubPanelCtrlStatesTest, TheControllersButtonsAppearBlinkAndAnswerTheirKey
     EXPECT_FALSE(key.isPressed());
     inputWithKeys(noPointer(), 1, sAppPad::BUTTON_NUM);
     EXPECT_TRUE(key.isPressed()) << "kind 28 answers button 1";
+    // Decided from its normal look, the decide sequence starts one step after
+    // the empty leave step: frame by frame the blink, then 10009.
+    key.mProc = B::PROC_DECIDE;
+    std::vector<u32> decided;
+    for (u32 f = 0; f < 3; ++f) {
+        frame();
+        decided.push_back(key.getSequenceId());
+    }
+    EXPECT_EQ(decided, (std::vector<u32>{1000013, 10009, 10009}));
+    EXPECT_EQ(key.mProc, B::PROC_DECIDING);
 
     const f32 x = nSampleData::kButtonX + nSampleData::kButtonStep * 5 + nSampleData::kButtonWidth / 2;
     const f32 y = nSampleData::kButtonY + nSampleData::kButtonHeight / 2;
     ASSERT_EQ(mpButtons->entryOfKind(12), 5);
     frame(pointer(x, y, true, true));
     EXPECT_FALSE(touch.isPressed()) << "not before the release";
+    EXPECT_TRUE(mpCtrl->isAnyButtonTouched());
     frame(pointer(x, y, false));
     EXPECT_TRUE(touch.isPressed()) << "the click";
+    EXPECT_FALSE(mpCtrl->isAnyButtonTouched()) << "the flag tells this frame's touches";
     touch.mProc = B::PROC_DECIDE;
     for (u32 f = 0; f < 10 && touch.mProc != B::PROC_DECIDED; ++f) frame();
     EXPECT_EQ(touch.mProc, B::PROC_DECIDED);
     EXPECT_EQ(touch.getSequenceId(), 10009u);
-    EXPECT_EQ(key.getSequenceId(), 1000013u) << "still blinking";
+    EXPECT_EQ(key.getSequenceId(), 10009u) << "the decided key keeps its decide sequence";
 }
 
 // The back log's state opens the controller's bar once the back log has set

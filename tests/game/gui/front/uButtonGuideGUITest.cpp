@@ -1,7 +1,8 @@
-// The button-guide bar over requests without a layout: the right-to-left
-// positions and hit rectangles, the filter of the assist option, icons that
-// follow the input device, the pointer readiness, the caption tint, hiding
-// under a cursor and by the auto-hide timer.
+// The button-guide bar over its sample layout: the items on the template
+// and its copies, the right-to-left positions and hit rectangles, the
+// filter of the assist option, icons that follow the input device, the
+// pointer readiness, the caption tint, hiding under a cursor and by the
+// auto-hide timer.
 #include "game/gui/front/uButtonGuideGUI.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,11 @@
 #include "game/app/sAutoPlay.h"
 #include "game/app/sInputAction.h"
 #include "game/app/sOption.h"
+#include "game/gui/subpanel/SubPanelTestSupport.h"
+#include "game/support/AppResourceFixture.h"
+#include "gui/instance/cGUIInstNull.h"
+#include "gui/object/cGUIObjTexture.h"
+#include "sampledata/OverlayLayouts.h"
 
 namespace {
 
@@ -29,9 +35,30 @@ cButtonGuideRequest requestOf(std::initializer_list<s32> actions) {
     return request;
 }
 
-class ButtonGuideBarTest : public ::testing::Test {
+// The bar over the sample bar layout (its template item 19 with the icon,
+// caption and hit objects), set up as the GUI system does.
+class ButtonGuideBarTest : public AppResourceFixture {
 protected:
-    ButtonGuideBarTest() { mOption->mAssist = 0; }
+    sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
+    void SetUp() override {
+        AppResourceFixture::SetUp();
+        mInput.reset(kxNew<sInputAction>());
+        mOption.reset(kxNew<sOption>());
+        mAutoPlay.reset(kxNew<sAutoPlay>());
+        mOption->mAssist = 0;
+        mpLayout = nSubPanelTest::holdLayout(*mpResource, nSampleData::kButtonGuideLayout, nSampleData::buttonGuideLayout());
+        ASSERT_NE(mpLayout, nullptr);
+        mBar.reset(kxNew<uButtonGuideGUI>());
+        mBar->init();
+    }
+    void TearDown() override {
+        mBar.reset();
+        if (mpLayout != nullptr) mpResource->release(mpLayout);
+        mAutoPlay.reset();
+        mOption.reset();
+        mInput.reset();
+        AppResourceFixture::TearDown();
+    }
 
     std::vector<s32> shownActions() const {
         std::vector<s32> out;
@@ -45,15 +72,23 @@ protected:
         const f32 captions[] = {100.0f, 80.0f, 60.0f};
         for (u32 i = 0; i < 3; ++i) mBar->setItemMeasure(i, KxVector2{32.0f, 20.0f}, KxVector2{captions[i], 24.0f});
         mBar->refresh();
+        mBar->update();
+        place();
     }
+    void place() { mBar->updateLayout(uGUI::LayoutRect{0, 0, 1920, 1080}); }
     void frames(u32 n) {
-        for (u32 i = 0; i < n; ++i) mBar->updateFrame();
+        for (u32 i = 0; i < n; ++i) {
+            mBar->updateFrame();
+            mBar->update();
+            place();
+        }
     }
 
-    Owned<sInputAction> mInput{kxNew<sInputAction>()};
-    Owned<sOption> mOption{kxNew<sOption>()};
-    Owned<sAutoPlay> mAutoPlay{kxNew<sAutoPlay>()};
-    Owned<uButtonGuideGUI> mBar{kxNew<uButtonGuideGUI>()};
+    Owned<sInputAction> mInput;
+    Owned<sOption> mOption;
+    Owned<sAutoPlay> mAutoPlay;
+    rGUI* mpLayout = nullptr;
+    Owned<uButtonGuideGUI> mBar;
     cButtonGuideRequest mRequest;
 };
 
@@ -67,6 +102,32 @@ TEST_F(ButtonGuideBarTest, ItemsStandRightToLeftWithTheirHitRectangles) {
     }
     EXPECT_FLOAT_EQ(mBar->getHitSize(0).x, 100.0f + 32.0f + 3.0f);
     EXPECT_FLOAT_EQ(mBar->getHitSize(0).y, 20.0f * 3.0f + 9.0f);
+    // Item 0 is the template, the others copies of it; each instance stands
+    // at its item's place and its hit object takes the rectangle.
+    EXPECT_EQ(mBar->getShownPart(0).mpInstance, mBar->findInstance(uButtonGuideGUI::TEMPLATE_INSTANCE));
+    for (u32 i = 0; i < 3; ++i) {
+        const auto& part = mBar->getShownPart(i);
+        ASSERT_NE(part.mpInstance, nullptr);
+        EXPECT_TRUE(part.mpInstance->getVisible());
+        EXPECT_FLOAT_EQ(static_cast<cGUIInstNull*>(part.mpInstance)->getPosX(), xs[i]);
+        ASSERT_NE(part.mpHit, nullptr);
+        EXPECT_FLOAT_EQ(static_cast<cGUIObjPolygon*>(part.mpHit)->getSize().x, mBar->getHitSize(i).x);
+        EXPECT_FLOAT_EQ(static_cast<cGUIObj2D*>(part.mpHit)->getPosY(), uButtonGuideGUI::HIT_POS_Y);
+        if (i > 0) {
+            EXPECT_NE(part.mpInstance, mBar->getShownPart(0).mpInstance);
+        }
+    }
+    // The layout's icon measures 32 wide when nothing overrides it.
+    mBar->setGuide(mRequest);
+    EXPECT_FLOAT_EQ(mBar->getShownPart(0).mIconSize.x, nSampleData::kGuideIconSize);
+}
+
+TEST_F(ButtonGuideBarTest, WithoutTheTemplateItemARequestBuildsNothing) {
+    uButtonGuideGUI bare;
+    mRequest = requestOf({1, 2});
+    bare.setGuide(mRequest);
+    EXPECT_EQ(bare.getRequestCount(), 0u);
+    EXPECT_EQ(bare.getShownCount(), 0u);
 }
 
 TEST_F(ButtonGuideBarTest, TwoRowsMoveTheFirstItemUpInTheAssistLayout) {
@@ -104,6 +165,21 @@ TEST_F(ButtonGuideBarTest, TheAssistOptionFiltersTheAutoPlayAndAssistItems) {
     }
 }
 
+// While auto-play runs with option 0 only the assist item stays, unless the
+// sub-panel's screen is busy.
+TEST_F(ButtonGuideBarTest, AutoPlayKeepsOnlyTheAssistItemUnlessTheSubPanelScreenIsBusy) {
+    Owned<uSubPanelCtrlGUI> ctrl{kxNew<uSubPanelCtrlGUI>()};
+    static_cast<sAppGUI*>(mpGUI)->setGUI(33, ctrl.get());
+    mAutoPlay->mActive = true;
+    mRequest = requestOf({48, 56, 1});
+    mBar->setGuide(mRequest);
+    EXPECT_EQ(shownActions(), (std::vector<s32>{56}));
+    ctrl->mScreenBusy = true;
+    mBar->setGuide(mRequest);
+    EXPECT_EQ(shownActions(), (std::vector<s32>{56, 1}));
+    static_cast<sAppGUI*>(mpGUI)->setGUI(33, nullptr);
+}
+
 TEST_F(ButtonGuideBarTest, IconsFollowTheInputDeviceWithoutANewRequest) {
     mRequest = requestOf({1, 70});
     mBar->setGuide(mRequest);
@@ -113,33 +189,49 @@ TEST_F(ButtonGuideBarTest, IconsFollowTheInputDeviceWithoutANewRequest) {
     EXPECT_EQ(mRequest.mItems[0].mBar[0], uButtonGuideGUI::DEVICE_PAD) << "the kind is written into the request";
     EXPECT_EQ(mRequest.mItems[0].mCaption, 1) << "a caption of -1 becomes the action";
     const f32 rect70 = mBar->getShownPart(1).mIconRect[0];
+    // The icon object draws the pad grid's cell of action 1: column 1, row 0.
+    const cGUIObjTexture* icon = mBar->getShownPart(0).mpIcon;
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->getTexture(), 18u);
+    EXPECT_EQ(icon->getTextureRect().x, 64.0f);
+    EXPECT_EQ(icon->getTextureRect().z, 128.0f);
+    EXPECT_EQ(icon->getTextureRect().w, 64.0f);
 
     mInput->mInputMode = sInputAction::MODE_KEYBOARD;
     frames(1);
     EXPECT_EQ(mBar->getBuildCount(), 1u);
     EXPECT_EQ(mBar->getShownPart(0).mDevice, uButtonGuideGUI::DEVICE_KEYBOARD);
     EXPECT_EQ(mBar->getShownPart(0).mTextureMode, 3);
-    EXPECT_EQ(mBar->getShownPart(1).mTextureMode, 4) << "an action without a keyboard icon";
+    EXPECT_EQ(mBar->getShownPart(1).mTextureMode, 3) << "an action without an icon has icon 0";
     EXPECT_EQ(uButtonGuideGUI::iconTextureOf(2), 18u);
     EXPECT_EQ(uButtonGuideGUI::iconTextureOf(3), 20u);
     EXPECT_EQ(uButtonGuideGUI::iconTextureOf(4), 21u);
     EXPECT_EQ(mBar->getShownPart(1).mIconRect[0], rect70) << "actions past the table keep their rectangle";
+    EXPECT_EQ(icon->getTexture(), 20u) << "the keyboard grid at once";
+    EXPECT_EQ(mBar->getShownPart(1).mpIcon->getTexture(), 20u);
 }
 
 TEST_F(ButtonGuideBarTest, HitsAnswerOnceThePointerIsReadyAndStopWhenHidden) {
     showMeasured();
-    const KxVector2 onFirst{1403.0f, 993.0f};
+    // Item 0's hit rectangle: 135 x 69 from x 1402, its bottom 53 below the row.
+    const KxVector2 onFirst{1403.0f, 977.0f};
     s32 action = 0;
     EXPECT_EQ(mBar->hitItem(onFirst, &action), -1) << "not ready in the frame it is shown";
     EXPECT_EQ(action, -1);
+    frames(2);
+    EXPECT_TRUE(mBar->isPointerReady()) << "the latch held two frames";
+    // Items answer once their open sequence played.
     frames(2);
     EXPECT_EQ(mBar->hitItem(onFirst, &action), 0);
     EXPECT_EQ(action, 1);
     EXPECT_EQ(mBar->getItemAction(2), 3);
     EXPECT_EQ(mBar->getItemAction(3), -1);
-    EXPECT_EQ(mBar->hitItem(KxVector2{1401.0f, 993.0f}, &action), 0) << "within the tolerance of 1";
-    EXPECT_EQ(mBar->hitItem(KxVector2{1400.0f, 993.0f}, &action), -1);
-    EXPECT_TRUE(mBar->isPointOnBar(KxVector2{1400.0f, 993.0f})) << "the bar's tolerance is 3";
+    EXPECT_EQ(mBar->hitItem(KxVector2{1403.0f, 1044.0f}, &action), 0);
+    EXPECT_EQ(mBar->hitItem(KxVector2{1403.0f, 974.0f}, &action), -1) << "above the rectangle";
+    EXPECT_EQ(mBar->hitItem(KxVector2{1403.0f, 1047.0f}, &action), -1) << "below it";
+    EXPECT_EQ(mBar->hitItem(KxVector2{1300.0f, 1000.0f}, &action), -1);
+    EXPECT_TRUE(mBar->isPointOnBar(KxVector2{1300.0f, 1000.0f})) << "the bar tests the rectangles three times as large";
+    EXPECT_FALSE(mBar->isPointOnBar(KxVector2{1200.0f, 1000.0f}));
     mBar->hideBar(0);
     EXPECT_EQ(mBar->hitItem(onFirst, &action), -1);
     EXPECT_EQ(mBar->getItemAction(0), -1);

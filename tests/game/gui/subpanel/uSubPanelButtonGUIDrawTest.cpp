@@ -3,7 +3,8 @@
 // look, one decided and one left hidden, drawn over a grey board and read
 // back. The picture must match the one painted from the layout's face
 // rectangles in the colour of each button's sequence, also when the effect
-// system's screen offset displaces the panel. Pictures go to PNG files.
+// system's screen offset displaces the panel; in scenario 5 of set 1 the
+// panel is not drawn. Pictures go to PNG files.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +15,8 @@
 
 #include "fx/effect/sEffect.h"
 #include "game/app/sAppGUI.h"
+#include "game/app/sLauncher.h"
+#include "game/scenario/VXScenario.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "gui/instance/cGUIInstance.h"
@@ -238,4 +241,16 @@ TEST_F(SubPanelButtonGUIDrawTest, ThePanelsPictureMatchesTheFacesOfItsLayoutAndF
         EXPECT_EQ(compare(picture, expectedPicture(colours, s32(offset.x), s32(offset.y))), 0u);
         EXPECT_FLOAT_EQ(panel->mPos.x, 0.0f) << "the offset is taken off again after the draw";
     }
+
+    // In scenario 5 of set 1 the panel is not drawn: the board alone.
+    mpEffect->setScreenOffset(0, 0, 0);
+    sLauncher* launcher = kxNew<sLauncher>();
+    launcher->changeEpisodeSet(sLauncher::EPISODE_VX);
+    nVX::sScenario* scenario = kxNew<nVX::sScenario>();
+    scenario->mScenarioNo = 5;
+    const std::vector<u8> hidden = draw(*board, *panel);
+    kxDelete(scenario);
+    kxDelete(launcher);
+    ASSERT_EQ(hidden.size(), size_t(kWidth) * kHeight * 4);
+    EXPECT_EQ(compare(hidden, expectedPicture(std::vector<u32>(colours.size(), 0u), 0, 0)), 0u);
 }

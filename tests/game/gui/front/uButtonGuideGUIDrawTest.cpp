@@ -1,0 +1,226 @@
+// The button-guide bar drawn headless over its sample layout: the choice
+// column's request wins the bar once a test owner's higher one withdraws,
+// its three items lay out right to left with their captions measured in a
+// generated font, and the read-back picture must match the one painted from
+// the icon grid's cells of the items' actions and the font's glyphs of the
+// captions. The picture goes to a PNG file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "game/app/AppKeyIcons.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sInputAction.h"
+#include "game/app/sOption.h"
+#include "game/gui/front/uButtonGuideGUI.h"
+#include "game/gui/subpanel/SubPanelTestSupport.h"
+#include "game/gui/subpanel/uSubPanelChoiceGUI.h"
+#include "game/script/ScriptPictureSupport.h"
+#include "game/support/InMemoryResources.h"
+#include "gui/message/rGUIMessage.h"
+#include "gui/object/cGUIObjMessage.h"
+#include "gui/support/TextPicture.h"
+#include "gui_text/GuiTextFixture.h"
+#include "platform/gpu/SwapChain.h"
+#include "render/camera/sCamera.h"
+#include "render/camera/uFreeCamera.h"
+#include "render/device/cDraw.h"
+#include "render/scene/sScene.h"
+#include "render/support/RootPackageRender.h"
+#include "render/texture/rTexture.h"
+#include "sampledata/OverlayLayouts.h"
+#include "texture/TextureWriter.h"
+
+namespace {
+
+namespace sample = nSampleData;
+
+constexpr u32 kWidth = 1920, kHeight = 1080;
+constexpr u32 kItems = 1024;
+constexpr u32 kPadGrid = 18;
+
+class ButtonGuideDrawTest : public RootPackageRender {
+protected:
+    void SetUp() override {
+        RootPackageRender::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        render().mSRGBEnable = false;
+        if (sScene::getInstance() == nullptr) mpScene = kxNew<sScene>();
+        void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
+        mpGUI = ::new (block) sAppGUI(sGUI::Settings{4096, 65536, 16384, 1});
+        mpCameras = kxNew<sCamera>();
+        mpCameras->getViewport(0).mRegion = KxRect{0, 0, s32(kWidth), s32(kHeight)};
+        mpCamera = kxNew<uFreeCamera>();
+        mpCameras->setViewportCamera(0, mpCamera);
+        mpInput = kxNew<sInputAction>();
+        mpOption = kxNew<sOption>();
+        mpOption->mAssist = 2;  // every item kept
+        mpTarget = makeTarget(kWidth, kHeight);
+        mpDepth = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 15u, u32(nDraw::kUsageDepthStencil), 0u,
+                                                  static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(nullptr));
+        ASSERT_TRUE(nScriptPicture::useFont(*mpGUI, *mpManager, mResources, "jpn", mFonts));
+        for (u32 texture : sample::kGuideIconGrids) ASSERT_NE(loadIconGrid(texture), nullptr);
+        ASSERT_NE(mResources.load(*mpManager, &rGUI::DTI, sample::kButtonGuideLayout,
+                                  nGuiLayoutFixture::build(sample::buttonGuideLayout()).bytes),
+                  nullptr);
+        nGuiTextFixture::MessageSet captions;
+        captions.name = "Guide_jpn";
+        for (const auto& [number, text] : sample::guideMessages("jpn")) {
+            if (captions.messages.size() <= number) captions.messages.resize(number + 1);
+            captions.messages[number] = text;
+        }
+        ASSERT_NE(mResources.load(*mpManager, &rGUIMessage::DTI, uButtonGuideGUI::MESSAGES_JAPANESE,
+                                  nGuiTextFixture::writeGmd(captions)),
+                  nullptr);
+    }
+    void TearDown() override {
+        if (render().isFrameBegun()) render().endFrame();
+        for (s32 action : {28, 9}) appSetGuideMessage(action, 0);
+        if (mpGUI != nullptr) mpGUI->setGUI(72, nullptr);
+        for (KxObject* object : {static_cast<KxObject*>(mpBar), static_cast<KxObject*>(mpColumn), static_cast<KxObject*>(mpOwner)})
+            if (object != nullptr) kxDelete(object);
+        mResources.releaseAll(*mpManager);
+        for (nDraw::Texture* texture : {mpTarget, mpDepth})
+            if (texture != nullptr) texture->release();
+        if (mpCameras != nullptr) mpCameras->setViewportCamera(0, nullptr);
+        for (KxObject* object : {static_cast<KxObject*>(mpCameras), static_cast<KxObject*>(mpCamera),
+                                 static_cast<KxObject*>(mpOption), static_cast<KxObject*>(mpInput),
+                                 static_cast<KxObject*>(mpGUI), static_cast<KxObject*>(mpScene)})
+            if (object != nullptr) kxDelete(object);
+        RootPackageRender::TearDown();
+    }
+    // An icon grid: each 64-pixel cell in its own flat colour.
+    cResource* loadIconGrid(u32 texture) {
+        const u32 side = 64 * sample::kGuideGridCells;
+        std::vector<uint8_t> texels(size_t(side) * side * 4);
+        for (u32 y = 0; y < side; ++y)
+            for (u32 x = 0; x < side; ++x)
+                for (u32 b = 0; b < 4; ++b)
+                    texels[(size_t(y) * side + x) * 4 + b] = uint8_t(sample::guideIconColour(texture, x / 64, y / 64) >> (8 * b));
+        nTextureFixture::Tex tex;
+        tex.version = rTexture::expectedVersion();
+        tex.width = tex.height = side;
+        tex.faces = {{texels}};
+        return mResources.load(*mpManager, &rTexture::DTI, sample::guideIconTexturePath(texture), nTextureFixture::writeTex(tex));
+    }
+    // One frame of the bar: the choice, its own steps, the layout's frame
+    // and its objects placed.
+    void frame() {
+        mpGUI->updateButtonGuide();
+        mpBar->updateFrame();
+        mpBar->update();
+        mpBar->updateLayout(uGUI::LayoutRect{0, 0, s32(kWidth), s32(kHeight)});
+    }
+    std::vector<u8> draw(uAppGUI& gui) {
+        render().beginFrame();
+        render().openFrameReserve();
+        render().closeFrameReserve();
+        mItems.assign(2 * kItems, nDraw::SortItem{});
+        mDraw.beginFrame(mItems.data(), 2 * kItems);
+        mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
+        mDraw.setViewport(cDraw::Rect{0, 0, s32(kWidth), s32(kHeight)});
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        mDraw.clear(0x31, black, 1.0f, 0);
+        mpGUI->prepareFrame();
+        gui.draw(mDraw);
+        mpGUI->finishFrame();
+        const bool programs = (mDraw.getContextFlags() & cDraw::CTX_NO_SHADER) == 0;
+        render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
+        render().endFrame();
+        std::vector<u8> picture = readBack(mpTarget->getHandle(), 0, kWidth * 4, kHeight);
+        if (!programs) picture.clear();
+        return picture;
+    }
+    static std::string scratchPath(const std::string& name) {
+        const char* dir = std::getenv("KX_TEST_TMP");
+        const std::string folder = std::string(dir != nullptr ? dir : "/tmp") + "/button-guide-" + std::to_string(getpid());
+        std::filesystem::create_directories(folder);
+        return folder + "/" + name;
+    }
+
+    sScene* mpScene = nullptr;
+    sAppGUI* mpGUI = nullptr;
+    sCamera* mpCameras = nullptr;
+    uFreeCamera* mpCamera = nullptr;
+    sInputAction* mpInput = nullptr;
+    sOption* mpOption = nullptr;
+    uButtonGuideGUI* mpBar = nullptr;
+    uSubPanelChoiceGUI* mpColumn = nullptr;
+    uAppGUI* mpOwner = nullptr;
+    nDraw::Texture* mpTarget = nullptr;
+    nDraw::Texture* mpDepth = nullptr;
+    InMemoryResources mResources;
+    std::vector<nGuiTextFixture::GeneratedFont> mFonts;
+    std::vector<nDraw::SortItem> mItems;
+    cDraw mDraw;
+};
+
+}  // namespace
+
+TEST_F(ButtonGuideDrawTest, TheBarOfTheChoiceColumnShowsTheIconCellsAndCaptionsOfItsItems) {
+    // Caption ids past the 33 rows of the table have no guide message.
+    appSetGuideMessage(28, 3);
+    appSetGuideMessage(56, 5);
+    appSetGuideMessage(9, 1);
+    EXPECT_EQ(appGuideMessageOf(56), 0);
+    mpBar = kxNew<uButtonGuideGUI>();
+    mpBar->init();
+    ASSERT_NE(mpBar->getLayout(), nullptr);
+    mpGUI->setGUI(72, mpBar);
+    mpColumn = kxNew<uSubPanelChoiceGUI>();
+    mpColumn->init();
+    mpOwner = kxNew<uAppGUI>();
+
+    // The column files its request as it comes in; a test owner's higher
+    // priority takes the bar until it withdraws.
+    mpColumn->setMode(uSubPanelChoiceGUI::MODE_APPEAR);
+    mpColumn->postMove();
+    cButtonGuideRequest other;
+    other.mItems[0].mAction = 1;
+    other.mCount = 1;
+    other.mPriority = 5000;
+    mpGUI->setButtonGuide(mpOwner, other);
+    frame();
+    EXPECT_EQ(mpGUI->getShownButtonGuide().mItems[0].mAction, 1);
+    mpGUI->removeButtonGuide(mpOwner);
+    for (u32 f = 0; f < 6; ++f) frame();
+    ASSERT_EQ(mpBar->getShownCount(), 3u);
+    EXPECT_EQ(mpBar->getShownPart(0).mAction, 28);
+
+    // Right to left from 1790 with the captions' measured widths.
+    f32 x = uButtonGuideGUI::RIGHT_EDGE + uButtonGuideGUI::ITEM_GAP;
+    for (u32 k = 0; k < 3; ++k) {
+        const auto& part = mpBar->getShownPart(2 - k);
+        if (part.mAction != 56) {
+            EXPECT_GT(part.mCaptionSize.x, 20.0f) << "a caption of the font";
+        }
+        x -= uButtonGuideGUI::ITEM_GAP + part.mIconSize.x + part.mCaptionSize.x;
+        EXPECT_FLOAT_EQ(part.mPos.x, x);
+    }
+
+    const std::vector<u8> picture = draw(*mpBar);
+    if (picture.empty()) GTEST_SKIP() << "the root package has no program for the GUI's quads";
+    ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
+    EXPECT_TRUE(nGpu::writePng(scratchPath("button-guide.png"), nGpu::Image{kWidth, kHeight, picture}));
+    nTextPicture::Picture expected(kWidth, kHeight, 0xFF000000);
+    for (u32 i = 0; i < 3; ++i) {
+        const auto& part = mpBar->getShownPart(i);
+        ASSERT_NE(part.mpCaption, nullptr);
+        const s32 x0 = s32(part.mPos.x), y0 = s32(part.mPos.y), size = s32(sample::kGuideIconSize);
+        const u32 cell = u32(part.mAction);
+        const u32 colour = sample::guideIconColour(kPadGrid, cell % sample::kGuideGridCells, cell / sample::kGuideGridCells);
+        for (s32 y = y0 - 1; y <= y0 + size; ++y) {
+            for (s32 px = x0 - 1; px <= x0 + size; ++px) {
+                const bool edge = px <= x0 || y <= y0 || px >= x0 + size - 1 || y >= y0 + size - 1;
+                expected.pixels[size_t(y) * kWidth + size_t(px)] = edge ? nTextPicture::kAny : colour;
+            }
+        }
+        nTextPicture::paintShown(expected, *part.mpCaption, mFonts.back(), part.mPos.x + sample::kGuideIconSize,
+                                 part.mPos.y + 4.0f);
+    }
+    EXPECT_EQ(nTextPicture::countDifferences(picture, expected, "button-guide.png"), 0u);
+}

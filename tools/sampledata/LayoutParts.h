@@ -1,0 +1,71 @@
+#pragma once
+// The parts the sample layouts are built from: objects with one parameter
+// set per sequence, animations whose sequences share one length, polygons,
+// colours, visibility and a root over a list of objects.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gui_layout/GuiLayoutFixture.h"
+
+namespace nSampleData::nLayoutParts {
+
+using namespace nGuiLayoutFixture;
+
+inline Object objectOf(uint32_t id, const std::string& name, const std::string& className, size_t sequences) {
+    Object object;
+    object.id = id;
+    object.name = name;
+    object.className = className;
+    object.sets.resize(sequences);
+    return object;
+}
+
+// Links `objects` as the root's children in order.
+inline void linkUnderRoot(std::vector<Object>& objects) {
+    objects[0].child = objects.size() > 1 ? 1 : NONE;
+    for (size_t i = 1; i < objects.size(); ++i) objects[i].next = i + 1 < objects.size() ? uint32_t(i + 1) : NONE;
+}
+
+inline Animation animationOf(uint32_t id, const std::string& name, const std::vector<uint32_t>& sequences, uint32_t frames) {
+    Animation animation;
+    animation.id = id;
+    animation.name = name;
+    for (uint32_t sequence : sequences) {
+        std::string label = "s";
+        label += std::to_string(sequence);
+        animation.sequences.push_back({sequence, frames, label});
+    }
+    return animation;
+}
+
+inline Object polygonOf(uint32_t id, const std::string& name, float width, float height, float x, float y, size_t sets) {
+    Object polygon = objectOf(id, name, "cGUIObjPolygon", sets);
+    polygon.statics = {vectorParam("Size", {width, height, 0, 0}), floatParam("PosX", x), floatParam("PosY", y)};
+    return polygon;
+}
+
+inline Param wordParam(const std::string& name, uint32_t value) {
+    Param param = typedParam(name, 7);
+    param.words = {value};
+    return param;
+}
+
+inline Param colourParam(uint32_t colour) { return wordParam("VertexColor", colour); }
+
+inline Param visibleParam(bool visible) {
+    Param param = typedParam("Visible", 3);
+    param.bools = {uint8_t(visible ? 1 : 0)};
+    return param;
+}
+
+// A message object at (x, y) of `width` x `height` in layout font 0 at `size`.
+inline Object messageOf(uint32_t id, const std::string& name, float x, float y, float width, float height, float size,
+                        size_t sets) {
+    Object text = objectOf(id, name, "cGUIObjMessage", sets);
+    text.statics = {floatParam("PosX", x), floatParam("PosY", y), vectorParam("Size", {width, height, 0, 0}),
+                    vectorParam("FontSize", {size, size, 0, 0}), wordParam("Font", 0)};
+    return text;
+}
+
+}  // namespace nSampleData::nLayoutParts

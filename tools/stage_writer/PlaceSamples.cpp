@@ -193,7 +193,7 @@ std::string placeArchive(const PlaceSet& set, std::string& error) {
         for (const PointOutRow& row : pointOutRows(vx)) {
             std::string hits;
             if (!stageFileText(pointOutHit2D(vx, row.row), TYPE_HIT_2D, hits, error)) return {};
-            add(row.path, vx ? "nVX::rHit2D" : "nQK::rHit2D", std::move(hits));
+            add(row.path.c_str(), vx ? "nVX::rHit2D" : "nQK::rHit2D", std::move(hits));
         }
     }
     add(set.placePath, "rScheduler", toText(placeSchedule(set)));

@@ -1,7 +1,8 @@
-// Takes fuzzer bytes as the VX stage's block of a game save: the place is
-// entered from the block, the block is restored step by step while the
-// units move for 60 frames, and the stage stores its block again. Counts,
-// ids, places, camera positions, frames and points are outside data.
+// Takes fuzzer bytes as the VX stage's block of a game save: the place
+// change and the timeline are started from the block, the block is restored
+// step by step while the stage and the units move for 60 frames, and the
+// stage stores its block again. Counts, ids,
+// places, timeline rows, camera positions, frames and points are outside data.
 #include <cstdint>
 #include <cstring>
 
@@ -30,6 +31,7 @@ struct Harness {
         mpLauncher->changeEpisodeSet(sLauncher::EPISODE_VX);
         mpTables->mID_CHARACTER = kxNew<nVX::APP_TABLE_ID_CHARACTER>();
         mpTables->mPOSITION = kxNew<nVX::APP_TABLE_POSITION>();
+        mpTables->mID_DEMO = kxNew<nVX::APP_TABLE_ID_DEMO>();
         for (auto& row : mpTables->mID_CHARACTER->list) row.path = KxString(kPath);
         nVX::uScene::useTables(mpTables);
         nVX::uCharacter::useTables(mpTables);
@@ -50,7 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(block, data, size < sizeof block ? size : sizeof block);
     auto* scene = kxNew<nVX::uScene>();
     scene->restorePlaceFromSave(block);
-    for (u32 frame = 0; frame < 60 && scene->restoreFromSave(block); ++frame) harness.step();
+    // The scene's own steps run each frame, as on its line: the place change
+    // the block asked for loads meanwhile.
+    for (u32 frame = 0; frame < 60; ++frame) {
+        scene->move();
+        if (!scene->restoreFromSave(block)) break;
+        harness.step();
+    }
     u8 again[nVX::uScene::STATE_BYTES] = {};
     scene->storeToSave(again);
     for (u32 id = 0; id < nVX::uScene::CHARACTER_SLOTS; ++id) {

@@ -1141,15 +1141,15 @@ bool writeFontPages(const std::string& dataDir, std::string& error) {
     return true;
 }
 
-// The sample characters 1 and 2 of both sets, each in its archive (the QK
-// ones with the sample state machine their resource names); their resource
+// The sample characters 1 and 2 of both sets, each in its archive with the
+// sample state machine of its set that its resource names; their resource
 // references are written through the resource manager's entries, so one
 // lives while they are written when the program has none.
 bool writeCharacters(const std::string& dataDir, std::string& error) {
     sResource* own = sResource::getInstance() == nullptr ? kxNew<sResource>() : nullptr;
     bool written = true;
     for (int number : {1, 2}) {
-        written = written && nStageWriter::writeVXCharacterArchive(dataDir, number, error) &&
+        written = written && nStageWriter::writeVXCharacterArchive(dataDir, number, error, true) &&
                   nStageWriter::writeCharacterArchive(dataDir, number, error, true);
     }
     kxDelete(own);

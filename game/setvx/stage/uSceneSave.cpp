@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/unit/uScheduler.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/resource/sAppResource.h"
@@ -17,7 +18,7 @@
 #include "game/sound/sAppSound.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/AppCharacters.h"
-#include "game/unit/AppStageUnits.h"
+#include "game/setvx/stage/uScene.h"
 #include "game/unit/SceneBlockBytes.h"
 
 namespace nQK {
@@ -112,9 +113,9 @@ bool validId(s32 id) { return id >= 1 && u32(id) < uScene::CHARACTER_SLOTS; }
 // Whether the id's archive is loaded, with archive use on.
 bool archiveLoaded(s32 id) {
     sAppResource* resources = sAppResource::getInstance();
-    const sAppTable* tables = uCharacter::getTables();
-    if (resources == nullptr || !resources->isArchiveEnabled() || tables == nullptr) return false;
-    const auto* row = kxTableRow(tables->mID_CHARACTER, u32(id));
+    const sAppTable* set = uScene::tables();
+    if (resources == nullptr || !resources->isArchiveEnabled() || set == nullptr) return false;
+    const auto* row = kxTableRow(set->mID_CHARACTER, u32(id));
     bool failed = false;
     return row != nullptr && row->archive.text()[0] != '\0' && resources->isArchiveLoaded(row->archive.text(), failed) &&
            !failed;
@@ -178,17 +179,30 @@ void uScene::storeToSave(u8* block) const {
         block[OBJECT_MOTIONS + i] = playing ? u8(layer.mMotionNo) : NO_MOTION;
     }
     put<u32>(block, OBJECT_DRAWN, drawn);
-    put<s32>(block, TIMELINE_ID, -1);
-    put<f32>(block, TIMELINE_FRAME, 0.0f);
+    const uScheduler* timeline = getTimeline();
+    const bool looping = mTimelineId >= 0 && timeline != nullptr && timeline->getScheduler() != nullptr;
+    put<s32>(block, TIMELINE_ID, looping ? mTimelineId : -1);
+    put<f32>(block, TIMELINE_FRAME, looping ? timeline->getFrameF() : 0.0f);
 }
 
 // ---- Restore ----
 
+// The block's place loads as a place change; its looping timeline plays on
+// from its frame. Rows outside ID_DEMO play nothing.
 void uScene::restorePlaceFromSave(const u8* block) {
     if (block == nullptr) return;
     mRestoreFlags[1] = RESTORE_START;
     const s32 place = get<s32>(block, PLACE);
-    if (place >= 0 && place < PLACES) enterPlace(u8(place));
+    if (place >= 0 && place < PLACES) changePlace(place, true);
+    const s32 row = get<s32>(block, TIMELINE_ID);
+    const sAppTable* set = tables();
+    if (row < 0 || set == nullptr || kxTableRow(set->mID_DEMO, u32(row)) == nullptr) return;
+    attachTimeline(row);
+    uScheduler* timeline = getTimeline();
+    if (timeline == nullptr) return;
+    timeline->mLoop = true;
+    mTimelineId = row;
+    timeline->setFrameF(finiteOr0(get<f32>(block, TIMELINE_FRAME)));
 }
 
 bool uScene::restoreFromSave(const u8* block) {
@@ -197,6 +211,7 @@ bool uScene::restoreFromSave(const u8* block) {
         case RESTORE_START: {
             const s32 place = get<s32>(block, PLACE);
             if (place < 0 || place >= PLACES) return false;
+            if (getStep() == STEP_PLACE_CHANGE || getStep() == STEP_PLACE_LOADING) return true;
             nQK::showSceneLoadingIcon(true, false);
             mRestoreFlags[1] = RESTORE_CAMERAS;
             return true;
@@ -307,7 +322,10 @@ bool uScene::settleRestoredCharacters(const u8* block) {
         nQK::showSceneLoadingIcon(false, false);
         const s32 position = get<s32>(block, COURT_POSITION);
         uAppLayout* layout = getLayout();
-        if (position > 0 && position < CAMERA_POSITIONS && layout != nullptr) setCameraPosition(position, true);
+        if (position > 0 && position < CAMERA_POSITIONS && layout != nullptr) {
+            layout->changeCameraPosition(position, true, false);
+            moveCourtCamera(position, true, false);
+        }
         mRestoreSettled = 1;
     }
     for (; s32(mRestoreSettled) - 1 < entryCount(block); ++mRestoreSettled) {

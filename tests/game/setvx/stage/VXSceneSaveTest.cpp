@@ -80,10 +80,15 @@ protected:
     nVX::uCharacter* characterIn(const nVX::uScene& scene, s32 id) const {
         return static_cast<nVX::uCharacter*>(scene.getCharacterSlot(u32(id)));
     }
-    // Runs the restore to its end; the frames it took, or 0 when it overran.
-    u32 restoreAll(nVX::uScene& scene, const std::vector<u8>& block, std::vector<u32>* counts = nullptr) {
+    // Runs the restore to its end, the scene's steps (its place change among
+    // them) moving each frame as they do on its line; the frames it took, or
+    // 0 when it overran. A `layout` stands for the one the place change makes.
+    u32 restoreAll(nVX::uScene& scene, const std::vector<u8>& block, std::vector<u32>* counts = nullptr,
+                   nVX::uAppLayout* layout = nullptr) {
         scene.restorePlaceFromSave(block.data());
+        if (layout != nullptr) scene.setLayout(layout);
         for (u32 frame = 1; frame <= 200; ++frame) {
+            scene.move();
             const bool more = scene.restoreFromSave(block.data());
             if (counts != nullptr) counts->push_back(placed(scene));
             step();
@@ -188,8 +193,7 @@ TEST_F(VXSceneSaveTest, EveryLayoutObjectTakesTheLastObjectsKeptBit) {
         Owned<nVX::uAppLayout> restored{kxNew<nVX::uAppLayout>()};
         for (u32 n = 0; n < objects; ++n)
             if (nVX::uOrnament* object = restored->getOrnament(n)) object->setHideScript(!last);
-        mpSecond->setLayout(restored.get());
-        EXPECT_GT(restoreAll(*mpSecond, block), 0u);
+        EXPECT_GT(restoreAll(*mpSecond, block, nullptr, restored.get()), 0u);
         for (u32 n = 0; n < objects; ++n)
             if (const nVX::uOrnament* object = restored->getOrnament(n)) EXPECT_EQ(object->isHideScript(), last) << n;
         mpFirst->setLayout(nullptr);

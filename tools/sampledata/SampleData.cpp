@@ -1156,21 +1156,43 @@ bool writeCharacters(const std::string& dataDir, std::string& error) {
     return written;
 }
 
-// ---- The QK stage's demo material ----
-// ID_DEMO rows 3 and 4 name the sample timelines; ID_OPDEMO rows 0 and 1 the
-// opening demos with their archives.
+// ---- The stages' demo material ----
+// QK ID_DEMO rows 3 and 4 name the sample timelines, VX ID_DEMO row 3 its
+// scene controller's; ID_OPDEMO rows 0 and 1 of both sets the opening demos
+// with their archives; VX ID_MOVIE row 0 its fade-in.
 std::vector<nTableWriter::Row> qkDemoRows(const std::string& tableClass) {
     using namespace nStageWriter;
     if (tableClass == "nQK::APP_TABLE_ID_DEMO")
         return {{uint32_t(kQKSceneDemoRow), {{"path", qkDemoPath(kQKSceneDemoRow)}}},
                 {uint32_t(kQKVerdictDemoRow), {{"path", qkDemoPath(kQKVerdictDemoRow)}}}};
-    if (tableClass == "nQK::APP_TABLE_ID_OPDEMO") {
+    if (tableClass == "nQK::APP_TABLE_ID_OPDEMO" || tableClass == "nVX::APP_TABLE_ID_OPDEMO") {
+        const bool vx = tableClass == "nVX::APP_TABLE_ID_OPDEMO";
         std::vector<nTableWriter::Row> rows;
         for (int32_t row : {0, 1})
-            rows.push_back({uint32_t(row), {{"path", qkOpeningDemoPath(row)}, {"archivePath", qkOpeningDemoArchive(row)}}});
+            rows.push_back({uint32_t(row), {{"path", vx ? vxOpeningDemoPath(row) : qkOpeningDemoPath(row)},
+                                            {"archivePath", vx ? vxOpeningDemoArchive(row) : qkOpeningDemoArchive(row)}}});
         return rows;
     }
+    if (tableClass == "nVX::APP_TABLE_ID_DEMO") return {{uint32_t(kQKSceneDemoRow), {{"path", vxDemoPath(kQKSceneDemoRow)}}}};
+    if (tableClass == "nVX::APP_TABLE_ID_MOVIE")
+        return {{0, {{"fadeInFrame", std::to_string(int(kVXMovieFadeInFrames))}}}};
     return {};
+}
+
+// The VX scene demo lies loose under the set folder, each opening demo in
+// its archive, in both languages.
+bool writeVXDemoMaterial(const std::string& dataDir, std::string& error) {
+    using namespace nStageWriter;
+    if (!writeLooseFile(nativeFile(dataDir, "VX\\" + vxDemoPath(kQKSceneDemoRow), ".sdl"), vxSceneDemoTimeline(), error))
+        return false;
+    for (int32_t row : {0, 1}) {
+        Archive archive;
+        const std::vector<uint8_t> timeline = qkOpeningDemoTimeline();
+        archive.entries.push_back(entryOf("VX\\" + vxOpeningDemoPath(row), "rScheduler", bytesOf(timeline)));
+        for (const char* language : kLanguages)
+            if (!writeArchive(dataDir, inLanguage(vxOpeningDemoArchive(row), language), archive, error)) return false;
+    }
+    return true;
 }
 
 // The demo timelines of ID_DEMO and the verdict effect lists lie loose
@@ -1204,7 +1226,7 @@ bool writeQKDemoMaterial(const std::string& dataDir, std::string& error) {
         for (const char* language : kLanguages)
             if (!writeArchive(dataDir, inLanguage(qkOpeningDemoArchive(row), language), archive, error)) return false;
     }
-    return true;
+    return writeVXDemoMaterial(dataDir, error);
 }
 
 }  // namespace

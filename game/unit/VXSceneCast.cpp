@@ -74,14 +74,19 @@ bool uScene::requestCharacterLoad(s32 id, s32) {
     return resources != nullptr && archive != nullptr && resources->requestArchive(5, archive, true);
 }
 
-// With archives off a character is there to be put at once.
+// With archives off a character is there to be put at once. A row without
+// an archive, or an archive that failed, ends the wait too: nothing more is
+// coming, and the character's own resource decides whether it can be put.
 bool uScene::pollCharacterLoad(s32 id, s32) {
     if (characterRow(id) == nullptr) return false;
     sAppResource* resources = archives();
     if (resources == nullptr) return true;
     const char* archive = archiveOf(id);
+    if (archive == nullptr) return true;
     bool failed = false;
-    if (archive == nullptr || !resources->isArchiveLoaded(archive, failed) || failed) return false;
+    const bool loaded = resources->isArchiveLoaded(archive, failed);
+    if (failed) return true;
+    if (!loaded) return false;
     if (sAppSound* sound = sAppSound::getInstance()) sound->loadSeBankVX(id + kFirstBank);
     return true;
 }

@@ -194,8 +194,11 @@ TEST_F(VXSceneSaveTest, EveryLayoutObjectTakesTheLastObjectsKeptBit) {
         for (u32 n = 0; n < objects; ++n)
             if (nVX::uOrnament* object = restored->getOrnament(n)) object->setHideScript(!last);
         EXPECT_GT(restoreAll(*mpSecond, block, nullptr, restored.get()), 0u);
-        for (u32 n = 0; n < objects; ++n)
-            if (const nVX::uOrnament* object = restored->getOrnament(n)) EXPECT_EQ(object->isHideScript(), last) << n;
+        for (u32 n = 0; n < objects; ++n) {
+            if (const nVX::uOrnament* object = restored->getOrnament(n)) {
+                EXPECT_EQ(object->isHideScript(), last) << n;
+            }
+        }
         mpFirst->setLayout(nullptr);
         mpSecond->setLayout(nullptr);
     }

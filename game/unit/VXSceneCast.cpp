@@ -106,9 +106,10 @@ void uScene::releaseAllCharacters() {
     for (s32 id = 0; id < 110; ++id) releaseCharacter(id, 3.0f, true);
 }
 
-// An occupied slot answers its character unchanged; a new one fades in at
-// its position with its initial action.
-cUnit* uScene::putCharacter(s32 id, s32 position, s32 action, bool, f32 frames) {
+// An occupied slot answers its character unchanged; a new one, owned by the
+// stage and lit by state bit 0 until its first move, fades in at its
+// position with its initial action.
+cUnit* uScene::putCharacter(s32 id, s32 position, s32 action, bool light, f32 frames) {
     if (id < 0 || id >= static_cast<s32>(CHARACTER_SLOTS)) return nullptr;
     if (cUnit* present = getCharacter(id)) return present;
     sAppUnit* units = sAppUnit::getInstance();
@@ -117,6 +118,8 @@ cUnit* uScene::putCharacter(s32 id, s32 position, s32 action, bool, f32 frames) 
     if (made == nullptr) return nullptr;
     made->mId = id;
     setCharacter(static_cast<u32>(id), made);
+    made->setOwnerScene(this);
+    made->mState = light ? made->mState | uCharacter::STATE_TALKING : made->mState & ~uCharacter::STATE_TALKING;
     made->setDrawView(2);
     made->mSeCtrl.setPlayFlag(true);
     restStageCamera(mRotationFrame);

@@ -243,14 +243,23 @@ TEST_F(VXSceneSaveTest, ABrokenBlockRestoresWithinItsBounds) {
     }
 }
 
-// Putting on an occupied slot changes nothing; a release keeps the unit.
+// A put character is owned by its stage and takes the light flag in state
+// bit 0; putting on an occupied slot changes nothing; a release keeps the
+// unit.
 TEST_F(VXSceneSaveTest, AnOccupiedSlotAndAReleaseLeaveTheCharacterAsItIs) {
+    auto* lit = static_cast<nVX::uCharacter*>(mpFirst->putCharacter(2, 4, 0, true, 0.0f));
+    ASSERT_NE(lit, nullptr);
+    EXPECT_EQ(lit->getOwnerScene(), mpFirst.get());
+    EXPECT_NE(lit->mState & nVX::uCharacter::STATE_TALKING, 0u) << "the light flag";
     auto* first = static_cast<nVX::uCharacter*>(mpFirst->putCharacter(1, 3, 7, false, 0.0f));
     ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getOwnerScene(), mpFirst.get());
+    EXPECT_EQ(first->mState & nVX::uCharacter::STATE_TALKING, 0u);
     first->setAction(7);
     EXPECT_EQ(mpFirst->putCharacter(1, 4, 9, true, 5.0f), first);
     EXPECT_EQ(first->getPosition(), 3);
     EXPECT_EQ(first->getAction(), 7);
+    EXPECT_EQ(first->mState & nVX::uCharacter::STATE_TALKING, 0u) << "nor its light bit";
     mpFirst->releaseCharacter(1, 3.0f, true);
     mpFirst->releaseAllCharacters();
     EXPECT_EQ(mpFirst->getCharacter(1), first);

@@ -53,6 +53,7 @@ uScene::~uScene() {
     sResume::removeCallback(this, RESUME_SUSPEND);
     sResume::removeCallback(this, RESUME_RESUME);
     mpTimeline.set(nullptr);
+    mpPairCamera.set(nullptr);
     for (cUnitRef& ref : mCharacters) ref.set(nullptr);
     mpLayoutScheduler.set(nullptr);
     mpLayout.set(nullptr);
@@ -112,6 +113,7 @@ void uScene::moveStep() {
 
 void uScene::requestDelete() {
     AppStageParts::deleteHeld(mpTimeline);
+    AppStageParts::deleteHeld(mpPairCamera);
     AppStageParts::deleteHeld(mpLayoutScheduler);
     mpLayout.set(nullptr);
     for (cUnitRef& ref : mCharacters) AppStageParts::deleteHeld(ref);

@@ -10,8 +10,9 @@
 // uSceneSkip.cpp (the skip question), uScenePlace.cpp (place, layout and
 // court camera), uSceneTimeline.cpp (timeline, opening demo, snapshot),
 // game/unit/VXSceneCast.cpp (archives and the cast),
-// game/unit/AppStageUnitsCharacters.cpp (the aliases) and uSceneSave.cpp
-// (the block).
+// game/unit/AppStageUnitsCharacters.cpp (the aliases), uSceneSave.cpp
+// (the block) and uScenePairReturn.cpp (the restore's return into pair
+// reasoning).
 #include "app/unit/cUnitRef.h"
 #include "game/unit/AppSceneState.h"
 #include "game/unit/AppStageUnits.h"
@@ -210,13 +211,23 @@ private:
     // The restore's steps 1, 3, 5 and 6.
     void restoreCameras(const u8* block);
     void restoreLayoutObjects(const u8* block, const uAppLayout& layout);
+    void requestExtraCharacters();
     bool waitForRestoredLoads(const u8* block);
     void putRestoredEntry(const u8* block, s32 n);
     bool settleRestoredCharacters(const u8* block);
+    // The return into a running pair-reasoning sequence (uScenePairReturn.cpp):
+    // step 3's branch, step 7, step 8's wait and step 9.
+    bool startPairReturn();
+    void putSnapshotCharacters();
+    void finishPairReturn();
+    bool waitPairFreeze();
+    void reshowAfterPair();
 
     cUnitRef mpLayoutScheduler;
     cUnitRef mpLayout;
     cUnitRef mCharacters[CHARACTER_SLOTS];
+    // The camera that shows the pair-reasoning scene during its return.
+    cUnitRef mpPairCamera;
     // The skip question up is the stage's own.
     bool mSkipAsked = false;
 };

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "app/unit/uScheduler.h"
+#include "game/app/sAppSaveData.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/resource/sAppResource.h"
@@ -70,6 +71,9 @@ enum RestoreStep : u8 {
     RESTORE_NEXT = 4,
     RESTORE_PUT = 5,
     RESTORE_SETTLE = 6,
+    RESTORE_PAIR_FINISH = 7,
+    RESTORE_PAIR_FREEZE = 8,
+    RESTORE_PAIR_RESHOW = 9,
 };
 
 using namespace nSceneBlockBytes;
@@ -225,10 +229,15 @@ bool uScene::restoreFromSave(const u8* block) {
                 const s32 id = std::abs(s32(entryId(block, n)));
                 if (validId(id)) requestCharacterLoad(id, 0);
             }
+            requestExtraCharacters();
             mRestoreFlags[1] = RESTORE_WAIT;
             return true;
         case RESTORE_WAIT:
             if (!waitForRestoredLoads(block)) return true;
+            if (startPairReturn()) {
+                mRestoreFlags[1] = RESTORE_PAIR_FINISH;
+                return true;
+            }
             mRestoreFlags[2] = 0;
             mRestoreFlags[1] = RESTORE_NEXT;
             return true;
@@ -248,8 +257,20 @@ bool uScene::restoreFromSave(const u8* block) {
             if (settleRestoredCharacters(block)) return true;
             mRestoreFlags[1] = RESTORE_START;
             return false;
+        case RESTORE_PAIR_FINISH:
+            finishPairReturn();
+            mRestoreFlags[1] = RESTORE_PAIR_FREEZE;
+            return true;
+        case RESTORE_PAIR_FREEZE:
+            if (waitPairFreeze()) return true;
+            mRestoreFlags[1] = RESTORE_PAIR_RESHOW;
+            return true;
+        case RESTORE_PAIR_RESHOW:
+            reshowAfterPair();
+            mRestoreFlags[2] = 0;
+            mRestoreFlags[1] = RESTORE_NEXT;
+            return true;
         default:
-            // A step of the pair-reasoning return, which this stage does not run.
             mRestoreFlags[1] = RESTORE_START;
             return false;
     }
@@ -291,6 +312,14 @@ void uScene::restoreLayoutObjects(const u8* block, const uAppLayout& layout) {
         uModel::Motion& layer = ornament->getMotionLayer(0);
         layer.mPosition = layer.mFrame = layer.mFrameMax;
     }
+}
+
+// Step 2's second half: the archives of the save image's extra characters.
+void uScene::requestExtraCharacters() {
+    const sAppSaveData* save = sAppSaveData::getInstance();
+    const u32 count = save != nullptr ? save->getExtraCharacterCount() : 0;
+    for (u32 n = 0; n < count; ++n)
+        if (const s32 id = save->getExtraCharacter(n); validId(id)) requestCharacterLoad(id, 0);
 }
 
 // Step 3: true once every archive is in; then the entries' sound banks.

@@ -11,6 +11,12 @@
 #include <vector>
 
 #include "app/unit/cUnitRef.h"
+#include "game/app/SaveBlocks.h"
+#include "game/app/sAppSaveData.h"
+#include "game/camera/sAppCamera.h"
+#include "game/camera/uAppMotionCamera.h"
+#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/scenario/ScenarioSaveOwners.h"
 #include "game/setvx/character/uCharacter.h"
 #include "game/setvx/model/uOrnament.h"
 #include "game/setvx/stage/uAppLayout.h"
@@ -264,6 +270,88 @@ TEST_F(VXSceneSaveTest, AnOccupiedSlotAndAReleaseLeaveTheCharacterAsItIs) {
     mpFirst->releaseAllCharacters();
     EXPECT_EQ(mpFirst->getCharacter(1), first);
     EXPECT_NE(first->getBeFlag(), cUnit::BE_DELETE_REQUESTED);
+}
+
+// Loaded while a pair-reasoning sequence runs: the snapshot kept beside the
+// controller's record comes back with its own camera on viewport 2 until
+// the controller has frozen it into its still picture; then the snapshot's
+// cast and camera go and the block's own characters are put.
+TEST_F(VXSceneSaveTest, ARestoreIntoPairReasoningShowsItsSnapshotUntilTheStillIsTaken) {
+    Owned<sAppCamera> cameras{kxNew<sAppCamera>()};
+    cameras->setupCameras();
+    Owned<sAppSaveData> save{kxNew<sAppSaveData>()};
+    ASSERT_NE(mpFirst->putCharacter(1, 3, 7, false, 0.0f), nullptr);
+    ASSERT_NE(mpFirst->putCharacter(2, 4, 9, false, 0.0f), nullptr);
+    mpFirst->takeSnapshot();
+    u8* snapshot = save->getGame() + nSaveBlock::game::BODY + nScenarioSave::PAIR_SNAPSHOT_VX;
+    mpFirst->getSnapshot(snapshot);
+    u8* camera = snapshot + 10 * kEntryBytes;
+    const f32 eye[3] = {10.0f, 20.0f, 30.0f}, target[3] = {1.0f, 2.0f, 3.0f};
+    const u32 cut = 2;
+    std::memcpy(camera, &cut, 4);
+    std::memcpy(camera + 16, eye, sizeof eye);
+    std::memcpy(camera + 32, target, sizeof target);
+    const f32 planes[3] = {50.0f, 5.0f, 5000.0f};
+    std::memcpy(camera + 48, planes, sizeof planes);
+    for (u32 id = 0; id < nVX::uScene::CHARACTER_SLOTS; ++id) mpFirst->setCharacter(id, nullptr);
+    ASSERT_NE(mpFirst->putCharacter(5, 5, 0, false, 0.0f), nullptr);
+    mpFirst->enterPlace(2);
+    std::vector<u8> block(kBlockBytes, 0);
+    mpFirst->storeToSave(block.data());
+
+    uPairReasoningCtrl* pair = uPairReasoningCtrl::createInstance();
+    ASSERT_NE(pair, nullptr);
+    pair->setCurrentStep(3);
+    ASSERT_TRUE(pair->isRunning());
+    mpSecond->restorePlaceFromSave(block.data());
+    bool sawSnapshot = false, sawFinish = false;
+    u32 frame = 0;
+    for (bool more = true; more && frame < 200; ++frame) {
+        mpSecond->move();
+        more = mpSecond->restoreFromSave(block.data());
+        const u32 restoreStep = mpSecond->getRestoreStep();
+        if (restoreStep == 7) {
+            sawSnapshot = true;
+            EXPECT_NE(characterIn(*mpSecond, 1), nullptr);
+            EXPECT_NE(characterIn(*mpSecond, 2), nullptr);
+            EXPECT_EQ(characterIn(*mpSecond, 5), nullptr) << "the block's cast waits";
+            ASSERT_NE(characterIn(*mpSecond, 1), nullptr);
+            EXPECT_EQ(characterIn(*mpSecond, 1)->getPosition(), 3);
+            EXPECT_EQ(characterIn(*mpSecond, 1)->getAction(), 7);
+            cUnit* shown = cameras->getAltStageCamera();
+            ASSERT_NE(shown, nullptr);
+            ASSERT_TRUE(shown->isKindOf(&uAppMotionCamera::DTI));
+            const auto* pairCamera = static_cast<const uAppMotionCamera*>(shown);
+            EXPECT_EQ(pairCamera->mCut, cut);
+            EXPECT_EQ(pairCamera->mCameraPos.y, 20.0f);
+            EXPECT_EQ(pairCamera->mTargetPos.z, 3.0f);
+            EXPECT_EQ(pairCamera->mNearPlane, 5.0f);
+            EXPECT_EQ(pairCamera->mFarPlane, 5000.0f);
+            EXPECT_EQ(cameras->getViewportCamera(2), static_cast<const uCamera*>(pairCamera));
+            EXPECT_FALSE(pair->isFinishRequested());
+        }
+        if (restoreStep == 8) sawFinish = pair->isFinishRequested();
+        step();
+    }
+    EXPECT_LT(frame, 200u);
+    EXPECT_TRUE(sawSnapshot);
+    EXPECT_TRUE(sawFinish) << "step 7 asks the controller to finish";
+    EXPECT_TRUE(pair->isStillTaken());
+    EXPECT_EQ(characterIn(*mpSecond, 1), nullptr) << "the snapshot's cast went";
+    EXPECT_EQ(characterIn(*mpSecond, 2), nullptr);
+    EXPECT_NE(characterIn(*mpSecond, 5), nullptr);
+    EXPECT_EQ(cameras->getAltStageCamera(), nullptr) << "the stage camera on viewport 2 again";
+    EXPECT_TRUE(mSystems.mpFlag->getFlag(0, 23)) << "no sub-panel in state 17 or 2";
+
+    // Without a running sequence the restore goes from step 3 to step 4.
+    for (u32 id = 0; id < nVX::uScene::CHARACTER_SLOTS; ++id) mpSecond->setCharacter(id, nullptr);
+    pair->setCurrentStep(-1);
+    pair->mCurrentEntry = -1;
+    ASSERT_FALSE(pair->isRunning());
+    std::vector<u32> counts;
+    EXPECT_GT(restoreAll(*mpSecond, block, &counts), 0u);
+    for (u32 n : counts) EXPECT_LE(n, 1u) << "only the block's character";
+    EXPECT_NE(characterIn(*mpSecond, 5), nullptr);
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 // name tags and typing sounds while their machines play the talk motion on
 // the face layer, and leave. The same run at launcher value 2 gives the same
 // pages, speakers, typing and face motions. Saved in the middle of the
-// second page, the VX stage brings both characters back, one a frame, and the
-// page types on to its end.
+// second page through the VX scenario manager's game save and loaded again,
+// the player types on from where it was, the stage brings both characters
+// back, one a frame, and the page types on to its end.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include "app/unit/cUnitRef.h"
 #include "core/io/KxMemoryStream.h"
+#include "game/app/SaveBlocks.h"
 #include "game/app/area/ScenarioAreas.h"
 #include "game/app/area/sAppArea.h"
 #include "game/camera/sAppCamera.h"
@@ -32,7 +34,9 @@
 #include "game/support/MenuTestSupport.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/AppStageUnits.h"
+#include "game/script/ScriptSampleSupport.h"
 #include "gui/font/rGUIFont.h"
+#include "gui/message/rGUIMessage.h"
 #include "model/support/ModelTestSupport.h"
 #include "sampledata/ScriptSample.h"
 #include "stage_writer/CharacterSamples.h"
@@ -102,6 +106,7 @@ protected:
         kxDelete(mpFont);
         kxDelete(mpText);
         mpSystems.reset();
+        if (mpScript != nullptr) mpManager->release(mpScript);
         nVX::uScene::useTables(nullptr);
         nVX::uCharacter::useTables(nullptr);
         nQK::sScenario::useTables(nullptr);
@@ -159,6 +164,19 @@ protected:
         mpSystems->mpGUI->setFontSlot(mpFont, 0);
         nScriptPlayerServices::useTables(qk ? static_cast<::sAppTable*>(&mQKTables) : &mVXTables);
         mpText->setText(nSampleData::scriptSampleMessages(qk, "jpn").messages[0].c_str());
+        return player;
+    }
+    // The same, the player loading the sample script as its file 5 (the
+    // sample scenario's), so that a saved game finds it again.
+    nVX::uScriptPlayer* startScriptFile(nScriptTest::sSampleScenarioVX& manager) {
+        if (mpScript == nullptr)
+            mpScript = nScriptTest::addSampleScriptTo(*mpManager, false, nSampleData::scriptSampleMessages(false, "jpn"),
+                                                      mScriptBytes);
+        EXPECT_NE(mpScript, nullptr);
+        nVX::uScriptPlayer* player = startScript<nVX::uScriptPlayer>(manager, false);
+        if (player == nullptr || !player->loadMessage(nScriptTest::kSampleFile, 0, false)) return nullptr;
+        player->setBit(nScriptBits::OVERLAY_ACCEPTS);
+        player->mTalkChrID = 1;
         return player;
     }
     // Frames of the areas until the text ends (or `until` holds), each page
@@ -227,6 +245,8 @@ protected:
     nQK::APP_TABLE_ID_NAMETAG mQKNameTags{};
     rGUIFont* mpFont = nullptr;
     cGUIObjScript* mpText = nullptr;
+    rGUIMessage* mpScript = nullptr;
+    std::vector<uint8_t> mScriptBytes;
 };
 
 TEST_F(VXChapterRunTest, TheSampleChapterPlaysThroughTheAreasOfBothSetsAlikeAndComesBackFromASave) {
@@ -278,26 +298,39 @@ TEST_F(VXChapterRunTest, TheSampleChapterPlaysThroughTheAreasOfBothSetsAlikeAndC
 
     // Saved in the middle of the second page with both on stage.
     SCOPED_TRACE("a save in mid-page");
-    nVX::sScenario* manager = startSet<nVX::sScenario>(sLauncher::EPISODE_VX);
+    auto* manager = startSet<nScriptTest::sSampleScenarioVX>(sLauncher::EPISODE_VX);
     ASSERT_NE(manager, nullptr);
     auto* scene = static_cast<nVX::uScene*>(manager->getScene());
     scene->enterPlace(2);
-    nVX::uScriptPlayer* player = startScript<nVX::uScriptPlayer>(*manager, false);
+    nVX::uScriptPlayer* player = startScriptFile(*manager);
     ASSERT_NE(player, nullptr);
     Trace before;
     play(*scene, *player, before, [&] { return mpText->getCurrentPage() == 1 && mpText->getShownChars() >= 3; });
     ASSERT_EQ(castCount(*scene), 2u);
-    std::vector<u8> block(nVX::uScene::STATE_BYTES);
-    scene->storeState(block.data());
+    // The scenario manager writes the whole game into the save data's live
+    // block and reads it back; its load continuation then restores the
+    // stage a step a frame.
+    u8* body = mpSystems->mpSave->getGame() + nSaveBlock::game::BODY;
+    manager->storeToSave(body);
+    ASSERT_EQ(nSaveBlock::readU32(body, 416), 1u) << "the VX area was written";
     scene->killAllCharacters(0.0f);
     mpSystems->frame();
     ASSERT_EQ(castCount(*scene), 0u);
-    scene->restoreState(block.data());
+    const u32 savedPage = mpText->getCurrentPage();
+    const u32 savedChars = mpText->getShownChars();
+    player->clear();
+    manager->loadFromSave(body);
+    EXPECT_TRUE(manager->isLoadedFromSave());
+    EXPECT_TRUE(player->isRunning()) << "the player found its script again";
+    EXPECT_EQ(mpText->getCurrentPage(), savedPage);
+    EXPECT_EQ(mpText->getShownChars(), savedChars) << "typed on from where it was saved";
     std::vector<u32> counts;
-    for (u32 frame = 0; frame < 60 && scene->applyState(nullptr); ++frame) {
+    for (u32 frame = 0; frame < 60 && manager->applyLoadedState(); ++frame) {
         mpSystems->frame();
         if (counts.empty() || counts.back() != castCount(*scene)) counts.push_back(castCount(*scene));
     }
+    EXPECT_FALSE(manager->isLoadedFromSave()) << "the load continuation ended";
+    ASSERT_FALSE(counts.empty());
     EXPECT_EQ(counts.front(), 0u);
     EXPECT_EQ(counts.back(), 2u);
     for (u32 i = 1; i < counts.size(); ++i) EXPECT_EQ(counts[i], counts[i - 1] + 1) << "one character a frame";

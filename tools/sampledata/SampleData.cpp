@@ -27,6 +27,7 @@
 #include "stage_writer/CharacterSamples.h"
 #include "stage_writer/PlaceSamples.h"
 #include "stage_writer/QKDemoSamples.h"
+#include "stage_writer/VXCourtSamples.h"
 #include "table_writer/TableWriter.h"
 
 namespace nSampleData {
@@ -910,8 +911,30 @@ std::vector<nTableWriter::Row> commonRows(const std::string& tableClass) {
 uint32_t identifierSeed(const std::string& folder) { return folder == "VX" ? 1 : 2; }
 
 // The VX sample place 2 as an archive under the native root.
+bool writeVXCourt(const std::string& dataDir, std::string& error);
+
 bool writeVXStage(const std::string& dataDir, std::string& error) {
-    return nStageWriter::writePlaceSample(nStageWriter::vxPlace(), dataDir, error);
+    return nStageWriter::writePlaceSample(nStageWriter::vxPlace(), dataDir, error) && writeVXCourt(dataDir, error);
+}
+
+// The VX court place 7 and its witnesses in the VX tables: ID_PLACE row 7
+// and ID_CHARACTER rows 70-74 and 66 in their archives.
+std::vector<nTableWriter::Row> withVXCourtRows(const std::string& tableClass, std::vector<nTableWriter::Row> rows) {
+    using namespace nStageWriter;
+    if (tableClass == "nVX::APP_TABLE_ID_PLACE")
+        return nTableWriter::withRows(std::move(rows),
+                                      {{kVXCourtPlace, {{"path", kVXCourtPlacePath}, {"archive", kVXCourtPlacePath}}}});
+    if (tableClass != "nVX::APP_TABLE_ID_CHARACTER") return rows;
+    std::vector<nTableWriter::Row> witnesses;
+    for (int number : kVXWitnesses) {
+        witnesses.push_back({uint32_t(number),
+                             {{"path", vxCharacterPath(number)},
+                              {"archive", vxCharacterFolder(number)},
+                              {"iconPath", ""},
+                              {"id", std::to_string(number)},
+                              {"backlogNameId", "1"}}});
+    }
+    return nTableWriter::withRows(std::move(rows), witnesses);
 }
 
 // Every table of an episode set as "<set>\table\<name>" entries; the
@@ -920,7 +943,9 @@ bool tableArchive(const KxDTI& setClass, const std::string& folder, Archive& arc
     for (const std::string& tableClass : nTableWriter::tableClassesOf(setClass)) {
         const bool identifiers = tableClass.find("::APP_TABLE_ID_") != std::string::npos;
         KxObject* table = nTableWriter::buildTable(
-            tableClass, identifiers ? identifierRows(tableClass, identifierSeed(folder)) : soundRows(tableClass, folder),
+            tableClass,
+            identifiers ? withVXCourtRows(tableClass, identifierRows(tableClass, identifierSeed(folder)))
+                        : soundRows(tableClass, folder),
             error);
         if (table == nullptr) return false;
         std::string bytes;
@@ -1195,6 +1220,25 @@ bool writeVXDemoMaterial(const std::string& dataDir, std::string& error) {
     return true;
 }
 
+// The VX court place 7 and the witnesses in their archives (written, like
+// the sample characters, while a resource manager lives); the lamp board's
+// and the seats' material files lie loose beside their models, since they
+// load only with the shader package.
+bool writeVXCourt(const std::string& dataDir, std::string& error) {
+    using namespace nStageWriter;
+    if (!writeVXCourtPlaceSample(dataDir, error)) return false;
+    sResource* own = sResource::getInstance() == nullptr ? kxNew<sResource>() : nullptr;
+    bool written = true;
+    for (int number : kVXWitnesses) written = written && writeVXWitnessArchive(dataDir, number, error);
+    kxDelete(own);
+    if (!written) return false;
+    MaterialIdentities ids;
+    if (!shaderPackageIdentities(ids)) return true;
+    for (const CharacterFile& file : vxCourtMaterialFiles(ids))
+        if (!writeLooseFile(nativeFile(dataDir, file.path, ".mrl"), file.bytes, error)) return false;
+    return true;
+}
+
 // The demo timelines of ID_DEMO and the verdict effect lists lie loose
 // under the set folder, the glass in its archive; each opening demo lies in
 // its archive, in both languages.
@@ -1326,6 +1370,8 @@ nGuiLayoutFixture::Layout soundObjectsLayout() {
 
 std::vector<std::string> archivePaths() {
     std::vector<std::string> paths;
+    paths.push_back(nStageWriter::kVXCourtPlacePath);
+    for (int number : nStageWriter::kVXWitnesses) paths.push_back(nStageWriter::vxCharacterFolder(number));
     for (const LocalisedArchive& archive : localisedArchives())
         for (const char* language : kLanguages) paths.push_back(inLanguage(archive.name, language));
     for (const char* set : kCourtSoundSets) paths.push_back(std::string("archive\\") + set + "\\snd_court");

@@ -301,6 +301,11 @@ bool writeCharacterArchive(const std::string& dataDir, int number, std::string& 
     return writeArchiveAt(dataDir, characterFolder(number), characterArchive(number, error, withMachine), error);
 }
 
+std::string characterArchiveOf(const std::vector<CharacterFile>& files, const std::string& path, const char* className,
+                               uint16_t type, const Object& description, std::string& error) {
+    return archiveOf(files, path, className, type, description, error);
+}
+
 bool writeVXCharacterArchive(const std::string& dataDir, int number, std::string& error, bool withMachine) {
     return writeArchiveAt(dataDir, vxCharacterFolder(number), vxCharacterArchive(number, error, withMachine), error);
 }

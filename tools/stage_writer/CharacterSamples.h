@@ -80,4 +80,10 @@ bool writeVXCharacterSample(const std::string& dataDir, int number, std::string&
 std::string vxCharacterArchive(int number, std::string& error, bool withMachine = false);
 bool writeVXCharacterArchive(const std::string& dataDir, int number, std::string& error, bool withMachine = false);
 
+// An archive of `files` and the character resource `description` (stage
+// file type `type`, class `className`) at `path`; empty, with `error` set,
+// when the resource cannot be written.
+std::string characterArchiveOf(const std::vector<CharacterFile>& files, const std::string& path, const char* className,
+                               uint16_t type, const Object& description, std::string& error);
+
 }  // namespace nStageWriter

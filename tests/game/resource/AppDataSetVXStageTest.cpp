@@ -1,13 +1,23 @@
 // The VX stage's material in the sample data set: the scene demo row with
 // its timeline of the VX scene controller, the opening-demo rows with their
-// archives, the movie row's fade-in and the characters' resources with the
-// state machines of the VX command classes they name, loaded from the
-// generated set through the VX set's folder mapping.
+// archives, the movie row's fade-in, the characters' resources with the
+// state machines of the VX command classes they name, and the court place 7
+// with the balance demo's models, effect lists, material groups and
+// witnesses, loaded from the generated set through the VX set's folder
+// mapping.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/unit/rScheduler.h"
+#include "fx/effect/rEffectList.h"
+#include "game/setvx/stage/uBalanceDemoCtrl.h"
+#include "model/resource/rModel.h"
+#include "model/resource/rMotionList.h"
 #include "game/resource/sAppResource.h"
 #include "game/setvx/character/VXFSMCharacterCommands.h"
 #include "game/setvx/stage/rCharacter.h"
@@ -17,6 +27,7 @@
 #include "sampledata/SampleData.h"
 #include "stage_writer/CharacterSamples.h"
 #include "stage_writer/QKDemoSamples.h"
+#include "stage_writer/VXCourtSamples.h"
 #include "world/ai/cAIFSMData.h"
 #include "world/ai/rAIFSM.h"
 
@@ -106,6 +117,73 @@ TEST_F(AppDataSetVXStageTest, TheCharacterResourcesNameMachinesOfTheVXCommands) 
         ASSERT_EQ(state->mProcesses.count(), 2u);
         EXPECT_EQ(state->mProcesses.at(0)->mpParameter->getDTI(), &nVX::uFSMCharacter::cSetFace::DTI);
         EXPECT_EQ(state->mProcesses.at(1)->mpParameter->getDTI(), &nVX::uFSMCharacter::cSetMotion::DTI);
+        mpResource->release(character);
+    }
+}
+
+// Place 7's row names its archive, which holds the layout's schedule, the
+// balance demo's ornament models, the seats' motion and the demo's effect
+// lists; the lamp board's materials are lamp groups 1-6 and the seats' 1
+// and 2; the witnesses 70-74 and 66 have their wind-up and throw actions.
+TEST_F(AppDataSetVXStageTest, TheCourtPlaceAndItsWitnessesHoldTheBalanceScene) {
+    namespace sw = nStageWriter;
+    const auto& place = mpTables->mID_PLACE->list[sw::kVXCourtPlace];
+    EXPECT_STREQ(place.path.text(), sw::kVXCourtPlacePath);
+    loadArchive(place.archive.text());
+    for (const char* path : {sw::kVXCourtPlacePath}) {
+        rScheduler* schedule = load<rScheduler>(path);
+        ASSERT_NE(schedule, nullptr) << path;
+        mpResource->release(schedule);
+    }
+    for (const sw::VXCourtOrnament& entry : sw::kVXCourtOrnaments) {
+        rModel* model = load<rModel>(entry.modelPath);
+        ASSERT_NE(model, nullptr) << entry.modelPath;
+        if (entry.ornament == nVX::uBalanceDemoCtrl::SCALES_ORNAMENT) EXPECT_EQ(model->mJointNum, 3u) << "beam and pans";
+        mpResource->release(model);
+        if (!entry.motions) continue;
+        rMotionList* motions = load<rMotionList>(entry.modelPath);
+        ASSERT_NE(motions, nullptr) << "the seat's motion 0";
+        mpResource->release(motions);
+    }
+    for (const char* list : {nVX::uBalanceDemoCtrl::REST_LIST, nVX::uBalanceDemoCtrl::FLIGHT_LIST,
+                             nVX::uBalanceDemoCtrl::PAN_LIST, nVX::uBalanceDemoCtrl::CLOSING_LIST}) {
+        rEffectList* effects = load<rEffectList>(list);
+        ASSERT_NE(effects, nullptr) << list;
+        mpResource->release(effects);
+    }
+    // A material record's group: bits 21-28 of its word at 28 (no textures).
+    struct Groups {
+        const char* model;
+        std::vector<u32> groups;
+    } files[] = {{sw::kVXCourtLampModelPath, {1, 2, 3, 4, 5, 6}}, {sw::kVXCourtSeatModelPath, {1, 2}}};
+    nStageWriter::MaterialIdentities ids;
+    if (nSampleData::shaderPackageIdentities(ids)) {
+        for (const Groups& file : files) {
+            const std::string host = nStageWriter::hostFileOf(mDir.host("nativeDX11x64"), file.model, "mrl");
+            std::ifstream in(host, std::ios::binary);
+            const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            ASSERT_GE(bytes.size(), 40u + 72u * file.groups.size()) << host;
+            for (u32 i = 0; i < file.groups.size(); ++i) {
+                u32 word = 0;
+                std::memcpy(&word, bytes.data() + 40 + 72 * i + 28, 4);
+                EXPECT_EQ(word >> 21 & 0xFFu, file.groups[i]) << file.model << " material " << i;
+            }
+        }
+    }
+    for (int number : sw::kVXWitnesses) {
+        SCOPED_TRACE(number);
+        const auto& row = mpTables->mID_CHARACTER->list[number];
+        EXPECT_STREQ(row.path.text(), sw::vxCharacterPath(number).c_str());
+        ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_CHARACTER, row.archive.text(), false));
+        auto* character = load<nVX::rCharacter>(row.path.text());
+        ASSERT_NE(character, nullptr);
+        ASSERT_EQ(character->getMotionNum(), u32(sw::kVXThrowAction) + 1);
+        for (s32 action : {sw::kVXWindUpAction, sw::kVXThrowAction}) {
+            const nVX::rCharacter::Motion* motion = character->getMotion(u32(action));
+            ASSERT_NE(motion, nullptr) << action;
+            EXPECT_NE(motion->getScheduler(), nullptr) << action;
+        }
+        EXPECT_NE(character->getFSM(), nullptr);
         mpResource->release(character);
     }
 }

@@ -42,6 +42,7 @@ constexpr u32 ENTRY_BYTES = cCharacterStateRecord::SIZE;
 constexpr u32 ENTRY_ACTION = 2;
 constexpr u32 ENTRY_STATE = 24;
 constexpr u32 ENTRY_POSITION = 28;
+constexpr u32 ENTRY_PLAYABLE = 13;
 constexpr u32 BAND_WORDS = 4224;
 constexpr u32 PLACE = 4244;
 constexpr u32 VIEWPORT_ZERO = 4248;
@@ -62,6 +63,7 @@ constexpr s32 CAMERA_POSITIONS = 32;
 constexpr s32 PLACES = 32;
 constexpr s32 BAND_CHARACTER = 21;
 constexpr s32 FIRST_BANK = 31;
+constexpr f32 CAMERA_SETTLE_DELTA = 0.1f;
 
 enum RestoreStep : u8 {
     RESTORE_START = 0,
@@ -354,6 +356,13 @@ bool uScene::settleRestoredCharacters(const u8* block) {
         if (position > 0 && position < CAMERA_POSITIONS && layout != nullptr) {
             layout->changeCameraPosition(position, true, false);
             moveCourtCamera(position, true, false);
+            // The stage camera takes one short step to the position before
+            // its own save part comes back.
+            if (uAppMotionCamera* stage = motionCameraOf(stageCamera())) {
+                stage->mDeltaTime = CAMERA_SETTLE_DELTA;
+                stage->move();
+                stage->loadFromSave();
+            }
         }
         mRestoreSettled = 1;
     }
@@ -369,9 +378,14 @@ bool uScene::settleRestoredCharacters(const u8* block) {
         character->restoreScriptRotY(record);
         character->restoreNeck(record);
         character->restoreTransform(record);
+        character->mSeCtrl.mPlayFlag = record->mBytes[ENTRY_PLAYABLE] != 0;
         if (id == BAND_CHARACTER) restoreBandWords(block, *character);
+        if (character->isKindOf(&uFSMCharacter::DTI)) static_cast<uFSMCharacter*>(character)->restartFsm();
         character->setNoStart(true);
     }
+    // A repeating cut starts again from its first frame under character 1.
+    uAppMotionCamera* stage = motionCameraOf(stageCamera());
+    if (stage != nullptr && stage->mRepeat && stage->mCutRepeat && getCharacterSlot(1) != nullptr) stage->mFrame = 0.0f;
     return false;
 }
 

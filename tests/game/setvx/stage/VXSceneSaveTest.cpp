@@ -156,6 +156,7 @@ TEST_F(VXSceneSaveTest, TheRestorePutsOneCharacterAFrameAtItsPlace) {
         auto* put = static_cast<nVX::uCharacter*>(mpFirst->putCharacter(c.id, c.position, c.action, false, 0.0f));
         ASSERT_NE(put, nullptr) << c.id;
         put->setAction(c.action);
+        put->mSeCtrl.mPlayFlag = c.id != 2;
     }
     characterIn(*mpFirst, 21)->mPos = {1.0f, 2.0f, 3.0f, 0.0f};
     for (u32 frame = 0; frame < 3; ++frame) step();
@@ -173,6 +174,7 @@ TEST_F(VXSceneSaveTest, TheRestorePutsOneCharacterAFrameAtItsPlace) {
         ASSERT_NE(back, nullptr) << c.id;
         EXPECT_EQ(back->getPosition(), c.position) << c.id;
         EXPECT_EQ(back->getAction(), c.action) << c.id;
+        EXPECT_EQ(back->mSeCtrl.mPlayFlag, c.id != 2) << c.id << ": Playable from the record";
     }
     const KxVector3 band = characterIn(*mpSecond, 21)->mPos;
     EXPECT_EQ(band.x, 1.0f);

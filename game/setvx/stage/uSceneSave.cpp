@@ -2,9 +2,9 @@
 // and the restore a step a frame with one character put per frame. The
 // block comes from a save file: the entry count is cut to 16, ids outside
 // 1-109 are skipped, places outside 0-31 enter none, camera positions
-// outside 1-31 change nothing and frames, speeds and points that are not
-// finite restore as 0. Bytes the layout does not list are left as the
-// image holds them.
+// outside 1-31 change nothing, frames and points that are not finite
+// restore as 0 and such speeds as 1. Bytes the layout does not list are
+// left as the image holds them.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -283,14 +283,14 @@ void uScene::restoreCameras(const u8* block) {
     if (layout != nullptr) {
         layout->playCameraMotion(get<s32>(block, LAYOUT_CUT), 0);
         layout->setCameraFrame(finiteOr0(get<f32>(block, LAYOUT_FRAME)));
-        layout->setCameraSpeed(finiteOr0(get<f32>(block, LAYOUT_SPEED)));
+        layout->setCameraSpeed(finiteOr(get<f32>(block, LAYOUT_SPEED), 1.0f));
         restoreLayoutObjects(block, *layout);
     }
     if (uAppMotionCamera* stage = motionCameraOf(stageCamera())) stage->loadFromSave();
     if (uAppMotionCamera* second = motionCameraOf(secondStageCamera())) {
         second->mCut = get<u32>(block, SECOND_CUT);
         second->mFrame = finiteOr0(get<f32>(block, SECOND_FRAME));
-        second->mSpeed = finiteOr0(get<f32>(block, SECOND_SPEED));
+        second->mSpeed = finiteOr(get<f32>(block, SECOND_SPEED), 1.0f);
     }
     sAppCamera* cameras = sAppCamera::getInstance();
     if (block[VIEWPORT_ZERO] != 0 && layout != nullptr && cameras != nullptr) {

@@ -249,6 +249,17 @@ TEST_F(VXSceneSaveTest, ABrokenBlockRestoresWithinItsBounds) {
         }
         for (u32 id = 0; id < nVX::uScene::CHARACTER_SLOTS; ++id) scene->setCharacter(id, nullptr);
     }
+    // The layout camera's frame and speed: not finite, 0 and 1.
+    std::vector<u8> block(kBlockBytes, 0);
+    write<s32>(block, 4244, 2);
+    write<f32>(block, 4, nan);
+    write<f32>(block, 8, inf);
+    Owned<nVX::uAppLayout> layout{kxNew<nVX::uAppLayout>()};
+    Owned<nVX::uScene> scene{kxNew<nVX::uScene>()};
+    EXPECT_GT(restoreAll(*scene, block, nullptr, layout.get()), 0u);
+    EXPECT_EQ(layout->getCameraFrame(), 0.0f);
+    EXPECT_EQ(layout->getCameraSpeed(), 1.0f);
+    scene->setLayout(nullptr);
 }
 
 // A put character is owned by its stage and takes the light flag in state

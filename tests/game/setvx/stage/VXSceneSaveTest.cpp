@@ -16,7 +16,9 @@
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/scenario/ScenarioSaveOwners.h"
+#include "game/support/AreaTestSupport.h"
 #include "game/setvx/character/uCharacter.h"
 #include "game/setvx/model/uOrnament.h"
 #include "game/setvx/stage/uAppLayout.h"
@@ -355,6 +357,21 @@ TEST_F(VXSceneSaveTest, ARestoreIntoPairReasoningShowsItsSnapshotUntilTheStillIs
     EXPECT_NE(characterIn(*mpSecond, 5), nullptr);
     EXPECT_EQ(cameras->getAltStageCamera(), nullptr) << "the stage camera on viewport 2 again";
     EXPECT_TRUE(mSystems.mpFlag->getFlag(0, 23)) << "no sub-panel in state 17 or 2";
+
+    // With the sub-panel in state 17 the partner's page shows again instead.
+    Owned<sAppGUI> gui{nAreaTest::makeAppGUI()};
+    Owned<uSubPanelCtrlGUI> panel{kxNew<uSubPanelCtrlGUI>()};
+    gui->setGUI(33, panel.get());
+    for (s32 state : {17, 2, 5}) {
+        panel->mState = state;
+        mSystems.mpFlag->clearFlag(0, 23);
+        for (u32 id = 0; id < nVX::uScene::CHARACTER_SLOTS; ++id) mpSecond->setCharacter(id, nullptr);
+        pair->restoreState(save->getGame() + nSaveBlock::game::BODY + nScenarioSave::PAIR_REASONING);
+        pair->setCurrentStep(3);
+        EXPECT_GT(restoreAll(*mpSecond, block), 0u) << state;
+        EXPECT_EQ(mSystems.mpFlag->getFlag(0, 23), state == 5) << state;
+    }
+    gui->setGUI(33, nullptr);
 
     // Without a running sequence the restore goes from step 3 to step 4.
     for (u32 id = 0; id < nVX::uScene::CHARACTER_SLOTS; ++id) mpSecond->setCharacter(id, nullptr);

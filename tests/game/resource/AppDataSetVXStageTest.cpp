@@ -138,7 +138,9 @@ TEST_F(AppDataSetVXStageTest, TheCourtPlaceAndItsWitnessesHoldTheBalanceScene) {
     for (const sw::VXCourtOrnament& entry : sw::kVXCourtOrnaments) {
         rModel* model = load<rModel>(entry.modelPath);
         ASSERT_NE(model, nullptr) << entry.modelPath;
-        if (entry.ornament == nVX::uBalanceDemoCtrl::SCALES_ORNAMENT) EXPECT_EQ(model->mJointNum, 3u) << "beam and pans";
+        if (entry.ornament == nVX::uBalanceDemoCtrl::SCALES_ORNAMENT) {
+            EXPECT_EQ(model->mJointNum, 3u) << "beam and pans";
+        }
         mpResource->release(model);
         if (!entry.motions) continue;
         rMotionList* motions = load<rMotionList>(entry.modelPath);

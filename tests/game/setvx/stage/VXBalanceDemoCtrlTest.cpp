@@ -275,7 +275,9 @@ TEST_F(VXBalanceDemoTest, StepsWithoutAWitnessEndAndClearBusy) {
         }
         EXPECT_FALSE(ctrl()->isBusy()) << c.n << " " << c.immediate;
         EXPECT_EQ(sawStep4, c.passesStep4) << c.n;
-        if (c.passesStep4) EXPECT_NEAR(f32(frames), 14.0f, 2.0f) << "steps 1-3 and some 10 frames of step 4";
+        if (c.passesStep4) {
+            EXPECT_NEAR(f32(frames), 14.0f, 2.0f) << "steps 1-3 and some 10 frames of step 4";
+        }
         step(80);
         EXPECT_EQ(ctrl()->getStep(), 0);
     }

@@ -4,7 +4,9 @@
 // witnesses from them. It initialises from the witness table, the witnesses
 // wind up and throw, each weight flies the arc of its flight onto the pan of
 // its witness's state, the beam tilts by the tilt formula with its quake,
-// and a sixth weight on the left pan bursts the closing effect there.
+// and a sixth weight on the left pan bursts the closing effect there; the
+// seats turn with their motion and the seated witnesses' draw group
+// follows the seats' shown state.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -188,7 +190,9 @@ TEST_F(VXCourtBalanceTest, TheWitnessesThrowTheBeamTiltsAndASixthLeftWeightBurst
     // The witnesses vote: five for the left pan, one for the right.
     setStates({0, 0, 0, 0, 0, 1});
     ctrl()->updateWitnesses(0);
-    step(8);
+    step();
+    EXPECT_TRUE(ctrl()->isSeatMoving()) << "the seats turn with their motion 0";
+    step(7);
     ctrl()->initWitnesses(0);
     ASSERT_EQ(ctrl()->getTargetTilt(), 4);
     for (u32 n = 0; n < kWitnesses; ++n) {
@@ -294,6 +298,13 @@ TEST_F(VXCourtBalanceTest, TheWitnessesThrowTheBeamTiltsAndASixthLeftWeightBurst
         return !ctrl()->isTilting();
     }));
     EXPECT_EQ(held, 90u) << "60 frames and 30 more after a burst";
+    EXPECT_FALSE(ctrl()->isSeatMoving());
+
+    // The seated witnesses' draw group.
+    ctrl()->setSeatsShown(false);
+    for (int id : sw::kVXWitnesses) EXPECT_EQ(witness(id)->getLODType(), -1) << id;
+    ctrl()->setSeatsShown(true);
+    for (int id : sw::kVXWitnesses) EXPECT_EQ(witness(id)->getLODType(), 4) << id;
 }
 
 }  // namespace

@@ -943,9 +943,7 @@ bool tableArchive(const KxDTI& setClass, const std::string& folder, Archive& arc
     for (const std::string& tableClass : nTableWriter::tableClassesOf(setClass)) {
         const bool identifiers = tableClass.find("::APP_TABLE_ID_") != std::string::npos;
         KxObject* table = nTableWriter::buildTable(
-            tableClass,
-            identifiers ? withVXCourtRows(tableClass, identifierRows(tableClass, identifierSeed(folder)))
-                        : soundRows(tableClass, folder),
+            tableClass, identifiers ? identifierRows(tableClass, identifierSeed(folder)) : soundRows(tableClass, folder),
             error);
         if (table == nullptr) return false;
         std::string bytes;
@@ -1298,6 +1296,7 @@ std::vector<nTableWriter::Row> withCheckMessageRows(const std::string& tableClas
 
 std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uint32_t seed) {
     std::vector<nTableWriter::Row> rows = withCheckMessageRows(tableClass, nTableWriter::sampleRows(tableClass, seed));
+    rows = withVXCourtRows(tableClass, std::move(rows));
     const std::vector<nTableWriter::Row> demos = qkDemoRows(tableClass);
     if (!demos.empty()) return nTableWriter::withRows(std::move(rows), demos);
     // The sample chapter's speakers type with SE type 0.

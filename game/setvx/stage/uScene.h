@@ -132,6 +132,9 @@ public:
     void setFogDensity(f32 density);
     bool isLayoutCameraPlaying() const;
     bool isLayoutCameraRepeating() const;
+    // The layout's own state query: whether its position move is in state
+    // `value` (idle, moving, finishing); false without a layout.
+    bool askLayoutState(s32 value) const;
 
     // ---- Timeline, opening demo and snapshot (uSceneTimeline.cpp) ----
     uScheduler* getTimeline() const;

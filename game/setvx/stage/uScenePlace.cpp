@@ -183,4 +183,9 @@ bool uScene::isLayoutCameraRepeating() const {
     return camera != nullptr && camera->mRepeat && camera->mCutRepeat;
 }
 
+bool uScene::askLayoutState(s32 value) const {
+    const uAppLayout* layout = getLayout();
+    return layout != nullptr && s32(layout->getMoveState()) == value;
+}
+
 }  // namespace nVX

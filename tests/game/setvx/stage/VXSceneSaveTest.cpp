@@ -384,4 +384,16 @@ TEST_F(VXSceneSaveTest, ARestoreIntoPairReasoningShowsItsSnapshotUntilTheStillIs
     EXPECT_NE(characterIn(*mpSecond, 5), nullptr);
 }
 
+// The stage asks its layout for the state of its position move.
+TEST_F(VXSceneSaveTest, TheLayoutStateQueryAsksTheLayoutsPositionMove) {
+    EXPECT_FALSE(mpFirst->askLayoutState(0)) << "no layout";
+    Owned<nVX::uAppLayout> layout{kxNew<nVX::uAppLayout>()};
+    mpFirst->setLayout(layout.get());
+    EXPECT_TRUE(mpFirst->askLayoutState(nVX::uAppLayout::MOVE_IDLE));
+    layout->setMoveState(nVX::uAppLayout::MOVE_TO_POSITION);
+    EXPECT_TRUE(mpFirst->askLayoutState(nVX::uAppLayout::MOVE_TO_POSITION));
+    EXPECT_FALSE(mpFirst->askLayoutState(nVX::uAppLayout::MOVE_IDLE));
+    mpFirst->setLayout(nullptr);
+}
+
 }  // namespace

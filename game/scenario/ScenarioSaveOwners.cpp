@@ -173,7 +173,11 @@ void restoreLate(const u8* body) {
 
 void storeControllers(u8* body, bool vx) {
     writePairDefaults(body + PAIR_REASONING);
-    if (const uPairReasoningCtrl* pair = uPairReasoningCtrl::getInstance()) pair->storeState(body + PAIR_REASONING);
+    if (const uPairReasoningCtrl* pair = uPairReasoningCtrl::getInstance()) {
+        pair->storeState(body + PAIR_REASONING);
+        // The stage adds its snapshot to the controller's record.
+        if (const auto* stage = vx ? sceneOf<nVX::uScene>() : nullptr) stage->getSnapshot(body + PAIR_SNAPSHOT_VX);
+    }
     std::memcpy(body + BALANCE_DEMO, BALANCE_DEFAULTS, sizeof BALANCE_DEFAULTS);
     if (vx) {
         if (const auto* demo = nVX::uBalanceDemoCtrl::getInstance()) demo->storeState(body + BALANCE_DEMO);

@@ -37,6 +37,9 @@ constexpr u32 TALK_CHAR = 34512;
 constexpr u32 PAIR_BALLOON = 34544;
 constexpr u32 SOUND = 34788;
 constexpr u32 PAIR_REASONING = 34848;
+// The VX stage's part of the pair-reasoning record: its snapshot (character
+// records, camera, thumbnail state) from the record's byte 80.
+constexpr u32 PAIR_SNAPSHOT_VX = PAIR_REASONING + 80;
 constexpr u32 BALANCE_DEMO = 40560;
 // The room of the fader set's state (its listed bytes; the filter's record follows).
 constexpr u32 FADE_ROOM = 464;

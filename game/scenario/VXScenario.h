@@ -113,6 +113,9 @@ public:
         mLeaveBytes[2] = 1;
     }
     u8 mLeaveBytes[3] = {};
+    // Set while the scenario's message must not be replaced: an accepted
+    // skip of the stage waits for it.
+    u8 mMessageBusy = 0;
 
     // ---- The choice-id table the choice column reads ----
     // The set's record keeps its choices in 12-byte entries after the six

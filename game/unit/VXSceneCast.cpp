@@ -1,11 +1,12 @@
 // The VX scene's cast: character archives requested and polled by id (no
-// alias, no costumes, no loaded set), characters put on stage and taken
-// off, and the opening demo's start.
-#include "app/main/sSkeletonMain.h"
-#include "game/app/sAppFlag.h"
+// alias, no costumes, no loaded set), characters put on stage, found,
+// placed and taken off.
+#include <cmath>
+
+#include "game/camera/sAppCamera.h"
+#include "game/camera/uAppMotionCamera.h"
 #include "game/resource/sAppResource.h"
-#include "game/screen/sAppFade.h"
-#include "game/screen/uFader.h"
+#include "game/setvx/stage/VXSceneServices.h"
 #include "game/sound/sAppSound.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/AppCharacters.h"
@@ -18,18 +19,9 @@ namespace {
 
 constexpr s32 kFirstBank = 31;
 constexpr s32 kKeptBanks[] = {1, 2, 3, 9, 12, 17};
-constexpr f32 kDemoFadeFrames = 8.0f;
-
-const ::sAppTable* gTables = nullptr;
-
-const sAppTable* tables() {
-    const sSkeletonMain* main = sSkeletonMain::getInstance();
-    const ::sAppTable* set = gTables != nullptr ? gTables : main != nullptr ? main->getAppTable() : nullptr;
-    return set != nullptr && set->isKindOf(&sAppTable::DTI) ? static_cast<const sAppTable*>(set) : nullptr;
-}
 
 const APP_TABLE_ID_CHARACTER::LIST* characterRow(s32 id) {
-    const sAppTable* set = tables();
+    const sAppTable* set = uScene::tables();
     return id >= 0 && set != nullptr ? kxTableRow(set->mID_CHARACTER, static_cast<u32>(id)) : nullptr;
 }
 
@@ -43,9 +35,38 @@ sAppResource* archives() {
     return resources != nullptr && resources->isArchiveEnabled() ? resources : nullptr;
 }
 
+uCharacter* characterOf(cUnit* unit) {
+    return unit != nullptr && unit->isKindOf(&uCharacter::DTI) ? static_cast<uCharacter*>(unit) : nullptr;
+}
+
+// A camera turned away rests back over the frames (one while a save loads).
+void restStageCamera(f32 frames) {
+    const sAppCamera* cameras = sAppCamera::getInstance();
+    cUnit* second = cameras != nullptr ? cameras->getAltStageCamera() : nullptr;
+    if (second == nullptr || !second->isKindOf(&uAppMotionCamera::DTI) || !second->getMove() || !second->getDraw()) return;
+    auto* camera = static_cast<uAppMotionCamera*>(second);
+    if (std::fabs(camera->mRotationX) > camera->mLowerToResetX || std::fabs(camera->mRotationY) > camera->mLowerToResetY) {
+        const sScenario* running = nScene::scenario();
+        camera->setRotateTarget({}, running != nullptr && running->isLoadingSave() ? 1.0f : frames);
+    }
+}
+
 }  // namespace
 
-void uScene::useTables(const ::sAppTable* tables) { gTables = tables; }
+uCharacter* uScene::getCharacterUnit(s32 id) const { return characterOf(getCharacter(id)); }
+
+uCharacter* uScene::findCharacterAtPosition(s32 position) const {
+    for (const cUnitRef& slot : mCharacters)
+        if (uCharacter* character = characterOf(slot.get()); character != nullptr && character->getPosition() == position)
+            return character;
+    return nullptr;
+}
+
+bool uScene::hasCharacters() const {
+    for (const cUnitRef& slot : mCharacters)
+        if (slot.get() != nullptr) return true;
+    return false;
+}
 
 bool uScene::requestCharacterLoad(s32 id, s32) {
     sAppResource* resources = archives();
@@ -53,14 +74,19 @@ bool uScene::requestCharacterLoad(s32 id, s32) {
     return resources != nullptr && archive != nullptr && resources->requestArchive(5, archive, true);
 }
 
-// With archives off a character is there to be put at once.
+// With archives off a character is there to be put at once. A row without
+// an archive, or an archive that failed, ends the wait too: nothing more is
+// coming, and the character's own resource decides whether it can be put.
 bool uScene::pollCharacterLoad(s32 id, s32) {
     if (characterRow(id) == nullptr) return false;
     sAppResource* resources = archives();
     if (resources == nullptr) return true;
     const char* archive = archiveOf(id);
+    if (archive == nullptr) return true;
     bool failed = false;
-    if (archive == nullptr || !resources->isArchiveLoaded(archive, failed) || failed) return false;
+    const bool loaded = resources->isArchiveLoaded(archive, failed);
+    if (failed) return true;
+    if (!loaded) return false;
     if (sAppSound* sound = sAppSound::getInstance()) sound->loadSeBankVX(id + kFirstBank);
     return true;
 }
@@ -80,9 +106,10 @@ void uScene::releaseAllCharacters() {
     for (s32 id = 0; id < 110; ++id) releaseCharacter(id, 3.0f, true);
 }
 
-// An occupied slot answers its character unchanged; a new one fades in at
-// its position with its initial action.
-cUnit* uScene::putCharacter(s32 id, s32 position, s32 action, bool, f32 frames) {
+// An occupied slot answers its character unchanged; a new one, owned by the
+// stage and lit by state bit 0 until its first move, fades in at its
+// position with its initial action.
+cUnit* uScene::putCharacter(s32 id, s32 position, s32 action, bool light, f32 frames) {
     if (id < 0 || id >= static_cast<s32>(CHARACTER_SLOTS)) return nullptr;
     if (cUnit* present = getCharacter(id)) return present;
     sAppUnit* units = sAppUnit::getInstance();
@@ -91,15 +118,51 @@ cUnit* uScene::putCharacter(s32 id, s32 position, s32 action, bool, f32 frames) 
     if (made == nullptr) return nullptr;
     made->mId = id;
     setCharacter(static_cast<u32>(id), made);
+    made->setOwnerScene(this);
+    made->mState = light ? made->mState | uCharacter::STATE_TALKING : made->mState & ~uCharacter::STATE_TALKING;
+    made->setDrawView(2);
+    made->mSeCtrl.setPlayFlag(true);
+    restStageCamera(mRotationFrame);
     made->fadeIn(frames);
     made->requestPosition(position, false);
     made->setInitialAction(action);
     return made;
 }
 
+void uScene::setCharacterPosition(s32 id, s32 position, bool deferred) {
+    if (uCharacter* character = getCharacterUnit(id)) character->requestPosition(position, deferred);
+}
+
 void uScene::killCharacter(s32 id, f32 frames) {
-    cUnit* unit = getCharacter(id);
-    if (unit != nullptr && unit->isKindOf(&uCharacter::DTI)) static_cast<uCharacter*>(unit)->fadeOutAndKill(frames);
+    if (uCharacter* character = getCharacterUnit(id)) character->fadeOutAndKill(frames);
+}
+
+void uScene::killAllCharacters(f32 frames) {
+    for (cUnitRef& slot : mCharacters) {
+        if (uCharacter* character = characterOf(slot.get())) character->fadeOutAndKill(frames);
+        else if (cUnit* unit = slot.get(); unit != nullptr && frames <= 0.0f) unit->requestDelete();
+        if (frames <= 0.0f) slot.set(nullptr);
+    }
+}
+
+void uScene::resetCharacters() {
+    for (cUnitRef& slot : mCharacters) {
+        if (uCharacter* character = characterOf(slot.get())) {
+            character->resetFacing();
+            character->mActionCtrl.mUpperFacialIndex = 0;
+            character->mActionCtrl.mLowerFacialIndex = 0;
+        }
+    }
+}
+
+void uScene::applyCharacterCutPositions() {
+    ++mCutPlacements;
+    for (cUnitRef& slot : mCharacters) {
+        if (uCharacter* character = characterOf(slot.get())) {
+            character->updateLookDownCut();
+            character->applyLookDownCut();
+        }
+    }
 }
 
 void uScene::setCharactersPlayable(bool playable) {
@@ -107,26 +170,6 @@ void uScene::setCharactersPlayable(bool playable) {
         cUnit* unit = getCharacterSlot(id);
         if (unit != nullptr && unit->isKindOf(&uCharacter::DTI)) static_cast<uCharacter*>(unit)->mSeCtrl.setPlayFlag(playable);
     }
-}
-
-// Row 0's fade lasts the frames of movie row 0.
-void uScene::playOpeningDemo(s32 row) {
-    const sAppTable* set = tables();
-    if (row < 0 || set == nullptr || kxTableRow(set->mID_OPDEMO, static_cast<u32>(row)) == nullptr) return;
-    if (sAppFlag* flags = sAppFlag::getInstance()) flags->setFlag(0, 2);
-    f32 frames = kDemoFadeFrames;
-    if (row == 0) {
-        const auto* movie = kxTableRow(set->mID_MOVIE, 0);
-        frames = movie != nullptr ? movie->fadeInFrame : 0.0f;
-    }
-    const sAppFade* fade = sAppFade::getInstance();
-    if (uMasterFader* fader = fade != nullptr ? fade->getMasterFader() : nullptr) {
-        fader->start(1.0f, 0.0f, frames, fader->mColor);
-        fader->start(1.0f, 0.0f, frames, fader->mColor);
-    }
-    mOpeningDemoNo = row;
-    mOpeningDemoFadeFrames = frames;
-    ++mOpeningDemoStarts;
 }
 
 }  // namespace nVX

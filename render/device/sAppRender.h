@@ -42,7 +42,11 @@ public:
     }
     // The class record's instance, with the same arguments as sRender's.
     static KxObject* create(const KxDTI& record) { return createWithDefaults<sAppRender>(record); }
-    static sAppRender* getInstance() { return static_cast<sAppRender*>(sRender::getInstance()); }
+    // Null while the render system is a plain sRender (tools and tests).
+    static sAppRender* getInstance() {
+        sRender* render = sRender::getInstance();
+        return render != nullptr && render->isKindOf(&DTI) ? static_cast<sAppRender*>(render) : nullptr;
+    }
 
     // Records the frame.
     void update() override { drawFrame(); }

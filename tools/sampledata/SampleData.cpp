@@ -31,6 +31,7 @@
 #include "stage_writer/CharacterSamples.h"
 #include "stage_writer/PlaceSamples.h"
 #include "stage_writer/QKDemoSamples.h"
+#include "stage_writer/VXCourtSamples.h"
 #include "table_writer/TableWriter.h"
 
 namespace nSampleData {
@@ -919,8 +920,30 @@ std::vector<nTableWriter::Row> commonRows(const std::string& tableClass) {
 uint32_t identifierSeed(const std::string& folder) { return folder == "VX" ? 1 : 2; }
 
 // The VX sample place 2 as an archive under the native root.
+bool writeVXCourt(const std::string& dataDir, std::string& error);
+
 bool writeVXStage(const std::string& dataDir, std::string& error) {
-    return nStageWriter::writePlaceSample(nStageWriter::vxPlace(), dataDir, error);
+    return nStageWriter::writePlaceSample(nStageWriter::vxPlace(), dataDir, error) && writeVXCourt(dataDir, error);
+}
+
+// The VX court place 7 and its witnesses in the VX tables: ID_PLACE row 7
+// and ID_CHARACTER rows 70-74 and 66 in their archives.
+std::vector<nTableWriter::Row> withVXCourtRows(const std::string& tableClass, std::vector<nTableWriter::Row> rows) {
+    using namespace nStageWriter;
+    if (tableClass == "nVX::APP_TABLE_ID_PLACE")
+        return nTableWriter::withRows(std::move(rows),
+                                      {{kVXCourtPlace, {{"path", kVXCourtPlacePath}, {"archive", kVXCourtPlacePath}}}});
+    if (tableClass != "nVX::APP_TABLE_ID_CHARACTER") return rows;
+    std::vector<nTableWriter::Row> witnesses;
+    for (int number : kVXWitnesses) {
+        witnesses.push_back({uint32_t(number),
+                             {{"path", vxCharacterPath(number)},
+                              {"archive", vxCharacterFolder(number)},
+                              {"iconPath", ""},
+                              {"id", std::to_string(number)},
+                              {"backlogNameId", "1"}}});
+    }
+    return nTableWriter::withRows(std::move(rows), witnesses);
 }
 
 // Every table of an episode set as "<set>\table\<name>" entries; the
@@ -1237,36 +1260,77 @@ bool writeFontPages(const std::string& dataDir, std::string& error) {
     return true;
 }
 
-// The sample characters 1 and 2 of both sets, each in its archive (the QK
-// ones with the sample state machine their resource names); their resource
+// The sample characters 1 and 2 of both sets, each in its archive with the
+// sample state machine of its set that its resource names; their resource
 // references are written through the resource manager's entries, so one
 // lives while they are written when the program has none.
 bool writeCharacters(const std::string& dataDir, std::string& error) {
     sResource* own = sResource::getInstance() == nullptr ? kxNew<sResource>() : nullptr;
     bool written = true;
     for (int number : {1, 2}) {
-        written = written && nStageWriter::writeVXCharacterArchive(dataDir, number, error) &&
+        written = written && nStageWriter::writeVXCharacterArchive(dataDir, number, error, true) &&
                   nStageWriter::writeCharacterArchive(dataDir, number, error, true);
     }
     kxDelete(own);
     return written;
 }
 
-// ---- The QK stage's demo material ----
-// ID_DEMO rows 3 and 4 name the sample timelines; ID_OPDEMO rows 0 and 1 the
-// opening demos with their archives.
+// ---- The stages' demo material ----
+// QK ID_DEMO rows 3 and 4 name the sample timelines, VX ID_DEMO row 3 its
+// scene controller's; ID_OPDEMO rows 0 and 1 of both sets the opening demos
+// with their archives; VX ID_MOVIE row 0 its fade-in.
 std::vector<nTableWriter::Row> qkDemoRows(const std::string& tableClass) {
     using namespace nStageWriter;
     if (tableClass == "nQK::APP_TABLE_ID_DEMO")
         return {{uint32_t(kQKSceneDemoRow), {{"path", qkDemoPath(kQKSceneDemoRow)}}},
                 {uint32_t(kQKVerdictDemoRow), {{"path", qkDemoPath(kQKVerdictDemoRow)}}}};
-    if (tableClass == "nQK::APP_TABLE_ID_OPDEMO") {
+    if (tableClass == "nQK::APP_TABLE_ID_OPDEMO" || tableClass == "nVX::APP_TABLE_ID_OPDEMO") {
+        const bool vx = tableClass == "nVX::APP_TABLE_ID_OPDEMO";
         std::vector<nTableWriter::Row> rows;
         for (int32_t row : {0, 1})
-            rows.push_back({uint32_t(row), {{"path", qkOpeningDemoPath(row)}, {"archivePath", qkOpeningDemoArchive(row)}}});
+            rows.push_back({uint32_t(row), {{"path", vx ? vxOpeningDemoPath(row) : qkOpeningDemoPath(row)},
+                                            {"archivePath", vx ? vxOpeningDemoArchive(row) : qkOpeningDemoArchive(row)}}});
         return rows;
     }
+    if (tableClass == "nVX::APP_TABLE_ID_DEMO") return {{uint32_t(kQKSceneDemoRow), {{"path", vxDemoPath(kQKSceneDemoRow)}}}};
+    if (tableClass == "nVX::APP_TABLE_ID_MOVIE")
+        return {{0, {{"fadeInFrame", std::to_string(int(kVXMovieFadeInFrames))}}}};
     return {};
+}
+
+// The VX scene demo lies loose under the set folder, each opening demo in
+// its archive, in both languages.
+bool writeVXDemoMaterial(const std::string& dataDir, std::string& error) {
+    using namespace nStageWriter;
+    if (!writeLooseFile(nativeFile(dataDir, "VX\\" + vxDemoPath(kQKSceneDemoRow), ".sdl"), vxSceneDemoTimeline(), error))
+        return false;
+    for (int32_t row : {0, 1}) {
+        Archive archive;
+        const std::vector<uint8_t> timeline = qkOpeningDemoTimeline();
+        archive.entries.push_back(entryOf("VX\\" + vxOpeningDemoPath(row), "rScheduler", bytesOf(timeline)));
+        for (const char* language : kLanguages)
+            if (!writeArchive(dataDir, inLanguage(vxOpeningDemoArchive(row), language), archive, error)) return false;
+    }
+    return true;
+}
+
+// The VX court place 7 and the witnesses in their archives (written, like
+// the sample characters, while a resource manager lives); the lamp board's
+// and the seats' material files lie loose beside their models, since they
+// load only with the shader package.
+bool writeVXCourt(const std::string& dataDir, std::string& error) {
+    using namespace nStageWriter;
+    if (!writeVXCourtPlaceSample(dataDir, error)) return false;
+    sResource* own = sResource::getInstance() == nullptr ? kxNew<sResource>() : nullptr;
+    bool written = true;
+    for (int number : kVXWitnesses) written = written && writeVXWitnessArchive(dataDir, number, error);
+    kxDelete(own);
+    if (!written) return false;
+    MaterialIdentities ids;
+    if (!shaderPackageIdentities(ids)) return true;
+    for (const CharacterFile& file : vxCourtMaterialFiles(ids))
+        if (!writeLooseFile(nativeFile(dataDir, file.path, ".mrl"), file.bytes, error)) return false;
+    return true;
 }
 
 // The demo timelines of ID_DEMO and the verdict effect lists lie loose
@@ -1300,7 +1364,7 @@ bool writeQKDemoMaterial(const std::string& dataDir, std::string& error) {
         for (const char* language : kLanguages)
             if (!writeArchive(dataDir, inLanguage(qkOpeningDemoArchive(row), language), archive, error)) return false;
     }
-    return true;
+    return writeVXDemoMaterial(dataDir, error);
 }
 
 }  // namespace
@@ -1328,6 +1392,7 @@ std::vector<nTableWriter::Row> withCheckMessageRows(const std::string& tableClas
 
 std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uint32_t seed) {
     std::vector<nTableWriter::Row> rows = withCheckMessageRows(tableClass, nTableWriter::sampleRows(tableClass, seed));
+    rows = withVXCourtRows(tableClass, std::move(rows));
     const std::vector<nTableWriter::Row> demos = qkDemoRows(tableClass);
     if (!demos.empty()) return nTableWriter::withRows(std::move(rows), demos);
     // The sample chapter's speakers type with SE type 0.
@@ -1415,6 +1480,8 @@ nGuiLayoutFixture::Layout soundObjectsLayout() {
 
 std::vector<std::string> archivePaths() {
     std::vector<std::string> paths;
+    paths.push_back(nStageWriter::kVXCourtPlacePath);
+    for (int number : nStageWriter::kVXWitnesses) paths.push_back(nStageWriter::vxCharacterFolder(number));
     for (const LocalisedArchive& archive : localisedArchives())
         for (const char* language : kLanguages) paths.push_back(inLanguage(archive.name, language));
     for (const char* set : kCourtSoundSets) paths.push_back(std::string("archive\\") + set + "\\snd_court");

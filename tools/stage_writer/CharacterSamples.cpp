@@ -143,13 +143,23 @@ bool writeFiles(const std::string& dataDir, const std::vector<CharacterFile>& fi
 
 }  // namespace
 
-std::vector<CharacterFile> characterFiles(int number, bool withMachine) {
-    std::vector<CharacterFile> files = filesUnder(characterFolder(number), characterPath(number), false);
+namespace {
+
+// The files under `folder`, with the set's sample machine at `path` when asked.
+std::vector<CharacterFile> filesWithMachine(const std::string& folder, const std::string& path, bool vx,
+                                            bool withMachine) {
+    std::vector<CharacterFile> files = filesUnder(folder, path, vx);
     if (withMachine) {
         std::string ignored;
-        files.push_back({characterPath(number), "rAIFSM", "fsm", sampleFsm(false, ignored)});
+        files.push_back({path, "rAIFSM", "fsm", sampleFsm(vx, ignored)});
     }
     return files;
+}
+
+}  // namespace
+
+std::vector<CharacterFile> characterFiles(int number, bool withMachine) {
+    return filesWithMachine(characterFolder(number), characterPath(number), false, withMachine);
 }
 
 Object sampleStageCharacter(int number, bool withMachine) {
@@ -222,11 +232,11 @@ bool writeCharacterSample(const std::string& dataDir, int number, std::string& e
 std::string vxCharacterFolder(int number) { return "VX\\chr\\c" + number3(number); }
 std::string vxCharacterPath(int number) { return vxCharacterFolder(number) + "\\c" + number3(number); }
 
-std::vector<CharacterFile> vxCharacterFiles(int number) {
-    return filesUnder(vxCharacterFolder(number), vxCharacterPath(number), true);
+std::vector<CharacterFile> vxCharacterFiles(int number, bool withMachine) {
+    return filesWithMachine(vxCharacterFolder(number), vxCharacterPath(number), true, withMachine);
 }
 
-Object sampleVXStageCharacter(int number) {
+Object sampleVXStageCharacter(int number, bool withMachine) {
     const std::string folder = vxCharacterFolder(number);
     auto motion = [&folder](const char* name, bool loop) {
         Object entry{"nVX::rCharacter::Motion", {{"scheduler", "rScheduler " + folder + "\\" + name}}, {}, {}};
@@ -241,6 +251,7 @@ Object sampleVXStageCharacter(int number) {
                       {"mReverseFlagNo", std::to_string(100 + number)}},
                      {},
                      {}};
+    if (withMachine) character.values.push_back({"mpFSM", "rAIFSM " + vxCharacterPath(number)});
     character.lists.push_back({"mMotion", {motion("idle", true), motion("wait", false), motion("talk", false)}});
     auto facial = [](const char* wait, const char* talk) {
         return Object{"nVX::rCharacter::FacialDescription", {{"mLowerWaitMotionNo", wait}, {"mLowerTalkMotionNo", talk}}, {}, {}};
@@ -265,9 +276,9 @@ Object sampleVXStageCharacter(int number) {
     return character;
 }
 
-std::string vxCharacterArchive(int number, std::string& error) {
-    return archiveOf(vxCharacterFiles(number), vxCharacterPath(number), "nVX::rCharacter", kVXCharacterType,
-                     sampleVXStageCharacter(number), error);
+std::string vxCharacterArchive(int number, std::string& error, bool withMachine) {
+    return archiveOf(vxCharacterFiles(number, withMachine), vxCharacterPath(number), "nVX::rCharacter",
+                     kVXCharacterType, sampleVXStageCharacter(number, withMachine), error);
 }
 
 namespace {
@@ -290,14 +301,19 @@ bool writeCharacterArchive(const std::string& dataDir, int number, std::string& 
     return writeArchiveAt(dataDir, characterFolder(number), characterArchive(number, error, withMachine), error);
 }
 
-bool writeVXCharacterArchive(const std::string& dataDir, int number, std::string& error) {
-    return writeArchiveAt(dataDir, vxCharacterFolder(number), vxCharacterArchive(number, error), error);
+std::string characterArchiveOf(const std::vector<CharacterFile>& files, const std::string& path, const char* className,
+                               uint16_t type, const Object& description, std::string& error) {
+    return archiveOf(files, path, className, type, description, error);
 }
 
-bool writeVXCharacterSample(const std::string& dataDir, int number, std::string& error) {
-    if (!writeFiles(dataDir, vxCharacterFiles(number), error)) return false;
+bool writeVXCharacterArchive(const std::string& dataDir, int number, std::string& error, bool withMachine) {
+    return writeArchiveAt(dataDir, vxCharacterFolder(number), vxCharacterArchive(number, error, withMachine), error);
+}
+
+bool writeVXCharacterSample(const std::string& dataDir, int number, std::string& error, bool withMachine) {
+    if (!writeFiles(dataDir, vxCharacterFiles(number, withMachine), error)) return false;
     return writeStageFile(hostFileOf(dataDir + "/nativeDX11x64", vxCharacterPath(number), "chr"), kVXCharacterType,
-                          sampleVXStageCharacter(number), error);
+                          sampleVXStageCharacter(number, withMachine), error);
 }
 
 }  // namespace nStageWriter

@@ -66,16 +66,24 @@ bool writeCharacterArchive(const std::string& dataDir, int number, std::string& 
 // the neck joint 1, the reverse flag (4, 100 + number) and coordinate
 // records at scale 1.5: place 2 positions 3 (-50, 0, 10; 30 degrees) and 4
 // (50, 0, 10; -30), place 1 positions 1 (-20, 0, 0; 90) and 2 (20, 0, 0; -90).
+// With `withMachine` the sample state machine of the VX command classes
+// lies at the character's path and the resource names it as mpFSM.
 std::string vxCharacterFolder(int number);
 std::string vxCharacterPath(int number);
-std::vector<CharacterFile> vxCharacterFiles(int number);
-Object sampleVXStageCharacter(int number);
+std::vector<CharacterFile> vxCharacterFiles(int number, bool withMachine = false);
+Object sampleVXStageCharacter(int number, bool withMachine = false);
 // The loose files and the character resource under the roots of `dataDir`
 // (the motion list under "resource": test folders only).
-bool writeVXCharacterSample(const std::string& dataDir, int number, std::string& error);
+bool writeVXCharacterSample(const std::string& dataDir, int number, std::string& error, bool withMachine = false);
 // Every file and the character resource in one archive ("arc", at
 // vxCharacterFolder), the form a shared data folder holds.
-std::string vxCharacterArchive(int number, std::string& error);
-bool writeVXCharacterArchive(const std::string& dataDir, int number, std::string& error);
+std::string vxCharacterArchive(int number, std::string& error, bool withMachine = false);
+bool writeVXCharacterArchive(const std::string& dataDir, int number, std::string& error, bool withMachine = false);
+
+// An archive of `files` and the character resource `description` (stage
+// file type `type`, class `className`) at `path`; empty, with `error` set,
+// when the resource cannot be written.
+std::string characterArchiveOf(const std::vector<CharacterFile>& files, const std::string& path, const char* className,
+                               uint16_t type, const Object& description, std::string& error);
 
 }  // namespace nStageWriter

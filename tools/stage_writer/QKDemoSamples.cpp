@@ -71,12 +71,16 @@ std::string numbered(const char* format, int32_t number) {
 
 std::string qkDemoPath(int32_t row) { return numbered("demo\\qk_demo%03d", row); }
 
-std::vector<uint8_t> qkSceneDemoTimeline() {
+namespace {
+
+// The scene controller of class `classId` moving character 1 and fading
+// ornament 0.
+std::vector<uint8_t> sceneDemoTimeline(uint32_t classId) {
     ScheduleFile file;
     file.mFrameNum = kQKSceneDemoFrames;
     const uint32_t n = kQKSceneDemoFrames;
     file.mTracks = {
-        unitTrack(kSceneCtrlClassId, "scene"),
+        unitTrack(classId, "scene"),
         track(kKindObject, kTypeClass, 0, "mCharacter"),
         track(kKindInt, kTypeS32, 1, "mCharacter", held(int32_t(1))),
         track(kKindFloat, kTypeF32, 1, "PosX", linear(n, 0.0f, kQKSceneDemoPosX)),
@@ -88,6 +92,15 @@ std::vector<uint8_t> qkSceneDemoTimeline() {
     };
     return file.build();
 }
+
+}  // namespace
+
+std::vector<uint8_t> qkSceneDemoTimeline() { return sceneDemoTimeline(kSceneCtrlClassId); }
+std::vector<uint8_t> vxSceneDemoTimeline() { return sceneDemoTimeline(kVXSceneCtrlClassId); }
+
+std::string vxDemoPath(int32_t row) { return numbered("demo\\vx_demo%03d", row); }
+std::string vxOpeningDemoPath(int32_t row) { return numbered("demo\\opdemo\\vx_opdemo%02d", row); }
+std::string vxOpeningDemoArchive(int32_t row) { return numbered("archive\\VX\\opdemo%02d_jpn", row); }
 
 std::vector<uint8_t> qkVerdictDemoTimeline() {
     ScheduleFile file;

@@ -53,6 +53,18 @@ std::string verdictEffectListPath(uint32_t seat);
 // rate 30, no lists and no joints) and a 16-byte body.
 std::vector<uint8_t> effectListFile();
 
+// The VX set's: ID_DEMO row 3 keys the first character relay of
+// nVX::uSceneCtrl as the QK row does; ID_OPDEMO rows 0 and 1 name opening
+// demos of the same timeline ("demo\opdemo\vx_opdemo00", archive
+// "archive\VX\opdemo00_jpn"); ID_MOVIE row 0 fades in over
+// kVXMovieFadeInFrames. Paths before the set mapping adds "VX\".
+inline constexpr uint32_t kVXSceneCtrlClassId = 0x03D7687E;
+inline constexpr float kVXMovieFadeInFrames = 15.0f;
+std::string vxDemoPath(int32_t row);
+std::vector<uint8_t> vxSceneDemoTimeline();
+std::string vxOpeningDemoPath(int32_t row);
+std::string vxOpeningDemoArchive(int32_t row);
+
 // "scene\pair_reasoning\ClashGlass": the model and the motion list (motion 0,
 // kClashGlassFrames frames), under the set folder.
 inline constexpr const char* kClashGlassPath = "scene\\pair_reasoning\\ClashGlass";

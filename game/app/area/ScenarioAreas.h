@@ -141,6 +141,11 @@ public:
     // Keeps the override texture of place 16 on the stage of that scene
     // from the start on.
     void update() override;
+    // The set's names of the options flow, the save flow and the opening of
+    // the save screen from the menu.
+    void updateOptionsMenu() { runMenuSequence(); }
+    void updateSaveMenu() { runLoadSequence(); }
+    void openSaveMenu() { openLoadScreen(); }
 
 protected:
     s32 episodeSet() const override { return 1; }

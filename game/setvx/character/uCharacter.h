@@ -136,6 +136,9 @@ public:
     uShadowCharacter* getShadowCharacter() const;
     uAppModel* getBoxModel() const;
     uCharacter* getController() const;
+    // The stage that put the character on (its owner field).
+    cUnit* getOwnerScene() const { return mpOwnerScene.get(); }
+    void setOwnerScene(cUnit* scene) { mpOwnerScene.set(scene); }
 
     // ---- Queries ----
     bool isMoving() const;
@@ -223,6 +226,7 @@ public:
     cFlashCtrl mFlashCtrl;
     cFaceCtrl mFaceCtrl;
     cUnitRef mpController;
+    cUnitRef mpOwnerScene;
     s32 mAction = 0;
     s32 mPreviousAction = 0;
     s32 mPosition = -1;

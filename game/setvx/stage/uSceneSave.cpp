@@ -2,13 +2,15 @@
 // and the restore a step a frame with one character put per frame. The
 // block comes from a save file: the entry count is cut to 16, ids outside
 // 1-109 are skipped, places outside 0-31 enter none, camera positions
-// outside 1-31 change nothing and frames, speeds and points that are not
-// finite restore as 0. Bytes the layout does not list are left as the
-// image holds them.
+// outside 1-31 change nothing, frames and points that are not finite
+// restore as 0 and such speeds as 1. Bytes the layout does not list are
+// left as the image holds them.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
+#include "app/unit/uScheduler.h"
+#include "game/app/sAppSaveData.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/resource/sAppResource.h"
@@ -17,7 +19,7 @@
 #include "game/sound/sAppSound.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/AppCharacters.h"
-#include "game/unit/AppStageUnits.h"
+#include "game/setvx/stage/uScene.h"
 #include "game/unit/SceneBlockBytes.h"
 
 namespace nQK {
@@ -40,6 +42,7 @@ constexpr u32 ENTRY_BYTES = cCharacterStateRecord::SIZE;
 constexpr u32 ENTRY_ACTION = 2;
 constexpr u32 ENTRY_STATE = 24;
 constexpr u32 ENTRY_POSITION = 28;
+constexpr u32 ENTRY_PLAYABLE = 13;
 constexpr u32 BAND_WORDS = 4224;
 constexpr u32 PLACE = 4244;
 constexpr u32 VIEWPORT_ZERO = 4248;
@@ -60,6 +63,7 @@ constexpr s32 CAMERA_POSITIONS = 32;
 constexpr s32 PLACES = 32;
 constexpr s32 BAND_CHARACTER = 21;
 constexpr s32 FIRST_BANK = 31;
+constexpr f32 CAMERA_SETTLE_DELTA = 0.1f;
 
 enum RestoreStep : u8 {
     RESTORE_START = 0,
@@ -69,6 +73,9 @@ enum RestoreStep : u8 {
     RESTORE_NEXT = 4,
     RESTORE_PUT = 5,
     RESTORE_SETTLE = 6,
+    RESTORE_PAIR_FINISH = 7,
+    RESTORE_PAIR_FREEZE = 8,
+    RESTORE_PAIR_RESHOW = 9,
 };
 
 using namespace nSceneBlockBytes;
@@ -112,9 +119,9 @@ bool validId(s32 id) { return id >= 1 && u32(id) < uScene::CHARACTER_SLOTS; }
 // Whether the id's archive is loaded, with archive use on.
 bool archiveLoaded(s32 id) {
     sAppResource* resources = sAppResource::getInstance();
-    const sAppTable* tables = uCharacter::getTables();
-    if (resources == nullptr || !resources->isArchiveEnabled() || tables == nullptr) return false;
-    const auto* row = kxTableRow(tables->mID_CHARACTER, u32(id));
+    const sAppTable* set = uScene::tables();
+    if (resources == nullptr || !resources->isArchiveEnabled() || set == nullptr) return false;
+    const auto* row = kxTableRow(set->mID_CHARACTER, u32(id));
     bool failed = false;
     return row != nullptr && row->archive.text()[0] != '\0' && resources->isArchiveLoaded(row->archive.text(), failed) &&
            !failed;
@@ -178,17 +185,30 @@ void uScene::storeToSave(u8* block) const {
         block[OBJECT_MOTIONS + i] = playing ? u8(layer.mMotionNo) : NO_MOTION;
     }
     put<u32>(block, OBJECT_DRAWN, drawn);
-    put<s32>(block, TIMELINE_ID, -1);
-    put<f32>(block, TIMELINE_FRAME, 0.0f);
+    const uScheduler* timeline = getTimeline();
+    const bool looping = mTimelineId >= 0 && timeline != nullptr && timeline->getScheduler() != nullptr;
+    put<s32>(block, TIMELINE_ID, looping ? mTimelineId : -1);
+    put<f32>(block, TIMELINE_FRAME, looping ? timeline->getFrameF() : 0.0f);
 }
 
 // ---- Restore ----
 
+// The block's place loads as a place change; its looping timeline plays on
+// from its frame. Rows outside ID_DEMO play nothing.
 void uScene::restorePlaceFromSave(const u8* block) {
     if (block == nullptr) return;
     mRestoreFlags[1] = RESTORE_START;
     const s32 place = get<s32>(block, PLACE);
-    if (place >= 0 && place < PLACES) enterPlace(u8(place));
+    if (place >= 0 && place < PLACES) changePlace(place, true);
+    const s32 row = get<s32>(block, TIMELINE_ID);
+    const sAppTable* set = tables();
+    if (row < 0 || set == nullptr || kxTableRow(set->mID_DEMO, u32(row)) == nullptr) return;
+    attachTimeline(row);
+    uScheduler* timeline = getTimeline();
+    if (timeline == nullptr) return;
+    timeline->mLoop = true;
+    mTimelineId = row;
+    timeline->setFrameF(finiteOr0(get<f32>(block, TIMELINE_FRAME)));
 }
 
 bool uScene::restoreFromSave(const u8* block) {
@@ -197,6 +217,7 @@ bool uScene::restoreFromSave(const u8* block) {
         case RESTORE_START: {
             const s32 place = get<s32>(block, PLACE);
             if (place < 0 || place >= PLACES) return false;
+            if (getStep() == STEP_PLACE_CHANGE || getStep() == STEP_PLACE_LOADING) return true;
             nQK::showSceneLoadingIcon(true, false);
             mRestoreFlags[1] = RESTORE_CAMERAS;
             return true;
@@ -210,10 +231,15 @@ bool uScene::restoreFromSave(const u8* block) {
                 const s32 id = std::abs(s32(entryId(block, n)));
                 if (validId(id)) requestCharacterLoad(id, 0);
             }
+            requestExtraCharacters();
             mRestoreFlags[1] = RESTORE_WAIT;
             return true;
         case RESTORE_WAIT:
             if (!waitForRestoredLoads(block)) return true;
+            if (startPairReturn()) {
+                mRestoreFlags[1] = RESTORE_PAIR_FINISH;
+                return true;
+            }
             mRestoreFlags[2] = 0;
             mRestoreFlags[1] = RESTORE_NEXT;
             return true;
@@ -233,8 +259,20 @@ bool uScene::restoreFromSave(const u8* block) {
             if (settleRestoredCharacters(block)) return true;
             mRestoreFlags[1] = RESTORE_START;
             return false;
+        case RESTORE_PAIR_FINISH:
+            finishPairReturn();
+            mRestoreFlags[1] = RESTORE_PAIR_FREEZE;
+            return true;
+        case RESTORE_PAIR_FREEZE:
+            if (waitPairFreeze()) return true;
+            mRestoreFlags[1] = RESTORE_PAIR_RESHOW;
+            return true;
+        case RESTORE_PAIR_RESHOW:
+            reshowAfterPair();
+            mRestoreFlags[2] = 0;
+            mRestoreFlags[1] = RESTORE_NEXT;
+            return true;
         default:
-            // A step of the pair-reasoning return, which this stage does not run.
             mRestoreFlags[1] = RESTORE_START;
             return false;
     }
@@ -245,14 +283,14 @@ void uScene::restoreCameras(const u8* block) {
     if (layout != nullptr) {
         layout->playCameraMotion(get<s32>(block, LAYOUT_CUT), 0);
         layout->setCameraFrame(finiteOr0(get<f32>(block, LAYOUT_FRAME)));
-        layout->setCameraSpeed(finiteOr0(get<f32>(block, LAYOUT_SPEED)));
+        layout->setCameraSpeed(finiteOr(get<f32>(block, LAYOUT_SPEED), 1.0f));
         restoreLayoutObjects(block, *layout);
     }
     if (uAppMotionCamera* stage = motionCameraOf(stageCamera())) stage->loadFromSave();
     if (uAppMotionCamera* second = motionCameraOf(secondStageCamera())) {
         second->mCut = get<u32>(block, SECOND_CUT);
         second->mFrame = finiteOr0(get<f32>(block, SECOND_FRAME));
-        second->mSpeed = finiteOr0(get<f32>(block, SECOND_SPEED));
+        second->mSpeed = finiteOr(get<f32>(block, SECOND_SPEED), 1.0f);
     }
     sAppCamera* cameras = sAppCamera::getInstance();
     if (block[VIEWPORT_ZERO] != 0 && layout != nullptr && cameras != nullptr) {
@@ -276,6 +314,14 @@ void uScene::restoreLayoutObjects(const u8* block, const uAppLayout& layout) {
         uModel::Motion& layer = ornament->getMotionLayer(0);
         layer.mPosition = layer.mFrame = layer.mFrameMax;
     }
+}
+
+// Step 2's second half: the archives of the save image's extra characters.
+void uScene::requestExtraCharacters() {
+    const sAppSaveData* save = sAppSaveData::getInstance();
+    const u32 count = save != nullptr ? save->getExtraCharacterCount() : 0;
+    for (u32 n = 0; n < count; ++n)
+        if (const s32 id = save->getExtraCharacter(n); validId(id)) requestCharacterLoad(id, 0);
 }
 
 // Step 3: true once every archive is in; then the entries' sound banks.
@@ -307,7 +353,17 @@ bool uScene::settleRestoredCharacters(const u8* block) {
         nQK::showSceneLoadingIcon(false, false);
         const s32 position = get<s32>(block, COURT_POSITION);
         uAppLayout* layout = getLayout();
-        if (position > 0 && position < CAMERA_POSITIONS && layout != nullptr) setCameraPosition(position, true);
+        if (position > 0 && position < CAMERA_POSITIONS && layout != nullptr) {
+            layout->changeCameraPosition(position, true, false);
+            moveCourtCamera(position, true, false);
+            // The stage camera takes one short step to the position before
+            // its own save part comes back.
+            if (uAppMotionCamera* stage = motionCameraOf(stageCamera())) {
+                stage->mDeltaTime = CAMERA_SETTLE_DELTA;
+                stage->move();
+                stage->loadFromSave();
+            }
+        }
         mRestoreSettled = 1;
     }
     for (; s32(mRestoreSettled) - 1 < entryCount(block); ++mRestoreSettled) {
@@ -322,9 +378,14 @@ bool uScene::settleRestoredCharacters(const u8* block) {
         character->restoreScriptRotY(record);
         character->restoreNeck(record);
         character->restoreTransform(record);
+        character->mSeCtrl.mPlayFlag = record->mBytes[ENTRY_PLAYABLE] != 0;
         if (id == BAND_CHARACTER) restoreBandWords(block, *character);
+        if (character->isKindOf(&uFSMCharacter::DTI)) static_cast<uFSMCharacter*>(character)->restartFsm();
         character->setNoStart(true);
     }
+    // A repeating cut starts again from its first frame under character 1.
+    uAppMotionCamera* stage = motionCameraOf(stageCamera());
+    if (stage != nullptr && stage->mRepeat && stage->mCutRepeat && getCharacterSlot(1) != nullptr) stage->mFrame = 0.0f;
     return false;
 }
 

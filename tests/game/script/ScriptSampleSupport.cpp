@@ -47,6 +47,11 @@ rGUI* addScriptPlayerLayout(sAppResource& resource) {
 
 rGUIMessage* addSampleScript(sAppResource& resource, bool qk, const nGuiTextFixture::MessageSet& set,
                              std::vector<uint8_t>& bytes) {
+    return addSampleScriptTo(resource, qk, set, bytes);
+}
+
+rGUIMessage* addSampleScriptTo(sResource& resource, bool qk, const nGuiTextFixture::MessageSet& set,
+                               std::vector<uint8_t>& bytes) {
     char path[cScriptFileName::PATH_SIZE];
     if (!cScriptFileName::makeDataPathStatic(qk ? nSampleData::kSampleScriptQK : nSampleData::kSampleScriptVX, path))
         return nullptr;

@@ -105,4 +105,8 @@ struct PageEndInputs : nMenuTest::ScriptedWindows {
     uMsgInput* mInput = kxNew<uMsgInput>();
 };
 
+// addSampleScript on a plain resource manager (the model tests' one).
+rGUIMessage* addSampleScriptTo(sResource& resource, bool qk, const nGuiTextFixture::MessageSet& set,
+                               std::vector<uint8_t>& bytes);
+
 }  // namespace nScriptTest

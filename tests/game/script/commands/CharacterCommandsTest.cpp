@@ -797,21 +797,25 @@ TEST_F(QKCharacterCommandsTest, TheSampleChapterBringsItsCharactersOnAndOff) {
 
 
 // The sample character's lower face on layer 1 over its idle body on
-// layer 0: frame by frame the jaw plays the talk motion while the
+// layer 0, chosen by the machine its resource names (its face 1 and its
+// talking blend): frame by frame the jaw plays the talk motion while the
 // character talks and the wait motion otherwise, and the character keeps
 // standing on position 3: the stage starts the put character's action, so
 // the face layer's root step never stands in for a missing body motion.
 TEST_F(QKCharacterCommandsTest, TheLowerFaceTalksWhileTheCharacterKeepsItsPosition) {
     constexpr u32 kIdle = 0, kJawClosed = 1, kJawMoving = 2;
+    Owned<sAI> ai{kxNew<sAI>()};
+    nQK::uFSMCharacter::registerCommands();
+    std::string error;
+    ASSERT_TRUE(nStageWriter::writeCharacterSample(mDir.path(), 2, error, true)) << error;
+    mCharacters.list[1].path = KxString(nStageWriter::characterPath(2).c_str());
     auto* character = static_cast<nQK::uFSMCharacter*>(put(1));
     ASSERT_NE(character, nullptr);
+    ASSERT_NE(character->getFsmResource(), nullptr);
     step(6);
     ASSERT_EQ(character->getMotionLayer(0).mMotionNo, kIdle) << "the idle action plays on the body";
     ASSERT_NEAR(character->mPos.x, -60.0f, kEps);
-    character->setLowerFacial(1);
-    character->mActionCtrl.setBlend1(1, true, true);
-    character->mTalkingBlendNo = 2;
-    character->mBlendNo1Request = -1;
+    EXPECT_EQ(character->getLowerFacial(), 1u) << "the machine's face";
     const bool talking[] = {false, true, true, true, false, false, true, false};
     for (u32 frame = 0; frame < std::size(talking); ++frame) {
         character->mState = talking[frame] ? character->mState | uCharacter::STATE_TALKING

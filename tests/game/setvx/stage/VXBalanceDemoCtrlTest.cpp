@@ -1,7 +1,8 @@
 // The VX balance scene on court place 7: the witness table, the beam's tilt
 // with its quake and closing burst, a weight's arc onto its pan, the step
 // machine without witnesses, the witness updates' delayed reset and the
-// 14-byte record with its bounds and place guard.
+// 14-byte record with its bounds and place guard, and the lamps of the
+// board and the seats by the witnesses' states.
 #include "game/setvx/stage/uBalanceDemoCtrl.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "game/setqk/stage/BalanceDemoServices.h"
 #include "game/setvx/model/uOrnament.h"
 #include "game/setvx/stage/uAppLayout.h"
+#include "render/material/DrawMaterial.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
 #include "model/resource/rModel.h"
@@ -324,6 +326,68 @@ TEST_F(VXBalanceDemoTest, TheRecordIsBoundedAndKeptOnlyOnPlaceSeven) {
     const s32 tilt = ctrl()->getTilt();
     ctrl()->loadFromSave(record(2, {2, 2, 2, 2, 2, 2}).data());
     EXPECT_EQ(ctrl()->getTilt(), tilt) << "nothing read off place 7";
+}
+
+// The animation of the model's material of lamp group `group`; -2 without one.
+s32 lampAnimation(const cUnit* ornament, u32 group) {
+    const auto* model = static_cast<const nVX::uOrnament*>(ornament);
+    for (u32 m = 0; model != nullptr && m < model->getMaterialNum(); ++m) {
+        const nDraw::Material* material = model->getMaterial(m);
+        if (material != nullptr && material->getID() == group) return material->getAnimation(0);
+    }
+    return -2;
+}
+
+// The board's lamp group i + 1 and seat i's group 1 show slot i's state (1
+// left, 2 right, 0 none); a witness whose state changes turns its seat's
+// group 2; setShown puts every lamp out.
+TEST_F(VXBalanceDemoTest, TheLampsShowTheWitnessesStates) {
+    std::vector<std::string> boardNames;
+    for (u32 g = 1; g <= 6; ++g) boardNames.push_back("lamp" + std::to_string(g));
+    std::string boardText, seatText = "id1 seat_lamp1\nid2 seat_lamp2\n";
+    for (u32 g = 1; g <= 6; ++g) boardText += "id" + std::to_string(g) + " lamp" + std::to_string(g) + "\n";
+    writeNative("model\\board", "tmat", std::vector<u8>(boardText.begin(), boardText.end()));
+    writeNative("model\\seat", "tmat", std::vector<u8>(seatText.begin(), seatText.end()));
+    nModelFixture::Model board = nModelFixture::cube(boardNames[0]);
+    board.materials = boardNames;
+    nModelFixture::Model seat = nModelFixture::cube("seat_lamp1");
+    seat.materials = {"seat_lamp1", "seat_lamp2"};
+    writeNative("model\\board", "mod", nModelFixture::writeModel(board));
+    writeNative("model\\seat", "mod", nModelFixture::writeModel(seat));
+    rModel* boardModel = request("model\\board");
+    rModel* seatModel = request("model\\seat");
+    ASSERT_NE(boardModel, nullptr);
+    ASSERT_NE(seatModel, nullptr);
+    mpLayout->getOrnament(uBalanceDemoCtrl::LAMP_ORNAMENT)->setModel(boardModel);
+    for (u32 i = 0; i < 6; ++i) mpLayout->getOrnament(uBalanceDemoCtrl::SEAT_ORNAMENT_BASE + i)->setModel(seatModel);
+    const cUnit* lamps = mpLayout->getOrnament(uBalanceDemoCtrl::LAMP_ORNAMENT);
+    auto seatOf = [&](u32 i) { return mpLayout->getOrnament(uBalanceDemoCtrl::SEAT_ORNAMENT_BASE + i); };
+
+    setStates({0, 1, 2, 0, 1, 2});
+    ctrl()->resetWitnesses();
+    const s32 shown[6] = {1, 2, 0, 1, 2, 0};
+    for (u32 i = 0; i < 6; ++i) {
+        EXPECT_EQ(lampAnimation(lamps, i + 1), shown[i]) << "board group " << i + 1;
+        EXPECT_EQ(lampAnimation(seatOf(i), 1), shown[i]) << "seat " << i;
+    }
+    EXPECT_EQ(ctrl()->getTilt(), 0) << "two left, two right";
+
+    setStates({0, 1, 2, 1, 1, 2});
+    for (u32 i = 0; i < 6; ++i) seatOf(i)->getMaterial(1)->setAnimation(0, -1);
+    ctrl()->updateWitnesses(0);
+    EXPECT_EQ(lampAnimation(seatOf(3), 2), 2) << "the changed witness's seat";
+    EXPECT_EQ(lampAnimation(seatOf(0), 2), -1) << "an unchanged one";
+
+    ctrl()->setShown(true);
+    for (u32 i = 0; i < 6; ++i) {
+        EXPECT_EQ(lampAnimation(lamps, i + 1), 0);
+        EXPECT_EQ(lampAnimation(seatOf(i), 1), 0);
+        EXPECT_EQ(lampAnimation(seatOf(i), 2), 0);
+    }
+    mpLayout->getOrnament(uBalanceDemoCtrl::LAMP_ORNAMENT)->setModel(nullptr);
+    for (u32 i = 0; i < 6; ++i) seatOf(i)->setModel(nullptr);
+    mpManager->release(boardModel);
+    mpManager->release(seatModel);
 }
 
 }  // namespace

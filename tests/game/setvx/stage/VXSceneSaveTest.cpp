@@ -11,6 +11,14 @@
 #include <vector>
 
 #include "app/unit/cUnitRef.h"
+#include "game/app/SaveBlocks.h"
+#include "game/app/sAppSaveData.h"
+#include "game/camera/sAppCamera.h"
+#include "game/camera/uAppMotionCamera.h"
+#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/scenario/ScenarioSaveOwners.h"
+#include "game/support/AreaTestSupport.h"
 #include "game/setvx/character/uCharacter.h"
 #include "game/setvx/model/uOrnament.h"
 #include "game/setvx/stage/uAppLayout.h"
@@ -80,10 +88,15 @@ protected:
     nVX::uCharacter* characterIn(const nVX::uScene& scene, s32 id) const {
         return static_cast<nVX::uCharacter*>(scene.getCharacterSlot(u32(id)));
     }
-    // Runs the restore to its end; the frames it took, or 0 when it overran.
-    u32 restoreAll(nVX::uScene& scene, const std::vector<u8>& block, std::vector<u32>* counts = nullptr) {
+    // Runs the restore to its end, the scene's steps (its place change among
+    // them) moving each frame as they do on its line; the frames it took, or
+    // 0 when it overran. A `layout` stands for the one the place change makes.
+    u32 restoreAll(nVX::uScene& scene, const std::vector<u8>& block, std::vector<u32>* counts = nullptr,
+                   nVX::uAppLayout* layout = nullptr) {
         scene.restorePlaceFromSave(block.data());
+        if (layout != nullptr) scene.setLayout(layout);
         for (u32 frame = 1; frame <= 200; ++frame) {
+            scene.move();
             const bool more = scene.restoreFromSave(block.data());
             if (counts != nullptr) counts->push_back(placed(scene));
             step();
@@ -145,6 +158,7 @@ TEST_F(VXSceneSaveTest, TheRestorePutsOneCharacterAFrameAtItsPlace) {
         auto* put = static_cast<nVX::uCharacter*>(mpFirst->putCharacter(c.id, c.position, c.action, false, 0.0f));
         ASSERT_NE(put, nullptr) << c.id;
         put->setAction(c.action);
+        put->mSeCtrl.mPlayFlag = c.id != 2;
     }
     characterIn(*mpFirst, 21)->mPos = {1.0f, 2.0f, 3.0f, 0.0f};
     for (u32 frame = 0; frame < 3; ++frame) step();
@@ -162,6 +176,7 @@ TEST_F(VXSceneSaveTest, TheRestorePutsOneCharacterAFrameAtItsPlace) {
         ASSERT_NE(back, nullptr) << c.id;
         EXPECT_EQ(back->getPosition(), c.position) << c.id;
         EXPECT_EQ(back->getAction(), c.action) << c.id;
+        EXPECT_EQ(back->mSeCtrl.mPlayFlag, c.id != 2) << c.id << ": Playable from the record";
     }
     const KxVector3 band = characterIn(*mpSecond, 21)->mPos;
     EXPECT_EQ(band.x, 1.0f);
@@ -188,10 +203,12 @@ TEST_F(VXSceneSaveTest, EveryLayoutObjectTakesTheLastObjectsKeptBit) {
         Owned<nVX::uAppLayout> restored{kxNew<nVX::uAppLayout>()};
         for (u32 n = 0; n < objects; ++n)
             if (nVX::uOrnament* object = restored->getOrnament(n)) object->setHideScript(!last);
-        mpSecond->setLayout(restored.get());
-        EXPECT_GT(restoreAll(*mpSecond, block), 0u);
-        for (u32 n = 0; n < objects; ++n)
-            if (const nVX::uOrnament* object = restored->getOrnament(n)) EXPECT_EQ(object->isHideScript(), last) << n;
+        EXPECT_GT(restoreAll(*mpSecond, block, nullptr, restored.get()), 0u);
+        for (u32 n = 0; n < objects; ++n) {
+            if (const nVX::uOrnament* object = restored->getOrnament(n)) {
+                EXPECT_EQ(object->isHideScript(), last) << n;
+            }
+        }
         mpFirst->setLayout(nullptr);
         mpSecond->setLayout(nullptr);
     }
@@ -234,20 +251,149 @@ TEST_F(VXSceneSaveTest, ABrokenBlockRestoresWithinItsBounds) {
         }
         for (u32 id = 0; id < nVX::uScene::CHARACTER_SLOTS; ++id) scene->setCharacter(id, nullptr);
     }
+    // The layout camera's frame and speed: not finite, 0 and 1.
+    std::vector<u8> block(kBlockBytes, 0);
+    write<s32>(block, 4244, 2);
+    write<f32>(block, 4, nan);
+    write<f32>(block, 8, inf);
+    Owned<nVX::uAppLayout> layout{kxNew<nVX::uAppLayout>()};
+    Owned<nVX::uScene> scene{kxNew<nVX::uScene>()};
+    EXPECT_GT(restoreAll(*scene, block, nullptr, layout.get()), 0u);
+    EXPECT_EQ(layout->getCameraFrame(), 0.0f);
+    EXPECT_EQ(layout->getCameraSpeed(), 1.0f);
+    scene->setLayout(nullptr);
 }
 
-// Putting on an occupied slot changes nothing; a release keeps the unit.
+// A put character is owned by its stage and takes the light flag in state
+// bit 0; putting on an occupied slot changes nothing; a release keeps the
+// unit.
 TEST_F(VXSceneSaveTest, AnOccupiedSlotAndAReleaseLeaveTheCharacterAsItIs) {
+    auto* lit = static_cast<nVX::uCharacter*>(mpFirst->putCharacter(2, 4, 0, true, 0.0f));
+    ASSERT_NE(lit, nullptr);
+    EXPECT_EQ(lit->getOwnerScene(), mpFirst.get());
+    EXPECT_NE(lit->mState & nVX::uCharacter::STATE_TALKING, 0u) << "the light flag";
     auto* first = static_cast<nVX::uCharacter*>(mpFirst->putCharacter(1, 3, 7, false, 0.0f));
     ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getOwnerScene(), mpFirst.get());
+    EXPECT_EQ(first->mState & nVX::uCharacter::STATE_TALKING, 0u);
     first->setAction(7);
     EXPECT_EQ(mpFirst->putCharacter(1, 4, 9, true, 5.0f), first);
     EXPECT_EQ(first->getPosition(), 3);
     EXPECT_EQ(first->getAction(), 7);
+    EXPECT_EQ(first->mState & nVX::uCharacter::STATE_TALKING, 0u) << "nor its light bit";
     mpFirst->releaseCharacter(1, 3.0f, true);
     mpFirst->releaseAllCharacters();
     EXPECT_EQ(mpFirst->getCharacter(1), first);
     EXPECT_NE(first->getBeFlag(), cUnit::BE_DELETE_REQUESTED);
+}
+
+// Loaded while a pair-reasoning sequence runs: the snapshot kept beside the
+// controller's record comes back with its own camera on viewport 2 until
+// the controller has frozen it into its still picture; then the snapshot's
+// cast and camera go and the block's own characters are put.
+TEST_F(VXSceneSaveTest, ARestoreIntoPairReasoningShowsItsSnapshotUntilTheStillIsTaken) {
+    Owned<sAppCamera> cameras{kxNew<sAppCamera>()};
+    cameras->setupCameras();
+    Owned<sAppSaveData> save{kxNew<sAppSaveData>()};
+    ASSERT_NE(mpFirst->putCharacter(1, 3, 7, false, 0.0f), nullptr);
+    ASSERT_NE(mpFirst->putCharacter(2, 4, 9, false, 0.0f), nullptr);
+    mpFirst->takeSnapshot();
+    u8* snapshot = save->getGame() + nSaveBlock::game::BODY + nScenarioSave::PAIR_SNAPSHOT_VX;
+    mpFirst->getSnapshot(snapshot);
+    u8* camera = snapshot + 10 * kEntryBytes;
+    const f32 eye[3] = {10.0f, 20.0f, 30.0f}, target[3] = {1.0f, 2.0f, 3.0f};
+    const u32 cut = 2;
+    std::memcpy(camera, &cut, 4);
+    std::memcpy(camera + 16, eye, sizeof eye);
+    std::memcpy(camera + 32, target, sizeof target);
+    const f32 planes[3] = {50.0f, 5.0f, 5000.0f};
+    std::memcpy(camera + 48, planes, sizeof planes);
+    for (u32 id = 0; id < nVX::uScene::CHARACTER_SLOTS; ++id) mpFirst->setCharacter(id, nullptr);
+    ASSERT_NE(mpFirst->putCharacter(5, 5, 0, false, 0.0f), nullptr);
+    mpFirst->enterPlace(2);
+    std::vector<u8> block(kBlockBytes, 0);
+    mpFirst->storeToSave(block.data());
+
+    uPairReasoningCtrl* pair = uPairReasoningCtrl::createInstance();
+    ASSERT_NE(pair, nullptr);
+    pair->setCurrentStep(3);
+    ASSERT_TRUE(pair->isRunning());
+    mpSecond->restorePlaceFromSave(block.data());
+    bool sawSnapshot = false, sawFinish = false;
+    u32 frame = 0;
+    for (bool more = true; more && frame < 200; ++frame) {
+        mpSecond->move();
+        more = mpSecond->restoreFromSave(block.data());
+        const u32 restoreStep = mpSecond->getRestoreStep();
+        if (restoreStep == 7) {
+            sawSnapshot = true;
+            EXPECT_NE(characterIn(*mpSecond, 1), nullptr);
+            EXPECT_NE(characterIn(*mpSecond, 2), nullptr);
+            EXPECT_EQ(characterIn(*mpSecond, 5), nullptr) << "the block's cast waits";
+            ASSERT_NE(characterIn(*mpSecond, 1), nullptr);
+            EXPECT_EQ(characterIn(*mpSecond, 1)->getPosition(), 3);
+            EXPECT_EQ(characterIn(*mpSecond, 1)->getAction(), 7);
+            cUnit* shown = cameras->getAltStageCamera();
+            ASSERT_NE(shown, nullptr);
+            ASSERT_TRUE(shown->isKindOf(&uAppMotionCamera::DTI));
+            const auto* pairCamera = static_cast<const uAppMotionCamera*>(shown);
+            EXPECT_EQ(pairCamera->mCut, cut);
+            EXPECT_EQ(pairCamera->mCameraPos.y, 20.0f);
+            EXPECT_EQ(pairCamera->mTargetPos.z, 3.0f);
+            EXPECT_EQ(pairCamera->mNearPlane, 5.0f);
+            EXPECT_EQ(pairCamera->mFarPlane, 5000.0f);
+            EXPECT_EQ(cameras->getViewportCamera(2), static_cast<const uCamera*>(pairCamera));
+            EXPECT_FALSE(pair->isFinishRequested());
+        }
+        if (restoreStep == 8) sawFinish = pair->isFinishRequested();
+        step();
+    }
+    EXPECT_LT(frame, 200u);
+    EXPECT_TRUE(sawSnapshot);
+    EXPECT_TRUE(sawFinish) << "step 7 asks the controller to finish";
+    EXPECT_TRUE(pair->isStillTaken());
+    EXPECT_EQ(characterIn(*mpSecond, 1), nullptr) << "the snapshot's cast went";
+    EXPECT_EQ(characterIn(*mpSecond, 2), nullptr);
+    EXPECT_NE(characterIn(*mpSecond, 5), nullptr);
+    EXPECT_EQ(cameras->getAltStageCamera(), nullptr) << "the stage camera on viewport 2 again";
+    EXPECT_TRUE(mSystems.mpFlag->getFlag(0, 23)) << "no sub-panel in state 17 or 2";
+
+    // With the sub-panel in state 17 the partner's page shows again instead.
+    Owned<sAppGUI> gui{nAreaTest::makeAppGUI()};
+    Owned<uSubPanelCtrlGUI> panel{kxNew<uSubPanelCtrlGUI>()};
+    gui->setGUI(33, panel.get());
+    for (s32 state : {17, 2, 5}) {
+        panel->mState = state;
+        mSystems.mpFlag->clearFlag(0, 23);
+        for (u32 id = 0; id < nVX::uScene::CHARACTER_SLOTS; ++id) mpSecond->setCharacter(id, nullptr);
+        pair->restoreState(save->getGame() + nSaveBlock::game::BODY + nScenarioSave::PAIR_REASONING);
+        pair->setCurrentStep(3);
+        EXPECT_GT(restoreAll(*mpSecond, block), 0u) << state;
+        EXPECT_EQ(mSystems.mpFlag->getFlag(0, 23), state == 5) << state;
+    }
+    gui->setGUI(33, nullptr);
+
+    // Without a running sequence the restore goes from step 3 to step 4.
+    for (u32 id = 0; id < nVX::uScene::CHARACTER_SLOTS; ++id) mpSecond->setCharacter(id, nullptr);
+    pair->setCurrentStep(-1);
+    pair->mCurrentEntry = -1;
+    ASSERT_FALSE(pair->isRunning());
+    std::vector<u32> counts;
+    EXPECT_GT(restoreAll(*mpSecond, block, &counts), 0u);
+    for (u32 n : counts) EXPECT_LE(n, 1u) << "only the block's character";
+    EXPECT_NE(characterIn(*mpSecond, 5), nullptr);
+}
+
+// The stage asks its layout for the state of its position move.
+TEST_F(VXSceneSaveTest, TheLayoutStateQueryAsksTheLayoutsPositionMove) {
+    EXPECT_FALSE(mpFirst->askLayoutState(0)) << "no layout";
+    Owned<nVX::uAppLayout> layout{kxNew<nVX::uAppLayout>()};
+    mpFirst->setLayout(layout.get());
+    EXPECT_TRUE(mpFirst->askLayoutState(nVX::uAppLayout::MOVE_IDLE));
+    layout->setMoveState(nVX::uAppLayout::MOVE_TO_POSITION);
+    EXPECT_TRUE(mpFirst->askLayoutState(nVX::uAppLayout::MOVE_TO_POSITION));
+    EXPECT_FALSE(mpFirst->askLayoutState(nVX::uAppLayout::MOVE_IDLE));
+    mpFirst->setLayout(nullptr);
 }
 
 }  // namespace

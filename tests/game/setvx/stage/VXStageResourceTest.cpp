@@ -33,7 +33,9 @@ std::string bytesOf(u16 type, const Object& description) {
     KxObject* root = nStageWriter::build(description, error);
     EXPECT_NE(root, nullptr) << error;
     std::string bytes;
-    if (root != nullptr) EXPECT_TRUE(nStageWriter::fileBytes(root, type, bytes));
+    if (root != nullptr) {
+        EXPECT_TRUE(nStageWriter::fileBytes(root, type, bytes));
+    }
     kxDelete(root);
     return bytes;
 }

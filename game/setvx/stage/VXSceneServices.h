@@ -1,0 +1,13 @@
+#pragma once
+// What the VX stage's files reach: the running VX scenario.
+#include "game/scenario/VXScenario.h"
+
+namespace nVX::nScene {
+
+// The running scenario when it is the VX one, else null.
+inline sScenario* scenario() {
+    ::sScenario* current = ::sScenario::getCurrent();
+    return current != nullptr && current->isKindOf(&sScenario::DTI) ? static_cast<sScenario*>(current) : nullptr;
+}
+
+}  // namespace nVX::nScene

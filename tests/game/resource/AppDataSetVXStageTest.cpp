@@ -1,0 +1,193 @@
+// The VX stage's material in the sample data set: the scene demo row with
+// its timeline of the VX scene controller, the opening-demo rows with their
+// archives, the movie row's fade-in, the characters' resources with the
+// state machines of the VX command classes they name, and the court place 7
+// with the balance demo's models, effect lists, material groups and
+// witnesses, loaded from the generated set through the VX set's folder
+// mapping.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/unit/rScheduler.h"
+#include "fx/effect/rEffectList.h"
+#include "game/setvx/stage/uBalanceDemoCtrl.h"
+#include "model/resource/rModel.h"
+#include "model/resource/rMotionList.h"
+#include "game/resource/sAppResource.h"
+#include "game/setvx/character/VXFSMCharacterCommands.h"
+#include "game/setvx/stage/rCharacter.h"
+#include "game/setvx/stage/uSceneCtrl.h"
+#include "game/support/AppResourceFixture.h"
+#include "game/table/sAppTable.h"
+#include "sampledata/SampleData.h"
+#include "stage_writer/CharacterSamples.h"
+#include "stage_writer/QKDemoSamples.h"
+#include "stage_writer/VXCourtSamples.h"
+#include "world/ai/cAIFSMData.h"
+#include "world/ai/rAIFSM.h"
+
+namespace {
+
+class AppDataSetVXStageTest : public AppResourceFixture {
+protected:
+    void SetUp() override {
+        AppResourceFixture::SetUp();
+        std::string error;
+        ASSERT_TRUE(nSampleData::writeDataSet(mDir.path(), error)) << error;
+        mpResource->enableArchives();
+        ASSERT_TRUE(finish([this] { return mpResource->loadSystemPhase(0); }));
+        ASSERT_TRUE(finish([this] { return mpResource->loadSystemPhase(1); }));
+        ASSERT_TRUE(finish([this] { return mpResource->loadSystemGUIPhase(); }));
+        ASSERT_TRUE(finish([this] { return mpResource->loadCommonPhase(); }));
+        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_VX);
+        ASSERT_TRUE(finish([this] { return mpResource->loadTitlePhase(); }));
+        mpTables = kxNew<nVX::sAppTable>();
+        ASSERT_NE(mpTables, nullptr);
+        ASSERT_TRUE(finish([this] { return mpTables->pollLoad(); }));
+    }
+    void TearDown() override {
+        kxDelete(mpTables);
+        AppResourceFixture::TearDown();
+    }
+    template <class T>
+    T* load(const char* path) {
+        cResource* found = mpResource->getResource(&T::DTI, path, sResource::OPTION_SYNC);
+        if (found != nullptr && !found->isKindOf(&T::DTI)) {
+            mpResource->release(found);
+            return nullptr;
+        }
+        return static_cast<T*>(found);
+    }
+    void loadArchive(const char* archive) {
+        ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_PLACE, archive, false));
+        ASSERT_TRUE(finish([this] {
+            mpResource->update();
+            return mpResource->isAllLoaded();
+        }));
+    }
+
+    nVX::sAppTable* mpTables = nullptr;
+};
+
+// Row 3 plays a timeline whose first track makes the VX scene controller;
+// the opening demos lie in their rows' archives; the first movie fades in
+// over its frames.
+TEST_F(AppDataSetVXStageTest, TheDemoOpeningDemoAndMovieRowsNameTheirMaterial) {
+    const char* path = mpTables->mID_DEMO->list[nStageWriter::kQKSceneDemoRow].path.text();
+    rScheduler* timeline = load<rScheduler>(path);
+    ASSERT_NE(timeline, nullptr) << path;
+    EXPECT_EQ(timeline->getFrameNum(), nStageWriter::kQKSceneDemoFrames);
+    ASSERT_GT(timeline->getTrackNum(), 1u);
+    EXPECT_EQ(timeline->getTrack(0)->mpClass, &nVX::uSceneCtrl::DTI);
+    mpResource->release(timeline);
+    for (s32 row : {0, 1}) {
+        SCOPED_TRACE(row);
+        const auto& entry = mpTables->mID_OPDEMO->list[row];
+        loadArchive(entry.archivePath.text());
+        rScheduler* demo = load<rScheduler>(entry.path.text());
+        ASSERT_NE(demo, nullptr) << entry.path.text();
+        EXPECT_EQ(demo->getFrameNum(), nStageWriter::kQKOpeningDemoFrames);
+        mpResource->release(demo);
+    }
+    EXPECT_EQ(mpTables->mID_MOVIE->list[0].fadeInFrame, nStageWriter::kVXMovieFadeInFrames);
+}
+
+// Characters 1 and 2 name machines of one state whose processes carry the
+// VX command classes.
+TEST_F(AppDataSetVXStageTest, TheCharacterResourcesNameMachinesOfTheVXCommands) {
+    for (u32 number : {1u, 2u}) {
+        SCOPED_TRACE(number);
+        const auto& row = mpTables->mID_CHARACTER->list[number];
+        EXPECT_STREQ(row.path.text(), nStageWriter::vxCharacterPath(s32(number)).c_str());
+        ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_CHARACTER, row.archive.text(), false));
+        auto* character = load<nVX::rCharacter>(row.path.text());
+        ASSERT_NE(character, nullptr);
+        cResource* machine = character->getFSM();
+        ASSERT_NE(machine, nullptr);
+        ASSERT_TRUE(machine->isKindOf(&rAIFSM::DTI));
+        const cAIFSMCluster* root = static_cast<rAIFSM*>(machine)->getRootCluster();
+        ASSERT_NE(root, nullptr);
+        const cAIFSMNode* state = root->findNode(root->mInitialStateId);
+        ASSERT_NE(state, nullptr);
+        ASSERT_EQ(state->mProcesses.count(), 2u);
+        EXPECT_EQ(state->mProcesses.at(0)->mpParameter->getDTI(), &nVX::uFSMCharacter::cSetFace::DTI);
+        EXPECT_EQ(state->mProcesses.at(1)->mpParameter->getDTI(), &nVX::uFSMCharacter::cSetMotion::DTI);
+        mpResource->release(character);
+    }
+}
+
+// Place 7's row names its archive, which holds the layout's schedule, the
+// balance demo's ornament models, the seats' motion and the demo's effect
+// lists; the lamp board's materials are lamp groups 1-6 and the seats' 1
+// and 2; the witnesses 70-74 and 66 have their wind-up and throw actions.
+TEST_F(AppDataSetVXStageTest, TheCourtPlaceAndItsWitnessesHoldTheBalanceScene) {
+    namespace sw = nStageWriter;
+    const auto& place = mpTables->mID_PLACE->list[sw::kVXCourtPlace];
+    EXPECT_STREQ(place.path.text(), sw::kVXCourtPlacePath);
+    loadArchive(place.archive.text());
+    for (const char* path : {sw::kVXCourtPlacePath}) {
+        rScheduler* schedule = load<rScheduler>(path);
+        ASSERT_NE(schedule, nullptr) << path;
+        mpResource->release(schedule);
+    }
+    for (const sw::VXCourtOrnament& entry : sw::kVXCourtOrnaments) {
+        rModel* model = load<rModel>(entry.modelPath);
+        ASSERT_NE(model, nullptr) << entry.modelPath;
+        if (entry.ornament == nVX::uBalanceDemoCtrl::SCALES_ORNAMENT) {
+            EXPECT_EQ(model->mJointNum, 3u) << "beam and pans";
+        }
+        mpResource->release(model);
+        if (!entry.motions) continue;
+        rMotionList* motions = load<rMotionList>(entry.modelPath);
+        ASSERT_NE(motions, nullptr) << "the seat's motion 0";
+        mpResource->release(motions);
+    }
+    for (const char* list : {nVX::uBalanceDemoCtrl::REST_LIST, nVX::uBalanceDemoCtrl::FLIGHT_LIST,
+                             nVX::uBalanceDemoCtrl::PAN_LIST, nVX::uBalanceDemoCtrl::CLOSING_LIST}) {
+        rEffectList* effects = load<rEffectList>(list);
+        ASSERT_NE(effects, nullptr) << list;
+        mpResource->release(effects);
+    }
+    // A material record's group: bits 21-28 of its word at 28 (no textures).
+    struct Groups {
+        const char* model;
+        std::vector<u32> groups;
+    } files[] = {{sw::kVXCourtLampModelPath, {1, 2, 3, 4, 5, 6}}, {sw::kVXCourtSeatModelPath, {1, 2}}};
+    nStageWriter::MaterialIdentities ids;
+    if (nSampleData::shaderPackageIdentities(ids)) {
+        for (const Groups& file : files) {
+            const std::string host = nStageWriter::hostFileOf(mDir.host("nativeDX11x64"), file.model, "mrl");
+            std::ifstream in(host, std::ios::binary);
+            const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            ASSERT_GE(bytes.size(), 40u + 72u * file.groups.size()) << host;
+            for (u32 i = 0; i < file.groups.size(); ++i) {
+                u32 word = 0;
+                std::memcpy(&word, bytes.data() + 40 + 72 * i + 28, 4);
+                EXPECT_EQ(word >> 21 & 0xFFu, file.groups[i]) << file.model << " material " << i;
+            }
+        }
+    }
+    for (int number : sw::kVXWitnesses) {
+        SCOPED_TRACE(number);
+        const auto& row = mpTables->mID_CHARACTER->list[number];
+        EXPECT_STREQ(row.path.text(), sw::vxCharacterPath(number).c_str());
+        ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_CHARACTER, row.archive.text(), false));
+        auto* character = load<nVX::rCharacter>(row.path.text());
+        ASSERT_NE(character, nullptr);
+        ASSERT_EQ(character->getMotionNum(), u32(sw::kVXThrowAction) + 1);
+        for (s32 action : {sw::kVXWindUpAction, sw::kVXThrowAction}) {
+            const nVX::rCharacter::Motion* motion = character->getMotion(u32(action));
+            ASSERT_NE(motion, nullptr) << action;
+            EXPECT_NE(motion->getScheduler(), nullptr) << action;
+        }
+        EXPECT_NE(character->getFSM(), nullptr);
+        mpResource->release(character);
+    }
+}
+
+}  // namespace

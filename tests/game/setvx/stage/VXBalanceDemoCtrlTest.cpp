@@ -29,6 +29,7 @@
 #include "game/unit/sAppUnit.h"
 #include "model/resource/rModel.h"
 #include "model/support/ModelTestSupport.h"
+#include "model_fixture/ModelWriter.h"
 #include "stage_writer/PlaceSamples.h"
 
 namespace {

@@ -188,7 +188,19 @@ public:
     u8 (&getFadeBlock())[sAppFade::BLOCK_BYTES] { return mFadeBlock; }
     u8 (&getFilterRecord())[sAppFilter::RECORD_BYTES] { return mFilterRecord; }
     sAppSound::cSoundSave& getSoundRecord() { return mSoundRecord; }
+    // The extra characters of the game being restored: ids whose archives
+    // the stage requests on restore besides its own entries. At most
+    // EXTRA_CHARACTER_ROOM are kept; a larger count is cut.
+    static constexpr u32 EXTRA_CHARACTER_ROOM = 16;
+    void setExtraCharacters(const s32* ids, u32 count) {
+        mExtraCharacterCount = count < EXTRA_CHARACTER_ROOM ? count : EXTRA_CHARACTER_ROOM;
+        for (u32 n = 0; n < mExtraCharacterCount; ++n) mExtraCharacters[n] = ids[n];
+    }
+    u32 getExtraCharacterCount() const { return mExtraCharacterCount; }
+    s32 getExtraCharacter(u32 n) const { return n < mExtraCharacterCount ? mExtraCharacters[n] : -1; }
 
+    u32 mExtraCharacterCount = 0;
+    s32 mExtraCharacters[EXTRA_CHARACTER_ROOM] = {};
     // The player slot last saved to or loaded from; SLOT_NONE for none.
     u32 mLastSlot = SLOT_NONE;
     u8 mSaving = 0;

@@ -61,6 +61,12 @@ void uPairReasoningCtrl::setPointer(f32 x, f32 y) {
 
 void uPairReasoningCtrl::move() {
     tickWork();
+    if (mFinishRequested && !mStillTaken) {
+        // The freeze: the still picture is taken and the routine idles.
+        mStillTaken = true;
+        setRoutine(1);
+        return;
+    }
     if ((mRno & 0xFFu) != ROUTINE_POINTING) return;
     const sAutoPlay* autoPlay = sAutoPlay::getInstance();
     const sOption* option = sOption::getInstance();

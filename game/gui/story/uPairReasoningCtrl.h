@@ -37,12 +37,20 @@ public:
     // Chooses the current entry of each set (its pair-reasoning number).
     void setupQK(s32 entry) {
         mCurrentEntry = entry;
+        mStillTaken = mFinishRequested = false;
         loadItemNames(true);
     }
     void setupVX(s32 entry) {
         mCurrentEntry = entry;
+        mStillTaken = mFinishRequested = false;
         loadItemNames(false);
     }
+    // The sequence runs from its start (or the restore of a saved step)
+    // until a finish asked for has frozen the scene into the still picture
+    // (least form: the freeze takes the frame after the request and leaves
+    // the routine idle).
+    bool isRunning() const { return (mCurrentEntry >= 0 || getCurrentStep() >= 0) && !mStillTaken; }
+    bool isStillTaken() const { return mStillTaken; }
 
     // Its panel and routine as auto-play's guards read them: routine 7
     // judges an answer, 8 shows the correct one.
@@ -176,13 +184,17 @@ public:
     s8 getCurrentStep() const { return s8(mRecord.mBytes[0]); }
     void setCurrentStep(s8 step) { mRecord.mBytes[0] = u8(step); }
     void storeState(u8* record) const { mRecord.store(record); }
-    void restoreState(const u8* record) { mRecord.restore(record); }
+    void restoreState(const u8* record) {
+        mRecord.restore(record);
+        mStillTaken = mFinishRequested = false;
+    }
     cStateRecord<RECORD_BYTES> mRecord;
 
 private:
     void stepAutoClear();
     void tickWork();
     static bool mSwitch;
+    bool mStillTaken = false;
     f32 mPointerX = 960.0f;
     f32 mPointerY = 540.0f;
     static uPairReasoningCtrl* mpInstance;

@@ -10,6 +10,9 @@
 #include "game/app/sAppGUI.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"
+#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/setqk/stage/uScene.h"
+#include "game/unit/sAppUnit.h"
 #include "game/scenario/VXScenario.h"
 #include "game/support/AreaTestSupport.h"
 
@@ -241,6 +244,32 @@ TEST_F(ScenarioSaveTest, TheOwnersDefaultsAreWrittenBeforeAnyControllerExists) {
     const u8 scales[14] = {0, 0, 2, 2, 2, 2, 2, 2, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(std::memcmp(block.data() + 40560, scales, 14), 0);
     EXPECT_EQ(block[40574], 0xCC) << "nothing past the scales record";
+}
+
+// While the pair-reasoning controller exists the QK stage adds its snapshot
+// to the controller's record: the camera from byte 16, the character
+// records from 2320, the thumbnail state from 5040.
+TEST_F(ScenarioSaveTest, TheQKStageAddsItsSnapshotToThePairReasoningRecord) {
+    nQK::sScenario& s = qk();
+    auto* scene = kxNew<nQK::uScene>();
+    const u64 mask = 0;
+    ASSERT_TRUE(mSystems.mpUnit->addUnit(sAppUnit::LINE_LAYOUT, scene, &mask));
+    s.setScene(scene);
+    scene->mSnapshotCamera[0] = 7;
+    scene->mSnapshot[0].mBytes[0] = 5;
+    scene->mThumbnailState[0] = 0x42;
+    std::vector<u8> block(nSaveBlock::GAME_BYTES, 0xCC);
+    s.storeToSave(block.data());
+    EXPECT_EQ(block[34848 + 16], 0xCC) << "no controller, no snapshot";
+    ASSERT_NE(uPairReasoningCtrl::createInstance(), nullptr);
+    s.storeToSave(block.data());
+    EXPECT_EQ(readU32(block.data(), 34848 + 16), 7u);
+    EXPECT_EQ(readU16(block.data(), 34848 + 2320), 5u);
+    EXPECT_EQ(block[34848 + 5040], 0x42);
+    uPairReasoningCtrl::getInstance()->requestDelete();
+    s.setScene(nullptr);
+    scene->requestDelete();
+    mSystems.step(3);
 }
 
 // ---- The VX area ----

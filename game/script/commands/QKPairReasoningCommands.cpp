@@ -17,6 +17,8 @@
 #include "game/setqk/character/uCharacter.h"
 #include "game/setqk/stage/uAppLayout.h"
 #include "game/setqk/stage/uScene.h"
+#include "game/screen/TintFaders.h"
+#include "game/screen/sAppFade.h"
 #include "game/sound/sAppSound.h"
 #include "gui/text/GUIMessageText.h"
 #include "render/camera/sCamera.h"

@@ -16,6 +16,8 @@
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/commands/CameraCommandSupport.h"
 #include "game/setvx/stage/uAppLayout.h"
+#include "game/screen/TintFaders.h"
+#include "game/screen/sAppFade.h"
 #include "game/sound/sAppSound.h"
 #include "game/unit/AppStageUnits.h"
 #include "gui/text/GUIMessageText.h"

@@ -22,6 +22,7 @@
 #include "game/camera/uAppMotionCamera.h"
 #include "game/app/SaveBlocks.h"
 #include "game/app/sAppSaveData.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/scenario/QKScenario.h"
@@ -954,9 +955,24 @@ TEST_F(SceneSnapshotTest, ARestoreIntoPairReasoningShowsItsSnapshotUntilTheStill
     EXPECT_LT(restore(plain, block, [&] { plain.setLayout(layout); }), 40u);
     EXPECT_NE(plain.getCharacter(5), nullptr);
     EXPECT_EQ(plain.getCharacter(1), nullptr);
+
+    // With the sub-panel reading (state 2) the view flag stays down.
+    auto* panel = static_cast<uSubPanelCtrlGUI*>(sAppGUI::getInstance()->getGUI(33));
+    ASSERT_NE(panel, nullptr);
+    pair->restoreState(record);
+    pair->setCurrentStep(3);
+    ASSERT_TRUE(pair->isRunning());
+    mpFlag->setFlag(0, 23, false);
+    nQK::uScene& reading = *makeScene();
+    panel->mState = 2;
+    EXPECT_LT(restore(reading, block, [&] { reading.setLayout(layout); }, 200), 200u);
+    EXPECT_TRUE(pair->isStillTaken());
+    EXPECT_FALSE(mpFlag->getFlag(0, 23)) << "the partner's page shows again instead";
+    EXPECT_NE(reading.getCharacter(5), nullptr);
     pair->requestDelete();
     scene.setLayout(nullptr);
     plain.setLayout(nullptr);
+    reading.setLayout(nullptr);
     layout->requestDelete();
     save->setExtraCharacters(nullptr, 0);
 }

@@ -11,10 +11,10 @@
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
-#include "game/setqk/stage/uScene.h"
-#include "game/unit/sAppUnit.h"
 #include "game/scenario/VXScenario.h"
+#include "game/setqk/stage/uScene.h"
 #include "game/support/AreaTestSupport.h"
+#include "game/unit/sAppUnit.h"
 
 namespace {
 

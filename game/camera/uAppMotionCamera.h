@@ -154,6 +154,9 @@ public:
 
     bool mFovScale = true;
     u32 mAppFlags = 0;
+    // The word the stage keeps beside the cut in its save block; the camera
+    // itself does not read it.
+    u32 mCutWord = 0;
     f32 mSavedSpeed = 0.0f;
     KxVector3 mTargetOffset{};
     KxVector3 mCameraOffset{};

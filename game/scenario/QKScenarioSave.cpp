@@ -9,6 +9,7 @@
 #include "game/app/sOption.h"
 #include "game/gui/investigation/uDialUnlockCtrl.h"
 #include "game/gui/story/uBackLogGUI.h"
+#include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/QKScenarioTables.h"
 #include "game/scenario/ScenarioRecordIO.h"
@@ -330,6 +331,11 @@ void sScenario::storeToSave(u8* body) {
     }
     save::storeGUIs(body, save::PLACES_QK);
     save::storeControllers(body, false);
+    // The stage adds its snapshot to the pair-reasoning controller's record.
+    if (uPairReasoningCtrl::getInstance() != nullptr) {
+        if (cUnit* unit = getScene(); unit != nullptr && unit->isKindOf(&uScene::DTI))
+            static_cast<const uScene*>(unit)->getSnapshot(body + save::PAIR_REASONING);
+    }
     save::storeTopViewIcon(body, save::PLACES_QK);
     save::storeFlagStack(body, FLAG_STACK);
     cRecordWriter links(body, FLAG_LINKS);

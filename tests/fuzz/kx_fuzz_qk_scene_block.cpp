@@ -3,6 +3,9 @@
 // place's once the change is done, the block is restored step by step while
 // the units move for 60 frames, and the stage stores its block again. Counts,
 // ids, timeline ids, frames, speeds and camera positions are outside data.
+// Bytes past the block are the save image's pair-reasoning record (its
+// snapshot: camera, character records, thumbnail state), restored with a
+// running pair-reasoning sequence, and then its extra character ids.
 // With KX_FUZZ_WRITE_SEEDS set it writes the block of a stage on place 12
 // with characters 1 and 2 on stage, character 3 loaded, the cast remembered
 // and a layout object hidden, as "qk_scene.block" there, and exits.
@@ -13,7 +16,11 @@
 #include <string>
 
 #include "app/unit/cUnitRef.h"
+#include "game/app/SaveBlocks.h"
 #include "game/app/sAppFlag.h"
+#include "game/app/sAppSaveData.h"
+#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/scenario/ScenarioSaveOwners.h"
 #include "game/app/sLauncher.h"
 #include "game/camera/sAppCamera.h"
 #include "game/scenario/QKScenario.h"
@@ -32,6 +39,7 @@ struct Harness {
     nQK::sAppTable* mpTables = kxNew<nQK::sAppTable>();
     sAppUnit* mpUnits = kxNew<sAppUnit>();
     sAppCamera* mpCameras = kxNew<sAppCamera>();
+    sAppSaveData* mpSave = kxNew<sAppSaveData>();
 
     Harness() {
         mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
@@ -96,8 +104,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Harness& harness = harnessOnce();
     u8 block[nQK::uScene::STATE_BYTES] = {};
     std::memcpy(block, data, size < sizeof block ? size : sizeof block);
+    const size_t rest = size > sizeof block ? size - sizeof block : 0;
+    const uint8_t* extra = data + sizeof block;
+    u8* record = harness.mpSave->getGame() + nSaveBlock::game::BODY + nScenarioSave::PAIR_REASONING;
+    const size_t recordBytes = nQK::uScene::PAIR_RECORD_BYTES;
+    std::memset(record, 0, recordBytes);
+    std::memcpy(record, extra, rest < recordBytes ? rest : recordBytes);
+    s32 extraIds[sAppSaveData::EXTRA_CHARACTER_ROOM] = {};
+    const size_t idBytes = rest > recordBytes ? rest - recordBytes : 0;
+    std::memcpy(extraIds, extra + recordBytes, idBytes < sizeof extraIds ? idBytes : sizeof extraIds);
+    harness.mpSave->setExtraCharacters(extraIds, u32(idBytes / 4));
     auto* scene = fileOnLayoutLine<nQK::uScene>(harness);
     if (scene == nullptr) return 0;
+    uPairReasoningCtrl* pair = rest > 0 ? uPairReasoningCtrl::createInstance() : nullptr;
+    if (pair != nullptr) pair->setCurrentStep(0);
     auto* layout = fileOnLayoutLine<nQK::uAppLayout>(harness);
     harness.step();
     scene->requestCharacterLoad(1, 0);
@@ -112,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scene->storeToSave(again);
     scene->requestDelete();
     if (layout != nullptr) layout->requestDelete();
+    if (pair != nullptr) pair->requestDelete();
     for (u32 frame = 0; frame < 3; ++frame) harness.step();
     return 0;
 }

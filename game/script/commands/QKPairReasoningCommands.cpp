@@ -13,6 +13,8 @@
 #include "game/gui/story/uEventcutGUI.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/scenario/QKScenario.h"
+#include "game/screen/TintFaders.h"
+#include "game/screen/sAppFade.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/setqk/character/uCharacter.h"
 #include "game/setqk/stage/uAppLayout.h"

@@ -45,6 +45,20 @@ void clearCourtPattern(const uScene& scene) {
     character->mPatternFrames = 0;
 }
 
+// Shown in scenario 4, chapter 500, scene 80, ornaments 14 and 15 of place
+// code 31 start their material animations from their first frame.
+void onOrnamentShown(uOrnament& ornament, s32 placeCode, s32 index) {
+    const sScenario* s = stageScenario();
+    if (s == nullptr || s->mScenarioNo != 4 || s->mChapterNo != 500 || s->mSceneNo != 80) return;
+    if (placeCode == 31 && (index == 14 || index == 15)) ornament.setMaterialAnimationFrame(0.0f);
+}
+
+// Ornament 11 of place code 11 animates its materials only while it plays
+// a motion other than 0 (the stage's restore keeps the same rule).
+void onOrnamentMotion(uOrnament& ornament, s32 placeCode, s32 index, s32 motion) {
+    if (placeCode == 11 && index == 11) ornament.setMaterialAnimationSpeed(motion != 0 ? 1.0f : 0.0f);
+}
+
 }  // namespace
 
 #include "game/script/commands/StageCommands.inc"

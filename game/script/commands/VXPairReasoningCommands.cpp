@@ -13,6 +13,8 @@
 #include "game/gui/story/uEventcutGUI.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/scenario/VXScenario.h"
+#include "game/screen/TintFaders.h"
+#include "game/screen/sAppFade.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/commands/CameraCommandSupport.h"
 #include "game/setvx/stage/uAppLayout.h"

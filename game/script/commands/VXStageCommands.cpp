@@ -37,6 +37,9 @@ bool changeStagePlace(uScene& scene, s32 place) {
 bool isStageSettled(const uScene&) { return true; }
 bool isCourtStage(const uScene& scene) { return scene.getPlace() == 1 || scene.getPlace() == 7; }
 void clearCourtPattern(const uScene&) {}
+// The VX ornaments have no material rules in the ornament commands.
+void onOrnamentShown(uOrnament&, s32, s32) {}
+void onOrnamentMotion(uOrnament&, s32, s32, s32) {}
 
 }  // namespace
 

@@ -127,6 +127,9 @@ public:
     s32 mDispFlagName = -1;
     s32 mPlayedMotion = -1;
     bool mPlayedReverse = false;
+    // The enable byte the stages keep in their save blocks; the ornament
+    // itself does not read it.
+    u8 mEnable = 1;
 
 private:
     bool hasModel() {

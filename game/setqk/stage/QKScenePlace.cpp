@@ -108,9 +108,12 @@ void uScene::movePlaceLoading() {
     if (path != nullptr && units != nullptr) mpLayoutScheduler.set(units->createQKLayoutScheduler(path));
     showSceneLoadingIcon(false, true);
     // The scales stand in places 7 and 23; the controller made on 7 goes on
-    // into 23 and is deleted elsewhere.
+    // into 23 and is deleted elsewhere. A save being loaded brings its own
+    // state in place of the first fill.
     if (mPlaceNo == SCALES_PLACE) {
-        uBalanceDemoCtrl::createInstance();
+        const sScenario* scenario = nScene::scenario();
+        if (uBalanceDemoCtrl::createInstance() && (scenario == nullptr || !scenario->isLoadingSave()))
+            if (uBalanceDemoCtrl* demo = uBalanceDemoCtrl::getInstance()) demo->start();
     } else if (uBalanceDemoCtrl* demo = uBalanceDemoCtrl::getInstance(); demo != nullptr && mPlaceNo != SCALES_PLACE_ALT) {
         demo->requestDelete();
     }

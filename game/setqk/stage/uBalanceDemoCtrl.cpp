@@ -358,6 +358,12 @@ void uBalanceDemoCtrl::initFromWitnesses() {
     mTilt = countTilt();
 }
 
+bool uBalanceDemoCtrl::start() {
+    if (getLayout() == nullptr) return false;
+    initFromWitnesses();
+    return true;
+}
+
 bool uBalanceDemoCtrl::isPanelMotionPending() const {
     for (u32 n = 1; n <= JUROR_NUM; ++n) {
         if (isMotionRunning(getOrnament(PANEL_ORNAMENT_BASE + n))) return true;

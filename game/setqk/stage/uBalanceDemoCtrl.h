@@ -91,6 +91,9 @@ public:
     // ---- Commands ----
     void initScales(bool show);
     void initFromWitnesses();
+    // The scene's first fill when it has loaded place 7: with a layout the
+    // panels and the tilt come from the witness states; false without one.
+    bool start();
     void resetJurors(s32 n, bool show);
     void startTilt(s32 selector);
     void setCharacterGroupLod(bool on);

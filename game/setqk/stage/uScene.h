@@ -10,7 +10,8 @@
 // operations are spread over uScene.cpp (life, steps, skip dialog),
 // uSceneCharacters.cpp (slots, archives, remembered cast),
 // QKScenePlace.cpp (place, layout and court camera), uSceneTimeline.cpp
-// (timelines, opening demo, glass, snapshot) and uSceneSave.cpp (the block).
+// (timelines, opening demo, glass, snapshot), uSceneSave.cpp (the block)
+// and uScenePairReturn.cpp (the restore's return into pair reasoning).
 #include "app/unit/cUnitRef.h"
 #include "game/setqk/character/uCharacter.h"
 #include "game/unit/AppSceneState.h"
@@ -165,9 +166,18 @@ public:
     void deleteClashGlass();
     cUnit* getClashGlass() const { return mpGlass.get(); }
     void takeSnapshot();
-    // Copies the character records, camera and thumbnail state (3,440 bytes).
-    static constexpr u32 SNAPSHOT_BYTES = SNAPSHOT_CHARACTERS * 272 + SNAPSHOT_CAMERA_BYTES + THUMBNAIL_BYTES;
-    void getSnapshot(u8* destination) const;
+    // The snapshot's places in the pair-reasoning record of the save (its
+    // 5,712 bytes): the camera in the 60 bytes the controller leaves free
+    // after its first 16, the ten character records where the record's
+    // defaults end the QK list, the thumbnail state after them.
+    static constexpr u32 PAIR_RECORD_BYTES = 5712;
+    static constexpr u32 SNAPSHOT_CAMERA_AT = 16;
+    static constexpr u32 SNAPSHOT_RECORDS_AT = 2320;
+    static constexpr u32 SNAPSHOT_THUMBNAIL_AT = SNAPSHOT_RECORDS_AT + SNAPSHOT_CHARACTERS * cCharacterStateRecord::SIZE;
+    // Copies the character records, camera and thumbnail state into a
+    // pair-reasoning record, and back from one.
+    void getSnapshot(u8* record) const;
+    void readSnapshot(const u8* record);
     const cCharacterStateRecord& getSnapshotRecord(u32 n) const { return mSnapshot[n % SNAPSHOT_CHARACTERS]; }
 
     // ---- The scene block of the game save (uSceneSave.cpp) ----
@@ -233,8 +243,19 @@ private:
     void stepRestore(const u8* block);
     bool restoreCharacters(const u8* block);
     bool settleRestoredCharacters(const u8* block);
+    void moveToCharacterLine(uCharacter& character, const cCharacterStateRecord& record);
     void restoreCameras(const u8* block);
+    void restoreLayoutPart(const u8* block);
     void restoreLayoutObjects(const u8* block, const uAppLayout& layout);
+    void requestExtraCharacters();
+    // The return into a running pair-reasoning sequence
+    // (uScenePairReturn.cpp): step 3's branch, step 8, step 9's wait and
+    // step 10.
+    bool startPairReturn();
+    void putSnapshotCharacters();
+    void finishPairReturn();
+    bool waitPairFreeze(const u8* block);
+    void reshowAfterPair(const u8* block);
     void restoreTimelines(const u8* block);
     void attachTimeline(s32 row, u32 slot);
     cResource* loadOpeningDemoArchive(s32 row) const;

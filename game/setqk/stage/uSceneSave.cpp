@@ -19,6 +19,7 @@
 #include "game/setqk/stage/uScene.h"
 #include "game/sound/sAppSound.h"
 #include "game/unit/SceneBlockBytes.h"
+#include "game/unit/sAppUnit.h"
 
 namespace nQK {
 
@@ -29,6 +30,7 @@ constexpr u32 LAYOUT_CUT = 0;
 constexpr u32 LAYOUT_FRAME = 4;
 constexpr u32 LAYOUT_SPEED = 8;
 constexpr u32 SECOND_CUT = 12;
+constexpr u32 SECOND_CUT_WORD = 16;
 constexpr u32 SECOND_FRAME = 20;
 constexpr u32 SECOND_SPEED = 24;
 constexpr u32 COURT_POSITION = 468;
@@ -39,6 +41,7 @@ constexpr u32 ENTRIES = 640;
 constexpr u32 ENTRY_BYTES = 272;
 constexpr u32 ENTRY_POSITION = 28;
 constexpr u32 ENTRY_ACTION = 2;
+constexpr u32 ENTRY_FLAGS = 4;
 constexpr u32 ENTRY_STATE = 24;
 constexpr u32 BAND_WORDS = 4992;
 constexpr u32 REMEMBERED_VALID = 5012;
@@ -51,6 +54,7 @@ constexpr u32 PLACE = 5136;
 constexpr u32 VIEWPORT_ZERO = 5140;
 constexpr u32 OBJECT_KEPT = 5144;
 constexpr u32 OBJECT_DRAWN = 5148;
+constexpr u32 OBJECT_ENABLED = 5152;
 constexpr u32 OBJECT_MOTIONS = 5156;
 constexpr u32 TIMELINE_IDS = 5188;
 constexpr u32 TIMELINE_FRAMES = 5196;
@@ -70,6 +74,13 @@ constexpr s32 BAND_CHARACTER = 23;
 constexpr u32 BAND_WORD_NUM = 5;
 constexpr s32 LEAD_CHARACTER = 1;
 constexpr f32 RESTORED_CAMERA_STEP = 0.1f;
+// The place whose ornament 11 keeps its material animation running by the
+// motion it stands on.
+constexpr s32 SWITCH_PLACE = 11;
+constexpr u32 SWITCH_ORNAMENT = 11;
+// A restored character's record asks in bit 0 of its flags word for the
+// characters' second line.
+constexpr u32 ENTRY_FLAG_SECOND_LINE = 1u;
 
 enum RestoreStep : u8 {
     RESTORE_START = 0,
@@ -78,6 +89,10 @@ enum RestoreStep : u8 {
     RESTORE_WAIT = 3,
     RESTORE_PUT = 4,
     RESTORE_SETTLE = 6,
+    RESTORE_PAIR_RETURNED = 7,
+    RESTORE_PAIR_FINISH = 8,
+    RESTORE_PAIR_FREEZE = 9,
+    RESTORE_PAIR_RESHOW = 10,
 };
 
 using namespace nSceneBlockBytes;
@@ -163,6 +178,7 @@ void uScene::storeToSave(u8* block) {
     put<f32>(block, LAYOUT_SPEED, layout != nullptr ? layout->getCameraSpeed() : 0.0f);
     if (const uAppMotionCamera* second = motionCameraOf(nScene::secondStageCamera())) {
         put<u32>(block, SECOND_CUT, second->mCut);
+        put<u32>(block, SECOND_CUT_WORD, second->mCutWord);
         put<f32>(block, SECOND_FRAME, second->mFrame);
         put<f32>(block, SECOND_SPEED, second->mSpeed);
     }
@@ -199,14 +215,17 @@ void uScene::storeToSave(u8* block) {
     block[VIEWPORT_ZERO] = secondCameraOnViewportZero() ? 1 : 0;
     u32 kept = 0;
     u32 drawn = 0;
+    u32 enabled = 0;
     for (u32 i = 0; i < LAYOUT_OBJECTS; ++i) {
         uOrnament* ornament = layout != nullptr ? layout->getOrnament(i) : nullptr;
         if (ornament != nullptr && ornament->isHideScript()) kept |= 1u << i;
         if (ornament != nullptr && ornament->isAlive() && ornament->getMove() && ornament->getDraw()) drawn |= 1u << i;
+        if (ornament != nullptr && ornament->mEnable != 0) enabled |= 1u << i;
         block[OBJECT_MOTIONS + i] = ornament != nullptr ? standingMotion(*ornament) : NO_MOTION;
     }
     put<u32>(block, OBJECT_KEPT, kept);
     put<u32>(block, OBJECT_DRAWN, drawn);
+    put<u32>(block, OBJECT_ENABLED, enabled);
     for (u32 slot = 0; slot < TIMELINE_SLOTS; ++slot) {
         const uScheduler* timeline = getTimeline(slot);
         const bool attached = timeline != nullptr && timeline->getScheduler() != nullptr;
@@ -248,7 +267,7 @@ bool uScene::restoreFromSave(const u8* block) {
         case RESTORE_WAIT:
             for (s32 id = 1; id < s32(CHARACTER_SLOTS); ++id)
                 if (testBit(mRestoreWait, id) && !pollCharacterLoad(id, 0)) return true;
-            mRestoreFlags[1] = RESTORE_PUT;
+            mRestoreFlags[1] = startPairReturn() ? RESTORE_PAIR_RETURNED : RESTORE_PUT;
             return true;
         case RESTORE_PUT:
             restoreCharacters(block);
@@ -259,23 +278,32 @@ bool uScene::restoreFromSave(const u8* block) {
             if (settleRestoredCharacters(block)) return true;
             mRestoreFlags[1] = RESTORE_START;
             return false;
+        case RESTORE_PAIR_RETURNED:
+            mRestoreFlags[1] = RESTORE_PAIR_FINISH;
+            return true;
+        case RESTORE_PAIR_FINISH:
+            finishPairReturn();
+            mRestoreFlags[1] = RESTORE_PAIR_FREEZE;
+            return true;
+        case RESTORE_PAIR_FREEZE:
+            if (waitPairFreeze(block)) return true;
+            mRestoreFlags[1] = RESTORE_PAIR_RESHOW;
+            return true;
+        case RESTORE_PAIR_RESHOW:
+            reshowAfterPair(block);
+            mRestoreFlags[1] = RESTORE_PUT;
+            return true;
         default:
-            // A step of the pair-reasoning return, which this stage does not run.
             mRestoreFlags[1] = RESTORE_START;
             return false;
     }
 }
 
 void uScene::restoreCameras(const u8* block) {
-    if (uAppLayout* layout = getLayout()) {
-        layout->playCameraMotion(get<s32>(block, LAYOUT_CUT), s32(block[PLAY_TYPE]));
-        layout->setCameraFrame(finiteOr(get<f32>(block, LAYOUT_FRAME), 0.0f));
-        layout->setCameraSpeed(finiteOr(get<f32>(block, LAYOUT_SPEED), 1.0f));
-        restoreLayoutObjects(block, *layout);
-    }
-    if (uAppMotionCamera* stage = motionCameraOf(nScene::stageCamera())) stage->loadFromSave();
+    restoreLayoutPart(block);
     if (uAppMotionCamera* second = motionCameraOf(nScene::secondStageCamera())) {
         second->mCut = get<u32>(block, SECOND_CUT);
+        second->mCutWord = get<u32>(block, SECOND_CUT_WORD);
         second->mFrame = finiteOr(get<f32>(block, SECOND_FRAME), 0.0f);
         second->mSpeed = finiteOr(get<f32>(block, SECOND_SPEED), 1.0f);
     }
@@ -287,17 +315,34 @@ void uScene::restoreCameras(const u8* block) {
     if (block[GLASS] != 0) createClashGlass();
 }
 
-// Each object takes its kept bit and Draw flag; a motion it stood on stands
-// at its end again.
+// The layout's part of the block: its camera's cut, play type, frame and
+// speed with the stage camera's own save part, and its objects. Step 1 and
+// the end of a pair-reasoning return apply it.
+void uScene::restoreLayoutPart(const u8* block) {
+    if (uAppLayout* layout = getLayout()) {
+        layout->playCameraMotion(get<s32>(block, LAYOUT_CUT), s32(block[PLAY_TYPE]));
+        layout->setCameraFrame(finiteOr(get<f32>(block, LAYOUT_FRAME), 0.0f));
+        layout->setCameraSpeed(finiteOr(get<f32>(block, LAYOUT_SPEED), 1.0f));
+        restoreLayoutObjects(block, *layout);
+    }
+    if (uAppMotionCamera* stage = motionCameraOf(nScene::stageCamera())) stage->loadFromSave();
+}
+
+// Each object takes its kept bit, Draw flag and enable byte; a motion it
+// stood on stands at its end again. On place 11 ornament 11's materials
+// animate only while it stands on a motion other than 0.
 void uScene::restoreLayoutObjects(const u8* block, const uAppLayout& layout) {
     const u32 kept = get<u32>(block, OBJECT_KEPT);
     const u32 drawn = get<u32>(block, OBJECT_DRAWN);
+    const u32 enabled = get<u32>(block, OBJECT_ENABLED);
     for (u32 i = 0; i < LAYOUT_OBJECTS; ++i) {
         uOrnament* ornament = layout.getOrnament(i);
         if (ornament == nullptr) continue;
         ornament->setHideScript((kept >> i & 1u) != 0);
         ornament->setDraw((drawn >> i & 1u) != 0);
+        ornament->mEnable = u8(enabled >> i & 1u);
         const u8 motion = block[OBJECT_MOTIONS + i];
+        if (mPlaceNo == SWITCH_PLACE && i == SWITCH_ORNAMENT) ornament->setMaterialAnimationSpeed(motion != 0 ? 1.0f : 0.0f);
         if (motion == NO_MOTION) continue;
         ornament->mPlayedMotion = motion;
         ornament->mPlayedReverse = false;
@@ -323,6 +368,20 @@ void uScene::stepRestore(const u8* block) {
     const s32 count = entryCount(block);
     for (s32 n = 0; n < count; ++n) {
         const s32 id = std::abs(s32(entryId(block, n)));
+        if (!validId(id)) continue;
+        requestCharacterLoad(id, 0);
+        writeBit(mRestoreWait, id, true);
+    }
+    requestExtraCharacters();
+}
+
+// The save image's extra characters are loaded and waited for with the
+// entries'; ids outside the slots are skipped.
+void uScene::requestExtraCharacters() {
+    const sAppSaveData* save = sAppSaveData::getInstance();
+    const u32 count = save != nullptr ? save->getExtraCharacterCount() : 0;
+    for (u32 n = 0; n < count; ++n) {
+        const s32 id = save->getExtraCharacter(n);
         if (!validId(id)) continue;
         requestCharacterLoad(id, 0);
         writeBit(mRestoreWait, id, true);
@@ -371,6 +430,7 @@ bool uScene::settleRestoredCharacters(const u8* block) {
         if (character->isAlive() && !character->isActive() && character->getRoutine() != uCharacter::ROUTINE_LEAVING)
             return true;
         const cCharacterStateRecord* record = entryRecord(block, n);
+        moveToCharacterLine(*character, *record);
         character->setAction(get<u16>(record->mBytes, ENTRY_ACTION));
         character->restoreScriptPos(record);
         character->restoreScriptRotY(record);
@@ -388,6 +448,17 @@ bool uScene::settleRestoredCharacters(const u8* block) {
     const sAppCamera* cameras = sAppCamera::getInstance();
     if (uAppMotionCamera* motion = cameras != nullptr ? cameras->getMotionCamera() : nullptr) motion->loadFromSave();
     return false;
+}
+
+// A record whose flags word asks for it moves its character to the
+// characters' second line, in the characters' unit groups.
+void uScene::moveToCharacterLine(uCharacter& character, const cCharacterStateRecord& record) {
+    if ((get<u32>(record.mBytes, ENTRY_FLAGS) & ENTRY_FLAG_SECOND_LINE) == 0) return;
+    sAppUnit* units = sAppUnit::getInstance();
+    if (units == nullptr || character.getMoveLine() == sAppUnit::LINE_CHARACTER_00) return;
+    const u64 groups = sAppUnit::GROUP_CHARACTER;
+    if (units->removeUnit(&character) && !units->addUnit(sAppUnit::LINE_CHARACTER_00, &character, &groups))
+        units->addUnit(sAppUnit::LINE_CHARACTER, &character, &groups);
 }
 
 void uScene::restoreTimelines(const u8* block) {

@@ -295,11 +295,23 @@ void uScene::takeSnapshot() {
     if (const uThumbnailGUI* thumbnails = nScene::thumbnailGUI()) thumbnails->storeDisplayState(mThumbnailState);
 }
 
-void uScene::getSnapshot(u8* destination) const {
-    if (destination == nullptr) return;
-    for (u32 n = 0; n < SNAPSHOT_CHARACTERS; ++n) std::memcpy(destination + n * 272, mSnapshot[n].mBytes, 272);
-    std::memcpy(destination + SNAPSHOT_CHARACTERS * 272, mSnapshotCamera, SNAPSHOT_CAMERA_BYTES);
-    std::memcpy(destination + SNAPSHOT_CHARACTERS * 272 + SNAPSHOT_CAMERA_BYTES, mThumbnailState, THUMBNAIL_BYTES);
+static_assert(uScene::SNAPSHOT_THUMBNAIL_AT + uScene::THUMBNAIL_BYTES <= uScene::PAIR_RECORD_BYTES);
+static_assert(uScene::SNAPSHOT_CAMERA_AT + uScene::SNAPSHOT_CAMERA_BYTES <= 76, "the controller's hit mask follows");
+
+void uScene::getSnapshot(u8* record) const {
+    if (record == nullptr) return;
+    constexpr u32 size = cCharacterStateRecord::SIZE;
+    for (u32 n = 0; n < SNAPSHOT_CHARACTERS; ++n) std::memcpy(record + SNAPSHOT_RECORDS_AT + n * size, mSnapshot[n].mBytes, size);
+    std::memcpy(record + SNAPSHOT_CAMERA_AT, mSnapshotCamera, SNAPSHOT_CAMERA_BYTES);
+    std::memcpy(record + SNAPSHOT_THUMBNAIL_AT, mThumbnailState, THUMBNAIL_BYTES);
+}
+
+void uScene::readSnapshot(const u8* record) {
+    if (record == nullptr) return;
+    constexpr u32 size = cCharacterStateRecord::SIZE;
+    for (u32 n = 0; n < SNAPSHOT_CHARACTERS; ++n) std::memcpy(mSnapshot[n].mBytes, record + SNAPSHOT_RECORDS_AT + n * size, size);
+    std::memcpy(mSnapshotCamera, record + SNAPSHOT_CAMERA_AT, SNAPSHOT_CAMERA_BYTES);
+    std::memcpy(mThumbnailState, record + SNAPSHOT_THUMBNAIL_AT, THUMBNAIL_BYTES);
 }
 
 }  // namespace nQK

@@ -10,8 +10,11 @@
 #include "game/app/sAppGUI.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"
+#include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/scenario/VXScenario.h"
+#include "game/setqk/stage/uScene.h"
 #include "game/support/AreaTestSupport.h"
+#include "game/unit/sAppUnit.h"
 
 namespace {
 
@@ -241,6 +244,94 @@ TEST_F(ScenarioSaveTest, TheOwnersDefaultsAreWrittenBeforeAnyControllerExists) {
     const u8 scales[14] = {0, 0, 2, 2, 2, 2, 2, 2, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(std::memcmp(block.data() + 40560, scales, 14), 0);
     EXPECT_EQ(block[40574], 0xCC) << "nothing past the scales record";
+}
+
+// While the pair-reasoning controller exists the QK stage adds its snapshot
+// to the controller's record: the camera from byte 16, the character
+// records from 2320, the thumbnail state from 5040.
+TEST_F(ScenarioSaveTest, TheQKStageAddsItsSnapshotToThePairReasoningRecord) {
+    nQK::sScenario& s = qk();
+    auto* scene = kxNew<nQK::uScene>();
+    const u64 mask = 0;
+    ASSERT_TRUE(mSystems.mpUnit->addUnit(sAppUnit::LINE_LAYOUT, scene, &mask));
+    s.setScene(scene);
+    scene->mSnapshotCamera[0] = 7;
+    scene->mSnapshot[0].mBytes[0] = 5;
+    scene->mThumbnailState[0] = 0x42;
+    std::vector<u8> block(nSaveBlock::GAME_BYTES, 0xCC);
+    s.storeToSave(block.data());
+    EXPECT_EQ(block[34848 + 16], 0xCC) << "no controller, no snapshot";
+    ASSERT_NE(uPairReasoningCtrl::createInstance(), nullptr);
+    s.storeToSave(block.data());
+    EXPECT_EQ(readU32(block.data(), 34848 + 16), 7u);
+    EXPECT_EQ(readU16(block.data(), 34848 + 2320), 5u);
+    EXPECT_EQ(block[34848 + 5040], 0x42);
+    uPairReasoningCtrl::getInstance()->requestDelete();
+    s.setScene(nullptr);
+    scene->requestDelete();
+    mSystems.step(3);
+}
+
+// A QK game saved while a pair-reasoning sequence runs: the load makes the
+// controller again, the stage shows the snapshot's cast until the
+// controller has frozen it and then the block's own cast.
+TEST_F(ScenarioSaveTest, AQKGameSavedInPairReasoningComesBackThroughItsSnapshot) {
+    nQK::sScenario& s = qk();
+    auto makeScene = [&] {
+        auto* scene = kxNew<nQK::uScene>();
+        const u64 mask = 0;
+        EXPECT_TRUE(mSystems.mpUnit->addUnit(sAppUnit::LINE_LAYOUT, scene, &mask));
+        s.setScene(scene);
+        mSystems.step();
+        return scene;
+    };
+    nQK::uScene* saved = makeScene();
+    saved->enterPlace(12);
+    for (auto [id, position] : {std::pair{1, 3}, std::pair{5, 5}}) {
+        saved->requestCharacterLoad(id, 0);
+        ASSERT_NE(saved->putCharacter(id, position, 0, false, 0.0f, false), nullptr);
+        if (id == 1) {
+            saved->takeSnapshot();
+            saved->killCharacter(1, 0.0f);
+            mSystems.step();
+        }
+    }
+    uPairReasoningCtrl* pair = uPairReasoningCtrl::createInstance();
+    ASSERT_NE(pair, nullptr);
+    pair->setCurrentStep(4);
+    std::vector<u8> block = body();
+    s.storeToSave(block.data());
+    EXPECT_EQ(readU16(block.data(), 34848 + 2320), 1u) << "the snapshot's cast in the pair-reasoning record";
+
+    pair->requestDelete();
+    s.setScene(nullptr);
+    saved->requestDelete();
+    mSystems.step(3);
+    ASSERT_EQ(uPairReasoningCtrl::getInstance(), nullptr);
+
+    nQK::uScene* scene = makeScene();
+    std::memcpy(mSystems.mpSave->getGame() + nSaveBlock::game::BODY, block.data(), block.size());
+    s.loadFromSave(block.data());
+    bool sawSnapshot = false;
+    u32 frames = 0;
+    for (; s.applyLoadedState() && frames < 200; ++frames) {
+        if (scene->getRestoreStep() == 7) {
+            sawSnapshot = true;
+            EXPECT_NE(scene->getCharacter(1), nullptr);
+            EXPECT_EQ(scene->getCharacter(5), nullptr);
+        }
+        mSystems.step();
+    }
+    EXPECT_LT(frames, 200u);
+    EXPECT_TRUE(sawSnapshot);
+    ASSERT_NE(uPairReasoningCtrl::getInstance(), nullptr) << "the load made the controller";
+    EXPECT_TRUE(uPairReasoningCtrl::getInstance()->isStillTaken());
+    EXPECT_EQ(scene->getCharacter(1), nullptr);
+    EXPECT_NE(scene->getCharacter(5), nullptr);
+    uPairReasoningCtrl::getInstance()->requestDelete();
+    s.setScene(nullptr);
+    scene->requestDelete();
+    mSystems.step(3);
 }
 
 // ---- The VX area ----

@@ -246,6 +246,28 @@ protected:
     std::vector<rModel*> mModels;
 };
 
+// Loading place 7 fills the new scales controller from the witness states
+// (the jurors' votes and the tilt); a place loaded for a save leaves that to
+// the save's own record.
+TEST_F(CourtScalesScriptTest, LoadingTheCourtFillsTheScalesFromTheWitnessesUnlessASaveLoads) {
+    const s32 votes[6] = {0, 0, 0, 1, 2, 2};
+    for (u32 n = 0; n < 6; ++n) mpScenario->setWitness(n, kJurors[n], votes[n]);
+    ASSERT_TRUE(play("<S123 7>"));
+    ASSERT_NE(ctrl(), nullptr);
+    EXPECT_EQ(ctrl()->getTilt(), 2) << "three against one";
+    for (u32 n = 0; n < 6; ++n) EXPECT_EQ(ctrl()->getJuror(n).mVote, votes[n]) << n;
+    ASSERT_TRUE(play("<S123 2>"));
+    step(2);
+    ASSERT_EQ(ctrl(), nullptr) << "deleted away from the court";
+    mpScenario->loadFromSave(nullptr);
+    ASSERT_TRUE(mpScenario->isLoadingSave());
+    ASSERT_TRUE(play("<S123 7>"));
+    ASSERT_NE(ctrl(), nullptr);
+    EXPECT_EQ(ctrl()->getTilt(), 0) << "the save's record brings the tilt";
+    for (u32 n = 0; n < 6; ++n) EXPECT_EQ(ctrl()->getJuror(n).mVote, 2) << n;
+    mpScenario->applyLoadedState();
+}
+
 TEST_F(CourtScalesScriptTest, AScriptVotesOnTheGeneratedCourtAndTiltsTheBeamToTheCount) {
     // The place and its jury.
     arrive();

@@ -18,6 +18,8 @@
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/screen/TintFaders.h"
+#include "game/screen/sAppFade.h"
 #include "game/script/ScriptBits.h"
 #include "game/script/commands/CommandTestSupport.h"
 #include "render/camera/sCamera.h"
@@ -126,11 +128,25 @@ TEST_F(PairReasoningCommandTest, AWrongItemHidesTheGaugeWaitsForThePanelAndDoesN
     uMentalGaugeGUI* gauge = gui<uMentalGaugeGUI>(16);
     ASSERT_NE(gauge, nullptr);
     gauge->mGaugeState = 2;
+    uMsgWndGUI* window = gui<uMsgWndGUI>(0);
+    ASSERT_NE(window, nullptr);
+    window->mTypingTimers[0] = 3.0f;
+    window->mTypingTimers[1] = 4.0f;
+    uScrnFader* screen = mSystems.mpFade->getModelFader();
+    ASSERT_NE(screen, nullptr);
+    screen->start(0.7f, 0.7f, 0.0f, KxColor::BLACK);
+    mSystems.step();
+    ASSERT_TRUE(screen->isCovering());
     scenario().setPresentedItem(5, 0);
     player().mReqLabelNo = 0;
     EXPECT_TRUE(run("S579", "0 6 30 0"));
     frames(1);
-    EXPECT_EQ(gauge->mGaugeState, 0) << "the life gauge is hidden";
+    EXPECT_EQ(gauge->mGaugeState, 0) << "the life gauge is hidden at once";
+    EXPECT_EQ(window->mTypingTimers[0], 0.0f) << "the window's typing timers are cleared";
+    EXPECT_EQ(window->mTypingTimers[1], 0.0f);
+    EXPECT_EQ(screen->mStart.x, 0.5f) << "the screen fader goes from 0.5";
+    mSystems.step();
+    EXPECT_FALSE(screen->isCovering()) << "to 0 at once";
     EXPECT_FALSE(ctrl()->mCorrect);
     frames(1);
     EXPECT_TRUE(waits()) << "until the result button is decided";

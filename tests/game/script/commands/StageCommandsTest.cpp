@@ -3,6 +3,7 @@
 // at once, and the motion queue's bounds.
 #include <gtest/gtest.h>
 
+#include "core/io/KxMemoryStream.h"
 #include "game/script/ScriptBits.h"
 #include "game/script/ScriptPlayerServices.h"
 #include "game/script/commands/CommandTestSupport.h"
@@ -10,7 +11,12 @@
 #include "game/setqk/stage/uAppLayout.h"
 #include "game/setqk/stage/uBalanceDemoCtrl.h"
 #include "game/setqk/stage/uScene.h"
+#include "game/setvx/model/uOrnament.h"
+#include "game/setvx/stage/uAppLayout.h"
 #include "game/unit/AppStageUnits.h"
+#include "model/resource/rModel.h"
+#include "model_fixture/ModelWriter.h"
+#include "render/material/DrawMaterial.h"
 
 namespace {
 
@@ -130,6 +136,76 @@ TEST_F(QKStageCommandTest, AnOrnamentShownOrHiddenWithoutFadeChangesAtOnce) {
     for (const char* words : {"0 -1 0 0", "0 32 1 0", "0 2147483647 0 3"}) EXPECT_FALSE(run("S121", words));
 }
 
+// Ornaments with a one-material cube: 121 leaves every ornament it touches
+// drawing its flat-transparency prepass (model attribute bit 31); shown in
+// scenario 4, chapter 500, scene 80 with place code 31, ornaments 14 and 15
+// start their material animation from frame 0; 319 on place code 11 and
+// ornament 11 runs its materials' animation for a motion other than 0 and
+// stops it for motion 0. Other codes, ornaments and scenes keep the values.
+class QKOrnamentMaterialTest : public QKStageCommandTest {
+protected:
+    void SetUp() override {
+        QKStageCommandTest::SetUp();
+        mBytes = nModelFixture::writeModel(nModelFixture::cube());
+        KxMemoryStream stream;
+        stream.attach(mBytes.data(), u32(mBytes.size()), KxMemoryStream::READABLE);
+        mpModel = kxNew<rModel>();
+        ASSERT_TRUE(mpModel->load(stream));
+        for (u32 index : {11u, 12u, 14u, 15u}) {
+            nQK::uOrnament* ornament = mpLayout->getOrnament(index);
+            ornament->setModel(mpModel);
+            ASSERT_EQ(ornament->getMaterialNum(), 1u);
+            nDraw::Material* material = nDraw::allocate<nDraw::Material>();
+            ornament->setMaterial(material, 0);
+            material->release();
+        }
+    }
+    void TearDown() override {
+        for (u32 index : {11u, 12u, 14u, 15u}) mpLayout->getOrnament(index)->setModel(nullptr);
+        kxDelete(mpModel);
+        QKStageCommandTest::TearDown();
+    }
+    nDraw::Material& material(u32 ornament) { return *mpLayout->getOrnament(ornament)->getMaterial(0); }
+    void atScene(u32 scenarioNo, u32 chapter, u32 sceneNo) {
+        scenario().mScenarioNo = scenarioNo;
+        scenario().mChapterNo = chapter;
+        scenario().mSceneNo = sceneNo;
+    }
+
+    std::vector<u8> mBytes;
+    rModel* mpModel = nullptr;
+};
+
+TEST_F(QKOrnamentMaterialTest, ShowingSetsTheFlatPrepassAndRestartsTheTwoOrnamentsOfOneScene) {
+    for (u32 index : {14u, 15u, 12u}) material(index).setAnimationTime(0, 9.0f);
+    atScene(4, 500, 81);
+    run("S121", "31 14 1 0");
+    EXPECT_EQ(material(14).getAnimationTime(0), 9.0f) << "another scene";
+    EXPECT_TRUE(mpLayout->getOrnament(14)->getFlatTransparency());
+    atScene(4, 500, 80);
+    for (const char* words : {"30 14 1 0", "31 12 1 0", "31 14 0 0", "31 15 0 3"}) run("S121", words);
+    for (u32 index : {14u, 15u, 12u}) EXPECT_EQ(material(index).getAnimationTime(0), 9.0f) << index << ": not shown here";
+    run("S121", "31 14 1 0");
+    run("S121", "31 15 1 3");
+    EXPECT_EQ(material(14).getAnimationTime(0), 0.0f);
+    EXPECT_EQ(material(15).getAnimationTime(0), 0.0f) << "also when it fades in";
+    EXPECT_EQ(material(12).getAnimationTime(0), 9.0f);
+    for (u32 index : {12u, 14u, 15u}) EXPECT_TRUE(mpLayout->getOrnament(index)->getFlatTransparency()) << index;
+    EXPECT_FALSE(mpLayout->getOrnament(11)->getFlatTransparency()) << "an ornament 121 never touched";
+}
+
+TEST_F(QKOrnamentMaterialTest, TheSwitchOrnamentAnimatesItsMaterialsByItsMotion) {
+    run("S319", "11 11 0 0");
+    EXPECT_EQ(material(11).mAnimationSpeed, 0.0f) << "motion 0 stops it";
+    run("S319", "11 11 2 1");
+    EXPECT_EQ(material(11).mAnimationSpeed, 1.0f);
+    EXPECT_EQ(mpLayout->getOrnament(11)->mPlayedMotion, 2);
+    run("S319", "11 12 0 0");
+    run("S319", "10 11 0 0");
+    EXPECT_EQ(material(11).mAnimationSpeed, 1.0f) << "another place code";
+    EXPECT_EQ(material(12).mAnimationSpeed, 1.0f) << "another ornament";
+}
+
 TEST_F(QKStageCommandTest, TheMotionQueueHoldsSixteenAndAppliesInOrder) {
     player().mMotionLast = player().mMotionCursor = -1;
     run("S412");
@@ -174,6 +250,33 @@ TEST_F(VXCommandTest, TheVXStageShowsANewPlaceAtOnce) {
     EXPECT_FALSE(waits()) << "no demo slot plays";
     scenario().setScene(nullptr);
     kxDelete(scene);
+}
+
+// The VX set's 121 sets the flat-transparency prepass too, without the QK
+// scene's material rule.
+TEST_F(VXCommandTest, AVXOrnamentShownDrawsItsFlatPrepass) {
+    auto* scene = kxNew<nVX::uScene>();
+    auto* layout = kxNew<nVX::uAppLayout>();
+    const u64 mask = 0;
+    ASSERT_TRUE(mSystems.mpUnit->addUnit(sAppUnit::LINE_LAYOUT, scene, &mask));
+    ASSERT_TRUE(mSystems.mpUnit->addUnit(sAppUnit::LINE_LAYOUT, layout, &mask));
+    mSystems.step();
+    scene->setLayout(layout);
+    scenario().setScene(scene);
+    scenario().mScenarioNo = 4;
+    scenario().mChapterNo = 500;
+    scenario().mSceneNo = 80;
+    nVX::uOrnament* ornament = layout->getOrnament(14);
+    ASSERT_NE(ornament, nullptr);
+    EXPECT_FALSE(ornament->getFlatTransparency());
+    run("S121", "31 14 1 0");
+    EXPECT_TRUE(ornament->getFlatTransparency());
+    EXPECT_TRUE(ornament->getDraw());
+    scenario().setScene(nullptr);
+    scene->setLayout(nullptr);
+    layout->requestDelete();
+    scene->requestDelete();
+    mSystems.step(3);
 }
 
 }  // namespace

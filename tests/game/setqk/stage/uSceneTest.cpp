@@ -16,12 +16,17 @@
 #include "app/unit/cUnitRef.h"
 #include "app/unit/rScheduler.h"
 #include "app/unit/uScheduler.h"
+#include "game/app/SaveBlocks.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
+#include "game/app/sAppSaveData.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/scenario/QKScenario.h"
+#include "game/scenario/ScenarioSaveOwners.h"
 #include "game/screen/TintFaders.h"
 #include "game/screen/sAppFade.h"
 #include "game/setqk/character/uFSMCharacter.h"
@@ -29,15 +34,19 @@
 #include "game/setqk/model/uOrnament.h"
 #include "game/setqk/stage/uAppLayout.h"
 #include "game/support/AppResourceFixture.h"
+#include "game/support/ScreenTestSupport.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
 #include "model/resource/rModel.h"
 #include "model/resource/rMotionList.h"
+#include "render/material/DrawMaterial.h"
 #include "stage_writer/QKDemoSamples.h"
 #include "stage_writer/ScheduleFile.h"
 
 namespace {
+
+using nScreenTest::Owned;
 
 constexpr const char* kTimelinePath = "QK\\scene\\demo\\demo_test03";
 constexpr const char* kTimelineArchive = "demo_test";
@@ -305,28 +314,35 @@ TEST_F(SceneTest, TheBlockListsCharactersOnStageAndLoadedOnesAndLeavesUnlistedBy
 }
 
 // Without a second stage camera the snapshot keeps no camera and no
-// thumbnail state: the thumbnail records stay as they start.
+// thumbnail state: the thumbnail records stay as they start. In the
+// pair-reasoning record the camera takes bytes 16-75, the ten character
+// records start at 2320 and the thumbnail state follows them at 5040; the
+// controller's own bytes stay as they were.
 TEST_F(SceneTest, TheSnapshotListsTheCastAndEndsWithTheThumbnailRecords) {
     nQK::uScene& scene = *mpScene;
     put(scene, 1, 4, 0);
     put(scene, 2, 6, 0);
     scene.takeSnapshot();
-    std::vector<u8> snapshot(nQK::uScene::SNAPSHOT_BYTES, 0xAB);
-    scene.getSnapshot(snapshot.data());
-    ASSERT_EQ(snapshot.size(), 3440u);
-    EXPECT_EQ(read<s16>(snapshot.data(), 0), 1);
-    EXPECT_EQ(read<s16>(snapshot.data(), 272), 2);
-    EXPECT_EQ(read<s16>(snapshot.data(), 544), 0) << "the list ends with id 0";
-    EXPECT_EQ(read<u32>(snapshot.data(), 2720), 0u) << "no camera stored";
+    std::vector<u8> record(nQK::uScene::PAIR_RECORD_BYTES, 0xAB);
+    scene.getSnapshot(record.data());
+    EXPECT_EQ(read<s16>(record.data(), 2320), 1);
+    EXPECT_EQ(read<s16>(record.data(), 2320 + 272), 2);
+    EXPECT_EQ(read<s16>(record.data(), 2320 + 544), 0) << "the list ends with id 0";
+    EXPECT_EQ(read<u32>(record.data(), 16), 0u) << "no camera stored";
     std::vector<u8> fresh(uThumbnailGUI::DISPLAY_BYTES, 0);
     uThumbnailGUI::initDisplayState(fresh.data());
-    EXPECT_EQ(std::memcmp(snapshot.data() + 2780, fresh.data(), fresh.size()), 0);
+    EXPECT_EQ(std::memcmp(record.data() + 5040, fresh.data(), fresh.size()), 0);
+    for (u32 offset : {0u, 15u, 76u, 79u, 80u, 2319u, 5700u, 5711u}) EXPECT_EQ(record[offset], 0xAB) << offset;
     // Of twelve characters the first ten in slot order.
     for (s32 id = 3; id <= 12; ++id) put(scene, id, 1);
     scene.takeSnapshot();
-    scene.getSnapshot(snapshot.data());
-    for (s32 n = 0; n < 10; ++n) EXPECT_EQ(read<s16>(snapshot.data(), u32(n) * 272), n + 1) << n;
-    EXPECT_EQ(read<u32>(snapshot.data(), 2720), 0u) << "the camera record follows the tenth";
+    scene.getSnapshot(record.data());
+    for (s32 n = 0; n < 10; ++n) EXPECT_EQ(read<s16>(record.data(), 2320 + u32(n) * 272), n + 1) << n;
+    // And back: a second scene reads the same record.
+    nQK::uScene& other = *makeScene();
+    other.readSnapshot(record.data());
+    for (u32 n = 0; n < 10; ++n) EXPECT_EQ(read<s16>(other.getSnapshotRecord(n).mBytes, 0), s16(n + 1)) << n;
+    EXPECT_EQ(std::memcmp(other.mThumbnailState, fresh.data(), fresh.size()), 0);
 }
 
 TEST_F(SceneTest, TheLayoutFrameOfOneSceneIsKeptAtAnEnd) {
@@ -366,6 +382,8 @@ TEST_F(SceneTest, CharactersComeBackFromTheBlockAtTheirPositionsAndActions) {
     std::vector<u8> block(nQK::uScene::STATE_BYTES, 0);
     saved.storeToSave(block.data());
     write<s32>(block.data(), 5136, 12);
+    ASSERT_EQ(read<u32>(block.data(), 640 + 4) & 1u, 1u) << "a stored character asks for the second line";
+    write<u32>(block.data(), 640 + 272 + 4, 0u);
 
     nQK::uScene& scene = *makeScene();
     scene.restorePlaceFromSave(block.data());
@@ -379,7 +397,12 @@ TEST_F(SceneTest, CharactersComeBackFromTheBlockAtTheirPositionsAndActions) {
         ASSERT_NE(character, nullptr) << id;
         EXPECT_EQ(character->mPositionNo, position) << id;
         EXPECT_EQ(character->mActionNo, action) << id;
+        EXPECT_EQ(character->mUnitGroup & sAppUnit::GROUP_CHARACTER, sAppUnit::GROUP_CHARACTER) << id;
     }
+    EXPECT_EQ(scene.getCharacterUnit(1)->getMoveLine(), u32(sAppUnit::LINE_CHARACTER_00));
+    EXPECT_EQ(scene.getCharacterUnit(2)->getMoveLine(), u32(sAppUnit::LINE_CHARACTER)) << "its record does not ask";
+    step();
+    EXPECT_TRUE(scene.getCharacterUnit(1)->isAlive()) << "it moves on its new line";
     EXPECT_TRUE(scene.isCharacterLoaded(9)) << "a negative entry is loaded again";
     EXPECT_EQ(scene.getCharacter(9), nullptr) << "and not put";
 }
@@ -571,6 +594,7 @@ TEST_F(SceneTest, TheBlockCarriesTheLayoutObjectsAndCharacter23sKeptWords) {
     auto* layout = kxNew<nQK::uAppLayout>();
     saved.setLayout(layout);
     layout->getOrnament(3)->setHideScript(true);
+    layout->getOrnament(4)->mEnable = 0;
     nQK::uOrnament* playing = glassOrnament(*layout, 5);
     nQK::uOrnament* standing = glassOrnament(*layout, 6);
     ASSERT_NE(playing, nullptr);
@@ -585,6 +609,7 @@ TEST_F(SceneTest, TheBlockCarriesTheLayoutObjectsAndCharacter23sKeptWords) {
     std::vector<u8> block(nQK::uScene::STATE_BYTES, 0xAB);
     saved.storeToSave(block.data());
     EXPECT_EQ(read<u32>(block.data(), 5144), 1u << 3) << "the script hide";
+    EXPECT_EQ(read<u32>(block.data(), 5152), ~(1u << 4)) << "the enable bytes";
     EXPECT_EQ(block[5156 + 5], 0) << "motion 0 under way";
     EXPECT_EQ(block[5156 + 6], 255) << "still on its first frame";
     EXPECT_EQ(block[5156 + 7], 255) << "no motion";
@@ -601,9 +626,12 @@ TEST_F(SceneTest, TheBlockCarriesTheLayoutObjectsAndCharacter23sKeptWords) {
     auto* again = kxNew<nQK::uAppLayout>();
     nQK::uOrnament* restored = glassOrnament(*again, 5);
     ASSERT_NE(restored, nullptr);
+    again->getOrnament(6)->mEnable = 0;
     EXPECT_LT(restore(scene, block, [&] { scene.setLayout(again); }), 40u);
     EXPECT_TRUE(again->getOrnament(3)->isHideScript());
     EXPECT_FALSE(again->getOrnament(4)->isHideScript());
+    EXPECT_EQ(again->getOrnament(4)->mEnable, 0);
+    EXPECT_EQ(again->getOrnament(6)->mEnable, 1);
     const uModel::Motion& layer = restored->getMotionLayer(0);
     EXPECT_EQ(layer.mMotionNo, 0u);
     EXPECT_GT(layer.mFrameMax, 0.0f);
@@ -618,6 +646,38 @@ TEST_F(SceneTest, TheBlockCarriesTheLayoutObjectsAndCharacter23sKeptWords) {
     EXPECT_EQ(band2->mKeptValue, 5.0f);
     scene.setLayout(nullptr);
     again->requestDelete();
+}
+
+// On place 11 ornament 11's materials animate while it stands on a motion
+// other than 0 (or on none) and stand still on motion 0; on other places its
+// materials keep their speed.
+TEST_F(SceneTest, OnPlace11TheSwitchOrnamentAnimatesItsMaterialsByItsMotion) {
+    writeGlassFiles();
+    struct Case {
+        s32 place;
+        u8 motion;
+        f32 speed;
+    } cases[] = {{11, 0, 0.0f}, {11, 1, 1.0f}, {11, 255, 1.0f}, {12, 0, 0.5f}};
+    for (const Case& c : cases) {
+        std::vector<u8> block(nQK::uScene::STATE_BYTES, 0);
+        write<s32>(block.data(), 5136, c.place);
+        std::memset(block.data() + 5156, 255, 32);
+        block[5156 + 11] = c.motion;
+        auto* layout = kxNew<nQK::uAppLayout>();
+        nQK::uOrnament* ornament = glassOrnament(*layout, 11);
+        ASSERT_NE(ornament, nullptr);
+        ASSERT_GE(ornament->getMaterialNum(), 1u);
+        nDraw::Material* material = nDraw::allocate<nDraw::Material>();
+        ornament->setMaterial(material, 0);
+        material->release();
+        material->mAnimationSpeed = 0.5f;
+        nQK::uScene& scene = *makeScene();
+        EXPECT_LT(restore(scene, block, [&] { scene.setLayout(layout); }), 40u);
+        EXPECT_EQ(material->mAnimationSpeed, c.speed) << c.place << " " << int(c.motion);
+        scene.setLayout(nullptr);
+        layout->requestDelete();
+        step();
+    }
 }
 
 // A cast member whose archive is missing ends the waits of the cast's reload
@@ -718,18 +778,18 @@ TEST_F(SceneSnapshotTest, TheSecondCameraAndTheThumbnailStateEnterTheSnapshot) {
     nQK::uScene& scene = *mpScene;
     put(scene, 1, 4, 0);
     scene.takeSnapshot();
-    std::vector<u8> snapshot(nQK::uScene::SNAPSHOT_BYTES, 0xAB);
+    std::vector<u8> snapshot(nQK::uScene::PAIR_RECORD_BYTES, 0xAB);
     scene.getSnapshot(snapshot.data());
-    EXPECT_EQ(read<s16>(snapshot.data(), 0), 1);
-    EXPECT_EQ(read<u32>(snapshot.data(), 2720), 4u) << "the second camera's cut";
-    EXPECT_EQ(read<f32>(snapshot.data(), 2720 + 16), 10.0f);
-    EXPECT_EQ(read<f32>(snapshot.data(), 2720 + 24), -300.0f);
-    EXPECT_EQ(read<f32>(snapshot.data(), 2720 + 32), 1.0f) << "the target";
-    EXPECT_EQ(read<f32>(snapshot.data(), 2720 + 48), 35.0f) << "the field of view";
-    EXPECT_EQ(std::memcmp(snapshot.data() + 2780, expected.data(), expected.size()), 0) << "the GUI's display state";
+    EXPECT_EQ(read<s16>(snapshot.data(), 2320), 1);
+    EXPECT_EQ(read<u32>(snapshot.data(), 16), 4u) << "the second camera's cut";
+    EXPECT_EQ(read<f32>(snapshot.data(), 16 + 16), 10.0f);
+    EXPECT_EQ(read<f32>(snapshot.data(), 16 + 24), -300.0f);
+    EXPECT_EQ(read<f32>(snapshot.data(), 16 + 32), 1.0f) << "the target";
+    EXPECT_EQ(read<f32>(snapshot.data(), 16 + 48), 35.0f) << "the field of view";
+    EXPECT_EQ(std::memcmp(snapshot.data() + 5040, expected.data(), expected.size()), 0) << "the GUI's display state";
     std::vector<u8> fresh(uThumbnailGUI::DISPLAY_BYTES, 0);
     uThumbnailGUI::initDisplayState(fresh.data());
-    EXPECT_NE(std::memcmp(snapshot.data() + 2780, fresh.data(), fresh.size()), 0);
+    EXPECT_NE(std::memcmp(snapshot.data() + 5040, fresh.data(), fresh.size()), 0);
 
     mpCameras->setAltStageCamera(nullptr);
     EXPECT_EQ(mpCameras->getAltStageCamera(), nullptr);
@@ -762,6 +822,159 @@ TEST_F(SceneSnapshotTest, TheRestoreTakesTheSecondCameraAndRestartsARepeatingCut
     mpCameras->setAltStageCamera(nullptr);
     scene.setLayout(nullptr);
     layout->requestDelete();
+}
+
+// The second stage camera's cut word goes into the block beside its cut
+// and comes back with it.
+TEST_F(SceneSnapshotTest, TheSecondCameraKeepsItsCutWordThroughTheBlock) {
+    makeCameras();
+    mpCameras->setAltStageCamera(mpCamera);
+    mpCamera->mCut = 6;
+    mpCamera->mCutWord = 0xC0FFEEu;
+    nQK::uScene& saved = *mpScene;
+    saved.enterPlace(12);
+    std::vector<u8> block(nQK::uScene::STATE_BYTES, 0);
+    saved.storeToSave(block.data());
+    EXPECT_EQ(read<u32>(block.data(), 12), 6u);
+    EXPECT_EQ(read<u32>(block.data(), 16), 0xC0FFEEu);
+    mpCamera->mCut = 0;
+    mpCamera->mCutWord = 0;
+    nQK::uScene& scene = *makeScene();
+    EXPECT_LT(restore(scene, block, [] {}), 40u);
+    EXPECT_EQ(mpCamera->mCut, 6u);
+    EXPECT_EQ(mpCamera->mCutWord, 0xC0FFEEu);
+    mpCameras->setAltStageCamera(nullptr);
+}
+
+// Loaded while a pair-reasoning sequence runs: the snapshot the save image
+// keeps in the pair-reasoning record comes back on the stage camera until
+// the controller has frozen it into its still picture; then the snapshot's
+// cast goes, the layout takes its part of the block again, the view flag
+// rises (no sub-panel in state 17 or 2), viewports 2 and 1 show as the block
+// says and the block's own characters are put. The save image's extra
+// characters are loaded with the entries.
+TEST_F(SceneSnapshotTest, ARestoreIntoPairReasoningShowsItsSnapshotUntilTheStillIsTaken) {
+    makeCameras();
+    mpCameras->setStageCamera(mpCamera);
+    Owned<sAppSaveData> save{kxNew<sAppSaveData>()};
+    sAppGUI::getInstance()->open(7);
+    step();
+    auto* thumbnails = static_cast<uThumbnailGUI*>(sAppGUI::getInstance()->peekGUI(7));
+    ASSERT_NE(thumbnails, nullptr);
+
+    nQK::uScene& saved = *mpScene;
+    put(saved, 1, 3, 7);
+    put(saved, 2, 4, 9);
+    saved.takeSnapshot();
+    u8* record = save->getGame() + nSaveBlock::game::BODY + nScenarioSave::PAIR_REASONING;
+    saved.getSnapshot(record);
+    write<u32>(record, 16, 3);
+    const f32 view[11] = {10.0f, 20.0f, 30.0f, 0.0f, 1.0f, 2.0f, 3.0f, 0.0f, 40.0f, 5.0f, 5000.0f};
+    std::memcpy(record + 32, view, sizeof view);
+    std::vector<u8> shown(uThumbnailGUI::DISPLAY_BYTES);
+    for (size_t i = 0; i < shown.size(); ++i) shown[i] = u8(i * 3 + 2);
+    std::memcpy(record + 5040, shown.data(), shown.size());
+    const s32 extras[3] = {9, 500, -3};
+    save->setExtraCharacters(extras, 3);
+
+    saved.killAllCharacters(0.0f);
+    step();
+    put(saved, 5, 5);
+    saved.enterPlace(12);
+    auto* before = kxNew<nQK::uAppLayout>();
+    before->getOrnament(3)->setHideScript(true);
+    saved.setLayout(before);
+    std::vector<u8> block(nQK::uScene::STATE_BYTES, 0);
+    saved.storeToSave(block.data());
+    block[610] = 0x2;
+    saved.setLayout(nullptr);
+    before->requestDelete();
+
+    mpFlag->setFlag(0, 23, true);
+    mpFlag->setFlag(0, 3, true);
+    uPairReasoningCtrl* pair = uPairReasoningCtrl::createInstance();
+    ASSERT_NE(pair, nullptr);
+    pair->setCurrentStep(3);
+    ASSERT_TRUE(pair->isRunning());
+    nQK::uScene& scene = *makeScene();
+    auto* layout = kxNew<nQK::uAppLayout>();
+    scene.restorePlaceFromSave(block.data());
+    for (u32 f = 0; f < 40 && scene.isChangingPlace(); ++f) step();
+    scene.setLayout(layout);
+    bool sawSnapshot = false, sawCamera = false, sawFinish = false;
+    u32 frame = 0;
+    for (bool more = true; more && frame < 200; ++frame) {
+        more = scene.restoreFromSave(block.data());
+        const u32 restoreStep = scene.getRestoreStep();
+        if (restoreStep == 7 && !sawSnapshot) {
+            sawSnapshot = true;
+            EXPECT_FALSE(mpFlag->getFlag(0, 23));
+            EXPECT_FALSE(mpFlag->getFlag(0, 3));
+            for (auto [id, position, action] : {std::tuple{1, 3, 7}, std::tuple{2, 4, 9}}) {
+                const nQK::uCharacter* character = scene.getCharacterUnit(id);
+                ASSERT_NE(character, nullptr) << id;
+                EXPECT_EQ(character->mPositionNo, position) << id;
+                EXPECT_EQ(character->mActionNo, action) << id;
+            }
+            EXPECT_EQ(scene.getCharacter(5), nullptr) << "the block's cast waits";
+            EXPECT_EQ(mpCamera->mCut, 3u);
+            EXPECT_EQ(mpCamera->mSpeed, 0.0f) << "the camera stands";
+            std::vector<u8> state(uThumbnailGUI::DISPLAY_BYTES);
+            thumbnails->storeDisplayState(state.data());
+            EXPECT_EQ(state, shown) << "the thumbnails of the snapshot";
+            EXPECT_FALSE(pair->isFinishRequested());
+            layout->getOrnament(3)->setHideScript(false);
+        }
+        if (restoreStep == 8 && !sawCamera) {
+            sawCamera = true;
+            EXPECT_EQ(mpCamera->mCameraPos.y, 20.0f) << "the eye moved in a frame";
+            EXPECT_EQ(mpCamera->mTargetPos.z, 3.0f);
+            EXPECT_EQ(mpCamera->mNearPlane, 5.0f);
+            EXPECT_EQ(mpCamera->mFarPlane, 5000.0f);
+        }
+        if (restoreStep == 9) sawFinish = pair->isFinishRequested();
+        step();
+    }
+    EXPECT_LT(frame, 200u);
+    EXPECT_TRUE(sawSnapshot && sawCamera);
+    EXPECT_TRUE(sawFinish) << "step 8 asks the controller to finish";
+    EXPECT_TRUE(pair->isStillTaken());
+    EXPECT_EQ(scene.getCharacter(1), nullptr) << "the snapshot's cast went";
+    EXPECT_EQ(scene.getCharacter(2), nullptr);
+    EXPECT_NE(scene.getCharacter(5), nullptr);
+    EXPECT_TRUE(layout->getOrnament(3)->isHideScript()) << "the layout's part again";
+    EXPECT_TRUE(mpFlag->getFlag(0, 23)) << "no sub-panel in state 17 or 2";
+    EXPECT_FALSE(mpCameras->getViewport(2).mVisible);
+    EXPECT_TRUE(mpCameras->getViewport(1).mVisible);
+    EXPECT_TRUE(scene.isCharacterLoaded(9)) << "an extra character";
+    EXPECT_EQ(scene.getCharacter(9), nullptr) << "loaded, not put";
+
+    // A controller whose still is taken runs no sequence: step 3 goes on
+    // to step 4.
+    nQK::uScene& plain = *makeScene();
+    EXPECT_LT(restore(plain, block, [&] { plain.setLayout(layout); }), 40u);
+    EXPECT_NE(plain.getCharacter(5), nullptr);
+    EXPECT_EQ(plain.getCharacter(1), nullptr);
+
+    // With the sub-panel reading (state 2) the view flag stays down.
+    auto* panel = static_cast<uSubPanelCtrlGUI*>(sAppGUI::getInstance()->getGUI(33));
+    ASSERT_NE(panel, nullptr);
+    pair->restoreState(record);
+    pair->setCurrentStep(3);
+    ASSERT_TRUE(pair->isRunning());
+    mpFlag->setFlag(0, 23, false);
+    nQK::uScene& reading = *makeScene();
+    panel->mState = 2;
+    EXPECT_LT(restore(reading, block, [&] { reading.setLayout(layout); }, 200), 200u);
+    EXPECT_TRUE(pair->isStillTaken());
+    EXPECT_FALSE(mpFlag->getFlag(0, 23)) << "the partner's page shows again instead";
+    EXPECT_NE(reading.getCharacter(5), nullptr);
+    pair->requestDelete();
+    scene.setLayout(nullptr);
+    plain.setLayout(nullptr);
+    reading.setLayout(nullptr);
+    layout->requestDelete();
+    save->setExtraCharacters(nullptr, 0);
 }
 
 }  // namespace

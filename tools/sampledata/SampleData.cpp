@@ -1277,7 +1277,7 @@ bool writeCharacters(const std::string& dataDir, std::string& error) {
 
 // ---- The stages' demo material ----
 // QK ID_DEMO rows 3 and 4 name the sample timelines, VX ID_DEMO row 3 its
-// scene controller's; ID_OPDEMO rows 0 and 1 of both sets the opening demos
+// scene controller's and row 9 place 7's demo; ID_OPDEMO rows 0 and 1 of both sets the opening demos
 // with their archives; VX ID_MOVIE row 0 its fade-in.
 std::vector<nTableWriter::Row> qkDemoRows(const std::string& tableClass) {
     using namespace nStageWriter;
@@ -1292,17 +1292,22 @@ std::vector<nTableWriter::Row> qkDemoRows(const std::string& tableClass) {
                                             {"archivePath", vx ? vxOpeningDemoArchive(row) : qkOpeningDemoArchive(row)}}});
         return rows;
     }
-    if (tableClass == "nVX::APP_TABLE_ID_DEMO") return {{uint32_t(kQKSceneDemoRow), {{"path", vxDemoPath(kQKSceneDemoRow)}}}};
+    if (tableClass == "nVX::APP_TABLE_ID_DEMO")
+        return {{uint32_t(kQKSceneDemoRow), {{"path", vxDemoPath(kQKSceneDemoRow)}}},
+                {uint32_t(kVXPlaceDemoRow), {{"path", vxDemoPath(kVXPlaceDemoRow)}}}};
     if (tableClass == "nVX::APP_TABLE_ID_MOVIE")
         return {{0, {{"fadeInFrame", std::to_string(int(kVXMovieFadeInFrames))}}}};
     return {};
 }
 
-// The VX scene demo lies loose under the set folder, each opening demo in
-// its archive, in both languages.
+// The VX scene demo and place 7's demo lie loose under the set folder, each
+// opening demo in its archive, in both languages.
 bool writeVXDemoMaterial(const std::string& dataDir, std::string& error) {
     using namespace nStageWriter;
     if (!writeLooseFile(nativeFile(dataDir, "VX\\" + vxDemoPath(kQKSceneDemoRow), ".sdl"), vxSceneDemoTimeline(), error))
+        return false;
+    if (!writeLooseFile(nativeFile(dataDir, "VX\\" + vxDemoPath(kVXPlaceDemoRow), ".sdl"),
+                        qkOpeningDemoTimeline(kVXPlaceDemoFrames), error))
         return false;
     for (int32_t row : {0, 1}) {
         Archive archive;

@@ -60,6 +60,10 @@ std::vector<uint8_t> effectListFile();
 // kVXMovieFadeInFrames. Paths before the set mapping adds "VX\".
 inline constexpr uint32_t kVXSceneCtrlClassId = 0x03D7687E;
 inline constexpr float kVXMovieFadeInFrames = 15.0f;
+// ID_DEMO row 9, the demo court place 7 plays: a timeline of
+// kVXPlaceDemoFrames frames with one named track.
+inline constexpr int32_t kVXPlaceDemoRow = 9;
+inline constexpr uint32_t kVXPlaceDemoFrames = 40;
 std::string vxDemoPath(int32_t row);
 std::vector<uint8_t> vxSceneDemoTimeline();
 std::string vxOpeningDemoPath(int32_t row);

@@ -28,15 +28,6 @@ sScenario* stageScenario() {
     return current != nullptr && current->isKindOf(&sScenario::DTI) ? static_cast<sScenario*>(current) : nullptr;
 }
 
-bool changeStagePlace(uScene& scene, s32 place) {
-    scene.changePlace(place, true);
-    return true;
-}
-
-bool isStageSettled(const uScene& scene) { return scene.isStageReady(); }
-void clearStage(uScene& scene, f32 frames) { scene.killAllCharacters(frames); }
-bool isCourtStage(const uScene& scene) { return scene.isCourtPlace(); }
-
 // Character 1's court pattern request is dropped once the fader is clear.
 void clearCourtPattern(const uScene& scene) {
     uCharacter* character = scene.getCharacterUnit(CHARACTER_ONE);

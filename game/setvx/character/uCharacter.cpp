@@ -234,7 +234,7 @@ void uCharacter::requestDelete() {
 bool uCharacter::isSettledAfterChange() {
     if (mAction != mPreviousAction) return false;
     if (mActionCtrl.isLooping()) return getMotionLayer(0).mInterCount <= 0.0f;
-    return true;
+    return passesReadinessChecks();
 }
 
 bool uCharacter::isActionSettled() {

@@ -101,6 +101,10 @@ public:
     virtual void setFsm(cResource*) {}
     // The state-machine character answers true.
     virtual bool isStateMachine() const { return false; }
+    // Whether a settled action that does not loop is also done for the
+    // character's machine; the state-machine character asks "EndAction"
+    // and "EndMotion".
+    virtual bool passesReadinessChecks() const { return true; }
 
     // The set's tables: those given to useTables, else the main system's.
     static const sAppTable* getTables();

@@ -70,6 +70,7 @@ public:
     bool isEndLoop() const;
     bool isEndAction() const;
     bool isFlagOn() const;
+    bool passesReadinessChecks() const override { return isEndAction() && isEndMotion(); }
     // Layer 0 of the model plays a motion.
     bool isMotionPlaying() { return getMotionLayer(0).mFrameMax > 0.0f; }
     rAIFSM* getFsmResource() const { return mpFsmResource; }

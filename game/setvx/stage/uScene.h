@@ -111,8 +111,11 @@ public:
     // Kills the cast, drops the layout and the place archives and loads the
     // place over steps 5 and 6.
     void changePlace(s32 place, bool releaseCharacters);
-    // Shows a place at once, without loading (the least callers and tests):
-    // marks it visited and clears bit 3 of the scenario's status word B.
+    // The stage is ready once it has left the place-loading steps 5 and 6.
+    bool isStageReady() const { return getStep() != STEP_PLACE_CHANGE && getStep() != STEP_PLACE_LOADING; }
+    // Sets the place at once, without loading, for a stage set up directly
+    // (tests and tools): marks it visited and clears bit 3 of the
+    // scenario's status word B.
     void enterPlace(u8 place);
     s32 getPlace() const { return mPlaceNo; }
     bool isCourtPlace() const { return mPlaceNo == 1 || mPlaceNo == 7; }

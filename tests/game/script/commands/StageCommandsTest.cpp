@@ -1,6 +1,9 @@
 // The stage and layout commands: place changes and the scales controller,
 // clearing the stage, the court fade after a camera motion, ornaments shown
-// at once, and the motion queue's bounds.
+// at once, and the motion queue's bounds; in set nVX the place change's
+// wait for the stage's loading steps, the scene-idle wait, clearing under
+// an alias, the position characters' one frame and the court pattern after
+// the background fade.
 #include <gtest/gtest.h>
 
 #include "core/io/KxMemoryStream.h"
@@ -13,6 +16,7 @@
 #include "game/setqk/stage/uScene.h"
 #include "game/setvx/model/uOrnament.h"
 #include "game/setvx/stage/uAppLayout.h"
+#include "game/setvx/character/uCharacter.h"
 #include "game/unit/AppStageUnits.h"
 #include "model/resource/rModel.h"
 #include "model_fixture/ModelWriter.h"
@@ -235,21 +239,132 @@ TEST_F(QKStageCommandTest, AJumpByLabelNameAsksForTheNamedLabelOnce) {
     EXPECT_TRUE(waits()) << "until the request replaces the script";
 }
 
-TEST_F(VXCommandTest, TheVXStageShowsANewPlaceAtOnce) {
-    auto* scene = kxNew<nVX::uScene>();
-    scenario().setScene(scene);
-    scene->enterPlace(2);
-    EXPECT_FALSE(run("S123", "2"));
-    EXPECT_FALSE(run("S123", "7"));
-    EXPECT_EQ(scene->getPlace(), 7);
-    EXPECT_TRUE(run("S520", "0"));
+// A VX stage on the running scenario, moved with the units; without
+// tables its place change passes steps 5 and 6 loading nothing.
+class VXStageCommandTest : public VXCommandTest {
+protected:
+    void SetUp() override {
+        const u64 mask = 0;
+        mpScene = kxNew<nVX::uScene>();
+        ASSERT_TRUE(mSystems.mpUnit->addUnit(sAppUnit::LINE_LAYOUT, mpScene, &mask));
+        scenario().setScene(mpScene);
+        mSystems.step();
+    }
+    void TearDown() override {
+        scenario().setScene(nullptr);
+        mpScene->killAllCharacters(0.0f);
+        mpScene->requestDelete();
+        mSystems.step(3);
+    }
+    // Frames of units and continuations until the wait ends (at most 60).
+    u32 waitFrames() {
+        u32 count = 0;
+        while (waits() && count < 60) {
+            mSystems.step();
+            frames(1);
+            ++count;
+        }
+        return count;
+    }
+    // A character unit of `id` on the character line, in the slot of `slot`.
+    nVX::uCharacter* put(s32 id, u32 slot) {
+        auto* character = kxNew<nVX::uCharacter>();
+        character->mId = id;
+        EXPECT_TRUE(mSystems.mpUnit->addUnit(sAppUnit::LINE_CHARACTER, character, 0));
+        mpScene->setCharacter(slot, character);
+        return character;
+    }
+
+    nVX::uScene* mpScene = nullptr;
+};
+
+TEST_F(VXStageCommandTest, APlaceChangeWaitsUntilTheStageHasLoadedThePlace) {
+    using S = nVX::uScene;
+    mpScene->enterPlace(2);
+    put(3, 3);
+    EXPECT_FALSE(run("S123", "2")) << "the current place";
+    EXPECT_NE(mpScene->getCharacterSlot(3), nullptr);
+    for (const char* code : {"S123", "S120"}) {
+        EXPECT_TRUE(run(code, code[3] == '3' ? "7" : "1")) << code;
+        EXPECT_EQ(mpScene->getCharacterSlot(3), nullptr) << "every character leaves at once";
+        EXPECT_EQ(mpScene->getStep(), u32(S::STEP_PLACE_CHANGE));
+        EXPECT_FALSE(mpScene->isStageReady());
+        const u32 frames = waitFrames();
+        EXPECT_GE(frames, 4u) << code << ": three sub-steps, then the archive is waited for";
+        EXPECT_LT(frames, 60u) << code;
+        EXPECT_TRUE(mpScene->isStageReady());
+        EXPECT_EQ(mpScene->getStep(), u32(S::STEP_IDLE));
+    }
+    EXPECT_EQ(mpScene->getPlace(), 1);
+}
+
+// 228 waits while the stage is busy, here with its place change.
+TEST_F(VXStageCommandTest, TheSceneIdleWaitHoldsUntilTheStageStepIsOne) {
+    mpScene->changePlace(3, false);
+    EXPECT_TRUE(run("S228"));
+    frames(1);
+    EXPECT_TRUE(waits()) << "the place still loads";
+    EXPECT_LT(waitFrames(), 60u);
+    EXPECT_EQ(mpScene->getStep(), u32(nVX::uScene::STEP_IDLE));
+    EXPECT_TRUE(run("S228"));
     frames(1);
     EXPECT_FALSE(waits());
-    EXPECT_TRUE(run("S211"));
+}
+
+// Clearing fades every slot's character out, also the one whose id is read
+// as another while its alias holds (10 as 5 under scenario-04 flag 200).
+TEST_F(VXStageCommandTest, ClearingTheStageTakesEverySlotAlsoUnderAnAlias) {
+    mSystems.mpFlag->setFlag(5, 200, true);
+    put(5, 5);
+    put(10, 10);
+    mSystems.step(5);
+    ASSERT_EQ(mpScene->getCharacter(10), mpScene->getCharacterSlot(5));
+    EXPECT_TRUE(run("S520", "3"));
+    mSystems.step();
+    EXPECT_EQ(mpScene->getCharacterUnit(5)->getRoutine(), u32(nVX::uCharacter::ROUTINE_LEAVING));
+    EXPECT_EQ(static_cast<nVX::uCharacter*>(mpScene->getCharacterSlot(10))->getRoutine(),
+              u32(nVX::uCharacter::ROUTINE_LEAVING));
+    EXPECT_LT(waitFrames(), 60u);
+    EXPECT_FALSE(mpScene->hasCharacters());
+    put(7, 7);
+    EXPECT_TRUE(run("S522"));
+    EXPECT_EQ(mpScene->getCharacterSlot(7), nullptr) << "at once";
     frames(1);
-    EXPECT_FALSE(waits()) << "no demo slot plays";
-    scenario().setScene(nullptr);
-    kxDelete(scene);
+    EXPECT_FALSE(waits());
+}
+
+// 143 deletes the characters of its list and waits one frame.
+TEST_F(VXStageCommandTest, RemovingThePositionCharactersWaitsOneFrame) {
+    put(24, 24);
+    put(38, 38);
+    nVX::uCharacter* kept = put(31, 31);
+    EXPECT_TRUE(run("S143"));
+    frames(1);
+    EXPECT_FALSE(waits());
+    mSystems.step(2);
+    EXPECT_EQ(mpScene->getCharacterSlot(24), nullptr);
+    EXPECT_EQ(mpScene->getCharacterSlot(38), nullptr);
+    EXPECT_EQ(mpScene->getCharacterSlot(31), kept);
+}
+
+// After the background fade, character 1 of a court place drops its court
+// pattern request (pattern 3) and its frames; elsewhere it keeps them.
+TEST_F(VXStageCommandTest, TheBackgroundFadeWaitDropsCharacterOnesCourtPattern) {
+    nVX::uCharacter* one = put(1, 1);
+    // A fader at a clear colour covers nothing.
+    const KxVector4 clear{1.0f, 1.0f, 1.0f, 0.0f};
+    mSystems.mpFade->getBgFader()->start(clear, clear, 0.0f);
+    for (u8 place : {u8(2), u8(7)}) {
+        mpScene->enterPlace(place);
+        one->mRequestedPattern = 3;
+        one->mExpressionLength = 20;
+        EXPECT_TRUE(run("S073"));
+        frames(1);
+        EXPECT_FALSE(waits());
+        const bool court = place == 7;
+        EXPECT_EQ(one->mRequestedPattern, court ? 0 : 3) << int(place);
+        EXPECT_EQ(one->mExpressionLength, court ? 0 : 20) << int(place);
+    }
 }
 
 // The VX set's 121 sets the flat-transparency prepass too, without the QK

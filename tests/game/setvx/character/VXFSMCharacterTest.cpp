@@ -1,7 +1,8 @@
 // The VX set's state-machine character over the generated VX sample
 // characters: its variables and their VX rules, the sixteen commands with
 // their handlers, SetMotion's immediate turn, SetParentID's stand-in,
-// PlaySe's type limit, and the move's sub-offset and controller passes.
+// PlaySe's type limit, the move's sub-offset and controller passes, and
+// when the machine lets an action count as settled.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "game/unit/sAppUnit.h"
 #include "model/support/ModelTestSupport.h"
 #include "stage_writer/CharacterSamples.h"
+#include "world/ai/cAIFSMData.h"
 #include "world/ai/cAISvUserProcess.h"
 #include "world/ai/rAIFSM.h"
 #include "world/ai/sAI.h"
@@ -281,6 +283,67 @@ TEST_F(VXFSMCharacterTest, ARestartShowsTheActionChangeUntilTheLastPass) {
     character->moveFinal();
     EXPECT_EQ(value(*character, "PrevAction"), value(*character, "SpecifyAction"));
     EXPECT_EQ(character->mState & nVX::uCharacter::STATE_FSM, 0u);
+}
+
+// An action that does not loop is settled for a machine character only
+// once its state has no way out ("EndAction") and the main action has
+// played ("EndMotion"); a looping one only waits for its blend, and a plain
+// character or one without a machine for neither.
+TEST_F(VXFSMCharacterTest, ASettledActionWaitsForTheMachinesEndActionAndEndMotion) {
+    C* character = makeCharacter(1);
+    character->setFsm(mpMachineOwner->getFSM());
+    character->setInitialAction(0);
+    character->mActionCtrl.setAction(0);
+    uScheduler& main = character->mActionCtrl.mScheduler;
+    main.mLoop = false;
+    main.mSpeed = 1.0f;
+    character->mActionCtrl.mScriptStartFrame = -1.0f;
+    const f32 count = f32(main.getFrameNum());
+    ASSERT_GT(count, 2.0f);
+    cAIFSMNode* state = character->mFsm.getCurrentState(0);
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(state->getLinkNum(), 0u);
+    struct Case {
+        bool wayOut;
+        f32 frame;
+        bool settled;
+    } cases[] = {{false, count, true}, {false, 1.0f, false}, {true, count, false}, {true, 1.0f, false}};
+    for (const Case& c : cases) {
+        state->mLinks.resize(c.wayOut ? 1 : 0);
+        if (c.wayOut) state->mLinks.set(0, kxNew<cAIFSMLink>());
+        main.setFrameF(c.frame);
+        EXPECT_EQ(character->isEndAction(), !c.wayOut);
+        EXPECT_EQ(character->isActionSettled(), c.settled) << c.wayOut << " " << c.frame;
+    }
+    // Looping, only the blend of layer 0 counts.
+    main.mLoop = true;
+    character->getMotionLayer(0).mInterCount = 0.0f;
+    EXPECT_TRUE(character->isActionSettled()) << "a way out does not hold a looping action";
+    character->getMotionLayer(0).mInterCount = 2.0f;
+    EXPECT_FALSE(character->isActionSettled());
+    character->getMotionLayer(0).mInterCount = 0.0f;
+    main.mLoop = false;
+    // setAction clears the start-pending bit only for a settled action.
+    character->mState |= nVX::uCharacter::STATE_START_PENDING;
+    character->setAction(0);
+    EXPECT_NE(character->mState & nVX::uCharacter::STATE_START_PENDING, 0u) << "the machine has a way out";
+    state->mLinks.resize(0);
+    main.setFrameF(count);
+    character->setAction(0);
+    EXPECT_EQ(character->mState & nVX::uCharacter::STATE_START_PENDING, 0u);
+
+    auto* plain = makeCharacter<nVX::uCharacter>(2);
+    plain->setAction(0);
+    plain->setAction(0);
+    plain->mActionCtrl.mScheduler.mLoop = false;
+    EXPECT_TRUE(plain->isActionSettled()) << "no readiness checks";
+    C* unbound = makeCharacter(3, false);
+    unbound->setAction(0);
+    unbound->setAction(0);
+    unbound->mActionCtrl.mScheduler.mLoop = false;
+    EXPECT_TRUE(unbound->isActionSettled()) << "without a machine both variables read true";
+    unbound->setAction(1);
+    EXPECT_FALSE(unbound->isActionSettled()) << "the action changed";
 }
 
 // SE type 3 number 10 plays request 0 of the sample bank.

@@ -226,7 +226,6 @@ void uObjectionGUI::hide() {
 
 void uObjectionGUI::move() {
     uAppGUI::move();
-    if (mBusyLeft > 0) --mBusyLeft;
     switch (getRoutine()) {
         case ROUTINE_HIDDEN: setShown(false); break;
         case ROUTINE_PLAYING:
@@ -250,7 +249,6 @@ void uObjectionGUI::show(s32 kind, s32 character, bool voice, s32 variant, bool 
     mNameId = nameId;
     mLogged = false;
     ++mShows;
-    mBusyLeft = mBusyFrames;
     if (sLauncher::currentEpisodeSet() == sLauncher::EPISODE_VX)
         startVX(kind, character, voice, false, false, variant);
     else

@@ -68,6 +68,14 @@ public:
     f32 getScreenScaleX() const;
     f32 getScreenScaleY() const;
 
+    // Screen layout 2, which the master fader, the message window family
+    // and the cut-in treat apart; false without the camera system.
+    static constexpr u32 SCREEN_LAYOUT_TWO = 2;
+    static bool inScreenLayout2() {
+        const sAppCamera* camera = getInstance();
+        return camera != nullptr && camera->mScreenLayout == SCREEN_LAYOUT_TWO;
+    }
+
     // The three actions of the property list.
     void resetGUICamera();
     void toggleGUICamera();

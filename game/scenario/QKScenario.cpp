@@ -502,6 +502,8 @@ void sScenario::setStatusB01(bool on) { setStatusB(1, on); }
 void sScenario::setStatusB02(bool on) { setStatusB(2, on); }
 bool sScenario::isStatusB02() const { return isStatusB(2); }
 bool sScenario::isStatusB11() const { return isStatusB(11); }
+bool sScenario::isTopViewMapActive() const { return mIconMode != ICON_MODE_CLOSED; }
+s32 sScenario::getTopViewMarker() const { return mIconMode; }
 
 // ---- Stored values ----
 

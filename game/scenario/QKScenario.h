@@ -224,7 +224,8 @@ public:
     bool mTopicAdded = false;
     bool mIsMacroSkip = true;
     // The demo pictures' icon mode (255: the icons are closed).
-    s32 mIconMode = 255;
+    static constexpr s32 ICON_MODE_CLOSED = 255;
+    s32 mIconMode = ICON_MODE_CLOSED;
     void setIconMode(s32 mode) { mIconMode = mode; }
     u32 mReg[REG_COUNT] = {};
     f32 mTextSpeed[TEXT_SPEED_COUNT] = {};

@@ -211,6 +211,9 @@ public:
     u32 getSceneTargetIndex() const { return mState.mSceneWord & 31; }
     void setViewport(const Rect& rect);
     void setViewports(u32 count, const Rect* rects);
+    // The viewport draws go to: viewport 0, or its half-resolution copy
+    // while the targets are of half resolution.
+    Rect getViewport() const { return currentViewport(); }
     void setOpacity(f32 value);
     // Scissor rectangle 0 with its half-resolution copy; rectangles 1-3 become `rest`.
     void setScissorRects(const Rect& rect, const Rect& rest) {

@@ -25,12 +25,16 @@ using Rgb = std::array<int, 3>;
 constexpr u32 kWidth = 1280;
 constexpr u32 kHeight = 720;
 constexpr u32 kMarkerSize = 32;
-// Frames run: the launcher's host shows from about frame 462.
-constexpr u32 kFirstStartFrames = 520;
-// The menus' run: the new game's scenario area runs from about frame 750.
-constexpr u32 kMenusFrames = 800;
-// The chapter choice's run: its scenario area runs from about frame 1012.
-constexpr u32 kChapterChoiceFrames = 1100;
+// Frames run. Loads take as many frames as the machine needs, so each run
+// goes on well past the phase it ends in, and the tests find the phases in
+// the captured frames. The launcher's host shows from about frame 462.
+constexpr u32 kFirstStartFrames = 560;
+// The menus' run: the new game's scenario area runs from about frame 750,
+// the launcher is back from about 790.
+constexpr u32 kMenusFrames = 880;
+// The chapter choice's run: its scenario area runs from about frame 1012,
+// the launcher is back from about 1080.
+constexpr u32 kChapterChoiceFrames = 1180;
 constexpr u32 kJumpFadeFrames = 8;
 constexpr u32 kFadeFrames = 15;
 // The scripts' decide presses (tests/app/data/screens_*.input).
@@ -44,8 +48,8 @@ constexpr u32 kOpenChapters = 800;
 constexpr u32 kAskQuestion = 900;
 constexpr u32 kAnswerYes = 1000;
 // The extras' run (tests/app/data/screens_extras.input): its presses, and
-// the extras' own fades.
-constexpr u32 kExtrasFrames = 1130;
+// the extras' own fades; the launcher is back from about frame 1107.
+constexpr u32 kExtrasFrames = 1200;
 constexpr u32 kExtrasFadeFrames = 8;
 constexpr u32 kMoveToExtras = 530;
 constexpr u32 kChooseExtras = 545;
@@ -298,6 +302,20 @@ protected:
         return runs;
     }
 
+    // The launcher back after a run's last phase: from its first full frame
+    // from `from` on it stays in full to the end and the set select stays
+    // out of sight; answers that frame (0 when it never shows in full).
+    u32 expectLauncherToTheEnd(u32 from) {
+        const u32 full = firstFull(kLauncher, from);
+        EXPECT_NE(full, 0u) << "the launcher never shows in full again";
+        if (full == 0) return 0;
+        for (u32 frame = full; frame <= mFrames; ++frame) {
+            EXPECT_EQ(centre(frame, kLauncher), kLauncher.mColour) << frameName(frame);
+            EXPECT_TRUE(black(centre(frame, kSetSelect))) << frameName(frame);
+        }
+        return full;
+    }
+
     // The launcher's title shows no panel; the press that opens the menu
     // shows its three entries without a used save slot, the cursor on the first.
     void expectLauncherMenu(u32 launcher) {
@@ -422,8 +440,7 @@ TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectInto
     // area's start files jump request 1 and the launcher comes back.
     const u32 back = firstShown(kLauncher, shown[0].second);
     ASSERT_GT(back, shown[0].second) << "the launcher comes back after the failed start";
-    EXPECT_EQ(centre(mFrames, kLauncher), kLauncher.mColour) << frameName(mFrames);
-    EXPECT_TRUE(black(centre(mFrames, kSetSelect))) << frameName(mFrames);
+    expectLauncherToTheEnd(back);
 }
 
 TEST_P(KxScreensProgramTest, AnEpisodeAndChapterChoiceStartsTheChapterWhenQuestion62IsAnsweredYes) {
@@ -469,8 +486,7 @@ TEST_P(KxScreensProgramTest, AnEpisodeAndChapterChoiceStartsTheChapterWhenQuesti
     ASSERT_GT(loading, out);
     const u32 back = firstShown(kLauncher, loading);
     ASSERT_GT(back, loading) << "the launcher comes back after the failed start";
-    EXPECT_EQ(centre(mFrames, kLauncher), kLauncher.mColour) << frameName(mFrames);
-    EXPECT_TRUE(black(centre(mFrames, kSetSelect))) << frameName(mFrames);
+    expectLauncherToTheEnd(back);
 }
 
 TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPauseBackToTheLauncher) {
@@ -580,14 +596,14 @@ TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPau
     EXPECT_LE(extrasOut, kLeaveExtras + 10);
     const u32 launcher = expectFadeIn(kLauncher, &kPanels[1], extrasOut, kJumpFadeFrames);
     ASSERT_GT(launcher, extrasOut + kExtrasFadeFrames - 1);
-    const u32 launcherFull = firstFull(kLauncher, launcher);
+    const u32 launcherFull = expectLauncherToTheEnd(launcher);
+    ASSERT_GT(launcherFull, 0u);
     ASSERT_LE(launcherFull + 5, mFrames);
     expectCursor(launcherFull + 5, 1, {255, 255, 255});
     for (u32 frame = extrasOut + kExtrasFadeFrames; frame <= mFrames; ++frame) {
         for (const Square* square : {&kExtrasMenu, &kMedals, &kChangingRoom, &kCredits, &kDialog})
             EXPECT_TRUE(black(centre(frame, *square))) << square->mName << " at " << frameName(frame);
     }
-    EXPECT_EQ(centre(mFrames, kLauncher), kLauncher.mColour) << frameName(mFrames);
 }
 
 // The stand-in names its language from LANG: "japanese" for ja, else "english".

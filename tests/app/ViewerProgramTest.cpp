@@ -3,11 +3,14 @@
 // presented frames. The quad the test unit adds is compared with the value
 // computed from its texel, its vertex colour and the viewer's two lights,
 // the rest of the frame with the scene's clear colour, and the whole frame
-// with the reference picture kept in the repository.
+// with the reference picture kept in the repository. The checked frame is
+// the first of the settled scene found in the captured frames: the start
+// takes as many frames as the machine needs for its loads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -24,8 +27,16 @@ namespace {
 constexpr const char* kProgram = "kx_viewer_check";
 constexpr u32 kWidth = 1280;
 constexpr u32 kHeight = 720;
-// A frame after the viewer area has started and its units have drawn.
-constexpr const char* kCheckedFrame = "/frame_00008.png";
+// Frames run: the viewer area starts after a few, once its loads are done.
+constexpr u32 kRunFrames = 60;
+// The settled scene stays the same for at least this many frames to the end.
+constexpr u32 kSettledFrames = 10;
+
+std::string framePath(const std::string& shots, u32 frame) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "/frame_%05u.png", frame);
+    return shots + name;
+}
 
 class ViewerProgramTest : public ::testing::Test {
 protected:
@@ -48,15 +59,32 @@ protected:
         EXPECT_EQ(child.waitFor(120000), 0);
         return shots;
     }
-    void checkFrame(const std::string& shots, const char* copyName);
+    // The path of the first frame from which every captured frame to the
+    // end shows the same picture; empty (a failure) when the run has no
+    // frames or the picture has not stayed kSettledFrames frames.
+    static std::string settledFrame(const std::string& shots);
+    void checkFrame(const std::string& path, const char* copyName);
     ScratchDir mDir;
 };
 
 u32 channel(const std::vector<unsigned char>& rgba, u32 x, u32 y, u32 k) { return rgba[(size_t(y) * kWidth + x) * 4 + k]; }
 
-void ViewerProgramTest::checkFrame(const std::string& shots, const char* copyName) {
+std::string ViewerProgramTest::settledFrame(const std::string& shots) {
+    u32 last = 0;
+    while (std::filesystem::exists(framePath(shots, last + 1))) ++last;
+    EXPECT_GE(last, kRunFrames) << "every frame of the run is presented";
+    if (last == 0) return {};
+    const std::vector<unsigned char> lastPicture = nProgramRun::pngPixels(framePath(shots, last));
+    u32 first = last;
+    while (first > 1 && nProgramRun::pngPixels(framePath(shots, first - 1)) == lastPicture) --first;
+    EXPECT_GE(last - first + 1, kSettledFrames) << "the scene settles from frame " << first << " of " << last;
+    return last - first + 1 >= kSettledFrames ? framePath(shots, first) : std::string();
+}
+
+void ViewerProgramTest::checkFrame(const std::string& path, const char* copyName) {
+    ASSERT_FALSE(path.empty());
     u32 width = 0, height = 0;
-    const std::vector<unsigned char> frame = nProgramRun::pngPixels(shots + kCheckedFrame, &width, &height);
+    const std::vector<unsigned char> frame = nProgramRun::pngPixels(path, &width, &height);
     ASSERT_EQ(width, kWidth);
     ASSERT_EQ(height, kHeight);
     ASSERT_EQ(frame.size(), size_t(kWidth) * kHeight * 4);
@@ -94,7 +122,7 @@ void ViewerProgramTest::checkFrame(const std::string& shots, const char* copyNam
     // A person can look at it, under `copyName` in the test folder.
     const char* folder = std::getenv("KX_TEST_TMP");
     const std::string written = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + copyName;
-    std::filesystem::copy_file(shots + kCheckedFrame, written, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(path, written, std::filesystem::copy_options::overwrite_existing);
 
     // The reference picture, within 2 per channel.
     u32 referenceWidth = 0, referenceHeight = 0;
@@ -109,13 +137,13 @@ void ViewerProgramTest::checkFrame(const std::string& shots, const char* copyNam
 }
 
 TEST_F(ViewerProgramTest, TheViewersSceneWithTheLitTexturedQuadReachesThePresentedFrame) {
-    checkFrame(run(10, false), "viewer_quad.png");
+    checkFrame(settledFrame(run(kRunFrames, false)), "viewer_quad.png");
 }
 
 // CTest runs this one on an X server of its own (viewer_window_xvfb).
 TEST_F(ViewerProgramTest, InARealWindowTheSameFrameIsPresented) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
-    checkFrame(run(10, true), "viewer_quad_window.png");
+    checkFrame(settledFrame(run(kRunFrames, true)), "viewer_quad_window.png");
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "sampledata/OverlayLayouts.h"
 
-#include <optional>
-
 #include "sampledata/LayoutParts.h"
 
 namespace nSampleData {
@@ -85,11 +83,9 @@ Layout buttonGuideLayout() {
     Layout layout = screenLayout({item}, {nullInstance(2, "Null_button", 2, 1), animationInstance(19, "i_guide_item", 1, NONE),
                                           nullInstance(23, "Null_guide_back", 3, NONE), nullInstance(25, "Null_guide_a", 4, NONE),
                                           nullInstance(26, "Null_guide_b", NONE, NONE)});
-    for (uint32_t texture : kGuideIconTextures) {
-        const bool grid = texture != 17 && texture != 19;
+    for (uint32_t texture : kGuideIconTextures)
         layout.textures.push_back(Texture{texture, 0, 64.0f * kGuideGridCells, 64.0f * kGuideGridCells,
-                                          grid ? std::optional<std::string>(guideIconTexturePath(texture)) : std::nullopt, {}});
-    }
+                                          guideIconTexturePath(texture), {}});
     restingFlow(layout);
     return layout;
 }

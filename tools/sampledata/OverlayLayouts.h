@@ -22,15 +22,14 @@ inline constexpr uint32_t kOverlaySequenceFrames = 3;
 // texture object 5 of kGuideIconSize at the item's place, the caption
 // message object 3 right of it in font 0 at kGuideFontSize, the hit polygon
 // 7 standing on its bottom edge), instances 23, 25 and 26; the icon
-// textures 17-21, of which the grids the icon rule picks (18 for pads, 20
-// and 21 for keys) name files: 64-pixel cells, kGuideGridCells a side;
-// flow 1.
+// textures 17-21, each a file of its own: grids of 64-pixel cells,
+// kGuideGridCells a side (the icon rule picks 18 for pads, 20 and 21 for
+// keys); flow 1.
 inline constexpr const char* kButtonGuideLayout = "UI\\0_system\\02_common\\button_guide";
 inline constexpr float kGuideIconSize = 32.0f;
 inline constexpr float kGuideFontSize = 20.0f;
 inline constexpr uint32_t kGuideGridCells = 8;
 inline constexpr uint32_t kGuideIconTextures[5] = {17, 19, 18, 20, 21};
-inline constexpr uint32_t kGuideIconGrids[3] = {18, 20, 21};
 std::string guideIconTexturePath(uint32_t texture);
 // The flat colour of cell (column, row) of icon texture `texture` (bytes
 // R, G, B, A from the low byte).

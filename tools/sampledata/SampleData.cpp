@@ -1228,7 +1228,7 @@ bool writeMsgWndPictures(const std::string& dataDir, std::string& error) {
 
 // The bar's icon grids, each 64-pixel cell a flat colour of its own.
 bool writeGuideIcons(const std::string& dataDir, std::string& error) {
-    for (uint32_t texture : kGuideIconGrids) {
+    for (uint32_t texture : kGuideIconTextures) {
         const uint32_t side = 64 * kGuideGridCells;
         std::vector<uint8_t> texels(size_t(side) * side * 4);
         for (uint32_t y = 0; y < side; ++y) {

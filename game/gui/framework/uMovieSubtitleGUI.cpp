@@ -11,7 +11,7 @@
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/message/rGUIMessage.h"
 #include "gui/object/cGUIObjMessage.h"
-#include "render/device/sRender.h"
+#include "render/device/cDraw.h"
 #include "render/primitive/cPrim.h"
 #include "render/primitive/sPrimitive.h"
 #include "render/texture/rTexture.h"
@@ -116,9 +116,10 @@ void uMovieTextureDraw::draw(cDraw& draw) {
     if (prim == nullptr) return;
     // An identical texture state of this frame is taken again.
     primitiveSelectRecord(*prim, mpTexture);
-    const sRender* render = sRender::getInstance();
-    const f32 w = f32(render != nullptr ? render->mScreenSize[0] : 1920);
-    const f32 h = f32(render != nullptr ? render->mScreenSize[1] : 1080);
+    // The quad spans the viewport the context draws into.
+    const cDraw::Rect viewport = draw.getViewport();
+    const f32 w = f32(viewport.mRight - viewport.mLeft);
+    const f32 h = f32(viewport.mBottom - viewport.mTop);
     const u16 tw = nScreenQuad::clampTexel(s64(mpTexture->getWidth()));
     const u16 th = nScreenQuad::clampTexel(s64(mpTexture->getHeight()));
     const nScreenQuad::Corner corners[4] = {{{0.0f, 0.0f, 0.0f, 0.0f}, kOpaqueWhite, 0, 0},

@@ -2,7 +2,7 @@
 // uMovieSubtitleGUI: one subtitle line over a movie, made by data through
 // its class record and driven by its operation record, which a timed data
 // source writes; it only shows what the record says. uMovieTextureDraw: the
-// movie's picture as one quad over the whole screen, made by the movie cut.
+// movie's picture as one quad over the whole viewport, made by the movie cut.
 #include "app/unit/cUnit.h"
 #include "core/object/KxObject.h"
 #include "game/gui/framework/uAppGUI.h"
@@ -67,7 +67,8 @@ public:
     uMovieTextureDraw(const uMovieTextureDraw&) = delete;
     uMovieTextureDraw& operator=(const uMovieTextureDraw&) = delete;
     void buildPropertyList(KxPropertyList& list) override;
-    // One opaque white screen quad over the whole screen with the texture.
+    // One opaque white screen quad with the texture from (0, 0) to the
+    // draw context's viewport width and height.
     void draw(cDraw& draw) override;
     rTexture* getTexture() const { return mpTexture; }
 

@@ -12,6 +12,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
 #include "game/app/sOption.h"
+#include "game/camera/sAppCamera.h"
 #include "game/gui/framework/AddOnContent.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uGameIconGUIs.h"
@@ -516,7 +517,8 @@ void uMsgWndGUI::move() {
     if (sLauncher::currentEpisodeSet() == sLauncher::EPISODE_QK && mAlphaScale <= 0.0f && isClosing()) setStyle(STYLE_FOLLOW);
     updateNextIconAlpha();
     placeWindow();
-    if (mpInstRoot != nullptr) {
+    // Screen layout 2 leaves the root's scale to its layout.
+    if (mpInstRoot != nullptr && !sAppCamera::inScreenLayout2()) {
         mpInstRoot->setSclX(1.0f);
         mpInstRoot->setSclY(1.0f);
     }

@@ -8,6 +8,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppVibration.h"
 #include "game/app/sLauncher.h"
+#include "game/camera/sAppCamera.h"
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
@@ -24,6 +25,8 @@ KX_DEFINE_CLASS(uObjectionGUI, uAppGUI, 0);
 namespace {
 
 constexpr u32 ATTRIBUTE_ID = 3;
+// The second draw mode: view bit 8 alone (flag-word bit 24).
+constexpr u32 OVERLAY_VIEW = 1u << 8;
 constexpr u32 EMPHASIS_PRIORITY = 3000;
 constexpr s32 VIBRATION_PATTERN = 2;
 constexpr u32 BACKLOG_GUI = 2;
@@ -112,6 +115,8 @@ uObjectionGUI::uObjectionGUI() : uAppGUI(nGameGUILayout::OBJECTION) {}
 
 void uObjectionGUI::init() {
     uAppGUI::init();
+    // Screen layout 2 draws the cut-in in the overlay's view.
+    if (sAppCamera::inScreenLayout2()) setDrawView(OVERLAY_VIEW);
     setShown(false);
     cGUIInstance* cutIn = findInstance("i_BigFont");
     mpInstCutIn = cutIn != nullptr && cutIn->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(cutIn) : nullptr;
@@ -226,7 +231,6 @@ void uObjectionGUI::hide() {
 
 void uObjectionGUI::move() {
     uAppGUI::move();
-    if (mBusyLeft > 0) --mBusyLeft;
     switch (getRoutine()) {
         case ROUTINE_HIDDEN: setShown(false); break;
         case ROUTINE_PLAYING:
@@ -250,7 +254,6 @@ void uObjectionGUI::show(s32 kind, s32 character, bool voice, s32 variant, bool 
     mNameId = nameId;
     mLogged = false;
     ++mShows;
-    mBusyLeft = mBusyFrames;
     if (sLauncher::currentEpisodeSet() == sLauncher::EPISODE_VX)
         startVX(kind, character, voice, false, false, variant);
     else

@@ -66,11 +66,12 @@ public:
     bool isHeld() const { return mKeep != 0; }
     void setHold(bool on) { mKeep = on ? 1 : 0; }
     bool isHidden() const { return mHidden; }
-    // A cut-in of `kind` shouting for `character` in the live set; busy
-    // while it plays, and (without its layout) for mBusyFrames moves.
+    // A cut-in of `kind` shouting for `character` in the live set.
     void show(s32 kind, s32 character, bool voice, s32 variant, bool hold, s32 nameId);
     void showAndLog(s32 kind, s32 character, bool voice, s32 variant, bool hold, s32 nameId);
-    bool isBusy() const { return mBusyLeft > 0 || isPlaying(); }
+    // Playing, asked to hide or resetting (routines 1-3). Without its
+    // cut-in instance a start plays nothing, so the cut-in is never busy.
+    bool isBusy() const { return isPlaying(); }
     s32 mKind = -1;
     s32 mCharacter = -1;
     s32 mNameId = -1;
@@ -78,8 +79,6 @@ public:
     bool mLogged = false;
     bool mHidden = false;
     u32 mShows = 0;
-    s32 mBusyFrames = 1;
-    s32 mBusyLeft = 0;
 
 private:
     void start(bool qk, s32 kind, s32 column, bool playSe, bool remap, bool emphasis, s32 variantCode);

@@ -13,6 +13,7 @@
 #include "app/main/sMain.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
+#include "game/gui/framework/GuiPixels.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uEventcutGUI.h"
@@ -35,6 +36,8 @@
 KX_DEFINE_CLASS(uPointOutCtrl, uAppUnit, 0);
 
 namespace {
+// The overhead view's icons.
+constexpr u32 TOP_VIEW_ICON_GUI = 77;
 void backBufferSize(f32& w, f32& h);
 void viewportSize(f32& w, f32& h);
 f32 orOne(f32 size);
@@ -383,13 +386,7 @@ void uPointOutCtrl::release() {
 namespace {
 
 // A scaled edge as an integer, only when finite and within s32.
-bool toInt(f64 value, s32& out) {
-    if (!std::isfinite(value)) return false;
-    const f64 v = std::trunc(value);
-    if (v < f64(std::numeric_limits<s32>::min()) || v > f64(std::numeric_limits<s32>::max())) return false;
-    out = s32(v);
-    return true;
-}
+using nGuiPixels::truncToPixel;
 
 f32 orOne(f32 size) { return size > 0.0f && std::isfinite(size) ? size : 1.0f; }
 
@@ -445,15 +442,15 @@ s32 uPointOutCtrl::hitRegion(const KxRect* rects, u32 count, s32 gx, s32 gy, f32
     for (u32 i = 0; i < count; ++i) {
         const KxRect& r = rects[i];
         s32 left, right, top, bottom;
-        if (!toInt(r.left * sx + ox, left) || !toInt(r.right * sx + ox, right)) continue;
-        if (!toInt(r.top * sy, top) || !toInt(r.bottom * sy, bottom)) continue;
+        if (!truncToPixel(r.left * sx + ox, left) || !truncToPixel(r.right * sx + ox, right)) continue;
+        if (!truncToPixel(r.top * sy, top) || !truncToPixel(r.bottom * sy, bottom)) continue;
         if (gx >= left && right >= gx && gy >= top && bottom >= gy) return s32(i);
     }
     return -1;
 }
 
 bool uPointOutCtrl::screenPoint(f32 w, f32 h, s32& gx, s32& gy) const {
-    return toInt(orOne(w) / 2.0f + mPointerX, gx) && toInt(orOne(h) / 2.0f + mPointerY, gy);
+    return truncToPixel(orOne(w) / 2.0f + mPointerX, gx) && truncToPixel(orOne(h) / 2.0f + mPointerY, gy);
 }
 
 // The cursor relative to the viewport centre: the event picture's cursor
@@ -471,7 +468,7 @@ void uPointOutCtrl::takeCursorPoint() {
 }
 
 // The point is taken on the viewport and tested in the hit space over the
-// back buffer; the overhead view's icons learn it while they show.
+// back buffer; the overhead view's icons learn it while its map is active.
 s32 uPointOutCtrl::decide() {
     if (getCursorGUI() != nullptr && getPanelGUI() != nullptr && mStep == 1) hide(false);
     takeCursorPoint();
@@ -480,10 +477,13 @@ s32 uPointOutCtrl::decide() {
     backBufferSize(w, h);
     s32 gx, gy;
     if (!screenPoint(vw, vh, gx, gy)) return -1;
-    const sAppGUI* gui = sAppGUI::getInstance();
-    cUnit* unit = gui != nullptr ? gui->peekGUI(77) : nullptr;
-    if (unit != nullptr && unit->isKindOf(&uTopViewIconGUI::DTI) && static_cast<uTopViewIconGUI*>(unit)->mIconsShown)
-        static_cast<uTopViewIconGUI*>(unit)->setPointOutPoint(gx, gy);
+    const sScenario* scenario = sScenario::getCurrent();
+    if (scenario != nullptr && scenario->isTopViewMapActive()) {
+        const sAppGUI* gui = sAppGUI::getInstance();
+        cUnit* unit = gui != nullptr ? gui->peekGUI(TOP_VIEW_ICON_GUI) : nullptr;
+        if (unit != nullptr && unit->isKindOf(&uTopViewIconGUI::DTI))
+            static_cast<uTopViewIconGUI*>(unit)->addIcon(gx, gy, scenario->getTopViewMarker());
+    }
     switch (sLauncher::currentEpisodeSet()) {
     case sLauncher::EPISODE_QK: {
         return decideOn(mpHitQK, mpHitQK != nullptr ? mpHitQK->getHitNum() : 0, gx, gy, w, h);
@@ -513,7 +513,7 @@ void uPointOutCtrl::stickMotion(s32 x, s32 y, f32 frameDelta, f32 viewHeight, s3
     if (magnitude < 0.2) return;
     const f32 scale = 8.0f * frameDelta * viewHeight * 0.0025f;
     s32 mx, my;
-    if (toInt(f32(x) / 32767.0f * scale, mx) && toInt(-(f32(y) / 32767.0f * scale), my)) dx = mx, dy = my;
+    if (truncToPixel(f32(x) / 32767.0f * scale, mx) && truncToPixel(-(f32(y) / 32767.0f * scale), my)) dx = mx, dy = my;
 }
 
 void uPointOutCtrl::keyMotion(bool up, bool down, bool left, bool right, u8 keyStep, s32& dx, s32& dy) {

@@ -466,7 +466,7 @@ void uButtonGuideGUI::updateAutoHide() {
     if (mShownCount == 0) return;
     const KxVector2 view = viewportSize();
     const KxVector2 centre{view.x * 0.5f, view.y * 0.5f};
-    KxVector2 points[5];
+    KxVector2 points[6];
     u32 count = 0;
     if (const uPairReasoningCtrl* pair = uPairReasoningCtrl::getInstance(); pair != nullptr && ctrl->mState != STATE_PAIR_VIEW) {
         if (pair->isPointing())
@@ -482,6 +482,13 @@ void uButtonGuideGUI::updateAutoHide() {
         points[count++] = KxVector2{centre.x + thrust->getPointerX(), centre.y + thrust->getPointerY()};
     if (const uInvestigationPointGUI* point = uInvestigationPointGUI::getInstance(); point != nullptr && point->isShown())
         points[count++] = KxVector2{centre.x + point->getPointerX(), centre.y + point->getPointerY()};
+    // The investigation's second pointer stands in screen pixels already.
+    if (const uInvestigationGUI* investigation = uInvestigationGUI::getInstance();
+        investigation != nullptr && investigation->isZoomPointerActive()) {
+        s32 x = 0, y = 0;
+        investigation->getZoomPointerPos(x, y);
+        points[count++] = KxVector2{f32(x), f32(y)};
+    }
     if (ctrl->mState == STATE_PAIR_VIEW) {
         const uEventcutGUI* cut = guiOf<uEventcutGUI>(ID_EVENTCUT);
         if (cut != nullptr && cut->isPictureCursorShown()) {

@@ -5,6 +5,7 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAutoPlay.h"
+#include "game/gui/framework/GuiPixels.h"
 #include "game/gui/story/uEventcutGUI.h"
 
 KX_DEFINE_CLASS(uInvestigationGUI, uAppUnit, 0);
@@ -25,6 +26,24 @@ uInvestigationGUI::~uInvestigationGUI() {
 
 void uInvestigationGUI::setLayoutParameter(cResource* parameter) {
     if (sResource* manager = sResource::getInstance()) manager->hold(mpLayoutParameter, parameter);
+}
+
+void uInvestigationGUI::setZoomPointer(uInvestigationPointGUI* pointer) { mZoomPointer.set(pointer); }
+
+bool uInvestigationGUI::isZoomPointerActive() const {
+    const cUnit* pointer = mZoomPointer.get();
+    return pointer != nullptr && pointer->getBeFlag() == cUnit::BE_ALIVE && pointer->getDraw() && pointer->isShown();
+}
+
+void uInvestigationGUI::getZoomPointerPos(s32& x, s32& y) const {
+    x = y = 0;
+    const cUnit* unit = mZoomPointer.get();
+    if (unit == nullptr || !unit->isKindOf(&uInvestigationPointGUI::DTI)) return;
+    const auto* pointer = static_cast<const uInvestigationPointGUI*>(unit);
+    s32 px = 0, py = 0;
+    if (!nGuiPixels::truncToPixel(pointer->getPointerX(), px) || !nGuiPixels::truncToPixel(pointer->getPointerY(), py)) return;
+    x = px;
+    y = py;
 }
 
 uInvestigationPointGUI::uInvestigationPointGUI() {

@@ -3,10 +3,12 @@
 // what auto clear reads and writes of them (the views, the pointer's
 // position, the move list's places and highlight); each is the screen of
 // its kind while it lives (the first one made).
+#include "app/unit/cUnitRef.h"
 #include "game/gui/framework/uAppGUI.h"
 #include "game/unit/uAppUnit.h"
 
 class cResource;
+class uInvestigationPointGUI;
 
 // A unit of its own, not a GUI of the registry.
 class uInvestigationGUI : public uAppUnit {
@@ -131,8 +133,18 @@ public:
     s32 mConfirmedEntry = NONE;
     bool mRoutineWaiting = false;
 
+    // ---- Its second (zoom) pointer, a pointer GUI of its own (least form:
+    // the one it is given) ----
+    void setZoomPointer(uInvestigationPointGUI* pointer);
+    // Alive, drawn and shown.
+    bool isZoomPointerActive() const;
+    // Its position in pixels, each coordinate truncated; (0, 0) without it
+    // or off every integer.
+    void getZoomPointerPos(s32& x, s32& y) const;
+
 private:
     static uInvestigationGUI* mpInstance;
+    cUnitRef mZoomPointer;
     cResource* mpLayoutParameter = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include "core/property/KxPropertyList.h"
 #include "core/system/KxErrorReporter.h"
 #include "game/app/sLauncher.h"
+#include "game/camera/sAppCamera.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/message/MessageWindowServices.h"
 #include "game/screen/sAppEffect.h"
@@ -191,8 +192,10 @@ void uNameTagGUI::move() {
     const uMsgWndGUI* window = owner();
     if (mpInstAnim != nullptr) {
         mpInstAnim->setColorScale(KxVector4{1.0f, 1.0f, 1.0f, window != nullptr ? window->mAlphaScale : 0.0f});
-        mpInstAnim->setSclX(1.0f);
-        mpInstAnim->setSclY(1.0f);
+        if (!sAppCamera::inScreenLayout2()) {
+            mpInstAnim->setSclX(1.0f);
+            mpInstAnim->setSclY(1.0f);
+        }
     }
     if (mpInstPosition != nullptr && mpInstPosition->isKindOf(&cGUIInstNull::DTI)) {
         const sAppEffect* effects = sAppEffect::getInstance();

@@ -83,17 +83,25 @@ public:
     void reset() {
         ++mResets;
         mIconsShown = false;
+        mIconCount = 0;
     }
     void show() { mIconsShown = true; }
     void hide() { mIconsShown = false; }
     bool mIconsShown = false;
-    // The point-out's decided point while the overhead view shows.
-    void setPointOutPoint(s32 x, s32 y) {
+    // A marker at the point-out's decided point (screen pixels) in `look`,
+    // while fewer than four are placed; the last one placed is kept.
+    static constexpr s32 ICON_NUM = 4;
+    void addIcon(s32 x, s32 y, s32 look) {
+        if (mIconCount >= ICON_NUM) return;
         mPointOutX = x;
         mPointOutY = y;
+        mLook = look;
+        ++mIconCount;
     }
     s32 mPointOutX = 0;
     s32 mPointOutY = 0;
+    s32 mLook = 0;
+    s32 mIconCount = 0;
     u32 mResets = 0;
 };
 

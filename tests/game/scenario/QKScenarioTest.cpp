@@ -1,6 +1,7 @@
 // The QK set's scenario manager: its numbers and fixed tables, the start by
 // kind, pausing and the menu rule, the court record, witnesses, moves and
-// registries, the testimony walks, press data and place topics.
+// registries, the testimony walks, press data and place topics; the start
+// opens the message windows before the players type.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +10,9 @@
 #include "core/system/KxErrorReporter.h"
 #include "game/app/sLauncher.h"
 
+#include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/message/uNameTagGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/support/AreaTestSupport.h"
@@ -135,6 +138,26 @@ TEST_F(QKScenarioTest, PlayersAndTheMenuRule) {
     EXPECT_FALSE(s.isMenuAllowed()) << "never while a fader fades";
     s.release();
     EXPECT_EQ(s.getScriptPlayer(3), nullptr);
+}
+
+// The start opens the cut-in and both message windows before its players
+// exist: a window and its name tag are set up a frame before the first
+// speaker command can reach them, so the name that command sets stays.
+TEST_F(QKScenarioTest, TheStartOpensTheMessageWindowsBeforeThePlayersType) {
+    nQK::sScenario& s = scenario();
+    s.setup();
+    sAppGUI& gui = *mSystems.mpGUI;
+    for (u32 id : {1u, 0u, 37u}) EXPECT_TRUE(gui.isOpen(id)) << id;
+    mSystems.step();
+    cUnit* unit = gui.peekGUI(0);
+    ASSERT_TRUE(unit != nullptr && unit->isKindOf(&uMsgWndGUI::DTI));
+    auto* window = static_cast<uMsgWndGUI*>(unit);
+    ASSERT_NE(window->getNameTag(), nullptr);
+    EXPECT_EQ(window->getNameId(), 0) << "the tag's set-up shows name 0";
+    window->getNameTag()->changeName(1, true);
+    mSystems.step();
+    EXPECT_EQ(window->getNameId(), 1);
+    s.release();
 }
 
 // ---- Court record, witnesses, moves ----

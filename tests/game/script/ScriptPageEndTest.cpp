@@ -25,6 +25,7 @@
 #include "game/sound/sAppSound.h"
 #include "platform/win/WindowSystem.h"
 #include "game/script/ScriptPlayerFixture.h"
+#include "game/script/SampleCutIn.h"
 #include "game/setqk/character/uCharacter.h"
 #include "game/setvx/character/uCharacter.h"
 #include "game/unit/AppStageUnits.h"
@@ -85,6 +86,8 @@ protected:
         mpPanel->mPageClear.set(mpPageClear);
         mpLog = openGUI<uBackLogGUI>(gui, kBackLog);
         ASSERT_NE(mpLog, nullptr);
+        mpCutIn = std::make_unique<nScriptTest::SampleCutIn>(gui);
+        ASSERT_TRUE(mpCutIn->isReady());
         this->player(3).mFlag[0] = 1;
     }
     void TearDown() override {
@@ -186,6 +189,8 @@ protected:
     std::unique_ptr<nWin::System> mWindows = scriptedWindows();
     sAppPad* mpPad = kxNew<sAppPad>();
     uBackLogGUI* mpLog = nullptr;
+    // The cut-in over the sample layout, whose routines the page ends wait for.
+    std::unique_ptr<nScriptTest::SampleCutIn> mpCutIn;
 };
 
 using QKPageEndTest = PageEndFixture<QKPlayerTest>;
@@ -493,7 +498,7 @@ TEST_F(QKPageEndTest, CrossExaminationMovesPressesAndEndsAtTheLastStatement) {
     EXPECT_EQ(mpPanel->mState, 1);
     frameWith(0);
     EXPECT_NE(p.mReqLabelNo, 0x21u) << "the cut-in is busy";
-    cutIn->move();
+    EXPECT_GT(mpCutIn->playOut(), 0u);
     frameWith(0);
     EXPECT_EQ(p.mReqLabelNo, 0x21u) << "word 1: the press label";
     EXPECT_EQ(s.getSavedStatement(), 1u);
@@ -526,7 +531,6 @@ TEST_F(VXPageEndTest, TheShoutPageWaitsForTheSubPanelAndTheCutIn) {
     EXPECT_EQ(p.mRoutineNo, 1u) << "waits for the shout point";
     uObjectionGUI* cutIn = openGUI<uObjectionGUI>(*mSystems.mpGUI, kCutIn);
     ASSERT_NE(cutIn, nullptr);
-    cutIn->mBusyFrames = 3;
     mpPanel->mEventFlagVX[0] = 0x10000;
     frameWith(0);
     ASSERT_EQ(lines(), 1u);
@@ -537,7 +541,8 @@ TEST_F(VXPageEndTest, TheShoutPageWaitsForTheSubPanelAndTheCutIn) {
     EXPECT_EQ(p.mRoutineNo, 2u);
     frameWith(0);
     EXPECT_TRUE(waiting()) << "the cut-in is busy";
-    for (u32 f = 0; f < 3; ++f) cutIn->move();
+    EXPECT_TRUE(cutIn->isBusy());
+    EXPECT_GT(mpCutIn->playOut(), nSampleData::kMsgWndSequenceFrames) << "its sequence, then the reset";
     frameWith(0);
     EXPECT_FALSE(scenario().mStatus >> 21 & 1u);
     EXPECT_EQ(p.mPageClearType, 212u);
@@ -674,7 +679,7 @@ TEST_F(QKPageEndTest, APresentedItemTakesTheRightOrTheWrongItemsLabel) {
         EXPECT_EQ(p.mRoutineNo, 11u);
         frameWith(0);
         EXPECT_FALSE(p.testBit(REQ_LABEL)) << "the cut-in is busy";
-        cutIn->move();
+        EXPECT_GT(mpCutIn->playOut(), 0u);
         gauge->hide(1);
         frameWith(0);
         EXPECT_TRUE(p.testBit(REQ_LABEL));
@@ -809,7 +814,7 @@ TEST_F(QKPageEndTest, AJuryHitPlaysTheDemoAndAsksForTheJurysLabel) {
 
     frameWith(0);
     EXPECT_EQ(p.mRoutineNo, 15u) << "the cut-in is busy";
-    cutIn->move();
+    EXPECT_GT(mpCutIn->playOut(), 0u);
     demo->mActiveFrames = 1;
     frameWith(0);
     EXPECT_EQ(p.mRoutineNo, 16u);
@@ -856,7 +861,7 @@ TEST_F(VXPageEndTest, AJuryHitsStateFollowsTheJurysTest) {
         EXPECT_EQ(mpPanel->mState, c.state);
         EXPECT_EQ(multi->mLocked, c.state != 7) << "the multi-witness panel unlocked with state 7";
         EXPECT_EQ(sound.mpSound->mCurrentBgmNo, 3) << "only set nQK forgets its stream request";
-        if (uObjectionGUI* cutIn = openGUI<uObjectionGUI>(*mSystems.mpGUI, kCutIn)) cutIn->move();
+        EXPECT_GT(mpCutIn->playOut(), 0u);
         frameWith(0);
         ASSERT_EQ(p.mRoutineNo, 16u);
         p.mReqLabelNo = 0;

@@ -34,6 +34,7 @@
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
+#include "game/script/SampleCutIn.h"
 #include "game/script/ScriptSampleSupport.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
@@ -176,6 +177,11 @@ void runTrial(sAppGUI& gui, Player& player) {
     gui.setGUI(34, record);
     gui.setGUI(16, gauge);
     s.addChoice(1, 7);
+    // The cut-in of the sample layout, which the presents and the press
+    // start and the page ends wait for, moves as the unit manager moves it.
+    SampleCutIn cutIn(gui);
+    ASSERT_TRUE(cutIn.isReady());
+    u32 cutInFrames = 0;
     cScriptPlayerCore::random().setSeed(21);
     KxRandom mirror(21);
     const u32 pick = [&] {
@@ -215,8 +221,8 @@ void runTrial(sAppGUI& gui, Player& player) {
             *eventWord &= ~uSubPanelCtrlGUI::EVENT_SELECTED;
         }
         if (player.mExtendRoutine == 225 && buttons->getButtonOfKind(1)->mProc == 7) buttons->getButtonOfKind(1)->mProc = 9;
-        cUnit* cutIn = gui.peekGUI(1);
-        if (cutIn != nullptr && cutIn->isKindOf(&uObjectionGUI::DTI)) static_cast<uObjectionGUI*>(cutIn)->mBusyLeft = 0;
+        if (cutIn.get()->isBusy()) ++cutInFrames;
+        cutIn.step();
         if (player.mExtendRoutine == 220 && player.mRoutineNo == 3) *eventWord |= 0x20;
         player.update();
         if (player.mLabelNo != labels.back()) {
@@ -228,6 +234,7 @@ void runTrial(sAppGUI& gui, Player& player) {
     // Each press reads the press label and moves on to the next statement.
     EXPECT_EQ(labels, (std::vector<u32>{3, 4, 12, 5, 4, 12, 5, 6, 7, 8 + pick}));
     EXPECT_EQ(presses, 2u);
+    EXPECT_GT(cutInFrames, 0u) << "the cut-ins played and were waited for";
     EXPECT_EQ(s.getLife(), 4) << "the wrong item's penalty";
     EXPECT_EQ(s.getPresentedId(), 6);
     EXPECT_FALSE(s.isStatusA22()) << "the cross-examination ended";

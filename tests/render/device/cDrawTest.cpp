@@ -179,6 +179,11 @@ TEST_F(DrawContextTest, ViewportsAndTheScreenConstants) {
     EXPECT_EQ(mDraw.getState().mTargets.mViewports[2][2], 2);
     EXPECT_EQ(mDraw.getSlot(cDraw::SLOT_SCREEN).mpValue, screen);
     mDraw.setViewport(cDraw::Rect{2, 4, 6, 8});
+    const cDraw::Rect current = mDraw.getViewport();
+    EXPECT_EQ(current.mLeft, 2);
+    EXPECT_EQ(current.mTop, 4);
+    EXPECT_EQ(current.mRight, 6);
+    EXPECT_EQ(current.mBottom, 8);
     EXPECT_EQ(mDraw.getState().mTargets.mViewportCount, 1u);
     EXPECT_EQ(mDraw.getState().mTargets.mViewports[1][2], 0);
     EXPECT_EQ(mDraw.getState().mTargets.mHalfViewport[2], 3);

@@ -1,10 +1,11 @@
 // The small overlays over their sample layouts: the page number's texts,
 // wrap and sequences, the intermission title that ends on its layout's
 // event, the movie subtitle's operation record and the texture quad's
-// reference, the event subtitles' two places and delays, the medal pop-up's
+// reference and viewport, the event subtitles' two places and delays, the medal pop-up's
 // queue and times, and the tutorial controller with its panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "game/gui/story/uPageNoGUI.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/support/InMemoryResources.h"
+#include "game/support/ScreenTestSupport.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/message/rGUIMessage.h"
@@ -220,6 +222,38 @@ TEST_F(OverlayGUIsTest, TheMovieQuadHoldsItsTextureForItsLife) {
     mpResource->release(texture);
     uMovieTextureDraw none;
     EXPECT_EQ(none.getTexture(), nullptr);
+}
+
+// The movie's quad spans the viewport of the draw context it is drawn
+// with, whatever the screen's size, in opaque white over the texture.
+TEST_F(OverlayGUIsTest, TheMovieQuadSpansTheDrawContextsViewport) {
+    cResource* texture = mpResource->createEntry(&rTexture::DTI, "UI\\test\\movie_quad", 0, 0);
+    ASSERT_NE(texture, nullptr);
+    {
+        uMovieTextureDraw quad(static_cast<rTexture*>(texture));
+        for (const cDraw::Rect viewport : {cDraw::Rect{0, 0, 1920, 1080}, cDraw::Rect{100, 50, 740, 410}}) {
+            nScreenTest::PrimitiveCapture capture;
+            capture.mDraw.setViewport(viewport);
+            quad.draw(capture.mDraw);
+            const std::vector<nScreenTest::Quad> quads = capture.quads();
+            ASSERT_EQ(quads.size(), 1u);
+            const nScreenTest::Quad& q = quads[0];
+            ASSERT_EQ(q.mVertexCount, 4u);
+            f32 low[2] = {1e9f, 1e9f}, high[2] = {-1e9f, -1e9f};
+            for (u32 k = 0; k < 4; ++k) {
+                for (u32 axis = 0; axis < 2; ++axis) {
+                    low[axis] = std::min(low[axis], q.mPos[k][axis]);
+                    high[axis] = std::max(high[axis], q.mPos[k][axis]);
+                }
+                EXPECT_EQ(q.mColor[k], 0xFFFFFFFFu);
+            }
+            EXPECT_EQ(low[0], 0.0f);
+            EXPECT_EQ(low[1], 0.0f);
+            EXPECT_EQ(high[0], f32(viewport.mRight - viewport.mLeft));
+            EXPECT_EQ(high[1], f32(viewport.mBottom - viewport.mTop));
+        }
+    }
+    mpResource->release(texture);
 }
 
 // The movie cut puts the movie's picture on screen through one quad unit at

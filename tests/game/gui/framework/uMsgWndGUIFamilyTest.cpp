@@ -2,12 +2,13 @@
 // speaker pictures with the textures' reference counts, the transparency
 // option and the language's objects, the properties, what closing tells the
 // neighbouring GUIs, the next icon over the second window, and the deletion
-// that takes the children along; and the sub-panel controller's page-clear
-// panel.
+// that takes the children along; screen layout 2 with its own scales and
+// the cut-in's draw view; and the sub-panel controller's page-clear panel.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <string>
 #include <vector>
@@ -17,8 +18,10 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
 #include "game/app/sOption.h"
+#include "game/camera/sAppCamera.h"
 #include "game/gui/framework/AddOnContent.h"
 #include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/framework/uObjectionGUI.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/front/uGameIconGUIs.h"
@@ -392,4 +395,33 @@ TEST_F(MsgWndGUIFamilyTest, TheRunningPlayerIsReadAsThePlayerOfItsSet) {
     EXPECT_EQ(running.mTalkChrID, 9);
     qk->mFlag[0] = 0;
     EXPECT_FALSE(nMsgWnd::runningPlayer().mRunning) << "no player runs";
+}
+
+// In screen layout 2 the window's root and the name tag keep the scales
+// their layouts give them, and the cut-in draws in the overlay's view; in
+// the other layouts the scales go back to 1 every frame.
+TEST_F(MsgWndGUIFamilyTest, ScreenLayoutTwoKeepsTheScalesAndDrawsTheCutInInTheOverlayView) {
+    mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
+    const std::unique_ptr<sAppCamera, void (*)(sAppCamera*)> cameras(kxNew<sAppCamera>(), [](sAppCamera* c) { kxDelete(c); });
+    for (const u32 layout : {3u, 2u}) {
+        SCOPED_TRACE(layout);
+        cameras->mScreenLayout = layout;
+        uMsgWndGUI* w = window(0);
+        ASSERT_NE(w, nullptr);
+        uNameTagGUI* tag = w->getNameTag();
+        ASSERT_TRUE(w->mpInstRoot != nullptr && tag != nullptr && tag->mpInstAnim != nullptr);
+        w->mpInstRoot->setSclX(2.0f);
+        tag->mpInstAnim->setSclY(0.5f);
+        settle(1);
+        const bool kept = layout == 2;
+        EXPECT_EQ(w->mpInstRoot->getSclX(), kept ? 2.0f : 1.0f);
+        EXPECT_EQ(tag->mpInstAnim->getSclY(), kept ? 0.5f : 1.0f);
+        cUnit* cutIn = app().getGUI(1);
+        settle(1);
+        ASSERT_TRUE(cutIn != nullptr && cutIn->isKindOf(&uObjectionGUI::DTI));
+        EXPECT_EQ(cutIn->getDrawView(), kept ? 256u : 1u);
+        EXPECT_FALSE(cutIn->isShown());
+        app().closeAll();
+        settle();
+    }
 }

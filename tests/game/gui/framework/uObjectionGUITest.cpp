@@ -138,8 +138,10 @@ protected:
 };
 
 TEST_F(ObjectionGUITest, ACutInPlaysItsSequenceAndHidesAtTheEndWithoutTheKeepFlag) {
+    EXPECT_FALSE(mpCutIn->isBusy());
     mpCutIn->startVX(2, 0, false, false, false, 7);
     EXPECT_EQ(mpCutIn->getRoutine(), uObjectionGUI::ROUTINE_PLAYING);
+    EXPECT_TRUE(mpCutIn->isBusy());
     EXPECT_TRUE(mpCutIn->isShown());
     EXPECT_EQ(mpCutIn->mpInstCutIn->getSequenceId(), 1000023u) << "the second variant of the wait";
     EXPECT_EQ(mpCutIn->mCurrentKind, 2);
@@ -147,10 +149,28 @@ TEST_F(ObjectionGUITest, ACutInPlaysItsSequenceAndHidesAtTheEndWithoutTheKeepFla
     finish();
     mpUnits->update();
     EXPECT_EQ(mpCutIn->getRoutine(), uObjectionGUI::ROUTINE_RESET);
+    EXPECT_TRUE(mpCutIn->isBusy()) << "resetting";
     EXPECT_FALSE(mpCutIn->isShown());
     mpUnits->update();
     EXPECT_EQ(mpCutIn->getRoutine(), uObjectionGUI::ROUTINE_IDLE);
+    EXPECT_FALSE(mpCutIn->isBusy());
     EXPECT_EQ(mpCutIn->mCurrentKind, uObjectionGUI::KIND_NONE) << "the pictures were reset";
+    // A hide asks for the reset and is busy until it has run.
+    mpCutIn->hide();
+    EXPECT_TRUE(mpCutIn->isBusy());
+    mpUnits->update();
+    mpUnits->update();
+    EXPECT_FALSE(mpCutIn->isBusy());
+}
+
+// Without its cut-in instance a start plays nothing, so nothing waits for it.
+TEST_F(ObjectionGUITest, WithoutItsCutInInstanceAStartLeavesTheCutInIdle) {
+    uObjectionGUI bare;
+    bare.startQK(0, 0, false, false, false, 0);
+    EXPECT_EQ(bare.getRoutine(), uObjectionGUI::ROUTINE_HIDDEN);
+    EXPECT_FALSE(bare.isBusy());
+    bare.show(2, 0, false, 0, true, 49);
+    EXPECT_FALSE(bare.isBusy());
 }
 
 TEST_F(ObjectionGUITest, TheKeepFlagKeepsTheCutInAndItsPictures) {

@@ -8,6 +8,7 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
+#include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uEventcutGUI.h"
 #include "platform/win/WindowSystem.h"
 #include "game/gui/framework/uPointOutCtrl.h"
@@ -109,6 +110,7 @@ TEST(PointOutCursor, ADragHalvesTheWayUntilWithinTheSnapDistance) {
 
 class PointOutDecideTest : public AppResourceFixture {
 public:
+    sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
     void SetUp() override {
         AppResourceFixture::SetUp();
         mRender.mBackBufferSize[0] = s32(kW);
@@ -211,6 +213,36 @@ TEST_F(PointOutDecideTest, NegativeFlagsAndCountsPastSixteenAreSafe) {
     EXPECT_EQ(decideAt(ctrl, 0.0f, 0.0f, 0), std::make_pair(true, false)) << "only the 16 regions there are read";
     const f32 inf = std::numeric_limits<f32>::infinity();
     EXPECT_EQ(decideAt(ctrl, inf, 0.0f, -1), std::make_pair(false, false)) << "a cursor off every integer hits nothing";
+}
+
+// While the scenario's overhead map is active (its icons open) the decided
+// point, in screen pixels, becomes a marker of the icon mode's look; the
+// closed mode and a missing icon GUI place nothing.
+TEST_F(PointOutDecideTest, TheOverheadViewsIconsTakeTheDecidedPointWhileItsMapIsActive) {
+    uPointOutCtrl ctrl;
+    mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
+    ctrl.setPointOutId(3);
+    auto* scenario = kxNew<nQK::sScenario>();
+    auto* icons = kxNew<uTopViewIconGUI>();
+    sAppGUI& gui = *static_cast<sAppGUI*>(mpGUI);
+    EXPECT_FALSE(scenario->isTopViewMapActive()) << "the icons start closed";
+    decideAt(ctrl, 10.0f, -20.0f, 1);
+    gui.setGUI(77, icons);
+    decideAt(ctrl, 10.0f, -20.0f, 1);
+    EXPECT_EQ(icons->mIconCount, 0) << "the map is not active";
+    scenario->setIconMode(1);
+    EXPECT_TRUE(scenario->isTopViewMapActive());
+    EXPECT_EQ(decideAt(ctrl, 10.0f, -20.0f, 1), std::make_pair(false, true)) << "the flag is set as ever";
+    EXPECT_EQ(icons->mIconCount, 1);
+    EXPECT_EQ(icons->mPointOutX, 970);
+    EXPECT_EQ(icons->mPointOutY, 520);
+    EXPECT_EQ(icons->mLook, 1);
+    scenario->setIconMode(nQK::sScenario::ICON_MODE_CLOSED);
+    decideAt(ctrl, 0.0f, 0.0f, 0);
+    EXPECT_EQ(icons->mIconCount, 1);
+    gui.setGUI(77, nullptr);
+    kxDelete(icons);
+    kxDelete(scenario);
 }
 
 TEST_F(PointOutDecideTest, TheRecordKeepsTheIdAndFollowUpAndResetReleases) {

@@ -63,7 +63,7 @@ protected:
         mpDepth = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 15u, u32(nDraw::kUsageDepthStencil), 0u,
                                                   static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(nullptr));
         ASSERT_TRUE(nScriptPicture::useFont(*mpGUI, *mpManager, mResources, "jpn", mFonts));
-        for (u32 texture : sample::kGuideIconGrids) ASSERT_NE(loadIconGrid(texture), nullptr);
+        for (u32 texture : sample::kGuideIconTextures) ASSERT_NE(loadIconGrid(texture), nullptr);
         ASSERT_NE(mResources.load(*mpManager, &rGUI::DTI, sample::kButtonGuideLayout,
                                   nGuiLayoutFixture::build(sample::buttonGuideLayout()).bytes),
                   nullptr);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "game/app/sAutoPlay.h"
 #include "game/app/sInputAction.h"
 #include "game/app/sOption.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 #include "game/support/AppResourceFixture.h"
 #include "gui/instance/cGUIInstNull.h"
@@ -257,6 +260,46 @@ TEST_F(ButtonGuideBarTest, ACursorOnAnItemHidesTheBarUntilThirtyFramesAfterItLef
     frames(40);
     mBar->hideUnderPoints(&off, 1);
     EXPECT_FALSE(mBar->isBarShown());
+}
+
+// The investigation's second pointer hides the bar at its own screen
+// pixels, without the viewport centre the other cursors are offset by.
+TEST_F(ButtonGuideBarTest, TheInvestigationsSecondPointerHidesTheBarAtItsOwnPixels) {
+    showMeasured();
+    sAppGUI& gui = *static_cast<sAppGUI*>(mpGUI);
+    Owned<uSubPanelCtrlGUI> ctrl{kxNew<uSubPanelCtrlGUI>()};
+    gui.setGUI(33, ctrl.get());
+    Owned<uInvestigationGUI> investigation{kxNew<uInvestigationGUI>()};
+    // The investigation cursor, hidden, and the second pointer.
+    Owned<uInvestigationPointGUI> pointer{kxNew<uInvestigationPointGUI>()};
+    Owned<uInvestigationPointGUI> zoom{kxNew<uInvestigationPointGUI>()};
+    ASSERT_EQ(uInvestigationPointGUI::getInstance(), pointer.get());
+    investigation->setZoomPointer(zoom.get());
+    zoom->setBeFlag(cUnit::BE_ALIVE);
+    zoom->setDraw(true);
+    zoom->setShown(true);
+    // An item's place taken from the centre reads as a point off the bar.
+    zoom->setPointerX(1500.0f - 960.0f);
+    zoom->setPointerY(1000.0f - 540.0f);
+    mBar->updateAutoHide();
+    EXPECT_TRUE(mBar->isBarShown());
+    zoom->setPointerX(1500.4f);
+    zoom->setPointerY(1000.9f);
+    zoom->setShown(false);
+    mBar->updateAutoHide();
+    EXPECT_TRUE(mBar->isBarShown()) << "a hidden pointer is not read";
+    zoom->setShown(true);
+    mBar->updateAutoHide();
+    EXPECT_FALSE(mBar->isBarShown());
+    EXPECT_TRUE(mBar->isHiddenByCursor());
+    s32 x = 0, y = 0;
+    investigation->getZoomPointerPos(x, y);
+    EXPECT_EQ(x, 1500);
+    EXPECT_EQ(y, 1000) << "truncated to whole pixels";
+    zoom->setPointerX(std::numeric_limits<f32>::quiet_NaN());
+    investigation->getZoomPointerPos(x, y);
+    EXPECT_EQ(x, 0) << "a position off every integer reads as none";
+    gui.setGUI(33, nullptr);
 }
 
 TEST_F(ButtonGuideBarTest, AnAutoHideRequestHidesTheBarAfter180Frames) {

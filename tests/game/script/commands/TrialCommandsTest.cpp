@@ -22,6 +22,7 @@
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/story/uExamBalloonGUI.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/script/SampleCutIn.h"
 #include "game/script/commands/CommandTestSupport.h"
 #include "game/support/ScreenTestSupport.h"
 
@@ -85,6 +86,8 @@ public:
     Owned<uCourtRecordGUI> mRecord{kxNew<uCourtRecordGUI>()};
     Owned<sAutoPlay> mAutoPlay{kxNew<sAutoPlay>()};
     Owned<sOption> mOption{kxNew<sOption>()};
+    // The cut-in over the sample layout, whose routines the checks wait for.
+    nScriptTest::SampleCutIn mCutIn{gui()};
 };
 
 using QKTrialCommandTest = TrialFixture<nQK::sScenario, nQK::uScriptPlayer, sLauncher::EPISODE_QK>;
@@ -103,8 +106,9 @@ void runCheck(Fixture& f, const char* code, const char* words) {
     f.presentButton().mProc = 9;
     EXPECT_TRUE(f.step());
     EXPECT_EQ(f.mPanel->mStateNext, 1);
-    // The cut-in plays one move.
-    if (auto* cutIn = f.template open<uObjectionGUI>(1)) cutIn->mBusyLeft = 0;
+    // The check waits for the cut-in to play its sequence out.
+    EXPECT_TRUE(f.step()) << "the cut-in plays";
+    EXPECT_GT(f.mCutIn.playOut(), 0u);
     EXPECT_FALSE(f.step());
 }
 
@@ -486,7 +490,9 @@ TEST_F(VXTrialCommandTest, TheQKSetsOwnTrialCommandsDoNothing) {
     for (const char* code : {"S269", "S569"}) {
         EXPECT_EQ(nVX::uScriptPlayer::getDispatch().handlerOf(parse(code, "").id), nullptr) << code;
         EXPECT_FALSE(run(code, "2 12 0 5")) << code;
-        EXPECT_EQ(peekGUI<uObjectionGUI>(1), nullptr) << code;
+        ASSERT_NE(mCutIn.get(), nullptr);
+        EXPECT_EQ(mCutIn.get()->mShows, 0u) << code << ": no cut-in";
+        EXPECT_FALSE(mCutIn.get()->isBusy()) << code;
         EXPECT_EQ(peekGUI<uExamBalloonGUI>(48), nullptr) << code;
     }
 }

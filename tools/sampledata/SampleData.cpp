@@ -1,4 +1,6 @@
 #include "sampledata/SampleData.h"
+#include "sampledata/ChapterSamples.h"
+#include "sampledata/MenuPlaces.h"
 #include "sampledata/ScriptSample.h"
 #include "sampledata/SubPanelLayouts.h"
 
@@ -37,6 +39,8 @@ using nArchiveFixture::Archive;
 using nArchiveFixture::Entry;
 
 const char* const kLanguages[] = {"jpn", "eng"};
+// The main font as layouts name it.
+constexpr const char* kMainFontPath = "UI\\0_system\\00_font\\font00_jpn";
 
 // The text with its "_jpn" token turned into `language`'s.
 std::string inLanguage(std::string text, const std::string& language) {
@@ -241,6 +245,9 @@ Quad launcherPanelQuad(uint32_t index) { return Quad{624.0f, 120.0f + 64.0f * fl
 
 }  // namespace
 
+// The marker of a started chapter, in the script players' layout.
+const ScreenMarker kChapterMarker = {kScriptPlayerLayout, 316, 344, 0xFF40C0FFu};
+
 // The screens' marker quads (32 x 32), colours as KxColor words.
 const ScreenMarker kScreenMarkers[] = {
     {"UI\\4_menu\\40_title\\title_startup", 8, 8, 0xFF0000FFu},
@@ -393,6 +400,8 @@ nGuiTextFixture::GeneratedFont mainFont(const std::string& language) {
         for (uint32_t code : codesOf(message)) codes.push_back(code);
     for (const auto& [number, message] : specialMessages(language))
         for (uint32_t code : codesOf(message)) codes.push_back(code);
+    for (const std::string& page : chapterScriptTexts(language))
+        for (uint32_t code : codesOf(page)) codes.push_back(code);
     return generateFont("UI\\0_system\\00_font\\tex\\font00_" + language, codes, 20, 256, 0x90A3);
 }
 
@@ -842,23 +851,15 @@ std::vector<nTableWriter::Row> soundRows(const std::string& tableClass, const st
     return rows;
 }
 
-// The rows the collection's place table needs: the VX places 1 and 16 and
-// the QK places 1, 7, 16 and 20 (rows 41, 47, 56, 60). Place archives are
-// requested at the collection level, which maps nothing, so the set folder is
-// part of the row's archive path.
-struct PlaceRow {
-    uint32_t row;
-    const char* set;
-    uint32_t place;
-};
-const PlaceRow kPlaceRows[] = {{1, "VX", 1}, {16, "VX", 16}, {41, "QK", 1}, {47, "QK", 7}, {56, "QK", 16}, {60, "QK", 20}};
+// The title select's two backgrounds, VX place 1 and QK place 7, in the
+// archives of its own.
+const std::pair<const char*, uint32_t> kTitleSelectPlaces[] = {{"archive\\VX\\place2100", 1}, {"archive\\QK\\place2200", 47}};
 
-std::string placeName(const PlaceRow& row) {
-    char name[16];
-    std::snprintf(name, sizeof(name), "place%03u", row.place);
-    return name;
+Archive menuPlaceArchiveOfRow(uint32_t row) {
+    for (const MenuPlace& place : menuPlaces())
+        if (place.row == row) return menuPlaceArchive(place);
+    return {};
 }
-std::string placeArchivePath(const PlaceRow& row) { return std::string("archive\\") + row.set + "\\" + placeName(row); }
 
 // The menus' music: common BGM (0, 1), (1, 1), (3, 1), (3, 2), (3, 3) and
 // (3, 6) play requests 0-5 of stream place 0.
@@ -899,9 +900,11 @@ std::vector<nTableWriter::Row> commonRows(const std::string& tableClass) {
     if (!extras.empty()) return extras;
     if (tableClass != "nVask::APP_TABLE_ID_PLACE") return commonBgmRows(tableClass);
     std::vector<nTableWriter::Row> rows;
-    for (const PlaceRow& place : kPlaceRows) {
-        const std::string schedule = std::string(place.set) + "\\place\\" + placeName(place) + "\\" + placeName(place);
-        rows.push_back({place.row, {{"path", schedule}, {"archive", placeArchivePath(place)}, {"defaultCut", "0"}}});
+    // Place archives are requested at the collection level, which maps
+    // nothing, so the set folder is part of the row's archive path.
+    for (const MenuPlace& place : menuPlaces()) {
+        rows.push_back({place.row,
+                        {{"path", menuPlaceSchedule(place)}, {"archive", menuPlaceArchivePath(place)}, {"defaultCut", "0"}}});
     }
     return rows;
 }
@@ -1010,6 +1013,47 @@ std::function<Archive(const std::string&)> pairReasoningNameArchive(const std::s
     };
 }
 
+// The script players' layout, whose texts take the main font: laid out on
+// the 1920 x 1080 screen the players place their text on, under a null
+// instance that scales it to the 1280 x 720 screen, with the chapter's
+// marker (drawn while the player's window shows).
+Archive scriptPlayerArchive(const std::string& language) {
+    using namespace nGuiLayoutFixture;
+    constexpr float kToScreen = 1280.0f / 1920.0f;
+    Layout layout = scriptPlayerLayout();
+    layout.fonts = {{0, std::string(kMainFontPath)}};
+    layout.width = 1920;
+    layout.height = 1080;
+    const uint32_t animationId = uint32_t(layout.animations.size() + 1);
+    const ScreenMarker& marker = kChapterMarker;
+    layout.animations.push_back(quadAnimation(
+        animationId, "marker", Quad{marker.x / kToScreen, marker.y / kToScreen, kMarkerSize / kToScreen, marker.color}));
+    const uint32_t markerId = layout.nextInstanceId++;
+    layout.instances.back().next = uint32_t(layout.instances.size());
+    layout.instances.push_back(Instance{markerId, "marker", "cGUIInstAnimation", NONE, NONE,
+                                        {uintParam("AnimationId", animationId), uintParam("SequenceId", 1)}, {}});
+    Param execute = typedParam("Execute", 3);
+    execute.keys = {Key{0, 0, {}}};
+    execute.bools = {1};
+    execute.instanceId = markerId;
+    layout.executeTracks.push_back(execute);
+    // The scaling instance comes first: a parent stands before its children.
+    for (Instance& instance : layout.instances) {
+        if (instance.next != NONE) ++instance.next;
+        if (instance.child != NONE) ++instance.child;
+    }
+    layout.instances.insert(layout.instances.begin(),
+                            Instance{layout.nextInstanceId++, "Null_Screen", "cGUIInstNull", NONE, 1,
+                                     {floatParam("SclX", kToScreen), floatParam("SclY", kToScreen)}, {}});
+    layout.rootFirstChild = 0;
+    execute.instanceId = layout.instances.front().id;
+    layout.executeTracks.push_back(execute);
+    Archive archive;
+    archive.entries.push_back(
+        entryOf(inLanguage(kScriptPlayerLayout, language), "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
+    return archive;
+}
+
 Archive soundObjectsArchive(const std::string& language) {
     Archive archive;
     archive.entries.push_back(entryOf(inLanguage(kSoundObjectsLayout, language), "rGUI",
@@ -1039,7 +1083,7 @@ std::vector<LocalisedArchive> localisedArchives() {
         // Common phase.
         {"archive\\UI_cmn_jpn", joined(layouts({"UI\\1_common\\button_guide", "UI\\4_menu\\40_title\\save_icon",
                                                 "UI\\7_mp\\72_auto\\auto_icon", "UI\\1_common\\tutorial_icon"}),
-                                        joined(soundObjectsArchive, subPanelArchive))},
+                                        joined(soundObjectsArchive, joined(subPanelArchive, scriptPlayerArchive)))},
         {"archive\\msg_cmn_jpn", commonMessageArchive},
         // Title phase of the collection level.
         {"archive\\common\\title_select_jpn",
@@ -1207,6 +1251,21 @@ bool writeQKDemoMaterial(const std::string& dataDir, std::string& error) {
     return true;
 }
 
+// Both sets' scenario archives of episode 0, once per language where the
+// name carries one.
+bool writeEpisodeZero(const std::string& dataDir, std::string& error) {
+    for (const bool qk : {true, false}) {
+        for (const std::string& path : episodeZeroArchives(qk)) {
+            for (const char* language : kLanguages) {
+                if (!writeArchive(dataDir, inLanguage(path, language), episodeZeroArchive(qk, path, language), error))
+                    return false;
+                if (path.find("_jpn") == std::string::npos) break;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string checkMessagePath(CheckSet set) { return set == CheckSet::VX ? "VX\\msg\\vx_check_s00" : "QK\\msg\\qk_check_s00"; }
@@ -1231,7 +1290,8 @@ std::vector<nTableWriter::Row> withCheckMessageRows(const std::string& tableClas
 }  // namespace
 
 std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uint32_t seed) {
-    std::vector<nTableWriter::Row> rows = withCheckMessageRows(tableClass, nTableWriter::sampleRows(tableClass, seed));
+    std::vector<nTableWriter::Row> rows = withChapterStartRows(
+        tableClass, withCheckMessageRows(tableClass, nTableWriter::sampleRows(tableClass, seed)));
     const std::vector<nTableWriter::Row> demos = qkDemoRows(tableClass);
     if (!demos.empty()) return nTableWriter::withRows(std::move(rows), demos);
     // The sample chapter's speakers type with SE type 0.
@@ -1312,11 +1372,18 @@ std::vector<std::string> archivePaths() {
     paths.push_back(kExtraArchive);
     paths.push_back("archive\\QK\\table");
     paths.push_back("archive\\VX\\table");
-    for (const PlaceRow& place : kPlaceRows) paths.push_back(placeArchivePath(place));
+    for (const MenuPlace& place : menuPlaces()) paths.push_back(menuPlaceArchivePath(place));
+    for (const auto& [path, row] : kTitleSelectPlaces) paths.push_back(path);
     for (int number : {1, 2}) paths.push_back(nStageWriter::vxCharacterFolder(number));
     for (int32_t row : {0, 1})
         for (const char* language : kLanguages) paths.push_back(inLanguage(nStageWriter::qkOpeningDemoArchive(row), language));
     paths.push_back(nStageWriter::clashGlassArchivePath());
+    for (const bool qk : {true, false})
+        for (const std::string& path : episodeZeroArchives(qk))
+            for (const char* language : kLanguages) {
+                paths.push_back(inLanguage(path, language));
+                if (path.find("_jpn") == std::string::npos) break;
+            }
     return paths;
 }
 
@@ -1357,8 +1424,13 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     if (!writeArchive(dataDir, kLogoArchive, logoArchive(), error)) return false;
     if (!writeArchive(dataDir, kExtraArchive, {}, error)) return false;
     if (!writeFontPages(dataDir, error)) return false;
-    for (const PlaceRow& place : kPlaceRows)
-        if (!writeArchive(dataDir, placeArchivePath(place), {}, error)) return false;
+    for (const MenuPlace& place : menuPlaces()) {
+        if (!writeArchive(dataDir, menuPlaceArchivePath(place), menuPlaceArchive(place), error) ||
+            !writeLooseFile(nativeFile(dataDir, menuPlacePicture(place), ".tex"), menuPlacePictureBytes(place), error))
+            return false;
+    }
+    for (const auto& [path, row] : kTitleSelectPlaces)
+        if (!writeArchive(dataDir, path, menuPlaceArchiveOfRow(row), error)) return false;
 
     for (const char* folder : {"QK\\", "VX\\"}) {
         const std::string host = nativeFile(dataDir, std::string(folder) + kCommonCameraList, ".lcm");
@@ -1375,6 +1447,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
         return false;
     if (!writeCharacters(dataDir, error)) return false;
     if (!writeQKDemoMaterial(dataDir, error)) return false;
+    if (!writeEpisodeZero(dataDir, error)) return false;
     // The collection level has no table archive: its tables lie loose.
     return nTableWriter::writeSet(nVask::sAppTable::DTI, dataDir + "/nativeDX11x64/MP/table", commonRows, error);
 }

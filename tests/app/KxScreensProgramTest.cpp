@@ -27,10 +27,12 @@ constexpr u32 kHeight = 720;
 constexpr u32 kMarkerSize = 32;
 // Frames run: the launcher's host shows from about frame 462.
 constexpr u32 kFirstStartFrames = 520;
-// The menus' run: the new game's scenario area runs from about frame 750.
-constexpr u32 kMenusFrames = 800;
-// The chapter choice's run: its scenario area runs from about frame 1012.
-constexpr u32 kChapterChoiceFrames = 1100;
+// The menus' run: the QK set's new game plays from about frame 810.
+constexpr u32 kMenusFrames = 880;
+// The chapter choice's run: the VX chapter plays from about frame 1070.
+constexpr u32 kChapterChoiceFrames = 1150;
+// Frames from a started chapter's first frame to its page typed out.
+constexpr u32 kChapterTyped = 40;
 constexpr u32 kJumpFadeFrames = 8;
 constexpr u32 kFadeFrames = 15;
 // The scripts' decide presses (tests/app/data/screens_*.input).
@@ -38,11 +40,13 @@ constexpr u32 kAnswerFirstStart = 360;
 constexpr u32 kAnswerDone = 420;
 constexpr u32 kMenuPress = 500;
 constexpr u32 kChooseEpisodeSets = 600;
-constexpr u32 kChooseNewGame = 700;
+constexpr u32 kTurnToQK = 680;
+constexpr u32 kChooseNewGame = 740;
 constexpr u32 kOpenEpisodes = 700;
 constexpr u32 kOpenChapters = 800;
-constexpr u32 kAskQuestion = 900;
-constexpr u32 kAnswerYes = 1000;
+constexpr u32 kMoveToChapter4 = 850;
+constexpr u32 kAskQuestion = 940;
+constexpr u32 kAnswerYes = 1040;
 // The extras' run (tests/app/data/screens_extras.input): its presses, and
 // the extras' own fades.
 constexpr u32 kExtrasFrames = 1130;
@@ -82,6 +86,14 @@ constexpr Square kExtrasMenu{"extras menu", 316, 8, kMarkerSize, {255, 0, 128}};
 constexpr Square kMedals{"medal list", 316, 680, kMarkerSize, {128, 255, 0}};
 constexpr Square kChangingRoom{"changing room", 936, 8, kMarkerSize, {0, 128, 255}};
 constexpr Square kCredits{"staff credits", 936, 680, kMarkerSize, {255, 128, 128}};
+// A started chapter: the script players' marker, and their text line, which
+// names the set and the scenario, chapter and scene the scenario manager
+// started (the reference pictures hold it).
+constexpr Square kChapter{"started chapter", 316, 344, kMarkerSize, {255, 192, 64}};
+struct Region {
+    u32 mX, mY, mWidth, mHeight;
+};
+constexpr Region kChapterText{0, 580, 400, 40};
 // The launcher's menu panels: grey, white under the cursor, not drawn while hidden.
 constexpr Square kPanels[5] = {{"menu panel 0", 624, 120, kMarkerSize, {255, 255, 255}},
                                {"menu panel 1", 624, 184, kMarkerSize, {255, 255, 255}},
@@ -94,7 +106,7 @@ constexpr u32 kPanelSequenceFrames = 60;
 constexpr const Square* kSquares[] = {&kTitle,      &kLogo,       &kLogoPicture, &kDialog,    &kLauncher,
                                       &kSetSelect,  &kLoading,    &kEpisodes,    &kChapters,  &kPanels[0],
                                       &kPanels[1],  &kPanels[2],  &kPanels[3],   &kPanels[4], &kExtrasMenu,
-                                      &kMedals,     &kChangingRoom, &kCredits};
+                                      &kMedals,     &kChangingRoom, &kCredits,     &kChapter};
 
 // What the test reads of one frame: the centre of every square, and how
 // many pixels outside all squares are not black (every second pixel of
@@ -103,6 +115,8 @@ struct FrameFacts {
     bool mRead = false;
     std::array<Rgb, std::size(kSquares)> mCentres{};
     u32 mStray = 0;
+    // Lit pixels of the chapter's text line (counted as the stray ones).
+    u32 mText = 0;
 
     Rgb centre(const Square& square) const {
         for (size_t i = 0; i < std::size(kSquares); ++i)
@@ -136,6 +150,11 @@ FrameFacts readFrame(const std::string& path) {
         for (u32 x = 0; x < kWidth; x += 2) {
             const unsigned char* p = &pixels[(size_t(y) * kWidth + x) * 4];
             if ((p[0] | p[1] | p[2]) == 0) continue;
+            if (x >= kChapterText.mX && x < kChapterText.mX + kChapterText.mWidth && y >= kChapterText.mY &&
+                y < kChapterText.mY + kChapterText.mHeight) {
+                ++facts.mText;
+                continue;
+            }
             bool covered = false;
             for (const Square* square : kSquares) covered = covered || inside(*square, x, y);
             facts.mStray += covered ? 0 : 1;
@@ -264,7 +283,14 @@ protected:
     }
 
     // The captured frame against the reference picture, within 2 per channel.
-    void expectReference(u32 frame, const char* reference) {
+    void expectReference(u32 frame, const std::string& reference) {
+        // A person can look at it in the test folder, a missing reference too.
+        const char* folder = std::getenv("KX_TEST_TMP");
+        const std::string copy = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" +
+                                 GetParam()[0] + GetParam()[1] + "_" + reference;
+        std::error_code ignored;
+        std::filesystem::copy_file(mShots + "/" + frameName(frame), copy,
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
         u32 width = 0, height = 0;
         const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(frame));
         const std::vector<unsigned char> expected =
@@ -275,13 +301,26 @@ protected:
         size_t differing = 0;
         for (size_t i = 0; i < shot.size(); ++i) differing += std::abs(int(shot[i]) - int(expected[i])) > 2;
         EXPECT_EQ(differing, 0u) << reference << " against frame " << frame;
-        // A person can look at it in the test folder.
-        const char* folder = std::getenv("KX_TEST_TMP");
-        const std::string copy = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" +
-                                 GetParam()[0] + GetParam()[1] + "_" + reference;
-        std::error_code ignored;
-        std::filesystem::copy_file(mShots + "/" + frameName(frame), copy,
-                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+
+    // The reference picture of the run's language: "NAME_ja.png" or "NAME_en.png".
+    std::string inLanguage(const char* name) const { return std::string(name) + "_" + GetParam()[0] + GetParam()[1] + ".png"; }
+
+    // A started chapter: its marker from its first frame to the end, its
+    // text line typed out, the frame against the language's picture of it,
+    // and no way back to the launcher.
+    void expectChapter(u32 from, const char* reference) {
+        const u32 chapter = firstFull(kChapter, from);
+        ASSERT_GT(chapter, from) << "the chapter starts";
+        ASSERT_LE(chapter + kChapterTyped, mFrames);
+        for (u32 frame = chapter; frame <= mFrames; ++frame) {
+            EXPECT_EQ(centre(frame, kChapter), kChapter.mColour) << frameName(frame);
+            EXPECT_TRUE(black(centre(frame, kLauncher))) << frameName(frame);
+        }
+        EXPECT_EQ(at(chapter).mText, 0u) << "typing starts with the chapter";
+        EXPECT_GT(at(chapter + kChapterTyped).mText, 50u) << "the page typed";
+        EXPECT_EQ(at(chapter + kChapterTyped).mText, at(mFrames).mText) << "the page waits at its end";
+        expectReference(chapter + kChapterTyped, inLanguage(reference));
     }
 
     // The runs of consecutive frames in [from, to) that show the square in full.
@@ -375,7 +414,7 @@ TEST_P(KxScreensProgramTest, TheFirstStartWalksCheckLogoAndLoadingToTheLauncherU
     expectReference(launcher + 20, "screens_launcher.png");
 }
 
-TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectIntoANewGame) {
+TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectIntoANewGameOfTheQKSet) {
     ASSERT_NO_FATAL_FAILURE(run("screens_menus.input", kMenusFrames));
     for (u32 frame = 1; frame <= mFrames; ++frame) ASSERT_EQ(at(frame).mStray, 0u) << frameName(frame);
 
@@ -403,7 +442,14 @@ TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectInto
         EXPECT_TRUE(black(centre(frame, kLauncher))) << frameName(frame);
         for (const Square& panel : kPanels) EXPECT_TRUE(black(centre(frame, panel))) << frameName(frame);
     }
+    ASSERT_LT(selectFull + 20, kTurnToQK);
     expectReference(selectFull + 20, "screens_set_select.png");
+    // Turning to the QK set keeps the screen: the background's switch runs
+    // under the screen fader, which draws nothing.
+    for (u32 frame = selectFull; frame <= kChooseNewGame; ++frame) {
+        EXPECT_EQ(centre(frame, kSetSelect), kSetSelect.mColour) << frameName(frame);
+    }
+    expectReference(kChooseNewGame - 5, "screens_set_select.png");
 
     // The new game: the select fades out, the pre-jump area shows the
     // loading indicator on black, and the scenario area follows it.
@@ -418,11 +464,8 @@ TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectInto
     ASSERT_GE(shown.size(), 1u) << "the pre-jump area's indicator";
     EXPECT_GE(shown[0].second - shown[0].first, 3u);
     expectReference(shown[0].first + 2, "screens_prejump.png");
-    // The sample set holds no main script for the new game, so the scenario
-    // area's start files jump request 1 and the launcher comes back.
-    const u32 back = firstShown(kLauncher, shown[0].second);
-    ASSERT_GT(back, shown[0].second) << "the launcher comes back after the failed start";
-    EXPECT_EQ(centre(mFrames, kLauncher), kLauncher.mColour) << frameName(mFrames);
+    // The QK set's default start plays chapter 0, scene 0 of scenario 0.
+    expectChapter(shown[0].second, "screens_chapter_qk");
     EXPECT_TRUE(black(centre(mFrames, kSetSelect))) << frameName(mFrames);
 }
 
@@ -448,6 +491,9 @@ TEST_P(KxScreensProgramTest, AnEpisodeAndChapterChoiceStartsTheChapterWhenQuesti
     EXPECT_GE(chapters.first, episodes.second);
     EXPECT_LE(chapters.first, kOpenChapters + 10);
     EXPECT_GT(chapters.second, kAnswerYes);
+    // The cursor's moves show nothing the markers hold.
+    expectReference(kMoveToChapter4 - 5, "screens_chapter_list.png");
+    expectReference(kAskQuestion - 5, "screens_chapter_list.png");
     const auto question = shownBetween(kDialog, select, mFrames + 1);
     EXPECT_GT(question.first, kAskQuestion);
     EXPECT_LE(question.first, kAskQuestion + 10);
@@ -458,18 +504,15 @@ TEST_P(KxScreensProgramTest, AnEpisodeAndChapterChoiceStartsTheChapterWhenQuesti
     }
     expectReference(question.first + 20, "screens_question.png");
 
-    // The answer: the screen fades out and the pre-jump area shows its
-    // indicator. The sample set holds no check message for a chosen
-    // chapter, so the scenario area's start files jump request 1 and the
-    // game leaves for the launcher, whose marker shows again to the end.
+    // The answer: the screen fades out, the pre-jump area shows its
+    // indicator and the VX set's chapter index 4 of episode 0 plays:
+    // chapter 13, scene 4 of scenario 0.
     const u32 out = firstDimmed(kSetSelect, question.second - 1);
     ASSERT_GT(out, 0u);
     EXPECT_LE(out, question.second + 1);
     const u32 loading = firstShown(kLoading, out);
     ASSERT_GT(loading, out);
-    const u32 back = firstShown(kLauncher, loading);
-    ASSERT_GT(back, loading) << "the launcher comes back after the failed start";
-    EXPECT_EQ(centre(mFrames, kLauncher), kLauncher.mColour) << frameName(mFrames);
+    expectChapter(loading, "screens_chapter_vx");
     EXPECT_TRUE(black(centre(mFrames, kSetSelect))) << frameName(mFrames);
 }
 

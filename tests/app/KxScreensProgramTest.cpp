@@ -101,12 +101,21 @@ constexpr Square kPanels[5] = {{"menu panel 0", 624, 120, kMarkerSize, {255, 255
                                {"menu panel 3", 624, 312, kMarkerSize, {255, 255, 255}},
                                {"menu panel 4", 624, 376, kMarkerSize, {255, 255, 255}}};
 constexpr Rgb kPanelGrey{96, 96, 96};
+// The set select's two panels (as the launcher's), the shown set's logo and
+// the arrows.
+constexpr Square kSelectPanels[2] = {{"set select panel 0", 1112, 680, kMarkerSize, {255, 255, 255}},
+                                     {"set select panel 1", 1176, 680, kMarkerSize, {255, 255, 255}}};
+constexpr Square kSetLogo{"shown set's logo", 1240, 616, kMarkerSize, {128, 64, 255}};
+constexpr Rgb kQKLogo{255, 64, 0};
+constexpr Square kArrows[2] = {{"left arrow", 1112, 616, kMarkerSize, {64, 64, 160}},
+                               {"right arrow", 1176, 616, kMarkerSize, {64, 64, 160}}};
 // The panels' sequences (the decided one included) last 60 frames.
 constexpr u32 kPanelSequenceFrames = 60;
 constexpr const Square* kSquares[] = {&kTitle,      &kLogo,       &kLogoPicture, &kDialog,    &kLauncher,
                                       &kSetSelect,  &kLoading,    &kEpisodes,    &kChapters,  &kPanels[0],
                                       &kPanels[1],  &kPanels[2],  &kPanels[3],   &kPanels[4], &kExtrasMenu,
-                                      &kMedals,     &kChangingRoom, &kCredits,     &kChapter};
+                                      &kMedals,     &kChangingRoom, &kCredits,     &kChapter,   &kSelectPanels[0],
+                                      &kSelectPanels[1], &kSetLogo, &kArrows[0],   &kArrows[1]};
 
 // What the test reads of one frame: the centre of every square, and how
 // many pixels outside all squares are not black (every second pixel of
@@ -323,6 +332,17 @@ protected:
         expectReference(chapter + kChapterTyped, inLanguage(reference));
     }
 
+    // The set select at rest: the shown set's logo, the cursor's panel white,
+    // the other grey, both arrows idle.
+    void expectSetSelect(u32 frame, u32 cursor, const Rgb& logo) {
+        EXPECT_EQ(centre(frame, kSetLogo), logo) << frameName(frame);
+        for (u32 k : {0u, 1u}) {
+            EXPECT_TRUE(near(centre(frame, kSelectPanels[k]), k == cursor ? kSelectPanels[k].mColour : kPanelGrey))
+                << kSelectPanels[k].mName << " at " << frameName(frame);
+            EXPECT_EQ(centre(frame, kArrows[k]), kArrows[k].mColour) << kArrows[k].mName << " at " << frameName(frame);
+        }
+    }
+
     // The runs of consecutive frames in [from, to) that show the square in full.
     std::vector<std::pair<u32, u32>> shownRuns(const Square& square, u32 from, u32 to) const {
         std::vector<std::pair<u32, u32>> runs;
@@ -443,19 +463,24 @@ TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectInto
         for (const Square& panel : kPanels) EXPECT_TRUE(black(centre(frame, panel))) << frameName(frame);
     }
     ASSERT_LT(selectFull + 20, kTurnToQK);
+    // The VX set first, the cursor on the new game.
+    expectSetSelect(selectFull + 20, 0, kSetLogo.mColour);
     expectReference(selectFull + 20, "screens_set_select.png");
     // Turning to the QK set keeps the screen: the background's switch runs
     // under the screen fader, which draws nothing.
     for (u32 frame = selectFull; frame <= kChooseNewGame; ++frame) {
         EXPECT_EQ(centre(frame, kSetSelect), kSetSelect.mColour) << frameName(frame);
     }
-    expectReference(kChooseNewGame - 5, "screens_set_select.png");
+    // The QK set's logo, the cursor back on the new game.
+    expectSetSelect(kChooseNewGame - 5, 0, kQKLogo);
+    expectReference(kChooseNewGame - 5, "screens_set_select_qk.png");
+    EXPECT_EQ(centre(kChooseNewGame + 5, kSelectPanels[0]), (Rgb{0, 255, 0})) << "the decided panel";
 
     // The new game: the select fades out, the pre-jump area shows the
     // loading indicator on black, and the scenario area follows it.
     const u32 selectOut = expectFadeOut(kSetSelect, nullptr, selectFull, kJumpFadeFrames);
     EXPECT_GT(selectOut, kChooseNewGame);
-    EXPECT_LE(selectOut, kChooseNewGame + 10);
+    EXPECT_LE(selectOut, kChooseNewGame + 20) << "after the decided panel's sequence";
     const u32 loading = firstShown(kLoading, selectOut);
     ASSERT_GT(loading, selectOut);
     // The pre-jump area's indicator first; the scenario area may show it
@@ -482,9 +507,16 @@ TEST_P(KxScreensProgramTest, AnEpisodeAndChapterChoiceStartsTheChapterWhenQuesti
         EXPECT_EQ(runs.size(), 1u) << square.mName;
         return runs.empty() ? std::pair<u32, u32>{0, 0} : runs.front();
     };
+    // The cursor on the episode choice, which leaves the set select for
+    // the episode list.
+    expectSetSelect(kOpenEpisodes - 5, 1, kSetLogo.mColour);
     const auto episodes = shownBetween(kEpisodes, select, kAnswerYes);
     EXPECT_GT(episodes.first, kOpenEpisodes);
-    EXPECT_LE(episodes.first, kOpenEpisodes + 10);
+    EXPECT_LE(episodes.first, kOpenEpisodes + 30);
+    for (u32 frame = episodes.first; frame < kAnswerYes; ++frame) {
+        for (const Square* square : {&kSelectPanels[0], &kSelectPanels[1], &kSetLogo, &kArrows[0], &kArrows[1]})
+            EXPECT_TRUE(black(centre(frame, *square))) << square->mName << " at " << frameName(frame);
+    }
     EXPECT_GT(episodes.second, kOpenChapters);
     EXPECT_LE(episodes.second, kOpenChapters + 10);
     const auto chapters = shownBetween(kChapters, select, mFrames + 1);

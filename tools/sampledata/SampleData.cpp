@@ -114,10 +114,12 @@ struct QuadInstance {
     const char* name;
     Quad quad;
     std::vector<QuadSequence> sequences = {};
+    // Each sequence's length.
+    uint32_t frames = 60;
 };
 
 nGuiLayoutFixture::Animation quadAnimation(uint32_t id, const std::string& name, const Quad& quad,
-                                           const std::vector<QuadSequence>& sequences = {}) {
+                                           const std::vector<QuadSequence>& sequences = {}, uint32_t frames = 60) {
     using namespace nGuiLayoutFixture;
     Animation animation;
     animation.id = id;
@@ -132,7 +134,7 @@ nGuiLayoutFixture::Animation quadAnimation(uint32_t id, const std::string& name,
         marker.className = "cGUIObjPolygon";
         marker.statics = {vectorParam("Size", {quad.size, quad.size, 0, 0})};
         for (const QuadSequence& sequence : sequences) {
-            animation.sequences.push_back({sequence.id, 60, "seq" + std::to_string(sequence.id)});
+            animation.sequences.push_back({sequence.id, frames, "seq" + std::to_string(sequence.id)});
             root.sets.emplace_back();
             ParamSet set;
             set.statics = {floatParam("PosX", quad.x), floatParam("PosY", quad.y), uintParam("VertexColor", sequence.color)};
@@ -222,7 +224,7 @@ Entry quadLayoutEntry(const std::string& path, const std::vector<QuadInstance>& 
     for (size_t i = 0; i < quads.size(); ++i) {
         const QuadInstance& quad = quads[i];
         const uint32_t animationId = uint32_t(i + 1);
-        layout.animations.push_back(quadAnimation(animationId, quad.name, quad.quad, quad.sequences));
+        layout.animations.push_back(quadAnimation(animationId, quad.name, quad.quad, quad.sequences, quad.frames));
         const uint32_t next = i + 1 < quads.size() ? uint32_t(i + 1) : NONE;
         layout.instances.push_back(Instance{quad.instanceId, quad.name, "cGUIInstAnimation", next, NONE,
                                             {uintParam("AnimationId", animationId), uintParam("SequenceId", 1)}, {}});
@@ -242,6 +244,30 @@ const std::vector<QuadSequence> kPanelSequences = {
 const char* const kLauncherPanelNames[kLauncherPanels] = {"i_menu_panel0", "i_menu_panel1", "i_menu_panel2",
                                                           "i_menu_panel3", "i_menu_panel4"};
 Quad launcherPanelQuad(uint32_t index) { return Quad{624.0f, 120.0f + 64.0f * float(index), 32.0f, 0}; }
+
+// The set select's panels, logos and arrows, beside its marker: the two
+// panels as the launcher's, each set's logo in its own colour at one place
+// (hidden while leaving and when turned away), the arrows blue, lighter
+// when pressed. Their sequences are short, so the screen answers soon.
+constexpr uint32_t kSelectSequenceFrames = 10;
+const char* const kSelectPanelNames[2] = {"i_menu_panel0", "i_menu_panel1"};
+Quad selectPanelQuad(uint32_t index) { return Quad{1112.0f + 64.0f * float(index), 680.0f, 32.0f, 0}; }
+std::vector<QuadSequence> logoSequences(uint32_t color) {
+    return {{1, color}, {3, 0}, {10009, color}, {1000004, 0}, {1000005, 0}, {1000009, color}, {1000010, color}};
+}
+const std::vector<QuadSequence> kArrowSequences = {
+    {1, 0xFFA04040u}, {2, 0xFFA04040u}, {3, 0x00000000u}, {7, 0xFFA04040u}, {10009, 0xFFFFA0A0u}};
+
+std::vector<QuadInstance> selectQuads() {
+    std::vector<QuadInstance> quads;
+    for (uint32_t i = 0; i < 2; ++i)
+        quads.push_back({3 + i, kSelectPanelNames[i], selectPanelQuad(i), kPanelSequences, kSelectSequenceFrames});
+    quads.push_back({5, "i_titlelogo1", {1240, 616, 32, 0}, logoSequences(0xFFFF4080u), kSelectSequenceFrames});
+    quads.push_back({6, "i_titlelogo2", {1240, 616, 32, 0}, logoSequences(0xFF0040FFu), kSelectSequenceFrames});
+    quads.push_back({7, "i_arrow_L", {1112, 616, 32, 0}, kArrowSequences, kSelectSequenceFrames});
+    quads.push_back({8, "i_arrow_R", {1176, 616, 32, 0}, kArrowSequences, kSelectSequenceFrames});
+    return quads;
+}
 
 }  // namespace
 
@@ -376,6 +402,8 @@ Entry markerLayoutEntry(const std::string& path, const std::string& markerLayout
         for (uint32_t i = 0; i < kLauncherPanels; ++i) {
             quads.push_back({3 + i, kLauncherPanelNames[i], launcherPanelQuad(i), kPanelSequences});
         }
+    } else if (markerLayout == "UI\\4_menu\\40_title\\title_top_main_jpn") {
+        for (const QuadInstance& quad : selectQuads()) quads.push_back(quad);
     }
     return quadLayoutEntry(path, quads, flowPlanOf(markerLayout));
 }

@@ -342,6 +342,21 @@ TEST_F(TitleListDragTest, EachMoveTurnsTheCarouselOneSlotAndFiveMovesComeBack) {
 
 // ---- chapter list ----
 
+// An episode without chapters opens an empty list: every row hidden, no
+// move, and nothing under the pointer.
+TEST_F(TitleListDragTest, AnEpisodeWithoutChaptersOpensAnEmptyList) {
+    uTitleChapterGUI* chapters = openChapters(-1);
+    ASSERT_NE(chapters, nullptr);
+    for (s32 slot = 0; slot < uTitleChapterGUI::ROW_NUM; ++slot)
+        EXPECT_EQ(nTitleGUI::sequenceOf(chapters->findInstance(kRowIds[slot])), nTitleGUI::SEQ_HIDDEN) << slot;
+    EXPECT_FALSE(chapters->next());
+    EXPECT_FALSE(chapters->previous());
+    EXPECT_EQ(chapters->mCursor, 0);
+    frame(pointer(0, true, true));
+    for (s32 row = 0; row < chapters->window(); ++row) EXPECT_FALSE(chapters->isPointerOnRow(row)) << row;
+    EXPECT_STREQ(chapters->getChapterName(0, -1), "");
+}
+
 TEST_F(TitleListDragTest, RowsFollowThePointerAndWholeRowsMoveTheWindow) {
     uTitleChapterGUI* chapters = openChapters(16);
     ASSERT_NE(chapters, nullptr);

@@ -109,13 +109,30 @@ constexpr Square kSetLogo{"shown set's logo", 1240, 616, kMarkerSize, {128, 64, 
 constexpr Rgb kQKLogo{255, 64, 0};
 constexpr Square kArrows[2] = {{"left arrow", 1112, 616, kMarkerSize, {64, 64, 160}},
                                {"right arrow", 1176, 616, kMarkerSize, {64, 64, 160}}};
+// The chapter list's rows by row slot (chapter c in slot c + 1 while the
+// list starts at chapter 0), white under the cursor: the Japanese list right
+// to left, the English one top to bottom.
+constexpr u32 kRowSize = 24;
+constexpr Square kRowsJa[9] = {{"row 0", 788, 458, kRowSize, {255, 255, 255}}, {"row 1", 748, 458, kRowSize, {255, 255, 255}},
+                               {"row 2", 708, 458, kRowSize, {255, 255, 255}}, {"row 3", 668, 458, kRowSize, {255, 255, 255}},
+                               {"row 4", 628, 458, kRowSize, {255, 255, 255}}, {"row 5", 588, 458, kRowSize, {255, 255, 255}},
+                               {"row 6", 548, 458, kRowSize, {255, 255, 255}}, {"row 7", 508, 458, kRowSize, {255, 255, 255}},
+                               {"row 8", 468, 458, kRowSize, {255, 255, 255}}};
+constexpr Square kRowsEn[9] = {{"row 0", 628, 308, kRowSize, {255, 255, 255}}, {"row 1", 628, 344, kRowSize, {255, 255, 255}},
+                               {"row 2", 628, 380, kRowSize, {255, 255, 255}}, {"row 3", 628, 416, kRowSize, {255, 255, 255}},
+                               {"row 4", 628, 452, kRowSize, {255, 255, 255}}, {"row 5", 628, 488, kRowSize, {255, 255, 255}},
+                               {"row 6", 628, 524, kRowSize, {255, 255, 255}}, {"row 7", 628, 560, kRowSize, {255, 255, 255}},
+                               {"row 8", 628, 596, kRowSize, {255, 255, 255}}};
 // The panels' sequences (the decided one included) last 60 frames.
 constexpr u32 kPanelSequenceFrames = 60;
 constexpr const Square* kSquares[] = {&kTitle,      &kLogo,       &kLogoPicture, &kDialog,    &kLauncher,
                                       &kSetSelect,  &kLoading,    &kEpisodes,    &kChapters,  &kPanels[0],
                                       &kPanels[1],  &kPanels[2],  &kPanels[3],   &kPanels[4], &kExtrasMenu,
                                       &kMedals,     &kChangingRoom, &kCredits,     &kChapter,   &kSelectPanels[0],
-                                      &kSelectPanels[1], &kSetLogo, &kArrows[0],   &kArrows[1]};
+                                      &kSelectPanels[1], &kSetLogo, &kArrows[0],   &kArrows[1],
+                                      &kRowsJa[0], &kRowsJa[1], &kRowsJa[2], &kRowsJa[3], &kRowsJa[4], &kRowsJa[5],
+                                      &kRowsJa[6], &kRowsJa[7], &kRowsJa[8], &kRowsEn[0], &kRowsEn[1], &kRowsEn[2],
+                                      &kRowsEn[3], &kRowsEn[4], &kRowsEn[5], &kRowsEn[6], &kRowsEn[7], &kRowsEn[8]};
 
 // What the test reads of one frame: the centre of every square, and how
 // many pixels outside all squares are not black (every second pixel of
@@ -332,6 +349,18 @@ protected:
         expectReference(chapter + kChapterTyped, inLanguage(reference));
     }
 
+    // The rows of the run's language.
+    const Square* rows() const { return GetParam()[0] == 'j' ? kRowsJa : kRowsEn; }
+    // The chapter list from chapter 0: rows 1-5 show chapters 0-4, grey but
+    // the cursor's; the edge rows are not drawn.
+    void expectChapterCursor(u32 frame, u32 chapter) {
+        for (u32 slot = 1; slot <= 5; ++slot) {
+            EXPECT_TRUE(near(centre(frame, rows()[slot]), slot == chapter + 1 ? Rgb{255, 255, 255} : kPanelGrey))
+                << rows()[slot].mName << " at " << frameName(frame);
+        }
+        for (u32 slot : {0u, 8u}) EXPECT_TRUE(black(centre(frame, rows()[slot]))) << rows()[slot].mName;
+    }
+
     // The set select at rest: the shown set's logo, the cursor's panel white,
     // the other grey, both arrows idle.
     void expectSetSelect(u32 frame, u32 cursor, const Rgb& logo) {
@@ -523,18 +552,22 @@ TEST_P(KxScreensProgramTest, AnEpisodeAndChapterChoiceStartsTheChapterWhenQuesti
     EXPECT_GE(chapters.first, episodes.second);
     EXPECT_LE(chapters.first, kOpenChapters + 10);
     EXPECT_GT(chapters.second, kAnswerYes);
-    // The cursor's moves show nothing the markers hold.
-    expectReference(kMoveToChapter4 - 5, "screens_chapter_list.png");
-    expectReference(kAskQuestion - 5, "screens_chapter_list.png");
+    // The chapters of the episode in the rows, the cursor on chapter 0,
+    // then moved on to chapter index 4; the decided row turns green.
+    expectChapterCursor(kMoveToChapter4 - 5, 0);
+    expectReference(kMoveToChapter4 - 5, inLanguage("screens_chapter_list"));
+    expectChapterCursor(kAskQuestion - 5, 4);
+    expectReference(kAskQuestion - 5, inLanguage("screens_chapter_list_4"));
+    EXPECT_EQ(centre(kAskQuestion + 5, rows()[5]), (Rgb{0, 255, 0})) << "the decided row";
     const auto question = shownBetween(kDialog, select, mFrames + 1);
     EXPECT_GT(question.first, kAskQuestion);
-    EXPECT_LE(question.first, kAskQuestion + 10);
+    EXPECT_LE(question.first, kAskQuestion + 25) << "after the decided row's sequence";
     EXPECT_GT(question.second, kAnswerYes);
     EXPECT_LE(question.second, kAnswerYes + 5);
     for (u32 frame = select; frame < question.second; ++frame) {
         EXPECT_EQ(centre(frame, kSetSelect), kSetSelect.mColour) << frameName(frame);
     }
-    expectReference(question.first + 20, "screens_question.png");
+    expectReference(question.first + 20, inLanguage("screens_question"));
 
     // The answer: the screen fades out, the pre-jump area shows its
     // indicator and the VX set's chapter index 4 of episode 0 plays:

@@ -258,6 +258,34 @@ std::vector<QuadSequence> logoSequences(uint32_t color) {
 const std::vector<QuadSequence> kArrowSequences = {
     {1, 0xFFA04040u}, {2, 0xFFA04040u}, {3, 0x00000000u}, {7, 0xFFA04040u}, {10009, 0xFFFFA0A0u}};
 
+// The chapter list's nine rows (instance ids by row slot), 24 x 24 squares
+// by sequence: grey, white under the cursor, green once decided, not drawn
+// while hidden. The Japanese list lays its rows out right to left, the
+// English one top to bottom; the rows do not move (the list's scroll
+// animation is the screen's own work).
+constexpr uint32_t kChapterRowIds[9] = {26, 21, 15, 9, 3, 16, 17, 20, 25};
+constexpr float kChapterRowSize = 24.0f;
+const char* const kChapterRowNames[9] = {"i_row0", "i_row1", "i_row2", "i_row3", "i_row4",
+                                         "i_row5", "i_row6", "i_row7", "i_row8"};
+std::vector<QuadSequence> chapterRowSequences() {
+    std::vector<QuadSequence> sequences = {
+        {1, 0xFF606060u}, {5, 0xFFFFFFFFu}, {10006, 0xFFC0C0C0u}, {10009, 0xFF00FF00u}, {10012, 0x00000000u}};
+    for (uint32_t scroll = 1000000; scroll <= 1000013; ++scroll) sequences.push_back({scroll, 0xFF606060u});
+    return sequences;
+}
+Quad chapterRowQuad(uint32_t slot, bool english) {
+    const float half = kChapterRowSize / 2.0f;
+    if (english) return Quad{640.0f - half, 320.0f + 36.0f * float(slot) - half, kChapterRowSize, 0};
+    return Quad{800.0f - 40.0f * float(slot) - half, 470.0f - half, kChapterRowSize, 0};
+}
+std::vector<QuadInstance> chapterRowQuads(bool english) {
+    std::vector<QuadInstance> quads;
+    for (uint32_t slot = 0; slot < 9; ++slot)
+        quads.push_back({kChapterRowIds[slot], kChapterRowNames[slot], chapterRowQuad(slot, english), chapterRowSequences(),
+                         kSelectSequenceFrames});
+    return quads;
+}
+
 std::vector<QuadInstance> selectQuads() {
     std::vector<QuadInstance> quads;
     for (uint32_t i = 0; i < 2; ++i)
@@ -395,7 +423,8 @@ Entry loadingLayoutEntry(const std::string& path) {
     return quadLayoutEntry(path, {{2, "loading", {1208, 648, 48, 0xFFFFFFFFu}}});
 }
 
-// A screen's layout of its marker alone, played by instance 2.
+// A screen's layout of its marker alone, played by instance 2 (the menus'
+// with their panels and rows).
 Entry markerLayoutEntry(const std::string& path, const std::string& markerLayout) {
     std::vector<QuadInstance> quads = {{2, "marker", markerQuad(markerLayout)}};
     if (markerLayout == "UI\\4_menu\\40_title\\title_top_quendarils_jpn") {
@@ -404,6 +433,8 @@ Entry markerLayoutEntry(const std::string& path, const std::string& markerLayout
         }
     } else if (markerLayout == "UI\\4_menu\\40_title\\title_top_main_jpn") {
         for (const QuadInstance& quad : selectQuads()) quads.push_back(quad);
+    } else if (markerLayout == "UI\\4_menu\\40_title\\title_chapter_jpn") {
+        for (const QuadInstance& quad : chapterRowQuads(path.find("_eng") != std::string::npos)) quads.push_back(quad);
     }
     return quadLayoutEntry(path, quads, flowPlanOf(markerLayout));
 }

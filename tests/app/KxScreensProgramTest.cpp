@@ -101,6 +101,11 @@ constexpr Square kPanels[5] = {{"menu panel 0", 624, 120, kMarkerSize, {255, 255
                                {"menu panel 3", 624, 312, kMarkerSize, {255, 255, 255}},
                                {"menu panel 4", 624, 376, kMarkerSize, {255, 255, 255}}};
 constexpr Rgb kPanelGrey{96, 96, 96};
+// The launcher's title logo (lighter once an entry is decided) and its help
+// line, shown in the menu.
+constexpr Square kTitleLogo{"title logo", 688, 8, kMarkerSize, {200, 160, 0}};
+constexpr Rgb kDecidedLogo{255, 224, 128};
+constexpr Square kHelpLine{"help line", 688, 376, kMarkerSize, {128, 192, 255}};
 // The set select's two panels (as the launcher's), the shown set's logo and
 // the arrows.
 constexpr Square kSelectPanels[2] = {{"set select panel 0", 1112, 680, kMarkerSize, {255, 255, 255}},
@@ -123,6 +128,11 @@ constexpr Square kRowsEn[9] = {{"row 0", 628, 308, kRowSize, {255, 255, 255}}, {
                                {"row 4", 628, 452, kRowSize, {255, 255, 255}}, {"row 5", 628, 488, kRowSize, {255, 255, 255}},
                                {"row 6", 628, 524, kRowSize, {255, 255, 255}}, {"row 7", 628, 560, kRowSize, {255, 255, 255}},
                                {"row 8", 628, 596, kRowSize, {255, 255, 255}}};
+// The episode list's carousel by slot, right to left: the cursor's record
+// in the middle slot 2, white, the others grey.
+constexpr Square kRecords[5] = {{"slot 0", 708, 628, kRowSize, {96, 96, 96}}, {"slot 1", 668, 628, kRowSize, {96, 96, 96}},
+                                {"slot 2", 628, 628, kRowSize, {255, 255, 255}}, {"slot 3", 588, 628, kRowSize, {96, 96, 96}},
+                                {"slot 4", 548, 628, kRowSize, {96, 96, 96}}};
 // The panels' sequences (the decided one included) last 60 frames.
 constexpr u32 kPanelSequenceFrames = 60;
 constexpr const Square* kSquares[] = {&kTitle,      &kLogo,       &kLogoPicture, &kDialog,    &kLauncher,
@@ -132,7 +142,9 @@ constexpr const Square* kSquares[] = {&kTitle,      &kLogo,       &kLogoPicture,
                                       &kSelectPanels[1], &kSetLogo, &kArrows[0],   &kArrows[1],
                                       &kRowsJa[0], &kRowsJa[1], &kRowsJa[2], &kRowsJa[3], &kRowsJa[4], &kRowsJa[5],
                                       &kRowsJa[6], &kRowsJa[7], &kRowsJa[8], &kRowsEn[0], &kRowsEn[1], &kRowsEn[2],
-                                      &kRowsEn[3], &kRowsEn[4], &kRowsEn[5], &kRowsEn[6], &kRowsEn[7], &kRowsEn[8]};
+                                      &kRowsEn[3], &kRowsEn[4], &kRowsEn[5], &kRowsEn[6], &kRowsEn[7], &kRowsEn[8],
+                                      &kRecords[0], &kRecords[1], &kRecords[2], &kRecords[3], &kRecords[4],
+                                      &kTitleLogo,  &kHelpLine};
 
 // What the test reads of one frame: the centre of every square, and how
 // many pixels outside all squares are not black (every second pixel of
@@ -391,11 +403,15 @@ protected:
     void expectLauncherMenu(u32 launcher) {
         for (u32 frame = launcher; frame < kMenuPress; ++frame) {
             for (const Square& panel : kPanels) EXPECT_TRUE(black(centre(frame, panel))) << frameName(frame);
+            EXPECT_TRUE(black(centre(frame, kHelpLine))) << frameName(frame);
         }
+        EXPECT_EQ(centre(kMenuPress - 5, kTitleLogo), kTitleLogo.mColour) << "the title";
         const u32 frame = kChooseEpisodeSets - 10;
         EXPECT_EQ(centre(frame, kPanels[0]), (Rgb{255, 255, 255})) << "the cursor's panel";
         for (u32 k : {1u, 2u}) EXPECT_TRUE(near(centre(frame, kPanels[k]), kPanelGrey)) << kPanels[k].mName;
         for (u32 k : {3u, 4u}) EXPECT_TRUE(black(centre(frame, kPanels[k]))) << "the spare " << kPanels[k].mName;
+        EXPECT_EQ(centre(frame, kTitleLogo), kTitleLogo.mColour);
+        EXPECT_EQ(centre(frame, kHelpLine), kHelpLine.mColour) << "the cursor's help";
     }
 
     ScratchDir mDir;
@@ -477,6 +493,7 @@ TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectInto
     // episode-set select fades in over 8 on the same host.
     // The decided panel turns green and plays its sequence out first.
     EXPECT_EQ(centre(kChooseEpisodeSets + 10, kPanels[0]), (Rgb{0, 255, 0}));
+    EXPECT_EQ(centre(kChooseEpisodeSets + 10, kTitleLogo), kDecidedLogo);
     const u32 launcherOut = expectFadeOut(kLauncher, nullptr, launcher, kJumpFadeFrames);
     EXPECT_GT(launcherOut, kChooseEpisodeSets + 10);
     EXPECT_LE(launcherOut, kChooseEpisodeSets + kPanelSequenceFrames + 5);
@@ -547,10 +564,15 @@ TEST_P(KxScreensProgramTest, AnEpisodeAndChapterChoiceStartsTheChapterWhenQuesti
             EXPECT_TRUE(black(centre(frame, *square))) << square->mName << " at " << frameName(frame);
     }
     EXPECT_GT(episodes.second, kOpenChapters);
-    EXPECT_LE(episodes.second, kOpenChapters + 10);
+    EXPECT_LE(episodes.second, kOpenChapters + 25) << "after the decided record's sequence";
+    // The carousel arranged around episode 0; the decided record green.
+    for (const Square& record : kRecords)
+        EXPECT_TRUE(near(centre(kOpenChapters - 5, record), record.mColour)) << record.mName;
+    expectReference(kOpenChapters - 5, "screens_episodes.png");
+    EXPECT_EQ(centre(kOpenChapters + 6, kRecords[2]), (Rgb{0, 255, 0})) << "the decided episode";
     const auto chapters = shownBetween(kChapters, select, mFrames + 1);
     EXPECT_GE(chapters.first, episodes.second);
-    EXPECT_LE(chapters.first, kOpenChapters + 10);
+    EXPECT_LE(chapters.first, kOpenChapters + 30);
     EXPECT_GT(chapters.second, kAnswerYes);
     // The chapters of the episode in the rows, the cursor on chapter 0,
     // then moved on to chapter index 4; the decided row turns green.

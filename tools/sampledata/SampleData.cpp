@@ -116,6 +116,9 @@ struct QuadInstance {
     std::vector<QuadSequence> sequences = {};
     // Each sequence's length.
     uint32_t frames = 60;
+    // The quad's place is the instance's own (which a GUI may move), not
+    // its object's.
+    bool placedByInstance = false;
 };
 
 nGuiLayoutFixture::Animation quadAnimation(uint32_t id, const std::string& name, const Quad& quad,
@@ -224,10 +227,15 @@ Entry quadLayoutEntry(const std::string& path, const std::vector<QuadInstance>& 
     for (size_t i = 0; i < quads.size(); ++i) {
         const QuadInstance& quad = quads[i];
         const uint32_t animationId = uint32_t(i + 1);
-        layout.animations.push_back(quadAnimation(animationId, quad.name, quad.quad, quad.sequences, quad.frames));
+        const Quad object = quad.placedByInstance ? Quad{0, 0, quad.quad.size, quad.quad.color} : quad.quad;
+        layout.animations.push_back(quadAnimation(animationId, quad.name, object, quad.sequences, quad.frames));
         const uint32_t next = i + 1 < quads.size() ? uint32_t(i + 1) : NONE;
-        layout.instances.push_back(Instance{quad.instanceId, quad.name, "cGUIInstAnimation", next, NONE,
-                                            {uintParam("AnimationId", animationId), uintParam("SequenceId", 1)}, {}});
+        std::vector<Param> start = {uintParam("AnimationId", animationId), uintParam("SequenceId", 1)};
+        if (quad.placedByInstance) {
+            start.push_back(floatParam("PosX", quad.quad.x));
+            start.push_back(floatParam("PosY", quad.quad.y));
+        }
+        layout.instances.push_back(Instance{quad.instanceId, quad.name, "cGUIInstAnimation", next, NONE, start, {}});
         nextId = std::max(nextId, quad.instanceId + 1);
     }
     layout.nextInstanceId = nextId;
@@ -245,11 +253,23 @@ const char* const kLauncherPanelNames[kLauncherPanels] = {"i_menu_panel0", "i_me
                                                           "i_menu_panel3", "i_menu_panel4"};
 Quad launcherPanelQuad(uint32_t index) { return Quad{624.0f, 120.0f + 64.0f * float(index), 32.0f, 0}; }
 
+// The menus' sequences other than the launcher's panels are short, so the
+// screens answer soon.
+constexpr uint32_t kSelectSequenceFrames = 10;
+
+// The launcher's title logo (gold, lighter once an entry is decided) and
+// its help line (light blue while shown), right of its marker.
+std::vector<QuadInstance> launcherTitleQuads() {
+    const std::vector<QuadSequence> logo = {{1, 0xFF00A0C8u}, {10009, 0xFF00A0C8u}, {1000008, 0xFF00A0C8u}, {1000009, 0xFF80E0FFu}};
+    const std::vector<QuadSequence> help = {{1, 0xFFFFC080u}, {2, 0xFFFFC080u}, {3, 0x00000000u}, {10012, 0x00000000u}};
+    return {{8, "i_titlelogo", {688, 8, 32, 0}, logo, kSelectSequenceFrames},
+            {9, "i_text", {688, 376, 32, 0}, help, kSelectSequenceFrames}};
+}
+
 // The set select's panels, logos and arrows, beside its marker: the two
 // panels as the launcher's, each set's logo in its own colour at one place
 // (hidden while leaving and when turned away), the arrows blue, lighter
-// when pressed. Their sequences are short, so the screen answers soon.
-constexpr uint32_t kSelectSequenceFrames = 10;
+// when pressed.
 const char* const kSelectPanelNames[2] = {"i_menu_panel0", "i_menu_panel1"};
 Quad selectPanelQuad(uint32_t index) { return Quad{1112.0f + 64.0f * float(index), 680.0f, 32.0f, 0}; }
 std::vector<QuadSequence> logoSequences(uint32_t color) {
@@ -283,6 +303,25 @@ std::vector<QuadInstance> chapterRowQuads(bool english) {
     for (uint32_t slot = 0; slot < 9; ++slot)
         quads.push_back({kChapterRowIds[slot], kChapterRowNames[slot], chapterRowQuad(slot, english), chapterRowSequences(),
                          kSelectSequenceFrames});
+    return quads;
+}
+
+// The episode list's five records (layout instance ids of records 0-4),
+// 24 x 24 squares in a row: record i stands in slot i, slot 2 in the middle
+// and slot 0 rightmost, where the carousel turns them; grey, white under the
+// cursor, green once decided.
+constexpr uint32_t kEpisodeRecordIds[5] = {3, 6, 10, 11, 12};
+const char* const kEpisodeRecordNames[5] = {"i_record0", "i_record1", "i_record2", "i_record3", "i_record4"};
+std::vector<QuadInstance> episodeRecordQuads() {
+    std::vector<QuadSequence> sequences = {{1, 0xFF606060u},       {5, 0xFFFFFFFFu},       {10006, 0xFFC0C0C0u},
+                                           {10009, 0xFF00FF00u},   {10012, 0x00000000u},   {1000000, 0xFF606060u},
+                                           {1000002, 0xFF606060u}, {1000005, 0xFF606060u}, {1000006, 0xFF606060u}};
+    std::vector<QuadInstance> quads;
+    for (uint32_t record = 0; record < 5; ++record) {
+        const float x = 640.0f + 40.0f * (2.0f - float(record)) - kChapterRowSize / 2.0f;
+        quads.push_back({kEpisodeRecordIds[record], kEpisodeRecordNames[record], {x, 628.0f, kChapterRowSize, 0},
+                         sequences, kSelectSequenceFrames, true});
+    }
     return quads;
 }
 
@@ -431,8 +470,11 @@ Entry markerLayoutEntry(const std::string& path, const std::string& markerLayout
         for (uint32_t i = 0; i < kLauncherPanels; ++i) {
             quads.push_back({3 + i, kLauncherPanelNames[i], launcherPanelQuad(i), kPanelSequences});
         }
+        for (const QuadInstance& quad : launcherTitleQuads()) quads.push_back(quad);
     } else if (markerLayout == "UI\\4_menu\\40_title\\title_top_main_jpn") {
         for (const QuadInstance& quad : selectQuads()) quads.push_back(quad);
+    } else if (markerLayout == "UI\\4_menu\\40_title\\title_scenario") {
+        for (const QuadInstance& quad : episodeRecordQuads()) quads.push_back(quad);
     } else if (markerLayout == "UI\\4_menu\\40_title\\title_chapter_jpn") {
         for (const QuadInstance& quad : chapterRowQuads(path.find("_eng") != std::string::npos)) quads.push_back(quad);
     }

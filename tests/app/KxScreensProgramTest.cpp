@@ -29,12 +29,12 @@ constexpr u32 kMarkerSize = 32;
 // goes on well past the phase it ends in, and the tests find the phases in
 // the captured frames. The launcher's host shows from about frame 462.
 constexpr u32 kFirstStartFrames = 560;
-// The menus' run: the new game's scenario area runs from about frame 750,
-// the launcher is back from about 790.
+// The menus' run: the QK set's new game plays from about frame 810.
 constexpr u32 kMenusFrames = 880;
-// The chapter choice's run: its scenario area runs from about frame 1012,
-// the launcher is back from about 1080.
+// The chapter choice's run: the VX chapter plays from about frame 1070.
 constexpr u32 kChapterChoiceFrames = 1180;
+// Frames from a started chapter's first frame to its page typed out.
+constexpr u32 kChapterTyped = 40;
 constexpr u32 kJumpFadeFrames = 8;
 constexpr u32 kFadeFrames = 15;
 // The scripts' decide presses (tests/app/data/screens_*.input).
@@ -42,11 +42,13 @@ constexpr u32 kAnswerFirstStart = 360;
 constexpr u32 kAnswerDone = 420;
 constexpr u32 kMenuPress = 500;
 constexpr u32 kChooseEpisodeSets = 600;
-constexpr u32 kChooseNewGame = 700;
+constexpr u32 kTurnToQK = 680;
+constexpr u32 kChooseNewGame = 740;
 constexpr u32 kOpenEpisodes = 700;
 constexpr u32 kOpenChapters = 800;
-constexpr u32 kAskQuestion = 900;
-constexpr u32 kAnswerYes = 1000;
+constexpr u32 kMoveToChapter4 = 850;
+constexpr u32 kAskQuestion = 940;
+constexpr u32 kAnswerYes = 1040;
 // The extras' run (tests/app/data/screens_extras.input): its presses, and
 // the extras' own fades; the launcher is back from about frame 1107.
 constexpr u32 kExtrasFrames = 1200;
@@ -86,6 +88,14 @@ constexpr Square kExtrasMenu{"extras menu", 316, 8, kMarkerSize, {255, 0, 128}};
 constexpr Square kMedals{"medal list", 316, 680, kMarkerSize, {128, 255, 0}};
 constexpr Square kChangingRoom{"changing room", 936, 8, kMarkerSize, {0, 128, 255}};
 constexpr Square kCredits{"staff credits", 936, 680, kMarkerSize, {255, 128, 128}};
+// A started chapter: the script players' marker, and their text line, which
+// names the set and the scenario, chapter and scene the scenario manager
+// started (the reference pictures hold it).
+constexpr Square kChapter{"started chapter", 316, 344, kMarkerSize, {255, 192, 64}};
+struct Region {
+    u32 mX, mY, mWidth, mHeight;
+};
+constexpr Region kChapterText{0, 580, 400, 40};
 // The launcher's menu panels: grey, white under the cursor, not drawn while hidden.
 constexpr Square kPanels[5] = {{"menu panel 0", 624, 120, kMarkerSize, {255, 255, 255}},
                                {"menu panel 1", 624, 184, kMarkerSize, {255, 255, 255}},
@@ -93,12 +103,50 @@ constexpr Square kPanels[5] = {{"menu panel 0", 624, 120, kMarkerSize, {255, 255
                                {"menu panel 3", 624, 312, kMarkerSize, {255, 255, 255}},
                                {"menu panel 4", 624, 376, kMarkerSize, {255, 255, 255}}};
 constexpr Rgb kPanelGrey{96, 96, 96};
+// The launcher's title logo (lighter once an entry is decided) and its help
+// line, shown in the menu.
+constexpr Square kTitleLogo{"title logo", 688, 8, kMarkerSize, {200, 160, 0}};
+constexpr Rgb kDecidedLogo{255, 224, 128};
+constexpr Square kHelpLine{"help line", 688, 376, kMarkerSize, {128, 192, 255}};
+// The set select's two panels (as the launcher's), the shown set's logo and
+// the arrows.
+constexpr Square kSelectPanels[2] = {{"set select panel 0", 1112, 680, kMarkerSize, {255, 255, 255}},
+                                     {"set select panel 1", 1176, 680, kMarkerSize, {255, 255, 255}}};
+constexpr Square kSetLogo{"shown set's logo", 1240, 616, kMarkerSize, {128, 64, 255}};
+constexpr Rgb kQKLogo{255, 64, 0};
+constexpr Square kArrows[2] = {{"left arrow", 1112, 616, kMarkerSize, {64, 64, 160}},
+                               {"right arrow", 1176, 616, kMarkerSize, {64, 64, 160}}};
+// The chapter list's rows by row slot (chapter c in slot c + 1 while the
+// list starts at chapter 0), white under the cursor: the Japanese list right
+// to left, the English one top to bottom.
+constexpr u32 kRowSize = 24;
+constexpr Square kRowsJa[9] = {{"row 0", 788, 458, kRowSize, {255, 255, 255}}, {"row 1", 748, 458, kRowSize, {255, 255, 255}},
+                               {"row 2", 708, 458, kRowSize, {255, 255, 255}}, {"row 3", 668, 458, kRowSize, {255, 255, 255}},
+                               {"row 4", 628, 458, kRowSize, {255, 255, 255}}, {"row 5", 588, 458, kRowSize, {255, 255, 255}},
+                               {"row 6", 548, 458, kRowSize, {255, 255, 255}}, {"row 7", 508, 458, kRowSize, {255, 255, 255}},
+                               {"row 8", 468, 458, kRowSize, {255, 255, 255}}};
+constexpr Square kRowsEn[9] = {{"row 0", 628, 308, kRowSize, {255, 255, 255}}, {"row 1", 628, 344, kRowSize, {255, 255, 255}},
+                               {"row 2", 628, 380, kRowSize, {255, 255, 255}}, {"row 3", 628, 416, kRowSize, {255, 255, 255}},
+                               {"row 4", 628, 452, kRowSize, {255, 255, 255}}, {"row 5", 628, 488, kRowSize, {255, 255, 255}},
+                               {"row 6", 628, 524, kRowSize, {255, 255, 255}}, {"row 7", 628, 560, kRowSize, {255, 255, 255}},
+                               {"row 8", 628, 596, kRowSize, {255, 255, 255}}};
+// The episode list's carousel by slot, right to left: the cursor's record
+// in the middle slot 2, white, the others grey.
+constexpr Square kRecords[5] = {{"slot 0", 708, 628, kRowSize, {96, 96, 96}}, {"slot 1", 668, 628, kRowSize, {96, 96, 96}},
+                                {"slot 2", 628, 628, kRowSize, {255, 255, 255}}, {"slot 3", 588, 628, kRowSize, {96, 96, 96}},
+                                {"slot 4", 548, 628, kRowSize, {96, 96, 96}}};
 // The panels' sequences (the decided one included) last 60 frames.
 constexpr u32 kPanelSequenceFrames = 60;
 constexpr const Square* kSquares[] = {&kTitle,      &kLogo,       &kLogoPicture, &kDialog,    &kLauncher,
                                       &kSetSelect,  &kLoading,    &kEpisodes,    &kChapters,  &kPanels[0],
                                       &kPanels[1],  &kPanels[2],  &kPanels[3],   &kPanels[4], &kExtrasMenu,
-                                      &kMedals,     &kChangingRoom, &kCredits};
+                                      &kMedals,     &kChangingRoom, &kCredits,     &kChapter,   &kSelectPanels[0],
+                                      &kSelectPanels[1], &kSetLogo, &kArrows[0],   &kArrows[1],
+                                      &kRowsJa[0], &kRowsJa[1], &kRowsJa[2], &kRowsJa[3], &kRowsJa[4], &kRowsJa[5],
+                                      &kRowsJa[6], &kRowsJa[7], &kRowsJa[8], &kRowsEn[0], &kRowsEn[1], &kRowsEn[2],
+                                      &kRowsEn[3], &kRowsEn[4], &kRowsEn[5], &kRowsEn[6], &kRowsEn[7], &kRowsEn[8],
+                                      &kRecords[0], &kRecords[1], &kRecords[2], &kRecords[3], &kRecords[4],
+                                      &kTitleLogo,  &kHelpLine};
 
 // What the test reads of one frame: the centre of every square, and how
 // many pixels outside all squares are not black (every second pixel of
@@ -107,6 +155,8 @@ struct FrameFacts {
     bool mRead = false;
     std::array<Rgb, std::size(kSquares)> mCentres{};
     u32 mStray = 0;
+    // Lit pixels of the chapter's text line (counted as the stray ones).
+    u32 mText = 0;
 
     Rgb centre(const Square& square) const {
         for (size_t i = 0; i < std::size(kSquares); ++i)
@@ -140,6 +190,11 @@ FrameFacts readFrame(const std::string& path) {
         for (u32 x = 0; x < kWidth; x += 2) {
             const unsigned char* p = &pixels[(size_t(y) * kWidth + x) * 4];
             if ((p[0] | p[1] | p[2]) == 0) continue;
+            if (x >= kChapterText.mX && x < kChapterText.mX + kChapterText.mWidth && y >= kChapterText.mY &&
+                y < kChapterText.mY + kChapterText.mHeight) {
+                ++facts.mText;
+                continue;
+            }
             bool covered = false;
             for (const Square* square : kSquares) covered = covered || inside(*square, x, y);
             facts.mStray += covered ? 0 : 1;
@@ -268,7 +323,14 @@ protected:
     }
 
     // The captured frame against the reference picture, within 2 per channel.
-    void expectReference(u32 frame, const char* reference) {
+    void expectReference(u32 frame, const std::string& reference) {
+        // A person can look at it in the test folder, a missing reference too.
+        const char* folder = std::getenv("KX_TEST_TMP");
+        const std::string copy = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" +
+                                 GetParam()[0] + GetParam()[1] + "_" + reference;
+        std::error_code ignored;
+        std::filesystem::copy_file(mShots + "/" + frameName(frame), copy,
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
         u32 width = 0, height = 0;
         const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(frame));
         const std::vector<unsigned char> expected =
@@ -279,13 +341,49 @@ protected:
         size_t differing = 0;
         for (size_t i = 0; i < shot.size(); ++i) differing += std::abs(int(shot[i]) - int(expected[i])) > 2;
         EXPECT_EQ(differing, 0u) << reference << " against frame " << frame;
-        // A person can look at it in the test folder.
-        const char* folder = std::getenv("KX_TEST_TMP");
-        const std::string copy = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" +
-                                 GetParam()[0] + GetParam()[1] + "_" + reference;
-        std::error_code ignored;
-        std::filesystem::copy_file(mShots + "/" + frameName(frame), copy,
-                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+
+    // The reference picture of the run's language: "NAME_ja.png" or "NAME_en.png".
+    std::string inLanguage(const char* name) const { return std::string(name) + "_" + GetParam()[0] + GetParam()[1] + ".png"; }
+
+    // A started chapter: its marker from its first frame to the end, its
+    // text line typed out, the frame against the language's picture of it,
+    // and no way back to the launcher.
+    void expectChapter(u32 from, const char* reference) {
+        const u32 chapter = firstFull(kChapter, from);
+        ASSERT_GT(chapter, from) << "the chapter starts";
+        ASSERT_LE(chapter + kChapterTyped, mFrames);
+        for (u32 frame = chapter; frame <= mFrames; ++frame) {
+            EXPECT_EQ(centre(frame, kChapter), kChapter.mColour) << frameName(frame);
+            EXPECT_TRUE(black(centre(frame, kLauncher))) << frameName(frame);
+        }
+        EXPECT_EQ(at(chapter).mText, 0u) << "typing starts with the chapter";
+        EXPECT_GT(at(chapter + kChapterTyped).mText, 50u) << "the page typed";
+        EXPECT_EQ(at(chapter + kChapterTyped).mText, at(mFrames).mText) << "the page waits at its end";
+        expectReference(chapter + kChapterTyped, inLanguage(reference));
+    }
+
+    // The rows of the run's language.
+    const Square* rows() const { return GetParam()[0] == 'j' ? kRowsJa : kRowsEn; }
+    // The chapter list from chapter 0: rows 1-5 show chapters 0-4, grey but
+    // the cursor's; the edge rows are not drawn.
+    void expectChapterCursor(u32 frame, u32 chapter) {
+        for (u32 slot = 1; slot <= 5; ++slot) {
+            EXPECT_TRUE(near(centre(frame, rows()[slot]), slot == chapter + 1 ? Rgb{255, 255, 255} : kPanelGrey))
+                << rows()[slot].mName << " at " << frameName(frame);
+        }
+        for (u32 slot : {0u, 8u}) EXPECT_TRUE(black(centre(frame, rows()[slot]))) << rows()[slot].mName;
+    }
+
+    // The set select at rest: the shown set's logo, the cursor's panel white,
+    // the other grey, both arrows idle.
+    void expectSetSelect(u32 frame, u32 cursor, const Rgb& logo) {
+        EXPECT_EQ(centre(frame, kSetLogo), logo) << frameName(frame);
+        for (u32 k : {0u, 1u}) {
+            EXPECT_TRUE(near(centre(frame, kSelectPanels[k]), k == cursor ? kSelectPanels[k].mColour : kPanelGrey))
+                << kSelectPanels[k].mName << " at " << frameName(frame);
+            EXPECT_EQ(centre(frame, kArrows[k]), kArrows[k].mColour) << kArrows[k].mName << " at " << frameName(frame);
+        }
     }
 
     // The runs of consecutive frames in [from, to) that show the square in full.
@@ -321,11 +419,15 @@ protected:
     void expectLauncherMenu(u32 launcher) {
         for (u32 frame = launcher; frame < kMenuPress; ++frame) {
             for (const Square& panel : kPanels) EXPECT_TRUE(black(centre(frame, panel))) << frameName(frame);
+            EXPECT_TRUE(black(centre(frame, kHelpLine))) << frameName(frame);
         }
+        EXPECT_EQ(centre(kMenuPress - 5, kTitleLogo), kTitleLogo.mColour) << "the title";
         const u32 frame = kChooseEpisodeSets - 10;
         EXPECT_EQ(centre(frame, kPanels[0]), (Rgb{255, 255, 255})) << "the cursor's panel";
         for (u32 k : {1u, 2u}) EXPECT_TRUE(near(centre(frame, kPanels[k]), kPanelGrey)) << kPanels[k].mName;
         for (u32 k : {3u, 4u}) EXPECT_TRUE(black(centre(frame, kPanels[k]))) << "the spare " << kPanels[k].mName;
+        EXPECT_EQ(centre(frame, kTitleLogo), kTitleLogo.mColour);
+        EXPECT_EQ(centre(frame, kHelpLine), kHelpLine.mColour) << "the cursor's help";
     }
 
     ScratchDir mDir;
@@ -393,7 +495,7 @@ TEST_P(KxScreensProgramTest, TheFirstStartWalksCheckLogoAndLoadingToTheLauncherU
     expectReference(launcher + 20, "screens_launcher.png");
 }
 
-TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectIntoANewGame) {
+TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectIntoANewGameOfTheQKSet) {
     ASSERT_NO_FATAL_FAILURE(run("screens_menus.input", kMenusFrames));
     for (u32 frame = 1; frame <= mFrames; ++frame) ASSERT_EQ(at(frame).mStray, 0u) << frameName(frame);
 
@@ -407,6 +509,7 @@ TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectInto
     // episode-set select fades in over 8 on the same host.
     // The decided panel turns green and plays its sequence out first.
     EXPECT_EQ(centre(kChooseEpisodeSets + 10, kPanels[0]), (Rgb{0, 255, 0}));
+    EXPECT_EQ(centre(kChooseEpisodeSets + 10, kTitleLogo), kDecidedLogo);
     const u32 launcherOut = expectFadeOut(kLauncher, nullptr, launcher, kJumpFadeFrames);
     EXPECT_GT(launcherOut, kChooseEpisodeSets + 10);
     EXPECT_LE(launcherOut, kChooseEpisodeSets + kPanelSequenceFrames + 5);
@@ -421,13 +524,25 @@ TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectInto
         EXPECT_TRUE(black(centre(frame, kLauncher))) << frameName(frame);
         for (const Square& panel : kPanels) EXPECT_TRUE(black(centre(frame, panel))) << frameName(frame);
     }
+    ASSERT_LT(selectFull + 20, kTurnToQK);
+    // The VX set first, the cursor on the new game.
+    expectSetSelect(selectFull + 20, 0, kSetLogo.mColour);
     expectReference(selectFull + 20, "screens_set_select.png");
+    // Turning to the QK set keeps the screen: the background's switch runs
+    // under the screen fader, which draws nothing.
+    for (u32 frame = selectFull; frame <= kChooseNewGame; ++frame) {
+        EXPECT_EQ(centre(frame, kSetSelect), kSetSelect.mColour) << frameName(frame);
+    }
+    // The QK set's logo, the cursor back on the new game.
+    expectSetSelect(kChooseNewGame - 5, 0, kQKLogo);
+    expectReference(kChooseNewGame - 5, "screens_set_select_qk.png");
+    EXPECT_EQ(centre(kChooseNewGame + 5, kSelectPanels[0]), (Rgb{0, 255, 0})) << "the decided panel";
 
     // The new game: the select fades out, the pre-jump area shows the
     // loading indicator on black, and the scenario area follows it.
     const u32 selectOut = expectFadeOut(kSetSelect, nullptr, selectFull, kJumpFadeFrames);
     EXPECT_GT(selectOut, kChooseNewGame);
-    EXPECT_LE(selectOut, kChooseNewGame + 10);
+    EXPECT_LE(selectOut, kChooseNewGame + 20) << "after the decided panel's sequence";
     const u32 loading = firstShown(kLoading, selectOut);
     ASSERT_GT(loading, selectOut);
     // The pre-jump area's indicator first; the scenario area may show it
@@ -436,11 +551,9 @@ TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectInto
     ASSERT_GE(shown.size(), 1u) << "the pre-jump area's indicator";
     EXPECT_GE(shown[0].second - shown[0].first, 3u);
     expectReference(shown[0].first + 2, "screens_prejump.png");
-    // The sample set holds no main script for the new game, so the scenario
-    // area's start files jump request 1 and the launcher comes back.
-    const u32 back = firstShown(kLauncher, shown[0].second);
-    ASSERT_GT(back, shown[0].second) << "the launcher comes back after the failed start";
-    expectLauncherToTheEnd(back);
+    // The QK set's default start plays chapter 0, scene 0 of scenario 0.
+    expectChapter(shown[0].second, "screens_chapter_qk");
+    EXPECT_TRUE(black(centre(mFrames, kSetSelect))) << frameName(mFrames);
 }
 
 TEST_P(KxScreensProgramTest, AnEpisodeAndChapterChoiceStartsTheChapterWhenQuestion62IsAnsweredYes) {
@@ -456,37 +569,54 @@ TEST_P(KxScreensProgramTest, AnEpisodeAndChapterChoiceStartsTheChapterWhenQuesti
         EXPECT_EQ(runs.size(), 1u) << square.mName;
         return runs.empty() ? std::pair<u32, u32>{0, 0} : runs.front();
     };
+    // The cursor on the episode choice, which leaves the set select for
+    // the episode list.
+    expectSetSelect(kOpenEpisodes - 5, 1, kSetLogo.mColour);
     const auto episodes = shownBetween(kEpisodes, select, kAnswerYes);
     EXPECT_GT(episodes.first, kOpenEpisodes);
-    EXPECT_LE(episodes.first, kOpenEpisodes + 10);
+    EXPECT_LE(episodes.first, kOpenEpisodes + 30);
+    for (u32 frame = episodes.first; frame < kAnswerYes; ++frame) {
+        for (const Square* square : {&kSelectPanels[0], &kSelectPanels[1], &kSetLogo, &kArrows[0], &kArrows[1]})
+            EXPECT_TRUE(black(centre(frame, *square))) << square->mName << " at " << frameName(frame);
+    }
     EXPECT_GT(episodes.second, kOpenChapters);
-    EXPECT_LE(episodes.second, kOpenChapters + 10);
+    EXPECT_LE(episodes.second, kOpenChapters + 25) << "after the decided record's sequence";
+    // The carousel arranged around episode 0; the decided record green.
+    for (const Square& record : kRecords)
+        EXPECT_TRUE(near(centre(kOpenChapters - 5, record), record.mColour)) << record.mName;
+    expectReference(kOpenChapters - 5, "screens_episodes.png");
+    EXPECT_EQ(centre(kOpenChapters + 6, kRecords[2]), (Rgb{0, 255, 0})) << "the decided episode";
     const auto chapters = shownBetween(kChapters, select, mFrames + 1);
     EXPECT_GE(chapters.first, episodes.second);
-    EXPECT_LE(chapters.first, kOpenChapters + 10);
+    EXPECT_LE(chapters.first, kOpenChapters + 30);
     EXPECT_GT(chapters.second, kAnswerYes);
+    // The chapters of the episode in the rows, the cursor on chapter 0,
+    // then moved on to chapter index 4; the decided row turns green.
+    expectChapterCursor(kMoveToChapter4 - 5, 0);
+    expectReference(kMoveToChapter4 - 5, inLanguage("screens_chapter_list"));
+    expectChapterCursor(kAskQuestion - 5, 4);
+    expectReference(kAskQuestion - 5, inLanguage("screens_chapter_list_4"));
+    EXPECT_EQ(centre(kAskQuestion + 5, rows()[5]), (Rgb{0, 255, 0})) << "the decided row";
     const auto question = shownBetween(kDialog, select, mFrames + 1);
     EXPECT_GT(question.first, kAskQuestion);
-    EXPECT_LE(question.first, kAskQuestion + 10);
+    EXPECT_LE(question.first, kAskQuestion + 25) << "after the decided row's sequence";
     EXPECT_GT(question.second, kAnswerYes);
     EXPECT_LE(question.second, kAnswerYes + 5);
     for (u32 frame = select; frame < question.second; ++frame) {
         EXPECT_EQ(centre(frame, kSetSelect), kSetSelect.mColour) << frameName(frame);
     }
-    expectReference(question.first + 20, "screens_question.png");
+    expectReference(question.first + 20, inLanguage("screens_question"));
 
-    // The answer: the screen fades out and the pre-jump area shows its
-    // indicator. The sample set holds no check message for a chosen
-    // chapter, so the scenario area's start files jump request 1 and the
-    // game leaves for the launcher, whose marker shows again to the end.
+    // The answer: the screen fades out, the pre-jump area shows its
+    // indicator and the VX set's chapter index 4 of episode 0 plays:
+    // chapter 13, scene 4 of scenario 0.
     const u32 out = firstDimmed(kSetSelect, question.second - 1);
     ASSERT_GT(out, 0u);
     EXPECT_LE(out, question.second + 1);
     const u32 loading = firstShown(kLoading, out);
     ASSERT_GT(loading, out);
-    const u32 back = firstShown(kLauncher, loading);
-    ASSERT_GT(back, loading) << "the launcher comes back after the failed start";
-    expectLauncherToTheEnd(back);
+    expectChapter(loading, "screens_chapter_vx");
+    EXPECT_TRUE(black(centre(mFrames, kSetSelect))) << frameName(mFrames);
 }
 
 TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPauseBackToTheLauncher) {

@@ -1,7 +1,9 @@
 #include "sampledata/SampleData.h"
+#include "sampledata/ChapterSamples.h"
+#include "sampledata/MenuPlaces.h"
 #include "sampledata/MessageWindowLayouts.h"
-#include "sampledata/ScriptSample.h"
 #include "sampledata/OverlayLayouts.h"
+#include "sampledata/ScriptSample.h"
 #include "sampledata/SubPanelLayouts.h"
 #include "texture/TextureWriter.h"
 
@@ -42,6 +44,8 @@ using nArchiveFixture::Archive;
 using nArchiveFixture::Entry;
 
 const char* const kLanguages[] = {"jpn", "eng"};
+// The main font as layouts name it.
+constexpr const char* kMainFontPath = "UI\\0_system\\00_font\\font00_jpn";
 
 // The text with its "_jpn" token turned into `language`'s.
 std::string inLanguage(std::string text, const std::string& language) {
@@ -115,10 +119,15 @@ struct QuadInstance {
     const char* name;
     Quad quad;
     std::vector<QuadSequence> sequences = {};
+    // Each sequence's length.
+    uint32_t frames = 60;
+    // The quad's place is the instance's own (which a GUI may move), not
+    // its object's.
+    bool placedByInstance = false;
 };
 
 nGuiLayoutFixture::Animation quadAnimation(uint32_t id, const std::string& name, const Quad& quad,
-                                           const std::vector<QuadSequence>& sequences = {}) {
+                                           const std::vector<QuadSequence>& sequences = {}, uint32_t frames = 60) {
     using namespace nGuiLayoutFixture;
     Animation animation;
     animation.id = id;
@@ -133,7 +142,7 @@ nGuiLayoutFixture::Animation quadAnimation(uint32_t id, const std::string& name,
         marker.className = "cGUIObjPolygon";
         marker.statics = {vectorParam("Size", {quad.size, quad.size, 0, 0})};
         for (const QuadSequence& sequence : sequences) {
-            animation.sequences.push_back({sequence.id, 60, "seq" + std::to_string(sequence.id)});
+            animation.sequences.push_back({sequence.id, frames, "seq" + std::to_string(sequence.id)});
             root.sets.emplace_back();
             ParamSet set;
             set.statics = {floatParam("PosX", quad.x), floatParam("PosY", quad.y), uintParam("VertexColor", sequence.color)};
@@ -223,10 +232,15 @@ Entry quadLayoutEntry(const std::string& path, const std::vector<QuadInstance>& 
     for (size_t i = 0; i < quads.size(); ++i) {
         const QuadInstance& quad = quads[i];
         const uint32_t animationId = uint32_t(i + 1);
-        layout.animations.push_back(quadAnimation(animationId, quad.name, quad.quad, quad.sequences));
+        const Quad object = quad.placedByInstance ? Quad{0, 0, quad.quad.size, quad.quad.color} : quad.quad;
+        layout.animations.push_back(quadAnimation(animationId, quad.name, object, quad.sequences, quad.frames));
         const uint32_t next = i + 1 < quads.size() ? uint32_t(i + 1) : NONE;
-        layout.instances.push_back(Instance{quad.instanceId, quad.name, "cGUIInstAnimation", next, NONE,
-                                            {uintParam("AnimationId", animationId), uintParam("SequenceId", 1)}, {}});
+        std::vector<Param> start = {uintParam("AnimationId", animationId), uintParam("SequenceId", 1)};
+        if (quad.placedByInstance) {
+            start.push_back(floatParam("PosX", quad.quad.x));
+            start.push_back(floatParam("PosY", quad.quad.y));
+        }
+        layout.instances.push_back(Instance{quad.instanceId, quad.name, "cGUIInstAnimation", next, NONE, start, {}});
         nextId = std::max(nextId, quad.instanceId + 1);
     }
     layout.nextInstanceId = nextId;
@@ -244,7 +258,93 @@ const char* const kLauncherPanelNames[kLauncherPanels] = {"i_menu_panel0", "i_me
                                                           "i_menu_panel3", "i_menu_panel4"};
 Quad launcherPanelQuad(uint32_t index) { return Quad{624.0f, 120.0f + 64.0f * float(index), 32.0f, 0}; }
 
+// The menus' sequences other than the launcher's panels are short, so the
+// screens answer soon.
+constexpr uint32_t kSelectSequenceFrames = 10;
+
+// The launcher's title logo (gold, lighter once an entry is decided) and
+// its help line (light blue while shown), right of its marker.
+std::vector<QuadInstance> launcherTitleQuads() {
+    const std::vector<QuadSequence> logo = {{1, 0xFF00A0C8u}, {10009, 0xFF00A0C8u}, {1000008, 0xFF00A0C8u}, {1000009, 0xFF80E0FFu}};
+    const std::vector<QuadSequence> help = {{1, 0xFFFFC080u}, {2, 0xFFFFC080u}, {3, 0x00000000u}, {10012, 0x00000000u}};
+    return {{8, "i_titlelogo", {688, 8, 32, 0}, logo, kSelectSequenceFrames},
+            {9, "i_text", {688, 376, 32, 0}, help, kSelectSequenceFrames}};
+}
+
+// The set select's panels, logos and arrows, beside its marker: the two
+// panels as the launcher's, each set's logo in its own colour at one place
+// (hidden while leaving and when turned away), the arrows blue, lighter
+// when pressed.
+const char* const kSelectPanelNames[2] = {"i_menu_panel0", "i_menu_panel1"};
+Quad selectPanelQuad(uint32_t index) { return Quad{1112.0f + 64.0f * float(index), 680.0f, 32.0f, 0}; }
+std::vector<QuadSequence> logoSequences(uint32_t color) {
+    return {{1, color}, {3, 0}, {10009, color}, {1000004, 0}, {1000005, 0}, {1000009, color}, {1000010, color}};
+}
+const std::vector<QuadSequence> kArrowSequences = {
+    {1, 0xFFA04040u}, {2, 0xFFA04040u}, {3, 0x00000000u}, {7, 0xFFA04040u}, {10009, 0xFFFFA0A0u}};
+
+// The chapter list's nine rows (instance ids by row slot), 24 x 24 squares
+// by sequence: grey, white under the cursor, green once decided, not drawn
+// while hidden. The Japanese list lays its rows out right to left, the
+// English one top to bottom; the rows do not move (the list's scroll
+// animation is the screen's own work).
+constexpr uint32_t kChapterRowIds[9] = {26, 21, 15, 9, 3, 16, 17, 20, 25};
+constexpr float kChapterRowSize = 24.0f;
+const char* const kChapterRowNames[9] = {"i_row0", "i_row1", "i_row2", "i_row3", "i_row4",
+                                         "i_row5", "i_row6", "i_row7", "i_row8"};
+std::vector<QuadSequence> chapterRowSequences() {
+    std::vector<QuadSequence> sequences = {
+        {1, 0xFF606060u}, {5, 0xFFFFFFFFu}, {10006, 0xFFC0C0C0u}, {10009, 0xFF00FF00u}, {10012, 0x00000000u}};
+    for (uint32_t scroll = 1000000; scroll <= 1000013; ++scroll) sequences.push_back({scroll, 0xFF606060u});
+    return sequences;
+}
+Quad chapterRowQuad(uint32_t slot, bool english) {
+    const float half = kChapterRowSize / 2.0f;
+    if (english) return Quad{640.0f - half, 320.0f + 36.0f * float(slot) - half, kChapterRowSize, 0};
+    return Quad{800.0f - 40.0f * float(slot) - half, 470.0f - half, kChapterRowSize, 0};
+}
+std::vector<QuadInstance> chapterRowQuads(bool english) {
+    std::vector<QuadInstance> quads;
+    for (uint32_t slot = 0; slot < 9; ++slot)
+        quads.push_back({kChapterRowIds[slot], kChapterRowNames[slot], chapterRowQuad(slot, english), chapterRowSequences(),
+                         kSelectSequenceFrames});
+    return quads;
+}
+
+// The episode list's five records (layout instance ids of records 0-4),
+// 24 x 24 squares in a row: record i stands in slot i, slot 2 in the middle
+// and slot 0 rightmost, where the carousel turns them; grey, white under the
+// cursor, green once decided.
+constexpr uint32_t kEpisodeRecordIds[5] = {3, 6, 10, 11, 12};
+const char* const kEpisodeRecordNames[5] = {"i_record0", "i_record1", "i_record2", "i_record3", "i_record4"};
+std::vector<QuadInstance> episodeRecordQuads() {
+    std::vector<QuadSequence> sequences = {{1, 0xFF606060u},       {5, 0xFFFFFFFFu},       {10006, 0xFFC0C0C0u},
+                                           {10009, 0xFF00FF00u},   {10012, 0x00000000u},   {1000000, 0xFF606060u},
+                                           {1000002, 0xFF606060u}, {1000005, 0xFF606060u}, {1000006, 0xFF606060u}};
+    std::vector<QuadInstance> quads;
+    for (uint32_t record = 0; record < 5; ++record) {
+        const float x = 640.0f + 40.0f * (2.0f - float(record)) - kChapterRowSize / 2.0f;
+        quads.push_back({kEpisodeRecordIds[record], kEpisodeRecordNames[record], {x, 628.0f, kChapterRowSize, 0},
+                         sequences, kSelectSequenceFrames, true});
+    }
+    return quads;
+}
+
+std::vector<QuadInstance> selectQuads() {
+    std::vector<QuadInstance> quads;
+    for (uint32_t i = 0; i < 2; ++i)
+        quads.push_back({3 + i, kSelectPanelNames[i], selectPanelQuad(i), kPanelSequences, kSelectSequenceFrames});
+    quads.push_back({5, "i_titlelogo1", {1240, 616, 32, 0}, logoSequences(0xFFFF4080u), kSelectSequenceFrames});
+    quads.push_back({6, "i_titlelogo2", {1240, 616, 32, 0}, logoSequences(0xFF0040FFu), kSelectSequenceFrames});
+    quads.push_back({7, "i_arrow_L", {1112, 616, 32, 0}, kArrowSequences, kSelectSequenceFrames});
+    quads.push_back({8, "i_arrow_R", {1176, 616, 32, 0}, kArrowSequences, kSelectSequenceFrames});
+    return quads;
+}
+
 }  // namespace
+
+// The marker of a started chapter, in the script players' layout.
+const ScreenMarker kChapterMarker = {kScriptPlayerLayout, 316, 344, 0xFF40C0FFu};
 
 // The screens' marker quads (32 x 32), colours as KxColor words.
 const ScreenMarker kScreenMarkers[] = {
@@ -367,13 +467,21 @@ Entry loadingLayoutEntry(const std::string& path) {
     return quadLayoutEntry(path, {{2, "loading", {1208, 648, 48, 0xFFFFFFFFu}}});
 }
 
-// A screen's layout of its marker alone, played by instance 2.
+// A screen's layout of its marker alone, played by instance 2 (the menus'
+// with their panels and rows).
 Entry markerLayoutEntry(const std::string& path, const std::string& markerLayout) {
     std::vector<QuadInstance> quads = {{2, "marker", markerQuad(markerLayout)}};
     if (markerLayout == "UI\\4_menu\\40_title\\title_top_quendarils_jpn") {
         for (uint32_t i = 0; i < kLauncherPanels; ++i) {
             quads.push_back({3 + i, kLauncherPanelNames[i], launcherPanelQuad(i), kPanelSequences});
         }
+        for (const QuadInstance& quad : launcherTitleQuads()) quads.push_back(quad);
+    } else if (markerLayout == "UI\\4_menu\\40_title\\title_top_main_jpn") {
+        for (const QuadInstance& quad : selectQuads()) quads.push_back(quad);
+    } else if (markerLayout == "UI\\4_menu\\40_title\\title_scenario") {
+        for (const QuadInstance& quad : episodeRecordQuads()) quads.push_back(quad);
+    } else if (markerLayout == "UI\\4_menu\\40_title\\title_chapter_jpn") {
+        for (const QuadInstance& quad : chapterRowQuads(path.find("_eng") != std::string::npos)) quads.push_back(quad);
     }
     return quadLayoutEntry(path, quads, flowPlanOf(markerLayout));
 }
@@ -400,6 +508,8 @@ nGuiTextFixture::GeneratedFont mainFont(const std::string& language) {
         for (uint32_t code : codesOf(message)) codes.push_back(code);
     // The speakers' names and the captions.
     for (uint32_t code : msgWndCodes()) codes.push_back(code);
+    for (const std::string& page : chapterScriptTexts(language))
+        for (uint32_t code : codesOf(page)) codes.push_back(code);
     return generateFont("UI\\0_system\\00_font\\tex\\font00_" + language, codes, 20, 256, 0x90A3);
 }
 
@@ -852,23 +962,15 @@ std::vector<nTableWriter::Row> soundRows(const std::string& tableClass, const st
     return rows;
 }
 
-// The rows the collection's place table needs: the VX places 1 and 16 and
-// the QK places 1, 7, 16 and 20 (rows 41, 47, 56, 60). Place archives are
-// requested at the collection level, which maps nothing, so the set folder is
-// part of the row's archive path.
-struct PlaceRow {
-    uint32_t row;
-    const char* set;
-    uint32_t place;
-};
-const PlaceRow kPlaceRows[] = {{1, "VX", 1}, {16, "VX", 16}, {41, "QK", 1}, {47, "QK", 7}, {56, "QK", 16}, {60, "QK", 20}};
+// The title select's two backgrounds, VX place 1 and QK place 7, in the
+// archives of its own.
+const std::pair<const char*, uint32_t> kTitleSelectPlaces[] = {{"archive\\VX\\place2100", 1}, {"archive\\QK\\place2200", 47}};
 
-std::string placeName(const PlaceRow& row) {
-    char name[16];
-    std::snprintf(name, sizeof(name), "place%03u", row.place);
-    return name;
+Archive menuPlaceArchiveOfRow(uint32_t row) {
+    for (const MenuPlace& place : menuPlaces())
+        if (place.row == row) return menuPlaceArchive(place);
+    return {};
 }
-std::string placeArchivePath(const PlaceRow& row) { return std::string("archive\\") + row.set + "\\" + placeName(row); }
 
 // The menus' music: common BGM (0, 1), (1, 1), (3, 1), (3, 2), (3, 3) and
 // (3, 6) play requests 0-5 of stream place 0.
@@ -909,9 +1011,11 @@ std::vector<nTableWriter::Row> commonRows(const std::string& tableClass) {
     if (!extras.empty()) return extras;
     if (tableClass != "nVask::APP_TABLE_ID_PLACE") return commonBgmRows(tableClass);
     std::vector<nTableWriter::Row> rows;
-    for (const PlaceRow& place : kPlaceRows) {
-        const std::string schedule = std::string(place.set) + "\\place\\" + placeName(place) + "\\" + placeName(place);
-        rows.push_back({place.row, {{"path", schedule}, {"archive", placeArchivePath(place)}, {"defaultCut", "0"}}});
+    // Place archives are requested at the collection level, which maps
+    // nothing, so the set folder is part of the row's archive path.
+    for (const MenuPlace& place : menuPlaces()) {
+        rows.push_back({place.row,
+                        {{"path", menuPlaceSchedule(place)}, {"archive", menuPlaceArchivePath(place)}, {"defaultCut", "0"}}});
     }
     return rows;
 }
@@ -1091,6 +1195,47 @@ std::function<Archive(const std::string&)> speakerMessageArchive(const std::stri
     };
 }
 
+// The script players' layout, whose texts take the main font: laid out on
+// the 1920 x 1080 screen the players place their text on, under a null
+// instance that scales it to the 1280 x 720 screen, with the chapter's
+// marker (drawn while the player's window shows).
+Archive scriptPlayerArchive(const std::string& language) {
+    using namespace nGuiLayoutFixture;
+    constexpr float kToScreen = 1280.0f / 1920.0f;
+    Layout layout = scriptPlayerLayout();
+    layout.fonts = {{0, std::string(kMainFontPath)}};
+    layout.width = 1920;
+    layout.height = 1080;
+    const uint32_t animationId = uint32_t(layout.animations.size() + 1);
+    const ScreenMarker& marker = kChapterMarker;
+    layout.animations.push_back(quadAnimation(
+        animationId, "marker", Quad{marker.x / kToScreen, marker.y / kToScreen, kMarkerSize / kToScreen, marker.color}));
+    const uint32_t markerId = layout.nextInstanceId++;
+    layout.instances.back().next = uint32_t(layout.instances.size());
+    layout.instances.push_back(Instance{markerId, "marker", "cGUIInstAnimation", NONE, NONE,
+                                        {uintParam("AnimationId", animationId), uintParam("SequenceId", 1)}, {}});
+    Param execute = typedParam("Execute", 3);
+    execute.keys = {Key{0, 0, {}}};
+    execute.bools = {1};
+    execute.instanceId = markerId;
+    layout.executeTracks.push_back(execute);
+    // The scaling instance comes first: a parent stands before its children.
+    for (Instance& instance : layout.instances) {
+        if (instance.next != NONE) ++instance.next;
+        if (instance.child != NONE) ++instance.child;
+    }
+    layout.instances.insert(layout.instances.begin(),
+                            Instance{layout.nextInstanceId++, "Null_Screen", "cGUIInstNull", NONE, 1,
+                                     {floatParam("SclX", kToScreen), floatParam("SclY", kToScreen)}, {}});
+    layout.rootFirstChild = 0;
+    execute.instanceId = layout.instances.front().id;
+    layout.executeTracks.push_back(execute);
+    Archive archive;
+    archive.entries.push_back(
+        entryOf(inLanguage(kScriptPlayerLayout, language), "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
+    return archive;
+}
+
 Archive soundObjectsArchive(const std::string& language) {
     Archive archive;
     archive.entries.push_back(entryOf(inLanguage(kSoundObjectsLayout, language), "rGUI",
@@ -1118,10 +1263,10 @@ std::vector<LocalisedArchive> localisedArchives() {
         {"archive\\msg_sys_jpn", systemMessageArchive},
         {"archive\\UI_sys_jpn", systemLayoutArchive},
         // Common phase.
-        {"archive\\UI_cmn_jpn", joined(layouts({"UI\\4_menu\\40_title\\save_icon", "UI\\7_mp\\72_auto\\auto_icon",
-                                                "UI\\1_common\\tutorial_icon"}),
-                                        joined(soundObjectsArchive,
-                                               joined(subPanelArchive, joined(msgWndArchive, overlayArchive))))},
+        {"archive\\UI_cmn_jpn",
+         joined(layouts({"UI\\4_menu\\40_title\\save_icon", "UI\\7_mp\\72_auto\\auto_icon", "UI\\1_common\\tutorial_icon"}),
+                joined(soundObjectsArchive,
+                       joined(subPanelArchive, joined(msgWndArchive, joined(overlayArchive, scriptPlayerArchive)))))},
         {"archive\\msg_cmn_jpn", joined(commonMessageArchive, overlayMessageArchive)},
         // Title phase of the collection level.
         {"archive\\common\\title_select_jpn",
@@ -1372,6 +1517,21 @@ bool writeQKDemoMaterial(const std::string& dataDir, std::string& error) {
     return writeVXDemoMaterial(dataDir, error);
 }
 
+// Both sets' scenario archives of episode 0, once per language where the
+// name carries one.
+bool writeEpisodeZero(const std::string& dataDir, std::string& error) {
+    for (const bool qk : {true, false}) {
+        for (const std::string& path : episodeZeroArchives(qk)) {
+            for (const char* language : kLanguages) {
+                if (!writeArchive(dataDir, inLanguage(path, language), episodeZeroArchive(qk, path, language), error))
+                    return false;
+                if (path.find("_jpn") == std::string::npos) break;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string checkMessagePath(CheckSet set) { return set == CheckSet::VX ? "VX\\msg\\vx_check_s00" : "QK\\msg\\qk_check_s00"; }
@@ -1396,7 +1556,8 @@ std::vector<nTableWriter::Row> withCheckMessageRows(const std::string& tableClas
 }  // namespace
 
 std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uint32_t seed) {
-    std::vector<nTableWriter::Row> rows = withCheckMessageRows(tableClass, nTableWriter::sampleRows(tableClass, seed));
+    std::vector<nTableWriter::Row> rows = withChapterStartRows(
+        tableClass, withCheckMessageRows(tableClass, nTableWriter::sampleRows(tableClass, seed)));
     rows = withVXCourtRows(tableClass, std::move(rows));
     const std::vector<nTableWriter::Row> demos = qkDemoRows(tableClass);
     if (!demos.empty()) return nTableWriter::withRows(std::move(rows), demos);
@@ -1495,12 +1656,19 @@ std::vector<std::string> archivePaths() {
     paths.push_back(kExtraArchive);
     paths.push_back("archive\\QK\\table");
     paths.push_back("archive\\VX\\table");
-    for (const PlaceRow& place : kPlaceRows) paths.push_back(placeArchivePath(place));
+    for (const MenuPlace& place : menuPlaces()) paths.push_back(menuPlaceArchivePath(place));
+    for (const auto& [path, row] : kTitleSelectPlaces) paths.push_back(path);
     for (int number : {1, 2}) paths.push_back(nStageWriter::vxCharacterFolder(number));
     paths.push_back(nStageWriter::kCourtPlacePath);
     for (int32_t row : {0, 1})
         for (const char* language : kLanguages) paths.push_back(inLanguage(nStageWriter::qkOpeningDemoArchive(row), language));
     paths.push_back(nStageWriter::clashGlassArchivePath());
+    for (const bool qk : {true, false})
+        for (const std::string& path : episodeZeroArchives(qk))
+            for (const char* language : kLanguages) {
+                paths.push_back(inLanguage(path, language));
+                if (path.find("_jpn") == std::string::npos) break;
+            }
     return paths;
 }
 
@@ -1542,8 +1710,13 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     if (!writeArchive(dataDir, kExtraArchive, {}, error)) return false;
     if (!writeFontPages(dataDir, error) || !writeGuideIcons(dataDir, error)) return false;
     if (!writeMsgWndPictures(dataDir, error)) return false;
-    for (const PlaceRow& place : kPlaceRows)
-        if (!writeArchive(dataDir, placeArchivePath(place), {}, error)) return false;
+    for (const MenuPlace& place : menuPlaces()) {
+        if (!writeArchive(dataDir, menuPlaceArchivePath(place), menuPlaceArchive(place), error) ||
+            !writeLooseFile(nativeFile(dataDir, menuPlacePicture(place), ".tex"), menuPlacePictureBytes(place), error))
+            return false;
+    }
+    for (const auto& [path, row] : kTitleSelectPlaces)
+        if (!writeArchive(dataDir, path, menuPlaceArchiveOfRow(row), error)) return false;
 
     for (const char* folder : {"QK\\", "VX\\"}) {
         const std::string host = nativeFile(dataDir, std::string(folder) + kCommonCameraList, ".lcm");
@@ -1560,6 +1733,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
         return false;
     if (!writeCharacters(dataDir, error)) return false;
     if (!writeQKDemoMaterial(dataDir, error)) return false;
+    if (!writeEpisodeZero(dataDir, error)) return false;
     // The collection level has no table archive: its tables lie loose.
     return nTableWriter::writeSet(nVask::sAppTable::DTI, dataDir + "/nativeDX11x64/MP/table", commonRows, error);
 }

@@ -69,6 +69,14 @@ u32 nTitleGUI::sequenceOf(cGUIInstance* instance) {
     return animation != nullptr ? animation->getSequenceId() : 0;
 }
 
+void nTitleGUI::keepInStep(cGUIInstance* lead, cGUIInstance* follower) {
+    const cGUIInstAnimation* first = animationOf(lead);
+    cGUIInstAnimation* second = animationOf(follower);
+    if (first == nullptr || second == nullptr || first->getSequenceId() != second->getSequenceId()) return;
+    if (first->getFrame() < second->getFrame() || first->getFrame() > second->getFrame())
+        second->playFrom(first->getFrame(), false);
+}
+
 bool nTitleGUI::isFinished(cGUIInstance* instance) {
     cGUIInstAnimation* animation = animationOf(instance);
     return animation == nullptr || animation->isFinished();

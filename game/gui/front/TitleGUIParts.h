@@ -50,6 +50,9 @@ void setSequence(uAppGUI& gui, cGUIInstance* instance, u32 sequence);
 void playSequence(uAppGUI& gui, cGUIInstance* instance, u32 sequence);
 // The instance's sequence; 0 for an absent or non-animation instance.
 u32 sequenceOf(cGUIInstance* instance);
+// The follower plays on the lead's frame when both play the same sequence
+// (nothing for an absent or non-animation instance).
+void keepInStep(cGUIInstance* lead, cGUIInstance* follower);
 // Its animation has ended; an absent instance counts as ended.
 bool isFinished(cGUIInstance* instance);
 // Shows `text` in a message object (nothing for another kind or none).

@@ -7,6 +7,8 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sInputAction.h"
 #include "game/camera/sAppCamera.h"
+#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/screen/sAppFade.h"
 #include "game/sound/sAppSound.h"
 #include "gui/instance/cGUIInstNull.h"
 #include "gui/instance/cGUIInstance.h"
@@ -118,9 +120,12 @@ void uTitleSelectGUI::move() {
     default:
         break;
     }
+    // An arrow back from its own sequence idles on the other arrow's frame.
     for (cGUIInstance* arrow : {mpArrowRight, mpArrowLeft}) {
         const u32 sequence = sequenceOf(arrow);
-        if (isFinished(arrow) && sequence != SEQ_NORMAL && sequence != SEQ_LEAVE) setSequence(*this, arrow, SEQ_NORMAL);
+        if (!isFinished(arrow) || sequence == SEQ_NORMAL || sequence == SEQ_LEAVE) continue;
+        setSequence(*this, arrow, SEQ_NORMAL);
+        keepInStep(arrow == mpArrowRight ? mpArrowLeft : mpArrowRight, arrow);
     }
     for (s32 i = 0; i < BUTTON_NUM; ++i) {
         const u32 sequence = sequenceOf(mButtons[i]);
@@ -219,9 +224,25 @@ namespace {
 constexpr u32 kRecordIds[uTitleScenarioGUI::EPISODE_NUM] = {3, 6, 10, 11, 12};
 constexpr u32 kPresentationFlow = 7;
 constexpr s32 kMoveSe = 0;
+// Forward steps that bring the cursor's record into the middle slot, by cursor.
+constexpr s32 kArrangeSteps[2][uTitleScenarioGUI::EPISODE_NUM] = {{2, 1, 0, 4, 3}, {3, 4, 0, 1, 2}};
+// The sub-panel state in which an opened list keeps its slots.
+constexpr s32 kSubPanelKeepsSlots = 38;
 
 cGUIInstNull* asNull(cGUIInstance* instance) {
     return instance != nullptr && instance->isKindOf(&cGUIInstNull::DTI) ? static_cast<cGUIInstNull*>(instance) : nullptr;
+}
+
+// A record's sequence set where it stands (records are set, never played:
+// the list plays as a whole).
+void setRecordSequence(uAppGUI& gui, cGUIInstance* record, u32 sequence) {
+    cGUIInstNull* null = asNull(record);
+    if (null == nullptr) return;
+    const f32 x = null->getPosX(), y = null->getPosY(), z = null->getPosZ();
+    setSequence(gui, record, sequence);
+    null->setPosX(x);
+    null->setPosY(y);
+    null->setPosZ(z);
 }
 
 void setShade(cGUIInstance* instance, f32 shade) {
@@ -239,6 +260,17 @@ f32 touchX() {
     const sInputAction* input = sInputAction::getInstance();
     return input != nullptr ? f32(input->getTouchX()) : 0.0f;
 }
+
+bool isFadeActive() {
+    const sAppFade* fades = sAppFade::getInstance();
+    return fades != nullptr && fades->isFading();
+}
+
+s32 subPanelState() {
+    const sAppGUI* gui = sAppGUI::getInstance();
+    const cUnit* unit = gui != nullptr ? gui->peekSubPanelCtrlGUI() : nullptr;
+    return unit != nullptr && unit->isKindOf(&uSubPanelCtrlGUI::DTI) ? static_cast<const uSubPanelCtrlGUI*>(unit)->mState : 0;
+}
 }  // namespace
 
 uTitleScenarioGUI::uTitleScenarioGUI() : uAppGUI(LAYOUT) {}
@@ -254,8 +286,15 @@ void uTitleScenarioGUI::init() {
     const bool japanese = isJapanese();
     mTitles[0].load(japanese ? "VX\\msg\\title_jpn" : "VX\\msg\\title_eng");
     mTitles[1].load(japanese ? "QK\\msg\\title_jpn" : "QK\\msg\\title_eng");
-    // Record i shows episode i in the Japanese layout, 4 - i in the English.
-    for (s32 i = 0; i < EPISODE_NUM; ++i) mRecords[japanese ? i : EPISODE_NUM - 1 - i] = findInstance(kRecordIds[i]);
+    // Record i shows episode i in the Japanese layout, 4 - i in the English;
+    // it stands in slot i, whose place is the record's in the layout.
+    mEnglishLayout = !japanese;
+    for (s32 i = 0; i < EPISODE_NUM; ++i) {
+        mRecords[episodeOfRecord(i)] = findInstance(kRecordIds[i]);
+        mSlots[i] = i;
+        if (const cGUIInstNull* null = asNull(layoutRecord(i)))
+            mSlotPlaces[i] = KxVector4{null->getPosX(), null->getPosY(), null->getPosZ(), 0.0f};
+    }
     mpArrowLeft = findInstance("i_arrow_L");
     mpArrowRight = findInstance("i_arrow_R");
     mShownSet = 1;
@@ -271,18 +310,20 @@ void uTitleScenarioGUI::move() {
     switch (getRoutine()) {
     case OPENED:
         if (isShown()) {
+            arrangeForCursor();
             refreshRecords();
             setRoutine(IDLE);
         }
         break;
     case IDLE:
         stepInput();
+        mPreviousCursor = mCursor;
         break;
     case MOVING: {
         bool settled = true;
         for (cGUIInstance* record : mRecords) settled = settled && isFinished(record);
         if (settled) {
-            refreshRecords();
+            rotate();
             setRoutine(IDLE);
         }
         break;
@@ -294,9 +335,60 @@ void uTitleScenarioGUI::move() {
 
 void uTitleScenarioGUI::refreshRecords() {
     for (s32 episode = 0; episode < EPISODE_NUM; ++episode) {
-        setSequence(*this, mRecords[episode], episode == mCursor ? SEQ_CURSOR : SEQ_NORMAL);
+        setRecordSequence(*this, mRecords[episode], episode == mCursor ? SEQ_CURSOR : SEQ_NORMAL);
         setMouseReaction(mRecords[episode], true);
     }
+}
+
+cGUIInstance* uTitleScenarioGUI::layoutRecord(s32 record) const {
+    return record >= 0 && record < EPISODE_NUM ? mRecords[episodeOfRecord(record)] : nullptr;
+}
+
+s32 uTitleScenarioGUI::getSlotOf(s32 episode) const {
+    if (episode < 0 || episode >= EPISODE_NUM) return -1;
+    return mSlots[mEnglishLayout ? EPISODE_NUM - 1 - episode : episode];
+}
+
+void uTitleScenarioGUI::stepSlots(u8 step) {
+    for (s32 record = 0; record < EPISODE_NUM; ++record) {
+        if (mSlots[record] < 0) continue;
+        mSlots[record] = step == STEP_RIGHT ? (mSlots[record] + 1) % EPISODE_NUM : (mSlots[record] + EPISODE_NUM - 1) % EPISODE_NUM;
+        cGUIInstance* instance = layoutRecord(record);
+        setShade(instance, 1.0f);
+        setRecordSequence(*this, instance, episodeOfRecord(record) == mCursor ? SEQ_CURSOR : SEQ_NORMAL);
+        setMouseReaction(instance, true);
+    }
+    placeAtSlots();
+}
+
+void uTitleScenarioGUI::placeAtSlots() {
+    for (s32 record = 0; record < EPISODE_NUM; ++record) {
+        cGUIInstNull* null = asNull(layoutRecord(record));
+        if (null == nullptr || mSlots[record] < 0) continue;
+        const KxVector4& place = mSlotPlaces[mSlots[record]];
+        null->setPosX(place.x);
+        null->setPosY(place.y);
+        null->setPosZ(place.z);
+    }
+}
+
+void uTitleScenarioGUI::rotate() {
+    if (mCursor != mPreviousCursor) stepSlots(mDirection);
+}
+
+void uTitleScenarioGUI::arrangeForCursor() {
+    const s32 steps = mCursor >= 0 && mCursor < EPISODE_NUM ? kArrangeSteps[mEnglishLayout ? 1 : 0][mCursor] : 0;
+    for (s32 step = 0; step < steps; ++step) stepSlots(STEP_RIGHT);
+}
+
+void uTitleScenarioGUI::resetSlotNumbers() {
+    for (s32 record = 0; record < EPISODE_NUM; ++record) mSlots[record] = record;
+}
+
+void uTitleScenarioGUI::idleArrows() {
+    setSequence(*this, mpArrowLeft, SEQ_NORMAL);
+    setSequence(*this, mpArrowRight, SEQ_NORMAL);
+    keepInStep(mpArrowLeft, mpArrowRight);
 }
 
 void uTitleScenarioGUI::pushButtonGuide() { nTitleGUI::pushButtonGuide(this, mGuide); }
@@ -306,39 +398,58 @@ void uTitleScenarioGUI::openList(u32 highestUnlocked, u8 mode) {
     mHighestUnlocked = highestUnlocked < 5 ? highestUnlocked : 4;
     startSequence(mode == 1 ? kPresentationFlow : FLOW_OPEN);
     setRoutine(OPENED);
+    if (mode == 1) {
+        arrangeForCursor();
+    } else if (subPanelState() != kSubPanelKeepsSlots) {
+        rotate();
+    }
     setShown(true);
     mDrag.clear();
 }
 
 void uTitleScenarioGUI::closeList() {
+    resetSlotNumbers();
     jumpToNextState();
     setShown(false);
 }
 
 void uTitleScenarioGUI::setSet(s32 index) { mShownSet = setOfIndex(index); }
 
-bool uTitleScenarioGUI::moveTo(s32 step) {
+s32 uTitleScenarioGUI::episodeAfter(u8 step) const {
+    const bool advances = (step == STEP_LEFT) != mEnglishLayout;
+    return wrapEpisode(mCursor + (advances ? 1 : -1));
+}
+
+bool uTitleScenarioGUI::move(u8 step) {
     if (getRoutine() == MOVING || mDrag.isDragging()) return false;
-    mCursor = wrapEpisode(mCursor + step);
-    for (s32 episode = 0; episode < EPISODE_NUM; ++episode)
-        setSequence(*this, mRecords[episode], episode == mCursor ? SEQ_CURSOR : SEQ_NORMAL);
+    const s32 target = episodeAfter(step);
+    for (s32 episode = 0; episode < EPISODE_NUM; ++episode) {
+        if (sequenceOf(mRecords[episode]) == SEQ_HIDDEN) continue;
+        const bool comes = episode == target;
+        setRecordSequence(*this, mRecords[episode],
+                          step == STEP_LEFT ? (comes ? SEQ_LEFT_IN : SEQ_LEFT_OTHERS) : (comes ? SEQ_RIGHT_IN : SEQ_RIGHT_OTHERS));
+    }
+    mCursor = target;
+    setSequence(*this, step == STEP_LEFT ? mpArrowLeft : mpArrowRight, SEQ_DECIDED);
     setRoutine(MOVING);
+    mDrag.clear();
+    mDirection = step;
     return true;
 }
 
-bool uTitleScenarioGUI::previousEpisode() { return moveTo(isJapanese() ? 1 : -1); }
-bool uTitleScenarioGUI::nextEpisode() { return moveTo(isJapanese() ? -1 : 1); }
+bool uTitleScenarioGUI::previousEpisode() { return move(STEP_LEFT); }
+bool uTitleScenarioGUI::nextEpisode() { return move(STEP_RIGHT); }
 
 void uTitleScenarioGUI::decide() {
     whitenRecords();
-    playSequence(*this, getRecord(mCursor), SEQ_DECIDED);
+    setRecordSequence(*this, getRecord(mCursor), SEQ_DECIDED);
     mDrag.clear();
 }
 
 void uTitleScenarioGUI::beginDrag(bool pressed) {
     if (getRoutine() == MOVING || mDrag.isDragging()) return;
     cGUIInstance* record = getRecord(mCursor);
-    playSequence(*this, record, pressed ? SEQ_PRESSED : SEQ_CURSOR);
+    setRecordSequence(*this, record, pressed ? SEQ_PRESSED : SEQ_CURSOR);
     const u32 sequence = sequenceOf(record);
     if (pressed && (sequence == SEQ_CURSOR || sequence == SEQ_PRESSED || sequence == SEQ_INACTIVE)) startDrag();
 }
@@ -363,6 +474,7 @@ bool uTitleScenarioGUI::isPointerOnRecord(s32 episode) {
 // commits a step; once the offset has eased off, the cursor moves the way
 // of the last committed step.
 void uTitleScenarioGUI::stepInput() {
+    if (!mDrag.isDragging() && !isFadeActive()) idleArrows();
     if (!mDrag.isDragging() || sequenceOf(getRecord(mCursor)) == SEQ_DECIDED) return;
     cCarouselDrag::Input input;
     if (const sInputAction* action = sInputAction::getInstance()) {
@@ -382,21 +494,22 @@ void uTitleScenarioGUI::stepInput() {
     }
     layoutRecords();
     if (result.mPressedAgain) {
+        placeAtSlots();
         beginDrag(true);
     } else if (result.mSettled) {
-        if (mDrag.getDirection() == cCarouselDrag::LEFT)
-            previousEpisode();
-        else
-            nextEpisode();
+        // The cursor moves the way of the committed step and the slots turn.
+        mDirection = mDrag.getDirection() == cCarouselDrag::LEFT ? STEP_LEFT : STEP_RIGHT;
+        mCursor = episodeAfter(mDirection);
+        rotate();
+    } else if (!mDrag.isDragging()) {
+        placeAtSlots();
     }
 }
 
-// Only the cursor's record and its neighbours follow the drag; at rest every
-// record is back at the place it had when the drag began.
+// Only the cursor's record and its neighbours follow the drag; at rest the
+// records stand in their slots.
 void uTitleScenarioGUI::layoutRecords() {
     if (!mDrag.isDragging()) {
-        for (s32 episode = 0; episode < EPISODE_NUM; ++episode)
-            if (cGUIInstNull* null = asNull(mRecords[episode])) null->setPosX(mDrag.homeX(episode));
         whitenRecords();
         return;
     }
@@ -418,7 +531,9 @@ bool uTitleScenarioGUI::isDecideDone() {
 }
 
 void uTitleScenarioGUI::reset() {
+    resetSlotNumbers();
     mCursor = 0;
+    mPreviousCursor = 0;
     setRoutine(IDLE);
 }
 

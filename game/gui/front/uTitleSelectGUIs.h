@@ -10,11 +10,13 @@
 // - uTitleChapterGUI (GUI id 24): the chapters of one episode as a
 //   scrolling list; routine 1 idle, 2 scrolling.
 // Least forms: cursors, sets, routines, texts and the sequences of the
-// layouts' instances (absent ones count as finished); the carousel's slot
-// rotation and the list's scroll animation come with the screens' own work;
-// the carousel and the list follow pointer drags (cTitleDrag.h).
+// layouts' instances (absent ones count as finished); the carousel turns
+// its records through five slots placed where the layout has them, its
+// arrows idle in step; the list's scroll animation comes with the screen's
+// own work; the carousel and the list follow pointer drags (cTitleDrag.h).
 #include <string>
 
+#include "core/math/KxVector.h"
 #include "game/gui/front/TitleGUIParts.h"
 #include "game/gui/front/cTitleDrag.h"
 
@@ -88,7 +90,18 @@ public:
     static constexpr const char* LAYOUT = "UI\\4_menu\\40_title\\title_scenario";
     static constexpr s32 EPISODE_NUM = 5;
     static constexpr u32 FLOW_OPEN = 5;
+    // The slot in the middle of the carousel, where the cursor's record stands.
+    static constexpr s32 MIDDLE_SLOT = 2;
     enum Routine : u32 { OPENED = 0, IDLE = 1, MOVING = 2 };
+    // The step of a move: a left move sends every record one slot down, a
+    // right move one slot up.
+    enum Step : u8 { STEP_LEFT = 0, STEP_RIGHT = 1 };
+    // The carousel's record move sequences: the record that comes to the
+    // middle and every other record.
+    static constexpr u32 SEQ_LEFT_IN = 1000000;
+    static constexpr u32 SEQ_LEFT_OTHERS = 1000005;
+    static constexpr u32 SEQ_RIGHT_IN = 1000002;
+    static constexpr u32 SEQ_RIGHT_OTHERS = 1000006;
 
     uTitleScenarioGUI();
     void buildPropertyList(KxPropertyList& list) override;
@@ -136,6 +149,8 @@ public:
     std::string getEpisodeNumberText() const;
     std::string getEpisodeNumberAndTitle() const { return getEpisodeNumberText() + " " + getEpisodeTitleText(); }
     cGUIInstance* getRecord(s32 episode) const { return episode >= 0 && episode < EPISODE_NUM ? mRecords[episode] : nullptr; }
+    // The slot the record showing `episode` stands in; -1 before set-up.
+    s32 getSlotOf(s32 episode) const;
 
     s32 mCursor = 0;
     u32 mHighestUnlocked = 0;
@@ -143,8 +158,26 @@ public:
 
 private:
     void setRoutine(u32 routine) { mRno = (mRno & ~0xFFu) | routine; }
-    bool moveTo(s32 step);
+    // A move by button or arrow; false while the carousel moves or is dragged.
+    bool move(u8 step);
+    // The episode a step from the cursor shows: the Japanese list advances
+    // on a left step, the English one on a right step.
+    s32 episodeAfter(u8 step) const;
     void refreshRecords();
+    // Record `record` of the layout and the episode it shows.
+    cGUIInstance* layoutRecord(s32 record) const;
+    s32 episodeOfRecord(s32 record) const { return mEnglishLayout ? EPISODE_NUM - 1 - record : record; }
+    // Every record one slot on in `step`'s direction, at that slot's place,
+    // white, in its rest look.
+    void stepSlots(u8 step);
+    // After a move: the slots turn the way of the last step.
+    void rotate();
+    // The cursor's record into the middle slot, from slots 0 to 4.
+    void arrangeForCursor();
+    void resetSlotNumbers();
+    void placeAtSlots();
+    // While idle both arrows rest in step.
+    void idleArrows();
     // One frame of an active drag, then the records placed by it.
     void stepInput();
     void layoutRecords();
@@ -152,7 +185,14 @@ private:
     void whitenRecords();
     void startDrag();
 
+    // By episode.
     cGUIInstance* mRecords[EPISODE_NUM] = {};
+    // By layout record: its slot, and each slot's place.
+    s32 mSlots[EPISODE_NUM] = {-1, -1, -1, -1, -1};
+    KxVector4 mSlotPlaces[EPISODE_NUM] = {};
+    bool mEnglishLayout = false;
+    s32 mPreviousCursor = 0;
+    u8 mDirection = STEP_LEFT;
     cGUIInstance* mpArrowLeft = nullptr;
     cGUIInstance* mpArrowRight = nullptr;
     cCarouselDrag mDrag;

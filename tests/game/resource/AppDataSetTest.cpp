@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
+#include "app/unit/rScheduler.h"
+#include "game/app/area/aScrnTitleSelect.h"
+#include "game/app/area/cScriptFileName.h"
 #include "game/app/sAppGUI.h"
 #include "game/gui/front/TitleGUIParts.h"
 #include "game/gui/front/uTitleLauncherGUI.h"
@@ -16,6 +20,9 @@
 #include "gui/font/rGUIFont.h"
 #include "gui/layout/rGUI.h"
 #include "gui/message/rGUIMessage.h"
+#include "game/screen/Sprites.h"
+#include "sampledata/ChapterSamples.h"
+#include "sampledata/MenuPlaces.h"
 #include "sampledata/SampleData.h"
 #include "sound/bank/rSoundRequest.h"
 #include "table_writer/TableWriter.h"
@@ -350,5 +357,112 @@ TEST_F(AppDataSetGUITest, TheMenusFindTheirTextsInBothLanguages) {
             }
         }
         mpResource->releaseList(sAppResource::LIST_AREA);
+    }
+}
+
+// The places behind the menus: each row of the collection's place table
+// names its archive, whose schedule plays the place's picture on a sprite,
+// and the title select's two backgrounds have archives of their own.
+TEST_F(AppDataSetTest, TheMenusPlacesHoldTheirSchedulesAndPictures) {
+    mpLauncher->changeEpisodeSet(sLauncher::EPISODE_COLLECTION);
+    ASSERT_TRUE(loadPhases());
+    nVask::sAppTable* tables = kxNew<nVask::sAppTable>();
+    ASSERT_NE(tables, nullptr);
+    tables->loadCommonTables();
+    ASSERT_NE(tables->mID_PLACE, nullptr);
+    auto expectSchedule = [this](const nSampleData::MenuPlace& place) {
+        auto* schedule = static_cast<rScheduler*>(mpResource->getResource(
+            &rScheduler::DTI, nSampleData::menuPlaceSchedule(place).c_str(), sResource::OPTION_FIND_ONLY));
+        ASSERT_NE(schedule, nullptr) << nSampleData::menuPlaceSchedule(place);
+        // One sprite, its picture set at frame 0 (a texture, which loads only
+        // with a render device).
+        u32 sprite = 0, pictures = 0;
+        for (u32 i = 0; i < schedule->getTrackNum(); ++i) {
+            const rScheduler::Track& track = *schedule->getTrack(i);
+            if (track.mKind == rScheduler::KIND_UNIT && track.mpClass == &uIdSprite::DTI) sprite = i;
+            pictures += track.mKind == rScheduler::KIND_RESOURCE && track.mLineOrParent == sprite && sprite != 0 &&
+                                track.mKeyNum == 1 && std::string(track.mpName) == "mpTexture"
+                            ? 1
+                            : 0;
+        }
+        EXPECT_NE(sprite, 0u);
+        EXPECT_EQ(pictures, 1u);
+        mpResource->release(schedule);
+    };
+    std::set<u32> colours;
+    for (const nSampleData::MenuPlace& place : nSampleData::menuPlaces()) {
+        SCOPED_TRACE(place.row);
+        colours.insert(place.color);
+        const auto& row = tables->mID_PLACE->list[place.row];
+        EXPECT_EQ(std::string(row.path.text()), nSampleData::menuPlaceSchedule(place));
+        ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_PLACE, row.archive.text(), false)) << row.archive.text();
+        expectSchedule(place);
+        EXPECT_TRUE(std::filesystem::exists(mDir.path() + "/nativeDX11x64/" + place.set + "/place/" +
+                                            nSampleData::menuPlaceName(place) + "/pic.tex"));
+        mpResource->releaseList(sAppResource::LIST_PLACE);
+    }
+    EXPECT_EQ(colours.size(), nSampleData::menuPlaces().size()) << "every place its own colour";
+    kxDelete(tables);
+
+    // VX place 1 and QK place 7 (rows 1 and 47).
+    for (const char* archive : {"archive\\VX\\place2100", "archive\\QK\\place2200"})
+        ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_AREA, archive, false)) << archive;
+    for (const nSampleData::MenuPlace& place : nSampleData::menuPlaces())
+        if (place.row == 1 || place.row == 47) expectSchedule(place);
+    mpResource->releaseList(sAppResource::LIST_AREA);
+}
+
+// The chapters the menus start: in each set every chapter start of episode
+// 0 finds its row of scenario table 0, whose script the episode's scenario
+// archive holds in both languages, naming its scenario, chapter and scene.
+TEST_F(AppDataSetGUITest, EveryChapterStartOfEpisodeZeroFindsItsScriptInBothLanguages) {
+    for (const s32 set : {s32(sLauncher::EPISODE_VX), s32(sLauncher::EPISODE_QK)}) {
+        SCOPED_TRACE(set);
+        const bool qk = set == sLauncher::EPISODE_QK;
+        if (mpLauncher->getEpisodeSet() != sLauncher::EPISODE_NONE) mpLauncher->resetEpisodeSet();
+        mpLauncher->setEpisodeSet(set);
+        mpResource->resetTitlePhase();
+        ASSERT_TRUE(loadPhases());
+        nQK::sAppTable* qkTables = qk ? kxNew<nQK::sAppTable>() : nullptr;
+        nVX::sAppTable* vxTables = qk ? nullptr : kxNew<nVX::sAppTable>();
+        sAppTable* tables = qk ? static_cast<sAppTable*>(qkTables) : vxTables;
+        ASSERT_NE(tables, nullptr);
+        while (!tables->pollLoad()) {
+        }
+        const s32 count = appTitleChapterCount(qk ? 1 : 0, 0);
+        ASSERT_GT(count, 0);
+        for (const char* language : {"jpn", "eng"}) {
+            SCOPED_TRACE(language);
+            mpGUI->setLanguage(std::string(language) == "jpn" ? 0 : 1, 0);
+            qk ? mpResource->requestQKScenarioArchives(0) : mpResource->requestVXScenarioArchives(0);
+            ASSERT_TRUE(finish([this] { return mpResource->isAllLoaded(); }));
+            EXPECT_EQ(loadedOn(sAppResource::LIST_SCENARIO), 4u);
+            for (s32 index = 0; index < count; ++index) {
+                const aScrnTitleSelect::ChapterStart start = aScrnTitleSelect::chapterStart(qk ? 1 : 0, 0, index);
+                const u32 chapter = u32(start.mChapter), scene = u32(start.mScene);
+                const KxString* script = nullptr;
+                if (qk) {
+                    const auto* record = qkTables->mIdScenario.set(s32(qkTables->findScriptNumber(0, chapter, scene)));
+                    script = record != nullptr ? &record->mScript : nullptr;
+                } else {
+                    const auto* record = vxTables->mIdScenario.set(s32(vxTables->findScriptNumber(0, chapter, scene)));
+                    script = record != nullptr ? &record->mScript : nullptr;
+                }
+                ASSERT_NE(script, nullptr) << "no row for chapter index " << index;
+                EXPECT_EQ(std::string(script->text()), nSampleData::chapterScriptName(qk, u32(index)));
+                char path[cScriptFileName::PATH_SIZE];
+                ASSERT_TRUE(cScriptFileName::makeDataPathStatic(script->text(), path));
+                auto* messages = static_cast<rGUIMessage*>(
+                    mpResource->getResource(&rGUIMessage::DTI, path, sResource::OPTION_FIND_ONLY));
+                ASSERT_NE(messages, nullptr) << path;
+                const std::string page = messages->getMessage(0);
+                EXPECT_NE(page.find(std::to_string(start.mChapter)), std::string::npos) << page;
+                EXPECT_EQ(page, nSampleData::chapterScriptText(qk, u32(index), language));
+                mpResource->release(messages);
+            }
+            mpResource->releaseList(sAppResource::LIST_SCENARIO);
+        }
+        tables->requestLoad();
+        kxDelete(tables);
     }
 }

@@ -10,7 +10,9 @@
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/front/uTitleLauncherGUI.h"
 #include "game/gui/front/uTitleSelectGUIs.h"
+#include "game/sound/sAppSound.h"
 #include "game/support/MenuTestSupport.h"
+#include "platform/audio/Engine.h"
 
 namespace {
 
@@ -229,6 +231,36 @@ TEST_F(MenuAreasTest, NewGameFilesTheDefaultStartOfTheShownSet) {
     EXPECT_TRUE(mSystems.frameUntil([&] { return mSystems.startedTop(sAppArea::findSetArea("aScenarioPreJump", 2)); }));
     EXPECT_EQ(mSystems.request().mStartFromBeginning, 1);
     EXPECT_EQ(mSystems.mpSave->mLastSlot, sAppSaveData::SLOT_NONE);
+}
+
+// The music of the shown set: turning to the next set restarts the streams
+// at volume 0, rising to 1 over 20 ms; turning back crossfades the two BGMs
+// and leaves the volume as it is.
+TEST_F(MenuAreasTest, TheNextSetRestartsTheMusicFromSilenceAndThePreviousCrossfades) {
+    nAudio::setOutput(nAudio::Output::Step);
+    nAudio::setDeviceList({{"speakers", nAudio::kRoleGlobalDefault, 2}});
+    sSound::setManualMode(true);
+    nMenuTest::Owned<sAppSound> sound(kxNew<sAppSound>());
+    ASSERT_NE(sound.get(), nullptr);
+    aScrnTitleSelect* select = open<aScrnTitleSelect>();
+    ASSERT_NE(select, nullptr);
+    ASSERT_TRUE(mSystems.frameUntil([&] { return select->getBackgroundState() == aScrnTitleSelect::BG_READY; }));
+    EXPECT_EQ(sound->getStreamVolume(), 1.0f);
+    mSystems.press(LEFT);
+    EXPECT_EQ(sound->getStreamVolume(), 0.0f);
+    EXPECT_TRUE(sound->isStreamVolumeChanging()) << "rising again";
+    sound->update();
+    EXPECT_EQ(sound->getStreamVolume(), 1.0f) << "20 ms pass within a frame";
+    ASSERT_TRUE(mSystems.frameUntil([&] { return select->getBackgroundState() == aScrnTitleSelect::BG_READY; }));
+    settle();
+    mSystems.press(RIGHT);
+    EXPECT_EQ(gui<uTitleSelectGUI>(65)->mSetIndex, 0);
+    EXPECT_EQ(sound->getStreamVolume(), 1.0f);
+    EXPECT_FALSE(sound->isStreamVolumeChanging());
+    sound.reset();
+    sSound::setManualMode(false);
+    nAudio::setDeviceList({});
+    nAudio::setOutput(nAudio::Output::Sdl);
 }
 
 TEST_F(MenuAreasTest, BackFromTheSetSelectReturnsToTheLauncherWithItsMenuShown) {

@@ -1,9 +1,10 @@
 // The title lists under the pointer, over generated layouts. The episode
 // carousel: a press on the cursor's record starts a drag that carries it and
 // its neighbours, dims them by the distance, commits a step at half a slot
-// and, once the offset has eased off, turns the cursor that way with every
-// record back at its place; presses that start no drag, and decisions ending
-// one. The chapter list: rows pulled along with the pointer, whole rows
+// and, once the offset has eased off, turns the cursor and the slots that
+// way; presses that start no drag, and decisions ending one; moves by key
+// turning the records through the layout's slots, the arrows idling in
+// step. The chapter list: rows pulled along with the pointer, whole rows
 // moving the first chapter with the cursor kept in view, rows back at rest
 // after release, a list that fits never moving, and rows chosen by pointer.
 #include "game/gui/front/uTitleSelectGUIs.h"
@@ -19,6 +20,7 @@
 #include "game/app/sInputAction.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/unit/sAppUnit.h"
+#include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstNull.h"
 #include "gui/layout/rGUI.h"
 #include "gui_layout/GuiLayoutFixture.h"
@@ -34,13 +36,15 @@ constexpr u32 kChaptersGUI = 24;
 constexpr u32 kRowIds[uTitleChapterGUI::ROW_NUM] = {26, 21, 15, 9, 3, 16, 17, 20, 25};
 constexpr u32 kRecordIds[uTitleScenarioGUI::EPISODE_NUM] = {3, 6, 10, 11, 12};
 constexpr f32 kHome[uTitleScenarioGUI::EPISODE_NUM] = {0.0f, -1066.0f, -2132.0f, 2132.0f, 1066.0f};
+constexpr f32 kRowX[uTitleChapterGUI::ROW_NUM] = {};
 
-// One record animation with the sequences the carousel plays.
-Animation recordAnimation() {
+// A record animation with the sequences the carousel plays.
+Animation recordAnimation(u32 id) {
     Animation animation;
-    animation.id = 1;
+    animation.id = id;
     animation.name = "record";
-    for (u32 sequence : {1u, 5u, 7u, 10006u, 10009u, 10012u}) animation.sequences.push_back({sequence, 10, "s" + std::to_string(sequence)});
+    for (u32 sequence : {1u, 5u, 7u, 10006u, 10009u, 10012u, 1000000u, 1000002u, 1000005u, 1000006u})
+        animation.sequences.push_back({sequence, 10, "s" + std::to_string(sequence)});
     Object root;
     root.name = "root";
     root.className = "cGUIObjRoot";
@@ -49,17 +53,31 @@ Animation recordAnimation() {
     return animation;
 }
 
-// Sibling animation instances of the given ids over one record animation.
+// Sibling animation instances of the given ids, each over a record
+// animation of its own, at the x positions given.
 template <size_t N>
-Layout listLayout(const u32 (&ids)[N]) {
+Layout listLayout(const u32 (&ids)[N], const f32 (&x)[N]) {
     Layout layout;
-    layout.animations = {recordAnimation()};
     layout.rootFirstChild = 0;
     layout.nextInstanceId = 100;
-    for (u32 i = 0; i < N; ++i)
+    for (u32 i = 0; i < N; ++i) {
+        layout.animations.push_back(recordAnimation(i + 1));
         layout.instances.push_back(Instance{ids[i], "i_record" + std::to_string(i), "cGUIInstAnimation",
-                                            i + 1 < N ? i + 1 : NONE, NONE, {intParam("AnimationId", 1)}, {}});
+                                            i + 1 < N ? i + 1 : NONE, NONE,
+                                            {intParam("AnimationId", s32(i + 1)), floatParam("PosX", x[i])}, {}});
+    }
     return layout;
+}
+
+// The carousel's slots right to left: slot s at (2 - s) slot widths, the
+// middle slot 2 at 0. The Japanese layout's record i (episode i) stands in
+// slot i.
+constexpr f32 kSlotX[uTitleScenarioGUI::EPISODE_NUM] = {2132.0f, 1066.0f, 0.0f, -1066.0f, -2132.0f};
+// Where episode `episode` stands with the cursor on `cursor`: the cursor's
+// in the middle, the next episodes to its left.
+f32 homeOf(s32 episode, s32 cursor) {
+    const s32 away = ((episode - cursor) % 5 + 7) % 5 - 2;
+    return -1066.0f * f32(away);
 }
 
 Mouse pointer(s32 x, bool on, bool pressed = false) {
@@ -87,8 +105,15 @@ public:
         for (sPad::Pad& each : mpPad->mPad) each.Be_flag = 0;
         mpPad->setup();
         mpInput = sInputAction::create();
-        addLayout(uTitleScenarioGUI::LAYOUT, listLayout(kRecordIds));
-        addLayout(uTitleChapterGUI::LAYOUT, listLayout(kRowIds));
+        Layout episodes = listLayout(kRecordIds, kSlotX);
+        // The arrows after the records.
+        episodes.instances.back().next = u32(episodes.instances.size());
+        for (u32 arrow : {6u, 7u}) episodes.animations.push_back(recordAnimation(arrow));
+        episodes.instances.push_back(Instance{30, "i_arrow_L", "cGUIInstAnimation", u32(episodes.instances.size() + 1),
+                                              NONE, {intParam("AnimationId", 6)}, {}});
+        episodes.instances.push_back(Instance{31, "i_arrow_R", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 7)}, {}});
+        addLayout(uTitleScenarioGUI::LAYOUT, episodes);
+        addLayout(uTitleChapterGUI::LAYOUT, listLayout(kRowIds, kRowX));
         mpEpisodes = open();
     }
     void TearDown() override {
@@ -109,21 +134,24 @@ public:
         layout->addState(cResource::STATE_LOADED);
         mHeld.push_back(layout);
     }
-    // The list opened with every episode offered, idle, its records at home.
+    // The list opened with every episode offered, idle, its records
+    // arranged around the cursor.
     uTitleScenarioGUI* open() {
         gui().open(kEpisodesGUI);
         mpUnits->update();
         cUnit* unit = gui().peekGUI(kEpisodesGUI);
         if (unit == nullptr || !unit->isKindOf(&uTitleScenarioGUI::DTI)) return nullptr;
         auto* episodes = static_cast<uTitleScenarioGUI*>(unit);
+        for (s32 episode = 0; episode < uTitleScenarioGUI::EPISODE_NUM; ++episode)
+            if (cGUIInstance* record = episodes->getRecord(episode)) record->setActive(true);
+        for (const char* arrow : {"i_arrow_L", "i_arrow_R"})
+            if (cGUIInstance* instance = episodes->findInstance(arrow)) instance->setActive(true);
+        // The list plays as its opening flow would have it; the instances
+        // start at their layout places.
+        episodes->setPlay(true);
+        mpUnits->update();
         episodes->openList(4, 0);
         mpUnits->update();
-        for (s32 episode = 0; episode < uTitleScenarioGUI::EPISODE_NUM; ++episode) {
-            cGUIInstance* record = episodes->getRecord(episode);
-            if (record == nullptr) continue;
-            record->setActive(true);
-            static_cast<cGUIInstNull*>(record)->setPosX(kHome[episode]);
-        }
         return episodes;
     }
     // Chapters 0 to `last` listed, the rows' instances switched on at
@@ -200,11 +228,13 @@ TEST_F(TitleListDragTest, HalfASlotCommitsAStepAndTheCursorTurnsOnceAtRest) {
     EXPECT_EQ(mpEpisodes->mCursor, 0) << "the cursor moves only once the drag has settled";
     for (s32 i = 0; i < 16 && mpEpisodes->isDragging(); ++i) frame(pointer(600, false));
     EXPECT_FALSE(mpEpisodes->isDragging());
-    // The Japanese layout's left step is the previous episode of the list.
+    // The Japanese layout's left step is the next episode of the list, which
+    // stood to the left of the middle; the slots turn with it at once.
     EXPECT_EQ(mpEpisodes->mCursor, 1);
-    EXPECT_EQ(mpEpisodes->getRoutine(), uTitleScenarioGUI::MOVING);
+    EXPECT_EQ(mpEpisodes->getRoutine(), uTitleScenarioGUI::IDLE);
+    EXPECT_EQ(mpEpisodes->getSlotOf(1), uTitleScenarioGUI::MIDDLE_SLOT);
     for (s32 episode = 0; episode < uTitleScenarioGUI::EPISODE_NUM; ++episode) {
-        EXPECT_FLOAT_EQ(x(episode), kHome[episode]) << episode;
+        EXPECT_FLOAT_EQ(x(episode), homeOf(episode, 1)) << episode;
         EXPECT_FLOAT_EQ(shade(episode), 1.0f) << episode;
     }
 }
@@ -244,7 +274,88 @@ TEST_F(TitleListDragTest, WhichPressesStartADrag) {
     EXPECT_FALSE(mpEpisodes->isDragging());
 }
 
+// Buttons and arrows turn the carousel one slot a move: the records play
+// their move sequences, then stand in their new slots with the cursor's in
+// the middle; five moves one way bring every record back. At rest both
+// arrows idle on one frame.
+TEST_F(TitleListDragTest, EachMoveTurnsTheCarouselOneSlotAndFiveMovesComeBack) {
+    ASSERT_NE(mpEpisodes, nullptr);
+    cGUIInstance* left = mpEpisodes->findInstance("i_arrow_L");
+    cGUIInstance* right = mpEpisodes->findInstance("i_arrow_R");
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    for (s32 episode = 0; episode < uTitleScenarioGUI::EPISODE_NUM; ++episode) {
+        EXPECT_FLOAT_EQ(x(episode), homeOf(episode, 0)) << "arranged around the cursor: " << episode;
+        EXPECT_EQ(mpEpisodes->getSlotOf(episode), (episode + 2) % 5) << episode;
+    }
+    // The records' move sequences played to their ends, then a frame to
+    // rest and one more.
+    auto settle = [&] {
+        for (s32 episode = 0; episode < uTitleScenarioGUI::EPISODE_NUM; ++episode) {
+            auto* animation = static_cast<cGUIInstAnimation*>(mpEpisodes->getRecord(episode));
+            animation->setFrame(f32(animation->getSequenceLength()), false);
+        }
+        frame(pointer(0, false));
+        frame(pointer(0, false));
+    };
+    for (s32 move = 1; move <= 5; ++move) {
+        SCOPED_TRACE(move);
+        ASSERT_TRUE(mpEpisodes->previousEpisode());
+        const s32 cursor = move % 5;
+        EXPECT_EQ(mpEpisodes->mCursor, cursor);
+        for (s32 episode = 0; episode < uTitleScenarioGUI::EPISODE_NUM; ++episode) {
+            EXPECT_EQ(sequence(episode), episode == cursor ? uTitleScenarioGUI::SEQ_LEFT_IN : uTitleScenarioGUI::SEQ_LEFT_OTHERS)
+                << episode;
+        }
+        EXPECT_EQ(nTitleGUI::sequenceOf(left), nTitleGUI::SEQ_DECIDED);
+        EXPECT_FALSE(mpEpisodes->nextEpisode()) << "no move while the carousel moves";
+        // The right arrow runs ahead: at rest it idles on the left's frame.
+        static_cast<cGUIInstAnimation*>(right)->setFrame(3.0f, false);
+        settle();
+        ASSERT_EQ(mpEpisodes->getRoutine(), uTitleScenarioGUI::IDLE);
+        EXPECT_EQ(mpEpisodes->getSlotOf(cursor), uTitleScenarioGUI::MIDDLE_SLOT);
+        for (s32 episode = 0; episode < uTitleScenarioGUI::EPISODE_NUM; ++episode) {
+            EXPECT_FLOAT_EQ(x(episode), homeOf(episode, cursor)) << episode;
+            EXPECT_EQ(sequence(episode), episode == cursor ? nTitleGUI::SEQ_CURSOR : nTitleGUI::SEQ_NORMAL) << episode;
+        }
+        EXPECT_EQ(nTitleGUI::sequenceOf(left), nTitleGUI::SEQ_NORMAL);
+        EXPECT_EQ(nTitleGUI::sequenceOf(right), nTitleGUI::SEQ_NORMAL);
+        EXPECT_FLOAT_EQ(static_cast<cGUIInstAnimation*>(left)->getFrame(), static_cast<cGUIInstAnimation*>(right)->getFrame());
+    }
+    for (s32 episode = 0; episode < uTitleScenarioGUI::EPISODE_NUM; ++episode)
+        EXPECT_EQ(mpEpisodes->getSlotOf(episode), (episode + 2) % 5) << "back in the slots it started in: " << episode;
+    // A right move turns the other way: the previous episode, 4, comes in.
+    ASSERT_TRUE(mpEpisodes->nextEpisode());
+    EXPECT_EQ(sequence(4), uTitleScenarioGUI::SEQ_RIGHT_IN);
+    EXPECT_EQ(sequence(0), uTitleScenarioGUI::SEQ_RIGHT_OTHERS);
+    EXPECT_EQ(nTitleGUI::sequenceOf(right), nTitleGUI::SEQ_DECIDED);
+    settle();
+    EXPECT_EQ(mpEpisodes->getSlotOf(4), uTitleScenarioGUI::MIDDLE_SLOT);
+    EXPECT_FLOAT_EQ(x(0), homeOf(0, 4));
+    // Closing puts the slots back; the next opening arranges them around the cursor.
+    mpEpisodes->closeList();
+    mpEpisodes->openList(4, 0);
+    mpUnits->update();
+    for (s32 episode = 0; episode < uTitleScenarioGUI::EPISODE_NUM; ++episode)
+        EXPECT_FLOAT_EQ(x(episode), homeOf(episode, 4)) << episode;
+}
+
 // ---- chapter list ----
+
+// An episode without chapters opens an empty list: every row hidden, no
+// move, and nothing under the pointer.
+TEST_F(TitleListDragTest, AnEpisodeWithoutChaptersOpensAnEmptyList) {
+    uTitleChapterGUI* chapters = openChapters(-1);
+    ASSERT_NE(chapters, nullptr);
+    for (s32 slot = 0; slot < uTitleChapterGUI::ROW_NUM; ++slot)
+        EXPECT_EQ(nTitleGUI::sequenceOf(chapters->findInstance(kRowIds[slot])), nTitleGUI::SEQ_HIDDEN) << slot;
+    EXPECT_FALSE(chapters->next());
+    EXPECT_FALSE(chapters->previous());
+    EXPECT_EQ(chapters->mCursor, 0);
+    frame(pointer(0, true, true));
+    for (s32 row = 0; row < chapters->window(); ++row) EXPECT_FALSE(chapters->isPointerOnRow(row)) << row;
+    EXPECT_STREQ(chapters->getChapterName(0, -1), "");
+}
 
 TEST_F(TitleListDragTest, RowsFollowThePointerAndWholeRowsMoveTheWindow) {
     uTitleChapterGUI* chapters = openChapters(16);

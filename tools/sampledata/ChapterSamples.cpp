@@ -1,0 +1,98 @@
+#include "sampledata/ChapterSamples.h"
+
+#include <cstdio>
+
+#include "game/app/area/aScrnTitleSelect.h"
+#include "game/gui/front/uTitleSelectGUIs.h"
+#include "gui_text/GuiTextFixture.h"
+
+namespace nSampleData {
+
+namespace {
+
+// Set index 0 is the VX set, 1 the QK set.
+s32 setIndexOf(bool qk) { return qk ? 1 : 0; }
+const char* setName(bool qk) { return qk ? "QK" : "VX"; }
+
+std::string scriptPath(bool qk, uint32_t index, const std::string& language) {
+    return std::string(setName(qk)) + "\\script\\output\\_" + chapterScriptName(qk, index) + "_" + language;
+}
+
+nArchiveFixture::Entry messageEntry(const std::string& path, const std::string& text) {
+    nGuiTextFixture::MessageSet messages;
+    messages.name = path.substr(path.rfind('\\') + 1);
+    messages.messages = {text};
+    const std::vector<uint8_t> bytes = nGuiTextFixture::writeGmd(messages);
+    nArchiveFixture::Entry entry;
+    entry.path = path;
+    entry.className = "rGUIMessage";
+    entry.data.assign(bytes.begin(), bytes.end());
+    return entry;
+}
+
+}  // namespace
+
+std::vector<ChapterStartRow> episodeZeroStarts(bool qk) {
+    std::vector<ChapterStartRow> starts;
+    const s32 count = appTitleChapterCount(setIndexOf(qk), 0);
+    for (s32 index = 0; index < count; ++index) {
+        const aScrnTitleSelect::ChapterStart start = aScrnTitleSelect::chapterStart(setIndexOf(qk), 0, index);
+        starts.push_back({uint32_t(start.mChapter), uint32_t(start.mScene)});
+    }
+    return starts;
+}
+
+std::string chapterScriptName(bool qk, uint32_t index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "start_%s_%02u", qk ? "qk" : "vx", unsigned(index));
+    return name;
+}
+
+std::string chapterScriptText(bool qk, uint32_t index, const std::string& language) {
+    const std::vector<ChapterStartRow> starts = episodeZeroStarts(qk);
+    const ChapterStartRow start = index < starts.size() ? starts[index] : ChapterStartRow{0, 0};
+    const std::string chapter = std::to_string(start.chapter), scene = std::to_string(start.scene);
+    // The page fades the master fader in over 8 frames, waits for it and
+    // opens the message window for speaker 1.
+    const std::string fadeIn = "<S070 0 1 1><S071><S041 1 1>";
+    if (language == "jpn") return fadeIn + setName(qk) + "の第0話、第" + chapter + "章、場面" + scene + "。";
+    return fadeIn + setName(qk) + ": scenario 0, chapter " + chapter + ", scene " + scene + ".";
+}
+
+std::vector<std::string> chapterScriptTexts(const std::string& language) {
+    std::vector<std::string> texts;
+    for (const bool qk : {false, true}) {
+        for (uint32_t index = 0; index < episodeZeroStarts(qk).size(); ++index)
+            texts.push_back(chapterScriptText(qk, index, language));
+    }
+    return texts;
+}
+
+std::vector<nTableWriter::Row> withChapterStartRows(const std::string& tableClass, std::vector<nTableWriter::Row> rows) {
+    const bool qk = tableClass == "nQK::APP_TABLE_ID_SCENARIO_00";
+    if (!qk && tableClass != "nVX::APP_TABLE_ID_SCENARIO_00") return rows;
+    std::vector<nTableWriter::Row> starts;
+    const std::vector<ChapterStartRow> chapters = episodeZeroStarts(qk);
+    for (uint32_t index = 0; index < chapters.size(); ++index) {
+        starts.push_back({index,
+                          {{"chapter", std::to_string(chapters[index].chapter)},
+                           {"scene", std::to_string(chapters[index].scene)},
+                           {"script", chapterScriptName(qk, index)}}});
+    }
+    return nTableWriter::withRows(std::move(rows), starts);
+}
+
+std::vector<std::string> episodeZeroArchives(bool qk) {
+    const std::string folder = std::string("archive\\") + setName(qk) + "\\";
+    return {folder + "sce00_jpn", folder + "snd_script_1", folder + "UI_thum_1", folder + "hit_1"};
+}
+
+nArchiveFixture::Archive episodeZeroArchive(bool qk, const std::string& path, const std::string& language) {
+    nArchiveFixture::Archive archive;
+    if (path.find("\\sce00_") == std::string::npos) return archive;
+    for (uint32_t index = 0; index < episodeZeroStarts(qk).size(); ++index)
+        archive.entries.push_back(messageEntry(scriptPath(qk, index, language), chapterScriptText(qk, index, language)));
+    return archive;
+}
+
+}  // namespace nSampleData

@@ -1,0 +1,42 @@
+#pragma once
+// The chapters of episode 0 that the menus start: every chapter start of
+// the episode-set select's table for episode 0 of each set is a row of the
+// set's scenario table 0 naming a script of its own, "start_qk_NN" or
+// "start_vx_NN" (NN the chapter index), whose one page names the set and
+// the scenario, chapter and scene it was filed for; the scripts lie in
+// the episode's scenario archive "archive\XX\sce00_<language>", beside the
+// episode's other scenario archives (empty). So a started chapter shows
+// which start the scenario manager received.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive/ArchiveFixture.h"
+#include "table_writer/TableWriter.h"
+
+namespace nSampleData {
+
+// Where a chapter index of episode 0 starts.
+struct ChapterStartRow {
+    uint32_t chapter;
+    uint32_t scene;
+};
+std::vector<ChapterStartRow> episodeZeroStarts(bool qk);
+
+// The script of chapter index `index` of episode 0, as the table names it.
+std::string chapterScriptName(bool qk, uint32_t index);
+// Its page; `language` "jpn" or "eng".
+std::string chapterScriptText(bool qk, uint32_t index, const std::string& language);
+// Every chapter script page of both sets in `language` (for the font).
+std::vector<std::string> chapterScriptTexts(const std::string& language);
+
+// The rows of scenario table 0 of a set ("nQK::APP_TABLE_ID_SCENARIO_00" or
+// the VX one) laid over `rows`; other tables' rows come back unchanged.
+std::vector<nTableWriter::Row> withChapterStartRows(const std::string& tableClass, std::vector<nTableWriter::Row> rows);
+
+// The scenario archives of episode 0 of a set (engine paths, "_jpn" form
+// where they carry a language), and the contents of one in `language`.
+std::vector<std::string> episodeZeroArchives(bool qk);
+nArchiveFixture::Archive episodeZeroArchive(bool qk, const std::string& path, const std::string& language);
+
+}  // namespace nSampleData

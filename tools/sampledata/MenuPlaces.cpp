@@ -1,0 +1,128 @@
+#include "sampledata/MenuPlaces.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "game/screen/Sprites.h"
+#include "game/unit/sAppUnit.h"
+#include "render/texture/rTexture.h"
+#include "stage_writer/ScheduleFile.h"
+#include "texture/TextureWriter.h"
+
+namespace nSampleData {
+
+namespace {
+
+constexpr uint8_t kKindNamed = 1;
+constexpr uint8_t kKindUnit = 2;
+constexpr uint8_t kKindInt = 6;
+constexpr uint8_t kKindFloat = 9;
+constexpr uint8_t kKindResource = 13;
+// The picture's texels: a small flat square stretched over the sprite.
+constexpr uint32_t kPictureTexels = 4;
+constexpr uint32_t kPictureFormat = 7;
+
+std::string bytesOf(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+}  // namespace
+
+std::string menuPlacePicture(const MenuPlace& place) {
+    const std::string schedule = menuPlaceSchedule(place);
+    return schedule.substr(0, schedule.rfind('\\')) + "\\pic";
+}
+
+std::vector<uint8_t> menuPlacePictureBytes(const MenuPlace& place) {
+    const uint32_t color = place.color;
+    nTextureFixture::Tex tex;
+    tex.version = nTextureFixture::kVersionLinear;
+    tex.width = tex.height = kPictureTexels;
+    tex.format = kPictureFormat;
+    std::vector<uint8_t> level;
+    for (uint32_t texel = 0; texel < kPictureTexels * kPictureTexels; ++texel)
+        for (uint32_t channel = 0; channel < 4; ++channel) level.push_back(uint8_t(color >> (8 * channel)));
+    tex.faces = {{level}};
+    return nTextureFixture::writeTex(tex);
+}
+
+namespace {
+
+// A resource key's pool text: the class id, then the path.
+std::string resourceText(uint32_t classId, const std::string& path) {
+    std::string text(4, '\0');
+    std::memcpy(text.data(), &classId, 4);
+    return text + path;
+}
+
+ScheduleTrack valueTrack(uint8_t kind, const char* name, std::vector<uint8_t> value) {
+    ScheduleTrack track;
+    track.mKind = kind;
+    track.mLineOrParent = 1;
+    track.mName = name;
+    track.mKeys = {ScheduleKey{0, 0, std::move(value)}};
+    return track;
+}
+
+// One unit track, the sprite on the layout line, with its picture, place
+// and source size set at frame 0.
+std::vector<uint8_t> scheduleBytes(const MenuPlace& place) {
+    ScheduleFile file;
+    file.mFrameNum = 1;
+    ScheduleTrack root;
+    root.mKind = kKindNamed;
+    root.mName = "root";
+    ScheduleTrack sprite;
+    sprite.mKind = kKindUnit;
+    sprite.mLineOrParent = sAppUnit::LINE_LAYOUT;
+    sprite.mName = "Picture";
+    sprite.mClassId = uIdSprite::DTI.getId();
+    ScheduleTrack picture = valueTrack(kKindResource, "mpTexture", {});
+    picture.mPoolValues = {resourceText(rTexture::DTI.getId(), menuPlacePicture(place))};
+    file.mTracks = {root,
+                    sprite,
+                    picture,
+                    valueTrack(kKindFloat, "mDestX", keyValue(kPlacePictureX)),
+                    valueTrack(kKindFloat, "mDestY", keyValue(kPlacePictureY)),
+                    valueTrack(kKindFloat, "mDestW", keyValue(kPlacePictureSize)),
+                    valueTrack(kKindFloat, "mDestH", keyValue(kPlacePictureSize)),
+                    valueTrack(kKindInt, "mSrcW", keyValue(int32_t(kPictureTexels))),
+                    valueTrack(kKindInt, "mSrcH", keyValue(int32_t(kPictureTexels)))};
+    return file.build();
+}
+
+}  // namespace
+
+const std::vector<MenuPlace>& menuPlaces() {
+    static const std::vector<MenuPlace> places = {
+        {1, "VX", 1, 0xFF0080FFu},  {16, "VX", 16, 0xFF004080u}, {41, "QK", 1, 0xFF800040u},
+        {47, "QK", 7, 0xFFFF0080u}, {56, "QK", 16, 0xFF004000u}, {60, "QK", 20, 0xFF00C0C0u}};
+    return places;
+}
+
+std::string menuPlaceName(const MenuPlace& place) {
+    char name[16];
+    std::snprintf(name, sizeof(name), "place%03u", unsigned(place.place));
+    return name;
+}
+
+std::string menuPlaceSchedule(const MenuPlace& place) {
+    return std::string(place.set) + "\\place\\" + menuPlaceName(place) + "\\" + menuPlaceName(place);
+}
+
+std::string menuPlaceArchivePath(const MenuPlace& place) {
+    return std::string("archive\\") + place.set + "\\" + menuPlaceName(place);
+}
+
+nArchiveFixture::Archive menuPlaceArchive(const MenuPlace& place) {
+    nArchiveFixture::Archive archive;
+    auto add = [&archive](const std::string& path, const char* className, std::string data) {
+        nArchiveFixture::Entry entry;
+        entry.path = path;
+        entry.className = className;
+        entry.data = std::move(data);
+        archive.entries.push_back(std::move(entry));
+    };
+    add(menuPlaceSchedule(place), "rScheduler", bytesOf(scheduleBytes(place)));
+    return archive;
+}
+
+}  // namespace nSampleData

@@ -1,0 +1,42 @@
+#pragma once
+// The places the menus show behind them (VX places 1 and 16, QK places 1,
+// 7, 16 and 20 of the collection's place table): each place's schedule
+// plays one sprite, its picture, a flat 32 x 32 square of the place's own
+// colour at a place of the 1280 x 720 screen that no screen's marker uses,
+// so a test tells the places apart by one pixel. The schedule lies in the
+// place's archive, the picture loose beside it (as the fonts' pages: an
+// archive that holds a texture loads only with a render device).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive/ArchiveFixture.h"
+
+namespace nSampleData {
+
+struct MenuPlace {
+    uint32_t row;     // of the collection's place table
+    const char* set;  // "VX" or "QK"
+    uint32_t place;   // in its set
+    uint32_t color;   // the picture's colour, a KxColor word (red in the low byte)
+};
+const std::vector<MenuPlace>& menuPlaces();
+
+// Where every place's picture stands.
+inline constexpr float kPlacePictureX = 1240.0f;
+inline constexpr float kPlacePictureY = 344.0f;
+inline constexpr float kPlacePictureSize = 32.0f;
+
+// "placeNNN", the place's folder and archive name.
+std::string menuPlaceName(const MenuPlace& place);
+// "XX\place\placeNNN\placeNNN", the schedule the row names.
+std::string menuPlaceSchedule(const MenuPlace& place);
+// "archive\XX\placeNNN", the archive the row names.
+std::string menuPlaceArchivePath(const MenuPlace& place);
+// The picture "XX\place\placeNNN\pic" and its file ("tex").
+std::string menuPlacePicture(const MenuPlace& place);
+std::vector<uint8_t> menuPlacePictureBytes(const MenuPlace& place);
+// The archive's contents: the schedule.
+nArchiveFixture::Archive menuPlaceArchive(const MenuPlace& place);
+
+}  // namespace nSampleData

@@ -48,6 +48,7 @@ constexpr u32 PLACE = 4244;
 constexpr u32 VIEWPORT_ZERO = 4248;
 constexpr u32 OBJECT_KEPT = 4249;
 constexpr u32 OBJECT_DRAWN = 4252;
+constexpr u32 OBJECT_ENABLED = 4256;
 constexpr u32 OBJECT_MOTIONS = 4260;
 constexpr u32 TIMELINE_ID = 4292;
 constexpr u32 TIMELINE_FRAME = 4296;
@@ -172,6 +173,7 @@ void uScene::storeToSave(u8* block) const {
     put<s32>(block, PLACE, mPlaceNo < PLACES ? s32(mPlaceNo) : NO_PLACE);
     block[VIEWPORT_ZERO] = secondCameraOnViewportZero() ? 1 : 0;
     u32 drawn = 0;
+    u32 enabled = 0;
     for (u32 i = 0; i < LAYOUT_OBJECTS; ++i) {
         uOrnament* ornament = ornamentOf(layout, i);
         if (ornament == nullptr) {
@@ -180,11 +182,13 @@ void uScene::storeToSave(u8* block) const {
         }
         block[OBJECT_KEPT] = ornament->isHideScript() ? 1 : 0;
         if (ornament->isAlive() && ornament->getMove() && ornament->getDraw()) drawn |= 1u << i;
+        if (ornament->mEnable != 0) enabled |= 1u << i;
         const uModel::Motion& layer = ornament->getMotionLayer(0);
         const bool playing = layer.hasMotion() && layer.mFrame > 0.0f && layer.mMotionNo < NO_MOTION;
         block[OBJECT_MOTIONS + i] = playing ? u8(layer.mMotionNo) : NO_MOTION;
     }
     put<u32>(block, OBJECT_DRAWN, drawn);
+    put<u32>(block, OBJECT_ENABLED, enabled);
     const uScheduler* timeline = getTimeline();
     const bool looping = mTimelineId >= 0 && timeline != nullptr && timeline->getScheduler() != nullptr;
     put<s32>(block, TIMELINE_ID, looping ? mTimelineId : -1);
@@ -299,15 +303,18 @@ void uScene::restoreCameras(const u8* block) {
     }
 }
 
-// Every object takes the one kept bit; a motion stands at its end.
+// Every object takes the one kept bit, its draw flag and enable byte from
+// the masks; a motion stands at its end.
 void uScene::restoreLayoutObjects(const u8* block, const uAppLayout& layout) {
     const bool kept = block[OBJECT_KEPT] != 0;
     const u32 drawn = get<u32>(block, OBJECT_DRAWN);
+    const u32 enabled = get<u32>(block, OBJECT_ENABLED);
     for (u32 i = 0; i < LAYOUT_OBJECTS; ++i) {
         uOrnament* ornament = ornamentOf(&layout, i);
         if (ornament == nullptr) continue;
         ornament->setHideScript(kept);
         ornament->setDraw((drawn >> i & 1u) != 0);
+        ornament->mEnable = u8(enabled >> i & 1u);
         const u8 motion = block[OBJECT_MOTIONS + i];
         if (motion == NO_MOTION) continue;
         ornament->playMotion(s32(motion), false);

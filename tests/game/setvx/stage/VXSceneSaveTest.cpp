@@ -131,9 +131,10 @@ TEST_F(VXSceneSaveTest, TheStoreWritesOnlyTheListedBytes) {
     EXPECT_EQ(read<s32>(block, 4244), 2);
     EXPECT_EQ(read<s32>(block, 4292), -1);
     EXPECT_EQ(read<f32>(block, 4296), 0.0f);
+    EXPECT_EQ(read<u32>(block, 4256), 0u) << "no layout: no object enabled";
     struct Range {
         u32 from, to;
-    } untouched[] = {{28, 468}, {472, 624}, {628, 640}, {640 + 2 * kEntryBytes, 4224}, {4250, 4252}, {4256, 4260}, {4300, kBlockBytes}};
+    } untouched[] = {{28, 468}, {472, 624}, {628, 640}, {640 + 2 * kEntryBytes, 4224}, {4250, 4252}, {4300, kBlockBytes}};
     for (const Range& r : untouched)
         for (u32 offset = r.from; offset < r.to; ++offset) ASSERT_EQ(block[offset], 0xAB) << "offset " << offset;
 }
@@ -185,13 +186,16 @@ TEST_F(VXSceneSaveTest, TheRestorePutsOneCharacterAFrameAtItsPlace) {
 }
 
 // The store leaves the last present object's kept bit; the restore gives it
-// to every object.
+// to every object. Enable bytes go through their mask object by object.
 TEST_F(VXSceneSaveTest, EveryLayoutObjectTakesTheLastObjectsKeptBit) {
     const u32 objects = nVX::uAppLayout::ORNAMENT_NUM;
     for (bool last : {false, true}) {
         Owned<nVX::uAppLayout> stored{kxNew<nVX::uAppLayout>()};
         for (u32 n = 0; n < objects; ++n)
-            if (nVX::uOrnament* object = stored->getOrnament(n)) object->setHideScript(n + 1 == objects ? last : !last);
+            if (nVX::uOrnament* object = stored->getOrnament(n)) {
+                object->setHideScript(n + 1 == objects ? last : !last);
+                object->mEnable = n % 3 == 0 ? 1 : 0;
+            }
         ASSERT_NE(stored->getOrnament(objects - 1), nullptr);
         mpFirst->setLayout(stored.get());
         mpFirst->enterPlace(3);
@@ -202,11 +206,15 @@ TEST_F(VXSceneSaveTest, EveryLayoutObjectTakesTheLastObjectsKeptBit) {
 
         Owned<nVX::uAppLayout> restored{kxNew<nVX::uAppLayout>()};
         for (u32 n = 0; n < objects; ++n)
-            if (nVX::uOrnament* object = restored->getOrnament(n)) object->setHideScript(!last);
+            if (nVX::uOrnament* object = restored->getOrnament(n)) {
+                object->setHideScript(!last);
+                object->mEnable = n % 3 == 0 ? 0 : 1;
+            }
         EXPECT_GT(restoreAll(*mpSecond, block, nullptr, restored.get()), 0u);
         for (u32 n = 0; n < objects; ++n) {
             if (const nVX::uOrnament* object = restored->getOrnament(n)) {
                 EXPECT_EQ(object->isHideScript(), last) << n;
+                EXPECT_EQ(object->mEnable, n % 3 == 0 ? 1 : 0) << n;
             }
         }
         mpFirst->setLayout(nullptr);

@@ -21,7 +21,7 @@
 #include "game/setqk/stage/rCharacter.h"
 #include "game/setqk/stage/uNotGuiltyEffectCtrl.h"
 #include "game/setqk/stage/uSceneCtrl.h"
-#include "game/support/AppResourceFixture.h"
+#include "game/support/StageFixture.h"
 #include "game/table/sAppTable.h"
 #include "model/resource/rModel.h"
 #include "model/resource/rMotionList.h"
@@ -33,40 +33,12 @@
 
 namespace {
 
-class AppDataSetQKStageTest : public AppResourceFixture {
+class AppDataSetQKStageTest : public QKStageFixture {
 protected:
     void SetUp() override {
-        AppResourceFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(nSampleData::writeDataSet(mDir.path(), error)) << error;
-        mpResource->enableArchives();
-        // As at start-up: the system and common archives load before a set
-        // is chosen (inside a set their paths lead to the set's folder).
-        ASSERT_TRUE(finish([this] { return mpResource->loadSystemPhase(0); }));
-        ASSERT_TRUE(finish([this] { return mpResource->loadSystemPhase(1); }));
-        ASSERT_TRUE(finish([this] { return mpResource->loadSystemGUIPhase(); }));
-        ASSERT_TRUE(finish([this] { return mpResource->loadCommonPhase(); }));
-        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
-        ASSERT_TRUE(finish([this] { return mpResource->loadTitlePhase(); }));
-        mpTables = kxNew<nQK::sAppTable>();
-        ASSERT_NE(mpTables, nullptr);
-        ASSERT_TRUE(finish([this] { return mpTables->pollLoad(); }));
+        QKStageFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(loadSampleSet());
     }
-    void TearDown() override {
-        kxDelete(mpTables);
-        AppResourceFixture::TearDown();
-    }
-    template <class T>
-    T* load(const char* path) {
-        cResource* found = mpResource->getResource(&T::DTI, path, sResource::OPTION_SYNC);
-        if (found != nullptr && !found->isKindOf(&T::DTI)) {
-            mpResource->release(found);
-            return nullptr;
-        }
-        return static_cast<T*>(found);
-    }
-
-    nQK::sAppTable* mpTables = nullptr;
 };
 
 // The two demo rows name timelines whose first track makes the unit that

@@ -22,7 +22,7 @@
 #include "game/setvx/character/VXFSMCharacterCommands.h"
 #include "game/setvx/stage/rCharacter.h"
 #include "game/setvx/stage/uSceneCtrl.h"
-#include "game/support/AppResourceFixture.h"
+#include "game/support/StageFixture.h"
 #include "game/table/sAppTable.h"
 #include "sampledata/SampleData.h"
 #include "stage_writer/CharacterSamples.h"
@@ -33,35 +33,11 @@
 
 namespace {
 
-class AppDataSetVXStageTest : public AppResourceFixture {
+class AppDataSetVXStageTest : public VXStageFixture {
 protected:
     void SetUp() override {
-        AppResourceFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(nSampleData::writeDataSet(mDir.path(), error)) << error;
-        mpResource->enableArchives();
-        ASSERT_TRUE(finish([this] { return mpResource->loadSystemPhase(0); }));
-        ASSERT_TRUE(finish([this] { return mpResource->loadSystemPhase(1); }));
-        ASSERT_TRUE(finish([this] { return mpResource->loadSystemGUIPhase(); }));
-        ASSERT_TRUE(finish([this] { return mpResource->loadCommonPhase(); }));
-        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_VX);
-        ASSERT_TRUE(finish([this] { return mpResource->loadTitlePhase(); }));
-        mpTables = kxNew<nVX::sAppTable>();
-        ASSERT_NE(mpTables, nullptr);
-        ASSERT_TRUE(finish([this] { return mpTables->pollLoad(); }));
-    }
-    void TearDown() override {
-        kxDelete(mpTables);
-        AppResourceFixture::TearDown();
-    }
-    template <class T>
-    T* load(const char* path) {
-        cResource* found = mpResource->getResource(&T::DTI, path, sResource::OPTION_SYNC);
-        if (found != nullptr && !found->isKindOf(&T::DTI)) {
-            mpResource->release(found);
-            return nullptr;
-        }
-        return static_cast<T*>(found);
+        VXStageFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(loadSampleSet());
     }
     void loadArchive(const char* archive) {
         ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_PLACE, archive, false));
@@ -70,8 +46,6 @@ protected:
             return mpResource->isAllLoaded();
         }));
     }
-
-    nVX::sAppTable* mpTables = nullptr;
 };
 
 // Row 3 plays a timeline whose first track makes the VX scene controller;

@@ -76,6 +76,24 @@ protected:
         }
         return false;
     }
+    // The start-up phases through the title's, each to its end, as at
+    // start-up: the system and common archives load before a set is chosen
+    // (inside a set their paths lead to the set's folder); `set`, unless
+    // KEEP_SET, is chosen before the title phase. Names the phase that does
+    // not end.
+    static constexpr s32 KEEP_SET = -1;
+    ::testing::AssertionResult loadStartPhases(s32 set = KEEP_SET) {
+        if (!finish([this] { return mpResource->loadSystemPhase(0); })) return phaseFailed("system phase 0");
+        if (!finish([this] { return mpResource->loadSystemPhase(1); })) return phaseFailed("system phase 1");
+        if (!finish([this] { return mpResource->loadSystemGUIPhase(); })) return phaseFailed("system GUI phase");
+        if (!finish([this] { return mpResource->loadCommonPhase(); })) return phaseFailed("common phase");
+        if (set != KEEP_SET) mpLauncher->changeEpisodeSet(set);
+        if (!finish([this] { return mpResource->loadTitlePhase(); })) return phaseFailed("title phase");
+        return ::testing::AssertionSuccess();
+    }
+    static ::testing::AssertionResult phaseFailed(const char* phase) {
+        return ::testing::AssertionFailure() << "the " << phase << " does not end";
+    }
 
     ScratchDir mDir;
     std::unique_ptr<cCurrentDirectoryScope> mScope;

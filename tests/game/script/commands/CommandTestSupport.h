@@ -69,6 +69,22 @@ public:
             if (waits()) mpPlayer->runExtendRoutine();
         }
     }
+    // Frames of units and continuations until the wait ends (at most
+    // `limit`), `each` between the units and the continuation; how many.
+    template <class Each>
+    u32 waitFrames(Each each, u32 limit = 60) {
+        u32 count = 0;
+        while (waits() && count < limit) {
+            mSystems.step();
+            each();
+            frames(1);
+            ++count;
+        }
+        return count;
+    }
+    u32 waitFrames() {
+        return waitFrames([] {});
+    }
     KxVector3 eye() const { return mpStage->mCameraPos; }
 
     nAreaTest::AreaSystems mSystems;

@@ -13,34 +13,24 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
-#include "game/camera/sAppCamera.h"
 #include "game/camera/uAppEffect.h"
-#include "game/gui/framework/cGUIObjScript.h"
 #include "game/gui/framework/uLoadingIconGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/screen/ScreenEffects.h"
 #include "game/screen/sAppEffect.h"
-#include "game/screen/sAppFade.h"
-#include "game/script/uScriptPlayer.h"
+#include "game/script/StageScriptFixture.h"
 #include "game/setqk/character/uCharacter.h"
 #include "game/setqk/model/uOrnament.h"
 #include "game/setqk/stage/uAppLayout.h"
 #include "game/setqk/stage/uBalanceDemoCtrl.h"
 #include "game/setqk/stage/uScene.h"
-#include "game/support/AppResourceFixture.h"
 #include "game/support/ScalesTestSupport.h"
 #include "game/table/sAppTable.h"
-#include "game/unit/sAppUnit.h"
-#include "gui/font/rGUIFont.h"
-#include "gui/support/TextTestSupport.h"
 #include "model/resource/rModel.h"
 #include "stage_writer/CharacterSamples.h"
 #include "stage_writer/PlaceSamples.h"
@@ -52,8 +42,6 @@ using nQK::uBalanceDemoCtrl;
 constexpr s32 kJurors[6] = {62, 63, 64, 38, 66, 67};
 constexpr f32 kPi = 3.14159265358979f;
 constexpr f32 kDegreesPerTilt = -3.0f;
-// The command that loads a character and puts it on the stage.
-constexpr u32 kLoadAndPut = 140;
 
 // Plate `joint` (1 left, 2 right) of the generated scales with the beam
 // turned by `degrees` about Z, less (0, 108, 5): where a marker lands.
@@ -68,30 +56,20 @@ KxVector3 plateOf(u32 joint, f32 degrees) {
     return {x, y - 108.0f, kScalesBeam[2] + kScalesPlate[2] - 5.0f, 0.0f};
 }
 
-class CourtScalesScriptTest : public AppResourceFixture {
+class CourtScalesScriptTest : public QKStageScriptFixture {
 protected:
     sGUI* makeGUI() override { return makeScriptGUIOf<sAppGUI>(); }
     void SetUp() override {
-        AppResourceFixture::SetUp();
+        QKStageScriptFixture::SetUp();
         mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
         std::string error;
         ASSERT_TRUE(nStageWriter::writeCourtPlaceSample(mDir.path(), error)) << error;
         ASSERT_TRUE(nStageWriter::writeCharacterArchive(mDir.path(), 1, error, true)) << error;
         mpResource->enableArchives();
-        mpFlag = kxNew<sAppFlag>();
-        mpScenario = kxNew<nQK::sScenario>();
-        mpScenario->setRunning();
-        mpUnits = kxNew<sAppUnit>();
-        mpEffect = kxNew<sAppEffect>();
-        mpEffect->createScreenEffects();
-        mpFade = kxNew<sAppFade>();
-        mpFade->createFaders();
-        mpCameras = kxNew<sAppCamera>();
-        mpCameras->setupCameras();
-        auto* gui = static_cast<sAppGUI*>(mpGUI);
-        gui->setFontSlot(mFont.resource, 0);
+        createSystems(SCRIPT_SYSTEMS);
+        gui().setFontSlot(mFont.resource, 0);
         mpIcon = kxNew<uLoadingIconGUI>();
-        gui->setLoadingIconGUI(mpIcon);
+        gui().setLoadingIconGUI(mpIcon);
 
         // Place 7 and the jury: the sample character under every juror
         // number, standing on positions 32-37 in front of the scales.
@@ -112,80 +90,29 @@ protected:
         mpTables->mPOSITION = &mPositions;
         nQK::sScenario::useTables(mpTables);
 
-        mpScene = kxNew<nQK::uScene>();
-        const u64 mask = 0;
-        ASSERT_TRUE(mpUnits->addUnit(sAppUnit::LINE_LAYOUT, mpScene, &mask));
-        mpScenario->setScene(mpScene);
-        mpPlayer = nQK::uScriptPlayer::create(3);
-        mpText = kxNew<cGUIObjScript>();
-        mpPlayer->bindTextObject(mpText);
-        mpScenario->setScriptPlayer(3, mpPlayer);
+        ASSERT_NO_FATAL_FAILURE(addScene());
+        bindPlayer();
         step();
     }
     void TearDown() override {
         if (uBalanceDemoCtrl* ctrl = uBalanceDemoCtrl::getInstance()) ctrl->requestDelete();
-        mpScenario->setScriptPlayer(3, nullptr);
-        kxDelete(mpPlayer);
-        kxDelete(mpText);
-        mpPlayer = nullptr;
-        if (mpScene != nullptr) {
-            mpScene->killAllCharacters(0);
-            mpScene->requestDelete();
-        }
+        unbindPlayer();
+        removeScene();
         step(3);
         mpScenario->setScene(nullptr);
         for (rModel* model : mModels) mpResource->release(model);
-        auto* gui = static_cast<sAppGUI*>(mpGUI);
-        gui->closeAll();
-        gui->setLoadingIconGUI(nullptr);
-        gui->setFontSlot(nullptr, 0);
+        gui().closeAll();
+        gui().setLoadingIconGUI(nullptr);
+        gui().setFontSlot(nullptr, 0);
         kxDelete(mpIcon);
         nQK::sScenario::useTables(nullptr);
-        mpTables->mID_PLACE = nullptr;
-        mpTables->mID_CHARACTER = nullptr;
-        mpTables->mPOSITION = nullptr;
-        kxDelete(mpTables);
-        kxDelete(mpCameras);
-        kxDelete(mpFade);
-        kxDelete(mpEffect);
-        kxDelete(mpUnits);
-        kxDelete(mpScenario);
-        kxDelete(mpFlag);
-        AppResourceFixture::TearDown();
-    }
-    // The player types and runs its wait, then the units move.
-    void step(u32 frames = 1) {
-        for (u32 f = 0; f < frames; ++f) {
-            if (mpPlayer != nullptr) {
-                mpPlayer->move();
-                mpPlayer->update();
-            }
-            cUnitRefList::getInstance().update();
-            mpUnits->update();
+        if (mpTables != nullptr) {
+            mpTables->mID_PLACE = nullptr;
+            mpTables->mID_CHARACTER = nullptr;
+            mpTables->mPOSITION = nullptr;
         }
+        QKStageScriptFixture::TearDown();
     }
-    // Types `script` to its end, `each` after every frame; the loader
-    // threads get a moment while the stage loads. False when it never ends.
-    template <class Each>
-    bool play(const std::string& script, Each each, u32 limit = 3000) {
-        mpPlayer->mFlag[0] = 1;
-        mpText->setText(("<SPD 0>" + script + "A").c_str());
-        for (u32 f = 0; f < limit; ++f) {
-            if (!waits() && mpText->getTypingState() == cGUIObjText::IDLE && f > 0) return true;
-            if (!mpScene->isStageReady() || mpPlayer->mExtendRoutine == kLoadAndPut)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            step();
-            each();
-        }
-        ADD_FAILURE() << "the script stands in " << mpPlayer->mExtendRoutine << " step " << mpPlayer->mRoutineNo
-                      << " after opcode " << mpPlayer->mParam.id << ", typing state " << mpText->getTypingState()
-                      << ", scene step " << mpScene->getStep();
-        return false;
-    }
-    bool play(const std::string& script) {
-        return play(script, [] {});
-    }
-    bool waits() const { return mpPlayer->mExtendRoutine != 0; }
     static uBalanceDemoCtrl* ctrl() { return uBalanceDemoCtrl::getInstance(); }
     // The ornaments of the scales demo take the models the place's archive
     // holds: the place's schedule names only the first of them.
@@ -228,21 +155,10 @@ protected:
         }
     }
 
-    LoadedResource<rGUIFont> mFont{nGuiTextFixture::writeGfd(layoutFont({'A', 'B', ' '}))};
-    sAppFlag* mpFlag = nullptr;
-    nQK::sScenario* mpScenario = nullptr;
-    sAppUnit* mpUnits = nullptr;
-    sAppEffect* mpEffect = nullptr;
-    sAppFade* mpFade = nullptr;
-    sAppCamera* mpCameras = nullptr;
     uLoadingIconGUI* mpIcon = nullptr;
-    nQK::sAppTable* mpTables = nullptr;
     nQK::APP_TABLE_ID_PLACE mPlaces{};
     nQK::APP_TABLE_ID_CHARACTER mCharacters{};
     nQK::APP_TABLE_POSITION mPositions{};
-    nQK::uScene* mpScene = nullptr;
-    nQK::uScriptPlayer* mpPlayer = nullptr;
-    cGUIObjScript* mpText = nullptr;
     std::vector<rModel*> mModels;
 };
 

@@ -17,7 +17,6 @@
 #include "game/app/sAppVibration.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
-#include "game/gui/framework/cGUIObjScript.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/scenario/QKScenario.h"
@@ -26,17 +25,14 @@
 #include "game/screen/sAppEffect.h"
 #include "game/screen/sAppFade.h"
 #include "game/screen/sAppFilter.h"
-#include "game/script/uScriptPlayer.h"
+#include "game/script/StageScriptFixture.h"
 #include "game/setqk/character/FSMCharacterCommands.h"
 #include "game/setqk/character/uCharacter.h"
 #include "game/setqk/stage/rCharacter.h"
 #include "game/setqk/stage/uAppLayout.h"
-#include "game/support/AppResourceFixture.h"
 #include "game/support/EyePathView.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
-#include "gui/font/rGUIFont.h"
-#include "gui/support/TextTestSupport.h"
 #include "platform/gpu/SwapChain.h"
 #include "render/camera/rCameraList.h"
 #include "stage_writer/CharacterSamples.h"
@@ -49,33 +45,24 @@ namespace {
 using nEyePath::Point;
 using nEyePath::TopView;
 
-class PlaceScriptTest : public AppResourceFixture {
+class PlaceScriptTest : public QKStageScriptFixture {
 protected:
     sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
     void SetUp() override {
-        AppResourceFixture::SetUp();
+        QKStageScriptFixture::SetUp();
         mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
         std::string error;
         ASSERT_TRUE(nStageWriter::writePlaceSample(mDir.path(), error)) << error;
         mpResource->enableArchives();
         ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_PLACE, nStageWriter::kPlacePath, false));
-        mpFlag = kxNew<sAppFlag>();
-        mpScenario = kxNew<nQK::sScenario>();
-        mpScenario->setRunning();
+        createSystems(SCRIPT_SYSTEMS);
         mpScenario->setFlashEnabled(true);
-        mpUnits = kxNew<sAppUnit>();
         mpVibration = kxNew<sAppVibration>();
-        mpEffect = kxNew<sAppEffect>();
-        mpEffect->createScreenEffects();
         mpFilter = kxNew<sAppFilter>();
-        mpFade = kxNew<sAppFade>();
-        mpFade->createFaders();
-        mpCameras = kxNew<sAppCamera>();
-        mpCameras->setupCameras();
-        static_cast<sAppGUI*>(mpGUI)->setFontSlot(mFont.resource, 0);
+        gui().setFontSlot(mFont.resource, 0);
         // The layout scheduler makes the stage camera only while the
         // sub-panel controller (GUI 33) is open.
-        static_cast<sAppGUI*>(mpGUI)->open(33);
+        gui().open(33);
 
         mpScheduler = mpUnits->createQKLayoutScheduler(nStageWriter::kPlacePath);
         ASSERT_NE(mpScheduler, nullptr);
@@ -92,50 +79,22 @@ protected:
         mpScene->mPlaceNo = 2;
         mpScenario->setScene(mpScene);
 
-        mpPlayer = nQK::uScriptPlayer::create(3);
-        mpText = kxNew<cGUIObjScript>();
-        mpPlayer->bindTextObject(mpText);
-        mpScenario->setScriptPlayer(3, mpPlayer);
+        bindPlayer();
         step();
     }
     void TearDown() override {
         mpScenario->setScene(nullptr);
-        mpScenario->setScriptPlayer(3, nullptr);
-        kxDelete(mpPlayer);
-        mpPlayer = nullptr;
-        kxDelete(mpText);
+        unbindPlayer();
         kxDelete(mpScene);
         if (mpScheduler != nullptr) mpScheduler->requestDelete();
-        static_cast<sAppGUI*>(mpGUI)->closeAll();
+        gui().closeAll();
         step(3);
         if (mpList != nullptr) mpResource->release(mpList);
-        static_cast<sAppGUI*>(mpGUI)->setFontSlot(nullptr, 0);
-        kxDelete(mpCameras);
-        kxDelete(mpFade);
+        gui().setFontSlot(nullptr, 0);
         kxDelete(mpFilter);
-        kxDelete(mpEffect);
         kxDelete(mpVibration);
-        kxDelete(mpUnits);
-        kxDelete(mpScenario);
-        kxDelete(mpFlag);
-        AppResourceFixture::TearDown();
+        QKStageScriptFixture::TearDown();
     }
-    // The player types and runs its wait, then the units move.
-    void step(u32 frames = 1) {
-        for (u32 f = 0; f < frames; ++f) {
-            if (mpPlayer != nullptr) {
-                mpPlayer->move();
-                mpPlayer->update();
-            }
-            cUnitRefList::getInstance().update();
-            mpUnits->update();
-        }
-    }
-    void say(const std::string& script) {
-        mpPlayer->mFlag[0] = 1;
-        mpText->setText(("<SPD 0>" + script + "A").c_str());
-    }
-    bool waits() const { return mpPlayer->mExtendRoutine != 0; }
     Point eye() const { return {mpCamera->mCameraPos.x, mpCamera->mCameraPos.y, mpCamera->mCameraPos.z}; }
     void expectView(const Point& eye, const Point& target, const std::string& what) {
         EXPECT_NEAR(mpCamera->mCameraPos.x, eye[0], 1e-3f) << what;
@@ -148,22 +107,12 @@ protected:
         mExpected.plot(eye);
     }
 
-    LoadedResource<rGUIFont> mFont{nGuiTextFixture::writeGfd(layoutFont({'A', 'B', ' '}))};
-    sAppFlag* mpFlag = nullptr;
-    nQK::sScenario* mpScenario = nullptr;
-    sAppUnit* mpUnits = nullptr;
     sAppVibration* mpVibration = nullptr;
-    sAppEffect* mpEffect = nullptr;
     sAppFilter* mpFilter = nullptr;
-    sAppFade* mpFade = nullptr;
-    sAppCamera* mpCameras = nullptr;
     uScheduler* mpScheduler = nullptr;
     nQK::uAppLayout* mpLayout = nullptr;
     uAppMotionCamera* mpCamera = nullptr;
     rCameraList* mpList = nullptr;
-    nQK::uScene* mpScene = nullptr;
-    nQK::uScriptPlayer* mpPlayer = nullptr;
-    cGUIObjScript* mpText = nullptr;
     TopView mActual;
     TopView mExpected;
 };

@@ -47,16 +47,10 @@ protected:
         mpScene->requestDelete();
         mSystems.step(3);
     }
-    // Frames of units and continuations until the wait ends (at most 60).
+    // Frames of units, the scene's late move and continuations until the
+    // wait ends (at most 60).
     u32 waitFrames() {
-        u32 count = 0;
-        while (waits() && count < 60) {
-            mSystems.step();
-            mpScene->moveLate();
-            frames(1);
-            ++count;
-        }
-        return count;
+        return QKCommandTest::waitFrames([this] { mpScene->moveLate(); });
     }
 
     nQK::uScene* mpScene = nullptr;
@@ -255,16 +249,6 @@ protected:
         mpScene->killAllCharacters(0.0f);
         mpScene->requestDelete();
         mSystems.step(3);
-    }
-    // Frames of units and continuations until the wait ends (at most 60).
-    u32 waitFrames() {
-        u32 count = 0;
-        while (waits() && count < 60) {
-            mSystems.step();
-            frames(1);
-            ++count;
-        }
-        return count;
     }
     // A character unit of `id` on the character line, in the slot of `slot`.
     nVX::uCharacter* put(s32 id, u32 slot) {

@@ -7,29 +7,16 @@
 // holds the idle wait through its end and its fade.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "app/unit/uScheduler.h"
-#include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
-#include "game/camera/sAppCamera.h"
-#include "game/gui/framework/cGUIObjScript.h"
-#include "game/scenario/VXScenario.h"
-#include "game/screen/sAppEffect.h"
-#include "game/screen/sAppFade.h"
-#include "game/script/VXScriptPlayer.h"
+#include "game/script/StageScriptFixture.h"
 #include "game/setvx/character/uCharacter.h"
 #include "game/setvx/model/uOrnament.h"
 #include "game/setvx/stage/uAppLayout.h"
-#include "game/support/AppResourceFixture.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/AppStageUnits.h"
-#include "game/unit/sAppUnit.h"
-#include "gui/font/rGUIFont.h"
-#include "gui/support/TextTestSupport.h"
-#include "sampledata/SampleData.h"
 #include "stage_writer/QKDemoSamples.h"
 #include "stage_writer/VXCourtSamples.h"
 
@@ -40,106 +27,32 @@ using S = nVX::uScene;
 
 constexpr s32 kSamplePlace = 2;
 
-class VXStageScriptTest : public AppResourceFixture {
+class VXStageScriptTest : public VXStageScriptFixture {
 protected:
     sGUI* makeGUI() override { return makeScriptGUIOf<sAppGUI>(); }
     void SetUp() override {
-        AppResourceFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(nSampleData::writeDataSet(mDir.path(), error)) << error;
-        mpResource->enableArchives();
-        ASSERT_TRUE(finish([this] { return mpResource->loadSystemPhase(0); }));
-        ASSERT_TRUE(finish([this] { return mpResource->loadSystemPhase(1); }));
-        ASSERT_TRUE(finish([this] { return mpResource->loadSystemGUIPhase(); }));
-        ASSERT_TRUE(finish([this] { return mpResource->loadCommonPhase(); }));
-        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_VX);
-        ASSERT_TRUE(finish([this] { return mpResource->loadTitlePhase(); }));
-        mpTables = kxNew<nVX::sAppTable>();
-        ASSERT_NE(mpTables, nullptr);
-        ASSERT_TRUE(finish([this] { return mpTables->pollLoad(); }));
+        VXStageScriptFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(loadSampleSet());
         S::useTables(mpTables);
         nVX::uCharacter::useTables(mpTables);
-
-        mpFlag = kxNew<sAppFlag>();
-        mpScenario = kxNew<nVX::sScenario>();
-        mpScenario->setRunning();
-        mpUnits = kxNew<sAppUnit>();
-        mpEffect = kxNew<sAppEffect>();
-        mpEffect->createScreenEffects();
-        mpFade = kxNew<sAppFade>();
-        mpFade->createFaders();
-        mpCameras = kxNew<sAppCamera>();
-        mpCameras->setupCameras();
-        static_cast<sAppGUI*>(mpGUI)->setFontSlot(mFont.resource, 0);
-
-        mpScene = kxNew<S>();
-        const u64 mask = 0;
-        ASSERT_TRUE(mpUnits->addUnit(sAppUnit::LINE_LAYOUT, mpScene, &mask));
-        mpScenario->setScene(mpScene);
-        mpPlayer = nVX::uScriptPlayer::create(3);
-        mpText = kxNew<cGUIObjScript>();
-        mpPlayer->bindTextObject(mpText);
-        mpScenario->setScriptPlayer(3, mpPlayer);
+        // The loader files what has come in after the units' frame.
+        mUpdateResources = true;
+        createSystems(SCRIPT_SYSTEMS);
+        gui().setFontSlot(mFont.resource, 0);
+        ASSERT_NO_FATAL_FAILURE(addScene());
+        bindPlayer();
         step();
     }
     void TearDown() override {
-        mpScenario->setScriptPlayer(3, nullptr);
-        kxDelete(mpPlayer);
-        kxDelete(mpText);
-        mpPlayer = nullptr;
-        if (mpScene != nullptr) {
-            mpScene->killAllCharacters(0.0f);
-            mpScene->requestDelete();
-        }
+        unbindPlayer();
+        removeScene();
         step(3);
         mpScenario->setScene(nullptr);
-        auto* gui = static_cast<sAppGUI*>(mpGUI);
-        gui->closeAll();
-        gui->setFontSlot(nullptr, 0);
+        gui().closeAll();
+        gui().setFontSlot(nullptr, 0);
         S::useTables(nullptr);
         nVX::uCharacter::useTables(nullptr);
-        kxDelete(mpTables);
-        kxDelete(mpCameras);
-        kxDelete(mpFade);
-        kxDelete(mpEffect);
-        kxDelete(mpUnits);
-        kxDelete(mpScenario);
-        kxDelete(mpFlag);
-        AppResourceFixture::TearDown();
-    }
-    // The player types and runs its wait, then the units move and the
-    // loader files what has come in.
-    void step(u32 frames = 1) {
-        for (u32 f = 0; f < frames; ++f) {
-            if (mpPlayer != nullptr) {
-                mpPlayer->move();
-                mpPlayer->update();
-            }
-            cUnitRefList::getInstance().update();
-            mpUnits->update();
-            mpResource->update();
-        }
-    }
-    // Types `script` to its end, `each` after every frame; the loader
-    // threads get a moment while the stage loads. The frames it took, or
-    // none when it never ends.
-    template <class Each>
-    u32 play(const std::string& script, Each each, u32 limit = 3000) {
-        mpPlayer->mFlag[0] = 1;
-        mpText->setText(("<SPD 0>" + script + "A").c_str());
-        for (u32 f = 0; f < limit; ++f) {
-            if (!waits() && mpText->getTypingState() == cGUIObjText::IDLE && f > 0) return f;
-            if (!mpScene->isStageReady() || mpPlayer->mExtendRoutine == 140)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            step();
-            each();
-        }
-        ADD_FAILURE() << script << " stands in " << mpPlayer->mExtendRoutine << " after opcode " << mpPlayer->mParam.id
-                      << ", scene step " << mpScene->getStep();
-        return 0;
-    }
-    u32 play(const std::string& script) {
-        return play(script, [] {});
+        VXStageScriptFixture::TearDown();
     }
     // Frames of `script` spent in the wait of `opcode`.
     u32 framesWaiting(const std::string& script, u32 opcode) {
@@ -147,7 +60,6 @@ protected:
         play(script, [&] { count += mpPlayer->mExtendRoutine == opcode ? 1 : 0; });
         return count;
     }
-    bool waits() const { return mpPlayer->mExtendRoutine != 0; }
     const uScheduler* timeline() const { return mpScene->getTimeline(); }
     bool placeArchiveLoaded(s32 place) const {
         bool failed = false;
@@ -170,18 +82,6 @@ protected:
         EXPECT_NE(mpScene->getScheduler(), nullptr);
         EXPECT_TRUE(mpScene->isStageReady());
     }
-
-    LoadedResource<rGUIFont> mFont{nGuiTextFixture::writeGfd(layoutFont({'A', 'B', ' '}))};
-    nVX::sAppTable* mpTables = nullptr;
-    sAppFlag* mpFlag = nullptr;
-    nVX::sScenario* mpScenario = nullptr;
-    sAppUnit* mpUnits = nullptr;
-    sAppEffect* mpEffect = nullptr;
-    sAppFade* mpFade = nullptr;
-    sAppCamera* mpCameras = nullptr;
-    S* mpScene = nullptr;
-    nVX::uScriptPlayer* mpPlayer = nullptr;
-    cGUIObjScript* mpText = nullptr;
 };
 
 TEST_F(VXStageScriptTest, APlaceChangeWaitsForThePlacesArchiveAndLayoutAndClearsTheCast) {

@@ -18,7 +18,7 @@
 #include "game/setqk/stage/rCameraPosition.h"
 #include "game/setqk/stage/rLayoutParameter.h"
 #include "game/setqk/stage/uAppLayout.h"
-#include "game/support/AppResourceFixture.h"
+#include "game/support/StageFixture.h"
 #include "game/support/EyePathView.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
@@ -33,23 +33,19 @@ using nEyePath::TopView;
 using nEyePath::easeInOut;
 using nEyePath::lerp;
 
-class SamplePlaceTest : public AppResourceFixture {
+class SamplePlaceTest : public QKStageFixture {
 protected:
     // The layout scheduler makes the stage camera only while the sub-panel
     // controller (GUI 33) is open.
     sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
     void SetUp() override {
-        AppResourceFixture::SetUp();
+        QKStageFixture::SetUp();
         mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
         std::string error;
         ASSERT_TRUE(nStageWriter::writePlaceSample(mDir.path(), error)) << error;
         mpResource->enableArchives();
         ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_PLACE, nStageWriter::kPlacePath, false));
-        mpFlag = kxNew<sAppFlag>();
-        mpScenario = kxNew<nQK::sScenario>();
-        mpUnits = kxNew<sAppUnit>();
-        mpCameras = kxNew<sAppCamera>();
-        mpCameras->setupCameras();
+        createSystems(0);
         sAppGUI::getInstance()->open(33);
     }
     void TearDown() override {
@@ -57,17 +53,7 @@ protected:
         sAppGUI::getInstance()->closeAll();
         step(3);
         if (mpList != nullptr) mpResource->release(mpList);
-        kxDelete(mpCameras);
-        kxDelete(mpUnits);
-        kxDelete(mpScenario);
-        kxDelete(mpFlag);
-        AppResourceFixture::TearDown();
-    }
-    void step(u32 frames = 1) {
-        for (u32 f = 0; f < frames; ++f) {
-            cUnitRefList::getInstance().update();
-            mpUnits->update();
-        }
+        QKStageFixture::TearDown();
     }
     // The eye and target after a frame, against the expected ones.
     void expectView(const Point& eye, const Point& target, const std::string& what) {
@@ -96,10 +82,6 @@ protected:
         camera->setMove(true);
     }
 
-    sAppFlag* mpFlag = nullptr;
-    sScenario* mpScenario = nullptr;
-    sAppUnit* mpUnits = nullptr;
-    sAppCamera* mpCameras = nullptr;
     uScheduler* mpScheduler = nullptr;
     nQK::uAppLayout* mpLayout = nullptr;
     rCameraList* mpList = nullptr;

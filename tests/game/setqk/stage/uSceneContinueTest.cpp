@@ -26,7 +26,7 @@
 #include "game/script/uScriptPlayer.h"
 #include "game/setqk/character/uCharacter.h"
 #include "game/setqk/stage/uAppLayout.h"
-#include "game/support/AppResourceFixture.h"
+#include "game/support/StageFixture.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
@@ -51,7 +51,7 @@ T read(const u8* block, u32 offset) {
     return value;
 }
 
-class SceneContinueTest : public AppResourceFixture {
+class SceneContinueTest : public QKStageFixture {
 protected:
     // A GUI system whose tag pool is large enough for the sample's pages.
     sGUI* makeGUI() override {
@@ -60,22 +60,14 @@ protected:
     }
     sAppGUI& gui() { return *static_cast<sAppGUI*>(mpGUI); }
     void SetUp() override {
-        AppResourceFixture::SetUp();
+        QKStageFixture::SetUp();
         mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
         std::string error;
         ASSERT_TRUE(nStageWriter::writePlaceSample(mDir.path(), error)) << error;
         for (int number : {1, 2}) ASSERT_TRUE(nStageWriter::writeCharacterSample(mDir.path(), number, error)) << error;
         mpResource->enableArchives();
-        mpFlag = kxNew<sAppFlag>();
-        mpScenario = kxNew<nQK::sScenario>();
-        mpScenario->setRunning();
-        mpUnits = kxNew<sAppUnit>();
-        mpFade = kxNew<sAppFade>();
-        mpFade->createFaders();
+        createSystems(RUNNING | EFFECTS | FADERS);
         mpFade->createBokehFader();
-        mpEffect = kxNew<sAppEffect>();
-        mpCameras = kxNew<sAppCamera>();
-        mpCameras->setupCameras();
 
         mPlaces.list[kPlace].path = KxString(nStageWriter::kPlacePath);
         mPlaces.list[kPlace].archive = KxString(nStageWriter::kPlacePath);
@@ -98,10 +90,7 @@ protected:
         mpWindow = kxNew<uMsgWndGUI>();
         gui().setGUI(0, mpWindow);
         mpWindow->show(true);
-        mpPlayer = nQK::uScriptPlayer::create(3);
-        mpText = kxNew<cGUIObjScript>();
-        mpPlayer->bindTextObject(mpText);
-        mpScenario->setScriptPlayer(3, mpPlayer);
+        bindPlayer();
     }
     void TearDown() override {
         mpScenario->setScriptPlayer(3, nullptr);
@@ -119,17 +108,12 @@ protected:
         kxDelete(mpWindow);
         if (mpList != nullptr) mpResource->release(mpList);
         nQK::sScenario::useTables(nullptr);
-        mpTables->mID_PLACE = nullptr;
-        mpTables->mID_CHARACTER = nullptr;
-        mpTables->mPOSITION = nullptr;
-        kxDelete(mpTables);
-        kxDelete(mpCameras);
-        kxDelete(mpEffect);
-        kxDelete(mpFade);
-        kxDelete(mpUnits);
-        kxDelete(mpScenario);
-        kxDelete(mpFlag);
-        AppResourceFixture::TearDown();
+        if (mpTables != nullptr) {
+            mpTables->mID_PLACE = nullptr;
+            mpTables->mID_CHARACTER = nullptr;
+            mpTables->mPOSITION = nullptr;
+        }
+        QKStageFixture::TearDown();
     }
 
     // A frame: the archives' loads, the units, and the place's camera list
@@ -192,19 +176,10 @@ protected:
         mpPlayer->update();
     }
 
-    sAppFlag* mpFlag = nullptr;
-    nQK::sScenario* mpScenario = nullptr;
-    sAppUnit* mpUnits = nullptr;
-    sAppFade* mpFade = nullptr;
-    sAppEffect* mpEffect = nullptr;
-    sAppCamera* mpCameras = nullptr;
-    nQK::sAppTable* mpTables = nullptr;
     nQK::APP_TABLE_ID_PLACE mPlaces{};
     nQK::APP_TABLE_ID_CHARACTER mCharacters{};
     nQK::APP_TABLE_POSITION mPositions{};
     uMsgWndGUI* mpWindow = nullptr;
-    nQK::uScriptPlayer* mpPlayer = nullptr;
-    cGUIObjScript* mpText = nullptr;
     rGUIFont* mpFont = nullptr;
     rCameraList* mpList = nullptr;
     std::vector<nQK::uScene*> mScenes;

@@ -18,7 +18,7 @@
 #include "game/setvx/stage/rCameraPosition.h"
 #include "game/setvx/stage/rLayoutParameter.h"
 #include "game/setvx/stage/uAppLayout.h"
-#include "game/support/AppResourceFixture.h"
+#include "game/support/StageFixture.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
 #include "game/table/sAppTable.h"
@@ -32,38 +32,24 @@ namespace {
 
 constexpr u32 GUI_SUB_PANEL_CTRL = 33;
 
-class VXSamplePlaceTest : public AppResourceFixture {
+class VXSamplePlaceTest : public VXStageFixture {
 protected:
     sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
     void SetUp() override {
-        AppResourceFixture::SetUp();
+        VXStageFixture::SetUp();
         mpLauncher->changeEpisodeSet(sLauncher::EPISODE_VX);
         std::string error;
         ASSERT_TRUE(nStageWriter::writePlaceSample(nStageWriter::vxPlace(), mDir.path(), error)) << error;
         mpResource->enableArchives();
         ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_PLACE, nStageWriter::kVXPlacePath, false));
-        mpFlag = kxNew<sAppFlag>();
-        mpScenario = kxNew<nVX::sScenario>();
-        mpUnits = kxNew<sAppUnit>();
-        mpCameras = kxNew<sAppCamera>();
-        mpCameras->setupCameras();
+        createSystems(0);
     }
     void TearDown() override {
         if (mpScheduler != nullptr) mpScheduler->requestDelete();
         if (sAppGUI* guis = sAppGUI::getInstance()) guis->closeAll();
         step(3);
         if (mpList != nullptr) mpResource->release(mpList);
-        kxDelete(mpCameras);
-        kxDelete(mpUnits);
-        kxDelete(mpScenario);
-        kxDelete(mpFlag);
-        AppResourceFixture::TearDown();
-    }
-    void step(u32 frames = 1) {
-        for (u32 f = 0; f < frames; ++f) {
-            cUnitRefList::getInstance().update();
-            mpUnits->update();
-        }
+        VXStageFixture::TearDown();
     }
     void loadPlace() {
         mpScheduler = mpUnits->createVXLayoutScheduler(nStageWriter::kVXPlacePath);
@@ -82,10 +68,6 @@ protected:
         mpLayout->getCamera(0)->setMove(true);
     }
 
-    sAppFlag* mpFlag = nullptr;
-    sScenario* mpScenario = nullptr;
-    sAppUnit* mpUnits = nullptr;
-    sAppCamera* mpCameras = nullptr;
     uScheduler* mpScheduler = nullptr;
     nVX::uAppLayout* mpLayout = nullptr;
     rCameraList* mpList = nullptr;
@@ -222,11 +204,7 @@ protected:
         if (HasFatalFailure()) return;
         std::string error;
         ASSERT_TRUE(nSampleData::writeDataSet(mDir.path(), error)) << error;
-        ASSERT_TRUE(finish([this] { return mpResource->loadSystemPhase(0); }) &&
-                    finish([this] { return mpResource->loadSystemPhase(1); }) &&
-                    finish([this] { return mpResource->loadSystemGUIPhase(); }) &&
-                    finish([this] { return mpResource->loadCommonPhase(); }) &&
-                    finish([this] { return mpResource->loadTitlePhase(); }));
+        ASSERT_TRUE(loadStartPhases());
         mpTables = kxNew<nVX::sAppTable>();
         ASSERT_NE(mpTables, nullptr);
         while (!mpTables->pollLoad()) {
@@ -238,10 +216,9 @@ protected:
     void TearDown() override {
         if (mpTables != nullptr) mpTables->requestLoad();
         kxDelete(mpTables);
+        mpTables = nullptr;
         VXSamplePlaceTest::TearDown();
     }
-
-    nVX::sAppTable* mpTables = nullptr;
 };
 
 TEST_F(VXSampleDataPlaceTest, PlaceTwoLoadsFromItsRowAndTheCharacterRowsNameTheirResources) {

@@ -1,0 +1,175 @@
+#pragma once
+// What the tests of a set's stage share: the sample data set loaded as at
+// start-up with the set's tables, the game systems the stage, its layout
+// and the script commands reach (made before a test and deleted after it in
+// the reverse order), a stage on the layout line, script player 3 on its
+// text object, and the frame that moves them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/unit/cUnitRef.h"
+#include "game/app/sAppFlag.h"
+#include "game/app/sLauncher.h"
+#include "game/camera/sAppCamera.h"
+#include "game/gui/framework/cGUIObjScript.h"
+#include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
+#include "game/screen/sAppEffect.h"
+#include "game/screen/sAppFade.h"
+#include "game/script/VXScriptPlayer.h"
+#include "game/script/uScriptPlayer.h"
+#include "game/setqk/stage/uScene.h"
+#include "game/setvx/stage/uScene.h"
+#include "game/support/AppResourceFixture.h"
+#include "game/table/sAppTable.h"
+#include "game/unit/sAppUnit.h"
+#include "sampledata/SampleData.h"
+
+namespace nStageTest {
+
+// The classes of a set that a stage test drives.
+struct QK {
+    using Scenario = nQK::sScenario;
+    using Scene = nQK::uScene;
+    using Player = nQK::uScriptPlayer;
+    using Tables = nQK::sAppTable;
+    static constexpr s32 SET = sLauncher::EPISODE_QK;
+};
+struct VX {
+    using Scenario = nVX::sScenario;
+    using Scene = nVX::uScene;
+    using Player = nVX::uScriptPlayer;
+    using Tables = nVX::sAppTable;
+    static constexpr s32 SET = sLauncher::EPISODE_VX;
+};
+
+}  // namespace nStageTest
+
+template <class Set>
+class StageFixture : public AppResourceFixture {
+protected:
+    using Scenario = typename Set::Scenario;
+    using Scene = typename Set::Scene;
+    using Player = typename Set::Player;
+    using Tables = typename Set::Tables;
+
+    // What a test's systems have beside the flags, the scenario, the units
+    // and the cameras.
+    enum SystemParts : u32 {
+        RUNNING = 1u << 0,         // the scenario runs
+        EFFECTS = 1u << 1,         // the effect system
+        SCREEN_EFFECTS = 1u << 2,  // its quake and flash units (with EFFECTS)
+        FADERS = 1u << 3,          // the fade system with its faders
+        SCRIPT_SYSTEMS = RUNNING | EFFECTS | SCREEN_EFFECTS | FADERS,
+    };
+
+    // The tables and the systems go before the resource manager.
+    void TearDown() override {
+        kxDelete(mpTables);
+        kxDelete(mpCameras);
+        kxDelete(mpFade);
+        kxDelete(mpEffect);
+        kxDelete(mpUnits);
+        kxDelete(mpScenario);
+        kxDelete(mpFlag);
+        AppResourceFixture::TearDown();
+    }
+
+    // The sample data set written and loaded as at start-up into the set,
+    // with the set's tables.
+    void loadSampleSet() {
+        std::string error;
+        ASSERT_TRUE(nSampleData::writeDataSet(mDir.path(), error)) << error;
+        mpResource->enableArchives();
+        ASSERT_TRUE(loadStartPhases(Set::SET));
+        mpTables = kxNew<Tables>();
+        ASSERT_NE(mpTables, nullptr);
+        ASSERT_TRUE(finish([this] { return mpTables->pollLoad(); }));
+    }
+    // The resource of class T at `path`, loaded at once; null when it is
+    // missing or of another class.
+    template <class T>
+    T* load(const char* path) {
+        cResource* found = mpResource->getResource(&T::DTI, path, sResource::OPTION_SYNC);
+        if (found != nullptr && !found->isKindOf(&T::DTI)) {
+            mpResource->release(found);
+            return nullptr;
+        }
+        return static_cast<T*>(found);
+    }
+
+    // The systems with the `parts` (SystemParts) named.
+    void createSystems(u32 parts) {
+        mpFlag = kxNew<sAppFlag>();
+        mpScenario = kxNew<Scenario>();
+        if ((parts & RUNNING) != 0) mpScenario->setRunning();
+        mpUnits = kxNew<sAppUnit>();
+        if ((parts & EFFECTS) != 0) {
+            mpEffect = kxNew<sAppEffect>();
+            if ((parts & SCREEN_EFFECTS) != 0) mpEffect->createScreenEffects();
+        }
+        if ((parts & FADERS) != 0) {
+            mpFade = kxNew<sAppFade>();
+            mpFade->createFaders();
+        }
+        mpCameras = kxNew<sAppCamera>();
+        mpCameras->setupCameras();
+    }
+    // Player 3 of the set typing into its own text object, the scenario's.
+    void bindPlayer() {
+        mpPlayer = Player::create(3);
+        mpText = kxNew<cGUIObjScript>();
+        mpPlayer->bindTextObject(mpText);
+        mpScenario->setScriptPlayer(3, mpPlayer);
+    }
+    void unbindPlayer() {
+        if (mpScenario != nullptr) mpScenario->setScriptPlayer(3, nullptr);
+        kxDelete(mpPlayer);
+        mpPlayer = nullptr;
+        kxDelete(mpText);
+        mpText = nullptr;
+    }
+    // A stage on the layout line, the scenario's scene.
+    void addScene() {
+        mpScene = kxNew<Scene>();
+        const u64 mask = 0;
+        ASSERT_TRUE(mpUnits->addUnit(sAppUnit::LINE_LAYOUT, mpScene, &mask));
+        mpScenario->setScene(mpScene);
+    }
+    // The stage and its characters go with the next frames.
+    void removeScene() {
+        if (mpScene == nullptr) return;
+        mpScene->killAllCharacters(0.0f);
+        mpScene->requestDelete();
+    }
+    // A frame: the player types and runs its wait, then the units move; with
+    // `mUpdateResources` the loader then files what has come in.
+    void step(u32 frames = 1) {
+        for (u32 f = 0; f < frames; ++f) {
+            if (mpPlayer != nullptr) {
+                mpPlayer->move();
+                mpPlayer->update();
+            }
+            cUnitRefList::getInstance().update();
+            mpUnits->update();
+            if (mUpdateResources) mpResource->update();
+        }
+    }
+    bool waits() const { return mpPlayer->mExtendRoutine != 0; }
+
+    bool mUpdateResources = false;
+    Tables* mpTables = nullptr;
+    sAppFlag* mpFlag = nullptr;
+    Scenario* mpScenario = nullptr;
+    sAppUnit* mpUnits = nullptr;
+    sAppEffect* mpEffect = nullptr;
+    sAppFade* mpFade = nullptr;
+    sAppCamera* mpCameras = nullptr;
+    Scene* mpScene = nullptr;
+    Player* mpPlayer = nullptr;
+    cGUIObjScript* mpText = nullptr;
+};
+
+using QKStageFixture = StageFixture<nStageTest::QK>;
+using VXStageFixture = StageFixture<nStageTest::VX>;

@@ -412,12 +412,7 @@ protected:
         EXPECT_TRUE(nSampleData::writeDataSet(mDir.path(), error)) << error;
         mpResource->enableArchives();
         useSet(set, 0, 1, 0);
-        const bool loaded = finish([this] { return mpResource->loadSystemPhase(0); }) &&
-                            finish([this] { return mpResource->loadSystemPhase(1); }) &&
-                            finish([this] { return mpResource->loadSystemGUIPhase(); }) &&
-                            finish([this] { return mpResource->loadCommonPhase(); }) &&
-                            finish([this] { return mpResource->loadTitlePhase(); });
-        EXPECT_TRUE(loaded);
+        EXPECT_TRUE(loadStartPhases());
         auto* tables = kxNew<Tables>();
         if (tables != nullptr && finish([tables] { return tables->pollLoad(); })) return tables;
         kxDelete(tables);

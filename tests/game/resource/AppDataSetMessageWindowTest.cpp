@@ -47,13 +47,9 @@ protected:
         AppResourceFixture::TearDown();
     }
     sAppGUI& gui() { return *static_cast<sAppGUI*>(mpGUI); }
-    bool loadPhases() {
+    ::testing::AssertionResult loadPhases() {
         mpResource->resetTitlePhase();
-        return finish([this] { return mpResource->loadSystemPhase(0); }) &&
-               finish([this] { return mpResource->loadSystemPhase(1); }) &&
-               finish([this] { return mpResource->loadSystemGUIPhase(); }) &&
-               finish([this] { return mpResource->loadCommonPhase(); }) &&
-               finish([this] { return mpResource->loadTitlePhase(); });
+        return loadStartPhases();
     }
     void settle() {
         for (u32 frame = 0; frame < 3; ++frame) {

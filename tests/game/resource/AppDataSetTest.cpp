@@ -36,13 +36,6 @@ protected:
         mpResource->enableArchives();
     }
 
-    bool loadPhases() {
-        return finish([this] { return mpResource->loadSystemPhase(0); }) &&
-               finish([this] { return mpResource->loadSystemPhase(1); }) &&
-               finish([this] { return mpResource->loadSystemGUIPhase(); }) &&
-               finish([this] { return mpResource->loadCommonPhase(); }) &&
-               finish([this] { return mpResource->loadTitlePhase(); });
-    }
     u32 loadedOn(u32 list) const {
         u32 loaded = 0;
         for (u32 i = 0; i < mpResource->getListCount(list); ++i) {
@@ -55,7 +48,7 @@ protected:
 
 TEST_F(AppDataSetTest, TheCollectionLevelLoadsItsStartArchives) {
     mpLauncher->changeEpisodeSet(sLauncher::EPISODE_COLLECTION);
-    ASSERT_TRUE(loadPhases());
+    ASSERT_TRUE(loadStartPhases());
     EXPECT_EQ(loadedOn(sAppResource::LIST_SYSTEM), 5u);  // both languages' font and messages, the system UI
     EXPECT_EQ(loadedOn(sAppResource::LIST_COMMON), 3u);
     EXPECT_EQ(loadedOn(sAppResource::LIST_TITLE), 2u);
@@ -75,7 +68,7 @@ TEST_F(AppDataSetTest, TheCollectionLevelLoadsItsStartArchives) {
 
 TEST_F(AppDataSetTest, TheQKSetLoadsItsTablesOutOfTheTableArchive) {
     mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
-    ASSERT_TRUE(loadPhases());
+    ASSERT_TRUE(loadStartPhases());
     EXPECT_EQ(loadedOn(sAppResource::LIST_TITLE), 5u);
     bool failed = true;
     EXPECT_TRUE(mpResource->isArchiveLoaded("archive\\table", failed));
@@ -124,7 +117,7 @@ TEST_F(AppDataSetTest, TheLauncherMovesThroughEverySetAndEachLoadsItsOwnTables) 
         if (mpLauncher->getEpisodeSet() != area.value) mpLauncher->setEpisodeSet(area.value);
         ASSERT_EQ(mpLauncher->getEpisodeSet(), area.value);
         mpResource->resetTitlePhase();
-        ASSERT_TRUE(loadPhases());
+        ASSERT_TRUE(loadStartPhases());
         auto* tables = static_cast<sAppTable*>(area.tables->newInstance());
         ASSERT_NE(tables, nullptr);
         if (area.value == sLauncher::EPISODE_COLLECTION) tables->loadCommonTables();
@@ -176,7 +169,7 @@ TEST_F(AppDataSetGUITest, TheSystemArchivesHoldEachLanguagesFontAndMessagesAndTh
     // The common messages load in the text language of the common phase.
     mpGUI->setLanguage(1, 1);
     mpLauncher->changeEpisodeSet(sLauncher::EPISODE_COLLECTION);
-    ASSERT_TRUE(loadPhases());
+    ASSERT_TRUE(loadStartPhases());
     while (!gui().loadCommonMessages()) {
     }
     auto* messages = static_cast<rGUIMessage*>(gui().getCommonMessage());
@@ -211,7 +204,7 @@ class AppDataSetOpeningDemoTest : public AppDataSetGUITest, public ::testing::Wi
 TEST_P(AppDataSetOpeningDemoTest, TheSetsTitleMessagesHoldItsOpeningDemoFiles) {
     const s32 set = GetParam();
     mpLauncher->changeEpisodeSet(set);
-    ASSERT_TRUE(loadPhases());
+    ASSERT_TRUE(loadStartPhases());
     gui().releaseEpisodeMessages();
     ASSERT_TRUE(finish([this] { return gui().updateEpisodeMessageLoad(); }));
     const char* prefix = set == sLauncher::EPISODE_VX ? "VX " : "QK ";
@@ -234,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Sets, AppDataSetOpeningDemoTest,
 // SE request and the extras' rows of the common tables.
 TEST_F(AppDataSetGUITest, TheExtrasFindTheirLayoutsMessagesRowsAndArchivesInBothLanguages) {
     mpLauncher->changeEpisodeSet(sLauncher::EPISODE_COLLECTION);
-    ASSERT_TRUE(loadPhases());
+    ASSERT_TRUE(loadStartPhases());
     const struct {
         u32 language;
         const char* first;
@@ -305,7 +298,7 @@ TEST_F(AppDataSetGUITest, TheExtrasFindTheirLayoutsMessagesRowsAndArchivesInBoth
 // the numbers the lists read (a chapter's name after the episode's count).
 TEST_F(AppDataSetGUITest, TheMenusFindTheirTextsInBothLanguages) {
     mpLauncher->changeEpisodeSet(sLauncher::EPISODE_COLLECTION);
-    ASSERT_TRUE(loadPhases());
+    ASSERT_TRUE(loadStartPhases());
     const struct {
         u32 language;
         const char* code;
@@ -365,7 +358,7 @@ TEST_F(AppDataSetGUITest, TheMenusFindTheirTextsInBothLanguages) {
 // and the title select's two backgrounds have archives of their own.
 TEST_F(AppDataSetTest, TheMenusPlacesHoldTheirSchedulesAndPictures) {
     mpLauncher->changeEpisodeSet(sLauncher::EPISODE_COLLECTION);
-    ASSERT_TRUE(loadPhases());
+    ASSERT_TRUE(loadStartPhases());
     nVask::sAppTable* tables = kxNew<nVask::sAppTable>();
     ASSERT_NE(tables, nullptr);
     tables->loadCommonTables();
@@ -422,7 +415,7 @@ TEST_F(AppDataSetGUITest, EveryChapterStartOfEpisodeZeroFindsItsScriptInBothLang
         if (mpLauncher->getEpisodeSet() != sLauncher::EPISODE_NONE) mpLauncher->resetEpisodeSet();
         mpLauncher->setEpisodeSet(set);
         mpResource->resetTitlePhase();
-        ASSERT_TRUE(loadPhases());
+        ASSERT_TRUE(loadStartPhases());
         nQK::sAppTable* qkTables = qk ? kxNew<nQK::sAppTable>() : nullptr;
         nVX::sAppTable* vxTables = qk ? nullptr : kxNew<nVX::sAppTable>();
         sAppTable* tables = qk ? static_cast<sAppTable*>(qkTables) : vxTables;

@@ -3,7 +3,8 @@
 // start-up with the set's tables, the game systems the stage, its layout
 // and the script commands reach (made before a test and deleted after it in
 // the reverse order), a stage on the layout line, script player 3 on its
-// text object, and the frame that moves them.
+// text object, the frame that moves them, and QK rows of places,
+// characters and positions that a test fills.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +26,7 @@
 #include "game/table/sAppTable.h"
 #include "game/unit/sAppUnit.h"
 #include "sampledata/SampleData.h"
+#include "stage_writer/CharacterSamples.h"
 
 namespace nStageTest {
 
@@ -42,6 +44,44 @@ struct VX {
     using Player = nVX::uScriptPlayer;
     using Tables = nVX::sAppTable;
     static constexpr s32 SET = sLauncher::EPISODE_VX;
+};
+
+// The place, character and position rows a QK test fills (the positions
+// at scale 1), lent to tables the QK scenario reads until taken back.
+struct QKStageRows {
+    QKStageRows() {
+        for (auto& row : mPositions.list) row.scale = 1.0f;
+    }
+    // Place `place` loads from the archive and schedule at `path`.
+    void setPlace(s32 place, const char* path) {
+        mPlaces.list[place].path = KxString(path);
+        mPlaces.list[place].archive = KxString(path);
+    }
+    // Character `id` is the stage writer's sample character `number`.
+    void setSampleCharacter(s32 id, int number) {
+        mCharacters.list[id].path = KxString(nStageWriter::characterPath(number).c_str());
+        mCharacters.list[id].archive = KxString(nStageWriter::characterFolder(number).c_str());
+    }
+    nQK::sAppTable* lend() {
+        auto* tables = kxNew<nQK::sAppTable>();
+        tables->mID_PLACE = &mPlaces;
+        tables->mID_CHARACTER = &mCharacters;
+        tables->mPOSITION = &mPositions;
+        nQK::sScenario::useTables(tables);
+        return tables;
+    }
+    // Before the tables go, so that they free none of the rows.
+    void takeBack(nQK::sAppTable* tables) {
+        nQK::sScenario::useTables(nullptr);
+        if (tables == nullptr) return;
+        tables->mID_PLACE = nullptr;
+        tables->mID_CHARACTER = nullptr;
+        tables->mPOSITION = nullptr;
+    }
+
+    nQK::APP_TABLE_ID_PLACE mPlaces{};
+    nQK::APP_TABLE_ID_CHARACTER mCharacters{};
+    nQK::APP_TABLE_POSITION mPositions{};
 };
 
 }  // namespace nStageTest

@@ -73,22 +73,13 @@ protected:
 
         // Place 7 and the jury: the sample character under every juror
         // number, standing on positions 32-37 in front of the scales.
-        mPlaces.list[nStageWriter::kCourtPlace].path = KxString(nStageWriter::kCourtPlacePath);
-        mPlaces.list[nStageWriter::kCourtPlace].archive = KxString(nStageWriter::kCourtPlacePath);
-        for (s32 id : kJurors) {
-            mCharacters.list[id].path = KxString(nStageWriter::characterPath(1).c_str());
-            mCharacters.list[id].archive = KxString(nStageWriter::characterFolder(1).c_str());
-        }
-        for (auto& row : mPositions.list) row.scale = 1.0f;
+        mRows.setPlace(nStageWriter::kCourtPlace, nStageWriter::kCourtPlacePath);
+        for (s32 id : kJurors) mRows.setSampleCharacter(id, 1);
         for (u32 j = 0; j < 6; ++j) {
-            mPositions.list[32 + j].x = uBalanceDemoCtrl::REST_POSITIONS[j].x;
-            mPositions.list[32 + j].z = -960.0f;
+            mRows.mPositions.list[32 + j].x = uBalanceDemoCtrl::REST_POSITIONS[j].x;
+            mRows.mPositions.list[32 + j].z = -960.0f;
         }
-        mpTables = kxNew<nQK::sAppTable>();
-        mpTables->mID_PLACE = &mPlaces;
-        mpTables->mID_CHARACTER = &mCharacters;
-        mpTables->mPOSITION = &mPositions;
-        nQK::sScenario::useTables(mpTables);
+        mpTables = mRows.lend();
 
         ASSERT_NO_FATAL_FAILURE(addScene());
         bindPlayer();
@@ -105,12 +96,7 @@ protected:
         gui().setLoadingIconGUI(nullptr);
         gui().setFontSlot(nullptr, 0);
         kxDelete(mpIcon);
-        nQK::sScenario::useTables(nullptr);
-        if (mpTables != nullptr) {
-            mpTables->mID_PLACE = nullptr;
-            mpTables->mID_CHARACTER = nullptr;
-            mpTables->mPOSITION = nullptr;
-        }
+        mRows.takeBack(mpTables);
         QKStageScriptFixture::TearDown();
     }
     static uBalanceDemoCtrl* ctrl() { return uBalanceDemoCtrl::getInstance(); }
@@ -156,9 +142,7 @@ protected:
     }
 
     uLoadingIconGUI* mpIcon = nullptr;
-    nQK::APP_TABLE_ID_PLACE mPlaces{};
-    nQK::APP_TABLE_ID_CHARACTER mCharacters{};
-    nQK::APP_TABLE_POSITION mPositions{};
+    nStageTest::QKStageRows mRows;
     std::vector<rModel*> mModels;
 };
 

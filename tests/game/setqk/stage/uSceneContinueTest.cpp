@@ -69,20 +69,11 @@ protected:
         createSystems(RUNNING | EFFECTS | FADERS);
         mpFade->createBokehFader();
 
-        mPlaces.list[kPlace].path = KxString(nStageWriter::kPlacePath);
-        mPlaces.list[kPlace].archive = KxString(nStageWriter::kPlacePath);
-        for (int number : {1, 2}) {
-            mCharacters.list[number].path = KxString(nStageWriter::characterPath(number).c_str());
-            mCharacters.list[number].archive = KxString(nStageWriter::characterFolder(number).c_str());
-        }
-        mPositions.list[3].x = -60.0f;
-        mPositions.list[4].x = 60.0f;
-        for (auto& row : mPositions.list) row.scale = 1.0f;
-        mpTables = kxNew<nQK::sAppTable>();
-        mpTables->mID_PLACE = &mPlaces;
-        mpTables->mID_CHARACTER = &mCharacters;
-        mpTables->mPOSITION = &mPositions;
-        nQK::sScenario::useTables(mpTables);
+        mRows.setPlace(kPlace, nStageWriter::kPlacePath);
+        for (int number : {1, 2}) mRows.setSampleCharacter(number, number);
+        mRows.mPositions.list[3].x = -60.0f;
+        mRows.mPositions.list[4].x = 60.0f;
+        mpTables = mRows.lend();
 
         // The layout scheduler makes the stage camera only while the
         // sub-panel controller (GUI 33) is open.
@@ -107,12 +98,7 @@ protected:
         gui().setGUI(0, nullptr);
         kxDelete(mpWindow);
         if (mpList != nullptr) mpResource->release(mpList);
-        nQK::sScenario::useTables(nullptr);
-        if (mpTables != nullptr) {
-            mpTables->mID_PLACE = nullptr;
-            mpTables->mID_CHARACTER = nullptr;
-            mpTables->mPOSITION = nullptr;
-        }
+        mRows.takeBack(mpTables);
         QKStageFixture::TearDown();
     }
 
@@ -176,9 +162,7 @@ protected:
         mpPlayer->update();
     }
 
-    nQK::APP_TABLE_ID_PLACE mPlaces{};
-    nQK::APP_TABLE_ID_CHARACTER mCharacters{};
-    nQK::APP_TABLE_POSITION mPositions{};
+    nStageTest::QKStageRows mRows;
     uMsgWndGUI* mpWindow = nullptr;
     rGUIFont* mpFont = nullptr;
     rCameraList* mpList = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // What the tests of a set's stage share: the sample data set loaded as at
-// start-up with the set's tables, the game systems the stage, its layout
+// start-up with the set's tables, or the set's sample place, the game systems the stage, its layout
 // and the script commands reach (made before a test and deleted after it in
 // the reverse order), a stage on the layout line, script player 3 on its
 // text object, the frame that moves them, and QK rows of places,
@@ -27,6 +27,7 @@
 #include "game/unit/sAppUnit.h"
 #include "sampledata/SampleData.h"
 #include "stage_writer/CharacterSamples.h"
+#include "stage_writer/PlaceSamples.h"
 
 namespace nStageTest {
 
@@ -37,6 +38,7 @@ struct QK {
     using Player = nQK::uScriptPlayer;
     using Tables = nQK::sAppTable;
     static constexpr s32 SET = sLauncher::EPISODE_QK;
+    static const nStageWriter::PlaceSet& samplePlace() { return nStageWriter::qkPlace(); }
 };
 struct VX {
     using Scenario = nVX::sScenario;
@@ -44,6 +46,7 @@ struct VX {
     using Player = nVX::uScriptPlayer;
     using Tables = nVX::sAppTable;
     static constexpr s32 SET = sLauncher::EPISODE_VX;
+    static const nStageWriter::PlaceSet& samplePlace() { return nStageWriter::vxPlace(); }
 };
 
 // The place, character and position rows a QK test fills (the positions
@@ -126,6 +129,15 @@ protected:
         mpTables = kxNew<Tables>();
         ASSERT_NE(mpTables, nullptr);
         ASSERT_TRUE(finish([this] { return mpTables->pollLoad(); }));
+    }
+    // The set chosen and the stage writer's sample place of the set written,
+    // its archive asked for.
+    void loadSamplePlace() {
+        mpLauncher->changeEpisodeSet(Set::SET);
+        std::string error;
+        ASSERT_TRUE(nStageWriter::writePlaceSample(Set::samplePlace(), mDir.path(), error)) << error;
+        mpResource->enableArchives();
+        ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_PLACE, Set::samplePlace().placePath, false));
     }
     // The resource of class T at `path`, loaded at once; null when it is
     // missing or of another class.

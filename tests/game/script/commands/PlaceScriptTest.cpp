@@ -50,11 +50,7 @@ protected:
     sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
     void SetUp() override {
         QKStageScriptFixture::SetUp();
-        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
-        std::string error;
-        ASSERT_TRUE(nStageWriter::writePlaceSample(mDir.path(), error)) << error;
-        mpResource->enableArchives();
-        ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_PLACE, nStageWriter::kPlacePath, false));
+        ASSERT_NO_FATAL_FAILURE(loadSamplePlace());
         createSystems(SCRIPT_SYSTEMS);
         mpScenario->setFlashEnabled(true);
         mpVibration = kxNew<sAppVibration>();

@@ -40,11 +40,7 @@ protected:
     sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
     void SetUp() override {
         QKStageFixture::SetUp();
-        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
-        std::string error;
-        ASSERT_TRUE(nStageWriter::writePlaceSample(mDir.path(), error)) << error;
-        mpResource->enableArchives();
-        ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_PLACE, nStageWriter::kPlacePath, false));
+        ASSERT_NO_FATAL_FAILURE(loadSamplePlace());
         createSystems(0);
         sAppGUI::getInstance()->open(33);
     }

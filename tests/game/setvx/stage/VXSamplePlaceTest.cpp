@@ -37,11 +37,7 @@ protected:
     sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
     void SetUp() override {
         VXStageFixture::SetUp();
-        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_VX);
-        std::string error;
-        ASSERT_TRUE(nStageWriter::writePlaceSample(nStageWriter::vxPlace(), mDir.path(), error)) << error;
-        mpResource->enableArchives();
-        ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_PLACE, nStageWriter::kVXPlacePath, false));
+        ASSERT_NO_FATAL_FAILURE(loadSamplePlace());
         createSystems(0);
     }
     void TearDown() override {

@@ -1,12 +1,17 @@
 #pragma once
 // Eye paths of the place tests: the straight and eased paths they expect,
-// and a top view (x across, z down) of eye points: 128 x 128 pixels over
+// a top view (x across, z down) of eye points: 128 x 128 pixels over
 // x -100..400 and z -700..-300, each point a white pixel, the rest opaque
-// black.
+// black, and the views a test checks plotted beside the expected ones.
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "platform/gpu/SwapChain.h"
 #include "platform/types.h"
 
 namespace nEyePath {
@@ -36,6 +41,35 @@ public:
 
 private:
     std::vector<u8> mPixels;
+};
+
+// The eye path a camera takes beside the one a test expects.
+class EyePaths {
+public:
+    // The camera's eye and target against the expected ones; both eyes are
+    // plotted.
+    template <class Camera>
+    void expectView(const Camera& camera, const Point& eye, const Point& target, const std::string& what) {
+        EXPECT_NEAR(camera.mCameraPos.x, eye[0], 1e-3f) << what;
+        EXPECT_NEAR(camera.mCameraPos.y, eye[1], 1e-3f) << what;
+        EXPECT_NEAR(camera.mCameraPos.z, eye[2], 1e-3f) << what;
+        EXPECT_NEAR(camera.mTargetPos.x, target[0], 1e-3f) << what;
+        EXPECT_NEAR(camera.mTargetPos.y, target[1], 1e-3f) << what;
+        EXPECT_NEAR(camera.mTargetPos.z, target[2], 1e-3f) << what;
+        mActual.plot({camera.mCameraPos.x, camera.mCameraPos.y, camera.mCameraPos.z});
+        mExpected.plot(eye);
+    }
+    // The path taken, written as the PNG `name` in KX_TEST_TMP (or /tmp),
+    // is the one expected.
+    void expectSamePaths(const char* name) const {
+        const char* folder = std::getenv("KX_TEST_TMP");
+        const std::string file = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
+        EXPECT_TRUE(nGpu::writePng(file, nGpu::Image{TopView::SIZE, TopView::SIZE, mActual.pixels()})) << file;
+        EXPECT_EQ(mActual.pixels(), mExpected.pixels()) << "the eye's path as computed from the cuts and the easing";
+    }
+
+    TopView mActual;
+    TopView mExpected;
 };
 
 }  // namespace nEyePath

@@ -1,10 +1,10 @@
 #pragma once
 // What the tests of a set's stage share: the sample data set loaded as at
-// start-up with the set's tables, or the set's sample place, the game systems the stage, its layout
-// and the script commands reach (made before a test and deleted after it in
-// the reverse order), a stage on the layout line, script player 3 on its
-// text object, the frame that moves them, and QK rows of places,
-// characters and positions that a test fills.
+// start-up with the set's tables, or the set's sample place; the game
+// systems the stage, its layout and the script commands reach (made before
+// a test and deleted after it in the reverse order); a stage on the layout
+// line, script player 3 on its text object and the frame that moves them;
+// and QK rows of places, characters and positions that a test fills.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -7,7 +7,6 @@
 // a PNG beside the expected one.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "game/app/area/ScenarioAreas.h"
@@ -33,7 +32,6 @@
 #include "game/support/EyePathView.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
-#include "platform/gpu/SwapChain.h"
 #include "render/camera/rCameraList.h"
 #include "stage_writer/CharacterSamples.h"
 #include "stage_writer/PlaceSamples.h"
@@ -43,7 +41,6 @@
 namespace {
 
 using nEyePath::Point;
-using nEyePath::TopView;
 
 class PlaceScriptTest : public QKStageScriptFixture {
 protected:
@@ -93,14 +90,7 @@ protected:
     }
     Point eye() const { return {mpCamera->mCameraPos.x, mpCamera->mCameraPos.y, mpCamera->mCameraPos.z}; }
     void expectView(const Point& eye, const Point& target, const std::string& what) {
-        EXPECT_NEAR(mpCamera->mCameraPos.x, eye[0], 1e-3f) << what;
-        EXPECT_NEAR(mpCamera->mCameraPos.y, eye[1], 1e-3f) << what;
-        EXPECT_NEAR(mpCamera->mCameraPos.z, eye[2], 1e-3f) << what;
-        EXPECT_NEAR(mpCamera->mTargetPos.x, target[0], 1e-3f) << what;
-        EXPECT_NEAR(mpCamera->mTargetPos.y, target[1], 1e-3f) << what;
-        EXPECT_NEAR(mpCamera->mTargetPos.z, target[2], 1e-3f) << what;
-        mActual.plot({mpCamera->mCameraPos.x, mpCamera->mCameraPos.y, mpCamera->mCameraPos.z});
-        mExpected.plot(eye);
+        mPaths.expectView(*mpCamera, eye, target, what);
     }
 
     sAppVibration* mpVibration = nullptr;
@@ -109,8 +99,7 @@ protected:
     nQK::uAppLayout* mpLayout = nullptr;
     uAppMotionCamera* mpCamera = nullptr;
     rCameraList* mpList = nullptr;
-    TopView mActual;
-    TopView mExpected;
+    nEyePath::EyePaths mPaths;
 };
 
 TEST_F(PlaceScriptTest, AScriptMovesRewindsChangesPositionFadesFlashesAndShakes) {
@@ -185,10 +174,7 @@ TEST_F(PlaceScriptTest, AScriptMovesRewindsChangesPositionFadesFlashesAndShakes)
     EXPECT_EQ(quake->mFrame, quake->mFrameMax);
     EXPECT_EQ(screen->getCurrent().x, 0.0f);
 
-    const char* folder = std::getenv("KX_TEST_TMP");
-    const std::string file = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/place_script_eye_path.png";
-    EXPECT_TRUE(nGpu::writePng(file, nGpu::Image{TopView::SIZE, TopView::SIZE, mActual.pixels()})) << file;
-    EXPECT_EQ(mActual.pixels(), mExpected.pixels()) << "the eye's path as computed from the cuts and the easing";
+    mPaths.expectSamePaths("place_script_eye_path.png");
 }
 
 // Characters walk to their coordinates of a new camera position over the

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,14 +21,12 @@
 #include "game/support/EyePathView.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
-#include "platform/gpu/SwapChain.h"
 #include "render/camera/rCameraList.h"
 #include "stage_writer/PlaceSamples.h"
 
 namespace {
 
 using nEyePath::Point;
-using nEyePath::TopView;
 using nEyePath::easeInOut;
 using nEyePath::lerp;
 
@@ -53,15 +50,7 @@ protected:
     }
     // The eye and target after a frame, against the expected ones.
     void expectView(const Point& eye, const Point& target, const std::string& what) {
-        const uAppMotionCamera* camera = mpLayout->getCamera(0);
-        EXPECT_NEAR(camera->mCameraPos.x, eye[0], 1e-3f) << what;
-        EXPECT_NEAR(camera->mCameraPos.y, eye[1], 1e-3f) << what;
-        EXPECT_NEAR(camera->mCameraPos.z, eye[2], 1e-3f) << what;
-        EXPECT_NEAR(camera->mTargetPos.x, target[0], 1e-3f) << what;
-        EXPECT_NEAR(camera->mTargetPos.y, target[1], 1e-3f) << what;
-        EXPECT_NEAR(camera->mTargetPos.z, target[2], 1e-3f) << what;
-        mActual.plot({camera->mCameraPos.x, camera->mCameraPos.y, camera->mCameraPos.z});
-        mExpected.plot(eye);
+        mPaths.expectView(*mpLayout->getCamera(0), eye, target, what);
     }
     void loadPlace() {
         mpScheduler = mpUnits->createQKLayoutScheduler(nStageWriter::kPlacePath);
@@ -81,8 +70,7 @@ protected:
     uScheduler* mpScheduler = nullptr;
     nQK::uAppLayout* mpLayout = nullptr;
     rCameraList* mpList = nullptr;
-    TopView mActual;
-    TopView mExpected;
+    nEyePath::EyePaths mPaths;
 };
 
 TEST_F(SamplePlaceTest, TheScheduleMakesTheLayoutWithItsParameterAndCourtTable) {
@@ -153,10 +141,7 @@ TEST_F(SamplePlaceTest, CameraPositionsChangeThroughTheTransitionCutFrameByFrame
         expectView(lerp(from, to, easeInOut(f32(k) / 8.0f)), kPlaceTarget0, "eased " + std::to_string(k));
     }
 
-    const char* folder = std::getenv("KX_TEST_TMP");
-    const std::string file = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/sample_place_eye_path.png";
-    EXPECT_TRUE(nGpu::writePng(file, nGpu::Image{TopView::SIZE, TopView::SIZE, mActual.pixels()})) << file;
-    EXPECT_EQ(mActual.pixels(), mExpected.pixels()) << "the eye's path as computed from the cuts and the easing";
+    mPaths.expectSamePaths("sample_place_eye_path.png");
 }
 
 TEST_F(SamplePlaceTest, AChangeOfPlaceUnloadsTheLayoutAndComesBackIdle) {

@@ -491,7 +491,9 @@ TEST_F(AppGUITagsTest, DialogTagsInsertTheSelectedEpisodeOneLevelDeep) {
         // the tag's node follows.
         ASSERT_EQ(codes.size(), c.tag == std::string("NUM") ? 1u : 2u) << c.tag;
         EXPECT_EQ(codes.back(), A::tagCode(c.tag));
-        if (codes.size() == 2) EXPECT_EQ(codes.front(), A::tagCode("NSCE"));
+        if (codes.size() == 2) {
+            EXPECT_EQ(codes.front(), A::tagCode("NSCE"));
+        }
     }
 }
 

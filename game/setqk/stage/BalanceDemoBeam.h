@@ -18,10 +18,11 @@ class cScalesBeam {
 public:
     using SeRequest = void (*)(s32 number, cUnit* unit);
 
-    // Selector n (1..kindCount) quakes with quakeKinds[n - 1]; any other
-    // chooses by the distance turned. The SEs go through `requestSe`.
-    cScalesBeam(const s32* quakeKinds, u32 kindCount, SeRequest requestSe)
-        : mpQuakeKinds(quakeKinds), mKindCount(kindCount), mpRequestSe(requestSe) {}
+    // Selector n (1..N) quakes with quakeKinds[n - 1]; any other chooses by
+    // the distance turned. The SEs go through `requestSe`.
+    template <u32 N>
+    cScalesBeam(const s32 (&quakeKinds)[N], SeRequest requestSe)
+        : mpQuakeKinds(quakeKinds), mKindCount(N), mpRequestSe(requestSe) {}
 
     void start(s32 selector);
     // Advances the turn or the hold by `dt` and sets the angle; true on the

@@ -23,6 +23,7 @@ uBalanceDemoCtrl* uBalanceDemoCtrl::mpInstance = nullptr;
 
 namespace {
 
+// The quake kinds of the tilt selectors from 1.
 constexpr s32 QUAKE_KINDS[5] = {0, 1, 2, 3, 4};
 
 }  // namespace
@@ -43,7 +44,7 @@ const KxVector3 uBalanceDemoCtrl::NEAR_REST_POSITIONS[JUROR_NUM] = {
 
 // ---- Life ----
 
-uBalanceDemoCtrl::uBalanceDemoCtrl() : mBeam(QUAKE_KINDS, 5, &requestSe) {
+uBalanceDemoCtrl::uBalanceDemoCtrl() : mBeam(QUAKE_KINDS, &requestSe) {
     if (mpInstance == nullptr) mpInstance = this;
 }
 

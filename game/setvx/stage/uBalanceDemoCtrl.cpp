@@ -25,6 +25,7 @@ uBalanceDemoCtrl* uBalanceDemoCtrl::mpInstance = nullptr;
 
 namespace {
 
+// The quake kinds of the tilt selectors from 1.
 constexpr s32 QUAKE_KINDS[6] = {0, 1, 2, 3, 4, 0};
 constexpr s32 SEAT_DRAW_GROUP = 4;
 constexpr s32 SEAT_HIDDEN = 0xF;
@@ -60,7 +61,7 @@ const KxVector3 uBalanceDemoCtrl::ALT_REST_POSITIONS[SLOT_NUM] = {
 
 // ---- Life ----
 
-uBalanceDemoCtrl::uBalanceDemoCtrl() : mBeam(QUAKE_KINDS, 6, &requestSeVX) {
+uBalanceDemoCtrl::uBalanceDemoCtrl() : mBeam(QUAKE_KINDS, &requestSeVX) {
     if (mpInstance == nullptr) mpInstance = this;
 }
 

@@ -105,6 +105,16 @@ f32 tiltDuration(s32 from, s32 to) {
     return (1.0f - x * x) * 72.0f + 18.0f;
 }
 
+bool fileController(cUnit* ctrl) {
+    sAppUnit* units = sAppUnit::getInstance();
+    if (ctrl == nullptr) return false;
+    if (units == nullptr || !units->addUnit(sAppUnit::LINE_CHARACTER_00, ctrl, nullptr)) {
+        kxDelete(ctrl);
+        return false;
+    }
+    return true;
+}
+
 cResource* loadList(const char* path) {
     sResource* resources = sResource::getInstance();
     return resources != nullptr ? resources->getResource(&rEffectList::DTI, path, sResource::OPTION_SYNC) : nullptr;
@@ -131,6 +141,11 @@ uAppEffect* makeEffect(cResource* list, s32 mask) {
     return effect;
 }
 
+bool hasScalesJoints(const uModel* scales) {
+    return scales != nullptr && scales->findJoint(0) != nullptr && scales->findJoint(1) != nullptr &&
+           scales->findJoint(2) != nullptr;
+}
+
 void markDrivenJoints(uModel* scales) {
     for (u32 joint = 0; joint < 3; ++joint) {
         if (uModel::Joint* j = scales != nullptr ? scales->findJoint(joint) : nullptr) j->mAttr = uModel::Joint::ATTR_NOT_ANIMATED;
@@ -153,6 +168,28 @@ KxVector3 panPoint(const uModel* scales, u32 joint) {
     if (j == nullptr) return {};
     const KxMatrix44& m = j->mWorldMatrix;
     return {m.m[3][0], m.m[3][1] - 108.0f, m.m[3][2] - 5.0f, 0.0f};
+}
+
+void placePanEffect(uAppEffect* effect, const uModel* scales, u32 pan, s32 tilt, bool alternative, bool shown,
+                    cResource* list, bool restart) {
+    // Alternative-layout spots: [pan][0 tilt 0, 1 tilt > 0, 2 tilt < 0].
+    static const KxVector3 ALTERNATIVE_SPOTS[2][3] = {
+        {{-157.0f, 374.0f, -1218.0f, 0.0f}, {-155.0f, 350.0f, -1218.0f, 0.0f}, {-135.0f, 400.0f, -1218.0f, 0.0f}},
+        {{157.0f, 374.0f, -1218.0f, 0.0f}, {135.0f, 400.0f, -1218.0f, 0.0f}, {155.0f, 350.0f, -1218.0f, 0.0f}}};
+    constexpr s32 MASK_ALTERNATIVE = 1;
+    constexpr s32 MASK_NORMAL = 4;
+    if (effect == nullptr) return;
+    const u32 row = tilt == 0 ? 0 : (tilt > 0 ? 1 : 2);
+    const s32 mask = alternative ? MASK_ALTERNATIVE : MASK_NORMAL;
+    effect->mPos = alternative ? ALTERNATIVE_SPOTS[pan & 1][row] : panPoint(scales, (pan & 1) + 1);
+    effect->setShown(shown);
+    if (restart || (effect->getStartGroupMask() & mask) == 0) effect->startWithList(list, mask, -1);
+}
+
+void showTiltLamps(cUnit* level, cUnit* left, cUnit* right, s32 tilt) {
+    if (level != nullptr) level->setDraw(tilt == 0);
+    if (left != nullptr) left->setDraw(tilt > 0);
+    if (right != nullptr) right->setDraw(tilt < 0);
 }
 
 bool isMotionRunning(uModel* model) {

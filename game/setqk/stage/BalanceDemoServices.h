@@ -44,6 +44,10 @@ KxVector3 arcPoint(const KxVector3& from, const KxVector3& target, f32 t, f32 le
 // for twelve steps, easing out in between.
 f32 tiltDuration(s32 from, s32 to);
 
+// Files `ctrl` (made by kxNew, or null) on unit line 9; when it cannot be
+// filed it is deleted and the answer is false.
+bool fileController(cUnit* ctrl);
+
 // ---- The scales model and effects, alike in both sets ----
 // The effect list at `path`, loaded at once; null when it is missing.
 cResource* loadList(const char* path);
@@ -52,6 +56,8 @@ void releaseLists(cResource** const* lists, u32 count);
 // A uAppEffect on unit line 8 started with `list` and `mask`; null when it
 // cannot be filed.
 uAppEffect* makeEffect(cResource* list, s32 mask);
+// The scales have their beam (joint 0) and both pans (1, 2).
+bool hasScalesJoints(const uModel* scales);
 // Joints 0, 1 and 2 of the scales turn by code, not by their motion.
 void markDrivenJoints(uModel* scales);
 // The beam (joint 0) turns by -`degrees` about Z, the pans (1, 2) by
@@ -59,6 +65,14 @@ void markDrivenJoints(uModel* scales);
 void turnScales(uModel* scales, f32 degrees);
 // Joint `joint`'s world position minus (0, 108, 5); zero without it.
 KxVector3 panPoint(const uModel* scales, u32 joint);
+// Pan `pan & 1`'s effect at tilt `tilt`: at its fixed spot of the
+// alternative (near) layout, else at the pan's joint, shown when `shown`,
+// and started with `list` under the layout's group mask when `restart` or
+// when it plays under the other one.
+void placePanEffect(uAppEffect* effect, const uModel* scales, u32 pan, s32 tilt, bool alternative, bool shown,
+                    cResource* list, bool restart);
+// The level, left and right lamps are drawn for tilt 0, above 0 and below 0.
+void showTiltLamps(cUnit* level, cUnit* left, cUnit* right, s32 tilt);
 // Motion layer 0 runs forward and has not ended.
 bool isMotionRunning(uModel* model);
 // The scenario's witness state n as a vote (outside 0-2: no vote).

@@ -2,9 +2,6 @@
 // the jurors and the vote sequence are in uBalanceDemoJurors.cpp.
 #include "game/setqk/stage/uBalanceDemoCtrl.h"
 
-#include <cmath>
-#include <cstdlib>
-
 #include "core/object/KxDefineClass.h"
 #include "fx/effect/rEffectList.h"
 #include "game/app/sAppFlag.h"
@@ -15,7 +12,6 @@
 #include "game/setqk/stage/BalanceDemoServices.h"
 #include "game/setqk/stage/uAppLayout.h"
 #include "game/setqk/stage/uScene.h"
-#include "game/unit/sAppUnit.h"
 
 KX_DEFINE_CLASS(nQK::uBalanceDemoCtrl, uAppUnit, 0);
 
@@ -27,21 +23,8 @@ uBalanceDemoCtrl* uBalanceDemoCtrl::mpInstance = nullptr;
 
 namespace {
 
-constexpr u32 JOINT_BEAM = 0;
-constexpr u32 JOINT_LEFT = 1;
-constexpr u32 JOINT_RIGHT = 2;
-constexpr f32 DEGREES_PER_TILT = -3.0f;
-constexpr f32 SETTLE_FRAMES = 60.0f;
-constexpr f32 BURST_FRAMES = 30.0f;
-constexpr f32 QUAKE_FRAMES = 10.0f;
+// The quake kinds of the tilt selectors from 1.
 constexpr s32 QUAKE_KINDS[5] = {0, 1, 2, 3, 4};
-constexpr s32 PLATE_MASK_NEAR = 1;
-constexpr s32 PLATE_MASK_FAR = 4;
-
-// Near-view plate positions: [plate][0 balanced, 1 T < 0, 2 T > 0].
-const KxVector3 NEAR_PLATES[2][3] = {
-    {{-157.0f, 374.0f, -1218.0f, 0.0f}, {-135.0f, 400.0f, -1218.0f, 0.0f}, {-155.0f, 350.0f, -1218.0f, 0.0f}},
-    {{157.0f, 374.0f, -1218.0f, 0.0f}, {155.0f, 350.0f, -1218.0f, 0.0f}, {135.0f, 400.0f, -1218.0f, 0.0f}}};
 
 }  // namespace
 
@@ -61,7 +44,7 @@ const KxVector3 uBalanceDemoCtrl::NEAR_REST_POSITIONS[JUROR_NUM] = {
 
 // ---- Life ----
 
-uBalanceDemoCtrl::uBalanceDemoCtrl() {
+uBalanceDemoCtrl::uBalanceDemoCtrl() : mBeam(QUAKE_KINDS, &requestSe) {
     if (mpInstance == nullptr) mpInstance = this;
 }
 
@@ -71,17 +54,7 @@ uBalanceDemoCtrl::~uBalanceDemoCtrl() {
     if (mpInstance == this) mpInstance = nullptr;
 }
 
-bool uBalanceDemoCtrl::createInstance() {
-    if (mpInstance != nullptr) return true;
-    auto* ctrl = kxNew<uBalanceDemoCtrl>();
-    sAppUnit* units = sAppUnit::getInstance();
-    if (ctrl == nullptr) return false;
-    if (units == nullptr || !units->addUnit(sAppUnit::LINE_CHARACTER_00, ctrl, nullptr)) {
-        kxDelete(ctrl);
-        return false;
-    }
-    return true;
-}
+bool uBalanceDemoCtrl::createInstance() { return mpInstance != nullptr || fileController(kxNew<uBalanceDemoCtrl>()); }
 
 s32 uBalanceDemoCtrl::findJurorRow(s32 character) {
     for (u32 i = 0; i < JUROR_ROWS; ++i) {
@@ -132,8 +105,7 @@ void uBalanceDemoCtrl::setup() {
 void uBalanceDemoCtrl::move() {
     if (mScales.get() == nullptr) findScales();
     const uOrnament* scales = getScales();
-    if (scales == nullptr || scales->findJoint(JOINT_BEAM) == nullptr || scales->findJoint(JOINT_LEFT) == nullptr ||
-        scales->findJoint(JOINT_RIGHT) == nullptr) {
+    if (!hasScalesJoints(scales)) {
         stopWork();
         return;
     }
@@ -155,8 +127,7 @@ void uBalanceDemoCtrl::move() {
 // Without the scales nothing can turn, fly or finish a sequence: the work
 // started is dropped, so that no script waits for it forever.
 void uBalanceDemoCtrl::stopWork() {
-    mTilting = mSettling = false;
-    mTiltTimer = 0.0f;
+    mBeam.stop();
     mBusy = false;
     mSequenceState = 0;
     for (Juror& juror : mJurors) juror.mFlying = juror.mActing = juror.mThrowing = juror.mDelayed = false;
@@ -232,79 +203,25 @@ KxVector3 uBalanceDemoCtrl::getPlatePoint(u32 joint) const { return panPoint(get
 
 // ---- Beam ----
 
-void uBalanceDemoCtrl::startTilt(s32 selector) {
-    mTilting = true;
-    mSettling = false;
-    mQuakeSelector = selector;
-    mTiltLength = mTiltTimer = tiltDuration(mTilt, mTargetTilt);
-    requestSe(2, nullptr);
-}
+void uBalanceDemoCtrl::startTilt(s32 selector) { mBeam.start(selector); }
 
 void uBalanceDemoCtrl::updateTilt() {
-    const f32 from = f32(mTilt) * DEGREES_PER_TILT;
-    mAngle = from;
-    if (mTilting) {
-        mTiltTimer -= mDeltaTime;
-        if (mTiltTimer > 0.0f) {
-            const f32 r = (mTiltLength - mTiltTimer) / mTiltLength;
-            mAngle = from + r * r * (f32(mTargetTilt) * DEGREES_PER_TILT - from);
-        } else {
-            finishTilt();
-        }
-    } else if (mSettling) {
-        mTiltTimer -= mDeltaTime;
-        if (mTiltTimer <= 0.0f) {
-            mSettling = false;
-            mTiltTimer = 0.0f;
-        }
-    }
+    if (mBeam.update(mDeltaTime)) mTiltEffect.set(mBeam.makeBurst(mpTiltList, getScales()));
     applyTilt();
     updateLamps();
 }
 
-void uBalanceDemoCtrl::finishTilt() {
-    mTilting = false;
-    mSettling = true;
-    mTiltTimer = SETTLE_FRAMES;
-    mAngle = f32(mTargetTilt) * DEGREES_PER_TILT;
-    // A selector without a row of the kind table chooses by the distance.
-    const s32 q = mQuakeSelector;
-    const s32 kind = q >= 1 && q <= 5 ? QUAKE_KINDS[q - 1] : (std::abs(mTargetTilt - mTilt) > 2 ? 1 : 0);
-    if (sScenario* scenario = currentScenario()) scenario->startQuake(kind, QUAKE_FRAMES);
-    requestSe(3, nullptr);
-    mTilt = mTargetTilt;
-    if (mTargetTilt == TILT_LIMIT || mTargetTilt == -TILT_LIMIT) {
-        startTiltEffect(mTargetTilt == TILT_LIMIT);
-        mTiltTimer += BURST_FRAMES;
-    }
-}
-
-void uBalanceDemoCtrl::startTiltEffect(bool left) {
-    uAppEffect* effect = makeEffect(mpTiltList, -1);
-    mTiltEffect.set(effect);
-    if (effect == nullptr) return;
-    effect->mPos = getPlatePoint(left ? JOINT_LEFT : JOINT_RIGHT);
-    requestSe(18, effect);
-}
-
-void uBalanceDemoCtrl::applyTilt() { turnScales(getScales(), mAngle); }
+void uBalanceDemoCtrl::applyTilt() { turnScales(getScales(), mBeam.mAngle); }
 
 void uBalanceDemoCtrl::updateLamps() {
     if (!mNearView || !mLamps || !mShown) return;
-    if (cUnit* lamp = getOrnament(LAMP_BALANCED)) lamp->setDraw(mTilt == 0);
-    if (cUnit* lamp = getOrnament(LAMP_POSITIVE)) lamp->setDraw(mTilt >= 1);
-    if (cUnit* lamp = getOrnament(LAMP_NEGATIVE)) lamp->setDraw(mTilt < 0);
+    showTiltLamps(getOrnament(LAMP_BALANCED), getOrnament(LAMP_POSITIVE), getOrnament(LAMP_NEGATIVE), mBeam.mTilt);
 }
 
 void uBalanceDemoCtrl::updatePlateEffect(u32 plate, bool restart) {
     if (flagSet(5, 200)) mShown = false;
     auto* effect = static_cast<uAppEffect*>(mPlates[plate & 1].get());
-    if (effect == nullptr) return;
-    const u32 row = mTilt == 0 ? 0 : (mTilt < 0 ? 1 : 2);
-    const s32 mask = mNearView ? PLATE_MASK_NEAR : PLATE_MASK_FAR;
-    effect->mPos = mNearView ? NEAR_PLATES[plate & 1][row] : getPlatePoint(plate == 0 ? JOINT_LEFT : JOINT_RIGHT);
-    effect->setShown(mLamps && mShown);
-    if (restart || (effect->getStartGroupMask() & mask) == 0) effect->startWithList(mpLandingList, mask, -1);
+    placePanEffect(effect, getScales(), plate, mBeam.mTilt, mNearView, mLamps && mShown, mpLandingList, restart);
 }
 
 // ---- Panels and the board ----
@@ -319,7 +236,7 @@ void uBalanceDemoCtrl::setPanelVote(u32 n, u32 part, s32 vote, bool flip) {
 }
 
 void uBalanceDemoCtrl::initScales(bool show) {
-    mTilt = 0;
+    mBeam.mTilt = 0;
     if (getLayout() != nullptr) {
         findScales();
         for (u32 part = 1; part <= JUROR_NUM; ++part) setPartAnimation(getOrnament(BOARD_ORNAMENT), part, 0);
@@ -349,13 +266,13 @@ s32 uBalanceDemoCtrl::countTilt() const {
     return tilt;
 }
 
-void uBalanceDemoCtrl::recountTarget() { mTargetTilt = countTilt(); }
+void uBalanceDemoCtrl::recountTarget() { mBeam.mTarget = countTilt(); }
 
 void uBalanceDemoCtrl::initFromWitnesses() {
     if (getLayout() == nullptr) return;
     if (mScales.get() == nullptr) findScales();
     for (s32 n = 1; n <= s32(JUROR_NUM); ++n) refreshPanel(n);
-    mTilt = countTilt();
+    mBeam.mTilt = countTilt();
 }
 
 bool uBalanceDemoCtrl::start() {
@@ -383,38 +300,35 @@ void uBalanceDemoCtrl::setCharacterGroupLod(bool on) {
 
 void uBalanceDemoCtrl::storeState(u8* record) const {
     if (!isScalesPlace()) return;
-    record[0] = 1;
-    record[1] = u8(s8(mTilt));
+    cScalesRecord state;
+    state.mTilt = mBeam.mTilt;
     for (u32 i = 0; i < JUROR_NUM; ++i) {
         const Juror& juror = mJurors[i];
-        record[2 + i] = u8(juror.mVote);
-        record[8 + i] = u8((juror.mActive ? RECORD_ACTIVE : 0) | (juror.mFlying ? RECORD_FLYING : 0) |
-                           (juror.mLanded ? RECORD_LANDED : 0) | (juror.mNearPlaced ? RECORD_NEAR : 0));
+        state.mThrowers[i] = {juror.mVote, juror.mActive, juror.mFlying, juror.mLanded, juror.mNearPlaced};
     }
+    writeScalesRecord(state, record);
 }
 
 void uBalanceDemoCtrl::restoreState(const u8* record) {
     if (!isScalesPlace()) return;
-    // A record from a save file: the tilt is held to the beam's range and a
-    // vote outside the three values reads as no vote.
+    const cScalesRecord state = readScalesRecord(record);
     for (u32 i = 0; i < JUROR_NUM; ++i) {
         Juror& juror = mJurors[i];
-        const u8 vote = record[2 + i];
-        juror.mVote = vote <= 2 ? s32(vote) : NO_VOTE;
-        const u8 flags = record[8 + i];
-        juror.mActive = (flags & RECORD_ACTIVE) != 0;
-        juror.mFlying = (flags & RECORD_FLYING) != 0;
-        juror.mLanded = (flags & RECORD_LANDED) != 0;
-        juror.mNearPlaced = (flags & RECORD_NEAR) != 0;
+        const cThrowerRecord& saved = state.mThrowers[i];
+        juror.mVote = saved.mVote;
+        juror.mActive = saved.mPlaced;
+        juror.mFlying = saved.mFlying;
+        juror.mLanded = saved.mLanded;
+        juror.mNearPlaced = saved.mAlternative;
         setPanelVote(i + 1, 1, juror.mVote, false);
         showVoteOnBoard(i + 1, juror.mVote);
     }
     if (getLayout() != nullptr) {
         for (s32 n = 1; n <= s32(JUROR_NUM); ++n) refreshPanel(n);
-        mTilt = countTilt();
+        mBeam.mTilt = countTilt();
     }
-    const s32 tilt = s8(record[1]);
-    mTilt = tilt < -TILT_LIMIT ? -TILT_LIMIT : (tilt > TILT_LIMIT ? TILT_LIMIT : tilt);
+    // The saved tilt stands, whatever the panels count.
+    mBeam.mTilt = state.mTilt;
     updateViewMode();
     for (u32 i = 0; i < JUROR_NUM; ++i) resetJuror(s32(i + 1), mJurors[i].mActive);
 }

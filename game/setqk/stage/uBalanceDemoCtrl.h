@@ -7,6 +7,8 @@
 // panels, 22-24 the lamps). Its state is a 14-byte record of the game save.
 #include "app/unit/cUnitRef.h"
 #include "core/math/KxVector.h"
+#include "game/setqk/stage/BalanceDemoBeam.h"
+#include "game/setqk/stage/BalanceDemoRecord.h"
 #include "game/unit/uAppUnit.h"
 
 class cResource;
@@ -23,11 +25,11 @@ class uBalanceDemoCtrl : public uAppUnit {
     KX_DECLARE_CLASS(uBalanceDemoCtrl)
 
 public:
-    static constexpr u32 RECORD_BYTES = 14;
-    static constexpr u32 JUROR_NUM = 6;
+    static constexpr u32 RECORD_BYTES = nBalanceDemo::RECORD_BYTES;
+    static constexpr u32 JUROR_NUM = nBalanceDemo::THROWER_NUM;
     static constexpr u32 JUROR_ROWS = 12;
-    static constexpr s32 NO_VOTE = 2;
-    static constexpr s32 TILT_LIMIT = 6;
+    static constexpr s32 NO_VOTE = nBalanceDemo::NO_VOTE;
+    static constexpr s32 TILT_LIMIT = nBalanceDemo::TILT_LIMIT;
     // Ornaments of the layout.
     static constexpr u32 BOARD_ORNAMENT = 0;
     static constexpr u32 SCALES_ORNAMENT = 12;
@@ -36,10 +38,10 @@ public:
     static constexpr u32 LAMP_POSITIVE = 23;
     static constexpr u32 LAMP_NEGATIVE = 24;
     // Flag bits of a juror in the record.
-    static constexpr u8 RECORD_ACTIVE = 1u << 0;
-    static constexpr u8 RECORD_FLYING = 1u << 1;
-    static constexpr u8 RECORD_LANDED = 1u << 2;
-    static constexpr u8 RECORD_NEAR = 1u << 3;
+    static constexpr u8 RECORD_ACTIVE = nBalanceDemo::RECORD_PLACED;
+    static constexpr u8 RECORD_FLYING = nBalanceDemo::RECORD_FLYING;
+    static constexpr u8 RECORD_LANDED = nBalanceDemo::RECORD_LANDED;
+    static constexpr u8 RECORD_NEAR = nBalanceDemo::RECORD_ALTERNATIVE;
 
     struct JurorRow {
         s32 mCharacter;
@@ -103,12 +105,12 @@ public:
     void throwVote(s32 n);
 
     // ---- Queries ----
-    bool isTilting() const { return mTilting || mSettling; }
+    bool isTilting() const { return mBeam.isMoving(); }
     bool isVoteFlying(s32 n) const;
     bool isBusy() const { return mBusy; }
     bool isPanelMotionPending() const;
-    s32 getTilt() const { return mTilt; }
-    s32 getTargetTilt() const { return mTargetTilt; }
+    s32 getTilt() const { return mBeam.mTilt; }
+    s32 getTargetTilt() const { return mBeam.mTarget; }
     s32 getSequenceState() const { return mSequenceState; }
     bool isNearView() const { return mNearView; }
     const Juror& getJuror(u32 index) const { return mJurors[index % JUROR_NUM]; }
@@ -116,7 +118,7 @@ public:
     cUnit* getTiltEffect() const { return mTiltEffect.get(); }
     uOrnament* getScales() const;
     // The beam's angle in degrees this frame (T x -3 at rest).
-    f32 getBeamAngle() const { return mAngle; }
+    f32 getBeamAngle() const { return mBeam.mAngle; }
 
     // ---- Saved state ----
     void storeState(u8* record) const;
@@ -151,8 +153,6 @@ private:
     void showVoteOnBoard(u32 n, s32 vote);
     void recountTarget();
     s32 countTilt() const;
-    void finishTilt();
-    void startTiltEffect(bool left);
     void applyTilt();
     void updateLamps();
     void landMarker(u32 index, const KxVector3& target);
@@ -181,18 +181,11 @@ private:
     u32 mGiven = 0;
     u32 mThrown = 0;
     f32 mSequenceTimer = 0.0f;
-    s32 mTilt = 0;
-    s32 mTargetTilt = 0;
-    f32 mTiltTimer = 0.0f;
-    f32 mTiltLength = 0.0f;
-    s32 mQuakeSelector = 0;
-    f32 mAngle = 0.0f;
+    nBalanceDemo::cScalesBeam mBeam;
     bool mShown = true;
     bool mNearView = false;
     bool mLamps = true;
     bool mBusy = false;
-    bool mTilting = false;
-    bool mSettling = false;
     bool mWideView = false;
 
     static uBalanceDemoCtrl* mpInstance;

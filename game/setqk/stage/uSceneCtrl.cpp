@@ -1,7 +1,7 @@
 // The scene controller's relays: every property reads or writes the live
 // state it names when the timeline writes it. Without the scene, layout,
 // camera, character or ornament a read gives the default and a write does
-// nothing.
+// nothing. What the VX controller does alike is in SceneCtrlRelays.inc.
 #include "game/setqk/stage/uSceneCtrl.h"
 
 #include <cmath>
@@ -32,7 +32,6 @@ namespace {
 
 constexpr f32 RADIANS_TO_DEGREES = 57.295776f;
 constexpr f32 DEGREES_TO_RADIANS = 0.017453292f;
-constexpr f32 DEFAULT_NEAR_PLANE = 50.0f;
 // "補間フレーム数"
 constexpr const char kInterpolationFrames[] = "\x95\xE2\x8A\xD4\x83\x74\x83\x8C\x81\x5B\x83\x80\x90\x94";
 
@@ -42,72 +41,27 @@ uScene* scenarioScene() {
     return scene != nullptr && scene->isKindOf(&uScene::DTI) ? static_cast<uScene*>(scene) : nullptr;
 }
 
-template <class T>
-T* firstOnLine(u32 line, const KxDTI& record, bool (*match)(const T&, s32), s32 key) {
-    sAppUnit* units = sAppUnit::getInstance();
-    if (units == nullptr || line >= units->getMoveLineNum()) return nullptr;
-    for (cUnit* unit = units->getMoveLine(line).mpHead; unit != nullptr; unit = unit->getNext())
-        if (unit->isKindOf(&record) && (match == nullptr || match(*static_cast<T*>(unit), key))) return static_cast<T*>(unit);
-    return nullptr;
-}
+u32 layoutCameraMotion(const uAppLayout& layout) { return u32(layout.getCameraCut()); }
 
-bool hasId(const uCharacter& character, s32 id) { return character.mId == id; }
+f32 fadeAlpha(uCharacter& character) { return character.mAlphaFadeCtrl.getAlpha(); }
 
 }  // namespace
 
+#include "game/unit/SceneCtrlRelays.inc"
+
 // ---- The controller ----
 
-uSceneCtrl::uSceneCtrl() {
-    for (cCamera& relay : mCamera) relay.mpOwner = this;
-    for (cCharacter& relay : mCharacter) relay.mpOwner = this;
-    mBG[0].mpOwner = this;
-    mpScene.set(scenarioScene());
-}
-
-uSceneCtrl::~uSceneCtrl() { mpScene.set(nullptr); }
-
 void uSceneCtrl::buildPropertyList(KxPropertyList& list) {
-    using T = uSceneCtrl;
-    list.add(KxProperty::fieldArray(this, "mCamera", KX_PROP_TYPE_CLASS, mCamera, CAMERA_NUM));
-    list.add(KxProperty::fieldArray(this, "mCharacter", KX_PROP_TYPE_CLASS, mCharacter, CHARACTER_NUM));
-    list.add(KxProperty::fieldArray(this, "mBG", KX_PROP_TYPE_CLASS, mBG, 1));
+    addRelayProperties(*this, list);
     list.add(KxProperty::fieldArray(this, "mOrnaments", KX_PROP_TYPE_CLASS, mOrnaments, ORNAMENT_NUM));
     list.add(KxProperty::field(this, "mBgFader", KX_PROP_TYPE_CLASS, &mBgFader));
-    list.add(KxProperty::event<&T::fireEvent0>(this, "Event0"));
-    list.add(KxProperty::event<&T::fireEvent1>(this, "Event1"));
-    list.add(KxProperty::event<&T::fireEvent2>(this, "Event2"));
-    list.add(KxProperty::event<&T::fireEvent3>(this, "Event3"));
-    list.add(KxProperty::accessor<&T::getFlagType, &T::setFlagType>(this, "mFlagType", KX_PROP_TYPE_U32));
-    list.add(KxProperty::field(this, "mFlagNo", KX_PROP_TYPE_U32, &mFlagNo));
-    list.add(KxProperty::field(this, "mFlagState", KX_PROP_TYPE_BOOL, &mFlagState));
-    list.add(KxProperty::event<&T::flagSet>(this, "FlagSet"));
-    list.add(KxProperty::event<&T::pauseDemo>(this, "PauseDemo"));
+    addEventAndFlagProperties(*this, list);
+    list.add(KxProperty::event<&uSceneCtrl::pauseDemo>(this, "PauseDemo"));
     uAppUnit::buildPropertyList(list);
 }
 
-void uSceneCtrl::init() {
-    uAppUnit::init();
-    setup();
-}
-
-void uSceneCtrl::setup() {
-    if (mpScene.get() != nullptr) return;
-    sAppUnit* units = sAppUnit::getInstance();
-    mpScene.set(units != nullptr ? units->findUnitOfClass(sAppUnit::LINE_LAYOUT, &uScene::DTI, 0) : nullptr);
-}
-
-uScene* uSceneCtrl::getScene() const { return static_cast<uScene*>(mpScene.get()); }
-void uSceneCtrl::setScene(uScene* scene) { mpScene.set(scene); }
-
 void uSceneCtrl::pauseDemo(u32 argument) {
     if (uScene* scene = getScene(); argument != 0 && scene != nullptr) scene->pauseTimeline(0);
-}
-
-uCharacter* uSceneCtrl::getCharacter(s32 id) {
-    if (const uScene* scene = scenarioScene()) return scene->getCharacterUnit(id);
-    for (u32 line : {sAppUnit::LINE_CHARACTER, sAppUnit::LINE_CHARACTER_00})
-        if (uCharacter* character = firstOnLine<uCharacter>(line, uCharacter::DTI, &hasId, id)) return character;
-    return nullptr;
 }
 
 uOrnament* uSceneCtrl::getOrnament(s32 index) {
@@ -122,53 +76,9 @@ uOrnament* uSceneCtrl::getOrnament(s32 index) {
 
 void uSceneCtrl::cCamera::buildPropertyList(KxPropertyList& list) {
     using T = cCamera;
-    list.add(KxProperty::accessor<&T::getMotionNo, &T::setMotionNo>(this, "MotionNo", KX_PROP_TYPE_U32));
-    list.add(KxProperty::accessor<&T::getMotionFrame, &T::setMotionFrame>(this, "MotionFrame", KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getMotionSpeed, &T::setMotionSpeed>(this, "MotionSpeed", KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getNearPlane, &T::setNearPlane>(this, "NearPlane", KX_PROP_TYPE_F32));
+    addCameraMotionProperties(*this, list);
     list.add(KxProperty::accessor<&T::getDepth, &T::setDepth>(this, "Depth", KX_PROP_TYPE_F32));
     list.add(KxProperty::accessor<&T::getDepthBias, &T::setDepthBias>(this, "DepthBias", KX_PROP_TYPE_F32));
-}
-
-uAppLayout* uSceneCtrl::cCamera::layout() const {
-    const uScene* scene = mpOwner != nullptr ? mpOwner->getScene() : nullptr;
-    return scene != nullptr ? scene->getLayout() : nullptr;
-}
-
-u32 uSceneCtrl::cCamera::getMotionNo() const {
-    const uAppLayout* l = layout();
-    return l != nullptr ? u32(l->getCameraCut()) : 0;
-}
-
-void uSceneCtrl::cCamera::setMotionNo(u32 motion) {
-    if (uAppLayout* l = layout(); l != nullptr && motion != 0xFFFFFFFFu) l->setCameraCut(s32(motion));
-}
-
-f32 uSceneCtrl::cCamera::getMotionFrame() const {
-    const uAppLayout* l = layout();
-    return l != nullptr ? l->getCameraFrame() : 0.0f;
-}
-
-void uSceneCtrl::cCamera::setMotionFrame(f32 frame) {
-    if (uAppLayout* l = layout()) l->setCameraFrame(frame);
-}
-
-f32 uSceneCtrl::cCamera::getMotionSpeed() const {
-    const uAppLayout* l = layout();
-    return l != nullptr ? l->getCameraSpeed() : 0.0f;
-}
-
-void uSceneCtrl::cCamera::setMotionSpeed(f32 speed) {
-    if (uAppLayout* l = layout()) l->setCameraSpeed(speed);
-}
-
-f32 uSceneCtrl::cCamera::getNearPlane() const {
-    const uAppLayout* l = layout();
-    return l != nullptr ? l->getCameraNearPlane() : DEFAULT_NEAR_PLANE;
-}
-
-void uSceneCtrl::cCamera::setNearPlane(f32 plane) {
-    if (uAppLayout* l = layout()) l->setCameraNearPlane(plane);
 }
 
 f32 uSceneCtrl::cCamera::getDepth() const {
@@ -187,56 +97,16 @@ void uSceneCtrl::cCamera::setDepth(f32 fov) {
 
 void uSceneCtrl::cCharacter::buildPropertyList(KxPropertyList& list) {
     using T = cCharacter;
-    list.add(KxProperty::field(this, "mCharacter", KX_PROP_TYPE_S32, &mCharacter));
-    list.add(KxProperty::accessor<&T::getRotY, &T::setRotY>(this, "RotY", KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getPosX, &T::setPosX>(this, "PosX", KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getPosY, &T::setPosY>(this, "PosY", KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getPosZ, &T::setPosZ>(this, "PosZ", KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getActionNo, &T::setActionNo>(this, "ActionNo", KX_PROP_TYPE_U32));
-    list.add(KxProperty::accessor<&T::getActionNo, &T::setActionNoDirect>(this, "ActionNoDirect", KX_PROP_TYPE_U32));
-    list.add(KxProperty::accessor<&T::getVisible, &T::setVisible>(this, "Visible", KX_PROP_TYPE_BOOL));
-    list.add(KxProperty::accessor<&T::getTalking, &T::setTalking>(this, "Talking", KX_PROP_TYPE_BOOL));
+    addCharacterPoseProperties(*this, list);
     list.add(KxProperty::accessor<&T::getMaterialAnimation, &T::setMaterialAnimation>(this, "MaterialAnimation",
                                                                                       KX_PROP_TYPE_S32));
     list.add(KxProperty::accessor<&T::getMaterialSpeed, &T::setMaterialSpeed>(this, "MaterialSpeed", KX_PROP_TYPE_S32));
-    list.add(KxProperty::field(this, "mSeEnable", KX_PROP_TYPE_BOOL, &mSeEnable));
-    list.add(KxProperty::field(this, "mSeNo", KX_PROP_TYPE_U32, &mSeNo));
-    list.add(KxProperty::field(this, "mBgmStopEnable", KX_PROP_TYPE_BOOL, &mBgmStopEnable));
-    list.add(KxProperty::field(this, "mQuakeEnable", KX_PROP_TYPE_BOOL, &mQuakeEnable));
-    list.add(KxProperty::field(this, "mFlashEnable", KX_PROP_TYPE_BOOL, &mFlashEnable));
+    addCharacterEnableProperties(*this, list);
     list.add(KxProperty::event<&T::resetScriptControl>(this, "ResetScriptControl"));
     list.add(KxProperty::accessor<&T::getNoStart, &T::setNoStart>(this, "NoStart", KX_PROP_TYPE_BOOL));
     list.add(KxProperty::accessor<&T::getNoReturn, &T::setNoReturn>(this, "NoReturn", KX_PROP_TYPE_BOOL));
     list.add(KxProperty::accessor<&T::getInterpolationFrames, &T::setInterpolationFrames>(this, kInterpolationFrames,
                                                                                           KX_PROP_TYPE_U32));
-}
-
-uCharacter* uSceneCtrl::cCharacter::character() const { return uSceneCtrl::getCharacter(mCharacter); }
-
-f32 uSceneCtrl::cCharacter::getRotY() const {
-    uCharacter* c = character();  // uCoord::getAngle is not const
-    return c != nullptr ? c->getAngle().y * RADIANS_TO_DEGREES : 0.0f;
-}
-
-void uSceneCtrl::cCharacter::setRotY(f32 degrees) {
-    if (uCharacter* c = character()) c->setAngleY(degrees * DEGREES_TO_RADIANS);
-}
-
-f32 uSceneCtrl::cCharacter::component(u32 axis) const {
-    const uCharacter* c = character();
-    return c == nullptr ? 0.0f : axis == 0 ? c->mPos.x : axis == 1 ? c->mPos.y : c->mPos.z;
-}
-
-void uSceneCtrl::cCharacter::setComponent(u32 axis, f32 value) {
-    uCharacter* c = character();
-    if (c == nullptr) return;
-    (axis == 0 ? c->mPos.x : axis == 1 ? c->mPos.y : c->mPos.z) = value;
-    c->mPos.w = 0.0f;
-}
-
-u32 uSceneCtrl::cCharacter::getActionNo() const {
-    const uCharacter* c = character();
-    return c != nullptr ? u32(c->mActionNo) : 0xFFFFFFFFu;
 }
 
 void uSceneCtrl::cCharacter::setActionNo(u32 action) {
@@ -256,32 +126,6 @@ void uSceneCtrl::cCharacter::setActionNo(u32 action) {
     c->mQuakeCtrl.mRepeat = 1;
     c->mQuakeCtrl.mFrame = -1.0f;
     c->mFlashCtrl.mEnable = mFlashEnable ? 1 : 0;
-}
-
-void uSceneCtrl::cCharacter::setActionNoDirect(u32 action) {
-    if (uCharacter* c = character()) c->setAction(s32(action));
-}
-
-// Visible asks the controller's own scene, never the unit lists.
-bool uSceneCtrl::cCharacter::getVisible() const {
-    const uScene* scene = mpOwner != nullptr ? mpOwner->getScene() : nullptr;
-    uCharacter* c = scene != nullptr ? scene->getCharacterUnit(mCharacter) : nullptr;
-    return c != nullptr && c->mAlphaFadeCtrl.getAlpha() > 0.0f;
-}
-
-void uSceneCtrl::cCharacter::setVisible(bool visible) {
-    const uScene* scene = mpOwner != nullptr ? mpOwner->getScene() : nullptr;
-    uCharacter* c = scene != nullptr ? scene->getCharacterUnit(mCharacter) : nullptr;
-    if (c != nullptr) visible ? c->fadeIn(0.0f) : c->fadeOut(0.0f);
-}
-
-bool uSceneCtrl::cCharacter::getTalking() const {
-    const uCharacter* c = character();
-    return c != nullptr && (c->mState & uCharacter::STATE_TALKING) != 0;
-}
-
-void uSceneCtrl::cCharacter::setTalking(bool talking) {
-    if (uCharacter* c = character()) c->mState = talking ? c->mState | uCharacter::STATE_TALKING : c->mState & ~uCharacter::STATE_TALKING;
 }
 
 s32 uSceneCtrl::cCharacter::getMaterialAnimation() const {

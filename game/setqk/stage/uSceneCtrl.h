@@ -98,6 +98,8 @@ public:
 
     private:
         uCharacter* character() const;
+        // The character of the controller's own scene.
+        uCharacter* sceneCharacter() const;
         f32 component(u32 axis) const;
         void setComponent(u32 axis, f32 value);
     };

@@ -3,9 +3,6 @@
 // uBalanceDemoSlots.cpp.
 #include "game/setvx/stage/uBalanceDemoCtrl.h"
 
-#include <cmath>
-#include <cstdlib>
-
 #include "core/object/KxDefineClass.h"
 #include "fx/effect/rEffectList.h"
 #include "game/camera/uAppEffect.h"
@@ -17,7 +14,6 @@
 #include "game/setvx/model/uOrnament.h"
 #include "game/setvx/stage/uAppLayout.h"
 #include "game/unit/AppStageUnits.h"
-#include "game/unit/sAppUnit.h"
 
 KX_DEFINE_CLASS(nVX::uBalanceDemoCtrl, uAppUnit, 0);
 
@@ -29,25 +25,12 @@ uBalanceDemoCtrl* uBalanceDemoCtrl::mpInstance = nullptr;
 
 namespace {
 
-constexpr u32 JOINT_BEAM = 0;
-constexpr u32 JOINT_LEFT = 1;
-constexpr u32 JOINT_RIGHT = 2;
-constexpr f32 DEGREES_PER_TILT = -3.0f;
-constexpr f32 HOLD_FRAMES = 60.0f;
-constexpr f32 BURST_FRAMES = 30.0f;
-constexpr f32 QUAKE_FRAMES = 10.0f;
+// The quake kinds of the tilt selectors from 1.
 constexpr s32 QUAKE_KINDS[6] = {0, 1, 2, 3, 4, 0};
-constexpr s32 PAN_MASK_ALTERNATIVE = 1;
-constexpr s32 PAN_MASK_NORMAL = 4;
 constexpr s32 SEAT_DRAW_GROUP = 4;
 constexpr s32 SEAT_HIDDEN = 0xF;
 constexpr s32 SEAT_POSITION_FIRST = 32;
 constexpr s32 SEAT_POSITION_LAST = 37;
-
-// Alternative pan-effect positions: [pan][0 tilt 0, 1 tilt > 0, 2 tilt < 0].
-const KxVector3 ALT_PANS[2][3] = {
-    {{-157.0f, 374.0f, -1218.0f, 0.0f}, {-155.0f, 350.0f, -1218.0f, 0.0f}, {-135.0f, 400.0f, -1218.0f, 0.0f}},
-    {{157.0f, 374.0f, -1218.0f, 0.0f}, {135.0f, 400.0f, -1218.0f, 0.0f}, {155.0f, 350.0f, -1218.0f, 0.0f}}};
 
 uScene* currentVXScene() {
     const ::sScenario* scenario = ::sScenario::getCurrent();
@@ -78,7 +61,7 @@ const KxVector3 uBalanceDemoCtrl::ALT_REST_POSITIONS[SLOT_NUM] = {
 
 // ---- Life ----
 
-uBalanceDemoCtrl::uBalanceDemoCtrl() {
+uBalanceDemoCtrl::uBalanceDemoCtrl() : mBeam(QUAKE_KINDS, &requestSeVX) {
     if (mpInstance == nullptr) mpInstance = this;
 }
 
@@ -88,17 +71,7 @@ uBalanceDemoCtrl::~uBalanceDemoCtrl() {
     if (mpInstance == this) mpInstance = nullptr;
 }
 
-bool uBalanceDemoCtrl::createInstance() {
-    if (mpInstance != nullptr) return true;
-    auto* ctrl = kxNew<uBalanceDemoCtrl>();
-    sAppUnit* units = sAppUnit::getInstance();
-    if (ctrl == nullptr) return false;
-    if (units == nullptr || !units->addUnit(sAppUnit::LINE_CHARACTER_00, ctrl, nullptr)) {
-        kxDelete(ctrl);
-        return false;
-    }
-    return true;
-}
+bool uBalanceDemoCtrl::createInstance() { return mpInstance != nullptr || fileController(kxNew<uBalanceDemoCtrl>()); }
 
 s32 uBalanceDemoCtrl::findWitnessRow(s32 character) {
     for (u32 i = 0; i < WITNESS_ROWS; ++i) {
@@ -149,8 +122,7 @@ void uBalanceDemoCtrl::setup() {
 
 void uBalanceDemoCtrl::move() {
     const uOrnament* scales = getScales();
-    if (scales == nullptr || scales->findJoint(JOINT_BEAM) == nullptr || scales->findJoint(JOINT_LEFT) == nullptr ||
-        scales->findJoint(JOINT_RIGHT) == nullptr) {
+    if (!hasScalesJoints(scales)) {
         stopWork();
         return;
     }
@@ -172,8 +144,7 @@ void uBalanceDemoCtrl::move() {
 // Without the scales nothing can turn, fly or finish a step: the work
 // started is dropped, so that no script waits for it forever.
 void uBalanceDemoCtrl::stopWork() {
-    mTilting = mHolding = false;
-    mTiltTimer = 0.0f;
+    mBeam.stop();
     mBusy = false;
     mStep = 0;
     for (Slot& slot : mSlots) slot.mFlying = slot.mWindUp = slot.mThrown = slot.mResetPending = false;
@@ -243,78 +214,25 @@ KxVector3 uBalanceDemoCtrl::getPanPoint(u32 joint) const { return panPoint(getSc
 
 // ---- Beam ----
 
-void uBalanceDemoCtrl::startTilt(s32 selector) {
-    mQuakeSelector = selector;
-    mTilting = true;
-    mHolding = false;
-    mTiltDuration = mTiltTimer = tiltDuration(mTilt, mTargetTilt);
-    requestSeVX(2, nullptr);
-}
+void uBalanceDemoCtrl::startTilt(s32 selector) { mBeam.start(selector); }
 
 void uBalanceDemoCtrl::updateTilt() {
-    const f32 from = f32(mTilt) * DEGREES_PER_TILT;
-    mAngle = from;
-    if (mTilting) {
-        mTiltTimer -= mDeltaTime;
-        if (mTiltTimer > 0.0f) {
-            const f32 r = (mTiltDuration - mTiltTimer) / mTiltDuration;
-            mAngle = from + r * r * (f32(mTargetTilt) * DEGREES_PER_TILT - from);
-        } else {
-            finishTilt();
-        }
-    } else if (mHolding) {
-        mTiltTimer -= mDeltaTime;
-        if (mTiltTimer <= 0.0f) {
-            mHolding = false;
-            mTiltTimer = 0.0f;
-        }
-    }
+    if (mBeam.update(mDeltaTime)) mClosing.set(mBeam.makeBurst(mpClosingList, getScales()));
     applyTilt();
     updateIndicators();
 }
 
-void uBalanceDemoCtrl::finishTilt() {
-    mTilting = false;
-    mHolding = true;
-    mTiltTimer = HOLD_FRAMES;
-    mAngle = f32(mTargetTilt) * DEGREES_PER_TILT;
-    // A selector without a row of the kind table chooses by the distance.
-    const s32 q = mQuakeSelector;
-    const s32 kind = q >= 1 && q <= 6 ? QUAKE_KINDS[q - 1] : (std::abs(mTargetTilt - mTilt) > 2 ? 1 : 0);
-    if (nQK::sScenario* scenario = currentScenario()) scenario->startQuake(kind, QUAKE_FRAMES);
-    requestSeVX(3, nullptr);
-    mTilt = mTargetTilt;
-    if (mTilt == TILT_LIMIT || mTilt == -TILT_LIMIT) {
-        startClosingBurst(mTilt == TILT_LIMIT);
-        mTiltTimer += BURST_FRAMES;
-    }
-}
-
-void uBalanceDemoCtrl::startClosingBurst(bool left) {
-    uAppEffect* effect = makeEffect(mpClosingList, -1);
-    mClosing.set(effect);
-    if (effect == nullptr) return;
-    effect->mPos = getPanPoint(left ? JOINT_LEFT : JOINT_RIGHT);
-    requestSeVX(18, effect);
-}
-
-void uBalanceDemoCtrl::applyTilt() { turnScales(getScales(), mAngle); }
+void uBalanceDemoCtrl::applyTilt() { turnScales(getScales(), mBeam.mAngle); }
 
 void uBalanceDemoCtrl::updateIndicators() {
     if (!mAlternative || !mPanEffects || !mShown) return;
-    if (cUnit* lamp = getOrnament(INDICATOR_LEVEL)) lamp->setDraw(mTilt == 0);
-    if (cUnit* lamp = getOrnament(INDICATOR_LEFT)) lamp->setDraw(mTilt > 0);
-    if (cUnit* lamp = getOrnament(INDICATOR_RIGHT)) lamp->setDraw(mTilt < 0);
+    showTiltLamps(getOrnament(INDICATOR_LEVEL), getOrnament(INDICATOR_LEFT), getOrnament(INDICATOR_RIGHT), mBeam.mTilt);
 }
 
 void uBalanceDemoCtrl::placePanEffect(u32 pan, bool forced) {
     auto* effect = static_cast<uAppEffect*>(mPans[pan & 1].get());
-    if (effect == nullptr) return;
-    const u32 row = mTilt == 0 ? 0 : (mTilt > 0 ? 1 : 2);
-    const s32 mask = mAlternative ? PAN_MASK_ALTERNATIVE : PAN_MASK_NORMAL;
-    effect->mPos = mAlternative ? ALT_PANS[pan & 1][row] : getPanPoint((pan & 1) + 1);
-    effect->setShown(mPanEffects && mShown);
-    if (forced || (effect->getStartGroupMask() & mask) == 0) effect->startWithList(mpPanList, mask, -1);
+    nQK::nBalanceDemo::placePanEffect(effect, getScales(), pan, mBeam.mTilt, mAlternative, mPanEffects && mShown, mpPanList,
+                                      forced);
 }
 
 // ---- Witnesses and seats ----
@@ -343,7 +261,7 @@ s32 uBalanceDemoCtrl::countTilt() const {
 }
 
 void uBalanceDemoCtrl::setShown(bool show) {
-    mTilt = 0;
+    mBeam.mTilt = 0;
     if (getLayout() != nullptr) {
         bindScales();
         for (u32 i = 0; i < SLOT_NUM; ++i) {
@@ -362,7 +280,7 @@ void uBalanceDemoCtrl::setShown(bool show) {
 void uBalanceDemoCtrl::resetWitnesses() {
     if (getScales() == nullptr) bindScales();
     for (u32 i = 0; i < SLOT_NUM; ++i) refreshWitness(i);
-    mTilt = countTilt();
+    mBeam.mTilt = countTilt();
 }
 
 void uBalanceDemoCtrl::initWitnesses(s32 n) {
@@ -370,7 +288,7 @@ void uBalanceDemoCtrl::initWitnesses(s32 n) {
     for (u32 i = 0; i < SLOT_NUM; ++i) {
         if (n == 0 || u32(n) == i + 1) refreshWitness(i);
     }
-    mTargetTilt = countTilt();
+    mBeam.mTarget = countTilt();
     for (u32 i = 0; i < SLOT_NUM; ++i) {
         Slot& slot = mSlots[i];
         if (slot.mResetPending) {
@@ -428,31 +346,27 @@ void uBalanceDemoCtrl::setSeatsShown(bool show) {
 
 void uBalanceDemoCtrl::storeToSave(u8* record) const {
     if (!isScalesPlace()) return;
-    record[0] = 1;
-    record[1] = u8(s8(mTilt));
+    cScalesRecord state;
+    state.mTilt = mBeam.mTilt;
     for (u32 i = 0; i < SLOT_NUM; ++i) {
         const Slot& slot = mSlots[i];
-        record[2 + i] = u8(slot.mState);
-        record[8 + i] = u8((slot.mPlaced ? RECORD_PLACED : 0) | (slot.mFlying ? RECORD_FLYING : 0) |
-                           (slot.mLanded ? RECORD_LANDED : 0) | (slot.mAlternative ? RECORD_ALTERNATIVE : 0));
+        state.mThrowers[i] = {slot.mState, slot.mPlaced, slot.mFlying, slot.mLanded, slot.mAlternative};
     }
+    writeScalesRecord(state, record);
 }
 
 void uBalanceDemoCtrl::loadFromSave(const u8* record) {
     if (!isScalesPlace()) return;
-    // A record from a save file: the tilt is held to the beam's range and a
-    // state outside the three values reads as no weight.
-    const s32 tilt = s8(record[1]);
-    mTilt = tilt < -TILT_LIMIT ? -TILT_LIMIT : (tilt > TILT_LIMIT ? TILT_LIMIT : tilt);
+    const cScalesRecord state = readScalesRecord(record);
+    mBeam.mTilt = state.mTilt;
     for (u32 i = 0; i < SLOT_NUM; ++i) {
         Slot& slot = mSlots[i];
-        const u8 state = record[2 + i];
-        slot.mState = state <= 2 ? s32(state) : NO_WEIGHT;
-        const u8 flags = record[8 + i];
-        slot.mPlaced = (flags & RECORD_PLACED) != 0;
-        slot.mFlying = (flags & RECORD_FLYING) != 0;
-        slot.mLanded = (flags & RECORD_LANDED) != 0;
-        slot.mAlternative = (flags & RECORD_ALTERNATIVE) != 0;
+        const cThrowerRecord& saved = state.mThrowers[i];
+        slot.mState = saved.mVote;
+        slot.mPlaced = saved.mPlaced;
+        slot.mFlying = saved.mFlying;
+        slot.mLanded = saved.mLanded;
+        slot.mAlternative = saved.mAlternative;
         showLampState(i, slot.mState);
     }
 }

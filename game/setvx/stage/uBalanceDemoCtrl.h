@@ -8,6 +8,8 @@
 // is a 14-byte record of the game save.
 #include "app/unit/cUnitRef.h"
 #include "core/math/KxVector.h"
+#include "game/setqk/stage/BalanceDemoBeam.h"
+#include "game/setqk/stage/BalanceDemoRecord.h"
 #include "game/unit/uAppUnit.h"
 
 class cResource;
@@ -23,11 +25,11 @@ class uBalanceDemoCtrl : public uAppUnit {
     KX_DECLARE_CLASS(uBalanceDemoCtrl)
 
 public:
-    static constexpr u32 RECORD_BYTES = 14;
-    static constexpr u32 SLOT_NUM = 6;
+    static constexpr u32 RECORD_BYTES = nQK::nBalanceDemo::RECORD_BYTES;
+    static constexpr u32 SLOT_NUM = nQK::nBalanceDemo::THROWER_NUM;
     static constexpr u32 WITNESS_ROWS = 18;
-    static constexpr s32 NO_WEIGHT = 2;
-    static constexpr s32 TILT_LIMIT = 6;
+    static constexpr s32 NO_WEIGHT = nQK::nBalanceDemo::NO_VOTE;
+    static constexpr s32 TILT_LIMIT = nQK::nBalanceDemo::TILT_LIMIT;
     static constexpr u8 SCALES_PLACE = 7;
     static constexpr u32 LAMP_ORNAMENT = 0;
     static constexpr u32 SCALES_ORNAMENT = 12;
@@ -36,10 +38,10 @@ public:
     static constexpr u32 INDICATOR_LEFT = 23;
     static constexpr u32 INDICATOR_RIGHT = 24;
     // Flag bits of a slot in the record.
-    static constexpr u8 RECORD_PLACED = 1u << 0;
-    static constexpr u8 RECORD_FLYING = 1u << 1;
-    static constexpr u8 RECORD_LANDED = 1u << 2;
-    static constexpr u8 RECORD_ALTERNATIVE = 1u << 3;
+    static constexpr u8 RECORD_PLACED = nQK::nBalanceDemo::RECORD_PLACED;
+    static constexpr u8 RECORD_FLYING = nQK::nBalanceDemo::RECORD_FLYING;
+    static constexpr u8 RECORD_LANDED = nQK::nBalanceDemo::RECORD_LANDED;
+    static constexpr u8 RECORD_ALTERNATIVE = nQK::nBalanceDemo::RECORD_ALTERNATIVE;
 
     struct WitnessRow {
         s32 mCharacter;
@@ -100,7 +102,7 @@ public:
     void setSeatsShown(bool show);
 
     // ---- Queries for the script player's waits ----
-    bool isTilting() const { return mTilting || mHolding; }
+    bool isTilting() const { return mBeam.isMoving(); }
     bool isBusy() const { return mBusy; }
     bool isWeightFlying(s32 n) const;
     bool isSeatMoving() const;
@@ -123,15 +125,15 @@ public:
     void restoreState(const u8* record) { loadFromSave(record); }
 
     // ---- State seen by the tests ----
-    s32 getTilt() const { return mTilt; }
-    s32 getTargetTilt() const { return mTargetTilt; }
+    s32 getTilt() const { return mBeam.mTilt; }
+    s32 getTargetTilt() const { return mBeam.mTarget; }
     s32 getStep() const { return mStep; }
-    bool isHolding() const { return mHolding; }
+    bool isHolding() const { return mBeam.mHolding; }
     bool isShown() const { return mShown; }
     bool isAlternativeLayout() const { return mAlternative; }
     bool arePanEffectsAllowed() const { return mPanEffects; }
-    f32 getTiltDuration() const { return mTiltDuration; }
-    f32 getBeamAngle() const { return mAngle; }
+    f32 getTiltDuration() const { return mBeam.mDuration; }
+    f32 getBeamAngle() const { return mBeam.mAngle; }
     const Slot& getSlot(u32 index) const { return mSlots[index % SLOT_NUM]; }
     cUnit* getPanEffect(u32 pan) const { return mPans[pan & 1].get(); }
     cUnit* getClosingEffect() const { return mClosing.get(); }
@@ -162,8 +164,6 @@ private:
     void refreshWitness(u32 index);
     void showLampState(u32 index, s32 state);
     s32 countTilt() const;
-    void finishTilt();
-    void startClosingBurst(bool left);
     void applyTilt();
     void updateIndicators();
     void landWeight(u32 index, const KxVector3& target);
@@ -189,18 +189,11 @@ private:
     u32 mThrownCount = 0;
     u32 mLanded = 0;
     f32 mStepTimer = 0.0f;
-    s32 mTilt = 0;
-    s32 mTargetTilt = 0;
-    f32 mTiltTimer = 0.0f;
-    f32 mTiltDuration = 0.0f;
-    s32 mQuakeSelector = 0;
-    f32 mAngle = 0.0f;
+    nQK::nBalanceDemo::cScalesBeam mBeam;
     bool mShown = true;
     bool mAlternative = false;
     bool mPanEffects = true;
     bool mBusy = false;
-    bool mTilting = false;
-    bool mHolding = false;
 
     static uBalanceDemoCtrl* mpInstance;
 };

@@ -14,6 +14,10 @@
 class cAISvUserProcess;
 class rAIFSM;
 
+namespace nFSMCharacter {
+struct Variables;
+}
+
 namespace nQK {
 
 class uFSMCharacter : public uCharacter {
@@ -148,6 +152,9 @@ private:
     bool getIsBustup() const { return isBustupVariable(); }
 
     rAIFSM* mpFsmResource = nullptr;
+
+    // Builds the variables both sets have from the accessors above.
+    friend struct nFSMCharacter::Variables;
 };
 
 // The raw action v of character 112 standing as a bust-up, mapped back to

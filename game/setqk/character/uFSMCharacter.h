@@ -7,7 +7,7 @@
 // machine chooses the motions, the faces and the talking blend.
 //
 // The command classes and their handlers are in FSMCharacterCommands.h and
-// FSMCharacterCommands.cpp.
+// FSMCharacterHandlers.cpp.
 #include "game/setqk/character/uCharacter.h"
 #include "world/ai/cAIFSM.h"
 

@@ -1,6 +1,8 @@
 // The handlers of the QK set's character commands and their registration:
 // one state-machine container per command, whose "state" process runs the
-// handler on every pass in which its state is current.
+// handler on every pass in which its state is current. The handlers and the
+// table both sets share are in FSMCharacterHandlers.inc; the camera command
+// is the set's own.
 #include "core/object/KxDefineClass.h"
 #include "game/app/area/ScenarioAreas.h"
 #include "game/app/area/sAppArea.h"
@@ -21,15 +23,17 @@ using C = uFSMCharacter;
 namespace {
 
 constexpr s32 QK_SE_TYPE_NUM = 216;
+// The character that jumps to "mFrame" of the action it plays already.
+constexpr s32 JUMPS_TO_FRAME = 57;
 
-template <class Command, void (*Handle)(C&, const Command&)>
-constexpr cAIUserProcessCallback::Function run = &nFSMCommand::run<C, Command, Handle>;
+const uScene* stageScene() { return uCharacter::findScene(); }
 
 // The stage's character of an id from data, or null.
-cUnit* stageCharacter(u32 id) {
-    const uScene* scene = uCharacter::findScene();
-    return scene != nullptr && id <= 0x7FFFFFFFu ? scene->getCharacter(s32(id)) : nullptr;
+cUnit* stageCharacter(const uScene& scene, u32 id) {
+    return id <= 0x7FFFFFFFu ? scene.getCharacter(s32(id)) : nullptr;
 }
+
+cUnit* parentCharacter(const uScene& scene, u32 id) { return stageCharacter(scene, id); }
 
 // ---- SetMotion ----
 
@@ -38,23 +42,10 @@ cUnit* stageCharacter(u32 id) {
 bool applyMotionAction(C& c, const C::cSetMotion& p, s32 n) {
     uCharacter::cActionCtrl& action = c.mActionCtrl;
     if (action.mActionNo == n) {
-        if (p.mFrame < 0.0f) return true;
-        if (c.mId == 57) {
-            action.mScheduler.setFrameF(p.mFrame);
-        } else if (action.getFrame() < p.mFrame) {
-            action.setAction(action.mActionNo);
-            action.mScheduler.setFrameF(p.mFrame);
-        }
+        nFSMCommand::replayAction(action, p, c.mId == JUMPS_TO_FRAME);
         return true;
     }
-    action.setAction(n);
-    action.setSpeed(p.mSpeed);
-    if (p.mSpeed < 0.0f) action.mScheduler.setFrameF(action.getFrameCount() - 1.0f);
-    if (action.mActionNo != n) {
-        action.mStartFrame = -1.0f;
-        return false;
-    }
-    if (p.mFrame >= 0.0f) action.mScheduler.setFrameF(p.mFrame);
+    if (!nFSMCommand::startAction(action, p, n)) return false;
     cInterpolator<f32>& angle = c.mAngleInterpolator;
     const f32 d = c.getActionBlendFrames();
     angle.mStart = angle.mDuration != 0.0f ? angle.getValue() : c.mActionAngle;
@@ -71,21 +62,13 @@ bool applyMotionAction(C& c, const C::cSetMotion& p, s32 n) {
 // Steps 6-13: the blend layers and flags, applied on every pass.
 void applyMotionLayers(C& c, const C::cSetMotion& p) {
     uCharacter::cActionCtrl& action = c.mActionCtrl;
-    if (action.mStartFrame >= 0.0f) {
-        action.mScheduler.setFrameF(action.mStartFrame);
-        action.mStartFrame = -1.0f;
-        c.setNoStart(false);
-    }
-    c.mLoopCount = 0;
+    nFSMCommand::applyStartFrame(c);
     if ((c.mState & uCharacter::STATE_FSM_RESTART) != 0) {
         action.setBlend1(-1, false, false);
         action.setBlend2(-1, false, false);
         action.setBlend3(-1);
     }
-    c.mBlendNo1Request = p.mBlendMotionNo;
-    nFSMCommand::setTalkingBlend(c, p, c.mActionNo);
-    s32 b1 = p.mBlendMotionNo;
-    if (b1 < 0 && c.isTalking()) b1 = c.mTalkingBlendNo;
+    const s32 b1 = nFSMCommand::requestBlend1(c, p, c.mActionNo);
     c.setBlend1Frames(p.mBlend1InterpolationFrame > 0 ? f32(p.mBlend1InterpolationFrame) : 0.0f);
     action.setBlend1(b1, p.mUseWaitFacial, p.mUseTalkFacial);
     c.mBlendNo2Request = p.mBlendMotionNo2;
@@ -94,25 +77,13 @@ void applyMotionLayers(C& c, const C::cSetMotion& p) {
     c.mSubOffsetPos = KxVector3{p.mSubOffset.x, p.mSubOffset.y, p.mSubOffset.z, 0.0f};
     if (c.mMotionCtrl.getFrameMax() > 0.0f || action.isLooping() || c.isEndAction()) c.setNoStart(false);
     c.setActionBlendFrames(0.0f);
-    action.mBlend1Sync = p.mBlend1Sync;
-    action.mBlend2Sync = p.mBlend2Sync;
-    action.mBlend3Sync = p.mBlend3Sync;
-    c.mUseConstraint = p.mUseConstraint;
+    nFSMCommand::applySyncs(c, p);
 }
 
 void setMotion(C& c, const C::cSetMotion& p) {
     s32 n = p.mMotionNo;
     if ((c.mId == 112 && c.isBustupVariable()) || (c.mId == 103 && u32(c.mActionNo) > 65)) n = mapBustUpMotion(n);
-    uCharacter::cActionCtrl& action = c.mActionCtrl;
-    if (p.mAllowScriptFrame) {
-        if (action.mStartFrame < 0.0f) {
-            action.mStartFrame = action.mScriptStartFrame;
-            action.mScriptStartFrame = -1.0f;
-        }
-    } else if (action.mScriptStartFrame >= 0.0f) {
-        return;
-    }
-    if (!applyMotionAction(c, p, n)) return;
+    if (!nFSMCommand::takeScriptStartFrame(c.mActionCtrl, p) || !applyMotionAction(c, p, n)) return;
     applyMotionLayers(c, p);
 }
 
@@ -161,28 +132,11 @@ void playCamera(C& c, const C::cPlayCamera& p) {
     camera->move();
 }
 
-void playSe(C& c, const C::cPlaySe& p) {
-    sAppSound* sound = sAppSound::getInstance();
-    if (sound != nullptr && s32(p.mSeType) >= 0 && s32(p.mSeType) < QK_SE_TYPE_NUM) {
-        sound->requestSeQK(s32(p.mSeType), s32(p.mSeNo), &c, true);
-    }
-}
+void playSe(C& c, const C::cPlaySe& p) { nFSMCommand::playSe(c, p, QK_SE_TYPE_NUM, &sAppSound::requestSeQK); }
 
 void setFace(C& c, const C::cSetFace& p) {
     c.setUpperFacial(p.mFace);
     c.setLowerFacial(p.mFace);
-}
-
-void setParentId(C& c, const C::cSetParentID& p) {
-    c.mParentId = s32(p.mParentID);
-    const uCharacter* controller = c.getController();
-    if (controller != nullptr && u32(controller->mId) == p.mParentID) return;
-    if (uCharacter::findScene() != nullptr) c.mpController.set(stageCharacter(p.mParentID));
-}
-
-void syncParent(C& c, const C::cSyncParent& p) {
-    c.mFollowControllerTalking = p.mFlag ? 1 : 0;
-    if (uCharacter::findScene() != nullptr) c.mpController.set(stageCharacter(u32(c.mParentId)));
 }
 
 void useParentJoint(C& c, const C::cUseParentJoint& p) {
@@ -191,20 +145,14 @@ void useParentJoint(C& c, const C::cUseParentJoint& p) {
         if (c.getPositionNo() >= 0) c.setPosition(c.getPositionNo(), c.getPlaceNo());
         return;
     }
-    uCharacter* controller = c.getController();
-    c.setParent(controller, c.mParentNo);
-    c.mOffsetPos = KxVector3{0.0f, 0.0f, 0.0f, 0.0f};
-    c.mOffsetAngle = KxVector3{0.0f, 0.0f, 0.0f, 0.0f};
-    c.setAngle(KxVector3{0.0f, 0.0f, 0.0f, 0.0f});
-    const bool bustUp = controller != nullptr && (controller->mPlacement & uCharacter::PLACEMENT_BUST_UP) != 0;
-    c.mPlacement = (c.mPlacement & ~uCharacter::PLACEMENT_BUST_UP) | (bustUp ? uCharacter::PLACEMENT_BUST_UP : 0u);
-    c.setCancelCamera(controller != nullptr && controller->getCancelCamera());
+    nFSMCommand::joinController(c, c.getController());
     const u16 scale = uCoord::PARENT_SCALE;
     c.mParentFlags = p.mUseParentJointScale ? u16(c.mParentFlags | scale) : u16(c.mParentFlags & ~scale);
 }
 
 void specifyChildAction(C& c, const C::cSpecifyChildAction& p) {
-    cUnit* unit = stageCharacter(p.mChild);
+    const uScene* scene = stageScene();
+    cUnit* unit = scene != nullptr ? stageCharacter(*scene, p.mChild) : nullptr;
     if (unit == nullptr || !unit->isKindOf(&uCharacter::DTI)) return;
     auto* child = static_cast<uCharacter*>(unit);
     if (!child->isActionAcknowledged()) return;
@@ -215,24 +163,9 @@ void specifyChildAction(C& c, const C::cSpecifyChildAction& p) {
     if ((c.mState & uCharacter::STATE_NO_START) != 0) child->setNoStart(true);
 }
 
-// In the order of registration.
-const nFSMCommand::Command kCommands[] = {
-    {"SetMotion", &C::cSetMotion::DTI, run<C::cSetMotion, setMotion>},
-    {"SetInterpolation", &C::cSetInterpolation::DTI, run<C::cSetInterpolation, setInterpolation>},
-    {"SetParentID", &C::cSetParentID::DTI, run<C::cSetParentID, setParentId>},
-    {"SetParentNo", &C::cSetParentNo::DTI, run<C::cSetParentNo, nFSMCommand::setParentNo<C, C::cSetParentNo>>},
-    {"UseParentJoint", &C::cUseParentJoint::DTI, run<C::cUseParentJoint, useParentJoint>},
-    {"SyncParent", &C::cSyncParent::DTI, run<C::cSyncParent, syncParent>},
-    {"SpecifyChildAction", &C::cSpecifyChildAction::DTI, run<C::cSpecifyChildAction, specifyChildAction>},
-    {"SetVisibility", &C::cSetVisibility::DTI, run<C::cSetVisibility, nFSMCommand::setVisibility<C, C::cSetVisibility>>},
-    {"StopLoopSe", &C::cStopLoopSe::DTI, run<C::cStopLoopSe, nFSMCommand::nothing<C, C::cStopLoopSe>>},
-    {"SetUsingFlag", &C::cSetUsingFlag::DTI, run<C::cSetUsingFlag, nFSMCommand::setUsingFlag<C, C::cSetUsingFlag>>},
-    {"SetFlag", &C::cSetFlag::DTI, run<C::cSetFlag, nFSMCommand::setFlag<C, C::cSetFlag>>},
-    {"SetPos", &C::cSetPos::DTI, run<C::cSetPos, nFSMCommand::setPos<C, C::cSetPos>>},
-    {"StopBgm", &C::cStopBgm::DTI, run<C::cStopBgm, nFSMCommand::stopBgm<C, C::cStopBgm>>},
-    {"SetFace", &C::cSetFace::DTI, run<C::cSetFace, setFace>},
-    {"Assert", &C::cAssert::DTI, run<C::cAssert, nFSMCommand::nothing<C, C::cAssert>>},
-    {"PlaySe", &C::cPlaySe::DTI, run<C::cPlaySe, playSe>},
+#include "game/setqk/character/FSMCharacterHandlers.inc"
+
+const nFSMCommand::Command kCameraCommands[] = {
     {"PlayCamera", &C::cPlayCamera::DTI, run<C::cPlayCamera, playCamera>},
 };
 
@@ -242,6 +175,9 @@ void uFSMCharacter::registerCommands() {
     if (cAISvUserProcess* service = cAISvUserProcess::find()) registerCommands(*service);
 }
 
-void uFSMCharacter::registerCommands(cAISvUserProcess& service) { nFSMCommand::registerAll(service, &DTI, kCommands); }
+void uFSMCharacter::registerCommands(cAISvUserProcess& service) {
+    nFSMCommand::registerAll(service, &DTI, kCommands);
+    nFSMCommand::registerAll(service, &DTI, kCameraCommands);
+}
 
 }  // namespace nQK

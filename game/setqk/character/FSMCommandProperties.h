@@ -4,6 +4,16 @@
 // so each set's command class builds its list through these templates over
 // its own fields.
 #include "core/property/KxPropertyList.h"
+#include "world/ai/cAIObject.h"
+
+// Opens the command class `Name` of the uFSMCharacter of the namespace it
+// stands in; its property list is nFSMCommand::`addProperties`.
+#define KX_FSM_COMMAND_CLASS(Name, addProperties)                                                     \
+    class uFSMCharacter::Name : public cAICopiableParameter {                                          \
+        KX_DECLARE_CLASS(Name)                                                                         \
+                                                                                                       \
+    public:                                                                                            \
+        void buildPropertyList(KxPropertyList& list) override { nFSMCommand::addProperties(list, *this); }
 
 namespace nFSMCommand {
 
@@ -33,6 +43,20 @@ KX_FSM_COMMAND_FIELD(addSetPos, mPosNo, KX_PROP_TYPE_S32)
 KX_FSM_COMMAND_FIELD(addStopBgm, mBgmNo, KX_PROP_TYPE_S32)
 KX_FSM_COMMAND_FIELD(addUseParentJoint, mUseParentJoint, KX_PROP_TYPE_BOOL)
 #undef KX_FSM_COMMAND_FIELD
+
+// The QK set's parent joint, with its scale.
+template <class T>
+void addUseParentJointScale(KxPropertyList& list, T& p) {
+    addUseParentJoint(list, p);
+    list.add(KxProperty::field(&p, "mUseParentJointScale", KX_PROP_TYPE_BOOL, &p.mUseParentJointScale));
+}
+
+// The QK set's camera command.
+template <class T>
+void addPlayCamera(KxPropertyList& list, T& p) {
+    list.add(KxProperty::field(&p, "mCutNo", KX_PROP_TYPE_U32, &p.mCutNo));
+    list.add(KxProperty::field(&p, "mPlayType", KX_PROP_TYPE_U32, &p.mPlayType));
+}
 
 template <class T>
 void addSetMotion(KxPropertyList& list, T& p) {

@@ -4,8 +4,8 @@
 // share of the character's opacity, shifted by an offset along the
 // camera's axes and optionally flattened along the direction to the
 // camera. Each set's class (nQK::uShadowCharacter, nVX::uShadowCharacter)
-// derives from its app model and from this, and copies its own set's
-// rotation constraints.
+// derives from uShadowCharacterBase over its app model and its character
+// class, and copies its own set's rotation constraints.
 #include "app/unit/cUnitRef.h"
 #include "core/math/KxVector.h"
 #include "model/units/uActorModel.h"
@@ -56,4 +56,32 @@ protected:
     // The unit matrix, flattened while a character is kept, then the joints
     // and bounds as the model's own step.
     void updateShadowWorldMatrix(uActorModel& shadow, u32 flags, bool hasCharacter) const;
+};
+
+// The steps of a shadow over a set's app model `Model`, kept on that set's
+// character class `Character`.
+template <class Model, class Character>
+class uShadowCharacterBase : public Model, public ShadowCharacterParts {
+public:
+    Character* getCharacter() const {
+        cUnit* unit = mCharacter.get();
+        return unit != nullptr && unit->isKindOf(&Character::DTI) ? static_cast<Character*>(unit) : nullptr;
+    }
+
+    // The follow step, then the app model's move.
+    void move() override {
+        const bool had = mCharacter.get() != nullptr;
+        if (followLiving(*this, livingCharacter(), had, this->getCancelCamera())) Model::move();
+    }
+    // The second pass: the forced animation, the parts, the material step.
+    void update() override { updateMaterials(*this, livingCharacter()); }
+    void updateWorldMatrixWithFlags(u32 flags) override {
+        updateShadowWorldMatrix(*this, flags, getCharacter() != nullptr);
+    }
+    void updateDepthLevel() override { this->mDepthBias = 0.0f; }
+
+private:
+    // The character while it is new or alive; otherwise the shadow forgets
+    // it and asks for its own deletion.
+    Character* livingCharacter() { return static_cast<Character*>(keepLiving(*this, getCharacter())); }
 };

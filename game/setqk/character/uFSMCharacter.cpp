@@ -5,7 +5,6 @@
 #include "core/property/KxPropertyList.h"
 #include "game/setqk/character/FSMCharacterMachine.h"
 #include "game/app/area/AreaServices.h"
-#include "game/app/sAppFlag.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/scenario/QKScenario.h"
@@ -18,8 +17,7 @@ namespace nQK {
 
 namespace {
 
-constexpr u32 VARIABLE = 0x10000;
-constexpr u32 READ_ONLY_VARIABLE = VARIABLE | KX_PROP_TRANSIENT;
+using nFSMCharacter::READ_ONLY_VARIABLE;
 constexpr f32 DEGREES_TO_RADIANS = 0.017453292f;
 
 // Motion numbers a bust-up figure plays unchanged (as actions 100 + n).
@@ -65,24 +63,9 @@ uFSMCharacter::~uFSMCharacter() {
 
 void uFSMCharacter::buildPropertyList(KxPropertyList& list) {
     using T = uFSMCharacter;
-    list.add(KxProperty::accessor<&T::getEndMotion, &T::setEndMotion>(this, "EndMotion", KX_PROP_TYPE_BOOL, VARIABLE));
-    list.add(KxProperty::accessor<&T::getEndLoop>(this, "EndLoop", KX_PROP_TYPE_BOOL, READ_ONLY_VARIABLE));
-    list.add(KxProperty::accessor<&T::getEndAction>(this, "EndAction", KX_PROP_TYPE_BOOL, READ_ONLY_VARIABLE));
-    list.add(KxProperty::accessor<&T::getIsTalking, &T::setIsTalking>(this, "IsTalking", KX_PROP_TYPE_BOOL, VARIABLE));
-    list.add(KxProperty::accessor<&T::getIsForcedTalking, &T::setIsForcedTalking>(this, "IsForcedTalking",
-                                                                                  KX_PROP_TYPE_BOOL, VARIABLE));
-    list.add(KxProperty::accessor<&T::getSpecifyAction, &T::setSpecifyAction>(this, "SpecifyAction", KX_PROP_TYPE_U32,
-                                                                              VARIABLE));
-    list.add(KxProperty::accessor<&T::getPrevAction>(this, "PrevAction", KX_PROP_TYPE_U32, READ_ONLY_VARIABLE));
-    list.add(KxProperty::accessor<&T::getMotionNoValue>(this, "MotionNo", KX_PROP_TYPE_U32, READ_ONLY_VARIABLE));
-    list.add(KxProperty::accessor<&T::getLoops>(this, "Loops", KX_PROP_TYPE_U32, READ_ONLY_VARIABLE));
-    list.add(KxProperty::accessor<&T::getEndBlend1>(this, "EndBlend1Motion", KX_PROP_TYPE_BOOL, READ_ONLY_VARIABLE));
-    list.add(KxProperty::accessor<&T::getEndBlend2>(this, "EndBlend2Motion", KX_PROP_TYPE_BOOL, READ_ONLY_VARIABLE));
+    nFSMCharacter::Variables::addAction(list, *this);
     list.add(KxProperty::accessor<&T::getEndBlend3>(this, "EndBlend3Motion", KX_PROP_TYPE_BOOL, READ_ONLY_VARIABLE));
-    list.add(KxProperty::accessor<&T::getIsFlagOn>(this, "IsFlagOn", KX_PROP_TYPE_BOOL, READ_ONLY_VARIABLE));
-    list.add(KxProperty::field(this, "FlagType", KX_PROP_TYPE_S16, &FlagType, VARIABLE));
-    list.add(KxProperty::field(this, "FlagNo", KX_PROP_TYPE_S16, &FlagNo, VARIABLE));
-    list.add(KxProperty::accessor<&T::getFace>(this, "Face", KX_PROP_TYPE_U32, READ_ONLY_VARIABLE));
+    nFSMCharacter::Variables::addFlag(list, *this);
     list.add(KxProperty::accessor<&T::getNoReturnMotion>(this, "NoReturnMotion", KX_PROP_TYPE_BOOL, READ_ONLY_VARIABLE));
     list.add(KxProperty::accessor<&T::getDirectTransition>(this, "DirectTransition", KX_PROP_TYPE_BOOL,
                                                            READ_ONLY_VARIABLE));
@@ -103,10 +86,7 @@ u32 uFSMCharacter::getMotionNoVariable() const {
     return mId == 112 && isBustupVariable() ? mapBustUpActionBack(raw) : raw;
 }
 
-bool uFSMCharacter::isFlagOn() const {
-    const sAppFlag* flags = sAppFlag::getInstance();
-    return flags != nullptr && FlagType >= 0 && FlagNo >= 0 && flags->getFlag(u32(FlagType), FlagNo);
-}
+bool uFSMCharacter::isFlagOn() const { return nFSMCharacter::isFlagOn(FlagType, FlagNo); }
 
 void uFSMCharacter::setIsTalking(bool on) {
     if (on) {
@@ -207,12 +187,7 @@ void uFSMCharacter::stepController() {
     }
 }
 
-void uFSMCharacter::stepMachine() {
-    if (mpFsmResource == nullptr || (mState & (1u << 6)) != 0) return;
-    const cAIFSMNode* before = mFsm.getCurrentState(0);
-    mFsm.update();
-    if ((mState & STATE_NO_START) != 0 && mFsm.getCurrentState(0) == before) setNoStart(false);
-}
+void uFSMCharacter::stepMachine() { nFSMCharacter::stepMachine(*this, (mState & (1u << 6)) != 0); }
 
 // While talking the talking entry, else the current entry again, whose
 // facial remap turns it into the wait entry.

@@ -7,12 +7,16 @@
 // machine chooses the motions, the faces and the talking blend.
 //
 // The command classes and their handlers are in FSMCharacterCommands.h and
-// FSMCharacterCommands.cpp.
+// FSMCharacterHandlers.cpp.
 #include "game/setqk/character/uCharacter.h"
 #include "world/ai/cAIFSM.h"
 
 class cAISvUserProcess;
 class rAIFSM;
+
+namespace nFSMCharacter {
+struct Variables;
+}
 
 namespace nQK {
 
@@ -148,6 +152,9 @@ private:
     bool getIsBustup() const { return isBustupVariable(); }
 
     rAIFSM* mpFsmResource = nullptr;
+
+    // Builds the variables both sets have from the accessors above.
+    friend struct nFSMCharacter::Variables;
 };
 
 // The raw action v of character 112 standing as a bust-up, mapped back to

@@ -5,7 +5,6 @@
 #include "core/property/KxPropertyList.h"
 #include "game/setqk/character/FSMCharacterMachine.h"
 #include "game/app/area/AreaServices.h"
-#include "game/app/sAppFlag.h"
 #include "game/scenario/sScenario.h"
 #include "game/screen/sAppFade.h"
 #include "game/screen/uFader.h"
@@ -17,8 +16,6 @@ namespace nVX {
 
 namespace {
 
-constexpr u32 VARIABLE = 0x10000;
-constexpr u32 READ_ONLY_VARIABLE = VARIABLE | KX_PROP_TRANSIENT;
 // State bit 6 holds the machine; bit 10 lets a controller's start pass on.
 constexpr u32 STATE_MACHINE_HELD = 1u << 6;
 
@@ -56,24 +53,8 @@ uFSMCharacter::~uFSMCharacter() {
 }
 
 void uFSMCharacter::buildPropertyList(KxPropertyList& list) {
-    using T = uFSMCharacter;
-    list.add(KxProperty::accessor<&T::getEndMotion, &T::setEndMotion>(this, "EndMotion", KX_PROP_TYPE_BOOL, VARIABLE));
-    list.add(KxProperty::accessor<&T::getEndLoop>(this, "EndLoop", KX_PROP_TYPE_BOOL, READ_ONLY_VARIABLE));
-    list.add(KxProperty::accessor<&T::getEndAction>(this, "EndAction", KX_PROP_TYPE_BOOL, READ_ONLY_VARIABLE));
-    list.add(KxProperty::accessor<&T::getIsTalking, &T::setIsTalking>(this, "IsTalking", KX_PROP_TYPE_BOOL, VARIABLE));
-    list.add(KxProperty::accessor<&T::getIsForcedTalking, &T::setIsForcedTalking>(this, "IsForcedTalking",
-                                                                                  KX_PROP_TYPE_BOOL, VARIABLE));
-    list.add(KxProperty::accessor<&T::getSpecifyAction, &T::setSpecifyAction>(this, "SpecifyAction", KX_PROP_TYPE_U32,
-                                                                              VARIABLE));
-    list.add(KxProperty::accessor<&T::getPrevAction>(this, "PrevAction", KX_PROP_TYPE_U32, READ_ONLY_VARIABLE));
-    list.add(KxProperty::accessor<&T::getMotionNo>(this, "MotionNo", KX_PROP_TYPE_U32, READ_ONLY_VARIABLE));
-    list.add(KxProperty::accessor<&T::getLoops>(this, "Loops", KX_PROP_TYPE_U32, READ_ONLY_VARIABLE));
-    list.add(KxProperty::accessor<&T::getEndBlend1>(this, "EndBlend1Motion", KX_PROP_TYPE_BOOL, READ_ONLY_VARIABLE));
-    list.add(KxProperty::accessor<&T::getEndBlend2>(this, "EndBlend2Motion", KX_PROP_TYPE_BOOL, READ_ONLY_VARIABLE));
-    list.add(KxProperty::accessor<&T::getIsFlagOn>(this, "IsFlagOn", KX_PROP_TYPE_BOOL, READ_ONLY_VARIABLE));
-    list.add(KxProperty::field(this, "FlagType", KX_PROP_TYPE_S16, &FlagType, VARIABLE));
-    list.add(KxProperty::field(this, "FlagNo", KX_PROP_TYPE_S16, &FlagNo, VARIABLE));
-    list.add(KxProperty::accessor<&T::getFace>(this, "Face", KX_PROP_TYPE_U32, READ_ONLY_VARIABLE));
+    nFSMCharacter::Variables::addAction(list, *this);
+    nFSMCharacter::Variables::addFlag(list, *this);
     uCharacter::buildPropertyList(list);
 }
 
@@ -93,10 +74,7 @@ bool uFSMCharacter::isEndLoop() const { return nAreaService::isTrigger(END_LOOP_
 
 bool uFSMCharacter::isEndAction() const { return nFSMCharacter::isEndAction(mpFsmResource, mFsm); }
 
-bool uFSMCharacter::isFlagOn() const {
-    const sAppFlag* flags = sAppFlag::getInstance();
-    return flags != nullptr && FlagType >= 0 && FlagNo >= 0 && flags->getFlag(u32(FlagType), FlagNo);
-}
+bool uFSMCharacter::isFlagOn() const { return nFSMCharacter::isFlagOn(FlagType, FlagNo); }
 
 bool uFSMCharacter::getEndBlend1() const { return blendEnded(mActionCtrl.mBlendScheduler1, true); }
 bool uFSMCharacter::getEndBlend2() const { return blendEnded(mActionCtrl.mBlendScheduler2, false); }
@@ -153,12 +131,7 @@ void uFSMCharacter::stepController() {
     }
 }
 
-void uFSMCharacter::stepMachine() {
-    if (mpFsmResource == nullptr || (mState & STATE_MACHINE_HELD) != 0) return;
-    const cAIFSMNode* before = mFsm.getCurrentState(0);
-    mFsm.update();
-    if ((mState & STATE_NO_START) != 0 && mFsm.getCurrentState(0) == before) setNoStart(false);
-}
+void uFSMCharacter::stepMachine() { nFSMCharacter::stepMachine(*this, (mState & STATE_MACHINE_HELD) != 0); }
 
 // While talking the talking entry, else the current entry again, whose
 // facial remap turns it into the wait entry.

@@ -11,6 +11,10 @@
 class cAISvUserProcess;
 class rAIFSM;
 
+namespace nFSMCharacter {
+struct Variables;
+}
+
 namespace nVX {
 
 class uFSMCharacter : public uCharacter {
@@ -112,7 +116,7 @@ private:
     void setSpecifyAction(u32 action) { setAction(s32(action)); }
     u32 getPrevAction() const { return u32(mPreviousAction); }
     // The action controller's action as it stands, for every character.
-    u32 getMotionNo() const { return u32(mActionCtrl.mActionNo); }
+    u32 getMotionNoValue() const { return u32(mActionCtrl.mActionNo); }
     u32 getLoops() const { return u32(mLoopCount); }
     bool getEndBlend1() const;
     bool getEndBlend2() const;
@@ -120,6 +124,9 @@ private:
     u32 getFace() const { return mActionCtrl.mLowerFacialIndex; }
 
     rAIFSM* mpFsmResource = nullptr;
+
+    // Builds the variables both sets have from the accessors above.
+    friend struct nFSMCharacter::Variables;
 };
 
 }  // namespace nVX

@@ -1,7 +1,6 @@
 #include "game/setvx/character/uShadowCharacter.h"
 
 #include "core/object/KxDefineClass.h"
-#include "game/setvx/character/uCharacter.h"
 
 KX_DEFINE_CLASS(nVX::uShadowCharacter, nVX::uAppModel, 0);
 
@@ -12,26 +11,6 @@ void uShadowCharacter::setCharacter(uCharacter* character) {
     if (character == nullptr) return;
     takeModel(*this, *character);
     for (u32 i = 0; i < ROT_CONSTRAINT_NUM; ++i) getRotConstraint(i).copySettings(character->getRotConstraint(i));
-}
-
-uCharacter* uShadowCharacter::getCharacter() const {
-    cUnit* unit = mCharacter.get();
-    return unit != nullptr && unit->isKindOf(&uCharacter::DTI) ? static_cast<uCharacter*>(unit) : nullptr;
-}
-
-uCharacter* uShadowCharacter::livingCharacter() {
-    return static_cast<uCharacter*>(keepLiving(*this, getCharacter()));
-}
-
-void uShadowCharacter::move() {
-    const bool had = mCharacter.get() != nullptr;
-    if (followLiving(*this, livingCharacter(), had, getCancelCamera())) uAppModel::move();
-}
-
-void uShadowCharacter::update() { updateMaterials(*this, livingCharacter()); }
-
-void uShadowCharacter::updateWorldMatrixWithFlags(u32 flags) {
-    updateShadowWorldMatrix(*this, flags, getCharacter() != nullptr);
 }
 
 }  // namespace nVX

@@ -39,13 +39,7 @@ s32 coordinatePlace(s32 place) { return place == 7 || place == 23 ? 1 : place; }
 #include "game/setqk/stage/CharacterShared.inc"
 
 void rCharacter::RotConstraint::buildPropertyList(KxPropertyList& list) {
-    list.add(KxProperty::field(this, "mBaseNo", KX_PROP_TYPE_U8, &mBaseNo));
-    list.add(KxProperty::field(this, "mNo", KX_PROP_TYPE_U8, &mNo));
-    list.add(KxProperty::field(this, "mRotRatio", KX_PROP_TYPE_VECTOR3, &mRotRatio));
-    for (u32 axis = 0; axis < 3; ++axis) {
-        list.add(KxProperty::field(this, kUpperLimit[axis], KX_PROP_TYPE_F32, &mUpperLimit[axis]));
-        list.add(KxProperty::field(this, kLowerLimit[axis], KX_PROP_TYPE_F32, &mLowerLimit[axis]));
-    }
+    addRotConstraintFields(*this, list);
     list.add(KxProperty::field(this, kRotOrder, KX_PROP_TYPE_S32, &mOrder));
 }
 

@@ -25,140 +25,22 @@ KX_DEFINE_CLASS(nQK::rCharacter::ConditionalPosition, KxObject, 0);
 
 namespace nQK {
 
-using namespace nCharacterRecords;
+using namespace nQK::nCharacterRecords;
 
 namespace {
 
-// The classes a file may create: the records of the lists.
-const KxDTI* const kKinds[] = {&rCharacter::Motion::DTI,
-                               &rCharacter::ScriptPartsDisp::DTI,
-                               &rCharacter::cCoordinateByPosition::DTI,
-                               &rCharacter::cCameraOffsetByPosition::DTI,
-                               &rCharacter::FacialDescription::DTI,
-                               &rCharacter::ConditionalPosition::DTI,
-                               &cLookDownCutPosition::DTI};
+constexpr u16 kCharacterFileType = StageObjectFile::TYPE_CHARACTER;
 
 // The place the coordinates of the court places are kept under.
 s32 coordinatePlace(s32 place) { return place == 7 || place == 23 ? 1 : place; }
 
 }  // namespace
 
-// ---- Records ----
-
-void cLookDownCutPosition::buildPropertyList(KxPropertyList& list) {
-    list.add(KxProperty::field(this, "mPosition", KX_PROP_TYPE_U16, &mPosition));
-    list.add(KxProperty::field(this, "mCut", KX_PROP_TYPE_S16, &mCut));
-    list.add(KxProperty::field(this, "mAction", KX_PROP_TYPE_S16, &mAction));
-    list.add(KxProperty::field(this, "mAlternativeAction", KX_PROP_TYPE_S16, &mAlternativeAction));
-    list.add(KxProperty::field(this, "mCoordinate", KX_PROP_TYPE_VECTOR3, &mCoordinate));
-    list.add(KxProperty::field(this, "mAngle", KX_PROP_TYPE_F32, &mAngle));
-    list.add(KxProperty::field(this, "mScale", KX_PROP_TYPE_F32, &mScale));
-}
-
-rCharacter::Motion::~Motion() { holdStageResource(mpScheduler, nullptr); }
-
-rScheduler* rCharacter::Motion::getScheduler() const { return stageResourceAs<rScheduler>(mpScheduler); }
-
-void rCharacter::Motion::setSchedulerValue(cResource* scheduler) { holdStageResource(mpScheduler, scheduler); }
-
-void rCharacter::Motion::buildPropertyList(KxPropertyList& list) {
-    using T = Motion;
-    list.add(KxProperty::field(this, "loop", KX_PROP_TYPE_BOOL, &mLoop));
-    KxProperty scheduler;
-    list.add(KxProperty::initCustom<&T::getSchedulerValue, &T::setSchedulerValue>(scheduler, this, "scheduler",
-                                                                                  "resource", 0));
-}
+#include "game/setqk/stage/CharacterShared.inc"
 
 void rCharacter::RotConstraint::buildPropertyList(KxPropertyList& list) {
-    list.add(KxProperty::field(this, "mBaseNo", KX_PROP_TYPE_U8, &mBaseNo));
-    list.add(KxProperty::field(this, "mNo", KX_PROP_TYPE_U8, &mNo));
-    list.add(KxProperty::field(this, "mRotRatio", KX_PROP_TYPE_VECTOR3, &mRotRatio));
-    for (u32 axis = 0; axis < 3; ++axis) {
-        list.add(KxProperty::field(this, kUpperLimit[axis], KX_PROP_TYPE_F32, &mUpperLimit[axis]));
-        list.add(KxProperty::field(this, kLowerLimit[axis], KX_PROP_TYPE_F32, &mLowerLimit[axis]));
-    }
+    addRotConstraintFields(*this, list);
     list.add(KxProperty::field(this, kRotOrder, KX_PROP_TYPE_S32, &mOrder));
-}
-
-s32 rCharacter::ScriptPartsDisp::getPartsNo() const { return partOrNone(mPartsNo); }
-s32 rCharacter::ScriptPartsDisp::getAnotherPartsNo() const { return partOrNone(mAnotherPartsNo); }
-
-void rCharacter::ScriptPartsDisp::buildPropertyList(KxPropertyList& list) {
-    using T = ScriptPartsDisp;
-    list.add(KxProperty::accessor<&T::getFlagType, &T::setFlagType>(this, "flagType", KX_PROP_TYPE_S16));
-    list.add(KxProperty::field(this, "flagNo", KX_PROP_TYPE_S16, &mFlagNo));
-    list.add(KxProperty::field(this, "partsNo", KX_PROP_TYPE_S16, &mPartsNo));
-    list.add(KxProperty::field(this, "defaultVisibility", KX_PROP_TYPE_BOOL, &mDefaultVisibility));
-    list.add(KxProperty::field(this, "anotherPartsNo", KX_PROP_TYPE_S8, &mAnotherPartsNo));
-}
-
-void rCharacter::cCoordinateByPosition::buildPropertyList(KxPropertyList& list) {
-    using T = cCoordinateByPosition;
-    list.add(KxProperty::accessor<&T::getPlaceId, &T::setPlaceId>(this, "mPlaceId", KX_PROP_TYPE_S32));
-    list.add(KxProperty::field(this, "mPosition", KX_PROP_TYPE_S32, &mPosition));
-    list.add(KxProperty::field(this, "mCameraPosition", KX_PROP_TYPE_S32, &mCameraPosition));
-    list.add(KxProperty::field(this, "mCoordinate", KX_PROP_TYPE_VECTOR3, &mCoordinate));
-    list.add(KxProperty::field(this, "mScale", KX_PROP_TYPE_F32, &mScale));
-    list.add(KxProperty::field(this, "mRotY", KX_PROP_TYPE_F32, &mRotY));
-}
-
-void rCharacter::cCameraOffsetByPosition::buildPropertyList(KxPropertyList& list) {
-    list.add(KxProperty::field(this, "mPosition", KX_PROP_TYPE_S32, &mPosition));
-    list.add(KxProperty::field(this, "mCameraOffset", KX_PROP_TYPE_VECTOR3, &mCameraOffset));
-    list.add(KxProperty::field(this, "mTargetOffset", KX_PROP_TYPE_VECTOR3, &mTargetOffset));
-    list.add(KxProperty::field(this, "mFrame", KX_PROP_TYPE_F32, &mFrame));
-}
-
-void rCharacter::EyeDescription::buildPropertyList(KxPropertyList& list) {
-    list.add(KxProperty::field(this, "mControlId", KX_PROP_TYPE_U32, &mControlId));
-    list.add(KxProperty::field(this, "mLeftOffset", KX_PROP_TYPE_F32, &mLeftOffset));
-    list.add(KxProperty::field(this, "mRightOffset", KX_PROP_TYPE_F32, &mRightOffset));
-    list.add(KxProperty::field(this, "mUpOffset", KX_PROP_TYPE_F32, &mUpOffset));
-    list.add(KxProperty::field(this, "mDownOffset", KX_PROP_TYPE_F32, &mDownOffset));
-}
-
-void rCharacter::EyeDescription::apply(f32 offset[2], s8 horizontal, s8 vertical, f32 weight) const {
-    addEyeSteps(*this, offset, horizontal, vertical, weight);
-}
-
-void rCharacter::FacialDescription::buildPropertyList(KxPropertyList& list) {
-    list.add(KxProperty::field(this, "mUpperWaitMotionNo", KX_PROP_TYPE_S16, &mUpperWaitMotionNo));
-    list.add(KxProperty::field(this, "mUpperTalkMotionNo", KX_PROP_TYPE_S16, &mUpperTalkMotionNo));
-    list.add(KxProperty::field(this, "mLowerWaitMotionNo", KX_PROP_TYPE_S16, &mLowerWaitMotionNo));
-    list.add(KxProperty::field(this, "mLowerTalkMotionNo", KX_PROP_TYPE_S16, &mLowerTalkMotionNo));
-}
-
-void rCharacter::ConditionalPosition::buildPropertyList(KxPropertyList& list) {
-    using T = ConditionalPosition;
-    list.add(KxProperty::accessor<&T::getPlace, &T::setPlace>(this, "mPlace", KX_PROP_TYPE_S16));
-    list.add(KxProperty::field(this, "mPosition", KX_PROP_TYPE_S16, &mPosition));
-    list.add(KxProperty::accessor<&T::getFlagType, &T::setFlagType>(this, "mFlagType", KX_PROP_TYPE_S16));
-    list.add(KxProperty::field(this, "mFlagNo", KX_PROP_TYPE_S16, &mFlagNo));
-    list.add(KxProperty::accessor<&T::getResultPlace, &T::setResultPlace>(this, "mResultPlace", KX_PROP_TYPE_S16));
-    list.add(KxProperty::field(this, "mResultPosition", KX_PROP_TYPE_S16, &mResultPosition));
-}
-
-bool rCharacter::ConditionalPosition::isMatched(s16 place, s16 position) const {
-    return isConditionMet(*this, place, position);
-}
-
-// ---- The resource ----
-
-rCharacter::rCharacter() {
-    mAttr = ATTR;
-    for (KxArray* list : {&mMotion, &mScriptPartsDisp, &mCoordinates, &mCameraOffsets, &mFacialMotions,
-                          &mConditionalPositions, &mLookDownCutPositions}) {
-        list->setAutoDelete(true);
-    }
-    mMotion.reserve(MOTION_RESERVE);
-}
-
-rCharacter::~rCharacter() {
-    for (KxArray* list : {&mMotion, &mScriptPartsDisp, &mCoordinates, &mCameraOffsets, &mFacialMotions,
-                          &mConditionalPositions, &mLookDownCutPositions}) {
-        list->deleteAll(true);
-    }
-    for (cResource** held : {&mpMotionList, &mpModel, &mpFSM, &mpBoxModel}) holdStageResource(*held, nullptr);
 }
 
 void rCharacter::buildPropertyList(KxPropertyList& list) {
@@ -206,81 +88,12 @@ void rCharacter::buildPropertyList(KxPropertyList& list) {
     cResource::buildPropertyList(list);
 }
 
-bool rCharacter::load(KxStream& stream) {
-    const bool read = StageObjectFile::read(stream, StageObjectFile::TYPE_CHARACTER, this, kKinds,
-                                            u32(std::size(kKinds)));
-    StageList lists[] = {{&mMotion, kKinds[0]},        {&mScriptPartsDisp, kKinds[1]},
-                         {&mCoordinates, kKinds[2]},   {&mCameraOffsets, kKinds[3]},
-                         {&mFacialMotions, kKinds[4]}, {&mConditionalPositions, kKinds[5]},
-                         {&mLookDownCutPositions, kKinds[6]}};
-    claimStageLists(this, lists, u32(std::size(lists)));
-    return read;
-}
-
-bool rCharacter::save(KxStream& stream) { return StageObjectFile::write(stream, StageObjectFile::TYPE_CHARACTER, this); }
-
-rModel* rCharacter::getModel() const { return stageResourceAs<rModel>(mpModel); }
-rModel* rCharacter::getBoxModel() const { return stageResourceAs<rModel>(mpBoxModel); }
-rMotionList* rCharacter::getMotionList() const { return stageResourceAs<rMotionList>(mpMotionList); }
-
-void rCharacter::setModelValue(cResource* model) { holdStageResource(mpModel, model); }
-void rCharacter::setBoxModelValue(cResource* model) { holdStageResource(mpBoxModel, model); }
-void rCharacter::setMotionListValue(cResource* list) { holdStageResource(mpMotionList, list); }
-void rCharacter::setFSMValue(cResource* fsm) { holdStageResource(mpFSM, fsm); }
-
-bool rCharacter::getPartsDisp(u32 index) const {
-    return index < PARTS_NUM && (mPartsDisp[index / 32] >> (index % 32) & 1u) != 0;
-}
-
-void rCharacter::setPartsDisp(bool on, u32 index) {
-    if (index >= PARTS_NUM) return;
-    const u32 bit = 1u << (index % 32);
-    mPartsDisp[index / 32] = on ? mPartsDisp[index / 32] | bit : mPartsDisp[index / 32] & ~bit;
-}
-
-void rCharacter::showAllParts(u32) { std::fill(std::begin(mPartsDisp), std::end(mPartsDisp), ~0u); }
-void rCharacter::hideAllParts(u32) { std::fill(std::begin(mPartsDisp), std::end(mPartsDisp), 0u); }
-
-const rCharacter::cCoordinateByPosition* rCharacter::findCoordinate(s32 place, s32 position,
-                                                                    u32 cameraPosition) const {
-    return nCharacterRecords::findCoordinate<cCoordinateByPosition>(mCoordinates, coordinatePlace(place), ANY_PLACE,
-                                                                    position, cameraPosition);
-}
-
-const rCharacter::ConditionalPosition* rCharacter::findConditionalPosition(s16 place, s16 position) const {
-    for (u32 i = 0; i < mConditionalPositions.getLength(); ++i) {
-        const auto* entry = entryOf<ConditionalPosition>(mConditionalPositions, i);
-        if (entry != nullptr && entry->isMatched(place, position)) return entry;
-    }
-    return nullptr;
-}
-
 const rCharacter::cCameraOffsetByPosition* rCharacter::findCameraOffset(s32 position) const {
     for (u32 i = 0; i < mCameraOffsets.getLength(); ++i) {
         const auto* entry = entryOf<cCameraOffsetByPosition>(mCameraOffsets, i);
         if (entry != nullptr && entry->mPosition == position) return entry;
     }
     return nullptr;
-}
-
-const cLookDownCutPosition* rCharacter::findLookDownCutPosition(s16 position, s16 action, s16 cut) const {
-    return findLookDown<cLookDownCutPosition>(mLookDownCutPositions, position, action, cut);
-}
-
-s32 rCharacter::getUpperWaitMotionNo(u32 index) const {
-    return facialField(mFacialMotions, index, &FacialDescription::mUpperWaitMotionNo);
-}
-
-s32 rCharacter::getUpperTalkMotionNo(u32 index) const {
-    return facialField(mFacialMotions, index, &FacialDescription::mUpperTalkMotionNo);
-}
-
-s32 rCharacter::getLowerWaitMotionNo(u32 index) const {
-    return facialField(mFacialMotions, index, &FacialDescription::mLowerWaitMotionNo);
-}
-
-s32 rCharacter::getLowerTalkMotionNo(u32 index) const {
-    return facialField(mFacialMotions, index, &FacialDescription::mLowerTalkMotionNo);
 }
 
 s32 rCharacter::applyEyeOffset(u32 controlId, f32 offset[2], s8 horizontal, s8 vertical, f32 weight) const {

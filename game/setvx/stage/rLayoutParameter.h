@@ -13,21 +13,8 @@ class rLayoutParameter : public cResource {
     KX_DECLARE_CLASS(rLayoutParameter)
 
 public:
-    static constexpr u32 ATTR = 18;
     static constexpr u16 FILE_TYPE = 10;
-
-    class cOrnamentInfo : public KxObject {
-        KX_DECLARE_CLASS(cOrnamentInfo)
-
-    public:
-        static constexpr u32 CUT_NUM = 96;
-        cOrnamentInfo();
-        void buildPropertyList(KxPropertyList& list) override;
-        // Element `cut`; true for a cut outside 0-95.
-        bool isVisible(s32 cut) const { return u32(cut) >= CUT_NUM || mVisible[cut]; }
-
-        bool mVisible[CUT_NUM];
-    };
+    static constexpr u32 ORNAMENT_CUT_NUM = 96;
 
     class cPositionInfo : public KxObject {
         KX_DECLARE_CLASS(cPositionInfo)
@@ -60,61 +47,14 @@ public:
         bool mOn[HIT_NUM];
     };
 
-    class cAngleInfo : public KxObject {
-        KX_DECLARE_CLASS(cAngleInfo)
+#include "game/setqk/stage/LayoutParameterMembers.inc"
 
-    public:
-        void buildPropertyList(KxPropertyList& list) override;
-
-        u8 mCutNo = 0;
-        u8 mPosition = 0;
-        s16 mAngle = 0;
-    };
-
-    class cTalkableInfo : public KxObject {
-        KX_DECLARE_CLASS(cTalkableInfo)
-
-    public:
-        void buildPropertyList(KxPropertyList& list) override;
-        // A negative id matches nothing.
-        bool matches(s32 id) const { return mId >= 0 && mId == id; }
-
-        s32 mId = -1;
-    };
-
-    rLayoutParameter();
-    // clear, then the talkable entries too.
-    ~rLayoutParameter() override;
-    void buildPropertyList(KxPropertyList& list) override;
-    const char* getExtension() override { return "lpm"; }
-    bool load(KxStream& stream) override;
-    bool save(KxStream& stream) override;
-    bool saveAlternate(KxStream& stream) override { return save(stream); }
-    // Empties the ornament, position, hit and angle lists (entries deleted,
-    // storage freed); the talkable list stays.
-    void clear();
-    void unload() override { clear(); }
-
-    u32 getOrnamentNum() const { return mOrnamentList.getLength(); }
+public:
     // The entries at `index`, or null past the count.
     const cOrnamentInfo* getOrnamentInfo(u32 index) const {
         return static_cast<const cOrnamentInfo*>(mOrnamentList.get(index));
     }
-    u32 getPositionNum() const { return mPositionList.getLength(); }
-    const cPositionInfo* getPositionInfo(u32 index) const {
-        return static_cast<const cPositionInfo*>(mPositionList.get(index));
-    }
-    u32 getHitNum() const { return mHitList.getLength(); }
     const cHitInfo* getHitInfo(u32 index) const { return static_cast<const cHitInfo*>(mHitList.get(index)); }
-    u32 getAngleNum() const { return mAngleList.getLength(); }
-    u32 getTalkableNum() const { return mTalkableList.getLength(); }
-    bool isTalkable(s32 id) const;
-
-    KxArray mOrnamentList;
-    KxArray mPositionList;
-    KxArray mHitList;
-    KxArray mAngleList;
-    KxArray mTalkableList;
 };
 
 }  // namespace nVX

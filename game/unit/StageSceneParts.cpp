@@ -3,9 +3,11 @@
 #include "app/unit/uScheduler.h"
 #include "game/app/sAppSaveData.h"
 #include "game/app/sAutoPlay.h"
+#include "game/camera/sAppCamera.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/resource/sAppResource.h"
 #include "game/sound/sAppSound.h"
+#include "game/unit/SceneBlockBytes.h"
 #include "game/unit/sAppUnit.h"
 
 namespace nStageScene {
@@ -15,6 +17,7 @@ namespace {
 constexpr u32 DELETE_GUARD_BIT = 0x2000;
 constexpr u32 DRAW_VIEW = 1;
 constexpr u32 UNIT_PARAM = 1;
+constexpr f32 SETTLE_STEP = 0.1f;
 
 }  // namespace
 
@@ -55,6 +58,30 @@ void playSavedSe() {
     sAppSound* sound = sAppSound::getInstance();
     sAppSaveData* save = sAppSaveData::getInstance();
     if (sound != nullptr && save != nullptr) sound->playSavedSe(save->getSoundRecord());
+}
+
+s32 blockCount(const u8* block, u32 offset, u32 room) {
+    const s32 count = nSceneBlockBytes::get<s32>(block, offset);
+    return count < 0 ? 0 : count > s32(room) ? s32(room) : count;
+}
+
+bool isOnViewportZero(const cUnit* camera) {
+    const sAppCamera* cameras = sAppCamera::getInstance();
+    return cameras != nullptr && camera != nullptr && camera->isKindOf(&uCamera::DTI) &&
+           cameras->getViewportCamera(0) == static_cast<const uCamera*>(camera);
+}
+
+void settleStageCamera(cUnit* stageCamera) {
+    if (uAppMotionCamera* stage = nSceneBlockBytes::motionCameraOf(stageCamera)) {
+        stage->mDeltaTime = SETTLE_STEP;
+        stage->move();
+        stage->loadFromSave();
+    }
+}
+
+void restartRepeatingCut(cUnit* stageCamera, bool leadOnStage) {
+    uAppMotionCamera* stage = nSceneBlockBytes::motionCameraOf(stageCamera);
+    if (stage != nullptr && stage->mRepeat && stage->mCutRepeat && leadOnStage) stage->mFrame = 0.0f;
 }
 
 void dropPlace(cUnitRef& layoutScheduler, cUnitRef& layout) {

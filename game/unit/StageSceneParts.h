@@ -42,6 +42,27 @@ void requestSceneDelete(cUnit& scene);
 // The sound effects the save data recorded play again.
 void playSavedSe();
 
+// ---- The save block ----
+// The count the block keeps at `offset`, cut to 0..`room`.
+s32 blockCount(const u8* block, u32 offset, u32 room);
+// Whether `camera` (the second stage camera) shows on viewport 0, the
+// upper screen.
+bool isOnViewportZero(const cUnit* camera);
+// The motion layer 0 of `model` stands on, or 255 while it has not left
+// its first frame.
+template <class Model>
+u8 standingMotion(Model& model) {
+    constexpr u8 NO_MOTION = 255;
+    const auto& layer = model.getMotionLayer(0);
+    return layer.hasMotion() && layer.mFrame > 0.0f && layer.mMotionNo < NO_MOTION ? u8(layer.mMotionNo) : NO_MOTION;
+}
+// The stage camera takes one short step to the court position just set
+// before its own save part comes back.
+void settleStageCamera(cUnit* stageCamera);
+// A repeating cut of the stage camera starts again from its first frame
+// while the lead character stands on stage.
+void restartRepeatingCut(cUnit* stageCamera, bool leadOnStage);
+
 // ---- The place ----
 // The place goes: its layout scheduler is deleted, the layout let go and
 // the place archives released.

@@ -6,10 +6,9 @@
 // camera motions and position changes camera 0 makes; each set's
 // uAppLayout adds its frame step and the names its users call. `Types`
 // names the set's classes (Bg, Ornament, FollowModel, Parameter,
-// PositionTable), its court table's path, the cut number of a position
-// rule for viewport 1 (GENERAL_CUT) and hideCutIn(), what a camera change
-// hides first. The definitions (AppLayoutParts.inc) are compiled in each
-// set's uAppLayout.cpp.
+// PositionTable), its court table's path and hideCutIn(), what a camera
+// change hides first. The definitions (AppLayoutParts.inc) are compiled in
+// each set's uAppLayout.cpp.
 #include <span>
 
 #include "app/unit/cUnitRef.h"
@@ -108,6 +107,8 @@ protected:
     static constexpr u32 VIEW_2 = 0x4;
     static constexpr u32 ALL_VIEWS = 0xFFFFFFFF;
     static constexpr f32 INSTANT_FRAMES = 0.01f;
+    // The cut number of a position entry that rules viewport 1.
+    static constexpr u32 GENERAL_CUT = 0xFFFFFFFF;
 
     // Camera 0's cut; -1 without camera 0.
     s32 getStageCameraCut() const;

@@ -22,8 +22,6 @@ KX_DEFINE_CLASS(nQK::uAppLayout, uAppUnit, 0);
 
 namespace nQK {
 
-static_assert(LayoutTypes::GENERAL_CUT == rLayoutParameter::cPositionInfo::GENERAL_RULE);
-
 namespace {
 
 // Positions whose characters are shown on viewport 2 only from these camera
@@ -131,6 +129,7 @@ f32 uAppLayout::getCameraCutLength() const {
 // ---- Place data ----
 
 u32 uAppLayout::getCharacterViewMask(s32 position) const {
+    static_assert(GENERAL_CUT == rLayoutParameter::cPositionInfo::GENERAL_RULE);
     // Without a layout parameter no rule of the place hides a character.
     if (getLayoutParameter() == nullptr) return characterViewMask(position, {}, {});
     return characterViewMask(position, kBackPositions, kFrontCameraPositions);

@@ -26,8 +26,6 @@ struct LayoutTypes {
     using Parameter = rLayoutParameter;
     using PositionTable = rCameraPosition;
     static constexpr const char* CAMERA_POSITION_PATH = "QK\\scene\\court";
-    // rLayoutParameter::cPositionInfo::GENERAL_RULE.
-    static constexpr u32 GENERAL_CUT = 0xFFFFFFFF;
     // A camera motion or position change hides the objection cut-in.
     static void hideCutIn();
 };

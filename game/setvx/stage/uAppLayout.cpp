@@ -19,8 +19,6 @@ KX_DEFINE_CLASS(nVX::uAppLayout, uAppUnit, 0);
 
 namespace nVX {
 
-static_assert(LayoutTypes::GENERAL_CUT == rLayoutParameter::cPositionInfo::MOTION_CAMERA);
-
 namespace {
 
 constexpr f32 EASED_FRAMES = 14.0f;
@@ -119,6 +117,7 @@ void uAppLayout::moveCamera(const KxVector3& eye, const KxVector3& target, f32 f
 // ---- Place data ----
 
 u32 uAppLayout::getDrawViewMask(s32 position) const {
+    static_assert(GENERAL_CUT == rLayoutParameter::cPositionInfo::MOTION_CAMERA);
     // No position stands nowhere in particular: every viewport.
     if (position < 0) return ALL_VIEWS;
     return characterViewMask(position, kBackPositions, kFrontCameraPositions);

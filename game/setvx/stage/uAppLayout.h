@@ -26,8 +26,6 @@ struct LayoutTypes {
     using Parameter = rLayoutParameter;
     using PositionTable = rCameraPosition;
     static constexpr const char* CAMERA_POSITION_PATH = "VX\\scene\\court";
-    // rLayoutParameter::cPositionInfo::MOTION_CAMERA.
-    static constexpr u32 GENERAL_CUT = 0xFFFFFFFF;
     // A VX camera change hides nothing first.
     static void hideCutIn() {}
 };

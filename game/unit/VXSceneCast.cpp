@@ -11,6 +11,7 @@
 #include "game/table/sAppTable.h"
 #include "game/unit/AppCharacters.h"
 #include "game/unit/AppStageUnits.h"
+#include "game/unit/StageSceneParts.h"
 #include "game/unit/sAppUnit.h"
 
 namespace nVX {
@@ -35,9 +36,7 @@ sAppResource* archives() {
     return resources != nullptr && resources->isArchiveEnabled() ? resources : nullptr;
 }
 
-uCharacter* characterOf(cUnit* unit) {
-    return unit != nullptr && unit->isKindOf(&uCharacter::DTI) ? static_cast<uCharacter*>(unit) : nullptr;
-}
+uCharacter* characterOf(cUnit* unit) { return nStageScene::characterOf<uCharacter>(unit); }
 
 // A camera turned away rests back over the frames (one while a save loads).
 void restStageCamera(f32 frames) {
@@ -138,38 +137,25 @@ void uScene::killCharacter(s32 id, f32 frames) {
 }
 
 void uScene::killAllCharacters(f32 frames) {
-    for (cUnitRef& slot : mCharacters) {
-        if (uCharacter* character = characterOf(slot.get())) character->fadeOutAndKill(frames);
-        else if (cUnit* unit = slot.get(); unit != nullptr && frames <= 0.0f) unit->requestDelete();
-        if (frames <= 0.0f) slot.set(nullptr);
-    }
+    nStageScene::killAll<uCharacter>(mCharacters, frames);
 }
 
 void uScene::resetCharacters() {
-    for (cUnitRef& slot : mCharacters) {
-        if (uCharacter* character = characterOf(slot.get())) {
-            character->resetFacing();
-            character->mActionCtrl.mUpperFacialIndex = 0;
-            character->mActionCtrl.mLowerFacialIndex = 0;
-        }
-    }
+    nStageScene::forEachCharacter<uCharacter>(mCharacters, [](uCharacter& character) {
+        character.resetFacing();
+        character.mActionCtrl.mUpperFacialIndex = 0;
+        character.mActionCtrl.mLowerFacialIndex = 0;
+    });
 }
 
 void uScene::applyCharacterCutPositions() {
     ++mCutPlacements;
-    for (cUnitRef& slot : mCharacters) {
-        if (uCharacter* character = characterOf(slot.get())) {
-            character->updateLookDownCut();
-            character->applyLookDownCut();
-        }
-    }
+    nStageScene::applyLookDownCuts<uCharacter>(mCharacters);
 }
 
 void uScene::setCharactersPlayable(bool playable) {
-    for (u32 id = 0; id < CHARACTER_SLOTS; ++id) {
-        cUnit* unit = getCharacterSlot(id);
-        if (unit != nullptr && unit->isKindOf(&uCharacter::DTI)) static_cast<uCharacter*>(unit)->mSeCtrl.setPlayFlag(playable);
-    }
+    nStageScene::forEachCharacter<uCharacter>(mCharacters,
+                                              [playable](uCharacter& character) { character.mSeCtrl.setPlayFlag(playable); });
 }
 
 }  // namespace nVX

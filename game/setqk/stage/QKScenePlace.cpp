@@ -8,11 +8,11 @@
 
 #include "game/app/sAppFlag.h"
 #include "game/camera/uAppMotionCamera.h"
-#include "game/resource/sAppResource.h"
 #include "game/setqk/stage/SceneServices.h"
 #include "game/setqk/stage/uAppLayout.h"
 #include "game/setqk/stage/uScene.h"
 #include "game/unit/AppBalanceDemoCtrls.h"
+#include "game/unit/StageSceneParts.h"
 #include "game/unit/sAppUnit.h"
 
 namespace nQK {
@@ -68,14 +68,11 @@ s32 uScene::effectivePlace() const {
 
 void uScene::changePlace(s32 place, bool releaseCharacters) {
     killAllCharacters(0.0f);
-    AppStageParts::deleteHeld(mpLayoutScheduler);
-    mpLayout.set(nullptr);
-    if (sAppResource* resources = sAppResource::getInstance()) resources->releaseList(sAppResource::LIST_PLACE);
+    nStageScene::dropPlace(mpLayoutScheduler, mpLayout);
     if (releaseCharacters) releaseAllCharacters();
     mPlaceNo = place;
     setStep(STEP_PLACE_CHANGE, 0);
-    sScenario* scenario = nScene::scenario();
-    if (scenario != nullptr && scenario->mSceMode == 1 && place >= 0) scenario->setPlaceVisited(u32(place), true);
+    nStageScene::markPlaceVisited(nScene::scenario(), place);
 }
 
 void uScene::moveLate() {
@@ -92,16 +89,12 @@ void uScene::movePlaceChange() {
         setStep(STEP_PLACE_CHANGE, sub + 1);
         return;
     }
-    sAppResource* resources = sAppResource::getInstance();
-    const char* archive = placeField(effectivePlace(), true);
-    if (resources != nullptr && resources->isArchiveEnabled() && archive != nullptr)
-        resources->requestArchive(sAppResource::LIST_PLACE, archive, false);
+    nStageScene::requestPlaceArchive(placeField(effectivePlace(), true));
     setStep(STEP_PLACE_LOADING, 0);
 }
 
 void uScene::movePlaceLoading() {
-    sAppResource* resources = sAppResource::getInstance();
-    if (resources != nullptr && !resources->isAllLoaded()) return;
+    if (!nStageScene::arePlaceArchivesLoaded()) return;
     const s32 place = effectivePlace();
     const char* path = placeField(place, false);
     sAppUnit* units = sAppUnit::getInstance();
@@ -136,10 +129,7 @@ void uScene::applyPlaceFlags(s32 place) {
 
 // ---- Layout and court camera ----
 
-s32 uScene::getCameraPosition() const {
-    const uAppLayout* layout = getLayout();
-    return layout != nullptr ? layout->getCameraPosition() : 0;
-}
+s32 uScene::getCameraPosition() const { return nStageScene::layoutCameraPosition(getLayout()); }
 
 void uScene::changeCourtCameraPosition(s32 position, bool immediate, bool hold, bool layoutOption, f32 frames, s32 ease) {
     uAppLayout* layout = getLayout();
@@ -187,11 +177,7 @@ void uScene::moveCourtCamera(s32 position, bool immediate, bool hold, f32 frames
     if (uAppLayout* layout = getLayout()) layout->moveCameraOffsets(eye, target, frame, length, ease);
 }
 
-f32 uScene::getPlayingCameraRatio() const {
-    const uAppLayout* layout = getLayout();
-    const uAppMotionCamera* camera = layout != nullptr ? layout->getCamera(0) : nullptr;
-    return camera != nullptr && layout->isCameraMotionPlaying() ? camera->getCutProgress() : 0.0f;
-}
+f32 uScene::getPlayingCameraRatio() const { return nStageScene::layoutCameraRatio(getLayout()); }
 
 void uScene::setPlayingCameraRatio(f32 ratio) {
     uAppLayout* layout = getLayout();
@@ -209,24 +195,9 @@ void uScene::setPlayingCameraRatio(f32 ratio) {
     }
 }
 
-f32 uScene::getFogDensity() const {
-    const uAppLayout* layout = getLayout();
-    return layout != nullptr ? AppSceneFog::getDensity(layout->colorFogRef()) : -1.0f;
-}
-
-void uScene::setFogDensity(f32 density) {
-    if (const uAppLayout* layout = getLayout()) AppSceneFog::setDensity(layout->colorFogRef(), density);
-}
-
-bool uScene::isLayoutCameraPlaying() const {
-    const uAppLayout* layout = getLayout();
-    return layout != nullptr && layout->isCameraMotionPlaying();
-}
-
-bool uScene::isLayoutCameraRepeating() const {
-    const uAppLayout* layout = getLayout();
-    const uAppMotionCamera* camera = layout != nullptr ? layout->getCamera(0) : nullptr;
-    return camera != nullptr && camera->mRepeat && camera->mCutRepeat;
-}
+f32 uScene::getFogDensity() const { return nStageScene::layoutFogDensity(getLayout()); }
+void uScene::setFogDensity(f32 density) { nStageScene::setLayoutFogDensity(getLayout(), density); }
+bool uScene::isLayoutCameraPlaying() const { return nStageScene::isLayoutCameraPlaying(getLayout()); }
+bool uScene::isLayoutCameraRepeating() const { return nStageScene::isLayoutCameraRepeating(getLayout()); }
 
 }  // namespace nQK

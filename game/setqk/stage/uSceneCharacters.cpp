@@ -14,6 +14,7 @@
 #include "game/setqk/stage/SceneServices.h"
 #include "game/setqk/stage/uScene.h"
 #include "game/sound/sAppSound.h"
+#include "game/unit/StageSceneParts.h"
 #include "game/unit/sAppUnit.h"
 #include "game/app/sAppGUI.h"
 
@@ -39,9 +40,7 @@ const char* characterArchive(s32 id) {
     return text != nullptr && text[0] != '\0' ? text : nullptr;
 }
 
-uCharacter* characterOf(cUnit* unit) {
-    return unit != nullptr && unit->isKindOf(&uCharacter::DTI) ? static_cast<uCharacter*>(unit) : nullptr;
-}
+uCharacter* characterOf(cUnit* unit) { return nStageScene::characterOf<uCharacter>(unit); }
 
 void showLoadingIcon(bool on, bool option) {
     const sAppGUI* gui = sAppGUI::getInstance();
@@ -168,11 +167,7 @@ void uScene::killCharacter(s32 id, f32 frames) {
 }
 
 void uScene::killAllCharacters(f32 frames) {
-    for (cUnitRef& slot : mCharacters) {
-        if (uCharacter* character = characterOf(slot.get())) character->fadeOutAndKill(frames);
-        else if (cUnit* unit = slot.get(); unit != nullptr && frames <= 0.0f) unit->requestDelete();
-        if (frames <= 0.0f) slot.set(nullptr);
-    }
+    nStageScene::killAll<uCharacter>(mCharacters, frames);
 }
 
 void uScene::deletePositionGroupCharacters() {
@@ -185,28 +180,21 @@ void uScene::deletePositionGroupCharacters() {
 }
 
 void uScene::resetCharacters() {
-    for (cUnitRef& slot : mCharacters) {
-        if (uCharacter* character = characterOf(slot.get())) {
-            character->resetFacing();
-            character->setUpperFacial(0);
-            character->setLowerFacial(0);
-        }
-    }
+    nStageScene::forEachCharacter<uCharacter>(mCharacters, [](uCharacter& character) {
+        character.resetFacing();
+        character.setUpperFacial(0);
+        character.setLowerFacial(0);
+    });
 }
 
 void uScene::setCharactersPlayable(bool playable) {
-    for (cUnitRef& slot : mCharacters)
-        if (uCharacter* character = characterOf(slot.get())) character->mSeCtrl.mPlayFlag = playable;
+    nStageScene::forEachCharacter<uCharacter>(mCharacters,
+                                              [playable](uCharacter& character) { character.mSeCtrl.mPlayFlag = playable; });
 }
 
 void uScene::applyCharacterCutPositions() {
     ++mCutPlacements;
-    for (cUnitRef& slot : mCharacters) {
-        if (uCharacter* character = characterOf(slot.get())) {
-            character->updateLookDownCut();
-            character->applyLookDownCut();
-        }
-    }
+    nStageScene::applyLookDownCuts<uCharacter>(mCharacters);
 }
 
 // ---- Archives ----

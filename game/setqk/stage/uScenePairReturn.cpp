@@ -7,8 +7,6 @@
 // from a save file: ids outside 1-184 end nothing but are skipped, and eye,
 // target, planes and field of view that are not finite leave the camera's
 // own values.
-#include <cmath>
-
 #include "game/app/sAppSaveData.h"
 #include "game/camera/sAppCamera.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
@@ -19,12 +17,14 @@
 #include "game/setqk/stage/SceneServices.h"
 #include "game/setqk/stage/uScene.h"
 #include "game/unit/SceneBlockBytes.h"
+#include "game/unit/SceneSnapshotCamera.h"
 
 namespace nQK {
 
 namespace {
 
 using namespace nSceneBlockBytes;
+using nSnapshotCamera::runningPair;
 
 constexpr s32 FLAG_PAIR_VIEW = 23;
 constexpr s32 FLAG_PAIR_PANEL = 3;
@@ -35,46 +35,12 @@ constexpr s32 PANEL_READ = 2;
 constexpr u32 BLOCK_VIEWPORT_BITS = 610;
 constexpr u8 VIEWPORT_2_BIT = 0x4;
 constexpr u8 VIEWPORT_1_BIT = 0x2;
-// The snapshot camera: cut, eye, target, field of view, near and far.
-constexpr u32 CAMERA_CUT = 0;
-constexpr u32 CAMERA_EYE = 16;
-constexpr u32 CAMERA_TARGET = 32;
-constexpr u32 CAMERA_FOV = 48;
-constexpr u32 CAMERA_NEAR = 52;
-constexpr u32 CAMERA_FAR = 56;
-constexpr f32 SNAP_FRAMES = 0.001f;
-constexpr f32 FOV_FRAMES = 0.01f;
-constexpr u32 LINEAR = 0;
-const KxVector3 DEFAULT_UP{0.0f, 1.0f, 0.0f, 0.0f};
 // Record offsets the put reads: action, state word, position.
 constexpr u32 RECORD_ACTION = 2;
 constexpr u32 RECORD_STATE = 24;
 constexpr u32 RECORD_POSITION = 28;
 
 static_assert(uScene::PAIR_RECORD_BYTES == uPairReasoningCtrl::RECORD_BYTES);
-
-uPairReasoningCtrl* runningPair() {
-    uPairReasoningCtrl* pair = uPairReasoningCtrl::getInstance();
-    return pair != nullptr && pair->isRunning() ? pair : nullptr;
-}
-
-KxVector3 pointAt(const u8* camera, u32 offset, const KxVector3& fallback) {
-    const f32 x = get<f32>(camera, offset), y = get<f32>(camera, offset + 4), z = get<f32>(camera, offset + 8);
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return fallback;
-    return {x, y, z, 0.0f};
-}
-
-// The stage camera stands still on the snapshot's cut and view.
-void placeStageCamera(uAppMotionCamera& camera, const u8* snapshot) {
-    camera.mCut = get<u32>(snapshot, CAMERA_CUT);
-    camera.mSpeed = 0.0f;
-    camera.moveCameraUp(DEFAULT_UP, SNAP_FRAMES, LINEAR, false);
-    camera.moveCameraPos(pointAt(snapshot, CAMERA_EYE, camera.mCameraPos), SNAP_FRAMES, LINEAR, false);
-    camera.moveTargetPos(pointAt(snapshot, CAMERA_TARGET, camera.mTargetPos), SNAP_FRAMES, LINEAR, false);
-    camera.mNearPlane = finiteOr(get<f32>(snapshot, CAMERA_NEAR), camera.mNearPlane);
-    camera.mFarPlane = finiteOr(get<f32>(snapshot, CAMERA_FAR), camera.mFarPlane);
-    camera.moveBaseFov(finiteOr(get<f32>(snapshot, CAMERA_FOV), camera.mFov), FOV_FRAMES, LINEAR, false);
-}
 
 }  // namespace
 
@@ -86,7 +52,11 @@ bool uScene::startPairReturn() {
     nScene::setSystemFlag(FLAG_PAIR_VIEW, false);
     nScene::setSystemFlag(FLAG_PAIR_PANEL, false);
     readSnapshot(nScenarioSave::liveBody() + nScenarioSave::PAIR_REASONING);
-    if (uAppMotionCamera* stage = motionCameraOf(nScene::stageCamera())) placeStageCamera(*stage, mSnapshotCamera);
+    // The stage camera stands still on the snapshot's cut and view.
+    if (uAppMotionCamera* stage = motionCameraOf(nScene::stageCamera())) {
+        stage->mSpeed = 0.0f;
+        nSnapshotCamera::place(*stage, mSnapshotCamera, false);
+    }
     if (uThumbnailGUI* thumbnails = nScene::thumbnailGUI()) thumbnails->restoreDisplayState(mThumbnailState);
     putSnapshotCharacters();
     return true;

@@ -19,6 +19,7 @@
 #include "game/setqk/stage/uScene.h"
 #include "game/sound/sAppSound.h"
 #include "game/unit/SceneBlockBytes.h"
+#include "game/unit/StageSceneParts.h"
 #include "game/unit/sAppUnit.h"
 
 namespace nQK {
@@ -73,7 +74,6 @@ constexpr u32 CAMERA_POSITIONS = 32;
 constexpr s32 BAND_CHARACTER = 23;
 constexpr u32 BAND_WORD_NUM = 5;
 constexpr s32 LEAD_CHARACTER = 1;
-constexpr f32 RESTORED_CAMERA_STEP = 0.1f;
 // The place whose ornament 11 keeps its material animation running by the
 // motion it stands on.
 constexpr s32 SWITCH_PLACE = 11;
@@ -110,10 +110,7 @@ f32 uScene::layoutFrameForSave(f32 frame, f32 count, s32 playType) {
 
 namespace {
 
-s32 entryCount(const u8* block) {
-    const s32 count = get<s32>(block, ENTRY_COUNT);
-    return count < 0 ? 0 : count > s32(uScene::SAVE_ENTRIES) ? s32(uScene::SAVE_ENTRIES) : count;
-}
+s32 entryCount(const u8* block) { return nStageScene::blockCount(block, ENTRY_COUNT, uScene::SAVE_ENTRIES); }
 
 s16 entryId(const u8* block, s32 n) { return get<s16>(block, ENTRIES + u32(n) * ENTRY_BYTES); }
 
@@ -130,20 +127,6 @@ u8 viewportBits() {
     const sAppCamera* cameras = sAppCamera::getInstance();
     if (cameras == nullptr) return 0;
     return u8((viewportShown(*cameras, 2) ? 0x5u : 0u) | (viewportShown(*cameras, 1) ? 0x2u : 0u));
-}
-
-// The second stage camera shows on viewport 0, the upper screen.
-bool secondCameraOnViewportZero() {
-    const sAppCamera* cameras = sAppCamera::getInstance();
-    cUnit* second = nScene::secondStageCamera();
-    return cameras != nullptr && second != nullptr && second->isKindOf(&uCamera::DTI) &&
-           cameras->getViewportCamera(0) == static_cast<uCamera*>(second);
-}
-
-// The motion layer 0 stands on, or 255 while it has not left its first frame.
-u8 standingMotion(uOrnament& ornament) {
-    const uModel::Motion& layer = ornament.getMotionLayer(0);
-    return layer.hasMotion() && layer.mFrame > 0.0f && layer.mMotionNo < NO_MOTION ? u8(layer.mMotionNo) : NO_MOTION;
 }
 
 // Character 23's kept point and value: x, y, z, then the value twice; back
@@ -212,7 +195,7 @@ void uScene::storeToSave(u8* block) {
     }
     std::memcpy(block + FACIAL_PAIRS, mFacialPairs, sizeof mFacialPairs);
     put<s32>(block, PLACE, mPlaceNo);
-    block[VIEWPORT_ZERO] = secondCameraOnViewportZero() ? 1 : 0;
+    block[VIEWPORT_ZERO] = nStageScene::isOnViewportZero(nScene::secondStageCamera()) ? 1 : 0;
     u32 kept = 0;
     u32 drawn = 0;
     u32 enabled = 0;
@@ -221,7 +204,7 @@ void uScene::storeToSave(u8* block) {
         if (ornament != nullptr && ornament->isHideScript()) kept |= 1u << i;
         if (ornament != nullptr && ornament->isAlive() && ornament->getMove() && ornament->getDraw()) drawn |= 1u << i;
         if (ornament != nullptr && ornament->mEnable != 0) enabled |= 1u << i;
-        block[OBJECT_MOTIONS + i] = ornament != nullptr ? standingMotion(*ornament) : NO_MOTION;
+        block[OBJECT_MOTIONS + i] = ornament != nullptr ? nStageScene::standingMotion(*ornament) : NO_MOTION;
     }
     put<u32>(block, OBJECT_KEPT, kept);
     put<u32>(block, OBJECT_DRAWN, drawn);
@@ -413,11 +396,7 @@ bool uScene::settleRestoredCharacters(const u8* block) {
         if (position > 0 && u32(position) < CAMERA_POSITIONS && layout != nullptr) {
             layout->changeCameraPosition(position, true, false);
             moveCourtCamera(position, true, false, 14.0f, 3);
-            if (uAppMotionCamera* stage = motionCameraOf(nScene::stageCamera())) {
-                stage->mDeltaTime = RESTORED_CAMERA_STEP;
-                stage->move();
-                stage->loadFromSave();
-            }
+            nStageScene::settleStageCamera(nScene::stageCamera());
         }
         mRestoreEntry = 1;
     }
@@ -442,8 +421,7 @@ bool uScene::settleRestoredCharacters(const u8* block) {
         character->setNoStart(true);
     }
     // A repeating cut starts again with the lead character on stage.
-    uAppMotionCamera* stage = motionCameraOf(nScene::stageCamera());
-    if (stage != nullptr && stage->mRepeat && stage->mCutRepeat && getCharacterUnit(LEAD_CHARACTER) != nullptr) stage->mFrame = 0.0f;
+    nStageScene::restartRepeatingCut(nScene::stageCamera(), getCharacterUnit(LEAD_CHARACTER) != nullptr);
     restoreTimelines(block);
     const sAppCamera* cameras = sAppCamera::getInstance();
     if (uAppMotionCamera* motion = cameras != nullptr ? cameras->getMotionCamera() : nullptr) motion->loadFromSave();

@@ -10,7 +10,6 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sAutoPlay.h"
 #include "game/camera/sAppCamera.h"
-#include "game/camera/uAppMotionCamera.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/resource/sAppResource.h"
 #include "game/screen/TintFaders.h"
@@ -20,6 +19,8 @@
 #include "game/setqk/stage/SceneServices.h"
 #include "game/setqk/stage/uScene.h"
 #include "game/sound/sAppSound.h"
+#include "game/unit/SceneSkipQuestion.h"
+#include "game/unit/SceneSnapshotCamera.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/system/sGUI.h"
 #include "model/animated/uModelMotion.h"
@@ -32,7 +33,6 @@ namespace nQK {
 
 namespace {
 
-constexpr f32 DEMO_END_MARGIN = 8.0f;
 constexpr s32 SILENT_DEMO = 5;
 constexpr s32 FLAG_DEMO = 2;
 constexpr u32 GLASS_LINE = 16;
@@ -212,9 +212,7 @@ void uScene::playOpeningDemo(s32 row) {
 
 void uScene::moveOpeningDemo() {
     const uScheduler* timeline = getTimeline(0);
-    const bool running = timeline != nullptr && timeline->getScheduler() != nullptr &&
-                         timeline->getFrameF() + DEMO_END_MARGIN < f32(timeline->getFrameNum());
-    if (running && runDemoSkip()) return;
+    if (nSkipQuestion::isDemoPlaying(timeline) && runDemoSkip()) return;
     endOpeningDemo();
 }
 
@@ -276,22 +274,15 @@ void uScene::deleteClashGlass() { AppStageParts::deleteHeld(mpGlass); }
 
 // ---- Snapshot ----
 
+static_assert(uScene::SNAPSHOT_CAMERA_BYTES == nSnapshotCamera::BYTES);
+
 void uScene::takeSnapshot() {
     if (nScene::specialPictureShown()) return;
     u32 n = 0;
     for (s32 id = 0; id < s32(CHARACTER_SLOTS) && n < SNAPSHOT_CHARACTERS; ++id)
         if (uCharacter* character = getCharacterUnit(id)) character->storeState(&mSnapshot[n++]);
     if (n < SNAPSHOT_CHARACTERS) std::memset(mSnapshot[n].mBytes, 0, 2);
-    const cUnit* unit = nScene::secondStageCamera();
-    if (unit == nullptr || !unit->isKindOf(&uAppMotionCamera::DTI)) return;
-    const auto* camera = static_cast<const uAppMotionCamera*>(unit);
-    const KxVector3 eye = camera->getCameraPos();
-    const KxVector3 target = camera->getTargetPos();
-    const f32 values[11] = {eye.x, eye.y, eye.z, 0.0f, target.x, target.y, target.z, 0.0f,
-                            camera->mFov, camera->mNearPlane, camera->mFarPlane};
-    const u32 cut = camera->mCut;
-    std::memcpy(mSnapshotCamera, &cut, 4);
-    std::memcpy(mSnapshotCamera + 16, values, sizeof values);
+    if (!nSnapshotCamera::store(nScene::secondStageCamera(), mSnapshotCamera)) return;
     if (const uThumbnailGUI* thumbnails = nScene::thumbnailGUI()) thumbnails->storeDisplayState(mThumbnailState);
 }
 

@@ -3,27 +3,18 @@
 // deletion of everything the stage owns.
 #include "game/setvx/stage/uScene.h"
 
-#include "app/area/sResume.h"
 #include "app/main/sSkeletonMain.h"
 #include "app/unit/uScheduler.h"
 #include "core/property/KxPropertyList.h"
 #include "game/app/sAppFlag.h"
-#include "game/app/sAppSaveData.h"
-#include "game/app/sAutoPlay.h"
 #include "game/camera/sAppCamera.h"
-#include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/setvx/stage/VXSceneServices.h"
-#include "game/sound/sAppSound.h"
 #include "game/table/sAppTable.h"
-#include "game/unit/sAppUnit.h"
+#include "game/unit/StageSceneParts.h"
 
 namespace nVX {
 
 namespace {
-
-constexpr u32 RESUME_SUSPEND = 0;
-constexpr u32 RESUME_RESUME = 1;
-constexpr u32 DELETE_GUARD_BIT = 0x2000;
 
 const ::sAppTable* gTables = nullptr;
 
@@ -41,17 +32,12 @@ const sAppTable* uScene::tables() {
 
 uScene::uScene() {
     mRno = STEP_NEW;
-    setDrawView(1);
-    mUnitParam = 1;
-    uThumbnailGUI::initDisplayState(mThumbnailState);
-    sResume::addCallback(this, &uScene::onSuspend, RESUME_SUSPEND);
-    sResume::addCallback(this, &uScene::onResume, RESUME_RESUME);
+    nStageScene::setUpScene(*this, mThumbnailState, &uScene::onSuspend, &uScene::onResume);
 }
 
 uScene::~uScene() {
     if (sScenario* running = nScene::scenario()) running->setCameraCutFlag(false);
-    sResume::removeCallback(this, RESUME_SUSPEND);
-    sResume::removeCallback(this, RESUME_RESUME);
+    nStageScene::leaveResume(*this);
     mpTimeline.set(nullptr);
     mpPairCamera.set(nullptr);
     for (cUnitRef& ref : mCharacters) ref.set(nullptr);
@@ -61,24 +47,13 @@ uScene::~uScene() {
 
 void uScene::buildPropertyList(KxPropertyList& list) {
     cUnit::buildPropertyList(list);
-    list.add(KxProperty::accessor<&uScene::getScheduler>(this, "mpLayoutScheduler", KX_PROP_TYPE_CLASSREF));
-    list.add(KxProperty::accessor<&uScene::getPlayingCameraRatio, &uScene::setPlayingCameraRatio>(
-        this, "PlayingCameraRatio", KX_PROP_TYPE_F32));
-    list.add(KxProperty::field(this, "mRotationFrame", KX_PROP_TYPE_F32, &mRotationFrame));
+    nStageScene::addSceneProperties(this, list);
 }
 
 void uScene::init() {
     uAppUnit::init();
-    // A new scene gives control back to auto-play: no script holds the player's input.
-    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->mPlayerInput = false;
-    sAppUnit* units = sAppUnit::getInstance();
-    const u64 noFlags = 0;
-    auto* timeline = kxNew<uScheduler>();
-    if (timeline != nullptr && units != nullptr && units->addUnit(sAppUnit::LINE_SCHEDULER, timeline, &noFlags)) {
-        mpTimeline.set(timeline);
-    } else {
-        kxDelete(timeline);
-    }
+    nStageScene::releasePlayerInput();
+    if (uScheduler* timeline = nStageScene::fileTimeline()) mpTimeline.set(timeline);
 }
 
 void uScene::move() {
@@ -117,14 +92,11 @@ void uScene::requestDelete() {
     AppStageParts::deleteHeld(mpLayoutScheduler);
     mpLayout.set(nullptr);
     for (cUnitRef& ref : mCharacters) AppStageParts::deleteHeld(ref);
-    const u32 state = getBeFlag();
-    if ((getFlags() & DELETE_GUARD_BIT) == 0 && (state == BE_NEW || state == BE_ALIVE)) setBeFlag(BE_DELETE_REQUESTED);
+    nStageScene::requestSceneDelete(*this);
 }
 
 void uScene::restoreFromSave() {
-    sAppSound* sound = sAppSound::getInstance();
-    sAppSaveData* save = sAppSaveData::getInstance();
-    if (sound != nullptr && save != nullptr) sound->playSavedSe(save->getSoundRecord());
+    nStageScene::playSavedSe();
 }
 
 }  // namespace nVX

@@ -6,7 +6,6 @@
 // the restore goes on with the block's own characters. The snapshot comes
 // from a save file: ids outside 1-109 end nothing but are skipped, and eye,
 // target and planes that are not finite leave the camera's own values.
-#include <cmath>
 #include <cstring>
 
 #include "game/app/sAppFlag.h"
@@ -25,6 +24,7 @@
 #include "game/setvx/stage/VXSceneServices.h"
 #include "game/setvx/stage/uScene.h"
 #include "game/unit/SceneBlockBytes.h"
+#include "game/unit/SceneSnapshotCamera.h"
 #include "game/unit/sAppUnit.h"
 
 namespace nVX {
@@ -32,41 +32,17 @@ namespace nVX {
 namespace {
 
 using namespace nSceneBlockBytes;
+using nSnapshotCamera::runningPair;
 
 constexpr u32 FLAG_PAIR_VIEW = 23;
 constexpr u32 FLAG_PAIR_PANEL = 3;
 constexpr u32 THUMBNAIL_GUI = 7;
 constexpr u32 SUB_PANEL_GUI = 33;
 constexpr u32 PARTNER_PLAYER = 3;
-// The snapshot camera: cut, eye, target, field of view, near and far.
-constexpr u32 CAMERA_CUT = 0;
-constexpr u32 CAMERA_EYE = 16;
-constexpr u32 CAMERA_TARGET = 32;
-constexpr u32 CAMERA_FOV = 48;
-constexpr u32 CAMERA_NEAR = 52;
-constexpr u32 CAMERA_FAR = 56;
-constexpr f32 SNAP_FRAMES = 0.001f;
-constexpr f32 FOV_FRAMES = 0.01f;
 // Record offsets the put reads: action, state word, position.
 constexpr u32 RECORD_ACTION = 2;
 constexpr u32 RECORD_STATE = 24;
 constexpr u32 RECORD_POSITION = 28;
-
-uPairReasoningCtrl* runningPair() {
-    uPairReasoningCtrl* pair = uPairReasoningCtrl::getInstance();
-    return pair != nullptr && pair->isRunning() ? pair : nullptr;
-}
-
-KxVector3 pointAt(const u8* camera, u32 offset, const KxVector3& fallback) {
-    const f32 x = get<f32>(camera, offset), y = get<f32>(camera, offset + 4), z = get<f32>(camera, offset + 8);
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return fallback;
-    return {x, y, z, 0.0f};
-}
-
-f32 valueAt(const u8* camera, u32 offset, f32 fallback) {
-    const f32 value = get<f32>(camera, offset);
-    return std::isfinite(value) ? value : fallback;
-}
 
 void setFlag(u32 n, bool on) {
     if (sAppFlag* flags = sAppFlag::getInstance()) flags->setFlag(0, n, on);
@@ -93,20 +69,12 @@ bool uScene::startPairReturn() {
     for (u32 n = 0; n < SNAPSHOT_CHARACTERS; ++n) std::memcpy(mSnapshot[n], snapshot + n * RECORD_BYTES, RECORD_BYTES);
     std::memcpy(mSnapshotCamera, snapshot + SNAPSHOT_CHARACTERS * RECORD_BYTES, SNAPSHOT_CAMERA_BYTES);
     std::memcpy(mThumbnailState, snapshot + SNAPSHOT_CHARACTERS * RECORD_BYTES + SNAPSHOT_CAMERA_BYTES, THUMBNAIL_BYTES);
-    const u32 cut = get<u32>(mSnapshotCamera, CAMERA_CUT);
-    camera->mCut = cut;
-    camera->moveCameraUp({0.0f, 1.0f, 0.0f, 0.0f}, SNAP_FRAMES, 0, true);
-    camera->moveCameraPos(pointAt(mSnapshotCamera, CAMERA_EYE, camera->mCameraPos), SNAP_FRAMES, 0, true);
-    camera->moveTargetPos(pointAt(mSnapshotCamera, CAMERA_TARGET, camera->mTargetPos), SNAP_FRAMES, 0, true);
-    camera->mNearPlane = valueAt(mSnapshotCamera, CAMERA_NEAR, camera->mNearPlane);
-    camera->mFarPlane = valueAt(mSnapshotCamera, CAMERA_FAR, camera->mFarPlane);
-    camera->moveBaseFov(valueAt(mSnapshotCamera, CAMERA_FOV, camera->mFov), FOV_FRAMES, 0, true);
+    nSnapshotCamera::place(*camera, mSnapshotCamera, true);
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* thumbnails = gui != nullptr ? gui->peekGUI(THUMBNAIL_GUI) : nullptr;
     if (thumbnails != nullptr && thumbnails->isKindOf(&uThumbnailGUI::DTI))
         static_cast<uThumbnailGUI*>(thumbnails)->restoreDisplayState(mThumbnailState);
-    cUnit* stage = cameras->getStageCamera();
-    if (stage != nullptr && stage->isKindOf(&uAppMotionCamera::DTI)) static_cast<uAppMotionCamera*>(stage)->mCut = cut;
+    if (uAppMotionCamera* stage = motionCameraOf(cameras->getStageCamera())) stage->mCut = camera->mCut;
     cameras->setAltStageCamera(camera);
     putSnapshotCharacters();
     return true;

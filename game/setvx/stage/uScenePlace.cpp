@@ -8,12 +8,12 @@
 
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
-#include "game/resource/sAppResource.h"
 #include "game/setvx/stage/VXSceneServices.h"
 #include "game/setvx/character/uCharacter.h"
 #include "game/setvx/stage/uAppLayout.h"
 #include "game/setvx/stage/uScene.h"
 #include "game/table/sAppTable.h"
+#include "game/unit/StageSceneParts.h"
 #include "game/unit/sAppUnit.h"
 
 namespace nQK {
@@ -67,14 +67,11 @@ void uScene::enterPlace(u8 place) {
 
 void uScene::changePlace(s32 place, bool releaseCharacters) {
     killAllCharacters(0.0f);
-    AppStageParts::deleteHeld(mpLayoutScheduler);
-    mpLayout.set(nullptr);
-    if (sAppResource* resources = sAppResource::getInstance()) resources->releaseList(sAppResource::LIST_PLACE);
+    nStageScene::dropPlace(mpLayoutScheduler, mpLayout);
     if (releaseCharacters) releaseAllCharacters();
     mPlaceNo = place;
     setStep(STEP_PLACE_CHANGE, 0);
-    sScenario* running = nScene::scenario();
-    if (running != nullptr && running->mSceMode == 1 && place >= 0) running->setPlaceVisited(u32(place), true);
+    nStageScene::markPlaceVisited(nScene::scenario(), place);
 }
 
 void uScene::moveLate() {
@@ -89,16 +86,12 @@ void uScene::movePlaceChange() {
         setStep(STEP_PLACE_CHANGE, sub + 1);
         return;
     }
-    sAppResource* resources = sAppResource::getInstance();
-    const char* archive = placeField(mPlaceNo, true);
-    if (resources != nullptr && resources->isArchiveEnabled() && archive != nullptr)
-        resources->requestArchive(sAppResource::LIST_PLACE, archive, false);
+    nStageScene::requestPlaceArchive(placeField(mPlaceNo, true));
     setStep(STEP_PLACE_LOADING, 0);
 }
 
 void uScene::movePlaceLoading() {
-    sAppResource* resources = sAppResource::getInstance();
-    if (resources != nullptr && !resources->isAllLoaded()) return;
+    if (!nStageScene::arePlaceArchivesLoaded()) return;
     const char* path = placeField(mPlaceNo, false);
     sAppUnit* units = sAppUnit::getInstance();
     if (path != nullptr && units != nullptr) mpLayoutScheduler.set(units->createVXLayoutScheduler(path));
@@ -108,10 +101,7 @@ void uScene::movePlaceLoading() {
 
 // ---- Layout and court camera ----
 
-s32 uScene::getCameraPosition() const {
-    const uAppLayout* layout = getLayout();
-    return layout != nullptr ? layout->getCameraPosition() : 0;
-}
+s32 uScene::getCameraPosition() const { return nStageScene::layoutCameraPosition(getLayout()); }
 
 void uScene::changeCourtCameraPosition(s32 position, bool immediate, bool hold) {
     uAppLayout* layout = getLayout();
@@ -141,11 +131,7 @@ void uScene::moveCourtCamera(s32 position, bool immediate, bool hold) {
     layout->moveCamera(KxVector3{row->cx, row->cy, row->cz}, KxVector3{row->tx, row->ty, row->tz}, row->frame);
 }
 
-f32 uScene::getPlayingCameraRatio() const {
-    const uAppLayout* layout = getLayout();
-    const uAppMotionCamera* camera = layout != nullptr ? layout->getCamera(0) : nullptr;
-    return camera != nullptr && layout->isCameraMotionPlaying() ? camera->getCutProgress() : 0.0f;
-}
+f32 uScene::getPlayingCameraRatio() const { return nStageScene::layoutCameraRatio(getLayout()); }
 
 // The cut's progress, then the scripted turns and moves (not the scale) to
 // the ratio, clamped to 0..1, of their lengths.
@@ -163,25 +149,10 @@ void uScene::setPlayingCameraRatio(f32 ratio) {
     }
 }
 
-f32 uScene::getFogDensity() const {
-    const uAppLayout* layout = getLayout();
-    return layout != nullptr ? AppSceneFog::getDensity(layout->colorFogRef()) : -1.0f;
-}
-
-void uScene::setFogDensity(f32 density) {
-    if (const uAppLayout* layout = getLayout()) AppSceneFog::setDensity(layout->colorFogRef(), density);
-}
-
-bool uScene::isLayoutCameraPlaying() const {
-    const uAppLayout* layout = getLayout();
-    return layout != nullptr && layout->isCameraMotionPlaying();
-}
-
-bool uScene::isLayoutCameraRepeating() const {
-    const uAppLayout* layout = getLayout();
-    const uAppMotionCamera* camera = layout != nullptr ? layout->getCamera(0) : nullptr;
-    return camera != nullptr && camera->mRepeat && camera->mCutRepeat;
-}
+f32 uScene::getFogDensity() const { return nStageScene::layoutFogDensity(getLayout()); }
+void uScene::setFogDensity(f32 density) { nStageScene::setLayoutFogDensity(getLayout(), density); }
+bool uScene::isLayoutCameraPlaying() const { return nStageScene::isLayoutCameraPlaying(getLayout()); }
+bool uScene::isLayoutCameraRepeating() const { return nStageScene::isLayoutCameraRepeating(getLayout()); }
 
 bool uScene::askLayoutState(s32 value) const {
     const uAppLayout* layout = getLayout();

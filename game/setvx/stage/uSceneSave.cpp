@@ -21,6 +21,7 @@
 #include "game/unit/AppCharacters.h"
 #include "game/setvx/stage/uScene.h"
 #include "game/unit/SceneBlockBytes.h"
+#include "game/unit/StageSceneParts.h"
 
 namespace nQK {
 void showSceneLoadingIcon(bool on, bool option);
@@ -64,7 +65,6 @@ constexpr s32 CAMERA_POSITIONS = 32;
 constexpr s32 PLACES = 32;
 constexpr s32 BAND_CHARACTER = 21;
 constexpr s32 FIRST_BANK = 31;
-constexpr f32 CAMERA_SETTLE_DELTA = 0.1f;
 
 enum RestoreStep : u8 {
     RESTORE_START = 0,
@@ -102,10 +102,7 @@ uOrnament* ornamentOf(const uAppLayout* layout, u32 n) {
     return unit != nullptr && unit->isKindOf(&uOrnament::DTI) ? static_cast<uOrnament*>(unit) : nullptr;
 }
 
-s32 entryCount(const u8* block) {
-    const s32 count = get<s32>(block, ENTRY_COUNT);
-    return count < 0 ? 0 : count > s32(uScene::SAVE_ENTRIES) ? s32(uScene::SAVE_ENTRIES) : count;
-}
+s32 entryCount(const u8* block) { return nStageScene::blockCount(block, ENTRY_COUNT, uScene::SAVE_ENTRIES); }
 
 const u8* entryAt(const u8* block, s32 n) { return block + ENTRIES + u32(n) * ENTRY_BYTES; }
 s16 entryId(const u8* block, s32 n) { return get<s16>(entryAt(block, n), 0); }
@@ -126,13 +123,6 @@ bool archiveLoaded(s32 id) {
     bool failed = false;
     return row != nullptr && row->archive.text()[0] != '\0' && resources->isArchiveLoaded(row->archive.text(), failed) &&
            !failed;
-}
-
-bool secondCameraOnViewportZero() {
-    const sAppCamera* cameras = sAppCamera::getInstance();
-    cUnit* second = secondStageCamera();
-    return cameras != nullptr && second != nullptr && second->isKindOf(&uCamera::DTI) &&
-           cameras->getViewportCamera(0) == static_cast<uCamera*>(second);
 }
 
 }  // namespace
@@ -171,7 +161,7 @@ void uScene::storeToSave(u8* block) const {
         std::memcpy(block + BAND_WORDS, words, sizeof words);
     }
     put<s32>(block, PLACE, mPlaceNo < PLACES ? s32(mPlaceNo) : NO_PLACE);
-    block[VIEWPORT_ZERO] = secondCameraOnViewportZero() ? 1 : 0;
+    block[VIEWPORT_ZERO] = nStageScene::isOnViewportZero(secondStageCamera()) ? 1 : 0;
     u32 drawn = 0;
     u32 enabled = 0;
     for (u32 i = 0; i < LAYOUT_OBJECTS; ++i) {
@@ -183,9 +173,7 @@ void uScene::storeToSave(u8* block) const {
         block[OBJECT_KEPT] = ornament->isHideScript() ? 1 : 0;
         if (ornament->isAlive() && ornament->getMove() && ornament->getDraw()) drawn |= 1u << i;
         if (ornament->mEnable != 0) enabled |= 1u << i;
-        const uModel::Motion& layer = ornament->getMotionLayer(0);
-        const bool playing = layer.hasMotion() && layer.mFrame > 0.0f && layer.mMotionNo < NO_MOTION;
-        block[OBJECT_MOTIONS + i] = playing ? u8(layer.mMotionNo) : NO_MOTION;
+        block[OBJECT_MOTIONS + i] = nStageScene::standingMotion(*ornament);
     }
     put<u32>(block, OBJECT_DRAWN, drawn);
     put<u32>(block, OBJECT_ENABLED, enabled);
@@ -363,13 +351,7 @@ bool uScene::settleRestoredCharacters(const u8* block) {
         if (position > 0 && position < CAMERA_POSITIONS && layout != nullptr) {
             layout->changeCameraPosition(position, true, false);
             moveCourtCamera(position, true, false);
-            // The stage camera takes one short step to the position before
-            // its own save part comes back.
-            if (uAppMotionCamera* stage = motionCameraOf(stageCamera())) {
-                stage->mDeltaTime = CAMERA_SETTLE_DELTA;
-                stage->move();
-                stage->loadFromSave();
-            }
+            nStageScene::settleStageCamera(stageCamera());
         }
         mRestoreSettled = 1;
     }
@@ -391,8 +373,7 @@ bool uScene::settleRestoredCharacters(const u8* block) {
         character->setNoStart(true);
     }
     // A repeating cut starts again from its first frame under character 1.
-    uAppMotionCamera* stage = motionCameraOf(stageCamera());
-    if (stage != nullptr && stage->mRepeat && stage->mCutRepeat && getCharacterSlot(1) != nullptr) stage->mFrame = 0.0f;
+    nStageScene::restartRepeatingCut(stageCamera(), getCharacterSlot(1) != nullptr);
     return false;
 }
 

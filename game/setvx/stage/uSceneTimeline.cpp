@@ -11,7 +11,6 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAutoPlay.h"
 #include "game/camera/sAppCamera.h"
-#include "game/camera/uAppMotionCamera.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/resource/sAppResource.h"
 #include "game/screen/sAppFade.h"
@@ -20,12 +19,13 @@
 #include "game/setvx/stage/uScene.h"
 #include "game/sound/sAppSound.h"
 #include "game/table/sAppTable.h"
+#include "game/unit/SceneSkipQuestion.h"
+#include "game/unit/SceneSnapshotCamera.h"
 
 namespace nVX {
 
 namespace {
 
-constexpr f32 DEMO_END_MARGIN = 8.0f;
 constexpr f32 DEMO_FADE_FRAMES = 8.0f;
 constexpr s32 FLAG_DEMO = 2;
 constexpr s32 STREAM_FADE = 300;
@@ -159,9 +159,7 @@ void uScene::playOpeningDemo(s32 row) {
 
 void uScene::moveOpeningDemo() {
     const uScheduler* timeline = getTimeline();
-    const bool running = timeline != nullptr && timeline->getScheduler() != nullptr &&
-                         timeline->getFrameF() + DEMO_END_MARGIN < f32(timeline->getFrameNum());
-    if (running && runDemoSkip()) return;
+    if (nSkipQuestion::isDemoPlaying(timeline) && runDemoSkip()) return;
     endOpeningDemo();
 }
 
@@ -183,6 +181,8 @@ void uScene::moveDemoFade() {
 
 // ---- Snapshot ----
 
+static_assert(uScene::SNAPSHOT_CAMERA_BYTES == nSnapshotCamera::BYTES);
+
 void uScene::takeSnapshot() {
     u32 n = 0;
     for (s32 id = 0; id < s32(CHARACTER_SLOTS) && n < SNAPSHOT_CHARACTERS; ++id)
@@ -190,16 +190,7 @@ void uScene::takeSnapshot() {
             character->storeState(reinterpret_cast<cCharacterStateRecord*>(mSnapshot[n++]));
     if (n < SNAPSHOT_CHARACTERS) std::memset(mSnapshot[n], 0, 2);
     const sAppCamera* cameras = sAppCamera::getInstance();
-    const cUnit* unit = cameras != nullptr ? cameras->getAltStageCamera() : nullptr;
-    if (unit == nullptr || !unit->isKindOf(&uAppMotionCamera::DTI)) return;
-    const auto* camera = static_cast<const uAppMotionCamera*>(unit);
-    const KxVector3 eye = camera->getCameraPos();
-    const KxVector3 target = camera->getTargetPos();
-    const f32 values[11] = {eye.x, eye.y, eye.z, 0.0f, target.x, target.y, target.z, 0.0f,
-                            camera->mFov, camera->mNearPlane, camera->mFarPlane};
-    const u32 cut = camera->mCut;
-    std::memcpy(mSnapshotCamera, &cut, 4);
-    std::memcpy(mSnapshotCamera + 16, values, sizeof values);
+    if (!nSnapshotCamera::store(cameras != nullptr ? cameras->getAltStageCamera() : nullptr, mSnapshotCamera)) return;
     const sAppGUI* gui = sAppGUI::getInstance();
     const cUnit* thumbnails = gui != nullptr ? gui->peekGUI(THUMBNAIL_GUI) : nullptr;
     if (thumbnails != nullptr && thumbnails->isKindOf(&uThumbnailGUI::DTI))

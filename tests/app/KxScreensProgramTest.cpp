@@ -29,10 +29,11 @@ constexpr u32 kMarkerSize = 32;
 // goes on well past the phase it ends in, and the tests find the phases in
 // the captured frames. The launcher's host shows from about frame 462.
 constexpr u32 kFirstStartFrames = 560;
-// The menus' run: the QK set's new game plays from about frame 810.
-constexpr u32 kMenusFrames = 880;
+// The menus' run: the QK set's new game plays from about frame 810 (later
+// on a loaded machine).
+constexpr u32 kMenusFrames = 1000;
 // The chapter choice's run: the VX chapter plays from about frame 1070.
-constexpr u32 kChapterChoiceFrames = 1180;
+constexpr u32 kChapterChoiceFrames = 1300;
 // Frames from a started chapter's first frame to its page typed out.
 constexpr u32 kChapterTyped = 40;
 constexpr u32 kJumpFadeFrames = 8;

@@ -131,7 +131,9 @@ TEST(EpisodeSetAreasTest, TheLauncherMovesThroughEverySetByTheInGameAreas) {
             area = nullptr;
         }
         EXPECT_EQ(launcher->getEpisodeSet(), step.value);
-        if (step.scenario != nullptr) EXPECT_TRUE(main->getScenario()->isKindOf(step.scenario));
+        if (step.scenario != nullptr) {
+            EXPECT_TRUE(main->getScenario()->isKindOf(step.scenario));
+        }
         sAppTable* tables = main->getAppTable();
         if (step.tables == nullptr) {
             EXPECT_EQ(tables, nullptr);

@@ -87,7 +87,9 @@ TEST_F(ResourceManagerTest, StopFailsQueuedRequestsWithoutLoadingThem) {
     for (int i = 0; i < 4; ++i) {
         const std::string path = "s\\" + std::to_string(i);
         queued.push_back(mpManager->getResource(&rTestBlob::DTI, path.c_str(), sResource::OPTION_ASYNC));
-        if (i == 0) ASSERT_TRUE(waitUntil(counts.mLoadsWaiting, 1));
+        if (i == 0) {
+            ASSERT_TRUE(waitUntil(counts.mLoadsWaiting, 1));
+        }
     }
     std::thread stopper([this] { mpManager->stop(); });
     for (int i = 0; i < 1000 && !mpManager->isQuitting(); ++i) nOs::sleep(1);

@@ -53,7 +53,9 @@ TEST_F(sSyncPointTest, ThePoolIsAPowerOfTwoSharedOutAmongTheRings) {
             EXPECT_EQ(sync.getRing(r).mCallbackWPtr, c.ring - 1);
             EXPECT_EQ(sync.getRing(r).mCallbackRPtr, 0u);
             // Each ring has its own run of the pool.
-            if (r > 0) EXPECT_EQ(sync.getRing(r).mpBuffer - sync.getRing(r - 1).mpBuffer, std::ptrdiff_t(c.ring));
+            if (r > 0) {
+                EXPECT_EQ(sync.getRing(r).mpBuffer - sync.getRing(r - 1).mpBuffer, std::ptrdiff_t(c.ring));
+            }
         }
         EXPECT_EQ(sync.getRunningRing(), -1);
     }

@@ -72,7 +72,9 @@ TEST_F(AppMotionCameraRecordsTest, LayoutMotionsMergeWithTheNewestRecord) {
         mpCamera->pushLayoutMotionCommand(4, c.newer);
         const u32 expected = c.merged >= 0 ? 128 - 10 : 128 - 16;
         EXPECT_EQ(mpCamera->getStackPosition(), expected) << int(c.older) << " " << int(c.newer);
-        if (c.merged >= 0) EXPECT_EQ(mpCamera->getCommandStack()[128 - 6 + 5], c.merged);
+        if (c.merged >= 0) {
+            EXPECT_EQ(mpCamera->getCommandStack()[128 - 6 + 5], c.merged);
+        }
     }
     // Another motion number, and a stack holding only a marker.
     mpCamera = Owned<uAppMotionCamera>(kxNew<uAppMotionCamera>());

@@ -39,8 +39,12 @@ TEST(uFaderTest, ATimedFadeShowsEachFrameCountThenTheEndAndFinishesOnce) {
     for (int step = 0; step < 32; ++step) {
         fader->move();
         shown.push_back(fader->getCurrent().x);
-        if (step < 29) EXPECT_EQ(fader->mFinishes, 0u) << step;
-        if (step == 29) EXPECT_EQ(fader->mFinishes, 1u) << "the step in which mFrame reaches 30";
+        if (step < 29) {
+            EXPECT_EQ(fader->mFinishes, 0u) << step;
+        }
+        if (step == 29) {
+            EXPECT_EQ(fader->mFinishes, 1u) << "the step in which mFrame reaches 30";
+        }
     }
     for (int n = 0; n < 30; ++n) EXPECT_FLOAT_EQ(shown[n], f32(n)) << n;
     EXPECT_FLOAT_EQ(shown[30], 30.0f);
@@ -169,7 +173,9 @@ TEST_F(MasterFaderTest, LevelsMapToAlphaBytesAndZeroDrawsNothing) {
         EXPECT_EQ(mpMaster->getAlphaByte(), c.alpha) << c.level;
         const std::vector<Quad> quads = drawFrame();
         ASSERT_EQ(quads.size(), c.alpha == 0 ? 0u : 1u) << c.level;
-        if (c.alpha != 0) EXPECT_EQ(quads[0].mColor[2], u32(c.alpha) << 24 | 30u << 16 | 20u << 8 | 10u);
+        if (c.alpha != 0) {
+            EXPECT_EQ(quads[0].mColor[2], u32(c.alpha) << 24 | 30u << 16 | 20u << 8 | 10u);
+        }
     }
     mpMaster->setLowPriority(true);
     mpMaster->start(1.0f, 1.0f, 0.0f, KxColor{});

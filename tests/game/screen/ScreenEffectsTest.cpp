@@ -118,7 +118,9 @@ TEST_F(ScreenEffectTest, AFlashDrawnFrameByFrameBrightensAGreyBackgroundByItsLev
         const u32 expectedAlpha = u32(std::trunc(levels[frame] * 255.0f));
         EXPECT_EQ(alpha, expectedAlpha) << "frame " << frame + 1;
         EXPECT_EQ(pixel, (64 * (255 - expectedAlpha) + 255 * expectedAlpha) / 255) << "frame " << frame + 1;
-        if (!quads.empty()) EXPECT_EQ(quads[0].mColor[0] & 0xFFFFFFu, 0xFFFFFFu);
+        if (!quads.empty()) {
+            EXPECT_EQ(quads[0].mColor[0] & 0xFFFFFFu, 0xFFFFFFu);
+        }
     }
     EXPECT_EQ(mpFlash->getState(), u32(uFlashEffect::STATE_IDLE));
 }

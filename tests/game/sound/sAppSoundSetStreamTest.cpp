@@ -285,7 +285,9 @@ TEST_F(AppSoundSetStreamTest, ACutInSavesTheFirstFourStreamsButNeverTheVoice) {
     EXPECT_FALSE(mpSound->isVoicePlaying());
     for (u32 i = 0; i < mpSound->getStreamVoiceNum(); ++i) {
         const sSound::Voice& voice = mpSound->getStreamVoice(i);
-        if (voice.isActive()) EXPECT_EQ(voice.mpRequest, mpSound->getStreamBank(0));
+        if (voice.isActive()) {
+            EXPECT_EQ(voice.mpRequest, mpSound->getStreamBank(0));
+        }
     }
 }
 

@@ -42,7 +42,9 @@ TEST(rGUIFontTest, GlyphsAreFoundOnlyInsideTheirCodeRange) {
         const rGUIFont::Glyph* glyph = font->findGlyph(code);
         const bool present = code >= 10 && code < 400 && (code - 10) % 3 == 0;
         ASSERT_EQ(glyph != nullptr, present) << code;
-        if (glyph != nullptr) EXPECT_EQ(glyph->Code, code);
+        if (glyph != nullptr) {
+            EXPECT_EQ(glyph->Code, code);
+        }
     }
     LoadedFont empty(writeGfd(staticFont({})));
     ASSERT_TRUE(empty.ok);

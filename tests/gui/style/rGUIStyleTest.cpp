@@ -99,7 +99,9 @@ TEST(GUIStyleTest, TextsTakeTheStyleColours) {
     u32 styles = 0;
     for (const nGUI::MTag* tag = list; tag != nullptr; tag = tag->mpNext) {
         if (tag->getKind() != cGUIMessageAnalyzer::KIND_STYLE) continue;
-        if (styles++ == 0) EXPECT_EQ(tag->mSlot[2], 0x00FF00u) << "the style's R, G and B";
+        if (styles++ == 0) {
+            EXPECT_EQ(tag->mSlot[2], 0x00FF00u) << "the style's R, G and B";
+        }
     }
     EXPECT_EQ(styles, 2u) << "the opening green and its closing; blue is no style";
     gui->releaseMessageTags(&list);

@@ -39,7 +39,9 @@ TEST_F(LegSolverTest, HingeAxisBendsTowardTheTypesAxis) {
             EXPECT_TRUE(nearQuat(unit->findJoint(2)->mQuat, {0.7370f, 0, 0, 0.6759f}));
             EXPECT_TRUE(nearQuat(unit->findJoint(3)->mQuat, {-0.3257f, 0, 0, 0.9455f}));
         }
-        if (c.type == 29) EXPECT_TRUE(near3(worldPosition(unit, 4), vec(0.1f, 0.3f, 0.1f)));
+        if (c.type == 29) {
+            EXPECT_TRUE(near3(worldPosition(unit, 4), vec(0.1f, 0.3f, 0.1f)));
+        }
     }
 }
 

@@ -26,7 +26,9 @@ TEST_F(LimbSolverTest, ModelGoalBendsTowardThePoleOnEitherSide) {
         EXPECT_TRUE(near3(worldPosition(unit, 3), vec(0.1f * s, 0.3f, 0.1f)));
         EXPECT_TRUE(near3(unit->findJoint(3)->mTrans, vec(-0.4f * s, 0, 0)));
         EXPECT_TRUE(near3(unit->findJoint(1)->mTrans, vec(0.1f * s, 1, 0)));
-        if (c.type == 43) EXPECT_TRUE(nearQuat(unit->findJoint(2)->mQuat, {0, 0, 0.5559f, 0.8312f}));
+        if (c.type == 43) {
+            EXPECT_TRUE(nearQuat(unit->findJoint(2)->mQuat, {0, 0, 0.5559f, 0.8312f}));
+        }
     }
 }
 

@@ -222,7 +222,9 @@ TEST_F(FigureTest, StepsThatCouldHangOrOverflowEndInBoundedWork) {
         ASSERT_TRUE(std::isfinite(walk.mPosition));
         EXPECT_GE(walk.mPosition, 0.0f);
         EXPECT_LT(walk.mPosition, 59.0f);
-        if (!std::isfinite(c.speed)) EXPECT_EQ(walk.mPosition, 30.0f);
+        if (!std::isfinite(c.speed)) {
+            EXPECT_EQ(walk.mPosition, 30.0f);
+        }
         mpUnit->move();
     }
     // A frame count of 0: the last frame is 4294967295 and the layer never ends.

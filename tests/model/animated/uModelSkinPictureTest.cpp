@@ -411,7 +411,9 @@ TEST_F(SkinPictureTest, TheFigureWalksWithItsRootMotion) {
         // from the first to the last frame.
         const f32 swing = jointAt(unit, 4).z - hips.z;
         if (frame == 0) firstSwing = swing;
-        if (frame == 30) EXPECT_LT(swing * firstSwing, 0.0f);
+        if (frame == 30) {
+            EXPECT_LT(swing * firstSwing, 0.0f);
+        }
     }
     // Half the walk's 1.2 along z: where the hips stood is clear now.
     const KxVector3 hips = jointAt(unit, 0);

@@ -103,7 +103,9 @@ TEST_F(ModelTest, BoundaryFilesLoad) {
             ASSERT_EQ(model.mPrimitiveNum, 2u);
             EXPECT_EQ(model.mpPrimitive[1].mpBound, nullptr);
         }
-        if (file.name == "name of 127 characters") EXPECT_EQ(std::string(model.getMaterialName(0)), std::string(127, 'n'));
+        if (file.name == "name of 127 characters") {
+            EXPECT_EQ(std::string(model.getMaterialName(0)), std::string(127, 'n'));
+        }
     }
 }
 

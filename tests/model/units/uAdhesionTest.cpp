@@ -228,7 +228,9 @@ TEST(AdhesionTest, FoldingMovesAPointOntoTheTargetPlane) {
         EXPECT_NEAR(folded.z, c.expected.z, 1e-5f);
         EXPECT_EQ(folded.w, 0.0f);
         const KxVector3 n = c.n.normalized();
-        if (std::fabs(n.dot(c.source.normalized())) < 0.9999f) EXPECT_NEAR(n.dot(folded) + c.d, 0.0f, 1e-5f);
+        if (std::fabs(n.dot(c.source.normalized())) < 0.9999f) {
+            EXPECT_NEAR(n.dot(folded) + c.d, 0.0f, 1e-5f);
+        }
     }
 }
 

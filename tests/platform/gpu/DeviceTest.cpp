@@ -152,13 +152,13 @@ TEST_F(GpuDeviceTest, MapsFollowUsage) {
             BufferDesc desc;
             desc.mByteWidth = 64;
             desc.mUsage = c.usage;
-            desc.mBindFlags = c.usage == kUsageStaging ? 0 : kBindVertexBuffer;
-            desc.mCpuAccessFlags = c.usage == kUsageStaging ? (kCpuRead | kCpuWrite) : c.usage == kUsageDynamic ? kCpuWrite : 0;
+            desc.mBindFlags = c.usage == kUsageStaging ? 0u : u32(kBindVertexBuffer);
+            desc.mCpuAccessFlags = c.usage == kUsageStaging ? (kCpuRead | kCpuWrite) : c.usage == kUsageDynamic ? u32(kCpuWrite) : 0u;
             Buffer* buffer = nullptr;
             ASSERT_EQ(mpDevice->createBuffer(&desc, nullptr, &buffer), kOk);
             resource = buffer;
         } else {
-            resource = texture2D(8, 8, kRgba8, c.usage, c.usage == kUsageStaging ? 0 : kBindShaderResource);
+            resource = texture2D(8, 8, kRgba8, c.usage, c.usage == kUsageStaging ? 0u : u32(kBindShaderResource));
         }
         MappedSubresource mapped;
         EXPECT_EQ(mpContext->map(resource, 0, c.type, 0, &mapped), c.expected)
@@ -267,8 +267,8 @@ TEST_F(GpuDeviceTest, SubresourcesOfArraysAndVolumesStayApart) {
         Resource* gpu = nullptr;
         Resource* staging = nullptr;
         for (u32 usage : {kUsageDefault, kUsageStaging}) {
-            const u32 bind = usage == kUsageStaging ? 0 : kBindShaderResource;
-            const u32 cpu = usage == kUsageStaging ? kCpuRead : 0;
+            const u32 bind = usage == kUsageStaging ? 0u : u32(kBindShaderResource);
+            const u32 cpu = usage == kUsageStaging ? u32(kCpuRead) : 0u;
             Resource* made = nullptr;
             if (c.dimension == Dimension::Texture2D) {
                 Texture2DDesc desc{c.width, c.height, c.mips, c.slices, kRgba8, {1, 0}, usage, bind, cpu, 0};

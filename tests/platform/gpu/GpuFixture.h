@@ -36,7 +36,7 @@ protected:
         desc.mFormat = format;
         desc.mUsage = usage;
         desc.mBindFlags = bind;
-        desc.mCpuAccessFlags = usage == kUsageStaging ? (kCpuRead | kCpuWrite) : usage == kUsageDynamic ? kCpuWrite : 0;
+        desc.mCpuAccessFlags = usage == kUsageStaging ? (kCpuRead | kCpuWrite) : usage == kUsageDynamic ? u32(kCpuWrite) : 0u;
         Texture2D* made = nullptr;
         EXPECT_EQ(mpDevice->createTexture2D(&desc, initial, &made), kOk);
         return made;

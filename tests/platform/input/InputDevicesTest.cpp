@@ -37,7 +37,9 @@ TEST(InputScanCodesTest, EveryMappedSdlKeyLandsOnAScanCodeOfTheKeyTable) {
         bool inTable = false;
         for (const nInput::ScanPair& pair : nInput::kScanPairs) inTable |= pair.mScanCode == scan;
         // The few keys the layout's table leaves out still reach the scan-state bytes.
-        if (!inTable) EXPECT_TRUE(scan == 0x0D || scan == 0x28 || scan == 0x29 || scan == 0x73) << sdl;
+        if (!inTable) {
+            EXPECT_TRUE(scan == 0x0D || scan == 0x28 || scan == 0x29 || scan == 0x73) << sdl;
+        }
     }
 }
 

@@ -147,8 +147,12 @@ TEST_F(ClearTest, TheSceneClearsFlagsFollowAlphaAndTheAlwaysFlag) {
         const u32 before = mDraw.getClearCount();
         mDraw.clearScene(nullptr, c.colour, c.always);
         ASSERT_EQ(mDraw.getClearCount() - before, c.flags < 0 ? 0u : 1u);
-        if (c.flags >= 0) EXPECT_EQ(mDraw.getClear(before).mFlags, u32(c.flags));
-        if (c.viewport < 8) EXPECT_EQ(mDraw.getSceneTargetIndex(), 1u);
+        if (c.flags >= 0) {
+            EXPECT_EQ(mDraw.getClear(before).mFlags, u32(c.flags));
+        }
+        if (c.viewport < 8) {
+            EXPECT_EQ(mDraw.getSceneTargetIndex(), 1u);
+        }
     }
 }
 

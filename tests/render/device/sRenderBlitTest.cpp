@@ -92,7 +92,9 @@ TEST_F(BlitTest, WithTheClearLastFlagOnlyA1x1LevelIsClearedInsteadOfFiltered) {
         newFrame();
         render().generateMipmaps(mDraw, texture, nullptr, 0xE8A1443A, c.clearLast);
         EXPECT_EQ(mDraw.getClearCount(), c.clears);
-        if (c.clears != 0) EXPECT_EQ(mDraw.getClear(0).mViewport, (cDraw::Rect{0, 0, 1, 1}));
+        if (c.clears != 0) {
+            EXPECT_EQ(mDraw.getClear(0).mViewport, (cDraw::Rect{0, 0, 1, 1}));
+        }
         u32 draws = 0;
         for (u32 i = 0; i < mDraw.getItemCount(); ++i) {
             draws += commandKindOf(*static_cast<const u32*>(mDraw.getItem(i)->mpCommand)) == kCommandDraw ? 1 : 0;

@@ -109,7 +109,7 @@ TEST_F(cPrimTest, TheTagStackHoldsFiveTagsOverItsBaseLevel) {
 }
 
 TEST_F(cPrimTest, EqualTexturesShareARecordAndBlocksComeInSixtyFours) {
-    int a, b, c, d;
+    int a = 0, b = 0, c = 0, d = 0;
     const u32 first = primitiveSelectRecord(*mpPrim, &a, &b, &c, &d);
     EXPECT_EQ(first, 1u);
     EXPECT_EQ(primitiveSelectRecord(*mpPrim, &a, &b, &c, &d), first);

@@ -164,9 +164,15 @@ TEST(ShaderProgramListTest, DefinedNamesFollowTheVersionLineAndSelectDirectives)
         std::set<std::string> names;
         for (const auto& resource : reflection.mResources) names.insert(resource.mName);
         const std::string which = name;
-        if (which == "p.frag") EXPECT_EQ(names, (std::set<std::string>{"CB762"}));
-        if (which == "p.frag+A") EXPECT_EQ(names, (std::set<std::string>{"CB761", "CB763"}));
-        if (which == "p.frag+A+B") EXPECT_EQ(names, (std::set<std::string>{"CB761"}));
+        if (which == "p.frag") {
+            EXPECT_EQ(names, (std::set<std::string>{"CB762"}));
+        }
+        if (which == "p.frag+A") {
+            EXPECT_EQ(names, (std::set<std::string>{"CB761", "CB763"}));
+        }
+        if (which == "p.frag+A+B") {
+            EXPECT_EQ(names, (std::set<std::string>{"CB761"}));
+        }
     }
 }
 

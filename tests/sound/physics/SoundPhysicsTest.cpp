@@ -78,7 +78,9 @@ TEST_F(SoundPhysicsTest, RigidBodyTablesByMaterial) {
     EXPECT_EQ(loaded->getTableEntry(Rigid::FIRST, 3), 1); // the second of material 3
     EXPECT_EQ(loaded->getTableEntry(Rigid::FIRST, Rigid::ANY_MATERIAL), 2);
     for (u32 m = 0; m < Rigid::TABLE_SIZE; ++m) {
-        if (m != 3 && m != Rigid::ANY_MATERIAL) EXPECT_EQ(loaded->getTableEntry(Rigid::FIRST, m), -1) << m;
+        if (m != 3 && m != Rigid::ANY_MATERIAL) {
+            EXPECT_EQ(loaded->getTableEntry(Rigid::FIRST, m), -1) << m;
+        }
     }
     // Slides sorted by material, higher first, then by speed, higher first.
     EXPECT_EQ(loaded->getTableEntry(Rigid::SLIDE, 9), 0);

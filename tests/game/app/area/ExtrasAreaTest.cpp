@@ -56,7 +56,9 @@ protected:
     }
     Area* enterMenu() {
         Area* area = enter();
-        if (area != nullptr) EXPECT_TRUE(until(area, Area::ROUTINE_MENU, 1));
+        if (area != nullptr) {
+            EXPECT_TRUE(until(area, Area::ROUTINE_MENU, 1));
+        }
         return area;
     }
     // From the menu's first entry to entry `moves` presses away, decided.

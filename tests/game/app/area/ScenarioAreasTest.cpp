@@ -358,8 +358,11 @@ TEST_F(ScenarioAreasTest, TheVXScriptDataPathFitsOneHundredTwentyEightBytesWithT
         EXPECT_EQ(built, c.path != nullptr) << c.set << " " << c.name.size();
         EXPECT_LT(std::strlen(path), cScriptFileName::PATH_SIZE_VX) << "terminated within the 128 bytes";
         EXPECT_EQ(path[cScriptFileName::PATH_SIZE_VX], '#') << "nothing past the 128 bytes";
-        if (c.path == nullptr) EXPECT_STREQ(path, "");
-        else if (std::strcmp(c.path, "fits") != 0) EXPECT_STREQ(path, c.path);
+        if (c.path == nullptr) {
+            EXPECT_STREQ(path, "");
+        } else if (std::strcmp(c.path, "fits") != 0) {
+            EXPECT_STREQ(path, c.path);
+        }
     }
     mSystems.setEpisodeSet(1);
     cScriptFileName file;

@@ -243,7 +243,9 @@ TEST_F(LoadingScreenTest, EachMissingSlotNeedsAnotherBlockOfFreeSpace) {
         frameUntil([&] { return loading()->getStep() > 3 || shown(34); });
         EXPECT_EQ(shown(34), !c.passes) << c.freeBytes;
         EXPECT_EQ(loading()->getMissingSlots(), c.foundSlots == all ? 0 : 3);
-        if (c.passes) EXPECT_EQ(loading()->getStep(), 5) << "a first start";
+        if (c.passes) {
+            EXPECT_EQ(loading()->getStep(), 5) << "a first start";
+        }
     }
 }
 

@@ -234,7 +234,9 @@ TEST_F(sAppAreaTest, RestartChapterStopsAtTheSetsScenarioLimit) {
         mSystems.mpAreas->restartChapter();
         EXPECT_EQ(request.isKind(cJumpRequest::KIND_JUMP), files) << set << " " << scenario;
         EXPECT_EQ(mSystems.mpAreas->getRequestArea() != nullptr, files) << set << " " << scenario;
-        if (files) EXPECT_EQ(request.mScriptNo, set == 2 ? 55 : -1);
+        if (files) {
+            EXPECT_EQ(request.mScriptNo, set == 2 ? 55 : -1);
+        }
     }
 }
 

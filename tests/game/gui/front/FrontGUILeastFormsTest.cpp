@@ -267,7 +267,9 @@ TEST_F(FrontGUILeastFormsTest, SaveDataRoutinesLoadSoundFilesAndCreateOnlyMissin
         EXPECT_EQ(saveData->mRno & 0xFFu, 0u) << int(c.routine);
         EXPECT_EQ(saveData->isFound(), c.found) << int(c.routine) << " " << c.slot;
         EXPECT_EQ(saveData->isErrorShown(), c.error) << int(c.routine) << " " << c.slot;
-        if (c.file != nullptr) EXPECT_TRUE(mStorage.exists(c.file)) << c.file;
+        if (c.file != nullptr) {
+            EXPECT_TRUE(mStorage.exists(c.file)) << c.file;
+        }
     }
     EXPECT_EQ(mStorage.get("gear_game06.dat"), damaged) << "a damaged file is never written";
     EXPECT_FALSE(mpSave->isSlotUsed(5)) << "an empty slot has no summary tag";

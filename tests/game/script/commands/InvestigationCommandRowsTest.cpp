@@ -78,7 +78,9 @@ void runFamilyRows(Fixture& f, u8 set) {
         const bool listed = (row.sets & set) != 0;
         const auto& dispatch = Player::getDispatch();
         const bool present = dispatch.handlerOf(row.opcode) != nullptr;
-        if (listed) EXPECT_TRUE(present) << row.opcode;
+        if (listed) {
+            EXPECT_TRUE(present) << row.opcode;
+        }
         if (!listed) {
             // The QK set's table lists its no-op icon opcodes as doing nothing.
             EXPECT_TRUE(!present || (set == kQK && row.opcode == 686)) << row.opcode << ": does nothing in this set";
@@ -102,7 +104,9 @@ void runFamilyRows(Fixture& f, u8 set) {
                 EXPECT_LE(frames, row.frames) << name;
             }
             EXPECT_EQ(f.player().mWork[0], 0x5A5Au) << name;
-            if (!row.jumps) EXPECT_EQ(f.player().mReqLabelNo, 0u) << name;
+            if (!row.jumps) {
+                EXPECT_EQ(f.player().mReqLabelNo, 0u) << name;
+            }
         }
     }
     f.player().clear();

@@ -197,7 +197,9 @@ TEST_F(StageModelTest, ActorViewportsByFlagsViewTypeAndCancelledCamera) {
         model->updateDrawView();
         EXPECT_EQ(model->getDrawView(), c.views) << c.flag << " " << c.viewType << " " << c.cancel;
         EXPECT_EQ(mpCameras->getViewport(1).mVisible, c.motionVisible) << c.flag << " " << c.viewType;
-        if (c.flag == 40) EXPECT_EQ(model->mLayoutVisibility, 0xFFFFFFFFu);
+        if (c.flag == 40) {
+            EXPECT_EQ(model->mLayoutVisibility, 0xFFFFFFFFu);
+        }
         if (c.flag >= 0) setFlag(c.flag, false);
     }
     model->mUpdateDrawView = false;

@@ -40,7 +40,9 @@ std::string bytesOf(u16 type, const Object& description) {
     KxObject* root = nStageWriter::build(description, error);
     EXPECT_NE(root, nullptr) << error;
     std::string bytes;
-    if (root != nullptr) EXPECT_TRUE(nStageWriter::fileBytes(root, type, bytes));
+    if (root != nullptr) {
+        EXPECT_TRUE(nStageWriter::fileBytes(root, type, bytes));
+    }
     kxDelete(root);
     return bytes;
 }
@@ -127,7 +129,9 @@ TEST(StageFileTest, AnotherTypeOrABrokenFileLeavesTheResourceUnread) {
     for (const Case& c : cases) {
         Owned<nQK::rCameraPosition> table(kxNew<nQK::rCameraPosition>());
         EXPECT_FALSE(loadInto(*table, c.bytes)) << c.name;
-        if (std::strcmp(c.name, "cut short") != 0) EXPECT_EQ(table->getCut(0), -1) << c.name;
+        if (std::strcmp(c.name, "cut short") != 0) {
+            EXPECT_EQ(table->getCut(0), -1) << c.name;
+        }
     }
     Owned<nQK::rCharacter> character(kxNew<nQK::rCharacter>());
     EXPECT_FALSE(loadInto(*character, cpos));

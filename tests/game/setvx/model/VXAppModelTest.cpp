@@ -94,7 +94,9 @@ TEST_F(VXAppModelTest, ViewportsFollowTheFlagsTheLimitAndTheCancelledCamera) {
         model->updateDrawView();
         EXPECT_EQ(model->getDrawView(), c.views) << c.flags.size() << " " << c.cancel << " " << c.limit;
         EXPECT_EQ(mpCameras->getViewport(1).mVisible, c.motionVisible) << c.cancel;
-        if (c.flags == std::vector<s32>{40}) EXPECT_EQ(model->getViewLimit(), -1) << "flag 40 lifts the limit";
+        if (c.flags == std::vector<s32>{40}) {
+            EXPECT_EQ(model->getViewLimit(), -1) << "flag 40 lifts the limit";
+        }
         for (s32 flag : c.flags) setFlag(flag, false);
     }
     model->mUpdateDrawView = false;

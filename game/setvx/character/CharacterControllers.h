@@ -8,11 +8,7 @@
 // event properties whose written value picks the variant (0: nothing).
 #include "core/math/KxVector.h"
 #include "core/object/KxObject.h"
-
-class cResource;
-namespace nDraw {
-class Material;
-}  // namespace nDraw
+#include "game/setqk/character/CharacterMaterialParts.h"
 
 namespace nVX {
 
@@ -93,31 +89,10 @@ public:
     uCharacter* mpOwner = nullptr;
     s32 mControlId = -1;
     KxVector2 mUVOffset{};
-
-private:
-    // The first material of the control id (the first material for a
-    // negative id), or null.
-    nDraw::Material* readMaterial() const;
 };
 
-class cCharacterMaterialCtrl : public KxObject {
+class cCharacterMaterialCtrl : public CharacterMaterialCtrlParts<cCharacterMaterial, uCharacter> {
     KX_DECLARE_CLASS(cCharacterMaterialCtrl)
-
-public:
-    static constexpr u32 MATERIAL_NUM = 8;
-
-    void buildPropertyList(KxPropertyList& list) override;
-    void setOwner(uCharacter* owner);
-    // Every control addresses no control id.
-    void clearControlIds();
-
-    uCharacter* mpOwner = nullptr;
-    cCharacterMaterial mMaterial[MATERIAL_NUM];
-
-private:
-    KxObject* getMaterialValue(u32 index) { return index < MATERIAL_NUM ? &mMaterial[index] : nullptr; }
-    u32 getMaterialCount() const { return MATERIAL_NUM; }
-    void resizeNothing(u32) {}
 };
 
 // ---- Face, quake and flash ----

@@ -1,10 +1,7 @@
 #include "game/setqk/character/CharacterActionCtrl.h"
 
-#include <cmath>
-
 #include "app/unit/KxClassLineage.h"
 #include "app/unit/rScheduler.h"
-#include "app/unit/sUnit.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "game/camera/uAppEffect.h"
@@ -40,35 +37,6 @@ bool namesCharacter(const rScheduler::Track* track) {
 bool isPlainEffect(const cUnit* unit) { return unit != nullptr && unit->getDTI() == &uAppEffect::DTI; }
 
 }  // namespace
-
-cCharacterActionCtrl::cCharacterActionCtrl() {
-    mScheduler.mSpeed = 0.0f;
-    for (u32 k = 0; k < 4; ++k) getScheduler(k).mDeleteUnits = false;
-    for (u32 k = 1; k < 4; ++k) getScheduler(k).mSpeed = 1.0f;
-}
-
-cCharacterActionCtrl::~cCharacterActionCtrl() {
-    // The owner is never the schedulers' to delete, and the units of their
-    // tracks only once release allowed it.
-    for (u32 k = 0; k < 4; ++k) {
-        uScheduler& scheduler = getScheduler(k);
-        const u32 count = scheduler.mDeleteUnits ? 1 : scheduler.getUnitNum();
-        for (u32 i = 0; i < count; ++i) scheduler.setUnit(nullptr, i);
-    }
-}
-
-uScheduler& cCharacterActionCtrl::getScheduler(u32 k) {
-    switch (k) {
-    case 1:
-        return mBlendScheduler1;
-    case 2:
-        return mBlendScheduler2;
-    case 3:
-        return mBlendScheduler3;
-    default:
-        return mScheduler;
-    }
-}
 
 void cCharacterActionCtrl::buildPropertyList(KxPropertyList& list) {
     using T = cCharacterActionCtrl;
@@ -107,22 +75,6 @@ void cCharacterActionCtrl::stamp(rScheduler* timeline) const {
     timeline->setTrackLine(1, controlled ? CONTROLLED_LINE : ATTACH_LINE);
 }
 
-void cCharacterActionCtrl::attach(uScheduler& scheduler, rScheduler* timeline, bool loop, cUnit* carried) {
-    scheduler.setUnit(nullptr, 0);
-    if (carried != nullptr) scheduler.setUnit(nullptr, 1);
-    sUnit* units = sUnit::getInstance();
-    const bool filed = units != nullptr && scheduler.getMoveLine() == cUnit::MOVE_LINE_NONE &&
-                       units->addUnit(ATTACH_LINE, &scheduler, 0);
-    scheduler.setScheduler(timeline);
-    scheduler.setPause(false);
-    scheduler.mLoop = loop;
-    scheduler.setUnit(mpOwner, 0);
-    if (carried != nullptr) scheduler.setUnit(carried, 1);
-    scheduler.mDeltaTime = APPLY_STEP;
-    scheduler.move();
-    if (filed) units->removeUnit(&scheduler);
-}
-
 cUnit* cCharacterActionCtrl::findCarriedUnit(rScheduler* timeline) const {
     const rScheduler* current = mScheduler.getScheduler();
     if (current == nullptr || timeline == nullptr) return nullptr;
@@ -140,15 +92,6 @@ void cCharacterActionCtrl::releaseSurvivingEffects() {
     }
 }
 
-void cCharacterActionCtrl::reapply(uScheduler& scheduler) {
-    if (scheduler.getScheduler() == nullptr) return;
-    const f32 count = f32(scheduler.getFrameNum());
-    if (std::floor(scheduler.getFrameF()) >= count) scheduler.setFrameF(scheduler.getFrameF() - APPLY_STEP);
-    scheduler.mDeltaTime = APPLY_STEP;
-    scheduler.requestEvaluation();
-    scheduler.move();
-}
-
 void cCharacterActionCtrl::setAction(s32 n) {
     rScheduler* timeline = nullptr;
     bool loop = false;
@@ -159,12 +102,8 @@ void cCharacterActionCtrl::setAction(s32 n) {
     stamp(timeline);
     cUnit* carried = findCarriedUnit(timeline);
     if (mScheduler.getScheduler() != nullptr && n != mActionNo) releaseSurvivingEffects();
-    attach(mScheduler, timeline, loop, carried);
-    mHasEffect = false;
-    for (u32 i = 1; i < mScheduler.getUnitNum(); ++i) {
-        const cUnit* unit = mScheduler.getUnit(i);
-        if (unit != nullptr && unit->isKindOf(&uAppEffect::DTI)) mHasEffect = true;
-    }
+    bind(mScheduler, timeline, loop, mpOwner, carried);
+    mHasEffect = hasEffectUnit();
     if (n != mActionNo) mEndState = END_RUNNING;
     mActionNo = n;
     mState = STATE_RUNNING;
@@ -191,7 +130,7 @@ void cCharacterActionCtrl::startBlend(uScheduler& scheduler, s32 n) {
     if (findEntry(n, timeline, loop) == nullptr) return;
     stamp(timeline);
     if (timeline == scheduler.getScheduler()) return;
-    attach(scheduler, timeline, loop, nullptr);
+    bind(scheduler, timeline, loop, mpOwner, nullptr);
 }
 
 void cCharacterActionCtrl::removeBlend(u32 k) {
@@ -207,7 +146,7 @@ void cCharacterActionCtrl::removeBlend(u32 k) {
     mpOwner->resetAllMaterials();
     mpOwner->clearEyeOverrideBits();
     // The timelines below the removed one write their values again.
-    for (u32 below = 0; below < k; ++below) reapply(getScheduler(below));
+    for (u32 below = 0; below < k; ++below) reevaluate(getScheduler(below));
 }
 
 void cCharacterActionCtrl::setBlend1(s32 n, bool useWait, bool useTalk) {
@@ -238,8 +177,8 @@ void cCharacterActionCtrl::setBlend2(s32 n, bool useWait, bool useTalk) {
         mpOwner->applyPartsDisp(true);
         mpOwner->resetAllMaterials();
         mpOwner->clearEyeOverrideBits();
-        reapply(mScheduler);
-        reapply(mBlendScheduler1);
+        reevaluate(mScheduler);
+        reevaluate(mBlendScheduler1);
     } else {
         startBlend(mBlendScheduler2, n);
     }
@@ -253,10 +192,6 @@ void cCharacterActionCtrl::setBlend3(s32 n) {
     } else {
         startBlend(mBlendScheduler3, n);
     }
-}
-
-void cCharacterActionCtrl::setSpeed(f32 speed) {
-    for (u32 k = 0; k < 4; ++k) getScheduler(k).mSpeed = speed;
 }
 
 // ---- Frame step ----

@@ -1,13 +1,9 @@
 #include "game/setvx/character/CharacterActionCtrl.h"
 
-#include <cmath>
-
 #include "app/unit/KxClassLineage.h"
 #include "app/unit/rScheduler.h"
-#include "app/unit/sUnit.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
-#include "game/camera/uAppEffect.h"
 #include "game/setvx/character/uCharacter.h"
 
 KX_DEFINE_CLASS_NAMED(nVX::cCharacterActionCtrl, "nVX::uCharacter::cActionCtrl", KxObject, 0);
@@ -37,30 +33,6 @@ bool tracksCharacter(const rScheduler* timeline) {
 }  // namespace
 
 // ---- Action controller ----
-
-cCharacterActionCtrl::cCharacterActionCtrl() {
-    mScheduler.mSpeed = 0.0f;
-    for (u32 k = 0; k < SCHEDULER_NUM; ++k) getScheduler(k).mDeleteUnits = false;
-}
-
-cCharacterActionCtrl::~cCharacterActionCtrl() {
-    // The owner is never the schedulers' to delete; the other track units
-    // only once the controller is at rest.
-    for (u32 k = 0; k < SCHEDULER_NUM; ++k) {
-        uScheduler& scheduler = getScheduler(k);
-        const u32 count = scheduler.mDeleteUnits ? 1 : scheduler.getUnitNum();
-        for (u32 i = 0; i < count; ++i) scheduler.setUnit(nullptr, i);
-    }
-}
-
-uScheduler& cCharacterActionCtrl::getScheduler(u32 k) {
-    switch (k) {
-        case 1: return mBlendScheduler1;
-        case 2: return mBlendScheduler2;
-        case 3: return mBlendScheduler3;
-        default: return mScheduler;
-    }
-}
 
 void cCharacterActionCtrl::buildPropertyList(KxPropertyList& list) {
     using T = cCharacterActionCtrl;
@@ -96,22 +68,6 @@ void cCharacterActionCtrl::stamp(rScheduler* timeline) const {
     timeline->setTrackLine(1, mpOwner->mpController.get() != nullptr ? CONTROLLED_LINE : OWN_LINE);
 }
 
-void cCharacterActionCtrl::bind(uScheduler& scheduler, rScheduler* timeline, bool loop, cUnit* partner) {
-    scheduler.setUnit(nullptr, 0);
-    if (partner != nullptr) scheduler.setUnit(nullptr, 1);
-    sUnit* units = sUnit::getInstance();
-    const bool filed = units != nullptr && scheduler.getMoveLine() == cUnit::MOVE_LINE_NONE &&
-                       units->addUnit(OWN_LINE, &scheduler, 0);
-    scheduler.setScheduler(timeline);
-    scheduler.setPause(false);
-    scheduler.mLoop = loop;
-    scheduler.setUnit(mpOwner, 0);
-    if (partner != nullptr) scheduler.setUnit(partner, 1);
-    scheduler.mDeltaTime = APPLY_STEP;
-    scheduler.move();
-    if (filed) units->removeUnit(&scheduler);
-}
-
 cUnit* cCharacterActionCtrl::findPartner(rScheduler* timeline) const {
     const rScheduler* current = mScheduler.getScheduler();
     if (current == nullptr || !tracksCharacter(current) || !tracksCharacter(timeline)) return nullptr;
@@ -121,15 +77,6 @@ cUnit* cCharacterActionCtrl::findPartner(rScheduler* timeline) const {
 void cCharacterActionCtrl::unbind(uScheduler& scheduler) {
     scheduler.setUnit(nullptr, 0);
     scheduler.setScheduler(nullptr);
-}
-
-void cCharacterActionCtrl::reevaluate(uScheduler& scheduler) {
-    if (scheduler.getScheduler() == nullptr) return;
-    if (std::floor(scheduler.getFrameF()) >= f32(scheduler.getFrameNum()))
-        scheduler.setFrameF(scheduler.getFrameF() - APPLY_STEP);
-    scheduler.mDeltaTime = APPLY_STEP;
-    scheduler.requestEvaluation();
-    scheduler.move();
 }
 
 void cCharacterActionCtrl::resetLooks() {
@@ -144,12 +91,8 @@ void cCharacterActionCtrl::setAction(s32 n) {
     resetLooks();
     cUnit* partner = findPartner(timeline);
     stamp(timeline);
-    bind(mScheduler, timeline, loop, partner);
-    mHasEffect = false;
-    for (u32 i = 1; i < mScheduler.getUnitNum(); ++i) {
-        const cUnit* unit = mScheduler.getUnit(i);
-        if (unit != nullptr && unit->isKindOf(&uAppEffect::DTI)) mHasEffect = true;
-    }
+    bind(mScheduler, timeline, loop, mpOwner, partner);
+    mHasEffect = hasEffectUnit();
     mActionNo = n;
     mPendingAction = -1;
     mMode = MODE_RUNNING;
@@ -161,7 +104,7 @@ void cCharacterActionCtrl::bindBlend(uScheduler& scheduler, s32 n) {
     if (timeline == nullptr) return;
     stamp(timeline);
     if (timeline == scheduler.getScheduler()) return;
-    bind(scheduler, timeline, loop, nullptr);
+    bind(scheduler, timeline, loop, mpOwner, nullptr);
 }
 
 s32 cCharacterActionCtrl::facialMotion(s32 n, u32 index, bool upper) const {
@@ -222,10 +165,6 @@ void cCharacterActionCtrl::setBlend3(s32 n) {
     mpOwner->mMotionCtrl.setBlendNo3(cCharacterMotionCtrl::NO_MOTION);
     resetLooks();
     for (u32 k = 0; k < 3; ++k) reevaluate(getScheduler(k));
-}
-
-void cCharacterActionCtrl::setSpeed(f32 speed) {
-    for (u32 k = 0; k < SCHEDULER_NUM; ++k) getScheduler(k).mSpeed = speed;
 }
 
 void cCharacterActionCtrl::update() {

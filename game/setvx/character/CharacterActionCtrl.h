@@ -5,38 +5,29 @@
 // main timeline and three blend timelines (the lower face, the upper face
 // and a free blend) run on four embedded schedulers that only this
 // controller steps; the face blends switch between a wait and a talk
-// variant while the character talks.
+// variant while the character talks (the schedulers: CharacterActionParts.h).
 //
 // nVX::uCharacter::cMotionCtrl is the property face of the model's motion
 // layers: layer 0 the body, blend layers 1-3; it starts motions on the model
 // and keeps the event byte the timelines raise.
-#include "app/unit/uScheduler.h"
-#include "core/object/KxObject.h"
+#include "game/setqk/character/CharacterActionParts.h"
 
-class rScheduler;
 class uModelMotion;
 
 namespace nVX {
 
 class uCharacter;
 
-class cCharacterActionCtrl : public KxObject {
+class cCharacterActionCtrl : public CharacterActionParts {
     KX_DECLARE_CLASS(cCharacterActionCtrl)
 
 public:
     enum Mode : s32 { MODE_IDLE = 0, MODE_RUNNING = 1, MODE_PENDING = 2, MODE_REST = 3 };
     // The lines a timeline is stamped with: the character's own, or the one
     // of a character that has a controlling character.
-    static constexpr u32 OWN_LINE = 8;
+    static constexpr u32 OWN_LINE = BIND_LINE;
     static constexpr u32 CONTROLLED_LINE = 9;
-    // The frame time of the binding and re-evaluation steps.
-    static constexpr f32 APPLY_STEP = 0.01f;
-    static constexpr u32 SCHEDULER_NUM = 4;
 
-    cCharacterActionCtrl();
-    ~cCharacterActionCtrl() override;
-    cCharacterActionCtrl(const cCharacterActionCtrl&) = delete;
-    cCharacterActionCtrl& operator=(const cCharacterActionCtrl&) = delete;
     void buildPropertyList(KxPropertyList& list) override;
     void setOwner(uCharacter* owner) { mpOwner = owner; }
 
@@ -49,23 +40,17 @@ public:
     void setLowerFacial(s32 n, bool waitAllowed, bool talkAllowed);
     void setUpperFacial(s32 n, bool waitAllowed, bool talkAllowed);
     void setBlend3(s32 n);
-    void setSpeed(f32 speed);
     void update();
     // The character is being deleted: the schedulers let their track units
     // go with them.
     void rest();
 
-    uScheduler& getScheduler(u32 k);
     s32 getAction() const { return mActionNo; }
     f32 getFrame() const { return mScheduler.getFrameF(); }
     bool isLooping() const { return mScheduler.mLoop; }
 
     s32 mMode = MODE_IDLE;
     uCharacter* mpOwner = nullptr;
-    uScheduler mScheduler;
-    uScheduler mBlendScheduler1;
-    uScheduler mBlendScheduler2;
-    uScheduler mBlendScheduler3;
     s32 mActionNo = -1;
     s32 mBlendNo1 = -1;
     s32 mBlendNo2 = -1;
@@ -90,14 +75,9 @@ public:
 private:
     rScheduler* findTimeline(s32 n, bool& loop) const;
     void stamp(rScheduler* timeline) const;
-    // Binds the timeline to the scheduler and evaluates it once; a partner
-    // unit is bound to slot 1.
-    void bind(uScheduler& scheduler, rScheduler* timeline, bool loop, cUnit* partner);
     void bindBlend(uScheduler& scheduler, s32 n);
     cUnit* findPartner(rScheduler* timeline) const;
     void unbind(uScheduler& scheduler);
-    // The tracks written again at the current frame.
-    void reevaluate(uScheduler& scheduler);
     void resetLooks();
     s32 facialMotion(s32 n, u32 index, bool upper) const;
 
@@ -111,7 +91,6 @@ private:
     void setBlend3Value(s32 n) { setBlend3(n); }
     f32 getFrameValue() const { return mScheduler.getFrameF(); }
     void setFrameValue(f32 frame) { mScheduler.setFrameF(frame); }
-    f32 getSpeed() const { return mScheduler.mSpeed; }
     void setSpeedValue(f32 speed) { setSpeed(speed); }
 };
 

@@ -198,40 +198,9 @@ void cCharacterActionCtrl::rest() {
 
 // ---- Motion controller ----
 
-namespace {
-
-// A new blend motion holds frame 1 unless a timeline drives it.
-constexpr f32 BLEND_START_FRAME = 1.0f;
-
-}  // namespace
-
 void cCharacterMotionCtrl::buildPropertyList(KxPropertyList& list) {
-    using T = cCharacterMotionCtrl;
-    list.add(KxProperty::accessor<&T::getMotionNo, &T::setMotionValue>(this, "MotionNo", KX_PROP_TYPE_U32));
-    list.add(KxProperty::accessor<&T::getFrame, &T::setFrame>(this, "Frame", KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getSpeed, &T::setSpeed>(this, "Speed", KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getBlend1, &T::setBlend1Value>(this, "BlendNo1", KX_PROP_TYPE_U32));
-    list.add(KxProperty::accessor<&T::getBlendFrame1, &T::setBlendFrame1>(this, "BlendFrame1", KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getBlendSpeed1, &T::setBlendSpeed1>(this, "BlendSpeed1", KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getBlend2, &T::setBlend2Value>(this, "BlendNo2", KX_PROP_TYPE_U32));
-    list.add(KxProperty::accessor<&T::getBlendFrame2, &T::setBlendFrame2>(this, "BlendFrame2", KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getBlendSpeed2, &T::setBlendSpeed2>(this, "BlendSpeed2", KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getBlend3, &T::setBlend3Value>(this, "BlendNo3", KX_PROP_TYPE_U32));
-    list.add(KxProperty::accessor<&T::getBlendFrame3, &T::setBlendFrame3>(this, "BlendFrame3", KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getBlendSpeed3, &T::setBlendSpeed3>(this, "BlendSpeed3", KX_PROP_TYPE_F32));
-    list.add(KxProperty::arrayAccessor<&T::getPartsDisp, &T::setPartsDisp, &T::getPartsCount, &T::resizeNothing>(
-        this, "PartsDisp", KX_PROP_TYPE_BOOL));
-    list.add(KxProperty::accessor<&T::getEvent, &T::setEvent>(this, "Event", KX_PROP_TYPE_U8));
-    list.add(KxProperty::field(this, "mEventEnable", KX_PROP_TYPE_BOOL, &mEventEnable));
-}
-
-uModelMotion* cCharacterMotionCtrl::layer(u32 k) const {
-    return mpOwner != nullptr && k < uModel::LAYER_NUM ? &mpOwner->getMotionLayer(k) : nullptr;
-}
-
-void cCharacterMotionCtrl::setMotionAttr(u32 attr) {
-    mMotionAttr = attr;
-    for (u32 k = 0; mpOwner != nullptr && k < uModel::LAYER_NUM; ++k) mpOwner->getMotionLayer(k).mAttr = attr;
+    addLayerProperties(list, this);
+    addPartsAndEventProperties(list, this);
 }
 
 u32 cCharacterMotionCtrl::getMotionNo() const {
@@ -256,12 +225,7 @@ void cCharacterMotionCtrl::setMotionNo(u32 m) {
     mpOwner->playMotion(m, interpolation, 0.0f, base->mSpeed, mMotionAttr);
     mEvent = 0;
     if (keptCount >= 0.0f) base->mInterCount = keptCount;
-    const f32 placed = start > base->mFrameMax ? base->mFrameMax - 1.0f : start;
-    base->mFrame = base->mPosition = placed;
-}
-
-void cCharacterMotionCtrl::playBlend(u32 k, u32 m, f32 interpolation) {
-    if (mpOwner != nullptr) mpOwner->playMotionLayer(k, m, interpolation, BLEND_START_FRAME, f32(mMotionAttr), 0);
+    placeFrame(*base, start);
 }
 
 void cCharacterMotionCtrl::setBlendNo1(u32 m) {
@@ -286,42 +250,9 @@ void cCharacterMotionCtrl::update() {
     if (base != nullptr && mEvent == 1 && mEventFrame < 0.0f) mEventFrame = base->mFrame;
 }
 
-void cCharacterMotionCtrl::setFrame(f32 frame) {
-    uModelMotion* base = layer(0);
-    if (base == nullptr) return;
-    const f32 placed = frame > base->mFrameMax ? base->mFrameMax - 1.0f : frame;
-    base->mFrame = base->mPosition = placed;
-}
-
 void cCharacterMotionCtrl::setEvent(u8 event) {
     mEvent = event;
     if (event == 0) mEventFrame = -1.0f;
-}
-
-f32 cCharacterMotionCtrl::getLayerFrame(u32 k) const {
-    const uModelMotion* motion = layer(k);
-    return motion != nullptr ? motion->mFrame : 0.0f;
-}
-
-void cCharacterMotionCtrl::setLayerFrame(u32 k, f32 frame) {
-    if (uModelMotion* motion = layer(k)) motion->mFrame = motion->mPosition = frame;
-}
-
-f32 cCharacterMotionCtrl::getLayerSpeed(u32 k) const {
-    const uModelMotion* motion = layer(k);
-    return motion != nullptr ? motion->mSpeed : 0.0f;
-}
-
-void cCharacterMotionCtrl::setLayerSpeed(u32 k, f32 speed) {
-    if (uModelMotion* motion = layer(k)) motion->mSpeed = speed;
-}
-
-bool cCharacterMotionCtrl::getPartsDisp(u32 index) const {
-    return mpOwner != nullptr && index < PARTS_NUM && mpOwner->getPartsDisp(index);
-}
-
-void cCharacterMotionCtrl::setPartsDisp(bool on, u32 index) {
-    if (mpOwner != nullptr && index < PARTS_NUM) mpOwner->setPartsDisp(on, index);
 }
 
 }  // namespace nVX

@@ -9,10 +9,10 @@
 //
 // nVX::uCharacter::cMotionCtrl is the property face of the model's motion
 // layers: layer 0 the body, blend layers 1-3; it starts motions on the model
-// and keeps the event byte the timelines raise.
+// and keeps the event byte the timelines raise (what both sets share:
+// CharacterMotionParts.h).
 #include "game/setqk/character/CharacterActionParts.h"
-
-class uModelMotion;
+#include "game/setqk/character/CharacterMotionParts.h"
 
 namespace nVX {
 
@@ -94,16 +94,15 @@ private:
     void setSpeedValue(f32 speed) { setSpeed(speed); }
 };
 
-class cCharacterMotionCtrl : public KxObject {
+class cCharacterMotionCtrl : public CharacterMotionParts<uCharacter> {
     KX_DECLARE_CLASS(cCharacterMotionCtrl)
+    friend class CharacterMotionParts<uCharacter>;
 
 public:
-    static constexpr u32 PARTS_NUM = 128;
     static constexpr u32 FLIP_BIT = 1u << 8;
     static constexpr u32 NO_MOTION = 0xFFFFFFFF;
 
     void buildPropertyList(KxPropertyList& list) override;
-    void setOwner(uCharacter* owner) { mpOwner = owner; }
 
     // Motion m on layer 0; the motion already playing keeps its frame.
     void setMotionNo(u32 m);
@@ -113,59 +112,21 @@ public:
     void setBlendNo2(u32 m);
     void setBlendNo3(u32 m);
     void update();
-    // The attribute word of new layer-0 motions, copied into every layer.
-    void setMotionAttr(u32 attr);
 
     u32 getMotionNo() const;
-    f32 getFrame() const { return getLayerFrame(0); }
-    // Limited to the frame maximum - 1.
-    void setFrame(f32 frame);
-    u8 getEvent() const { return mEvent; }
     // 0 also forgets the event frame.
     void setEvent(u8 event);
-    bool getPartsDisp(u32 index) const;
-    // Indexes of 128 or more are ignored.
-    void setPartsDisp(bool on, u32 index);
 
-    uCharacter* mpOwner = nullptr;
-    s32 mBlendNo1 = -1;
-    s32 mBlendNo2 = -1;
-    s32 mBlendNo3 = -1;
     f32 mEventFrame = -1.0f;
-    u32 mMotionAttr = 0;
-    u8 mEvent = 0;
-    bool mEventEnable = false;
 
 private:
-    uModelMotion* layer(u32 k) const;
-    void playBlend(u32 k, u32 m, f32 interpolation);
     void setMotionValue(u32 m) { setMotionNo(m); }
-    f32 getLayerFrame(u32 k) const;
-    void setLayerFrame(u32 k, f32 frame);
-    f32 getLayerSpeed(u32 k) const;
-    void setLayerSpeed(u32 k, f32 speed);
-    f32 getSpeed() const { return getLayerSpeed(0); }
-    void setSpeed(f32 speed) { setLayerSpeed(0, speed); }
     u32 getBlend1() const { return u32(mBlendNo1); }
     u32 getBlend2() const { return u32(mBlendNo2); }
     u32 getBlend3() const { return u32(mBlendNo3); }
     void setBlend1Value(u32 m) { setBlendNo1(m); }
     void setBlend2Value(u32 m) { setBlendNo2(m); }
     void setBlend3Value(u32 m) { setBlendNo3(m); }
-    f32 getBlendFrame1() const { return getLayerFrame(1); }
-    void setBlendFrame1(f32 f) { setLayerFrame(1, f); }
-    f32 getBlendFrame2() const { return getLayerFrame(2); }
-    void setBlendFrame2(f32 f) { setLayerFrame(2, f); }
-    f32 getBlendFrame3() const { return getLayerFrame(3); }
-    void setBlendFrame3(f32 f) { setLayerFrame(3, f); }
-    f32 getBlendSpeed1() const { return getLayerSpeed(1); }
-    void setBlendSpeed1(f32 s) { setLayerSpeed(1, s); }
-    f32 getBlendSpeed2() const { return getLayerSpeed(2); }
-    void setBlendSpeed2(f32 s) { setLayerSpeed(2, s); }
-    f32 getBlendSpeed3() const { return getLayerSpeed(3); }
-    void setBlendSpeed3(f32 s) { setLayerSpeed(3, s); }
-    u32 getPartsCount() const { return PARTS_NUM; }
-    void resizeNothing(u32) {}
 };
 
 }  // namespace nVX

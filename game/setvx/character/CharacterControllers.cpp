@@ -1,7 +1,6 @@
 #include "game/setvx/character/CharacterControllers.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
@@ -219,26 +218,10 @@ void cCharacterSeCtrl::stop(u32 value) {
     if (!mStopArmed) return;
     if (sAppSound* sound = sAppSound::getInstance()) {
         if (value == STOP_ARMED && mStopNo != -1) sound->stopSeNowVX(s32(mStopType), mStopNo);
-        // Effects without a source are the sound manager's own; the key of
-        // all bits set matches every source.
-        if (value == STOP_SOURCELESS) sound->stopSeOf(reinterpret_cast<const cUnit*>(sound));
-        if (value == STOP_ALL) sound->stopSeOf(reinterpret_cast<const cUnit*>(~uintptr_t{0}));
+        nCharacterSe::stopGroup(*sound, value);
     }
     mStopNo = -1;
     if (value != 0) mStopArmed = false;
-}
-
-void cCharacterBgmCtrl::buildPropertyList(KxPropertyList& list) {
-    list.add(KxProperty::event<&cCharacterBgmCtrl::stop>(this, "stop"));
-    list.add(KxProperty::field(this, "mNo", KX_PROP_TYPE_S32, &mNo));
-    list.add(KxProperty::field(this, "mEnable", KX_PROP_TYPE_BOOL, &mEnable));
-}
-
-void cCharacterBgmCtrl::stop(u32 value) {
-    if (!mEnable || value == 0) return;
-    if (sAppSound* sound = sAppSound::getInstance()) sound->stopStreams(u64(s64(mNo)));
-    mEnable = false;
-    mNo = -1;
 }
 
 }  // namespace nVX

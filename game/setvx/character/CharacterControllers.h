@@ -8,6 +8,7 @@
 // event properties whose written value picks the variant (0: nothing).
 #include "core/math/KxVector.h"
 #include "core/object/KxObject.h"
+#include "game/setqk/character/CharacterEventParts.h"
 #include "game/setqk/character/CharacterMaterialParts.h"
 
 namespace nVX {
@@ -169,9 +170,9 @@ public:
     static constexpr u32 PLAY_SECOND_ONLY = 3;
     static constexpr u32 PLAY_STOP = 5;
     // "stop" values.
-    static constexpr u32 STOP_ARMED = 1;
-    static constexpr u32 STOP_SOURCELESS = 2;
-    static constexpr u32 STOP_ALL = 3;
+    static constexpr u32 STOP_ARMED = nCharacterSe::STOP_ARMED;
+    static constexpr u32 STOP_SOURCELESS = nCharacterSe::STOP_SOURCELESS;
+    static constexpr u32 STOP_ALL = nCharacterSe::STOP_ALL;
 
     // Stops the effect at once when it is the character's own.
     ~cCharacterSeCtrl() override;
@@ -212,16 +213,9 @@ private:
     void setBgm(u32 number) { mSeNo = number; }
 };
 
-class cCharacterBgmCtrl : public KxObject {
+// Once per enabling, stream mNo (-1 every stream) stops (CharacterEventParts.h).
+class cCharacterBgmCtrl : public CharacterBgmParts {
     KX_DECLARE_CLASS(cCharacterBgmCtrl)
-
-public:
-    void buildPropertyList(KxPropertyList& list) override;
-    // Once per enabling: stream mNo (-1 every stream) stops.
-    void stop(u32 value);
-
-    bool mEnable = false;
-    s32 mNo = -1;
 };
 
 }  // namespace nVX

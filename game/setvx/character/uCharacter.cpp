@@ -12,6 +12,7 @@
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/VXScriptPlayer.h"
+#include "game/setqk/character/CharacterUnitParts.h"
 #include "game/setvx/character/CharacterMath.h"
 #include "game/setvx/character/uShadowCharacter.h"
 #include "game/sound/sAppSound.h"
@@ -450,40 +451,12 @@ void uCharacter::moveFinal() {
 void uCharacter::buildPropertyList(KxPropertyList& list) {
     using T = uCharacter;
     static const char kFlip[] = "\x94\xBD\x93\x5D?";
-    static const char kUpperFacial[] = "\x95\x5C\x8F\xEE\x8F\xE3";
-    static const char kLowerFacial[] = "\x95\x5C\x8F\xEE\x89\xBA";
     list.add(KxProperty::accessor<&T::getFlip, &T::setFlip>(this, kFlip, KX_PROP_TYPE_BOOL));
-    list.add(KxProperty::field(this, "mId", KX_PROP_TYPE_S32, &mId));
-    KxProperty resource;
-    list.add(KxProperty::initCustom<&T::getResourceValue, &T::setResourceValue>(resource, this, "Resource", "resource", 0));
-    list.add(KxProperty::field(this, "mMotionCtrl", KX_PROP_TYPE_CLASS, &mMotionCtrl));
-    list.add(KxProperty::field(this, "mActionCtrl", KX_PROP_TYPE_CLASS, &mActionCtrl));
-    list.add(KxProperty::field(this, "mMaterialCtrl", KX_PROP_TYPE_CLASS, &mMaterialCtrl));
-    list.add(KxProperty::field(this, "mAlphaFadeCtrl", KX_PROP_TYPE_CLASS, &mAlphaFadeCtrl));
-    list.add(KxProperty::field(this, "mColorFadeCtrl", KX_PROP_TYPE_CLASS, &mColorFadeCtrl));
-    list.add(KxProperty::field(this, "mSeCtrl", KX_PROP_TYPE_CLASS, &mSeCtrl));
-    list.add(KxProperty::field(this, "mBgmCtrl", KX_PROP_TYPE_CLASS, &mBgmCtrl));
-    list.add(KxProperty::field(this, "mQuakeCtrl", KX_PROP_TYPE_CLASS, &mQuakeCtrl));
-    list.add(KxProperty::field(this, "mFlashCtrl", KX_PROP_TYPE_CLASS, &mFlashCtrl));
-    list.add(KxProperty::field(this, "mFaceCtrl", KX_PROP_TYPE_CLASS, &mFaceCtrl));
-    list.add(KxProperty::accessor<&T::getControllerValue, &T::setControllerValue>(this, "mpController",
-                                                                                  KX_PROP_TYPE_CLASSREF));
-    list.add(KxProperty::accessor<&T::getPlayable, &T::setPlayable>(this, "Playable", KX_PROP_TYPE_BOOL));
-    list.add(KxProperty::accessor<&T::getBgmEnable, &T::setBgmEnable>(this, "Enable", KX_PROP_TYPE_BOOL));
-    list.add(KxProperty::field(this, "mActionAngle", KX_PROP_TYPE_F32, &mActionAngle));
-    list.add(KxProperty::accessor<&T::getOutlineThickness, &T::setOutlineThickness>(this, "OutlineThickness",
-                                                                                    KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getOutlineEmphasis, &T::setOutlineEmphasis>(this, "OutlineEmphasis",
-                                                                                  KX_PROP_TYPE_F32));
+    CharacterUnitProperties::addControllers(list, this);
     list.add(KxProperty::accessor<&T::getOutlineColor, &T::setOutlineColor>(this, "OutlineColor", KX_PROP_TYPE_VECTOR4));
     list.add(KxProperty::field(this, "mScriptRotY", KX_PROP_TYPE_CLASS, &mScriptRotY));
     list.add(KxProperty::field(this, "mScriptPos", KX_PROP_TYPE_CLASS, &mScriptPos));
-    list.add(KxProperty::field(this, "mNeckConstraint", KX_PROP_TYPE_CLASS, &mNeckConstraint));
-    list.add(KxProperty::field(this, "mBandConstraint", KX_PROP_TYPE_CLASS, &mBandConstraint));
-    list.add(KxProperty::field(this, "mEyeSideState", KX_PROP_TYPE_S8, &mEyeSideState));
-    list.add(KxProperty::field(this, "mEyeUpDownState", KX_PROP_TYPE_S8, &mEyeUpDownState));
-    list.add(KxProperty::accessor<&T::getUpperFacialValue, &T::setUpperFacialValue>(this, kUpperFacial, KX_PROP_TYPE_U32));
-    list.add(KxProperty::accessor<&T::getLowerFacialValue, &T::setLowerFacialValue>(this, kLowerFacial, KX_PROP_TYPE_U32));
+    CharacterUnitProperties::addPose(list, this);
     uAppModel::buildPropertyList(list);
     list.add(KxProperty::field(this, "mBoundaryScale", KX_PROP_TYPE_F32, &mBoundaryScale));
 }

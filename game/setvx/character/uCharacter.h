@@ -19,6 +19,8 @@
 #include "game/unit/AppCharacterParts.h"
 #include "game/util/cInterpolator.h"
 
+struct CharacterUnitProperties;
+
 namespace nVX {
 
 class sAppTable;
@@ -28,6 +30,7 @@ struct cCharacterStateRecord;
 
 class uCharacter : public uAppModel, public AppCharacterParts {
     KX_DECLARE_CLASS(uCharacter)
+    friend struct ::CharacterUnitProperties;
 
 public:
     using cActionCtrl = cCharacterActionCtrl;

@@ -36,7 +36,6 @@ public:
     uCharacter* mpOwner = nullptr;
     s32 mControlId = -1;
     KxVector2 mUVOffset{};
-
 };
 
 class cCharacterMaterialCtrl : public CharacterMaterialCtrlParts<cCharacterMaterial, uCharacter> {

@@ -1,16 +1,71 @@
 #pragma once
-// What the character units of both episode sets share in their property
-// lists: the runs of properties their action timelines and scripts address
-// by the same names, the embedded controllers and the pose. Each set's
-// uCharacter names this its friend and adds its own properties around them.
+// What the character units of both episode sets share: the runs of their
+// property lists that the action timelines and scripts address by the same
+// names (the embedded controllers and the pose), the change of the held
+// character resource, and the box model that rides on the character. Each
+// set's uCharacter names this its friend, over its own resource and model
+// classes.
+#include "app/resource/sResource.h"
+#include "app/unit/cUnitRef.h"
 #include "core/property/KxPropertyList.h"
 
-struct CharacterUnitProperties {
+class uCoord;
+class rModel;
+
+struct CharacterUnitParts {
+    // The held resource as the set's character resource class, or null.
+    template <class Resource, class T>
+    static Resource* heldResource(const T& c) {
+        const cResource* held = c.getCharacterResource();
+        return held != nullptr && held->isKindOf(&Resource::DTI) ? const_cast<Resource*>(static_cast<const Resource*>(held))
+                                                                 : nullptr;
+    }
+
+    // The model, motion list, held resource and companions go; with a
+    // resource, the character holds it and takes its model, motion list and
+    // rotation order (false without one). The resource is held across the
+    // change, so that applying the held resource again never lets it go.
+    template <class T, class Resource>
+    static bool replaceResource(T& c, Resource* resource) {
+        sResource* resources = sResource::getInstance();
+        if (resource != nullptr && resources != nullptr) resources->addRef(resource);
+        c.setModel(nullptr);
+        c.setMotionList(nullptr, 0);
+        c.holdResource(nullptr);
+        c.dropCompanions();
+        if (resource == nullptr) return false;
+        c.holdResource(resource);
+        if (resources != nullptr) resources->release(resource);
+        c.setModel(resource->getModel());
+        c.setMotionList(resource->getMotionList(), 0);
+        c.mOrder = u16(resource->mRotOrder);
+        return true;
+    }
+
+    // The resource's box model as a model of class Model parented to the
+    // character at its box offset, kept in `box` while filed on `line`.
+    template <class Model, class Resource>
+    static void createBoxModel(cUnitRef& box, uCoord* character, const Resource& resource, u32 line) {
+        rModel* model = resource.getBoxModel();
+        if (model == nullptr) return;
+        auto* unit = kxNew<Model>();
+        if (unit == nullptr) return;
+        box.set(unit);
+        unit->setModel(model);
+        unit->setParent(character, -1);
+        unit->mPos = resource.mBoxOffset;
+        fileCompanion(box, unit, line);
+    }
+
+    // Files a companion unit on `line` with its default group; when the line
+    // refuses it, `kept` lets it go and the unit is deleted.
+    static void fileCompanion(cUnitRef& kept, cUnit* unit, u32 line);
+
     // "mId", "Resource", the ten embedded controllers, "mpController",
     // "Playable", "Enable" (the BGM controller's), "mActionAngle",
     // "OutlineThickness" and "OutlineEmphasis".
     template <class T>
-    static void addControllers(KxPropertyList& list, T* c) {
+    static void addControllerProperties(KxPropertyList& list, T* c) {
         list.add(KxProperty::field(c, "mId", KX_PROP_TYPE_S32, &c->mId));
         KxProperty resource;
         list.add(KxProperty::initCustom<&T::getResourceValue, &T::setResourceValue>(resource, c, "Resource", "resource", 0));
@@ -38,7 +93,7 @@ struct CharacterUnitProperties {
     // The neck and band constraints, the eye states and the upper and lower
     // facial indexes (their names in Shift-JIS).
     template <class T>
-    static void addPose(KxPropertyList& list, T* c) {
+    static void addPoseProperties(KxPropertyList& list, T* c) {
         static const char kUpperFacial[] = "\x95\x5C\x8F\xEE\x8F\xE3";
         static const char kLowerFacial[] = "\x95\x5C\x8F\xEE\x89\xBA";
         list.add(KxProperty::field(c, "mNeckConstraint", KX_PROP_TYPE_CLASS, &c->mNeckConstraint));

@@ -41,11 +41,6 @@ void clearFlag(u32 type, s32 index) {
     if (sAppFlag* flags = sAppFlag::getInstance()) flags->clearFlag(type, index);
 }
 
-bool addToLine(cUnit* unit, u32 line) {
-    sUnit* units = sUnit::getInstance();
-    return units != nullptr && units->addUnit(line, unit, unit->getDefaultUnitGroup());
-}
-
 }  // namespace
 
 // ---- Face controller and joint constraint ----
@@ -160,11 +155,7 @@ void uCharacter::requestPatternFromFlags() {
 
 // ---- Resource ----
 
-rCharacter* uCharacter::getResource() const {
-    const cResource* held = getCharacterResource();
-    return held != nullptr && held->isKindOf(&rCharacter::DTI) ? const_cast<rCharacter*>(static_cast<const rCharacter*>(held))
-                                                               : nullptr;
-}
+rCharacter* uCharacter::getResource() const { return CharacterUnitParts::heldResource<rCharacter>(*this); }
 
 cResource* uCharacter::getResourceValue() const { return getResource(); }
 
@@ -180,20 +171,7 @@ void uCharacter::dropCompanions() {
 }
 
 void uCharacter::setResource(rCharacter* resource) {
-    // Held across the change, so that setting the current resource again
-    // never lets it go.
-    sResource* resources = sResource::getInstance();
-    if (resource != nullptr && resources != nullptr) resources->addRef(resource);
-    setModel(nullptr);
-    setMotionList(nullptr, 0);
-    holdResource(nullptr);
-    dropCompanions();
-    if (resource == nullptr) return;
-    holdResource(resource);
-    if (resources != nullptr) resources->release(resource);
-    setModel(resource->getModel());
-    setMotionList(resource->getMotionList(), 0);
-    mOrder = u16(resource->mRotOrder);
+    if (!CharacterUnitParts::replaceResource(*this, resource)) return;
     if (cResource* fsm = resource->getFSM()) setFsm(fsm);
     applyPartsDisp(true);
     copyRotConstraints(*resource);
@@ -219,18 +197,7 @@ void uCharacter::copyRotConstraints(const rCharacter& resource) {
 }
 
 void uCharacter::createBoxModel(const rCharacter& resource) {
-    rModel* model = resource.getBoxModel();
-    if (model == nullptr) return;
-    auto* box = kxNew<uAppModel>();
-    if (box == nullptr) return;
-    mBoxModel.set(box);
-    box->setModel(model);
-    box->setParent(this, -1);
-    box->mPos = resource.mBoxOffset;
-    if (!addToLine(box, COMPANION_LINE)) {
-        mBoxModel.set(nullptr);
-        kxDelete(box);
-    }
+    CharacterUnitParts::createBoxModel<uAppModel>(mBoxModel, this, resource, COMPANION_LINE);
 }
 
 void uCharacter::createShadowModel(const rCharacter& resource) {
@@ -246,10 +213,7 @@ void uCharacter::createShadowModel(const rCharacter& resource) {
     const s32 joint = resource.getShadowParentJointNo();
     if (joint >= 0) shadow->setParent(this, joint);
     shadow->mOffsetPos = resource.mShadowOffset;
-    if (!addToLine(shadow, COMPANION_LINE)) {
-        mShadowModel.set(nullptr);
-        kxDelete(shadow);
-    }
+    CharacterUnitParts::fileCompanion(mShadowModel, shadow, COMPANION_LINE);
 }
 
 void uCharacter::applyPartsDisp(bool fromResource) {
@@ -516,14 +480,14 @@ void uCharacter::buildPropertyList(KxPropertyList& list) {
     using T = uCharacter;
     static const char kMirror[] = "\x94\xBD\x93\x5D?";
     list.add(KxProperty::accessor<&T::getMirror, &T::setMirror>(this, kMirror, KX_PROP_TYPE_BOOL));
-    CharacterUnitProperties::addControllers(list, this);
+    CharacterUnitParts::addControllerProperties(list, this);
     list.add(KxProperty::accessor<&T::getOutlineDepth, &T::setOutlineDepth>(this, "OutlineDepth", KX_PROP_TYPE_F32));
     list.add(KxProperty::accessor<&T::getOutlineColor, &T::setOutlineColor>(this, "OutlineColor", KX_PROP_TYPE_VECTOR4));
     list.add(KxProperty::field(this, "mScriptRotY", KX_PROP_TYPE_CLASS, &mScriptRotY));
     list.add(KxProperty::field(this, "mScriptPos", KX_PROP_TYPE_CLASS, &mScriptPos));
     list.add(KxProperty::field(this, "mScriptSpeed", KX_PROP_TYPE_CLASS, &mScriptSpeed));
     list.add(KxProperty::field(this, "mScriptScale", KX_PROP_TYPE_CLASS, &mScriptScale));
-    CharacterUnitProperties::addPose(list, this);
+    CharacterUnitParts::addPoseProperties(list, this);
     list.add(KxProperty::accessor<&T::getResetScaleOnEnd, &T::setResetScaleOnEnd>(
         this, "mResetDeltaTimeSccaleOnActionEnd", KX_PROP_TYPE_BOOL));
     list.add(KxProperty::accessor<&T::getNoReturnMotion, &T::setNoReturnMotion>(this, "mNoReturnMotion", KX_PROP_TYPE_BOOL));

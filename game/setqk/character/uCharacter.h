@@ -22,7 +22,7 @@
 #include "game/util/cInterpolator.h"
 
 class sAppFlag;
-struct CharacterUnitProperties;
+struct CharacterUnitParts;
 
 namespace nQK {
 
@@ -58,7 +58,7 @@ struct cCharacterStateRecord {
 
 class uCharacter : public uAppModel, public AppCharacterParts {
     KX_DECLARE_CLASS(uCharacter)
-    friend struct ::CharacterUnitProperties;
+    friend struct ::CharacterUnitParts;
 
 public:
     using cActionCtrl = cCharacterActionCtrl;

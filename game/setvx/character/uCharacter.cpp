@@ -64,11 +64,6 @@ void applyLayoutViewMask(const Layout* layout, s32 position, uAppModel& model) {
     if constexpr (requires { layout->getDrawViewMask(position); }) model.setViewLimit(s32(layout->getDrawViewMask(position)));
 }
 
-bool addToLine(cUnit* unit, u32 line) {
-    sUnit* units = sUnit::getInstance();
-    return units != nullptr && units->addUnit(line, unit, unit->getDefaultUnitGroup());
-}
-
 }  // namespace
 
 const sAppTable* uCharacter::mpTables = nullptr;
@@ -138,11 +133,7 @@ void uCharacter::init() {
 
 // ---- Resource ----
 
-rCharacter* uCharacter::getResource() const {
-    const cResource* held = getCharacterResource();
-    return held != nullptr && held->isKindOf(&rCharacter::DTI) ? const_cast<rCharacter*>(static_cast<const rCharacter*>(held))
-                                                               : nullptr;
-}
+rCharacter* uCharacter::getResource() const { return CharacterUnitParts::heldResource<rCharacter>(*this); }
 
 void uCharacter::setResourceValue(cResource* resource) {
     if (resource == nullptr || resource->isKindOf(&rCharacter::DTI)) setResource(static_cast<rCharacter*>(resource));
@@ -154,21 +145,9 @@ void uCharacter::dropCompanions() {
 }
 
 void uCharacter::setResource(rCharacter* resource) {
-    // Held across the change, so that applying the held resource again
-    // never lets it go.
-    sResource* resources = sResource::getInstance();
-    if (resource != nullptr && resources != nullptr) resources->addRef(resource);
-    setModel(nullptr);
-    setMotionList(nullptr, 0);
-    holdResource(nullptr);
-    dropCompanions();
-    if (resource == nullptr) return;
-    holdResource(resource);
-    if (resources != nullptr) resources->release(resource);
-    setModel(resource->getModel());
-    setMotionList(resource->getMotionList(), 0);
-    mOrder = u16(resource->mRotOrder);
+    if (!CharacterUnitParts::replaceResource(*this, resource)) return;
     if (cResource* fsm = resource->getFSM()) {
+        sResource* resources = sResource::getInstance();
         if (resources != nullptr) resources->addRef(fsm);
         setFsm(fsm);
         if (resources != nullptr) resources->release(fsm);
@@ -193,18 +172,7 @@ void uCharacter::copyRotConstraints(const rCharacter& resource) {
 }
 
 void uCharacter::createBoxModel(const rCharacter& resource) {
-    rModel* model = resource.getBoxModel();
-    if (model == nullptr) return;
-    auto* box = kxNew<uAppModel>();
-    if (box == nullptr) return;
-    mBoxModel.set(box);
-    box->setModel(model);
-    box->setParent(this, -1);
-    box->mPos = resource.mBoxOffset;
-    if (!addToLine(box, COMPANION_LINE)) {
-        mBoxModel.set(nullptr);
-        kxDelete(box);
-    }
+    CharacterUnitParts::createBoxModel<uAppModel>(mBoxModel, this, resource, COMPANION_LINE);
 }
 
 // ---- Lifetime ----
@@ -452,11 +420,11 @@ void uCharacter::buildPropertyList(KxPropertyList& list) {
     using T = uCharacter;
     static const char kFlip[] = "\x94\xBD\x93\x5D?";
     list.add(KxProperty::accessor<&T::getFlip, &T::setFlip>(this, kFlip, KX_PROP_TYPE_BOOL));
-    CharacterUnitProperties::addControllers(list, this);
+    CharacterUnitParts::addControllerProperties(list, this);
     list.add(KxProperty::accessor<&T::getOutlineColor, &T::setOutlineColor>(this, "OutlineColor", KX_PROP_TYPE_VECTOR4));
     list.add(KxProperty::field(this, "mScriptRotY", KX_PROP_TYPE_CLASS, &mScriptRotY));
     list.add(KxProperty::field(this, "mScriptPos", KX_PROP_TYPE_CLASS, &mScriptPos));
-    CharacterUnitProperties::addPose(list, this);
+    CharacterUnitParts::addPoseProperties(list, this);
     uAppModel::buildPropertyList(list);
     list.add(KxProperty::field(this, "mBoundaryScale", KX_PROP_TYPE_F32, &mBoundaryScale));
 }

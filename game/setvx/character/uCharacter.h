@@ -19,7 +19,7 @@
 #include "game/unit/AppCharacterParts.h"
 #include "game/util/cInterpolator.h"
 
-struct CharacterUnitProperties;
+struct CharacterUnitParts;
 
 namespace nVX {
 
@@ -30,7 +30,7 @@ struct cCharacterStateRecord;
 
 class uCharacter : public uAppModel, public AppCharacterParts {
     KX_DECLARE_CLASS(uCharacter)
-    friend struct ::CharacterUnitProperties;
+    friend struct ::CharacterUnitParts;
 
 public:
     using cActionCtrl = cCharacterActionCtrl;

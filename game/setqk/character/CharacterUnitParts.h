@@ -6,8 +6,10 @@
 // set's uCharacter names this its friend, over its own resource and model
 // classes.
 #include "app/resource/sResource.h"
+#include "app/unit/cUnit.h"
 #include "app/unit/cUnitRef.h"
 #include "core/property/KxPropertyList.h"
+#include "game/sound/sAppSound.h"
 
 class uCoord;
 class rModel;
@@ -60,6 +62,37 @@ struct CharacterUnitParts {
     // Files a companion unit on `line` with its default group; when the line
     // refuses it, `kept` lets it go and the unit is deleted.
     static void fileCompanion(cUnitRef& kept, cUnit* unit, u32 line);
+
+    // The referenced unit as a U, or null.
+    template <class U>
+    static U* unitAs(const cUnitRef& ref) {
+        cUnit* unit = ref.get();
+        return unit != nullptr && unit->isKindOf(&U::DTI) ? static_cast<U*>(unit) : nullptr;
+    }
+
+    // The streams and sound effects the character owns stop.
+    template <class T>
+    static void stopSounds(T& c) {
+        if (sAppSound* sound = sAppSound::getInstance()) {
+            sound->stopStreams(reinterpret_cast<u64>(&c));
+            sound->stopSeOf(&c);
+        }
+    }
+
+    // The deletion after the action controller's: the sounds stop, the
+    // shadow character and the companions go, the unit asks for its own
+    // deletion and lets its model, motion list and resource go.
+    template <class T>
+    static void requestDeletion(T& c) {
+        stopSounds(c);
+        if (cUnit* shadow = c.mShadowCharacter.get()) shadow->requestDelete();
+        c.mShadowCharacter.set(nullptr);
+        c.dropCompanions();
+        c.cUnit::requestDelete();
+        c.setModel(nullptr);
+        c.setMotionList(nullptr, 0);
+        c.holdResource(nullptr);
+    }
 
     // "mId", "Resource", the ten embedded controllers, "mpController",
     // "Playable", "Enable" (the BGM controller's), "mActionAngle",

@@ -88,10 +88,7 @@ uCharacter::uCharacter(s32 number) {
 }
 
 uCharacter::~uCharacter() {
-    if (sAppSound* sound = sAppSound::getInstance()) {
-        sound->stopStreams(reinterpret_cast<u64>(this));
-        sound->stopSeOf(this);
-    }
+    CharacterUnitParts::stopSounds(*this);
     if (mId == 72) clearFlag(4, 254);
     if (mId == 74) clearFlag(4, 255);
     setResource(nullptr);
@@ -228,17 +225,7 @@ void uCharacter::applyPartsDisp(bool fromResource) {
 
 void uCharacter::requestDelete() {
     mActionCtrl.release();
-    if (sAppSound* sound = sAppSound::getInstance()) {
-        sound->stopStreams(reinterpret_cast<u64>(this));
-        sound->stopSeOf(this);
-    }
-    if (cUnit* shadow = mShadowCharacter.get()) shadow->requestDelete();
-    mShadowCharacter.set(nullptr);
-    dropCompanions();
-    cUnit::requestDelete();
-    setModel(nullptr);
-    setMotionList(nullptr, 0);
-    holdResource(nullptr);
+    CharacterUnitParts::requestDeletion(*this);
 }
 
 bool uCharacter::isSaveable() const {
@@ -304,8 +291,7 @@ void uCharacter::setControllerValue(KxObject* const& unit) {
 }
 
 uCharacter* uCharacter::getController() const {
-    cUnit* unit = mpController.get();
-    return unit != nullptr && unit->isKindOf(&uCharacter::DTI) ? static_cast<uCharacter*>(unit) : nullptr;
+    return CharacterUnitParts::unitAs<uCharacter>(mpController);
 }
 
 // ---- Frame ----
@@ -412,18 +398,15 @@ void uCharacter::removeShadowCharacter() {
 }
 
 uShadowCharacter* uCharacter::getShadowCharacter() const {
-    cUnit* unit = mShadowCharacter.get();
-    return unit != nullptr && unit->isKindOf(&uShadowCharacter::DTI) ? static_cast<uShadowCharacter*>(unit) : nullptr;
+    return CharacterUnitParts::unitAs<uShadowCharacter>(mShadowCharacter);
 }
 
 uAppModel* uCharacter::getShadowModel() const {
-    cUnit* unit = mShadowModel.get();
-    return unit != nullptr && unit->isKindOf(&uAppModel::DTI) ? static_cast<uAppModel*>(unit) : nullptr;
+    return CharacterUnitParts::unitAs<uAppModel>(mShadowModel);
 }
 
 uAppModel* uCharacter::getBoxModel() const {
-    cUnit* unit = mBoxModel.get();
-    return unit != nullptr && unit->isKindOf(&uAppModel::DTI) ? static_cast<uAppModel*>(unit) : nullptr;
+    return CharacterUnitParts::unitAs<uAppModel>(mBoxModel);
 }
 
 void uCharacter::getPartsDispBits(u32 out[PARTS_DISP_WORDS]) const {

@@ -96,7 +96,7 @@ uCharacter::uCharacter(s32 number) {
 }
 
 uCharacter::~uCharacter() {
-    stopOwnSounds();
+    CharacterUnitParts::stopSounds(*this);
     sAppFlag* flags = sAppFlag::getInstance();
     if (flags != nullptr && isEpisodeSet(sLauncher::EPISODE_VX)) {
         if (mId == 63) flags->clearFlag(4, 253);
@@ -104,13 +104,6 @@ uCharacter::~uCharacter() {
         if (mId == 68) flags->clearFlag(4, 255);
     }
     setResource(nullptr);
-}
-
-void uCharacter::stopOwnSounds() {
-    if (sAppSound* sound = sAppSound::getInstance()) {
-        sound->stopStreams(reinterpret_cast<u64>(this));
-        sound->stopSeOf(this);
-    }
 }
 
 void uCharacter::init() {
@@ -188,14 +181,7 @@ void uCharacter::fadeOutAndKill(f32 frames) {
 
 void uCharacter::requestDelete() {
     mActionCtrl.rest();
-    stopOwnSounds();
-    if (cUnit* shadow = mShadowCharacter.get()) shadow->requestDelete();
-    mShadowCharacter.set(nullptr);
-    dropCompanions();
-    cUnit::requestDelete();
-    setModel(nullptr);
-    setMotionList(nullptr, 0);
-    holdResource(nullptr);
+    CharacterUnitParts::requestDeletion(*this);
 }
 
 // ---- Actions and state ----
@@ -268,13 +254,11 @@ void uCharacter::detachShadowCharacter() {
 }
 
 uShadowCharacter* uCharacter::getShadowCharacter() const {
-    cUnit* unit = mShadowCharacter.get();
-    return unit != nullptr && unit->isKindOf(&uShadowCharacter::DTI) ? static_cast<uShadowCharacter*>(unit) : nullptr;
+    return CharacterUnitParts::unitAs<uShadowCharacter>(mShadowCharacter);
 }
 
 uAppModel* uCharacter::getBoxModel() const {
-    cUnit* unit = mBoxModel.get();
-    return unit != nullptr && unit->isKindOf(&uAppModel::DTI) ? static_cast<uAppModel*>(unit) : nullptr;
+    return CharacterUnitParts::unitAs<uAppModel>(mBoxModel);
 }
 
 void uCharacter::setControllerValue(KxObject* const& unit) {
@@ -282,8 +266,7 @@ void uCharacter::setControllerValue(KxObject* const& unit) {
 }
 
 uCharacter* uCharacter::getController() const {
-    cUnit* unit = mpController.get();
-    return unit != nullptr && unit->isKindOf(&uCharacter::DTI) ? static_cast<uCharacter*>(unit) : nullptr;
+    return CharacterUnitParts::unitAs<uCharacter>(mpController);
 }
 
 // ---- Queries ----

@@ -270,7 +270,6 @@ private:
     // controller's or its parent character's).
     void stepLayoutView();
     void stepBoxModel();
-    void stopOwnSounds();
     void dropCompanions();
     void createBoxModel(const rCharacter& resource);
     void copyRotConstraints(const rCharacter& resource);

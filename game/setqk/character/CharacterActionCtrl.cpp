@@ -38,33 +38,12 @@ bool isPlainEffect(const cUnit* unit) { return unit != nullptr && unit->getDTI()
 
 }  // namespace
 
-void cCharacterActionCtrl::buildPropertyList(KxPropertyList& list) {
-    using T = cCharacterActionCtrl;
-    list.add(KxProperty::accessor<&T::getActionValue, &T::setActionValue>(this, "ActionNo", KX_PROP_TYPE_S32));
-    list.add(KxProperty::accessor<&T::getBlend1Value, &T::setBlend1Value>(this, "BlendNo1", KX_PROP_TYPE_S32));
-    list.add(KxProperty::accessor<&T::getBlend2Value, &T::setBlend2Value>(this, "BlendNo2", KX_PROP_TYPE_S32));
-    list.add(KxProperty::accessor<&T::getBlend3Value, &T::setBlend3Value>(this, "BlendNo3", KX_PROP_TYPE_S32));
-    list.add(KxProperty::accessor<&T::getFrameValue, &T::setFrameValue>(this, "Frame", KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getSpeed, &T::setSpeedValue>(this, "Speed", KX_PROP_TYPE_F32));
-    list.add(KxProperty::field(this, "mBlend1Sync", KX_PROP_TYPE_BOOL, &mBlend1Sync));
-    list.add(KxProperty::field(this, "mBlend2Sync", KX_PROP_TYPE_BOOL, &mBlend2Sync));
-    list.add(KxProperty::field(this, "mBlend3Sync", KX_PROP_TYPE_BOOL, &mBlend3Sync));
-    list.add(KxProperty::field(this, "mUpperFacialIndex", KX_PROP_TYPE_U32, &mUpperFacialIndex));
-    list.add(KxProperty::field(this, "mLowerFacialIndex", KX_PROP_TYPE_U32, &mLowerFacialIndex));
-    list.add(KxProperty::field(this, "mScheduler", KX_PROP_TYPE_CLASS, &mScheduler));
-    list.add(KxProperty::field(this, "mHasEffect", KX_PROP_TYPE_BOOL, &mHasEffect, 0x10000));
-}
+void cCharacterActionCtrl::buildPropertyList(KxPropertyList& list) { addProperties(list, this); }
 
 // ---- Timelines ----
 
-const KxObject* cCharacterActionCtrl::findEntry(s32 n, rScheduler*& timeline, bool& loop) const {
-    const rCharacter* resource = mpOwner != nullptr ? mpOwner->getResource() : nullptr;
-    if (resource == nullptr || n < 0 || u32(n) >= resource->getMotionNum()) return nullptr;
-    const rCharacter::Motion* entry = resource->getMotion(u32(n));
-    if (entry == nullptr) return nullptr;
-    timeline = entry->getScheduler();
-    loop = entry->mLoop;
-    return entry;
+bool cCharacterActionCtrl::findEntry(s32 n, rScheduler*& timeline, bool& loop) const {
+    return findMotion(mpOwner != nullptr ? mpOwner->getResource() : nullptr, n, timeline, loop);
 }
 
 // The character's unit record of the timeline names the line the character
@@ -95,7 +74,7 @@ void cCharacterActionCtrl::releaseSurvivingEffects() {
 void cCharacterActionCtrl::setAction(s32 n) {
     rScheduler* timeline = nullptr;
     bool loop = false;
-    if (findEntry(n, timeline, loop) == nullptr) return;
+    if (!findEntry(n, timeline, loop)) return;
     mpOwner->applyPartsDisp(true);
     mpOwner->resetAllMaterials();
     mpOwner->clearEyeOverrideBits();
@@ -111,23 +90,10 @@ void cCharacterActionCtrl::setAction(s32 n) {
 
 // ---- Blends ----
 
-s32 cCharacterActionCtrl::remapFacial(s32 n, u32 facialIndex, bool upper, bool useWait, bool useTalk) const {
-    const rCharacter* resource = mpOwner->getResource();
-    if (facialIndex == 0) return n;
-    const u32 index = facialIndex - 1;
-    s32 m = -1;
-    if (useTalk && mpOwner->isTalking()) {
-        m = upper ? resource->getUpperTalkMotionNo(index) : resource->getLowerTalkMotionNo(index);
-    } else if (useWait) {
-        m = upper ? resource->getUpperWaitMotionNo(index) : resource->getLowerWaitMotionNo(index);
-    }
-    return m >= 0 ? m : n;
-}
-
 void cCharacterActionCtrl::startBlend(uScheduler& scheduler, s32 n) {
     rScheduler* timeline = nullptr;
     bool loop = false;
-    if (findEntry(n, timeline, loop) == nullptr) return;
+    if (!findEntry(n, timeline, loop)) return;
     stamp(timeline);
     if (timeline == scheduler.getScheduler()) return;
     bind(scheduler, timeline, loop, mpOwner, nullptr);
@@ -153,7 +119,8 @@ void cCharacterActionCtrl::setBlend1(s32 n, bool useWait, bool useTalk) {
     if (mpOwner == nullptr || mpOwner->getResource() == nullptr) return;
     mUseWaitFacial = useWait ? 1 : 0;
     mUseTalkFacial = useTalk ? 1 : 0;
-    n = remapFacial(n, mLowerFacialIndex, false, useWait, useTalk);
+    const bool talking = mpOwner->isTalking();
+    n = remapFacial(*mpOwner->getResource(), n, mLowerFacialIndex, false, talking, useWait, useTalk);
     mBlendNo1 = n;
     if (n < 0) {
         removeBlend(1);
@@ -166,7 +133,8 @@ void cCharacterActionCtrl::setBlend2(s32 n, bool useWait, bool useTalk) {
     if (mpOwner == nullptr || mpOwner->getResource() == nullptr) return;
     mUseWaitFacial = useWait ? 1 : 0;
     mUseTalkFacial = useTalk ? 1 : 0;
-    n = remapFacial(n, mUpperFacialIndex, true, useWait, useTalk);
+    const bool talking = mpOwner->isTalking();
+    n = remapFacial(*mpOwner->getResource(), n, mUpperFacialIndex, true, talking, useWait, useTalk);
     mBlendNo2 = n;
     if (n < 0) {
         // The action timeline, then blend 1.

@@ -14,6 +14,7 @@ class uCharacter;
 
 class cCharacterActionCtrl : public CharacterActionParts {
     KX_DECLARE_CLASS(cCharacterActionCtrl)
+    friend class CharacterActionParts;
 
 public:
     enum State : s32 { STATE_CONSTRUCTED = 0, STATE_RUNNING = 1, STATE_RELEASED = 3 };
@@ -55,46 +56,25 @@ public:
 
     s32 mState = STATE_CONSTRUCTED;
     uCharacter* mpOwner = nullptr;
-    s32 mActionNo = -1;
-    s32 mBlendNo1 = -1;
-    s32 mBlendNo2 = -1;
-    s32 mBlendNo3 = -1;
-    f32 mStartFrame = -1.0f;
-    f32 mScriptStartFrame = -1.0f;
-    u32 mUpperFacialIndex = 0;
-    u32 mLowerFacialIndex = 0;
-    bool mBlend1Sync = false;
-    bool mBlend2Sync = false;
-    bool mBlend3Sync = false;
     u8 mUseWaitFacial = 0;
     u8 mUseTalkFacial = 0;
-    bool mHasEffect = false;
     u8 mEndState = END_RUNNING;
 
 private:
-    // Entry n's timeline holder, or null when the entry does not exist.
-    const KxObject* findEntry(s32 n, rScheduler*& timeline, bool& loop) const;
+    // Entry n's timeline and loop flag; false when the entry does not exist.
+    bool findEntry(s32 n, rScheduler*& timeline, bool& loop) const;
     void stamp(rScheduler* timeline) const;
     cUnit* findCarriedUnit(rScheduler* timeline) const;
     void releaseSurvivingEffects();
-    // The facial remap of blends 1 and 2.
-    s32 remapFacial(s32 n, u32 facialIndex, bool upper, bool useWait, bool useTalk) const;
     // Removes blend k (1-3) and puts the timelines below it back on the model.
     void removeBlend(u32 k);
     void startBlend(uScheduler& scheduler, s32 n);
     bool blendEnded(const uScheduler& scheduler, bool inclusive) const;
 
-    s32 getActionValue() const { return mActionNo; }
     void setActionValue(s32 n) { setAction(n); }
-    s32 getBlend1Value() const { return mBlendNo1; }
     void setBlend1Value(s32 n) { setBlend1(n, false, false); }
-    s32 getBlend2Value() const { return mBlendNo2; }
     void setBlend2Value(s32 n) { setBlend2(n, false, false); }
-    s32 getBlend3Value() const { return mBlendNo3; }
     void setBlend3Value(s32 n) { setBlend3(n); }
-    f32 getFrameValue() const { return mScheduler.getFrameF(); }
-    void setFrameValue(f32 frame) { mScheduler.setFrameF(frame); }
-    void setSpeedValue(f32 speed) { setSpeed(speed); }
 };
 
 }  // namespace nQK

@@ -54,7 +54,9 @@ void cCharacterFadeCtrl::update() {
 
 bool cCharacterFadeCtrl::isFading() { return mSpeed != 0.0f || mDelay > 0.0f; }
 
-void cCharacterFadeCtrl::apply() { applyValue(nCharacterFade::fadeValue(mDirection == FADE_IN, mFrame, mFrameMax, mDelay)); }
+void cCharacterFadeCtrl::apply() {
+    applyValue(nCharacterFade::fadeValue(mDirection == FADE_IN, mFrame, mFrameMax, mDelay));
+}
 
 // ---- Alpha ----
 

@@ -34,30 +34,11 @@ bool tracksCharacter(const rScheduler* timeline) {
 
 // ---- Action controller ----
 
-void cCharacterActionCtrl::buildPropertyList(KxPropertyList& list) {
-    using T = cCharacterActionCtrl;
-    list.add(KxProperty::accessor<&T::getActionValue, &T::setActionValue>(this, "ActionNo", KX_PROP_TYPE_S32));
-    list.add(KxProperty::accessor<&T::getBlend1Value, &T::setBlend1Value>(this, "BlendNo1", KX_PROP_TYPE_S32));
-    list.add(KxProperty::accessor<&T::getBlend2Value, &T::setBlend2Value>(this, "BlendNo2", KX_PROP_TYPE_S32));
-    list.add(KxProperty::accessor<&T::getBlend3Value, &T::setBlend3Value>(this, "BlendNo3", KX_PROP_TYPE_S32));
-    list.add(KxProperty::accessor<&T::getFrameValue, &T::setFrameValue>(this, "Frame", KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getSpeed, &T::setSpeedValue>(this, "Speed", KX_PROP_TYPE_F32));
-    list.add(KxProperty::field(this, "mBlend1Sync", KX_PROP_TYPE_BOOL, &mBlend1Sync));
-    list.add(KxProperty::field(this, "mBlend2Sync", KX_PROP_TYPE_BOOL, &mBlend2Sync));
-    list.add(KxProperty::field(this, "mBlend3Sync", KX_PROP_TYPE_BOOL, &mBlend3Sync));
-    list.add(KxProperty::field(this, "mUpperFacialIndex", KX_PROP_TYPE_U32, &mUpperFacialIndex));
-    list.add(KxProperty::field(this, "mLowerFacialIndex", KX_PROP_TYPE_U32, &mLowerFacialIndex));
-    list.add(KxProperty::field(this, "mScheduler", KX_PROP_TYPE_CLASS, &mScheduler));
-    list.add(KxProperty::field(this, "mHasEffect", KX_PROP_TYPE_BOOL, &mHasEffect, 0x10000));
-}
+void cCharacterActionCtrl::buildPropertyList(KxPropertyList& list) { addProperties(list, this); }
 
 rScheduler* cCharacterActionCtrl::findTimeline(s32 n, bool& loop) const {
-    const rCharacter* resource = mpOwner != nullptr ? mpOwner->getResource() : nullptr;
-    if (resource == nullptr || n < 0 || u32(n) >= resource->getMotionNum()) return nullptr;
-    const rCharacter::Motion* entry = resource->getMotion(u32(n));
-    if (entry == nullptr) return nullptr;
-    loop = entry->mLoop;
-    return entry->getScheduler();
+    rScheduler* timeline = nullptr;
+    return findMotion(mpOwner != nullptr ? mpOwner->getResource() : nullptr, n, timeline, loop) ? timeline : nullptr;
 }
 
 // The character's unit record names the line the character moves on, so
@@ -107,23 +88,12 @@ void cCharacterActionCtrl::bindBlend(uScheduler& scheduler, s32 n) {
     bind(scheduler, timeline, loop, mpOwner, nullptr);
 }
 
-s32 cCharacterActionCtrl::facialMotion(s32 n, u32 index, bool upper) const {
-    if (index == 0) return n;
-    const rCharacter* resource = mpOwner->getResource();
-    s32 m = -1;
-    if (mTalkAllowed && mpOwner->isTalking()) {
-        m = upper ? resource->getUpperTalkMotionNo(index - 1) : resource->getLowerTalkMotionNo(index - 1);
-    } else if (mWaitAllowed) {
-        m = upper ? resource->getUpperWaitMotionNo(index - 1) : resource->getLowerWaitMotionNo(index - 1);
-    }
-    return m >= 0 ? m : n;
-}
-
 void cCharacterActionCtrl::setLowerFacial(s32 n, bool waitAllowed, bool talkAllowed) {
     if (mpOwner == nullptr || mpOwner->getResource() == nullptr) return;
     mWaitAllowed = waitAllowed;
     mTalkAllowed = talkAllowed;
-    n = facialMotion(n, mLowerFacialIndex, false);
+    const bool talking = mpOwner->isTalking();
+    n = remapFacial(*mpOwner->getResource(), n, mLowerFacialIndex, false, talking, mWaitAllowed, mTalkAllowed);
     mBlendNo1 = n;
     if (n >= 0) {
         bindBlend(mBlendScheduler1, n);
@@ -140,7 +110,8 @@ void cCharacterActionCtrl::setUpperFacial(s32 n, bool waitAllowed, bool talkAllo
     if (mpOwner == nullptr || mpOwner->getResource() == nullptr) return;
     mWaitAllowed = waitAllowed;
     mTalkAllowed = talkAllowed;
-    n = facialMotion(n, mUpperFacialIndex, true);
+    const bool talking = mpOwner->isTalking();
+    n = remapFacial(*mpOwner->getResource(), n, mUpperFacialIndex, true, talking, mWaitAllowed, mTalkAllowed);
     mBlendNo2 = n;
     if (n >= 0) {
         bindBlend(mBlendScheduler2, n);

@@ -20,6 +20,7 @@ class uCharacter;
 
 class cCharacterActionCtrl : public CharacterActionParts {
     KX_DECLARE_CLASS(cCharacterActionCtrl)
+    friend class CharacterActionParts;
 
 public:
     enum Mode : s32 { MODE_IDLE = 0, MODE_RUNNING = 1, MODE_PENDING = 2, MODE_REST = 3 };
@@ -51,26 +52,12 @@ public:
 
     s32 mMode = MODE_IDLE;
     uCharacter* mpOwner = nullptr;
-    s32 mActionNo = -1;
-    s32 mBlendNo1 = -1;
-    s32 mBlendNo2 = -1;
-    s32 mBlendNo3 = -1;
     // The main frame of a restored state record; while not negative new
     // layer-0 motions start without interpolation.
     f32 mRestoredFrame = -1.0f;
     s32 mPendingAction = -1;
-    // The state machine's pending start frame and the script's frame
-    // request (-1 none each).
-    f32 mStartFrame = -1.0f;
-    f32 mScriptStartFrame = -1.0f;
-    u32 mUpperFacialIndex = 0;
-    u32 mLowerFacialIndex = 0;
-    bool mBlend1Sync = false;
-    bool mBlend2Sync = false;
-    bool mBlend3Sync = false;
     bool mWaitAllowed = false;
     bool mTalkAllowed = false;
-    bool mHasEffect = false;
 
 private:
     rScheduler* findTimeline(s32 n, bool& loop) const;
@@ -79,19 +66,11 @@ private:
     cUnit* findPartner(rScheduler* timeline) const;
     void unbind(uScheduler& scheduler);
     void resetLooks();
-    s32 facialMotion(s32 n, u32 index, bool upper) const;
 
-    s32 getActionValue() const { return mActionNo; }
     void setActionValue(s32 n) { setAction(n); }
-    s32 getBlend1Value() const { return mBlendNo1; }
     void setBlend1Value(s32 n) { setLowerFacial(n, false, false); }
-    s32 getBlend2Value() const { return mBlendNo2; }
     void setBlend2Value(s32 n) { setUpperFacial(n, false, false); }
-    s32 getBlend3Value() const { return mBlendNo3; }
     void setBlend3Value(s32 n) { setBlend3(n); }
-    f32 getFrameValue() const { return mScheduler.getFrameF(); }
-    void setFrameValue(f32 frame) { mScheduler.setFrameF(frame); }
-    void setSpeedValue(f32 speed) { setSpeed(speed); }
 };
 
 class cCharacterMotionCtrl : public CharacterMotionParts<uCharacter> {

@@ -1,10 +1,7 @@
 #include "game/setqk/character/CharacterActionCtrl.h"
 
-#include <cmath>
-
 #include "app/unit/KxClassLineage.h"
 #include "app/unit/rScheduler.h"
-#include "app/unit/sUnit.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "game/camera/uAppEffect.h"
@@ -41,62 +38,12 @@ bool isPlainEffect(const cUnit* unit) { return unit != nullptr && unit->getDTI()
 
 }  // namespace
 
-cCharacterActionCtrl::cCharacterActionCtrl() {
-    mScheduler.mSpeed = 0.0f;
-    for (u32 k = 0; k < 4; ++k) getScheduler(k).mDeleteUnits = false;
-    for (u32 k = 1; k < 4; ++k) getScheduler(k).mSpeed = 1.0f;
-}
-
-cCharacterActionCtrl::~cCharacterActionCtrl() {
-    // The owner is never the schedulers' to delete, and the units of their
-    // tracks only once release allowed it.
-    for (u32 k = 0; k < 4; ++k) {
-        uScheduler& scheduler = getScheduler(k);
-        const u32 count = scheduler.mDeleteUnits ? 1 : scheduler.getUnitNum();
-        for (u32 i = 0; i < count; ++i) scheduler.setUnit(nullptr, i);
-    }
-}
-
-uScheduler& cCharacterActionCtrl::getScheduler(u32 k) {
-    switch (k) {
-    case 1:
-        return mBlendScheduler1;
-    case 2:
-        return mBlendScheduler2;
-    case 3:
-        return mBlendScheduler3;
-    default:
-        return mScheduler;
-    }
-}
-
-void cCharacterActionCtrl::buildPropertyList(KxPropertyList& list) {
-    using T = cCharacterActionCtrl;
-    list.add(KxProperty::accessor<&T::getActionValue, &T::setActionValue>(this, "ActionNo", KX_PROP_TYPE_S32));
-    list.add(KxProperty::accessor<&T::getBlend1Value, &T::setBlend1Value>(this, "BlendNo1", KX_PROP_TYPE_S32));
-    list.add(KxProperty::accessor<&T::getBlend2Value, &T::setBlend2Value>(this, "BlendNo2", KX_PROP_TYPE_S32));
-    list.add(KxProperty::accessor<&T::getBlend3Value, &T::setBlend3Value>(this, "BlendNo3", KX_PROP_TYPE_S32));
-    list.add(KxProperty::accessor<&T::getFrameValue, &T::setFrameValue>(this, "Frame", KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getSpeed, &T::setSpeedValue>(this, "Speed", KX_PROP_TYPE_F32));
-    list.add(KxProperty::field(this, "mBlend1Sync", KX_PROP_TYPE_BOOL, &mBlend1Sync));
-    list.add(KxProperty::field(this, "mBlend2Sync", KX_PROP_TYPE_BOOL, &mBlend2Sync));
-    list.add(KxProperty::field(this, "mBlend3Sync", KX_PROP_TYPE_BOOL, &mBlend3Sync));
-    list.add(KxProperty::field(this, "mUpperFacialIndex", KX_PROP_TYPE_U32, &mUpperFacialIndex));
-    list.add(KxProperty::field(this, "mLowerFacialIndex", KX_PROP_TYPE_U32, &mLowerFacialIndex));
-    list.add(KxProperty::field(this, "mScheduler", KX_PROP_TYPE_CLASS, &mScheduler));
-    list.add(KxProperty::field(this, "mHasEffect", KX_PROP_TYPE_BOOL, &mHasEffect, 0x10000));
-}
+void cCharacterActionCtrl::buildPropertyList(KxPropertyList& list) { addProperties(list, this); }
 
 // ---- Timelines ----
 
-const KxObject* cCharacterActionCtrl::findEntry(s32 n, rScheduler*& timeline, bool& loop) const {
-    const rCharacter* resource = mpOwner != nullptr ? mpOwner->getResource() : nullptr;
-    if (resource == nullptr || n < 0 || u32(n) >= resource->getMotionNum()) return nullptr;
-    const rCharacter::Motion* entry = resource->getMotion(u32(n));
-    if (entry == nullptr) return nullptr;
-    timeline = entry->getScheduler();
-    loop = entry->mLoop;
-    return entry;
+bool cCharacterActionCtrl::findEntry(s32 n, rScheduler*& timeline, bool& loop) const {
+    return findMotion(mpOwner != nullptr ? mpOwner->getResource() : nullptr, n, timeline, loop);
 }
 
 // The character's unit record of the timeline names the line the character
@@ -105,22 +52,6 @@ void cCharacterActionCtrl::stamp(rScheduler* timeline) const {
     if (timeline == nullptr) return;
     const bool controlled = mpOwner != nullptr && mpOwner->getController() != nullptr;
     timeline->setTrackLine(1, controlled ? CONTROLLED_LINE : ATTACH_LINE);
-}
-
-void cCharacterActionCtrl::attach(uScheduler& scheduler, rScheduler* timeline, bool loop, cUnit* carried) {
-    scheduler.setUnit(nullptr, 0);
-    if (carried != nullptr) scheduler.setUnit(nullptr, 1);
-    sUnit* units = sUnit::getInstance();
-    const bool filed = units != nullptr && scheduler.getMoveLine() == cUnit::MOVE_LINE_NONE &&
-                       units->addUnit(ATTACH_LINE, &scheduler, 0);
-    scheduler.setScheduler(timeline);
-    scheduler.setPause(false);
-    scheduler.mLoop = loop;
-    scheduler.setUnit(mpOwner, 0);
-    if (carried != nullptr) scheduler.setUnit(carried, 1);
-    scheduler.mDeltaTime = APPLY_STEP;
-    scheduler.move();
-    if (filed) units->removeUnit(&scheduler);
 }
 
 cUnit* cCharacterActionCtrl::findCarriedUnit(rScheduler* timeline) const {
@@ -140,31 +71,18 @@ void cCharacterActionCtrl::releaseSurvivingEffects() {
     }
 }
 
-void cCharacterActionCtrl::reapply(uScheduler& scheduler) {
-    if (scheduler.getScheduler() == nullptr) return;
-    const f32 count = f32(scheduler.getFrameNum());
-    if (std::floor(scheduler.getFrameF()) >= count) scheduler.setFrameF(scheduler.getFrameF() - APPLY_STEP);
-    scheduler.mDeltaTime = APPLY_STEP;
-    scheduler.requestEvaluation();
-    scheduler.move();
-}
-
 void cCharacterActionCtrl::setAction(s32 n) {
     rScheduler* timeline = nullptr;
     bool loop = false;
-    if (findEntry(n, timeline, loop) == nullptr) return;
+    if (!findEntry(n, timeline, loop)) return;
     mpOwner->applyPartsDisp(true);
     mpOwner->resetAllMaterials();
     mpOwner->clearEyeOverrideBits();
     stamp(timeline);
     cUnit* carried = findCarriedUnit(timeline);
     if (mScheduler.getScheduler() != nullptr && n != mActionNo) releaseSurvivingEffects();
-    attach(mScheduler, timeline, loop, carried);
-    mHasEffect = false;
-    for (u32 i = 1; i < mScheduler.getUnitNum(); ++i) {
-        const cUnit* unit = mScheduler.getUnit(i);
-        if (unit != nullptr && unit->isKindOf(&uAppEffect::DTI)) mHasEffect = true;
-    }
+    bind(mScheduler, timeline, loop, mpOwner, carried);
+    mHasEffect = hasEffectUnit();
     if (n != mActionNo) mEndState = END_RUNNING;
     mActionNo = n;
     mState = STATE_RUNNING;
@@ -172,26 +90,13 @@ void cCharacterActionCtrl::setAction(s32 n) {
 
 // ---- Blends ----
 
-s32 cCharacterActionCtrl::remapFacial(s32 n, u32 facialIndex, bool upper, bool useWait, bool useTalk) const {
-    const rCharacter* resource = mpOwner->getResource();
-    if (facialIndex == 0) return n;
-    const u32 index = facialIndex - 1;
-    s32 m = -1;
-    if (useTalk && mpOwner->isTalking()) {
-        m = upper ? resource->getUpperTalkMotionNo(index) : resource->getLowerTalkMotionNo(index);
-    } else if (useWait) {
-        m = upper ? resource->getUpperWaitMotionNo(index) : resource->getLowerWaitMotionNo(index);
-    }
-    return m >= 0 ? m : n;
-}
-
 void cCharacterActionCtrl::startBlend(uScheduler& scheduler, s32 n) {
     rScheduler* timeline = nullptr;
     bool loop = false;
-    if (findEntry(n, timeline, loop) == nullptr) return;
+    if (!findEntry(n, timeline, loop)) return;
     stamp(timeline);
     if (timeline == scheduler.getScheduler()) return;
-    attach(scheduler, timeline, loop, nullptr);
+    bind(scheduler, timeline, loop, mpOwner, nullptr);
 }
 
 void cCharacterActionCtrl::removeBlend(u32 k) {
@@ -207,14 +112,15 @@ void cCharacterActionCtrl::removeBlend(u32 k) {
     mpOwner->resetAllMaterials();
     mpOwner->clearEyeOverrideBits();
     // The timelines below the removed one write their values again.
-    for (u32 below = 0; below < k; ++below) reapply(getScheduler(below));
+    for (u32 below = 0; below < k; ++below) reevaluate(getScheduler(below));
 }
 
 void cCharacterActionCtrl::setBlend1(s32 n, bool useWait, bool useTalk) {
     if (mpOwner == nullptr || mpOwner->getResource() == nullptr) return;
     mUseWaitFacial = useWait ? 1 : 0;
     mUseTalkFacial = useTalk ? 1 : 0;
-    n = remapFacial(n, mLowerFacialIndex, false, useWait, useTalk);
+    const bool talking = mpOwner->isTalking();
+    n = remapFacial(*mpOwner->getResource(), n, mLowerFacialIndex, false, talking, useWait, useTalk);
     mBlendNo1 = n;
     if (n < 0) {
         removeBlend(1);
@@ -227,7 +133,8 @@ void cCharacterActionCtrl::setBlend2(s32 n, bool useWait, bool useTalk) {
     if (mpOwner == nullptr || mpOwner->getResource() == nullptr) return;
     mUseWaitFacial = useWait ? 1 : 0;
     mUseTalkFacial = useTalk ? 1 : 0;
-    n = remapFacial(n, mUpperFacialIndex, true, useWait, useTalk);
+    const bool talking = mpOwner->isTalking();
+    n = remapFacial(*mpOwner->getResource(), n, mUpperFacialIndex, true, talking, useWait, useTalk);
     mBlendNo2 = n;
     if (n < 0) {
         // The action timeline, then blend 1.
@@ -238,8 +145,8 @@ void cCharacterActionCtrl::setBlend2(s32 n, bool useWait, bool useTalk) {
         mpOwner->applyPartsDisp(true);
         mpOwner->resetAllMaterials();
         mpOwner->clearEyeOverrideBits();
-        reapply(mScheduler);
-        reapply(mBlendScheduler1);
+        reevaluate(mScheduler);
+        reevaluate(mBlendScheduler1);
     } else {
         startBlend(mBlendScheduler2, n);
     }
@@ -253,10 +160,6 @@ void cCharacterActionCtrl::setBlend3(s32 n) {
     } else {
         startBlend(mBlendScheduler3, n);
     }
-}
-
-void cCharacterActionCtrl::setSpeed(f32 speed) {
-    for (u32 k = 0; k < 4; ++k) getScheduler(k).mSpeed = speed;
 }
 
 // ---- Frame step ----

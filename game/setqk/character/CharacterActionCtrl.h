@@ -5,34 +5,25 @@
 // lower face, the upper face and a free blend) run on four embedded
 // schedulers that only this controller steps; their tracks write the
 // properties of the character and its controllers, which is how an action
-// chooses motions, sounds and effects.
-#include "app/unit/uScheduler.h"
-#include "core/object/KxObject.h"
-
-class cUnit;
-class rScheduler;
+// chooses motions, sounds and effects (the schedulers: CharacterActionParts.h).
+#include "game/setqk/character/CharacterActionParts.h"
 
 namespace nQK {
 
 class uCharacter;
 
-class cCharacterActionCtrl : public KxObject {
+class cCharacterActionCtrl : public CharacterActionParts {
     KX_DECLARE_CLASS(cCharacterActionCtrl)
+    friend class CharacterActionParts;
 
 public:
     enum State : s32 { STATE_CONSTRUCTED = 0, STATE_RUNNING = 1, STATE_RELEASED = 3 };
     enum EndState : u8 { END_RUNNING = 0, END_REACHED = 1, END_ENDED = 2 };
     // The move line the embedded schedulers stand on while a timeline is
     // attached, and the one a character that has a controller unit uses.
-    static constexpr u32 ATTACH_LINE = 8;
+    static constexpr u32 ATTACH_LINE = BIND_LINE;
     static constexpr u32 CONTROLLED_LINE = 9;
-    // The frame time of the attach and re-apply steps.
-    static constexpr f32 APPLY_STEP = 0.01f;
 
-    cCharacterActionCtrl();
-    ~cCharacterActionCtrl() override;
-    cCharacterActionCtrl(const cCharacterActionCtrl&) = delete;
-    cCharacterActionCtrl& operator=(const cCharacterActionCtrl&) = delete;
     void buildPropertyList(KxPropertyList& list) override;
 
     void setOwner(uCharacter* owner) { mpOwner = owner; }
@@ -46,9 +37,6 @@ public:
     void setBlend1(s32 n, bool useWait, bool useTalk);
     void setBlend2(s32 n, bool useWait, bool useTalk);
     void setBlend3(s32 n);
-    // The speed of all four timelines.
-    void setSpeed(f32 speed);
-    f32 getSpeed() const { return mScheduler.mSpeed; }
     // The per-frame step: the action timeline, its end, then the blends.
     void update();
     // Lets the timelines go, with the units they made; once.
@@ -65,57 +53,28 @@ public:
     bool isBlend3Ended() const;
     bool isLooping() const { return mScheduler.mLoop; }
     bool isActionFinished() const;
-    // Blend scheduler 1-3, or the action scheduler for 0.
-    uScheduler& getScheduler(u32 k);
 
     s32 mState = STATE_CONSTRUCTED;
     uCharacter* mpOwner = nullptr;
-    uScheduler mScheduler;
-    uScheduler mBlendScheduler1;
-    uScheduler mBlendScheduler2;
-    uScheduler mBlendScheduler3;
-    s32 mActionNo = -1;
-    s32 mBlendNo1 = -1;
-    s32 mBlendNo2 = -1;
-    s32 mBlendNo3 = -1;
-    f32 mStartFrame = -1.0f;
-    f32 mScriptStartFrame = -1.0f;
-    u32 mUpperFacialIndex = 0;
-    u32 mLowerFacialIndex = 0;
-    bool mBlend1Sync = false;
-    bool mBlend2Sync = false;
-    bool mBlend3Sync = false;
     u8 mUseWaitFacial = 0;
     u8 mUseTalkFacial = 0;
-    bool mHasEffect = false;
     u8 mEndState = END_RUNNING;
 
 private:
-    // Entry n's timeline holder, or null when the entry does not exist.
-    const KxObject* findEntry(s32 n, rScheduler*& timeline, bool& loop) const;
+    // Entry n's timeline and loop flag; false when the entry does not exist.
+    bool findEntry(s32 n, rScheduler*& timeline, bool& loop) const;
     void stamp(rScheduler* timeline) const;
-    void attach(uScheduler& scheduler, rScheduler* timeline, bool loop, cUnit* carried);
     cUnit* findCarriedUnit(rScheduler* timeline) const;
     void releaseSurvivingEffects();
-    void reapply(uScheduler& scheduler);
-    // The facial remap of blends 1 and 2.
-    s32 remapFacial(s32 n, u32 facialIndex, bool upper, bool useWait, bool useTalk) const;
     // Removes blend k (1-3) and puts the timelines below it back on the model.
     void removeBlend(u32 k);
     void startBlend(uScheduler& scheduler, s32 n);
     bool blendEnded(const uScheduler& scheduler, bool inclusive) const;
 
-    s32 getActionValue() const { return mActionNo; }
     void setActionValue(s32 n) { setAction(n); }
-    s32 getBlend1Value() const { return mBlendNo1; }
     void setBlend1Value(s32 n) { setBlend1(n, false, false); }
-    s32 getBlend2Value() const { return mBlendNo2; }
     void setBlend2Value(s32 n) { setBlend2(n, false, false); }
-    s32 getBlend3Value() const { return mBlendNo3; }
     void setBlend3Value(s32 n) { setBlend3(n); }
-    f32 getFrameValue() const { return mScheduler.getFrameF(); }
-    void setFrameValue(f32 frame) { mScheduler.setFrameF(frame); }
-    void setSpeedValue(f32 speed) { setSpeed(speed); }
 };
 
 }  // namespace nQK

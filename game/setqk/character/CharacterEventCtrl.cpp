@@ -1,7 +1,5 @@
 #include "game/setqk/character/CharacterEventCtrl.h"
 
-#include <cstdint>
-
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "game/scenario/QKScenario.h"
@@ -16,11 +14,6 @@ KX_DEFINE_CLASS_NAMED(nQK::cCharacterFlashCtrl, "nQK::uCharacter::cFlashCtrl", K
 namespace nQK {
 
 namespace {
-
-// The stop events: one SE, those requested without a source, every SE.
-constexpr u32 STOP_ONE = 1;
-constexpr u32 STOP_SOURCELESS = 2;
-constexpr u32 STOP_ALL = 3;
 
 sScenario* scenario() {
     ::sScenario* current = ::sScenario::getCurrent();
@@ -90,29 +83,11 @@ void cCharacterSeCtrl::stop(u32 value) {
     if (!mEnableStopSe || value == 0) return;
     sAppSound* sound = sAppSound::getInstance();
     if (sound != nullptr) {
-        if (value == STOP_ONE && mStopSeNo != -1) sound->stopSeNowQK(s32(mStopSeType), mStopSeNo);
-        // SEs without a source belong to the sound front; the key of all
-        // bits set matches every owner.
-        if (value == STOP_SOURCELESS) sound->stopSeOf(reinterpret_cast<const cUnit*>(sound));
-        if (value == STOP_ALL) sound->stopSeOf(reinterpret_cast<const cUnit*>(~uintptr_t{0}));
+        if (value == nCharacterSe::STOP_ARMED && mStopSeNo != -1) sound->stopSeNowQK(s32(mStopSeType), mStopSeNo);
+        nCharacterSe::stopGroup(*sound, value);
     }
     mStopSeNo = -1;
     mEnableStopSe = false;
-}
-
-// ---- BGM ----
-
-void cCharacterBgmCtrl::buildPropertyList(KxPropertyList& list) {
-    list.add(KxProperty::event<&cCharacterBgmCtrl::stop>(this, "stop"));
-    list.add(KxProperty::field(this, "mNo", KX_PROP_TYPE_S32, &mNo));
-    list.add(KxProperty::field(this, "mEnable", KX_PROP_TYPE_BOOL, &mEnable));
-}
-
-void cCharacterBgmCtrl::stop(u32 value) {
-    if (!mEnable || value == 0) return;
-    if (sAppSound* sound = sAppSound::getInstance()) sound->stopStreams(u64(s64(mNo)));
-    mEnable = false;
-    mNo = -1;
 }
 
 // ---- Quake ----

@@ -4,7 +4,9 @@
 // (cQuakeCtrl) and flashes (cFlashCtrl). The script's character commands
 // arm them; every change of the character's action disarms them, so a
 // timeline plays its sounds and effects only when the script asked for them.
+// The BGM controller is what both sets share (CharacterEventParts.h).
 #include "core/object/KxObject.h"
+#include "game/setqk/character/CharacterEventParts.h"
 
 namespace nQK {
 
@@ -57,15 +59,8 @@ private:
     void setBgm(u32 number) { mSeNo = number; }
 };
 
-class cCharacterBgmCtrl : public KxObject {
+class cCharacterBgmCtrl : public CharacterBgmParts {
     KX_DECLARE_CLASS(cCharacterBgmCtrl)
-
-public:
-    void buildPropertyList(KxPropertyList& list) override;
-    void stop(u32 value);
-
-    bool mEnable = false;
-    s32 mNo = -1;
 };
 
 class cCharacterQuakeCtrl : public KxObject {

@@ -5,6 +5,7 @@
 #include "app/main/sMain.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "game/setqk/character/CharacterFadeParts.h"
 #include "game/setqk/character/uCharacter.h"
 
 KX_DEFINE_CLASS_NAMED_NO_CREATE(nQK::cCharacterFadeCtrl, "nQK::uCharacter::cFadeCtrl", KxObject, KxDTI::ABSTRACT);
@@ -23,12 +24,7 @@ f32 frameDelta() {
 
 }  // namespace
 
-void cCharacterFadeCtrl::buildPropertyList(KxPropertyList& list) {
-    list.add(KxProperty::field(this, "mFrame", KX_PROP_TYPE_F32, &mFrame));
-    list.add(KxProperty::field(this, "mFrameMax", KX_PROP_TYPE_F32, &mFrameMax));
-    list.add(KxProperty::field(this, "mSpeed", KX_PROP_TYPE_F32, &mSpeed));
-    list.add(KxProperty::field(this, "mDelay", KX_PROP_TYPE_F32, &mDelay));
-}
+void cCharacterFadeCtrl::buildPropertyList(KxPropertyList& list) { nCharacterFade::addTimingProperties(list, this); }
 
 void cCharacterFadeCtrl::start(s32 direction, f32 frames) {
     mFrame = 0.0f;
@@ -59,21 +55,7 @@ void cCharacterFadeCtrl::update() {
 bool cCharacterFadeCtrl::isFading() { return mSpeed != 0.0f || mDelay > 0.0f; }
 
 void cCharacterFadeCtrl::apply() {
-    const bool in = mDirection == FADE_IN;
-    f32 value = 0.0f;
-    if (mDelay > 0.0f) {
-        value = in ? 0.0f : 1.0f;
-    } else if (mFrameMax == 0.0f) {
-        value = in ? 1.0f : 0.0f;
-    } else {
-        const f32 t = mFrame / mFrameMax;
-        if (in) {
-            value = t < 0.0f ? 0.0f : std::min(t, 1.0f);
-        } else {
-            value = t > 1.0f ? 0.0f : std::min(1.0f - t, 1.0f);
-        }
-    }
-    applyValue(value);
+    applyValue(nCharacterFade::fadeValue(mDirection == FADE_IN, mFrame, mFrameMax, mDelay));
 }
 
 // ---- Alpha ----
@@ -96,19 +78,10 @@ void cCharacterAlphaFadeCtrl::setAlpha(f32 alpha) { mAlphaScale = std::clamp(alp
 
 // ---- Colour ----
 
-void cCharacterColorFadeCtrl::buildPropertyList(KxPropertyList& list) {
-    list.add(KxProperty::field(this, "mColor.r", KX_PROP_TYPE_F32, &mColor.x));
-    list.add(KxProperty::field(this, "mColor.g", KX_PROP_TYPE_F32, &mColor.y));
-    list.add(KxProperty::field(this, "mColor.b", KX_PROP_TYPE_F32, &mColor.z));
-    list.add(KxProperty::field(this, "mColor.a", KX_PROP_TYPE_F32, &mColor.w));
-    cCharacterFadeCtrl::buildPropertyList(list);
-}
+void cCharacterColorFadeCtrl::buildPropertyList(KxPropertyList& list) { nCharacterFade::addColourProperties(list, this); }
 
 void cCharacterColorFadeCtrl::applyValue(f32 value) {
-    if (mpOwner == nullptr) return;
-    const KxVector4 colour{mColor.x + (1.0f - mColor.x) * value, mColor.y + (1.0f - mColor.y) * value,
-                           mColor.z + (1.0f - mColor.z) * value, 1.0f};
-    mpOwner->setBaseColor(colour);
+    if (mpOwner != nullptr) mpOwner->setBaseColor(nCharacterFade::towardWhite(mColor, value));
 }
 
 }  // namespace nQK

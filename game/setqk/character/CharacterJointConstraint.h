@@ -1,11 +1,12 @@
 #pragma once
 // nQK::uCharacter::cJointConstraint: a joint constraint of a character's
 // model that replaces the joint's rotation about Y by an interpolated yaw
-// (degrees) and leaves the other two Euler angles to the animation. The
-// neck and, for two characters, a band joint are turned this way.
+// (degrees) and leaves the other two Euler angles to the animation
+// (CharacterJointParts.h); the QK one also scales the joint. The neck and,
+// for two characters, a band joint are turned this way.
 #include "core/math/KxMatrix44.h"
+#include "game/setqk/character/CharacterJointParts.h"
 #include "game/util/cInterpolator.h"
-#include "model/units/uActorModel.h"
 
 namespace nQK {
 
@@ -52,21 +53,14 @@ bool isScriptChangeRunning(const cInterpolator<T>& value) {
 // orders past them.
 bool splitEuler(const KxMatrix44& r, u16 order, KxVector3& out);
 
-class cCharacterJointConstraint : public uActorModel::Constraint {
+class cCharacterJointConstraint : public CharacterJointParts {
     KX_DECLARE_CLASS(cCharacterJointConstraint)
 
 public:
-    void buildPropertyList(KxPropertyList& list) override;
+    cCharacterJointConstraint();
     void setCharacter(uCharacter* owner) { mpCharacter = owner; }
-    // The joint update the model runs when it computes the joint's world
-    // matrix.
-    void apply(uModel::Joint* joint, uModel* model) override { updateJoint(joint, model); }
-    void updateJoint(uModel::Joint* joint, uModel* model);
-    bool hasJoint() const { return mJntNo != NO_JOINT; }
     bool isRotating() const { return hasScriptChange(mRotY); }
-    // Turns the joint to `angle`: from the running value, or from the
-    // animated yaw of the next update when idle.
-    void startRotation(f32 angle, f32 frames, s32 kind, bool immediate);
+    void startRotation(f32 angle, f32 frames, s32 kind, bool immediate) { startTurn(angle, frames, kind, immediate); }
     // Blends a running turn back to the animated yaw over `frames` and then
     // follows the animation.
     void returnToAnimation(f32 frames, s32 kind);
@@ -76,15 +70,6 @@ public:
     }
 
     uCharacter* mpCharacter = nullptr;
-    cInterpolator<f32> mRotY;
-    bool mCaptureStart = false;
-    bool mCaptureEnd = false;
-    bool mFollow = false;
-    bool mHold = false;
-
-private:
-    // The yaw the joint gets this update (degrees) from the animated yaw.
-    f32 advance(f32 animatedYaw, const uModel& model);
 };
 
 }  // namespace nQK

@@ -4,14 +4,8 @@
 // material's parameter word) and writes the UV offset and scale, the base
 // colour, the texture and the material animation of the model's materials
 // of that part; UV and colour writes become one-frame overrides that the
-// character applies when it draws.
-#include "core/math/KxVector.h"
-#include "core/object/KxObject.h"
-
-class cResource;
-namespace nDraw {
-class Material;
-}  // namespace nDraw
+// character applies when it draws (CharacterMaterialParts.h).
+#include "game/setqk/character/CharacterMaterialParts.h"
 
 namespace nQK {
 
@@ -42,31 +36,10 @@ public:
     uCharacter* mpOwner = nullptr;
     s32 mControlId = -1;
     KxVector2 mUVOffset{};
-
-private:
-    bool matches(const nDraw::Material* material) const;
-    // The first matching material, or material 0 for a control without an id.
-    nDraw::Material* readMaterial() const;
 };
 
-class cCharacterMaterialCtrl : public KxObject {
+class cCharacterMaterialCtrl : public CharacterMaterialCtrlParts<cCharacterMaterial, uCharacter> {
     KX_DECLARE_CLASS(cCharacterMaterialCtrl)
-
-public:
-    static constexpr u32 MATERIAL_NUM = 8;
-
-    void buildPropertyList(KxPropertyList& list) override;
-    void setOwner(uCharacter* owner);
-    // Every control loses its part number.
-    void clearControlIds();
-
-    uCharacter* mpOwner = nullptr;
-    cCharacterMaterial mMaterial[MATERIAL_NUM];
-
-private:
-    KxObject* getMaterialValue(u32 index) { return index < MATERIAL_NUM ? &mMaterial[index] : nullptr; }
-    u32 getMaterialCount() const { return MATERIAL_NUM; }
-    void resizeNothing(u32) {}
 };
 
 }  // namespace nQK

@@ -6,6 +6,7 @@
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/scenario/QKScenario.h"
+#include "game/setqk/character/CharacterPlacementParts.h"
 #include "game/setqk/character/uCharacter.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/AppStageUnits.h"
@@ -66,18 +67,8 @@ const rCharacter::cCoordinateByPosition* uCharacter::findCoordinateEntry(s32 pla
 }
 
 bool uCharacter::findCoordinate(s32 place, s32 position, KxVector3& point, f32& rotation, f32& scale) const {
-    if (const auto* entry = findCoordinateEntry(place, position)) {
-        point = entry->mCoordinate;
-        rotation = entry->mRotY;
-        scale = entry->mScale;
-        return true;
-    }
-    const auto* row = positionRow(position);
-    if (row == nullptr) return false;
-    point = KxVector3{row->x, row->y, row->z, 0.0f};
-    rotation = row->ang;
-    scale = row->scale;
-    return true;
+    return nCharacterPlacement::placementOf(findCoordinateEntry(place, position), positionRow(position), point, rotation,
+                                            scale);
 }
 
 bool uCharacter::getCoordinate(KxVector3& point, f32& rotation, f32& scale) const {
@@ -269,11 +260,7 @@ void uCharacter::startScriptRotateTo(f32 angle, f32 frames, s32 kind, bool immed
     if (hasScriptChange(mScriptRotY)) {
         start = mScriptRotY.getValue();
     } else {
-        // The turn takes the short way when the current angle lies on the
-        // other side of the half turn.
-        start = getAngle().y * DEGREES_PER_RADIAN;
-        if (start < 0.0f && angle > 0.0f) start += 360.0f;
-        if (start > 0.0f && angle < 0.0f) start -= 360.0f;
+        start = nCharacterPlacement::shortWayStart(getAngle().y * DEGREES_PER_RADIAN, angle);
     }
     mScriptRotY.mStart = start;
     mScriptRotY.mEnd = angle;

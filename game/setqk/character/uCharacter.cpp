@@ -8,6 +8,7 @@
 #include "game/app/DressCharacterIds.h"
 #include "game/app/sAppFlag.h"
 #include "game/scenario/QKScenario.h"
+#include "game/setqk/character/CharacterUnitParts.h"
 #include "game/setqk/character/uShadowCharacter.h"
 #include "game/sound/sAppSound.h"
 #include "game/table/sAppTable.h"
@@ -38,11 +39,6 @@ bool flagSet(u32 type, s32 index) {
 
 void clearFlag(u32 type, s32 index) {
     if (sAppFlag* flags = sAppFlag::getInstance()) flags->clearFlag(type, index);
-}
-
-bool addToLine(cUnit* unit, u32 line) {
-    sUnit* units = sUnit::getInstance();
-    return units != nullptr && units->addUnit(line, unit, unit->getDefaultUnitGroup());
 }
 
 }  // namespace
@@ -92,10 +88,7 @@ uCharacter::uCharacter(s32 number) {
 }
 
 uCharacter::~uCharacter() {
-    if (sAppSound* sound = sAppSound::getInstance()) {
-        sound->stopStreams(reinterpret_cast<u64>(this));
-        sound->stopSeOf(this);
-    }
+    CharacterUnitParts::stopSounds(*this);
     if (mId == 72) clearFlag(4, 254);
     if (mId == 74) clearFlag(4, 255);
     setResource(nullptr);
@@ -159,11 +152,7 @@ void uCharacter::requestPatternFromFlags() {
 
 // ---- Resource ----
 
-rCharacter* uCharacter::getResource() const {
-    const cResource* held = getCharacterResource();
-    return held != nullptr && held->isKindOf(&rCharacter::DTI) ? const_cast<rCharacter*>(static_cast<const rCharacter*>(held))
-                                                               : nullptr;
-}
+rCharacter* uCharacter::getResource() const { return CharacterUnitParts::heldResource<rCharacter>(*this); }
 
 cResource* uCharacter::getResourceValue() const { return getResource(); }
 
@@ -179,20 +168,7 @@ void uCharacter::dropCompanions() {
 }
 
 void uCharacter::setResource(rCharacter* resource) {
-    // Held across the change, so that setting the current resource again
-    // never lets it go.
-    sResource* resources = sResource::getInstance();
-    if (resource != nullptr && resources != nullptr) resources->addRef(resource);
-    setModel(nullptr);
-    setMotionList(nullptr, 0);
-    holdResource(nullptr);
-    dropCompanions();
-    if (resource == nullptr) return;
-    holdResource(resource);
-    if (resources != nullptr) resources->release(resource);
-    setModel(resource->getModel());
-    setMotionList(resource->getMotionList(), 0);
-    mOrder = u16(resource->mRotOrder);
+    if (!CharacterUnitParts::replaceResource(*this, resource)) return;
     if (cResource* fsm = resource->getFSM()) setFsm(fsm);
     applyPartsDisp(true);
     copyRotConstraints(*resource);
@@ -218,18 +194,7 @@ void uCharacter::copyRotConstraints(const rCharacter& resource) {
 }
 
 void uCharacter::createBoxModel(const rCharacter& resource) {
-    rModel* model = resource.getBoxModel();
-    if (model == nullptr) return;
-    auto* box = kxNew<uAppModel>();
-    if (box == nullptr) return;
-    mBoxModel.set(box);
-    box->setModel(model);
-    box->setParent(this, -1);
-    box->mPos = resource.mBoxOffset;
-    if (!addToLine(box, COMPANION_LINE)) {
-        mBoxModel.set(nullptr);
-        kxDelete(box);
-    }
+    CharacterUnitParts::createBoxModel<uAppModel>(mBoxModel, this, resource, COMPANION_LINE);
 }
 
 void uCharacter::createShadowModel(const rCharacter& resource) {
@@ -245,10 +210,7 @@ void uCharacter::createShadowModel(const rCharacter& resource) {
     const s32 joint = resource.getShadowParentJointNo();
     if (joint >= 0) shadow->setParent(this, joint);
     shadow->mOffsetPos = resource.mShadowOffset;
-    if (!addToLine(shadow, COMPANION_LINE)) {
-        mShadowModel.set(nullptr);
-        kxDelete(shadow);
-    }
+    CharacterUnitParts::fileCompanion(mShadowModel, shadow, COMPANION_LINE);
 }
 
 void uCharacter::applyPartsDisp(bool fromResource) {
@@ -263,17 +225,7 @@ void uCharacter::applyPartsDisp(bool fromResource) {
 
 void uCharacter::requestDelete() {
     mActionCtrl.release();
-    if (sAppSound* sound = sAppSound::getInstance()) {
-        sound->stopStreams(reinterpret_cast<u64>(this));
-        sound->stopSeOf(this);
-    }
-    if (cUnit* shadow = mShadowCharacter.get()) shadow->requestDelete();
-    mShadowCharacter.set(nullptr);
-    dropCompanions();
-    cUnit::requestDelete();
-    setModel(nullptr);
-    setMotionList(nullptr, 0);
-    holdResource(nullptr);
+    CharacterUnitParts::requestDeletion(*this);
 }
 
 bool uCharacter::isSaveable() const {
@@ -339,8 +291,7 @@ void uCharacter::setControllerValue(KxObject* const& unit) {
 }
 
 uCharacter* uCharacter::getController() const {
-    cUnit* unit = mpController.get();
-    return unit != nullptr && unit->isKindOf(&uCharacter::DTI) ? static_cast<uCharacter*>(unit) : nullptr;
+    return CharacterUnitParts::unitAs<uCharacter>(mpController);
 }
 
 // ---- Frame ----
@@ -447,18 +398,15 @@ void uCharacter::removeShadowCharacter() {
 }
 
 uShadowCharacter* uCharacter::getShadowCharacter() const {
-    cUnit* unit = mShadowCharacter.get();
-    return unit != nullptr && unit->isKindOf(&uShadowCharacter::DTI) ? static_cast<uShadowCharacter*>(unit) : nullptr;
+    return CharacterUnitParts::unitAs<uShadowCharacter>(mShadowCharacter);
 }
 
 uAppModel* uCharacter::getShadowModel() const {
-    cUnit* unit = mShadowModel.get();
-    return unit != nullptr && unit->isKindOf(&uAppModel::DTI) ? static_cast<uAppModel*>(unit) : nullptr;
+    return CharacterUnitParts::unitAs<uAppModel>(mShadowModel);
 }
 
 uAppModel* uCharacter::getBoxModel() const {
-    cUnit* unit = mBoxModel.get();
-    return unit != nullptr && unit->isKindOf(&uAppModel::DTI) ? static_cast<uAppModel*>(unit) : nullptr;
+    return CharacterUnitParts::unitAs<uAppModel>(mBoxModel);
 }
 
 void uCharacter::getPartsDispBits(u32 out[PARTS_DISP_WORDS]) const {
@@ -514,43 +462,15 @@ void uCharacter::setShadowScale(f32 scale) {
 void uCharacter::buildPropertyList(KxPropertyList& list) {
     using T = uCharacter;
     static const char kMirror[] = "\x94\xBD\x93\x5D?";
-    static const char kUpperFacial[] = "\x95\x5C\x8F\xEE\x8F\xE3";
-    static const char kLowerFacial[] = "\x95\x5C\x8F\xEE\x89\xBA";
     list.add(KxProperty::accessor<&T::getMirror, &T::setMirror>(this, kMirror, KX_PROP_TYPE_BOOL));
-    list.add(KxProperty::field(this, "mId", KX_PROP_TYPE_S32, &mId));
-    KxProperty resource;
-    list.add(KxProperty::initCustom<&T::getResourceValue, &T::setResourceValue>(resource, this, "Resource", "resource", 0));
-    list.add(KxProperty::field(this, "mMotionCtrl", KX_PROP_TYPE_CLASS, &mMotionCtrl));
-    list.add(KxProperty::field(this, "mActionCtrl", KX_PROP_TYPE_CLASS, &mActionCtrl));
-    list.add(KxProperty::field(this, "mMaterialCtrl", KX_PROP_TYPE_CLASS, &mMaterialCtrl));
-    list.add(KxProperty::field(this, "mAlphaFadeCtrl", KX_PROP_TYPE_CLASS, &mAlphaFadeCtrl));
-    list.add(KxProperty::field(this, "mColorFadeCtrl", KX_PROP_TYPE_CLASS, &mColorFadeCtrl));
-    list.add(KxProperty::field(this, "mSeCtrl", KX_PROP_TYPE_CLASS, &mSeCtrl));
-    list.add(KxProperty::field(this, "mBgmCtrl", KX_PROP_TYPE_CLASS, &mBgmCtrl));
-    list.add(KxProperty::field(this, "mQuakeCtrl", KX_PROP_TYPE_CLASS, &mQuakeCtrl));
-    list.add(KxProperty::field(this, "mFlashCtrl", KX_PROP_TYPE_CLASS, &mFlashCtrl));
-    list.add(KxProperty::field(this, "mFaceCtrl", KX_PROP_TYPE_CLASS, &mFaceCtrl));
-    list.add(KxProperty::accessor<&T::getControllerValue, &T::setControllerValue>(this, "mpController",
-                                                                                  KX_PROP_TYPE_CLASSREF));
-    list.add(KxProperty::accessor<&T::getPlayable, &T::setPlayable>(this, "Playable", KX_PROP_TYPE_BOOL));
-    list.add(KxProperty::accessor<&T::getBgmEnable, &T::setBgmEnable>(this, "Enable", KX_PROP_TYPE_BOOL));
-    list.add(KxProperty::field(this, "mActionAngle", KX_PROP_TYPE_F32, &mActionAngle));
-    list.add(KxProperty::accessor<&T::getOutlineThickness, &T::setOutlineThickness>(this, "OutlineThickness",
-                                                                                    KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getOutlineEmphasis, &T::setOutlineEmphasis>(this, "OutlineEmphasis",
-                                                                                  KX_PROP_TYPE_F32));
+    CharacterUnitParts::addControllerProperties(list, this);
     list.add(KxProperty::accessor<&T::getOutlineDepth, &T::setOutlineDepth>(this, "OutlineDepth", KX_PROP_TYPE_F32));
     list.add(KxProperty::accessor<&T::getOutlineColor, &T::setOutlineColor>(this, "OutlineColor", KX_PROP_TYPE_VECTOR4));
     list.add(KxProperty::field(this, "mScriptRotY", KX_PROP_TYPE_CLASS, &mScriptRotY));
     list.add(KxProperty::field(this, "mScriptPos", KX_PROP_TYPE_CLASS, &mScriptPos));
     list.add(KxProperty::field(this, "mScriptSpeed", KX_PROP_TYPE_CLASS, &mScriptSpeed));
     list.add(KxProperty::field(this, "mScriptScale", KX_PROP_TYPE_CLASS, &mScriptScale));
-    list.add(KxProperty::field(this, "mNeckConstraint", KX_PROP_TYPE_CLASS, &mNeckConstraint));
-    list.add(KxProperty::field(this, "mBandConstraint", KX_PROP_TYPE_CLASS, &mBandConstraint));
-    list.add(KxProperty::field(this, "mEyeSideState", KX_PROP_TYPE_S8, &mEyeSideState));
-    list.add(KxProperty::field(this, "mEyeUpDownState", KX_PROP_TYPE_S8, &mEyeUpDownState));
-    list.add(KxProperty::accessor<&T::getUpperFacialValue, &T::setUpperFacialValue>(this, kUpperFacial, KX_PROP_TYPE_U32));
-    list.add(KxProperty::accessor<&T::getLowerFacialValue, &T::setLowerFacialValue>(this, kLowerFacial, KX_PROP_TYPE_U32));
+    CharacterUnitParts::addPoseProperties(list, this);
     list.add(KxProperty::accessor<&T::getResetScaleOnEnd, &T::setResetScaleOnEnd>(
         this, "mResetDeltaTimeSccaleOnActionEnd", KX_PROP_TYPE_BOOL));
     list.add(KxProperty::accessor<&T::getNoReturnMotion, &T::setNoReturnMotion>(this, "mNoReturnMotion", KX_PROP_TYPE_BOOL));

@@ -22,6 +22,7 @@
 #include "game/util/cInterpolator.h"
 
 class sAppFlag;
+struct CharacterUnitParts;
 
 namespace nQK {
 
@@ -57,6 +58,7 @@ struct cCharacterStateRecord {
 
 class uCharacter : public uAppModel, public AppCharacterParts {
     KX_DECLARE_CLASS(uCharacter)
+    friend struct ::CharacterUnitParts;
 
 public:
     using cActionCtrl = cCharacterActionCtrl;

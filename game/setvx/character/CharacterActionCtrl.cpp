@@ -1,13 +1,9 @@
 #include "game/setvx/character/CharacterActionCtrl.h"
 
-#include <cmath>
-
 #include "app/unit/KxClassLineage.h"
 #include "app/unit/rScheduler.h"
-#include "app/unit/sUnit.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
-#include "game/camera/uAppEffect.h"
 #include "game/setvx/character/uCharacter.h"
 
 KX_DEFINE_CLASS_NAMED(nVX::cCharacterActionCtrl, "nVX::uCharacter::cActionCtrl", KxObject, 0);
@@ -38,54 +34,11 @@ bool tracksCharacter(const rScheduler* timeline) {
 
 // ---- Action controller ----
 
-cCharacterActionCtrl::cCharacterActionCtrl() {
-    mScheduler.mSpeed = 0.0f;
-    for (u32 k = 0; k < SCHEDULER_NUM; ++k) getScheduler(k).mDeleteUnits = false;
-}
-
-cCharacterActionCtrl::~cCharacterActionCtrl() {
-    // The owner is never the schedulers' to delete; the other track units
-    // only once the controller is at rest.
-    for (u32 k = 0; k < SCHEDULER_NUM; ++k) {
-        uScheduler& scheduler = getScheduler(k);
-        const u32 count = scheduler.mDeleteUnits ? 1 : scheduler.getUnitNum();
-        for (u32 i = 0; i < count; ++i) scheduler.setUnit(nullptr, i);
-    }
-}
-
-uScheduler& cCharacterActionCtrl::getScheduler(u32 k) {
-    switch (k) {
-        case 1: return mBlendScheduler1;
-        case 2: return mBlendScheduler2;
-        case 3: return mBlendScheduler3;
-        default: return mScheduler;
-    }
-}
-
-void cCharacterActionCtrl::buildPropertyList(KxPropertyList& list) {
-    using T = cCharacterActionCtrl;
-    list.add(KxProperty::accessor<&T::getActionValue, &T::setActionValue>(this, "ActionNo", KX_PROP_TYPE_S32));
-    list.add(KxProperty::accessor<&T::getBlend1Value, &T::setBlend1Value>(this, "BlendNo1", KX_PROP_TYPE_S32));
-    list.add(KxProperty::accessor<&T::getBlend2Value, &T::setBlend2Value>(this, "BlendNo2", KX_PROP_TYPE_S32));
-    list.add(KxProperty::accessor<&T::getBlend3Value, &T::setBlend3Value>(this, "BlendNo3", KX_PROP_TYPE_S32));
-    list.add(KxProperty::accessor<&T::getFrameValue, &T::setFrameValue>(this, "Frame", KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getSpeed, &T::setSpeedValue>(this, "Speed", KX_PROP_TYPE_F32));
-    list.add(KxProperty::field(this, "mBlend1Sync", KX_PROP_TYPE_BOOL, &mBlend1Sync));
-    list.add(KxProperty::field(this, "mBlend2Sync", KX_PROP_TYPE_BOOL, &mBlend2Sync));
-    list.add(KxProperty::field(this, "mBlend3Sync", KX_PROP_TYPE_BOOL, &mBlend3Sync));
-    list.add(KxProperty::field(this, "mUpperFacialIndex", KX_PROP_TYPE_U32, &mUpperFacialIndex));
-    list.add(KxProperty::field(this, "mLowerFacialIndex", KX_PROP_TYPE_U32, &mLowerFacialIndex));
-    list.add(KxProperty::field(this, "mScheduler", KX_PROP_TYPE_CLASS, &mScheduler));
-    list.add(KxProperty::field(this, "mHasEffect", KX_PROP_TYPE_BOOL, &mHasEffect, 0x10000));
-}
+void cCharacterActionCtrl::buildPropertyList(KxPropertyList& list) { addProperties(list, this); }
 
 rScheduler* cCharacterActionCtrl::findTimeline(s32 n, bool& loop) const {
-    const rCharacter* resource = mpOwner != nullptr ? mpOwner->getResource() : nullptr;
-    if (resource == nullptr || n < 0 || u32(n) >= resource->getMotionNum()) return nullptr;
-    const rCharacter::Motion* entry = resource->getMotion(u32(n));
-    if (entry == nullptr) return nullptr;
-    loop = entry->mLoop;
-    return entry->getScheduler();
+    rScheduler* timeline = nullptr;
+    return findMotion(mpOwner != nullptr ? mpOwner->getResource() : nullptr, n, timeline, loop) ? timeline : nullptr;
 }
 
 // The character's unit record names the line the character moves on, so
@@ -94,22 +47,6 @@ rScheduler* cCharacterActionCtrl::findTimeline(s32 n, bool& loop) const {
 void cCharacterActionCtrl::stamp(rScheduler* timeline) const {
     if (timeline == nullptr) return;
     timeline->setTrackLine(1, mpOwner->mpController.get() != nullptr ? CONTROLLED_LINE : OWN_LINE);
-}
-
-void cCharacterActionCtrl::bind(uScheduler& scheduler, rScheduler* timeline, bool loop, cUnit* partner) {
-    scheduler.setUnit(nullptr, 0);
-    if (partner != nullptr) scheduler.setUnit(nullptr, 1);
-    sUnit* units = sUnit::getInstance();
-    const bool filed = units != nullptr && scheduler.getMoveLine() == cUnit::MOVE_LINE_NONE &&
-                       units->addUnit(OWN_LINE, &scheduler, 0);
-    scheduler.setScheduler(timeline);
-    scheduler.setPause(false);
-    scheduler.mLoop = loop;
-    scheduler.setUnit(mpOwner, 0);
-    if (partner != nullptr) scheduler.setUnit(partner, 1);
-    scheduler.mDeltaTime = APPLY_STEP;
-    scheduler.move();
-    if (filed) units->removeUnit(&scheduler);
 }
 
 cUnit* cCharacterActionCtrl::findPartner(rScheduler* timeline) const {
@@ -121,15 +58,6 @@ cUnit* cCharacterActionCtrl::findPartner(rScheduler* timeline) const {
 void cCharacterActionCtrl::unbind(uScheduler& scheduler) {
     scheduler.setUnit(nullptr, 0);
     scheduler.setScheduler(nullptr);
-}
-
-void cCharacterActionCtrl::reevaluate(uScheduler& scheduler) {
-    if (scheduler.getScheduler() == nullptr) return;
-    if (std::floor(scheduler.getFrameF()) >= f32(scheduler.getFrameNum()))
-        scheduler.setFrameF(scheduler.getFrameF() - APPLY_STEP);
-    scheduler.mDeltaTime = APPLY_STEP;
-    scheduler.requestEvaluation();
-    scheduler.move();
 }
 
 void cCharacterActionCtrl::resetLooks() {
@@ -144,12 +72,8 @@ void cCharacterActionCtrl::setAction(s32 n) {
     resetLooks();
     cUnit* partner = findPartner(timeline);
     stamp(timeline);
-    bind(mScheduler, timeline, loop, partner);
-    mHasEffect = false;
-    for (u32 i = 1; i < mScheduler.getUnitNum(); ++i) {
-        const cUnit* unit = mScheduler.getUnit(i);
-        if (unit != nullptr && unit->isKindOf(&uAppEffect::DTI)) mHasEffect = true;
-    }
+    bind(mScheduler, timeline, loop, mpOwner, partner);
+    mHasEffect = hasEffectUnit();
     mActionNo = n;
     mPendingAction = -1;
     mMode = MODE_RUNNING;
@@ -161,26 +85,15 @@ void cCharacterActionCtrl::bindBlend(uScheduler& scheduler, s32 n) {
     if (timeline == nullptr) return;
     stamp(timeline);
     if (timeline == scheduler.getScheduler()) return;
-    bind(scheduler, timeline, loop, nullptr);
-}
-
-s32 cCharacterActionCtrl::facialMotion(s32 n, u32 index, bool upper) const {
-    if (index == 0) return n;
-    const rCharacter* resource = mpOwner->getResource();
-    s32 m = -1;
-    if (mTalkAllowed && mpOwner->isTalking()) {
-        m = upper ? resource->getUpperTalkMotionNo(index - 1) : resource->getLowerTalkMotionNo(index - 1);
-    } else if (mWaitAllowed) {
-        m = upper ? resource->getUpperWaitMotionNo(index - 1) : resource->getLowerWaitMotionNo(index - 1);
-    }
-    return m >= 0 ? m : n;
+    bind(scheduler, timeline, loop, mpOwner, nullptr);
 }
 
 void cCharacterActionCtrl::setLowerFacial(s32 n, bool waitAllowed, bool talkAllowed) {
     if (mpOwner == nullptr || mpOwner->getResource() == nullptr) return;
     mWaitAllowed = waitAllowed;
     mTalkAllowed = talkAllowed;
-    n = facialMotion(n, mLowerFacialIndex, false);
+    const bool talking = mpOwner->isTalking();
+    n = remapFacial(*mpOwner->getResource(), n, mLowerFacialIndex, false, talking, mWaitAllowed, mTalkAllowed);
     mBlendNo1 = n;
     if (n >= 0) {
         bindBlend(mBlendScheduler1, n);
@@ -197,7 +110,8 @@ void cCharacterActionCtrl::setUpperFacial(s32 n, bool waitAllowed, bool talkAllo
     if (mpOwner == nullptr || mpOwner->getResource() == nullptr) return;
     mWaitAllowed = waitAllowed;
     mTalkAllowed = talkAllowed;
-    n = facialMotion(n, mUpperFacialIndex, true);
+    const bool talking = mpOwner->isTalking();
+    n = remapFacial(*mpOwner->getResource(), n, mUpperFacialIndex, true, talking, mWaitAllowed, mTalkAllowed);
     mBlendNo2 = n;
     if (n >= 0) {
         bindBlend(mBlendScheduler2, n);
@@ -222,10 +136,6 @@ void cCharacterActionCtrl::setBlend3(s32 n) {
     mpOwner->mMotionCtrl.setBlendNo3(cCharacterMotionCtrl::NO_MOTION);
     resetLooks();
     for (u32 k = 0; k < 3; ++k) reevaluate(getScheduler(k));
-}
-
-void cCharacterActionCtrl::setSpeed(f32 speed) {
-    for (u32 k = 0; k < SCHEDULER_NUM; ++k) getScheduler(k).mSpeed = speed;
 }
 
 void cCharacterActionCtrl::update() {
@@ -259,40 +169,9 @@ void cCharacterActionCtrl::rest() {
 
 // ---- Motion controller ----
 
-namespace {
-
-// A new blend motion holds frame 1 unless a timeline drives it.
-constexpr f32 BLEND_START_FRAME = 1.0f;
-
-}  // namespace
-
 void cCharacterMotionCtrl::buildPropertyList(KxPropertyList& list) {
-    using T = cCharacterMotionCtrl;
-    list.add(KxProperty::accessor<&T::getMotionNo, &T::setMotionValue>(this, "MotionNo", KX_PROP_TYPE_U32));
-    list.add(KxProperty::accessor<&T::getFrame, &T::setFrame>(this, "Frame", KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getSpeed, &T::setSpeed>(this, "Speed", KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getBlend1, &T::setBlend1Value>(this, "BlendNo1", KX_PROP_TYPE_U32));
-    list.add(KxProperty::accessor<&T::getBlendFrame1, &T::setBlendFrame1>(this, "BlendFrame1", KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getBlendSpeed1, &T::setBlendSpeed1>(this, "BlendSpeed1", KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getBlend2, &T::setBlend2Value>(this, "BlendNo2", KX_PROP_TYPE_U32));
-    list.add(KxProperty::accessor<&T::getBlendFrame2, &T::setBlendFrame2>(this, "BlendFrame2", KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getBlendSpeed2, &T::setBlendSpeed2>(this, "BlendSpeed2", KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getBlend3, &T::setBlend3Value>(this, "BlendNo3", KX_PROP_TYPE_U32));
-    list.add(KxProperty::accessor<&T::getBlendFrame3, &T::setBlendFrame3>(this, "BlendFrame3", KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getBlendSpeed3, &T::setBlendSpeed3>(this, "BlendSpeed3", KX_PROP_TYPE_F32));
-    list.add(KxProperty::arrayAccessor<&T::getPartsDisp, &T::setPartsDisp, &T::getPartsCount, &T::resizeNothing>(
-        this, "PartsDisp", KX_PROP_TYPE_BOOL));
-    list.add(KxProperty::accessor<&T::getEvent, &T::setEvent>(this, "Event", KX_PROP_TYPE_U8));
-    list.add(KxProperty::field(this, "mEventEnable", KX_PROP_TYPE_BOOL, &mEventEnable));
-}
-
-uModelMotion* cCharacterMotionCtrl::layer(u32 k) const {
-    return mpOwner != nullptr && k < uModel::LAYER_NUM ? &mpOwner->getMotionLayer(k) : nullptr;
-}
-
-void cCharacterMotionCtrl::setMotionAttr(u32 attr) {
-    mMotionAttr = attr;
-    for (u32 k = 0; mpOwner != nullptr && k < uModel::LAYER_NUM; ++k) mpOwner->getMotionLayer(k).mAttr = attr;
+    addLayerProperties(list, this);
+    addPartsAndEventProperties(list, this);
 }
 
 u32 cCharacterMotionCtrl::getMotionNo() const {
@@ -317,12 +196,7 @@ void cCharacterMotionCtrl::setMotionNo(u32 m) {
     mpOwner->playMotion(m, interpolation, 0.0f, base->mSpeed, mMotionAttr);
     mEvent = 0;
     if (keptCount >= 0.0f) base->mInterCount = keptCount;
-    const f32 placed = start > base->mFrameMax ? base->mFrameMax - 1.0f : start;
-    base->mFrame = base->mPosition = placed;
-}
-
-void cCharacterMotionCtrl::playBlend(u32 k, u32 m, f32 interpolation) {
-    if (mpOwner != nullptr) mpOwner->playMotionLayer(k, m, interpolation, BLEND_START_FRAME, f32(mMotionAttr), 0);
+    placeFrame(*base, start);
 }
 
 void cCharacterMotionCtrl::setBlendNo1(u32 m) {
@@ -347,42 +221,9 @@ void cCharacterMotionCtrl::update() {
     if (base != nullptr && mEvent == 1 && mEventFrame < 0.0f) mEventFrame = base->mFrame;
 }
 
-void cCharacterMotionCtrl::setFrame(f32 frame) {
-    uModelMotion* base = layer(0);
-    if (base == nullptr) return;
-    const f32 placed = frame > base->mFrameMax ? base->mFrameMax - 1.0f : frame;
-    base->mFrame = base->mPosition = placed;
-}
-
 void cCharacterMotionCtrl::setEvent(u8 event) {
     mEvent = event;
     if (event == 0) mEventFrame = -1.0f;
-}
-
-f32 cCharacterMotionCtrl::getLayerFrame(u32 k) const {
-    const uModelMotion* motion = layer(k);
-    return motion != nullptr ? motion->mFrame : 0.0f;
-}
-
-void cCharacterMotionCtrl::setLayerFrame(u32 k, f32 frame) {
-    if (uModelMotion* motion = layer(k)) motion->mFrame = motion->mPosition = frame;
-}
-
-f32 cCharacterMotionCtrl::getLayerSpeed(u32 k) const {
-    const uModelMotion* motion = layer(k);
-    return motion != nullptr ? motion->mSpeed : 0.0f;
-}
-
-void cCharacterMotionCtrl::setLayerSpeed(u32 k, f32 speed) {
-    if (uModelMotion* motion = layer(k)) motion->mSpeed = speed;
-}
-
-bool cCharacterMotionCtrl::getPartsDisp(u32 index) const {
-    return mpOwner != nullptr && index < PARTS_NUM && mpOwner->getPartsDisp(index);
-}
-
-void cCharacterMotionCtrl::setPartsDisp(bool on, u32 index) {
-    if (mpOwner != nullptr && index < PARTS_NUM) mpOwner->setPartsDisp(on, index);
 }
 
 }  // namespace nVX

@@ -5,38 +5,30 @@
 // main timeline and three blend timelines (the lower face, the upper face
 // and a free blend) run on four embedded schedulers that only this
 // controller steps; the face blends switch between a wait and a talk
-// variant while the character talks.
+// variant while the character talks (the schedulers: CharacterActionParts.h).
 //
 // nVX::uCharacter::cMotionCtrl is the property face of the model's motion
 // layers: layer 0 the body, blend layers 1-3; it starts motions on the model
-// and keeps the event byte the timelines raise.
-#include "app/unit/uScheduler.h"
-#include "core/object/KxObject.h"
-
-class rScheduler;
-class uModelMotion;
+// and keeps the event byte the timelines raise (what both sets share:
+// CharacterMotionParts.h).
+#include "game/setqk/character/CharacterActionParts.h"
+#include "game/setqk/character/CharacterMotionParts.h"
 
 namespace nVX {
 
 class uCharacter;
 
-class cCharacterActionCtrl : public KxObject {
+class cCharacterActionCtrl : public CharacterActionParts {
     KX_DECLARE_CLASS(cCharacterActionCtrl)
+    friend class CharacterActionParts;
 
 public:
     enum Mode : s32 { MODE_IDLE = 0, MODE_RUNNING = 1, MODE_PENDING = 2, MODE_REST = 3 };
     // The lines a timeline is stamped with: the character's own, or the one
     // of a character that has a controlling character.
-    static constexpr u32 OWN_LINE = 8;
+    static constexpr u32 OWN_LINE = BIND_LINE;
     static constexpr u32 CONTROLLED_LINE = 9;
-    // The frame time of the binding and re-evaluation steps.
-    static constexpr f32 APPLY_STEP = 0.01f;
-    static constexpr u32 SCHEDULER_NUM = 4;
 
-    cCharacterActionCtrl();
-    ~cCharacterActionCtrl() override;
-    cCharacterActionCtrl(const cCharacterActionCtrl&) = delete;
-    cCharacterActionCtrl& operator=(const cCharacterActionCtrl&) = delete;
     void buildPropertyList(KxPropertyList& list) override;
     void setOwner(uCharacter* owner) { mpOwner = owner; }
 
@@ -49,82 +41,47 @@ public:
     void setLowerFacial(s32 n, bool waitAllowed, bool talkAllowed);
     void setUpperFacial(s32 n, bool waitAllowed, bool talkAllowed);
     void setBlend3(s32 n);
-    void setSpeed(f32 speed);
     void update();
     // The character is being deleted: the schedulers let their track units
     // go with them.
     void rest();
 
-    uScheduler& getScheduler(u32 k);
     s32 getAction() const { return mActionNo; }
     f32 getFrame() const { return mScheduler.getFrameF(); }
     bool isLooping() const { return mScheduler.mLoop; }
 
     s32 mMode = MODE_IDLE;
     uCharacter* mpOwner = nullptr;
-    uScheduler mScheduler;
-    uScheduler mBlendScheduler1;
-    uScheduler mBlendScheduler2;
-    uScheduler mBlendScheduler3;
-    s32 mActionNo = -1;
-    s32 mBlendNo1 = -1;
-    s32 mBlendNo2 = -1;
-    s32 mBlendNo3 = -1;
     // The main frame of a restored state record; while not negative new
     // layer-0 motions start without interpolation.
     f32 mRestoredFrame = -1.0f;
     s32 mPendingAction = -1;
-    // The state machine's pending start frame and the script's frame
-    // request (-1 none each).
-    f32 mStartFrame = -1.0f;
-    f32 mScriptStartFrame = -1.0f;
-    u32 mUpperFacialIndex = 0;
-    u32 mLowerFacialIndex = 0;
-    bool mBlend1Sync = false;
-    bool mBlend2Sync = false;
-    bool mBlend3Sync = false;
     bool mWaitAllowed = false;
     bool mTalkAllowed = false;
-    bool mHasEffect = false;
 
 private:
     rScheduler* findTimeline(s32 n, bool& loop) const;
     void stamp(rScheduler* timeline) const;
-    // Binds the timeline to the scheduler and evaluates it once; a partner
-    // unit is bound to slot 1.
-    void bind(uScheduler& scheduler, rScheduler* timeline, bool loop, cUnit* partner);
     void bindBlend(uScheduler& scheduler, s32 n);
     cUnit* findPartner(rScheduler* timeline) const;
     void unbind(uScheduler& scheduler);
-    // The tracks written again at the current frame.
-    void reevaluate(uScheduler& scheduler);
     void resetLooks();
-    s32 facialMotion(s32 n, u32 index, bool upper) const;
 
-    s32 getActionValue() const { return mActionNo; }
     void setActionValue(s32 n) { setAction(n); }
-    s32 getBlend1Value() const { return mBlendNo1; }
     void setBlend1Value(s32 n) { setLowerFacial(n, false, false); }
-    s32 getBlend2Value() const { return mBlendNo2; }
     void setBlend2Value(s32 n) { setUpperFacial(n, false, false); }
-    s32 getBlend3Value() const { return mBlendNo3; }
     void setBlend3Value(s32 n) { setBlend3(n); }
-    f32 getFrameValue() const { return mScheduler.getFrameF(); }
-    void setFrameValue(f32 frame) { mScheduler.setFrameF(frame); }
-    f32 getSpeed() const { return mScheduler.mSpeed; }
-    void setSpeedValue(f32 speed) { setSpeed(speed); }
 };
 
-class cCharacterMotionCtrl : public KxObject {
+class cCharacterMotionCtrl : public CharacterMotionParts<uCharacter> {
     KX_DECLARE_CLASS(cCharacterMotionCtrl)
+    friend class CharacterMotionParts<uCharacter>;
 
 public:
-    static constexpr u32 PARTS_NUM = 128;
     static constexpr u32 FLIP_BIT = 1u << 8;
     static constexpr u32 NO_MOTION = 0xFFFFFFFF;
 
     void buildPropertyList(KxPropertyList& list) override;
-    void setOwner(uCharacter* owner) { mpOwner = owner; }
 
     // Motion m on layer 0; the motion already playing keeps its frame.
     void setMotionNo(u32 m);
@@ -134,59 +91,21 @@ public:
     void setBlendNo2(u32 m);
     void setBlendNo3(u32 m);
     void update();
-    // The attribute word of new layer-0 motions, copied into every layer.
-    void setMotionAttr(u32 attr);
 
     u32 getMotionNo() const;
-    f32 getFrame() const { return getLayerFrame(0); }
-    // Limited to the frame maximum - 1.
-    void setFrame(f32 frame);
-    u8 getEvent() const { return mEvent; }
     // 0 also forgets the event frame.
     void setEvent(u8 event);
-    bool getPartsDisp(u32 index) const;
-    // Indexes of 128 or more are ignored.
-    void setPartsDisp(bool on, u32 index);
 
-    uCharacter* mpOwner = nullptr;
-    s32 mBlendNo1 = -1;
-    s32 mBlendNo2 = -1;
-    s32 mBlendNo3 = -1;
     f32 mEventFrame = -1.0f;
-    u32 mMotionAttr = 0;
-    u8 mEvent = 0;
-    bool mEventEnable = false;
 
 private:
-    uModelMotion* layer(u32 k) const;
-    void playBlend(u32 k, u32 m, f32 interpolation);
     void setMotionValue(u32 m) { setMotionNo(m); }
-    f32 getLayerFrame(u32 k) const;
-    void setLayerFrame(u32 k, f32 frame);
-    f32 getLayerSpeed(u32 k) const;
-    void setLayerSpeed(u32 k, f32 speed);
-    f32 getSpeed() const { return getLayerSpeed(0); }
-    void setSpeed(f32 speed) { setLayerSpeed(0, speed); }
     u32 getBlend1() const { return u32(mBlendNo1); }
     u32 getBlend2() const { return u32(mBlendNo2); }
     u32 getBlend3() const { return u32(mBlendNo3); }
     void setBlend1Value(u32 m) { setBlendNo1(m); }
     void setBlend2Value(u32 m) { setBlendNo2(m); }
     void setBlend3Value(u32 m) { setBlendNo3(m); }
-    f32 getBlendFrame1() const { return getLayerFrame(1); }
-    void setBlendFrame1(f32 f) { setLayerFrame(1, f); }
-    f32 getBlendFrame2() const { return getLayerFrame(2); }
-    void setBlendFrame2(f32 f) { setLayerFrame(2, f); }
-    f32 getBlendFrame3() const { return getLayerFrame(3); }
-    void setBlendFrame3(f32 f) { setLayerFrame(3, f); }
-    f32 getBlendSpeed1() const { return getLayerSpeed(1); }
-    void setBlendSpeed1(f32 s) { setLayerSpeed(1, s); }
-    f32 getBlendSpeed2() const { return getLayerSpeed(2); }
-    void setBlendSpeed2(f32 s) { setLayerSpeed(2, s); }
-    f32 getBlendSpeed3() const { return getLayerSpeed(3); }
-    void setBlendSpeed3(f32 s) { setLayerSpeed(3, s); }
-    u32 getPartsCount() const { return PARTS_NUM; }
-    void resizeNothing(u32) {}
 };
 
 }  // namespace nVX

@@ -1,17 +1,13 @@
 #include "game/setvx/character/CharacterControllers.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "game/scenario/VXScenario.h"
+#include "game/setqk/character/CharacterFadeParts.h"
 #include "game/setvx/character/uCharacter.h"
 #include "game/sound/sAppSound.h"
-#include "model/resource/rModel.h"
-#include "render/material/DrawMaterial.h"
-#include "render/material/rMaterial.h"
-#include "render/texture/rTexture.h"
 
 KX_DEFINE_CLASS_NAMED_NO_CREATE(nVX::cCharacterFadeCtrl, "nVX::uCharacter::cFadeCtrl", KxObject, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS_NAMED(nVX::cCharacterAlphaFadeCtrl, "nVX::uCharacter::cAlphaFadeCtrl", nVX::cCharacterFadeCtrl, 0);
@@ -41,12 +37,7 @@ constexpr u32 FLASH_KIND = 1;
 
 // ---- Fades ----
 
-void cCharacterFadeCtrl::buildPropertyList(KxPropertyList& list) {
-    list.add(KxProperty::field(this, "mFrame", KX_PROP_TYPE_F32, &mFrame));
-    list.add(KxProperty::field(this, "mFrameMax", KX_PROP_TYPE_F32, &mFrameMax));
-    list.add(KxProperty::field(this, "mSpeed", KX_PROP_TYPE_F32, &mSpeed));
-    list.add(KxProperty::field(this, "mDelay", KX_PROP_TYPE_F32, &mDelay));
-}
+void cCharacterFadeCtrl::buildPropertyList(KxPropertyList& list) { nCharacterFade::addTimingProperties(list, this); }
 
 void cCharacterFadeCtrl::start(s32 mode, f32 frames) {
     if (mpOwner == nullptr) return;
@@ -74,22 +65,7 @@ void cCharacterFadeCtrl::update() {
 }
 
 void cCharacterFadeCtrl::apply() {
-    if (mpOwner == nullptr) return;
-    f32 value = 0.0f;
-    if (mDelay > 0.0f) {
-        // The start value holds through the delay.
-        value = mMode == FADE_IN ? 0.0f : 1.0f;
-    } else if (mFrameMax == 0.0f) {
-        value = mMode == FADE_IN ? 1.0f : 0.0f;
-    } else {
-        const f32 t = mFrame / mFrameMax;
-        if (mMode == FADE_IN) {
-            value = std::clamp(t, 0.0f, 1.0f);
-        } else {
-            value = t > 1.0f ? 0.0f : std::min(1.0f - t, 1.0f);
-        }
-    }
-    setValue(value);
+    if (mpOwner != nullptr) setValue(nCharacterFade::fadeValue(mMode == FADE_IN, mFrame, mFrameMax, mDelay));
 }
 
 void cCharacterAlphaFadeCtrl::buildPropertyList(KxPropertyList& list) {
@@ -105,41 +81,15 @@ f32 cCharacterAlphaFadeCtrl::getValue() const { return mpOwner != nullptr ? mpOw
 
 void cCharacterAlphaFadeCtrl::setAlpha(f32 alpha) { mAlpha = std::clamp(alpha, 0.0f, 1.0f); }
 
-void cCharacterColorFadeCtrl::buildPropertyList(KxPropertyList& list) {
-    list.add(KxProperty::field(this, "mColor.r", KX_PROP_TYPE_F32, &mColor.x));
-    list.add(KxProperty::field(this, "mColor.g", KX_PROP_TYPE_F32, &mColor.y));
-    list.add(KxProperty::field(this, "mColor.b", KX_PROP_TYPE_F32, &mColor.z));
-    list.add(KxProperty::field(this, "mColor.a", KX_PROP_TYPE_F32, &mColor.w));
-    cCharacterFadeCtrl::buildPropertyList(list);
-}
+void cCharacterColorFadeCtrl::buildPropertyList(KxPropertyList& list) { nCharacterFade::addColourProperties(list, this); }
 
 void cCharacterColorFadeCtrl::setValue(f32 value) {
-    if (mpOwner == nullptr) return;
-    auto towardWhite = [value](f32 c) { return c + (1.0f - c) * value; };
-    mpOwner->setBaseColor(KxVector4{towardWhite(mColor.x), towardWhite(mColor.y), towardWhite(mColor.z), 1.0f});
+    if (mpOwner != nullptr) mpOwner->setBaseColor(nCharacterFade::towardWhite(mColor, value));
 }
 
 // ---- Material controls ----
 
-void cCharacterMaterial::buildPropertyList(KxPropertyList& list) {
-    using T = cCharacterMaterial;
-    list.add(KxProperty::field(this, "mControlId", KX_PROP_TYPE_S32, &mControlId));
-    list.add(KxProperty::accessor<&T::getBaseUVOffset, &T::setBaseUVOffset>(this, "BaseUVOffset", KX_PROP_TYPE_FLOAT2));
-    list.add(KxProperty::accessor<&T::getBaseUVScale, &T::setBaseUVScale>(this, "BaseUVScale", KX_PROP_TYPE_FLOAT2));
-    list.add(KxProperty::accessor<&T::getBaseColor, &T::setBaseColor>(this, "BaseColor", KX_PROP_TYPE_VECTOR4));
-    KxProperty texture;
-    list.add(KxProperty::initCustom<&T::getTexture, &T::setTexture>(texture, this, "Texture", "resource", 0));
-}
-
-nDraw::Material* cCharacterMaterial::readMaterial() const {
-    if (mpOwner == nullptr) return nullptr;
-    if (mControlId < 0) return mpOwner->getMaterial(0);
-    for (u32 i = 0; i < mpOwner->getMaterialNum(); ++i) {
-        nDraw::Material* material = mpOwner->getMaterial(i);
-        if (material != nullptr && material->getID() == u32(mControlId)) return material;
-    }
-    return nullptr;
-}
+void cCharacterMaterial::buildPropertyList(KxPropertyList& list) { nCharacterMaterial::addControlProperties(list, this); }
 
 void cCharacterMaterial::setBaseUVOffset(KxVector2 offset) {
     if (mpOwner == nullptr || mControlId < 0) return;
@@ -149,20 +99,14 @@ void cCharacterMaterial::setBaseUVOffset(KxVector2 offset) {
     mpOwner->setMaterialUVOffset(mControlId, KxVector4{pair[0], -pair[1], 0.0f, 0.0f});
 }
 
-KxVector2 cCharacterMaterial::getBaseUVScale() const {
-    const nDraw::Material* material = readMaterial();
-    return material != nullptr ? material->getUVScale() : KxVector2{};
-}
+KxVector2 cCharacterMaterial::getBaseUVScale() const { return nCharacterMaterial::readUVScale(mpOwner, mControlId); }
 
 void cCharacterMaterial::setBaseUVScale(KxVector2 scale) {
     if (mpOwner == nullptr || mControlId < 0) return;
     mpOwner->setMaterialUVScale(mControlId, KxVector4{scale.x, scale.y, 0.0f, 0.0f});
 }
 
-KxVector4 cCharacterMaterial::getBaseColor() const {
-    const nDraw::Material* material = readMaterial();
-    return material != nullptr ? material->getBaseColor() : KxVector4{1.0f, 1.0f, 1.0f, 1.0f};
-}
+KxVector4 cCharacterMaterial::getBaseColor() const { return nCharacterMaterial::readBaseColor(mpOwner, mControlId); }
 
 void cCharacterMaterial::setBaseColor(KxVector4 colour) {
     if (mpOwner == nullptr || mControlId < 0) return;
@@ -174,40 +118,11 @@ void cCharacterMaterial::setBaseColor(KxVector4 colour) {
 cResource* cCharacterMaterial::getTexture() const {
     const u32 count = mpOwner != nullptr ? mpOwner->getMaterialNum() : 0;
     const u32 index = mControlId < 0 ? 0 : u32(mControlId);
-    if (index >= count) return nullptr;
-    const nDraw::Material* material = mpOwner->getMaterial(index);
-    const nDraw::Texture* texture = material != nullptr ? material->getTexture(nDraw::Material::BASE_TEXTURE) : nullptr;
-    rModel* model = mpOwner->getModel();
-    cResource* materials = model != nullptr ? model->getMaterialData() : nullptr;
-    if (texture == nullptr || materials == nullptr || !materials->isKindOf(&rMaterial::DTI)) return nullptr;
-    return static_cast<const rMaterial*>(materials)->findTextureResource(texture);
+    return index < count ? nCharacterMaterial::findBaseTexture(*mpOwner, index) : nullptr;
 }
 
 void cCharacterMaterial::setTexture(cResource* texture) {
-    if (mpOwner == nullptr || mControlId < 0) return;
-    nDraw::Texture* image = texture != nullptr && texture->isKindOf(&rTexture::DTI)
-                                ? static_cast<rTexture*>(texture)->getTexture()
-                                : nullptr;
-    for (u32 i = 0; i < mpOwner->getMaterialNum(); ++i) {
-        nDraw::Material* material = mpOwner->getMaterial(i);
-        if (material != nullptr && material->getID() == u32(mControlId))
-            material->setTexture(nDraw::Material::BASE_TEXTURE, image);
-    }
-}
-
-void cCharacterMaterialCtrl::buildPropertyList(KxPropertyList& list) {
-    using T = cCharacterMaterialCtrl;
-    list.add(KxProperty::arrayAccessor<&T::getMaterialValue, nullptr, &T::getMaterialCount, &T::resizeNothing>(
-        this, "mMaterial", KX_PROP_TYPE_CLASS));
-}
-
-void cCharacterMaterialCtrl::setOwner(uCharacter* owner) {
-    mpOwner = owner;
-    for (cCharacterMaterial& material : mMaterial) material.setOwner(owner);
-}
-
-void cCharacterMaterialCtrl::clearControlIds() {
-    for (cCharacterMaterial& material : mMaterial) material.mControlId = -1;
+    if (mpOwner != nullptr) nCharacterMaterial::setBaseTexture(*mpOwner, mControlId, texture);
 }
 
 // ---- Face, quake and flash ----
@@ -303,26 +218,10 @@ void cCharacterSeCtrl::stop(u32 value) {
     if (!mStopArmed) return;
     if (sAppSound* sound = sAppSound::getInstance()) {
         if (value == STOP_ARMED && mStopNo != -1) sound->stopSeNowVX(s32(mStopType), mStopNo);
-        // Effects without a source are the sound manager's own; the key of
-        // all bits set matches every source.
-        if (value == STOP_SOURCELESS) sound->stopSeOf(reinterpret_cast<const cUnit*>(sound));
-        if (value == STOP_ALL) sound->stopSeOf(reinterpret_cast<const cUnit*>(~uintptr_t{0}));
+        nCharacterSe::stopGroup(*sound, value);
     }
     mStopNo = -1;
     if (value != 0) mStopArmed = false;
-}
-
-void cCharacterBgmCtrl::buildPropertyList(KxPropertyList& list) {
-    list.add(KxProperty::event<&cCharacterBgmCtrl::stop>(this, "stop"));
-    list.add(KxProperty::field(this, "mNo", KX_PROP_TYPE_S32, &mNo));
-    list.add(KxProperty::field(this, "mEnable", KX_PROP_TYPE_BOOL, &mEnable));
-}
-
-void cCharacterBgmCtrl::stop(u32 value) {
-    if (!mEnable || value == 0) return;
-    if (sAppSound* sound = sAppSound::getInstance()) sound->stopStreams(u64(s64(mNo)));
-    mEnable = false;
-    mNo = -1;
 }
 
 }  // namespace nVX

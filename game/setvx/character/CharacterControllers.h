@@ -8,11 +8,8 @@
 // event properties whose written value picks the variant (0: nothing).
 #include "core/math/KxVector.h"
 #include "core/object/KxObject.h"
-
-class cResource;
-namespace nDraw {
-class Material;
-}  // namespace nDraw
+#include "game/setqk/character/CharacterEventParts.h"
+#include "game/setqk/character/CharacterMaterialParts.h"
 
 namespace nVX {
 
@@ -93,31 +90,10 @@ public:
     uCharacter* mpOwner = nullptr;
     s32 mControlId = -1;
     KxVector2 mUVOffset{};
-
-private:
-    // The first material of the control id (the first material for a
-    // negative id), or null.
-    nDraw::Material* readMaterial() const;
 };
 
-class cCharacterMaterialCtrl : public KxObject {
+class cCharacterMaterialCtrl : public CharacterMaterialCtrlParts<cCharacterMaterial, uCharacter> {
     KX_DECLARE_CLASS(cCharacterMaterialCtrl)
-
-public:
-    static constexpr u32 MATERIAL_NUM = 8;
-
-    void buildPropertyList(KxPropertyList& list) override;
-    void setOwner(uCharacter* owner);
-    // Every control addresses no control id.
-    void clearControlIds();
-
-    uCharacter* mpOwner = nullptr;
-    cCharacterMaterial mMaterial[MATERIAL_NUM];
-
-private:
-    KxObject* getMaterialValue(u32 index) { return index < MATERIAL_NUM ? &mMaterial[index] : nullptr; }
-    u32 getMaterialCount() const { return MATERIAL_NUM; }
-    void resizeNothing(u32) {}
 };
 
 // ---- Face, quake and flash ----
@@ -194,9 +170,9 @@ public:
     static constexpr u32 PLAY_SECOND_ONLY = 3;
     static constexpr u32 PLAY_STOP = 5;
     // "stop" values.
-    static constexpr u32 STOP_ARMED = 1;
-    static constexpr u32 STOP_SOURCELESS = 2;
-    static constexpr u32 STOP_ALL = 3;
+    static constexpr u32 STOP_ARMED = nCharacterSe::STOP_ARMED;
+    static constexpr u32 STOP_SOURCELESS = nCharacterSe::STOP_SOURCELESS;
+    static constexpr u32 STOP_ALL = nCharacterSe::STOP_ALL;
 
     // Stops the effect at once when it is the character's own.
     ~cCharacterSeCtrl() override;
@@ -237,16 +213,9 @@ private:
     void setBgm(u32 number) { mSeNo = number; }
 };
 
-class cCharacterBgmCtrl : public KxObject {
+// Once per enabling, stream mNo (-1 every stream) stops (CharacterEventParts.h).
+class cCharacterBgmCtrl : public CharacterBgmParts {
     KX_DECLARE_CLASS(cCharacterBgmCtrl)
-
-public:
-    void buildPropertyList(KxPropertyList& list) override;
-    // Once per enabling: stream mNo (-1 every stream) stops.
-    void stop(u32 value);
-
-    bool mEnable = false;
-    s32 mNo = -1;
 };
 
 }  // namespace nVX

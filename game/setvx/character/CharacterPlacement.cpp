@@ -7,6 +7,7 @@
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/scenario/VXScenario.h"
+#include "game/setqk/character/CharacterPlacementParts.h"
 #include "game/setvx/character/CharacterMath.h"
 #include "game/setvx/character/uCharacter.h"
 #include "game/table/sAppTable.h"
@@ -61,18 +62,8 @@ uAppLayout* uCharacter::findLayout() const {
 bool uCharacter::findPlacement(s32 place, s32 position, KxVector3& point, f32& angle, f32& scale) const {
     const rCharacter* resource = getResource();
     const u32 camera = u32(AppStageParts::cameraPositionOf(findLayout(), 0));
-    if (const auto* record = resource != nullptr ? resource->findCoordinate(place, position, camera) : nullptr) {
-        point = record->mCoordinate;
-        angle = record->mRotY;
-        scale = record->mScale;
-        return true;
-    }
-    const auto* row = positionRow(position);
-    if (row == nullptr) return false;
-    point = KxVector3{row->x, row->y, row->z, 0.0f};
-    angle = row->ang;
-    scale = row->scale;
-    return true;
+    const auto* record = resource != nullptr ? resource->findCoordinate(place, position, camera) : nullptr;
+    return nCharacterPlacement::placementOf(record, positionRow(position), point, angle, scale);
 }
 
 bool uCharacter::getPositionPlacement(KxVector3& point, f32& angle, f32& scale) const {
@@ -173,12 +164,7 @@ void uCharacter::startScriptRotY(f32 angle, f32 frames, s32 kind, bool resume) {
     if (mScriptRotY.mDuration != 0.0f) {
         mScriptRotY.mStart = mScriptRotY.getValue();
     } else {
-        // Across the 0/360 seam toward the target, so that the turn takes
-        // the short way.
-        f32 start = getAngle().y * DEGREES_PER_RADIAN;
-        if (start < 0.0f && angle > 0.0f) start += 360.0f;
-        else if (start > 0.0f && angle < 0.0f) start -= 360.0f;
-        mScriptRotY.mStart = start;
+        mScriptRotY.mStart = nCharacterPlacement::shortWayStart(getAngle().y * DEGREES_PER_RADIAN, angle);
     }
     mScriptRotY.mEnd = angle;
     startScriptChange(mScriptRotY, mScriptRotYStop, frames, kind, resume);

@@ -12,6 +12,7 @@
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/VXScriptPlayer.h"
+#include "game/setqk/character/CharacterUnitParts.h"
 #include "game/setvx/character/CharacterMath.h"
 #include "game/setvx/character/uShadowCharacter.h"
 #include "game/sound/sAppSound.h"
@@ -63,11 +64,6 @@ void applyLayoutViewMask(const Layout* layout, s32 position, uAppModel& model) {
     if constexpr (requires { layout->getDrawViewMask(position); }) model.setViewLimit(s32(layout->getDrawViewMask(position)));
 }
 
-bool addToLine(cUnit* unit, u32 line) {
-    sUnit* units = sUnit::getInstance();
-    return units != nullptr && units->addUnit(line, unit, unit->getDefaultUnitGroup());
-}
-
 }  // namespace
 
 const sAppTable* uCharacter::mpTables = nullptr;
@@ -100,7 +96,7 @@ uCharacter::uCharacter(s32 number) {
 }
 
 uCharacter::~uCharacter() {
-    stopOwnSounds();
+    CharacterUnitParts::stopSounds(*this);
     sAppFlag* flags = sAppFlag::getInstance();
     if (flags != nullptr && isEpisodeSet(sLauncher::EPISODE_VX)) {
         if (mId == 63) flags->clearFlag(4, 253);
@@ -108,13 +104,6 @@ uCharacter::~uCharacter() {
         if (mId == 68) flags->clearFlag(4, 255);
     }
     setResource(nullptr);
-}
-
-void uCharacter::stopOwnSounds() {
-    if (sAppSound* sound = sAppSound::getInstance()) {
-        sound->stopStreams(reinterpret_cast<u64>(this));
-        sound->stopSeOf(this);
-    }
 }
 
 void uCharacter::init() {
@@ -137,11 +126,7 @@ void uCharacter::init() {
 
 // ---- Resource ----
 
-rCharacter* uCharacter::getResource() const {
-    const cResource* held = getCharacterResource();
-    return held != nullptr && held->isKindOf(&rCharacter::DTI) ? const_cast<rCharacter*>(static_cast<const rCharacter*>(held))
-                                                               : nullptr;
-}
+rCharacter* uCharacter::getResource() const { return CharacterUnitParts::heldResource<rCharacter>(*this); }
 
 void uCharacter::setResourceValue(cResource* resource) {
     if (resource == nullptr || resource->isKindOf(&rCharacter::DTI)) setResource(static_cast<rCharacter*>(resource));
@@ -153,21 +138,9 @@ void uCharacter::dropCompanions() {
 }
 
 void uCharacter::setResource(rCharacter* resource) {
-    // Held across the change, so that applying the held resource again
-    // never lets it go.
-    sResource* resources = sResource::getInstance();
-    if (resource != nullptr && resources != nullptr) resources->addRef(resource);
-    setModel(nullptr);
-    setMotionList(nullptr, 0);
-    holdResource(nullptr);
-    dropCompanions();
-    if (resource == nullptr) return;
-    holdResource(resource);
-    if (resources != nullptr) resources->release(resource);
-    setModel(resource->getModel());
-    setMotionList(resource->getMotionList(), 0);
-    mOrder = u16(resource->mRotOrder);
+    if (!CharacterUnitParts::replaceResource(*this, resource)) return;
     if (cResource* fsm = resource->getFSM()) {
+        sResource* resources = sResource::getInstance();
         if (resources != nullptr) resources->addRef(fsm);
         setFsm(fsm);
         if (resources != nullptr) resources->release(fsm);
@@ -192,18 +165,7 @@ void uCharacter::copyRotConstraints(const rCharacter& resource) {
 }
 
 void uCharacter::createBoxModel(const rCharacter& resource) {
-    rModel* model = resource.getBoxModel();
-    if (model == nullptr) return;
-    auto* box = kxNew<uAppModel>();
-    if (box == nullptr) return;
-    mBoxModel.set(box);
-    box->setModel(model);
-    box->setParent(this, -1);
-    box->mPos = resource.mBoxOffset;
-    if (!addToLine(box, COMPANION_LINE)) {
-        mBoxModel.set(nullptr);
-        kxDelete(box);
-    }
+    CharacterUnitParts::createBoxModel<uAppModel>(mBoxModel, this, resource, COMPANION_LINE);
 }
 
 // ---- Lifetime ----
@@ -219,14 +181,7 @@ void uCharacter::fadeOutAndKill(f32 frames) {
 
 void uCharacter::requestDelete() {
     mActionCtrl.rest();
-    stopOwnSounds();
-    if (cUnit* shadow = mShadowCharacter.get()) shadow->requestDelete();
-    mShadowCharacter.set(nullptr);
-    dropCompanions();
-    cUnit::requestDelete();
-    setModel(nullptr);
-    setMotionList(nullptr, 0);
-    holdResource(nullptr);
+    CharacterUnitParts::requestDeletion(*this);
 }
 
 // ---- Actions and state ----
@@ -299,13 +254,11 @@ void uCharacter::detachShadowCharacter() {
 }
 
 uShadowCharacter* uCharacter::getShadowCharacter() const {
-    cUnit* unit = mShadowCharacter.get();
-    return unit != nullptr && unit->isKindOf(&uShadowCharacter::DTI) ? static_cast<uShadowCharacter*>(unit) : nullptr;
+    return CharacterUnitParts::unitAs<uShadowCharacter>(mShadowCharacter);
 }
 
 uAppModel* uCharacter::getBoxModel() const {
-    cUnit* unit = mBoxModel.get();
-    return unit != nullptr && unit->isKindOf(&uAppModel::DTI) ? static_cast<uAppModel*>(unit) : nullptr;
+    return CharacterUnitParts::unitAs<uAppModel>(mBoxModel);
 }
 
 void uCharacter::setControllerValue(KxObject* const& unit) {
@@ -313,8 +266,7 @@ void uCharacter::setControllerValue(KxObject* const& unit) {
 }
 
 uCharacter* uCharacter::getController() const {
-    cUnit* unit = mpController.get();
-    return unit != nullptr && unit->isKindOf(&uCharacter::DTI) ? static_cast<uCharacter*>(unit) : nullptr;
+    return CharacterUnitParts::unitAs<uCharacter>(mpController);
 }
 
 // ---- Queries ----
@@ -450,40 +402,12 @@ void uCharacter::moveFinal() {
 void uCharacter::buildPropertyList(KxPropertyList& list) {
     using T = uCharacter;
     static const char kFlip[] = "\x94\xBD\x93\x5D?";
-    static const char kUpperFacial[] = "\x95\x5C\x8F\xEE\x8F\xE3";
-    static const char kLowerFacial[] = "\x95\x5C\x8F\xEE\x89\xBA";
     list.add(KxProperty::accessor<&T::getFlip, &T::setFlip>(this, kFlip, KX_PROP_TYPE_BOOL));
-    list.add(KxProperty::field(this, "mId", KX_PROP_TYPE_S32, &mId));
-    KxProperty resource;
-    list.add(KxProperty::initCustom<&T::getResourceValue, &T::setResourceValue>(resource, this, "Resource", "resource", 0));
-    list.add(KxProperty::field(this, "mMotionCtrl", KX_PROP_TYPE_CLASS, &mMotionCtrl));
-    list.add(KxProperty::field(this, "mActionCtrl", KX_PROP_TYPE_CLASS, &mActionCtrl));
-    list.add(KxProperty::field(this, "mMaterialCtrl", KX_PROP_TYPE_CLASS, &mMaterialCtrl));
-    list.add(KxProperty::field(this, "mAlphaFadeCtrl", KX_PROP_TYPE_CLASS, &mAlphaFadeCtrl));
-    list.add(KxProperty::field(this, "mColorFadeCtrl", KX_PROP_TYPE_CLASS, &mColorFadeCtrl));
-    list.add(KxProperty::field(this, "mSeCtrl", KX_PROP_TYPE_CLASS, &mSeCtrl));
-    list.add(KxProperty::field(this, "mBgmCtrl", KX_PROP_TYPE_CLASS, &mBgmCtrl));
-    list.add(KxProperty::field(this, "mQuakeCtrl", KX_PROP_TYPE_CLASS, &mQuakeCtrl));
-    list.add(KxProperty::field(this, "mFlashCtrl", KX_PROP_TYPE_CLASS, &mFlashCtrl));
-    list.add(KxProperty::field(this, "mFaceCtrl", KX_PROP_TYPE_CLASS, &mFaceCtrl));
-    list.add(KxProperty::accessor<&T::getControllerValue, &T::setControllerValue>(this, "mpController",
-                                                                                  KX_PROP_TYPE_CLASSREF));
-    list.add(KxProperty::accessor<&T::getPlayable, &T::setPlayable>(this, "Playable", KX_PROP_TYPE_BOOL));
-    list.add(KxProperty::accessor<&T::getBgmEnable, &T::setBgmEnable>(this, "Enable", KX_PROP_TYPE_BOOL));
-    list.add(KxProperty::field(this, "mActionAngle", KX_PROP_TYPE_F32, &mActionAngle));
-    list.add(KxProperty::accessor<&T::getOutlineThickness, &T::setOutlineThickness>(this, "OutlineThickness",
-                                                                                    KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getOutlineEmphasis, &T::setOutlineEmphasis>(this, "OutlineEmphasis",
-                                                                                  KX_PROP_TYPE_F32));
+    CharacterUnitParts::addControllerProperties(list, this);
     list.add(KxProperty::accessor<&T::getOutlineColor, &T::setOutlineColor>(this, "OutlineColor", KX_PROP_TYPE_VECTOR4));
     list.add(KxProperty::field(this, "mScriptRotY", KX_PROP_TYPE_CLASS, &mScriptRotY));
     list.add(KxProperty::field(this, "mScriptPos", KX_PROP_TYPE_CLASS, &mScriptPos));
-    list.add(KxProperty::field(this, "mNeckConstraint", KX_PROP_TYPE_CLASS, &mNeckConstraint));
-    list.add(KxProperty::field(this, "mBandConstraint", KX_PROP_TYPE_CLASS, &mBandConstraint));
-    list.add(KxProperty::field(this, "mEyeSideState", KX_PROP_TYPE_S8, &mEyeSideState));
-    list.add(KxProperty::field(this, "mEyeUpDownState", KX_PROP_TYPE_S8, &mEyeUpDownState));
-    list.add(KxProperty::accessor<&T::getUpperFacialValue, &T::setUpperFacialValue>(this, kUpperFacial, KX_PROP_TYPE_U32));
-    list.add(KxProperty::accessor<&T::getLowerFacialValue, &T::setLowerFacialValue>(this, kLowerFacial, KX_PROP_TYPE_U32));
+    CharacterUnitParts::addPoseProperties(list, this);
     uAppModel::buildPropertyList(list);
     list.add(KxProperty::field(this, "mBoundaryScale", KX_PROP_TYPE_F32, &mBoundaryScale));
 }

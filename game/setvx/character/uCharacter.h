@@ -19,6 +19,8 @@
 #include "game/unit/AppCharacterParts.h"
 #include "game/util/cInterpolator.h"
 
+struct CharacterUnitParts;
+
 namespace nVX {
 
 class sAppTable;
@@ -28,6 +30,7 @@ struct cCharacterStateRecord;
 
 class uCharacter : public uAppModel, public AppCharacterParts {
     KX_DECLARE_CLASS(uCharacter)
+    friend struct ::CharacterUnitParts;
 
 public:
     using cActionCtrl = cCharacterActionCtrl;
@@ -267,7 +270,6 @@ private:
     // controller's or its parent character's).
     void stepLayoutView();
     void stepBoxModel();
-    void stopOwnSounds();
     void dropCompanions();
     void createBoxModel(const rCharacter& resource);
     void copyRotConstraints(const rCharacter& resource);

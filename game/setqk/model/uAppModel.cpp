@@ -1,13 +1,8 @@
 #include "game/setqk/model/uAppModel.h"
 
-#include <cmath>
-
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
-#include "game/camera/sAppCamera.h"
-#include "game/camera/uAppMotionCamera.h"
 #include "game/setqk/model/StageModelRules.h"
-#include "render/material/DrawMaterial.h"
 
 KX_DEFINE_CLASS(nQK::uAppModel, uActorModel, 0);
 KX_DEFINE_CLASS(nQK::uAppModel::cRotConstraint, uActorModel::Constraint, 0);
@@ -26,9 +21,6 @@ bool drawsOnStage(s32 viewType) { return viewType >= 0 && viewType <= 4 && viewT
 
 }  // namespace
 
-f32 uAppModel::mDefaultDepthLevelRadius = 10.0f;
-f32 uAppModel::mDefaultDepthLevel = 146.0f;
-
 uAppModel::uAppModel() {
     for (cRotConstraint& constraint : mRotConstraints) constraint.attachOwner(this);
     setDrawView(VIEW_MOTION);
@@ -37,30 +29,11 @@ uAppModel::uAppModel() {
     setDrawMode(kDrawMode);
 }
 
-uAppModel::~uAppModel() {
-    for (u32 i = 0; i < getJointNum(); ++i) {
-        uModel::Joint* joint = getJoint(i);
-        for (const cRotConstraint& constraint : mRotConstraints) {
-            if (joint->mpConstraint == &constraint) joint->mpConstraint = nullptr;
-        }
-    }
-}
+uAppModel::~uAppModel() { detachConstraints(); }
 
 void uAppModel::buildPropertyList(KxPropertyList& list) {
     using T = uAppModel;
-    list.add(KxProperty::accessor<&T::getBaseColor, &T::setBaseColor>(this, "BaseColor", KX_PROP_TYPE_VECTOR4));
-    list.add(KxProperty::arrayAccessor<&T::getRotConstraintValue, nullptr, &T::getRotConstraintCount,
-                                       &T::resizeNothing>(this, "mRotConstraints", KX_PROP_TYPE_CLASS));
-    list.add(KxProperty::field(this, "mCancelCamera", KX_PROP_TYPE_BOOL, &mCancelCamera));
-    list.add(KxProperty::field(this, "mUpdateDrawView", KX_PROP_TYPE_BOOL, &mUpdateDrawView));
-    list.add(KxProperty::field(this, "mCheckBgFader", KX_PROP_TYPE_BOOL, &mCheckBgFader));
-    list.add(KxProperty::field(this, "mUseConstraint", KX_PROP_TYPE_BOOL, &mUseConstraint));
-    list.add(KxProperty::field(this, "mDepthLevel", KX_PROP_TYPE_F32, &mDepthLevel));
-    list.add(KxProperty::field(this, "mDepthBias", KX_PROP_TYPE_F32, &mDepthBias));
-    list.add(KxProperty::field(this, "mDefaultDepthLevelRadius", KX_PROP_TYPE_F32, &mDefaultDepthLevelRadius));
-    list.add(KxProperty::field(this, "mDepthLevelRadius", KX_PROP_TYPE_F32, &mDepthLevelRadius));
-    list.add(KxProperty::field(this, "mDefaultDepthLevel", KX_PROP_TYPE_F32, &mDefaultDepthLevel));
-    list.add(KxProperty::field(this, "mViewZ", KX_PROP_TYPE_F32, &mViewZ));
+    addSharedProperties(list);
     list.add(KxProperty::accessor<&T::getDefaultViewType, &T::setDefaultViewType>(this, "mDefaultViewType",
                                                                                  KX_PROP_TYPE_S32));
     uActorModel::buildPropertyList(list);
@@ -72,13 +45,6 @@ void uAppModel::init() {
 }
 
 void uAppModel::setup() { setDrawView(VIEW_STAGE); }
-
-void uAppModel::setBaseColor(KxVector4 colour) {
-    for (u32 i = 0; i < getMaterialNum(); ++i) {
-        if (nDraw::Material* material = getMaterial(i)) material->setBaseColor(colour);
-    }
-    mBaseColor = colour;
-}
 
 KxVector4 uAppModel::getJointPosition(u8 jointNo) {
     if (const uModel::Joint* joint = findJoint(jointNo)) {
@@ -133,16 +99,8 @@ void uAppModel::updateDrawView() {
 }
 
 void uAppModel::updateDepthLevel() {
-    const sAppCamera* cameras = sAppCamera::getInstance();
-    uAppMotionCamera* camera = cameras != nullptr ? cameras->getMotionCamera() : nullptr;
-    if (camera == nullptr) return;
-    const KxMatrix44 view = camera->getViewMatrix();
-    const f32 z = mPos.x * view.m[0][2] + mPos.y * view.m[1][2] + mPos.z * view.m[2][2] + view.m[3][2];
-    mViewZ = z;
-    f32 depth = depthLevelOf(z, mDepthLevelRadius, isDepthLevelLinear(), mDefaultDepthLevel);
-    const uCoord* parent = getParent();
-    if (parent != nullptr && parent->isKindOf(&uAppModel::DTI)) depth = static_cast<const uAppModel*>(parent)->mDepthLevel;
-    mDepthLevel = depth;
+    if (!updateViewZ()) return;
+    setDepthLevelOrParents(depthLevelOf(mViewZ, mDepthLevelRadius, isDepthLevelLinear(), mDefaultDepthLevel));
 }
 
 }  // namespace nQK

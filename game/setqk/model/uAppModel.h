@@ -9,17 +9,14 @@
 // nQK::uAppModel::cRotConstraint makes one joint take the rotation of
 // another, split into Euler angles, scaled and clamped per axis, or turn
 // towards the camera about Y like a billboard.
-#include "core/math/KxVector.h"
-#include "model/units/uActorModel.h"
+#include "game/setqk/model/AppModelParts.h"
 
 namespace nQK {
 
-class uAppModel : public uActorModel {
+class uAppModel : public uAppModelParts<uAppModel> {
     KX_DECLARE_CLASS(uAppModel)
 
 public:
-    static constexpr u32 ROT_CONSTRAINT_NUM = 8;
-
     class cRotConstraint : public uActorModel::Constraint {
         KX_DECLARE_CLASS(cRotConstraint)
 
@@ -62,9 +59,6 @@ public:
     // mViewZ and mDepthLevel from the motion camera's view depth.
     virtual void updateDepthLevel();
 
-    // Every material instance takes `colour` as its base colour.
-    void setBaseColor(KxVector4 colour);
-    KxVector4 getBaseColor() const { return mBaseColor; }
     // The translation row of the joint's world matrix; the model's position
     // with w = 0 when it has no joint of that number.
     KxVector4 getJointPosition(u8 jointNo);
@@ -74,37 +68,18 @@ public:
 
     s32 getDefaultViewType() const { return mDefaultViewType; }
     void setDefaultViewType(s32 type) { mDefaultViewType = type; }
-    bool getCancelCamera() const { return mCancelCamera; }
-    void setCancelCamera(bool on) { mCancelCamera = on; }
     cRotConstraint& getRotConstraint(u32 index) { return mRotConstraints[index % ROT_CONSTRAINT_NUM]; }
-
-    // Class-wide values, registered as properties of every instance.
-    static f32 mDefaultDepthLevelRadius;
-    static f32 mDefaultDepthLevel;
 
     cRotConstraint mRotConstraints[ROT_CONSTRAINT_NUM];
     // The viewports the place layout allows the standing position; applied
     // while the view type is 0.
     u32 mLayoutVisibility = 0xFFFFFFFF;
-    f32 mDepthLevel = 0.0f;
-    f32 mDepthBias = 0.0f;
-    bool mCancelCamera = false;
-    bool mUpdateDrawView = true;
-    bool mCheckBgFader = false;
-    bool mUseConstraint = true;
-    f32 mViewZ = 0.0f;
-    f32 mDepthLevelRadius = mDefaultDepthLevelRadius;
     s32 mDefaultViewType = 0;
 
 private:
     void tintWithBgFader();
     // The viewports chosen by the flags or the view type (step 1).
     u32 chooseViews();
-    KxObject* getRotConstraintValue(u32 index) { return index < ROT_CONSTRAINT_NUM ? &mRotConstraints[index] : nullptr; }
-    u32 getRotConstraintCount() const { return ROT_CONSTRAINT_NUM; }
-    void resizeNothing(u32) {}
-
-    KxVector4 mBaseColor{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 }  // namespace nQK

@@ -2,27 +2,13 @@
 // nQK::uBg: the background of a place, a scenery model whose model, position
 // and rotation the place's timeline sets. Without a model it neither moves
 // nor draws.
+#include "game/setqk/model/BgParts.h"
 #include "game/setqk/model/uAppCameraModel.h"
-
-class cResource;
 
 namespace nQK {
 
-class uBg : public uAppCameraModel {
+class uBg : public uBgParts<uAppCameraModel> {
     KX_DECLARE_CLASS(uBg)
-
-public:
-    uBg();
-    void buildPropertyList(KxPropertyList& list) override;
-    void init() override {}
-    void move() override;
-    void draw(cDraw& draw) override;
-    // The model goes first; a fixed background stays alive without it.
-    void requestDelete() override;
-
-private:
-    cResource* getModelResource() const;
-    void setModelResource(cResource* model);
 };
 
 }  // namespace nQK

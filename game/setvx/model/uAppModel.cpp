@@ -2,11 +2,8 @@
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
-#include "game/camera/sAppCamera.h"
-#include "game/camera/uAppMotionCamera.h"
 #include "game/setqk/model/RotConstraintMath.h"
 #include "game/setqk/model/StageModelRules.h"
-#include "render/material/DrawMaterial.h"
 
 KX_DEFINE_CLASS(nVX::uAppModel, uActorModel, 0);
 KX_DEFINE_CLASS(nVX::uAppModel::cRotConstraint, uActorModel::Constraint, 0);
@@ -75,52 +72,22 @@ void uAppModel::cRotConstraint::updateJoint(uModel::Joint* joint, uModel* model)
 
 // ---- The model ----
 
-f32 uAppModel::mDefaultDepthLevelRadius = 10.0f;
-f32 uAppModel::mDefaultDepthLevel = 146.0f;
-
 uAppModel::uAppModel() {
     for (cRotConstraint& constraint : mRotConstraints) constraint.attachOwner(this);
     setDrawView(VIEW_MOTION);
     setCacheMode(0);
 }
 
-uAppModel::~uAppModel() {
-    for (u32 i = 0; i < getJointNum(); ++i) {
-        uModel::Joint* joint = getJoint(i);
-        for (const cRotConstraint& constraint : mRotConstraints) {
-            if (joint->mpConstraint == &constraint) joint->mpConstraint = nullptr;
-        }
-    }
-}
+uAppModel::~uAppModel() { detachConstraints(); }
 
 void uAppModel::buildPropertyList(KxPropertyList& list) {
-    using T = uAppModel;
-    list.add(KxProperty::accessor<&T::getBaseColor, &T::setBaseColor>(this, "BaseColor", KX_PROP_TYPE_VECTOR4));
-    list.add(KxProperty::arrayAccessor<&T::getRotConstraintValue, nullptr, &T::getRotConstraintCount,
-                                       &T::resizeNothing>(this, "mRotConstraints", KX_PROP_TYPE_CLASS));
-    list.add(KxProperty::field(this, "mCancelCamera", KX_PROP_TYPE_BOOL, &mCancelCamera));
-    list.add(KxProperty::field(this, "mUpdateDrawView", KX_PROP_TYPE_BOOL, &mUpdateDrawView));
-    list.add(KxProperty::field(this, "mCheckBgFader", KX_PROP_TYPE_BOOL, &mCheckBgFader));
-    list.add(KxProperty::field(this, "mUseConstraint", KX_PROP_TYPE_BOOL, &mUseConstraint));
-    list.add(KxProperty::field(this, "mDepthLevel", KX_PROP_TYPE_F32, &mDepthLevel));
-    list.add(KxProperty::field(this, "mDepthBias", KX_PROP_TYPE_F32, &mDepthBias));
-    list.add(KxProperty::field(this, "mDefaultDepthLevelRadius", KX_PROP_TYPE_F32, &mDefaultDepthLevelRadius));
-    list.add(KxProperty::field(this, "mDepthLevelRadius", KX_PROP_TYPE_F32, &mDepthLevelRadius));
-    list.add(KxProperty::field(this, "mDefaultDepthLevel", KX_PROP_TYPE_F32, &mDefaultDepthLevel));
-    list.add(KxProperty::field(this, "mViewZ", KX_PROP_TYPE_F32, &mViewZ));
+    addSharedProperties(list);
     uActorModel::buildPropertyList(list);
 }
 
 void uAppModel::init() {
     uActorModel::init();
     setDrawView(VIEW_STAGE);
-}
-
-void uAppModel::setBaseColor(KxVector4 colour) {
-    for (u32 i = 0; i < getMaterialNum(); ++i) {
-        if (nDraw::Material* material = getMaterial(i)) material->setBaseColor(colour);
-    }
-    mBaseColor = colour;
 }
 
 void uAppModel::resetConstraintOrders() {
@@ -170,16 +137,8 @@ f32 uAppModel::depthLevelOf(f32 viewZ, f32 radius, bool fromRadius) {
 }
 
 void uAppModel::updateDepthLevel() {
-    const sAppCamera* cameras = sAppCamera::getInstance();
-    uAppMotionCamera* camera = cameras != nullptr ? cameras->getMotionCamera() : nullptr;
-    if (camera == nullptr) return;
-    const KxMatrix44 view = camera->getViewMatrix();
-    const f32 z = mPos.x * view.m[0][2] + mPos.y * view.m[1][2] + mPos.z * view.m[2][2] + view.m[3][2];
-    mViewZ = z;
-    f32 depth = depthLevelOf(z, mDepthLevelRadius, isDepthFromRadius());
-    const uCoord* parent = getParent();
-    if (parent != nullptr && parent->isKindOf(&uAppModel::DTI)) depth = static_cast<const uAppModel*>(parent)->mDepthLevel;
-    mDepthLevel = depth;
+    if (!updateViewZ()) return;
+    setDepthLevelOrParents(depthLevelOf(mViewZ, mDepthLevelRadius, isDepthFromRadius()));
 }
 
 }  // namespace nVX

@@ -8,16 +8,14 @@
 //
 // nVX::uAppModel::cRotConstraint makes one joint take another joint's
 // rotation, split into Euler angles, scaled and clamped per axis.
-#include "core/math/KxVector.h"
-#include "model/units/uActorModel.h"
+#include "game/setqk/model/AppModelParts.h"
 
 namespace nVX {
 
-class uAppModel : public uActorModel {
+class uAppModel : public uAppModelParts<uAppModel> {
     KX_DECLARE_CLASS(uAppModel)
 
 public:
-    static constexpr u32 ROT_CONSTRAINT_NUM = 8;
     // Viewport bits: 2 the motion camera's viewport 1, 4 the stage camera's
     // viewport 2.
     static constexpr u32 VIEW_MOTION = 1u << 1;
@@ -69,41 +67,19 @@ public:
     // at most mDefaultDepthLevel.
     static f32 depthLevelOf(f32 viewZ, f32 radius, bool fromRadius);
 
-    // Every material instance takes `colour` as its base colour.
-    void setBaseColor(KxVector4 colour);
-    KxVector4 getBaseColor() const { return mBaseColor; }
     void resetConstraintOrders();
     // The viewports the flags choose, within the view limit (see move).
     u32 chooseDrawView();
     void updateDrawView();
 
-    bool getCancelCamera() const { return mCancelCamera; }
-    void setCancelCamera(bool on) { mCancelCamera = on; }
     s32 getViewLimit() const { return mViewLimit; }
     void setViewLimit(s32 limit) { mViewLimit = limit; }
     cRotConstraint& getRotConstraint(u32 index) { return mRotConstraints[index % ROT_CONSTRAINT_NUM]; }
 
-    // Class-wide values, registered as properties of every instance.
-    static f32 mDefaultDepthLevelRadius;
-    static f32 mDefaultDepthLevel;
-
     cRotConstraint mRotConstraints[ROT_CONSTRAINT_NUM];
-    f32 mDepthLevel = 0.0f;
-    f32 mDepthBias = 0.0f;
-    bool mCancelCamera = false;
-    bool mUpdateDrawView = true;
-    bool mCheckBgFader = false;
-    bool mUseConstraint = true;
-    f32 mViewZ = 0.0f;
-    f32 mDepthLevelRadius = mDefaultDepthLevelRadius;
 
 private:
     void tintWithBgFader();
-    KxObject* getRotConstraintValue(u32 index) { return index < ROT_CONSTRAINT_NUM ? &mRotConstraints[index] : nullptr; }
-    u32 getRotConstraintCount() const { return ROT_CONSTRAINT_NUM; }
-    void resizeNothing(u32) {}
-
-    KxVector4 mBaseColor{1.0f, 1.0f, 1.0f, 1.0f};
     s32 mViewLimit = NO_VIEW_LIMIT;
 };
 

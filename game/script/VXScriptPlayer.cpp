@@ -53,8 +53,8 @@ constexpr u32 kPageEndCommands[] = {23, 24, 27, 68, 212, 590};
 f32 frameScale(const uScriptPlayer& player) { return player.getFrameRateFactor(); }
 
 // The request pass's set rules: the scene jump's kind, the message group
-// of the background scripts (the closed ones in the next) and their
-// closed labels.
+// of the background scripts (the closed ones are in the group after it)
+// and the closed ones' labels.
 constexpr bool kSceneJumpQK = false;
 constexpr s32 kBgScriptGroup = 10;
 s32 closedBgLabel(u32 index) { return services::closedBackgroundLabel(index, false); }

@@ -59,8 +59,8 @@ namespace {
 
 constexpr f32 kFrameRateBase = 30.0f;
 // The request pass's set rules: the scene jump's kind, the message group
-// of the background scripts (the closed ones in the next) and their
-// closed labels.
+// of the background scripts (the closed ones are in the group after it)
+// and the closed ones' labels.
 constexpr bool kSceneJumpQK = true;
 constexpr s32 kBgScriptGroup = 11;
 s32 closedBgLabel(u32 index) { return services::closedBackgroundLabel(index + 1, true); }

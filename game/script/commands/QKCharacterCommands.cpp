@@ -346,25 +346,17 @@ void registerCharacterCommands(uScriptPlayer::Dispatch& d) {
     d.setHandler({150}, &P::cmdCrossFadeCharacter);
 
     d.setHandler({146}, &P::cmdSetCharacterActionNoReturn);
-    d.setHandler({164}, &P::cmdSetCharacterActionEffects);
     d.setHandler({163}, &P::cmdSetCharacterActionEffectsNoReturn);
-    d.setHandler({165}, &P::cmdSetCharacterActionEffectsSilent);
-    d.setHandler({125}, &P::cmdSetCharacterStopSe);
     d.setHandler({117}, &P::cmdPrepareCharacterAction);
-    d.setHandler({160}, &P::cmdRestartCharacter);
     d.setHandler({118}, &P::cmdSetCharacterSpeedOnce);
     d.setHandler({264}, &P::cmdSetCharacterSpeed);
 
-    d.setHandler({482}, &P::cmdPlaceCharacter);
     d.setHandler({486}, &P::cmdMoveCharacterBy);
     d.setHandler({487}, &P::cmdTurnCharacterBy);
     d.setHandler({488}, &P::cmdScaleCharacter);
     d.setHandler({494}, &P::cmdSetCharacterMotionSpeed);
-    d.setHandler({180}, &P::cmdResetCharacterFacing);
 
-    d.setHandler({149}, &P::cmdSetCharacterFacial);
     d.setHandler({49}, &P::cmdSilenceSpeaker);
-    d.setHandler({156}, &P::cmdSetCharacterMaterialPattern);
     d.setHandler({618}, &P::cmdSetCharacterEffectMode);
     d.setHandler({619}, &P::cmdShowCharacterShadow);
     d.setHandler({414}, &P::cmdSetCharacterCheckBgFader);

@@ -206,15 +206,7 @@ void uScriptPlayer::cmdPlayOpeningDemo() {
 void registerCharacterCommands(uScriptPlayer::Dispatch& d) {
     using P = uScriptPlayer;
     registerSharedCharacterRows(d);
-    d.setHandler({164}, &P::cmdSetCharacterActionEffects);
-    d.setHandler({165}, &P::cmdSetCharacterActionEffectsSilent);
-    d.setHandler({160}, &P::cmdRestartCharacter);
     d.setHandler({358}, &P::cmdSilenceSpeaker);
-    d.setHandler({125}, &P::cmdSetCharacterStopSe);
-    d.setHandler({156}, &P::cmdSetCharacterMaterialPattern);
-    d.setHandler({482}, &P::cmdPlaceCharacter);
-    d.setHandler({180}, &P::cmdResetCharacterFacing);
-    d.setHandler({149}, &P::cmdSetCharacterFacial);
 
 }
 

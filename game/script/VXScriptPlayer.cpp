@@ -52,10 +52,21 @@ constexpr u32 kPageEndCommands[] = {23, 24, 27, 68, 212, 590};
 
 f32 frameScale(const uScriptPlayer& player) { return player.getFrameRateFactor(); }
 
+// The request pass's set rules: the scene jump's kind, the message group
+// of the background scripts (the closed ones are in the group after it)
+// and the closed ones' labels.
+constexpr bool kSceneJumpQK = false;
+constexpr s32 kBgScriptGroup = 10;
+s32 closedBgLabel(u32 index) { return services::closedBackgroundLabel(index, false); }
+
 // The typing sound of the set; the window's states do not mute it.
 constexpr bool kQKTypingSe = false;
 constexpr s32 kEpisodeSet = sLauncher::EPISODE_VX;
 bool typingWindowHidden() { return false; }
+// Every command leaves the quick-name state as it is.
+void noteCommand(uScriptPlayer&, u32) {}
+// Every character counts as the speaker while the quick-name bit is set.
+bool talksAlong(const uScriptPlayer& player, s32) { return player.testBit(QUICK_NAME_OR_ALL_TALK); }
 void requestTypingSe(s32 number) {
     if (sAppSound* sound = sAppSound::getInstance()) sound->requestSeVX(0, number, nullptr, false);
 }
@@ -69,6 +80,8 @@ void requestPageSe(s32 type, s32 number) {
 void addLogLine(uBackLogGUI& log, s32 file, s32 message, s32 page, s32 name, s32 kind, s32 flag, s32 a, s32 b) {
     log.addLineVX(file, message, page, name, kind, flag, a, b);
 }
+// The flag of the player's own back-log lines.
+constexpr s32 kBackLogLineFlag = 1;
 // A right item silences the scene's characters.
 void silenceForRightItem(::sScenario& scenario) {
     cUnit* unit = scenario.getScene();
@@ -88,34 +101,6 @@ uScriptPlayer::uScriptPlayer(s32 index) : uAppGUI("UI\\0_system\\01_window\\sys_
     setPriority(PRIORITY_LOWER);
 }
 
-const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
-    static const Dispatch table = [] {
-        Dispatch d;
-        registerCoreCommands(d);
-        registerCharacterCommands(d);
-        registerCameraCommands(d);
-        registerScreenEffectCommands(d);
-        registerShadowCommands(d);
-        registerSoundCommands(d);
-        registerTextCommands(d);
-        registerInvestigationCommands(d);
-        registerCutCommands(d);
-        registerTutorialCommands(d);
-        registerJumpCommands(d);
-        registerTrialCommands(d);
-        registerSequenceCommands(d);
-        registerScalesCommands(d);
-        registerStageCommands(d);
-        registerStagedTransitionCommands(d);
-        registerPairReasoningCommands(d);
-        registerFlagCommands(d);
-        registerDetectiveCommands(d);
-        registerChapterEndCommands(d);
-        return d;
-    }();
-    return table;
-}
-
 void uScriptPlayer::buildPropertyList(KxPropertyList& list) {
     uAppGUI::buildPropertyList(list);
     services::addSharedProperties(list, this, *this);
@@ -126,33 +111,12 @@ void uScriptPlayer::buildPropertyList(KxPropertyList& list) {
                                KX_PROP_TYPE_F32, &mMessageYOffset));
 }
 
-void uScriptPlayer::init() {
-    uAppGUI::init();
-    setup();
-}
-
 void uScriptPlayer::setup() {
     services::bindLayoutObjects(*this, *this, false);
     setPriority(mID <= 1 ? PRIORITY_UPPER : PRIORITY_LOWER);
 }
 
-void uScriptPlayer::bindTextObject(cGUIObjScript* text) {
-    mpScriptObj = text;
-    mLooseText = text != nullptr;
-    if (text == nullptr) return;
-    text->mpOwner = this;
-    text->raiseTypingFlags(M::TYPING_EVENT | M::TYPING_REPORT_CHARS);
-}
-
 // ---- Commands ----
-
-void uScriptPlayer::execCommand(const cScriptParam& record) {
-    mExtendRoutine = 0;
-    std::memset(&mParam, 0, sizeof(mParam));
-    mParam = record;
-    mParam.terminateStrings();
-    if (Dispatch::Fn handler = getDispatch().handlerOf(mParam.id)) (this->*handler)();
-}
 
 void uScriptPlayer::fadeByTransitionTable(s32 row, s32 column) {
     s32 kind = 0;
@@ -205,11 +169,6 @@ void uScriptPlayer::runPresentedItemJump() { endExtendRoutine(); }
 
 // ---- Frame ----
 
-bool uScriptPlayer::isRunningPlayer() const {
-    const sScenario* s = scenario();
-    return s != nullptr && s->getRunningPlayerIndex() == mID && mID < static_cast<s32>(PLAYER_NUM - 1);
-}
-
 void uScriptPlayer::updateSkipBits() {
     const sScenario* s = scenario();
     // Every character counting as the speaker blocks the read test.
@@ -232,44 +191,17 @@ void uScriptPlayer::applyRequests() {
     mFlag[0] &= ~CLEARED_REQUESTS;
 }
 
-void uScriptPlayer::serveRequest() {
-    sScenario* s = scenario();
-    sAppArea* areas = sAppArea::getInstance();
-    if (testBit(REQ_CLEAR)) return clear();
-    if (testBit(REQ_LABEL)) return void(loadMessage(mMessageFileNo, static_cast<s32>(mReqLabelNo), false));
-    if (testBit(REQ_PLAYER2_LABEL) || testBit(REQ_PLAYER1_LABEL)) {
-        uScriptPlayer* other = s->getScriptPlayer(testBit(REQ_PLAYER2_LABEL) ? 2 : 1);
-        if (other != nullptr) other->loadMessage(mMessageFileNo, static_cast<s32>(mReqLabelNo), false);
-        if (mpScriptObj != nullptr) mpScriptObj->raiseTypingFlags(M::TYPING_STAY_CANCEL);
-        return;
-    }
-    if (testBit(REQ_SCENE_JUMP)) return services::sceneJump(*s, mSceneJumpNo, false);
-    if (testBit(REQ_BRANCH)) return void(loadMessage(mMessageFileNo, static_cast<s32>(mBranchSceJumpNo), false));
-    if (testBit(REQ_LEAVE)) return services::leaveToLauncher(*s);
-    if (testBit(REQ_RESTART_CHAPTER)) return areas != nullptr ? areas->restartChapter() : void();
-    if (testBit(REQ_RETRY)) return areas != nullptr ? areas->jumpToScript(static_cast<s32>(mRetryJumpNo)) : void();
-    if (testBit(REQ_RESTART_SCENE)) return areas != nullptr ? areas->restartScene() : void();
-    if (testBit(REQ_BG_SCRIPT)) return void(loadMessage(services::globalFileNo(*s, 10, mBgScriptjumpIndex), 0, false));
-    if (testBit(REQ_CLOSED_BG_SCRIPT)) {
-        const s32 file = services::globalFileNo(*s, 11, mBgScriptjumpIndex);
-        return void(loadMessage(file, services::closedBackgroundLabel(mBgScriptjumpIndex, false), false));
-    }
-    if (testBit(REQ_PENDING_B)) return void(loadMessage(s->getReturnFileB(), s->getReturnLabelB(), false));
-    if (testBit(REQ_PENDING_A)) return void(loadMessage(s->getReturnFileA(), s->getReturnLabelA(), false));
-    if (testBit(REQ_PLAYER2_NAMED)) return labelNameJump();
-    if (testBit(REQ_THANKS)) return services::changeArea("aScrnThanks");
-}
-
-// A name the file does not hold gives label -1, an empty page, as the set
+// Player `player` shows the label of the jump's name in the jump's file. A
+// name the file does not hold gives label -1, an empty page, as the set
 // does; a missing file raises the load failure.
-void uScriptPlayer::labelNameJump() {
+void uScriptPlayer::jumpToNamedLabel(s32 player) {
     sScenario* s = scenario();
     const char* name = s->getScriptNameText(static_cast<s32>(mJumpFileNo));
     rGUIMessage* messages = services::loadScriptMessage(name);
     if (messages == nullptr) return s->setJumpRequest(1);
     const s32 label = messages->getMessageIndex(mJumpLabelName);
     nAppMessageFile::release(messages);
-    uScriptPlayer* other = s->getScriptPlayer(2);
+    uScriptPlayer* other = s->getScriptPlayer(static_cast<u32>(player));
     if (other != nullptr && other->loadMessage(static_cast<s32>(mJumpFileNo), label, false)) {
         if (mpScriptObj != nullptr) mpScriptObj->raiseTypingFlags(M::TYPING_STAY_CANCEL);
         return;
@@ -314,24 +246,6 @@ bool uScriptPlayer::loadMessage(s32 file, s32 label, bool force) {
     if (reload && mpScriptObj != nullptr) mpScriptObj->raiseTypingFlags(M::TYPING_EVENT | M::TYPING_REPORT_CHARS);
     setBit(RUNNING, true);
     return true;
-}
-
-void uScriptPlayer::resetForReload() {
-    mFlag[0] = 0;
-    resetPageFields();
-}
-
-
-
-bool uScriptPlayer::isCharacterTalking(s32 id) {
-    const sScenario* s = scenario();
-    if (mTalkHold > 0 || s == nullptr || s->isMouthOff()) return false;
-    if (id != mTalkChrID && !testBit(QUICK_NAME_OR_ALL_TALK)) return false;
-    return isTypingTalk();
-}
-
-void uScriptPlayer::addBackLogLine() {
-    if (uBackLogGUI* log = services::backLog()) log->addLineVX(mMessageFileNo, static_cast<s32>(mLabelNo), static_cast<s32>(mPageNo), mTalkNameTagID, 0, 1, 0, 0);
 }
 
 }  // namespace nVX

@@ -59,28 +59,18 @@ public:
     // ---- Short continuations ----
     void runTimedWait();
     void runShortTimedWait();
-    void runJumpArg0() { requestLabel(mParam.arg[0]); }
-    void runJumpArg1() { requestLabel(mParam.arg[1]); }
-    void runJumpArg2() { requestLabel(mParam.arg[2]); }
-    void runJumpArg3() { requestLabel(mParam.arg[3]); }
     void runJumpArg2AndEnd() {
         requestLabel(mParam.arg[2]);
         endExtendRoutine();
     }
-    void runPlayer2JumpArg0();
     void runBranchArg0();
     void runBgScriptArg0();
-    void runEndAtOnce() { endExtendRoutine(); }
     void runUnitGone();
     void waitMessageEffect() { endExtendRoutine(); }
     void runPresentedItemJump();
     void runPendingB() { setBit(nScriptBits::REQ_PENDING_B); }
     void runPendingA() { setBit(nScriptBits::REQ_PENDING_A); }
     void runThanks() { setBit(nScriptBits::REQ_THANKS); }
-    void requestLabel(s32 label) {
-        mReqLabelNo = static_cast<u32>(label);
-        setBit(nScriptBits::REQ_LABEL);
-    }
 
     // ---- The state word ----
     bool testBit(Bit bit) const { return (mFlag[0] & nScriptBits::vxMask(bit)) != 0; }
@@ -93,41 +83,10 @@ public:
     f32 mMessageYOffset = 0.0f;
 
 private:
-    void serveRequest();
-    void updateSkipBits();
-    void labelNameJump();
-    cUnit* findSpeaker();
-    // The parts both sets share (ScriptPlayerShared.inc).
-    bool isWindowDrawn() const;
-    void noteTypedChar(u32 code, bool japanese);
-    bool isTypingTalk() const;
-    void applySkipInput(const sScenario* s, bool noSkip);
-    bool isNumberedPage() const;
-    bool mLooseText = false;
+    void jumpToNamedLabel(s32 player);
+#include "game/script/ScriptPlayerPrivateMembers.inc"
 };
 
-void registerCoreCommands(uScriptPlayer::Dispatch& dispatch);
-// The character, fade, stand-pose and opening-demo rows.
-void registerCharacterCommands(uScriptPlayer::Dispatch& dispatch);
-
-// The command families' rows (game/script/commands).
-void registerShadowCommands(uScriptPlayer::Dispatch& dispatch);
-void registerCameraCommands(uScriptPlayer::Dispatch& dispatch);
-void registerScreenEffectCommands(uScriptPlayer::Dispatch& dispatch);
-void registerSoundCommands(uScriptPlayer::Dispatch& dispatch);
-void registerScalesCommands(uScriptPlayer::Dispatch& dispatch);
-void registerStageCommands(uScriptPlayer::Dispatch& dispatch);
-void registerStagedTransitionCommands(uScriptPlayer::Dispatch& dispatch);
-void registerPairReasoningCommands(uScriptPlayer::Dispatch& dispatch);
-void registerTextCommands(uScriptPlayer::Dispatch& dispatch);
-void registerInvestigationCommands(uScriptPlayer::Dispatch& dispatch);
-void registerCutCommands(uScriptPlayer::Dispatch& dispatch);
-void registerTutorialCommands(uScriptPlayer::Dispatch& dispatch);
-void registerJumpCommands(uScriptPlayer::Dispatch& dispatch);
-void registerTrialCommands(uScriptPlayer::Dispatch& dispatch);
-void registerSequenceCommands(uScriptPlayer::Dispatch& dispatch);
-void registerFlagCommands(uScriptPlayer::Dispatch& dispatch);
-void registerDetectiveCommands(uScriptPlayer::Dispatch& dispatch);
-void registerChapterEndCommands(uScriptPlayer::Dispatch& dispatch);
+#include "game/script/ScriptPlayerRegistrations.inc"
 
 }  // namespace nVX

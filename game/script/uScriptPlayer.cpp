@@ -58,6 +58,12 @@ f32 uScriptPlayer::mSubtitleMessagePositionOffset = 4.0f;
 namespace {
 
 constexpr f32 kFrameRateBase = 30.0f;
+// The request pass's set rules: the scene jump's kind, the message group
+// of the background scripts (the closed ones are in the group after it)
+// and the closed ones' labels.
+constexpr bool kSceneJumpQK = true;
+constexpr s32 kBgScriptGroup = 11;
+s32 closedBgLabel(u32 index) { return services::closedBackgroundLabel(index + 1, true); }
 // Request bits cleared by every request pass.
 constexpr u32 kClearedRequests = 0x3FC0u | 1u << 17 | 1u << 18 | 1u << 26;
 // Page-end commands that stop the speaker's talking.
@@ -75,6 +81,16 @@ bool typingWindowHidden() {
 void requestTypingSe(s32 number) {
     if (sAppSound* sound = sAppSound::getInstance()) sound->requestSeQK(0, number, nullptr, false);
 }
+// Every command but the name and talk ones ends the quick-name state.
+void noteCommand(uScriptPlayer& player, u32 op) {
+    if (op != 2 && op != 41 && op != 521 && op != 800 && op != 802) player.setBit(QUICK_NAME_OR_ALL_TALK, false);
+}
+// Character 110 talks as character 4 while flag 73 is set.
+bool talksAlong(const uScriptPlayer& player, s32 id) {
+    const sAppFlag* flags = sAppFlag::getInstance();
+    return player.mTalkChrID == static_cast<s32>(uScriptPlayer::CHARACTER_ALIAS_FROM) &&
+           id == static_cast<s32>(uScriptPlayer::CHARACTER_ALIAS_TO) && flags != nullptr && flags->getFlag(0, 73);
+}
 
 // The page end's set rules.
 constexpr bool kPageEndQK = true;
@@ -85,6 +101,8 @@ void requestPageSe(s32 type, s32 number) {
 void addLogLine(uBackLogGUI& log, s32 file, s32 message, s32 page, s32 name, s32 kind, s32 flag, s32 a, s32 b) {
     log.addLineQK(file, message, page, name, kind, flag, a, b);
 }
+// The flag of the player's own back-log lines.
+constexpr s32 kBackLogLineFlag = 0;
 // A right item silences the scene's characters and ends the flag pair the
 // scenario keeps for a pending present.
 void silenceForRightItem(::sScenario& scenario) {
@@ -134,11 +152,6 @@ void uScriptPlayer::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mSubtitleMessagePositionOffset", KX_PROP_TYPE_F32, &mSubtitleMessagePositionOffset));
 }
 
-void uScriptPlayer::init() {
-    uAppGUI::init();
-    setup();
-}
-
 void uScriptPlayer::setup() {
     services::bindLayoutObjects(*this, *this, true);
     if (mID >= 2) {
@@ -156,60 +169,9 @@ void uScriptPlayer::setup() {
     setDrawView(1);
 }
 
-void uScriptPlayer::bindTextObject(cGUIObjScript* text) {
-    mpScriptObj = text;
-    mLooseText = text != nullptr;
-    if (text == nullptr) return;
-    text->mpOwner = this;
-    text->raiseTypingFlags(M::TYPING_EVENT | M::TYPING_REPORT_CHARS);
-}
-
-const uScriptPlayer::Dispatch& uScriptPlayer::getDispatch() {
-    static const Dispatch table = [] {
-        Dispatch d;
-        registerCoreCommands(d);
-        registerCharacterCommands(d);
-        registerCameraCommands(d);
-        registerScreenEffectCommands(d);
-        registerShadowCommands(d);
-        registerSoundCommands(d);
-        registerTextCommands(d);
-        registerInvestigationCommands(d);
-        registerCutCommands(d);
-        registerTutorialCommands(d);
-        registerJumpCommands(d);
-        registerTrialCommands(d);
-        registerSequenceCommands(d);
-        registerScalesCommands(d);
-        registerStageCommands(d);
-        registerStagedTransitionCommands(d);
-        registerPairReasoningCommands(d);
-        registerFlagCommands(d);
-        registerDetectiveCommands(d);
-        registerChapterEndCommands(d);
-        return d;
-    }();
-    return table;
-}
-
 // ---- Commands ----
 
-void uScriptPlayer::execCommand(const cScriptParam& record) {
-    mExtendRoutine = 0;
-    std::memset(&mParam, 0, sizeof(mParam));
-    mParam = record;
-    mParam.terminateStrings();
-    const u32 op = mParam.id;
-    if (op != 2 && op != 41 && op != 521 && op != 800 && op != 802) setBit(QUICK_NAME_OR_ALL_TALK, false);
-    if (Dispatch::Fn handler = getDispatch().handlerOf(op)) (this->*handler)();
-}
-
 // ---- Frame ----
-
-bool uScriptPlayer::isRunningPlayer() const {
-    const sScenario* s = scenario();
-    return s != nullptr && s->getRunningPlayerIndex() == mID && mID < static_cast<s32>(PLAYER_NUM - 1);
-}
 
 void uScriptPlayer::updateSkipBits() {
     const sScenario* s = scenario();
@@ -246,36 +208,8 @@ void uScriptPlayer::applyRequests() {
     mFlag[0] &= ~kClearedRequests;
 }
 
-// The first request in the set's order; true when one was served.
-bool uScriptPlayer::serveRequest() {
-    sScenario* s = scenario();
-    sAppArea* areas = sAppArea::getInstance();
-    if (testBit(REQ_CLEAR)) return clear(), true;
-    if (testBit(REQ_LABEL)) return loadMessage(mMessageFileNo, static_cast<s32>(mReqLabelNo), false), true;
-    if (testBit(REQ_PLAYER2_LABEL) || testBit(REQ_PLAYER1_LABEL)) {
-        uScriptPlayer* other = s->getScriptPlayer(testBit(REQ_PLAYER2_LABEL) ? 2 : 1);
-        if (other != nullptr) other->loadMessage(mMessageFileNo, static_cast<s32>(mReqLabelNo), false);
-        if (mpScriptObj != nullptr) mpScriptObj->raiseTypingFlags(M::TYPING_STAY_CANCEL);
-        return true;
-    }
-    if (testBit(REQ_SCENE_JUMP)) return services::sceneJump(*s, mSceneJumpNo, true), true;
-    if (testBit(REQ_BRANCH)) return loadMessage(mMessageFileNo, static_cast<s32>(mBranchSceJumpNo), false), true;
-    if (testBit(REQ_LEAVE)) return services::leaveToLauncher(*s), true;
-    if (testBit(REQ_RESTART_CHAPTER)) return areas != nullptr ? areas->restartChapter() : void(), true;
-    if (testBit(REQ_RETRY)) return areas != nullptr ? areas->jumpToScript(static_cast<s32>(mRetryJumpNo)) : void(), true;
-    if (testBit(REQ_RESTART_SCENE)) return areas != nullptr ? areas->restartScene() : void(), true;
-    if (testBit(REQ_BG_SCRIPT)) return loadMessage(services::globalFileNo(*s, 11, mBgScriptjumpIndex), 0, false), true;
-    if (testBit(REQ_CLOSED_BG_SCRIPT)) {
-        const s32 file = services::globalFileNo(*s, 12, mBgScriptjumpIndex);
-        return loadMessage(file, services::closedBackgroundLabel(mBgScriptjumpIndex + 1, true), false), true;
-    }
-    if (testBit(REQ_PENDING_B)) return loadMessage(s->getReturnFileB(), s->getReturnLabelB(), false), true;
-    if (testBit(REQ_PENDING_A)) return loadMessage(s->getReturnFileA(), s->getReturnLabelA(), false), true;
-    if (testBit(REQ_PLAYER2_NAMED)) return loadMessageByLabelName(mJumpFileNo, mJumpLabelName, 2), true;
-    if (testBit(REQ_PLAYER0_NAMED)) return loadMessageByLabelName(mJumpFileNo, mJumpLabelName, 0), true;
-    if (testBit(REQ_THANKS)) return services::changeArea("aScrnThanks"), true;
-    return false;
-}
+// Player `player` shows the label of the jump's name in the jump's file.
+void uScriptPlayer::jumpToNamedLabel(s32 player) { loadMessageByLabelName(mJumpFileNo, mJumpLabelName, player); }
 
 bool uScriptPlayer::isDrawn() const {
     if (!isWindowDrawn()) return false;
@@ -333,23 +267,6 @@ bool uScriptPlayer::loadMessageByLabelName(u32 file, const char* name, s32 playe
     return false;
 }
 
-void uScriptPlayer::resetForReload() {
-    mFlag[0] = mFlag[1] = 0;
-    resetPageFields();
-}
-
-
-
-bool uScriptPlayer::isCharacterTalking(s32 id) {
-    const sScenario* s = scenario();
-    if (mTalkHold > 0 || s == nullptr || s->isMouthOff()) return false;
-    const sAppFlag* flags = sAppFlag::getInstance();
-    const bool alias = mTalkChrID == static_cast<s32>(CHARACTER_ALIAS_FROM) && id == static_cast<s32>(CHARACTER_ALIAS_TO) &&
-                       flags != nullptr && flags->getFlag(0, 73);
-    if (id != mTalkChrID && !alias) return false;
-    return isTypingTalk();
-}
-
 void uScriptPlayer::getTextColor(u32& colour, u32 k, bool ignorePlayer) const {
     const sScenario* s = scenario();
     const s32 running = s != nullptr ? s->getRunningPlayerIndex() : 4;
@@ -388,12 +305,6 @@ bool uScriptPlayer::isQueuedMotionPending() {
     const MotionEntry& entry = mMotionQueue[mMotionCursor];
     uCharacter* character = findCharacter(entry.mCharacter);
     return character != nullptr && character->getAction() == entry.mAction && !character->isActionSettled();
-}
-
-void uScriptPlayer::addBackLogLine() {
-    if (uBackLogGUI* log = services::backLog()) {
-        log->addLineQK(mMessageFileNo, static_cast<s32>(mLabelNo), static_cast<s32>(mPageNo), mTalkNameTagID, 0, 0, 0, 0);
-    }
 }
 
 }  // namespace nQK

@@ -61,17 +61,6 @@ public:
 #include "game/script/commands/DetectiveCommandMembers.inc"
 #include "game/script/commands/ChapterEndCommandMembers.inc"
 #include "game/script/ScriptPageEndMembers.inc"
-    // ---- The plain jumps of the jump family (QKJumpCommands.cpp) ----
-    void runJumpArg0() { requestLabel(mParam.arg[0]); }
-    void runJumpArg1() { requestLabel(mParam.arg[1]); }
-    void runJumpArg2() { requestLabel(mParam.arg[2]); }
-    void runJumpArg3() { requestLabel(mParam.arg[3]); }
-    void runPlayer2JumpArg0();
-    void runEndAtOnce() { endExtendRoutine(); }
-    void requestLabel(s32 label) {
-        mReqLabelNo = static_cast<u32>(label);
-        setBit(nScriptBits::REQ_LABEL);
-    }
     bool loadMessageByLabelName(u32 file, const char* name, s32 player);
     void setSkip(bool on) { setBit(nScriptBits::SKIP, on); }
     void getTextColor(u32& colour, u32 k, bool ignorePlayer) const;
@@ -115,43 +104,11 @@ public:
 
 private:
     void placeScriptInstance();
-    bool serveRequest();
-    void updateSkipBits();
-    cUnit* findSpeaker();
+    void jumpToNamedLabel(s32 player);
     uCharacter* findCharacter(s32 id) const;
-    // The parts both sets share (ScriptPlayerShared.inc).
-    bool isWindowDrawn() const;
-    void noteTypedChar(u32 code, bool japanese);
-    bool isTypingTalk() const;
-    void applySkipInput(const sScenario* s, bool noSkip);
-    bool isNumberedPage() const;
-    bool mLooseText = false;
+#include "game/script/ScriptPlayerPrivateMembers.inc"
 };
 
-// The set's command rows: 801-803, the waits that only start,
-// and the opcodes without effect (QKScriptCommands.cpp).
-void registerCoreCommands(uScriptPlayer::Dispatch& dispatch);
-// The character, fade, stand-pose and opening-demo rows.
-void registerCharacterCommands(uScriptPlayer::Dispatch& dispatch);
-
-// The command families' rows (game/script/commands).
-void registerShadowCommands(uScriptPlayer::Dispatch& dispatch);
-void registerCameraCommands(uScriptPlayer::Dispatch& dispatch);
-void registerScreenEffectCommands(uScriptPlayer::Dispatch& dispatch);
-void registerSoundCommands(uScriptPlayer::Dispatch& dispatch);
-void registerScalesCommands(uScriptPlayer::Dispatch& dispatch);
-void registerStageCommands(uScriptPlayer::Dispatch& dispatch);
-void registerStagedTransitionCommands(uScriptPlayer::Dispatch& dispatch);
-void registerPairReasoningCommands(uScriptPlayer::Dispatch& dispatch);
-void registerTextCommands(uScriptPlayer::Dispatch& dispatch);
-void registerInvestigationCommands(uScriptPlayer::Dispatch& dispatch);
-void registerCutCommands(uScriptPlayer::Dispatch& dispatch);
-void registerTutorialCommands(uScriptPlayer::Dispatch& dispatch);
-void registerJumpCommands(uScriptPlayer::Dispatch& dispatch);
-void registerTrialCommands(uScriptPlayer::Dispatch& dispatch);
-void registerSequenceCommands(uScriptPlayer::Dispatch& dispatch);
-void registerFlagCommands(uScriptPlayer::Dispatch& dispatch);
-void registerDetectiveCommands(uScriptPlayer::Dispatch& dispatch);
-void registerChapterEndCommands(uScriptPlayer::Dispatch& dispatch);
+#include "game/script/ScriptPlayerRegistrations.inc"
 
 }  // namespace nQK

@@ -70,22 +70,6 @@ constexpr s32 kBandCharacter = 23;
 void turnBand(uCharacter& c, f32 angle, f32 frames, s32 kind, bool immediate) { c.startBandRotation(angle, frames, kind, immediate); }
 void returnBand(uCharacter& c, f32 frames, s32 kind) { c.returnBandRotation(frames, kind); }
 void removeShadow(uCharacter& c) { c.removeShadowCharacter(); }
-
-}  // namespace
-
-#include "game/script/commands/CharacterCommandsShared.inc"
-
-namespace {
-
-// The scenario's status bit that keeps the facial expressions.
-constexpr u32 STATUS_KEEP_FACIAL = 25;
-constexpr f32 kSpeedFloor = 0.0001f;
-
-bool isLoaded(s32 number) {
-    const uScene* scene = stageScene();
-    return scene != nullptr && scene->isCharacterLoaded(number);
-}
-
 // The motion effects an action change leaves armed are disarmed.
 void disarmMotionEffects(uCharacter& c) {
     c.mSeCtrl.mPlayFlag = true;
@@ -93,6 +77,29 @@ void disarmMotionEffects(uCharacter& c) {
     c.mBgmCtrl.mEnable = false;
     c.mQuakeCtrl.disarm();
     c.mFlashCtrl.mEnable = 0;
+}
+void setFacials(uCharacter& c, u32 upper, u32 lower) {
+    c.setUpperFacial(upper);
+    c.setLowerFacial(lower);
+}
+void placeDirect(uCharacter& c, f32 x, f32 y, f32 z, f32 angle) { c.placeAt(x, y, z, angle); }
+void armStopSe(uCharacter& c, u32 type, s32 number) {
+    c.mSeCtrl.mEnableStopSe = true;
+    c.mSeCtrl.mStopSeType = type;
+    c.mSeCtrl.mStopSeNo = number;
+}
+
+}  // namespace
+
+#include "game/script/commands/CharacterCommandsShared.inc"
+
+namespace {
+
+constexpr f32 kSpeedFloor = 0.0001f;
+
+bool isLoaded(s32 number) {
+    const uScene* scene = stageScene();
+    return scene != nullptr && scene->isCharacterLoaded(number);
 }
 
 // Both speed commands push values near 0 out to +-0.0001.
@@ -106,14 +113,6 @@ void setSpeedScale(uCharacter& c, f32 scale, bool once) {
 
 
 // ---- The helpers the commands share ----
-
-void uScriptPlayer::setCharacterAction(s32 number, s32 action, bool noStart) {
-    uCharacter* c = character(number);
-    if (c == nullptr) return;
-    if (noStart && action != c->getAction()) c->setNoStart(true);
-    c->setAction(action);
-    disarmMotionEffects(*c);
-}
 
 // Only a loaded character is put; without keep an existing one takes the
 // action and the position at once, with keep it is let go first.
@@ -193,10 +192,7 @@ void uScriptPlayer::cmdWalkInCharacter() {
     const s32 direction = mParam.arg[3];
     uCharacter* c = static_cast<uCharacter*>(putCharacter(mParam.arg[0], mParam.arg[1], mParam.arg[2], mParam.arg[4], false));
     if (c == nullptr || direction < 0 || direction > 3) return;
-    const KxVector3 target = c->mPos;
-    c->mPos.x += kShifts[direction];
-    c->mAlphaFadeCtrl.mDelay = static_cast<f32>(mParam.arg[5]);
-    c->startScriptMove(target, argFrames(mParam.arg[6]), mParam.arg[7], false);
+    walkBackIn(*c, mParam);
 }
 
 void uScriptPlayer::cmdCrossFadeCharacter() {
@@ -216,14 +212,7 @@ void uScriptPlayer::cmdFadeOutCharacter() {
     if (uScene* scene = stageScene()) scene->killCharacter(mParam.arg[0], getMoveFrames(mParam.arg[1]));
 }
 
-void uScriptPlayer::cmdSetCharacterAlpha() {
-    if (uCharacter* c = character(mParam.arg[0])) c->mAlphaFadeCtrl.setAlpha(static_cast<f32>(mParam.arg[1]) * 0.01f);
-}
-
 // ---- Actions and motion effects ----
-
-void uScriptPlayer::cmdSetCharacterAction() { setCharacterAction(mParam.arg[0], mParam.arg[1], false); }
-void uScriptPlayer::cmdSetCharacterActionNoStart() { setCharacterAction(mParam.arg[0], mParam.arg[1], true); }
 
 void uScriptPlayer::cmdSetCharacterActionNoReturn() {
     cmdSetCharacterAction();
@@ -251,32 +240,12 @@ void uScriptPlayer::cmdSetCharacterActionEffectsNoReturn() {
     if (uCharacter* c = character(mParam.arg[0])) c->mState |= uCharacter::STATE_NO_RETURN_MOTION;
 }
 
-void uScriptPlayer::cmdSetCharacterActionEffectsSilent() {
-    cmdSetCharacterActionEffects();
-    if (uCharacter* c = character(mParam.arg[0])) c->mSeCtrl.mPlayFlag = false;
-}
-
-void uScriptPlayer::cmdSetCharacterStopSe() {
-    uCharacter* c = character(mParam.arg[0]);
-    if (c == nullptr) return;
-    c->mSeCtrl.mEnableStopSe = true;
-    c->mSeCtrl.mStopSeType = static_cast<u32>(mParam.arg[1]);
-    c->mSeCtrl.mStopSeNo = mParam.arg[2];
-}
-
 void uScriptPlayer::cmdPrepareCharacterAction() {
     uCharacter* c = character(mParam.arg[0]);
     if (c == nullptr) return;
     if (c->mActionCtrl.mScriptStartFrame < 0.0f) c->setNoStart(true);
     else c->mState |= uCharacter::STATE_NO_RETURN_MOTION;
     c->mScriptInterpolationFrame = static_cast<f32>(mParam.arg[1]);
-}
-
-void uScriptPlayer::cmdRestartCharacter() {
-    uCharacter* c = character(mParam.arg[0]);
-    if (c == nullptr) return;
-    c->setNoStart(false);
-    if (c->isKindOf(&uFSMCharacter::DTI)) static_cast<uFSMCharacter*>(c)->restartFsm();
 }
 
 void uScriptPlayer::cmdSetCharacterSpeedOnce() {
@@ -303,15 +272,6 @@ void uScriptPlayer::cmdSetCharacterPosition() {
     c->mCheckBgFader = true;
 }
 
-void uScriptPlayer::cmdPlaceCharacter() {
-    if (uCharacter* c = character(mParam.arg[0])) c->placeAt(mParam.farg[1], mParam.farg[2], mParam.farg[3], mParam.farg[4]);
-}
-
-void uScriptPlayer::cmdMoveCharacter() {
-    const KxVector3 point{mParam.farg[1], mParam.farg[2], mParam.farg[3], 0.0f};
-    if (uCharacter* c = character(mParam.arg[0])) c->startScriptMove(point, argFrames(mParam.arg[4]), mParam.arg[5], false);
-}
-
 void uScriptPlayer::cmdMoveCharacterBy() {
     const KxVector3 offset{mParam.farg[1], mParam.farg[2], mParam.farg[3], 0.0f};
     if (uCharacter* c = character(mParam.arg[0])) c->startScriptMoveBy(offset, argFrames(mParam.arg[4]), mParam.arg[5], false);
@@ -335,14 +295,6 @@ void uScriptPlayer::cmdResetCharacterFacing() {
 }
 
 // ---- Appearance, talking and looks ----
-
-void uScriptPlayer::cmdSetCharacterFacial() {
-    const sScenario* s = scenario();
-    uCharacter* c = character(mParam.arg[0]);
-    if (c == nullptr || (s != nullptr && (s->mStatus >> STATUS_KEEP_FACIAL & 1u) != 0)) return;
-    c->setUpperFacial(static_cast<u32>(mParam.arg[1]));
-    c->setLowerFacial(static_cast<u32>(mParam.arg[2]));
-}
 
 void uScriptPlayer::cmdSetCharacterMaterialPattern() {
     uCharacter* c = character(mParam.arg[0]);
@@ -394,25 +346,17 @@ void registerCharacterCommands(uScriptPlayer::Dispatch& d) {
     d.setHandler({150}, &P::cmdCrossFadeCharacter);
 
     d.setHandler({146}, &P::cmdSetCharacterActionNoReturn);
-    d.setHandler({164}, &P::cmdSetCharacterActionEffects);
     d.setHandler({163}, &P::cmdSetCharacterActionEffectsNoReturn);
-    d.setHandler({165}, &P::cmdSetCharacterActionEffectsSilent);
-    d.setHandler({125}, &P::cmdSetCharacterStopSe);
     d.setHandler({117}, &P::cmdPrepareCharacterAction);
-    d.setHandler({160}, &P::cmdRestartCharacter);
     d.setHandler({118}, &P::cmdSetCharacterSpeedOnce);
     d.setHandler({264}, &P::cmdSetCharacterSpeed);
 
-    d.setHandler({482}, &P::cmdPlaceCharacter);
     d.setHandler({486}, &P::cmdMoveCharacterBy);
     d.setHandler({487}, &P::cmdTurnCharacterBy);
     d.setHandler({488}, &P::cmdScaleCharacter);
     d.setHandler({494}, &P::cmdSetCharacterMotionSpeed);
-    d.setHandler({180}, &P::cmdResetCharacterFacing);
 
-    d.setHandler({149}, &P::cmdSetCharacterFacial);
     d.setHandler({49}, &P::cmdSilenceSpeaker);
-    d.setHandler({156}, &P::cmdSetCharacterMaterialPattern);
     d.setHandler({618}, &P::cmdSetCharacterEffectMode);
     d.setHandler({619}, &P::cmdShowCharacterShadow);
     d.setHandler({414}, &P::cmdSetCharacterCheckBgFader);

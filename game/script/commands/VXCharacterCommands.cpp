@@ -65,16 +65,6 @@ constexpr s32 kBandCharacter = 21;
 void turnBand(uCharacter& c, f32 angle, f32 frames, s32 kind, bool immediate) { c.startBandTurn(angle, frames, kind, immediate); }
 void returnBand(uCharacter& c, f32 frames, s32 kind) { c.returnBandTurn(frames, kind); }
 void removeShadow(uCharacter& c) { c.detachShadowCharacter(); }
-
-}  // namespace
-
-#include "game/script/commands/CharacterCommandsShared.inc"
-
-namespace {
-
-// The scenario's status bit that keeps the facial expressions.
-constexpr u32 STATUS_KEEP_FACIAL = 25;
-
 // The motion effects an action change leaves armed are disarmed.
 void disarmMotionEffects(uCharacter& c) {
     c.mSeCtrl.mPlayFlag = true;
@@ -83,8 +73,20 @@ void disarmMotionEffects(uCharacter& c) {
     c.mQuakeCtrl.mEnable = 0;
     c.mFlashCtrl.mEnable = false;
 }
+void setFacials(uCharacter& c, u32 upper, u32 lower) {
+    c.mActionCtrl.mUpperFacialIndex = upper;
+    c.mActionCtrl.mLowerFacialIndex = lower;
+}
+void placeDirect(uCharacter& c, f32 x, f32 y, f32 z, f32 angle) { c.setPlacementDirect(x, y, z, angle); }
+void armStopSe(uCharacter& c, u32 type, s32 number) {
+    c.mSeCtrl.setStopArmed(true);
+    c.mSeCtrl.setStopType(type);
+    c.mSeCtrl.setStopNo(number);
+}
 
 }  // namespace
+
+#include "game/script/commands/CharacterCommandsShared.inc"
 
 // ---- The helpers the commands share ----
 
@@ -99,14 +101,6 @@ cUnit* uScriptPlayer::putCharacter(s32 number, s32 action, s32 position, s32 mov
     c->setAction(action);
     if (position >= 0) c->setPosition(position, 1);
     return c;
-}
-
-void uScriptPlayer::setCharacterAction(s32 number, s32 action, bool noStart) {
-    uCharacter* c = character(number);
-    if (c == nullptr) return;
-    if (noStart && action != c->getAction()) c->setNoStart(true);
-    c->setAction(action);
-    disarmMotionEffects(*c);
 }
 
 bool uScriptPlayer::isCharacterSettled(s32 number) {
@@ -149,14 +143,8 @@ void uScriptPlayer::cmdWalkInCharacter() {
     }
     const s32 direction = mParam.arg[3];
     if (direction < 0 || direction > 3) return;
-    const KxVector3 target = c->mPos;
-    c->mPos.x += kShifts[direction];
-    c->mAlphaFadeCtrl.mDelay = static_cast<f32>(mParam.arg[5]);
-    c->startScriptMove(target, argFrames(mParam.arg[6]), mParam.arg[7], false);
+    walkBackIn(*c, mParam);
 }
-
-void uScriptPlayer::cmdSetCharacterAction() { setCharacterAction(mParam.arg[0], mParam.arg[1], false); }
-void uScriptPlayer::cmdSetCharacterActionNoStart() { setCharacterAction(mParam.arg[0], mParam.arg[1], true); }
 
 void uScriptPlayer::cmdRequestCharacterPosition() {
     if (uCharacter* c = character(mParam.arg[0])) c->setPosition(mParam.arg[1], 1);
@@ -164,11 +152,6 @@ void uScriptPlayer::cmdRequestCharacterPosition() {
 
 void uScriptPlayer::cmdSetCharacterPosition() {
     if (uCharacter* c = character(mParam.arg[0])) c->setPosition(mParam.arg[2], mParam.arg[1]);
-}
-
-void uScriptPlayer::cmdMoveCharacter() {
-    const KxVector3 point{mParam.farg[1], mParam.farg[2], mParam.farg[3], 0.0f};
-    if (uCharacter* c = character(mParam.arg[0])) c->startScriptMove(point, argFrames(mParam.arg[4]), mParam.arg[5], false);
 }
 
 // ---- Actions and motion effects ----
@@ -187,23 +170,7 @@ void uScriptPlayer::cmdSetCharacterActionEffects() {
     c->mFlashCtrl.mEnable = mParam.arg[7] != 0;
 }
 
-void uScriptPlayer::cmdSetCharacterActionEffectsSilent() {
-    cmdSetCharacterActionEffects();
-    if (uCharacter* c = character(mParam.arg[0])) c->mSeCtrl.mPlayFlag = false;
-}
-
-void uScriptPlayer::cmdRestartCharacter() {
-    uCharacter* c = character(mParam.arg[0]);
-    if (c == nullptr) return;
-    c->setNoStart(false);
-    if (c->isKindOf(&uFSMCharacter::DTI)) static_cast<uFSMCharacter*>(c)->restartFsm();
-}
-
 // ---- Placement, turns and looks ----
-
-void uScriptPlayer::cmdPlaceCharacter() {
-    if (uCharacter* c = character(mParam.arg[0])) c->setPlacementDirect(mParam.farg[1], mParam.farg[2], mParam.farg[3], mParam.farg[4]);
-}
 
 // Every character faces its position again with both faces at 0.
 void uScriptPlayer::cmdResetCharacterFacing() {
@@ -219,28 +186,8 @@ void uScriptPlayer::cmdResetCharacterFacing() {
     }
 }
 
-void uScriptPlayer::cmdSetCharacterFacial() {
-    const sScenario* s = scenario();
-    uCharacter* c = character(mParam.arg[0]);
-    if (c == nullptr || (s != nullptr && (s->mStatus >> STATUS_KEEP_FACIAL & 1u) != 0)) return;
-    c->mActionCtrl.mUpperFacialIndex = static_cast<u32>(mParam.arg[1]);
-    c->mActionCtrl.mLowerFacialIndex = static_cast<u32>(mParam.arg[2]);
-}
-
 void uScriptPlayer::cmdFadeOutCharacter() {
     if (uCharacter* c = character(mParam.arg[0])) c->fadeOutAndKill(getMoveFrames(mParam.arg[1]));
-}
-
-void uScriptPlayer::cmdSetCharacterAlpha() {
-    if (uCharacter* c = character(mParam.arg[0])) c->mAlphaFadeCtrl.setAlpha(static_cast<f32>(mParam.arg[1]) * 0.01f);
-}
-
-void uScriptPlayer::cmdSetCharacterStopSe() {
-    uCharacter* c = character(mParam.arg[0]);
-    if (c == nullptr) return;
-    c->mSeCtrl.setStopArmed(true);
-    c->mSeCtrl.setStopType(static_cast<u32>(mParam.arg[1]));
-    c->mSeCtrl.setStopNo(mParam.arg[2]);
 }
 
 // ---- Talking and looks ----
@@ -259,15 +206,7 @@ void uScriptPlayer::cmdPlayOpeningDemo() {
 void registerCharacterCommands(uScriptPlayer::Dispatch& d) {
     using P = uScriptPlayer;
     registerSharedCharacterRows(d);
-    d.setHandler({164}, &P::cmdSetCharacterActionEffects);
-    d.setHandler({165}, &P::cmdSetCharacterActionEffectsSilent);
-    d.setHandler({160}, &P::cmdRestartCharacter);
     d.setHandler({358}, &P::cmdSilenceSpeaker);
-    d.setHandler({125}, &P::cmdSetCharacterStopSe);
-    d.setHandler({156}, &P::cmdSetCharacterMaterialPattern);
-    d.setHandler({482}, &P::cmdPlaceCharacter);
-    d.setHandler({180}, &P::cmdResetCharacterFacing);
-    d.setHandler({149}, &P::cmdSetCharacterFacial);
 
 }
 

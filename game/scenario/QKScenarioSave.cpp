@@ -6,12 +6,11 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppSaveData.h"
-#include "game/app/sOption.h"
-#include "game/gui/investigation/uDialUnlockCtrl.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/QKScenarioTables.h"
+#include "game/scenario/ScenarioFlagCopy.h"
 #include "game/scenario/ScenarioRecordIO.h"
 #include "game/scenario/ScenarioSaveOwners.h"
 #include "game/script/uScriptPlayer.h"
@@ -69,21 +68,18 @@ constexpr u32 EVIDENCE = 14056;
 constexpr u32 CAST = 14216;
 constexpr u32 PROGRESS = 14376;
 constexpr u32 SNAPSHOTS = 16704;
-constexpr u32 FLAG_STACK = 16640;
 constexpr u32 FLAG_LINKS = 17556;
-constexpr u32 PLAYER_BYTES = 980;
 constexpr u32 RETRY_SNAPSHOTS = 1412;
 constexpr u32 SET_QK = 2;
 constexpr u32 NO_SCRIPT_16 = 0xFFFF;
 
+using cFlagCopyQK = save::cFlagCopy<&sAppFlag::mRetryFlagQK, &sAppFlag::mSysFlagQK, &sAppFlag::mSce00FlagQK,
+                                    &sAppFlag::mSce01FlagQK, &sAppFlag::mSce02FlagQK, &sAppFlag::mSce03FlagQK,
+                                    &sAppFlag::mSce04FlagQK>;
+
 s32 widenScript(u32 value) { return value == NO_SCRIPT_16 ? -1 : s32(value); }
 
 sAppSaveData* saveOf() { return sAppSaveData::getInstance(); }
-
-bool isImageLocked() {
-    const sAppSaveData* data = saveOf();
-    return data == nullptr || data->isGameImageLocked();
-}
 
 }  // namespace
 
@@ -98,24 +94,11 @@ void sScenario::takeSlots(std::vector<u32>& list, const u32* slots) {
     }
 }
 
-u32 sScenario::getSharedFlagTables(cFlagWords* out) const {
-    sAppFlag* flags = sAppFlag::getInstance();
-    if (flags == nullptr) return 0;
-    out[0] = {flags->mSysFlagQK.mRaw, 3};
-    out[1] = {flags->mSce00FlagQK.mRaw, 3};
-    out[2] = {flags->mSce01FlagQK.mRaw, 8};
-    out[3] = {flags->mSce02FlagQK.mRaw, 8};
-    out[4] = {flags->mSce03FlagQK.mRaw, 8};
-    out[5] = {flags->mSce04FlagQK.mRaw, 8};
-    return 6;
-}
+u32 sScenario::getSharedFlagTables(cFlagWords* out) const { return cFlagCopyQK::listShared(out); }
 
-sScenario::cFlagWords sScenario::getRetryFlags() const {
-    sAppFlag* flags = sAppFlag::getInstance();
-    return {flags != nullptr ? flags->mRetryFlagQK.mRaw : nullptr, cRetryFlagQK::WORD_COUNT};
-}
+sScenario::cFlagWords sScenario::getRetryFlags() const { return cFlagCopyQK::retry<cFlagWords>(); }
 
-u32 sScenario::getRetryFlagsOffset() const { return nSaveBlock::game::FLAGS_QK + (3 + 3 + 8 + 8 + 8 + 8) * 4; }
+u32 sScenario::getRetryFlagsOffset() const { return nSaveBlock::game::FLAGS_QK + 4 * cFlagCopyQK::SHARED_WORDS; }
 
 s32 sScenario::getMoveEntryOf(u32 place) const { return nScenarioTables::moveEntryOfPlace(mScenarioNo, place); }
 
@@ -312,7 +295,7 @@ void sScenario::validateLoaded() {
 }
 
 void sScenario::storeToSave(u8* body) {
-    if (body == nullptr || isImageLocked()) return;
+    if (body == nullptr || !save::isImageUnlocked()) return;
     nSaveBlock::writeU32(body, SET_WORD, SET_QK);
     writeTestimonyQK(body);
     std::memset(body + EVIDENCE, 0, CAST + 4 * SNAPSHOT_IDS - EVIDENCE);
@@ -325,19 +308,12 @@ void sScenario::storeToSave(u8* body) {
     writeSnapshotBlock(body, SNAPSHOTS);
     writeStateValues(body);
 
-    save::storeStage(body, save::PLACES_QK);
-    for (u32 k = 0; k <= MAIN_PLAYER; ++k) {
-        if (const uScriptPlayer* player = getScriptPlayer(k)) player->storeState(body + save::PLACES_QK.mPlayers + PLAYER_BYTES * k);
-    }
-    save::storeGUIs(body, save::PLACES_QK);
-    save::storeControllers(body, false);
+    save::storeOwners(*this, body, save::PLACES_QK);
     // The stage adds its snapshot to the pair-reasoning controller's record.
     if (uPairReasoningCtrl::getInstance() != nullptr) {
         if (cUnit* unit = getScene(); unit != nullptr && unit->isKindOf(&uScene::DTI))
             static_cast<const uScene*>(unit)->getSnapshot(body + save::PAIR_REASONING);
     }
-    save::storeTopViewIcon(body, save::PLACES_QK);
-    save::storeFlagStack(body, FLAG_STACK);
     cRecordWriter links(body, FLAG_LINKS);
     links.u32At(mFlagLinkCount);
     for (const cFlagLink& link : mFlagLinks) {
@@ -370,36 +346,12 @@ void sScenario::loadFromSave(const u8* body) {
     }
     validateLoaded();
 
-    save::restoreStage(body, save::PLACES_QK);
-    for (u32 k = 0; k <= MAIN_PLAYER; ++k) {
-        if (uScriptPlayer* player = getScriptPlayer(k))
-            player->restoreState(body + save::PLACES_QK.mPlayers + PLAYER_BYTES * k, s32(mScriptNo));
-    }
-    save::restoreGUIs(body, save::PLACES_QK);
-    save::reopenTopViewIcon(body, save::PLACES_QK);
-    save::restoreFlagStack(body, FLAG_STACK);
+    save::restoreOwners(*this, body, save::PLACES_QK, s32(mScriptNo));
 }
 
 bool sScenario::applyLoadedState() {
-    const u8* body = save::liveBody();
-    if (body != nullptr) {
-        save::restorePairReasoning(body);
-        if (save::savedPairStep(body) == save::DIAL_LOCK_STEP) uDialUnlockCtrl::createInstance();
-        cUnit* unit = getScene();
-        if (unit != nullptr && unit->isKindOf(&uScene::DTI) && static_cast<uScene*>(unit)->applyState(body + save::PLACES_QK.mScene))
-            return true;
-        save::restoreLate(body);
-        save::restoreBalanceDemo(body, false);
-        save::restoreTopViewIcon(body, save::PLACES_QK);
-        if (save::savedPairStep(body) == save::DIAL_LOCK_STEP) {
-            if (uDialUnlockCtrl* dial = uDialUnlockCtrl::getInstance()) {
-                dial->setup(1.0f, 2.125f, 4.0f);
-                dial->setDialsVisible(false);
-            }
-        }
-    }
+    if (save::applySavedOwners(save::PLACES_QK, getScene(), save::applySceneState<uScene>)) return true;
     mLoadedFromSave = 0;
-    if (sOption* options = sOption::getInstance()) options->mOptionOpen = false;
     return false;
 }
 

@@ -6,9 +6,11 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppSaveData.h"
+#include "game/app/sOption.h"
 #include "game/gui/framework/uMentalGaugeGUI.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/investigation/uDialUnlockCtrl.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"
@@ -25,8 +27,8 @@
 
 namespace nScenarioSave {
 
-const OwnerPlaces PLACES_QK = {16112, 16576, 17824, 23040, 29956, 34680, 34692, 16592, false};
-const OwnerPlaces PLACES_VX = {3392, 3856, 4832, 9136, 27120, 34576, 34584, 3872, true};
+const OwnerPlaces PLACES_QK = {16112, 16576, 17824, 23040, 29956, 34680, 34692, 16592, 980, 16640, false};
+const OwnerPlaces PLACES_VX = {3392, 3856, 4832, 9136, 27120, 34576, 34584, 3872, 972, 3920, true};
 
 namespace {
 
@@ -251,6 +253,30 @@ void restoreBalanceDemo(const u8* body, bool vx) {
         nQK::uBalanceDemoCtrl::createInstance();
         if (auto* demo = nQK::uBalanceDemoCtrl::getInstance()) demo->restoreState(body + BALANCE_DEMO);
     }
+}
+
+bool applySavedOwners(const OwnerPlaces& places, cUnit* scene, bool (*applyScene)(cUnit* scene, const u8* record)) {
+    if (const u8* body = liveBody()) {
+        restorePairReasoning(body);
+        if (!places.mVX && savedPairStep(body) == DIAL_LOCK_STEP) uDialUnlockCtrl::createInstance();
+        if (applyScene(scene, body + places.mScene)) return true;
+        restoreLate(body);
+        restoreBalanceDemo(body, places.mVX);
+        restoreTopViewIcon(body, places);
+        if (!places.mVX && savedPairStep(body) == DIAL_LOCK_STEP) {
+            if (uDialUnlockCtrl* dial = uDialUnlockCtrl::getInstance()) {
+                dial->setup(1.0f, 2.125f, 4.0f);
+                dial->setDialsVisible(false);
+            }
+        }
+    }
+    if (sOption* options = sOption::getInstance()) options->mOptionOpen = false;
+    return false;
+}
+
+bool isImageUnlocked() {
+    const sAppSaveData* data = sAppSaveData::getInstance();
+    return data != nullptr && !data->isGameImageLocked();
 }
 
 }  // namespace nScenarioSave

@@ -3,6 +3,7 @@
 // game block beside the scenario manager's own: where each lies for each
 // episode set, and the order in which they are stored and restored. Both
 // sets' managers hand the body of the game block to these.
+#include "app/unit/cUnit.h"
 #include "platform/types.h"
 
 namespace nScenarioSave {
@@ -17,6 +18,8 @@ struct OwnerPlaces {
     u32 mPairCaption;
     u32 mExamBalloon;
     u32 mTopViewIcon;
+    u32 mPlayerBytes;  // the room of one script player's record
+    u32 mFlagStack;
     bool mVX;
 };
 extern const OwnerPlaces PLACES_QK;
@@ -68,6 +71,53 @@ void restoreTopViewIcon(const u8* body, const OwnerPlaces& places);
 // The flag store's stack of eight saved flags.
 void storeFlagStack(u8* body, u32 offset);
 void restoreFlagStack(const u8* body, u32 offset);
+// The script players' records, players 0 to the set's main one.
+template <class Scenario>
+void storePlayers(const Scenario& scenario, u8* body, const OwnerPlaces& places) {
+    for (u32 k = 0; k <= Scenario::MAIN_PLAYER; ++k) {
+        if (const auto* player = scenario.getScriptPlayer(k)) player->storeState(body + places.mPlayers + places.mPlayerBytes * k);
+    }
+}
+template <class Scenario>
+void restorePlayers(const Scenario& scenario, const u8* body, const OwnerPlaces& places, s32 script) {
+    for (u32 k = 0; k <= Scenario::MAIN_PLAYER; ++k) {
+        if (auto* player = scenario.getScriptPlayer(k)) player->restoreState(body + places.mPlayers + places.mPlayerBytes * k, script);
+    }
+}
+// What a manager stores after its own record, in this order: the stage,
+// the script players, the GUIs, the controllers, the overhead view's icon
+// and the flag stack.
+template <class Scenario>
+void storeOwners(const Scenario& scenario, u8* body, const OwnerPlaces& places) {
+    storeStage(body, places);
+    storePlayers(scenario, body, places);
+    storeGUIs(body, places);
+    storeControllers(body, places.mVX);
+    storeTopViewIcon(body, places);
+    storeFlagStack(body, places.mFlagStack);
+}
+// What a manager restores after its own record; the players run `script`.
+template <class Scenario>
+void restoreOwners(const Scenario& scenario, const u8* body, const OwnerPlaces& places, s32 script) {
+    restoreStage(body, places);
+    restorePlayers(scenario, body, places, script);
+    restoreGUIs(body, places);
+    reopenTopViewIcon(body, places);
+    restoreFlagStack(body, places.mFlagStack);
+}
+// The set's stage applying its saved state: true while it still loads it.
+template <class Scene>
+bool applySceneState(cUnit* unit, const u8* record) {
+    return unit != nullptr && unit->isKindOf(&Scene::DTI) && static_cast<Scene*>(unit)->applyState(record);
+}
+// When the live body is there: the pair-reasoning controller (and, in the
+// QK set, the dial lock at its step), the scene's state through applyScene,
+// then the late GUIs, the scales demo and the overhead view's icon. True
+// while the scene still loads its state; otherwise also closes the option
+// menu.
+bool applySavedOwners(const OwnerPlaces& places, cUnit* scene, bool (*applyScene)(cUnit* scene, const u8* record));
+// False when the save data is missing or its game image is locked.
+bool isImageUnlocked();
 // The saved pair-reasoning step (-1 none).
 s8 savedPairStep(const u8* body);
 // Creates the controller when a step was saved and restores it when its step differs.

@@ -5,7 +5,7 @@
 
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppSaveData.h"
-#include "game/app/sOption.h"
+#include "game/scenario/ScenarioFlagCopy.h"
 #include "game/scenario/ScenarioRecordIO.h"
 #include "game/scenario/ScenarioSaveOwners.h"
 #include "game/scenario/VXScenario.h"
@@ -27,38 +27,21 @@ constexpr u32 FIELDS = 432;
 constexpr u32 EVIDENCE = 1720;
 constexpr u32 CAST = 1880;
 constexpr u32 PROGRESS = 2040;
-constexpr u32 FLAG_STACK = 3920;
 constexpr u32 SNAPSHOTS = 3984;
-constexpr u32 PLAYER_BYTES = 972;
+using cFlagCopyVX = save::cFlagCopy<&sAppFlag::mRetryFlagVX, &sAppFlag::mSysFlagVX, &sAppFlag::mSce00FlagVX,
+                                    &sAppFlag::mSce01FlagVX, &sAppFlag::mSce02FlagVX, &sAppFlag::mSce03FlagVX,
+                                    &sAppFlag::mSce04FlagVX>;
 // The leave bytes follow the state values both sets keep.
 constexpr u32 LEAVE_BYTES = sScenario::STATE_VALUES + 25;
 static_assert(LEAVE_BYTES + 3 <= sScenario::STATE_VALUES + sScenario::STATE_VALUES_BYTES);
 
-bool isImageLocked() {
-    const sAppSaveData* data = sAppSaveData::getInstance();
-    return data == nullptr || data->isGameImageLocked();
-}
-
 }  // namespace
 
-u32 sScenario::getSharedFlagTables(cFlagWords* out) const {
-    sAppFlag* flags = sAppFlag::getInstance();
-    if (flags == nullptr) return 0;
-    out[0] = {flags->mSysFlagVX.mRaw, 3};
-    out[1] = {flags->mSce00FlagVX.mRaw, 4};
-    out[2] = {flags->mSce01FlagVX.mRaw, 8};
-    out[3] = {flags->mSce02FlagVX.mRaw, 8};
-    out[4] = {flags->mSce03FlagVX.mRaw, 8};
-    out[5] = {flags->mSce04FlagVX.mRaw, 10};
-    return 6;
-}
+u32 sScenario::getSharedFlagTables(cFlagWords* out) const { return cFlagCopyVX::listShared(out); }
 
-sScenario::cFlagWords sScenario::getRetryFlags() const {
-    sAppFlag* flags = sAppFlag::getInstance();
-    return {flags != nullptr ? flags->mRetryFlagVX.mRaw : nullptr, cRetryFlagVX::WORD_COUNT};
-}
+sScenario::cFlagWords sScenario::getRetryFlags() const { return cFlagCopyVX::retry<cFlagWords>(); }
 
-u32 sScenario::getRetryFlagsOffset() const { return nSaveBlock::game::FLAGS_VX + (3 + 4 + 8 + 8 + 8 + 10) * 4; }
+u32 sScenario::getRetryFlagsOffset() const { return nSaveBlock::game::FLAGS_VX + 4 * cFlagCopyVX::SHARED_WORDS; }
 
 void sScenario::writeTestimony(u8* body) const {
     cRecordWriter w(body, FIELDS);
@@ -131,7 +114,7 @@ void sScenario::readTestimony(const u8* body) {
 }
 
 void sScenario::storeToSave(u8* body) {
-    if (body == nullptr || isImageLocked()) return;
+    if (body == nullptr || !save::isImageUnlocked()) return;
     nSaveBlock::writeU32(body, SET_WORD, SET_VX);
     writeTestimony(body);
     u32 slots[SNAPSHOT_IDS];
@@ -144,16 +127,7 @@ void sScenario::storeToSave(u8* body) {
     writeStateValues(body);
     std::memcpy(body + LEAVE_BYTES, mLeaveBytes, sizeof mLeaveBytes);
 
-    save::storeStage(body, save::PLACES_VX);
-    for (u32 k = 0; k <= MAIN_PLAYER; ++k) {
-        cUnit* unit = mPlayerRef[k].get();
-        if (unit != nullptr && unit->isKindOf(&uScriptPlayer::DTI))
-            static_cast<uScriptPlayer*>(unit)->storeState(body + save::PLACES_VX.mPlayers + PLAYER_BYTES * k);
-    }
-    save::storeGUIs(body, save::PLACES_VX);
-    save::storeControllers(body, true);
-    save::storeTopViewIcon(body, save::PLACES_VX);
-    save::storeFlagStack(body, FLAG_STACK);
+    save::storeOwners(*this, body, save::PLACES_VX);
 }
 
 void sScenario::loadFromSave(const u8* body) {
@@ -171,31 +145,12 @@ void sScenario::loadFromSave(const u8* body) {
     std::memcpy(mLeaveBytes, body + LEAVE_BYTES, sizeof mLeaveBytes);
     validateLoaded();
 
-    save::restoreStage(body, save::PLACES_VX);
-    const s32 script = findScriptNo(mScenarioNo, mChapterNo, mSceneNo);
-    for (u32 k = 0; k <= MAIN_PLAYER; ++k) {
-        cUnit* unit = mPlayerRef[k].get();
-        if (unit != nullptr && unit->isKindOf(&uScriptPlayer::DTI))
-            static_cast<uScriptPlayer*>(unit)->restoreState(body + save::PLACES_VX.mPlayers + PLAYER_BYTES * k, script);
-    }
-    save::restoreGUIs(body, save::PLACES_VX);
-    save::reopenTopViewIcon(body, save::PLACES_VX);
-    save::restoreFlagStack(body, FLAG_STACK);
+    save::restoreOwners(*this, body, save::PLACES_VX, findScriptNo(mScenarioNo, mChapterNo, mSceneNo));
 }
 
 bool sScenario::applyLoadedState() {
-    const u8* body = save::liveBody();
-    if (body != nullptr) {
-        save::restorePairReasoning(body);
-        cUnit* unit = getScene();
-        if (unit != nullptr && unit->isKindOf(&uScene::DTI) && static_cast<uScene*>(unit)->applyState(body + save::PLACES_VX.mScene))
-            return true;
-        save::restoreLate(body);
-        save::restoreBalanceDemo(body, true);
-        save::restoreTopViewIcon(body, save::PLACES_VX);
-    }
+    if (save::applySavedOwners(save::PLACES_VX, getScene(), save::applySceneState<uScene>)) return true;
     mLoadedFromSave = 0;
-    if (sOption* options = sOption::getInstance()) options->mOptionOpen = false;
     return false;
 }
 

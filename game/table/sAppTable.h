@@ -79,6 +79,19 @@ bool kxVisitTableRow(const Table* table, u32 row, Visit& visit) {
     return entry != nullptr;
 }
 
+// Calls visit(row) with row `row` of the index-th of the tables, as
+// kxVisitTableRow does; false for an index past them.
+template <class Visit, class... Tables>
+bool kxVisitTableRowOf(u32 index, u32 row, Visit& visit, const Tables*... tables) {
+    u32 at = 0;
+    bool visited = false;
+    auto visitAt = [&](const auto* table) {
+        if (at++ == index) visited = kxVisitTableRow(table, row, visit);
+    };
+    (visitAt(tables), ...);
+    return visited;
+}
+
 // One member per table of a set's schema list, `m` and the table's name.
 #define KX_APP_TABLE_MEMBER(name, rows, layout) APP_TABLE_##name* m##name = nullptr;
 #define KX_APP_TABLE_VISIT(name, rows, layout) visit(m##name);
@@ -179,20 +192,9 @@ public:
 
 template <class Visit>
 bool sAppTable::visitScenarioRow(u32 table, u32 row, Visit&& visit) const {
-    switch (table) {
-        case 0: return kxVisitTableRow(mID_SCENARIO_00, row, visit);
-        case 1: return kxVisitTableRow(mID_SCENARIO_01, row, visit);
-        case 2: return kxVisitTableRow(mID_SCENARIO_02, row, visit);
-        case 3: return kxVisitTableRow(mID_SCENARIO_03, row, visit);
-        case 4: return kxVisitTableRow(mID_SCENARIO_04, row, visit);
-        case 5: return kxVisitTableRow(mID_SCENARIO_05, row, visit);
-        case 6: return kxVisitTableRow(mID_SCENARIO_06, row, visit);
-        case 7: return kxVisitTableRow(mID_SCENARIO_07, row, visit);
-        case 8: return kxVisitTableRow(mID_SCENARIO_08, row, visit);
-        case 9: return kxVisitTableRow(mID_SCENARIO_09, row, visit);
-        case 10: return kxVisitTableRow(mID_SCENARIO_10, row, visit);
-        default: return false;
-    }
+    return kxVisitTableRowOf(table, row, visit, mID_SCENARIO_00, mID_SCENARIO_01, mID_SCENARIO_02, mID_SCENARIO_03,
+                             mID_SCENARIO_04, mID_SCENARIO_05, mID_SCENARIO_06, mID_SCENARIO_07, mID_SCENARIO_08,
+                             mID_SCENARIO_09, mID_SCENARIO_10);
 }
 
 }  // namespace nQK
@@ -262,19 +264,10 @@ public:
 
 template <class Visit>
 bool sAppTable::visitScenarioRow(u32 block, u32 row, Visit&& visit) const {
-    switch (block) {
-        case 0: return kxVisitTableRow(mID_SCENARIO_00, row, visit);
-        case 1: return kxVisitTableRow(mID_SCENARIO_01, row, visit);
-        case 2: return kxVisitTableRow(mID_SCENARIO_02, row, visit);
-        case 3: return kxVisitTableRow(mID_SCENARIO_03, row, visit);
-        case 4: return kxVisitTableRow(mID_SCENARIO_04, row, visit);
-        case 5: return kxVisitTableRow(mID_SCENARIO_06, row, visit);
-        case 6: return kxVisitTableRow(mID_SCENARIO_07, row, visit);
-        case 7: return kxVisitTableRow(mID_SCENARIO_08, row, visit);
-        case 8: return kxVisitTableRow(mID_SCENARIO_09, row, visit);
-        case 9: return kxVisitTableRow(mID_SCENARIO_10, row, visit);
-        default: return false;
-    }
+    // Blocks 5 to 9 are ID_SCENARIO_06 to ID_SCENARIO_10.
+    return kxVisitTableRowOf(block, row, visit, mID_SCENARIO_00, mID_SCENARIO_01, mID_SCENARIO_02, mID_SCENARIO_03,
+                             mID_SCENARIO_04, mID_SCENARIO_06, mID_SCENARIO_07, mID_SCENARIO_08, mID_SCENARIO_09,
+                             mID_SCENARIO_10);
 }
 
 }  // namespace nVX

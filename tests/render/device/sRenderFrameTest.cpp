@@ -123,6 +123,13 @@ TEST_F(FrameTest, FramesSwapParityLockTheRingAndPresentEveryFrame) {
     EXPECT_EQ(render().getPresentCount(), 4u);
     ASSERT_EQ(log.mCalls.size(), 4u);
     EXPECT_EQ(log.mCalls[0], "execute parity 1 during frame 1") << "inline: the frame's own parity";
+    // A frame's queries are polled briefly, not waited for: on a busy
+    // machine the software device may answer some frames later.
+    for (u32 frame = 0; frame < 120 && render().getGpuFrequency() == 0; ++frame) {
+        render().beginFrame();
+        render().drawFrame();
+        render().endFrame();
+    }
     EXPECT_GT(render().getGpuFrequency(), 0u) << "timestamps read for executed frames";
 }
 

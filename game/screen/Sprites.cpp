@@ -15,7 +15,8 @@ KX_DEFINE_CLASS(uAppSprite, uIdSprite, 0);
 
 namespace {
 
-constexpr u32 kScreenMode = 0;
+// The screen pass (kind 23): its vertices are pixels of viewport 0.
+constexpr u32 kScreenMode = 2;
 // The batch kind of quads placed in the scene.
 constexpr u32 kSceneKind = 3;
 

@@ -11,7 +11,8 @@ KX_DEFINE_CLASS(uScreenFrame, uAppUnit, 0);
 
 namespace {
 
-constexpr u32 kPrimitiveMode = 0;
+// The screen pass (kind 23): the frame's corners are pixels of viewport 0.
+constexpr u32 kPrimitiveMode = 2;
 
 }  // namespace
 

@@ -104,6 +104,10 @@ constexpr Square kPanels[5] = {{"menu panel 0", 624, 120, kMarkerSize, {255, 255
                                {"menu panel 3", 624, 312, kMarkerSize, {255, 255, 255}},
                                {"menu panel 4", 624, 376, kMarkerSize, {255, 255, 255}}};
 constexpr Rgb kPanelGrey{96, 96, 96};
+// The place the menus show behind them: its picture's colour, VX place 1
+// (the launcher's and the VX set's select), QK place 7 (the QK set's select).
+constexpr Square kPlace{"menu place", 1240, 344, kMarkerSize, {255, 128, 0}};
+constexpr Rgb kQKPlace7{128, 0, 255};
 // The launcher's title logo (lighter once an entry is decided) and its help
 // line, shown in the menu.
 constexpr Square kTitleLogo{"title logo", 688, 8, kMarkerSize, {200, 160, 0}};
@@ -147,7 +151,7 @@ constexpr const Square* kSquares[] = {&kTitle,      &kLogo,       &kLogoPicture,
                                       &kRowsJa[6], &kRowsJa[7], &kRowsJa[8], &kRowsEn[0], &kRowsEn[1], &kRowsEn[2],
                                       &kRowsEn[3], &kRowsEn[4], &kRowsEn[5], &kRowsEn[6], &kRowsEn[7], &kRowsEn[8],
                                       &kRecords[0], &kRecords[1], &kRecords[2], &kRecords[3], &kRecords[4],
-                                      &kTitleLogo,  &kHelpLine};
+                                      &kTitleLogo,  &kHelpLine,  &kPlace};
 
 // What the test reads of one frame: the centre of every square, and how
 // many pixels outside all squares are not black (every second pixel of
@@ -387,6 +391,11 @@ protected:
         }
     }
 
+    // The place behind the menu: its picture's colour.
+    void expectPlace(u32 frame, const Rgb& colour) {
+        EXPECT_TRUE(near(centre(frame, kPlace), colour)) << "the place at " << frameName(frame) << ": " << text(centre(frame, kPlace));
+    }
+
     // The runs of consecutive frames in [from, to) that show the square in full.
     std::vector<std::pair<u32, u32>> shownRuns(const Square& square, u32 from, u32 to) const {
         std::vector<std::pair<u32, u32>> runs;
@@ -493,6 +502,7 @@ TEST_P(KxScreensProgramTest, TheFirstStartWalksCheckLogoAndLoadingToTheLauncherU
         EXPECT_TRUE(black(centre(frame, kDialog))) << frameName(frame);
     }
     ASSERT_LE(launcher + 20, mFrames);
+    expectPlace(launcher + 20, kPlace.mColour);
     expectReference(launcher + 20, "screens_launcher.png");
 }
 
@@ -505,6 +515,7 @@ TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectInto
     ASSERT_GT(launcher, kAnswerDone);
     ASSERT_LT(launcher, kChooseEpisodeSets - 50);
     expectLauncherMenu(launcher);
+    expectPlace(kChooseEpisodeSets - 10, kPlace.mColour);
     expectReference(kChooseEpisodeSets - 10, "screens_launcher_menu.png");
     // The episode sets entry: the launcher fades out over 8 frames, the
     // episode-set select fades in over 8 on the same host.
@@ -528,6 +539,7 @@ TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectInto
     ASSERT_LT(selectFull + 20, kTurnToQK);
     // The VX set first, the cursor on the new game.
     expectSetSelect(selectFull + 20, 0, kSetLogo.mColour);
+    expectPlace(selectFull + 20, kPlace.mColour);
     expectReference(selectFull + 20, "screens_set_select.png");
     // Turning to the QK set keeps the screen: the background's switch runs
     // under the screen fader, which draws nothing.
@@ -536,6 +548,7 @@ TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectInto
     }
     // The QK set's logo, the cursor back on the new game.
     expectSetSelect(kChooseNewGame - 5, 0, kQKLogo);
+    expectPlace(kChooseNewGame - 5, kQKPlace7);
     expectReference(kChooseNewGame - 5, "screens_set_select_qk.png");
     EXPECT_EQ(centre(kChooseNewGame + 5, kSelectPanels[0]), (Rgb{0, 255, 0})) << "the decided panel";
 

@@ -227,6 +227,7 @@ TEST(ScreenFrameTest, TheFrameDrawsOnlyWhileShownAndItsColoursComeBackEveryStep)
     std::vector<Quad> quads = drawn();
     ASSERT_EQ(quads.size(), 2u);
     EXPECT_EQ(quads[0].mColor[0], uScreenFrame::BLACK);
+    EXPECT_EQ(quads[0].mKey >> 27, 23u) << "screen kind 23: corners in pixels";
     frame->mQuads[0][3].mColor = 0x00FFFFFFu;
     EXPECT_EQ(drawn().size(), 1u);
     frame->move();

@@ -27,7 +27,12 @@ protected:
         ASSERT_NE(mpTexture, nullptr);
         TextureSize::set(*mpTexture, 128, 256);
         for (u32 i = 0; i < 4; ++i) mView.mView[i * 5] = 1.0f;
-        mView.mView[14] = 5.0f;  // view z = world z + 5
+        setViewOffset(5.0f);
+    }
+    // view z = world z + `offset`: the screen quads' plane z = 0 lies behind
+    // the view for a positive offset.
+    void setViewOffset(f32 offset) {
+        mView.mView[14] = offset;
         mCapture.mDraw.setSlot(cDraw::SLOT_VIEW, &mView, 0);
     }
     void TearDown() override {
@@ -68,6 +73,9 @@ TEST_F(SpriteTest, ScreenQuadsCarryTheDestinationColourAndClampedTexels) {
     sprite->mDestY = 20.0f;
     sprite->mColor = KxColor{1, 2, 3, 200};
     std::vector<Quad> quads = drawn(*sprite);
+    EXPECT_TRUE(quads.empty()) << "the screen's depth key is negative behind the view";
+    setViewOffset(0.0f);
+    quads = drawn(*sprite);
     ASSERT_EQ(quads.size(), 1u);
     EXPECT_EQ(quads[0].mPos[0][0], 10.0f);
     EXPECT_EQ(quads[0].mPos[3][0], 74.0f);
@@ -75,7 +83,7 @@ TEST_F(SpriteTest, ScreenQuadsCarryTheDestinationColourAndClampedTexels) {
     EXPECT_EQ(quads[0].mColor[1], (KxColor{1, 2, 3, 200}.toWord()));
     EXPECT_EQ(quads[0].mTexel[0], 0u);
     EXPECT_EQ(quads[0].mTexel[3], 64u | 64u << 16);
-    EXPECT_EQ(quads[0].mKey >> 27, 17u);
+    EXPECT_EQ(quads[0].mKey >> 27, 23u) << "screen kind 23";
     EXPECT_NE(quads[0].mStateWord >> nPrim::STATE_RECORD_SHIFT & nPrim::STATE_RECORD_MASK, 0u) << "textured";
 
     sprite->mSrcX = 70000;
@@ -105,6 +113,7 @@ TEST_F(SpriteTest, TheContextsFlipBitsMirrorAndTransposeTheTexelCorners) {
     sprite->mSrcY = 4;
     sprite->mSrcH = 16;
     const auto texel = [](u32 u, u32 v) { return u | v << 16; };
+    setViewOffset(0.0f);
     const struct {
         u32 bits;
         u32 corners[4];

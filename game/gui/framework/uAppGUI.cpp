@@ -10,6 +10,7 @@
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstNull.h"
 #include "gui/layout/rGUI.h"
+#include "gui/object/cGUIObjMessage.h"
 #include "gui/object/cGUIObjRoot.h"
 #include "gui/object/cGUIObjTexture.h"
 #include "render/camera/sCamera.h"
@@ -157,6 +158,15 @@ s32 uAppGUI::hitTest3D(const KxVector2& point) {
 bool uAppGUI::hitTestInstance(cGUIInstance* instance, const KxVector2& point) {
     KxVector2 pixel;
     return toPixel(point, pixel) && uGUI::hitTestInstance(instance, pixel, 1.0f);
+}
+
+void uAppGUI::showMessageText(cGUIObjMessage* object, const char* text) {
+    if (object == nullptr) return;
+    if (text != nullptr) {
+        object->setMessage(text, u32(std::strlen(text)), 0);
+    } else {
+        object->clearMessage();
+    }
 }
 
 bool uAppGUI::isPointInScreen(s32 x, s32 y) {

@@ -9,6 +9,7 @@
 #include "gui/unit/uGUI.h"
 
 class cGUIObject;
+class cGUIObjMessage;
 class cGUIInstance;
 class cGUIVariable;
 class rTexture;
@@ -65,6 +66,10 @@ public:
     using uGUI::hitTestInstance;
     // Whether the pixel lies on viewport 0's screen.
     static bool isPointInScreen(s32 x, s32 y);
+
+    // Shows `text` in a message object, or clears it for a null text; a
+    // null object is left alone.
+    static void showMessageText(cGUIObjMessage* object, const char* text);
 
     // ---- Texture replacement ----
     // Puts the texture at `path` into the layout's texture entry `textureId`;

@@ -25,14 +25,6 @@ cGUIObjMessage* messageUnder(cGUIInstance* instance, u32 id) {
     return object != nullptr && object->isKindOf(&cGUIObjMessage::DTI) ? static_cast<cGUIObjMessage*>(object) : nullptr;
 }
 
-void setText(cGUIObjMessage* object, const char* text) {
-    if (object == nullptr) return;
-    if (text != nullptr)
-        object->setMessage(text, u32(std::strlen(text)), 0);
-    else
-        object->clearMessage();
-}
-
 // Half of camera viewport 0's height (1080 / 2 without one), halved as an integer.
 s32 halfViewHeight() {
     const sCamera* cameras = sCamera::getInstance();
@@ -105,7 +97,7 @@ bool uSubTitlesWindowGUI::isOneLine() const {
 
 void uSubTitlesWindowGUI::setLineText(const char* text) {
     mLineText = text != nullptr ? text : "";
-    setText(mpLineText, text);
+    showMessageText(mpLineText, text);
 }
 
 // Bounded: a message longer than the line's room is cut.
@@ -180,7 +172,7 @@ void uSubTitlesWindowGUI::showTitle(s32 kind) {
     bindTitleTexts();
     for (u32 i = 0; i < 2; ++i) {
         if (mpTitleText[i] == nullptr) continue;
-        setText(mpTitleText[i], mpTitles != nullptr ? mpTitles->getMessage(i) : nullptr);
+        showMessageText(mpTitleText[i], mpTitles != nullptr ? mpTitles->getMessage(i) : nullptr);
         mpTitleText[i]->setVisible(true);
     }
     if (mpTitle != nullptr) setInstanceSequence(mpTitle, SEQ_APPEAR);
@@ -191,7 +183,7 @@ void uSubTitlesWindowGUI::hideAll() {
     if (mMode == MODE_TITLE) {
         setInstanceSequence(mpTitle, SEQ_DISAPPEAR);
         bindTitleTexts();
-        for (cGUIObjMessage* text : mpTitleText) setText(text, "");
+        for (cGUIObjMessage* text : mpTitleText) showMessageText(text, "");
     } else if (mMode == MODE_LINE) {
         setInstanceSequence(mpLine, SEQ_DISAPPEAR);
         setLineText("");

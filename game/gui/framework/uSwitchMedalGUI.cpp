@@ -29,14 +29,6 @@ T* childAs(uAppGUI& gui, cGUIInstance* instance, const char* name) {
     return object != nullptr && object->isKindOf(&T::DTI) ? static_cast<T*>(object) : nullptr;
 }
 
-void setText(cGUIObjMessage* object, const char* text) {
-    if (object == nullptr) return;
-    if (text != nullptr)
-        object->setMessage(text, u32(std::strlen(text)), 0);
-    else
-        object->clearMessage();
-}
-
 f32 frameSeconds() {
     const sMain* main = sMain::getInstance();
     return main != nullptr && main->mFps > 0.0f ? main->mDeltaTime / main->mFps : 1.0f / 30.0f;
@@ -47,8 +39,8 @@ f32 frameSeconds() {
 // A medal id reaches the message file and the textures only inside their ranges.
 void uSwitchMedalGUI::cSwitchMedal::setTexts(const rGUIMessage* messages) {
     const bool valid = mMedalId >= 0 && mMedalId < MEDAL_ID_MAX;
-    setText(mpName, messages != nullptr && valid ? messages->getMessage(u32(mMedalId) + 1) : nullptr);
-    setText(mpLine, messages != nullptr ? messages->getMessage(LINE_MESSAGE) : nullptr);
+    showMessageText(mpName, messages != nullptr && valid ? messages->getMessage(u32(mMedalId) + 1) : nullptr);
+    showMessageText(mpLine, messages != nullptr ? messages->getMessage(LINE_MESSAGE) : nullptr);
 }
 
 uSwitchMedalGUI::uSwitchMedalGUI() : uAppGUI(LAYOUT) {

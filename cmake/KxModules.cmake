@@ -11,15 +11,23 @@ function(kx_whole out module)
   endif()
 endfunction()
 
-# kx_module(NAME [DEPENDS modules...] [LIBS external targets...]): library kx_NAME
-# from every .cpp under NAME/. A folder with no sources yet gives an interface
-# library, so dependants link alike. Modules are linked whole: a class's source
-# file registers its class record from a static object that nothing else
-# references, and the linker must not drop it.
+# kx_module(NAME [DIR folder] [DEPENDS modules...] [LIBS external targets...]):
+# library kx_NAME from every .cpp under DIR (default: the folder NAME/), less
+# the folders that other modules are built from. DEPENDS names exactly the
+# modules whose headers the library's code includes: the module graph is the
+# include graph, and tools/layers/check_layers.py (a test) keeps it so. A
+# folder with no sources yet gives an interface library, so dependants link
+# alike. Modules are linked whole: a class's source file registers its class
+# record from a static object that nothing else references, and the linker
+# must not drop it.
 function(kx_module name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DEPENDS;LIBS")
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/${name}/main\\.cpp$")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIR" "DEPENDS;LIBS")
+  if(NOT arg_DIR)
+    set(arg_DIR ${name})
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${arg_DIR}/*.cpp)
+  list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/${arg_DIR}/main.cpp)
+  kx_leave_out_modules(sources ${PROJECT_SOURCE_DIR} ${arg_DIR})
   set(deps)
   foreach(dep ${arg_DEPENDS})
     kx_whole(linked ${dep})
@@ -35,37 +43,66 @@ function(kx_module name)
     target_include_directories(kx_${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(kx_${name} INTERFACE ${deps})
   endif()
+  set_property(GLOBAL PROPERTY KX_MODULE_DIR_${name} ${arg_DIR})
 endfunction()
 
-# The program is built once app/main.cpp exists.
+# kx_leave_out_modules(LIST ROOT DIR): drops from LIST the files under
+# ROOT/OTHER/ for every module folder OTHER inside DIR.
+function(kx_leave_out_modules list root dir)
+  get_property(owned GLOBAL PROPERTY KX_MODULE_DIRS)
+  set(kept)
+  foreach(file ${${list}})
+    set(keep TRUE)
+    foreach(other ${owned})
+      string(FIND "${other}/" "${dir}/" inside)
+      string(FIND "${file}" "${root}/${other}/" under)
+      if(inside EQUAL 0 AND NOT other STREQUAL dir AND under EQUAL 0)
+        set(keep FALSE)
+      endif()
+    endforeach()
+    if(keep)
+      list(APPEND kept ${file})
+    endif()
+  endforeach()
+  set(${list} ${kept} PARENT_SCOPE)
+endfunction()
+
+# kx_module_dirs(folders...): folders inside another module's folder that are
+# modules of their own; declared before the modules, so that every glob
+# leaves them out.
+function(kx_module_dirs)
+  set_property(GLOBAL APPEND PROPERTY KX_MODULE_DIRS ${ARGN})
+endfunction()
+
+# The program is built once app/main.cpp exists; it is the assembly module
+# with the entry.
 function(kx_program)
   if(EXISTS ${PROJECT_SOURCE_DIR}/app/main.cpp)
     add_executable(kx ${PROJECT_SOURCE_DIR}/app/main.cpp)
-    kx_whole(linked game)
+    kx_whole(linked program)
     target_link_libraries(kx PRIVATE ${linked})
   endif()
 endfunction()
 
-# kx_module_tests(NAME): one GoogleTest executable from every .cpp under tests/NAME/,
-# run in the data folder KX_DATA_DIR,
-# linked with kx_NAME, or with the module that KX_TESTS_LINK_NAME names, and
-# run by CTest in shards (about one per six test sources, at most eight) so
-# that a few processes share out the cores: a sanitised process costs a
-# noticeable start and leak check, which one CTest entry per test would pay
-# hundreds of times. A failing shard prints GoogleTest's output, which names
-# the test; `NAME_tests --gtest_filter=...` runs single tests.
+# kx_module_tests(NAME): one GoogleTest executable NAME_tests from every .cpp
+# under tests/DIR/ (DIR the module's folder, less the folders of other
+# modules), linked with kx_NAME, which brings the modules below it, and run in
+# the data folder KX_DATA_DIR by CTest in shards (about one per six test
+# sources, at most eight) so that a few processes share out the cores: a
+# sanitised process costs a noticeable start and leak check, which one CTest
+# entry per test would pay hundreds of times. A failing shard prints
+# GoogleTest's output, which names the test; `NAME_tests --gtest_filter=...`
+# runs single tests.
 function(kx_module_tests name)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp)
+  get_property(dir GLOBAL PROPERTY KX_MODULE_DIR_${name})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
+  kx_leave_out_modules(sources ${PROJECT_SOURCE_DIR}/tests ${dir})
   if(NOT sources)
     return()
   endif()
   add_executable(${name}_tests ${sources})
   target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  set(module ${name})
-  if(DEFINED KX_TESTS_LINK_${name})
-    set(module ${KX_TESTS_LINK_${name}})
-  endif()
-  kx_whole(linked ${module})
+  kx_whole(linked ${name})
   target_link_libraries(${name}_tests PRIVATE ${linked} GTest::gtest GTest::gtest_main)
   target_precompile_headers(${name}_tests REUSE_FROM kx_test_headers)
   list(LENGTH sources count)
@@ -99,6 +136,6 @@ function(kx_benchmarks)
     return()
   endif()
   add_executable(kx_bench ${sources})
-  kx_whole(linked game)
+  kx_whole(linked program)
   target_link_libraries(kx_bench PRIVATE ${linked} benchmark::benchmark_main)
 endfunction()

@@ -1,6 +1,6 @@
 # The ThreadSanitizer build: the libraries and the save layer's tests only
-# (no other test executables, no program), so that it costs CI little. The
-# shell's main system reaches every library, so all of them are built.
+# (no other test executables, no program), so that it costs CI little: the
+# game library and the libraries below it.
 add_subdirectory(${PROJECT_SOURCE_DIR}/tools ${CMAKE_BINARY_DIR}/tools)
 
 enable_testing()

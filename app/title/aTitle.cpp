@@ -1,7 +1,6 @@
 #include "app/title/aTitle.h"
 
 #include "app/area/sArea.h"
-#include "app/main/aViewer.h"
 #include "app/resource/rArchive.h"
 #include "app/resource/sResource.h"
 #include "app/unit/rScheduler.h"
@@ -15,6 +14,13 @@ KX_DEFINE_CLASS(aTitle, cArea, 0);
 namespace {
 
 constexpr u32 kSchedulerLine = 0;
+
+// The viewer area is assembled above the shell, so it is found by name; null
+// while its record creates nothing.
+KxDTI* viewerArea() {
+    KxDTI* record = cArea::DTI.findByName("aViewer");
+    return record != nullptr && record->canCreate() ? record : nullptr;
+}
 
 }  // namespace
 
@@ -63,7 +69,7 @@ void aTitle::update() {
     const uScheduler* scheduler = static_cast<const uScheduler*>(unit);
     if (!mViewerRequested && scheduler->getFrame() + FRAMES_BEFORE_END >= scheduler->getFrameNum()) {
         mViewerRequested = true;
-        if (sArea* areas = sArea::getInstance()) areas->requestChange(&aViewer::DTI);
+        if (sArea* areas = sArea::getInstance()) areas->requestChange(viewerArea());
     }
 }
 

@@ -4,8 +4,8 @@
 // radians.
 #include "game/app/sAutoPlay.h"
 
-#include "app/main/sSkeletonMain.h"
 #include "app/unit/uCoord.h"
+#include "game/app/cAppMainLink.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
@@ -26,7 +26,7 @@ constexpr u32 kPairModeCut = 1, kPairModeFree = 2;
 
 const sAppTable* setsOf(const sAutoPlay& autoPlay) {
     if (autoPlay.mpTables != nullptr) return autoPlay.mpTables;
-    const sSkeletonMain* main = sSkeletonMain::getInstance();
+    const cAppMainLink* main = cAppMainLink::getInstance();
     return main != nullptr ? main->getAppTable() : nullptr;
 }
 

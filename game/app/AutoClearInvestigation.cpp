@@ -5,8 +5,8 @@
 // table row they name; the QK rows carry their own.
 #include "game/app/sAutoPlay.h"
 
-#include "app/main/sSkeletonMain.h"
 #include "app/unit/cUnitRef.h"
+#include "game/app/cAppMainLink.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
@@ -28,7 +28,7 @@ enum : u32 { ITEM_INVESTIGATE = 0, ITEM_TALK = 1, ITEM_MOVE = 2, ITEM_PRESENT = 
 
 const sAppTable* tablesOf(const sAutoPlay& autoPlay) {
     if (autoPlay.mpTables != nullptr) return autoPlay.mpTables;
-    const sSkeletonMain* main = sSkeletonMain::getInstance();
+    const cAppMainLink* main = cAppMainLink::getInstance();
     return main != nullptr ? main->getAppTable() : nullptr;
 }
 

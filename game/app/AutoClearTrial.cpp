@@ -5,7 +5,7 @@
 // below hide.
 #include "game/app/sAutoPlay.h"
 
-#include "app/main/sSkeletonMain.h"
+#include "game/app/cAppMainLink.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
@@ -52,7 +52,7 @@ struct VXRows {
 
 const sAppTable* liveTables(const sAutoPlay& autoPlay) {
     if (autoPlay.mpTables != nullptr) return autoPlay.mpTables;
-    const sSkeletonMain* main = sSkeletonMain::getInstance();
+    const cAppMainLink* main = cAppMainLink::getInstance();
     return main != nullptr ? main->getAppTable() : nullptr;
 }
 

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "app/main/KxCallTrace.h"
-#include "app/main/sSkeletonMain.h"
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
+#include "game/app/cAppMainLink.h"
 #include "game/app/sAppSystems.h"
 #include "game/unit/sAppUnit.h"
 #include "platform/online/Online.h"
@@ -33,7 +33,7 @@ void sLauncher::clear() { kxTraceCall("sLauncher", "clear"); }
 
 void sLauncher::changeEpisodeSet(s32 episodeSet) {
     mEpisodeSet = episodeSet;
-    if (sSkeletonMain* main = sSkeletonMain::getInstance()) main->switchEpisodeSet();
+    if (cAppMainLink* main = cAppMainLink::getInstance()) main->switchEpisodeSet();
 }
 
 void sLauncher::setEpisodeSet(s32 episodeSet) {
@@ -41,7 +41,7 @@ void sLauncher::setEpisodeSet(s32 episodeSet) {
     if (mEpisodeSet == EPISODE_NONE) mEpisodeSet = episodeSet;
     sAppSound* sound = sAppSound::getInstance();
     if (sound != nullptr) sound->forgetPlayingBgm();
-    if (sSkeletonMain* main = sSkeletonMain::getInstance()) main->switchEpisodeSet();
+    if (cAppMainLink* main = cAppMainLink::getInstance()) main->switchEpisodeSet();
     if (sAppUnit* units = sAppUnit::getInstance()) units->onSetChanged();
     if (sound != nullptr) sound->clearBgmSlots();
 }

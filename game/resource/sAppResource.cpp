@@ -7,10 +7,10 @@
 #include "app/area/cArea.h"
 #include "app/area/sArea.h"
 #include "app/main/KxCallTrace.h"
-#include "app/main/sSkeletonMain.h"
 #include "app/resource/rArchive.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "game/app/cAppMainLink.h"
 #include "game/app/sAppSystems.h"
 #include "game/app/sLauncher.h"
 #include "game/table/sAppTable.h"
@@ -89,7 +89,7 @@ u32 rowLength(const ScenarioRow& row) {
 
 template <class Set>
 const Set* currentSet() {
-    const sSkeletonMain* main = sSkeletonMain::getInstance();
+    const cAppMainLink* main = cAppMainLink::getInstance();
     const ::sAppTable* set = main != nullptr ? main->getAppTable() : nullptr;
     return set != nullptr && set->isKindOf(&Set::DTI) ? static_cast<const Set*>(set) : nullptr;
 }

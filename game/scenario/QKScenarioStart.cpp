@@ -1,6 +1,7 @@
 // The QK scenario manager's start state machine, script numbers and the
 // scripts it starts.
-#include "app/main/sSkeletonMain.h"
+#include "app/main/sMain.h"
+#include "game/app/cAppMainLink.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppPad.h"
 #include "game/app/sAppSaveData.h"
@@ -67,7 +68,7 @@ sAppTable* sScenario::mpTables = nullptr;
 
 sAppTable* sScenario::getQKTables() {
     if (mpTables != nullptr) return mpTables;
-    sSkeletonMain* main = sSkeletonMain::getInstance();
+    cAppMainLink* main = cAppMainLink::getInstance();
     ::sAppTable* tables = main != nullptr ? main->getAppTable() : nullptr;
     return tables != nullptr && tables->isKindOf(&sAppTable::DTI) ? static_cast<sAppTable*>(tables) : nullptr;
 }

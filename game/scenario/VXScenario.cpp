@@ -1,9 +1,9 @@
 #include "game/scenario/VXScenario.h"
 
-#include "app/main/sSkeletonMain.h"
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "game/app/cAppMainLink.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppSaveData.h"
@@ -172,7 +172,7 @@ bool sScenario::isMenuAllowed() const {
 // ---- Script numbers and chapters ----
 
 s32 sScenario::findScriptNo(u32 scenario, u32 chapter, u32 scene) const {
-    const sSkeletonMain* main = sSkeletonMain::getInstance();
+    const cAppMainLink* main = cAppMainLink::getInstance();
     ::sAppTable* tables = main != nullptr ? main->getAppTable() : nullptr;
     if (tables == nullptr || !tables->isKindOf(&sAppTable::DTI)) return s32(SCENARIO_ID_COUNT);
     return s32(static_cast<sAppTable*>(tables)->findScriptNumber(s32(scenario), chapter, scene));

@@ -1,7 +1,7 @@
 // The VX scenario manager's scripts: the name texts of its 16 script
 // blocks, the main script on player 3, the system script on player 0 and
 // the scenario's check message, from the VX table set.
-#include "app/main/sSkeletonMain.h"
+#include "game/app/cAppMainLink.h"
 #include "game/scenario/VXScenario.h"
 #include "game/setvx/uPreSetScript.h"
 #include "game/script/VXScriptPlayer.h"
@@ -22,7 +22,7 @@ constexpr u32 ADD_ON_SYSTEM_FIRST = 44;
 constexpr u32 ADD_ON_CHECK_FIRST = 30;
 
 const sAppTable* vxTables() {
-    const sSkeletonMain* main = sSkeletonMain::getInstance();
+    const cAppMainLink* main = cAppMainLink::getInstance();
     const ::sAppTable* tables = main != nullptr ? main->getAppTable() : nullptr;
     return tables != nullptr && tables->isKindOf(&sAppTable::DTI) ? static_cast<const sAppTable*>(tables) : nullptr;
 }
@@ -76,7 +76,7 @@ bool sScenario::startMainScript() {
         setJumpRequest(1);
         return false;
     }
-    const sSkeletonMain* main = sSkeletonMain::getInstance();
+    const cAppMainLink* main = cAppMainLink::getInstance();
     if (::sAppTable* tables = main != nullptr ? main->getAppTable() : nullptr; tables != nullptr && tables->isKindOf(&sAppTable::DTI))
         static_cast<sAppTable*>(tables)->mIdScenario.set(number);
     if (player->loadMessage(number, 0, false)) return true;

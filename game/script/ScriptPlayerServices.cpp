@@ -22,7 +22,7 @@
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/app/sAppSaveData.h"
-#include "app/main/sSkeletonMain.h"
+#include "game/app/cAppMainLink.h"
 #include "game/resource/sAppResource.h"
 #include "game/table/sAppTable.h"
 #include "game/script/ScriptPageEnd.h"
@@ -289,7 +289,7 @@ void useTables(::sAppTable* tables) { gpTables = tables; }
 
 ::sAppTable* liveTables() {
     if (gpTables != nullptr) return gpTables;
-    sSkeletonMain* main = sSkeletonMain::getInstance();
+    cAppMainLink* main = cAppMainLink::getInstance();
     return main != nullptr ? main->getAppTable() : nullptr;
 }
 

@@ -4,8 +4,8 @@
 
 #include <type_traits>
 
-#include "app/main/sSkeletonMain.h"
 #include "core/property/KxPropertyList.h"
+#include "game/app/cAppMainLink.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppSystems.h"
 #include "game/scenario/sScenario.h"
@@ -113,7 +113,7 @@ void useScenario(::sScenario* system) { gScenario = system; }
 
 ::sAppTable* tables() {
     if (gTables != nullptr) return gTables;
-    const sSkeletonMain* main = sSkeletonMain::getInstance();
+    const cAppMainLink* main = cAppMainLink::getInstance();
     return main != nullptr ? main->getAppTable() : nullptr;
 }
 
@@ -124,7 +124,7 @@ bool tablesLoaded() {
 
 ::sScenario* scenario() {
     if (gScenario != nullptr) return gScenario;
-    const sSkeletonMain* main = sSkeletonMain::getInstance();
+    const cAppMainLink* main = cAppMainLink::getInstance();
     return main != nullptr ? main->getScenario() : nullptr;
 }
 

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "app/main/KxCallTrace.h"
-#include "app/main/sSkeletonMain.h"
 #include "app/resource/rPropParam.h"
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "game/app/cAppMainLink.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/QKScenarioTables.h"
 #include "game/scenario/VXScenario.h"
@@ -147,7 +147,7 @@ namespace {
 // The scenario manager that numbers the set's scripts: the main system's,
 // or the set's fixed script counts without one.
 const sScenario* currentScenario() {
-    sSkeletonMain* main = sSkeletonMain::getInstance();
+    cAppMainLink* main = cAppMainLink::getInstance();
     ::sScenario* scenario = main != nullptr ? main->getScenario() : nullptr;
     return scenario != nullptr && scenario->isKindOf(&sScenario::DTI) ? static_cast<const sScenario*>(scenario)
                                                                       : nullptr;

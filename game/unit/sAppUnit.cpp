@@ -4,8 +4,8 @@
 #include <type_traits>
 
 #include "app/main/KxCallTrace.h"
-#include "app/main/sSkeletonMain.h"
 #include "core/object/KxDefineClass.h"
+#include "game/app/cAppMainLink.h"
 #include "game/app/sAppSystems.h"
 #include "game/app/sLauncher.h"
 #include "game/scenario/sScenario.h"
@@ -98,7 +98,7 @@ void sAppUnit::updateStageDraw() {
         return;
     }
     if (set != sLauncher::EPISODE_VX && set != sLauncher::EPISODE_QK) return;
-    const sSkeletonMain* main = sSkeletonMain::getInstance();
+    const cAppMainLink* main = cAppMainLink::getInstance();
     const sScenario* scenario = main != nullptr ? main->getScenario() : nullptr;
     if (scenario != nullptr && scenario->isCourtRecordOpen()) {
         showStageLines(false);
@@ -199,7 +199,7 @@ uScheduler* sAppUnit::createVXLayoutScheduler(const char* path) {
 }
 
 const char* sAppUnit::requestPlace(u32 row) {
-    const sSkeletonMain* main = sSkeletonMain::getInstance();
+    const cAppMainLink* main = cAppMainLink::getInstance();
     const sAppTable* set = main != nullptr ? main->getAppTable() : nullptr;
     if (set == nullptr || !set->isKindOf(&nVask::sAppTable::DTI)) return nullptr;
     const auto* places = static_cast<const nVask::sAppTable*>(set)->mID_PLACE;

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/main/aViewer.h"
 #include "app/main/sApp.h"
-#include "app/main/sSkeletonMain.h"
+#include "app/program/aViewer.h"
+#include "app/program/sSkeletonMain.h"
 #include "app/area/sArea.h"
 #include "app/unit/sUnit.h"
 #include "core/io/KxMemoryStream.h"

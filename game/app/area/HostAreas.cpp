@@ -1,8 +1,8 @@
 #include "game/app/area/HostAreas.h"
 
 #include "app/main/sApp.h"
-#include "app/main/sSkeletonMain.h"
 #include "core/object/KxDefineClass.h"
+#include "game/app/cAppMainLink.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAutoSave.h"
 #include "game/app/sInputAction.h"
@@ -26,7 +26,7 @@ namespace {
 
 
 sAppTable* tableSet() {
-    const sSkeletonMain* main = sSkeletonMain::getInstance();
+    const cAppMainLink* main = cAppMainLink::getInstance();
     return main != nullptr ? main->getAppTable() : nullptr;
 }
 

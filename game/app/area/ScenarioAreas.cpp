@@ -1,12 +1,11 @@
 #include "game/app/area/ScenarioAreas.h"
 
-#include "app/main/sSkeletonMain.h"
-
 #include "core/object/KxDefineClass.h"
 #include "game/app/area/AreaGUIControls.h"
 #include "game/app/area/AreaServices.h"
 #include "game/app/area/cJumpRequest.h"
 #include "game/app/area/sAppArea.h"
+#include "game/app/cAppMainLink.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppSaveData.h"
@@ -111,8 +110,8 @@ bool isPageClearFast() {
 void applyGameSpeed() {
     sMain* main = sMain::getInstance();
     if (main == nullptr) return;
-    const sSkeletonMain* skeleton = sSkeletonMain::getInstance();
-    const f32 fast = skeleton != nullptr ? skeleton->getFastForwardSpeed() : sSkeletonMain::FAST_FORWARD_SPEED;
+    const cAppMainLink* link = cAppMainLink::getInstance();
+    const f32 fast = link != nullptr ? link->getFastForwardSpeed() : cAppMainLink::FAST_FORWARD_SPEED;
     main->mGlobalSpeed = isPageClearFast() ? fast : 1.0f;
 }
 
@@ -235,8 +234,8 @@ void cScenarioArea::update() {
                 static_cast<uLoadingIconGUI*>(icon)->hide(true);
         }
         if (manager->mPostInitResult == 1) manager->setRunning();
-        if (const sSkeletonMain* main = sSkeletonMain::getInstance(); main != nullptr && main->mpAchievement != nullptr)
-            main->mpAchievement->checkProgress();
+        if (const cAppMainLink* main = cAppMainLink::getInstance(); main != nullptr && main->getAchievement() != nullptr)
+            main->getAchievement()->checkProgress();
         goTo(STEP_PLAY);
         break;
     case STEP_PLAY:

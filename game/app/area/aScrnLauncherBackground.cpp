@@ -4,9 +4,9 @@
 // the VX path.
 #include <iterator>
 
-#include "app/main/sSkeletonMain.h"
 #include "game/app/area/AreaCamera.h"
 #include "game/app/area/aScrnLauncher.h"
+#include "game/app/cAppMainLink.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppSaveData.h"
 #include "game/app/sLauncher.h"
@@ -27,7 +27,7 @@ constexpr s32 kQKFinalChapter = 600;
 
 // The default cut of a row of the collection's place table; 0 without one.
 u32 defaultCutOf(u32 row) {
-    const sSkeletonMain* main = sSkeletonMain::getInstance();
+    const cAppMainLink* main = cAppMainLink::getInstance();
     const sAppTable* set = main != nullptr ? main->getAppTable() : nullptr;
     if (set == nullptr || !set->isKindOf(&nVask::sAppTable::DTI)) return 0;
     const auto* places = static_cast<const nVask::sAppTable*>(set)->mID_PLACE;

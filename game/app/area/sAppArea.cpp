@@ -5,10 +5,10 @@
 
 #include "app/area/cArea.h"
 #include "app/main/KxCallTrace.h"
-#include "app/main/sSkeletonMain.h"
 #include "core/object/KxDefineClass.h"
 #include "game/app/area/AreaServices.h"
 #include "game/app/area/cJumpRequest.h"
+#include "game/app/cAppMainLink.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppSaveData.h"
@@ -43,7 +43,7 @@ bool isStorySet(s32 set) { return set == sLauncher::EPISODE_VX || set == sLaunch
 // The current table set when it is of class T.
 template <class T>
 T* tableSetOf() {
-    const sSkeletonMain* main = sSkeletonMain::getInstance();
+    const cAppMainLink* main = cAppMainLink::getInstance();
     sAppTable* tables = main != nullptr ? main->getAppTable() : nullptr;
     return tables != nullptr && tables->isKindOf(&T::DTI) ? static_cast<T*>(tables) : nullptr;
 }

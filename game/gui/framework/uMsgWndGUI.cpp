@@ -5,10 +5,10 @@
 #include <cstring>
 #include <new>
 
-#include "app/main/sSkeletonMain.h"
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "game/app/cAppMainLink.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
 #include "game/app/sOption.h"
@@ -162,7 +162,7 @@ const char* iconPathIn(const ::sAppTable* tables, s32 character) {
 const ::sAppTable* gpTables = nullptr;
 
 const char* iconPathOf(s32 character) {
-    const sSkeletonMain* main = sSkeletonMain::getInstance();
+    const cAppMainLink* main = cAppMainLink::getInstance();
     const ::sAppTable* tables = gpTables != nullptr ? gpTables : main != nullptr ? main->getAppTable() : nullptr;
     if (character < 0) return "";
     const char* path = sLauncher::currentEpisodeSet() == sLauncher::EPISODE_VX ? iconPathIn<nVX::sAppTable>(tables, character)

@@ -3,7 +3,6 @@
 #include "game/gui/investigation/uCursorGUI.h"
 #include "game/gui/investigation/uInvestigationPointOutPanelGUI.h"
 
-#include "app/main/sSkeletonMain.h"
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include <cmath>
@@ -11,6 +10,7 @@
 #include <limits>
 
 #include "app/main/sMain.h"
+#include "game/app/cAppMainLink.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/gui/framework/GuiPixels.h"
@@ -217,7 +217,7 @@ void uPointOutCtrl::setPointOutId(u32 number) {
     if (number > POINT_OUT_MAX) return;
     const sAppTable* tables = mpTables;
     if (tables == nullptr) {
-        const sSkeletonMain* main = sSkeletonMain::getInstance();
+        const cAppMainLink* main = cAppMainLink::getInstance();
         tables = main != nullptr ? main->getAppTable() : nullptr;
     }
     if (tables == nullptr || !tables->isKindOf(&nVX::sAppTable::DTI)) return;

@@ -1,7 +1,7 @@
 #include "game/gui/story/uPairReasoningCtrl.h"
 
-#include "app/main/sSkeletonMain.h"
 #include "core/object/KxDefineClass.h"
+#include "game/app/cAppMainLink.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppPad.h"
 #include "game/app/sAutoPlay.h"
@@ -37,7 +37,7 @@ uPairReasoningCtrl* uPairReasoningCtrl::createInstance() {
 }
 
 bool uPairReasoningCtrl::isCurrentEntryDone() const {
-    const sSkeletonMain* main = sSkeletonMain::getInstance();
+    const cAppMainLink* main = cAppMainLink::getInstance();
     return isCurrentEntryDone(main != nullptr ? main->getAppTable() : nullptr);
 }
 

@@ -3,7 +3,7 @@
 // camera positions, and their rows.
 #include <algorithm>
 
-#include "app/main/sSkeletonMain.h"
+#include "game/app/cAppMainLink.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/gui/framework/uMsgWndGUI.h"
@@ -26,7 +26,7 @@ constexpr bool kQK = false;
 uScene* currentScene() { return nCameraCommands::currentSceneOf<uScene>(); }
 
 const sAppTable* vxTables() {
-    const sSkeletonMain* main = sSkeletonMain::getInstance();
+    const cAppMainLink* main = cAppMainLink::getInstance();
     const ::sAppTable* tables = main != nullptr ? main->getAppTable() : nullptr;
     return tables != nullptr && tables->isKindOf(&sAppTable::DTI) ? static_cast<const sAppTable*>(tables) : nullptr;
 }

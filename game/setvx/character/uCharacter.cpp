@@ -5,9 +5,9 @@
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "game/app/cAppMainLink.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sLauncher.h"
-#include "app/main/sSkeletonMain.h"
 #include "game/app/sAppGUI.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/scenario/VXScenario.h"
@@ -70,7 +70,7 @@ const sAppTable* uCharacter::mpTables = nullptr;
 
 const sAppTable* uCharacter::getTables() {
     if (mpTables != nullptr) return mpTables;
-    const sSkeletonMain* main = sSkeletonMain::getInstance();
+    const cAppMainLink* main = cAppMainLink::getInstance();
     const ::sAppTable* tables = main != nullptr ? main->getAppTable() : nullptr;
     return tables != nullptr && tables->isKindOf(&sAppTable::DTI) ? static_cast<const sAppTable*>(tables) : nullptr;
 }

@@ -3,9 +3,9 @@
 // deletion of everything the stage owns.
 #include "game/setvx/stage/uScene.h"
 
-#include "app/main/sSkeletonMain.h"
 #include "app/unit/uScheduler.h"
 #include "core/property/KxPropertyList.h"
+#include "game/app/cAppMainLink.h"
 #include "game/app/sAppFlag.h"
 #include "game/camera/sAppCamera.h"
 #include "game/setvx/stage/VXSceneServices.h"
@@ -25,7 +25,7 @@ sAppFlag* flags() { return sAppFlag::getInstance(); }
 void uScene::useTables(const ::sAppTable* tables) { gTables = tables; }
 
 const sAppTable* uScene::tables() {
-    const sSkeletonMain* main = sSkeletonMain::getInstance();
+    const cAppMainLink* main = cAppMainLink::getInstance();
     const ::sAppTable* set = gTables != nullptr ? gTables : main != nullptr ? main->getAppTable() : nullptr;
     return set != nullptr && set->isKindOf(&sAppTable::DTI) ? static_cast<const sAppTable*>(set) : nullptr;
 }

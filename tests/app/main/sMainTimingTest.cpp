@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/main/sSkeletonMain.h"
-#include "app/support/DataFolder.h"
-#include "platform/win/WindowSystem.h"
-
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,15 +19,6 @@ class uFrameUnit : public cUnit {
 };
 
 KX_DEFINE_CLASS(uFrameUnit, cUnit, 0);
-
-class sTestedSkeleton : public sSkeletonMain {
-    KX_DECLARE_CLASS(sTestedSkeleton)
-
-public:
-    sTestedSkeleton() { mReleaseCoreOnDestroy = false; }
-};
-
-KX_DEFINE_CLASS(sTestedSkeleton, sSkeletonMain, 0);
 
 namespace {
 
@@ -302,29 +288,6 @@ TEST_F(sMainTimingTest, RingZeroRunsRightBeforeTheReferencesAreChecked) {
     EXPECT_EQ(reference.get(), nullptr);
     EXPECT_EQ(sync.getRunningRing(), 0);
     kxDelete(unit);
-}
-
-TEST(sSkeletonMainTest, TheGameMainRunsAtThirtyFramesWithSyncPoints) {
-    DataFolderScope data;
-    FakeMachine machine(4);
-    nWin::Config config;
-    config.mBackend = nWin::BackendKind::Scripted;
-    const std::unique_ptr<nWin::System> windows = nWin::System::create(config);
-    sSkeletonMain* main = kxNew<sTestedSkeleton>();
-    EXPECT_EQ(sSkeletonMain::getInstance(), main);
-    EXPECT_FLOAT_EQ(main->mFps, 30.0f);
-    EXPECT_FLOAT_EQ(main->mMaxFps, 30.0f);
-    ASSERT_NE(main->getSyncPoint(), nullptr);
-    EXPECT_EQ(sSyncPoint::getInstance(), main->getSyncPoint());
-    EXPECT_EQ(sSyncPoint::getPoolSize(), 1024u);
-    EXPECT_EQ(main->getSyncPoint()->getRingSize(), 170u);
-    const s64 before = machine.mClock.peek();
-    for (int i = 0; i < 30; ++i) main->update();
-    // Thirty frames at 30 a second take about a second of the clock.
-    EXPECT_NEAR(static_cast<double>(machine.mClock.peek() - before), 1'000'000.0, 40'000.0);
-    kxDelete(main);
-    EXPECT_EQ(sSkeletonMain::getInstance(), nullptr);
-    EXPECT_EQ(sSyncPoint::getInstance(), nullptr);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "app/area/sArea.h"
-#include "app/main/aViewer.h"
+#include "app/program/aViewer.h"
 #include "app/resource/ResourceTestClasses.h"
 #include "app/support/ScheduleFile.h"
 #include "app/title/ZelClasses.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/main/aViewer.h"
+#include "app/program/aViewer.h"
 #include "app/unit/sUnit.h"
 #include "core/object/KxDefineClass.h"
 #include "fx/environment/uFog.h"

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "app/main/sMain.h"
-#include "app/main/sSkeletonMain.h"
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include "game/app/area/ScenarioAreas.h"
 #include "game/app/area/cScriptFileName.h"
+#include "game/app/cAppMainLink.h"
 #include "game/gui/framework/uSubPanelCtrlGUI.h"
 #include "game/gui/framework/uSubPanelGUIs.h"
 #include "game/gui/front/uSaveGUIs.h"
@@ -73,7 +73,7 @@ protected:
             s32 state;
             f32 speed;
         };
-        constexpr f32 kFast = sSkeletonMain::FAST_FORWARD_SPEED;
+        constexpr f32 kFast = cAppMainLink::FAST_FORWARD_SPEED;
         for (const Case& c : {Case{4, kFast}, Case{18, kFast}, Case{37, kFast}, Case{0, 1.0f}, Case{5, 1.0f},
                               Case{36, 1.0f}}) {
             pageClear->mState = c.state;

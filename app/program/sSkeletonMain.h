@@ -7,6 +7,7 @@
 // system in the clear and debug-menu fan-outs, may be missing: any other
 // system that cannot be made ends the start with a fatal error.
 #include "app/main/sMain.h"
+#include "game/app/cAppMainLink.h"
 
 class KxAllocator;
 class sAchievement;
@@ -64,7 +65,7 @@ class sSkeletonMain : public sMain {
 
 public:
     static constexpr f32 FRAME_RATE = 30.0f;
-    static constexpr f32 FAST_FORWARD_SPEED = 2.0f;
+    static constexpr f32 FAST_FORWARD_SPEED = cAppMainLink::FAST_FORWARD_SPEED;
     static constexpr u32 SYNC_POINT_POOL_BYTES = 0x6000;
     static constexpr u32 START_JOB_THREADS = 1;
 

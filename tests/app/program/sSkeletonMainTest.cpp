@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/main/KxCallTrace.h"
-#include "app/main/sSkeletonMain.h"
+#include "app/program/sSkeletonMain.h"
 #include "app/support/DataFolder.h"
 #include "app/support/FakeMachine.h"
 #include "core/object/KxDefineClass.h"
@@ -17,6 +17,7 @@
 #include "core/support/FreshProcess.h"
 #include "core/support/RecordingAllocator.h"
 #include "core/system/KxErrorReporter.h"
+#include "game/app/cAppMainLink.h"
 #include "game/app/area/ScreenAreas.h"
 #include "game/app/area/sAppArea.h"
 #include "game/app/sAppSystems.h"
@@ -259,6 +260,29 @@ TEST_F(sSkeletonMainFrameTest, EpisodeSetsReplaceTheScenarioAndTheTables) {
     mTrace.take();
     mpMain->update();
     EXPECT_EQ(firstDifference(frameTable(false, false), mTrace.take()), "");
+}
+
+// The game reaches the main system only through its link: filed from the
+// start of the construction, answering as the main system does, and gone with
+// it.
+TEST(sSkeletonMainLink, TheGameAsksTheMainSystemThroughItsLinkWhileItExists) {
+    DataFolderScope data;
+    FakeMachine machine(4);
+    ScriptedWindowSystem windows;
+    EXPECT_EQ(cAppMainLink::getInstance(), nullptr);
+    sSkeletonMain* main = kxNew<sTracedSkeleton>();
+    ASSERT_NE(main, nullptr);
+    cAppMainLink* link = cAppMainLink::getInstance();
+    ASSERT_NE(link, nullptr);
+    // The launcher switches the main system's set through the link.
+    main->getLauncher()->changeEpisodeSet(sLauncher::EPISODE_QK);
+    ASSERT_NE(main->getAppTable(), nullptr);
+    EXPECT_EQ(link->getAppTable(), main->getAppTable());
+    EXPECT_EQ(link->getScenario(), main->getScenario());
+    EXPECT_EQ(link->getAchievement(), main->mpAchievement);
+    EXPECT_FLOAT_EQ(link->getFastForwardSpeed(), main->getFastForwardSpeed());
+    kxDelete(main);
+    EXPECT_EQ(cAppMainLink::getInstance(), nullptr);
 }
 
 TEST(sSkeletonMainTrace, DestructionFollowsTheDeletionOrderDownToTheCoresTeardown) {

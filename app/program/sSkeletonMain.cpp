@@ -1,4 +1,4 @@
-#include "app/main/sSkeletonMain.h"
+#include "app/program/sSkeletonMain.h"
 
 #include <new>
 #include <utility>
@@ -7,8 +7,8 @@
 #include "app/input/sKeyboard.h"
 #include "app/input/sMouse.h"
 #include "app/main/KxCallTrace.h"
-#include "app/main/aViewer.h"
 #include "app/main/sApp.h"
+#include "app/program/aViewer.h"
 #include "app/system/sCoprocessor.h"
 #include "app/system/sPlatformUtil.h"
 #include "app/unit/sBenchmark.h"
@@ -103,10 +103,28 @@ sAppRender* makeRender() {
                                   param.mAntiAliasMode, param.mSceneAttributes);
 }
 
+// The game's view of the main system. It is filed exactly while the main
+// system's instance is set, so there is always one to answer for; it lives
+// outside the class, whose record keeps its size.
+class cSkeletonMainLink final : public cAppMainLink {
+public:
+    sAppTable* getAppTable() const override { return main().getAppTable(); }
+    sScenario* getScenario() const override { return main().getScenario(); }
+    sAchievement* getAchievement() const override { return main().mpAchievement; }
+    f32 getFastForwardSpeed() const override { return main().getFastForwardSpeed(); }
+    void switchEpisodeSet() override { main().switchEpisodeSet(); }
+
+private:
+    static sSkeletonMain& main() { return *sSkeletonMain::getInstance(); }
+};
+
+cSkeletonMainLink gGameLink;
+
 }  // namespace
 
 sSkeletonMain::sSkeletonMain() {
     mpInstance = this;
+    cAppMainLink::file(&gGameLink);
     markSharedAllocatorsLocked();
     kxAllocatorSlots[KX_SLOT_TEST_UNIT] = kxAllocatorSlots[KX_SLOT_UNIT];
     createSystems();
@@ -455,7 +473,10 @@ sSkeletonMain::~sSkeletonMain() {
     deleteSystem(mpPrimitive, "sPrimitive");
     if (mpResource != nullptr) mpResource->releaseAll();
     deleteSystems();
-    if (mpInstance == this) mpInstance = nullptr;
+    if (mpInstance == this) {
+        mpInstance = nullptr;
+        cAppMainLink::withdraw(&gGameLink);
+    }
     releaseCoreMemory();
 }
 

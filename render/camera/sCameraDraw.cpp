@@ -7,13 +7,13 @@
 #include "app/unit/sUnit.h"
 #include "core/math/KxCrc32.h"
 #include "fx/light/sShadow.h"
-#include "fx/screen/rSceneTexture.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/sOccluder.h"
 #include "render/camera/uCamera.h"
 #include "render/device/cDraw.h"
 #include "render/objects/DrawScene.h"
 #include "render/scene/sScene.h"
+#include "render/texture/rSceneTexture.h"
 
 namespace {
 

@@ -16,6 +16,7 @@ KX_DEFINE_CLASS(sCamera, cSystem, 0);
 KX_DEFINE_CLASS_NAMED(sCamera::Viewport, "sCamera::Viewport", KxObject, 0);
 
 sCamera* sCamera::mpInstance = nullptr;
+sCamera::ViewportSetupHook sCamera::mpViewportSetupHook = nullptr;
 
 namespace {
 

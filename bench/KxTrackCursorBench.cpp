@@ -11,7 +11,7 @@
 
 #include "BenchHeaps.h"
 #include "core/io/KxMemoryStream.h"
-#include "model/KxTrackCursor.h"
+#include "core/math/KxTrackCursor.h"
 #include "model/resource/rMotionList.h"
 #include "model_fixture/MotionWriter.h"
 

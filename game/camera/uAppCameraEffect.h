@@ -1,7 +1,7 @@
 #pragma once
 // uAppCameraEffect: the game's camera effect, drawn in viewport 1 only, the
 // viewport of the game's motion camera.
-#include "render/camera/uCameraEffect.h"
+#include "fx/effect/uCameraEffect.h"
 
 class uAppCameraEffect : public uCameraEffect {
     KX_DECLARE_CLASS(uAppCameraEffect)

@@ -9,8 +9,8 @@
 // of the root references across a loop) and evaluates its sequence bits and
 // key-frame channels.
 #include "core/math/KxEaseCurve.h"
+#include "core/math/KxTrackCursor.h"
 #include "core/object/KxObject.h"
-#include "model/KxTrackCursor.h"
 #include "model/resource/rMotionList.h"
 
 class uModelMotion : public KxObject {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "render/camera/CameraFileBytes.h"
+#include "core/math/KxTrackCursor.h"
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
 #include "core/object/KxDefineClass.h"
-#include "model/KxTrackCursor.h"
 
 KX_DEFINE_CLASS(rCameraList, cResource, 0);
 

@@ -8,14 +8,15 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxProperty.h"
 #include "core/property/KxPropertyList.h"
-#include "fx/screen/rSceneTexture.h"
 #include "render/camera/uCamera.h"
 #include "render/device/sRender.h"
+#include "render/texture/rSceneTexture.h"
 
 KX_DEFINE_CLASS(sCamera, cSystem, 0);
 KX_DEFINE_CLASS_NAMED(sCamera::Viewport, "sCamera::Viewport", KxObject, 0);
 
 sCamera* sCamera::mpInstance = nullptr;
+sCamera::ViewportSetupHook sCamera::mpViewportSetupHook = nullptr;
 
 namespace {
 

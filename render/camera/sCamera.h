@@ -111,6 +111,12 @@ public:
     sCamera();
     ~sCamera() override;
     static sCamera* getInstance() { return mpInstance; }
+    // The shadow system's set-up of each viewport drawn, after the
+    // viewport's camera, tone map and fog: registered by the shadow system
+    // while it is the instance (null: no shadow system).
+    using ViewportSetupHook = void (*)(cDraw& context);
+    static void setViewportSetupHook(ViewportSetupHook hook) { mpViewportSetupHook = hook; }
+    static ViewportSetupHook getViewportSetupHook() { return mpViewportSetupHook; }
 
     void buildPropertyList(KxPropertyList& list) override;
     // The reset phase and the per-frame step.
@@ -194,4 +200,5 @@ private:
     Assignment mAssignments[ASSIGNMENT_MAX] = {};
     u32 mAssignmentNum = 0;
     static sCamera* mpInstance;
+    static ViewportSetupHook mpViewportSetupHook;
 };

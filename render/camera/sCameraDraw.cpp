@@ -6,14 +6,13 @@
 
 #include "app/unit/sUnit.h"
 #include "core/math/KxCrc32.h"
-#include "fx/light/sShadow.h"
-#include "fx/screen/rSceneTexture.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/sOccluder.h"
 #include "render/camera/uCamera.h"
 #include "render/device/cDraw.h"
 #include "render/objects/DrawScene.h"
 #include "render/scene/sScene.h"
+#include "render/texture/rSceneTexture.h"
 
 namespace {
 
@@ -79,7 +78,7 @@ bool sCamera::Viewport::setupCamera(cDraw& context) {
         scene->applyToneMap(context);
         scene->applyFog(context, 1);
     }
-    if (sShadow* shadows = sShadow::getInstance()) shadows->setupViewport(context);
+    if (mpViewportSetupHook != nullptr) mpViewportSetupHook(context);
     writePreviousCameraBlock(context);
     return true;
 }

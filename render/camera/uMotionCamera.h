@@ -4,7 +4,7 @@
 // and builds its view from the cut's tracks plus an offset, camera-space
 // tracking offsets, an optional parent unit and a roll angle.
 #include "app/unit/cUnitRef.h"
-#include "model/KxTrackCursor.h"
+#include "core/math/KxTrackCursor.h"
 #include "render/camera/uCamera.h"
 
 class rCameraList;

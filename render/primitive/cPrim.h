@@ -57,7 +57,8 @@ public:
     // ---- Model primitives ----
     // Pieces of a model drawn at once as indexed draws of the model's own
     // buffers, with the context's camera or a small look-at camera of their
-    // own, bypassing the tag lists.
+    // own, bypassing the tag lists. Defined with the model library
+    // (model/draw/cPrimModel.cpp) because they read the model resource.
     struct LightOverride {
         u32 mFlag;  // 0 none; 1-4 choose the override's shader variant
         f32 mValues[2];

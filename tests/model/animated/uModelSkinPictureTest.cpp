@@ -3,20 +3,23 @@
 // 15 and 30 are read back (and kept as PNG files beside the test data) and
 // checked where the evaluated joint matrices put the arm; the same arm
 // drawn from the GPU skin update's textures gives the same pictures. The
-// scene holds a white hemisphere light, so the flat material shows its own
-// colour. The frames are written into KX_TEST_TMP (or /tmp).
+// scene holds a white global light whose harmonics are the constant term
+// alone, as a white hemisphere light's are, so the flat material shows its
+// own colour. The frames are written into KX_TEST_TMP (or /tmp).
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <filesystem>
 #include <string>
 
+#include "app/unit/cUnit.h"
+#include "core/object/KxDefineClass.h"
 #include "core/support/FileTestSupport.h"
-#include "fx/light/uLight.h"
 #include "model/animated/uModel.h"
 #include "core/io/KxMemoryStream.h"
 #include "model/resource/rMotionList.h"
@@ -27,7 +30,48 @@
 #include "platform/DesktopVideo.h"
 #include "platform/gpu/SwapChain.h"
 #include "render/device/sRender.h"
+#include "render/scene/SceneUnits.h"
 #include "render/scene/sScene.h"
+
+// A white global light of the scene: the constant harmonic term alone,
+// 2 sqrt(pi), which evaluates to 1 in every direction. It registers with the
+// scene while it lives, as the light units do.
+class uSkinTestLight : public cUnit, public cSceneLight {
+    KX_DECLARE_CLASS(uSkinTestLight)
+
+public:
+    uSkinTestLight() {
+        if (sScene* scene = sScene::getInstance()) scene->registerUnit(this);
+    }
+    ~uSkinTestLight() override {
+        if (sScene* scene = sScene::getInstance()) scene->unregisterUnit(this);
+    }
+    void getSceneOrder(s32& kind, s32& order) override {
+        kind = s32(sScene::KIND_GLOBAL_LIGHT);
+        order = s32(255 - (getPriority() & 0xFF));
+    }
+    u32 getLightFlags() const override { return mLightFlags; }
+    void setLightFlags(u32 flags) override { mLightFlags = flags; }
+    u32 getLightGroup() const override { return 1; }
+    u32 getLightShader() const override { return 0; }
+    u32 getApproximateShader() const override { return 0; }
+    KxSphere getLightSphere() const override { return {}; }
+    rTexture* getCookie() const override { return nullptr; }
+    bool computeHarmonics(cDraw&, const KxSphere&, f32 out[36]) override {
+        const f32 constant = 2.0f * std::sqrt(3.14159265f);
+        out[0] = out[12] = out[24] = constant;
+        return true;
+    }
+    void setupLocalConstants(cDraw&, u32, bool, u32) override {}
+    // Global: it never enters the scene's light tree.
+    sScene::BvhHandle* getBvhHandle() override { return nullptr; }
+    bool getBvhBox(sScene::Box&) override { return false; }
+    bool entersTree() const override { return false; }
+
+    u32 mLightFlags = 127u << 17 | cSceneLight::FLAG_HARMONICS;
+};
+
+KX_DEFINE_CLASS(uSkinTestLight, cUnit, 0);
 
 namespace {
 
@@ -56,8 +100,7 @@ protected:
         const std::string path = mModelFolder + "\\arm";
         mpList = static_cast<rMotionList*>(mpManager->loadFromStream(stream, &rMotionList::DTI, path.c_str(), 2));
         ASSERT_NE(mpList, nullptr);
-        // A white hemisphere light evaluates to 1 in every direction.
-        mpLight = kxNew<uHemiSphereLight>();
+        mpLight = kxNew<uSkinTestLight>();
         ASSERT_NE(mpLight, nullptr);
         mpLight->setBeFlag(cUnit::BE_ALIVE);
         mpLight->setDraw(true);
@@ -213,7 +256,7 @@ protected:
     static constexpr u32 VIEWPORT_SKIN_UPDATE = 9;
     sScene* mpScene = nullptr;
     rMotionList* mpList = nullptr;
-    uHemiSphereLight* mpLight = nullptr;
+    uSkinTestLight* mpLight = nullptr;
     std::vector<rMotionList*> mLists;
 };
 

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "core/io/KxMemoryStream.h"
+#include "core/math/KxTrackCursor.h"
 #include "core/object/KxDefineClass.h"
-#include "model/KxTrackCursor.h"
 #include "model/resource/rMotionList.h"
 #include "model_fixture/MotionWriter.h"
 

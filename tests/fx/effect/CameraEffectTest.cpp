@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "core/object/KxDefineClass.h"
+#include "fx/effect/uCameraEffect.h"
 #include "fx/particle/cParticleGenerator.h"
 #include "render/camera/sCamera.h"
-#include "render/camera/uCameraEffect.h"
 #include "render/camera/uFreeCamera.h"
 
 // A concrete generator for the tests.

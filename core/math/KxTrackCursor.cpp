@@ -1,4 +1,4 @@
-#include "model/KxTrackCursor.h"
+#include "core/math/KxTrackCursor.h"
 
 #include <cmath>
 #include <cstring>

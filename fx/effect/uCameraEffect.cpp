@@ -1,4 +1,4 @@
-#include "render/camera/uCameraEffect.h"
+#include "fx/effect/uCameraEffect.h"
 
 #include <cmath>
 #include <numbers>

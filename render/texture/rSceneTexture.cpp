@@ -1,4 +1,4 @@
-#include "fx/screen/rSceneTexture.h"
+#include "render/texture/rSceneTexture.h"
 
 #include "core/object/KxDefineClass.h"
 #include "render/objects/DrawTexture.h"

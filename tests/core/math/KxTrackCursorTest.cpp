@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "model/KxTrackCursor.h"
+#include "core/math/KxTrackCursor.h"
 
 namespace {
 

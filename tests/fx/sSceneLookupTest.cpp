@@ -2,31 +2,16 @@
 // and wind units: the harmonics block, light selection and ordering, the
 // fog, tone map and shadow choices, and the wind list with its constants.
 #include <cmath>
-#include <cstring>
-#include <memory>
 
-#include "app/program/aViewer.h"
-#include "app/unit/sUnit.h"
 #include "core/object/KxDefineClass.h"
 #include "fx/environment/uFog.h"
 #include "fx/filter/uToneMapControl.h"
 #include "fx/grass/uGrassWind.h"
 #include "fx/light/uLight.h"
 #include "fx/light/uShadow.h"
-#include "render/camera/sCamera.h"
-#include "render/scene/SceneFixture.h"
+#include "fx/support/SceneLookupFixture.h"
 
 namespace {
-
-// Units made alive, drawn and shown in viewport 0.
-template <class T>
-T* place(T* unit) {
-    unit->setBeFlag(cUnit::BE_ALIVE);
-    unit->setDraw(true);
-    unit->setShown(true);
-    unit->setDrawView(1);
-    return unit;
-}
 
 class uSceneTestShadow : public uShadow {
     KX_DECLARE_CLASS(uSceneTestShadow)
@@ -37,46 +22,6 @@ public:
 };
 
 KX_DEFINE_CLASS(uSceneTestShadow, uShadow, 0);
-
-struct UnitDelete {
-    void operator()(cUnit* unit) const { kxDelete(unit); }
-};
-
-class SceneLookupTest : public SceneFixture {
-protected:
-    void SetUp() override {
-        SceneFixture::SetUp();
-        mDraw.setViewportNumber(0);
-    }
-    void TearDown() override {
-        mUnits.clear();
-        SceneFixture::TearDown();
-    }
-    template <class T>
-    T* add() {
-        mUnits.emplace_back(place(kxNew<T>()));
-        return static_cast<T*>(mUnits.back().get());
-    }
-    std::vector<f32> block(u32 slot, u32 count) const {
-        std::vector<f32> out(count, -99.0f);
-        if (mDraw.getSlot(slot).mpValue != nullptr) std::memcpy(out.data(), mDraw.getSlot(slot).mpValue, 4 * count);
-        return out;
-    }
-    // The harmonics block evaluated for a normal, per channel.
-    f32 evaluate(u32 channel, KxVector3 n) const {
-        const std::vector<f32> b = block(561, 36);
-        const f32* a = &b[8 + 4 * channel];
-        const f32* q = &b[20 + 4 * channel];
-        return a[0] * n.x + a[1] * n.y + a[2] * n.z + a[3] + q[0] * n.x * n.y + q[1] * n.y * n.z +
-               q[2] * n.z * n.z + q[3] * n.z * n.x + b[32 + channel] * (n.x * n.x - n.y * n.y);
-    }
-    bool holdsDefault(u32 slot) const {
-        return mDraw.getSlot(slot).mpValue == mDraw.getDefault(slot) && mDraw.getSlot(slot).mWord == slot;
-    }
-
-    std::vector<std::unique_ptr<cUnit, UnitDelete>> mUnits;
-    const KxSphere mSphere{{0.0f, 0.0f, 0.0f}, 1.0f};
-};
 
 }  // namespace
 
@@ -279,29 +224,4 @@ TEST_F(SceneLookupTest, WindsComeDirectionalThenByPriority) {
         EXPECT_EQ(mDraw.getSlot(1288).mWord, 0xFD9F6509u);
         mUnits.clear();
     }
-}
-
-TEST_F(SceneLookupTest, TheViewersLightsReachADrawsHarmonicsBlock) {
-    sUnit* units = kxNew<sUnit>();
-    sCamera* cameras = kxNew<sCamera>();
-    aViewer* viewer = kxNew<aViewer>();
-    ASSERT_TRUE(viewer->prepare());
-    viewer->start();
-    for (u32 frame = 0; frame < 2; ++frame) units->update();
-    mpScene->update();
-    ASSERT_EQ(mpScene->getKindRange(sScene::KIND_GLOBAL_LIGHT).mCount, 2u) << "the infinite and hemisphere lights";
-    mpScene->accumulateLights(mDraw, 1, 7, mSphere);
-    EXPECT_TRUE(holdsDefault(1364));
-    // The viewer's sun shines from (0.5, 1, 0.2); the hemisphere adds white.
-    const f32 length = std::sqrt(0.25f + 1.0f + 0.04f);
-    const KxVector3 towards{0.5f / length, 1.0f / length, 0.2f / length};
-    for (u32 channel = 0; channel < 3; ++channel) {
-        EXPECT_NEAR(evaluate(channel, towards), 2.0f, 0.1f) << channel;
-        EXPECT_NEAR(evaluate(channel, towards * -1.0f), 1.0f, 0.1f) << channel;
-    }
-    viewer->finish();
-    units->update();
-    kxDelete(viewer);
-    kxDelete(units);
-    kxDelete(cameras);
 }

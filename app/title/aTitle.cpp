@@ -1,20 +1,23 @@
 #include "app/title/aTitle.h"
 
 #include "app/area/sArea.h"
-#include "app/main/aViewer.h"
 #include "app/resource/rArchive.h"
 #include "app/resource/sResource.h"
+#include "app/system/KxCameraHooks.h"
 #include "app/unit/rScheduler.h"
 #include "app/unit/sUnit.h"
 #include "app/unit/uScheduler.h"
 #include "core/object/KxDefineClass.h"
-#include "render/camera/sCamera.h"
 
 KX_DEFINE_CLASS(aTitle, cArea, 0);
 
 namespace {
 
 constexpr u32 kSchedulerLine = 0;
+
+// The viewer belongs to the program's assembly above the shell, so the title
+// finds its record by name.
+KxDTI* viewerArea() { return cArea::DTI.findByName(aTitle::NEXT_AREA); }
 
 }  // namespace
 
@@ -49,7 +52,7 @@ void aTitle::start() {
         scheduler = nullptr;
     }
     mScheduler.set(scheduler);
-    if (sCamera* cameras = sCamera::getInstance()) cameras->clear();
+    kxClearCameraViewports();
 }
 
 void aTitle::update() {
@@ -63,7 +66,7 @@ void aTitle::update() {
     const uScheduler* scheduler = static_cast<const uScheduler*>(unit);
     if (!mViewerRequested && scheduler->getFrame() + FRAMES_BEFORE_END >= scheduler->getFrameNum()) {
         mViewerRequested = true;
-        if (sArea* areas = sArea::getInstance()) areas->requestChange(&aViewer::DTI);
+        if (sArea* areas = sArea::getInstance()) areas->requestChange(viewerArea());
     }
 }
 

@@ -21,9 +21,17 @@ sRender* sRender::mpInstance = nullptr;
 std::atomic<s32> sRender::mFrameNumber{0};
 std::atomic<s32> sRender::mFrameLatency{1};
 
+namespace {
+
+// The shell makes the region popups; their procedure is the draw layer's.
+const bool kRegionProcNamed = (cAppDisplay::setRegionWindowProc(&sRender::regionWindowProc), true);
+
+}  // namespace
+
 // The stand-in offers the modes of a device without an output.
 sRender::sRender() {
     mpInstance = this;
+    registerDisplay();
     enumerateDisplayModes();
 }
 
@@ -33,6 +41,7 @@ sRender::sRender(u32 flags, u32 commandBytes, u32, u32 vertexRingBytes, u32 inde
     mThreaded = true;
     mFrameTimer.reset();
     mpInstance = this;
+    registerDisplay();
     mFlags = flags;
     mPresentInterval = (flags & FLAG_PRESENT_INTERVAL) != 0 ? 1 : 0;
     mSRGBEnable = (flags & FLAG_NO_SRGB) == 0;
@@ -103,6 +112,7 @@ sRender::~sRender() {
         buffer = nullptr;
     }
     if (mpInstance == this) mpInstance = nullptr;
+    withdrawDisplay();
 }
 
 void sRender::releaseDevice() {

@@ -15,10 +15,8 @@
 
 namespace {
 
-nGpu::Config& gpuConfig() {
-    static nGpu::Config config;
-    return config;
-}
+// Kept by the shell, whose command line sets it before a device exists.
+nGpu::Config& gpuConfig() { return cAppDisplay::gpuConfig(); }
 
 constexpr u32 kUsageRenderTargetOutput = 0x20;
 constexpr u32 kSwapEffectDiscard = 0;

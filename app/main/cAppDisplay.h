@@ -1,9 +1,9 @@
 #pragma once
 // cAppDisplay: what the shell's window thread, frame loop and mouse ask of
 // the display, which the render system (above the shell) owns. The render
-// system implements it and registers itself for as long as it exists; with
-// none registered the windows keep their own rectangles, Alt+Enter does
-// nothing and the cursor is read in client coordinates.
+// system registers an implementation for as long as it exists; with none
+// registered the windows keep their own rectangles, Alt+Enter does nothing
+// and the cursor is read in client coordinates.
 //
 // The shell also keeps two things that hold before any render system
 // exists: the settings of the next GPU device (the command line fills in

@@ -9,8 +9,6 @@
 class cDraw;
 class cUnit;
 class KxDTI;
-// The draw layer's per-thread contexts of one unit manager.
-struct KxUnitDrawContexts;
 
 // What a draw context lets through: units whose draw mode meets the pass
 // mask, whose mode bits under the filter's low half equal its high half, and
@@ -22,19 +20,20 @@ struct KxUnitDrawView {
 };
 
 struct KxUnitDrawHooks {
-    // sUnit::DRAW_CONTEXT_COUNT thread contexts, and their release.
-    KxUnitDrawContexts* (*createContexts)();
-    void (*destroyContexts)(KxUnitDrawContexts* contexts);
-    cDraw& (*contextAt)(KxUnitDrawContexts* contexts, u32 index);
+    // Builds sUnit::DRAW_CONTEXT_COUNT thread contexts in a manager's
+    // storage (sUnit::DRAW_CONTEXT_BYTES), and destroys them.
+    void (*constructContexts)(void* storage);
+    void (*destroyContexts)(void* storage);
+    cDraw& (*contextAt)(void* storage, u32 index);
     KxUnitDrawView (*viewOf)(const cDraw& context);
     // Opens the primitive tag groups of a pass over `context` alone (no
     // thread contexts, count 0) or forks it into the first `count` thread
     // contexts first; endPass closes the groups and joins the contexts back.
-    void (*beginPass)(cDraw& context, KxUnitDrawContexts* threads, u32 count);
-    void (*endPass)(cDraw& context, KxUnitDrawContexts* threads, u32 count);
+    void (*beginPass)(cDraw& context, void* threads, u32 count);
+    void (*endPass)(cDraw& context, void* threads, u32 count);
 
     bool isInstalled() const {
-        return createContexts != nullptr && destroyContexts != nullptr && contextAt != nullptr &&
+        return constructContexts != nullptr && destroyContexts != nullptr && contextAt != nullptr &&
                viewOf != nullptr && beginPass != nullptr && endPass != nullptr;
     }
 };

@@ -14,7 +14,6 @@
 
 class cDraw;
 class sMain;
-struct KxUnitDrawContexts;
 struct KxUnitDrawView;
 
 class sUnit : public cSystem {
@@ -24,6 +23,10 @@ public:
     static constexpr u32 MAX_MOVE_LINES = 64;
     static constexpr u32 MAX_UNIT_GROUPS = 64;
     static constexpr u32 DRAW_CONTEXT_COUNT = 16;
+    // The room of the draw layer's thread contexts, which the manager holds
+    // in place (the draw layer checks that they fit).
+    static constexpr u32 DRAW_CONTEXT_BYTES = DRAW_CONTEXT_COUNT * 896;
+    static constexpr u32 DRAW_CONTEXT_ALIGN = 8;
     static constexpr u32 MODEL_GROUP = 5;
 
     class MoveLine : public KxObject {
@@ -185,7 +188,8 @@ private:
     u32 mMoveLineNum;
     UnitGroup mUnitGroups[MAX_UNIT_GROUPS];
     u32 mUnitGroupNum;
-    // DRAW_CONTEXT_COUNT thread contexts, made by the draw layer.
-    KxUnitDrawContexts* mpDrawContexts = nullptr;
+    // DRAW_CONTEXT_COUNT thread contexts, built by the draw layer.
+    alignas(DRAW_CONTEXT_ALIGN) unsigned char mDrawContexts[DRAW_CONTEXT_BYTES];
     bool mCacheState = true;
+    bool mDrawContextsBuilt = false;
 };

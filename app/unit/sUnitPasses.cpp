@@ -160,7 +160,7 @@ bool sUnit::isDrawnIn(const cUnit* unit, const KxUnitDrawView& view, u32 viewBit
 void sUnit::draw(cDraw& context) {
     inSyncPointScope(kDrawRing, [&] {
         // Only the draw layer makes contexts, so it has filled the hooks.
-        if (mpDrawContexts == nullptr) return;
+        if (!mDrawContextsBuilt) return;
         const KxUnitDrawView view = kxUnitDrawHooks.viewOf(context);
         const u32 viewBit = view.mViewportNumber < 32 ? 1u << view.mViewportNumber : 0u;
         sMain* main = sMain::getInstance();
@@ -188,7 +188,7 @@ void sUnit::drawSerial(cDraw& context, const KxUnitDrawView& view, u32 viewBit) 
 }
 
 void sUnit::drawParallel(cDraw& context, const KxUnitDrawView& view, u32 viewBit, sMain& main, u32 threads) {
-    kxUnitDrawHooks.beginPass(context, mpDrawContexts, threads);
+    kxUnitDrawHooks.beginPass(context, mDrawContexts, threads);
     for (u32 k = 0; k < threads; ++k) main.getWorkerRecord(k).mpThreadContext = &getDrawContext(k);
     // A view with more units than the job list holds runs in several
     // batches: addParallelJob runs the batch so far when the list is full.
@@ -199,7 +199,7 @@ void sUnit::drawParallel(cDraw& context, const KxUnitDrawView& view, u32 viewBit
         }
     }
     main.runParallelJobs(1);
-    kxUnitDrawHooks.endPass(context, mpDrawContexts, threads);
+    kxUnitDrawHooks.endPass(context, mDrawContexts, threads);
 }
 
 // ---- Draw-command caches ----

@@ -9,14 +9,14 @@
 // none it is the shell's stand-in, without a device: it runs the same frame
 // cycle with nothing to execute or present, offers the modes of a device
 // without an output, and applies its screen-mode changes in `present`.
-// Either way it is the shell's display (cAppDisplay) while it exists.
+// Either way it is the shell's display (app/main/cAppDisplay.h) while it
+// exists.
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "app/main/cAppDisplay.h"
 #include "app/main/sApp.h"
 #include "app/unit/cSystem.h"
 #include "core/memory/KxAllocator.h"
@@ -59,10 +59,16 @@ struct ShaderBinding;
 struct DeviceStateCache;
 }  // namespace nDraw
 
-class sRender : public cSystem, public cAppDisplay {
+class sRender : public cSystem {
     KX_DECLARE_CLASS(sRender)
 
 public:
+    enum ScreenMode : s32 {
+        SCREEN_MODE_WINDOW = 0,
+        SCREEN_MODE_BORDERLESS = 1,
+        SCREEN_MODE_FULLSCREEN = 2,
+    };
+    enum WindowIndex : u32 { WINDOW_MAIN = 0, WINDOW_SUB = 1 };
     // Constructor flags.
     static constexpr u32 FLAG_PRESENT_INTERVAL = 0x100;
     static constexpr u32 FLAG_NO_SRGB = 0x200;
@@ -298,7 +304,7 @@ public:
     const sApp::ValueName* getRefreshRateList() const { return mRefreshRateList; }
     const DisplayMode* findDisplayMode(s32 width, s32 height) const;
     void changeScreenMode(s32 mode, s32 width, s32 height, bool force);
-    void applyDisplayChanges() override;
+    void applyDisplayChanges();
     bool isDeviceReady() const;
     void releaseDeviceTargets();
     void createBackBufferTargets();
@@ -312,18 +318,18 @@ public:
     void setAspect(const s32& value);
     // The game thread's full-screen shortcut: toggles between full screen
     // and the previous mode.
-    void toggleFullScreen() override;
+    void toggleFullScreen();
 
     void buildPropertyList(KxPropertyList& list) override;
 
     // ---- The shell's stand-in part ----
-    s32 getScreenMode() const override { return mScreenMode.load(); }
+    s32 getScreenMode() const { return mScreenMode.load(); }
     // The mode that was active before the last switch to full screen.
     s32 getPreviousScreenMode() const { return mPreviousScreenMode.load(); }
-    bool isScreenModeSwitchByKey() const override { return mScreenModeByKey.load(); }
+    bool isScreenModeSwitchByKey() const { return mScreenModeByKey.load(); }
     void setScreenModeSwitchByKey(bool allowed) { mScreenModeByKey.store(allowed); }
     // The window-mode rectangle saved when the device left window mode.
-    nWin::Rect getSavedWindowRect(WindowIndex window) const override;
+    nWin::Rect getSavedWindowRect(WindowIndex window) const;
     // Asks for a mode (0 window, 1 borderless, 2 full screen) that keeps the
     // current size; present applies it. Other values are ignored.
     void setScreenMode(s32 mode);
@@ -355,9 +361,6 @@ public:
     s32 mPresentRect[4] = {0, 0, 1280, 720};
     s32 mScreenSize[2] = {1280, 720};
     s32 mBackBufferSize[2] = {1280, 720};
-    const s32* getPresentRect() const override { return mPresentRect; }
-    const s32* getScreenSize() const override { return mScreenSize; }
-    const s32* getBackBufferSize() const override { return mBackBufferSize; }
     s32 mDisplaySize[2] = {1280, 720};
 
     bool mFrameSkip = false;

@@ -3,6 +3,7 @@
 // mode table and the checker of device results.
 #include <cstring>
 
+#include "app/main/cAppDisplay.h"
 #include "app/main/sMain.h"
 #include "core/io/KxRegistry.h"
 #include "core/system/KxErrorReporter.h"

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -123,6 +124,8 @@ void waitForFrames() {
 class sAppTest : public ::testing::Test {
 protected:
     void start(std::vector<const char*> arguments, const char* program = "kx") {
+        std::error_code ignored;
+        mFolderBefore = std::filesystem::current_path(ignored);
         ASSERT_EQ(chdir(mDir.path().c_str()), 0);
         setenv("XDG_RUNTIME_DIR", mDir.path().c_str(), 1);
         arguments.insert(arguments.begin(), program);
@@ -139,6 +142,9 @@ protected:
     }
     void TearDown() override {
         mApp.reset();
+        // Later tests of the executable run in the folder they started in.
+        std::error_code ignored;
+        if (!mFolderBefore.empty()) std::filesystem::current_path(mFolderBefore, ignored);
         sTestMain::sOnDelete = nullptr;
         nOnline::setUiLanguage(nullptr);
         nOnline::setInitFails(false);
@@ -161,6 +167,7 @@ protected:
     }
 
     ScratchDir mDir;
+    std::filesystem::path mFolderBefore;
     cScriptedWindows mScripted;
     std::optional<KxRegistry> mRegistry;
     std::optional<sApp> mApp;

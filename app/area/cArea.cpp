@@ -7,9 +7,10 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxProperty.h"
 #include "core/property/KxPropertyList.h"
-#include "render/shader/sShader2.h"
 
 KX_DEFINE_CLASS_NO_CREATE(cArea, KxObject, KxDTI::ABSTRACT);
+
+cArea::PlatformNameSource cArea::mpShaderPlatformSource = nullptr;
 
 namespace {
 
@@ -38,11 +39,11 @@ void cArea::buildPropertyList(KxPropertyList& list) {
 bool cArea::requestShaderArchive(bool& none) {
     none = true;
     sResource* manager = sResource::getInstance();
-    sShader2* shader = sShader2::getInstance();
+    const PlatformNameSource platform = mpShaderPlatformSource;
     KxDTI* record = archiveClass();
-    if (manager == nullptr || shader == nullptr || record == nullptr) return true;
+    if (manager == nullptr || platform == nullptr || record == nullptr) return true;
     KxString path;
-    path.format("sa\\%s\\%s", shader->getPlatformName(-1), getAreaName());
+    path.format("sa\\%s\\%s", platform(), getAreaName());
     KxString file;
     manager->makeTypePath(file, record, path.text());
     if (file.isEmpty() || !kxFileExists(file.text())) return true;

@@ -39,6 +39,12 @@ public:
 
     cResource* getShaderArchive() const { return mpShaderArchive; }
 
+    // The platform folder of the shader archives ("DX11_64"). The shader
+    // system, which lives above the shell, names it while it exists; without
+    // a source no area has an archive.
+    using PlatformNameSource = const char* (*)();
+    static void setShaderPlatformSource(PlatformNameSource source) { mpShaderPlatformSource = source; }
+
     u32 mRno = 0;
     bool mInit = false;
     s32 mAreaPt = 0;
@@ -52,6 +58,8 @@ private:
     // Requests the archive; false when it cannot be requested this frame.
     // Leaves mpShaderArchive null when the area has no archive file.
     bool requestShaderArchive(bool& none);
+
+    static PlatformNameSource mpShaderPlatformSource;
 
     KxString mAreaName;
     cResource* mpShaderArchive = nullptr;

@@ -1,6 +1,7 @@
 #include "app/input/sMouse.h"
 
 #include "app/main/KxCallTrace.h"
+#include "app/main/cAppDisplay.h"
 #include "app/main/sApp.h"
 #include "app/main/sAppItem.h"
 #include "core/object/KxDefineClass.h"
@@ -8,7 +9,6 @@
 #include "core/property/KxPropertyList.h"
 #include "platform/input/Devices.h"
 #include "platform/win/WindowSystem.h"
-#include "render/device/sRender.h"
 
 KX_DEFINE_CLASS(sMouse, cSystem, 0);
 
@@ -89,10 +89,11 @@ nWin::Rect sMouse::clipRect() const {
     if (window == nullptr) return {};
     nWin::Rect rect = window->clientRect();
     if (mClipMode == 1) {
-        const sRender* render = sRender::getInstance();
-        if (render == nullptr) return {};
-        const s32 width = render->mPresentRect[2] - render->mPresentRect[0];
-        const s32 height = render->mPresentRect[3] - render->mPresentRect[1];
+        const cAppDisplay* display = cAppDisplay::getInstance();
+        if (display == nullptr) return {};
+        const s32* present = display->getPresentRect();
+        const s32 width = present[2] - present[0];
+        const s32 height = present[3] - present[1];
         const nWin::Rect client = rect;
         centre(client.mTop, client.mBottom, height, &rect.mTop, &rect.mBottom);
         centre(client.mLeft, client.mRight, width, &rect.mLeft, &rect.mRight);
@@ -115,25 +116,27 @@ void sMouse::readPosition(State& state) {
     const nWin::Point cursor = window->screenToClient(inputWindowSystem().cursorPos());
     state.x = cursor.mX;
     state.y = cursor.mY;
-    const sRender* render = sRender::getInstance();
-    if (render == nullptr) return;
+    const cAppDisplay* display = cAppDisplay::getInstance();
+    if (display == nullptr) return;
+    const s32* screen = display->getScreenSize();
+    const s32* backBuffer = display->getBackBufferSize();
     const nWin::Rect client = window->clientRect();
     f32 clientWidth = static_cast<f32>(client.width());
     f32 clientHeight = static_cast<f32>(client.height());
-    if (render->getScreenMode() == sRender::SCREEN_MODE_FULLSCREEN) {
-        clientWidth = static_cast<f32>(render->mScreenSize[0]);
-        clientHeight = static_cast<f32>(render->mScreenSize[1]);
+    if (display->getScreenMode() == cAppDisplay::SCREEN_MODE_FULLSCREEN) {
+        clientWidth = static_cast<f32>(screen[0]);
+        clientHeight = static_cast<f32>(screen[1]);
     }
-    const s32* present = render->mPresentRect;
+    const s32* present = display->getPresentRect();
     const f32 presentWidth = static_cast<f32>(present[2] - present[0]);
     const f32 presentHeight = static_cast<f32>(present[3] - present[1]);
     if (presentWidth == 0.0f || presentHeight == 0.0f || clientWidth == 0.0f || clientHeight == 0.0f) return;
-    const f32 x = (static_cast<f32>(cursor.mX) * static_cast<f32>(render->mBackBufferSize[0]) / clientWidth -
+    const f32 x = (static_cast<f32>(cursor.mX) * static_cast<f32>(backBuffer[0]) / clientWidth -
                    static_cast<f32>(present[0])) *
-                  static_cast<f32>(render->mScreenSize[0]) / presentWidth;
-    const f32 y = (static_cast<f32>(cursor.mY) * static_cast<f32>(render->mBackBufferSize[1]) / clientHeight -
+                  static_cast<f32>(screen[0]) / presentWidth;
+    const f32 y = (static_cast<f32>(cursor.mY) * static_cast<f32>(backBuffer[1]) / clientHeight -
                    static_cast<f32>(present[1])) *
-                  static_cast<f32>(render->mScreenSize[1]) / presentHeight;
+                  static_cast<f32>(screen[1]) / presentHeight;
     state.x = static_cast<s32>(x);
     state.y = static_cast<s32>(y);
 }

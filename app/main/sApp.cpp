@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/main/cAppDisplay.h"
 #include "app/main/sAppItem.h"
 #include "core/io/KxRegistry.h"
 #include "core/memory/KxDefaultAllocator.h"
@@ -20,7 +21,6 @@
 #include "platform/os/CommandLine.h"
 #include "platform/os/Thread.h"
 #include "platform/win/WindowSystem.h"
-#include "render/device/sRender.h"
 
 KX_DEFINE_CLASS_NO_CREATE(sApp, cSystem, 0);
 
@@ -126,11 +126,10 @@ void sApp::readUnattendedOptions() {
 
 // Every frame the render device presents is also written to the folder.
 void sApp::captureFramesTo(const char* folder) {
-    nGpu::Config config = sRender::getGpuConfig();
+    nGpu::Config& config = cAppDisplay::gpuConfig();
     config.mCaptureFolder = folder;
     config.mCaptureFirst = 1;
     config.mCaptureLast = 0xFFFFFFFFu;
-    sRender::setGpuConfig(config);
 }
 
 sApp::~sApp() {

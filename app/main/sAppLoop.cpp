@@ -2,6 +2,7 @@
 // and the game thread's frame loop.
 #include "app/main/sApp.h"
 #include "app/input/sKeyboard.h"
+#include "app/main/cAppDisplay.h"
 #include "app/main/sMain.h"
 #include "core/system/KxErrorReporter.h"
 #include "platform/input/VirtualKeys.h"
@@ -9,7 +10,6 @@
 #include "platform/os/Thread.h"
 #include "platform/os/Time.h"
 #include "platform/win/WindowSystem.h"
-#include "render/device/sRender.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ void sApp::runFrames() {
             continue;
         }
         switchScreenModeByKey();
-        if (sRender* render = sRender::getInstance()) render->applyDisplayChanges();
+        if (cAppDisplay* display = cAppDisplay::getInstance()) display->applyDisplayChanges();
         // The script's keys of this frame (numbered from 1, as captures are).
         if (mpInputScript) mpInputScript->apply(frames + 1, mpWindowSystem->input());
         if (sMain* main = sMain::getInstance()) main->update();
@@ -121,11 +121,11 @@ void sApp::runFrames() {
 
 // Alt+Enter: full screen, or back to the mode before it.
 void sApp::switchScreenModeByKey() {
-    sRender* render = sRender::getInstance();
+    cAppDisplay* display = cAppDisplay::getInstance();
     const sKeyboard* keyboard = sKeyboard::getInstance();
-    if (render == nullptr || keyboard == nullptr || !render->isScreenModeSwitchByKey()) return;
+    if (display == nullptr || keyboard == nullptr || !display->isScreenModeSwitchByKey()) return;
     if (!keyboard->isOn(nInput::VK_MENU) || !keyboard->isTrg(nInput::VK_RETURN)) return;
-    render->toggleFullScreen();
+    display->toggleFullScreen();
 }
 
 bool sApp::unattendedLimitReached(u32 frames, s64 startCounter) const {
@@ -168,7 +168,7 @@ void sApp::serveRegionRequest() {
     const u32 kind = mRegion.mKind.load(std::memory_order_acquire);
     if (kind == kRequestCreate) {
         const nWin::Rect client{mRegion.mRect[0], mRegion.mRect[1], mRegion.mRect[2], mRegion.mRect[3]};
-        mpWindowSystem->registerClass(REGION_CLASS, &sRender::regionWindowProc);
+        mpWindowSystem->registerClass(REGION_CLASS, cAppDisplay::getRegionWindowProc());
         nWin::Window* window = mpWindowSystem->createWindow(
             REGION_CLASS, REGION_CLASS, nWin::kStylePopup, nWin::adjustRect(client, nWin::kStylePopup), mpMainWindow);
         if (window == nullptr) {

@@ -3,11 +3,11 @@
 #include "app/input/sKeyboard.h"
 #include "app/input/sPad.h"
 #include "app/input/sMouse.h"
+#include "app/main/cAppDisplay.h"
 #include "app/main/sApp.h"
 #include "app/main/sMain.h"
 #include "core/io/KxRegistry.h"
 #include "platform/win/WindowSystem.h"
-#include "render/device/sRender.h"
 
 namespace {
 
@@ -93,14 +93,15 @@ s64 sApp::onDestroy(nWin::Window* window) {
 }
 
 void sApp::saveWindowPositions() {
-    const sRender* render = sRender::getInstance();
-    const bool windowMode = render == nullptr || render->getScreenMode() == sRender::SCREEN_MODE_WINDOW;
+    const cAppDisplay* display = cAppDisplay::getInstance();
+    const bool windowMode = display == nullptr || display->getScreenMode() == cAppDisplay::SCREEN_MODE_WINDOW;
     const nWin::Rect main =
-        windowMode ? mpMainWindow->windowRect() : render->getSavedWindowRect(sRender::WINDOW_MAIN);
+        windowMode ? mpMainWindow->windowRect() : display->getSavedWindowRect(cAppDisplay::WINDOW_MAIN);
     mpRegistry->writeInt("Window", "MainX", main.mLeft);
     mpRegistry->writeInt("Window", "MainY", main.mTop);
     if (mpSubWindow == nullptr) return;
-    const nWin::Rect sub = windowMode ? mpSubWindow->windowRect() : render->getSavedWindowRect(sRender::WINDOW_SUB);
+    const nWin::Rect sub =
+        windowMode ? mpSubWindow->windowRect() : display->getSavedWindowRect(cAppDisplay::WINDOW_SUB);
     mpRegistry->writeInt("Window", "SubX", sub.mLeft);
     mpRegistry->writeInt("Window", "SubY", sub.mTop);
 }

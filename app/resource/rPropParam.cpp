@@ -4,9 +4,9 @@
 
 #include "core/io/KxStream.h"
 #include "core/object/KxDefineClass.h"
+#include "core/property/KxObjectClone.h"
 #include "core/property/KxPropertyList.h"
 #include "core/serial/KxObjectSerializer.h"
-#include "physics/collision/KxObjectClone.h"
 
 KX_DEFINE_CLASS(rPropParam, cResource, 0);
 

@@ -1,11 +1,11 @@
 #pragma once
 // The title layer's classes: parameter classes of interpolation, created by
 // name and described by their properties, and registered specialisations of
-// engine systems that change nothing of their bases.
+// engine systems that change nothing of their bases. The title's shader
+// system (zel::sZelShader) lives with its base, in render/shader.
 #include "app/area/sArea.h"
 #include "app/resource/sResource.h"
 #include "app/unit/sToolBase.h"
-#include "render/shader/sZelShader.h"
 
 namespace zel {
 

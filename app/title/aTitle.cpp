@@ -3,11 +3,11 @@
 #include "app/area/sArea.h"
 #include "app/resource/rArchive.h"
 #include "app/resource/sResource.h"
+#include "app/system/KxCameraHooks.h"
 #include "app/unit/rScheduler.h"
 #include "app/unit/sUnit.h"
 #include "app/unit/uScheduler.h"
 #include "core/object/KxDefineClass.h"
-#include "render/camera/sCamera.h"
 
 KX_DEFINE_CLASS(aTitle, cArea, 0);
 
@@ -15,12 +15,9 @@ namespace {
 
 constexpr u32 kSchedulerLine = 0;
 
-// The viewer area is assembled above the shell, so it is found by name; null
-// while its record creates nothing.
-KxDTI* viewerArea() {
-    KxDTI* record = cArea::DTI.findByName("aViewer");
-    return record != nullptr && record->canCreate() ? record : nullptr;
-}
+// The viewer belongs to the program's assembly above the shell, so the title
+// finds its record by name.
+KxDTI* viewerArea() { return cArea::DTI.findByName(aTitle::NEXT_AREA); }
 
 }  // namespace
 
@@ -55,7 +52,7 @@ void aTitle::start() {
         scheduler = nullptr;
     }
     mScheduler.set(scheduler);
-    if (sCamera* cameras = sCamera::getInstance()) cameras->clear();
+    kxClearCameraViewports();
 }
 
 void aTitle::update() {

@@ -16,6 +16,8 @@ public:
     static constexpr u32 ARCHIVE_OPTIONS = 6;
     static constexpr u32 SCHEDULE_OPTIONS = 1;
     static constexpr u32 FRAMES_BEFORE_END = 2;
+    // The area the title moves on to.
+    static constexpr const char* NEXT_AREA = "aViewer";
 
     ~aTitle() override;
 

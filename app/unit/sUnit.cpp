@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/unit/KxUnitDrawHooks.h"
 #include "app/unit/cUnit.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
@@ -97,13 +98,20 @@ sUnit::sUnit(u32 moveLineNum, u32 unitGroupNum)
         mMoveLines[i].mIndex = i;
     }
     for (u32 n = 0; n < mUnitGroupNum; ++n) mUnitGroups[n].mName = groupName(n);
+    if (kxUnitDrawHooks.isInstalled()) {
+        kxUnitDrawHooks.constructContexts(mDrawContexts);
+        mDrawContextsBuilt = true;
+    }
     mpInstance = this;
 }
 
 sUnit::~sUnit() {
     clear();
+    if (mDrawContextsBuilt) kxUnitDrawHooks.destroyContexts(mDrawContexts);
     if (mpInstance == this) mpInstance = nullptr;
 }
+
+cDraw& sUnit::getDrawContext(u32 index) { return kxUnitDrawHooks.contextAt(mDrawContexts, index); }
 
 void sUnit::buildPropertyList(KxPropertyList& list) {
     cSystem::buildPropertyList(list);

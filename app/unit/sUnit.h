@@ -6,12 +6,15 @@
 // contexts, and deleted two move passes after they ask: the first pass takes
 // a unit out of its groups, the next unlinks and deletes it, so a frame start
 // (which clears the unit references) always lies between request and free.
+// The draw contexts and the model units' caches belong to the libraries above
+// the shell, which the passes reach through app/unit/KxUnitDrawHooks.h.
 #include "app/unit/cSystem.h"
 #include "app/unit/cUnit.h"
 #include "core/container/KxArray.h"
-#include "render/device/cDraw.h"
 
+class cDraw;
 class sMain;
+struct KxUnitDrawView;
 
 class sUnit : public cSystem {
     KX_DECLARE_CLASS(sUnit)
@@ -20,6 +23,10 @@ public:
     static constexpr u32 MAX_MOVE_LINES = 64;
     static constexpr u32 MAX_UNIT_GROUPS = 64;
     static constexpr u32 DRAW_CONTEXT_COUNT = 16;
+    // The room of the draw layer's thread contexts, which the manager holds
+    // in place (the draw layer checks that they fit).
+    static constexpr u32 DRAW_CONTEXT_BYTES = DRAW_CONTEXT_COUNT * 896;
+    static constexpr u32 DRAW_CONTEXT_ALIGN = 8;
     static constexpr u32 MODEL_GROUP = 5;
 
     class MoveLine : public KxObject {
@@ -130,7 +137,8 @@ public:
 
     MoveLine& getMoveLine(u32 index) { return mMoveLines[index]; }
     UnitGroup& getUnitGroup(u32 index) { return mUnitGroups[index]; }
-    cDraw& getDrawContext(u32 index) { return mDrawContexts[index]; }
+    // The parallel draw's thread context `index`.
+    cDraw& getDrawContext(u32 index);
     u32 getMoveLineNum() const { return mMoveLineNum; }
     u32 getUnitGroupNum() const { return mUnitGroupNum; }
     bool getCacheState() const { return mCacheState; }
@@ -147,7 +155,7 @@ private:
     static bool isPaused();
     bool linePasses(u32 line) const;
     bool inMoveGroups(const cUnit* unit) const { return (unit->mUnitGroup & ~mMoveGroupMask) == 0; }
-    bool isDrawnIn(const cUnit* unit, const cDraw& context, u32 viewBit) const;
+    bool isDrawnIn(const cUnit* unit, const KxUnitDrawView& view, u32 viewBit) const;
     // Unlinks a unit in a line from it, under the lock.
     void unlinkUnit(cUnit* unit);
     void deleteUnit(cUnit* unit);
@@ -169,8 +177,10 @@ private:
     // the batch runs first, and the walk then ends at the unit that was the
     // tail, so units that those jobs add wait for the next pass.
     void fileLineJob(sMain& main, void (*callback)(void*, u32), cUnit* unit, u32 line, cUnit*& walkEnd);
-    void drawSerial(cDraw& context, u32 viewBit);
-    void drawParallel(cDraw& context, u32 viewBit, sMain& main, u32 threads);
+    void drawSerial(cDraw& context, const KxUnitDrawView& view, u32 viewBit);
+    void drawParallel(cDraw& context, const KxUnitDrawView& view, u32 viewBit, sMain& main, u32 threads);
+    // A model unit with a draw-command cache.
+    static bool hasDrawCommandCache(cUnit* unit);
 
     static sUnit* mpInstance;
 
@@ -178,6 +188,8 @@ private:
     u32 mMoveLineNum;
     UnitGroup mUnitGroups[MAX_UNIT_GROUPS];
     u32 mUnitGroupNum;
-    cDraw mDrawContexts[DRAW_CONTEXT_COUNT];
+    // DRAW_CONTEXT_COUNT thread contexts, built by the draw layer.
+    alignas(DRAW_CONTEXT_ALIGN) unsigned char mDrawContexts[DRAW_CONTEXT_BYTES];
     bool mCacheState = true;
+    bool mDrawContextsBuilt = false;
 };

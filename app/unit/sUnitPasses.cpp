@@ -1,11 +1,10 @@
 // The unit manager's passes: move, post-move and update over the move lines,
 // the draw pass per view, and the model units' draw-command caches.
 #include "app/main/sMain.h"
+#include "app/unit/KxSyncPointScope.h"
+#include "app/unit/KxUnitDrawHooks.h"
 #include "app/unit/cUnit.h"
 #include "app/unit/sUnit.h"
-#include "model/draw/uBaseModel.h"
-#include "render/primitive/KxPrimitiveContexts.h"
-#include "render/primitive/KxSyncPointScope.h"
 
 namespace {
 
@@ -17,7 +16,7 @@ constexpr u32 kDrawRing = 4;
 void moveJob(void* unit, u32) { static_cast<cUnit*>(unit)->move(); }
 void updateJob(void* unit, u32) { static_cast<cUnit*>(unit)->update(); }
 void drawJob(void* unit, void* context, u32) { static_cast<cUnit*>(unit)->draw(*static_cast<cDraw*>(context)); }
-void rebuildCacheJob(void* model, u32) { static_cast<uBaseModel*>(model)->rebuildDrawCommandCache(); }
+void rebuildCacheJob(void* model, u32) { kxUnitCacheHooks.rebuild(static_cast<cUnit*>(model)); }
 
 // Runs a pass inside a sync-point scope of its ring.
 template <class Body>
@@ -151,55 +150,56 @@ void sUnit::catchUpLine(u32 line, Pass pass) {
 
 // ---- Draw pass ----
 
-bool sUnit::isDrawnIn(const cUnit* unit, const cDraw& context, u32 viewBit) const {
+bool sUnit::isDrawnIn(const cUnit* unit, const KxUnitDrawView& view, u32 viewBit) const {
     const u32 mode = unit->getDrawMode();
-    const u32 filter = context.mModeFilter;
-    return isDrawable(unit) && (mode & context.getPassMask()) != 0 && (mode & (filter & 0xFFFFu)) == filter >> 16 &&
+    const u32 filter = view.mModeFilter;
+    return isDrawable(unit) && (mode & view.mPassMask) != 0 && (mode & (filter & 0xFFFFu)) == filter >> 16 &&
            (unit->getDrawView() & viewBit) != 0;
 }
 
 void sUnit::draw(cDraw& context) {
     inSyncPointScope(kDrawRing, [&] {
-        const u32 viewBit = context.getViewportNumber() < 32 ? 1u << context.getViewportNumber() : 0u;
+        // Only the draw layer makes contexts, so it has filled the hooks.
+        if (!mDrawContextsBuilt) return;
+        const KxUnitDrawView view = kxUnitDrawHooks.viewOf(context);
+        const u32 viewBit = view.mViewportNumber < 32 ? 1u << view.mViewportNumber : 0u;
         sMain* main = sMain::getInstance();
         u32 threads = main != nullptr ? main->getCurrentJobThreadNum() : 1;
         if (threads > DRAW_CONTEXT_COUNT) threads = DRAW_CONTEXT_COUNT;
         if (cSystem::isParallel() || threads <= 1) {
-            drawSerial(context, viewBit);
+            drawSerial(context, view, viewBit);
         } else {
-            drawParallel(context, viewBit, *main, threads);
+            drawParallel(context, view, viewBit, *main, threads);
         }
     });
 }
 
-void sUnit::drawSerial(cDraw& context, u32 viewBit) {
-    primitiveBeginContexts(context, nullptr, 0);
+void sUnit::drawSerial(cDraw& context, const KxUnitDrawView& view, u32 viewBit) {
+    kxUnitDrawHooks.beginPass(context, nullptr, 0);
     for (u32 line = 0; line < mMoveLineNum; ++line) {
         if (!mMoveLines[line].isDrawn()) continue;
         cUnit* next = nullptr;
         for (cUnit* unit = mMoveLines[line].mpHead; unit != nullptr; unit = next) {
             next = unit->getNext();
-            if (isDrawnIn(unit, context, viewBit)) unit->draw(context);
+            if (isDrawnIn(unit, view, viewBit)) unit->draw(context);
         }
     }
-    primitiveEndContexts(context, nullptr, 0);
+    kxUnitDrawHooks.endPass(context, nullptr, 0);
 }
 
-void sUnit::drawParallel(cDraw& context, u32 viewBit, sMain& main, u32 threads) {
-    cDraw::forkContexts(context, mDrawContexts, threads);
-    primitiveBeginContexts(context, mDrawContexts, threads);
-    for (u32 k = 0; k < threads; ++k) main.getWorkerRecord(k).mpThreadContext = &mDrawContexts[k];
+void sUnit::drawParallel(cDraw& context, const KxUnitDrawView& view, u32 viewBit, sMain& main, u32 threads) {
+    kxUnitDrawHooks.beginPass(context, mDrawContexts, threads);
+    for (u32 k = 0; k < threads; ++k) main.getWorkerRecord(k).mpThreadContext = &getDrawContext(k);
     // A view with more units than the job list holds runs in several
     // batches: addParallelJob runs the batch so far when the list is full.
     for (u32 line = 0; line < mMoveLineNum; ++line) {
         if (!mMoveLines[line].isDrawn()) continue;
         for (cUnit* unit = mMoveLines[line].mpHead; unit != nullptr; unit = unit->getNext()) {
-            if (isDrawnIn(unit, context, viewBit)) main.addParallelJob(&drawJob, unit);
+            if (isDrawnIn(unit, view, viewBit)) main.addParallelJob(&drawJob, unit);
         }
     }
     main.runParallelJobs(1);
-    primitiveEndContexts(context, mDrawContexts, threads);
-    cDraw::joinContexts(context, mDrawContexts, threads);
+    kxUnitDrawHooks.endPass(context, mDrawContexts, threads);
 }
 
 // ---- Draw-command caches ----
@@ -215,6 +215,12 @@ void sUnit::updateDrawCommandCache() {
     }
 }
 
+bool sUnit::hasDrawCommandCache(cUnit* unit) {
+    const KxUnitCacheHooks& hooks = kxUnitCacheHooks;
+    return hooks.isInstalled() && (unit->getClassUnitGroup() & hooks.mModelClassGroup) != 0 &&
+           unit->isKindOf(hooks.mpModelClass);
+}
+
 void sUnit::rebuildDrawCommandCaches() {
     if (mUnitGroupNum <= MODEL_GROUP) return;
     sMain* main = sMain::getInstance();
@@ -222,22 +228,22 @@ void sUnit::rebuildDrawCommandCaches() {
     for (u32 i = 0; i < models.getLength(); ++i) {
         cUnit* unit = static_cast<cUnit*>(models.get(i));
         // Only a model unit has a cache, whatever group bits another class claims.
-        if ((unit->getClassUnitGroup() & uBaseModel::CLASS_UNIT_GROUP) == 0 || !unit->isKindOf(&uBaseModel::DTI)) {
-            continue;
-        }
+        if (!hasDrawCommandCache(unit)) continue;
         if (main != nullptr) {
             main->addParallelJob(&rebuildCacheJob, unit);
         } else {
-            static_cast<uBaseModel*>(unit)->rebuildDrawCommandCache();
+            kxUnitCacheHooks.rebuild(unit);
         }
     }
     if (main != nullptr) main->runParallelJobs(0);
 }
 
 void sUnit::flushDrawCommandCache() {
+    const KxUnitCacheHooks& hooks = kxUnitCacheHooks;
+    if (!hooks.isInstalled()) return;
     for (u32 line = 0; line < mMoveLineNum; ++line) {
         for (cUnit* unit = mMoveLines[line].mpHead; unit != nullptr; unit = unit->getNext()) {
-            if (unit->isKindOf(&uBaseModel::DTI)) static_cast<uBaseModel*>(unit)->flushDrawCommandCache();
+            if (unit->isKindOf(hooks.mpModelClass)) hooks.flush(unit);
         }
     }
 }

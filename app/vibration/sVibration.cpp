@@ -6,13 +6,12 @@
 #include "app/main/KxCallTrace.h"
 #include "app/main/sMain.h"
 #include "app/resource/sResource.h"
+#include "app/system/KxCameraHooks.h"
 #include "app/unit/uCoord.h"
 #include "core/math/KxSinTable.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxProperty.h"
 #include "core/property/KxPropertyList.h"
-#include "render/camera/sCamera.h"
-#include "render/camera/uCamera.h"
 
 KX_DEFINE_CLASS(sVibration, cSystem, 0);
 
@@ -289,9 +288,8 @@ void sVibration::advanceCamera(Request& request, f32 fade) {
 
 KxVector3 sVibration::viewportListener(const Request& request, u32 no) const {
     if (request.mListenerMode == MODE_VIEWPORT_CAMERA) {
-        const sCamera* cameras = sCamera::getInstance();
-        const uCamera* camera = cameras != nullptr ? cameras->getViewportCamera(no) : nullptr;
-        if (camera != nullptr) return camera->getWorldEye();
+        KxVector3 eye;
+        if (kxViewportCameraEye(no, eye)) return eye;
     }
     return request.mListenerPos;
 }
@@ -368,8 +366,8 @@ u32 sVibration::mergePad(u32 pad, u32 speed, f32 PadOutput::*level) const {
     return std::max(speed, static_cast<u32>(scaled));
 }
 
-KxMatrix44 sVibration::applyCameraVibration(u32 no, uCamera* camera) {
-    const KxMatrix44& view = camera->getViewMatrix();
+KxMatrix44 sVibration::applyCameraVibration(u32 no, const KxMatrix44& view, const KxVector3& eye,
+                                            const KxVector3& target, const KxVector3& up) {
     const CameraOutput& output = mCameraOutputs[std::min<u32>(no, CAMERA_NUM - 1)];
     // The camera's axes: the columns of the view matrix's rotation.
     const KxVector3 axes[3] = {{view.m[0][0], view.m[1][0], view.m[2][0], 0.0f},
@@ -379,8 +377,7 @@ KxMatrix44 sVibration::applyCameraVibration(u32 no, uCamera* camera) {
         return axes[0] * offset.x + axes[1] * offset.y + axes[2] * offset.z;
     };
     KxMatrix44 shaken;
-    shaken.setLookAtRH(camera->getWorldEye() + along(output.mEyeOffset),
-                       camera->getViewTarget() + along(output.mTargetOffset), camera->mCameraUp);
+    shaken.setLookAtRH(eye + along(output.mEyeOffset), target + along(output.mTargetOffset), up);
     return shaken;
 }
 

@@ -13,7 +13,6 @@
 #include "core/math/KxMatrix44.h"
 
 class cUnit;
-class uCamera;
 
 class sVibration : public cSystem {
     KX_DECLARE_CLASS(sVibration)
@@ -103,9 +102,10 @@ public:
     void clear() override { reset(); }
     void update() override;
 
-    // The view matrix of viewport `no` with camera output `no` applied to
-    // `camera`'s eye and target.
-    virtual KxMatrix44 applyCameraVibration(u32 no, uCamera* camera);
+    // The view matrix of viewport `no` with camera output `no` applied to the
+    // eye and target of a camera with that view and up vector.
+    virtual KxMatrix44 applyCameraVibration(u32 no, const KxMatrix44& view, const KxVector3& eye,
+                                            const KxVector3& target, const KxVector3& up);
     virtual u32 getDefaultPadMask() { return 1; }
     virtual u32 getDefaultCameraMask() { return 1; }
     // The main system's millisecond clock.

@@ -260,7 +260,10 @@ void sCamera::updateViewport(Viewport& viewport, bool paused) {
     sVibration* vibration = sVibration::getInstance();
     const bool shaken = vibration != nullptr && vibration->mCameraVibrationEnable &&
                         vibration->getCameraOutput(viewport.mNo).mActive;
-    viewport.mView = shaken ? vibration->applyCameraVibration(viewport.mNo, camera) : camera->getViewMatrix();
+    viewport.mView = shaken ? vibration->applyCameraVibration(viewport.mNo, camera->getViewMatrix(),
+                                                              camera->getWorldEye(), camera->getViewTarget(),
+                                                              camera->mCameraUp)
+                            : camera->getViewMatrix();
     viewport.mProjection = camera->getProjectionMatrix();
     const KxRect& r = viewport.mRegion;
     if (viewport.mMode == MODE_VIRTUAL && r.right != r.left && r.bottom != r.top) {

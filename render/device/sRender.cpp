@@ -1,5 +1,6 @@
 #include "render/device/sRender.h"
 
+#include "app/main/cAppDisplay.h"
 #include "app/main/sApp.h"
 #include "core/object/KxDefineClass.h"
 #include "platform/gpu/Context.h"
@@ -21,9 +22,53 @@ sRender* sRender::mpInstance = nullptr;
 std::atomic<s32> sRender::mFrameNumber{0};
 std::atomic<s32> sRender::mFrameLatency{1};
 
+namespace {
+
+static_assert(int(cAppDisplay::SCREEN_MODE_WINDOW) == int(sRender::SCREEN_MODE_WINDOW) &&
+              int(cAppDisplay::SCREEN_MODE_BORDERLESS) == int(sRender::SCREEN_MODE_BORDERLESS) &&
+              int(cAppDisplay::SCREEN_MODE_FULLSCREEN) == int(sRender::SCREEN_MODE_FULLSCREEN));
+static_assert(int(cAppDisplay::WINDOW_MAIN) == int(sRender::WINDOW_MAIN) &&
+              int(cAppDisplay::WINDOW_SUB) == int(sRender::WINDOW_SUB));
+
+// The render system as the shell's display. A forwarder to the current
+// instance rather than a base of sRender, so the system keeps its layout;
+// it is registered exactly while sRender::getInstance() answers one.
+class cRenderDisplay final : public cAppDisplay {
+public:
+    void attach(sRender* render) {
+        mpRender = render;
+        registerDisplay();
+    }
+    void detach() { withdrawDisplay(); }
+
+    void applyDisplayChanges() override { render().applyDisplayChanges(); }
+    bool isScreenModeSwitchByKey() const override { return render().isScreenModeSwitchByKey(); }
+    void toggleFullScreen() override { render().toggleFullScreen(); }
+    s32 getScreenMode() const override { return render().getScreenMode(); }
+    nWin::Rect getSavedWindowRect(WindowIndex window) const override {
+        return render().getSavedWindowRect(static_cast<sRender::WindowIndex>(window));
+    }
+    const s32* getPresentRect() const override { return render().mPresentRect; }
+    const s32* getScreenSize() const override { return render().mScreenSize; }
+    const s32* getBackBufferSize() const override { return render().mBackBufferSize; }
+
+private:
+    sRender& render() const { return *mpRender; }
+
+    sRender* mpRender = nullptr;
+};
+
+cRenderDisplay gDisplay;
+
+// The shell makes the region popups; their procedure is the draw layer's.
+const bool kRegionProcNamed = (cAppDisplay::setRegionWindowProc(&sRender::regionWindowProc), true);
+
+}  // namespace
+
 // The stand-in offers the modes of a device without an output.
 sRender::sRender() {
     mpInstance = this;
+    gDisplay.attach(this);
     enumerateDisplayModes();
 }
 
@@ -33,6 +78,7 @@ sRender::sRender(u32 flags, u32 commandBytes, u32, u32 vertexRingBytes, u32 inde
     mThreaded = true;
     mFrameTimer.reset();
     mpInstance = this;
+    gDisplay.attach(this);
     mFlags = flags;
     mPresentInterval = (flags & FLAG_PRESENT_INTERVAL) != 0 ? 1 : 0;
     mSRGBEnable = (flags & FLAG_NO_SRGB) == 0;
@@ -102,7 +148,10 @@ sRender::~sRender() {
         if (buffer != nullptr && allocator != nullptr) allocator->free(buffer);
         buffer = nullptr;
     }
-    if (mpInstance == this) mpInstance = nullptr;
+    if (mpInstance == this) {
+        mpInstance = nullptr;
+        gDisplay.detach();
+    }
 }
 
 void sRender::releaseDevice() {

@@ -9,6 +9,8 @@
 // none it is the shell's stand-in, without a device: it runs the same frame
 // cycle with nothing to execute or present, offers the modes of a device
 // without an output, and applies its screen-mode changes in `present`.
+// Either way it is the shell's display (app/main/cAppDisplay.h) while it
+// exists.
 #include <atomic>
 #include <memory>
 #include <mutex>

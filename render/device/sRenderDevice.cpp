@@ -3,6 +3,7 @@
 // mode table and the checker of device results.
 #include <cstring>
 
+#include "app/main/cAppDisplay.h"
 #include "app/main/sMain.h"
 #include "core/io/KxRegistry.h"
 #include "core/system/KxErrorReporter.h"
@@ -15,10 +16,8 @@
 
 namespace {
 
-nGpu::Config& gpuConfig() {
-    static nGpu::Config config;
-    return config;
-}
+// Kept by the shell, whose command line sets it before a device exists.
+nGpu::Config& gpuConfig() { return cAppDisplay::gpuConfig(); }
 
 constexpr u32 kUsageRenderTargetOutput = 0x20;
 constexpr u32 kSwapEffectDiscard = 0;

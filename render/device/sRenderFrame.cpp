@@ -4,6 +4,7 @@
 // frame's end with the deferred deletions.
 #include "app/main/KxCallTrace.h"
 #include "app/main/sMain.h"
+#include "app/unit/KxSyncPointScope.h"
 #include "app/unit/sToolBase.h"
 #include "app/unit/sUnit.h"
 #include "platform/gpu/Context.h"
@@ -19,7 +20,6 @@
 #include "render/objects/DrawScene.h"
 #include "render/objects/DrawTexture.h"
 #include "render/primitive/KxPrimitiveContexts.h"
-#include "render/primitive/KxSyncPointScope.h"
 #include "render/scene/sScene.h"
 #include "render/shader/sShader2.h"
 

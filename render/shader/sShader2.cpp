@@ -72,12 +72,17 @@ void freeArray(void* block) {
     if (block != nullptr && allocator() != nullptr) allocator()->free(block);
 }
 
+// The areas' archive folder, named while a shader system exists: the name
+// follows the render system's feature level at the time it is asked.
+const char* currentPlatformName() { return sShader2::getInstance()->getPlatformName(-1); }
+
 }  // namespace
 
 sShader2::sShader2() : sShader2(nullptr, true) {}
 
 sShader2::sShader2(const char* packagePath, bool loadRoot) {
     mpInstance = this;
+    cArea::setShaderPlatformSource(&currentPlatformName);
     const sRender* render = sRender::getInstance();
     mSRGB = render != nullptr && render->mSRGBEnable;
     const char* path = packagePath != nullptr ? packagePath : DEFAULT_PACKAGE;
@@ -114,7 +119,10 @@ sShader2::~sShader2() {
     mpObjectTable = nullptr;
     mObjectNum = 0;
     freeObjectIndex();
-    if (mpInstance == this) mpInstance = nullptr;
+    if (mpInstance == this) {
+        mpInstance = nullptr;
+        cArea::setShaderPlatformSource(nullptr);
+    }
 }
 
 void sShader2::buildPropertyList(KxPropertyList& list) {

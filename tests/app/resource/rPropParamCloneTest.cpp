@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/object/KxDefineClass.h"
+#include "core/property/KxObjectClone.h"
 #include "core/property/KxPropertyList.h"
 #include "core/text/KxString.h"
-#include "physics/collision/KxObjectClone.h"
 
 class cCloneLeaf : public KxObject {
     KX_DECLARE_CLASS(cCloneLeaf)

@@ -9,124 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "app/support/FakeMachine.h"
-#include "app/support/TestedMain.h"
+#include "app/support/UnitProbe.h"
 #include "app/unit/cUnitRef.h"
 #include "app/unit/sSyncPoint.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
-#include "model/draw/uBaseModel.h"
-#include "render/primitive/KxPrimitiveContexts.h"
-
-namespace {
-
-// What the probes did, in order, as "name:event".
-std::vector<std::string> gLog;
-std::atomic<u32> gDestroyed{0};
-
-}  // namespace
-
-// A unit that logs its passes (serial use) and counts them (any thread).
-class uProbe : public cUnit {
-    KX_DECLARE_CLASS(uProbe)
-
-public:
-    ~uProbe() override { gDestroyed.fetch_add(1); }
-    void init() override {
-        mInitThread = sMain::getInstance() != nullptr ? sMain::getInstance()->getJobThreadNo() : -2;
-        note("init");
-    }
-    u64 getClassUnitGroup() override { return mClassGroup; }
-    void move() override {
-        mMoves.fetch_add(1);
-        note("move");
-        if (mOnMove) mOnMove(this);
-    }
-    void postMove() override { note("postMove"); }
-    void update() override {
-        mUpdates.fetch_add(1);
-        note("update");
-    }
-    void draw(cDraw& context) override {
-        mDraws.fetch_add(1);
-        context.record(this);
-    }
-
-    std::string mName;
-    bool mLogged = true;
-    u64 mClassGroup = 0;
-    std::function<void(uProbe*)> mOnMove;
-    std::atomic<u32> mMoves{0};
-    std::atomic<u32> mUpdates{0};
-    std::atomic<u32> mDraws{0};
-    s32 mInitThread = -3;
-
-private:
-    void note(const char* event) {
-        if (mLogged) gLog.push_back(mName + ":" + event);
-    }
-};
 
 KX_DEFINE_CLASS(uProbe, cUnit, 0);
 
-class uTestModel : public uBaseModel {
-    KX_DECLARE_CLASS(uTestModel)
-};
-
-KX_DEFINE_CLASS(uTestModel, uBaseModel, 0);
+// The shell's tests never draw: the draw pass's tests live with the draw
+// layer (tests/model/draw/UnitDrawPassTest.cpp).
+void uProbe::draw(cDraw&) { mDraws.fetch_add(1); }
 
 namespace {
-
-constexpr u64 kEffectGroup = 16;  // class group bit 4
-
-struct UnitManagerDeleter {
-    void operator()(sUnit* units) const { kxDelete(units); }
-};
-using UnitManagerPtr = std::unique_ptr<sUnit, UnitManagerDeleter>;
-
-// A main system on `logical` processors (4 job threads on 5) with a unit manager of 32 lines.
-class sUnitTest : public ::testing::Test {
-protected:
-    explicit sUnitTest(u32 logical = 1) : mMachine(logical), mpMain(makeTestedMain()) {}
-    void SetUp() override {
-        gLog.clear();
-        gDestroyed = 0;
-        mpUnits.reset(kxNew<sUnit>());  // 32 lines, 64 groups
-    }
-    void TearDown() override { mpUnits.reset(); }
-
-    uProbe* probe(const char* name, u32 line, u64 mask = 0) {
-        uProbe* unit = kxNew<uProbe>();
-        unit->mName = name;
-        EXPECT_TRUE(mpUnits->addUnit(line, unit, mask));
-        return unit;
-    }
-    // The three unit passes of one frame, after the frame step.
-    void frame() {
-        mpMain->frameStep();
-        mpUnits->update();
-        mpUnits->postMoveAll();
-        mpUnits->updateAll();
-    }
-    std::vector<cUnit*> lineUnits(u32 line) {
-        std::vector<cUnit*> units;
-        for (cUnit* u = mpUnits->getMoveLine(line).mpHead; u != nullptr; u = u->getNext()) units.push_back(u);
-        return units;
-    }
-    std::vector<KxObject*> groupUnits(u32 group) {
-        const KxArray& array = mpUnits->getUnitGroup(group).mUnits;
-        return std::vector<KxObject*>(array.data(), array.data() + array.getLength());
-    }
-
-    FakeMachine mMachine;
-    TestedMainPtr mpMain;
-    UnitManagerPtr mpUnits;
-};
-
-class sUnitParallelTest : public sUnitTest {
-protected:
-    sUnitParallelTest() : sUnitTest(5) {}
-};
 
 // ---- Construction and names ----
 
@@ -392,24 +287,6 @@ TEST_F(sUnitTest, PausedLinesAndAPausedMainKeepLeavingUnits) {
 
 // ---- The move passes ----
 
-TEST_F(sUnitTest, PassesRunInOrderAfterTheirRingsWithTheLineDelta) {
-    sSyncPoint sync;
-    ASSERT_TRUE(sync.allocatePool(sSyncPoint::DEFAULT_POOL_BYTES));
-    for (u32 ring = 1; ring <= 4; ++ring) {
-        sync.add(ring, [](u64 r) { gLog.push_back("ring" + std::to_string(r)); }, ring);
-    }
-    uProbe* a = probe("a", 0);
-    a->setDrawMode(1);
-    mpUnits->getMoveLine(0).mDeltaTime = 0.5f;
-    frame();
-    cDraw view;
-    mpUnits->draw(view);
-    EXPECT_EQ(gLog, (std::vector<std::string>{"ring1", "a:init", "a:move", "ring2", "a:postMove", "ring3",
-                                              "a:update", "ring4"}));
-    EXPECT_EQ(a->mDraws.load(), 1u);
-    EXPECT_FLOAT_EQ(a->mDeltaTime, 0.5f * mpMain->mDeltaTime);
-}
-
 TEST_F(sUnitTest, LateUnitsCatchUpOnThePassesTheyMissed) {
     mpMain->frameStep();
     mpUnits->update();
@@ -494,174 +371,6 @@ TEST_F(sUnitParallelTest, ParallelLinesMoveEveryUnitOnceAndJobAddsWait) {
     EXPECT_EQ(child->mMoves.load(), 1u);
     EXPECT_EQ(child->mUpdates.load(), 1u);
     EXPECT_EQ(mpUnits->getUnitGroup(0).mUnits.getLength(), 1u);
-}
-
-// ---- The draw pass ----
-
-TEST_F(sUnitTest, TheDrawPassDrawsOnlyWhatItsContextAndTheUnitAllow) {
-    struct Case {
-        const char* what;
-        std::function<void(uProbe*, cDraw&, sUnit&)> setup;
-        bool drawn;
-        bool drawable;  // whatever the context
-    };
-    const Case cases[] = {
-        {"plain", [](uProbe*, cDraw&, sUnit&) {}, true, true},
-        {"draw mode 0", [](uProbe* u, cDraw&, sUnit&) { u->setDrawMode(0); }, false, true},
-        {"view 3", [](uProbe*, cDraw& c, sUnit&) { c.setViewportNumber(3); }, true, true},
-        {"view 4", [](uProbe*, cDraw& c, sUnit&) { c.setViewportNumber(4); }, false, true},
-        {"overlay", [](uProbe*, cDraw& c, sUnit&) { c.setViewportNumber(8); }, false, true},
-        {"common", [](uProbe*, cDraw& c, sUnit&) { c.setViewportNumber(9); }, false, true},
-        {"common, in the view mask",
-         [](uProbe* u, cDraw& c, sUnit&) {
-             c.setViewportNumber(9);
-             u->setDrawView(0x200);
-         },
-         true, true},
-        {"pass mask misses", [](uProbe*, cDraw& c, sUnit&) { c.setPassMask(0x0100); }, false, true},
-        {"mode filter matches", [](uProbe*, cDraw& c, sUnit&) { c.mModeFilter = 0x0006u << 16 | 0x000Eu; }, true,
-         true},
-        {"mode filter misses", [](uProbe*, cDraw& c, sUnit&) { c.mModeFilter = 0x0002u << 16 | 0x000Eu; }, false,
-         true},
-        {"hidden", [](uProbe* u, cDraw&, sUnit&) { u->setShown(false); }, false, false},
-        {"draw off", [](uProbe* u, cDraw&, sUnit&) { u->setDraw(false); }, false, false},
-        {"line not drawn", [](uProbe*, cDraw&, sUnit& s) { s.getMoveLine(2).setDraw(false); }, false, false},
-        {"delete requested", [](uProbe* u, cDraw&, sUnit&) { u->requestDelete(); }, false, false},
-        {"effect, draw mask lacks bit 4",
-         [](uProbe* u, cDraw&, sUnit& s) {
-             u->mClassGroup = kEffectGroup;
-             s.setUnitGroup(u, 0);
-             s.mDrawGroupMask = ~kEffectGroup;
-         },
-         false, false},
-    };
-    for (const Case& c : cases) {
-        uProbe* unit = probe("u", 2);
-        unit->setDrawMode(0x0006);
-        mpUnits->update();  // alive
-        cDraw context;
-        c.setup(unit, context, *mpUnits);
-        mpUnits->draw(context);
-        EXPECT_EQ(unit->mDraws.load(), c.drawn ? 1u : 0u) << c.what;
-        EXPECT_EQ(context.getRecordCount(), c.drawn ? 1u : 0u) << c.what;
-        EXPECT_EQ(mpUnits->isDrawable(unit), c.drawable) << c.what;
-        mpUnits->clear();
-        mpUnits->getMoveLine(2).setDraw(true);
-        mpUnits->mDrawGroupMask = ~0ull;
-    }
-    cUnit* loose = kxNew<uProbe>();
-    loose->setBeFlag(cUnit::BE_ALIVE);
-    EXPECT_FALSE(mpUnits->isDrawable(loose));  // in no line
-    EXPECT_TRUE(mpUnits->isInDrawGroups(loose));
-    EXPECT_FALSE(mpUnits->isInDrawGroups(nullptr));
-    kxDelete(loose);
-}
-
-TEST_F(sUnitTest, WithOneJobThreadTheDrawIsSerialAndForksNothing) {
-    std::vector<uProbe*> units;
-    for (int i = 0; i < 10; ++i) {
-        units.push_back(probe("u", static_cast<u32>(i % 3)));
-        units.back()->setDrawMode(1);
-    }
-    mpUnits->update();
-    const KxPrimitiveCounters before = primitiveCounters();
-    cDraw context;
-    mpUnits->draw(context);
-    const KxPrimitiveCounters& after = primitiveCounters();
-    EXPECT_EQ(after.mBegins, before.mBegins + 1);
-    EXPECT_EQ(after.mEnds, before.mEnds + 1);
-    EXPECT_EQ(after.mLastBeginContexts, 0u);
-    // Lines in index order, units from head to tail.
-    std::vector<const void*> expected;
-    for (int line = 0; line < 3; ++line) {
-        for (int i = line; i < 10; i += 3) expected.push_back(units[static_cast<size_t>(i)]);
-    }
-    std::vector<const void*> recorded;
-    for (u32 i = 0; i < context.getRecordCount(); ++i) recorded.push_back(context.getRecord(i));
-    EXPECT_EQ(recorded, expected);
-    for (u32 k = 0; k < sUnit::DRAW_CONTEXT_COUNT; ++k) EXPECT_EQ(mpUnits->getDrawContext(k).getRecordCount(), 0u);
-}
-
-TEST_F(sUnitParallelTest, TheParallelDrawDrawsEveryUnitOnceIntoThreadContexts) {
-    for (u32 count : {100u, sMain::JOB_LIST_SHORT_CAPACITY + 100}) {
-        std::vector<uProbe*> units;
-        for (u32 i = 0; i < count; ++i) {
-            uProbe* unit = kxNew<uProbe>();
-            unit->mLogged = false;
-            unit->setDrawMode(1);
-            ASSERT_TRUE(mpUnits->addUnit(i % 5, unit, 0));
-            units.push_back(unit);
-        }
-        mpUnits->update();
-        cDraw context;
-        context.setViewportNumber(1);
-        mpUnits->draw(context);
-        EXPECT_EQ(primitiveCounters().mLastBeginContexts, 4u);
-        EXPECT_EQ(primitiveCounters().mLastEndContexts, 4u);
-        ASSERT_EQ(context.getRecordCount(), count);
-        std::set<const void*> recorded;
-        for (u32 i = 0; i < count; ++i) recorded.insert(context.getRecord(i));
-        EXPECT_EQ(recorded.size(), count);
-        for (uProbe* unit : units) {
-            ASSERT_EQ(unit->mDraws.load(), 1u);
-            ASSERT_TRUE(recorded.count(unit) == 1);
-        }
-        u32 shared = 0;
-        for (u32 k = 0; k < 4; ++k) {
-            const cDraw& thread = mpUnits->getDrawContext(k);
-            EXPECT_EQ(thread.mThreadIndex, k);
-            EXPECT_EQ(thread.getViewportNumber(), 1u);
-            shared += thread.getRecordCount();
-        }
-        EXPECT_EQ(shared, count);
-        mpUnits->clear();
-    }
-}
-
-// ---- Draw-command caches ----
-
-TEST_F(sUnitTest, CachesAreRebuiltEveryFrameAndFlushedWhenSwitchedOff) {
-    auto* model = kxNew<uTestModel>();
-    ASSERT_TRUE(mpUnits->addUnit(0, model, 0));
-    EXPECT_EQ(model->mUnitGroup, uBaseModel::CLASS_UNIT_GROUP);
-    EXPECT_EQ(model->getWorldMatrix(3), model->uCoord::getWorldMatrix(-1));
-    // A unit that claims the model group without being a model has no cache to rebuild.
-    uProbe* impostor = probe("impostor", 0);
-    impostor->mClassGroup = uBaseModel::CLASS_UNIT_GROUP;
-    mpUnits->setUnitGroup(impostor, 0);
-    ASSERT_EQ(groupUnits(5).size(), 2u);
-
-    mpUnits->updateDrawCommandCache();
-    EXPECT_EQ(model->getCacheRebuilds(), 1u);
-
-    mpUnits->mDrawCommandCacheEnable = false;
-    mpUnits->updateDrawCommandCache();  // rebuilt while still on, then flushed
-    EXPECT_EQ(model->getCacheRebuilds(), 2u);
-    EXPECT_EQ(model->getCacheFlushes(), 1u);
-    EXPECT_FALSE(mpUnits->getCacheState());
-    mpUnits->updateDrawCommandCache();
-    EXPECT_EQ(model->getCacheRebuilds(), 2u);
-    EXPECT_EQ(model->getCacheFlushes(), 1u);
-
-    mpUnits->mDrawCommandCacheEnable = true;
-    mpUnits->updateDrawCommandCache();
-    EXPECT_EQ(model->getCacheRebuilds(), 3u);
-    EXPECT_TRUE(mpUnits->getCacheState());
-
-    KxPropertyList list;
-    mpUnits->buildPropertyList(list);
-    list.findByName("Flush Draw Command Cache All Unit")->fireEvent();
-    EXPECT_EQ(model->getCacheFlushes(), 2u);
-}
-
-TEST_F(sUnitParallelTest, CacheRebuildsRunAsJobsOncePerModel) {
-    std::vector<uTestModel*> models;
-    for (int i = 0; i < 50; ++i) {
-        models.push_back(kxNew<uTestModel>());
-        ASSERT_TRUE(mpUnits->addUnit(static_cast<u32>(i % 2), models.back(), 0));
-    }
-    mpUnits->rebuildDrawCommandCaches();
-    for (uTestModel* model : models) EXPECT_EQ(model->getCacheRebuilds(), 1u);
 }
 
 }  // namespace

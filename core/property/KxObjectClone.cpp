@@ -1,4 +1,4 @@
-#include "physics/collision/KxObjectClone.h"
+#include "core/property/KxObjectClone.h"
 
 #include <cstring>
 

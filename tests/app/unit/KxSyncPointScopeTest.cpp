@@ -1,4 +1,4 @@
-#include "render/primitive/KxSyncPointScope.h"
+#include "app/unit/KxSyncPointScope.h"
 
 #include <gtest/gtest.h>
 

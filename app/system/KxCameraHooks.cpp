@@ -1,0 +1,3 @@
+#include "app/system/KxCameraHooks.h"
+
+constinit KxCameraHooks kxCameraHooks{};

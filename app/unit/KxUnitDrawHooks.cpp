@@ -1,0 +1,4 @@
+#include "app/unit/KxUnitDrawHooks.h"
+
+constinit KxUnitDrawHooks kxUnitDrawHooks{};
+constinit KxUnitCacheHooks kxUnitCacheHooks{};

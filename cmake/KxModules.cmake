@@ -74,12 +74,13 @@ function(kx_module_dirs)
   set_property(GLOBAL APPEND PROPERTY KX_MODULE_DIRS ${ARGN})
 endfunction()
 
-# The program is built once app/main.cpp exists; it is the assembly module
-# with the entry.
-function(kx_program)
+# kx_program(MODULE): the program kx, once app/main.cpp exists: the entry
+# over the module that assembles the program. (A module folder's own
+# main.cpp is an entry, never part of its module.)
+function(kx_program module)
   if(EXISTS ${PROJECT_SOURCE_DIR}/app/main.cpp)
     add_executable(kx ${PROJECT_SOURCE_DIR}/app/main.cpp)
-    kx_whole(linked program)
+    kx_whole(linked ${module})
     target_link_libraries(kx PRIVATE ${linked})
   endif()
 endfunction()

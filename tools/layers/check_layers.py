@@ -4,7 +4,8 @@
 The graph is read from the root CMakeLists.txt: each `kx_module(NAME [DIR
 folder] [DEPENDS modules...] ...)` is a library built from its folder (the
 folder NAME/ unless DIR says otherwise), less the folders of other modules
-inside it. A source file may include headers of its own library and of the
+inside it; a module folder's main.cpp is the program's entry, over the module
+that `kx_program(MODULE)` names. A source file may include headers of its own library and of the
 libraries below it (DEPENDS, followed through); a test under tests/ belongs to
 the library of the folder it mirrors, and may also include the test support of
 those libraries and the fixture writers of tools/. tests/fuzz/ and
@@ -27,20 +28,25 @@ SOURCE_ENDINGS = (".cpp", ".h", ".hpp", ".inc")
 UNCHECKED_TESTS = ("tests/fuzz/", "tests/programs/")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 MODULE_CALL = re.compile(r"^\s*kx_module\(([^)]*)\)", re.MULTILINE)
-MODULE_DIRS_CALL = re.compile(r"^\s*kx_module_dirs\(([^)]*)\)", re.MULTILINE)
+PROGRAM_CALL = re.compile(r"^\s*kx_program\((\w+)\)", re.MULTILINE)
 KEYWORDS = ("DIR", "DEPENDS", "LIBS")
 
 
 class Graph:
-    def __init__(self, modules):
+    def __init__(self, modules, program=None):
         # name -> (folder, [dependencies])
         self.modules = modules
+        # The module the program's entry links.
+        self.program = program
         self.folders = sorted(((folder, name) for name, (folder, _) in modules.items()),
                               key=lambda item: -len(item[0]))
 
     def module_of(self, path):
-        """The module whose folder holds `path` (relative, with slashes), or None."""
+        """The module whose folder holds `path` (relative, with slashes), or None.
+        A module folder's own main.cpp is the program's entry."""
         for folder, name in self.folders:
+            if path == folder + "/main.cpp" and self.program:
+                return self.program
             if path.startswith(folder + "/"):
                 return name
         return None
@@ -99,7 +105,8 @@ def read_graph(root):
             elif key == "DEPENDS":
                 deps.append(word)
         modules[name] = (folder, deps)
-    return Graph(modules)
+    program = PROGRAM_CALL.search(text)
+    return Graph(modules, program.group(1) if program else None)
 
 
 def source_files(root, top):

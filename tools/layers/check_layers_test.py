@@ -15,6 +15,7 @@ kx_module(low)
 kx_module(mid DEPENDS low)  # a comment (DEPENDS high) is not read
 kx_module(high DEPENDS mid)
 kx_module(part DIR high/part DEPENDS low)
+kx_program(high)
 """
 
 
@@ -58,6 +59,10 @@ class CheckLayersTest(unittest.TestCase):
         self.write("high/part/Part.cpp", '#include "mid/Mid.h"\n')
         self.assertEqual(self.findings(),
                          ['high/part/Part.cpp:1: part includes "mid/Mid.h" of mid, which is not below it'])
+
+    def test_a_folders_main_is_the_programs_entry(self):
+        self.write("low/main.cpp", '#include "high/Local.h"\n')
+        self.assertEqual(self.findings(), [])
 
     def test_a_test_may_not_reach_above_its_library_nor_its_support(self):
         self.write("tests/mid/MidTest.cpp", '#include "mid/Mid.h"\n#include "high/Local.h"\n')

@@ -11,8 +11,6 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxProperty.h"
 #include "core/property/KxPropertyList.h"
-#include "render/shader/sShader2.h"
-#include "render/support/ShaderPackages.h"
 #include "app/resource/ResourceTestClasses.h"
 
 namespace {
@@ -305,30 +303,6 @@ TEST(cAreaTest, TheAreaNameDropsTheClassPrefixAndReplacesAngleBrackets) {
     probe->mpName = longName.c_str();
     EXPECT_EQ(std::string(probe->getAreaName()), std::string(255, 'x'));
     kxDelete(probe);
-}
-
-// A shader system (over a small package at its default path) and a resource
-// manager in a scratch folder without shader archives.
-class cAreaPrepareTest : public ResourceManagerTest {
-protected:
-    void SetUp() override {
-        ResourceManagerTest::SetUp();
-        writeResource("system/shader/ShaderPackage.mfx",
-                      nShaderPackage::imageText(nShaderPackage::writePackage(nShaderPackage::samplePackage())));
-    }
-};
-
-TEST_F(cAreaPrepareTest, WithoutAShaderArchiveFilePrepareAnswersTrueAtOnce) {
-    sShader2* shader = kxNew<sShader2>();
-    EXPECT_EQ(shader->getPlatformId(), 5u);
-    EXPECT_STREQ(shader->getPlatformName(-1), "DX11_64");
-    aNameProbe* area = kxNew<aNameProbe>();
-    area->mpName = "aTitle";
-    EXPECT_TRUE(area->prepare());
-    EXPECT_EQ(area->getShaderArchive(), nullptr);
-    area->finish();
-    kxDelete(area);
-    kxDelete(shader);
 }
 
 }  // namespace

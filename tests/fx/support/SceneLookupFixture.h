@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/unit/cUnit.h"
+#include "geometry/shape/KxShapeValues.h"
 #include "render/scene/SceneFixture.h"
 
 // Units made alive, drawn and shown in viewport 0.

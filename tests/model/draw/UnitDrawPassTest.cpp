@@ -20,7 +20,6 @@
 #include "render/device/cDraw.h"
 #include "render/primitive/KxPrimitiveContexts.h"
 
-KX_DEFINE_CLASS(sTestedMain, sMain, 0);
 KX_DEFINE_CLASS(uProbe, cUnit, 0);
 
 void uProbe::draw(cDraw& context) {

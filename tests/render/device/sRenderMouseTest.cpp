@@ -2,10 +2,8 @@
 // mapped through the present rectangle into screen coordinates.
 #include "app/input/InputFixture.h"
 #include "app/input/sMouse.h"
-#include "core/object/KxDefineClass.h"
 #include "render/device/sRender.h"
 
-KX_DEFINE_CLASS(sTestedMain, sMain, 0);
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/cAppDisplay.h"
 #include "app/main/sApp.h"
 #include "app/unit/cSystem.h"
 #include "core/memory/KxAllocator.h"
@@ -63,12 +64,11 @@ class sRender : public cSystem {
     KX_DECLARE_CLASS(sRender)
 
 public:
-    enum ScreenMode : s32 {
-        SCREEN_MODE_WINDOW = 0,
-        SCREEN_MODE_BORDERLESS = 1,
-        SCREEN_MODE_FULLSCREEN = 2,
-    };
-    enum WindowIndex : u32 { WINDOW_MAIN = 0, WINDOW_SUB = 1 };
+    // The screen modes and windows as the shell's display names them.
+    using ScreenMode = cAppDisplay::ScreenMode;
+    using enum cAppDisplay::ScreenMode;
+    using WindowIndex = cAppDisplay::WindowIndex;
+    using enum cAppDisplay::WindowIndex;
     // Constructor flags.
     static constexpr u32 FLAG_PRESENT_INTERVAL = 0x100;
     static constexpr u32 FLAG_NO_SRGB = 0x200;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/area/AreaNameProbe.h"
 #include "app/area/cArea.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxProperty.h"
@@ -96,14 +97,6 @@ KX_DEFINE_CLASS_TEMPLATE(aChain<7>, "aChain<7>", aLogArea, 0);
 KX_DEFINE_CLASS_TEMPLATE(aChain<8>, "aChain<8>", aLogArea, 0);
 KX_DEFINE_CLASS_TEMPLATE(aChain<9>, "aChain<9>", aLogArea, 0);
 
-// An area named as the test says.
-class aNameProbe : public cArea {
-    KX_DECLARE_CLASS(aNameProbe)
-
-public:
-    const char* getName() override { return mpName; }
-    const char* mpName = "";
-};
 KX_DEFINE_CLASS(aNameProbe, cArea, KxDTI::HIDDEN);
 
 namespace {

@@ -1,24 +1,9 @@
 #include "app/input/sMouse.h"
 
-#include "app/input/InputFixture.h"
+#include "app/input/MouseFixture.h"
 #include "core/property/KxPropertyList.h"
 
 namespace {
-
-struct MouseDeleter {
-    void operator()(sMouse* mouse) const { kxDelete(mouse); }
-};
-using MousePtr = std::unique_ptr<sMouse, MouseDeleter>;
-
-class sMouseTest : public InputFixture {
-protected:
-    MousePtr make() { return MousePtr(kxNew<sMouse>()); }
-    // The cursor at a point of the main window's client area.
-    void cursorAt(s32 x, s32 y) {
-        const nWin::Point screen = mpWindow->clientToScreen(nWin::Point{x, y});
-        script().setCursor(screen.mX, screen.mY);
-    }
-};
 
 TEST_F(sMouseTest, MotionAndWheelAreScaledByTheBaseSpeedAndTruncated) {
     struct Case {

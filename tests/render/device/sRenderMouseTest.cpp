@@ -1,26 +1,9 @@
 // The mouse with the render system's stand-in as its display: the cursor
 // mapped through the present rectangle into screen coordinates.
-#include "app/input/InputFixture.h"
-#include "app/input/sMouse.h"
+#include "app/input/MouseFixture.h"
 #include "render/device/sRender.h"
 
-
 namespace {
-
-struct MouseDeleter {
-    void operator()(sMouse* mouse) const { kxDelete(mouse); }
-};
-using MousePtr = std::unique_ptr<sMouse, MouseDeleter>;
-
-class sMouseTest : public InputFixture {
-protected:
-    MousePtr make() { return MousePtr(kxNew<sMouse>()); }
-    // The cursor at a point of the main window's client area.
-    void cursorAt(s32 x, s32 y) {
-        const nWin::Point screen = mpWindow->clientToScreen(nWin::Point{x, y});
-        script().setCursor(screen.mX, screen.mY);
-    }
-};
 
 TEST_F(sMouseTest, TheCursorIsMappedThroughThePresentRectangleIntoScreenCoordinates) {
     struct Case {

@@ -2,20 +2,13 @@
 // an archive file an area prepares at once and holds none.
 #include <gtest/gtest.h>
 
+#include "app/area/AreaNameProbe.h"
 #include "app/area/cArea.h"
 #include "app/resource/ResourceTestClasses.h"
 #include "core/object/KxDefineClass.h"
 #include "render/shader/sShader2.h"
 #include "render/support/ShaderPackages.h"
 
-// An area named as the test says.
-class aNameProbe : public cArea {
-    KX_DECLARE_CLASS(aNameProbe)
-
-public:
-    const char* getName() override { return mpName; }
-    const char* mpName = "";
-};
 KX_DEFINE_CLASS(aNameProbe, cArea, KxDTI::HIDDEN);
 
 namespace {

@@ -24,12 +24,6 @@ std::atomic<s32> sRender::mFrameLatency{1};
 
 namespace {
 
-static_assert(int(cAppDisplay::SCREEN_MODE_WINDOW) == int(sRender::SCREEN_MODE_WINDOW) &&
-              int(cAppDisplay::SCREEN_MODE_BORDERLESS) == int(sRender::SCREEN_MODE_BORDERLESS) &&
-              int(cAppDisplay::SCREEN_MODE_FULLSCREEN) == int(sRender::SCREEN_MODE_FULLSCREEN));
-static_assert(int(cAppDisplay::WINDOW_MAIN) == int(sRender::WINDOW_MAIN) &&
-              int(cAppDisplay::WINDOW_SUB) == int(sRender::WINDOW_SUB));
-
 // The render system as the shell's display. A forwarder to the current
 // instance rather than a base of sRender, so the system keeps its layout;
 // it is registered exactly while sRender::getInstance() answers one.
@@ -46,7 +40,7 @@ public:
     void toggleFullScreen() override { render().toggleFullScreen(); }
     s32 getScreenMode() const override { return render().getScreenMode(); }
     nWin::Rect getSavedWindowRect(WindowIndex window) const override {
-        return render().getSavedWindowRect(static_cast<sRender::WindowIndex>(window));
+        return render().getSavedWindowRect(window);
     }
     const s32* getPresentRect() const override { return render().mPresentRect; }
     const s32* getScreenSize() const override { return render().mScreenSize; }

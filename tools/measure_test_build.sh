@@ -19,6 +19,7 @@ pin=(taskset -c "$cores")
 
 export CCACHE_DISABLE=1
 rm -rf "$build"
+mkdir -p "$(dirname "$build")"
 
 seconds() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }

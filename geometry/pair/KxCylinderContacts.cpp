@@ -17,6 +17,8 @@ namespace {
 constexpr f32 kEndBand = 0.001f;
 constexpr f32 kParallelEps = 0.001f;
 constexpr f32 kDiscTolerance = 0.1f;
+constexpr int kSearchSteps = 40;
+constexpr f32 kSearchSpan = 1e-7f;
 
 // The cylinder's frame: unit axis u and length L; NaN-free for a zero axis.
 struct Frame {
@@ -128,35 +130,96 @@ void crossingContact(const KxCylinder& cylinder, const Frame& f, const KxLineSeg
     }
 }
 
-// Segment apart from the cylinder, closest to an end: the rim, or the end
-// face under an end point.
+// The part of the segment between the end planes and, on it, the point
+// nearest the axis: the segment overlaps the cylinder exactly when that
+// point lies within the radius.
+struct DeepestPoint {
+    f32 along = 0.0f;
+    KxVector3 point;
+    KxVector3 onAxis;
+    bool inside = false;
+};
+DeepestPoint deepestPoint(const KxCylinder& cylinder, const Frame& f, const KxLineSegment& segment,
+                          const KxVector3& v, f32 segmentLength) {
+    DeepestPoint deepest;
+    const KxVector3 offset = segment.p0 - cylinder.p0;
+    const f32 h0 = f.u.dot(offset);
+    const f32 k = f.u.dot(v);
+    f32 lo = 0.0f, hi = segmentLength;
+    if (std::fabs(k) >= KX_GEOM_EPSILON) {
+        const f32 a = -h0 / k, b = (f.length - h0) / k;
+        lo = std::fmax(lo, std::fmin(a, b));
+        hi = std::fmin(hi, std::fmax(a, b));
+    } else if (!(h0 >= 0.0f && h0 <= f.length)) {
+        return deepest;
+    }
+    if (!(lo <= hi)) {
+        return deepest;
+    }
+    // The radial offset q + e.t is linear along the segment.
+    const KxVector3 q = offset - f.u * h0;
+    const KxVector3 e = v - f.u * k;
+    const f32 ee = e.dot(e);
+    f32 t = ee >= KX_GEOM_EPSILON ? -q.dot(e) / ee : lo;
+    t = t < lo ? lo : (t > hi ? hi : t);
+    const KxVector3 radial = q + e * t;
+    deepest.along = t;
+    deepest.point = segment.p0 + v * t;
+    deepest.onAxis = cylinder.p0 + f.u * (h0 + k * t);
+    deepest.inside = radial.dot(radial) < cylinder.r * cylinder.r;
+    return deepest;
+}
+
+// The point of the solid cylinder nearest p: the axial and the radial part
+// clamped apart, as the cylinder is an interval times a disc.
+KxVector3 nearestOnCylinder(const KxCylinder& cylinder, const Frame& f, const KxVector3& p) {
+    const KxVector3 offset = p - cylinder.p0;
+    const f32 h = f.u.dot(offset);
+    KxVector3 radial = offset - f.u * h;
+    const f32 spread = radial.length();
+    if (spread > cylinder.r) {
+        radial = radial * (cylinder.r / spread);
+    }
+    const f32 axial = h < 0.0f ? 0.0f : (h > f.length ? f.length : h);
+    return cylinder.p0 + f.u * axial + radial;
+}
+
+// Segment apart from the cylinder, closest to an end: the rim or an end
+// face. The rim's nearest point on a segment has no closed form, so the
+// segment is searched: the distance from it to the cylinder is convex along
+// it, and the sign of its slope, v.(p - nearest), halves the interval.
 void endContact(const KxCylinder& cylinder, const Frame& f, const KxLineSegment& segment, const KxVector3& v,
-                f32 segmentLength, f32 sa, const KxVector3& a, const KxVector3& b, KxContact* record, f32* distance) {
-    const bool top = sa > kEndBand;
-    const KxVector3& centre = top ? cylinder.p1 : cylinder.p0;
-    const KxVector3 normal = top ? f.u : -f.u;
-    const f32 h0 = normal.dot(segment.p0 - a);
-    const f32 h1 = normal.dot(segment.p1 - a);
-    const KxVector3 s0 = segment.p0 - normal * h0;
-    const KxVector3 s1 = segment.p1 - normal * h1;
-    const KxVector3 across = b - centre;
-    const KxVector3 rim = centre + (across - f.u * f.u.dot(across)).normalized() * cylinder.r;
-    f32 tR = 0.0f;
-    const f32 dR = std::sqrt(getContactSegmentPoint(segment, rim, &tR));
-    KxVector3 point = rim;
-    KxVector3 n = ((segment.p0 + v * tR) - rim);
-    n = dR >= KX_GEOM_EPSILON ? n * (1.0f / dR) : n;
-    f32 separation = dR;
-    f32 along = tR;
-    const f32 rr = cylinder.r * cylinder.r;
-    auto inside = [&](const KxVector3& p) { return (p - centre).dot(p - centre) < rr; };
-    if (inside(s0) && separation > std::fabs(h0)) {
-        point = s0, n = normal, separation = std::fabs(h0), along = 0.0f;
+                f32 segmentLength, KxContact* record, f32* distance) {
+    const auto slope = [&](f32 s) {
+        const KxVector3 p = segment.p0 + v * s;
+        return v.dot(p - nearestOnCylinder(cylinder, f, p));
+    };
+    f32 along = 0.0f;
+    if (segmentLength > 0.0f && slope(0.0f) < 0.0f) {
+        along = segmentLength;
+        if (slope(segmentLength) > 0.0f) {
+            f32 lo = 0.0f, hi = segmentLength;
+            for (int i = 0; i < kSearchSteps && hi - lo > segmentLength * kSearchSpan; ++i) {
+                const f32 mid = 0.5f * (lo + hi);
+                if (slope(mid) < 0.0f) {
+                    lo = mid;
+                } else {
+                    hi = mid;
+                }
+            }
+            along = 0.5f * (lo + hi);
+        }
     }
-    if (inside(s1) && separation > std::fabs(h1)) {
-        point = s1, n = normal, separation = std::fabs(h1), along = segmentLength;
-    }
-    put(record, point, n, separation, false);
+    const KxVector3 p = segment.p0 + v * along;
+    const KxVector3 q = nearestOnCylinder(cylinder, f, p);
+    const KxVector3 d = p - q;
+    const f32 gap = d.length();
+    // Over the face inside the rim the normal is the face's own.
+    const f32 h = f.u.dot(p - cylinder.p0);
+    const KxVector3 radial = (p - cylinder.p0) - f.u * h;
+    const bool overFace = (h < 0.0f || h > f.length) && radial.dot(radial) < cylinder.r * cylinder.r;
+    const KxVector3 n = overFace ? (h < 0.0f ? -f.u : f.u) : (gap >= KX_GEOM_EPSILON ? d * (1.0f / gap) : d);
+    put(record, q, n, gap, false);
     setOut(distance, along);
 }
 
@@ -250,15 +313,23 @@ bool getContactCylinderSegment(const KxCylinder& cylinder, const KxLineSegment& 
     }
     f32 crossingAt = 0.0f;
     KxVector3 x;
-    if (getSegmentDiscCrossing(segment, f.discThrough(a), a, cylinder.r, &crossingAt, &x, kDiscTolerance)) {
-        setOut(distance, crossingAt);
+    // The disc crossing's length tolerance lets a segment that stops short
+    // of the cylinder cross, and a segment that enters the cylinder without
+    // reaching that disc does not: the overlap decides, the crossing only
+    // chooses the contact.
+    const DeepestPoint deepest = deepestPoint(cylinder, f, segment, v, segmentLength);
+    if (deepest.inside) {
+        const bool crosses =
+            getSegmentDiscCrossing(segment, f.discThrough(a), a, cylinder.r, &crossingAt, &x, kDiscTolerance);
+        const KxVector3& centre = crosses ? a : deepest.onAxis;
+        setOut(distance, crosses ? crossingAt : deepest.along);
         KxContact local = unmeasured();
-        crossingContact(cylinder, f, segment, v, segmentLength, a, x, &local, distance);
+        crossingContact(cylinder, f, segment, v, segmentLength, centre, crosses ? x : deepest.point, &local, distance);
         copyOut(cylinderRecord, local);
         return true;
     }
     if (sa <= kEndBand || sa >= f.length - kEndBand) {
-        endContact(cylinder, f, segment, v, segmentLength, sa, a, b, cylinderRecord, distance);
+        endContact(cylinder, f, segment, v, segmentLength, cylinderRecord, distance);
         return false;
     }
     const KxVector3 n = (b - a).normalized();

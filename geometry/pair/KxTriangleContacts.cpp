@@ -8,6 +8,7 @@
 #include "geometry/contact/KxSharedContact.h"
 #include "geometry/pair/KxBoxContacts.h"
 #include "geometry/pair/KxClosestPoints.h"
+#include "geometry/pair/KxSimplexSupport.h"
 #include "geometry/pair/KxTriangleHits.h"
 #include "geometry/shape/KxMatrixOps.h"
 
@@ -641,7 +642,11 @@ bool getContactTrianglePoint(const KxTriangle& triangle, const KxVector3& point,
         return false;
     }
     const KxVector3& n = plane.n;
-    const int region = getTriangleRegion(triangle, point);
+    // The feature by its Voronoi region: the signs of the barycentric
+    // weights name the wrong corner or edge beyond an obtuse corner.
+    KxVector3 unused;
+    const int region = static_cast<int>(
+        getClosestTriangleOrigin(triangle.p0 - point, triangle.p1 - point, triangle.p2 - point, unused));
     KxVector3 closest = point;
     KxVector3 normal = n;
     f32 separation = 0.0f;

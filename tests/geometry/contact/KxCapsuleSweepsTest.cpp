@@ -7,6 +7,7 @@
 
 #include "geometry/contact/KxSphereSweeps.h"
 #include "geometry/pair/KxBoxContacts.h"
+#include "geometry/pair/KxRoundContacts.h"
 #include "geometry/support/GeometryTestSupport.h"
 
 using namespace KxCollision;
@@ -112,4 +113,44 @@ TEST(CapsuleSweeps, CapsuleEndingInTheBoxHitsThoughTheCastsPointPassesBy) {
     EXPECT_GT(distance, 0.0f);
     EXPECT_LE(distance, d.length());
     EXPECT_TRUE(a.hit && b.hit);
+}
+
+TEST(CapsuleSweeps, SphereIsMetAtTheFirstTouchOfAnyAxisPoint) {
+    // Found by the random comparison with a double-precision sweep: the cast
+    // stopped short at an axis point other than the one that meets the
+    // sphere first, whose sphere then met it late or passed by.
+    struct Case {
+        const char* name;
+        KxCapsule capsule;
+        KxSphere sphere;
+        KxVector3 motion;
+        f32 distance;
+    } cases[] = {
+        {"late by 0.76",
+         {vec(-0.00250405073f, -0.641078115f, 0.0779112577f), vec(-0.799812913f, 0.99961257f, -0.188433528f),
+          0.23728475f},
+         {{-1.00964355f, -1.97541642f, 1.84009457f}, 0.714069068f},
+         vec(0.121854246f, -3.42104006f, 3.30389929f),
+         2.11785679f},
+        {"missed",
+         {vec(0.756413817f, 0.233288169f, -0.948400855f), vec(-0.436315596f, -0.618842363f, 0.70868361f),
+          0.394999474f},
+         {{1.25314713f, -1.03501987f, -1.48819351f}, 0.336238116f},
+         vec(0.80728209f, -1.9172318f, -2.71001601f),
+         0.992698406f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f32 distance = -1.0f;
+        KxContact a, b;
+        ASSERT_TRUE(sweepCapsuleSphere(c.capsule, c.sphere, c.motion, &distance, &a, &b));
+        EXPECT_NEAR(c.distance, distance, 1e-4f);
+        EXPECT_TRUE(a.hit && b.hit);
+        // At that travel the capsule touches the sphere.
+        const KxVector3 shift = c.motion.normalized() * distance;
+        KxContact touch;
+        getContactCapsuleSphere({c.capsule.p0 + shift, c.capsule.p1 + shift, c.capsule.r}, c.sphere, &touch, nullptr);
+        EXPECT_NEAR(0.0f, touch.separation, 1e-4f);
+        EXPECT_NEAR(c.sphere.r, (a.point - kxToVector3(c.sphere.pos)).length(), 1e-4f);
+    }
 }

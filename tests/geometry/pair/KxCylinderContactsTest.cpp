@@ -88,6 +88,15 @@ TEST(KxCylinderContacts, Segments) {
         {{vec(0.5f, 4.5f, -2), vec(0.5f, 4.5f, 2)}, {false, vec(0.5f, 4, 0), vec(0, 1, 0), 0.5f}, 2.0f},
         // Beside the side, slanted.
         {{vec(2, 1, 0), vec(3, 3, 0)}, {false, vec(1, 1, 0), vec(1, 0, 0), 1.0f}, 0.0f},
+        // Stopping 0.02 short of the top face: apart, though within the disc crossing's length tolerance.
+        {{vec(0.5f, 5, 0), vec(0.5f, 4.02f, 0)}, {false, vec(0.5f, 4, 0), vec(0, 1, 0), 0.02f}, 0.98f},
+        // Passing over the rim: nearest a rim point that neither the end points nor the point nearest the axis give.
+        {{vec(1.6f, 5, -1), vec(1.2f, 4.2f, 1)},
+         {false, vec(0.879668f, 4, 0.475587f), vec(0.704027f, 0.599557f, 0.380628f), 0.545040f},
+         1.843683f},
+        {{vec(2, 4.8f, -1), vec(0.8f, 4.4f, 1)},
+         {false, vec(0.676689f, 4, 0.736269f), vec(0.350531f, 0.855375f, 0.381394f), 0.485960f},
+         2.273680f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.s.p0 << " " << c.s.p1);
@@ -102,6 +111,18 @@ TEST(KxCylinderContacts, Segments) {
     EXPECT_NEAR(1.0f, r.normal.length(), 1e-4f);
     ASSERT_TRUE(getContactCylinderSegment(kUpright, {vec(0, -1, 0), vec(0, 3, 0)}, &r, nullptr));
     EXPECT_TRUE(isFiniteVector(r.point) && isFiniteVector(r.normal));
+}
+
+TEST(KxCylinderContacts, SegmentInsideThatMissesTheDiscThroughTheAxisPointStillHits) {
+    // Found by the random comparison: 0.51 deep, reported apart.
+    const KxCylinder slanted{vec(-0.181557238f, -0.0849369168f, -0.679687679f),
+                             vec(-0.804147124f, 0.800236344f, -0.0253727436f), 0.995146155f};
+    const KxLineSegment through{vec(-0.652325869f, 0.417035818f, -0.198662102f),
+                                vec(-0.95731616f, -0.0767142773f, -0.0659621358f)};
+    KxContact r{};
+    EXPECT_TRUE(getContactCylinderSegment(slanted, through, &r, nullptr));
+    EXPECT_TRUE(r.hit);
+    EXPECT_LT(r.separation, 0.0f);
 }
 
 TEST(KxCylinderContacts, LinesAndRays) {

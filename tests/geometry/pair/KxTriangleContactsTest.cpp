@@ -52,6 +52,39 @@ TEST(KxTriangleContacts, PointsOnTheFaceEdgesAndCorners) {
     EXPECT_FALSE(getContactTrianglePoint(RIGHT, vec(0.2f, 0.2f, 0.0011f), &r));
 }
 
+TEST(KxTriangleContacts, PointsBeyondAnObtuseCornerMeasureToTheNearestFeature) {
+    // The signs of the barycentric weights name a corner or an edge that is
+    // not the nearest beyond a corner over 90 degrees.
+    const KxTriangle obtuse{vec(0, 0, 0), vec(1, 0, 0), vec(-1, 1, 0)};
+    const KxTriangle sliver{vec(0, 0, 0), vec(1, 0, 0), vec(2, 0.01f, 0)};
+    const f32 h = 0.7071068f;
+    struct Case {
+        const KxTriangle& t;
+        KxVector3 p;
+        KxVector3 point;
+        KxVector3 normal;
+        f32 separation;
+    } cases[] = {
+        {obtuse, vec(-1, -0.2f, 0), vec(-0.4f, 0.4f, 0), vec(-h, -h, 0), 0.8485281f},    // edge p2-p0
+        {obtuse, vec(-0.3f, -0.1f, 0), vec(-0.1f, 0.1f, 0), vec(-h, -h, 0), 0.2828427f},  // edge p2-p0
+        {obtuse, vec(-0.1f, -0.3f, 0), vec(0, 0, 0), vec(-0.3162278f, -0.9486833f, 0), 0.3162278f},  // corner p0
+        {obtuse, vec(-2, 0.5f, 0), vec(-1, 1, 0), vec(-0.8944272f, -0.4472136f, 0), 1.1180340f},   // corner p2
+        {obtuse, vec(0.5f, -0.5f, 0), vec(0.5f, 0, 0), vec(0, -1, 0), 0.5f},                      // edge p0-p1
+        {sliver, vec(1, 1, 0), vec(1.0049749f, 0.0050249f, 0), vec(-0.0049999f, 0.9999875f, 0), 0.9949876f},
+    };
+    for (const Case& c : cases) {
+        KxContact r;
+        EXPECT_FALSE(getContactTrianglePoint(c.t, c.p, &r)) << c.p;
+        EXPECT_VEC_NEAR(c.point, r.point, 1e-5f);
+        EXPECT_VEC_NEAR(c.normal, r.normal, 1e-5f);
+        EXPECT_NEAR(c.separation, r.separation, 1e-5f);
+    }
+    // A sphere of radius 0.9 there overlaps the triangle by 0.05.
+    KxContact t, s;
+    EXPECT_TRUE(getContactSphereTriangle(obtuse, {{-1, -0.2f, 0}, 0.9f}, &t, &s));
+    EXPECT_NEAR(0.8485281f - 0.9f, s.separation, 1e-5f);
+}
+
 TEST(KxTriangleContacts, SpheresTouchWithinAGapOf0001) {
     struct Case {
         f32 gap;

@@ -71,6 +71,28 @@ KxScalableAllocator* emptyHeap() {
     return heap;
 }
 
+// A heap made like "Unit" for each run of a benchmark and dropped after it:
+// the Pairs pattern on it measures the heap as a program's first use finds
+// it, with no earlier run leaving anything behind.
+KxScalableAllocator* gFreshHeap = nullptr;
+
+KxScalableAllocator* freshHeap() { return gFreshHeap; }
+
+void makeFreshHeap(const benchmark::State&) {
+    gFreshHeap = kxNew<KxScalableAllocator>();
+    for (const KxScalableHeapSetting& setting : kxScalableHeapSettings) {
+        if (setting.mSlot == KX_SLOT_UNIT) {
+            gFreshHeap->initManaged("Fresh", setting.mMemoryKind, setting.mSize, KX_SCALABLE_HEAP_ATTRIBUTES,
+                                    setting.mSizeClass, setting.mManagerCount);
+        }
+    }
+}
+
+void dropFreshHeap(const benchmark::State&) {
+    kxDelete(gFreshHeap);
+    gFreshHeap = nullptr;
+}
+
 // Each thread makes sure of the heap before it measures, then reaches it
 // through a plain pointer.
 template <KxScalableAllocator* (*make)()>
@@ -140,6 +162,7 @@ void BM_Pairs_Unit(benchmark::State& state) { pairs<ScalableHeap<unitHeap>>(stat
 void BM_Window_Malloc(benchmark::State& state) { window<MallocHeap>(state); }
 void BM_Window_Unit(benchmark::State& state) { window<ScalableHeap<unitHeap>>(state); }
 void BM_PairsOnEmptyHeap_Unit(benchmark::State& state) { pairs<ScalableHeap<emptyHeap>>(state); }
+void BM_PairsOnFreshHeap_Unit(benchmark::State& state) { pairs<ScalableHeap<freshHeap>>(state); }
 
 }  // namespace
 
@@ -149,3 +172,10 @@ BENCHMARK(BM_Pairs_Unit)->ThreadRange(1, 8)->UseRealTime();
 BENCHMARK(BM_Window_Malloc)->ThreadRange(1, 8)->UseRealTime();
 BENCHMARK(BM_Window_Unit)->ThreadRange(1, 8)->UseRealTime();
 BENCHMARK(BM_PairsOnEmptyHeap_Unit)->Threads(1)->Threads(8)->UseRealTime();
+// Compare with BM_Pairs_Malloc at the same thread count.
+BENCHMARK(BM_PairsOnFreshHeap_Unit)
+    ->Setup(makeFreshHeap)
+    ->Teardown(dropFreshHeap)
+    ->Threads(1)
+    ->Threads(8)
+    ->UseRealTime();

@@ -56,7 +56,8 @@ KxScalableAllocator* unitHeap() {
 }
 
 // A heap made like "Unit" with nothing else in it: every block of the Pairs
-// pattern opens a page and its free gives the page back.
+// pattern opens a page and its free empties the page, which its manager keeps
+// for the next block.
 KxScalableAllocator* emptyHeap() {
     static KxScalableAllocator* const heap = [] {
         KxScalableAllocator* made = kxNew<KxScalableAllocator>();

@@ -269,6 +269,9 @@ void KxScalableAllocator::releaseRegion() {
         manager.mFree = BlockList{};
         manager.mBytesInUse = 0;
         manager.mBytesCounted = 0;
+        for (std::atomic<BlockHeader*>& slot : manager.mKeptPages) {
+            slot.store(nullptr, std::memory_order_relaxed);  // the pages go with the region
+        }
     }
 }
 
@@ -550,7 +553,7 @@ void KxScalableAllocator::releaseBlock(Manager& manager, BlockHeader* block) {
     }
     BlockHeader* page = block->mpPage;
     if (page->mLiveBlocks == 0) {
-        returnPage(page);
+        retirePage(manager, page);
         return;
     }
     if (previousFree) {
@@ -567,30 +570,26 @@ void KxScalableAllocator::releaseBlock(Manager& manager, BlockHeader* block) {
 
 // --- Pages -------------------------------------------------------------------
 
-// Best fit from the smallest chunk up; when no chunk has `wantedUnits`, the
-// largest chunk whole when it has `minimumUnits`. The page is fully marked
-// here, under the chunk lock, since neighbouring pages read its header.
+// A kept page that can serve the request whole; else the region serves it,
+// under the chunk lock: the manager's kept pages go back first (they cannot
+// serve it), then best fit from the smallest chunk up. When no chunk has
+// `wantedUnits`, every manager's kept pages go back and the search is made
+// again; failing that, the largest chunk whole when it has `minimumUnits`.
+// The page is fully marked here, under the chunk lock, since neighbouring
+// pages read its header.
 BlockHeader* KxScalableAllocator::takePage(Manager& manager, u64 minimumUnits, u64 wantedUnits) {
+    if (BlockHeader* kept = takeKeptPage(manager, minimumUnits, wantedUnits)) {
+        return kept;
+    }
     Hold hold(mChunkLock);
-    const u64 threshold = mPageGranularity == 1 ? kHeaderUnits : mPageGranularity;
-    BlockHeader* chunk = mChunkList.mpFront;
-    while (chunk != nullptr && chunk->units() < wantedUnits) {
-        chunk = chunk->mpListBack;
+    giveBackKeptPages(manager);
+    BlockHeader* chunk = bestFitChunk(wantedUnits);
+    if (chunk == nullptr && giveBackAllKeptPages()) {
+        chunk = bestFitChunk(wantedUnits);
     }
     if (chunk != nullptr) {
         mChunkList.remove(chunk);
-        if (chunk->units() - wantedUnits >= threshold) {
-            BlockHeader* rest = writeHeader(bytesOf(chunk) + wantedUnits * kUnit, chunk->units() - wantedUnits,
-                                            KIND_BLOCK, 0);
-            rest->mpPrev = chunk;
-            rest->mpNext = chunk->mpNext;
-            if (rest->mpNext != nullptr) {
-                rest->mpNext->mpPrev = rest;
-            }
-            chunk->mpNext = rest;
-            setUnits(chunk, wantedUnits, false);
-            insertChunk(rest);
-        }
+        splitChunk(chunk, wantedUnits);
     } else {
         chunk = mChunkList.mpBack;
         if (chunk == nullptr || chunk->units() < minimumUnits) {
@@ -605,8 +604,120 @@ BlockHeader* KxScalableAllocator::takePage(Manager& manager, u64 minimumUnits, u
     return chunk;
 }
 
+// A kept page stays marked as the manager's page, so it is handed on as it is.
+// One that cannot serve the request goes back to its slot.
+BlockHeader* KxScalableAllocator::takeKeptPage(Manager& manager, u64 minimumUnits, u64 wantedUnits) {
+    for (std::atomic<BlockHeader*>& slot : manager.mKeptPages) {
+        if (slot.load(std::memory_order_relaxed) == nullptr) {
+            continue;
+        }
+        BlockHeader* page = slot.exchange(nullptr, std::memory_order_acquire);
+        if (page == nullptr) {
+            continue;  // taken back into the region meanwhile
+        }
+        if (servesWhole(page, minimumUnits, wantedUnits)) {
+            return page;
+        }
+        slot.store(page, std::memory_order_release);
+    }
+    return nullptr;
+}
+
+// What takePage would hand out whole had the page been a chunk: no smaller
+// than the minimum and short of what it would split.
+bool KxScalableAllocator::servesWhole(const BlockHeader* page, u64 minimumUnits, u64 wantedUnits) const {
+    const u64 threshold = mPageGranularity == 1 ? kHeaderUnits : mPageGranularity;
+    return page->units() >= minimumUnits && page->units() < wantedUnits + threshold;
+}
+
+void KxScalableAllocator::retirePage(Manager& manager, BlockHeader* page) {
+    if (!keepPage(manager, page)) {
+        returnPage(page);
+    }
+}
+
+// Only the manager fills its slots, so a slot seen empty stays so until the
+// page is in it.
+bool KxScalableAllocator::keepPage(Manager& manager, BlockHeader* page) {
+    for (std::atomic<BlockHeader*>& slot : manager.mKeptPages) {
+        if (slot.load(std::memory_order_relaxed) == nullptr) {
+            slot.store(page, std::memory_order_release);
+            return true;
+        }
+    }
+    return false;
+}
+
+BlockHeader* KxScalableAllocator::bestFitChunk(u64 wantedUnits) {
+    BlockHeader* chunk = mChunkList.mpFront;
+    while (chunk != nullptr && chunk->units() < wantedUnits) {
+        chunk = chunk->mpListBack;
+    }
+    return chunk;
+}
+
+// Cuts a chunk that is off the list to `units` when the rest reaches the
+// split threshold; the rest goes back on the list.
+void KxScalableAllocator::splitChunk(BlockHeader* chunk, u64 units) {
+    const u64 threshold = mPageGranularity == 1 ? kHeaderUnits : mPageGranularity;
+    if (chunk->units() - units < threshold) {
+        return;
+    }
+    BlockHeader* rest = writeHeader(bytesOf(chunk) + units * kUnit, chunk->units() - units, KIND_BLOCK, 0);
+    rest->mpPrev = chunk;
+    rest->mpNext = chunk->mpNext;
+    if (rest->mpNext != nullptr) {
+        rest->mpNext->mpPrev = rest;
+    }
+    chunk->mpNext = rest;
+    setUnits(chunk, units, false);
+    insertChunk(rest);
+}
+
+// Another manager's slots are emptied without its lock: the exchange decides
+// whether the page goes back or its owner has it.
+bool KxScalableAllocator::giveBackKeptPages(Manager& manager) {
+    bool gaveBack = false;
+    for (std::atomic<BlockHeader*>& slot : manager.mKeptPages) {
+        if (slot.load(std::memory_order_relaxed) == nullptr) {
+            continue;
+        }
+        if (BlockHeader* page = slot.exchange(nullptr, std::memory_order_acquire)) {
+            mergeIntoRegion(page);
+            gaveBack = true;
+        }
+    }
+    return gaveBack;
+}
+
+bool KxScalableAllocator::giveBackAllKeptPages() {
+    bool gaveBack = false;
+    for (u32 index = 0; index < mManagerCount; ++index) {
+        gaveBack = giveBackKeptPages(mManagers[index]) || gaveBack;
+    }
+    return gaveBack;
+}
+
+// The chunk lock keeps the pages' size words still while they are read.
+u64 KxScalableAllocator::getKeptPageUnits() const {
+    Hold hold(mChunkLock);
+    u64 units = 0;
+    for (const Manager& manager : mManagers) {
+        for (const std::atomic<BlockHeader*>& slot : manager.mKeptPages) {
+            if (const BlockHeader* page = slot.load(std::memory_order_acquire)) {
+                units += page->units();
+            }
+        }
+    }
+    return units;
+}
+
 void KxScalableAllocator::returnPage(BlockHeader* page) {
     Hold hold(mChunkLock);
+    mergeIntoRegion(page);
+}
+
+void KxScalableAllocator::mergeIntoRegion(BlockHeader* page) {
     page->mFlagWord = KIND_BLOCK | (getRegistryIndex() & 0x3F) << 26;
     setUnits(page, page->units(), false);
     if (isFreeChunk(page->mpNext)) {

@@ -269,8 +269,8 @@ void KxScalableAllocator::releaseRegion() {
         manager.mFree = BlockList{};
         manager.mBytesInUse = 0;
         manager.mBytesCounted = 0;
-        for (std::atomic<BlockHeader*>& slot : manager.mKeptPages) {
-            slot.store(nullptr, std::memory_order_relaxed);  // the pages go with the region
+        for (BlockHeader*& page : manager.mpKeptPages) {
+            page = nullptr;  // goes with the region
         }
     }
 }
@@ -329,17 +329,34 @@ void* KxScalableAllocator::allocTrying(u32 first, u64 size, u32 alignment) {
     if (units == 0) {
         return nullptr;
     }
+    bool tookBack = false;
     if (first < mManagerCount) {
-        if (void* block = allocFromManager(mManagers[first], size, alignment, units)) {
+        if (void* block = allocTakingBack(mManagers[first], size, alignment, units, tookBack)) {
             return block;
         }
     }
     for (u32 index = 0; index < mManagerCount; ++index) {
-        if (void* block = allocFromManager(mManagers[index], size, alignment, units)) {
+        if (void* block = allocTakingBack(mManagers[index], size, alignment, units, tookBack)) {
             return block;
         }
     }
     return nullptr;
+}
+
+// A manager fails only when neither its free list nor the region can serve;
+// the first such failure of a request takes the kept pages back (no lock is
+// held here, so each can be taken under its manager's lock) and tries again,
+// so the request sees the region as it would be had those pages gone back
+// at once.
+void* KxScalableAllocator::allocTakingBack(Manager& manager, u64 size, u32 alignment, u64 units, bool& tookBack) {
+    void* block = allocFromManager(manager, size, alignment, units);
+    if (block == nullptr && !tookBack) {
+        tookBack = true;
+        if (takeBackKeptPages()) {
+            block = allocFromManager(manager, size, alignment, units);
+        }
+    }
+    return block;
 }
 
 void* KxScalableAllocator::allocFromManager(Manager& manager, u64 size, u32 alignment, u64 units) {
@@ -572,11 +589,10 @@ void KxScalableAllocator::releaseBlock(Manager& manager, BlockHeader* block) {
 
 // A kept page that can serve the request whole; else the region serves it,
 // under the chunk lock: the manager's kept pages go back first (they cannot
-// serve it), then best fit from the smallest chunk up. When no chunk has
-// `wantedUnits`, every manager's kept pages go back and the search is made
-// again; failing that, the largest chunk whole when it has `minimumUnits`.
-// The page is fully marked here, under the chunk lock, since neighbouring
-// pages read its header.
+// serve it), then best fit from the smallest chunk up; when no chunk has
+// `wantedUnits`, the largest chunk whole when it has `minimumUnits`. The page
+// is fully marked here, under the chunk lock, since neighbouring pages read
+// its header.
 BlockHeader* KxScalableAllocator::takePage(Manager& manager, u64 minimumUnits, u64 wantedUnits) {
     if (BlockHeader* kept = takeKeptPage(manager, minimumUnits, wantedUnits)) {
         return kept;
@@ -584,9 +600,6 @@ BlockHeader* KxScalableAllocator::takePage(Manager& manager, u64 minimumUnits, u
     Hold hold(mChunkLock);
     giveBackKeptPages(manager);
     BlockHeader* chunk = bestFitChunk(wantedUnits);
-    if (chunk == nullptr && giveBackAllKeptPages()) {
-        chunk = bestFitChunk(wantedUnits);
-    }
     if (chunk != nullptr) {
         mChunkList.remove(chunk);
         splitChunk(chunk, wantedUnits);
@@ -605,20 +618,13 @@ BlockHeader* KxScalableAllocator::takePage(Manager& manager, u64 minimumUnits, u
 }
 
 // A kept page stays marked as the manager's page, so it is handed on as it is.
-// One that cannot serve the request goes back to its slot.
 BlockHeader* KxScalableAllocator::takeKeptPage(Manager& manager, u64 minimumUnits, u64 wantedUnits) {
-    for (std::atomic<BlockHeader*>& slot : manager.mKeptPages) {
-        if (slot.load(std::memory_order_relaxed) == nullptr) {
-            continue;
-        }
-        BlockHeader* page = slot.exchange(nullptr, std::memory_order_acquire);
-        if (page == nullptr) {
-            continue;  // taken back into the region meanwhile
-        }
-        if (servesWhole(page, minimumUnits, wantedUnits)) {
+    for (BlockHeader*& kept : manager.mpKeptPages) {
+        if (kept != nullptr && servesWhole(kept, minimumUnits, wantedUnits)) {
+            BlockHeader* page = kept;
+            kept = nullptr;
             return page;
         }
-        slot.store(page, std::memory_order_release);
     }
     return nullptr;
 }
@@ -636,12 +642,10 @@ void KxScalableAllocator::retirePage(Manager& manager, BlockHeader* page) {
     }
 }
 
-// Only the manager fills its slots, so a slot seen empty stays so until the
-// page is in it.
 bool KxScalableAllocator::keepPage(Manager& manager, BlockHeader* page) {
-    for (std::atomic<BlockHeader*>& slot : manager.mKeptPages) {
-        if (slot.load(std::memory_order_relaxed) == nullptr) {
-            slot.store(page, std::memory_order_release);
+    for (BlockHeader*& kept : manager.mpKeptPages) {
+        if (kept == nullptr) {
+            kept = page;
             return true;
         }
     }
@@ -674,39 +678,48 @@ void KxScalableAllocator::splitChunk(BlockHeader* chunk, u64 units) {
     insertChunk(rest);
 }
 
-// Another manager's slots are emptied without its lock: the exchange decides
-// whether the page goes back or its owner has it.
 bool KxScalableAllocator::giveBackKeptPages(Manager& manager) {
     bool gaveBack = false;
-    for (std::atomic<BlockHeader*>& slot : manager.mKeptPages) {
-        if (slot.load(std::memory_order_relaxed) == nullptr) {
-            continue;
-        }
-        if (BlockHeader* page = slot.exchange(nullptr, std::memory_order_acquire)) {
-            mergeIntoRegion(page);
+    for (BlockHeader*& kept : manager.mpKeptPages) {
+        if (kept != nullptr) {
+            mergeIntoRegion(kept);
+            kept = nullptr;
             gaveBack = true;
         }
     }
     return gaveBack;
 }
 
-bool KxScalableAllocator::giveBackAllKeptPages() {
-    bool gaveBack = false;
+// Each manager in turn, under its lock alone and then the chunk lock, as a
+// request takes them.
+bool KxScalableAllocator::takeBackKeptPages() {
+    bool tookBack = false;
     for (u32 index = 0; index < mManagerCount; ++index) {
-        gaveBack = giveBackKeptPages(mManagers[index]) || gaveBack;
+        Manager& manager = mManagers[index];
+        ManagerHold hold(manager.mLock, locksManagers());
+        if (keptPageCount(manager) > 0) {
+            Hold chunks(mChunkLock);
+            tookBack = giveBackKeptPages(manager) || tookBack;
+        }
     }
-    return gaveBack;
+    return tookBack;
 }
 
-// The chunk lock keeps the pages' size words still while they are read.
+u32 KxScalableAllocator::keptPageCount(const Manager& manager) {
+    u32 count = 0;
+    for (const BlockHeader* kept : manager.mpKeptPages) {
+        count += kept != nullptr ? 1 : 0;
+    }
+    return count;
+}
+
+// A manager's lock keeps its kept pages where they are while they are read.
 u64 KxScalableAllocator::getKeptPageUnits() const {
-    Hold hold(mChunkLock);
     u64 units = 0;
     for (const Manager& manager : mManagers) {
-        for (const std::atomic<BlockHeader*>& slot : manager.mKeptPages) {
-            if (const BlockHeader* page = slot.load(std::memory_order_acquire)) {
-                units += page->units();
-            }
+        ManagerHold hold(manager.mLock, locksManagers());
+        for (const BlockHeader* kept : manager.mpKeptPages) {
+            units += kept != nullptr ? kept->units() : 0;
         }
     }
     return units;

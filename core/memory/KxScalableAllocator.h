@@ -13,9 +13,9 @@
 // it for its next page: a manager whose only block comes and goes (a short
 // temporary, scratch memory each frame) would otherwise take and give back a
 // page under the chunk lock for every block. A kept page is still a page of
-// its manager (kind 2, no live blocks, on none of its lists); a request that
-// finds no chunk of its wanted size takes every kept page back into the
-// region first, so what the region can serve is what it would be had those
+// its manager (kind 2, no live blocks, on none of its lists). A request that
+// finds no chunk for a page takes every kept page back into the region and
+// tries again, so what the region can serve is what it would be had those
 // pages gone back at once. Kept pages hold no blocks, so the statistics below
 // count them as free.
 //
@@ -39,8 +39,6 @@
 // whose lock is held at that moment keeps its share uncut (its lock is only
 // tried, never waited for), so under that race the mark may rise above the
 // total by that manager's unused share.
-#include <atomic>
-
 #include "core/memory/KxAllocator.h"
 #include "platform/os/Lock.h"
 #include "platform/types.h"
@@ -114,11 +112,10 @@ public:
         // This manager's share of mMaxUsedSize, at least mBytesInUse; changed
         // under this manager's lock and the statistics lock.
         u64 mBytesCounted = 0;
-        nOs::Lock mLock;
-        // Empty pages kept for this manager's next page, null where none.
-        // Filled only by the manager itself; emptied by it, or under the chunk
-        // lock by a request that takes them back, so both sides exchange.
-        std::atomic<BlockHeader*> mKeptPages[KEPT_PAGES_PER_MANAGER] = {};
+        mutable nOs::Lock mLock;
+        // Empty pages kept for this manager's next page, null where none;
+        // under the manager's lock like its lists.
+        BlockHeader* mpKeptPages[KEPT_PAGES_PER_MANAGER] = {};
     };
 
     KxScalableAllocator() = default;
@@ -166,7 +163,8 @@ public:
     // The region's free chunks; the pages the managers keep are not on it
     // (getKeptPageUnits gives them).
     const BlockList& getChunkList() const { return mChunkList; }
-    // Units of the empty pages the managers keep: free, but off the chunk list.
+    // Units of the empty pages the managers keep: free, but off the chunk
+    // list. Takes each manager's lock in turn.
     u64 getKeptPageUnits() const;
 
 protected:
@@ -188,6 +186,7 @@ private:
     // The calling thread's manager.
     u32 firstManager() const;
     void* allocTrying(u32 first, u64 size, u32 alignment);
+    void* allocTakingBack(Manager& manager, u64 size, u32 alignment, u64 units, bool& tookBack);
     void* allocFromManager(Manager& manager, u64 size, u32 alignment, u64 units);
     BlockHeader* takeBlock(Manager& manager, u64 units);
     BlockHeader* takeFreeMember(Manager& manager, u64 units);
@@ -200,11 +199,13 @@ private:
     bool servesWhole(const BlockHeader* page, u64 minimumUnits, u64 wantedUnits) const;
     void retirePage(Manager& manager, BlockHeader* page);
     bool keepPage(Manager& manager, BlockHeader* page);
+    static u32 keptPageCount(const Manager& manager);
+    // With no lock held.
+    bool takeBackKeptPages();
     // Under the chunk lock.
     BlockHeader* bestFitChunk(u64 wantedUnits);
     void splitChunk(BlockHeader* chunk, u64 units);
-    bool giveBackKeptPages(Manager& manager);
-    bool giveBackAllKeptPages();
+    bool giveBackKeptPages(Manager& manager);  // and the manager's lock
     void returnPage(BlockHeader* page);
     void mergeIntoRegion(BlockHeader* page);
     void insertChunk(BlockHeader* chunk);
@@ -233,7 +234,7 @@ private:
     // object's alignment.
     [[maybe_unused]] char mSpacing0[64] = {};
     BlockList mChunkList;  // free chunks, ascending in size from front to back
-    mutable nOs::Lock mChunkLock;
+    nOs::Lock mChunkLock;
     [[maybe_unused]] char mSpacing1[64] = {};
     mutable nOs::Lock mStatisticsLock;  // guards mCountedBytes and the rises of mMaxUsedSize
     u64 mCountedBytes = 0;              // the managers' bytes counted together

@@ -24,7 +24,7 @@ using Header = KxScalableAllocator::BlockHeader;
 const Header* pageOf(const void* block) { return KxScalableAllocator::headerOf(block)->mpPage; }
 
 const Header* keptPageOf(const KxScalableAllocator& heap, u32 manager) {
-    return heap.getManager(manager).mKeptPages[0].load();
+    return heap.getManager(manager).mpKeptPages[0];
 }
 
 u32 managerIndexOf(const void* block) { return KxScalableAllocator::headerOf(block)->managerNumber() - 1; }

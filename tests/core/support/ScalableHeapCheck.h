@@ -23,8 +23,8 @@ inline bool isKeptScalablePage(const KxScalableAllocator& heap, const KxScalable
     if (number < 1 || number > heap.getManagerCount()) {
         return false;
     }
-    for (const auto& slot : heap.getManager(number - 1).mKeptPages) {
-        if (slot.load() == page) {
+    for (const KxScalableAllocator::BlockHeader* kept : heap.getManager(number - 1).mpKeptPages) {
+        if (kept == page) {
             return true;
         }
     }
@@ -34,8 +34,8 @@ inline bool isKeptScalablePage(const KxScalableAllocator& heap, const KxScalable
 inline u32 countKeptScalablePages(const KxScalableAllocator& heap) {
     u32 count = 0;
     for (u32 index = 0; index < KxScalableAllocator::MAX_MANAGERS; ++index) {
-        for (const auto& slot : heap.getManager(index).mKeptPages) {
-            count += slot.load() != nullptr ? 1 : 0;
+        for (const KxScalableAllocator::BlockHeader* kept : heap.getManager(index).mpKeptPages) {
+            count += kept != nullptr ? 1 : 0;
         }
     }
     return count;

@@ -56,7 +56,8 @@ KxScalableAllocator* unitHeap() {
 }
 
 // A heap made like "Unit" with nothing else in it: every block of the Pairs
-// pattern opens a page and its free gives the page back.
+// pattern opens a page and its free empties the page, which its manager keeps
+// for the next block.
 KxScalableAllocator* emptyHeap() {
     static KxScalableAllocator* const heap = [] {
         KxScalableAllocator* made = kxNew<KxScalableAllocator>();
@@ -69,6 +70,28 @@ KxScalableAllocator* emptyHeap() {
         return made;
     }();
     return heap;
+}
+
+// A heap made like "Unit" for each run of a benchmark and dropped after it:
+// the Pairs pattern on it measures the heap as a program's first use finds
+// it, with no earlier run leaving anything behind.
+KxScalableAllocator* gFreshHeap = nullptr;
+
+KxScalableAllocator* freshHeap() { return gFreshHeap; }
+
+void makeFreshHeap(const benchmark::State&) {
+    gFreshHeap = kxNew<KxScalableAllocator>();
+    for (const KxScalableHeapSetting& setting : kxScalableHeapSettings) {
+        if (setting.mSlot == KX_SLOT_UNIT) {
+            gFreshHeap->initManaged("Fresh", setting.mMemoryKind, setting.mSize, KX_SCALABLE_HEAP_ATTRIBUTES,
+                                    setting.mSizeClass, setting.mManagerCount);
+        }
+    }
+}
+
+void dropFreshHeap(const benchmark::State&) {
+    kxDelete(gFreshHeap);
+    gFreshHeap = nullptr;
 }
 
 // Each thread makes sure of the heap before it measures, then reaches it
@@ -140,6 +163,7 @@ void BM_Pairs_Unit(benchmark::State& state) { pairs<ScalableHeap<unitHeap>>(stat
 void BM_Window_Malloc(benchmark::State& state) { window<MallocHeap>(state); }
 void BM_Window_Unit(benchmark::State& state) { window<ScalableHeap<unitHeap>>(state); }
 void BM_PairsOnEmptyHeap_Unit(benchmark::State& state) { pairs<ScalableHeap<emptyHeap>>(state); }
+void BM_PairsOnFreshHeap_Unit(benchmark::State& state) { pairs<ScalableHeap<freshHeap>>(state); }
 
 }  // namespace
 
@@ -149,3 +173,10 @@ BENCHMARK(BM_Pairs_Unit)->ThreadRange(1, 8)->UseRealTime();
 BENCHMARK(BM_Window_Malloc)->ThreadRange(1, 8)->UseRealTime();
 BENCHMARK(BM_Window_Unit)->ThreadRange(1, 8)->UseRealTime();
 BENCHMARK(BM_PairsOnEmptyHeap_Unit)->Threads(1)->Threads(8)->UseRealTime();
+// Compare with BM_Pairs_Malloc at the same thread count.
+BENCHMARK(BM_PairsOnFreshHeap_Unit)
+    ->Setup(makeFreshHeap)
+    ->Teardown(dropFreshHeap)
+    ->Threads(1)
+    ->Threads(8)
+    ->UseRealTime();

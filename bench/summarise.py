@@ -49,9 +49,16 @@ def main(path):
                   f" {heap / heap_one:16.2f} {heap / malloc:17.2f}")
     for threads in (1, 8):
         empty = rate.get(("PairsOnEmptyHeap", "Unit", threads))
+        warm = rate.get(("Pairs", "Unit", threads))
         if empty is not None:
-            print(f"Pairs on an empty heap (a page taken and given back each time), {threads} thread(s):"
-                  f" {1e9 / empty:.1f} ns")
+            against = f", {warm / empty:.2f} x the warm heap's time" if warm is not None else ""
+            print(f"Pairs on an empty heap (every block opens a page), {threads} thread(s):"
+                  f" {1e9 / empty:.1f} ns{against}")
+        fresh = rate.get(("PairsOnFreshHeap", "Unit", threads))
+        malloc = rate.get(("Pairs", "Malloc", threads))
+        if fresh is not None and malloc is not None:
+            print(f"Pairs on a fresh heap, {threads} thread(s): {1e9 / fresh:.1f} ns,"
+                  f" {malloc / fresh:.2f} x malloc's time, {fresh / malloc:.2f} of malloc's throughput")
 
 
 if __name__ == "__main__":

@@ -269,6 +269,9 @@ void KxScalableAllocator::releaseRegion() {
         manager.mFree = BlockList{};
         manager.mBytesInUse = 0;
         manager.mBytesCounted = 0;
+        for (BlockHeader*& page : manager.mpKeptPages) {
+            page = nullptr;  // goes with the region
+        }
     }
 }
 
@@ -326,17 +329,34 @@ void* KxScalableAllocator::allocTrying(u32 first, u64 size, u32 alignment) {
     if (units == 0) {
         return nullptr;
     }
+    bool tookBack = false;
     if (first < mManagerCount) {
-        if (void* block = allocFromManager(mManagers[first], size, alignment, units)) {
+        if (void* block = allocTakingBack(mManagers[first], size, alignment, units, tookBack)) {
             return block;
         }
     }
     for (u32 index = 0; index < mManagerCount; ++index) {
-        if (void* block = allocFromManager(mManagers[index], size, alignment, units)) {
+        if (void* block = allocTakingBack(mManagers[index], size, alignment, units, tookBack)) {
             return block;
         }
     }
     return nullptr;
+}
+
+// A manager fails only when neither its free list nor the region can serve;
+// the first such failure of a request takes the kept pages back (no lock is
+// held here, so each can be taken under its manager's lock) and tries again,
+// so the request sees the region as it would be had those pages gone back
+// at once.
+void* KxScalableAllocator::allocTakingBack(Manager& manager, u64 size, u32 alignment, u64 units, bool& tookBack) {
+    void* block = allocFromManager(manager, size, alignment, units);
+    if (block == nullptr && !tookBack) {
+        tookBack = true;
+        if (takeBackKeptPages()) {
+            block = allocFromManager(manager, size, alignment, units);
+        }
+    }
+    return block;
 }
 
 void* KxScalableAllocator::allocFromManager(Manager& manager, u64 size, u32 alignment, u64 units) {
@@ -550,7 +570,7 @@ void KxScalableAllocator::releaseBlock(Manager& manager, BlockHeader* block) {
     }
     BlockHeader* page = block->mpPage;
     if (page->mLiveBlocks == 0) {
-        returnPage(page);
+        retirePage(manager, page);
         return;
     }
     if (previousFree) {
@@ -567,30 +587,22 @@ void KxScalableAllocator::releaseBlock(Manager& manager, BlockHeader* block) {
 
 // --- Pages -------------------------------------------------------------------
 
-// Best fit from the smallest chunk up; when no chunk has `wantedUnits`, the
-// largest chunk whole when it has `minimumUnits`. The page is fully marked
-// here, under the chunk lock, since neighbouring pages read its header.
+// A kept page that can serve the request whole; else the region serves it,
+// under the chunk lock: the manager's kept pages go back first (they cannot
+// serve it), then best fit from the smallest chunk up; when no chunk has
+// `wantedUnits`, the largest chunk whole when it has `minimumUnits`. The page
+// is fully marked here, under the chunk lock, since neighbouring pages read
+// its header.
 BlockHeader* KxScalableAllocator::takePage(Manager& manager, u64 minimumUnits, u64 wantedUnits) {
-    Hold hold(mChunkLock);
-    const u64 threshold = mPageGranularity == 1 ? kHeaderUnits : mPageGranularity;
-    BlockHeader* chunk = mChunkList.mpFront;
-    while (chunk != nullptr && chunk->units() < wantedUnits) {
-        chunk = chunk->mpListBack;
+    if (BlockHeader* kept = takeKeptPage(manager, minimumUnits, wantedUnits)) {
+        return kept;
     }
+    Hold hold(mChunkLock);
+    giveBackKeptPages(manager);
+    BlockHeader* chunk = bestFitChunk(wantedUnits);
     if (chunk != nullptr) {
         mChunkList.remove(chunk);
-        if (chunk->units() - wantedUnits >= threshold) {
-            BlockHeader* rest = writeHeader(bytesOf(chunk) + wantedUnits * kUnit, chunk->units() - wantedUnits,
-                                            KIND_BLOCK, 0);
-            rest->mpPrev = chunk;
-            rest->mpNext = chunk->mpNext;
-            if (rest->mpNext != nullptr) {
-                rest->mpNext->mpPrev = rest;
-            }
-            chunk->mpNext = rest;
-            setUnits(chunk, wantedUnits, false);
-            insertChunk(rest);
-        }
+        splitChunk(chunk, wantedUnits);
     } else {
         chunk = mChunkList.mpBack;
         if (chunk == nullptr || chunk->units() < minimumUnits) {
@@ -605,8 +617,120 @@ BlockHeader* KxScalableAllocator::takePage(Manager& manager, u64 minimumUnits, u
     return chunk;
 }
 
+// A kept page stays marked as the manager's page, so it is handed on as it is.
+BlockHeader* KxScalableAllocator::takeKeptPage(Manager& manager, u64 minimumUnits, u64 wantedUnits) {
+    for (BlockHeader*& kept : manager.mpKeptPages) {
+        if (kept != nullptr && servesWhole(kept, minimumUnits, wantedUnits)) {
+            BlockHeader* page = kept;
+            kept = nullptr;
+            return page;
+        }
+    }
+    return nullptr;
+}
+
+// What takePage would hand out whole had the page been a chunk: no smaller
+// than the minimum and short of what it would split.
+bool KxScalableAllocator::servesWhole(const BlockHeader* page, u64 minimumUnits, u64 wantedUnits) const {
+    const u64 threshold = mPageGranularity == 1 ? kHeaderUnits : mPageGranularity;
+    return page->units() >= minimumUnits && page->units() < wantedUnits + threshold;
+}
+
+void KxScalableAllocator::retirePage(Manager& manager, BlockHeader* page) {
+    if (!keepPage(manager, page)) {
+        returnPage(page);
+    }
+}
+
+bool KxScalableAllocator::keepPage(Manager& manager, BlockHeader* page) {
+    for (BlockHeader*& kept : manager.mpKeptPages) {
+        if (kept == nullptr) {
+            kept = page;
+            return true;
+        }
+    }
+    return false;
+}
+
+BlockHeader* KxScalableAllocator::bestFitChunk(u64 wantedUnits) {
+    BlockHeader* chunk = mChunkList.mpFront;
+    while (chunk != nullptr && chunk->units() < wantedUnits) {
+        chunk = chunk->mpListBack;
+    }
+    return chunk;
+}
+
+// Cuts a chunk that is off the list to `units` when the rest reaches the
+// split threshold; the rest goes back on the list.
+void KxScalableAllocator::splitChunk(BlockHeader* chunk, u64 units) {
+    const u64 threshold = mPageGranularity == 1 ? kHeaderUnits : mPageGranularity;
+    if (chunk->units() - units < threshold) {
+        return;
+    }
+    BlockHeader* rest = writeHeader(bytesOf(chunk) + units * kUnit, chunk->units() - units, KIND_BLOCK, 0);
+    rest->mpPrev = chunk;
+    rest->mpNext = chunk->mpNext;
+    if (rest->mpNext != nullptr) {
+        rest->mpNext->mpPrev = rest;
+    }
+    chunk->mpNext = rest;
+    setUnits(chunk, units, false);
+    insertChunk(rest);
+}
+
+bool KxScalableAllocator::giveBackKeptPages(Manager& manager) {
+    bool gaveBack = false;
+    for (BlockHeader*& kept : manager.mpKeptPages) {
+        if (kept != nullptr) {
+            mergeIntoRegion(kept);
+            kept = nullptr;
+            gaveBack = true;
+        }
+    }
+    return gaveBack;
+}
+
+// Each manager in turn, under its lock alone and then the chunk lock, as a
+// request takes them.
+bool KxScalableAllocator::takeBackKeptPages() {
+    bool tookBack = false;
+    for (u32 index = 0; index < mManagerCount; ++index) {
+        Manager& manager = mManagers[index];
+        ManagerHold hold(manager.mLock, locksManagers());
+        if (keptPageCount(manager) > 0) {
+            Hold chunks(mChunkLock);
+            tookBack = giveBackKeptPages(manager) || tookBack;
+        }
+    }
+    return tookBack;
+}
+
+u32 KxScalableAllocator::keptPageCount(const Manager& manager) {
+    u32 count = 0;
+    for (const BlockHeader* kept : manager.mpKeptPages) {
+        count += kept != nullptr ? 1 : 0;
+    }
+    return count;
+}
+
+// A manager's lock keeps its kept pages where they are while they are read.
+u64 KxScalableAllocator::getKeptPageUnits() const {
+    u64 units = 0;
+    for (const Manager& manager : mManagers) {
+        ManagerHold hold(manager.mLock, locksManagers());
+        for (const BlockHeader* kept : manager.mpKeptPages) {
+            units += kept != nullptr ? kept->units() : 0;
+        }
+    }
+    return units;
+}
+
 void KxScalableAllocator::returnPage(BlockHeader* page) {
     Hold hold(mChunkLock);
+    mergeIntoRegion(page);
+}
+
+void KxScalableAllocator::mergeIntoRegion(BlockHeader* page) {
     page->mFlagWord = KIND_BLOCK | (getRegistryIndex() & 0x3F) << 26;
     setUnits(page, page->units(), false);
     if (isFreeChunk(page->mpNext)) {

@@ -9,7 +9,15 @@
 //
 // Blocks are found first-fit in a manager's free list, pages best-fit in the
 // size-ordered chunk list. Freed blocks merge with free neighbours, and a page
-// whose last block is freed goes back to the region.
+// whose last block is freed goes back to the region, unless its manager keeps
+// it for its next page: a manager whose only block comes and goes (a short
+// temporary, scratch memory each frame) would otherwise take and give back a
+// page under the chunk lock for every block. A kept page is still a page of
+// its manager (kind 2, no live blocks, on none of its lists). A request that
+// finds no chunk for a page takes every kept page back into the region and
+// tries again, so what the region can serve is what it would be had those
+// pages gone back at once. Kept pages hold no blocks, so the statistics below
+// count them as free.
 //
 // A thread starts every request at its own manager (its thread slot, spread
 // over the managers), so threads that allocate at once rarely meet on a lock
@@ -47,6 +55,12 @@ public:
     static constexpr u32 DEFAULT_SIZE_CLASS = 6;
     // Sizes kept in a header's size word (31 bits of units).
     static constexpr u64 MAX_REGION_UNITS = 0x7FFFFFFF;
+    // Empty pages a manager keeps. One covers the case that needs it, a
+    // manager whose only block is freed and another then asked for: the new
+    // block finds the page without the chunk lock. More would hold memory
+    // away from the other managers after bursts that empty many pages, and
+    // those are rare enough to go through the region.
+    static constexpr u32 KEPT_PAGES_PER_MANAGER = 1;
 
     // Kinds in bits 0 and 1 of a header's flag word.
     static constexpr u32 KIND_PAGE_TAIL = 0;  // the free rest at the end of a page
@@ -98,7 +112,10 @@ public:
         // This manager's share of mMaxUsedSize, at least mBytesInUse; changed
         // under this manager's lock and the statistics lock.
         u64 mBytesCounted = 0;
-        nOs::Lock mLock;
+        mutable nOs::Lock mLock;
+        // Empty pages kept for this manager's next page, null where none;
+        // under the manager's lock like its lists.
+        BlockHeader* mpKeptPages[KEPT_PAGES_PER_MANAGER] = {};
     };
 
     KxScalableAllocator() = default;
@@ -143,7 +160,12 @@ public:
     u32 getSlack() const { return mSlack; }
     // Reading these while other threads allocate gives a passing view only.
     const Manager& getManager(u32 index) const { return mManagers[index]; }
+    // The region's free chunks; the pages the managers keep are not on it
+    // (getKeptPageUnits gives them).
     const BlockList& getChunkList() const { return mChunkList; }
+    // Units of the empty pages the managers keep: free, but off the chunk
+    // list. Takes each manager's lock in turn.
+    u64 getKeptPageUnits() const;
 
 protected:
     bool countsUsedSizeApart() const override { return true; }
@@ -164,6 +186,7 @@ private:
     // The calling thread's manager.
     u32 firstManager() const;
     void* allocTrying(u32 first, u64 size, u32 alignment);
+    void* allocTakingBack(Manager& manager, u64 size, u32 alignment, u64 units, bool& tookBack);
     void* allocFromManager(Manager& manager, u64 size, u32 alignment, u64 units);
     BlockHeader* takeBlock(Manager& manager, u64 units);
     BlockHeader* takeFreeMember(Manager& manager, u64 units);
@@ -172,7 +195,19 @@ private:
     void releaseBlock(Manager& manager, BlockHeader* block);
 
     BlockHeader* takePage(Manager& manager, u64 minimumUnits, u64 wantedUnits);
+    BlockHeader* takeKeptPage(Manager& manager, u64 minimumUnits, u64 wantedUnits);
+    bool servesWhole(const BlockHeader* page, u64 minimumUnits, u64 wantedUnits) const;
+    void retirePage(Manager& manager, BlockHeader* page);
+    bool keepPage(Manager& manager, BlockHeader* page);
+    static u32 keptPageCount(const Manager& manager);
+    // With no lock held.
+    bool takeBackKeptPages();
+    // Under the chunk lock.
+    BlockHeader* bestFitChunk(u64 wantedUnits);
+    void splitChunk(BlockHeader* chunk, u64 units);
+    bool giveBackKeptPages(Manager& manager);  // and the manager's lock
     void returnPage(BlockHeader* page);
+    void mergeIntoRegion(BlockHeader* page);
     void insertChunk(BlockHeader* chunk);
     BlockHeader* writeHeader(char* at, u64 units, u32 kind, u32 managerNumber);
 

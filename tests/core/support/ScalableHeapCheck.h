@@ -2,17 +2,44 @@
 // Walks a scalable heap's region and checks that its headers describe it
 // exactly: the chunks and pages tile the region, the blocks of every page
 // tile the page, the live counts match, and the lists hold what the walk
-// finds. Call it only while no other thread uses the heap.
+// finds. A page without live blocks must be one its manager keeps; its
+// insides are left as its last block left them and are not walked. Call it
+// only while no other thread uses the heap.
 #include <gtest/gtest.h>
 
 #include "core/memory/KxScalableAllocator.h"
 
 struct cScalableHeapCensus {
-    u32 mPages = 0;
+    u32 mPages = 0;      // with live blocks
+    u32 mKeptPages = 0;  // empty, kept by their managers
+    u64 mKeptUnits = 0;
     u32 mFreeChunks = 0;
     u32 mLiveBlocks = 0;
     u32 mFreeBlocks = 0;  // free blocks and page tails
 };
+
+inline bool isKeptScalablePage(const KxScalableAllocator& heap, const KxScalableAllocator::BlockHeader* page) {
+    const u32 number = page->managerNumber();
+    if (number < 1 || number > heap.getManagerCount()) {
+        return false;
+    }
+    for (const KxScalableAllocator::BlockHeader* kept : heap.getManager(number - 1).mpKeptPages) {
+        if (kept == page) {
+            return true;
+        }
+    }
+    return false;
+}
+
+inline u32 countKeptScalablePages(const KxScalableAllocator& heap) {
+    u32 count = 0;
+    for (u32 index = 0; index < KxScalableAllocator::MAX_MANAGERS; ++index) {
+        for (const KxScalableAllocator::BlockHeader* kept : heap.getManager(index).mpKeptPages) {
+            count += kept != nullptr ? 1 : 0;
+        }
+    }
+    return count;
+}
 
 inline cScalableHeapCensus checkScalableHeap(const KxScalableAllocator& heap) {
     using Header = KxScalableAllocator::BlockHeader;
@@ -31,7 +58,16 @@ inline cScalableHeapCensus checkScalableHeap(const KxScalableAllocator& heap) {
         if (chunk->kind() != KxScalableAllocator::KIND_PAGE) {
             EXPECT_FALSE(chunk->isHandedOut());
             EXPECT_EQ(chunk->managerNumber(), 0u);
+            EXPECT_FALSE(chunk->mpPrev != nullptr && chunk->mpPrev->kind() != KxScalableAllocator::KIND_PAGE)
+                << "free neighbouring chunks must have been merged";
             ++census.mFreeChunks;
+            continue;
+        }
+        EXPECT_TRUE(chunk->isHandedOut());
+        if (chunk->mLiveBlocks == 0) {
+            EXPECT_TRUE(isKeptScalablePage(heap, chunk)) << "a page without live blocks goes back to the region";
+            ++census.mKeptPages;
+            census.mKeptUnits += chunk->units();
             continue;
         }
         ++census.mPages;
@@ -68,15 +104,20 @@ inline cScalableHeapCensus checkScalableHeap(const KxScalableAllocator& heap) {
     EXPECT_EQ(listedLive, census.mLiveBlocks);
     EXPECT_EQ(listedFree, census.mFreeBlocks);
     EXPECT_EQ(heap.getChunkList().mCount, census.mFreeChunks);
+    EXPECT_EQ(countKeptScalablePages(heap), census.mKeptPages) << "every kept page lies in the region";
+    EXPECT_EQ(heap.getKeptPageUnits(), census.mKeptUnits);
     EXPECT_EQ(bytesInUse, heap.getUsedSize());
     return census;
 }
 
-// The heap holds nothing: one free chunk spans the region again.
+// The heap holds nothing: the free chunks and the pages the managers keep
+// tile the region, and would be one chunk once those pages went back.
 inline void expectScalableHeapEmpty(const KxScalableAllocator& heap) {
     const cScalableHeapCensus census = checkScalableHeap(heap);
     EXPECT_EQ(census.mPages, 0u);
-    EXPECT_EQ(census.mFreeChunks, 1u);
+    EXPECT_LE(census.mFreeChunks, census.mKeptPages + 1);
+    EXPECT_GE(census.mFreeChunks + census.mKeptPages, 1u);
+    EXPECT_LE(census.mKeptPages, heap.getManagerCount() * KxScalableAllocator::KEPT_PAGES_PER_MANAGER);
     EXPECT_EQ(heap.getUsedSize(), 0u);
-    EXPECT_EQ(heap.getChunkList().mUnits * u64{16}, heap.getTotalSize());
+    EXPECT_EQ((heap.getChunkList().mUnits + heap.getKeptPageUnits()) * u64{16}, heap.getTotalSize());
 }

@@ -4,9 +4,11 @@
 // table, count, offset and path is checked before anything is converted.
 // With KX_FUZZ_WRITE_SEEDS set, writes seed files into the folder and exits:
 // one material of every class with an animation, a baked curve, and a
-// texture path with ".." that the resource manager refuses.
+// texture path with ".." that the resource manager refuses; and a find of
+// the fuzzer, whose converted ranges overlap.
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "ShaderFuzzSupport.h"
 #include "TextureFuzzSupport.h"
@@ -87,7 +89,17 @@ void writeSeeds(const sShader2& shader, const char* folder) {
         record.clips = {clip};
         file.materials.push_back(record);
     }
-    writeFuzzSeed(std::string(folder) + "/materials.mrl", writeMaterialFile(file));
+    const std::vector<uint8_t> materials = writeMaterialFile(file);
+    writeFuzzSeed(std::string(folder) + "/materials.mrl", materials);
+    // The fuzzer's find: the third material's animation moved into its own
+    // parameter block, which conversion had already rewritten.
+    std::vector<uint8_t> overlapping = materials;
+    const std::pair<size_t, uint8_t> changes[] = {{425, 49},  {552, 17},  {4638, 10}, {4640, 250}, {4641, 47},
+                                                  {4821, 63}, {4822, 0},  {4823, 128}, {4824, 128}, {4826, 0}};
+    for (const auto& [at, byte] : changes) {
+        if (at < overlapping.size()) overlapping[at] = byte;
+    }
+    writeFuzzSeed(std::string(folder) + "/overlapping.mrl", overlapping);
     file.materials.resize(1);
     file.textures.resize(1);
     writeFuzzSeed(std::string(folder) + "/one.mrl", writeMaterialFile(file));

@@ -101,12 +101,19 @@ u32 sAppSaveData::saveSystem(bool keep) {
     return requestFile(mSystemFileName, mSystemBuffer, SYSTEM_BYTES, &sSavedataEx::saveFile);
 }
 
+// A load starts from a zero block, so that one that fails or is damaged never
+// shows the previous file's data; a running request still owns the block.
 u32 sAppSaveData::loadGame(u32 slot) {
-    if (slot >= SLOT_NUM) return RESULT_REFUSED;
+    if (slot >= SLOT_NUM || isBusy()) return RESULT_REFUSED;
+    std::memset(mGameBuffer, 0, sizeof mGameBuffer);
     return requestFile(mGameFileNames[slot], mGameBuffer, GAME_BYTES, &sSavedataEx::loadFile);
 }
 
-u32 sAppSaveData::loadSystem() { return requestFile(mSystemFileName, mSystemBuffer, SYSTEM_BYTES, &sSavedataEx::loadFile); }
+u32 sAppSaveData::loadSystem() {
+    if (isBusy()) return RESULT_REFUSED;
+    std::memset(mSystemBuffer, 0, sizeof mSystemBuffer);
+    return requestFile(mSystemFileName, mSystemBuffer, SYSTEM_BYTES, &sSavedataEx::loadFile);
+}
 
 u32 sAppSaveData::deleteGame(u32 slot) {
     if (slot >= SLOT_NUM) return RESULT_REFUSED;

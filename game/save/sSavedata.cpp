@@ -279,6 +279,10 @@ s32 sSavedata::parseImage(const u8* pImage, u32 size) {
     const u32 tableSize = loadU32(header + 8);
     if (tableSize > size - HEADER_BYTES) return 4;
     reader.skip(tableSize);
+    // Records of names not registered are skipped, but every registered
+    // variable must be read from a record of its type and size: a file that
+    // lacks one (another file's copy, a shortened run) is damaged, not loaded.
+    bool loaded[MAX_VARIABLES] = {};
     for (u32 i = 0; i < tableSize / 8; ++i) {
         u8 record[kRecordBytes];
         if (reader.readBytes(record, kRecordBytes) < kRecordBytes) return 4;
@@ -286,18 +290,22 @@ s32 sSavedata::parseImage(const u8* pImage, u32 size) {
         const Variable* variable = findVariable(loadU32(record));
         const bool matches = variable != nullptr && variable->mType == type;
         if (type != TYPE_BYTES) {
-            if (matches) std::memcpy(variable->mpData, record + 8, valueWidth(type));
+            if (matches) {
+                std::memcpy(variable->mpData, record + 8, valueWidth(type));
+                loaded[variable - mVariables] = true;
+            }
             continue;
         }
         const u32 count = loadU32(record + 8);
         if (count > size - reader.tell()) return 4;
         if (matches && variable->mSize == count) {
             reader.readBytes(variable->mpData, count);
+            loaded[variable - mVariables] = true;
         } else {
             reader.skip(count);
         }
     }
-    return 0;
+    return std::all_of(loaded, loaded + mVariableNum, [](bool read) { return read; }) ? 0 : 4;
 }
 
 s32 sSavedata::buildImage(u8* pImage, u32 length) {

@@ -319,34 +319,72 @@ Result Device::createBuffer(const BufferDesc* desc, const SubresourceData* initi
     return kOk;
 }
 
-Result Device::validateTexture(Dimension dimension, u32 width, u32 height, u32 depth, u32 arraySize, u32* mipLevels,
-                               u32 format, u32 samples, u32 quality, u32 usage, u32 bind, bool hasInitial) {
-    const char* call = dimension == Dimension::Texture1D   ? "CreateTexture1D"
-                       : dimension == Dimension::Texture2D ? "CreateTexture2D"
-                                                           : "CreateTexture3D";
-    if (width == 0 || height == 0 || depth == 0 || arraySize == 0) return refuse(call, "size 0");
+const char* Device::textureRefusal(Dimension dimension, u32 width, u32 height, u32 depth, u32 arraySize,
+                                   u32 mipLevels, u32 format, u32 samples, u32 quality, u32 usage, u32 bind,
+                                   bool hasInitial) const {
+    if (width == 0 || height == 0 || depth == 0 || arraySize == 0) return "size 0";
     const u32 limit = dimension == Dimension::Texture3D ? kMaxSize3D : kMaxSize1D2D;
-    if (width > limit || height > limit || depth > limit) return refuse(call, "size above the limit");
-    if (arraySize > kMaxArraySize) return refuse(call, "too many array slices");
+    if (width > limit || height > limit || depth > limit) return "size above the limit";
+    if (arraySize > kMaxArraySize) return "too many array slices";
     const FormatInfo* info = findFormat(format);
-    if (info == nullptr) return refuse(call, "unknown format");
+    if (info == nullptr) return "unknown format";
     // BC formats the driver lacks are decoded on the CPU; others are refused.
-    if (mUnsupported.count(format) != 0 && !canDecodeBlocks(format)) return refuse(call, "format the driver lacks");
+    if (mUnsupported.count(format) != 0 && !canDecodeBlocks(format)) return "format the driver lacks";
     const u32 chain = fullMipChain(width, height, depth);
-    if (*mipLevels == 0) *mipLevels = chain;
-    if (*mipLevels > chain) return refuse(call, "more levels than the full chain");
-    if (isCompressed(*info) && (width % 4 != 0 || height % 4 != 0)) return refuse(call, "BC size not a multiple of 4");
-    if (samples == 0 || !samplesListed(*info, samples, arraySize > 1)) return refuse(call, "sample count not listed");
-    u32 levels = 0;
-    checkMultisampleQualityLevels(format, samples, &levels);
-    if (quality >= levels) return refuse(call, "quality at or above the levels");
-    if (samples > 1 && (*mipLevels > 1 || hasInitial)) return refuse(call, "multisampled with levels or data");
-    if (usage > kUsageStaging) return refuse(call, "usage");
-    if (usage == kUsageStaging && bind != 0) return refuse(call, "staging with bind flags");
-    if (usage == kUsageImmutable && !hasInitial) return refuse(call, "immutable without data");
-    if ((bind & kBindDepthStencil) != 0 && info->mKind != FormatKind::Depth) return refuse(call, "depth on colour");
+    if (mipLevels == 0) mipLevels = chain;
+    if (mipLevels > chain) return "more levels than the full chain";
+    if (isCompressed(*info) && (width % 4 != 0 || height % 4 != 0)) return "BC size not a multiple of 4";
+    if (samples == 0 || !samplesListed(*info, samples, arraySize > 1)) return "sample count not listed";
+    if (quality >= qualityLevels(*info, samples)) return "quality at or above the levels";
+    if (samples > 1 && (mipLevels > 1 || hasInitial)) return "multisampled with levels or data";
+    if (usage > kUsageStaging) return "usage";
+    if (usage == kUsageStaging && bind != 0) return "staging with bind flags";
+    if (usage == kUsageImmutable && !hasInitial) return "immutable without data";
+    if ((bind & kBindDepthStencil) != 0 && info->mKind != FormatKind::Depth) return "depth on colour";
     if ((bind & kBindRenderTarget) != 0 && (isCompressed(*info) || info->mKind == FormatKind::Depth || format == 65)) {
-        return refuse(call, "render target on this format");
+        return "render target on this format";
+    }
+    return nullptr;
+}
+
+const char* Device::textureRefusal(const Texture1DDesc& desc, bool hasInitial) const {
+    return textureRefusal(Dimension::Texture1D, desc.mWidth, 1, 1, desc.mArraySize, desc.mMipLevels, desc.mFormat, 1,
+                          0, desc.mUsage, desc.mBindFlags, hasInitial);
+}
+
+const char* Device::textureRefusal(const Texture2DDesc& desc, bool hasInitial) const {
+    if (const char* why = textureRefusal(Dimension::Texture2D, desc.mWidth, desc.mHeight, 1, desc.mArraySize,
+                                         desc.mMipLevels, desc.mFormat, desc.mSampleDesc.mCount,
+                                         desc.mSampleDesc.mQuality, desc.mUsage, desc.mBindFlags, hasInitial)) {
+        return why;
+    }
+    if ((desc.mMiscFlags & kMiscTextureCube) != 0 && (desc.mArraySize % 6 != 0 || desc.mWidth != desc.mHeight)) {
+        return "cube shape";
+    }
+    return nullptr;
+}
+
+const char* Device::textureRefusal(const Texture3DDesc& desc, bool hasInitial) const {
+    return textureRefusal(Dimension::Texture3D, desc.mWidth, desc.mHeight, desc.mDepth, 1, desc.mMipLevels,
+                          desc.mFormat, 1, 0, desc.mUsage, desc.mBindFlags, hasInitial);
+}
+
+namespace {
+
+u32 heightOf(const Texture1DDesc&) { return 1; }
+u32 heightOf(const Texture2DDesc& desc) { return desc.mHeight; }
+u32 heightOf(const Texture3DDesc& desc) { return desc.mHeight; }
+u32 depthOf(const Texture1DDesc&) { return 1; }
+u32 depthOf(const Texture2DDesc&) { return 1; }
+u32 depthOf(const Texture3DDesc& desc) { return desc.mDepth; }
+
+}  // namespace
+
+template <class Desc>
+Result Device::validateTexture(const char* call, Desc& desc, bool hasInitial) {
+    if (const char* why = textureRefusal(desc, hasInitial)) return refuse(call, why);
+    if (desc.mMipLevels == 0) {
+        desc.mMipLevels = fullMipChain(desc.mWidth, heightOf(desc), depthOf(desc));
     }
     if (injectOutOfMemory()) {
         mLog.addf("%s E_OUTOFMEMORY injected", call);
@@ -471,8 +509,7 @@ Result Device::createTexture1D(const Texture1DDesc* desc, const SubresourceData*
     if (texture != nullptr) *texture = nullptr;
     if (desc == nullptr || texture == nullptr) return refuse("CreateTexture1D", "null argument");
     Texture1DDesc copy = *desc;
-    Result result = validateTexture(Dimension::Texture1D, copy.mWidth, 1, 1, copy.mArraySize, &copy.mMipLevels,
-                                    copy.mFormat, 1, 0, copy.mUsage, copy.mBindFlags, initial != nullptr);
+    Result result = validateTexture("CreateTexture1D", copy, initial != nullptr);
     if (failed(result)) return result;
     Texture1D* made = new Texture1D(*this, nextId());
     made->mDesc = copy;
@@ -494,13 +531,8 @@ Result Device::createTexture2D(const Texture2DDesc* desc, const SubresourceData*
     if (texture != nullptr) *texture = nullptr;
     if (desc == nullptr || texture == nullptr) return refuse("CreateTexture2D", "null argument");
     Texture2DDesc copy = *desc;
-    Result result = validateTexture(Dimension::Texture2D, copy.mWidth, copy.mHeight, 1, copy.mArraySize,
-                                    &copy.mMipLevels, copy.mFormat, copy.mSampleDesc.mCount, copy.mSampleDesc.mQuality,
-                                    copy.mUsage, copy.mBindFlags, initial != nullptr);
+    Result result = validateTexture("CreateTexture2D", copy, initial != nullptr);
     if (failed(result)) return result;
-    if ((copy.mMiscFlags & kMiscTextureCube) != 0 && (copy.mArraySize % 6 != 0 || copy.mWidth != copy.mHeight)) {
-        return refuse("CreateTexture2D", "cube shape");
-    }
     Texture2D* made = new Texture2D(*this, nextId());
     made->mDesc = copy;
     made->setFlags(copy.mUsage, copy.mBindFlags, copy.mCpuAccessFlags, copy.mMiscFlags);
@@ -524,8 +556,7 @@ Result Device::createTexture3D(const Texture3DDesc* desc, const SubresourceData*
     if (texture != nullptr) *texture = nullptr;
     if (desc == nullptr || texture == nullptr) return refuse("CreateTexture3D", "null argument");
     Texture3DDesc copy = *desc;
-    Result result = validateTexture(Dimension::Texture3D, copy.mWidth, copy.mHeight, copy.mDepth, 1, &copy.mMipLevels,
-                                    copy.mFormat, 1, 0, copy.mUsage, copy.mBindFlags, initial != nullptr);
+    Result result = validateTexture("CreateTexture3D", copy, initial != nullptr);
     if (failed(result)) return result;
     Texture3D* made = new Texture3D(*this, nextId());
     made->mDesc = copy;
@@ -544,12 +575,15 @@ Result Device::createTexture3D(const Texture3DDesc* desc, const SubresourceData*
     return kOk;
 }
 
+u32 Device::qualityLevels(const FormatInfo& format, u32 sampleCount) const {
+    if (sampleCount == 0 || !samplesListed(format, sampleCount)) return 0;
+    return sampleCount > 1 ? std::max(mConfig.mQualityLevels, 1u) : 1;
+}
+
 Result Device::checkMultisampleQualityLevels(u32 format, u32 sampleCount, u32* levels) {
     if (levels == nullptr) return kInvalidArg;
-    *levels = 0;
     const FormatInfo* info = findFormat(format);
-    if (info == nullptr || sampleCount == 0) return kOk;
-    if (samplesListed(*info, sampleCount)) *levels = sampleCount > 1 ? std::max(mConfig.mQualityLevels, 1u) : 1;
+    *levels = info != nullptr ? qualityLevels(*info, sampleCount) : 0;
     return kOk;
 }
 

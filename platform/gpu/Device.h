@@ -47,6 +47,12 @@ public:
     Result createUnorderedAccessView(Resource* resource, const UnorderedAccessViewDesc* desc,
                                      UnorderedAccessView** view);
     Result checkMultisampleQualityLevels(u32 format, u32 sampleCount, u32* levels);
+    // Whether the creation call would accept the description (nothing logged,
+    // no failure injected): callers holding descriptions from data refuse
+    // them themselves rather than meet a failed creation.
+    bool acceptsTexture(const Texture1DDesc& desc, bool hasInitial) const { return !textureRefusal(desc, hasInitial); }
+    bool acceptsTexture(const Texture2DDesc& desc, bool hasInitial) const { return !textureRefusal(desc, hasInitial); }
+    bool acceptsTexture(const Texture3DDesc& desc, bool hasInitial) const { return !textureRefusal(desc, hasInitial); }
     void getImmediateContext(Context** context);
 
     // Identical descriptors answer the same object.
@@ -100,8 +106,16 @@ private:
     u32 nextId() { return ++mLastId; }
     Result refuse(const char* call, const char* why);
     bool injectOutOfMemory();
-    Result validateTexture(Dimension dimension, u32 width, u32 height, u32 depth, u32 arraySize, u32* mipLevels,
-                           u32 format, u32 samples, u32 quality, u32 usage, u32 bind, bool hasInitial);
+    // Why a texture creation of this description is refused, or null.
+    const char* textureRefusal(Dimension dimension, u32 width, u32 height, u32 depth, u32 arraySize, u32 mipLevels,
+                               u32 format, u32 samples, u32 quality, u32 usage, u32 bind, bool hasInitial) const;
+    const char* textureRefusal(const Texture1DDesc& desc, bool hasInitial) const;
+    const char* textureRefusal(const Texture2DDesc& desc, bool hasInitial) const;
+    const char* textureRefusal(const Texture3DDesc& desc, bool hasInitial) const;
+    // Refuses (logged) or fills in the full chain for zero levels; may inject an out-of-memory failure.
+    template <class Desc>
+    Result validateTexture(const char* call, Desc& desc, bool hasInitial);
+    u32 qualityLevels(const FormatInfo& format, u32 sampleCount) const;
     bool samplesListed(const FormatInfo& format, u32 samples, bool array = false) const;
     void setUpTexture(Resource& texture, const SubresourceData* initial);
     // The GL storage of a texture (device thread): a kept one of its shape, else new.

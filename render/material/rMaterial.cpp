@@ -13,6 +13,7 @@
 #include "render/material/DrawMaterial.h"
 #include "render/material/MaterialBytes.h"
 #include "render/objects/DrawTexture.h"
+#include "render/shader/ShaderStateCheck.h"
 #include "render/shader/sShader2.h"
 #include "render/texture/rTexture.h"
 
@@ -22,6 +23,18 @@ namespace {
 
 // [offset, offset + bytes) lies inside `size`.
 bool fits(u64 offset, u64 bytes, u64 size) { return offset <= size && bytes <= size - offset; }
+
+void claim(std::vector<std::pair<u64, u64>>& claims, u64 offset, u64 bytes) {
+    if (bytes != 0) claims.emplace_back(offset, offset + bytes);
+}
+
+bool areDisjoint(std::vector<std::pair<u64, u64>>& claims) {
+    std::sort(claims.begin(), claims.end());
+    for (size_t i = 1; i < claims.size(); ++i) {
+        if (claims[i].first < claims[i - 1].second) return false;
+    }
+    return true;
+}
 
 KxAllocator* imageAllocator() { return kxAllocatorOf(&rMaterial::DTI); }
 
@@ -48,6 +61,17 @@ constexpr u32 W32_TARGET_ROW = 3u << 29;
 u32 fullIdentityOf(u32 identity) {
     const sShader2* shader = sShader2::getInstance();
     return shader != nullptr ? shader->findObjectById(identity) : 0;
+}
+
+// The full identity of a state object (or of one of `kind`), else 0: a file
+// naming another object where a state belongs would have that object's value
+// bound and counted as a state.
+u32 stateIdentityOf(u32 identity, u32 kind = ~0u) {
+    const u32 full = fullIdentityOf(identity);
+    const nShader::Object* object = full != 0 ? sShader2::getInstance()->getObject(full & 0xFFF) : nullptr;
+    if (object == nullptr) return 0;
+    const bool accepted = kind == ~0u ? nShader::isStateKind(object->getKind()) : object->getKind() == kind;
+    return accepted ? full : 0;
 }
 
 const sShader2::Slot& defaultSlotOf(u32 identity) { return sShader2::getInstance()->getDefaultSlots()[identity & 0xFFF]; }
@@ -110,12 +134,13 @@ bool rMaterial::isTextureEntrySound(const u8* entry) const {
     return isCurveSound(curve);
 }
 
-bool rMaterial::isAnimationSound(u64 offset) const {
+bool rMaterial::isAnimationSound(u64 offset, Claims& claims) const {
     const u64 size = mImageSize - offset;
     const u8* block = mpImage + offset;
     if (size < 8) return false;
     const u64 clips = nDraw::readAt<u32>(block);
     if (!fits(8, 8 * clips, size)) return false;
+    claim(claims, offset, 8 + 8 * clips);
     const u32 textures = getTextureCount();
     for (u64 c = 0; c < clips; ++c) {
         const u64 clip = nDraw::readAt<u64>(block + 8 + 8 * c);
@@ -125,6 +150,8 @@ bool rMaterial::isAnimationSound(u64 offset) const {
         const u64 identities = flags >> 18;
         if (!fits(clip + nDraw::Animation::CLIP_HEADER, 8 * tracks, size)) return false;
         if (identities != 0 && !fits(nDraw::readAt<u64>(block + clip + 8), 4 * identities, size)) return false;
+        claim(claims, offset + clip, nDraw::Animation::CLIP_HEADER + 8 * tracks);
+        if (identities != 0) claim(claims, offset + nDraw::readAt<u64>(block + clip + 8), 4 * identities);
         for (u64 t = 0; t < tracks; ++t) {
             const u64 track = nDraw::readAt<u64>(block + clip + nDraw::Animation::CLIP_HEADER + 8 * t);
             if (track == 0) continue;
@@ -133,6 +160,7 @@ bool rMaterial::isAnimationSound(u64 offset) const {
             const u32 kind = word & 0xF;
             const u64 keys = word >> 8;
             if (!fits(track, nDraw::Animation::trackSize(kind, keys), size)) return false;
+            claim(claims, offset + track, std::max<u64>(nDraw::Animation::trackSize(kind, keys), 8));
             if (kind != nDraw::TRACK_TEXTURE) continue;
             for (u64 k = 0; k < keys; ++k) {
                 if (nDraw::readAt<u64>(block + track + 8 + 16 * k + 8) > textures) return false;
@@ -142,16 +170,17 @@ bool rMaterial::isAnimationSound(u64 offset) const {
     return true;
 }
 
-bool rMaterial::isRecordSound(const u8* entry) const {
+bool rMaterial::isRecordSound(const u8* entry, Claims& claims) const {
     const u32 count = nDraw::readAt<u32>(entry + 28) & W28_COUNT;
     const u32 blockSize = nDraw::readAt<u32>(entry + 12);
     const u64 entries = nDraw::readAt<u64>(entry + 56);
     const u64 animation = nDraw::readAt<u64>(entry + 64);
     // Render-flag bits 23-24 of 3 have no row in the standard material's table.
     if ((nDraw::readAt<u32>(entry + 32) & W32_TARGET_ROW) == W32_TARGET_ROW) return false;
-    if (animation != 0 && (animation >= mImageSize || !isAnimationSound(animation))) return false;
+    if (animation != 0 && (animation >= mImageSize || !isAnimationSound(animation, claims))) return false;
     if (count == 0) return true;
     if (entries == 0 || !fits(entries, blockSize, mImageSize) || u64(count) * 24 > blockSize) return false;
+    claim(claims, entries, blockSize);
     if ((entries & 15) != 0) return false;  // constant data must stay 16-byte aligned
     u32 targets = 0;
     for (u32 i = 0; i < count; ++i) {
@@ -177,10 +206,15 @@ bool rMaterial::isImageSound() const {
     for (u32 i = 0; i < textures; ++i) {
         if (!isTextureEntrySound(textureEntry(i))) return false;
     }
+    // The header and tables are read while conversion writes: they are claimed too.
+    Claims claims;
+    claim(claims, 0, HEADER_SIZE);
+    if (textures != 0) claim(claims, nDraw::readAt<u64>(mpImage + 24), textures * TEXTURE_ENTRY_SIZE);
+    if (materials != 0) claim(claims, nDraw::readAt<u64>(mpImage + 32), materials * RECORD_SIZE);
     for (u32 i = 0; i < materials; ++i) {
-        if (!isRecordSound(record(i))) return false;
+        if (!isRecordSound(record(i), claims)) return false;
     }
-    return true;
+    return areDisjoint(claims);
 }
 
 // ---- Loading ----
@@ -273,7 +307,7 @@ bool rMaterial::resolveEntries(u8* entries, u32 count, u32) const {
             break;
         }
         case nDraw::Material::KIND_STATE: {
-            const u32 state = fullIdentityOf(nDraw::readAt<u32>(entry + 8));
+            const u32 state = stateIdentityOf(nDraw::readAt<u32>(entry + 8));
             if (state == 0) return false;
             std::memcpy(entry + 8, &defaultSlotOf(state), 16);
             break;
@@ -332,7 +366,7 @@ bool rMaterial::resolveAnimation(u8* block) const {
             }
             for (u32 k = 0; k < keys && (word & 0xF) == nDraw::TRACK_STATE; ++k) {
                 u8* key = track + 8 + 8 * u64(k) + 4;
-                const u32 state = fullIdentityOf(nDraw::readAt<u32>(key));
+                const u32 state = stateIdentityOf(nDraw::readAt<u32>(key));
                 if (state == 0) return false;
                 nDraw::writeAt<u32>(key, state);
             }
@@ -343,9 +377,9 @@ bool rMaterial::resolveAnimation(u8* block) const {
 
 bool rMaterial::createMaterial(u32 index) {
     u8* entry = const_cast<u8*>(record(index));
-    const u32 blend = fullIdentityOf(nDraw::readAt<u32>(entry + 16));
-    const u32 depth = fullIdentityOf(nDraw::readAt<u32>(entry + 20));
-    const u32 rasterizer = fullIdentityOf(nDraw::readAt<u32>(entry + 24));
+    const u32 blend = stateIdentityOf(nDraw::readAt<u32>(entry + 16), nShader::KIND_BLEND);
+    const u32 depth = stateIdentityOf(nDraw::readAt<u32>(entry + 20), nShader::KIND_DEPTH_STENCIL);
+    const u32 rasterizer = stateIdentityOf(nDraw::readAt<u32>(entry + 24), nShader::KIND_RASTERIZER);
     if (blend == 0 || depth == 0 || rasterizer == 0) return false;
     const u32 word28 = nDraw::readAt<u32>(entry + 28);
     const u32 word32 = nDraw::readAt<u32>(entry + 32);

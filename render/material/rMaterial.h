@@ -7,6 +7,9 @@
 // textures. postLoad resolves the shader-object identities against the
 // loaded shader package and creates one material per record through the
 // class record the file names.
+#include <utility>
+#include <vector>
+
 #include "app/resource/cResource.h"
 
 namespace nDraw {
@@ -64,10 +67,14 @@ public:
     nDraw::Texture* getTableTexture(u32 index) const;
 
 private:
+    // The byte ranges of the image that conversion reads and rewrites in
+    // place; they must not overlap, or one conversion would read another's
+    // pointers as offsets.
+    using Claims = std::vector<std::pair<u64, u64>>;
     bool isImageSound() const;
     bool isTextureEntrySound(const u8* entry) const;
-    bool isRecordSound(const u8* record) const;
-    bool isAnimationSound(u64 offset) const;
+    bool isRecordSound(const u8* record, Claims& claims) const;
+    bool isAnimationSound(u64 offset, Claims& claims) const;
     void loadTextures();
     bool createMaterial(u32 index);
     bool resolveEntries(u8* entries, u32 count, u32 blockSize) const;

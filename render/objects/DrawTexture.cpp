@@ -210,6 +210,9 @@ void Texture::create(Texture* aliasSource, const void* initial) {
     if (UsageType == kUsageMappable) mpStaging = createStagingCopy(mpTexture);
 }
 
+// A description the device would refuse (sizes, format, levels, samples from
+// a file) leaves the texture without a resource, which its owner reports as
+// a failed load, instead of reaching checkResult, which ends the program.
 void Texture::createResource(const void* initial) {
     nGpu::Device* device = deviceOf();
     if (device == nullptr) return;
@@ -234,12 +237,14 @@ void Texture::createResource(const void* initial) {
     if (kind == kKind1D || kind == kKind1DArray) {
         const nGpu::Texture1DDesc desc{getWidth(), levels, arrays, GPUFormat, binding.mUsage, binding.mBind,
                                        binding.mCpu, 0};
+        if (!device->acceptsTexture(desc, data != nullptr)) return;
         nGpu::Texture1D* made = nullptr;
         mpTexture = checked(device->createTexture1D(&desc, data, &made), made,
                             "IRender->getDevice()->CreateTexture1D(&desc,pinitdata,&ptex)");
     } else if (kind == kKind3D) {
         const nGpu::Texture3DDesc desc{getWidth(), getHeight(), getDepth(), levels, GPUFormat, binding.mUsage,
                                        binding.mBind, binding.mCpu, 0};
+        if (!device->acceptsTexture(desc, data != nullptr)) return;
         nGpu::Texture3D* made = nullptr;
         mpTexture = checked(device->createTexture3D(&desc, data, &made), made,
                             "IRender->getDevice()->CreateTexture3D(&desc,pinitdata,&ptex)");
@@ -248,6 +253,7 @@ void Texture::createResource(const void* initial) {
         const nGpu::Texture2DDesc desc{getWidth(), getHeight(), 1, arrays, GPUFormat,
                                        {sampling.mCount, sampling.mQuality}, binding.mUsage, binding.mBind,
                                        binding.mCpu, 0};
+        if (!device->acceptsTexture(desc, false)) return;
         nGpu::Texture2D* made = nullptr;
         mpTexture = checked(device->createTexture2D(&desc, nullptr, &made), made,
                             "IRender->getDevice()->CreateTexture2D(&desc,NULL,&ptex)");
@@ -255,6 +261,7 @@ void Texture::createResource(const void* initial) {
         const nGpu::Texture2DDesc desc{getWidth(), getHeight(), levels, arrays, GPUFormat, {1, 0}, binding.mUsage,
                                        binding.mBind, binding.mCpu,
                                        kind == kKindCube ? nGpu::kMiscTextureCube : 0u};
+        if (!device->acceptsTexture(desc, data != nullptr)) return;
         nGpu::Texture2D* made = nullptr;
         mpTexture = checked(device->createTexture2D(&desc, data, &made), made,
                             "IRender->getDevice()->CreateTexture2D(&desc,pinitdata,&ptex)");

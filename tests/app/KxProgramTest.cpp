@@ -38,7 +38,7 @@ class KxProgramTest : public ::testing::Test {
 protected:
     // The program starts in a copy of the data folder the build wrote.
     void SetUp() override {
-        if (access(programPath().c_str(), X_OK) != 0) GTEST_SKIP() << "kx is not built";
+        if (access(programPath().c_str(), X_OK) != 0) FAIL() << "kx is not built";
         const std::string program = programPath();
         const std::string data = program.substr(0, program.rfind('/') + 1) + "data/nativeDX11x64";
         const std::error_code error = nProgramRun::copyDataFolder(data, mDir.host("nativeDX11x64"));

@@ -233,7 +233,7 @@ class KxScreensProgramTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         const std::string program = nProgramRun::programPath("kx");
-        if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "kx is not built";
+        if (access(program.c_str(), X_OK) != 0) FAIL() << "kx is not built";
         const std::string data = program.substr(0, program.rfind('/') + 1) + "data/nativeDX11x64";
         const std::error_code error = nProgramRun::copyDataFolder(data, mDir.host("nativeDX11x64"));
         ASSERT_FALSE(error) << data << ": " << error.message();

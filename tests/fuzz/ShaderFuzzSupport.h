@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FuzzSeeds.h"
 #include "app/resource/sResource.h"
 #include "core/io/KxFileSystem.h"
 #include "core/memory/KxAllocatorSlots.h"
@@ -26,17 +27,6 @@ inline nShaderPackage::Package fuzzShaderPackage(u32 packageId) {
     object.name = "FSeed";
     package.objects = {object};
     return package;
-}
-
-// The seeds folder a target writes its seeds into before it exits (set by
-// scripts/fuzz), or null for a fuzzing run.
-inline const char* fuzzSeedFolder() { return std::getenv("KX_FUZZ_WRITE_SEEDS"); }
-
-inline void writeFuzzSeed(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
 }
 
 inline sShader2* startFuzzShaderSystem(const char* folderPattern, const nShaderPackage::Package& package) {

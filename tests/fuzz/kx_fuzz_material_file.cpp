@@ -4,9 +4,11 @@
 // table, count, offset and path is checked before anything is converted.
 // With KX_FUZZ_WRITE_SEEDS set, writes seed files into the folder and exits:
 // one material of every class with an animation, a baked curve, and a
-// texture path with ".." that the resource manager refuses.
+// texture path with ".." that the resource manager refuses; and a find of
+// the fuzzer, whose converted ranges overlap.
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "ShaderFuzzSupport.h"
 #include "TextureFuzzSupport.h"
@@ -40,6 +42,13 @@ Package materialPackage() {
     add(6, KIND_PARAMETER, "PSeed");
     add(7, KIND_PARAMETER, "TSeed");
     return package;
+}
+
+std::vector<uint8_t> patched(std::vector<uint8_t> bytes, const std::vector<std::pair<size_t, uint8_t>>& changes) {
+    for (const auto& [at, byte] : changes) {
+        if (at < bytes.size()) bytes[at] = byte;
+    }
+    return bytes;
 }
 
 void writeSeeds(const sShader2& shader, const char* folder) {
@@ -87,7 +96,19 @@ void writeSeeds(const sShader2& shader, const char* folder) {
         record.clips = {clip};
         file.materials.push_back(record);
     }
-    writeFuzzSeed(std::string(folder) + "/materials.mrl", writeMaterialFile(file));
+    const std::vector<uint8_t> materials = writeMaterialFile(file);
+    writeFuzzSeed(std::string(folder) + "/materials.mrl", materials);
+    // The fuzzer's finds: the third material's animation moved into its own
+    // parameter block, which conversion had already rewritten; and a state
+    // parameter naming an object that is not a state.
+    writeFuzzSeed(std::string(folder) + "/overlapping.mrl",
+                  patched(materials, {{425, 49}, {552, 17}, {4638, 10}, {4640, 250}, {4641, 47}, {4821, 63},
+                                      {4822, 0}, {4823, 128}, {4824, 128}, {4826, 0}}));
+    writeFuzzSeed(std::string(folder) + "/state_kind.mrl",
+                  patched(materials, {{1697, 3}, {3133, 167}, {6160, 2}, {6460, 48}, {7441, 187}, {7442, 28},
+                                      {7443, 120}, {9421, 84}, {9422, 101}, {9423, 120}, {9424, 116}, {9425, 117},
+                                      {9426, 114}, {9427, 101}, {9428, 83}, {9429, 117}, {9430, 98}, {9431, 73},
+                                      {9432, 109}, {9433, 97}, {9434, 103}, {9435, 101}, {9436, 49}, {9437, 68}}));
     file.materials.resize(1);
     file.textures.resize(1);
     writeFuzzSeed(std::string(folder) + "/one.mrl", writeMaterialFile(file));

@@ -41,7 +41,7 @@ std::string framePath(const std::string& shots, u32 frame) {
 class ViewerProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (access(nProgramRun::programPath(kProgram).c_str(), X_OK) != 0) GTEST_SKIP() << kProgram << " is not built";
+        if (access(nProgramRun::programPath(kProgram).c_str(), X_OK) != 0) FAIL() << kProgram << " is not built";
         const std::string program = nProgramRun::programPath(kProgram);
         const std::string data = program.substr(0, program.rfind('/') + 1) + "data/nativeDX11x64";
         const std::error_code error = nProgramRun::copyDataFolder(data, mDir.host("nativeDX11x64"));

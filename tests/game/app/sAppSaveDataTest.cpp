@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -17,7 +18,9 @@
 #include "game/app/sOption.h"
 #include "game/scenario/VXScenario.h"
 #include "game/support/MemorySaveStorage.h"
+#include "core/io/KxCipherSettings.h"
 #include "tools/save_image/SaveBlockWriter.h"
+#include "tools/save_image/SaveImageWriter.h"
 
 namespace {
 
@@ -351,6 +354,64 @@ TEST_F(AppSaveDataTest, WrittenBlocksAreReadAsLaidOut) {
     EXPECT_FALSE(nSaveBlock::writer::systemBlock({"scene-vx.2.7=1"}, block, error)) << "past the episode's room";
     EXPECT_EQ(error, "scene-vx.2.7=1");
     EXPECT_FALSE(nSaveBlock::writer::gameBlock({"nothing=1"}, block, error));
+}
+
+// Files whose run is another file's, shortened or missing: the load after a
+// sound one is damaged and leaves nothing of the previous file in the buffer.
+TEST_F(AppSaveDataTest, DamagedRunsLoadDamagedAndNeverShowThePreviousFile) {
+    std::vector<u8> game, system;
+    std::string error;
+    ASSERT_TRUE(nSaveBlock::writer::gameBlock({"chapter=105", "scenario=2", "set=1"}, game, error)) << error;
+    ASSERT_TRUE(nSaveBlock::writer::systemBlock({"completed-vx=1"}, system, error)) << error;
+    const char* key = kxCipherSettings().mSaveKey;
+    auto stored = [key](const std::vector<nSaveImage::Run>& runs, nSaveImage::Damage damage) {
+        return nSaveImage::storedFile(nSaveImage::buildImage(runs, damage), key);
+    };
+    auto isZero = [](const u8* block, u32 bytes) {
+        return std::all_of(block, block + bytes, [](u8 byte) { return byte == 0; });
+    };
+    using nSaveImage::Damage;
+    struct Case {
+        const char* mWhat;
+        bool mOwnRun;    // a run of the file's own name, else slot 0's
+        bool mOtherRun;  // slot 0's run
+        Damage mDamage;
+    };
+    const Case cases[] = {
+        {"slot 0's copy", false, true, Damage::None},
+        {"a shortened run", true, false, Damage::OtherLength},
+        {"no run", false, false, Damage::None},
+    };
+    auto file = [&](const Case& c, const char* name, const std::vector<u8>& block) {
+        std::vector<nSaveImage::Run> runs;
+        if (c.mOtherRun) runs.push_back({"gear_game00.dat", game});
+        if (c.mOwnRun) runs.push_back({name, block});
+        return stored(runs, c.mDamage);
+    };
+    mStorage.put("gear_game00.dat", stored({{"gear_game00.dat", game}}, Damage::None));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        ASSERT_EQ(finish(mpSave->loadGame(0)), 0);
+        ASSERT_TRUE(mpSave->copySummary(0));
+        mStorage.put("gear_game01.dat", file(c, "gear_game01.dat", game));
+        EXPECT_EQ(finish(mpSave->loadGame(1)), 4);
+        EXPECT_EQ(mpSave->getLoadResultKind(), 2);
+        EXPECT_TRUE(isZero(mpSave->getGameSnapshot(), GAME_BYTES));
+        EXPECT_FALSE(mpSave->copySummary(1));
+        EXPECT_FALSE(mpSave->isSlotUsed(1));
+
+        mStorage.put("gear_sys.dat", stored({{"gear_sys.dat", system}}, Damage::None));
+        ASSERT_EQ(finish(mpSave->loadSystem()), 0);
+        mStorage.put("gear_sys.dat", file(c, "gear_sys.dat", system));
+        EXPECT_EQ(finish(mpSave->loadSystem()), 4);
+        EXPECT_TRUE(isZero(mpSave->getSystemSnapshot(), SYSTEM_BYTES));
+        EXPECT_FALSE(mpSave->acceptLoadedSystem());
+    }
+    // A sound slot after a damaged one loads whole.
+    mStorage.put("gear_game01.dat", stored({{"gear_game01.dat", game}}, Damage::None));
+    EXPECT_EQ(finish(mpSave->loadGame(1)), 0);
+    ASSERT_TRUE(mpSave->copySummary(1));
+    EXPECT_EQ(mpSave->getSlotInfo(1)->mChapterNo, 105);
 }
 
 TEST_F(AppSaveDataTest, FreeSpaceIsFalseWhenTheQueryFails) {

@@ -109,7 +109,7 @@ TEST_F(SavedataTest, LoadResultsOfSoundAndDamagedFiles) {
     };
     const Case cases[] = {
         {Damage::None, 0, true},          {Damage::FormatVersion, 6, false},       {Damage::DataId, 7, false},
-        {Damage::Short, 4, false},        {Damage::PayloadByte, 4, false},         {Damage::OtherLength, 0, false},
+        {Damage::Short, 4, false},        {Damage::PayloadByte, 4, false},         {Damage::OtherLength, 4, false},
         {Damage::PayloadLengthPastEnd, 4, false}, {Damage::RunLengthPastEnd, 4, false},
     };
     const std::vector<u8> content = pattern(200, 9);
@@ -131,6 +131,16 @@ TEST_F(SavedataTest, LoadResultsOfSoundAndDamagedFiles) {
     std::vector<u8> block(200, 0);
     EXPECT_EQ(load(kName, block), 0);
     EXPECT_EQ(block, content);
+    // Without a run of the registered name (another slot's copy, no run at
+    // all) the load is damaged and the block untouched.
+    for (const std::vector<nSaveImage::Run>& runs :
+         {std::vector<nSaveImage::Run>{{"gear_game01.dat", content}}, std::vector<nSaveImage::Run>{}}) {
+        SCOPED_TRACE(runs.size());
+        mStorage.put(kName, nSaveImage::storedFile(nSaveImage::buildImage(runs, nSaveImage::Damage::None), nullptr));
+        std::vector<u8> untouched(200, 0xEE);
+        EXPECT_EQ(load(kName, untouched), 4);
+        EXPECT_EQ(untouched, std::vector<u8>(200, 0xEE));
+    }
     EXPECT_EQ(load("missing", block), 3);
     // A stored file above the cap is damaged before anything is allocated for it.
     mStorage.put(kName, std::vector<u8>(sSavedata::MAX_FILE_BYTES + 16, 0));

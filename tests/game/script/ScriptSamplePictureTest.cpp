@@ -137,7 +137,7 @@ void typeFirstWords(ScriptSamplePictureTest& f, s32 set) {
         if (picture.empty()) {
             scenario.setScriptPlayer(3, nullptr);
             kxDelete(player);
-            GTEST_SKIP() << "the root package has no program for the GUI's text";
+            FAIL() << "the root package has no program for the GUI's text";
         }
         ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
         const std::string name = std::string("first-words-set") + std::to_string(set) + "-" + l.name + ".png";

@@ -390,7 +390,7 @@ TEST_F(GUIObjectDrawTest, PolygonsAndAChildAnimationDrawWhereTheLayoutSaysBefore
 
 TEST_F(GUIObjectDrawTest, TexturedTiledAndSetQuadsDrawWhereTheLayoutSaysBeforeAndAfterASequenceSwitch) {
     if (!playScene(true)) {
-        GTEST_SKIP() << "the root package has no GUI program for the sampling options 2491 and 2492 "
+        FAIL() << "the root package has no GUI program for the sampling options 2491 and 2492 "
                         "(textured GUI draws select them)";
     }
 }

@@ -205,7 +205,7 @@ TEST_F(TypingDeviceTest, ATextInstanceTypesTheMessageOfItsLanguage) {
             if (!mPrograms) {
                 kxDelete(unit);
                 for (cResource* r : held) mpManager->release(r);
-                GTEST_SKIP() << "the root package has no GUI program for the point-sampled text";
+                FAIL() << "the root package has no GUI program for the point-sampled text";
             }
             ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
             // Opaque for a person to look at: the target's alpha is the text's coverage.
@@ -284,7 +284,7 @@ TEST_F(TypingDeviceTest, AGradationOverlaySpansEachLineOfAText) {
     if (!mPrograms) {
         kxDelete(unit);
         for (cResource* r : held) mpManager->release(r);
-        GTEST_SKIP() << "the root package has no GUI program for the filtered text";
+        FAIL() << "the root package has no GUI program for the filtered text";
     }
     ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
     std::vector<u8> opaque = picture;

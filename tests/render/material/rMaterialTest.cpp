@@ -207,6 +207,47 @@ TEST_F(MaterialFileTest, DamagedFilesAreRefusedBeforeAnythingIsBuilt) {
     EXPECT_TRUE(loadImage(resource, sample));
 }
 
+// Conversion rewrites offsets as pointers in place: a range that two
+// records, clips or tables share would be read a second time as offsets.
+// And a state named by another object's identity would be bound as a state.
+TEST_F(MaterialFileTest, FilesThatConversionWouldMisreadAreRefused) {
+    const std::vector<u8> sample = sampleImage();
+    const size_t records = get<u64>(sample, 32);
+    const size_t second = records + 72;
+    const u64 entries = get<u64>(sample, records + 56);
+    const u64 animation = get<u64>(sample, records + 64);
+    const u64 clip = animation + get<u64>(sample, animation + 8);
+    const u64 track = get<u64>(sample, clip + 24);
+    const u32 parameter = get<u32>(sample, entries + 16);
+    struct Case {
+        const char* what;
+        size_t at;
+        u64 value;
+        bool wide;
+    };
+    const Case cases[] = {
+        {"two materials with one animation", second + 64, animation, true},
+        {"two materials with one parameter block", second + 56, entries, true},
+        {"two tracks at one offset", clip + 24 + 8, track, true},
+        {"a clip's identities over its tracks", clip + 8, track, true},
+        {"a parameter as the blend state", records + 16, parameter, false},
+        {"the depth state as the rasterizer", records + 24, get<u32>(sample, records + 20), false},
+        {"a parameter as a state parameter", entries + 5 * 24 + 8, parameter, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<u8> image = sample;
+        if (c.wide) {
+            put<u64>(image, c.at, c.value);
+        } else {
+            put<u32>(image, c.at, u32(c.value));
+        }
+        rMaterial resource;
+        EXPECT_FALSE(loadImage(resource, image));
+        EXPECT_EQ(resource.getMaterial(0), nullptr) << "no half-built material";
+    }
+}
+
 TEST(MaterialCurveTest, CurvesBakeByTheirType) {
     struct Case {
         u32 type;

@@ -31,7 +31,7 @@ protected:
         HeadlessRender::SetUp();
         render().applyDisplayChanges();
         kxSetCurrentDirectory(enginePathOf(std::filesystem::current_path().string()).c_str());
-        if (!std::filesystem::exists("nativeDX11x64/sa/DX11_64/root.arc")) GTEST_SKIP() << "no root archive";
+        if (!std::filesystem::exists("nativeDX11x64/sa/DX11_64/root.arc")) FAIL() << "no root archive: build kx_data";
         mpManager.reset(kxNew<sResource>());
         void* block = kxAllocatorOf(&sShader2::DTI)->allocTagged(sizeof(sShader2), 16, sShader2::DTI.getId());
         mpShader.reset(::new (block) sShader2("custom_shaders\\CustomShaderPackage", true));

@@ -252,3 +252,38 @@ TEST_F(TextureTest, BadRenderTargetFilesAreRefused) {
     EXPECT_FALSE(load(target, nTextureFixture::writeRtex(good)));
     EXPECT_EQ(target.getTexture(), held);
 }
+
+// Descriptions that pass the file checks but that the device refuses (a
+// block-compressed, depth or alpha-only target) fail the load instead of
+// ending the program through the creation's result check.
+TEST_F(TextureTest, RenderTargetsTheDeviceRefusesFailTheLoad) {
+    render().mScreenSize[0] = 1920;
+    render().mScreenSize[1] = 1080;
+    // The fuzzer's find: a 4097 x 5496 BC1 named target, halved to 512 x 687.
+    const std::vector<uint8_t> found = {0x52, 0x54, 0x58, 0x00, 0xa4, 0x00, 0x00, 0x27, 0x41,
+                                        0x00, 0xc4, 0xab, 0xa7, 0x1e, 0x52, 0x54, 0x00};
+    rRenderTargetTexture target;
+    EXPECT_FALSE(load(target, found));
+    EXPECT_EQ(target.getTexture(), nullptr);
+    struct Case {
+        const char* mWhat;
+        u32 mKind;
+        u32 mFormat;
+    };
+    const Case cases[] = {
+        {"BC1 plain target", 1, 19}, {"BC7 cube target", 6, 32}, {"BC3 named target", 2, 23},
+        {"depth target", 1, 15},     {"alpha-only target", 1, 18},
+    };
+    for (const Case& c : cases) {
+        nTextureFixture::Rtex rtex;
+        rtex.kind = c.mKind;
+        rtex.width = rtex.height = 256;
+        rtex.format = c.mFormat;
+        rRenderTargetTexture refused;
+        EXPECT_FALSE(load(refused, nTextureFixture::writeRtex(rtex))) << c.mWhat;
+        EXPECT_EQ(refused.getTexture(), nullptr) << c.mWhat;
+    }
+    nTextureFixture::Rtex good;
+    good.width = good.height = 256;
+    EXPECT_TRUE(load(target, nTextureFixture::writeRtex(good))) << "a sound file still loads";
+}

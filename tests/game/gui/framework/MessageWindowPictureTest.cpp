@@ -303,7 +303,7 @@ void typeFirstPage(MessageWindowPictureTest& f, s32 set, const nScriptPicture::F
     EXPECT_EQ(f.mpGUI->peekGUI(0), nullptr);
     f.releaseSetResources();
     kxDelete(scenario);
-    if (picture.empty()) GTEST_SKIP() << "the root package has no program for the GUI's quads and text";
+    if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads and text";
 }
 
 TEST_F(MessageWindowPictureTest, TheFirstPageFadesInTheWindowWithItsNameAndTypesTheLineInBothSetsAndLanguages) {

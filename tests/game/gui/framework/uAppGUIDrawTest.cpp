@@ -256,7 +256,7 @@ TEST_F(AppGUIDrawTest, TheGUIDrawsTheLayoutOfTheTextLanguage) {
         gui->setInstanceSequence(board, 1);
 
         const std::vector<u8> picture = drawGUI(*gui);
-        if (picture.empty()) GTEST_SKIP() << "the root package has no program for the GUI's flat quads";
+        if (picture.empty()) FAIL() << "the root package has no program for the GUI's flat quads";
         ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
         EXPECT_TRUE(nGpu::writePng(scratchPath(name), nGpu::Image{kWidth, kHeight, picture}));
         EXPECT_EQ(compare(picture, Expected(language)), 0u);
@@ -279,7 +279,7 @@ TEST_F(AppGUIDrawTest, AGUIDrawnAfterARightHandedCameraStillShows) {
     gui->setInstanceSequence(board, 1);
     gui->advanceFrame(1.0f);
     const std::vector<u8> picture = drawUnits({gui.get()}, true);
-    if (picture.empty()) GTEST_SKIP() << "the root package has no program for the GUI's flat quads";
+    if (picture.empty()) FAIL() << "the root package has no program for the GUI's flat quads";
     ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
     EXPECT_TRUE(nGpu::writePng(scratchPath("after-camera.png"), nGpu::Image{kWidth, kHeight, picture}));
     EXPECT_EQ(compare(picture, Expected(0)), 0u);
@@ -505,7 +505,7 @@ TEST_F(AppGUITextDrawTest, AGUIOpenedByIdShowsACommonMessageInTheTextLanguage) {
         icon->advanceFrame(1.0f);
 
         const std::vector<u8> picture = drawUnits({gui, icon});
-        if (picture.empty()) GTEST_SKIP() << "the root package has no program for the GUI's quads and text";
+        if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads and text";
         ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
         EXPECT_TRUE(nGpu::writePng(scratchPath(name), nGpu::Image{kWidth, kHeight, picture}));
         nTextPicture::Picture expected(kWidth, kHeight, kGrey & 0xFFFFFF);
@@ -604,7 +604,7 @@ TEST_F(AppGUITextDrawTest, TheSystemDialogTypesItsTagsAndShowsTheText) {
     EXPECT_EQ(nodes[1].text, "1");
 
     const std::vector<u8> picture = drawUnits({dialog});
-    if (picture.empty()) GTEST_SKIP() << "the root package has no program for the GUI's quads and text";
+    if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads and text";
     ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
     EXPECT_TRUE(nGpu::writePng(scratchPath("dialog.png"), nGpu::Image{kWidth, kHeight, picture}));
     nTextPicture::Picture expected(kWidth, kHeight, kGrey & 0xFFFFFF);

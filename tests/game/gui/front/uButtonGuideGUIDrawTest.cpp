@@ -203,7 +203,7 @@ TEST_F(ButtonGuideDrawTest, TheBarOfTheChoiceColumnShowsTheIconCellsAndCaptionsO
     }
 
     const std::vector<u8> picture = draw(*mpBar);
-    if (picture.empty()) GTEST_SKIP() << "the root package has no program for the GUI's quads";
+    if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads";
     ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
     EXPECT_TRUE(nGpu::writePng(scratchPath("button-guide.png"), nGpu::Image{kWidth, kHeight, picture}));
     nTextPicture::Picture expected(kWidth, kHeight, 0xFF000000);

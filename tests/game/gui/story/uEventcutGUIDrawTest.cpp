@@ -44,7 +44,7 @@ protected:
 
 TEST_F(EventcutGUIDrawTest, ThePictureFadesInShowsAndFadesOutInItsSlot) {
     std::vector<u8> picture = moveAndDraw();
-    if (picture.empty()) GTEST_SKIP() << "the root package has no program for the GUI's quads";
+    if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads";
     ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
     expectSlot0(picture, 0.0f, "before any picture");
 
@@ -91,7 +91,7 @@ TEST_F(EventcutGUIDrawTest, ThePictureFadesInShowsAndFadesOutInItsSlot) {
 TEST_F(EventcutGUIDrawTest, APictureWithoutItsFileDrawsNothing) {
     mpEventcut->showPicture(7, 0, "UI\\2_story\\eventcut\\tex\\missing_jpn");
     std::vector<u8> picture = moveAndDraw();
-    if (picture.empty()) GTEST_SKIP() << "the root package has no program for the GUI's quads";
+    if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads";
     EXPECT_TRUE(near(pixelAt(picture, kSlot0.x + kSlot0.w / 4, kSlot0.y + kSlot0.h / 2), kGrey));
 }
 
@@ -102,7 +102,7 @@ TEST_F(EventcutGUIDrawTest, TheViewPansAndZoomsThePicture) {
     mpEventcut->showPicture(5, 0, kRowPath);
     mpEventcut->setView(50.0f, 0.0f, 2.0f, 0.001f, 0);
     std::vector<u8> picture = moveAndDraw();
-    if (picture.empty()) GTEST_SKIP() << "the root package has no program for the GUI's quads";
+    if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads";
     EXPECT_FALSE(mpEventcut->isMoving());
     writePicture(picture, "view-zoomed.png");
     EXPECT_TRUE(near(pixelAt(picture, 100, 360), kBlue)) << "the red half left the screen";

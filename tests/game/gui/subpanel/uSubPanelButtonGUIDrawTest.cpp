@@ -235,7 +235,7 @@ TEST_F(SubPanelButtonGUIDrawTest, ThePanelsPictureMatchesTheFacesOfItsLayoutAndF
         mpEffect->setScreenOffset(offset.x, offset.y, 0);
         board->advanceFrame(1.0f);
         const std::vector<u8> picture = draw(*board, *panel);
-        if (picture.empty()) GTEST_SKIP() << "the root package has no program for the GUI's flat quads";
+        if (picture.empty()) FAIL() << "the root package has no program for the GUI's flat quads";
         ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
         EXPECT_TRUE(nGpu::writePng(scratchPath(offset.name), nGpu::Image{kWidth, kHeight, picture}));
         EXPECT_EQ(compare(picture, expectedPicture(colours, s32(offset.x), s32(offset.y))), 0u);

@@ -116,7 +116,7 @@ protected:
         if (picture.empty()) {
             nScriptPlayerServices::useTables(nullptr);
             kxDelete(tables);
-            GTEST_SKIP() << "the root package has no program for the GUI's quads";
+            FAIL() << "the root package has no program for the GUI's quads";
         }
         writePicture(picture, std::string(name) + "-shown.png");
         expectSlot0(picture, 1.0f, "after 300 and its wait");

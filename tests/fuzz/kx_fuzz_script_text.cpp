@@ -1,28 +1,27 @@
 // Message texts built from the input by construction and typed by the script
 // players of the set the first byte's top bit picks: characters of a small
-// alphabet (blanks, the two-dot leader, parentheses and punctuation of the talking rules), command tags
-// with input-chosen opcodes and words, display tags, and a page break at
-// least every 100 characters; opcodes 730-732, flag types outside 0-9 and
-// a ninth branch condition, which end the program by design, never appear
-// (at most eight branch registrations per text). Each text is typed for an
-// input-chosen number of frames with input-chosen message-input bits,
-// sub-panel state, decided buttons, testimony states, jury panels and
-// auto-play, with the GUIs of the trial, investigation, cut, picture,
-// tutorial and credit commands, the multi-witness panel and the sub-panel's
+// alphabet (blanks, the two-dot leader, parentheses and punctuation of the
+// talking rules), command tags with input-chosen opcodes and words, display
+// tags, and a page break at least every 100 characters; opcodes 730-732, flag
+// types outside 0-9 and a ninth branch condition, which end the program by
+// design, never appear (at most eight branch registrations per text). Each text
+// is typed for an input-chosen number of frames with input-chosen message-input
+// bits, sub-panel state, decided buttons, testimony states, jury panels and
+// auto-play, with the GUIs of the trial, investigation, cut, picture, tutorial
+// and credit commands, the multi-witness panel and the sub-panel's
 // investigation, point-out and 3D examination controllers each present or
-// absent as the input chooses, through the tag handler that
-// builds the records, the dispatch tables, the continuations and the page
-// ends. Some picks favour the trial and jump commands, others the
-// investigation, cut and tutorial commands; the camera and screen-effect
-// commands, which further picks favour, run on the generated sample place: its layout and stage camera held by a
-// scene of each set, the faders, the quake and flash units and a unit
-// manager that moves every frame. The same text, with dialog and preset
-// tags mixed in, is also owned by a preset script, a back-log line and a
-// system dialog in sets 1 to 3, while the episode and chapter selects
-// offer titles that insert further texts. The QK scene holds sample
-// characters 1 and 2 on positions 3 and 4 (loaded, as units without a
-// resource), so that the character commands, which other picks favour,
-// reach characters.
+// absent as the input chooses, through the tag handler that builds the records,
+// the dispatch tables, the continuations and the page ends. Some picks favour
+// the trial and jump commands, others the investigation, cut and tutorial
+// commands; the camera and screen-effect commands, which further picks favour,
+// run on the generated sample place: its layout and stage camera held by a
+// scene of each set, the faders, the quake and flash units and a unit manager
+// that moves every frame. The same text, with dialog and preset tags mixed in,
+// is also owned by a preset script, a back-log line and a system dialog in sets
+// 1 to 3, while the episode and chapter selects offer titles that insert
+// further texts. The QK scene holds sample characters 1 and 2 on positions 3
+// and 4 (loaded, as units without a resource), so that the character commands,
+// which other picks favour, reach characters.
 #include <stdlib.h>
 #include <unistd.h>
 

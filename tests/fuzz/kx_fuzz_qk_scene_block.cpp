@@ -51,6 +51,14 @@ struct Harness {
         cUnitRefList::getInstance().update();
         mpUnits->update();
     }
+    // Every unit an input filed goes, the scene's clash glass among them
+    // (the scene's deletion leaves it), so that the next input starts on
+    // empty lines and the lines do not grow from input to input.
+    void clearUnits() {
+        mpUnits->requestDeleteAll();
+        for (u32 frame = 0; frame < 3; ++frame) step();
+        mpUnits->clear();
+    }
 };
 
 Harness& harnessOnce() {
@@ -130,9 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     u8 again[nQK::uScene::STATE_BYTES] = {};
     scene->storeToSave(again);
-    scene->requestDelete();
-    if (layout != nullptr) layout->requestDelete();
-    if (pair != nullptr) pair->requestDelete();
-    for (u32 frame = 0; frame < 3; ++frame) harness.step();
+    harness.clearUnits();
     return 0;
 }

@@ -1,28 +1,27 @@
-// Message texts built from the input by construction and typed by both sets'
-// script players: characters of a small alphabet (blanks, the two-dot
-// leader, parentheses and punctuation of the talking rules), command tags
-// with input-chosen opcodes and words, display tags, and a page break at
-// least every 100 characters; opcodes 730-732, flag types outside 0-9 and
-// a ninth branch condition, which end the program by design, never appear
-// (at most eight branch registrations per text). Each text is typed for an
-// input-chosen number of frames with input-chosen message-input bits,
-// sub-panel state, decided buttons, testimony states, jury panels and
-// auto-play, with the GUIs of the trial, investigation, cut, picture,
-// tutorial and credit commands, the multi-witness panel and the sub-panel's
+// Message texts built from the input by construction and typed by the script
+// players of the set the first byte's top bit picks: characters of a small
+// alphabet (blanks, the two-dot leader, parentheses and punctuation of the
+// talking rules), command tags with input-chosen opcodes and words, display
+// tags, and a page break at least every 100 characters; opcodes 730-732, flag
+// types outside 0-9 and a ninth branch condition, which end the program by
+// design, never appear (at most eight branch registrations per text). Each text
+// is typed for an input-chosen number of frames with input-chosen message-input
+// bits, sub-panel state, decided buttons, testimony states, jury panels and
+// auto-play, with the GUIs of the trial, investigation, cut, picture, tutorial
+// and credit commands, the multi-witness panel and the sub-panel's
 // investigation, point-out and 3D examination controllers each present or
-// absent as the input chooses, through the tag handler that
-// builds the records, the dispatch tables, the continuations and the page
-// ends. Some picks favour the trial and jump commands, others the
-// investigation, cut and tutorial commands; the camera and screen-effect
-// commands, which further picks favour, run on the generated sample place: its layout and stage camera held by a
-// scene of each set, the faders, the quake and flash units and a unit
-// manager that moves every frame. The same text, with dialog and preset
-// tags mixed in, is also owned by a preset script, a back-log line and a
-// system dialog in sets 1 to 3, while the episode and chapter selects
-// offer titles that insert further texts. The QK scene holds sample
-// characters 1 and 2 on positions 3 and 4 (loaded, as units without a
-// resource), so that the character commands, which other picks favour,
-// reach characters.
+// absent as the input chooses, through the tag handler that builds the records,
+// the dispatch tables, the continuations and the page ends. Some picks favour
+// the trial and jump commands, others the investigation, cut and tutorial
+// commands; the camera and screen-effect commands, which further picks favour,
+// run on the generated sample place: its layout and stage camera held by a
+// scene of each set, the faders, the quake and flash units and a unit manager
+// that moves every frame. The same text, with dialog and preset tags mixed in,
+// is also owned by a preset script, a back-log line and a system dialog in sets
+// 1 to 3, while the episode and chapter selects offer titles that insert
+// further texts. The QK scene holds sample characters 1 and 2 on positions 3
+// and 4 (loaded, as units without a resource), so that the character commands,
+// which other picks favour, reach characters.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -455,6 +454,24 @@ void chooseFamilyGUIs(Fixture& f, Reader& in) {
     stepUnits(f);
 }
 
+// What the input opened or made goes again: each input starts from the same
+// GUIs and controllers, and its allocations balance, so that libFuzzer does
+// not run it a second time to look for a leak.
+void closeInputUnits(Fixture& f) {
+    for (uint32_t id : kFamilyGUIs) f.mpGui->close(id);
+    f.mpPanel->mExamMulti.set(nullptr);
+    f.mpGui->setGUI(34, nullptr);
+    f.mpGui->setGUI(7, nullptr);
+    if (uInvestigationGUI* investigation = uInvestigationGUI::getInstance()) investigation->requestDelete();
+    if (uPointOutCtrl* pointOut = uPointOutCtrl::getInstance()) pointOut->requestDelete();
+    if (u3DEvidenceThrustCtrl* thrust = u3DEvidenceThrustCtrl::getInstance()) thrust->requestDelete();
+    if (auto* scales = nQK::uBalanceDemoCtrl::getInstance()) scales->requestDelete();
+    if (auto* scales = nVX::uBalanceDemoCtrl::getInstance()) scales->requestDelete();
+    if (auto* pair = uPairReasoningCtrl::getInstance()) pair->requestDelete();
+    stepUnits(f);
+    stepUnits(f);
+}
+
 // Characters 1 and 2 on positions 3 and 4 of the QK scene, counted as
 // loaded.
 void addCharacters(Fixture& f, nQK::uScene& scene) {
@@ -587,7 +604,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fixture& f = fixture();
     Reader in(data, size);
     const uint32_t first = in.byte();
-    const uint32_t frames = first % 64;
+    // At most 31 frames: with some 100 units stepped in each, longer runs
+    // halve the executions a second.
+    const uint32_t frames = first % 32;
     const bool court = (first & 64) != 0;
     const std::string text = buildText(in);
     Reader inputs(data, size);
@@ -598,15 +617,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.mpLayout->changeCameraPosition(0, true, false);
     f.mpLayout->setCameraCut(0);
     f.mpCameras->setStageCamera(f.mpLayout->getCamera(0));
-    addCharacters(f, *f.mpQKScene);
-    run<nQK::sScenario, nQK::uScriptPlayer>(f, sLauncher::EPISODE_QK, f.mpQKScene, text, inputs, frames);
-    removeCharacters(f, *f.mpQKScene);
-    f.mpVXScene->setLayout(f.mpVXLayout);
-    f.mpVXScene->enterPlace(court ? 7 : 1);
-    run<nVX::sScenario, nVX::uScriptPlayer>(f, sLauncher::EPISODE_VX, f.mpVXScene, text, inputs, frames);
+    // One set's players per input: the frames of both cost twice as much,
+    // and the other set's text is the same input with the top bit flipped.
+    if ((first & 128) == 0) {
+        addCharacters(f, *f.mpQKScene);
+        run<nQK::sScenario, nQK::uScriptPlayer>(f, sLauncher::EPISODE_QK, f.mpQKScene, text, inputs, frames);
+        removeCharacters(f, *f.mpQKScene);
+    } else {
+        f.mpVXScene->setLayout(f.mpVXLayout);
+        f.mpVXScene->enterPlace(court ? 7 : 1);
+        run<nVX::sScenario, nVX::uScriptPlayer>(f, sLauncher::EPISODE_VX, f.mpVXScene, text, inputs, frames);
+    }
     runOwners(f, buildOwnedText(inputs, text));
-    if (auto* scales = nQK::uBalanceDemoCtrl::getInstance()) scales->requestDelete();
-    if (auto* scales = nVX::uBalanceDemoCtrl::getInstance()) scales->requestDelete();
-    if (auto* pair = uPairReasoningCtrl::getInstance()) pair->requestDelete();
+    closeInputUnits(f);
     return 0;
 }

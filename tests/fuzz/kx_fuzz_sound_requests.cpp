@@ -107,6 +107,12 @@ sSound* start() {
     KxAllocator* allocator = kxAllocatorOf(&sSound::DTI);
     void* block = allocator->allocTagged(sizeof(sSound), 16, sSound::DTI.getId());
     sound = ::new (block) sSound(nullptr);
+    // Commands 3 to 7 follow a chain over every SE voice, and the request
+    // file's chain 1, 2, 3 is a cycle: with the defaults (a link limit of
+    // 127 and 128 voices) one record costs 16,000 voice checks. A limit of
+    // 15 still goes round the cycle five times, and 16 voices run out sooner.
+    sound->setSeLinkMax(15);
+    sound->setSeVoiceNum(16);
     // Ended before the leak check at exit, as the program ends it.
     std::atexit([] { sound->terminate(); });
     return sound;

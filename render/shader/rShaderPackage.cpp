@@ -1,5 +1,6 @@
 #include "render/shader/rShaderPackage.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/io/KxStream.h"
@@ -49,6 +50,20 @@ void* createStageObject(sShader2* shader, u32 stage, const nShader::CodeRecord* 
     case 4: return shader->createDomainShader(record);
     default: return shader->createComputeShader(record);
     }
+}
+
+struct TableRange {
+    u64 mBegin;
+    u64 mEnd;
+};
+
+// Whether no two of the ranges share a byte.
+bool disjoint(TableRange* ranges, u32 count) {
+    std::sort(ranges, ranges + count, [](const TableRange& a, const TableRange& b) { return a.mBegin < b.mBegin; });
+    for (u32 i = 1; i < count; ++i) {
+        if (ranges[i].mBegin < ranges[i - 1].mEnd) return false;
+    }
+    return true;
 }
 
 u32 bindingTotal(const KxShaderProgram& program) {
@@ -127,6 +142,7 @@ bool rShaderPackage::createDeviceObjects(const u8* body) {
     }
     u8* entries = layoutEntries();
     if (entries != nullptr && readU64(mpTable + LAYOUTS) % 8 != 0) return false;
+    if (!writtenRangesApart()) return false;
     sShader2* shader = sShader2::getInstance();
     // Input layouts first: entry i takes its code from vertex record i.
     const nShader::CodeRecord* vertex = codeRecords(0);
@@ -158,6 +174,25 @@ bool rShaderPackage::createDeviceObjects(const u8* body) {
         }
     }
     return true;
+}
+
+// The code records and layout entries are rewritten in place (device
+// objects over code offsets), and the program entries become program
+// records: a byte that two of them share, or that the table's own fields
+// hold, would be read again as what it no longer is.
+bool rShaderPackage::writtenRangesApart() const {
+    TableRange ranges[KxShaderProgram::STAGE_COUNT + 2];
+    u32 count = 0;
+    ranges[count++] = {0, ENTRIES_OFFSET + u64{ENTRY_SIZE} * mHeader.mShaderNum};
+    for (u32 stage = 0; stage < KxShaderProgram::STAGE_COUNT; ++stage) {
+        const u64 offset = readU64(mpTable + CODE_RECORDS + 8u * stage);
+        const u64 size = u64{CODE_RECORD_SIZE} * mHeader.mCodeNum[stage];
+        if (size != 0 && codeRecords(stage) != nullptr) ranges[count++] = {offset, offset + size};
+    }
+    const u64 layouts = readU64(mpTable + LAYOUTS);
+    const u64 layoutBytes = u64{LAYOUT_ENTRY_SIZE} * mHeader.mInputLayoutNum;
+    if (layoutBytes != 0 && layoutEntries() != nullptr) ranges[count++] = {layouts, layouts + layoutBytes};
+    return disjoint(ranges, count);
 }
 
 void rShaderPackage::releaseDeviceObjects() {

@@ -91,6 +91,7 @@ private:
     // Makes the device shaders and input layouts from the body; false when
     // a code range leaves it.
     bool createDeviceObjects(const u8* body);
+    bool writtenRangesApart() const;
     void releaseDeviceObjects();
     bool convertProgram(u32 index);
     // The table-block range [offset, offset + size) as a pointer; null when

@@ -372,6 +372,28 @@ TEST_F(ShaderPackageDeviceTest, CodeRecordsBecomeDeviceShadersAndInputLayouts) {
     const size_t records = 48 + readU64(damaged, 48 + 0x20);
     writeU64(damaged, records + 8, 1u << 20);
     EXPECT_EQ(rShaderPackageTest::load(damaged), nullptr);
+    // Records and entries rewritten in place must not share a byte, with each
+    // other or with the table's own fields and program entries: a shared one
+    // would be converted twice and released as a device object it is not.
+    const Image good = writeCompiledPackage(written);
+    const size_t vertexRecords = 48 + 0x18;
+    const size_t pixelRecords = 48 + 0x20;
+    const size_t layouts = 48 + 0x10;
+    const struct {
+        const char* what;
+        size_t field;
+        uint64_t offset;
+    } shared[] = {
+        {"pixel records over the vertex records", pixelRecords, readU64(good, vertexRecords)},
+        {"layout entries over the vertex records", layouts, readU64(good, vertexRecords)},
+        {"vertex records over the program entries", vertexRecords, 0x8050},
+        {"pixel records over the table's fields", pixelRecords, 0x18},
+    };
+    for (const auto& c : shared) {
+        Image image = good;
+        writeU64(image, c.field, c.offset);
+        EXPECT_EQ(rShaderPackageTest::load(image), nullptr) << c.what;
+    }
 }
 
 }  // namespace

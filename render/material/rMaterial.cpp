@@ -12,6 +12,7 @@
 #include "render/material/DrawAnimation.h"
 #include "render/material/DrawMaterial.h"
 #include "render/material/MaterialBytes.h"
+#include "render/objects/DrawFormat.h"
 #include "render/objects/DrawTexture.h"
 #include "render/shader/ShaderStateCheck.h"
 #include "render/shader/sShader2.h"
@@ -243,6 +244,22 @@ bool rMaterial::load(KxStream& stream) {
     return true;
 }
 
+namespace {
+
+// The baked texture's levels read their texels from the curve's values, one
+// float a texel: a format or level chain that needs more bytes than those
+// would read past them, so such a curve bakes nothing.
+bool fitsBakedValues(const rMaterial::Curve& curve, size_t valueBytes) {
+    size_t needed = 0;
+    for (u32 level = 0; level < curve.mLevels; ++level) {
+        const nDraw::SurfacePitch pitch = nDraw::getSurfacePitch(curve.mCount, 1, level, curve.mFormat);
+        needed += size_t(pitch.mPitch) * pitch.mRows;
+    }
+    return needed <= valueBytes;
+}
+
+}  // namespace
+
 void rMaterial::loadTextures() {
     sResource* manager = sResource::getInstance();
     mTexturesLoaded = true;
@@ -264,7 +281,7 @@ void rMaterial::loadTextures() {
         std::memcpy(&curve, entry + 24, 28);
         std::memcpy(curve.mKeys, entry + 24 + 32, sizeof(curve.mKeys));
         f32 values[CURVE_MAX];
-        if (!bakeCurve(curve, values)) continue;
+        if (!bakeCurve(curve, values) || !fitsBakedValues(curve, sizeof(values))) continue;
         nDraw::Texture* baked = nDraw::Texture::construct1D(curve.mCount, curve.mLevels, 1, curve.mFormat,
                                                             nDraw::kUsageStatic, 0x10, nullptr, values);
         nDraw::writeAt<u64>(entry + 16, reinterpret_cast<uintptr_t>(baked));

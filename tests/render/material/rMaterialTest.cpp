@@ -141,6 +141,22 @@ TEST_F(MaterialFileTest, RecordFlagsBecomeRenderFlags) {
     EXPECT_EQ(material->getStencilRef(), 5);
 }
 
+// A curve's texels come from its baked values, one float a texel: a level
+// chain that needs more bytes than the values hold bakes no texture.
+TEST_F(MaterialFileTest, ACurveWhoseLevelsOutgrowItsValuesBakesNoTexture) {
+    std::vector<u8> image = sampleImage();
+    const size_t curve = get<u64>(image, 24) + 152 + 24;
+    put<u32>(image, curve + 8, rMaterial::CURVE_MAX);
+    put<u32>(image, curve + 12, 1);
+    rMaterial whole;
+    ASSERT_TRUE(loadImage(whole, image));
+    EXPECT_NE(whole.getTableTexture(1), nullptr) << "512 texels of one level fit";
+    put<u32>(image, curve + 12, 2);
+    rMaterial chained;
+    ASSERT_TRUE(loadImage(chained, image));
+    EXPECT_EQ(chained.getTableTexture(1), nullptr) << "a second level of 256 texels does not";
+}
+
 TEST_F(MaterialFileTest, DamagedFilesAreRefusedBeforeAnythingIsBuilt) {
     const std::vector<u8> sample = sampleImage();
     const size_t textures = get<u64>(sample, 24);

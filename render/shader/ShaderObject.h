@@ -44,11 +44,15 @@ struct Variable {
     u32 getElementCount() const { return mTypeWord >> 20; }
     u32 getMemberOffset() const { return mMemberWord >> 8 & 0x3FF; }
     u32 getMemberCount() const { return mMemberWord >> 24; }
-    // The text of a string value (its first eight bytes), or null.
+    // The text of a string value (its first string), or null. The loader
+    // turns into pointers the strings of string records of classes 2 to 4
+    // with at least two words an element, at the record's member offset; any
+    // other record's bytes are no text.
     const char* getStringValue() const {
-        return getBaseType() == BASE_TYPE_STRING && getElementCount() != 0 && mpValue != nullptr
-                   ? *static_cast<const char* const*>(mpValue)
-                   : nullptr;
+        const u32 elements = getElementCount();
+        if (getBaseType() != BASE_TYPE_STRING || elements == 0 || mpValue == nullptr) return nullptr;
+        if (getClass() < 2 || getClass() > 4 || getSizeWords() / elements < 2) return nullptr;
+        return *reinterpret_cast<const char* const*>(static_cast<const u8*>(mpValue) + 4u * getMemberOffset());
     }
 };
 static_assert(sizeof(Variable) == 48);

@@ -1,6 +1,5 @@
 #include "render/shader/rShaderPackage.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "core/io/KxStream.h"
@@ -57,11 +56,12 @@ struct TableRange {
     u64 mEnd;
 };
 
-// Whether no two of the ranges share a byte.
-bool disjoint(TableRange* ranges, u32 count) {
-    std::sort(ranges, ranges + count, [](const TableRange& a, const TableRange& b) { return a.mBegin < b.mBegin; });
-    for (u32 i = 1; i < count; ++i) {
-        if (ranges[i].mBegin < ranges[i - 1].mEnd) return false;
+// Whether no two of the (few) ranges share a byte.
+bool disjoint(const TableRange* ranges, u32 count) {
+    for (u32 i = 0; i < count; ++i) {
+        for (u32 j = 0; j < i; ++j) {
+            if (ranges[i].mBegin < ranges[j].mEnd && ranges[j].mBegin < ranges[i].mEnd) return false;
+        }
     }
     return true;
 }

@@ -136,7 +136,7 @@ TEST_F(sAppTest, OverSdlPushedEventsReachTheKeyboardAndMouseAndAltEnterTogglesTh
     start({"--headless"});
     nWin::System::setBackendOverride(nWin::BackendKind::Scripted);
     EXPECT_EQ(nAudio::output(), nAudio::Output::Dummy) << "a headless run mixes into the dummy device";
-    if (mApp->getWindowSystem() == nullptr) GTEST_SKIP() << "SDL's offscreen driver is not available";
+    ASSERT_NE(mApp->getWindowSystem(), nullptr) << "SDL's offscreen driver is not available";
     ASSERT_TRUE(mApp->create("Kx", "Kx", &sInputTestMain::DTI, nullptr, 0, sApp::WindowOptions{}));
     nWin::Window* main = mApp->getMainWindow();
     const u32 id = SDL_GetWindowID(static_cast<SDL_Window*>(main->native()));

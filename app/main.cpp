@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/main/sApp.h"
-#include "app/program/sSkeletonMain.h"
+#include "game/program/sSkeletonMain.h"
 #include "platform/os/CommandLine.h"
 #include "registry/KxCoreStartup.h"
 

@@ -1,4 +1,4 @@
-#include "app/program/aViewer.h"
+#include "game/program/aViewer.h"
 
 #include "app/unit/sUnit.h"
 #include "core/object/KxDefineClass.h"

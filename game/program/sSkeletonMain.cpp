@@ -1,4 +1,4 @@
-#include "app/program/sSkeletonMain.h"
+#include "game/program/sSkeletonMain.h"
 
 #include <new>
 #include <utility>
@@ -8,7 +8,7 @@
 #include "app/input/sMouse.h"
 #include "app/main/KxCallTrace.h"
 #include "app/main/sApp.h"
-#include "app/program/aViewer.h"
+#include "game/program/aViewer.h"
 #include "app/system/sCoprocessor.h"
 #include "app/system/sPlatformUtil.h"
 #include "app/unit/sBenchmark.h"

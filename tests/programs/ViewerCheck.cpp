@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/main/sApp.h"
-#include "app/program/aViewer.h"
-#include "app/program/sSkeletonMain.h"
+#include "game/program/aViewer.h"
+#include "game/program/sSkeletonMain.h"
 #include "app/area/sArea.h"
 #include "app/unit/sUnit.h"
 #include "core/io/KxMemoryStream.h"

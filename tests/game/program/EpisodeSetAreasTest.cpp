@@ -11,7 +11,7 @@
 #include <thread>
 #include <type_traits>
 
-#include "app/program/sSkeletonMain.h"
+#include "game/program/sSkeletonMain.h"
 #include "app/support/DataFolder.h"
 #include "app/support/FakeMachine.h"
 #include "core/object/KxDefineClass.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/area/sArea.h"
-#include "app/program/aViewer.h"
+#include "game/program/aViewer.h"
 #include "app/resource/ResourceTestClasses.h"
 #include "app/support/ScheduleFile.h"
 #include "app/title/aTitle.h"

@@ -2,7 +2,7 @@
 // hemisphere light reach a draw's harmonics block.
 #include <cmath>
 
-#include "app/program/aViewer.h"
+#include "game/program/aViewer.h"
 #include "app/unit/sUnit.h"
 #include "fx/support/SceneLookupFixture.h"
 #include "render/camera/sCamera.h"

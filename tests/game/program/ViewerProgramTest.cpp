@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program/aViewer.h"
+#include "game/program/aViewer.h"
 #include "app/support/ProgramRun.h"
 #include "render/camera/uFreeCamera.h"
 #include "render/support/LightHarmonics.h"

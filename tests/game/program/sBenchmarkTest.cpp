@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "app/area/sArea.h"
-#include "app/program/aViewer.h"
+#include "game/program/aViewer.h"
 #include "app/main/sApp.h"
 #include "app/main/sAppItem.h"
 #include "app/support/FakeMachine.h"

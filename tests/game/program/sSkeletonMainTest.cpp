@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/main/KxCallTrace.h"
-#include "app/program/sSkeletonMain.h"
+#include "game/program/sSkeletonMain.h"
 #include "app/support/DataFolder.h"
 #include "app/support/FakeMachine.h"
 #include "core/object/KxDefineClass.h"

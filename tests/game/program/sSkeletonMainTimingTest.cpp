@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/program/sSkeletonMain.h"
+#include "game/program/sSkeletonMain.h"
 #include "app/support/DataFolder.h"
 #include "app/support/FakeMachine.h"
 #include "app/unit/sSyncPoint.h"

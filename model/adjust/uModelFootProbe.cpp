@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "model/adjust/LimbSolver.h"
+#include "model/adjust/cFootGroundQuery.h"
 #include "model/animated/uModel.h"
-#include "physics/collision/sCollisionParam.h"
 
 using namespace nLimbSolver;
 
@@ -38,13 +38,15 @@ bool uModel::probeFootGround(Joint* joint, KxVector4* start) {
     direction = normalise(direction);
     const KxVector3 to = from + direction * (reach + mHeelHeight);
 
-    sCollision::TriangleInfo hit;
-    sCollision::Param param(sCollision::Param::EVERY_TYPE, sCollision::Param::EVERY_ATTRIBUTE, 0, 0, 10, nullptr, true,
-                            1, 0, true);
-    param.setFilter(mFootAdjustType, mFootAdjustFilter, mFootAdjustGroupBit, true);
-    param.setOwner(mpCollisionOwner);
-    sCollision* collision = sCollision::getInstance();
-    const u32 result = collision != nullptr ? collision->hitSegment(from, to, 0, hit, param) : 0u;
+    cFootGroundQuery::Request request;
+    request.mFrom = from;
+    request.mTo = to;
+    request.mTypeMask = mFootAdjustType;
+    request.mAttributeMask = mFootAdjustFilter;
+    request.mGroupMask = mFootAdjustGroupBit;
+    request.mpOwner = mpCollisionOwner;
+    cFootGroundQuery::Hit hit;
+    const u32 result = cFootGroundQuery::query(request, hit);
     if ((result & 3u) == 0) {
         joint->mAttr &= u8(~(Joint::ATTR_GROUND_CONTACT | Joint::ATTR_CONTACT_BEGAN));
         return false;

@@ -3,17 +3,45 @@
 #include "app/main/KxCallTrace.h"
 #include "core/object/KxDefineClass.h"
 #include "geometry/pair/KxTriangleHits.h"
+#include "model/adjust/cFootGroundQuery.h"
 #include "physics/collision/sCollisionParam.h"
 
 KX_DEFINE_CLASS(sCollision, cSystem, 0);
 
 sCollision* sCollision::mpInstance = nullptr;
 
-sCollision::sCollision() { mpInstance = this; }
+namespace {
+
+// The models' foot probes: a segment query of the newest collision system
+// with the probing model's filters.
+u32 hitFootGround(const cFootGroundQuery::Request& request, cFootGroundQuery::Hit& hit) {
+    sCollision* collision = sCollision::getInstance();
+    if (collision == nullptr) return 0;
+    sCollision::Param param(sCollision::Param::EVERY_TYPE, sCollision::Param::EVERY_ATTRIBUTE, 0, 0, 10, nullptr, true,
+                            1, 0, true);
+    param.setFilter(request.mTypeMask, request.mAttributeMask, request.mGroupMask, true);
+    param.setOwner(request.mpOwner);
+    sCollision::TriangleInfo found;
+    const u32 result = collision->hitSegment(request.mFrom, request.mTo, 0, found, param);
+    if ((result & 3u) != 0) {
+        hit.mHitPos = found.mHitPos;
+        hit.mNormal = found.mNormal;
+    }
+    return result;
+}
+
+}  // namespace
+
+sCollision::sCollision() { becomeInstance(); }
 
 sCollision::sCollision(u32 flags, const Param& param)
     : mFlags(flags), mQueryCounts{param.mTuneCount[0], param.mTuneCount[1]} {
+    becomeInstance();
+}
+
+void sCollision::becomeInstance() {
     mpInstance = this;
+    cFootGroundQuery::setFunction(&hitFootGround);
 }
 
 sCollision::~sCollision() {

@@ -80,6 +80,10 @@ public:
     u32 mQueryCounts[2] = {};
 
 private:
+    // The newest collision system answers getInstance and the models' foot
+    // probes.
+    void becomeInstance();
+
     static sCollision* mpInstance;
     std::vector<Sbc> mSbcs;
     std::vector<KxTriangle> mTriangles;

@@ -10,7 +10,7 @@
 #include "app/unit/cSystem.h"
 #include "core/math/KxVector.h"
 #include "core/object/KxObject.h"
-#include "physics/collision/cDynamicBVHCollision.h"
+#include "geometry/tree/cDynamicBVHCollision.h"
 #include "render/camera/sOccluder.h"
 
 class cDraw;

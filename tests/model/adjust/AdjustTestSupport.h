@@ -1,8 +1,7 @@
 #pragma once
 // What the joint-adjustment tests run on: generated limbs and legs as
 // animated models playing a generated pose motion whose tracks carry the
-// joint types, poles and goals, an optional collision system with ground
-// triangles, and comparisons of the evaluated joints.
+// joint types, poles and goals, and comparisons of the evaluated joints.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,7 +17,6 @@
 #include "model/support/ModelTestSupport.h"
 #include "model_fixture/ModelWriter.h"
 #include "model_fixture/MotionWriter.h"
-#include "physics/collision/sCollision.h"
 
 using Channels = std::vector<nModelFixture::PoseChannel>;
 using Offsets = std::vector<std::array<float, 3>>;
@@ -29,7 +27,6 @@ protected:
         for (uModel* unit : mUnits) kxDelete(unit);
         for (rMotionList* list : mLists) mpManager->release(list);
         for (rModel* model : mModels) mpManager->release(model);
-        mpCollision.reset();
         ModelTest::TearDown();
     }
 
@@ -61,16 +58,9 @@ protected:
         return rig(nModelFixture::limbChain(offsets), channels);
     }
 
-    // A collision system whose segment queries see the triangle.
-    void addGround(const KxVector3& a, const KxVector3& b, const KxVector3& c) {
-        if (!mpCollision) mpCollision.reset(kxNew<sCollision>());
-        mpCollision->registerTriangle({a, b, c});
-    }
-
     std::vector<rModel*> mModels;
     std::vector<rMotionList*> mLists;
     std::vector<uModel*> mUnits;
-    Owned<sCollision> mpCollision;
 };
 
 inline KxVector3 vec(f32 x, f32 y, f32 z) { return {x, y, z, 0.0f}; }

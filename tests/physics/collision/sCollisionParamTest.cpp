@@ -3,10 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "registry/KxClassRegistry.h"
 
 namespace {
+
+// Whether the report is about a class of the class table: the test
+// program's own fixture classes (the model tests' materials, lights) are not
+// in the tree by design.
+bool aboutTableClass(const char* message) {
+    const std::string text = message;
+    const std::string prefix = "class '";
+    const size_t end = text.find("' is not in the class tree");
+    if (text.rfind(prefix, 0) != 0 || end == std::string::npos) return true;
+    const std::string name = text.substr(prefix.size(), end - prefix.size());
+    for (const KxClassTableEntry& entry : kxClassTable)
+        if (name == entry.mpName) return true;
+    return false;
+}
 
 void expectDefaults(const sCollision::Param& param) {
     EXPECT_EQ(0x7FFFFFFFu, param.mTypeMask);
@@ -34,7 +49,15 @@ TEST(sCollisionParam, CreatedThroughItsRecordUnderKxObject) {
     const KxDTI& record = sCollision::Param::DTI;
     EXPECT_STREQ("sCollision::Param", record.getName());
     EXPECT_EQ(&KxObject::DTI, record.getParent());
-    EXPECT_EQ(0u, kxCheckClassRecords([](const char* message, void*) { ADD_FAILURE() << message; }, nullptr));
+    u32 tableFaults = 0;
+    kxCheckClassRecords(
+        [](const char* message, void* faults) {
+            if (!aboutTableClass(message)) return;
+            ++*static_cast<u32*>(faults);
+            ADD_FAILURE() << message;
+        },
+        &tableFaults);
+    EXPECT_EQ(0u, tableFaults);
     sCollision::Param* param = kxNew<sCollision::Param>();
     ASSERT_NE(nullptr, param);
     expectDefaults(*param);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "model/adjust/AdjustTestSupport.h"
+#include "physics/collision/sCollision.h"
 
 namespace {
 
@@ -16,6 +17,15 @@ protected:
         mpUnit = limb({{0, 1, 0}}, {});
         ASSERT_NE(mpUnit, nullptr);
         mpJoint = mpUnit->findJoint(1);
+    }
+    void TearDown() override {
+        mpCollision.reset();
+        AdjustTest::TearDown();
+    }
+    // A collision system whose segment queries see the triangle.
+    void addGround(const KxVector3& a, const KxVector3& b, const KxVector3& c) {
+        if (!mpCollision) mpCollision.reset(kxNew<sCollision>());
+        mpCollision->registerTriangle({a, b, c});
     }
     // Level ground at y = 0, wound so that its normal points up (or down).
     void addLevelGround(bool up = true) {
@@ -37,6 +47,7 @@ protected:
 
     uModel* mpUnit = nullptr;
     Joint* mpJoint = nullptr;
+    Owned<sCollision> mpCollision;
 };
 
 TEST_F(FootProbeTest, DisabledOrWithoutGroundTheJointStays) {

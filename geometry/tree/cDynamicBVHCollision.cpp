@@ -1,4 +1,4 @@
-#include "physics/collision/cDynamicBVHCollision.h"
+#include "geometry/tree/cDynamicBVHCollision.h"
 
 cDynamicBVHCollision::Node* cDynamicBVHCollision::insert(const Box& box, void* user) {
     mLeaves.push_back(Node{box, user});

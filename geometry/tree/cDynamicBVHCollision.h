@@ -1,8 +1,10 @@
 #pragma once
-// cDynamicBVHCollision: a dynamic tree of boxes with a user pointer per leaf,
-// here kept as a list. Every operation of the tree is offered and a query
-// visits the same leaves a tree would (every leaf whose box the query box
-// touches); only the cost differs. Boxes are two 4-float corners whose
+// cDynamicBVHCollision: the engine's dynamic tree of boxes with a user
+// pointer per leaf. It sits with the geometry below the renderer because the
+// scene keeps its lights and winds in it as the collision system keeps its
+// objects. Here kept as a list: every operation of the tree is offered and a
+// query visits the same leaves a tree would (every leaf whose box the query
+// box touches); only the cost differs. Boxes are two 4-float corners whose
 // fourth components are ignored.
 #include <list>
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "physics/collision/cDynamicBVHCollision.h"
+#include "geometry/tree/cDynamicBVHCollision.h"
 
 TEST(cDynamicBVHCollision, TraverseVisitsTouchingLeavesAndStopsWhenAsked) {
     cDynamicBVHCollision tree;

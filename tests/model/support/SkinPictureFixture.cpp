@@ -1,0 +1,5 @@
+#include "model/support/SkinPictureFixture.h"
+
+#include "core/object/KxDefineClass.h"
+
+KX_DEFINE_CLASS(uSkinTestLight, cUnit, 0);

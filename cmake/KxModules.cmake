@@ -112,11 +112,15 @@ function(kx_module_tests name)
     set(shards 8)
   endif()
   math(EXPR last "${shards} - 1")
-  # Every sound system a test starts plays on SDL's dummy audio driver.
+  # Every sound system a test starts plays on SDL's dummy audio driver. Death
+  # tests start their child afresh instead of forking the test process: a
+  # fork copies the allocator's locks as the process's other threads (sound,
+  # jobs, loader) held them, and the child's exit-time leak check then waits
+  # on them for ever.
   foreach(shard RANGE ${last})
     add_test(NAME ${name}_tests.${shard} COMMAND ${name}_tests WORKING_DIRECTORY ${KX_DATA_DIR})
     set_tests_properties(${name}_tests.${shard} PROPERTIES ENVIRONMENT
-      "KX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;SDL_AUDIODRIVER=dummy;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+      "KX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;SDL_AUDIODRIVER=dummy;GTEST_DEATH_TEST_STYLE=threadsafe;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
   endforeach()
 endfunction()
 

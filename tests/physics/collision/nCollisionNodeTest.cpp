@@ -5,6 +5,7 @@
 #include <cfloat>
 
 #include "CollisionTestSupport.h"
+#include "model_fixture/CollisionWriter.h"
 #include "physics/collision/nCollisionNode.h"
 
 namespace {
@@ -287,6 +288,44 @@ TEST(nCollisionNode, BrokenImagesAreRefused) {
     EXPECT_EQ(saveImage(bare, &saved).size(), 1u);
     EXPECT_FALSE(saved);
     EXPECT_FALSE(loadImage(bare, image));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(nCollisionNode, FixtureImages) {
+    for (const nModelFixture::Named& file : nModelFixture::validCollisionNodes()) {
+        SCOPED_TRACE(file.name);
+        Owned<cCollisionNodeObject> node = make<cCollisionNodeObject>();
+        u32 consumed = 0;
+        EXPECT_TRUE(loadImage(*node, file.bytes, &consumed));
+        EXPECT_EQ(consumed, file.bytes.size());
+    }
+    // How each broken image ends: the node's answer, and whether slot 0 holds a shape.
+    struct Outcome {
+        const char* name;
+        bool loads;
+        bool shapeInSlot0;
+    };
+    const Outcome outcomes[] = {
+        {"a shape id naming a node class", true, false},
+        {"a shape id no class carries", true, false},
+        {"an abstract shape class", true, false},
+        {"a slot count beyond the data", false, false},
+        {"a user class that creates nothing", false, false},
+        {"a user object without its form", true, true},
+        {"cut in the middle of an entry", true, true},
+    };
+    const std::vector<nModelFixture::Named> broken = nModelFixture::brokenCollisionNodes();
+    ASSERT_EQ(broken.size(), std::size(outcomes));
+    for (size_t i = 0; i < broken.size(); ++i) {
+        SCOPED_TRACE(broken[i].name);
+        EXPECT_EQ(broken[i].name, outcomes[i].name);
+        Owned<cCollisionNodeObject> node = make<cCollisionNodeObject>();
+        EXPECT_EQ(loadImage(*node, broken[i].bytes), outcomes[i].loads);
+        EXPECT_EQ(node->getGeometry(0) != nullptr, outcomes[i].shapeInSlot0);
+    }
 }
 
 }  // namespace

@@ -251,8 +251,7 @@ bool cGeometry::load(KxBinaryReader& reader, KxStream& stream) {
 cGeometryExpansion::~cGeometryExpansion() { deleteOwnedUserPtr(); }
 
 void cGeometryExpansion::deleteOwnedUserPtr() {
-    if (ownsUserPtr() && mpUserPtr != nullptr) kxDelete(mpUserPtr);
-    mpUserPtr = nullptr;
+    dropUserObject(mpUserPtr, ownsUserPtr());
     mLoadedUserPtr = false;
 }
 
@@ -292,8 +291,7 @@ bool cGeometryExpansion::save(KxBinaryWriter& writer, KxStream& stream) {
     writer.writeU32(mAttribute);
     writer.writeU32(mUserID);
     writer.writeU8(mAutoDelete ? 1 : 0);
-    writer.writeU32(storedClassId(mpUserPtr));
-    return mpUserPtr == nullptr || writeUserObject(writer, stream, mpUserPtr);
+    return saveUserObject(writer, stream, mpUserPtr);
 }
 
 bool cGeometryExpansion::load(KxBinaryReader& reader, KxStream& stream) {
@@ -302,14 +300,9 @@ bool cGeometryExpansion::load(KxBinaryReader& reader, KxStream& stream) {
     mAttribute = reader.readU32();
     mUserID = reader.readU32();
     mAutoDelete = reader.readU8() != 0;
-    const u32 id = reader.readU32();
-    if (id == 0) return true;
-    KxDTI* record = findCreatableRecord(id, KxObject::DTI);
-    KxObject* made = record != nullptr ? record->newInstance() : nullptr;
-    if (made == nullptr) return false;
-    mpUserPtr = made;
-    mLoadedUserPtr = true;
-    return readUserObject(reader, stream, made);
+    const bool read = loadUserObject(reader, stream, mpUserPtr);
+    mLoadedUserPtr = mpUserPtr != nullptr;
+    return read;
 }
 
 }  // namespace nCollision

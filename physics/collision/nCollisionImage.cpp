@@ -72,20 +72,32 @@ bool boxesTouch(const KxAABB& a, const KxAABB& b) {
            b.minpos.y <= a.maxpos.y && a.minpos.z <= b.maxpos.z && b.minpos.z <= a.maxpos.z;
 }
 
-bool writeUserObject(KxBinaryWriter& writer, KxStream& stream, KxObject* object) {
+bool saveUserObject(KxBinaryWriter& writer, KxStream& stream, KxObject* object) {
+    writer.writeU32(storedClassId(object));
+    if (object == nullptr) return true;
     if (!writer.flush()) return false;
     KxObjectSerializer serializer;
     serializer.init(KxObjectSerializer::DEFAULT_CAPACITY);
     return serializer.writeBinary(&stream, kUserObjectFormType, object, 0, nullptr);
 }
 
-bool readUserObject(KxBinaryReader& reader, KxStream& stream, KxObject* object) {
+bool loadUserObject(KxBinaryReader& reader, KxStream& stream, KxObject*& object) {
+    const u32 id = reader.readU32();
+    if (id == 0) return true;
+    KxDTI* record = findCreatableRecord(id, KxObject::DTI);
+    object = record != nullptr ? record->newInstance() : nullptr;
+    if (object == nullptr) return false;
     // The stream goes back to the reader's logical position and the reader's
     // read-ahead is dropped, so both continue right after the form.
     reader.seek(0, 1);
     KxObjectSerializer serializer;
     serializer.init(KxObjectSerializer::DEFAULT_CAPACITY);
     return serializer.readBinary(&stream, kUserObjectFormType, object) != nullptr;
+}
+
+void dropUserObject(KxObject*& object, bool owned) {
+    if (owned && object != nullptr) kxDelete(object);
+    object = nullptr;
 }
 
 }  // namespace nCollision

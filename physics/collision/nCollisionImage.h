@@ -35,11 +35,16 @@ void widenBox(KxAABB& box, const KxAABB& other);
 // Whether the boxes touch: on every axis neither lies wholly beyond the other.
 bool boxesTouch(const KxAABB& a, const KxAABB& b);
 
-// The user object after the image's fields: flushes the writer and hands the
-// stream to the object serialiser. True when the form was written.
-bool writeUserObject(KxBinaryWriter& writer, KxStream& stream, KxObject* object);
-// Reads a user object into `object` from the reader's logical position; the
-// reader then continues after the form. True when an object was read.
-bool readUserObject(KxBinaryReader& reader, KxStream& stream, KxObject* object);
+// The user object that ends an entry's or a node's image: its class id (0
+// for none) and, after it, the object in the object serialiser's binary
+// form, written to the stream once the writer is flushed. True when there
+// is none or its form was written.
+bool saveUserObject(KxBinaryWriter& writer, KxStream& stream, KxObject* object);
+// Reads what saveUserObject wrote into a new object of the stored class,
+// held in `object` (which must be null) from then on. True for id 0 or an
+// object read; false for a class that is unknown or creates nothing.
+bool loadUserObject(KxBinaryReader& reader, KxStream& stream, KxObject*& object);
+// Deletes `object` when `owned`, and forgets it.
+void dropUserObject(KxObject*& object, bool owned);
 
 }  // namespace nCollision

@@ -226,8 +226,7 @@ bool cCollisionNode::load(KxBinaryReader& reader, KxStream& stream) {
 cCollisionNodeObject::~cCollisionNodeObject() { deleteOwnedUserDataPtr(); }
 
 void cCollisionNodeObject::deleteOwnedUserDataPtr() {
-    if (ownsUserDataPtr() && mpUserDataPtr != nullptr) kxDelete(mpUserDataPtr);
-    mpUserDataPtr = nullptr;
+    dropUserObject(mpUserDataPtr, ownsUserDataPtr());
     mLoadedUserDataPtr = false;
 }
 
@@ -342,8 +341,7 @@ bool cCollisionNodeObject::save(KxBinaryWriter& writer, KxStream& stream) {
     writer.writeU32(mAttribute);
     writer.writeU32(mUserData);
     writer.writeU8(mAutoDelete ? 1 : 0);
-    writer.writeU32(storedClassId(mpUserDataPtr));
-    return mpUserDataPtr == nullptr || writeUserObject(writer, stream, mpUserDataPtr);
+    return saveUserObject(writer, stream, mpUserDataPtr);
 }
 
 bool cCollisionNodeObject::load(KxBinaryReader& reader, KxStream& stream) {
@@ -352,14 +350,9 @@ bool cCollisionNodeObject::load(KxBinaryReader& reader, KxStream& stream) {
     mAttribute = reader.readU32();
     mUserData = reader.readU32();
     mAutoDelete = reader.readU8() != 0;
-    const u32 id = reader.readU32();
-    if (id == 0) return true;
-    KxDTI* record = findCreatableRecord(id, KxObject::DTI);
-    KxObject* made = record != nullptr ? record->newInstance() : nullptr;
-    if (made == nullptr) return false;
-    mpUserDataPtr = made;
-    mLoadedUserDataPtr = true;
-    return readUserObject(reader, stream, made);
+    const bool read = loadUserObject(reader, stream, mpUserDataPtr);
+    mLoadedUserDataPtr = mpUserDataPtr != nullptr;
+    return read;
 }
 
 // ---- cCollisionNodeGroup ----

@@ -1,6 +1,5 @@
 #include "app/resource/rPropParam.h"
 
-#include <cstring>
 
 #include "core/io/KxStream.h"
 #include "core/object/KxDefineClass.h"
@@ -12,8 +11,10 @@ KX_DEFINE_CLASS(rPropParam, cResource, 0);
 
 namespace {
 
-constexpr u8 kCloneMode = 0;
-constexpr u32 kCloneFlags = 3;
+// Arrays of derived classes count as arrays; read-only and transient
+// properties are not copied.
+constexpr bool kCloneExactArray = false;
+constexpr u32 kCloneSkipMask = 3;
 
 }  // namespace
 
@@ -28,14 +29,7 @@ void rPropParam::setEditObject(KxObject* object) {
     mpEditObject = object;
 }
 
-u16 rPropParam::versionOf(KxObject* object) {
-    if (object == nullptr) return 0;
-    KxPropertyList list;
-    object->buildPropertyList(list);
-    const KxProperty* first = list.first();
-    if (first == nullptr || first->getType() != KX_PROP_TYPE_U16 || std::strcmp(first->mName, "ver") != 0) return 0;
-    return static_cast<u16>(first->getAsInteger());
-}
+u16 rPropParam::versionOf(KxObject* object) { return nCollisionUtil::getVersion(object); }
 
 KxDTI* rPropParam::creatableClass(u32 id) {
     KxObjectSerializer policy;
@@ -73,7 +67,7 @@ bool rPropParam::save(KxStream& stream) {
     return serializer.writeBinary(&stream, getVersion(), mpEditObject, 0, nullptr);
 }
 
-KxObject* rPropParam::cloneObject() const { return kxCloneObject(mpEditObject, kCloneMode, kCloneFlags); }
+KxObject* rPropParam::cloneObject() const { return nCollisionUtil::cloneObject(mpEditObject, kCloneExactArray, kCloneSkipMask); }
 
 void rPropParam::buildPropertyList(KxPropertyList& list) {
     cResource::buildPropertyList(list);

@@ -1,18 +1,38 @@
 #pragma once
-// Copies of objects through their property lists.
+// Copies of objects through their property lists, and the version property
+// of stored data objects. The collision objects, the property-parameter
+// resources and the geometry data loaders share them.
 #include "platform/types.h"
 
 class KxObject;
 
-// A new object of the source's class, made through its class record, with
-// every property value copied by kxCopyObject; null for a null source or a
-// class that makes no instances. The caller owns the copy.
-KxObject* kxCloneObject(const KxObject* source, u8 mode, u32 flags);
+namespace nCollisionUtil {
 
-// Copies every property value of `source` into `destination` when both are
-// of one class: values through the property copy, arrays element by element
-// (resizable arrays take the source's length), objects held by value or by
-// a settable "class" property recursively, missing ones made through their
-// class records. Objects of different classes are left alone. `mode` and
-// `flags` are passed down unchanged; every property is copied in each mode.
-void kxCopyObject(const KxObject* source, KxObject* destination, u8 mode, u32 flags);
+// Copies `source`'s state into `destination`, property by property, when both
+// are of one class (by class id); null, touching nothing, otherwise.
+//  - Arrays (the array class itself with `exactArray`, any class derived
+//    from it without): an owning source makes the destination own its
+//    elements and copies each element into the destination's element of the
+//    same class, or places a clone at that index; the destination then has
+//    the source's length. A source that does not own its elements gives the
+//    destination a copy of its pointer list. The array class itself ends there.
+//  - Properties sharing a bit of `skipMask` with the destination property's
+//    flags (bits 16-31 of its type word) are left alone.
+//  - Objects held by value are copied recursively, missing ones made through
+//    the source object's class record where a setter takes them; objects by
+//    reference are copied into the destination's object, or the reference
+//    itself is copied when the source property is a plain reference
+//    (KX_PROP_REFERENCE). Other values, resource references among them, go
+//    through the property system's value copy.
+// Held objects are followed 64 levels deep at most, so a cyclic graph ends.
+KxObject* copyObject(const KxObject* source, KxObject* destination, bool exactArray, u32 skipMask);
+// A new object of the source's class, made through its class record and
+// filled by copyObject; null for a null source or a class that makes no
+// instances. The caller owns the copy.
+KxObject* cloneObject(const KxObject* source, bool exactArray, u32 skipMask);
+// The value of the object's first property when that is a u16 named "ver";
+// otherwise, and for null, 0.
+u16 getVersion(KxObject* object);
+
+}  // namespace nCollisionUtil
+

@@ -17,6 +17,8 @@ class sCollision : public cSystem {
 
 public:
     class Param;
+    // The collision node units hand to the collider (sCollisionNode.h).
+    class Node;
 
     // A static-body collision slot: the collision resource a unit put in,
     // the slot's enable byte, and one part per collision node with its group

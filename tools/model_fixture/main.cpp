@@ -1,11 +1,13 @@
 // kx_model_fixture seeds FOLDER: writes every valid and broken model file of
 // the fixture set into FOLDER as "NN.mod", every motion list as "NN.lmt" and
-// every facial animation as "NN.fca" (the fuzz corpus).
+// every facial animation as "NN.fca" and every collision node image as
+// "NN.cnode" (the fuzz corpus).
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "model_fixture/ModelWriter.h"
+#include "model_fixture/CollisionWriter.h"
 #include "model_fixture/FacialWriter.h"
 #include "model_fixture/MotionWriter.h"
 
@@ -40,7 +42,10 @@ int main(int argc, char** argv) {
     for (nModelFixture::Named& broken : nModelFixture::brokenMotionFiles()) motions.push_back(std::move(broken));
     std::vector<nModelFixture::Named> facials = nModelFixture::validFacialFiles();
     for (nModelFixture::Named& broken : nModelFixture::brokenFacialFiles()) facials.push_back(std::move(broken));
-    return writeAll(argv[2], models, "mod") && writeAll(argv[2], motions, "lmt") && writeAll(argv[2], facials, "fca")
+    std::vector<nModelFixture::Named> nodes = nModelFixture::validCollisionNodes();
+    for (nModelFixture::Named& broken : nModelFixture::brokenCollisionNodes()) nodes.push_back(std::move(broken));
+    return writeAll(argv[2], models, "mod") && writeAll(argv[2], motions, "lmt") && writeAll(argv[2], facials, "fca") &&
+                   writeAll(argv[2], nodes, "cnode")
                ? 0
                : 1;
 }

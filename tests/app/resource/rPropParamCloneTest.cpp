@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/container/KxArray.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxObjectClone.h"
 #include "core/property/KxPropertyList.h"
@@ -60,7 +61,28 @@ public:
     KxObject* mLink = nullptr;
 };
 
+// Two objects that refer to each other, a flagged value and a version word.
+class cCloneLoop : public KxObject {
+    KX_DECLARE_CLASS(cCloneLoop)
+
+public:
+    void buildPropertyList(KxPropertyList& list) override {
+        list.add(KxProperty::field(this, "ver", mVersionAsU16 ? KX_PROP_TYPE_U16 : KX_PROP_TYPE_U32, &mVersion));
+        list.add(KxProperty::field(this, "mValue", KX_PROP_TYPE_U32, &mValue));
+        list.add(KxProperty::field(this, "mShown", KX_PROP_TYPE_U32, &mShown, KX_PROP_TRANSIENT));
+        list.add(KxProperty::field(this, "mNext", KX_PROP_TYPE_CLASSREF, &mNext));
+        list.add(KxProperty::field(this, "mOwner", KX_PROP_TYPE_CLASSREF, &mOwner, KX_PROP_REFERENCE));
+    }
+    bool mVersionAsU16 = true;
+    u32 mVersion = 0;
+    u32 mValue = 0;
+    u32 mShown = 0;
+    KxObject* mNext = nullptr;
+    KxObject* mOwner = nullptr;
+};
+
 KX_DEFINE_CLASS(cCloneLeaf, KxObject, 0);
+KX_DEFINE_CLASS(cCloneLoop, KxObject, 0);
 KX_DEFINE_CLASS(cCloneTree, KxObject, 0);
 
 namespace {
@@ -83,7 +105,7 @@ TEST(KxObjectCloneTest, CopiesValuesArraysAndObjectsWithinThem) {
     source.mCodes[3] = -4;
     source.mLink = &source.mRoot;
 
-    KxObject* made = kxCloneObject(&source, 0, 3);
+    KxObject* made = nCollisionUtil::cloneObject(&source, false, 3);
     ASSERT_NE(made, nullptr);
     ASSERT_TRUE(made->isKindOf(&cCloneTree::DTI));
     auto* clone = static_cast<cCloneTree*>(made);
@@ -106,7 +128,7 @@ TEST(KxObjectCloneTest, CopiesValuesArraysAndObjectsWithinThem) {
     // Copying into a larger object shrinks its resizable arrays to the source's.
     cCloneTree target;
     target.mLeaves = {leafOf(0.0f, "a"), leafOf(0.0f, "b"), leafOf(0.0f, "c"), leafOf(0.0f, "d")};
-    kxCopyObject(&source, &target, 0, 3);
+    nCollisionUtil::copyObject(&source, &target, false, 3);
     ASSERT_EQ(target.mLeaves.size(), 3u);
     EXPECT_STREQ(target.mLeaves[0]->mLabel.text(), "first");
 }
@@ -116,9 +138,65 @@ TEST(KxObjectCloneTest, LeavesObjectsOfAnotherClassAlone) {
     leaf.mWeight = 5.0f;
     cCloneTree tree;
     tree.mRoot.mWeight = 1.0f;
-    kxCopyObject(&leaf, &tree, 0, 3);
+    nCollisionUtil::copyObject(&leaf, &tree, false, 3);
     EXPECT_EQ(tree.mRoot.mWeight, 1.0f);
-    kxCopyObject(&leaf, &tree.mRoot, 0, 3);
+    nCollisionUtil::copyObject(&leaf, &tree.mRoot, false, 3);
     EXPECT_EQ(tree.mRoot.mWeight, 5.0f);
-    EXPECT_EQ(kxCloneObject(nullptr, 0, 3), nullptr);
+    EXPECT_EQ(nCollisionUtil::cloneObject(nullptr, false, 3), nullptr);
+}
+
+TEST(KxObjectCloneTest, OwningArraysGiveTheirLengthAndElements) {
+    KxArray source;
+    source.setAutoDelete(true);
+    source.push(leafOf(1.0f, "one"));
+    source.push(nullptr);
+    source.push(leafOf(3.0f, "three"));
+    KxArray target;
+    target.setAutoDelete(true);
+    for (int i = 0; i < 5; ++i) target.push(leafOf(0.0f, "old"));
+    KxObject* kept = target.get(0);
+    EXPECT_EQ(nCollisionUtil::copyObject(&source, &target, true, 0), &target);
+    ASSERT_EQ(target.getLength(), 3u);
+    EXPECT_EQ(target.get(0), kept);  // an element of the same class is copied into
+    EXPECT_STREQ(static_cast<cCloneLeaf*>(target.get(0))->mLabel.text(), "one");
+    EXPECT_EQ(target.get(1), nullptr);
+    EXPECT_STREQ(static_cast<cCloneLeaf*>(target.get(2))->mLabel.text(), "three");
+
+    // A source that owns nothing lends its pointers.
+    KxArray lender;
+    lender.push(source.get(0));
+    EXPECT_EQ(nCollisionUtil::copyObject(&lender, &target, true, 0), &target);
+    ASSERT_EQ(target.getLength(), 1u);
+    EXPECT_EQ(target.get(0), source.get(0));
+    EXPECT_FALSE(target.isAutoDelete());
+}
+
+TEST(KxObjectCloneTest, MasksReferencesCyclesAndVersions) {
+    cCloneLoop a, b, c, d;
+    a.mValue = 1;
+    a.mShown = 5;
+    b.mValue = 2;
+    a.mNext = &b;
+    b.mNext = &a;
+    a.mOwner = &d;
+    c.mNext = &d;
+    d.mNext = &c;
+    // The cycle ends at the depth bound; the values arrive.
+    EXPECT_EQ(nCollisionUtil::copyObject(&a, &c, false, KX_PROP_TRANSIENT >> 16), &c);
+    EXPECT_EQ(c.mValue, 1u);
+    EXPECT_EQ(d.mValue, 2u);
+    EXPECT_EQ(c.mShown, 0u);       // transient, masked out
+    EXPECT_EQ(c.mOwner, &d);       // a plain reference is copied as it is
+    EXPECT_EQ(c.mNext, &d);        // the object it refers to was copied into
+
+    // Another class: null, the destination untouched.
+    cCloneLeaf leaf;
+    EXPECT_EQ(nCollisionUtil::copyObject(&leaf, &c, false, 0), nullptr);
+    EXPECT_EQ(c.mValue, 1u);
+
+    a.mVersion = 4;
+    EXPECT_EQ(nCollisionUtil::getVersion(&a), 4u);
+    a.mVersionAsU16 = false;
+    EXPECT_EQ(nCollisionUtil::getVersion(&a), 0u);
+    EXPECT_EQ(nCollisionUtil::getVersion(nullptr), 0u);
 }

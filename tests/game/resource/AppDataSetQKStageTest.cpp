@@ -140,7 +140,7 @@ TEST_F(AppDataSetQKStageTest, TheVerdictEffectListsAndTheGlassLoad) {
         EXPECT_EQ(list->getListNum(), 0u);
         EXPECT_EQ(list->getJointNum(), 0u);
         EXPECT_EQ(list->getBaseFps(), 30.0f);
-        EXPECT_FALSE(list->getBody().empty());
+        EXPECT_NE(list->getBody(), nullptr);
         mpResource->release(list);
     }
     ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_AREA, nStageWriter::clashGlassArchivePath().c_str(), false));

@@ -152,6 +152,12 @@ TEST_F(EffectListTest, EntriesBindTheResourcesTheirTypesName) {
     strip.motion = 3;
     strip.motionBlock = Block(nEffectMotion::EASE_STEPS + 4);
     cases.push_back({"a path motion without its strip", strip, false, rEffectList::MISSING_STRIP, 0, {0}});
+    Entry strips = texturedEntry(1, "tex\\white", "");
+    strips.common->linkPath(nEffectCommon::STRIP_PATH, "efx\\shape");
+    strips.motion = 3;
+    strips.motionBlock = Block(effectMotionBlockExtent(3));
+    strips.motionBlock->text(nEffectMotion::STRIP_PATH, "efx\\shape");
+    cases.push_back({"an emission strip and a path strip", strips, true, 0, 0, {0, 5, 6}});
     Entry flare;
     flare.type = 7;
     flare.typeBlock = Block(nEffectType::FLARE_TEXTURE + 128);

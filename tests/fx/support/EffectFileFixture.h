@@ -38,6 +38,9 @@ protected:
         target.height = 4;
         writeData("tex\\target.rtex", nTextureFixture::writeRtex(target));
         writeData("efx\\pattern.ean", nEffectFixture::wholeTextureAnim());
+        nEffectFixture::StripPart part;
+        part.vertices.resize(2);
+        writeData("efx\\shape.efs", nEffectFixture::writeStrip({part}, 0));
     }
     void TearDown() override {
         kxDelete(mpManager);

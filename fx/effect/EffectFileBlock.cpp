@@ -6,18 +6,21 @@
 
 namespace nEffectFile {
 
+bool readExact(KxStream& stream, u8* out, u32 size) {
+    u32 got = 0;
+    while (got < size) {
+        const u32 read = stream.read(out + got, size - got);
+        if (read == 0) return false;
+        got += read;
+    }
+    return true;
+}
+
 WholeFile::WholeFile(KxStream& stream) {
     const u32 size = stream.getSize();
     if (size == 0) return;
     mpBytes = static_cast<u8*>(kxTemporaryAlloc(size, 16));
-    if (mpBytes == nullptr) return;
-    u32 got = 0;
-    while (got < size) {
-        const u32 read = stream.read(mpBytes + got, size - got);
-        if (read == 0) break;
-        got += read;
-    }
-    mSize = got == size ? size : 0;
+    if (mpBytes != nullptr && readExact(stream, mpBytes, size)) mSize = size;
 }
 
 bool WholeFile::holdsHeader(u32 header, u32 magic, u32 version) const {

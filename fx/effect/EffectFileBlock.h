@@ -19,6 +19,9 @@ T readAt(const u8* bytes, u64 offset) {
     return value;
 }
 
+// Reads exactly `size` bytes; false when the stream ends first.
+bool readExact(KxStream& stream, u8* out, u32 size);
+
 // The stream's bytes from its current position to its end, or none.
 class WholeFile {
 public:

@@ -7,10 +7,10 @@
 #include "core/io/KxStream.h"
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
-#include "core/memory/KxTemporaryMemory.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxProperty.h"
 #include "core/property/KxPropertyList.h"
+#include "fx/effect/EffectFileBlock.h"
 #include "fx/effect/EffectListBlocks.h"
 #include "render/texture/rRenderTargetTexture.h"
 #include "render/texture/rTexture.h"
@@ -19,36 +19,12 @@ KX_DEFINE_CLASS(rEffectList, cResource, 0);
 
 namespace {
 
-template <class T>
-T readAt(const u8* bytes, u32 offset) {
-    T value;
-    std::memcpy(&value, bytes + offset, sizeof value);
-    return value;
-}
+using nEffectFile::readAt;
 
 template <class T>
 void writeAt(u8* bytes, u32 offset, T value) {
     std::memcpy(bytes + offset, &value, sizeof value);
 }
-
-bool readAll(KxStream& stream, u8* out, u32 size) {
-    u32 got = 0;
-    while (got < size) {
-        const u32 read = stream.read(out + got, size - got);
-        if (read == 0) return false;
-        got += read;
-    }
-    return true;
-}
-
-// Frees the temporary file copy on every path out of load and save.
-struct TemporaryBlock {
-    explicit TemporaryBlock(u32 size) : mpBytes(static_cast<u8*>(kxTemporaryAlloc(size, 16))) {}
-    ~TemporaryBlock() { kxTemporaryFree(mpBytes); }
-    TemporaryBlock(const TemporaryBlock&) = delete;
-    TemporaryBlock& operator=(const TemporaryBlock&) = delete;
-    u8* mpBytes;
-};
 
 KxDTI* classNamed(const char* name) { return KxDTI::findById(KxDTI::idFromName(name)); }
 
@@ -109,12 +85,9 @@ void rEffectList::buildPropertyList(KxPropertyList& list) {
 }
 
 bool rEffectList::load(KxStream& stream) {
-    const u32 size = stream.getSize();
-    if (size == 0) return false;
-    TemporaryBlock file(size);
-    if (file.mpBytes == nullptr || !readAll(stream, file.mpBytes, size)) return false;
-    if (!readHeader(file.mpBytes, size)) return false;
-    return takeBody(file.mpBytes);
+    nEffectFile::WholeFile file(stream);
+    if (file.bytes() == nullptr || !readHeader(file.bytes(), file.size())) return false;
+    return takeBody(file.bytes());
 }
 
 // Checks the whole file before anything of the previous data changes.
@@ -160,24 +133,19 @@ bool rEffectList::takeBody(const u8* file) {
 
 bool rEffectList::save(KxStream& stream) {
     if (mpBody == nullptr) return false;
-    const u32 total = HEADER_BYTES + mBodySize;
-    TemporaryBlock file(total);
-    if (file.mpBytes == nullptr) return false;
-    u8* out = file.mpBytes;
-    std::memset(out, 0, HEADER_BYTES);
-    writeAt<u32>(out, 0, MAGIC);
-    writeAt<u32>(out, 4, VERSION);
-    writeAt<u32>(out, 8, mBodySize);
-    writeAt<f32>(out, 12, mBaseFps);
-    writeAt<u16>(out, 16, mListNum);
-    writeAt<u16>(out, 18, mJointNum);
-    writeAt<u32>(out, 20, mListFlags & LIST_FLAG_MASK);
-    writeAt<u32>(out, 32, mUnitCommonOffset);
-    writeAt<u32>(out, 36, mUnitMotionOffset);
-    writeAt<u32>(out, 40, mUnitJointOffset);
-    writeAt<u32>(out, 44, mListExtraOffset);
-    std::memcpy(out + HEADER_BYTES, mpBody, mBodySize);
-    return stream.write(out, total) == total;
+    u8 header[HEADER_BYTES] = {};
+    writeAt<u32>(header, 0, MAGIC);
+    writeAt<u32>(header, 4, VERSION);
+    writeAt<u32>(header, 8, mBodySize);
+    writeAt<f32>(header, 12, mBaseFps);
+    writeAt<u16>(header, 16, mListNum);
+    writeAt<u16>(header, 18, mJointNum);
+    writeAt<u32>(header, 20, mListFlags & LIST_FLAG_MASK);
+    writeAt<u32>(header, 32, mUnitCommonOffset);
+    writeAt<u32>(header, 36, mUnitMotionOffset);
+    writeAt<u32>(header, 40, mUnitJointOffset);
+    writeAt<u32>(header, 44, mListExtraOffset);
+    return nEffectFile::writeWhole(stream, header, HEADER_BYTES, mpBody, mBodySize);
 }
 
 void rEffectList::unload() {

@@ -8,19 +8,7 @@
 
 KX_DEFINE_CLASS(rNulls, cResource, 0);
 
-namespace {
-
-bool readExact(KxStream& stream, u8* out, u32 size) {
-    u32 got = 0;
-    while (got < size) {
-        const u32 read = stream.read(out + got, size - got);
-        if (read == 0) return false;
-        got += read;
-    }
-    return true;
-}
-
-}  // namespace
+using nEffectFile::readExact;
 
 rNulls::rNulls() { mAttr = ATTR; }
 

@@ -7,7 +7,7 @@
 // (and one for the unit entry): the resources its blocks name, bound at load,
 // and the flags of what failed. Generators bind only bound entries.
 #include "app/resource/cResource.h"
-#include "fx/effect/cEffectBlock.h"
+#include "fx/effect/EffectListBlocks.h"
 
 class rEffectList : public cResource {
     KX_DECLARE_CLASS(rEffectList)
@@ -158,6 +158,3 @@ private:
     u32 mUnitJointOffset = 0;
     u32 mListExtraOffset = 0;
 };
-
-// Whether the type code's block begins with the common draw layout.
-bool effectTypeHasDrawBlock(u32 type);

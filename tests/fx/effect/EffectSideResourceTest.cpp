@@ -8,6 +8,7 @@
 #include "core/property/KxProperty.h"
 #include "core/property/KxPropertyList.h"
 #include "fx/effect/rEffectAnim.h"
+#include "fx/effect/rEffectStrip.h"
 #include "fx/effect/rNulls.h"
 #include "fx/effect/rVertices.h"
 #include "fx/support/EffectFileFixture.h"
@@ -140,6 +141,7 @@ TEST_F(EffectSideResourceTest, TheManagerMakesEachByItsExtension) {
     } cases[] = {{"efx\\pattern.ean", &rEffectAnim::DTI},
                  {"efx\\points.vts", &rVertices::DTI},
                  {"efx\\marks.nls", &rNulls::DTI},
+                 {"efx\\shape.efs", &rEffectStrip::DTI},
                  {"efx\\list.efl", &rEffectList::DTI}};
     for (const auto& c : cases) {
         const std::string full = std::string(mpManager->getNativePath()) + "\\" + c.file;

@@ -1467,7 +1467,8 @@ bool writeVXDemoMaterial(const std::string& dataDir, std::string& error) {
 // The VX court place 7 and the witnesses in their archives (written, like
 // the sample characters, while a resource manager lives); the lamp board's
 // and the seats' material files lie loose beside their models, since they
-// load only with the shader package.
+// load only with the shader package, and the balance effects' picture
+// textures beside their patterns, since they load only with a render device.
 bool writeVXCourt(const std::string& dataDir, std::string& error) {
     using namespace nStageWriter;
     if (!writeVXCourtPlaceSample(dataDir, error)) return false;
@@ -1476,6 +1477,8 @@ bool writeVXCourt(const std::string& dataDir, std::string& error) {
     for (int number : kVXWitnesses) written = written && writeVXWitnessArchive(dataDir, number, error);
     kxDelete(own);
     if (!written) return false;
+    for (const CharacterFile& file : vxCourtEffectPictures())
+        if (!writeLooseFile(nativeFile(dataDir, file.path, ".tex"), file.bytes, error)) return false;
     MaterialIdentities ids;
     if (!shaderPackageIdentities(ids)) return true;
     for (const CharacterFile& file : vxCourtMaterialFiles(ids))
@@ -1492,8 +1495,13 @@ bool writeQKDemoMaterial(const std::string& dataDir, std::string& error) {
                                                                {kQKVerdictDemoRow, qkVerdictDemoTimeline()}};
     for (const auto& [row, bytes] : demos)
         if (!writeLooseFile(nativeFile(dataDir, "QK\\" + qkDemoPath(row), ".sdl"), bytes, error)) return false;
+    const std::string picture = effectPicturePath(verdictEffectListPath(0));
+    if (!writeLooseFile(nativeFile(dataDir, "QK\\" + picture, ".tex"), effectPictureTexture(), error) ||
+        !writeLooseFile(nativeFile(dataDir, "QK\\" + picture, ".ean"), effectPictureAnim(), error))
+        return false;
     for (uint32_t seat = 0; seat < kVerdictEffectLists; ++seat)
-        if (!writeLooseFile(nativeFile(dataDir, "QK\\" + verdictEffectListPath(seat), ".efl"), effectListFile(), error))
+        if (!writeLooseFile(nativeFile(dataDir, "QK\\" + verdictEffectListPath(seat), ".efl"),
+                            effectListFile(effectPicturePath(verdictEffectListPath(seat))), error))
             return false;
     // The glass's model and motion list lie in an archive at their path, so
     // that the data folder holds no loose "resource" folder; its material

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "effect_fixture/EffectFixture.h"
 #include "model_fixture/ModelWriter.h"
 #include "model_fixture/MotionWriter.h"
 #include "shader_package/MaterialFileWriter.h"
 #include "stage_writer/ScheduleFile.h"
+#include "texture/TextureWriter.h"
 
 namespace nStageWriter {
 
@@ -31,10 +33,6 @@ constexpr const char kSeatProperty[] =
     "\x83\x47\x83\x74\x83\x46\x83\x4E\x83\x67\x82\xF0\x8D\xC4\x90\xB6\x82\xB7\x82\xE9\x90\xC8";
 
 // The effect list's header words.
-constexpr uint32_t kEffectListMagic = 0x004C4645;
-constexpr uint32_t kEffectListVersion = 0x20170921;
-constexpr uint32_t kEffectListHeader = 48;
-constexpr uint32_t kEffectListBody = 16;
 
 ScheduleTrack track(uint8_t kind, uint8_t type, uint32_t parent, const char* name, std::vector<ScheduleKey> keys = {}) {
     ScheduleTrack made;
@@ -125,16 +123,21 @@ std::vector<uint8_t> qkOpeningDemoTimeline(uint32_t frames) {
 
 std::string verdictEffectListPath(uint32_t seat) { return numbered("effect\\efc012\\qk_efc012_%03d", int32_t(10 + seat)); }
 
-std::vector<uint8_t> effectListFile() {
-    std::vector<uint8_t> file(kEffectListHeader + kEffectListBody, 0);
-    const float baseRate = 30.0f;
-    ScheduleFile::put(file, 0, kEffectListMagic);
-    ScheduleFile::put(file, 4, kEffectListVersion);
-    ScheduleFile::put(file, 8, kEffectListBody);
-    ScheduleFile::put(file, 12, baseRate);
-    for (uint32_t i = 0; i < kEffectListBody; ++i) file[kEffectListHeader + i] = uint8_t(i);
-    return file;
+std::vector<uint8_t> effectListFile(const std::string& picture) {
+    return nEffectFixture::writeList(nEffectFixture::loopingBillboard(picture, picture));
 }
+
+std::string effectPicturePath(const std::string& list) { return list.substr(0, list.rfind('\\')) + "\\picture"; }
+
+std::vector<uint8_t> effectPictureTexture() {
+    nTextureFixture::Tex tex;
+    tex.version = nTextureFixture::kVersionLinear;
+    tex.width = tex.height = 8;
+    tex.faces = {{std::vector<uint8_t>(8 * 8 * 4, 0xFF)}};
+    return nTextureFixture::writeTex(tex);
+}
+
+std::vector<uint8_t> effectPictureAnim() { return nEffectFixture::wholeTextureAnim(); }
 
 std::string clashGlassArchivePath() { return std::string("QK\\") + kClashGlassPath; }
 

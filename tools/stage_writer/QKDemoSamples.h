@@ -49,9 +49,14 @@ std::vector<uint8_t> qkOpeningDemoTimeline(uint32_t frames = kQKOpeningDemoFrame
 // The verdict effect lists "effect\efc012\qk_efc012_010" to "_014".
 inline constexpr uint32_t kVerdictEffectLists = 5;
 std::string verdictEffectListPath(uint32_t seat);
-// A least effect list: the 48-byte header (magic, version, body size, base
-// rate 30, no lists and no joints) and a 16-byte body.
-std::vector<uint8_t> effectListFile();
+// An effect list of one looping billboard entry that draws the texture at
+// `picture` animated by the "ean" at the same path (paths as the game asks
+// for them); the picture of a list lies beside it, named "picture".
+std::vector<uint8_t> effectListFile(const std::string& picture);
+std::string effectPicturePath(const std::string& list);
+// The picture: an 8 x 8 white texture, and one pattern of one frame over it.
+std::vector<uint8_t> effectPictureTexture();
+std::vector<uint8_t> effectPictureAnim();
 
 // The VX set's: ID_DEMO row 3 keys the first character relay of
 // nVX::uSceneCtrl as the QK row does; ID_OPDEMO rows 0 and 1 name opening

@@ -132,13 +132,33 @@ std::string vxCourtPlaceArchive(std::string& error) {
     add(kVXCourtSeatModelPath, "rModel", textOf(nModelFixture::writeModel(seat())));
     add(kVXCourtSeatModelPath, "rMotionList", textOf(seatMotions()));
     add(kVXCourtIndicatorModelPath, "rModel", textOf(nModelFixture::writeModel(nModelFixture::cube("indicator"))));
-    for (const char* list : kVXBalanceEffectLists) add(list, "rEffectList", textOf(effectListFile()));
+    // Each list's pattern comes before it, so that the list binds it from
+    // the archive; the lists name it as the game asks, without the set
+    // folder. Lists of one folder share their picture, held once. The
+    // picture's texture lies loose beside the archive (vxCourtEffectPictures),
+    // since it loads only with a render device.
+    std::string lastPicture;
+    for (const char* list : kVXBalanceEffectLists) {
+        const std::string picture = effectPicturePath(std::string(list).substr(3));
+        if (picture != lastPicture) add("VX\\" + picture, "rEffectAnim", textOf(effectPictureAnim()));
+        lastPicture = picture;
+        add(list, "rEffectList", textOf(effectListFile(picture)));
+    }
     add(set.placePath, "rScheduler", textOf(placeSchedule(set)));
     return nArchiveFixture::build(archive);
 }
 
 bool writeVXCourtPlaceSample(const std::string& dataDir, std::string& error) {
     return writeArchiveAt(dataDir, kVXCourtPlacePath, vxCourtPlaceArchive(error), error);
+}
+
+std::vector<CharacterFile> vxCourtEffectPictures() {
+    std::vector<CharacterFile> files;
+    for (const char* list : kVXBalanceEffectLists) {
+        const std::string path = "VX\\" + effectPicturePath(std::string(list).substr(3));
+        if (files.empty() || files.back().path != path) files.push_back({path, "rTexture", "tex", effectPictureTexture()});
+    }
+    return files;
 }
 
 std::vector<CharacterFile> vxCourtMaterialFiles(const MaterialIdentities& ids) {

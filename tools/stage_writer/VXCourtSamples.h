@@ -56,7 +56,8 @@ inline constexpr VXCourtOrnament kVXCourtOrnaments[] = {
     {24, kVXCourtIndicatorModelPath, false}};
 
 // The balance demo's effect lists (weight at rest, in flight, pan marks
-// and splash, closing burst) under the set folder, in the least form.
+// and splash, closing burst) under the set folder: one looping billboard
+// entry each, its picture beside it in the archive.
 inline constexpr const char* kVXBalanceEffectLists[] = {
     "VX\\effect\\efc009\\ef009_000", "VX\\effect\\efc009\\ef009_001", "VX\\effect\\efc009\\ef009_002",
     "VX\\effect\\efc010\\efc010_000"};
@@ -69,6 +70,9 @@ bool writeVXCourtPlaceSample(const std::string& dataDir, std::string& error);
 // The material files ("mrl") of the lamp board and the seats, at their
 // models' paths.
 std::vector<CharacterFile> vxCourtMaterialFiles(const MaterialIdentities& ids);
+// The textures ("tex") of the balance effect lists' pictures, at the paths
+// their patterns have in the place's archive.
+std::vector<CharacterFile> vxCourtEffectPictures();
 
 // ---- The witnesses ----
 // Characters 70-74 and 66, the first six rows of the balance demo's witness

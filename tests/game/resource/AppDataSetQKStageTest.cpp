@@ -131,16 +131,21 @@ TEST_F(AppDataSetQKStageTest, TheCourtCameraRowsHoldBothPositions) {
     EXPECT_EQ(side.fov, 30.0f);
 }
 
-// The verdict effect's five lists and the glass's model and motion list load
-// under the paths the stage asks for.
+// The verdict effect's five lists, with the picture their entry draws, and
+// the glass's model and motion list load under the paths the stage asks for.
 TEST_F(AppDataSetQKStageTest, TheVerdictEffectListsAndTheGlassLoad) {
     for (const char* path : uNotGuiltyEffectCtrl::EFFECT_PATHS) {
         rEffectList* list = load<rEffectList>(path);
         ASSERT_NE(list, nullptr) << path;
-        EXPECT_EQ(list->getListNum(), 0u);
-        EXPECT_EQ(list->getJointNum(), 0u);
+        EXPECT_EQ(list->getListNum(), 1u);
+        EXPECT_EQ(list->getJointNum(), 1u);
         EXPECT_EQ(list->getBaseFps(), 30.0f);
-        EXPECT_FALSE(list->getBody().empty());
+        EXPECT_NE(list->getBody(), nullptr);
+        // The billboard entry names the picture and its pattern beside the
+        // list; without a render system only the texture cannot be made.
+        const u32 textureFailed = 1u | rEffectList::MISSING_TEXTURE0;
+        EXPECT_EQ(list->getEntryState(0)->mBindFlags & ~textureFailed, 0u);
+        EXPECT_NE(list->getEntryState(0)->mpResource[rEffectList::SLOT_ANIMATION], nullptr);
         mpResource->release(list);
     }
     ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_AREA, nStageWriter::clashGlassArchivePath().c_str(), false));

@@ -125,6 +125,9 @@ TEST_F(AppDataSetVXStageTest, TheCourtPlaceAndItsWitnessesHoldTheBalanceScene) {
                              nVX::uBalanceDemoCtrl::PAN_LIST, nVX::uBalanceDemoCtrl::CLOSING_LIST}) {
         rEffectList* effects = load<rEffectList>(list);
         ASSERT_NE(effects, nullptr) << list;
+        // One billboard entry, whose pattern the archive holds before the list.
+        EXPECT_EQ(effects->getListNum(), 1u);
+        EXPECT_NE(effects->getEntryState(0)->mpResource[rEffectList::SLOT_ANIMATION], nullptr) << list;
         mpResource->release(effects);
     }
     // A material record's group: bits 21-28 of its word at 28 (no textures).

@@ -1,0 +1,377 @@
+#include "EffectFixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace nEffectFixture {
+
+namespace {
+
+void putAt(std::vector<uint8_t>& out, size_t at, uint64_t value, size_t width) {
+    for (size_t i = 0; i < width; ++i) out[at + i] = uint8_t(value >> (8 * i));
+}
+void put32(std::vector<uint8_t>& out, uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t(value >> shift));
+}
+void put16(std::vector<uint8_t>& out, uint16_t value) {
+    out.push_back(uint8_t(value));
+    out.push_back(uint8_t(value >> 8));
+}
+void align4(std::vector<uint8_t>& out) {
+    while (out.size() % 4 != 0) out.push_back(0);
+}
+
+// Appends the block and then its children, writing each child's offset
+// from the block's start; answers the block's body offset.
+uint32_t place(std::vector<uint8_t>& body, const Block& block) {
+    align4(body);
+    const size_t start = body.size();
+    body.insert(body.end(), block.bytes().begin(), block.bytes().end());
+    for (size_t i = 0; i < block.childCount(); ++i) {
+        const uint32_t at = place(body, block.child(i));
+        const uint64_t offset = at - start;
+        if (block.childWidth(i) == 2 && offset > 0xFFFF) {
+            std::fprintf(stderr, "effect fixture: a 16-bit offset of %llu\n", static_cast<unsigned long long>(offset));
+            std::abort();
+        }
+        putAt(body, start + block.childAt(i), offset, block.childWidth(i));
+    }
+    return uint32_t(start);
+}
+
+uint32_t placeOptional(std::vector<uint8_t>& body, const std::optional<Block>& block) {
+    return block ? place(body, *block) : 0;
+}
+
+std::vector<uint8_t> withHeader(std::vector<uint8_t> header, const std::vector<uint8_t>& body) {
+    header.insert(header.end(), body.begin(), body.end());
+    return header;
+}
+
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+void Block::grow(size_t end) {
+    if (mBytes.size() < end) mBytes.resize(end, 0);
+}
+Block& Block::u8(size_t at, uint8_t value) {
+    grow(at + 1);
+    mBytes[at] = value;
+    return *this;
+}
+Block& Block::u16(size_t at, uint16_t value) {
+    grow(at + 2);
+    putAt(mBytes, at, value, 2);
+    return *this;
+}
+Block& Block::u32(size_t at, uint32_t value) {
+    grow(at + 4);
+    putAt(mBytes, at, value, 4);
+    return *this;
+}
+Block& Block::f32(size_t at, float value) { return u32(at, floatBits(value)); }
+Block& Block::text(size_t at, const std::string& value, size_t field) {
+    grow(at + field);
+    std::memset(mBytes.data() + at, 0, field);
+    std::memcpy(mBytes.data() + at, value.data(), value.size() < field ? value.size() : field);
+    return *this;
+}
+Block& Block::linkPath(size_t at, const std::string& path) { return link(at, pathBlock(path)); }
+Block& Block::addChild(size_t at, uint8_t width, Block child) {
+    grow(at + width);
+    mChildren.push_back(std::move(child));
+    mChildAt.push_back(uint32_t(at));
+    mChildWidth.push_back(width);
+    return *this;
+}
+
+Block pathBlock(const std::string& path) {
+    Block block(path.size() + 1);
+    return block.text(0, path, path.size() + 1);
+}
+
+uint32_t floatBits(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
+CurveKey floatKey(uint32_t time, float base, float range) { return {time, {floatBits(base), floatBits(range)}}; }
+CurveKey colorKey(uint32_t time, uint32_t a, uint32_t b) { return {time, {a, b}}; }
+CurveKey vectorKey(uint32_t time, std::array<float, 6> baseRange) {
+    CurveKey key{time, {}};
+    for (float value : baseRange) key.words.push_back(floatBits(value));
+    return key;
+}
+CurveKey vector2Key(uint32_t time, std::array<float, 4> baseRange) {
+    CurveKey key{time, {}};
+    for (float value : baseRange) key.words.push_back(floatBits(value));
+    return key;
+}
+CurveKey angleKey(uint32_t time, std::array<int32_t, 3> base, std::array<uint32_t, 3> range) {
+    CurveKey key{time, {}};
+    for (int i = 0; i < 3; ++i) {
+        key.words.push_back(uint32_t(base[i]));
+        key.words.push_back(range[i]);
+    }
+    return key;
+}
+CurveKey intKey(uint32_t time, uint16_t base, uint16_t range) { return {time, {uint32_t(base) | uint32_t(range) << 16}}; }
+
+Block curveBlock(uint32_t headerBits, const std::vector<CurveKey>& keys) {
+    std::vector<uint8_t> bytes;
+    put32(bytes, (headerBits & ~0xFFu) | uint32_t(keys.size() & 0xFF));
+    for (const CurveKey& key : keys) {
+        put32(bytes, key.time);
+        for (uint32_t word : key.words) put32(bytes, word);
+    }
+    Block block(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) block.u8(i, bytes[i]);
+    return block;
+}
+
+std::vector<uint8_t> writeList(const List& list, Layout* layout) {
+    const size_t tables = list.entries.size() * 16 + list.joints.size() * 4;
+    std::vector<uint8_t> body(tables, 0);
+    Layout placed;
+    for (size_t i = 0; i < list.entries.size(); ++i) {
+        const Entry& entry = list.entries[i];
+        const std::optional<Block>* blocks[4] = {&entry.common, &entry.typeBlock, &entry.auxBlock, &entry.motionBlock};
+        const uint8_t low[4] = {entry.joint, entry.type, entry.aux, entry.motion};
+        std::array<uint32_t, 4> offsets{};
+        for (int k = 0; k < 4; ++k) {
+            offsets[k] = placeOptional(body, *blocks[k]);
+            putAt(body, i * 16 + k * 4, uint64_t(offsets[k]) << 8 | low[k], 4);
+        }
+        placed.entryBlocks.push_back(offsets);
+    }
+    for (size_t j = 0; j < list.joints.size(); ++j) {
+        const uint32_t at = place(body, list.joints[j]);
+        putAt(body, list.entries.size() * 16 + j * 4, at, 4);
+        placed.jointBlocks.push_back(at);
+    }
+    placed.unitCommon = placeOptional(body, list.unitCommon);
+    placed.unitMotion = placeOptional(body, list.unitMotion);
+    placed.unitJoint = placeOptional(body, list.unitJoint);
+    placed.extra = placeOptional(body, list.extra);
+    body.resize(body.size() + list.padding, 0);
+    if (body.empty()) body.resize(4, 0);
+    placed.bodySize = uint32_t(body.size());
+
+    std::vector<uint8_t> header;
+    put32(header, kListMagic);
+    put32(header, kListVersion);
+    put32(header, uint32_t(body.size()));
+    put32(header, floatBits(list.baseFps));
+    put16(header, uint16_t(list.entries.size()));
+    put16(header, uint16_t(list.joints.size()));
+    put32(header, list.flags);
+    put32(header, list.reserved[0]);
+    put32(header, list.reserved[1]);
+    for (uint32_t offset : {placed.unitCommon, placed.unitMotion, placed.unitJoint, placed.extra}) put32(header, offset);
+    if (layout != nullptr) *layout = placed;
+    return withHeader(header, body);
+}
+
+Block commonBlock(uint16_t capacity, uint16_t perFrame) {
+    Block block(192);
+    block.u16(12, capacity).f32(64, 1.0f).u16(72, perFrame).u16(80, 60);
+    // LOD type 6: no LOD.
+    return block.u8(48, 0x60);
+}
+
+Block texturedTypeBlock(const std::string& texture, const std::string& animation, size_t extra) {
+    Block block(624 + extra);
+    block.u32(72, 0xFFFFFFFF).u32(76, 0xFFFFFFFF).f32(32, 1.0f).f32(40, 1.0f);
+    block.u16(104, 1000).u16(106, 500).f32(108, 5.0f);
+    block.text(112, texture).text(496, animation);
+    return block;
+}
+
+Block motionBlock() { return Block(192); }
+
+Block jointBlock() {
+    Block block(112);
+    return block.f32(8, 1.0f).f32(16, 1.0f).f32(24, 1.0f);
+}
+
+Block collisionBlock(const std::string& bounce, const std::string& finalHit) {
+    Block block(36);
+    Block first(144), second(144);
+    first.text(0, bounce);
+    second.text(0, finalHit);
+    return block.link(28, std::move(first)).link(30, std::move(second));
+}
+
+Block extraBlock(const std::string& child) {
+    Block block(12);
+    if (child.empty()) return block;
+    Block record(144);
+    record.text(0, child).s32(140, -1);
+    return block.link(10, std::move(record));
+}
+
+List loopingBillboard(const std::string& texture, const std::string& animation) {
+    List list;
+    Entry entry;
+    entry.type = 1;
+    entry.aux = 0x12;  // counted emission, fade mode 1
+    entry.motion = 1;  // ballistic
+    entry.common = commonBlock(16, 1);
+    entry.typeBlock = texturedTypeBlock(texture, animation);
+    Block aux(32);
+    aux.u16(0, 10).u16(4, 30).u16(8, 10);
+    entry.auxBlock = aux;
+    Block motion = motionBlock();
+    motion.f32(40, 1.0f);
+    entry.motionBlock = motion;
+    list.entries.push_back(std::move(entry));
+    list.joints.push_back(jointBlock());
+    return list;
+}
+
+std::vector<uint8_t> writeAnim(const std::vector<AnimPattern>& patterns, uint32_t attr, uint8_t flag) {
+    std::vector<uint8_t> body(patterns.size() * 32, 0);
+    for (size_t p = 0; p < patterns.size(); ++p) {
+        const AnimPattern& pattern = patterns[p];
+        const size_t record = p * 32;
+        putAt(body, record, body.size(), 4);
+        putAt(body, record + 4, pattern.frames.size(), 2);
+        putAt(body, record + 16, uint32_t(pattern.gridX), 4);
+        putAt(body, record + 20, uint32_t(pattern.gridY), 4);
+        putAt(body, record + 24, pattern.columns, 2);
+        putAt(body, record + 26, pattern.cells, 2);
+        putAt(body, record + 28, pattern.cellEdge, 2);
+        for (const AnimFrame& frame : pattern.frames) {
+            for (uint16_t value : {frame.x, frame.y, frame.w, frame.h}) put16(body, value);
+            for (float value : {frame.u0, frame.v0, frame.u1, frame.v1}) put32(body, floatBits(value));
+        }
+    }
+    std::vector<uint8_t> header;
+    put32(header, kAnimMagic);
+    put32(header, kAnimVersion);
+    put32(header, uint32_t(body.size()));
+    put32(header, (attr & 0xFFFFFF) | uint32_t(flag) << 24);
+    return withHeader(header, body);
+}
+
+std::vector<uint8_t> wholeTextureAnim() {
+    AnimPattern pattern;
+    pattern.frames.push_back(AnimFrame{0, 0, 8, 8, 0.0f, 0.0f, 1.0f, 1.0f});
+    return writeAnim({pattern});
+}
+
+std::vector<uint8_t> writeStrip(const std::vector<StripPart>& parts, uint32_t joints) {
+    std::vector<uint8_t> body(parts.size() * 4, 0);
+    uint32_t vertices = 0, indices = 0;
+    for (size_t p = 0; p < parts.size(); ++p) {
+        const StripPart& part = parts[p];
+        putAt(body, p * 4, body.size(), 4);
+        put32(body, uint32_t(part.vertices.size()));
+        put32(body, uint32_t(part.triangles.size()));
+        for (const StripVertex& vertex : part.vertices) {
+            for (float value : vertex.pos) put32(body, floatBits(value));
+            for (uint8_t joint : vertex.joints) body.push_back(joint);
+            for (float value : vertex.normal) put32(body, floatBits(value));
+            body.push_back(0);
+            for (uint8_t weight : vertex.weights) body.push_back(weight);
+        }
+        for (const std::array<uint16_t, 3>& triangle : part.triangles) {
+            for (uint16_t index : triangle) put16(body, index);
+            put16(body, 0);
+        }
+        vertices += uint32_t(part.vertices.size());
+        indices += uint32_t(part.triangles.size() * 3);
+    }
+    if (body.empty()) body.resize(4, 0);
+    std::vector<uint8_t> header;
+    for (uint32_t word : {kStripMagic, kStripVersion, uint32_t(body.size()), 0u, uint32_t(parts.size()), joints,
+                          vertices, indices})
+        put32(header, word);
+    return withHeader(header, body);
+}
+
+std::vector<uint8_t> writeVertices(const std::vector<std::array<float, 4>>& vertices, std::optional<uint32_t> count) {
+    std::vector<uint8_t> body;
+    for (const std::array<float, 4>& vertex : vertices)
+        for (float value : vertex) put32(body, floatBits(value));
+    std::vector<uint8_t> header;
+    for (uint32_t word : {kVerticesMagic, kVerticesVersion, uint32_t(body.size()),
+                          count.value_or(uint32_t(vertices.size()))})
+        put32(header, word);
+    return withHeader(header, body);
+}
+
+std::vector<uint8_t> writeNulls(uint16_t count, uint32_t type, uint16_t version) {
+    std::vector<uint8_t> out;
+    put32(out, kNullsMagic);
+    put16(out, version);
+    put16(out, count);
+    put32(out, type);
+    for (uint16_t i = 0; i < count; ++i) out.insert(out.end(), kNullsRecord, uint8_t(i));
+    return out;
+}
+
+namespace {
+
+// A list with an entry of every kind of block the readers check: curves of
+// each form, a collision block, a unit entry, an extra block with a child.
+List seedList() {
+    List list = loopingBillboard("tex\\seed", "efx\\seed");
+    Entry& entry = list.entries[0];
+    entry.typeBlock->link(56, curveBlock(curveInterpolation(1), {floatKey(0, 0, 1), floatKey(10, 1, 0), floatKey(20, 0, 0)}));
+    entry.typeBlock->link(68, curveBlock(curveInterpolation(2) | kCurveLoop,
+                                         {intKey(0, 0, 3), intKey(5, 1, 0), intKey(9, 2, 1), intKey(15, 0, 0)}));
+    entry.common->link(180, curveBlock(0, {intKey(0, 1, 2), intKey(30, 4, 0)}));
+    entry.common->link(182, curveBlock(curveInterpolation(0), {vectorKey(0, {1, 0, 1, 0, 1, 0}), vectorKey(8, {2, 1, 2, 1, 2, 1})}));
+    entry.motionBlock->link(6, collisionBlock("efx\\hit", ""));
+    entry.motionBlock->link(56, curveBlock(0, {angleKey(0, {0, 1024, 0}, {0, 0, 4095}), angleKey(4, {2048, 0, 0}, {0, 0, 0})}));
+    Entry second;
+    second.type = 5;
+    second.motion = 3;
+    second.common = commonBlock();
+    Block model(384);
+    model.text(80, "mdl\\seed").linkPath(376, "efx\\seed");
+    second.typeBlock = model;
+    second.motionBlock = Block(384);
+    second.motionBlock->text(128, "efx\\path");
+    list.entries.push_back(std::move(second));
+    list.flags = 0x111;  // a unit generator of type 1 moving by kind 1
+    list.unitCommon = commonBlock();
+    list.unitMotion = motionBlock();
+    list.extra = extraBlock("efx\\child");
+    return list;
+}
+
+}  // namespace
+
+bool writeSeeds(const std::string& folder) {
+    const std::string base = folder + "/";
+    StripPart part;
+    part.vertices.resize(3);
+    part.vertices[1].pos[0] = 1.0f;
+    part.vertices[2].pos[1] = 1.0f;
+    part.vertices[2].joints[1] = 1;
+    part.vertices[2].weights[0] = 128;
+    part.triangles.push_back({0, 1, 2});
+    AnimPattern grid;
+    grid.frames.resize(2);
+    grid.columns = 4;
+    grid.cells = 8;
+    grid.cellEdge = 16;
+    return writeFile(base + "billboard.efl", writeList(loopingBillboard("tex\\a", "efx\\a"))) &&
+           writeFile(base + "kinds.efl", writeList(seedList())) &&
+           writeFile(base + "patterns.ean", writeAnim({grid, AnimPattern{}}, 0x123456, 1)) &&
+           writeFile(base + "whole.ean", wholeTextureAnim()) &&
+           writeFile(base + "triangle.efs", writeStrip({part, StripPart{}}, 2)) &&
+           writeFile(base + "points.vts", writeVertices({{0, 0, 0, 1}, {1, 2, 3, 1}})) &&
+           writeFile(base + "nulls.nls", writeNulls(2, 7)) && writeFile(base + "empty.nls", writeNulls(0, 1));
+}
+
+}  // namespace nEffectFixture

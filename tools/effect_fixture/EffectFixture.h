@@ -1,0 +1,168 @@
+#pragma once
+// Writers of the effect files: effect lists ("efl") built from entry
+// descriptions with every offset resolved, and the side files the lists name
+// ("ean", "efs", "vts", "nls"). They follow the file layouts alone and link
+// nothing of the engine, so that fixtures check the readers, not copy them.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nEffectFixture {
+
+// A block of list data: its own bytes, set by field, and the blocks it
+// reaches by offsets measured from its start. The writer places every child
+// after its parent at a 4-byte boundary and writes the offsets.
+class Block {
+public:
+    explicit Block(size_t size = 0) : mBytes(size, 0) {}
+
+    Block& u8(size_t at, uint8_t value);
+    Block& u16(size_t at, uint16_t value);
+    Block& u32(size_t at, uint32_t value);
+    Block& s32(size_t at, int32_t value) { return u32(at, uint32_t(value)); }
+    Block& f32(size_t at, float value);
+    // A NUL-terminated text in a fixed field of `field` bytes.
+    Block& text(size_t at, const std::string& value, size_t field = 128);
+    // A 16-bit (or 32-bit) offset at `at` that names `child`.
+    Block& link(size_t at, Block child) { return addChild(at, 2, std::move(child)); }
+    Block& link32(size_t at, Block child) { return addChild(at, 4, std::move(child)); }
+    // A path reached by a 16-bit offset.
+    Block& linkPath(size_t at, const std::string& path);
+
+    const std::vector<uint8_t>& bytes() const { return mBytes; }
+    // Child i: the block, where its offset goes and the offset's width.
+    size_t childCount() const { return mChildren.size(); }
+    const Block& child(size_t i) const { return mChildren[i]; }
+    uint32_t childAt(size_t i) const { return mChildAt[i]; }
+    uint8_t childWidth(size_t i) const { return mChildWidth[i]; }
+
+private:
+    Block& addChild(size_t at, uint8_t width, Block child);
+    void grow(size_t end);
+
+    std::vector<uint8_t> mBytes;
+    std::vector<Block> mChildren;
+    std::vector<uint32_t> mChildAt;
+    std::vector<uint8_t> mChildWidth;
+};
+
+// A NUL-terminated path as a block of its own.
+Block pathBlock(const std::string& path);
+
+// A curve key: its time and the words after it (floats as their bits).
+struct CurveKey {
+    uint32_t time = 0;
+    std::vector<uint32_t> words;
+};
+uint32_t floatBits(float value);
+CurveKey floatKey(uint32_t time, float base, float range);
+CurveKey colorKey(uint32_t time, uint32_t a, uint32_t b);
+CurveKey vectorKey(uint32_t time, std::array<float, 6> baseRange);
+CurveKey vector2Key(uint32_t time, std::array<float, 4> baseRange);
+CurveKey angleKey(uint32_t time, std::array<int32_t, 3> base, std::array<uint32_t, 3> range);
+CurveKey intKey(uint32_t time, uint16_t base, uint16_t range);
+// Header bits of a curve besides its key count.
+inline constexpr uint32_t kCurveSingleColor = 1u << 9;
+inline constexpr uint32_t kCurveLoop = 1u << 30;
+inline constexpr uint32_t curveInterpolation(uint32_t kind) { return (kind & 7) << 27; }
+inline constexpr uint32_t curveTimeSource(uint32_t source) { return (source & 7) << 24; }
+// The header (key count from the keys) and the keys.
+Block curveBlock(uint32_t headerBits, const std::vector<CurveKey>& keys);
+
+// One list entry: the four blocks of its descriptor and their low bytes.
+struct Entry {
+    uint8_t joint = 0;
+    uint8_t type = 0;
+    uint8_t aux = 0;      // emission mode in bits 0-3, fade mode in 4-7
+    uint8_t motion = 0;   // motion kind in bits 0-3, class variant in 4-7
+    std::optional<Block> common, typeBlock, auxBlock, motionBlock;
+};
+
+struct List {
+    float baseFps = 30.0f;
+    uint32_t flags = 0x100;  // unit generator type, unit move type, joint sharing
+    uint32_t reserved[2] = {0, 0};
+    std::vector<Entry> entries;
+    std::vector<Block> joints;
+    std::optional<Block> unitCommon, unitMotion, unitJoint, extra;
+    // Zero bytes after the blocks (a body of a given size).
+    size_t padding = 0;
+};
+
+// Where the writer put the blocks, as body offsets (0 for none).
+struct Layout {
+    std::vector<std::array<uint32_t, 4>> entryBlocks;
+    std::vector<uint32_t> jointBlocks;
+    uint32_t unitCommon = 0, unitMotion = 0, unitJoint = 0, extra = 0;
+    uint32_t bodySize = 0;
+};
+
+inline constexpr uint32_t kListMagic = 0x004C4645;
+inline constexpr uint32_t kListVersion = 0x20170921;
+inline constexpr uint32_t kListHeader = 48;
+
+std::vector<uint8_t> writeList(const List& list, Layout* layout = nullptr);
+
+// Blocks of the usual sizes with their common fields set.
+Block commonBlock(uint16_t capacity = 16, uint16_t perFrame = 1);
+// A type block of the three-texture layout (624 bytes and `extra` more).
+Block texturedTypeBlock(const std::string& texture, const std::string& animation, size_t extra = 0);
+Block motionBlock();
+Block jointBlock();
+// A collision block with its two child-effect records.
+Block collisionBlock(const std::string& bounce, const std::string& finalHit);
+// A list extra block whose child block names `child` (empty: no child block).
+Block extraBlock(const std::string& child);
+// One looping billboard entry (type 1, endless emission) drawing `texture`
+// animated by `animation`.
+List loopingBillboard(const std::string& texture, const std::string& animation);
+
+// "ean": pattern records and their frames.
+struct AnimFrame {
+    uint16_t x = 0, y = 0, w = 0, h = 0;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+};
+struct AnimPattern {
+    std::vector<AnimFrame> frames;
+    int32_t gridX = 0, gridY = 0;
+    uint16_t columns = 0, cells = 0, cellEdge = 0;
+};
+inline constexpr uint32_t kAnimMagic = 0x004E4145;
+inline constexpr uint32_t kAnimVersion = 0x20120224;
+std::vector<uint8_t> writeAnim(const std::vector<AnimPattern>& patterns, uint32_t attr = 0, uint8_t flag = 0);
+// One pattern of one frame covering the whole texture.
+std::vector<uint8_t> wholeTextureAnim();
+
+// "efs": parts of vertices and triangles.
+struct StripVertex {
+    float pos[3] = {0, 0, 0};
+    uint8_t joints[4] = {0, 0, 0, 0};
+    float normal[3] = {0, 1, 0};
+    uint8_t weights[3] = {0, 0, 0};  // of joints 1-3, in 255ths
+};
+struct StripPart {
+    std::vector<StripVertex> vertices;
+    std::vector<std::array<uint16_t, 3>> triangles;
+};
+inline constexpr uint32_t kStripMagic = 0x00534645;
+inline constexpr uint32_t kStripVersion = 0x20080912;
+std::vector<uint8_t> writeStrip(const std::vector<StripPart>& parts, uint32_t joints);
+
+// "vts": vertices; `count` overrides the header's vertex count when given.
+inline constexpr uint32_t kVerticesMagic = 0x00535456;
+inline constexpr uint32_t kVerticesVersion = 0x20080811;
+std::vector<uint8_t> writeVertices(const std::vector<std::array<float, 4>>& vertices,
+                                   std::optional<uint32_t> count = std::nullopt);
+
+// "nls": `count` records of 240 bytes, record i filled with byte i.
+inline constexpr uint32_t kNullsMagic = 0x00534C4E;
+inline constexpr uint32_t kNullsRecord = 240;
+std::vector<uint8_t> writeNulls(uint16_t count, uint32_t type, uint16_t version = 5);
+
+// Writes the seed files of every effect reader into `folder`; false when a
+// file cannot be written.
+bool writeSeeds(const std::string& folder);
+
+}  // namespace nEffectFixture

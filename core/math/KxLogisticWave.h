@@ -15,3 +15,8 @@ struct KxLogisticWave {
 };
 
 static_assert(sizeof(KxLogisticWave) == 16);
+
+// One step of the oscillator by dt: the phase advances by dt x rate, a wrap
+// below 0 or above 1 (not onto 0 or 1 themselves) steps the amplitude once,
+// and the result is the table sine of the new phase times the new amplitude.
+f32 kxOscillatorStep(KxLogisticWave& oscillator, f32 dt);

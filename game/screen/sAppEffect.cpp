@@ -16,11 +16,11 @@ sAppEffect::sAppEffect() {
 
 void sAppEffect::buildPropertyList(KxPropertyList& list) {
     using T = sAppEffect;
+    sEffect::buildPropertyList(list);
     list.add(KxProperty::arrayAccessor<&T::getQuakeValue, nullptr, &T::getSlotCount, &T::resizeNothing>(
         this, "mpQuakeEffect", KX_PROP_TYPE_CLASSREF, KX_PROP_REFERENCE));
     list.add(KxProperty::arrayAccessor<&T::getFlashValue, nullptr, &T::getSlotCount, &T::resizeNothing>(
         this, "mpFlashEffect", KX_PROP_TYPE_CLASSREF, KX_PROP_REFERENCE));
-    sEffect::buildPropertyList(list);
 }
 
 uQuakeEffect* sAppEffect::getQuakeEffect(u32 slot) const {

@@ -1,0 +1,214 @@
+#include "fx/effect/EffectHelpers.h"
+
+#include <cstring>
+
+#include "fx/particle/effectRandomTables.h"
+#include "render/device/cDraw.h"
+
+namespace {
+
+constexpr u32 ORDER_NUM = 6;
+constexpr u32 FLIP_X_BIT = 1u << 8;
+constexpr u32 FLIP_Y_BIT = 1u << 9;
+constexpr u32 TURN_BIT = 1u << 12;
+
+u32 readWord(const u8* bytes, u32 offset) {
+    u32 word = 0;
+    std::memcpy(&word, bytes + offset, 4);
+    return word;
+}
+
+bool has(u32 word, u32 bit) { return (word >> bit & 1u) != 0; }
+
+struct Extents {
+    f32 l, r, b, t;
+};
+
+Extents shapeExtents(u32 shape, f32 w, f32 h, f32 a, f32 b) {
+    switch (shape) {
+        case 0: return {-w, w, -h, h};
+        case 1: return {0.0f, 2 * w, -2 * h, 0.0f};
+        case 2: return {-2 * w, 0.0f, -2 * h, 0.0f};
+        case 3: return {0.0f, 2 * w, 0.0f, 2 * h};
+        case 4: return {-2 * w, 0.0f, 0.0f, 2 * h};
+        case 5: return {-w, w, -2 * h, 0.0f};
+        case 6: return {-w, w, 0.0f, 2 * h};
+        case 7: return {0.0f, 2 * w, -h, h};
+        case 8: return {-2 * w, 0.0f, -h, h};
+        case 9: return {-a * w, (2 - a) * w, -(2 - b) * h, b * h};
+        default: return {0.0f, 0.0f, 0.0f, 0.0f};
+    }
+}
+
+// The local point of an in-plane pair (u along the first direction, v the second).
+KxVector3 planePoint(u32 plane, f32 u, f32 v) {
+    switch (plane) {
+        case 0: return {0.0f, u, v, 0.0f};
+        case 1: return {0.0f, -u, v, 0.0f};
+        case 2: return {-u, 0.0f, v, 0.0f};
+        case 3: return {u, 0.0f, v, 0.0f};
+        case 4:
+        case 6: return {u, v, 0.0f, 0.0f};
+        case 5: return {-u, v, 0.0f, 0.0f};
+        default: return {};
+    }
+}
+
+KxVector3 transformPoint(const KxVector3& p, const KxMatrix44& m) {
+    KxVector3 out;
+    out.x = p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0];
+    out.y = p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1];
+    out.z = p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2];
+    return out;
+}
+
+u8 blendByte(u8 a, u8 b, s32 f) { return u8(s32(a) + ((s32(b) - s32(a)) * f >> 8)); }
+
+s32 drawFactor(u32& counter) { return s32(effectRandomFloat(counter) * 256.0f); }
+
+// The bits of the first matching rule of the vertex-format list.
+u32 vertexFormatFlags(u32 w, bool v) {
+    const u32 vb = v ? 0x200u : 0u;
+    if (has(w, 4) || has(w, 29) || has(w, 30)) return 0x1u | (has(w, 29) ? 0x1000000u : (has(w, 30) ? 0x2000000u : 0u)) | vb;
+    if (has(w, 14)) return 0x200000u | vb;
+    if (has(w, 24)) return 0x1000000u | vb;
+    if (has(w, 25)) return 0x2000000u | vb;
+    if (has(w, 28)) return 0x200001u;
+    if (!v) return 0;
+    return has(w, 10) ? 0x800u : (has(w, 11) ? 0x400u : (has(w, 3) ? 0x100000u : 0x200u));
+}
+
+}  // namespace
+
+void effectEulerToMatrix(KxMatrix44& out, const KxVector3& angles, u32 order) {
+    if (order >= ORDER_NUM) {
+        out = KxMatrix44::identity();
+        return;
+    }
+    const KxMatrix44 x = KxMatrix44::rotationX(angles.x);
+    const KxMatrix44 y = KxMatrix44::rotationY(angles.y);
+    const KxMatrix44 z = KxMatrix44::rotationZ(angles.z);
+    const KxMatrix44* const sequence[ORDER_NUM][3] = {{&x, &y, &z}, {&x, &z, &y}, {&y, &x, &z},
+                                                      {&y, &z, &x}, {&z, &x, &y}, {&z, &y, &x}};
+    out = *sequence[order][0] * *sequence[order][1] * *sequence[order][2];
+    for (int column = 0; column < 3; ++column) out.m[3][column] = 0.0f;
+    out.m[3][3] = 1.0f;
+}
+
+KxVector3& effectAxisVector(KxVector3& out, u32 axisType) {
+    static constexpr f32 AXES[7][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {0, 0, 1}};
+    out = axisType < 7 ? KxVector3{AXES[axisType][0], AXES[axisType][1], AXES[axisType][2], 0.0f} : KxVector3{};
+    return out;
+}
+
+KxVector3& effectRotateAxis(KxVector3& out, const KxVector3& angles, u32 order, u32 axisType) {
+    KxMatrix44 m;
+    effectEulerToMatrix(m, angles, order);
+    KxVector3 axis;
+    effectAxisVector(axis, axisType);
+    m.m[3][0] = m.m[3][1] = m.m[3][2] = 0.0f;
+    out = transformPoint(axis, m);
+    return out;
+}
+
+void effectQuadCorners(KxVector3 (&corners)[4], u32 shape, u32 plane, const KxVector2& pivot,
+                       const f32 (&cornerScale)[4], const KxMatrix44& matrix, f32 halfWidth, f32 halfHeight,
+                       const KxVector2* frameSize, u32 flags) {
+    f32 a = 1.0f;
+    f32 b = 1.0f;
+    if (frameSize != nullptr && frameSize->x != 0.0f && frameSize->y != 0.0f) {
+        a = 2.0f * pivot.x / frameSize->x;
+        b = 2.0f * pivot.y / frameSize->y;
+    }
+    if ((flags & FLIP_X_BIT) != 0) a = 2.0f - a;
+    if ((flags & FLIP_Y_BIT) != 0) b = 2.0f - b;
+    if ((flags & TURN_BIT) != 0) {
+        const f32 turned = 2.0f - a;
+        a = b;
+        b = turned;
+    }
+    const Extents e = shapeExtents(shape, halfWidth, halfHeight, a, b);
+    const KxVector3 local[4] = {planePoint(plane, e.l, e.t), planePoint(plane, e.r, e.t), planePoint(plane, e.l, e.b),
+                                planePoint(plane, e.r, e.b)};
+    static constexpr u32 STRAIGHT[4] = {0, 1, 2, 3};
+    static constexpr u32 TURNED[4] = {1, 3, 0, 2};
+    const u32* slots = (flags & TURN_BIT) != 0 ? TURNED : STRAIGHT;
+    for (u32 i = 0; i < 4; ++i) corners[slots[i]] = transformPoint(local[i] * cornerScale[i], matrix);
+}
+
+u32 effectPickAnimFlags(u32 flags, u32& counter) {
+    static constexpr u32 ASKS[3][2] = {{4, 2}, {11, 9}, {10, 8}};
+    for (const auto& ask : ASKS) {
+        if (has(flags, ask[0]) && (effectRandomInteger(counter) & 1u) != 0) flags |= 1u << ask[1];
+    }
+    return flags;
+}
+
+void effectPickColor(u8 (&out)[4], const u8 (&a)[4], const u8 (&b)[4], u32 mode, u32& counter) {
+    if ((mode & 0xFu) == 0) {
+        const bool pickB = has(mode, 5) && (effectRandomInteger(counter) & 1u) == 0;
+        std::memcpy(out, pickB ? b : a, 4);
+        return;
+    }
+    s32 factor[4];  // R, G, B, A
+    if (!has(mode, 4)) {
+        factor[0] = factor[1] = factor[2] = factor[3] = drawFactor(counter);
+    } else {
+        for (int k = 3; k >= 0; --k) factor[k] = drawFactor(counter);  // alpha, blue, green, red
+    }
+    for (int k = 0; k < 4; ++k) out[k] = blendByte(a[k], b[k], factor[k]);
+}
+
+u32 effectDrawFlags(u32 modeWord, const u8* typeBlock, u32 size) {
+    if (typeBlock == nullptr || size < 8) return 0;
+    const u32 w = readWord(typeBlock, 4);
+    static constexpr u32 SIMPLE[][2] = {{12, 0x1000}, {26, 0x10}, {2, 0x100}, {5, 0x2}, {7, 0x8},
+                                        {13, 0x40000}, {27, 0x4000000}, {31, 0x4}};
+    u32 flags = has(w, 22) || has(w, 23) ? 0x20000u : 0u;
+    if (has(modeWord, 9)) flags |= 0x1000;
+    for (const auto& rule : SIMPLE) {
+        if (has(w, rule[0])) flags |= rule[1];
+    }
+    if (has(readWord(typeBlock, 0), 17)) {
+        flags |= 0x20;
+    } else {
+        const bool v = size >= 24 && (typeBlock[22] != 0 || typeBlock[23] != 0) && !has(modeWord, 8);
+        flags |= vertexFormatFlags(w, v);
+    }
+    if (size >= 62) {
+        const u32 offset = u32(typeBlock[60]) | u32(typeBlock[61]) << 8;
+        if (offset != 0 && u64(offset) + 4 <= size) flags |= readWord(typeBlock, offset) == 1 ? 0x20000000u : 0x40000000u;
+    }
+    return flags;
+}
+
+void effectPackPrimitiveState(u32 (&state)[2], u32 descriptor, u32 animFlags, u32 drawFlags) {
+    const u32 orient = (has(animFlags, 8) ? 1u : 0u) + (has(animFlags, 9) ? 2u : 0u) + (has(animFlags, 12) ? 4u : 0u);
+    state[0] = (state[0] & 0x03FF001Fu) | (descriptor & 0x7FFu) << 5 | orient << 26;
+    state[1] = drawFlags;
+}
+
+u64 effectSetOrientFlags(u64 in, u32 animFlags) {
+    u64 out = in;
+    if (has(animFlags, 9)) out |= 1u << 27;
+    if (has(animFlags, 8)) out |= 1u << 26;
+    if (has(animFlags, 12)) out |= 1u << 28;
+    return out;
+}
+
+KxVector3& copyViewPosition(KxVector3& out, const cDraw& draw) {
+    const KxVector4 eye = draw.getCameraPosition();
+    out = {eye.x, eye.y, eye.z, 0.0f};
+    return out;
+}
+
+KxMatrix44& copyCameraMatrix(KxMatrix44& out, const cDraw& draw) {
+    std::memcpy(out.m, draw.getInverseViewMatrix(), sizeof(out.m));
+    return out;
+}
+
+KxVector4& copyCameraPosition(KxVector4& out, const cDraw& draw) {
+    const f32* camera = draw.getInverseViewMatrix();
+    out = {camera[12], camera[13], camera[14], camera[15]};
+    return out;
+}

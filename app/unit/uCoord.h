@@ -62,6 +62,10 @@ public:
     KxQuaternion mQuat{0.0f, 0.0f, 0.0f, 1.0f};
     KxVector3 mScale{1.0f, 1.0f, 1.0f, 0.0f};
 
+protected:
+    // For placed units that build their world matrix their own way.
+    void setWorldMatrix(const KxMatrix44& world) { mWorld = world; }
+
 private:
     u32 getParentFlagsValue() { return mParentFlags; }
     void setParentFlagsValue(u32 flags) { mParentFlags = static_cast<u16>(flags); }

@@ -1,6 +1,5 @@
 #include "fx/effect/uEffect.h"
 
-#include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxProperty.h"
 #include "core/property/KxPropertyList.h"
@@ -13,12 +12,7 @@ uEffect::~uEffect() {
     for (cParticleManager* generator : mGenerators) kxDelete(generator);
 }
 
-void uEffect::setEffectList(cResource* list) {
-    sResource* manager = sResource::getInstance();
-    if (manager != nullptr && list != nullptr) manager->addRef(list);
-    if (manager != nullptr && mpEffectList != nullptr) manager->release(mpEffectList);
-    mpEffectList = list;
-}
+void uEffect::setEffectList(cResource* list) { setResource(list); }
 
 void uEffect::startWithList(cResource* list, s32 groupMask, s32 second) {
     setParent(nullptr, -1);

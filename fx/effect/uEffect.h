@@ -35,7 +35,7 @@ public:
 
     // Binds the effect list (null: none), holding one reference.
     virtual void setEffectList(cResource* list);
-    cResource* getEffectList() const { return mpEffectList; }
+    cResource* getEffectList() const { return getResource(); }
     // Plays `list` on its own (the parent link cleared) with the groups of
     // `groupMask` (-1 every group); the mask is kept so that callers can
     // tell which groups already play.
@@ -48,7 +48,6 @@ public:
     void setTransparency(f32 value);
 
     u32 mEffectFlags = 0;
-    KxVector3 mOfs{};
     KxVector4 mColorScale[2] = {{1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
     KxMatrix44 mPlacement = KxMatrix44::identity();
 
@@ -61,7 +60,6 @@ protected:
 
 private:
     std::vector<cParticleManager*> mGenerators;
-    cResource* mpEffectList = nullptr;
     s32 mStartParams[2] = {0, 0};
     KxMatrix44 mEffectWorld = KxMatrix44::identity();
     bool mHasEffectWorld = false;

@@ -217,6 +217,15 @@ Block extraBlock(const std::string& child) {
     return block.link(10, std::move(record));
 }
 
+Block boundaryExtraBlock(uint32_t flags, uint32_t values, const Boundary& boundary) {
+    Block block(12);
+    block.u32(0, flags).u32(4, values);
+    Block bounds(40);
+    for (size_t k = 0; k < 3; ++k) bounds.f32(4 * k, boundary.boxMin[k]).f32(16 + 4 * k, boundary.boxMax[k]);
+    bounds.f32(32, boundary.radius).f32(36, boundary.distanceSq);
+    return block.link(8, std::move(bounds));
+}
+
 List loopingBillboard(const std::string& texture, const std::string& animation) {
     List list;
     Entry entry;

@@ -115,6 +115,15 @@ Block jointBlock();
 Block collisionBlock(const std::string& bounce, const std::string& finalHit);
 // A list extra block whose child block names `child` (empty: no child block).
 Block extraBlock(const std::string& child);
+// The boundary of a list extra block: box minimum and maximum and sphere
+// radius per unit of effect size, and the squared distance limit.
+struct Boundary {
+    std::array<float, 3> boxMin{-1, -1, -1}, boxMax{1, 1, 1};
+    float radius = 1.0f;
+    float distanceSq = 1e12f;
+};
+// A list extra block with its flag and value words and a boundary block.
+Block boundaryExtraBlock(uint32_t flags, uint32_t values, const Boundary& boundary);
 // One looping billboard entry (type 1, endless emission) drawing `texture`
 // animated by `animation`.
 List loopingBillboard(const std::string& texture, const std::string& animation);

@@ -42,6 +42,10 @@ public:
     void startWithList(cResource* list, s32 groupMask, s32 second);
     s32 getStartGroupMask() const { return mStartParams[0]; }
     s32 getStartSecond() const { return mStartParams[1]; }
+    // The entry sound of a generator that begins or ends emitting; the
+    // effect unit's sound handling fills these in.
+    virtual void playGeneratorSound(cParticleManager*) {}
+    virtual void stopGeneratorSound(cParticleManager*) {}
     // "mTransparency": the first colour-scale vector's value; a write sets
     // all four components of both vectors.
     f32 getTransparency() const { return mColorScale[0].x; }

@@ -1,6 +1,6 @@
-# The ThreadSanitizer build: the libraries and the save layer's tests only
-# (no other test executables, no program), so that it costs CI little: the
-# game library and the libraries below it.
+# The ThreadSanitizer build: the libraries, the save layer's tests and the
+# effect system's thread test only (no other test executables, no program),
+# so that it costs CI little: the game library and the libraries below it.
 add_subdirectory(${PROJECT_SOURCE_DIR}/tools ${CMAKE_BINARY_DIR}/tools)
 
 enable_testing()
@@ -13,3 +13,10 @@ target_link_libraries(game_save_tests PRIVATE ${game_linked} kx_save_image_write
 add_test(NAME game_save_tests_tsan COMMAND game_save_tests)
 set_tests_properties(game_save_tests_tsan PROPERTIES ENVIRONMENT
   "KX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;TSAN_OPTIONS=halt_on_error=1")
+
+# The effect system's counters shared by job threads.
+add_executable(fx_thread_tests ${PROJECT_SOURCE_DIR}/tests/fx/effect/sEffectThreadTest.cpp)
+target_include_directories(fx_thread_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(fx_thread_tests PRIVATE ${game_linked} GTest::gtest GTest::gtest_main)
+add_test(NAME fx_thread_tests_tsan COMMAND fx_thread_tests)
+set_tests_properties(fx_thread_tests_tsan PROPERTIES ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")

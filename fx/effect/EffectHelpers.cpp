@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fx/particle/effectRandomTables.h"
+#include "geometry/shape/KxMatrixOps.h"
 #include "render/device/cDraw.h"
 
 namespace {
@@ -54,14 +55,6 @@ KxVector3 planePoint(u32 plane, f32 u, f32 v) {
     }
 }
 
-KxVector3 transformPoint(const KxVector3& p, const KxMatrix44& m) {
-    KxVector3 out;
-    out.x = p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0];
-    out.y = p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1];
-    out.z = p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2];
-    return out;
-}
-
 u8 blendByte(u8 a, u8 b, s32 f) { return u8(s32(a) + ((s32(b) - s32(a)) * f >> 8)); }
 
 s32 drawFactor(u32& counter) { return s32(effectRandomFloat(counter) * 256.0f); }
@@ -106,8 +99,7 @@ KxVector3& effectRotateAxis(KxVector3& out, const KxVector3& angles, u32 order, 
     effectEulerToMatrix(m, angles, order);
     KxVector3 axis;
     effectAxisVector(axis, axisType);
-    m.m[3][0] = m.m[3][1] = m.m[3][2] = 0.0f;
-    out = transformPoint(axis, m);
+    out = kxTransformDirection(axis, m);
     return out;
 }
 
@@ -133,7 +125,7 @@ void effectQuadCorners(KxVector3 (&corners)[4], u32 shape, u32 plane, const KxVe
     static constexpr u32 STRAIGHT[4] = {0, 1, 2, 3};
     static constexpr u32 TURNED[4] = {1, 3, 0, 2};
     const u32* slots = (flags & TURN_BIT) != 0 ? TURNED : STRAIGHT;
-    for (u32 i = 0; i < 4; ++i) corners[slots[i]] = transformPoint(local[i] * cornerScale[i], matrix);
+    for (u32 i = 0; i < 4; ++i) corners[slots[i]] = kxTransformPoint(local[i] * cornerScale[i], matrix);
 }
 
 u32 effectPickAnimFlags(u32 flags, u32& counter) {

@@ -350,8 +350,10 @@ void sEffect::buildPropertyList(KxPropertyList& list) {
     addFilterProperties<FILTER_BLUR>(list, BLUR);
     addFilterProperties<FILTER_COLOR_CORRECT>(list, COLOR);
     addFilterProperties<FILTER_GOD_RAYS>(list, GOD_RAYS);
-    // Stored files name the bloom group's values with the blur group's names.
-    addFilterProperties<FILTER_BLOOM>(list, BLUR);
+    // The bloom group's four entries carry the blur group's names, as stored
+    // files may name them; whichever entry a lookup by name finds, it reaches
+    // the blur group, so the bloom group keeps its defaults.
+    addFilterProperties<FILTER_BLUR>(list, BLUR);
     list.add(KxProperty::accessor<&T::getAdhesionLimitMax, &T::setAdhesionLimitMax>(this, "mAdhesionLimitMax",
                                                                                     KX_PROP_TYPE_U32));
     list.add(KxProperty::field(this, "mAdhesionLimitCount", KX_PROP_TYPE_U32, &mAdhesionLimitCount,

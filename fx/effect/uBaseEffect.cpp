@@ -7,6 +7,7 @@
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include "fx/effect/EffectHelpers.h"
+#include "geometry/shape/KxMatrixOps.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
 #include "render/camera/sCamera.h"
@@ -35,41 +36,14 @@ u32 systemVolume() {
     return effects != nullptr ? effects->getParticleVolume() : sEffect::VOLUME_HIGH;
 }
 
-// Rows 0-2 of a through the upper 3x3 of b.
-KxMatrix44 rotateRows(const KxMatrix44& a, const KxMatrix44& b) {
-    KxMatrix44 out = KxMatrix44::identity();
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) out.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c];
-    }
-    return out;
-}
-
-KxVector3 transformPoint(const KxVector3& p, const KxMatrix44& m) {
-    return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
-            p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
-            p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2], 0.0f};
-}
-
-// A direction through the inverse of the matrix's 3x3 part; the direction
-// unchanged (the identity in place of the inverse) for a singular matrix.
-KxVector3 throughInverse(const KxVector3& d, const KxMatrix44& matrix) {
-    const auto& m = matrix.m;
-    const f32 c00 = m[1][1] * m[2][2] - m[1][2] * m[2][1];
-    const f32 c01 = m[1][2] * m[2][0] - m[1][0] * m[2][2];
-    const f32 c02 = m[1][0] * m[2][1] - m[1][1] * m[2][0];
-    const f32 det = m[0][0] * c00 + m[0][1] * c01 + m[0][2] * c02;
-    if (det == 0.0f || !std::isfinite(det)) return d;
-    // inverse = adjugate / det; a row vector times it.
-    const f32 inv[3][3] = {
-        {c00, m[0][2] * m[2][1] - m[0][1] * m[2][2], m[0][1] * m[1][2] - m[0][2] * m[1][1]},
-        {c01, m[0][0] * m[2][2] - m[0][2] * m[2][0], m[0][2] * m[1][0] - m[0][0] * m[1][2]},
-        {c02, m[0][1] * m[2][0] - m[0][0] * m[2][1], m[0][0] * m[1][1] - m[0][1] * m[1][0]},
-    };
-    KxVector3 out;
-    out.x = (d.x * inv[0][0] + d.y * inv[1][0] + d.z * inv[2][0]) / det;
-    out.y = (d.x * inv[0][1] + d.y * inv[1][1] + d.z * inv[2][1]) / det;
-    out.z = (d.x * inv[0][2] + d.y * inv[1][2] + d.z * inv[2][2]) / det;
-    return out;
+// The rotation of q with the translation p.
+KxMatrix44 placementOf(const KxQuaternion& q, const KxVector3& p) {
+    KxMatrix44 m = uCoord::rotationOf(q);
+    m.m[3][0] = p.x;
+    m.m[3][1] = p.y;
+    m.m[3][2] = p.z;
+    m.m[3][3] = 1.0f;
+    return m;
 }
 
 }  // namespace
@@ -262,18 +236,15 @@ const KxMatrix44* uBaseEffect::parentMatrix(uCoord* parent) const {
 }
 
 void uBaseEffect::placeOnLiveParent(uCoord* parent) {
-    const KxMatrix44 own = rotationOf(mQuat);
     if (getRelationType() == RELATION_NONE) {
-        mEffectMatrix = own;
-    } else {
-        const KxMatrix44& m = *parentMatrix(parent);
-        mEffectMatrix = getRelationType() == RELATION_POSITION ? own : rotateRows(own, m);
-        mPos = transformPoint(mOfs, m);
+        mEffectMatrix = placementOf(mQuat, mPos);
+        return;
     }
-    mEffectMatrix.m[3][0] = mPos.x;
-    mEffectMatrix.m[3][1] = mPos.y;
-    mEffectMatrix.m[3][2] = mPos.z;
-    mEffectMatrix.m[3][3] = 1.0f;
+    const KxMatrix44& m = *parentMatrix(parent);
+    mPos = kxTransformPoint(mOfs, m);
+    const KxMatrix44 own = placementOf(mQuat, mPos);
+    mEffectMatrix = getRelationType() == RELATION_POSITION ? own : rotationOf(mQuat) * m;
+    for (int c = 0; c < 4; ++c) mEffectMatrix.m[3][c] = own.m[3][c];
 }
 
 // The parent is gone: stay where the last placement put the effect and
@@ -302,11 +273,7 @@ void uBaseEffect::updateWorldMatrix() {
     uCoord* parent = nullptr;
     const bool alive = isParentAlive(&parent);
     if (!mParentLinked) {
-        mEffectMatrix = rotationOf(mQuat);
-        mEffectMatrix.m[3][0] = mPos.x;
-        mEffectMatrix.m[3][1] = mPos.y;
-        mEffectMatrix.m[3][2] = mPos.z;
-        mEffectMatrix.m[3][3] = 1.0f;
+        mEffectMatrix = placementOf(mQuat, mPos);
     } else if (alive) {
         placeOnLiveParent(parent);
         if (!checkPlacement() && runEndAction()) mMode |= MODE_END_REQUEST;
@@ -337,11 +304,7 @@ void uBaseEffect::placeOnParent(const KxQuaternion& rotation, uCoord* parent, s3
         placeOnLiveParent(live);
     } else {
         mPos = offset;
-        mEffectMatrix = rotationOf(mQuat);
-        mEffectMatrix.m[3][0] = mPos.x;
-        mEffectMatrix.m[3][1] = mPos.y;
-        mEffectMatrix.m[3][2] = mPos.z;
-        mEffectMatrix.m[3][3] = 1.0f;
+        mEffectMatrix = placementOf(mQuat, mPos);
     }
     mOrder = rotationOrder;
     applyEffectMatrix();
@@ -352,7 +315,7 @@ void uBaseEffect::placeByMatrix(const KxMatrix44& matrix, const KxVector3& offse
     setWorldMatrix(matrix);
     mOfs = offset;
     mQuat = matrixRotation(matrix);
-    mPos = transformPoint(offset, matrix);
+    mPos = kxTransformPoint(offset, matrix);
     mOrder = rotationOrder;
 }
 
@@ -383,7 +346,8 @@ void uBaseEffect::setDir(const KxVector3& direction) {
     KxVector3 d = mDir;
     uCoord* parent = nullptr;
     if (mParentLinked && isParentAlive(&parent) && getRelationType() <= RELATION_FOLLOW2) {
-        d = throughInverse(d, *parentMatrix(parent));
+        // A singular matrix leaves the direction as given.
+        d = kxTransformDirection(d, kxInverseOrIdentity(*parentMatrix(parent)));
     }
     // Every direction is made unit length, so that the turn below is a rotation.
     d = d.normalized();
@@ -417,12 +381,7 @@ f32 uBaseEffect::boundarySize(const cEffectBlock& extra) const {
     if ((extra.u32At(nEffectListExtra::FLAGS) & EXTRA_SIZE_BY_SCALE) != 0) {
         return std::fmax(mScale.x, std::fmax(mScale.y, mScale.z));
     }
-    f32 largest = 0.0f;
-    for (int r = 0; r < 3; ++r) {
-        const f32* row = mEffectMatrix.m[r];
-        largest = std::fmax(largest, row[0] * row[0] + row[1] * row[1] + row[2] * row[2] + row[3] * row[3]);
-    }
-    return std::sqrt(largest);
+    return std::sqrt(kxLargestAxisLengthSq(mEffectMatrix));
 }
 
 template <class SphereTest, class BoxTest>

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/unit/sUnit.h"
@@ -163,7 +162,7 @@ TEST_F(sEffectTest, AdhesionCounterStaysWithinItsLimits) {
     EXPECT_EQ(mpEffect->mAdhesionDivideMax, 16);
 }
 
-TEST_F(sEffectTest, BloomValuesShareTheBlurNamesAndTheLookupReachesBlur) {
+TEST_F(sEffectTest, BloomEntriesCarryTheBlurNamesAndReachTheBlurGroup) {
     ASSERT_NE(property("mKillNoMin"), nullptr);
     u32 blurNames = 0;
     for (u32 i = 0; i < mList.count(); ++i) {
@@ -172,9 +171,18 @@ TEST_F(sEffectTest, BloomValuesShareTheBlurNamesAndTheLookupReachesBlur) {
     EXPECT_EQ(blurNames, 2u);
     ASSERT_NE(property("mMGRFDrawPriority"), nullptr);
     property("mMBFDrawPriority")->setU32(77);
-    const bool blur = mpEffect->getFilterGroup(sEffect::FILTER_BLUR).mDrawPriority == 77;
-    const bool bloom = mpEffect->getFilterGroup(sEffect::FILTER_BLOOM).mDrawPriority == 77;
-    EXPECT_NE(blur, bloom);  // one group, whichever the lookup finds
+    property("mMBFPass")->setU32(3);
+    EXPECT_EQ(mpEffect->getFilterGroup(sEffect::FILTER_BLUR).mDrawPriority, 77u);
+    EXPECT_EQ(mpEffect->getFilterGroup(sEffect::FILTER_BLUR).mPass, 3);
+    EXPECT_EQ(mpEffect->getFilterGroup(sEffect::FILTER_BLOOM).mDrawPriority, 1000u);
+    EXPECT_EQ(mpEffect->getFilterGroup(sEffect::FILTER_BLOOM).mPass, 5);
+    // Every entry of that name, the first as well as the last, reaches the blur group.
+    for (u32 i = 0; i < mList.count(); ++i) {
+        KxProperty* entry = mList.get(s32(i));
+        if (std::string(entry->mName) == "mMBFNum") entry->setU32(9);
+    }
+    EXPECT_EQ(mpEffect->getFilterGroup(sEffect::FILTER_BLUR).mCapacity, 9);
+    EXPECT_EQ(mpEffect->getFilterGroup(sEffect::FILTER_BLOOM).mCapacity, 16);
 }
 
 TEST_F(sEffectTest, FilterRequestsMakeUnitsPerSlotWithTheGroupSettings) {
@@ -241,39 +249,6 @@ TEST_F(sEffectTest, OnlyTheSevenStandardModelMaterialsAreSupported) {
     EXPECT_TRUE(mpEffect->isModelMaterialSupported(decal.get()));
     EXPECT_FALSE(mpEffect->isModelMaterialSupported(toon.get()));
     EXPECT_FALSE(mpEffect->isModelMaterialSupported(nullptr));
-}
-
-TEST_F(sEffectTest, SharedCountersStayExactAcrossJobThreads) {
-    constexpr u32 THREADS = 4;
-    constexpr u32 ROUNDS = 500;
-    mpEffect->setAdhesionLimitMax(256);
-    std::vector<std::thread> threads;
-    std::vector<std::vector<u32>> serials(THREADS);
-    for (u32 t = 0; t < THREADS; ++t) {
-        threads.emplace_back([&, t] {
-            for (u32 i = 0; i < ROUNDS; ++i) {
-                serials[t].push_back(mpEffect->nextSerial());
-                mpEffect->nextRandom(true);
-                mpEffect->addAdhesion();
-                mpEffect->canAddAdhesion();
-                mpEffect->removeAdhesion();
-            }
-        });
-    }
-    for (std::thread& thread : threads) thread.join();
-    std::vector<bool> seen(THREADS * ROUNDS, false);
-    for (const auto& list : serials) {
-        for (u32 serial : list) {
-            ASSERT_LT(serial, THREADS * ROUNDS);
-            EXPECT_FALSE(seen[serial]);
-            seen[serial] = true;
-        }
-    }
-    EXPECT_EQ(mpEffect->nextSerial(), THREADS * ROUNDS);
-    EXPECT_EQ(mpEffect->mAdhesionLimitCount, 0u);
-    KxRandom replay(sEffect::EVENT_RANDOM_SEED);
-    for (u32 i = 0; i < THREADS * ROUNDS; ++i) replay.next();
-    EXPECT_EQ(mpEffect->nextRandom(true), replay.next());
 }
 
 }  // namespace

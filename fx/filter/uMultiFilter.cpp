@@ -3,11 +3,11 @@
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 
-KX_DEFINE_CLASS_NO_CREATE(uMultiFilter, uFilter, KxDTI::ABSTRACT);
-KX_DEFINE_CLASS(uMultiBlurFilter, uMultiFilter, 0);
-KX_DEFINE_CLASS(uMultiColorCorrectFilter, uMultiFilter, 0);
-KX_DEFINE_CLASS(uMultiGodRaysFilter, uMultiFilter, 0);
-KX_DEFINE_CLASS(uMultiBloomFilter, uMultiFilter, 0);
+KX_DEFINE_CLASS_NO_CREATE(uMultiFilter, uFilter, KxDTI::ABSTRACT | KxDTI::HIDDEN);
+KX_DEFINE_CLASS(uMultiBlurFilter, uMultiFilter, KxDTI::HIDDEN);
+KX_DEFINE_CLASS(uMultiColorCorrectFilter, uMultiFilter, KxDTI::HIDDEN);
+KX_DEFINE_CLASS(uMultiGodRaysFilter, uMultiFilter, KxDTI::HIDDEN);
+KX_DEFINE_CLASS(uMultiBloomFilter, uMultiFilter, KxDTI::HIDDEN);
 
 uMultiFilter::~uMultiFilter() { releaseEntries(); }
 

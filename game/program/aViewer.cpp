@@ -2,7 +2,7 @@
 
 #include "app/unit/sUnit.h"
 #include "core/object/KxDefineClass.h"
-#include "fx/light/uLight.h"
+#include "fx/light/uGlobalLights.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/uFreeCamera.h"
 

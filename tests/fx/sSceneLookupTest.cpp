@@ -7,7 +7,8 @@
 #include "fx/environment/uFog.h"
 #include "fx/filter/uToneMapControl.h"
 #include "fx/grass/uGrassWind.h"
-#include "fx/light/uLight.h"
+#include "fx/light/uGlobalLights.h"
+#include "fx/light/uLocalLights.h"
 #include "fx/light/uShadow.h"
 #include "fx/support/SceneLookupFixture.h"
 
@@ -68,14 +69,14 @@ TEST_F(SceneLookupTest, LocalLightsSortByPriorityAmongGlobalOnes) {
         SCOPED_TRACE(tree ? "tree" : "scan");
         mpScene->mUseBVH = tree;
         uInfiniteLight* global = add<uInfiniteLight>();
-        global->mLightShader = 7;
+        global->mKeyA = 7;
         global->setPriority(100);
         uPointLight* local = add<uPointLight>();
-        local->mLightShader = 7;
+        local->mKeyA = 7;
         local->setPriority(200);
         local->setPlace({0.5f, 0, 0}, 1.0f);
         uPointLight* far = add<uPointLight>();
-        far->mLightShader = 7;
+        far->mKeyA = 7;
         far->setPriority(300);
         far->setPlace({50, 0, 0}, 1.0f);
         mpScene->update();
@@ -95,7 +96,7 @@ TEST_F(SceneLookupTest, LocalLightsAreOrderedByShaderAndTheUnusedIndexesReset) {
     const u32 shaders[3] = {0x1002, 0x2002, 0x3001};
     for (u32 i = 0; i < 3; ++i) {
         uPointLight* light = add<uPointLight>();
-        light->mLightShader = shaders[i];
+        light->mKeyA = shaders[i];
         light->setPriority(10 - i);
         light->setPlace({f32(i) * 0.1f, 0, 0}, 1.0f);
     }
@@ -119,7 +120,7 @@ TEST_F(SceneLookupTest, LocalLightsAreOrderedByShaderAndTheUnusedIndexesReset) {
 TEST_F(SceneLookupTest, MoreThanEightLocalLightsAreClampedToTheBlocks) {
     for (u32 i = 0; i < 10; ++i) {
         uPointLight* light = add<uPointLight>();
-        light->mLightShader = 5;
+        light->mKeyA = 5;
         light->setPlace({0, 0, 0}, 2.0f);
     }
     mpScene->update();

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "fx/light/uLight.h"
+#include "fx/light/uGlobalLights.h"
 #include "platform/gpu/SwapChain.h"
 #include "render/support/LightHarmonics.h"
 #include "render/support/LitQuadUnit.h"

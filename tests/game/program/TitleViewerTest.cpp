@@ -13,7 +13,7 @@
 #include "app/title/aTitle.h"
 #include "app/unit/sUnit.h"
 #include "app/unit/uScheduler.h"
-#include "fx/light/uLight.h"
+#include "fx/light/uGlobalLights.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/uFreeCamera.h"
 

@@ -22,7 +22,7 @@
 #include "app/unit/cUnitRef.h"
 #include "app/unit/rScheduler.h"
 #include "core/io/KxMemoryStream.h"
-#include "fx/light/uLight.h"
+#include "fx/light/uGlobalLights.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/gui/framework/cGUIObjScript.h"

@@ -62,6 +62,7 @@ protected:
         // hemisphere light lets the flat materials show their own colours.
         mpSceneSystem = kxNew<sScene>();
         mpLight = kxNew<uHemiSphereLight>();
+        mpLight->mRevColor = mpLight->getColor();
         mpLight->setBeFlag(cUnit::BE_ALIVE);
         mpLight->setDraw(true);
         mpLight->setShown(true);

@@ -96,13 +96,7 @@ void uCuboidLight::writeProjection(KxVector4* block) const {
     view.setLookAtRH(mPos, mPos + mDir, mUpDir);
     KxMatrix44 projection;
     projection.setOrthoRH(mWidth, mHeight, mIncreaseStart, mDecreaseEnd);
-    KxMatrix44 bias = KxMatrix44::identity();
-    bias.m[0][0] = mProjectionWrap / 2.0f;
-    bias.m[1][1] = -mProjectionWrap / 2.0f;
-    bias.m[3][0] = 0.5f;
-    bias.m[3][1] = 0.5f;
-    const KxMatrix44 m = view * projection * bias;
-    for (u32 r = 0; r < 4; ++r) block[8 + r] = {m.m[r][0], m.m[r][1], m.m[r][2], m.m[r][3]};
+    writeMatrixRows(block + 8, view * projection * textureBias(mProjectionWrap));
 }
 
 void uCuboidLight::update() {

@@ -14,12 +14,6 @@ KX_DEFINE_CLASS(uAmbientLight, uLight, 0);
 KX_DEFINE_CLASS(uHemiSphereLight, uLight, 0);
 KX_DEFINE_CLASS(uBackLight, uLight, 0);
 
-namespace {
-
-KxVector3 colourOf(const KxVector4& c) { return {c.x, c.y, c.z, 0.0f}; }
-
-}  // namespace
-
 // ---- Infinite light ----
 
 uInfiniteLight::uInfiniteLight() : uLight(TYPE_INFINITE, ATTR_CLASS_DEFAULT, false) {}
@@ -61,7 +55,7 @@ void uInfiniteLight::update() {
 }
 
 bool uInfiniteLight::computeSH(cDraw&, const KxSphere&, f32 out[36]) {
-    shProjectDirectional(mDir, colourOf(mColor), out);
+    shProjectDirectional(mDir, getColor(), out);
     return true;
 }
 
@@ -77,14 +71,7 @@ uAmbientLight::uAmbientLight() : uLight(TYPE_AMBIENT, 0, false) {
 
 uAmbientLight::~uAmbientLight() { setEnvCube(nullptr); }
 
-void uAmbientLight::setEnvCube(cResource* texture) {
-    if (texture == mpEnvCubeTexture) return;
-    if (sResource* manager = sResource::getInstance()) {
-        manager->hold(mpEnvCubeTexture, texture);
-    } else if (texture == nullptr) {
-        mpEnvCubeTexture = nullptr;
-    }
-}
+void uAmbientLight::setEnvCube(cResource* texture) { holdResource(mpEnvCubeTexture, texture); }
 
 rTexture* uAmbientLight::getEnvCubeTexture() const {
     return mpEnvCubeTexture != nullptr && mpEnvCubeTexture->isKindOf(&rTexture::DTI)
@@ -117,7 +104,7 @@ void uHemiSphereLight::buildPropertyList(KxPropertyList& list) {
 }
 
 bool uHemiSphereLight::computeSH(cDraw&, const KxSphere&, f32 out[36]) {
-    shProjectHemisphere(mDir, colourOf(mColor), mRevColor, out);
+    shProjectHemisphere(mDir, getColor(), mRevColor, out);
     return true;
 }
 
@@ -129,6 +116,6 @@ bool uBackLight::computeSH(cDraw& context, const KxSphere&, f32 out[36]) {
     const f32* view = context.getViewMatrix();
     KxVector3 d{0.0f, 0.0f, 1.0f, 0.0f};
     if (view != nullptr) d = {-view[2], -view[6], -view[10], 0.0f};
-    shProjectDirectional(d, colourOf(mColor), out);
+    shProjectDirectional(d, getColor(), out);
     return true;
 }

@@ -70,13 +70,28 @@ void uLight::setAttr(u32 attr) {
     mAttribute = (mAttribute & ~0xFFu) | low;
 }
 
-void uLight::setProjectionTexture(cResource* texture) {
-    if (texture == mpProjectionTexture) return;
+void uLight::setProjectionTexture(cResource* texture) { holdResource(mpProjectionTexture, texture); }
+
+void uLight::holdResource(cResource*& held, cResource* next) {
+    if (next == held) return;
     if (sResource* manager = sResource::getInstance()) {
-        manager->hold(mpProjectionTexture, texture);
-    } else if (texture == nullptr) {
-        mpProjectionTexture = nullptr;
+        manager->hold(held, next);
+    } else if (next == nullptr) {
+        held = nullptr;
     }
+}
+
+KxMatrix44 uLight::textureBias(f32 wrap) {
+    KxMatrix44 t = KxMatrix44::identity();
+    t.m[0][0] = wrap / 2.0f;
+    t.m[1][1] = -wrap / 2.0f;
+    t.m[3][0] = 0.5f;
+    t.m[3][1] = 0.5f;
+    return t;
+}
+
+void uLight::writeMatrixRows(KxVector4* rows, const KxMatrix44& m) {
+    for (u32 r = 0; r < 4; ++r) rows[r] = {m.m[r][0], m.m[r][1], m.m[r][2], m.m[r][3]};
 }
 
 rTexture* uLight::getCookie() const {

@@ -170,6 +170,13 @@ protected:
     static const KxMatrix44* carrierMatrix(cUnitRef& carrier, s32 joint);
     static KxVector3 transformPoint(const KxVector3& p, const KxMatrix44& m);
     static KxVector3 transformDirection(const KxVector3& d, const KxMatrix44& m);
+    // Makes `held` name `next` with a reference of its own (the manager's
+    // hold); without a resource manager only clearing is possible.
+    static void holdResource(cResource*& held, cResource* next);
+    // Clip space to texture space, the texture tiled `wrap` times.
+    static KxMatrix44 textureBias(f32 wrap);
+    // The four rows of a matrix into four block rows.
+    static void writeMatrixRows(KxVector4* rows, const KxMatrix44& m);
     // Bounds from a box, the sphere given apart.
     void setBounds(const KxVector3& minimum, const KxVector3& maximum, const KxVector3& centre, f32 radius);
 

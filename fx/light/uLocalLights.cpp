@@ -15,22 +15,6 @@ constexpr f32 kDegreesToRadians = 0.017453292f;
 constexpr f32 kHalfDegreesToRadians = 3.14159265f / 360.0f;
 constexpr f32 kProjectionNear = 10.0f;
 
-KxVector3 colourOf(const KxVector4& c, f32 a) { return {a * c.x, a * c.y, a * c.z, 0.0f}; }
-
-void writeMatrixRows(KxVector4* rows, const KxMatrix44& m) {
-    for (u32 r = 0; r < 4; ++r) rows[r] = {m.m[r][0], m.m[r][1], m.m[r][2], m.m[r][3]};
-}
-
-// The texture bias: clip space to texture space, tiled `wrap` times.
-KxMatrix44 textureBias(f32 wrap) {
-    KxMatrix44 t = KxMatrix44::identity();
-    t.m[0][0] = wrap / 2.0f;
-    t.m[1][1] = -wrap / 2.0f;
-    t.m[3][0] = 0.5f;
-    t.m[3][1] = 0.5f;
-    return t;
-}
-
 }  // namespace
 
 // ---- Shared part ----
@@ -127,7 +111,7 @@ bool uPointLight::computeSH(cDraw&, const KxSphere& sphere, f32 out[36]) {
     const f32 d = v.length();
     v = d < SHORTEST ? KxVector3{1.0f, 0.0f, 0.0f, 0.0f} : v.normalized();
     if (mEnd < d - sphere.r) return false;
-    shProjectDirectional(v, colourOf(mColor, falloff(d - sphere.r, mStart, mEnd)), out);
+    shProjectDirectional(v, getColor() * falloff(d - sphere.r, mStart, mEnd), out);
     return true;
 }
 
@@ -224,6 +208,6 @@ bool uSpotLight::computeSH(cDraw&, const KxSphere& sphere, f32 out[36]) {
     if (m < co) return false;
     f32 a = falloff(e, mStart, mEnd);
     if (m < ci) a *= 1.0f - (m - ci) / (co - ci);
-    shProjectDirectional(-v, colourOf(mColor, a), out);
+    shProjectDirectional(-v, getColor() * a, out);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/unit/uCoord.h"
 #include "fx/light/ShProjection.h"
 #include "fx/light/cLightVolume.h"
 #include "fx/light/uAreaLights.h"
@@ -273,6 +274,36 @@ TEST_F(LightTest, ADeadParentIsDroppedAndTheLightStaysAtItsOwnPosition) {
     point->update();
     EXPECT_EQ(point->mpParent.get(), nullptr);
     EXPECT_FLOAT_EQ(point->getWorldPosition().y, 5.0f);
+}
+
+// A carrier whose joint n lies at (100 n, 0, 0), turned a quarter about z.
+class tCarrier : public uCoord {
+public:
+    const KxMatrix44* getWorldMatrix(s32 joint) override {
+        mJoint = KxMatrix44::rotationZ(1.5707964f);
+        mJoint.m[3][0] = 100.0f * f32(joint);
+        return &mJoint;
+    }
+    KxMatrix44 mJoint;
+};
+
+TEST_F(LightTest, ALiveParentCarriesPositionAndDirectionThroughItsJoint) {
+    tCarrier carrier;
+    carrier.setBeFlag(cUnit::BE_ALIVE);
+    uSpotLight* spot = add<uSpotLight>();
+    spot->mPos = {0, 10, 0, 0};
+    spot->mDir = {2, 0, 0, 0};
+    spot->mpParent.set(&carrier);
+    spot->mParentNo = 3;
+    spot->update();
+    // (0, 10, 0) turned a quarter about z is (-10, 0, 0).
+    EXPECT_NEAR(spot->getWorldPosition().x, 290.0f, 0.05f);
+    EXPECT_NEAR(spot->getWorldPosition().y, 0.0f, 0.05f);
+    EXPECT_NEAR(spot->getWorldDirection().y, 1.0f, 1e-3f) << "turned and normalised";
+    EXPECT_NEAR(spot->getWorldDirection().length(), 1.0f, 1e-5f);
+    spot->mpParent.set(nullptr);
+    spot->update();
+    EXPECT_FLOAT_EQ(spot->getWorldDirection().x, 2.0f) << "without a parent mDir is used unchanged";
 }
 
 TEST_F(LightTest, RangeBoxRowsMapTheBoxToTheUnitCube) {

@@ -216,13 +216,19 @@ public:
         MESH_ROUNDED_CUBE,
         MESH_COARSE_SPHERE,
         MESH_HEMISPHERE,
+        // Apex at the origin, base of radius 1 at z = -1: the light
+        // volumes' unit cone.
+        MESH_CONE,
         MESH_NUM
     };
     // The six buffers; the four in the layout of slot 42 only when that
     // slot holds an input layout.
     void createMeshes();
     void releaseMeshes();
-    nDraw::VertexBuffer* getMesh(Mesh which) const { return mpMeshes[which]; }
+    nDraw::VertexBuffer* getMesh(Mesh which) const { return which < MESH_NUM ? mpMeshes[which] : nullptr; }
+    // The vertex size of a mesh: slot 42's stride for the layout meshes,
+    // 0 without a layout.
+    static u32 meshStride(Mesh which);
     // A unit sphere from the octahedron, each pass splitting every triangle
     // in four on the sphere: 24 x 4^passes vertices.
     nDraw::VertexBuffer* buildGeosphere(u32 passes, const nDraw::InputLayout& layout);
@@ -235,6 +241,9 @@ public:
     static std::vector<u8> geosphereVertices(u32 passes, const nDraw::InputLayout& layout);
     static std::vector<u8> bisectedSphereVertices(u32 passes, const nDraw::InputLayout& layout);
     static std::vector<u8> roundedCubeVertices(u32 passes, const nDraw::InputLayout& layout);
+    // The unit cone: `sides` side triangles from the apex and the closing
+    // base, normals facing out.
+    static std::vector<u8> coneVertices(u32 sides, const nDraw::InputLayout& layout);
     // The input layout of slot 42, or null when the slot holds none.
     static const nDraw::InputLayout* getMeshLayout();
 

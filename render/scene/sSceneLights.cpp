@@ -11,6 +11,7 @@
 #include "render/objects/DrawScene.h"
 #include "render/objects/DrawTexture.h"
 #include "render/scene/SceneDrawSlots.h"
+#include "render/scene/SceneLightKeys.h"
 #include "render/scene/SceneUnits.h"
 #include "render/shader/sShader2.h"
 #include "render/texture/rTexture.h"
@@ -34,24 +35,6 @@ constexpr u32 kSlotIndexParamB = 1394;
 constexpr u32 kLocalLightFloats = 48;
 constexpr u32 kDeferredLighting = 0x4000;
 constexpr f32 kQueryMargin = 0.04f;
-
-// Light shader identities of the five light-type groups of slot 748.
-constexpr u32 kTypeGroups[5][8] = {
-    {0x4a0fb57d, 0x5627257a, 0x705ce57b, 0x7253c57c},
-    {0x56a64584, 0x6eef2585, 0xc129357e, 0xbde34582, 0xcce5057f, 0xceea2581, 0xf6b65580, 0xfcde2583},
-    {0x6967c588, 0x2232d58a, 0x32cdf58b, 1362867593u, 0x53349587, 0x98b5958c, 0xa0fcf58d, 0xafb78586},
-    {0x5021958e},
-    {0x233a3590, 0x19696591, 0x21351592, 0x2c11358f},
-};
-
-s32 typeGroupOf(u32 identity) {
-    for (s32 group = 0; group < 5; ++group) {
-        for (u32 member : kTypeGroups[group]) {
-            if (member != 0 && member == identity) return group;
-        }
-    }
-    return -1;
-}
 
 bool isLocal(const cSceneLight* light) { return (light->getLightFlags() & cSceneLight::FLAG_LOCAL) != 0; }
 const void* addressOf(const cSceneLight* light) { return dynamic_cast<const void*>(light); }
@@ -331,7 +314,7 @@ void sScene::setupLocalLights(cDraw& context, u32 group, u32 max, const KxSphere
         }
         for (u32 i = 0; i < n; ++i) {
             const u32 identity = mUseApproximateLighting ? lights[i]->getApproximateShader() : lights[i]->getLightShader();
-            const s32 g = typeGroupOf(identity);
+            const s32 g = nSceneLightKeys::groupOf(identity);
             if (g < 0) continue;
             ranges[2 * g] = std::min(ranges[2 * g], s32(i));
             ranges[2 * g + 1] = std::max(ranges[2 * g + 1], s32(i));

@@ -18,7 +18,7 @@
 #include "game/app/sInputAction.h"
 #include "game/app/sLauncher.h"
 #include "game/gui/framework/uPointOutCtrl.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/gui/subpanel/uSubPanelChoiceGUI.h"
 #include "game/resource/sAppResource.h"
@@ -72,11 +72,10 @@ struct Systems {
         addLayout(*mpResources, uSubPanelButtonGUI::LAYOUT, nSampleData::subPanelButtonLayout());
         addLayout(*mpResources, uSubPanelChoiceGUI::LAYOUT, nSampleData::subPanelChoiceLayout());
         mpCtrl = kxNew<uSubPanelCtrlGUI>();
-        mpCtrl->mChangeFrames = 0;
         mpGUI->setGUI(33, mpCtrl);
         mpButtons = panelOf<uSubPanelButtonGUI>(mpCtrl);
         mpChoices = panelOf<uSubPanelChoiceGUI>(mpCtrl);
-        mpCtrl->mButtonPanel.set(mpButtons);
+        mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_BUTTON].set(mpButtons);
         for (u32 i = 0; i < 4; ++i) mpScenario->addChoice(s32(i), i);
     }
     std::unique_ptr<nWin::System> mWindows;

@@ -144,6 +144,7 @@ void dropPanel(C& ctrl, s32 code, s32 next) {
 }  // namespace
 
 void uSubPanelCtrlGUI::showStatePanels() {
+    if (u32(mState) >= u32(STATE_NUM)) return;
     for (s32 code : kElements[mState]) {
         if (code == 0 || rowHas(mStatePrev, code)) continue;
         showPanel(*this, code, mStatePrev);
@@ -151,6 +152,7 @@ void uSubPanelCtrlGUI::showStatePanels() {
 }
 
 void uSubPanelCtrlGUI::hideStatePanels() {
+    if (u32(mState) >= u32(STATE_NUM)) return;
     for (s32 code : kElements[mState]) {
         if (code == 0 || rowHas(mStateNext, code)) continue;
         dropPanel(*this, code, mStateNext);

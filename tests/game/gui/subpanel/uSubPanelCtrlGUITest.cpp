@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "core/system/KxErrorReporter.h"
 #include "game/app/sOption.h"
+#include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 #include "game/gui/subpanel/uSubPanelGUIs.h"
 
@@ -246,6 +248,63 @@ TEST_F(SubPanelCtrlMachineTest, TheElementTableListsEachStatesCodes) {
         place(c.state, C::STATE_NONE);
         EXPECT_EQ(mpCtrl->hasStateElement(c.code), c.listed) << c.state << " " << c.code;
     }
+}
+
+// The court record as the states drive it: busy outside its resting
+// routines, open and close, tab and cursor bounds, the suspend swap and a
+// record that restores only inside the list.
+TEST(CourtRecordForSubPanelTest, ItsOperationsAnswerFromItsRoutineAndList) {
+    uCourtRecordGUI record;
+    for (u32 routine : {0u, 2u, 9u, 10u}) {
+        record.setRoutine(routine);
+        EXPECT_FALSE(record.isBusy()) << routine;
+    }
+    record.setRoutine(0);
+    record.open();
+    EXPECT_TRUE(record.isBusy()) << "opening";
+    record.setRoutine(9);
+    record.toggleSuspend();
+    EXPECT_EQ(record.getState(), 10u);
+    record.toggleSuspend();
+    EXPECT_EQ(record.getState(), 9u);
+    record.mLocked = 1;
+    record.setRoutine(2);
+    record.open();
+    EXPECT_EQ(record.getState(), 2u) << "locked";
+    record.mKeptByScenario = 1;
+    record.close();
+    EXPECT_EQ(record.getState(), 2u) << "kept by the scenario";
+
+    record.mListIds[0] = 4;
+    record.mListIds[1] = 7;
+    struct Case {
+        s32 entry;
+        u32 cursor;
+    };
+    for (const Case c : {Case{1, 1}, Case{5, 1}, Case{-1, 1}, Case{0, 0}}) {
+        record.setCursor(c.entry);
+        EXPECT_EQ(record.getCursor(), c.cursor) << c.entry;
+    }
+    record.setTab(1);
+    record.setTab(7);
+    EXPECT_EQ(record.getTab(), 1) << "lists 0 and 1 only";
+    record.mCheckKind = 9;
+    EXPECT_EQ(record.getCheckKind(), 0);
+
+    const s32 wild[3] = {-5, 1000, 77};
+    u8 bytes[uCourtRecordGUI::RECORD_BYTES];
+    std::memcpy(bytes, wild, sizeof(bytes));
+    record.restoreState(bytes);
+    EXPECT_EQ(record.getTab(), 0);
+    EXPECT_EQ(record.getCursor(), 1u);
+    EXPECT_EQ(record.getViewMode(), 0);
+    record.setCursor(0);
+    record.mViewMode = 3;
+    record.storeState(bytes);
+    uCourtRecordGUI copy;
+    copy.mListIds[0] = 4;
+    copy.restoreState(bytes);
+    EXPECT_EQ(copy.getViewMode(), 3);
 }
 
 }  // namespace

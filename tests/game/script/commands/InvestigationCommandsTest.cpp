@@ -251,7 +251,8 @@ void runPointOut(Fixture& f, bool qk) {
     EXPECT_TRUE(f.waits()) << "not decided yet";
     ctrl->setMessage("x", 2);
     f.setFlag(5, 6, true);
-    EXPECT_LE(f.settleRaising(uSubPanelCtrlGUI::EVENT_POINT_OUT_DECIDED), 2u);
+    ASSERT_EQ(f.mpPanel->currentEventWord(), qk ? &f.mpPanel->mEventFlagQK[0] : &f.mpPanel->mEventFlagVX[0]);
+    EXPECT_LE(f.settleRaising(uSubPanelCtrlGUI::EVENT_POINT_OUT_DECIDED), 2u) << "the set's word carries the decision";
     EXPECT_FALSE(f.waits());
     EXPECT_FALSE((f.scenario().mStatus >> 6 & 1u) != 0);
     EXPECT_EQ(ctrl->mpMessage, nullptr) << "released";

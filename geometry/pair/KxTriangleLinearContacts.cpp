@@ -95,9 +95,9 @@ Feature endToTriangle(const KxTriangle& triangle, const KxVector3& end, f32 alon
 
 // The closest points of a segment that does not cross the triangle lie on
 // one of its ends and that end's nearest triangle point, or on one of the
-// three edges: the features a region names need not hold them (beyond an
-// obtuse corner, or where the other end lies over the face). The named
-// feature `best` is kept unless another is strictly nearer.
+// three edges: the features the region of a plane point names need not hold
+// them (beside an obtuse corner the named edge is not the nearest). The
+// named feature `best` is kept unless another is strictly nearer.
 void nearestOfAllFeatures(const KxTriangle& triangle, const KxLineSegment& segment, f32 length, Feature& best) {
     const Feature ends[2] = {endToTriangle(triangle, segment.p0, 0.0f), endToTriangle(triangle, segment.p1, length)};
     for (const Feature& f : ends) {

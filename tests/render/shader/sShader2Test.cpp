@@ -179,6 +179,23 @@ TEST_F(sShader2Test, ObjectsAreFoundByExactNameAndByNameHashWhateverTheirSlotPar
     EXPECT_EQ(shader->findObjectById(nameHash("Unknown") << 12 | 4), 0u);
 }
 
+// A name may hash to 0, as the slots without an object do: its identity
+// finds it, and no look-up answers a slot that holds nothing.
+TEST_F(sShader2Test, ANameHashingToZeroIsFoundAndEmptySlotsNeverAre) {
+    Package package = samplePackage();
+    package.count = 21;  // slots 16-19 hold nothing
+    {
+        ShaderPtr shader = start(package);
+        EXPECT_EQ(shader->findObjectById(0x013), 0u) << "no name hashes to 0";
+    }
+    ASSERT_EQ(nameHash("PZero688950"), 0u);
+    package.objects.push_back(makeObject(20, KIND_PARAMETER, "PZero688950"));
+    ShaderPtr shader = start(package);
+    EXPECT_EQ(shader->getIdentity(20), 20u);
+    EXPECT_EQ(shader->findObjectById(20), 20u);
+    EXPECT_EQ(shader->findObjectById(0x7AB), 20u) << "stale slot part";
+}
+
 TEST_F(sShader2Test, OutputEncodingsAreFoundByFunctionNameWithoutRegardToCase) {
     Package package = samplePackage();
     package.count = 301;

@@ -116,7 +116,9 @@ void sApp::runFrames() {
         if (mpInputScript) mpInputScript->apply(frames + 1, mpWindowSystem->input());
         if (sMain* main = sMain::getInstance()) main->update();
         ++frames;
+        mSoundCapture.advanceTo(frames);
     }
+    mSoundCapture.close();
 }
 
 // Alt+Enter: full screen, or back to the mode before it.

@@ -3,6 +3,7 @@
 #include "sampledata/MenuPlaces.h"
 #include "sampledata/MessageWindowLayouts.h"
 #include "sampledata/OverlayLayouts.h"
+#include "sampledata/ScreenArt.h"
 #include "sampledata/ScriptSample.h"
 #include "sampledata/SubPanelLayouts.h"
 #include "texture/TextureWriter.h"
@@ -112,6 +113,20 @@ struct QuadSequence {
     uint32_t color;
 };
 
+// What a quad's instance draws with its quad, in the quad's sequences: a
+// generated picture tinted by the sequence's colour (drawn under the quad),
+// or a label the screen fills in, white with the sequence's alpha (over
+// it). Placed in the layout's frame, like the quad.
+struct Decoration {
+    enum class Kind { Picture, Label };
+    Kind kind;
+    const char* name;
+    float x, y, width, height;
+    // A picture's layout texture, and the loose file it is read from.
+    uint32_t texture = 0;
+    const char* path = nullptr;
+};
+
 // An animation instance `instanceId` playing a looping animation of one
 // quad, or, with sequences, one of them at a time in its own colour.
 struct QuadInstance {
@@ -124,10 +139,45 @@ struct QuadInstance {
     // The quad's place is the instance's own (which a GUI may move), not
     // its object's.
     bool placedByInstance = false;
+    std::vector<Decoration> decorations = {};
 };
 
+// The objects of a quad's decorations, one parameter set per sequence.
+std::vector<nGuiLayoutFixture::Object> decorationObjects(const std::vector<Decoration>& decorations, Decoration::Kind kind,
+                                                         const std::vector<QuadSequence>& sequences, uint32_t& nextId) {
+    using namespace nGuiLayoutFixture;
+    std::vector<Object> objects;
+    for (const Decoration& decoration : decorations) {
+        if (decoration.kind != kind) continue;
+        Object object;
+        object.id = nextId++;
+        object.name = decoration.name;
+        const bool picture = kind == Decoration::Kind::Picture;
+        object.className = picture ? "cGUIObjTexture" : "cGUIObjMessage";
+        object.statics = {vectorParam("Size", {decoration.width, decoration.height, 0, 0})};
+        if (picture) {
+            object.statics.push_back(uintParam("Texture", decoration.texture));
+            object.statics.push_back(uintParam("SamplerState", 2));
+            object.statics.push_back(vectorParam("mTextureRect", {0, 0, decoration.width, decoration.height}));
+        } else {
+            object.statics.push_back(vectorParam("FontSize", {20, 20, 0, 0}));
+            object.statics.push_back(uintParam("Font", 0));
+        }
+        for (const QuadSequence& sequence : sequences) {
+            ParamSet set;
+            const uint32_t colour = picture ? sequence.color : (sequence.color & 0xFF000000u) | 0x00FFFFFFu;
+            set.statics = {floatParam("PosX", decoration.x), floatParam("PosY", decoration.y),
+                           uintParam(picture ? "VertexColor" : "Color", colour)};
+            object.sets.push_back(set);
+        }
+        objects.push_back(object);
+    }
+    return objects;
+}
+
 nGuiLayoutFixture::Animation quadAnimation(uint32_t id, const std::string& name, const Quad& quad,
-                                           const std::vector<QuadSequence>& sequences = {}, uint32_t frames = 60) {
+                                           const std::vector<QuadSequence>& sequences = {}, uint32_t frames = 60,
+                                           const std::vector<Decoration>& decorations = {}) {
     using namespace nGuiLayoutFixture;
     Animation animation;
     animation.id = id;
@@ -148,7 +198,16 @@ nGuiLayoutFixture::Animation quadAnimation(uint32_t id, const std::string& name,
             set.statics = {floatParam("PosX", quad.x), floatParam("PosY", quad.y), uintParam("VertexColor", sequence.color)};
             marker.sets.push_back(set);
         }
-        animation.objects = {root, marker};
+        // Pictures under the quad, labels over it, in that order under the root.
+        uint32_t nextId = 2;
+        marker.id = 1;
+        animation.objects = decorationObjects(decorations, Decoration::Kind::Picture, sequences, nextId);
+        animation.objects.insert(animation.objects.begin(), root);
+        animation.objects.push_back(marker);
+        for (Object& label : decorationObjects(decorations, Decoration::Kind::Label, sequences, nextId))
+            animation.objects.push_back(label);
+        for (size_t i = 1; i < animation.objects.size(); ++i)
+            animation.objects[i].next = i + 1 < animation.objects.size() ? uint32_t(i + 1) : NONE;
         return animation;
     }
     animation.sequences.push_back({1, 60, "loop"});
@@ -233,7 +292,14 @@ Entry quadLayoutEntry(const std::string& path, const std::vector<QuadInstance>& 
         const QuadInstance& quad = quads[i];
         const uint32_t animationId = uint32_t(i + 1);
         const Quad object = quad.placedByInstance ? Quad{0, 0, quad.quad.size, quad.quad.color} : quad.quad;
-        layout.animations.push_back(quadAnimation(animationId, quad.name, object, quad.sequences, quad.frames));
+        layout.animations.push_back(quadAnimation(animationId, quad.name, object, quad.sequences, quad.frames, quad.decorations));
+        for (const Decoration& decoration : quad.decorations) {
+            if (decoration.kind != Decoration::Kind::Picture) continue;
+            const bool known = std::any_of(layout.textures.begin(), layout.textures.end(),
+                                           [&](const Texture& texture) { return texture.id == decoration.texture; });
+            if (!known)
+                layout.textures.push_back(Texture{decoration.texture, 0, decoration.width, decoration.height, decoration.path, {}});
+        }
         const uint32_t next = i + 1 < quads.size() ? uint32_t(i + 1) : NONE;
         std::vector<Param> start = {uintParam("AnimationId", animationId), uintParam("SequenceId", 1)};
         if (quad.placedByInstance) {
@@ -244,13 +310,50 @@ Entry quadLayoutEntry(const std::string& path, const std::vector<QuadInstance>& 
         nextId = std::max(nextId, quad.instanceId + 1);
     }
     layout.nextInstanceId = nextId;
+    const bool labelled = std::any_of(quads.begin(), quads.end(), [](const QuadInstance& quad) {
+        return std::any_of(quad.decorations.begin(), quad.decorations.end(),
+                           [](const Decoration& decoration) { return decoration.kind == Decoration::Kind::Label; });
+    });
+    if (labelled) layout.fonts = {{0, std::string(kMainFontPath)}};
     addShowFlow(layout, quads, plan);
     return entryOf(path, "rGUI", bytesOf(build(layout).bytes));
 }
 
+// ---- The menus' pictures ----
+// Buttons and bars as generated textures (loose files), tinted by their
+// instance's sequence colour: dim while idle, bright under the cursor.
+struct MenuPicture {
+    uint32_t texture;
+    const char* path;
+    uint32_t width, height;
+    PanelStyle style;
+};
+const MenuPicture kMenuButton = {40, "UI\\4_menu\\40_title\\tex\\sample_button", 408, 48,
+                                 {0xFFB09090u, 0xFF604848u, 0xFFFFFFFFu, 16, 3}};
+const MenuPicture kMenuHelpBar = {41, "UI\\4_menu\\40_title\\tex\\sample_help_bar", 752, 40,
+                                  {0xFF604040u, 0xFF301818u, 0xFFFFFFFFu, 8, 2}};
+const MenuPicture kMenuTitleBar = {42, "UI\\4_menu\\40_title\\tex\\sample_title_bar", 752, 56,
+                                   {0xFFFFFFFFu, 0xFF808080u, 0xFF202020u, 24, 4}};
+const MenuPicture kDialogWindow = {43, "UI\\4_menu\\40_title\\tex\\sample_dialog", 800, 150,
+                                   {0xFF804020u, 0xFF401008u, 0xFFFFFFFFu, 20, 4}};
+const MenuPicture* const kMenuPictures[] = {&kMenuButton, &kMenuHelpBar, &kMenuTitleBar, &kDialogWindow};
+
+Decoration pictureAt(const MenuPicture& picture, const char* name, float x, float y) {
+    return {Decoration::Kind::Picture, name, x, y, float(picture.width), float(picture.height), picture.texture, picture.path};
+}
+Decoration labelAt(const char* name, float x, float y, float width) {
+    return {Decoration::Kind::Label, name, x, y, width, 28.0f};
+}
+
+// A menu button ending in the panel's quad at (x, y), its label inside.
+std::vector<Decoration> buttonAround(float x, float y) {
+    const float left = x + 48.0f - float(kMenuButton.width);
+    return {pictureAt(kMenuButton, "t_button", left, y - 8.0f), labelAt("m_menu", left + 28.0f, y + 4.0f, 320.0f)};
+}
+
 // The launcher's five menu panels: 32 x 32 squares in a column under its
 // marker, drawn only while shown (alpha 0 hidden), grey, white under the
-// cursor, green once decided.
+// cursor, green once decided; each the lamp at the end of its button.
 constexpr uint32_t kLauncherPanels = 5;
 const std::vector<QuadSequence> kPanelSequences = {
     {1, 0xFF606060u}, {2, 0xFF606060u}, {3, 0x00000000u}, {5, 0xFFFFFFFFu}, {10009, 0xFF00FF00u}, {10012, 0x00000000u}};
@@ -267,8 +370,10 @@ constexpr uint32_t kSelectSequenceFrames = 10;
 std::vector<QuadInstance> launcherTitleQuads() {
     const std::vector<QuadSequence> logo = {{1, 0xFF00A0C8u}, {10009, 0xFF00A0C8u}, {1000008, 0xFF00A0C8u}, {1000009, 0xFF80E0FFu}};
     const std::vector<QuadSequence> help = {{1, 0xFFFFC080u}, {2, 0xFFFFC080u}, {3, 0x00000000u}, {10012, 0x00000000u}};
-    return {{8, "i_titlelogo", {688, 8, 32, 0}, logo, kSelectSequenceFrames},
-            {9, "i_text", {688, 376, 32, 0}, help, kSelectSequenceFrames}};
+    return {{8, "i_titlelogo", {688, 8, 32, 0}, logo, kSelectSequenceFrames, false,
+             {pictureAt(kMenuTitleBar, "t_title", 264, 48)}},
+            {9, "i_text", {688, 376, 32, 0}, help, kSelectSequenceFrames, false,
+             {pictureAt(kMenuHelpBar, "t_help", 264, 448), labelAt("m_text", 288, 454, 700)}}};
 }
 
 // The set select's panels, logos and arrows, beside its marker: the two
@@ -332,8 +437,12 @@ std::vector<QuadInstance> episodeRecordQuads() {
 
 std::vector<QuadInstance> selectQuads() {
     std::vector<QuadInstance> quads;
-    for (uint32_t i = 0; i < 2; ++i)
-        quads.push_back({3 + i, kSelectPanelNames[i], selectPanelQuad(i), kPanelSequences, kSelectSequenceFrames});
+    // The buttons stand in a column left of their lamps, clear of the arrows.
+    for (uint32_t i = 0; i < 2; ++i) {
+        const float y = 456.0f + 64.0f * float(i);
+        quads.push_back({3 + i, kSelectPanelNames[i], selectPanelQuad(i), kPanelSequences, kSelectSequenceFrames, false,
+                         {pictureAt(kMenuButton, "t_button", 640, y), labelAt("m_menu", 668, y + 12.0f, 320.0f)}});
+    }
     quads.push_back({5, "i_titlelogo1", {1240, 616, 32, 0}, logoSequences(0xFFFF4080u), kSelectSequenceFrames});
     quads.push_back({6, "i_titlelogo2", {1240, 616, 32, 0}, logoSequences(0xFF0040FFu), kSelectSequenceFrames});
     quads.push_back({7, "i_arrow_L", {1112, 616, 32, 0}, kArrowSequences, kSelectSequenceFrames});
@@ -471,9 +580,15 @@ Entry loadingLayoutEntry(const std::string& path) {
 // with their panels and rows).
 Entry markerLayoutEntry(const std::string& path, const std::string& markerLayout) {
     std::vector<QuadInstance> quads = {{2, "marker", markerQuad(markerLayout)}};
-    if (markerLayout == "UI\\4_menu\\40_title\\title_top_quendarils_jpn") {
+    if (markerLayout == kDialogLayout) {
+        // The dialog's window, with the message, above the menus' lists.
+        const Quad marker = markerQuad(markerLayout);
+        quads[0] = {2, "i_window", marker, {{1, marker.color}}, 60, false,
+                    {pictureAt(kDialogWindow, "t_window", 240, 150), {Decoration::Kind::Label, "m_text", 280, 186, 720, 90}}};
+    } else if (markerLayout == "UI\\4_menu\\40_title\\title_top_quendarils_jpn") {
         for (uint32_t i = 0; i < kLauncherPanels; ++i) {
-            quads.push_back({3 + i, kLauncherPanelNames[i], launcherPanelQuad(i), kPanelSequences});
+            const Quad panel = launcherPanelQuad(i);
+            quads.push_back({3 + i, kLauncherPanelNames[i], panel, kPanelSequences, 60, false, buttonAround(panel.x, panel.y)});
         }
         for (const QuadInstance& quad : launcherTitleQuads()) quads.push_back(quad);
     } else if (markerLayout == "UI\\4_menu\\40_title\\title_top_main_jpn") {
@@ -497,6 +612,9 @@ Archive systemLayoutArchive(const std::string& language) {
 // basic ones: dynamic, with every glyph resident in its cache, whose images
 // the GUI system copies in from the font's pages (loose files, so that no
 // archive needs a render device to load).
+std::vector<std::pair<uint32_t, std::string>> launcherMessages(const std::string& language);
+std::vector<std::pair<uint32_t, std::string>> titleSelectMessages(const std::string& language);
+
 nGuiTextFixture::GeneratedFont mainFont(const std::string& language) {
     using namespace nGuiTextFixture;
     std::vector<uint32_t> codes = basicCodes();
@@ -508,6 +626,12 @@ nGuiTextFixture::GeneratedFont mainFont(const std::string& language) {
         for (uint32_t code : codesOf(message)) codes.push_back(code);
     // The speakers' names and the captions.
     for (uint32_t code : msgWndCodes()) codes.push_back(code);
+    // The menus' labels, help lines and lists.
+    for (const auto& [number, message] : launcherMessages(language))
+        for (uint32_t code : codesOf(message)) codes.push_back(code);
+    for (const auto& [number, message] : titleSelectMessages(language))
+        for (uint32_t code : codesOf(message)) codes.push_back(code);
+    for (uint32_t code : codesOf(language == "jpn" ? "\xE7\xAC\xAC\xE8\xA9\xB1\xE7\xAB\xA0" : "")) codes.push_back(code);
     for (const std::string& page : chapterScriptTexts(language))
         for (uint32_t code : codesOf(page)) codes.push_back(code);
     return generateFont("UI\\0_system\\00_font\\tex\\font00_" + language, codes, 20, 256, 0x90A3);
@@ -1371,6 +1495,16 @@ bool writeMsgWndPictures(const std::string& dataDir, std::string& error) {
     return true;
 }
 
+// The menus' buttons and bars.
+bool writeMenuPictures(const std::string& dataDir, std::string& error) {
+    for (const MenuPicture* picture : kMenuPictures) {
+        const Picture drawn = panelPicture(picture->width, picture->height, picture->style);
+        if (!writeLooseFile(nativeFile(dataDir, picture->path, ".tex"), textureOf(drawn, rTexture::expectedVersion()), error))
+            return false;
+    }
+    return true;
+}
+
 // The bar's icon grids, each 64-pixel cell a flat colour of its own.
 bool writeGuideIcons(const std::string& dataDir, std::string& error) {
     for (uint32_t texture : kGuideIconTextures) {
@@ -1709,7 +1843,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     if (!writeArchive(dataDir, kLogoArchive, logoArchive(), error)) return false;
     if (!writeArchive(dataDir, kExtraArchive, {}, error)) return false;
     if (!writeFontPages(dataDir, error) || !writeGuideIcons(dataDir, error)) return false;
-    if (!writeMsgWndPictures(dataDir, error)) return false;
+    if (!writeMsgWndPictures(dataDir, error) || !writeMenuPictures(dataDir, error)) return false;
     for (const MenuPlace& place : menuPlaces()) {
         if (!writeArchive(dataDir, menuPlaceArchivePath(place), menuPlaceArchive(place), error) ||
             !writeLooseFile(nativeFile(dataDir, menuPlacePicture(place), ".tex"), menuPlacePictureBytes(place), error))

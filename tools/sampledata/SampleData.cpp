@@ -333,7 +333,7 @@ const MenuPicture kMenuButton = {40, "UI\\4_menu\\40_title\\tex\\sample_button",
 const MenuPicture kMenuHelpBar = {41, "UI\\4_menu\\40_title\\tex\\sample_help_bar", 752, 40,
                                   {0xFF604040u, 0xFF301818u, 0xFFFFFFFFu, 8, 2}};
 const MenuPicture kMenuTitleBar = {42, "UI\\4_menu\\40_title\\tex\\sample_title_bar", 752, 56,
-                                   {0xFFFFFFFFu, 0xFF808080u, 0xFF202020u, 24, 4}};
+                                   {0xFFA0A0A0u, 0xFF404040u, 0xFFFFFFFFu, 24, 4}};
 const MenuPicture kDialogWindow = {43, "UI\\4_menu\\40_title\\tex\\sample_dialog", 800, 150,
                                    {0xFF804020u, 0xFF401008u, 0xFFFFFFFFu, 20, 4}};
 const MenuPicture* const kMenuPictures[] = {&kMenuButton, &kMenuHelpBar, &kMenuTitleBar, &kDialogWindow};
@@ -408,11 +408,18 @@ Quad chapterRowQuad(uint32_t slot, bool english) {
     if (english) return Quad{640.0f - half, 320.0f + 36.0f * float(slot) - half, kChapterRowSize, 0};
     return Quad{800.0f - 40.0f * float(slot) - half, 470.0f - half, kChapterRowSize, 0};
 }
+// Each row's chapter name: left of the English rows, under the Japanese ones.
+Decoration chapterRowLabel(const Quad& row, bool english) {
+    if (english) return {Decoration::Kind::Label, "m_chapter", row.x - 260.0f, row.y + 2.0f, 240.0f, 24.0f};
+    return {Decoration::Kind::Label, "m_chapter", row.x - 8.0f, row.y + 30.0f, 40.0f, 80.0f};
+}
 std::vector<QuadInstance> chapterRowQuads(bool english) {
     std::vector<QuadInstance> quads;
-    for (uint32_t slot = 0; slot < 9; ++slot)
-        quads.push_back({kChapterRowIds[slot], kChapterRowNames[slot], chapterRowQuad(slot, english), chapterRowSequences(),
-                         kSelectSequenceFrames});
+    for (uint32_t slot = 0; slot < 9; ++slot) {
+        const Quad row = chapterRowQuad(slot, english);
+        quads.push_back({kChapterRowIds[slot], kChapterRowNames[slot], row, chapterRowSequences(), kSelectSequenceFrames,
+                         false, {chapterRowLabel(row, english)}});
+    }
     return quads;
 }
 
@@ -799,9 +806,6 @@ Archive specialArchive(const std::string& language) {
     return archive;
 }
 
-// Frames of the sample streams (0.2 s), looping over all of them.
-constexpr uint32_t kStreamFrames = 9600;
-
 // A mono 48 kHz MS-ADPCM tone of `frames` frames; looping over all of it when asked.
 kxfixture::XsewFile adpcmTone(uint32_t frames, bool loop) {
     using namespace kxfixture;
@@ -869,8 +873,8 @@ void addStreamBank(Archive& archive, const std::string& path, uint16_t requests,
     const std::string sourcePath = path + "_music";
     SngwFile music;
     music.channels = 2;
-    music.pcm = sineWave(kStreamFrames, 2, 48000, 300.0f, 0.5f);
-    music.comments = sngwComments(0, kStreamFrames);
+    music.pcm = sineWave(kMusicLoopFrames, 2, 48000, kMusicToneHz, 0.5f);
+    music.comments = sngwComments(0, kMusicLoopFrames);
     StqrFile file;
     file.sources.push_back({sourcePath, {0, 0, 2, 0, 0, 0, nArchiveFixture::classId("rSoundSourceOggVorbis"), 0}});
     for (uint16_t request = 0; request < requests; ++request) {
@@ -1319,6 +1323,83 @@ std::function<Archive(const std::string&)> speakerMessageArchive(const std::stri
     };
 }
 
+// ---- A started chapter's stage ----
+// What the script players' layout draws around the typed text, in screen
+// pixels: the VX sample place's backdrop with speaker 1's silhouette in
+// front of it, and the message window's frame (open inside, so the page
+// reads on black) with the speaker's name tag and the next-page icon.
+struct StagePicture {
+    uint32_t texture;
+    const char* name;
+    float x, y;
+    uint32_t width, height;
+};
+const StagePicture kStageBackdrop = {20, "t_backdrop", 360, 60, 860, 480};
+const StagePicture kStageSpeaker = {21, "t_speaker", 700, 170, 220, 300};
+const StagePicture kStageWindow = {22, "t_window", -8, 566, 1296, 146};
+const StagePicture kStageNameTag = {23, "t_nametag", 24, 526, 240, 36};
+const StagePicture kStageNextIcon = {24, "t_next", 1180, 676, 24, 24};
+const StagePicture* const kStagePictures[] = {&kStageBackdrop, &kStageSpeaker, &kStageWindow, &kStageNameTag,
+                                              &kStageNextIcon};
+constexpr uint32_t kStageSpeakerColour = 0xFF4080F0u;  // VX speaker 1's
+constexpr uint32_t kStagePlaceColour = 0xFFA06020u;
+
+std::string stagePicturePath(const StagePicture& picture, const std::string& language) {
+    return std::string("UI\\0_system\\01_window\\tex\\stage_") + (picture.name + 2) + "_" + language;
+}
+
+Picture stagePicture(const StagePicture& picture, const std::string& language) {
+    const std::string speaker = speakerName(false, language, 1);
+    if (&picture == &kStageBackdrop)
+        return namedBackdrop(picture.width, picture.height, kStagePlaceColour, {language == "jpn" ? "VX \xE5\xA0\xB4\xE6\x89\x80 2" : "VX place 2"});
+    if (&picture == &kStageSpeaker) return namedSilhouette(picture.width, picture.height, kStageSpeakerColour, speaker);
+    if (&picture == &kStageWindow) return panelPicture(picture.width, picture.height, {0, 0, 0xFFF0D0A0u, 18, 4});
+    if (&picture == &kStageNameTag)
+        return namedPlate(picture.width, picture.height, {0xFFC08040u, 0xFF603010u, 0xFFF0D0A0u, 10, 2}, speaker);
+    return nextIconPicture(picture.width, 0xFF40D0FFu);
+}
+
+// The stage's animation in the layout's units (`toScreen` screen pixels each).
+nGuiLayoutFixture::Animation stageAnimation(uint32_t id, float toScreen) {
+    using namespace nGuiLayoutFixture;
+    Animation animation;
+    animation.id = id;
+    animation.name = "stage";
+    animation.sequences.push_back({1, 60, "loop"});
+    Object root;
+    root.name = "root";
+    root.className = "cGUIObjRoot";
+    root.child = 1;
+    root.sets.resize(1);
+    animation.objects = {root};
+    for (const StagePicture* picture : kStagePictures) {
+        Object object;
+        object.id = uint32_t(animation.objects.size());
+        object.name = picture->name;
+        object.className = "cGUIObjTexture";
+        const float w = float(picture->width), h = float(picture->height);
+        object.statics = {vectorParam("Size", {w / toScreen, h / toScreen, 0, 0}), uintParam("Texture", picture->texture),
+                          uintParam("SamplerState", 2), vectorParam("mTextureRect", {0, 0, w, h}),
+                          uintParam("VertexColor", 0xFFFFFFFFu)};
+        object.sets.resize(1);
+        object.sets[0].statics = {floatParam("PosX", picture->x / toScreen), floatParam("PosY", picture->y / toScreen)};
+        animation.objects.push_back(object);
+    }
+    for (size_t i = 1; i + 1 < animation.objects.size(); ++i) animation.objects[i].next = uint32_t(i + 1);
+    return animation;
+}
+
+bool writeLooseFile(const std::string& host, const std::vector<uint8_t>& bytes, std::string& error);
+
+bool writeStagePictures(const std::string& dataDir, std::string& error) {
+    for (const char* language : kLanguages)
+        for (const StagePicture* picture : kStagePictures)
+            if (!writeLooseFile(nativeFile(dataDir, stagePicturePath(*picture, language), ".tex"),
+                                textureOf(stagePicture(*picture, language), rTexture::expectedVersion()), error))
+                return false;
+    return true;
+}
+
 // The script players' layout, whose texts take the main font: laid out on
 // the 1920 x 1080 screen the players place their text on, under a null
 // instance that scales it to the 1280 x 720 screen, with the chapter's
@@ -1342,6 +1423,18 @@ Archive scriptPlayerArchive(const std::string& language) {
     execute.keys = {Key{0, 0, {}}};
     execute.bools = {1};
     execute.instanceId = markerId;
+    layout.executeTracks.push_back(execute);
+    // The stage, drawn with the marker.
+    const uint32_t stageAnimationId = uint32_t(layout.animations.size() + 1);
+    layout.animations.push_back(stageAnimation(stageAnimationId, kToScreen));
+    for (const StagePicture* picture : kStagePictures)
+        layout.textures.push_back(Texture{picture->texture, 0, float(picture->width), float(picture->height),
+                                          stagePicturePath(*picture, language), {}});
+    const uint32_t stageId = layout.nextInstanceId++;
+    layout.instances.back().next = uint32_t(layout.instances.size());
+    layout.instances.push_back(Instance{stageId, "stage", "cGUIInstAnimation", NONE, NONE,
+                                        {uintParam("AnimationId", stageAnimationId), uintParam("SequenceId", 1)}, {}});
+    execute.instanceId = stageId;
     layout.executeTracks.push_back(execute);
     // The scaling instance comes first: a parent stands before its children.
     for (Instance& instance : layout.instances) {
@@ -1498,7 +1591,10 @@ bool writeMsgWndPictures(const std::string& dataDir, std::string& error) {
 // The menus' buttons and bars.
 bool writeMenuPictures(const std::string& dataDir, std::string& error) {
     for (const MenuPicture* picture : kMenuPictures) {
-        const Picture drawn = panelPicture(picture->width, picture->height, picture->style);
+        // The title bar carries the collection's name, as a logo would.
+        const Picture drawn = picture == &kMenuTitleBar
+                                  ? namedPlate(picture->width, picture->height, picture->style, "    QK + VX   Sample Collection")
+                                  : panelPicture(picture->width, picture->height, picture->style);
         if (!writeLooseFile(nativeFile(dataDir, picture->path, ".tex"), textureOf(drawn, rTexture::expectedVersion()), error))
             return false;
     }
@@ -1843,10 +1939,13 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     if (!writeArchive(dataDir, kLogoArchive, logoArchive(), error)) return false;
     if (!writeArchive(dataDir, kExtraArchive, {}, error)) return false;
     if (!writeFontPages(dataDir, error) || !writeGuideIcons(dataDir, error)) return false;
-    if (!writeMsgWndPictures(dataDir, error) || !writeMenuPictures(dataDir, error)) return false;
+    if (!writeMsgWndPictures(dataDir, error) || !writeMenuPictures(dataDir, error) || !writeStagePictures(dataDir, error))
+        return false;
     for (const MenuPlace& place : menuPlaces()) {
         if (!writeArchive(dataDir, menuPlaceArchivePath(place), menuPlaceArchive(place), error) ||
-            !writeLooseFile(nativeFile(dataDir, menuPlacePicture(place), ".tex"), menuPlacePictureBytes(place), error))
+            !writeLooseFile(nativeFile(dataDir, menuPlacePicture(place), ".tex"), menuPlacePictureBytes(place), error) ||
+            !writeLooseFile(nativeFile(dataDir, menuPlaceBackdrop(place), ".tex"),
+                            menuPlaceBackdropBytes(place, rTexture::expectedVersion()), error))
             return false;
     }
     for (const auto& [path, row] : kTitleSelectPlaces)

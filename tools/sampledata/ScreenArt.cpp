@@ -124,6 +124,97 @@ Picture silhouettePicture(uint32_t width, uint32_t height, uint32_t colour) {
     return picture;
 }
 
+void drawText(Picture& picture, const nGuiTextFixture::GeneratedFont& font, const std::string& text, int x, int y,
+              uint32_t colour) {
+    int pen = x;
+    for (uint32_t code : nGuiTextFixture::codesOf(text)) {
+        const auto found = std::lower_bound(font.font.glyphs.begin(), font.font.glyphs.end(), code,
+                                            [](const nGuiTextFixture::Glyph& glyph, uint32_t c) { return glyph.code < c; });
+        if (found == font.font.glyphs.end() || found->code != code) continue;
+        const uint32_t page = found->location & 0xFF, gx = (found->location >> 8) & 0xFFF, gy = found->location >> 20;
+        if ((found->flags & nGuiTextFixture::kGlyphNoImage) == 0 && page < font.pixels.size()) {
+            const std::vector<uint8_t>& pixels = font.pixels[page];
+            for (uint32_t row = 0; row < uint32_t(found->height); ++row)
+                for (uint32_t column = 0; column < uint32_t(found->width); ++column) {
+                    const size_t at = ((size_t(gy) + row) * font.pageSize + gx + column) * 4 + 3;
+                    const int px = pen + int(found->offsetX) + int(column), py = y + int(found->offsetY) + int(row);
+                    if (at >= pixels.size() || pixels[at] == 0 || px < 0 || py < 0) continue;
+                    const uint32_t ux = uint32_t(px), uy = uint32_t(py);
+                    if (ux >= picture.width || uy >= picture.height) continue;
+                    const uint8_t* under = &picture.texels[(size_t(uy) * picture.width + ux) * 4];
+                    uint32_t old = 0;
+                    for (uint32_t k = 0; k < 4; ++k) old |= uint32_t(under[k]) << (8 * k);
+                    const uint32_t over = mix(old | 0xFF000000u, colour | 0xFF000000u, float(pixels[at]) / 255.0f);
+                    put(picture, ux, uy, (over & 0x00FFFFFFu) | (std::max(old >> 24, uint32_t(pixels[at])) << 24));
+                }
+        }
+        pen += int(found->advanceX);
+    }
+}
+
+namespace {
+
+// A 20-pixel font over the basic characters and those of `texts`.
+nGuiTextFixture::GeneratedFont fontFor(const std::vector<std::string>& texts) {
+    std::vector<uint32_t> codes = nGuiTextFixture::basicCodes();
+    for (const std::string& text : texts)
+        for (uint32_t code : nGuiTextFixture::codesOf(text)) codes.push_back(code);
+    return nGuiTextFixture::generateFont("font\\picture_text", codes, 20, 256, nTextureFixture::kVersionLinear);
+}
+
+// `over` laid onto `picture` at (x, y) by its alpha.
+void blend(Picture& picture, const Picture& over, uint32_t x, uint32_t y) {
+    for (uint32_t row = 0; row < over.height && y + row < picture.height; ++row)
+        for (uint32_t column = 0; column < over.width && x + column < picture.width; ++column) {
+            const uint8_t* from = &over.texels[(size_t(row) * over.width + column) * 4];
+            uint8_t* to = &picture.texels[(size_t(y + row) * picture.width + x + column) * 4];
+            for (uint32_t k = 0; k < 3; ++k) to[k] = uint8_t((from[k] * from[3] + to[k] * (255 - from[3])) / 255);
+            to[3] = std::max(to[3], from[3]);
+        }
+}
+
+const PanelStyle kNameBand = {0xD0301818u, 0xD0180808u, 0xFFFFFFFFu, 8, 2};
+
+}  // namespace
+
+Picture namedBackdrop(uint32_t width, uint32_t height, uint32_t colour, const std::vector<std::string>& lines) {
+    Picture picture = backdropPicture(width, height, colour);
+    const uint32_t bandHeight = 12 + 26 * uint32_t(std::min<size_t>(lines.size(), 2));
+    blend(picture, panelPicture(width - 24, bandHeight, kNameBand), 12, height - bandHeight - 12);
+    const nGuiTextFixture::GeneratedFont font = fontFor(lines);
+    for (size_t i = 0; i < lines.size() && i < 2; ++i)
+        drawText(picture, font, lines[i], 28, int(height - bandHeight - 6 + 26 * i), 0xFFFFFFFFu);
+    return picture;
+}
+
+Picture namedSilhouette(uint32_t width, uint32_t height, uint32_t colour, const std::string& name) {
+    Picture picture = silhouettePicture(width, height - 40, colour);
+    picture.height = height;
+    picture.texels.resize(size_t(width) * height * 4, 0);
+    blend(picture, namedPlate(width, 36, kNameBand, name), 0, height - 36);
+    return picture;
+}
+
+Picture namedPlate(uint32_t width, uint32_t height, const PanelStyle& style, const std::string& text) {
+    Picture picture = panelPicture(width, height, style);
+    drawText(picture, fontFor({text}), text, 14, int(height / 2) - 10, 0xFFFFFFFFu);
+    return picture;
+}
+
+Picture nextIconPicture(uint32_t size, uint32_t colour) {
+    Picture picture = blank(size, size);
+    const float half = float(size) / 2.0f;
+    for (uint32_t y = 0; y < size; ++y) {
+        // The row's half width shrinks from the top edge to the tip.
+        const float reach = half * (1.0f - (float(y) + 0.5f) / float(size));
+        for (uint32_t x = 0; x < size; ++x) {
+            const float from = std::fabs(float(x) + 0.5f - half);
+            if (from <= reach) put(picture, x, y, reach - from < 1.5f || y < 2 ? scaled(colour, 0.5f) : colour);
+        }
+    }
+    return picture;
+}
+
 std::vector<uint8_t> textureOf(const Picture& picture, uint16_t version) {
     nTextureFixture::Tex tex;
     tex.version = version;

@@ -125,6 +125,8 @@ struct Decoration {
     // A picture's layout texture, and the loose file it is read from.
     uint32_t texture = 0;
     const char* path = nullptr;
+    // A label written top to bottom.
+    bool vertical = false;
 };
 
 // An animation instance `instanceId` playing a looping animation of one
@@ -162,6 +164,7 @@ std::vector<nGuiLayoutFixture::Object> decorationObjects(const std::vector<Decor
         } else {
             object.statics.push_back(vectorParam("FontSize", {20, 20, 0, 0}));
             object.statics.push_back(uintParam("Font", 0));
+            if (decoration.vertical) object.statics.push_back(uintParam("TextDirection", 1));
         }
         for (const QuadSequence& sequence : sequences) {
             ParamSet set;
@@ -173,6 +176,16 @@ std::vector<nGuiLayoutFixture::Object> decorationObjects(const std::vector<Decor
         objects.push_back(object);
     }
     return objects;
+}
+
+// The root of a looping animation's objects, over its first object.
+nGuiLayoutFixture::Object loopRoot() {
+    nGuiLayoutFixture::Object root;
+    root.name = "root";
+    root.className = "cGUIObjRoot";
+    root.child = 1;
+    root.sets.resize(1);
+    return root;
 }
 
 nGuiLayoutFixture::Animation quadAnimation(uint32_t id, const std::string& name, const Quad& quad,
@@ -211,11 +224,7 @@ nGuiLayoutFixture::Animation quadAnimation(uint32_t id, const std::string& name,
         return animation;
     }
     animation.sequences.push_back({1, 60, "loop"});
-    Object root;
-    root.name = "root";
-    root.className = "cGUIObjRoot";
-    root.child = 1;
-    root.sets.resize(1);
+    const Object root = loopRoot();
     Object marker;
     marker.name = "marker";
     marker.className = "cGUIObjPolygon";
@@ -334,7 +343,7 @@ const MenuPicture kMenuHelpBar = {41, "UI\\4_menu\\40_title\\tex\\sample_help_ba
                                   {0xFF604040u, 0xFF301818u, 0xFFFFFFFFu, 8, 2}};
 const MenuPicture kMenuTitleBar = {42, "UI\\4_menu\\40_title\\tex\\sample_title_bar", 752, 56,
                                    {0xFFA0A0A0u, 0xFF404040u, 0xFFFFFFFFu, 24, 4}};
-const MenuPicture kDialogWindow = {43, "UI\\4_menu\\40_title\\tex\\sample_dialog", 800, 150,
+const MenuPicture kDialogWindow = {43, "UI\\4_menu\\40_title\\tex\\sample_dialog", 600, 150,
                                    {0xFF804020u, 0xFF401008u, 0xFFFFFFFFu, 20, 4}};
 const MenuPicture* const kMenuPictures[] = {&kMenuButton, &kMenuHelpBar, &kMenuTitleBar, &kDialogWindow};
 
@@ -411,7 +420,7 @@ Quad chapterRowQuad(uint32_t slot, bool english) {
 // Each row's chapter name: left of the English rows, under the Japanese ones.
 Decoration chapterRowLabel(const Quad& row, bool english) {
     if (english) return {Decoration::Kind::Label, "m_chapter", row.x - 260.0f, row.y + 2.0f, 240.0f, 24.0f};
-    return {Decoration::Kind::Label, "m_chapter", row.x - 8.0f, row.y + 30.0f, 40.0f, 80.0f};
+    return {Decoration::Kind::Label, "m_chapter", row.x + 2.0f, row.y + 30.0f, 24.0f, 100.0f, 0, nullptr, true};
 }
 std::vector<QuadInstance> chapterRowQuads(bool english) {
     std::vector<QuadInstance> quads;
@@ -588,10 +597,11 @@ Entry loadingLayoutEntry(const std::string& path) {
 Entry markerLayoutEntry(const std::string& path, const std::string& markerLayout) {
     std::vector<QuadInstance> quads = {{2, "marker", markerQuad(markerLayout)}};
     if (markerLayout == kDialogLayout) {
-        // The dialog's window, with the message, above the menus' lists.
+        // The dialog's window, with the message, above the menus' lists and
+        // left of the place's backdrop.
         const Quad marker = markerQuad(markerLayout);
         quads[0] = {2, "i_window", marker, {{1, marker.color}}, 60, false,
-                    {pictureAt(kDialogWindow, "t_window", 240, 150), {Decoration::Kind::Label, "m_text", 280, 186, 720, 90}}};
+                    {pictureAt(kDialogWindow, "t_window", 120, 150), {Decoration::Kind::Label, "m_text", 150, 186, 540, 90}}};
     } else if (markerLayout == "UI\\4_menu\\40_title\\title_top_quendarils_jpn") {
         for (uint32_t i = 0; i < kLauncherPanels; ++i) {
             const Quad panel = launcherPanelQuad(i);
@@ -1366,12 +1376,7 @@ nGuiLayoutFixture::Animation stageAnimation(uint32_t id, float toScreen) {
     animation.id = id;
     animation.name = "stage";
     animation.sequences.push_back({1, 60, "loop"});
-    Object root;
-    root.name = "root";
-    root.className = "cGUIObjRoot";
-    root.child = 1;
-    root.sets.resize(1);
-    animation.objects = {root};
+    animation.objects = {loopRoot()};
     for (const StagePicture* picture : kStagePictures) {
         Object object;
         object.id = uint32_t(animation.objects.size());

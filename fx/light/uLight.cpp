@@ -124,8 +124,8 @@ void uPointLight::buildPropertyList(KxPropertyList& list) { uLight::buildPropert
 void uPointLight::setPlace(const KxVector3& position, f32 radius) {
     mSphere.pos = {position.x, position.y, position.z};
     mSphere.r = radius;
-    mBox.mMin = {position.x - radius, position.y - radius, position.z - radius, 0.0f};
-    mBox.mMax = {position.x + radius, position.y + radius, position.z + radius, 0.0f};
+    mBox.minpos = {position.x - radius, position.y - radius, position.z - radius, 0.0f};
+    mBox.maxpos = {position.x + radius, position.y + radius, position.z + radius, 0.0f};
 }
 
 bool uPointLight::computeHarmonics(cDraw&, const KxSphere& sphere, f32 out[36]) {

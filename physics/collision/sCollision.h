@@ -19,6 +19,7 @@ public:
     class Param;
     // The collision node units hand to the collider (sCollisionNode.h).
     class Node;
+    class cSbcMoveMatrix;
 
     // A static-body collision slot: the collision resource a unit put in,
     // the slot's enable byte, and one part per collision node with its group

@@ -8,6 +8,8 @@
 //   time / rebuild time.
 // Both count the blocks taken from the collision slot (and the node record's
 // slot) in their steady-state loops as "steady_allocs", which must be 0.
+// The counting allocator stands in those slots for the whole benchmark, so
+// the nodes come from the plain heap, not from the application's sized one.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -79,11 +81,17 @@ public:
             if (mSaved[slot] != nullptr) kxAllocatorSlots[slot] = mSaved[slot];
         }
     }
-    u64 allocs() const { return mCounter.mAllocs; }
+    // Blocks counted since the last mark.
+    u64 sinceMark() {
+        const u64 since = mCounter.mAllocs - mMark;
+        mMark = mCounter.mAllocs;
+        return since;
+    }
 
 private:
     CountingAllocator mCounter;
     KxAllocator* mSaved[KX_ALLOCATOR_SLOT_COUNT] = {};
+    u64 mMark = 0;
 };
 
 s32 countLeaf(void* count, const KxGeometry*, void*, void*) {
@@ -91,9 +99,14 @@ s32 countLeaf(void* count, const KxGeometry*, void*, void*) {
     return 0;
 }
 
-void fill(cDynamicBVHCollision& tree, std::vector<cDynamicBVHCollision::Node*>& leaves, const std::vector<KxAABB>& boxes) {
+// False when a node could not be had.
+bool fill(cDynamicBVHCollision& tree, std::vector<cDynamicBVHCollision::Node*>& leaves, const std::vector<KxAABB>& boxes) {
     leaves.clear();
-    for (u32 i = 0; i < boxes.size(); ++i) leaves.push_back(tree.insert(boxes[i], const_cast<KxAABB*>(&boxes[i])));
+    for (u32 i = 0; i < boxes.size(); ++i) {
+        leaves.push_back(tree.insert(boxes[i], const_cast<KxAABB*>(&boxes[i])));
+        if (leaves.back() == nullptr) return false;
+    }
+    return true;
 }
 
 struct QuerySet {
@@ -117,11 +130,17 @@ bool scanQuery(const QuerySet& set, u32 i) {
 
 void BM_DynamicBVHBoxQuery(benchmark::State& state) {
     kxBenchSetUpHeaps();
+    Counting counting;
+    counting.start();
     cDynamicBVHCollision::createTraverseWork();
     const Scene& s = scene();
     cDynamicBVHCollision* tree = kxNew<cDynamicBVHCollision>();
     std::vector<cDynamicBVHCollision::Node*> leaves;
-    fill(*tree, leaves, s.boxes);
+    if (!fill(*tree, leaves, s.boxes)) {
+        state.SkipWithError("no memory for the tree");
+        delete tree;
+        return;
+    }
     std::vector<KxGeomAABB> queries(PAIR_COUNT);
     for (u32 i = 0; i < PAIR_COUNT; ++i) queries[i].mAABB = s.queries[i];
     const QuerySet set{tree, &s.boxes, &queries};
@@ -138,14 +157,13 @@ void BM_DynamicBVHBoxQuery(benchmark::State& state) {
         }
         found += byTree;
     }
-    Counting counting;
-    counting.start();
+    counting.sinceMark();
     u32 i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(treeQuery(set, i));
         i = (i + 1) & (PAIR_COUNT - 1);
     }
-    counting.stop();
+    const u64 steady = counting.sinceMark();
     f64 engine = 1e30, base = 1e30;
     for (int round = 0; round < 3; ++round) {
         engine = std::min(engine, nanosecondsPerQuery(set, treeQuery, 4));
@@ -154,7 +172,7 @@ void BM_DynamicBVHBoxQuery(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<s64>(state.iterations()));
     state.counters["boxes_per_query"] = static_cast<f64>(found) / PAIR_COUNT;
     state.counters["ratio"] = engine / base;
-    state.counters["steady_allocs"] = static_cast<f64>(counting.allocs());
+    state.counters["steady_allocs"] = static_cast<f64>(steady);
     delete tree;
 }
 BENCHMARK(BM_DynamicBVHBoxQuery);
@@ -198,24 +216,31 @@ void BM_DynamicBVHMove(benchmark::State& state) {
     std::vector<KxVector3> steps;
     Random random;
     for (u32 k = 0; k < LEAF_COUNT; ++k) steps.push_back(random.point(-1.5f, 1.5f));
-    cDynamicBVHCollision* tree = kxNew<cDynamicBVHCollision>();
-    std::vector<cDynamicBVHCollision::Node*> leaves;
-    fill(*tree, leaves, boxes);
-    const MoveSet set{tree, &leaves, &boxes, &steps};
-    rebuild(set);  // every node now comes back from the spare array
     Counting counting;
     counting.start();
+    cDynamicBVHCollision* tree = kxNew<cDynamicBVHCollision>();
+    std::vector<cDynamicBVHCollision::Node*> leaves;
+    if (!fill(*tree, leaves, boxes)) {
+        state.SkipWithError("no memory for the tree");
+        delete tree;
+        return;
+    }
+    const MoveSet set{tree, &leaves, &boxes, &steps};
+    rebuild(set);  // every node now comes back from the spare array
+    counting.sinceMark();
     u32 step = 0;
     for (auto _ : state) moveStep(set, step++);
+    u64 steady = counting.sinceMark();
     f64 update = 1e30, base = 1e30;
     for (int round = 0; round < 3; ++round) {
         update = std::min(update, nanosecondsPer([&](int) { moveStep(set, step++); }, 200));
+        steady += counting.sinceMark();
         base = std::min(base, nanosecondsPer([&](int) { rebuild(set); }, 3));
+        counting.sinceMark();
     }
-    counting.stop();
     state.SetItemsProcessed(static_cast<s64>(state.iterations()) * MOVED_PER_STEP);
     state.counters["ratio"] = update / base;
-    state.counters["steady_allocs"] = static_cast<f64>(counting.allocs());
+    state.counters["steady_allocs"] = static_cast<f64>(steady);
     delete tree;
 }
 BENCHMARK(BM_DynamicBVHMove);

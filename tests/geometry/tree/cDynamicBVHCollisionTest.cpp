@@ -498,3 +498,28 @@ TEST(cDynamicBVHCollision, RandomEditsKeepTheTreeWholeAndQueriesExact) {
         }
     }
 }
+
+TEST(cDynamicBVHCollision, ADeepTreeOfManyLeavesAnswersBoxQueriesAsAScan) {
+    PoolGuard pool;
+    std::mt19937 engine(20261217);
+    auto in = [&](f32 lo, f32 hi) { return std::uniform_real_distribution<f32>(lo, hi)(engine); };
+    std::vector<KxAABB> boxes;
+    cDynamicBVHCollision tree;
+    for (int i = 0; i < 10000; ++i) {
+        const f32 cx = in(-200, 200), cy = in(-200, 200), cz = in(-200, 200);
+        const f32 hx = in(0.3f, 1.2f), hy = in(0.3f, 1.2f), hz = in(0.3f, 1.2f);
+        boxes.push_back(box(cx - hx, cy - hy, cz - hz, cx + hx, cy + hy, cz + hz));
+        tree.insert(boxes.back(), tag(i));
+    }
+    checkTree(tree);
+    for (int q = 0; q < 4096; ++q) {
+        const f32 cx = in(-200, 200), cy = in(-200, 200), cz = in(-200, 200);
+        KxGeomAABB query;
+        query.mAABB = box(cx - 2, cy - 2, cz - 2, cx + 2, cy + 2, cz + 2);
+        std::vector<void*> found;
+        tree.traverse(&query, &found, collect, nullptr, false, 0);
+        u32 scanned = 0;
+        for (const KxAABB& b : boxes) scanned += cDynamicBVHCollision::overlaps(b, query.mAABB) ? 1u : 0u;
+        ASSERT_EQ(found.size(), scanned) << "query " << q;
+    }
+}

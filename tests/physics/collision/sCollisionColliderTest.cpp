@@ -6,15 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <random>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "app/main/sMain.h"
+#include "app/support/FakeMachine.h"
+#include "app/support/TestedMain.h"
 #include "geometry/pair/KxContact.h"
 #include "geometry/shape/KxGeomAABB.h"
 #include "geometry/shape/KxGeomSphere.h"
 #include "physics/collision/sCollisionNode.h"
+#include "platform/os/Thread.h"
 
 namespace {
 
@@ -233,4 +238,55 @@ TEST_F(ColliderTest, RandomScenesPairExactlyAsADoubleLoop) {
         collider.update();
         EXPECT_EQ(found, expected) << (tree ? "tree mode" : "cell mode");
     }
+}
+
+namespace {
+
+// Pairs from several worker threads at once: the callback takes a lock.
+struct LockedPairs {
+    std::mutex mLock;
+    std::set<std::pair<const void*, const void*>> mPairs;
+    std::set<u32> mThreads;
+};
+
+void lockedPairCallback(void* user, u32 event, cCollisionNodeObject* node, cCollisionNodeObject* other, KxContact*,
+                        s32, u32, u32, u32, bool) {
+    if (event != 0) return;
+    LockedPairs& pairs = *static_cast<LockedPairs*>(user);
+    std::lock_guard<std::mutex> hold(pairs.mLock);
+    pairs.mPairs.insert({node, other});
+    pairs.mThreads.insert(nOs::threadId());
+}
+
+}  // namespace
+
+TEST(ColliderParallelTest, WorkersPrepareAndDetectTheSamePairsAsOneThread) {
+    FakeMachine machine(6);
+    TestedMainPtr main = makeTestedMain();
+    ASSERT_GT(main->getCurrentJobThreadNum(), 1u);
+    cDynamicBVHCollision::createTraverseWork();
+    Scene scene = randomScene(200, 4242);
+    std::set<std::pair<const void*, const void*>> serial;
+    {
+        sCollision::Collider collider;
+        collider.init(2);
+        collider.setParallel(false, false);
+        collider.beginFrame();
+        for (auto& node : scene.nodes) {
+            collider.registActiveNode(node.get(), 1, &serial, pairCallback, 0, 1);
+            collider.registPassiveNode(node.get(), 1);
+        }
+        collider.update();
+    }
+    ASSERT_FALSE(serial.empty());
+    sCollision::Collider collider;
+    collider.init(2);  // more than one job thread: both phases in parallel
+    LockedPairs parallel;
+    collider.beginFrame();
+    for (auto& node : scene.nodes) {
+        collider.registActiveNode(node.get(), 1, &parallel, lockedPairCallback, 0, 1);
+        collider.registPassiveNode(node.get(), 1);
+    }
+    collider.update();
+    EXPECT_EQ(parallel.mPairs, serial);
 }

@@ -15,7 +15,11 @@ add_test(NAME game_save_tests_tsan COMMAND game_save_tests)
 set_tests_properties(game_save_tests_tsan PROPERTIES ENVIRONMENT
   "KX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;TSAN_OPTIONS=halt_on_error=1")
 
-add_executable(collision_filing_tests ${PROJECT_SOURCE_DIR}/tests/physics/collision/sCollisionColliderThreadsTest.cpp)
+# The collider: filing from several threads, and pairing on the main
+# system's workers.
+add_executable(collision_filing_tests ${PROJECT_SOURCE_DIR}/tests/physics/collision/sCollisionColliderThreadsTest.cpp
+               ${PROJECT_SOURCE_DIR}/tests/physics/collision/sCollisionColliderTest.cpp
+               ${PROJECT_SOURCE_DIR}/tests/app/support/TestedMain.cpp)
 target_include_directories(collision_filing_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 kx_whole(physics_linked physics)
 target_link_libraries(collision_filing_tests PRIVATE ${physics_linked} GTest::gtest GTest::gtest_main)

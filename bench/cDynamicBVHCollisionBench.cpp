@@ -18,7 +18,6 @@
 #include "bench/BenchHeaps.h"
 #include "bench/KxBenchPairs.h"
 #include "core/memory/KxAllocatorSlots.h"
-#include "core/memory/KxDefaultAllocator.h"
 #include "geometry/shape/KxGeomAABB.h"
 #include "geometry/tree/cDynamicBVHCollision.h"
 
@@ -50,18 +49,6 @@ const Scene& scene() {
     return made;
 }
 
-// Counts the blocks of the slots it stands in for.
-class CountingAllocator : public KxAllocator {
-public:
-    void* allocEx(u64 size, u32 alignment, u32 tag, u32 info) override {
-        ++mAllocs;
-        return kxStaticDefaultAllocator.allocEx(size, alignment, tag, info);
-    }
-    void free(void* block) override { kxStaticDefaultAllocator.free(block); }
-    u64 sizeOf(const void* block) override { return kxStaticDefaultAllocator.sizeOf(block); }
-    u64 mAllocs = 0;
-};
-
 // Puts the counter into the collision slot and the node record's slot.
 class Counting {
 public:
@@ -89,7 +76,7 @@ public:
     }
 
 private:
-    CountingAllocator mCounter;
+    KxBenchCountingAllocator mCounter;
     KxAllocator* mSaved[KX_ALLOCATOR_SLOT_COUNT] = {};
     u64 mMark = 0;
 };

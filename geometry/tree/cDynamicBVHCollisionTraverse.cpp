@@ -126,6 +126,16 @@ const Shape* queryAs(const KxGeometry* query) {
     return query->isKindOf(&Shape::DTI) ? static_cast<const Shape*>(query) : nullptr;
 }
 
+// The walk with the kind's test (node box, the query's value); nothing when
+// the query is not of the kind's class.
+template <class Shape, class Value, class Test>
+u32 walkShape(const Node* root, const Walk& walk, Value Shape::*member, Test test, s32 slot) {
+    const Shape* shape = queryAs<Shape>(walk.mpQuery);
+    if (shape == nullptr) return 0;
+    const Value& value = shape->*member;
+    return walkTree(root, walk, [&](const KxAABB& box) { return test(box, value); }, slot);
+}
+
 }  // namespace
 
 void cDynamicBVHCollision::setSlotLookup(SlotLookup lookup) { sSlotLookup = lookup; }
@@ -162,33 +172,13 @@ u32 cDynamicBVHCollision::traverse(const KxGeometry* query, void* context, Callb
     Walk walk{context, query, callback, user, firstHit};
     switch (query->mType) {
     case KX_GEOM_LINESEGMENT:
-        if (const KxGeomLineSegment* shape = queryAs<KxGeomLineSegment>(query)) {
-            const KxLineSegment& value = shape->mLineSegment;
-            return walkTree(mpRoot, walk, [&](const KxAABB& box) { return KxCollision::isHitAABBSegment(box, value); },
-                            slot);
-        }
-        return 0;
+        return walkShape(mpRoot, walk, &KxGeomLineSegment::mLineSegment, KxCollision::isHitAABBSegment, slot);
     case KX_GEOM_RAY:
-        if (const KxGeomRay* shape = queryAs<KxGeomRay>(query)) {
-            const KxRay& value = shape->mRay;
-            return walkTree(mpRoot, walk, [&](const KxAABB& box) { return KxCollision::isHitAABBRay(box, value); },
-                            slot);
-        }
-        return 0;
+        return walkShape(mpRoot, walk, &KxGeomRay::mRay, KxCollision::isHitAABBRay, slot);
     case KX_GEOM_SPHERE:
-        if (const KxGeomSphere* shape = queryAs<KxGeomSphere>(query)) {
-            const KxSphere& value = shape->mSphere;
-            return walkTree(mpRoot, walk, [&](const KxAABB& box) { return KxCollision::isHitAABBSphere(box, value); },
-                            slot);
-        }
-        return 0;
+        return walkShape(mpRoot, walk, &KxGeomSphere::mSphere, KxCollision::isHitAABBSphere, slot);
     case KX_GEOM_CAPSULE:
-        if (const KxGeomCapsule* shape = queryAs<KxGeomCapsule>(query)) {
-            const KxCapsule& value = shape->mCapsule;
-            return walkTree(mpRoot, walk, [&](const KxAABB& box) { return KxCollision::isHitAABBCapsule(box, value); },
-                            slot);
-        }
-        return 0;
+        return walkShape(mpRoot, walk, &KxGeomCapsule::mCapsule, KxCollision::isHitAABBCapsule, slot);
     case KX_GEOM_AABB:
         if (const KxGeomAABB* shape = queryAs<KxGeomAABB>(query)) {
             // The callbacks see a copy whose fourth floats are 0.
@@ -196,23 +186,14 @@ u32 cDynamicBVHCollision::traverse(const KxGeometry* query, void* context, Callb
             copy.setMargin(0.04f);
             copy.mAABB = {kxClearW(shape->mAABB.minpos), kxClearW(shape->mAABB.maxpos)};
             walk.mpQuery = &copy;
-            const KxAABB& value = copy.mAABB;
-            return walkTree(mpRoot, walk, [&](const KxAABB& box) { return overlaps(box, value); }, slot);
+            return walkShape(mpRoot, walk, &KxGeomAABB::mAABB, overlaps, slot);
         }
         return 0;
     case KX_GEOM_OBB:
-        if (const KxGeomOBB* shape = queryAs<KxGeomOBB>(query)) {
-            const KxOBB& value = shape->mOBB;
-            return walkTree(mpRoot, walk, [&](const KxAABB& box) { return KxCollision::isHitOBBAABB(value, box); },
-                            slot);
-        }
-        return 0;
+        return walkShape(mpRoot, walk, &KxGeomOBB::mOBB,
+                         [](const KxAABB& box, const KxOBB& obb) { return KxCollision::isHitOBBAABB(obb, box); }, slot);
     case KX_GEOM_RAY_Y:
-        if (const KxGeomRayY* shape = queryAs<KxGeomRayY>(query)) {
-            const KxRayY& value = shape->mRayY;
-            return walkTree(mpRoot, walk, [&](const KxAABB& box) { return isHitAABBRayY(box, value); }, slot);
-        }
-        return 0;
+        return walkShape(mpRoot, walk, &KxGeomRayY::mRayY, isHitAABBRayY, slot);
     default:
         return 0;
     }

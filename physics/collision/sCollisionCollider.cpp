@@ -337,6 +337,15 @@ void sCollision::Collider::forGroups(u32 groupMask, u32 pass, Fn fn) const {
     }
 }
 
+template <class Fn>
+void sCollision::Collider::forAllLists(u32 groupMask, Fn fn) const {
+    for (u32 g = 0; g < getGroupNum(); ++g) {
+        if ((groupMask & (1u << (g % 32))) == 0) continue;
+        const cNodeListArray& lists = *static_cast<const cNodeListArray*>(mNodeListArrays.get(g));
+        for (u32 k = 0; k < lists.getLength(); ++k) fn(*lists.getList(k));
+    }
+}
+
 sCollision::NodeList* sCollision::Collider::listForFiling(u32 group) {
     NodeList* list = getNodeList(group, mPass);
     if (list == nullptr) {
@@ -401,10 +410,7 @@ void sCollision::Collider::collideNode(cCollisionNodeObject* node, u32 groupMask
 void sCollision::Collider::beginFrame() {
     if (mPass > mNodeListNum) mNodeListNum = mPass;
     mPass = 0;
-    for (u32 g = 0; g < getGroupNum(); ++g) {
-        const cNodeListArray& lists = *static_cast<const cNodeListArray*>(mNodeListArrays.get(g));
-        for (u32 k = 0; k < lists.getLength(); ++k) lists.getList(k)->beginFrame();
-    }
+    forAllLists(0xFFFFFFFF, [](NodeList& list) { list.beginFrame(); });
 }
 
 namespace {
@@ -464,24 +470,14 @@ void sCollision::Collider::update() {
 }
 
 void sCollision::Collider::reserve(u32 groupMask, u32 passiveCapacity, u32 activeCapacity) {
-    for (u32 g = 0; g < getGroupNum(); ++g) {
-        if ((groupMask & (1u << (g % 32))) == 0) continue;
-        const cNodeListArray& lists = *static_cast<const cNodeListArray*>(mNodeListArrays.get(g));
-        for (u32 k = 0; k < lists.getLength(); ++k) lists.getList(k)->reserve(passiveCapacity, activeCapacity);
-    }
+    forAllLists(groupMask, [&](NodeList& list) { list.reserve(passiveCapacity, activeCapacity); });
 }
 
 void sCollision::Collider::releasePools() {
-    for (u32 g = 0; g < getGroupNum(); ++g) {
-        const cNodeListArray& lists = *static_cast<const cNodeListArray*>(mNodeListArrays.get(g));
-        for (u32 k = 0; k < lists.getLength(); ++k) lists.getList(k)->releasePools();
-    }
+    forAllLists(0xFFFFFFFF, [](NodeList& list) { list.releasePools(); });
 }
 
 void sCollision::Collider::unlock() {
-    for (u32 g = 0; g < getGroupNum(); ++g) {
-        const cNodeListArray& lists = *static_cast<const cNodeListArray*>(mNodeListArrays.get(g));
-        for (u32 k = 0; k < lists.getLength(); ++k) lists.getList(k)->unlock();
-    }
+    forAllLists(0xFFFFFFFF, [](NodeList& list) { list.unlock(); });
     mLocked = false;
 }

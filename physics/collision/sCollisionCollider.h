@@ -165,6 +165,9 @@ private:
     // with a list for the pass.
     template <class Fn>
     void forGroups(u32 groupMask, u32 pass, Fn fn) const;
+    // Calls fn(list) for every list of every group the mask selects.
+    template <class Fn>
+    void forAllLists(u32 groupMask, Fn fn) const;
     NodeList* listForFiling(u32 group);
     void prepare();
 

@@ -1,6 +1,7 @@
-# The ThreadSanitizer build: the libraries and the save layer's tests only
-# (no other test executables, no program), so that it costs CI little: the
-# game library and the libraries below it.
+# The ThreadSanitizer build: the libraries, the save layer's tests and the
+# collider's filing from several threads only (no other test executables, no
+# program), so that it costs CI little: the game library and the libraries
+# below it.
 add_subdirectory(${PROJECT_SOURCE_DIR}/tools ${CMAKE_BINARY_DIR}/tools)
 
 enable_testing()
@@ -13,3 +14,14 @@ target_link_libraries(game_save_tests PRIVATE ${game_linked} kx_save_image_write
 add_test(NAME game_save_tests_tsan COMMAND game_save_tests)
 set_tests_properties(game_save_tests_tsan PROPERTIES ENVIRONMENT
   "KX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;TSAN_OPTIONS=halt_on_error=1")
+
+# The collider: filing from several threads, and pairing on the main
+# system's workers.
+add_executable(collision_filing_tests ${PROJECT_SOURCE_DIR}/tests/physics/collision/sCollisionColliderThreadsTest.cpp
+               ${PROJECT_SOURCE_DIR}/tests/physics/collision/sCollisionColliderTest.cpp
+               ${PROJECT_SOURCE_DIR}/tests/app/support/TestedMain.cpp)
+target_include_directories(collision_filing_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+kx_whole(physics_linked physics)
+target_link_libraries(collision_filing_tests PRIVATE ${physics_linked} GTest::gtest GTest::gtest_main)
+add_test(NAME collision_filing_tests_tsan COMMAND collision_filing_tests)
+set_tests_properties(collision_filing_tests_tsan PROPERTIES ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")

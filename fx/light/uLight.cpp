@@ -295,8 +295,8 @@ KxVector3 uLight::transformDirection(const KxVector3& d, const KxMatrix44& m) {
 }
 
 void uLight::setBounds(const KxVector3& minimum, const KxVector3& maximum, const KxVector3& centre, f32 radius) {
-    mBox.mMin = {minimum.x, minimum.y, minimum.z, 0.0f};
-    mBox.mMax = {maximum.x, maximum.y, maximum.z, 0.0f};
+    mBox.minpos = {minimum.x, minimum.y, minimum.z, 0.0f};
+    mBox.maxpos = {maximum.x, maximum.y, maximum.z, 0.0f};
     mSphere.pos = {centre.x, centre.y, centre.z};
     mSphere.r = radius;
 }

@@ -52,7 +52,7 @@ public:
         u32 mTree = 0;
         cDynamicBVHCollision::Node* mpNode = nullptr;
     };
-    using Box = cDynamicBVHCollision::Box;
+    using Box = KxAABB;
 
     // What a unit kept in a tree offers the scene: lights (kind 0) and grass
     // winds (kind 7) derive from it.
@@ -178,8 +178,8 @@ public:
     // Up to eight local lights ordered by shader, each with its own block.
     void setupLocalLights(cDraw& context, u32 group, u32 max, const KxSphere& sphere);
     void setLightGroupConstant(cDraw& context, u32 group);
-    static s32 lightQueryCallback(void* scene, const Box& query, void* light, void* param);
-    static s32 lightAccumulateCallback(void* scene, const Box& query, void* light, void* param);
+    static s32 lightQueryCallback(void* scene, const KxGeometry* query, void* light, void* param);
+    static s32 lightAccumulateCallback(void* scene, const KxGeometry* query, void* light, void* param);
 
     // ---- Fog, tone map and shadows ----
     void applyFog(cDraw& context, u32 mask);
@@ -206,7 +206,7 @@ public:
     u32 gatherWinds(u32 max, const Box& box, cSceneWind** out, u32 types, u32 groups);
     void setupWinds(cDraw& context, u32 max, const Box& box, u32 types, u32 groups, f32 frequencyScale,
                     f32 directionScale, f32 localScale);
-    static s32 windQueryCallback(void* scene, const Box& query, void* wind, void* param);
+    static s32 windQueryCallback(void* scene, const KxGeometry* query, void* wind, void* param);
 
     // ---- Meshes (non-indexed triangle lists) ----
     enum Mesh : u32 {

@@ -6,6 +6,7 @@
 
 #include "app/unit/cUnit.h"
 #include "geometry/pair/KxLinearHits.h"
+#include "geometry/shape/KxGeomAABB.h"
 #include "render/device/cDraw.h"
 #include "render/device/sRender.h"
 #include "render/objects/DrawScene.h"
@@ -92,10 +93,10 @@ void insertByPriority(LightList& list, cSceneLight* light, bool byAddress) {
 
 cSceneLight* lightOf(void* unit) { return unit != nullptr ? dynamic_cast<cSceneLight*>(static_cast<cUnit*>(unit)) : nullptr; }
 
-sScene::Box boxOf(const KxSphere& sphere) {
+void setBoxOf(KxGeomAABB& query, const KxSphere& sphere) {
     const f32 r = sphere.r + kQueryMargin;
-    return {{sphere.pos.x - r, sphere.pos.y - r, sphere.pos.z - r, 0.0f},
-            {sphere.pos.x + r, sphere.pos.y + r, sphere.pos.z + r, 0.0f}};
+    query.mAABB = {{sphere.pos.x - r, sphere.pos.y - r, sphere.pos.z - r, 0.0f},
+                   {sphere.pos.x + r, sphere.pos.y + r, sphere.pos.z + r, 0.0f}};
 }
 
 u32 viewportMaskOf(u32 viewport) { return viewport < 32 ? 1u << viewport : 0u; }
@@ -128,7 +129,7 @@ bool sScene::passesLightFilter(const cUnit* unit, const cSceneLight* light, u32 
     return light != nullptr && (light->getLightGroup() & group) != 0 && isUnitVisible(unit, viewportMask);
 }
 
-s32 sScene::lightQueryCallback(void*, const Box&, void* user, void* param) {
+s32 sScene::lightQueryCallback(void*, const KxGeometry*, void* user, void* param) {
     LightList& list = *static_cast<LightList*>(param);
     cSceneLight* light = lightOf(user);
     if (!list.mpScene->passesLightFilter(static_cast<cUnit*>(user), light, list.mGroup, list.mViewportMask)) return 0;
@@ -148,7 +149,9 @@ u32 sScene::gatherLights(cSceneLight** out, u32 viewport, u32 group, u32 max, co
         }
     }
     if (mUseBVH && mpTrees[TREE_LIGHTS] != nullptr) {
-        mpTrees[TREE_LIGHTS]->traverse(boxOf(sphere), this, &lightQueryCallback, &list);
+        KxGeomAABB query;
+        setBoxOf(query, sphere);
+        mpTrees[TREE_LIGHTS]->traverse(&query, this, &lightQueryCallback, &list, true);
         return list.mCount;
     }
     const KindRange locals = getKindRange(KIND_LOCAL_LIGHT);
@@ -172,7 +175,7 @@ void sScene::addHarmonics(void* sum, cUnit* unit, cSceneLight* light) {
     total.mAny = true;
 }
 
-s32 sScene::lightAccumulateCallback(void*, const Box&, void* user, void* param) {
+s32 sScene::lightAccumulateCallback(void*, const KxGeometry*, void* user, void* param) {
     HarmonicsSum& total = *static_cast<HarmonicsSum*>(param);
     cSceneLight* light = lightOf(user);
     if (light != nullptr && KxCollision::isHitSphereSphere(light->getLightSphere(), total.mSphere)) {
@@ -201,11 +204,13 @@ void sScene::accumulateLights(cDraw& context, u32 group, u32 flags, const KxSphe
             addHarmonics(&total, mpUnits[i], lightOf(mpUnits[i]));
         }
         if (mUseBVH && mpTrees[TREE_LIGHTS] != nullptr) {
-            mpTrees[TREE_LIGHTS]->traverse(boxOf(sphere), this, &lightAccumulateCallback, &total);
+            KxGeomAABB query;
+            setBoxOf(query, sphere);
+            mpTrees[TREE_LIGHTS]->traverse(&query, this, &lightAccumulateCallback, &total, true);
         } else {
             const KindRange locals = getKindRange(KIND_LOCAL_LIGHT);
             for (u32 i = locals.mFirst; i < locals.mFirst + locals.mCount; ++i) {
-                lightAccumulateCallback(this, Box{}, mpUnits[i], &total);
+                lightAccumulateCallback(this, nullptr, mpUnits[i], &total);
             }
         }
     }

@@ -24,6 +24,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/BenchHeaps.h"
 #include "bench/KxBenchPairs.h"
 #include "core/memory/KxAllocatorSlots.h"
 #include "core/memory/KxDefaultAllocator.h"
@@ -265,16 +266,7 @@ void runQuery(benchmark::State& state, const Set& set, Query<Set> query, Query<S
 }
 
 // Counts the blocks the expanding polytope takes from slot 4.
-class CountingAllocator : public KxAllocator {
-public:
-    void* allocEx(u64 size, u32 alignment, u32 tag, u32 info) override {
-        ++mAllocs;
-        return kxStaticDefaultAllocator.allocEx(size, alignment, tag, info);
-    }
-    void free(void* block) override { kxStaticDefaultAllocator.free(block); }
-    u64 sizeOf(const void* block) override { return kxStaticDefaultAllocator.sizeOf(block); }
-    u64 mAllocs = 0;
-};
+using CountingAllocator = KxBenchCountingAllocator;
 
 void BM_GjkBoxTriangleDistance(benchmark::State& state) {
     static const BoxTriangleSet set = boxTrianglePairs(true);

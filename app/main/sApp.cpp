@@ -100,6 +100,7 @@ void sApp::initPlatform() {
 }
 
 void sApp::readUnattendedOptions() {
+    const char* captureFolder = nullptr;
     for (s32 i = 0; i < mArgc; ++i) {
         const bool hasValue = i + 1 < mArgc;
         if (std::strcmp(mpArgv[i], "--headless") == 0) {
@@ -113,7 +114,8 @@ void sApp::readUnattendedOptions() {
             const f64 seconds = kxParseReal(mpArgv[++i]);
             mSecondsLimit = seconds > 0.0 ? seconds : 0.0;
         } else if (std::strcmp(mpArgv[i], "--capture") == 0 && hasValue) {
-            captureFramesTo(mpArgv[++i]);
+            captureFolder = mpArgv[++i];
+            captureFramesTo(captureFolder);
         } else if (std::strcmp(mpArgv[i], "--fixed-step") == 0) {
             mFixedStep = true;
         } else if (std::strcmp(mpArgv[i], "--input") == 0 && hasValue) {
@@ -122,6 +124,13 @@ void sApp::readUnattendedOptions() {
             if (script->load(mpArgv[++i])) mpInputScript = std::move(script);
         }
     }
+    // After the loop: the capture's step output overrides the headless one.
+    if (captureFolder != nullptr) captureSoundTo(captureFolder);
+}
+
+void sApp::captureSoundTo(const std::string& folder) {
+    constexpr u32 kCaptureFramesPerSecond = 30;
+    mSoundCapture.open(folder + "/audio.wav", kCaptureFramesPerSecond);
 }
 
 // Every frame the render device presents is also written to the folder.

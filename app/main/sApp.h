@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "app/unit/cSystem.h"
+#include "platform/audio/FrameCapture.h"
 #include "platform/input/InputScript.h"
 #include "platform/types.h"
 #include "platform/win/Window.h"
@@ -140,6 +141,8 @@ public:
     // "--headless", "--frames N", "--seconds S", "--capture DIR",
     // "--fixed-step" (every frame one nominal frame long) and "--input FILE"
     // (a keyboard script, platform/input/InputScript.h) of the argument list.
+    // A capture also writes the run's mix as "DIR/audio.wav", 30 frames a
+    // second, the sound kept in step with the frames.
     bool isHeadless() const { return mHeadless; }
     bool isFixedStep() const { return mFixedStep; }
     const nInput::InputScript* getInputScript() const { return mpInputScript.get(); }
@@ -183,6 +186,7 @@ private:
     void runFrames();
     bool unattendedLimitReached(u32 frames, s64 startCounter) const;
     static void captureFramesTo(const char* folder);
+    void captureSoundTo(const std::string& folder);
     s64 onClose(nWin::Window* window);
     s64 onDestroy(nWin::Window* window);
 
@@ -217,6 +221,7 @@ private:
     ClipRequest mClip;
     KxRegistry* mpRegistry;
     bool mHeadless = false;
+    nAudio::FrameCapture mSoundCapture;
     bool mFixedStep = false;
     std::unique_ptr<nInput::InputScript> mpInputScript;
     u32 mFrameLimit = 0;

@@ -116,7 +116,10 @@ void sApp::runFrames() {
         if (mpInputScript) mpInputScript->apply(frames + 1, mpWindowSystem->input());
         if (sMain* main = sMain::getInstance()) main->update();
         ++frames;
+        // The frames shown after the limit, while the program closes, are not heard.
+        if (mFrameLimit == 0 || frames <= mFrameLimit) mSoundCapture.advanceTo(frames);
     }
+    mSoundCapture.close();
 }
 
 // Alt+Enter: full screen, or back to the mode before it.

@@ -1,29 +1,33 @@
 #include "fx/light/uLight.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "app/resource/sResource.h"
+#include "app/unit/uCoord.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
-#include "geometry/pair/KxLinearHits.h"
 #include "render/device/cDraw.h"
+#include "render/device/sRender.h"
+#include "render/objects/DrawTexture.h"
+#include "render/scene/SceneDrawSlots.h"
+#include "render/texture/rTexture.h"
 
 KX_DEFINE_CLASS_NO_CREATE(uLight, cUnit, KxDTI::ABSTRACT);
-KX_DEFINE_CLASS(uAmbientLight, uLight, 0);
-KX_DEFINE_CLASS(uInfiniteLight, uLight, 0);
-KX_DEFINE_CLASS(uHemiSphereLight, uLight, 0);
-KX_DEFINE_CLASS(uPointLight, uLight, 0);
 
 namespace {
 
-constexpr f32 kPi = 3.14159265f;
-constexpr u32 kSlotLocal = 564;
-constexpr u32 kSlotIndexParamA = 1386;
-constexpr u32 kSlotIndexParamB = 1394;
-constexpr u32 kLocalLightFloats = 48;
+constexpr u32 kRowColor = 2;
+constexpr u32 kRowRange = 5;
+// A point anywhere lands in the unit box of these rows.
+constexpr f32 kOpenRange = 1e-9f;
 
 }  // namespace
 
-uLight::uLight() {
+uLight::uLight(Type type, u32 attributes, bool local) {
+    mAttribute = (mAttribute & ~(TYPE_MASK | 0xFFu)) | u32(type) << TYPE_SHIFT | (attributes & 0xFF);
+    setAttributeBit(FLAG_LOCAL, local);
     if (sScene* scene = sScene::getInstance()) scene->registerUnit(this);
 }
 
@@ -32,107 +36,267 @@ uLight::~uLight() {
         scene->unregisterUnit(this);
         scene->removeFromBvh(&mBvh);
     }
+    setProjectionTexture(nullptr);
 }
 
 void uLight::buildPropertyList(KxPropertyList& list) {
     cUnit::buildPropertyList(list);
+    using T = uLight;
     list.add(KxProperty::field(this, "mGroup", KX_PROP_TYPE_U32, &mGroup));
-    list.add(KxProperty::field(this, "mColor", KX_PROP_TYPE_VECTOR4, &mColor));
+    list.add(KxProperty::accessor<&T::getAttr, &T::setAttr>(this, "mAttr", KX_PROP_TYPE_U32));
+    list.add(KxProperty::accessor<&T::getPriorityValue, &T::setPriority>(this, "mPriority", KX_PROP_TYPE_U32));
+    list.add(KxProperty::accessor<&T::getColor, &T::setColor>(this, "mColor", KX_PROP_TYPE_VECTOR3));
+    list.add(KxProperty::accessor<&T::getApproximateDisable, &T::setApproximateDisable>(this, "mApproximateDisable",
+                                                                                       KX_PROP_TYPE_BOOL));
+    list.add(KxProperty::field(this, "mMode", KX_PROP_TYPE_S32, &mMode));
+    list.add(KxProperty::field(this, "mBalance", KX_PROP_TYPE_F32, &mBalance));
 }
 
-void uLight::getSceneOrder(s32& kind, s32& order) {
-    kind = entersTree() ? s32(sScene::KIND_LOCAL_LIGHT) : s32(sScene::KIND_GLOBAL_LIGHT);
-    order = s32(255 - (getPriority() & 0xFF));
+void uLight::addShadowGroupProperties(KxPropertyList& list) {
+    list.add(KxProperty::field(this, "ShadowGroup0", KX_PROP_TYPE_F32, &mShadowGroup0));
+    list.add(KxProperty::field(this, "ShadowGroup1", KX_PROP_TYPE_F32, &mShadowGroup1));
 }
 
-bool uLight::computeHarmonics(cDraw&, const KxSphere&, f32*) { return false; }
+void uLight::addProjectionTextureProperty(KxPropertyList& list) {
+    using T = uLight;
+    KxProperty texture;
+    list.add(KxProperty::initCustom<&T::getProjectionTexture, &T::setProjectionTexture>(
+        texture, this, "mpProjectionTexture", "resource", 0));
+}
 
-void uLight::writeDirectional(const KxVector3& d, f32 out[36]) const {
-    const f32 basis[9] = {0.2820948f,
-                          -0.4886025f * d.y,
-                          0.4886025f * d.z,
-                          -0.4886025f * d.x,
-                          1.0925484f * d.x * d.y,
-                          -1.0925484f * d.y * d.z,
-                          0.3153916f * (3.0f * d.z * d.z - 1.0f),
-                          -1.0925484f * d.x * d.z,
-                          0.5462742f * (d.x * d.x - d.y * d.y)};
-    const f32 colour[3] = {mColor.x, mColor.y, mColor.z};
-    for (u32 channel = 0; channel < 3; ++channel) {
-        for (u32 i = 0; i < 9; ++i) out[12 * channel + i] = kPi * colour[channel] * basis[i];
+void uLight::setAttr(u32 attr) {
+    u32 low = attr & 0xFF;
+    if (getType() == TYPE_NONE) low &= ~ATTR_CLASS_DEFAULT;
+    mAttribute = (mAttribute & ~0xFFu) | low;
+}
+
+void uLight::setProjectionTexture(cResource* texture) { holdResource(mpProjectionTexture, texture); }
+
+void uLight::holdResource(cResource*& held, cResource* next) {
+    if (next == held) return;
+    if (sResource* manager = sResource::getInstance()) {
+        manager->hold(held, next);
+    } else if (next == nullptr) {
+        held = nullptr;
     }
 }
 
-void uLight::setupLocalConstants(cDraw& context, u32 index, bool, u32) {
-    f32 block[kLocalLightFloats] = {mSphere.pos.x, mSphere.pos.y, mSphere.pos.z, mSphere.r,
-                                    mColor.x,      mColor.y,      mColor.z,      mColor.w};
-    context.setConstants(kSlotLocal, block, kLocalLightFloats, true);
-    if (index >= sScene::MAX_LOCAL_LIGHTS) return;
-    context.setSlot(kSlotIndexParamA + index, context.getDefault(kSlotIndexParamA + index), mLightShader);
-    context.setSlot(kSlotIndexParamB + index, context.getDefault(kSlotIndexParamB + index), mLightShader);
+KxMatrix44 uLight::textureBias(f32 wrap) {
+    KxMatrix44 t = KxMatrix44::identity();
+    t.m[0][0] = wrap / 2.0f;
+    t.m[1][1] = -wrap / 2.0f;
+    t.m[3][0] = 0.5f;
+    t.m[3][1] = 0.5f;
+    return t;
 }
+
+void uLight::writeMatrixRows(KxVector4* rows, const KxMatrix44& m) {
+    for (u32 r = 0; r < 4; ++r) rows[r] = {m.m[r][0], m.m[r][1], m.m[r][2], m.m[r][3]};
+}
+
+rTexture* uLight::getCookie() const {
+    return mpProjectionTexture != nullptr && mpProjectionTexture->isKindOf(&rTexture::DTI)
+               ? static_cast<rTexture*>(mpProjectionTexture)
+               : nullptr;
+}
+
+void uLight::move() { mAttribute ^= HALF_BIT; }
+
+void uLight::update() {
+    writeRangeRows();
+    writeSortKeys();
+}
+
+void uLight::writeRangeRows() {
+    KxVector4* a = currentBlock(FORM_A);
+    KxVector4* b = currentBlock(FORM_B);
+    KxOBB box;
+    const bool limited = getLimitRangeEnable() && getRangeOBB(&box);
+    if (mKeyA != 0 && limited) {
+        const KxVector3 centre{box.coord.m[3][0], box.coord.m[3][1], box.coord.m[3][2]};
+        const f32 extent[3] = {box.extent.x, box.extent.y, box.extent.z};
+        for (u32 i = 0; i < 3; ++i) {
+            const KxVector3 axis{box.coord.m[i][0], box.coord.m[i][1], box.coord.m[i][2]};
+            // A flat box keeps its rows finite.
+            const f32 inverse = 1.0f / std::max(std::fabs(extent[i]), SHORTEST);
+            a[kRowRange + i] = {axis.x * inverse, axis.y * inverse, axis.z * inverse, -axis.dot(centre) * inverse};
+        }
+    }
+    if (mKeyB != 0 && getLimitRangeEnable()) {
+        for (u32 i = 0; i < 3; ++i) b[kRowRange + i] = a[kRowRange + i];
+        return;
+    }
+    b[kRowRange + 0] = {kOpenRange, 0.0f, 0.0f, 0.0f};
+    b[kRowRange + 1] = {0.0f, kOpenRange, 0.0f, 0.0f};
+    b[kRowRange + 2] = {0.0f, 0.0f, kOpenRange, 0.0f};
+}
+
+void uLight::writeSortKeys() {
+    mSortKeyA = (mKeyA & 0xFFF) << 16;
+    mSortKeyB = (mKeyB & 0xFFF) << 16;
+    const rTexture* cookie = getCookie();
+    const nDraw::Texture* texture = cookie != nullptr ? cookie->getTexture() : nullptr;
+    if (texture == nullptr) return;
+    const u32 low = texture->getKind() | ((texture->getFormat() >> 12) & 0xFF) << 8;
+    mSortKeyA |= low;
+    mSortKeyB |= low;
+}
+
+bool uLight::getBoundingSphere(f32 sphere[4]) {
+    if (!isLocal()) return false;
+    sphere[0] = mSphere.pos.x;
+    sphere[1] = mSphere.pos.y;
+    sphere[2] = mSphere.pos.z;
+    sphere[3] = mSphere.r;
+    return true;
+}
+
+void uLight::getSceneOrder(s32& kind, s32& order) {
+    kind = isLocal() ? s32(sScene::KIND_LOCAL_LIGHT) : s32(sScene::KIND_GLOBAL_LIGHT);
+    order = s32(255 - (getPriorityValue() & 0xFF));
+}
+
+bool uLight::computeSH(cDraw&, const KxSphere&, f32*) { return false; }
+
+bool uLight::getRangeOBB(KxOBB*) const { return false; }
+
+void uLight::setRangeOBB(const KxOBB&) {}
 
 bool uLight::getBvhBox(sScene::Box& box) {
     box = mBox;
     return true;
 }
 
-uAmbientLight::uAmbientLight() { mLightFlags = (mLightFlags & ~0x3F00u) | TYPE_AMBIENT; }
-
-void uAmbientLight::buildPropertyList(KxPropertyList& list) {
-    uLight::buildPropertyList(list);
-    list.add(KxProperty::field(this, "mLightMapAtten", KX_PROP_TYPE_F32, &mLightMapAtten));
-    list.add(KxProperty::field(this, "mEnvMapAtten", KX_PROP_TYPE_F32, &mEnvMapAtten));
+void uLight::bindToDraw(cDraw& context, u32 slot, bool simplified) {
+    if (slot >= MAX_LIGHT_SLOTS) return;
+    if (mKeyA == 0) {
+        nSceneSlots::resetToDefault(context, PARAM_FUNCTION + slot);
+        nSceneSlots::resetToDefault(context, PARAM_GLOBAL + slot);
+        return;
+    }
+    const bool useB = simplified && mKeyB != 0 && !getApproximateDisable();
+    const u32 key = useB ? mKeyB : mKeyA;
+    nSceneSlots::bindVariant(context, PARAM_FUNCTION + slot, key & 0xFFF, key);
+    // The block's address goes to the draw as it is (the scene copies the
+    // rows from it); the slot number rides in the identity word.
+    context.setSlot(SLOT_LIGHT_BLOCK, currentBlock(useB ? FORM_B : FORM_A), slot);
+    const rTexture* cookie = getCookie();
+    nDraw::Texture* texture = cookie != nullptr ? cookie->getTexture() : nullptr;
+    const u32 kind = texture != nullptr ? texture->getKind() : 0;
+    if (kind == nDraw::Texture::kKind2D) {
+        context.bindObject(PARAM_PROJECTION_2D + slot, texture);
+        nSceneSlots::clearIfSet(context, PARAM_PROJECTION_CUBE + slot);
+    } else if (kind == nDraw::Texture::kKindCube) {
+        context.bindObject(PARAM_PROJECTION_CUBE + slot, texture);
+        nSceneSlots::clearIfSet(context, PARAM_PROJECTION_2D + slot);
+    } else {
+        nSceneSlots::clearIfSet(context, PARAM_PROJECTION_2D + slot);
+        nSceneSlots::clearIfSet(context, PARAM_PROJECTION_CUBE + slot);
+    }
+    const sRender* render = sRender::getInstance();
+    if (!isLocal() && render != nullptr && render->mDeferredLightingHybridLighting) {
+        nSceneSlots::bindVariant(context, PARAM_GLOBAL + slot, mKeyA & 0xFFF, mKeyA);
+        context.setSlot(SLOT_GLOBAL_BLOCK, currentBlock(FORM_A), slot);
+        return;
+    }
+    nSceneSlots::resetToDefault(context, PARAM_GLOBAL + slot);
 }
 
-void uAmbientLight::getSceneOrder(s32& kind, s32& order) {
-    kind = s32(sScene::KIND_AMBIENT_LIGHT);
-    order = s32(255 - (getPriority() & 0xFF));
+void uLight::writeColorRow(KxVector4* block) const {
+    const f32 sign = (mAttribute & ATTR_NEGATIVE) != 0 ? -1.0f : 1.0f;
+    block[kRowColor] = {sign * mColor.x, sign * mColor.y, sign * mColor.z, mBalance + 1.0f};
 }
 
-bool uAmbientLight::computeHarmonics(cDraw&, const KxSphere&, f32*) { return true; }
-
-uInfiniteLight::uInfiniteLight() { mLightFlags |= TYPE_INFINITE | cSceneLight::FLAG_HARMONICS; }
-
-void uInfiniteLight::buildPropertyList(KxPropertyList& list) {
-    uLight::buildPropertyList(list);
-    list.add(KxProperty::field(this, "mDir", KX_PROP_TYPE_VECTOR4, &mDir));
+void uLight::writeModeColor(KxVector4* block) const {
+    const f32 sign = (mAttribute & ATTR_NEGATIVE) != 0 ? -1.0f : 1.0f;
+    f32 scale = 1.0f;
+    f32 code = 1.0f;
+    switch (mMode) {
+        case 1:
+            scale = 0.5f;
+            code = 2.0f;
+            break;
+        case 2:
+            scale = 0.5f;
+            code = 0.0f;
+            break;
+        case 3:
+            scale = 1.0f - std::fabs(mBalance) / 2.0f;
+            code = mBalance + 1.0f;
+            break;
+        default:
+            break;
+    }
+    const f32 s = sign * scale;
+    block[kRowColor] = {s * mColor.x, s * mColor.y, s * mColor.z, code};
 }
 
-bool uInfiniteLight::computeHarmonics(cDraw&, const KxSphere&, f32 out[36]) {
-    KxVector3 d{mDir.x, mDir.y, mDir.z};
-    const f32 length = std::sqrt(d.dot(d));
-    if (length <= 0.0f) return false;
-    writeDirectional(d * (1.0f / length), out);
+bool uLight::chooseModeKey(nSceneLightKeys::Group group, bool withRange) {
+    if (isApproximate()) {
+        mKeyA = 0;
+        mKeyB = 0;
+        return false;
+    }
+    KxVector4* a = currentBlock(FORM_A);
+    const sScene* scene = sScene::getInstance();
+    const bool limited = getLimitRangeEnable();
+    if (scene != nullptr && scene->mUseBalanceSimulatedLighting) {
+        mKeyA = nSceneLightKeys::keyOf(group, nSceneLightKeys::modeVariant(3, limited, withRange));
+        writeModeColor(a);
+        return true;
+    }
+    mKeyA = nSceneLightKeys::keyOf(group, nSceneLightKeys::modeVariant(mMode, limited, withRange));
+    if (mMode == 3) {
+        const f32 scale = 1.0f - std::fabs(mBalance) / 2.0f;
+        a[kRowColor].x *= scale;
+        a[kRowColor].y *= scale;
+        a[kRowColor].z *= scale;
+    }
     return true;
 }
 
-uHemiSphereLight::uHemiSphereLight() { mLightFlags |= cSceneLight::FLAG_HARMONICS; }
-
-bool uHemiSphereLight::computeHarmonics(cDraw&, const KxSphere&, f32 out[36]) {
-    const f32 scale = 2.0f * std::sqrt(kPi);
-    out[0] = scale * mColor.x;
-    out[12] = scale * mColor.y;
-    out[24] = scale * mColor.z;
-    return true;
+void uLight::copyToSimplified() {
+    KxVector4* b = currentBlock(FORM_B);
+    std::memcpy(b, currentBlock(FORM_A), sizeof(KxVector4) * BLOCK_ROWS);
+    writeModeColor(b);
 }
 
-uPointLight::uPointLight() { mLightFlags |= TYPE_POINT | FLAG_LOCAL | cSceneLight::FLAG_HARMONICS; }
+u32 uLight::simplifiedKey() {
+    return nSceneLightKeys::keyOf(nSceneLightKeys::GROUP_SPOT, nSceneLightKeys::modeVariant(3, true, true));
+}
 
-void uPointLight::buildPropertyList(KxPropertyList& list) { uLight::buildPropertyList(list); }
+f32 uLight::inverseRange(f32 start, f32 end) { return 1.0f / std::max(end - start, SHORTEST); }
 
-void uPointLight::setPlace(const KxVector3& position, f32 radius) {
-    mSphere.pos = {position.x, position.y, position.z};
+f32 uLight::falloff(f32 distance, f32 start, f32 end) {
+    if (distance < start) return 1.0f;
+    return std::clamp(1.0f - (distance - start) * inverseRange(start, end), 0.0f, 1.0f);
+}
+
+const KxMatrix44* uLight::carrierMatrix(cUnitRef& carrier, s32 joint) {
+    cUnit* unit = carrier.get();
+    if (unit == nullptr) return nullptr;
+    if (!unit->isAlive()) {
+        carrier.set(nullptr);
+        return nullptr;
+    }
+    uCoord* placed = dynamic_cast<uCoord*>(unit);
+    return placed != nullptr ? placed->getWorldMatrix(joint) : nullptr;
+}
+
+KxVector3 uLight::transformPoint(const KxVector3& p, const KxMatrix44& m) {
+    return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
+            p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
+            p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]};
+}
+
+KxVector3 uLight::transformDirection(const KxVector3& d, const KxMatrix44& m) {
+    return {d.x * m.m[0][0] + d.y * m.m[1][0] + d.z * m.m[2][0], d.x * m.m[0][1] + d.y * m.m[1][1] + d.z * m.m[2][1],
+            d.x * m.m[0][2] + d.y * m.m[1][2] + d.z * m.m[2][2]};
+}
+
+void uLight::setBounds(const KxVector3& minimum, const KxVector3& maximum, const KxVector3& centre, f32 radius) {
+    mBox.minpos = {minimum.x, minimum.y, minimum.z, 0.0f};
+    mBox.maxpos = {maximum.x, maximum.y, maximum.z, 0.0f};
+    mSphere.pos = {centre.x, centre.y, centre.z};
     mSphere.r = radius;
-    mBox.mMin = {position.x - radius, position.y - radius, position.z - radius, 0.0f};
-    mBox.mMax = {position.x + radius, position.y + radius, position.z + radius, 0.0f};
-}
-
-bool uPointLight::computeHarmonics(cDraw&, const KxSphere& sphere, f32 out[36]) {
-    if (!KxCollision::isHitSphereSphere(mSphere, sphere)) return false;
-    KxVector3 d{mSphere.pos.x - sphere.pos.x, mSphere.pos.y - sphere.pos.y, mSphere.pos.z - sphere.pos.z};
-    const f32 length = std::sqrt(d.dot(d));
-    if (length <= 0.0f) return false;
-    writeDirectional(d * (1.0f / length), out);
-    return true;
 }

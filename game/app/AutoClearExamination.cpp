@@ -11,7 +11,7 @@
 #include "game/app/sLauncher.h"
 #include "game/app/sOption.h"
 #include "game/gui/framework/uMsgWndGUI.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/story/uTopViewGUI.h"
 #include "game/scenario/sScenario.h"
 #include "game/table/StoryRows.h"

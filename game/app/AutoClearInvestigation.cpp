@@ -11,8 +11,8 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
 #include "game/app/sOption.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
-#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
@@ -50,7 +50,7 @@ uSubPanelDetectiveTopGUI* detectiveMenu() {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* panel = gui != nullptr ? gui->peekSubPanelCtrlGUI() : nullptr;
     if (panel == nullptr || !panel->isKindOf(&uSubPanelCtrlGUI::DTI)) return nullptr;
-    cUnit* menu = static_cast<uSubPanelCtrlGUI*>(panel)->mDetectiveTop.get();
+    cUnit* menu = static_cast<uSubPanelCtrlGUI*>(panel)->mUnitRef[uSubPanelCtrlGUI::UNIT_DETECTIVE_TOP].get();
     return menu != nullptr && menu->isKindOf(&uSubPanelDetectiveTopGUI::DTI) ? static_cast<uSubPanelDetectiveTopGUI*>(menu)
                                                                              : nullptr;
 }
@@ -59,7 +59,7 @@ uSubPanelTopicGUI* topicPanel() {
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* panel = gui != nullptr ? gui->peekSubPanelCtrlGUI() : nullptr;
     if (panel == nullptr || !panel->isKindOf(&uSubPanelCtrlGUI::DTI)) return nullptr;
-    cUnit* topic = static_cast<uSubPanelCtrlGUI*>(panel)->mTopic.get();
+    cUnit* topic = static_cast<uSubPanelCtrlGUI*>(panel)->mUnitRef[uSubPanelCtrlGUI::UNIT_TOPIC].get();
     return topic != nullptr && topic->isKindOf(&uSubPanelTopicGUI::DTI) ? static_cast<uSubPanelTopicGUI*>(topic) : nullptr;
 }
 

@@ -11,8 +11,8 @@
 #include "game/app/sAppPad.h"
 #include "game/app/sLauncher.h"
 #include "game/app/sOption.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
-#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/scenario/sScenario.h"
 #include "game/table/StoryRows.h"
@@ -359,9 +359,9 @@ void sAutoPlay::stepChoice() {
 namespace {
 
 template <class T>
-T* panelAs(cUnitRef uSubPanelCtrlGUI::*ref) {
+T* panelAs(u32 ref) {
     uSubPanelCtrlGUI* panel = subPanel();
-    return panel != nullptr ? guiAs<T>((panel->*ref).get()) : nullptr;
+    return panel != nullptr ? guiAs<T>(panel->mUnitRef[ref].get()) : nullptr;
 }
 
 }  // namespace
@@ -369,7 +369,7 @@ T* panelAs(cUnitRef uSubPanelCtrlGUI::*ref) {
 bool sAutoPlay::stepExamChoice() {
     if (!mActive) return true;
     if (mPageTimer >= 0.0f) return false;
-    const uSubPanelExamMultiGUI* multi = panelAs<uSubPanelExamMultiGUI>(&uSubPanelCtrlGUI::mExamMulti);
+    const uSubPanelExamMultiGUI* multi = panelAs<uSubPanelExamMultiGUI>(uSubPanelCtrlGUI::UNIT_EXAM_MULTI);
     const sScenario* manager = sScenario::getCurrent();
     if (multi == nullptr || manager == nullptr) return true;
     const u8 automode = autoMode();
@@ -436,7 +436,7 @@ void jurorRows(sAutoPlay& ap, const typename Rows::Set& set, const sScenario& ma
 
 void sAutoPlay::stepJurorPick() {
     const sScenario* manager = sScenario::getCurrent();
-    const uSubPanelBattleGUI* jury = panelAs<uSubPanelBattleGUI>(&uSubPanelCtrlGUI::mBattle);
+    const uSubPanelBattleGUI* jury = panelAs<uSubPanelBattleGUI>(uSubPanelCtrlGUI::UNIT_BATTLE);
     if (autoMode() != 2 || manager == nullptr || jury == nullptr) return;
     const sAppTable* tables = liveTables(*this);
     if (const auto* vx = setOf<nVX::sAppTable>(tables)) jurorRows<VXRows>(*this, *vx, *manager, *jury);

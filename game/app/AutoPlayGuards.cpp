@@ -9,7 +9,8 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppSystems.h"
 #include "game/app/sLauncher.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/scenario/sScenario.h"
@@ -71,9 +72,9 @@ void readSubPanel(Situation& s, sAppGUI& gui) {
     const auto* panel = static_cast<const uSubPanelCtrlGUI*>(unit);
     s.mState = panel->mState;
     s.mStateNext = panel->mStateNext;
-    s.mSubPanelBusy = panel->mBusy || panel->mPhase != uSubPanelCtrlGUI::PHASE_RUN;
-    s.mTopicRoutine = panel->mTopicRoutine;
-    const cUnit* menu = panel->mDetectiveTop.get();
+    s.mSubPanelBusy = panel->isChangingState();
+    if (const uSubPanelTopicGUI* topic = panel->getTopicGUI()) s.mTopicRoutine = topic->mRoutineNo;
+    const cUnit* menu = panel->mUnitRef[uSubPanelCtrlGUI::UNIT_DETECTIVE_TOP].get();
     if (menu == nullptr || !menu->isKindOf(&uSubPanelDetectiveTopGUI::DTI)) return;
     s.mMenuAnimating = static_cast<const uSubPanelDetectiveTopGUI*>(menu)->isAnimating();
     s.mMenuPanelChanging = static_cast<const uSubPanelDetectiveTopGUI*>(menu)->isAnyPanelChanging();

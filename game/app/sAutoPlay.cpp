@@ -8,7 +8,7 @@
 #include "game/app/sAppPad.h"
 #include "game/app/sAppSystems.h"
 #include "game/app/sLauncher.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uAutoPlayIconGUI.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/scenario/QKScenario.h"

@@ -9,7 +9,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppSaveData.h"
 #include "game/app/sOption.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/screen/sAppFade.h"
 #include "game/screen/uFader.h"

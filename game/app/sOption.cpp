@@ -10,7 +10,7 @@
 #include "game/app/sAppPad.h"
 #include "game/app/sAppSaveData.h"
 #include "game/app/sLauncher.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/screen/sAppFade.h"
 #include "game/sound/sAppSound.h"
 

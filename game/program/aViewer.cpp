@@ -2,7 +2,7 @@
 
 #include "app/unit/sUnit.h"
 #include "core/object/KxDefineClass.h"
-#include "fx/light/uLight.h"
+#include "fx/light/uGlobalLights.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/uFreeCamera.h"
 
@@ -34,9 +34,13 @@ void aViewer::start() {
     if (units == nullptr) return;
     uFreeCamera* camera = fileUnit<uFreeCamera>(*units, CAMERA_LINE);
     if (uInfiniteLight* light = fileUnit<uInfiniteLight>(*units, LIGHT_LINE)) {
-        light->mDir = {LIGHT_DIR[0], LIGHT_DIR[1], LIGHT_DIR[2], 0.0f};
+        // The light takes its direction as given: of unit length.
+        light->mDir = KxVector3{LIGHT_DIR[0], LIGHT_DIR[1], LIGHT_DIR[2], 0.0f}.normalized();
+        // The viewer draws no light pass: the sun lights through the harmonics.
+        light->setAttr(light->getAttr() | uLight::ATTR_APPROXIMATE);
     }
-    fileUnit<uHemiSphereLight>(*units, LIGHT_LINE);
+    // A white sky on both sides: the quad shows its colours, lit by the sun.
+    if (uHemiSphereLight* sky = fileUnit<uHemiSphereLight>(*units, LIGHT_LINE)) sky->mRevColor = sky->getColor();
     if (sCamera* cameras = sCamera::getInstance()) {
         cameras->initViewports();
         cameras->setViewportCamera(0, camera);

@@ -10,7 +10,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppSaveData.h"
 #include "game/gui/framework/uMsgInput.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/story/uMoviecutGUI.h"

@@ -9,7 +9,7 @@
 #include "game/app/sOption.h"
 #include "game/gui/framework/uMentalGaugeGUI.h"
 #include "game/gui/framework/uMsgWndGUI.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/investigation/uDialUnlockCtrl.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/gui/story/StoryRecordGUIs.h"

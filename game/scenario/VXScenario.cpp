@@ -8,7 +8,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppSaveData.h"
 #include "game/gui/framework/uMsgInput.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/scenario/VXChapterTables.h"
 #include "game/screen/sAppFade.h"
 #include "game/script/VXScriptPlayer.h"

@@ -14,11 +14,11 @@
 #include "game/gui/framework/uMentalGaugeGUI.h"
 #include "game/gui/framework/uMsgInput.h"
 #include "game/gui/framework/uMsgWndGUI.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/story/cGUIObjPairReasoning.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
-#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/app/sAppSaveData.h"
@@ -78,13 +78,13 @@ s32 subPanelState() {
 
 void setPageClearMode(s32 mode) {
     const uSubPanelCtrlGUI* panel = subPanel();
-    if (uSubPanelPageClearGUI* pageClear = panel != nullptr ? panel->getPageClearGUI() : nullptr) pageClear->setMode(mode);
+    if (uSubPanelPageClearGUI* pageClear = panel != nullptr ? panel->getPageClearGUI() : nullptr) pageClear->setPanelState(mode);
 }
 
 s32 getPageClearMode() {
     const uSubPanelCtrlGUI* panel = subPanel();
     const uSubPanelPageClearGUI* pageClear = panel != nullptr ? panel->getPageClearGUI() : nullptr;
-    return pageClear != nullptr ? pageClear->getMode() : 0;
+    return pageClear != nullptr ? pageClear->mState : 0;
 }
 
 uTalkCharGUI* talkCharGUI() { return guiOf<uTalkCharGUI>(cScriptPlayerCore::TALK_CHAR_GUI); }

@@ -4,7 +4,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
 #include "game/app/sOption.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/scenario/sScenario.h"
 #include "game/sound/sAppSound.h"

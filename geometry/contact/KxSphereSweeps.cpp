@@ -134,6 +134,38 @@ KxPlane planeThrough(const KxVector3& n, const KxVector3& point) {
     return {kxToFloat3(n), -n.dot(point)};
 }
 
+// The first touch of the moving sphere with the capsules of the triangle's
+// edges. Met off the face, the sphere first touches an edge or a corner, but
+// not always one of the region's: beyond an obtuse corner, or from a corner
+// region toward the other edge there, another edge comes first. The
+// region's edge is swept first, into the caller's record as it stands; the
+// others replace it only when met strictly earlier.
+bool sweepTriangleEdges(const KxSphere& sphere, const KxTriangle& triangle, const KxVector3& d, int region,
+                        f32* distance, KxContact& T) {
+    int first = 0;
+    getRegionEdge(triangle, region, first);
+    const KxVector3 c = kxToVector3(sphere.pos);
+    const KxLineSegment motion{c, c + d};
+    const KxLineSegment edges[3] = {{triangle.p0, triangle.p1}, {triangle.p1, triangle.p2}, {triangle.p2, triangle.p0}};
+    f32 own = 0.0f;
+    f32* out = distance != nullptr ? distance : &own;
+    bool found = intersectSegmentCapsule(motion, {edges[first].p0, edges[first].p1, sphere.r}, out, &T, nullptr);
+    f32 best = *out;
+    for (int k = 1; k < 3; ++k) {
+        const KxLineSegment& edge = edges[(first + k) % 3];
+        KxContact record = makeScratchRecord();
+        f32 travel = 0.0f;
+        if (intersectSegmentCapsule(motion, {edge.p0, edge.p1, sphere.r}, &travel, &record, nullptr) &&
+            (!found || travel < best)) {
+            found = true;
+            best = travel;
+            T = record;
+            setOut(distance, best);
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 namespace KxCollision {
@@ -338,10 +370,7 @@ bool sweepSphereTriangle(const KxSphere& sphere, const KxTriangle& triangle, con
             getContactSphereTriangle(triangle, sphere, nullptr, &T);
         }
     } else if (!(T.travel < sphere.r && getContactSphereTriangle(triangle, sphere, nullptr, &T))) {
-        int which = 0;
-        const KxLineSegment edge = getRegionEdge(triangle, region, which);
-        const KxVector3 c = kxToVector3(sphere.pos);
-        const bool result = intersectSegmentCapsule({c, c + d}, {edge.p0, edge.p1, sphere.r}, distance, &T, nullptr);
+        const bool result = sweepTriangleEdges(sphere, triangle, d, region, distance, T);
         const KxVector3 point = T.point + T.normal * sphere.r;
         setRecord(contactA, point, T.normal, T.separation, T.travel, result);
         setRecord(contactB, point, -T.normal, T.separation, T.travel, result);

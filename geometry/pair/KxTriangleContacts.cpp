@@ -375,8 +375,10 @@ bool closestWithPlane(const KxTriangle& triangle, const KxTrianglePlane& triangl
     const int region = KxCollision::getTriangleRegion(triangle, atPlane.onPlane.point);
     KxContact tri = atPlane.onPlane;
     // Off the face, one edge or corner picked by the region need not hold the
-    // closest points: the exact ones are measured whenever the pair is apart.
-    if (region != 0 && closestApart(triangle, trianglePlane, box, straddles, knownApart, tri, onBox)) {
+    // closest points, and a box straddling the plane may miss the face its
+    // plane point falls on: the exact ones are measured whenever the pair is
+    // apart.
+    if ((region != 0 || straddles) && closestApart(triangle, trianglePlane, box, straddles, knownApart, tri, onBox)) {
         copyRecord(triangleRecord, tri);
         copyRecord(boxRecord, onBox);
         return tri.hit;

@@ -9,6 +9,7 @@
 #include "geometry/contact/KxSharedContact.h"
 #include "geometry/pair/KxClosestPoints.h"
 #include "geometry/pair/KxPlaneContacts.h"
+#include "geometry/pair/KxSimplexSupport.h"
 #include "geometry/pair/KxTriangleContacts.h"
 #include "geometry/pair/KxTriangleDistance.h"
 #include "geometry/pair/KxTriangleHits.h"
@@ -77,6 +78,35 @@ Feature segmentToCorner(const KxLineSegment& segment, const KxVector3& corner) {
 Feature segmentToRegion(const KxLineSegment& segment, const KxTriangle& triangle, int region) {
     return isCorner(region) ? segmentToCorner(segment, cornerOf(triangle, region))
                             : segmentToEdge(segment, edgeOf(triangle, region));
+}
+
+// A segment end and its nearest triangle point, found by the point's
+// Voronoi region.
+Feature endToTriangle(const KxTriangle& triangle, const KxVector3& end, f32 along) {
+    Feature f;
+    KxVector3 offset;
+    getClosestTriangleOrigin(triangle.p0 - end, triangle.p1 - end, triangle.p2 - end, offset);
+    f.distanceSq = offset.dot(offset);
+    f.along = along;
+    f.segmentPoint = kxClearW(end);
+    f.trianglePoint = kxClearW(end + offset);
+    return f;
+}
+
+// The closest points of a segment that does not cross the triangle lie on
+// one of its ends and that end's nearest triangle point, or on one of the
+// three edges: the features the region of a plane point names need not hold
+// them (beside an obtuse corner the named edge is not the nearest). The
+// named feature `best` is kept unless another is strictly nearer.
+void nearestOfAllFeatures(const KxTriangle& triangle, const KxLineSegment& segment, f32 length, Feature& best) {
+    const Feature ends[2] = {endToTriangle(triangle, segment.p0, 0.0f), endToTriangle(triangle, segment.p1, length)};
+    for (const Feature& f : ends) {
+        best = f.distanceSq < best.distanceSq ? f : best;
+    }
+    for (int region : {TRIANGLE_EDGE_01, TRIANGLE_EDGE_12, TRIANGLE_EDGE_20}) {
+        const Feature f = segmentToEdge(segment, edgeOf(triangle, region));
+        best = f.distanceSq < best.distanceSq ? f : best;
+    }
 }
 
 // The edge nearest an inside point by its weights, and the corner across.
@@ -181,6 +211,9 @@ bool getClosestTriangleSegmentOutside(const KxTriangle& triangle, const KxLineSe
     } else {
         best = segmentToEdge(segment, edgeOf(triangle, region));
     }
+    f32 length = 0.0f;
+    segmentDirection(segment, length);
+    nearestOfAllFeatures(triangle, segment, length, best);
     setRecord(record, best.trianglePoint, (best.segmentPoint - best.trianglePoint).normalized(),
               std::sqrt(best.distanceSq), false);
     setOut(distance, best.along);
@@ -202,7 +235,10 @@ bool getClosestTriangleSegmentCrossing(const KxTriangle& triangle, const KxLineS
     f32 w0 = 1.0f, w1 = 0.0f, w2 = 0.0f;
     const int region = static_cast<int>(getBarycentricRegion(triangle, X, &w0, &w1, &w2));
     if (region != TRIANGLE_FACE) {
-        const Feature f = segmentToRegion(segment, triangle, region);
+        // Taken for a crossing within the hit test's slack, the segment
+        // passes the plane beside the triangle: its nearest features answer.
+        Feature f = segmentToRegion(segment, triangle, region);
+        nearestOfAllFeatures(triangle, segment, d.length(), f);
         setOut(distance, f.along);
         if (f.distanceSq >= 0.001f) {
             setRecord(record, f.trianglePoint, (f.segmentPoint - f.trianglePoint).normalized(),

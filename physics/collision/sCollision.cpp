@@ -3,7 +3,9 @@
 #include "app/main/KxCallTrace.h"
 #include "core/object/KxDefineClass.h"
 #include "geometry/pair/KxTriangleHits.h"
+#include "geometry/tree/cDynamicBVHCollision.h"
 #include "model/adjust/cFootGroundQuery.h"
+#include "physics/collision/nCollisionThreadSlot.h"
 #include "physics/collision/sCollisionParam.h"
 
 KX_DEFINE_CLASS(sCollision, cSystem, 0);
@@ -42,10 +44,15 @@ sCollision::sCollision(u32 flags, const Param& param)
 void sCollision::becomeInstance() {
     mpInstance = this;
     cFootGroundQuery::setFunction(&hitFootGround);
+    cDynamicBVHCollision::createTraverseWork();
+    cDynamicBVHCollision::setSlotLookup([]() -> s32 { return s32(jobThreadSlotOf()); });
 }
 
 sCollision::~sCollision() {
-    if (mpInstance == this) mpInstance = nullptr;
+    if (mpInstance != this) return;
+    mpInstance = nullptr;
+    cDynamicBVHCollision::setSlotLookup(nullptr);
+    cDynamicBVHCollision::destroyTraverseWork();
 }
 
 void sCollision::update() { kxTraceCall("sCollision", "update"); }

@@ -19,6 +19,12 @@ public:
     class Param;
     // The collision node units hand to the collider (sCollisionNode.h).
     class Node;
+    class cSbcMoveMatrix;
+    class Collider;
+    class NodeList;
+    class ActiveNodeInfo;
+    class ColliderActiveNodeInfo;
+    class ColliderPassiveNodeInfo;
 
     // A static-body collision slot: the collision resource a unit put in,
     // the slot's enable byte, and one part per collision node with its group

@@ -283,4 +283,13 @@ bool Engine::renderQuantum(f32* out) {
     return true;
 }
 
+u32 Engine::renderLiveQuantum(f32* out) {
+    std::lock_guard guard(live().lock);
+    for (Engine* engine : live().engines) {
+        if (engine->mOutput != Output::Step || engine->mMasterChannels == 0 || engine->mMasterChannels > 8) continue;
+        if (engine->renderQuantum(out)) return engine->mMasterChannels;
+    }
+    return 0;
+}
+
 } // namespace nAudio

@@ -63,6 +63,10 @@ public:
     // mode or when the output thread never ran.
     bool renderQuantum(f32* out);
     u32 masterChannels() const { return mMasterChannels; }
+    // One quantum of the first live engine in step mode that has a
+    // mastering voice, into `out` (room for kQuantumFrames x 8 samples);
+    // its channel count, or 0 when there is none.
+    static u32 renderLiveQuantum(f32* out);
 
     struct Callbacks;
 

@@ -433,8 +433,10 @@ bool Material::buildParameters(const MaterialParameter* entries, u32 count, u32 
             if (entry.mValue == 0) break;
             const u64 offset = (entry.mValue & ~u64{15}) - reinterpret_cast<uintptr_t>(input);
             const u64 size = 4 * u64(std::max(constantWords(entry.getSlot()), 1u));
-            // Constant data must lie inside the copied block.
-            valid = (entry.mValue & ~u64{15}) >= reinterpret_cast<uintptr_t>(input) && offset + size <= bytes;
+            // Constant data must lie inside the copied block, past the
+            // entries: written there, it would rewrite their objects.
+            valid = (entry.mValue & ~u64{15}) >= reinterpret_cast<uintptr_t>(input) &&
+                    offset >= u64(count) * sizeof(MaterialParameter) && offset + size <= bytes;
             if (valid) entry.setObject(mpBlock + reserve + offset);
             if (!valid) entry.mValue = 0;
             break;

@@ -138,7 +138,12 @@ f32 proceduralValue(const u8* component, f32 t) {
 }
 
 // The two rows of a UV transform key (offset u, v; scale a, b; rotation r).
-void uvRows(u32 kind, const f32 (&key)[5], u32 (&rows)[8]) {
+// The most words a descriptor names: four rows of four components.
+constexpr u32 DESCRIPTOR_WORDS = 16;
+
+// The two rows of a UV transform, then zeros for the rows and components a
+// file's descriptor may name beyond them.
+void uvRows(u32 kind, const f32 (&key)[5], u32 (&rows)[DESCRIPTOR_WORDS]) {
     const f32 u = key[0], v = key[1], a = key[2], b = key[3], r = key[4];
     f32 out[8] = {a, 0, 0, u, 0, b, 0, v};
     if (r != 0.0f) {
@@ -153,7 +158,7 @@ void uvRows(u32 kind, const f32 (&key)[5], u32 (&rows)[8]) {
             std::memcpy(out, about, sizeof(out));
         }
     }
-    for (u32 i = 0; i < 8; ++i) rows[i] = bitsOf(out[i]);
+    for (u32 i = 0; i < DESCRIPTOR_WORDS; ++i) rows[i] = i < 8 ? bitsOf(out[i]) : 0;
 }
 
 }  // namespace
@@ -261,7 +266,7 @@ void Material::evaluateClip(u32 slotIndex, f32 step) {
                 const u32 words[4] = {bitsOf(value[0]), bitsOf(value[1]), bitsOf(value[2]), bitsOf(value[3])};
                 setConstantVector(identity, descriptor, words);
             } else {
-                u32 rows[8];
+                u32 rows[DESCRIPTOR_WORDS];
                 uvRows(kind, reinterpret_cast<const f32(&)[5]>(value), rows);
                 setConstant(identity, descriptor, rows);
             }

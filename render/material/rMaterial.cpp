@@ -75,6 +75,14 @@ u32 stateIdentityOf(u32 identity, u32 kind = ~0u) {
     return accepted ? full : 0;
 }
 
+// Whether a full identity names a shader parameter: a texture entry naming
+// another object would take that object's default value (a constant
+// buffer's data, a state object) for its texture.
+bool namesParameter(u32 full) {
+    const nShader::Object* object = sShader2::getInstance()->getObject(full & 0xFFF);
+    return object != nullptr && object->getKind() == nShader::KIND_PARAMETER;
+}
+
 const sShader2::Slot& defaultSlotOf(u32 identity) { return sShader2::getInstance()->getDefaultSlots()[identity & 0xFFF]; }
 
 }  // namespace
@@ -330,6 +338,7 @@ bool rMaterial::resolveEntries(u8* entries, u32 count, u32) const {
             break;
         }
         default: {
+            if ((descriptor & 0xF) == nDraw::Material::KIND_TEXTURE && !namesParameter(identity)) return false;
             const u64 index = nDraw::readAt<u64>(entry + 8);
             if (index == 0) {
                 std::memcpy(entry + 8, &shader->getDefaultSlots()[identity & 0xFFF], 16);

@@ -59,10 +59,6 @@ const GroupNames& groupNames() {
 
 sScene::TreeMember* treeMemberOf(cUnit* unit) { return dynamic_cast<sScene::TreeMember*>(unit); }
 
-bool sameBox(const sScene::Box& a, const sScene::Box& b) {
-    return a.mMin.x == b.mMin.x && a.mMin.y == b.mMin.y && a.mMin.z == b.mMin.z && a.mMax.x == b.mMax.x &&
-           a.mMax.y == b.mMax.y && a.mMax.z == b.mMax.z;
-}
 
 }  // namespace
 
@@ -87,8 +83,8 @@ void sScene::construct() {
     createMeshes();
     listTextureInfos();
     registerOptions();
-    mpTrees[TREE_LIGHTS] = new cDynamicBVHCollision;
-    mpTrees[TREE_WINDS] = new cDynamicBVHCollision;
+    mpTrees[TREE_LIGHTS] = kxNew<cDynamicBVHCollision>();
+    mpTrees[TREE_WINDS] = kxNew<cDynamicBVHCollision>();
 }
 
 sScene::~sScene() {
@@ -277,7 +273,7 @@ void sScene::updateBvhNode(const Box& box, BvhHandle* handle) {
     if (handle == nullptr || handle->mpNode == nullptr || handle->mTree > 1 || mpTrees[handle->mTree] == nullptr) {
         return;
     }
-    if (sameBox(box, handle->mpNode->mBox)) return;
+    if (cDynamicBVHCollision::sameBox(box, handle->mpNode->mAABB)) return;
     lock();
     mpTrees[handle->mTree]->update(box, handle->mpNode, 2);
     unlock();
@@ -317,7 +313,7 @@ void sScene::clear() {
 
 void sScene::translate(const KxVector4& offset) {
     for (cDynamicBVHCollision* tree : mpTrees) {
-        if (tree != nullptr) tree->translate(offset);
+        if (tree != nullptr) tree->translate({offset.x, offset.y, offset.z, 0.0f});
     }
 }
 

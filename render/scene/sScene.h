@@ -52,7 +52,7 @@ public:
         u32 mTree = 0;
         cDynamicBVHCollision::Node* mpNode = nullptr;
     };
-    using Box = cDynamicBVHCollision::Box;
+    using Box = KxAABB;
 
     // What a unit kept in a tree offers the scene: lights (kind 0) and grass
     // winds (kind 7) derive from it.
@@ -178,8 +178,8 @@ public:
     // Up to eight local lights ordered by shader, each with its own block.
     void setupLocalLights(cDraw& context, u32 group, u32 max, const KxSphere& sphere);
     void setLightGroupConstant(cDraw& context, u32 group);
-    static s32 lightQueryCallback(void* scene, const Box& query, void* light, void* param);
-    static s32 lightAccumulateCallback(void* scene, const Box& query, void* light, void* param);
+    static s32 lightQueryCallback(void* scene, const KxGeometry* query, void* light, void* param);
+    static s32 lightAccumulateCallback(void* scene, const KxGeometry* query, void* light, void* param);
 
     // ---- Fog, tone map and shadows ----
     void applyFog(cDraw& context, u32 mask);
@@ -206,7 +206,7 @@ public:
     u32 gatherWinds(u32 max, const Box& box, cSceneWind** out, u32 types, u32 groups);
     void setupWinds(cDraw& context, u32 max, const Box& box, u32 types, u32 groups, f32 frequencyScale,
                     f32 directionScale, f32 localScale);
-    static s32 windQueryCallback(void* scene, const Box& query, void* wind, void* param);
+    static s32 windQueryCallback(void* scene, const KxGeometry* query, void* wind, void* param);
 
     // ---- Meshes (non-indexed triangle lists) ----
     enum Mesh : u32 {
@@ -216,13 +216,19 @@ public:
         MESH_ROUNDED_CUBE,
         MESH_COARSE_SPHERE,
         MESH_HEMISPHERE,
+        // Apex at the origin, base of radius 1 at z = -1: the light
+        // volumes' unit cone.
+        MESH_CONE,
         MESH_NUM
     };
     // The six buffers; the four in the layout of slot 42 only when that
     // slot holds an input layout.
     void createMeshes();
     void releaseMeshes();
-    nDraw::VertexBuffer* getMesh(Mesh which) const { return mpMeshes[which]; }
+    nDraw::VertexBuffer* getMesh(Mesh which) const { return which < MESH_NUM ? mpMeshes[which] : nullptr; }
+    // The vertex size of a mesh: slot 42's stride for the layout meshes,
+    // 0 without a layout.
+    static u32 meshStride(Mesh which);
     // A unit sphere from the octahedron, each pass splitting every triangle
     // in four on the sphere: 24 x 4^passes vertices.
     nDraw::VertexBuffer* buildGeosphere(u32 passes, const nDraw::InputLayout& layout);
@@ -235,6 +241,9 @@ public:
     static std::vector<u8> geosphereVertices(u32 passes, const nDraw::InputLayout& layout);
     static std::vector<u8> bisectedSphereVertices(u32 passes, const nDraw::InputLayout& layout);
     static std::vector<u8> roundedCubeVertices(u32 passes, const nDraw::InputLayout& layout);
+    // The unit cone: `sides` side triangles from the apex and the closing
+    // base, normals facing out.
+    static std::vector<u8> coneVertices(u32 sides, const nDraw::InputLayout& layout);
     // The input layout of slot 42, or null when the slot holds none.
     static const nDraw::InputLayout* getMeshLayout();
 

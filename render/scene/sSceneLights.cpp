@@ -6,11 +6,13 @@
 
 #include "app/unit/cUnit.h"
 #include "geometry/pair/KxLinearHits.h"
+#include "geometry/shape/KxGeomAABB.h"
 #include "render/device/cDraw.h"
 #include "render/device/sRender.h"
 #include "render/objects/DrawScene.h"
 #include "render/objects/DrawTexture.h"
 #include "render/scene/SceneDrawSlots.h"
+#include "render/scene/SceneLightKeys.h"
 #include "render/scene/SceneUnits.h"
 #include "render/shader/sShader2.h"
 #include "render/texture/rTexture.h"
@@ -34,24 +36,6 @@ constexpr u32 kSlotIndexParamB = 1394;
 constexpr u32 kLocalLightFloats = 48;
 constexpr u32 kDeferredLighting = 0x4000;
 constexpr f32 kQueryMargin = 0.04f;
-
-// Light shader identities of the five light-type groups of slot 748.
-constexpr u32 kTypeGroups[5][8] = {
-    {0x4a0fb57d, 0x5627257a, 0x705ce57b, 0x7253c57c},
-    {0x56a64584, 0x6eef2585, 0xc129357e, 0xbde34582, 0xcce5057f, 0xceea2581, 0xf6b65580, 0xfcde2583},
-    {0x6967c588, 0x2232d58a, 0x32cdf58b, 1362867593u, 0x53349587, 0x98b5958c, 0xa0fcf58d, 0xafb78586},
-    {0x5021958e},
-    {0x233a3590, 0x19696591, 0x21351592, 0x2c11358f},
-};
-
-s32 typeGroupOf(u32 identity) {
-    for (s32 group = 0; group < 5; ++group) {
-        for (u32 member : kTypeGroups[group]) {
-            if (member != 0 && member == identity) return group;
-        }
-    }
-    return -1;
-}
 
 bool isLocal(const cSceneLight* light) { return (light->getLightFlags() & cSceneLight::FLAG_LOCAL) != 0; }
 const void* addressOf(const cSceneLight* light) { return dynamic_cast<const void*>(light); }
@@ -109,10 +93,10 @@ void insertByPriority(LightList& list, cSceneLight* light, bool byAddress) {
 
 cSceneLight* lightOf(void* unit) { return unit != nullptr ? dynamic_cast<cSceneLight*>(static_cast<cUnit*>(unit)) : nullptr; }
 
-sScene::Box boxOf(const KxSphere& sphere) {
+void setBoxOf(KxGeomAABB& query, const KxSphere& sphere) {
     const f32 r = sphere.r + kQueryMargin;
-    return {{sphere.pos.x - r, sphere.pos.y - r, sphere.pos.z - r, 0.0f},
-            {sphere.pos.x + r, sphere.pos.y + r, sphere.pos.z + r, 0.0f}};
+    query.mAABB = {{sphere.pos.x - r, sphere.pos.y - r, sphere.pos.z - r, 0.0f},
+                   {sphere.pos.x + r, sphere.pos.y + r, sphere.pos.z + r, 0.0f}};
 }
 
 u32 viewportMaskOf(u32 viewport) { return viewport < 32 ? 1u << viewport : 0u; }
@@ -145,7 +129,7 @@ bool sScene::passesLightFilter(const cUnit* unit, const cSceneLight* light, u32 
     return light != nullptr && (light->getLightGroup() & group) != 0 && isUnitVisible(unit, viewportMask);
 }
 
-s32 sScene::lightQueryCallback(void*, const Box&, void* user, void* param) {
+s32 sScene::lightQueryCallback(void*, const KxGeometry*, void* user, void* param) {
     LightList& list = *static_cast<LightList*>(param);
     cSceneLight* light = lightOf(user);
     if (!list.mpScene->passesLightFilter(static_cast<cUnit*>(user), light, list.mGroup, list.mViewportMask)) return 0;
@@ -165,7 +149,9 @@ u32 sScene::gatherLights(cSceneLight** out, u32 viewport, u32 group, u32 max, co
         }
     }
     if (mUseBVH && mpTrees[TREE_LIGHTS] != nullptr) {
-        mpTrees[TREE_LIGHTS]->traverse(boxOf(sphere), this, &lightQueryCallback, &list);
+        KxGeomAABB query;
+        setBoxOf(query, sphere);
+        mpTrees[TREE_LIGHTS]->traverse(&query, this, &lightQueryCallback, &list, true);
         return list.mCount;
     }
     const KindRange locals = getKindRange(KIND_LOCAL_LIGHT);
@@ -189,7 +175,7 @@ void sScene::addHarmonics(void* sum, cUnit* unit, cSceneLight* light) {
     total.mAny = true;
 }
 
-s32 sScene::lightAccumulateCallback(void*, const Box&, void* user, void* param) {
+s32 sScene::lightAccumulateCallback(void*, const KxGeometry*, void* user, void* param) {
     HarmonicsSum& total = *static_cast<HarmonicsSum*>(param);
     cSceneLight* light = lightOf(user);
     if (light != nullptr && KxCollision::isHitSphereSphere(light->getLightSphere(), total.mSphere)) {
@@ -218,11 +204,13 @@ void sScene::accumulateLights(cDraw& context, u32 group, u32 flags, const KxSphe
             addHarmonics(&total, mpUnits[i], lightOf(mpUnits[i]));
         }
         if (mUseBVH && mpTrees[TREE_LIGHTS] != nullptr) {
-            mpTrees[TREE_LIGHTS]->traverse(boxOf(sphere), this, &lightAccumulateCallback, &total);
+            KxGeomAABB query;
+            setBoxOf(query, sphere);
+            mpTrees[TREE_LIGHTS]->traverse(&query, this, &lightAccumulateCallback, &total, true);
         } else {
             const KindRange locals = getKindRange(KIND_LOCAL_LIGHT);
             for (u32 i = locals.mFirst; i < locals.mFirst + locals.mCount; ++i) {
-                lightAccumulateCallback(this, Box{}, mpUnits[i], &total);
+                lightAccumulateCallback(this, nullptr, mpUnits[i], &total);
             }
         }
     }
@@ -331,7 +319,7 @@ void sScene::setupLocalLights(cDraw& context, u32 group, u32 max, const KxSphere
         }
         for (u32 i = 0; i < n; ++i) {
             const u32 identity = mUseApproximateLighting ? lights[i]->getApproximateShader() : lights[i]->getLightShader();
-            const s32 g = typeGroupOf(identity);
+            const s32 g = nSceneLightKeys::groupOf(identity);
             if (g < 0) continue;
             ranges[2 * g] = std::min(ranges[2 * g], s32(i));
             ranges[2 * g + 1] = std::max(ranges[2 * g + 1], s32(i));

@@ -22,6 +22,9 @@ constexpr u32 kSlotLayout = 42;
 constexpr s32 kLockWrite = 3;
 constexpr f32 kShortest = 1.1920929e-7f;
 constexpr u32 kVertexNumbers = 4096;
+// Eight sides: their flat faces stay inside a circle 1 / cos 22.5 degrees
+// wide, which the light volumes scale by.
+constexpr u32 kConeSides = 8;
 
 struct Vec {
     f32 x = 0.0f, y = 0.0f, z = 0.0f;
@@ -297,6 +300,34 @@ std::vector<u8> sScene::roundedCubeVertices(u32 passes, const nDraw::InputLayout
     return packVertices(layout, vertices);
 }
 
+std::vector<u8> sScene::coneVertices(u32 sides, const nDraw::InputLayout& layout) {
+    const Vec apex{0, 0, 0};
+    const Vec base{0, 0, -1};
+    std::vector<VertexValues> vertices;
+    auto add = [&vertices](Vec p, Vec n) {
+        VertexValues v;
+        setValues(v, Element::COLOR, 1.0f, 1.0f, 1.0f, 1.0f);
+        setValues(v, Element::POSITION, p.x, p.y, p.z, 0.0f);
+        setValues(v, Element::NORMAL, n.x, n.y, n.z, 0.0f);
+        setValues(v, Element::OTHER, 1.0f, 1.0f, 1.0f, 1.0f);
+        vertices.push_back(v);
+    };
+    for (u32 i = 0; i < sides; ++i) {
+        const f32 a0 = 6.2831853f * f32(i) / f32(sides);
+        const f32 a1 = 6.2831853f * f32(i + 1) / f32(sides);
+        const Vec p0{std::cos(a0), std::sin(a0), -1};
+        const Vec p1{std::cos(a1), std::sin(a1), -1};
+        const Vec side = normalise(cross(p0 - apex, p1 - apex));
+        add(apex, side);
+        add(p0, side);
+        add(p1, side);
+        add(base, {0, 0, -1});
+        add(p1, {0, 0, -1});
+        add(p0, {0, 0, -1});
+    }
+    return packVertices(layout, vertices);
+}
+
 nDraw::VertexBuffer* sScene::buildGeosphere(u32 passes, const nDraw::InputLayout& layout) {
     const std::vector<u8> bytes = geosphereVertices(passes, layout);
     return uploadVertices(bytes.data(), bytes.size());
@@ -343,7 +374,16 @@ void sScene::createMeshes() {
     if (const nDraw::InputLayout* layout = getMeshLayout()) {
         mpMeshes[MESH_COARSE_SPHERE] = buildGeosphere(2, *layout);
         mpMeshes[MESH_HEMISPHERE] = buildBisectedSphere(2, *layout);
+        const std::vector<u8> cone = coneVertices(kConeSides, *layout);
+        mpMeshes[MESH_CONE] = uploadVertices(cone.data(), cone.size());
     }
+}
+
+u32 sScene::meshStride(Mesh which) {
+    if (which == MESH_QUAD) return 24;
+    if (which == MESH_VERTEX_NUMBERS) return 4;
+    const nDraw::InputLayout* layout = getMeshLayout();
+    return which < MESH_NUM && layout != nullptr ? layout->mStride : 0;
 }
 
 void sScene::releaseMeshes() {

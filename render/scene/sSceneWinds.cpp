@@ -5,6 +5,7 @@
 
 #include "app/unit/cUnit.h"
 #include "core/object/KxDTI.h"
+#include "geometry/shape/KxGeomAABB.h"
 #include "render/device/cDraw.h"
 #include "render/scene/SceneDrawSlots.h"
 #include "render/scene/SceneUnits.h"
@@ -36,8 +37,7 @@ bool isWindClass(const cSceneWind* wind, const char* name, u32 type) {
 }
 
 bool boxesOverlap(const sScene::Box& a, const sScene::Box& b) {
-    return a.mMin.x <= b.mMax.x && b.mMin.x <= a.mMax.x && a.mMin.y <= b.mMax.y && b.mMin.y <= a.mMax.y &&
-           a.mMin.z <= b.mMax.z && b.mMin.z <= a.mMax.z;
+    return cDynamicBVHCollision::overlaps(a, b);
 }
 
 struct WindList {
@@ -82,7 +82,7 @@ bool sScene::passesWindFilter(const cUnit* unit, const cSceneWind* wind, u32 typ
            (wind->getWindGroup() & groups) != 0;
 }
 
-s32 sScene::windQueryCallback(void*, const Box&, void* user, void* param) {
+s32 sScene::windQueryCallback(void*, const KxGeometry*, void* user, void* param) {
     WindList& list = *static_cast<WindList*>(param);
     cSceneWind* wind = windOf(user);
     if (list.mpScene->passesWindFilter(static_cast<cUnit*>(user), wind, list.mTypes, list.mGroups)) {
@@ -106,7 +106,9 @@ u32 sScene::collectWinds(cSceneWind** list, u32 max, const Box& box, u32 types, 
     directional = count;
     WindList local{this, list, count, count, max, types, groups};
     if (mUseBVH && mpTrees[TREE_WINDS] != nullptr) {
-        mpTrees[TREE_WINDS]->traverse(box, this, &windQueryCallback, &local);
+        KxGeomAABB query;
+        query.mAABB = box;
+        mpTrees[TREE_WINDS]->traverse(&query, this, &windQueryCallback, &local, true);
     } else {
         const KindRange winds = getKindRange(KIND_WIND);
         for (u32 i = winds.mFirst; i < winds.mFirst + winds.mCount; ++i) {

@@ -365,6 +365,7 @@ void sShader2::freeObjectIndex() {
     freeArray(mpChildPool);
     mpObjectIndex = nullptr;
     mpHashOrder = nullptr;
+    mHashOrderNum = 0;
     mpChildPool = nullptr;
 }
 
@@ -397,10 +398,14 @@ void sShader2::buildObjectIndex() {
         kxFatalError("sShader2: no memory for the object index of %u objects", mObjectNum);
     }
     u64 used = 0;
+    // Only slots that hold objects are searched by hash: a name may hash to
+    // 0, the hash of the slots without one, and must be found by it, while
+    // no look-up may answer a slot that holds nothing.
+    mHashOrderNum = 0;
     for (u32 slot = 0; slot < mObjectNum; ++slot) {
-        mpHashOrder[slot] = slot;
         const Object* object = slot != 0 ? mpObjectTable[slot] : nullptr;
         if (object == nullptr) continue;
+        mpHashOrder[mHashOrderNum++] = slot;
         IndexRecord& record = mpObjectIndex[slot];
         record.mWord = nameHashOf(object);
         if (!isFunction(object)) continue;
@@ -413,7 +418,7 @@ void sShader2::buildObjectIndex() {
         record.mpChildren = list;
     }
     checkHashConflicts();
-    std::stable_sort(mpHashOrder, mpHashOrder + mObjectNum, [&](u32 a, u32 b) {
+    std::stable_sort(mpHashOrder, mpHashOrder + mHashOrderNum, [&](u32 a, u32 b) {
         return mpObjectIndex[a].getHash() < mpObjectIndex[b].getHash();
     });
 }
@@ -462,16 +467,16 @@ u32 sShader2::findObjectByName(const char* name) const {
 
 u32 sShader2::findObjectById(u32 identity) const {
     const u32 h = identity & ~0xFFFu;
-    if (mObjectNum == 0 || mpObjectIndex == nullptr) return 0;
+    if (mHashOrderNum == 0 || mpObjectIndex == nullptr) return 0;
     auto hashAt = [&](u32 slot) { return mpObjectIndex[slot].getHash() << 12; };
-    if (mObjectNum <= 2) {
-        for (u32 slot = 0; slot < mObjectNum; ++slot) {
-            if (hashAt(slot) == h) return slot | h;
+    if (mHashOrderNum <= 2) {
+        for (u32 i = 0; i < mHashOrderNum; ++i) {
+            if (hashAt(mpHashOrder[i]) == h) return mpHashOrder[i] | h;
         }
         return 0;
     }
     u32 lo = 0;
-    u32 hi = mObjectNum - 1;
+    u32 hi = mHashOrderNum - 1;
     while (true) {
         const u32 mid = (lo + hi) / 2;
         const u32 at = hashAt(mpHashOrder[mid]);

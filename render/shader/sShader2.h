@@ -308,7 +308,8 @@ private:
     rShader2* mpShader = nullptr;
     nShader::Object* const* mpObjectTable = nullptr;
     IndexRecord* mpObjectIndex = nullptr;
-    u32* mpHashOrder = nullptr;
+    u32* mpHashOrder = nullptr;  // the slots that hold objects, by name hash
+    u32 mHashOrderNum = 0;
     u16* mpChildPool = nullptr;
     u32 mObjectNum = 0;
     bool mDynamicShaderLoading = false;

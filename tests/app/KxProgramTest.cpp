@@ -111,11 +111,11 @@ TEST_F(KxProgramTest, EveryFrameIsPresentedByTheRenderDeviceAtTheWindowsSize) {
     ChildProcess run = startProgram(mDir, {"--headless", "--frames", "30", "--capture", shots});
     ASSERT_TRUE(run.started());
     EXPECT_EQ(run.wait(), 0);
+    // Beside the frames lies the run's mix, "audio.wav".
     u32 presented = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(shots)) {
-        (void)entry;
-        ++presented;
-    }
+    for (const auto& entry : std::filesystem::directory_iterator(shots))
+        presented += entry.path().filename().string().rfind("frame_", 0) == 0 ? 1 : 0;
+    EXPECT_TRUE(std::filesystem::exists(shots + "/audio.wav"));
     // The close comes after the thirtieth frame; frames until it is handled
     // are presented too, numbered on without a gap.
     EXPECT_GE(presented, 30u);

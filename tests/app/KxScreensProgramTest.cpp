@@ -3,13 +3,15 @@
 // area (start-up title and maker logo), the loading area whose dialogs a
 // keyboard script answers, and the launcher's host; once in Japanese and
 // once in English. Every screen draws a flat 32 x 32 marker of its own
-// colour in a corner of its own; under the master fader a marker of colour
-// c reads c x (1 - trunc(level x 255) / 255).
+// colour in a corner of its own, beside its pictures and texts; under the
+// master fader a marker of colour c reads c x (1 - trunc(level x 255) / 255).
+// The run's mix, "audio.wav" of the capture folder, is read as well.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -17,6 +19,7 @@
 
 #include "app/support/ProgramRun.h"
 #include "platform/ScratchDir.h"
+#include "sampledata/SampleData.h"
 
 namespace {
 
@@ -208,6 +211,64 @@ FrameFacts readFrame(const std::string& path) {
     return facts;
 }
 
+// The captured mix: 32-bit float samples, interleaved.
+struct Mix {
+    u32 mRate = 0;
+    u32 mChannels = 0;
+    std::vector<f32> mSamples;
+
+    u32 frames() const { return mChannels == 0 ? 0 : u32(mSamples.size() / mChannels); }
+};
+constexpr u32 kFramesPerSecond = 30;
+
+Mix readMix(const std::string& path) {
+    Mix mix;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return mix;
+    unsigned char header[44] = {};
+    if (std::fread(header, 1, sizeof(header), file) == sizeof(header) && std::memcmp(header + 8, "WAVEfmt ", 8) == 0) {
+        u16 channels = 0, format = 0;
+        u32 bytes = 0;
+        std::memcpy(&format, header + 20, 2);
+        std::memcpy(&channels, header + 22, 2);
+        std::memcpy(&mix.mRate, header + 24, 4);
+        std::memcpy(&bytes, header + 40, 4);
+        mix.mChannels = format == 3 ? channels : 0;
+        mix.mSamples.resize(bytes / 4);
+        mix.mSamples.resize(std::fread(mix.mSamples.data(), 4, mix.mSamples.size(), file));
+    }
+    std::fclose(file);
+    return mix;
+}
+
+// The loudest sample of a captured frame (numbered from 1, as the pictures are).
+f32 framePeak(const Mix& mix, u32 frame) {
+    const size_t perFrame = size_t(mix.mRate / kFramesPerSecond) * mix.mChannels;
+    f32 peak = 0.0f;
+    for (size_t i = (frame - 1) * perFrame; i < frame * perFrame && i < mix.mSamples.size(); ++i)
+        peak = std::max(peak, std::fabs(mix.mSamples[i]));
+    return peak;
+}
+
+// Silence: below half a step of 16-bit sound, where a filter's dying tail
+// may still lie.
+bool silent(f32 peak) { return peak < 0.5f / 32768.0f; }
+
+// The power of the left channel's `frequency` over `samples` samples from
+// sample `first` (Goertzel), and the whole power of those samples, alike scaled.
+std::pair<f64, f64> tonePower(const Mix& mix, size_t first, size_t samples, f64 frequency) {
+    const f64 step = 2.0 * M_PI * frequency / f64(mix.mRate), coefficient = 2.0 * std::cos(step);
+    f64 s1 = 0, s2 = 0, whole = 0;
+    for (size_t i = first; i < first + samples && i * mix.mChannels < mix.mSamples.size(); ++i) {
+        const f64 v = mix.mSamples[i * mix.mChannels];
+        const f64 s0 = v + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+        whole += v * v;
+    }
+    return {s1 * s1 + s2 * s2 - coefficient * s1 * s2, whole * f64(samples) / 2.0};
+}
+
 // The master fader's level after `count` frames of a fade, as the fader
 // computes it, and the colour a marker reads under it.
 f32 fadeLevel(f32 from, f32 to, u32 count, u32 frames) { return (to - from) / f32(frames) * f32(count) + from; }
@@ -257,6 +318,30 @@ protected:
             mFacts[frame] = readFrame(mShots + "/" + frameName(frame));
             ASSERT_TRUE(mFacts[frame].mRead) << frameName(frame);
         }
+    }
+
+    // Every frame whose squares are all black (the check area, the fades to
+    // black between areas) shows nothing else either: the screens' pictures
+    // and texts come and go with their markers. What they show is the
+    // reference pictures' part.
+    void expectBlackWithTheSquares() const {
+        for (u32 frame = 1; frame <= mFrames; ++frame) {
+            bool allBlack = true;
+            for (const Square* square : kSquares) allBlack = allBlack && black(centre(frame, *square));
+            if (allBlack) EXPECT_EQ(at(frame).mStray, 0u) << frameName(frame);
+        }
+    }
+
+    Mix mix() const { return readMix(mShots + "/audio.wav"); }
+
+    // The mix of the whole run: 48 kHz stereo, as long as the frames run at
+    // 30 a second, to within one frame.
+    void expectMixOfTheRun(const Mix& mix) const {
+        EXPECT_EQ(mix.mRate, 48000u);
+        ASSERT_EQ(mix.mChannels, 2u);
+        const u32 perFrame = mix.mRate / kFramesPerSecond;
+        EXPECT_GE(mix.frames(), mFrames * perFrame);
+        EXPECT_LT(mix.frames(), mFrames * perFrame + perFrame);
     }
 
     const FrameFacts& at(u32 frame) const { return mFacts.at(frame); }
@@ -448,8 +533,7 @@ protected:
 
 TEST_P(KxScreensProgramTest, TheFirstStartWalksCheckLogoAndLoadingToTheLauncherUnderTheMasterFades) {
     ASSERT_NO_FATAL_FAILURE(run("screens_first_start.input", kFirstStartFrames));
-    // Nothing but the screens' squares is ever drawn.
-    for (u32 frame = 1; frame <= mFrames; ++frame) ASSERT_EQ(at(frame).mStray, 0u) << frameName(frame);
+    expectBlackWithTheSquares();
 
     // The check area: black.
     const u32 title = firstShown(kTitle, 1);
@@ -488,7 +572,7 @@ TEST_P(KxScreensProgramTest, TheFirstStartWalksCheckLogoAndLoadingToTheLauncherU
             EXPECT_TRUE(black(centre(frame, *square))) << square->mName << " at " << frameName(frame);
         }
     }
-    expectReference(dialogs[0].first + 20, "screens_dialog.png");
+    expectReference(dialogs[0].first + 20, inLanguage("screens_dialog"));
     EXPECT_TRUE(std::filesystem::exists(mDir.host("profile/remote/gear_sys.dat")));
     for (u32 slot = 0; slot < 21; ++slot) {
         char name[32];
@@ -508,7 +592,7 @@ TEST_P(KxScreensProgramTest, TheFirstStartWalksCheckLogoAndLoadingToTheLauncherU
 
 TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectIntoANewGameOfTheQKSet) {
     ASSERT_NO_FATAL_FAILURE(run("screens_menus.input", kMenusFrames));
-    for (u32 frame = 1; frame <= mFrames; ++frame) ASSERT_EQ(at(frame).mStray, 0u) << frameName(frame);
+    expectBlackWithTheSquares();
 
     // The launcher's title, then its menu after the first press.
     const u32 launcher = firstShown(kLauncher, kAnswerDone);
@@ -516,7 +600,7 @@ TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectInto
     ASSERT_LT(launcher, kChooseEpisodeSets - 50);
     expectLauncherMenu(launcher);
     expectPlace(kChooseEpisodeSets - 10, kPlace.mColour);
-    expectReference(kChooseEpisodeSets - 10, "screens_launcher_menu.png");
+    expectReference(kChooseEpisodeSets - 10, inLanguage("screens_launcher_menu"));
     // The episode sets entry: the launcher fades out over 8 frames, the
     // episode-set select fades in over 8 on the same host.
     // The decided panel turns green and plays its sequence out first.
@@ -540,7 +624,7 @@ TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectInto
     // The VX set first, the cursor on the new game.
     expectSetSelect(selectFull + 20, 0, kSetLogo.mColour);
     expectPlace(selectFull + 20, kPlace.mColour);
-    expectReference(selectFull + 20, "screens_set_select.png");
+    expectReference(selectFull + 20, inLanguage("screens_set_select"));
     // Turning to the QK set keeps the screen: the background's switch runs
     // under the screen fader, which draws nothing.
     for (u32 frame = selectFull; frame <= kChooseNewGame; ++frame) {
@@ -549,7 +633,7 @@ TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectInto
     // The QK set's logo, the cursor back on the new game.
     expectSetSelect(kChooseNewGame - 5, 0, kQKLogo);
     expectPlace(kChooseNewGame - 5, kQKPlace7);
-    expectReference(kChooseNewGame - 5, "screens_set_select_qk.png");
+    expectReference(kChooseNewGame - 5, inLanguage("screens_set_select_qk"));
     EXPECT_EQ(centre(kChooseNewGame + 5, kSelectPanels[0]), (Rgb{0, 255, 0})) << "the decided panel";
 
     // The new game: the select fades out, the pre-jump area shows the
@@ -568,11 +652,43 @@ TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectInto
     // The QK set's default start plays chapter 0, scene 0 of scenario 0.
     expectChapter(shown[0].second, "screens_chapter_qk");
     EXPECT_TRUE(black(centre(mFrames, kSetSelect))) << frameName(mFrames);
+
+    // The mix: silent through the first start's dialogs; the menu's music,
+    // the generated tone, while the menu shows; the decided entry's SE.
+    const Mix sound = mix();
+    ASSERT_NO_FATAL_FAILURE(expectMixOfTheRun(sound));
+    for (u32 frame = 1; frame <= kAnswerDone; ++frame) ASSERT_TRUE(silent(framePeak(sound, frame))) << frameName(frame);
+    // Five whole loops of the music from the open menu on: the strongest
+    // frequency near the tone, scanned in half bins of that window, lies
+    // within one bin of it, and the tone carries the left channel.
+    const size_t window = 5 * nSampleData::kMusicLoopFrames;
+    const f64 bin = f64(sound.mRate) / f64(window), tone = nSampleData::kMusicToneHz;
+    const size_t first = size_t(kMenuPress + 10 - 1) * (sound.mRate / kFramesPerSecond);
+    f64 strongest = 0, strongestPower = -1;
+    for (f64 frequency = tone * 0.75; frequency <= tone * 1.25; frequency += bin / 2) {
+        const f64 power = tonePower(sound, first, window, frequency).first;
+        if (power > strongestPower) {
+            strongestPower = power;
+            strongest = frequency;
+        }
+    }
+    EXPECT_NEAR(strongest, tone, bin);
+    const auto [power, whole] = tonePower(sound, first, window, tone);
+    EXPECT_GT(power, 0.9 * whole) << "the tone's share of the left channel";
+    // The decided entry's SE: the first frame louder than the music alone.
+    f32 music = 0.0f;
+    for (u32 frame = kChooseEpisodeSets - 30; frame < kChooseEpisodeSets; ++frame) music = std::max(music, framePeak(sound, frame));
+    EXPECT_FALSE(silent(music));
+    u32 decided = 0;
+    for (u32 frame = kChooseEpisodeSets - 5; frame < kChooseEpisodeSets + 30 && decided == 0; ++frame)
+        if (framePeak(sound, frame) > 1.25f * music) decided = frame;
+    EXPECT_GE(decided, kChooseEpisodeSets) << "no sound before the press";
+    EXPECT_LE(decided, kChooseEpisodeSets + 2) << "the SE on the press's frame";
 }
 
 TEST_P(KxScreensProgramTest, AnEpisodeAndChapterChoiceStartsTheChapterWhenQuestion62IsAnsweredYes) {
     ASSERT_NO_FATAL_FAILURE(run("screens_chapter_choice.input", kChapterChoiceFrames));
-    for (u32 frame = 1; frame <= mFrames; ++frame) ASSERT_EQ(at(frame).mStray, 0u) << frameName(frame);
+    expectBlackWithTheSquares();
     expectLauncherMenu(firstShown(kLauncher, kAnswerDone));
     const u32 select = firstFull(kSetSelect, kChooseEpisodeSets);
     ASSERT_GT(select, kChooseEpisodeSets);
@@ -631,11 +747,21 @@ TEST_P(KxScreensProgramTest, AnEpisodeAndChapterChoiceStartsTheChapterWhenQuesti
     ASSERT_GT(loading, out);
     expectChapter(loading, "screens_chapter_vx");
     EXPECT_TRUE(black(centre(mFrames, kSetSelect))) << frameName(mFrames);
+
+    // The mix: the menus' music stops with the fade to black, and nothing
+    // sounds until the chapter starts.
+    const Mix sound = mix();
+    ASSERT_NO_FATAL_FAILURE(expectMixOfTheRun(sound));
+    EXPECT_FALSE(silent(framePeak(sound, out - 1))) << "the music under the question";
+    const u32 chapter = firstFull(kChapter, loading);
+    ASSERT_GT(chapter, out + kFadeFrames + 10);
+    for (u32 frame = out + kFadeFrames; frame + 1 < chapter; ++frame)
+        EXPECT_TRUE(silent(framePeak(sound, frame))) << "on black at " << frameName(frame) << ": " << framePeak(sound, frame);
 }
 
 TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPauseBackToTheLauncher) {
     ASSERT_NO_FATAL_FAILURE(run("screens_extras.input", kExtrasFrames));
-    for (u32 frame = 1; frame <= mFrames; ++frame) ASSERT_EQ(at(frame).mStray, 0u) << frameName(frame);
+    expectBlackWithTheSquares();
 
     // The launcher's menu: the cursor moves to the extras, which are decided.
     ASSERT_GT(firstShown(kLauncher, kAnswerDone), kAnswerDone);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/gpu/Config.h"
+#include "platform/gpu/Device.h"
 #include "render/device/sRender.h"
 
 inline sRender* startFuzzRender() {
@@ -20,4 +21,15 @@ inline sRender* startFuzzRender() {
 }
 
 // Deleted textures wait for the frame; fuzz runs flush them every input.
-inline void flushFuzzRender(sRender* render) { render->flushFrame(); }
+// The device thread frees their GL storage when it reaches their deletion;
+// a game's presents keep it at most two frames behind, but no frame is
+// presented here, so the input waits for it instead: else a device thread
+// slower than the inputs piles up the storage of every texture behind it.
+// Twice, because a view's deletion queues its texture's behind it.
+inline void flushFuzzRender(sRender* render) {
+    render->flushFrame();
+    if (nGpu::Device* device = render->getDevice()) {
+        device->finish();
+        device->finish();
+    }
+}

@@ -64,8 +64,8 @@
 #include "game/setqk/uPreSetScript.h"
 #include "gui/message/rGUIMessage.h"
 #include "game/gui/framework/uMsgInput.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
-#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
@@ -284,17 +284,16 @@ Fixture& fixture() {
         // the first input on.
         f.mpPanel = kxNew<uSubPanelCtrlGUI>();
         f.mpGui->setGUI(33, f.mpPanel);
-        f.mpPanel->mChangeFrames = 0;
         f.mpButtons = kxNew<uSubPanelButtonGUI>();
-        f.mpPanel->mButtonPanel.set(f.mpButtons);
+        f.mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_BUTTON].set(f.mpButtons);
         f.mpTables = sampleTables();
         nQK::sScenario::useTables(f.mpTables);
         f.mpJury = kxNew<uFuzzJuryPanel>();
         f.mpJuryHit = kxNew<uSubPanelBattleHitGUI>();
-        f.mpPanel->mBattle.set(f.mpJury);
-        f.mpPanel->mBattleHit.set(f.mpJuryHit);
-        f.mpPanel->mBattleWindow.set(kxNew<uSubPanelBattleWindowGUI>());
-        f.mpPanel->mBattleLight.set(kxNew<uSubPanelBattleLightGUI>());
+        f.mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE].set(f.mpJury);
+        f.mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE_HIT].set(f.mpJuryHit);
+        f.mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE_WINDOW].set(kxNew<uSubPanelBattleWindowGUI>());
+        f.mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE_LIGHT].set(kxNew<uSubPanelBattleLightGUI>());
         f.mpRecord = kxNew<uCourtRecordGUI>();
         f.mpThumbnails = kxNew<uThumbnailGUI>();
         f.mpMulti = kxNew<uFuzzMultiPanel>();
@@ -431,7 +430,7 @@ void chooseFamilyGUIs(Fixture& f, Reader& in) {
         }
     }
     const uint32_t controllers = in.byte();
-    f.mpPanel->mExamMulti.set(controllers & 1u ? f.mpMulti : nullptr);
+    f.mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].set(controllers & 1u ? f.mpMulti : nullptr);
     if (controllers & 2u) {
         if (uInvestigationGUI::getInstance() == nullptr) {
             auto* investigation = kxNew<uInvestigationGUI>();
@@ -459,7 +458,7 @@ void chooseFamilyGUIs(Fixture& f, Reader& in) {
 // not run it a second time to look for a leak.
 void closeInputUnits(Fixture& f) {
     for (uint32_t id : kFamilyGUIs) f.mpGui->close(id);
-    f.mpPanel->mExamMulti.set(nullptr);
+    f.mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].set(nullptr);
     f.mpGui->setGUI(34, nullptr);
     f.mpGui->setGUI(7, nullptr);
     if (uInvestigationGUI* investigation = uInvestigationGUI::getInstance()) investigation->requestDelete();

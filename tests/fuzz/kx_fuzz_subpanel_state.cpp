@@ -18,7 +18,7 @@
 #include "game/app/sInputAction.h"
 #include "game/app/sLauncher.h"
 #include "game/gui/framework/uPointOutCtrl.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/gui/subpanel/uSubPanelChoiceGUI.h"
 #include "game/resource/sAppResource.h"
@@ -72,11 +72,10 @@ struct Systems {
         addLayout(*mpResources, uSubPanelButtonGUI::LAYOUT, nSampleData::subPanelButtonLayout());
         addLayout(*mpResources, uSubPanelChoiceGUI::LAYOUT, nSampleData::subPanelChoiceLayout());
         mpCtrl = kxNew<uSubPanelCtrlGUI>();
-        mpCtrl->mChangeFrames = 0;
         mpGUI->setGUI(33, mpCtrl);
         mpButtons = panelOf<uSubPanelButtonGUI>(mpCtrl);
         mpChoices = panelOf<uSubPanelChoiceGUI>(mpCtrl);
-        mpCtrl->mButtonPanel.set(mpButtons);
+        mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_BUTTON].set(mpButtons);
         for (u32 i = 0; i < 4; ++i) mpScenario->addChoice(s32(i), i);
     }
     std::unique_ptr<nWin::System> mWindows;
@@ -144,6 +143,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)s.mpChoices->isDecided();
         checkPanels(s);
     }
+    // The controller's words as a record might hold them, then frames of
+    // requests that scripts pass from data (numbers outside 0-46 included).
+    uSubPanelCtrlGUI& ctrl = *s.mpCtrl;
+    s32 words[5] = {};
+    for (u32 i = 0; i < 5; ++i)
+        for (u32 b = 0; b < 4; ++b) words[i] |= s32(u32(next < size ? data[next++] : 0) << (8 * b));
+    ctrl.mState = words[0];
+    ctrl.mStateNext = words[1];
+    ctrl.mStatePrev = words[2];
+    ctrl.mStateProc = words[3] & 3;
+    ctrl.mLocalRno = u32(words[4]) & 0xFF;
+    s.mpScenario->setRunning();
+    for (int frame = 0; frame < 30; ++frame) {
+        if (next < size) ctrl.setState(s32(data[next++]) - 8);
+        s.mpPad->update();
+        if (next < size) s.mpPad->mReaders[0].mTrigger[data[next++] % sAppPad::BUTTON_NUM] = true;
+        ctrl.move();
+        step(*s.mpButtons);
+        check(u32(ctrl.mStateNext) < u32(uSubPanelCtrlGUI::STATE_NUM) || ctrl.mStateNext == words[1]);
+        check(ctrl.mButtonDecType >= 0 && ctrl.mButtonDecType <= uSubPanelCtrlGUI::NO_BUTTON);
+        checkPanels(s);
+    }
+    ctrl.mState = ctrl.mStateNext = ctrl.mStatePrev = 0;
+    ctrl.mStateProc = uSubPanelCtrlGUI::PROC_RUN;
     s.mpChoices->setMode(uSubPanelChoiceGUI::MODE_CLOSE);
     for (int frame = 0; frame < 60 && s.mpChoices->getMode() != uSubPanelChoiceGUI::MODE_OFF; ++frame)
         step(*s.mpChoices);

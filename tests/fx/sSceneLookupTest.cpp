@@ -7,7 +7,8 @@
 #include "fx/environment/uFog.h"
 #include "fx/filter/uToneMapControl.h"
 #include "fx/grass/uGrassWind.h"
-#include "fx/light/uLight.h"
+#include "fx/light/uGlobalLights.h"
+#include "fx/light/uLocalLights.h"
 #include "fx/light/uShadow.h"
 #include "fx/support/SceneLookupFixture.h"
 
@@ -40,10 +41,12 @@ TEST_F(SceneLookupTest, WithoutLightsTheHarmonicsBlockIsNeutral) {
 
 TEST_F(SceneLookupTest, InfiniteAndHemisphereLightsFoldIntoTheHarmonics) {
     uInfiniteLight* sun = add<uInfiniteLight>();
-    sun->mDir = {0.0f, 2.0f, 0.0f, 0.0f};
+    sun->mDir = {0.0f, 1.0f, 0.0f, 0.0f};
     sun->mColor = {1.0f, 0.5f, 0.0f, 1.0f};
+    sun->setAttr(sun->getAttr() | uLight::ATTR_APPROXIMATE);
     uHemiSphereLight* sky = add<uHemiSphereLight>();
     sky->mColor = {0.25f, 0.25f, 0.25f, 1.0f};
+    sky->mRevColor = {0.25f, 0.25f, 0.25f, 0.0f};
     uAmbientLight* ambient = add<uAmbientLight>();
     ambient->mColor = {0.1f, 0.2f, 0.3f, 1.0f};
     ambient->mLightMapAtten = 0.5f;
@@ -51,11 +54,11 @@ TEST_F(SceneLookupTest, InfiniteAndHemisphereLightsFoldIntoTheHarmonics) {
     mpScene->accumulateLights(mDraw, 1, 7, mSphere);
     EXPECT_TRUE(holdsDefault(1364)) << "lights contributed";
     const std::vector<f32> b = block(561, 5);
-    EXPECT_EQ(b, (std::vector<f32>{0.1f, 0.2f, 0.3f, 0.5f, 1.0f}));
-    // Facing the sun: its colour plus the sky; away from it: the sky alone
-    // (second-order harmonics of a clamped cosine, within 0.1).
-    EXPECT_NEAR(evaluate(0, {0, 1, 0}), 1.25f, 0.1f);
-    EXPECT_NEAR(evaluate(1, {0, 1, 0}), 0.75f, 0.1f);
+    EXPECT_EQ(b, (std::vector<f32>{0.1f, 0.2f, 0.3f, 0.5f, 0.75f}));
+    // Facing the sun: two thirds of its colour plus the sky; away from it:
+    // the sky alone (second-order harmonics of a clamped cosine, within 0.1).
+    EXPECT_NEAR(evaluate(0, {0, 1, 0}), 0.9167f, 0.1f);
+    EXPECT_NEAR(evaluate(1, {0, 1, 0}), 0.5833f, 0.1f);
     EXPECT_NEAR(evaluate(0, {0, -1, 0}), 0.25f, 0.1f);
     EXPECT_NEAR(evaluate(2, {1, 0, 0}), 0.25f, 0.1f);
     cSceneLight* gathered[4] = {};
@@ -68,14 +71,14 @@ TEST_F(SceneLookupTest, LocalLightsSortByPriorityAmongGlobalOnes) {
         SCOPED_TRACE(tree ? "tree" : "scan");
         mpScene->mUseBVH = tree;
         uInfiniteLight* global = add<uInfiniteLight>();
-        global->mLightShader = 7;
+        global->mKeyA = 7;
         global->setPriority(100);
         uPointLight* local = add<uPointLight>();
-        local->mLightShader = 7;
+        local->mKeyA = 7;
         local->setPriority(200);
         local->setPlace({0.5f, 0, 0}, 1.0f);
         uPointLight* far = add<uPointLight>();
-        far->mLightShader = 7;
+        far->mKeyA = 7;
         far->setPriority(300);
         far->setPlace({50, 0, 0}, 1.0f);
         mpScene->update();
@@ -95,9 +98,10 @@ TEST_F(SceneLookupTest, LocalLightsAreOrderedByShaderAndTheUnusedIndexesReset) {
     const u32 shaders[3] = {0x1002, 0x2002, 0x3001};
     for (u32 i = 0; i < 3; ++i) {
         uPointLight* light = add<uPointLight>();
-        light->mLightShader = shaders[i];
         light->setPriority(10 - i);
         light->setPlace({f32(i) * 0.1f, 0, 0}, 1.0f);
+        light->update();
+        light->mKeyA = shaders[i];
     }
     mpScene->update();
     mpScene->setupLocalLights(mDraw, 1, 20, mSphere);
@@ -119,12 +123,13 @@ TEST_F(SceneLookupTest, LocalLightsAreOrderedByShaderAndTheUnusedIndexesReset) {
 TEST_F(SceneLookupTest, MoreThanEightLocalLightsAreClampedToTheBlocks) {
     for (u32 i = 0; i < 10; ++i) {
         uPointLight* light = add<uPointLight>();
-        light->mLightShader = 5;
         light->setPlace({0, 0, 0}, 2.0f);
+        light->update();
+        light->mKeyA = 5;
     }
     mpScene->update();
     mpScene->setupLocalLights(mDraw, 1, 12, mSphere);
-    EXPECT_FLOAT_EQ(block(564, 8 * 48)[7 * 48 + 3], 2.0f) << "eight lights written, no more";
+    EXPECT_FLOAT_EQ(block(564, 8 * 48)[7 * 48 + 12], 100.0f) << "eight lights written, no more";
 }
 
 TEST_F(SceneLookupTest, TheLaterFogWinsAndMaskZeroWritesTheNeutralFog) {

@@ -1,5 +1,6 @@
 #include "model_fixture/ModelWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -353,6 +354,98 @@ Model skinnedLegs() {
     return model;
 }
 
+void appendLitVertex(std::vector<uint8_t>& out, const std::array<float, 3>& position,
+                     const std::array<float, 3>& normal, float u, float v) {
+    for (float c : position) putF(out, c);
+    uint32_t packed = 0;
+    for (uint32_t i = 0; i < 3; ++i) {
+        const int8_t b = int8_t(std::lround(std::clamp(normal[i], -1.0f, 1.0f) * 127.0f));
+        packed |= uint32_t(uint8_t(b)) << (8 * i);
+    }
+    put32(out, packed);
+    put32(out, 0x0000007F);  // tangent (1, 0, 0)
+    putF(out, u);
+    putF(out, v);
+}
+
+namespace {
+
+// One rigid primitive over the whole mesh, and bounds of the given sphere.
+Model litModel(const std::string& material, Model model, float radius) {
+    model.materials = {material};
+    Primitive p;
+    p.format = formatHandle(kFormatRigid);
+    p.indexCount = uint32_t(model.indices.size());
+    model.primitives = {p};
+    Bound bound;
+    bound.sphere = {0, 0, 0, radius};
+    bound.min = {-radius, -radius, -radius};
+    bound.max = {radius, radius, radius};
+    model.bounds = {bound};
+    model.sphere = {0, 0, 0, radius};
+    model.boxMin = bound.min;
+    model.boxMax = bound.max;
+    model.vertexCount = uint32_t(model.vertices.size() / kStrideRigid);
+    model.polygonCount = uint32_t(model.indices.size() / 3);
+    return model;
+}
+
+}  // namespace
+
+Model floorSquare(float half) {
+    Model model;
+    const float corners[4][2] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
+    for (const auto& c : corners) appendLitVertex(model.vertices, {c[0], 0, c[1]}, {0, 1, 0}, 0, 0);
+    // Front faces wind anticlockwise seen from outside.
+    for (uint16_t index : {0, 2, 1, 0, 3, 2}) model.indices.push_back(index);
+    return litModel("floor", model, half * 1.4142136f);
+}
+
+Model litBox() {
+    Model model;
+    // Per face: the normal's axis and sign; the other two axes span it.
+    for (uint32_t axis = 0; axis < 3; ++axis) {
+        for (float sign : {1.0f, -1.0f}) {
+            const uint32_t a = (axis + 1) % 3, b = (axis + 2) % 3;
+            const auto first = uint16_t(model.vertices.size() / kStrideRigid);
+            const float square[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+            for (const auto& q : square) {
+                std::array<float, 3> p{}, n{};
+                p[axis] = 0.5f * sign;
+                p[a] = q[0];
+                p[b] = q[1];
+                n[axis] = sign;
+                appendLitVertex(model.vertices, p, n, 0, 0);
+            }
+            // Anticlockwise seen from outside: the square runs anticlockwise
+            // about +axis.
+            const uint16_t aboutPositive[6] = {0, 1, 2, 0, 2, 3}, aboutNegative[6] = {0, 2, 1, 0, 3, 2};
+            for (uint16_t i : sign > 0 ? aboutPositive : aboutNegative) model.indices.push_back(uint16_t(first + i));
+        }
+    }
+    return litModel("box", model, 0.8660254f);
+}
+
+Model litSphere(uint32_t rings, uint32_t segments) {
+    Model model;
+    for (uint32_t r = 0; r <= rings; ++r) {
+        const float theta = 3.14159265f * float(r) / float(rings);
+        for (uint32_t s = 0; s <= segments; ++s) {
+            const float phi = 6.2831853f * float(s) / float(segments);
+            const std::array<float, 3> n{std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi),
+                                         std::cos(theta)};
+            appendLitVertex(model.vertices, n, n, 0, 0);
+        }
+    }
+    for (uint32_t r = 0; r < rings; ++r) {
+        for (uint32_t s = 0; s < segments; ++s) {
+            const auto a = uint16_t(r * (segments + 1) + s), b = uint16_t(a + segments + 1);
+            for (uint16_t i : {a, b, uint16_t(a + 1), uint16_t(a + 1), b, uint16_t(b + 1)}) model.indices.push_back(i);
+        }
+    }
+    return litModel("sphere", model, 1.0f);
+}
+
 Model groundTriangle(const std::array<float, 3>& a, const std::array<float, 3>& b, const std::array<float, 3>& c) {
     Model model;
     for (const auto& v : {a, b, c}) appendRigidVertex(model.vertices, v[0], v[1], v[2], 0, 0);
@@ -529,6 +622,9 @@ std::vector<Named> validFiles() {
     files.push_back({"parts", writeModel(partsModel())});
     files.push_back({"batches", writeModel(batchModel())});
     files.push_back({"extra", writeModel(extraModel())});
+    files.push_back({"floor", writeModel(floorSquare())});
+    files.push_back({"box", writeModel(litBox())});
+    files.push_back({"sphere", writeModel(litSphere())});
     Model empty = cube();
     empty.vertices.clear();
     empty.indices.clear();

@@ -176,6 +176,17 @@ Model legsFigure();
 // underside lies at that joint; one primitive of the 36-byte format, one
 // weight a vertex, material "legs".
 Model skinnedLegs();
+// A rigid vertex with its own normal (unit length, packed as signed bytes).
+void appendLitVertex(std::vector<uint8_t>& out, const std::array<float, 3>& position,
+                     const std::array<float, 3>& normal, float u, float v);
+// The lit scenes' shapes, one flat material each, with normals for
+// lighting: a floor square of side 2 `half` in the plane y = 0 facing up
+// (material "floor"); a box of side 1 round the origin with its own normal
+// on each face ("box"); a sphere of radius 1 round the origin whose poles lie
+// on the z axis, `rings` bands of `segments` quads ("sphere").
+Model floorSquare(float half = 4.0f);
+Model litBox();
+Model litSphere(uint32_t rings = 24, uint32_t segments = 32);
 // One rigid triangle a, b, c drawn from both sides, material "ground".
 Model groundTriangle(const std::array<float, 3>& a, const std::array<float, 3>& b, const std::array<float, 3>& c);
 

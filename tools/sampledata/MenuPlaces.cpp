@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/screen/Sprites.h"
+#include "sampledata/ScreenArt.h"
 #include "game/unit/sAppUnit.h"
 #include "render/texture/rTexture.h"
 #include "stage_writer/ScheduleFile.h"
@@ -44,6 +45,19 @@ std::vector<uint8_t> menuPlacePictureBytes(const MenuPlace& place) {
     return nTextureFixture::writeTex(tex);
 }
 
+std::string menuPlaceBackdrop(const MenuPlace& place) {
+    const std::string schedule = menuPlaceSchedule(place);
+    return schedule.substr(0, schedule.rfind('\\')) + "\\backdrop";
+}
+
+std::vector<uint8_t> menuPlaceBackdropBytes(const MenuPlace& place, uint16_t version) {
+    const std::string number = std::to_string(place.place);
+    const Picture picture = namedBackdrop(kPlaceBackdropWidth, kPlaceBackdropHeight, place.color,
+                                          {std::string(place.set) + " place " + number,
+                                           std::string(place.set) + " \xE5\xA0\xB4\xE6\x89\x80 " + number});
+    return textureOf(picture, version);
+}
+
 namespace {
 
 // A resource key's pool text: the class id, then the path.
@@ -53,10 +67,10 @@ std::string resourceText(uint32_t classId, const std::string& path) {
     return text + path;
 }
 
-ScheduleTrack valueTrack(uint8_t kind, const char* name, std::vector<uint8_t> value) {
+ScheduleTrack valueTrack(uint8_t kind, const char* name, std::vector<uint8_t> value, uint32_t parent = 1) {
     ScheduleTrack track;
     track.mKind = kind;
-    track.mLineOrParent = 1;
+    track.mLineOrParent = parent;
     track.mName = name;
     track.mKeys = {ScheduleKey{0, 0, std::move(value)}};
     return track;
@@ -86,6 +100,19 @@ std::vector<uint8_t> scheduleBytes(const MenuPlace& place) {
                     valueTrack(kKindFloat, "mDestH", keyValue(kPlacePictureSize)),
                     valueTrack(kKindInt, "mSrcW", keyValue(int32_t(kPictureTexels))),
                     valueTrack(kKindInt, "mSrcH", keyValue(int32_t(kPictureTexels)))};
+    ScheduleTrack backdrop = sprite;
+    backdrop.mName = "Backdrop";
+    const uint32_t parent = uint32_t(file.mTracks.size());
+    ScheduleTrack backdropPicture = valueTrack(kKindResource, "mpTexture", {}, parent);
+    backdropPicture.mPoolValues = {resourceText(rTexture::DTI.getId(), menuPlaceBackdrop(place))};
+    for (ScheduleTrack track : {backdrop, backdropPicture,
+                                valueTrack(kKindFloat, "mDestX", keyValue(kPlaceBackdropX), parent),
+                                valueTrack(kKindFloat, "mDestY", keyValue(kPlaceBackdropY), parent),
+                                valueTrack(kKindFloat, "mDestW", keyValue(float(kPlaceBackdropWidth)), parent),
+                                valueTrack(kKindFloat, "mDestH", keyValue(float(kPlaceBackdropHeight)), parent),
+                                valueTrack(kKindInt, "mSrcW", keyValue(int32_t(kPlaceBackdropWidth)), parent),
+                                valueTrack(kKindInt, "mSrcH", keyValue(int32_t(kPlaceBackdropHeight)), parent)})
+        file.mTracks.push_back(track);
     return file.build();
 }
 

@@ -3,7 +3,9 @@
 // 7, 16 and 20 of the collection's place table): each place's schedule
 // plays one sprite, its picture, a flat 32 x 32 square of the place's own
 // colour at a place of the 1280 x 720 screen that no screen's marker uses,
-// so a test tells the places apart by one pixel. The schedule lies in the
+// so a test tells the places apart by one pixel, and a second sprite, its
+// backdrop (sky, floor and a building in the place's colour, its name
+// written on it) in a frame right of the menus. The schedule lies in the
 // place's archive, the picture loose beside it (as the fonts' pages: an
 // archive that holds a texture loads only with a render device).
 #include <cstdint>
@@ -36,6 +38,14 @@ std::string menuPlaceArchivePath(const MenuPlace& place);
 // The picture "XX\place\placeNNN\pic" and its file ("tex").
 std::string menuPlacePicture(const MenuPlace& place);
 std::vector<uint8_t> menuPlacePictureBytes(const MenuPlace& place);
+// Where every place's backdrop stands, and its picture
+// "XX\place\placeNNN\backdrop" and file.
+inline constexpr float kPlaceBackdropX = 740.0f;
+inline constexpr float kPlaceBackdropY = 120.0f;
+inline constexpr uint32_t kPlaceBackdropWidth = 352;
+inline constexpr uint32_t kPlaceBackdropHeight = 304;
+std::string menuPlaceBackdrop(const MenuPlace& place);
+std::vector<uint8_t> menuPlaceBackdropBytes(const MenuPlace& place, uint16_t version);
 // The archive's contents: the schedule.
 nArchiveFixture::Archive menuPlaceArchive(const MenuPlace& place);
 

@@ -3,6 +3,7 @@
 #include "sampledata/MenuPlaces.h"
 #include "sampledata/MessageWindowLayouts.h"
 #include "sampledata/OverlayLayouts.h"
+#include "sampledata/ScreenArt.h"
 #include "sampledata/ScriptSample.h"
 #include "sampledata/SubPanelLayouts.h"
 #include "texture/TextureWriter.h"
@@ -112,6 +113,22 @@ struct QuadSequence {
     uint32_t color;
 };
 
+// What a quad's instance draws with its quad, in the quad's sequences: a
+// generated picture tinted by the sequence's colour (drawn under the quad),
+// or a label the screen fills in, white with the sequence's alpha (over
+// it). Placed in the layout's frame, like the quad.
+struct Decoration {
+    enum class Kind { Picture, Label };
+    Kind kind;
+    const char* name;
+    float x, y, width, height;
+    // A picture's layout texture, and the loose file it is read from.
+    uint32_t texture = 0;
+    const char* path = nullptr;
+    // A label written top to bottom.
+    bool vertical = false;
+};
+
 // An animation instance `instanceId` playing a looping animation of one
 // quad, or, with sequences, one of them at a time in its own colour.
 struct QuadInstance {
@@ -124,10 +141,56 @@ struct QuadInstance {
     // The quad's place is the instance's own (which a GUI may move), not
     // its object's.
     bool placedByInstance = false;
+    std::vector<Decoration> decorations = {};
 };
 
+// The objects of a quad's decorations, one parameter set per sequence.
+std::vector<nGuiLayoutFixture::Object> decorationObjects(const std::vector<Decoration>& decorations, Decoration::Kind kind,
+                                                         const std::vector<QuadSequence>& sequences, uint32_t& nextId) {
+    using namespace nGuiLayoutFixture;
+    std::vector<Object> objects;
+    for (const Decoration& decoration : decorations) {
+        if (decoration.kind != kind) continue;
+        Object object;
+        object.id = nextId++;
+        object.name = decoration.name;
+        const bool picture = kind == Decoration::Kind::Picture;
+        object.className = picture ? "cGUIObjTexture" : "cGUIObjMessage";
+        object.statics = {vectorParam("Size", {decoration.width, decoration.height, 0, 0})};
+        if (picture) {
+            object.statics.push_back(uintParam("Texture", decoration.texture));
+            object.statics.push_back(uintParam("SamplerState", 2));
+            object.statics.push_back(vectorParam("mTextureRect", {0, 0, decoration.width, decoration.height}));
+        } else {
+            object.statics.push_back(vectorParam("FontSize", {20, 20, 0, 0}));
+            object.statics.push_back(uintParam("Font", 0));
+            if (decoration.vertical) object.statics.push_back(uintParam("TextDirection", 1));
+        }
+        for (const QuadSequence& sequence : sequences) {
+            ParamSet set;
+            const uint32_t colour = picture ? sequence.color : (sequence.color & 0xFF000000u) | 0x00FFFFFFu;
+            set.statics = {floatParam("PosX", decoration.x), floatParam("PosY", decoration.y),
+                           uintParam(picture ? "VertexColor" : "Color", colour)};
+            object.sets.push_back(set);
+        }
+        objects.push_back(object);
+    }
+    return objects;
+}
+
+// The root of a looping animation's objects, over its first object.
+nGuiLayoutFixture::Object loopRoot() {
+    nGuiLayoutFixture::Object root;
+    root.name = "root";
+    root.className = "cGUIObjRoot";
+    root.child = 1;
+    root.sets.resize(1);
+    return root;
+}
+
 nGuiLayoutFixture::Animation quadAnimation(uint32_t id, const std::string& name, const Quad& quad,
-                                           const std::vector<QuadSequence>& sequences = {}, uint32_t frames = 60) {
+                                           const std::vector<QuadSequence>& sequences = {}, uint32_t frames = 60,
+                                           const std::vector<Decoration>& decorations = {}) {
     using namespace nGuiLayoutFixture;
     Animation animation;
     animation.id = id;
@@ -148,15 +211,20 @@ nGuiLayoutFixture::Animation quadAnimation(uint32_t id, const std::string& name,
             set.statics = {floatParam("PosX", quad.x), floatParam("PosY", quad.y), uintParam("VertexColor", sequence.color)};
             marker.sets.push_back(set);
         }
-        animation.objects = {root, marker};
+        // Pictures under the quad, labels over it, in that order under the root.
+        uint32_t nextId = 2;
+        marker.id = 1;
+        animation.objects = decorationObjects(decorations, Decoration::Kind::Picture, sequences, nextId);
+        animation.objects.insert(animation.objects.begin(), root);
+        animation.objects.push_back(marker);
+        for (Object& label : decorationObjects(decorations, Decoration::Kind::Label, sequences, nextId))
+            animation.objects.push_back(label);
+        for (size_t i = 1; i < animation.objects.size(); ++i)
+            animation.objects[i].next = i + 1 < animation.objects.size() ? uint32_t(i + 1) : NONE;
         return animation;
     }
     animation.sequences.push_back({1, 60, "loop"});
-    Object root;
-    root.name = "root";
-    root.className = "cGUIObjRoot";
-    root.child = 1;
-    root.sets.resize(1);
+    const Object root = loopRoot();
     Object marker;
     marker.name = "marker";
     marker.className = "cGUIObjPolygon";
@@ -233,7 +301,14 @@ Entry quadLayoutEntry(const std::string& path, const std::vector<QuadInstance>& 
         const QuadInstance& quad = quads[i];
         const uint32_t animationId = uint32_t(i + 1);
         const Quad object = quad.placedByInstance ? Quad{0, 0, quad.quad.size, quad.quad.color} : quad.quad;
-        layout.animations.push_back(quadAnimation(animationId, quad.name, object, quad.sequences, quad.frames));
+        layout.animations.push_back(quadAnimation(animationId, quad.name, object, quad.sequences, quad.frames, quad.decorations));
+        for (const Decoration& decoration : quad.decorations) {
+            if (decoration.kind != Decoration::Kind::Picture) continue;
+            const bool known = std::any_of(layout.textures.begin(), layout.textures.end(),
+                                           [&](const Texture& texture) { return texture.id == decoration.texture; });
+            if (!known)
+                layout.textures.push_back(Texture{decoration.texture, 0, decoration.width, decoration.height, decoration.path, {}});
+        }
         const uint32_t next = i + 1 < quads.size() ? uint32_t(i + 1) : NONE;
         std::vector<Param> start = {uintParam("AnimationId", animationId), uintParam("SequenceId", 1)};
         if (quad.placedByInstance) {
@@ -244,13 +319,50 @@ Entry quadLayoutEntry(const std::string& path, const std::vector<QuadInstance>& 
         nextId = std::max(nextId, quad.instanceId + 1);
     }
     layout.nextInstanceId = nextId;
+    const bool labelled = std::any_of(quads.begin(), quads.end(), [](const QuadInstance& quad) {
+        return std::any_of(quad.decorations.begin(), quad.decorations.end(),
+                           [](const Decoration& decoration) { return decoration.kind == Decoration::Kind::Label; });
+    });
+    if (labelled) layout.fonts = {{0, std::string(kMainFontPath)}};
     addShowFlow(layout, quads, plan);
     return entryOf(path, "rGUI", bytesOf(build(layout).bytes));
 }
 
+// ---- The menus' pictures ----
+// Buttons and bars as generated textures (loose files), tinted by their
+// instance's sequence colour: dim while idle, bright under the cursor.
+struct MenuPicture {
+    uint32_t texture;
+    const char* path;
+    uint32_t width, height;
+    PanelStyle style;
+};
+const MenuPicture kMenuButton = {40, "UI\\4_menu\\40_title\\tex\\sample_button", 408, 48,
+                                 {0xFFB09090u, 0xFF604848u, 0xFFFFFFFFu, 16, 3}};
+const MenuPicture kMenuHelpBar = {41, "UI\\4_menu\\40_title\\tex\\sample_help_bar", 752, 40,
+                                  {0xFF604040u, 0xFF301818u, 0xFFFFFFFFu, 8, 2}};
+const MenuPicture kMenuTitleBar = {42, "UI\\4_menu\\40_title\\tex\\sample_title_bar", 752, 56,
+                                   {0xFFA0A0A0u, 0xFF404040u, 0xFFFFFFFFu, 24, 4}};
+const MenuPicture kDialogWindow = {43, "UI\\4_menu\\40_title\\tex\\sample_dialog", 600, 150,
+                                   {0xFF804020u, 0xFF401008u, 0xFFFFFFFFu, 20, 4}};
+const MenuPicture* const kMenuPictures[] = {&kMenuButton, &kMenuHelpBar, &kMenuTitleBar, &kDialogWindow};
+
+Decoration pictureAt(const MenuPicture& picture, const char* name, float x, float y) {
+    return {Decoration::Kind::Picture, name, x, y, float(picture.width), float(picture.height), picture.texture, picture.path};
+}
+Decoration labelAt(const char* name, float x, float y, float width) {
+    return {Decoration::Kind::Label, name, x, y, width, 28.0f};
+}
+
+// A menu button ending in the panel's quad at (x, y), its label inside.
+std::vector<Decoration> buttonAround(float x, float y) {
+    const float left = x + 48.0f - float(kMenuButton.width);
+    return {pictureAt(kMenuButton, "t_button", left, y - 8.0f), labelAt("m_menu", left + 28.0f, y + 4.0f, 320.0f)};
+}
+
 // The launcher's five menu panels: 32 x 32 squares in a column under its
 // marker, drawn only while shown (alpha 0 hidden), grey, white under the
-// cursor, green once decided.
+// cursor, green once decided; each the lamp at the end of its button.
 constexpr uint32_t kLauncherPanels = 5;
 const std::vector<QuadSequence> kPanelSequences = {
     {1, 0xFF606060u}, {2, 0xFF606060u}, {3, 0x00000000u}, {5, 0xFFFFFFFFu}, {10009, 0xFF00FF00u}, {10012, 0x00000000u}};
@@ -267,8 +379,10 @@ constexpr uint32_t kSelectSequenceFrames = 10;
 std::vector<QuadInstance> launcherTitleQuads() {
     const std::vector<QuadSequence> logo = {{1, 0xFF00A0C8u}, {10009, 0xFF00A0C8u}, {1000008, 0xFF00A0C8u}, {1000009, 0xFF80E0FFu}};
     const std::vector<QuadSequence> help = {{1, 0xFFFFC080u}, {2, 0xFFFFC080u}, {3, 0x00000000u}, {10012, 0x00000000u}};
-    return {{8, "i_titlelogo", {688, 8, 32, 0}, logo, kSelectSequenceFrames},
-            {9, "i_text", {688, 376, 32, 0}, help, kSelectSequenceFrames}};
+    return {{8, "i_titlelogo", {688, 8, 32, 0}, logo, kSelectSequenceFrames, false,
+             {pictureAt(kMenuTitleBar, "t_title", 264, 48)}},
+            {9, "i_text", {688, 376, 32, 0}, help, kSelectSequenceFrames, false,
+             {pictureAt(kMenuHelpBar, "t_help", 264, 448), labelAt("m_text", 288, 454, 700)}}};
 }
 
 // The set select's panels, logos and arrows, beside its marker: the two
@@ -303,11 +417,18 @@ Quad chapterRowQuad(uint32_t slot, bool english) {
     if (english) return Quad{640.0f - half, 320.0f + 36.0f * float(slot) - half, kChapterRowSize, 0};
     return Quad{800.0f - 40.0f * float(slot) - half, 470.0f - half, kChapterRowSize, 0};
 }
+// Each row's chapter name: left of the English rows, under the Japanese ones.
+Decoration chapterRowLabel(const Quad& row, bool english) {
+    if (english) return {Decoration::Kind::Label, "m_chapter", row.x - 260.0f, row.y + 2.0f, 240.0f, 24.0f};
+    return {Decoration::Kind::Label, "m_chapter", row.x + 2.0f, row.y + 30.0f, 24.0f, 100.0f, 0, nullptr, true};
+}
 std::vector<QuadInstance> chapterRowQuads(bool english) {
     std::vector<QuadInstance> quads;
-    for (uint32_t slot = 0; slot < 9; ++slot)
-        quads.push_back({kChapterRowIds[slot], kChapterRowNames[slot], chapterRowQuad(slot, english), chapterRowSequences(),
-                         kSelectSequenceFrames});
+    for (uint32_t slot = 0; slot < 9; ++slot) {
+        const Quad row = chapterRowQuad(slot, english);
+        quads.push_back({kChapterRowIds[slot], kChapterRowNames[slot], row, chapterRowSequences(), kSelectSequenceFrames,
+                         false, {chapterRowLabel(row, english)}});
+    }
     return quads;
 }
 
@@ -332,8 +453,12 @@ std::vector<QuadInstance> episodeRecordQuads() {
 
 std::vector<QuadInstance> selectQuads() {
     std::vector<QuadInstance> quads;
-    for (uint32_t i = 0; i < 2; ++i)
-        quads.push_back({3 + i, kSelectPanelNames[i], selectPanelQuad(i), kPanelSequences, kSelectSequenceFrames});
+    // The buttons stand in a column left of their lamps, clear of the arrows.
+    for (uint32_t i = 0; i < 2; ++i) {
+        const float y = 456.0f + 64.0f * float(i);
+        quads.push_back({3 + i, kSelectPanelNames[i], selectPanelQuad(i), kPanelSequences, kSelectSequenceFrames, false,
+                         {pictureAt(kMenuButton, "t_button", 640, y), labelAt("m_menu", 668, y + 12.0f, 320.0f)}});
+    }
     quads.push_back({5, "i_titlelogo1", {1240, 616, 32, 0}, logoSequences(0xFFFF4080u), kSelectSequenceFrames});
     quads.push_back({6, "i_titlelogo2", {1240, 616, 32, 0}, logoSequences(0xFF0040FFu), kSelectSequenceFrames});
     quads.push_back({7, "i_arrow_L", {1112, 616, 32, 0}, kArrowSequences, kSelectSequenceFrames});
@@ -471,9 +596,16 @@ Entry loadingLayoutEntry(const std::string& path) {
 // with their panels and rows).
 Entry markerLayoutEntry(const std::string& path, const std::string& markerLayout) {
     std::vector<QuadInstance> quads = {{2, "marker", markerQuad(markerLayout)}};
-    if (markerLayout == "UI\\4_menu\\40_title\\title_top_quendarils_jpn") {
+    if (markerLayout == kDialogLayout) {
+        // The dialog's window, with the message, above the menus' lists and
+        // left of the place's backdrop.
+        const Quad marker = markerQuad(markerLayout);
+        quads[0] = {2, "i_window", marker, {{1, marker.color}}, 60, false,
+                    {pictureAt(kDialogWindow, "t_window", 120, 150), {Decoration::Kind::Label, "m_text", 150, 186, 540, 90}}};
+    } else if (markerLayout == "UI\\4_menu\\40_title\\title_top_quendarils_jpn") {
         for (uint32_t i = 0; i < kLauncherPanels; ++i) {
-            quads.push_back({3 + i, kLauncherPanelNames[i], launcherPanelQuad(i), kPanelSequences});
+            const Quad panel = launcherPanelQuad(i);
+            quads.push_back({3 + i, kLauncherPanelNames[i], panel, kPanelSequences, 60, false, buttonAround(panel.x, panel.y)});
         }
         for (const QuadInstance& quad : launcherTitleQuads()) quads.push_back(quad);
     } else if (markerLayout == "UI\\4_menu\\40_title\\title_top_main_jpn") {
@@ -497,6 +629,9 @@ Archive systemLayoutArchive(const std::string& language) {
 // basic ones: dynamic, with every glyph resident in its cache, whose images
 // the GUI system copies in from the font's pages (loose files, so that no
 // archive needs a render device to load).
+std::vector<std::pair<uint32_t, std::string>> launcherMessages(const std::string& language);
+std::vector<std::pair<uint32_t, std::string>> titleSelectMessages(const std::string& language);
+
 nGuiTextFixture::GeneratedFont mainFont(const std::string& language) {
     using namespace nGuiTextFixture;
     std::vector<uint32_t> codes = basicCodes();
@@ -508,6 +643,12 @@ nGuiTextFixture::GeneratedFont mainFont(const std::string& language) {
         for (uint32_t code : codesOf(message)) codes.push_back(code);
     // The speakers' names and the captions.
     for (uint32_t code : msgWndCodes()) codes.push_back(code);
+    // The menus' labels, help lines and lists.
+    for (const auto& [number, message] : launcherMessages(language))
+        for (uint32_t code : codesOf(message)) codes.push_back(code);
+    for (const auto& [number, message] : titleSelectMessages(language))
+        for (uint32_t code : codesOf(message)) codes.push_back(code);
+    for (uint32_t code : codesOf(language == "jpn" ? "\xE7\xAC\xAC\xE8\xA9\xB1\xE7\xAB\xA0" : "")) codes.push_back(code);
     for (const std::string& page : chapterScriptTexts(language))
         for (uint32_t code : codesOf(page)) codes.push_back(code);
     return generateFont("UI\\0_system\\00_font\\tex\\font00_" + language, codes, 20, 256, 0x90A3);
@@ -675,9 +816,6 @@ Archive specialArchive(const std::string& language) {
     return archive;
 }
 
-// Frames of the sample streams (0.2 s), looping over all of them.
-constexpr uint32_t kStreamFrames = 9600;
-
 // A mono 48 kHz MS-ADPCM tone of `frames` frames; looping over all of it when asked.
 kxfixture::XsewFile adpcmTone(uint32_t frames, bool loop) {
     using namespace kxfixture;
@@ -745,8 +883,8 @@ void addStreamBank(Archive& archive, const std::string& path, uint16_t requests,
     const std::string sourcePath = path + "_music";
     SngwFile music;
     music.channels = 2;
-    music.pcm = sineWave(kStreamFrames, 2, 48000, 300.0f, 0.5f);
-    music.comments = sngwComments(0, kStreamFrames);
+    music.pcm = sineWave(kMusicLoopFrames, 2, 48000, kMusicToneHz, 0.5f);
+    music.comments = sngwComments(0, kMusicLoopFrames);
     StqrFile file;
     file.sources.push_back({sourcePath, {0, 0, 2, 0, 0, 0, nArchiveFixture::classId("rSoundSourceOggVorbis"), 0}});
     for (uint16_t request = 0; request < requests; ++request) {
@@ -1195,6 +1333,78 @@ std::function<Archive(const std::string&)> speakerMessageArchive(const std::stri
     };
 }
 
+// ---- A started chapter's stage ----
+// What the script players' layout draws around the typed text, in screen
+// pixels: the VX sample place's backdrop with speaker 1's silhouette in
+// front of it, and the message window's frame (open inside, so the page
+// reads on black) with the speaker's name tag and the next-page icon.
+struct StagePicture {
+    uint32_t texture;
+    const char* name;
+    float x, y;
+    uint32_t width, height;
+};
+const StagePicture kStageBackdrop = {20, "t_backdrop", 360, 60, 860, 480};
+const StagePicture kStageSpeaker = {21, "t_speaker", 700, 170, 220, 300};
+const StagePicture kStageWindow = {22, "t_window", -8, 566, 1296, 146};
+const StagePicture kStageNameTag = {23, "t_nametag", 24, 526, 240, 36};
+const StagePicture kStageNextIcon = {24, "t_next", 1180, 676, 24, 24};
+const StagePicture* const kStagePictures[] = {&kStageBackdrop, &kStageSpeaker, &kStageWindow, &kStageNameTag,
+                                              &kStageNextIcon};
+constexpr uint32_t kStageSpeakerColour = 0xFF4080F0u;  // VX speaker 1's
+constexpr uint32_t kStagePlaceColour = 0xFFA06020u;
+
+std::string stagePicturePath(const StagePicture& picture, const std::string& language) {
+    return std::string("UI\\0_system\\01_window\\tex\\stage_") + (picture.name + 2) + "_" + language;
+}
+
+Picture stagePicture(const StagePicture& picture, const std::string& language) {
+    const std::string speaker = speakerName(false, language, 1);
+    if (&picture == &kStageBackdrop)
+        return namedBackdrop(picture.width, picture.height, kStagePlaceColour, {language == "jpn" ? "VX \xE5\xA0\xB4\xE6\x89\x80 2" : "VX place 2"});
+    if (&picture == &kStageSpeaker) return namedSilhouette(picture.width, picture.height, kStageSpeakerColour, speaker);
+    if (&picture == &kStageWindow) return panelPicture(picture.width, picture.height, {0, 0, 0xFFF0D0A0u, 18, 4});
+    if (&picture == &kStageNameTag)
+        return namedPlate(picture.width, picture.height, {0xFFC08040u, 0xFF603010u, 0xFFF0D0A0u, 10, 2}, speaker);
+    return nextIconPicture(picture.width, 0xFF40D0FFu);
+}
+
+// The stage's animation in the layout's units (`toScreen` screen pixels each).
+nGuiLayoutFixture::Animation stageAnimation(uint32_t id, float toScreen) {
+    using namespace nGuiLayoutFixture;
+    Animation animation;
+    animation.id = id;
+    animation.name = "stage";
+    animation.sequences.push_back({1, 60, "loop"});
+    animation.objects = {loopRoot()};
+    for (const StagePicture* picture : kStagePictures) {
+        Object object;
+        object.id = uint32_t(animation.objects.size());
+        object.name = picture->name;
+        object.className = "cGUIObjTexture";
+        const float w = float(picture->width), h = float(picture->height);
+        object.statics = {vectorParam("Size", {w / toScreen, h / toScreen, 0, 0}), uintParam("Texture", picture->texture),
+                          uintParam("SamplerState", 2), vectorParam("mTextureRect", {0, 0, w, h}),
+                          uintParam("VertexColor", 0xFFFFFFFFu)};
+        object.sets.resize(1);
+        object.sets[0].statics = {floatParam("PosX", picture->x / toScreen), floatParam("PosY", picture->y / toScreen)};
+        animation.objects.push_back(object);
+    }
+    for (size_t i = 1; i + 1 < animation.objects.size(); ++i) animation.objects[i].next = uint32_t(i + 1);
+    return animation;
+}
+
+bool writeLooseFile(const std::string& host, const std::vector<uint8_t>& bytes, std::string& error);
+
+bool writeStagePictures(const std::string& dataDir, std::string& error) {
+    for (const char* language : kLanguages)
+        for (const StagePicture* picture : kStagePictures)
+            if (!writeLooseFile(nativeFile(dataDir, stagePicturePath(*picture, language), ".tex"),
+                                textureOf(stagePicture(*picture, language), rTexture::expectedVersion()), error))
+                return false;
+    return true;
+}
+
 // The script players' layout, whose texts take the main font: laid out on
 // the 1920 x 1080 screen the players place their text on, under a null
 // instance that scales it to the 1280 x 720 screen, with the chapter's
@@ -1218,6 +1428,18 @@ Archive scriptPlayerArchive(const std::string& language) {
     execute.keys = {Key{0, 0, {}}};
     execute.bools = {1};
     execute.instanceId = markerId;
+    layout.executeTracks.push_back(execute);
+    // The stage, drawn with the marker.
+    const uint32_t stageAnimationId = uint32_t(layout.animations.size() + 1);
+    layout.animations.push_back(stageAnimation(stageAnimationId, kToScreen));
+    for (const StagePicture* picture : kStagePictures)
+        layout.textures.push_back(Texture{picture->texture, 0, float(picture->width), float(picture->height),
+                                          stagePicturePath(*picture, language), {}});
+    const uint32_t stageId = layout.nextInstanceId++;
+    layout.instances.back().next = uint32_t(layout.instances.size());
+    layout.instances.push_back(Instance{stageId, "stage", "cGUIInstAnimation", NONE, NONE,
+                                        {uintParam("AnimationId", stageAnimationId), uintParam("SequenceId", 1)}, {}});
+    execute.instanceId = stageId;
     layout.executeTracks.push_back(execute);
     // The scaling instance comes first: a parent stands before its children.
     for (Instance& instance : layout.instances) {
@@ -1367,6 +1589,19 @@ bool writeMsgWndPictures(const std::string& dataDir, std::string& error) {
         const std::vector<uint8_t> bytes = flatTexture(picture.colour, 16, rTexture::expectedVersion());
         for (const char* language : kLanguages)
             if (!writeLooseFile(nativeFile(dataDir, inLanguage(picture.path, language), ".tex"), bytes, error)) return false;
+    }
+    return true;
+}
+
+// The menus' buttons and bars.
+bool writeMenuPictures(const std::string& dataDir, std::string& error) {
+    for (const MenuPicture* picture : kMenuPictures) {
+        // The title bar carries the collection's name, as a logo would.
+        const Picture drawn = picture == &kMenuTitleBar
+                                  ? namedPlate(picture->width, picture->height, picture->style, "    QK + VX   Sample Collection")
+                                  : panelPicture(picture->width, picture->height, picture->style);
+        if (!writeLooseFile(nativeFile(dataDir, picture->path, ".tex"), textureOf(drawn, rTexture::expectedVersion()), error))
+            return false;
     }
     return true;
 }
@@ -1717,10 +1952,13 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     if (!writeArchive(dataDir, kLogoArchive, logoArchive(), error)) return false;
     if (!writeArchive(dataDir, kExtraArchive, {}, error)) return false;
     if (!writeFontPages(dataDir, error) || !writeGuideIcons(dataDir, error)) return false;
-    if (!writeMsgWndPictures(dataDir, error)) return false;
+    if (!writeMsgWndPictures(dataDir, error) || !writeMenuPictures(dataDir, error) || !writeStagePictures(dataDir, error))
+        return false;
     for (const MenuPlace& place : menuPlaces()) {
         if (!writeArchive(dataDir, menuPlaceArchivePath(place), menuPlaceArchive(place), error) ||
-            !writeLooseFile(nativeFile(dataDir, menuPlacePicture(place), ".tex"), menuPlacePictureBytes(place), error))
+            !writeLooseFile(nativeFile(dataDir, menuPlacePicture(place), ".tex"), menuPlacePictureBytes(place), error) ||
+            !writeLooseFile(nativeFile(dataDir, menuPlaceBackdrop(place), ".tex"),
+                            menuPlaceBackdropBytes(place, rTexture::expectedVersion()), error))
             return false;
     }
     for (const auto& [path, row] : kTitleSelectPlaces)

@@ -52,6 +52,12 @@ struct ScreenMarker {
 // layout without one.
 const ScreenMarker* screenMarker(const std::string& layout);
 
+// The music of every stream bank (the menus' BGM among them): a looping
+// stereo 48 kHz source of kMusicLoopFrames frames, a sine of kMusicToneHz
+// on the left channel and twice that on the right, whole cycles per loop.
+inline constexpr float kMusicToneHz = 300.0f;
+inline constexpr uint32_t kMusicLoopFrames = 9600;
+
 // The page SE (type 0, row 20 of SE_SYS) plays request 1 of SE bank 0;
 // the sample chapter's speakers 1 and 2 type with SE type 0.
 inline constexpr uint32_t kPageSeRow = 20;

@@ -1,6 +1,7 @@
 #include "Manifest.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -8,6 +9,7 @@
 
 #include "TextFields.h"
 #include "core/math/KxCrc32.h"
+#include "render/scene/SceneLightKeys.h"
 
 namespace nShaderPackage {
 
@@ -173,6 +175,30 @@ bool parseObject(const std::vector<std::string>& words, size_t from, uint32_t sl
     return true;
 }
 
+// A function object of class `base` for every light-function key the light
+// units and the scene use, its identity fixed by the key.
+bool addLightKeys(Manifest& manifest, const std::string& base, int line, std::string& error) {
+    for (uint32_t group = 0; group < nSceneLightKeys::GROUP_NUM; ++group) {
+        for (uint32_t v = 0; v < nSceneLightKeys::VARIANT_COUNT[group]; ++v) {
+            const uint32_t key = nSceneLightKeys::KEYS[group][v];
+            const uint32_t slot = key & 0xFFF;
+            if (manifest.objects.count(slot)) {
+                error = "line " + std::to_string(line) + ": light key slot " + std::to_string(slot) + " given twice";
+                return false;
+            }
+            if (!parseObject({"object", std::to_string(slot), "function", base}, 2, slot, line, manifest.objects[slot],
+                             error)) {
+                return false;
+            }
+            char text[16];
+            std::snprintf(text, sizeof(text), "0x%08X", key);
+            manifest.constraints.push_back(
+                {Constraint::HASH, slot, 0, key >> 12, "line " + std::to_string(line) + " (light key " + text + ")"});
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool parseManifest(const std::string& text, Manifest& manifest, std::string& error) {
@@ -204,6 +230,8 @@ bool parseManifest(const std::string& text, Manifest& manifest, std::string& err
             manifest.constraints.push_back({Constraint::HASH, a & 0xFFF, 0, a >> 12, at + " (" + words[1] + ")"});
         } else if (verb == "hash" && words.size() == 3 && number(words[1], a) && number(words[2], b) && b <= 0xFFFFF) {
             manifest.constraints.push_back({Constraint::HASH, a, 0, b, at + " (" + words[2] + ")"});
+        } else if (verb == "lightkeys" && words.size() == 2) {
+            if (!addLightKeys(manifest, words[1], line, error)) return false;
         } else if (verb == "minsize" && words.size() == 3 && number(words[1], a) && number(words[2], b)) {
             manifest.minimumSizes[a] = b;
         } else if (verb == "bind" && words.size() == 3 && number(words[1], a) && number(words[2], b)) {

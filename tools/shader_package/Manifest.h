@@ -6,6 +6,9 @@
 //   range FIRST LAST KIND BASE [ATTR]...  every slot of the range without an
 //                                        object of its own gets one
 //   identity 0xHHHHHSSS | hash SLOT 0xHHHHH | bind SLOT 0xWWWWWVVV
+//   lightkeys BASE                       a function of class BASE at the slot of
+//                                        every light-function key of the light
+//                                        units, its identity the key
 //   minsize SLOT WORDS                   the slot must be a constant buffer of
 //                                        at least WORDS 32-bit words
 // KIND: cbuffer, parameter, function, sampler, blend, depthstencil,

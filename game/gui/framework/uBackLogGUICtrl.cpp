@@ -6,7 +6,7 @@
 #include "game/app/sAppPad.h"
 #include "game/app/sLauncher.h"
 #include "game/app/sOption.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/scenario/sScenario.h"
 #include "game/sound/sAppSound.h"
@@ -71,7 +71,7 @@ bool uBackLogGUICtrl::mayClose() const {
     const sAppPad::cPad* pad = sAppPad::getReader();
     const uSubPanelCtrlGUI* panel = subPanel();
     return pad != nullptr && pad->isTrigger(BUTTON_CANCEL) && panel != nullptr &&
-           panel->mState == uSubPanelCtrlGUI::STATE_BACKLOG && !panel->isInStateChangePhase() && !isOptionOpen() && mOpened;
+           panel->mState == uSubPanelCtrlGUI::STATE_BACKLOG && panel->mStateProc == uSubPanelCtrlGUI::PROC_RUN && !isOptionOpen() && mOpened;
 }
 
 bool uBackLogGUICtrl::mayOpen() const {
@@ -97,10 +97,10 @@ bool uBackLogGUICtrl::mayOpen() const {
     sAppGUI* guis = sAppGUI::getInstance();
     const cUnit* bigFont = guis != nullptr ? guis->getGUI(ID_BIG_FONT) : nullptr;
     if (bigFont != nullptr && ((bigFont->mRno & 0xFFu) == 1 || (bigFont->mRno & 0xFFu) == 3)) return false;
-    if (state == 14 || (state == 15 && panel->mStatePrev == 14) || panel->isInStateChangePhase()) return false;
+    if (state == 14 || (state == 15 && panel->mStatePrev == 14) || panel->mStateProc != uSubPanelCtrlGUI::PROC_RUN) return false;
     if (scenario != nullptr && scenario->isStatusB00()) return false;
     if (isOptionOpen()) return false;
-    return !(state == uSubPanelCtrlGUI::STATE_42 && panel->mState42Flag);
+    return !(state == uSubPanelCtrlGUI::STATE_DIAL_UNLOCK && panel->mState42Flag);
 }
 
 void uBackLogGUICtrl::move() {

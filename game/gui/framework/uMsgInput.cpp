@@ -9,8 +9,8 @@
 #include "game/app/sInputAction.h"
 #include "game/app/sLauncher.h"
 #include "game/app/sOption.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
-#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/scenario/sScenario.h"
@@ -142,7 +142,7 @@ bool uMsgInput::takeFrame(Frame& frame) {
     frame.mpPageClear = panel.getPageClearGUI();
     if (frame.mpPageClear == nullptr) return false;
     frame.mKind = frame.mpPageClear->mResType;
-    frame.mAllowed = panel.isInputOpen();
+    frame.mAllowed = panel.isInputAllowed();
     if (frame.mpActions != nullptr) frame.mPointerOnScreen = isOnScreen(frame.mpActions->getTouchX(), frame.mpActions->getTouchY());
     frame.mInside = !isRightMouseHeld() || frame.mPointerOnScreen;
     return true;

@@ -14,7 +14,7 @@
 #include "game/app/sOption.h"
 #include "game/camera/sAppCamera.h"
 #include "game/gui/framework/AddOnContent.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uGameIconGUIs.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/gui/message/MessageWindowServices.h"

@@ -14,7 +14,7 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/gui/framework/GuiPixels.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uEventcutGUI.h"
 #include "game/gui/subpanel/SubPanelQueries.h"
@@ -102,14 +102,18 @@ uPointOutCtrl* uPointOutCtrl::createInstance() {
         kxDelete(ctrl);
         return nullptr;
     }
-    if (ctrl != nullptr && units != nullptr) {
-        auto* cursor = kxNew<uCursorGUI>();
-        auto* panel = kxNew<uInvestigationPointOutPanelGUI>();
-        if (cursor != nullptr && !units->addUnit(sAppUnit::LINE_GUI_00, cursor, nullptr)) kxDelete(cursor), cursor = nullptr;
-        if (panel != nullptr && !units->addUnit(sAppUnit::LINE_GUI_00, panel, nullptr)) kxDelete(panel), panel = nullptr;
-        ctrl->attachGUIs(cursor, panel);
-    }
+    if (ctrl != nullptr && units != nullptr) ctrl->createGUIs();
     return ctrl;
+}
+
+void uPointOutCtrl::createGUIs() {
+    sAppUnit* units = sAppUnit::getInstance();
+    if (units == nullptr || mCursorRef.get() != nullptr) return;
+    auto* cursor = kxNew<uCursorGUI>();
+    auto* panel = kxNew<uInvestigationPointOutPanelGUI>();
+    if (cursor != nullptr && !units->addUnit(sAppUnit::LINE_GUI_00, cursor, nullptr)) kxDelete(cursor), cursor = nullptr;
+    if (panel != nullptr && !units->addUnit(sAppUnit::LINE_GUI_00, panel, nullptr)) kxDelete(panel), panel = nullptr;
+    attachGUIs(cursor, panel);
 }
 
 // The GUIs go with the controller; the base then ends the unit unless it is fixed.

@@ -56,6 +56,8 @@ public:
     void finish();
     void move() override;
     void requestDelete() override;
+    // Files its cursor and panel GUIs (once) beside it.
+    void createGUIs();
 
     f32 getPointerX() const { return mPointerX; }
     f32 getPointerY() const { return mPointerY; }

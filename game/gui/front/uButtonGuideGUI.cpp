@@ -11,7 +11,7 @@
 #include "game/app/sOption.h"
 #include "game/gui/framework/AppMessageFile.h"
 #include "game/gui/framework/uPointOutCtrl.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uVaskOptionGUI.h"
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/gui/framework/cSysMsgTagNode.h"
+#include "game/gui/front/TitleGUIParts.h"
 
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
@@ -83,6 +84,11 @@ void uSysMsgGUI::open(s32 message, s32 answerMode, s32 windowSize, bool, bool) {
     setRoutine(OPENING);
 }
 
+// The window's text object shows the message while the dialog is open.
+void uSysMsgGUI::showMessageText(const char* text) {
+    nTitleGUI::showText(findChild(findInstance(WINDOW_INSTANCE), "m_text"), text);
+}
+
 void uSysMsgGUI::close(bool now) {
     if (!now) {
         if (getRoutine() != IDLE) setRoutine(CLOSING);
@@ -92,6 +98,7 @@ void uSysMsgGUI::close(bool now) {
     mText.clear();
     mWindowSize = 1;
     mWindowSizeShown = 5;
+    showMessageText("");
     setShown(false);
     setRoutine(IDLE);
 }
@@ -125,6 +132,7 @@ void uSysMsgGUI::move() {
     switch (getRoutine()) {
     case OPENING:
         mFlag |= FLAG_OPEN;
+        showMessageText(mText.c_str());
         setShown(true);
         if (mMode == 1 || mMode == 3) {
             mCursor = ANSWER_SINGLE;
@@ -144,6 +152,7 @@ void uSysMsgGUI::move() {
         mFlag &= ~FLAG_OPEN;
         setShown(false);
         mText.clear();
+        showMessageText("");
         setRoutine(IDLE);
         break;
     default:

@@ -6,11 +6,12 @@
 //
 // Least form: the layout "UI\4_menu\40_title\dialog" and the texts of
 // "msgCommon\system_jpn" (in the text language) are loaded; the message is
-// taken whole, without typing, tags or buttons drawn. Opening and closing
-// take one frame each. Answer modes 1 and 3 answer 2 on the decide button
-// (app pad button 0); modes 4 and 8 answer the cursor, 0 or 1, that buttons
-// 13 and 11 move; mode 2 (and any other) waits to be closed. A message
-// number beyond the message file shows the empty text (A22).
+// shown whole in the text object "m_text" of the layout's window, without
+// typing, tags or buttons drawn. Opening and closing take one frame each.
+// Answer modes 1 and 3 answer 2 on the decide button (app pad button 0);
+// modes 4 and 8 answer the cursor, 0 or 1, that buttons 13 and 11 move;
+// mode 2 (and any other) waits to be closed. A message number beyond the
+// message file shows the empty text (A22).
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ class uSysMsgGUI : public uAppGUI, public cSysMsgControl {
 public:
     static constexpr const char* LAYOUT = "UI\\4_menu\\40_title\\dialog";
     static constexpr const char* MESSAGES = "msgCommon\\system_jpn";
+    // The layout's window, whose "m_text" shows the message.
+    static constexpr const char* WINDOW_INSTANCE = "i_window";
     static constexpr u32 DRAW_PRIORITY = 510000;
     // Flag word bits.
     static constexpr u32 FLAG_OPEN = 1u << 0;
@@ -64,6 +67,8 @@ public:
     // kept in the order they came; acting on "CLS", "PRGD", "PRGI", "PRGS"
     // and "CHOI" comes with the dialog's typed text.
     void onTagNode(const cSysMsgTagNode& node);
+    // The text the window's text object shows (empty while closed).
+    void showMessageText(const char* text);
     struct TagNode {
         u32 code;
         std::string text;

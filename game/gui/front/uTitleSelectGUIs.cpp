@@ -7,7 +7,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sInputAction.h"
 #include "game/camera/sAppCamera.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/screen/sAppFade.h"
 #include "game/sound/sAppSound.h"
 #include "gui/instance/cGUIInstNull.h"
@@ -613,13 +613,15 @@ void uTitleChapterGUI::openList(s32 episode, s32 last) {
     setShown(true);
 }
 
-// Row slot j shows chapter mFirst + j - 1; rows 0 and 8 are the edges.
+// Row slot j shows chapter mFirst + j - 1, named by its label; rows 0 and 8
+// are the edges.
 void uTitleChapterGUI::refresh() {
     for (s32 row = 0; row < ROW_NUM; ++row) {
         const s32 chapter = mFirst + row - 1;
         const bool laidOut = row > 0 && row <= window() && chapter <= mLast;
         setSequence(*this, mRows[row], !laidOut ? SEQ_HIDDEN : chapter == mCursor ? SEQ_CURSOR : SEQ_NORMAL);
         setMouseReaction(mRows[row], laidOut);
+        showText(findChild(mRows[row], ROW_LABEL), laidOut ? getChapterName(mEpisode, chapter) : "");
     }
 }
 

@@ -208,6 +208,8 @@ public:
     static constexpr const char* LAYOUT = "UI\\4_menu\\40_title\\title_chapter_jpn";
     static constexpr s32 ROW_NUM = 9;
     static constexpr u32 FLOW_OPEN = 4;
+    // A row's text object, which shows its chapter's name.
+    static constexpr const char* ROW_LABEL = "m_chapter";
     enum Routine : u32 { IDLE = 1, SCROLLING = 2 };
 
     uTitleChapterGUI();

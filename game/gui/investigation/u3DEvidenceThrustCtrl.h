@@ -79,6 +79,8 @@ public:
     }
     const char* mpMessage = nullptr;
     s32 mMessagePage = 0;
+    // Set while the controller is at work; the sub-panel's state waits on it.
+    u8 mBusy = 0;
     s32 mWorkFrames = 1;
     u32 mPartBits = 0;
 

@@ -1,5 +1,7 @@
 #include "game/gui/investigation/uCourtRecordGUI.h"
 
+#include <cstring>
+
 #include "core/object/KxDefineClass.h"
 
 KX_DEFINE_CLASS(uCourtRecordGUI, uAppGUI, 0);
@@ -74,4 +76,55 @@ void uCourtRecordGUI::openDetailView() { mViewMode = 1; }
 void uCourtRecordGUI::closeDetailView() {
     closeDetail();
     mPickedPart = -1;
+}
+
+// ---- What the sub-panel's states ask of it ----
+
+void uCourtRecordGUI::open() {
+    if (mLocked != 0) return;
+    setRoutine(ROUTINE_OPEN);
+    mListShown = true;
+}
+
+void uCourtRecordGUI::close() {
+    if (mKeptByScenario != 0) return;
+    setRoutine(ROUTINE_CLOSE);
+}
+
+void uCourtRecordGUI::setTab(s32 list) {
+    if (list == 0 || list == 1) mTab = u8(list);
+}
+
+u32 uCourtRecordGUI::getListCount() const {
+    u32 count = 0;
+    while (count < LIST_MAX && mListIds[count] != 0) ++count;
+    return count;
+}
+
+void uCourtRecordGUI::setCursor(s32 entry) {
+    const u32 count = getListCount();
+    const u32 last = count > 0 ? count - 1 : 0;
+    mCursor = entry < 0 ? last : u32(entry) > last ? last : u32(entry);
+}
+
+void uCourtRecordGUI::toggleSuspend() {
+    if (getState() == ROUTINE_RUNNING)
+        setRoutine(ROUTINE_SUSPENDED);
+    else if (getState() == ROUTINE_SUSPENDED)
+        setRoutine(ROUTINE_RUNNING);
+}
+
+void uCourtRecordGUI::storeState(u8* record) const {
+    const s32 words[3] = {mTab, s32(mCursor), mViewMode};
+    std::memcpy(record, words, RECORD_BYTES);
+}
+
+// A record's tab and cursor only restore inside the list.
+void uCourtRecordGUI::restoreState(const u8* record) {
+    s32 words[3];
+    std::memcpy(words, record, RECORD_BYTES);
+    mTab = 0;
+    setTab(words[0]);
+    setCursor(words[1] < 0 ? 0 : words[1]);
+    mViewMode = words[2] == 1 || words[2] == 3 || words[2] == 4 ? words[2] : 0;
 }

@@ -43,7 +43,39 @@ public:
         u8 mId = 0;
     };
     u32 getState() const { return mRno & 0xFFu; }
-    bool isBusy() const { return getState() != 0; }
+    // Routines 0 (closed), 2 (at rest), 9 and 10 (open and suspended) are idle.
+    bool isBusy() const {
+        const u32 routine = getState();
+        return routine != 0 && routine != 2 && routine != 9 && routine != 10;
+    }
+
+    // ---- What the sub-panel's states ask of it (least form) ----
+    static constexpr u32 ROUTINE_OPEN = 3;
+    static constexpr u32 ROUTINE_CLOSE = 4;
+    static constexpr u32 ROUTINE_RUNNING = 9;
+    static constexpr u32 ROUTINE_SUSPENDED = 10;
+    static constexpr u32 RECORD_BYTES = 12;
+    // Opens the list (routine 3) unless locked; closes (routine 4) unless the
+    // scenario keeps it open.
+    void open();
+    void close();
+    // List 0 evidence or 1 profiles; other lists are ignored.
+    void setTab(s32 list);
+    // The entry, clamped to the listed ones; negative: the last one.
+    void setCursor(s32 entry);
+    // Routines 9 and 10 swap.
+    void toggleSuspend();
+    // The check kind 0-3 of the selected entry's last detail page.
+    s32 getCheckKind() const { return mCheckKind >= 0 && mCheckKind <= 3 ? mCheckKind : 0; }
+    void setRoutine(u32 routine) { mRno = (mRno & ~0xFFu) | (routine & 0xFFu); }
+    u32 getListCount() const;
+    u8 mLocked = 0;
+    u8 mKeptByScenario = 0;
+    bool mListShown = false;
+    s32 mCheckKind = 0;
+    // The 12-byte record: tab, cursor and view mode words.
+    void storeState(u8* record) const;
+    void restoreState(const u8* record);
     cItem getSelectedItem() const { return {mTab, getListItem(mCursor)}; }
     u8 getListItem(u32 index) const { return index < LIST_MAX ? mListIds[index] : 0; }
     u32 getCursor() const { return mCursor; }

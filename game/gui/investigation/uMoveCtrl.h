@@ -14,6 +14,9 @@ public:
     s32 getSelectedEntry() const { return mSelectedEntry; }
     // The selected entry leads away from the current place and is open.
     bool isSelectedMovable() const;
+    // The chosen destination; 0 while the move is not active.
+    s32 getSelection() const { return mSelection; }
+    s32 mSelection = 0;
 
     bool mBusy = false;
     s32 mSelectedEntry = 0;

@@ -28,6 +28,9 @@ public:
     void nextItem() { step(1); }
     void previousItem() { step(PANEL_NUM - 1); }
     u32 mCursor = 0;
+    // The entry the player chose; PANEL_NUM while none is chosen.
+    u32 getChosenEntry() const { return mChosenEntry; }
+    u32 mChosenEntry = PANEL_NUM;
     bool mItemEnabled[PANEL_NUM] = {true, true, true, true};
 
     // ---- Input (least form) ----

@@ -2,7 +2,7 @@
 
 #include "game/app/sAppFlag.h"
 #include "game/app/sLauncher.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/VXScriptPlayer.h"

@@ -9,7 +9,7 @@
 #include "game/app/sLauncher.h"
 #include "game/gui/framework/cGUIObjScript.h"
 #include "game/gui/framework/uMsgWndGUI.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/message/MessageWindowServices.h"
 #include "game/scenario/QKScenario.h"
 #include "gui/instance/cGUIInstAnimation.h"

@@ -5,7 +5,7 @@
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/object/cGUIObjMessage.h"
 #include "gui/object/cGUIObjRoot.h"

@@ -6,7 +6,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
 #include "game/app/sLauncher.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
@@ -61,7 +61,7 @@ bool atPosition(u32 scenarioNo, u32 chapterNo, u32 sceneNo) {
 
 bool trigger(u32 button) {
     const sAppPad::cPad* pad = sAppPad::getReader();
-    return pad != nullptr && uSubPanelCtrlGUI::isInputOpen() && pad->isTrigger(button);
+    return pad != nullptr && uSubPanelCtrlGUI::isInputAllowed() && pad->isTrigger(button);
 }
 
 bool heldAndRepeating(u32 button) {

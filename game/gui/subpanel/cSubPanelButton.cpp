@@ -8,7 +8,8 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sInputAction.h"
 #include "game/app/sOption.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/investigation/uDialUnlockCtrl.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
@@ -181,7 +182,7 @@ void cSubPanelButton::chooseIdleLook() {
     s32 look = STATE_NORMAL;
     if (isInertKind(mType) || (isCommandKind(mType) && !panelCommandAvailable()) || isDisabled() || panelLocked())
         look = plain;
-    else if ((ctrl != nullptr && ctrl->isSubControllerActive()) || courtRecordBusy() || dialLockActive())
+    else if ((ctrl != nullptr && ctrl->isControllerBusy()) || courtRecordBusy() || dialLockActive())
         look = STATE_NORMAL;
     else
         look = mTouch.isHeld() ? STATE_TOUCHED : STATE_NORMAL;
@@ -258,8 +259,8 @@ bool cSubPanelButton::isPressed() {
     if (systemDialogShown()) return false;
     if (ctrl != nullptr && ctrl->isAnyPanelBusy() && !(ctrl->mState == STATE_CTRL_EXAMINE && mType == 0)) return false;
     if (mProc != PROC_IDLE) return false;
-    if (mState != STATE_TOUCHED && ctrl != nullptr && ctrl->isSubControllerActive()) mTouch.clear();
-    if (investigationBusy() || courtRecordBusy() || (ctrl != nullptr && ctrl->isPressPanelBusy())) return false;
+    if (mState != STATE_TOUCHED && ctrl != nullptr && ctrl->isControllerBusy()) mTouch.clear();
+    if (investigationBusy() || courtRecordBusy() || (ctrl != nullptr && ctrl->getPursueGUI() != nullptr && ctrl->getPursueGUI()->isPursuing())) return false;
     if (statusBit(13) || isDisabled()) return false;
     const sInputAction* input = sInputAction::getInstance();
     if (input != nullptr && input->isFlick()) return false;
@@ -281,7 +282,7 @@ bool cSubPanelButton::pressedByKind(uSubPanelCtrlGUI* ctrl) {
         if (statusBit(31) || ((set == 1 || set == 2) && panelLocked()) || !panelCommandAvailable() || !trigger(9))
             return false;
         nSaveScenario::storeToSave();
-        if (ctrl != nullptr) ctrl->latchOptionKey();
+        if (ctrl != nullptr) ctrl->pollMenuHold();
         if (sOption* option = sOption::getInstance()) {
             if (option->canAutoSaveNow()) option->enterOptions();
         }

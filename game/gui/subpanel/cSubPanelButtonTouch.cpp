@@ -6,7 +6,7 @@
 #include "game/app/sAppPad.h"
 #include "game/app/sInputAction.h"
 #include "game/gui/framework/uAppGUI.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "gui/instance/cGUIInstance.h"
 #include "gui/object/cGUIObjPolygon.h"
 
@@ -55,7 +55,7 @@ bool cSubPanelButtonTouch::isPointerOn() {
     return mpInst->hitTestObject(mpPolygon, point, 1.0f);
 }
 
-bool cSubPanelButtonTouch::test(u32 bit) const { return uSubPanelCtrlGUI::isInputOpen() && (mFlag[0] & bit) != 0; }
+bool cSubPanelButtonTouch::test(u32 bit) const { return uSubPanelCtrlGUI::isInputAllowed() && (mFlag[0] & bit) != 0; }
 
 void cSubPanelButtonTouch::stopRepeat() {
     mRepeatTimer = 0.0f;
@@ -83,16 +83,13 @@ void cSubPanelButtonTouch::update(bool forceOff, bool useHitTest) {
         return;
     }
     u32& flags = mFlag[0];
-    const bool down = uSubPanelCtrlGUI::isInputOpen() && (pointerOn() || pointerTriggered());
+    const bool down = uSubPanelCtrlGUI::isInputAllowed() && (pointerOn() || pointerTriggered());
     if (!down) {
         flags = (flags & (FLAG_HELD | FLAG_FIRST)) != 0 ? u32(FLAG_CLICKED) : 0u;
         stopRepeat();
         return;
     }
     const bool hit = useHitTest ? isPointerOn() : pointerOn();
-    if (useHitTest && hit) {
-        if (uSubPanelCtrlGUI* ctrl = uSubPanelCtrlGUI::ownerOf(mpOwner)) ctrl->mButtonTouched = true;
-    }
     const sAppGUI* gui = sAppGUI::getInstance();
     if (!hit || (gui != nullptr && gui->isPointerOnButtonGuide())) {
         const bool wasHeld = (flags & (FLAG_HELD | FLAG_FIRST)) != 0;

@@ -133,7 +133,7 @@ void uSubPanelButtonGUI::setKindDisabled(s32 kind, bool disabled) {
 
 bool uSubPanelButtonGUI::isAnyButtonTouched() {
     for (cSubPanelButton& button : mButton)
-        if (button.mTouch.isPointerOn()) return true;
+        if (button.mTouch.isHeld()) return true;
     return false;
 }
 

@@ -7,7 +7,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
 #include "game/app/sInputAction.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/SubPanelQueries.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/scenario/QKScenario.h"

@@ -5,7 +5,7 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppSaveData.h"
 #include "game/app/sLauncher.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/script/ScriptPlayerServices.h"
 #include "game/script/uScriptPlayer.h"

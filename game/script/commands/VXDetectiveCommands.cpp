@@ -3,7 +3,7 @@
 // investigation result that the topic sequence reads, and the end
 // conditions of a detective part.
 #include "game/app/sAppFlag.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/ScriptPlayerServices.h"
 #include "game/script/VXScriptPlayer.h"

@@ -6,7 +6,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/gui/framework/cGUIObjScript.h"
 #include "game/gui/framework/uMsgWndGUI.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/ScriptPlayerServices.h"

@@ -9,7 +9,7 @@
 // own values.
 #include "game/app/sAppSaveData.h"
 #include "game/camera/sAppCamera.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/scenario/ScenarioSaveOwners.h"

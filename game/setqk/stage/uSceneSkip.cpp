@@ -6,7 +6,7 @@
 #include "game/app/area/sAppArea.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/scenario/sScenario.h"
 #include "game/script/uScriptPlayer.h"

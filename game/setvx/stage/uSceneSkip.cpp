@@ -5,7 +5,7 @@
 // jump nowhere), once the scenario's message is no longer busy. Both answers
 // close the dialog at once.
 #include "app/unit/uScheduler.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/setvx/stage/VXSceneServices.h"
 #include "game/script/VXScriptPlayer.h"

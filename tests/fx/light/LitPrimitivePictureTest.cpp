@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "fx/light/uLight.h"
+#include "fx/light/uGlobalLights.h"
 #include "platform/gpu/SwapChain.h"
 #include "render/support/LightHarmonics.h"
 #include "render/support/LitQuadUnit.h"
@@ -29,8 +29,10 @@ TEST_F(PrimitivePictureTest, ATexturedLitQuadShowsTexelTimesColourTimesTheLights
     uInfiniteLight* sun = add<uInfiniteLight>();
     sun->mDir = {sunDirection.x, sunDirection.y, sunDirection.z, 0.0f};
     sun->mColor = {sunColour[0], sunColour[1], sunColour[2], 1.0f};
+    sun->setAttr(sun->getAttr() | uLight::ATTR_APPROXIMATE);
     uHemiSphereLight* sky = add<uHemiSphereLight>();
     sky->mColor = {skyColour[0], skyColour[1], skyColour[2], 1.0f};
+    sky->mRevColor = {skyColour[0], skyColour[1], skyColour[2], 0.0f};
     mpScene->update();
 
     // Top left, top right, bottom left, bottom right.

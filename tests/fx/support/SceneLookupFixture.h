@@ -44,13 +44,15 @@ protected:
         if (mDraw.getSlot(slot).mpValue != nullptr) std::memcpy(out.data(), mDraw.getSlot(slot).mpValue, 4 * count);
         return out;
     }
-    // The harmonics block evaluated for a normal, per channel.
+    // The harmonics block evaluated for a normal, per channel, as the model
+    // programs do (two thirds of the irradiance form).
     f32 evaluate(u32 channel, KxVector3 n) const {
         const std::vector<f32> b = block(561, 36);
         const f32* a = &b[8 + 4 * channel];
         const f32* q = &b[20 + 4 * channel];
-        return a[0] * n.x + a[1] * n.y + a[2] * n.z + a[3] + q[0] * n.x * n.y + q[1] * n.y * n.z +
-               q[2] * n.z * n.z + q[3] * n.z * n.x + b[32 + channel] * (n.x * n.x - n.y * n.y);
+        const f32 e = a[0] * n.x + a[1] * n.y + a[2] * n.z + a[3] + q[0] * n.x * n.y + q[1] * n.y * n.z +
+                      q[2] * n.z * n.z + q[3] * n.z * n.x + b[32 + channel] * (n.x * n.x - n.y * n.y);
+        return e * (2.0f / 3.0f);
     }
     bool holdsDefault(u32 slot) const {
         return mDraw.getSlot(slot).mpValue == mDraw.getDefault(slot) && mDraw.getSlot(slot).mWord == slot;

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
 
@@ -23,11 +23,11 @@ public:
     AutoClearInvestigationTest() {
         mpMenu = kxNew<uSubPanelDetectiveTopGUI>();
         EXPECT_TRUE(mSystems.mpUnit->addUnit(15, mpMenu, nullptr));
-        panel().mDetectiveTop.set(mpMenu);
+        panel().mUnitRef[uSubPanelCtrlGUI::UNIT_DETECTIVE_TOP].set(mpMenu);
         manager().mPlaceId = kPlace;
     }
     ~AutoClearInvestigationTest() override {
-        panel().mDetectiveTop.set(nullptr);
+        panel().mUnitRef[uSubPanelCtrlGUI::UNIT_DETECTIVE_TOP].set(nullptr);
         mpMenu->requestDelete();
     }
     nQK::APP_TABLE_DETECTIVE_NECESSARY_ACTION::LIST& needRow(u32 index, u32 place, std::initializer_list<u8> needs) {
@@ -335,12 +335,12 @@ public:
     TopicListTest() {
         mpTopics = kxNew<uTestTopicPanel>();
         EXPECT_TRUE(mSystems.mpUnit->addUnit(15, mpTopics, nullptr));
-        panel().mTopic.set(mpTopics);
+        panel().mUnitRef[uSubPanelCtrlGUI::UNIT_TOPIC].set(mpTopics);
         mpTopics->mTopicCount = 3;
         autoPlay().mMenuItem = 1;
     }
     ~TopicListTest() override {
-        panel().mTopic.set(nullptr);
+        panel().mUnitRef[uSubPanelCtrlGUI::UNIT_TOPIC].set(nullptr);
         mpTopics->requestDelete();
     }
     void talkRow(u32 index, u32 topic) {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 
 KX_DEFINE_CLASS(uTestExamMultiPanel, uSubPanelExamMultiGUI, 0);
 KX_DEFINE_CLASS(uTestJuryPanel, uSubPanelBattleGUI, 0);
@@ -393,7 +393,7 @@ TEST_F(VXTrialTest, ACrossExaminationIsPressedThenPresentedAt) {
 TEST_F(AutoClearTrialTest, TheJurorPickTurnsTowardTheJurorOfTheStatement) {
     auto* jury = kxNew<uTestJuryPanel>();
     ASSERT_TRUE(mSystems.mpUnit->addUnit(15, jury, nullptr));
-    panel().mBattle.set(jury);
+    panel().mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE].set(jury);
     auto& row = table(tables().mJUROR_PIT).list[8];
     keyRow(row);
     row.isButsuNeeded = 1;
@@ -415,14 +415,14 @@ TEST_F(AutoClearTrialTest, TheJurorPickTurnsTowardTheJurorOfTheStatement) {
     autoPlay().mWait = -1.0f;
     autoPlay().stepJurorPick();
     EXPECT_TRUE(pressed(sAutoPlay::BUTTON_CANCEL)) << "no juror to confront";
-    panel().mBattle.set(nullptr);
+    panel().mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE].set(nullptr);
     jury->requestDelete();
 }
 
 TEST_F(AutoClearTrialTest, TheMultiWitnessPanelGoesToItsTargetThenDecides) {
     auto* multi = kxNew<uTestExamMultiPanel>();
     ASSERT_TRUE(mSystems.mpUnit->addUnit(15, multi, nullptr));
-    panel().mExamMulti.set(multi);
+    panel().mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].set(multi);
     autoPlay().mChoiceTarget = 2;
     autoPlay().mPageTimer = 0.2f;
     EXPECT_FALSE(autoPlay().stepExamChoice()) << "the page timer runs";
@@ -448,7 +448,7 @@ TEST_F(AutoClearTrialTest, TheMultiWitnessPanelGoesToItsTargetThenDecides) {
     autoPlay().mPageTimer = -1.0f;
     EXPECT_TRUE(autoPlay().stepExamChoice());
     EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DECIDE));
-    panel().mExamMulti.set(nullptr);
+    panel().mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].set(nullptr);
     multi->requestDelete();
 }
 

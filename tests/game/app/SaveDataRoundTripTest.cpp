@@ -15,7 +15,8 @@
 #include "game/app/sAppSaveData.h"
 #include "game/app/sAutoSave.h"
 #include "game/app/sOption.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
@@ -51,7 +52,9 @@ protected:
         mpScenario = kxNew<nVX::sScenario>();
         mpPanel = static_cast<uSubPanelCtrlGUI*>(mSystems.mpGUI->getGUI(33));
         ASSERT_NE(mpPanel, nullptr);
-        mpPanel->mButtonVisible[uSubPanelCtrlGUI::SAVE_BUTTON] = true;
+        mSystems.step(1);  // its set-up makes its panels
+        ASSERT_NE(mpPanel->getButtonGUI(), nullptr);
+        mpPanel->getButtonGUI()->getButton(uSubPanelCtrlGUI::SAVE_BUTTON)->mProc = cSubPanelButton::PROC_IDLE;
     }
     void TearDown() override {
         kxDelete(mpScenario);

@@ -17,7 +17,7 @@
 #include "game/app/sLauncher.h"
 #include "game/app/sOption.h"
 #include "game/gui/framework/uPointOutCtrl.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uButtonGuideGUI.h"
 #include "game/gui/investigation/uCursorGUI.h"
 #include "game/gui/investigation/uInvestigationPointOutPanelGUI.h"

@@ -13,7 +13,9 @@
 
 #include "core/object/KxDefineClass.h"
 #include "game/app/SaveBlocks.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelButtonGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/front/uAutoPlayIconGUI.h"
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uVaskOptionGUI.h"
@@ -80,10 +82,11 @@ public:
         manager().mStatus = 1u << 1;
         mScene->mRno = 0;
         uSubPanelCtrlGUI& p = panel();
-        p.mState = p.mStateNext = p.mTopicRoutine = 0;
-        p.mPhase = uSubPanelCtrlGUI::PHASE_RUN;
-        p.mBusy = false;
-        p.mButtonVisible[uSubPanelCtrlGUI::SAVE_BUTTON] = true;
+        p.mState = p.mStateNext = 0;
+        p.mStateProc = uSubPanelCtrlGUI::PROC_RUN;
+        p.mDecided = 0;
+        p.getTopicGUI()->mRoutineNo = 0;
+        p.getButtonGUI()->getButton(uSubPanelCtrlGUI::SAVE_BUTTON)->mProc = cSubPanelButton::PROC_IDLE;
         for (u32 id : {kCourtRecord, kMovie, kSaveLoad}) gui().peekGUI(id)->mRno = 0;
         gui().peekGUI(kGameOver)->mRno = uGameOverGUI::IDLE;
         gui().mGameOver = false;
@@ -150,7 +153,7 @@ TEST_F(AutoPlayTest, EveryGuardRowRefusesExactlyItsGuards) {
         {"state 20, topic routine 6",
          [](AutoPlayTest& t) {
              t.panel().mState = 20;
-             t.panel().mTopicRoutine = 6;
+             t.panel().getTopicGUI()->mRoutineNo = 6;
          },
          {false, false, false, true}},
         {"movie running", [](AutoPlayTest& t) { t.gui().peekGUI(kMovie)->mRno = 1; }, COVERED},
@@ -189,8 +192,8 @@ TEST_F(AutoPlayTest, EveryGuardRowRefusesExactlyItsGuards) {
          ALL},
         {"chapter 0 alone", [](AutoPlayTest& t) { t.manager().mChapterNo = 0; }, {true, true, true, true}},
         {"state 26", [](AutoPlayTest& t) { t.panel().mState = 26; }, {true, false, false, true}},
-        {"sub-panel busy", [](AutoPlayTest& t) { t.panel().mBusy = true; }, {true, true, false, true}},
-        {"sub-panel entering", [](AutoPlayTest& t) { t.panel().mPhase = uSubPanelCtrlGUI::PHASE_ENTER; },
+        {"sub-panel deciding", [](AutoPlayTest& t) { t.panel().mDecided = 1; }, {true, true, false, true}},
+        {"sub-panel entering", [](AutoPlayTest& t) { t.panel().mStateProc = uSubPanelCtrlGUI::PROC_ENTER; },
          {true, true, false, true}},
         {"game-over menu taking input", [](AutoPlayTest& t) { t.gui().peekGUI(kGameOver)->mRno = 0; }, ALL},
         {"game-over flag", [](AutoPlayTest& t) { t.gui().mGameOver = true; }, COVERED},
@@ -228,7 +231,7 @@ TEST_F(AutoPlayTest, ThePairReasoningControllerRefusesWhileItsPanelIsBusyOrUp) {
 TEST_F(AutoPlayTest, TheDetectiveMenuRefusesAutoClearWhileItMoves) {
     auto* menu = kxNew<uSubPanelDetectiveTopGUI>();
     ASSERT_TRUE(mSystems.mpUnit->addUnit(15, menu, nullptr));
-    panel().mDetectiveTop.set(menu);
+    panel().mUnitRef[uSubPanelCtrlGUI::UNIT_DETECTIVE_TOP].set(menu);
     menu->setShown(true);
     using Guards = std::array<bool, 4>;
     EXPECT_EQ(guards(), (Guards{true, true, true, true})) << "at rest";
@@ -243,7 +246,7 @@ TEST_F(AutoPlayTest, TheDetectiveMenuRefusesAutoClearWhileItMoves) {
     EXPECT_EQ(guards(), (Guards{true, true, true, true})) << "a changing panel outside state 19";
     panel().mState = 19;
     EXPECT_EQ(guards(), (Guards{false, false, false, false})) << "a changing panel in state 19";
-    panel().mDetectiveTop.set(nullptr);
+    panel().mUnitRef[uSubPanelCtrlGUI::UNIT_DETECTIVE_TOP].set(nullptr);
     menu->requestDelete();
 }
 

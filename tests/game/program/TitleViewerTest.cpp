@@ -2,6 +2,8 @@
 // the viewer once, and the viewer shows a lit free-camera view.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +15,7 @@
 #include "app/title/aTitle.h"
 #include "app/unit/sUnit.h"
 #include "app/unit/uScheduler.h"
-#include "fx/light/uLight.h"
+#include "fx/light/uGlobalLights.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/uFreeCamera.h"
 
@@ -75,9 +77,11 @@ TEST_F(TitleLayerTest, TheViewerShowsALitFreeCameraView) {
     for (cUnit* unit = units->getMoveLine(aViewer::LIGHT_LINE).mpHead; unit != nullptr; unit = unit->getNext()) {
         if (auto* light = dynamic_cast<uInfiniteLight*>(unit)) {
             ++infinite;
-            EXPECT_FLOAT_EQ(light->mDir.x, 0.5f);
-            EXPECT_FLOAT_EQ(light->mDir.y, 1.0f);
-            EXPECT_FLOAT_EQ(light->mDir.z, 0.2f);
+            // (0.5, 1, 0.2) of unit length.
+            const f32 length = std::sqrt(0.25f + 1.0f + 0.04f);
+            EXPECT_FLOAT_EQ(light->mDir.x, 0.5f / length);
+            EXPECT_FLOAT_EQ(light->mDir.y, 1.0f / length);
+            EXPECT_FLOAT_EQ(light->mDir.z, 0.2f / length);
             EXPECT_FLOAT_EQ(light->mDir.w, 0.0f);
         }
         if (unit->isKindOf(&uHemiSphereLight::DTI)) ++hemisphere;

@@ -18,11 +18,12 @@ TEST_F(SceneLookupTest, TheViewersLightsReachADrawsHarmonicsBlock) {
     ASSERT_EQ(mpScene->getKindRange(sScene::KIND_GLOBAL_LIGHT).mCount, 2u) << "the infinite and hemisphere lights";
     mpScene->accumulateLights(mDraw, 1, 7, mSphere);
     EXPECT_TRUE(holdsDefault(1364));
-    // The viewer's sun shines from (0.5, 1, 0.2); the hemisphere adds white.
+    // The viewer's sun shines from (0.5, 1, 0.2), two thirds of white
+    // facing it; the hemisphere adds white.
     const f32 length = std::sqrt(0.25f + 1.0f + 0.04f);
     const KxVector3 towards{0.5f / length, 1.0f / length, 0.2f / length};
     for (u32 channel = 0; channel < 3; ++channel) {
-        EXPECT_NEAR(evaluate(channel, towards), 2.0f, 0.1f) << channel;
+        EXPECT_NEAR(evaluate(channel, towards), 1.667f, 0.1f) << channel;
         EXPECT_NEAR(evaluate(channel, towards * -1.0f), 1.0f, 0.1f) << channel;
     }
     viewer->finish();

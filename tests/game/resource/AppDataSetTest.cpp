@@ -3,9 +3,11 @@
 // list's table archive and the collection's loose tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/unit/rScheduler.h"
 #include "game/app/area/aScrnTitleSelect.h"
@@ -367,19 +369,22 @@ TEST_F(AppDataSetTest, TheMenusPlacesHoldTheirSchedulesAndPictures) {
         auto* schedule = static_cast<rScheduler*>(mpResource->getResource(
             &rScheduler::DTI, nSampleData::menuPlaceSchedule(place).c_str(), sResource::OPTION_FIND_ONLY));
         ASSERT_NE(schedule, nullptr) << nSampleData::menuPlaceSchedule(place);
-        // One sprite, its picture set at frame 0 (a texture, which loads only
-        // with a render device).
-        u32 sprite = 0, pictures = 0;
+        // Two sprites, the picture and the backdrop, each its texture set at
+        // frame 0 (a texture, which loads only with a render device).
+        std::vector<u32> sprites, pictures;
         for (u32 i = 0; i < schedule->getTrackNum(); ++i) {
             const rScheduler::Track& track = *schedule->getTrack(i);
-            if (track.mKind == rScheduler::KIND_UNIT && track.mpClass == &uIdSprite::DTI) sprite = i;
-            pictures += track.mKind == rScheduler::KIND_RESOURCE && track.mLineOrParent == sprite && sprite != 0 &&
-                                track.mKeyNum == 1 && std::string(track.mpName) == "mpTexture"
-                            ? 1
-                            : 0;
+            if (track.mKind == rScheduler::KIND_UNIT && track.mpClass == &uIdSprite::DTI) {
+                sprites.push_back(i);
+                pictures.push_back(0);
+            }
+            if (!sprites.empty() && track.mKind == rScheduler::KIND_RESOURCE && track.mLineOrParent == sprites.back() &&
+                track.mKeyNum == 1 && std::string(track.mpName) == "mpTexture")
+                ++pictures.back();
         }
-        EXPECT_NE(sprite, 0u);
-        EXPECT_EQ(pictures, 1u);
+        EXPECT_EQ(sprites.size(), 2u);
+        EXPECT_EQ(pictures, std::vector<u32>(sprites.size(), 1u));
+        EXPECT_TRUE(std::find(sprites.begin(), sprites.end(), 0u) == sprites.end());
         mpResource->release(schedule);
     };
     std::set<u32> colours;
@@ -390,8 +395,10 @@ TEST_F(AppDataSetTest, TheMenusPlacesHoldTheirSchedulesAndPictures) {
         EXPECT_EQ(std::string(row.path.text()), nSampleData::menuPlaceSchedule(place));
         ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_PLACE, row.archive.text(), false)) << row.archive.text();
         expectSchedule(place);
-        EXPECT_TRUE(std::filesystem::exists(mDir.path() + "/nativeDX11x64/" + place.set + "/place/" +
-                                            nSampleData::menuPlaceName(place) + "/pic.tex"));
+        for (const char* picture : {"/pic.tex", "/backdrop.tex"})
+            EXPECT_TRUE(std::filesystem::exists(mDir.path() + "/nativeDX11x64/" + place.set + "/place/" +
+                                                nSampleData::menuPlaceName(place) + picture))
+                << picture;
         mpResource->releaseList(sAppResource::LIST_PLACE);
     }
     EXPECT_EQ(colours.size(), nSampleData::menuPlaces().size()) << "every place its own colour";

@@ -11,7 +11,7 @@
 #include "game/app/sLauncher.h"
 
 #include "game/gui/framework/uMsgWndGUI.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/message/uNameTagGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/script/uScriptPlayer.h"

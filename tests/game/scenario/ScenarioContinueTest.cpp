@@ -23,7 +23,7 @@
 #include "game/gui/framework/uMentalGaugeGUI.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/message/uNextIconGUI.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"

@@ -13,7 +13,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/gui/framework/cGUIObjScript.h"
 #include "game/gui/framework/uMsgWndGUI.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/script/ScriptSampleSupport.h"
@@ -64,7 +64,6 @@ protected:
         mpScenario->setScriptPlayer(3, mpPlayer);
         mpPlayer->init();
         mpPanel = kxNew<uSubPanelCtrlGUI>();
-        mpPanel->mChangeFrames = 0;
         app().setGUI(33, mpPanel);
         // The player serves its requests beside its message window.
         mpWindow = kxNew<uMsgWndGUI>();

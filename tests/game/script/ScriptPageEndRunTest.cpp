@@ -11,7 +11,8 @@
 
 #include "game/app/area/ScenarioAreas.h"
 #include "game/app/area/ScreenAreas.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/gui/story/uGameOverGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
@@ -104,10 +105,11 @@ protected:
         cUnit* unit = gui.getGUI(kSubPanel);
         ASSERT_TRUE(unit != nullptr && unit->isKindOf(&uSubPanelCtrlGUI::DTI));
         auto* panel = static_cast<uSubPanelCtrlGUI*>(unit);
-        panel->mState = panel->mStateNext = panel->mTopicRoutine = 0;
-        panel->mPhase = uSubPanelCtrlGUI::PHASE_RUN;
-        panel->mBusy = false;
-        panel->mButtonVisible[uSubPanelCtrlGUI::SAVE_BUTTON] = true;
+        panel->mState = panel->mStateNext = 0;
+        panel->mStateProc = uSubPanelCtrlGUI::PROC_RUN;
+        panel->mDecided = 0;
+        ASSERT_NE(panel->getButtonGUI(), nullptr);
+        panel->getButtonGUI()->getButton(uSubPanelCtrlGUI::SAVE_BUTTON)->mProc = cSubPanelButton::PROC_IDLE;
         for (u32 id : {kCourtRecord, kMovie, kSaveLoad}) {
             ASSERT_NE(gui.getGUI(id), nullptr) << id;
             gui.peekGUI(id)->mRno = 0;

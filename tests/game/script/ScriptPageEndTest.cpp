@@ -15,8 +15,8 @@
 #include "game/gui/framework/uMentalGaugeGUI.h"
 #include "game/gui/framework/uMsgInput.h"
 #include "game/gui/framework/uObjectionGUI.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
-#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/message/uMsgCaptionGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
@@ -25,6 +25,7 @@
 #include "game/sound/sAppSound.h"
 #include "platform/win/WindowSystem.h"
 #include "game/script/ScriptPlayerFixture.h"
+#include "game/support/SubPanelPhases.h"
 #include "game/script/SampleCutIn.h"
 #include "game/setqk/character/uCharacter.h"
 #include "game/setvx/character/uCharacter.h"
@@ -80,10 +81,9 @@ protected:
         sAppGUI& gui = *this->mSystems.mpGUI;
         mpPanel = openGUI<uSubPanelCtrlGUI>(gui, kSubPanel);
         ASSERT_NE(mpPanel, nullptr);
-        mpPanel->mChangeFrames = 0;
         mpPanel->mState = mpPanel->mStateNext = 1;
-        mpPanel->mButtonPanel.set(mpButtons);
-        mpPanel->mPageClear.set(mpPageClear);
+        mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_BUTTON].set(mpButtons);
+        mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_PAGE_CLEAR].set(mpPageClear);
         mpLog = openGUI<uBackLogGUI>(gui, kBackLog);
         ASSERT_NE(mpLog, nullptr);
         mpCutIn = std::make_unique<nScriptTest::SampleCutIn>(gui);
@@ -91,8 +91,8 @@ protected:
         this->player(3).mFlag[0] = 1;
     }
     void TearDown() override {
-        mpPanel->mButtonPanel.set(nullptr);
-        mpPanel->mPageClear.set(nullptr);
+        mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_BUTTON].set(nullptr);
+        mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_PAGE_CLEAR].set(nullptr);
         kxDelete(mpButtons);
         kxDelete(mpPageClear);
         kxDelete(mpInput);
@@ -116,9 +116,11 @@ protected:
         }
     }
     // A frame of the text object, as the GUI system steps it, then of the player.
+    // The panel is not moved here: a state change it is asked for ends at once.
     void textFrame() {
         this->text(3).update(1.0f);
         this->frame(3);
+        nSubPanelTest::endStateChange(*mpPanel);
     }
     bool waiting() { return this->text(3).getTypingState() == M::WAIT_PAGE; }
     size_t lines() const { return mpLog->getLines().size(); }
@@ -140,7 +142,7 @@ protected:
         auto& s = this->scenario();
         auto& p = this->player(3);
         nAreaTest::Owned<uPageEndMultiPanel> multi{kxNew<uPageEndMultiPanel>()};
-        mpPanel->mExamMulti.set(multi.get());
+        mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].set(multi.get());
         s.addStatement(0, 0, 0x11, 0x21, 0, 0);
         for (const bool multiWitness : {true, false}) {
             SCOPED_TRACE(multiWitness ? "multi-witness" : "one witness");
@@ -158,7 +160,7 @@ protected:
             this->text(3).raiseTypingFlags(M::TYPING_NEXT_PAGE);
             frameWith(0);
         }
-        mpPanel->mExamMulti.set(nullptr);
+        mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].set(nullptr);
     }
 
     // The frame of a statement's page end, counting the one that reached the
@@ -199,13 +201,13 @@ using VXPageEndTest = PageEndFixture<VXPlayerTest>;
 // The four jury panels attached to the sub-panel while they live.
 struct JuryPanels {
     explicit JuryPanels(uSubPanelCtrlGUI& panel) : mPanel(panel) {
-        panel.mBattle.set(mJury.get());
-        panel.mBattleHit.set(mHit.get());
-        panel.mBattleWindow.set(mWindow.get());
-        panel.mBattleLight.set(mLight.get());
+        panel.mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE].set(mJury.get());
+        panel.mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE_HIT].set(mHit.get());
+        panel.mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE_WINDOW].set(mWindow.get());
+        panel.mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE_LIGHT].set(mLight.get());
     }
     ~JuryPanels() {
-        for (cUnitRef* ref : {&mPanel.mBattle, &mPanel.mBattleHit, &mPanel.mBattleWindow, &mPanel.mBattleLight}) ref->set(nullptr);
+        for (cUnitRef* ref : {&mPanel.mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE], &mPanel.mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE_HIT], &mPanel.mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE_WINDOW], &mPanel.mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE_LIGHT]}) ref->set(nullptr);
     }
     uSubPanelCtrlGUI& mPanel;
     nAreaTest::Owned<uPageEndJuryPanel> mJury{kxNew<uPageEndJuryPanel>()};
@@ -410,7 +412,7 @@ TEST_F(QKPageEndTest, APlainStatementEndsOnTheHeldAdvanceByThePageEndsTimer) {
 TEST_F(VXPageEndTest, TheMultiWitnessPanelAndAutoPlayHoldAPlainStatement) {
     nVX::uScriptPlayer& p = player(3);
     nAreaTest::Owned<uPageEndMultiPanel> multi{kxNew<uPageEndMultiPanel>()};
-    mpPanel->mExamMulti.set(multi.get());
+    mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].set(multi.get());
     struct Case {
         const char* name;
         bool claiming, autoPlayHolds;
@@ -439,7 +441,7 @@ TEST_F(VXPageEndTest, TheMultiWitnessPanelAndAutoPlayHoldAPlainStatement) {
         p.mRoutineNo = 0;
         p.setBit(PAGE_END, false);
     }
-    mpPanel->mExamMulti.set(nullptr);
+    mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].set(nullptr);
 }
 
 TEST_F(QKPageEndTest, APressReturnsToTheMultiWitnessPanelUnlocked) { expectPressReturnsToTheStatementPanel(); }
@@ -488,7 +490,7 @@ TEST_F(QKPageEndTest, CrossExaminationMovesPressesAndEndsAtTheLastStatement) {
     ASSERT_NE(cutIn, nullptr);
     EXPECT_EQ(cutIn->mKind, 2);
     EXPECT_EQ(cutIn->mNameId, 49);
-    EXPECT_EQ(mpPageClear->getMode(), 9) << "the statement page closed";
+    EXPECT_EQ(mpPageClear->mState, 9) << "the statement page closed";
     EXPECT_EQ(s.mStatus & 1u, 0u);
     EXPECT_EQ(p.mRoutineNo, 5u);
     frameWith(0, 3);
@@ -675,7 +677,7 @@ TEST_F(QKPageEndTest, APresentedItemTakesTheRightOrTheWrongItemsLabel) {
         ASSERT_NE(cutIn, nullptr);
         EXPECT_EQ(cutIn->mKind, 0) << "the presenting shout";
         EXPECT_EQ(mpPanel->mState, 1);
-        EXPECT_EQ(mpPageClear->getMode(), 9) << "the statement page closed";
+        EXPECT_EQ(mpPageClear->mState, 9) << "the statement page closed";
         EXPECT_EQ(p.mRoutineNo, 11u);
         frameWith(0);
         EXPECT_FALSE(p.testBit(REQ_LABEL)) << "the cut-in is busy";
@@ -838,7 +840,7 @@ TEST_F(VXPageEndTest, AJuryHitsStateFollowsTheJurysTest) {
     SteppedSoundFront sound;
     ASSERT_NE(sound.mpSound, nullptr);
     nAreaTest::Owned<uPageEndMultiPanel> multi{kxNew<uPageEndMultiPanel>()};
-    mpPanel->mExamMulti.set(multi.get());
+    mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].set(multi.get());
     s.addStatement(0, 0, 0x11, 0x21, 0, 0);
     jury.mJury->mHitSeat = 0;
     const struct {
@@ -873,7 +875,7 @@ TEST_F(VXPageEndTest, AJuryHitsStateFollowsTheJurysTest) {
         text(3).raiseTypingFlags(M::TYPING_NEXT_PAGE);
         frameWith(0);
     }
-    mpPanel->mExamMulti.set(nullptr);
+    mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].set(nullptr);
 }
 
 // The jury button in the hit step: SE, the button's press, then once its

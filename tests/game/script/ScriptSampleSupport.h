@@ -9,8 +9,8 @@
 #include "game/app/sAppGUI.h"
 #include "game/resource/sAppResource.h"
 #include "game/gui/framework/uMsgInput.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
-#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/support/MenuTestSupport.h"
@@ -80,14 +80,14 @@ struct PageEndInputs : nMenuTest::ScriptedWindows {
         for (sPad::Pad& pad : mPads->mPad) pad.Be_flag = 0;
         mPads->setup();
         mPanel->mState = mPanel->mStateNext = 1;
-        mPanel->mButtonPanel.set(mButtons);
-        mPanel->mPageClear.set(mPageClear);
+        mPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_BUTTON].set(mButtons);
+        mPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_PAGE_CLEAR].set(mPageClear);
         gui.setGUI(33, mPanel);
     }
     ~PageEndInputs() {
         mGui.setGUI(33, nullptr);
-        mPanel->mButtonPanel.set(nullptr);
-        mPanel->mPageClear.set(nullptr);
+        mPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_BUTTON].set(nullptr);
+        mPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_PAGE_CLEAR].set(nullptr);
         kxDelete(mInput);
         kxDelete(mPageClear);
         kxDelete(mButtons);

@@ -22,8 +22,8 @@
 #include "game/gui/framework/cGUIObjScript.h"
 #include "game/gui/framework/uMentalGaugeGUI.h"
 #include "game/gui/framework/uMsgInput.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
-#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/framework/uObjectionGUI.h"
 #include "game/gui/framework/uInterMissionGUI.h"
@@ -36,6 +36,7 @@
 #include "game/scenario/VXScenario.h"
 #include "game/script/SampleCutIn.h"
 #include "game/script/ScriptSampleSupport.h"
+#include "game/support/SubPanelPhases.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/support/AppResourceFixture.h"
@@ -173,7 +174,6 @@ void runTrial(sAppGUI& gui, Player& player) {
     auto* record = kxNew<uCourtRecordGUI>();
     auto* gauge = kxNew<uMentalGaugeGUI>();
     u32* eventWord = qk ? &panel->mEventFlagQK[0] : &panel->mEventFlagVX[0];
-    panel->mChangeFrames = 0;
     gui.setGUI(34, record);
     gui.setGUI(16, gauge);
     s.addChoice(1, 7);
@@ -201,6 +201,8 @@ void runTrial(sAppGUI& gui, Player& player) {
     // The weighted jump's labels 8-11 end the run.
     const auto jumped = [&] { return labels.back() >= 8 && labels.back() <= 11; };
     for (u32 frame = 0; frame < 3000 && !jumped(); ++frame) {
+        // The panel is not moved here: a state change it is asked for ends at once.
+        nSubPanelTest::endStateChange(*panel);
         if (uMsgWndGUI* window = player.getOwnMsgWnd(false)) window->move();
         player.move();
         // The player's side: the testimony page's press button is shown and
@@ -221,6 +223,11 @@ void runTrial(sAppGUI& gui, Player& player) {
             *eventWord &= ~uSubPanelCtrlGUI::EVENT_SELECTED;
         }
         if (player.mExtendRoutine == 225 && buttons->getButtonOfKind(1)->mProc == 7) buttons->getButtonOfKind(1)->mProc = 9;
+        // The state change that follows puts the decided buttons back to rest.
+        if (player.mExtendRoutine == 225 && panel->mStateNext == 1) {
+            for (cSubPanelButton* decided : {buttons->getButtonOfKind(1), &press})
+                if (decided->mProc == cSubPanelButton::PROC_DECIDED) decided->mProc = cSubPanelButton::PROC_IDLE;
+        }
         if (cutIn.get()->isBusy()) ++cutInFrames;
         cutIn.step();
         if (player.mExtendRoutine == 220 && player.mRoutineNo == 3) *eventWord |= 0x20;
@@ -671,10 +678,11 @@ void expectChapterEndScript(ScriptSampleTestAccess& f, u32 players, u8 mode) {
     nScreenTest::Owned<uTitleScenarioGUI> episodes{kxNew<uTitleScenarioGUI>()};
     const std::pair<u32, cUnit*> guis[] = {{33, panel.get()}, {20, dialog.get()}, {29, screen.get()}, {23, episodes.get()}};
     for (const auto& [id, unit] : guis) f.app().setGUI(id, unit);
-    panel->mChangeFrames = 0;
     f.eachFrame() = [&] {
         dialog->move();
         screen->move();
+        // The panel is not moved here: a state change it is asked for ends at once.
+        nSubPanelTest::endStateChange(*panel);
     };
     cGUIObjScript& text = *player->mpScriptObj;
     ASSERT_TRUE(player->loadMessage(kSampleFile, kFirstExtraLabel, false));

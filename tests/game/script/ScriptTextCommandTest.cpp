@@ -7,11 +7,12 @@
 #include <climits>
 
 #include "game/app/sAppFlag.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
-#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/gui/message/uNameTagGUI.h"
 #include "game/script/ScriptPlayerFixture.h"
+#include "game/support/SubPanelPhases.h"
 #include "game/script/ScriptPlayerServices.h"
 #include "game/script/ScriptRecordSupport.h"
 #include "game/table/sAppTable.h"
@@ -35,9 +36,8 @@ protected:
         cUnit* unit = this->mSystems.mpGUI->getGUI(cScriptPlayerCore::SUB_PANEL_GUI);
         ASSERT_TRUE(unit != nullptr && unit->isKindOf(&uSubPanelCtrlGUI::DTI));
         mpPanel = static_cast<uSubPanelCtrlGUI*>(unit);
-        mpPanel->mChangeFrames = 0;
         mpPageClear = kxNew<uSubPanelPageClearGUI>();
-        mpPanel->mPageClear.set(mpPageClear);
+        mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_PAGE_CLEAR].set(mpPageClear);
         mpTables = kxNew<Tables>();
         mpTables->mID_NAMETAG = kxNew<NameTags>();
         for (auto& row : mpTables->mID_NAMETAG->list) row.seType = 12;
@@ -49,12 +49,16 @@ protected:
     void TearDown() override {
         nScriptPlayerServices::useTables(nullptr);
         kxDelete(mpTables);
-        mpPanel->mPageClear.set(nullptr);
+        mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_PAGE_CLEAR].set(nullptr);
         kxDelete(mpPageClear);
         Fixture::TearDown();
     }
     void setSeType(u32 nameId, u8 type) { mpTables->mID_NAMETAG->list[nameId].seType = type; }
-    void run(u32 opcode, std::initializer_list<s32> args) { this->player(3).execCommand(record(opcode, args)); }
+    // The panel is not moved here: a state change it is asked for ends at once.
+    void run(u32 opcode, std::initializer_list<s32> args) {
+        this->player(3).execCommand(record(opcode, args));
+        nSubPanelTest::endStateChange(*mpPanel);
+    }
     void openWindow() {
         mpWindow->show(true);
         settle();
@@ -90,7 +94,7 @@ TEST_F(QKTextTest, TheSpeakerOpensTheWindowUnderItsNameAndWaitsForIt) {
     EXPECT_EQ(mpWindow->getNameId(), 94);
     EXPECT_EQ(mpWindow->getRoutine(), uMsgWndGUI::RNO_OPENING) << "opened with its fade";
     EXPECT_EQ(p.mTalkTextSE, 1) << "the seType of the name tag's row";
-    EXPECT_EQ(mpPageClear->getMode(), 19) << "sub-panel next state 4";
+    EXPECT_EQ(mpPageClear->mState, 19) << "sub-panel next state 4";
     EXPECT_TRUE(p.testBit(nScriptBits::OVERLAY_ACCEPTS));
     ASSERT_EQ(p.mExtendRoutine, 41u);
     EXPECT_EQ(text(3).getTypingState(), M::WAIT_STAY);
@@ -144,7 +148,7 @@ TEST_F(VXTextTest, TheSpeakerAlwaysWaitsForTheFadeAndTakesTheRowsSound) {
     run(41, {5, 100});
     EXPECT_EQ(p.mTalkNameTagID, 100) << "no substitution in this set";
     EXPECT_EQ(p.mTalkTextSE, 2);
-    EXPECT_EQ(mpPageClear->getMode(), 8);
+    EXPECT_EQ(mpPageClear->mState, 8);
     EXPECT_EQ(p.mExtendRoutine, 41u);
     settle();
     p.runExtendRoutine();
@@ -217,7 +221,7 @@ TEST_F(QKTextTest, OpeningAtOnceTakesTheNextSpeakersNameTag) {
         text(3).update(1.0f);
         EXPECT_EQ(mpWindow->getNameId(), row.name) << row.text;
         EXPECT_TRUE(mpWindow->isSteady()) << row.text;
-        EXPECT_EQ(mpPageClear->getMode(), 2) << "sub-panel state 3";
+        EXPECT_EQ(mpPageClear->mState, 2) << "sub-panel state 3";
     }
     (void)p;
 }
@@ -247,13 +251,13 @@ TEST_F(QKTextTest, TheWindowCommandsCloseAndTheNoticesOpen) {
     for (const auto& row : rows) {
         p.mFlag[0] = 1;
         mpPanel->mState = mpPanel->mStateNext = row.state;
-        mpPageClear->mMode = 77;
+        mpPageClear->mState = 77;
         mpWindow->hide(true);
         run(row.op, {12, 13});
         EXPECT_EQ(mpPanel->mGetItemType, row.type) << row.op;
         EXPECT_EQ(mpPanel->mGetItemId, 12) << row.op;
         EXPECT_EQ(mpPanel->mState, row.nextState) << row.op;
-        EXPECT_EQ(mpPageClear->getMode(), row.mode) << row.op << ' ' << row.state;
+        EXPECT_EQ(mpPageClear->mState, row.mode) << row.op << ' ' << row.state;
         EXPECT_EQ(mpWindow->getNameId(), 55) << row.op;
         EXPECT_EQ(p.mTalkTextSE, 3);
         EXPECT_TRUE(p.testBit(row.bit)) << row.op;

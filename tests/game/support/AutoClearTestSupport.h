@@ -8,8 +8,8 @@
 
 #include "core/object/KxDefineClass.h"
 #include "game/app/sAutoPlay.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
-#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/support/MenuTestSupport.h"

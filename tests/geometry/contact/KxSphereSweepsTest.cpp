@@ -178,6 +178,19 @@ TEST(SphereSweeps, TriangleFaceEdgeAndParallel) {
     EXPECT_FALSE(sweepSphereTriangle(sphereAt(-2, 1, 2, 0.5f), triangle, vec(6, 0, 0), &distance, &a, &b));
 }
 
+// Beyond the obtuse corner p0 the region names the corner and its edge
+// p0-p1, yet edge p2-p0 passes nearer: 0.8485 from the path, 1.0198 to p0.
+TEST(SphereSweeps, TriangleBeyondAnObtuseCornerMeetsTheNearerEdge) {
+    const KxTriangle triangle{vec(0, 0, 0), vec(1, 0, 0), vec(-1, 1, 0)};
+    f32 distance = 0.0f;
+    KxContact a, b;
+    ASSERT_TRUE(sweepSphereTriangle(sphereAt(-1, -0.2f, 2, 0.9f), triangle, vec(0, 0, -4), &distance, &a, &b));
+    EXPECT_NEAR(1.7f, distance, 1e-5f);  // the centre 0.3 above the plane
+    EXPECT_VEC_NEAR(vec(-0.4f, 0.4f, 0), a.point, 1e-5f);
+    EXPECT_VEC_NEAR(-a.normal, b.normal, 1e-6f);
+    EXPECT_TRUE(a.hit && b.hit);
+}
+
 TEST(SphereSweeps, MeshTriangleInnerEdges) {
     const KxTriangle triangle{vec(0, 0, 0), vec(4, 0, 0), vec(0, 4, 0)};
     const KxVector3 n = vec(0, 0, 1);

@@ -1,16 +1,20 @@
-// Random pairs of the point, sphere and segment contacts and of the capsule
-// sweep against a reference computed here in double precision: closest
-// points by brute force over every feature, and for the cylinder and the
-// sweep by searching functions that are convex along the segment or the
-// motion (the distance from a point moving on a line to a convex set).
+// Random pairs of the point, sphere, segment and box contacts and of the
+// capsule and sphere sweeps against a reference computed here in double
+// precision: closest points by brute force over every feature, and for the
+// cylinder, the segments, the boxes and the sweeps by searching functions
+// that are convex along a segment or the motion (the distance from a point
+// moving on a line to a convex set).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <random>
 
 #include "geometry/contact/KxCapsuleSweeps.h"
+#include "geometry/contact/KxSphereSweeps.h"
 #include "geometry/pair/KxCylinderContacts.h"
 #include "geometry/pair/KxTriangleContacts.h"
+#include "geometry/pair/KxTriangleLinearContacts.h"
 #include "geometry/support/GeometryTestSupport.h"
 
 using namespace KxCollision;
@@ -89,6 +93,66 @@ double convexMinimum(F f, double lo, double hi, double& at) {
         best = std::fmin(best, f(end));
     }
     return best;
+}
+
+double boxPointDistance(const KxAABB& box, D3 p) {
+    const D3 lo = of(box.minpos), hi = of(box.maxpos);
+    const D3 outside{std::fmax(0.0, std::fmax(lo.x - p.x, p.x - hi.x)), std::fmax(0.0, std::fmax(lo.y - p.y, p.y - hi.y)),
+                     std::fmax(0.0, std::fmax(lo.z - p.z, p.z - hi.z))};
+    return length(outside);
+}
+
+// The least of a distance to a convex set along the segment a-b; at is the
+// segment's parameter there.
+template <class F>
+double segmentMinimum(F distanceTo, D3 a, D3 b, double& at) {
+    const D3 d = b - a;
+    return convexMinimum([&](double s) { return distanceTo(a + d * s); }, 0, 1, at);
+}
+
+// Two apart convex polyhedra have closest points of which one lies on an
+// edge of its shape (both on faces only when the faces are parallel, and
+// then an edge point does as well): the triangle's edges against the box
+// and the box's twelve edges against the triangle.
+double triangleBoxDistance(const KxTriangle& t, const KxAABB& box) {
+    const auto toBox = [&](D3 p) { return boxPointDistance(box, p); };
+    const auto toTriangle = [&](D3 p) { return trianglePointDistance(t, p); };
+    const D3 corners[3] = {of(t.p0), of(t.p1), of(t.p2)};
+    double at = 0, best = 1e30;
+    for (int i = 0; i < 3; ++i) {
+        best = std::fmin(best, segmentMinimum(toBox, corners[i], corners[(i + 1) % 3], at));
+    }
+    const D3 lo = of(box.minpos), hi = of(box.maxpos);
+    for (int k = 0; k < 3; ++k) {
+        for (int corner = 0; corner < 4; ++corner) {
+            // The edge along axis k through the corner picked on the other two.
+            double from[3] = {lo.x, lo.y, lo.z}, to[3];
+            const double top[3] = {hi.x, hi.y, hi.z};
+            from[(k + 1) % 3] = corner & 1 ? top[(k + 1) % 3] : from[(k + 1) % 3];
+            from[(k + 2) % 3] = corner & 2 ? top[(k + 2) % 3] : from[(k + 2) % 3];
+            std::copy(from, from + 3, to);
+            to[k] = top[k];
+            best = std::fmin(best, segmentMinimum(toTriangle, {from[0], from[1], from[2]}, {to[0], to[1], to[2]}, at));
+        }
+    }
+    return best;
+}
+
+// Whether the segment a-b passes through the triangle clear of its edges
+// and of the segment's ends by `margin` (in barycentric weight and segment
+// parameter).
+bool crossesClearly(const KxTriangle& t, D3 a, D3 b, double margin) {
+    const D3 p0 = of(t.p0), p1 = of(t.p1), p2 = of(t.p2);
+    const D3 n = cross(p1 - p0, p2 - p0);
+    const double da = dot(a - p0, n), db = dot(b - p0, n);
+    if (da * db >= 0) {
+        return false;
+    }
+    const double s = da / (da - db);
+    const D3 x = a + (b - a) * s;
+    const double nn = dot(n, n);
+    const double w0 = dot(cross(p2 - p1, x - p1), n) / nn, w1 = dot(cross(p0 - p2, x - p2), n) / nn;
+    return s > margin && s < 1 - margin && w0 > margin && w1 > margin && 1 - w0 - w1 > margin;
 }
 
 struct Random {
@@ -239,4 +303,112 @@ TEST(KxRandomPairsReference, CapsuleSphereSweepsMeetAtTheFirstTouch) {
     }
     EXPECT_GT(tally.hits, kPairs / 5);
     EXPECT_GT(tally.misses, kPairs / 5);
+}
+
+TEST(KxRandomPairsReference, TriangleBoxClosestFeaturesAreExact) {
+    Random random;
+    Tally tally;
+    for (int i = 0; i < kPairs; ++i) {
+        const KxTriangle t = random.triangle();
+        const KxVector3 centre = random.point(2.0f);
+        const KxVector3 half = vec(random.in(0.05f, 1.0f), random.in(0.05f, 1.0f), random.in(0.05f, 1.0f));
+        const KxAABB box{centre - half, centre + half};
+        const double reference = triangleBoxDistance(t, box);
+        if (!(reference > kBorder)) {
+            continue;  // overlapping pairs have no closest features
+        }
+        ++tally.compared;
+        KxContact onTriangle, onBox;
+        EXPECT_FALSE(getClosestTriangleAABB(t, box, &onTriangle, &onBox)) << i;
+        EXPECT_NEAR(reference, onTriangle.separation, 1e-4) << i;
+        EXPECT_NEAR(reference, length(of(onTriangle.point) - of(onBox.point)), 1e-4) << i;
+        EXPECT_NEAR(0.0, trianglePointDistance(t, of(onTriangle.point)), 1e-4) << i;
+        EXPECT_NEAR(0.0, boxPointDistance(box, of(onBox.point)), 1e-4) << i;
+    }
+    EXPECT_GT(tally.compared, kPairs / 2);
+}
+
+TEST(KxRandomPairsReference, TriangleSegmentDistancesAreExact) {
+    Random random;
+    Tally tally;
+    const auto along = [](const KxLineSegment& s, double distance) {
+        const D3 a = of(s.p0), d = of(s.p1) - a;
+        return a + d * (distance / length(d));
+    };
+    for (int i = 0; i < kPairs; ++i) {
+        const KxTriangle t = random.triangle();
+        const KxVector3 s0 = random.near(t);
+        const KxLineSegment segment{s0, s0 + random.point(1.5f)};
+        if ((segment.p1 - segment.p0).length() < 0.01f) {
+            continue;
+        }
+        const D3 a = of(segment.p0), b = of(segment.p1);
+        double at = 0;
+        const double reference = segmentMinimum([&](D3 p) { return trianglePointDistance(t, p); }, a, b, at);
+        KxContact record;
+        f32 distance = -1.0f;
+        const bool hit = getContactTriangleSegment(t, segment, &record, &distance);
+        // Touching within 0.0316 in the plane, apart beyond it everywhere.
+        if (reference > 0.0317 + kBorder) {
+            ++tally.compared;
+            EXPECT_FALSE(hit) << i;
+            EXPECT_NEAR(reference, record.separation, 1e-4) << i;
+            EXPECT_NEAR(0.0, trianglePointDistance(t, of(record.point)), 1e-4) << i;
+            EXPECT_NEAR(reference, trianglePointDistance(t, along(segment, distance)), 1e-4) << i;
+        } else if (crossesClearly(t, a, b, kBorder)) {
+            ++tally.hits;
+            EXPECT_TRUE(hit) << i;
+        }
+    }
+    EXPECT_GT(tally.compared, kPairs / 2);
+    EXPECT_GT(tally.hits, kPairs / 100);
+}
+
+TEST(KxRandomPairsReference, SphereTriangleSweepsMeetAtTheFirstTouch) {
+    Random random;
+    Tally tally;
+    for (int i = 0; i < kPairs; ++i) {
+        const KxTriangle t = random.triangle();
+        const KxSphere sphere{kxToFloat3(random.point(2.5f)), random.in(0.05f, 0.6f)};
+        // Mostly toward the triangle, so that many pass near it.
+        const KxVector3 middle = (t.p0 + t.p1 + t.p2) * (1.0f / 3.0f);
+        const KxVector3 m = (middle - kxToVector3(sphere.pos)) * random.in(0.2f, 1.6f) + random.point(1.5f);
+        if (m.dot(m) < 0.01f) {
+            continue;
+        }
+        const D3 c = of(kxToVector3(sphere.pos)), dm = of(m);
+        const auto gap = [&](double s) { return trianglePointDistance(t, c + dm * s) - sphere.r; };
+        double closest = 0;
+        const double least = convexMinimum(gap, 0, 1, closest);
+        f32 distance = -1.0f;
+        KxContact a, b;
+        const bool hit = sweepSphereTriangle(sphere, t, m, &distance, &a, &b);
+        const double scale = std::fmax(1.0, length(dm));
+        if (gap(0) < -kBorder) {
+            ++tally.hits;
+            EXPECT_TRUE(hit) << i;
+            EXPECT_EQ(0.0f, distance) << i;
+        } else if (gap(0) > kBorder && least < -kBorder) {
+            // The first root lies before the least gap, where the gap falls.
+            double lo = 0, hi = closest;
+            for (int k = 0; k < 60; ++k) {
+                (gap((lo + hi) / 2) > 0 ? lo : hi) = (lo + hi) / 2;
+            }
+            ++tally.hits;
+            EXPECT_TRUE(hit) << i;
+            if (!hit) {
+                continue;
+            }
+            EXPECT_NEAR(lo * length(dm), distance, 1e-4 * scale) << i;
+            // The touching point lies on the triangle, a radius from the centre then.
+            const D3 then = c + dm * (distance / length(dm));
+            EXPECT_NEAR(0.0, trianglePointDistance(t, of(a.point)), 1e-3) << i;
+            EXPECT_NEAR(sphere.r, length(of(a.point) - then), 1e-3) << i;
+        } else if (least > kBorder) {
+            ++tally.misses;
+            EXPECT_FALSE(hit) << i;
+        }
+    }
+    EXPECT_GT(tally.hits, kPairs / 5);
+    EXPECT_GT(tally.misses, kPairs / 10);
 }

@@ -182,6 +182,18 @@ TEST(KxTriangleContacts, ApartBoxAndTriangleMeasureTheirTrueDistance) {
     KxContact t, b;
     getClosestTriangleAABB(triangle, box, &t, &b);
     EXPECT_NEAR(bruteForce, t.separation, 1e-5f);
+    // Straddling the plane beside the face, on which its plane point falls.
+    const KxAABB straddling{vec(0.0972771049f, -0.384795457f, 0.0249264836f),
+                            vec(2.05333996f, -0.0717892349f, 1.46485591f)};
+    const KxTriangle beside{vec(0.566159129f, -0.457864761f, 0.838638067f),
+                            vec(0.071737051f, -0.935165882f, -0.149514794f),
+                            vec(0.715656042f, -0.504152834f, -0.680156112f)};
+    const f32 gap = bruteForceDistance(beside, straddling);
+    EXPECT_NEAR(0.0731f, gap, 1e-3f);
+    expectApartRecords(beside, straddling, gap);
+    EXPECT_FALSE(getClosestTriangleAABB(beside, straddling, &t, &b));
+    EXPECT_NEAR(gap, t.separation, 1e-5f);
+    EXPECT_NEAR(gap, (b.point - t.point).length(), 1e-5f);
 
     std::mt19937 random(20261217);
     const auto in = [&](f32 lo, f32 hi) { return std::uniform_real_distribution<f32>(lo, hi)(random); };

@@ -80,6 +80,39 @@ TEST(TriangleLinearContacts, SegmentsInPlaneThroughAndBeside) {
     EXPECT_TRUE(isFiniteVector(record.point) && isFiniteVector(record.normal));
 }
 
+// Segments that pass a triangle, their nearest points not on the feature
+// the region of their plane point names: beside an obtuse corner, and
+// taken for a crossing within the hit test's slack beside a sliver. The
+// distances are measured in double precision over every feature.
+TEST(TriangleLinearContacts, SegmentsPassingByMeasureTheNearestFeature) {
+    struct Case {
+        const char* name;
+        KxTriangle triangle;
+        KxLineSegment segment;
+        f32 distance;
+    } cases[] = {
+        {"beside an obtuse corner",
+         {vec(0.550614f, -0.597343f, 0.793398f), vec(-0.198816f, -0.197179f, -0.613764f),
+          vec(0.197104f, -0.907216f, 0.422578f)},
+         {vec(1.39838f, -0.425763f, 1.41837f), vec(0.672734f, 0.0120924f, 0.0545452f)},
+         0.621909f},
+        {"through the plane beside a sliver",
+         {vec(-0.696608f, -0.263394f, 0.857201f), vec(-0.159747f, -0.699583f, 0.651899f),
+          vec(-0.0231667f, -0.81257f, 0.632239f)},
+         {vec(-0.0736085f, -0.821027f, 0.618557f), vec(1.23567f, -0.538604f, -0.0938798f)},
+         0.0344692f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KxContact record;
+        f32 along = -1.0f;
+        EXPECT_FALSE(getContactTriangleSegment(c.triangle, c.segment, &record, &along));
+        EXPECT_NEAR(c.distance, record.separation, 1e-4f);
+        const KxVector3 onSegment = c.segment.p0 + (c.segment.p1 - c.segment.p0).normalized() * along;
+        EXPECT_NEAR(c.distance, (onSegment - record.point).length(), 1e-4f);
+    }
+}
+
 TEST(TriangleLinearContacts, CapsulesAgainstTheFace) {
     KxContact triangleRecord, capsuleRecord;
     ASSERT_TRUE(getContactCapsuleTriangle(kTriangle, {vec(1, 1, 0.3f), vec(1, 1, 3), 0.5f}, &triangleRecord,

@@ -57,7 +57,8 @@ public:
     KxSphere getLightSphere() const override { return {}; }
     rTexture* getCookie() const override { return nullptr; }
     bool computeHarmonics(cDraw&, const KxSphere&, f32 out[36]) override {
-        const f32 constant = 2.0f * std::sqrt(3.14159265f);
+        // A white sky's constant term, which the model program shows as 1.
+        const f32 constant = 5.3173628f;
         out[0] = out[12] = out[24] = constant;
         return true;
     }

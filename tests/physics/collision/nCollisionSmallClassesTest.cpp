@@ -5,7 +5,7 @@
 #include "CollisionTestSupport.h"
 #include "app/unit/cUnit.h"
 #include "core/property/KxPropertyList.h"
-#include "physics/collision/nCollisionAllocater.h"
+#include "geometry/tree/nCollisionAllocater.h"
 #include "physics/collision/nCollisionOwnerSystem.h"
 #include "physics/collision/nCollisionPreviewModel.h"
 #include "physics/collision/nScrCommonFilter.h"

@@ -1,5 +1,6 @@
 #include "platform/audio/Effect.h"
 #include "platform/audio/Engine.h"
+#include "platform/audio/FrameCapture.h"
 #include "platform/audio/Reverb.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,80 @@ TEST(AudioWav, WriterTapRecordsTheMix) {
     EXPECT_EQ(dataBytes, static_cast<u32>(size - 44));
     EXPECT_GT(dataBytes, 0u);
     EXPECT_EQ(dataBytes % (kQuantumFrames * 2 * 4), 0u);
+}
+
+// The samples of a float WAV file the frame capture wrote, and its header's rate and channels.
+struct WavSamples {
+    u32 rate = 0;
+    u32 channels = 0;
+    std::vector<f32> samples;
+};
+WavSamples readFloatWav(const std::string& path) {
+    WavSamples wav;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return wav;
+    u8 header[44] = {};
+    if (std::fread(header, 1, 44, f) == 44) {
+        u16 channels = 0;
+        u32 bytes = 0;
+        std::memcpy(&channels, header + 22, 2);
+        std::memcpy(&wav.rate, header + 24, 4);
+        std::memcpy(&bytes, header + 40, 4);
+        wav.channels = channels;
+        wav.samples.resize(bytes / 4);
+        wav.samples.resize(std::fread(wav.samples.data(), 4, wav.samples.size(), f));
+    }
+    std::fclose(f);
+    return wav;
+}
+
+// Frames before the engine has a mastering voice are silence; from then on
+// the file holds the mix, as long as the frames shown to the next quantum,
+// a mono mix on both sides.
+TEST(AudioFrameCapture, KeepsTheMixInStepWithTheFrames) {
+    ScratchDir dir;
+    const std::string path = dir.host("audio.wav");
+    setDeviceList({{"speakers", kRoleGlobalDefault, 1}});
+    FrameCapture capture;
+    ASSERT_TRUE(capture.open(path, 30));
+    EXPECT_EQ(output(), Output::Step);
+    capture.advanceTo(3); // no engine yet
+    std::vector<s16> pcm(kQuantumFrames * 8, 16384);
+    {
+        Engine engine;
+        ASSERT_TRUE(engine.create());
+        Voice master = engine.createMasteringVoice(1, {});
+        ASSERT_TRUE(master.valid());
+        SourceVoice source = engine.createSourceVoice(SourceFormat{}, 2.0f, nullptr, {master});
+        ASSERT_TRUE(source.valid());
+        Buffer buffer;
+        buffer.data = pcm.data();
+        buffer.bytes = static_cast<u32>(pcm.size() * 2);
+        ASSERT_TRUE(source.submit(buffer));
+        ASSERT_TRUE(source.start());
+        capture.advanceTo(5);
+        source.destroy();
+        master.destroy();
+    }
+    capture.advanceTo(7); // the engine gone again
+    capture.close();
+    setDeviceList({});
+    setOutput(Output::Sdl);
+
+    const WavSamples wav = readFloatWav(path);
+    EXPECT_EQ(wav.rate, kSampleRate);
+    ASSERT_EQ(wav.channels, 2u);
+    const size_t frames = wav.samples.size() / 2;
+    const size_t perFrame = kSampleRate / 30;
+    EXPECT_GE(frames, 7 * perFrame);
+    EXPECT_LT(frames, 7 * perFrame + kQuantumFrames);
+    for (size_t i = 0; i < 3 * perFrame; ++i) ASSERT_EQ(wav.samples[i * 2], 0.0f) << i;
+    // Frames 4 and 5 mix the source: a whole number of quanta from frame 3's end.
+    for (size_t i = 3 * perFrame; i < 5 * perFrame; ++i) {
+        ASSERT_NEAR(wav.samples[i * 2], 0.5f, 1e-4) << i;
+        ASSERT_EQ(wav.samples[i * 2 + 1], wav.samples[i * 2]) << i;
+    }
+    for (size_t i = 5 * perFrame + kQuantumFrames; i < frames; ++i) ASSERT_EQ(wav.samples[i * 2], 0.0f) << i;
 }
 
 } // namespace

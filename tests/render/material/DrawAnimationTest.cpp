@@ -3,6 +3,7 @@
 // animated constant buffers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include <cmath>
@@ -143,6 +144,11 @@ TEST_F(AnimationTest, UvTransformsWriteTwoRows) {
     valueAt({clipOf(Track{kBlock, 6, 0, descriptorOf(2, 4, 20), 1, keysOf({{0, 0.25f, 0.5f, 2, 3, 1.5707964f}})})}, 0);
     const f32 expected[8] = {0, -3, 0, 1.25f, 2, 0, 0, 0.5f};
     for (u32 i = 0; i < 8; ++i) EXPECT_NEAR(data()[20 + i], expected[i], 1e-5f) << i;
+    // A file's descriptor asking for four rows gets the two, then zeros.
+    std::fill(data() + 20, data() + 36, 9.0f);
+    valueAt({clipOf(Track{kBlock, 7, 0, descriptorOf(4, 4, 20), 1, still})}, 0);
+    EXPECT_EQ((std::vector<f32>(data() + 20, data() + 36)),
+              (std::vector<f32>{2, 0, 0, 0.25f, 0, 3, 0, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(AnimationTest, ClipTimesWrapOrStop) {

@@ -240,6 +240,35 @@ TEST_F(MaterialTest, InvalidBlocksLeaveTheMaterialWithoutParameters) {
     object = saved;
 }
 
+// The setters and the animation write constant data in place: data laid
+// over the entries would rewrite the texture entry's object.
+TEST_F(MaterialTest, ConstantDataOverTheEntriesIsRefused) {
+    nDraw::Texture* texture = makeTexture(7, nDraw::kUsageStatic);
+    struct Case {
+        const char* what;
+        size_t offset;  // of the data in the block; the two entries take 48 bytes
+        bool accepted;
+    };
+    const Case cases[] = {{"over the first entry", 0, false}, {"over both entries", 16, false},
+                          {"past the entries", 48, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParameterBlock block;
+        block.add(Material::KIND_TEXTURE, Material::BASE_TEXTURE & 0xFFF, texture, 0);
+        block.addConstants(kMaterialBlock, std::vector<f32>(44, 1.0f));
+        auto* entries = const_cast<nDraw::MaterialParameter*>(block.build());
+        entries[1].setObject(reinterpret_cast<u8*>(entries) + c.offset);
+        Material material;
+        EXPECT_EQ(c.accepted, material.buildParameters(entries, block.count(), block.bytes(), true));
+        for (u32 word = 0; word < 6; ++word) {
+            material.setConstantFloat(kMaterialBlock, nMaterialTest::descriptorOf(1, 1, word), 0.0f);
+        }
+        EXPECT_EQ(c.accepted ? texture : nullptr, material.getBaseTexture());
+    }
+    EXPECT_EQ(texture->getRefCount(), 1);
+    texture->release();
+}
+
 TEST_F(MaterialTest, ACloneCopiesStatesAndValuesButKeepsItsOwnBlendFactor) {
     ParameterBlock block = colourBlock();
     Material material(0x4AF70B74);

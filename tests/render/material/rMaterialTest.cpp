@@ -249,6 +249,7 @@ TEST_F(MaterialFileTest, FilesThatConversionWouldMisreadAreRefused) {
         {"a parameter as the blend state", records + 16, parameter, false},
         {"the depth state as the rasterizer", records + 24, get<u32>(sample, records + 20), false},
         {"a parameter as a state parameter", entries + 5 * 24 + 8, parameter, false},
+        {"a constant buffer as a default texture", entries + 3 * 24 + 16, parameter, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

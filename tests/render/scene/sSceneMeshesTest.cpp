@@ -83,6 +83,24 @@ TEST(SceneMeshes, TheHemisphereIsClosedByAFlatDisc) {
     EXPECT_EQ(half[0].mColor[0], 0.0f) << "only positions are filled";
 }
 
+TEST(SceneMeshes, TheUnitConeRunsFromItsApexToABaseAtMinusZ) {
+    const std::vector<Vertex> cone = vertices(sScene::coneVertices(8, testLayout()));
+    ASSERT_EQ(cone.size(), 48u) << "a side and a base triangle per side";
+    EXPECT_NE(find(cone, 0, 0, 0), nullptr) << "the apex";
+    EXPECT_NE(find(cone, 0, 0, -1), nullptr) << "the base's centre";
+    EXPECT_NE(find(cone, 1, 0, -1), nullptr);
+    for (const Vertex& v : cone) {
+        const f32 z = v.mPosition[2];
+        EXPECT_TRUE(z == 0.0f || z == -1.0f);
+        EXPECT_LE(std::hypot(v.mPosition[0], v.mPosition[1]), -z + 1e-5f) << "inside the cone";
+    }
+    // The sides' middles lie at cos 22.5 degrees: scaled by its inverse, the
+    // flat sides enclose the round cone.
+    const f32 middle = std::hypot((cone[1].mPosition[0] + cone[2].mPosition[0]) / 2,
+                                  (cone[1].mPosition[1] + cone[2].mPosition[1]) / 2);
+    EXPECT_NEAR(middle * 1.0823922f, 1.0f, 1e-5f);
+}
+
 TEST(SceneMeshes, TheRoundedCubeRoundsItsCorners) {
     const std::vector<Vertex> cube = vertices(sScene::roundedCubeVertices(0, testLayout()));
     ASSERT_EQ(cube.size(), 36u);
@@ -104,6 +122,7 @@ TEST_F(SceneMeshBuffers, WithoutALayoutInSlot42OnlyTheQuadAndNumbersExist) {
     EXPECT_EQ(sScene::getMeshLayout(), nullptr);
     EXPECT_EQ(scene->getMesh(sScene::MESH_FINE_SPHERE), nullptr);
     EXPECT_EQ(scene->getMesh(sScene::MESH_HEMISPHERE), nullptr);
+    EXPECT_EQ(scene->getMesh(sScene::MESH_CONE), nullptr);
     ASSERT_NE(scene->getMesh(sScene::MESH_QUAD), nullptr);
     ASSERT_NE(scene->getMesh(sScene::MESH_VERTEX_NUMBERS), nullptr);
     const nDraw::InputLayout layout = testLayout();

@@ -115,9 +115,9 @@ TEST_F(SceneTest, DrawnLocalLightsAndPointWindsKeepTheirTrees) {
 
     light->mBox = {{5, 5, 5, 0}, {6, 6, 6, 0}};
     scene().update();
-    EXPECT_EQ(light->mHandle.mpNode->mBox.mMin.x, 5.0f) << "a changed box is refitted";
+    EXPECT_EQ(light->mHandle.mpNode->mAABB.minpos.x, 5.0f) << "a changed box is refitted";
     scene().translate({1, 0, 0, 0});
-    EXPECT_EQ(light->mHandle.mpNode->mBox.mMax.x, 7.0f);
+    EXPECT_EQ(light->mHandle.mpNode->mAABB.maxpos.x, 7.0f);
 
     light->setDraw(false);
     scene().update();

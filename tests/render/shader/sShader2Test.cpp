@@ -1,6 +1,7 @@
 // The shader system over generated packages: start-up, default values,
 // identities and look-ups, the tables it derives, platform names, area
 // changes and the fatal start-up failures.
+#include "render/scene/SceneLightKeys.h"
 #include "render/shader/sShader2.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,23 @@ TEST_F(sShader2Test, ObjectsAreFoundByExactNameAndByNameHashWhateverTheirSlotPar
     EXPECT_EQ(shader->findObjectById(nameHash("Unknown") << 12 | 4), 0u);
 }
 
+// A name may hash to 0, as the slots without an object do: its identity
+// finds it, and no look-up answers a slot that holds nothing.
+TEST_F(sShader2Test, ANameHashingToZeroIsFoundAndEmptySlotsNeverAre) {
+    Package package = samplePackage();
+    package.count = 21;  // slots 16-19 hold nothing
+    {
+        ShaderPtr shader = start(package);
+        EXPECT_EQ(shader->findObjectById(0x013), 0u) << "no name hashes to 0";
+    }
+    ASSERT_EQ(nameHash("PZero688950"), 0u);
+    package.objects.push_back(makeObject(20, KIND_PARAMETER, "PZero688950"));
+    ShaderPtr shader = start(package);
+    EXPECT_EQ(shader->getIdentity(20), 20u);
+    EXPECT_EQ(shader->findObjectById(20), 20u);
+    EXPECT_EQ(shader->findObjectById(0x7AB), 20u) << "stale slot part";
+}
+
 TEST_F(sShader2Test, OutputEncodingsAreFoundByFunctionNameWithoutRegardToCase) {
     Package package = samplePackage();
     package.count = 301;
@@ -327,6 +345,16 @@ TEST_F(sShader2Test, TheProgramsPackageHoldsWhatTheEngineNames) {
     }
     EXPECT_EQ(shader->getOutputEncodeSlot(5), 300u);
     for (const char* name : {"CBHDRFactor", "CBScreen", "CBROPTest"}) EXPECT_NE(shader->findObjectByName(name), 0u) << name;
+    // Every light-function key the light units write names a function of
+    // the package, and the eight light slots' function parameters exist.
+    for (u32 group = 0; group < nSceneLightKeys::GROUP_NUM; ++group) {
+        for (u32 v = 0; v < nSceneLightKeys::VARIANT_COUNT[group]; ++v) {
+            const u32 key = nSceneLightKeys::KEYS[group][v];
+            EXPECT_EQ(shader->getIdentity(key & 0xFFF), key) << std::hex << key;
+            EXPECT_EQ(kindOf(key & 0xFFF), u32{nShader::KIND_FUNCTION}) << std::hex << key;
+        }
+    }
+    for (u32 slot = 1386; slot < 1394; ++slot) EXPECT_EQ(kindOf(slot), u32{nShader::KIND_FUNCTION}) << slot;
     const u32 minimum[][2] = {{377, 108}, {379, 48}, {545, 100}, {561, 38}, {564, 384}, {652, 42}, {698, 28}, {748, 10}};
     for (const auto& m : minimum) {
         ASSERT_EQ(kindOf(m[0]), u32{nShader::KIND_CONSTANT_BUFFER}) << m[0];

@@ -2,8 +2,9 @@
 // A model pixel: the material's base colour (block 546: red, green, blue
 // in words 0-2, alpha in word 12) times, with TEXTURE (the base-map slot
 // 2517 bound to 2518), the material's base texture (slot 902) at the
-// vertex's texture coordinate, times, per channel, the irradiance of the
-// harmonics lighting block (slot 561) at the normal. The package's default
+// vertex's texture coordinate, times, per channel, two thirds of the
+// irradiance of the harmonics lighting block (slot 561) at the normal, the
+// scale at which a white sky shows the material's colour. The package's default
 // block evaluates to 1 everywhere, so a model drawn without lights shows
 // its material's colour. With FOG (the sky's fog variant, slot 1303 bound
 // to 1305) the scene's fog block (slot 553: colour in words 0-2, start and
@@ -51,7 +52,8 @@ vec3 irradiance(vec3 n) {
     const float square = n.x * n.x - n.y * n.y;
     vec3 e;
     for (int c = 0; c < 3; ++c) e[c] = dot(uA[c], linear) + dot(uB[c], quadratic) + uC[c] * square;
-    return e;
+    // Two thirds: a white sky's harmonics give the material's own colour.
+    return e * (2.0 / 3.0);
 }
 
 void main() {

@@ -2,7 +2,8 @@
 // A primitive's pixel: the vertex colour times, with TEXTURE, the record's
 // first texture (slot 849) and, per channel, the irradiance of the
 // harmonics lighting block (slot 561) at the vertex normal:
-// E = A.(n, 1) + B.(n.x n.y, n.y n.z, n.z n.z, n.z n.x) + C (n.x^2 - n.y^2).
+// two thirds of E = A.(n, 1) + B.(n.x n.y, n.y n.z, n.z n.z, n.z n.x) +
+// C (n.x^2 - n.y^2).
 // The package's default block evaluates to 1 everywhere, so a primitive
 // drawn without lights keeps its colours. Screen-pass primitives (SCREEN)
 // are not lit. With ENCODE_SCALE the colour is written in the main
@@ -45,7 +46,8 @@ vec3 irradiance(vec3 n) {
     const float square = n.x * n.x - n.y * n.y;
     vec3 e;
     for (int c = 0; c < 3; ++c) e[c] = dot(uA[c], linear) + dot(uB[c], quadratic) + uC[c] * square;
-    return e;
+    // Two thirds: a white sky's harmonics give the material's own colour.
+    return e * (2.0 / 3.0);
 }
 #endif
 

@@ -14,8 +14,8 @@
 #include "game/app/area/ScenarioAreas.h"
 #include "game/app/area/cScriptFileName.h"
 #include "game/app/cAppMainLink.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
-#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/front/uVaskOptionGUI.h"
@@ -68,7 +68,7 @@ protected:
         auto* panel = gui<uSubPanelCtrlGUI>(33);
         ASSERT_NE(panel, nullptr);
         Owned<uSubPanelPageClearGUI> pageClear{kxNew<uSubPanelPageClearGUI>()};
-        panel->mPageClear.set(pageClear.get());
+        panel->mUnitRef[uSubPanelCtrlGUI::UNIT_PAGE_CLEAR].set(pageClear.get());
         struct Case {
             s32 state;
             f32 speed;
@@ -81,9 +81,20 @@ protected:
             EXPECT_FLOAT_EQ(main->mGlobalSpeed, c.speed) << "state " << c.state;
         }
         pageClear->mState = 4;
-        panel->mPageClear.set(nullptr);
+        panel->mUnitRef[uSubPanelCtrlGUI::UNIT_PAGE_CLEAR].set(nullptr);
         mSystems.frame();
         EXPECT_FLOAT_EQ(main->mGlobalSpeed, 1.0f) << "without the panel";
+    }
+
+    // An open sub-panel controller ends the leave and enter phases of its
+    // way into the message state (the scenario of these tests is not running,
+    // so its machine stands).
+    void settleSubPanel() {
+        cUnit* unit = mSystems.mpGUI->peekGUI(33);
+        if (unit == nullptr || !unit->isKindOf(&uSubPanelCtrlGUI::DTI)) return;
+        auto* panel = static_cast<uSubPanelCtrlGUI*>(unit);
+        while (panel->mStateProc != uSubPanelCtrlGUI::PROC_RUN) panel->finishPhase();
+        ASSERT_FALSE(panel->isChangingState());
     }
 
     MenuSystems mSystems;
@@ -232,6 +243,7 @@ TEST_F(ScenarioAreasTest, WhileTheDialogIsUpNeitherAutoPlayNorAnExitCodeIsTaken)
     sScenario::getCurrent()->mChapterNo = 1;
     ASSERT_NE(mSystems.mpGUI->getGUI(33), nullptr);
     ASSERT_NE(mSystems.mpGUI->getGUI(34), nullptr);
+    settleSubPanel();
     mSystems.mpOption->mAssist = 0;
     mSystems.press(cScenarioArea::AUTO_PLAY_BUTTON);
     EXPECT_TRUE(mSystems.mpAutoPlay->mActive);
@@ -248,6 +260,7 @@ TEST_F(ScenarioAreasTest, ButtonEightWaitsForAPendingJumpAndTheOptionsScreen) {
     manager->mChapterNo = 1;
     ASSERT_NE(mSystems.mpGUI->getGUI(33), nullptr);
     ASSERT_NE(mSystems.mpGUI->getGUI(34), nullptr);
+    settleSubPanel();
     mSystems.mpOption->mAssist = 0;
     // A jump of the text-page GUI is pending.
     manager->setJumpRequest(2);
@@ -302,6 +315,7 @@ TEST_F(ScenarioAreasTest, TheVXAreaTogglesAutoPlayOnButtonEightAndQuitsThroughTh
     sScenario* manager = sScenario::getCurrent();
     manager->setJumpRequest(0);
     manager->mChapterNo = 1;
+    settleSubPanel();
     mSystems.mpOption->mAssist = 0;
     mSystems.press(cScenarioArea::AUTO_PLAY_BUTTON);
     EXPECT_TRUE(mSystems.mpAutoPlay->mActive);

@@ -13,7 +13,7 @@
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/framework/uLoadingIconGUI.h"
 #include "game/gui/framework/uObjectionGUI.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uGameIconGUIs.h"
 #include "game/gui/story/uEventcutGUI.h"
 #include "game/gui/story/uTextcutGUI.h"

@@ -177,12 +177,12 @@ void pageWaitsForTheWordAndTheWindowRestores(MessageWindowSamplePageTest& f, con
     run(40, false, [] { return false; });
     EXPECT_TRUE(player->testBit(nScriptBits::PAGE_END)) << "no word, no page";
     EXPECT_EQ(inputs.mInput->mFlags, 0u);
-    inputs.mPanel->mChangeLeft = 1000;
+    inputs.mPanel->mDecided = 1;
     run(5, true, [] { return false; });
     EXPECT_EQ(inputs.mInput->mFlags, 0u) << "the sub-panel changes state";
     EXPECT_TRUE(player->testBit(nScriptBits::PAGE_END));
     EXPECT_EQ(player->mReadFlgPageNo, page);
-    inputs.mPanel->mChangeLeft = 0;
+    inputs.mPanel->mDecided = 0;
     // The press is the word's decide bit, and the next page comes.
     run(1, true, [] { return false; });
     EXPECT_NE(inputs.mInput->mFlags & uMsgInput::DECIDE_PRESSED, 0u);

@@ -11,7 +11,8 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
 #include "game/gui/framework/uBackLogGUICtrl.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
@@ -61,6 +62,7 @@ public:
         mpLauncher->changeEpisodeSet(set);
         mpScenario = set == sLauncher::EPISODE_VX ? kxNew<nVX::sScenario>() : kxNew<nQK::sScenario>();
         mpScenario->mStatus |= 1u << 8;
+        mpScenario->setRunning();
         gui().open(ID_BACKLOG);
         gui().open(ID_SUB_PANEL);
         step();
@@ -71,6 +73,9 @@ public:
         ASSERT_NE(mpCtrl, nullptr);
         ASSERT_NE(mpPanel, nullptr);
         ASSERT_TRUE(mpCtrl->isKindOf(&uBackLogGUICtrl::DTI));
+        // The sub-panel's way from state 0 into the message state.
+        for (int f = 0; f < 16 && mpPanel->isChangingState(); ++f) step();
+        ASSERT_FALSE(mpPanel->isChangingState());
     }
     // Ends the run of one case.
     void finish() {
@@ -112,8 +117,8 @@ TEST_F(BackLogCtrlTest, TheBackLogAndItsControllerComeAndGoTogether) {
     step();
     EXPECT_EQ(gui().peekGUI(ID_BACKLOG), mpLog) << "a second open changes nothing";
     EXPECT_EQ(gui().peekBackLogGUICtrl(), mpCtrl);
-    EXPECT_EQ(mpUnits->getMoveLine(15).getUnitNum(), 4u)
-        << "one back log and one controller, beside the sub-panel's move controller and point-out";
+    EXPECT_EQ(mpUnits->getMoveLine(15).getUnitNum(), 5u)
+        << "one back log and one controller, beside the sub-panel's move, point-out and 3D evidence controllers";
     gui().close(ID_BACKLOG);
     EXPECT_EQ(mpLog->getBeFlag(), cUnit::BE_DELETE_REQUESTED);
     EXPECT_EQ(mpCtrl->getBeFlag(), cUnit::BE_DELETE_REQUESTED);
@@ -153,7 +158,7 @@ TEST_F(BackLogCtrlTest, WhatTheGameSaysKeepsTheBackLogShut) {
         {"button 53 held", [](BackLogCtrlTest&) {}, {53}},
         {"flag word bit 7", [](BackLogCtrlTest& t) { *t.mpFlag->getEpisodeFlagWord(2) |= 1u << 7; }, {}},
         {"menu not allowed", [](BackLogCtrlTest& t) { t.mpScenario->mStatus = 0; }, {}},
-        {"a panel busy", [](BackLogCtrlTest& t) { t.mpPanel->mAnyPanelBusy = true; }, {}},
+        {"a panel busy", [](BackLogCtrlTest& t) { t.mpPanel->getPageClearGUI()->mRoutineNo = 2; }, {}},
         {"state 42 with its flag",
          [](BackLogCtrlTest& t) {
              t.mpPanel->mState = 42;

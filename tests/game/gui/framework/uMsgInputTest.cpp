@@ -7,8 +7,8 @@
 #include "game/app/sInputAction.h"
 #include "game/app/sLauncher.h"
 #include "game/gui/framework/uMsgInput.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
-#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/scenario/QKScenario.h"
@@ -24,13 +24,14 @@ public:
     void SetUp() override {
         for (sPad::Pad& pad : mPads->mPad) pad.Be_flag = 0;
         mPads->setup();
+        mScenario->setRunning();
         mPanel->mState = mPanel->mStateNext = 1;
-        mPanel->mPageClear.set(mPageClear.get());
+        mPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_PAGE_CLEAR].set(mPageClear.get());
         mGui->setGUI(33, mPanel.get());
     }
     void TearDown() override {
         mGui->setGUI(33, nullptr);
-        mPanel->mPageClear.set(nullptr);
+        mPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_PAGE_CLEAR].set(nullptr);
     }
     sAppPad::cPad& reader() { return mPads->mReaders[0]; }
     // One frame with `buttons` held (pressed in the frame they start).
@@ -50,6 +51,8 @@ public:
     Owned<sLauncher> mLauncher{kxNew<sLauncher>()};
     Owned<sAppPad> mPads{kxNew<sAppPad>()};
     Owned<sInputAction> mActions{kxNew<sInputAction>()};
+    // Input is open only while a scenario manager runs.
+    Owned<nQK::sScenario> mScenario{kxNew<nQK::sScenario>()};
     Owned<uSubPanelCtrlGUI> mPanel{kxNew<uSubPanelCtrlGUI>()};
     Owned<uSubPanelPageClearGUI> mPageClear{kxNew<uSubPanelPageClearGUI>()};
     Owned<uMsgInput> mInput{kxNew<uMsgInput>()};
@@ -93,9 +96,9 @@ TEST_F(MsgInputTest, TheWordIsZeroWhileTheSubPanelCannotTakeInput) {
         void (*apply)(MsgInputTest&);
     };
     const Case cases[] = {
-        {"state change", [](MsgInputTest& t) { t.mPanel->mChangeLeft = 2; }},
-        {"busy panel", [](MsgInputTest& t) { t.mPanel->mAnyPanelBusy = true; }},
-        {"no page-clear panel", [](MsgInputTest& t) { t.mPanel->mPageClear.set(nullptr); }},
+        {"state change", [](MsgInputTest& t) { t.mPanel->mStateProc = uSubPanelCtrlGUI::PROC_LEAVE; }},
+        {"busy panel", [](MsgInputTest& t) { t.mPageClear->mRoutineNo = 2; }},
+        {"no page-clear panel", [](MsgInputTest& t) { t.mPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_PAGE_CLEAR].set(nullptr); }},
         {"no sub-panel", [](MsgInputTest& t) { t.mGui->setGUI(33, nullptr); }},
         {"set 2 without a running player", [](MsgInputTest& t) { t.mLauncher->changeEpisodeSet(sLauncher::EPISODE_QK); }},
         {"set 1 without a running player", [](MsgInputTest& t) { t.mLauncher->changeEpisodeSet(sLauncher::EPISODE_VX); }},
@@ -106,26 +109,26 @@ TEST_F(MsgInputTest, TheWordIsZeroWhileTheSubPanelCannotTakeInput) {
         EXPECT_EQ(frame({0, 1}), 0u) << c.name;
         EXPECT_EQ(frame(), 0u) << c.name;
         mLauncher->changeEpisodeSet(sLauncher::EPISODE_NONE);
-        mPanel->mChangeLeft = 0;
-        mPanel->mAnyPanelBusy = false;
+        mPanel->mStateProc = uSubPanelCtrlGUI::PROC_RUN;
+        mPageClear->mRoutineNo = 0;
     }
 }
 
 TEST_F(MsgInputTest, TheWordIsZeroInEveryFrameOfAStateChange) {
-    mPanel->mChangeFrames = 3;
     mPanel->setState(7);
-    for (int f = 0; f < 3; ++f) {
-        EXPECT_EQ(frame({0}), 0u) << "frame " << f;
+    int frames = 0;
+    for (; frames < 10 && mPanel->isChangingState(); ++frames) {
+        EXPECT_EQ(frame({0}), 0u) << "frame " << frames;
         mPanel->move();
     }
+    EXPECT_GE(frames, 2) << "a leave and an enter phase";
     EXPECT_FALSE(mPanel->isChangingState());
     EXPECT_NE(frame({0}) & uMsgInput::DECIDE_HELD, 0u);
 }
 
 TEST_F(MsgInputTest, ClosedInputGivesNoButtonBits) {
-    // A paused scenario closes the sub-panel's input.
+    // A scenario manager that is not running closes the sub-panel's input.
     Owned<nQK::sScenario> scenario{kxNew<nQK::sScenario>()};
-    scenario->mStatus |= 1u << 14;
     EXPECT_EQ(frame({0, 1}), 0u);
 }
 

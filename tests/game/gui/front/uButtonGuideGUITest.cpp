@@ -15,7 +15,7 @@
 #include "game/app/sAutoPlay.h"
 #include "game/app/sInputAction.h"
 #include "game/app/sOption.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 #include "game/support/AppResourceFixture.h"

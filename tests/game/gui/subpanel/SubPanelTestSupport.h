@@ -12,8 +12,8 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
 #include "game/app/sInputAction.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
-#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/support/AppResourceFixture.h"
@@ -80,6 +80,7 @@ protected:
         mpScenario = kxNew<nQK::sScenario>();
         mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
         mpScenario->mStatus |= 1u << 1;  // the panel commands are available
+        mpScenario->setRunning();
         addLayout(nSampleData::kSubPanelButtonLayout, nSampleData::subPanelButtonLayout());
         addLayout(nSampleData::kSubPanelChoiceLayout, nSampleData::subPanelChoiceLayout());
         addLayout(nSampleData::kBacklogScrollLayout, nSampleData::backlogScrollLayout());
@@ -88,7 +89,17 @@ protected:
         cUnit* unit = gui().peekGUI(33);
         ASSERT_TRUE(unit != nullptr && unit->isKindOf(&uSubPanelCtrlGUI::DTI));
         mpCtrl = static_cast<uSubPanelCtrlGUI*>(unit);
-        mpCtrl->mChangeFrames = 0;
+        settleController();
+    }
+    // Frames until the controller's state change has ended (the set-up
+    // leaves state 0 for the message state).
+    void settleController() {
+        for (int f = 0; f < 16 && mpCtrl->isChangingState(); ++f) {
+            mpUnits->update();
+            mpUnits->postMoveAll();
+            mpUnits->updateAll();
+        }
+        ASSERT_FALSE(mpCtrl->isChangingState());
     }
     void TearDown() override {
         for (uAppGUI* panel : mPanels) kxDelete(panel);
@@ -149,6 +160,7 @@ protected:
         kxDelete(mpScenario);
         mpScenario = set == sLauncher::EPISODE_VX ? kxNew<nVX::sScenario>() : kxNew<nQK::sScenario>();
         mpScenario->mStatus |= 1u << 1;
+        mpScenario->setRunning();
     }
     // The last of three shown choices chosen by the pointer (touched twice
     // at (960, 590), released each time; `afterFirstTouch` runs between) or by

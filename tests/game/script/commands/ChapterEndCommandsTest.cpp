@@ -9,8 +9,8 @@
 #include "game/app/area/sAppArea.h"
 #include "game/app/sAppFlag.h"
 #include "game/gui/framework/uInterMissionGUI.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
-#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/front/uTitleSelectGUIs.h"
@@ -244,7 +244,8 @@ void expectChapterEndHandsOver(Fixture& f, u32 players, u8 mode) {
     step(f, 3);
     EXPECT_TRUE(f.waits()) << "until the episode select leaves state 38";
     panel->setState(0);
-    panel->finishStateChange();
+    panel->finishPhase();  // leave
+    panel->finishPhase();  // enter
     step(f, 4);
     EXPECT_FALSE(f.waits());
     EXPECT_FALSE(f.mSystems.mpGUI->isOpen(29));
@@ -264,7 +265,7 @@ void expectChapterEndWaitsForThePageClear(Fixture& f, u32 players) {
     auto* panel = openGui<uSubPanelCtrlGUI>(f.mSystems, 33);
     ASSERT_NE(panel, nullptr);
     nScreenTest::Owned<uSubPanelPageClearGUI> pageClear{kxNew<uSubPanelPageClearGUI>()};
-    panel->mPageClear.set(pageClear.get());
+    panel->mUnitRef[uSubPanelCtrlGUI::UNIT_PAGE_CLEAR].set(pageClear.get());
     pageClear->mState = 2;
     const u8* block = f.mSystems.mpSave->getGame() + nSaveBlock::game::BODY + players + 3 * Player::STATE_BYTES;
     const u32 tail = Player::STATE_BYTES == 980 ? 0x4C : 0x44;
@@ -276,7 +277,7 @@ void expectChapterEndWaitsForThePageClear(Fixture& f, u32 players) {
     step(f, 1);
     EXPECT_EQ(f.player().mRoutineNo, 4u);
     EXPECT_EQ(nSaveBlock::readU32(block, tail), 397u) << "the save holds the wait";
-    panel->mPageClear.set(nullptr);
+    panel->mUnitRef[uSubPanelCtrlGUI::UNIT_PAGE_CLEAR].set(nullptr);
 }
 
 TEST_F(QKCommandTest, AChapterEndSavesOnlyOnceThePageClearPanelRests) {

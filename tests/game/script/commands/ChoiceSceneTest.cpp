@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "game/app/sAppPad.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelChoiceGUI.h"
 #include "game/script/commands/CommandTestSupport.h"
 #include "game/support/MenuTestSupport.h"
@@ -78,10 +78,16 @@ void choiceScene(Fixture& f, u32 wordOf(const uSubPanelCtrlGUI&)) {
     EXPECT_TRUE(f.waits());
     EXPECT_EQ(wordOf(*panel) & G::EVENT_DECIDED, 0u);
 
+    // The bit is a one-frame pulse: raised after the controller's frame, seen
+    // by the script in the next one, cleared by the controller after it.
     f.frame(0);
-    for (u32 n = 0; n < 40 && f.waits(); ++n) f.frame();
+    bool raised = (wordOf(*panel) & G::EVENT_DECIDED) != 0;
+    for (u32 n = 0; n < 40 && f.waits(); ++n) {
+        f.frame();
+        raised = raised || (wordOf(*panel) & G::EVENT_DECIDED) != 0;
+    }
     EXPECT_FALSE(f.waits()) << "the command ended with the decision";
-    EXPECT_NE(wordOf(*panel) & G::EVENT_DECIDED, 0u);
+    EXPECT_TRUE(raised);
     EXPECT_EQ(*f.scenario().getChoiceTable(), 1);
     EXPECT_EQ(f.scenario().getSelectedChoiceValue(), 301u);
     EXPECT_EQ(panel->mState, 1) << "back to reading";

@@ -5,7 +5,7 @@
 
 #include "app/main/sMain.h"
 #include "core/object/KxDefineClass.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/story/uGameOverGUI.h"
 #include "game/gui/story/uGuilty2DemoGUI.h"
 #include "game/screen/sAppFade.h"

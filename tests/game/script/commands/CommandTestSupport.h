@@ -18,6 +18,7 @@
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/support/AreaTestSupport.h"
+#include "game/support/SubPanelPhases.h"
 #include "gui/message/cGUIMessageAnalyzer.h"
 #include "render/camera/uFreeCamera.h"
 
@@ -59,14 +60,27 @@ public:
     // Runs the command of a tag; true while it waits.
     bool run(const char* code, const char* words = "") {
         mpPlayer->execCommand(parse(code, words));
+        endSubPanelChange();
         return waits();
+    }
+    // The sub-panel of most of these fixtures is not moved: a state change it
+    // was asked for ends at once. Fixtures that move it through all its
+    // phases clear mEndSubPanelChanges.
+    bool mEndSubPanelChanges = true;
+    void endSubPanelChange() {
+        if (!mEndSubPanelChanges) return;
+        cUnit* unit = mSystems.mpGUI != nullptr ? mSystems.mpGUI->peekGUI(33) : nullptr;
+        if (unit != nullptr && unit->isKindOf(&uSubPanelCtrlGUI::DTI))
+            nSubPanelTest::endStateChange(*static_cast<uSubPanelCtrlGUI*>(unit));
     }
     bool waits() const { return mpPlayer->mExtendRoutine != 0; }
     // Continuation frames, each after the stage camera's move.
     void frames(u32 count) {
         for (u32 f = 0; f < count; ++f) {
             mpStage->move();
+            endSubPanelChange();
             if (waits()) mpPlayer->runExtendRoutine();
+            endSubPanelChange();
         }
     }
     // Frames of units and continuations until the wait ends (at most

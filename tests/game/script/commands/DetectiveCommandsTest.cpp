@@ -8,7 +8,7 @@
 
 #include "core/system/KxErrorReporter.h"
 #include "game/app/sAppFlag.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/screen/sAppFade.h"
 #include "game/script/commands/CommandTestSupport.h"
 
@@ -92,7 +92,8 @@ void expectInvestigationResult(Fixture& f) {
     }
     EXPECT_EQ(frames, u32(std::ceil(master->mFrameMax)));
     panel->setState(1);
-    panel->finishStateChange();
+    panel->finishPhase();  // leave
+    panel->finishPhase();  // enter
     f.scenario().setInvestigationResult(0);
     master->mFrame = master->mFrameMax = 0.0f;
     EXPECT_FALSE(f.run("S398", "1 1"));

@@ -8,7 +8,7 @@
 
 #include "game/app/sAchievement.h"
 #include "game/app/sAppFlag.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/script/commands/CommandTestSupport.h"
 
 namespace {

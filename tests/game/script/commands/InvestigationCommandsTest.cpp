@@ -12,6 +12,7 @@
 #include "game/gui/framework/uPointOutCtrl.h"
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/script/commands/InvestigationTestSupport.h"
 #include "game/support/MenuTestSupport.h"
 
@@ -250,8 +251,8 @@ void runPointOut(Fixture& f, bool qk) {
     EXPECT_TRUE(f.waits()) << "not decided yet";
     ctrl->setMessage("x", 2);
     f.setFlag(5, 6, true);
-    (qk ? f.mpPanel->mEventFlagQK[0] : f.mpPanel->mEventFlagVX[0]) |= uSubPanelCtrlGUI::EVENT_POINT_OUT_DECIDED;
-    EXPECT_LE(f.settle(), 2u);
+    ASSERT_EQ(f.mpPanel->currentEventWord(), qk ? &f.mpPanel->mEventFlagQK[0] : &f.mpPanel->mEventFlagVX[0]);
+    EXPECT_LE(f.settleRaising(uSubPanelCtrlGUI::EVENT_POINT_OUT_DECIDED), 2u) << "the set's word carries the decision";
     EXPECT_FALSE(f.waits());
     EXPECT_FALSE((f.scenario().mStatus >> 6 & 1u) != 0);
     EXPECT_EQ(ctrl->mpMessage, nullptr) << "released";
@@ -325,11 +326,13 @@ TEST_F(QKGuiTest, RecordTutorialWaitsForTheRecordButton) {
     pads->setup();
     pads->mReaders[0].pressButton(7, 1.0f);
     pads->update();
-    mpPanel->mBusy = true;
-    settle(3);
+    settle(1);
+    EXPECT_EQ(mpPanel->mStateNext, 13) << "the press asks for the guided court record";
+    // A panel still busy holds the command.
+    mpPanel->getPageClearGUI()->mRoutineNo = 2;
+    settle(2);
     EXPECT_TRUE(waits()) << "the sub-panel is busy";
-    EXPECT_EQ(mpPanel->mStateNext, 13);
-    mpPanel->mBusy = false;
+    mpPanel->getPageClearGUI()->mRoutineNo = 0;
     EXPECT_EQ(settle(), 1u);
 }
 

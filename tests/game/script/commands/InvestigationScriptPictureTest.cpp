@@ -12,7 +12,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uGameIconGUIs.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/story/uTextcutGUI.h"

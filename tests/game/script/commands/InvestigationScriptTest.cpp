@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uGameIconGUIs.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/story/uEventcutGUI.h"

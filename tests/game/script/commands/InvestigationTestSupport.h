@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "game/app/sAppFlag.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
-#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/script/commands/CommandTestSupport.h"
@@ -22,9 +22,12 @@ public:
     GuiFixture() {
         sAppGUI& gui = *this->mSystems.mpGUI;
         mpPanel = static_cast<uSubPanelCtrlGUI*>(gui.getSubPanelCtrlGUI());
+        // Its set-up, and the way into the message state.
+        this->mSystems.step();
+        this->endSubPanelChange();
         file(mpButtons);
         mpButtons->setPlay(true);  // its buttons step as on a set-up panel
-        mpPanel->mButtonPanel.set(mpButtons);
+        mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_BUTTON].set(mpButtons);
         file(mpRecord);
         gui.setGUI(34, mpRecord);
         file(mpThumbnails);
@@ -36,15 +39,21 @@ public:
         this->run(code, words);
         return settle(limit);
     }
-    u32 settle(u32 limit = 60) {
+    u32 settle(u32 limit = 60) { return settleRaising(0, limit); }
+    // settle, with `event` raised in the set's event word of the sub-panel
+    // every frame after the units' move, as a unit after the controller does
+    // (the controller clears the word at the start of its frame).
+    u32 settleRaising(u32 event, u32 limit = 60) {
         u32 frames = 0;
         while (this->waits() && frames < limit) {
             this->mSystems.step();
+            if (u32* word = mpPanel->currentEventWord()) *word |= event;
             // The frame's other passes, as the main system runs them: the
             // panels' buttons take their steps and animate here.
             this->mSystems.mpUnit->postMoveAll();
             this->mSystems.mpUnit->updateAll();
             this->mpPlayer->runExtendRoutine();
+            this->endSubPanelChange();
             ++frames;
         }
         return frames;

@@ -13,8 +13,8 @@
 #include "game/gui/framework/uMsgInput.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/message/uMsgCaptionGUI.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
-#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
@@ -167,6 +167,8 @@ TEST_F(PairReasoningCommandTest, AWrongItemHidesTheGaugeWaitsForThePanelAndDoesN
 TEST_F(PairReasoningCommandTest, AScriptPointsJumpsOnTheHitAndOpensAndClosesABalloon) {
     uSubPanelCtrlGUI* panel = gui<uSubPanelCtrlGUI>(33);
     ASSERT_NE(panel, nullptr);
+    mSystems.step();  // its set-up and the way into the message state
+    endSubPanelChange();
     run("S578", "0 3 1");
     EXPECT_TRUE(ctrl()->isHitEnabled(3));
     EXPECT_TRUE(run("S510", "4 10 11"));

@@ -16,8 +16,8 @@
 #include "game/app/sAppVibration.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
-#include "game/gui/framework/uSubPanelGUIs.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/screen/ScreenEffects.h"
 #include "game/screen/TintFaders.h"
@@ -288,21 +288,21 @@ TEST_F(PlaceScriptTest, ModeTwoUnderTheStatusBitSetsThePageClearPanel) {
     auto* panel = static_cast<uSubPanelCtrlGUI*>(static_cast<sAppGUI*>(mpGUI)->getGUI(33));
     ASSERT_NE(panel, nullptr);
     auto* pageClear = kxNew<uSubPanelPageClearGUI>();
-    panel->mPageClear.set(pageClear);
+    panel->mUnitRef[uSubPanelCtrlGUI::UNIT_PAGE_CLEAR].set(pageClear);
     mpScenario->mStatus |= 1u;
     say("<S130 1 2>");
     step();
-    EXPECT_EQ(pageClear->getMode(), 9);
+    EXPECT_EQ(pageClear->mState, 9);
     say("<S130 1 2>");
-    pageClear->mMode = 0;
+    pageClear->mState = 0;
     step();
-    EXPECT_EQ(pageClear->getMode(), 0) << "the current position changes nothing";
-    pageClear->mMode = 4;
+    EXPECT_EQ(pageClear->mState, 0) << "the current position changes nothing";
+    pageClear->mState = 4;
     say("<S130 0 2>");
     step();
-    EXPECT_EQ(pageClear->getMode(), 20);
+    EXPECT_EQ(pageClear->mState, 20);
     mpScenario->mStatus &= ~1u;
-    panel->mPageClear.set(nullptr);
+    panel->mUnitRef[uSubPanelCtrlGUI::UNIT_PAGE_CLEAR].set(nullptr);
     kxDelete(pageClear);
 }
 

@@ -12,7 +12,7 @@
 #include "game/app/sAppPad.h"
 #include "game/app/sInputAction.h"
 #include "game/gui/framework/uPointOutCtrl.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/investigation/uCursorGUI.h"
 #include "game/gui/investigation/uInvestigationPointOutPanelGUI.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
@@ -42,6 +42,7 @@ public:
     static constexpr bool kVX = Set == sLauncher::EPISODE_VX;
 
     PointOutSceneFixture() : CommandFixture<Scenario, Player>(Set) {
+        this->mEndSubPanelChanges = false;  // the units move the sub-panel through its phases
         mRender.mBackBufferSize[0] = s32(kW);
         mRender.mBackBufferSize[1] = s32(kH);
         this->mpCameras->getViewport(0).mRegion = KxRect{0, 0, s32(kW), s32(kH)};
@@ -197,12 +198,20 @@ void pointOutScene(Fixture& f, s32 id, s32 row) {
     EXPECT_FLOAT_EQ(cursor->getScreenX(), -115.0f) << "8 x 1080 x 0.0025 = 21 a frame";
     EXPECT_TRUE(f.waits()) << "not decided yet";
 
+    // The decision's bit is a one-frame pulse of the controller's word.
     f.frame(noPointer(), 2);
-    for (u32 n = 0; n < 20 && f.waits(); ++n) f.frame();
+    const auto raised = [&] {
+        return (ctrl->getEpisodeEvent(!Fixture::kVX) & uSubPanelCtrlGUI::EVENT_POINT_OUT_DECIDED) != 0;
+    };
+    bool decided = raised();
+    for (u32 n = 0; n < 20 && f.waits(); ++n) {
+        f.frame();
+        decided = decided || raised();
+    }
     EXPECT_FALSE(f.waits()) << "the decision ended the command";
     EXPECT_TRUE(f.mSystems.mpFlag->getFlag(nStageWriter::kPointOutFlagType, left)) << "the left half was hit";
     EXPECT_FALSE(f.mSystems.mpFlag->getFlag(nStageWriter::kPointOutFlagType, right));
-    EXPECT_NE(ctrl->getEpisodeEvent(!Fixture::kVX) & uSubPanelCtrlGUI::EVENT_POINT_OUT_DECIDED, 0u);
+    EXPECT_TRUE(decided);
     for (u32 n = 0; n < 20 && pointOut->getStep() != 0; ++n) f.frame();
     EXPECT_EQ(pointOut->getStep(), 0) << "deciding closed the point-out";
     EXPECT_FALSE(cursor->isShown());

@@ -10,8 +10,8 @@
 #include "core/object/KxDefineClass.h"
 #include "game/app/sAutoPlay.h"
 #include "game/app/sOption.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
-#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/screen/uFader.h"
@@ -47,9 +47,8 @@ public:
     TopicFixture() : CommandFixture<Scenario, Player>(Set) {
         gui().setGUI(33, mPanel.get());
         gui().setGUI(2, mLog.get());
-        mPanel->mButtonPanel.set(mButtons.get());
-        mPanel->mTopic.set(mTopics.get());
-        mPanel->mChangeFrames = 0;
+        mPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_BUTTON].set(mButtons.get());
+        mPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_TOPIC].set(mTopics.get());
         mScene->enterPlace(kPlace);
         auto& s = this->scenario();
         s.setScene(mScene.get());
@@ -65,8 +64,8 @@ public:
     }
     ~TopicFixture() override {
         this->scenario().setScene(nullptr);
-        mPanel->mButtonPanel.set(nullptr);
-        mPanel->mTopic.set(nullptr);
+        mPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_BUTTON].set(nullptr);
+        mPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_TOPIC].set(nullptr);
         for (u32 id : {2u, 33u}) gui().setGUI(id, nullptr);
     }
     sAppGUI& gui() { return *this->mSystems.mpGUI; }
@@ -82,7 +81,10 @@ public:
         ASSERT_TRUE(this->run("S371"));
     }
     void step(u32 frames = 1) {
-        for (u32 f = 0; f < frames && this->waits(); ++f) this->player().runExtendRoutine();
+        for (u32 f = 0; f < frames && this->waits(); ++f) {
+            this->player().runExtendRoutine();
+            this->endSubPanelChange();
+        }
     }
     void setEvents(u32 events) { mPanel->mEventFlagQK[0] = mPanel->mEventFlagVX[0] = events; }
     bool jumped(s32 label) {

@@ -14,8 +14,8 @@
 #include "game/gui/framework/uMentalGaugeGUI.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/framework/uObjectionGUI.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
-#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/story/StoryRecordGUIs.h"
@@ -46,14 +46,13 @@ public:
         gui().setGUI(33, mPanel.get());
         gui().setGUI(2, mLog.get());
         gui().setGUI(34, mRecord.get());
-        mPanel->mButtonPanel.set(mButtons.get());
-        mPanel->mExamMulti.set(mMulti.get());
+        mPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_BUTTON].set(mButtons.get());
+        mPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].set(mMulti.get());
         // State changes end at once: the panel does not move here.
-        mPanel->mChangeFrames = 0;
     }
     ~TrialFixture() override {
-        mPanel->mButtonPanel.set(nullptr);
-        mPanel->mExamMulti.set(nullptr);
+        mPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_BUTTON].set(nullptr);
+        mPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].set(nullptr);
         for (u32 id : {2u, 33u, 34u}) gui().setGUI(id, nullptr);
     }
     sAppGUI& gui() { return *this->mSystems.mpGUI; }
@@ -70,7 +69,10 @@ public:
     cSubPanelButton& presentButton() { return *mButtons->getButtonOfKind(1); }
     // Runs the continuation `frames` times; true while it still waits.
     bool step(u32 frames = 1) {
-        for (u32 f = 0; f < frames && this->waits(); ++f) this->player().runExtendRoutine();
+        for (u32 f = 0; f < frames && this->waits(); ++f) {
+            this->player().runExtendRoutine();
+            this->endSubPanelChange();
+        }
         return this->waits();
     }
     void clearRequests() {
@@ -106,6 +108,9 @@ void runCheck(Fixture& f, const char* code, const char* words) {
     f.presentButton().mProc = 9;
     EXPECT_TRUE(f.step());
     EXPECT_EQ(f.mPanel->mStateNext, 1);
+    // The state change puts the decided button back to rest (the panel is
+    // not moved here), so only the cut-in keeps the panels busy.
+    f.presentButton().mProc = cSubPanelButton::PROC_IDLE;
     // The check waits for the cut-in to play its sequence out.
     EXPECT_TRUE(f.step()) << "the cut-in plays";
     EXPECT_GT(f.mCutIn.playOut(), 0u);
@@ -465,6 +470,7 @@ void runTrialRows(Fixture& f, u8 set) {
             u32 runs = 0;
             while (f.waits() && runs < 20) {
                 p.runExtendRoutine();
+                f.endSubPanelChange();
                 ++runs;
             }
             if (!row.usesWork) {

@@ -240,8 +240,7 @@ TEST_F(QKGuiTest, DialLockSetsItsFlagOnlyWhenSolved) {
         EXPECT_FALSE(flag(6, 3));
         settle(3);
         EXPECT_TRUE(waits()) << "the dial input runs";
-        mpPanel->mEventFlagQK[0] |= uSubPanelCtrlGUI::EVENT_DIAL_DONE;
-        EXPECT_EQ(settle(), 2u);
+        EXPECT_EQ(settleRaising(uSubPanelCtrlGUI::EVENT_DIAL_DONE), 2u);
         EXPECT_EQ(flag(6, 3), solved);
         mpPanel->mEventFlagQK[0] = 0;
     }

@@ -5,7 +5,7 @@
 #include "app/resource/sResource.h"
 #include "fx/environment/uFog.h"
 #include "fx/filter/PostFilters.h"
-#include "fx/light/uLight.h"
+#include "fx/light/uGlobalLights.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/gui/story/uPairReasoningCtrl.h"

@@ -22,7 +22,7 @@
 #include "app/unit/cUnitRef.h"
 #include "app/unit/rScheduler.h"
 #include "core/io/KxMemoryStream.h"
-#include "fx/light/uLight.h"
+#include "fx/light/uGlobalLights.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/gui/framework/cGUIObjScript.h"
@@ -62,6 +62,7 @@ protected:
         // hemisphere light lets the flat materials show their own colours.
         mpSceneSystem = kxNew<sScene>();
         mpLight = kxNew<uHemiSphereLight>();
+        mpLight->mRevColor = mpLight->getColor();
         mpLight->setBeFlag(cUnit::BE_ALIVE);
         mpLight->setDraw(true);
         mpLight->setShown(true);

@@ -11,7 +11,7 @@
 #include "app/unit/uScheduler.h"
 #include "core/io/KxMemoryStream.h"
 #include "game/app/area/ScenarioAreas.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/script/uScriptPlayer.h"

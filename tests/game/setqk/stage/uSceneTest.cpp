@@ -22,7 +22,7 @@
 #include "game/app/sAppSaveData.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/scenario/QKScenario.h"

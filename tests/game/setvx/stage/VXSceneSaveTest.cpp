@@ -16,7 +16,7 @@
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/scenario/ScenarioSaveOwners.h"
 #include "game/support/AreaTestSupport.h"
 #include "game/setvx/character/uCharacter.h"

@@ -14,7 +14,7 @@
 #include "game/app/area/ScenarioAreas.h"
 #include "game/camera/sAppCamera.h"
 #include "render/camera/uMotionCamera.h"
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/VXScriptPlayer.h"

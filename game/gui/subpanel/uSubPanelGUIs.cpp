@@ -1,12 +1,12 @@
-#include "game/gui/framework/uSubPanelGUIs.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 
 #include "core/object/KxDefineClass.h"
 
-// Each set's panels derive from these.
-KX_DEFINE_CLASS_NO_CREATE(uSubPanelExamMultiGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
-KX_DEFINE_CLASS_NO_CREATE(uSubPanelBattleGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
-KX_DEFINE_CLASS_NO_CREATE(uSubPanelTopicGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
-// Created by tests and by the controller when its panels come, abstract in the class tree.
+// Abstract in the class tree (each set's panels derive from some of them),
+// yet the controller's set-up creates each through its class record.
+KX_DEFINE_CLASS(uSubPanelExamMultiGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
+KX_DEFINE_CLASS(uSubPanelBattleGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
+KX_DEFINE_CLASS(uSubPanelTopicGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(uSubPanelPageClearGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(uSubPanelBattleHitGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(uSubPanelBattleWindowGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);

@@ -1,4 +1,4 @@
-#include "physics/collision/nCollisionAllocater.h"
+#include "geometry/tree/nCollisionAllocater.h"
 
 #include "core/object/KxDefineClass.h"
 

@@ -177,13 +177,12 @@ class uSubPanelPageClearGUI : public uSubPanelBaseGUI {
     KX_DECLARE_CLASS(uSubPanelPageClearGUI)
 
 public:
-    void setMode(s32 mode) {
-        mMode = mode;
-        ++mModeChanges;
+    // The state the script players and the controller request.
+    void setPanelState(s32 state) {
+        mState = state;
+        ++mStateChanges;
     }
-    s32 getMode() const { return mMode; }
-    s32 mMode = 0;
-    u32 mModeChanges = 0;
+    u32 mStateChanges = 0;
 
     // ---- What the message input reads (least form) ----
     // The page-clear kind 0-5, the panel's state and its two touch areas
@@ -203,17 +202,16 @@ class uSubPanelPursueGUI : public uSubPanelBaseGUI {
     KX_DECLARE_CLASS(uSubPanelPursueGUI)
 
 public:
-    // The buttons wait while a press is under way.
-    bool isPressing() const { return mState >= 2 && mState <= 4; }
+    // A press is under way; the buttons wait.
+    bool isPursuing() const { return mState >= 2 && mState <= 4; }
+    bool isBusy() const override { return uSubPanelBaseGUI::isBusy() || isPursuing(); }
     s32 mState = 0;
 };
 
-// The cancel panel of the look-around state (least form: its step); the
-// buttons wait in its steps 3 and 4.
+// The cancel panel of the look-around state (least form: its step).
 class uSubPanelMimawasuCancelGUI : public uSubPanelBaseGUI {
     KX_DECLARE_CLASS(uSubPanelMimawasuCancelGUI)
 
 public:
-    bool isCancelling() const { return mState == 3 || mState == 4; }
     s32 mState = 0;
 };

@@ -3,7 +3,7 @@
 // (once) and the move controller; its choice and back-log states drive the
 // column and the bar; closing it takes them along; and it answers the
 // input-open, sub-controller, multi-witness and option-key queries.
-#include "game/gui/framework/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +54,23 @@ protected:
         place(mpBar);
         place(mpButtons);
     }
+    // Requests state n and steps until it has shown its elements (its enter
+    // phase past the first step, or its run phase); a leave that waits for
+    // panels to finish hiding gets whole frames.
+    void request(s32 n) {
+        mpCtrl->setState(n);
+        for (int i = 0; i < 64; ++i) {
+            const bool leaving = mpCtrl->mStateProc == uSubPanelCtrlGUI::PROC_LEAVE;
+            if (mpCtrl->mState == n && !leaving &&
+                (mpCtrl->mStateProc == uSubPanelCtrlGUI::PROC_RUN || mpCtrl->mLocalRno >= 1))
+                return;
+            if (mpCtrl->mLocalRno >= 1 && mpCtrl->isAnyPanelBusy())
+                frame();
+            else
+                mpCtrl->move();
+        }
+        ADD_FAILURE() << "state " << n << " not reached: in " << mpCtrl->mState << " phase " << mpCtrl->mStateProc;
+    }
     u32 eventWord(s32 set) const { return set == sLauncher::EPISODE_VX ? mpCtrl->mEventFlagVX[0] : mpCtrl->mEventFlagQK[0]; }
     uSubPanelChoiceGUI* mpChoice = nullptr;
     uSubPanelBacklogBarGUI* mpBar = nullptr;
@@ -73,8 +90,8 @@ TEST_F(SubPanelCtrlPanelsTest, TheControllersSetUpMakesItsPanelsOnceWithItselfAs
     for (uSubPanelBaseGUI* panel : {static_cast<uSubPanelBaseGUI*>(buttons), static_cast<uSubPanelBaseGUI*>(choices),
                                     static_cast<uSubPanelBaseGUI*>(bar)})
         EXPECT_EQ(panel->mpCtrl, mpCtrl);
-    mpCtrl->createPanels();
-    EXPECT_EQ(mpCtrl->getButtonGUI(), buttons) << "not made twice";
+    for (u32 ref = 0; ref < uSubPanelCtrlGUI::UNIT_NUM; ++ref)
+        EXPECT_NE(mpCtrl->mUnitRef[ref].get(), nullptr) << "unit " << ref;
     mpUnits->update();
     EXPECT_TRUE(buttons->mSetupDone) << "set up as units";
     EXPECT_EQ(buttons->getButton(0)->mpInst->mId, 9u);
@@ -84,37 +101,34 @@ TEST_F(SubPanelCtrlPanelsTest, TheControllersSetUpMakesItsPanelsOnceWithItselfAs
 }
 
 TEST_F(SubPanelCtrlPanelsTest, TheQueriesOfTheButtonsFollowTheControllersState) {
-    EXPECT_TRUE(uSubPanelCtrlGUI::isInputOpen());
-    mpScenario->setPause(true);
-    EXPECT_FALSE(uSubPanelCtrlGUI::isInputOpen()) << "a paused scenario takes no input";
-    mpScenario->setPause(false);
+    EXPECT_TRUE(uSubPanelCtrlGUI::isInputAllowed());
+    mpScenario->mState = 0;
+    EXPECT_FALSE(uSubPanelCtrlGUI::isInputAllowed()) << "a scenario that is not running takes no input";
+    mpScenario->setRunning();
 
-    mpCtrl->mSubControllerBusy = true;
-    for (s32 state : {19, 24, 25, 39, 40, 41}) {
-        mpCtrl->mState = state;
-        EXPECT_TRUE(mpCtrl->isSubControllerActive()) << state;
-    }
-    mpCtrl->mState = 26;
-    EXPECT_FALSE(mpCtrl->isSubControllerActive());
+    mpCtrl->getMoveCtrl()->mBusy = true;
+    mpCtrl->mState = uSubPanelCtrlGUI::STATE_MOVE;
+    EXPECT_TRUE(mpCtrl->isControllerBusy());
+    mpCtrl->mState = uSubPanelCtrlGUI::STATE_BACKLOG;
+    EXPECT_FALSE(mpCtrl->isControllerBusy()) << "only the states of the controllers ask them";
+    mpCtrl->getMoveCtrl()->mBusy = false;
 
     uCtrlTestExamMulti multi;
     EXPECT_FALSE(mpCtrl->isExamMultiActive());
-    mpCtrl->mExamMulti.set(&multi);
+    cUnitRef made;
+    made.set(mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].get());
+    mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].set(&multi);
     multi.mActive = true;
     EXPECT_TRUE(mpCtrl->isExamMultiActive());
-    mpCtrl->mExamMulti.set(nullptr);
+    mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].set(made.get());
 
     triggerOnly(5);
-    mpCtrl->latchOptionKey();
-    EXPECT_TRUE(mpCtrl->mOptionKeyLatched);
-    mpScenario->setPause(true);
-    mpCtrl->latchOptionKey();
-    EXPECT_FALSE(mpCtrl->mOptionKeyLatched) << "not while input is closed";
-    mpScenario->setPause(false);
-
-    mpCtrl->mState = 1;
-    mpCtrl->enterBackLog();
-    EXPECT_EQ(mpCtrl->mState, uSubPanelCtrlGUI::STATE_BACKLOG);
+    mpCtrl->pollMenuHold();
+    EXPECT_EQ(mpCtrl->mMenuTrigger, 1);
+    mpScenario->mState = 0;
+    mpCtrl->pollMenuHold();
+    EXPECT_EQ(mpCtrl->mMenuTrigger, 0) << "not while input is closed";
+    mpScenario->setRunning();
 }
 
 // A choice scene of either set through the controller: the choice state
@@ -135,9 +149,9 @@ TEST_F(SubPanelCtrlStatesTest, TheChoiceStateRunsAChoiceSceneOfEitherSetByKeysOr
         // An earlier choice's bit must not answer this one.
         mpCtrl->mEventFlagQK[0] = mpCtrl->mEventFlagVX[0] = G::EVENT_DECIDED | 1u;
 
-        mpCtrl->setState(uSubPanelCtrlGUI::STATE_CHOICE);
+        request(uSubPanelCtrlGUI::STATE_CHOICE);
         EXPECT_EQ(mpChoice->getMode(), G::MODE_APPEAR);
-        EXPECT_EQ(eventWord(c.set), 1u) << "the choice bit is cleared on the way in";
+        EXPECT_EQ(eventWord(c.set), 0u) << "the controller's frame clears the set's word";
         for (u32 f = 0; f < 30 && mpChoice->getMode() != G::MODE_SELECT; ++f) frame();
         ASSERT_EQ(mpChoice->getMode(), G::MODE_SELECT);
         for (u32 i = 0; i < 3; ++i) EXPECT_EQ(mpChoice->getChoice(i).mCaptionNo, s32(10 + i)) << "the set's own table";
@@ -150,13 +164,15 @@ TEST_F(SubPanelCtrlStatesTest, TheChoiceStateRunsAChoiceSceneOfEitherSetByKeysOr
         EXPECT_EQ(*mpScenario->getChoiceTable(), 2);
         for (u32 f = 0; f < 30 && mpChoice->getMode() != G::MODE_OFF; ++f) frame();
         EXPECT_EQ(mpChoice->getMode(), G::MODE_OFF);
-        EXPECT_EQ(eventWord(c.set), G::EVENT_DECIDED | 1u);
+        EXPECT_EQ(eventWord(c.set), G::EVENT_DECIDED);
         EXPECT_EQ(mpScenario->getSelectedChoiceValue(), 202u);
 
         mpCtrl->setState(1);
+        mpCtrl->move();
         EXPECT_EQ(mpChoice->getMode(), G::MODE_CLOSE) << "leaving the state closes the column";
-        for (u32 f = 0; f < 30 && mpChoice->getMode() != G::MODE_OFF; ++f) frame();
+        for (u32 f = 0; f < 30 && (mpChoice->getMode() != G::MODE_OFF || mpCtrl->isChangingState()); ++f) frame();
         EXPECT_FALSE(mpChoice->isBusy());
+        EXPECT_EQ(mpCtrl->mState, 1) << "the message state once the column has left";
         for (cSubPanelChoiceButton& choice : mpChoice->mChoiceButton) choice.setState(0, false);
     }
 }
@@ -168,21 +184,23 @@ TEST_F(SubPanelCtrlStatesTest, TheBackLogStateShowsTheBarAndTheColumnComesBackAt
     uSubPanelBacklogBarGUI* bar = mpCtrl->getBacklogBarGUI();
     ASSERT_NE(bar, nullptr);
     for (s32 i = 0; i < 2; ++i) mpScenario->addChoice(i + 1, 0);
-    mpCtrl->setState(uSubPanelCtrlGUI::STATE_CHOICE);
+    request(uSubPanelCtrlGUI::STATE_CHOICE);
     for (u32 f = 0; f < 30 && mpChoice->getMode() != G::MODE_SELECT; ++f) frame();
     ASSERT_EQ(mpChoice->getMode(), G::MODE_SELECT);
 
     bar->mRangeSet = true;
     bar->mScrollBarSize = 600.0f;
     mpCtrl->setState(uSubPanelCtrlGUI::STATE_BACKLOG);
-    EXPECT_EQ(mpChoice->getMode(), G::MODE_CLOSE_OTHER);
+    mpCtrl->move();
+    EXPECT_EQ(mpChoice->getMode(), G::MODE_CLOSE_OTHER) << "the leave's first step";
+    request(uSubPanelCtrlGUI::STATE_BACKLOG);
     EXPECT_TRUE(bar->isShown());
     frame();
-    mpCtrl->setState(uSubPanelCtrlGUI::STATE_BACKLOG);
+    request(uSubPanelCtrlGUI::STATE_BACKLOG);
     EXPECT_TRUE(bar->mRangeSet) << "the state kept: the bar stays";
     for (u32 f = 0; f < 30 && mpChoice->getMode() != G::MODE_OFF; ++f) frame();
 
-    mpCtrl->setState(uSubPanelCtrlGUI::STATE_CHOICE);
+    request(uSubPanelCtrlGUI::STATE_CHOICE);
     EXPECT_FALSE(bar->mRangeSet) << "hidden with the back log";
     EXPECT_EQ(mpChoice->getMode(), G::MODE_APPEAR_AT_ONCE) << "back from the back log";
     frame();
@@ -224,6 +242,8 @@ TEST_F(SubPanelCtrlStatesTest, TheControllersButtonsAppearBlinkAndAnswerTheirKey
     }
     EXPECT_EQ(decided, (std::vector<u32>{1000013, 10009, 10009}));
     EXPECT_EQ(key.mProc, B::PROC_DECIDING);
+    // Back at rest, the key no longer keeps the panel busy, so a press counts.
+    key.mProc = B::PROC_IDLE;
 
     const f32 x = nSampleData::kButtonX + nSampleData::kButtonStep * 5 + nSampleData::kButtonWidth / 2;
     const f32 y = nSampleData::kButtonY + nSampleData::kButtonHeight / 2;
@@ -233,7 +253,7 @@ TEST_F(SubPanelCtrlStatesTest, TheControllersButtonsAppearBlinkAndAnswerTheirKey
     EXPECT_TRUE(mpCtrl->isAnyButtonTouched());
     frame(pointer(x, y, false));
     EXPECT_TRUE(touch.isPressed()) << "the click";
-    EXPECT_FALSE(mpCtrl->isAnyButtonTouched()) << "the flag tells this frame's touches";
+    EXPECT_FALSE(mpCtrl->isAnyButtonTouched()) << "released: no touch held";
     touch.mProc = B::PROC_DECIDE;
     for (u32 f = 0; f < 10 && touch.mProc != B::PROC_DECIDED; ++f) frame();
     EXPECT_EQ(touch.mProc, B::PROC_DECIDED);
@@ -249,7 +269,7 @@ TEST_F(SubPanelCtrlStatesTest, TheBackLogStateOpensTheBarThePointerDragsItAndLea
     scroll.setRange(300, 900, 300);
     mpBar->mScrollBarSize = 0.0f;
     mpBar->mRangeSet = true;
-    mpCtrl->setState(uSubPanelCtrlGUI::STATE_BACKLOG);
+    request(uSubPanelCtrlGUI::STATE_BACKLOG);
     EXPECT_TRUE(scroll.isOpening());
     for (u32 f = 0; f < 5; ++f) frame();
     EXPECT_EQ(scroll.mpInstance->getSequenceId(), u32(cScrollGUI::SEQ_SHOWN));
@@ -263,7 +283,7 @@ TEST_F(SubPanelCtrlStatesTest, TheBackLogStateOpensTheBarThePointerDragsItAndLea
     EXPECT_FALSE(mpBar->isDragging());
     EXPECT_EQ(scroll.getScrollPos(), 300);
 
-    mpCtrl->setState(1);
+    request(1);
     for (u32 f = 0; f < 5; ++f) frame();
     EXPECT_EQ(scroll.mpInstance->getSequenceId(), u32(cScrollGUI::SEQ_OFF));
     EXPECT_FALSE(scroll.isActive());
@@ -299,7 +319,7 @@ TEST_F(SubPanelCtrlStatesTest, TheColumnsWayInFollowsThePreviousStateAndTheHidde
         mpChoice->setMode(G::MODE_OFF);
         mpChoice->mChoicesShown = c.shown;
         mpCtrl->mState = mpCtrl->mStateNext = c.prev;
-        mpCtrl->setState(uSubPanelCtrlGUI::STATE_CHOICE);
+        request(uSubPanelCtrlGUI::STATE_CHOICE);
         EXPECT_EQ(mpChoice->getMode(), c.mode) << "set " << c.set << " scene " << c.specialScene << " shown " << c.shown
                                                << " from " << c.prev;
     }

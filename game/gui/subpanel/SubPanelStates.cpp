@@ -1,0 +1,228 @@
+// The routine table of the sub-panel controller's 47 states: the default
+// enter and leave, the message states, the menu-only, page-present and
+// holding states, and the run steps of the choice and point-out states.
+#include "game/app/sAppGUI.h"
+#include "game/camera/sAppCamera.h"
+#include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/framework/uPointOutCtrl.h"
+#include "game/gui/subpanel/SubPanelQueries.h"
+#include "game/gui/subpanel/uSubPanelButtonGUI.h"
+#include "game/gui/subpanel/uSubPanelChoiceGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
+
+namespace {
+
+using C = uSubPanelCtrlGUI;
+using Row = uSubPanelCtrlGUI::cStateRoutines;
+
+constexpr s32 SE_DECIDE = 23;
+constexpr u32 KIND_PRESENT = 1;
+constexpr u32 KIND_COURT_RECORD_OPEN = 3;
+constexpr u32 KIND_BACKLOG = 6;
+constexpr u32 KIND_MENU = 7;
+constexpr u32 KIND_COURT_RECORD = 26;
+constexpr u32 KIND_CROSS_EXAM = 28;
+constexpr u32 PAGE_PRESENT_DONE = 10;
+
+cSubPanelButton* buttonOfKind(C& ctrl, s32 kind) {
+    uSubPanelButtonGUI* buttons = ctrl.getButtonGUI();
+    return buttons != nullptr ? buttons->getButtonOfKind(kind) : nullptr;
+}
+
+void finishWhenSettled(C& ctrl) {
+    if (!ctrl.isAnyPanelBusy()) ctrl.finishPhase();
+}
+
+void defaultEnter(C& ctrl) {
+    if (ctrl.mLocalRno == 0) {
+        ctrl.showStatePanels();
+        ctrl.mLocalRno = 1;
+    } else if (ctrl.mLocalRno == 1) {
+        finishWhenSettled(ctrl);
+    }
+}
+
+void defaultLeave(C& ctrl) {
+    if (ctrl.mLocalRno == 0) {
+        ctrl.hideStatePanels();
+        ctrl.mLocalRno = 1;
+    } else if (ctrl.mLocalRno == 1) {
+        finishWhenSettled(ctrl);
+    }
+}
+
+// The first-frame slot several rows share; it does nothing.
+void nothing(C&) {}
+
+// ---- Message states 1, 2, 3, 7 and 8 ----
+
+bool messageButtonsPolled(C& ctrl) {
+    const uSubPanelPageClearGUI* pageClear = ctrl.getPageClearGUI();
+    if (pageClear != nullptr && pageClear->mState == 2) return true;
+    if (ctrl.mState == C::STATE_MULTI_PURSUE) return true;
+    const bool chapterScene = (nSubPanel::episodeSet() == 1 || nSubPanel::episodeSet() == 2) && nSubPanel::atPosition(0, 13, 1);
+    if (ctrl.mState == C::STATE_MULTI_EXAM &&
+        (chapterScene || ctrl.mStatePrev == C::STATE_CHOICE || ctrl.mStatePrev == C::STATE_CROSS_EXAM))
+        return true;
+    if (ctrl.mStatePrev == C::STATE_DIAL_UNLOCK) return true;
+    return ctrl.mState == C::STATE_MESSAGE && ctrl.mStatePrev == C::STATE_BATTLE;
+}
+
+void messageRun(C& ctrl) {
+    if (ctrl.mLocalRno == 0) {
+        if (!messageButtonsPolled(ctrl) || !ctrl.pollButtonDecision()) return;
+        ctrl.markDecidedButton();
+        nSubPanel::playSe(SE_DECIDE, &ctrl);
+        ctrl.mLocalRno = 1;
+        ctrl.mDecided = 1;
+        return;
+    }
+    if (ctrl.mLocalRno != 1) return;
+    const cSubPanelButton* decided = buttonOfKind(ctrl, ctrl.mButtonDecType);
+    if (decided == nullptr || decided->mProc != cSubPanelButton::PROC_DECIDED) return;
+    switch (ctrl.mButtonDecType) {
+    case KIND_COURT_RECORD_OPEN:
+    case KIND_COURT_RECORD: ctrl.setState(C::STATE_CFILE); break;
+    case KIND_BACKLOG:
+        if (ctrl.mState != C::STATE_BACKLOG) ctrl.setState(C::STATE_BACKLOG);
+        break;
+    case KIND_CROSS_EXAM:
+        if (ctrl.mState != C::STATE_CROSS_EXAM) ctrl.setState(C::STATE_CROSS_EXAM);
+        break;
+    default: break;
+    }
+}
+
+// The set's system flag that keeps the menu button in the plain-message state.
+bool plainMenuFlag() {
+    switch (nSubPanel::episodeSet()) {
+    case 1: return nSubPanel::gameFlag(0, 93);
+    case 2: return nSubPanel::gameFlag(0, 77);
+    default: return false;
+    }
+}
+
+void messageEnter(C& ctrl) {
+    if (ctrl.mLocalRno == 0) {
+        ctrl.showStatePanels();
+        if (ctrl.mState == C::STATE_MESSAGE_PLAIN && plainMenuFlag()) {
+            if (uSubPanelButtonGUI* buttons = ctrl.getButtonGUI()) {
+                buttons->setKindOf(KIND_MENU);
+                buttons->getButtonOfKind(KIND_MENU)->mProc = cSubPanelButton::PROC_APPEAR;
+            }
+        }
+        ctrl.mLocalRno = 1;
+    } else if (ctrl.mLocalRno == 1) {
+        finishWhenSettled(ctrl);
+    }
+}
+
+void hideButton(C& ctrl, s32 kind) {
+    cSubPanelButton* button = buttonOfKind(ctrl, kind);
+    if (button != nullptr && button->isVisible()) button->mProc = cSubPanelButton::PROC_LEAVE;
+}
+
+void closeMessageWindow() {
+    sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* unit = gui != nullptr ? gui->peekGUI(0) : nullptr;
+    if (unit != nullptr && unit->isKindOf(&uMsgWndGUI::DTI)) static_cast<uMsgWndGUI*>(unit)->close(false);
+}
+
+void messageLeave(C& ctrl) {
+    if (ctrl.mLocalRno == 0) {
+        ctrl.hideStatePanels();
+        if (ctrl.mState == C::STATE_MESSAGE_PLAIN) hideButton(ctrl, KIND_MENU);
+        if (!sAppCamera::inScreenLayout2() && ctrl.mStateNext == C::STATE_CFILE && ctrl.mState != C::STATE_MULTI_PURSUE)
+            closeMessageWindow();
+        ctrl.mLocalRno = 1;
+    } else if (ctrl.mLocalRno == 1) {
+        // Into the plain-message state the panels need not finish hiding.
+        if (ctrl.mState == C::STATE_MESSAGE && ctrl.mStateNext == C::STATE_MESSAGE_PLAIN)
+            ctrl.finishPhase();
+        else
+            finishWhenSettled(ctrl);
+    }
+}
+
+// ---- States 12, 33 and 46 ----
+
+// Only the menu can be opened: its press test opens it.
+void menuOnlyRun(C& ctrl) {
+    if (cSubPanelButton* menu = buttonOfKind(ctrl, KIND_MENU)) menu->isPressed();
+}
+
+void menuOnlyLeave(C& ctrl) {
+    defaultLeave(ctrl);
+    uSubPanelButtonGUI* buttons = ctrl.getButtonGUI();
+    if (buttons != nullptr && buttons->getButton(2)->isBlinking()) buttons->getButton(2)->setBlink(false);
+}
+
+void pagePresentRun(C& ctrl) {
+    if (ctrl.mLocalRno != 0) return;
+    cSubPanelButton* present = buttonOfKind(ctrl, KIND_PRESENT);
+    if (present == nullptr || !present->isPressed()) return;
+    ctrl.raiseEvent(C::EVENT_PAGE_PRESENT);
+    ctrl.mLocalRno = PAGE_PRESENT_DONE;
+}
+
+// ---- Run steps of the choice and point-out states ----
+
+// The choice column's decision is confirmed once the player made it.
+void choiceRun(C& ctrl) {
+    uSubPanelChoiceGUI* choice = ctrl.getChoiceGUI();
+    if (choice != nullptr && choice->getMode() == uSubPanelChoiceGUI::MODE_SELECT && choice->isDecided())
+        choice->setMode(uSubPanelChoiceGUI::MODE_DECIDE);
+}
+
+// A press of the point-out button (kind 1 or 31) decides the point-out once
+// it is up; the set's event word tells the script.
+void pointOutRun(C& ctrl) {
+    uPointOutCtrl* pointOut = ctrl.getPointOutCtrl();
+    uSubPanelButtonGUI* buttons = ctrl.getButtonGUI();
+    if (pointOut == nullptr || buttons == nullptr || pointOut->getStep() != 1) return;
+    for (s32 kind : {1, 31}) {
+        cSubPanelButton* button = buttons->getButtonOfKind(kind);
+        if (button == nullptr || button->getKind() != kind || !button->isPressed()) continue;
+        pointOut->decide();
+        ctrl.raiseEvent(C::EVENT_POINT_OUT_DECIDED);
+        return;
+    }
+}
+
+void pointOutEnter(C& ctrl) {
+    if (ctrl.mLocalRno == 0) {
+        if (uPointOutCtrl* pointOut = ctrl.getPointOutCtrl()) pointOut->show(false);
+    }
+    defaultEnter(ctrl);
+}
+
+void pointOutLeave(C& ctrl) {
+    if (ctrl.mLocalRno == 0) {
+        if (uPointOutCtrl* pointOut = ctrl.getPointOutCtrl()) pointOut->hide(false);
+    }
+    defaultLeave(ctrl);
+}
+
+constexpr Row kEmpty = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+constexpr Row kDefault = {nullptr, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
+constexpr Row kMessage = {messageRun, messageEnter, messageLeave, nullptr, nothing, nothing};
+constexpr Row kMenuOnly = {menuOnlyRun, defaultEnter, menuOnlyLeave, nullptr, nullptr, nullptr};
+constexpr Row kPagePresent = {pagePresentRun, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
+constexpr Row kHold = {nothing, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
+constexpr Row kChoice = {choiceRun, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
+constexpr Row kPointOut = {pointOutRun, pointOutEnter, pointOutLeave, nullptr, nullptr, nullptr};
+
+constexpr Row kRoutines[C::STATE_NUM] = {
+    kEmpty,       kMessage,  kMessage,  kMessage, kDefault, kDefault, kEmpty,   kMessage, kMessage, kDefault,
+    kDefault,     kDefault,  kMenuOnly, kDefault, kDefault, kDefault, kChoice,  kDefault, kDefault, kDefault,
+    kDefault,     kDefault,  kDefault,  kDefault, kDefault, kPointOut, kDefault, kDefault, kDefault, kDefault,
+    kDefault,     kDefault,  kDefault,  kPagePresent, kDefault, kDefault, kDefault, kDefault, kDefault, kDefault,
+    kDefault,     kDefault,  kDefault,  kDefault, kDefault, kDefault, kHold,
+};
+
+}  // namespace
+
+const uSubPanelCtrlGUI::cStateRoutines* uSubPanelCtrlGUI::routinesOf(s32 state) {
+    return u32(state) < u32(STATE_NUM) ? &kRoutines[state] : nullptr;
+}

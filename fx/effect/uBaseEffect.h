@@ -60,6 +60,9 @@ public:
     // Releases the bound resource.
     ~uBaseEffect() override;
 
+    // Unit-group bit 4: the effects' group; no default group bits.
+    u64 getDefaultUnitGroup() override { return 0; }
+    u64 getClassUnitGroup() override { return 16; }
     bool getBoundingSphere(f32 sphere[4]) override;
     // The bound resource's file name (after the last backslash), else the class name.
     const char* getName() override;

@@ -62,6 +62,11 @@ protected:
     Owned<uCountingEffect> mpEffect{kxNew<uCountingEffect>()};
 };
 
+TEST_F(uBaseEffectTest, EffectsJoinTheEffectsUnitGroupOnly) {
+    EXPECT_EQ(mpEffect->getDefaultUnitGroup(), 0u);
+    EXPECT_EQ(mpEffect->getClassUnitGroup(), 16u);
+}
+
 TEST_F(uBaseEffectTest, TheFrameClockStepsWholeFramesAtTheListRate) {
     struct Case {
         f32 mEffectFps;

@@ -1,5 +1,7 @@
 #include "fx/shadow/uShadow.h"
 
+#include <cmath>
+
 #include "core/math/KxRandom.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
@@ -58,6 +60,9 @@ const bool kClearerSet = (sScene::setShadowIndexClearer(&uShadow::clearShadowInd
 }  // namespace
 
 uShadow::uShadow() {
+    setDrawMode(1);
+    updateBlurKernel();
+    mCacheSnapshot = currentCacheParameters();
     if (sScene* scene = sScene::getInstance()) scene->registerUnit(this);
 }
 
@@ -206,4 +211,91 @@ void uShadow::refreshCacheOnSceneChange(const sShadow& system) {
     const u32 r = refreshRandom().next();
     scheduleCacheRefresh((r >> 16) % (system.mToleranceFrameLengthUpdateShadowMapCache + 1));
     if (mCacheCountdown == 0 && mDrawEnable) mCacheCountdown = 1;
+}
+
+// ---- Map size and blur ----
+
+void uShadow::setMapSize(u32 size) {
+    const u32 rounded = u32((u64(size) + 31) & ~u64(31));
+    if (rounded == mMapSize) return;
+    mMapSize = rounded;
+    releaseLentMaps();
+    updateBlurKernel();
+}
+
+void uShadow::setVSMBlurType(u32 type) {
+    if (type == mVSMBlurType) return;
+    mVSMBlurType = type;
+    updateBlurKernel();
+}
+
+void uShadow::setDispersion(f32 dispersion) {
+    if (dispersion == mDispersion) return;
+    mDispersion = dispersion;
+    updateBlurKernel();
+}
+
+void uShadow::updateBlurKernel() {
+    for (f32& weight : mBlurWeights) weight = 0.0f;
+    if (mVSMBlurType <= 3) {
+        const u32 taps = 5 + 2 * mVSMBlurType;
+        const s32 half = s32(taps - 1) / 2;
+        const f32 spread = 2.0f * mDispersion * mDispersion;
+        f32 sum = 0.0f;
+        for (s32 k = -half; k <= half; ++k) {
+            mBlurWeights[k + half] = std::exp(-f32(k * k) / spread);
+            sum += mBlurWeights[k + half];
+        }
+        // A dispersion of 0 leaves only the centre (the other taps are 0 or not numbers).
+        for (u32 i = 0; i < taps; ++i) {
+            mBlurWeights[i] = sum > 0.0f && std::isfinite(sum) ? mBlurWeights[i] / sum : (s32(i) == half ? 1.0f : 0.0f);
+        }
+        mBlurWeightCount = taps;
+        return;
+    }
+    if (mVSMBlurType <= 6) {
+        const u32 taps = 2 * (mVSMBlurType - 3) + 1;
+        const f32 parts = f32(4 * (mVSMBlurType - 3) + 1);
+        for (u32 i = 0; i < taps; ++i) mBlurWeights[i] = (i == taps / 2 ? 1.0f : 2.0f) / parts;
+        mBlurWeightCount = taps;
+        return;
+    }
+    mBlurWeightCount = 1;
+}
+
+// ---- Cache ----
+
+uShadow::CacheSnapshot uShadow::currentCacheParameters() const {
+    return {mShadowGroup,   mShadowDepthBias, mShadowSlopeScaledDepthBias, mShadowViewDistance,
+            NearClipDistance, mAlphaThreshold, mBorderGradation};
+}
+
+void uShadow::updateCacheState() {
+    if (!ShadowMapCacheEnable) return;
+    const CacheSnapshot now = currentCacheParameters();
+    if (!(now == mCacheSnapshot)) {
+        mCacheSnapshot = now;
+        mCacheCountdown = 0;
+        mCacheValid = false;
+    }
+    if (!isCacheUnchanged()) {
+        mCacheCountdown = 0;
+        mCacheValid = false;
+    }
+    if (mCacheValid && mCacheCountdown > 1) {
+        if (mCacheCountdown-- == 2) {
+            mCacheCountdown = 0;
+            mCacheValid = false;
+        }
+    }
+    if (mCacheValid) return;
+    const bool managed = mManagedType != MANAGED_NONE;
+    const bool drawable = managed ? mDrawnInViewport : mDrawEnable;
+    if (getBeFlag() != BE_ALIVE || !getDraw() || !isShown() || !drawable) return;
+    if (mCacheCountdown != 0) {
+        mCacheValid = true;
+        sShadow* system = sShadow::getInstance();
+        mCacheHash = s32(system != nullptr ? system->getCacheHash(0, mShadowGroup) : sShadow::NO_HASH);
+    }
+    mCacheCountdown = 1;
 }

@@ -59,12 +59,44 @@ public:
     void releaseLentMaps();
     void refreshCacheOnSceneChange(const sShadow& system);
 
+    static constexpr u32 BLUR_WEIGHT_MAX = 11;
+    // Rounded up to a multiple of 32; a change drops the maps and recomputes the blur.
+    void setMapSize(u32 size);
+    u32 getMapSize() const { return mMapSize; }
+    // Percentage-closer filtering applies to depth maps only.
+    u32 getPCFType() const { return mShadowMapType == 0 ? mPCFType : 0; }
+    void setPCFType(u32 type) { mPCFType = type; }
+    void setVSMBlurType(u32 type);
+    void setDispersion(f32 dispersion);
+    // Gaussian taps of 5 to 11 weights for blur types 0-3, bilinear box taps
+    // for 4-6, a single zero weight for anything above.
+    void updateBlurKernel();
+    const f32* getBlurWeights() const { return mBlurWeights; }
+    u32 getBlurWeightCount() const { return mBlurWeightCount; }
+    // The static-caster cache becomes valid on the second update in which
+    // neither the parameters nor the casters changed.
+    void updateCacheState();
+    virtual bool isCacheUnchanged() const { return true; }
+    bool isCacheValid() const { return mCacheValid; }
+
     u32 mManagedType = MANAGED_NONE;
     f32 mPriorityBias = 0.0f;
     u16 mShadowGroup = 0;
     bool ShadowMapCacheEnable = false;
-    u32 mMapSize = 128;
+    u32 mMapSize = 512;
     u32 mMapType = 0;
+    u32 mShadowMapType = 0;
+    u32 mPCFType = 1;
+    u32 mVSMBlurType = 0;
+    f32 mDispersion = 1.0f;
+    f32 mShadowDepthBias = 0.0f;
+    f32 mShadowSlopeScaledDepthBias = 0.0f;
+    f32 mShadowViewDistance = 8192.0f;
+    f32 NearClipDistance = 16.0f;
+    f32 mAlphaThreshold = 0.125f;
+    f32 mBorderGradation = 0.35f;
+    // Drawn in at least one viewport this frame (managed kinds).
+    bool mDrawnInViewport = false;
     f32 mShadowAttn = 1.0f;
     bool mDrawEnable = true;
     bool mVisible = false;
@@ -83,6 +115,19 @@ public:
     u32 mOrder = 0;
     s32 mAppliedIndex = -1;
     u32 mApplyCount = 0;
+
+private:
+    // The parameters the cached map was drawn with.
+    struct CacheSnapshot {
+        u32 mShadowGroup;
+        f32 mDepthBias, mSlopeBias, mViewDistance, mNearClip, mAlphaThreshold, mBorderGradation;
+        bool operator==(const CacheSnapshot&) const = default;
+    };
+    CacheSnapshot currentCacheParameters() const;
+
+    f32 mBlurWeights[BLUR_WEIGHT_MAX] = {};
+    u32 mBlurWeightCount = 0;
+    CacheSnapshot mCacheSnapshot{};
 };
 
 class uShadowRegion : public cUnit, public cSceneShadowRegion {

@@ -76,14 +76,19 @@ sShadow::Node::~Node() {
     if (mpOwner != nullptr) mpOwner->giveBackCachedMap(*this);
 }
 
+KxObject* sShadow::Node::getShadowValue() const { return mpShadow; }
+KxObject* sShadow::Node::getVCResourceValue() const { return mpVCResource; }
+
 KxObject* sShadow::Node::getStateValue(u32 index) const { return index < VIEWPORT_NUM ? mpState[index] : nullptr; }
 
 void sShadow::Node::buildPropertyList(KxPropertyList& list) {
-    list.add(KxProperty::field(this, "mpShadow", KX_PROP_TYPE_CLASSREF, &mpShadow, KX_PROP_READONLY | KX_PROP_REFERENCE));
+    // Getters only: what a node refers to is the system's, never a document's.
+    list.add(KxProperty::accessor<&Node::getShadowValue, nullptr>(this, "mpShadow", KX_PROP_TYPE_CLASSREF,
+                                                                  KX_PROP_READONLY | KX_PROP_REFERENCE));
     list.add(KxProperty::arrayAccessor<&Node::getStateValue, nullptr, &Node::getStateCount, &Node::resizeStates>(
         this, "mpState", KX_PROP_TYPE_CLASSREF, KX_PROP_READONLY));
-    list.add(KxProperty::field(this, "mpVCResource", KX_PROP_TYPE_CLASSREF, &mpVCResource,
-                               KX_PROP_READONLY | KX_PROP_REFERENCE));
+    list.add(KxProperty::accessor<&Node::getVCResourceValue, nullptr>(this, "mpVCResource", KX_PROP_TYPE_CLASSREF,
+                                                                      KX_PROP_READONLY | KX_PROP_REFERENCE));
 }
 
 // ---- System ----

@@ -181,6 +181,8 @@ public:
     sShadow* mpOwner = nullptr;
 
 private:
+    KxObject* getShadowValue() const;
+    KxObject* getVCResourceValue() const;
     KxObject* getStateValue(u32 index) const;
     u32 getStateCount() const { return VIEWPORT_NUM; }
     void resizeStates(u32) {}

@@ -28,9 +28,15 @@ sShadow::Resource::~Resource() {
     releaseTexture(mpDepthStencilMap);
 }
 
+// Getters only: a document read into a record can never replace the textures it holds.
 void sShadow::Resource::buildPropertyList(KxPropertyList& list) {
-    list.add(KxProperty::field(this, "mDepthMap", KX_PROP_TYPE_CLASSREF, &mDepthMap, kTextureReference));
+    list.add(KxProperty::accessor<&Resource::getDepthMapValue, nullptr>(this, "mDepthMap", KX_PROP_TYPE_CLASSREF,
+                                                                         kTextureReference));
 }
+
+KxObject* sShadow::Resource::getDepthMapValue() const { return mDepthMap; }
+KxObject* sShadow::ViewConsistentResource::getDepthMapCacheValue() const { return mDepthMapCache; }
+KxObject* sShadow::ViewConsistentResource::getDepthStencilMapCacheValue() const { return mDepthStencilMapCache; }
 
 sShadow::ViewConsistentResource::~ViewConsistentResource() {
     releaseTexture(mDepthMapCache);
@@ -38,9 +44,10 @@ sShadow::ViewConsistentResource::~ViewConsistentResource() {
 }
 
 void sShadow::ViewConsistentResource::buildPropertyList(KxPropertyList& list) {
-    list.add(KxProperty::field(this, "mDepthMapCache", KX_PROP_TYPE_CLASSREF, &mDepthMapCache, kTextureReference));
-    list.add(KxProperty::field(this, "mDepthStencilMapCache", KX_PROP_TYPE_CLASSREF, &mDepthStencilMapCache,
-                               kTextureReference));
+    list.add(KxProperty::accessor<&ViewConsistentResource::getDepthMapCacheValue, nullptr>(
+        this, "mDepthMapCache", KX_PROP_TYPE_CLASSREF, kTextureReference));
+    list.add(KxProperty::accessor<&ViewConsistentResource::getDepthStencilMapCacheValue, nullptr>(
+        this, "mDepthStencilMapCache", KX_PROP_TYPE_CLASSREF, kTextureReference));
 }
 
 sShadow::ResourceGroup::~ResourceGroup() { release(); }

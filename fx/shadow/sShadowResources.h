@@ -24,6 +24,9 @@ public:
     nDraw::Texture* mDepthMap = nullptr;
     nDraw::Texture* mpTempMap = nullptr;
     nDraw::Texture* mpDepthStencilMap = nullptr;
+
+private:
+    KxObject* getDepthMapValue() const;
 };
 
 class sShadow::ViewConsistentResource : public KxObject {
@@ -42,6 +45,10 @@ public:
     u32 mKind = 2;
     bool mInUse = false;
     u32 mIndex = 0xFFFFFFFFu;
+
+private:
+    KxObject* getDepthMapCacheValue() const;
+    KxObject* getDepthStencilMapCacheValue() const;
 };
 
 class sShadow::ResourceGroup : public KxObject {

@@ -10,9 +10,11 @@
 #include "fx/shadow/ShadowTestUnit.h"
 #include "fx/shadow/cShadowPriorityState.h"
 #include "fx/shadow/sShadow.h"
+#include "fx/shadow/sShadowResources.h"
 #include "core/property/KxPropertyList.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/uFreeCamera.h"
+#include "render/device/cDraw.h"
 
 namespace {
 
@@ -279,6 +281,47 @@ TEST_F(ShadowSlotTest, RemovedNodesLeaveNoCandidateBehind) {
     mShadows->update();
     mUnits.clear();
     EXPECT_EQ(mShadows->getNodeCount(), 0u);
+}
+
+TEST_F(ShadowSlotTest, CandidatesBorrowCachedMapsAndGiveThemBackWhenTheyLeave) {
+    mShadows->setShadowMapCacheEnable(true);
+    mShadows->setResourceNum(2);
+    const sShadow::ResourceGroup& spots = *mShadows->getResourceGroup(0);
+    ASSERT_EQ(spots.getFreeCount(), 2u);
+    uTestSpotShadow& stays = add(1000.0f);
+    uTestSpotShadow& leaves = add(2000.0f);
+    uTestSpotShadow& point = add(3000.0f);
+    point.mKind = uShadow::KIND_POINT;
+    mShadows->update();
+    EXPECT_NE(mShadows->findNode(&stays)->mpVCResource, nullptr);
+    EXPECT_NE(mShadows->findNode(&leaves)->mpVCResource, nullptr);
+    EXPECT_EQ(mShadows->findNode(&point)->mpVCResource, nullptr) << "only two slots";
+    EXPECT_EQ(spots.getFreeCount(), 0u);
+    leaves.setShown(false);
+    mShadows->update();
+    EXPECT_EQ(mShadows->findNode(&leaves)->mpVCResource, nullptr);
+    EXPECT_NE(mShadows->findNode(&point)->mpVCResource, nullptr);
+    EXPECT_EQ(mShadows->findNode(&point)->mpVCResource->mKind, 1u);
+    EXPECT_EQ(spots.getFreeCount(), 1u);
+    // A removed node's map goes back too.
+    mUnits.pop_front();
+    EXPECT_EQ(spots.getFreeCount(), 2u);
+}
+
+TEST_F(ShadowSlotTest, SettingUpAViewportHandsEveryUnitItsMaps) {
+    mShadows->setResourceNum(1);
+    uTestSpotShadow& shadow = add(1000.0f);
+    mShadows->update();
+    cDraw context;
+    context.setViewportNumber(0);
+    mShadows->setupViewport(context);
+    EXPECT_NE(shadow.mpDepthMap, nullptr);
+    EXPECT_EQ(shadow.mShadowAttn, 1.0f);
+    mShadows->mManagementEnable = false;
+    context.setViewportNumber(1);
+    shadow.mShadowAttn = 0.5f;
+    mShadows->setupViewport(context);
+    EXPECT_EQ(shadow.mShadowAttn, 0.5f) << "viewport 1 shows nothing";
 }
 
 TEST_F(ShadowSlotTest, CasterHashesStayUnsetWithoutContinuousValidation) {

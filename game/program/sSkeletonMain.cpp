@@ -22,7 +22,7 @@
 #include "core/system/KxErrorReporter.h"
 #include "fx/gpuparticle/sGpuParticle.h"
 #include "fx/grass/sGrass.h"
-#include "fx/light/sShadow.h"
+#include "fx/shadow/sShadow.h"
 #include "fx/screen/sCapture.h"
 #include "game/app/area/ScreenAreas.h"
 #include "game/app/area/sAppArea.h"
@@ -52,7 +52,7 @@ namespace {
 
 constexpr u32 kViewerBenchmarkFrames = 100;
 constexpr u32 kSceneCapacity = 2048;
-constexpr u32 kShadowMaps = 64;
+constexpr u32 kShadowKeys = 64;
 constexpr u32 kToolBytes = 0x100000;
 constexpr u32 kCameraLayer = 17;
 constexpr const char* kShaderPackage = "custom_shaders\\CustomShaderPackage";
@@ -204,7 +204,7 @@ void sSkeletonMain::createSystems() {
         if (mpSyncPoint != nullptr && !mpSyncPoint->allocatePool(SYNC_POINT_POOL_BYTES)) deleteSystem(mpSyncPoint, "sSyncPoint");
     }
     mpShadow = sShadow::getInstance();
-    if (mpShadow == nullptr) mpShadow = require(makeSystem<sShadow>("sShadow", kShadowMaps), "mpShadow");
+    if (mpShadow == nullptr) mpShadow = require(makeSystem<sShadow>("sShadow", kShadowKeys), "mpShadow");
     mpCoprocessor = require(makeSystem<sCoprocessor>("sCoprocessor"), "mpCoprocessor");
 }
 

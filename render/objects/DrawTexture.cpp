@@ -191,6 +191,8 @@ void Texture::setDescription(u32 width, u32 height, u32 depth, u32 levels, u32 a
 }
 
 void Texture::create(Texture* aliasSource, const void* initial) {
+    // Targets lose their contents whenever they are made anew.
+    if (UsageType == kUsageRenderTarget || UsageType == kUsageDepthStencil) mRecreated = true;
     if (aliasSource != nullptr && isCompatible(*aliasSource)) {
         aliasSource->addRef();
         mpAliasSource = aliasSource;
@@ -533,6 +535,7 @@ void Texture::releaseDeviceObjects() {
 }
 
 void Texture::restoreDeviceObjects() {
+    if (UsageType == kUsageRenderTarget || UsageType == kUsageDepthStencil) mRecreated = true;
     if (mpAliasSource != nullptr) {
         Texture& source = *mpAliasSource;
         if (source.mReleased != 0) {

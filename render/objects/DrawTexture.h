@@ -123,6 +123,9 @@ public:
     nGpu::Resource* mpDepthStencil = nullptr;
     KxRect mLockRect;
     nGpu::UnorderedAccessView* mpUAView = nullptr;
+    // Set when a render target or depth-stencil texture gets new device
+    // objects (creation, restore); cleared by whoever caches its contents.
+    bool mRecreated = false;
 
     // No description and no device objects yet (the other kinds' factories
     // start from it).

@@ -9,7 +9,7 @@
 #include "fx/grass/uGrassWind.h"
 #include "fx/light/uGlobalLights.h"
 #include "fx/light/uLocalLights.h"
-#include "fx/light/uShadow.h"
+#include "fx/shadow/uShadow.h"
 #include "fx/support/SceneLookupFixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "fx/light/sShadow.h"
+#include "fx/shadow/sShadow.h"
 #include "render/camera/sCamera.h"
 
 namespace {

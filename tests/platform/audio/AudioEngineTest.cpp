@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -250,6 +251,38 @@ TEST(AudioWav, WriterTapRecordsTheMix) {
     std::memcpy(&dataBytes, header + 40, 4);
     EXPECT_EQ(dataBytes, static_cast<u32>(size - 44));
     EXPECT_GT(dataBytes, 0u);
+    EXPECT_EQ(dataBytes % (kQuantumFrames * 2 * 4), 0u);
+}
+
+// The tap is opened and closed on the calling thread while the engine's output
+// thread writes quanta into it; the last file still agrees with its header.
+TEST(AudioWav, TapOpensAndClosesWhileTheOutputThreadWrites) {
+    ScratchDir dir;
+    const std::string path = dir.host("tap.wav");
+    WavWriter tap;
+    const std::vector<f32> quantum(kQuantumFrames * 2, 0.25f);
+    std::atomic<bool> stop{false};
+    std::thread output([&] {
+        while (!stop) tap.write(quantum.data(), kQuantumFrames);
+    });
+    bool opened = true;
+    for (int round = 0; round < 20 && opened; ++round) {
+        opened = tap.open(path, 2, kSampleRate);
+        tap.close();
+    }
+    stop = true;
+    output.join();
+    ASSERT_TRUE(opened);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    u8 header[44];
+    ASSERT_EQ(std::fread(header, 1, 44, f), 44u);
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fclose(f);
+    u32 dataBytes;
+    std::memcpy(&dataBytes, header + 40, 4);
+    EXPECT_EQ(dataBytes, static_cast<u32>(size - 44));
     EXPECT_EQ(dataBytes % (kQuantumFrames * 2 * 4), 0u);
 }
 

@@ -33,7 +33,7 @@ u16* sRender::allocIndexMemory(u32 count) {
 bool sRender::isFrameCommandMemory(const void* pointer) const {
     const u8* at = static_cast<const u8*>(pointer);
     for (const u8* buffer : mpCommandBuffers) {
-        if (buffer != nullptr && at >= buffer && at < buffer + mDrawBufferSize) return true;
+        if (buffer != nullptr && at >= buffer && at < buffer + mCommandBufferBytes) return true;
     }
     return false;
 }

@@ -571,10 +571,10 @@ private:
     s32 mOuterWidth = 0;
     s32 mOuterHeight = 0;
     u8* mpCommandBuffers[2] = {nullptr, nullptr};
-    // Each command buffer's whole size, fixed before the device thread starts:
-    // that thread asks whether a pointer lies in them while the game thread
-    // narrows mDrawBufferSize around the frame reserve.
-    u32 mCommandBufferBytes = 0;
+    // mDrawBufferSize as the device thread sees it: that thread asks whether
+    // a pointer lies in the command buffers while the game thread narrows the
+    // size around the frame reserve.
+    std::atomic<u32> mCommandBytesShown{0};
     nDraw::VertexBuffer* mpTempVertexBuffers[RING_SLOTS] = {};
     nDraw::IndexBuffer* mpTempIndexBuffers[RING_SLOTS] = {};
     s32 mRequestedSize[2] = {1280, 720};

@@ -225,6 +225,26 @@ TEST(AudioDevices, CriticalErrorReachesEveryLiveEngine) {
     EXPECT_EQ(seenSecond, 0x88890004u);
 }
 
+// The data size a WAV file's header names, checked against the file's length
+// and against whole stereo quanta.
+u32 expectWholeStereoQuanta(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    EXPECT_NE(f, nullptr);
+    if (f == nullptr) return 0;
+    u8 header[44] = {};
+    const size_t read = std::fread(header, 1, 44, f);
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fclose(f);
+    EXPECT_EQ(read, 44u);
+    EXPECT_EQ(std::memcmp(header, "RIFF", 4), 0);
+    u32 dataBytes;
+    std::memcpy(&dataBytes, header + 40, 4);
+    EXPECT_EQ(dataBytes, static_cast<u32>(size - 44));
+    EXPECT_EQ(dataBytes % (kQuantumFrames * 2 * 4), 0u);
+    return dataBytes;
+}
+
 TEST(AudioWav, WriterTapRecordsTheMix) {
     ScratchDir dir;
     std::string path = dir.host("mix.wav");
@@ -239,19 +259,8 @@ TEST(AudioWav, WriterTapRecordsTheMix) {
         engine.release();
     }
     setOutput(Output::Sdl);
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    u8 header[44];
-    ASSERT_EQ(std::fread(header, 1, 44, f), 44u);
-    std::fseek(f, 0, SEEK_END);
-    long size = std::ftell(f);
-    std::fclose(f);
-    EXPECT_EQ(std::memcmp(header, "RIFF", 4), 0);
-    u32 dataBytes;
-    std::memcpy(&dataBytes, header + 40, 4);
-    EXPECT_EQ(dataBytes, static_cast<u32>(size - 44));
+    const u32 dataBytes = expectWholeStereoQuanta(path);
     EXPECT_GT(dataBytes, 0u);
-    EXPECT_EQ(dataBytes % (kQuantumFrames * 2 * 4), 0u);
 }
 
 // The tap is opened and closed on the calling thread while the engine's output
@@ -273,17 +282,7 @@ TEST(AudioWav, TapOpensAndClosesWhileTheOutputThreadWrites) {
     stop = true;
     output.join();
     ASSERT_TRUE(opened);
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    u8 header[44];
-    ASSERT_EQ(std::fread(header, 1, 44, f), 44u);
-    std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
-    std::fclose(f);
-    u32 dataBytes;
-    std::memcpy(&dataBytes, header + 40, 4);
-    EXPECT_EQ(dataBytes, static_cast<u32>(size - 44));
-    EXPECT_EQ(dataBytes % (kQuantumFrames * 2 * 4), 0u);
+    expectWholeStereoQuanta(path);
 }
 
 } // namespace

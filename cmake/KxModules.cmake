@@ -87,13 +87,7 @@ endfunction()
 
 # kx_module_tests(NAME): one GoogleTest executable NAME_tests from every .cpp
 # under tests/DIR/ (DIR the module's folder, less the folders of other
-# modules), linked with kx_NAME, which brings the modules below it, and run in
-# the data folder KX_DATA_DIR by CTest in shards (about one per six test
-# sources, at most eight) so that a few processes share out the cores: a
-# sanitised process costs a noticeable start and leak check, which one CTest
-# entry per test would pay hundreds of times. A failing shard prints
-# GoogleTest's output, which names the test; `NAME_tests --gtest_filter=...`
-# runs single tests.
+# modules), linked with kx_NAME, which brings the modules below it.
 function(kx_module_tests name)
   get_property(dir GLOBAL PROPERTY KX_MODULE_DIR_${name})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
@@ -101,11 +95,24 @@ function(kx_module_tests name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name}_tests ${sources})
-  target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  kx_whole(linked ${name})
-  target_link_libraries(${name}_tests PRIVATE ${linked} GTest::gtest GTest::gtest_main)
-  target_precompile_headers(${name}_tests REUSE_FROM kx_test_headers)
+  kx_test_executable(${name}_tests ${name} ${sources})
+endfunction()
+
+# kx_test_executable(TARGET MODULE sources...): the GoogleTest executable
+# TARGET over kx_MODULE, run in the data folder KX_DATA_DIR by CTest in shards
+# (about one per six test sources, at most eight) so that a few processes
+# share out the cores: a sanitised process costs a noticeable start and leak
+# check, which one CTest entry per test would pay hundreds of times. A failing
+# shard prints GoogleTest's output, which names the test;
+# `TARGET --gtest_filter=...` runs single tests. KX_TEST_ENVIRONMENT adds
+# variables to every shard's environment.
+function(kx_test_executable target module)
+  set(sources ${ARGN})
+  add_executable(${target} ${sources})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  kx_whole(linked ${module})
+  target_link_libraries(${target} PRIVATE ${linked} GTest::gtest GTest::gtest_main)
+  target_precompile_headers(${target} REUSE_FROM kx_test_headers)
   list(LENGTH sources count)
   math(EXPR shards "(${count} + 5) / 6")
   if(shards GREATER 8)
@@ -118,9 +125,12 @@ function(kx_module_tests name)
   # jobs, loader) held them, and the child's exit-time leak check then waits
   # on them for ever.
   foreach(shard RANGE ${last})
-    add_test(NAME ${name}_tests.${shard} COMMAND ${name}_tests WORKING_DIRECTORY ${KX_DATA_DIR})
-    set_tests_properties(${name}_tests.${shard} PROPERTIES ENVIRONMENT
+    add_test(NAME ${target}.${shard} COMMAND ${target} WORKING_DIRECTORY ${KX_DATA_DIR})
+    set_tests_properties(${target}.${shard} PROPERTIES ENVIRONMENT
       "KX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;SDL_AUDIODRIVER=dummy;GTEST_DEATH_TEST_STYLE=threadsafe;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+    if(KX_TEST_ENVIRONMENT)
+      set_property(TEST ${target}.${shard} APPEND PROPERTY ENVIRONMENT ${KX_TEST_ENVIRONMENT})
+    endif()
   endforeach()
 endfunction()
 

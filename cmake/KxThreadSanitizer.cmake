@@ -1,34 +1,54 @@
-# The ThreadSanitizer build: the libraries, the save layer's tests and the
-# collider's filing from several threads and the effect system's thread test
-# only (no other test executables, no program), so that it costs CI little:
-# the game library and the libraries below it.
+# The ThreadSanitizer build: the tests of every part that starts or shares
+# threads, each over its own library: the platform layer (threads, waits, the
+# GPU device thread, the audio layer and its outputs), the core's threads and
+# allocators, the shell's main system with its job threads and the resource
+# loader with its decompression threads, the sound system, the save layer, the
+# collider's filing and pairing on job threads, the effect system's shared
+# counters, and the program itself started and shut down after a few frames.
+#
+# The program's data folder is the one the test configuration writes
+# (KX_TSAN_DATA_DIR, by default build/test/data beside this build): its
+# generators are the same in both builds, and building them again here would
+# only cost time. scripts/test builds the test configuration first.
+set(KX_TSAN_DATA_DIR ${CMAKE_BINARY_DIR}/../test/data CACHE PATH
+    "The data folder the ThreadSanitizer build's tests and program run in")
+if(NOT IS_SYMLINK ${KX_DATA_DIR})
+  file(REMOVE_RECURSE ${KX_DATA_DIR})
+endif()
+file(CREATE_LINK ${KX_TSAN_DATA_DIR} ${KX_DATA_DIR} SYMBOLIC)
+
 add_subdirectory(${PROJECT_SOURCE_DIR}/tools ${CMAKE_BINARY_DIR}/tools)
+kx_program(program)
 
 enable_testing()
 find_package(GTest REQUIRED)
-file(GLOB save_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/game/save/*.cpp)
-add_executable(game_save_tests ${save_tests})
-target_include_directories(game_save_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-kx_whole(game_linked game)
-target_link_libraries(game_save_tests PRIVATE ${game_linked} kx_save_image_writer GTest::gtest GTest::gtest_main)
-add_test(NAME game_save_tests_tsan COMMAND game_save_tests)
-set_tests_properties(game_save_tests_tsan PROPERTIES ENVIRONMENT
-  "KX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;TSAN_OPTIONS=halt_on_error=1")
+kx_test_headers()
 
-# The effect system's counters shared by job threads.
-add_executable(fx_thread_tests ${PROJECT_SOURCE_DIR}/tests/fx/effect/sEffectThreadTest.cpp)
-target_include_directories(fx_thread_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(fx_thread_tests PRIVATE ${game_linked} GTest::gtest GTest::gtest_main)
-add_test(NAME fx_thread_tests_tsan COMMAND fx_thread_tests)
-set_tests_properties(fx_thread_tests_tsan PROPERTIES ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")
+# Reports stop the test at the first one; the named suppressions cover only
+# system libraries that are not instrumented.
+set(KX_TEST_ENVIRONMENT
+  "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
 
-# The collider: filing from several threads, and pairing on the main
-# system's workers.
-add_executable(collision_filing_tests ${PROJECT_SOURCE_DIR}/tests/physics/collision/sCollisionColliderThreadsTest.cpp
-               ${PROJECT_SOURCE_DIR}/tests/physics/collision/sCollisionColliderTest.cpp
-               ${PROJECT_SOURCE_DIR}/tests/app/support/TestedMain.cpp)
-target_include_directories(collision_filing_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-kx_whole(physics_linked physics)
-target_link_libraries(collision_filing_tests PRIVATE ${physics_linked} GTest::gtest GTest::gtest_main)
-add_test(NAME collision_filing_tests_tsan COMMAND collision_filing_tests)
-set_tests_properties(collision_filing_tests_tsan PROPERTIES ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")
+# kx_tsan_tests(TARGET MODULE patterns...): a test executable over kx_MODULE
+# from the test sources matching the patterns under tests/.
+function(kx_tsan_tests target module)
+  set(sources)
+  foreach(pattern ${ARGN})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${pattern})
+    list(APPEND sources ${found})
+  endforeach()
+  kx_test_executable(${target} ${module} ${sources})
+endfunction()
+
+kx_tsan_tests(platform_tsan platform platform/*.cpp)
+kx_tsan_tests(core_tsan core core/system/*.cpp core/memory/*.cpp core/text/*.cpp core/support/*.cpp)
+kx_tsan_tests(app_tsan app app/main/*.cpp app/resource/*.cpp app/support/*.cpp app/KxProgramTest.cpp)
+target_link_libraries(app_tsan PRIVATE kx_archive_fixture)
+add_dependencies(app_tsan kx)
+kx_tsan_tests(sound_tsan sound sound/*.cpp)
+target_link_libraries(sound_tsan PRIVATE kx_sound_fixture)
+kx_tsan_tests(save_tsan game game/save/*.cpp)
+target_link_libraries(save_tsan PRIVATE kx_save_image_writer)
+kx_tsan_tests(collision_tsan physics physics/collision/sCollisionColliderThreadsTest.cpp
+              physics/collision/sCollisionColliderTest.cpp app/support/TestedMain.cpp)
+kx_tsan_tests(fx_tsan fx fx/effect/sEffectThreadTest.cpp)

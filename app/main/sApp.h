@@ -22,6 +22,7 @@
 #include "platform/win/Window.h"
 
 class KxRegistry;
+class sMain;
 struct KxProperty;
 
 namespace nOs {
@@ -91,6 +92,9 @@ public:
     void setRunInBackground(bool run) { setBackgroundMove(run); }
     bool getBackgroundMove() const { return mBackgroundMove.load(); }
     bool isActive() const { return mActive.load(); }
+    // True once the game thread has made the main system, until it goes: a
+    // close asked before is ignored.
+    bool hasRunningMain();
 
     // Replaces the argument list with the arguments of `text`. A text that
     // starts with '@' (after blanks) names a response file whose first line
@@ -184,6 +188,7 @@ private:
     void serveClipRequest();
     void switchScreenModeByKey();
     void runFrames();
+    void setRunningMain(sMain* main);
     bool unattendedLimitReached(u32 frames, s64 startCounter) const;
     static void captureFramesTo(const char* folder);
     void captureSoundTo(const std::string& folder);
@@ -196,6 +201,11 @@ private:
     std::atomic<bool> mActive{false};
     std::atomic<bool> mExit{false};
     std::atomic<bool> mDestroying{false};
+    // The game thread's main system once it is made and until it goes: the
+    // window thread asks it to close under the lock, so it is never seen half
+    // made or while it is destroyed.
+    std::mutex mRunningMainLock;
+    sMain* mpRunningMain = nullptr;
     std::unique_ptr<nFs::InstanceLock> mpInstanceLock;
     std::unique_ptr<nWin::System> mpWindowSystem;
     nWin::Window* mpMainWindow = nullptr;

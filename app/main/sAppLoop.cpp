@@ -87,13 +87,25 @@ u32 sApp::gameThreadMain(void* parameter) {
         kxFatalError("Failed to create the main system.");
     }
     sMain* main = static_cast<sMain*>(created);
+    app->setRunningMain(main);
     main->setFixedStep(app->mFixedStep);
     app->loadItems();
     app->runFrames();
     app->saveItems();
     app->deleteItems();
+    app->setRunningMain(nullptr);
     kxDelete(main);
     return 1;
+}
+
+bool sApp::hasRunningMain() {
+    std::lock_guard guard(mRunningMainLock);
+    return mpRunningMain != nullptr;
+}
+
+void sApp::setRunningMain(sMain* main) {
+    std::lock_guard guard(mRunningMainLock);
+    mpRunningMain = main;
 }
 
 void sApp::runFrames() {

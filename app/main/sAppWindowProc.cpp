@@ -78,7 +78,8 @@ s64 sApp::windowProc(nWin::Window* window, nWin::Msg message, u64 wParam, s64 lP
 }
 
 s64 sApp::onClose(nWin::Window*) {
-    sMain* main = sMain::getInstance();
+    std::lock_guard guard(mRunningMainLock);
+    sMain* main = mpRunningMain;
     if (main != nullptr && !main->isClosing() && main->canClose()) main->requestExit();
     return 0;
 }

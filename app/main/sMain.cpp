@@ -22,7 +22,7 @@
 
 KX_DEFINE_CLASS(sMain, cSystem, 0);
 
-sMain* sMain::mpInstance = nullptr;
+std::atomic<sMain*> sMain::mpInstance{nullptr};
 
 namespace {
 
@@ -48,7 +48,7 @@ bool hasBit(u32 word, u32 bit) { return (word >> bit & 1u) != 0; }
 
 sMain::sMain() {
     mThreaded = true;
-    mpInstance = this;
+    mpInstance.store(this, std::memory_order_release);
     mpClock = &nOs::currentClock();
     std::snprintf(mDelayJobSemaphoreName, sizeof mDelayJobSemaphoreName, "%s 0X%08lx", "sMain::DelayJob",
                   static_cast<unsigned long>(nOs::processId()));
@@ -81,7 +81,8 @@ sMain::sMain() {
 
 sMain::~sMain() {
     stopJobThreads();
-    if (mpInstance == this) mpInstance = nullptr;
+    sMain* self = this;
+    mpInstance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
     if (mpDelayJobSemaphore != nullptr) mpDelayJobSemaphore->close();
     mpDelayJobSemaphore = nullptr;
 }

@@ -81,7 +81,7 @@ public:
     // the derived destructor (releaseCoreMemory).
     ~sMain() override;
 
-    static sMain* getInstance() { return mpInstance; }
+    static sMain* getInstance() { return mpInstance.load(std::memory_order_acquire); }
 
     void buildPropertyList(KxPropertyList& list) override;
 
@@ -256,7 +256,9 @@ private:
     static u32 jobListCapacity(s32 kind);
     bool onDelayThread() const;
 
-    static sMain* mpInstance;
+    // The window thread reads it (a close request) while the game thread
+    // makes and destroys the main system.
+    static std::atomic<sMain*> mpInstance;
 
     nOs::Clock* mpClock = nullptr;
     std::atomic<bool> mClosing{false};

@@ -63,7 +63,7 @@ public:
 
     u32 getMarker() const { return mMarker; }
     const char* getPath() const { return mPath; }
-    s32 getRefCount() const { return mRefCount; }
+    s32 getRefCount() const { return std::atomic_ref(const_cast<s32&>(mRefCount)).load(); }
     u32 getAttr() const { return mAttr; }
     u32 getSize() const { return mSize; }
     u64 getId() const { return mID; }
@@ -84,7 +84,9 @@ public:
 protected:
     u32 mMarker = MARKER;
     char mPath[PATH_SIZE] = {};
-    s32 mRefCount = 1;  // under the manager's lock
+    // Changed under the manager's lock (changeRefCount) and read from any
+    // thread, so both are atomic; a plain field for its property.
+    s32 mRefCount = 1;
     u32 mAttr = 0;
     // Bits 0-7 state, 8-10 quality, 11-31 load stamp; polled across threads.
     std::atomic<u32> mStateWord{DEFAULT_QUALITY << 8};
@@ -93,6 +95,8 @@ protected:
 
 private:
     friend class sResource;
+    // The count after adding `delta`.
+    s32 changeRefCount(s32 delta) { return std::atomic_ref(mRefCount).fetch_add(delta) + delta; }
     // Copies at most PATH_SIZE - 1 bytes and terminates.
     void setPath(const char* path);
     void updateStateWord(u32 keepMask, u32 bits);

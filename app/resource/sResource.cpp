@@ -139,7 +139,7 @@ cResource* sResource::lookupLocked(u64 key) {
         *slot = nullptr;  // its holders keep it until they release it
         return nullptr;
     }
-    ++found->mRefCount;
+    found->changeRefCount(1);
     return found;
 }
 
@@ -218,8 +218,8 @@ void sResource::addRef(cResource* resource) {
     if (resource == nullptr) return;
     lock();
     // A count that is not positive is a programming error.
-    assert(resource->mRefCount > 0);
-    ++resource->mRefCount;
+    assert(resource->getRefCount() > 0);
+    resource->changeRefCount(1);
     unlock();
 }
 
@@ -234,7 +234,7 @@ void sResource::hold(cResource*& held, cResource* next) {
 void sResource::release(cResource* resource) {
     if (resource == nullptr) return;
     lock();
-    const bool last = --resource->mRefCount == 0;
+    const bool last = resource->changeRefCount(-1) == 0;
     if (last) removeLocked(resource);
     unlock();
     if (last) destroy(resource);

@@ -84,7 +84,7 @@ cResource* sResource::requestLoad(KxDTI* record, const char* path, u64 key, u32 
         // A full queue (or no loader) leaves the request failed for its holder.
         if (mQueueCount < QUEUE_CAPACITY && mpLoaderThread != nullptr && !mQuit.load()) {
             mQueue[mQueueCount++] = fresh;
-            ++fresh->mRefCount;
+            fresh->changeRefCount(1);
             queued = true;
         } else {
             fresh->setState(cResource::STATE_FAILED);

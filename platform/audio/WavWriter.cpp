@@ -12,7 +12,8 @@ void put16(u8* at, u16 v) { std::memcpy(at, &v, 2); }
 } // namespace
 
 bool WavWriter::open(const std::string& path, u32 channels, u32 rate) {
-    close();
+    std::lock_guard guard(mLock);
+    closeLocked();
     mpFile = std::fopen(path.c_str(), "wb");
     if (mpFile == nullptr) return false;
     mChannels = channels;
@@ -42,11 +43,22 @@ void WavWriter::writeHeader() {
 }
 
 void WavWriter::write(const f32* samples, u32 frames) {
+    std::lock_guard guard(mLock);
     if (mpFile == nullptr) return;
     mDataBytes += static_cast<u32>(std::fwrite(samples, 4, size_t{frames} * mChannels, mpFile) * 4);
 }
 
+bool WavWriter::isOpen() const {
+    std::lock_guard guard(mLock);
+    return mpFile != nullptr;
+}
+
 void WavWriter::close() {
+    std::lock_guard guard(mLock);
+    closeLocked();
+}
+
+void WavWriter::closeLocked() {
     if (mpFile == nullptr) return;
     writeHeader();
     std::fclose(mpFile);

@@ -1,7 +1,9 @@
 #pragma once
 // A 32-bit float WAV file written quantum by quantum; the header's sizes are
-// filled in when it closes.
+// filled in when it closes. The engine's output thread writes while the
+// calling thread opens and closes, so every member is used under one lock.
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "platform/types.h"
@@ -14,10 +16,12 @@ public:
     bool open(const std::string& path, u32 channels, u32 rate);
     void write(const f32* samples, u32 frames);
     void close();
-    bool isOpen() const { return mpFile != nullptr; }
+    bool isOpen() const;
 
 private:
+    void closeLocked();
     void writeHeader();
+    mutable std::mutex mLock;
     std::FILE* mpFile = nullptr;
     u32 mChannels = 0;
     u32 mRate = 0;

@@ -39,9 +39,11 @@ void releaseHandle(T*& handle) {
 ExternalRegion::ExternalRegion() : Buffer(kUsageRenderTarget) {
     if (sApp* app = sApp::getInstance()) app->requestRegionWindow(&mpWindow, mRect, true);
     restoreDeviceObjects();
+    if (sRender* render = sRender::getInstance()) render->registerExternalRegion(this);
 }
 
 ExternalRegion::~ExternalRegion() {
+    if (sRender* render = sRender::getInstance()) render->unregisterExternalRegion(this);
     mState.fetch_or(CLOSING);
     while ((mState.load() & PRESENTING) != 0) nOs::sleep(1);
     releaseHandle(mpBackBufferView);

@@ -85,6 +85,7 @@ sRender::sRender(u32 flags, u32 commandBytes, u32, u32 vertexRingBytes, u32 inde
 void sRender::startDevice(u32 flags, u32 commandBytes, u32 vertexRingBytes, u32 indexRingBytes) {
     createDevice(flags);
     mDrawBufferSize = commandBytes / 2;
+    mCommandBytesShown.store(mDrawBufferSize);
     KxAllocator* allocator = kxAllocatorOf(&DTI);
     for (u8*& buffer : mpCommandBuffers) {
         buffer = allocator != nullptr ? static_cast<u8*>(allocator->alloc(mDrawBufferSize, 16)) : nullptr;

@@ -47,6 +47,7 @@ class Thread;
 namespace nDraw {
 class Resource;
 class Buffer;
+class ExternalRegion;
 class Texture;
 class VertexBuffer;
 class IndexBuffer;
@@ -187,6 +188,11 @@ public:
     void registerBuffer(nDraw::Buffer* buffer);
     void unregisterBuffer(nDraw::Buffer* buffer);
     bool isRegistered(const nDraw::Buffer* buffer) const;
+    // The regions presented at the end of each frame: each is added once it
+    // is made and taken out before it goes, so the frame's end never meets
+    // one half made (the buffers register from their base's constructor).
+    void registerExternalRegion(nDraw::ExternalRegion* region);
+    void unregisterExternalRegion(nDraw::ExternalRegion* region);
     u32 getRegisteredCount() const;
     void deferDelete(nDraw::Resource* object);
     // Deletes the queued objects whose stamped frame is over.
@@ -565,6 +571,10 @@ private:
     s32 mOuterWidth = 0;
     s32 mOuterHeight = 0;
     u8* mpCommandBuffers[2] = {nullptr, nullptr};
+    // mDrawBufferSize as the device thread sees it: that thread asks whether
+    // a pointer lies in the command buffers while the game thread narrows the
+    // size around the frame reserve.
+    std::atomic<u32> mCommandBytesShown{0};
     nDraw::VertexBuffer* mpTempVertexBuffers[RING_SLOTS] = {};
     nDraw::IndexBuffer* mpTempIndexBuffers[RING_SLOTS] = {};
     s32 mRequestedSize[2] = {1280, 720};
@@ -612,6 +622,7 @@ private:
     };
     std::vector<SharedSurface> mSharedSurfaces;
     std::vector<nDraw::Buffer*> mRegisteredBuffers;
+    std::vector<nDraw::ExternalRegion*> mExternalRegions;
     struct CacheRange {
         const u8* mpBegin;
         u32 mBytes;

@@ -142,6 +142,7 @@ void sRender::createDevice(u32 flags) {
     mpDevice = nullptr;
     mpContext = nullptr;
     mRegisteredBuffers.clear();
+    mExternalRegions.clear();
     readDisplayOptions();
     const sMain* main = sMain::getInstance();
     mParallelRendering = main != nullptr && main->getCpuLogicalProcessorNum() > 1 &&

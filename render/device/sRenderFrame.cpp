@@ -291,9 +291,7 @@ void sRender::presentAll() {
     }
     // The external regions after the displays; a region being destroyed
     // waits in its unregistration for this lock.
-    for (nDraw::Buffer* buffer : mRegisteredBuffers) {
-        if (buffer->isKindOf(&nDraw::ExternalRegion::DTI)) static_cast<nDraw::ExternalRegion*>(buffer)->present();
-    }
+    for (nDraw::ExternalRegion* region : mExternalRegions) region->present();
     unlock();
 }
 

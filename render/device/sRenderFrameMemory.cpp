@@ -32,8 +32,9 @@ u16* sRender::allocIndexMemory(u32 count) {
 
 bool sRender::isFrameCommandMemory(const void* pointer) const {
     const u8* at = static_cast<const u8*>(pointer);
+    const u32 shown = mCommandBytesShown.load();
     for (const u8* buffer : mpCommandBuffers) {
-        if (buffer != nullptr && at >= buffer && at < buffer + mDrawBufferSize) return true;
+        if (buffer != nullptr && at >= buffer && at < buffer + shown) return true;
     }
     return false;
 }
@@ -73,6 +74,7 @@ void sRender::openFrameReserve() {
         mReserveTaken[i] = *capacities[i] < FRAME_RESERVE ? *capacities[i] : FRAME_RESERVE;
         *capacities[i] -= mReserveTaken[i];
     }
+    mCommandBytesShown.store(mDrawBufferSize);
     mTempVertexBufPt = 0;
     mTempIndexBufPt = 0;
     mDrawBufferPt = 0;
@@ -88,6 +90,7 @@ void sRender::closeFrameReserve() {
     mTempVertexBufSize += mReserveTaken[0];
     mTempIndexBufSize += mReserveTaken[1];
     mDrawBufferSize += mReserveTaken[2];
+    mCommandBytesShown.store(mDrawBufferSize);
     mReserveTaken[0] = mReserveTaken[1] = mReserveTaken[2] = 0;
 }
 

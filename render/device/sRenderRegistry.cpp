@@ -36,6 +36,17 @@ void sRender::unregisterBuffer(nDraw::Buffer* buffer) {
     if (found != mRegisteredBuffers.end()) mRegisteredBuffers.erase(found);
 }
 
+void sRender::registerExternalRegion(nDraw::ExternalRegion* region) {
+    SystemScope scope(*this);
+    mExternalRegions.push_back(region);
+}
+
+void sRender::unregisterExternalRegion(nDraw::ExternalRegion* region) {
+    SystemScope scope(*this);
+    auto found = std::find(mExternalRegions.begin(), mExternalRegions.end(), region);
+    if (found != mExternalRegions.end()) mExternalRegions.erase(found);
+}
+
 bool sRender::isRegistered(const nDraw::Buffer* buffer) const {
     sRender& self = const_cast<sRender&>(*this);
     SystemScope scope(self);

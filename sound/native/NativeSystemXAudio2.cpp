@@ -74,6 +74,7 @@ bool Native::createEngine() {
         mEngine.release();
         return false;
     }
+    std::lock_guard guard(mDeviceLock);
     mSound.mDeviceCount = mEngine.deviceCount();
     for (u32 i = 0; i < mSound.mDeviceCount; ++i) {
         if (mEngine.deviceDetails(i, device) && isDefaultRole(device.role)) mSound.mDefaultDeviceId = device.id;
@@ -248,6 +249,7 @@ void Native::checkDevice() {
     nAudio::Engine probe;
     if (!probe.create()) return;
     const u32 count = probe.deviceCount();
+    std::lock_guard guard(mDeviceLock);
     if (count == mSound.mDeviceCount || count == 0) return;
     nAudio::DeviceInfo device;
     for (u32 i = 0; i < count; ++i) {

@@ -6,6 +6,7 @@
 // reverb submixes feed the master EQ submix (stage 3), which feeds the main
 // submix (stage 4), whose matrix down-mixes into the mastering voice.
 #include <atomic>
+#include <mutex>
 
 #include "platform/audio/Engine.h"
 #include "platform/audio/Reverb.h"
@@ -142,12 +143,17 @@ private:
     f32 mReverbMix[REVERB_SLOTS];
     f32 mReverbSend[REVERB_SLOTS][8];
     s32 mReverbState[REVERB_SLOTS] = {-1, -1, -1, -1};
-    bool mEngineReady = false;
+    // The load thread's stream service reads it while a device reset on the
+    // update thread rebuilds the engine.
+    std::atomic<bool> mEngineReady{false};
     std::atomic<bool> mCriticalError{false};
     f32 mSilenceThreshold = 0.0f;
     std::atomic<bool> mDeviceCheckEnabled{true};
     std::atomic<bool> mDeviceChanged{false};
     nOs::CriticalSection mLock;
+    // The known devices (the sound system's count and default id): the
+    // device-check thread compares them while a reset writes them anew.
+    std::mutex mDeviceLock;
     u32 mCipherKey = 0;
     bool mEncryption = false;
     WinProperty mWinProperty{this};

@@ -110,8 +110,9 @@ TEST_F(sAppTest, AKeyboardScriptMakesTheWindowActiveWithoutAnActivation) {
     main = mApp->getMainWindow();
     bool idle = false;
     runWith([&] {
+        const bool made = waitFor([&] { return mApp->hasRunningMain(); });
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        idle = sTestMain::sFrames.load() == 0 && !mApp->isActive();
+        idle = made && sTestMain::sFrames.load() == 0 && !mApp->isActive();
         script().postClose(main);
     });
     EXPECT_TRUE(idle);
@@ -197,8 +198,9 @@ TEST_F(sAppTest, ActivationFollowsTheWindowAndFramesWaitWhileInactive) {
     bool screenSaverAllowedWhileInactive = false;
     bool activeAfterRestore = false;
     runWith([&] {
+        const bool made = waitFor([&] { return mApp->hasRunningMain(); });
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        idleWhileInactive = sTestMain::sFrames.load() == 0 && !mApp->isActive();
+        idleWhileInactive = made && sTestMain::sFrames.load() == 0 && !mApp->isActive();
         script().postActivation(main, true);
         waitFor([] { return sTestMain::sFrames.load() > 2; });
         script().postMinimize(main, true);

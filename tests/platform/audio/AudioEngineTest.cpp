@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -225,6 +226,26 @@ TEST(AudioDevices, CriticalErrorReachesEveryLiveEngine) {
     EXPECT_EQ(seenSecond, 0x88890004u);
 }
 
+// The data size a WAV file's header names, checked against the file's length
+// and against whole stereo quanta.
+u32 expectWholeStereoQuanta(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    EXPECT_NE(f, nullptr);
+    if (f == nullptr) return 0;
+    u8 header[44] = {};
+    const size_t read = std::fread(header, 1, 44, f);
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fclose(f);
+    EXPECT_EQ(read, 44u);
+    EXPECT_EQ(std::memcmp(header, "RIFF", 4), 0);
+    u32 dataBytes;
+    std::memcpy(&dataBytes, header + 40, 4);
+    EXPECT_EQ(dataBytes, static_cast<u32>(size - 44));
+    EXPECT_EQ(dataBytes % (kQuantumFrames * 2 * 4), 0u);
+    return dataBytes;
+}
+
 TEST(AudioWav, WriterTapRecordsTheMix) {
     ScratchDir dir;
     std::string path = dir.host("mix.wav");
@@ -239,19 +260,30 @@ TEST(AudioWav, WriterTapRecordsTheMix) {
         engine.release();
     }
     setOutput(Output::Sdl);
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    u8 header[44];
-    ASSERT_EQ(std::fread(header, 1, 44, f), 44u);
-    std::fseek(f, 0, SEEK_END);
-    long size = std::ftell(f);
-    std::fclose(f);
-    EXPECT_EQ(std::memcmp(header, "RIFF", 4), 0);
-    u32 dataBytes;
-    std::memcpy(&dataBytes, header + 40, 4);
-    EXPECT_EQ(dataBytes, static_cast<u32>(size - 44));
+    const u32 dataBytes = expectWholeStereoQuanta(path);
     EXPECT_GT(dataBytes, 0u);
-    EXPECT_EQ(dataBytes % (kQuantumFrames * 2 * 4), 0u);
+}
+
+// The tap is opened and closed on the calling thread while the engine's output
+// thread writes quanta into it; the last file still agrees with its header.
+TEST(AudioWav, TapOpensAndClosesWhileTheOutputThreadWrites) {
+    ScratchDir dir;
+    const std::string path = dir.host("tap.wav");
+    WavWriter tap;
+    const std::vector<f32> quantum(kQuantumFrames * 2, 0.25f);
+    std::atomic<bool> stop{false};
+    std::thread output([&] {
+        while (!stop) tap.write(quantum.data(), kQuantumFrames);
+    });
+    bool opened = true;
+    for (int round = 0; round < 20 && opened; ++round) {
+        opened = tap.open(path, 2, kSampleRate);
+        tap.close();
+    }
+    stop = true;
+    output.join();
+    ASSERT_TRUE(opened);
+    expectWholeStereoQuanta(path);
 }
 
 // The samples of a float WAV file the frame capture wrote, and its header's rate and channels.

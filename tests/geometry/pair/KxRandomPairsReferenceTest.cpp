@@ -95,6 +95,17 @@ double convexMinimum(F f, double lo, double hi, double& at) {
     return best;
 }
 
+// The first root of a gap that is positive at 0 and falls to its least value
+// at `closest`: bisection on [0, closest].
+template <typename F>
+double firstRoot(F gap, double closest) {
+    double lo = 0, hi = closest;
+    for (int k = 0; k < 60; ++k) {
+        (gap((lo + hi) / 2) > 0 ? lo : hi) = (lo + hi) / 2;
+    }
+    return lo;
+}
+
 double boxPointDistance(const KxAABB& box, D3 p) {
     const D3 lo = of(box.minpos), hi = of(box.maxpos);
     const D3 outside{std::fmax(0.0, std::fmax(lo.x - p.x, p.x - hi.x)), std::fmax(0.0, std::fmax(lo.y - p.y, p.y - hi.y)),
@@ -283,10 +294,7 @@ TEST(KxRandomPairsReference, CapsuleSphereSweepsMeetAtTheFirstTouch) {
             EXPECT_EQ(0.0f, distance) << i;
         } else if (gap(0) > kBorder && least < -kBorder) {
             // The first root lies before the least gap, where the gap falls.
-            double lo = 0, hi = closest;
-            for (int k = 0; k < 60; ++k) {
-                (gap((lo + hi) / 2) > 0 ? lo : hi) = (lo + hi) / 2;
-            }
+            const double lo = firstRoot(gap, closest);
             ++tally.hits;
             EXPECT_TRUE(hit) << i;
             if (!hit) {
@@ -390,10 +398,7 @@ TEST(KxRandomPairsReference, SphereTriangleSweepsMeetAtTheFirstTouch) {
             EXPECT_EQ(0.0f, distance) << i;
         } else if (gap(0) > kBorder && least < -kBorder) {
             // The first root lies before the least gap, where the gap falls.
-            double lo = 0, hi = closest;
-            for (int k = 0; k < 60; ++k) {
-                (gap((lo + hi) / 2) > 0 ? lo : hi) = (lo + hi) / 2;
-            }
+            const double lo = firstRoot(gap, closest);
             ++tally.hits;
             EXPECT_TRUE(hit) << i;
             if (!hit) {

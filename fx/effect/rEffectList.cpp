@@ -28,14 +28,10 @@ void writeAt(u8* bytes, u32 offset, T value) {
 
 KxDTI* classNamed(const char* name) { return KxDTI::findById(KxDTI::idFromName(name)); }
 
-// The types that bind their animation and three textures: whether the
+// Of the types that bind their textures (effectTypeHasTextures), those whose
 // animation path is required.
 bool requiresAnimation(u32 type) {
     return type == 0 || type == 3 || type == 13 || type == 19 || type == 20 || type == 21;
-}
-bool bindsTexturesAlways(u32 type) {
-    return requiresAnimation(type) || type == 1 || type == 2 || type == 12 || type == 15 || type == 17 ||
-           type == 18 || type == 23 || type == 26;
 }
 
 // The lists this thread is binding, outermost first. The manager enters a
@@ -107,7 +103,6 @@ bool rEffectList::takeBody(const u8* file) {
     mListNum = readAt<u16>(file, 16);
     mJointNum = readAt<u16>(file, 18);
     mListFlags = readAt<u32>(file, 20) & LIST_FLAG_MASK;
-    mJointTableOffset = u16(mListNum * DESCRIPTOR_BYTES);
     mUnitCommonOffset = readAt<u32>(file, 32);
     mUnitMotionOffset = readAt<u32>(file, 36);
     mUnitJointOffset = readAt<u32>(file, 40);
@@ -120,7 +115,7 @@ bool rEffectList::takeBody(const u8* file) {
         if (states == nullptr) return false;
         mpEntries = static_cast<EntryState*>(states);
         for (u32 i = 0; i < count; ++i) new (&mpEntries[i]) EntryState();
-        mEntryStateNum = u16(count);
+        mEntryStateNum = count;
     }
     const u32 bodySize = readAt<u32>(file, 8);
     mpBody = static_cast<u8*>(allocator->alloc(bodySize, 16));
@@ -152,7 +147,7 @@ void rEffectList::unload() {
     freeEntries();
     mBaseFps = 0.0f;
     mListFlags = JOINT_SHARE;
-    mListNum = mJointNum = mJointTableOffset = 0;
+    mListNum = mJointNum = 0;
     mUnitCommonOffset = mUnitMotionOffset = mUnitJointOffset = mListExtraOffset = 0;
     mAttr = ATTR;
 }
@@ -198,7 +193,8 @@ cEffectBlock rEffectList::getMotionBlock(u32 n) const {
 
 u32 rEffectList::getJointOffset(u32 n) const {
     if (n >= mJointNum || mpBody == nullptr) return 0;
-    return readAt<u32>(mpBody, mJointTableOffset + n * 4);
+    // The joint table follows the descriptors.
+    return readAt<u32>(mpBody, u32(mListNum) * DESCRIPTOR_BYTES + n * 4);
 }
 
 f32 rEffectList::getTextureInvWidth(const EntryState& state) {
@@ -294,7 +290,7 @@ void rEffectList::bindTypeBlock(EntryState& state, const cEffectBlock& type, u32
         const u32 primitive = type.u32At(KIND_FIELDS) & 0xF;
         if (primitive != 1 && primitive != 3 && primitive != 5) return;
     }
-    if (bindsTexturesAlways(code) || code == 6 || code == 16) {
+    if (effectTypeHasTextures(code)) {
         const char* animation = type.pathField(ANIMATION_PATH);
         if (code == 16 || requiresAnimation(code))
             bindAnimation(state, animation);

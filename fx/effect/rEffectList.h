@@ -149,8 +149,7 @@ private:
     EntryState* mpEntries = nullptr;
     u16 mListNum = 0;
     u16 mJointNum = 0;
-    u16 mEntryStateNum = 0;
-    u16 mJointTableOffset = 0;
+    u32 mEntryStateNum = 0;
     u32 mListFlags = JOINT_SHARE;
     rEffectList* mpChildList = nullptr;
     u32 mUnitCommonOffset = 0;

@@ -51,6 +51,23 @@ void put(std::vector<uint8_t>& bytes, size_t at, T value) {
 
 using EffectListTest = EffectFileTest;
 
+TEST_F(EffectListTest, ListsOfThousandsOfEntriesKeepEveryStateAndFindTheirJoints) {
+    // 4,096 descriptors reach past 16 bits of byte offset, 65,535 entries with
+    // a unit generator past 16 bits of count.
+    for (const u32 entries : {4096u, 65535u}) {
+        SCOPED_TRACE(entries);
+        List data;
+        data.entries.resize(entries);
+        data.flags = 0x101;
+        data.joints.push_back(nEffectFixture::jointBlock().f32(nEffectJoint::OFFSET, 3.0f));
+        rEffectList* list = loadList(data);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->getEntryStateNum(), entries + 1);
+        EXPECT_EQ(list->getJointBlock(0).f32At(nEffectJoint::OFFSET), 3.0f);
+        mpManager->release(list);
+    }
+}
+
 TEST_F(EffectListTest, CountsEntryStatesAndTheResourceSize) {
     // Three entries with a unit generator in a body of exactly 1000 bytes.
     List three = listOf({Entry{}, Entry{}, Entry{}});

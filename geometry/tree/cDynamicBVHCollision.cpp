@@ -9,12 +9,19 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxProperty.h"
 #include "core/property/KxPropertyList.h"
+#include "core/serial/KxObjectSerializer.h"
 
 KX_DEFINE_CLASS(cDynamicBVHCollision::Node, nCollision::cAllocaterIntermediate, 0);
 // The record names the root as parent, whatever base the class is built on.
 KX_DEFINE_CLASS(cDynamicBVHCollision, KxObject, 0);
 
 namespace {
+
+// A tree's links and reserve counts are its own bookkeeping: read from a
+// file they would free nodes twice or walk a reserve that is not there, so no
+// document makes a tree or a node.
+[[maybe_unused]] const bool gTreesRefused =
+    kxRefuseSerializedClass(&cDynamicBVHCollision::DTI) && kxRefuseSerializedClass(&cDynamicBVHCollision::Node::DTI);
 
 KxAABB emptyBox() {
     return {{FLT_MAX, FLT_MAX, FLT_MAX, 0.0f}, {-FLT_MAX, -FLT_MAX, -FLT_MAX, 0.0f}};

@@ -8,6 +8,7 @@
 #include "core/io/KxStream.h"
 #include "core/object/KxObject.h"
 #include "core/serial/KxObjectSerializer.h"
+#include "geometry/tree/cDynamicBVHCollision.h"
 
 namespace nCollision {
 
@@ -60,17 +61,9 @@ void readBox(KxBinaryReader& reader, KxAABB& box) {
 
 KxAABB emptyBox() { return {{FLT_MAX, FLT_MAX, FLT_MAX, 0.0f}, {-FLT_MAX, -FLT_MAX, -FLT_MAX, 0.0f}}; }
 
-void widenBox(KxAABB& box, const KxAABB& other) {
-    box.minpos = {std::fmin(box.minpos.x, other.minpos.x), std::fmin(box.minpos.y, other.minpos.y),
-                  std::fmin(box.minpos.z, other.minpos.z), 0.0f};
-    box.maxpos = {std::fmax(box.maxpos.x, other.maxpos.x), std::fmax(box.maxpos.y, other.maxpos.y),
-                  std::fmax(box.maxpos.z, other.maxpos.z), 0.0f};
-}
+void widenBox(KxAABB& box, const KxAABB& other) { box = cDynamicBVHCollision::unite(box, other); }
 
-bool boxesTouch(const KxAABB& a, const KxAABB& b) {
-    return a.minpos.x <= b.maxpos.x && b.minpos.x <= a.maxpos.x && a.minpos.y <= b.maxpos.y &&
-           b.minpos.y <= a.maxpos.y && a.minpos.z <= b.maxpos.z && b.minpos.z <= a.maxpos.z;
-}
+bool boxesTouch(const KxAABB& a, const KxAABB& b) { return cDynamicBVHCollision::overlaps(a, b); }
 
 bool saveUserObject(KxBinaryWriter& writer, KxStream& stream, KxObject* object) {
     writer.writeU32(storedClassId(object));

@@ -21,8 +21,6 @@ using nCollision::cCollisionNodeObject;
 
 namespace {
 
-bool boxesMeet(const KxAABB& a, const KxAABB& b) { return cDynamicBVHCollision::overlaps(a, b); }
-
 // What checkCollision hands back to the collider's wrappers.
 struct PairContext {
     sCollision::ActiveNodeInfo* mpInfo;
@@ -237,7 +235,7 @@ void sCollision::NodeList::collideActive(ActiveNodeInfo& info) {
         for (u32 i = 0; i < mCells.getLength(); ++i) {
             cCollisionNodeGroup& cell = *static_cast<cCollisionNodeGroup*>(mCells.get(i));
             KxAABB area;
-            if (boxesMeet(cell.getAreaAABB(area), query)) collideCell(info, cell, true, touched);
+            if (cDynamicBVHCollision::overlaps(cell.getAreaAABB(area), query)) collideCell(info, cell, true, touched);
         }
     } else {
         KxGeomAABB box;

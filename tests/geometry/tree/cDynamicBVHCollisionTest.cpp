@@ -15,6 +15,7 @@
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
 #include "core/memory/KxDefaultAllocator.h"
+#include "core/serial/KxObjectSerializer.h"
 #include "geometry/pair/KxBoxBox.h"
 #include "geometry/pair/KxBoxHits.h"
 #include "geometry/shape/KxGeomAABB.h"
@@ -66,6 +67,11 @@ struct PoolGuard {
 };
 
 }  // namespace
+
+TEST(cDynamicBVHCollision, NoDocumentMakesATreeOrANode) {
+    EXPECT_TRUE(kxIsSerializedClassRefused(&cDynamicBVHCollision::DTI));
+    EXPECT_TRUE(kxIsSerializedClassRefused(&cDynamicBVHCollision::Node::DTI));
+}
 
 TEST(cDynamicBVHCollision, InsertionBuildsTheShapeAndBoxesOfTheCostRule) {
     cDynamicBVHCollision tree;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/resource/sResource.h"
+#include "core/container/KxByteRanges.h"
 #include "core/io/KxStream.h"
 #include "core/math/KxCrc32.h"
 #include "core/math/KxHermiteCurve.h"
@@ -25,16 +26,8 @@ namespace {
 // [offset, offset + bytes) lies inside `size`.
 bool fits(u64 offset, u64 bytes, u64 size) { return offset <= size && bytes <= size - offset; }
 
-void claim(std::vector<std::pair<u64, u64>>& claims, u64 offset, u64 bytes) {
-    if (bytes != 0) claims.emplace_back(offset, offset + bytes);
-}
-
-bool areDisjoint(std::vector<std::pair<u64, u64>>& claims) {
-    std::sort(claims.begin(), claims.end());
-    for (size_t i = 1; i < claims.size(); ++i) {
-        if (claims[i].first < claims[i - 1].second) return false;
-    }
-    return true;
+void claim(std::vector<KxByteRange>& claims, u64 offset, u64 bytes) {
+    if (bytes != 0) claims.push_back({offset, offset + bytes});
 }
 
 KxAllocator* imageAllocator() { return kxAllocatorOf(&rMaterial::DTI); }
@@ -223,7 +216,7 @@ bool rMaterial::isImageSound() const {
     for (u32 i = 0; i < materials; ++i) {
         if (!isRecordSound(record(i), claims)) return false;
     }
-    return areDisjoint(claims);
+    return kxByteRangesDisjoint(claims.data(), claims.size());
 }
 
 // ---- Loading ----

@@ -7,10 +7,10 @@
 // textures. postLoad resolves the shader-object identities against the
 // loaded shader package and creates one material per record through the
 // class record the file names.
-#include <utility>
 #include <vector>
 
 #include "app/resource/cResource.h"
+#include "core/container/KxByteRanges.h"
 
 namespace nDraw {
 class Material;
@@ -70,7 +70,7 @@ private:
     // The byte ranges of the image that conversion reads and rewrites in
     // place; they must not overlap, or one conversion would read another's
     // pointers as offsets.
-    using Claims = std::vector<std::pair<u64, u64>>;
+    using Claims = std::vector<KxByteRange>;
     bool isImageSound() const;
     bool isTextureEntrySound(const u8* entry) const;
     bool isRecordSound(const u8* record, Claims& claims) const;

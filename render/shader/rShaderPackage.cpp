@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/container/KxByteRanges.h"
 #include "core/io/KxStream.h"
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
@@ -49,21 +50,6 @@ void* createStageObject(sShader2* shader, u32 stage, const nShader::CodeRecord* 
     case 4: return shader->createDomainShader(record);
     default: return shader->createComputeShader(record);
     }
-}
-
-struct TableRange {
-    u64 mBegin;
-    u64 mEnd;
-};
-
-// Whether no two of the (few) ranges share a byte.
-bool disjoint(const TableRange* ranges, u32 count) {
-    for (u32 i = 0; i < count; ++i) {
-        for (u32 j = 0; j < i; ++j) {
-            if (ranges[i].mBegin < ranges[j].mEnd && ranges[j].mBegin < ranges[i].mEnd) return false;
-        }
-    }
-    return true;
 }
 
 u32 bindingTotal(const KxShaderProgram& program) {
@@ -181,7 +167,7 @@ bool rShaderPackage::createDeviceObjects(const u8* body) {
 // records: a byte that two of them share, or that the table's own fields
 // hold, would be read again as what it no longer is.
 bool rShaderPackage::writtenRangesApart() const {
-    TableRange ranges[KxShaderProgram::STAGE_COUNT + 2];
+    KxByteRange ranges[KxShaderProgram::STAGE_COUNT + 2];
     u32 count = 0;
     ranges[count++] = {0, ENTRIES_OFFSET + u64{ENTRY_SIZE} * mHeader.mShaderNum};
     for (u32 stage = 0; stage < KxShaderProgram::STAGE_COUNT; ++stage) {
@@ -192,7 +178,7 @@ bool rShaderPackage::writtenRangesApart() const {
     const u64 layouts = readU64(mpTable + LAYOUTS);
     const u64 layoutBytes = u64{LAYOUT_ENTRY_SIZE} * mHeader.mInputLayoutNum;
     if (layoutBytes != 0 && layoutEntries() != nullptr) ranges[count++] = {layouts, layouts + layoutBytes};
-    return disjoint(ranges, count);
+    return kxByteRangesDisjoint(ranges, count);
 }
 
 void rShaderPackage::releaseDeviceObjects() {

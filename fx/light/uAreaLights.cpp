@@ -5,6 +5,7 @@
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "geometry/shape/KxMatrixOps.h"
 
 KX_DEFINE_CLASS(uCapsuleLight, uLight, 0);
 KX_DEFINE_CLASS(uCuboidLight, uLight, 0);
@@ -38,8 +39,8 @@ void uCapsuleLight::buildPropertyList(KxPropertyList& list) {
 
 void uCapsuleLight::update() {
     const KxMatrix44* carrier = carrierMatrix(mpParent, mParentNo);
-    mWorldPos[0] = carrier != nullptr ? transformPoint(mPos0, *carrier) : mPos0;
-    mWorldPos[1] = carrier != nullptr ? transformPoint(mPos1, *carrier) : mPos1;
+    mWorldPos[0] = carrier != nullptr ? kxTransformPoint(mPos0, *carrier) : mPos0;
+    mWorldPos[1] = carrier != nullptr ? kxTransformPoint(mPos1, *carrier) : mPos1;
     const KxVector3 reach{mEnd, mEnd, mEnd, 0.0f};
     const KxVector3 low = minimumOf(mWorldPos[0], mWorldPos[1]) - reach;
     const KxVector3 high = maximumOf(mWorldPos[0], mWorldPos[1]) + reach;

@@ -283,17 +283,6 @@ const KxMatrix44* uLight::carrierMatrix(cUnitRef& carrier, s32 joint) {
     return placed != nullptr ? placed->getWorldMatrix(joint) : nullptr;
 }
 
-KxVector3 uLight::transformPoint(const KxVector3& p, const KxMatrix44& m) {
-    return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
-            p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
-            p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]};
-}
-
-KxVector3 uLight::transformDirection(const KxVector3& d, const KxMatrix44& m) {
-    return {d.x * m.m[0][0] + d.y * m.m[1][0] + d.z * m.m[2][0], d.x * m.m[0][1] + d.y * m.m[1][1] + d.z * m.m[2][1],
-            d.x * m.m[0][2] + d.y * m.m[1][2] + d.z * m.m[2][2]};
-}
-
 void uLight::setBounds(const KxVector3& minimum, const KxVector3& maximum, const KxVector3& centre, f32 radius) {
     mBox.minpos = {minimum.x, minimum.y, minimum.z, 0.0f};
     mBox.maxpos = {maximum.x, maximum.y, maximum.z, 0.0f};

@@ -168,8 +168,6 @@ protected:
     // The matrix a carrier gives for a joint; a carrier no longer alive is
     // dropped first. Null without a carrier.
     static const KxMatrix44* carrierMatrix(cUnitRef& carrier, s32 joint);
-    static KxVector3 transformPoint(const KxVector3& p, const KxMatrix44& m);
-    static KxVector3 transformDirection(const KxVector3& d, const KxMatrix44& m);
     // Makes `held` name `next` with a reference of its own (the manager's
     // hold); without a resource manager only clearing is possible.
     static void holdResource(cResource*& held, cResource* next);

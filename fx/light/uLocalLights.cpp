@@ -5,6 +5,7 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "fx/light/ShProjection.h"
+#include "geometry/shape/KxMatrixOps.h"
 
 KX_DEFINE_CLASS(uPointLight, uLight, 0);
 KX_DEFINE_CLASS(uSpotLight, uLight, 0);
@@ -44,7 +45,7 @@ void uRangedLight::addRangeProperties(KxPropertyList& list) {
 
 void uRangedLight::placeWorldPosition() {
     const KxMatrix44* carrier = carrierMatrix(mpParent, mParentNo);
-    mWorldPos = carrier != nullptr ? transformPoint(mPos, *carrier) : KxVector3{mPos.x, mPos.y, mPos.z, 0.0f};
+    mWorldPos = carrier != nullptr ? kxTransformPoint(mPos, *carrier) : KxVector3{mPos.x, mPos.y, mPos.z, 0.0f};
 }
 
 // ---- Point light ----
@@ -147,12 +148,12 @@ f32 uSpotLight::innerCosine() const { return std::cos((mCone - mSpread) * kHalfD
 void uSpotLight::placeWorldDirection() {
     if (mTargetMode) {
         const KxMatrix44* carrier = carrierMatrix(mpTarget, mTargetNo);
-        const KxVector3 target = carrier != nullptr ? transformPoint(mTargetPos, *carrier) : mTargetPos;
+        const KxVector3 target = carrier != nullptr ? kxTransformPoint(mTargetPos, *carrier) : mTargetPos;
         mWorldDir = (target - mWorldPos).normalized();
         return;
     }
     const KxMatrix44* carrier = carrierMatrix(mpParent, mParentNo);
-    mWorldDir = carrier != nullptr ? transformDirection(mDir, *carrier).normalized()
+    mWorldDir = carrier != nullptr ? kxTransformDirection(mDir, *carrier).normalized()
                                    : KxVector3{mDir.x, mDir.y, mDir.z, 0.0f};
 }
 

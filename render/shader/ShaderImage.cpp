@@ -184,7 +184,7 @@ private:
         for (u32 i = 0; i < elements; ++i) {
             if (!step()) return false;
             const u64 e = at + 4 * stride * i + inner;
-            if (classCode >= 2 && classCode <= 4 && (typeWord & 0xF) == BASE_TYPE_STRING) {
+            if (holdsConvertedStrings(classCode, typeWord & 0xF)) {
                 for (u64 k = 0; k < stride / 2; ++k) {
                     if (!valueString(e + 8 * k, low, high)) return false;
                 }

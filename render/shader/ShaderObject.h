@@ -25,6 +25,11 @@ enum ObjectKind : u32 {
 };
 
 inline constexpr u32 BASE_TYPE_STRING = 7;
+// The records whose strings the loader turns into text pointers: string
+// records of classes 2 to 4.
+inline constexpr bool holdsConvertedStrings(u32 classCode, u32 baseType) {
+    return classCode >= 2 && classCode <= 4 && baseType == BASE_TYPE_STRING;
+}
 
 // A member, annotation or argument (48 bytes).
 struct Variable {
@@ -50,8 +55,8 @@ struct Variable {
     // other record's bytes are no text.
     const char* getStringValue() const {
         const u32 elements = getElementCount();
-        if (getBaseType() != BASE_TYPE_STRING || elements == 0 || mpValue == nullptr) return nullptr;
-        if (getClass() < 2 || getClass() > 4 || getSizeWords() / elements < 2) return nullptr;
+        if (!holdsConvertedStrings(getClass(), getBaseType()) || elements == 0 || mpValue == nullptr) return nullptr;
+        if (getSizeWords() / elements < 2) return nullptr;
         return *reinterpret_cast<const char* const*>(static_cast<const u8*>(mpValue) + 4u * getMemberOffset());
     }
 };

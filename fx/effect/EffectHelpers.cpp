@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/unit/uCoord.h"
 #include "fx/particle/effectRandomTables.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "render/device/cDraw.h"
@@ -74,18 +75,8 @@ u32 vertexFormatFlags(u32 w, bool v) {
 }  // namespace
 
 void effectEulerToMatrix(KxMatrix44& out, const KxVector3& angles, u32 order) {
-    if (order >= ORDER_NUM) {
-        out = KxMatrix44::identity();
-        return;
-    }
-    const KxMatrix44 x = KxMatrix44::rotationX(angles.x);
-    const KxMatrix44 y = KxMatrix44::rotationY(angles.y);
-    const KxMatrix44 z = KxMatrix44::rotationZ(angles.z);
-    const KxMatrix44* const sequence[ORDER_NUM][3] = {{&x, &y, &z}, {&x, &z, &y}, {&y, &x, &z},
-                                                      {&y, &z, &x}, {&z, &x, &y}, {&z, &y, &x}};
-    out = *sequence[order][0] * *sequence[order][1] * *sequence[order][2];
-    for (int column = 0; column < 3; ++column) out.m[3][column] = 0.0f;
-    out.m[3][3] = 1.0f;
+    // The orders are the units' own; any other is no rotation.
+    out = order < ORDER_NUM ? uCoord::rotationOfAngles(angles, u16(order)) : KxMatrix44::identity();
 }
 
 KxVector3& effectAxisVector(KxVector3& out, u32 axisType) {

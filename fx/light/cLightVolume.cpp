@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/unit/uCoord.h"
 #include "geometry/pair/KxBoxHits.h"
 #include "render/device/cDraw.h"
 #include "render/objects/DrawGeometryBuffer.h"
@@ -10,22 +11,6 @@
 namespace {
 
 constexpr f32 kDegreesToRadians = 0.017453292f;
-
-// Row-vector rotation matrix of a unit quaternion.
-KxMatrix44 rotationMatrix(const KxQuaternion& q) {
-    KxMatrix44 m = KxMatrix44::identity();
-    const f32 x = q.x, y = q.y, z = q.z, w = q.w;
-    m.m[0][0] = 1 - 2 * (y * y + z * z);
-    m.m[0][1] = 2 * (x * y + w * z);
-    m.m[0][2] = 2 * (x * z - w * y);
-    m.m[1][0] = 2 * (x * y - w * z);
-    m.m[1][1] = 1 - 2 * (x * x + z * z);
-    m.m[1][2] = 2 * (y * z + w * x);
-    m.m[2][0] = 2 * (x * z + w * y);
-    m.m[2][1] = 2 * (y * z - w * x);
-    m.m[2][2] = 1 - 2 * (x * x + y * y);
-    return m;
-}
 
 KxMatrix44 scaling(f32 x, f32 y, f32 z) {
     KxMatrix44 m = KxMatrix44::identity();
@@ -79,7 +64,7 @@ KxQuaternion cConeLightVolume::rotationOf(const KxVector3& d) {
 
 void cConeLightVolume::setup(const KxVector3& p, const KxVector3& d, f32 coneDegrees, f32 range) {
     const f32 s = std::tan(coneDegrees * 3.14159265f / 360.0f) * range * MESH_SCALE;
-    const KxMatrix44 rotation = rotationMatrix(rotationOf(d));
+    const KxMatrix44 rotation = uCoord::rotationOf(rotationOf(d));
     mMatrix = scaling(s, s, range) * rotation;
     setTranslation(mMatrix, p);
     // The frustum's apex moves back along the axis by e, so that its far

@@ -27,9 +27,13 @@ bool WholeFile::holdsHeader(u32 header, u32 magic, u32 version) const {
     return mpBytes != nullptr && mSize >= header && word(0) == magic && word(4) == version;
 }
 
-u8* copyBody(const KxDTI* record, const u8* bytes, u32 size) {
+u8* allocBody(const KxDTI* record, u32 size) {
     KxAllocator* allocator = kxAllocatorOf(record);
-    u8* body = allocator != nullptr ? static_cast<u8*>(allocator->alloc(size, 16)) : nullptr;
+    return allocator != nullptr ? static_cast<u8*>(allocator->alloc(size, 16)) : nullptr;
+}
+
+u8* copyBody(const KxDTI* record, const u8* bytes, u32 size) {
+    u8* body = allocBody(record, size);
     if (body != nullptr) std::memcpy(body, bytes, size);
     return body;
 }

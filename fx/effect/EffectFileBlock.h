@@ -41,6 +41,8 @@ private:
     u32 mSize = 0;
 };
 
+// `size` bytes from the class's allocator, 16-aligned; null without memory.
+u8* allocBody(const KxDTI* record, u32 size);
 // A copy of `size` bytes from the class's allocator, 16-aligned; null without memory.
 u8* copyBody(const KxDTI* record, const u8* bytes, u32 size);
 void freeBody(const KxDTI* record, void* body);

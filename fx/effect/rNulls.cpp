@@ -26,18 +26,17 @@ bool rNulls::load(KxStream& stream) {
     if (nEffectFile::readAt<u32>(header, 0) != MAGIC || nEffectFile::readAt<u16>(header, 4) != VERSION) return false;
     const u32 count = nEffectFile::readAt<u16>(header, 6);
     const u32 size = count * RECORD_BYTES;
-    u8* records = nullptr;
+    // Read straight into the kept buffer; the previous records stay until
+    // the new ones are whole.
+    u8* kept = nullptr;
     if (size != 0) {
-        records = static_cast<u8*>(kxTemporaryAlloc(size, 16));
-        if (records == nullptr) return false;
-        if (!readExact(stream, records, size)) {
-            kxTemporaryFree(records);
+        kept = nEffectFile::allocBody(&DTI, size);
+        if (kept == nullptr) return false;
+        if (!readExact(stream, kept, size)) {
+            nEffectFile::freeBody(&DTI, kept);
             return false;
         }
     }
-    u8* kept = size != 0 ? nEffectFile::copyBody(&DTI, records, size) : nullptr;
-    kxTemporaryFree(records);
-    if (size != 0 && kept == nullptr) return false;
     freeData();
     mpData = kept;
     NullsCount = count;

@@ -1,6 +1,7 @@
 #include "render/shader/rShaderPackage.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/container/KxByteRanges.h"
 #include "core/io/KxStream.h"
@@ -167,18 +168,18 @@ bool rShaderPackage::createDeviceObjects(const u8* body) {
 // records: a byte that two of them share, or that the table's own fields
 // hold, would be read again as what it no longer is.
 bool rShaderPackage::writtenRangesApart() const {
-    KxByteRange ranges[KxShaderProgram::STAGE_COUNT + 2];
-    u32 count = 0;
-    ranges[count++] = {0, ENTRIES_OFFSET + u64{ENTRY_SIZE} * mHeader.mShaderNum};
+    std::vector<KxByteRange> ranges;
+    ranges.reserve(KxShaderProgram::STAGE_COUNT + 2);
+    ranges.push_back({0, ENTRIES_OFFSET + u64{ENTRY_SIZE} * mHeader.mShaderNum});
     for (u32 stage = 0; stage < KxShaderProgram::STAGE_COUNT; ++stage) {
         const u64 offset = readU64(mpTable + CODE_RECORDS + 8u * stage);
         const u64 size = u64{CODE_RECORD_SIZE} * mHeader.mCodeNum[stage];
-        if (size != 0 && codeRecords(stage) != nullptr) ranges[count++] = {offset, offset + size};
+        if (size != 0 && codeRecords(stage) != nullptr) ranges.push_back({offset, offset + size});
     }
     const u64 layouts = readU64(mpTable + LAYOUTS);
     const u64 layoutBytes = u64{LAYOUT_ENTRY_SIZE} * mHeader.mInputLayoutNum;
-    if (layoutBytes != 0 && layoutEntries() != nullptr) ranges[count++] = {layouts, layouts + layoutBytes};
-    return kxByteRangesDisjoint(ranges, count);
+    if (layoutBytes != 0 && layoutEntries() != nullptr) ranges.push_back({layouts, layouts + layoutBytes});
+    return kxByteRangesDisjoint(ranges.data(), ranges.size());
 }
 
 void rShaderPackage::releaseDeviceObjects() {

@@ -1,0 +1,366 @@
+#include "physics/collision/cBVHCollision.h"
+
+#include <bit>
+#include <cstring>
+
+#include "core/io/KxBoundedReader.h"
+#include "core/memory/KxAllocator.h"
+#include "core/memory/KxAllocatorSlots.h"
+#include "core/object/KxDefineClass.h"
+#include "physics/collision/nCollisionThreadSlot.h"
+
+KX_DEFINE_CLASS(cBVHCollision, KxObject, 0);
+KX_DEFINE_CLASS(cBVHCollision::cWorkBuildOnlineFast, KxObject, 0);
+
+static_assert(std::endian::native == std::endian::little, "the stored nodes are read as stored");
+
+namespace {
+
+constexpr f32 kBvhFloatMax = 3.4028235e38f;
+constexpr u32 kBvhStackCount = cBVHCollision::THREAD_SLOTS * cBVHCollision::NEST_LEVELS;
+// The online array keeps its element count in the 16 bytes ahead of node 0.
+constexpr u64 kBvhCountHeader = 16;
+
+cBVHCollision::QueryEntry* sBvhQueryStacks[kBvhStackCount] = {};
+void* sBvhQueryBlock = nullptr;
+u32 sBvhQueryNesting[cBVHCollision::THREAD_SLOTS] = {};
+
+KxAllocator* bvhAllocator() { return kxAllocatorOf(&cBVHCollision::DTI); }
+
+KxAABB bvhEmptyBox() {
+    return {{kBvhFloatMax, kBvhFloatMax, kBvhFloatMax, 0.0f}, {-kBvhFloatMax, -kBvhFloatMax, -kBvhFloatMax, 0.0f}};
+}
+
+KxAABB bvhUnion(const KxAABB& a, const KxAABB& b) {
+    return {{std::fmin(a.minpos.x, b.minpos.x), std::fmin(a.minpos.y, b.minpos.y), std::fmin(a.minpos.z, b.minpos.z),
+             0.0f},
+            {std::fmax(a.maxpos.x, b.maxpos.x), std::fmax(a.maxpos.y, b.maxpos.y), std::fmax(a.maxpos.z, b.maxpos.z),
+             0.0f}};
+}
+
+KxAABB bvhFlatBox(const KxAABB& box) { return {{box.minpos.x, box.minpos.y, box.minpos.z, 0.0f}, {box.maxpos.x, box.maxpos.y, box.maxpos.z, 0.0f}}; }
+
+bool bvhOverlaps(const KxAABB& a, const KxAABB& b) {
+    return a.minpos.x <= b.maxpos.x && b.minpos.x <= a.maxpos.x && a.minpos.y <= b.maxpos.y &&
+           b.minpos.y <= a.maxpos.y && a.minpos.z <= b.maxpos.z && b.minpos.z <= a.maxpos.z;
+}
+
+bool bvhOverlapsLane(const cBVHCollision::Node4& node, u32 k, const KxAABB& q) {
+    return node.mMinX[k] <= q.maxpos.x && q.minpos.x <= node.mMaxX[k] && node.mMinY[k] <= q.maxpos.y &&
+           q.minpos.y <= node.mMaxY[k] && node.mMinZ[k] <= q.maxpos.z && q.minpos.z <= node.mMaxZ[k];
+}
+
+u32 bvhOnlineCapacity(const cBVHCollision::NodeOnline* nodes) {
+    return nodes != nullptr ? *reinterpret_cast<const u32*>(reinterpret_cast<const u8*>(nodes) - kBvhCountHeader) : 0;
+}
+
+template <class T>
+void bvhTake(const u8* bytes, u32 at, T& value) {
+    std::memcpy(&value, bytes + at, sizeof(T));
+}
+
+}  // namespace
+
+cBVHCollision::cWorkBuildOnlineFast::~cWorkBuildOnlineFast() {
+    KxAllocator* heap = kxAllocatorOf(&DTI);
+    if (mOwnPrimitive != 0 && mpPrimitiveAABB != nullptr) heap->free(const_cast<KxAABB*>(mpPrimitiveAABB));
+    if (mpScratch != nullptr) heap->free(mpScratch);
+}
+
+cBVHCollision::~cBVHCollision() { release(); }
+
+void cBVHCollision::clearHeader() {
+    mMagic = 0;
+    mVersion = 0;
+    mNodeType = 0;
+    mBound = {};
+    mNodeNum = 0;
+    mPrimitiveNum = 0;
+}
+
+// ---- Stored hierarchies ----
+
+bool cBVHCollision::referencesFit() const {
+    for (u32 i = 0; i < mNodeNum; ++i) {
+        const u32 children = mpNode4 != nullptr ? 4 : 2;
+        const u8 flags = mpNode4 != nullptr ? mpNode4[i].mFlags[0] : mpNode2[i].mFlags;
+        const u8 innerShift = 0, primitiveShift = mpNode4 != nullptr ? 4 : 2;
+        for (u32 k = 0; k < children; ++k) {
+            const u32 child = mpNode4 != nullptr ? mpNode4[i].mChild[k] : mpNode2[i].mChild[k];
+            if ((flags >> (innerShift + k) & 1) != 0) {
+                if (child >= mNodeNum) return false;
+            } else if ((flags >> (primitiveShift + k) & 1) != 0 && child >= mPrimitiveNum) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool cBVHCollision::load(KxBoundedReader& reader, nCollision::cPlacementBuffer* buffer) {
+    release();
+    u8 header[HEADER_SIZE];
+    const bool whole = reader.read(header, HEADER_SIZE);
+    bvhTake(header, 0, mMagic);
+    bvhTake(header, 4, mVersion);
+    bvhTake(header, 8, mNodeType);
+    f32 bound[8];
+    bvhTake(header, 16, bound);
+    mBound = {{bound[0], bound[1], bound[2], 0.0f}, {bound[4], bound[5], bound[6], 0.0f}};
+    bvhTake(header, 48, mNodeNum);
+    bvhTake(header, 52, mPrimitiveNum);
+    if (!whole || mMagic != MAGIC || mVersion != VERSION) {
+        clearHeader();
+        return false;
+    }
+    if (mNodeType != NODE_FORMAT_4 && mNodeType != NODE_FORMAT_2) return true;
+    const u64 bytes = u64{mNodeNum} * (mNodeType == NODE_FORMAT_4 ? sizeof(Node4) : sizeof(Node2));
+    if (bytes > reader.remaining()) {
+        clearHeader();
+        return false;
+    }
+    if (bytes == 0) return true;
+    const u32 placedFrom = buffer != nullptr ? buffer->mOffset : 0;
+    void* nodes = buffer != nullptr ? buffer->place(bytes) : bvhAllocator()->alloc(bytes, 16);
+    mExternal = buffer != nullptr ? 1 : 0;
+    (mNodeType == NODE_FORMAT_4 ? reinterpret_cast<void*&>(mpNode4) : reinterpret_cast<void*&>(mpNode2)) = nodes;
+    if (nodes != nullptr && reader.read(nodes, u32(bytes)) && referencesFit()) return true;
+    release();
+    clearHeader();
+    if (buffer != nullptr) buffer->mOffset = placedFrom;
+    return false;
+}
+
+// ---- Online hierarchies ----
+
+u32 cBVHCollision::onlineNodeCount(u32 primitives) {
+    u32 count = 1;
+    for (u32 level = (primitives + 1) / 2; level != 0; level = level > 1 ? (level + 1) / 2 : 0) count += level;
+    return count;
+}
+
+void cBVHCollision::setPrimitiveNum(u32 count, bool resetWork, bool online) {
+    if (count > PRIMITIVE_MAX) return;
+    if (resetWork && (count < mPrimitiveNum || mpWork == nullptr)) {
+        kxDelete(mpWork);
+        mpWork = online ? kxNew<cWorkBuildOnlineFast>() : nullptr;
+    }
+    if (count == mPrimitiveNum) return;
+    if (online && count < mPrimitiveNum) {
+        mPrimitiveNum = count;
+        return;
+    }
+    if (mpPrimitiveIndex != nullptr) bvhAllocator()->free(mpPrimitiveIndex);
+    mpPrimitiveIndex = static_cast<u16*>(bvhAllocator()->alloc(u64{count} * 2 + 16, 16));
+    mPrimitiveNum = mpPrimitiveIndex != nullptr ? count : 0;
+    for (u32 i = 0; i < mPrimitiveNum; ++i) mpPrimitiveIndex[i] = u16(i);
+}
+
+void cBVHCollision::prepareBuildOnlineFast() {
+    if (mpNodeOnline != nullptr) {
+        kxAllocatorSlots[KX_SLOT_RESOURCE]->free(reinterpret_cast<u8*>(mpNodeOnline) - kBvhCountHeader);
+        mpNodeOnline = nullptr;
+    }
+    if (mpNode4 != nullptr && mExternal == 0) bvhAllocator()->free(mpNode4);
+    mpNode4 = nullptr;
+    const u32 count = onlineNodeCount(mPrimitiveNum);
+    u8* block = static_cast<u8*>(
+        kxAllocatorSlots[KX_SLOT_RESOURCE]->alloc(kBvhCountHeader + u64{count} * sizeof(NodeOnline), 16));
+    if (block == nullptr) return;
+    *reinterpret_cast<u32*>(block) = count;
+    mpNodeOnline = reinterpret_cast<NodeOnline*>(block + kBvhCountHeader);
+    for (u32 i = 0; i < count; ++i) new (&mpNodeOnline[i]) NodeOnline{bvhEmptyBox(), {0, 0}, 0, {1, 1}, {nullptr, nullptr}};
+    mOnline = 1;
+    mpWork->mNodeNum = count;
+}
+
+void cBVHCollision::buildOnlineFast(const KxAABB& bounds, const KxAABB* primitiveBoxes, bool force) {
+    if (mpWork == nullptr) return;
+    if (mOnline == 0) prepareBuildOnlineFast();
+    // The array was sized by the first build: a larger count would run past it.
+    if (mpNodeOnline == nullptr || onlineNodeCount(mPrimitiveNum) > bvhOnlineCapacity(mpNodeOnline)) return;
+    mpWork->mOwnPrimitive = 0;
+    mpWork->mpPrimitiveAABB = primitiveBoxes;
+    mBound = bvhFlatBox(bounds);
+    executeBuildOnlineFast(force);
+}
+
+void cBVHCollision::executeBuildOnlineFast(bool force) {
+    if (mpWork == nullptr || mpWork->mpPrimitiveAABB == nullptr || mpNodeOnline == nullptr) return;
+    // A refit keeps the pairing, which holds only for the count it was made for.
+    if (mpWork->mBuilt == 0 || force || mBuiltPrimitiveNum != mPrimitiveNum) {
+        buildLevels(mPrimitiveNum);
+    } else if (mpWork->mLevelNum != 0) {
+        refit();
+    }
+    mpNodeOnline[0] = mpNodeOnline[mNodeNum - 1];
+}
+
+void cBVHCollision::buildLevels(u32 primitives) {
+    const KxAABB* boxes = mpWork->mpPrimitiveAABB;
+    NodeOnline* nodes = mpNodeOnline + 1;
+    u32 made = 0;
+    for (u32 k = 0; 2 * k + 1 < primitives; ++k, ++made) {
+        nodes[made] = {bvhUnion(boxes[2 * k], boxes[2 * k + 1]), {u16(2 * k), u16(2 * k + 1)}, 0xC, {1, 1}, {nullptr, nullptr}};
+    }
+    if (primitives % 2 != 0) {
+        nodes[made++] = {bvhFlatBox(boxes[primitives - 1]), {u16(primitives - 1), 0}, 0x4, {1, 1}, {nullptr, nullptr}};
+    }
+    u32* levelStart = mpWork->mLevelStart;
+    levelStart[0] = 0;
+    u32 levels = 1;
+    u32 begin = 0;
+    while (made - begin > 1 && levels + 1 < LEVEL_MAX) {
+        const u32 size = made - begin;
+        levelStart[levels] = made;
+        for (u32 i = 0; i + 1 < size; i += 2, ++made) {
+            NodeOnline* a = &nodes[begin + i];
+            NodeOnline* b = &nodes[begin + i + 1];
+            nodes[made] = {bvhUnion(a->mBox, b->mBox), {0, 0}, 0x3, {1, 1}, {a, b}};
+        }
+        if (size % 2 != 0) {
+            NodeOnline* last = &nodes[begin + size - 1];
+            nodes[made++] = {last->mBox, {0, 0}, 0x1, {1, 1}, {last, nullptr}};
+        }
+        begin = levelStart[levels++];
+    }
+    levelStart[levels++] = made;
+    mpWork->mLevelNum = levels;
+    mNodeNum = made + 1;
+    mpWork->mBuilt = 1;
+    mBuiltPrimitiveNum = primitives;
+}
+
+void cBVHCollision::refit() {
+    const KxAABB* boxes = mpWork->mpPrimitiveAABB;
+    NodeOnline* nodes = mpNodeOnline + 1;
+    const u32* levelStart = mpWork->mLevelStart;
+    for (u32 i = levelStart[0]; mpWork->mLevelNum > 1 && i < levelStart[1]; ++i) {
+        NodeOnline& leaf = nodes[i];
+        leaf.mBox = (leaf.mFlags & 0x8) != 0 ? bvhUnion(boxes[leaf.mPrimitive[0]], boxes[leaf.mPrimitive[1]])
+                                             : bvhFlatBox(boxes[leaf.mPrimitive[0]]);
+    }
+    for (u32 level = 1; level + 1 < mpWork->mLevelNum; ++level) {
+        for (u32 i = levelStart[level]; i < levelStart[level + 1]; ++i) {
+            NodeOnline& node = nodes[i];
+            node.mBox = node.mpChild[1] != nullptr ? bvhUnion(node.mpChild[0]->mBox, node.mpChild[1]->mBox)
+                                                   : node.mpChild[0]->mBox;
+        }
+    }
+}
+
+void cBVHCollision::release() {
+    // Every node of an online array borrows its children, so the array is all there is to free.
+    if (mpNodeOnline != nullptr) {
+        kxAllocatorSlots[KX_SLOT_RESOURCE]->free(reinterpret_cast<u8*>(mpNodeOnline) - kBvhCountHeader);
+        mpNodeOnline = nullptr;
+    }
+    mOnline = 0;
+    if (mExternal == 0) {
+        if (mpNode2 != nullptr) bvhAllocator()->free(mpNode2);
+        if (mpNode4 != nullptr) bvhAllocator()->free(mpNode4);
+    }
+    mpNode2 = nullptr;
+    mpNode4 = nullptr;
+    mExternal = 0;
+    if (mpPrimitiveIndex != nullptr) bvhAllocator()->free(mpPrimitiveIndex);
+    mpPrimitiveIndex = nullptr;
+    kxDelete(mpWork);
+    mpWork = nullptr;
+    mBuiltPrimitiveNum = 0;
+}
+
+// ---- Query work and the box query ----
+
+void cBVHCollision::createQueryWork() {
+    if (sBvhQueryBlock != nullptr) return;
+    const u64 stackBytes = u64{STACK_ENTRIES} * sizeof(QueryEntry);
+    sBvhQueryBlock = kxAllocatorSlots[KX_SLOT_SYSTEM]->alloc(stackBytes * kBvhStackCount, 16);
+    if (sBvhQueryBlock == nullptr) return;
+    for (u32 i = 0; i < kBvhStackCount; ++i) {
+        sBvhQueryStacks[i] = reinterpret_cast<QueryEntry*>(static_cast<u8*>(sBvhQueryBlock) + stackBytes * i);
+    }
+    std::memset(sBvhQueryNesting, 0, sizeof(sBvhQueryNesting));
+}
+
+void cBVHCollision::destroyQueryWork() {
+    if (sBvhQueryBlock != nullptr) kxAllocatorSlots[KX_SLOT_SYSTEM]->free(sBvhQueryBlock);
+    sBvhQueryBlock = nullptr;
+    std::memset(sBvhQueryStacks, 0, sizeof(sBvhQueryStacks));
+}
+
+bool cBVHCollision::hasQueryWork() { return sBvhQueryBlock != nullptr; }
+
+cBVHCollision::QueryEntry* cBVHCollision::getQueryStack(u32 slot, u32 level) {
+    if (slot >= THREAD_SLOTS || level >= NEST_LEVELS) return nullptr;
+    return sBvhQueryStacks[level * THREAD_SLOTS + slot];
+}
+
+u32 cBVHCollision::traverseAABB(const KxAABB& query, PrimitiveCallback callback, void* user, s32 slot) const {
+    const u32 threadSlot = slot < 0 ? jobThreadSlotOf() : u32(slot);
+    if (threadSlot >= THREAD_SLOTS || callback == nullptr) return 0;
+    const u32 level = sBvhQueryNesting[threadSlot];
+    if (level >= NEST_LEVELS) return 0;
+    // Without the shared stacks (no collision manager) the walk keeps its own.
+    QueryEntry local[STACK_ENTRIES];
+    QueryEntry* stack = getQueryStack(threadSlot, level);
+    ++sBvhQueryNesting[threadSlot];
+    const u32 result = walkStack(query, callback, user, stack != nullptr ? stack : local);
+    --sBvhQueryNesting[threadSlot];
+    return result;
+}
+
+u32 cBVHCollision::visitNode(u32 index, const KxAABB& query, PrimitiveCallback callback, void* user,
+                             QueryEntry* stack, u32& depth) const {
+    u32 result = 0;
+    const auto push = [&](u32 child) {
+        if (depth < STACK_ENTRIES) stack[depth++].mNode = child;
+    };
+    if (mpNodeOnline != nullptr) {
+        const NodeOnline& node = mpNodeOnline[index];
+        if (!bvhOverlaps(node.mBox, query)) return 0;
+        const KxAABB* boxes = mpWork != nullptr ? mpWork->mpPrimitiveAABB : nullptr;
+        for (u32 k = 0; k < 2; ++k) {
+            if ((node.mFlags >> k & 1) != 0 && node.mpChild[k] != nullptr) {
+                push(u32(node.mpChild[k] - mpNodeOnline));
+            } else if ((node.mFlags >> (2 + k) & 1) != 0 && boxes != nullptr && node.mPrimitive[k] < mPrimitiveNum &&
+                       bvhOverlaps(boxes[node.mPrimitive[k]], query)) {
+                result |= u32(callback(user, node.mPrimitive[k]));
+            }
+        }
+    } else if (mpNode4 != nullptr) {
+        const Node4& node = mpNode4[index];
+        for (u32 k = 0; k < 4; ++k) {
+            if ((node.mFlags[0] >> k & 0x11) == 0 || !bvhOverlapsLane(node, k, query)) continue;
+            if ((node.mFlags[0] >> k & 1) != 0) {
+                push(node.mChild[k]);
+            } else {
+                result |= u32(callback(user, node.mChild[k]));
+            }
+        }
+    } else if (mpNode2 != nullptr) {
+        const Node2& node = mpNode2[index];
+        for (u32 k = 0; k < 2; ++k) {
+            if ((node.mFlags >> k & 0x5) == 0 || !bvhOverlaps(node.mBox[k], query)) continue;
+            if ((node.mFlags >> k & 1) != 0) {
+                push(node.mChild[k]);
+            } else {
+                result |= u32(callback(user, node.mChild[k]));
+            }
+        }
+    }
+    return result;
+}
+
+u32 cBVHCollision::walkStack(const KxAABB& query, PrimitiveCallback callback, void* user, QueryEntry* stack) const {
+    if (mNodeNum == 0 || (mpNodeOnline == nullptr && mpNode4 == nullptr && mpNode2 == nullptr)) return 0;
+    u32 depth = 0;
+    stack[depth++].mNode = 0;
+    u32 result = 0;
+    // A tree pops each node once; a stored block whose children loop ends there.
+    for (u32 budget = mNodeNum; depth != 0 && budget != 0; --budget) {
+        const u32 node = stack[--depth].mNode;
+        result |= visitNode(node, query, callback, user, stack, depth);
+    }
+    return result;
+}

@@ -1,12 +1,15 @@
 // kx_model_fixture seeds FOLDER: writes every valid and broken model file of
 // the fixture set into FOLDER as "NN.mod", every motion list as "NN.lmt" and
-// every facial animation as "NN.fca" and every collision node image as
-// "NN.cnode" (the fuzz corpus).
+// every facial animation as "NN.fca", every collision node image as
+// "NN.cnode", every grid block as "NN.grco", every height field as
+// "NN.sbch", every hierarchy block as "NN.bvhc" and every collision-object
+// file as "NN.obc" (the fuzz corpus).
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "model_fixture/ModelWriter.h"
+#include "model_fixture/CollisionBlockWriter.h"
 #include "model_fixture/CollisionWriter.h"
 #include "model_fixture/FacialWriter.h"
 #include "model_fixture/MotionWriter.h"
@@ -44,7 +47,16 @@ int main(int argc, char** argv) {
     for (nModelFixture::Named& broken : nModelFixture::brokenFacialFiles()) facials.push_back(std::move(broken));
     std::vector<nModelFixture::Named> nodes = nModelFixture::validCollisionNodes();
     for (nModelFixture::Named& broken : nModelFixture::brokenCollisionNodes()) nodes.push_back(std::move(broken));
-    return writeAll(argv[2], models, "mod") && writeAll(argv[2], motions, "lmt") && writeAll(argv[2], facials, "fca") &&
+    const auto both = [](std::vector<nModelFixture::Named> valid, std::vector<nModelFixture::Named> broken) {
+        for (nModelFixture::Named& file : broken) valid.push_back(std::move(file));
+        return valid;
+    };
+    const bool blocks =
+        writeAll(argv[2], both(nModelFixture::validGridBlocks(), nModelFixture::brokenGridBlocks()), "grco") &&
+        writeAll(argv[2], both(nModelFixture::validHeightFields(), nModelFixture::brokenHeightFields()), "sbch") &&
+        writeAll(argv[2], both(nModelFixture::validBvhBlocks(), nModelFixture::brokenBvhBlocks()), "bvhc") &&
+        writeAll(argv[2], both(nModelFixture::validCollisionObjs(), nModelFixture::brokenCollisionObjs()), "obc");
+    return blocks && writeAll(argv[2], models, "mod") && writeAll(argv[2], motions, "lmt") && writeAll(argv[2], facials, "fca") &&
                    writeAll(argv[2], nodes, "cnode")
                ? 0
                : 1;

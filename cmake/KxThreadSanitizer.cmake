@@ -50,5 +50,7 @@ target_link_libraries(sound_tsan PRIVATE kx_sound_fixture)
 kx_tsan_tests(save_tsan game game/save/*.cpp)
 target_link_libraries(save_tsan PRIVATE kx_save_image_writer)
 kx_tsan_tests(collision_tsan physics physics/collision/sCollisionColliderThreadsTest.cpp
-              physics/collision/sCollisionColliderTest.cpp app/support/TestedMain.cpp)
+              physics/collision/sCollisionColliderTest.cpp physics/collision/cGridCollisionThreadsTest.cpp
+              app/support/TestedMain.cpp)
+target_link_libraries(collision_tsan PRIVATE kx_model_fixture)
 kx_tsan_tests(fx_tsan fx fx/effect/sEffectThreadTest.cpp)

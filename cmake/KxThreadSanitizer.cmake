@@ -52,5 +52,7 @@ target_link_libraries(save_tsan PRIVATE kx_save_image_writer)
 kx_tsan_tests(collision_tsan physics physics/collision/sCollisionColliderThreadsTest.cpp
               physics/collision/sCollisionColliderTest.cpp physics/collision/cGridCollisionThreadsTest.cpp
               app/support/TestedMain.cpp)
-target_link_libraries(collision_tsan PRIVATE kx_model_fixture)
+# The tools stop early in this build, so the block writer comes as a source.
+target_sources(collision_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools/model_fixture/CollisionBlockWriter.cpp)
+target_include_directories(collision_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 kx_tsan_tests(fx_tsan fx fx/effect/sEffectThreadTest.cpp)

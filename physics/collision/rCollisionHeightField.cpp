@@ -10,7 +10,7 @@
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
 #include "core/object/KxDefineClass.h"
-#include "physics/collision/nCollisionImage.h"
+#include "physics/collision/nCollisionResourceIo.h"
 #include "physics/collision/nCollisionThreadSlot.h"
 
 KX_DEFINE_CLASS(rCollisionHeightField, cResource, 0);
@@ -18,7 +18,6 @@ KX_DEFINE_CLASS(rCollisionHeightField, cResource, 0);
 namespace {
 
 constexpr u32 kHeightFieldAttr = 18;
-constexpr u32 kHeightFieldBufferSize = 4096;
 
 KxAllocator* heightFieldAllocator() { return kxAllocatorOf(&rCollisionHeightField::DTI); }
 
@@ -61,16 +60,9 @@ void rCollisionHeightField::release() {
     mHeightNum = 0;
 }
 
-bool rCollisionHeightField::load(KxStream& stream) {
-    KxBinaryReader reader(&stream, kHeightFieldBufferSize);
-    KxBoundedReader bounded(reader, nCollision::remainingBytes(reader, stream));
-    return read(bounded);
-}
+bool rCollisionHeightField::load(KxStream& stream) { return nCollision::loadBounded(stream, *this); }
 
-bool rCollisionHeightField::save(KxStream& stream) {
-    KxBinaryWriter writer(&stream, kHeightFieldBufferSize, 16);
-    return write(writer) && writer.flush();
-}
+bool rCollisionHeightField::save(KxStream& stream) { return nCollision::saveWritten(stream, *this); }
 
 bool rCollisionHeightField::readPatch(KxBoundedReader& reader, Patch& patch) const {
     u8 bytes[PATCH_SIZE];

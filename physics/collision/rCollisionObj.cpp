@@ -12,7 +12,7 @@
 #include "core/property/KxProperty.h"
 #include "core/property/KxPropertyList.h"
 #include "geometry/shape/KxGeometry.h"
-#include "physics/collision/nCollisionImage.h"
+#include "physics/collision/nCollisionResourceIo.h"
 
 KX_DEFINE_CLASS(rCollisionObj, cResource, 0);
 KX_DEFINE_CLASS(rCollisionObj::cPartsData, KxObject, 0);
@@ -20,7 +20,6 @@ KX_DEFINE_CLASS(rCollisionObj::cPartsData, KxObject, 0);
 namespace {
 
 constexpr u32 kCollisionObjAttr = 22;
-constexpr u32 kCollisionObjBufferSize = 4096;
 // Room for the stored form of the largest shape a part holds.
 constexpr u32 kCollisionObjShapeBytesMax = 256;
 // The parts array keeps its count in the 16 bytes ahead of part 0.
@@ -188,16 +187,9 @@ bool rCollisionObj::allocate(u32 parts, u32 records) {
     return true;
 }
 
-bool rCollisionObj::load(KxStream& stream) {
-    KxBinaryReader reader(&stream, kCollisionObjBufferSize);
-    KxBoundedReader bounded(reader, nCollision::remainingBytes(reader, stream));
-    return read(bounded);
-}
+bool rCollisionObj::load(KxStream& stream) { return nCollision::loadBounded(stream, *this); }
 
-bool rCollisionObj::save(KxStream& stream) {
-    KxBinaryWriter writer(&stream, kCollisionObjBufferSize, 16);
-    return write(writer) && writer.flush();
-}
+bool rCollisionObj::save(KxStream& stream) { return nCollision::saveWritten(stream, *this); }
 
 bool rCollisionObj::read(KxBoundedReader& reader) {
     clear();

@@ -5,35 +5,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/io/KxBinaryReader.h"
-#include "core/io/KxBinaryWriter.h"
-#include "core/io/KxBoundedReader.h"
-#include "core/io/KxMemoryStream.h"
 #include "geometry/shape/KxGeomAABB.h"
 #include "geometry/shape/KxGeomLineSegment.h"
 #include "geometry/shape/KxGeomLinear.h"
+#include "physics/collision/CollisionBlockTestSupport.h"
 
-// The input wrapped for one read: the stream, its reader and the bounded view.
-struct FuzzBlockInput {
-    FuzzBlockInput(const uint8_t* data, size_t size) : reader(&stream, 64), bounded(reader, size) {
-        stream.attach(const_cast<uint8_t*>(data), static_cast<u32>(size), KxMemoryStream::READABLE);
-    }
+// The input wrapped for one read, and written bytes, as the tests have them.
+using FuzzBlockInput = nCollisionBlockTest::Input;
 
-    KxMemoryStream stream;
-    KxBinaryReader reader;
-    KxBoundedReader bounded;
-};
-
-// Written bytes of a writer callable.
 template <class Write>
 std::vector<uint8_t> fuzzWrittenBytes(Write write) {
-    KxMemoryStream stream;
-    {
-        KxBinaryWriter writer(&stream, 256, 4);
-        write(writer);
-        writer.flush();
-    }
-    return std::vector<uint8_t>(stream.getBuffer(), stream.getBuffer() + stream.tell());
+    return nCollisionBlockTest::written(write);
 }
 
 // A box, a segment, a ray and a vertical ray over a box of interest, chosen

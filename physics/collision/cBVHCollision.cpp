@@ -31,23 +31,27 @@ KxAABB bvhEmptyBox() {
     return {{kBvhFloatMax, kBvhFloatMax, kBvhFloatMax, 0.0f}, {-kBvhFloatMax, -kBvhFloatMax, -kBvhFloatMax, 0.0f}};
 }
 
+f32 bvhMin(f32 a, f32 b) { return b < a ? b : a; }
+f32 bvhMax(f32 a, f32 b) { return b > a ? b : a; }
+
 KxAABB bvhUnion(const KxAABB& a, const KxAABB& b) {
-    return {{std::fmin(a.minpos.x, b.minpos.x), std::fmin(a.minpos.y, b.minpos.y), std::fmin(a.minpos.z, b.minpos.z),
-             0.0f},
-            {std::fmax(a.maxpos.x, b.maxpos.x), std::fmax(a.maxpos.y, b.maxpos.y), std::fmax(a.maxpos.z, b.maxpos.z),
-             0.0f}};
+    return {{bvhMin(a.minpos.x, b.minpos.x), bvhMin(a.minpos.y, b.minpos.y), bvhMin(a.minpos.z, b.minpos.z), 0.0f},
+            {bvhMax(a.maxpos.x, b.maxpos.x), bvhMax(a.maxpos.y, b.maxpos.y), bvhMax(a.maxpos.z, b.maxpos.z), 0.0f}};
 }
 
 KxAABB bvhFlatBox(const KxAABB& box) { return {{box.minpos.x, box.minpos.y, box.minpos.z, 0.0f}, {box.maxpos.x, box.maxpos.y, box.maxpos.z, 0.0f}}; }
 
+// Both comparisons of an axis at once, x and z first: the lattices these
+// hierarchies hold spread in x and z.
 bool bvhOverlaps(const KxAABB& a, const KxAABB& b) {
-    return a.minpos.x <= b.maxpos.x && b.minpos.x <= a.maxpos.x && a.minpos.y <= b.maxpos.y &&
-           b.minpos.y <= a.maxpos.y && a.minpos.z <= b.maxpos.z && b.minpos.z <= a.maxpos.z;
+    return ((a.minpos.x <= b.maxpos.x) & (b.minpos.x <= a.maxpos.x)) &&
+           ((a.minpos.z <= b.maxpos.z) & (b.minpos.z <= a.maxpos.z)) &&
+           ((a.minpos.y <= b.maxpos.y) & (b.minpos.y <= a.maxpos.y));
 }
 
 bool bvhOverlapsLane(const cBVHCollision::Node4& node, u32 k, const KxAABB& q) {
-    return node.mMinX[k] <= q.maxpos.x && q.minpos.x <= node.mMaxX[k] && node.mMinY[k] <= q.maxpos.y &&
-           q.minpos.y <= node.mMaxY[k] && node.mMinZ[k] <= q.maxpos.z && q.minpos.z <= node.mMaxZ[k];
+    return (node.mMinX[k] <= q.maxpos.x) & (q.minpos.x <= node.mMaxX[k]) & (node.mMinY[k] <= q.maxpos.y) &
+           (q.minpos.y <= node.mMaxY[k]) & (node.mMinZ[k] <= q.maxpos.z) & (q.minpos.z <= node.mMaxZ[k]);
 }
 
 u32 bvhOnlineCapacity(const cBVHCollision::NodeOnline* nodes) {
@@ -231,21 +235,22 @@ void cBVHCollision::buildLevels(u32 primitives) {
     mBuiltPrimitiveNum = primitives;
 }
 
+// The pairing is by position, so every box is found from its index: leaf k
+// holds primitives 2k and 2k + 1, node i of a level children 2i and 2i + 1
+// of the level below, and the last of an odd count stands alone.
 void cBVHCollision::refit() {
     const KxAABB* boxes = mpWork->mpPrimitiveAABB;
     NodeOnline* nodes = mpNodeOnline + 1;
+    const u32 primitives = mBuiltPrimitiveNum;
+    for (u32 k = 0; k + 1 < primitives; k += 2) nodes[k / 2].mBox = bvhUnion(boxes[k], boxes[k + 1]);
+    if (primitives % 2 != 0) nodes[primitives / 2].mBox = bvhFlatBox(boxes[primitives - 1]);
     const u32* levelStart = mpWork->mLevelStart;
-    for (u32 i = levelStart[0]; mpWork->mLevelNum > 1 && i < levelStart[1]; ++i) {
-        NodeOnline& leaf = nodes[i];
-        leaf.mBox = (leaf.mFlags & 0x8) != 0 ? bvhUnion(boxes[leaf.mPrimitive[0]], boxes[leaf.mPrimitive[1]])
-                                             : bvhFlatBox(boxes[leaf.mPrimitive[0]]);
-    }
     for (u32 level = 1; level + 1 < mpWork->mLevelNum; ++level) {
-        for (u32 i = levelStart[level]; i < levelStart[level + 1]; ++i) {
-            NodeOnline& node = nodes[i];
-            node.mBox = node.mpChild[1] != nullptr ? bvhUnion(node.mpChild[0]->mBox, node.mpChild[1]->mBox)
-                                                   : node.mpChild[0]->mBox;
-        }
+        const NodeOnline* below = nodes + levelStart[level - 1];
+        const u32 count = levelStart[level] - levelStart[level - 1];
+        NodeOnline* made = nodes + levelStart[level];
+        for (u32 i = 0; i + 1 < count; i += 2) made[i / 2].mBox = bvhUnion(below[i].mBox, below[i + 1].mBox);
+        if (count % 2 != 0) made[count / 2].mBox = below[count - 1].mBox;
     }
 }
 
@@ -301,66 +306,108 @@ u32 cBVHCollision::traverseAABB(const KxAABB& query, PrimitiveCallback callback,
     if (threadSlot >= THREAD_SLOTS || callback == nullptr) return 0;
     const u32 level = sBvhQueryNesting[threadSlot];
     if (level >= NEST_LEVELS) return 0;
-    // Without the shared stacks (no collision manager) the walk keeps its own.
-    QueryEntry local[STACK_ENTRIES];
     QueryEntry* stack = getQueryStack(threadSlot, level);
     ++sBvhQueryNesting[threadSlot];
-    const u32 result = walkStack(query, callback, user, stack != nullptr ? stack : local);
+    const u32 result = stack != nullptr ? walkStack(query, callback, user, stack)
+                                        : walkOwnStack(query, callback, user);
     --sBvhQueryNesting[threadSlot];
     return result;
 }
 
-u32 cBVHCollision::visitNode(u32 index, const KxAABB& query, PrimitiveCallback callback, void* user,
-                             QueryEntry* stack, u32& depth) const {
+// Without the shared stacks (no collision manager) the walk keeps its own.
+u32 cBVHCollision::walkOwnStack(const KxAABB& query, PrimitiveCallback callback, void* user) const {
+    QueryEntry stack[STACK_ENTRIES];
+    return walkStack(query, callback, user, stack);
+}
+
+// The three node forms share the walk: children whose boxes meet the query
+// are pushed (inner) or reported (primitives). A tree pops each node once, so
+// a stored block whose children loop ends after as many pops as it has nodes.
+template <class Visit>
+u32 cBVHCollision::walkNodes(QueryEntry* stack, Visit visit) const {
+    u32 depth = 0;
+    stack[depth++].mNode = 0;
     u32 result = 0;
     const auto push = [&](u32 child) {
         if (depth < STACK_ENTRIES) stack[depth++].mNode = child;
     };
-    if (mpNodeOnline != nullptr) {
-        const NodeOnline& node = mpNodeOnline[index];
-        if (!bvhOverlaps(node.mBox, query)) return 0;
-        const KxAABB* boxes = mpWork != nullptr ? mpWork->mpPrimitiveAABB : nullptr;
-        for (u32 k = 0; k < 2; ++k) {
-            if ((node.mFlags >> k & 1) != 0 && node.mpChild[k] != nullptr) {
-                push(u32(node.mpChild[k] - mpNodeOnline));
-            } else if ((node.mFlags >> (2 + k) & 1) != 0 && boxes != nullptr && node.mPrimitive[k] < mPrimitiveNum &&
-                       bvhOverlaps(boxes[node.mPrimitive[k]], query)) {
-                result |= u32(callback(user, node.mPrimitive[k]));
-            }
-        }
-    } else if (mpNode4 != nullptr) {
-        const Node4& node = mpNode4[index];
-        for (u32 k = 0; k < 4; ++k) {
-            if ((node.mFlags[0] >> k & 0x11) == 0 || !bvhOverlapsLane(node, k, query)) continue;
-            if ((node.mFlags[0] >> k & 1) != 0) {
-                push(node.mChild[k]);
-            } else {
-                result |= u32(callback(user, node.mChild[k]));
-            }
-        }
-    } else if (mpNode2 != nullptr) {
-        const Node2& node = mpNode2[index];
-        for (u32 k = 0; k < 2; ++k) {
-            if ((node.mFlags >> k & 0x5) == 0 || !bvhOverlaps(node.mBox[k], query)) continue;
-            if ((node.mFlags >> k & 1) != 0) {
-                push(node.mChild[k]);
-            } else {
-                result |= u32(callback(user, node.mChild[k]));
-            }
-        }
-    }
+    for (u32 budget = mNodeNum; depth != 0 && budget != 0; --budget) result |= visit(stack[--depth].mNode, push);
     return result;
 }
 
 u32 cBVHCollision::walkStack(const KxAABB& query, PrimitiveCallback callback, void* user, QueryEntry* stack) const {
-    if (mNodeNum == 0 || (mpNodeOnline == nullptr && mpNode4 == nullptr && mpNode2 == nullptr)) return 0;
-    u32 depth = 0;
-    stack[depth++].mNode = 0;
-    u32 result = 0;
-    // A tree pops each node once; a stored block whose children loop ends there.
-    for (u32 budget = mNodeNum; depth != 0 && budget != 0; --budget) {
-        const u32 node = stack[--depth].mNode;
-        result |= visitNode(node, query, callback, user, stack, depth);
+    if (mNodeNum == 0) return 0;
+    if (mpNodeOnline != nullptr) {
+        const NodeOnline* nodes = mpNodeOnline;
+        const KxAABB* boxes = mpWork != nullptr ? mpWork->mpPrimitiveAABB : nullptr;
+        if (boxes == nullptr || !bvhOverlaps(nodes[0].mBox, query)) return 0;
+        const u32 primitives = mPrimitiveNum;
+        const auto primitivesOf = [&](const NodeOnline& node) {
+            u32 result = 0;
+            for (u32 k = 0; k < 2; ++k) {
+                if ((node.mFlags >> (2 + k) & 1) != 0 && node.mPrimitive[k] < primitives &&
+                    bvhOverlaps(boxes[node.mPrimitive[k]], query)) {
+                    result |= u32(callback(user, node.mPrimitive[k]));
+                }
+            }
+            return result;
+        };
+        // Leaf k (node 1 + k) holds primitives 2k and 2k + 1, so a leaf child
+        // is answered from the primitive boxes without reading the leaf.
+        const u32 leaves = mpWork->mLevelNum > 1 ? mpWork->mLevelStart[1] : 0;
+        const auto leafPrimitives = [&](u32 leaf) {
+            u32 result = 0;
+            for (u32 p = 2 * leaf; p < 2 * leaf + 2 && p < primitives; ++p) {
+                if (bvhOverlaps(boxes[p], query)) result |= u32(callback(user, p));
+            }
+            return result;
+        };
+        return walkNodes(stack, [&](u32 index, const auto& push) {
+            const NodeOnline& node = nodes[index];
+            if ((node.mFlags & 0x3) == 0) return primitivesOf(node);
+            u32 result = 0;
+            for (u32 k = 0; k < 2; ++k) {
+                const NodeOnline* child = node.mpChild[k];
+                if ((node.mFlags >> k & 1) == 0 || child == nullptr) continue;
+                const u32 childIndex = u32(child - nodes);
+                if (childIndex - 1 < leaves) {
+                    result |= leafPrimitives(childIndex - 1);
+                } else if (bvhOverlaps(child->mBox, query)) {
+                    push(childIndex);
+                }
+            }
+            return result;
+        });
     }
-    return result;
+    if (mpNode4 != nullptr) {
+        return walkNodes(stack, [&](u32 index, const auto& push) {
+            const Node4& node = mpNode4[index];
+            u32 result = 0;
+            for (u32 k = 0; k < 4; ++k) {
+                if ((node.mFlags[0] >> k & 0x11) == 0 || !bvhOverlapsLane(node, k, query)) continue;
+                if ((node.mFlags[0] >> k & 1) != 0) {
+                    push(node.mChild[k]);
+                } else {
+                    result |= u32(callback(user, node.mChild[k]));
+                }
+            }
+            return result;
+        });
+    }
+    if (mpNode2 != nullptr) {
+        return walkNodes(stack, [&](u32 index, const auto& push) {
+            const Node2& node = mpNode2[index];
+            u32 result = 0;
+            for (u32 k = 0; k < 2; ++k) {
+                if ((node.mFlags >> k & 0x5) == 0 || !bvhOverlaps(node.mBox[k], query)) continue;
+                if ((node.mFlags >> k & 1) != 0) {
+                    push(node.mChild[k]);
+                } else {
+                    result |= u32(callback(user, node.mChild[k]));
+                }
+            }
+            return result;
+        });
+    }
+    return 0;
 }

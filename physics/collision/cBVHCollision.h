@@ -144,8 +144,9 @@ private:
     void buildLevels(u32 primitives);
     void refit();
     u32 walkStack(const KxAABB& query, PrimitiveCallback callback, void* user, QueryEntry* stack) const;
-    u32 visitNode(u32 node, const KxAABB& query, PrimitiveCallback callback, void* user, QueryEntry* stack,
-                  u32& depth) const;
+    u32 walkOwnStack(const KxAABB& query, PrimitiveCallback callback, void* user) const;
+    template <class Visit>
+    u32 walkNodes(QueryEntry* stack, Visit visit) const;
 
     u32 mMagic = 0;
     u32 mVersion = 0;

@@ -81,6 +81,37 @@ TEST(GridCollision, OtherKindsBadSlotsAndDeepNestingFindNothing) {
     EXPECT_TRUE(visits.calls.empty());
 }
 
+struct Owned {
+    std::vector<u32> elements;
+    void* user = nullptr;
+    static s32 element(void* owner, void* user, u32 element, const cGridCollision::QueryStamp*) {
+        Owned* self = static_cast<Owned*>(owner);
+        self->elements.push_back(element);
+        self->user = user;
+        return s32(element + 1);
+    }
+};
+
+TEST(GridCollision, ElementTraversalsForwardOwnerAndUserAndStopWhenAsked) {
+    nModelFixture::GridBlock block;
+    block.bound = {0, 0, 0, 2, 1, 1};
+    block.columns = 2;
+    block.cells = {{4, 5}, {6}};
+    const std::vector<uint8_t> bytes = nModelFixture::gridBlock(block);
+    GridHolder holder;
+    Input input(bytes);
+    ASSERT_TRUE(holder.grid->read(input.bounded));
+    const KxGeomAABB all = queryBox(box(-1, 0, 0, 3, 1, 1));
+    int tag = 0;
+    Owned every;
+    EXPECT_EQ(holder.grid->traverseElement(&all, &every, &Owned::element, &tag, 0), u32(5 | 6 | 7));
+    EXPECT_EQ(every.elements, (std::vector<u32>{4, 5, 6}));
+    EXPECT_EQ(every.user, &tag);
+    Owned first;
+    EXPECT_EQ(holder.grid->traverseElementAny(&all, &first, &Owned::element, &tag, 0), 5u);
+    EXPECT_EQ(first.elements, std::vector<u32>{4});
+}
+
 struct Nested {
     cGridCollision* grid;
     std::vector<u32> depths;

@@ -176,7 +176,7 @@ bool cGridCollision::write(KxBinaryWriter& writer, bool headerOnly) const {
         for (u64 i = 0; i < cells; ++i) {
             const PackedCell cell = mpPackedCell != nullptr ? mpPackedCell[i] : PackedCell{0, 0, 0};
             writer.writeU16(cell.mCount);
-            writer.writeU16(0);
+            writer.writeU16(cell.mUnused);
             writer.writeU32(cell.mFirst);
         }
         writer.writeU32(mIndexNum);

@@ -75,6 +75,12 @@ bool rCollisionObj::cPartsData::addGeometry(KxGeometry* shape, u32 value) {
 }
 
 bool rCollisionObj::cPartsData::read(KxBoundedReader& reader) {
+    if (readShapes(reader)) return true;
+    clear();
+    return false;
+}
+
+bool rCollisionObj::cPartsData::readShapes(KxBoundedReader& reader) {
     clear();
     const u32 count = reader.readU32();
     mParam = reader.readU32();

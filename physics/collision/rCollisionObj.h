@@ -48,6 +48,11 @@ public:
         // Appends a shape (owned from then on) with its value; false without memory.
         bool addGeometry(KxGeometry* shape, u32 value);
 
+    private:
+        bool readShapes(KxBoundedReader& reader);
+
+    public:
+
         u32 mParam = 0;
         KxVector4 mParamVector[2] = {};
         KxArray mGeometryArray;

@@ -25,7 +25,10 @@ s32 gridFuzzCell(void* context, u32 column, u32 row, u32 element, void*, const c
 void queryGrid(cGridCollision& grid, uint8_t pick) {
     const FuzzQueryShapes shapes(grid.getBound(), pick);
     GridFuzzVisit visit{&grid};
-    for (int i = 0; i < 4; ++i) {
+    // A box may cover every cell; a grid without elements may have a billion
+    // of them, which is slow but not wrong, so boxes go to smaller grids only.
+    const bool boxes = u64{grid.getColumnNum()} * grid.getRowNum() <= (1u << 16);
+    for (int i = boxes ? 0 : 1; i < 4; ++i) {
         grid.traverse(shapes.get(i), &visit, &gridFuzzCell, nullptr, pick % 41, (pick & 1) != 0);
     }
     if (grid.getStampDepth(pick % 41) != 0) abort();

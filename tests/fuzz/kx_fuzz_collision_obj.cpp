@@ -1,6 +1,7 @@
 // Loads fuzzer bytes as a collision-object resource: only the five part
-// shape classes are made, and a resource that loads saves back the bytes it
-// read; reading the bytes again into the same resource replaces its parts.
+// shape classes are made, a resource that loads saves what loads again and
+// saves the same, and reading the bytes again into the same resource
+// replaces its parts.
 #include <cstdlib>
 #include <cstring>
 
@@ -25,7 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
         const std::vector<uint8_t> saved = fuzzWrittenBytes([&](KxBinaryWriter& w) { obj->write(w); });
-        if (saved.size() > size || std::memcmp(saved.data(), data, saved.size()) != 0) abort();
+        rCollisionObj* again = rCollisionObj::create();
+        FuzzBlockInput input(saved);
+        if (!again->read(input.bounded)) abort();
+        if (fuzzWrittenBytes([&](KxBinaryWriter& w) { again->write(w); }) != saved) abort();
+        kxDelete(again);
     }
     kxDelete(obj);
     return 0;

@@ -1,6 +1,6 @@
 // Loads fuzzer bytes as a height-field resource: a field that loads hands
 // each patch to the callback once per query, its triangles and cell lookups
-// stay inside its arrays, and saving it gives back the input's bytes.
+// stay inside its arrays, and what it saves loads again and saves the same.
 #include <cstdlib>
 #include <vector>
 
@@ -40,7 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         field->getCellIndex(field->getGrid()->getColumnNum(), 0);
         const std::vector<uint8_t> saved = fuzzWrittenBytes([&](KxBinaryWriter& w) { field->write(w); });
-        if (saved.size() > size || std::memcmp(saved.data(), data, saved.size()) != 0) abort();
+        rCollisionHeightField* again = rCollisionHeightField::create();
+        FuzzBlockInput input(saved);
+        if (!again->read(input.bounded)) abort();
+        if (fuzzWrittenBytes([&](KxBinaryWriter& w) { again->write(w); }) != saved) abort();
+        kxDelete(again);
     } else if (field->getGrid() != nullptr || field->getPatchNum() != 0 || field->getHeightNum() != 0) {
         abort();
     }

@@ -16,9 +16,10 @@ namespace nCollisionBlockTest {
 
 // Bytes as a stream with its reader and a bounded view of all of them.
 struct Input {
-    explicit Input(const std::vector<uint8_t>& bytes) : reader(&stream, 64), bounded(reader, bytes.size()) {
-        stream.attach(const_cast<uint8_t*>(bytes.data()), u32(bytes.size()), KxMemoryStream::READABLE);
+    Input(const uint8_t* data, size_t size) : reader(&stream, 64), bounded(reader, size) {
+        stream.attach(const_cast<uint8_t*>(data), u32(size), KxMemoryStream::READABLE);
     }
+    explicit Input(const std::vector<uint8_t>& bytes) : Input(bytes.data(), bytes.size()) {}
     KxMemoryStream stream;
     KxBinaryReader reader;
     KxBoundedReader bounded;

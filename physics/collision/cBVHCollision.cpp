@@ -373,6 +373,11 @@ u32 cBVHCollision::walkStack(const KxAABB& query, PrimitiveCallback callback, vo
                 if (childIndex - 1 < leaves) {
                     result |= leafPrimitives(childIndex - 1);
                 } else if (bvhOverlaps(child->mBox, query)) {
+                    // The child's line is read now: ask early for what its pop will
+                    // read, its children or, above leaves, their primitives' boxes.
+                    const NodeOnline* grandchild = child->mpChild[0];
+                    const u32 leaf = u32(grandchild - nodes) - 1;
+                    __builtin_prefetch(leaf < leaves ? static_cast<const void*>(&boxes[2 * leaf]) : grandchild);
                     push(childIndex);
                 }
             }

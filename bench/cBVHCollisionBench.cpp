@@ -17,7 +17,8 @@
 #include "bench/KxBenchPairs.h"
 #include "physics/collision/cBVHCollision.h"
 
-namespace {
+// A namespace of this file's own, so that unity builds keep its names apart.
+namespace nBVHCollisionBench {
 
 using namespace KxBenchPairs;
 
@@ -163,4 +164,4 @@ void BM_BVHRefit(benchmark::State& state) {
 }
 BENCHMARK(BM_BVHRefit);
 
-}  // namespace
+}  // namespace nBVHCollisionBench

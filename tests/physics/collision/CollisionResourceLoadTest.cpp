@@ -12,7 +12,8 @@
 #include "physics/collision/rCollisionObj.h"
 #include "platform/ScratchDir.h"
 
-namespace {
+// A namespace of this file's own, so that unity builds keep its names apart.
+namespace nCollisionResourceLoadTest {
 
 class CollisionResourceLoad : public ::testing::Test {
 protected:
@@ -53,4 +54,4 @@ TEST_F(CollisionResourceLoad, HeightFieldsAndCollisionObjectsLoadByTheirExtensio
     mpManager->release(field);
 }
 
-}  // namespace
+}  // namespace nCollisionResourceLoadTest

@@ -9,7 +9,8 @@
 #include "model_fixture/CollisionBlockWriter.h"
 #include "physics/collision/CollisionBlockTestSupport.h"
 
-namespace {
+// A namespace of this file's own, so that unity builds keep its names apart.
+namespace nBVHCollisionTest {
 
 using namespace nCollisionBlockTest;
 
@@ -220,4 +221,4 @@ TEST(BVHCollision, RandomQueriesMatchABruteForceScanInEveryForm) {
     cBVHCollision::destroyQueryWork();
 }
 
-}  // namespace
+}  // namespace nBVHCollisionTest

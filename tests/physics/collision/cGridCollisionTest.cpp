@@ -10,7 +10,8 @@
 #include "model_fixture/CollisionBlockWriter.h"
 #include "physics/collision/CollisionBlockTestSupport.h"
 
-namespace {
+// A namespace of this file's own, so that unity builds keep its names apart.
+namespace nGridCollisionTest {
 
 using namespace nCollisionBlockTest;
 
@@ -243,4 +244,4 @@ TEST(GridCollision, RandomBoxQueriesVisitExactlyTheTouchedCells) {
     }
 }
 
-}  // namespace
+}  // namespace nGridCollisionTest

@@ -12,7 +12,8 @@
 #include "physics/collision/cBVHCollision.h"
 #include "physics/collision/rCollisionHeightField.h"
 
-namespace {
+// A namespace of this file's own, so that unity builds keep its names apart.
+namespace nCollisionThreadsTest {
 
 using namespace nCollisionBlockTest;
 
@@ -65,4 +66,4 @@ TEST(CollisionThreads, HeightFieldAndHierarchyQueriesRunOnTheirOwnSlots) {
     kxDelete(field);
 }
 
-}  // namespace
+}  // namespace nCollisionThreadsTest

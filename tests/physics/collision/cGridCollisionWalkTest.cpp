@@ -9,7 +9,8 @@
 #include "physics/collision/CollisionBlockTestSupport.h"
 #include "physics/collision/cGridCollision.h"
 
-namespace {
+// A namespace of this file's own, so that unity builds keep its names apart.
+namespace nGridCollisionWalkTest {
 
 using namespace nCollisionBlockTest;
 
@@ -142,4 +143,4 @@ TEST(GridCollisionWalk, RandomSegmentsVisitEveryCellTheyPassOnce) {
     }
 }
 
-}  // namespace
+}  // namespace nGridCollisionWalkTest

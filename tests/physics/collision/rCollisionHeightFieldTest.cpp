@@ -6,7 +6,8 @@
 #include "model_fixture/CollisionBlockWriter.h"
 #include "physics/collision/CollisionBlockTestSupport.h"
 
-namespace {
+// A namespace of this file's own, so that unity builds keep its names apart.
+namespace nCollisionHeightFieldTest {
 
 using namespace nCollisionBlockTest;
 
@@ -146,4 +147,4 @@ TEST(CollisionHeightField, IsANativeResourceOfItsExtension) {
     EXPECT_EQ(holder.field->getAttr(), 18u);
 }
 
-}  // namespace
+}  // namespace nCollisionHeightFieldTest

@@ -6,7 +6,8 @@
 #include "model_fixture/CollisionBlockWriter.h"
 #include "physics/collision/CollisionBlockTestSupport.h"
 
-namespace {
+// A namespace of this file's own, so that unity builds keep its names apart.
+namespace nCollisionObjTest {
 
 using namespace nCollisionBlockTest;
 
@@ -78,4 +79,4 @@ TEST(CollisionObj, ReadingAgainReplacesTheContentAndAWrongVersionDoesNotSave) {
     EXPECT_STREQ(holder.obj->getExtension(), "obc");
 }
 
-}  // namespace
+}  // namespace nCollisionObjTest

@@ -79,4 +79,20 @@ TEST(CollisionObj, ReadingAgainReplacesTheContentAndAWrongVersionDoesNotSave) {
     EXPECT_STREQ(holder.obj->getExtension(), "obc");
 }
 
+TEST(CollisionObj, PartsBuiltInCodeSaveAndLoadBack) {
+    Obj built;
+    built.obj->mVersion = rCollisionObj::VERSION;
+    ASSERT_TRUE(built.obj->allocate(1, 2));
+    KxGeomSphere* sphere = kxNew<KxGeomSphere>();
+    sphere->mSphere = {{1, 2, 3}, 4};
+    ASSERT_TRUE(built.obj->getPart(0)->addGeometry(sphere, 77));
+    const std::vector<uint8_t> bytes = built.saved();
+    EXPECT_EQ(bytes.size(), 16u + 64u + 40u + 4u + 4u + 16u);
+    Obj loaded;
+    ASSERT_TRUE(loaded.load(bytes));
+    EXPECT_EQ(loaded.obj->getPart(0)->mpGeometryParam[0], 77u);
+    EXPECT_EQ(static_cast<const KxGeomSphere*>(loaded.obj->getPart(0)->getGeometry(0))->mSphere.r, 4.0f);
+    EXPECT_EQ(loaded.saved(), bytes);
+}
+
 }  // namespace nCollisionObjTest

@@ -32,7 +32,20 @@ void uEffect::buildPropertyList(KxPropertyList& list) {
                                                                                         KX_PROP_TYPE_F32));
 }
 
+bool uEffect::checkLinks() {
+    const bool parentDropped = dropLostParent();
+    const bool linkedDropped = isLinkedUnitLost();
+    if (linkedDropped) dropLinkedUnit();
+    return !parentDropped && !linkedDropped;
+}
+
 void uEffect::update() {
+    // A linked unit's death ends the effect.
+    if (isLinkedUnitLost()) {
+        dropLinkedUnit();
+        endEffect();
+        return;
+    }
     updateLocalMatrix();
     updateWorldMatrix();
 }

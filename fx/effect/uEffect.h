@@ -33,6 +33,10 @@ public:
     void addGenerator(cParticleManager* generator);
     const std::vector<cParticleManager*>& getGenerators() const { return mGenerators; }
 
+    // Drops the parent unit and the linked unit once they are no longer
+    // alive; false when either was dropped.
+    bool checkLinks();
+
     // Binds the effect list (null: none), holding one reference.
     virtual void setEffectList(cResource* list);
     cResource* getEffectList() const { return getResource(); }

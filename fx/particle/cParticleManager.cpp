@@ -7,6 +7,7 @@
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
+#include "fx/gpuparticle/sGpuParticle.h"
 #include "fx/particle/EffectCurveEval.h"
 #include "fx/particle/cEffectJoint.h"
 #include "render/camera/sCamera.h"
@@ -69,6 +70,9 @@ u8 effectBlendPrimitiveKind(u8 blend) {
 
 cParticleManager::~cParticleManager() {
     if (mpEffect != nullptr) stopVibrationAndSound();
+    if (mpGpuContext == nullptr) return;
+    if (sGpuParticle* gpu = sGpuParticle::getInstance()) gpu->destroyContext(mpGpuContext);
+    mpGpuContext = nullptr;
 }
 
 bool cParticleManager::bindListEntry(uEffect* owner, u32 index, u16 generatorNo) {

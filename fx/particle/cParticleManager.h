@@ -16,6 +16,7 @@
 class cDraw;
 class cEffectCurve;
 class cEffectJoint;
+class cGpuParticleContext;
 class cResource;
 class uEffect;
 struct KxVector3;
@@ -140,7 +141,7 @@ public:
     u32 mBufferSize = 0;
     void* mpBuffer = nullptr;
     const void* mpEntry = nullptr;  // the list's entry state of the bound entry
-    void* mpGpuContext = nullptr;
+    cGpuParticleContext* mpGpuContext = nullptr;  // owned
     cEffectBlock mParam;
     cEffectBlock mDrawParam;
     cEffectBlock mAuxParam;

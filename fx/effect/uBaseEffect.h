@@ -182,6 +182,7 @@ public:
 protected:
     cResource* getResource() const { return mpResource; }
     void setMode(u32 bits, bool on) { mMode = on ? mMode | bits : mMode & ~bits; }
+    void clearGeneratorsSetUp() { mFlags2 &= ~FLAG2_GENERATORS_SET_UP; }
     // Detaches a parent that is linked and no longer alive; true when it did.
     bool dropLostParent();
     // The world matrix from the effect matrix, rows scaled by mScale.

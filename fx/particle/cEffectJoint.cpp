@@ -317,7 +317,8 @@ void effectAimMatrix(KxMatrix44& m, const KxVector3& target, const KxVector3& up
     };
     const KxVector3 toTarget = target - row(3);
     const bool zero = toTarget.x == 0.0f && toTarget.y == 0.0f && toTarget.z == 0.0f;
-    const KxVector3 z = zero ? row(2) : toTarget.normalized();
+    // Row 2 is normalised too, so that every axis keeps its length.
+    const KxVector3 z = (zero ? row(2) : toTarget).normalized();
     KxVector3 x = up.cross(z);
     KxVector3 y;
     if (x.x != 0.0f || x.y != 0.0f || x.z != 0.0f) {

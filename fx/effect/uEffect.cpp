@@ -238,12 +238,16 @@ bool uEffect::createUnitGenerator() {
     return true;
 }
 
-bool uEffect::addEntryGenerator(const rEffectList& list, u32 entry) {
-    const u32 code = list.getTypeCode(entry);
-    if (code >= kEffectGeneratorCodeNum) return failSetup(MODE_SETUP_ALLOC);
+const char* uEffect::getGeneratorClassName(u32 code, u32 variant) {
+    if (code >= kEffectGeneratorCodeNum) return nullptr;
     const cEffectGeneratorClass& names = kEffectGeneratorClasses[code];
-    const bool second = names.mSecond != nullptr && list.getClassVariant(entry) != 0;
-    cParticleManager* generator = effectNewGenerator(second ? names.mSecond : names.mFirst);
+    return names.mSecond != nullptr && variant >= 16 ? names.mSecond : names.mFirst;
+}
+
+bool uEffect::addEntryGenerator(const rEffectList& list, u32 entry) {
+    // An unknown code and a class not built yet fail alike.
+    const char* name = getGeneratorClassName(list.getTypeCode(entry), list.getDescriptorWord(entry, 3) & 0xFFu);
+    cParticleManager* generator = effectNewGenerator(name);
     if (generator == nullptr) return failSetup(MODE_SETUP_ALLOC);
     appendGenerator(generator);
     if (!generator->bindListEntry(this, entry, mGeneratorNum)) return failSetup(MODE_SETUP_REFUSED);

@@ -68,6 +68,8 @@ public:
 
     // ---- Generators and the work block ----
     virtual bool isEntryEnabled(u32 n) const;
+    // The generator class of a type code and variant byte; null past code 26.
+    static const char* getGeneratorClassName(u32 code, u32 variant);
     // One generator per enabled entry (or the unit generator); false with
     // mode bit 24, 25 or 26, the generators made so far left in the list.
     bool createGenerators();

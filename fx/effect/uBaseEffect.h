@@ -183,6 +183,8 @@ protected:
     cResource* getResource() const { return mpResource; }
     void setMode(u32 bits, bool on) { mMode = on ? mMode | bits : mMode & ~bits; }
     void clearGeneratorsSetUp() { mFlags2 &= ~FLAG2_GENERATORS_SET_UP; }
+    // Flag word 2 bit 26: the parent unit is a model.
+    void setParentModel(bool on) { mFlags2 = on ? mFlags2 | FLAG2_PARENT_MODEL : mFlags2 & ~FLAG2_PARENT_MODEL; }
     // Detaches a parent that is linked and no longer alive; true when it did.
     bool dropLostParent();
     // The world matrix from the effect matrix, rows scaled by mScale.

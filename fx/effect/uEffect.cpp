@@ -165,6 +165,9 @@ const KxMatrix44* uEffect::getWorldMatrix(s32 joint) {
 
 void uEffect::setParentUnit(uCoord* unit) {
     uBaseEffect::setParentUnit(unit);
+    // Models live above the effects: their class is found by name.
+    static const KxDTI* modelClass = cUnit::DTI.findByName("uModel");
+    setParentModel(unit != nullptr && modelClass != nullptr && unit->isKindOf(modelClass));
     updateJointFlags();
 }
 
@@ -388,11 +391,7 @@ void uEffect::endJointStep() {
     }
 }
 
-bool uEffect::parentIsModel() const {
-    static const KxDTI* modelClass = cUnit::DTI.findByName("uModel");
-    const uCoord* parent = getParent();
-    return parent != nullptr && modelClass != nullptr && parent->isKindOf(modelClass);
-}
+bool uEffect::parentIsModel() const { return getParent() != nullptr && (getFlags2() & FLAG2_PARENT_MODEL) != 0; }
 
 KxMatrix44 uEffect::getParentJointMatrix(s32 jointNo, bool symmetric) const {
     uCoord* parent = getParent();

@@ -22,6 +22,19 @@ class uGeneratorTestParent : public uCoord {
 };
 KX_DEFINE_CLASS(uGeneratorTestParent, uCoord, 0);
 
+// An effect that takes every parent for a model, with a symmetric joint map
+// that mirrors joint 0 onto joint 1.
+class uModelParentEffect : public uEffect {
+    KX_DECLARE_CLASS(uModelParentEffect)
+
+public:
+    void setParentUnit(uCoord* unit) override {
+        uEffect::setParentUnit(unit);
+        setParentModel(unit != nullptr);
+    }
+};
+KX_DEFINE_CLASS(uModelParentEffect, uEffect, 0);
+
 namespace {
 
 struct ObjectDeleter {
@@ -285,6 +298,25 @@ TEST_F(uEffectJointPlacementTest, JointsHangOnTheParentJointAndModeTwoKeepsTheir
     // Without a parent joint number the effect matrix carries it.
     cEffectJoint& onEffect = placedJoint(0, 0, -1);
     EXPECT_NEAR(onEffect.mWorld.m[3][0], mpEffect->getEffectMatrix().m[3][0] + 1.0f, 1e-5f);
+}
+
+TEST_F(uEffectJointPlacementTest, AMirroredJointNegatesItsLocalXOnTheSymmetricJoint) {
+    Owned<uModelParentEffect> model{kxNew<uModelParentEffect>()};
+    mpEffect.reset(model.release());
+    mpEffect->mMode |= uBaseEffect::MODE_PARENT_SYMMETRY;
+    uEffect::sSymmetricJointHook = [](uCoord*, s32 joint) { return joint == 0 ? 1 : -1; };
+    cEffectJoint& joint = placedJoint(0, 0x1);
+    EXPECT_NE(joint.mFlags & cEffectJoint::FLAG_MIRRORED, 0u);
+    // The parent's world matrix for any joint: a quarter turn at x = 10; local x -1 lands at y = -1.
+    EXPECT_NEAR(joint.mWorld.m[3][0], 10.0f, 1e-5f);
+    EXPECT_NEAR(joint.mWorld.m[3][1], -1.0f, 1e-5f);
+    EXPECT_NEAR(joint.mWorld.m[0][1], 1.0f, 1e-5f);  // the rotation is not mirrored
+    // Without the symmetry mode nothing is mirrored.
+    mpEffect->mMode &= ~uBaseEffect::MODE_PARENT_SYMMETRY;
+    mpEffect->updateJointMatrix(joint);
+    EXPECT_EQ(joint.mFlags & cEffectJoint::FLAG_MIRRORED, 0u);
+    EXPECT_NEAR(joint.mWorld.m[3][1], 1.0f, 1e-5f);
+    uEffect::sSymmetricJointHook = nullptr;
 }
 
 TEST_F(uEffectJointPlacementTest, JointStepsRecordTheDisplacementAndRetireUnusedJoints) {

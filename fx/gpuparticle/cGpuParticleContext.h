@@ -1,12 +1,11 @@
 #pragma once
 // Least form of a GPU particle stream context: the record a particle node
-// owns, linked into the GPU particle system's context list. The GPU particle
-// issue gives it its draw slots and constants.
-#include "core/object/KxObject.h"
+// owns, linked into the GPU particle system's context list and allocated
+// from the system's class allocator. The GPU particle issue gives it its
+// draw slots and constants.
+#include "platform/types.h"
 
-class cGpuParticleContext : public KxObject {
-    KX_DECLARE_CLASS(cGpuParticleContext)
-
+class cGpuParticleContext {
 public:
     u32 getCapacity() const { return mCapacity; }
 

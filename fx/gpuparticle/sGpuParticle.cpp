@@ -1,6 +1,10 @@
 #include "fx/gpuparticle/sGpuParticle.h"
 
+#include <new>
+
 #include "app/main/KxCallTrace.h"
+#include "core/memory/KxAllocator.h"
+#include "core/memory/KxAllocatorSlots.h"
 #include "core/object/KxDefineClass.h"
 #include "fx/gpuparticle/cGpuParticleContext.h"
 
@@ -20,8 +24,9 @@ sGpuParticle::~sGpuParticle() {
 }
 
 cGpuParticleContext* sGpuParticle::createContext(u32 capacity) {
-    auto* context = kxNew<cGpuParticleContext>();
-    if (context == nullptr) return nullptr;
+    void* block = kxAllocatorOf(&sGpuParticle::DTI)->alloc(sizeof(cGpuParticleContext), 16);
+    if (block == nullptr) return nullptr;
+    auto* context = ::new (block) cGpuParticleContext();
     context->mCapacity = capacity;
     lock();
     context->mpNext = mpContexts;
@@ -50,7 +55,8 @@ void sGpuParticle::destroyContext(cGpuParticleContext* context) {
     if (context->mpNext != nullptr) context->mpNext->mpPrev = context->mpPrev;
     --mContextNum;
     unlock();
-    kxDelete(context);
+    context->~cGpuParticleContext();
+    kxAllocatorOf(&sGpuParticle::DTI)->free(context);
 }
 
 void sGpuParticle::update() { kxTraceCall("sGpuParticle", "update"); }

@@ -396,11 +396,10 @@ bool uEffect::parentIsModel() const { return getParent() != nullptr && (getFlags
 KxMatrix44 uEffect::getParentJointMatrix(s32 jointNo, bool symmetric) const {
     uCoord* parent = getParent();
     if (parent == nullptr || jointNo < 0) return getEffectMatrix();
-    if (symmetric && (mMode & MODE_PARENT_SYMMETRY) != 0 && sSymmetricJointHook != nullptr && parentIsModel()) {
-        const s32 mirrored = sSymmetricJointHook(parent, jointNo);
-        if (mirrored >= 0) jointNo = mirrored;
-    }
-    const KxMatrix44* matrix = parent->getWorldMatrix(jointNo);
+    const bool mirrored = symmetric && (mMode & MODE_PARENT_SYMMETRY) != 0 && parentIsModel();
+    const KxMatrix44* matrix =
+        mirrored && sSymmetricJointHook != nullptr ? sSymmetricJointHook(parent, jointNo) : nullptr;
+    if (matrix == nullptr) matrix = parent->getWorldMatrix(jointNo);
     return matrix != nullptr ? *matrix : getEffectMatrix();
 }
 

@@ -25,9 +25,9 @@ public:
         MODE_SETUP_ALLOC = 1u << 25,
         MODE_SETUP_REFUSED = 1u << 26,
     };
-    // The model joint that mirrors `jointNo` on a model parent, or -1; set
-    // at start-up by the layer that knows models.
-    using SymmetricJointHook = s32 (*)(uCoord* model, s32 jointNo);
+    // The matrix of the model joint that mirrors joint `jointNo` of a model
+    // parent, or null; set at start-up by the layer that knows models.
+    using SymmetricJointHook = const KxMatrix44* (*)(uCoord* model, s32 jointNo);
     static SymmetricJointHook sSymmetricJointHook;
 
     uEffect();

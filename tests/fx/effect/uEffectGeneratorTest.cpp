@@ -304,17 +304,21 @@ TEST_F(uEffectJointPlacementTest, AMirroredJointNegatesItsLocalXOnTheSymmetricJo
     Owned<uModelParentEffect> model{kxNew<uModelParentEffect>()};
     mpEffect.reset(model.release());
     mpEffect->mMode |= uBaseEffect::MODE_PARENT_SYMMETRY;
-    uEffect::sSymmetricJointHook = [](uCoord*, s32 joint) { return joint == 0 ? 1 : -1; };
+    // The symmetric joint of joint 0 stands at x = -10, unturned.
+    static KxMatrix44 symmetricJoint = KxMatrix44::identity();
+    symmetricJoint.m[3][0] = -10.0f;
+    uEffect::sSymmetricJointHook = [](uCoord*, s32 joint) -> const KxMatrix44* { return joint == 0 ? &symmetricJoint : nullptr; };
     cEffectJoint& joint = placedJoint(0, 0x1);
     EXPECT_NE(joint.mFlags & cEffectJoint::FLAG_MIRRORED, 0u);
-    // The parent's world matrix for any joint: a quarter turn at x = 10; local x -1 lands at y = -1.
-    EXPECT_NEAR(joint.mWorld.m[3][0], 10.0f, 1e-5f);
-    EXPECT_NEAR(joint.mWorld.m[3][1], -1.0f, 1e-5f);
-    EXPECT_NEAR(joint.mWorld.m[0][1], 1.0f, 1e-5f);  // the rotation is not mirrored
-    // Without the symmetry mode nothing is mirrored.
+    // Local x 1 becomes -1 on the symmetric joint.
+    EXPECT_NEAR(joint.mWorld.m[3][0], -11.0f, 1e-5f);
+    EXPECT_NEAR(joint.mWorld.m[3][1], 0.0f, 1e-5f);
+    EXPECT_NEAR(joint.mWorld.m[0][0], 1.0f, 1e-5f);  // the rotation is not mirrored
+    // Without the symmetry mode nothing is mirrored: the parent's own joint.
     mpEffect->mMode &= ~uBaseEffect::MODE_PARENT_SYMMETRY;
     mpEffect->updateJointMatrix(joint);
     EXPECT_EQ(joint.mFlags & cEffectJoint::FLAG_MIRRORED, 0u);
+    EXPECT_NEAR(joint.mWorld.m[3][0], 10.0f, 1e-5f);
     EXPECT_NEAR(joint.mWorld.m[3][1], 1.0f, 1e-5f);
     uEffect::sSymmetricJointHook = nullptr;
 }

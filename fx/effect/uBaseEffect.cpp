@@ -80,6 +80,13 @@ void uBaseEffect::setParentUnit(uCoord* unit) {
     mFlags2 &= ~FLAG2_PARENT_LOST;
 }
 
+bool uBaseEffect::dropLostParent() {
+    uCoord* parent = nullptr;
+    if (!mParentLinked || isParentAlive(&parent)) return false;
+    setParentUnit(nullptr);
+    return true;
+}
+
 void uBaseEffect::setParent(uCoord* parent, s32 joint) {
     setParentUnit(parent);
     mParentNo = joint;

@@ -152,6 +152,20 @@ public:
     // effect outside; 0 for types above 3.
     u32 updateBoundaryState();
 
+    // ---- Linked unit ----
+    // A unit whose death ends the effect (null: none).
+    void setLinkedUnit(cUnit* unit) {
+        mLinkedUnit.set(unit);
+        mUnitLinked = unit != nullptr;
+    }
+    cUnit* getLinkedUnit() const { return mLinkedUnit.get(); }
+    // True when a linked unit was set and is no longer alive; the reference
+    // list may already have cleared it.
+    bool isLinkedUnitLost() const {
+        return mUnitLinked && (mLinkedUnit.get() == nullptr || !mLinkedUnit.get()->isAlive());
+    }
+    void dropLinkedUnit() { setLinkedUnit(nullptr); }
+
     // The transparency of a draw view (views past 7 use the first).
     f32 getTransparency(u32 view) const { return mTransparency[view < VIEW_NUM ? view : 0]; }
 
@@ -161,7 +175,6 @@ public:
     f32 mDeltaTimeCoef = 1.0f;
     u16 mKillNo = 0;
     u8 mExclusionTrait = 0;
-    cUnit* mpLinkedUnit = nullptr;
     KxVector3 mOfs{};
     KxVector3 mDir{};
     f32 mTransparency[VIEW_NUM] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
@@ -169,6 +182,11 @@ public:
 protected:
     cResource* getResource() const { return mpResource; }
     void setMode(u32 bits, bool on) { mMode = on ? mMode | bits : mMode & ~bits; }
+    void clearGeneratorsSetUp() { mFlags2 &= ~FLAG2_GENERATORS_SET_UP; }
+    // Flag word 2 bit 26: the parent unit is a model.
+    void setParentModel(bool on) { mFlags2 = on ? mFlags2 | FLAG2_PARENT_MODEL : mFlags2 & ~FLAG2_PARENT_MODEL; }
+    // Detaches a parent that is linked and no longer alive; true when it did.
+    bool dropLostParent();
     // The world matrix from the effect matrix, rows scaled by mScale.
     void applyEffectMatrix();
 
@@ -196,5 +214,7 @@ private:
     u8 mAxisRelation = AXIS_NONE;
     u32 mFlags2;
     bool mParentLinked = false;
+    cUnitRef mLinkedUnit;
+    bool mUnitLinked = false;
     KxMatrix44 mEffectMatrix = KxMatrix44::identity();
 };

@@ -32,7 +32,7 @@ f32 wrapShift(f32 value, f32 extent) {
 
 }  // namespace
 
-uCameraEffect::uCameraEffect() { setForceGeneratorFlag(true); }
+uCameraEffect::uCameraEffect() { setConstUpdateMode(true); }
 
 void uCameraEffect::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mRepeatFlag", KX_PROP_TYPE_BOOL, &mRepeatFlag));
@@ -42,7 +42,7 @@ void uCameraEffect::buildPropertyList(KxPropertyList& list) {
 
 void uCameraEffect::update() {
     uEffect::update();
-    if (mRepeatFlag && (mEffectFlags & FLAG_HIDDEN) == 0) wrapParticles();
+    if (mRepeatFlag && (mMode & MODE_UNIT_GENERATOR) == 0) wrapParticles();
 }
 
 void uCameraEffect::draw(cDraw& draw) { uEffect::draw(draw); }
@@ -97,20 +97,20 @@ void uCameraEffect::updateWorldMatrix() {
 }
 
 void uCameraEffect::wrapParticles() {
-    for (cParticleManager* part : getGenerators()) {
-        if (!part->isKindOf(&cParticleGenerator::DTI)) continue;
+    for (cParticleManager* part = getGeneratorList(); part != nullptr; part = part->mpNext) {
+        if (!part->isKindOf(&cParticleGenerator::DTI) || (part->mState & cParticleManager::STATE_ACTIVE) == 0) continue;
         auto* generator = static_cast<cParticleGenerator*>(part);
-        if (!generator->isEnabled()) continue;
-        const KxMatrix44 emitter = generator->getScaledEmitterMatrix();
-        const KxMatrix44 inverse = kxInverseOrIdentity(emitter);
-        const KxVector3& extent = generator->mHalfExtent;
-        for (cParticleGenerator::Particle& particle : generator->mParticles) {
-            const KxVector3 local = kxTransformPoint(particle.current(), inverse);
+        // The generator frame's rows carry its axis scales already.
+        const KxMatrix44& frame = generator->mMatrix;
+        const KxMatrix44 inverse = kxInverseOrIdentity(frame);
+        const KxVector3 extent = generator->getShapeHalfExtent();
+        for (cParticleNodeBase* node = generator->getLiveHead(); node != nullptr; node = node->mpNext) {
+            const KxVector3 local = kxTransformPoint(node->current(), inverse);
             const KxVector3 shift{wrapShift(local.x, extent.x), wrapShift(local.y, extent.y),
                                   wrapShift(local.z, extent.z), 0.0f};
             if (shift.x == 0.0f && shift.y == 0.0f && shift.z == 0.0f) continue;
-            particle.current() = kxTransformPoint(local + shift, emitter);
-            particle.other() = kxTransformPoint(kxTransformPoint(particle.other(), inverse) + shift, emitter);
+            node->current() = kxTransformPoint(local + shift, frame);
+            node->previous() = kxTransformPoint(kxTransformPoint(node->previous(), inverse) + shift, frame);
         }
     }
 }

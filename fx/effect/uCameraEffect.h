@@ -12,7 +12,7 @@ class uCameraEffect : public uEffect {
     KX_DECLARE_CLASS(uCameraEffect)
 
 public:
-    // Forces the flag of every generator of the effect.
+    // In ConstUpdateMode: its joints follow the camera every frame.
     uCameraEffect();
 
     void buildPropertyList(KxPropertyList& list) override;
@@ -20,8 +20,8 @@ public:
     void draw(cDraw& draw) override;
     void updateWorldMatrix() override;
 
-    // Wraps the live particles of every enabled particle generator into its
-    // emitter box.
+    // Wraps the live particles of every active particle generator into its
+    // emission box around the generator frame.
     void wrapParticles();
 
     bool mRepeatFlag = false;

@@ -1,7 +1,10 @@
 #pragma once
 // Least form of the GPU particle system: one instance at a time, with the
-// per-frame buffer set-up and completion the main system calls.
+// per-frame buffer set-up and completion the main system calls, and the list
+// of the stream contexts it has handed out.
 #include "app/unit/cSystem.h"
+
+class cGpuParticleContext;
 
 class sGpuParticle : public cSystem {
     KX_DECLARE_CLASS(sGpuParticle)
@@ -16,9 +19,21 @@ public:
     virtual void beginFrame();
     virtual void endFrame();
 
+    // A stream context of `capacity` records, linked into the list under
+    // the lock; null when it cannot be allocated.
+    cGpuParticleContext* createContext(u32 capacity);
+    // Unlinks and deletes a context of this system under the lock; nothing
+    // for null, for a context not in the list, or when the count is 0.
+    void destroyContext(cGpuParticleContext* context);
+    u32 getContextNum() const { return mContextNum; }
+
     u32 mBufferBytes = 0;
     u32 mWorkBytes = 0;
 
 private:
+    bool holds(const cGpuParticleContext* context) const;
+
     static sGpuParticle* mpInstance;
+    cGpuParticleContext* mpContexts = nullptr;
+    u32 mContextNum = 0;
 };

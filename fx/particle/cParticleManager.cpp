@@ -7,6 +7,7 @@
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
+#include "fx/gpuparticle/sGpuParticle.h"
 #include "fx/particle/EffectCurveEval.h"
 #include "fx/particle/cEffectJoint.h"
 #include "render/camera/sCamera.h"
@@ -69,6 +70,9 @@ u8 effectBlendPrimitiveKind(u8 blend) {
 
 cParticleManager::~cParticleManager() {
     if (mpEffect != nullptr) stopVibrationAndSound();
+    if (mpGpuContext == nullptr) return;
+    if (sGpuParticle* gpu = sGpuParticle::getInstance()) gpu->destroyContext(mpGpuContext);
+    mpGpuContext = nullptr;
 }
 
 bool cParticleManager::bindListEntry(uEffect* owner, u32 index, u16 generatorNo) {
@@ -152,17 +156,19 @@ void cParticleManager::initRandomSeed() {
     mRandomCounter = mRandomCounter2 = mRandomSeed;
 }
 
-u32 cParticleManager::sourceTime(u32 source, u32 fallback) const {
+u32 cParticleManager::sourceTime(u32 source, u32 fallback) const { return sourceTimeOf(mpEffect, mFrame, source, fallback); }
+
+u32 cParticleManager::sourceTimeOf(const uEffect* owner, u32 frame, u32 source, u32 fallback) {
     switch (source) {
         case TIME_FRAME:
-            return mFrame;
+            return frame;
         case TIME_OWNER:
-            return mpEffect != nullptr ? mpEffect->getTimer() : 0;
+            return owner != nullptr ? owner->getTimer() : 0;
         case TIME_PARENT: {
-            if (mpEffect == nullptr) return 0;
-            const uCoord* parent = mpEffect->getParent();
+            if (owner == nullptr) return 0;
+            const uCoord* parent = owner->getParent();
             const bool effectParent = parent != nullptr && parent->isKindOf(&uBaseEffect::DTI);
-            return effectParent ? static_cast<const uBaseEffect*>(parent)->getTimer() : mpEffect->getTimer();
+            return effectParent ? static_cast<const uBaseEffect*>(parent)->getTimer() : owner->getTimer();
         }
         case TIME_SYSTEM: {
             const sEffect* effects = sEffect::getInstance();
@@ -192,11 +198,15 @@ u32 cParticleManager::prevOwnCurveTime(const cEffectCurve* curve) const {
 }
 
 bool cParticleManager::subFrameTimes(const cEffectCurve* curve, u32& d, u32& k) const {
+    return subFrameTimesOf(curve, mpEffect, mFrame, d, k);
+}
+
+bool cParticleManager::subFrameTimesOf(const cEffectCurve* curve, const uEffect* owner, u32 frame, u32& d, u32& k) {
     const u32 source = curve->getTimeSource();
-    const u32 c = ownCurveTime(curve);
+    const u32 c = sourceTimeOf(owner, frame, source, frame);
     d = c > 0 && source != TIME_FRAME ? c - 1 : c;
-    k = mpEffect != nullptr ? mpEffect->getFrameStep() : 0;
-    return !(source == TIME_OWNER && ownerHas(mpEffect, uBaseEffect::MODE_TIMER_CONTROL));
+    k = owner != nullptr ? owner->getFrameStep() : 0;
+    return !(source == TIME_OWNER && ownerHas(owner, uBaseEffect::MODE_TIMER_CONTROL));
 }
 
 f32 cParticleManager::evalCurveSubFrame(const cEffectCurve* curve, f32 x) const {
@@ -224,9 +234,14 @@ void cParticleManager::evalColorCurveSubFrame(u8 (&out)[4], const cEffectCurve* 
 }
 
 void cParticleManager::evalVectorCurveSubFrame(KxVector4& out, const cEffectCurve* curve, const f32* weights) const {
+    evalVectorCurveSubFrameOf(out, curve, weights, mpEffect, mFrame);
+}
+
+void cParticleManager::evalVectorCurveSubFrameOf(KxVector4& out, const cEffectCurve* curve, const f32* weights,
+                                                 const uEffect* owner, u32 frame) {
     u32 d = 0;
     u32 k = 0;
-    if (!subFrameTimes(curve, d, k)) {
+    if (!subFrameTimesOf(curve, owner, frame, d, k)) {
         particleEvalVectorCurve(&out, curve, d, weights);
         return;
     }
@@ -234,7 +249,7 @@ void cParticleManager::evalVectorCurveSubFrame(KxVector4& out, const cEffectCurv
     KxVector4 b;
     particleEvalVectorCurve(&a, curve, d + k, weights);
     particleEvalVectorCurve(&b, curve, d + k + 1, weights);
-    const f32 t = mpEffect != nullptr ? mpEffect->getTimeInterpolationRate() : 1.0f;
+    const f32 t = owner != nullptr ? owner->getTimeInterpolationRate() : 1.0f;
     out = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
 }
 

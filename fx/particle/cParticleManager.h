@@ -16,6 +16,7 @@
 class cDraw;
 class cEffectCurve;
 class cEffectJoint;
+class cGpuParticleContext;
 class cResource;
 class uEffect;
 struct KxVector3;
@@ -60,8 +61,6 @@ public:
     static constexpr u16 NONE = 0xFFFF;
     static constexpr u32 SEED_MAX = 8;
     static constexpr u32 VIEWPORT_NUM = 8;
-    // Set while the owning effect forces its parts.
-    static constexpr u32 FLAG_FORCED = 0x80;
 
     ~cParticleManager() override;
 
@@ -106,6 +105,9 @@ public:
     f32 evalCurveSubFrame(const cEffectCurve* curve, f32 x) const;
     void evalColorCurveSubFrame(u8 (&out)[4], const cEffectCurve* curve, u32 w) const;
     void evalVectorCurveSubFrame(KxVector4& out, const cEffectCurve* curve, const f32* weights) const;
+    // The same for any frame counter of the owner's (the joint records').
+    static void evalVectorCurveSubFrameOf(KxVector4& out, const cEffectCurve* curve, const f32* weights,
+                                          const uEffect* owner, u32 frame);
 
     // ---- Visibility and boundary ----
     bool isCulled(const cDraw& draw) const;
@@ -118,11 +120,6 @@ public:
     void stopVibrationAndSound();
     // The entry's sound request resource, or null.
     cResource* getSoundRequest() const;
-
-    // Flag 0x80 on when forced, else as the part's own setting.
-    void applyForcedFlag(bool forced) {
-        mFlags = forced || mOwnForcedFlag ? mFlags | FLAG_FORCED : mFlags & ~FLAG_FORCED;
-    }
 
     u8 getBoundsTests() const { return mBoundsFlags & 0xFu; }
     u32 getParticleVolume() const { return mBoundsFlags >> 4; }
@@ -140,7 +137,7 @@ public:
     u32 mBufferSize = 0;
     void* mpBuffer = nullptr;
     const void* mpEntry = nullptr;  // the list's entry state of the bound entry
-    void* mpGpuContext = nullptr;
+    cGpuParticleContext* mpGpuContext = nullptr;  // owned
     cEffectBlock mParam;
     cEffectBlock mDrawParam;
     cEffectBlock mAuxParam;
@@ -169,13 +166,11 @@ public:
     s32 mVibrationId = -1;
     u32 mSeRequest = 0;
 
-    // The landed forced-flag word of the camera effects.
-    u32 mFlags = 0;
-    bool mOwnForcedFlag = false;
-
 private:
     // The time of a source without the particle's age.
     u32 sourceTime(u32 source, u32 fallback) const;
+    static u32 sourceTimeOf(const uEffect* owner, u32 frame, u32 source, u32 fallback);
+    static bool subFrameTimesOf(const cEffectCurve* curve, const uEffect* owner, u32 frame, u32& d, u32& k);
     KxVector3 jointPosition() const;
     f32 jointScale() const;
     template <class SphereTest, class BoxTest>

@@ -2,18 +2,17 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
-#include "core/object/KxDefineClass.h"
+#include "core/io/KxMemoryStream.h"
+#include "effect_fixture/EffectFixture.h"
+#include "fx/effect/rEffectList.h"
+#include "fx/effect/sEffect.h"
 #include "fx/effect/uCameraEffect.h"
+#include "fx/particle/cEffectJoint.h"
 #include "fx/particle/cParticleGenerator.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/uFreeCamera.h"
-
-// A concrete generator for the tests.
-class cTestParticleGenerator : public cParticleGenerator {
-    KX_DECLARE_CLASS(cTestParticleGenerator)
-};
-KX_DEFINE_CLASS(cTestParticleGenerator, cParticleGenerator, 0);
 
 namespace {
 
@@ -26,39 +25,67 @@ using Owned = std::unique_ptr<T, ObjectDeleter>;
 class CameraEffectTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mpGenerator = kxNew<cTestParticleGenerator>();
-        mpGenerator->mEmitterMatrix.m[3][0] = 100.0f;  // the box centred on x = 100
-        mpGenerator->mEmitterScale = {2, 1, 1, 0};
-        mpGenerator->mHalfExtent = {10, 10, 10, 0};
-        mpEffect->addGenerator(mpGenerator);
+        // One billboard entry whose emission box has half extents 10.
+        nEffectFixture::List fixture;
+        nEffectFixture::Entry entry;
+        entry.type = 0;
+        nEffectFixture::Block common = nEffectFixture::commonBlock(8, 1);
+        common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).f32(96, 10.0f).f32(104, 10.0f).f32(112, 10.0f);
+        entry.common = common;
+        fixture.entries.push_back(entry);
+        fixture.joints.push_back(nEffectFixture::jointBlock());
+        mBytes = nEffectFixture::writeList(fixture);
+        KxMemoryStream stream;
+        stream.attach(mBytes.data(), u32(mBytes.size()), KxMemoryStream::READABLE);
+        ASSERT_TRUE(mpList->load(stream));
+        mpEffect->setEffectList(mpList.get());
+        ASSERT_TRUE(mpEffect->createGenerators());
+        ASSERT_TRUE(mpEffect->allocateJoints());
+        mpGenerator = static_cast<cParticleGenerator*>(mpEffect->getGeneratorList());
+        // The box centred on x = 100, stretched twice along x.
+        mpGenerator->mMatrix.m[0][0] = 2.0f;
+        mpGenerator->mMatrix.m[3][0] = 100.0f;
     }
-    // A particle at local position (x, y, z) of the emitter box.
-    cParticleGenerator::Particle& addParticle(f32 x, f32 y, f32 z) {
-        cParticleGenerator::Particle particle;
-        particle.mPos[0] = {100 + 2 * x, y, z, 0};
-        particle.mPos[1] = {100 + 2 * x - 2, y, z, 0};
-        mpGenerator->mParticles.push_back(particle);
-        return mpGenerator->mParticles.back();
+    void TearDown() override { mpEffect->setEffectList(nullptr); }
+    // A particle at local position (x, y, z) of the box; the previous slot
+    // one local unit further back along x.
+    cParticleNodeBase* addParticle(f32 x, f32 y, f32 z) {
+        cParticleNodeBase* node = mpGenerator->takeFreeNode();
+        node->mFlags |= cParticleNodeBase::FLAG_CURRENT_SLOT;  // slot 1 current, slot 0 previous
+        node->current() = {100 + 2 * x, y, z, 0};
+        node->previous() = {100 + 2 * x - 2, y, z, 0};
+        return node;
     }
 
+    Owned<sEffect> mpSystem{kxNew<sEffect>()};
     Owned<sCamera> mpCameras{kxNew<sCamera>()};
+    Owned<rEffectList> mpList{kxNew<rEffectList>()};
     Owned<uCameraEffect> mpEffect{kxNew<uCameraEffect>()};
+    std::vector<uint8_t> mBytes;
     cParticleGenerator* mpGenerator = nullptr;
 };
 
 TEST_F(CameraEffectTest, ParticlesLeavingTheBoxWrapToTheOppositeSide) {
-    EXPECT_NE(mpGenerator->mFlags & cParticleGenerator::FLAG_FORCED, 0u);
-    addParticle(12, 0, 0);
-    addParticle(5, -3, 0);
+    EXPECT_NE(mpEffect->mMode & uBaseEffect::MODE_CONST_UPDATE, 0u);
+    mpEffect->updateJointFlags();
+    EXPECT_NE(mpEffect->getJoint(0)->mFlags & cEffectJoint::FLAG_PER_FRAME, 0u);
+    cParticleNodeBase* outside = addParticle(12, 0, 0);
+    cParticleNodeBase* inside = addParticle(5, -3, 0);
     mpEffect->update();  // wrapping is off
-    EXPECT_FLOAT_EQ(mpGenerator->mParticles[0].mPos[0].x, 124.0f);
+    EXPECT_FLOAT_EQ(outside->current().x, 124.0f);
     mpEffect->mRepeatFlag = true;
     mpEffect->update();
     // Local x 1.2 × ex becomes -0.8 × ex; the other slot moves by the same shift.
-    EXPECT_FLOAT_EQ(mpGenerator->mParticles[0].mPos[0].x, 100.0f - 16.0f);
-    EXPECT_FLOAT_EQ(mpGenerator->mParticles[0].mPos[1].x, 100.0f - 18.0f);
-    EXPECT_FLOAT_EQ(mpGenerator->mParticles[1].mPos[0].x, 110.0f);
-    EXPECT_FLOAT_EQ(mpGenerator->mParticles[1].mPos[1].x, 108.0f);
+    EXPECT_FLOAT_EQ(outside->current().x, 100.0f - 16.0f);
+    EXPECT_FLOAT_EQ(outside->previous().x, 100.0f - 18.0f);
+    EXPECT_FLOAT_EQ(inside->current().x, 110.0f);
+    EXPECT_FLOAT_EQ(inside->previous().x, 108.0f);
+    // An effect that owns a unit generator wraps nothing.
+    mpEffect->mMode |= uEffect::MODE_UNIT_GENERATOR;
+    outside->current().x = 124.0f;
+    mpEffect->update();
+    EXPECT_FLOAT_EQ(outside->current().x, 124.0f);
+    mpEffect->mMode &= ~uEffect::MODE_UNIT_GENERATOR;
 }
 
 TEST_F(CameraEffectTest, TheEffectFollowsTheFirstViewportCameraTurnedAboutTheVertical) {

@@ -20,6 +20,9 @@
 // A generator kind that adds nothing to the base.
 class cManagerTestGenerator : public cParticleGenerator {
     KX_DECLARE_CLASS(cManagerTestGenerator)
+
+public:
+    void draw(cDraw&) override {}
 };
 KX_DEFINE_CLASS(cManagerTestGenerator, cParticleGenerator, 0);
 

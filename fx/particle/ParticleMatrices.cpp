@@ -1,0 +1,176 @@
+// The particle matrices and directions of the generator base.
+#include <cmath>
+#include <numbers>
+
+#include "fx/effect/EffectHelpers.h"
+#include "fx/effect/uEffect.h"
+#include "fx/particle/ParticleRotations.h"
+#include "fx/particle/cEffectJoint.h"
+#include "fx/particle/cParticleGenerator.h"
+#include "fx/particle/effectRandomTables.h"
+
+namespace {
+
+constexpr u32 kMatrixHasDirection = 0x80;
+constexpr u32 kMatrixWorldDirection = 0x100;
+constexpr u32 kMatrixLocalDirection = 0x200;
+constexpr u8 kMatrixFollowJoint = 1u << 1;
+constexpr u8 kMatrixStretch = 1u << 2;
+constexpr u32 kMatrixMirroredJoint = 1u << 14;
+constexpr u32 kMatrixNoFacing = 6;
+// The common block's direction blend base and range.
+constexpr u32 kMatrixBlendBase = 128;
+constexpr u32 kMatrixBlendRange = 132;
+
+// Rows 0-2 of a × b as 3 × 3 matrices; column 3 and row 3 zero.
+KxMatrix44 matrixProduct3(const KxMatrix44& a, const KxMatrix44& b) {
+    KxMatrix44 out{};
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            out.m[i][k] = a.m[i][0] * b.m[0][k] + a.m[i][1] * b.m[1][k] + a.m[i][2] * b.m[2][k];
+        }
+    }
+    return out;
+}
+
+void matrixScaleRow(KxMatrix44& m, int row, f32 s) {
+    for (int c = 0; c < 4; ++c) m.m[row][c] *= s;
+}
+
+void matrixScaleColumn(KxMatrix44& m, int column, f32 s) {
+    for (int r = 0; r < 4; ++r) m.m[r][column] *= s;
+}
+
+KxVector3 matrixRowsTransform(const KxVector3& v, const KxMatrix44& m) {
+    return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0], v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
+            v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2], 0.0f};
+}
+
+KxVector3 matrixComponentProduct(const KxVector3& a, const KxVector3& b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z, 0.0f};
+}
+
+KxVector3 matrixAxis(u32 type) {
+    KxVector3 a;
+    return effectAxisVector(a, type);
+}
+
+}  // namespace
+
+KxMatrix44& cParticleGenerator::buildParticleMatrix(KxMatrix44& out, u32 flags, const KxVector3& angles,
+                                                    const KxVector3& direction, f32 scale) const {
+    effectEulerToMatrix(out, angles, mFlags2 >> 16 & 0xFu);
+    for (int r = 0; r < 4; ++r) matrixScaleRow(out, r, scale);
+    orientParticleMatrix(out, flags, direction, false);
+    return out;
+}
+
+void cParticleGenerator::scaledRotation(KxMatrix44& out, const KxVector3& angles, const KxVector3& scale) const {
+    effectEulerToMatrix(out, angles, mFlags2 >> 16 & 0xFu);
+    const f32 s[3] = {scale.x, scale.y, scale.z};
+    for (int i = 0; i < 3; ++i) {
+        // R × S scales the columns, S × R the rows.
+        if ((mFlags3 & FLAGS3_ROTATE_FIRST) != 0) matrixScaleColumn(out, i, s[i]);
+        else matrixScaleRow(out, i, s[i]);
+    }
+}
+
+KxMatrix44& cParticleGenerator::buildParticleMatrixScaled(KxMatrix44& out, u32 flags, const KxVector3& angles,
+                                                          const KxVector3& direction, const KxVector3& scale) const {
+    scaledRotation(out, angles, scale);
+    orientParticleMatrix(out, flags, direction, false);
+    return out;
+}
+
+KxMatrix44& cParticleGenerator::buildModelParticleMatrix(KxMatrix44& out, u32 flags, const KxVector3& angles,
+                                                         const KxVector3& direction, const KxVector3& scale) const {
+    scaledRotation(out, angles, scale);
+    orientParticleMatrix(out, flags, direction, (mTypeExtra & kMatrixStretch) != 0);
+    return out;
+}
+
+void cParticleGenerator::orientParticleMatrix(KxMatrix44& m, u32 flags, const KxVector3& direction,
+                                              bool stretch) const {
+    const u32 facing = mFlags2 >> 24 & 0xFu;
+    const KxMatrix44 joint = mpJoint != nullptr ? mpJoint->mWorld : KxMatrix44::identity();
+    if ((mTypeExtra & kMatrixFollowJoint) != 0) {
+        const KxVector3 position{joint.m[3][0], joint.m[3][1], joint.m[3][2], 0.0f};
+        const KxVector3 moved = (mpJoint != nullptr ? mpJoint->mPrevPos : position) - position;
+        if (stretch) {
+            const int axis = facing <= 1 ? 0 : (facing <= 3 ? 1 : 2);
+            matrixScaleRow(m, axis, moved.length() * mStretchRate);
+        }
+        m = matrixProduct3(m, effectQuaternionRows(effectShortestArc(matrixAxis(facing), moved.normalized())));
+        return;
+    }
+    if ((mFlags3 & FLAGS3_WORLD_BASIS) != 0 || facing == kMatrixNoFacing || (flags & kMatrixHasDirection) == 0) {
+        m = matrixProduct3(m, mMatrix);
+        return;
+    }
+    const KxVector3 d = (flags & kMatrixWorldDirection) != 0 ? direction : matrixRowsTransform(direction, joint);
+    KxMatrix44 turn = effectQuaternionRows(effectShortestArc(matrixAxis(facing), d));
+    matrixScaleRow(turn, 0, mAxisScale.x);
+    matrixScaleRow(turn, 1, mAxisScale.y);
+    matrixScaleRow(turn, 2, mAxisScale.z);
+    m = matrixProduct3(m, turn);
+}
+
+KxVector3& cParticleGenerator::calcParticleDirection(KxVector3& out, const KxVector3& angles,
+                                                     const KxVector3& target, u32 flags) {
+    const u32 axisType = mFlags3 >> 4 & 0xFu;
+    KxVector3 a = angles;
+    if ((mNodeInitWord & kMatrixMirroredJoint) != 0) {
+        if (axisType <= 1) a = {-a.x, std::numbers::pi_v<f32> - a.y, a.z, 0.0f};
+        else if (axisType <= 3) a = {a.x, -a.y, -a.z, 0.0f};
+        else if (axisType <= 6) a = {a.x, -a.y, a.z, 0.0f};
+    }
+    KxVector3 d0;
+    effectRotateAxis(d0, a, mFlags3 & 0xFu, axisType);
+    const bool blend = (flags & kMatrixHasDirection) != 0;
+    const f32 g = blend ? mParam.f32At(kMatrixBlendBase) +
+                              effectRandomFloat(mRandomCounter) * mParam.f32At(kMatrixBlendRange)
+                        : 0.0f;
+    const KxVector3 s = mpJoint != nullptr ? mpJoint->mWorldScale : KxVector3{1.0f, 1.0f, 1.0f, 0.0f};
+    const KxMatrix44 joint = mpJoint != nullptr ? mpJoint->mWorld : KxMatrix44::identity();
+    const bool local = (flags & kMatrixLocalDirection) != 0;
+    const bool world = (flags & kMatrixWorldDirection) != 0;
+    KxVector3 r;
+    if (!blend) {
+        r = matrixComponentProduct(d0, s);
+        if (!local) r = matrixRowsTransform(r, joint);
+    } else if (world) {
+        const KxVector3 own = matrixComponentProduct(d0, s);
+        const KxVector3 towards = matrixComponentProduct(target, s);
+        r = local ? own * (1.0f - g) + towards * g : towards * g + matrixRowsTransform(own, joint) * (1.0f - g);
+    } else {
+        r = matrixComponentProduct((d0 * (1.0f - g) + target * g).normalized(), s);
+        if (!local) r = matrixRowsTransform(r, joint);
+    }
+    out = {r.x, r.y, r.z, 0.0f};
+    return out;
+}
+
+KxVector3& cParticleGenerator::getFacingDirection(KxVector3& out, const KxVector3& v) const {
+    switch (mDirectionMode) {
+        case 1: out = v.normalized(); break;
+        case 2: out = -v.normalized(); break;
+        case 3: out = mpEffect != nullptr ? mpEffect->mDir : KxVector3{}; break;
+        default: out = {0.0f, 0.0f, 1.0f, 0.0f}; break;
+    }
+    out.w = 0.0f;
+    return out;
+}
+
+KxVector3& cParticleGenerator::calcInitialRotation(KxVector3& out, const cParticleNodeBase& node) const {
+    const u32 facing = mFlags2 >> 24 & 0xFu;
+    const KxMatrix44 joint = mpJoint != nullptr ? mpJoint->mWorld : KxMatrix44::identity();
+    KxQuaternion q;
+    if (facing != kMatrixNoFacing && (node.mFlags & kMatrixHasDirection) != 0 && mpBuffer != nullptr) {
+        KxVector3 d = getMotionRecord(node.mIndex)->mDirection.normalized();
+        if ((node.mFlags & kMatrixWorldDirection) == 0) d = matrixRowsTransform(d, joint);
+        q = effectRowsToQuaternion(effectQuaternionRows(effectShortestArc(matrixAxis(facing), d)));
+    } else {
+        q = effectRowsToQuaternion(joint);
+    }
+    return effectQuaternionToEuler(out, q, mFlags2 >> 16 & 0xFu);
+}

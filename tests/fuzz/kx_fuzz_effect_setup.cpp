@@ -1,0 +1,90 @@
+// Takes fuzzer bytes as an effect-list file and plays its set-up on an
+// effect unit: the generator factory, the work block with its joint records
+// and particle buffers, the joints' extras, seeds and starts, and a few
+// joint steps with the generators' matrices and directions; then releases
+// everything. Joint numbers, capacities, curve and spin offsets are outside
+// data.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/resource/sResource.h"
+#include "core/io/KxFileSystem.h"
+#include "core/io/KxMemoryStream.h"
+#include "fx/effect/rEffectList.h"
+#include "fx/effect/sEffect.h"
+#include "fx/effect/uEffect.h"
+#include "fx/particle/cEffectJoint.h"
+#include "fx/particle/cParticleGenerator.h"
+
+namespace {
+
+volatile f32 gSetupSink;
+sResource* gSetupManager = nullptr;
+sEffect* gSetupEffects = nullptr;
+
+void exerciseGenerators(uEffect& effect) {
+    for (cParticleManager* part = effect.getGeneratorList(); part != nullptr; part = part->mpNext) {
+        if (!part->isKindOf(&cParticleGenerator::DTI)) continue;
+        auto* g = static_cast<cParticleGenerator*>(part);
+        part->initRandomSeed();
+        part->start();
+        for (int i = 0; i < 3; ++i) {
+            if (cParticleNodeBase* node = g->takeFreeNode()) node->mFlags |= 0x180;
+        }
+        KxMatrix44 m;
+        KxVector3 v;
+        g->buildParticleMatrix(m, 0x80, {0.1f, 0.2f, 0.3f, 0}, {0, 1, 0, 0}, 1.0f);
+        g->calcParticleDirection(v, {0.1f, 0.2f, 0.3f, 0}, {1, 0, 0, 0}, 0x80);
+        if (g->getLiveHead() != nullptr) g->calcInitialRotation(v, *g->getLiveHead());
+        g->translate({1, 2, 3, 0});
+        g->translateParticles({1, 0, 0, 0});
+        g->freeAllParticles();
+        gSetupSink = m.m[0][0] + v.x;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::string scratch = "/tmp/kx-fuzz-efx-XXXXXX";
+    if (::mkdtemp(scratch.data()) == nullptr) abort();
+    kxSetCurrentDirectory(scratch.c_str());
+    gSetupManager = kxNew<sResource>();
+    gSetupEffects = kxNew<sEffect>();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20)) return 0;
+    KxMemoryStream stream;
+    stream.attach(const_cast<uint8_t*>(data), u32(size), KxMemoryStream::READABLE);
+    rEffectList* list = kxNew<rEffectList>();
+    if (list->load(stream)) {
+        uEffect* effect = kxNew<uEffect>();
+        effect->setEffectList(list);
+        effect->resetTime();
+        if (effect->createGenerators() && effect->allocateJoints()) {
+            for (u32 i = 0; i < effect->getJointNum(); ++i) {
+                cEffectJoint& joint = *effect->getJoint(i);
+                if (!joint.allocExtras()) break;
+                joint.initSeed();
+                joint.start();
+                effect->updateJointMatrix(joint);
+            }
+            effect->updateJointFlags();
+            for (int step = 0; step < 3; ++step) {
+                effect->beginJointStep();
+                effect->endJointStep();
+            }
+            exerciseGenerators(*effect);
+        }
+        effect->releaseGenerators();
+        effect->setEffectList(nullptr);
+        kxDelete(effect);
+    }
+    kxDelete(list);
+    return 0;
+}

@@ -6,12 +6,36 @@
 #include "core/property/KxPropertyList.h"
 #include "game/screen/ScreenEffects.h"
 #include "game/unit/sAppUnit.h"
+#include "fx/effect/uEffect.h"
+#include "model/animated/uModel.h"
 
 KX_DEFINE_CLASS(sAppEffect, sEffect, 0);
 
+namespace {
+
+// The world matrix of the joint that mirrors joint number `jointNo` of a
+// model, or null when the unit is no model or the joint has no mirror.
+const KxMatrix44* symmetricModelJoint(uCoord* parent, s32 jointNo) {
+    if (parent == nullptr || jointNo < 0 || !parent->isKindOf(&uModel::DTI)) return nullptr;
+    const uModel* model = static_cast<const uModel*>(parent);
+    const uModel::Joint* joint = model->findJoint(u32(jointNo) & 0xFF);
+    if (joint == nullptr || joint->mSymmetry == uModel::NO_JOINT) return nullptr;
+    const uModel::Joint* mirror = model->getJoint(joint->mSymmetry);
+    return mirror != nullptr ? &mirror->mWorldMatrix : nullptr;
+}
+
+}  // namespace
+
+// The effects sit below the models: they reach a model parent's mirrored
+// joints through the hook set here.
 sAppEffect::sAppEffect() {
     mDefaultScreenSize[0] = DEFAULT_SCREEN_WIDTH;
     mDefaultScreenSize[1] = DEFAULT_SCREEN_HEIGHT;
+    uEffect::sSymmetricJointHook = &symmetricModelJoint;
+}
+
+sAppEffect::~sAppEffect() {
+    if (uEffect::sSymmetricJointHook == &symmetricModelJoint) uEffect::sSymmetricJointHook = nullptr;
 }
 
 void sAppEffect::buildPropertyList(KxPropertyList& list) {

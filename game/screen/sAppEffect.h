@@ -23,6 +23,7 @@ public:
     static constexpr u32 DEFAULT_SCREEN_HEIGHT = 320;
 
     sAppEffect();
+    ~sAppEffect() override;
     static sAppEffect* getInstance() {
         sEffect* effect = sEffect::getInstance();
         return effect != nullptr && effect->isKindOf(&DTI) ? static_cast<sAppEffect*>(effect) : nullptr;

@@ -15,6 +15,7 @@
 #include "render/scene/SceneLightKeys.h"
 #include "render/scene/SceneUnits.h"
 
+class cLightDrawHandler;
 class cResource;
 
 class uLight : public cUnit, public cSceneLight {
@@ -68,6 +69,8 @@ public:
     void move() override;
     // The shared tail; classes run their own part first.
     void update() override;
+    // The deferred light pass, while the light is shown and has a handler.
+    void draw(cDraw& context) override;
     // Local lights: the bounding sphere.
     bool getBoundingSphere(f32 sphere[4]) override;
     // Kind 0 local, 1 global; order 255 - the low byte of the priority.
@@ -127,6 +130,9 @@ public:
     void writeModeColor(KxVector4* block) const;
     u32 getSortKey(Form form) const { return form == FORM_A ? mSortKeyA : mSortKeyB; }
     cResource* getProjectionTexture() const { return mpProjectionTexture; }
+    // Made by the first update that finds key A set; null before and when
+    // there was no room for it (the next update tries again).
+    const cLightDrawHandler* getDrawHandler() const { return mpDrawHandler; }
     void setProjectionTexture(cResource* texture);
 
     // 1 / (end - start), finite when end is not above start: the light then
@@ -182,10 +188,12 @@ protected:
     KxVector4 mBlocks[2][2][BLOCK_ROWS] = {};
     u32 mSortKeyA = 0;
     u32 mSortKeyB = 0;
+    cLightDrawHandler* mpDrawHandler = nullptr;
     cResource* mpProjectionTexture = nullptr;
     sScene::BvhHandle mBvh;
 
 private:
     void writeRangeRows();
+    void updateDrawHandler();
     void writeSortKeys();
 };

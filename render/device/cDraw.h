@@ -115,6 +115,8 @@ public:
         // camera: equal while the camera does not change (0: no camera set).
         u64 mViewKey;
         u32 mContextFlags;
+        // What the light pass tests (PASS_LIGHT_SHADOWED, PASS_LIGHT).
+        u32 mPassFlags;
         const nDraw::FixedState* mpFixedRecord;
         const nDraw::ShaderBinding* mpShaderRecord;
         const nDraw::VertexBinding* mpCallerRecord;
@@ -373,6 +375,17 @@ public:
     u32 getRecordingFlags() const { return mRecordFlags; }
     u32 getContextFlags() const { return mState.mContextFlags; }
     void setContextFlags(u32 flags) { mState.mContextFlags = flags; }
+    // Pass flags of the light pass: lights are drawn with their shadows in a
+    // pass with the first, without in one with the second.
+    static constexpr u32 PASS_LIGHT_SHADOWED = 0x10000;
+    static constexpr u32 PASS_LIGHT = 0x100000;
+    u32 getPassFlags() const { return mState.mPassFlags; }
+    void setPassFlags(u32 flags) { mState.mPassFlags = flags; }
+    // One shader option (both are option handles, the low 12 bits a slot):
+    // value 0 leaves it, the option's own handle restores its default.
+    void setShaderOption(u32 option, u32 value) {
+        if (value != 0) bindDefault(option & 0xFFF, value & 0xFFF);
+    }
     u32 getDrawState() const { return mState.mDrawState; }
     const FixedDrawState& getState() const { return mState; }
     u32 getPassMask() const { return mState.mPassMask; }

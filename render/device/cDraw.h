@@ -321,6 +321,14 @@ public:
     void copyTarget(nDraw::Texture* texture, u32 source, u32 subresource);
     void beginQuery(nDraw::Query* query);
     void endQuery(nDraw::Query* query);
+    // The fixed state of occlusion-query draws, by the package's state
+    // slots: no colour written, depth tested but not written.
+    static constexpr u32 QUERY_BLEND_SLOT = 0x19B;
+    static constexpr u32 QUERY_DEPTH_SLOT = 452;
+    void setQueryDrawState() {
+        setBlendState(static_cast<nDraw::BlendState*>(const_cast<void*>(getDefault(QUERY_BLEND_SLOT))));
+        setDepthStencilState(static_cast<nDraw::DepthStencilState*>(const_cast<void*>(getDefault(QUERY_DEPTH_SLOT))));
+    }
     // Opens a branch with `scene` current, binds the scene-wide parameters
     // and records the scene's fixed work of the frame (none for the overlay
     // and common viewport numbers); the caller draws its units into the

@@ -10,8 +10,10 @@
 
 #include "core/property/KxPropertyList.h"
 #include "fx/shadow/ShadowReceiverSlots.h"
+#include "fx/shadow/cShadowPriorityState.h"
 #include "fx/shadow/uShadow.h"
 #include "fx/support/SceneLookupFixture.h"
+#include "render/objects/DrawScene.h"
 
 namespace {
 
@@ -163,6 +165,39 @@ TEST_F(ShadowPassTest, TheLightPassGetsTheRecordOptionsBlockAndMap) {
     EXPECT_EQ(mDraw.getSlot(range).mpValue, mDraw.getDefault(nShadowReceiverSlots::RANGE_LIMITED));
     shadow->clearScenePassSlot(mDraw, 2);
     EXPECT_EQ(mDraw.getSlot(range).mpValue, mDraw.getDefault(range));
+}
+
+TEST_F(ShadowPassTest, AQueryIsDrawnOnlyForAShadowInViewWithTheCameraOutside) {
+    uReceiverTestShadow* shadow = add<uReceiverTestShadow>();
+    cShadowPriorityState state;
+    ASSERT_NE(state.mpQuery, nullptr);
+    nDraw::Scene* targets = nDraw::allocate<nDraw::Scene>();
+    mDraw.setScene(targets);
+    const struct {
+        u32 visible, nearPlane;
+        bool drawn;
+    } cases[] = {{1, 0, true}, {0, 0, false}, {1, 1, false}, {3, 2, true}};
+    for (const auto& c : cases) {
+        state.mVisibleHistory = c.visible;
+        state.mIntersectNearPlaneHistory = c.nearPlane;
+        const u32 before = mDraw.getItemCount();
+        state.drawOcclusionQuery(mDraw, *shadow);
+        // Begin, the cube and end.
+        EXPECT_EQ(mDraw.getItemCount() >= before + 2, c.drawn) << c.visible << " " << c.nearPlane;
+    }
+    mDraw.setScene(nullptr);
+    const u32 before = mDraw.getItemCount();
+    state.drawOcclusionQuery(mDraw, *shadow);
+    EXPECT_EQ(mDraw.getItemCount(), before) << "no scene";
+
+    // The system draws only managed, queried kinds in the branch of pass bit 1.
+    sShadow system;
+    system.mManagementEnable = true;
+    mDraw.setPassMask(1);
+    system.drawOcclusionQuery(mDraw, shadow);
+    system.drawOcclusionQuery(mDraw, nullptr);
+    EXPECT_EQ(mDraw.getItemCount(), before) << "the unit has no node";
+    targets->release();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "render/scene/SceneUnits.h"
 
 class cLightVolume;
+class uLight;
 
 class uShadow : public cUnit, public cSceneShadow {
     KX_DECLARE_CLASS(uShadow)
@@ -175,6 +176,15 @@ public:
     virtual void setReceiverConstants(cDraw&, f32*, bool) const {}
     // 3 for cascaded directional shadows, else 1.
     virtual u32 getCascadeWord() const { return 1; }
+
+    // ---- What the spot and point kinds' updates share ----
+    virtual void setRangeOBB(const KxOBB&) {}
+    // The target light while following is on and it is a light of
+    // `lightClass` (or a subclass); a target no longer alive is dropped.
+    const uLight* followedLight(const KxDTI& lightClass);
+    // The light's range box and its switch, or no range limit when the
+    // light reports no box.
+    void copyRangeFromLight(const uLight& light);
 
     cUnitRef mpTargetLight;
     bool mTargetLightEnable = false;

@@ -1,6 +1,7 @@
 // The shadow unit's lifecycle: properties and their setters, the shadow
 // key, the caster rasterizer states, the map draw and the caster branch.
 #include "core/property/KxPropertyList.h"
+#include "fx/light/uLight.h"
 #include "fx/shadow/uShadow.h"
 #include "render/device/cDraw.h"
 #include "render/device/sRender.h"
@@ -198,4 +199,26 @@ void uShadow::setSlopeScaledDepthBias(f32 bias) {
     if (render != nullptr) render->lockDeviceContext();
     updateRasterizerStates();
     if (render != nullptr) render->unlockDeviceContext();
+}
+
+// ---- Following the target light ----
+
+const uLight* uShadow::followedLight(const KxDTI& lightClass) {
+    cUnit* target = mpTargetLight.get();
+    if (target != nullptr && !target->isAlive()) {
+        mpTargetLight.set(nullptr);
+        target = nullptr;
+    }
+    if (!mTargetLightEnable || target == nullptr || !target->isKindOf(&lightClass)) return nullptr;
+    return static_cast<const uLight*>(target);
+}
+
+void uShadow::copyRangeFromLight(const uLight& light) {
+    KxOBB box;
+    if (!light.getRangeOBB(&box)) {
+        LimitRangeEnable = false;
+        return;
+    }
+    LimitRangeEnable = light.getLimitRangeEnable();
+    setRangeOBB(box);
 }

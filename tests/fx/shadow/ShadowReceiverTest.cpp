@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/property/KxPropertyList.h"
+#include "fx/light/uLocalLights.h"
 #include "fx/shadow/ShadowReceiverSlots.h"
 #include "fx/shadow/cShadowPriorityState.h"
 #include "fx/shadow/uShadow.h"
@@ -29,6 +30,7 @@ public:
         box = mRange;
         return true;
     }
+    void setRangeOBB(const KxOBB& box) override { mRange = box; }
     void getShaderOptions(u32 (&options)[8]) const override { std::memcpy(options, mOptions, sizeof(mOptions)); }
 
     u32 mCreated = 0;
@@ -46,6 +48,32 @@ TEST(ShadowReceiverTest, OnlyAMappedShadowBelongsToItsTargetLight) {
     EXPECT_TRUE(shadow.isMappedToLight(&light));
     EXPECT_FALSE(shadow.isMappedToLight(&other));
     EXPECT_FALSE(shadow.isMappedToLight(nullptr));
+}
+
+TEST(ShadowReceiverTest, ASpotOrPointShadowFollowsALiveLightOfItsClassAndItsRangeBox) {
+    uReceiverTestShadow shadow;
+    uSpotLight spot;
+    uPointLight point;
+    spot.setBeFlag(cUnit::BE_ALIVE);
+    point.setBeFlag(cUnit::BE_ALIVE);
+    shadow.mpTargetLight.set(&spot);
+    EXPECT_EQ(shadow.followedLight(uSpotLight::DTI), nullptr) << "following is off";
+    shadow.mTargetLightEnable = true;
+    EXPECT_EQ(shadow.followedLight(uSpotLight::DTI), &spot);
+    EXPECT_EQ(shadow.followedLight(uPointLight::DTI), nullptr) << "another class";
+
+    spot.mRangeOBB.extent = {7.0f, 8.0f, 9.0f, 0.0f};
+    shadow.LimitRangeEnable = true;
+    shadow.copyRangeFromLight(spot);
+    EXPECT_FALSE(shadow.LimitRangeEnable) << "the light limits nothing";
+    spot.setLimitRangeEnable(true);
+    shadow.copyRangeFromLight(spot);
+    EXPECT_TRUE(shadow.LimitRangeEnable);
+    EXPECT_EQ(shadow.mRange.extent.z, 9.0f);
+
+    spot.setBeFlag(cUnit::BE_GONE);
+    EXPECT_EQ(shadow.followedLight(uSpotLight::DTI), nullptr);
+    EXPECT_EQ(shadow.mpTargetLight.get(), nullptr) << "a dead target is dropped";
 }
 
 TEST(ShadowReceiverTest, TheCommonBlockPartByMapType) {

@@ -21,11 +21,6 @@ constexpr u32 kShadowRasterCullShift = 3;
 constexpr u32 kShadowRasterDepthClip = 0x80;
 constexpr u32 kShadowRasterScissor = 0x100;
 
-void dropShadowTexture(nDraw::Texture*& texture) {
-    if (texture != nullptr) texture->release();
-    texture = nullptr;
-}
-
 }  // namespace
 
 void uShadow::buildPropertyList(KxPropertyList& list) {
@@ -110,11 +105,7 @@ void uShadow::beginCasterBranch(cDraw& context, u32) { context.beginBranch(u16(g
 // ---- Resources and their switches ----
 
 void uShadow::releaseResources() {
-    dropShadowTexture(mpDepthMap);
-    dropShadowTexture(mpTempMap);
-    dropShadowTexture(mpDepthStencilMap);
-    dropShadowTexture(mpDepthMapCache);
-    dropShadowTexture(mpDepthStencilMapCache);
+    releaseLentMaps();
     releaseExtraResources();
 }
 

@@ -1,9 +1,10 @@
 // The deferred light pass of one frame: every light unit's draw into a
-// draw context whose camera sees 250 of them. BM_LightPass250 holds only
-// the 250 lights in view (the baseline); BM_LightPass1000 holds 1,000
-// point and spot lights, 750 of them behind the camera, and reports its
-// "ratio" to the baseline measured in the same run (at most 1.3: a light
-// out of view costs its cull alone).
+// draw context whose camera sees 250 of them. BM_LightPass250 draws only
+// the 250 lights in view; BM_LightPass1000 draws 1,000 point and spot
+// lights, 750 of them behind the camera, and in every iteration also the
+// frame of only those 250 (the baseline), and reports its "ratio" to the
+// baseline, both the best of the run (at most 1.3: a light out of view
+// costs its cull alone).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,7 +29,7 @@ class LightPassBench {
 public:
     // False without the build's data folder.
     bool open(u32 lights) {
-        if (!mSystems.open(64u << 20)) return false;
+        if (!mSystems.open(4u << 20)) return false;
         mpScene = kxNew<sScene>();
         mpTargets = nDraw::allocate<nDraw::Scene>();
         mpTargets->mSceneFlags = nLightPassSlots::SCENE_DEFERRED;
@@ -46,8 +47,9 @@ public:
         if (mpScene != nullptr) kxDelete(mpScene);
         mSystems.close();
     }
-    // The pass of one frame; its recording time in microseconds.
-    f64 frame() {
+    // The pass of one frame over the first `count` lights (all by
+    // default); its recording time in microseconds.
+    f64 frame(u32 count = ~0u) {
         sRender& render = *mSystems.mpRender;
         render.beginFrame();
         render.openFrameReserve();
@@ -57,7 +59,8 @@ public:
         mDraw.setScene(mpTargets);
         mDraw.setPassFlags(cDraw::PASS_LIGHT);
         const f64 start = benchThreadCpuUs();
-        for (uLight* light : mLights) light->draw(mDraw);
+        const u32 drawn = std::min<u32>(count, u32(mLights.size()));
+        for (u32 i = 0; i < drawn; ++i) mLights[i]->draw(mDraw);
         const f64 done = benchThreadCpuUs();
         mDraw.setScene(nullptr);
         render.setFrameItems(render.getParity(), mDraw.getItems(), mDraw.getItemCount());
@@ -109,12 +112,6 @@ private:
     std::vector<uLight*> mLights;
 };
 
-f64 bestLightPassFrame(LightPassBench& bench, int frames) {
-    f64 best = 1e30;
-    for (int i = 0; i < frames; ++i) best = std::min(best, bench.frame());
-    return best;
-}
-
 void BM_LightPass250(benchmark::State& state) {
     LightPassBench bench;
     if (!bench.open(kLightsInView)) {
@@ -129,17 +126,6 @@ void BM_LightPass250(benchmark::State& state) {
 }
 
 void BM_LightPass1000(benchmark::State& state) {
-    f64 baseline = 0.0;
-    {
-        LightPassBench small;
-        if (!small.open(kLightsInView)) {
-            small.close();
-            state.SkipWithError("no root archive in the data folder");
-            return;
-        }
-        baseline = bestLightPassFrame(small, 200);
-        small.close();
-    }
     LightPassBench bench;
     if (!bench.open(4 * kLightsInView)) {
         bench.close();
@@ -147,7 +133,11 @@ void BM_LightPass1000(benchmark::State& state) {
         return;
     }
     f64 best = 1e30;
-    for (auto _ : state) best = std::min(best, bench.frame());
+    f64 baseline = 1e30;
+    for (auto _ : state) {
+        baseline = std::min(baseline, bench.frame(kLightsInView));
+        best = std::min(best, bench.frame());
+    }
     state.counters["pass_us"] = best;
     state.counters["baseline_us"] = baseline;
     state.counters["ratio"] = best / baseline;
@@ -157,4 +147,4 @@ void BM_LightPass1000(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LightPass250)->Unit(benchmark::kMicrosecond)->Iterations(500);
-BENCHMARK(BM_LightPass1000)->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(BM_LightPass1000)->Unit(benchmark::kMicrosecond)->Iterations(2000);

@@ -23,7 +23,17 @@ bool lightPassIsDark(const uLight& light) {
            std::fabs(light.mColor.z) < kLightPassShortest;
 }
 
+// Most lights of a scene are out of view: their sphere is tested before
+// anything else of theirs (the handler included) is read.
+bool lightPassOutOfView(const cDraw& draw, const uLight& light) {
+    if (!light.isLocal()) return false;
+    const KxSphere& sphere = light.mSphere;
+    const f32 s[4] = {sphere.pos.x, sphere.pos.y, sphere.pos.z, sphere.r};
+    return draw.cullSphere(s) < 0;
+}
+
 bool lightPassRefuses(const cLightDrawHandler& handler, cDraw& draw, const uLight& light) {
+    if (lightPassOutOfView(draw, light)) return true;
     const sRender* render = sRender::getInstance();
     if (render != nullptr && render->mDeferredLightingForcedForwardRendering) return true;
     if (light.mKeyA == 0 || (light.mGroup & 0xFF) == 0) return true;
@@ -34,7 +44,7 @@ bool lightPassRefuses(const cLightDrawHandler& handler, cDraw& draw, const uLigh
 }
 
 // The visible shadow mapped to the light, applied to the pass.
-bool applyMappedShadow(cDraw& draw, const uLight& light) {
+bool lightPassApplyMappedShadow(cDraw& draw, const uLight& light) {
     if ((draw.getPassFlags() & cDraw::PASS_LIGHT_SHADOWED) == 0) return false;
     const sScene* scene = sScene::getInstance();
     uShadow* shadow = scene != nullptr ? dynamic_cast<uShadow*>(scene->findShadowForLight(&light)) : nullptr;
@@ -47,7 +57,7 @@ bool applyMappedShadow(cDraw& draw, const uLight& light) {
 
 // One of four variants by the light's shadow-group weights; without
 // either group the group mask is not read.
-void bindShadowGroupVariant(cDraw& draw, const uLight& light, bool shadowed) {
+void lightPassBindGroupVariant(cDraw& draw, const uLight& light, bool shadowed) {
     using namespace nLightPassSlots;
     const u32 index = (light.mShadowGroup0 > 0.0f ? 1u : 0u) | (light.mShadowGroup1 > 0.0f ? 2u : 0u);
     const u32 variant = (shadowed ? GROUP_SHADOWED : GROUP) + index;
@@ -56,7 +66,7 @@ void bindShadowGroupVariant(cDraw& draw, const uLight& light, bool shadowed) {
     draw.bindObject(TEXTURE_GROUP, index != 0 && targets != nullptr ? targets->mpLightMask : nullptr);
 }
 
-void bindPassTextures(cDraw& draw, bool translucent) {
+void lightPassBindTextures(cDraw& draw, bool translucent) {
     const nDraw::Scene* targets = draw.getScene();
     if (targets == nullptr) return;
     draw.bindObject(nLightPassSlots::TEXTURE_GBUFFER, translucent ? targets->mpGBufferTrans : targets->mpGBuffer);
@@ -64,12 +74,12 @@ void bindPassTextures(cDraw& draw, bool translucent) {
 }
 
 // Sort items of one light stay together: its address above the selector bits.
-void sortByLight(cDraw& draw, const uLight& light) {
+void lightPassSortByLight(cDraw& draw, const uLight& light) {
     draw.setPriorityOffset(u32(reinterpret_cast<std::uintptr_t>(&light) >> 5));
 }
 
 // Where no local light reaches: the sum of the global approximate lights.
-void writeGlobalHarmonics(cDraw& draw, const uLight& light) {
+void lightPassWriteGlobalHarmonics(cDraw& draw, const uLight& light) {
     sScene* scene = sScene::getInstance();
     if (scene == nullptr) return;
     const KxSphere nowhere{{FLT_MAX, FLT_MAX, FLT_MAX}, kLightPassShortest};
@@ -81,24 +91,24 @@ void writeGlobalHarmonics(cDraw& draw, const uLight& light) {
 void drawLightPass(const cLightDrawHandler& handler, cDraw& draw, uLight& light) {
     using namespace nLightPassSlots;
     if (lightPassRefuses(handler, draw, light)) return;
-    const bool shadowed = applyMappedShadow(draw, light);
+    const bool shadowed = lightPassApplyMappedShadow(draw, light);
     light.bindToDraw(draw, 0, false);
-    bindShadowGroupVariant(draw, light, shadowed);
+    lightPassBindGroupVariant(draw, light, shadowed);
     if ((draw.getScene()->mSceneFlags & SCENE_TRANSLUCENT) != 0) {
-        bindPassTextures(draw, true);
+        lightPassBindTextures(draw, true);
         draw.setSceneTarget(TARGET_TRANSLUCENT, false);
-        sortByLight(draw, light);
+        lightPassSortByLight(draw, light);
         handler.drawVolume(draw, light, true);
     }
-    bindPassTextures(draw, false);
+    lightPassBindTextures(draw, false);
     const sRender* render = sRender::getInstance();
     const bool alternate = render != nullptr && (render->getFlags() & RENDER_ALTERNATE_MAIN) != 0;
     nSceneSlots::bindVariant(draw, MAIN, alternate ? MAIN_ALTERNATE : MAIN, alternate ? MAIN_ALTERNATE : MAIN);
-    writeGlobalHarmonics(draw, light);
+    lightPassWriteGlobalHarmonics(draw, light);
     const nDraw::Scene* targets = draw.getScene();
     draw.bindObject(TEXTURE_MASK, targets != nullptr ? targets->mpAmbientMask : nullptr);
     draw.setSceneTarget(TARGET_MAIN, false);
-    sortByLight(draw, light);
+    lightPassSortByLight(draw, light);
     handler.drawVolume(draw, light, false);
     nSceneSlots::resetToDefault(draw, SHADOW);
 }

@@ -50,7 +50,7 @@ f32 lightViewDepth(const cDraw& draw, const KxFloat3& p) {
     return std::fabs(p.x * v[2] + p.y * v[6] + p.z * v[10] + v[14]);
 }
 
-KxOBB obbOfAabb(const sScene::Box& box) {
+KxOBB lightDrawObbOfBox(const sScene::Box& box) {
     KxOBB obb{KxMatrix44::identity(), {}};
     obb.coord.m[3][0] = (box.minpos.x + box.maxpos.x) / 2.0f;
     obb.coord.m[3][1] = (box.minpos.y + box.maxpos.y) / 2.0f;
@@ -61,7 +61,7 @@ KxOBB obbOfAabb(const sScene::Box& box) {
 }
 
 // The box from three unit axes, a centre and half extents.
-KxOBB obbOfAxes(const KxVector3 (&axes)[3], const KxVector3& centre, const KxVector3& extent) {
+KxOBB lightDrawObbOfAxes(const KxVector3 (&axes)[3], const KxVector3& centre, const KxVector3& extent) {
     KxOBB box{KxMatrix44::identity(), extent};
     for (u32 i = 0; i < 3; ++i) {
         box.coord.m[i][0] = axes[i].x;
@@ -252,10 +252,10 @@ void cBoxLightDrawHandler::setMatrixFromBox(const KxOBB& box) {
     mMatrix.m[3][3] = 1.0f;
 }
 
-void cBoxLightDrawHandler::fitToLight(const uLight& light) { setMatrixFromBox(obbOfAabb(light.mBox)); }
+void cBoxLightDrawHandler::fitToLight(const uLight& light) { setMatrixFromBox(lightDrawObbOfBox(light.mBox)); }
 
 bool cBoxLightDrawHandler::isCameraInside(const cDraw& draw, const uLight* light) const {
-    return light != nullptr && KxCollision::isHitOBBOBB(obbOfAabb(light->mBox), cameraNearBox(draw));
+    return light != nullptr && KxCollision::isHitOBBOBB(lightDrawObbOfBox(light->mBox), cameraNearBox(draw));
 }
 
 bool cBoxLightDrawHandler::drawUnitCube(cDraw& draw) {
@@ -297,7 +297,7 @@ void cCapsuleLightDrawHandler::fitToLight(const uLight& light) {
                                {r.m[1][0], r.m[1][1], r.m[1][2], 0.0f},
                                {r.m[2][0], r.m[2][1], r.m[2][2], 0.0f}};
     const KxVector3 centre = (capsule.getWorldEnd(0) + capsule.getWorldEnd(1)) * 0.5f;
-    setBox(obbOfAxes(axes, centre, {capsule.mEnd, capsule.mEnd, length / 2.0f + capsule.mEnd, 0.0f}));
+    setBox(lightDrawObbOfAxes(axes, centre, {capsule.mEnd, capsule.mEnd, length / 2.0f + capsule.mEnd, 0.0f}));
 }
 
 void cCuboidLightDrawHandler::fitToLight(const uLight& light) {
@@ -310,5 +310,5 @@ void cCuboidLightDrawHandler::fitToLight(const uLight& light) {
     const KxVector3 centre = cuboid.mPos - z * depth;
     const KxVector3 extent{cuboid.mWidth / 2.0f, cuboid.mHeight / 2.0f,
                            (cuboid.mDecreaseEnd - cuboid.mIncreaseStart) / 2.0f, 0.0f};
-    setBox(obbOfAxes(axes, centre, extent));
+    setBox(lightDrawObbOfAxes(axes, centre, extent));
 }

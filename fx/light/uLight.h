@@ -141,7 +141,14 @@ public:
     // The fall-off of a distance: 1 up to `start`, 0 at `end`.
     static f32 falloff(f32 distance, f32 start, f32 end);
 
+protected:
+    // With the attribute word and the sphere first, so that the light pass
+    // reads a light out of view from one cache line past the unit's.
+    cLightDrawHandler* mpDrawHandler = nullptr;
+
+public:
     u32 mAttribute = DEFAULT_PRIORITY << PRIORITY_SHIFT;
+    KxSphere mSphere{};
     u32 mGroup = 1;
     f32 mBalance = 0.0f;
     f32 mShadowGroup0 = 1.0f;
@@ -152,7 +159,6 @@ public:
     u32 mKeyA = 0;
     u32 mKeyB = 0;
     sScene::Box mBox{};
-    KxSphere mSphere{};
 
 protected:
     void setAttributeBit(u32 bit, bool on) { mAttribute = on ? mAttribute | bit : mAttribute & ~bit; }
@@ -188,7 +194,6 @@ protected:
     KxVector4 mBlocks[2][2][BLOCK_ROWS] = {};
     u32 mSortKeyA = 0;
     u32 mSortKeyB = 0;
-    cLightDrawHandler* mpDrawHandler = nullptr;
     cResource* mpProjectionTexture = nullptr;
     sScene::BvhHandle mBvh;
 

@@ -1,8 +1,9 @@
 #pragma once
-// Least forms of the shadow units and shadow regions, abstract in the class
-// tree: the fields the scene reads and the bindings it asks for. A shadow
-// applied at an index keeps that index (-1 when cleared); a derived shadow
-// writes its own constants.
+// The shadow-unit base, abstract in the class tree: what every kind of
+// shadow map shares (maps and their pool hand-over, filter and blur, the
+// static-caster cache, caster rasterizer states, the shadow key) and what
+// it gives its receivers, through the light it is mapped to or directly in
+// the scene pass; and the least form of the shadow regions.
 #include "app/unit/cUnit.h"
 #include "app/unit/cUnitRef.h"
 #include "fx/shadow/sShadow.h"

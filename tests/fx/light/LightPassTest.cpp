@@ -253,6 +253,18 @@ TEST(LightDrawShapes, CapsuleAndCuboidBoxesEncloseTheirLights) {
     EXPECT_NEAR(beam.getBox().extent.y, cuboid.mHeight / 2.0f, 1e-4f);
     EXPECT_NEAR(beam.getBox().extent.z, (cuboid.mDecreaseEnd - cuboid.mIncreaseStart) / 2.0f, 1e-4f);
     EXPECT_NEAR(beam.getBox().coord.m[2][0], -1.0f, 1e-6f) << "the view looks down -z";
+
+    // Any other local light: its bounding box, unrotated.
+    uPointLight boxed;
+    boxed.mBox.minpos = {-10.0f, -20.0f, 70.0f, 0.0f};
+    boxed.mBox.maxpos = {10.0f, 20.0f, 130.0f, 0.0f};
+    cBoxLightDrawHandler cube;
+    cube.fitToLight(boxed);
+    EXPECT_FLOAT_EQ(cube.getMatrix().m[0][0], 10.0f);
+    EXPECT_FLOAT_EQ(cube.getMatrix().m[1][1], 20.0f);
+    EXPECT_FLOAT_EQ(cube.getMatrix().m[2][2], 30.0f);
+    EXPECT_FLOAT_EQ(cube.getMatrix().m[3][2], 100.0f);
+    EXPECT_FLOAT_EQ(cube.getMatrix().m[0][1], 0.0f);
 }
 
 }  // namespace

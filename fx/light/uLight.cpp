@@ -8,6 +8,7 @@
 #include "app/unit/uCoord.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "fx/light/cLightDrawHandler.h"
 #include "render/device/cDraw.h"
 #include "render/device/sRender.h"
 #include "render/objects/DrawTexture.h"
@@ -37,6 +38,7 @@ uLight::~uLight() {
         scene->removeFromBvh(&mBvh);
     }
     setProjectionTexture(nullptr);
+    cLightDrawHandler::destroy(mpDrawHandler);
 }
 
 void uLight::buildPropertyList(KxPropertyList& list) {
@@ -104,7 +106,17 @@ void uLight::move() { mAttribute ^= HALF_BIT; }
 
 void uLight::update() {
     writeRangeRows();
+    updateDrawHandler();
     writeSortKeys();
+}
+
+void uLight::updateDrawHandler() {
+    if (mpDrawHandler == nullptr && mKeyA != 0) mpDrawHandler = cLightDrawHandler::create(*this);
+    if (mpDrawHandler != nullptr) mpDrawHandler->updateFromLight(this);
+}
+
+void uLight::draw(cDraw& context) {
+    if (isShown() && mpDrawHandler != nullptr) drawLightPass(*mpDrawHandler, context, *this);
 }
 
 void uLight::writeRangeRows() {

@@ -15,6 +15,7 @@
 #include "render/scene/SceneLightKeys.h"
 #include "render/scene/SceneUnits.h"
 
+class cLightDrawHandler;
 class cResource;
 
 class uLight : public cUnit, public cSceneLight {
@@ -68,6 +69,8 @@ public:
     void move() override;
     // The shared tail; classes run their own part first.
     void update() override;
+    // The deferred light pass, while the light is shown and has a handler.
+    void draw(cDraw& context) override;
     // Local lights: the bounding sphere.
     bool getBoundingSphere(f32 sphere[4]) override;
     // Kind 0 local, 1 global; order 255 - the low byte of the priority.
@@ -127,6 +130,9 @@ public:
     void writeModeColor(KxVector4* block) const;
     u32 getSortKey(Form form) const { return form == FORM_A ? mSortKeyA : mSortKeyB; }
     cResource* getProjectionTexture() const { return mpProjectionTexture; }
+    // Made by the first update that finds key A set; null before and when
+    // there was no room for it (the next update tries again).
+    const cLightDrawHandler* getDrawHandler() const { return mpDrawHandler; }
     void setProjectionTexture(cResource* texture);
 
     // 1 / (end - start), finite when end is not above start: the light then
@@ -135,7 +141,14 @@ public:
     // The fall-off of a distance: 1 up to `start`, 0 at `end`.
     static f32 falloff(f32 distance, f32 start, f32 end);
 
+protected:
+    // With the attribute word and the sphere first, so that the light pass
+    // reads a light out of view from one cache line past the unit's.
+    cLightDrawHandler* mpDrawHandler = nullptr;
+
+public:
     u32 mAttribute = DEFAULT_PRIORITY << PRIORITY_SHIFT;
+    KxSphere mSphere{};
     u32 mGroup = 1;
     f32 mBalance = 0.0f;
     f32 mShadowGroup0 = 1.0f;
@@ -146,7 +159,6 @@ public:
     u32 mKeyA = 0;
     u32 mKeyB = 0;
     sScene::Box mBox{};
-    KxSphere mSphere{};
 
 protected:
     void setAttributeBit(u32 bit, bool on) { mAttribute = on ? mAttribute | bit : mAttribute & ~bit; }
@@ -187,5 +199,6 @@ protected:
 
 private:
     void writeRangeRows();
+    void updateDrawHandler();
     void writeSortKeys();
 };

@@ -29,6 +29,9 @@ public:
     // The part of the viewport that the box covers, 0 to 1.
     static f32 computeScreenCoverage(const sShadow::ViewSnapshot& view, const KxVector3& boxMin, const KxVector3& boxMax);
     void updateFade(const sShadow& system, const uShadow* unit);
+    // The unit's range box, else its light volume, drawn inside the query
+    // while the shadow is in view and the camera outside it.
+    void drawOcclusionQuery(cDraw& context, const uShadow& unit);
     // In the frustum, in range and not occluded.
     bool isVisible() const { return (mVisibleHistory & 1u) != 0 && (mOcclusionVisibleHistory & 0x1Fu) != 0; }
     // Folds one result of a query issued `age` frames ago into the history.

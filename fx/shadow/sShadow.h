@@ -71,6 +71,9 @@ public:
 
     bool getShadowMapBinding(u32 viewport, const uShadow* unit, cShadowMapBinding& binding) const;
     bool getVisibility(u32 viewport, const uShadow* unit, f32& weight) const;
+    // The occlusion query of the unit's state in the context's viewport,
+    // drawn from the unit's draw in the branch of pass bit 1.
+    void drawOcclusionQuery(cDraw& context, const uShadow* unit) const;
     u32 getCacheHash(u32 viewport, u32 which) const;
     void invalidateAllShadowMapCache();
 

@@ -61,14 +61,19 @@ const bool kClearerSet = (sScene::setShadowIndexClearer(&uShadow::clearShadowInd
 
 uShadow::uShadow() {
     setDrawMode(1);
+    if (sScene* scene = sScene::getInstance()) scene->registerUnit(this);
     updateBlurKernel();
     mCacheSnapshot = currentCacheParameters();
-    if (sScene* scene = sScene::getInstance()) scene->registerUnit(this);
+    buildRasterizerKeys();
+    updateRasterizerStates();
+    takeShadowKey();
 }
 
 uShadow::~uShadow() {
-    releaseLentMaps();
     if (sScene* scene = sScene::getInstance()) scene->unregisterUnit(this);
+    releaseResources();
+    releaseRasterizerStates();
+    if (sShadow* system = sShadow::getInstance(); system != nullptr && mShadowKey != 0) system->releaseKey(mShadowKey);
 }
 
 void uShadow::getSceneOrder(s32& kind, s32& order) {
@@ -78,14 +83,14 @@ void uShadow::getSceneOrder(s32& kind, s32& order) {
 
 bool uShadow::overlaps(const KxSphere&) { return true; }
 
-void uShadow::apply(cDraw&, bool, bool) { ++mApplyCount; }
+void uShadow::apply(cDraw& context, bool first, bool second) {
+    ++mApplyCount;
+    applyToLightPass(context, first, second);
+}
 
-void uShadow::applyAtIndex(cDraw&, u32 index) { mAppliedIndex = s32(index); }
-
-void uShadow::clearShadowIndex(cDraw&, u32) {}
-
-bool uShadow::isShadowOfLight(const cUnit* light) const {
-    return mLightAttach != 0 && light != nullptr && mpAttachedLight == light;
+void uShadow::applyAtIndex(cDraw& context, u32 index) {
+    mAppliedIndex = s32(index);
+    applyToScenePass(context, index);
 }
 
 uShadowRegion::uShadowRegion() {

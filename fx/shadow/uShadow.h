@@ -1,13 +1,17 @@
 #pragma once
-// Least forms of the shadow units and shadow regions, abstract in the class
-// tree: the fields the scene reads and the bindings it asks for. A shadow
-// applied at an index keeps that index (-1 when cleared); a derived shadow
-// writes its own constants.
+// The shadow-unit base, abstract in the class tree: what every kind of
+// shadow map shares (maps and their pool hand-over, filter and blur, the
+// static-caster cache, caster rasterizer states, the shadow key) and what
+// it gives its receivers, through the light it is mapped to or directly in
+// the scene pass; and the least form of the shadow regions.
 #include "app/unit/cUnit.h"
+#include "app/unit/cUnitRef.h"
 #include "fx/shadow/sShadow.h"
+#include "render/objects/DrawState.h"
 #include "render/scene/SceneUnits.h"
 
 class cLightVolume;
+class uLight;
 
 class uShadow : public cUnit, public cSceneShadow {
     KX_DECLARE_CLASS(uShadow)
@@ -18,8 +22,8 @@ public:
     void getSceneOrder(s32& kind, s32& order) override;
 
     u32 getShadowIndex() const override { return mShadowIndex; }
-    bool isAttachedToLight() const override { return mLightAttach != 0; }
-    const cUnit* getAttachedLight() const override { return mpAttachedLight; }
+    bool isAttachedToLight() const override { return mMappedToLight; }
+    const cUnit* getAttachedLight() const override { return mpTargetLight.get(); }
     u32 getOrder() const override { return mOrder; }
     // True: a shadow without a volume reaches everything.
     bool overlaps(const KxSphere& sphere) override;
@@ -27,7 +31,6 @@ public:
     void applyAtIndex(cDraw& context, u32 index) override;
     // Binds the defaults of a shadow index; indexes above 3 are ignored.
     static void clearShadowIndex(cDraw& context, u32 index);
-    bool isShadowOfLight(const cUnit* light) const;
 
     enum Kind : u32 {
         KIND_LIGHT_SPACE = 0,
@@ -68,6 +71,8 @@ public:
     void setPCFType(u32 type) { mPCFType = type; }
     void setVSMBlurType(u32 type);
     void setDispersion(f32 dispersion);
+    u32 getVSMBlurType() const { return mVSMBlurType; }
+    f32 getDispersion() const { return mDispersion; }
     // Gaussian taps of 5 to 11 weights for blur types 0-3, bilinear box taps
     // for 4-6, a single zero weight for anything above.
     void updateBlurKernel();
@@ -110,13 +115,108 @@ public:
     nDraw::Texture* mpDepthStencilMapCache = nullptr;
 
     u32 mShadowIndex = 0;
-    u8 mLightAttach = 0;
-    cUnit* mpAttachedLight = nullptr;
     u32 mOrder = 0;
     s32 mAppliedIndex = -1;
     u32 mApplyCount = 0;
 
+    // ---- Lifecycle, properties and rasterizer states ----
+    static constexpr u32 RASTER_NUM = 3;  // no culling, front, back
+    void buildPropertyList(KxPropertyList& list) override;
+    // Marks the unit initialised and makes its resources unless standing by
+    // or already holding a map.
+    void init() override;
+    // The shadow key goes back to the shadow system first.
+    void requestDelete() override;
+    // Renders the map in the branch of pass bit 1.
+    void draw(cDraw& context) override;
+    // The kinds make their maps; nothing before init, while standing by or
+    // for pool-lent maps.
+    virtual void createResources() {}
+    virtual void releaseExtraResources() {}
+    virtual void renderShadowMap(cDraw&) {}
+    // Drops the map, temp, depth-stencil, cache map and cache depth.
+    void releaseResources();
+    void setShadowMapType(u32 type);
+    void setStandBy(bool on);
+    void setDClipEnable(bool on);
+    void setSlopeScaledDepthBias(f32 bias);
+    void setCacheEnable(bool on);
+    void setManagedType(u32 type);
+    bool getStandBy() const { return mStandBy; }
+    bool getDClipEnable() const { return mDClipEnable; }
+    f32 getSlopeScaledDepthBias() const { return mShadowSlopeScaledDepthBias; }
+    bool getCacheEnable() const { return ShadowMapCacheEnable; }
+    u32 getManagedType() const { return mManagedType; }
+    u32 getShadowMapType() const { return mShadowMapType; }
+    bool getMappedToLight() const { return mMappedToLight; }
+    void setMappedToLight(bool on) { mMappedToLight = on; }
+    u64 getShadowKey() const { return mShadowKey; }
+    const nDraw::RasterizerKey& getRasterizerKey(u32 cull) const { return mRasterKeys[cull < RASTER_NUM ? cull : 0]; }
+    nDraw::RasterizerState* getRasterizerState(u32 cull) const { return cull < RASTER_NUM ? mpRasterStates[cull] : nullptr; }
+    // Opens the "ShadowCast" branch of the shadow group's caster pass bit.
+    virtual void beginCasterBranch(cDraw& context, u32 renderMode);
+    u32 getCasterPassBit() const { return mShadowGroup != 0 ? 0x200u : 0x8u; }
+    // The caster filter of a render mode (1 static casters, 2 dynamic, 0
+    // all): the mask in the low half, the value in the high half.
+    static u32 casterFilterOf(u32 passBit, u32 renderMode);
+
+    // ---- Receivers ----
+    bool isMappedToLight(const cUnit* light) const;
+    // Options, constants and map of the light pass of the light the
+    // shadow is mapped to.
+    void applyToLightPass(cDraw& context, bool clipFlag, bool rangeFlag);
+    // The same into scene-pass slot 0-3 (0-1 group 0, 2-3 group 1).
+    void applyToScenePass(cDraw& context, u32 slot);
+    void clearScenePassSlot(cDraw& context, u32 slot) { clearShadowIndex(context, slot); }
+    // The part of the shadow block every kind shares; the block holds at
+    // least SHADOW_BLOCK_WORDS words.
+    static constexpr u32 SHADOW_BLOCK_WORDS = 96;
+    void fillShadowConstants(f32* block) const;
+    // Eight option values (0 leaves an option alone); word 7 the sampler.
+    virtual void getShaderOptions(u32 (&options)[8]) const { (void)options; }
+    virtual void setReceiverConstants(cDraw&, f32*, bool) const {}
+    // 3 for cascaded directional shadows, else 1.
+    virtual u32 getCascadeWord() const { return 1; }
+
+    // ---- What the spot and point kinds' updates share ----
+    virtual void setRangeOBB(const KxOBB&) {}
+    // The target light while following is on and it is a light of
+    // `lightClass` (or a subclass); a target no longer alive is dropped.
+    const uLight* followedLight(const KxDTI& lightClass);
+    // The light's range box and its switch, or no range limit when the
+    // light reports no box.
+    void copyRangeFromLight(const uLight& light);
+
+    cUnitRef mpTargetLight;
+    bool mTargetLightEnable = false;
+    bool mMappedToLight = false;
+    bool LimitRangeEnable = false;
+    bool mStandBy = false;
+    bool mInitialised = false;
+    bool mDClipEnable = false;
+    bool mDeferredShadow = false;
+    f32 mBackforwardViewDistance = 4000.0f;
+    f32 mShadowDistanceScaledDepthBias = 0.0f;
+    f32 mPmaxPower = 4.0f;
+    f32 mVarianceEpsilon = 0.0001f;
+    u64 mCurrentFace = 0;
+
+protected:
+    // Rewrites the three keys from the clip switch and slope bias.
+    void buildRasterizerKeys();
+    // Builds the states, or rebuilds them in place from new keys.
+    void updateRasterizerStates();
+    void releaseRasterizerStates();
+    u64 mShadowKey = 0;
+    nDraw::RasterizerKey mRasterKeys[RASTER_NUM] = {};
+    nDraw::RasterizerState* mpRasterStates[RASTER_NUM] = {};
+
 private:
+    KxObject* getDepthMapObject() const;
+    void applyOptions(cDraw& context, const u32* handles, const u32* words, u32 count);
+    void writeShadowBlock(cDraw& context, u32 slot, bool clipFlag);
+    void takeShadowKey();
+
     // The parameters the cached map was drawn with.
     struct CacheSnapshot {
         u32 mShadowGroup;

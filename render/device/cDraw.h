@@ -115,6 +115,8 @@ public:
         // camera: equal while the camera does not change (0: no camera set).
         u64 mViewKey;
         u32 mContextFlags;
+        // What the light pass tests (PASS_LIGHT_SHADOWED, PASS_LIGHT).
+        u32 mPassFlags;
         const nDraw::FixedState* mpFixedRecord;
         const nDraw::ShaderBinding* mpShaderRecord;
         const nDraw::VertexBinding* mpCallerRecord;
@@ -319,6 +321,14 @@ public:
     void copyTarget(nDraw::Texture* texture, u32 source, u32 subresource);
     void beginQuery(nDraw::Query* query);
     void endQuery(nDraw::Query* query);
+    // The fixed state of occlusion-query draws, by the package's state
+    // slots: no colour written, depth tested but not written.
+    static constexpr u32 QUERY_BLEND_SLOT = 0x19B;
+    static constexpr u32 QUERY_DEPTH_SLOT = 452;
+    void setQueryDrawState() {
+        setBlendState(static_cast<nDraw::BlendState*>(const_cast<void*>(getDefault(QUERY_BLEND_SLOT))));
+        setDepthStencilState(static_cast<nDraw::DepthStencilState*>(const_cast<void*>(getDefault(QUERY_DEPTH_SLOT))));
+    }
     // Opens a branch with `scene` current, binds the scene-wide parameters
     // and records the scene's fixed work of the frame (none for the overlay
     // and common viewport numbers); the caller draws its units into the
@@ -373,6 +383,17 @@ public:
     u32 getRecordingFlags() const { return mRecordFlags; }
     u32 getContextFlags() const { return mState.mContextFlags; }
     void setContextFlags(u32 flags) { mState.mContextFlags = flags; }
+    // Pass flags of the light pass: lights are drawn with their shadows in a
+    // pass with the first, without in one with the second.
+    static constexpr u32 PASS_LIGHT_SHADOWED = 0x10000;
+    static constexpr u32 PASS_LIGHT = 0x100000;
+    u32 getPassFlags() const { return mState.mPassFlags; }
+    void setPassFlags(u32 flags) { mState.mPassFlags = flags; }
+    // One shader option (both are option handles, the low 12 bits a slot):
+    // value 0 leaves it, the option's own handle restores its default.
+    void setShaderOption(u32 option, u32 value) {
+        if (value != 0) bindDefault(option & 0xFFF, value & 0xFFF);
+    }
     u32 getDrawState() const { return mState.mDrawState; }
     const FixedDrawState& getState() const { return mState; }
     u32 getPassMask() const { return mState.mPassMask; }

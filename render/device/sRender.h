@@ -401,6 +401,12 @@ public:
     nDraw::Texture* mpFrameCacheBuffer = nullptr;
     // What the scene's lighting block reads of the lighting options.
     f32 getLightAccumulationDivisor() const { return mLightDivisor; }
+    // The fourth word of the light pass's range constant.
+    f32 getLightPassFactor() const { return mLightPassFactor; }
+    // "DeferredLightingFadeOutLightinDistance".
+    f32 getLightFadeOutDistance() const { return mFadeOutDistance; }
+    // The device flags given at construction.
+    u32 getFlags() const { return mFlags; }
     f32 getHalfLambertBlend() const { return mHalfLambertBlendCoeff; }
 
     // ---- Screen quads (sRenderBlit.cpp) ----
@@ -565,6 +571,7 @@ private:
     u32 mNormalType = 0;
     u32 mTransparentType = 0;
     f32 mFadeOutDistance = 4000000.0f;
+    f32 mLightPassFactor = 1.0f;
     f32 mLightDivisor = 1.0f;
     f32 mHalfLambertBlendCoeff = 1.0f;
     u32 mBorderlessWindowType = 0;

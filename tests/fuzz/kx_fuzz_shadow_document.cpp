@@ -1,10 +1,12 @@
 // Feeds arbitrary bytes as a scene document through KxObjectSerializer into
 // the shadow system (bit 0 of the first byte clear) or one of its map groups
-// (set; bit 1 picks the group), then runs a few frames with managed shadows
-// registered: pool sizes, slot counts, node counts and distances all come
-// from the document. Bit 3 picks the binary form, else XML. Reading creates
-// no object. With KX_FUZZ_WRITE_SEEDS set, writes a document of each kind
-// into the folder ("shadow_system.xml", "shadow_group.xml") and exits.
+// (set; bit 1 picks the group), or, with bit 2, into a shadow unit, then
+// runs a few frames with managed shadows registered: pool sizes, slot
+// counts, node counts, distances and the unit's map, filter, bias and
+// receiver values all come from the document. Bit 3 picks the binary form,
+// else XML. Reading creates no object. With KX_FUZZ_WRITE_SEEDS set, writes
+// a document of each kind into the folder ("shadow_system.xml",
+// "shadow_group.xml", "shadow_unit.xml") and exits.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -72,6 +74,10 @@ void writeSeeds(const std::string& folder) {
     shadows.setShadowMapCacheEnable(true);
     writeFuzzSeed(folder + "/shadow_system.xml", document(0, &shadows));
     writeFuzzSeed(folder + "/shadow_group.xml", document(3, shadows.getResourceGroup(1)));
+    uFuzzShadow unit(uShadow::KIND_SPOT);
+    unit.setVSMBlurType(2);
+    unit.LimitRangeEnable = true;
+    writeFuzzSeed(folder + "/shadow_unit.xml", document(4, &unit));
 }
 
 }  // namespace
@@ -90,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uFuzzShadow spot(uShadow::KIND_SPOT), point(uShadow::KIND_POINT);
     KxObject* target = (data[0] & 1) != 0 ? static_cast<KxObject*>(shadows.getResourceGroup(data[0] >> 1 & 1))
                                           : static_cast<KxObject*>(&shadows);
+    if ((data[0] & 4) != 0) target = &spot;
     if (target == nullptr) return 0;
     KxMemoryStream stream;
     stream.attach(const_cast<uint8_t*>(data + 1), static_cast<u32>(size - 1), KxMemoryStream::READABLE);
@@ -102,6 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         shadows.update();
         spot.assignViewportResources(frame);
         point.assignViewportResources(frame + 7);
+        spot.updateCacheState();
     }
+    f32 block[uShadow::SHADOW_BLOCK_WORDS] = {};
+    spot.fillShadowConstants(block);
     return 0;
 }

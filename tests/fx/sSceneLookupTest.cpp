@@ -171,8 +171,8 @@ TEST_F(SceneLookupTest, ShadowsAreChosenByOrderAndNeverThroughALight) {
         shadows[i]->mOrder = orders[i];
     }
     uSceneTestShadow* attached = add<uSceneTestShadow>();
-    attached->mLightAttach = 1;
-    attached->mpAttachedLight = shadows[0];
+    attached->mMappedToLight = true;
+    attached->mpTargetLight.set(shadows[0]);
     attached->mOrder = 0;
     uSceneTestShadow* stray = add<uSceneTestShadow>();
     stray->mShadowIndex = 2;

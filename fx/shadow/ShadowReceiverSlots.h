@@ -1,0 +1,38 @@
+#pragma once
+// What a shadow hands the shaders that receive it, by role: the light
+// pass's record, options, sampler, constant block and textures, and the
+// same for each of the four scene-pass slots (0-1 shadow group 0, 2-3
+// group 1). An option's own handle restores its default.
+#include "platform/types.h"
+
+namespace nShadowReceiverSlots {
+
+// The light pass: the record (kind, cascade word), the range option and
+// its range-limited value, the options of words 0-6, the sampler constant,
+// the shadow block, the shadow map and the four other shadow textures.
+constexpr u32 LIGHT_RECORD = 1540;
+constexpr u32 LIGHT_RANGE = 1541;
+constexpr u32 RANGE_LIMITED = 1542;
+constexpr u32 LIGHT_OPTIONS[7] = {1543, 1544, 1545, 1546, 1547, 1548, 1549};
+constexpr u32 LIGHT_SAMPLER = 1550;
+constexpr u32 LIGHT_BLOCK = 1551;
+constexpr u32 LIGHT_TEXTURE = 1552;
+constexpr u32 LIGHT_OTHER_TEXTURES[4] = {1553, 1554, 1555, 1556};
+// Words of the option table the light pass sets.
+constexpr u32 LIGHT_OPTION_WORDS[6] = {0, 1, 3, 4, 5, 6};
+
+// Scene-pass slot s: its handles from SCENE_FIRST + s * SCENE_STRIDE on,
+// in the order range option, options of words 2-6, sampler, block, map.
+constexpr u32 SCENE_SLOT_NUM = 4;
+constexpr u32 SCENE_FIRST = 1560;
+constexpr u32 SCENE_STRIDE = 9;
+constexpr u32 SCENE_RANGE = 0;
+constexpr u32 SCENE_OPTIONS = 1;
+constexpr u32 SCENE_OPTION_NUM = 5;
+constexpr u32 SCENE_SAMPLER = 6;
+constexpr u32 SCENE_BLOCK = 7;
+constexpr u32 SCENE_TEXTURE = 8;
+
+constexpr u32 sceneHandle(u32 slot, u32 role) { return SCENE_FIRST + slot * SCENE_STRIDE + role; }
+
+}  // namespace nShadowReceiverSlots

@@ -66,10 +66,12 @@ public:
 
     // The requests one thread slot filed into one queue. Records are copied
     // in field by field; a full array grows by one element.
-    class cReserveArray : public KxObject {
-        KX_DECLARE_CLASS(sCollision::cReserveArray)
-
+    class cReserveArray {
     public:
+        cReserveArray() = default;
+        cReserveArray(const cReserveArray&) = delete;
+        cReserveArray& operator=(const cReserveArray&) = delete;
+        virtual ~cReserveArray() = default;
         // Destroys the elements, frees the storage, count and capacity 0.
         virtual void clear() {}
 
@@ -82,8 +84,6 @@ public:
     class cReserveArrayOf : public cReserveArray {
     public:
         cReserveArrayOf() = default;
-        cReserveArrayOf(const cReserveArrayOf&) = delete;
-        cReserveArrayOf& operator=(const cReserveArrayOf&) = delete;
         ~cReserveArrayOf() override;
         void clear() override;
         // False, nothing filed, when the storage cannot grow.

@@ -5,7 +5,6 @@
 #include "physics/collision/rCollision.h"
 #include "physics/static/nSbcResourceRef.h"
 
-KX_DEFINE_CLASS_NO_CREATE(sCollision::cReserveArray, KxObject, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(sCollision::cSbcMoveReserveInfo, KxObject, 0);
 KX_DEFINE_CLASS(sCollision::cSbcMoveReserveInfoAll, KxObject, 0);
 KX_DEFINE_CLASS(sCollision::cSbcMoveResetReserveInfo, KxObject, 0);

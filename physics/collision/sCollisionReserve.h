@@ -84,7 +84,7 @@ sCollision::cReserveArrayOf<Record>::~cReserveArrayOf() {
 template <class Record>
 void sCollision::cReserveArrayOf<Record>::clear() {
     empty();
-    if (mpData != nullptr) kxAllocatorOf(&cReserveArray::DTI)->free(mpData);
+    if (mpData != nullptr) kxAllocatorOf(&sCollision::DTI)->free(mpData);
     mpData = nullptr;
     mCount = 0;
     mCapacity = 0;
@@ -99,7 +99,7 @@ void sCollision::cReserveArrayOf<Record>::empty() {
 template <class Record>
 bool sCollision::cReserveArrayOf<Record>::reserve(u32 capacity) {
     if (capacity <= mCapacity) return true;
-    KxAllocator* heap = kxAllocatorOf(&cReserveArray::DTI);
+    KxAllocator* heap = kxAllocatorOf(&sCollision::DTI);
     void* storage = heap != nullptr ? heap->alloc(u64(capacity) * sizeof(Record), alignof(Record) < 16 ? 16 : alignof(Record)) : nullptr;
     if (storage == nullptr) return false;
     Record* moved = static_cast<Record*>(storage);

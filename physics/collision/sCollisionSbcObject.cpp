@@ -56,7 +56,7 @@ void sCollision::SbcObject::removeLeaf(cRegisterInfo& registration) {
 }
 
 void sCollision::SbcObject::move(cRegisterInfo* registration) {
-    if (registration == nullptr || registration->mpUnit == nullptr) return;
+    if (registration == nullptr || registration->mpUnit == nullptr || registration->mActive == 0) return;
     uScrollCollisionGeometry& unit = *registration->mpUnit;
     const s32 target = sbcObjectTreeSetOf(unit);
     const u32 group = unit.getTreeGroup();

@@ -3,6 +3,7 @@
 #include "app/main/sMain.h"
 #include "core/object/KxDefineClass.h"
 #include "physics/collision/sCollision.h"
+#include "physics/collision/sCollisionSbcSkinMesh.h"
 
 KX_DEFINE_CLASS(uDynamicSbc, cUnit, 0);
 
@@ -17,7 +18,11 @@ bool uDynamicSbc::registCollision() {
 
 void uDynamicSbc::unregistCollision() {
     sCollision* collision = sCollision::getInstance();
-    if (collision != nullptr && mpRegistration != nullptr) collision->unregistSkinMesh(mpRegistration);
+    if (collision != nullptr && mpRegistration != nullptr) {
+        collision->unregistSkinMesh(mpRegistration);
+        // The table may apply the removal after the unit is gone.
+        static_cast<sCollision::cSbcSkinMesh::cRegisterInfo*>(mpRegistration)->mpUnit = nullptr;
+    }
     mpRegistration = nullptr;
 }
 

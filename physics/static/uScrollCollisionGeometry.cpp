@@ -24,9 +24,11 @@ void uScrollCollisionGeometry::unregistCollision() {
     sCollision* collision = sCollision::getInstance();
     if (collision != nullptr && mpRegistration != nullptr) {
         auto* registration = static_cast<sCollision::SbcObject::cRegisterInfo*>(mpRegistration);
-        // An addition not applied yet stays with the table, which drops its unit.
-        if (registration->mActive == 0) registration->mpUnit = nullptr;
         collision->unregistSbcObject(registration);
+        // The registration may outlive the unit in the table's lists: an
+        // addition not applied yet is deleted when it is, a removal takes the
+        // leaf out of the tree it remembers.
+        registration->mpUnit = nullptr;
     }
     mpRegistration = nullptr;
 }

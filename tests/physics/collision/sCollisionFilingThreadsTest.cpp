@@ -20,7 +20,7 @@ constexpr u32 kFilingThreads = 4;
 constexpr u32 kUnitsPerThread = 20;
 
 template <class Work>
-void onFourThreads(Work work) {
+void fileOnFourThreads(Work work) {
     std::vector<std::thread> threads;
     for (u32 t = 0; t < kFilingThreads; ++t) {
         threads.emplace_back([&work, t] {
@@ -50,7 +50,7 @@ TEST(sCollisionFilingThreads, QueuesAndTablesTakeFilingFromFourThreads) {
     }
     KxMatrix44 pose = KxMatrix44::identity();
     pose.m[3][1] = 2.0f;
-    onFourThreads([&](u32 t) {
+    fileOnFourThreads([&](u32 t) {
         for (u32 i = t * kUnitsPerThread; i < (t + 1) * kUnitsPerThread; ++i) {
             EXPECT_TRUE(geometry[i]->registCollision());
             EXPECT_TRUE(meshes[i]->registCollision());
@@ -75,7 +75,7 @@ TEST(sCollisionFilingThreads, QueuesAndTablesTakeFilingFromFourThreads) {
     }
     for (u32 q = 0; q < 6; ++q) EXPECT_EQ(collision.getPendingCount(q), 0);
 
-    onFourThreads([&](u32 t) {
+    fileOnFourThreads([&](u32 t) {
         for (u32 i = t * kUnitsPerThread; i < (t + 1) * kUnitsPerThread; ++i) {
             geometry[i]->unregistCollision();
             meshes[i]->unregistCollision();

@@ -14,19 +14,19 @@
 
 namespace {
 
-KxVector3 at(f32 x, f32 y, f32 z) { return {x, y, z, 0.0f}; }
+KxVector3 managerPoint(f32 x, f32 y, f32 z) { return {x, y, z, 0.0f}; }
 
-KxMatrix44 placed(f32 x, f32 y, f32 z);
+KxMatrix44 managerPose(f32 x, f32 y, f32 z);
 
-bool moveBody(sCollision& collision, s32 handle, const KxMatrix44& pose, bool teleport) {
+bool managerMoveBody(sCollision& collision, s32 handle, const KxMatrix44& pose, bool teleport) {
     return collision.moveBodyImmediate(handle, &pose, teleport);
 }
 
-bool movePart(sCollision& collision, s32 handle, u32 part, const KxMatrix44& pose, bool teleport) {
+bool managerMovePart(sCollision& collision, s32 handle, u32 part, const KxMatrix44& pose, bool teleport) {
     return collision.movePartByHandle(handle, part, &pose, teleport);
 }
 
-KxMatrix44 placed(f32 x, f32 y, f32 z) {
+KxMatrix44 managerPose(f32 x, f32 y, f32 z) {
     KxMatrix44 m = KxMatrix44::rotationY(0.5f);
     m.m[3][0] = x;
     m.m[3][1] = y;
@@ -112,7 +112,7 @@ TEST(sCollisionManager, SurfacesAreClassedByModeNormalAndAttribute) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(collision->classifySurfaceY(c.mode, c.y, c.attribute), c.expected) << "mode " << c.mode << " y " << c.y;
-        EXPECT_EQ(collision->classifySurface(c.mode, at(0.3f, c.y, 0.1f), c.attribute), c.expected);
+        EXPECT_EQ(collision->classifySurface(c.mode, managerPoint(0.3f, c.y, 0.1f), c.attribute), c.expected);
     }
     collision->mFloorAttrMask = 0x1;
     collision->mWallAttrMask = 0x2;
@@ -159,19 +159,19 @@ TEST(sCollisionManager, WorldOffsetPlacesEveryBodyAtTheOffset) {
     SbcScene scene(3, 2);
     sCollision& collision = *scene.collision;
     // Body 0 never moved, body 1 stands moved, body 2 moves; body 2's part 1 moves too.
-    ASSERT_TRUE(moveBody(collision, scene.handles[1], placed(4, 0, 0), true));
-    ASSERT_TRUE(moveBody(collision, scene.handles[2], placed(1, 2, 3), true));
-    ASSERT_TRUE(moveBody(collision, scene.handles[2], placed(2, 2, 3), false));
-    ASSERT_TRUE(moveBody(collision, scene.handles[2], placed(3, 2, 3), false));
+    ASSERT_TRUE(managerMoveBody(collision, scene.handles[1], managerPose(4, 0, 0), true));
+    ASSERT_TRUE(managerMoveBody(collision, scene.handles[2], managerPose(1, 2, 3), true));
+    ASSERT_TRUE(managerMoveBody(collision, scene.handles[2], managerPose(2, 2, 3), false));
+    ASSERT_TRUE(managerMoveBody(collision, scene.handles[2], managerPose(3, 2, 3), false));
     ASSERT_FALSE(scene.body(2).mMove.isStill());
-    ASSERT_TRUE(movePart(collision, scene.handles[2], 1, placed(0, 1, 0), true));
-    ASSERT_TRUE(movePart(collision, scene.handles[2], 1, placed(0, 2, 0), false));
-    ASSERT_TRUE(movePart(collision, scene.handles[2], 1, placed(0, 3, 0), false));
+    ASSERT_TRUE(managerMovePart(collision, scene.handles[2], 1, managerPose(0, 1, 0), true));
+    ASSERT_TRUE(managerMovePart(collision, scene.handles[2], 1, managerPose(0, 2, 0), false));
+    ASSERT_TRUE(managerMovePart(collision, scene.handles[2], 1, managerPose(0, 3, 0), false));
 
-    collision.addPosition(at(1, 0, 0), at(0, 0, 0));
-    collision.addPosition(at(1, 0, 0), at(0, 0, 0));
+    collision.addPosition(managerPoint(1, 0, 0), managerPoint(0, 0, 0));
+    collision.addPosition(managerPoint(1, 0, 0), managerPoint(0, 0, 0));
     EXPECT_FLOAT_EQ(collision.getWorldOffset().x, 2.0f) << "with the zero origin the delta adds";
-    collision.setWorldOffset(at(5, 5, 5), at(3, 0, 0));
+    collision.setWorldOffset(managerPoint(5, 5, 5), managerPoint(3, 0, 0));
     const KxVector3 offset = collision.getWorldOffset();
     EXPECT_EQ(offset.x, 3.0f);
     EXPECT_EQ(offset.y, 0.0f);
@@ -188,7 +188,7 @@ TEST(sCollisionManager, WorldOffsetPlacesEveryBodyAtTheOffset) {
     const KxMatrix44& first = scene.body(0).mMove.getMatrix(0);
     EXPECT_EQ(first.m[0][0], 1.0f) << "a body without a move matrix gets the identity rotation";
     EXPECT_EQ(first.m[0][2], 0.0f);
-    EXPECT_FLOAT_EQ(scene.body(1).mMove.getMatrix(0).m[0][0], placed(0, 0, 0).m[0][0]) << "rotations are kept";
+    EXPECT_FLOAT_EQ(scene.body(1).mMove.getMatrix(0).m[0][0], managerPose(0, 0, 0).m[0][0]) << "rotations are kept";
     const sCollision::Sbc::Parts& part = scene.body(2).mParts[1];
     ASSERT_TRUE(part.mMove.isSet()) << "the shift keeps the parts' moves";
     EXPECT_EQ(part.mMove.getMatrix(0).m[3][0], 3.0f);
@@ -203,7 +203,7 @@ TEST(sCollisionManager, WorldOffsetMovesTheRegisteredUnits) {
     unit->mLocalBox = {{0, 0, 0, 0}, {1, 1, 1, 0}};
     ASSERT_TRUE(unit->registCollision());
     collision->update();
-    collision->setWorldOffset(at(0, 0, 0), at(7, 1, 2));
+    collision->setWorldOffset(managerPoint(0, 0, 0), managerPoint(7, 1, 2));
     ASSERT_TRUE(unit->mScrMatrix.isSet());
     EXPECT_EQ(unit->mScrMatrix.getMatrix(0).m[3][0], 7.0f);
     EXPECT_EQ(unit->mWorldBox.minpos.x, 7.0f);
@@ -222,8 +222,8 @@ TEST(sCollisionManager, ClearAllReleasesOneReferencePerBodyAndEmptiesEverything)
     collision.releaseSbc(scene.handles[2]);
     EXPECT_EQ(scene.body(2).mRefCount, 0);
     EXPECT_FALSE(scene.body(2).hasResource()) << "its last reference unregisters it";
-    EXPECT_TRUE(collision.reserveMoveBody(scene.handles[1], placed(1, 0, 0), false));
-    collision.setWorldOffset(at(1, 1, 1), at(0, 0, 0));
+    EXPECT_TRUE(collision.reserveMoveBody(scene.handles[1], managerPose(1, 0, 0), false));
+    collision.setWorldOffset(managerPoint(1, 1, 1), managerPoint(0, 0, 0));
 
     collision.clearAll();
     EXPECT_EQ(collision.getSbcNum(), 0u);
@@ -238,7 +238,7 @@ TEST(sCollisionManager, ClearAllReleasesOneReferencePerBodyAndEmptiesEverything)
 TEST(sCollisionManager, ResetTwiceLeavesTheStateOfOnce) {
     SbcScene scene(4, 2);
     sCollision& collision = *scene.collision;
-    collision.reserveMovePart(scene.handles[0], 1, placed(1, 1, 1), false);
+    collision.reserveMovePart(scene.handles[0], 1, managerPose(1, 1, 1), false);
     collision.update();
     auto snapshot = [&] {
         std::vector<u64> state = {collision.getSbcNum(), u64(collision.getWorldOffset().x),
@@ -262,7 +262,7 @@ TEST(sCollisionManager, ResetTwiceLeavesTheStateOfOnce) {
 TEST(sCollisionManager, HandleOperationsIgnoreBadHandles) {
     SbcScene scene(1, 1);
     sCollision& collision = *scene.collision;
-    const KxMatrix44 pose = placed(1, 1, 1);
+    const KxMatrix44 pose = managerPose(1, 1, 1);
     for (s32 bad : {-1, 1, 1000}) {
         EXPECT_FALSE(collision.reserveMoveBody(bad, pose, false));
         EXPECT_FALSE(collision.reserveMovePart(bad, 0, pose, false));

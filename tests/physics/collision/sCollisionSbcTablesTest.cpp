@@ -13,9 +13,9 @@
 
 namespace {
 
-using Table = sCollision::SbcObject;
+using SbcObjectTable = sCollision::SbcObject;
 
-SbcOwned<uScrollCollisionGeometry> makeGeometry(u8 group) {
+SbcOwned<uScrollCollisionGeometry> makeTableGeometry(u8 group) {
     SbcOwned<uScrollCollisionGeometry> unit(kxNew<uScrollCollisionGeometry>());
     unit->setBeFlag(cUnit::BE_ALIVE);
     unit->mLocalBox = {{0, 0, 0, 0}, {1, 1, 1, 0}};
@@ -23,16 +23,16 @@ SbcOwned<uScrollCollisionGeometry> makeGeometry(u8 group) {
     return unit;
 }
 
-u32 leavesIn(Table& table, s32 set, u32 group) { return table.getTree(set, group).getLeafCount(); }
+u32 tableLeavesIn(SbcObjectTable& table, s32 set, u32 group) { return table.getTree(set, group).getLeafCount(); }
 
-u32 allLeaves(Table& table) {
+u32 tableLeaves(SbcObjectTable& table) {
     u32 count = 0;
-    for (u32 group = 0; group < Table::GROUPS; ++group)
-        count += leavesIn(table, Table::TREE_STILL, group) + leavesIn(table, Table::TREE_MOVING, group);
+    for (u32 group = 0; group < SbcObjectTable::GROUPS; ++group)
+        count += tableLeavesIn(table, SbcObjectTable::TREE_STILL, group) + tableLeavesIn(table, SbcObjectTable::TREE_MOVING, group);
     return count;
 }
 
-KxMatrix44 shiftedBy(f32 x) {
+KxMatrix44 tablePose(f32 x) {
     KxMatrix44 m = KxMatrix44::identity();
     m.m[3][0] = x;
     return m;
@@ -42,64 +42,64 @@ KxMatrix44 shiftedBy(f32 x) {
 
 TEST(sCollisionSbcObject, UnitsAreAppliedRefittedAndRemovedInTheFrameSteps) {
     SbcOwned<sCollision> collision(sCollision::create());
-    Table& table = collision->getSbcObjectTable();
-    auto unit = makeGeometry(3);
+    SbcObjectTable& table = collision->getSbcObjectTable();
+    auto unit = makeTableGeometry(3);
     ASSERT_TRUE(unit->registCollision());
-    EXPECT_EQ(allLeaves(table), 0u) << "only filed";
+    EXPECT_EQ(tableLeaves(table), 0u) << "only filed";
     collision->update();
-    EXPECT_EQ(leavesIn(table, Table::TREE_STILL, 3), 1u);
+    EXPECT_EQ(tableLeavesIn(table, SbcObjectTable::TREE_STILL, 3), 1u);
     EXPECT_EQ(table.getActiveArray().getLength(), 1u);
 
     // Its first move is held still; the next ones move it to the moving tree.
     for (f32 x : {1.0f, 2.0f, 3.0f}) {
-        unit->reserveMoveMatrix(shiftedBy(x), false);
+        unit->reserveMoveMatrix(tablePose(x), false);
         collision->update();
     }
     EXPECT_TRUE(unit->isMoving());
-    EXPECT_EQ(leavesIn(table, Table::TREE_STILL, 3), 0u);
-    EXPECT_EQ(leavesIn(table, Table::TREE_MOVING, 3), 1u);
+    EXPECT_EQ(tableLeavesIn(table, SbcObjectTable::TREE_STILL, 3), 0u);
+    EXPECT_EQ(tableLeavesIn(table, SbcObjectTable::TREE_MOVING, 3), 1u);
     EXPECT_EQ(unit->mWorldBox.minpos.x, 3.0f);
 
     unit->unregistCollision();
     collision->preUpdate();
-    EXPECT_EQ(allLeaves(table), 0u);
+    EXPECT_EQ(tableLeaves(table), 0u);
     EXPECT_EQ(table.getActiveArray().getLength(), 0u) << "its registration is deleted";
 }
 
 TEST(sCollisionSbcObject, AUnitLeavesTheTreeItEnteredWhateverItsGroupBecame) {
     SbcOwned<sCollision> collision(sCollision::create());
-    Table& table = collision->getSbcObjectTable();
-    auto moved = makeGeometry(3);
-    auto far = makeGeometry(40);
-    auto other = makeGeometry(5);
+    SbcObjectTable& table = collision->getSbcObjectTable();
+    auto moved = makeTableGeometry(3);
+    auto far = makeTableGeometry(40);
+    auto other = makeTableGeometry(5);
     for (auto* unit : {moved.get(), far.get(), other.get()}) ASSERT_TRUE(unit->registCollision());
     collision->update();
-    EXPECT_EQ(leavesIn(table, Table::TREE_STILL, 0), 1u) << "a group of 32 or more files under group 0";
-    EXPECT_EQ(leavesIn(table, Table::TREE_STILL, 5), 1u);
+    EXPECT_EQ(tableLeavesIn(table, SbcObjectTable::TREE_STILL, 0), 1u) << "a group of 32 or more files under group 0";
+    EXPECT_EQ(tableLeavesIn(table, SbcObjectTable::TREE_STILL, 5), 1u);
 
     moved->mFilter.setScrGroupIndex(5);
     moved->unregistCollision();
     collision->preUpdate();
-    EXPECT_EQ(leavesIn(table, Table::TREE_STILL, 3), 0u);
-    EXPECT_EQ(leavesIn(table, Table::TREE_STILL, 5), 1u) << "the other unit's leaf is untouched";
+    EXPECT_EQ(tableLeavesIn(table, SbcObjectTable::TREE_STILL, 3), 0u);
+    EXPECT_EQ(tableLeavesIn(table, SbcObjectTable::TREE_STILL, 5), 1u) << "the other unit's leaf is untouched";
     other->unregistCollision();
     far->unregistCollision();
     collision->preUpdate();
-    EXPECT_EQ(allLeaves(table), 0u);
+    EXPECT_EQ(tableLeaves(table), 0u);
 }
 
 TEST(sCollisionSbcObject, FiledAdditionsOutliveTheirUnitsAndResets) {
     SbcOwned<sCollision> collision(sCollision::create());
-    Table& table = collision->getSbcObjectTable();
+    SbcObjectTable& table = collision->getSbcObjectTable();
     {
-        auto gone = makeGeometry(1);
+        auto gone = makeTableGeometry(1);
         ASSERT_TRUE(gone->registCollision());
     }  // deleted before its addition was applied
-    auto dropped = makeGeometry(2);
+    auto dropped = makeTableGeometry(2);
     ASSERT_TRUE(dropped->registCollision());
     collision->clear();  // drops the filed addition; the table keeps it
     collision->update();
-    EXPECT_EQ(allLeaves(table), 0u);
+    EXPECT_EQ(tableLeaves(table), 0u);
     EXPECT_EQ(table.getActiveArray().getLength(), 0u);
     dropped->unregistCollision();  // an addition never applied: nothing filed
     collision->preUpdate();
@@ -108,9 +108,9 @@ TEST(sCollisionSbcObject, FiledAdditionsOutliveTheirUnitsAndResets) {
 
 TEST(sCollisionSbcObject, AUnitWhoseOwnerWentAsksForDeletion) {
     SbcOwned<sCollision> collision(sCollision::create());
-    auto unit = makeGeometry(0);
+    auto unit = makeTableGeometry(0);
     {
-        auto owner = makeGeometry(0);
+        auto owner = makeTableGeometry(0);
         unit->setOwner(owner.get());
     }
     unit->collisionStep();
@@ -130,7 +130,7 @@ TEST(sCollisionSkinMesh, OneWorkerRunsEveryStageInline) {
     }
     mesh->setMove(true);
     still->setMove(false);
-    auto geometry = makeGeometry(0);
+    auto geometry = makeTableGeometry(0);
     EXPECT_EQ(table.regist(geometry.get()), nullptr) << "only uDynamicSbc units";
 
     collision->update();

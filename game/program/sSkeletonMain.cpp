@@ -164,10 +164,9 @@ void sSkeletonMain::createSystems() {
     mpScene->mUseBalanceSimulatedLighting = true;
     mpGUI = require(makeSystem<sAppGUI>("sAppGUI", sGUI::Settings{32768, 0x200000, 0x80000, 1}), "mpGUI");
     mpEffect = require(makeSystem<sAppEffect>("sAppEffect"), "mpEffect");
-    sCollision::Param collision;
-    collision.mTuneCount[0] = 8;
-    collision.mTuneCount[1] = 512;
-    mpCollision = require(makeSystem<sCollision>("sCollision", 0u, collision), "mpCollision");
+    sCollision::cSystemInitializeParam collision;
+    collision.setColliderGroupNum(8);
+    mpCollision = require(makeSystem<sCollision>("sCollision", &collision), "mpCollision");
     mpCapture = require(makeSystem<sCapture>("sCapture"), "mpCapture");
     mpArea = require(makeSystem<sAppArea>("sAppArea"), "mpArea");
     if (sGpuParticle* existing = sGpuParticle::getInstance()) kxDelete(existing);
@@ -254,7 +253,7 @@ void sSkeletonMain::stepFrameStart() {
     mpResource->beginFrame();
     mpTool->beginFrame();
     mpEffect->beginFrame();
-    mpCollision->beginFrame();
+    mpCollision->preUpdate();
     mpZone->beginFrame();
     mpPhysics2->applyCommands();
     mpPhysics2->wake();
@@ -311,7 +310,7 @@ void sSkeletonMain::stepUpdates() {
 }
 
 void sSkeletonMain::stepFrameEnd() {
-    mpCollision->endFrame();
+    mpCollision->postUpdate();
     mpRender->update();
     if (!mpRender->isFrameOnRenderThread()) endBufferedFrame();
     mpAppFade->update();

@@ -7,7 +7,6 @@
 // ever writes into that identity.
 #include "core/math/KxMatrix44.h"
 #include "core/object/KxObject.h"
-#include "physics/collision/sCollision.h"
 
 namespace nCollision {
 
@@ -67,7 +66,6 @@ private:
 
 }  // namespace nCollision
 
-// The move matrix of every static body and body part.
-class sCollision::cSbcMoveMatrix : public nCollision::cScrCollisionMoveMatrix {
-    KX_DECLARE_CLASS(sCollision::cSbcMoveMatrix)
-};
+// sCollision::cSbcMoveMatrix, the move matrix of every static body and part,
+// is with the static bodies.
+#include "physics/collision/sCollision.h"

@@ -1,18 +1,30 @@
 #include "physics/collision/sCollision.h"
 
+#include <cmath>
+
 #include "app/main/KxCallTrace.h"
 #include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
+#include "core/system/KxErrorReporter.h"
 #include "geometry/pair/KxTriangleHits.h"
 #include "geometry/tree/cDynamicBVHCollision.h"
 #include "model/adjust/cFootGroundQuery.h"
+#include "physics/collision/cBVHCollision.h"
 #include "physics/collision/nCollisionThreadSlot.h"
+#include "physics/collision/sCollisionCollider.h"
 #include "physics/collision/sCollisionParam.h"
+#include "physics/collision/sCollisionReserve.h"
+#include "physics/static/sCollisionSbcArrayBP.h"
+#include "physics/collision/sCollisionSbcObject.h"
+#include "physics/collision/sCollisionSbcSkinMesh.h"
 
 KX_DEFINE_CLASS(sCollision, cSystem, 0);
 
 sCollision* sCollision::mpInstance = nullptr;
 
 namespace {
+
+constexpr f64 kCollisionDegreesToRadians = 3.14159265358979323846 / 180.0;
 
 // The models' foot probes: a segment query of the newest collision system
 // with the probing model's filters.
@@ -32,47 +44,290 @@ u32 hitFootGround(const cFootGroundQuery::Request& request, cFootGroundQuery::Hi
     return result;
 }
 
-}  // namespace
-
-sCollision::sCollision() { becomeInstance(); }
-
-sCollision::sCollision(u32 flags, const Param& param)
-    : mFlags(flags), mQueryCounts{param.mTuneCount[0], param.mTuneCount[1]} {
-    becomeInstance();
+template <class T>
+T* makeCollisionMember(const char* name) {
+    T* member = kxNew<T>();
+    if (member == nullptr) kxFatalError("sCollision : Error : out of memory for its %s\n", name);
+    return member;
 }
 
-void sCollision::becomeInstance() {
+// The pose with its translation row replaced.
+KxMatrix44 collisionPoseAt(const KxMatrix44& pose, const KxVector3& position) {
+    KxMatrix44 moved = pose;
+    moved.m[3][0] = position.x;
+    moved.m[3][1] = position.y;
+    moved.m[3][2] = position.z;
+    moved.m[3][3] = 1.0f;
+    return moved;
+}
+
+// The previous pose moved with the current one to `position`.
+KxMatrix44 collisionPreviousAt(const nCollision::cScrCollisionMoveMatrix& move, const KxVector3& position) {
+    const KxMatrix44& current = move.getMatrix(nCollision::cScrCollisionMoveMatrix::SLOT_CURRENT);
+    KxMatrix44 previous = move.getMatrix(nCollision::cScrCollisionMoveMatrix::SLOT_PREVIOUS);
+    for (u32 c = 0; c < 3; ++c) previous.m[3][c] = previous.m[3][c] - current.m[3][c] + (&position.x)[c];
+    return previous;
+}
+
+}  // namespace
+
+// ---- Construction ----
+
+sCollision::sCollision(const cSystemInitializeParam* param) {
+    buildMembers();
+    const cSystemInitializeParam defaults;
+    const cSystemInitializeParam& settings = param != nullptr ? *param : defaults;
+    mThreaded = true;
     mpInstance = this;
     cFootGroundQuery::setFunction(&hitFootGround);
+    cBVHCollision::createQueryWork();
     cDynamicBVHCollision::createTraverseWork();
     cDynamicBVHCollision::setSlotLookup([]() -> s32 { return s32(jobThreadSlotOf()); });
+    initFields();
+    mpSbcArray->init(settings);
+    mpCollider->init(settings.mColliderGroupNum);
+    initQueues(settings);
+    mLongQueryLimitSq = LONG_QUERY_LIMIT_SQ;
+    mHitBufferPool.create(kxAllocatorOf(&DTI));
+    mWorldOffset = {0.0f, 0.0f, 0.0f, 0.0f};
+}
+
+sCollision* sCollision::create() { return static_cast<sCollision*>(DTI.newInstance()); }
+
+void sCollision::buildMembers() {
+    mpSbcArray = makeCollisionMember<cSbcArrayBP>("static-body array");
+    mpSbcObject = makeCollisionMember<SbcObject>("registered-object table");
+    mpSkinMesh = makeCollisionMember<cSbcSkinMesh>("skin-mesh table");
+    mpHeightField = makeCollisionMember<cSbcHeightField>("height-field table");
+    mpCollider = makeCollisionMember<Collider>("collider");
+}
+
+void sCollision::initFields() {
+    mDefaultAttribute = ATTRIBUTE_BITS;
+    mLockUpdates = false;
+    setGroundAngle(60.0f);
+    setWallAngle(80.0f);
+    setCeilingAngle(-10.0f);
+    mFloorAttrMask = 0;
+    mSlopeAttrMask = 0x80000000u;
+    mWallAttrMask = 0;
+    mChainLimitA = 0.0625f;
+    mChainLimitB = 0.001f;
+    for (u32 slot = 0; slot < THREAD_SLOTS; ++slot) {
+        mThreadChainCount[slot] = 0;
+        mThreadFromSlot[slot] = nCollision::cScrCollisionMoveMatrix::SLOT_PREVIOUS;
+        mThreadToSlot[slot] = nCollision::cScrCollisionMoveMatrix::SLOT_CURRENT;
+    }
+    mChainSwitchDistance = 15.0f;
+    mChainSquaredLimit = 5.0f;
+    mChainToleranceNear = 0.001f;
+    mChainToleranceFar = 0.00001f;
 }
 
 sCollision::~sCollision() {
-    if (mpInstance != this) return;
-    mpInstance = nullptr;
-    cDynamicBVHCollision::setSlotLookup(nullptr);
-    cDynamicBVHCollision::destroyTraverseWork();
+    clearAll();
+    const bool current = mpInstance == this;
+    if (current) mpInstance = nullptr;
+    kxDelete(mpSbcArray);
+    if (current) {
+        cBVHCollision::destroyQueryWork();
+        cDynamicBVHCollision::setSlotLookup(nullptr);
+        cDynamicBVHCollision::destroyTraverseWork();
+    }
+    mHitBufferPool.destroy();
+    clearQueues();
+    kxDelete(mpCollider);
+    kxDelete(mpHeightField);
+    kxDelete(mpSkinMesh);
+    kxDelete(mpSbcObject);
 }
 
-void sCollision::update() { kxTraceCall("sCollision", "update"); }
-void sCollision::beginFrame() { kxTraceCall("sCollision", "beginFrame"); }
-void sCollision::endFrame() { kxTraceCall("sCollision", "endFrame"); }
-
-u32 sCollision::addSbc(cUnit* owner, rCollision* collision, u32 parts) {
-    Sbc& slot = mSbcs.emplace_back();
-    slot.mpOwner.set(owner);
-    slot.mpCollision = collision;
-    slot.mParts.resize(parts);
-    return u32(mSbcs.size() - 1);
+void sCollision::buildPropertyList(KxPropertyList& list) {
+    cSystem::buildPropertyList(list);
+    list.add(KxProperty::accessor<&sCollision::getShowModel, &sCollision::setShowModel>(this, "Show Model",
+                                                                                       KX_PROP_TYPE_BOOL));
+    list.add(KxProperty::accessor<&sCollision::getShowModel, &sCollision::setShowModel>(this, "Show Model Triangle",
+                                                                                       KX_PROP_TYPE_BOOL));
 }
 
-s32 sCollision::findSbc(const cUnit* owner) const {
-    if (owner == nullptr) return -1;
-    for (size_t i = 0; i < mSbcs.size(); ++i)
-        if (mSbcs[i].mpOwner.get() == owner) return s32(i);
-    return -1;
+// ---- The frame ----
+
+void sCollision::preUpdate() {
+    kxTraceCall("sCollision", "preUpdate");
+    mpCollider->beginFrame();
+    const bool locking = mLockUpdates;
+    if (locking) lock();
+    mpSbcObject->flushRemove();
+    mpSkinMesh->flushRemove();
+    if (locking) unlock();
 }
+
+void sCollision::update() {
+    kxTraceCall("sCollision", "update");
+    const bool locking = mLockUpdates;
+    if (locking) lock();
+    mpSbcObject->update();
+    applyReservedRequests();
+    mpSkinMesh->update();
+    mpCollider->update();
+    if (locking) unlock();
+}
+
+u32 sCollision::postUpdate() {
+    kxTraceCall("sCollision", "postUpdate");
+    mpCollider->unlock();
+    return mpCollider->getGroupNum();
+}
+
+void sCollision::clear() {
+    clearAll();
+    mpCollider->reserve(0, 0, 0);
+}
+
+void sCollision::buildDebugMenu(KxPropertyList&) {}
+
+void sCollision::clearAll() {
+    const bool locking = mLockUpdates;
+    if (locking) lock();
+    for (u32 i = 0; i < mpSbcArray->getLength(); ++i) {
+        Sbc* body = getSbc(i);
+        if (body == nullptr) continue;
+        if (body->mRefCount > 0) --body->mRefCount;
+        if (body->mRefCount == 0) body->unregist();
+    }
+    mpSbcArray->deleteAll(true);
+    mpHeightField->clear();
+    mpCollider->releasePools();
+    mpCollider->lock();
+    mpSbcObject->mPurgeSpare = 1;
+    mpSbcObject->flushRemove();
+    mpSkinMesh->flushRemove();
+    mpSbcArray->purgeTrees();
+    mpSbcObject->reset();
+    mpSkinMesh->purgeSpare();
+    cDynamicBVHCollision::clearTraverseWork();
+    mLongQueryLimitSq = LONG_QUERY_LIMIT_SQ;
+    clearQueues();
+    mWorldOffset = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (locking) unlock();
+}
+
+// ---- The world offset ----
+
+void sCollision::addPosition(const KxVector3& offset, const KxVector3& second) { setWorldOffset(offset, second); }
+
+void sCollision::setWorldOffset(const KxVector3& delta, const KxVector3& origin) {
+    if (origin.x == 0.0f && origin.y == 0.0f && origin.z == 0.0f) {
+        mWorldOffset = {mWorldOffset.x + delta.x, mWorldOffset.y + delta.y, mWorldOffset.z + delta.z, 0.0f};
+    } else {
+        mWorldOffset = {origin.x, origin.y, origin.z, 0.0f};
+    }
+    const KxVector3 position = mWorldOffset;
+    for (u32 i = 0; i < getSbcNum(); ++i) {
+        Sbc* body = getSbc(i);
+        if (body == nullptr) continue;
+        shiftBody(*body, position);
+        shiftParts(*body, position);
+    }
+    mpSbcObject->setWorldPosition(position);
+}
+
+void sCollision::shiftBody(Sbc& body, const KxVector3& position) {
+    cSbcMoveReserveInfoAll request;
+    if (!body.mMove.isSet()) {
+        if (request.setup(&body, collisionPoseAt(KxMatrix44::identity(), position), true))
+            mpSbcArray->applyMoveBody(request, false);
+        return;
+    }
+    const KxMatrix44 target = collisionPoseAt(body.mMove.getMatrix(cSbcMoveMatrix::SLOT_CURRENT), position);
+    if (!body.mMove.isStill() && request.setup(&body, collisionPreviousAt(body.mMove, position), true))
+        mpSbcArray->applyMoveBody(request, false);
+    if (request.setup(&body, target, true)) mpSbcArray->applyMoveBody(request, false);
+}
+
+void sCollision::shiftParts(Sbc& body, const KxVector3& position) {
+    for (u32 i = 0; i < body.mParts.size(); ++i) {
+        const cSbcMoveMatrix& move = body.mParts[i].mMove;
+        if (!move.isSet()) continue;
+        // Both poses are made before the part's first move changes them.
+        const KxMatrix44 previous = collisionPreviousAt(move, position);
+        const KxMatrix44 target = collisionPoseAt(move.getMatrix(cSbcMoveMatrix::SLOT_CURRENT), position);
+        if (!move.isStill()) movePartImmediate(&body, i, &previous, true);
+        movePartImmediate(&body, i, &target, true);
+    }
+}
+
+// ---- Surfaces and filters ----
+
+u32 sCollision::classifySurface(u32 mode, const KxVector3& normal, u32 attribute) const {
+    return classifySurfaceY(mode, normal.y, attribute);
+}
+
+u32 sCollision::classifySurfaceY(u32 mode, f32 y, u32 attribute) const {
+    if ((attribute & mFloorAttrMask) != 0) return SURFACE_FORCED_FLOOR;
+    if ((attribute & mSlopeAttrMask) != 0) return SURFACE_FORCED_SLOPE;
+    if ((attribute & mWallAttrMask) != 0) return SURFACE_FORCED_WALL;
+    const bool ground = y > mGroundCos;
+    const bool wall = y > mWallCos;
+    const bool steep = y > 0.0f ? y <= mWallCos : y >= mCeilingSin;
+    switch (mode & 0xFFFFu) {
+        case 0: return ground ? SURFACE_FLOOR : wall ? SURFACE_SLOPE : steep ? SURFACE_WALL : SURFACE_CEILING;
+        case 1: return ground || wall ? SURFACE_FLOOR : steep ? SURFACE_WALL : SURFACE_CEILING;
+        case 2: return ground || wall ? SURFACE_SLOPE : steep ? SURFACE_WALL : SURFACE_CEILING;
+        case 3: return ground || wall || steep ? SURFACE_WALL : SURFACE_CEILING;
+        case 4: return SURFACE_MODE4;
+        case 5: return ground ? SURFACE_FLOOR : wall || steep ? SURFACE_WALL : SURFACE_CEILING;
+        default: return SURFACE_SLOPE;
+    }
+}
+
+bool sCollision::isFilterMatch(u32 mask, u32 attribute) const {
+    const u32 common = mask & attribute & ATTRIBUTE_BITS;
+    const bool inverted = ((mask ^ attribute) & ATTRIBUTE_INVERT) != 0;
+    return inverted ? common == 0 : common != 0;
+}
+
+// R, G, B, A from the low byte up: (128, 128, 128, 255).
+u32 sCollision::getColor() const { return 0xFF808080u; }
+
+u32 sCollision::getDefaultAttribute() const { return ATTRIBUTE_BITS; }
+
+void sCollision::setGroundAngle(f32 degrees) {
+    mGroundAngle = degrees;
+    mGroundCos = f32(std::sin((90.0 - f64(degrees)) * kCollisionDegreesToRadians));
+    if (degrees > mWallAngle) setWallAngle(degrees);
+}
+
+void sCollision::setWallAngle(f32 degrees) {
+    mWallAngle = degrees;
+    mWallCos = f32(std::sin((90.0 - f64(degrees)) * kCollisionDegreesToRadians));
+    if (degrees < mGroundAngle) setGroundAngle(degrees);
+}
+
+void sCollision::setCeilingAngle(f32 degrees) {
+    mCeilingAngle = degrees;
+    mCeilingSin = f32(std::sin(f64(degrees) * kCollisionDegreesToRadians));
+}
+
+// ---- The tables ----
+
+void* sCollision::registSbcObject(uScrollCollisionGeometry* unit) { return mpSbcObject->regist(unit); }
+
+void sCollision::unregistSbcObject(void* registration) {
+    mpSbcObject->unregist(static_cast<SbcObject::cRegisterInfo*>(registration));
+}
+
+void sCollision::moveSbcObject(void* registration) {
+    mpSbcObject->move(static_cast<SbcObject::cRegisterInfo*>(registration));
+}
+
+void* sCollision::registSkinMesh(cUnit* unit) { return mpSkinMesh->regist(unit); }
+
+void sCollision::unregistSkinMesh(void* registration) {
+    mpSkinMesh->unregist(static_cast<cSbcSkinMesh::cRegisterInfo*>(registration));
+}
+
+// ---- The foot probes' segment query ----
 
 void sCollision::registerTriangle(const KxTriangle& triangle) {
     lock();

@@ -1,16 +1,33 @@
 #pragma once
-// sCollision: the collision manager. Its query parameters, sCollision::Param,
-// are in physics/collision/sCollisionParam.h. Least form: it keeps the counts
-// it is made with, marks the frame's start and end of its query sets, and
-// answers segment queries against the triangles registered with it (the
-// nearest hit, no filtering yet).
+// sCollision: the collision manager, the one system that owns the program's
+// collision state: the static-body array with its broadphase, the tables of
+// scroll-collision units, skin meshes and height fields, the collider, the
+// six queues of static-body requests, the hit-buffer pool, the world offset
+// and the slope thresholds that classify contact normals. The main system
+// steps it three times a frame (preUpdate, update, postUpdate); every other
+// caller reaches it through getInstance.
+//
+// Members whose classes are nested here but defined in their own headers
+// (the tables, the array, the collider) are held through pointers made with
+// the manager; the queues and the scratch shapes are held by value.
+#include <atomic>
 #include <vector>
 
 #include "app/unit/cSystem.h"
 #include "app/unit/cUnitRef.h"
+#include "core/math/KxMatrix44.h"
+#include "geometry/shape/KxGeomAABB.h"
+#include "geometry/shape/KxGeomCapsule.h"
+#include "geometry/shape/KxGeomLineSegment.h"
+#include "geometry/shape/KxGeomOBB.h"
+#include "geometry/shape/KxGeomSphere.h"
+#include "geometry/shape/KxGeomTriangle.h"
 #include "geometry/shape/KxShapeValues.h"
+#include "physics/collision/nCollisionHitBufferPool.h"
 
 class rCollision;
+class uScrollCollisionGeometry;
+class uDynamicSbc;
 
 class sCollision : public cSystem {
     KX_DECLARE_CLASS(sCollision)
@@ -25,74 +42,247 @@ public:
     class ActiveNodeInfo;
     class ColliderActiveNodeInfo;
     class ColliderPassiveNodeInfo;
+    class cSystemInitializeParam;
+    class cColArray;
+    class Sbc;
+    class cSbcArrayBP;
+    class SbcObject;
+    class cSbcSkinMesh;
+    class cSbcHeightField;
+    class cSbcMoveReserveInfo;
+    class cSbcMoveReserveInfoAll;
+    class cSbcMoveResetReserveInfo;
+    class cSbcMoveResetReserveInfoAll;
+    class cSbcRegistReserveInfo;
 
-    // A static-body collision slot: the collision resource a unit put in,
-    // the slot's enable byte, and one part per collision node with its group
-    // and enable bit. Least form: slots are added by hand until the
-    // static-body collision fills them.
-    struct Sbc {
-        struct Parts {
-            u32 mGroup = 0;
-            bool mEnable = true;
-        };
-        cUnitRef mpOwner;
-        rCollision* mpCollision = nullptr;
-        u8 mEnable = 1;
-        std::vector<Parts> mParts;
-    };
-
-    // The hit record of a query: where the nearest hit lies and the normal of
-    // the surface there.
+    // The hit record of a segment query: where the nearest hit lies and the
+    // normal of the surface there.
     struct TriangleInfo {
         KxVector3 mHitPos{0.0f, 0.0f, 0.0f, 0.0f};
         KxVector3 mNormal{0.0f, 0.0f, 0.0f, 0.0f};
     };
 
+    static constexpr u32 THREAD_SLOTS = 41;
+
+    // The requests one thread slot filed into one queue. Records are copied
+    // in field by field; a full array grows by one element.
+    class cReserveArray {
+    public:
+        cReserveArray() = default;
+        cReserveArray(const cReserveArray&) = delete;
+        cReserveArray& operator=(const cReserveArray&) = delete;
+        virtual ~cReserveArray() = default;
+        // Destroys the elements, frees the storage, count and capacity 0.
+        virtual void clear() {}
+
+        u32 mCount = 0;
+        u32 mCapacity = 0;
+        void* mpData = nullptr;
+    };
+    // The array of one record type; its operations are in sCollisionReserve.h.
+    template <class Record>
+    class cReserveArrayOf : public cReserveArray {
+    public:
+        cReserveArrayOf() = default;
+        ~cReserveArrayOf() override;
+        void clear() override;
+        // False, nothing filed, when the storage cannot grow.
+        bool push(const Record& record);
+        bool reserve(u32 capacity);
+        // Destroys the elements; the storage stays for the next frame.
+        void empty();
+        Record* begin() const { return static_cast<Record*>(mpData); }
+        Record* end() const { return begin() + mCount; }
+    };
+    // One queue: an array per thread slot and the count of requests filed
+    // in all of them since they were last applied.
+    template <class Record>
+    struct cReserveQueue {
+        cReserveArrayOf<Record> mArrays[THREAD_SLOTS];
+        std::atomic<s32> mPending{0};
+    };
+    static constexpr u32 SCRATCH_PER_SLOT = 6;
+    static constexpr u32 SCRATCH_SHAPES = THREAD_SLOTS * SCRATCH_PER_SLOT;
+    static constexpr f32 LONG_QUERY_LIMIT_SQ = 3000.0f * 3000.0f;
+    // Surface classes of classifySurface.
+    static constexpr u32 SURFACE_FLOOR = 1;
+    static constexpr u32 SURFACE_SLOPE = 2;
+    static constexpr u32 SURFACE_WALL = 4;
+    static constexpr u32 SURFACE_CEILING = 8;
+    static constexpr u32 SURFACE_MODE4 = 16;
+    static constexpr u32 SURFACE_FORCED_FLOOR = 129;
+    static constexpr u32 SURFACE_FORCED_SLOPE = 258;
+    static constexpr u32 SURFACE_FORCED_WALL = 516;
+    static constexpr u32 ATTRIBUTE_BITS = 0x3fffffff;
+    static constexpr u32 ATTRIBUTE_INVERT = 0x40000000;
+
     // hitSegment's result: something was hit.
     static constexpr u32 HIT = 1u << 0;
 
-    sCollision();
-    // The two query counts are taken from the parameter record.
-    sCollision(u32 flags, const Param& param);
+    // Null takes the default parameters.
+    explicit sCollision(const cSystemInitializeParam* param = nullptr);
     ~sCollision() override;
 
-    // The most recently made collision system still alive, or null.
+    // The record's create function: an instance with the default parameters,
+    // or null without memory.
+    static sCollision* create();
     static sCollision* getInstance() { return mpInstance; }
 
-    void update() override;
-    void beginFrame();
-    virtual void endFrame();
+    void buildPropertyList(KxPropertyList& list) override;
 
-    // A triangle the segment queries test; its normal follows the winding,
-    // (p1 - p0) x (p2 - p0).
+    // ---- The frame ----
+    void preUpdate();
+    void update() override;
+    // Ends the filing lock of a reset and returns the collider's group count.
+    virtual u32 postUpdate();
+    // The full reset: clearAll, then the collider's reserve with no group.
+    void clear() override;
+    void buildDebugMenu(KxPropertyList& list) override;
+    // The world shift: offset is the delta, second the origin.
+    void addPosition(const KxVector3& offset, const KxVector3& second) override;
+    void setWorldOffset(const KxVector3& delta, const KxVector3& origin);
+    void clearAll();
+
+    // ---- Surfaces and filters ----
+    u32 classifySurface(u32 mode, const KxVector3& normal, u32 attribute) const;
+    u32 classifySurfaceY(u32 mode, f32 y, u32 attribute) const;
+    virtual bool isFilterMatch(u32 mask, u32 attribute) const;
+    virtual u32 getColor() const;
+    virtual u32 getDefaultAttribute() const;
+    void setGroundAngle(f32 degrees);
+    void setWallAngle(f32 degrees);
+    void setCeilingAngle(f32 degrees);
+
+    bool isLockingUpdates() const { return mLockUpdates; }
+    void setLockUpdates() { mLockUpdates = true; }
+
+    // ---- Static bodies by handle ----
+    u32 getSbcNum() const;
+    // The body under `index`; null past getSbcNum or for an empty handle.
+    Sbc* getSbc(u32 index) const;
+    // A body for `owner` with `collision` (no reference taken) and `parts`
+    // parts of group 0, filed as never moved; its handle.
+    u32 addSbc(cUnit* owner, rCollision* collision, u32 parts);
+    // The handle of a unit's body; -1 without one.
+    s32 findSbc(const cUnit* owner) const;
+    void clearSbcs() { clearAll(); }
+    rCollision* getSbcResource(s32 handle) const;
+    u32 registSbc(rCollision* resource, s32 scrType, u32 groupIndex, bool alwaysNew, u32 value);
+
+    bool reserveMoveBody(s32 handle, const KxMatrix44& matrix, bool teleport);
+    bool reserveMoveBody(s32 handle, const KxVector3& position, const KxQuaternion& rotation, bool teleport);
+    bool reserveMovePart(s32 handle, u32 part, const KxMatrix44& matrix, bool teleport);
+    // Moves every part whose group is `key`; true when one was filed.
+    bool reserveMovePartsByKey(s32 handle, u32 key, const KxMatrix44& matrix, bool teleport);
+    bool reserveResetBody(s32 handle);
+    bool reserveResetPart(s32 handle, u32 part);
+    void reserveUnregist(s32 handle);
+    // The register queue: the request holds a reference on the resource.
+    bool reserveRegist(rCollision* resource, s32* handleOut, s32 scrType, u8 groupIndex);
+    void releaseSbc(s32 handle);
+    bool moveBodyImmediate(s32 handle, const KxMatrix44* matrix, bool teleport);
+    bool movePartImmediate(Sbc* body, u32 part, const KxMatrix44* matrix, bool teleport);
+    bool movePartByHandle(s32 handle, u32 part, const KxMatrix44* matrix, bool teleport);
+    void applyReservedRequests();
+
+    // ---- The tables ----
+    void* registSbcObject(uScrollCollisionGeometry* unit);
+    void unregistSbcObject(void* registration);
+    void moveSbcObject(void* registration);
+    void* registSkinMesh(cUnit* unit);
+    void unregistSkinMesh(void* registration);
+
+    cSbcArrayBP& getSbcArray() const { return *mpSbcArray; }
+    SbcObject& getSbcObjectTable() const { return *mpSbcObject; }
+    cSbcSkinMesh& getSkinMeshTable() const { return *mpSkinMesh; }
+    cSbcHeightField& getHeightFieldTable() const { return *mpHeightField; }
+    Collider& getCollider() const { return *mpCollider; }
+    const nCollision::cHitBufferPool& getHitBufferPool() const { return mHitBufferPool; }
+    const KxVector3& getWorldOffset() const { return mWorldOffset; }
+    // Pending requests of the six queues, in field order.
+    s32 getPendingCount(u32 queue) const;
+
+    // ---- The segment query the models' foot probes ask ----
+    // A triangle the segment queries test; its normal follows the winding.
     void registerTriangle(const KxTriangle& triangle);
     void clearTriangles();
     // The segment from start to end against every registered triangle: HIT
-    // with the nearest crossing (from start) in `hit`, or 0 with `hit`
-    // unchanged. `mode` and the parameter's filters belong to the complete
-    // collision system.
+    // with the nearest crossing in `hit`, or 0 with `hit` unchanged.
     u32 hitSegment(const KxVector3& start, const KxVector3& end, u32 mode, TriangleInfo& hit, const Param& param);
 
-    // ---- Static-body slots ----
-    u32 getSbcNum() const { return u32(mSbcs.size()); }
-    // The slot at `index`; null past getSbcNum.
-    Sbc* getSbc(u32 index) { return index < mSbcs.size() ? &mSbcs[index] : nullptr; }
-    // A new slot for `owner` with `collision` (not held) and `parts` parts
-    // of group 0; its index.
-    u32 addSbc(cUnit* owner, rCollision* collision, u32 parts);
-    // The slot of a unit; -1 without one.
-    s32 findSbc(const cUnit* owner) const;
-    void clearSbcs() { mSbcs.clear(); }
+    // The properties "Show Model" and "Show Model Triangle": no debug display.
+    bool getShowModel() const { return false; }
+    void setShowModel(bool) {}
 
-    u32 mFlags = 0;
-    u32 mQueryCounts[2] = {};
+    // ---- Fields, in the manager's order ----
+    u32 mDefaultAttribute = ATTRIBUTE_BITS;
+    bool mLockUpdates = false;
+    f32 mGroundAngle = 0.0f;
+    f32 mWallAngle = 0.0f;
+    f32 mCeilingAngle = 0.0f;
+    f32 mGroundCos = 0.0f;
+    f32 mWallCos = 0.0f;
+    f32 mCeilingSin = 0.0f;
+    u32 mFloorAttrMask = 0;
+    u32 mSlopeAttrMask = 0;
+    u32 mWallAttrMask = 0;
+    f32 mChainLimitA = 0.0f;
+    f32 mChainLimitB = 0.0f;
+    u32 mThreadChainCount[THREAD_SLOTS] = {};
+    u32 mThreadFromSlot[THREAD_SLOTS] = {};
+    u32 mThreadToSlot[THREAD_SLOTS] = {};
+    f32 mChainSwitchDistance = 0.0f;
+    f32 mChainSquaredLimit = 0.0f;
+    f32 mChainToleranceNear = 0.0f;
+    f32 mChainToleranceFar = 0.0f;
 
 private:
-    // The newest collision system answers getInstance and the models' foot
-    // probes.
-    void becomeInstance();
+    template <class Record>
+    using Queue = cReserveQueue<Record>;
+
+    void buildMembers();
+    void initFields();
+    void initQueues(const cSystemInitializeParam& param);
+    void clearQueues();
+    // Files the record into the calling thread's array of the queue.
+    template <class Record>
+    bool file(Queue<Record>& queue, const Record& record);
+    void shiftBody(Sbc& body, const KxVector3& position);
+    void shiftParts(Sbc& body, const KxVector3& position);
 
     static sCollision* mpInstance;
-    std::vector<Sbc> mSbcs;
+
+    cSbcArrayBP* mpSbcArray = nullptr;
+    SbcObject* mpSbcObject = nullptr;
+    cSbcSkinMesh* mpSkinMesh = nullptr;
+    cSbcHeightField* mpHeightField = nullptr;
+    Collider* mpCollider = nullptr;
+
+public:
+    KxGeomOBB mScratchOBB[SCRATCH_SHAPES];
+    KxGeomSphere mScratchSphere[SCRATCH_SHAPES];
+    KxGeomCapsule mScratchCapsule[SCRATCH_SHAPES];
+    KxGeomTriangle mScratchTriangle[SCRATCH_SHAPES];
+    KxGeomLineSegment mScratchSegment[SCRATCH_SHAPES];
+    KxGeomAABB mScratchAABB[SCRATCH_SHAPES];
+
+private:
+    Queue<cSbcMoveReserveInfo> mMovePartQueue;
+    Queue<cSbcMoveResetReserveInfo> mResetPartQueue;
+    Queue<cSbcRegistReserveInfo> mRegistQueue;
+    Queue<u32> mUnregistQueue;
+    Queue<cSbcMoveReserveInfoAll> mMoveBodyQueue;
+    Queue<cSbcMoveResetReserveInfoAll> mResetBodyQueue;
+
+public:
+    f32 mLongQueryLimitSq = LONG_QUERY_LIMIT_SQ;
+
+private:
+    nCollision::cHitBufferPool mHitBufferPool;
+    KxVector3 mWorldOffset{0.0f, 0.0f, 0.0f, 0.0f};
     std::vector<KxTriangle> mTriangles;
 };
+
+#include "physics/collision/nCollisionMoveMatrix.h"
+#include "physics/collision/sCollisionInitializeParam.h"
+#include "physics/static/sCollisionSbc.h"

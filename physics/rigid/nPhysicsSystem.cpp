@@ -2,10 +2,17 @@
 
 #include "app/main/KxCallTrace.h"
 #include "core/object/KxDefineClass.h"
+#include "physics/collision/sCollision.h"
 
 KX_DEFINE_CLASS(nPhysics::System, cSystem, 0);
 
 namespace nPhysics {
+
+System::System() {
+    if (sCollision* collision = sCollision::getInstance()) collision->setLockUpdates();
+}
+
+System::System(const Param& param) : System() { mParam = param; }
 
 void System::applyCommands() { kxTraceCall("nPhysics::System", "applyCommands"); }
 void System::wake() { kxTraceCall("nPhysics::System", "wake"); }

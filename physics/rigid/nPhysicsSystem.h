@@ -22,8 +22,10 @@ public:
         u32 mIterations = 0;
     };
 
-    System() = default;
-    explicit System(const Param& param) : mParam(param) {}
+    // Both make the collision manager hold its lock in its frame steps: the
+    // physics' collision jobs take the same lock.
+    System();
+    explicit System(const Param& param);
 
     void applyCommands();
     void wake();

@@ -117,7 +117,7 @@ Calls frameTable(bool renderThread, bool tables) {
     Calls calls = {{"sMain", "frameStep"},                                                       // 1
                    {"sResume", "update"},          {"sPlatformUtil", "update"},                  // 2, 3
                    {"sAppResource", "beginFrame"}, {"sAppTool", "beginFrame"},               // 4, 5
-                   {"sAppEffect", "beginFrame"},   {"sCollision", "beginFrame"},             // 6, 7
+                   {"sAppEffect", "beginFrame"},   {"sCollision", "preUpdate"},              // 6, 7
                    {"sZone", "beginFrame"},                                                      // 8
                    {"nPhysics::System", "applyCommands"}, {"nPhysics::System", "wake"},        // 9
                    {"sPrimitive", "beginFrame"},   {"sGpuParticle", "beginFrame"},           // 10, 11
@@ -134,7 +134,7 @@ Calls frameTable(bool renderThread, bool tables) {
     calls = calls + each({"sAppResource", "sRemoteProcedure", "sAppGuide", "sNetwork", "sBenchmark"}, "update");
     calls = calls + Calls{{"sGrass", "prepareFrame"}, {"sScene", "update"}, {"sInputAction", "captureMouse"}};
     calls = calls + each({"sShadow", "sAppTool", "sPrimitive", "sCoprocessor"}, "update");      // 27
-    calls = calls + Calls{{"sCollision", "endFrame"},                                            // 28
+    calls = calls + Calls{{"sCollision", "postUpdate"},                                          // 28
                           {"sRender", "drawFrame"},                                              // 29
                           {"sUnit", "updateDrawCommandCache"},
                           {"sUnit", "draw common"},

@@ -153,7 +153,10 @@ void uBackLogGUI::scanIcons(cBackLogLine& line) {
     line.mIconNum = 0;
     const bool qk = backLogSet() == sLauncher::EPISODE_QK;
     const f32 halfFont = f32(line.mpObjText->getFontSize().height / 2);
-    for (const nGUI::MTag* tag = line.mpObjText->getTags(); tag != nullptr; tag = tag->mpNext) {
+    // The list opens with the first page's own page node.
+    const nGUI::MTag* first = line.mpObjText->getTags();
+    if (first != nullptr && first->getKind() == cGUIMessageAnalyzer::KIND_PAGE) first = first->mpNext;
+    for (const nGUI::MTag* tag = first; tag != nullptr; tag = tag->mpNext) {
         if (tag->getKind() == cGUIMessageAnalyzer::KIND_PAGE) break;
         if (tag->getKind() != cGUIMessageAnalyzer::KIND_COMMAND) continue;
         const auto* param = static_cast<const cScriptParam*>(tag->getPayload());

@@ -52,9 +52,10 @@ const char* nameTextOf(const rGUIMessage* file, s32 number) {
     return file->getMessage(u32(number));
 }
 
+// The frame's time in seconds (the fixed 30 frames a second without a main system).
 f32 backLogFrameSeconds() {
     const sMain* main = sMain::getInstance();
-    return main != nullptr && main->mFps > 0.0f ? main->mDeltaTime / main->mFps : 0.0f;
+    return main != nullptr && main->mFps > 0.0f ? main->mDeltaTime / main->mFps : 1.0f / 30.0f;
 }
 
 f32 backLogViewHeight() {

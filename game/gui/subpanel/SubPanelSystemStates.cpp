@@ -60,7 +60,8 @@ Gui* systemGuiOf(u32 id, bool open) {
 
 uBackLogGUI* systemBackLog() { return systemGuiOf<uBackLogGUI>(kSystemBackLogGUI, false); }
 uBackBtnGUI* systemBackButton() { return systemGuiOf<uBackBtnGUI>(kSystemBackButtonGUI, true); }
-uSaveLoadGUI* systemSaveLoad() { return systemGuiOf<uSaveLoadGUI>(kSystemSaveLoadGUI, true); }
+// Opened only to start it: once it has left, it is closed.
+uSaveLoadGUI* systemSaveLoad(bool open) { return systemGuiOf<uSaveLoadGUI>(kSystemSaveLoadGUI, open); }
 uTitleScenarioGUI* systemEpisodes() { return systemGuiOf<uTitleScenarioGUI>(kSystemEpisodeSelectGUI, true); }
 uSysMsgGUI* systemDialog() { return systemGuiOf<uSysMsgGUI>(kSystemDialogGUI, true); }
 
@@ -170,7 +171,7 @@ void backLogLeave(C& ctrl) {
 // ---- The in-game menu's aftermath (34) ----
 
 void menuRun(C& ctrl) {
-    uSaveLoadGUI* menu = systemSaveLoad();
+    uSaveLoadGUI* menu = systemSaveLoad(false);
     switch (ctrl.mLocalRno) {
     case 0: ctrl.mLocalRno = 1; break;
     case 1:
@@ -189,8 +190,8 @@ void menuRun(C& ctrl) {
         if (systemFaderDone()) ctrl.mLocalRno = 4;
         break;
     case 4:
-        if (menu == nullptr || !menu->isIdle()) break;
-        switch (menu->getResult()) {
+        if (menu != nullptr && !menu->isIdle()) break;
+        switch (menu != nullptr ? menu->getResult() : uSaveLoadGUI::RESULT_LOADED) {
         case 4:
             startSystemFade(0.0f, 1.0f, kSystemSaveFade);
             ctrl.mLocalRno = 22;
@@ -225,7 +226,7 @@ void saveKindAlt(C& ctrl) { ctrl.mSaveKind = 1; }
 void saveKindQuit(C& ctrl) { ctrl.mSaveKind = 2; }
 
 void saveRun(C& ctrl) {
-    uSaveLoadGUI* save = systemSaveLoad();
+    uSaveLoadGUI* save = systemSaveLoad(ctrl.mLocalRno == 0);
     switch (ctrl.mLocalRno) {
     case 0:
         if (save != nullptr) {

@@ -87,6 +87,10 @@ protected:
         ASSERT_NE(mpFont, nullptr);
         useBackLogScenario(sLauncher::EPISODE_QK);
         addLayout(nSampleData::kBackLogLayout, nSampleData::backLogLayout());
+        holdScripts();
+    }
+    // The tests' script files, at the paths of the running set.
+    void holdScripts() {
         for (s32 file = 1; file <= 3; ++file) {
             std::vector<std::pair<u32, std::string>> messages;
             for (u32 n = 0; n < 40; ++n) messages.push_back({n, scriptMessage(file, n)});
@@ -512,6 +516,37 @@ TEST_F(BackLogGUITest, AnEmptyLogShowsTheRunningScriptsLabelAndIsEmptyAgainAfter
     EXPECT_FALSE(mpScenario->isBackLogOpen());
     EXPECT_EQ(log->mLogNum, 0);
     EXPECT_EQ(log->mPlaceholder, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Set VX: the placeholder line takes the VX no-name entry, the screen opens
+// and closes through its flows, and the lines of one VX speaker share a plate.
+TEST_F(BackLogGUITest, SetVXOpensItsEmptyLogAndNamesOnlyTheOlderOfOneSpeakersLines) {
+    useBackLogScenario(sLauncher::EPISODE_VX);
+    holdScripts();
+    uBackLogGUI* log = openLog();
+    ASSERT_NE(log, nullptr);
+    log->buildLog();
+    ASSERT_EQ(log->mLogNum, 1);
+    EXPECT_EQ(log->getLine(0)->mNameIdVX, 68);
+    log->open();
+    frames(6);
+    EXPECT_EQ(log->mState, uBackLogGUI::STATE_SHOWN);
+    EXPECT_EQ(textOf(log->getLine(0)->mpObjText), "Nothing read yet");
+    log->close();
+    frames(6);
+    EXPECT_EQ(log->mLogNum, 0);
+
+    log->addLineVX(1, 3, 0, 5, 0, 0, 0, 0);
+    log->addLineVX(2, 4, 0, 5, 0, 0, 0, 0);
+    log->buildLog();
+    EXPECT_EQ(textOf(log->getLine(1)->mpObjName), "\xE4\xBA\xBA" "5");
+    EXPECT_EQ(textOf(log->getLine(0)->mpObjName), "");
+    const auto* newest = static_cast<const cGUIInstAnimation*>(log->getLine(0)->mpInst);
+    EXPECT_EQ(newest->getSequenceId(), uBackLogGUI::SEQ_NAMED);
 }
 
 }  // namespace

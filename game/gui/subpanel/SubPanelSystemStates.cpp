@@ -297,7 +297,7 @@ void selectStep(C& ctrl, uTitleScenarioGUI& episodes, uBackBtnGUI* back) {
         ctrl.mTouch.clear();
         return;
     }
-    if (episodes.getRoutine() == uTitleScenarioGUI::IDLE && !episodes.isFlowBusy()) {
+    if (episodes.getRoutine() != uTitleScenarioGUI::MOVING && !episodes.isFlowBusy()) {
         const sAppPad::cPad* pad = sAppPad::getReader();
         if (nSubPanel::trigger(0)) {
             nSubPanel::playSe(26, &ctrl);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 #include "game/screen/sAppFade.h"
 #include "game/screen/uFader.h"
@@ -120,6 +121,39 @@ TEST_F(SubPanelSystemStatesTest, TheEndingSaveReachesTheLauncherNinetyFramesAfte
     ASSERT_GE(closedAt, 0);
     ASSERT_GE(leftAt, 0);
     EXPECT_EQ(leftAt - closedAt, 91) << "90 frame deltas counted, then the launcher";
+}
+
+TEST_F(SubPanelSystemStatesTest, BackInTheEpisodeSelectAsksOnceWithTheSaveOptionAndTwiceWithout) {
+    for (const bool oneQuestion : {true, false}) {
+        SCOPED_TRACE(oneQuestion);
+        gui().open(54);
+        auto* save = static_cast<uSaveLoadGUI*>(gui().peekGUI(54));
+        ASSERT_NE(save, nullptr);
+        save->mOptionWord = oneQuestion ? 0x40 : 0;
+        mpCtrl->setState(C::STATE_SCENARIO_SELECT);
+        for (int f = 0; f < 60 && (mpCtrl->mState != C::STATE_SCENARIO_SELECT || mpCtrl->mLocalRno != 2); ++f) frame();
+        ASSERT_EQ(mpCtrl->mLocalRno, 2u);
+        triggerOnly(1);
+        frame();
+        triggerOnly(sAppPad::BUTTON_NUM);
+        std::vector<s32> asked;
+        for (int f = 0; f < 60 && mpCtrl->mLocalRno < 11; ++f) {
+            frame();
+            auto* dialog = static_cast<uSysMsgGUI*>(gui().peekGUI(20));
+            if (dialog == nullptr || (mpCtrl->mLocalRno != 9 && mpCtrl->mLocalRno != 10) || dialog->isDecided()) continue;
+            asked.push_back(dialog->mMessageNo);
+            dialog->mCursor = 0;  // yes
+            dialog->mFlag |= uSysMsgGUI::FLAG_DECIDED;
+        }
+        EXPECT_EQ(asked, oneQuestion ? std::vector<s32>{47} : (std::vector<s32>{47, 48}));
+        for (int f = 0; f < 60 && mpCtrl->mLocalRno != 14; ++f) frame();
+        EXPECT_EQ(mpCtrl->mLocalRno, 14u) << "on to the launcher";
+        gui().close(54);
+        // The back button left with the episode select; the next run starts it afresh.
+        if (cUnit* back = gui().peekGUI(38)) back->mRno = 0;
+        mpCtrl->setState(C::STATE_MESSAGE);
+        settle();
+    }
 }
 
 }  // namespace

@@ -118,4 +118,28 @@ std::vector<BackLogNameFile> backLogNameFiles(const std::string& set, const std:
     return files;
 }
 
+std::vector<std::pair<uint32_t, std::string>> backLogSystemTexts(const std::string& language) {
+    const bool japanese = language == "jpn";
+    // Labels 7-14 and, for the remapped lines, the same at 15-22.
+    const char* const kJapaneseTexts[8] = {"記録を更新した", "%sをつきつけた", "%sを受け取った", "指摘した",
+                                           "証言が加わった", "%sと%s",          "%sをゆさぶった", "証拠を調べた"};
+    const char* const kEnglishTexts[8] = {"The record was updated.", "Presented %s.", "Received %s.",
+                                          "Pointed it out.",         "The testimony grew.", "%s and %s",
+                                          "Pressed %s.",             "Examined the evidence."};
+    std::vector<std::pair<uint32_t, std::string>> texts;
+    for (uint32_t i = 0; i < 8; ++i) texts.push_back({7 + i, japanese ? kJapaneseTexts[i] : kEnglishTexts[i]});
+    for (uint32_t i = 0; i < 8; ++i) texts.push_back({15 + i, std::string(japanese ? "もう一度: " : "Again: ") + texts[i].second});
+    for (uint32_t n = 23; n < 26; ++n) texts.push_back({n, (japanese ? "システム " : "System ") + std::to_string(n)});
+    texts.push_back({26, japanese ? "%sを選んだ" : "Chose %s."});
+    texts.push_back({27, japanese ? "%sについて聞いた" : "Asked about %s."});
+    texts.push_back({28, japanese ? "%sへ移動した" : "Moved to %s."});
+    texts.push_back({29, japanese ? "まだ何もない" : "Nothing read yet."});
+    return texts;
+}
+
+void addBackLogSystemTexts(std::vector<std::string>& messages, const std::string& language) {
+    if (messages.size() < 30) messages.resize(30);
+    for (const auto& [number, text] : backLogSystemTexts(language)) messages[number] = text;
+}
+
 }  // namespace nSampleData

@@ -39,4 +39,10 @@ struct BackLogNameFile {
 };
 std::vector<BackLogNameFile> backLogNameFiles(const std::string& set, const std::string& language);
 
+// The back log's system texts that every script file carries at messages
+// 7-29 in the language, "%s" where a line kind formats names (two at 12).
+std::vector<std::pair<uint32_t, std::string>> backLogSystemTexts(const std::string& language);
+// Fills messages 7-29 of `messages` with them (growing it as needed).
+void addBackLogSystemTexts(std::vector<std::string>& messages, const std::string& language);
+
 }  // namespace nSampleData

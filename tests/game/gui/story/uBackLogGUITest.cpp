@@ -10,6 +10,7 @@
 
 #include "core/support/RecordingAllocator.h"
 #include "game/gui/framework/AppMessageFile.h"
+#include "game/gui/framework/uBackLogGUICtrl.h"
 #include "game/gui/framework/uMsgInput.h"
 #include "game/gui/story/BackLogText.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
@@ -547,6 +548,68 @@ TEST_F(BackLogGUITest, SetVXOpensItsEmptyLogAndNamesOnlyTheOlderOfOneSpeakersLin
     EXPECT_EQ(textOf(log->getLine(0)->mpObjName), "");
     const auto* newest = static_cast<const cGUIInstAnimation*>(log->getLine(0)->mpInst);
     EXPECT_EQ(newest->getSequenceId(), uBackLogGUI::SEQ_NAMED);
+}
+
+}  // namespace
+
+namespace {
+
+using C = uSubPanelCtrlGUI;
+
+// The whole road in both sets: the back-log button opens the log through
+// the sub-panel's state 26, the pad and the wheel scroll it, cancel closes
+// it and the panel returns to the state it was in.
+TEST_F(BackLogGUITest, ThePadOpensScrollsAndClosesTheLogThroughTheSubPanelInBothSets) {
+    for (s32 set : {sLauncher::EPISODE_QK, sLauncher::EPISODE_VX}) {
+        SCOPED_TRACE(set);
+        useBackLogScenario(set);
+        mpScenario->mStatus |= 1u << 8;  // the menu may open
+        holdScripts();
+        uBackLogGUI* log = openLog();
+        ASSERT_NE(log, nullptr);
+        log->resetLog();
+        for (s32 i = 0; i < 8; ++i) {
+            if (set == sLauncher::EPISODE_VX)
+                log->addLineVX(1 + i % 3, 30 + i, 0, 3 + i, 0, 0, 0, 0);
+            else
+                log->addLineQK(1 + i % 3, 30 + i, 0, 3 + i, 0, 0, 0, 0);
+        }
+        const s32 before = mpCtrl->mState;
+        reader().mTrigger[uBackLogGUICtrl::BUTTON_BACKLOG] = true;
+        frames(1);
+        reader().mTrigger[uBackLogGUICtrl::BUTTON_BACKLOG] = false;
+        for (int f = 0; f < 40 && log->mState != uBackLogGUI::STATE_SHOWN; ++f) frames(1);
+        ASSERT_EQ(mpCtrl->mState, C::STATE_BACKLOG);
+        ASSERT_EQ(log->mState, uBackLogGUI::STATE_SHOWN);
+        EXPECT_TRUE(mpScenario->isBackLogOpen());
+        EXPECT_EQ(textOf(log->getLine(0)->mpObjText), scriptMessage(2, 37));
+        for (int f = 0; f < 40 && mpCtrl->isChangingState(); ++f) frames(1);
+        frames(3, uBackLogGUI::BUTTON_OLDER);
+        EXPECT_GT(log->mBasePosY, 0.0f) << "button 10 scrolls to older lines";
+        const f32 older = log->mBasePosY;
+        frames(1, uBackLogGUI::BUTTON_NEWER);
+        EXPECT_LT(log->mBasePosY, older) << "button 12 back to newer ones";
+        const f32 newer = log->mBasePosY;
+        sInputAction::MouseFrame wheel = noPointer();
+        wheel.mWheel = 1;
+        mpInput->captureMouse(wheel);
+        mpInput->step(wheel, false, false);
+        frames(1);
+        EXPECT_GT(log->mBasePosY, newer) << "the wheel scrolls";
+        mpInput->captureMouse(noPointer());
+        mpInput->step(noPointer(), false, false);
+        reader().mTrigger[uBackLogGUICtrl::BUTTON_CANCEL] = true;
+        frames(1);
+        reader().mTrigger[uBackLogGUICtrl::BUTTON_CANCEL] = false;
+        for (int f = 0; f < 40 && (log->mState != uBackLogGUI::STATE_IDLE || mpCtrl->isChangingState()); ++f) frames(1);
+        EXPECT_EQ(log->mState, uBackLogGUI::STATE_IDLE);
+        EXPECT_FALSE(log->isOpen());
+        EXPECT_FALSE(mpScenario->isBackLogOpen());
+        EXPECT_EQ(mpCtrl->mState, before);
+        EXPECT_EQ(log->mLogNum, 8) << "the lines stay";
+        gui().close(2);
+        mpUnits->update();
+    }
 }
 
 }  // namespace

@@ -613,3 +613,31 @@ TEST_F(BackLogGUITest, ThePadOpensScrollsAndClosesTheLogThroughTheSubPanelInBoth
 }
 
 }  // namespace
+
+namespace {
+
+// A line is shown while its place lies in -170 to 1,080.
+TEST_F(BackLogGUITest, ALineIsShownFromMinus170To1080) {
+    uBackLogGUI* log = openLog();
+    ASSERT_NE(log, nullptr);
+    fill(*log, 50);
+    log->buildLog();
+    log->open();
+    frames(6);
+    ASSERT_EQ(log->mState, uBackLogGUI::STATE_SHOWN);
+    struct Case {
+        f32 basePos;
+        u32 age;
+        bool shown;
+    };
+    // Line i of 50 lies at 770 - 213 i plus the scroll offset.
+    for (const Case& c : {Case{125.0f, 5, true}, Case{124.0f, 5, false}, Case{310.0f, 0, true}, Case{311.0f, 0, false}}) {
+        log->mBasePosY = c.basePos;
+        frames(1);
+        const cBackLogLine& line = *log->getLine(c.age);
+        EXPECT_FLOAT_EQ(static_cast<const cGUIInstNull*>(line.mpInst)->getPosY(), 770.0f - 213.0f * f32(c.age) + c.basePos);
+        EXPECT_EQ(line.mpInst->getVisible(), c.shown) << c.basePos << " " << c.age;
+    }
+}
+
+}  // namespace

@@ -45,6 +45,7 @@ public:
         return names[file].c_str();
     }
     s32 getScriptNo() const override { return mRunning; }
+    void setMsgInput(cUnit* input) { this->mMsgInputRef.set(input); }
     s32 mRunning = kRunningScript;
 };
 
@@ -637,6 +638,30 @@ TEST_F(BackLogGUITest, ALineIsShownFromMinus170To1080) {
         const cBackLogLine& line = *log->getLine(c.age);
         EXPECT_FLOAT_EQ(static_cast<const cGUIInstNull*>(line.mpInst)->getPosY(), 770.0f - 213.0f * f32(c.age) + c.basePos);
         EXPECT_EQ(line.mpInst->getVisible(), c.shown) << c.basePos << " " << c.age;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Closing while button 1 is held sets the message input's guard, so the
+// closing press does not also advance the message window.
+TEST_F(BackLogGUITest, ClosingWhileButtonOneIsHeldGuardsTheMessageWindow) {
+    for (const bool held : {true, false}) {
+        uBackLogGUI* log = openLog();
+        ASSERT_NE(log, nullptr);
+        auto* input = kxNew<uMsgInput>();
+        static_cast<sBackLogScenarioQK*>(mpScenario)->setMsgInput(input);
+        log->buildLog();
+        log->open();
+        frames(6);
+        log->close();
+        frames(6, held ? uBackLogGUI::BUTTON_CANCEL : sAppPad::BUTTON_NUM);
+        EXPECT_EQ(log->mState, uBackLogGUI::STATE_IDLE);
+        EXPECT_EQ(input->mWaitCancelRelease, held ? 1 : 0) << held;
+        static_cast<sBackLogScenarioQK*>(mpScenario)->setMsgInput(nullptr);
+        kxDelete(input);
     }
 }
 

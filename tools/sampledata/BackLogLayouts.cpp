@@ -18,8 +18,8 @@ using nLayoutParts::wordParam;
 constexpr const char* kBackLogFont = "UI\\0_system\\00_font\\font00_jpn";
 
 // The face polygon of an animation: the colour of each sequence.
-Object backLogFaceOf(uint32_t instance, const std::vector<uint32_t>& sequences, float height) {
-    Object face = polygonOf(2, "pg_face", kBackLogLineWidth, height, 0, 0, sequences.size());
+Object backLogFaceOf(uint32_t instance, const std::vector<uint32_t>& sequences, float height, float y) {
+    Object face = polygonOf(2, "pg_face", kBackLogLineWidth, height, 0, y, sequences.size());
     for (size_t i = 0; i < sequences.size(); ++i) {
         const uint32_t colour = backLogFaceColour(instance, sequences[i]);
         face.sets[i].statics = {colourParam(colour), visibleParam(colour != 0)};
@@ -31,10 +31,12 @@ Animation backLogLineAnimation() {
     const std::vector<uint32_t> sequences = {1, 1000002, 10012};
     Animation line = nLayoutParts::animationOf(1, "line", sequences, kBackLogFlowFrames);
     const size_t sets = sequences.size();
-    line.objects = {objectOf(1, "root", "cGUIObjRoot", sets), backLogFaceOf(9, sequences, kBackLogLineHeight),
+    line.objects = {objectOf(1, "root", "cGUIObjRoot", sets), backLogFaceOf(9, sequences, kBackLogLineHeight, 0),
                     messageOf(3, "m_name", kBackLogNameX, kBackLogNameY, 200, 40, kBackLogNameSize, sets),
                     messageOf(15, "m_text", kBackLogTextX, kBackLogTextY, 1250, 140, kBackLogTextSize, sets),
                     messageOf(18, "m_text_eng", kBackLogTextX, kBackLogTextY, 1250, 140, kBackLogTextSize, sets)};
+    for (Object& object : line.objects)
+        if (object.className == "cGUIObjMessage") object.statics.push_back(wordParam("SamplerState", 2));
     linkUnderRoot(line.objects);
     return line;
 }
@@ -42,7 +44,7 @@ Animation backLogLineAnimation() {
 Animation backLogMarkerAnimation() {
     const std::vector<uint32_t> sequences = {1, 10012};
     Animation marker = nLayoutParts::animationOf(2, "marker", sequences, kBackLogFlowFrames);
-    marker.objects = {objectOf(1, "root", "cGUIObjRoot", sequences.size()), backLogFaceOf(11, sequences, kBackLogMarkerHeight)};
+    marker.objects = {objectOf(1, "root", "cGUIObjRoot", sequences.size()), backLogFaceOf(11, sequences, kBackLogMarkerHeight, kBackLogMarkerY)};
     linkUnderRoot(marker.objects);
     return marker;
 }

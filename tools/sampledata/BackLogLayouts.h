@@ -20,9 +20,13 @@ inline constexpr uint32_t kBackLogFlowFrames = 4;
 // markers' a thin bar; both at x = kBackLogLineX.
 inline constexpr float kBackLogLineX = 160.0f;
 inline constexpr float kBackLogLineWidth = 1500.0f, kBackLogLineHeight = 180.0f, kBackLogMarkerHeight = 8.0f;
+// A marker's bar lies this far from its place, clear of the line there.
+inline constexpr float kBackLogMarkerY = -16.0f;
 // The text and the plate inside a line.
-inline constexpr float kBackLogTextX = 220.0f, kBackLogTextY = 20.0f, kBackLogTextSize = 32.0f;
-inline constexpr float kBackLogNameX = 10.0f, kBackLogNameY = 10.0f, kBackLogNameSize = 24.0f;
+// Both at the generated font's size, sampled by point, so that a picture
+// shows the font's glyphs as they are.
+inline constexpr float kBackLogTextX = 220.0f, kBackLogTextY = 20.0f, kBackLogTextSize = 20.0f;
+inline constexpr float kBackLogNameX = 10.0f, kBackLogNameY = 10.0f, kBackLogNameSize = 20.0f;
 // The face colour of a back-log instance in a sequence (bytes R, G, B, A
 // as the GUI vertex holds them); 0 for the hidden sequence 10012.
 uint32_t backLogFaceColour(uint32_t instance, uint32_t sequence);

@@ -177,12 +177,12 @@ void uBackLogGUI::buildLog() {
         mSerifNewY = 820.0f;
     }
     moveInstanceY(mpInstSerifNew, mSerifNewY);
-    if (mpInstSerifNew != nullptr) mpInstSerifNew->setVisible(true);
+    showMarker(mpInstSerifNew);
     buildTexts();
     layOutLines(base);
     mSerifOldY = base - LINE_PITCH * f32(n) + oldOffset;
     moveInstanceY(mpInstSerifOld, mSerifOldY);
-    if (mpInstSerifOld != nullptr) mpInstSerifOld->setVisible(true);
+    showMarker(mpInstSerifOld);
     mBasePosY = 0.0f;
     setUpScrollBar();
     if (sAppGUI* gui = sAppGUI::getInstance()) {
@@ -241,6 +241,12 @@ void uBackLogGUI::layOutLines(f32 base) {
         line.mPosY = base - LINE_PITCH * f32(i) - 100.0f;
         moveInstanceY(line.mpInst, line.mPosY);
     }
+}
+
+void uBackLogGUI::showMarker(cGUIInstance* marker) {
+    if (marker == nullptr) return;
+    marker->setVisible(true);
+    setInstanceSequence(marker, SEQ_NO_NAME);
 }
 
 uSubPanelBacklogBarGUI* uBackLogGUI::scrollBar() const {

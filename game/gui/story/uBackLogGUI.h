@@ -194,6 +194,8 @@ private:
     void bindLines();
     void buildTexts();
     void layOutLines(f32 base);
+    // A marker shown in its resting sequence.
+    void showMarker(cGUIInstance* marker);
     void setUpScrollBar();
     void scrollByInput();
     void scrollToTarget();

@@ -408,7 +408,7 @@ void sScenario::storeRetryPoint() {
     writeSnapshotBlock(data->getRetryArea(), RETRY_SNAPSHOTS);
     const sAppGUI* gui = sAppGUI::getInstance();
     cUnit* log = gui != nullptr ? gui->peekGUI(2) : nullptr;
-    if (log != nullptr && log->isKindOf(&uBackLogGUI::DTI)) static_cast<uBackLogGUI*>(log)->storeState(data->getRetryArea());
+    if (log != nullptr && log->isKindOf(&uBackLogGUI::DTI)) static_cast<uBackLogGUI*>(log)->storeToSave(data->getRetryArea());
 }
 
 void sScenario::loadRetryPoint() {
@@ -418,7 +418,7 @@ void sScenario::loadRetryPoint() {
     applySnapshotRetryFlags();
     const sAppGUI* gui = sAppGUI::getInstance();
     cUnit* log = gui != nullptr ? gui->peekGUI(2) : nullptr;
-    if (log != nullptr && log->isKindOf(&uBackLogGUI::DTI)) static_cast<uBackLogGUI*>(log)->restoreState(data->getRetryArea());
+    if (log != nullptr && log->isKindOf(&uBackLogGUI::DTI)) static_cast<uBackLogGUI*>(log)->loadFromSave(data->getRetryArea());
 }
 
 }  // namespace nQK

@@ -125,7 +125,7 @@ void storeGUIs(u8* body, const OwnerPlaces& places) {
     storeOf<uMsgWndGUI>(37, body + MSG_WINDOW_2);
     if (const auto* panel = openGUI<uSubPanelCtrlGUI>(33))
         places.mVX ? panel->storeStateVX(body + places.mSubPanel) : panel->storeStateQK(body + places.mSubPanel);
-    storeOf<uBackLogGUI>(2, body + BACK_LOG);
+    if (const uBackLogGUI* log = openGUI<uBackLogGUI>(2)) log->storeToSave(body + BACK_LOG);
     storeOf<uTestimonyGUI>(3, body + TESTIMONY);
     storeOf<uThumbnailGUI>(7, body + THUMBNAIL);
     storeOf<uMentalGaugeGUI>(16, body + LIFE_GAUGE);
@@ -150,7 +150,7 @@ void restoreGUIs(const u8* body, const OwnerPlaces& places) {
     restoreOf<uMsgWndGUI>(37, body + MSG_WINDOW_2);
     if (auto* panel = openGUI<uSubPanelCtrlGUI>(33))
         places.mVX ? panel->restoreStateVX(body + places.mSubPanel) : panel->restoreStateQK(body + places.mSubPanel);
-    restoreOf<uBackLogGUI>(2, body + BACK_LOG);
+    if (uBackLogGUI* log = openGUI<uBackLogGUI>(2)) log->loadFromSave(body + BACK_LOG);
     restoreOf<uTestimonyGUI>(3, body + TESTIMONY);
     restoreOf<uMentalGaugeGUI>(16, body + LIFE_GAUGE);
     restoreOf<uTextcutGUI>(5, body + TEXTCUT);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/app/area/aScrnTitleSelect.h"
+#include "sampledata/BackLogLayouts.h"
 #include "game/gui/front/uTitleSelectGUIs.h"
 #include "gui_text/GuiTextFixture.h"
 
@@ -18,10 +19,12 @@ std::string scriptPath(bool qk, uint32_t index, const std::string& language) {
     return std::string(setName(qk)) + "\\script\\output\\_" + chapterScriptName(qk, index) + "_" + language;
 }
 
-nArchiveFixture::Entry messageEntry(const std::string& path, const std::string& text) {
+// A chapter script: its page at message 0 and the back log's system texts.
+nArchiveFixture::Entry messageEntry(const std::string& path, const std::string& text, const std::string& language) {
     nGuiTextFixture::MessageSet messages;
     messages.name = path.substr(path.rfind('\\') + 1);
     messages.messages = {text};
+    addBackLogSystemTexts(messages.messages, language);
     const std::vector<uint8_t> bytes = nGuiTextFixture::writeGmd(messages);
     nArchiveFixture::Entry entry;
     entry.path = path;
@@ -91,7 +94,7 @@ nArchiveFixture::Archive episodeZeroArchive(bool qk, const std::string& path, co
     nArchiveFixture::Archive archive;
     if (path.find("\\sce00_") == std::string::npos) return archive;
     for (uint32_t index = 0; index < episodeZeroStarts(qk).size(); ++index)
-        archive.entries.push_back(messageEntry(scriptPath(qk, index, language), chapterScriptText(qk, index, language)));
+        archive.entries.push_back(messageEntry(scriptPath(qk, index, language), chapterScriptText(qk, index, language), language));
     return archive;
 }
 

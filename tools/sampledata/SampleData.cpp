@@ -1,4 +1,5 @@
 #include "sampledata/SampleData.h"
+#include "sampledata/BackLogLayouts.h"
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/MenuPlaces.h"
 #include "sampledata/MessageWindowLayouts.h"
@@ -1250,13 +1251,14 @@ std::function<Archive(const std::string&)> checkMessageArchive(const std::string
     };
 }
 
-// The sub-panel's layouts: the button panel, the choice column and the back
-// log's scroll bar.
+// The sub-panel's layouts: the button panel, the choice column, the back
+// log's scroll bar and the back log.
 Archive subPanelArchive(const std::string&) {
     Archive archive;
     for (const auto& [path, layout] : {std::pair{kSubPanelButtonLayout, subPanelButtonLayout()},
                                        std::pair{kSubPanelChoiceLayout, subPanelChoiceLayout()},
-                                       std::pair{kBacklogScrollLayout, backlogScrollLayout()}})
+                                       std::pair{kBacklogScrollLayout, backlogScrollLayout()},
+                                       std::pair{kBackLogLayout, backLogLayout()}})
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     return archive;
 }
@@ -1291,11 +1293,14 @@ std::function<Archive(const std::string&)> subtitleMessageArchive(const std::str
     };
 }
 
-// A set's choice captions "msg\choice_<language>" in its set folder.
+// A set's choice captions "msg\choice_<language>" and the back log's name
+// files in its set folder.
 std::function<Archive(const std::string&)> choiceMessageArchive(const std::string& set) {
     return [set](const std::string& language) {
         Archive archive;
         archive.entries.push_back(messageFileEntry(set + "\\msg\\choice_" + language, "CHOICE", choiceMessages(language)));
+        for (const BackLogNameFile& file : backLogNameFiles(set, language))
+            archive.entries.push_back(messageFileEntry(file.path, file.label, file.messages));
         return archive;
     };
 }

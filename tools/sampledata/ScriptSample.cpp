@@ -1,5 +1,6 @@
 #include "sampledata/ScriptSample.h"
 
+#include "sampledata/BackLogLayouts.h"
 #include "sampledata/MessageWindowLayouts.h"
 
 namespace nSampleData {
@@ -121,6 +122,9 @@ std::vector<uint32_t> scriptSampleCodes() {
         for (uint32_t code : nGuiTextFixture::codesOf(all)) codes.push_back(code);
     }
     for (uint32_t code : {0x3000u, 0x3001u, 0x3002u, 0x2025u, 0xFF08u, 0xFF09u}) codes.push_back(code);
+    for (const char* language : {"jpn", "eng"})
+        for (const auto& [number, text] : backLogSystemTexts(language))
+            for (uint32_t code : nGuiTextFixture::codesOf(text)) codes.push_back(code);
     return codes;
 }
 
@@ -135,6 +139,7 @@ nGuiTextFixture::MessageSet scriptSampleMessages(bool qk, const std::string& lan
     nGuiTextFixture::MessageSet set;
     set.name = std::string(qk ? kSampleScriptQK : kSampleScriptVX) + "_" + language;
     set.messages = {std::string(texts.start[0]) + "<PAGE>" + texts.start[1] + "<PAGE>" + texts.start[2], texts.second};
+    addBackLogSystemTexts(set.messages, language);
     set.labels = {{"START", 0}, {"SECOND", 1}};
     return set;
 }

@@ -202,7 +202,7 @@ void uMsgInput::updateGestures(const Frame& frame) {
         case 2: updateTouchAreas(frame); break;
         case 4: {
             const uBackLogGUI* backLog = peekGUI<uBackLogGUI>(GUI_BACKLOG);
-            if (backLog != nullptr && backLog->mState == 7) break;
+            if (backLog != nullptr && backLog->isScrollDragging()) break;
             if (frame.mpPageClear->mTouch[1].isHeld()) mFlags |= DECIDE_HELD;
             if (frame.mpPageClear->mTouch[0].isHeld()) mFlags |= CANCEL_HELD;
             break;

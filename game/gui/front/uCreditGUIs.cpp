@@ -64,7 +64,13 @@ void cCreditSecondPart::start(cUnit& unit, u32 otherSubStep, s32 startValue) {
 }
 
 void cCreditSecondPart::step(cUnit& unit) {
-    if (mRunLeft > 0 && --mRunLeft == 0) setRoutine(unit, 2, 0);
+    if (!mPaused && mRunLeft > 0 && --mRunLeft == 0) setRoutine(unit, 2, 0);
+}
+
+void cCreditSecondPart::end(cUnit& unit) {
+    mRunLeft = 0;
+    mPaused = false;
+    setRoutine(unit, 2, 0);
 }
 
 void uQKCreditSecondGUI::start() {

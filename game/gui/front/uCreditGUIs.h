@@ -60,8 +60,16 @@ public:
     static constexpr u32 SUB_STEP_JAPANESE = 2;
     void reset(cUnit& unit);
     void start(cUnit& unit, u32 otherSubStep, s32 startValue);
+    // Stands while paused.
     void step(cUnit& unit);
+    // What the movie cut asks of a running credit: to stand and go on, to
+    // leave the screen, and to end at once (routine 2).
+    void pause() { mPaused = true; }
+    void resume() { mPaused = false; }
+    void hide(cUnit& unit) { unit.setShown(false); }
+    void end(cUnit& unit);
     static u32 subStepOf(const cUnit& unit) { return unit.mRno >> 8 & 0xFFu; }
+    bool mPaused = false;
     f32 mInstanceX = 1.0f;
     s32 mStartValue = 0;
     s32 mWorkFrames = 1;
@@ -78,6 +86,10 @@ public:
     void start();
     void move() override;
     u32 getSubStep() const { return cCreditSecondPart::subStepOf(*this); }
+    void pause() { mPart.pause(); }
+    void resume() { mPart.resume(); }
+    void hide() { mPart.hide(*this); }
+    void end() { mPart.end(*this); }
     cCreditSecondPart mPart;
 };
 
@@ -91,6 +103,10 @@ public:
     void start();
     void move() override;
     u32 getSubStep() const { return cCreditSecondPart::subStepOf(*this); }
+    void pause() { mPart.pause(); }
+    void resume() { mPart.resume(); }
+    void hide() { mPart.hide(*this); }
+    void end() { mPart.end(*this); }
     cCreditSecondPart mPart;
 };
 

@@ -18,8 +18,17 @@ class uBackBtnGUI : public uAppGUI {
 
 public:
     static constexpr u32 STATE_AFTER_LOAD = 1u << 2;
+    // Set while the pointer holds the button.
+    static constexpr u32 STATE_POINTER = 0x400;
     uBackBtnGUI();
+    // Its own input test: the button takes input unless it is leaving
+    // (routine 2).
+    bool isInputOpen() const { return (mRno & 0xFFu) != 2; }
     u32 mState = 0;
+    // Set by a press; the reader clears it.
+    bool mPressed = false;
+    // What the button stands for: 0 none, 2 the episode select's back.
+    s32 mMode = 0;
 };
 
 // The saving mark: hidden until shown, and once hiding is asked it stays a

@@ -100,6 +100,8 @@ public:
     bool mLast = false;
     s32 mCursor = 0;
     s32 mResult = RESULT_LEFT;
+    // Option bits: 0x40 one question before leaving, 0x1000 the menu's save.
+    u32 mOptionWord = 0;
     bool mPanelBusy[PANEL_NUM] = {};
 
 private:

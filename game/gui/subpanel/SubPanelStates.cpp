@@ -6,6 +6,7 @@
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/framework/uPointOutCtrl.h"
 #include "game/gui/subpanel/SubPanelQueries.h"
+#include "game/gui/subpanel/SubPanelSystemStates.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/gui/subpanel/uSubPanelChoiceGUI.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
@@ -213,11 +214,19 @@ constexpr Row kHold = {nothing, defaultEnter, defaultLeave, nullptr, nullptr, nu
 constexpr Row kChoice = {choiceRun, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
 constexpr Row kPointOut = {pointOutRun, pointOutEnter, pointOutLeave, nullptr, nullptr, nullptr};
 
+namespace S = nSubPanelSystemStates;
+constexpr Row kBackLog = {S::backLogRun, S::backLogEnter, S::backLogLeave, nullptr, nothing, S::backLogLeaveStart};
+constexpr Row kMenu = {S::menuRun, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
+constexpr Row kSave = {S::saveRun, defaultEnter, defaultLeave, nullptr, S::saveKindNormal, nullptr};
+constexpr Row kSaveAlt = {S::saveRun, defaultEnter, defaultLeave, nullptr, S::saveKindAlt, nullptr};
+constexpr Row kSaveAndQuit = {S::saveRun, defaultEnter, defaultLeave, nullptr, S::saveKindQuit, nullptr};
+constexpr Row kScenarioSelect = {S::scenarioSelectRun, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
+
 constexpr Row kRoutines[C::STATE_NUM] = {
     kEmpty,       kMessage,  kMessage,  kMessage, kDefault, kDefault, kEmpty,   kMessage, kMessage, kDefault,
     kDefault,     kDefault,  kMenuOnly, kDefault, kDefault, kDefault, kChoice,  kDefault, kDefault, kDefault,
-    kDefault,     kDefault,  kDefault,  kDefault, kDefault, kPointOut, kDefault, kDefault, kDefault, kDefault,
-    kDefault,     kDefault,  kDefault,  kPagePresent, kDefault, kDefault, kDefault, kDefault, kDefault, kDefault,
+    kDefault,     kDefault,  kDefault,  kDefault, kDefault, kPointOut, kBackLog, kDefault, kDefault, kDefault,
+    kDefault,     kDefault,  kDefault,  kPagePresent, kMenu, kSave, kSaveAlt, kSaveAndQuit, kScenarioSelect, kDefault,
     kDefault,     kDefault,  kDefault,  kDefault, kDefault, kDefault, kHold,
 };
 

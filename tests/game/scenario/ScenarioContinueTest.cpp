@@ -77,6 +77,22 @@ void wipe(Record& record) {
     std::memset(record.mBytes, 0, Record::BYTES);
 }
 
+// Three back-log lines from the seed, in the running set's name column.
+void fillBackLog(uBackLogGUI& log, u32 seed) {
+    log.resetLog();
+    for (s32 i = 0; i < 3; ++i) log.addLineQK(s32(seed) + i, 30 + i, i, 10 + i, i, 0, s32(seed % 7) + i, i);
+}
+bool backLogFilledWith(const uBackLogGUI& log, u32 seed) {
+    if (log.getLogNum() != 3) return false;
+    for (s32 i = 0; i < 3; ++i) {
+        const cBackLogLine& line = *log.getLine(u32(2 - i));
+        if (line.mMsgFileNo != s32(seed) + i || line.mLabelNo != 30 + i || line.mPageNo != i || line.mKind != i ||
+            line.mParam0 != u16(seed % 7 + u32(i)) || line.mParam1 != u16(i))
+            return false;
+    }
+    return true;
+}
+
 // A window state that stays as it is over the frames of a continue: idle,
 // following the speaker, opacity, base coordinate and bytes from the seed.
 void fillWindow(uMsgWndGUI& window, u32 seed) {
@@ -176,7 +192,7 @@ protected:
         fillWindow(*gui<uMsgWndGUI>(0), seed + 1);
         fillWindow(*gui<uMsgWndGUI>(37), seed + 2);
         vx ? fill(gui<uSubPanelCtrlGUI>(33)->mRecordVX, seed + 3) : fill(gui<uSubPanelCtrlGUI>(33)->mRecordQK, seed + 3);
-        fill(gui<uBackLogGUI>(2)->mRecord, seed + 4);
+        fillBackLog(*gui<uBackLogGUI>(2), seed + 4);
         fill(gui<uTestimonyGUI>(3)->mRecord, seed + 5);
         fill(gui<uThumbnailGUI>(7)->mRecord, seed + 6);
         fill(gui<uEventcutGUI>(4)->mRecord, seed + 7);
@@ -215,7 +231,7 @@ protected:
         wipeWindow(*gui<uMsgWndGUI>(0));
         wipeWindow(*gui<uMsgWndGUI>(37));
         vx ? wipe(gui<uSubPanelCtrlGUI>(33)->mRecordVX) : wipe(gui<uSubPanelCtrlGUI>(33)->mRecordQK);
-        wipe(gui<uBackLogGUI>(2)->mRecord);
+        gui<uBackLogGUI>(2)->resetLog();
         wipe(gui<uTestimonyGUI>(3)->mRecord);
         wipe(gui<uThumbnailGUI>(7)->mRecord);
         wipe(gui<uEventcutGUI>(4)->mRecord);
@@ -243,7 +259,7 @@ protected:
         EXPECT_TRUE(filledWindow(*gui<uMsgWndGUI>(37), seed + 2));
         EXPECT_TRUE(vx ? filledWith(gui<uSubPanelCtrlGUI>(33)->mRecordVX, seed + 3)
                        : filledWith(gui<uSubPanelCtrlGUI>(33)->mRecordQK, seed + 3));
-        EXPECT_TRUE(filledWith(gui<uBackLogGUI>(2)->mRecord, seed + 4));
+        EXPECT_TRUE(backLogFilledWith(*gui<uBackLogGUI>(2), seed + 4));
         EXPECT_TRUE(filledWith(gui<uTestimonyGUI>(3)->mRecord, seed + 5));
         EXPECT_TRUE(filledWith(gui<uThumbnailGUI>(7)->mRecord, seed + 6)) << "restored after the scene";
         EXPECT_TRUE(filledWith(gui<uEventcutGUI>(4)->mRecord, seed + 7)) << "restored after the scene";

@@ -4,6 +4,8 @@
 // which writes its back-log line and lets the text type on.
 #include <gtest/gtest.h>
 
+#include "game/support/BackLogLines.h"
+
 #include <memory>
 #include <new>
 #include <string>
@@ -123,8 +125,8 @@ protected:
         nSubPanelTest::endStateChange(*mpPanel);
     }
     bool waiting() { return this->text(3).getTypingState() == M::WAIT_PAGE; }
-    size_t lines() const { return mpLog->getLines().size(); }
-    const uBackLogGUI::Line& lastLine() const { return mpLog->getLines().back(); }
+    size_t lines() const { return nBackLogTest::loggedLines(*mpLog).size(); }
+    nBackLogTest::LoggedLine lastLine() const { return nBackLogTest::loggedLines(*mpLog).back(); }
     cSubPanelButton& button(s32 kind) { return *mpButtons->getButtonOfKind(kind); }
     // The player presses the shown, idle button of `kind` with game button
     // `key` (held down until release).
@@ -240,13 +242,12 @@ TEST_F(QKPageEndTest, AnOrdinaryPageAdvancesFromTheFrameAfterItsEnd) {
 
     frameWith(0x2);
     ASSERT_EQ(lines(), 1u);
-    const uBackLogGUI::Line& line = lastLine();
+    const nBackLogTest::LoggedLine line = lastLine();
     EXPECT_EQ(line.set, 2);
     EXPECT_EQ(line.script, p.mMessageFileNo);
     EXPECT_EQ(line.message, s32(p.mLabelNo));
-    EXPECT_EQ(line.args[1], 49) << "the fixed name of the set";
-    EXPECT_EQ(line.args[2], 0);
-    EXPECT_EQ(line.args[3], 1);
+    EXPECT_EQ(line.name, 49) << "the fixed name of the set";
+    EXPECT_EQ(line.kind, 0);
     EXPECT_EQ(p.mPageClearType, 0u);
     EXPECT_FALSE(p.testBit(PAGE_END));
     EXPECT_EQ(p.getRingCount(), 0u);
@@ -321,7 +322,7 @@ TEST_F(VXPageEndTest, TheAdvanceWaitsForTheSubPanelAndThePointer) {
         EXPECT_EQ(player(3).mPageClearType == 0, c.advances);
         if (c.advances) {
             EXPECT_EQ(lines(), before + 1);
-            EXPECT_EQ(lastLine().args[1], 68);
+            EXPECT_EQ(lastLine().name, 68);
         } else {
             EXPECT_TRUE(waiting());
         }
@@ -485,7 +486,7 @@ TEST_F(QKPageEndTest, CrossExaminationMovesPressesAndEndsAtTheLastStatement) {
     frameWith(0, 2);
     EXPECT_EQ(lines(), before + 2) << "the page line and the press's common line";
     EXPECT_EQ(lastLine().message, 7);
-    EXPECT_EQ(lastLine().args[2], 2);
+    EXPECT_EQ(lastLine().kind, 2);
     uObjectionGUI* cutIn = openGUI<uObjectionGUI>(*mSystems.mpGUI, kCutIn);
     ASSERT_NE(cutIn, nullptr);
     EXPECT_EQ(cutIn->mKind, 2);
@@ -536,7 +537,7 @@ TEST_F(VXPageEndTest, TheShoutPageWaitsForTheSubPanelAndTheCutIn) {
     mpPanel->mEventFlagVX[0] = 0x10000;
     frameWith(0);
     ASSERT_EQ(lines(), 1u);
-    EXPECT_EQ(lastLine().args[1], 7) << "the speaker's name";
+    EXPECT_EQ(lastLine().name, 7) << "the speaker's name";
     EXPECT_TRUE(cutIn->mLogged);
     EXPECT_EQ(cutIn->mNameId, 68);
     EXPECT_EQ(mpPanel->mState, 1);
@@ -578,7 +579,7 @@ TEST_F(QKPageEndTest, TheCourtRecordPageOpensTheRecordAndClears) {
     EXPECT_EQ(p.mPageClearType, 0u);
     EXPECT_FALSE(p.testBit(ITEM_NOTICE_0));
     ASSERT_EQ(lines(), 1u);
-    EXPECT_EQ(lastLine().args[1], 49);
+    EXPECT_EQ(lastLine().name, 49);
 }
 
 // Missing gauges and cut-ins: the life gauge hides on a press only when
@@ -664,9 +665,9 @@ TEST_F(QKPageEndTest, APresentedItemTakesTheRightOrTheWrongItemsLabel) {
         EXPECT_EQ(s.isCorrectPresent(), c.right);
         ASSERT_EQ(lines(), before + 2) << "the page line and the present's common line";
         EXPECT_EQ(lastLine().message, 9);
-        EXPECT_EQ(lastLine().args[2], 4);
-        EXPECT_EQ(lastLine().args[4], c.tab);
-        EXPECT_EQ(lastLine().args[5], c.id);
+        EXPECT_EQ(lastLine().kind, 4);
+        EXPECT_EQ(lastLine().param0, c.tab);
+        EXPECT_EQ(lastLine().param1, c.id);
         EXPECT_EQ(witness->mSeCtrl.mPlayFlag, !c.right);
         EXPECT_EQ(mSystems.mpFlag->getFlag(0, 44), !c.right);
         EXPECT_EQ(mSystems.mpFlag->getFlag(0, 38), !c.right);
@@ -799,9 +800,9 @@ TEST_F(QKPageEndTest, AJuryHitPlaysTheDemoAndAsksForTheJurysLabel) {
     EXPECT_EQ(cutIn->mNameId, 49);
     ASSERT_EQ(lines(), before + 1);
     EXPECT_EQ(lastLine().message, 12);
-    EXPECT_EQ(lastLine().args[2], 9);
-    EXPECT_EQ(lastLine().args[4], 30) << "the lower seat's witness first";
-    EXPECT_EQ(lastLine().args[5], 40);
+    EXPECT_EQ(lastLine().kind, 9);
+    EXPECT_EQ(lastLine().param0, 30) << "the lower seat's witness first";
+    EXPECT_EQ(lastLine().param1, 40);
     EXPECT_FALSE(p.testBit(PAGE_END));
     EXPECT_EQ(p.getRingCount(), 0u);
     EXPECT_EQ(window(0)->mChoiceEnds, choiceEnds + 1);

@@ -6,6 +6,8 @@
 // sweep of every opcode through both players.
 #include <gtest/gtest.h>
 
+#include "game/support/BackLogLines.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -536,16 +538,16 @@ TEST_F(QKPlayerTest, BackLogLinesKeepTheLastFifty) {
         player(3).mPageNo = i;
         player(3).addBackLogLine();
     }
-    const std::vector<uBackLogGUI::Line>& lines = log->getLines();
+    const std::vector<nBackLogTest::LoggedLine> lines = nBackLogTest::loggedLines(*log);
     ASSERT_EQ(lines.size(), 50u);
-    EXPECT_EQ(lines[0].args[0], 3) << "the oldest three made room";
-    EXPECT_EQ(lines[49].args[0], 52);
+    EXPECT_EQ(lines[0].page, 3) << "the oldest three made room";
+    EXPECT_EQ(lines[49].page, 52);
     // The line carries the set, the player's file and label, the page and
     // the name tag.
     EXPECT_EQ(lines[49].set, 2);
     EXPECT_EQ(lines[49].script, player(3).mMessageFileNo);
     EXPECT_EQ(lines[49].message, static_cast<s32>(player(3).mLabelNo));
-    EXPECT_EQ(lines[49].args[1], player(3).mTalkNameTagID);
+    EXPECT_EQ(lines[49].name, player(3).mTalkNameTagID);
 }
 
 // Every opcode 0-1023 with five argument vectors through both players,

@@ -88,7 +88,12 @@ protected:
     // waits and a jump added for the road's checks.
     void addSampleMessages(bool qk) {
         nGuiTextFixture::MessageSet set = nSampleData::scriptSampleMessages(qk, "jpn");
-        set.messages.push_back("<S801 103>あ<S057>い<S004 1>う");
+        // The test's own labels stand in for the back log's texts from 2 on.
+        const auto put = [&set](u32 number, const std::string& text) {
+            if (set.messages.size() <= number) set.messages.resize(number + 1);
+            set.messages[number] = text;
+        };
+        put(2, "<S801 103>あ<S057>い<S004 1>う");
         set.labels.push_back({"WAITS", 2});
         // A trial: two statements (labels 4 and 5) cross-examined in a loop,
         // the first a testimony page whose press leads to 12, a wrong item
@@ -103,12 +108,12 @@ protected:
             "う", "う", "う", "う",
             "う<S529>"};
         for (u32 n = 0; n < sizeof(trial) / sizeof(trial[0]); ++n) {
-            set.messages.push_back(trial[n]);
+            put(3 + n, trial[n]);
             set.labels.push_back({"TRIAL" + std::to_string(n), 3 + n});
         }
         // A test's own labels after the trial's.
         for (u32 n = 0; n < mExtraLabels.size(); ++n) {
-            set.messages.push_back(mExtraLabels[n]);
+            put(kFirstExtraLabel + n, mExtraLabels[n]);
             set.labels.push_back({"EXTRA" + std::to_string(n), kFirstExtraLabel + n});
         }
         rGUIMessage* messages = addSampleScript(*mpResource, qk, set, mMessageBytes);
@@ -379,7 +384,8 @@ TEST_F(ScriptSampleTest, ALabelPastTheFileShowsNothingAndAMissingFileRaisesTheLo
     sSampleScenarioQK* scenario = nullptr;
     nQK::uScriptPlayer* player = startPlayer<sSampleScenarioQK, nQK::uScriptPlayer>(scenario);
     ASSERT_NE(player->mpScriptObj, nullptr);
-    for (s32 label : {13, 1000, -1, INT32_MAX}) {
+    // The sample script holds messages 0-29 (the back log's texts end at 29).
+    for (s32 label : {30, 1000, -1, INT32_MAX}) {
         ASSERT_TRUE(player->loadMessage(kSampleFile, label, false)) << label;
         EXPECT_STREQ(player->getCurrentMessageText(), "") << label;
         run(*player, 5, [] { return false; });

@@ -5,6 +5,8 @@
 // walk and chain, and the test areas of both sets.
 #include <gtest/gtest.h>
 
+#include "game/support/BackLogLines.h"
+
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -311,20 +313,20 @@ TEST_F(MinorAreasTest, TheBackLogTestAddsItsTwoLinesOnceOnItsEleventhUpdateInEac
         // The start's frame ran the first update.
         for (u32 update = 2; update <= 10; ++update) {
             mpSystems->frame();
-            EXPECT_TRUE(log->getLines().empty()) << "update " << update;
+            EXPECT_TRUE(nBackLogTest::loggedLines(*log).empty()) << "update " << update;
         }
         mpSystems->frame();
-        ASSERT_EQ(log->getLines().size(), 2u);
+        ASSERT_EQ(nBackLogTest::loggedLines(*log).size(), 2u);
         EXPECT_TRUE(log->isOpen());
         for (s32 message = 0; message < 2; ++message) {
-            const uBackLogGUI::Line& line = log->getLines()[size_t(message)];
+            const nBackLogTest::LoggedLine line = nBackLogTest::loggedLines(*log, c.set)[size_t(message)];
             EXPECT_EQ(line.set, c.set);
             EXPECT_EQ(line.message, message);
             EXPECT_EQ(line.script, 0) << "scenario 0, script 0";
-            EXPECT_EQ(std::vector<s32>(line.args, line.args + 6), (std::vector<s32>{0, 0, 0, 1, 0, 0}));
+            EXPECT_EQ((std::vector<s32>{line.page, line.name, line.kind, line.param0, line.param1}), (std::vector<s32>{0, 0, 0, 0, 0}));
         }
         mpSystems->frame(20);
-        EXPECT_EQ(log->getLines().size(), 2u) << "exactly once";
+        EXPECT_EQ(nBackLogTest::loggedLines(*log).size(), 2u) << "exactly once";
         ASSERT_NE(enter(&aScrnLoad::DTI), nullptr);
     }
 }

@@ -77,6 +77,12 @@ public:
         for (int f = 0; f < 16 && mpPanel->isChangingState(); ++f) step();
         ASSERT_FALSE(mpPanel->isChangingState());
     }
+    // Frames until the sub-panel rests in a state's run phase (the back
+    // log's state enters over several frames).
+    void untilPanelRuns() {
+        for (int f = 0; f < 40 && mpPanel->isChangingState(); ++f) step();
+        ASSERT_FALSE(mpPanel->isChangingState());
+    }
     // Ends the run of one case.
     void finish() {
         gui().closeAll();
@@ -129,11 +135,13 @@ TEST_F(BackLogCtrlTest, TheButtonOpensOnceAndCancelCloses) {
     for (s32 set : {sLauncher::EPISODE_VX, sLauncher::EPISODE_QK}) {
         SCOPED_TRACE(set);
         start(set);
+        const s32 before = mpPanel->mState;
         step(1, {uBackLogGUICtrl::BUTTON_BACKLOG});
         EXPECT_TRUE(mpCtrl->mOpened);
         EXPECT_EQ(mpCtrl->mPending, uBackLogGUICtrl::PENDING_OPEN);
         step(2);
         EXPECT_EQ(mpPanel->mState, uSubPanelCtrlGUI::STATE_BACKLOG);
+        untilPanelRuns();
         EXPECT_EQ(mpCtrl->mPending, uBackLogGUICtrl::PENDING_NONE);
         // A second press while the back log is open is refused.
         step(1, {uBackLogGUICtrl::BUTTON_BACKLOG});
@@ -142,7 +150,8 @@ TEST_F(BackLogCtrlTest, TheButtonOpensOnceAndCancelCloses) {
         EXPECT_FALSE(mpCtrl->mOpened);
         EXPECT_EQ(mpCtrl->mPending, uBackLogGUICtrl::PENDING_CLOSE);
         step(2);
-        EXPECT_EQ(mpPanel->mState, 0);
+        untilPanelRuns();
+        EXPECT_EQ(mpPanel->mState, before) << "the back log returns to the state it was opened from";
         finish();
     }
 }
@@ -204,6 +213,7 @@ TEST_F(BackLogCtrlTest, ListenersRunOnceTheBackLogRestsAndMayChangeTheLists) {
     // While the back log is opening the listeners wait.
     mpLog->mState = uBackLogGUI::STATE_OPENING;
     step(1, {uBackLogGUICtrl::BUTTON_BACKLOG});
+    untilPanelRuns();
     step(3);
     EXPECT_TRUE(calls.order.empty());
     mpLog->mState = uBackLogGUI::STATE_SHOWN;

@@ -48,3 +48,38 @@ TEST_F(CreditSecondStartTest, TheVXPartStartsAtTheStreamStateOfItsBgm) {
     EXPECT_EQ(credits->mPart.mStartValue, state);
     EXPECT_EQ(credits->isRno1(), true);
 }
+
+namespace {
+
+// Both second parts stand while paused, go on when resumed, leave the
+// screen when hidden and end at once.
+template <class Credits>
+void pauseResumeHideAndEnd() {
+    std::unique_ptr<Credits, Deleter> credits(kxNew<Credits>());
+    credits->mPart.mWorkFrames = 3;
+    credits->start();
+    credits->pause();
+    for (int f = 0; f < 5; ++f) credits->move();
+    EXPECT_EQ(credits->mRno & 0xFFu, 1u) << "paused";
+    credits->resume();
+    for (int f = 0; f < 3; ++f) credits->move();
+    EXPECT_EQ(credits->mRno & 0xFFu, 2u) << "the run ends after its frames";
+    credits->start();
+    credits->hide();
+    EXPECT_FALSE(credits->isShown());
+    credits->end();
+    EXPECT_EQ(credits->mRno & 0xFFu, 2u);
+    EXPECT_EQ(credits->getSubStep(), 0u);
+}
+
+}  // namespace
+
+TEST_F(CreditSecondStartTest, TheVXSecondPartPausesResumesHidesAndEnds) {
+    enterSet(sLauncher::EPISODE_VX);
+    pauseResumeHideAndEnd<uCreditSecondGUI>();
+}
+
+TEST_F(CreditSecondStartTest, TheQKSecondPartPausesResumesHidesAndEnds) {
+    enterSet(sLauncher::EPISODE_QK);
+    pauseResumeHideAndEnd<uQKCreditSecondGUI>();
+}

@@ -319,6 +319,8 @@ TEST_F(SubPanelCtrlStatesTest, TheColumnsWayInFollowsThePreviousStateAndTheHidde
         mpChoice->setMode(G::MODE_OFF);
         mpChoice->mChoicesShown = c.shown;
         mpCtrl->mState = mpCtrl->mStateNext = c.prev;
+        // The back log returns to the state it was opened from: here the choice.
+        if (c.prev == uSubPanelCtrlGUI::STATE_BACKLOG) mpCtrl->mStatePrev = uSubPanelCtrlGUI::STATE_CHOICE;
         request(uSubPanelCtrlGUI::STATE_CHOICE);
         EXPECT_EQ(mpChoice->getMode(), c.mode) << "set " << c.set << " scene " << c.specialScene << " shown " << c.shown
                                                << " from " << c.prev;

@@ -5,6 +5,8 @@
 // run with its own words and with words out of every range.
 #include <gtest/gtest.h>
 
+#include "game/support/BackLogLines.h"
+
 #include <cstdio>
 #include <string>
 
@@ -301,12 +303,12 @@ void choiceJump(Fixture& f, s32 category, s32 firstRow, s32 name) {
     for (u32 run = 0; run < 3; ++run) f.player().runExtendRoutine();
     EXPECT_TRUE(f.player().testBit(nScriptBits::REQ_LABEL));
     EXPECT_EQ(f.player().mReqLabelNo, 71u);
-    ASSERT_EQ(log.getLines().size(), 1u) << "once, however long the wait";
-    const uBackLogGUI::Line& line = log.getLines()[0];
+    ASSERT_EQ(nBackLogTest::loggedLines(log).size(), 1u) << "once, however long the wait";
+    const nBackLogTest::LoggedLine line = nBackLogTest::loggedLines(log)[0];
     EXPECT_EQ(line.script, nScriptPlayerServices::globalFileNo(f.scenario(), category, static_cast<u32>(firstRow + 1)));
     EXPECT_EQ(line.message, 26);
-    EXPECT_EQ(line.args[1], name);
-    EXPECT_EQ(line.args[4], 32) << "the entry's text number";
+    EXPECT_EQ(line.name, name);
+    EXPECT_EQ(line.param0, 32) << "the entry's text number";
     f.mSystems.mpGUI->setGUI(2, nullptr);
 }
 

@@ -5,6 +5,8 @@
 // investigation (324).
 #include <gtest/gtest.h>
 
+#include "game/support/BackLogLines.h"
+
 #include <string>
 
 #include "core/object/KxDefineClass.h"
@@ -323,12 +325,13 @@ void chosenTopic(Fixture& f, bool qk) {
     EXPECT_TRUE(f.jumped(kTopicMessage));
     EXPECT_TRUE(s.isTopicHeard(kTopic));
     EXPECT_FALSE(s.mTopicAdded);
-    ASSERT_FALSE(f.mLog->getLines().empty());
-    const uBackLogGUI::Line& line = f.mLog->getLines().back();
+    ASSERT_FALSE(nBackLogTest::loggedLines(*f.mLog).empty());
+    const nBackLogTest::LoggedLine line = nBackLogTest::loggedLines(*f.mLog).back();
     EXPECT_EQ(line.set, qk ? 2 : 1);
     EXPECT_EQ(line.message, 27);
-    const s32 args[6] = {0, qk ? 49 : 68, 14, 1, kTopic, 0};
-    for (u32 i = 0; i < 6; ++i) EXPECT_EQ(line.args[i], args[i]) << i;
+    const s32 args[5] = {0, qk ? 49 : 68, 14, kTopic, 0};
+    const s32 logged[5] = {line.page, line.name, line.kind, line.param0, line.param1};
+    for (u32 i = 0; i < 5; ++i) EXPECT_EQ(logged[i], args[i]) << i;
     if (!qk) {
         EXPECT_EQ(line.script, nScriptPlayerServices::globalFileNo(s, 14, 0));
     }
@@ -413,15 +416,16 @@ void travel(Fixture& f, bool qk, u32 place, s32 loggedPlace) {
         f.step();
         EXPECT_EQ(p.mRoutineNo, topic ? 11u : 6u) << code << ": while a fade runs";
         f.endMasterFade();
-        const size_t lines = f.mLog->getLines().size();
+        const size_t lines = nBackLogTest::loggedLines(*f.mLog).size();
         f.step();
         EXPECT_EQ(p.mRoutineNo, topic ? 12u : 7u) << code;
         EXPECT_EQ(f.mScene->getPlace(), static_cast<s32>(place)) << code;
-        ASSERT_EQ(f.mLog->getLines().size(), lines + 1) << code;
-        const uBackLogGUI::Line& line = f.mLog->getLines().back();
+        ASSERT_EQ(nBackLogTest::loggedLines(*f.mLog).size(), lines + 1) << code;
+        const nBackLogTest::LoggedLine line = nBackLogTest::loggedLines(*f.mLog).back();
         EXPECT_EQ(line.message, 28) << code;
-        const s32 args[6] = {0, qk ? 49 : 68, 15, 1, loggedPlace, 0};
-        for (u32 i = 0; i < 6; ++i) EXPECT_EQ(line.args[i], args[i]) << code << " " << i;
+        const s32 args[5] = {0, qk ? 49 : 68, 15, s32(loggedPlace), 0};
+        const s32 logged[5] = {line.page, line.name, line.kind, line.param0, line.param1};
+        for (u32 i = 0; i < 5; ++i) EXPECT_EQ(logged[i], args[i]) << code << " " << i;
         for (u32 n = 0; n < 60 && !stageReady(*f.mScene); ++n) {
             f.mSystems.step();
             if constexpr (requires { f.mScene->moveLate(); }) f.mScene->moveLate();

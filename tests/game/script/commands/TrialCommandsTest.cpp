@@ -6,6 +6,8 @@
 // sequences.
 #include <gtest/gtest.h>
 
+#include "game/support/BackLogLines.h"
+
 #include <string>
 
 #include "core/object/KxDefineClass.h"
@@ -171,10 +173,10 @@ void partCheck(Fixture& f) {
     runCheck(f, "S225", "2 3 40 1");
     EXPECT_TRUE(f.jumped(40));
     EXPECT_TRUE(screen->isCovering()) << "no fade for a part";
-    ASSERT_FALSE(f.mLog->getLines().empty());
-    EXPECT_EQ(f.mLog->getLines().back().message, 11);
+    ASSERT_FALSE(nBackLogTest::loggedLines(*f.mLog).empty());
+    EXPECT_EQ(nBackLogTest::loggedLines(*f.mLog).back().message, 11);
     runCheck(f, "S225", "0 3 40 1");
-    EXPECT_EQ(f.mLog->getLines().back().message, 8);
+    EXPECT_EQ(nBackLogTest::loggedLines(*f.mLog).back().message, 8);
     EXPECT_FALSE(f.player().testBit(nScriptBits::REQ_LABEL));
     EXPECT_FALSE(screen->isCovering()) << "the screen fades back at once";
 }

@@ -1,0 +1,437 @@
+// The sub-panel controller's system states: each hands the screen to the
+// back log, the save/load screen or the episode select and returns to the
+// state the player came from, or leaves the scenario.
+#include "game/gui/subpanel/SubPanelSystemStates.h"
+
+#include "app/main/sMain.h"
+#include "core/math/KxColor.h"
+#include "game/app/area/sAppArea.h"
+#include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sAppPad.h"
+#include "game/app/sLauncher.h"
+#include "game/gui/front/uGameIconGUIs.h"
+#include "game/gui/front/uSaveGUIs.h"
+#include "game/gui/front/uSysMsgGUI.h"
+#include "game/gui/front/uTitleSelectGUIs.h"
+#include "game/gui/story/uBackLogGUI.h"
+#include "game/gui/subpanel/SubPanelQueries.h"
+#include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
+#include "game/screen/sAppFade.h"
+#include "game/screen/uFader.h"
+
+namespace nSubPanelSystemStates {
+
+namespace {
+
+using C = uSubPanelCtrlGUI;
+
+constexpr u32 kSystemBackButtonGUI = 38;
+constexpr u32 kSystemDialogGUI = 20;
+constexpr u32 kSystemEpisodeSelectGUI = 23;
+constexpr u32 kSystemSaveLoadGUI = 54;
+constexpr u32 kSystemBackLogGUI = 2;
+constexpr u32 kSystemStatusMenuOpen = 7;
+constexpr u32 kSystemStatusScreenHeld = 14;
+constexpr f32 kSystemBackLogFade = 4.0f;
+constexpr f32 kSystemSaveFade = 8.0f;
+constexpr f32 kSystemQuitFrames = 90.0f;
+constexpr u32 kSystemOptionOneQuestion = 0x40;
+constexpr u32 kSystemOptionMenuSave = 0x1000;
+
+// The ending save's count towards the launcher and the menu's save option,
+// kept here for the one controller there is.
+f32 gSystemQuitTimer = 0.0f;
+u8 gSystemMenuSaveOption = 0;
+
+// Rows by episode: set nQK's episode 4 starts at chapter 100.
+constexpr cEpisodeJump kSystemJumpsQK[EPISODE_NUM] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0},
+                                                      {4, 100, 0}, {5, 0, 0}, {6, 0, 0}};
+constexpr cEpisodeJump kSystemJumpsVX[EPISODE_NUM] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0},
+                                                      {4, 0, 0}, {5, 0, 0}, {6, 0, 0}};
+
+template <class Gui>
+Gui* systemGuiOf(u32 id, bool open) {
+    sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* unit = gui == nullptr ? nullptr : open ? gui->getGUI(id) : gui->peekGUI(id);
+    return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
+}
+
+uBackLogGUI* systemBackLog() { return systemGuiOf<uBackLogGUI>(kSystemBackLogGUI, false); }
+uBackBtnGUI* systemBackButton() { return systemGuiOf<uBackBtnGUI>(kSystemBackButtonGUI, true); }
+// Opened only to start it: once it has left, it is closed.
+uSaveLoadGUI* systemSaveLoad(bool open) { return systemGuiOf<uSaveLoadGUI>(kSystemSaveLoadGUI, open); }
+uTitleScenarioGUI* systemEpisodes() { return systemGuiOf<uTitleScenarioGUI>(kSystemEpisodeSelectGUI, true); }
+uSysMsgGUI* systemDialog() { return systemGuiOf<uSysMsgGUI>(kSystemDialogGUI, true); }
+
+// Status bits of the scenario manager of either set.
+void setSystemStatus(u32 bit, bool on) {
+    sScenario* scenario = sScenario::getCurrent();
+    if (scenario == nullptr) return;
+    scenario->mStatus = on ? scenario->mStatus | 1u << bit : scenario->mStatus & ~(1u << bit);
+}
+
+uMasterFader* systemMaster() {
+    sAppFade* fade = sAppFade::getInstance();
+    return fade != nullptr ? fade->getMasterFader() : nullptr;
+}
+void startSystemFade(f32 from, f32 to, f32 frames) {
+    if (uMasterFader* master = systemMaster()) master->start(from, to, frames, KxColor::BLACK);
+}
+bool systemFaderDone() {
+    const uMasterFader* master = systemMaster();
+    return master == nullptr || !master->isMoving();
+}
+bool systemFadeRuns() {
+    const sAppFade* fade = sAppFade::getInstance();
+    return fade != nullptr && fade->isFading();
+}
+
+void setRoutineTwo(cUnit* unit) {
+    if (unit != nullptr) unit->mRno = (unit->mRno & ~0xFFu) | 2u;
+}
+
+// Back to the state the back log was opened from (from the menu: the one
+// before the menu).
+void returnFromBackLog(C& ctrl) {
+    if (ctrl.mStatePrev == C::STATE_MENU) {
+        ctrl.mStatePrev = ctrl.mStateMenuPrev;
+        setSystemStatus(kSystemStatusMenuOpen, false);
+    }
+    ctrl.setState(ctrl.mStatePrev);
+}
+
+f32 systemFrameSeconds() {
+    const sMain* main = sMain::getInstance();
+    return main != nullptr && main->mFps > 0.0f ? main->mDeltaTime / main->mFps : 1.0f / 30.0f;
+}
+
+}  // namespace
+
+void setMenuSaveOption(bool on) { gSystemMenuSaveOption = on ? 1 : 0; }
+
+const cEpisodeJump* episodeJumpOf(s32 set, s32 episode) {
+    if (u32(episode) >= EPISODE_NUM) return nullptr;
+    if (set == sLauncher::EPISODE_QK) return &kSystemJumpsQK[episode];
+    if (set == sLauncher::EPISODE_VX) return &kSystemJumpsVX[episode];
+    return nullptr;
+}
+
+// ---- The back log (26) ----
+
+void backLogEnter(C& ctrl) {
+    systemBackButton();
+    uBackLogGUI* log = systemBackLog();
+    switch (ctrl.mLocalRno) {
+    case 0:
+        if (log != nullptr) log->buildLog();
+        ctrl.showStatePanels();
+        ctrl.mLocalRno = 1;
+        break;
+    case 1:
+        if (ctrl.mStatePrev == C::STATE_MENU) startSystemFade(1.0f, 0.0f, kSystemBackLogFade);
+        ctrl.mLocalRno = 2;
+        break;
+    case 2:
+        if (log != nullptr) log->open();
+        ctrl.mLocalRno = 3;
+        break;
+    default:
+        if (!ctrl.isAnyPanelBusy()) ctrl.finishPhase();
+        break;
+    }
+}
+
+void backLogRun(C& ctrl) {
+    uBackBtnGUI* back = systemBackButton();
+    if (back == nullptr || !back->mPressed) return;
+    back->mPressed = false;
+    setRoutineTwo(back);
+    returnFromBackLog(ctrl);
+}
+
+// Whatever state was asked for, the back log returns to the one it came from.
+void backLogLeaveStart(C& ctrl) {
+    returnFromBackLog(ctrl);
+    if (uBackLogGUI* log = systemBackLog()) log->close();
+    startSystemFade(0.0f, 1.0f, kSystemBackLogFade);
+}
+
+void backLogLeave(C& ctrl) {
+    if (ctrl.mLocalRno == 0) {
+        ctrl.hideStatePanels();
+        ctrl.mLocalRno = 1;
+    } else if (!ctrl.isAnyPanelBusy() && !systemFadeRuns()) {
+        startSystemFade(1.0f, 0.0f, kSystemBackLogFade);
+        ctrl.finishPhase();
+    }
+}
+
+// ---- The in-game menu's aftermath (34) ----
+
+void menuRun(C& ctrl) {
+    uSaveLoadGUI* menu = systemSaveLoad(false);
+    switch (ctrl.mLocalRno) {
+    case 0: ctrl.mLocalRno = 1; break;
+    case 1:
+        if (!systemFaderDone()) break;
+        setSystemStatus(kSystemStatusMenuOpen, true);
+        ctrl.mLocalRno = 2;
+        break;
+    case 2:
+        if (gSystemMenuSaveOption != 0 && menu != nullptr) {
+            gSystemMenuSaveOption = 0;
+            menu->mOptionWord |= kSystemOptionMenuSave;
+        }
+        ctrl.mLocalRno = 3;
+        break;
+    case 3:
+        if (systemFaderDone()) ctrl.mLocalRno = 4;
+        break;
+    case 4:
+        if (menu != nullptr && !menu->isIdle()) break;
+        switch (menu != nullptr ? menu->getResult() : uSaveLoadGUI::RESULT_LOADED) {
+        case 4:
+            startSystemFade(0.0f, 1.0f, kSystemSaveFade);
+            ctrl.mLocalRno = 22;
+            break;
+        case 5: ctrl.mLocalRno = 40; break;
+        default: ctrl.mLocalRno = 10; break;
+        }
+        break;
+    case 10:
+        if (!systemFaderDone()) break;
+        setSystemStatus(kSystemStatusScreenHeld, false);
+        setSystemStatus(kSystemStatusMenuOpen, false);
+        ctrl.setState(ctrl.mStatePrev);
+        break;
+    case 40:
+        startSystemFade(0.5f, 1.0f, kSystemBackLogFade);
+        ctrl.mLocalRno = 41;
+        break;
+    case 41:
+        if (!systemFaderDone()) break;
+        setSystemStatus(kSystemStatusScreenHeld, false);
+        if (ctrl.mState != C::STATE_BACKLOG) ctrl.setState(C::STATE_BACKLOG);
+        break;
+    default: break;
+    }
+}
+
+// ---- The saves (35, 36, 37) ----
+
+void saveKindNormal(C& ctrl) { ctrl.mSaveKind = 0; }
+void saveKindAlt(C& ctrl) { ctrl.mSaveKind = 1; }
+void saveKindQuit(C& ctrl) { ctrl.mSaveKind = 2; }
+
+void saveRun(C& ctrl) {
+    uSaveLoadGUI* save = systemSaveLoad(ctrl.mLocalRno == 0);
+    switch (ctrl.mLocalRno) {
+    case 0:
+        if (save != nullptr) {
+            if (ctrl.mSaveKind == 2) {
+                save->start(2, 4, true, true, 0, false, true, false);
+            } else {
+                startSystemFade(0.0f, 1.0f, kSystemSaveFade);
+                save->start(1, ctrl.mSaveKind == 0 ? 2 : 3, true, true, 99, false, false, false);
+            }
+        }
+        gSystemQuitTimer = 0.0f;
+        ctrl.mLocalRno = 1;
+        break;
+    case 1:
+        if (save != nullptr && !save->isSettled()) break;
+        if (ctrl.mSaveKind != 2) startSystemFade(1.0f, 0.0f, kSystemSaveFade);
+        ctrl.mLocalRno = 2;
+        break;
+    case 2:
+        if (save != nullptr && !save->isIdle()) break;
+        if (ctrl.mSaveKind == 2) {
+            if (gSystemQuitTimer >= kSystemQuitFrames) {
+                if (sAppArea* areas = sAppArea::getInstance()) areas->quitToLauncher();
+                ctrl.mLocalRno = 999;
+            } else {
+                gSystemQuitTimer += ctrl.mDeltaTime;
+            }
+        } else if (save != nullptr && save->getResult() == uSaveLoadGUI::RESULT_CANCELLED) {
+            if (sAppArea* areas = sAppArea::getInstance()) areas->quitWithSave();
+            ctrl.mLocalRno = 999;
+        } else {
+            setSystemStatus(kSystemStatusScreenHeld, false);
+            ctrl.setState(ctrl.mStatePrev);
+        }
+        break;
+    default: break;
+    }
+}
+
+// ---- The episode select (38) ----
+
+namespace {
+
+s32 currentEpisode() {
+    const s32 set = nSubPanel::episodeSet();
+    const sScenario* scenario = sScenario::getCurrent();
+    if ((set != sLauncher::EPISODE_VX && set != sLauncher::EPISODE_QK) || scenario == nullptr) return -1;
+    return s32(scenario->mScenarioNo);
+}
+
+void pressBack(uBackBtnGUI* back) {
+    if (back != nullptr) back->mState |= uBackBtnGUI::STATE_AFTER_LOAD;
+}
+
+void selectStep(C& ctrl, uTitleScenarioGUI& episodes, uBackBtnGUI* back) {
+    bool moved = false;
+    if (ctrl.isRepeatButton(13)) {
+        pressBack(back);
+        moved = episodes.nextEpisode();
+    } else if (ctrl.isRepeatButton(11)) {
+        pressBack(back);
+        moved = episodes.previousEpisode();
+    }
+    if (moved) {
+        nSubPanel::playSe(17, &ctrl);
+        ctrl.mRepeatWait = ctrl.mRepeatInterval;
+        ctrl.mLocalRno = 13;
+        ctrl.mTouch.clear();
+        return;
+    }
+    if (episodes.getRoutine() != uTitleScenarioGUI::MOVING && !episodes.isFlowBusy()) {
+        const sAppPad::cPad* pad = sAppPad::getReader();
+        if (nSubPanel::trigger(0)) {
+            nSubPanel::playSe(26, &ctrl);
+            episodes.decide();
+            pressBack(back);
+            ctrl.mLocalRno = 3;
+        } else if (pad != nullptr && nSubPanel::trigger(1)) {
+            pressBack(back);
+            nSubPanel::playSe(19, &ctrl);
+            ctrl.mLocalRno = 8;
+        }
+        return;
+    }
+    if (back != nullptr) back->mState &= ~uBackBtnGUI::STATE_POINTER;
+}
+
+// Answered dialogs: yes closes at once and goes on to `yes`; no closes and
+// returns to the choosing.
+void answerStep(C& ctrl, uSysMsgGUI& dialog, uTitleScenarioGUI& episodes, u32 yes) {
+    if (!dialog.isDecided()) return;
+    dialog.close(true);
+    if (dialog.getResult() == 0) {
+        ctrl.mLocalRno = yes;
+    } else {
+        ctrl.mLocalRno = 5;
+        episodes.pushButtonGuide();
+    }
+}
+
+void confirmEpisode(C& ctrl, const uTitleScenarioGUI& episodes) {
+    const s32 set = nSubPanel::episodeSet();
+    if (sAppFlag* flags = sAppFlag::getInstance()) {
+        if (set == sLauncher::EPISODE_VX) flags->setFlag(0, 95);
+        if (set == sLauncher::EPISODE_QK) flags->setFlag(0, 80);
+    }
+    const cEpisodeJump* jump = episodeJumpOf(set, episodes.mCursor);
+    sAppArea* areas = sAppArea::getInstance();
+    // The running episode, or one outside the table, goes back without a jump.
+    if (episodes.mCursor == currentEpisode() || jump == nullptr || areas == nullptr) {
+        ctrl.setState(ctrl.mStatePrev);
+    } else {
+        areas->jumpToScenario(jump->mScenario, jump->mChapter, jump->mScene, -1);
+    }
+    ctrl.mLocalRno = 14;
+}
+
+}  // namespace
+
+void scenarioSelectRun(C& ctrl) {
+    if (ctrl.mRepeatWait >= 0.0f) ctrl.mRepeatWait -= systemFrameSeconds();
+    uTitleScenarioGUI* episodes = systemEpisodes();
+    uBackBtnGUI* back = systemBackButton();
+    uSysMsgGUI* dialog = systemDialog();
+    if (episodes == nullptr) return;
+    const sAppGUI* gui = sAppGUI::getInstance();
+    const bool japanese = gui == nullptr || gui->getLanguage(0) == 0;
+    switch (ctrl.mLocalRno) {
+    case 0: {
+        const s32 current = currentEpisode();
+        episodes->mCursor = current < 0 ? 0 : current;
+        episodes->openList(u32(current < 0 ? 0 : current), 0);
+        if (back != nullptr) back->mMode = 2;
+        ctrl.mLocalRno = 1;
+        break;
+    }
+    case 1:
+        if (episodes->isFlowBusy()) break;
+        if (back != nullptr) back->mState &= ~uBackBtnGUI::STATE_AFTER_LOAD;
+        ctrl.mTouch.clear();
+        ctrl.mLocalRno = 2;
+        break;
+    case 2:
+        if (back == nullptr || back->isInputOpen()) selectStep(ctrl, *episodes, back);
+        break;
+    case 3:
+        if (!episodes->isDecideDone() || dialog == nullptr) break;
+        dialog->open(61, 5, japanese ? 2 : 3, false, true);
+        dialog->setAnswerLayout(-1, 3, 0);
+        ctrl.mLocalRno = 4;
+        break;
+    case 4:
+        if (dialog != nullptr) answerStep(ctrl, *dialog, *episodes, 6);
+        break;
+    case 5:
+        if (dialog != nullptr && dialog->isBusy()) break;
+        pressBack(back);
+        ctrl.mLocalRno = 2;
+        if (back != nullptr) back->mState &= ~uBackBtnGUI::STATE_POINTER;
+        break;
+    case 6:
+    case 11:
+        if (dialog != nullptr && dialog->isBusy()) break;
+        if (sAppFade* fade = sAppFade::getInstance()) fade->fadeOutMaster(kSystemSaveFade);
+        episodes->closeList();
+        setRoutineTwo(back);
+        ctrl.mLocalRno = ctrl.mLocalRno == 6 ? 7 : 12;
+        break;
+    case 7:
+        if (!episodes->isFlowBusy() && !systemFadeRuns()) confirmEpisode(ctrl, *episodes);
+        break;
+    case 8:
+        if (dialog == nullptr) break;
+        dialog->open(47, 1, 1, false, true);
+        if (back != nullptr) back->mMode = 0;
+        ctrl.mLocalRno = 9;
+        break;
+    case 9: {
+        if (dialog == nullptr || !dialog->isDecided()) break;
+        const uSaveLoadGUI* save = systemGuiOf<uSaveLoadGUI>(kSystemSaveLoadGUI, false);
+        if (dialog->getResult() != 0) {
+            answerStep(ctrl, *dialog, *episodes, 11);
+        } else if (save != nullptr && (save->mOptionWord & kSystemOptionOneQuestion) != 0) {
+            dialog->close(true);
+            ctrl.mLocalRno = 11;
+        } else {
+            dialog->close(true);
+            dialog->open(48, 1, 1, true, true);
+            ctrl.mLocalRno = 10;
+        }
+        break;
+    }
+    case 10:
+        if (dialog != nullptr) answerStep(ctrl, *dialog, *episodes, 11);
+        break;
+    case 12:
+        if (episodes->isFlowBusy() || systemFadeRuns()) break;
+        if (sAppArea* areas = sAppArea::getInstance()) areas->quitToLauncher();
+        ctrl.mLocalRno = 14;
+        break;
+    case 13:
+        if (episodes->getRoutine() != uTitleScenarioGUI::MOVING) ctrl.mLocalRno = 2;
+        break;
+    default: break;
+    }
+}
+
+}  // namespace nSubPanelSystemStates

@@ -1,0 +1,205 @@
+// The open back log drawn headless over the sample layout with three lines
+// (one speaker twice) and read back: each line's face in the colour of its
+// sequence at its place, with the name plates and texts painted from the
+// generated font's glyphs, within 2 per channel. The picture goes to a PNG.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "core/io/KxMemoryStream.h"
+#include "core/property/KxPropertyList.h"
+#include "game/app/sAppFlag.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sLauncher.h"
+#include "game/gui/story/uBackLogGUI.h"
+#include "game/gui/subpanel/SubPanelTestSupport.h"
+#include "game/scenario/QKScenario.h"
+#include "game/script/ScriptPictureSupport.h"
+#include "game/support/InMemoryResources.h"
+#include "gui/font/rGUIFont.h"
+#include "gui/instance/cGUIInstNull.h"
+#include "gui/message/rGUIMessage.h"
+#include "gui/object/cGUIObjMessage.h"
+#include "gui/support/TextPicture.h"
+#include "platform/gpu/SwapChain.h"
+#include "render/device/cDraw.h"
+#include "render/scene/sScene.h"
+#include "render/support/RootPackageRender.h"
+#include "sampledata/BackLogLayouts.h"
+#include "sampledata/MessageWindowLayouts.h"
+#include "sampledata/ScriptSample.h"
+
+namespace {
+
+namespace sample = nSampleData;
+
+constexpr u32 kWidth = 1920, kHeight = 1080;
+constexpr u32 kItems = 2048;
+
+std::string drawScriptPath(s32 file) { return "msg\\backlog_draw_" + std::to_string(file); }
+
+class sBackLogDrawScenarioQK : public nQK::sScenario {
+    KX_DECLARE_CLASS(sBackLogDrawScenarioQK)
+
+public:
+    const char* getScriptNameText(s32 file) const override {
+        static std::string names[3];
+        if (file < 1 || file > 2) return "";
+        names[file] = drawScriptPath(file);
+        return names[file].c_str();
+    }
+    s32 getScriptNo() const override { return 1; }
+};
+
+}  // namespace
+
+KX_DEFINE_CLASS(sBackLogDrawScenarioQK, nQK::sScenario, 0);
+
+namespace {
+
+class BackLogGUIDrawTest : public RootPackageRender {
+protected:
+    void SetUp() override {
+        RootPackageRender::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        render().mSRGBEnable = false;
+        if (sScene::getInstance() == nullptr) mpScene = kxNew<sScene>();
+        void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
+        mpGUI = ::new (block) sAppGUI(sGUI::Settings{32768, 65536, 16384, 1});
+        mpLauncher = kxNew<sLauncher>();
+        mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
+        mpFlag = kxNew<sAppFlag>();
+        mpScenario = kxNew<sBackLogDrawScenarioQK>();
+        mpScenario->setRunning();
+        ASSERT_TRUE(nScriptPicture::useFont(*mpGUI, *mpManager, mResources, "jpn", mFonts));
+        mpTarget = makeTarget(kWidth, kHeight);
+        mpDepth = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 15u, u32(nDraw::kUsageDepthStencil), 0u,
+                                                  static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(nullptr));
+        mpLayout = nSubPanelTest::holdLayout(*mpManager, sample::kBackLogLayout, sample::backLogLayout());
+        ASSERT_NE(mpLayout, nullptr);
+        hold(drawScriptPath(1), {{3, "Objection to that"}, {5, "Hold it right there"}});
+        hold(drawScriptPath(2), {{4, "Take that"}});
+        const nGuiTextFixture::MessageSet names = sample::nameMessages(true, "jpn");
+        std::vector<std::pair<u32, std::string>> numbered;
+        for (u32 n = 0; n < names.messages.size(); ++n) numbered.push_back({n, names.messages[n]});
+        hold("QK\\msg\\name_jpn", numbered);
+    }
+    void TearDown() override {
+        if (render().isFrameBegun()) render().endFrame();
+        if (mpLog != nullptr) kxDelete(mpLog);
+        mResources.releaseAll(*mpManager);
+        if (mpLayout != nullptr) mpManager->release(mpLayout);
+        for (nDraw::Texture* texture : {mpTarget, mpDepth})
+            if (texture != nullptr) texture->release();
+        for (KxObject* object : std::vector<KxObject*>{mpScenario, mpFlag, mpLauncher, mpGUI, mpScene})
+            if (object != nullptr) kxDelete(object);
+        RootPackageRender::TearDown();
+    }
+    void hold(const std::string& path, const std::vector<std::pair<u32, std::string>>& messages) {
+        nGuiTextFixture::MessageSet set;
+        set.name = path.substr(path.rfind('\\') + 1);
+        for (const auto& [number, text] : messages) {
+            if (set.messages.size() <= number) set.messages.resize(number + 1);
+            set.messages[number] = text;
+        }
+        ASSERT_NE(mResources.load(*mpManager, &rGUIMessage::DTI, path, nGuiTextFixture::writeGmd(set)), nullptr) << path;
+    }
+    std::vector<u8> draw(uAppGUI& gui) {
+        render().beginFrame();
+        render().openFrameReserve();
+        render().closeFrameReserve();
+        mItems.assign(kItems, nDraw::SortItem{});
+        mDraw.beginFrame(mItems.data(), kItems);
+        mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
+        mDraw.setViewport(cDraw::Rect{0, 0, s32(kWidth), s32(kHeight)});
+        mpGUI->prepareFrame();
+        gui.draw(mDraw);
+        mpGUI->finishFrame();
+        const bool programs = (mDraw.getContextFlags() & cDraw::CTX_NO_SHADER) == 0;
+        render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
+        render().endFrame();
+        std::vector<u8> picture = readBack(mpTarget->getHandle(), 0, kWidth * 4, kHeight);
+        if (!programs) picture.clear();
+        return picture;
+    }
+    static std::string scratchPath(const std::string& name) {
+        const char* dir = std::getenv("KX_TEST_TMP");
+        const std::string folder = std::string(dir != nullptr ? dir : "/tmp") + "/backlog-" + std::to_string(getpid());
+        std::filesystem::create_directories(folder);
+        return folder + "/" + name;
+    }
+    // A line's face from (x, y) in `colour`; its edge pixels may take either side.
+    static void paintFace(nTextPicture::Picture& picture, s32 x0, s32 y0, s32 width, s32 height, u32 colour) {
+        for (s32 y = y0 - 1; y <= y0 + height; ++y) {
+            for (s32 x = x0 - 1; x <= x0 + width; ++x) {
+                if (x < 0 || y < 0 || x >= s32(picture.width) || y >= s32(picture.height)) continue;
+                const bool edge = x <= x0 || y <= y0 || x >= x0 + width - 1 || y >= y0 + height - 1;
+                picture.pixels[size_t(y) * picture.width + size_t(x)] = edge ? nTextPicture::kAny : colour & 0xFFFFFFu;
+            }
+        }
+    }
+
+    sScene* mpScene = nullptr;
+    sAppGUI* mpGUI = nullptr;
+    sLauncher* mpLauncher = nullptr;
+    sAppFlag* mpFlag = nullptr;
+    nQK::sScenario* mpScenario = nullptr;
+    std::vector<nGuiTextFixture::GeneratedFont> mFonts;
+    rGUI* mpLayout = nullptr;
+    uBackLogGUI* mpLog = nullptr;
+    InMemoryResources mResources;
+    nDraw::Texture* mpTarget = nullptr;
+    nDraw::Texture* mpDepth = nullptr;
+    std::vector<nDraw::SortItem> mItems;
+    cDraw mDraw;
+};
+
+}  // namespace
+
+TEST_F(BackLogGUIDrawTest, TheOpenLogShowsItsLinesWithTheirPlatesAndTexts) {
+    void* block = kxAllocatorOf(&uBackLogGUI::DTI)->allocTagged(sizeof(uBackLogGUI), 16, uBackLogGUI::DTI.getId());
+    mpLog = ::new (block) uBackLogGUI();
+    mpLog->init();
+    ASSERT_NE(mpLog->getLayout(), nullptr);
+    mpLog->addLineQK(1, 3, 0, 3, 0, 0, 0, 0);
+    mpLog->addLineQK(2, 4, 0, 1, 0, 0, 0, 0);
+    mpLog->addLineQK(1, 5, 0, 1, 0, 0, 0, 0);
+    mpLog->buildLog();
+    mpLog->open();
+    for (int f = 0; f < 8 && mpLog->mState != uBackLogGUI::STATE_SHOWN; ++f) {
+        mpLog->move();
+        mpLog->update();
+    }
+    ASSERT_EQ(mpLog->mState, uBackLogGUI::STATE_SHOWN);
+    mpLog->move();
+    mpLog->update();
+    mpLog->updateLayout(uGUI::LayoutRect{0, 0, s32(kWidth), s32(kHeight)});
+
+    const std::vector<u8> picture = draw(*mpLog);
+    if (picture.empty()) FAIL() << "the root package has no program for the GUI's flat quads";
+    ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
+    EXPECT_TRUE(nGpu::writePng(scratchPath("backlog.png"), nGpu::Image{kWidth, kHeight, picture}));
+
+    nTextPicture::Picture expected(kWidth, kHeight, nTextPicture::kAny);
+    for (u32 age = 0; age < 3; ++age) {
+        const cBackLogLine& line = *mpLog->getLine(age);
+        const f32 y = static_cast<const cGUIInstNull*>(line.mpInst)->getPosY();
+        EXPECT_FLOAT_EQ(y, 450.0f - 213.0f * f32(age));
+        const u32 colour = sample::backLogFaceColour(9, line.mNameIdQK == 49 ? 1 : 1000002);
+        paintFace(expected, s32(sample::kBackLogLineX), s32(y), s32(sample::kBackLogLineWidth), s32(sample::kBackLogLineHeight),
+                  colour);
+        nTextPicture::paintShown(expected, *line.mpObjName, mFonts.back(), sample::kBackLogLineX + sample::kBackLogNameX,
+                                 y + sample::kBackLogNameY, false);
+        nTextPicture::paintShown(expected, *line.mpObjText, mFonts.back(), sample::kBackLogLineX + sample::kBackLogTextX,
+                                 y + sample::kBackLogTextY, false);
+    }
+    // The newest end's marker over the newest line.
+    paintFace(expected, s32(sample::kBackLogLineX), s32(mpLog->mSerifNewY + sample::kBackLogMarkerY), s32(sample::kBackLogLineWidth),
+              s32(sample::kBackLogMarkerHeight), sample::backLogFaceColour(11, 1));
+    EXPECT_EQ(nTextPicture::countDifferences(picture, expected, "backlog.png"), 0u);
+}

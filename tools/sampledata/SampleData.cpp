@@ -3,6 +3,7 @@
 #include "sampledata/MenuPlaces.h"
 #include "sampledata/MessageWindowLayouts.h"
 #include "sampledata/OverlayLayouts.h"
+#include "sampledata/SampleGlyphs.h"
 #include "sampledata/ScreenArt.h"
 #include "sampledata/ScriptSample.h"
 #include "sampledata/SubPanelLayouts.h"
@@ -651,7 +652,7 @@ nGuiTextFixture::GeneratedFont mainFont(const std::string& language) {
     for (uint32_t code : codesOf(language == "jpn" ? "\xE7\xAC\xAC\xE8\xA9\xB1\xE7\xAB\xA0" : "")) codes.push_back(code);
     for (const std::string& page : chapterScriptTexts(language))
         for (uint32_t code : codesOf(page)) codes.push_back(code);
-    return generateFont("UI\\0_system\\00_font\\tex\\font00_" + language, codes, 20, 256, 0x90A3);
+    return sampleFont("UI\\0_system\\00_font\\tex\\font00_" + language, codes, 20, 256, 0x90A3);
 }
 
 Archive fontArchive(const std::string& language) {
@@ -1940,7 +1941,26 @@ bool shaderPackageIdentities(nStageWriter::MaterialIdentities& ids) {
     return ids.blend != 0 && ids.depthStencil != 0 && ids.rasterizer != 0 && ids.baseTexture != 0;
 }
 
+namespace {
+
+// Whether every character the fonts were asked for has its glyph; a text
+// drawn without some would not read.
+bool sampleGlyphsComplete(std::string& error) {
+    const std::vector<uint32_t> missing = missingSampleGlyphs();
+    if (missing.empty()) return true;
+    char code[16];
+    error = "the glyph file \"" + sampleGlyphFile() + "\" has no glyph for";
+    for (uint32_t c : missing) {
+        std::snprintf(code, sizeof(code), " U+%04X", c);
+        error += code;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool writeDataSet(const std::string& dataDir, std::string& error) {
+    if (sampleGlyphs(error) == nullptr) return false;
     for (const LocalisedArchive& archive : localisedArchives())
         for (const char* language : kLanguages)
             if (!writeArchive(dataDir, inLanguage(archive.name, language), archive.contents(language), error))
@@ -1981,7 +2001,9 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     if (!writeQKDemoMaterial(dataDir, error)) return false;
     if (!writeEpisodeZero(dataDir, error)) return false;
     // The collection level has no table archive: its tables lie loose.
-    return nTableWriter::writeSet(nVask::sAppTable::DTI, dataDir + "/nativeDX11x64/MP/table", commonRows, error);
+    if (!nTableWriter::writeSet(nVask::sAppTable::DTI, dataDir + "/nativeDX11x64/MP/table", commonRows, error))
+        return false;
+    return sampleGlyphsComplete(error);
 }
 
 }  // namespace nSampleData

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sampledata/SampleGlyphs.h"
 #include "texture/TextureWriter.h"
 
 namespace nSampleData {
@@ -159,7 +160,7 @@ nGuiTextFixture::GeneratedFont fontFor(const std::vector<std::string>& texts) {
     std::vector<uint32_t> codes = nGuiTextFixture::basicCodes();
     for (const std::string& text : texts)
         for (uint32_t code : nGuiTextFixture::codesOf(text)) codes.push_back(code);
-    return nGuiTextFixture::generateFont("font\\picture_text", codes, 20, 256, nTextureFixture::kVersionLinear);
+    return sampleFont("font\\picture_text", codes, 20, 256, nTextureFixture::kVersionLinear);
 }
 
 // `over` laid onto `picture` at (x, y) by its alpha.

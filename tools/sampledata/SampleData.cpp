@@ -1587,7 +1587,9 @@ bool writeLooseFile(const std::string& host, const std::vector<uint8_t>& bytes, 
 // the common folder, in both languages where their path has the token.
 bool writeMsgWndPictures(const std::string& dataDir, std::string& error) {
     for (const FlatPicture& picture : msgWndPictures()) {
-        const std::vector<uint8_t> bytes = flatTexture(picture.colour, 16, rTexture::expectedVersion());
+        const std::vector<uint8_t> bytes =
+            picture.portrait ? textureOf(portraitPicture(uint32_t(kSpeakerPicture.width), picture.colour), rTexture::expectedVersion())
+                             : flatTexture(picture.colour, 16, rTexture::expectedVersion());
         for (const char* language : kLanguages)
             if (!writeLooseFile(nativeFile(dataDir, inLanguage(picture.path, language), ".tex"), bytes, error)) return false;
     }

@@ -714,7 +714,7 @@ TEST_P(KxScreensProgramTest, AnEpisodeAndChapterChoiceStartsTheChapterWhenQuesti
     // The carousel arranged around episode 0; the decided record green.
     for (const Square& record : kRecords)
         EXPECT_TRUE(near(centre(kOpenChapters - 5, record), record.mColour)) << record.mName;
-    expectReference(kOpenChapters - 5, "screens_episodes.png");
+    expectReference(kOpenChapters - 5, inLanguage("screens_episodes"));
     EXPECT_EQ(centre(kOpenChapters + 6, kRecords[2]), (Rgb{0, 255, 0})) << "the decided episode";
     const auto chapters = shownBetween(kChapters, select, mFrames + 1);
     EXPECT_GE(chapters.first, episodes.second);

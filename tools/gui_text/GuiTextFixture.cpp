@@ -79,6 +79,18 @@ bool covered(uint32_t code, uint32_t x, uint32_t y, uint32_t scale, uint32_t wid
     return (code >> ((x * 7 + y * 3) % 20) & 1) != 0;
 }
 
+// A bitmap glyph's metrics: its foot two rows under the baseline, centred
+// in an advance of the font's size (half of it for a narrow glyph), no
+// larger than the page cell.
+void placeBitmapGlyph(Glyph& glyph, const GlyphBitmap& bitmap, const Font& font, uint32_t cell) {
+    const float size = float(font.fontSize);
+    glyph.width = float(std::min(bitmap.width, cell));
+    glyph.height = float(std::min(bitmap.height, cell));
+    glyph.advanceX = bitmap.width > kHexGlyphHeight / 2 ? size : std::max(glyph.width + 2, std::round(size / 2));
+    glyph.offsetX = std::max(0.0f, std::floor((glyph.advanceX - glyph.width) / 2));
+    glyph.offsetY = std::max(0.0f, font.maxAscent - (glyph.height - 2));
+}
+
 // The cache-size code of a square page size, 4 (1024) when none fits.
 uint32_t cacheSizeOf(uint32_t pageSize) {
     switch (pageSize) {
@@ -212,7 +224,7 @@ std::vector<uint8_t> writeGfd(const Font& font) {
 }
 
 GeneratedFont generateFont(const std::string& baseName, std::vector<uint32_t> codes, uint32_t fontSize,
-                           uint32_t pageSize, uint16_t texVersion) {
+                           uint32_t pageSize, uint16_t texVersion, const GlyphBitmaps* bitmaps) {
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
     GeneratedFont generated;
@@ -239,7 +251,21 @@ GeneratedFont generateFont(const std::string& baseName, std::vector<uint32_t> co
             font.glyphs.push_back(glyph);
             continue;
         }
-        if (isAsciiImage(code)) {
+        const GlyphBitmap* bitmap = nullptr;
+        if (bitmaps != nullptr && !isAsciiImage(code)) {
+            const auto found = bitmaps->find(code);
+            if (found == bitmaps->end()) {
+                generated.missing.push_back(code);
+                glyph.flags = kGlyphNoImage;
+                glyph.advanceX = float(fontSize);
+                font.glyphs.push_back(glyph);
+                continue;
+            }
+            bitmap = &found->second;
+        }
+        if (bitmap != nullptr) {
+            placeBitmapGlyph(glyph, *bitmap, font, cell);
+        } else if (isAsciiImage(code)) {
             glyph.width = float(5 * scale);
             glyph.height = float(7 * scale);
             glyph.offsetX = 1;
@@ -263,7 +289,8 @@ GeneratedFont generateFont(const std::string& baseName, std::vector<uint32_t> co
             for (uint32_t px = 0; px < w; ++px) {
                 uint8_t* texel = &pixels[(size_t(y + py) * pageSize + x + px) * 4];
                 texel[0] = texel[1] = texel[2] = 0xFF;
-                texel[3] = covered(code, px, py, scale, w, h) ? 0xFF : 0;
+                const bool on = bitmap != nullptr ? bitmap->covered(px, py) : covered(code, px, py, scale, w, h);
+                texel[3] = on ? 0xFF : 0;
             }
         }
         font.glyphs.push_back(glyph);

@@ -7,12 +7,15 @@
 //
 // Generated fonts rasterise synthetic glyphs: a built-in 5 x 7 table for
 // ASCII, scaled to the size, and for other code points a framed cell with a
-// bit pattern taken from the code. Tests take their expectations from the
-// generated metrics and pages, never from stored pictures.
+// bit pattern taken from the code, or the code's bitmap glyph when the
+// caller gives a set of them (HexGlyphs.h). Tests take their expectations
+// from the generated metrics and pages, never from stored pictures.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "gui_text/HexGlyphs.h"
 
 namespace nGuiTextFixture {
 
@@ -90,14 +93,19 @@ struct GeneratedFont {
     std::vector<std::vector<uint8_t>> pages;
     // Page i's pixels, RGBA rows of pageSize texels.
     std::vector<std::vector<uint8_t>> pixels;
+    // With bitmap glyphs: the codes beyond ASCII they lack, which got no image.
+    std::vector<uint32_t> missing;
 };
 
 // Glyphs for `codes` (duplicates dropped) at `fontSize` pixels:
 // MaxAscent 0.8 of the size, MaxDescent the rest; ASCII glyphs stand on the
 // baseline, other characters fill a full-width cell; space and U+3000 have
-// no image. `texVersion` is the pages' version word.
+// no image. `texVersion` is the pages' version word. With `bitmaps`, the
+// characters beyond ASCII take their bitmap glyphs (16 texels high, on the
+// baseline two rows above their foot, centred in their advance), clipped
+// to the cell of sizes below 16.
 GeneratedFont generateFont(const std::string& baseName, std::vector<uint32_t> codes, uint32_t fontSize,
-                           uint32_t pageSize, uint16_t texVersion);
+                           uint32_t pageSize, uint16_t texVersion, const GlyphBitmaps* bitmaps = nullptr);
 // The same glyphs as a dynamic font with every glyph resident in its cache
 // texture (no pages are needed to lay text out with it).
 Font residentDynamicFont(const GeneratedFont& generated);

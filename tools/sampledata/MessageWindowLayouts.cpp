@@ -311,7 +311,7 @@ std::vector<FlatPicture> msgWndPictures() {
     for (uint32_t set = 0; set < 2; ++set) {
         const std::string folder = set == 0 ? "UI\\2_doc\\21_cast\\tex\\win_" : "UI\\2_doc\\21_cast_QK\\tex\\win_";
         for (uint32_t character : {1u, 2u})
-            pictures.push_back({folder + speakerIconPath(character) + "_BM_NOMIP_HQ", colours[set][character - 1]});
+            pictures.push_back({folder + speakerIconPath(character) + "_BM_NOMIP_HQ", colours[set][character - 1], true});
     }
     pictures.push_back({"UI\\2_doc\\21_cast\\tex\\win_dummy_BM_NOMIP_HQ", 0xFF808080u});
     // The cut-in's pictures and its reset picture (with their language token).

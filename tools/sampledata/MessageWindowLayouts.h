@@ -80,11 +80,12 @@ std::vector<uint32_t> msgWndCodes();
 // The speaker pictures' iconPath of ID_CHARACTER rows 1 and 2.
 std::string speakerIconPath(uint32_t character);
 // The pictures by path (no extension) with their colours: both sets'
-// speakers 1 and 2, the dummy picture and the cut-in's pictures (paths with
-// the "_jpn" token), flat 16 x 16 textures.
+// speakers 1 and 2 (portraits in their colour), the dummy picture and the
+// cut-in's pictures (paths with the "_jpn" token, flat 16 x 16 textures).
 struct FlatPicture {
     std::string path;
     uint32_t colour;
+    bool portrait = false;
 };
 std::vector<FlatPicture> msgWndPictures();
 // A flat texture file of `colour`, `size` texels square.

@@ -4,6 +4,7 @@
 #include "sampledata/MenuPlaces.h"
 #include "sampledata/MessageWindowLayouts.h"
 #include "sampledata/OverlayLayouts.h"
+#include "sampledata/SampleGlyphs.h"
 #include "sampledata/ScreenArt.h"
 #include "sampledata/ScriptSample.h"
 #include "sampledata/SubPanelLayouts.h"
@@ -434,9 +435,9 @@ std::vector<QuadInstance> chapterRowQuads(bool english) {
 }
 
 // The episode list's five records (layout instance ids of records 0-4),
-// 24 x 24 squares in a row: record i stands in slot i, slot 2 in the middle
-// and slot 0 rightmost, where the carousel turns them; grey, white under the
-// cursor, green once decided.
+// 24 x 24 squares in a row, each with its episode's number over it: record
+// i stands in slot i, slot 2 in the middle and slot 0 rightmost, where the
+// carousel turns them; grey, white under the cursor, green once decided.
 constexpr uint32_t kEpisodeRecordIds[5] = {3, 6, 10, 11, 12};
 const char* const kEpisodeRecordNames[5] = {"i_record0", "i_record1", "i_record2", "i_record3", "i_record4"};
 std::vector<QuadInstance> episodeRecordQuads() {
@@ -447,7 +448,7 @@ std::vector<QuadInstance> episodeRecordQuads() {
     for (uint32_t record = 0; record < 5; ++record) {
         const float x = 640.0f + 40.0f * (2.0f - float(record)) - kChapterRowSize / 2.0f;
         quads.push_back({kEpisodeRecordIds[record], kEpisodeRecordNames[record], {x, 628.0f, kChapterRowSize, 0},
-                         sequences, kSelectSequenceFrames, true});
+                         sequences, kSelectSequenceFrames, true, {labelAt("m_record", 7.0f, -28.0f, kChapterRowSize)}});
     }
     return quads;
 }
@@ -515,6 +516,8 @@ std::vector<std::pair<uint32_t, std::string>> systemMessages(const std::string& 
                  "\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82"},
             {89, "\xE3\x81\xBE\xE3\x81\xA0\xE9\x81\xB8\xE3\x81\xB9\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\xE3\x80\x82"},
             {92, "\xE8\xBF\xBD\xE5\x8A\xA0\xE3\x82\xB3\xE3\x83\xB3\xE3\x83\x86\xE3\x83\xB3\xE3\x83\x84"},
+            {100, "\xE3\x81\xAF\xE3\x81\x84"},
+            {101, "\xE3\x81\x84\xE3\x81\x84\xE3\x81\x88"},
         };
     }
     return {
@@ -529,6 +532,8 @@ std::vector<std::pair<uint32_t, std::string>> systemMessages(const std::string& 
         {86, "Save data will now be created."},
         {89, "This is locked."},
         {92, "Add-on content."},
+        {100, "Yes"},
+        {101, "No"},
     };
 }
 
@@ -602,7 +607,8 @@ Entry markerLayoutEntry(const std::string& path, const std::string& markerLayout
         // left of the place's backdrop.
         const Quad marker = markerQuad(markerLayout);
         quads[0] = {2, "i_window", marker, {{1, marker.color}}, 60, false,
-                    {pictureAt(kDialogWindow, "t_window", 120, 150), {Decoration::Kind::Label, "m_text", 150, 186, 540, 90}}};
+                    {pictureAt(kDialogWindow, "t_window", 120, 150), {Decoration::Kind::Label, "m_text", 150, 176, 540, 60},
+                     labelAt("m_answer0", 250, 244, 160), labelAt("m_answer1", 450, 244, 160)}};
     } else if (markerLayout == "UI\\4_menu\\40_title\\title_top_quendarils_jpn") {
         for (uint32_t i = 0; i < kLauncherPanels; ++i) {
             const Quad panel = launcherPanelQuad(i);
@@ -652,7 +658,7 @@ nGuiTextFixture::GeneratedFont mainFont(const std::string& language) {
     for (uint32_t code : codesOf(language == "jpn" ? "\xE7\xAC\xAC\xE8\xA9\xB1\xE7\xAB\xA0" : "")) codes.push_back(code);
     for (const std::string& page : chapterScriptTexts(language))
         for (uint32_t code : codesOf(page)) codes.push_back(code);
-    return generateFont("UI\\0_system\\00_font\\tex\\font00_" + language, codes, 20, 256, 0x90A3);
+    return sampleFont("UI\\0_system\\00_font\\tex\\font00_" + language, codes, 20, 256, 0x90A3);
 }
 
 Archive fontArchive(const std::string& language) {
@@ -752,7 +758,8 @@ std::vector<std::pair<uint32_t, std::string>> titleSelectMessages(const std::str
 constexpr uint32_t kChapterCounts[2][5] = {{6, 6, 7, 11, 17}, {10, 20, 23, 16, 13}};
 const char* const kSetFolders[2] = {"VX", "QK"};
 
-// "<set>\msg\title_<language>": messages 0-4 name the episodes.
+// "<set>\msg\title_<language>": messages 0-4 name the episodes, 5-9 are
+// their number texts (which label the episode list's records).
 Entry episodeTitleEntry(uint32_t set, const std::string& language) {
     std::vector<std::pair<uint32_t, std::string>> names;
     for (uint32_t episode = 0; episode < 5; ++episode) {
@@ -760,6 +767,7 @@ Entry episodeTitleEntry(uint32_t set, const std::string& language) {
         names.push_back({episode, std::string(kSetFolders[set]) + (language == "jpn" ? " \xE7\xAC\xAC" + number + "\xE8\xA9\xB1"
                                                                                       : " Episode " + number)});
     }
+    for (uint32_t episode = 0; episode < 5; ++episode) names.push_back({5 + episode, std::to_string(episode + 1)});
     return messageFileEntry(std::string(kSetFolders[set]) + "\\msg\\title_" + language, "TITLE", names);
 }
 
@@ -1591,7 +1599,9 @@ bool writeLooseFile(const std::string& host, const std::vector<uint8_t>& bytes, 
 // the common folder, in both languages where their path has the token.
 bool writeMsgWndPictures(const std::string& dataDir, std::string& error) {
     for (const FlatPicture& picture : msgWndPictures()) {
-        const std::vector<uint8_t> bytes = flatTexture(picture.colour, 16, rTexture::expectedVersion());
+        const std::vector<uint8_t> bytes =
+            picture.portrait ? textureOf(portraitPicture(uint32_t(kSpeakerPicture.width), picture.colour), rTexture::expectedVersion())
+                             : flatTexture(picture.colour, 16, rTexture::expectedVersion());
         for (const char* language : kLanguages)
             if (!writeLooseFile(nativeFile(dataDir, inLanguage(picture.path, language), ".tex"), bytes, error)) return false;
     }
@@ -1945,7 +1955,26 @@ bool shaderPackageIdentities(nStageWriter::MaterialIdentities& ids) {
     return ids.blend != 0 && ids.depthStencil != 0 && ids.rasterizer != 0 && ids.baseTexture != 0;
 }
 
+namespace {
+
+// Whether every character the fonts were asked for has its glyph; a text
+// drawn without some would not read.
+bool sampleGlyphsComplete(std::string& error) {
+    const std::vector<uint32_t> missing = missingSampleGlyphs();
+    if (missing.empty()) return true;
+    char code[16];
+    error = "the glyph file \"" + sampleGlyphFile() + "\" has no glyph for";
+    for (uint32_t c : missing) {
+        std::snprintf(code, sizeof(code), " U+%04X", c);
+        error += code;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool writeDataSet(const std::string& dataDir, std::string& error) {
+    if (sampleGlyphs(error) == nullptr) return false;
     for (const LocalisedArchive& archive : localisedArchives())
         for (const char* language : kLanguages)
             if (!writeArchive(dataDir, inLanguage(archive.name, language), archive.contents(language), error))
@@ -1986,7 +2015,9 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     if (!writeQKDemoMaterial(dataDir, error)) return false;
     if (!writeEpisodeZero(dataDir, error)) return false;
     // The collection level has no table archive: its tables lie loose.
-    return nTableWriter::writeSet(nVask::sAppTable::DTI, dataDir + "/nativeDX11x64/MP/table", commonRows, error);
+    if (!nTableWriter::writeSet(nVask::sAppTable::DTI, dataDir + "/nativeDX11x64/MP/table", commonRows, error))
+        return false;
+    return sampleGlyphsComplete(error);
 }
 
 }  // namespace nSampleData

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sampledata/SampleGlyphs.h"
 #include "texture/TextureWriter.h"
 
 namespace nSampleData {
@@ -124,6 +125,30 @@ Picture silhouettePicture(uint32_t width, uint32_t height, uint32_t colour) {
     return picture;
 }
 
+Picture portraitPicture(uint32_t size, uint32_t colour) {
+    const PanelStyle frame = {scaled(colour, 0.45f) | 0xFF000000u, scaled(colour, 0.15f) | 0xFF000000u, 0xFFF0F0F0u,
+                              size / 10, std::max(2u, size / 40)};
+    Picture picture = panelPicture(size, size, frame);
+    const uint32_t inset = size / 10;
+    const Picture figure = silhouettePicture(size - 2 * inset, size - inset, colour);
+    for (uint32_t y = 0; y < figure.height; ++y)
+        for (uint32_t x = 0; x < figure.width; ++x) {
+            const uint8_t* texel = &figure.texels[(size_t(y) * figure.width + x) * 4];
+            if (texel[3] == 0 || insideRounded(float(x + inset) + 0.5f, float(y + inset) + 0.5f, float(size), float(size),
+                                               float(frame.radius)) <= float(frame.borderWidth))
+                continue;
+            put(picture, x + inset, y + inset, uint32_t(texel[0]) | uint32_t(texel[1]) << 8 | uint32_t(texel[2]) << 16 | 0xFF000000u);
+        }
+    // The face: two eyes and a mouth on the head of silhouettePicture.
+    const float w = float(figure.width), h = float(figure.height), eye = std::max(1.5f, w * 0.035f);
+    const uint32_t dark = scaled(colour, 0.25f) | 0xFF000000u;
+    fillCircle(picture, float(inset) + w * 0.42f, float(inset) + h * 0.28f, eye, dark);
+    fillCircle(picture, float(inset) + w * 0.58f, float(inset) + h * 0.28f, eye, dark);
+    fillRect(picture, inset + uint32_t(w * 0.44f), inset + uint32_t(h * 0.37f), inset + uint32_t(w * 0.56f),
+             inset + uint32_t(h * 0.37f) + std::max(1u, size / 64), dark);
+    return picture;
+}
+
 void drawText(Picture& picture, const nGuiTextFixture::GeneratedFont& font, const std::string& text, int x, int y,
               uint32_t colour) {
     int pen = x;
@@ -159,7 +184,7 @@ nGuiTextFixture::GeneratedFont fontFor(const std::vector<std::string>& texts) {
     std::vector<uint32_t> codes = nGuiTextFixture::basicCodes();
     for (const std::string& text : texts)
         for (uint32_t code : nGuiTextFixture::codesOf(text)) codes.push_back(code);
-    return nGuiTextFixture::generateFont("font\\picture_text", codes, 20, 256, nTextureFixture::kVersionLinear);
+    return sampleFont("font\\picture_text", codes, 20, 256, nTextureFixture::kVersionLinear);
 }
 
 // `over` laid onto `picture` at (x, y) by its alpha.

@@ -32,6 +32,10 @@ Picture backdropPicture(uint32_t width, uint32_t height, uint32_t colour);
 // A speaker's silhouette (head and shoulders) in `colour` on transparency.
 Picture silhouettePicture(uint32_t width, uint32_t height, uint32_t colour);
 
+// A speaker's portrait, `size` texels square: head and shoulders with a
+// face in `colour` inside a framed backdrop shading from its colour.
+Picture portraitPicture(uint32_t size, uint32_t colour);
+
 // Writes UTF-8 `text` with the generated font's glyph images onto the
 // picture, its first line's top left at (x, y), in `colour` by the glyphs'
 // coverage; characters the font lacks are skipped.

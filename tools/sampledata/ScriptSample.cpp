@@ -2,6 +2,7 @@
 
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/MessageWindowLayouts.h"
+#include "sampledata/SampleGlyphs.h"
 
 namespace nSampleData {
 
@@ -130,7 +131,7 @@ std::vector<uint32_t> scriptSampleCodes() {
 
 std::vector<uint8_t> scriptSampleFont() {
     const nGuiTextFixture::GeneratedFont font =
-        nGuiTextFixture::generateFont("font\\script_sample", scriptSampleCodes(), uint32_t(kFontSize), 256, 0x90A3);
+        sampleFont("font\\script_sample", scriptSampleCodes(), uint32_t(kFontSize), 256, 0x90A3);
     return nGuiTextFixture::writeGfd(nGuiTextFixture::residentDynamicFont(font));
 }
 

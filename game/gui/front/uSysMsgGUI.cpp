@@ -71,7 +71,9 @@ void uSysMsgGUI::takeText() {
 
 void uSysMsgGUI::reloadTexts() {
     loadMessages();
-    if (isBusy()) takeText();
+    if (!isBusy()) return;
+    takeText();
+    showAnswers(true);
 }
 
 void uSysMsgGUI::open(s32 message, s32 answerMode, s32 windowSize, bool, bool) {
@@ -89,6 +91,20 @@ void uSysMsgGUI::showMessageText(const char* text) {
     nTitleGUI::showText(findChild(findInstance(WINDOW_INSTANCE), "m_text"), text);
 }
 
+void uSysMsgGUI::showAnswers(bool shown) {
+    const rGUIMessage* messages = static_cast<const rGUIMessage*>(mpMessages);
+    cGUIInstance* window = findInstance(WINDOW_INSTANCE);
+    for (s32 answer = 0; answer < 2; ++answer) {
+        std::string& title = mAnswerTitles[answer];
+        title.clear();
+        if (shown && asksTwoAnswers() && messages != nullptr) {
+            title = mCursor == answer ? "> " : "  ";
+            title += messages->getMessage(u32(ANSWER_TITLES[answer]));
+        }
+        nTitleGUI::showText(findChild(window, ANSWER_LABELS[answer]), title.c_str());
+    }
+}
+
 void uSysMsgGUI::close(bool now) {
     if (!now) {
         if (getRoutine() != IDLE) setRoutine(CLOSING);
@@ -99,6 +115,7 @@ void uSysMsgGUI::close(bool now) {
     mWindowSize = 1;
     mWindowSizeShown = 5;
     showMessageText("");
+    showAnswers(false);
     setShown(false);
     setRoutine(IDLE);
 }
@@ -121,6 +138,7 @@ void uSysMsgGUI::updateAnswer() {
         if (triggered(BUTTON_LEFT)) mCursor = ANSWER_FIRST;
         else if (triggered(BUTTON_RIGHT)) mCursor = ANSWER_SECOND;
         else if (triggered(BUTTON_DECIDE)) decide(mCursor);
+        if (getRoutine() == ANSWER) showAnswers(true);
         break;
     default:
         break;
@@ -143,6 +161,7 @@ void uSysMsgGUI::move() {
         } else {
             setRoutine(SHOWN);
         }
+        showAnswers(true);
         break;
     case ANSWER:
         updateAnswer();
@@ -153,6 +172,7 @@ void uSysMsgGUI::move() {
         setShown(false);
         mText.clear();
         showMessageText("");
+        showAnswers(false);
         setRoutine(IDLE);
         break;
     default:

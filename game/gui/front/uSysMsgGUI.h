@@ -11,7 +11,9 @@
 // Answer modes 1 and 3 answer 2 on the decide button (app pad button 0);
 // modes 4 and 8 answer the cursor, 0 or 1, that buttons 13 and 11 move;
 // mode 2 (and any other) waits to be closed. A message number beyond the
-// message file shows the empty text (A22).
+// message file shows the empty text (A22). Modes 4 and 8 show their two
+// answers' titles (system messages ANSWER_TITLES) in the window's text
+// objects ANSWER_LABELS, the cursor's marked by "> ".
 #include <string>
 #include <vector>
 
@@ -30,6 +32,9 @@ public:
     // The layout's window, whose "m_text" shows the message.
     static constexpr const char* WINDOW_INSTANCE = "i_window";
     static constexpr u32 DRAW_PRIORITY = 510000;
+    // The titles of the first and second answer, and where they show.
+    static constexpr s32 ANSWER_TITLES[2] = {100, 101};
+    static constexpr const char* ANSWER_LABELS[2] = {"m_answer0", "m_answer1"};
     // Flag word bits.
     static constexpr u32 FLAG_OPEN = 1u << 0;
     static constexpr u32 FLAG_LOADING = 1u << 1;
@@ -62,6 +67,8 @@ public:
 
     u32 getRoutine() const { return mRno & 0xFFu; }
     const std::string& getText() const { return mText; }
+    // What answer 0 or 1 shows (empty while the dialog asks no two answers).
+    const std::string& getAnswerTitle(s32 answer) const { return mAnswerTitles[answer == 0 ? 0 : 1]; }
 
     // A tag node of its text reached by typing. Least form: the nodes are
     // kept in the order they came; acting on "CLS", "PRGD", "PRGI", "PRGS"
@@ -88,10 +95,14 @@ private:
     void loadMessages();
     void releaseMessages();
     void takeText();
+    bool asksTwoAnswers() const { return mMode == 4 || mMode == 8; }
+    // The answers' titles as the mode and cursor have them, or none.
+    void showAnswers(bool shown);
     void updateAnswer();
     void decide(s32 answer);
 
     cResource* mpMessages = nullptr;
     std::string mText;
+    std::string mAnswerTitles[2];
     std::vector<TagNode> mTagNodes;
 };

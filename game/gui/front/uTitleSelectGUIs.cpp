@@ -312,6 +312,7 @@ void uTitleScenarioGUI::move() {
         if (isShown()) {
             arrangeForCursor();
             refreshRecords();
+            labelRecords();
             setRoutine(IDLE);
         }
         break;
@@ -338,6 +339,12 @@ void uTitleScenarioGUI::refreshRecords() {
         setRecordSequence(*this, mRecords[episode], episode == mCursor ? SEQ_CURSOR : SEQ_NORMAL);
         setMouseReaction(mRecords[episode], true);
     }
+}
+
+void uTitleScenarioGUI::labelRecords() {
+    const bool known = mShownSet == 1 || mShownSet == 2;
+    for (s32 episode = 0; episode < EPISODE_NUM; ++episode)
+        showText(findChild(mRecords[episode], RECORD_LABEL), known ? mTitles[mShownSet - 1].text(EPISODE_NUM + episode) : "");
 }
 
 cGUIInstance* uTitleScenarioGUI::layoutRecord(s32 record) const {

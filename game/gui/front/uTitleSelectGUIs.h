@@ -92,6 +92,8 @@ public:
     static constexpr u32 FLOW_OPEN = 5;
     // The slot in the middle of the carousel, where the cursor's record stands.
     static constexpr s32 MIDDLE_SLOT = 2;
+    // A record's text object, which shows its episode's number text.
+    static constexpr const char* RECORD_LABEL = "m_record";
     enum Routine : u32 { OPENED = 0, IDLE = 1, MOVING = 2 };
     // The step of a move: a left move sends every record one slot down, a
     // right move one slot up.
@@ -164,6 +166,8 @@ private:
     // on a left step, the English one on a right step.
     s32 episodeAfter(u8 step) const;
     void refreshRecords();
+    // Each record's text object shows its episode's number text.
+    void labelRecords();
     // Record `record` of the layout and the episode it shows.
     cGUIInstance* layoutRecord(s32 record) const;
     s32 episodeOfRecord(s32 record) const { return mEnglishLayout ? EPISODE_NUM - 1 - record : record; }

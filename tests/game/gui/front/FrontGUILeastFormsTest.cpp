@@ -235,6 +235,37 @@ TEST_F(FrontGUILeastFormsTest, TheDialogShowsItsMessageAndTheEmptyTextBeyondTheF
     }
 }
 
+TEST_F(FrontGUILeastFormsTest, TheTwoAnswerModesTitleTheirAnswersAndMarkTheCursor) {
+    addSystemMessages(uSysMsgGUI::ANSWER_TITLES[1] + 1);
+    auto* dialog = opened(static_cast<uSysMsgGUI*>(gui().getSysMsgGUI()));
+    ASSERT_NE(dialog, nullptr);
+    const std::string first = "message " + std::to_string(uSysMsgGUI::ANSWER_TITLES[0]);
+    const std::string second = "message " + std::to_string(uSysMsgGUI::ANSWER_TITLES[1]);
+    for (s32 mode : {4, 8}) {
+        SCOPED_TRACE(mode);
+        dialog->open(62, mode, 2, false, true);
+        step();
+        EXPECT_EQ(dialog->getAnswerTitle(0), "> " + first);
+        EXPECT_EQ(dialog->getAnswerTitle(1), "  " + second);
+        step(1, {uSysMsgGUI::BUTTON_RIGHT});
+        EXPECT_EQ(dialog->getAnswerTitle(0), "  " + first);
+        EXPECT_EQ(dialog->getAnswerTitle(1), "> " + second);
+        step(1, {uSysMsgGUI::BUTTON_DECIDE});
+        step();
+        EXPECT_EQ(dialog->getRoutine(), u32(uSysMsgGUI::IDLE));
+        EXPECT_EQ(dialog->getAnswerTitle(0), "") << "closed";
+        EXPECT_EQ(dialog->getAnswerTitle(1), "");
+    }
+    // A single answer or none has no titles.
+    for (s32 mode : {1, 2}) {
+        dialog->open(62, mode, 2, false, true);
+        step();
+        EXPECT_EQ(dialog->getAnswerTitle(0), "") << mode;
+        EXPECT_EQ(dialog->getAnswerTitle(1), "") << mode;
+        dialog->close(true);
+    }
+}
+
 // ---- uSaveDataGUI ----
 
 // Routines over the save layer: a missing file is created empty, a sound

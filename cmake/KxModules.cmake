@@ -117,6 +117,7 @@ function(kx_test_executable target module)
   target_link_libraries(${target} PRIVATE ${linked} GTest::gtest GTest::gtest_main)
   target_compile_options(${target} PRIVATE -O0)
   target_precompile_headers(${target} REUSE_FROM kx_test_headers)
+  kx_optimise_heavy_tests(${sources})
   list(LENGTH sources count)
   math(EXPR shards "(${count} + 5) / 6")
   if(shards GREATER 8)
@@ -150,6 +151,23 @@ function(kx_library_headers)
   file(WRITE ${CMAKE_BINARY_DIR}/kx_library_headers.cpp "")
   add_library(kx_library_headers OBJECT ${CMAKE_BINARY_DIR}/kx_library_headers.cpp)
   target_precompile_headers(kx_library_headers PRIVATE ${KX_STANDARD_HEADERS})
+endfunction()
+
+# The test sources whose own loops (brute-force references, long random
+# runs) outweigh the code under test: they keep the build's optimisation,
+# and so compile without the test header, which is made without it.
+set(KX_HEAVY_TEST_SOURCES
+  tests/geometry/pair/KxRandomPairsReferenceTest.cpp
+  tests/geometry/tree/cDynamicBVHCollisionTest.cpp)
+
+# kx_optimise_heavy_tests(sources...): marks those of the sources above.
+function(kx_optimise_heavy_tests)
+  foreach(heavy ${KX_HEAVY_TEST_SOURCES})
+    if("${PROJECT_SOURCE_DIR}/${heavy}" IN_LIST ARGN)
+      set_source_files_properties(${PROJECT_SOURCE_DIR}/${heavy} PROPERTIES
+        COMPILE_OPTIONS -O1 SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
 endfunction()
 
 # kx_test_headers(): the precompiled header the test executables share:

@@ -37,6 +37,9 @@ function(kx_module name)
   if(sources)
     add_library(kx_${name} STATIC ${sources})
     target_include_directories(kx_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    if(KX_PRECOMPILED_HEADERS)
+      target_precompile_headers(kx_${name} REUSE_FROM kx_library_headers)
+    endif()
     target_link_libraries(kx_${name} PUBLIC ${deps})
   else()
     add_library(kx_${name} INTERFACE)
@@ -112,7 +115,9 @@ function(kx_test_executable target module)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   kx_whole(linked ${module})
   target_link_libraries(${target} PRIVATE ${linked} GTest::gtest GTest::gtest_main)
+  target_compile_options(${target} PRIVATE -O0)
   target_precompile_headers(${target} REUSE_FROM kx_test_headers)
+  kx_optimise_heavy_tests(${sources})
   list(LENGTH sources count)
   math(EXPR shards "(${count} + 5) / 6")
   if(shards GREATER 8)
@@ -134,14 +139,48 @@ function(kx_test_executable target module)
   endforeach()
 endfunction()
 
+# The standard headers the sources include most: nine tenths of what a
+# library source compiles are these, so they are compiled once.
+set(KX_STANDARD_HEADERS <algorithm> <array> <atomic> <bit> <cfloat> <chrono> <cmath> <condition_variable>
+    <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <deque> <functional> <initializer_list> <limits> <map>
+    <memory> <mutex> <new> <set> <string> <string_view> <thread> <tuple> <type_traits> <utility> <vector>)
+
+# kx_library_headers(): the precompiled header the libraries share (with
+# KX_PRECOMPILED_HEADERS): the standard headers above.
+function(kx_library_headers)
+  file(WRITE ${CMAKE_BINARY_DIR}/kx_library_headers.cpp "")
+  add_library(kx_library_headers OBJECT ${CMAKE_BINARY_DIR}/kx_library_headers.cpp)
+  target_precompile_headers(kx_library_headers PRIVATE ${KX_STANDARD_HEADERS})
+endfunction()
+
+# The test sources whose own loops (brute-force references, long random
+# runs) outweigh the code under test: they keep the build's optimisation,
+# and so compile without the test header, which is made without it.
+set(KX_HEAVY_TEST_SOURCES
+  tests/geometry/pair/KxRandomPairsReferenceTest.cpp
+  tests/geometry/tree/cDynamicBVHCollisionTest.cpp)
+
+# kx_optimise_heavy_tests(sources...): marks those of the sources above.
+function(kx_optimise_heavy_tests)
+  foreach(heavy ${KX_HEAVY_TEST_SOURCES})
+    if("${PROJECT_SOURCE_DIR}/${heavy}" IN_LIST ARGN)
+      set_source_files_properties(${PROJECT_SOURCE_DIR}/${heavy} PROPERTIES
+        COMPILE_OPTIONS -O1 SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+endfunction()
+
 # kx_test_headers(): the precompiled header the test executables share:
-# GoogleTest and the standard headers most tests include.
+# GoogleTest and the standard headers. Test code is compiled without
+# optimisation, under the same sanitizers: it is the larger half of the
+# test build's compile time, and its own loops are short beside the code
+# under test, which keeps the build's optimisation level.
 function(kx_test_headers)
   file(WRITE ${CMAKE_BINARY_DIR}/kx_test_headers.cpp "")
   add_library(kx_test_headers OBJECT ${CMAKE_BINARY_DIR}/kx_test_headers.cpp)
   target_link_libraries(kx_test_headers PRIVATE GTest::gtest)
-  target_precompile_headers(kx_test_headers PRIVATE
-    <gtest/gtest.h> <algorithm> <array> <atomic> <cstdint> <cstring> <string> <thread> <vector>)
+  target_compile_options(kx_test_headers PRIVATE -O0)
+  target_precompile_headers(kx_test_headers PRIVATE <gtest/gtest.h> ${KX_STANDARD_HEADERS})
 endfunction()
 
 # kx_benchmarks(): one Google Benchmark executable kx_bench from every .cpp under bench/.

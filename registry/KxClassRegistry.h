@@ -45,10 +45,11 @@ struct KxClassVxCopyMark {
 //     KX_DEFINE_CLASS_NAMED(nVX::aScenario, "aScenario", aAppArea, 0);
 // (Definitions in one source file are initialised in order, so the mark is
 // known when the record registers.)
-#define KX_CLASS_VX_COPY(Class)                                                             \
-    namespace {                                                                             \
-    const KxClassVxCopyMark KX_CLASS_VX_COPY_CONCAT(kxClassVxCopyMark, __LINE__){Class::DTI}; \
-    }                                                                                       \
+#define KX_CLASS_VX_COPY(Class) KX_CLASS_VX_COPY_AT(Class, __COUNTER__)
+#define KX_CLASS_VX_COPY_AT(Class, id)                                                 \
+    namespace {                                                                        \
+    const KxClassVxCopyMark KX_CLASS_VX_COPY_CONCAT(kxClassVxCopyMark, id){Class::DTI}; \
+    }                                                                                  \
     static_assert(true, "")
 
 #define KX_CLASS_VX_COPY_CONCAT_INNER(a, b) a##b

@@ -59,14 +59,19 @@ KxObject* kxCreateInstance(const KxDTI& record) {
 #define KX_DEFINE_CLASS_CONCAT_INNER(a, b) a##b
 #define KX_DEFINE_CLASS_CONCAT(a, b) KX_DEFINE_CLASS_CONCAT_INNER(a, b)
 
-#define KX_DEFINE_CLASS_RECORD_AS(prefix, Class, nameText, Parent, flags, create)                  \
+// The record's helper names carry a number of the translation unit's own
+// (__COUNTER__), so that several sources compiled as one keep them apart.
+#define KX_DEFINE_CLASS_RECORD_AS(prefix, Class, nameText, Parent, flags, create) \
+    KX_DEFINE_CLASS_RECORD_AT(prefix, Class, nameText, Parent, flags, create, __COUNTER__)
+
+#define KX_DEFINE_CLASS_RECORD_AT(prefix, Class, nameText, Parent, flags, create, id)               \
     namespace {                                                                                     \
-    constexpr char KX_DEFINE_CLASS_CONCAT(kxClassName, __LINE__)[] = nameText;                      \
+    constexpr char KX_DEFINE_CLASS_CONCAT(kxClassName, id)[] = nameText;                            \
     }                                                                                               \
-    prefix constinit KxDTI Class::DTI{KX_DEFINE_CLASS_CONCAT(kxClassName, __LINE__), &Parent::DTI,  \
+    prefix constinit KxDTI Class::DTI{KX_DEFINE_CLASS_CONCAT(kxClassName, id), &Parent::DTI,        \
                                kxInstanceSize<Class>(), 0, (flags), KX_SLOT_DEFAULT, (create)};     \
     namespace {                                                                                     \
-    const KxClassRegistrar KX_DEFINE_CLASS_CONCAT(kxClassRegistrar, __LINE__){Class::DTI};          \
+    const KxClassRegistrar KX_DEFINE_CLASS_CONCAT(kxClassRegistrar, id){Class::DTI};                \
     }                                                                                               \
     static_assert(true, "")
 

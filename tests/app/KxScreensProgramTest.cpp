@@ -30,7 +30,8 @@ constexpr u32 kHeight = 720;
 constexpr u32 kMarkerSize = 32;
 // Frames run. Loads take as many frames as the machine needs, so each run
 // goes on well past the phase it ends in, and the tests find the phases in
-// the captured frames. The launcher's host shows from about frame 462.
+// the captured frames. The first start's phase: the launcher's host shows
+// from about frame 462.
 constexpr u32 kFirstStartFrames = 560;
 // The menus' run: the QK set's new game plays from about frame 810 (later
 // on a loaded machine).
@@ -183,6 +184,29 @@ std::string frameName(u32 frame) {
     return name;
 }
 
+// What each pixel the stray count reads lies under: nothing, a square or
+// the chapter's text line; worked out once for every frame of every run.
+enum class Cover : unsigned char { kNone, kSquare, kText };
+const std::vector<Cover>& coverMap() {
+    static const std::vector<Cover> map = [] {
+        std::vector<Cover> cover(size_t(kWidth / 2) * (kHeight / 2), Cover::kNone);
+        for (u32 y = 0; y < kHeight; y += 2) {
+            for (u32 x = 0; x < kWidth; x += 2) {
+                Cover& at = cover[size_t(y / 2) * (kWidth / 2) + x / 2];
+                if (x >= kChapterText.mX && x < kChapterText.mX + kChapterText.mWidth && y >= kChapterText.mY &&
+                    y < kChapterText.mY + kChapterText.mHeight) {
+                    at = Cover::kText;
+                    continue;
+                }
+                for (const Square* square : kSquares)
+                    if (inside(*square, x, y)) at = Cover::kSquare;
+            }
+        }
+        return cover;
+    }();
+    return map;
+}
+
 FrameFacts readFrame(const std::string& path) {
     FrameFacts facts;
     u32 width = 0, height = 0;
@@ -194,18 +218,16 @@ FrameFacts readFrame(const std::string& path) {
         const size_t at = (size_t(square.mY + square.mSize / 2) * kWidth + square.mX + square.mSize / 2) * 4;
         facts.mCentres[i] = {pixels[at], pixels[at + 1], pixels[at + 2]};
     }
+    const std::vector<Cover>& cover = coverMap();
     for (u32 y = 0; y < kHeight; y += 2) {
+        const unsigned char* row = &pixels[size_t(y) * kWidth * 4];
+        const Cover* covers = &cover[size_t(y / 2) * (kWidth / 2)];
         for (u32 x = 0; x < kWidth; x += 2) {
-            const unsigned char* p = &pixels[(size_t(y) * kWidth + x) * 4];
+            const unsigned char* p = row + size_t(x) * 4;
             if ((p[0] | p[1] | p[2]) == 0) continue;
-            if (x >= kChapterText.mX && x < kChapterText.mX + kChapterText.mWidth && y >= kChapterText.mY &&
-                y < kChapterText.mY + kChapterText.mHeight) {
-                ++facts.mText;
-                continue;
-            }
-            bool covered = false;
-            for (const Square* square : kSquares) covered = covered || inside(*square, x, y);
-            facts.mStray += covered ? 0 : 1;
+            const Cover under = covers[x / 2];
+            facts.mText += under == Cover::kText ? 1 : 0;
+            facts.mStray += under == Cover::kNone ? 1 : 0;
         }
     }
     return facts;
@@ -525,16 +547,17 @@ protected:
         EXPECT_EQ(centre(frame, kHelpLine), kHelpLine.mColour) << "the cursor's help";
     }
 
+    void expectFirstStart();
+
     ScratchDir mDir;
     std::string mShots;
     u32 mFrames = 0;
     std::vector<FrameFacts> mFacts;
 };
 
-TEST_P(KxScreensProgramTest, TheFirstStartWalksCheckLogoAndLoadingToTheLauncherUnderTheMasterFades) {
-    ASSERT_NO_FATAL_FAILURE(run("screens_first_start.input", kFirstStartFrames));
-    expectBlackWithTheSquares();
-
+// The first start, from the check area to the launcher's host: every run
+// begins with it; the menus' run checks it.
+void KxScreensProgramTest::expectFirstStart() {
     // The check area: black.
     const u32 title = firstShown(kTitle, 1);
     ASSERT_GT(title, 2u);
@@ -581,18 +604,25 @@ TEST_P(KxScreensProgramTest, TheFirstStartWalksCheckLogoAndLoadingToTheLauncherU
     }
 
     // The launcher's host shows its screen from then on.
-    for (u32 frame = launcher; frame <= mFrames; ++frame) {
+    for (u32 frame = launcher; frame <= kFirstStartFrames; ++frame) {
         EXPECT_EQ(centre(frame, kLauncher), kLauncher.mColour) << frameName(frame);
         EXPECT_TRUE(black(centre(frame, kDialog))) << frameName(frame);
     }
-    ASSERT_LE(launcher + 20, mFrames);
+    ASSERT_LE(launcher + 20, kFirstStartFrames);
     expectPlace(launcher + 20, kPlace.mColour);
     expectReference(launcher + 20, "screens_launcher.png");
 }
 
-TEST_P(KxScreensProgramTest, TheLaunchersMenuLeadsThroughTheEpisodeSetSelectIntoANewGameOfTheQKSet) {
+
+// One run: the first start, then the launcher's menu through the episode-set
+// select into a new game.
+TEST_P(KxScreensProgramTest, TheFirstStartWalksCheckLogoAndLoadingToTheLauncherWhoseMenuLeadsIntoANewGameOfTheQKSet) {
     ASSERT_NO_FATAL_FAILURE(run("screens_menus.input", kMenusFrames));
     expectBlackWithTheSquares();
+    {
+        SCOPED_TRACE("the first start");
+        ASSERT_NO_FATAL_FAILURE(expectFirstStart());
+    }
 
     // The launcher's title, then its menu after the first press.
     const u32 launcher = firstShown(kLauncher, kAnswerDone);

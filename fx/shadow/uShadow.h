@@ -4,10 +4,17 @@
 // applied at an index keeps that index (-1 when cleared); a derived shadow
 // writes its own constants.
 #include "app/unit/cUnit.h"
+#include "app/unit/cUnitRef.h"
+#include "core/math/KxMatrix44.h"
+#include "render/device/cDraw.h"
 #include "fx/shadow/sShadow.h"
 #include "render/scene/SceneUnits.h"
 
 class cLightVolume;
+namespace nDraw {
+class RasterizerState;
+class Texture;
+}  // namespace nDraw
 
 class uShadow : public cUnit, public cSceneShadow {
     KX_DECLARE_CLASS(uShadow)
@@ -115,6 +122,73 @@ public:
     u32 mOrder = 0;
     s32 mAppliedIndex = -1;
     u32 mApplyCount = 0;
+
+    // ---- Map passes (uShadowPasses.cpp) ----
+    enum RenderMode : u32 { RENDER_ALL = 0, RENDER_STATIC = 1, RENDER_DYNAMIC = 2 };
+    // One caster pass: where it renders, from which light view, and which casters.
+    struct RenderRecord {
+        nDraw::Texture* mpColour = nullptr;
+        nDraw::Texture* mpDepth = nullptr;
+        KxMatrix44 mView = KxMatrix44::identity();
+        KxMatrix44 mProjection = KxMatrix44::identity();
+        cDraw::Rect mViewport{0, 0, 0, 0};
+        bool mClear = false;
+        const void* mpHookData = nullptr;
+        u32 mRenderMode = RENDER_ALL;
+    };
+    // Draws every caster into one viewport of a map; a variance map that is
+    // not the point kind's atlas is blurred and its mips rebuilt afterwards.
+    void renderCasters(cDraw& draw, const RenderRecord& record, bool useShadowKey);
+    // After all caster passes: the deferred resolve of the directional kinds
+    // and the receiver pass, unless the shadow's light applies it.
+    void finishRendering(cDraw& draw);
+    void blurMap(cDraw& draw, nDraw::Texture* map, const cDraw::Rect& viewport);
+    void setBlurConstants(cDraw& draw, u32 size, const f32 (&offset)[2], const f32 (&scale)[2]);
+    // Levels 1 .. n-1 of `map`, through `temp` when one is given.
+    void downsampleMipChain(cDraw& draw, nDraw::Texture* map, nDraw::Texture* temp, u32 option);
+    void setClipPlanes(cDraw& draw, const KxMatrix44& view, const KxMatrix44& projection, f32 distance);
+    // The six inward planes (right, left, top, bottom, far, near) of the
+    // volume of view x projection cut at `distance`.
+    static void computeClipPlanes(const KxMatrix44& view, const KxMatrix44& projection, f32 distance,
+                                  f32 (&planes)[6][4]);
+    // The blur block's rows for blur type `type` over a texture of `size`:
+    // row 0 offset and scale, then tap offsets, then weights from row 12;
+    // answers the tap count.
+    static u32 buildBlurRows(u32 type, u32 size, const f32* weights, const f32 (&offset)[2], const f32 (&scale)[2],
+                             f32 (&rows)[23][4]);
+    // Pass bit of the caster branches: 0x200 for shadow group 1, else 8.
+    u16 getCasterPassBit() const { return mShadowGroup != 0 ? 0x200 : 8; }
+    // Mip levels of a variance map of side `size`, down to 8 texels.
+    static u32 mipLevelCount(u32 size);
+
+    // Members of the shadow base the passes call; the base's full forms
+    // replace these.
+    virtual void createResources() {}
+    virtual void renderShadowMap(cDraw&) {}
+    virtual void setCasterConstants(cDraw&) {}
+    virtual void buildMipChain(cDraw&, nDraw::Texture*, nDraw::Texture*) {}
+    virtual void stableShadowHook(cDraw&, const void*) {}
+    virtual void beginCasterBranch(cDraw& draw, const RenderRecord& record);
+    virtual void getShaderOptions(u32 (&words)[8]) const;
+    // Writes the kind's part of the shadow constant block (92 words).
+    virtual void setReceiverConstants(cDraw& draw, f32* block, bool clipFlag);
+    // Binds the map and the constant block to the light pass.
+    void applyToLightPass(cDraw& draw, bool clipFlag, bool rangeFlag);
+    nDraw::Texture* getTempTexture() const { return mpTempMap; }
+    cUnitRef mpTargetLight;
+    bool mTargetLightEnable = false;
+    bool mMappedToLight = false;
+    bool mDeferredShadow = false;
+    bool LimitRangeEnable = false;
+    bool mStandBy = false;
+    bool mInitialised = false;
+    u64 mShadowKey = 0;
+    u64 mCurrentFace = 0;
+    f32 mBackforwardViewDistance = 4000.0f;
+    f32 mShadowDistanceScaledDepthBias = 0.0f;
+    f32 mPmaxPower = 4.0f;
+    f32 mVarianceEpsilon = 0.0001f;
+    nDraw::RasterizerState* mpRasterizerStates[3] = {};
 
 private:
     // The parameters the cached map was drawn with.

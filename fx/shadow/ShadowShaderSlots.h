@@ -59,6 +59,33 @@ constexpr u32 kShadowBlock = 2639;            // 92 words (368 bytes)
 // The shadow texture of the light pass.
 constexpr u32 kShadowTexture = 2640;
 
+// Receiver options: the option handles of option words 0-6 (light pass
+// 0-1, scene pass 2, filters 3-4, the fixed word 5, the mapping word 6); a
+// word equal to its option's handle selects that option's default.
+constexpr u32 kReceiverOption[7] = {2650, 2651, 2652, 2653, 2654, 2655, 2656};
+// Their values.
+constexpr u32 kSpotVarianceVariant[4] = {2660, 2661, 2662, 2663};
+constexpr u32 kSpotDepthVariant = 2664;
+constexpr u32 kSpotPcfVariant[3] = {2665, 2666, 2667};
+constexpr u32 kLocalFixedVariant = 2668;
+constexpr u32 kMappedManagedVariant = 2669;
+constexpr u32 kSpotUnmappedVariant[2] = {2670, 2671};   // unmanaged, managed
+constexpr u32 kPointUnmappedVariant[2] = {2672, 2673};  // unmanaged, managed
+constexpr u32 kMappedSampler = 2674;
+constexpr u32 kCommonSampler = 2675;
+constexpr u32 kPointCubeLightVariant = 2676;
+constexpr u32 kPointCubeSceneVariant = 2677;
+constexpr u32 kPointVarianceFilter = 2678;
+constexpr u32 kPointPcfVariant[4] = {2679, 2680, 2681, 2682};
+constexpr u32 kCascadeSmoothVariant[3] = {2683, 2684, 2685};
+constexpr u32 kCascadeHardVariant[3] = {2686, 2687, 2688};
+constexpr u32 kVarianceCascadeVariant = 2689;
+constexpr u32 kVarianceCascadeValue = 2690;
+constexpr u32 kLightSpaceSingleVariant[3] = {2691, 2692, 2693};
+constexpr u32 kLightSpaceVarianceFilter = 2694;
+constexpr u32 kDirectionalVariant = 2695;
+constexpr u32 kLightSpaceSampler = 2696;
+
 // Words of the blocks.
 constexpr u32 kBlurBlockRows = 23;
 constexpr u32 kShadowBlockWords = 92;

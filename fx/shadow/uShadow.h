@@ -160,6 +160,15 @@ public:
     u16 getCasterPassBit() const { return mShadowGroup != 0 ? 0x200 : 8; }
     // Mip levels of a variance map of side `size`, down to 8 texels.
     static u32 mipLevelCount(u32 size);
+    // The local kinds' caster branch: render mode 1 admits static casters
+    // (draw-mode bit 0x2000), mode 2 the others, mode 0 all.
+    void beginFilteredCasterBranch(cDraw& draw, const RenderRecord& record);
+    // The map and its depth cleared and overwritten from the cache map and
+    // cache depth (static casters only).
+    void copyCache(cDraw& draw);
+    // Takes the maps the own textures are made of; false (nothing kept) when
+    // the size or type makes none.
+    bool takeOwnMaps(bool atlas);
 
     // Members of the shadow base the passes call; the base's full forms
     // replace these.

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "app/unit/sUnit.h"
 #include "fx/shadow/ShadowShaderSlots.h"
+#include "fx/shadow/sShadowResources.h"
 #include "fx/shadow/uShadow.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "render/device/sRender.h"
@@ -30,6 +32,8 @@ constexpr u32 kShadowBlitLayout = 0xABEE5001;
 constexpr f32 kShadowPlaneNormalMin = 1.1920929e-7f;
 constexpr u32 kShadowBlurTapMax = 11;
 constexpr u32 kShadowBlurWeightRow = 12;
+// Texture sides the device makes (a point atlas is three faces wide).
+constexpr u64 kShadowOwnMapSideLimit = 16384;
 
 void setShadowPassMode(cDraw& draw, u32 mode) { draw.setBasePriority(mode >> 5); }
 
@@ -318,4 +322,56 @@ void uShadow::setClipPlanes(cDraw& draw, const KxMatrix44& view, const KxMatrix4
     f32 planes[6][4];
     computeClipPlanes(view, projection, distance, planes);
     draw.setConstants(nShadowShader::kClipPlaneBlock, planes, 24);
+}
+
+// ---- What the local kinds share ----
+
+void uShadow::beginFilteredCasterBranch(cDraw& draw, const RenderRecord& record) {
+    const u16 pass = getCasterPassBit();
+    draw.beginBranch(pass, "ShadowCast");
+    const u32 staticMask = pass + 0x2000u;
+    switch (record.mRenderMode) {
+        case RENDER_STATIC: draw.mModeFilter = staticMask << 16 | staticMask; break;
+        case RENDER_DYNAMIC: draw.mModeFilter = u32(pass) << 16 | staticMask; break;
+        default: draw.mModeFilter = 0; break;
+    }
+}
+
+void uShadow::copyCache(cDraw& draw) {
+    if (mpDepthMap == nullptr || mpDepthMapCache == nullptr) return;
+    draw.beginBranch(1, "CopyShadowMapCache");
+    const cDraw::Rect whole{0, 0, s32(mpDepthMap->getWidth()), s32(mpDepthMap->getHeight())};
+    draw.setRenderTarget(mpDepthMap->getRenderTargetView(0),
+                         mpDepthStencilMap != nullptr ? mpDepthStencilMap->getDepthStencilView(0) : nullptr, 0);
+    draw.setViewport(whole);
+    const f32 white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    draw.clear(kShadowClearAll, white, 1.0f, 0);
+    const u32 copy = draw.identityOf(nShadowShader::kCopyTechnique);
+    draw.setTechnique(copy, nShadowShader::kCopyColourPass);
+    draw.bindObject(nShadowShader::kCopySource, mpDepthMapCache);
+    drawShadowQuad(draw, 1.0f, 1.0f);
+    draw.bindObject(nShadowShader::kCopySource, nullptr);
+    draw.setTechnique(copy, nShadowShader::kCopyDepthPass);
+    draw.bindObject(nShadowShader::kCopySource, mpDepthStencilMapCache);
+    drawShadowQuad(draw, 1.0f, 1.0f);
+    draw.bindObject(nShadowShader::kCopySource, nullptr);
+    draw.endBranch();
+}
+
+bool uShadow::takeOwnMaps(bool atlas) {
+    releaseLentMaps();
+    const u64 width = u64(mMapSize) * (atlas ? 3 : 1), height = u64(mMapSize) * (atlas ? 2 : 1);
+    if (mMapSize == 0 || width > kShadowOwnMapSideLimit || height > kShadowOwnMapSideLimit) return false;
+    sShadow::Resource maps(mMapSize, mShadowMapType);
+    if (!(atlas ? createPointMaps(maps) : createSpotMaps(maps)) || maps.mDepthMap == nullptr) return false;
+    mpDepthMap = std::exchange(maps.mDepthMap, nullptr);
+    mpTempMap = std::exchange(maps.mpTempMap, nullptr);
+    mpDepthStencilMap = std::exchange(maps.mpDepthStencilMap, nullptr);
+    if (!ShadowMapCacheEnable) return true;
+    sShadow::ViewConsistentResource cached(mMapSize, mShadowMapType);
+    if (atlas ? createPointMaps(cached) : createSpotMaps(cached)) {
+        mpDepthMapCache = std::exchange(cached.mDepthMapCache, nullptr);
+        mpDepthStencilMapCache = std::exchange(cached.mDepthStencilMapCache, nullptr);
+    }
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "fx/shadow/uPointShadow.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "core/object/KxDefineClass.h"

@@ -197,6 +197,7 @@ public:
     f32 mShadowDistanceScaledDepthBias = 0.0f;
     f32 mPmaxPower = 4.0f;
     f32 mVarianceEpsilon = 0.0001f;
+    KxVector4 mShadowViewSize{1000.0f, 1000.0f, 0.0f, 0.0f};
     nDraw::RasterizerState* mpRasterizerStates[3] = {};
 
 private:

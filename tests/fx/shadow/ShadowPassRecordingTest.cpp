@@ -217,3 +217,29 @@ TEST_F(ShadowPassRecordingTest, FinishingRunsTheDeferredResolveOnlyForDirectiona
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShadowPassRecordingTest, MapsBeyondTheDeviceLimitAreNotMadeAndTheShadowDrawsNothing) {
+    uSpotShadow spot;
+    uPointShadow point;
+    uLightSpaceShadow sun;
+    // A square map past the side limit, an atlas three faces wide past it,
+    // and three cascades stacked past it.
+    const struct {
+        uShadow* shadow;
+        u32 size;
+    } cases[] = {{&spot, 16416}, {&point, 5472 + 32}, {&sun, 5472 + 32}};
+    for (const auto& c : cases) {
+        c.shadow->setMapSize(c.size);
+        c.shadow->mInitialised = true;
+        c.shadow->createResources();
+        EXPECT_EQ(c.shadow->mpDepthMap, nullptr) << c.size;
+        c.shadow->renderShadowMap(mDraw);
+        c.shadow->applyToLightPass(mDraw, false, true);
+        EXPECT_EQ(mDraw.getSlot(nShadowShader::kShadowTexture).mpValue, nullptr) << "the receivers get no texture";
+    }
+    EXPECT_EQ(mDraw.mBranchNum, 0u);
+}
+
+}  // namespace

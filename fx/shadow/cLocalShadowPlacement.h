@@ -16,7 +16,15 @@ public:
     // False when the range box (exactly) or the position (beyond 2^-23 on an
     // axis) differs from the copies, which then take the new values.
     bool keepRangeAndPosition(const KxVector3& position);
-    void shiftCachedPosition(const KxVector3& offset) { mCachedPosition = mCachedPosition + offset; }
+    // Moves the position and its cached copy alike, so the cache stays valid.
+    void shift(KxVector3& position, const KxVector3& offset) {
+        position = position + offset;
+        mCachedPosition = mCachedPosition + offset;
+    }
+    bool getRangeOBB(bool limitRange, KxOBB& box) const {
+        if (limitRange) box = mRangeOBB;
+        return limitRange;
+    }
     // LimitRangeEnable and the range box from a light that has one, else off.
     void copyRangeFromLight(uShadow& shadow, const uLight& light);
     // NearClipDistance, LimitRangeEnable and the range box's properties.

@@ -97,12 +97,8 @@ void uLightSpaceShadow::buildPropertyList(KxPropertyList& list) {
 }
 
 void uLightSpaceShadow::update() {
-    cUnit* target = mpTargetLight.get();
-    if (target != nullptr && target->getBeFlag() != BE_ALIVE && target->getBeFlag() != 1) {
-        mpTargetLight.set(nullptr);
-        target = nullptr;
-    }
-    if (!mTargetLightEnable || target == nullptr || !target->isKindOf(&uInfiniteLight::DTI)) return;
+    const cUnit* target = followedLight(uInfiniteLight::DTI);
+    if (target == nullptr) return;
     const KxVector3& dir = static_cast<const uInfiniteLight*>(target)->mDir;
     mLightDir = KxVector3{dir.x, dir.y, dir.z, 0.0f};
 }

@@ -7,7 +7,6 @@
 #include "core/property/KxPropertyList.h"
 #include "fx/light/uLocalLights.h"
 #include "fx/shadow/ShadowShaderSlots.h"
-#include "geometry/pair/KxLinearHits.h"
 #include "render/objects/DrawTexture.h"
 
 KX_DEFINE_CLASS(uPointShadow, uShadow, 0);
@@ -166,12 +165,8 @@ KxVector3 uPointShadow::getLightPosition(const cUnit& light) const {
 }
 
 void uPointShadow::followLight() {
-    cUnit* target = mpTargetLight.get();
-    if (target != nullptr && target->getBeFlag() != BE_ALIVE && target->getBeFlag() != 1) {
-        mpTargetLight.set(nullptr);
-        target = nullptr;
-    }
-    if (!mTargetLightEnable || target == nullptr || !target->isKindOf(&uPointLight::DTI)) return;
+    cUnit* target = followedLight(uPointLight::DTI);
+    if (target == nullptr) return;
     mLightPos = getLightPosition(*target);
     mShadowViewDistance = static_cast<const uPointLight*>(target)->mEnd;
     mPlacement.copyRangeFromLight(*this, *static_cast<const uPointLight*>(target));
@@ -184,35 +179,23 @@ void uPointShadow::update() {
 }
 
 void uPointShadow::addPosition(const KxVector3& offset, const KxVector3&) {
-    mLightPos = mLightPos + offset;
-    mPlacement.shiftCachedPosition(offset);
+    mPlacement.shift(mLightPos, offset);
 }
 
-bool uPointShadow::overlaps(const KxSphere& sphere) {
-    KxSphere own;
-    getShadowSphere(own);
-    return KxCollision::isHitSphereSphere(own, sphere);
-}
+bool uPointShadow::overlaps(const KxSphere& sphere) { return overlapsShadowSphere(sphere); }
 
 void uPointShadow::getShadowSphere(KxSphere& sphere) const {
     sphere = KxSphere{{mLightPos.x, mLightPos.y, mLightPos.z}, mShadowViewDistance};
 }
 
-bool uPointShadow::getRangeOBB(KxOBB& box) const {
-    if (!LimitRangeEnable) return false;
-    box = mPlacement.mRangeOBB;
-    return true;
-}
+bool uPointShadow::getRangeOBB(KxOBB& box) const { return mPlacement.getRangeOBB(LimitRangeEnable, box); }
 
 const cLightVolume* uPointShadow::getLightVolume() const {
     return mManagedType != MANAGED_NONE ? &mVolume : nullptr;
 }
 
 void uPointShadow::createResources() {
-    mCacheCountdown = 0;
-    mCacheValid = false;
-    if (!mInitialised || mStandBy || mManagedType == MANAGED_SLOT) return;
-    takeOwnMaps(true);
+    createLocalResources(true);
 }
 
 // ---- Faces ----

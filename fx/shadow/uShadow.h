@@ -169,6 +169,13 @@ public:
     // Takes the maps the own textures are made of; false (nothing kept) when
     // the size or type makes none.
     bool takeOwnMaps(bool atlas);
+    // The local kinds' own maps: the cache state reset, then nothing before
+    // init, while standing by or while pooled maps are lent.
+    void createLocalResources(bool atlas);
+    // The target light while following is on, it is alive and of
+    // `lightClass` or below; a target that died is dropped.
+    cUnit* followedLight(const KxDTI& lightClass);
+    bool overlapsShadowSphere(const KxSphere& sphere) const;
 
     // Members of the shadow base the passes call; the base's full forms
     // replace these.

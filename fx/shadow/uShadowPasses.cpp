@@ -10,6 +10,7 @@
 #include "fx/shadow/ShadowShaderSlots.h"
 #include "fx/shadow/sShadowResources.h"
 #include "fx/shadow/uShadow.h"
+#include "geometry/pair/KxLinearHits.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "render/device/sRender.h"
 #include "render/objects/DrawScene.h"
@@ -374,4 +375,26 @@ bool uShadow::takeOwnMaps(bool atlas) {
         mpDepthStencilMapCache = std::exchange(cached.mDepthStencilMapCache, nullptr);
     }
     return true;
+}
+
+void uShadow::createLocalResources(bool atlas) {
+    mCacheCountdown = 0;
+    mCacheValid = false;
+    if (!mInitialised || mStandBy || mManagedType == MANAGED_SLOT) return;
+    takeOwnMaps(atlas);
+}
+
+cUnit* uShadow::followedLight(const KxDTI& lightClass) {
+    cUnit* target = mpTargetLight.get();
+    if (target != nullptr && target->getBeFlag() != BE_ALIVE && target->getBeFlag() != 1) {
+        mpTargetLight.set(nullptr);
+        return nullptr;
+    }
+    return mTargetLightEnable && target != nullptr && target->isKindOf(&lightClass) ? target : nullptr;
+}
+
+bool uShadow::overlapsShadowSphere(const KxSphere& sphere) const {
+    KxSphere own;
+    getShadowSphere(own);
+    return KxCollision::isHitSphereSphere(own, sphere);
 }

@@ -6,7 +6,6 @@
 #include "core/property/KxPropertyList.h"
 #include "fx/light/uLocalLights.h"
 #include "fx/shadow/ShadowShaderSlots.h"
-#include "geometry/pair/KxLinearHits.h"
 
 KX_DEFINE_CLASS(uSpotShadow, uShadow, 0);
 
@@ -51,12 +50,8 @@ void uSpotShadow::buildPropertyList(KxPropertyList& list) {
 // ---- Following the light ----
 
 void uSpotShadow::followLight() {
-    cUnit* target = mpTargetLight.get();
-    if (target != nullptr && target->getBeFlag() != BE_ALIVE && target->getBeFlag() != 1) {
-        mpTargetLight.set(nullptr);
-        target = nullptr;
-    }
-    if (!mTargetLightEnable || target == nullptr || !target->isKindOf(&uSpotLight::DTI)) return;
+    cUnit* target = followedLight(uSpotLight::DTI);
+    if (target == nullptr) return;
     const uSpotLight& light = *static_cast<const uSpotLight*>(target);
     mLightDir = light.getWorldDirection();
     mLightPos = light.getWorldPosition();
@@ -73,15 +68,10 @@ void uSpotShadow::update() {
 }
 
 void uSpotShadow::addPosition(const KxVector3& offset, const KxVector3&) {
-    mLightPos = mLightPos + offset;
-    mPlacement.shiftCachedPosition(offset);
+    mPlacement.shift(mLightPos, offset);
 }
 
-bool uSpotShadow::overlaps(const KxSphere& sphere) {
-    KxSphere own;
-    getShadowSphere(own);
-    return KxCollision::isHitSphereSphere(own, sphere);
-}
+bool uSpotShadow::overlaps(const KxSphere& sphere) { return overlapsShadowSphere(sphere); }
 
 void uSpotShadow::getShadowSphere(KxSphere& sphere) const {
     const f32 range = mShadowViewDistance;
@@ -90,38 +80,30 @@ void uSpotShadow::getShadowSphere(KxSphere& sphere) const {
     sphere = KxSphere{{centre.x, centre.y, centre.z}, range * std::sqrt(t * t + 0.25f)};
 }
 
-bool uSpotShadow::getRangeOBB(KxOBB& box) const {
-    if (!LimitRangeEnable) return false;
-    box = mPlacement.mRangeOBB;
-    return true;
-}
+bool uSpotShadow::getRangeOBB(KxOBB& box) const { return mPlacement.getRangeOBB(LimitRangeEnable, box); }
 
 const cLightVolume* uSpotShadow::getLightVolume() const { return mManagedType != MANAGED_NONE ? &mVolume : nullptr; }
 
 bool uSpotShadow::isCacheUnchanged() const {
     bool unchanged = mPlacement.keepRangeAndPosition(mLightPos);
-    if (mLightDir.x != mCachedDir.x || mLightDir.y != mCachedDir.y || mLightDir.z != mCachedDir.z) {
-        mCachedDir = mLightDir;
+    // Exact compares: each value that moved is copied and counts once.
+    auto keep = [&unchanged](f32 value, f32& copy) {
+        if (value == copy) return;
+        copy = value;
         unchanged = false;
-    }
-    if (mLightCone != mCachedCone) {
-        mCachedCone = mLightCone;
-        unchanged = false;
-    }
-    if (mLightSpread != mCachedSpread) {
-        mCachedSpread = mLightSpread;
-        unchanged = false;
-    }
+    };
+    keep(mLightDir.x, mCachedDir.x);
+    keep(mLightDir.y, mCachedDir.y);
+    keep(mLightDir.z, mCachedDir.z);
+    keep(mLightCone, mCachedCone);
+    keep(mLightSpread, mCachedSpread);
     return unchanged;
 }
 
 // ---- Maps ----
 
 void uSpotShadow::createResources() {
-    mCacheCountdown = 0;
-    mCacheValid = false;
-    if (!mInitialised || mStandBy || mManagedType == MANAGED_SLOT) return;
-    takeOwnMaps(false);
+    createLocalResources(false);
 }
 
 void uSpotShadow::computeViewProjection(KxMatrix44& view, KxMatrix44& projection) const {

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "fx/shadow/ShadowShaderSlots.h"
+#include "fx/light/uLocalLights.h"
 #include "fx/shadow/uLightSpaceShadow.h"
 #include "fx/shadow/uPointShadow.h"
 #include "fx/shadow/uSpotShadow.h"
@@ -271,6 +272,47 @@ TEST(LightSpaceShadow, OptionWordsOfCascadesAndSingleMaps) {
     shadow.getShaderOptions(words);
     EXPECT_EQ(words[2], nShadowShader::kLightSpaceSingleVariant[2]);
     EXPECT_EQ(words[3], nShadowShader::kLightSpaceVarianceFilter);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShadowLightFollowing, EachKindFollowsItsOwnLightClassOnly) {
+    uSpotLight spotLight;
+    spotLight.setBeFlag(cUnit::BE_ALIVE);
+    spotLight.mCone = 50.0f;
+    spotLight.mEnd = 700.0f;
+    uPointLight pointLight;
+    pointLight.setBeFlag(cUnit::BE_ALIVE);
+    pointLight.mEnd = 300.0f;
+
+    uSpotShadow spot;
+    spot.mTargetLightEnable = true;
+    spot.mpTargetLight.set(&pointLight);
+    spot.update();
+    EXPECT_EQ(spot.mLightCone, 45.0f) << "a point light is not followed";
+    spot.mpTargetLight.set(&spotLight);
+    spot.update();
+    EXPECT_EQ(spot.mLightCone, 50.0f);
+    EXPECT_EQ(spot.mShadowViewDistance, 700.0f);
+
+    uPointShadow point;
+    point.mTargetLightEnable = true;
+    point.mpTargetLight.set(&pointLight);
+    point.update();
+    EXPECT_EQ(point.mShadowViewDistance, 300.0f);
+
+    uLightSpaceShadow sun;
+    sun.mTargetLightEnable = true;
+    sun.mpTargetLight.set(&pointLight);
+    sun.update();
+    EXPECT_EQ(sun.mLightDir.y, 1.0f) << "only infinite lights are followed";
+
+    // A light that died is dropped.
+    spotLight.setBeFlag(0);
+    spot.update();
+    EXPECT_EQ(spot.mpTargetLight.get(), nullptr);
 }
 
 }  // namespace

@@ -229,6 +229,10 @@ void uPointShadow::setFacePassConstants(cDraw& draw, u32 face) {
 
 void uPointShadow::renderFaces(cDraw& draw, nDraw::Texture* target, nDraw::Texture* depth, bool clear, u32 mode) {
     if (mode == RENDER_DYNAMIC) copyCache(draw);
+    // The face passes clear only their inner squares, through the clear
+    // quad, whose depth test does not pass on a depth target the device has
+    // just made; one clear of the whole atlas first leaves every texel defined.
+    if (clear && target != nullptr) clearWholeMap(draw, target, depth);
     RenderRecord record;
     record.mpColour = target;
     record.mpDepth = depth;
@@ -284,7 +288,7 @@ void uPointShadow::fillMargins(cDraw& draw) {
     if (mpTempMap == nullptr) return;
     const u32 s = mMapSize;
     const cDraw::Rect atlas{0, 0, s32(3 * s), s32(2 * s)};
-    draw.beginBranch(getCasterPassBit(), "ShadowFillMargin");
+    beginShadowPassBranch(draw, getCasterPassBit(), "ShadowFillMargin");
     draw.setTechnique(draw.identityOf(nShadowShader::kCopyTechnique), nShadowShader::kCopyColourPass);
     draw.setStreamLayout(0, kPointBlitLayout);
     // The whole atlas into the temp texture first, so margins read faces only.
@@ -293,6 +297,7 @@ void uPointShadow::fillMargins(cDraw& draw) {
     draw.bindObject(nShadowShader::kCopySource, mpDepthMap);
     static constexpr f32 kPointCopyStrip[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, 1, 1, 0, 1, -1, 1, 1};
     draw.setTopology(kPointStrip);
+    draw.writeTargetRecord();
     draw.beginDraw();
     if (void* vertices = draw.allocVertices(4, 16)) std::memcpy(vertices, kPointCopyStrip, sizeof(kPointCopyStrip));
     draw.endDraw();
@@ -303,6 +308,7 @@ void uPointShadow::fillMargins(cDraw& draw) {
     MarginVertex margins[MARGIN_VERTEX_NUM];
     buildMarginVertices(s, margins);
     draw.setTopology(kPointTriangleList);
+    draw.writeTargetRecord();
     draw.beginDraw();
     if (void* vertices = draw.allocVertices(MARGIN_VERTEX_NUM, sizeof(MarginVertex))) {
         std::memcpy(vertices, margins, sizeof(margins));
@@ -315,7 +321,7 @@ void uPointShadow::fillMargins(cDraw& draw) {
 void uPointShadow::blurAtlas(cDraw& draw) {
     if (mpTempMap == nullptr) return;
     const u32 s = mMapSize;
-    draw.beginBranch(getCasterPassBit(), "ShadowCubeBlur");
+    beginShadowPassBranch(draw, getCasterPassBit(), "ShadowCubeBlur");
     draw.setTechnique(draw.identityOf(nShadowShader::kBlurTechnique), 0);
     draw.setStreamLayout(0, kPointBlitLayout);
     draw.setTopology(kPointStrip);
@@ -337,6 +343,7 @@ void uPointShadow::blurAtlas(cDraw& draw) {
             draw.setViewport(cDraw::Rect{s32(c * s), s32(r * s), s32((c + 1) * s), s32((r + 1) * s)});
             const f32 strip[16] = {-1, 1, low[0], low[1], -1, -1, low[0], high[1],
                                    1,  1, high[0], low[1], 1, -1, high[0], high[1]};
+            draw.writeTargetRecord();
             draw.beginDraw();
             if (void* vertices = draw.allocVertices(4, 16)) std::memcpy(vertices, strip, sizeof(strip));
             draw.endDraw();

@@ -160,6 +160,12 @@ public:
     u16 getCasterPassBit() const { return mShadowGroup != 0 ? 0x200 : 8; }
     // Mip levels of a variance map of side `size`, down to 8 texels.
     static u32 mipLevelCount(u32 size);
+    // A branch of the shadow pass that sorts where the caster branches do
+    // (scene target 0, shadow-casting mode), so the map's passes run in the
+    // order they were recorded.
+    static void beginShadowPassBranch(cDraw& draw, u16 passBits, const char* name);
+    // One clear of the whole map and its depth.
+    void clearWholeMap(cDraw& draw, nDraw::Texture* target, nDraw::Texture* depth);
     // The local kinds' caster branch: render mode 1 admits static casters
     // (draw-mode bit 0x2000), mode 2 the others, mode 0 all.
     void beginFilteredCasterBranch(cDraw& draw, const RenderRecord& record);

@@ -61,6 +61,7 @@ void drawShadowQuad(cDraw& draw, f32 uScale, f32 vScale) {
     const f32 strip[16] = {-1, 1, 0, 0, -1, -1, 0, vScale, 1, 1, uScale, 0, 1, -1, uScale, vScale};
     draw.setStreamLayout(0, kShadowBlitLayout);
     draw.setTopology(kShadowStrip);
+    draw.writeTargetRecord();
     draw.beginDraw();
     if (void* vertices = draw.allocVertices(4, sizeof(strip) / 4)) std::memcpy(vertices, strip, sizeof(strip));
     draw.endDraw();
@@ -136,6 +137,8 @@ void uShadow::renderCasters(cDraw& draw, const RenderRecord& record, bool useSha
         handles[i] = reinterpret_cast<u64>(mpRasterizerStates[i]);
     }
     draw.setConstants(nShadowShader::kRasterizerRecordBlock, handles, 8);
+    // Draws take the last written target record; the branch began without one.
+    draw.writeTargetRecord();
     stableShadowHook(draw, record.mpHookData);
     // Casters choose their detail as the viewer sees them, except in the
     // cache build, which must not depend on where the viewer stands.
@@ -174,6 +177,7 @@ void uShadow::finishRendering(cDraw& draw) {
         draw.bindObject(nShadowShader::kDeferredDepth, scene->mpDepthTarget);
         static constexpr f32 kShadowResolveStrip[12] = {-1, 1, 0, -1, -1, 0, 1, 1, 0, 1, -1, 0};
         draw.setTopology(kShadowStrip);
+        draw.writeTargetRecord();
         draw.beginDraw();
         if (void* vertices = draw.allocVertices(4, 12)) std::memcpy(vertices, kShadowResolveStrip, 48);
         draw.endDraw();
@@ -338,9 +342,24 @@ void uShadow::beginFilteredCasterBranch(cDraw& draw, const RenderRecord& record)
     }
 }
 
+void uShadow::beginShadowPassBranch(cDraw& draw, u16 passBits, const char* name) {
+    draw.setSceneTarget(0, true);
+    setShadowPassMode(draw, kShadowPassModeCasting);
+    draw.beginBranch(passBits, name);
+}
+
+void uShadow::clearWholeMap(cDraw& draw, nDraw::Texture* target, nDraw::Texture* depth) {
+    beginShadowPassBranch(draw, getCasterPassBit(), "ShadowClear");
+    draw.setRenderTarget(target->getRenderTargetView(0), depth != nullptr ? depth->getDepthStencilView(0) : nullptr, 0);
+    draw.setViewport(cDraw::Rect{0, 0, s32(target->getWidth()), s32(target->getHeight())});
+    const f32 white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    draw.clear(kShadowClearAll, white, 1.0f, 0);
+    draw.endBranch();
+}
+
 void uShadow::copyCache(cDraw& draw) {
     if (mpDepthMap == nullptr || mpDepthMapCache == nullptr) return;
-    draw.beginBranch(1, "CopyShadowMapCache");
+    beginShadowPassBranch(draw, 1, "CopyShadowMapCache");
     const cDraw::Rect whole{0, 0, s32(mpDepthMap->getWidth()), s32(mpDepthMap->getHeight())};
     draw.setRenderTarget(mpDepthMap->getRenderTargetView(0),
                          mpDepthStencilMap != nullptr ? mpDepthStencilMap->getDepthStencilView(0) : nullptr, 0);

@@ -18,6 +18,7 @@ void cDraw::drawTexturedRect(const Rect& destination, const Rect& source, const 
     const f32 u0 = f32(source.mLeft) / f32(sourceSize[0]), u1 = f32(source.mRight) / f32(sourceSize[0]);
     const f32 v0 = f32(source.mTop) / f32(sourceSize[1]), v1 = f32(source.mBottom) / f32(sourceSize[1]);
     const f32 strip[16] = {-1, 1, u0, v0, -1, -1, u0, v1, 1, 1, u1, v0, 1, -1, u1, v1};
+    refreshTargetRecord();
     beginDraw();
     if (void* vertices = allocVertices(4, 16)) std::memcpy(vertices, strip, sizeof(strip));
     endDraw();

@@ -118,8 +118,9 @@ TEST_F(ShadowPassRecordingTest, TheMipChainOfA512MapDrawsLevelsOneToSix) {
     uSpotShadow depth;
     prepare(depth, 512, 0);
     mDraw.pushState(true);
+    const void* untouched = mDraw.getSlot(nShadowShader::kMipLevelBlock).mpValue;
     depth.downsampleMipChain(mDraw, depth.mpDepthMap, nullptr, nShadowShader::kMipDownsampleFilter);
-    EXPECT_EQ(mDraw.getSlot(nShadowShader::kMipLevelBlock).mpValue, nullptr) << "one level, no pass";
+    EXPECT_EQ(mDraw.getSlot(nShadowShader::kMipLevelBlock).mpValue, untouched) << "one level, no pass";
     mDraw.popState(true);
 }
 
@@ -163,7 +164,8 @@ TEST_F(ShadowPassRecordingTest, APointAtlasRendersSixInnerFacesFillsMarginsAndBl
         EXPECT_EQ(point.mpDepthMap->getHeight(), 64u);
         const u32 first = mDraw.mBranchNum;
         point.renderShadowMap(mDraw);
-        std::vector<std::string> expected(6, "ShadowCast");
+        std::vector<std::string> expected(7, "ShadowCast");
+        expected[0] = "ShadowClear";
         expected.push_back("ShadowFillMargin");
         if (type == 1) expected.push_back("ShadowCubeBlur");
         EXPECT_EQ(branchNames(first), expected) << type;

@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <optional>
 #include <cstring>
 #include <vector>
 
@@ -80,15 +81,14 @@ public:
 
 struct SpotShadowFrame {
     BenchRenderSystems mSystems;
-    uBenchSpotShadow* mpShadow = nullptr;
-    cDraw* mpDraw = nullptr;
+    // Made after the render system and released before it.
+    std::optional<uBenchSpotShadow> mShadow;
+    cDraw mDraw;
     nGpu::Query* mpDone = nullptr;
 
     bool open() {
         if (!mSystems.open(64u << 20)) return false;
-        mpDraw = new cDraw();
-        mpShadow = new uBenchSpotShadow();
-        uBenchSpotShadow& shadow = *mpShadow;
+        uBenchSpotShadow& shadow = mShadow.emplace();
         shadow.mLightPos = KxVector3{0.0f, 400.0f, 0.0f, 0.0f};
         shadow.mLightDir = KxVector3{0.0f, -1.0f, 0.0f, 0.0f};
         shadow.mLightCone = 90.0f;
@@ -115,22 +115,21 @@ struct SpotShadowFrame {
     void close() {
         if (mSystems.mpRender != nullptr && mSystems.mpRender->isFrameBegun()) mSystems.mpRender->endFrame();
         if (mpDone != nullptr) mpDone->release();
-        delete mpShadow;
-        delete mpDraw;
+        mShadow.reset();
         mSystems.close();
     }
     // One recorded and executed frame, in milliseconds, until the device is done.
     f64 frame(bool cacheValid) {
         sRender& render = *mSystems.mpRender;
-        mpShadow->mCacheValid = cacheValid;
+        mShadow->mCacheValid = cacheValid;
         render.beginFrame();
         render.openFrameReserve();
         render.closeFrameReserve();
         const auto start = std::chrono::steady_clock::now();
-        mpDraw->beginFrame(render.getItemArea(render.getParity()), cDraw::FRAME_ITEMS);
-        mpShadow->renderShadowMap(*mpDraw);
-        const u32 top = mpDraw->sortItems();
-        render.setFrameItems(render.getParity(), mpDraw->getItems(), top);
+        mDraw.beginFrame(render.getItemArea(render.getParity()), cDraw::FRAME_ITEMS);
+        mShadow->renderShadowMap(mDraw);
+        const u32 top = mDraw.sortItems();
+        render.setFrameItems(render.getParity(), mDraw.getItems(), top);
         render.executeCommands(render.getParity());
         nGpu::Context& context = *render.getImmediateContext();
         context.end(mpDone);
@@ -157,9 +156,9 @@ void BM_SpotShadowCache(benchmark::State& state) {
     u64 frames = 0;
     for (auto _ : state) {
         cached += frame.frame(true);
-        frame.mpShadow->ShadowMapCacheEnable = false;
+        frame.mShadow->ShadowMapCacheEnable = false;
         uncached += frame.frame(false);
-        frame.mpShadow->ShadowMapCacheEnable = true;
+        frame.mShadow->ShadowMapCacheEnable = true;
         ++frames;
     }
     if (frames != 0) {

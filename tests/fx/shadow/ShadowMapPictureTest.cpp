@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fx/shadow/uLightSpaceShadow.h"
 #include "fx/shadow/uPointShadow.h"
 #include "fx/shadow/uSpotShadow.h"
 #include "geometry/shape/KxMatrixOps.h"
@@ -51,6 +52,26 @@ f32 sceneDistance(const KxVector3& eye, const KxVector3& ray, bool& nearEdge) {
     return -1.0f;
 }
 
+// The nearest hit of the scene on the segment a to b, with whether it lies
+// within `margin` of a square's edge; false when there is none.
+bool sceneHit(const KxVector3& a, const KxVector3& b, f32 margin, KxVector3& hit, bool& nearEdge) {
+    const KxVector3 d = b - a;
+    f32 best = 2.0f;
+    nearEdge = false;
+    for (const auto& [y, half] : {std::pair{kBoxTop, kBoxHalf}, std::pair{0.0f, kFloorHalf}}) {
+        if (std::fabs(d.y) < 1e-6f) continue;
+        const f32 t = (y - a.y) / d.y;
+        if (t < 0.0f || t > 1.0f || t >= best) continue;
+        const KxVector3 p = a + d * t;
+        const f32 edge = std::fmax(std::fabs(p.x), std::fabs(p.z));
+        if (std::fabs(edge - half) <= margin) nearEdge = true;
+        if (edge > half) continue;
+        best = t;
+        hit = p;
+    }
+    return best <= 1.0f;
+}
+
 // The world ray through a device position under the inverse of view x projection.
 KxVector3 rayThrough(const KxMatrix44& inverse, const KxVector3& eye, f32 x, f32 y) {
     f32 out[4];
@@ -58,6 +79,19 @@ KxVector3 rayThrough(const KxMatrix44& inverse, const KxVector3& eye, f32 x, f32
     for (u32 j = 0; j < 4; ++j) out[j] = in[0] * inverse.m[0][j] + in[1] * inverse.m[1][j] + in[2] * inverse.m[2][j] + inverse.m[3][j];
     const KxVector3 point{out[0] / out[3], out[1] / out[3], out[2] / out[3], 0.0f};
     return (point - eye).normalized();
+}
+
+KxVector3 unproject(const KxMatrix44& inverse, f32 x, f32 y, f32 z) {
+    f32 out[4];
+    const f32 in[4] = {x, y, z, 1.0f};
+    for (u32 j = 0; j < 4; ++j) out[j] = in[0] * inverse.m[0][j] + in[1] * inverse.m[1][j] + in[2] * inverse.m[2][j] + inverse.m[3][j];
+    return KxVector3{out[0] / out[3], out[1] / out[3], out[2] / out[3], 0.0f};
+}
+
+f32 deviceDepth(const KxMatrix44& m, const KxVector3& p) {
+    const f32 z = p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2];
+    const f32 w = p.x * m.m[0][3] + p.y * m.m[1][3] + p.z * m.m[2][3] + m.m[3][3];
+    return z / w;
 }
 
 // Draws the scene where the caster pass would draw its units.
@@ -147,6 +181,74 @@ TEST_F(ShadowMapPictureTest, ASpotMapHoldsTheDistancesToTheBoxAndTheFloor) {
     EXPECT_GT(expectFace(depths, 64, cDraw::Rect{0, 0, 64, 64}, view, projection, spot.mLightPos, 200.0f), 3000u);
     // The box's top right below the light: 60 of 200.
     EXPECT_NEAR(depths[32 * 64 + 32], 0.3f, 2e-3f);
+}
+
+// A directional map holds the light camera's device depth of the nearest
+// surface along each texel's line through the warped volume.
+u32 expectDirectionalTile(const std::vector<f32>& depths, u32 width, const cDraw::Rect& rect, const KxMatrix44& view,
+                          const KxMatrix44& projection) {
+    const KxMatrix44 light = view * projection;
+    const KxMatrix44 inverse = kxInverseOrIdentity(light);
+    const f32 w = f32(rect.mRight - rect.mLeft), h = f32(rect.mBottom - rect.mTop);
+    u32 compared = 0;
+    for (s32 y = rect.mTop; y < rect.mBottom; ++y) {
+        for (s32 x = rect.mLeft; x < rect.mRight; ++x) {
+            const f32 nx = (f32(x - rect.mLeft) + 0.5f) / w * 2.0f - 1.0f;
+            const f32 ny = 1.0f - (f32(y - rect.mTop) + 0.5f) / h * 2.0f;
+            KxVector3 hit{};
+            bool nearEdge = false;
+            const bool found = sceneHit(unproject(inverse, nx, ny, -1.0f), unproject(inverse, nx, ny, 2.0f), 3.0f, hit, nearEdge);
+            if (nearEdge) continue;
+            f32 expected = found ? deviceDepth(light, hit) : 1.0f;
+            if (expected > 1.0f || expected < 0.0f) expected = 1.0f;
+            // Depths within a hair of the far plane may or may not be clipped.
+            if (expected > 0.999f) continue;
+            EXPECT_NEAR(depths[size_t(y) * width + x], expected, 2e-3f) << x << ", " << y;
+            ++compared;
+        }
+    }
+    return compared;
+}
+
+TEST_F(ShadowMapPictureTest, ALightSpaceMapAndItsCascadesHoldTheLightCamerasDepths) {
+    KxMatrix44 cameraView, cameraProjection;
+    cameraView.setLookAtRH(KxVector3{0.0f, 60.0f, 120.0f, 0.0f}, KxVector3{0.0f, 0.0f, 0.0f, 0.0f},
+                           KxVector3{0.0f, 1.0f, 0.0f, 0.0f});
+    cameraProjection.setPerspectiveFovRH(1.0f, 1000.0f, 1.0471976f, 1.0f);
+    mDraw.setCamera(*reinterpret_cast<const f32(*)[16]>(&cameraView.m[0][0]),
+                    *reinterpret_cast<const f32(*)[16]>(&cameraProjection.m[0][0]), cDraw::Rect{0, 0, 64, 64}, 100.0f);
+    for (bool cascades : {false, true}) {
+        uSceneShadow<uLightSpaceShadow> sun;
+        sun.mLightDir = KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized();
+        sun.mShadowViewDistance = 150.0f;
+        sun.mCascadeEnable = cascades;
+        sun.setMapSize(64);
+        sun.mInitialised = true;
+        sun.createResources();
+        ASSERT_NE(sun.mpDepthMap, nullptr);
+        sun.renderShadowMap(mDraw);
+        const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
+        f32 zNear, zFar;
+        sun.computeRange(camera, sRender::getInstance()->mPersRate, zNear, zFar);
+        execute();
+        const std::vector<f32> depths = readDepths(sun.mpDepthMap);
+        u32 compared = 0;
+        for (u32 i = 0; i < (cascades ? 3u : 1u); ++i) {
+            f32 start = zNear, end = zFar;
+            if (cascades) sun.cascadeRange(i, zNear, zFar, start, end);
+            KxMatrix44 view, projection;
+            sun.computeMatrices(camera, start, end, view, projection);
+            compared += expectDirectionalTile(depths, 64, cDraw::Rect{0, s32(64 * i), 64, s32(64 * i + 64)}, view, projection);
+        }
+        EXPECT_GT(compared, cascades ? 3000u : 1000u) << cascades;
+        // The next frame records into a fresh context state.
+        render().beginFrame();
+        render().openFrameReserve();
+        render().closeFrameReserve();
+        mDraw.beginFrame(mItems.data(), u32(mItems.size()));
+        mDraw.setCamera(*reinterpret_cast<const f32(*)[16]>(&cameraView.m[0][0]),
+                        *reinterpret_cast<const f32(*)[16]>(&cameraProjection.m[0][0]), cDraw::Rect{0, 0, 64, 64}, 100.0f);
+    }
 }
 
 TEST_F(ShadowMapPictureTest, APointAtlasHoldsSixFacesAndMarginsCopiedFromTheirNeighbours) {

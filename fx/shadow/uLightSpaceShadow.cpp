@@ -267,6 +267,9 @@ void uLightSpaceShadow::renderCascades(cDraw& draw, f32 zNear, f32 zFar) {
     if (mpDepthMap == nullptr || !mDrawEnable) return;
     const Camera camera = cameraOf(draw);
     const s32 s = s32(mMapSize);
+    // The tiles cover the map: one clear of all of it keeps the depth of a
+    // target the device has just made defined (as for the point atlas).
+    clearWholeMap(draw, mpDepthMap, mpDepthStencilMap);
     RenderRecord record;
     record.mpColour = mpDepthMap;
     record.mpDepth = mpDepthStencilMap;
@@ -292,6 +295,10 @@ void uLightSpaceShadow::setCasterConstants(cDraw& draw) {
         block[6] = -mLightDir.y;
         block[7] = -mLightDir.z;
     }
+    // The casters' techniques are the spot kind's, by map type.
+    draw.setTechnique(draw.identityOf(mShadowMapType == 0 ? nShadowShader::kDepthCasterTechnique
+                                                          : nShadowShader::kVarianceCasterTechnique),
+                      0);
     draw.bindDefault(nShadowShader::kDirectionalCasterOption, nShadowShader::kDirectionalCasterOn);
     // The casters are culled by the occluders of the light's box around the
     // camera's target, not by those the light camera would choose.

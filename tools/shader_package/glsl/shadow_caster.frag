@@ -18,7 +18,7 @@ layout(location = 0) in vec4 vWorld;
 layout(location = 0) out vec4 oDepth;
 void main() {
 #ifdef DIRECTIONAL
-    const float depth = vWorld.w + uBias.x + uLight.x * 0.0;
+    const float depth = gl_FragCoord.z + uBias.x + (vWorld.w + uLight.x) * 0.0;
 #else
     const float depth = length(vWorld.xyz - uLight.xyz) * uLight.w + uBias.x;
 #endif

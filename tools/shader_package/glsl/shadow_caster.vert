@@ -17,6 +17,5 @@ out gl_PerVertex { vec4 gl_Position; };
 void main() {
     const vec4 world = vec4(aPositionNormal.xyz, 1.0);
     gl_Position = world * uViewProjection;
-    // w carries the light camera's depth for the directional casters.
-    vWorld = vec4(world.xyz, gl_Position.z / gl_Position.w) + vec4(aNormalCoord * 0.0);
+    vWorld = world + vec4(aNormalCoord * 0.0);
 }

@@ -27,20 +27,20 @@
 
 namespace {
 
-constexpr u32 kStaticCasters = 2000;
-constexpr u32 kDynamicCasters = 100;
-constexpr u32 kMapSize = 1024;
-constexpr u32 kMeshLayoutSlot = 42;
-constexpr u32 kTriangleList = 3;
-constexpr u16 kStaticBit = 0x2000;
-constexpr u16 kCasterPass = 8;
+constexpr u32 kSpotBenchStaticCasters = 2000;
+constexpr u32 kSpotBenchDynamicCasters = 100;
+constexpr u32 kSpotBenchMapSize = 1024;
+constexpr u32 kSpotBenchMeshLayout = 42;
+constexpr u32 kSpotBenchTriangleList = 3;
+constexpr u16 kSpotBenchStaticBit = 0x2000;
+constexpr u16 kSpotBenchCasterPass = 8;
 
-struct CasterVertex {
+struct SpotBenchCasterVertex {
     f32 position[3], normal[3], coord[2];
 };
 
 // The 36 vertices of a box of half size `h` at (x, y, z).
-void appendBox(std::vector<CasterVertex>& out, f32 x, f32 y, f32 z, f32 h) {
+void appendSpotBenchBox(std::vector<SpotBenchCasterVertex>& out, f32 x, f32 y, f32 z, f32 h) {
     static constexpr s8 kFaces[6][4][3] = {
         {{1, -1, -1}, {1, 1, -1}, {1, -1, 1}, {1, 1, 1}},     {{-1, -1, 1}, {-1, 1, 1}, {-1, -1, -1}, {-1, 1, -1}},
         {{-1, 1, -1}, {-1, 1, 1}, {1, 1, -1}, {1, 1, 1}},     {{-1, -1, 1}, {-1, -1, -1}, {1, -1, 1}, {1, -1, -1}},
@@ -58,20 +58,20 @@ void appendBox(std::vector<CasterVertex>& out, f32 x, f32 y, f32 z, f32 h) {
 class uBenchSpotShadow : public uSpotShadow {
 public:
     struct Caster {
-        std::vector<CasterVertex> mVertices;
+        std::vector<SpotBenchCasterVertex> mVertices;
         u16 mDrawMode;
     };
     std::vector<Caster> mCasters;
 
     void stableShadowHook(cDraw& draw, const void*) override {
         const u32 filter = draw.mModeFilter;
-        draw.setStreamLayout(0, draw.identityOf(kMeshLayoutSlot));
-        draw.setTopology(kTriangleList);
+        draw.setStreamLayout(0, draw.identityOf(kSpotBenchMeshLayout));
+        draw.setTopology(kSpotBenchTriangleList);
         for (const Caster& caster : mCasters) {
             if ((caster.mDrawMode & (filter & 0xFFFF)) != filter >> 16) continue;
             draw.beginDraw();
-            const u32 bytes = u32(caster.mVertices.size() * sizeof(CasterVertex));
-            if (void* vertices = draw.allocVertices(u32(caster.mVertices.size()), sizeof(CasterVertex))) {
+            const u32 bytes = u32(caster.mVertices.size() * sizeof(SpotBenchCasterVertex));
+            if (void* vertices = draw.allocVertices(u32(caster.mVertices.size()), sizeof(SpotBenchCasterVertex))) {
                 std::memcpy(vertices, caster.mVertices.data(), bytes);
             }
             draw.endDraw();
@@ -79,7 +79,7 @@ public:
     }
 };
 
-struct SpotShadowFrame {
+struct SpotShadowBenchFrame {
     BenchRenderSystems mSystems;
     // Made after the render system and released before it.
     std::optional<uBenchSpotShadow> mShadow;
@@ -94,17 +94,17 @@ struct SpotShadowFrame {
         shadow.mLightCone = 90.0f;
         shadow.mShadowViewDistance = 1000.0f;
         shadow.ShadowMapCacheEnable = true;
-        shadow.setMapSize(kMapSize);
+        shadow.setMapSize(kSpotBenchMapSize);
         shadow.mInitialised = true;
         shadow.createResources();
         // Static boxes on a 50 x 40 grid on the floor, dynamic ones above them.
-        for (u32 i = 0; i < kStaticCasters + kDynamicCasters; ++i) {
+        for (u32 i = 0; i < kSpotBenchStaticCasters + kSpotBenchDynamicCasters; ++i) {
             uBenchSpotShadow::Caster caster;
-            const bool moving = i >= kStaticCasters;
-            const u32 k = moving ? i - kStaticCasters : i;
+            const bool moving = i >= kSpotBenchStaticCasters;
+            const u32 k = moving ? i - kSpotBenchStaticCasters : i;
             const f32 x = -300.0f + 12.0f * f32(k % 50), z = -240.0f + 12.0f * f32((k / 50) % 40);
-            appendBox(caster.mVertices, x, moving ? 60.0f : 4.0f, z, 4.0f);
-            caster.mDrawMode = moving ? kCasterPass : kCasterPass | kStaticBit;
+            appendSpotBenchBox(caster.mVertices, x, moving ? 60.0f : 4.0f, z, 4.0f);
+            caster.mDrawMode = moving ? kSpotBenchCasterPass : kSpotBenchCasterPass | kSpotBenchStaticBit;
             shadow.mCasters.push_back(std::move(caster));
         }
         nGpu::QueryDesc event;
@@ -144,7 +144,7 @@ struct SpotShadowFrame {
 };
 
 void BM_SpotShadowCache(benchmark::State& state) {
-    SpotShadowFrame frame;
+    SpotShadowBenchFrame frame;
     if (!frame.open()) {
         frame.close();
         state.SkipWithError("no render system, data folder or shadow maps");

@@ -11,7 +11,7 @@ namespace {
 
 constexpr f32 kLocalShadowPositionTolerance = 1.1920929e-7f;
 
-bool sameRangeBox(const KxOBB& a, const KxOBB& b) {
+bool localShadowSameRangeBox(const KxOBB& a, const KxOBB& b) {
     for (u32 r = 0; r < 4; ++r) {
         for (u32 c = 0; c < 4; ++c) {
             if (a.coord.m[r][c] != b.coord.m[r][c]) return false;
@@ -24,7 +24,7 @@ bool sameRangeBox(const KxOBB& a, const KxOBB& b) {
 
 bool cLocalShadowPlacement::keepRangeAndPosition(const KxVector3& position) {
     bool unchanged = true;
-    if (!sameRangeBox(mRangeOBB, mCachedRange)) {
+    if (!localShadowSameRangeBox(mRangeOBB, mCachedRange)) {
         mCachedRange = mRangeOBB;
         unchanged = false;
     }

@@ -111,7 +111,6 @@ void uShadow::renderCasters(cDraw& draw, const RenderRecord& record, bool useSha
     draw.setSceneTarget(0, true);
     setShadowPassMode(draw, kShadowPassModeCasting);
     const KxVector4 viewer = draw.getCameraPosition();
-    const u32 savedFilter = draw.mModeFilter;
     beginCasterBranch(draw, record);
 
     const f32 bias[4] = {mShadowDepthBias, 0.0f, mAlphaThreshold, 0.0f};
@@ -151,7 +150,6 @@ void uShadow::renderCasters(cDraw& draw, const RenderRecord& record, bool useSha
         buildMipChain(draw, record.mpColour, mpTempMap);
     }
     draw.endBranch();
-    draw.mModeFilter = savedFilter;
 }
 
 // ---- Finishing ----

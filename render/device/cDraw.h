@@ -405,7 +405,8 @@ public:
     static constexpr u32 CHUNK_MAX = 256;
     static constexpr u32 CHUNKS_PER_BRANCH = 7;
     static constexpr u32 CHUNK_UNIT = 1024;
-    // Low 16 bits a mask, high 16 bits the value the masked draw mode must equal.
+    // Low 16 bits a mask, high 16 bits the value the masked draw mode must
+    // equal. A branch begins with none (0) and restores the outer one at its end.
     u32 mModeFilter = 0;
     // Records one draw by `source` (who drew, for the unit manager's tests).
     void record(const void* source) { mRecords.push_back(source); }
@@ -468,6 +469,8 @@ private:
     struct BranchEntry {
         const char* mpName;
         u32 mFirst;
+        // The caster filter outside the branch, back at its end.
+        u32 mModeFilter;
     };
     struct Store {
         Slot mSlots[SLOT_NUM];

@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr f32 kPi = 3.14159265f;
+constexpr f32 kGeometryTestPi = 3.14159265f;
 
-f32 planeSide(const f32 (&plane)[4], f32 x, f32 y, f32 z) { return plane[0] * x + plane[1] * y + plane[2] * z + plane[3]; }
+f32 geometryTestPlaneSide(const f32 (&plane)[4], f32 x, f32 y, f32 z) { return plane[0] * x + plane[1] * y + plane[2] * z + plane[3]; }
 
 // (p, 1) times the matrix, divided by w.
-KxVector4 projectPoint(const KxMatrix44& m, f32 x, f32 y, f32 z) {
+KxVector4 geometryTestProject(const KxMatrix44& m, f32 x, f32 y, f32 z) {
     f32 out[4];
     for (u32 j = 0; j < 4; ++j) out[j] = x * m.m[0][j] + y * m.m[1][j] + z * m.m[2][j] + m.m[3][j];
     return KxVector4{out[0] / out[3], out[1] / out[3], out[2] / out[3], out[3]};
@@ -28,7 +28,7 @@ KxVector4 projectPoint(const KxMatrix44& m, f32 x, f32 y, f32 z) {
 
 TEST(ShadowClipPlanes, AFrustumCutAtADistanceAndAnOrthographicBoxGiveInwardPlanes) {
     KxMatrix44 view = KxMatrix44::identity(), projection;
-    projection.setPerspectiveFovRH(1.0f, 1000.0f, 60.0f * kPi / 180.0f, 1.0f);
+    projection.setPerspectiveFovRH(1.0f, 1000.0f, 60.0f * kGeometryTestPi / 180.0f, 1.0f);
     f32 planes[6][4];
     uShadow::computeClipPlanes(view, projection, 100.0f, planes);
     // Far (row 4) 100 in front of the camera looking along -z, near (row 5) at the near plane.
@@ -36,14 +36,14 @@ TEST(ShadowClipPlanes, AFrustumCutAtADistanceAndAnOrthographicBoxGiveInwardPlane
     EXPECT_NEAR(planes[4][3], 100.0f, 1e-2f);
     EXPECT_NEAR(planes[5][2], -1.0f, 1e-5f);
     EXPECT_NEAR(planes[5][3], -1.0f, 1e-4f);
-    for (const auto& plane : planes) EXPECT_GT(planeSide(plane, 0.0f, 0.0f, -50.0f), 0.0f) << "inward";
-    EXPECT_LT(planeSide(planes[4], 0.0f, 0.0f, -101.0f), 0.0f);
+    for (const auto& plane : planes) EXPECT_GT(geometryTestPlaneSide(plane, 0.0f, 0.0f, -50.0f), 0.0f) << "inward";
+    EXPECT_LT(geometryTestPlaneSide(planes[4], 0.0f, 0.0f, -101.0f), 0.0f);
     // Right, left, top, bottom: a point just outside each side.
-    const f32 edge = 50.0f * std::tan(30.0f * kPi / 180.0f);
-    EXPECT_LT(planeSide(planes[0], edge + 1.0f, 0.0f, -50.0f), 0.0f);
-    EXPECT_LT(planeSide(planes[1], -edge - 1.0f, 0.0f, -50.0f), 0.0f);
-    EXPECT_LT(planeSide(planes[2], 0.0f, edge + 1.0f, -50.0f), 0.0f);
-    EXPECT_LT(planeSide(planes[3], 0.0f, -edge - 1.0f, -50.0f), 0.0f);
+    const f32 edge = 50.0f * std::tan(30.0f * kGeometryTestPi / 180.0f);
+    EXPECT_LT(geometryTestPlaneSide(planes[0], edge + 1.0f, 0.0f, -50.0f), 0.0f);
+    EXPECT_LT(geometryTestPlaneSide(planes[1], -edge - 1.0f, 0.0f, -50.0f), 0.0f);
+    EXPECT_LT(geometryTestPlaneSide(planes[2], 0.0f, edge + 1.0f, -50.0f), 0.0f);
+    EXPECT_LT(geometryTestPlaneSide(planes[3], 0.0f, -edge - 1.0f, -50.0f), 0.0f);
 
     KxMatrix44 box;
     box.setOrthoRH(200.0f, 100.0f, 10.0f, 500.0f);
@@ -113,13 +113,13 @@ TEST_F(SpotShadowConstants, FadeRangeConesAndTheLightMatrix) {
     for (u32 r = 0; r < 4; ++r) {
         for (u32 c = 0; c < 4; ++c) matrix.m[r][c] = mBlock[12 + 4 * r + c];
     }
-    const KxVector4 centre = projectPoint(matrix, 0.0f, -490.0f, 0.0f);
+    const KxVector4 centre = geometryTestProject(matrix, 0.0f, -490.0f, 0.0f);
     EXPECT_NEAR(centre.x, 0.5f, 1e-5f);
     EXPECT_NEAR(centre.y, 0.5f, 1e-5f);
     EXPECT_GT(centre.z, 0.0f);
     EXPECT_LT(centre.z, 1.0f);
-    EXPECT_LT(projectPoint(matrix, 0.0f, -490.0f, 50.0f).y, 0.5f);
-    EXPECT_NEAR(projectPoint(matrix, 50.0f, -490.0f, 0.0f).y, 0.5f, 1e-5f);
+    EXPECT_LT(geometryTestProject(matrix, 0.0f, -490.0f, 50.0f).y, 0.5f);
+    EXPECT_NEAR(geometryTestProject(matrix, 50.0f, -490.0f, 0.0f).y, 0.5f, 1e-5f);
 }
 
 TEST_F(SpotShadowConstants, OptionWordsFollowTheMapTypeFilterAndMapping) {
@@ -192,11 +192,11 @@ TEST(PointShadowAtlas, FacesMarginsAndReceiverLayout) {
     }
 }
 
-uLightSpaceShadow::Camera sixtyDegreeCamera(f32 zNear, f32 zFar) {
+uLightSpaceShadow::Camera geometryTestSixtyDegreeCamera(f32 zNear, f32 zFar) {
     uLightSpaceShadow::Camera camera;
     camera.mView = KxMatrix44::identity();
     camera.mInverseView = KxMatrix44::identity();
-    camera.mProjection.setPerspectiveFovRH(zNear, zFar, 60.0f * kPi / 180.0f, 1.0f);
+    camera.mProjection.setPerspectiveFovRH(zNear, zFar, 60.0f * kGeometryTestPi / 180.0f, 1.0f);
     // The inverse projection's row 3 is all the range reads: (0, 0, -1/near-ish, w).
     KxMatrix44 inverse{};
     const KxMatrix44& p = camera.mProjection;
@@ -211,7 +211,7 @@ uLightSpaceShadow::Camera sixtyDegreeCamera(f32 zNear, f32 zFar) {
 
 TEST(LightSpaceShadow, RangeCascadesAndAWarpThatHoldsTheFrustum) {
     uLightSpaceShadow shadow;
-    const uLightSpaceShadow::Camera camera = sixtyDegreeCamera(1.0f, 20000.0f);
+    const uLightSpaceShadow::Camera camera = geometryTestSixtyDegreeCamera(1.0f, 20000.0f);
     f32 zNear = 0.0f, zFar = 0.0f;
     shadow.computeRange(camera, 0.5f, zNear, zFar);
     EXPECT_NEAR(zNear, 1.0f, 1e-3f);
@@ -233,14 +233,14 @@ TEST(LightSpaceShadow, RangeCascadesAndAWarpThatHoldsTheFrustum) {
     shadow.computeMatrices(camera, 10.0f, 500.0f, view, projection);
     const KxMatrix44 light = view * projection;
     for (f32 depth : {20.0f, 100.0f, 400.0f}) {
-        const KxVector4 p = projectPoint(light, 0.0f, 0.0f, -depth);
+        const KxVector4 p = geometryTestProject(light, 0.0f, 0.0f, -depth);
         EXPECT_TRUE(std::fabs(p.x) <= 1.0f && std::fabs(p.y) <= 1.0f && p.z >= 0.0f && p.z <= 1.0f) << depth;
     }
 }
 
 TEST(LightSpaceShadow, ALightAlongTheViewAxisGivesFiniteMatricesAndAShorterRange) {
     uLightSpaceShadow shadow;
-    const uLightSpaceShadow::Camera camera = sixtyDegreeCamera(1.0f, 20000.0f);
+    const uLightSpaceShadow::Camera camera = geometryTestSixtyDegreeCamera(1.0f, 20000.0f);
     shadow.mLightDir = KxVector3{0.0f, 0.0f, 1.0f, 0.0f};
     KxMatrix44 view, projection;
     shadow.computeMatrices(camera, 1.0f, 1000.0f, view, projection);

@@ -18,17 +18,17 @@ namespace {
 
 // The scene: a floor at y = 0 and, above it, the top of a box (the only part
 // of the box a light straight above it sees).
-constexpr f32 kFloorHalf = 100.0f;
-constexpr f32 kBoxHalf = 10.0f;
-constexpr f32 kBoxTop = 40.0f;
-constexpr u32 kMeshLayout = 42;
-constexpr u32 kTriangleList = 3;
+constexpr f32 kPictureFloorHalf = 100.0f;
+constexpr f32 kPictureBoxHalf = 10.0f;
+constexpr f32 kPictureBoxTop = 40.0f;
+constexpr u32 kPictureMeshLayout = 42;
+constexpr u32 kPictureTriangleList = 3;
 
-struct MeshVertex {
+struct PictureMeshVertex {
     f32 position[3], normal[3], coord[2];
 };
 
-void appendSquare(std::vector<MeshVertex>& out, f32 y, f32 half) {
+void appendPictureSquare(std::vector<PictureMeshVertex>& out, f32 y, f32 half) {
     const f32 corners[4][2] = {{-half, -half}, {half, -half}, {-half, half}, {half, half}};
     // Both windings: the light sees the squares from either side.
     for (u32 k : {0u, 1u, 2u, 1u, 3u, 2u, 0u, 2u, 1u, 1u, 2u, 3u}) {
@@ -37,9 +37,9 @@ void appendSquare(std::vector<MeshVertex>& out, f32 y, f32 half) {
 }
 
 // The distance from `eye` along `ray` to the scene, or a negative value.
-f32 sceneDistance(const KxVector3& eye, const KxVector3& ray, bool& nearEdge) {
+f32 pictureSceneDistance(const KxVector3& eye, const KxVector3& ray, bool& nearEdge) {
     nearEdge = false;
-    for (const auto& [y, half] : {std::pair{kBoxTop, kBoxHalf}, std::pair{0.0f, kFloorHalf}}) {
+    for (const auto& [y, half] : {std::pair{kPictureBoxTop, kPictureBoxHalf}, std::pair{0.0f, kPictureFloorHalf}}) {
         if (std::fabs(ray.y) < 1e-6f) continue;
         const f32 t = (y - eye.y) / ray.y;
         if (t <= 0.0f) continue;
@@ -54,11 +54,11 @@ f32 sceneDistance(const KxVector3& eye, const KxVector3& ray, bool& nearEdge) {
 
 // The nearest hit of the scene on the segment a to b, with whether it lies
 // within `margin` of a square's edge; false when there is none.
-bool sceneHit(const KxVector3& a, const KxVector3& b, f32 margin, KxVector3& hit, bool& nearEdge) {
+bool pictureSceneHit(const KxVector3& a, const KxVector3& b, f32 margin, KxVector3& hit, bool& nearEdge) {
     const KxVector3 d = b - a;
     f32 best = 2.0f;
     nearEdge = false;
-    for (const auto& [y, half] : {std::pair{kBoxTop, kBoxHalf}, std::pair{0.0f, kFloorHalf}}) {
+    for (const auto& [y, half] : {std::pair{kPictureBoxTop, kPictureBoxHalf}, std::pair{0.0f, kPictureFloorHalf}}) {
         if (std::fabs(d.y) < 1e-6f) continue;
         const f32 t = (y - a.y) / d.y;
         if (t < 0.0f || t > 1.0f || t >= best) continue;
@@ -73,7 +73,7 @@ bool sceneHit(const KxVector3& a, const KxVector3& b, f32 margin, KxVector3& hit
 }
 
 // The world ray through a device position under the inverse of view x projection.
-KxVector3 rayThrough(const KxMatrix44& inverse, const KxVector3& eye, f32 x, f32 y) {
+KxVector3 pictureRayThrough(const KxMatrix44& inverse, const KxVector3& eye, f32 x, f32 y) {
     f32 out[4];
     const f32 in[4] = {x, y, 0.5f, 1.0f};
     for (u32 j = 0; j < 4; ++j) out[j] = in[0] * inverse.m[0][j] + in[1] * inverse.m[1][j] + in[2] * inverse.m[2][j] + inverse.m[3][j];
@@ -81,14 +81,14 @@ KxVector3 rayThrough(const KxMatrix44& inverse, const KxVector3& eye, f32 x, f32
     return (point - eye).normalized();
 }
 
-KxVector3 unproject(const KxMatrix44& inverse, f32 x, f32 y, f32 z) {
+KxVector3 pictureUnproject(const KxMatrix44& inverse, f32 x, f32 y, f32 z) {
     f32 out[4];
     const f32 in[4] = {x, y, z, 1.0f};
     for (u32 j = 0; j < 4; ++j) out[j] = in[0] * inverse.m[0][j] + in[1] * inverse.m[1][j] + in[2] * inverse.m[2][j] + inverse.m[3][j];
     return KxVector3{out[0] / out[3], out[1] / out[3], out[2] / out[3], 0.0f};
 }
 
-f32 deviceDepth(const KxMatrix44& m, const KxVector3& p) {
+f32 pictureDeviceDepth(const KxMatrix44& m, const KxVector3& p) {
     const f32 z = p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2];
     const f32 w = p.x * m.m[0][3] + p.y * m.m[1][3] + p.z * m.m[2][3] + m.m[3][3];
     return z / w;
@@ -96,17 +96,17 @@ f32 deviceDepth(const KxMatrix44& m, const KxVector3& p) {
 
 // Draws the scene where the caster pass would draw its units.
 template <class Kind>
-class uSceneShadow : public Kind {
+class uPictureSceneShadow : public Kind {
 public:
     void stableShadowHook(cDraw& draw, const void*) override {
-        std::vector<MeshVertex> mesh;
-        appendSquare(mesh, 0.0f, kFloorHalf);
-        appendSquare(mesh, kBoxTop, kBoxHalf);
-        draw.setStreamLayout(0, draw.identityOf(kMeshLayout));
-        draw.setTopology(kTriangleList);
+        std::vector<PictureMeshVertex> mesh;
+        appendPictureSquare(mesh, 0.0f, kPictureFloorHalf);
+        appendPictureSquare(mesh, kPictureBoxTop, kPictureBoxHalf);
+        draw.setStreamLayout(0, draw.identityOf(kPictureMeshLayout));
+        draw.setTopology(kPictureTriangleList);
         draw.beginDraw();
-        if (void* vertices = draw.allocVertices(u32(mesh.size()), sizeof(MeshVertex))) {
-            std::memcpy(vertices, mesh.data(), mesh.size() * sizeof(MeshVertex));
+        if (void* vertices = draw.allocVertices(u32(mesh.size()), sizeof(PictureMeshVertex))) {
+            std::memcpy(vertices, mesh.data(), mesh.size() * sizeof(PictureMeshVertex));
         }
         draw.endDraw();
     }
@@ -149,7 +149,7 @@ protected:
                 const f32 nx = (f32(x - rect.mLeft) + 0.5f) / w * 2.0f - 1.0f;
                 const f32 ny = 1.0f - (f32(y - rect.mTop) + 0.5f) / h * 2.0f;
                 bool nearEdge = false;
-                const f32 distance = sceneDistance(eye, rayThrough(inverse, eye, nx, ny), nearEdge);
+                const f32 distance = pictureSceneDistance(eye, pictureRayThrough(inverse, eye, nx, ny), nearEdge);
                 if (nearEdge) continue;
                 const f32 expected = distance < 0.0f ? 1.0f : distance / range;
                 EXPECT_NEAR(depths[size_t(y) * width + x], expected, 2e-3f) << x << ", " << y;
@@ -164,7 +164,7 @@ protected:
 };
 
 TEST_F(ShadowMapPictureTest, ASpotMapHoldsTheDistancesToTheBoxAndTheFloor) {
-    uSceneShadow<uSpotShadow> spot;
+    uPictureSceneShadow<uSpotShadow> spot;
     spot.mLightPos = KxVector3{0.0f, 100.0f, 0.0f, 0.0f};
     spot.mLightDir = KxVector3{0.0f, -1.0f, 0.0f, 0.0f};
     spot.mLightCone = 60.0f;
@@ -185,7 +185,7 @@ TEST_F(ShadowMapPictureTest, ASpotMapHoldsTheDistancesToTheBoxAndTheFloor) {
 
 // A directional map holds the light camera's device depth of the nearest
 // surface along each texel's line through the warped volume.
-u32 expectDirectionalTile(const std::vector<f32>& depths, u32 width, const cDraw::Rect& rect, const KxMatrix44& view,
+u32 expectPictureDirectionalTile(const std::vector<f32>& depths, u32 width, const cDraw::Rect& rect, const KxMatrix44& view,
                           const KxMatrix44& projection) {
     const KxMatrix44 light = view * projection;
     const KxMatrix44 inverse = kxInverseOrIdentity(light);
@@ -197,9 +197,9 @@ u32 expectDirectionalTile(const std::vector<f32>& depths, u32 width, const cDraw
             const f32 ny = 1.0f - (f32(y - rect.mTop) + 0.5f) / h * 2.0f;
             KxVector3 hit{};
             bool nearEdge = false;
-            const bool found = sceneHit(unproject(inverse, nx, ny, -1.0f), unproject(inverse, nx, ny, 2.0f), 3.0f, hit, nearEdge);
+            const bool found = pictureSceneHit(pictureUnproject(inverse, nx, ny, -1.0f), pictureUnproject(inverse, nx, ny, 2.0f), 3.0f, hit, nearEdge);
             if (nearEdge) continue;
-            f32 expected = found ? deviceDepth(light, hit) : 1.0f;
+            f32 expected = found ? pictureDeviceDepth(light, hit) : 1.0f;
             if (expected > 1.0f || expected < 0.0f) expected = 1.0f;
             // Depths within a hair of the far plane may or may not be clipped.
             if (expected > 0.999f) continue;
@@ -218,7 +218,7 @@ TEST_F(ShadowMapPictureTest, ALightSpaceMapAndItsCascadesHoldTheLightCamerasDept
     mDraw.setCamera(*reinterpret_cast<const f32(*)[16]>(&cameraView.m[0][0]),
                     *reinterpret_cast<const f32(*)[16]>(&cameraProjection.m[0][0]), cDraw::Rect{0, 0, 64, 64}, 100.0f);
     for (bool cascades : {false, true}) {
-        uSceneShadow<uLightSpaceShadow> sun;
+        uPictureSceneShadow<uLightSpaceShadow> sun;
         sun.mLightDir = KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized();
         sun.mShadowViewDistance = 150.0f;
         sun.mCascadeEnable = cascades;
@@ -238,7 +238,7 @@ TEST_F(ShadowMapPictureTest, ALightSpaceMapAndItsCascadesHoldTheLightCamerasDept
             if (cascades) sun.cascadeRange(i, zNear, zFar, start, end);
             KxMatrix44 view, projection;
             sun.computeMatrices(camera, start, end, view, projection);
-            compared += expectDirectionalTile(depths, 64, cDraw::Rect{0, s32(64 * i), 64, s32(64 * i + 64)}, view, projection);
+            compared += expectPictureDirectionalTile(depths, 64, cDraw::Rect{0, s32(64 * i), 64, s32(64 * i + 64)}, view, projection);
         }
         EXPECT_GT(compared, cascades ? 3000u : 1000u) << cascades;
         // The next frame records into a fresh context state.
@@ -252,7 +252,7 @@ TEST_F(ShadowMapPictureTest, ALightSpaceMapAndItsCascadesHoldTheLightCamerasDept
 }
 
 TEST_F(ShadowMapPictureTest, APointAtlasHoldsSixFacesAndMarginsCopiedFromTheirNeighbours) {
-    uSceneShadow<uPointShadow> point;
+    uPictureSceneShadow<uPointShadow> point;
     point.mShadowMapType = 0;
     point.mLightPos = KxVector3{0.0f, 60.0f, 0.0f, 0.0f};
     point.mShadowViewDistance = 300.0f;

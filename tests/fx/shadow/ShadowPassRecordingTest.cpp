@@ -18,7 +18,7 @@ namespace {
 
 // What a kind sees of the context while its passes run.
 template <class Kind>
-class uProbeShadow : public Kind {
+class uRecordingProbeShadow : public Kind {
 public:
     struct Pass {
         u32 mBiasWord;
@@ -84,7 +84,7 @@ TEST_F(ShadowPassRecordingTest, OnlyVarianceMapsOutsideTheCacheBuildAreBlurredAn
         {1, uShadow::RENDER_DYNAMIC, true},
     };
     for (const auto& c : cases) {
-        uProbeShadow<uSpotShadow> spot;
+        uRecordingProbeShadow<uSpotShadow> spot;
         prepare(spot, 32, c.type);
         uShadow::RenderRecord record;
         record.mpColour = spot.mpDepthMap;
@@ -126,7 +126,7 @@ TEST_F(ShadowPassRecordingTest, TheMipChainOfA512MapDrawsLevelsOneToSix) {
 
 TEST_F(ShadowPassRecordingTest, TheDepthBiasSelectsTheCasterOption) {
     for (f32 bias : {0.0f, 0.5f}) {
-        uProbeShadow<uSpotShadow> spot;
+        uRecordingProbeShadow<uSpotShadow> spot;
         prepare(spot, 32, 0);
         spot.mShadowDepthBias = bias;
         spot.renderShadowMap(mDraw);
@@ -137,7 +137,7 @@ TEST_F(ShadowPassRecordingTest, TheDepthBiasSelectsTheCasterOption) {
 }
 
 TEST_F(ShadowPassRecordingTest, TheSpotCacheDrawsStaticCastersOnlyWhileInvalidThenCopiesAndAddsDynamicOnes) {
-    uProbeShadow<uSpotShadow> spot;
+    uRecordingProbeShadow<uSpotShadow> spot;
     spot.ShadowMapCacheEnable = true;
     prepare(spot, 32, 0);
     ASSERT_NE(spot.mpDepthMapCache, nullptr);
@@ -158,7 +158,7 @@ TEST_F(ShadowPassRecordingTest, TheSpotCacheDrawsStaticCastersOnlyWhileInvalidTh
 
 TEST_F(ShadowPassRecordingTest, APointAtlasRendersSixInnerFacesFillsMarginsAndBlursVarianceOnly) {
     for (u32 type : {1u, 0u}) {
-        uProbeShadow<uPointShadow> point;
+        uRecordingProbeShadow<uPointShadow> point;
         prepare(point, 32, type);
         EXPECT_EQ(point.mpDepthMap->getWidth(), 96u);
         EXPECT_EQ(point.mpDepthMap->getHeight(), 64u);
@@ -177,7 +177,7 @@ TEST_F(ShadowPassRecordingTest, APointAtlasRendersSixInnerFacesFillsMarginsAndBl
 }
 
 TEST_F(ShadowPassRecordingTest, CascadesRenderThreeTilesAndLeaveTheViewKeyAsItWas) {
-    uProbeShadow<uLightSpaceShadow> shadow;
+    uRecordingProbeShadow<uLightSpaceShadow> shadow;
     prepare(shadow, 32, 0);
     EXPECT_EQ(shadow.mpDepthMap->getHeight(), 96u);
     KxMatrix44 view = KxMatrix44::identity(), projection;
@@ -199,9 +199,9 @@ TEST_F(ShadowPassRecordingTest, CascadesRenderThreeTilesAndLeaveTheViewKeyAsItWa
 TEST_F(ShadowPassRecordingTest, FinishingRunsTheDeferredResolveOnlyForDirectionalKindsAndNothingForMappedShadows) {
     nDraw::Scene* scene = nDraw::allocate<nDraw::Scene>();
     scene->mSceneFlags = 0x4 | 0x4000;
-    uProbeShadow<uSpotShadow> spot;
-    uProbeShadow<uLightSpaceShadow> sun;
-    uProbeShadow<uSpotShadow> mapped;
+    uRecordingProbeShadow<uSpotShadow> spot;
+    uRecordingProbeShadow<uLightSpaceShadow> sun;
+    uRecordingProbeShadow<uSpotShadow> mapped;
     for (uShadow* shadow : std::initializer_list<uShadow*>{&spot, &sun, &mapped}) shadow->mDeferredShadow = true;
     mapped.mMappedToLight = true;
     mDraw.setScene(scene);

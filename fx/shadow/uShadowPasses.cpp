@@ -35,6 +35,9 @@ constexpr u32 kShadowBlurTapMax = 11;
 constexpr u32 kShadowBlurWeightRow = 12;
 // Texture sides the device makes (a point atlas is three faces wide).
 constexpr u64 kShadowOwnMapSideLimit = 16384;
+constexpr u32 kShadowDepthStencilFormat = 15;
+// The package's blend state that writes no colour (the clears' for depth only).
+constexpr u32 kShadowNoColourBlend = 413;
 
 void setShadowPassMode(cDraw& draw, u32 mode) { draw.setBasePriority(mode >> 5); }
 
@@ -369,6 +372,8 @@ void uShadow::copyCache(cDraw& draw) {
     draw.bindObject(nShadowShader::kCopySource, mpDepthMapCache);
     drawShadowQuad(draw, 1.0f, 1.0f);
     draw.bindObject(nShadowShader::kCopySource, nullptr);
+    // The depth pass writes depth only: the blend state that masks colour.
+    draw.setBlendState(static_cast<nDraw::BlendState*>(const_cast<void*>(draw.getDefault(kShadowNoColourBlend))));
     draw.setTechnique(copy, nShadowShader::kCopyDepthPass);
     draw.bindObject(nShadowShader::kCopySource, mpDepthStencilMapCache);
     drawShadowQuad(draw, 1.0f, 1.0f);
@@ -390,6 +395,13 @@ bool uShadow::takeOwnMaps(bool atlas) {
     if (atlas ? createPointMaps(cached) : createSpotMaps(cached)) {
         mpDepthMapCache = std::exchange(cached.mDepthMapCache, nullptr);
         mpDepthStencilMapCache = std::exchange(cached.mDepthStencilMapCache, nullptr);
+    }
+    // The cache copy samples the cache depth: the own one can always be sampled.
+    if (!atlas && mpDepthStencilMapCache != nullptr) {
+        mpDepthStencilMapCache->release();
+        mpDepthStencilMapCache = nDraw::allocate<nDraw::Texture>(mMapSize, mMapSize, 1u, 1u, kShadowDepthStencilFormat,
+                                                                 nDraw::kUsageDepthStencil,
+                                                                 nDraw::Texture::kFlagDepthShaderView, nullptr, nullptr);
     }
     return true;
 }

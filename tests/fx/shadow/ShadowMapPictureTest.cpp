@@ -95,13 +95,18 @@ f32 pictureDeviceDepth(const KxMatrix44& m, const KxVector3& p) {
 }
 
 // Draws the scene where the caster pass would draw its units.
+// The floor is a static caster (draw mode 0x2008), the box a dynamic one
+// (8); each is drawn when the branch's caster filter admits it.
 template <class Kind>
 class uPictureSceneShadow : public Kind {
 public:
     void stableShadowHook(cDraw& draw, const void*) override {
+        const u32 filter = draw.mModeFilter;
+        auto admits = [filter](u32 mode) { return (mode & (filter & 0xFFFF)) == filter >> 16; };
         std::vector<PictureMeshVertex> mesh;
-        appendPictureSquare(mesh, 0.0f, kPictureFloorHalf);
-        appendPictureSquare(mesh, kPictureBoxTop, kPictureBoxHalf);
+        if (admits(0x2008)) appendPictureSquare(mesh, 0.0f, kPictureFloorHalf);
+        if (admits(0x0008)) appendPictureSquare(mesh, kPictureBoxTop, kPictureBoxHalf);
+        if (mesh.empty()) return;
         draw.setStreamLayout(0, draw.identityOf(kPictureMeshLayout));
         draw.setTopology(kPictureTriangleList);
         draw.beginDraw();
@@ -117,10 +122,13 @@ protected:
     void SetUp() override {
         RootPackageRender::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        mItems.assign(8192, nDraw::SortItem{});
+        restartFrame();
+    }
+    void restartFrame() {
         render().beginFrame();
         render().openFrameReserve();
         render().closeFrameReserve();
-        mItems.assign(8192, nDraw::SortItem{});
         mDraw.beginFrame(mItems.data(), u32(mItems.size()));
         mDraw.setViewportNumber(0);
     }
@@ -217,37 +225,34 @@ TEST_F(ShadowMapPictureTest, ALightSpaceMapAndItsCascadesHoldTheLightCamerasDept
     cameraProjection.setPerspectiveFovRH(1.0f, 1000.0f, 1.0471976f, 1.0f);
     mDraw.setCamera(*reinterpret_cast<const f32(*)[16]>(&cameraView.m[0][0]),
                     *reinterpret_cast<const f32(*)[16]>(&cameraProjection.m[0][0]), cDraw::Rect{0, 0, 64, 64}, 100.0f);
-    for (bool cascades : {false, true}) {
-        uPictureSceneShadow<uLightSpaceShadow> sun;
-        sun.mLightDir = KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized();
-        sun.mShadowViewDistance = 150.0f;
-        sun.mCascadeEnable = cascades;
-        sun.setMapSize(64);
-        sun.mInitialised = true;
-        sun.createResources();
-        ASSERT_NE(sun.mpDepthMap, nullptr);
-        sun.renderShadowMap(mDraw);
-        const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
+    // One map, and three cascades, rendered in the same frame.
+    uPictureSceneShadow<uLightSpaceShadow> suns[2];
+    for (u32 k = 0; k < 2; ++k) {
+        suns[k].mLightDir = KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized();
+        suns[k].mShadowViewDistance = 150.0f;
+        suns[k].mCascadeEnable = k == 1;
+        suns[k].setMapSize(64);
+        suns[k].mInitialised = true;
+        suns[k].createResources();
+        ASSERT_NE(suns[k].mpDepthMap, nullptr);
+        suns[k].renderShadowMap(mDraw);
+    }
+    const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
+    execute();
+    for (const uLightSpaceShadow& sun : suns) {
         f32 zNear, zFar;
         sun.computeRange(camera, sRender::getInstance()->mPersRate, zNear, zFar);
-        execute();
         const std::vector<f32> depths = readDepths(sun.mpDepthMap);
         u32 compared = 0;
-        for (u32 i = 0; i < (cascades ? 3u : 1u); ++i) {
+        for (u32 i = 0; i < (sun.mCascadeEnable ? 3u : 1u); ++i) {
             f32 start = zNear, end = zFar;
-            if (cascades) sun.cascadeRange(i, zNear, zFar, start, end);
+            if (sun.mCascadeEnable) sun.cascadeRange(i, zNear, zFar, start, end);
             KxMatrix44 view, projection;
             sun.computeMatrices(camera, start, end, view, projection);
-            compared += expectPictureDirectionalTile(depths, 64, cDraw::Rect{0, s32(64 * i), 64, s32(64 * i + 64)}, view, projection);
+            compared += expectPictureDirectionalTile(depths, 64, cDraw::Rect{0, s32(64 * i), 64, s32(64 * i + 64)}, view,
+                                                     projection);
         }
-        EXPECT_GT(compared, cascades ? 3000u : 1000u) << cascades;
-        // The next frame records into a fresh context state.
-        render().beginFrame();
-        render().openFrameReserve();
-        render().closeFrameReserve();
-        mDraw.beginFrame(mItems.data(), u32(mItems.size()));
-        mDraw.setCamera(*reinterpret_cast<const f32(*)[16]>(&cameraView.m[0][0]),
-                        *reinterpret_cast<const f32(*)[16]>(&cameraProjection.m[0][0]), cDraw::Rect{0, 0, 64, 64}, 100.0f);
+        EXPECT_GT(compared, sun.mCascadeEnable ? 3000u : 1000u) << sun.mCascadeEnable;
     }
 }
 

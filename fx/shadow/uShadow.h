@@ -6,12 +6,18 @@
 // the scene pass; and the least form of the shadow regions.
 #include "app/unit/cUnit.h"
 #include "app/unit/cUnitRef.h"
+#include "core/math/KxMatrix44.h"
+#include "render/device/cDraw.h"
 #include "fx/shadow/sShadow.h"
 #include "render/objects/DrawState.h"
 #include "render/scene/SceneUnits.h"
 
 class cLightVolume;
 class uLight;
+namespace nDraw {
+class RasterizerState;
+class Texture;
+}  // namespace nDraw
 
 class uShadow : public cUnit, public cSceneShadow {
     KX_DECLARE_CLASS(uShadow)
@@ -195,11 +201,75 @@ public:
     bool mInitialised = false;
     bool mDClipEnable = false;
     bool mDeferredShadow = false;
+    // ---- Map passes (uShadowPasses.cpp) ----
+    enum RenderMode : u32 { RENDER_ALL = 0, RENDER_STATIC = 1, RENDER_DYNAMIC = 2 };
+    // One caster pass: where it renders, from which light view, and which casters.
+    struct RenderRecord {
+        nDraw::Texture* mpColour = nullptr;
+        nDraw::Texture* mpDepth = nullptr;
+        KxMatrix44 mView = KxMatrix44::identity();
+        KxMatrix44 mProjection = KxMatrix44::identity();
+        cDraw::Rect mViewport{0, 0, 0, 0};
+        bool mClear = false;
+        const void* mpHookData = nullptr;
+        u32 mRenderMode = RENDER_ALL;
+    };
+    // Draws every caster into one viewport of a map; a variance map that is
+    // not the point kind's atlas is blurred and its mips rebuilt afterwards.
+    void renderCasters(cDraw& draw, const RenderRecord& record, bool useShadowKey);
+    // After all caster passes: the deferred resolve of the directional kinds
+    // and the receiver pass, unless the shadow's light applies it.
+    void finishRendering(cDraw& draw);
+    void blurMap(cDraw& draw, nDraw::Texture* map, const cDraw::Rect& viewport);
+    void setBlurConstants(cDraw& draw, u32 size, const f32 (&offset)[2], const f32 (&scale)[2]);
+    // Levels 1 .. n-1 of `map`, through `temp` when one is given.
+    void downsampleMipChain(cDraw& draw, nDraw::Texture* map, nDraw::Texture* temp, u32 option);
+    void setClipPlanes(cDraw& draw, const KxMatrix44& view, const KxMatrix44& projection, f32 distance) const;
+    // The six inward planes (right, left, top, bottom, far, near) of the
+    // volume of view x projection cut at `distance`.
+    static void computeClipPlanes(const KxMatrix44& view, const KxMatrix44& projection, f32 distance,
+                                  f32 (&planes)[6][4]);
+    // The blur block's rows for blur type `type` over a texture of `size`:
+    // row 0 offset and scale, then tap offsets, then weights from row 12;
+    // answers the tap count.
+    static u32 buildBlurRows(u32 type, u32 size, const f32* weights, const f32 (&offset)[2], const f32 (&scale)[2],
+                             f32 (&rows)[23][4]);
+    // Mip levels of a variance map of side `size`, down to 8 texels.
+    static u32 mipLevelCount(u32 size);
+    // A branch of the shadow pass that sorts where the caster branches do
+    // (scene target 0, shadow-casting mode), so the map's passes run in the
+    // order they were recorded.
+    static void beginShadowPassBranch(cDraw& draw, u16 passBits, const char* name);
+    // One clear of the whole map and its depth.
+    void clearWholeMap(cDraw& draw, nDraw::Texture* target, nDraw::Texture* depth);
+    // The local kinds' caster branch: render mode 1 admits static casters
+    // (draw-mode bit 0x2000), mode 2 the others, mode 0 all.
+    void beginFilteredCasterBranch(cDraw& draw, const RenderRecord& record);
+    // The map and its depth cleared and overwritten from the cache map and
+    // cache depth (static casters only).
+    void copyCache(cDraw& draw);
+    // Takes the maps the own textures are made of; false (nothing kept) when
+    // the size or type makes none.
+    bool takeOwnMaps(bool atlas);
+    // The local kinds' own maps: the cache state reset, then nothing before
+    // init, while standing by or while pooled maps are lent.
+    void createLocalResources(bool atlas);
+    bool overlapsShadowSphere(const KxSphere& sphere) const;
+
+    // What the passes ask of the kinds.
+    virtual void setCasterConstants(cDraw&) {}
+    virtual void buildMipChain(cDraw&, nDraw::Texture*, nDraw::Texture*) {}
+    virtual void stableShadowHook(cDraw&, const void*) {}
+    // The caster branch of one pass record: the render mode's branch.
+    virtual void beginCasterBranch(cDraw& draw, const RenderRecord& record) { beginCasterBranch(draw, record.mRenderMode); }
+    nDraw::Texture* getTempTexture() const { return mpTempMap; }
     f32 mBackforwardViewDistance = 4000.0f;
     f32 mShadowDistanceScaledDepthBias = 0.0f;
     f32 mPmaxPower = 4.0f;
     f32 mVarianceEpsilon = 0.0001f;
     u64 mCurrentFace = 0;
+
+    KxVector4 mShadowViewSize{1000.0f, 1000.0f, 0.0f, 0.0f};
 
 protected:
     // Rewrites the three keys from the clip switch and slope bias.

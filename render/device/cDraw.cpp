@@ -517,7 +517,8 @@ void cDraw::beginBranch(u16 passMask, const char* name) {
         ++mDroppedBranches;
         return;
     }
-    mpStore->mBranchEntries[mDepth] = BranchEntry{name, mTagNum};
+    mpStore->mBranchEntries[mDepth] = BranchEntry{name, mTagNum, mModeFilter};
+    mModeFilter = 0;
     pushState(true);
     mState.mPassMask = passMask;
     mState.mpScene = nullptr;
@@ -532,6 +533,7 @@ s32 cDraw::endBranch() {
     }
     if (!popState(true)) return -1;
     const BranchEntry entry = mpStore->mBranchEntries[mDepth];
+    mModeFilter = entry.mModeFilter;
     if (mBranchNum >= BRANCH_MAX) {
         // The branch's items stay where they are, drawn in the parent.
         noteLimit();

@@ -319,6 +319,18 @@ public:
     // depth target when bit 2 is set, to x, y of the texture's subresource.
     void copyTargetRect(const Rect& rect, s32 x, s32 y, nDraw::Texture* texture, u32 source, u32 subresource);
     void copyTarget(nDraw::Texture* texture, u32 source, u32 subresource);
+    // Least forms of the filters' rectangle copy and tap-count option: the
+    // viewport becomes `destination` and a four-vertex strip in the blit
+    // layout (x, y, u, v) samples `source` of a texture of `sourceSize`
+    // texels with the technique already selected; the second coordinates and
+    // the word are not carried by that layout yet.
+    void drawTexturedRect(const Rect& destination, const Rect& source, const u32 (&sourceSize)[2], u32 word,
+                          const f32 (&second)[4]);
+    // The 33-value sample-count option: value n is slot SLOT_SAMPLE_COUNT + n,
+    // so 0 and anything above 32 are the option's default (its own slot).
+    static constexpr u32 SLOT_SAMPLE_COUNT = 2560;
+    static constexpr u32 SAMPLE_COUNT_VALUES = 33;
+    void setSampleCountOption(u32 count);
     void beginQuery(nDraw::Query* query);
     void endQuery(nDraw::Query* query);
     // The fixed state of occlusion-query draws, by the package's state
@@ -349,10 +361,15 @@ public:
     // Answers the occluder selection's result when occluder selection is on.
     u32 setCamera(const f32 (&view)[16], const f32 (&projection)[16], const Rect& viewport, f32 targetDistance);
     u32 selectOccluders(const f32* viewProjection, const f32* inverseViewProjection);
-    // The key of the current view (see FixedDrawState::mViewKey).
+    // The key of the current view (see FixedDrawState::mViewKey); passes that
+    // draw one view several times change it for their draws and put it back.
     u64 getViewKey() const { return mState.mViewKey; }
+    void setViewKey(u64 key) { mState.mViewKey = key; }
     const f32* getViewProjectionMatrix() const;
     KxVector4 getCameraPosition() const;
+    // A copy of the view block with another position, for passes drawn from
+    // one camera whose units choose their detail as seen from another.
+    void setCameraPosition(const KxVector4& position);
     f32 getNearClip() const;
     KxVector4 getCameraDirection() const;
     f32 getTargetDistance() const;
@@ -409,7 +426,8 @@ public:
     static constexpr u32 CHUNK_MAX = 256;
     static constexpr u32 CHUNKS_PER_BRANCH = 7;
     static constexpr u32 CHUNK_UNIT = 1024;
-    // Low 16 bits a mask, high 16 bits the value the masked draw mode must equal.
+    // Low 16 bits a mask, high 16 bits the value the masked draw mode must
+    // equal. A branch begins with none (0) and restores the outer one at its end.
     u32 mModeFilter = 0;
     // Records one draw by `source` (who drew, for the unit manager's tests).
     void record(const void* source) { mRecords.push_back(source); }
@@ -472,6 +490,8 @@ private:
     struct BranchEntry {
         const char* mpName;
         u32 mFirst;
+        // The caster filter outside the branch, back at its end.
+        u32 mModeFilter;
     };
     struct Store {
         Slot mSlots[SLOT_NUM];

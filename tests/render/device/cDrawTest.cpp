@@ -117,6 +117,19 @@ TEST_F(DrawContextTest, BranchesMoveTheirItemsBelowTheBranchArea) {
     EXPECT_EQ(mDraw.mBranchNum, 2u);
 }
 
+TEST_F(DrawContextTest, ABranchBeginsWithoutACasterFilterAndGivesTheOuterOneBack) {
+    mDraw.mModeFilter = 0x0008u << 16 | 0x2008u;
+    mDraw.beginBranch(8, "Outer");
+    EXPECT_EQ(mDraw.mModeFilter, 0u);
+    mDraw.mModeFilter = 0x2008u << 16 | 0x2008u;
+    mDraw.beginBranch(8, "Inner");
+    mDraw.mModeFilter = 0x0200u << 16 | 0x2200u;
+    mDraw.endBranch();
+    EXPECT_EQ(mDraw.mModeFilter, 0x2008u << 16 | 0x2008u);
+    mDraw.endBranch();
+    EXPECT_EQ(mDraw.mModeFilter, 0x0008u << 16 | 0x2008u);
+}
+
 TEST_F(DrawContextTest, CallerLimitsDropTheOperationAndFlagIt) {
     for (u32 i = 0; i < cDraw::STACK_DEPTH; ++i) EXPECT_TRUE(mDraw.pushState(i % 2 == 0));
     EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_LIMIT, 0u);

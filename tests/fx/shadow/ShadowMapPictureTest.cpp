@@ -1,0 +1,292 @@
+// Shadow maps rendered on the headless device with the root archive's
+// caster, copy and blur programs: a box above a generated floor seen from a
+// spot light and from a point light; the read-back maps are compared with
+// the distances computed from the light's view and projection.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "fx/shadow/uLightSpaceShadow.h"
+#include "fx/shadow/uPointShadow.h"
+#include "fx/shadow/uSpotShadow.h"
+#include "geometry/shape/KxMatrixOps.h"
+#include "render/support/RootPackageRender.h"
+
+namespace {
+
+// The scene: a floor at y = 0 and, above it, the top of a box (the only part
+// of the box a light straight above it sees).
+constexpr f32 kPictureFloorHalf = 100.0f;
+constexpr f32 kPictureBoxHalf = 10.0f;
+constexpr f32 kPictureBoxTop = 40.0f;
+constexpr u32 kPictureMeshLayout = 42;
+constexpr u32 kPictureTriangleList = 3;
+
+struct PictureMeshVertex {
+    f32 position[3], normal[3], coord[2];
+};
+
+void appendPictureSquare(std::vector<PictureMeshVertex>& out, f32 y, f32 half) {
+    const f32 corners[4][2] = {{-half, -half}, {half, -half}, {-half, half}, {half, half}};
+    // Both windings: the light sees the squares from either side.
+    for (u32 k : {0u, 1u, 2u, 1u, 3u, 2u, 0u, 2u, 1u, 1u, 2u, 3u}) {
+        out.push_back({{corners[k][0], y, corners[k][1]}, {0, 1, 0}, {0, 0}});
+    }
+}
+
+// The distance from `eye` along `ray` to the scene, or a negative value.
+f32 pictureSceneDistance(const KxVector3& eye, const KxVector3& ray, bool& nearEdge) {
+    nearEdge = false;
+    for (const auto& [y, half] : {std::pair{kPictureBoxTop, kPictureBoxHalf}, std::pair{0.0f, kPictureFloorHalf}}) {
+        if (std::fabs(ray.y) < 1e-6f) continue;
+        const f32 t = (y - eye.y) / ray.y;
+        if (t <= 0.0f) continue;
+        const KxVector3 hit = eye + ray * t;
+        const f32 edge = std::fmax(std::fabs(hit.x), std::fabs(hit.z));
+        if (edge > half + 1.0f) continue;
+        if (std::fabs(edge - half) <= 1.0f) nearEdge = true;
+        if (edge <= half) return (ray * t).length();
+    }
+    return -1.0f;
+}
+
+// The nearest hit of the scene on the segment a to b, with whether it lies
+// within `margin` of a square's edge; false when there is none.
+bool pictureSceneHit(const KxVector3& a, const KxVector3& b, f32 margin, KxVector3& hit, bool& nearEdge) {
+    const KxVector3 d = b - a;
+    f32 best = 2.0f;
+    nearEdge = false;
+    for (const auto& [y, half] : {std::pair{kPictureBoxTop, kPictureBoxHalf}, std::pair{0.0f, kPictureFloorHalf}}) {
+        if (std::fabs(d.y) < 1e-6f) continue;
+        const f32 t = (y - a.y) / d.y;
+        if (t < 0.0f || t > 1.0f || t >= best) continue;
+        const KxVector3 p = a + d * t;
+        const f32 edge = std::fmax(std::fabs(p.x), std::fabs(p.z));
+        if (std::fabs(edge - half) <= margin) nearEdge = true;
+        if (edge > half) continue;
+        best = t;
+        hit = p;
+    }
+    return best <= 1.0f;
+}
+
+// The world ray through a device position under the inverse of view x projection.
+KxVector3 pictureRayThrough(const KxMatrix44& inverse, const KxVector3& eye, f32 x, f32 y) {
+    f32 out[4];
+    const f32 in[4] = {x, y, 0.5f, 1.0f};
+    for (u32 j = 0; j < 4; ++j) out[j] = in[0] * inverse.m[0][j] + in[1] * inverse.m[1][j] + in[2] * inverse.m[2][j] + inverse.m[3][j];
+    const KxVector3 point{out[0] / out[3], out[1] / out[3], out[2] / out[3], 0.0f};
+    return (point - eye).normalized();
+}
+
+KxVector3 pictureUnproject(const KxMatrix44& inverse, f32 x, f32 y, f32 z) {
+    f32 out[4];
+    const f32 in[4] = {x, y, z, 1.0f};
+    for (u32 j = 0; j < 4; ++j) out[j] = in[0] * inverse.m[0][j] + in[1] * inverse.m[1][j] + in[2] * inverse.m[2][j] + inverse.m[3][j];
+    return KxVector3{out[0] / out[3], out[1] / out[3], out[2] / out[3], 0.0f};
+}
+
+f32 pictureDeviceDepth(const KxMatrix44& m, const KxVector3& p) {
+    const f32 z = p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2];
+    const f32 w = p.x * m.m[0][3] + p.y * m.m[1][3] + p.z * m.m[2][3] + m.m[3][3];
+    return z / w;
+}
+
+// Draws the scene where the caster pass would draw its units.
+// The floor is a static caster (draw mode 0x2008), the box a dynamic one
+// (8); each is drawn when the branch's caster filter admits it.
+template <class Kind>
+class uPictureSceneShadow : public Kind {
+public:
+    void stableShadowHook(cDraw& draw, const void*) override {
+        const u32 filter = draw.mModeFilter;
+        auto admits = [filter](u32 mode) { return (mode & (filter & 0xFFFF)) == filter >> 16; };
+        std::vector<PictureMeshVertex> mesh;
+        if (admits(0x2008)) appendPictureSquare(mesh, 0.0f, kPictureFloorHalf);
+        if (admits(0x0008)) appendPictureSquare(mesh, kPictureBoxTop, kPictureBoxHalf);
+        if (mesh.empty()) return;
+        draw.setStreamLayout(0, draw.identityOf(kPictureMeshLayout));
+        draw.setTopology(kPictureTriangleList);
+        draw.beginDraw();
+        if (void* vertices = draw.allocVertices(u32(mesh.size()), sizeof(PictureMeshVertex))) {
+            std::memcpy(vertices, mesh.data(), mesh.size() * sizeof(PictureMeshVertex));
+        }
+        draw.endDraw();
+    }
+};
+
+class ShadowMapPictureTest : public RootPackageRender {
+protected:
+    void SetUp() override {
+        RootPackageRender::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        mItems.assign(8192, nDraw::SortItem{});
+        restartFrame();
+    }
+    void restartFrame() {
+        render().beginFrame();
+        render().openFrameReserve();
+        render().closeFrameReserve();
+        mDraw.beginFrame(mItems.data(), u32(mItems.size()));
+        mDraw.setViewportNumber(0);
+    }
+    void execute() {
+        const u32 top = mDraw.sortItems();
+        render().setFrameItems(render().getParity(), mDraw.getItems(), top);
+        render().endFrame();
+    }
+    std::vector<f32> readDepths(nDraw::Texture* map) {
+        const u32 w = map->getWidth(), h = map->getHeight();
+        const std::vector<u8> bytes = readBack(map->getHandle(), 0, w * 4, h);
+        std::vector<f32> depths(size_t(w) * h, -1.0f);
+        if (bytes.size() == depths.size() * 4) std::memcpy(depths.data(), bytes.data(), bytes.size());
+        return depths;
+    }
+    // Compares the texels of `rect` with the computed distances / range of
+    // the rays of view x projection; texels within a texel of an edge are
+    // skipped. Answers the number compared.
+    u32 expectFace(const std::vector<f32>& depths, u32 width, const cDraw::Rect& rect, const KxMatrix44& view,
+                   const KxMatrix44& projection, const KxVector3& eye, f32 range) {
+        const KxMatrix44 inverse = kxInverseOrIdentity(view * projection);
+        const f32 w = f32(rect.mRight - rect.mLeft), h = f32(rect.mBottom - rect.mTop);
+        u32 compared = 0;
+        for (s32 y = rect.mTop; y < rect.mBottom; ++y) {
+            for (s32 x = rect.mLeft; x < rect.mRight; ++x) {
+                const f32 nx = (f32(x - rect.mLeft) + 0.5f) / w * 2.0f - 1.0f;
+                const f32 ny = 1.0f - (f32(y - rect.mTop) + 0.5f) / h * 2.0f;
+                bool nearEdge = false;
+                const f32 distance = pictureSceneDistance(eye, pictureRayThrough(inverse, eye, nx, ny), nearEdge);
+                if (nearEdge) continue;
+                const f32 expected = distance < 0.0f ? 1.0f : distance / range;
+                EXPECT_NEAR(depths[size_t(y) * width + x], expected, 2e-3f) << x << ", " << y;
+                ++compared;
+            }
+        }
+        return compared;
+    }
+
+    std::vector<nDraw::SortItem> mItems;
+    cDraw mDraw;
+};
+
+TEST_F(ShadowMapPictureTest, ASpotMapHoldsTheDistancesToTheBoxAndTheFloor) {
+    uPictureSceneShadow<uSpotShadow> spot;
+    spot.mLightPos = KxVector3{0.0f, 100.0f, 0.0f, 0.0f};
+    spot.mLightDir = KxVector3{0.0f, -1.0f, 0.0f, 0.0f};
+    spot.mLightCone = 60.0f;
+    spot.mShadowViewDistance = 200.0f;
+    spot.setMapSize(64);
+    spot.mInitialised = true;
+    spot.createResources();
+    ASSERT_NE(spot.mpDepthMap, nullptr);
+    spot.renderShadowMap(mDraw);
+    execute();
+    const std::vector<f32> depths = readDepths(spot.mpDepthMap);
+    KxMatrix44 view, projection;
+    spot.computeViewProjection(view, projection);
+    EXPECT_GT(expectFace(depths, 64, cDraw::Rect{0, 0, 64, 64}, view, projection, spot.mLightPos, 200.0f), 3000u);
+    // The box's top right below the light: 60 of 200.
+    EXPECT_NEAR(depths[32 * 64 + 32], 0.3f, 2e-3f);
+}
+
+// A directional map holds the light camera's device depth of the nearest
+// surface along each texel's line through the warped volume.
+u32 expectPictureDirectionalTile(const std::vector<f32>& depths, u32 width, const cDraw::Rect& rect, const KxMatrix44& view,
+                          const KxMatrix44& projection) {
+    const KxMatrix44 light = view * projection;
+    const KxMatrix44 inverse = kxInverseOrIdentity(light);
+    const f32 w = f32(rect.mRight - rect.mLeft), h = f32(rect.mBottom - rect.mTop);
+    u32 compared = 0;
+    for (s32 y = rect.mTop; y < rect.mBottom; ++y) {
+        for (s32 x = rect.mLeft; x < rect.mRight; ++x) {
+            const f32 nx = (f32(x - rect.mLeft) + 0.5f) / w * 2.0f - 1.0f;
+            const f32 ny = 1.0f - (f32(y - rect.mTop) + 0.5f) / h * 2.0f;
+            KxVector3 hit{};
+            bool nearEdge = false;
+            const bool found = pictureSceneHit(pictureUnproject(inverse, nx, ny, -1.0f), pictureUnproject(inverse, nx, ny, 2.0f), 3.0f, hit, nearEdge);
+            if (nearEdge) continue;
+            f32 expected = found ? pictureDeviceDepth(light, hit) : 1.0f;
+            if (expected > 1.0f || expected < 0.0f) expected = 1.0f;
+            // Depths within a hair of the far plane may or may not be clipped.
+            if (expected > 0.999f) continue;
+            EXPECT_NEAR(depths[size_t(y) * width + x], expected, 2e-3f) << x << ", " << y;
+            ++compared;
+        }
+    }
+    return compared;
+}
+
+TEST_F(ShadowMapPictureTest, ALightSpaceMapAndItsCascadesHoldTheLightCamerasDepths) {
+    KxMatrix44 cameraView, cameraProjection;
+    cameraView.setLookAtRH(KxVector3{0.0f, 60.0f, 120.0f, 0.0f}, KxVector3{0.0f, 0.0f, 0.0f, 0.0f},
+                           KxVector3{0.0f, 1.0f, 0.0f, 0.0f});
+    cameraProjection.setPerspectiveFovRH(1.0f, 1000.0f, 1.0471976f, 1.0f);
+    mDraw.setCamera(*reinterpret_cast<const f32(*)[16]>(&cameraView.m[0][0]),
+                    *reinterpret_cast<const f32(*)[16]>(&cameraProjection.m[0][0]), cDraw::Rect{0, 0, 64, 64}, 100.0f);
+    // One map, and three cascades, rendered in the same frame.
+    uPictureSceneShadow<uLightSpaceShadow> suns[2];
+    for (u32 k = 0; k < 2; ++k) {
+        suns[k].mLightDir = KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized();
+        suns[k].mShadowViewDistance = 150.0f;
+        suns[k].mCascadeEnable = k == 1;
+        suns[k].setMapSize(64);
+        suns[k].mInitialised = true;
+        suns[k].createResources();
+        ASSERT_NE(suns[k].mpDepthMap, nullptr);
+        suns[k].renderShadowMap(mDraw);
+    }
+    const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
+    execute();
+    for (const uLightSpaceShadow& sun : suns) {
+        f32 zNear, zFar;
+        sun.computeRange(camera, sRender::getInstance()->mPersRate, zNear, zFar);
+        const std::vector<f32> depths = readDepths(sun.mpDepthMap);
+        u32 compared = 0;
+        for (u32 i = 0; i < (sun.mCascadeEnable ? 3u : 1u); ++i) {
+            f32 start = zNear, end = zFar;
+            if (sun.mCascadeEnable) sun.cascadeRange(i, zNear, zFar, start, end);
+            KxMatrix44 view, projection;
+            sun.computeMatrices(camera, start, end, view, projection);
+            compared += expectPictureDirectionalTile(depths, 64, cDraw::Rect{0, s32(64 * i), 64, s32(64 * i + 64)}, view,
+                                                     projection);
+        }
+        EXPECT_GT(compared, sun.mCascadeEnable ? 3000u : 1000u) << sun.mCascadeEnable;
+    }
+}
+
+TEST_F(ShadowMapPictureTest, APointAtlasHoldsSixFacesAndMarginsCopiedFromTheirNeighbours) {
+    uPictureSceneShadow<uPointShadow> point;
+    point.mShadowMapType = 0;
+    point.mLightPos = KxVector3{0.0f, 60.0f, 0.0f, 0.0f};
+    point.mShadowViewDistance = 300.0f;
+    point.NearClipDistance = 1.0f;
+    point.setMapSize(32);
+    point.mInitialised = true;
+    point.createResources();
+    ASSERT_NE(point.mpDepthMap, nullptr);
+    point.renderShadowMap(mDraw);
+    execute();
+    const std::vector<f32> atlas = readDepths(point.mpDepthMap);
+    KxMatrix44 projection;
+    point.computeFaceProjection(projection);
+    u32 compared = 0;
+    for (u32 face = 0; face < 6; ++face) {
+        KxMatrix44 view;
+        point.computeFaceView(face, view);
+        compared += expectFace(atlas, 96, uPointShadow::faceViewport(face, 32), view, projection, point.mLightPos, 300.0f);
+    }
+    EXPECT_GT(compared, 1000u);
+    // Margins are texel copies: face 2's left strip from face 1's top edge
+    // (transposed), its bottom strip from face 4's top edge (direct).
+    auto at = [&](u32 x, u32 y) { return atlas[size_t(y) * 96 + x]; };
+    for (u32 a = 0; a < 8; ++a) {
+        for (u32 b = 0; b < 16; ++b) {
+            EXPECT_EQ(at(64 + a, 8 + b), at(40 + b, 15 - a)) << "left " << a << " " << b;
+            EXPECT_EQ(at(72 + b, 24 + a), at(40 + b, 40 + a)) << "bottom " << a << " " << b;
+        }
+    }
+}
+
+}  // namespace

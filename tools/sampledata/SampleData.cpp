@@ -1258,6 +1258,10 @@ Archive subPanelArchive(const std::string&) {
                                        std::pair{kSubPanelChoiceLayout, subPanelChoiceLayout()},
                                        std::pair{kBacklogScrollLayout, backlogScrollLayout()}})
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
+    for (uint32_t kind = 0; kind < uint32_t(uSubPanelPageClearGUI::KIND_NUM); ++kind) {
+        const char* path = uSubPanelPageClearGUI::layoutOf(s32(kind))->mpPath;
+        archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(pageClearLayout(kind)).bytes)));
+    }
     return archive;
 }
 

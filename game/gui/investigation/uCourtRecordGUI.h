@@ -73,6 +73,11 @@ public:
     u8 mKeptByScenario = 0;
     bool mListShown = false;
     s32 mCheckKind = 0;
+    // The evidence detail's current page (0 without pages; the last page is
+    // the check kind) and the page turn the page arrows ask for (2 back,
+    // 4 forward, 0 none).
+    s32 mDetailPage = 0;
+    s32 mPageTurnRequest = 0;
     // The 12-byte record: tab, cursor and view mode words.
     void storeState(u8* record) const;
     void restoreState(const u8* record);

@@ -119,4 +119,23 @@ const char* runningScriptText() {
     return ofRunningPlayer<const char*>([](const auto& player) { return player.getCurrentMessageText(); }, nullptr);
 }
 
+s32 runningScriptWindowId() {
+    return ofRunningPlayer<s32>([](const auto& player) { return s32(player.mID); }, -1);
+}
+
+void raiseRunningScriptFlags(u32 bits) {
+    sScenario* current = sScenario::getCurrent();
+    if (episodeSet() == 1) {
+        if (auto* player = runningPlayerIn<nVX::sScenario>(current)) player->mFlag[0] |= bits;
+    } else if (episodeSet() == 2) {
+        if (auto* player = runningPlayerIn<nQK::sScenario>(current)) player->mFlag[0] |= bits;
+    }
+}
+
+f32 pageIconFrame() {
+    sScenario* current = sScenario::getCurrent();
+    if (current == nullptr || !current->isKindOf(&nQK::sScenario::DTI)) return 0.0f;
+    return static_cast<nQK::sScenario*>(current)->mIconFrame;
+}
+
 }  // namespace nSubPanel

@@ -32,6 +32,12 @@ bool hasRunningScriptPlayer();
 u32 runningScriptFlags();
 u32 runningScriptPageClearType();
 const char* runningScriptText();
+// The running player's message-window id (-1 without one) and the bits it
+// gets added to its first flag word.
+s32 runningScriptWindowId();
+void raiseRunningScriptFlags(u32 bits);
+// The frame the page icons follow (the set nQK manager keeps it; 0 elsewhere).
+f32 pageIconFrame();
 
 // One little-endian 32-bit word of a saved record.
 inline void writeWord(u8* record, u32 offset, const void* value) { std::memcpy(record + offset, value, 4); }

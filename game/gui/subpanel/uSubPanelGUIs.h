@@ -171,26 +171,8 @@ public:
     s32 mAnswer = 0;
 };
 
-// The page-clear panel: the mode the script players give it when a page
-// ends or the message window opens (least form: the mode and its count).
-class uSubPanelPageClearGUI : public uSubPanelBaseGUI {
-    KX_DECLARE_CLASS(uSubPanelPageClearGUI)
-
-public:
-    // The state the script players and the controller request.
-    void setPanelState(s32 state) {
-        mState = state;
-        ++mStateChanges;
-    }
-    u32 mStateChanges = 0;
-
-    // ---- What the message input reads (least form) ----
-    // The page-clear kind 0-5, the panel's state and its two touch areas
-    // (0 the first, 1 the second).
-    s32 mResType = 0;
-    s32 mState = 0;
-    cSubPanelButtonTouch mTouch[2];
-};
+// The page-clear panel.
+#include "game/gui/subpanel/uSubPanelPageClearGUI.h"
 
 // The command-button panel, with its buttons.
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"

@@ -84,6 +84,8 @@ protected:
         addLayout(nSampleData::kSubPanelButtonLayout, nSampleData::subPanelButtonLayout());
         addLayout(nSampleData::kSubPanelChoiceLayout, nSampleData::subPanelChoiceLayout());
         addLayout(nSampleData::kBacklogScrollLayout, nSampleData::backlogScrollLayout());
+        for (s32 kind = 0; kind < uSubPanelPageClearGUI::KIND_NUM; ++kind)
+            addLayout(uSubPanelPageClearGUI::layoutOf(kind)->mpPath, nSampleData::pageClearLayout(u32(kind)));
         gui().open(33);
         mpUnits->update();
         cUnit* unit = gui().peekGUI(33);

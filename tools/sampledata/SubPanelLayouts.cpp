@@ -75,6 +75,8 @@ Layout subPanelButtonLayout() {
                                              floatParam("PosY", kButtonY)},
                                             {}});
     }
+    // The panel's play makes its buttons active, so that their sequences run.
+    addShowFlow(layout);
     return layout;
 }
 

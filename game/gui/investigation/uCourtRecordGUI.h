@@ -69,6 +69,9 @@ public:
     s32 getCheckKind() const { return mCheckKind >= 0 && mCheckKind <= 3 ? mCheckKind : 0; }
     void setRoutine(u32 routine) { mRno = (mRno & ~0xFFu) | (routine & 0xFFu); }
     u32 getListCount() const;
+    // Opening and closing last mOpeningFrames moves (least form).
+    s32 mOpeningFrames = 1;
+    s32 mOpeningLeft = 0;
     u8 mLocked = 0;
     u8 mKeptByScenario = 0;
     bool mListShown = false;
@@ -156,5 +159,6 @@ public:
     s32 mDetailBusyLeft = 0;
 
 private:
+    void stepOpening();
     u32 mAddOnNameLoads = 0;
 };

@@ -262,6 +262,8 @@ public:
     u8 mCourtRecordPass = 0;
     // A flag of the dial-lock state that keeps the back log shut.
     bool mState42Flag = false;
+    // The move state keeps the back button hidden while this byte is set.
+    u8 mMoveBackHidden = 0;
     s32 getPanelMode() const { return mPanelMode; }
     void setPanelMode(s32 mode) { mPanelMode = mode; }
     // Item n (0-15) of the current panel.

@@ -33,3 +33,14 @@ void uSubPanelBattleHitGUI::move() {
     uSubPanelBaseGUI::move();
     if (mHitLeft > 0) --mHitLeft;
 }
+
+void uSubPanelExamMultiGUI::show(bool fromCrossExamination) {
+    mStat = 1;
+    if (fromCrossExamination) mWaitNoWitnessView = 1;
+    playLeastMove();
+}
+
+void uSubPanelExamMultiGUI::hide() {
+    mStat = 2;
+    playLeastMove();
+}

@@ -17,6 +17,14 @@ public:
     bool isMarkerHidden() const { return mMarkerHidden; }
     bool isActive() const { return mActive; }
     bool mActive = false;
+
+    // ---- What the controller's elements call (least form) ----
+    // Shown (mStat 1) and hidden (mStat 2); entered from a cross-examination
+    // sets the wait byte. Busy for mBusyFrames moves after each.
+    void show(bool fromCrossExamination);
+    void hide();
+    s32 mStat = 0;
+    u8 mWaitNoWitnessView = 0;
     u32 mCursor = 0;
     u8 mOwnChoice = 0;
     u32 mDesignated = 0;
@@ -68,6 +76,16 @@ public:
         ++mFinishes;
     }
     bool isRunning() const { return mRunning; }
+    // The battle view's bar, shown and hidden by the controller (least form).
+    void show() {
+        mStat = 1;
+        playLeastMove();
+    }
+    void hide() {
+        mStat = 2;
+        playLeastMove();
+    }
+    s32 mStat = 0;
     s32 getHitSeat() const { return mHitSeat; }
     s32 getOtherSeat() const { return mOtherSeat; }
     void setHitDone(s32 value) { mHitDone = value; }
@@ -96,6 +114,23 @@ public:
     bool mPressed = false;
     s32 mHitFrames = 1;
     s32 mHitLeft = 0;
+
+    // ---- Its two forms, opened and closed with a sequence (least form) ----
+    enum Form : s32 { FORM_CROSS_EXAMINATION = 0, FORM_BATTLE = 1 };
+    void openForm(s32 form, u32 sequence) {
+        mForm = form;
+        mShown = true;
+        mSequence = sequence;
+        playLeastMove();
+    }
+    void closeForm(u32 sequence) {
+        mShown = false;
+        mSequence = sequence;
+        playLeastMove();
+    }
+    s32 mForm = FORM_CROSS_EXAMINATION;
+    bool mShown = false;
+    u32 mSequence = 0;
 };
 
 // The jury window panel: open or closed.
@@ -187,6 +222,15 @@ public:
     // A press is under way; the buttons wait.
     bool isPursuing() const { return mState >= 2 && mState <= 4; }
     bool isBusy() const override { return uSubPanelBaseGUI::isBusy() || isPursuing(); }
+    // Offered and withdrawn by the controller's look-around state.
+    void openPanel() {
+        mState = 1;
+        playLeastMove();
+    }
+    void closePanel() {
+        mState = 0;
+        playLeastMove();
+    }
     s32 mState = 0;
 };
 
@@ -195,5 +239,13 @@ class uSubPanelMimawasuCancelGUI : public uSubPanelBaseGUI {
     KX_DECLARE_CLASS(uSubPanelMimawasuCancelGUI)
 
 public:
+    void openPanel() {
+        mState = 1;
+        playLeastMove();
+    }
+    void closePanel() {
+        mState = 0;
+        playLeastMove();
+    }
     s32 mState = 0;
 };

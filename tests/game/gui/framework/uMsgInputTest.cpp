@@ -124,6 +124,7 @@ TEST_F(MsgInputTest, TheWordIsZeroInEveryFrameOfAStateChange) {
     for (; frames < 10 && mPanel->isChangingState(); ++frames) {
         EXPECT_EQ(frame({0}), 0u) << "frame " << frames;
         mPanel->move();
+        mPageClear->move();
     }
     EXPECT_GE(frames, 2) << "a leave and an enter phase";
     EXPECT_FALSE(mPanel->isChangingState());

@@ -251,29 +251,28 @@ void pcBoth(PageClear& panel) {
     panel.setBoth(Icon, Base);
 }
 
-template <s32 Kind, u32 Icon, u32 Base>
-void pcKindLeft(PageClear& panel) {
-    panel.setUpKind(Kind);
-    panel.setLeft(Icon, Base);
+// A layout set up (Load: through setResourceType, which keeps the kind
+// kind 4 replaces), then the looks on the left or on both panels.
+template <s32 Kind, bool Load, bool Both, u32 Icon, u32 Base>
+void pcKindLooks(PageClear& panel) {
+    if (Load)
+        panel.setResourceType(Kind);
+    else
+        panel.setUpKind(Kind);
+    if (Both)
+        panel.setBoth(Icon, Base);
+    else
+        panel.setLeft(Icon, Base);
 }
 
 template <s32 Kind, u32 Icon, u32 Base>
-void pcKindBoth(PageClear& panel) {
-    panel.setUpKind(Kind);
-    panel.setBoth(Icon, Base);
-}
-
+constexpr auto pcKindLeft = pcKindLooks<Kind, false, false, Icon, Base>;
 template <s32 Kind, u32 Icon, u32 Base>
-void pcLoadLeft(PageClear& panel) {
-    panel.setResourceType(Kind);
-    panel.setLeft(Icon, Base);
-}
-
+constexpr auto pcKindBoth = pcKindLooks<Kind, false, true, Icon, Base>;
 template <s32 Kind, u32 Icon, u32 Base>
-void pcLoadBoth(PageClear& panel) {
-    panel.setResourceType(Kind);
-    panel.setBoth(Icon, Base);
-}
+constexpr auto pcLoadLeft = pcKindLooks<Kind, true, false, Icon, Base>;
+template <s32 Kind, u32 Icon, u32 Base>
+constexpr auto pcLoadBoth = pcKindLooks<Kind, true, true, Icon, Base>;
 
 // The top-and-down layout of the back log keeps the layout it replaces.
 void pcBackLogLayout(PageClear& panel) {

@@ -43,6 +43,21 @@ bool statusBit(u32 bit) {
     return scenario != nullptr && bit < 32 && (scenario->mStatus >> bit & 1u) != 0;
 }
 
+bool statusExBit(u32 bit) {
+    const sScenario* scenario = sScenario::getCurrent();
+    return scenario != nullptr && bit < 32 && (scenario->mStatusEx >> bit & 1u) != 0;
+}
+
+bool atChapterScene(u32 chapterNo, u32 sceneNo) {
+    const sScenario* scenario = sScenario::getCurrent();
+    return scenario != nullptr && scenario->mChapterNo == chapterNo && scenario->mSceneNo == sceneNo;
+}
+
+bool atScenarioChapter(u32 scenarioNo, u32 chapterNo) {
+    const sScenario* scenario = sScenario::getCurrent();
+    return scenario != nullptr && scenario->mScenarioNo == scenarioNo && scenario->mChapterNo == chapterNo;
+}
+
 bool panelCommandAvailable() {
     const sScenario* scenario = sScenario::getCurrent();
     return scenario != nullptr && scenario->isMenuAllowed();

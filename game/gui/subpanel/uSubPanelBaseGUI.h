@@ -33,6 +33,11 @@ public:
         mLeastBusyLeft = mLeastBusyFrames;
         ++mLeastMoves;
     }
+    // The same with the panel's state word `word` becoming `value`.
+    void playLeastMove(s32& word, s32 value) {
+        word = value;
+        playLeastMove();
+    }
     s32 mLeastBusyFrames = 0;
     s32 mLeastBusyLeft = 0;
     u32 mLeastMoves = 0;

@@ -35,12 +35,8 @@ void uSubPanelBattleHitGUI::move() {
 }
 
 void uSubPanelExamMultiGUI::show(bool fromCrossExamination) {
-    mStat = 1;
     if (fromCrossExamination) mWaitNoWitnessView = 1;
-    playLeastMove();
+    playLeastMove(mStat, 1);
 }
 
-void uSubPanelExamMultiGUI::hide() {
-    mStat = 2;
-    playLeastMove();
-}
+void uSubPanelExamMultiGUI::hide() { playLeastMove(mStat, 2); }

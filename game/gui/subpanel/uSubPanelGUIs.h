@@ -25,6 +25,12 @@ public:
     void hide();
     s32 mStat = 0;
     u8 mWaitNoWitnessView = 0;
+    // What the button guide asks of the cursor (least form: set by the
+    // panel's owner).
+    bool mScriptDisabled = false;
+    bool mInactive = false;
+    bool mCanMoveLeft = false;
+    bool mCanMoveRight = false;
     u32 mCursor = 0;
     u8 mOwnChoice = 0;
     u32 mDesignated = 0;
@@ -77,14 +83,8 @@ public:
     }
     bool isRunning() const { return mRunning; }
     // The battle view's bar, shown and hidden by the controller (least form).
-    void show() {
-        mStat = 1;
-        playLeastMove();
-    }
-    void hide() {
-        mStat = 2;
-        playLeastMove();
-    }
+    void show() { playLeastMove(mStat, 1); }
+    void hide() { playLeastMove(mStat, 2); }
     s32 mStat = 0;
     s32 getHitSeat() const { return mHitSeat; }
     s32 getOtherSeat() const { return mOtherSeat; }
@@ -223,14 +223,8 @@ public:
     bool isPursuing() const { return mState >= 2 && mState <= 4; }
     bool isBusy() const override { return uSubPanelBaseGUI::isBusy() || isPursuing(); }
     // Offered and withdrawn by the controller's look-around state.
-    void openPanel() {
-        mState = 1;
-        playLeastMove();
-    }
-    void closePanel() {
-        mState = 0;
-        playLeastMove();
-    }
+    void openPanel() { playLeastMove(mState, 1); }
+    void closePanel() { playLeastMove(mState, 0); }
     s32 mState = 0;
 };
 
@@ -239,13 +233,7 @@ class uSubPanelMimawasuCancelGUI : public uSubPanelBaseGUI {
     KX_DECLARE_CLASS(uSubPanelMimawasuCancelGUI)
 
 public:
-    void openPanel() {
-        mState = 1;
-        playLeastMove();
-    }
-    void closePanel() {
-        mState = 0;
-        playLeastMove();
-    }
+    void openPanel() { playLeastMove(mState, 1); }
+    void closePanel() { playLeastMove(mState, 0); }
     s32 mState = 0;
 };

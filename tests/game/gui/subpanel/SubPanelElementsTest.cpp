@@ -72,6 +72,23 @@ TEST_F(SubPanelElementsTest, TheCourtRecordStateDropsTheMessageButtonsAndTheyCom
     EXPECT_EQ(courtRecord()->getState(), 0u) << "closed";
 }
 
+// The present state left for the back log keeps the court record's list
+// and entry for the way back and leaves the record open.
+TEST_F(SubPanelElementsTest, ThePresentStateRemembersTheCourtRecordsPlaceForTheBackLog) {
+    mpCtrl->setState(C::STATE_PRESENT);
+    untilSettled();
+    uCourtRecordGUI* record = courtRecord();
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->getState(), uCourtRecordGUI::ROUTINE_RUNNING);
+    record->mTab = 1;
+    record->mCursor = 3;
+    mpCtrl->setState(C::STATE_BACKLOG);
+    untilEntered(C::STATE_BACKLOG);
+    EXPECT_EQ(mpCtrl->mCourtOpenList, 1);
+    EXPECT_EQ(mpCtrl->mCourtOpenIndex, 3);
+    EXPECT_EQ(record->getState(), uCourtRecordGUI::ROUTINE_RUNNING) << "not closed for the back log";
+}
+
 // 1 -> 12 lists the same codes: the buttons only return to their shown
 // state and the page-clear panel keeps its state.
 TEST_F(SubPanelElementsTest, TheMenuOnlyStateKeepsEveryElementOfTheMessageState) {

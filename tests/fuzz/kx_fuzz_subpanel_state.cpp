@@ -4,7 +4,10 @@
 // both panels and the point-out with the pad buttons the remaining bytes
 // press. Every button and choice must stay inside its steps
 // and states, the choice count inside the four buttons, and a closed choice
-// panel must come to rest.
+// panel must come to rest. Then the controller's words and the page-clear
+// panel's 20-byte record are restored from the bytes that follow, and 30
+// frames of state requests to both (numbers outside their ranges
+// included), pad buttons and message-input words run.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -17,10 +20,12 @@
 #include "game/app/sAppPad.h"
 #include "game/app/sInputAction.h"
 #include "game/app/sLauncher.h"
+#include "game/gui/framework/uMsgInput.h"
 #include "game/gui/framework/uPointOutCtrl.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/gui/subpanel/uSubPanelChoiceGUI.h"
+#include "game/gui/subpanel/uSubPanelPageClearGUI.h"
 #include "game/resource/sAppResource.h"
 #include "game/scenario/QKScenario.h"
 #include "game/unit/sAppUnit.h"
@@ -71,11 +76,15 @@ struct Systems {
         mpScenario = kxNew<nQK::sScenario>();
         addLayout(*mpResources, uSubPanelButtonGUI::LAYOUT, nSampleData::subPanelButtonLayout());
         addLayout(*mpResources, uSubPanelChoiceGUI::LAYOUT, nSampleData::subPanelChoiceLayout());
+        for (s32 kind = 0; kind < uSubPanelPageClearGUI::KIND_NUM; ++kind)
+            addLayout(*mpResources, uSubPanelPageClearGUI::layoutOf(kind)->mpPath, nSampleData::pageClearLayout(u32(kind)));
         mpCtrl = kxNew<uSubPanelCtrlGUI>();
         mpGUI->setGUI(33, mpCtrl);
         mpButtons = panelOf<uSubPanelButtonGUI>(mpCtrl);
         mpChoices = panelOf<uSubPanelChoiceGUI>(mpCtrl);
         mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_BUTTON].set(mpButtons);
+        mpPageClear = panelOf<uSubPanelPageClearGUI>(mpCtrl);
+        mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_PAGE_CLEAR].set(mpPageClear);
         for (u32 i = 0; i < 4; ++i) mpScenario->addChoice(s32(i), i);
     }
     std::unique_ptr<nWin::System> mWindows;
@@ -90,7 +99,9 @@ struct Systems {
     uSubPanelCtrlGUI* mpCtrl;
     uSubPanelButtonGUI* mpButtons;
     uSubPanelChoiceGUI* mpChoices;
+    uSubPanelPageClearGUI* mpPageClear;
     uPointOutCtrl mPointOut;
+    uMsgInput mMsgInput;
 };
 
 void step(uSubPanelBaseGUI& panel) {
@@ -111,6 +122,16 @@ void checkPanels(const Systems& s) {
     check(choices.getSelected() == 0 || u32(choices.getSelected()) < choices.getCount());
     for (const cSubPanelChoiceButton& choice : choices.mChoiceButton)
         check(choice.mRno >= 0 && choice.mRno < cSubPanelButtonAnime::RNO_NUM);
+}
+
+// The page-clear panel's parts always belong to a loaded kind: one-panel
+// kinds have no right-hand parts, and a state it entered itself lies in 0-50.
+void checkPageClear(const uSubPanelPageClearGUI& panel, s32 requested) {
+    const uSubPanelPageClearGUI::cKindLayout* layout = uSubPanelPageClearGUI::layoutOf(panel.mResType);
+    check(layout != nullptr);
+    if (!layout->mTwoPanels) check(panel.mpInstIconR == nullptr && panel.mpInstBaseR == nullptr);
+    check(u32(panel.mState) < u32(uSubPanelPageClearGUI::STATE_NUM) || panel.mState == requested);
+    check(!panel.isShown());
 }
 
 }  // namespace
@@ -154,9 +175,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ctrl.mStatePrev = words[2];
     ctrl.mStateProc = words[3] & 3;
     ctrl.mLocalRno = u32(words[4]) & 0xFF;
+    uSubPanelPageClearGUI& pageClear = *s.mpPageClear;
+    u8 pageClearRecord[uSubPanelPageClearGUI::RECORD_BYTES] = {};
+    for (u8& byte : pageClearRecord) byte = next < size ? data[next++] : 0;
+    pageClear.restoreState(pageClearRecord);
+    s32 requested = pageClear.mState;
+    checkPageClear(pageClear, requested);
     s.mpScenario->setRunning();
     for (int frame = 0; frame < 30; ++frame) {
         if (next < size) ctrl.setState(s32(data[next++]) - 8);
+        if (next < size && (data[next] & 0x80) != 0) {
+            requested = s32(data[next] & 0x7F) - 8;
+            pageClear.setPanelState(requested);
+        }
+        if (next < size) s.mMsgInput.mFlags = u32(data[next++]) << 3 & 0x7FFu;
+        step(pageClear);
+        checkPageClear(pageClear, requested);
         s.mpPad->update();
         if (next < size) s.mpPad->mReaders[0].mTrigger[data[next++] % sAppPad::BUTTON_NUM] = true;
         ctrl.move();

@@ -1268,6 +1268,10 @@ Archive subPanelArchive(const std::string&) {
                                        std::pair{kBacklogScrollLayout, backlogScrollLayout()},
                                        std::pair{kBackLogLayout, backLogLayout()}})
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
+    for (uint32_t kind = 0; kind < uint32_t(uSubPanelPageClearGUI::KIND_NUM); ++kind) {
+        const char* path = uSubPanelPageClearGUI::layoutOf(s32(kind))->mpPath;
+        archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(pageClearLayout(kind)).bytes)));
+    }
     return archive;
 }
 

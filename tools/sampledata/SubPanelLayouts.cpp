@@ -1,6 +1,7 @@
 #include "sampledata/SubPanelLayouts.h"
 
 #include "sampledata/LayoutParts.h"
+#include "sampledata/ScriptSample.h"
 
 namespace nSampleData {
 
@@ -74,6 +75,8 @@ Layout subPanelButtonLayout() {
                                              floatParam("PosY", kButtonY)},
                                             {}});
     }
+    // The panel's play makes its buttons active, so that their sequences run.
+    addShowFlow(layout);
     return layout;
 }
 
@@ -126,6 +129,72 @@ Layout backlogScrollLayout() {
         Instance{2, "Null", "cGUIInstNull", 1, NONE, {}, {}},
         Instance{3, "i_scroll", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 1)}, {}},
     };
+    return layout;
+}
+
+uint32_t pageClearFaceColour(uint32_t kind, uint32_t part, uint32_t sequence) {
+    if (sequence == 10012) return 0;
+    uint32_t index = 0;
+    while (index + 1 < std::size(kPageClearSequences) && kPageClearSequences[index] != sequence) ++index;
+    const uint32_t red = 0x30 + kind * 0x20;
+    const uint32_t green = 0x30 + part * 0x30;
+    const uint32_t blue = 0x20 + index * 0x0C;
+    return 0xFF000000u | blue << 16 | green << 8 | red;
+}
+
+namespace {
+
+// One part of a page-clear panel: its own animation whose face shows the
+// sequence's colour; a base also carries the touch polygon.
+Animation pageClearPartAnimation(uint32_t id, uint32_t kind, uint32_t part, bool base) {
+    const std::vector<uint32_t> sequences(std::begin(kPageClearSequences), std::end(kPageClearSequences));
+    Animation animation = nLayoutParts::animationOf(id, "panel" + std::to_string(part), sequences, kPageClearSequenceFrames);
+    const size_t sets = sequences.size();
+    Object face = polygonOf(30, "pg_face", kPageClearPartSize, kPageClearPartSize, 0, 0, sets);
+    for (size_t i = 0; i < sets; ++i) {
+        const uint32_t colour = pageClearFaceColour(kind, part, sequences[i]);
+        face.sets[i].statics = {colourParam(colour), visibleParam(colour != 0)};
+    }
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets), face};
+    if (base) {
+        Object touch = polygonOf(2, "pg_touch", kPageClearPartSize, kPageClearPartSize, 0, 0, sets);
+        touch.statics.push_back(colourParam(0));
+        animation.objects.push_back(touch);
+    }
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
+}  // namespace
+
+Layout pageClearLayout(uint32_t kind) {
+    const uSubPanelPageClearGUI::cKindLayout* names = uSubPanelPageClearGUI::layoutOf(s32(kind));
+    Layout layout;
+    if (names == nullptr) return layout;
+    layout.width = kSubPanelWidth;
+    layout.height = kSubPanelHeight;
+    layout.rootFirstChild = 0;
+    layout.nextInstanceId = 100;
+    const uint32_t panels = names->mTwoPanels ? 2 : 1;
+    for (uint32_t panel = 0; panel < panels; ++panel) {
+        const uint32_t first = uint32_t(layout.instances.size());
+        const uint32_t next = panel + 1 < panels ? first + 3 : NONE;
+        layout.instances.push_back(Instance{10 + panel * 10, names->mpNull[panel], "cGUIInstNull", next, first + 1, {}, {}});
+        for (uint32_t slot = 0; slot < 2; ++slot) {
+            const uint32_t part = panel * 2 + slot;
+            const uint32_t animationId = part + 1;
+            layout.animations.push_back(pageClearPartAnimation(animationId, kind, part, slot == 1));
+            const char* name = slot == 0 ? names->mpIcon[panel] : names->mpBase[panel];
+            layout.instances.push_back(Instance{11 + panel * 10 + slot, name, "cGUIInstAnimation", slot == 0 ? first + 2 : NONE,
+                                                NONE,
+                                                {intParam("AnimationId", animationId),
+                                                 floatParam("PosX", kPageClearPartX + kPageClearPartStep * float(part)),
+                                                 floatParam("PosY", kPageClearPartY)},
+                                                {}});
+        }
+    }
+    // The panel's play makes its parts active, so that their sequences run.
+    addShowFlow(layout);
     return layout;
 }
 

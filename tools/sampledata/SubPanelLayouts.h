@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
+#include "game/gui/subpanel/uSubPanelPageClearGUI.h"
 #include "gui_layout/GuiLayoutFixture.h"
 
 namespace nSampleData {
@@ -55,6 +56,22 @@ nGuiLayoutFixture::Layout subPanelChoiceLayout();
 // bar's place).
 inline constexpr float kHitSize = 40.0f;
 nGuiLayoutFixture::Layout backlogScrollLayout();
+
+// The page-clear panel's seven layouts, kinds 0-6 at the paths and with
+// the part names the panel's kind table gives: per panel a null over an
+// icon and a base (the base with a "pg_touch" polygon of kPageClearPartSize).
+// Every part plays each of kPageClearSequences, kPageClearSequenceFrames
+// frames long, as a flat "pg_face" quad in pageClearFaceColour (nothing in
+// 10012); the start flow makes every part active. Part p (0 left icon, 1 left base, 2 right icon, 3 right base)
+// stands at kPageClearPartX + p * kPageClearPartStep, kPageClearPartY.
+inline constexpr uint32_t kPageClearSequenceFrames = 3;
+inline constexpr uint32_t kPageClearSequences[] = {1,       2,       3,       7,       10006,   10009,
+                                                   10012,   1000005, 1000007, 1000008, 1000009, 1000010,
+                                                   1000011, 1000012, 1000013, 1000015, 1000016};
+inline constexpr float kPageClearPartX = 1480.0f, kPageClearPartStep = 110.0f, kPageClearPartY = 980.0f;
+inline constexpr float kPageClearPartSize = 80.0f;
+uint32_t pageClearFaceColour(uint32_t kind, uint32_t part, uint32_t sequence);
+nGuiLayoutFixture::Layout pageClearLayout(uint32_t kind);
 
 // The choice captions "msg\choice_jpn" or "_eng" (UTF-8) by number.
 std::vector<std::pair<uint32_t, std::string>> choiceMessages(const std::string& language);

@@ -203,8 +203,8 @@ void uMsgInput::updateGestures(const Frame& frame) {
         case 4: {
             const uBackLogGUI* backLog = peekGUI<uBackLogGUI>(GUI_BACKLOG);
             if (backLog != nullptr && backLog->isScrollDragging()) break;
-            if (frame.mpPageClear->mTouch[1].isHeld()) mFlags |= DECIDE_HELD;
-            if (frame.mpPageClear->mTouch[0].isHeld()) mFlags |= CANCEL_HELD;
+            if (frame.mpPageClear->mTouchR.isHeld()) mFlags |= DECIDE_HELD;
+            if (frame.mpPageClear->mTouch.isHeld()) mFlags |= CANCEL_HELD;
             break;
         }
         default: break;
@@ -213,8 +213,8 @@ void uMsgInput::updateGestures(const Frame& frame) {
 
 // The two touch areas of page-clear kinds 1 and 2.
 void uMsgInput::updateTouchAreas(const Frame& frame) {
-    const cSubPanelButtonTouch& first = frame.mpPageClear->mTouch[0];
-    const cSubPanelButtonTouch& second = frame.mpPageClear->mTouch[1];
+    const cSubPanelButtonTouch& first = frame.mpPageClear->mTouch;
+    const cSubPanelButtonTouch& second = frame.mpPageClear->mTouchR;
     if (frame.mpActions->isTouchTrigger()) mTapBlocked = 0;
     if ((first.isClicked() || frame.mpActions->isMouseButton1Trigger()) && !isAutoPlayUnassisted()) mFlags |= CANCEL_PRESSED;
     if (second.isClicked()) mFlags |= DECIDE_PRESSED;

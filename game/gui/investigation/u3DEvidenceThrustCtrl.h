@@ -5,6 +5,7 @@
 // its model and pointer, and the frame in which auto clear plays it; the
 // item's archive, motion and camera set-up come later.
 #include "game/app/sAutoPlay.h"
+#include "game/gui/framework/cStateRecord.h"
 #include "game/unit/uAppUnit.h"
 
 class uCoord;
@@ -81,6 +82,11 @@ public:
     s32 mMessagePage = 0;
     // Set while the controller is at work; the sub-panel's state waits on it.
     u8 mBusy = 0;
+    // The 28-byte record of the game block (least form: kept as bytes).
+    static constexpr u32 RECORD_BYTES = 28;
+    void storeState(u8* record) const { mRecord.store(record); }
+    void restoreState(const u8* record) { mRecord.restore(record); }
+    cStateRecord<RECORD_BYTES> mRecord;
     s32 mWorkFrames = 1;
     u32 mPartBits = 0;
 

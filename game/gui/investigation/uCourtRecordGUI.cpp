@@ -35,6 +35,7 @@ void uCourtRecordGUI::openDetail(u8 id, uCoord* model) {
 void uCourtRecordGUI::move() {
     uAppGUI::move();
     if (mDetailBusyLeft > 0) --mDetailBusyLeft;
+    stepOpening();
     if (mViewMode != 1 || mDetail.mShownId == 0) return;
     mDetail.mScreen.mPresentMode = mPresentMode;
     if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->stepEvidenceDetail(mDetail.mScreen);
@@ -83,12 +84,23 @@ void uCourtRecordGUI::closeDetailView() {
 void uCourtRecordGUI::open() {
     if (mLocked != 0) return;
     setRoutine(ROUTINE_OPEN);
+    mOpeningLeft = mOpeningFrames;
     mListShown = true;
 }
 
 void uCourtRecordGUI::close() {
     if (mKeptByScenario != 0) return;
     setRoutine(ROUTINE_CLOSE);
+    mOpeningLeft = mOpeningFrames;
+}
+
+// Opening comes to rest in the running routine, closing in the closed one.
+void uCourtRecordGUI::stepOpening() {
+    const u32 routine = getState();
+    if (routine != ROUTINE_OPEN && routine != ROUTINE_CLOSE) return;
+    if (mOpeningLeft > 0 && --mOpeningLeft > 0) return;
+    if (routine == ROUTINE_CLOSE) mListShown = false;
+    setRoutine(routine == ROUTINE_OPEN ? ROUTINE_RUNNING : 0);
 }
 
 void uCourtRecordGUI::setTab(s32 list) {

@@ -69,10 +69,18 @@ public:
     s32 getCheckKind() const { return mCheckKind >= 0 && mCheckKind <= 3 ? mCheckKind : 0; }
     void setRoutine(u32 routine) { mRno = (mRno & ~0xFFu) | (routine & 0xFFu); }
     u32 getListCount() const;
+    // Opening and closing last mOpeningFrames moves (least form).
+    s32 mOpeningFrames = 1;
+    s32 mOpeningLeft = 0;
     u8 mLocked = 0;
     u8 mKeptByScenario = 0;
     bool mListShown = false;
     s32 mCheckKind = 0;
+    // The evidence detail's current page (0 without pages; the last page is
+    // the check kind) and the page turn the page arrows ask for (2 back,
+    // 4 forward, 0 none).
+    s32 mDetailPage = 0;
+    s32 mPageTurnRequest = 0;
     // The 12-byte record: tab, cursor and view mode words.
     void storeState(u8* record) const;
     void restoreState(const u8* record);
@@ -151,5 +159,6 @@ public:
     s32 mDetailBusyLeft = 0;
 
 private:
+    void stepOpening();
     u32 mAddOnNameLoads = 0;
 };

@@ -4,6 +4,7 @@
 // position, the move list's places and highlight); each is the screen of
 // its kind while it lives (the first one made).
 #include "app/unit/cUnitRef.h"
+#include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/uAppGUI.h"
 #include "game/unit/uAppUnit.h"
 
@@ -28,6 +29,12 @@ public:
     u32 mCurrentView = 0;
     bool mCanTurnToView0 = false;
     bool mCanTurnToView1 = false;
+
+    // The 1,320-byte record of the game block (least form: kept as bytes).
+    static constexpr u32 RECORD_BYTES = 1320;
+    void storeState(u8* record) const { mRecord.store(record); }
+    void restoreState(const u8* record) { mRecord.restore(record); }
+    cStateRecord<RECORD_BYTES> mRecord;
 
     // The place's layout parameter the investigation points at (held with a
     // reference of its own), the controller's mode word, and the word the

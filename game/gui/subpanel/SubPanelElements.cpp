@@ -8,6 +8,8 @@
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/investigation/uMoveCtrl.h"
 #include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
+#include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/story/uEventcutGUI.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/gui/subpanel/SubPanelQueries.h"
 #include "game/gui/subpanel/uSubPanelBacklogBarGUI.h"
@@ -89,6 +91,20 @@ bool uSubPanelCtrlGUI::hasStateElement(s32 code) const { return rowHas(mState, c
 
 namespace {
 
+constexpr s32 kElementKindPress = 0;
+constexpr s32 kElementKindPresent = 1;
+constexpr s32 kElementKindBack = 5;
+constexpr s32 kElementKindBackLog = 6;
+constexpr s32 kElementKindMenu = 7;
+constexpr s32 kElementKindCourtRecord = 26;
+constexpr s32 kElementKindCourtRecordAlt = 27;
+constexpr s32 kElementKindJury = 28;
+constexpr s32 kElementKindEventPicture = 29;
+constexpr s32 kElementKindDialSecond = 30;
+constexpr u32 kElementMessageWindow = 0;
+constexpr u32 kElementEventPictureGUI = 4;
+constexpr u32 kElementCourtRecordGUI = 34;
+
 void topicMode(C& ctrl, s32 mode) {
     if (uSubPanelTopicGUI* topic = ctrl.getTopicGUI()) topic->setMode(mode);
 }
@@ -106,11 +122,207 @@ s32 choiceEntryMode(const uSubPanelChoiceGUI& choice, s32 prev) {
     return uSubPanelChoiceGUI::MODE_APPEAR_AT_ONCE;
 }
 
+// The scenario's hide bits of the buttons and of the message window.
+bool courtButtonHidden() { return nSubPanel::statusBit(17); }
+bool menuButtonHidden() { return nSubPanel::statusBit(31); }
+bool backLogButtonHidden() { return nSubPanel::statusBit(30); }
+bool talkBackHidden() { return nSubPanel::statusBit(26); }
+bool windowHiddenByCourt() { return nSubPanel::statusBit(1); }
+bool windowClosedByCourt() { return nSubPanel::statusBit(6); }
+
+cSubPanelButton* elementButton(C& ctrl, s32 kind) {
+    uSubPanelButtonGUI* buttons = ctrl.getButtonGUI();
+    return buttons != nullptr ? buttons->getButtonOfKind(kind) : nullptr;
+}
+
+// The four button actions: switch on (at once), bring in (with the appear
+// animation), switch off (at once) and take out (only a visible button).
+void switchOn(C& ctrl, s32 kind) {
+    uSubPanelButtonGUI* buttons = ctrl.getButtonGUI();
+    cSubPanelButton* button = buttons != nullptr ? buttons->getButtonOfKind(kind) : nullptr;
+    if (button == nullptr) return;
+    buttons->setKindOf(kind);
+    button->setState(cSubPanelButton::STATE_NORMAL, false);
+    button->mProc = cSubPanelButton::PROC_IDLE;
+}
+
+void bringIn(C& ctrl, s32 kind) {
+    uSubPanelButtonGUI* buttons = ctrl.getButtonGUI();
+    cSubPanelButton* button = buttons != nullptr ? buttons->getButtonOfKind(kind) : nullptr;
+    if (button == nullptr) return;
+    buttons->setKindOf(kind);
+    button->mProc = cSubPanelButton::PROC_APPEAR;
+}
+
+void switchOff(C& ctrl, s32 kind) {
+    cSubPanelButton* button = elementButton(ctrl, kind);
+    if (button == nullptr) return;
+    button->setState(cSubPanelButton::STATE_HIDDEN, false);
+    button->mProc = cSubPanelButton::PROC_HIDDEN;
+}
+
+bool isButtonVisible(const cSubPanelButton& button) {
+    switch (button.mProc) {
+    case cSubPanelButton::PROC_SHOW:
+    case cSubPanelButton::PROC_IDLE:
+    case cSubPanelButton::PROC_DECIDE:
+    case cSubPanelButton::PROC_DECIDING:
+    case cSubPanelButton::PROC_DECIDED: return true;
+    default: return false;
+    }
+}
+
+void takeOut(C& ctrl, s32 kind) {
+    cSubPanelButton* button = elementButton(ctrl, kind);
+    if (button != nullptr && isButtonVisible(*button)) button->mProc = cSubPanelButton::PROC_LEAVE;
+}
+
+void keepShown(C& ctrl, s32 kind) {
+    if (cSubPanelButton* button = elementButton(ctrl, kind)) button->mProc = cSubPanelButton::PROC_SHOW;
+}
+
+uCourtRecordGUI* elementCourtRecord() {
+    const sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* unit = gui != nullptr ? gui->peekGUI(kElementCourtRecordGUI) : nullptr;
+    return unit != nullptr && unit->isKindOf(&uCourtRecordGUI::DTI) ? static_cast<uCourtRecordGUI*>(unit) : nullptr;
+}
+
+uMsgWndGUI* elementMessageWindow() {
+    const sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* unit = gui != nullptr ? gui->peekGUI(kElementMessageWindow) : nullptr;
+    return unit != nullptr && unit->isKindOf(&uMsgWndGUI::DTI) ? static_cast<uMsgWndGUI*>(unit) : nullptr;
+}
+
+bool messageWindowShown() {
+    const uMsgWndGUI* window = elementMessageWindow();
+    return window != nullptr && window->isShown();
+}
+
+// The event picture GUI shows its first slot.
+bool eventPictureShown() {
+    const sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* unit = gui != nullptr ? gui->peekGUI(kElementEventPictureGUI) : nullptr;
+    return unit != nullptr && unit->isKindOf(&uEventcutGUI::DTI) && static_cast<uEventcutGUI*>(unit)->getPictureAlpha(0) > 0.0f;
+}
+
+void pageClearState(C& ctrl, s32 state) {
+    if (uSubPanelPageClearGUI* pageClear = ctrl.getPageClearGUI()) pageClear->setPanelState(state);
+}
+
+s32 pageClearStateOf(const C& ctrl) {
+    const uSubPanelPageClearGUI* pageClear = ctrl.getPageClearGUI();
+    return pageClear != nullptr ? pageClear->mState : 0;
+}
+
+// The scene positions whose cross-examination opens with the two panels.
+bool crossExaminationOpensPanels() {
+    static constexpr u32 kPanelPositions[][3] = {{0, 8, 3},   {0, 13, 1},  {2, 103, 6}, {2, 105, 2},
+                                                 {3, 101, 3}, {4, 204, 1}, {4, 301, 2}, {4, 302, 1},
+                                                 {4, 303, 2}, {4, 305, 1}, {4, 306, 1}, {4, 307, 0}};
+    for (const auto& position : kPanelPositions)
+        if (nSubPanel::atPosition(position[0], position[1], position[2])) return true;
+    return false;
+}
+
+// The detail check's arrows: the court record shows a detail whose entry
+// has a check point, or the state is the present detail.
+bool detailArrowsWanted(s32 state) {
+    if (state == C::STATE_PRESENT_DETAIL) return true;
+    const uCourtRecordGUI* record = elementCourtRecord();
+    if (record == nullptr) return false;
+    const s32 view = record->getViewMode();
+    return (view == 3 || view == 4) && record->getCheckKind() != 0;
+}
+
+void showMessagePageClear(C& ctrl, s32 prev) {
+    if (prev == C::STATE_CROSS_EXAM) {
+        const uSubPanelPageClearGUI* pageClear = ctrl.getPageClearGUI();
+        if (pageClear != nullptr && pageClear->mResType != 1) pageClearState(ctrl, 9);
+    } else if (prev == C::STATE_BACKLOG) {
+        pageClearState(ctrl, 13);
+    } else if (messageWindowShown()) {
+        const bool plain = nSubPanel::episodeSet() != 3 && nSubPanel::atPosition(1, 0, 0);
+        pageClearState(ctrl, plain ? 0 : 8);
+    }
+}
+
+void showCrossExaminationPageClear(C& ctrl, s32 prev) {
+    if (prev == C::STATE_CFILE_PRESENT || prev == C::STATE_BACKLOG || prev == C::STATE_MENU || crossExaminationOpensPanels())
+        pageClearState(ctrl, 19);
+    if (uSubPanelPageClearGUI* pageClear = ctrl.getPageClearGUI()) pageClear->setResourceType(1);
+}
+
+void showMultiWitnessPageClear(C& ctrl, s32 prev) {
+    if (prev == C::STATE_CROSS_EXAM) {
+        if (ctrl.mState != C::STATE_MULTI_EXAM) pageClearState(ctrl, 39);
+    } else if (prev == C::STATE_BACKLOG) {
+        pageClearState(ctrl, 41);
+    } else if (prev == C::STATE_MULTI_PURSUE || prev == C::STATE_CFILE || prev == C::STATE_MENU) {
+        pageClearState(ctrl, 35);
+    }
+}
+
+// The court record in the states that list it: its list and entry, the
+// message window it may close, then opened (or woken from its suspension).
+void showCourtRecord(C& ctrl, s32 prev) {
+    uCourtRecordGUI* record = elementCourtRecord();
+    if (record == nullptr) return;
+    const s32 state = ctrl.mState;
+    if (state == C::STATE_CFILE_PRESENT) {
+        record->setTab(0);
+        record->setCursor(0);
+    } else if (state == C::STATE_PRESENT || state == C::STATE_PRESENT_DETAIL) {
+        record->setTab(ctrl.mCourtOpenList);
+        record->setCursor(prev == C::STATE_BACKLOG || prev == C::STATE_MENU ? ctrl.mCourtOpenIndex : 0);
+    } else {
+        record->setTab(0);
+        // The talk present's entry is the scenario's to keep; until it keeps
+        // one the list opens at its first entry.
+        if (state == C::STATE_TALK_PRESENT) {
+            record->setCursor(0);
+        } else {
+            record->setCursor(0);
+            if (windowHiddenByCourt() || windowClosedByCourt())
+                if (uMsgWndGUI* window = elementMessageWindow()) window->close(false);
+        }
+    }
+    if (record->getState() == uCourtRecordGUI::ROUTINE_SUSPENDED)
+        record->toggleSuspend();
+    else if (prev != C::STATE_BACKLOG)
+        record->open();
+}
+
+void dropCourtRecord(C& ctrl, s32 next) {
+    uCourtRecordGUI* record = elementCourtRecord();
+    if (record == nullptr) return;
+    const bool toMenu = next == C::STATE_BACKLOG || next == C::STATE_MENU;
+    if (ctrl.mState == C::STATE_PRESENT && toMenu) {
+        ctrl.mCourtOpenList = record->getTab();
+        ctrl.mCourtOpenIndex = s32(record->getCursor());
+    }
+    if (windowHiddenByCourt())
+        if (uMsgWndGUI* window = elementMessageWindow()) window->open(false);
+    if (next != C::STATE_BACKLOG && record->getState() != uCourtRecordGUI::ROUTINE_SUSPENDED) record->close();
+}
+
 void showPanel(C& ctrl, s32 code, s32 prev) {
     switch (code) {
+    case 1: showMessagePageClear(ctrl, prev); break;
+    case 2: pageClearState(ctrl, prev == C::STATE_BACKLOG ? 13 : 16); break;
+    case 3: showCrossExaminationPageClear(ctrl, prev); break;
+    case 4:
+        if (prev == C::STATE_BATTLE) pageClearState(ctrl, 34);
+        else if (prev == C::STATE_CFILE || prev == C::STATE_BACKLOG || prev == C::STATE_MENU) pageClearState(ctrl, 27);
+        break;
+    case 5: showMultiWitnessPageClear(ctrl, prev); break;
+    case 6: pageClearState(ctrl, 42); break;
     case 7:
         if (uSubPanelBacklogBarGUI* bar = ctrl.getBacklogBarGUI()) bar->showBar();
         break;
+    case 8:
+        if (detailArrowsWanted(ctrl.mState)) pageClearState(ctrl, 48);
+        break;
+    case 9: showCourtRecord(ctrl, prev); break;
     case 19:
         if (prev == C::STATE_CFILE || prev == C::STATE_BACKLOG) topicMode(ctrl, 4);
         else if (prev != C::STATE_MENU) topicMode(ctrl, 2);
@@ -121,14 +333,130 @@ void showPanel(C& ctrl, s32 code, s32 prev) {
         if (uSubPanelChoiceGUI* choice = ctrl.getChoiceGUI()) choice->setMode(choiceEntryMode(*choice, prev));
         break;
     }
+    case 26:
+        if (uSubPanelExamMultiGUI* multi = ctrl.getExamMultiGUI())
+            multi->show(prev == C::STATE_CROSS_EXAM || prev == C::STATE_BATTLE_EXAM);
+        break;
+    case 27:
+        if (uSubPanelPursueGUI* pursue = ctrl.getPursueGUI()) pursue->openPanel();
+        if (uSubPanelMimawasuCancelGUI* cancel = ctrl.getMimawasuCancelGUI()) cancel->openPanel();
+        if (uMsgWndGUI* window = elementMessageWindow()) window->setSpeaker(1);
+        break;
+    case 28:
+        if (uSubPanelBattleGUI* battle = ctrl.getBattleGUI()) battle->show();
+        break;
+    case 29:
+        if (uSubPanelBattleHitGUI* hit = ctrl.getBattleHitGUI())
+            hit->openForm(uSubPanelBattleHitGUI::FORM_CROSS_EXAMINATION, prev == C::STATE_BATTLE ? 1 : 2);
+        break;
+    case 30:
+        if (uSubPanelBattleHitGUI* hit = ctrl.getBattleHitGUI())
+            hit->openForm(uSubPanelBattleHitGUI::FORM_BATTLE, prev == C::STATE_BATTLE_EXAM ? 1000003 : 1000004);
+        break;
+    default: break;
+    }
+}
+
+void showButton(C& ctrl, s32 code) {
+    const s32 state = ctrl.mState;
+    switch (code) {
+    case 10:
+        if (!courtButtonHidden()) switchOn(ctrl, kElementKindCourtRecord);
+        break;
+    case 12:
+    case 38: bringIn(ctrl, kElementKindPresent); break;
+    case 14: bringIn(ctrl, kElementKindPress); break;
+    case 15: bringIn(ctrl, kElementKindMenu); break;
+    case 16: bringIn(ctrl, kElementKindBackLog); break;
+    case 17: {
+        const bool hiddenInTalk = state == C::STATE_TALK && talkBackHidden();
+        const bool hiddenInMove = state == C::STATE_MOVE && ctrl.mMoveBackHidden != 0;
+        if (!hiddenInTalk && !hiddenInMove) switchOn(ctrl, kElementKindBack);
+        break;
+    }
+    case 22: bringIn(ctrl, kElementKindJury); break;
+    case 42:
+        if (state == C::STATE_CROSS_EXAM) bringIn(ctrl, kElementKindCourtRecordAlt);
+        break;
+    case 43:
+        if (state == C::STATE_BATTLE) bringIn(ctrl, kElementKindJury);
+        break;
+    case 44:
+        if (eventPictureShown()) bringIn(ctrl, kElementKindEventPicture);
+        break;
+    case 45: bringIn(ctrl, kElementKindDialSecond); break;
+    default: showPanel(ctrl, code, ctrl.mStatePrev); break;
+    }
+}
+
+// A code both states list: buttons come back to their shown state, panels
+// stay as they are.
+void keepElement(C& ctrl, s32 code) {
+    switch (code) {
+    case 10:
+        if (!courtButtonHidden()) keepShown(ctrl, kElementKindCourtRecord);
+        break;
+    case 12:
+    case 38: keepShown(ctrl, kElementKindPresent); break;
+    case 14: keepShown(ctrl, kElementKindPress); break;
+    case 15:
+        if (!menuButtonHidden()) keepShown(ctrl, kElementKindMenu);
+        break;
+    case 16:
+        if (!backLogButtonHidden()) keepShown(ctrl, kElementKindBackLog);
+        break;
+    case 17: keepShown(ctrl, kElementKindBack); break;
+    case 22:
+    case 43: keepShown(ctrl, kElementKindJury); break;
+    case 42: keepShown(ctrl, kElementKindCourtRecordAlt); break;
+    case 44:
+        if (eventPictureShown()) keepShown(ctrl, kElementKindEventPicture);
+        break;
+    case 45: keepShown(ctrl, kElementKindDialSecond); break;
+    default: break;
+    }
+}
+
+void dropPageClear(C& ctrl, s32 code, s32 next) {
+    switch (code) {
+    case 1: pageClearState(ctrl, next == C::STATE_BACKLOG ? 12 : 9); break;
+    case 2: pageClearState(ctrl, 17); break;
+    case 3:
+        if (pageClearStateOf(ctrl) != 0) pageClearState(ctrl, 20);
+        break;
+    case 4:
+        if (next == C::STATE_BATTLE) pageClearState(ctrl, 33);
+        else if (pageClearStateOf(ctrl) != 0) pageClearState(ctrl, 28);
+        break;
+    case 5:
+        if (next == C::STATE_BACKLOG) pageClearState(ctrl, 40);
+        else if (next != C::STATE_CROSS_EXAM) pageClearState(ctrl, 36);
+        break;
+    case 6: pageClearState(ctrl, 43); break;
+    case 8:
+        if (detailArrowsWanted(ctrl.mState)) pageClearState(ctrl, 50);
+        break;
     default: break;
     }
 }
 
 void dropPanel(C& ctrl, s32 code, s32 next) {
     switch (code) {
+    case 1: case 2: case 3: case 4: case 5: case 6: case 8: dropPageClear(ctrl, code, next); break;
     case 7:
         if (uSubPanelBacklogBarGUI* bar = ctrl.getBacklogBarGUI()) bar->hideBar();
+        break;
+    case 9: dropCourtRecord(ctrl, next); break;
+    case 10:
+        if (!courtButtonHidden()) switchOff(ctrl, kElementKindCourtRecord);
+        break;
+    case 12:
+    case 38: takeOut(ctrl, kElementKindPresent); break;
+    case 14: takeOut(ctrl, kElementKindPress); break;
+    case 15: takeOut(ctrl, kElementKindMenu); break;
+    case 16: takeOut(ctrl, kElementKindBackLog); break;
+    case 17:
+        if (ctrl.mState != C::STATE_TALK || !talkBackHidden()) switchOff(ctrl, kElementKindBack);
         break;
     case 19:
         if (next == C::STATE_CFILE || next == C::STATE_BACKLOG) topicMode(ctrl, 5);
@@ -137,6 +465,35 @@ void dropPanel(C& ctrl, s32 code, s32 next) {
     case 20:
         choiceMode(ctrl, C::isResumingState(next) ? uSubPanelChoiceGUI::MODE_CLOSE_OTHER : uSubPanelChoiceGUI::MODE_CLOSE);
         break;
+    case 22: takeOut(ctrl, kElementKindJury); break;
+    case 26:
+        if (uSubPanelExamMultiGUI* multi = ctrl.getExamMultiGUI()) multi->hide();
+        break;
+    case 27:
+        if (uSubPanelPursueGUI* pursue = ctrl.getPursueGUI()) pursue->closePanel();
+        if (uSubPanelMimawasuCancelGUI* cancel = ctrl.getMimawasuCancelGUI()) cancel->closePanel();
+        if (uMsgWndGUI* window = elementMessageWindow()) window->close(false);
+        break;
+    case 28:
+        if (uSubPanelBattleGUI* battle = ctrl.getBattleGUI()) battle->hide();
+        break;
+    case 29:
+        if (uSubPanelBattleHitGUI* hit = ctrl.getBattleHitGUI()) hit->closeForm(next == C::STATE_BATTLE ? 1000001 : 3);
+        break;
+    case 30:
+        if (uSubPanelBattleHitGUI* hit = ctrl.getBattleHitGUI())
+            hit->closeForm(next == C::STATE_BATTLE_EXAM ? 1000002 : 1000005);
+        break;
+    case 42: takeOut(ctrl, kElementKindCourtRecordAlt); break;
+    case 43: {
+        cSubPanelButton* jury = elementButton(ctrl, kElementKindJury);
+        if (jury != nullptr && jury->mProc == cSubPanelButton::PROC_IDLE) takeOut(ctrl, kElementKindJury);
+        break;
+    }
+    case 44:
+        if (eventPictureShown()) takeOut(ctrl, kElementKindEventPicture);
+        break;
+    case 45: takeOut(ctrl, kElementKindDialSecond); break;
     default: break;
     }
 }
@@ -146,8 +503,11 @@ void dropPanel(C& ctrl, s32 code, s32 next) {
 void uSubPanelCtrlGUI::showStatePanels() {
     if (u32(mState) >= u32(STATE_NUM)) return;
     for (s32 code : kElements[mState]) {
-        if (code == 0 || rowHas(mStatePrev, code)) continue;
-        showPanel(*this, code, mStatePrev);
+        if (code == 0) continue;
+        if (rowHas(mStatePrev, code))
+            keepElement(*this, code);
+        else
+            showButton(*this, code);
     }
 }
 

@@ -43,6 +43,21 @@ bool statusBit(u32 bit) {
     return scenario != nullptr && bit < 32 && (scenario->mStatus >> bit & 1u) != 0;
 }
 
+bool statusExBit(u32 bit) {
+    const sScenario* scenario = sScenario::getCurrent();
+    return scenario != nullptr && bit < 32 && (scenario->mStatusEx >> bit & 1u) != 0;
+}
+
+bool atChapterScene(u32 chapterNo, u32 sceneNo) {
+    const sScenario* scenario = sScenario::getCurrent();
+    return scenario != nullptr && scenario->mChapterNo == chapterNo && scenario->mSceneNo == sceneNo;
+}
+
+bool atScenarioChapter(u32 scenarioNo, u32 chapterNo) {
+    const sScenario* scenario = sScenario::getCurrent();
+    return scenario != nullptr && scenario->mScenarioNo == scenarioNo && scenario->mChapterNo == chapterNo;
+}
+
 bool panelCommandAvailable() {
     const sScenario* scenario = sScenario::getCurrent();
     return scenario != nullptr && scenario->isMenuAllowed();
@@ -117,6 +132,25 @@ u32 runningScriptPageClearType() {
 
 const char* runningScriptText() {
     return ofRunningPlayer<const char*>([](const auto& player) { return player.getCurrentMessageText(); }, nullptr);
+}
+
+s32 runningScriptWindowId() {
+    return ofRunningPlayer<s32>([](const auto& player) { return s32(player.mID); }, -1);
+}
+
+void raiseRunningScriptFlags(u32 bits) {
+    sScenario* current = sScenario::getCurrent();
+    if (episodeSet() == 1) {
+        if (auto* player = runningPlayerIn<nVX::sScenario>(current)) player->mFlag[0] |= bits;
+    } else if (episodeSet() == 2) {
+        if (auto* player = runningPlayerIn<nQK::sScenario>(current)) player->mFlag[0] |= bits;
+    }
+}
+
+f32 pageIconFrame() {
+    sScenario* current = sScenario::getCurrent();
+    if (current == nullptr || !current->isKindOf(&nQK::sScenario::DTI)) return 0.0f;
+    return static_cast<nQK::sScenario*>(current)->mIconFrame;
 }
 
 }  // namespace nSubPanel

@@ -16,8 +16,13 @@ s32 episodeSet();
 bool statusBit(u32 bit);
 // The scenario's panel commands may be used now (false without a scenario).
 bool panelCommandAvailable();
+// Bit `bit` of the scenario's status word B (false without a scenario).
+bool statusExBit(u32 bit);
 bool gameFlag(u32 type, s32 index);
 bool atPosition(u32 scenarioNo, u32 chapterNo, u32 sceneNo);
+// The chapter and scene in any scenario; the scenario and chapter at any scene.
+bool atChapterScene(u32 chapterNo, u32 sceneNo);
+bool atScenarioChapter(u32 scenarioNo, u32 chapterNo);
 // Input is open and game button `button` was pressed this frame.
 bool trigger(u32 button);
 // Game button `button` is held and gives a repeat pulse.
@@ -32,6 +37,12 @@ bool hasRunningScriptPlayer();
 u32 runningScriptFlags();
 u32 runningScriptPageClearType();
 const char* runningScriptText();
+// The running player's message-window id (-1 without one) and the bits it
+// gets added to its first flag word.
+s32 runningScriptWindowId();
+void raiseRunningScriptFlags(u32 bits);
+// The frame the page icons follow (the set nQK manager keeps it; 0 elsewhere).
+f32 pageIconFrame();
 
 // One little-endian 32-bit word of a saved record.
 inline void writeWord(u8* record, u32 offset, const void* value) { std::memcpy(record + offset, value, 4); }

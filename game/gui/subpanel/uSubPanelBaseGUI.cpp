@@ -20,6 +20,11 @@ void uSubPanelBaseGUI::init() {
     mSetupDone = true;
 }
 
+void uSubPanelBaseGUI::move() {
+    uAppGUI::move();
+    if (mLeastBusyLeft > 0) --mLeastBusyLeft;
+}
+
 void uSubPanelBaseGUI::storeRoutine(u8* word) const { std::memcpy(word, &mRoutineNo, sizeof(mRoutineNo)); }
 
 void uSubPanelBaseGUI::restoreRoutine(const u8* word) { std::memcpy(&mRoutineNo, word, sizeof(mRoutineNo)); }

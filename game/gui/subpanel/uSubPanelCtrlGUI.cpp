@@ -146,6 +146,7 @@ void uSubPanelCtrlGUI::init() {
     createUnits();
     clearSavedChr();
     setState(STATE_MESSAGE);
+    buildButtonGuides();
 }
 
 void uSubPanelCtrlGUI::requestDelete() {
@@ -242,6 +243,11 @@ void uSubPanelCtrlGUI::move() {
     if (u32* word = currentEventWord()) *word = 0;
     mStateProcTimer += mDeltaTime;
     runPhase();
+}
+
+void uSubPanelCtrlGUI::update() {
+    uAppGUI::update();
+    updateButtonGuide();
 }
 
 // Buttons left on screen by the state being left return to their shown state.

@@ -132,6 +132,8 @@ public:
     void init() override;
     // uAppGUI's step, then the state machine (one phase a frame).
     void move() override;
+    // The layout's update, then the button guide of the state.
+    void update() override;
     // The owned units go with it.
     void requestDelete() override;
 
@@ -262,6 +264,8 @@ public:
     u8 mCourtRecordPass = 0;
     // A flag of the dial-lock state that keeps the back log shut.
     bool mState42Flag = false;
+    // The move state keeps the back button hidden while this byte is set.
+    u8 mMoveBackHidden = 0;
     s32 getPanelMode() const { return mPanelMode; }
     void setPanelMode(s32 mode) { mPanelMode = mode; }
     // Item n (0-15) of the current panel.
@@ -314,8 +318,17 @@ public:
     u32 getEpisodeEvent(bool qk) const { return qk ? mEventFlagQK[0] : mEventFlagVX[0]; }
 
     // ---- The controller's own button guide ----
-    void pushButtonGuide() { mButtonGuidePushed = true; }
-    void removeButtonGuide() { mButtonGuidePushed = false; }
+    // The 27 requests, built once at set-up; the per-frame choice of the
+    // one the state files, keeps or withdraws; the movie skip's request.
+    void buildButtonGuides();
+    void updateButtonGuide();
+    void pushButtonGuide();
+    void removeButtonGuide();
+    // The remembered court-record guides of the message state (for the
+    // court record and the back log) and the wait for the master fader.
+    u8 mGuideCourtForCourt = 0;
+    u8 mGuideCourtForBackLog = 0;
+    u8 mGuideFadeWait = 0;
     bool isButtonGuidePushed() const { return mButtonGuidePushed; }
     bool mButtonGuidePushed = false;
 
@@ -323,6 +336,11 @@ public:
     static bool isResumingState(s32 state) { return state == STATE_CFILE || state == STATE_BACKLOG || state == STATE_MENU; }
 
 private:
+    void fileGuide(u32 request);
+    void withdrawGuide();
+    void applyIdleGuideRule();
+    void applyMessageGuideRule();
+    void applyMultiWitnessGuide(bool pursue);
     void createUnits();
     void runPhase();
     void resetPhaseWords();

@@ -7,7 +7,6 @@
 KX_DEFINE_CLASS(uSubPanelExamMultiGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(uSubPanelBattleGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(uSubPanelTopicGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
-KX_DEFINE_CLASS(uSubPanelPageClearGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(uSubPanelBattleHitGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(uSubPanelBattleWindowGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(uSubPanelBattleLightGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
@@ -34,3 +33,10 @@ void uSubPanelBattleHitGUI::move() {
     uSubPanelBaseGUI::move();
     if (mHitLeft > 0) --mHitLeft;
 }
+
+void uSubPanelExamMultiGUI::show(bool fromCrossExamination) {
+    if (fromCrossExamination) mWaitNoWitnessView = 1;
+    playLeastMove(mStat, 1);
+}
+
+void uSubPanelExamMultiGUI::hide() { playLeastMove(mStat, 2); }

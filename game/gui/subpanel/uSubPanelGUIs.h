@@ -17,6 +17,20 @@ public:
     bool isMarkerHidden() const { return mMarkerHidden; }
     bool isActive() const { return mActive; }
     bool mActive = false;
+
+    // ---- What the controller's elements call (least form) ----
+    // Shown (mStat 1) and hidden (mStat 2); entered from a cross-examination
+    // sets the wait byte. Busy for mBusyFrames moves after each.
+    void show(bool fromCrossExamination);
+    void hide();
+    s32 mStat = 0;
+    u8 mWaitNoWitnessView = 0;
+    // What the button guide asks of the cursor (least form: set by the
+    // panel's owner).
+    bool mScriptDisabled = false;
+    bool mInactive = false;
+    bool mCanMoveLeft = false;
+    bool mCanMoveRight = false;
     u32 mCursor = 0;
     u8 mOwnChoice = 0;
     u32 mDesignated = 0;
@@ -68,6 +82,10 @@ public:
         ++mFinishes;
     }
     bool isRunning() const { return mRunning; }
+    // The battle view's bar, shown and hidden by the controller (least form).
+    void show() { playLeastMove(mStat, 1); }
+    void hide() { playLeastMove(mStat, 2); }
+    s32 mStat = 0;
     s32 getHitSeat() const { return mHitSeat; }
     s32 getOtherSeat() const { return mOtherSeat; }
     void setHitDone(s32 value) { mHitDone = value; }
@@ -96,6 +114,23 @@ public:
     bool mPressed = false;
     s32 mHitFrames = 1;
     s32 mHitLeft = 0;
+
+    // ---- Its two forms, opened and closed with a sequence (least form) ----
+    enum Form : s32 { FORM_CROSS_EXAMINATION = 0, FORM_BATTLE = 1 };
+    void openForm(s32 form, u32 sequence) {
+        mForm = form;
+        mShown = true;
+        mSequence = sequence;
+        playLeastMove();
+    }
+    void closeForm(u32 sequence) {
+        mShown = false;
+        mSequence = sequence;
+        playLeastMove();
+    }
+    s32 mForm = FORM_CROSS_EXAMINATION;
+    bool mShown = false;
+    u32 mSequence = 0;
 };
 
 // The jury window panel: open or closed.
@@ -171,26 +206,8 @@ public:
     s32 mAnswer = 0;
 };
 
-// The page-clear panel: the mode the script players give it when a page
-// ends or the message window opens (least form: the mode and its count).
-class uSubPanelPageClearGUI : public uSubPanelBaseGUI {
-    KX_DECLARE_CLASS(uSubPanelPageClearGUI)
-
-public:
-    // The state the script players and the controller request.
-    void setPanelState(s32 state) {
-        mState = state;
-        ++mStateChanges;
-    }
-    u32 mStateChanges = 0;
-
-    // ---- What the message input reads (least form) ----
-    // The page-clear kind 0-5, the panel's state and its two touch areas
-    // (0 the first, 1 the second).
-    s32 mResType = 0;
-    s32 mState = 0;
-    cSubPanelButtonTouch mTouch[2];
-};
+// The page-clear panel.
+#include "game/gui/subpanel/uSubPanelPageClearGUI.h"
 
 // The command-button panel, with its buttons.
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
@@ -205,6 +222,9 @@ public:
     // A press is under way; the buttons wait.
     bool isPursuing() const { return mState >= 2 && mState <= 4; }
     bool isBusy() const override { return uSubPanelBaseGUI::isBusy() || isPursuing(); }
+    // Offered and withdrawn by the controller's look-around state.
+    void openPanel() { playLeastMove(mState, 1); }
+    void closePanel() { playLeastMove(mState, 0); }
     s32 mState = 0;
 };
 
@@ -213,5 +233,7 @@ class uSubPanelMimawasuCancelGUI : public uSubPanelBaseGUI {
     KX_DECLARE_CLASS(uSubPanelMimawasuCancelGUI)
 
 public:
+    void openPanel() { playLeastMove(mState, 1); }
+    void closePanel() { playLeastMove(mState, 0); }
     s32 mState = 0;
 };

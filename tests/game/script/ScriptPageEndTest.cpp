@@ -86,6 +86,10 @@ protected:
         mpPanel->mState = mpPanel->mStateNext = 1;
         mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_BUTTON].set(mpButtons);
         mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_PAGE_CLEAR].set(mpPageClear);
+        // A page-clear panel that was never set up plays its first
+        // transition; the pages start with it at rest in kind 0.
+        mpPageClear->mResType = 0;
+        mpPageClear->setPanelState(0);
         mpLog = openGUI<uBackLogGUI>(gui, kBackLog);
         ASSERT_NE(mpLog, nullptr);
         mpCutIn = std::make_unique<nScriptTest::SampleCutIn>(gui);

@@ -82,6 +82,10 @@ struct PageEndInputs : nMenuTest::ScriptedWindows {
         mPanel->mState = mPanel->mStateNext = 1;
         mPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_BUTTON].set(mButtons);
         mPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_PAGE_CLEAR].set(mPageClear);
+        // A page-clear panel that was never set up plays its first
+        // transition; the pages start with it at rest in kind 0.
+        mPageClear->mResType = 0;
+        mPageClear->setPanelState(0);
         gui.setGUI(33, mPanel);
     }
     ~PageEndInputs() {
@@ -93,9 +97,13 @@ struct PageEndInputs : nMenuTest::ScriptedWindows {
         kxDelete(mButtons);
         kxDelete(mPanel);
     }
+    // The page-clear panel steps after the input and plays its layout, as
+    // on its unit line.
     void frame() {
         mPads->update();
         mInput->move();
+        mPageClear->move();
+        mPageClear->update();
     }
     sAppGUI& mGui;
     nAreaTest::Owned<sAppPad> mPads{kxNew<sAppPad>()};

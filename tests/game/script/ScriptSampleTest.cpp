@@ -208,6 +208,7 @@ void runTrial(sAppGUI& gui, Player& player) {
     for (u32 frame = 0; frame < 3000 && !jumped(); ++frame) {
         // The panel is not moved here: a state change it is asked for ends at once.
         nSubPanelTest::endStateChange(*panel);
+        inputs.mPageClear->move();
         if (uMsgWndGUI* window = player.getOwnMsgWnd(false)) window->move();
         player.move();
         // The player's side: the testimony page's press button is shown and

@@ -128,6 +128,9 @@ void pageWaitsForTheWordAndTheWindowRestores(MessageWindowSamplePageTest& f, con
             sAppPad::cPad& pad = inputs.mPads->mReaders[0];
             pad.mForcedOn[0] = pad.mForcedTrigger[0] = press;
             inputs.mInput->move();
+            // The page-clear panel is stepped as its unit line steps it.
+            inputs.mPageClear->move();
+            inputs.mPageClear->update();
             cUnitRefList::getInstance().update();
             f.mpUnits->update();
             f.mpUnits->updateAll();

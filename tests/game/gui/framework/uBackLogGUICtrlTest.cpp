@@ -83,6 +83,11 @@ public:
         for (int f = 0; f < 40 && mpPanel->isChangingState(); ++f) step();
         ASSERT_FALSE(mpPanel->isChangingState());
     }
+    // Frames until the sub-panel's state change has ended (its buttons
+    // leave and come back over several frames).
+    void settle() {
+        for (int f = 0; f < 40 && mpPanel->isChangingState(); ++f) step();
+    }
     // Ends the run of one case.
     void finish() {
         gui().closeAll();
@@ -97,6 +102,9 @@ public:
             for (u32 b : pressed) pad().mTrigger[b] = f == 0;
             for (u32 b : held) pad().mOn[b] = true;
             mpUnits->update();
+            // The later passes play the sub-panel's buttons.
+            mpUnits->postMoveAll();
+            mpUnits->updateAll();
             for (u32 b : pressed) pad().mTrigger[b] = false;
             for (u32 b : held) pad().mOn[b] = false;
         }
@@ -140,6 +148,7 @@ TEST_F(BackLogCtrlTest, TheButtonOpensOnceAndCancelCloses) {
         EXPECT_TRUE(mpCtrl->mOpened);
         EXPECT_EQ(mpCtrl->mPending, uBackLogGUICtrl::PENDING_OPEN);
         step(2);
+        settle();
         EXPECT_EQ(mpPanel->mState, uSubPanelCtrlGUI::STATE_BACKLOG);
         untilPanelRuns();
         EXPECT_EQ(mpCtrl->mPending, uBackLogGUICtrl::PENDING_NONE);
@@ -215,6 +224,7 @@ TEST_F(BackLogCtrlTest, ListenersRunOnceTheBackLogRestsAndMayChangeTheLists) {
     step(1, {uBackLogGUICtrl::BUTTON_BACKLOG});
     untilPanelRuns();
     step(3);
+    settle();
     EXPECT_TRUE(calls.order.empty());
     mpLog->mState = uBackLogGUI::STATE_SHOWN;
     step();
@@ -229,6 +239,7 @@ TEST_F(BackLogCtrlTest, ListenersRunOnceTheBackLogRestsAndMayChangeTheLists) {
     EXPECT_TRUE(calls.order.empty());
     mpLog->mState = uBackLogGUI::STATE_IDLE;
     step(3);
+    settle();
     EXPECT_EQ(calls.order, (std::vector<int>{3, 5, 4}));
 }
 

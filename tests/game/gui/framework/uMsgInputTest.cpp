@@ -26,6 +26,10 @@ public:
         mPads->setup();
         mScenario->setRunning();
         mPanel->mState = mPanel->mStateNext = 1;
+        // A panel that was never set up plays its first transition; these
+        // cases read a kind 0 panel at rest.
+        mPageClear->mResType = 0;
+        mPageClear->setPanelState(0);
         mPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_PAGE_CLEAR].set(mPageClear.get());
         mGui->setGUI(33, mPanel.get());
     }
@@ -120,6 +124,7 @@ TEST_F(MsgInputTest, TheWordIsZeroInEveryFrameOfAStateChange) {
     for (; frames < 10 && mPanel->isChangingState(); ++frames) {
         EXPECT_EQ(frame({0}), 0u) << "frame " << frames;
         mPanel->move();
+        mPageClear->move();
     }
     EXPECT_GE(frames, 2) << "a leave and an enter phase";
     EXPECT_FALSE(mPanel->isChangingState());
@@ -150,12 +155,12 @@ TEST_F(MsgInputTest, KindsOneAndTwoReadTheirPageButtonsAndTouchAreas) {
         frame();
         EXPECT_EQ(frame({13}) & uMsgInput::CANCEL_PRESSED, uMsgInput::CANCEL_PRESSED) << kind;
         frame();
-        mPageClear->mTouch[1].mFlag[0] = cSubPanelButtonTouch::FLAG_HELD;
+        mPageClear->mTouchR.mFlag[0] = cSubPanelButtonTouch::FLAG_HELD;
         EXPECT_EQ(frame(), uMsgInput::DECIDE_HELD) << kind;
-        mPageClear->mTouch[1].mFlag[0] = 0;
-        mPageClear->mTouch[0].mFlag[0] = cSubPanelButtonTouch::FLAG_CLICKED;
+        mPageClear->mTouchR.mFlag[0] = 0;
+        mPageClear->mTouch.mFlag[0] = cSubPanelButtonTouch::FLAG_CLICKED;
         EXPECT_EQ(frame(), uMsgInput::CANCEL_PRESSED) << kind;
-        mPageClear->mTouch[0].mFlag[0] = 0;
+        mPageClear->mTouch.mFlag[0] = 0;
     }
 }
 

@@ -84,6 +84,8 @@ protected:
         addLayout(nSampleData::kSubPanelButtonLayout, nSampleData::subPanelButtonLayout());
         addLayout(nSampleData::kSubPanelChoiceLayout, nSampleData::subPanelChoiceLayout());
         addLayout(nSampleData::kBacklogScrollLayout, nSampleData::backlogScrollLayout());
+        for (s32 kind = 0; kind < uSubPanelPageClearGUI::KIND_NUM; ++kind)
+            addLayout(uSubPanelPageClearGUI::layoutOf(kind)->mpPath, nSampleData::pageClearLayout(u32(kind)));
         gui().open(33);
         mpUnits->update();
         cUnit* unit = gui().peekGUI(33);
@@ -124,6 +126,9 @@ protected:
         void* block = kxAllocatorOf(&T::DTI)->allocTagged(sizeof(T), 16, T::DTI.getId());
         T* panel = ::new (block) T(mpCtrl, args...);
         panel->init();
+        // The layout's start flow hands over to its resting state without
+        // time passing, so that the first frame of a test is the panel's own.
+        panel->advanceFrame(0.0f);
         activateAll(panel);
         place(panel);
         mPanels.push_back(panel);

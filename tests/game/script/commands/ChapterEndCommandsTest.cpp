@@ -32,11 +32,14 @@ Gui* openGui(nAreaTest::AreaSystems& systems, u32 id) {
     return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
 }
 
-// Frames of the continuation, each after the GUIs' and faders' moves.
+// Frames of the continuation, each after the GUIs' and faders' moves (all
+// three unit passes: the sub-panel's buttons play in the later ones).
 template <class Fixture>
 void step(Fixture& f, u32 frames) {
     for (u32 n = 0; n < frames && f.waits(); ++n) {
         f.mSystems.step();
+        f.mSystems.mpUnit->postMoveAll();
+        f.mSystems.mpUnit->updateAll();
         if (uMasterFader* master = f.mSystems.master()) master->move();
         f.player().runExtendRoutine();
     }
@@ -226,7 +229,9 @@ void expectChapterEndHandsOver(Fixture& f, u32 players, u8 mode) {
     auto* episodes = openGui<uTitleScenarioGUI>(f.mSystems, 23);
     ASSERT_TRUE(panel != nullptr && dialog != nullptr && episodes != nullptr);
     ASSERT_TRUE(f.run("S397", "0"));
-    step(f, 7);
+    // The save waits until the sub-panel has reached its save state, once
+    // the message state's buttons have left.
+    for (u32 n = 0; n < 20 && f.player().mRoutineNo != 2u; ++n) step(f, 1);
     EXPECT_EQ(f.player().mRoutineNo, 2u);
     const u8* block = f.mSystems.mpSave->getGame() + nSaveBlock::game::BODY + players + 3 * Player::STATE_BYTES;
     EXPECT_EQ(nSaveBlock::readU32(block, Player::STATE_BYTES == 980 ? 0x4C : 0x44), 397u) << "the save holds the wait";

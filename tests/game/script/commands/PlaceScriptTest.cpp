@@ -288,6 +288,7 @@ TEST_F(PlaceScriptTest, ModeTwoUnderTheStatusBitSetsThePageClearPanel) {
     auto* panel = static_cast<uSubPanelCtrlGUI*>(static_cast<sAppGUI*>(mpGUI)->getGUI(33));
     ASSERT_NE(panel, nullptr);
     auto* pageClear = kxNew<uSubPanelPageClearGUI>();
+    pageClear->setPanelState(0);
     panel->mUnitRef[uSubPanelCtrlGUI::UNIT_PAGE_CLEAR].set(pageClear);
     mpScenario->mStatus |= 1u;
     say("<S130 1 2>");

@@ -147,6 +147,7 @@ private:
     u32 walkOwnStack(const KxAABB& query, PrimitiveCallback callback, void* user) const;
     template <class Visit>
     u32 walkNodes(QueryEntry* stack, Visit visit) const;
+    u32 walkOnline(const KxAABB& query, PrimitiveCallback callback, void* user, QueryEntry* stack) const;
 
     u32 mMagic = 0;
     u32 mVersion = 0;

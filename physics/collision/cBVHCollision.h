@@ -115,7 +115,8 @@ public:
     static QueryEntry* getQueryStack(u32 slot, u32 level);
 
     // Every primitive whose box overlaps the query box (bounds touching
-    // count), whichever node form the hierarchy has. slot -1: the calling
+    // count), once each and in no fixed order, whichever node form the
+    // hierarchy has. slot -1: the calling
     // thread's. A third nested query on one slot, or a slot outside 0-40,
     // finds nothing.
     u32 traverseAABB(const KxAABB& query, PrimitiveCallback callback, void* user, s32 slot = -1) const;

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include "geometry/pair/KxBoxFeatures.h"
 #include "geometry/pair/KxClosestPoints.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr f32 SLAB_PARALLEL = 0.001f;
-constexpr f32 PARALLEL_EPS = 0.001f;
 
 f32 component(const KxVector3& v, int axis) {
     return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
@@ -110,62 +110,80 @@ f32 faceDistance(const KxAABB& box, const KxVector3& p, u32 code) {
     }
 }
 
-u32 bitCount(u32 code) {
-    u32 count = 0;
-    for (; code != 0; code &= code - 1) {
-        ++count;
-    }
-    return count;
-}
+// The squared distance of p0 + d*s to the box is convex in s and quadratic
+// between the parameters where a coordinate crosses a slab plane, so its
+// least value lies at an end, at one of those crossings, or at the vertex of
+// one piece: testing those few parameters is exact.
+constexpr u32 kBoxSegmentCandidateMax = 16;
 
-// A candidate of the segment distance search: kept only when strictly nearer.
-struct Best {
-    f32 distanceSq = FLT_MAX;
-    f32 along = 0.0f;
-    void offer(f32 dSq, f32 s) {
-        if (dSq < distanceSq) {
-            distanceSq = dSq;
-            along = s;
+struct BoxSegmentCandidates {
+    f32 s[kBoxSegmentCandidateMax];
+    u32 count = 0;
+    void add(f32 value) {
+        if (value >= 0.0f && value <= 1.0f && count < kBoxSegmentCandidateMax) s[count++] = value;
+    }
+    void sort() {
+        for (u32 i = 1; i < count; ++i) {
+            for (u32 j = i; j > 0 && s[j] < s[j - 1]; --j) std::swap(s[j], s[j - 1]);
         }
     }
 };
 
-void offerEdges(Best& best, const KxAABB& box, const KxLineSegment& segment, u32 code) {
-    KxLineSegment edges[4];
-    const u32 count = KxCollision::getAABBFeatureEdges(edges, box, code);
-    for (u32 i = 0; i < count; ++i) {
-        f32 s = 0.0f;
-        const f32 dSq = KxCollision::getContactSegmentSegment(segment, edges[i], &s, nullptr, PARALLEL_EPS);
-        best.offer(dSq, s);
+void addBoxSegmentCrossings(BoxSegmentCandidates& candidates, const KxAABB& box, const KxVector3& p0,
+                            const KxVector3& d) {
+    for (int axis = 0; axis < 3; ++axis) {
+        const f32 di = component(d, axis);
+        if (di == 0.0f) continue;
+        candidates.add((component(box.minpos, axis) - component(p0, axis)) / di);
+        candidates.add((component(box.maxpos, axis) - component(p0, axis)) / di);
     }
 }
 
-// Both end points in the same region: the face, edge or corner it names.
-f32 sameRegionDistance(const KxAABB& box, const KxLineSegment& segment, u32 code, f32 length, f32& distance) {
-    distance = 0.0f;
-    const u32 bits = bitCount(code);
-    if (bits == 1) {
-        const f32 d0 = faceDistance(box, segment.p0, code);
-        const f32 d1 = faceDistance(box, segment.p1, code);
-        if (d1 <= d0) {
-            distance = length;
-            return square(d1);
+// The vertex of the piece between a and b, when it lies strictly inside.
+void addBoxSegmentVertex(BoxSegmentCandidates& candidates, const KxAABB& box, const KxVector3& p0,
+                         const KxVector3& d, f32 a, f32 b) {
+    const f32 middle = 0.5f * (a + b);
+    f32 quadratic = 0.0f;
+    f32 linear = 0.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        const f32 di = component(d, axis);
+        const f32 start = component(p0, axis);
+        const f32 at = start + di * middle;
+        const f32 lo = component(box.minpos, axis);
+        const f32 hi = component(box.maxpos, axis);
+        if (at >= lo && at <= hi) continue;
+        quadratic += di * di;
+        linear += di * (start - (at < lo ? lo : hi));
+    }
+    if (quadratic <= 0.0f) return;
+    const f32 vertex = -linear / quadratic;
+    if (vertex > a && vertex < b) candidates.add(vertex);
+}
+
+f32 boxSegmentDistanceSq(const KxAABB& box, const KxLineSegment& segment, f32& along) {
+    const KxVector3 d = segment.p1 - segment.p0;
+    BoxSegmentCandidates candidates;
+    candidates.add(0.0f);
+    candidates.add(1.0f);
+    addBoxSegmentCrossings(candidates, box, segment.p0, d);
+    candidates.sort();
+    const u32 pieceEnds = candidates.count;
+    for (u32 i = 1; i < pieceEnds; ++i) {
+        addBoxSegmentVertex(candidates, box, segment.p0, d, candidates.s[i - 1], candidates.s[i]);
+    }
+    candidates.sort();
+    // Strictly nearer only: the first least point along the segment wins a tie.
+    f32 bestSq = FLT_MAX;
+    f32 bestS = 0.0f;
+    for (u32 i = 0; i < candidates.count; ++i) {
+        const f32 dSq = KxCollision::getDistanceSqAABBPoint(box, segment.p0 + d * candidates.s[i]);
+        if (dSq < bestSq) {
+            bestSq = dSq;
+            bestS = candidates.s[i];
         }
-        return square(d0);
     }
-    if (bits == 2) {
-        KxLineSegment edge;
-        KxCollision::getAABBEdge(edge, box, code);
-        return KxCollision::getContactSegmentSegment(segment, edge, &distance, nullptr, PARALLEL_EPS);
-    }
-    if (bits == 3) {
-        KxVector3 corner;
-        KxCollision::getAABBCorner(corner, box, code);
-        return KxCollision::getContactSegmentPoint(segment, corner, &distance);
-    }
-    // Both ends inside yet no slab crossing: only values that are not numbers
-    // get here, and they are at no distance.
-    return FLT_MAX;
+    along = bestS * d.length();
+    return bestSq;
 }
 
 // The direction's side bits: 1 for x < 0, 2 for x > 0, likewise 4/8 and 16/32.
@@ -332,29 +350,11 @@ f32 getDistanceSqAABBSegmentEx(const KxAABB& box, const KxLineSegment& segment, 
     if (intersectAABBSegment(box, segment, &distance)) {
         return 0.0f;
     }
-    const f32 length = (segment.p1 - segment.p0).length();
-    const u32 k0 = getAABBRegion(box, segment.p0);
-    const u32 k1 = getAABBRegion(box, segment.p1);
-    if (k0 == k1) {
-        return sameRegionDistance(box, segment, k0, length, distance);
+    if (!isFinite(box) || !isFinite(segment.p0) || !isFinite(segment.p1)) {
+        distance = 0.0f;
+        return FLT_MAX;
     }
-    Best best;
-    const f32 d0 = faceDistance(box, segment.p0, k0);
-    const f32 d1 = faceDistance(box, segment.p1, k1);
-    if (d1 <= d0) {
-        best.offer(square(d1), length);
-    } else {
-        best.offer(square(d0), 0.0f);
-    }
-    f32 s = 0.0f;
-    getContactSegmentPoint(segment, centreOf(box), &s);
-    const KxVector3 d = segment.p1 - segment.p0;
-    const KxVector3 nearCentre = length > 0.0f ? segment.p0 + d * (s / length) : segment.p0;
-    offerEdges(best, box, segment, getAABBRegion(box, nearCentre));
-    offerEdges(best, box, segment, k0);
-    offerEdges(best, box, segment, k1);
-    distance = best.along;
-    return best.distanceSq;
+    return boxSegmentDistanceSq(box, segment, distance);
 }
 
 f32 getDistanceSqAABBSegment(const KxAABB& box, const KxLineSegment& segment) {

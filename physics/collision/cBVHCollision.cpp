@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "core/io/KxBoundedReader.h"
 #include "core/memory/KxAllocator.h"
@@ -18,6 +19,8 @@ namespace {
 
 constexpr f32 kBvhFloatMax = 3.4028235e38f;
 constexpr u32 kBvhStackCount = cBVHCollision::THREAD_SLOTS * cBVHCollision::NEST_LEVELS;
+// How many listed nodes ahead the level walk asks for children's lines.
+constexpr u32 kBvhPrefetchAhead = 4;
 // The online array keeps its element count in the 16 bytes ahead of node 0.
 constexpr u64 kBvhCountHeader = 16;
 
@@ -335,55 +338,100 @@ u32 cBVHCollision::walkNodes(QueryEntry* stack, Visit visit) const {
     return result;
 }
 
+// The online walk goes level by level: the nodes of one level that meet the
+// query are listed, then all their children tested at once. The children's
+// boxes are then independent reads and a child is listed without a branch,
+// where a depth-first walk waits on each box before the next. Leaf k
+// (node 1 + k) holds primitives 2k and 2k + 1, so a leaf child is answered
+// from the primitive boxes without reading the leaf. A level too wide for the
+// lists is finished depth first from each of its nodes.
+u32 cBVHCollision::walkOnline(const KxAABB& query, PrimitiveCallback callback, void* user, QueryEntry* stack) const {
+    const NodeOnline* nodes = mpNodeOnline;
+    const KxAABB* boxes = mpWork != nullptr ? mpWork->mpPrimitiveAABB : nullptr;
+    if (boxes == nullptr || !bvhOverlaps(nodes[0].mBox, query)) return 0;
+    const u32 primitives = mPrimitiveNum;
+    const u32 leaves = mpWork->mLevelNum > 1 ? mpWork->mLevelStart[1] : 0;
+    u32 result = 0;
+    const auto leafPrimitives = [&](u32 leaf) {
+        for (u32 p = 2 * leaf; p < 2 * leaf + 2 && p < primitives; ++p) {
+            if (bvhOverlaps(boxes[p], query)) result |= u32(callback(user, p));
+        }
+    };
+    const auto primitivesOf = [&](const NodeOnline& node) {
+        for (u32 k = 0; k < 2; ++k) {
+            if ((node.mFlags >> (2 + k) & 1) != 0 && node.mPrimitive[k] < primitives &&
+                bvhOverlaps(boxes[node.mPrimitive[k]], query)) {
+                result |= u32(callback(user, node.mPrimitive[k]));
+            }
+        }
+    };
+    // Tests the node's children: leaves answered, inner children listed.
+    const auto expand = [&](u32 index, u32* listed, u32& count) {
+        const NodeOnline& node = nodes[index];
+        if ((node.mFlags & 0x3) == 0) return primitivesOf(node);
+        for (u32 k = 0; k < 2; ++k) {
+            const NodeOnline* child = node.mpChild[k];
+            if ((node.mFlags >> k & 1) == 0 || child == nullptr) continue;
+            const u32 childIndex = u32(child - nodes);
+            if (childIndex - 1 < leaves) {
+                leafPrimitives(childIndex - 1);
+                continue;
+            }
+            listed[count] = childIndex;
+            count += u32(bvhOverlaps(child->mBox, query));
+        }
+    };
+    // Asks for the lines a later expansion reads: both children, which lie
+    // side by side, or the four primitive boxes of two leaf children.
+    const auto prefetchChildren = [&](u32 index) {
+        const NodeOnline* child = nodes[index].mpChild[0];
+        if (child == nullptr) return;
+        const u32 leaf = u32(child - nodes) - 1;
+        const u8* ahead = leaf < leaves ? reinterpret_cast<const u8*>(&boxes[2 * leaf])
+                                        : reinterpret_cast<const u8*>(child);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 2 * sizeof(NodeOnline) - 1);
+    };
+    // The two lists share the work stack with a depth-first tail for the
+    // walk of a level too wide for them.
+    constexpr u32 tailEntries = LEVEL_MAX + 2;
+    constexpr u32 listRoom = (STACK_ENTRIES - tailEntries) * sizeof(QueryEntry) / sizeof(u32) / 2;
+    u32* current = reinterpret_cast<u32*>(stack);
+    u32* next = current + listRoom;
+    QueryEntry* tail = stack + (STACK_ENTRIES - tailEntries);
+    const auto depthFirst = [&](u32 start) {
+        u32 depth = 0;
+        tail[depth++].mNode = start;
+        for (u32 budget = mNodeNum; depth != 0 && budget != 0; --budget) {
+            u32 listed[2];
+            u32 made = 0;
+            expand(tail[--depth].mNode, listed, made);
+            for (u32 i = 0; i < made && depth < tailEntries; ++i) tail[depth++].mNode = listed[i];
+        }
+    };
+    u32 count = 1;
+    current[0] = 0;
+    // Every level lists fewer nodes than the hierarchy has, and a tree has
+    // fewer levels than nodes.
+    for (u32 budget = mNodeNum; count != 0 && budget != 0; --budget) {
+        if (2 * count > listRoom) {
+            for (u32 i = 0; i < count; ++i) depthFirst(current[i]);
+            return result;
+        }
+        u32 made = 0;
+        for (u32 i = 0; i < count; ++i) {
+            if (i + kBvhPrefetchAhead < count) prefetchChildren(current[i + kBvhPrefetchAhead]);
+            expand(current[i], next, made);
+        }
+        std::swap(current, next);
+        count = made;
+    }
+    return result;
+}
+
 u32 cBVHCollision::walkStack(const KxAABB& query, PrimitiveCallback callback, void* user, QueryEntry* stack) const {
     if (mNodeNum == 0) return 0;
-    if (mpNodeOnline != nullptr) {
-        const NodeOnline* nodes = mpNodeOnline;
-        const KxAABB* boxes = mpWork != nullptr ? mpWork->mpPrimitiveAABB : nullptr;
-        if (boxes == nullptr || !bvhOverlaps(nodes[0].mBox, query)) return 0;
-        const u32 primitives = mPrimitiveNum;
-        const auto primitivesOf = [&](const NodeOnline& node) {
-            u32 result = 0;
-            for (u32 k = 0; k < 2; ++k) {
-                if ((node.mFlags >> (2 + k) & 1) != 0 && node.mPrimitive[k] < primitives &&
-                    bvhOverlaps(boxes[node.mPrimitive[k]], query)) {
-                    result |= u32(callback(user, node.mPrimitive[k]));
-                }
-            }
-            return result;
-        };
-        // Leaf k (node 1 + k) holds primitives 2k and 2k + 1, so a leaf child
-        // is answered from the primitive boxes without reading the leaf.
-        const u32 leaves = mpWork->mLevelNum > 1 ? mpWork->mLevelStart[1] : 0;
-        const auto leafPrimitives = [&](u32 leaf) {
-            u32 result = 0;
-            for (u32 p = 2 * leaf; p < 2 * leaf + 2 && p < primitives; ++p) {
-                if (bvhOverlaps(boxes[p], query)) result |= u32(callback(user, p));
-            }
-            return result;
-        };
-        return walkNodes(stack, [&](u32 index, const auto& push) {
-            const NodeOnline& node = nodes[index];
-            if ((node.mFlags & 0x3) == 0) return primitivesOf(node);
-            u32 result = 0;
-            for (u32 k = 0; k < 2; ++k) {
-                const NodeOnline* child = node.mpChild[k];
-                if ((node.mFlags >> k & 1) == 0 || child == nullptr) continue;
-                const u32 childIndex = u32(child - nodes);
-                if (childIndex - 1 < leaves) {
-                    result |= leafPrimitives(childIndex - 1);
-                } else if (bvhOverlaps(child->mBox, query)) {
-                    // The child's line is read now: ask early for what its pop will
-                    // read, its children or, above leaves, their primitives' boxes.
-                    const NodeOnline* grandchild = child->mpChild[0];
-                    const u32 leaf = u32(grandchild - nodes) - 1;
-                    __builtin_prefetch(leaf < leaves ? static_cast<const void*>(&boxes[2 * leaf]) : grandchild);
-                    push(childIndex);
-                }
-            }
-            return result;
-        });
-    }
+    if (mpNodeOnline != nullptr) return walkOnline(query, callback, user, stack);
     if (mpNode4 != nullptr) {
         return walkNodes(stack, [&](u32 index, const auto& push) {
             const Node4& node = mpNode4[index];

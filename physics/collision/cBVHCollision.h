@@ -115,7 +115,8 @@ public:
     static QueryEntry* getQueryStack(u32 slot, u32 level);
 
     // Every primitive whose box overlaps the query box (bounds touching
-    // count), whichever node form the hierarchy has. slot -1: the calling
+    // count), once each and in no fixed order, whichever node form the
+    // hierarchy has. slot -1: the calling
     // thread's. A third nested query on one slot, or a slot outside 0-40,
     // finds nothing.
     u32 traverseAABB(const KxAABB& query, PrimitiveCallback callback, void* user, s32 slot = -1) const;
@@ -147,6 +148,7 @@ private:
     u32 walkOwnStack(const KxAABB& query, PrimitiveCallback callback, void* user) const;
     template <class Visit>
     u32 walkNodes(QueryEntry* stack, Visit visit) const;
+    u32 walkOnline(const KxAABB& query, PrimitiveCallback callback, void* user, QueryEntry* stack) const;
 
     u32 mMagic = 0;
     u32 mVersion = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/main/KxCallTrace.h"
+#include "core/memory/KxAllocatorSlots.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "core/system/KxErrorReporter.h"
@@ -93,6 +94,13 @@ sCollision::sCollision(const cSystemInitializeParam* param) {
 }
 
 sCollision* sCollision::create() { return static_cast<sCollision*>(DTI.newInstance()); }
+
+u32 sCollision::getSbcObjectNum() const { return mpHeightField->getEntryNum(); }
+
+void* sCollision::operator new(std::size_t size, u32 alignment) noexcept {
+    KxAllocator* allocator = kxAllocatorOf(&DTI);
+    return allocator != nullptr ? allocator->allocTagged(size, alignment, DTI.getId()) : nullptr;
+}
 
 void sCollision::buildMembers() {
     mpSbcArray = makeCollisionMember<cSbcArrayBP>("static-body array");

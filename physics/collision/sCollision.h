@@ -11,6 +11,7 @@
 // (the tables, the array, the collider) are held through pointers made with
 // the manager; the queues and the scratch shapes are held by value.
 #include <atomic>
+#include <cstddef>
 #include <vector>
 
 #include "app/unit/cSystem.h"
@@ -126,6 +127,11 @@ public:
     // The record's create function: an instance with the default parameters,
     // or null without memory.
     static sCollision* create();
+    using cSystem::operator new;
+    // A block of `size` bytes at `alignment` from the class's allocator,
+    // tagged with the class id, for the main system to construct in:
+    // new (16u) sCollision(&param). Null without memory.
+    static void* operator new(std::size_t size, u32 alignment) noexcept;
     static sCollision* getInstance() { return mpInstance; }
 
     void buildPropertyList(KxPropertyList& list) override;
@@ -196,6 +202,11 @@ public:
     SbcObject& getSbcObjectTable() const { return *mpSbcObject; }
     cSbcSkinMesh& getSkinMeshTable() const { return *mpSkinMesh; }
     cSbcHeightField& getHeightFieldTable() const { return *mpHeightField; }
+    // The height-field entry under `index` (null from that number on), the
+    // entry a height-field hit names; defined with the table in
+    // sCollisionSbcSkinMesh.h, which its callers include.
+    auto getSbcObject(u32 index) const;
+    u32 getSbcObjectNum() const;
     Collider& getCollider() const { return *mpCollider; }
     const nCollision::cHitBufferPool& getHitBufferPool() const { return mHitBufferPool; }
     const KxVector3& getWorldOffset() const { return mWorldOffset; }

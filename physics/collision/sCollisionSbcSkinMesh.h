@@ -87,3 +87,5 @@ public:
 private:
     KxArray mHeightFieldArray;
 };
+
+inline auto sCollision::getSbcObject(u32 index) const { return mpHeightField->getEntry(index); }

@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <random>
 
 #include "geometry/support/GeometryTestSupport.h"
 
@@ -83,6 +84,61 @@ TEST(KxBoxHits, SegmentDistanceTakesTheNearestFeature) {
         EXPECT_NEAR(c.along, along, 1e-5f);
         EXPECT_NEAR(c.distanceSq, getDistanceSqAABBSegment(UNIT, c.segment), 1e-5f);
     }
+}
+
+// The box's distance at many even steps along the segment: an upper bound
+// on the true distance, above it by at most half a step's length.
+f32 sampledBoxSegmentDistance(const KxAABB& box, const KxLineSegment& segment, u32 steps) {
+    f32 best = FLT_MAX;
+    for (u32 i = 0; i <= steps; ++i) {
+        const f32 s = f32(i) / f32(steps);
+        best = std::fmin(best, getDistanceSqAABBPoint(box, segment.p0 + (segment.p1 - segment.p0) * s));
+    }
+    return std::sqrt(best);
+}
+
+// Boxes of mixed shapes with segments passing by them in every direction,
+// most of them missing the box by little: the region cases (face to edge,
+// edge to edge across a corner) where a nearest feature is easy to miss.
+TEST(KxBoxHits, SegmentDistanceMatchesABruteForceReference) {
+    std::mt19937 engine(1652026);
+    std::uniform_real_distribution<f32> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<f32> size(0.05f, 2.0f);
+    constexpr u32 kSteps = 4000;
+    u32 touching = 0;
+    for (int i = 0; i < 1500; ++i) {
+        const KxVector3 lo = vec(unit(engine), unit(engine), unit(engine));
+        const KxAABB box{lo, lo + vec(size(engine), size(engine), size(engine))};
+        const KxVector3 centre = (box.minpos + box.maxpos) * 0.5f;
+        const KxVector3 p0 = centre + vec(unit(engine), unit(engine), unit(engine)) * 3.0f;
+        const KxVector3 p1 = centre + vec(unit(engine), unit(engine), unit(engine)) * 3.0f;
+        const KxLineSegment segment{p0, p1};
+        const f32 length = (p1 - p0).length();
+        const f32 reference = sampledBoxSegmentDistance(box, segment, kSteps);
+        const f32 slack = 0.5f * length / kSteps + 1e-4f;
+        f32 along = -99;
+        const f32 exact = std::sqrt(getDistanceSqAABBSegmentEx(box, segment, along));
+        SCOPED_TRACE(i);
+        ASSERT_LE(exact, reference + 1e-4f);
+        ASSERT_GE(exact, reference - slack);
+        ASSERT_GE(along, -length - 1e-4f);
+        ASSERT_LE(along, length + 1e-4f);
+        if (exact > 0.0f) {
+            // The reported point along the segment is at the reported distance.
+            const KxVector3 at = p0 + (p1 - p0) * (along / length);
+            ASSERT_NEAR(std::sqrt(getDistanceSqAABBPoint(box, at)), exact, 1e-4f);
+        } else {
+            ++touching;
+        }
+        // A capsule a little wider than the reference reaches the box, one a
+        // little narrower than the exact distance does not.
+        ASSERT_TRUE(isHitAABBCapsule(box, {p0, p1, reference + 1e-3f}));
+        if (exact > slack + 2e-3f) {
+            ASSERT_FALSE(isHitAABBCapsule(box, {p0, p1, exact - 1e-3f}));
+        }
+    }
+    EXPECT_GT(touching, 50u) << "the cases include crossings";
+    EXPECT_LT(touching, 1450u) << "the cases include misses";
 }
 
 TEST(KxBoxHits, PointRayAndLineDistances) {

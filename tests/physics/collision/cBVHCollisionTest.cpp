@@ -221,4 +221,34 @@ TEST(BVHCollision, RandomQueriesMatchABruteForceScanInEveryForm) {
     cBVHCollision::destroyQueryWork();
 }
 
+// Queries wide enough that a level of the online walk outgrows its lists
+// (which then finish depth first), on the shared stacks and on the walk's
+// own: every primitive once.
+TEST(BVHCollision, WideOnlineQueriesFindEveryPrimitiveOnce) {
+    std::vector<KxAABB> boxes;
+    for (u32 row = 0; row < 100; ++row) {
+        for (u32 column = 0; column < 200; ++column) boxes.push_back(box(f32(column), 0, f32(row), column + 0.8f, 1, row + 0.8f));
+    }
+    Hierarchy online;
+    online.bvh->setPrimitiveNum(u32(boxes.size()), true, true);
+    online.bvh->buildOnlineFast(boundsOf(boxes), boxes.data(), false);
+    const KxAABB probes[] = {box(-1, -1, -1, 201, 2, 101), box(-1, -1, 10.5f, 201, 2, 60.5f), box(50.5f, -1, -1, 51, 2, 101),
+                             box(3.5f, -1, 3.5f, 7.5f, 2, 7.5f)};
+    for (bool shared : {false, true}) {
+        if (shared) cBVHCollision::createQueryWork();
+        for (const KxAABB& probe : probes) {
+            std::vector<u32> expected;
+            for (u32 i = 0; i < boxes.size(); ++i) {
+                const KxAABB& b = boxes[i];
+                if (b.minpos.x <= probe.maxpos.x && probe.minpos.x <= b.maxpos.x && b.minpos.z <= probe.maxpos.z &&
+                    probe.minpos.z <= b.maxpos.z) {
+                    expected.push_back(i);
+                }
+            }
+            EXPECT_EQ(query(*online.bvh, probe), expected) << shared << " " << expected.size();
+        }
+    }
+    cBVHCollision::destroyQueryWork();
+}
+
 }  // namespace nBVHCollisionTest

@@ -2,7 +2,10 @@
 // world offset and resets.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "core/property/KxPropertyList.h"
+#include "core/support/RecordingAllocator.h"
 #include "geometry/tree/cDynamicBVHCollision.h"
 #include "physics/collision/cBVHCollision.h"
 #include "physics/collision/sCollision.h"
@@ -82,6 +85,45 @@ TEST(sCollisionManager, ANullParameterObjectGivesTheDefaults) {
     collision.reset();
     EXPECT_EQ(sCollision::getInstance(), nullptr);
     EXPECT_FALSE(cBVHCollision::hasQueryWork());
+}
+
+// Remembers the first request only: the manager's own members follow it.
+class cFirstRequestAllocator : public cRecordingAllocator {
+public:
+    void* allocEx(u64 size, u32 alignment, u32 tag, u32 info) override {
+        if (mAllocs == 0) {
+            mFirstSize = size;
+            mFirstAlignment = alignment;
+            mFirstTag = tag;
+        }
+        return cRecordingAllocator::allocEx(size, alignment, tag, info);
+    }
+    u64 mFirstSize = 0;
+    u32 mFirstAlignment = 0;
+    u32 mFirstTag = 0;
+};
+
+TEST(sCollisionManager, PlacedNewTakesTheBlockFromTheClassAllocator) {
+    cFirstRequestAllocator allocator;
+    cSlotOverride slot(40, &allocator);
+    cRecordSlotOverride record(sCollision::DTI, 40);
+    const sCollision::cSystemInitializeParam param;
+    sCollision* collision = new (32u) sCollision(&param);
+    ASSERT_NE(collision, nullptr);
+    EXPECT_EQ(allocator.mFirstSize, sizeof(sCollision));
+    EXPECT_EQ(allocator.mFirstAlignment, 32u);
+    EXPECT_EQ(allocator.mFirstTag, sCollision::DTI.getId());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(collision) % 32, 0u);
+    EXPECT_EQ(sCollision::getInstance(), collision);
+    delete collision;
+    EXPECT_EQ(allocator.mFrees, allocator.mAllocs) << "the manager and its members went back to the allocator";
+    EXPECT_EQ(sCollision::getInstance(), nullptr);
+
+    allocator.mRefuse = true;
+    const u32 asked = allocator.mAllocs;
+    EXPECT_EQ(new (16u) sCollision(&param), nullptr);
+    EXPECT_EQ(allocator.mAllocs, asked + 1) << "no constructor ran on a refused block";
+    EXPECT_EQ(sCollision::getInstance(), nullptr);
 }
 
 TEST(sCollisionManager, ThePhysicsMakesTheFrameStepsLock) {

@@ -194,3 +194,19 @@ TEST(sCollisionHeightField, EntriesStartEnabledWithTheDefaultFilter) {
     collision->clearAll();
     EXPECT_EQ(table.getEntryNum(), 0u);
 }
+
+TEST(sCollisionHeightField, TheManagerGivesTheEntryAHitNames) {
+    SbcOwned<sCollision> collision(sCollision::create());
+    sCollision::cSbcHeightField& table = collision->getHeightFieldTable();
+    SbcOwned<rCollisionHeightField> first(kxNew<rCollisionHeightField>());
+    SbcOwned<rCollisionHeightField> second(kxNew<rCollisionHeightField>());
+    table.add(first.get());
+    sCollision::cSbcHeightField::cHeightField* entry = table.add(second.get());
+    EXPECT_EQ(collision->getSbcObjectNum(), 2u);
+    EXPECT_EQ(collision->getSbcObject(1), entry);
+    EXPECT_EQ(collision->getSbcObject(0)->getHeightField(), first.get());
+    EXPECT_EQ(collision->getSbcObject(2), nullptr);
+    collision->clearAll();
+    EXPECT_EQ(collision->getSbcObjectNum(), 0u);
+    EXPECT_EQ(collision->getSbcObject(0), nullptr);
+}

@@ -20,8 +20,7 @@ using SbcOwned = std::unique_ptr<T, SbcObjectDeleter>;
 
 // A manager built as the main system builds it, with the given parameters.
 inline SbcOwned<sCollision> makeSbcCollision(const sCollision::cSystemInitializeParam* param) {
-    void* block = kxAllocatorOf(&sCollision::DTI)->allocTagged(sizeof(sCollision), 16, sCollision::DTI.getId());
-    return SbcOwned<sCollision>(::new (block) sCollision(param));
+    return SbcOwned<sCollision>(new (16u) sCollision(param));
 }
 
 struct SbcScene {

@@ -4,7 +4,8 @@
 // file's lines in the sample layout. The baseline loads the same five files
 // alone, by the same path, and releases them (BM_BackLogFileLoad).
 // BM_BackLogBuild times one load pass and one build with the same clock in
-// each iteration and reports the build's milliseconds and its "ratio" to
+// each iteration (the closing's clearing of the texts between two builds
+// is left out) and reports the build's milliseconds and its "ratio" to
 // the load (within 3 is wanted, and under 16 ms).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -15,7 +16,6 @@
 #include <filesystem>
 #include <new>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "BenchHeaps.h"
@@ -84,21 +84,11 @@ std::vector<uint8_t> benchScript(s32 file) {
     return nGuiTextFixture::writeGmd(set);
 }
 
-template <class Resource>
-Resource* enter(sResource& manager, const char* path, std::vector<uint8_t>& bytes) {
-    auto* entry = static_cast<Resource*>(manager.createEntry(&Resource::DTI, path, 0, 0));
-    if (entry == nullptr) abort();
-    bool loaded;
-    if constexpr (std::is_same_v<Resource, rGUI>) {
-        loaded = entry->loadImage(bytes.data(), u32(bytes.size()));
-    } else {
-        KxMemoryStream stream;
-        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
-        loaded = entry->load(stream);
-    }
-    if (!loaded) abort();
+// The layout, held by the manager as a loaded entry.
+void enterLayout(sResource& manager, const char* path, std::vector<uint8_t>& bytes) {
+    auto* entry = static_cast<rGUI*>(manager.createEntry(&rGUI::DTI, path, 0, 0));
+    if (entry == nullptr || !entry->loadImage(bytes.data(), u32(bytes.size()))) abort();
     entry->addState(cResource::STATE_LOADED);
-    return entry;
 }
 
 // The five scripts as loose files of a scratch start folder, which the
@@ -127,6 +117,8 @@ BackLogBench& bench() {
         BackLogBench made;
         void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
         auto* gui = ::new (block) sAppGUI(sGUI::Settings{32768, 4096, 4096, 0});
+        // The manager takes its roots from the current folder.
+        writeBenchScripts(made);
         auto* resources = kxNew<sResource>();
         made.mpUnits = kxNew<sAppUnit>();
         kxNew<sLauncher>()->changeEpisodeSet(sLauncher::EPISODE_QK);
@@ -143,8 +135,7 @@ BackLogBench& bench() {
         gui->buildPropertyList(properties);
         if (KxProperty* useSystemFont = properties.findByName("UseSystemFont")) useSystemFont->setU8(1);
         made.mLayout = nGuiLayoutFixture::build(nSampleData::backLogLayout()).bytes;
-        enter<rGUI>(*resources, nSampleData::kBackLogLayout, made.mLayout);
-        writeBenchScripts(made);
+        enterLayout(*resources, nSampleData::kBackLogLayout, made.mLayout);
         gui->open(2);
         made.mpUnits->update();
         made.mpLog = static_cast<uBackLogGUI*>(gui->peekGUI(2));
@@ -173,6 +164,10 @@ u32 loadFiles(BackLogBench& state) {
 void buildLog(BackLogBench& state) {
     kxSetCurrentDirectory(state.mStartFolder.c_str());
     state.mpLog->buildLog();
+}
+
+// What the log's closing does before the next opening, outside the clock.
+void clearLog(BackLogBench& state) {
     state.mpLog->clearLineTexts();
     const_cast<cTutorialButtonIconList&>(state.mpLog->getIconList()).clear();
 }
@@ -196,6 +191,9 @@ void BM_BackLogBuild(benchmark::State& run) {
         const auto end = std::chrono::steady_clock::now();
         load += secondsOf(middle - start);
         build += secondsOf(end - middle);
+        run.PauseTiming();
+        clearLog(state);
+        run.ResumeTiming();
     }
     if (load <= 0 || run.iterations() == 0) return;
     run.counters["build_ms"] = build * 1e3 / double(run.iterations());

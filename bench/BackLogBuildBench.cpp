@@ -1,31 +1,39 @@
 // The back log's opening: buildLog of 50 lines spread over five generated
-// script files, their texts analysed and laid out in the sample layout
-// (BM_BackLogBuild), against reading the same five files from their bytes
-// alone (BM_BackLogFileLoad). BM_BackLogBuild times one load pass and one
-// build with the same clock in each iteration and reports the build's
-// milliseconds and its "ratio" to the load (within 3 is wanted, and under
-// 16 ms).
+// script files lying as loose files (BM_BackLogBuild): each of its passes
+// loads one file through the resource manager, from disk, and lays out that
+// file's lines in the sample layout. The baseline loads the same five files
+// alone, by the same path, and releases them (BM_BackLogFileLoad).
+// BM_BackLogBuild times one load pass and one build with the same clock in
+// each iteration (the closing's clearing of the texts between two builds
+// is left out) and reports the build's milliseconds and its "ratio" to
+// the load (within 3 is wanted, and under 16 ms).
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <new>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "BenchHeaps.h"
 #include "app/resource/sResource.h"
 #include "core/property/KxPropertyList.h"
+#include "core/io/KxFileSystem.h"
 #include "core/io/KxMemoryStream.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
+#include "game/gui/framework/AppMessageFile.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/font/rGUIFont.h"
 #include "gui/layout/rGUI.h"
 #include "gui/message/rGUIMessage.h"
+#include "platform/fs/FileOps.h"
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/ScriptSample.h"
 #include "tools/gui_layout/GuiLayoutFixture.h"
@@ -59,7 +67,7 @@ KX_DEFINE_CLASS(sBackLogBenchScenario, nQK::sScenario, 0);
 namespace {
 
 struct BackLogBench {
-    std::vector<std::vector<uint8_t>> mFiles;
+    std::string mStartFolder;
     std::vector<uint8_t> mLayout;
     std::vector<uint8_t> mFont;
     uBackLogGUI* mpLog = nullptr;
@@ -76,21 +84,31 @@ std::vector<uint8_t> benchScript(s32 file) {
     return nGuiTextFixture::writeGmd(set);
 }
 
-template <class Resource>
-Resource* enter(sResource& manager, const char* path, std::vector<uint8_t>& bytes) {
-    auto* entry = static_cast<Resource*>(manager.createEntry(&Resource::DTI, path, 0, 0));
-    if (entry == nullptr) abort();
-    bool loaded;
-    if constexpr (std::is_same_v<Resource, rGUI>) {
-        loaded = entry->loadImage(bytes.data(), u32(bytes.size()));
-    } else {
-        KxMemoryStream stream;
-        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
-        loaded = entry->load(stream);
-    }
-    if (!loaded) abort();
+// The layout, held by the manager as a loaded entry.
+void enterLayout(sResource& manager, const char* path, std::vector<uint8_t>& bytes) {
+    auto* entry = static_cast<rGUI*>(manager.createEntry(&rGUI::DTI, path, 0, 0));
+    if (entry == nullptr || !entry->loadImage(bytes.data(), u32(bytes.size()))) abort();
     entry->addState(cResource::STATE_LOADED);
-    return entry;
+}
+
+// The five scripts as loose files of a scratch start folder, which the
+// engine's file layer then reads from.
+void writeBenchScripts(BackLogBench& made) {
+    char pattern[] = "/tmp/kx-bench-backlog-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr || ::chdir(pattern) != 0) abort();
+    const std::string folder = std::string(pattern) + "/nativeDX11x64/msg";
+    std::error_code madeError;
+    std::filesystem::create_directories(folder, madeError);
+    if (madeError) abort();
+    for (s32 file = 1; file <= kBenchFiles; ++file) {
+        const std::vector<uint8_t> bytes = benchScript(file);
+        const std::string name = folder + "/backlog_bench_" + std::to_string(file) + ".gmd";
+        FILE* out = std::fopen(name.c_str(), "wb");
+        if (out == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) abort();
+        std::fclose(out);
+    }
+    nFs::getCurrentDirectory(made.mStartFolder);
+    kxSetCurrentDirectory(made.mStartFolder.c_str());
 }
 
 BackLogBench& bench() {
@@ -99,6 +117,8 @@ BackLogBench& bench() {
         BackLogBench made;
         void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
         auto* gui = ::new (block) sAppGUI(sGUI::Settings{32768, 4096, 4096, 0});
+        // The manager takes its roots from the current folder.
+        writeBenchScripts(made);
         auto* resources = kxNew<sResource>();
         made.mpUnits = kxNew<sAppUnit>();
         kxNew<sLauncher>()->changeEpisodeSet(sLauncher::EPISODE_QK);
@@ -115,11 +135,7 @@ BackLogBench& bench() {
         gui->buildPropertyList(properties);
         if (KxProperty* useSystemFont = properties.findByName("UseSystemFont")) useSystemFont->setU8(1);
         made.mLayout = nGuiLayoutFixture::build(nSampleData::backLogLayout()).bytes;
-        enter<rGUI>(*resources, nSampleData::kBackLogLayout, made.mLayout);
-        for (s32 file = 1; file <= kBenchFiles; ++file) {
-            made.mFiles.push_back(benchScript(file));
-            enter<rGUIMessage>(*resources, benchScriptPath(file).c_str(), made.mFiles.back());
-        }
+        enterLayout(*resources, nSampleData::kBackLogLayout, made.mLayout);
         gui->open(2);
         made.mpUnits->update();
         made.mpLog = static_cast<uBackLogGUI*>(gui->peekGUI(2));
@@ -131,22 +147,27 @@ BackLogBench& bench() {
     return state;
 }
 
-// Reads the five files from their bytes, as a load from disk ends.
+// Loads the five files from disk through the resource manager, as the
+// build's passes do, and releases them, so the next load reads them again.
 u32 loadFiles(BackLogBench& state) {
+    kxSetCurrentDirectory(state.mStartFolder.c_str());
     u32 messages = 0;
-    for (std::vector<uint8_t>& bytes : state.mFiles) {
-        rGUIMessage* file = kxNew<rGUIMessage>();
-        KxMemoryStream stream;
-        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
-        if (file->load(stream)) messages += file->getMessageCount();
-        file->releaseData();
-        kxDelete(file);
+    for (s32 file = 1; file <= kBenchFiles; ++file) {
+        rGUIMessage* loaded = nAppMessageFile::load(benchScriptPath(file).c_str());
+        if (loaded == nullptr) abort();
+        messages += loaded->getMessageCount();
+        nAppMessageFile::release(loaded);
     }
     return messages;
 }
 
 void buildLog(BackLogBench& state) {
+    kxSetCurrentDirectory(state.mStartFolder.c_str());
     state.mpLog->buildLog();
+}
+
+// What the log's closing does before the next opening, outside the clock.
+void clearLog(BackLogBench& state) {
     state.mpLog->clearLineTexts();
     const_cast<cTutorialButtonIconList&>(state.mpLog->getIconList()).clear();
 }
@@ -170,6 +191,9 @@ void BM_BackLogBuild(benchmark::State& run) {
         const auto end = std::chrono::steady_clock::now();
         load += secondsOf(middle - start);
         build += secondsOf(end - middle);
+        run.PauseTiming();
+        clearLog(state);
+        run.ResumeTiming();
     }
     if (load <= 0 || run.iterations() == 0) return;
     run.counters["build_ms"] = build * 1e3 / double(run.iterations());

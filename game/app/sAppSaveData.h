@@ -79,6 +79,11 @@ public:
     cSavedPageCommand mSavedPageCommand[2] = {};
     s32 mSavedCommand651 = 0;
 
+    // Markers the sub-panel's system states leave for the next area: the
+    // menu's way to the add-on screen and a chapter end's episode jump.
+    u8 mAddOnReturnMarker = 0;
+    u8 mEpisodeJumpMarker = 0;
+
     // File names, the save key and cipher, empty blocks and records; once,
     // after every system exists.
     void setup();

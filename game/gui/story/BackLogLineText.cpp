@@ -219,12 +219,24 @@ const char* uBackLogGUI::characterNameOf(s32 charId, bool one) const {
 
 // ---- Button icons ----
 
-bool uBackLogGUI::addIcon(u32 button) {
+namespace {
+
+// Key icons for the pointer and the keyboard, pad icons otherwise.
+u32 backLogIconStyle() {
     const sInputAction* input = sInputAction::getInstance();
     const s32 mode = input != nullptr ? input->getInputMode() : sInputAction::MODE_PAD;
-    const u32 style = mode == sInputAction::MODE_POINTER || mode == sInputAction::MODE_KEYBOARD ? kBackLogIconStyleKeys
-                                                                                                 : kBackLogIconStylePad;
-    return mIconList.add(button, style, -150.0f, -150.0f);
+    return mode == sInputAction::MODE_POINTER || mode == sInputAction::MODE_KEYBOARD ? kBackLogIconStyleKeys
+                                                                                      : kBackLogIconStylePad;
+}
+
+}  // namespace
+
+bool uBackLogGUI::addIcon(u32 button) { return mIconList.add(button, backLogIconStyle(), -150.0f, -150.0f); }
+
+// The guide item's bytes after its caption: a text pointer, then the icon style.
+void uBackLogGUI::setButtonGuideIconStyle() {
+    const u32 style = backLogIconStyle();
+    std::memcpy(mButtonGuide.mItems[0].mBar + GUIDE_ICON_STYLE_OFFSET, &style, sizeof(style));
 }
 
 bool uBackLogGUI::addButtonIconQK(s32 code) {

@@ -186,6 +186,7 @@ void uBackLogGUI::buildLog() {
     mBasePosY = 0.0f;
     setUpScrollBar();
     if (sAppGUI* gui = sAppGUI::getInstance()) {
+        setButtonGuideIconStyle();
         gui->setButtonGuide(this, mButtonGuide);
         if (mIconList.mEntryCount > 0)
             gui->setTutorialButtonIcons(mIconList, 2);
@@ -379,11 +380,14 @@ void uBackLogGUI::update() {
 }
 
 void uBackLogGUI::scrollByInput() {
-    const uSubPanelBacklogBarGUI* bar = scrollBar();
+    uSubPanelBacklogBarGUI* bar = scrollBar();
     if (bar != nullptr && bar->isDragging()) return;
     const bool allowed = uSubPanelCtrlGUI::isInputAllowed();
     const sAppPad::cPad* pad = sAppPad::getReader();
     const sInputAction* input = sInputAction::getInstance();
+    const bool wheel = input != nullptr && (input->isWheelUp() || input->isWheelDown());
+    const bool held = allowed && pad != nullptr && (pad->isOn(BUTTON_NEWER) || pad->isOn(BUTTON_OLDER));
+    if (bar != nullptr) bar->mScrolling = held || wheel ? 1 : 0;
     const f32 step = mSpeed * mDeltaTime * mSpeedRate;
     const f32 seconds = backLogFrameSeconds();
     if (allowed && pad != nullptr && (pad->isTrigger(BUTTON_NEWER) || pad->isOn(BUTTON_NEWER))) {

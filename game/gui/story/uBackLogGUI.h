@@ -53,6 +53,8 @@ public:
     static constexpr u32 BUTTON_OLDER = 10;
     static constexpr u32 BUTTON_POINTER = 49;
     static constexpr u32 BUTTON_CANCEL = 1;
+    // Where the guide item's icon style lies among its bar bytes.
+    static constexpr u32 GUIDE_ICON_STYLE_OFFSET = 8;
 
     enum State : s32 { STATE_IDLE = 0, STATE_OPENING = 1, STATE_CLOSING = 2, STATE_SHOWN = 3 };
 
@@ -190,6 +192,7 @@ private:
     void buildHitLineText(cBackLogLine& line, const char* message);
     const char* characterNameOf(s32 charId, bool one) const;
     bool addIcon(u32 button);
+    void setButtonGuideIconStyle();
     // The screen's steps.
     void bindLines();
     void buildTexts();

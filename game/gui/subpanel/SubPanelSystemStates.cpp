@@ -5,15 +5,18 @@
 
 #include "app/main/sMain.h"
 #include "core/math/KxColor.h"
+#include "game/app/SaveBlocks.h"
 #include "game/app/area/sAppArea.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
+#include "game/app/sAppSaveData.h"
 #include "game/app/sLauncher.h"
 #include "game/gui/front/uGameIconGUIs.h"
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/front/uTitleSelectGUIs.h"
+#include "game/gui/front/TitleGUIParts.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/subpanel/SubPanelQueries.h"
 #include "game/scenario/QKScenario.h"
@@ -39,6 +42,13 @@ constexpr f32 kSystemSaveFade = 8.0f;
 constexpr f32 kSystemQuitFrames = 90.0f;
 constexpr u32 kSystemOptionOneQuestion = 0x40;
 constexpr u32 kSystemOptionMenuSave = 0x1000;
+constexpr s32 kSystemEndingFlagVX = 94;
+constexpr s32 kSystemEndingFlagQK = 78;
+constexpr s32 kSystemEndingArtVX = 73;
+constexpr s32 kSystemEndingArtQK = 74;
+constexpr s32 kSystemJumpFlagVX = 95;
+constexpr s32 kSystemJumpFlagQK = 80;
+constexpr u32 kSystemPointerButton = 49;
 
 // The ending save's count towards the launcher and the menu's save option,
 // kept here for the one controller there is.
@@ -206,6 +216,14 @@ void menuRun(C& ctrl) {
         setSystemStatus(kSystemStatusMenuOpen, false);
         ctrl.setState(ctrl.mStatePrev);
         break;
+    case 22:
+        // Faded out already: the scenario leaves through the check area for
+        // the add-on screen, and the save data remembers the way back.
+        if (!systemFaderDone()) break;
+        if (sAppSaveData* save = sAppSaveData::getInstance()) save->mAddOnReturnMarker = 1;
+        if (sScenario* scenario = sScenario::getCurrent()) scenario->leaveScenario(false, sAppArea::findArea("aScrnDLC"));
+        ctrl.mLocalRno = 999;
+        break;
     case 40:
         startSystemFade(0.5f, 1.0f, kSystemBackLogFade);
         ctrl.mLocalRno = 41;
@@ -221,6 +239,29 @@ void menuRun(C& ctrl) {
 
 // ---- The saves (35, 36, 37) ----
 
+namespace {
+
+// The ending save marks a finished set in the save data: the VX set once,
+// the QK set by a count that runs 1, 2, 1, ...; the art the ending unlocks
+// is no longer new.
+void markSystemEnding() {
+    sAppFlag* flags = sAppFlag::getInstance();
+    sAppSaveData* save = sAppSaveData::getInstance();
+    if (flags == nullptr || save == nullptr) return;
+    const s32 set = nSubPanel::episodeSet();
+    u8* system = save->getSystem();
+    if (set == sLauncher::EPISODE_VX && flags->getFlagOfSet(set, 0, kSystemEndingFlagVX)) {
+        system[nSaveBlock::sys::VX_COMPLETED] = 1;
+        flags->mArtNewFlag.assign(kSystemEndingArtVX, false);
+    } else if (set == sLauncher::EPISODE_QK && flags->getFlagOfSet(set, 0, kSystemEndingFlagQK)) {
+        u8& counter = system[nSaveBlock::sys::QK_COMPLETION_COUNTER];
+        counter = counter + 1 >= 3 ? 1 : u8(counter + 1);
+        flags->mArtNewFlag.assign(kSystemEndingArtQK, false);
+    }
+}
+
+}  // namespace
+
 void saveKindNormal(C& ctrl) { ctrl.mSaveKind = 0; }
 void saveKindAlt(C& ctrl) { ctrl.mSaveKind = 1; }
 void saveKindQuit(C& ctrl) { ctrl.mSaveKind = 2; }
@@ -231,6 +272,7 @@ void saveRun(C& ctrl) {
     case 0:
         if (save != nullptr) {
             if (ctrl.mSaveKind == 2) {
+                markSystemEnding();
                 save->start(2, 4, true, true, 0, false, true, false);
             } else {
                 startSystemFade(0.0f, 1.0f, kSystemSaveFade);
@@ -277,8 +319,61 @@ s32 currentEpisode() {
     return s32(scenario->mScenarioNo);
 }
 
+// The highest episode of the running set the save data has reached (0
+// while none is).
+s32 highestReachedEpisode() {
+    const sAppSaveData* save = sAppSaveData::getInstance();
+    if (save == nullptr || !save->isSystemValid()) return 0;
+    s32 highest = 0;
+    for (s32 episode = 0; episode < s32(nSaveBlock::ProgressLayout::EPISODE_NUM); ++episode)
+        if (save->isEpisodeReached(u32(episode))) highest = episode;
+    return highest;
+}
+
+// The selected row was pressed with the pointer, so a release on it decides.
+bool gSystemRowMarked = false;
+
+void removeEpisodeGuide(uTitleScenarioGUI& episodes) {
+    if (sAppGUI* gui = sAppGUI::getInstance()) gui->removeButtonGuide(&episodes);
+}
+
+// An arrow answers the pointer unless it shows its leaving look.
+bool isPointerOnEpisodeArrow(uTitleScenarioGUI& episodes, const char* name) {
+    constexpr u32 kEpisodeArrowLeaving = 7;
+    cGUIInstance* arrow = episodes.findInstance(name);
+    return arrow != nullptr && nTitleGUI::sequenceOf(arrow) != kEpisodeArrowLeaving &&
+           nTitleGUI::isPointerOnHit(episodes, arrow);
+}
+
 void pressBack(uBackBtnGUI* back) {
     if (back != nullptr) back->mState |= uBackBtnGUI::STATE_AFTER_LOAD;
+}
+
+void movedByPointer(C& ctrl) {
+    nSubPanel::playSe(17, &ctrl);
+    ctrl.mLocalRno = 13;
+}
+
+// The held pointer: a press on the selected row marks and highlights it;
+// off the row the mark goes, and a press on the first arrow turns to the
+// next episode, on the second to the previous one.
+void selectByPointer(C& ctrl, uTitleScenarioGUI& episodes, const sAppPad::cPad& pad) {
+    const bool pressed = pad.isTrigger(kSystemPointerButton);
+    if (episodes.isPointerOnRecord(episodes.mCursor)) {
+        if (pressed && !gSystemRowMarked) {
+            gSystemRowMarked = true;
+            episodes.beginDrag(true);
+        }
+        return;
+    }
+    if (gSystemRowMarked) episodes.beginDrag(false);
+    gSystemRowMarked = false;
+    if (!pressed) return;
+    if (isPointerOnEpisodeArrow(episodes, "i_arrow_L") && episodes.nextEpisode()) {
+        movedByPointer(ctrl);
+    } else if (isPointerOnEpisodeArrow(episodes, "i_arrow_R") && episodes.previousEpisode()) {
+        movedByPointer(ctrl);
+    }
 }
 
 void selectStep(C& ctrl, uTitleScenarioGUI& episodes, uBackBtnGUI* back) {
@@ -297,21 +392,32 @@ void selectStep(C& ctrl, uTitleScenarioGUI& episodes, uBackBtnGUI* back) {
         ctrl.mTouch.clear();
         return;
     }
+    const sAppPad::cPad* pad = sAppPad::getReader();
     if (episodes.getRoutine() != uTitleScenarioGUI::MOVING && !episodes.isFlowBusy()) {
-        const sAppPad::cPad* pad = sAppPad::getReader();
-        if (nSubPanel::trigger(0)) {
+        const bool releasedOnRow = gSystemRowMarked && pad != nullptr && pad->isRelease(kSystemPointerButton) &&
+                                   episodes.isPointerOnRecord(episodes.mCursor);
+        if (nSubPanel::trigger(0) || releasedOnRow) {
+            gSystemRowMarked = false;
             nSubPanel::playSe(26, &ctrl);
             episodes.decide();
             pressBack(back);
             ctrl.mLocalRno = 3;
-        } else if (pad != nullptr && nSubPanel::trigger(1)) {
+            return;
+        }
+        if (pad != nullptr && nSubPanel::trigger(1)) {
             pressBack(back);
             nSubPanel::playSe(19, &ctrl);
             ctrl.mLocalRno = 8;
+            return;
         }
+    }
+    if (pad != nullptr && pad->isOn(kSystemPointerButton)) {
+        selectByPointer(ctrl, episodes, *pad);
         return;
     }
     if (back != nullptr) back->mState &= ~uBackBtnGUI::STATE_POINTER;
+    if (gSystemRowMarked) episodes.beginDrag(false);
+    gSystemRowMarked = false;
 }
 
 // Answered dialogs: yes closes at once and goes on to `yes`; no closes and
@@ -329,9 +435,10 @@ void answerStep(C& ctrl, uSysMsgGUI& dialog, uTitleScenarioGUI& episodes, u32 ye
 
 void confirmEpisode(C& ctrl, const uTitleScenarioGUI& episodes) {
     const s32 set = nSubPanel::episodeSet();
+    if (sAppSaveData* save = sAppSaveData::getInstance()) save->mEpisodeJumpMarker = 1;
     if (sAppFlag* flags = sAppFlag::getInstance()) {
-        if (set == sLauncher::EPISODE_VX) flags->setFlag(0, 95);
-        if (set == sLauncher::EPISODE_QK) flags->setFlag(0, 80);
+        if (set == sLauncher::EPISODE_VX) flags->setFlag(0, kSystemJumpFlagVX);
+        if (set == sLauncher::EPISODE_QK) flags->setFlag(0, kSystemJumpFlagQK);
     }
     const cEpisodeJump* jump = episodeJumpOf(set, episodes.mCursor);
     sAppArea* areas = sAppArea::getInstance();
@@ -357,8 +464,10 @@ void scenarioSelectRun(C& ctrl) {
     switch (ctrl.mLocalRno) {
     case 0: {
         const s32 current = currentEpisode();
+        const s32 highest = highestReachedEpisode();
         episodes->mCursor = current < 0 ? 0 : current;
-        episodes->openList(u32(current < 0 ? 0 : current), 0);
+        gSystemRowMarked = false;
+        episodes->openList(u32(current > highest ? current : highest), 0);
         if (back != nullptr) back->mMode = 2;
         ctrl.mLocalRno = 1;
         break;
@@ -376,6 +485,7 @@ void scenarioSelectRun(C& ctrl) {
         if (!episodes->isDecideDone() || dialog == nullptr) break;
         dialog->open(61, 5, japanese ? 2 : 3, false, true);
         dialog->setAnswerLayout(-1, 3, 0);
+        removeEpisodeGuide(*episodes);
         ctrl.mLocalRno = 4;
         break;
     case 4:
@@ -402,6 +512,7 @@ void scenarioSelectRun(C& ctrl) {
         if (dialog == nullptr) break;
         dialog->open(47, 1, 1, false, true);
         if (back != nullptr) back->mMode = 0;
+        removeEpisodeGuide(*episodes);
         ctrl.mLocalRno = 9;
         break;
     case 9: {

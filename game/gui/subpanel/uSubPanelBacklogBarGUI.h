@@ -45,6 +45,8 @@ public:
     f32 mScrollBarOldPosY = 0.0f;
     f32 mScrollBarPosOffset = 0.0f;
     bool mDragging = false;
+    // Set by the back log while buttons or the wheel scroll it.
+    u8 mScrolling = 0;
 
 private:
     static void noHandler(uSubPanelBacklogBarGUI*) {}

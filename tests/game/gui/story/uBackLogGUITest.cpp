@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "core/support/RecordingAllocator.h"
 #include "game/gui/framework/AppMessageFile.h"
@@ -397,6 +398,25 @@ TEST_F(BackLogGUITest, ButtonIconCodesOfBothSetsMapToTheirButtons) {
     EXPECT_EQ(log->getIconList().mEntryCount, 50u) << "the list stops at 50";
 }
 
+// The guide's one item (button 1, priority 630) carries the icon style of
+// the input mode it was built under.
+TEST_F(BackLogGUITest, TheButtonGuideItemTakesKeyIconsForThePointerAndTheKeyboardAndPadIconsOtherwise) {
+    uBackLogGUI* log = openLog();
+    ASSERT_NE(log, nullptr);
+    const std::pair<s32, u32> cases[] = {{sInputAction::MODE_PAD, 3u}, {sInputAction::MODE_POINTER, 4u},
+                                         {sInputAction::MODE_KEYBOARD, 4u}, {sInputAction::MODE_PAD, 3u}};
+    for (const auto& [mode, style] : cases) {
+        mpInput->mInputMode = mode;
+        log->buildLog();
+        u32 shown = 0;
+        std::memcpy(&shown, log->mButtonGuide.mItems[0].mBar + uBackLogGUI::GUIDE_ICON_STYLE_OFFSET, sizeof(shown));
+        EXPECT_EQ(shown, style) << "mode " << mode;
+        EXPECT_EQ(log->mButtonGuide.mItems[0].mAction, 1);
+        EXPECT_EQ(log->mButtonGuide.mPriority, 630);
+    }
+    mpInput->mInputMode = sInputAction::MODE_PAD;
+}
+
 TEST_F(BackLogGUITest, APageWithThreeIconCodesGetsIconsNumberedAfterNewerLines) {
     cRecordingAllocator nodes;
     cSlotOverride slot(sAppGUI::NODE_SLOT, &nodes);
@@ -585,11 +605,16 @@ TEST_F(BackLogGUITest, ThePadOpensScrollsAndClosesTheLogThroughTheSubPanelInBoth
         EXPECT_TRUE(mpScenario->isBackLogOpen());
         EXPECT_EQ(textOf(log->getLine(0)->mpObjText), scriptMessage(2, 37));
         for (int f = 0; f < 40 && mpCtrl->isChangingState(); ++f) frames(1);
+        uSubPanelBacklogBarGUI* bar = mpCtrl->getBacklogBarGUI();
+        ASSERT_NE(bar, nullptr);
         frames(3, uBackLogGUI::BUTTON_OLDER);
         EXPECT_GT(log->mBasePosY, 0.0f) << "button 10 scrolls to older lines";
+        EXPECT_EQ(bar->mScrolling, 1) << "the bar shows the scrolling";
         const f32 older = log->mBasePosY;
         frames(1, uBackLogGUI::BUTTON_NEWER);
         EXPECT_LT(log->mBasePosY, older) << "button 12 back to newer ones";
+        frames(1);
+        EXPECT_EQ(bar->mScrolling, 0) << "nothing held";
         const f32 newer = log->mBasePosY;
         sInputAction::MouseFrame wheel = noPointer();
         wheel.mWheel = 1;
@@ -597,6 +622,7 @@ TEST_F(BackLogGUITest, ThePadOpensScrollsAndClosesTheLogThroughTheSubPanelInBoth
         mpInput->step(wheel, false, false);
         frames(1);
         EXPECT_GT(log->mBasePosY, newer) << "the wheel scrolls";
+        EXPECT_EQ(bar->mScrolling, 1);
         mpInput->captureMouse(noPointer());
         mpInput->step(noPointer(), false, false);
         reader().mTrigger[uBackLogGUICtrl::BUTTON_CANCEL] = true;

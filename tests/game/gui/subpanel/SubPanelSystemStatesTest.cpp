@@ -1,13 +1,20 @@
 // The sub-panel's system states: the back log returns to the state it was
 // opened from whatever state is asked for, with its fades; the ending save
-// reaches the launcher 90 frames after the save screen closed; the episode
-// jump tables of both sets.
+// reaches the launcher 90 frames after the save screen closed and marks a
+// finished set in the save data; the episode select offers the episodes up
+// to the highest one reached and leaves the jump marker; the episode jump
+// tables of both sets.
 #include "game/gui/subpanel/SubPanelSystemStates.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "game/app/SaveBlocks.h"
+#include "game/app/sAppSaveData.h"
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSysMsgGUI.h"
+#include "game/gui/front/uTitleSelectGUIs.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 #include "game/screen/sAppFade.h"
 #include "game/screen/uFader.h"
@@ -47,6 +54,7 @@ protected:
         mpFade->createFaders();
     }
     void TearDown() override {
+        dropSaveData();
         SubPanelFixture::TearDown();
         kxDelete(mpFade);
     }
@@ -65,7 +73,27 @@ protected:
         settle();
     }
     uMasterFader& master() { return *mpFade->getMasterFader(); }
+    // The controller in `state`'s run phase.
+    void enterRun(s32 state) {
+        mpCtrl->setState(state);
+        for (int f = 0; f < 60 && (mpCtrl->mState != state || mpCtrl->mStateProc != C::PROC_RUN); ++f) frame();
+        ASSERT_EQ(mpCtrl->mState, state);
+    }
+    // A save data whose system block is valid.
+    sAppSaveData* makeSaveData() {
+        mpSave = kxNew<sAppSaveData>();
+        u8* system = mpSave->getSystem();
+        const u32 signature = nSaveBlock::SIGNATURE_SYSTEM, body = nSaveBlock::BODY_TAG_SYSTEM;
+        std::memcpy(system + nSaveBlock::HEADER_SIGNATURE, &signature, 4);
+        std::memcpy(system + nSaveBlock::sys::BODY_TAG, &body, 4);
+        return mpSave;
+    }
+    void dropSaveData() {
+        kxDelete(mpSave);
+        mpSave = nullptr;
+    }
     sAppFade* mpFade = nullptr;
+    sAppSaveData* mpSave = nullptr;
 };
 
 TEST_F(SubPanelSystemStatesTest, AnyStateAskedForInTheBackLogReturnsToTheOneItWasOpenedFrom) {
@@ -154,6 +182,101 @@ TEST_F(SubPanelSystemStatesTest, BackInTheEpisodeSelectAsksOnceWithTheSaveOption
         mpCtrl->setState(C::STATE_MESSAGE);
         settle();
     }
+}
+
+TEST_F(SubPanelSystemStatesTest, TheEndingSaveMarksAFinishedSetAndItsArtIsNoLongerNew) {
+    struct Case {
+        s32 set;
+        bool finished;
+        u8 counterBefore;
+        u8 vxAfter, counterAfter;
+    };
+    // The QK count runs 1, 2, 1, ...
+    const Case cases[] = {
+        {sLauncher::EPISODE_VX, true, 0, 1, 0},  {sLauncher::EPISODE_VX, false, 0, 0, 0},
+        {sLauncher::EPISODE_QK, true, 0, 0, 1},  {sLauncher::EPISODE_QK, true, 1, 0, 2},
+        {sLauncher::EPISODE_QK, true, 2, 0, 1},  {sLauncher::EPISODE_QK, false, 2, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "set " << c.set << " finished " << c.finished << " count " << int(c.counterBefore));
+        useScenarioOf(c.set);
+        const bool vx = c.set == sLauncher::EPISODE_VX;
+        u8* system = makeSaveData()->getSystem();
+        system[nSaveBlock::sys::QK_COMPLETION_COUNTER] = c.counterBefore;
+        mpFlag->setFlag(0, vx ? 94 : 78, c.finished);
+        mpFlag->mArtNewFlag.assign(vx ? 73 : 74, true);
+        enterRun(C::STATE_SAVE_AND_QUIT);
+        frame();
+        EXPECT_EQ(system[nSaveBlock::sys::VX_COMPLETED], c.vxAfter);
+        EXPECT_EQ(system[nSaveBlock::sys::QK_COMPLETION_COUNTER], c.counterAfter);
+        EXPECT_EQ(mpFlag->mArtNewFlag.test(vx ? 73 : 74), !c.finished);
+        gui().close(54);
+        request(C::STATE_MESSAGE);
+        dropSaveData();
+    }
+}
+
+TEST_F(SubPanelSystemStatesTest, TheEpisodeSelectOffersTheHighestReachedEpisodeAndConfirmingTheRunningOneLeavesTheJumpMarker) {
+    struct Case {
+        u32 running;
+        s32 reached;  // -1: no episode reached
+        u32 offered;
+    };
+    const Case cases[] = {{0, 3, 3}, {2, 1, 2}, {1, -1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "running " << c.running << " reached " << c.reached);
+        sAppSaveData* save = makeSaveData();
+        for (s32 episode = 0; episode <= c.reached; ++episode)
+            save->getSystem()[nSaveBlock::PROGRESS_QK.mEpisodes + u32(episode)] = 1;
+        mpScenario->mScenarioNo = c.running;
+        const s32 before = mpCtrl->mState;
+        enterRun(C::STATE_SCENARIO_SELECT);
+        for (int f = 0; f < 60 && mpCtrl->mLocalRno != 2; ++f) frame();
+        ASSERT_EQ(mpCtrl->mLocalRno, 2u);
+        auto* episodes = static_cast<uTitleScenarioGUI*>(gui().peekGUI(23));
+        ASSERT_NE(episodes, nullptr);
+        EXPECT_EQ(episodes->mHighestUnlocked, c.offered);
+        EXPECT_EQ(episodes->mCursor, s32(c.running));
+
+        // Decided and confirmed: the running episode, so back without a jump.
+        triggerOnly(0);
+        frame();
+        triggerOnly(sAppPad::BUTTON_NUM);
+        for (int f = 0; f < 120 && mpCtrl->mLocalRno != 14; ++f) {
+            frame();
+            auto* dialog = static_cast<uSysMsgGUI*>(gui().peekGUI(20));
+            if (dialog == nullptr || mpCtrl->mLocalRno != 4 || dialog->isDecided()) continue;
+            EXPECT_EQ(dialog->mMessageNo, 61);
+            dialog->mCursor = 0;  // yes
+            dialog->mFlag |= uSysMsgGUI::FLAG_DECIDED;
+        }
+        ASSERT_EQ(mpCtrl->mLocalRno, 14u);
+        EXPECT_EQ(mpCtrl->mStateNext, before) << "back to the state before, no jump";
+        EXPECT_EQ(save->mEpisodeJumpMarker, 1);
+        EXPECT_TRUE(mpFlag->getFlag(0, 80));
+        mpFlag->clearFlag(0, 80);
+        // The back button left with the episode select; the next run starts it afresh.
+        if (cUnit* back = gui().peekGUI(38)) back->mRno = 0;
+        mpCtrl->setState(C::STATE_MESSAGE);
+        settle();
+        dropSaveData();
+    }
+}
+
+TEST_F(SubPanelSystemStatesTest, TheMenusAddOnResultLeavesTheScenarioWithTheAddOnMarkerSet) {
+    sAppSaveData* save = makeSaveData();
+    gui().open(54);
+    mpUnits->update();
+    auto* menu = static_cast<uSaveLoadGUI*>(gui().peekGUI(54));
+    ASSERT_NE(menu, nullptr);
+    enterRun(C::STATE_MENU);
+    for (int f = 0; f < 30 && !menu->isIdle(); ++f) frame();
+    ASSERT_TRUE(menu->isIdle());
+    menu->mResult = 4;
+    for (int f = 0; f < 60 && mpCtrl->mLocalRno != 999; ++f) frame();
+    EXPECT_EQ(mpCtrl->mLocalRno, 999u);
+    EXPECT_EQ(save->mAddOnReturnMarker, 1);
+    EXPECT_EQ(save->mEpisodeJumpMarker, 0);
 }
 
 }  // namespace

@@ -23,17 +23,9 @@ bool lightPassIsDark(const uLight& light) {
            std::fabs(light.mColor.z) < kLightPassShortest;
 }
 
-// Most lights of a scene are out of view: their sphere is tested before
-// anything else of theirs (the handler included) is read.
-bool lightPassOutOfView(const cDraw& draw, const uLight& light) {
-    if (!light.isLocal()) return false;
-    const KxSphere& sphere = light.mSphere;
-    const f32 s[4] = {sphere.pos.x, sphere.pos.y, sphere.pos.z, sphere.r};
-    return draw.cullSphere(s) < 0;
-}
-
+// The handler's cull comes last; a light's draw has culled its sphere
+// against the frustum before reading anything else of it.
 bool lightPassRefuses(const cLightDrawHandler& handler, cDraw& draw, const uLight& light) {
-    if (lightPassOutOfView(draw, light)) return true;
     const sRender* render = sRender::getInstance();
     if (render != nullptr && render->mDeferredLightingForcedForwardRendering) return true;
     if (light.mKeyA == 0 || (light.mGroup & 0xFF) == 0) return true;

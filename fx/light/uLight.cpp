@@ -116,7 +116,15 @@ void uLight::updateDrawHandler() {
 }
 
 void uLight::draw(cDraw& context) {
+    // The cull first: it reads only the line of the sphere.
+    if (isOutOfView(context)) return;
     if (isShown() && mpDrawHandler != nullptr) drawLightPass(*mpDrawHandler, context, *this);
+}
+
+bool uLight::isOutOfView(const cDraw& context) const {
+    if (!isLocal()) return false;
+    const f32 sphere[4] = {mSphere.pos.x, mSphere.pos.y, mSphere.pos.z, mSphere.r};
+    return context.cullSphere(sphere) < 0;
 }
 
 void uLight::writeRangeRows() {

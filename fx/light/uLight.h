@@ -18,7 +18,9 @@
 class cLightDrawHandler;
 class cResource;
 
-class uLight : public cUnit, public cSceneLight {
+// Aligned to a cache line, so that the fields a light out of view is
+// culled by (the attribute word and the sphere) share one line.
+class alignas(64) uLight : public cUnit, public cSceneLight {
     KX_DECLARE_CLASS(uLight)
 
 public:
@@ -70,7 +72,11 @@ public:
     // The shared tail; classes run their own part first.
     void update() override;
     // The deferred light pass, while the light is shown and has a handler.
-    void draw(cDraw& context) override;
+    // Final, so that a call through a light needs no look-up: most lights
+    // are out of view, and their cull reads nothing but their sphere's line.
+    void draw(cDraw& context) final;
+    // A local light whose sphere is outside the context's view frustum.
+    bool isOutOfView(const cDraw& context) const;
     // Local lights: the bounding sphere.
     bool getBoundingSphere(f32 sphere[4]) override;
     // Kind 0 local, 1 global; order 255 - the low byte of the priority.
@@ -142,8 +148,8 @@ public:
     static f32 falloff(f32 distance, f32 start, f32 end);
 
 protected:
-    // With the attribute word and the sphere first, so that the light pass
-    // reads a light out of view from one cache line past the unit's.
+    // With the attribute word and the sphere first: the line after the
+    // unit's holds what the light pass reads of a light out of view.
     cLightDrawHandler* mpDrawHandler = nullptr;
 
 public:

@@ -77,7 +77,8 @@ f32 lightSpaceFinite(f32 value) { return std::isfinite(value) ? value : 0.0f; }
 
 }  // namespace
 
-uLightSpaceShadow::uLightSpaceShadow() {}
+// The directional kinds draw three cascades unless told otherwise.
+uLightSpaceShadow::uLightSpaceShadow() { mCascadeEnable = true; }
 
 void uLightSpaceShadow::buildPropertyList(KxPropertyList& list) {
     uShadow::buildPropertyList(list);
@@ -85,7 +86,7 @@ void uLightSpaceShadow::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mTargetLightEnable", KX_PROP_TYPE_BOOL, &mTargetLightEnable));
     list.add(KxProperty::field(this, "mpTargetLight", KX_PROP_TYPE_CLASSREF, mpTargetLight.targetSlot(),
                                KX_PROP_REFERENCE));
-    list.add(KxProperty::accessor<&uLightSpaceShadow::getCascadeEnable, &uLightSpaceShadow::setCascadeEnable>(
+    list.add(KxProperty::accessor<&uShadow::getCascadeEnable, &uShadow::setCascadeEnable>(
         this, "mCascadeEnable", KX_PROP_TYPE_BOOL));
     list.add(KxProperty::field(this, "mSmoothCascade", KX_PROP_TYPE_BOOL, &mSmoothCascade));
     list.add(KxProperty::field(this, "mThreshold0", KX_PROP_TYPE_F32, &mThreshold0));
@@ -101,13 +102,6 @@ void uLightSpaceShadow::update() {
     if (target == nullptr) return;
     const KxVector3& dir = static_cast<const uInfiniteLight*>(target)->mDir;
     mLightDir = KxVector3{dir.x, dir.y, dir.z, 0.0f};
-}
-
-void uLightSpaceShadow::setCascadeEnable(bool on) {
-    if (on == mCascadeEnable) return;
-    mCascadeEnable = on;
-    releaseLentMaps();
-    createResources();
 }
 
 // ---- Maps ----

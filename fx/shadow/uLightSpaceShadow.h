@@ -31,8 +31,6 @@ public:
     void setCasterConstants(cDraw& draw) override;
     void getShaderOptions(u32 (&words)[8]) const override;
     void setReceiverConstants(cDraw& draw, f32* block, bool clipFlag) const override;
-    bool getCascadeEnable() const { return mCascadeEnable; }
-    void setCascadeEnable(bool on);
 
     static Camera cameraOf(const cDraw& draw);
     // Near and far of the shadow range; `persRate` is the render system's.
@@ -44,7 +42,6 @@ public:
     void renderCascades(cDraw& draw, f32 zNear, f32 zFar);
 
     KxVector3 mLightDir{0.0f, 1.0f, 0.0f, 0.0f};
-    bool mCascadeEnable = true;
     bool mSmoothCascade = false;
     f32 mThreshold0 = 0.083333336f;
     f32 mThreshold1 = 0.25f;

@@ -30,7 +30,8 @@ public:
     u32 getShadowIndex() const override { return mShadowIndex; }
     bool isAttachedToLight() const override { return mMappedToLight; }
     const cUnit* getAttachedLight() const override { return mpTargetLight.get(); }
-    u32 getOrder() const override { return mOrder; }
+    // Scene-pass shadows go by kind: the directional kinds first.
+    u32 getOrder() const override { return getKind(); }
     // True: a shadow without a volume reaches everything.
     bool overlaps(const KxSphere& sphere) override;
     void apply(cDraw& context, bool first, bool second) override;
@@ -103,6 +104,8 @@ public:
     f32 mShadowDepthBias = 0.0f;
     f32 mShadowSlopeScaledDepthBias = 0.0f;
     f32 mShadowViewDistance = 8192.0f;
+    // Width and height of an orthographic view (the uniform kind's).
+    KxVector4 mShadowViewSize{1000.0f, 1000.0f, 0.0f, 0.0f};
     f32 NearClipDistance = 16.0f;
     f32 mAlphaThreshold = 0.125f;
     f32 mBorderGradation = 0.35f;
@@ -121,7 +124,6 @@ public:
     nDraw::Texture* mpDepthStencilMapCache = nullptr;
 
     u32 mShadowIndex = 0;
-    u32 mOrder = 0;
     s32 mAppliedIndex = -1;
     u32 mApplyCount = 0;
 
@@ -142,12 +144,18 @@ public:
     virtual void renderShadowMap(cDraw&) {}
     // Drops the map, temp, depth-stencil, cache map and cache depth.
     void releaseResources();
+    void remakeResources();
     void setShadowMapType(u32 type);
     void setStandBy(bool on);
     void setDClipEnable(bool on);
     void setSlopeScaledDepthBias(f32 bias);
     void setCacheEnable(bool on);
     void setManagedType(u32 type);
+    // The directional kinds' cascade switches: a change remakes the maps.
+    void setCascadeEnable(bool on);
+    void setCascadeMode(u32 mode);
+    bool getCascadeEnable() const { return mCascadeEnable; }
+    u32 getCascadeMode() const { return mCascadeMode; }
     bool getStandBy() const { return mStandBy; }
     bool getDClipEnable() const { return mDClipEnable; }
     f32 getSlopeScaledDepthBias() const { return mShadowSlopeScaledDepthBias; }
@@ -156,7 +164,7 @@ public:
     u32 getShadowMapType() const { return mShadowMapType; }
     bool getMappedToLight() const { return mMappedToLight; }
     void setMappedToLight(bool on) { mMappedToLight = on; }
-    u64 getShadowKey() const { return mShadowKey; }
+    u64 getShadowKey() const override { return mShadowKey; }
     const nDraw::RasterizerKey& getRasterizerKey(u32 cull) const { return mRasterKeys[cull < RASTER_NUM ? cull : 0]; }
     nDraw::RasterizerState* getRasterizerState(u32 cull) const { return cull < RASTER_NUM ? mpRasterStates[cull] : nullptr; }
     // Opens the "ShadowCast" branch of the shadow group's caster pass bit.
@@ -201,6 +209,8 @@ public:
     bool mInitialised = false;
     bool mDClipEnable = false;
     bool mDeferredShadow = false;
+    bool mCascadeEnable = false;
+    u32 mCascadeMode = 0;
     // ---- Map passes (uShadowPasses.cpp) ----
     enum RenderMode : u32 { RENDER_ALL = 0, RENDER_STATIC = 1, RENDER_DYNAMIC = 2 };
     // One caster pass: where it renders, from which light view, and which casters.
@@ -268,8 +278,6 @@ public:
     f32 mPmaxPower = 4.0f;
     f32 mVarianceEpsilon = 0.0001f;
     u64 mCurrentFace = 0;
-
-    KxVector4 mShadowViewSize{1000.0f, 1000.0f, 0.0f, 0.0f};
 
 protected:
     // Rewrites the three keys from the clip switch and slope bias.

@@ -143,6 +143,25 @@ void uShadow::setManagedType(u32 type) {
     createResources();
 }
 
+// The cascades change the maps' layout, so the maps are made anew.
+void uShadow::setCascadeEnable(bool on) {
+    if (on == mCascadeEnable) return;
+    mCascadeEnable = on;
+    remakeResources();
+}
+
+void uShadow::setCascadeMode(u32 mode) {
+    if (mode != mCascadeMode) {
+        mCascadeMode = mode;
+        remakeResources();
+    }
+}
+
+void uShadow::remakeResources() {
+    releaseResources();
+    createResources();
+}
+
 // ---- Rasterizer states ----
 
 void uShadow::buildRasterizerKeys() {

@@ -62,6 +62,8 @@ public:
     virtual const cUnit* getAttachedLight() const = 0;
     // Lower values are preferred.
     virtual u32 getOrder() const = 0;
+    // Unique among live shadows; 0 names none.
+    virtual u64 getShadowKey() const = 0;
     virtual bool overlaps(const KxSphere& sphere) = 0;
     virtual void apply(cDraw& context, bool first, bool second) = 0;
     virtual void applyAtIndex(cDraw& context, u32 index) = 0;

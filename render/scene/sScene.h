@@ -185,6 +185,9 @@ public:
     void applyFog(cDraw& context, u32 mask);
     void applyToneMap(cDraw& context);
     bool applyShadow(cDraw& context, u32 index);
+    // The drawn shadow of a 64-bit shadow key applied to a light draw;
+    // false (the context untouched) when no such shadow draws.
+    bool applyShadowOfKey(cDraw& context, u64 key);
     void selectShadows(cDraw& context, u32 indexMask, u32 count0, u32 count1, const KxSphere& sphere);
     void clearShadows(cDraw& context);
     cUnit* findShadowForLight(const cUnit* light) const;

@@ -90,6 +90,18 @@ bool sScene::applyShadow(cDraw& context, u32 index) {
     return false;
 }
 
+bool sScene::applyShadowOfKey(cDraw& context, u64 key) {
+    if (key == 0) return false;
+    const KindRange range = getKindRange(KIND_SHADOW);
+    for (u32 i = range.mFirst; i < range.mFirst + range.mCount; ++i) {
+        cSceneShadow* shadow = mpUnits[i] != nullptr ? dynamic_cast<cSceneShadow*>(mpUnits[i]) : nullptr;
+        if (shadow == nullptr || shadow->getShadowKey() != key || !isUnitDrawn(mpUnits[i])) continue;
+        shadow->apply(context, false, false);
+        return true;
+    }
+    return false;
+}
+
 void sScene::selectShadows(cDraw& context, u32 indexMask, u32 count0, u32 count1, const KxSphere& sphere) {
     const u32 capacity[2] = {std::min(count0, kShadowListSize), std::min(count1, kShadowListSize)};
     cSceneShadow* lists[2][kShadowListSize] = {};

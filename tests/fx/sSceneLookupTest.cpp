@@ -19,7 +19,10 @@ class uSceneTestShadow : public uShadow {
 
 public:
     bool overlaps(const KxSphere&) override { return mOverlaps; }
+    u32 getKind() const override { return mKind; }
+    void setShadowKey(u64 key) { mShadowKey = key; }
     bool mOverlaps = true;
+    u32 mKind = KIND_SPOT;
 };
 
 KX_DEFINE_CLASS(uSceneTestShadow, uShadow, 0);
@@ -163,17 +166,18 @@ TEST_F(SceneLookupTest, TheToneMapControlOrTheNeutralToneMap) {
     EXPECT_FLOAT_EQ(block(385, 1)[0], 0.25f);
 }
 
-TEST_F(SceneLookupTest, ShadowsAreChosenByOrderAndNeverThroughALight) {
-    const u32 orders[3] = {3, 1, 2};
+// Directional kinds (0-2) come before the local ones (3, 4).
+TEST_F(SceneLookupTest, ShadowsAreChosenByKindAndNeverThroughALight) {
+    const u32 kinds[3] = {uShadow::KIND_SPOT, uShadow::KIND_STABLE, uShadow::KIND_UNIFORM};
     uSceneTestShadow* shadows[3];
     for (u32 i = 0; i < 3; ++i) {
         shadows[i] = add<uSceneTestShadow>();
-        shadows[i]->mOrder = orders[i];
+        shadows[i]->mKind = kinds[i];
     }
     uSceneTestShadow* attached = add<uSceneTestShadow>();
     attached->mMappedToLight = true;
     attached->mpTargetLight.set(shadows[0]);
-    attached->mOrder = 0;
+    attached->mKind = uShadow::KIND_LIGHT_SPACE;
     uSceneTestShadow* stray = add<uSceneTestShadow>();
     stray->mShadowIndex = 2;
     mpScene->update();
@@ -190,6 +194,25 @@ TEST_F(SceneLookupTest, ShadowsAreChosenByOrderAndNeverThroughALight) {
     EXPECT_EQ(shadows[0]->mApplyCount + shadows[1]->mApplyCount + shadows[2]->mApplyCount, 1u);
     EXPECT_EQ(attached->mApplyCount, 0u);
     EXPECT_FALSE(mpScene->applyShadow(mDraw, 1));
+}
+
+TEST_F(SceneLookupTest, AShadowKeyAppliesItsDrawnShadowOnly) {
+    uSceneTestShadow* first = add<uSceneTestShadow>();
+    uSceneTestShadow* second = add<uSceneTestShadow>();
+    uSceneTestShadow* hidden = add<uSceneTestShadow>();
+    first->setShadowKey(0x40);
+    second->setShadowKey(0x80);
+    hidden->setShadowKey(0xC0);
+    hidden->setShown(false);
+    mpScene->update();
+    EXPECT_TRUE(mpScene->applyShadowOfKey(mDraw, 0x80));
+    EXPECT_EQ(second->mApplyCount, 1u);
+    EXPECT_EQ(first->mApplyCount, 0u);
+    EXPECT_FALSE(mpScene->applyShadowOfKey(mDraw, 0xC0)) << "a shadow that does not draw";
+    EXPECT_FALSE(mpScene->applyShadowOfKey(mDraw, 0x100));
+    first->setShadowKey(0);
+    EXPECT_FALSE(mpScene->applyShadowOfKey(mDraw, 0)) << "key 0 names no shadow";
+    EXPECT_EQ(first->mApplyCount + hidden->mApplyCount, 0u);
 }
 
 TEST_F(SceneLookupTest, WindsComeDirectionalThenByPriority) {

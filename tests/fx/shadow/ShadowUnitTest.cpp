@@ -88,4 +88,30 @@ TEST_F(ShadowUnitTest, TheCacheIsValidOnTheSecondUnchangedUpdate) {
     EXPECT_FALSE(mUnit->isCacheValid()) << "a hidden shadow draws no cache";
 }
 
+// A directional shadow that counts the maps it makes.
+class uCountingCascadeShadow : public uTestSpotShadow {
+public:
+    uCountingCascadeShadow() : uTestSpotShadow(KxSphere{}, KIND_LIGHT_SPACE) {}
+    void createResources() override { ++mMade; }
+    u32 mMade = 0;
+};
+
+TEST(ShadowCascadeTest, TheCascadeSwitchesRemakeTheMapsOnlyWhenTheyChange) {
+    uCountingCascadeShadow shadow;
+    EXPECT_FALSE(shadow.getCascadeEnable());
+    EXPECT_EQ(shadow.getCascadeMode(), 0u);
+    EXPECT_EQ(shadow.mShadowViewSize.x, 1000.0f);
+    EXPECT_EQ(shadow.mShadowViewSize.y, 1000.0f);
+    shadow.setCascadeEnable(false);
+    shadow.setCascadeMode(0);
+    EXPECT_EQ(shadow.mMade, 0u) << "unchanged values keep the maps";
+    shadow.setCascadeEnable(true);
+    EXPECT_EQ(shadow.mMade, 1u);
+    EXPECT_TRUE(shadow.getCascadeEnable());
+    shadow.setCascadeMode(2);
+    shadow.setCascadeMode(2);
+    EXPECT_EQ(shadow.mMade, 2u);
+    EXPECT_EQ(shadow.getCascadeMode(), 2u);
+}
+
 }  // namespace

@@ -206,6 +206,9 @@ void uEffect::appendGenerator(cParticleManager* generator) {
 }
 
 bool uEffect::createGenerators() {
+    // A second set-up starts from nothing: the first one's generators,
+    // joints and work block go.
+    if (mpGenerators != nullptr || mpWorkBlock != nullptr) releaseGenerators();
     const rEffectList* list = getList();
     mMode &= ~MODE_UNIT_GENERATOR;
     mUnitGeneratorId = 0;

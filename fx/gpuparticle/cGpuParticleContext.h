@@ -1,8 +1,8 @@
 #pragma once
 // Least form of a GPU particle stream context: the record a particle node
 // owns, linked into the GPU particle system's context list and allocated
-// from the system's class allocator. The GPU particle issue gives it its
-// draw slots and constants.
+// from the system's class allocator. Its draw slots and constants come with
+// the GPU particle drawing.
 #include "platform/types.h"
 
 class cGpuParticleContext {

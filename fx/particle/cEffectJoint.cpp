@@ -220,7 +220,8 @@ void cEffectJoint::stepDelay() {
             mFrame = 0;
             // The coefficient is truncated before it multiplies.
             const f32 coef = mpOwner != nullptr ? mpOwner->mWaitFrameCoef : 1.0f;
-            mDelayCountdown = u16(u32(mStartDelay) * u32(s32(coef)));
+            const f32 whole = coef >= 0.0f ? std::min(coef, 65535.0f) : 0.0f;  // NaN reads 0
+            mDelayCountdown = u16(u32(mStartDelay) * u32(whole));
             [[fallthrough]];
         }
         case DELAY_WAITING:

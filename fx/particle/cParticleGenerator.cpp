@@ -216,11 +216,19 @@ void cParticleGenerator::translateStripParticles(const KxVector3& v) {
     // Every node of a generator shares the first live node's path type.
     const u32 pathType = static_cast<cParticlePathNode*>(mpLiveHead)->getPathType();
     const u32 n = static_cast<cParticlePathNode*>(mpLiveHead)->getPointCount();
+    // The points lie in the node's extra area: a path larger than the area
+    // the buffer was laid out with moves no points.
+    const u32 area = mNodeStride > mNodeBytes ? mNodeStride - mNodeBytes : 0;
+    const u32 needed = pathType == 0 || pathType == 2 ? 32 * n + 16 * n
+                       : pathType == 3                ? 32 * n + kGeneratorChainAnchor + 16
+                                                      : 0;
+    const bool pointsFit = needed <= area;
     for (cParticleNodeBase* base = mpLiveHead; base != nullptr; base = base->mpNext) {
         auto* node = static_cast<cParticlePathNode*>(base);
         generatorAddTo(node->mPos[0], v);
         generatorAddTo(node->mPos[1], v);
         u8* extra = reinterpret_cast<u8*>(node) + mNodeBytes;
+        if (!pointsFit) continue;
         if (pathType == 0 || pathType == 2) {
             for (u32 i = 0; i < n; ++i) generatorAddTo(extra + 32 * n + 16 * i, v);
         } else if (pathType == 3) {

@@ -317,10 +317,12 @@ u32 cBVHCollision::traverseAABB(const KxAABB& query, PrimitiveCallback callback,
     return result;
 }
 
-// Without the shared stacks (no collision manager) the walk keeps its own.
+// Without the shared stacks (no collision manager) the walk keeps its own:
+// plain storage, as the shared stacks are, since the level walk lays its
+// node lists over it.
 u32 cBVHCollision::walkOwnStack(const KxAABB& query, PrimitiveCallback callback, void* user) const {
-    QueryEntry stack[STACK_ENTRIES];
-    return walkStack(query, callback, user, stack);
+    alignas(QueryEntry) unsigned char storage[sizeof(QueryEntry) * STACK_ENTRIES];
+    return walkStack(query, callback, user, reinterpret_cast<QueryEntry*>(storage));
 }
 
 // The three node forms share the walk: children whose boxes meet the query
@@ -390,7 +392,8 @@ u32 cBVHCollision::walkOnline(const KxAABB& query, PrimitiveCallback callback, v
         const u8* ahead = leaf < leaves ? reinterpret_cast<const u8*>(&boxes[2 * leaf])
                                         : reinterpret_cast<const u8*>(child);
         __builtin_prefetch(ahead);
-        __builtin_prefetch(ahead + 2 * sizeof(NodeOnline) - 1);
+        // The far end's line by address, which may lie past the last box.
+        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(ahead) + 2 * sizeof(NodeOnline) - 1));
     };
     // The two lists share the work stack with a depth-first tail for the
     // walk of a level too wide for them.

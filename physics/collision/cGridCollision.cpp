@@ -49,7 +49,14 @@ cGridCollision::cGridCollision() = default;
 cGridCollision::~cGridCollision() { release(); }
 
 void cGridCollision::setup(const KxAABB& box, u16 columns, u16 rows, u8 elementType) {
+    setupForm(box, columns, rows, elementType, 0);
+}
+
+// A packed grid's cells come from its block, so only the dynamic form
+// allocates them here.
+void cGridCollision::setupForm(const KxAABB& box, u16 columns, u16 rows, u8 elementType, u8 packed) {
     release();
+    mPacked = packed;
     mMagic = MAGIC;
     mVersion = VERSION;
     const f32 width = (box.maxpos.x - box.minpos.x) / f32(columns);
@@ -262,8 +269,7 @@ bool cGridCollision::read(KxBoundedReader& reader, nCollision::cPlacementBuffer*
     bool ok = !reader.hasFailed() && columns != 0 && rows != 0 && leastBody <= reader.remaining();
     const u32 placedFrom = buffer != nullptr ? buffer->mOffset : 0;
     if (ok) {
-        mPacked = packed != 0 ? 1 : 0;
-        setup(box, columns, rows, elementType);
+        setupForm(box, columns, rows, elementType, packed != 0 ? 1 : 0);
         ok = mPacked != 0 ? readPacked(reader, buffer) : readDynamic(reader);
         ok = ok && !reader.hasFailed();
     }

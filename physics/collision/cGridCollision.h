@@ -185,6 +185,7 @@ public:
     s32 clampedRow(f32 z) const;
 
 private:
+    void setupForm(const KxAABB& box, u16 columns, u16 rows, u8 elementType, u8 packed);
     u32 traverseBox(const KxAABB& box, CellVisitor visitor, const VisitContext& visit, bool stopAtHit) const;
     u32 visitRect(s32 c0, s32 c1, s32 r0, s32 r1, CellVisitor visitor, const VisitContext& visit,
                   bool stopAtHit) const;

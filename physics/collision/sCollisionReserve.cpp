@@ -81,7 +81,11 @@ bool sCollision::reserveRegist(rCollision* resource, s32* handleOut, s32 scrType
 void sCollision::releaseSbc(s32 handle) {
     Sbc* body = mpSbcArray->getBody(handle);
     if (body == nullptr) return;
-    if (body->mRefCount > 0 && --body->mRefCount > 0) return;
+    // A body other owners still hold comes back on for them.
+    if (body->mRefCount > 0 && --body->mRefCount > 0) {
+        body->enable();
+        return;
+    }
     body->mRefCount = 0;
     body->unregist();
 }

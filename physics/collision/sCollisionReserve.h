@@ -115,7 +115,8 @@ bool sCollision::cReserveArrayOf<Record>::reserve(u32 capacity) {
 
 template <class Record>
 bool sCollision::cReserveArrayOf<Record>::push(const Record& record) {
-    if (mCount == mCapacity && !reserve(mCapacity + 1)) return false;
+    // Past the reserved size the array doubles, so filing stays linear.
+    if (mCount == mCapacity && !reserve(mCapacity != 0 ? 2 * mCapacity : 8)) return false;
     ::new (static_cast<void*>(begin() + mCount)) Record(record);
     ++mCount;
     return true;

@@ -84,6 +84,7 @@ public:
     // while others file requests for the body.
     bool isEnabled() const { return std::atomic_ref<u8>(const_cast<u8&>(mEnable)).load(std::memory_order_acquire) != 0; }
     void disable() { std::atomic_ref<u8>(mEnable).store(0, std::memory_order_release); }
+    void enable() { std::atomic_ref<u8>(mEnable).store(1, std::memory_order_release); }
     // The part's box, when the resource has a node for it.
     bool readPartBox(u32 part, KxAABB& box) const;
     // The body's box in the world: its local box under the current pose

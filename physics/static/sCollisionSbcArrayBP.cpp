@@ -59,7 +59,7 @@ s32 sCollision::cSbcArrayBP::regist(rCollision* resource, s32 scrType, u32 group
             Sbc* body = static_cast<Sbc*>(get(i));
             if (body == nullptr || body->mpCollision != resource) continue;
             ++body->mRefCount;
-            body->mEnable = 1;
+            body->enable();
             fileBody(*body);
             return s32(i);
         }
@@ -78,7 +78,7 @@ s32 sCollision::cSbcArrayBP::regist(rCollision* resource, s32 scrType, u32 group
     body->mFilter.setScrGroupIndex(u8(groupIndex < 256 ? groupIndex : 0));
     body->mValue = value;
     body->mRefCount = 1;
-    body->mEnable = 1;
+    body->enable();
     const s32 handle = append(body);
     if (handle >= 0) fileBody(*body);
     return handle;

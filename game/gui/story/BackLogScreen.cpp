@@ -155,14 +155,15 @@ void uBackLogGUI::buildLog() {
     }
     if (mpInstSerifNew != nullptr) mpInstSerifNew->setVisible(false);
     if (mpInstSerifOld != nullptr) mpInstSerifOld->setVisible(false);
+    mIconList.clear();
     if (mLogNum == 0) {
-        mPlaceholder = 1;
         const sScenario* scenario = sScenario::getCurrent();
         const s32 script = scenario != nullptr ? scenario->getScriptNo() : 0;
         if (backLogIsVX())
             addLineVX(script, LABEL_EMPTY_LOG, 0, cBackLogLine::NO_NAME_VX, 0, 1, 0, 0);
         else
             addLineQK(script, LABEL_EMPTY_LOG, 0, cBackLogLine::NO_NAME_QK, 0, 1, 0, 0);
+        mPlaceholder = 1;
     }
     const s32 n = mLogNum;
     f32 base = 870.0f;

@@ -141,6 +141,8 @@ s32 uBackLogGUI::getNameIdQK(s32 nameId) {
 template <bool QK>
 s32 uBackLogGUI::addLine(s32 fileNo, s32 labelNo, s32 pageNo, s32 nameId, s32 kind, s32 remap, s32 param0, s32 param1) {
     const s32 set = QK ? sLauncher::EPISODE_QK : sLauncher::EPISODE_VX;
+    // The "nothing read yet" line gives way to the first line read.
+    if (mPlaceholder != 0) resetLog();
     if constexpr (QK) nameId = getNameIdQK(nameId);
     if (remap != 0 && backLogSysFlag(set, kBackLogRemapFlag) && fileNo == backLogCurrentScript()) {
         const bool remapped = nameId == 0 ? labelNo >= 7 && labelNo <= 14 : QK && nameId == 4 && labelNo >= 8 && labelNo <= 14;
@@ -227,6 +229,7 @@ void uBackLogGUI::loadFromSave(const u8* block) {
     mLogNext = next;
     mLogTop = top;
     mLogNum = num;
+    mPlaceholder = 0;
 }
 
 // ---- Message files and names ----

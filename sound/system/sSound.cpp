@@ -58,6 +58,7 @@ void sSound::construct(const Layout* layout) {
     for (StreamVoice* v : mpStreamVoice) v->resetDefaults();
     mpInstance = this;
     mOwnsInstance = true;
+    mFrameStepped = !mManualMode && nAudio::output() == nAudio::Output::Step;
     mTimer.resetAt(getMilliseconds());
     mSoundClock = mTimer.getDelta();
 
@@ -76,7 +77,7 @@ void sSound::construct(const Layout* layout) {
     mpNativeSystem->setUpdateThreadPriority();
     mpNativeSystem->setLoadThreadPriority();
     mpNativeSystem->setDeviceCheckThreadPriority();
-    if (!mManualMode) {
+    if (!isClockCounted()) {
         mUpdateThread.start();
         mLoadThread.start();
         mpNativeSystem->startDeviceCheck();
@@ -103,7 +104,7 @@ sSound::~sSound() {
     delete mpStreamRing;
 }
 
-u32 sSound::getMilliseconds() const { return mManualMode ? mManualClock : nOs::millisecondClock(); }
+u32 sSound::getMilliseconds() const { return isClockCounted() ? mManualClock : nOs::millisecondClock(); }
 
 // ---- State ----
 
@@ -153,7 +154,7 @@ void sSound::stopAndWait(Voice& voice) {
 void sSound::waitUntilIdle(Voice& voice) {
     while (!voice.isIdle()) {
         voice.update();
-        if (mManualMode) {
+        if (isClockCounted()) {
             serviceStreams();
         } else {
             KxThread::sleep(1);
@@ -219,6 +220,18 @@ void sSound::update() {
     if (mpNativeSystem != nullptr) mpNativeSystem->frameStep();
     ++mFrameCount;
     mVoiceLock.leave();
+    if (mFrameStepped) runSteppedPasses();
+}
+
+// The passes the workers would run between this frame and the next, the
+// clock at the frame's end: requests filed this frame start with it.
+void sSound::runSteppedPasses() {
+    const sMain* main = sMain::getInstance();
+    const f64 fps = main != nullptr && main->mFps > 0.0f ? f64(main->mFps) : 30.0;
+    ++mSteppedFrames;
+    mManualClock = static_cast<u32>(static_cast<f64>(mSteppedFrames) * 1000.0 / fps);
+    updatePass();
+    serviceStreams();
 }
 
 void sSound::dropLostFollowers(RequestRing& ring) {

@@ -8,6 +8,11 @@
 // Manual mode (for tests, chosen before construction): no thread starts, the
 // millisecond clock is a counter the test advances, and the test drives the
 // update and load passes itself.
+//
+// Frame-stepped mode (chosen when the audio layer's step output is set at
+// construction, as a capture sets it): no thread starts either; each frame
+// step ends with one update and one load pass on a clock of whole frames at
+// the main system's rate, so a run's mix depends on its frames alone.
 #include <atomic>
 #include <string>
 
@@ -88,6 +93,7 @@ public:
     static sSound* getInstance() { return mpInstance; }
     static void setManualMode(bool manual) { mManualMode = manual; }
     static bool isManualMode() { return mManualMode; }
+    bool isFrameStepped() const { return mFrameStepped; }
 
     void buildPropertyList(KxPropertyList& list) override;
     void update() override;
@@ -490,6 +496,10 @@ private:
     bool setAngle(f32& angle, f32 degrees, f32 low, f32 high);
     void holdResource(cResource*& slot, cResource* resource);
     bool isMainPaused() const;
+    // Manual or frame-stepped: the clock is a counter and no worker runs.
+    bool isClockCounted() const { return mManualMode || mFrameStepped; }
+    // The frame-stepped mode's end of a frame step: the workers' passes.
+    void runSteppedPasses();
 
     static sSound* mpInstance;
     static bool mManualMode;
@@ -517,6 +527,8 @@ private:
     std::atomic<u32> mSoundClock{0};
     bool mAppPaused = false;
     u32 mManualClock = 0;
+    bool mFrameStepped = false;
+    u64 mSteppedFrames = 0;
     cResource* mpCurveSet = nullptr;
     cResource* mpDirectionalSet = nullptr;
     cResource* mpReverb = nullptr;

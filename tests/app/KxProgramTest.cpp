@@ -1,5 +1,6 @@
 // The program as a whole, run as a child process: a test program cannot run
 // the core's start-up itself (its test-only classes are not in the class tree).
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <csignal>
@@ -131,6 +132,38 @@ TEST_F(KxProgramTest, EveryFrameIsPresentedByTheRenderDeviceAtTheWindowsSize) {
     size_t coloured = 0;
     for (size_t i = 0; i < pixels.size(); i += 4) coloured += (pixels[i] | pixels[i + 1] | pixels[i + 2]) != 0;
     EXPECT_EQ(coloured, 0u);
+}
+
+// The sound system's passes keep to the frames in a capture, so two runs of
+// the same script write the same mix, the launcher's music included (its
+// menu shows from about frame 462); they run side by side, each in its own
+// copy of the data folder.
+TEST_F(KxProgramTest, TwoCapturesOfTheSameScriptWriteTheSameMix) {
+    ScratchDir second;
+    const std::string program = programPath();
+    const std::string data = program.substr(0, program.rfind('/') + 1) + "data/nativeDX11x64";
+    ASSERT_FALSE(nProgramRun::copyDataFolder(data, second.host("nativeDX11x64")));
+    const std::string script = std::string(KX_APP_TEST_DATA) + "/screens_chapter_choice.input";
+    auto capture = [&](const ScratchDir& dir) {
+        std::filesystem::create_directories(dir.host("shots"));
+        return startProgram(dir, {"--headless", "--fixed-step", "--frames", "540", "--input", script, "--capture",
+                                  dir.host("shots")});
+    };
+    ChildProcess run = capture(mDir);
+    ChildProcess otherRun = capture(second);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(otherRun.started());
+    ASSERT_EQ(run.waitFor(600000), 0);
+    ASSERT_EQ(otherRun.waitFor(600000), 0);
+    const std::string first = fileText(mDir.host("shots/audio.wav"));
+    const std::string other = fileText(second.host("shots/audio.wav"));
+    // 540 frames of 1,600 stereo 32-bit samples behind the header.
+    ASSERT_GE(first.size(), size_t(540) * 1600 * 8);
+    EXPECT_NE(first.find_first_not_of('\0', first.size() - size_t(60) * 1600 * 8), std::string::npos)
+        << "the launcher's music is not heard";
+    const auto differ = std::mismatch(first.begin(), first.end(), other.begin(), other.end());
+    EXPECT_TRUE(differ.first == first.end() && differ.second == other.end())
+        << "the mixes differ from byte " << (differ.first - first.begin()) << " of " << first.size();
 }
 
 TEST_F(KxProgramTest, AnUnattendedRunCanBeBoundedBySeconds) {

@@ -1422,6 +1422,27 @@ bool writeStagePictures(const std::string& dataDir, std::string& error) {
     return true;
 }
 
+// The players' typed lines on the 1920 x 1080 screen: 42 pixels (28 on the
+// 1280 x 720 one, where the main font's 20 would shrink to 13), three lines
+// across the message window, clear of its left edge.
+constexpr float kScriptLineFontSize = 42.0f;
+constexpr float kScriptLineLeft = 66.0f;
+constexpr float kScriptLineWidth = 1920.0f - 2 * kScriptLineLeft;
+constexpr float kScriptLineBoxHeight = 3 * kScriptLineFontSize + 8;
+
+void enlargeScriptLines(nGuiLayoutFixture::Layout& layout) {
+    using namespace nGuiLayoutFixture;
+    for (Animation& animation : layout.animations) {
+        for (Object& object : animation.objects) {
+            if (object.className != "cGUIObjScript") continue;
+            for (Param& param : object.statics)
+                if (param.name == "Size") param = vectorParam("Size", {kScriptLineWidth, kScriptLineBoxHeight, 0, 0});
+            object.statics.push_back(vectorParam("FontSize", {kScriptLineFontSize, kScriptLineFontSize, 0, 0}));
+            object.statics.push_back(floatParam("PosX", kScriptLineLeft));
+        }
+    }
+}
+
 // The script players' layout, whose texts take the main font: laid out on
 // the 1920 x 1080 screen the players place their text on, under a null
 // instance that scales it to the 1280 x 720 screen, with the chapter's
@@ -1430,6 +1451,7 @@ Archive scriptPlayerArchive(const std::string& language) {
     using namespace nGuiLayoutFixture;
     constexpr float kToScreen = 1280.0f / 1920.0f;
     Layout layout = scriptPlayerLayout();
+    enlargeScriptLines(layout);
     layout.fonts = {{0, std::string(kMainFontPath)}};
     layout.width = 1920;
     layout.height = 1080;

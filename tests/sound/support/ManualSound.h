@@ -1,6 +1,8 @@
 #pragma once
 // A sound system in manual mode on the step output: no thread runs, the
 // millisecond clock is the test's, and the test renders the mix itself.
+// Frame-stepped, it is the capture's system instead: no manual mode, its
+// frame steps run the passes on a clock of frames.
 #include <new>
 #include <string>
 #include <vector>
@@ -15,10 +17,10 @@ namespace kxtest {
 struct ManualSound {
     // A device of `deviceChannels` channels; an internal mix of
     // `outputChannels`; stereo reverb.
-    explicit ManualSound(u32 deviceChannels = 2, u32 outputChannels = 6, u32 reverbMode = 1) {
+    explicit ManualSound(u32 deviceChannels = 2, u32 outputChannels = 6, u32 reverbMode = 1, bool frameStepped = false) {
         nAudio::setOutput(nAudio::Output::Step);
         nAudio::setDeviceList({{"speakers", nAudio::kRoleGlobalDefault, deviceChannels}});
-        sSound::setManualMode(true);
+        sSound::setManualMode(!frameStepped);
         const sSound::Layout layout{reverbMode, outputChannels};
         KxAllocator* allocator = kxAllocatorOf(&sSound::DTI);
         void* block = allocator->allocTagged(sizeof(sSound), 16, sSound::DTI.getId());

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -129,6 +130,30 @@ TEST_F(SoundSeRequestTest, PlayStartsAnMsAdpcmVoiceThatEndsWithItsData) {
     s().playSe(request, 9, 7, nullptr, 0, collect, 0);
     pass(5);
     EXPECT_EQ(gResults.back().mCode, 1u);
+}
+
+// The capture's system (the step output without manual mode) starts no
+// worker, whose passes would fall anywhere between the frames' quanta: a
+// request waits for the frame step, which runs the passes on a clock of
+// whole frames (30 a second without a main system).
+TEST_F(SoundSeRequestTest, TheFrameSteppedSystemRunsItsPassesAtTheFrameStep) {
+    mSound.reset();
+    mSound.emplace(2, 6, 1, true);
+    ASSERT_TRUE(s().isFrameStepped());
+    rSoundRequest* request = load(nullptr);
+    ASSERT_NE(request, nullptr);
+    play(request);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(gResults.empty());
+    EXPECT_EQ(voiceOf(request), nullptr);
+    s().update();
+    ASSERT_EQ(gResults.size(), 1u);
+    EXPECT_EQ(gResults[0].mCode, 0u);
+    EXPECT_NE(voiceOf(request), nullptr);
+    EXPECT_EQ(s().getMilliseconds(), 33u);
+    s().update();
+    s().update();
+    EXPECT_EQ(s().getMilliseconds(), 100u);
 }
 
 TEST_F(SoundSeRequestTest, RecordsFiledInOnePassReachTheNewVoice) {

@@ -46,6 +46,15 @@ kx_tsan_tests(core_tsan core core/system/*.cpp core/memory/*.cpp core/text/*.cpp
 kx_tsan_tests(app_tsan app app/main/*.cpp app/resource/*.cpp app/support/*.cpp app/KxProgramTest.cpp)
 target_link_libraries(app_tsan PRIVATE kx_archive_fixture)
 add_dependencies(app_tsan kx)
+target_compile_definitions(app_tsan PRIVATE KX_APP_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/app/data")
+# The program's threads are watched over a short run; the two long captured
+# runs that compare their mixes belong to the test configuration.
+get_property(kx_tsan_registered DIRECTORY PROPERTY TESTS)
+foreach(test ${kx_tsan_registered})
+  if(test MATCHES "^app_tsan\\.")
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-KxProgramTest.TwoCapturesOfTheSameScriptWriteTheSameMix")
+  endif()
+endforeach()
 kx_tsan_tests(sound_tsan sound sound/*.cpp)
 target_link_libraries(sound_tsan PRIVATE kx_sound_fixture)
 kx_tsan_tests(save_tsan game game/save/*.cpp)

@@ -1,7 +1,7 @@
 #pragma once
 // Least forms of the particle routines of the generator kinds' subsystem
 // that the generator base calls when it frees and moves particles; the
-// generator kinds' issues replace them with the same inputs and outputs.
+// generator kinds replace them with the same inputs and outputs.
 #include "core/math/KxVector.h"
 
 struct cParticleNodeBase;

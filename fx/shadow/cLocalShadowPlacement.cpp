@@ -37,16 +37,6 @@ bool cLocalShadowPlacement::keepRangeAndPosition(const KxVector3& position) {
     return unchanged;
 }
 
-void cLocalShadowPlacement::copyRangeFromLight(uShadow& shadow, const uLight& light) {
-    KxOBB box;
-    if (light.getRangeOBB(&box)) {
-        shadow.LimitRangeEnable = light.getLimitRangeEnable();
-        mRangeOBB = box;
-    } else {
-        shadow.LimitRangeEnable = false;
-    }
-}
-
 void cLocalShadowPlacement::addRangeProperties(uShadow& shadow, KxPropertyList& list) {
     list.add(KxProperty::field(&shadow, "NearClipDistance", KX_PROP_TYPE_F32, &shadow.NearClipDistance));
     list.add(KxProperty::field(&shadow, "LimitRangeEnable", KX_PROP_TYPE_BOOL, &shadow.LimitRangeEnable,

@@ -25,8 +25,6 @@ public:
         if (limitRange) box = mRangeOBB;
         return limitRange;
     }
-    // LimitRangeEnable and the range box from a light that has one, else off.
-    void copyRangeFromLight(uShadow& shadow, const uLight& light);
     // NearClipDistance, LimitRangeEnable and the range box's properties.
     void addRangeProperties(uShadow& shadow, KxPropertyList& list);
 

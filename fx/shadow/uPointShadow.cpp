@@ -169,7 +169,7 @@ void uPointShadow::followLight() {
     if (target == nullptr) return;
     mLightPos = getLightPosition(*target);
     mShadowViewDistance = static_cast<const uPointLight*>(target)->mEnd;
-    mPlacement.copyRangeFromLight(*this, *static_cast<const uPointLight*>(target));
+    copyRangeFromLight(*target);
 }
 
 void uPointShadow::update() {

@@ -314,14 +314,9 @@ void uShadow::setClipPlanes(cDraw& draw, const KxMatrix44& view, const KxMatrix4
 // ---- What the local kinds share ----
 
 void uShadow::beginFilteredCasterBranch(cDraw& draw, const RenderRecord& record) {
-    const u16 pass = getCasterPassBit();
-    draw.beginBranch(pass, "ShadowCast");
-    const u32 staticMask = pass + 0x2000u;
-    switch (record.mRenderMode) {
-        case RENDER_STATIC: draw.mModeFilter = staticMask << 16 | staticMask; break;
-        case RENDER_DYNAMIC: draw.mModeFilter = u32(pass) << 16 | staticMask; break;
-        default: draw.mModeFilter = 0; break;
-    }
+    const u32 pass = getCasterPassBit();
+    draw.beginBranch(u16(pass), "ShadowCast");
+    draw.mModeFilter = casterFilterOf(pass, record.mRenderMode);
 }
 
 void uShadow::beginShadowPassBranch(cDraw& draw, u16 passBits, const char* name) {

@@ -58,7 +58,7 @@ void uSpotShadow::followLight() {
     mLightCone = light.mCone;
     mLightSpread = light.mSpread;
     mShadowViewDistance = light.mEnd;
-    mPlacement.copyRangeFromLight(*this, light);
+    copyRangeFromLight(light);
 }
 
 void uSpotShadow::update() {

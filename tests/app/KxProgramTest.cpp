@@ -161,9 +161,17 @@ TEST_F(KxProgramTest, TwoCapturesOfTheSameScriptWriteTheSameMix) {
     ASSERT_GE(first.size(), size_t(540) * 1600 * 8);
     EXPECT_NE(first.find_first_not_of('\0', first.size() - size_t(60) * 1600 * 8), std::string::npos)
         << "the launcher's music is not heard";
-    const auto differ = std::mismatch(first.begin(), first.end(), other.begin(), other.end());
-    EXPECT_TRUE(differ.first == first.end() && differ.second == other.end())
-        << "the mixes differ from byte " << (differ.first - first.begin()) << " of " << first.size();
+    // Loads take as many frames as the machine needs, so the music may start
+    // some frames later in one run: from its first sample on, both mixes
+    // hold the same samples.
+    const size_t onset = first.find_first_not_of('\0', 44), otherOnset = other.find_first_not_of('\0', 44);
+    ASSERT_NE(onset, std::string::npos);
+    ASSERT_NE(otherOnset, std::string::npos);
+    const size_t length = std::min(first.size() - onset, other.size() - otherOnset);
+    ASSERT_GE(length, size_t(60) * 1600 * 8);
+    const auto differ = std::mismatch(first.begin() + onset, first.begin() + onset + length, other.begin() + otherOnset);
+    EXPECT_TRUE(differ.first == first.begin() + onset + length)
+        << "the mixes differ " << (differ.first - first.begin() - onset) << " bytes after the music's start";
 }
 
 TEST_F(KxProgramTest, AnUnattendedRunCanBeBoundedBySeconds) {

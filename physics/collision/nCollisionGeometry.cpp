@@ -135,13 +135,17 @@ void cGeometry::deleteOwnedShape() {
 
 void cGeometry::buildPropertyList(KxPropertyList& list) {
     KxObject::buildPropertyList(list);
+    addEntryProperties(list, kPropShapeChoice);
+}
+
+void cGeometry::addEntryProperties(KxPropertyList& list, u32 shapeFlags) {
     list.add(KxProperty::accessor<&cGeometry::getType, &cGeometry::setTypeProperty>(
         this, "Type", KX_PROP_TYPE_U32, KX_PROP_TRANSIENT));
     list.add(KxProperty::field(this, "Active", KX_PROP_TYPE_BOOL, &mActive));
     list.add(KxProperty::field(this, "LocalAllocate", KX_PROP_TYPE_BOOL, &mLocalAllocate, KX_PROP_READONLY));
     list.add(KxProperty::field(this, "GeometryAABB", KX_PROP_TYPE_AABB, &mGeometryAABB, KX_PROP_NOWRITE));
     list.add(KxProperty::accessor<&cGeometry::getGeometry, &cGeometry::setGeometryProperty>(
-        this, "Geometry", KX_PROP_TYPE_CLASSREF, kPropShapeChoice));
+        this, "Geometry", KX_PROP_TYPE_CLASSREF, shapeFlags));
 }
 
 u32 cGeometry::getType() const { return mpGeometry != nullptr ? mpGeometry->mType : 0; }

@@ -83,6 +83,10 @@ public:
     bool mLocalAllocate = false;
     KxAABB mGeometryAABB;
 
+protected:
+    // The entry's five properties, "Geometry" with `shapeFlags`.
+    void addEntryProperties(KxPropertyList& list, u32 shapeFlags);
+
 private:
     // The "Geometry" property's setter: only an owning entry takes a shape.
     void setGeometryProperty(KxObject* geometry);

@@ -1,0 +1,57 @@
+#pragma once
+// The joint geometry tests' model: the generated figure (joints numbered as
+// their indices), whose joints the tests place by hand, and comparisons of
+// shape values.
+#include <gtest/gtest.h>
+
+#include "CollisionTestSupport.h"
+#include "model/animated/FigureTestSupport.h"
+#include "physics/collision/nCollisionGeometryJoint.h"
+
+class JointGeometryTest : public FigureTest {
+protected:
+    // A joint's world matrix: `axes` rows 0-2 (identity by default), at `at`.
+    void placeJoint(u32 no, KxVector3 at, const KxMatrix44& axes = KxMatrix44::identity()) {
+        KxMatrix44& m = joint(no).mWorldMatrix;
+        m = axes;
+        m.m[3][0] = at.x;
+        m.m[3][1] = at.y;
+        m.m[3][2] = at.z;
+        m.m[3][3] = 1.0f;
+    }
+    // An entry holding its own copy of `shape`, following the figure.
+    nCollisionTest::Owned<nCollision::cGeometryJoint> entryOf(KxGeometry& shape, u8 mode, u32 joint0 = 0,
+                                                              u32 joint1 = 1) {
+        auto entry = nCollisionTest::make<nCollision::cGeometryJoint>();
+        entry->setGeometry(&shape, true);
+        entry->mAttachMode = mode;
+        entry->mJointNo[0] = joint0;
+        entry->mJointNo[1] = joint1;
+        entry->mpModel = mpUnit;
+        return entry;
+    }
+};
+
+// A quarter turn about z: x goes to y.
+inline KxMatrix44 quarterAboutZ() {
+    KxMatrix44 m = KxMatrix44::identity();
+    m.m[0][0] = 0.0f;
+    m.m[0][1] = 1.0f;
+    m.m[1][0] = -1.0f;
+    m.m[1][1] = 0.0f;
+    return m;
+}
+
+inline KxVector3 centreOf(const KxSphere& s) { return {s.pos.x, s.pos.y, s.pos.z, 0.0f}; }
+
+inline ::testing::AssertionResult sameMatrix(const KxMatrix44& a, const KxMatrix44& b, f32 tolerance = 1e-4f) {
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            if (std::fabs(a.m[r][c] - b.m[r][c]) > tolerance) {
+                return ::testing::AssertionFailure() << "element " << r << "," << c << ": " << a.m[r][c] << " vs "
+                                                     << b.m[r][c];
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}

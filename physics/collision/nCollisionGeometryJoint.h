@@ -97,6 +97,16 @@ private:
     // Held shape of kind `type` (and its class), or null.
     KxGeometry* heldOfKind(u32 type) const;
     bool holdsKind(u32 type) const { return heldOfKind(type) != nullptr; }
+    // The setters' start: nothing for another kind (null); without a model
+    // the local value becomes the world value (null); else the local value.
+    template <class Shape, class Value>
+    Value* localToSet(KxGeometry* held, Value Shape::*field, const Value& world) {
+        if (held == nullptr) return nullptr;
+        Value& local = static_cast<Shape*>(held)->*field;
+        if (mpModel != nullptr) return &local;
+        local = world;
+        return nullptr;
+    }
     bool scalesByModel() const { return mScaleByModel && mpModel != nullptr; }
     f32 radiusScale() const;
     KxVector3 extentScale() const;
@@ -105,6 +115,10 @@ private:
     KxVector3 worldExtent(const KxVector3& local) const;
     KxVector3 localExtent(const KxVector3& world) const;
     KxCapsule capsuleBetweenJoints(f32 radius) const;
+    // A point placed by a joint matrix as the mode says (its translation
+    // added, the translation alone, or the whole matrix), and back.
+    KxVector3 placeByMode(const KxVector3& local, const KxMatrix44& joint) const;
+    KxVector3 unplaceByMode(const KxVector3& world, const KxMatrix44& joint) const;
     // The world value of the held kind: from the world shape when there is one.
     bool worldBox(KxAABB& box) const;
     void deleteWorldShape();

@@ -56,20 +56,7 @@ void cGeometryJointGroup::resetEverySweep() {
     }
 }
 
-void cGeometryJointGroup::dropDeadModel() {
-    mpModel = nullptr;
-    mModelWatch.set(nullptr);
-    for (u32 index = 0; index < getGeometryNum(); ++index) {
-        if (cGeometryJoint* entry = getJointEntry(index)) {
-            entry->mpModel = nullptr;
-            entry->updateWorldGeometry();
-        }
-    }
-    resetEverySweep();
-}
-
-void cGeometryJointGroup::setModel(uModel* model) {
-    if (model == mpModel) return;
+void cGeometryJointGroup::bindEntries(uModel* model) {
     mpModel = model;
     mModelWatch.set(model);
     for (u32 index = 0; index < getGeometryNum(); ++index) {
@@ -79,6 +66,10 @@ void cGeometryJointGroup::setModel(uModel* model) {
         }
     }
     resetEverySweep();
+}
+
+void cGeometryJointGroup::setModel(uModel* model) {
+    if (model != mpModel) bindEntries(model);
 }
 
 void cGeometryJointGroup::setupGeometry(u32 index) {
@@ -91,7 +82,8 @@ void cGeometryJointGroup::setupGeometry(u32 index) {
 // ---- Per frame ----
 
 void cGeometryJointGroup::update() {
-    if (mpModel != nullptr && !modelAlive()) dropDeadModel();
+    // A dead model is dropped; the entries then keep their local shapes.
+    if (mpModel != nullptr && !modelAlive()) bindEntries(nullptr);
     if (mpModel != nullptr && mpMotionSequenceSupport != nullptr) {
         setActive(mpMotionSequenceSupport->evaluate(*mpModel));
     }

@@ -65,7 +65,8 @@ public:
 
 private:
     bool modelAlive() const;
-    void dropDeadModel();
+    // Every entry follows `model` (null: none) at once, its sweep restarted.
+    void bindEntries(uModel* model);
     void resetEverySweep();
     void freeUniqueID();
     void copyUniqueID(const cGeometryJointGroup& source);

@@ -28,6 +28,15 @@ void jointSetTranslation(KxMatrix44& matrix, const KxVector3& t) {
     matrix.m[3][3] = 1.0f;
 }
 
+// The value of an axis kind (capsule, cylinder, swept sphere) the entry does
+// not hold: (0, 0, 0) to (1, 1, 1).
+template <class Axis>
+Axis jointPlaceholderAxis(bool hasShape) {
+    return {{0.0f, 0.0f, 0.0f, 0.0f},
+            {1.0f, 1.0f, 1.0f, 0.0f},
+            hasShape ? kJointPlaceholderRadius : kJointPlaceholderRadiusNoShape};
+}
+
 KxVector3 jointPointOf(const KxFloat3& p) { return {p.x, p.y, p.z, 0.0f}; }
 KxFloat3 jointFloat3Of(const KxVector3& p) { return {p.x, p.y, p.z}; }
 
@@ -90,6 +99,20 @@ KxGeometry* cGeometryJoint::heldOfKind(u32 type) const {
     return mpGeometry->isKindOf(record) ? mpGeometry : nullptr;
 }
 
+// ---- Points by mode ----
+
+KxVector3 cGeometryJoint::placeByMode(const KxVector3& local, const KxMatrix44& joint) const {
+    if (mAttachMode == ATTACH_TRANSLATE) return jointRowOf(joint, 3) + local;
+    if (mAttachMode == ATTACH_AT_JOINTS) return jointRowOf(joint, 3);
+    return kxTransformPoint(local, joint);
+}
+
+KxVector3 cGeometryJoint::unplaceByMode(const KxVector3& world, const KxMatrix44& joint) const {
+    if (mAttachMode == ATTACH_TRANSLATE) return kxClearW(world) - jointRowOf(joint, 3);
+    if (mAttachMode == ATTACH_AT_JOINTS) return {};
+    return kxTransformPoint(world, kxInverseOrIdentity(joint));
+}
+
 // ---- Getters ----
 
 KxSphere cGeometryJoint::getWorldSphere() const {
@@ -99,16 +122,7 @@ KxSphere cGeometryJoint::getWorldSphere() const {
     }
     const KxSphere& local = held->mSphere;
     if (mpModel == nullptr) return local;
-    const KxMatrix44 m0 = getJointMatrix(mJointNo[0]);
-    const KxVector3 c = jointPointOf(local.pos);
-    KxVector3 world;
-    if (mAttachMode == ATTACH_TRANSLATE) {
-        world = jointRowOf(m0, 3) + c;
-    } else if (mAttachMode == ATTACH_AT_JOINTS) {
-        world = jointRowOf(m0, 3);
-    } else {
-        world = kxTransformPoint(c, m0);
-    }
+    const KxVector3 world = placeByMode(jointPointOf(local.pos), getJointMatrix(mJointNo[0]));
     return {jointFloat3Of(world), worldRadius(local.r)};
 }
 
@@ -127,59 +141,36 @@ KxCapsule cGeometryJoint::capsuleBetweenJoints(f32 radius) const {
 
 KxCapsule cGeometryJoint::getWorldCapsule() const {
     const auto* held = static_cast<const KxGeomCapsule*>(heldOfKind(KX_GEOM_CAPSULE));
-    const KxVector3 origin{0.0f, 0.0f, 0.0f, 0.0f};
-    const KxVector3 ones{1.0f, 1.0f, 1.0f, 0.0f};
-    if (held == nullptr) {
-        return {origin, ones, mpGeometry != nullptr ? kJointPlaceholderRadius : kJointPlaceholderRadiusNoShape};
-    }
+    if (held == nullptr) return jointPlaceholderAxis<KxCapsule>(mpGeometry != nullptr);
     const KxCapsule& local = held->mCapsule;
     if (mpModel == nullptr) return local;
     const f32 r = worldRadius(local.r);
     if (mAttachMode == ATTACH_BETWEEN) return capsuleBetweenJoints(r);
     if (mAttachMode > ATTACH_BETWEEN) return {kxClearW(local.p0), kxClearW(local.p1), r};
-    const KxMatrix44 m0 = getJointMatrix(mJointNo[0]);
-    const KxMatrix44 m1 = getJointMatrix(mJointNo[1]);
-    if (mAttachMode == ATTACH_TRANSLATE) return {jointRowOf(m0, 3) + local.p0, jointRowOf(m1, 3) + local.p1, r};
-    if (mAttachMode == ATTACH_AT_JOINTS) return {jointRowOf(m0, 3), jointRowOf(m1, 3), r};
-    return {kxTransformPoint(local.p0, m0), kxTransformPoint(local.p1, m1), r};
+    return {placeByMode(local.p0, getJointMatrix(mJointNo[0])), placeByMode(local.p1, getJointMatrix(mJointNo[1])), r};
 }
 
 KxCylinder cGeometryJoint::getWorldCylinder() const {
     const auto* held = static_cast<const KxGeomCylinder*>(heldOfKind(KX_GEOM_CYLINDER));
-    if (held == nullptr) {
-        return {{0.0f, 0.0f, 0.0f, 0.0f},
-                {1.0f, 1.0f, 1.0f, 0.0f},
-                mpGeometry != nullptr ? kJointPlaceholderRadius : kJointPlaceholderRadiusNoShape};
-    }
+    if (held == nullptr) return jointPlaceholderAxis<KxCylinder>(mpGeometry != nullptr);
     const KxCylinder& local = held->mCylinder;
     if (mpModel == nullptr) return local;
     const f32 r = worldRadius(local.r);
     if (mAttachMode >= ATTACH_BETWEEN) return {kxClearW(local.p0), kxClearW(local.p1), r};
     // Both caps follow joint 0.
     const KxMatrix44 m0 = getJointMatrix(mJointNo[0]);
-    const KxVector3 t0 = jointRowOf(m0, 3);
-    if (mAttachMode == ATTACH_TRANSLATE) return {t0 + local.p0, t0 + local.p1, r};
-    if (mAttachMode == ATTACH_AT_JOINTS) return {t0, t0, r};
-    return {kxTransformPoint(local.p0, m0), kxTransformPoint(local.p1, m0), r};
+    return {placeByMode(local.p0, m0), placeByMode(local.p1, m0), r};
 }
 
 KxCapsule cGeometryJoint::getWorldSweptSphere() const {
     const auto* held = static_cast<const KxGeomCapsule*>(heldOfKind(KX_GEOM_LINE_SWEPT_SPHERE));
-    if (held == nullptr) {
-        return {{0.0f, 0.0f, 0.0f, 0.0f},
-                {1.0f, 1.0f, 1.0f, 0.0f},
-                mpGeometry != nullptr ? kJointPlaceholderRadius : kJointPlaceholderRadiusNoShape};
-    }
+    if (held == nullptr) return jointPlaceholderAxis<KxCapsule>(mpGeometry != nullptr);
     const KxCapsule& local = held->mCapsule;
     if (mpModel == nullptr) return local;
     const f32 r = worldRadius(local.r);
     if (mAttachMode >= ATTACH_BETWEEN) return {kxClearW(local.p0), kxClearW(local.p1), r};
     // The sweep starts where the end point was the frame before.
-    const KxVector3 from = kxClearW(mBeforeAttachPos0);
-    const KxMatrix44 m0 = getJointMatrix(mJointNo[0]);
-    if (mAttachMode == ATTACH_TRANSLATE) return {from, jointRowOf(m0, 3) + local.p1, r};
-    if (mAttachMode == ATTACH_AT_JOINTS) return {from, jointRowOf(m0, 3), r};
-    return {from, kxTransformPoint(local.p1, m0), r};
+    return {kxClearW(mBeforeAttachPos0), placeByMode(local.p1, getJointMatrix(mJointNo[0])), r};
 }
 
 KxOBB cGeometryJoint::getWorldOBB() const {
@@ -206,113 +197,58 @@ KxOBB cGeometryJoint::getWorldOBB() const {
 // ---- Setters ----
 
 void cGeometryJoint::setWorldSphere(const KxSphere& world) {
-    auto* held = static_cast<KxGeomSphere*>(heldOfKind(KX_GEOM_SPHERE));
-    if (held == nullptr) return;
-    if (mpModel == nullptr) {
-        held->mSphere = world;
-        return;
-    }
-    const KxMatrix44 m0 = getJointMatrix(mJointNo[0]);
-    const KxVector3 c = jointPointOf(world.pos);
-    KxVector3 local;
-    if (mAttachMode == ATTACH_TRANSLATE) {
-        local = c - jointRowOf(m0, 3);
-    } else if (mAttachMode != ATTACH_AT_JOINTS) {
-        local = kxTransformPoint(c, kxInverseOrIdentity(m0));
-    }
-    held->mSphere = {jointFloat3Of(local), localRadius(world.r)};
+    KxSphere* local = localToSet(heldOfKind(KX_GEOM_SPHERE), &KxGeomSphere::mSphere, world);
+    if (local == nullptr) return;
+    const KxVector3 centre = unplaceByMode(jointPointOf(world.pos), getJointMatrix(mJointNo[0]));
+    *local = {jointFloat3Of(centre), localRadius(world.r)};
 }
 
 void cGeometryJoint::setWorldCapsule(const KxCapsule& world) {
-    auto* held = static_cast<KxGeomCapsule*>(heldOfKind(KX_GEOM_CAPSULE));
-    if (held == nullptr) return;
-    KxCapsule& local = held->mCapsule;
-    if (mpModel == nullptr) {
-        local = world;
-        return;
-    }
-    local.r = localRadius(world.r);
+    KxCapsule* local = localToSet(heldOfKind(KX_GEOM_CAPSULE), &KxGeomCapsule::mCapsule, world);
+    if (local == nullptr) return;
+    local->r = localRadius(world.r);
     if (mAttachMode > ATTACH_BETWEEN) return;
-    if (mAttachMode == ATTACH_AT_JOINTS || mAttachMode == ATTACH_BETWEEN) {
-        local.p0 = local.p1 = KxVector3{};
+    if (mAttachMode == ATTACH_BETWEEN) {
+        local->p0 = local->p1 = KxVector3{};
         return;
     }
-    const KxMatrix44 m0 = getJointMatrix(mJointNo[0]);
-    const KxMatrix44 m1 = getJointMatrix(mJointNo[1]);
-    if (mAttachMode == ATTACH_TRANSLATE) {
-        local.p0 = world.p0 - jointRowOf(m0, 3);
-        local.p1 = world.p1 - jointRowOf(m1, 3);
-        return;
-    }
-    local.p0 = kxTransformPoint(world.p0, kxInverseOrIdentity(m0));
-    local.p1 = kxTransformPoint(world.p1, kxInverseOrIdentity(m1));
+    local->p0 = unplaceByMode(world.p0, getJointMatrix(mJointNo[0]));
+    local->p1 = unplaceByMode(world.p1, getJointMatrix(mJointNo[1]));
 }
 
 void cGeometryJoint::setWorldCylinder(const KxCylinder& world) {
-    auto* held = static_cast<KxGeomCylinder*>(heldOfKind(KX_GEOM_CYLINDER));
-    if (held == nullptr) return;
-    KxCylinder& local = held->mCylinder;
-    if (mpModel == nullptr) {
-        local = world;
-        return;
-    }
-    local.r = localRadius(world.r);
+    KxCylinder* local = localToSet(heldOfKind(KX_GEOM_CYLINDER), &KxGeomCylinder::mCylinder, world);
+    if (local == nullptr) return;
+    local->r = localRadius(world.r);
     if (mAttachMode >= ATTACH_BETWEEN) return;
-    if (mAttachMode == ATTACH_AT_JOINTS) {
-        local.p0 = local.p1 = KxVector3{};
-        return;
-    }
     const KxMatrix44 m0 = getJointMatrix(mJointNo[0]);
-    if (mAttachMode == ATTACH_TRANSLATE) {
-        local.p0 = world.p0 - jointRowOf(m0, 3);
-        local.p1 = world.p1 - jointRowOf(m0, 3);
-        return;
-    }
-    const KxMatrix44 back = kxInverseOrIdentity(m0);
-    local.p0 = kxTransformPoint(world.p0, back);
-    local.p1 = kxTransformPoint(world.p1, back);
+    local->p0 = unplaceByMode(world.p0, m0);
+    local->p1 = unplaceByMode(world.p1, m0);
 }
 
 void cGeometryJoint::setWorldSweptSphere(const KxCapsule& world) {
-    auto* held = static_cast<KxGeomCapsule*>(heldOfKind(KX_GEOM_LINE_SWEPT_SPHERE));
-    if (held == nullptr) return;
-    KxCapsule& local = held->mCapsule;
-    if (mpModel == nullptr) {
-        local = world;
-        return;
-    }
-    local.r = localRadius(world.r);
+    KxCapsule* local = localToSet(heldOfKind(KX_GEOM_LINE_SWEPT_SPHERE), &KxGeomCapsule::mCapsule, world);
+    if (local == nullptr) return;
+    local->r = localRadius(world.r);
     if (mAttachMode >= ATTACH_BETWEEN) return;
-    const KxMatrix44 m0 = getJointMatrix(mJointNo[0]);
-    if (mAttachMode == ATTACH_TRANSLATE) {
-        local.p1 = world.p1 - jointRowOf(m0, 3);
-    } else if (mAttachMode == ATTACH_AT_JOINTS) {
-        local.p1 = KxVector3{};
-    } else {
-        local.p1 = kxTransformPoint(world.p1, kxInverseOrIdentity(m0));
-    }
-    local.p0 = local.p1;
-    mBeforeAttachPos0 = local.p1;
+    local->p1 = unplaceByMode(world.p1, getJointMatrix(mJointNo[0]));
+    local->p0 = local->p1;
+    mBeforeAttachPos0 = local->p1;
 }
 
 void cGeometryJoint::setWorldOBB(const KxOBB& world) {
-    auto* held = static_cast<KxGeomOBB*>(heldOfKind(KX_GEOM_OBB));
-    if (held == nullptr) return;
-    KxOBB& local = held->mOBB;
-    if (mpModel == nullptr) {
-        local = world;
-        return;
-    }
-    local.extent = localExtent(world.extent);
+    KxOBB* local = localToSet(heldOfKind(KX_GEOM_OBB), &KxGeomOBB::mOBB, world);
+    if (local == nullptr) return;
+    local->extent = localExtent(world.extent);
     if (mAttachMode > ATTACH_AT_JOINTS) return;
     const KxMatrix44 m0 = getJointMatrix(mJointNo[0]);
     if (mAttachMode == ATTACH_TRANSLATE) {
-        local.coord = world.coord;
-        jointSetTranslation(local.coord, jointRowOf(world.coord, 3) - jointRowOf(m0, 3));
+        local->coord = world.coord;
+        jointSetTranslation(local->coord, jointRowOf(world.coord, 3) - jointRowOf(m0, 3));
     } else if (mAttachMode == ATTACH_AT_JOINTS) {
-        jointSetTranslation(local.coord, KxVector3{});
+        jointSetTranslation(local->coord, KxVector3{});
     } else {
-        local.coord = world.coord * kxInverseOrIdentity(m0);
+        local->coord = world.coord * kxInverseOrIdentity(m0);
     }
 }
 

@@ -8,6 +8,19 @@
 #include "model/animated/FigureTestSupport.h"
 #include "physics/collision/nCollisionGeometryJoint.h"
 
+// The collision tests' shape makers; their owning pointer under its own name,
+// the model tests' `Owned` being in scope as well.
+namespace nJointGeometryTest {
+using nCollisionTest::box;
+using nCollisionTest::capsule;
+using nCollisionTest::make;
+using nCollisionTest::orientedBox;
+using nCollisionTest::sphere;
+using nCollisionTest::vec;
+template <class T>
+using Held = nCollisionTest::Owned<T>;
+}  // namespace nJointGeometryTest
+
 class JointGeometryTest : public FigureTest {
 protected:
     // A joint's world matrix: `axes` rows 0-2 (identity by default), at `at`.

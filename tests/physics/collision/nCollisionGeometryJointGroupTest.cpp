@@ -12,14 +12,7 @@
 
 namespace {
 
-using nCollisionTest::box;
-using nCollisionTest::capsule;
-using nCollisionTest::make;
-using nCollisionTest::orientedBox;
-using nCollisionTest::sphere;
-using nCollisionTest::vec;
-template <class T>
-using Held = nCollisionTest::Owned<T>;
+using namespace nJointGeometryTest;
 using nCollision::cGeometryJoint;
 using nCollision::cGeometryJointGroup;
 using nCollision::cMotionSequenceSupport;
@@ -45,8 +38,15 @@ protected:
         return *entry;
     }
     cMotionSequenceSupport& support() { return *mpGroup->ensureMotionSequenceSupport(); }
+    // A swept sphere of zero length at `point`, following the left hand in mode 1.
+    cGeometryJoint& addHandSweep(KxVector3 point) {
+        mpSweep = make<KxGeomLineSweptSphere>();
+        mpSweep->mCapsule = {point, point, 0.5f};
+        return addEntry(*mpSweep, 1, LEFT_HAND);
+    }
 
     Held<cGeometryJointGroup> mpGroup;
+    Held<KxGeomLineSweptSphere> mpSweep;
 };
 
 const KxCapsule& worldCapsuleOf(const cGeometryJoint& entry) {
@@ -98,9 +98,7 @@ TEST_F(GeometryJointGroupTest, AWalkingFiguresEntriesFollowItsJoints) {
 
 TEST_F(GeometryJointGroupTest, SetModelRebuildsEveryEntryOnceAndResetsSweeps) {
     placeJoint(LEFT_HAND, vec(0, 0, 4));
-    Held<KxGeomLineSweptSphere> sweep = make<KxGeomLineSweptSphere>();
-    sweep->mCapsule = {vec(0, 0, 0), vec(0, 0, 0), 0.5f};
-    cGeometryJoint& entry = addEntry(*sweep, 1, LEFT_HAND);
+    cGeometryJoint& entry = addHandSweep(vec(0, 0, 0));
     mpGroup->setModel(mpUnit);
     EXPECT_EQ(entry.mpModel, mpUnit);
     EXPECT_TRUE(sameVector(worldCapsuleOf(entry).p0, vec(0, 0, 4)));
@@ -116,9 +114,7 @@ TEST_F(GeometryJointGroupTest, SetModelRebuildsEveryEntryOnceAndResetsSweeps) {
 
 TEST_F(GeometryJointGroupTest, ADeadModelIsDroppedAndSweepsRestart) {
     placeJoint(LEFT_HAND, vec(0, 0, 4));
-    Held<KxGeomLineSweptSphere> sweep = make<KxGeomLineSweptSphere>();
-    sweep->mCapsule = {vec(1, 0, 0), vec(1, 0, 0), 0.5f};
-    cGeometryJoint& entry = addEntry(*sweep, 1, LEFT_HAND);
+    cGeometryJoint& entry = addHandSweep(vec(1, 0, 0));
     mpGroup->setModel(mpUnit);
     mpGroup->update();
     EXPECT_TRUE(sameVector(worldCapsuleOf(entry).p1, vec(1, 0, 4)));

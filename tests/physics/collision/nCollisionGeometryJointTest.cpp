@@ -9,14 +9,7 @@
 
 namespace {
 
-using nCollisionTest::box;
-using nCollisionTest::capsule;
-using nCollisionTest::make;
-using nCollisionTest::orientedBox;
-using nCollisionTest::sphere;
-using nCollisionTest::vec;
-template <class T>
-using Held = nCollisionTest::Owned<T>;
+using namespace nJointGeometryTest;
 using nCollision::cGeometryJoint;
 using nCollision::cMotionSequenceSupport;
 

@@ -9,6 +9,7 @@
 #include "geometry/shape/KxGeomCylinder.h"
 #include "geometry/shape/KxGeomOBB.h"
 #include "geometry/shape/KxGeomSphere.h"
+#include "physics/collision/nCollisionImage.h"
 #include "physics/rigid/cGeomConvexHull.h"
 
 KX_DEFINE_CLASS(nCollision::cGeometryJoint, nCollision::cGeometry, 0);
@@ -108,7 +109,9 @@ void cGeometryJoint::setType(u32 type) {
 void cGeometryJoint::setFreeObjectClass(KxDTI* record) {
     if (record != nullptr && mpFreeObject != nullptr && mpFreeObject->getDTI()->getId() == record->getId()) return;
     deleteFreeObject();
-    if (record != nullptr) mpFreeObject = record->newInstance();
+    // The class comes from data: only what the object serialiser would create.
+    KxDTI* creatable = record != nullptr ? findCreatableRecord(record->getId(), KxObject::DTI) : nullptr;
+    if (creatable != nullptr) mpFreeObject = creatable->newInstance();
 }
 
 void cGeometryJoint::setActive(bool active) {
@@ -238,9 +241,7 @@ void cGeometryJoint::copyFreeObjectByPosition(const KxObject& source) {
 void cGeometryJoint::copy(KxObject* source) {
     if (source == nullptr || source == this || !source->isKindOf(&cGeometryJoint::DTI)) return;
     const cGeometryJoint& from = *static_cast<cGeometryJoint*>(source);
-    mActive = from.mActive;
-    setGeometry(from.mpGeometry, from.mLocalAllocate);
-    mGeometryAABB = from.mGeometryAABB;
+    cGeometry::copy(source);
     copyWorldShape(from);
     mAttachMode = from.mAttachMode;
     mJointNo[0] = from.mJointNo[0];

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "JointGeometryTestSupport.h"
+#include "core/io/KxMemoryStream.h"
 #include "core/property/KxPropertyList.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "physics/collision/nCollisionGeometryJointGroup.h"
@@ -291,6 +292,10 @@ TEST_F(GeometryJointGroupTest, EntriesGetFreeObjectsOfTheGroupsClass) {
     mpGroup->registGeometry(nullptr, false);
     mpGroup->removeGeometry(1, false);
     EXPECT_EQ(mpGroup->getWorldGeometry(1), nullptr);
+    // A class the object serialiser would not create (data names it) gives none.
+    mpGroup->mGeometryFreeObjectDTI.setDTIRecord(&KxMemoryStream::DTI);
+    mpGroup->setupGeometry(0);
+    EXPECT_EQ(mpGroup->getFreeObject(0), nullptr);
 }
 
 TEST_F(GeometryJointGroupTest, WhileOffTheEntriesAreNotUpdated) {

@@ -228,10 +228,10 @@ void cGeometryJoint::copyWorldShape(const cGeometryJoint& source) {
     mpAttachGeometry->set(*value);
 }
 
-void cGeometryJoint::copyFreeObjectByPosition(const KxObject& source) {
+void cGeometryJoint::copyFreeObjectByPosition(KxObject& source) {
     KxPropertyList from;
     KxPropertyList to;
-    const_cast<KxObject&>(source).buildPropertyList(from);
+    source.buildPropertyList(from);
     mpFreeObject->buildPropertyList(to);
     for (KxProperty *a = from.first(), *b = to.first(); a != nullptr && b != nullptr; a = a->mNext, b = b->mNext) {
         b->copyValue(*a);

@@ -37,7 +37,7 @@ public:
     void buildPropertyList(KxPropertyList& list) override;
     // Nothing without a shape or while inactive; else the world shape, then the box.
     void update() override;
-    // From another joint entry: the entry part, its world shape, the attach
+    // From another joint entry: the entry fields, its world shape, the attach
     // fields, the free object (property by property when both are of one
     // class, else a clone) and the model.
     void copy(KxObject* source) override;
@@ -123,7 +123,7 @@ private:
     bool worldBox(KxAABB& box) const;
     void deleteWorldShape();
     void deleteFreeObject();
-    void copyFreeObjectByPosition(const KxObject& source);
+    void copyFreeObjectByPosition(KxObject& source);
     void copyWorldShape(const cGeometryJoint& source);
 
     // Property accessors.

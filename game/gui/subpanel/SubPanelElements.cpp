@@ -340,7 +340,10 @@ void showPanel(C& ctrl, s32 code, s32 prev) {
     case 27:
         if (uSubPanelPursueGUI* pursue = ctrl.getPursueGUI()) pursue->openPanel();
         if (uSubPanelMimawasuCancelGUI* cancel = ctrl.getMimawasuCancelGUI()) cancel->openPanel();
-        if (uMsgWndGUI* window = elementMessageWindow()) window->setSpeaker(1);
+        if (uMsgWndGUI* window = elementMessageWindow()) {
+            window->setSpeaker(1);
+            window->showParts();
+        }
         break;
     case 28:
         if (uSubPanelBattleGUI* battle = ctrl.getBattleGUI()) battle->show();
@@ -472,7 +475,10 @@ void dropPanel(C& ctrl, s32 code, s32 next) {
     case 27:
         if (uSubPanelPursueGUI* pursue = ctrl.getPursueGUI()) pursue->closePanel();
         if (uSubPanelMimawasuCancelGUI* cancel = ctrl.getMimawasuCancelGUI()) cancel->closePanel();
-        if (uMsgWndGUI* window = elementMessageWindow()) window->close(false);
+        if (uMsgWndGUI* window = elementMessageWindow()) {
+            window->close(false);
+            window->hideParts();
+        }
         break;
     case 28:
         if (uSubPanelBattleGUI* battle = ctrl.getBattleGUI()) battle->hide();

@@ -2,7 +2,8 @@
 // controller made by the GUI manager with its set-up, its page-clear and
 // button panels on their unit lines, the message input over the pad. Each
 // page end waits in the message state until button 0 is pressed, and the
-// press reads the page and types on.
+// press reads the page and types on; the court-record key at a page end
+// opens the court record.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -64,7 +65,15 @@ protected:
         Player* player = nScriptTest::startSamplePlayer<Scenario, Player>(scenario, mStop);
         scenario->mStatus |= 1u << 1;
         mpWindow->show(true);
-        return player;
+        // As a script clears the sub-panel and starts its messages: state 0,
+        // then the message state, whose page-clear panel comes in with the
+        // window shown.
+        for (s32 state : {C::STATE_NONE, C::STATE_MESSAGE}) {
+            mpCtrl->setState(state);
+            for (u32 f = 0; f < 60 && (mpCtrl->mState != state || mpCtrl->isChangingState()); ++f)
+                frame(*player, sAppPad::BUTTON_NUM);
+        }
+        return mpCtrl->mState == C::STATE_MESSAGE ? player : nullptr;
     }
 public:
     // One frame: the pad (game button `key` pressed in it), the message
@@ -111,6 +120,7 @@ void pagesWaitForTheirPress(ScriptSampleSubPanelTest& test, Player& player, uSub
         EXPECT_FALSE(readFlags.test(page)) << page;
         EXPECT_EQ(ctrl.mState, C::STATE_MESSAGE) << page;
         EXPECT_FALSE(ctrl.isChangingState()) << page;
+        EXPECT_EQ(ctrl.getPageClearGUI()->mState, 2) << page << ": the page-clear panel waits at the page end";
         test.frame(player, 0);
         for (u32 f = 0; f < 10 && player.mpScriptObj->getTypingState() == u32(M::WAIT_PAGE); ++f)
             test.frame(player, sAppPad::BUTTON_NUM);
@@ -131,6 +141,38 @@ TEST_F(ScriptSampleSubPanelTest, TheVXSamplesPagesWaitOnTheRealSubPanelAndItsPre
     auto* player = startSample<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>();
     ASSERT_NE(player, nullptr);
     pagesWaitForTheirPress(*this, *player, *mpCtrl, mpFlag->mReadFlagVX);
+}
+
+// At a page end the court-record button's key (app pad button 7) is a
+// decision of the message state: the button plays its decided sequence and
+// the controller opens the court record, the page still waiting.
+template <class Player>
+void theCourtRecordKeyOpensTheCourtRecordAtAPageEnd(ScriptSampleSubPanelTest& test, Player& player, uSubPanelCtrlGUI& ctrl) {
+    ASSERT_TRUE(player.loadMessage(nScriptTest::kSampleFile, 0, false));
+    ASSERT_TRUE(test.untilPageEnd(player, 4000));
+    for (u32 f = 0; f < 20; ++f) test.frame(player, sAppPad::BUTTON_NUM);
+    ASSERT_EQ(ctrl.mState, C::STATE_MESSAGE);
+    const cSubPanelButton* court = ctrl.getButtonGUI()->getButtonOfKind(26);
+    ASSERT_EQ(court->mProc, cSubPanelButton::PROC_IDLE);
+    test.frame(player, 7);
+    EXPECT_EQ(ctrl.mButtonDecType, 26) << "page-clear " << ctrl.getPageClearGUI()->mState;
+    EXPECT_NE(ctrl.mDecided, 0);
+    for (u32 f = 0; f < 60 && ctrl.mState != C::STATE_CFILE; ++f) test.frame(player, sAppPad::BUTTON_NUM);
+    EXPECT_EQ(ctrl.mState, C::STATE_CFILE);
+    EXPECT_EQ(ctrl.mStateCFilePrev, C::STATE_MESSAGE);
+    EXPECT_EQ(player.mpScriptObj->getTypingState(), u32(M::WAIT_PAGE));
+}
+
+TEST_F(ScriptSampleSubPanelTest, TheCourtRecordKeyOpensTheCourtRecordAtAQKPageEnd) {
+    auto* player = startSample<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer>();
+    ASSERT_NE(player, nullptr);
+    theCourtRecordKeyOpensTheCourtRecordAtAPageEnd(*this, *player, *mpCtrl);
+}
+
+TEST_F(ScriptSampleSubPanelTest, TheCourtRecordKeyOpensTheCourtRecordAtAVXPageEnd) {
+    auto* player = startSample<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>();
+    ASSERT_NE(player, nullptr);
+    theCourtRecordKeyOpensTheCourtRecordAtAPageEnd(*this, *player, *mpCtrl);
 }
 
 }  // namespace

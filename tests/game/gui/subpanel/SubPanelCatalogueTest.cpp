@@ -1,6 +1,7 @@
 // The catalogue of the controller's 47 states: the six routine slots of each
 // row, and a walk from the message state into every state and back that
-// checks the phases, the return states and the buttons each state shows.
+// checks the phases, the return states, the buttons each state shows and
+// the page-clear modes of its elements.
 // Rows whose own routines come with the trial, court-record, investigation,
 // point-out, 3D-evidence, dial-lock and pair-reasoning states are marked
 // 'L' (left): until then their slots hold the default enter and leave, or
@@ -16,6 +17,7 @@
 #include "game/gui/subpanel/uSubPanelBacklogBarGUI.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/gui/subpanel/uSubPanelChoiceGUI.h"
+#include "game/gui/subpanel/uSubPanelPageClearGUI.h"
 
 namespace {
 
@@ -51,6 +53,21 @@ const CatalogueRow kCatalogue[C::STATE_NUM] = {
     {39, "LLL---", {1}},         {40, "LLL---", {}},         {41, "LLL---", {5}},
     {42, "LLL---", {26, 1, 30}}, {43, "LLL---", {1}},        {44, "Ldd---", {}},
     {45, "LdL---", {}},          {46, "ndd---", {}},
+};
+
+// The page-clear panel's state right after a state's enter has shown its
+// elements, coming from the message state (whose row lists code 1) or, for
+// the message state, coming back: codes 2, 6 and 8 new, code 1 kept, and
+// code 1 new after the back log. kKept: as it was in the state before.
+constexpr s32 kKept = -1;
+struct PageClearOnEntry {
+    s32 from;
+    s32 state;
+    s32 pageClear;
+};
+constexpr PageClearOnEntry kPageClearOnEntry[] = {
+    {1, 2, 16},      {1, 3, 16},      {1, 18, 48},     {1, 26, 42},     {1, 12, kKept},
+    {1, 27, kKept},  {1, 28, kKept},  {1, 31, kKept},  {1, 32, kKept},  {26, 1, 13},
 };
 
 // What slot `slot` of a row holds, in the letters of the catalogue.
@@ -108,15 +125,33 @@ protected:
         mpUnits->postMoveAll();
         mpUnits->updateAll();
     }
-    // Frames until the controller runs state `state`; false when it never does.
+    // Frames until the controller runs state `state`; false when it never
+    // does. The page-clear panel's state as the enter showed the elements
+    // (before the change, for a state without an enter) is kept.
     bool untilRunning(s32 state) {
+        const uSubPanelPageClearGUI* pageClear = mpCtrl->getPageClearGUI();
+        mPageClearBefore = mPageClearEntered = pageClear->mState;
+        bool entered = false;
         for (int f = 0; f < 60; ++f) {
+            if (!entered && mpCtrl->mState == state && mpCtrl->mStateProc == C::PROC_ENTER && mpCtrl->mLocalRno >= 1) {
+                mPageClearEntered = pageClear->mState;
+                entered = true;
+            }
             if (mpCtrl->mState == state && !mpCtrl->isChangingState()) return true;
             settleLeftPanels();
             frame();
         }
         return false;
     }
+    void expectPageClear(s32 from, s32 state) {
+        for (const PageClearOnEntry& entry : kPageClearOnEntry) {
+            if (entry.from != from || entry.state != state) continue;
+            const s32 wanted = entry.pageClear == kKept ? mPageClearBefore : entry.pageClear;
+            EXPECT_EQ(mPageClearEntered, wanted) << "page-clear panel entering " << state << " from " << from;
+        }
+    }
+    s32 mPageClearBefore = 0;
+    s32 mPageClearEntered = 0;
     // The talk's own enter and leave (left) end the topic list's showing
     // and hiding (into selecting, 1, and hidden, 0); until they come the walk
     // does that in their place.
@@ -147,7 +182,8 @@ protected:
 
 // From the message state into each state and back: the leave, enter and run
 // phases end, the way back records the state left, and each state shows the
-// buttons the catalogue gives it, those of the message state again on return.
+// buttons the catalogue gives it, those of the message state again on return,
+// with the page-clear modes of its elements.
 TEST_F(SubPanelCatalogueWalkTest, EachStateIsEnteredFromTheMessageStateAndLeftBackToIt) {
     // The choice state's column has choices to show, as the scripts give it.
     for (s32 i = 0; i < 3; ++i) mpScenario->addChoice(10 + i, u32(200 + i));
@@ -159,11 +195,13 @@ TEST_F(SubPanelCatalogueWalkTest, EachStateIsEnteredFromTheMessageStateAndLeftBa
                                              << mpCtrl->mStateProc;
         EXPECT_EQ(mpCtrl->mStatePrev, C::STATE_MESSAGE) << row.state;
         expectButtons(row.state, row.kinds);
+        expectPageClear(C::STATE_MESSAGE, row.state);
         mpCtrl->setState(C::STATE_MESSAGE);
         ASSERT_TRUE(untilRunning(C::STATE_MESSAGE)) << "no way back from " << row.state << ", in " << mpCtrl->mState
             << " phase " << mpCtrl->mStateProc;
         EXPECT_EQ(mpCtrl->mStatePrev, row.state);
         expectButtons(C::STATE_MESSAGE, kCatalogue[C::STATE_MESSAGE].kinds);
+        expectPageClear(row.state, C::STATE_MESSAGE);
     }
 }
 

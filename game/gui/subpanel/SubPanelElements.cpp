@@ -128,6 +128,9 @@ bool menuButtonHidden() { return nSubPanel::statusBit(31); }
 bool backLogButtonHidden() { return nSubPanel::statusBit(30); }
 bool talkBackHidden() { return nSubPanel::statusBit(26); }
 bool windowHiddenByCourt() { return nSubPanel::statusBit(1); }
+// The talk present's entry is the scenario's to keep; until it keeps one
+// the list opens at its first entry.
+s32 talkPresentCursor() { return 0; }
 bool windowClosedByCourt() { return nSubPanel::statusBit(6); }
 
 cSubPanelButton* elementButton(C& ctrl, s32 kind) {
@@ -276,10 +279,8 @@ void showCourtRecord(C& ctrl, s32 prev) {
         record->setCursor(prev == C::STATE_BACKLOG || prev == C::STATE_MENU ? ctrl.mCourtOpenIndex : 0);
     } else {
         record->setTab(0);
-        // The talk present's entry is the scenario's to keep; until it keeps
-        // one the list opens at its first entry.
         if (state == C::STATE_TALK_PRESENT) {
-            record->setCursor(0);
+            record->setCursor(talkPresentCursor());
         } else {
             record->setCursor(0);
             if (windowHiddenByCourt() || windowClosedByCourt())

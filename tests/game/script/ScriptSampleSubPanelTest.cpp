@@ -107,13 +107,20 @@ public:
     std::function<void()> mStop;
 };
 
-// The start label's two page ends of either set: the page waits with the
-// controller at rest in the message state, and button 0 reads it.
+// The page ends of the sample's two labels (START's first two pages, then
+// SECOND's page) of either set: the page waits with the controller at rest
+// in the message state, and button 0 reads it.
 template <class Player, class ReadFlags>
 void pagesWaitForTheirPress(ScriptSampleSubPanelTest& test, Player& player, uSubPanelCtrlGUI& ctrl,
                             const ReadFlags& readFlags) {
-    ASSERT_TRUE(player.loadMessage(nScriptTest::kSampleFile, 0, false));
-    for (u32 page = 100; page < 102; ++page) {
+    struct Page {
+        s32 label;
+        u32 page;
+        bool loaded;  // its label is loaded first
+    };
+    for (const Page& each : {Page{0, 100, true}, Page{0, 101, false}, Page{1, 102, true}}) {
+        const u32 page = each.page;
+        if (each.loaded) ASSERT_TRUE(player.loadMessage(nScriptTest::kSampleFile, each.label, false));
         ASSERT_TRUE(test.untilPageEnd(player, 4000)) << "page " << page;
         for (u32 f = 0; f < 20; ++f) test.frame(player, sAppPad::BUTTON_NUM);
         EXPECT_EQ(player.mpScriptObj->getTypingState(), u32(M::WAIT_PAGE)) << page << ": the page waits";
@@ -127,8 +134,8 @@ void pagesWaitForTheirPress(ScriptSampleSubPanelTest& test, Player& player, uSub
         EXPECT_TRUE(readFlags.test(page)) << page << ": the press reads the page";
         EXPECT_EQ(player.mReadFlgPageNo, page + 1);
         EXPECT_NE(player.mpScriptObj->getTypingState(), u32(M::WAIT_PAGE)) << page << ": the message types on";
+        EXPECT_EQ(s32(player.mLabelNo), each.label);
     }
-    EXPECT_EQ(player.mLabelNo, 0u);
 }
 
 TEST_F(ScriptSampleSubPanelTest, TheQKSamplesPagesWaitOnTheRealSubPanelAndItsPressReadsThem) {

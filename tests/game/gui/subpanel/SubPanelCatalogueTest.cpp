@@ -58,16 +58,16 @@ const CatalogueRow kCatalogue[C::STATE_NUM] = {
 // The page-clear panel's state right after a state's enter has shown its
 // elements, coming from the message state (whose row lists code 1) or, for
 // the message state, coming back: codes 2, 6 and 8 new, code 1 kept, and
-// code 1 new after the back log. kKept: as it was in the state before.
-constexpr s32 kKept = -1;
+// code 1 new after the back log. kPageClearKept: as it was in the state before.
+constexpr s32 kPageClearKept = -1;
 struct PageClearOnEntry {
     s32 from;
     s32 state;
     s32 pageClear;
 };
 constexpr PageClearOnEntry kPageClearOnEntry[] = {
-    {1, 2, 16},      {1, 3, 16},      {1, 18, 48},     {1, 26, 42},     {1, 12, kKept},
-    {1, 27, kKept},  {1, 28, kKept},  {1, 31, kKept},  {1, 32, kKept},  {26, 1, 13},
+    {1, 2, 16},      {1, 3, 16},      {1, 18, 48},     {1, 26, 42},     {1, 12, kPageClearKept},
+    {1, 27, kPageClearKept},  {1, 28, kPageClearKept},  {1, 31, kPageClearKept},  {1, 32, kPageClearKept},  {26, 1, 13},
 };
 
 // What slot `slot` of a row holds, in the letters of the catalogue.
@@ -146,7 +146,7 @@ protected:
     void expectPageClear(s32 from, s32 state) {
         for (const PageClearOnEntry& entry : kPageClearOnEntry) {
             if (entry.from != from || entry.state != state) continue;
-            const s32 wanted = entry.pageClear == kKept ? mPageClearBefore : entry.pageClear;
+            const s32 wanted = entry.pageClear == kPageClearKept ? mPageClearBefore : entry.pageClear;
             EXPECT_EQ(mPageClearEntered, wanted) << "page-clear panel entering " << state << " from " << from;
         }
     }

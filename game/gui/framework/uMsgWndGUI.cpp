@@ -302,6 +302,16 @@ void uMsgWndGUI::setSpeaker(s32 id) {
     caption->setTopPosition(false);
 }
 
+void uMsgWndGUI::showParts() {
+    setStyle(STYLE_PICTURE);
+    if (uNameTagGUI* tag = getNameTag()) tag->setStyleState(uNameTagGUI::STYLE_SHOWING);
+}
+
+void uMsgWndGUI::hideParts() {
+    setStyle(STYLE_RESTYLE);
+    if (uNameTagGUI* tag = getNameTag()) tag->setStyleState(uNameTagGUI::STYLE_RESTYLING);
+}
+
 void uMsgWndGUI::refreshCaption() {
     setRoutine(RNO_CAPTION_EFFECT);
     if (uMsgCaptionGUI* caption = getCaption()) caption->setText(caption->mCaptionId);

@@ -86,6 +86,11 @@ public:
     // The caption for speech line `id` (30: no change at all): the caption
     // effect, and the caption hidden or showing text `id` at its lower place.
     void setSpeaker(s32 id);
+    // The window's parts (its style and its name tag's style) start showing
+    // the speaker's look, or restyle back to the plain look; the pursue
+    // panel's state brings them in and takes them out.
+    void showParts();
+    void hideParts();
     void refreshCaption();
     void setCaptionText(s32 id);
     // The window sequence and name-tag visibility for the tag's name id:

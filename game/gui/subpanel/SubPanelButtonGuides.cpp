@@ -1,13 +1,17 @@
 // The sub-panel controller's 27 button-guide requests and the per-frame
 // choice of the one its state files, keeps or withdraws.
 #include <cstring>
+#include <initializer_list>
 
 #include "game/app/sAppGUI.h"
 #include "game/app/sAutoPlay.h"
 #include "game/app/sInputAction.h"
 #include "game/app/sOption.h"
 #include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/front/uVaskOptionGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
+#include "game/gui/story/uGameOverGUI.h"
+#include "game/gui/story/uMoviecutGUI.h"
 #include "game/gui/subpanel/SubPanelQueries.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
@@ -40,6 +44,9 @@ constexpr u32 kGuideBackLogGUI = 2;
 constexpr u32 kGuideCutInGUI = 1;
 constexpr u32 kGuideSystemDialogGUI = 20;
 constexpr u32 kGuideMessageWindowGUI = 0;
+constexpr u32 kGuideMovieGUI = 6;
+constexpr u32 kGuideGameOverGUI = 39;
+constexpr u32 kGuideOptionsGUI = 71;
 
 // The caption and first flag byte of item `item` of request `request`.
 s32 guideCaptionOf(u32 request, u32 item) {
@@ -117,31 +124,85 @@ bool autoPlayOn() {
     return autoPlay != nullptr && autoPlay->mActive && (option == nullptr || option->mAssist == 0);
 }
 
+template <class Gui>
+Gui* guideGUIOf(u32 id) {
+    cUnit* unit = guideGUI(id);
+    return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
+}
+
+bool moviePlaying() {
+    const uMoviecutGUI* movie = guideGUIOf<uMoviecutGUI>(kGuideMovieGUI);
+    return movie != nullptr && movie->isPlaying();
+}
+
+bool gameOverShown() {
+    const uGameOverGUI* gameOver = guideGUIOf<uGameOverGUI>(kGuideGameOverGUI);
+    return gameOver != nullptr && gameOver->getRoutine() != uGameOverGUI::IDLE;
+}
+
+// The options screen is open, or its GUI is opening (routine 1) or open (3).
+bool optionsShown() {
+    const uVaskOptionGUI* options = guideGUIOf<uVaskOptionGUI>(kGuideOptionsGUI);
+    return optionsOpen() || (options != nullptr && (options->getRoutine() == 1 || options->getRoutine() == 3));
+}
+
+// ---- Tests whose owners are not built yet: each reads false until then ----
+// The two option flags that hold every guide change.
+bool guideChangesHeld() { return false; }
+// The scenario's event byte (E) and the speaker being an active witness (W).
+bool sceneEventByte() { return false; }
+bool speakerIsWitness() { return false; }
+// The mode bit of the extra GUI the GUI manager holds outside its slots.
+bool extraGUIModeBit() { return false; }
+// The pair-reasoning controller's topic panel shown, or closing.
+bool pairTopicShown() { return false; }
+bool pairTopicClosing() { return false; }
+// A judge cut-in (GUI 44 or 45) in its active routine.
+bool judgeActive() { return false; }
+// The intermission GUI (29) busy; the stage's routine 3 or 4.
+bool intermissionBusy() { return false; }
+bool stageBusy() { return false; }
+// The button-guide bar's own hold flag.
+bool guideBarHeld() { return false; }
+// The running script player's current command (-1: none known).
+s32 runningScriptCommand() { return -1; }
+
+bool runningCommandIn(std::initializer_list<s32> commands) {
+    const s32 running = runningScriptCommand();
+    for (s32 command : commands)
+        if (command == running) return true;
+    return false;
+}
+
 bool storyPageShown() { return messageWindowShown() || sceA(0) || sceA(23) || sceA(22); }
 
 bool eventGuideWanted() {
     if (!storySet() || cutInShown()) return false;
-    return (nSubPanel::episodeSet() == 2 && sceB(12)) || guideBlocked();
+    return intermissionBusy() || gameOverShown() || (nSubPanel::episodeSet() == 2 && sceB(12)) || guideBlocked() ||
+           moviePlaying() || stageBusy() || pairTopicShown() || pairTopicClosing();
 }
 
 bool autoGuideWanted(const C& ctrl) {
     if (!storySet() || !postStartDone()) return false;
     const sOption* option = sOption::getInstance();
     if (option != nullptr && option->mAssist != 0) return false;
-    const bool trigger = sceA(15) || storyPageShown() || masterFaderActive() || cutInShown();
+    const bool trigger = sceA(15) || storyPageShown() || masterFaderActive() || cutInShown() || runningCommandIn({0, 24, 590});
     const s32 set = nSubPanel::episodeSet();
     const bool blockedScene = nSubPanel::atChapterScene(1, 1) ||
                               (set == 1 ? nSubPanel::atScenarioChapter(4, 310) : nSubPanel::atScenarioChapter(4, 600));
-    const bool blocked = optionsOpen() || (ctrl.mGuideFadeWait != 0 && masterFaderActive()) || guideBlocked() ||
-                         (set == 2 && sceB(12)) || backLogCovering() || guideGUI(kGuideSystemDialogGUI) != nullptr ||
-                         blockedScene || ctrl.mDecisionVoice != 0;
+    const bool blocked = optionsShown() || (ctrl.mGuideFadeWait != 0 && masterFaderActive()) || guideBlocked() ||
+                         (set == 2 && sceB(12)) || moviePlaying() || stageBusy() || backLogCovering() ||
+                         pairTopicShown() || pairTopicClosing() || intermissionBusy() || gameOverShown() ||
+                         guideGUI(kGuideSystemDialogGUI) != nullptr || guideBarHeld() || blockedScene ||
+                         ctrl.mDecisionVoice != 0 || sceneEventByte();
     return trigger && !blocked;
 }
 
 bool messageGuideHidden() {
     if (!storySet()) return false;
-    const bool hidden = guideBlocked() || sceA(15) || cutInShown() || masterFaderActive() || optionsOpen() ||
-                        (nSubPanel::episodeSet() == 1 && nSubPanel::atPosition(1, 0, 0));
+    const bool hidden = guideBlocked() || sceA(15) || sceneEventByte() || cutInShown() || extraGUIModeBit() ||
+                        masterFaderActive() || pairTopicShown() || optionsShown() || judgeActive() ||
+                        (nSubPanel::episodeSet() == 1 && nSubPanel::atPosition(1, 0, 0)) || runningCommandIn({590, 24});
     cUnit* unit = guideGUI(kGuideBackLogGUI);
     if (unit != nullptr && unit->isKindOf(&uBackLogGUI::DTI) && static_cast<uBackLogGUI*>(unit)->mState != 0)
         return hidden && static_cast<uBackLogGUI*>(unit)->mState == 3;
@@ -150,7 +211,8 @@ bool messageGuideHidden() {
 
 bool messageGuideWanted() {
     if (!storySet() || !storyPageShown()) return false;
-    return !guideBlocked() && !cutInShown() && !sceA(15) && !masterFaderActive() && !backLogCovering() && postStartDone();
+    return !guideBlocked() && !cutInShown() && !sceA(15) && !extraGUIModeBit() && !sceneEventByte() &&
+           !masterFaderActive() && !backLogCovering() && !runningCommandIn({0, 24, 590}) && postStartDone();
 }
 
 const cSubPanelButton* courtButton(const C& ctrl) {
@@ -257,6 +319,7 @@ void uSubPanelCtrlGUI::applyMultiWitnessGuide(bool pursue) {
 
 void uSubPanelCtrlGUI::updateButtonGuide() {
     if (mGuideFadeWait != 0 && !masterFaderActive()) mGuideFadeWait = 0;
+    if (guideChangesHeld()) return;
     const s32 s = mState;
     switch (s) {
     case STATE_NONE: applyIdleGuideRule(); break;
@@ -275,7 +338,7 @@ void uSubPanelCtrlGUI::updateButtonGuide() {
     }
     case STATE_MESSAGE_AFTER_CHECK: fileGuide(21); break;
     case STATE_CROSS_EXAM:
-    case STATE_BATTLE_EXAM: fileGuide(sceA(23) ? 9 : 0); break;
+    case STATE_BATTLE_EXAM: fileGuide(!sceA(23) ? 0 : speakerIsWitness() ? 8 : 9); break;
     case STATE_MULTI_EXAM: applyMultiWitnessGuide(false); break;
     case STATE_MULTI_PURSUE: applyMultiWitnessGuide(true); break;
     case STATE_MESSAGE_MENU_ONLY: fileGuide(19); break;

@@ -128,6 +128,9 @@ bool menuButtonHidden() { return nSubPanel::statusBit(31); }
 bool backLogButtonHidden() { return nSubPanel::statusBit(30); }
 bool talkBackHidden() { return nSubPanel::statusBit(26); }
 bool windowHiddenByCourt() { return nSubPanel::statusBit(1); }
+// The talk present's entry is the scenario's to keep; until it keeps one
+// the list opens at its first entry.
+s32 talkPresentCursor() { return 0; }
 bool windowClosedByCourt() { return nSubPanel::statusBit(6); }
 
 cSubPanelButton* elementButton(C& ctrl, s32 kind) {
@@ -276,10 +279,8 @@ void showCourtRecord(C& ctrl, s32 prev) {
         record->setCursor(prev == C::STATE_BACKLOG || prev == C::STATE_MENU ? ctrl.mCourtOpenIndex : 0);
     } else {
         record->setTab(0);
-        // The talk present's entry is the scenario's to keep; until it keeps
-        // one the list opens at its first entry.
         if (state == C::STATE_TALK_PRESENT) {
-            record->setCursor(0);
+            record->setCursor(talkPresentCursor());
         } else {
             record->setCursor(0);
             if (windowHiddenByCourt() || windowClosedByCourt())
@@ -340,7 +341,10 @@ void showPanel(C& ctrl, s32 code, s32 prev) {
     case 27:
         if (uSubPanelPursueGUI* pursue = ctrl.getPursueGUI()) pursue->openPanel();
         if (uSubPanelMimawasuCancelGUI* cancel = ctrl.getMimawasuCancelGUI()) cancel->openPanel();
-        if (uMsgWndGUI* window = elementMessageWindow()) window->setSpeaker(1);
+        if (uMsgWndGUI* window = elementMessageWindow()) {
+            window->setSpeaker(1);
+            window->showParts();
+        }
         break;
     case 28:
         if (uSubPanelBattleGUI* battle = ctrl.getBattleGUI()) battle->show();
@@ -472,7 +476,10 @@ void dropPanel(C& ctrl, s32 code, s32 next) {
     case 27:
         if (uSubPanelPursueGUI* pursue = ctrl.getPursueGUI()) pursue->closePanel();
         if (uSubPanelMimawasuCancelGUI* cancel = ctrl.getMimawasuCancelGUI()) cancel->closePanel();
-        if (uMsgWndGUI* window = elementMessageWindow()) window->close(false);
+        if (uMsgWndGUI* window = elementMessageWindow()) {
+            window->close(false);
+            window->hideParts();
+        }
         break;
     case 28:
         if (uSubPanelBattleGUI* battle = ctrl.getBattleGUI()) battle->hide();

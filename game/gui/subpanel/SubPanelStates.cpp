@@ -205,8 +205,19 @@ void pointOutLeave(C& ctrl) {
     defaultLeave(ctrl);
 }
 
+// The save states' enter names the save's kind (0, 1, 2) in every frame.
+template <u8 Kind>
+void saveEnter(C& ctrl) {
+    ctrl.mSaveKind = Kind;
+    defaultEnter(ctrl);
+}
+
 constexpr Row kEmpty = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 constexpr Row kDefault = {nullptr, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
+// The cross-examination and detail rows keep the shared do-nothing routine
+// in their enter and leave first-frame slots; the jury battle's run waits.
+constexpr Row kDefaultQuietStart = {nullptr, defaultEnter, defaultLeave, nullptr, nothing, nothing};
+constexpr Row kBattle = {nothing, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
 constexpr Row kMessage = {messageRun, messageEnter, messageLeave, nullptr, nothing, nothing};
 constexpr Row kMenuOnly = {menuOnlyRun, defaultEnter, menuOnlyLeave, nullptr, nullptr, nullptr};
 constexpr Row kPagePresent = {pagePresentRun, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
@@ -217,14 +228,18 @@ constexpr Row kPointOut = {pointOutRun, pointOutEnter, pointOutLeave, nullptr, n
 namespace S = nSubPanelSystemStates;
 constexpr Row kBackLog = {S::backLogRun, S::backLogEnter, S::backLogLeave, nullptr, nothing, S::backLogLeaveStart};
 constexpr Row kMenu = {S::menuRun, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
-constexpr Row kSave = {S::saveRun, defaultEnter, defaultLeave, nullptr, S::saveKindNormal, nullptr};
-constexpr Row kSaveAlt = {S::saveRun, defaultEnter, defaultLeave, nullptr, S::saveKindAlt, nullptr};
-constexpr Row kSaveAndQuit = {S::saveRun, defaultEnter, defaultLeave, nullptr, S::saveKindQuit, nullptr};
+constexpr Row kSave = {S::saveRun, saveEnter<0>, defaultLeave, nullptr, nullptr, nullptr};
+constexpr Row kSaveAlt = {S::saveRun, saveEnter<1>, defaultLeave, nullptr, nullptr, nullptr};
+constexpr Row kSaveAndQuit = {S::saveRun, saveEnter<2>, defaultLeave, nullptr, nullptr, nullptr};
 constexpr Row kScenarioSelect = {S::scenarioSelectRun, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
 
+// Rows whose own routines belong to the trial, court-record, investigation,
+// point-out, 3D-evidence, dial-lock and pair-reasoning states run the default
+// enter and leave until those routines come: 4, 5, 9-11, 13-24, 27-30, 39-45
+// (16 has its run step already).
 constexpr Row kRoutines[C::STATE_NUM] = {
-    kEmpty,       kMessage,  kMessage,  kMessage, kDefault, kDefault, kEmpty,   kMessage, kMessage, kDefault,
-    kDefault,     kDefault,  kMenuOnly, kDefault, kDefault, kDefault, kChoice,  kDefault, kDefault, kDefault,
+    kEmpty,       kMessage,  kMessage,  kMessage, kDefaultQuietStart, kDefault, kEmpty, kMessage, kMessage, kDefault,
+    kBattle,      kDefault,  kMenuOnly, kDefault, kDefaultQuietStart, kDefaultQuietStart, kChoice, kDefault, kDefault, kDefault,
     kDefault,     kDefault,  kDefault,  kDefault, kDefault, kPointOut, kBackLog, kDefault, kDefault, kDefault,
     kDefault,     kDefault,  kDefault,  kPagePresent, kMenu, kSave, kSaveAlt, kSaveAndQuit, kScenarioSelect, kDefault,
     kDefault,     kDefault,  kDefault,  kDefault, kDefault, kDefault, kHold,

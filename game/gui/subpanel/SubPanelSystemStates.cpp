@@ -262,10 +262,6 @@ void markSystemEnding() {
 
 }  // namespace
 
-void saveKindNormal(C& ctrl) { ctrl.mSaveKind = 0; }
-void saveKindAlt(C& ctrl) { ctrl.mSaveKind = 1; }
-void saveKindQuit(C& ctrl) { ctrl.mSaveKind = 2; }
-
 void saveRun(C& ctrl) {
     uSaveLoadGUI* save = systemSaveLoad(ctrl.mLocalRno == 0);
     switch (ctrl.mLocalRno) {

@@ -26,10 +26,6 @@ void backLogRun(uSubPanelCtrlGUI& ctrl);
 void backLogLeave(uSubPanelCtrlGUI& ctrl);
 void backLogLeaveStart(uSubPanelCtrlGUI& ctrl);
 void menuRun(uSubPanelCtrlGUI& ctrl);
-// The save states' enter first frames name the save's kind (0, 1, 2).
-void saveKindNormal(uSubPanelCtrlGUI& ctrl);
-void saveKindAlt(uSubPanelCtrlGUI& ctrl);
-void saveKindQuit(uSubPanelCtrlGUI& ctrl);
 void saveRun(uSubPanelCtrlGUI& ctrl);
 void scenarioSelectRun(uSubPanelCtrlGUI& ctrl);
 

@@ -5,12 +5,17 @@
 #include <cstring>
 #include <vector>
 
+#include "game/gui/front/uButtonGuideGUI.h"
+#include "game/gui/front/uVaskOptionGUI.h"
+#include "game/gui/story/uGameOverGUI.h"
+#include "game/gui/story/uMoviecutGUI.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 
 namespace {
 
 using namespace nSubPanelTest;
 using C = uSubPanelCtrlGUI;
+constexpr u32 kGuideBarGUI = 72;
 
 class SubPanelButtonGuidesTest : public SubPanelFixture {
 protected:
@@ -65,6 +70,55 @@ TEST_F(SubPanelButtonGuidesTest, StatesFileKeepOrWithdrawTheirRequest) {
         EXPECT_EQ(gui().getButtonGuideCount(), 1u) << "the controller's one request is replaced " << filing;
         EXPECT_EQ(mpCtrl->mGuideState, filing);
     }
+}
+
+// State 0 files the page guide (request 20) while the scenario asks for it,
+// and withdraws it while a playing movie, a game-over screen or the options
+// screen's GUI takes the screen.
+TEST_F(SubPanelButtonGuidesTest, TheIdleGuideGivesWayToTheMovieTheGameOverAndTheOptionsScreen) {
+    mpScenario->mPostInitResult = 1;
+    mpScenario->mStatus |= 1u << 15;
+    // The bar, which a withdrawal hides the controller's request from.
+    auto* bar = kxNew<uButtonGuideGUI>();
+    gui().setGUI(kGuideBarGUI, bar);
+    guideIn(C::STATE_NONE);
+    ASSERT_EQ(gui().getButtonGuideCount(), 1u) << "filed without a blocker";
+    auto* movie = kxNew<uMoviecutGUI>();
+    auto* gameOver = kxNew<uGameOverGUI>();
+    auto* options = kxNew<uVaskOptionGUI>();
+    struct Case {
+        const char* blocker;
+        u32 id;
+        uAppGUI* unit;
+        u32 rno;
+    };
+    const Case cases[] = {{"movie playing", 6, movie, 1},
+                          {"game over taking input", 39, gameOver, uGameOverGUI::TAKING_INPUT},
+                          {"options opening", 71, options, 1},
+                          {"options open", 71, options, 3}};
+    // Each frame starts from an empty list, so that a frame that files
+    // nothing shows.
+    const auto idleFrame = [&] {
+        gui().clearButtonGuides();
+        guideIn(C::STATE_NONE);
+    };
+    for (const Case& c : cases) {
+        c.unit->mRno = c.rno;
+        gui().setGUI(c.id, c.unit);
+        idleFrame();
+        EXPECT_EQ(gui().getButtonGuideCount(), 0u) << c.blocker;
+        gui().setGUI(c.id, nullptr);
+        idleFrame();
+        EXPECT_EQ(gui().getButtonGuideCount(), 1u) << "back once gone: " << c.blocker;
+    }
+    gameOver->setRoutine(uGameOverGUI::IDLE);
+    gui().setGUI(39, gameOver);
+    idleFrame();
+    EXPECT_EQ(gui().getButtonGuideCount(), 1u) << "an idle game-over GUI does not block";
+    gui().setGUI(39, nullptr);
+    gui().clearButtonGuides();
+    gui().setGUI(kGuideBarGUI, nullptr);
+    for (uAppGUI* unit : std::vector<uAppGUI*>{movie, gameOver, options, bar}) kxDelete(unit);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The elements the controller's states bring in and take out: buttons that
 // leave and come back new, buttons kept across a change, the page-clear
-// modes of the cross-examination and the court record opened and closed.
+// modes of the cross-examination, the court record opened and closed and
+// the pursue state's panels and message-window parts.
 #include <gtest/gtest.h>
 
+#include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/gui/message/uNameTagGUI.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/gui/subpanel/uSubPanelPageClearGUI.h"
@@ -125,6 +128,43 @@ TEST_F(SubPanelElementsTest, TheCrossExaminationOpensThePagePanelsAtItsListedSce
         mpCtrl->setState(C::STATE_MESSAGE);
         untilSettled();
     }
+}
+
+// 7 -> 8 -> 7: the pursue state opens the pursue and cancel panels and
+// brings in the message window's parts (the speaker's look of the window
+// and its name tag); leaving it closes the window and restyles them back.
+TEST_F(SubPanelElementsTest, ThePursueStateBringsInTheMessageWindowsPartsAndTakesThemOut) {
+    gui().open(0);
+    frame();
+    cUnit* unit = gui().peekGUI(0);
+    ASSERT_TRUE(unit != nullptr && unit->isKindOf(&uMsgWndGUI::DTI));
+    auto* window = static_cast<uMsgWndGUI*>(unit);
+    ASSERT_NE(window->getNameTag(), nullptr);
+    window->open(true);
+    mpCtrl->setState(C::STATE_MULTI_EXAM);
+    untilSettled();
+    ASSERT_EQ(window->getStyle(), uMsgWndGUI::STYLE_FOLLOW);
+
+    mpCtrl->setState(C::STATE_MULTI_PURSUE);
+    untilEntered(C::STATE_MULTI_PURSUE);
+    EXPECT_EQ(mpCtrl->getPursueGUI()->mState, 1);
+    EXPECT_EQ(mpCtrl->getMimawasuCancelGUI()->mState, 1);
+    const u8 shown = window->getStyle();
+    EXPECT_TRUE(shown == uMsgWndGUI::STYLE_PICTURE || shown == uMsgWndGUI::STYLE_HELD) << int(shown);
+    const u8 tagShown = window->getNameTag()->getStyleState();
+    EXPECT_TRUE(tagShown == uNameTagGUI::STYLE_SHOWING || tagShown == uNameTagGUI::STYLE_HELD) << int(tagShown);
+    untilSettled();
+    EXPECT_EQ(window->getStyle(), uMsgWndGUI::STYLE_HELD) << "the speaker's look stays while the state runs";
+
+    mpCtrl->setState(C::STATE_MULTI_EXAM);
+    untilEntered(C::STATE_MULTI_EXAM);
+    EXPECT_EQ(mpCtrl->getPursueGUI()->mState, 0);
+    EXPECT_EQ(mpCtrl->getMimawasuCancelGUI()->mState, 0);
+    EXPECT_EQ(window->getRoutine(), uMsgWndGUI::RNO_CLOSING) << "the window fades out";
+    const u8 hidden = window->getStyle();
+    EXPECT_TRUE(hidden == uMsgWndGUI::STYLE_RESTYLE || hidden == uMsgWndGUI::STYLE_FOLLOW) << int(hidden);
+    const u8 tagHidden = window->getNameTag()->getStyleState();
+    EXPECT_TRUE(tagHidden == uNameTagGUI::STYLE_RESTYLING || tagHidden == uNameTagGUI::STYLE_IDLE) << int(tagHidden);
 }
 
 }  // namespace

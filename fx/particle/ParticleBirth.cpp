@@ -219,7 +219,7 @@ void cParticleGenerator::initParticleMotion(cParticleNodeBase* node, cParticleMo
     initCommonMotion(record, draw);
     const u32 kind = getMotionKind();
     switch (kind) {
-        case 0: initLocalMotion(node, record, spawn); break;
+        case 0: initLocalMotion(node, record, spawn, draw); break;
         case 1:
         case 2:
         case 8: initBallisticMotion(node, record, draw, kind); break;
@@ -237,14 +237,13 @@ void cParticleGenerator::initParticleMotion(cParticleNodeBase* node, cParticleMo
 }
 
 void cParticleGenerator::initLocalMotion(cParticleNodeBase* node, cParticleMotionRecord* record,
-                                         cParticleSpawnInfo* spawn) {
+                                         cParticleSpawnInfo* spawn, cParticleDrawSource& draw) {
     record->localOffset() = spawn->mLocalOffset;
     cParticlePlacement& placement = record->localPlacement();
     placement = spawn->mPlacement;
     placement.mWord &= ~(kBirthPlacementDirection | kBirthPlacementPlaced);
     if ((node->mFlags & (kBirthNodeHasDirection | kBirthNodePlaced)) == 0) return;
-    // The blend draw is on the primary counter, as the direction blend's.
-    const f32 g = effectRandomFloat(mRandomCounter, mParam.f32At(kBirthCommonBlend), mParam.f32At(kBirthCommonBlend + 4));
+    const f32 g = draw.real(mParam.f32At(kBirthCommonBlend), mParam.f32At(kBirthCommonBlend + 4));
     if ((node->mFlags & kBirthNodeHasDirection) != 0) placement.mWord |= kBirthPlacementDirection;
     if ((node->mFlags & kBirthNodePlaced) != 0) placement.mWord |= kBirthPlacementPlaced;
     record->mDirection.x *= g;

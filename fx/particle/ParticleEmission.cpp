@@ -34,7 +34,6 @@ constexpr u32 kEmitCommonRateCurve = 180;
 constexpr u32 kEmitCommonShapeCurve = 182;
 // Common words' bits.
 constexpr u32 kEmitSerialByStepBit = 1u << 16;
-constexpr u32 kEmitPlacementTestBit = 1u << 20;
 constexpr u32 kEmitKeepDirectionBit = 1u << 10;
 constexpr u32 kEmitParamFullRate = 1u << 2;
 constexpr u32 kEmitParamRedrawRate = 1u << 9;
@@ -133,6 +132,7 @@ void cParticleGenerator::start() {
         mState |= kEmitStateRateCurve;
         mRateCurveArg = u16(effectRandomInteger(mRandomCounter));
     }
+    mFlags4 &= ~(kEmitFlags4Value | FLAGS4_SERIAL_BY_STEP);
     if (mParam.f32At(kEmitCommonFlag4Value) != 0.0f) mFlags4 |= kEmitFlags4Value;
     if ((mParam.u32At(kEmitCommonShapeType) & kEmitSerialByStepBit) != 0) mFlags4 |= FLAGS4_SERIAL_BY_STEP;
 }
@@ -456,8 +456,7 @@ bool cParticleGenerator::initParticlePosition(cParticleNodeBase* node, cParticle
             hasDirection = true;
         }
     } else {
-        // The placement test comes with the emission shapes.
-        (void)kEmitPlacementTestBit;
+        // The placement test (common +120 bit 20) comes with the emission shapes.
         spawn->mLocalOffset = offset;
     }
     node->mPos[0] = node->mPos[1] = position;

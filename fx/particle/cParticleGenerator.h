@@ -321,7 +321,8 @@ private:
     void startTypeBlock();
     void initFadeValue(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
     void initCommonMotion(cParticleMotionRecord* record, cParticleDrawSource& draw);
-    void initLocalMotion(cParticleNodeBase* node, cParticleMotionRecord* record, cParticleSpawnInfo* spawn);
+    void initLocalMotion(cParticleNodeBase* node, cParticleMotionRecord* record, cParticleSpawnInfo* spawn,
+                         cParticleDrawSource& draw);
     void initBallisticMotion(cParticleNodeBase* node, cParticleMotionRecord* record, cParticleDrawSource& draw,
                              u32 kind);
     void initSimpleMotion(cParticleNodeBase* node, cParticleMotionRecord* record, cParticleDrawSource& draw, u32 kind);

@@ -1,9 +1,10 @@
 // Takes fuzzer bytes as an effect-list file and plays its set-up on an
 // effect unit: the generator factory, the work block with its joint records
 // and particle buffers, the joints' extras, seeds and starts, and a few
-// joint steps with the generators' matrices and directions; then releases
-// everything. Joint numbers, capacities, curve and spin offsets are outside
-// data.
+// joint steps with the generators' matrices and directions, their kind
+// data, a few emission steps with the births by motion kind and the
+// per-particle initialisers; then releases everything. Joint numbers,
+// capacities, curve, spin and emission offsets are outside data.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -25,6 +26,24 @@ volatile f32 gSetupSink;
 sResource* gSetupManager = nullptr;
 sEffect* gSetupEffects = nullptr;
 
+// The initialisers the generator kinds call, on the first live particle,
+// with curve and block offsets taken from the entry's type block.
+void emitAndInitialise(cParticleGenerator& g) {
+    cParticleNodeBase* node = g.getLiveHead();
+    if (node == nullptr) return;
+    const f32 ranges[6] = {0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f};
+    const u32 curve = g.mDrawParam.u16At(56);
+    KxVector3 a;
+    KxVector3 b;
+    g.initRotationPair(node, a, b, ranges, ranges, curve);
+    g.initVectorPair(node, a, b, ranges, ranges, curve);
+    gSetupSink = g.initParticleGrowth(node, 0.0f) + a.x + b.x;
+    g.initParticleUvScroll(node, g.mDrawParam.u16At(60), 128);
+    if (g.mNodeBytes >= sizeof(cParticleRotationNode)) {
+        g.initParticleRotation(static_cast<cParticleRotationNode*>(node), ranges, ranges, curve);
+    }
+}
+
 void exerciseGenerators(uEffect& effect) {
     for (cParticleManager* part = effect.getGeneratorList(); part != nullptr; part = part->mpNext) {
         if (!part->isKindOf(&cParticleGenerator::DTI)) continue;
@@ -43,6 +62,14 @@ void exerciseGenerators(uEffect& effect) {
         g->translateParticles({1, 0, 0, 0});
         g->freeAllParticles();
         gSetupSink = m.m[0][0] + v.x;
+        g->resetRandom();
+        if (!g->setupKindData()) continue;
+        for (int frame = 0; frame < 4; ++frame) {
+            g->prepareFrame();
+            g->emitStep();
+        }
+        emitAndInitialise(*g);
+        g->restart();
     }
 }
 

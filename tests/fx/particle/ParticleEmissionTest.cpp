@@ -52,6 +52,7 @@ struct EmissionEntry {
     u8 aux = 0;  // emission mode in bits 0-3
     u8 motion = 1;
     s32 seed = 77;
+    f32 directionBlend = 0.0f;  // common +128
     std::optional<nEffectFixture::Block> motionBlock;
     std::optional<nEffectFixture::Block> typeBlock;
 };
@@ -62,7 +63,7 @@ protected:
         nEffectFixture::Block common = nEffectFixture::commonBlock(e.capacity, e.perFrame);
         common.u32(8, e.paramFlags).u16(76, e.cycles).u16(80, e.window).u16(82, e.windowRange).u16(84, e.pause);
         common.f32(88, e.windowGrowth).u16(172, e.loopDelay).u32(120, e.shapeWord).u8(123, e.interpolation);
-        return common.u8(15, 1).s32(16, e.seed);
+        return common.u8(15, 1).s32(16, e.seed).f32(128, e.directionBlend);
     }
     void loadList(const EmissionEntry& e, u32 volume) {
         nEffectFixture::List fixture;
@@ -500,6 +501,37 @@ TEST_F(ParticleEmissionTest, TheCurveOffsetKindNeedsItsShapeCurve) {
     // An entry without the curve offset is refused before anything is allocated.
     g.mMotionParam = cEffectBlock();
     EXPECT_FALSE(g.prepareKindData(0));
+}
+
+TEST_F(ParticleEmissionTest, AGroupCounterTakesTheBirthDrawsOffThePrimaryCounter) {
+    // Kind 0 with direction mode 3 (the effect's direction): the blend
+    // factor scales the direction and marks the kept placement.
+    EmissionEntry e;
+    e.motion = 0;
+    e.shapeWord = 3u << 8;
+    nEffectFixture::Block motion = nEffectFixture::motionBlock();
+    e.motionBlock = motion.f32(8, 1.0f).f32(12, 1.0f);
+    e.directionBlend = 0.5f;
+    cEmissionTestKind& g = play(e);
+    mpEffect->mDir = {0.0f, 1.0f, 0.0f, 0.0f};
+    cParticleNodeBase* node = g.takeFreeNode();
+    ASSERT_NE(node, nullptr);
+    u16 group = 40;
+    cParticleSpawnInfo spawn;
+    spawn.mpGroupCounter = &group;
+    spawn.mPlacement.mElement = 7;
+    const u32 primary = g.mRandomCounter;
+    ASSERT_TRUE(g.initParticle(node, &spawn));
+    EXPECT_EQ(g.mRandomCounter, primary);
+    EXPECT_EQ(group, 42u);  // force scale, blend
+    cParticleMotionRecord& r = *g.getMotionRecord(node->mIndex);
+    EXPECT_FLOAT_EQ(r.mForceScale, 1.0f + tableFloat(41));
+    // A blend range of 0 still takes its draw.
+    EXPECT_FLOAT_EQ(r.mDirection.y, 0.5f);
+    EXPECT_NE(node->mFlags & 0x80u, 0u);
+    EXPECT_EQ(r.localPlacement().mElement, 7u);
+    EXPECT_NE(r.localPlacement().mWord & 1u << 24, 0u);
+    EXPECT_FLOAT_EQ(spawn.mFadeValue, 1.0f);
 }
 
 TEST_F(ParticleEmissionTest, RotationIsDrawnFromTheSecondCounterAndMirrored) {

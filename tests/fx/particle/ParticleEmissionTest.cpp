@@ -397,29 +397,33 @@ TEST_F(ParticleEmissionTest, TheSimpleBallisticKindDrawsItsValuesInOrder) {
 }
 
 TEST_F(ParticleEmissionTest, OrbitFlipsTakeTheirSignsFromOneIntegerDraw) {
-    EmissionEntry e;
     // Draws before the sign: force scale, 3 angles, 3 of speed, damping and
-    // gravity, then ten orbit values; a seed with the sign bits 0 and 2.
+    // gravity, then ten orbit values. Seeds whose sign draw has bits 0-2 of
+    // 1 and of 6 tell the three flips apart.
     constexpr u32 kSignDraw = 18;
-    for (e.seed = 0; (tableInteger(firstBirthCounter(e) + kSignDraw) & 7u) != 5u; ++e.seed) {
-    }
-    for (u32 flips : {0u, 7u}) {
-        nEffectFixture::Block motion = nEffectFixture::motionBlock();
-        motion.f32(104, 1.0f).f32(112, 1.0f).f32(120, 1.0f).f32(144, 5.0f).f32(152, 2.0f).f32(176, 3.0f);
-        motion.u32(164, flips);
-        e.motionBlock = motion;
-        e.motion = 8;
-        cEmissionTestKind& g = play(e);
-        g.emitStep();
-        const cParticleNodeBase* n = g.getLiveHead();
-        const cParticleMotionRecord& r = *g.getMotionRecord(n->mIndex);
-        const f32 spin = flips != 0 ? -1.0f : 1.0f;
-        EXPECT_FLOAT_EQ(r.mTail.x, spin) << flips;
-        EXPECT_FLOAT_EQ(r.mTail.z, spin) << flips;
-        EXPECT_FLOAT_EQ(r.mOrbitRadiusSpeed, 2.0f) << flips;  // bit 1 of the draw is clear
-        EXPECT_FLOAT_EQ(r.mOrbitAngleSpeed, flips != 0 ? -3.0f : 3.0f) << flips;
-        EXPECT_FLOAT_EQ(r.mOrbitRadius, 5.0f);
-        EXPECT_FLOAT_EQ(r.mFourth.x, n->mPos[0].x);  // the base position
+    for (u32 bits : {1u, 6u}) {
+        for (u32 flips : {0u, 7u}) {
+            EmissionEntry e;
+            for (e.seed = 0; (tableInteger(firstBirthCounter(e) + kSignDraw) & 7u) != bits; ++e.seed) {
+            }
+            nEffectFixture::Block motion = nEffectFixture::motionBlock();
+            motion.f32(104, 1.0f).f32(112, 1.0f).f32(120, 1.0f).f32(144, 5.0f).f32(152, 2.0f).f32(176, 3.0f);
+            motion.u32(164, flips);
+            e.motionBlock = motion;
+            e.motion = 8;
+            cEmissionTestKind& g = play(e);
+            g.emitStep();
+            const cParticleNodeBase* n = g.getLiveHead();
+            const cParticleMotionRecord& r = *g.getMotionRecord(n->mIndex);
+            const u32 flipped = flips & bits;
+            const f32 spin = (flipped & 1u) != 0 ? -1.0f : 1.0f;
+            EXPECT_FLOAT_EQ(r.mTail.x, spin) << bits << "/" << flips;
+            EXPECT_FLOAT_EQ(r.mTail.z, spin) << bits << "/" << flips;
+            EXPECT_FLOAT_EQ(r.mOrbitRadiusSpeed, (flipped & 2u) != 0 ? -2.0f : 2.0f) << bits << "/" << flips;
+            EXPECT_FLOAT_EQ(r.mOrbitAngleSpeed, (flipped & 4u) != 0 ? -3.0f : 3.0f) << bits << "/" << flips;
+            EXPECT_FLOAT_EQ(r.mOrbitRadius, 5.0f);
+            EXPECT_FLOAT_EQ(r.mFourth.x, n->mPos[0].x);  // the base position
+        }
     }
 }
 

@@ -224,25 +224,39 @@ u16 cParticleGenerator::drawStartDelay() const {
     return u16(s32(coef) * delay);
 }
 
+void cParticleGenerator::armEmission() {
+    mFrame = 0;
+    mEmitCount = mEmitStepCount = 0;
+    mEmitWait = drawStartDelay();
+    mEmitState = 1;
+}
+
+bool cParticleGenerator::waitStartDelay() {
+    if ((mState & STATE_UPDATING) == 0) return false;
+    if (mEmitWait > 0) {
+        --mEmitWait;
+        return false;
+    }
+    startVibrationAndSound();
+    return true;
+}
+
+void cParticleGenerator::armLoopDelay() {
+    mEmitWait = u16(emitDrawInteger(mRandomCounter, mParam.u16At(kEmitCommonLoopDelay),
+                                    mParam.u16At(kEmitCommonLoopDelay + 2)));
+    mEmitState = 1;
+    ++mFrame;
+}
+
 u32 cParticleGenerator::countSingleEmission() {
     switch (mEmitState) {
         case 0:
-            mFrame = 0;
-            mEmitCount = mEmitStepCount = 0;
-            mEmitWait = drawStartDelay();
-            mEmitState = 1;
+            armEmission();
             [[fallthrough]];
         case 1:
-            if ((mState & STATE_UPDATING) == 0) return 0;
-            if (mEmitWait > 0) {
-                --mEmitWait;
-                return 0;
-            }
-            startVibrationAndSound();
+            if (!waitStartDelay()) return 0;
             mEmitState = 3;
-            finish(false);
-            ++mFrame;
-            return 1;
+            [[fallthrough]];
         case 3:
             finish(false);
             ++mFrame;
@@ -251,10 +265,7 @@ u32 cParticleGenerator::countSingleEmission() {
             ++mFrame;
             return 0;
         case 6:
-            mEmitWait = u16(emitDrawInteger(mRandomCounter, mParam.u16At(kEmitCommonLoopDelay),
-                                            mParam.u16At(kEmitCommonLoopDelay + 2)));
-            ++mFrame;
-            mEmitState = 1;
+            armLoopDelay();
             return 0;
         default:
             return 0;
@@ -284,19 +295,11 @@ void cParticleGenerator::endEmissionCycle() {
 u32 cParticleGenerator::countEmission() {
     switch (mEmitState) {
         case 0:
-            mFrame = 0;
-            mEmitCount = mEmitStepCount = 0;
+            armEmission();
             setLodCounters(0, 0);
-            mEmitWait = drawStartDelay();
-            mEmitState = 1;
             [[fallthrough]];
         case 1:
-            if ((mState & STATE_UPDATING) == 0) return 0;
-            if (mEmitWait > 0) {
-                --mEmitWait;
-                return 0;
-            }
-            startVibrationAndSound();
+            if (!waitStartDelay()) return 0;
             mCyclesLeft = u16(emitDrawInteger(mRandomCounter, mParam.u16At(kEmitCommonCycles),
                                               mParam.u16At(kEmitCommonCycles + 2)));
             mEmitState = 2;
@@ -339,10 +342,7 @@ u32 cParticleGenerator::countEmission() {
             ++mFrame;
             return 0;
         case 6:
-            mEmitWait = u16(emitDrawInteger(mRandomCounter, mParam.u16At(kEmitCommonLoopDelay),
-                                            mParam.u16At(kEmitCommonLoopDelay + 2)));
-            mEmitState = 1;
-            ++mFrame;
+            armLoopDelay();
             return 0;
         default:
             return 0;

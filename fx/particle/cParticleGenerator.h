@@ -311,6 +311,11 @@ private:
     // The window or pause of a cycle: drawn, or grown and clamped.
     u16 drawCycleLength(u32 baseAt, f32 growth, f32& accumulated);
     u16 drawStartDelay() const;
+    // The emission states both modes share: reset (0), start delay (1;
+    // true once it has run out) and the re-delay of a loop (6).
+    void armEmission();
+    bool waitStartDelay();
+    void armLoopDelay();
     void endEmissionCycle();
     u32 thinEmission(u32 count);
     void setLodCounters(u32 skip, u32 carry);

@@ -470,28 +470,144 @@ bool cParticleGenerator::initParticlePosition(cParticleNodeBase* node, cParticle
 
 bool cParticleGenerator::placeOnStrip(cParticleSpawnInfo* spawn, KxVector3& position, KxVector3& direction,
                                       u32 serial) {
+    position = direction = KxVector3{};
     const rEffectStrip* strip = emitStrip(mpEntry);
-    if (strip == nullptr || mParam.u8At(kEmitCommonStripSurface) != 0) return false;
-    // Vertices; the segment and triangle samplers come with the emission shapes.
+    const u32 surface = mParam.u8At(kEmitCommonStripSurface);
+    if (strip == nullptr || surface > 4) return false;
+    // A part without elements places nothing (its counts would divide by 0).
+    bool picked = false;
+    if (surface == 0) picked = pickStripVertex(*strip, spawn, serial);
+    else if (surface <= 3) picked = pickStripSegment(*strip, spawn, serial);
+    else picked = pickStripTriangle(*strip, spawn, serial);
+    if (!picked) return false;
+    sampleStrip(*strip, surface, spawn->mPlacement, spawn->mLocalOffset, position, direction);
+    return false;
+}
+
+u32 cParticleGenerator::pickStripIndex(u32 serial, u32 count) {
     const u8 pick = mParam.u8At(kEmitCommonStripPick);
-    const u32 parts = strip->mPartsNum;
-    u32 part = mParam.u16At(kEmitCommonStripPart);
-    if ((pick & 1u << 5) != 0 && parts > 0) part = effectRandomInteger(mRandomCounter) % parts;
-    const u32 count = strip->getPartVertexNum(part);
-    if (count == 0) return false;
-    u32 element = 0;
-    if ((pick & 1u) != 0) element = serial % count;
-    else if ((pick & 2u) != 0) element = count - serial % count - 1;
-    else element = effectRandomInteger(mRandomCounter) % count;
-    const bool onModel = (pick & 1u << 6) != 0 && mpEffect != nullptr &&
+    if ((pick & 1u) != 0) return serial % count;
+    if ((pick & 2u) != 0) return count - serial % count - 1;
+    return effectRandomInteger(mRandomCounter) % count;
+}
+
+void cParticleGenerator::storeStripPick(cParticleSpawnInfo* spawn, u32 part, u32 element, u32 count, bool closed) {
+    const bool onModel = (mParam.u8At(kEmitCommonStripPick) & 1u << 6) != 0 && mpEffect != nullptr &&
+                         mpEffect->getParent() != nullptr &&
                          (mpEffect->getFlags2() & uBaseEffect::FLAG2_PARENT_MODEL) != 0;
-    spawn->mPlacement.mWord = (part & 0xFFFFu) | (onModel ? 1u << 26 : 0u);
+    spawn->mPlacement.mWord = (part & 0xFFFFu) | (onModel ? 1u << 26 : 0u) | (closed ? 1u << 27 : 0u);
     spawn->mPlacement.mElement = u16(element);
     spawn->mPlacement.mCount = u16(count);
+}
+
+bool cParticleGenerator::pickStripVertex(const rEffectStrip& strip, cParticleSpawnInfo* spawn, u32 serial) {
+    u32 part = mParam.u16At(kEmitCommonStripPart);
+    if ((mParam.u8At(kEmitCommonStripPick) & 1u << 5) != 0) {
+        if (strip.mPartsNum == 0) return false;
+        part = effectRandomInteger(mRandomCounter) % strip.mPartsNum;
+    }
+    const u32 count = strip.getPartVertexNum(part);
+    if (count == 0 || count > 0xFFFF) return false;
+    storeStripPick(spawn, part, pickStripIndex(serial, count), count, false);
+    return true;
+}
+
+bool cParticleGenerator::pickStripSegment(const rEffectStrip& strip, cParticleSpawnInfo* spawn, u32 serial) {
+    const u8 pick = mParam.u8At(kEmitCommonStripPick);
+    const bool closed = (pick & 1u << 3) != 0;
+    const bool anyPart = (pick & 1u << 5) != 0;
+    const u32 slots = mParam.u16At(kEmitCommonShapeParam);
+    const u32 open = closed ? 0 : 1;
+    u32 part = mParam.u16At(kEmitCommonStripPart);
+    u32 count = strip.getPartVertexNum(part);
+    u32 segment = 0;
+    f32 fraction = 0.0f;
+    if (slots > 0) {
+        const u32 a = pickStripIndex(serial, slots);
+        f32 h = -1.0f;
+        if (anyPart) {
+            const f32 l = f32(a) * f32(strip.mPartsNum) / f32(slots);
+            part = u32(l);
+            count = strip.getPartVertexNum(part);
+            h = f32(count > open ? count - open : 0) * (l - f32(part));
+        } else if (closed) {
+            h = f32(count) * f32(a) / f32(slots);
+        } else if (a + 1 < slots) {
+            h = f32(a) * f32(count > 0 ? count - 1 : 0) / f32(slots - 1);
+        }
+        if (count == 0) return false;
+        if (h < 0.0f) {
+            segment = count - 1;
+        } else {
+            segment = u32(h);
+            fraction = h - f32(segment);
+        }
+    } else {
+        if (anyPart && strip.mPartsNum > 0) {
+            part = effectRandomInteger(mRandomCounter) % strip.mPartsNum;
+            count = strip.getPartVertexNum(part);
+        }
+        if (count <= open) return false;
+        segment = pickStripIndex(serial, count - open);
+        fraction = (pick & 1u << 4) != 0 ? 0.5f : effectRandomFloat(mRandomCounter);
+    }
+    if (count > 0xFFFF) return false;
+    // Rounding never takes the segment past the last vertex.
+    storeStripPick(spawn, part, segment < count ? segment : count - 1, count, closed);
+    spawn->mPlacement.mWeight1 = fraction;
+    return true;
+}
+
+bool cParticleGenerator::pickStripTriangle(const rEffectStrip& strip, cParticleSpawnInfo* spawn, u32 serial) {
+    const u8 pick = mParam.u8At(kEmitCommonStripPick);
+    u32 part = mParam.u16At(kEmitCommonStripPart);
+    if ((pick & 1u << 5) != 0 && strip.mPartsNum > 0) {
+        const u32 drawn = effectRandomInteger(mRandomCounter) % strip.mPartsNum;
+        if (strip.getPartTriangleNum(drawn) != 0) part = drawn;
+    }
+    const u32 count = strip.getPartTriangleNum(part);
+    if (count == 0 || count > 0xFFFF) return false;
+    storeStripPick(spawn, part, pickStripIndex(serial, count), count, false);
+    if ((pick & 1u << 4) != 0) {
+        spawn->mPlacement.mWeight1 = spawn->mPlacement.mWeight2 = 1.0f / 3.0f;
+    } else {
+        spawn->mPlacement.mWeight1 = effectRandomFloat(mRandomCounter);
+        spawn->mPlacement.mWeight2 = (1.0f - spawn->mPlacement.mWeight1) * effectRandomFloat(mRandomCounter);
+    }
+    return true;
+}
+
+void cParticleGenerator::sampleStrip(const rEffectStrip& strip, u32 surface, const cParticlePlacement& placement,
+                                     const KxVector3& offset, KxVector3& position, KxVector3& normal) const {
+    // The plain samplers in strip space; following a parent model comes
+    // with the model-aware samplers.
+    const KxVector4 scale{mRandomRate3.x, mRandomRate3.y, mRandomRate3.z, 0.0f};
+    const u32 part = placement.mWord & 0xFFFFu;
+    const u32 e = placement.mElement;
+    const u32 c = placement.mCount;
+    const f32 t = placement.mWeight1;
+    const bool closed = (placement.mWord & 1u << 27) != 0;
     KxVector4 p{};
-    KxVector4 normal{};
-    strip->vertexPoint(&p, &normal, part, element, KxVector4{1.0f, 1.0f, 1.0f, 0.0f});
-    position = {p.x, p.y, p.z, 0.0f};
-    direction = {normal.x, normal.y, normal.z, 0.0f};
-    return false;
+    KxVector4 n{};
+    if (surface == 0) {
+        strip.vertexPoint(&p, &n, part, e, scale);
+    } else if (surface == 1 || (surface == 2 && !closed && (e + 1) % c >= (e + 2) % c)) {
+        const u32 indices[2] = {e, (e + 1) % c};
+        strip.linearPoint(&p, &n, part, indices, t, scale);
+    } else if (surface == 2) {
+        const u32 indices[3] = {e, (e + 1) % c, (e + 2) % c};
+        strip.hermitePoint(&p, &n, part, indices, t, scale);
+    } else if (surface == 3) {
+        u32 k = 1;
+        if (!closed) k = e == 0 ? 0 : (e + 2 == c ? 2 : 1);
+        // The window of four around the segment, wrapped on a closed strip.
+        u32 indices[4];
+        for (u32 i = 0; i < 4; ++i) indices[i] = (e + c + i - k) % c;
+        strip.cubicPoint(&p, &n, part, indices, k, t, scale);
+    } else {
+        const f32 weights[3] = {placement.mWeight1, placement.mWeight2, 1.0f - placement.mWeight1 - placement.mWeight2};
+        strip.trianglePoint(&p, &n, part, e, weights, scale);
+    }
+    position = {p.x + offset.x, p.y + offset.y, p.z + offset.z, 0.0f};
+    normal = {n.x, n.y, n.z, 0.0f};
 }

@@ -13,6 +13,7 @@
 
 class cParticleDrawSource;
 class cParticleSpawnInfo;
+class rEffectStrip;
 class cUnit;
 struct cParticlePlacement;
 struct cParticlePointSet;
@@ -324,6 +325,15 @@ private:
     void rotateFadeDirection();
     void setupAttachJoint();
     void startTypeBlock();
+    // The strip element of a new particle by the common block's pick flags;
+    // false when the chosen part has none.
+    bool pickStripVertex(const rEffectStrip& strip, cParticleSpawnInfo* spawn, u32 serial);
+    bool pickStripSegment(const rEffectStrip& strip, cParticleSpawnInfo* spawn, u32 serial);
+    bool pickStripTriangle(const rEffectStrip& strip, cParticleSpawnInfo* spawn, u32 serial);
+    u32 pickStripIndex(u32 serial, u32 count);
+    void storeStripPick(cParticleSpawnInfo* spawn, u32 part, u32 element, u32 count, bool closed);
+    void sampleStrip(const rEffectStrip& strip, u32 surface, const cParticlePlacement& placement,
+                     const KxVector3& offset, KxVector3& position, KxVector3& normal) const;
     void initFadeValue(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
     void initCommonMotion(cParticleMotionRecord* record, cParticleDrawSource& draw);
     void initLocalMotion(cParticleNodeBase* node, cParticleMotionRecord* record, cParticleSpawnInfo* spawn,

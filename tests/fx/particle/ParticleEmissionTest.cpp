@@ -8,6 +8,7 @@
 #include "core/object/KxDefineClass.h"
 #include "effect_fixture/EffectFixture.h"
 #include "fx/effect/rEffectList.h"
+#include "fx/effect/rEffectStrip.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/cEffectJoint.h"
@@ -53,6 +54,8 @@ struct EmissionEntry {
     u8 motion = 1;
     s32 seed = 77;
     f32 directionBlend = 0.0f;  // common +128
+    u32 stripWord = 0;          // common +124: surface, pick flags, part
+    u16 slots = 0;              // common +160
     std::optional<nEffectFixture::Block> motionBlock;
     std::optional<nEffectFixture::Block> typeBlock;
 };
@@ -63,6 +66,8 @@ protected:
         nEffectFixture::Block common = nEffectFixture::commonBlock(e.capacity, e.perFrame);
         common.u32(8, e.paramFlags).u16(76, e.cycles).u16(80, e.window).u16(82, e.windowRange).u16(84, e.pause);
         common.f32(88, e.windowGrowth).u16(172, e.loopDelay).u32(120, e.shapeWord).u8(123, e.interpolation);
+        // The strip samplers scale by the three start rates: 1 each.
+        common.f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f).u32(124, e.stripWord).u16(160, e.slots);
         return common.u8(15, 1).s32(16, e.seed).f32(128, e.directionBlend);
     }
     void loadList(const EmissionEntry& e, u32 volume) {
@@ -536,6 +541,59 @@ TEST_F(ParticleEmissionTest, AGroupCounterTakesTheBirthDrawsOffThePrimaryCounter
     EXPECT_EQ(r.localPlacement().mElement, 7u);
     EXPECT_NE(r.localPlacement().mWord & 1u << 24, 0u);
     EXPECT_FLOAT_EQ(spawn.mFadeValue, 1.0f);
+}
+
+TEST_F(ParticleEmissionTest, StripPlacementPicksElementsByThePickFlags) {
+    // One part of four vertices along x at 0, 1, 2 and 3.
+    nEffectFixture::StripPart part;
+    part.vertices.resize(4);
+    for (u32 i = 0; i < 4; ++i) part.vertices[i].pos[0] = f32(i);
+    std::vector<uint8_t> stripBytes = nEffectFixture::writeStrip({part}, 0);
+    EmissionOwned<rEffectStrip> strip{kxNew<rEffectStrip>()};
+    KxMemoryStream stream;
+    stream.attach(stripBytes.data(), u32(stripBytes.size()), KxMemoryStream::READABLE);
+    ASSERT_TRUE(strip->load(stream));
+    constexpr u32 kSerialOrder = 1u << 8;
+    constexpr u32 kReverseOrder = 2u << 8;
+    constexpr u32 kClosed = 8u << 8;
+    constexpr u32 kCentred = 16u << 8;
+    struct Case {
+        const char* name;
+        u32 stripWord;
+        u16 slots;
+        std::vector<f32> x;
+    };
+    const Case cases[] = {
+        {"vertices in serial order", 0 | kSerialOrder, 0, {0, 1, 2, 3, 0}},
+        {"vertices in reverse order", 0 | kReverseOrder, 0, {3, 2, 1, 0}},
+        {"segment centres", 1 | kSerialOrder | kCentred, 0, {0.5f, 1.5f, 2.5f, 0.5f}},
+        {"segment centres, closed", 1 | kSerialOrder | kCentred | kClosed, 0, {0.5f, 1.5f, 2.5f, 1.5f}},
+        {"three slots spread", 1 | kSerialOrder, 3, {0, 1.5f, 3}},
+        {"a part the strip lacks", 0 | kSerialOrder | 5u << 16, 0, {0, 0}},
+        {"surface types past 4", 5 | kSerialOrder, 0, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        EmissionEntry e;
+        e.stripWord = c.stripWord;
+        e.slots = c.slots;
+        e.perFrame = u16(c.x.size());
+        e.motion = 0;  // keeps the node flags of the position step
+        loadList(e, 2);
+        const_cast<rEffectList::EntryState*>(mpList->getEntryState(0))->mpResource[rEffectList::SLOT_EMIT_STRIP] =
+            strip.get();
+        mpGenerator = EmissionOwned<cEmissionTestKind>{makeGenerator(mBuffer)};
+        mpGenerator->emitStep();
+        std::vector<f32> x;
+        for (cParticleNodeBase* n : live(*mpGenerator)) x.push_back(n->current().x);
+        EXPECT_EQ(x, c.x) << c.name;
+        // The strip's normal is the direction, in strip space (not placed in the world).
+        const cParticleNodeBase* first = mpGenerator->getLiveHead();
+        EXPECT_NE(first->mFlags & 0x80u, 0u) << c.name;
+        EXPECT_EQ(first->mFlags & 0x100u, 0u) << c.name;
+        mpGenerator.reset();
+        const_cast<rEffectList::EntryState*>(mpList->getEntryState(0))->mpResource[rEffectList::SLOT_EMIT_STRIP] =
+            nullptr;
+    }
 }
 
 TEST_F(ParticleEmissionTest, RotationIsDrawnFromTheSecondCounterAndMirrored) {

@@ -238,14 +238,17 @@ void cParticleGenerator::initParticleMotion(cParticleNodeBase* node, cParticleMo
 
 void cParticleGenerator::initLocalMotion(cParticleNodeBase* node, cParticleMotionRecord* record,
                                          cParticleSpawnInfo* spawn, cParticleDrawSource& draw) {
-    record->localOffset() = spawn->mLocalOffset;
-    cParticlePlacement& placement = record->localPlacement();
-    placement = spawn->mPlacement;
+    record->setLocalOffset(spawn->mLocalOffset);
+    cParticlePlacement placement = spawn->mPlacement;
     placement.mWord &= ~(kBirthPlacementDirection | kBirthPlacementPlaced);
-    if ((node->mFlags & (kBirthNodeHasDirection | kBirthNodePlaced)) == 0) return;
+    if ((node->mFlags & (kBirthNodeHasDirection | kBirthNodePlaced)) == 0) {
+        record->setLocalPlacement(placement);
+        return;
+    }
     const f32 g = draw.real(mParam.f32At(kBirthCommonBlend), mParam.f32At(kBirthCommonBlend + 4));
     if ((node->mFlags & kBirthNodeHasDirection) != 0) placement.mWord |= kBirthPlacementDirection;
     if ((node->mFlags & kBirthNodePlaced) != 0) placement.mWord |= kBirthPlacementPlaced;
+    record->setLocalPlacement(placement);
     record->mDirection.x *= g;
     record->mDirection.y *= g;
     record->mDirection.z *= g;
@@ -421,7 +424,7 @@ void cParticleGenerator::initGuidedMotion(cParticleNodeBase* node, cParticleMoti
     KxVector3 target;
     if (kind == 5) {
         record->mVelocity = spawn->mLocalOffset;
-        record->guidedPlacement() = spawn->mPlacement;
+        record->setGuidedPlacement(spawn->mPlacement);
         drawGuidedTarget(node, record, draw, target);
         record->mAngles = target;
         record->mTail = birthVector(draw.real(), draw.real(), draw.real());
@@ -448,19 +451,18 @@ void cParticleGenerator::initGuidedMotion(cParticleNodeBase* node, cParticleMoti
         const u32 ease = m.u32At(kBirthMotionEaseWord);
         if ((ease & (3u << 11)) != 0) {
             const f32 t = draw.real();
-            record->easeSteps() = u16(m.u16At(kBirthMotionEaseSteps) + u32(f32(m.u16At(kBirthMotionEaseSteps + 2)) * t));
-            if (record->easeSteps() != 0) {
-                record->easeStep() = 0;
+            const u16 steps = u16(m.u16At(kBirthMotionEaseSteps) + u32(f32(m.u16At(kBirthMotionEaseSteps + 2)) * t));
+            record->setEaseSteps(steps);
+            if (steps != 0) {
+                record->setEaseStep(0);
                 record->mMotionFlags |= (ease & 1u << 11) != 0 ? 0x800 : 0x1000;
                 const f32 total = pathLength();
-                if (record->mDistance[0] < total) {
-                    record->easeStep() = u16(u32(f32(record->easeSteps()) * record->mDistance[0] / total));
-                }
+                if (record->mDistance[0] < total) record->setEaseStep(u16(u32(f32(steps) * record->mDistance[0] / total)));
             }
         }
     }
     record->mVelocity = spawn->mLocalOffset;
-    record->guidedPlacement() = spawn->mPlacement;
+    record->setGuidedPlacement(spawn->mPlacement);
     drawGuidedTarget(node, record, draw, target);
     record->mAngles = target;
     drawGuidedCountdown(record, draw);

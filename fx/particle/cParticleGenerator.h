@@ -7,15 +7,14 @@
 // and axis scales), its colour pairs and flag words. The kinds bind with
 // their node size, and build particles through the virtual operations.
 #include <cstddef>
+#include <cstring>
 
 #include "core/math/KxMatrix44.h"
 #include "fx/particle/cParticleManager.h"
+#include "fx/particle/cParticleSpawnInfo.h"
 
-class cParticleDrawSource;
-class cParticleSpawnInfo;
 class rEffectStrip;
 class cUnit;
-struct cParticlePlacement;
 struct cParticlePointSet;
 
 // The members every kind's node begins with, in this order.
@@ -100,18 +99,44 @@ struct alignas(16) cParticleMotionRecord {
     f32 mOrbitAngle;
     f32 mOrbitAngleSpeed;
 
-    // Kind 0 keeps the spawn's local offset and placement after the common part.
-    KxVector3& localOffset() { return *reinterpret_cast<KxVector3*>(&mSpeed); }
-    cParticlePlacement& localPlacement() { return *reinterpret_cast<cParticlePlacement*>(mCurveFactors); }
-    // Kinds 3, 5 and 6 keep the placement in the fourth vector.
-    cParticlePlacement& guidedPlacement() { return *reinterpret_cast<cParticlePlacement*>(&mFourth); }
-    // Kind 3's tail: the path parameter per slot, the ease steps and step.
+    // Kind 0 keeps the spawn's local offset and placement after the common
+    // part (where the other kinds keep their speeds); kinds 3, 5 and 6 keep
+    // the placement in the fourth vector; kind 3's tail holds the path
+    // parameter per slot, then the ease steps and step (u16 each).
+    static constexpr u32 LOCAL_OFFSET_AT = 32;
+    static constexpr u32 LOCAL_PLACEMENT_AT = 48;
+    static constexpr u32 GUIDED_PLACEMENT_AT = 96;
+    static constexpr u32 EASE_STEPS_AT = 136;
+    static constexpr u32 EASE_STEP_AT = 138;
+    KxVector3 getLocalOffset() const { return load<KxVector3>(LOCAL_OFFSET_AT); }
+    void setLocalOffset(const KxVector3& v) { store(LOCAL_OFFSET_AT, v); }
+    cParticlePlacement getLocalPlacement() const { return load<cParticlePlacement>(LOCAL_PLACEMENT_AT); }
+    void setLocalPlacement(const cParticlePlacement& p) { store(LOCAL_PLACEMENT_AT, p); }
+    cParticlePlacement getGuidedPlacement() const { return load<cParticlePlacement>(GUIDED_PLACEMENT_AT); }
+    void setGuidedPlacement(const cParticlePlacement& p) { store(GUIDED_PLACEMENT_AT, p); }
+    u16 getEaseSteps() const { return load<u16>(EASE_STEPS_AT); }
+    void setEaseSteps(u16 v) { store(EASE_STEPS_AT, v); }
+    u16 getEaseStep() const { return load<u16>(EASE_STEP_AT); }
+    void setEaseStep(u16 v) { store(EASE_STEP_AT, v); }
     f32* pathParam() { return &mTail.x; }
-    u16& easeSteps() { return reinterpret_cast<u16*>(&mTail.z)[0]; }
-    u16& easeStep() { return reinterpret_cast<u16*>(&mTail.z)[1]; }
+
+private:
+    template <class T>
+    T load(u32 at) const {
+        T value;
+        std::memcpy(&value, reinterpret_cast<const u8*>(this) + at, sizeof(T));
+        return value;
+    }
+    template <class T>
+    void store(u32 at, const T& value) {
+        std::memcpy(reinterpret_cast<u8*>(this) + at, &value, sizeof(T));
+    }
 };
 static_assert(sizeof(cParticleMotionRecord) == 160);
-static_assert(offsetof(cParticleMotionRecord, mSpeed) == 32 && offsetof(cParticleMotionRecord, mCurveFactors) == 48);
+static_assert(offsetof(cParticleMotionRecord, mSpeed) == cParticleMotionRecord::LOCAL_OFFSET_AT &&
+              offsetof(cParticleMotionRecord, mCurveFactors) == cParticleMotionRecord::LOCAL_PLACEMENT_AT &&
+              offsetof(cParticleMotionRecord, mFourth) == cParticleMotionRecord::GUIDED_PLACEMENT_AT &&
+              offsetof(cParticleMotionRecord, mTail) + 8 == cParticleMotionRecord::EASE_STEPS_AT);
 
 // Bytes of one motion record of a declared motion kind (0 for 9-15).
 u32 particleMotionRecordBytes(u32 kind);

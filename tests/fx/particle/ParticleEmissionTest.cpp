@@ -538,8 +538,8 @@ TEST_F(ParticleEmissionTest, AGroupCounterTakesTheBirthDrawsOffThePrimaryCounter
     // A blend range of 0 still takes its draw.
     EXPECT_FLOAT_EQ(r.mDirection.y, 0.5f);
     EXPECT_NE(node->mFlags & 0x80u, 0u);
-    EXPECT_EQ(r.localPlacement().mElement, 7u);
-    EXPECT_NE(r.localPlacement().mWord & 1u << 24, 0u);
+    EXPECT_EQ(r.getLocalPlacement().mElement, 7u);
+    EXPECT_NE(r.getLocalPlacement().mWord & 1u << 24, 0u);
     EXPECT_FLOAT_EQ(spawn.mFadeValue, 1.0f);
 }
 

@@ -596,6 +596,37 @@ TEST_F(ParticleEmissionTest, StripPlacementPicksElementsByThePickFlags) {
     }
 }
 
+TEST_F(ParticleEmissionTest, CurveFactorsAreDrawnXFirstForDirectionsAndZFirstForRotations) {
+    // A curve whose value is its three factors.
+    const nEffectFixture::CurveKey identity = nEffectFixture::vectorKey(0, {0, 1, 0, 1, 0, 1});
+    for (u32 once : {0u, 1u << 31}) {
+        EmissionEntry e;
+        e.motion = 2;
+        nEffectFixture::Block motion = nEffectFixture::motionBlock();
+        e.motionBlock = motion.link(56, nEffectFixture::curveBlock(once, {identity}));
+        nEffectFixture::Block type(80);
+        e.typeBlock = type.link(70, nEffectFixture::curveBlock(once, {identity}));
+        cEmissionTestKind& g = play(e);
+        g.emitStep();
+        const cParticleMotionRecord& r = *g.getMotionRecord(g.getLiveHead()->mIndex);
+        // After the force scale draw: x, y, z.
+        const u32 c = firstBirthCounter(e);
+        for (u32 i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(r.mCurveFactors[i], tableFloat(c + 2 + i)) << i;
+        EXPECT_EQ(r.mMotionFlags & 0xF0u, once != 0 ? 0u : 0x10u);
+        auto* node = static_cast<cParticleRotationNode*>(g.getNode(5));
+        node->mMode = 0;
+        const u32 c2 = g.mRandomCounter2;
+        const f32 ranges[6] = {};
+        g.initParticleRotation(node, ranges, ranges, g.mDrawParam.u16At(70));
+        // The first of the three draws is the z factor.
+        EXPECT_FLOAT_EQ(node->mRotation[0].x, tableFloat(c2 + 3));
+        EXPECT_FLOAT_EQ(node->mRotation[0].z, tableFloat(c2 + 1));
+        const bool perLife = once == 0;
+        EXPECT_EQ((node->mMode & cParticleGenerator::NODE_ROTATION_CURVE) != 0, perLife);
+        EXPECT_FLOAT_EQ(node->mAngularSpeed[0], perLife ? tableFloat(c2 + 3) : 0.0f);
+    }
+}
+
 TEST_F(ParticleEmissionTest, RotationIsDrawnFromTheSecondCounterAndMirrored) {
     struct Case {
         u8 rotationFlags;

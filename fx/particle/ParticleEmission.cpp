@@ -87,8 +87,6 @@ KxVector3 emitTransform(const KxVector3& v, const KxMatrix44& m, bool translate)
 
 }  // namespace
 
-u32 effectRandomInteger(u32& counter, u32 base, u32 range) { return emitDrawInteger(counter, base, range); }
-
 u32 cParticleDrawSource::integer(u32 base, u32 range) { return effectDrawInteger(base, range, integer()); }
 
 // ---- Start ----

@@ -49,6 +49,5 @@ private:
     u16* mpGroup;
 };
 
-// The draws on a plain counter.
+// A float draw from [base, base + range] on a plain counter.
 inline f32 effectRandomFloat(u32& counter, f32 base, f32 range) { return base + range * effectRandomFloat(counter); }
-u32 effectRandomInteger(u32& counter, u32 base, u32 range);

@@ -87,7 +87,6 @@ protected:
         KxMemoryStream stream;
         stream.attach(mBytes.data(), u32(mBytes.size()), KxMemoryStream::READABLE);
         ASSERT_TRUE(mpList->load(stream));
-        ASSERT_TRUE(rEffectList::isEntryBound(*mpList->getEntryState(0)));
         mpEffect->setEffectList(mpList.get());
         mpEffect->setParticleVolume(volume);
     }
@@ -112,6 +111,28 @@ protected:
         mpGenerator = EmissionOwned<cEmissionTestKind>{makeGenerator(mBuffer)};
         return *mpGenerator;
     }
+    // A strip of one part of four vertices along x at 0, 1, 2 and 3.
+    static EmissionOwned<rEffectStrip> makeLineStrip() {
+        nEffectFixture::StripPart part;
+        part.vertices.resize(4);
+        for (u32 i = 0; i < 4; ++i) part.vertices[i].pos[0] = f32(i);
+        std::vector<uint8_t> bytes = nEffectFixture::writeStrip({part}, 0);
+        EmissionOwned<rEffectStrip> strip{kxNew<rEffectStrip>()};
+        KxMemoryStream stream;
+        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+        EXPECT_TRUE(strip->load(stream));
+        return strip;
+    }
+    rEffectList::EntryState& entryState() { return const_cast<rEffectList::EntryState&>(*mpList->getEntryState(0)); }
+    // Plays a strip-path entry with `strip` standing in for the path it names.
+    cEmissionTestKind& playOnPath(const EmissionEntry& e, rEffectStrip* strip) {
+        mpGenerator.reset();
+        loadList(e, 2);
+        entryState().mBindFlags &= ~rEffectList::MISSING_STRIP;
+        entryState().mpResource[rEffectList::SLOT_PATH_STRIP] = strip;
+        mpGenerator = EmissionOwned<cEmissionTestKind>{makeGenerator(mBuffer)};
+        return *mpGenerator;
+    }
     // Particles born in each of `frames` emit steps.
     std::vector<u32> bornPerFrame(cEmissionTestKind& g, u32 frames) {
         std::vector<u32> counts;
@@ -132,6 +153,10 @@ protected:
     u32 firstBirthCounter(const EmissionEntry& e) const { return u32(e.seed) + 3; }
     void TearDown() override {
         mpGenerator.reset();
+        if (mpList != nullptr) {
+            entryState().mpResource[rEffectList::SLOT_PATH_STRIP] = nullptr;
+            entryState().mpResource[rEffectList::SLOT_EMIT_STRIP] = nullptr;
+        }
         mpEffect->setEffectList(nullptr);
     }
 
@@ -436,25 +461,43 @@ TEST_F(ParticleEmissionTest, GuidedKindsDrawTheirCountdownAndMarkANonZeroTarget)
     struct Case {
         u8 kind;
         f32 targetBase;
+        u32 ease;  // kind 3's ease word (+64)
         u16 motionFlags;
+        u16 easeSteps;
     };
-    const Case cases[] = {{6, 0.0f, 0x1}, {6, 0.5f, 0x3}, {4, 1.0f, 0x3}};
+    const Case cases[] = {
+        {6, 0.0f, 0, 0x1, 0},
+        {6, 0.5f, 0, 0x3, 0},
+        {4, 1.0f, 0, 0x3, 0},
+        {3, 0.0f, 0, 0x1, 0},
+        {3, 0.0f, 1u << 11, 0x801, 5},   // eased forward
+        {3, 0.5f, 1u << 12, 0x1003, 5},  // eased backward
+    };
     for (const Case& c : cases) {
         EmissionEntry e;
-        nEffectFixture::Block motion = nEffectFixture::motionBlock();
+        nEffectFixture::Block motion(272);
         motion.f32(16, c.targetBase).u16(68, 10).u16(70, 4).f32(112, 6.0f).f32(116, 1.0f).u8(120, 2);
+        motion.u32(64, c.ease).u16(264, 5).u16(266, 3);
         e.motionBlock = motion;
         e.motion = c.kind;
-        cEmissionTestKind& g = play(e);
+        cEmissionTestKind& g = c.kind == 3 ? playOnPath(e, nullptr) : play(e);
         g.emitStep();
-        const cParticleMotionRecord& r = *g.getMotionRecord(g.getLiveHead()->mIndex);
+        cParticleMotionRecord& r = *g.getMotionRecord(g.getLiveHead()->mIndex);
         EXPECT_EQ(r.mMotionFlags, c.motionFlags) << int(c.kind) << " " << c.targetBase;
         // The kind data's four factors come first; then the force scale,
-        // speed, damping, distance, three target values and the countdown.
+        // speed, damping, distance, the ease draw, three target values and
+        // the countdown.
         const u32 counter = firstBirthCounter(e) + 4;
+        const u32 eased = c.ease != 0 ? 1 : 0;
         EXPECT_FLOAT_EQ(r.mDistance[0], 6.0f + tableFloat(counter + 4));
         EXPECT_FLOAT_EQ(r.mDistance[1], r.mDistance[0]);
-        EXPECT_EQ(r.mCountdown, 10u + tableInteger(counter + 8) % 5u) << int(c.kind);
+        EXPECT_EQ(r.mCountdown, 10u + tableInteger(counter + 8 + eased) % 5u) << int(c.kind);
+        if (c.kind != 3) continue;
+        // Without a path the length is 0: the start distance lies past it.
+        const u16 steps = eased != 0 ? u16(5 + u32(3.0f * tableFloat(counter + 5))) : 0;
+        EXPECT_EQ(r.getEaseSteps(), steps);
+        EXPECT_EQ(r.getEaseStep(), 0u);
+        EXPECT_FLOAT_EQ(r.pathParam()[1], 0.0f);
     }
 }
 
@@ -471,16 +514,20 @@ TEST_F(ParticleEmissionTest, KindDataIsSizedByKindAndItsFactorsDrawn) {
         {4, 3, 0, 32 + 144 + 3 * 48, false},
         {6, 0, 1u << 22, 48 + 32, true},
         {1, 0, 0, 0, false},
+        // Three segments of two samples, rounded up to eight floats.
+        {3, 0, 0, 32 + 8 * 4, false},
     };
+    EmissionOwned<rEffectStrip> path = makeLineStrip();
     for (const Case& c : cases) {
         EmissionEntry e;
-        nEffectFixture::Block motion = nEffectFixture::motionBlock();
+        nEffectFixture::Block motion(272);
         motion.f32(80, 1.0f).f32(84, 1.0f).f32(88, 2.0f).f32(96, 3.0f).f32(104, 0.5f).u8(120, c.chainPoints);
+        motion.u32(124, 2);  // subdivisions of the path
         e.motionBlock = motion;
         e.motion = c.kind;
         nEffectFixture::Block type(80);
         e.typeBlock = type.u32(0, c.typeWord0);
-        cEmissionTestKind& g = play(e);
+        cEmissionTestKind& g = c.kind == 3 ? playOnPath(e, path.get()) : play(e);
         EXPECT_EQ(g.mOwnBufferSize, c.bytes) << int(c.kind);
         EXPECT_EQ(g.mpFadeBlock != nullptr, c.fadeBlock) << int(c.kind);
         if (c.bytes == 0) {
@@ -544,15 +591,7 @@ TEST_F(ParticleEmissionTest, AGroupCounterTakesTheBirthDrawsOffThePrimaryCounter
 }
 
 TEST_F(ParticleEmissionTest, StripPlacementPicksElementsByThePickFlags) {
-    // One part of four vertices along x at 0, 1, 2 and 3.
-    nEffectFixture::StripPart part;
-    part.vertices.resize(4);
-    for (u32 i = 0; i < 4; ++i) part.vertices[i].pos[0] = f32(i);
-    std::vector<uint8_t> stripBytes = nEffectFixture::writeStrip({part}, 0);
-    EmissionOwned<rEffectStrip> strip{kxNew<rEffectStrip>()};
-    KxMemoryStream stream;
-    stream.attach(stripBytes.data(), u32(stripBytes.size()), KxMemoryStream::READABLE);
-    ASSERT_TRUE(strip->load(stream));
+    EmissionOwned<rEffectStrip> strip = makeLineStrip();
     constexpr u32 kSerialOrder = 1u << 8;
     constexpr u32 kReverseOrder = 2u << 8;
     constexpr u32 kClosed = 8u << 8;
@@ -579,8 +618,7 @@ TEST_F(ParticleEmissionTest, StripPlacementPicksElementsByThePickFlags) {
         e.perFrame = u16(c.x.size());
         e.motion = 0;  // keeps the node flags of the position step
         loadList(e, 2);
-        const_cast<rEffectList::EntryState*>(mpList->getEntryState(0))->mpResource[rEffectList::SLOT_EMIT_STRIP] =
-            strip.get();
+        entryState().mpResource[rEffectList::SLOT_EMIT_STRIP] = strip.get();
         mpGenerator = EmissionOwned<cEmissionTestKind>{makeGenerator(mBuffer)};
         mpGenerator->emitStep();
         std::vector<f32> x;
@@ -591,8 +629,7 @@ TEST_F(ParticleEmissionTest, StripPlacementPicksElementsByThePickFlags) {
         EXPECT_NE(first->mFlags & 0x80u, 0u) << c.name;
         EXPECT_EQ(first->mFlags & 0x100u, 0u) << c.name;
         mpGenerator.reset();
-        const_cast<rEffectList::EntryState*>(mpList->getEntryState(0))->mpResource[rEffectList::SLOT_EMIT_STRIP] =
-            nullptr;
+        entryState().mpResource[rEffectList::SLOT_EMIT_STRIP] = nullptr;
     }
 }
 

@@ -1,5 +1,7 @@
 // The generator's start, its emission state machine and the common birth
 // of a particle (position and fade value).
+#include <cmath>
+
 #include "fx/effect/EffectHelpers.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/rEffectStrip.h"
@@ -274,12 +276,14 @@ u16 cParticleGenerator::drawCycleLength(u32 baseAt, f32 growth, f32& accumulated
     const u32 base = mParam.u16At(baseAt);
     const u32 range = mParam.u16At(baseAt + 2);
     if (growth == 0.0f) return u16(emitDrawInteger(mRandomCounter, base, range));
-    const s64 t = s64(f32(base) + accumulated);
-    if (t < s64(base)) return u16(base);
-    if (t > s64(base + range)) return u16(base + range);
+    // Truncated as a float, so that a huge or undefined growth from the
+    // data clamps instead of leaving the integer range.
+    const f32 t = std::trunc(f32(base) + accumulated);
+    if (!(t >= f32(base))) return u16(base);
+    if (t > f32(base + range)) return u16(base + range);
     // The growth stops accumulating once the length is clamped.
     accumulated += growth;
-    return u16(t);
+    return u16(u32(t));
 }
 
 void cParticleGenerator::endEmissionCycle() {

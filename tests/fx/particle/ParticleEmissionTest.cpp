@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -272,7 +273,13 @@ TEST_F(ParticleEmissionTest, WindowsGrowOrShrinkPerCycleUntilClamped) {
         f32 growth;
         std::vector<u32> windows;
     };
-    const Case cases[] = {{2.0f, {10, 12, 14, 15, 15}}, {-2.0f, {15, 13, 11, 10, 10}}};
+    const Case cases[] = {
+        {2.0f, {10, 12, 14, 15, 15}},
+        {-2.0f, {15, 13, 11, 10, 10}},
+        // Growths from the data that no window can hold clamp.
+        {1e30f, {10, 15, 15, 15, 15}},
+        {std::numeric_limits<f32>::quiet_NaN(), {10, 10, 10, 10, 10}},
+    };
     for (const Case& c : cases) {
         EmissionEntry e;
         e.window = 10;

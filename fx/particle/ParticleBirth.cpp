@@ -457,7 +457,9 @@ void cParticleGenerator::initGuidedMotion(cParticleNodeBase* node, cParticleMoti
                 record->setEaseStep(0);
                 record->mMotionFlags |= (ease & 1u << 11) != 0 ? 0x800 : 0x1000;
                 const f32 total = pathLength();
-                if (record->mDistance[0] < total) record->setEaseStep(u16(u32(f32(steps) * record->mDistance[0] / total)));
+                // A start distance before the path's start counts as 0.
+                const f32 step = f32(steps) * record->mDistance[0] / total;
+                if (record->mDistance[0] < total && step > 0.0f) record->setEaseStep(u16(u32(step)));
             }
         }
     }

@@ -191,9 +191,10 @@ void cParticleGenerator::emitParticles(u32 count) {
     const f32 step = 1.0f / f32(count);
     for (u32 i = 0; i < count; ++i) {
         const u32 serial = (mFlags4 & FLAGS4_SERIAL_BY_STEP) != 0 ? mEmitStepCount : mEmitCount;
-        // A full pool emits nothing for this slot and changes no counter.
+        // A full pool emits nothing for this slot and changes no counter;
+        // nothing frees a node before the next slot, so none of them emits.
         cParticleNodeBase* node = takeFreeNode();
-        if (node == nullptr) continue;
+        if (node == nullptr) break;
         node->mpNext = nullptr;
         node->mFlags = (node->mFlags & ~kEmitNodeClearedAtBirth) | cParticleNodeBase::FLAG_PREVIOUS_SLOT |
                        cParticleNodeBase::FLAG_IN_USE;
@@ -220,8 +221,10 @@ void cParticleGenerator::rotateFadeDirection() {
 u16 cParticleGenerator::drawStartDelay() const {
     const u16 delay = mpJoint != nullptr ? mpJoint->mStartDelay : 0;
     const f32 coef = mpEffect != nullptr ? mpEffect->mWaitFrameCoef : 1.0f;
-    // The coefficient is truncated before the product: 1.9 counts as 1.
-    return u16(s32(coef) * delay);
+    // The coefficient is truncated before the product (1.9 counts as 1); the
+    // product is kept in 16 bits, and a coefficient past them counts as 0.
+    const s32 whole = coef > -65536.0f && coef < 65536.0f ? s32(coef) : 0;
+    return u16(u32(whole) * delay);
 }
 
 void cParticleGenerator::armEmission() {

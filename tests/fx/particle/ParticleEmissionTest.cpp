@@ -188,6 +188,7 @@ TEST_F(ParticleEmissionTest, TheEmissionStatesGiveTheCountsOfEachFrame) {
         {"one cycle", 1, 1, 2, 0, 0, 0, 0, 0, 1.0f, {1, 1, 0, 0}, true, 4},
         {"start delay 3 at coefficient 1.9", 1, 0, 60, 0, 0, 0, 0, 3, 1.9f, {0, 0, 0, 1, 1}, false, 2},
         {"start delay 3 at coefficient 2", 1, 0, 60, 0, 0, 0, 0, 3, 2.0f, {0, 0, 0, 0, 0, 0, 1}, false, 1},
+        {"a coefficient past 16 bits delays nothing", 1, 0, 60, 0, 0, 0, 0, 3, 1e9f, {1, 1}, false, 2},
         {"looped: re-delay 2 after each cycle", 1, 1, 1, 0, 2, 2, 0, 0, 1.0f, {1, 0, 0, 0, 1, 0, 0, 0, 1}, false, 5},
         {"single mode", 5, 0, 60, 0, 0, 0, 1, 0, 1.0f, {1, 0, 0, 0}, true, 4},
         {"single mode, looped", 5, 0, 60, 0, 1, 2, 1, 0, 1.0f, {1, 0, 0, 1, 0, 0, 1}, false, 5},

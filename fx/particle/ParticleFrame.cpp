@@ -45,6 +45,8 @@ void cParticleGenerator::restart() {
 }
 
 void cParticleGenerator::prepareFrame() {
+    // Simple form: without the effect's frame hook, which joins with the
+    // effect unit's generator hooks.
     cParticleManager::prepareFrame();
     const sEffect* effects = sEffect::getInstance();
     const KxVector3 wind = effects != nullptr ? effects->mForceVec : KxVector3{};
@@ -58,7 +60,8 @@ void cParticleGenerator::prepareFrame() {
 
 void cParticleGenerator::updateTransform() {
     // Simple form: the joint's frame and the random scale (the effect's
-    // particle scales and the draw constants join with the generator frame).
+    // particle scales, the draw constants and the effect's transform hook
+    // join with the generator frame).
     f32 s = mRandomScale;
     KxVector3 axis{s, s, s, 0.0f};
     const KxMatrix44 joint = mpJoint != nullptr ? mpJoint->mWorld : KxMatrix44::identity();

@@ -188,8 +188,6 @@ void cParticleGenerator::freeAllParticles() {
     while (mpLiveHead != nullptr) freeParticle(mpLiveHead);
 }
 
-void cParticleGenerator::initParticle(cParticleNodeBase*, const cParticleSpawnInfo*) {}
-
 void cParticleGenerator::translate(const KxVector3& v) {
     mMatrix.m[3][0] += v.x;
     mMatrix.m[3][1] += v.y;

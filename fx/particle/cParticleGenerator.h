@@ -6,10 +6,14 @@
 // by the node index; the live and free lists; the generator frame (matrix
 // and axis scales), its colour pairs and flag words. The kinds bind with
 // their node size, and build particles through the virtual operations.
+#include <cstddef>
+#include <cstring>
+
 #include "core/math/KxMatrix44.h"
 #include "fx/particle/cParticleManager.h"
+#include "fx/particle/cParticleSpawnInfo.h"
 
-class cParticleSpawnInfo;
+class rEffectStrip;
 class cUnit;
 struct cParticlePointSet;
 
@@ -94,8 +98,45 @@ struct alignas(16) cParticleMotionRecord {
     f32 mOrbitRadiusSpeed;
     f32 mOrbitAngle;
     f32 mOrbitAngleSpeed;
+
+    // Kind 0 keeps the spawn's local offset and placement after the common
+    // part (where the other kinds keep their speeds); kinds 3, 5 and 6 keep
+    // the placement in the fourth vector; kind 3's tail holds the path
+    // parameter per slot, then the ease steps and step (u16 each).
+    static constexpr u32 LOCAL_OFFSET_AT = 32;
+    static constexpr u32 LOCAL_PLACEMENT_AT = 48;
+    static constexpr u32 GUIDED_PLACEMENT_AT = 96;
+    static constexpr u32 EASE_STEPS_AT = 136;
+    static constexpr u32 EASE_STEP_AT = 138;
+    KxVector3 getLocalOffset() const { return load<KxVector3>(LOCAL_OFFSET_AT); }
+    void setLocalOffset(const KxVector3& v) { store(LOCAL_OFFSET_AT, v); }
+    cParticlePlacement getLocalPlacement() const { return load<cParticlePlacement>(LOCAL_PLACEMENT_AT); }
+    void setLocalPlacement(const cParticlePlacement& p) { store(LOCAL_PLACEMENT_AT, p); }
+    cParticlePlacement getGuidedPlacement() const { return load<cParticlePlacement>(GUIDED_PLACEMENT_AT); }
+    void setGuidedPlacement(const cParticlePlacement& p) { store(GUIDED_PLACEMENT_AT, p); }
+    u16 getEaseSteps() const { return load<u16>(EASE_STEPS_AT); }
+    void setEaseSteps(u16 v) { store(EASE_STEPS_AT, v); }
+    u16 getEaseStep() const { return load<u16>(EASE_STEP_AT); }
+    void setEaseStep(u16 v) { store(EASE_STEP_AT, v); }
+    f32* pathParam() { return &mTail.x; }
+
+private:
+    template <class T>
+    T load(u32 at) const {
+        T value;
+        std::memcpy(&value, reinterpret_cast<const u8*>(this) + at, sizeof(T));
+        return value;
+    }
+    template <class T>
+    void store(u32 at, const T& value) {
+        std::memcpy(reinterpret_cast<u8*>(this) + at, &value, sizeof(T));
+    }
 };
 static_assert(sizeof(cParticleMotionRecord) == 160);
+static_assert(offsetof(cParticleMotionRecord, mSpeed) == cParticleMotionRecord::LOCAL_OFFSET_AT &&
+              offsetof(cParticleMotionRecord, mCurveFactors) == cParticleMotionRecord::LOCAL_PLACEMENT_AT &&
+              offsetof(cParticleMotionRecord, mFourth) == cParticleMotionRecord::GUIDED_PLACEMENT_AT &&
+              offsetof(cParticleMotionRecord, mTail) + 8 == cParticleMotionRecord::EASE_STEPS_AT);
 
 // Bytes of one motion record of a declared motion kind (0 for 9-15).
 u32 particleMotionRecordBytes(u32 kind);
@@ -114,6 +155,21 @@ public:
     // The largest particle buffer one generator may ask for.
     static constexpr u32 BUFFER_SIZE_MAX = 0x10000000;
     static constexpr u32 LOD_TYPE_NONE = 6;
+    // Emission modes (mKindFlags bits 8-11).
+    static constexpr u32 EMIT_SINGLE = 1;
+    // mFlags4 bits.
+    static constexpr u32 FLAGS4_SERIAL_BY_STEP = 1u << 25;
+    // Node mode bits of the per-particle initialisers.
+    static constexpr u32 NODE_GROWTH_RATE = 1u << 8;
+    static constexpr u32 NODE_SPIN = 1u << 10;
+    static constexpr u32 NODE_SCROLL_U = 1u << 11;
+    static constexpr u32 NODE_SCROLL_V = 1u << 12;
+    static constexpr u32 NODE_GROWTH_CURVE = 1u << 20;
+    static constexpr u32 NODE_ROTATION_CURVE = 1u << 21;
+    static constexpr u32 NODE_VECTOR_CURVE = 1u << 23;
+    static constexpr u32 NODE_SCROLL_U_CURVE = 1u << 29;
+    static constexpr u32 NODE_SCROLL_V_CURVE = 1u << 30;
+    static constexpr u32 NODE_MIRRORED = 0x4000;
 
     cParticleGenerator();
     ~cParticleGenerator() override;
@@ -125,15 +181,56 @@ public:
     void finish(bool immediate) override;
     u16 getCapacity() override { return mCapacity; }
     u16 getLiveCount() override { return mLiveCount; }
-    void updateTransform() override {}
+    void start() override;
+    void resetRandom() override;
+    void restart() override;
+    void prepareFrame() override;
+    bool setupKindData() override { return prepareKindData(0); }
+    void updateTransform() override;
     // Moves the generator frame and the kind's own positions.
     void translate(const KxVector3& v) override;
-    bool emitStep() override { return false; }
-    void refreshParticles() override {}
+    // One frame: transform, emission, birth, move and the end test; false
+    // once the generator has ended.
+    bool emitStep() override;
+    void refreshParticles() override;
     void postUpdate() override {}
-    // The kinds initialise their particles over this one (emission builds it).
-    virtual void initParticle(cParticleNodeBase* node, const cParticleSpawnInfo* spawn);
-    virtual void updateParticles() {}
+    bool isVisible(const cDraw& draw) override;
+    // The common birth of a particle; the kinds override it and call it
+    // first. False refuses the particle (the caller frees the node).
+    virtual bool initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
+    virtual void updateParticles();
+
+    // ---- Emission ----
+    // Particles to emit this frame in the counted mode; advances the state.
+    u32 countEmission();
+    // The same in the single-particle mode: 0 or 1.
+    u32 countSingleEmission();
+    bool initParticlePosition(cParticleNodeBase* node, cParticleMotionRecord* record, cParticleSpawnInfo* spawn);
+    // Places the spawn on the entry's strip; true when position and
+    // direction are already in world space.
+    bool placeOnStrip(cParticleSpawnInfo* spawn, KxVector3& position, KxVector3& direction, u32 serial);
+    u32 getEmitMode() const { return mKindFlags >> 8 & 0xFu; }
+    u32 getMotionKind() const { return mKindFlags >> 20 & 0xFu; }
+    u8 getLodSkip() const { return u8(mFlags4 >> 8); }
+    u8 getLodCarry() const { return u8(mFlags4 >> 16); }
+
+    // ---- Birth by motion kind ----
+    // The generator's own buffer: fade block, kind data, `extra` bytes.
+    bool prepareKindData(u32 extra);
+    void randomizeKindData();
+    void initParticleMotion(cParticleNodeBase* node, cParticleMotionRecord* record, cParticleSpawnInfo* spawn);
+    // Ranges are six floats: base x, range x, base y, range y, base z, range z;
+    // a curve offset is measured from the type block (0: none).
+    void initParticleRotation(cParticleRotationNode* node, const f32* angleRanges, const f32* speedRanges,
+                              u32 curveOffset);
+    void initRotationPair(cParticleNodeBase* node, KxVector3& angles, KxVector3& speeds, const f32* angleRanges,
+                          const f32* speedRanges, u32 curveOffset);
+    void initVectorPair(cParticleNodeBase* node, KxVector3& value, KxVector3& rate, const f32* valueRanges,
+                        const f32* rateRanges, u32 curveOffset);
+    f32 initParticleGrowth(cParticleNodeBase* node, f32 floor);
+    // The node's scroll area at `areaOffset` from the scroll block at
+    // `blockOffset` in the type block; true when a per-life curve steps.
+    bool initParticleUvScroll(cParticleNodeBase* node, u32 blockOffset, u32 areaOffset);
 
     // ---- Storage ----
     // Sizes the particle buffer for nodes of nodeBytes and extra areas of
@@ -237,6 +334,54 @@ public:
 
 private:
     void releaseOwnBuffer();
+    // The window or pause of a cycle: drawn, or grown and clamped.
+    u16 drawCycleLength(u32 baseAt, f32 growth, f32& accumulated);
+    u16 drawStartDelay() const;
+    // The emission states both modes share: reset (0), start delay (1;
+    // true once it has run out) and the re-delay of a loop (6).
+    void armEmission();
+    bool waitStartDelay();
+    void armLoopDelay();
+    void endEmissionCycle();
+    u32 thinEmission(u32 count);
+    void setLodCounters(u32 skip, u32 carry);
+    void resetEmissionLoopState();
+    void emitParticles(u32 count);
+    void rotateFadeDirection();
+    void setupAttachJoint();
+    void startTypeBlock();
+    // The strip element of a new particle by the common block's pick flags;
+    // false when the chosen part has none.
+    bool pickStripVertex(const rEffectStrip& strip, cParticleSpawnInfo* spawn, u32 serial);
+    bool pickStripSegment(const rEffectStrip& strip, cParticleSpawnInfo* spawn, u32 serial);
+    bool pickStripTriangle(const rEffectStrip& strip, cParticleSpawnInfo* spawn, u32 serial);
+    u32 pickStripIndex(u32 serial, u32 count);
+    void storeStripPick(cParticleSpawnInfo* spawn, u32 part, u32 element, u32 count, bool closed);
+    void sampleStrip(const rEffectStrip& strip, u32 surface, const cParticlePlacement& placement,
+                     const KxVector3& offset, KxVector3& position, KxVector3& normal) const;
+    void initFadeValue(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
+    void initCommonMotion(cParticleMotionRecord* record, cParticleDrawSource& draw);
+    void initLocalMotion(cParticleNodeBase* node, cParticleMotionRecord* record, cParticleSpawnInfo* spawn,
+                         cParticleDrawSource& draw);
+    void initBallisticMotion(cParticleNodeBase* node, cParticleMotionRecord* record, cParticleDrawSource& draw,
+                             u32 kind);
+    void initSimpleMotion(cParticleNodeBase* node, cParticleMotionRecord* record, cParticleDrawSource& draw, u32 kind);
+    void initOrbitMotion(cParticleNodeBase* node, cParticleMotionRecord* record, cParticleDrawSource& draw);
+    void initGuidedMotion(cParticleNodeBase* node, cParticleMotionRecord* record, cParticleSpawnInfo* spawn,
+                          cParticleDrawSource& draw, u32 kind);
+    void drawGuidedTarget(cParticleNodeBase* node, cParticleMotionRecord* record, cParticleDrawSource& draw,
+                          KxVector3& value);
+    void drawGuidedCountdown(cParticleMotionRecord* record, cParticleDrawSource& draw);
+    KxVector3 drawCurveVector(const cParticleNodeBase* node, cParticleMotionRecord* record, cParticleDrawSource& draw,
+                              const cEffectCurve& curve);
+    // The path's total length: the arc-length table's last entry (0 without one).
+    f32 pathLength() const;
+    f32 drawMotionSpeed(const cParticleNodeBase* node, cParticleMotionRecord* record, f32 g);
+    // The rotation rule shared by the node and pair forms.
+    void drawRotation(cParticleNodeBase* node, KxVector3& angles, KxVector3& speeds, const f32* angleRanges,
+                      const f32* speedRanges, u32 curveOffset, bool rangesAlways, bool halfTurn);
+    u32 kindDataBytes(u32 kind) const;
+    KxVector3 jointScaleVector() const;
     // Capacity at reduced particle volume.
     void thinCapacity();
     void scaledRotation(KxMatrix44& out, const KxVector3& angles, const KxVector3& scale) const;

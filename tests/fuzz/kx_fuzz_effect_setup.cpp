@@ -1,9 +1,12 @@
 // Takes fuzzer bytes as an effect-list file and plays its set-up on an
 // effect unit: the generator factory, the work block with its joint records
 // and particle buffers, the joints' extras, seeds and starts, and a few
-// joint steps with the generators' matrices and directions; then releases
-// everything. Joint numbers, capacities, curve and spin offsets are outside
-// data.
+// joint steps with the generators' matrices and directions, their kind
+// data, a few emission steps with the births by motion kind and the
+// per-particle initialisers (every entry places on one fixed emission
+// strip, so the list's pick flags, parts and slots meet it); then releases
+// everything. Joint numbers,
+// capacities, curve, spin and emission offsets are outside data.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -13,7 +16,9 @@
 #include "app/resource/sResource.h"
 #include "core/io/KxFileSystem.h"
 #include "core/io/KxMemoryStream.h"
+#include "effect_fixture/EffectFixture.h"
 #include "fx/effect/rEffectList.h"
+#include "fx/effect/rEffectStrip.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/cEffectJoint.h"
@@ -24,6 +29,47 @@ namespace {
 volatile f32 gSetupSink;
 sResource* gSetupManager = nullptr;
 sEffect* gSetupEffects = nullptr;
+rEffectStrip* gSetupStrip = nullptr;
+
+// A strip of a part with four vertices and two triangles, and an empty part.
+rEffectStrip* makeSetupStrip() {
+    nEffectFixture::StripPart part;
+    part.vertices.resize(4);
+    for (u32 i = 0; i < 4; ++i) part.vertices[i].pos[0] = f32(i);
+    part.triangles = {{0, 1, 2}, {1, 2, 3}};
+    std::vector<uint8_t> bytes = nEffectFixture::writeStrip({part, nEffectFixture::StripPart{}}, 0);
+    KxMemoryStream stream;
+    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+    rEffectStrip* strip = kxNew<rEffectStrip>();
+    if (!strip->load(stream)) abort();
+    return strip;
+}
+
+void bindSetupStrip(rEffectList& list, cResource* strip) {
+    for (u32 i = 0; i < list.getListNum(); ++i) {
+        if (const rEffectList::EntryState* state = list.getEntryState(i)) {
+            const_cast<rEffectList::EntryState*>(state)->mpResource[rEffectList::SLOT_EMIT_STRIP] = strip;
+        }
+    }
+}
+
+// The initialisers the generator kinds call, on the first live particle,
+// with curve and block offsets taken from the entry's type block.
+void emitAndInitialise(cParticleGenerator& g) {
+    cParticleNodeBase* node = g.getLiveHead();
+    if (node == nullptr) return;
+    const f32 ranges[6] = {0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f};
+    const u32 curve = g.mDrawParam.u16At(56);
+    KxVector3 a;
+    KxVector3 b;
+    g.initRotationPair(node, a, b, ranges, ranges, curve);
+    g.initVectorPair(node, a, b, ranges, ranges, curve);
+    gSetupSink = g.initParticleGrowth(node, 0.0f) + a.x + b.x;
+    g.initParticleUvScroll(node, g.mDrawParam.u16At(60), 128);
+    if (g.mNodeBytes >= sizeof(cParticleRotationNode)) {
+        g.initParticleRotation(static_cast<cParticleRotationNode*>(node), ranges, ranges, curve);
+    }
+}
 
 void exerciseGenerators(uEffect& effect) {
     for (cParticleManager* part = effect.getGeneratorList(); part != nullptr; part = part->mpNext) {
@@ -43,6 +89,14 @@ void exerciseGenerators(uEffect& effect) {
         g->translateParticles({1, 0, 0, 0});
         g->freeAllParticles();
         gSetupSink = m.m[0][0] + v.x;
+        g->resetRandom();
+        if (!g->setupKindData()) continue;
+        for (int frame = 0; frame < 4; ++frame) {
+            g->prepareFrame();
+            g->emitStep();
+        }
+        emitAndInitialise(*g);
+        g->restart();
     }
 }
 
@@ -54,6 +108,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kxSetCurrentDirectory(scratch.c_str());
     gSetupManager = kxNew<sResource>();
     gSetupEffects = kxNew<sEffect>();
+    gSetupStrip = makeSetupStrip();
     return 0;
 }
 
@@ -63,6 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stream.attach(const_cast<uint8_t*>(data), u32(size), KxMemoryStream::READABLE);
     rEffectList* list = kxNew<rEffectList>();
     if (list->load(stream)) {
+        bindSetupStrip(*list, gSetupStrip);
         uEffect* effect = kxNew<uEffect>();
         effect->setEffectList(list);
         effect->resetTime();
@@ -84,6 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         effect->releaseGenerators();
         effect->setEffectList(nullptr);
         kxDelete(effect);
+        bindSetupStrip(*list, nullptr);
     }
     kxDelete(list);
     return 0;

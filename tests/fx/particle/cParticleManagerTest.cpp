@@ -290,12 +290,12 @@ TEST_F(cParticleManagerViewTest, TypeOnePausesAnUnseenGeneratorUnlessItIsFinishi
 TEST_F(cParticleManagerViewTest, DrawVisibilityNeedsThePassTheVisibleBitAndTheCullGroup) {
     startWithBounds(0, 0.0f, {}, {});
     at(0.0f, 0.0f);
-    EXPECT_TRUE(mpGenerator->isVisible(mDraw));
+    EXPECT_TRUE(mpGenerator->cParticleManager::isVisible(mDraw));
     mDraw.setPassMask(0x2);
-    EXPECT_FALSE(mpGenerator->isVisible(mDraw));
+    EXPECT_FALSE(mpGenerator->cParticleManager::isVisible(mDraw));
     mDraw.setPassMask(0x1);
     mpGenerator->mState &= ~cParticleManager::STATE_VISIBLE;
-    EXPECT_FALSE(mpGenerator->isVisible(mDraw));
+    EXPECT_FALSE(mpGenerator->cParticleManager::isVisible(mDraw));
     mpGenerator->mState |= cParticleManager::STATE_VISIBLE;
     // Group 7 at 0.1 units; groups past the table make no distance test.
     at(1e6f, 0.0f);

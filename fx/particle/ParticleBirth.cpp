@@ -1,0 +1,656 @@
+// The birth of a particle by its motion kind, the generator's kind data and
+// the per-particle initialisers the generator kinds call (rotation, vector
+// pairs, growth, texture scrolling). The order of the draws is part of the
+// behaviour: a restart from the same seed repeats the same particles.
+#include <algorithm>
+#include <cstring>
+#include <numbers>
+
+#include "core/memory/KxAllocator.h"
+#include "core/memory/KxAllocatorSlots.h"
+#include "fx/effect/rEffectList.h"
+#include "fx/effect/rEffectStrip.h"
+#include "fx/effect/uEffect.h"
+#include "fx/particle/EffectCurveEval.h"
+#include "fx/particle/cEffectJoint.h"
+#include "fx/particle/cParticleGenerator.h"
+#include "fx/particle/cParticleSpawnInfo.h"
+
+namespace {
+
+// Motion block fields.
+constexpr u32 kBirthMotionFlags = 0;
+constexpr u32 kBirthMotionForceId = 4;
+constexpr u32 kBirthMotionCollision = 6;
+constexpr u32 kBirthMotionForceScale = 8;
+constexpr u32 kBirthMotionAngles = 16;
+constexpr u32 kBirthMotionSpeed = 40;
+constexpr u32 kBirthMotionGravity = 48;
+constexpr u32 kBirthMotionDirectionCurve = 56;
+constexpr u32 kBirthMotionSpeedCurve = 58;
+constexpr u32 kBirthMotionFallCurve = 60;
+constexpr u32 kBirthMotionDamping = 64;
+constexpr u32 kBirthMotionEaseWord = 64;
+constexpr u32 kBirthMotionCountdownCurve = 66;
+constexpr u32 kBirthMotionCountdown = 68;
+constexpr u32 kBirthMotionFollowCountdown = 72;
+constexpr u32 kBirthMotionGuidedDamping = 72;
+constexpr u32 kBirthMotionKindFactors = 80;
+constexpr u32 kBirthMotionPlaneAngles = 80;
+constexpr u32 kBirthMotionPlaneSpin = 104;
+constexpr u32 kBirthMotionDistance = 112;
+constexpr u32 kBirthMotionShapeCurve = 112;
+constexpr u32 kBirthMotionChainPoints = 120;
+constexpr u32 kBirthMotionPathWord = 120;
+constexpr u32 kBirthMotionPathPart = 122;
+constexpr u32 kBirthMotionSubdivisions = 124;
+constexpr u32 kBirthMotionOrbitRadius = 144;
+constexpr u32 kBirthMotionOrbitRadiusSpeed = 152;
+constexpr u32 kBirthMotionOrbitFlips = 164;
+constexpr u32 kBirthMotionOrbitAngle = 168;
+constexpr u32 kBirthMotionOrbitAngleSpeed = 176;
+constexpr u32 kBirthMotionEaseSteps = 264;
+constexpr u32 kBirthSimpleBit = 1u << 24;
+// Collision block fields.
+constexpr u32 kBirthCollisionSkip = 2;
+constexpr u32 kBirthCollisionRadiusChange = 4;
+constexpr u32 kBirthCollisionRadius = 8;
+constexpr u32 kBirthCollisionRestitution = 16;
+constexpr u32 kBirthCollisionBounces = 24;
+// Common block: the direction blend of kind 0.
+constexpr u32 kBirthCommonBlend = 128;
+// Type block fields.
+constexpr u32 kBirthTypeWord0 = 0;
+constexpr u32 kBirthTypeFadeBlockBit = 1u << 22;
+constexpr u32 kBirthTypeGrowth = 40;
+constexpr u32 kBirthTypeGrowthRate = 48;
+constexpr u32 kBirthTypeGrowthCurve = 58;
+// Kind data: a header of eight floats, then the kind's tables.
+constexpr u32 kBirthKindHeader = 32;
+constexpr u32 kBirthChainHeader = 36 * 4;
+constexpr u32 kBirthChainPoint = 12 * 4;
+constexpr u32 kBirthFadeBlock = 48;
+// Record and node bits.
+constexpr u8 kBirthLifeCollision = 1u << 0;
+constexpr u8 kBirthLifeNoCollision = 1u << 1;
+constexpr u8 kBirthLifeGravityScaled = 1u << 2;
+constexpr u8 kBirthLifeRadiusChanges = 1u << 4;
+constexpr u32 kBirthNodeHasDirection = 1u << 7;
+constexpr u32 kBirthNodePlaced = 1u << 8;
+constexpr u32 kBirthNodeLookAhead = 1u << 14;
+constexpr u32 kBirthNodeMoved = 0x180;
+constexpr u32 kBirthPlacementDirection = 1u << 24;
+constexpr u32 kBirthPlacementPlaced = 1u << 25;
+constexpr u32 kBirthKindRefresh = 1u << 29;
+constexpr u32 kBirthFlags4Ranges = 1u << 27;
+constexpr u32 kBirthCurveIntegerAngles = 1u << 8;
+// The rotation flag byte (the type block's byte the manager copies at start).
+constexpr u8 kBirthRotationSpin = 1u << 7;
+constexpr u8 kBirthRotationSignedSpin = 1u << 0;
+constexpr u8 kBirthRotationHalfTurn = 1u << 3;
+constexpr u16 kBirthFlags3FacingRotation = 1u << 11;
+
+bool birthIsZero(const KxVector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+
+KxVector3 birthVector(f32 x, f32 y, f32 z) { return {x, y, z, 0.0f}; }
+
+// Three draws of the motion block's base-and-range triple at `at`.
+KxVector3 birthDrawTriple(cParticleDrawSource& draw, const cEffectBlock& block, u32 at) {
+    const f32 x = draw.real(block.f32At(at), block.f32At(at + 4));
+    const f32 y = draw.real(block.f32At(at + 8), block.f32At(at + 12));
+    const f32 z = draw.real(block.f32At(at + 16), block.f32At(at + 20));
+    return birthVector(x, y, z);
+}
+
+KxVector3 birthDrawRanges(u32& counter, const f32* ranges, f32 sign = 1.0f) {
+    const f32 x = effectRandomFloat(counter, ranges[0], ranges[1]) * sign;
+    const f32 y = effectRandomFloat(counter, ranges[2], ranges[3]) * sign;
+    const f32 z = effectRandomFloat(counter, ranges[4], ranges[5]) * sign;
+    return birthVector(x, y, z);
+}
+
+const rEffectStrip* birthPathStrip(const void* entry) {
+    const auto* state = static_cast<const rEffectList::EntryState*>(entry);
+    cResource* resource = state != nullptr ? state->mpResource[rEffectList::SLOT_PATH_STRIP] : nullptr;
+    return resource != nullptr && resource->isKindOf(&rEffectStrip::DTI) ? static_cast<const rEffectStrip*>(resource)
+                                                                         : nullptr;
+}
+
+}  // namespace
+
+// ---- Kind data ----
+
+u32 cParticleGenerator::kindDataBytes(u32 kind) const {
+    switch (kind) {
+        case 3: {
+            const rEffectStrip* path = birthPathStrip(mpEntry);
+            const u32 word = mMotionParam.u32At(kBirthMotionPathWord);
+            const u64 vertices = path != nullptr ? path->getPartVertexNum(mMotionParam.u16At(kBirthMotionPathPart)) : 0;
+            const u64 loop = (word & 1u << 11) != 0 ? 1 : 0;
+            const u64 segments = vertices + loop > 0 ? vertices - 1 + loop : 0;
+            const u64 samples = (segments * mMotionParam.u32At(kBirthMotionSubdivisions) + 3) & ~u64(3);
+            const bool perOwner = (word & 1u << 14) != 0 && mpEffect != nullptr && mpEffect->getParent() != nullptr &&
+                                  (mpEffect->getFlags2() & uBaseEffect::FLAG2_PARENT_MODEL) != 0;
+            const u64 total = kBirthKindHeader + samples * 4 + (perOwner ? vertices * 16 : 0);
+            // A table past the buffer limit is refused like a failed allocation.
+            return total <= BUFFER_SIZE_MAX ? u32(total) : BUFFER_SIZE_MAX + 1;
+        }
+        case 4:
+            return kBirthKindHeader + kBirthChainHeader + kBirthChainPoint * mMotionParam.u8At(kBirthMotionChainPoints);
+        case 5:
+        case 6:
+            return kBirthKindHeader;
+        default:
+            return 0;
+    }
+}
+
+bool cParticleGenerator::prepareKindData(u32 extra) {
+    mpChildBlock = nullptr;
+    const u32 kind = getDeclaredMotionKind();
+    if (kind == 5 && mMotionParam.u32At(kBirthMotionShapeCurve) == 0) return false;
+    if (kind <= 8) mpChildBlock = mMotionParam.sub(kBirthMotionCollision).data();
+    if ((kind == 1 || kind == 2 || kind == 8) && (mMotionParam.u32At(kBirthMotionFlags) & kBirthSimpleBit) != 0) {
+        const u32 simple = kind == 1 ? 9 : kind == 2 ? 10 : 11;
+        mKindFlags = (mKindFlags & ~0xF00000u) | simple << 20;
+    }
+    const u32 kindBytes = kindDataBytes(kind);
+    const bool fade = (mDrawParam.u32At(kBirthTypeWord0) & kBirthTypeFadeBlockBit) != 0;
+    const u64 total = u64(extra) + kindBytes + (fade ? kBirthFadeBlock : 0);
+    releaseOwnBuffer();
+    if (total == 0) return true;
+    void* block = total <= BUFFER_SIZE_MAX ? kxAllocatorOf(&cParticleGenerator::DTI)->alloc(total, 16) : nullptr;
+    if (block == nullptr) {
+        mOwnBufferSize = 0;
+        return false;
+    }
+    std::memset(block, 0, total);
+    mpOwnBuffer = static_cast<u8*>(block);
+    mOwnBufferSize = u32(total);
+    // The fade direction is filled in by the fade pass's own change.
+    mpFadeBlock = fade ? mpOwnBuffer : nullptr;
+    mpKindData = kindBytes != 0 ? mpOwnBuffer + (fade ? kBirthFadeBlock : 0) : nullptr;
+    if (mpKindData != nullptr) randomizeKindData();
+    return true;
+}
+
+void cParticleGenerator::randomizeKindData() {
+    if (mpKindData == nullptr) return;
+    auto* header = reinterpret_cast<f32*>(mpKindData);
+    for (u32 i = 0; i < 4; ++i) {
+        const u32 at = kBirthMotionKindFactors + 8 * i;
+        header[4 + i] = effectRandomFloat(mRandomCounter, mMotionParam.f32At(at), mMotionParam.f32At(at + 4));
+    }
+    for (u32 i = 0; i < 3; ++i) header[i] = header[7] * header[4 + i];
+    header[3] = 0.0f;
+}
+
+// ---- Birth by motion kind ----
+
+void cParticleGenerator::initCommonMotion(cParticleMotionRecord* record, cParticleDrawSource& draw) {
+    record->mLife &= 0x0F;
+    const cEffectBlock collision = mpChildBlock != nullptr ? mMotionParam.sub(kBirthMotionCollision) : cEffectBlock();
+    if (collision) {
+        record->mLife = u8((record->mLife | kBirthLifeCollision) & ~kBirthLifeNoCollision);
+        record->mSkipFrames = collision.u8At(kBirthCollisionSkip);
+        // Bounce counts above 255 keep their low byte.
+        record->mBounces = u8(draw.integer(collision.u16At(kBirthCollisionBounces),
+                                           collision.u16At(kBirthCollisionBounces + 2)));
+        record->mRestitution = record->mBounces != 0 ? draw.real(collision.f32At(kBirthCollisionRestitution),
+                                                                 collision.f32At(kBirthCollisionRestitution + 4))
+                                                     : 0.0f;
+        record->mRadius = collision.f32At(kBirthCollisionRadius);
+        if (collision.f32At(kBirthCollisionRadiusChange) != 0.0f) record->mLife |= kBirthLifeRadiusChanges;
+    } else {
+        record->mLife = u8((record->mLife | kBirthLifeNoCollision) & ~kBirthLifeCollision);
+        record->mBounces = record->mSkipFrames = 0;
+        record->mRadius = record->mRestitution = 0.0f;
+    }
+    if ((mMotionParam.u32At(kBirthMotionFlags) & 2u) == 0) record->mLife |= kBirthLifeGravityScaled;
+    else record->mLife &= ~kBirthLifeGravityScaled;
+    record->mForceId = mMotionParam.u8At(kBirthMotionForceId);
+    record->mForceScale =
+        draw.real(mMotionParam.f32At(kBirthMotionForceScale), mMotionParam.f32At(kBirthMotionForceScale + 4));
+}
+
+void cParticleGenerator::initParticleMotion(cParticleNodeBase* node, cParticleMotionRecord* record,
+                                            cParticleSpawnInfo* spawn) {
+    cParticleDrawSource draw(mRandomCounter, spawn);
+    initCommonMotion(record, draw);
+    const u32 kind = getMotionKind();
+    switch (kind) {
+        case 0: initLocalMotion(node, record, spawn, draw); break;
+        case 1:
+        case 2:
+        case 8: initBallisticMotion(node, record, draw, kind); break;
+        case 3:
+        case 4:
+        case 5:
+        case 6: initGuidedMotion(node, record, spawn, draw, kind); break;
+        // Kind 7 leaves the record to the owning effect's custom birth,
+        // which the base effect leaves empty.
+        case 9:
+        case 10:
+        case 11: initSimpleMotion(node, record, draw, kind); break;
+        default: break;
+    }
+}
+
+void cParticleGenerator::initLocalMotion(cParticleNodeBase* node, cParticleMotionRecord* record,
+                                         cParticleSpawnInfo* spawn, cParticleDrawSource& draw) {
+    record->setLocalOffset(spawn->mLocalOffset);
+    cParticlePlacement placement = spawn->mPlacement;
+    placement.mWord &= ~(kBirthPlacementDirection | kBirthPlacementPlaced);
+    if ((node->mFlags & (kBirthNodeHasDirection | kBirthNodePlaced)) == 0) {
+        record->setLocalPlacement(placement);
+        return;
+    }
+    const f32 g = draw.real(mParam.f32At(kBirthCommonBlend), mParam.f32At(kBirthCommonBlend + 4));
+    if ((node->mFlags & kBirthNodeHasDirection) != 0) placement.mWord |= kBirthPlacementDirection;
+    if ((node->mFlags & kBirthNodePlaced) != 0) placement.mWord |= kBirthPlacementPlaced;
+    record->setLocalPlacement(placement);
+    record->mDirection.x *= g;
+    record->mDirection.y *= g;
+    record->mDirection.z *= g;
+}
+
+f32 cParticleGenerator::drawMotionSpeed(const cParticleNodeBase* node, cParticleMotionRecord* record, f32 g) {
+    const cEffectCurve* curve = mMotionParam.curve(kBirthMotionSpeedCurve, cEffectCurve::FLOAT_KEY);
+    if (curve == nullptr) return mMotionParam.f32At(kBirthMotionSpeed) + mMotionParam.f32At(kBirthMotionSpeed + 4) * g;
+    record->mSpeedCurveFactor = g;
+    if (!curve->isEvaluatedOnce()) record->mMotionFlags |= 0x40;
+    return particleEvalCurve(curve, curveTime(curve, node->mAge), g);
+}
+
+void cParticleGenerator::initBallisticMotion(cParticleNodeBase* node, cParticleMotionRecord* record,
+                                             cParticleDrawSource& draw, u32 kind) {
+    KxVector3 base = record->mDirection;
+    record->mMotionFlags = 0;
+    const bool perFrame = mpJoint != nullptr && (mpJoint->mFlags & cEffectJoint::FLAG_PER_FRAME) != 0;
+    if (perFrame || (mKindFlags & kBirthKindRefresh) != 0) {
+        const u8 flags = mMotionParam.u8At(kBirthMotionFlags);
+        record->mMotionFlags = 0x100;
+        if ((flags & 0x28u) != 0) record->mMotionFlags |= 0x200;
+        if ((flags & 0x20u) != 0) {
+            record->mMotionFlags |= 0x400;
+            record->mCountdown = u16(draw.integer(mMotionParam.u16At(kBirthMotionFollowCountdown),
+                                                  mMotionParam.u16At(kBirthMotionFollowCountdown + 2)));
+        }
+    }
+    KxVector3 angles;
+    u32 directionFlags = node->mFlags;
+    const cEffectCurve* curve = mMotionParam.curve(kBirthMotionDirectionCurve, cEffectCurve::VECTOR_KEY);
+    if (curve != nullptr) {
+        angles = drawCurveVector(node, record, draw, *curve);
+        if (!curve->isEvaluatedOnce()) {
+            record->mMotionFlags |= (curve->header() & kBirthCurveIntegerAngles) != 0 ? 0x30 : 0x10;
+        }
+        // The curve gives the angles in joint space from no base.
+        base = KxVector3{};
+        directionFlags = 0;
+    } else {
+        angles = birthDrawTriple(draw, mMotionParam, kBirthMotionAngles);
+    }
+    KxVector3 direction;
+    calcParticleDirection(direction, angles, base, directionFlags);
+    const f32 g = draw.real();
+    const f32 f = draw.real();
+    const f32 h = draw.real();
+    record->mSpeed = drawMotionSpeed(node, record, g);
+    record->mDamping = mMotionParam.f32At(kBirthMotionDamping) + mMotionParam.f32At(kBirthMotionDamping + 4) * f;
+    // The effect's gravity coefficient joins the product once the effect unit carries it.
+    const f32 yScale = (record->mLife & kBirthLifeGravityScaled) != 0 ? jointScaleVector().y : 1.0f;
+    record->mGravity =
+        (mMotionParam.f32At(kBirthMotionGravity) + mMotionParam.f32At(kBirthMotionGravity + 4) * h) * yScale;
+    record->mFallSpeed = 0.0f;
+    if (const cEffectCurve* fall = mMotionParam.curve(kBirthMotionFallCurve, cEffectCurve::FLOAT_KEY)) {
+        record->mGravityCurveFactor = draw.real();
+        record->mFallSpeed =
+            particleEvalCurve(fall, curveTime(fall, node->mAge), record->mGravityCurveFactor) * jointScaleVector().y;
+        if (!fall->isEvaluatedOnce()) record->mMotionFlags |= 0x80;
+    }
+    record->mVelocity = direction * record->mSpeed;
+    record->mVelocity.w = 0.0f;
+    if (kind == 1) {
+        record->mFourth = direction * record->mDamping;
+        record->mFourth.w = 0.0f;
+    }
+    node->mFlags |= kBirthNodeMoved;
+    record->mDirection = direction;
+    if (kind == 8) initOrbitMotion(node, record, draw);
+}
+
+void cParticleGenerator::initSimpleMotion(cParticleNodeBase* node, cParticleMotionRecord* record,
+                                          cParticleDrawSource& draw, u32 kind) {
+    const bool perFrame = mpJoint != nullptr && (mpJoint->mFlags & cEffectJoint::FLAG_PER_FRAME) != 0;
+    record->mMotionFlags = perFrame || (mKindFlags & kBirthKindRefresh) != 0 ? 0x100 : 0;
+    const KxVector3 angles = birthDrawTriple(draw, mMotionParam, kBirthMotionAngles);
+    const f32 speed = draw.real(mMotionParam.f32At(kBirthMotionSpeed), mMotionParam.f32At(kBirthMotionSpeed + 4));
+    const f32 damping =
+        draw.real(mMotionParam.f32At(kBirthMotionDamping), mMotionParam.f32At(kBirthMotionDamping + 4));
+    const f32 gravity =
+        draw.real(mMotionParam.f32At(kBirthMotionGravity), mMotionParam.f32At(kBirthMotionGravity + 4));
+    KxVector3 direction;
+    calcParticleDirection(direction, angles, record->mDirection, node->mFlags);
+    record->mSpeed = speed;
+    record->mDamping = damping;
+    const f32 yScale = (record->mLife & kBirthLifeGravityScaled) != 0 ? jointScaleVector().y : 1.0f;
+    record->mGravity = gravity * yScale;
+    record->mFallSpeed = 0.0f;
+    record->mVelocity = direction * speed;
+    record->mVelocity.w = 0.0f;
+    if (kind == 9) {
+        record->mFourth = direction * damping;
+        record->mFourth.w = 0.0f;
+    }
+    node->mFlags |= kBirthNodeMoved;
+    record->mDirection = direction;
+    if (kind == 11) initOrbitMotion(node, record, draw);
+}
+
+void cParticleGenerator::initOrbitMotion(cParticleNodeBase* node, cParticleMotionRecord* record,
+                                         cParticleDrawSource& draw) {
+    const cEffectBlock& m = mMotionParam;
+    const KxVector3 plane = birthDrawTriple(draw, m, kBirthMotionPlaneAngles);
+    KxVector3 spin = birthDrawTriple(draw, m, kBirthMotionPlaneSpin);
+    f32 radius = draw.real(m.f32At(kBirthMotionOrbitRadius), m.f32At(kBirthMotionOrbitRadius + 4));
+    f32 radiusSpeed = draw.real(m.f32At(kBirthMotionOrbitRadiusSpeed), m.f32At(kBirthMotionOrbitRadiusSpeed + 4));
+    f32 angle = draw.real(m.f32At(kBirthMotionOrbitAngle), m.f32At(kBirthMotionOrbitAngle + 4));
+    f32 angleSpeed = draw.real(m.f32At(kBirthMotionOrbitAngleSpeed), m.f32At(kBirthMotionOrbitAngleSpeed + 4));
+    const u32 s = draw.integer();
+    const u32 flips = m.u32At(kBirthMotionOrbitFlips) & s;
+    if ((flips & 1u) != 0) spin = -spin;
+    if ((flips & 2u) != 0) radiusSpeed = -radiusSpeed;
+    if ((flips & 4u) != 0) angleSpeed = -angleSpeed;
+    record->mFourth = node->current();
+    record->mAngles = plane;
+    record->mTail = spin;
+    record->mTail.w = 0.0f;
+    record->mOrbitRadius = radius;
+    record->mOrbitRadiusSpeed = radiusSpeed;
+    record->mOrbitAngle = angle;
+    record->mOrbitAngleSpeed = angleSpeed;
+    // The orbit offset joins the motion of the orbit kinds; until then the
+    // particle is born on its base position.
+}
+
+KxVector3 cParticleGenerator::drawCurveVector(const cParticleNodeBase* node, cParticleMotionRecord* record,
+                                              cParticleDrawSource& draw, const cEffectCurve& curve) {
+    KxVector4 out{};
+    const u32 time = curveTime(&curve, node->mAge);
+    if ((curve.header() & kBirthCurveIntegerAngles) != 0) {
+        // Integer angles keep their draws' bits in the factors; x is drawn first.
+        const u32 randoms[3] = {draw.integer(), draw.integer(), draw.integer()};
+        std::memcpy(record->mCurveFactors, randoms, sizeof(randoms));
+        particleEvalAngleCurve(&out, &curve, time, randoms);
+    } else {
+        for (f32& factor : record->mCurveFactors) factor = draw.real();
+        particleEvalVectorCurve(&out, &curve, time, record->mCurveFactors);
+    }
+    return birthVector(out.x, out.y, out.z);
+}
+
+void cParticleGenerator::drawGuidedTarget(cParticleNodeBase* node, cParticleMotionRecord* record,
+                                          cParticleDrawSource& draw, KxVector3& value) {
+    const cEffectCurve* curve = mMotionParam.curve(kBirthMotionDirectionCurve, cEffectCurve::VECTOR_KEY);
+    if (curve == nullptr) {
+        value = birthDrawTriple(draw, mMotionParam, kBirthMotionAngles);
+        if (!birthIsZero(value)) record->mMotionFlags |= 0x2;
+        return;
+    }
+    value = drawCurveVector(node, record, draw, *curve);
+    if (!curve->isEvaluatedOnce()) {
+        record->mMotionFlags |= (curve->header() & kBirthCurveIntegerAngles) != 0 ? 0x32 : 0x12;
+    } else if (!birthIsZero(value)) {
+        record->mMotionFlags |= 0x2;
+    }
+}
+
+void cParticleGenerator::drawGuidedCountdown(cParticleMotionRecord* record, cParticleDrawSource& draw) {
+    const u32 n = draw.integer();
+    if (const cEffectCurve* curve = mMotionParam.curve(kBirthMotionCountdownCurve, cEffectCurve::INT_KEY)) {
+        record->mCountdown = u16(particleEvalIntCurve(curve, ownCurveTime(curve), n));
+        return;
+    }
+    const u32 base = mMotionParam.u16At(kBirthMotionCountdown);
+    const u32 range = mMotionParam.u16At(kBirthMotionCountdown + 2);
+    record->mCountdown = u16(range != 0 ? base + n % (range + 1) : base);
+}
+
+void cParticleGenerator::initGuidedMotion(cParticleNodeBase* node, cParticleMotionRecord* record,
+                                          cParticleSpawnInfo* spawn, cParticleDrawSource& draw, u32 kind) {
+    const cEffectBlock& m = mMotionParam;
+    record->mMotionFlags = 0x1;
+    KxVector3 target;
+    if (kind == 5) {
+        record->mVelocity = spawn->mLocalOffset;
+        record->setGuidedPlacement(spawn->mPlacement);
+        drawGuidedTarget(node, record, draw, target);
+        record->mAngles = target;
+        record->mTail = birthVector(draw.real(), draw.real(), draw.real());
+        // The shape curve places the particle with the position routines.
+        drawGuidedCountdown(record, draw);
+        return;
+    }
+    const f32 g = draw.real();
+    const f32 f = draw.real();
+    const f32 h = draw.real();
+    record->mSpeed = drawMotionSpeed(node, record, g);
+    record->mDamping = m.f32At(kBirthMotionGuidedDamping) + m.f32At(kBirthMotionGuidedDamping + 4) * f;
+    record->mDistance[0] = record->mDistance[1] =
+        m.f32At(kBirthMotionDistance) + m.f32At(kBirthMotionDistance + 4) * h;
+    if (kind == 4) {
+        record->mVelocity = spawn->mLocalOffset;
+        drawGuidedTarget(node, record, draw, target);
+        record->mFourth = target;
+        drawGuidedCountdown(record, draw);
+        return;
+    }
+    if (kind == 3) {
+        record->pathParam()[0] = record->pathParam()[1] = 0.0f;
+        const u32 ease = m.u32At(kBirthMotionEaseWord);
+        if ((ease & (3u << 11)) != 0) {
+            const f32 t = draw.real();
+            const u16 steps = u16(m.u16At(kBirthMotionEaseSteps) + u32(f32(m.u16At(kBirthMotionEaseSteps + 2)) * t));
+            record->setEaseSteps(steps);
+            if (steps != 0) {
+                record->setEaseStep(0);
+                record->mMotionFlags |= (ease & 1u << 11) != 0 ? 0x800 : 0x1000;
+                const f32 total = pathLength();
+                // A start distance before the path's start counts as 0.
+                const f32 step = f32(steps) * record->mDistance[0] / total;
+                if (record->mDistance[0] < total && step > 0.0f) record->setEaseStep(u16(u32(step)));
+            }
+        }
+    }
+    record->mVelocity = spawn->mLocalOffset;
+    record->setGuidedPlacement(spawn->mPlacement);
+    drawGuidedTarget(node, record, draw, target);
+    record->mAngles = target;
+    drawGuidedCountdown(record, draw);
+    // The guided positions (strip path, chain, axis) come with the position
+    // routines; the particle stays where the position step put it, so the
+    // look-ahead finds no movement and keeps the direction.
+    if ((node->mFlags & kBirthNodeLookAhead) != 0) node->mFlags |= kBirthNodeMoved;
+}
+
+f32 cParticleGenerator::pathLength() const {
+    if (mpKindData == nullptr || mOwnBufferSize == 0) return 0.0f;
+    const u32 tableStart = u32(mpKindData - mpOwnBuffer) + kBirthKindHeader;
+    const u32 samples = (kindDataBytes(3) - kBirthKindHeader) / 4;
+    if (samples == 0 || tableStart + samples * 4 > mOwnBufferSize) return 0.0f;
+    return reinterpret_cast<const f32*>(mpKindData + kBirthKindHeader)[samples - 1];
+}
+
+// ---- Per-particle initialisers ----
+
+void cParticleGenerator::drawRotation(cParticleNodeBase* node, KxVector3& angles, KxVector3& speeds,
+                                      const f32* angleRanges, const f32* speedRanges, u32 curveOffset,
+                                      bool rangesAlways, bool halfTurn) {
+    u32& counter = mRandomCounter2;
+    const f32 r1 = effectRandomFloat(counter);
+    const f32 r2 = effectRandomFloat(counter);
+    const f32 r3 = effectRandomFloat(counter);
+    const bool ranges = rangesAlways && (mFlags4 & kBirthFlags4Ranges) != 0;
+    const cEffectCurve* curve =
+        curveOffset != 0 && !ranges ? mDrawParam.curveAt(curveOffset, cEffectCurve::VECTOR_KEY) : nullptr;
+    bool spin = true;
+    if (curve != nullptr) {
+        // The first draw is the z factor.
+        const f32 factors[3] = {r3, r2, r1};
+        KxVector4 out{};
+        particleEvalVectorCurve(&out, curve, curveTime(curve, node->mAge), factors);
+        angles = birthVector(out.x, out.y, out.z);
+        if (!curve->isEvaluatedOnce()) {
+            speeds = birthVector(r3, r2, r1);
+            node->mMode |= NODE_ROTATION_CURVE;
+            spin = false;
+        }
+    } else {
+        angles = birthVector(angleRanges[0] + angleRanges[1] * r1, angleRanges[2] + angleRanges[3] * r2,
+                             angleRanges[4] + angleRanges[5] * r3);
+    }
+    const bool spins = spin && (mTypeExtra & kBirthRotationSpin) != 0;
+    if (spin) {
+        speeds = KxVector3{};
+        if (spins) {
+            f32 sign = 1.0f;
+            if ((mTypeExtra & kBirthRotationSignedSpin) != 0 && (effectRandomInteger(counter) & 1u) != 0) sign = -1.0f;
+            speeds = birthDrawRanges(counter, speedRanges, sign);
+            node->mMode |= NODE_SPIN;
+        }
+    }
+    if (halfTurn && (mTypeExtra & kBirthRotationHalfTurn) != 0 && (effectRandomInteger(counter) & 1u) != 0) {
+        angles.y += std::numbers::pi_v<f32>;
+    }
+    if ((mFlags3 & kBirthFlags3FacingRotation) != 0) {
+        KxVector3 facing;
+        calcInitialRotation(facing, *node);
+        angles = angles + facing;
+    }
+    if ((mNodeInitWord & NODE_MIRRORED) != 0) {
+        angles.y = -angles.y;
+        angles.z = -angles.z;
+        if (spins) {
+            speeds.y = -speeds.y;
+            speeds.z = -speeds.z;
+        }
+    }
+    angles.w = speeds.w = 0.0f;
+}
+
+void cParticleGenerator::initParticleRotation(cParticleRotationNode* node, const f32* angleRanges,
+                                              const f32* speedRanges, u32 curveOffset) {
+    KxVector3 angles;
+    KxVector3 speeds;
+    drawRotation(node, angles, speeds, angleRanges, speedRanges, curveOffset, false, true);
+    node->mRotation[0] = node->mRotation[1] = angles;
+    node->mAngularSpeed[0] = speeds.x;
+    node->mAngularSpeed[1] = speeds.y;
+    node->mAngularSpeed[2] = speeds.z;
+}
+
+void cParticleGenerator::initRotationPair(cParticleNodeBase* node, KxVector3& angles, KxVector3& speeds,
+                                          const f32* angleRanges, const f32* speedRanges, u32 curveOffset) {
+    drawRotation(node, angles, speeds, angleRanges, speedRanges, curveOffset, true, false);
+}
+
+void cParticleGenerator::initVectorPair(cParticleNodeBase* node, KxVector3& value, KxVector3& rate,
+                                        const f32* valueRanges, const f32* rateRanges, u32 curveOffset) {
+    u32& counter = mRandomCounter2;
+    const cEffectCurve* curve = curveOffset != 0 ? mDrawParam.curveAt(curveOffset, cEffectCurve::VECTOR_KEY) : nullptr;
+    if (curve == nullptr) {
+        value = birthDrawRanges(counter, valueRanges);
+        rate = birthDrawRanges(counter, rateRanges);
+        return;
+    }
+    const f32 first = effectRandomFloat(counter);
+    const f32 second = effectRandomFloat(counter);
+    const f32 third = effectRandomFloat(counter);
+    const f32 factors[3] = {third, second, first};
+    KxVector4 out{};
+    particleEvalVectorCurve(&out, curve, curveTime(curve, node->mAge), factors);
+    value = birthVector(out.x, out.y, out.z);
+    if (curve->isEvaluatedOnce()) {
+        rate = birthDrawRanges(counter, rateRanges);
+        return;
+    }
+    rate = birthVector(third, second, first);
+    node->mMode |= NODE_VECTOR_CURVE;
+}
+
+f32 cParticleGenerator::initParticleGrowth(cParticleNodeBase* node, f32 floor) {
+    u32& counter = mRandomCounter2;
+    const cEffectBlock& t = mDrawParam;
+    const cEffectCurve* curve = t.curve(kBirthTypeGrowthCurve, cEffectCurve::FLOAT_KEY);
+    f32 value;
+    f32 rate;
+    if (curve == nullptr || (mFlags4 & kBirthFlags4Ranges) != 0) {
+        value = std::max(effectRandomFloat(counter, t.f32At(kBirthTypeGrowth), t.f32At(kBirthTypeGrowth + 4)), floor);
+        rate = effectRandomFloat(counter, t.f32At(kBirthTypeGrowthRate), t.f32At(kBirthTypeGrowthRate + 4));
+        if (rate != 0.0f) node->mMode |= NODE_GROWTH_RATE;
+    } else {
+        const f32 r = effectRandomFloat(counter);
+        value = std::max(particleEvalCurve(curve, curveTime(curve, node->mAge), r), floor);
+        if (!curve->isEvaluatedOnce()) {
+            node->mMode |= NODE_GROWTH_CURVE;
+            rate = r;
+        } else {
+            rate = effectRandomFloat(counter, t.f32At(kBirthTypeGrowthRate), t.f32At(kBirthTypeGrowthRate + 4));
+            if (rate != 0.0f) node->mMode |= NODE_GROWTH_RATE;
+        }
+    }
+    node->mGrowth[0] = node->mGrowth[1] = value;
+    node->mGrowthRate = rate;
+    return value;
+}
+
+bool cParticleGenerator::initParticleUvScroll(cParticleNodeBase* node, u32 blockOffset, u32 areaOffset) {
+    constexpr u32 kScrollAreaBytes = 32;
+    // An area past the node's stride is not written.
+    if (u64(areaOffset) + kScrollAreaBytes > mNodeStride) return false;
+    auto* area = reinterpret_cast<f32*>(reinterpret_cast<u8*>(node) + areaOffset);
+    u32& counter = mRandomCounter2;
+    const u8* typeData = mDrawParam.data();
+    if (typeData == nullptr || !mDrawParam.holds(u64(blockOffset), 64)) return false;
+    const cEffectBlock& t = mDrawParam;
+    bool stepCurve = false;
+    f32 offsets[2] = {0.0f, 0.0f};
+    f32 speeds[2] = {0.0f, 0.0f};
+    for (u32 axis = 0; axis < 2; ++axis) {
+        const u32 b = blockOffset;
+        const f32 r = effectRandomFloat(counter);
+        const f32 base = t.f32At(b + 8 * axis);
+        const f32 range = t.f32At(b + 8 * axis + 4);
+        const f32 speedBase = t.f32At(b + 16 + 8 * axis);
+        const f32 speedRange = t.f32At(b + 16 + 8 * axis + 4);
+        const bool speedFlag = t.u32At(b + 56 + 4 * axis) != 0;
+        const cEffectCurve* curve = t.curve32(b + 48 + 4 * axis, cEffectCurve::FLOAT_KEY);
+        const u32 stepBit = axis == 0 ? NODE_SCROLL_U : NODE_SCROLL_V;
+        if (curve == nullptr) {
+            offsets[axis] = base + range * r;
+            speeds[axis] = effectRandomFloat(counter, speedBase, speedRange);
+        } else if (!curve->isEvaluatedOnce()) {
+            const f32 e = particleEvalCurve(curve, curveTime(curve, node->mAge), r);
+            speeds[axis] = r;
+            node->mMode |= axis == 0 ? NODE_SCROLL_U_CURVE : NODE_SCROLL_V_CURVE;
+            offsets[axis] = speedFlag ? effectRandomFloat(counter, base, range) : e;
+            if (curve->getInterpolation() == cEffectCurve::STEP) stepCurve = true;
+            continue;
+        } else if (speedFlag) {
+            const f32 e = particleEvalCurve(curve, curveTime(curve, node->mAge), r);
+            offsets[axis] = effectRandomFloat(counter, base, range);
+            speeds[axis] = e;
+        } else {
+            offsets[axis] = particleEvalCurve(curve, curveTime(curve, node->mAge), r);
+            speeds[axis] = effectRandomFloat(counter, speedBase, speedRange);
+        }
+        if (speeds[axis] != 0.0f) node->mMode |= stepBit;
+    }
+    area[0] = area[2] = offsets[0];
+    area[1] = area[3] = offsets[1];
+    area[4] = speeds[0];
+    area[5] = speeds[1];
+    area[7] = t.f32At(blockOffset + 32);
+    return stepCurve;
+}

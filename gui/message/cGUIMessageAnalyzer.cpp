@@ -153,12 +153,23 @@ cGUIMessageAnalyzer::cGUIMessageAnalyzer(nGUI::TextTarget* target, s32 wantedPag
     begin();
 }
 
+// The stacks, the spare tags and the shortening text go back to the pool as
+// one list, under one lock.
 cGUIMessageAnalyzer::~cGUIMessageAnalyzer() {
-    releaseStacks();
-    if (sGUI* system = gui()) {
-        system->releaseMessageTags(&mpSpare);
-        system->releaseMessageTags(&mpShortenText);
+    MTag* left = nullptr;
+    MTag** end = &left;
+    auto chain = [&end](MTag*& list) {
+        *end = list;
+        while (*end != nullptr) end = &(*end)->mpNext;
+        list = nullptr;
+    };
+    for (Stack& stack : mStacks) {
+        chain(stack.mpTop);
+        stack = Stack{};
     }
+    chain(mpSpare);
+    chain(mpShortenText);
+    if (sGUI* system = gui()) system->releaseMessageTags(&left);
 }
 
 bool cGUIMessageAnalyzer::onCustomTag(u32, const char*, bool) { return false; }
@@ -239,14 +250,6 @@ void cGUIMessageAnalyzer::pop(StackId stack, bool keepBottom) {
     --s.mDepth;
     entry->mpNext = nullptr;
     if (sGUI* system = gui()) system->releaseMessageTag(entry);
-}
-
-void cGUIMessageAnalyzer::releaseStacks() {
-    sGUI* system = gui();
-    for (Stack& stack : mStacks) {
-        if (system != nullptr) system->releaseMessageTags(&stack.mpTop);
-        stack = Stack{};
-    }
 }
 
 void cGUIMessageAnalyzer::releaseAll() {

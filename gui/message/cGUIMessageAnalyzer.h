@@ -150,7 +150,6 @@ private:
     void pop(StackId stack, bool keepBottom);
     const nGUI::MTag* top(StackId stack) const { return mStacks[stack].mpTop; }
     void appendCopy(const nGUI::MTag& value, u32 extraBits);
-    void releaseStacks();
 
     // ---- Parsing ----
     void parseCharacter(Reader& reader, u32 code);

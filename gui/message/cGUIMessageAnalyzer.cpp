@@ -659,7 +659,7 @@ nGUI::MTag* cGUIMessageAnalyzer::addChar(u32 code, u32 kind) {
     if (glyph != nullptr && mDirection == 1 && glyph->getVerticalForm() == rGUIFont::GLYPH_VERTICAL_VARIANT) {
         glyph = font->getVariant(glyph->getVariantIndex());
     }
-    if (glyph == nullptr || font->getTexture(glyph->getTextureIndex()) == nullptr) {
+    if (glyph == nullptr || !hasTexture(font, glyph->getTextureIndex())) {
         if (gui() != nullptr && gui()->onMissingGlyph(this, font, code)) return nullptr;
         mStatus |= STATUS_MISSING_GLYPH;
         glyph = nullptr;
@@ -668,6 +668,14 @@ nGUI::MTag* cGUIMessageAnalyzer::addChar(u32 code, u32 kind) {
     MTag* tag = append(kind | (drawn ? TAG_ADVANCE : 0));
     if (tag != nullptr) tag->setPointer(2, glyph);
     return tag;
+}
+
+bool cGUIMessageAnalyzer::hasTexture(const rGUIFont* font, u32 index) {
+    if (font == mpTexturedFont && index == mTexturedIndex) return true;
+    if (font->getTexture(index) == nullptr) return false;
+    mpTexturedFont = font;
+    mTexturedIndex = index;
+    return true;
 }
 
 void cGUIMessageAnalyzer::addPage() {

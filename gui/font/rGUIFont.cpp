@@ -95,7 +95,11 @@ bool rGUIFont::load(KxStream& stream) {
     setFontSize(in.readU32());
     mTextureNum = in.readU32();
     const bool ok = readTables(in) && (getIsDynamic() ? readDynamic(in) : readStatic(in));
-    if (!ok) releaseData();
+    if (ok) {
+        buildGlyphIndex();
+    } else {
+        releaseData();
+    }
     return ok;
 }
 
@@ -266,6 +270,7 @@ void rGUIFont::releaseData() {
             if (mpCacheTextures[i] != nullptr) mpCacheTextures[i]->release();
         }
     }
+    releaseGlyphIndex();
     freeBlock(mpGlyphs);
     freeBlock(mpVariants);
     freeBlock(mpName);
@@ -333,24 +338,6 @@ nDraw::Texture* rGUIFont::getTexture(u32 index) const {
     }
     rTexture* page = getPage(index);
     return page != nullptr ? page->getTexture() : nullptr;
-}
-
-const rGUIFont::Glyph* rGUIFont::findGlyph(u32 code) const {
-    if (mGlyphCount == 0) return nullptr;
-    if (code < mpGlyphs[0].Code || code > mpGlyphs[mGlyphCount - 1].Code) return nullptr;
-    s64 low = 0;
-    s64 high = s64{mGlyphCount} - 1;
-    while (low <= high) {
-        const s64 middle = low + (high - low) / 2;
-        const u32 found = mpGlyphs[middle].Code;
-        if (found == code) return &mpGlyphs[middle];
-        if (code > found) {
-            low = middle + 1;
-        } else {
-            high = middle - 1;
-        }
-    }
-    return low < s64{mGlyphCount} && mpGlyphs[low].Code == code ? &mpGlyphs[low] : nullptr;
 }
 
 // ---- Properties ----

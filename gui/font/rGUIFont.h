@@ -10,6 +10,13 @@
 // tables must lie inside the file, the glyph table must be sorted (the search
 // relies on it), and the cache description must name a size of the table and
 // a format the draw layer knows.
+//
+// Text analysis looks a glyph up for every character, so a load also builds
+// a glyph index: the Unicode range in blocks of 256 codes, each block that
+// holds a glyph a table of glyph numbers. It answers what the search answers
+// (it is filled from the search); codes past Unicode, fonts too large for
+// 16-bit glyph numbers and fonts whose index could not be allocated use the
+// search.
 #include "app/resource/cResource.h"
 
 class KxBinaryReader;
@@ -52,6 +59,11 @@ public:
     static constexpr u32 GLYPH_VERTICAL_VARIANT = 0x100;
     static constexpr u32 GLYPH_VARIANT_SHIFT = 12;
     static constexpr u32 GLYPH_VARIANT_MASK = 0xFFFF;
+
+    // The glyph index's blocks of codes, and the last code it covers.
+    static constexpr u32 GLYPH_BLOCK_BITS = 8;
+    static constexpr u32 GLYPH_BLOCK_SIZE = 1u << GLYPH_BLOCK_BITS;
+    static constexpr u32 GLYPH_INDEX_LAST_CODE = 0x10FFFF;
 
     // Upload states.
     enum UploadState : u32 { UPLOAD_IDLE, UPLOAD_FIND_PAGE, UPLOAD_REQUEST_PAGE, UPLOAD_WAIT_PAGE, UPLOAD_COPY };
@@ -106,8 +118,19 @@ public:
     virtual void* allocData(u64 size);
     virtual void freeData(void* block);
 
-    // The glyph of a character code, or null.
-    const Glyph* findGlyph(u32 code) const;
+    // The glyph of a character code, or null: through the glyph index.
+    const Glyph* findGlyph(u32 code) const {
+        const u32 block = code >> GLYPH_BLOCK_BITS;
+        if (mpGlyphBlocks == nullptr || block >= mGlyphBlockCount) return searchGlyph(code);
+        const u32 table = mpGlyphBlocks[block];
+        if (table == NO_ENTRY) return nullptr;
+        const u32 glyph = mpGlyphTables[table << GLYPH_BLOCK_BITS | (code & (GLYPH_BLOCK_SIZE - 1))];
+        return glyph == NO_ENTRY ? nullptr : &mpGlyphs[glyph];
+    }
+    // The same answer by a binary search of the glyph table.
+    const Glyph* searchGlyph(u32 code) const;
+    // True while the loaded glyph table has its index.
+    bool hasGlyphIndex() const { return mpGlyphBlocks != nullptr; }
     // One step of the dynamic upload; true when no upload is pending.
     bool updateDynamicTexture();
     // Marks glyph `index` of a dynamic font for copying from its cache
@@ -189,6 +212,8 @@ public:
 private:
     void setAttribute(u32 bit, bool on) { mAttributes = on ? (mAttributes | bit) : (mAttributes & ~bit); }
     bool readTables(KxBoundedReader& in);
+    void buildGlyphIndex();
+    void releaseGlyphIndex();
     bool readDynamic(KxBoundedReader& in);
     bool readStatic(KxBoundedReader& in);
     bool readPageNames(KxBoundedReader& in);
@@ -231,6 +256,12 @@ private:
     f32* mpOffsets = nullptr;
     Glyph* mpGlyphs = nullptr;
     Glyph* mpVariants = nullptr;
+    // The glyph index: per block of 256 codes the number of its table in
+    // mpGlyphTables (NO_ENTRY: no glyph in the block), and per code of a
+    // table the glyph's number (NO_ENTRY: none).
+    u32 mGlyphBlockCount = 0;
+    u16* mpGlyphBlocks = nullptr;
+    u16* mpGlyphTables = nullptr;
     char* mpName = nullptr;
     u32 mNameBlockSize = 0;
     char* mpNameBlock = nullptr;

@@ -751,11 +751,14 @@ struct cGUIMessageAnalyzer::PlaceState {
     MTag* mpRubyGroup = nullptr;
     f32 mRubyTop = 0.0f;    // horizontal: the highest top of the ruby base
     f32 mRubyWidth = 0.0f;  // vertical: the widest column part of the base
+    f32 mRubyLineSpace = 0.0f;  // the GUI system's, read once per placing
 };
 
 void cGUIMessageAnalyzer::place() {
     measurePages();
     PlaceState state;
+    const sGUI* system = sGUI::getInstance();
+    state.mRubyLineSpace = f32(system != nullptr ? system->getRubyLineSpace() : 0);
     for (MTag* tag = mpHead; tag != nullptr; tag = tag->mpNext) {
         if (mDirection == 0) {
             placeHorizontal(state, tag);
@@ -810,8 +813,7 @@ bool cGUIMessageAnalyzer::placeStructure(PlaceState& state, MTag* tag) {
 void cGUIMessageAnalyzer::placeHorizontal(PlaceState& state, MTag* tag) {
     if (placeStructure(state, tag)) return;
     const f32 x0 = mSettings.mOriginX;
-    const sGUI* system = sGUI::getInstance();
-    const f32 rubyLineSpace = f32(system != nullptr ? system->getRubyLineSpace() : 0);
+    const f32 rubyLineSpace = state.mRubyLineSpace;
     MTag* line = state.mpLine;
     switch (tag->getKind()) {
         case KIND_LINE:
@@ -886,8 +888,7 @@ void cGUIMessageAnalyzer::placeHorizontal(PlaceState& state, MTag* tag) {
 void cGUIMessageAnalyzer::placeVertical(PlaceState& state, MTag* tag) {
     if (placeStructure(state, tag)) return;
     const f32 y0 = mSettings.mOriginY;
-    const sGUI* system = sGUI::getInstance();
-    const f32 rubyLineSpace = f32(system != nullptr ? system->getRubyLineSpace() : 0);
+    const f32 rubyLineSpace = state.mRubyLineSpace;
     MTag* column = state.mpLine;
     switch (tag->getKind()) {
         case KIND_LINE:

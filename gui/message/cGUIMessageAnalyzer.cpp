@@ -153,12 +153,23 @@ cGUIMessageAnalyzer::cGUIMessageAnalyzer(nGUI::TextTarget* target, s32 wantedPag
     begin();
 }
 
+// The stacks, the spare tags and the shortening text go back to the pool as
+// one list, under one lock.
 cGUIMessageAnalyzer::~cGUIMessageAnalyzer() {
-    releaseStacks();
-    if (sGUI* system = gui()) {
-        system->releaseMessageTags(&mpSpare);
-        system->releaseMessageTags(&mpShortenText);
+    MTag* left = nullptr;
+    MTag** end = &left;
+    auto chain = [&end](MTag*& list) {
+        *end = list;
+        while (*end != nullptr) end = &(*end)->mpNext;
+        list = nullptr;
+    };
+    for (Stack& stack : mStacks) {
+        chain(stack.mpTop);
+        stack = Stack{};
     }
+    chain(mpSpare);
+    chain(mpShortenText);
+    if (sGUI* system = gui()) system->releaseMessageTags(&left);
 }
 
 bool cGUIMessageAnalyzer::onCustomTag(u32, const char*, bool) { return false; }
@@ -239,14 +250,6 @@ void cGUIMessageAnalyzer::pop(StackId stack, bool keepBottom) {
     --s.mDepth;
     entry->mpNext = nullptr;
     if (sGUI* system = gui()) system->releaseMessageTag(entry);
-}
-
-void cGUIMessageAnalyzer::releaseStacks() {
-    sGUI* system = gui();
-    for (Stack& stack : mStacks) {
-        if (system != nullptr) system->releaseMessageTags(&stack.mpTop);
-        stack = Stack{};
-    }
 }
 
 void cGUIMessageAnalyzer::releaseAll() {
@@ -656,7 +659,7 @@ nGUI::MTag* cGUIMessageAnalyzer::addChar(u32 code, u32 kind) {
     if (glyph != nullptr && mDirection == 1 && glyph->getVerticalForm() == rGUIFont::GLYPH_VERTICAL_VARIANT) {
         glyph = font->getVariant(glyph->getVariantIndex());
     }
-    if (glyph == nullptr || font->getTexture(glyph->getTextureIndex()) == nullptr) {
+    if (glyph == nullptr || !hasTexture(font, glyph->getTextureIndex())) {
         if (gui() != nullptr && gui()->onMissingGlyph(this, font, code)) return nullptr;
         mStatus |= STATUS_MISSING_GLYPH;
         glyph = nullptr;
@@ -665,6 +668,14 @@ nGUI::MTag* cGUIMessageAnalyzer::addChar(u32 code, u32 kind) {
     MTag* tag = append(kind | (drawn ? TAG_ADVANCE : 0));
     if (tag != nullptr) tag->setPointer(2, glyph);
     return tag;
+}
+
+bool cGUIMessageAnalyzer::hasTexture(const rGUIFont* font, u32 index) {
+    if (font == mpTexturedFont && index == mTexturedIndex) return true;
+    if (font->getTexture(index) == nullptr) return false;
+    mpTexturedFont = font;
+    mTexturedIndex = index;
+    return true;
 }
 
 void cGUIMessageAnalyzer::addPage() {

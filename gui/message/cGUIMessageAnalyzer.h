@@ -150,7 +150,6 @@ private:
     void pop(StackId stack, bool keepBottom);
     const nGUI::MTag* top(StackId stack) const { return mStacks[stack].mpTop; }
     void appendCopy(const nGUI::MTag& value, u32 extraBits);
-    void releaseStacks();
 
     // ---- Parsing ----
     void parseCharacter(Reader& reader, u32 code);
@@ -165,6 +164,9 @@ private:
     void addLineEnd();
     void addAlternative(const char* argument, s32 alternative);
     void handOff(u32 code, const char* argument, bool closing);
+    // True when the font has the texture of `index`; remembers the last
+    // pair that had, as most characters of a text draw from one page.
+    bool hasTexture(const rGUIFont* font, u32 index);
     void pushFont(rGUIFont* font);
     void popFont();
     void pushSize(f32 x, f32 y, u32 flag);
@@ -227,4 +229,6 @@ private:
     nGUI::MTag* mpShortenText = nullptr;
     // Set for the sub-analysers of the shortening text, which only measure.
     bool mMeasureOnly = false;
+    const rGUIFont* mpTexturedFont = nullptr;
+    u32 mTexturedIndex = 0;
 };

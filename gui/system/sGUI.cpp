@@ -223,13 +223,20 @@ void sGUI::releaseMessageTag(nGUI::MTag* tag) {
     unlock();
 }
 
+// The payloads go first, outside the lock (their release is the derived
+// system's); then the whole list returns to the pool under one lock.
 void sGUI::releaseMessageTags(nGUI::MTag** head) {
-    if (head == nullptr) return;
+    if (head == nullptr || *head == nullptr) return;
+    for (nGUI::MTag* tag = *head; tag != nullptr; tag = tag->mpNext) {
+        if (tag->getKind() == nGUI::MTag::KIND_COMMAND && tag->getPayload() != nullptr) releaseTagPayload(tag->getPayload());
+    }
+    lock();
     for (nGUI::MTag* tag = *head; tag != nullptr;) {
         nGUI::MTag* next = tag->mpNext;
-        releaseMessageTag(tag);
+        if (mFreeTagCount < mTagCount) mpFreeTags[mFreeTagCount++] = tag;
         tag = next;
     }
+    unlock();
     *head = nullptr;
 }
 

@@ -51,6 +51,50 @@ TEST(rGUIFontTest, GlyphsAreFoundOnlyInsideTheirCodeRange) {
     EXPECT_EQ(empty->findGlyph(0x41), nullptr);
 }
 
+// The index built at load answers every code as the search does: each
+// glyph's code and its neighbours, the edges of the 256-code blocks and of
+// the indexed range, and codes past it.
+TEST(rGUIFontTest, GlyphIndexAnswersAsTheSearch) {
+    auto glyphsOf = [](std::vector<u32> codes) {
+        std::vector<Glyph> glyphs;
+        for (u32 code : codes) glyphs.push_back({code, 1, 1, 0, 0, f32(glyphs.size()), 1, 0, 0});
+        return glyphs;
+    };
+    std::vector<u32> wide;
+    for (u32 code = 0x20; code < 0x3000; code += 37) wide.push_back(code);
+    std::vector<u32> full(0xFFFF);
+    for (u32 i = 0; i < full.size(); ++i) full[i] = i * 2;
+    const struct {
+        const char* what;
+        std::vector<u32> codes;
+        bool indexed;
+    } cases[] = {
+        {"block edges", {0, 0xFF, 0x100, 0x1FF, 0x4E00, 0x4EFF}, true},
+        {"equal codes", {0x41, 0x41, 0x41, 0x42, 0x3042, 0x3042}, true},
+        {"blocks far apart", wide, true},
+        {"the last Unicode code and past it", {0x30, 0x10FFFF, 0x110000, 0x7FFFFFFF, 0xFFFFFFFF}, true},
+        {"only codes past Unicode", {0x110000, 0x200000}, false},
+        {"more glyphs than 16-bit numbers", full, false},
+    };
+    for (const auto& c : cases) {
+        LoadedFont font(writeGfd(staticFont(glyphsOf(c.codes))));
+        ASSERT_TRUE(font.ok) << c.what;
+        EXPECT_EQ(font->hasGlyphIndex(), c.indexed) << c.what;
+        std::vector<u32> probes = {0, 1, 0xFF, 0x100, 0x10FFFF, 0x110000, 0xFFFFFFFE, 0xFFFFFFFF};
+        for (u32 code : c.codes) probes.insert(probes.end(), {code - 1, code, code + 1, code | 0xFF, code & ~0xFFu});
+        for (u32 code : probes) {
+            const rGUIFont::Glyph* found = font->findGlyph(code);
+            ASSERT_EQ(found, font->searchGlyph(code)) << c.what << " " << code;
+            if (found != nullptr) ASSERT_EQ(found->Code, code) << c.what;
+        }
+    }
+    // The index goes with the glyphs.
+    LoadedFont font(writeGfd(staticFont(glyphsOf({0x41}))));
+    font->releaseData();
+    EXPECT_FALSE(font->hasGlyphIndex());
+    EXPECT_EQ(font->findGlyph(0x41), nullptr);
+}
+
 TEST(rGUIFontTest, PageNamesTakeTheSuffixOfTheirCode) {
     rGUIFont font;
     LoadedFont named(writeGfd(staticFont({})));

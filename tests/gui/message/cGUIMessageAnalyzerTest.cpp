@@ -230,6 +230,18 @@ TEST_F(AnalyzerTest, GlyphsMissingOrPastUnicodeAreReported) {
     analyze("AZ");
     EXPECT_EQ(charsOf(mList), U"A");
     EXPECT_EQ(mStatus & A::STATUS_MISSING_GLYPH, 0u);
+    // A glyph whose texture the font lacks, between two that have theirs.
+    mGui->mDropMissing = false;
+    mGui->mMissing.clear();
+    Font twoPages = layoutFont({'A', 'C'});
+    twoPages.glyphs[1].location = 1;
+    LoadedFont lacking(writeGfd(twoPages));
+    ASSERT_TRUE(lacking.ok);
+    mTarget.fonts = {lacking.resource};
+    analyze("ACA");
+    EXPECT_EQ(mGui->mMissing, (std::vector<u32>{'C'}));
+    EXPECT_EQ(tagsOf(A::KIND_CHAR)[1]->getPointer<const rGUIFont::Glyph>(2), nullptr);
+    EXPECT_NE(tagsOf(A::KIND_CHAR)[2]->getPointer<const rGUIFont::Glyph>(2), nullptr);
     // No font at all.
     mTarget.fonts.clear();
     analyze("A");

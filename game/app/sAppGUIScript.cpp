@@ -80,10 +80,17 @@ s32 opcodeOf(u32 code) {
 
 s32 currentSet() { return sLauncher::currentEpisodeSet(); }
 
-// Owners are named by class so that either set's classes may be absent.
+// Owners are named by class so that either set's classes may be absent. The
+// owner's own class chain is compared by name: a tag is handed off per
+// character run, and a search of the class tree for each would cost more
+// than the text analysis around it.
 bool isOwnerOf(const void* owner, const char* className) {
-    const KxDTI* record = KxObject::DTI.findByName(className);
-    return owner != nullptr && record != nullptr && static_cast<const uGUI*>(owner)->isKindOf(record);
+    if (owner == nullptr) return false;
+    for (const KxDTI* record = static_cast<const uGUI*>(owner)->getDTI(); record != nullptr;
+         record = record->getParent()) {
+        if (record->getName() != nullptr && std::strcmp(record->getName(), className) == 0) return true;
+    }
+    return false;
 }
 
 constexpr u32 ID_EPISODE_SELECT = 23;

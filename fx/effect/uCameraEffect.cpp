@@ -42,6 +42,8 @@ void uCameraEffect::buildPropertyList(KxPropertyList& list) {
 
 void uCameraEffect::update() {
     uEffect::update();
+    // The camera effect follows the camera even before a list plays.
+    if (!areGeneratorsSetUp()) updateWorldMatrix();
     if (mRepeatFlag && (mMode & MODE_UNIT_GENERATOR) == 0) wrapParticles();
 }
 

@@ -17,9 +17,10 @@ void uAppEffect::buildPropertyList(KxPropertyList& list) {
     uEffect::buildPropertyList(list);
 }
 
-void uAppEffect::setEffectList(cResource* list) {
-    uEffect::setEffectList(list);
+bool uAppEffect::setEffectList(cResource* list) {
+    const bool setUp = uEffect::setEffectList(list);
     setDrawView(OWN_DRAW_VIEW);
+    return setUp;
 }
 
 void uAppEffect::detachFromHolder() {

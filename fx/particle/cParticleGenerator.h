@@ -128,7 +128,8 @@ public:
     void updateTransform() override {}
     // Moves the generator frame and the kind's own positions.
     void translate(const KxVector3& v) override;
-    bool emitStep() override { return false; }
+    // Least form until emission is built: running until finished.
+    bool emitStep() override { return (mState & (STATE_ACTIVE | STATE_FINISHING)) == STATE_ACTIVE; }
     void refreshParticles() override {}
     void postUpdate() override {}
     // The kinds initialise their particles over this one (emission builds it).

@@ -20,7 +20,9 @@
 #include "fx/effect/rEffectList.h"
 #include "game/camera/uAppEffect.h"
 #include "game/support/AppResourceFixture.h"
+#include "game/screen/sAppEffect.h"
 #include "game/unit/sAppUnit.h"
+#include "effect_fixture/EffectFixture.h"
 #include "stage_writer/QKDemoSamples.h"
 
 namespace {
@@ -89,23 +91,36 @@ protected:
         AppResourceFixture::SetUp();
         mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
         mpUnits = kxNew<sAppUnit>();
+        // The effects set up their generators with the effect system's scratch.
+        mpEffects = kxNew<sAppEffect>();
     }
     void TearDown() override {
         for (u32 f = 0; f < 3; ++f) step();
         kxDelete(mpUnits);
+        kxDelete(mpEffects);
         AppResourceFixture::TearDown();
     }
+    // Writes `bytes` at the host path of the asset `asset` with `extension`.
+    void writeAsset(const std::string& asset, const char* extension, const std::vector<u8>& bytes) {
+        KxString mapped;
+        std::string path = mpLauncher->mapAssetPath(mapped, asset.c_str());
+        for (char& c : path)
+            if (c == '\\') c = '/';
+        const std::string host = mDir.host("nativeDX11x64/" + path + extension);
+        std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+        std::ofstream(host, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    // Lists of one endless entry that names no picture (no textures load
+    // here): every seat's effect keeps playing.
     void writeLists(u32 count) {
-        for (u32 seat = 0; seat < count; ++seat) {
-            KxString mapped;
-            std::string path = mpLauncher->mapAssetPath(mapped, uNotGuiltyEffectCtrl::EFFECT_PATHS[seat]);
-            for (char& c : path)
-                if (c == '\\') c = '/';
-            const std::string host = mDir.host("nativeDX11x64/" + path + ".efl");
-            std::filesystem::create_directories(std::filesystem::path(host).parent_path());
-            const std::vector<u8> bytes = effectList();
-            std::ofstream(host, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        }
+        nEffectFixture::List endless;
+        nEffectFixture::Entry entry;
+        entry.common = nEffectFixture::commonBlock(4, 1);
+        entry.common->u32(0, 0xFFFFFFFF).u32(4, 0xFFFFFFFF);
+        endless.entries.push_back(entry);
+        endless.joints.push_back(nEffectFixture::jointBlock());
+        for (u32 seat = 0; seat < count; ++seat)
+            writeAsset(uNotGuiltyEffectCtrl::EFFECT_PATHS[seat], ".efl", nEffectFixture::writeList(endless));
     }
     uNotGuiltyEffectCtrl* make() {
         auto* ctrl = kxNew<uNotGuiltyEffectCtrl>();
@@ -127,6 +142,7 @@ protected:
     }
 
     sAppUnit* mpUnits = nullptr;
+    sAppEffect* mpEffects = nullptr;
 };
 
 TEST_F(NotGuiltyEffectTest, FiveHiddenEffectsPlayTheirSeatsLists) {

@@ -23,6 +23,7 @@
 #include "game/screen/sAppEffect.h"
 #include "game/setqk/stage/BalanceDemoServices.h"
 #include "game/setvx/model/uOrnament.h"
+#include "stage_writer/QKDemoSamples.h"
 #include "game/setvx/stage/uAppLayout.h"
 #include "render/material/DrawMaterial.h"
 #include "game/unit/AppStageUnits.h"
@@ -36,14 +37,10 @@ namespace {
 
 using nVX::uBalanceDemoCtrl;
 
-// An effect list with no entries: the effects start and show nothing.
-std::vector<u8> emptyEffectList() {
-    std::vector<u8> bytes(rEffectList::HEADER_BYTES + 16, 0);
-    const u32 words[] = {rEffectList::MAGIC, rEffectList::VERSION, 16};
-    std::memcpy(bytes.data(), words, sizeof words);
-    const f32 frames = 30.0f;
-    std::memcpy(bytes.data() + 12, &frames, sizeof frames);
-    return bytes;
+// The sample data's effect list: one endless entry, so the effects the
+// scene holds keep playing.
+std::vector<u8> endlessEffectList(const char* list) {
+    return nStageWriter::effectListFile(nStageWriter::effectPicturePath(list));
 }
 
 class VXBalanceDemoTest : public ModelTest {
@@ -63,7 +60,7 @@ protected:
         mpScalesModel = request("model\\scales");
         for (const char* list : {uBalanceDemoCtrl::REST_LIST, uBalanceDemoCtrl::FLIGHT_LIST, uBalanceDemoCtrl::PAN_LIST,
                                  uBalanceDemoCtrl::CLOSING_LIST})
-            writeNative(list, "efl", emptyEffectList());
+            writeNative(list, "efl", endlessEffectList(list));
         ASSERT_NE(mpScalesModel, nullptr);
         const u64 mask = 0;
         mpScene = kxNew<nVX::uScene>();

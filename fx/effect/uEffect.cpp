@@ -76,43 +76,41 @@ void uEffect::startAsChild(cResource* list, u32 groupMask, u32 materialMask, uEf
     setEffectList(list);
 }
 
+void uEffect::playPlaced(cResource* list, u32 groupMask, u32 materialMask, bool withoutAxis) {
+    resetStart(groupMask, materialMask);
+    setEffectList(list);
+    if (withoutAxis) setAxisType(AXIS_NONE);
+}
+
 void uEffect::startByMatrix(cResource* list, u32 groupMask, u32 materialMask, const KxMatrix44& matrix,
                             const KxVector3& offset, u16 rotationOrder) {
     placeByMatrix(matrix, offset, rotationOrder);
-    resetStart(groupMask, materialMask);
-    setEffectList(list);
-    setAxisType(AXIS_NONE);
+    playPlaced(list, groupMask, materialMask, true);
 }
 
 void uEffect::startAt(cResource* list, u32 groupMask, u32 materialMask, const KxQuaternion& rotation,
                       const KxVector3& position, u16 rotationOrder) {
     placeAt(rotation, position, rotationOrder);
-    resetStart(groupMask, materialMask);
-    setEffectList(list);
-    setAxisType(AXIS_NONE);
+    playPlaced(list, groupMask, materialMask, true);
 }
 
 void uEffect::startOnParent(cResource* list, u32 groupMask, u32 materialMask, const KxQuaternion& rotation,
                             uCoord* parent, s32 joint, const KxVector3& offset, u16 rotationOrder) {
     placeOnParent(rotation, parent, joint, offset, rotationOrder);
-    resetStart(groupMask, materialMask);
-    setEffectList(list);
-    setAxisType(AXIS_NONE);
+    playPlaced(list, groupMask, materialMask, true);
 }
 
 void uEffect::startAtAlongDir(cResource* list, u32 groupMask, u32 materialMask, const KxVector3& direction,
                               const KxVector3& position, u16 rotationOrder, u32 axisType) {
     placeAtAlongDir(direction, position, rotationOrder, axisType);
-    resetStart(groupMask, materialMask);
-    setEffectList(list);
+    playPlaced(list, groupMask, materialMask, false);
 }
 
 void uEffect::startOnParentAlongDir(cResource* list, u32 groupMask, u32 materialMask, const KxVector3& direction,
                                     uCoord* parent, s32 joint, const KxVector3& offset, u16 rotationOrder,
                                     u32 axisType) {
     placeOnParentAlongDir(direction, parent, joint, offset, rotationOrder, axisType);
-    resetStart(groupMask, materialMask);
-    setEffectList(list);
+    playPlaced(list, groupMask, materialMask, false);
 }
 
 bool uEffect::canSpawnChild() const {

@@ -270,6 +270,8 @@ protected:
     }
     // The placement of a start: masks, no parent effect, generation 0.
     void resetStart(u32 groupMask, u32 materialMask);
+    // The rest of a placed start; the first three keep no axis.
+    void playPlaced(cResource* list, u32 groupMask, u32 materialMask, bool withoutAxis);
 
 private:
     bool failSetup(u32 modeBit);

@@ -226,6 +226,16 @@ Block boundaryExtraBlock(uint32_t flags, uint32_t values, const Boundary& bounda
     return block.link(8, std::move(bounds));
 }
 
+List endlessList() {
+    List list;
+    Entry entry;
+    entry.common = commonBlock(4, 1);
+    entry.common->u32(0, 0xFFFFFFFF).u32(4, 0xFFFFFFFF);
+    list.entries.push_back(std::move(entry));
+    list.joints.push_back(jointBlock());
+    return list;
+}
+
 List loopingBillboard(const std::string& texture, const std::string& animation) {
     List list;
     Entry entry;

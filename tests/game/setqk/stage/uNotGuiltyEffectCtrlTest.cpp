@@ -110,17 +110,10 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(host).parent_path());
         std::ofstream(host, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
-    // Lists of one endless entry that names no picture (no textures load
-    // here): every seat's effect keeps playing.
+    // Lists that play endlessly and name no picture (no textures load here).
     void writeLists(u32 count) {
-        nEffectFixture::List endless;
-        nEffectFixture::Entry entry;
-        entry.common = nEffectFixture::commonBlock(4, 1);
-        entry.common->u32(0, 0xFFFFFFFF).u32(4, 0xFFFFFFFF);
-        endless.entries.push_back(entry);
-        endless.joints.push_back(nEffectFixture::jointBlock());
-        for (u32 seat = 0; seat < count; ++seat)
-            writeAsset(uNotGuiltyEffectCtrl::EFFECT_PATHS[seat], ".efl", nEffectFixture::writeList(endless));
+        const std::vector<u8> bytes = nEffectFixture::writeList(nEffectFixture::endlessList());
+        for (u32 seat = 0; seat < count; ++seat) writeAsset(uNotGuiltyEffectCtrl::EFFECT_PATHS[seat], ".efl", bytes);
     }
     uNotGuiltyEffectCtrl* make() {
         auto* ctrl = kxNew<uNotGuiltyEffectCtrl>();

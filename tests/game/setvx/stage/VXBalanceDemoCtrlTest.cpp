@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/unit/cUnitRef.h"
+#include "effect_fixture/EffectFixture.h"
 #include "fx/effect/rEffectList.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sLauncher.h"
@@ -23,7 +24,6 @@
 #include "game/screen/sAppEffect.h"
 #include "game/setqk/stage/BalanceDemoServices.h"
 #include "game/setvx/model/uOrnament.h"
-#include "stage_writer/QKDemoSamples.h"
 #include "game/setvx/stage/uAppLayout.h"
 #include "render/material/DrawMaterial.h"
 #include "game/unit/AppStageUnits.h"
@@ -37,11 +37,6 @@ namespace {
 
 using nVX::uBalanceDemoCtrl;
 
-// The sample data's effect list: one endless entry, so the effects the
-// scene holds keep playing.
-std::vector<u8> endlessEffectList(const char* list) {
-    return nStageWriter::effectListFile(nStageWriter::effectPicturePath(list));
-}
 
 class VXBalanceDemoTest : public ModelTest {
 protected:
@@ -60,7 +55,7 @@ protected:
         mpScalesModel = request("model\\scales");
         for (const char* list : {uBalanceDemoCtrl::REST_LIST, uBalanceDemoCtrl::FLIGHT_LIST, uBalanceDemoCtrl::PAN_LIST,
                                  uBalanceDemoCtrl::CLOSING_LIST})
-            writeNative(list, "efl", endlessEffectList(list));
+            writeNative(list, "efl", nEffectFixture::writeList(nEffectFixture::endlessList()));
         ASSERT_NE(mpScalesModel, nullptr);
         const u64 mask = 0;
         mpScene = kxNew<nVX::uScene>();

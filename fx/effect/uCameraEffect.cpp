@@ -35,9 +35,9 @@ f32 wrapShift(f32 value, f32 extent) {
 uCameraEffect::uCameraEffect() { setConstUpdateMode(true); }
 
 void uCameraEffect::buildPropertyList(KxPropertyList& list) {
+    uEffect::buildPropertyList(list);
     list.add(KxProperty::field(this, "mRepeatFlag", KX_PROP_TYPE_BOOL, &mRepeatFlag));
     list.add(KxProperty::field(this, "mYAngleFlag", KX_PROP_TYPE_BOOL, &mYAngleFlag));
-    uEffect::buildPropertyList(list);
 }
 
 void uCameraEffect::update() {

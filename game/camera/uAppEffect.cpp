@@ -9,12 +9,12 @@
 KX_DEFINE_CLASS(uAppEffect, uEffect, 0);
 
 void uAppEffect::buildPropertyList(KxPropertyList& list) {
+    uEffect::buildPropertyList(list);
     list.add(KxProperty::field(this, "mDrawSubScene", KX_PROP_TYPE_BOOL, &mDrawSubScene));
     list.add(KxProperty::field(this, "mViewKakiwari", KX_PROP_TYPE_BOOL, &mViewKakiwari));
     list.add(KxProperty::field(this, "mIsParentTransparencyRefered", KX_PROP_TYPE_BOOL,
                                &mIsParentTransparencyRefered));
     list.add(KxProperty::field(this, "mIsSurvived", KX_PROP_TYPE_BOOL, &mIsSurvived));
-    uEffect::buildPropertyList(list);
 }
 
 bool uAppEffect::setEffectList(cResource* list) {

@@ -12,6 +12,7 @@
 #include "fx/effect/uEffect.h"
 #include "fx/particle/cEffectJoint.h"
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
+#include "render/device/cDraw.h"
 
 // A billboard whose emit step runs for a set number of steps and that counts
 // what its owner asks of it.
@@ -31,6 +32,11 @@ public:
         ++mPrepares;
     }
     void refreshParticles() override { ++mRefreshes; }
+    bool isVisible(const cDraw&) override { return true; }
+    void draw(cDraw&) override {
+        ++mDraws;
+        mAlpha = mpEffect->getDrawAlpha();
+    }
     void postUpdate() override { ++mPostUpdates; }
     void finish(bool immediate) override {
         cParticleGeneratorBillboard::finish(immediate);
@@ -48,6 +54,8 @@ public:
     u32 mPostUpdates = 0;
     u32 mFinishes = 0;
     u32 mRestarts = 0;
+    u32 mDraws = 0;
+    u32 mAlpha = 0;
 };
 KX_DEFINE_CLASS(cScriptedFrameGenerator, cParticleGeneratorBillboard, 0);
 
@@ -323,6 +331,38 @@ TEST_F(uEffectFrameTest, GeneratorJointMatricesAnswerForGeneratorNumbersOnly) {
     ASSERT_TRUE(mpEffect->getBoundingSphere(sphere));
     EXPECT_EQ(sphere[3], 50.0f);
     EXPECT_EQ(sphere[2], 3.0f);
+}
+
+TEST_F(uEffectFrameTest, TheDrawTakesTheViewsFactorAndSkipsWhatCannotShow) {
+    struct Case {
+        const char* what;
+        u32 viewport;
+        f32 factor0, factor1;
+        u32 extraMode;
+        u32 alpha;  // 0: nothing drawn
+    };
+    const Case cases[] = {
+        {"view 1's factor", 1, 1.0f, 0.5f, 0, 128},
+        {"views past 7 take view 0's", 9, 0.25f, 1.0f, 0, 64},
+        {"a factor under 1/256", 0, 0.003f, 1.0f, 0, 0},
+        {"asleep", 0, 1.0f, 1.0f, uBaseEffect::MODE_SLEEP, 0},
+        {"a unit-generator owner: its children draw", 0, 1.0f, 1.0f, uEffect::MODE_UNIT_GENERATOR, 0},
+    };
+    play();
+    cScriptedFrameGenerator& g = *scriptedOf(*mpEffect)[0];
+    cDraw draw;
+    for (const Case& c : cases) {
+        g.mDraws = 0;
+        mpEffect->mTransparency[0] = c.factor0;
+        mpEffect->mTransparency[1] = c.factor1;
+        const u32 kept = mpEffect->mMode;
+        mpEffect->mMode |= c.extraMode;
+        draw.setViewportNumber(c.viewport);
+        mpEffect->draw(draw);
+        mpEffect->mMode = kept;
+        EXPECT_EQ(g.mDraws, c.alpha != 0 ? 1u : 0u) << c.what;
+        if (c.alpha != 0) EXPECT_EQ(g.mAlpha, c.alpha) << c.what;
+    }
 }
 
 // ---- Parent effects ----

@@ -7,6 +7,7 @@
 #include "core/property/KxProperty.h"
 #include "core/property/KxPropertyList.h"
 #include "fx/effect/sEffect.h"
+#include "fx/effect/uCameraEffect.h"
 #include "fx/effect/uEffect.h"
 
 namespace {
@@ -133,6 +134,17 @@ TEST_F(uEffectPropertiesTest, CommandEventsCallTheVirtualOperations) {
     mpEffect->mMode &= ~uBaseEffect::MODE_FIRST_UPDATE;
     property("Restart").fireEvent();
     EXPECT_NE(mpEffect->mMode & uBaseEffect::MODE_FIRST_UPDATE, 0u);
+}
+
+TEST(uCameraEffectPropertiesTest, TheCameraEffectAddsItsOwnAfterTheEffectUnits) {
+    Owned<sEffect> system(kxNew<sEffect>());
+    Owned<uCameraEffect> effect(kxNew<uCameraEffect>());
+    KxPropertyList list;
+    effect->buildPropertyList(list);
+    const KxProperty* last = list.findByName("mTessSurfaceNormal");
+    ASSERT_NE(last, nullptr);
+    ASSERT_NE(last->mNext, nullptr);
+    EXPECT_EQ(std::string(last->mNext->mName), "mRepeatFlag");
 }
 
 }  // namespace

@@ -1777,7 +1777,7 @@ bool writeQKDemoMaterial(const std::string& dataDir, std::string& error) {
         return false;
     for (uint32_t seat = 0; seat < kVerdictEffectLists; ++seat)
         if (!writeLooseFile(nativeFile(dataDir, "QK\\" + verdictEffectListPath(seat), ".efl"),
-                            effectListFile(), error))
+                            effectListFile(effectPicturePath(verdictEffectListPath(seat))), error))
             return false;
     // The glass's model and motion list lie in an archive at their path, so
     // that the data folder holds no loose "resource" folder; its material

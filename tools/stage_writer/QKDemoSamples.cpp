@@ -123,7 +123,9 @@ std::vector<uint8_t> qkOpeningDemoTimeline(uint32_t frames) {
 
 std::string verdictEffectListPath(uint32_t seat) { return numbered("effect\\efc012\\qk_efc012_%03d", int32_t(10 + seat)); }
 
-std::vector<uint8_t> effectListFile() { return nEffectFixture::writeList(nEffectFixture::endlessList()); }
+std::vector<uint8_t> effectListFile(const std::string& picture) {
+    return nEffectFixture::writeList(nEffectFixture::loopingBillboard(picture, picture));
+}
 
 std::string effectPicturePath(const std::string& list) { return list.substr(0, list.rfind('\\')) + "\\picture"; }
 

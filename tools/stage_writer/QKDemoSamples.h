@@ -49,12 +49,10 @@ std::vector<uint8_t> qkOpeningDemoTimeline(uint32_t frames = kQKOpeningDemoFrame
 // The verdict effect lists "effect\efc012\qk_efc012_010" to "_014".
 inline constexpr uint32_t kVerdictEffectLists = 5;
 std::string verdictEffectListPath(uint32_t seat);
-// An effect list of one billboard entry that emits in endless cycles, so
-// that the effects the demos hold keep playing. It names no picture yet: an
-// entry whose texture cannot load (every run without a render device) does
-// not play. The picture of a list lies beside it, named "picture", for the
-// kinds that draw it.
-std::vector<uint8_t> effectListFile();
+// An effect list of one looping billboard entry that draws the texture at
+// `picture` animated by the "ean" at the same path (paths as the game asks
+// for them); the picture of a list lies beside it, named "picture".
+std::vector<uint8_t> effectListFile(const std::string& picture);
 std::string effectPicturePath(const std::string& list);
 // The picture: an 8 x 8 white texture, and one pattern of one frame over it.
 std::vector<uint8_t> effectPictureTexture();

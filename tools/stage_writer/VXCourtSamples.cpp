@@ -132,17 +132,17 @@ std::string vxCourtPlaceArchive(std::string& error) {
     add(kVXCourtSeatModelPath, "rModel", textOf(nModelFixture::writeModel(seat())));
     add(kVXCourtSeatModelPath, "rMotionList", textOf(seatMotions()));
     add(kVXCourtIndicatorModelPath, "rModel", textOf(nModelFixture::writeModel(nModelFixture::cube("indicator"))));
-    // Each list's picture pattern comes before it, for the kinds that draw
-    // it; the lists name no picture yet (effectListFile). Lists of one
-    // folder share their picture, held once. The picture's texture lies
-    // loose beside the archive (vxCourtEffectPictures), since it loads only
-    // with a render device.
+    // Each list's pattern comes before it, so that the list binds it from
+    // the archive; the lists name it as the game asks, without the set
+    // folder. Lists of one folder share their picture, held once. The
+    // picture's texture lies loose beside the archive (vxCourtEffectPictures),
+    // since it loads only with a render device.
     std::string lastPicture;
     for (const char* list : kVXBalanceEffectLists) {
         const std::string picture = effectPicturePath(std::string(list).substr(3));
         if (picture != lastPicture) add("VX\\" + picture, "rEffectAnim", textOf(effectPictureAnim()));
         lastPicture = picture;
-        add(list, "rEffectList", textOf(effectListFile()));
+        add(list, "rEffectList", textOf(effectListFile(picture)));
     }
     add(set.placePath, "rScheduler", textOf(placeSchedule(set)));
     return nArchiveFixture::build(archive);

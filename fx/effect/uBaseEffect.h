@@ -137,7 +137,9 @@ public:
     // Level 3 as it is; any other no higher than the system's level.
     void setParticleVolume(u32 level);
     u32 getFilterVolume() const { return field2(12); }
+    void setFilterVolume(u32 level) { setField2(12, level); }
     u32 getLifeFrameVolume() const { return field2(16); }
+    void setLifeFrameVolume(u32 level) { setField2(16, level); }
     u32 getBoundaryType() const { return field2(20); }
     void setBoundaryType(u32 type) { setField2(20, type); }
     u32 getBoundaryState() const { return mFlags2 >> 28; }
@@ -183,6 +185,10 @@ protected:
     cResource* getResource() const { return mpResource; }
     void setMode(u32 bits, bool on) { mMode = on ? mMode | bits : mMode & ~bits; }
     void clearGeneratorsSetUp() { mFlags2 &= ~FLAG2_GENERATORS_SET_UP; }
+    // The sub-frame fraction's field, for property lists.
+    f32* timeInterpolationRateField() { return &mTimeInterpolationRate; }
+    void markGeneratorsSetUp() { mFlags2 |= FLAG2_GENERATORS_SET_UP; }
+    bool areGeneratorsSetUp() const { return (mFlags2 & FLAG2_GENERATORS_SET_UP) != 0; }
     // Flag word 2 bit 26: the parent unit is a model.
     void setParentModel(bool on) { mFlags2 = on ? mFlags2 | FLAG2_PARENT_MODEL : mFlags2 & ~FLAG2_PARENT_MODEL; }
     // Detaches a parent that is linked and no longer alive; true when it did.

@@ -35,13 +35,15 @@ f32 wrapShift(f32 value, f32 extent) {
 uCameraEffect::uCameraEffect() { setConstUpdateMode(true); }
 
 void uCameraEffect::buildPropertyList(KxPropertyList& list) {
+    uEffect::buildPropertyList(list);
     list.add(KxProperty::field(this, "mRepeatFlag", KX_PROP_TYPE_BOOL, &mRepeatFlag));
     list.add(KxProperty::field(this, "mYAngleFlag", KX_PROP_TYPE_BOOL, &mYAngleFlag));
-    uEffect::buildPropertyList(list);
 }
 
 void uCameraEffect::update() {
     uEffect::update();
+    // The camera effect follows the camera even before a list plays.
+    if (!areGeneratorsSetUp()) updateWorldMatrix();
     if (mRepeatFlag && (mMode & MODE_UNIT_GENERATOR) == 0) wrapParticles();
 }
 

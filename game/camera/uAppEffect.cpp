@@ -9,17 +9,18 @@
 KX_DEFINE_CLASS(uAppEffect, uEffect, 0);
 
 void uAppEffect::buildPropertyList(KxPropertyList& list) {
+    uEffect::buildPropertyList(list);
     list.add(KxProperty::field(this, "mDrawSubScene", KX_PROP_TYPE_BOOL, &mDrawSubScene));
     list.add(KxProperty::field(this, "mViewKakiwari", KX_PROP_TYPE_BOOL, &mViewKakiwari));
     list.add(KxProperty::field(this, "mIsParentTransparencyRefered", KX_PROP_TYPE_BOOL,
                                &mIsParentTransparencyRefered));
     list.add(KxProperty::field(this, "mIsSurvived", KX_PROP_TYPE_BOOL, &mIsSurvived));
-    uEffect::buildPropertyList(list);
 }
 
-void uAppEffect::setEffectList(cResource* list) {
-    uEffect::setEffectList(list);
+bool uAppEffect::setEffectList(cResource* list) {
+    const bool setUp = uEffect::setEffectList(list);
     setDrawView(OWN_DRAW_VIEW);
+    return setUp;
 }
 
 void uAppEffect::detachFromHolder() {

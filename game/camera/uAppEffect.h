@@ -16,7 +16,7 @@ public:
     void init() override { setDrawView(OWN_DRAW_VIEW); }
     void move() override;
     void draw(cDraw& draw) override;
-    void setEffectList(cResource* list) override;
+    bool setEffectList(cResource* list) override;
 
     // A character's effect holder lets go of a surviving effect: it loses
     // its parent and deletes itself once no effect list is bound.

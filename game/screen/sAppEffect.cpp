@@ -6,8 +6,13 @@
 #include "core/property/KxPropertyList.h"
 #include "game/screen/ScreenEffects.h"
 #include "game/unit/sAppUnit.h"
+#include "fx/effect/EffectWorldServices.h"
 #include "fx/effect/uEffect.h"
 #include "model/animated/uModel.h"
+#include "physics/collision/sCollision.h"
+#include "physics/collision/sCollisionParam.h"
+#include "sound/system/SoundVoice.h"
+#include "sound/system/sSound.h"
 
 KX_DEFINE_CLASS(sAppEffect, sEffect, 0);
 
@@ -24,18 +29,107 @@ const KxMatrix44* symmetricModelJoint(uCoord* parent, s32 jointNo) {
     return mirror != nullptr ? &mirror->mWorldMatrix : nullptr;
 }
 
+// ---- The collision and sound services of the effects ----
+
+sCollision::Param appEffectCollisionParam(const sEffect::CollisionParam& filter) {
+    const u32* a = filter.mArgs;
+    return sCollision::Param(filter.mFilter1, filter.mFilter2, a[0], a[1], a[2], nullptr, a[4] != 0, a[5], a[6],
+                             a[7] != 0);
+}
+
+void appEffectCopyHit(const sCollision::TriangleInfo& found, cEffectHitRecord& hit) {
+    hit.mpObject = nullptr;
+    hit.mHitPos = found.mHitPos;
+    hit.mNormal = found.mNormal;
+    hit.mNormal2 = found.mNormal;
+}
+
+u32 appEffectHitSegment(const KxVector3& start, const KxVector3& end, cEffectHitRecord& hit,
+                        const sEffect::CollisionParam& filter) {
+    sCollision* collision = sCollision::getInstance();
+    if (collision == nullptr) return 0;
+    sCollision::TriangleInfo found;
+    const u32 result = collision->hitSegment(start, end, 0, found, appEffectCollisionParam(filter));
+    if (result != 0) appEffectCopyHit(found, hit);
+    return result;
+}
+
+u32 appEffectSweepSphere(KxVector3& end, const KxVector3& start, f32 radius, cEffectHitRecord& hit,
+                         const sEffect::CollisionParam& filter) {
+    sCollision* collision = sCollision::getInstance();
+    if (collision == nullptr) return 0;
+    sCollision::TriangleInfo found;
+    const u32 result = collision->sweepSphere(end, start, radius, found, appEffectCollisionParam(filter));
+    if (result != 0) appEffectCopyHit(found, hit);
+    return result;
+}
+
+u32 appEffectSeLoopKind(cResource* request, s32 number) { return sSound::getSeLoopKind(request, number); }
+
+bool appEffectVoiceLooping(const void* voice) {
+    return sSound::isVoiceLooping(*static_cast<const sSound::VoiceHandle*>(voice));
+}
+
+void appEffectSeEnd(const sSound::VoiceHandle& voice, u64 generator) {
+    uEffect::seEndCallback(&voice, reinterpret_cast<cParticleManager*>(generator));
+}
+
+sSound::VoiceCallback appEffectSeCallback(cParticleManager* generator) {
+    return generator != nullptr ? &appEffectSeEnd : nullptr;
+}
+
+void appEffectSeAt(cResource* request, s32 number, u64 owner, const KxVector3& position,
+                   cParticleManager* generator) {
+    if (sSound* sound = sSound::getInstance()) {
+        sound->requestSeAt(request, number, owner, position, appEffectSeCallback(generator),
+                           reinterpret_cast<uintptr_t>(generator));
+    }
+}
+
+void appEffectSeOnUnit(cResource* request, s32 number, u64 owner, cUnit* unit, s32 joint,
+                       cParticleManager* generator) {
+    if (sSound* sound = sSound::getInstance()) {
+        sound->requestSeOnUnit(request, number, owner, unit, joint, appEffectSeCallback(generator),
+                               reinterpret_cast<uintptr_t>(generator));
+    }
+}
+
+void appEffectReleaseSe(cResource* request, s32 number, u64 owner) {
+    if (sSound* sound = sSound::getInstance()) sound->releaseSe(request, number, owner, false);
+}
+
+void appEffectStopSe(cResource* request, s32 number, u64 owner) {
+    if (sSound* sound = sSound::getInstance()) sound->stopSe(request, number, owner, false);
+}
+
+cEffectWorldServices appEffectWorldServices() {
+    cEffectWorldServices services;
+    services.hitSegment = &appEffectHitSegment;
+    services.sweepSphere = &appEffectSweepSphere;
+    services.getSeLoopKind = &appEffectSeLoopKind;
+    services.isVoiceLooping = &appEffectVoiceLooping;
+    services.requestSeAt = &appEffectSeAt;
+    services.requestSeOnUnit = &appEffectSeOnUnit;
+    services.releaseSe = &appEffectReleaseSe;
+    services.stopSe = &appEffectStopSe;
+    return services;
+}
+
 }  // namespace
 
-// The effects sit below the models: they reach a model parent's mirrored
-// joints through the hook set here.
+// The effects sit below the models, the collision and the sound: they reach
+// a model parent's mirrored joints, the collision queries and the sound
+// requests through the hooks set here.
 sAppEffect::sAppEffect() {
     mDefaultScreenSize[0] = DEFAULT_SCREEN_WIDTH;
     mDefaultScreenSize[1] = DEFAULT_SCREEN_HEIGHT;
     uEffect::sSymmetricJointHook = &symmetricModelJoint;
+    uEffect::sWorldServices = appEffectWorldServices();
 }
 
 sAppEffect::~sAppEffect() {
     if (uEffect::sSymmetricJointHook == &symmetricModelJoint) uEffect::sSymmetricJointHook = nullptr;
+    if (uEffect::sWorldServices.hitSegment == &appEffectHitSegment) uEffect::sWorldServices = cEffectWorldServices{};
 }
 
 void sAppEffect::buildPropertyList(KxPropertyList& list) {

@@ -220,6 +220,9 @@ public:
     // The segment from start to end against every registered triangle: HIT
     // with the nearest crossing in `hit`, or 0 with `hit` unchanged.
     u32 hitSegment(const KxVector3& start, const KxVector3& end, u32 mode, TriangleInfo& hit, const Param& param);
+    // A sphere swept from start to end (sCollisionSweepSphere.cpp): HIT with
+    // `end` moved back to where the sphere touches, or 0 with both unchanged.
+    u32 sweepSphere(KxVector3& end, const KxVector3& start, f32 radius, TriangleInfo& hit, const Param& param);
 
     // The properties "Show Model" and "Show Model Triangle": no debug display.
     bool getShowModel() const { return false; }

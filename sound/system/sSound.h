@@ -174,6 +174,16 @@ public:
     void playSeOn(cResource* resource, s32 number, u64 owner, cUnit* object, s32 joint,
                   VoiceCallback voiceCallback = nullptr, u64 voiceValue = 0, ResultCallback resultCallback = nullptr,
                   u64 resultValue = 0);
+    // ---- The requests effects make (sSoundEffectRequests.cpp) ----
+    // 0 none of the entry's playable elements loops, 1 some do, 2 all do, 3
+    // no such entry or nothing playable.
+    static u32 getSeLoopKind(cResource* request, s32 number);
+    static bool isVoiceLooping(const VoiceHandle& voice);
+    void requestSeAt(cResource* request, s32 number, u64 owner, const KxVector3& position,
+                     VoiceCallback callback = nullptr, u64 context = 0);
+    // Follows the unit's joint matrix of `joint`.
+    void requestSeOnUnit(cResource* request, s32 number, u64 owner, cUnit* unit, s32 joint,
+                         VoiceCallback callback = nullptr, u64 context = 0);
     void playStream(cResource* resource, s32 number, u64 owner, VoiceCallback voiceCallback = nullptr,
                     u64 voiceValue = 0, ResultCallback resultCallback = nullptr, u64 resultValue = 0);
     void stopStream(cResource* resource, s32 number, u64 owner, bool follow);

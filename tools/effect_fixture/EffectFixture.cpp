@@ -226,13 +226,25 @@ Block boundaryExtraBlock(uint32_t flags, uint32_t values, const Boundary& bounda
     return block.link(8, std::move(bounds));
 }
 
+List endlessList() {
+    List list;
+    Entry entry;
+    entry.common = commonBlock(4, 1);
+    entry.common->u32(0, 0xFFFFFFFF).u32(4, 0xFFFFFFFF);
+    list.entries.push_back(std::move(entry));
+    list.joints.push_back(jointBlock());
+    return list;
+}
+
 List loopingBillboard(const std::string& texture, const std::string& animation) {
     List list;
     Entry entry;
-    entry.type = 1;
+    entry.type = 0;
     entry.aux = 0x12;  // counted emission, fade mode 1
     entry.motion = 1;  // ballistic
     entry.common = commonBlock(16, 1);
+    // Every group and material, so that any start mask plays it.
+    entry.common->u32(0, 0xFFFFFFFF).u32(4, 0xFFFFFFFF);
     entry.typeBlock = texturedTypeBlock(texture, animation);
     Block aux(32);
     aux.u16(0, 10).u16(4, 30).u16(8, 10);

@@ -124,7 +124,10 @@ struct Boundary {
 };
 // A list extra block with its flag and value words and a boundary block.
 Block boundaryExtraBlock(uint32_t flags, uint32_t values, const Boundary& boundary);
-// One looping billboard entry (type 1, endless emission) drawing `texture`
+// One billboard entry of every group and material, emitting in endless
+// cycles and naming no resources: an effect that plays it keeps playing.
+List endlessList();
+// One looping billboard entry (type 0, endless emission cycles) drawing `texture`
 // animated by `animation`.
 List loopingBillboard(const std::string& texture, const std::string& animation);
 

@@ -20,7 +20,9 @@
 #include "fx/effect/rEffectList.h"
 #include "game/camera/uAppEffect.h"
 #include "game/support/AppResourceFixture.h"
+#include "game/screen/sAppEffect.h"
 #include "game/unit/sAppUnit.h"
+#include "effect_fixture/EffectFixture.h"
 #include "stage_writer/QKDemoSamples.h"
 
 namespace {
@@ -89,23 +91,29 @@ protected:
         AppResourceFixture::SetUp();
         mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
         mpUnits = kxNew<sAppUnit>();
+        // The effects set up their generators with the effect system's scratch.
+        mpEffects = kxNew<sAppEffect>();
     }
     void TearDown() override {
         for (u32 f = 0; f < 3; ++f) step();
         kxDelete(mpUnits);
+        kxDelete(mpEffects);
         AppResourceFixture::TearDown();
     }
+    // Writes `bytes` at the host path of the asset `asset` with `extension`.
+    void writeAsset(const std::string& asset, const char* extension, const std::vector<u8>& bytes) {
+        KxString mapped;
+        std::string path = mpLauncher->mapAssetPath(mapped, asset.c_str());
+        for (char& c : path)
+            if (c == '\\') c = '/';
+        const std::string host = mDir.host("nativeDX11x64/" + path + extension);
+        std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+        std::ofstream(host, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    // Lists that play endlessly and name no picture (no textures load here).
     void writeLists(u32 count) {
-        for (u32 seat = 0; seat < count; ++seat) {
-            KxString mapped;
-            std::string path = mpLauncher->mapAssetPath(mapped, uNotGuiltyEffectCtrl::EFFECT_PATHS[seat]);
-            for (char& c : path)
-                if (c == '\\') c = '/';
-            const std::string host = mDir.host("nativeDX11x64/" + path + ".efl");
-            std::filesystem::create_directories(std::filesystem::path(host).parent_path());
-            const std::vector<u8> bytes = effectList();
-            std::ofstream(host, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        }
+        const std::vector<u8> bytes = nEffectFixture::writeList(nEffectFixture::endlessList());
+        for (u32 seat = 0; seat < count; ++seat) writeAsset(uNotGuiltyEffectCtrl::EFFECT_PATHS[seat], ".efl", bytes);
     }
     uNotGuiltyEffectCtrl* make() {
         auto* ctrl = kxNew<uNotGuiltyEffectCtrl>();
@@ -127,6 +135,7 @@ protected:
     }
 
     sAppUnit* mpUnits = nullptr;
+    sAppEffect* mpEffects = nullptr;
 };
 
 TEST_F(NotGuiltyEffectTest, FiveHiddenEffectsPlayTheirSeatsLists) {

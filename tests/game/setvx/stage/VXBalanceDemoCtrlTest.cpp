@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/unit/cUnitRef.h"
+#include "effect_fixture/EffectFixture.h"
 #include "fx/effect/rEffectList.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sLauncher.h"
@@ -36,15 +37,6 @@ namespace {
 
 using nVX::uBalanceDemoCtrl;
 
-// An effect list with no entries: the effects start and show nothing.
-std::vector<u8> emptyEffectList() {
-    std::vector<u8> bytes(rEffectList::HEADER_BYTES + 16, 0);
-    const u32 words[] = {rEffectList::MAGIC, rEffectList::VERSION, 16};
-    std::memcpy(bytes.data(), words, sizeof words);
-    const f32 frames = 30.0f;
-    std::memcpy(bytes.data() + 12, &frames, sizeof frames);
-    return bytes;
-}
 
 class VXBalanceDemoTest : public ModelTest {
 protected:
@@ -63,7 +55,7 @@ protected:
         mpScalesModel = request("model\\scales");
         for (const char* list : {uBalanceDemoCtrl::REST_LIST, uBalanceDemoCtrl::FLIGHT_LIST, uBalanceDemoCtrl::PAN_LIST,
                                  uBalanceDemoCtrl::CLOSING_LIST})
-            writeNative(list, "efl", emptyEffectList());
+            writeNative(list, "efl", nEffectFixture::writeList(nEffectFixture::endlessList()));
         ASSERT_NE(mpScalesModel, nullptr);
         const u64 mask = 0;
         mpScene = kxNew<nVX::uScene>();

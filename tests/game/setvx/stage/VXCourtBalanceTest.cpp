@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "core/io/KxMemoryStream.h"
+#include "effect_fixture/EffectFixture.h"
+#include "fx/effect/rEffectList.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/camera/sAppCamera.h"
@@ -49,6 +52,16 @@ protected:
         ASSERT_TRUE(sw::writeVXCourtPlaceSample(mDir.path(), error)) << error;
         for (int id : sw::kVXWitnesses) ASSERT_TRUE(sw::writeVXWitnessArchive(mDir.path(), id, error)) << error;
         mpResource->enableArchives();
+        // The sample lists draw a picture whose texture loads only with a
+        // render device; endless lists that name none keep the weights playing.
+        for (const char* list : sw::kVXBalanceEffectLists) {
+            std::vector<u8> bytes = nEffectFixture::writeList(nEffectFixture::endlessList());
+            KxMemoryStream stream;
+            stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+            cResource* endless = mpResource->loadFromStream(stream, &rEffectList::DTI, list, 0);
+            ASSERT_NE(endless, nullptr) << list;
+            mHeld.push_back(endless);
+        }
         mPlaces.list[sw::kVXCourtPlace].path = KxString(sw::kVXCourtPlacePath);
         mPlaces.list[sw::kVXCourtPlace].archive = KxString(sw::kVXCourtPlacePath);
         for (int id : sw::kVXWitnesses) {

@@ -85,6 +85,8 @@ void drawLightPass(const cLightDrawHandler& handler, cDraw& draw, uLight& light)
     if (lightPassRefuses(handler, draw, light)) return;
     const bool shadowed = lightPassApplyMappedShadow(draw, light);
     light.bindToDraw(draw, 0, false);
+    // The pass's pixel work reads the light's rows from a block of its own.
+    draw.setConstants(LIGHT_ROWS, light.getBlock(uLight::FORM_A, light.getHalf()), LIGHT_ROW_FLOATS);
     lightPassBindGroupVariant(draw, light, shadowed);
     if ((draw.getScene()->mSceneFlags & SCENE_TRANSLUCENT) != 0) {
         lightPassBindTextures(draw, true);

@@ -10,6 +10,9 @@
 
 namespace {
 
+constexpr u32 kLightVolumeMeshLayout = 42;
+constexpr u32 kLightVolumeTriangleList = 3;
+
 constexpr f32 kDegreesToRadians = 0.017453292f;
 
 KxMatrix44 scaling(f32 x, f32 y, f32 z) {
@@ -33,6 +36,9 @@ bool cLightVolume::drawSceneMesh(cDraw& context, u32 mesh) {
     nDraw::VertexBuffer* buffer = scene != nullptr ? scene->getMesh(sScene::Mesh(mesh)) : nullptr;
     const u32 stride = sScene::meshStride(sScene::Mesh(mesh));
     if (buffer == nullptr || stride == 0) return false;
+    // The scene's volume meshes are triangle lists of the meshes' layout.
+    context.setStreamLayout(0, context.identityOf(kLightVolumeMeshLayout));
+    context.setTopology(kLightVolumeTriangleList);
     context.setVertexBuffer(buffer, stride, 0);
     context.beginDraw();
     const bool drawn = context.drawVertices(buffer->mSize / stride, 0);

@@ -1,0 +1,325 @@
+// The deferred light pass on the headless device: a generated floor and box
+// filled into the scene's G-buffer and depth, then point, spot and capsule
+// lights drawn through their volumes into "LightAccumulation0" (marked and
+// lit from outside, lit from inside, and lit in one draw). The
+// read-back accumulation is compared at every pixel with the value the
+// documented formula gives from the lights' own rows, the surface under the
+// pixel and its normal; a light behind the camera draws nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fx/light/LightPassSlots.h"
+#include "fx/light/uAreaLights.h"
+#include "fx/light/uLocalLights.h"
+#include "geometry/shape/KxMatrixOps.h"
+#include "platform/gpu/SwapChain.h"
+#include "render/objects/DrawScene.h"
+#include "render/scene/sScene.h"
+#include "render/support/RootPackageRender.h"
+
+namespace {
+
+constexpr u32 kLitSize = 64;
+constexpr u32 kLitFillTechnique = 1537;
+constexpr u32 kLitMeshLayout = 42;
+constexpr u32 kLitTriangleList = 3;
+constexpr u32 kLitGBufferTarget = 4;
+constexpr f32 kLitFloorHalf = 100.0f;
+// The box: centre and half size.
+constexpr f32 kLitBox[4] = {-25.0f, 10.0f, 10.0f, 10.0f};
+
+struct LitMeshVertex {
+    f32 position[3], normal[3], coord[2];
+};
+
+// A square face: centre c, normal n, half axes u and v (u x v along n).
+void appendLitFace(std::vector<LitMeshVertex>& out, const KxVector3& c, const KxVector3& n, const KxVector3& u,
+                   const KxVector3& v) {
+    const KxVector3 corners[4] = {c - u - v, c + u - v, c + u + v, c - u + v};
+    for (u32 k : {0u, 1u, 2u, 0u, 2u, 3u}) {
+        out.push_back({{corners[k].x, corners[k].y, corners[k].z}, {n.x, n.y, n.z}, {0, 0}});
+    }
+}
+
+std::vector<LitMeshVertex> litSceneMesh() {
+    std::vector<LitMeshVertex> mesh;
+    appendLitFace(mesh, {0, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, kLitFloorHalf, 0}, {kLitFloorHalf, 0, 0, 0});
+    const KxVector3 centre{kLitBox[0], kLitBox[1], kLitBox[2], 0};
+    const f32 h = kLitBox[3];
+    const KxVector3 axes[3] = {{h, 0, 0, 0}, {0, h, 0, 0}, {0, 0, h, 0}};
+    for (u32 a = 0; a < 3; ++a) {
+        const KxVector3& u = axes[(a + 1) % 3];
+        const KxVector3& v = axes[(a + 2) % 3];
+        const KxVector3 n = axes[a] * (1.0f / h);
+        appendLitFace(mesh, centre + axes[a], n, u, v);
+        appendLitFace(mesh, centre - axes[a], n * -1.0f, v, u);
+    }
+    return mesh;
+}
+
+// The surface the camera ray meets: the box's faces or the floor; false when
+// it meets neither. `nearEdge` when the hit lies within `margin` of an edge
+// of the box's faces (where a pixel may show either side).
+bool litSceneHit(const KxVector3& eye, const KxVector3& ray, KxVector3& hit, KxVector3& normal, bool& nearEdge) {
+    nearEdge = false;
+    f32 best = 1e30f;
+    const f32 lo[3] = {kLitBox[0] - kLitBox[3], kLitBox[1] - kLitBox[3], kLitBox[2] - kLitBox[3]};
+    const f32 hi[3] = {kLitBox[0] + kLitBox[3], kLitBox[1] + kLitBox[3], kLitBox[2] + kLitBox[3]};
+    const f32 e[3] = {eye.x, eye.y, eye.z}, r[3] = {ray.x, ray.y, ray.z};
+    const f32 margin = 1.5f;
+    for (u32 a = 0; a < 3; ++a) {
+        if (std::fabs(r[a]) < 1e-6f) continue;
+        for (f32 plane : {lo[a], hi[a]}) {
+            const f32 t = (plane - e[a]) / r[a];
+            if (t <= 0.0f) continue;
+            f32 p[3] = {e[0] + r[0] * t, e[1] + r[1] * t, e[2] + r[2] * t};
+            bool inside = true, edge = false;
+            for (u32 b = 0; b < 3; ++b) {
+                if (b == a) continue;
+                if (p[b] < lo[b] - margin || p[b] > hi[b] + margin) inside = false;
+                if (std::fabs(p[b] - lo[b]) < margin || std::fabs(p[b] - hi[b]) < margin) edge = true;
+            }
+            if (!inside) continue;
+            if (edge) nearEdge = true;
+            if (t >= best) continue;
+            if (p[(a + 1) % 3] < lo[(a + 1) % 3] || p[(a + 1) % 3] > hi[(a + 1) % 3] || p[(a + 2) % 3] < lo[(a + 2) % 3] ||
+                p[(a + 2) % 3] > hi[(a + 2) % 3]) {
+                continue;
+            }
+            best = t;
+            hit = {p[0], p[1], p[2], 0.0f};
+            f32 n[3] = {0, 0, 0};
+            n[a] = plane == lo[a] ? -1.0f : 1.0f;
+            normal = {n[0], n[1], n[2], 0.0f};
+        }
+    }
+    if (std::fabs(ray.y) > 1e-6f) {
+        const f32 t = -eye.y / ray.y;
+        const KxVector3 p = eye + ray * t;
+        if (t > 0.0f && t < best && std::fabs(p.x) <= kLitFloorHalf && std::fabs(p.z) <= kLitFloorHalf) {
+            best = t;
+            hit = p;
+            normal = {0, 1, 0, 0};
+        }
+    }
+    return best < 1e30f;
+}
+
+// One light's contribution at a surface point by the documented formula,
+// from the light's rows (block A).
+KxVector3 litContribution(const uLight& light, bool spot, bool capsule, const KxVector3& p, const KxVector3& n) {
+    const KxVector4* rows = light.getBlock(uLight::FORM_A, light.getHalf());
+    const KxVector3 a{rows[0].x, rows[0].y, rows[0].z, 0.0f};
+    KxVector3 source = a;
+    if (capsule) {
+        const KxVector3 axis = KxVector3{rows[1].x, rows[1].y, rows[1].z, 0.0f} - a;
+        const f32 t = std::clamp((p - a).dot(axis) / std::max(axis.dot(axis), 1e-12f), 0.0f, 1.0f);
+        source = a + axis * t;
+    }
+    const KxVector3 towards = source - p;
+    const f32 d = towards.length();
+    const KxVector3 l = towards * (1.0f / std::max(d, 1.1920929e-7f));
+    f32 falloff = std::clamp(1.0f - (d - rows[3].x) * rows[3].y, 0.0f, 1.0f);
+    if (spot) {
+        const KxVector3 direction{rows[1].x, rows[1].y, rows[1].z, 0.0f};
+        falloff *= std::clamp(((l * -1.0f).dot(direction) - rows[3].z) * rows[3].w, 0.0f, 1.0f);
+    }
+    const f32 lit = falloff * std::max(n.dot(l), 0.0f);
+    return KxVector3{rows[2].x, rows[2].y, rows[2].z, 0.0f} * lit;
+}
+
+class LightPassPictureTest : public RootPackageRender {
+protected:
+    struct UnitDelete {
+        void operator()(cUnit* unit) const { kxDelete(unit); }
+    };
+
+    void SetUp() override {
+        RootPackageRender::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        mpScene = kxNew<sScene>();
+        nDraw::Scene::Param param{};
+        param.mWidth = param.mHeight = kLitSize;
+        param.mSceneFlags = nLightPassSlots::SCENE_DEFERRED | 0x10;
+        param.mLightAccumulationCount = 1;
+        mpTargets = nDraw::allocate<nDraw::Scene>(param);
+        render().mDeferredLightingHybridLighting = false;
+        mItems.assign(8192, nDraw::SortItem{});
+    }
+    void TearDown() override {
+        if (render().isFrameBegun()) render().endFrame();
+        mUnits.clear();
+        if (mpTargets != nullptr) mpTargets->release();
+        if (mpScene != nullptr) kxDelete(mpScene);
+        RootPackageRender::TearDown();
+    }
+    template <class T>
+    T* add() {
+        T* unit = kxNew<T>();
+        unit->setBeFlag(cUnit::BE_ALIVE);
+        unit->setDraw(true);
+        unit->setShown(true);
+        unit->setDrawView(1);
+        mUnits.emplace_back(unit);
+        return unit;
+    }
+    void beginFrame() {
+        render().beginFrame();
+        render().openFrameReserve();
+        render().closeFrameReserve();
+        mDraw.beginFrame(mItems.data(), u32(mItems.size()));
+        mDraw.setViewportNumber(0);
+        mDraw.setScene(mpTargets);
+        mView.setLookAtRH(mEye, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f});
+        mProjection.setPerspectiveFovRH(1.0f, 1000.0f, 1.0471976f, 1.0f);
+        f32 viewWords[16], projectionWords[16];
+        std::memcpy(viewWords, mView.m, sizeof(viewWords));
+        std::memcpy(projectionWords, mProjection.m, sizeof(projectionWords));
+        mDraw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, s32(kLitSize), s32(kLitSize)}, 100.0f);
+    }
+    // The floor and box into the G-buffer and depth, the depth copied where
+    // the light pass reads it.
+    void fillGBuffer() {
+        mDraw.setSceneTarget(kLitGBufferTarget, true);
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x31, black, 1.0f, 0);
+        mDraw.setTechnique(mDraw.identityOf(kLitFillTechnique), 0);
+        mDraw.setStreamLayout(0, mDraw.identityOf(kLitMeshLayout));
+        mDraw.setTopology(kLitTriangleList);
+        const std::vector<LitMeshVertex> mesh = litSceneMesh();
+        mDraw.writeTargetRecord();
+        mDraw.beginDraw();
+        if (void* vertices = mDraw.allocVertices(u32(mesh.size()), sizeof(LitMeshVertex))) {
+            std::memcpy(vertices, mesh.data(), mesh.size() * sizeof(LitMeshVertex));
+        }
+        mDraw.endDraw();
+        mDraw.copyTarget(mpTargets->mpDepthStencilRO, 4, 0);
+    }
+    std::vector<u8> executeAndReadAccumulation() {
+        const u32 top = mDraw.sortItems();
+        render().setFrameItems(render().getParity(), mDraw.getItems(), top);
+        render().endFrame();
+        return readBack(mpTargets->mpLightAccumulation0->getHandle(), 0, kLitSize * 4, kLitSize);
+    }
+    u32 volumeDraws(uLight* light) {
+        mDraw.clearRecords();
+        light->draw(mDraw);
+        u32 count = 0;
+        for (u32 i = 0; i < mDraw.getRecordCount(); ++i) count += mDraw.getRecord(i) == light ? 1 : 0;
+        return count;
+    }
+
+    KxVector3 mEye{0.0f, 80.0f, 120.0f, 0.0f};
+    KxMatrix44 mView, mProjection;
+    sScene* mpScene = nullptr;
+    nDraw::Scene* mpTargets = nullptr;
+    std::vector<std::unique_ptr<cUnit, UnitDelete>> mUnits;
+    std::vector<nDraw::SortItem> mItems;
+    cDraw mDraw;
+};
+
+TEST_F(LightPassPictureTest, PointSpotAndCapsuleLightsAddTheDocumentedFalloffIntoTheAccumulation) {
+    ASSERT_NE(mpTargets->mpLightAccumulation0, nullptr);
+    ASSERT_NE(mpTargets->mpGBuffer, nullptr);
+    uPointLight* point = add<uPointLight>();
+    point->mPos = {25.0f, 15.0f, 20.0f, 0.0f};
+    point->mStart = 5.0f;
+    point->mEnd = 45.0f;
+    point->setColor({0.6f, 0.3f, 0.1f, 0.0f});
+    uSpotLight* spot = add<uSpotLight>();
+    spot->mPos = {-25.0f, 70.0f, 10.0f, 0.0f};
+    spot->mDir = {0.0f, -1.0f, 0.0f, 0.0f};
+    spot->mCone = 50.0f;
+    spot->mSpread = 10.0f;
+    spot->mStart = 10.0f;
+    spot->mEnd = 100.0f;
+    spot->setColor({0.2f, 0.5f, 0.2f, 0.0f});
+    uCapsuleLight* capsule = add<uCapsuleLight>();
+    capsule->mPos0 = {-40.0f, 8.0f, -40.0f, 0.0f};
+    capsule->mPos1 = {40.0f, 8.0f, -40.0f, 0.0f};
+    capsule->mStart = 2.0f;
+    capsule->mEnd = 25.0f;
+    capsule->setColor({0.1f, 0.2f, 0.6f, 0.0f});
+    // Small and far: one volume draw without the mark.
+    uPointLight* small = add<uPointLight>();
+    small->mPos = {45.0f, 3.0f, -70.0f, 0.0f};
+    small->mStart = 1.0f;
+    small->mEnd = 9.0f;
+    small->setColor({0.5f, 0.5f, 0.0f, 0.0f});
+    // Holding the camera: marked, then lit from inside.
+    uPointLight* around = add<uPointLight>();
+    around->mPos = {0.0f, 60.0f, 100.0f, 0.0f};
+    around->mStart = 0.0f;
+    around->mEnd = 110.0f;
+    around->setColor({0.15f, 0.1f, 0.05f, 0.0f});
+    // Behind the camera, out of the view.
+    uPointLight* behind = add<uPointLight>();
+    behind->mPos = {0.0f, 80.0f, 250.0f, 0.0f};
+    behind->mStart = 5.0f;
+    behind->mEnd = 30.0f;
+    for (auto& unit : mUnits) unit->update();
+
+    beginFrame();
+    fillGBuffer();
+    mDraw.setPassFlags(cDraw::PASS_LIGHT);
+    for (uLight* light : {static_cast<uLight*>(point), static_cast<uLight*>(spot), static_cast<uLight*>(capsule)}) {
+        const u32 draws = volumeDraws(light);
+        EXPECT_TRUE(draws == 1 || draws == 2) << light->getDTI()->getName() << ": " << draws;
+    }
+    EXPECT_EQ(volumeDraws(small), 1u);
+    EXPECT_EQ(volumeDraws(around), 2u);
+    EXPECT_EQ(volumeDraws(behind), 0u);
+    EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the fill and light programs are found";
+    const std::vector<u8> picture = executeAndReadAccumulation();
+    ASSERT_EQ(picture.size(), size_t(kLitSize) * kLitSize * 4);
+
+    // A person can look at it: "light_accumulation.png" in the test folder.
+    const char* folder = std::getenv("KX_TEST_TMP");
+    const std::string written =
+        std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/light_accumulation.png";
+    std::vector<u8> opaque = picture;
+    for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+    EXPECT_TRUE(nGpu::writePng(written, nGpu::Image{kLitSize, kLitSize, opaque}));
+
+    const KxMatrix44 inverse = kxInverseOrIdentity(mView * mProjection);
+    u32 compared = 0, lit = 0, unlit = 0;
+    for (u32 y = 0; y < kLitSize; ++y) {
+        for (u32 x = 0; x < kLitSize; ++x) {
+            const f32 nx = (f32(x) + 0.5f) / f32(kLitSize) * 2.0f - 1.0f;
+            const f32 ny = 1.0f - (f32(y) + 0.5f) / f32(kLitSize) * 2.0f;
+            f32 far[4];
+            const f32 in[4] = {nx, ny, 0.5f, 1.0f};
+            for (u32 j = 0; j < 4; ++j) {
+                far[j] = in[0] * inverse.m[0][j] + in[1] * inverse.m[1][j] + in[2] * inverse.m[2][j] + inverse.m[3][j];
+            }
+            const KxVector3 ray = (KxVector3{far[0] / far[3], far[1] / far[3], far[2] / far[3], 0.0f} - mEye).normalized();
+            KxVector3 hit{}, normal{};
+            bool nearEdge = false;
+            if (!litSceneHit(mEye, ray, hit, normal, nearEdge) || nearEdge) continue;
+            const KxVector3 sum = litContribution(*point, false, false, hit, normal) +
+                                  litContribution(*spot, true, false, hit, normal) +
+                                  litContribution(*capsule, false, true, hit, normal) +
+                                  litContribution(*small, false, false, hit, normal) +
+                                  litContribution(*around, false, false, hit, normal);
+            const f32 expected[3] = {std::min(sum.x, 1.0f), std::min(sum.y, 1.0f), std::min(sum.z, 1.0f)};
+            for (u32 k = 0; k < 3; ++k) {
+                EXPECT_NEAR(f32(picture[(size_t(y) * kLitSize + x) * 4 + k]) / 255.0f, expected[k], 2.0f / 255.0f)
+                    << x << ", " << y << " channel " << k;
+            }
+            ++compared;
+            (expected[0] + expected[1] + expected[2] > 0.05f ? lit : unlit) += 1;
+        }
+    }
+    EXPECT_GT(compared, 2500u);
+    EXPECT_GT(lit, 300u) << "the lights reach the floor and the box";
+    EXPECT_GT(unlit, 300u) << "and leave the rest dark";
+}
+
+}  // namespace

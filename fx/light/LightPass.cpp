@@ -85,7 +85,10 @@ void drawLightPass(const cLightDrawHandler& handler, cDraw& draw, uLight& light)
     if (lightPassRefuses(handler, draw, light)) return;
     const bool shadowed = lightPassApplyMappedShadow(draw, light);
     light.bindToDraw(draw, 0, false);
-    // The pass's pixel work reads the light's rows from a block of its own.
+    // The light function bound as the package's programs are keyed (the
+    // draw layer's binding word, which the program caches carry), and the
+    // light's rows in a block of the pass's own.
+    draw.bindDefault(uLight::PARAM_FUNCTION, light.mKeyA & 0xFFF);
     draw.setConstants(LIGHT_ROWS, light.getBlock(uLight::FORM_A, light.getHalf()), LIGHT_ROW_FLOATS);
     lightPassBindGroupVariant(draw, light, shadowed);
     if ((draw.getScene()->mSceneFlags & SCENE_TRANSLUCENT) != 0) {

@@ -298,18 +298,7 @@ bool requestSlots(const sShader2& shader, const ProgramRequestLine& request, std
     slots.assign(defaults, defaults + sShader2::SLOT_NUM);
     for (auto [slot, function] : request.binds) {
         const nShader::Object* a = shader.getObject(slot);
-        const nShader::Object* b = shader.getObject(function & 0xFFF);
-        if (function >= sShader2::SLOT_NUM) {
-            // A whole identity word, bound as it stands (as the scene binds
-            // a light's function variant by its key).
-            if (a == nullptr || b == nullptr || a->getKind() != nShader::KIND_FUNCTION ||
-                b->getKind() != nShader::KIND_FUNCTION || shader.getIdentity(function & 0xFFF) != function) {
-                error = lineError(request.line, "bind needs a function slot and a function's identity");
-                return false;
-            }
-            slots[slot] = sShader2::Slot{defaults[function & 0xFFF].mpValue, function, 0};
-            continue;
-        }
+        const nShader::Object* b = shader.getObject(function);
         if (a == nullptr || b == nullptr || a->getKind() != nShader::KIND_FUNCTION || b->getKind() != nShader::KIND_FUNCTION) {
             error = lineError(request.line, "bind needs two function slots");
             return false;

@@ -42,8 +42,8 @@ bool lightPassApplyMappedShadow(cDraw& draw, const uLight& light) {
     uShadow* shadow = scene != nullptr ? dynamic_cast<uShadow*>(scene->findShadowForLight(&light)) : nullptr;
     if (shadow == nullptr) return false;
     shadow->applyToLightPass(draw, false, false);
-    nSceneSlots::bindVariant(draw, nLightPassSlots::SHADOW, nLightPassSlots::SHADOW_MAPPED,
-                             nLightPassSlots::SHADOW_MAPPED);
+    // Bound as the package's programs are keyed (the draw layer's word).
+    draw.bindDefault(nLightPassSlots::SHADOW, nLightPassSlots::SHADOW_MAPPED);
     return true;
 }
 

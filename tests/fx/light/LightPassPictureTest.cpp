@@ -18,6 +18,7 @@
 #include "fx/light/LightPassSlots.h"
 #include "fx/light/uAreaLights.h"
 #include "fx/light/uLocalLights.h"
+#include "fx/shadow/uSpotShadow.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "platform/gpu/SwapChain.h"
 #include "render/objects/DrawScene.h"
@@ -135,6 +136,46 @@ KxVector3 litContribution(const uLight& light, bool spot, bool capsule, const Kx
     return KxVector3{rows[2].x, rows[2].y, rows[2].z, 0.0f} * lit;
 }
 
+// The box alone, where the caster pass draws its units.
+class uLitBoxCasterShadow : public uSpotShadow {
+    KX_DECLARE_CLASS(uLitBoxCasterShadow)
+
+public:
+    void stableShadowHook(cDraw& draw, const void*) override {
+        std::vector<LitMeshVertex> mesh = litSceneMesh();
+        mesh.erase(mesh.begin(), mesh.begin() + 6);
+        draw.setStreamLayout(0, draw.identityOf(kLitMeshLayout));
+        draw.setTopology(kLitTriangleList);
+        draw.beginDraw();
+        if (void* vertices = draw.allocVertices(u32(mesh.size()), sizeof(LitMeshVertex))) {
+            std::memcpy(vertices, mesh.data(), mesh.size() * sizeof(LitMeshVertex));
+        }
+        draw.endDraw();
+    }
+};
+
+KX_DEFINE_CLASS(uLitBoxCasterShadow, uSpotShadow, 0);
+
+// Whether the segment from p to the light meets the box grown by `grow`
+// (p itself on a face of the box does not count).
+bool litBoxShadows(const KxVector3& p, const KxVector3& light, f32 grow) {
+    const f32 a[3] = {p.x, p.y, p.z}, b[3] = {light.x, light.y, light.z};
+    f32 enter = 1e-3f, leave = 1.0f;
+    for (u32 k = 0; k < 3; ++k) {
+        const f32 lo = kLitBox[k] - kLitBox[3] - grow, hi = kLitBox[k] + kLitBox[3] + grow;
+        const f32 d = b[k] - a[k];
+        if (std::fabs(d) < 1e-6f) {
+            if (a[k] < lo || a[k] > hi) return false;
+            continue;
+        }
+        f32 t0 = (lo - a[k]) / d, t1 = (hi - a[k]) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    return enter < leave && leave > 0.05f;
+}
+
 class LightPassPictureTest : public RootPackageRender {
 protected:
     struct UnitDelete {
@@ -201,6 +242,20 @@ protected:
         }
         mDraw.endDraw();
         mDraw.copyTarget(mpTargets->mpDepthStencilRO, 4, 0);
+    }
+    // The camera ray through pixel x, y.
+    KxVector3 rayThrough(u32 x, u32 y) const {
+        const KxMatrix44 inverse = kxInverseOrIdentity(mView * mProjection);
+        const f32 in[4] = {(f32(x) + 0.5f) / f32(kLitSize) * 2.0f - 1.0f, 1.0f - (f32(y) + 0.5f) / f32(kLitSize) * 2.0f,
+                           0.5f, 1.0f};
+        f32 far[4];
+        for (u32 j = 0; j < 4; ++j) {
+            far[j] = in[0] * inverse.m[0][j] + in[1] * inverse.m[1][j] + in[2] * inverse.m[2][j] + inverse.m[3][j];
+        }
+        return (KxVector3{far[0] / far[3], far[1] / far[3], far[2] / far[3], 0.0f} - mEye).normalized();
+    }
+    static f32 channelOf(const std::vector<u8>& picture, u32 x, u32 y, u32 k) {
+        return f32(picture[(size_t(y) * kLitSize + x) * 4 + k]) / 255.0f;
     }
     std::vector<u8> executeAndReadAccumulation() {
         const u32 top = mDraw.sortItems();
@@ -320,6 +375,73 @@ TEST_F(LightPassPictureTest, PointSpotAndCapsuleLightsAddTheDocumentedFalloffInt
     EXPECT_GT(compared, 2500u);
     EXPECT_GT(lit, 300u) << "the lights reach the floor and the box";
     EXPECT_GT(unlit, 300u) << "and leave the rest dark";
+}
+
+}  // namespace
+
+namespace {
+
+// A spot light above the box with its spot shadow mapped to it: floor
+// pixels whose way to the light the box blocks read the unlit value (the
+// light's strength 1 takes all of it), the others the light-pass formula.
+TEST_F(LightPassPictureTest, AMappedSpotShadowLeavesTheBoxesFootprintUnlit) {
+    uSpotLight* spot = add<uSpotLight>();
+    spot->mPos = {-45.0f, 70.0f, -15.0f, 0.0f};
+    spot->mDir = {0.0f, -1.0f, 0.0f, 0.0f};
+    spot->mCone = 90.0f;
+    spot->mSpread = 10.0f;
+    spot->mStart = 10.0f;
+    spot->mEnd = 150.0f;
+    spot->setColor({0.9f, 0.8f, 0.7f, 0.0f});
+    uLitBoxCasterShadow* shadow = add<uLitBoxCasterShadow>();
+    shadow->mLightPos = spot->mPos;
+    shadow->mLightDir = spot->mDir;
+    shadow->mLightCone = 90.0f;
+    shadow->mShadowViewDistance = 200.0f;
+    shadow->mShadowDepthBias = 0.02f;
+    shadow->setPCFType(0);
+    shadow->mMappedToLight = true;
+    shadow->mpTargetLight.set(spot);
+    shadow->setMapSize(128);
+    shadow->mInitialised = true;
+    shadow->createResources();
+    ASSERT_NE(shadow->mpDepthMap, nullptr);
+    spot->update();
+    mpScene->update();
+
+    beginFrame();
+    fillGBuffer();
+    shadow->renderShadowMap(mDraw);
+    mDraw.setPassFlags(cDraw::PASS_LIGHT_SHADOWED);
+    const u32 draws = volumeDraws(spot);
+    EXPECT_TRUE(draws == 1 || draws == 2) << draws;
+    EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the shadowed light program is found";
+    const std::vector<u8> picture = executeAndReadAccumulation();
+    ASSERT_EQ(picture.size(), size_t(kLitSize) * kLitSize * 4);
+
+    u32 shadowed = 0, lit = 0;
+    for (u32 y = 0; y < kLitSize; ++y) {
+        for (u32 x = 0; x < kLitSize; ++x) {
+            KxVector3 hit{}, normal{};
+            bool nearEdge = false;
+            if (!litSceneHit(mEye, rayThrough(x, y), hit, normal, nearEdge) || nearEdge || normal.y < 0.5f) continue;
+            // Floor or box top; two map texels (about 3 units here) in from
+            // the footprint's edge either way.
+            const bool inside = litBoxShadows(hit, spot->mPos, -3.0f), outside = !litBoxShadows(hit, spot->mPos, 3.0f);
+            if (!inside && !outside) continue;
+            const KxVector3 full = litContribution(*spot, true, false, hit, normal);
+            const f32 scale = inside ? 0.0f : 1.0f;
+            for (u32 k = 0; k < 3; ++k) {
+                const f32 expected = std::min((&full.x)[k] * scale, 1.0f);
+                EXPECT_NEAR(channelOf(picture, x, y, k), expected, 2.0f / 255.0f)
+                    << x << ", " << y << (inside ? " in the footprint" : " outside it") << " channel " << k;
+            }
+            if (inside && full.x > 0.05f) ++shadowed;
+            if (outside && full.x > 0.05f) ++lit;
+        }
+    }
+    EXPECT_GT(shadowed, 20u) << "the footprint is in view and the light reaches it";
+    EXPECT_GT(lit, 300u);
 }
 
 }  // namespace

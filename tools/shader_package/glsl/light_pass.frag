@@ -9,7 +9,12 @@
 //   SPOT: a x= clamp((dot(-L, direction) - cos outer) x 1 / (cos inner -
 //         cos outer), 0, 1)                           (rows 1 and 3)
 //   colour = row 2 x a x max(dot(N, L), 0) x fade x factor (block 1500: x, w)
-// the falloff of the harmonics path.
+// the falloff of the harmonics path. With SHADOW (the mapped spot shadow's
+// depth map, one tap) the colour is scaled by 1 - strength where the map
+// holds a nearer caster: the receiver's distance to the light times 1/range
+// (shadow block words 0-3) against the map's texel under the point's
+// position through the block's texture matrix (words 12-27), lit when
+// d_receiver <= d_map; the strength is word 90.
 //! resource CB377 cbuffer 0
 //! resource CB1533 cbuffer 1
 //! resource CB1500 cbuffer 2
@@ -18,6 +23,9 @@
 //! resource SamplerLightPass1532 sampler 0
 //! pair 0 0 0
 //! pair 1 0 1
+//! if SHADOW resource CB1551 cbuffer 3
+//! if SHADOW resource Param1552 texture 2
+//! if SHADOW pair 2 0 2
 //! output SV_Target 0
 layout(std140, row_major, binding = 14) uniform ViewBlock {
     mat4 uViewProjection;
@@ -36,6 +44,22 @@ layout(std140, binding = 15) uniform LightBlock {
 layout(std140, binding = 16) uniform RangeBlock {
     vec4 uRange;  // fade, nearest depth, farthest depth, light-pass factor
 };
+#ifdef SHADOW
+layout(std140, binding = 17) uniform ShadowBlock {
+    vec4 uShadow[24];
+};
+layout(binding = 18) uniform sampler2D uShadowMap;
+float shadowFactor(const vec3 surface) {
+    const float receiver = length(surface - uShadow[0].xyz) * uShadow[0].w;
+    // The block's rows as the columns: M * p is the engine's p * rows.
+    const vec4 h = mat4(uShadow[3], uShadow[4], uShadow[5], uShadow[6]) * vec4(surface, 1.0);
+    if (h.w <= 0.0) return 1.0;
+    const vec2 uv = h.xy / h.w;
+    if (any(lessThan(uv, vec2(0.0))) || any(greaterThanEqual(uv, vec2(1.0)))) return 1.0;
+    const float caster = texelFetch(uShadowMap, ivec2(uv * vec2(textureSize(uShadowMap, 0))), 0).r;
+    return receiver <= caster ? 1.0 : 1.0 - uShadow[22].z;
+}
+#endif
 layout(binding = 16) uniform sampler2D uGBuffer;
 layout(binding = 17) uniform sampler2D uDepth;
 layout(location = 0) out vec4 oLight;
@@ -60,6 +84,9 @@ void main() {
 #ifdef SPOT
     a *= clamp((dot(-l, uLight[1].xyz) - uLight[3].z) * uLight[3].w, 0.0, 1.0);
 #endif
-    const float lit = a * max(dot(normal, l), 0.0) * uRange.x * uRange.w;
+    float lit = a * max(dot(normal, l), 0.0) * uRange.x * uRange.w;
+#ifdef SHADOW
+    lit *= shadowFactor(surface);
+#endif
     oLight = vec4(uLight[2].rgb * lit, 0.0);
 }

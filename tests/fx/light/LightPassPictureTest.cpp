@@ -242,6 +242,8 @@ protected:
         }
         mDraw.endDraw();
         mDraw.copyTarget(mpTargets->mpDepthStencilRO, 4, 0);
+        mDraw.setSceneTarget(nLightPassSlots::TARGET_MAIN, true);
+        mDraw.clear(0x1, black, 1.0f, 0);
     }
     // The camera ray through pixel x, y.
     KxVector3 rayThrough(u32 x, u32 y) const {
@@ -383,7 +385,8 @@ namespace {
 
 // A spot light above the box with its spot shadow mapped to it: floor
 // pixels whose way to the light the box blocks read the unlit value (the
-// light's strength 1 takes all of it), the others the light-pass formula.
+// light's strength 1 takes all of it), the others the light-pass formula,
+// with each PCF kind (their taps reach less than two texels).
 TEST_F(LightPassPictureTest, AMappedSpotShadowLeavesTheBoxesFootprintUnlit) {
     uSpotLight* spot = add<uSpotLight>();
     spot->mPos = {-45.0f, 70.0f, -15.0f, 0.0f};
@@ -399,7 +402,6 @@ TEST_F(LightPassPictureTest, AMappedSpotShadowLeavesTheBoxesFootprintUnlit) {
     shadow->mLightCone = 90.0f;
     shadow->mShadowViewDistance = 200.0f;
     shadow->mShadowDepthBias = 0.02f;
-    shadow->setPCFType(0);
     shadow->mMappedToLight = true;
     shadow->mpTargetLight.set(spot);
     shadow->setMapSize(128);
@@ -409,39 +411,46 @@ TEST_F(LightPassPictureTest, AMappedSpotShadowLeavesTheBoxesFootprintUnlit) {
     spot->update();
     mpScene->update();
 
-    beginFrame();
-    fillGBuffer();
-    shadow->renderShadowMap(mDraw);
-    mDraw.setPassFlags(cDraw::PASS_LIGHT_SHADOWED);
-    const u32 draws = volumeDraws(spot);
-    EXPECT_TRUE(draws == 1 || draws == 2) << draws;
-    EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the shadowed light program is found";
-    const std::vector<u8> picture = executeAndReadAccumulation();
-    ASSERT_EQ(picture.size(), size_t(kLitSize) * kLitSize * 4);
+    for (u32 pcf = 0; pcf < 3; ++pcf) {
+        SCOPED_TRACE(pcf);
+        shadow->setPCFType(pcf);
+        beginFrame();
+        fillGBuffer();
+        shadow->renderShadowMap(mDraw);
+        mDraw.setPassFlags(cDraw::PASS_LIGHT_SHADOWED);
+        const u32 draws = volumeDraws(spot);
+        EXPECT_TRUE(draws == 1 || draws == 2) << draws;
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the shadowed light program is found";
+        const std::vector<u8> picture = executeAndReadAccumulation();
+        ASSERT_EQ(picture.size(), size_t(kLitSize) * kLitSize * 4);
 
-    u32 shadowed = 0, lit = 0;
-    for (u32 y = 0; y < kLitSize; ++y) {
-        for (u32 x = 0; x < kLitSize; ++x) {
-            KxVector3 hit{}, normal{};
-            bool nearEdge = false;
-            if (!litSceneHit(mEye, rayThrough(x, y), hit, normal, nearEdge) || nearEdge || normal.y < 0.5f) continue;
-            // Floor or box top; two map texels (about 3 units here) in from
-            // the footprint's edge either way.
-            const bool inside = litBoxShadows(hit, spot->mPos, -3.0f), outside = !litBoxShadows(hit, spot->mPos, 3.0f);
-            if (!inside && !outside) continue;
-            const KxVector3 full = litContribution(*spot, true, false, hit, normal);
-            const f32 scale = inside ? 0.0f : 1.0f;
-            for (u32 k = 0; k < 3; ++k) {
-                const f32 expected = std::min((&full.x)[k] * scale, 1.0f);
-                EXPECT_NEAR(channelOf(picture, x, y, k), expected, 2.0f / 255.0f)
-                    << x << ", " << y << (inside ? " in the footprint" : " outside it") << " channel " << k;
+        u32 shadowed = 0, lit = 0;
+        for (u32 y = 0; y < kLitSize; ++y) {
+            for (u32 x = 0; x < kLitSize; ++x) {
+                KxVector3 hit{}, normal{};
+                bool nearEdge = false;
+                if (!litSceneHit(mEye, rayThrough(x, y), hit, normal, nearEdge) || nearEdge || normal.y < 0.5f) {
+                    continue;
+                }
+                // Floor or box top; two map texels (about 3 units here) in from
+                // the footprint's edge either way.
+                const bool inside = litBoxShadows(hit, spot->mPos, -3.0f);
+                const bool outside = !litBoxShadows(hit, spot->mPos, 3.0f);
+                if (!inside && !outside) continue;
+                const KxVector3 full = litContribution(*spot, true, false, hit, normal);
+                const f32 scale = inside ? 0.0f : 1.0f;
+                for (u32 k = 0; k < 3; ++k) {
+                    const f32 expected = std::min((&full.x)[k] * scale, 1.0f);
+                    EXPECT_NEAR(channelOf(picture, x, y, k), expected, 2.0f / 255.0f)
+                        << x << ", " << y << (inside ? " in the footprint" : " outside it") << " channel " << k;
+                }
+                if (inside && full.x > 0.05f) ++shadowed;
+                if (outside && full.x > 0.05f) ++lit;
             }
-            if (inside && full.x > 0.05f) ++shadowed;
-            if (outside && full.x > 0.05f) ++lit;
         }
+        EXPECT_GT(shadowed, 20u) << "the footprint is in view and the light reaches it";
+        EXPECT_GT(lit, 300u);
     }
-    EXPECT_GT(shadowed, 20u) << "the footprint is in view and the light reaches it";
-    EXPECT_GT(lit, 300u);
 }
 
 }  // namespace

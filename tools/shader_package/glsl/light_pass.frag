@@ -14,7 +14,9 @@
 // holds a nearer caster: the receiver's distance to the light times 1/range
 // (shadow block words 0-3) against the map's texel under the point's
 // position through the block's texture matrix (words 12-27), lit when
-// d_receiver <= d_map; the strength is word 90.
+// d_receiver <= d_map; the strength is word 90. The PCF kinds average the
+// compares of one tap (type 0), the 2 x 2 texels around the point weighted
+// bilinearly (PCF2, type 1) or the 3 x 3 texels around it (PCF3, type 2).
 //! resource CB377 cbuffer 0
 //! resource CB1533 cbuffer 1
 //! resource CB1500 cbuffer 2
@@ -56,8 +58,34 @@ float shadowFactor(const vec3 surface) {
     if (h.w <= 0.0) return 1.0;
     const vec2 uv = h.xy / h.w;
     if (any(lessThan(uv, vec2(0.0))) || any(greaterThanEqual(uv, vec2(1.0)))) return 1.0;
-    const float caster = texelFetch(uShadowMap, ivec2(uv * vec2(textureSize(uShadowMap, 0))), 0).r;
-    return receiver <= caster ? 1.0 : 1.0 - uShadow[22].z;
+    const vec2 size = vec2(textureSize(uShadowMap, 0));
+    const ivec2 last = ivec2(size) - 1;
+#if defined(PCF2)
+    const vec2 at = uv * size - 0.5;
+    const ivec2 base = ivec2(floor(at));
+    const vec2 f = at - floor(at);
+    float visible = 0.0;
+    for (int j = 0; j < 2; ++j) {
+        for (int i = 0; i < 2; ++i) {
+            const float caster = texelFetch(uShadowMap, clamp(base + ivec2(i, j), ivec2(0), last), 0).r;
+            const float w = (i == 0 ? 1.0 - f.x : f.x) * (j == 0 ? 1.0 - f.y : f.y);
+            visible += receiver <= caster ? w : 0.0;
+        }
+    }
+#elif defined(PCF3)
+    const ivec2 centre = ivec2(uv * size);
+    float visible = 0.0;
+    for (int j = -1; j <= 1; ++j) {
+        for (int i = -1; i <= 1; ++i) {
+            const float caster = texelFetch(uShadowMap, clamp(centre + ivec2(i, j), ivec2(0), last), 0).r;
+            visible += receiver <= caster ? 1.0 / 9.0 : 0.0;
+        }
+    }
+#else
+    const float caster = texelFetch(uShadowMap, ivec2(uv * size), 0).r;
+    const float visible = receiver <= caster ? 1.0 : 0.0;
+#endif
+    return 1.0 - uShadow[22].z * (1.0 - visible);
 }
 #endif
 layout(binding = 16) uniform sampler2D uGBuffer;

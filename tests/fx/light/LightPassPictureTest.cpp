@@ -19,6 +19,7 @@
 #include "fx/light/uAreaLights.h"
 #include "fx/light/uLocalLights.h"
 #include "fx/shadow/uSpotShadow.h"
+#include "fx/support/LightVolumeDraws.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "platform/gpu/SwapChain.h"
 #include "render/objects/DrawScene.h"
@@ -245,6 +246,26 @@ protected:
         mDraw.setSceneTarget(nLightPassSlots::TARGET_MAIN, true);
         mDraw.clear(0x1, black, 1.0f, 0);
     }
+    uPointLight* addPoint(const KxVector3& position, f32 start, f32 end, const KxVector3& colour) {
+        uPointLight* light = add<uPointLight>();
+        light->mPos = position;
+        light->mStart = start;
+        light->mEnd = end;
+        light->setColor(colour);
+        return light;
+    }
+    // A spot light looking straight down.
+    uSpotLight* addSpotDown(const KxVector3& position, f32 cone, f32 end, const KxVector3& colour) {
+        uSpotLight* light = add<uSpotLight>();
+        light->mPos = position;
+        light->mDir = {0.0f, -1.0f, 0.0f, 0.0f};
+        light->mCone = cone;
+        light->mSpread = 10.0f;
+        light->mStart = 10.0f;
+        light->mEnd = end;
+        light->setColor(colour);
+        return light;
+    }
     // The camera ray through pixel x, y.
     KxVector3 rayThrough(u32 x, u32 y) const {
         const KxMatrix44 inverse = kxInverseOrIdentity(mView * mProjection);
@@ -265,13 +286,8 @@ protected:
         render().endFrame();
         return readBack(mpTargets->mpLightAccumulation0->getHandle(), 0, kLitSize * 4, kLitSize);
     }
-    u32 volumeDraws(uLight* light) {
-        mDraw.clearRecords();
-        light->draw(mDraw);
-        u32 count = 0;
-        for (u32 i = 0; i < mDraw.getRecordCount(); ++i) count += mDraw.getRecord(i) == light ? 1 : 0;
-        return count;
-    }
+    // The volume draws the light recorded in this pass.
+    u32 volumeDraws(uLight* light) { return lightVolumeDraws(mDraw, light); }
 
     KxVector3 mEye{0.0f, 80.0f, 120.0f, 0.0f};
     KxMatrix44 mView, mProjection;
@@ -285,19 +301,8 @@ protected:
 TEST_F(LightPassPictureTest, PointSpotAndCapsuleLightsAddTheDocumentedFalloffIntoTheAccumulation) {
     ASSERT_NE(mpTargets->mpLightAccumulation0, nullptr);
     ASSERT_NE(mpTargets->mpGBuffer, nullptr);
-    uPointLight* point = add<uPointLight>();
-    point->mPos = {25.0f, 15.0f, 20.0f, 0.0f};
-    point->mStart = 5.0f;
-    point->mEnd = 45.0f;
-    point->setColor({0.6f, 0.3f, 0.1f, 0.0f});
-    uSpotLight* spot = add<uSpotLight>();
-    spot->mPos = {-25.0f, 70.0f, 10.0f, 0.0f};
-    spot->mDir = {0.0f, -1.0f, 0.0f, 0.0f};
-    spot->mCone = 50.0f;
-    spot->mSpread = 10.0f;
-    spot->mStart = 10.0f;
-    spot->mEnd = 100.0f;
-    spot->setColor({0.2f, 0.5f, 0.2f, 0.0f});
+    uPointLight* point = addPoint({25.0f, 15.0f, 20.0f, 0.0f}, 5.0f, 45.0f, {0.6f, 0.3f, 0.1f, 0.0f});
+    uSpotLight* spot = addSpotDown({-25.0f, 70.0f, 10.0f, 0.0f}, 50.0f, 100.0f, {0.2f, 0.5f, 0.2f, 0.0f});
     uCapsuleLight* capsule = add<uCapsuleLight>();
     capsule->mPos0 = {-40.0f, 8.0f, -40.0f, 0.0f};
     capsule->mPos1 = {40.0f, 8.0f, -40.0f, 0.0f};
@@ -305,22 +310,11 @@ TEST_F(LightPassPictureTest, PointSpotAndCapsuleLightsAddTheDocumentedFalloffInt
     capsule->mEnd = 25.0f;
     capsule->setColor({0.1f, 0.2f, 0.6f, 0.0f});
     // Small and far: one volume draw without the mark.
-    uPointLight* small = add<uPointLight>();
-    small->mPos = {45.0f, 3.0f, -70.0f, 0.0f};
-    small->mStart = 1.0f;
-    small->mEnd = 9.0f;
-    small->setColor({0.5f, 0.5f, 0.0f, 0.0f});
+    uPointLight* small = addPoint({45.0f, 3.0f, -70.0f, 0.0f}, 1.0f, 9.0f, {0.5f, 0.5f, 0.0f, 0.0f});
     // Holding the camera: marked, then lit from inside.
-    uPointLight* around = add<uPointLight>();
-    around->mPos = {0.0f, 60.0f, 100.0f, 0.0f};
-    around->mStart = 0.0f;
-    around->mEnd = 110.0f;
-    around->setColor({0.15f, 0.1f, 0.05f, 0.0f});
+    uPointLight* around = addPoint({0.0f, 60.0f, 100.0f, 0.0f}, 0.0f, 110.0f, {0.15f, 0.1f, 0.05f, 0.0f});
     // Behind the camera, out of the view.
-    uPointLight* behind = add<uPointLight>();
-    behind->mPos = {0.0f, 80.0f, 250.0f, 0.0f};
-    behind->mStart = 5.0f;
-    behind->mEnd = 30.0f;
+    uPointLight* behind = addPoint({0.0f, 80.0f, 250.0f, 0.0f}, 5.0f, 30.0f, {1.0f, 1.0f, 1.0f, 0.0f});
     for (auto& unit : mUnits) unit->update();
 
     beginFrame();
@@ -345,21 +339,12 @@ TEST_F(LightPassPictureTest, PointSpotAndCapsuleLightsAddTheDocumentedFalloffInt
     for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
     EXPECT_TRUE(nGpu::writePng(written, nGpu::Image{kLitSize, kLitSize, opaque}));
 
-    const KxMatrix44 inverse = kxInverseOrIdentity(mView * mProjection);
     u32 compared = 0, lit = 0, unlit = 0;
     for (u32 y = 0; y < kLitSize; ++y) {
         for (u32 x = 0; x < kLitSize; ++x) {
-            const f32 nx = (f32(x) + 0.5f) / f32(kLitSize) * 2.0f - 1.0f;
-            const f32 ny = 1.0f - (f32(y) + 0.5f) / f32(kLitSize) * 2.0f;
-            f32 far[4];
-            const f32 in[4] = {nx, ny, 0.5f, 1.0f};
-            for (u32 j = 0; j < 4; ++j) {
-                far[j] = in[0] * inverse.m[0][j] + in[1] * inverse.m[1][j] + in[2] * inverse.m[2][j] + inverse.m[3][j];
-            }
-            const KxVector3 ray = (KxVector3{far[0] / far[3], far[1] / far[3], far[2] / far[3], 0.0f} - mEye).normalized();
             KxVector3 hit{}, normal{};
             bool nearEdge = false;
-            if (!litSceneHit(mEye, ray, hit, normal, nearEdge) || nearEdge) continue;
+            if (!litSceneHit(mEye, rayThrough(x, y), hit, normal, nearEdge) || nearEdge) continue;
             const KxVector3 sum = litContribution(*point, false, false, hit, normal) +
                                   litContribution(*spot, true, false, hit, normal) +
                                   litContribution(*capsule, false, true, hit, normal) +
@@ -367,7 +352,7 @@ TEST_F(LightPassPictureTest, PointSpotAndCapsuleLightsAddTheDocumentedFalloffInt
                                   litContribution(*around, false, false, hit, normal);
             const f32 expected[3] = {std::min(sum.x, 1.0f), std::min(sum.y, 1.0f), std::min(sum.z, 1.0f)};
             for (u32 k = 0; k < 3; ++k) {
-                EXPECT_NEAR(f32(picture[(size_t(y) * kLitSize + x) * 4 + k]) / 255.0f, expected[k], 2.0f / 255.0f)
+                EXPECT_NEAR(channelOf(picture, x, y, k), expected[k], 2.0f / 255.0f)
                     << x << ", " << y << " channel " << k;
             }
             ++compared;
@@ -379,23 +364,12 @@ TEST_F(LightPassPictureTest, PointSpotAndCapsuleLightsAddTheDocumentedFalloffInt
     EXPECT_GT(unlit, 300u) << "and leave the rest dark";
 }
 
-}  // namespace
-
-namespace {
-
 // A spot light above the box with its spot shadow mapped to it: floor
 // pixels whose way to the light the box blocks read the unlit value (the
 // light's strength 1 takes all of it), the others the light-pass formula,
 // with each PCF kind (their taps reach less than two texels).
 TEST_F(LightPassPictureTest, AMappedSpotShadowLeavesTheBoxesFootprintUnlit) {
-    uSpotLight* spot = add<uSpotLight>();
-    spot->mPos = {-45.0f, 70.0f, -15.0f, 0.0f};
-    spot->mDir = {0.0f, -1.0f, 0.0f, 0.0f};
-    spot->mCone = 90.0f;
-    spot->mSpread = 10.0f;
-    spot->mStart = 10.0f;
-    spot->mEnd = 150.0f;
-    spot->setColor({0.9f, 0.8f, 0.7f, 0.0f});
+    uSpotLight* spot = addSpotDown({-45.0f, 70.0f, -15.0f, 0.0f}, 90.0f, 150.0f, {0.9f, 0.8f, 0.7f, 0.0f});
     uLitBoxCasterShadow* shadow = add<uLitBoxCasterShadow>();
     shadow->mLightPos = spot->mPos;
     shadow->mLightDir = spot->mDir;

@@ -18,6 +18,7 @@
 #include "fx/light/LightPassSlots.h"
 #include "fx/light/uAreaLights.h"
 #include "fx/light/uLocalLights.h"
+#include "fx/shadow/uPointShadow.h"
 #include "fx/shadow/uSpotShadow.h"
 #include "fx/support/LightVolumeDraws.h"
 #include "geometry/shape/KxMatrixOps.h"
@@ -138,9 +139,8 @@ KxVector3 litContribution(const uLight& light, bool spot, bool capsule, const Kx
 }
 
 // The box alone, where the caster pass draws its units.
-class uLitBoxCasterShadow : public uSpotShadow {
-    KX_DECLARE_CLASS(uLitBoxCasterShadow)
-
+template <class Kind>
+class LitBoxCaster : public Kind {
 public:
     void stableShadowHook(cDraw& draw, const void*) override {
         std::vector<LitMeshVertex> mesh = litSceneMesh();
@@ -155,7 +155,15 @@ public:
     }
 };
 
-KX_DEFINE_CLASS(uLitBoxCasterShadow, uSpotShadow, 0);
+class uLitBoxSpotShadow : public LitBoxCaster<uSpotShadow> {
+    KX_DECLARE_CLASS(uLitBoxSpotShadow)
+};
+KX_DEFINE_CLASS(uLitBoxSpotShadow, uSpotShadow, 0);
+
+class uLitBoxPointShadow : public LitBoxCaster<uPointShadow> {
+    KX_DECLARE_CLASS(uLitBoxPointShadow)
+};
+KX_DEFINE_CLASS(uLitBoxPointShadow, uPointShadow, 0);
 
 // Whether the segment from p to the light meets the box grown by `grow`
 // (p itself on a face of the box does not count).
@@ -266,6 +274,61 @@ protected:
         light->setColor(colour);
         return light;
     }
+    // `shadow` mapped to `light`, its map of `size` made.
+    template <class Kind>
+    void mapShadowTo(Kind& shadow, uLight& light, u32 size) {
+        shadow.mLightPos = static_cast<uRangedLight&>(light).mPos;
+        shadow.mShadowViewDistance = 200.0f;
+        shadow.mShadowDepthBias = 0.02f;
+        shadow.mMappedToLight = true;
+        shadow.mpTargetLight.set(&light);
+        shadow.setMapSize(size);
+        shadow.mInitialised = true;
+        shadow.createResources();
+        ASSERT_NE(shadow.mpDepthMap, nullptr);
+        light.update();
+        mpScene->update();
+    }
+    // Renders the shadow and its light's shadowed pass, then compares floor
+    // and box-top pixels two map texels (about 3 units here) in from the
+    // box's footprint, either way, with the unlit value inside and the
+    // formula outside.
+    void expectFootprint(uShadow& shadow, uLight& light, bool spot) {
+        beginFrame();
+        fillGBuffer();
+        shadow.renderShadowMap(mDraw);
+        mDraw.setPassFlags(cDraw::PASS_LIGHT_SHADOWED);
+        const u32 draws = volumeDraws(&light);
+        EXPECT_TRUE(draws == 1 || draws == 2) << draws;
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the shadowed light program is found";
+        const std::vector<u8> picture = executeAndReadAccumulation();
+        ASSERT_EQ(picture.size(), size_t(kLitSize) * kLitSize * 4);
+        const KxVector3 source = static_cast<uRangedLight&>(light).mPos;
+        u32 shadowed = 0, lit = 0;
+        for (u32 y = 0; y < kLitSize; ++y) {
+            for (u32 x = 0; x < kLitSize; ++x) {
+                KxVector3 hit{}, normal{};
+                bool nearEdge = false;
+                if (!litSceneHit(mEye, rayThrough(x, y), hit, normal, nearEdge) || nearEdge || normal.y < 0.5f) {
+                    continue;
+                }
+                const bool inside = litBoxShadows(hit, source, -3.0f);
+                const bool outside = !litBoxShadows(hit, source, 3.0f);
+                if (!inside && !outside) continue;
+                const KxVector3 full = litContribution(light, spot, false, hit, normal);
+                const f32 scale = inside ? 0.0f : 1.0f;
+                for (u32 k = 0; k < 3; ++k) {
+                    const f32 expected = std::min((&full.x)[k] * scale, 1.0f);
+                    EXPECT_NEAR(channelOf(picture, x, y, k), expected, 2.0f / 255.0f)
+                        << x << ", " << y << (inside ? " in the footprint" : " outside it") << " channel " << k;
+                }
+                if (inside && full.x > 0.05f) ++shadowed;
+                if (outside && full.x > 0.05f) ++lit;
+            }
+        }
+        EXPECT_GT(shadowed, 20u) << "the footprint is in view and the light reaches it";
+        EXPECT_GT(lit, 300u);
+    }
     // The camera ray through pixel x, y.
     KxVector3 rayThrough(u32 x, u32 y) const {
         const KxMatrix44 inverse = kxInverseOrIdentity(mView * mProjection);
@@ -370,61 +433,26 @@ TEST_F(LightPassPictureTest, PointSpotAndCapsuleLightsAddTheDocumentedFalloffInt
 // with each PCF kind (their taps reach less than two texels).
 TEST_F(LightPassPictureTest, AMappedSpotShadowLeavesTheBoxesFootprintUnlit) {
     uSpotLight* spot = addSpotDown({-45.0f, 70.0f, -15.0f, 0.0f}, 90.0f, 150.0f, {0.9f, 0.8f, 0.7f, 0.0f});
-    uLitBoxCasterShadow* shadow = add<uLitBoxCasterShadow>();
-    shadow->mLightPos = spot->mPos;
+    uLitBoxSpotShadow* shadow = add<uLitBoxSpotShadow>();
     shadow->mLightDir = spot->mDir;
     shadow->mLightCone = 90.0f;
-    shadow->mShadowViewDistance = 200.0f;
-    shadow->mShadowDepthBias = 0.02f;
-    shadow->mMappedToLight = true;
-    shadow->mpTargetLight.set(spot);
-    shadow->setMapSize(128);
-    shadow->mInitialised = true;
-    shadow->createResources();
-    ASSERT_NE(shadow->mpDepthMap, nullptr);
-    spot->update();
-    mpScene->update();
-
+    mapShadowTo(*shadow, *spot, 128);
     for (u32 pcf = 0; pcf < 3; ++pcf) {
         SCOPED_TRACE(pcf);
         shadow->setPCFType(pcf);
-        beginFrame();
-        fillGBuffer();
-        shadow->renderShadowMap(mDraw);
-        mDraw.setPassFlags(cDraw::PASS_LIGHT_SHADOWED);
-        const u32 draws = volumeDraws(spot);
-        EXPECT_TRUE(draws == 1 || draws == 2) << draws;
-        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the shadowed light program is found";
-        const std::vector<u8> picture = executeAndReadAccumulation();
-        ASSERT_EQ(picture.size(), size_t(kLitSize) * kLitSize * 4);
-
-        u32 shadowed = 0, lit = 0;
-        for (u32 y = 0; y < kLitSize; ++y) {
-            for (u32 x = 0; x < kLitSize; ++x) {
-                KxVector3 hit{}, normal{};
-                bool nearEdge = false;
-                if (!litSceneHit(mEye, rayThrough(x, y), hit, normal, nearEdge) || nearEdge || normal.y < 0.5f) {
-                    continue;
-                }
-                // Floor or box top; two map texels (about 3 units here) in from
-                // the footprint's edge either way.
-                const bool inside = litBoxShadows(hit, spot->mPos, -3.0f);
-                const bool outside = !litBoxShadows(hit, spot->mPos, 3.0f);
-                if (!inside && !outside) continue;
-                const KxVector3 full = litContribution(*spot, true, false, hit, normal);
-                const f32 scale = inside ? 0.0f : 1.0f;
-                for (u32 k = 0; k < 3; ++k) {
-                    const f32 expected = std::min((&full.x)[k] * scale, 1.0f);
-                    EXPECT_NEAR(channelOf(picture, x, y, k), expected, 2.0f / 255.0f)
-                        << x << ", " << y << (inside ? " in the footprint" : " outside it") << " channel " << k;
-                }
-                if (inside && full.x > 0.05f) ++shadowed;
-                if (outside && full.x > 0.05f) ++lit;
-            }
-        }
-        EXPECT_GT(shadowed, 20u) << "the footprint is in view and the light reaches it";
-        EXPECT_GT(lit, 300u);
+        expectFootprint(*shadow, *spot, true);
     }
+}
+
+// The same for a point light and its point shadow's atlas: the footprint
+// lies on the floor under the light's -y face.
+TEST_F(LightPassPictureTest, AMappedPointShadowLeavesTheBoxesFootprintUnlit) {
+    uPointLight* point = addPoint({-45.0f, 45.0f, -15.0f, 0.0f}, 10.0f, 150.0f, {0.9f, 0.8f, 0.7f, 0.0f});
+    uLitBoxPointShadow* shadow = add<uLitBoxPointShadow>();
+    shadow->mShadowMapType = 0;
+    shadow->setPCFType(0);
+    mapShadowTo(*shadow, *point, 128);
+    expectFootprint(*shadow, *point, false);
 }
 
 }  // namespace

@@ -17,6 +17,11 @@
 // d_receiver <= d_map; the strength is word 90. The PCF kinds average the
 // compares of one tap (type 0), the 2 x 2 texels around the point weighted
 // bilinearly (PCF2, type 1) or the 3 x 3 texels around it (PCF3, type 2).
+// With POINT_SHADOW (a mapped point shadow's 3 x 2 atlas, one tap) the
+// face is the major axis of the way from the light (+x, -x, +y, -y, +z,
+// -z), its left-handed 90-degree view gives the face coordinates, and block
+// words 64-67 place them inside the face's margins; the receiver's
+// distance adds the distance bias (word 4).
 //! resource CB377 cbuffer 0
 //! resource CB1533 cbuffer 1
 //! resource CB1500 cbuffer 2
@@ -28,6 +33,9 @@
 //! if SHADOW resource CB1551 cbuffer 3
 //! if SHADOW resource Param1552 texture 2
 //! if SHADOW pair 2 0 2
+//! if POINT_SHADOW resource CB1551 cbuffer 3
+//! if POINT_SHADOW resource Param1552 texture 2
+//! if POINT_SHADOW pair 2 0 2
 //! output SV_Target 0
 layout(std140, row_major, binding = 14) uniform ViewBlock {
     mat4 uViewProjection;
@@ -46,11 +54,44 @@ layout(std140, binding = 15) uniform LightBlock {
 layout(std140, binding = 16) uniform RangeBlock {
     vec4 uRange;  // fade, nearest depth, farthest depth, light-pass factor
 };
-#ifdef SHADOW
+#if defined(SHADOW) || defined(POINT_SHADOW)
 layout(std140, binding = 17) uniform ShadowBlock {
     vec4 uShadow[24];
 };
 layout(binding = 18) uniform sampler2D uShadowMap;
+#endif
+#ifdef POINT_SHADOW
+float shadowFactor(const vec3 surface) {
+    const vec3 v = surface - uShadow[0].xyz;
+    const vec3 a = abs(v);
+    int face;
+    vec3 direction, up;
+    if (a.x >= a.y && a.x >= a.z) {
+        face = v.x >= 0.0 ? 0 : 1;
+        direction = vec3(sign(v.x), 0.0, 0.0);
+        up = vec3(0.0, 1.0, 0.0);
+    } else if (a.y >= a.z) {
+        face = v.y >= 0.0 ? 2 : 3;
+        direction = vec3(0.0, sign(v.y), 0.0);
+        up = vec3(0.0, 0.0, -sign(v.y));
+    } else {
+        face = v.z >= 0.0 ? 4 : 5;
+        direction = vec3(0.0, 0.0, sign(v.z));
+        up = vec3(0.0, 1.0, 0.0);
+    }
+    const vec3 x = normalize(cross(up, direction));
+    const vec3 y = cross(direction, x);
+    const float depth = dot(v, direction);
+    const vec2 ndc = vec2(dot(v, x), dot(v, y)) / depth;
+    const vec2 inFace = vec2(ndc.x * 0.5 + 0.5, 0.5 - ndc.y * 0.5);
+    const vec2 cell = vec2(float(face % 3) / 3.0, float(face / 3) / 2.0);
+    const vec2 uv = cell + uShadow[16].xy + inFace * uShadow[16].zw;
+    const float receiver = length(v) * uShadow[0].w + uShadow[1].x;
+    const float caster = texelFetch(uShadowMap, ivec2(uv * vec2(textureSize(uShadowMap, 0))), 0).r;
+    return receiver <= caster ? 1.0 : 1.0 - uShadow[22].z;
+}
+#endif
+#ifdef SHADOW
 float shadowFactor(const vec3 surface) {
     const float receiver = length(surface - uShadow[0].xyz) * uShadow[0].w;
     // The block's rows as the columns: M * p is the engine's p * rows.
@@ -113,7 +154,7 @@ void main() {
     a *= clamp((dot(-l, uLight[1].xyz) - uLight[3].z) * uLight[3].w, 0.0, 1.0);
 #endif
     float lit = a * max(dot(normal, l), 0.0) * uRange.x * uRange.w;
-#ifdef SHADOW
+#if defined(SHADOW) || defined(POINT_SHADOW)
     lit *= shadowFactor(surface);
 #endif
     oLight = vec4(uLight[2].rgb * lit, 0.0);

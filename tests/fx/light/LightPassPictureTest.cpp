@@ -1,7 +1,8 @@
 // The deferred light pass on the headless device: a generated floor and box
 // filled into the scene's G-buffer and depth, then point, spot and capsule
 // lights drawn through their volumes into "LightAccumulation0" (marked and
-// lit from outside, lit from inside, and lit in one draw). The
+// lit from outside, lit from inside, and lit in one draw) and an infinite
+// light through the screen quad. The
 // read-back accumulation is compared at every pixel with the value the
 // documented formula gives from the lights' own rows, the surface under the
 // pixel and its normal; a light behind the camera draws nothing.
@@ -17,6 +18,7 @@
 
 #include "fx/light/LightPassSlots.h"
 #include "fx/light/uAreaLights.h"
+#include "fx/light/uGlobalLights.h"
 #include "fx/light/uLocalLights.h"
 #include "fx/shadow/uPointShadow.h"
 #include "fx/shadow/uSpotShadow.h"
@@ -119,6 +121,10 @@ bool litSceneHit(const KxVector3& eye, const KxVector3& ray, KxVector3& hit, KxV
 // from the light's rows (block A).
 KxVector3 litContribution(const uLight& light, bool spot, bool capsule, const KxVector3& p, const KxVector3& n) {
     const KxVector4* rows = light.getBlock(uLight::FORM_A, light.getHalf());
+    if (!light.isLocal()) {
+        const KxVector3 towards = KxVector3{rows[1].x, rows[1].y, rows[1].z, 0.0f}.normalized();
+        return KxVector3{rows[2].x, rows[2].y, rows[2].z, 0.0f} * std::max(n.dot(towards), 0.0f);
+    }
     const KxVector3 a{rows[0].x, rows[0].y, rows[0].z, 0.0f};
     KxVector3 source = a;
     if (capsule) {
@@ -361,7 +367,7 @@ protected:
     cDraw mDraw;
 };
 
-TEST_F(LightPassPictureTest, PointSpotAndCapsuleLightsAddTheDocumentedFalloffIntoTheAccumulation) {
+TEST_F(LightPassPictureTest, PointSpotCapsuleAndInfiniteLightsAddTheDocumentedFalloffIntoTheAccumulation) {
     ASSERT_NE(mpTargets->mpLightAccumulation0, nullptr);
     ASSERT_NE(mpTargets->mpGBuffer, nullptr);
     uPointLight* point = addPoint({25.0f, 15.0f, 20.0f, 0.0f}, 5.0f, 45.0f, {0.6f, 0.3f, 0.1f, 0.0f});
@@ -376,6 +382,10 @@ TEST_F(LightPassPictureTest, PointSpotAndCapsuleLightsAddTheDocumentedFalloffInt
     uPointLight* small = addPoint({45.0f, 3.0f, -70.0f, 0.0f}, 1.0f, 9.0f, {0.5f, 0.5f, 0.0f, 0.0f});
     // Holding the camera: marked, then lit from inside.
     uPointLight* around = addPoint({0.0f, 60.0f, 100.0f, 0.0f}, 0.0f, 110.0f, {0.15f, 0.1f, 0.05f, 0.0f});
+    // A global light: the screen quad.
+    uInfiniteLight* sun = add<uInfiniteLight>();
+    sun->mDir = KxVector3{0.3f, 0.8f, 0.5f, 0.0f}.normalized();
+    sun->setColor({0.1f, 0.1f, 0.15f, 0.0f});
     // Behind the camera, out of the view.
     uPointLight* behind = addPoint({0.0f, 80.0f, 250.0f, 0.0f}, 5.0f, 30.0f, {1.0f, 1.0f, 1.0f, 0.0f});
     for (auto& unit : mUnits) unit->update();
@@ -388,6 +398,7 @@ TEST_F(LightPassPictureTest, PointSpotAndCapsuleLightsAddTheDocumentedFalloffInt
         EXPECT_TRUE(draws == 1 || draws == 2) << light->getDTI()->getName() << ": " << draws;
     }
     EXPECT_EQ(volumeDraws(small), 1u);
+    EXPECT_EQ(volumeDraws(sun), 1u);
     EXPECT_EQ(volumeDraws(around), 2u);
     EXPECT_EQ(volumeDraws(behind), 0u);
     EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the fill and light programs are found";
@@ -408,23 +419,24 @@ TEST_F(LightPassPictureTest, PointSpotAndCapsuleLightsAddTheDocumentedFalloffInt
             KxVector3 hit{}, normal{};
             bool nearEdge = false;
             if (!litSceneHit(mEye, rayThrough(x, y), hit, normal, nearEdge) || nearEdge) continue;
-            const KxVector3 sum = litContribution(*point, false, false, hit, normal) +
-                                  litContribution(*spot, true, false, hit, normal) +
-                                  litContribution(*capsule, false, true, hit, normal) +
-                                  litContribution(*small, false, false, hit, normal) +
-                                  litContribution(*around, false, false, hit, normal);
+            const KxVector3 local = litContribution(*point, false, false, hit, normal) +
+                                    litContribution(*spot, true, false, hit, normal) +
+                                    litContribution(*capsule, false, true, hit, normal) +
+                                    litContribution(*small, false, false, hit, normal) +
+                                    litContribution(*around, false, false, hit, normal);
+            const KxVector3 sum = local + litContribution(*sun, false, false, hit, normal);
             const f32 expected[3] = {std::min(sum.x, 1.0f), std::min(sum.y, 1.0f), std::min(sum.z, 1.0f)};
             for (u32 k = 0; k < 3; ++k) {
                 EXPECT_NEAR(channelOf(picture, x, y, k), expected[k], 2.0f / 255.0f)
                     << x << ", " << y << " channel " << k;
             }
             ++compared;
-            (expected[0] + expected[1] + expected[2] > 0.05f ? lit : unlit) += 1;
+            (local.x + local.y + local.z > 0.05f ? lit : unlit) += 1;
         }
     }
     EXPECT_GT(compared, 2500u);
-    EXPECT_GT(lit, 300u) << "the lights reach the floor and the box";
-    EXPECT_GT(unlit, 300u) << "and leave the rest dark";
+    EXPECT_GT(lit, 300u) << "the local lights reach the floor and the box";
+    EXPECT_GT(unlit, 300u) << "and leave the rest to the global light";
 }
 
 // A spot light above the box with its spot shadow mapped to it: floor

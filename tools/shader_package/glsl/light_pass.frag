@@ -8,6 +8,9 @@
 //   a = clamp(1 - (d - start) x inverseRange, 0, 1)   (row 3: start, 1/range)
 //   SPOT: a x= clamp((dot(-L, direction) - cos outer) x 1 / (cos inner -
 //         cos outer), 0, 1)                           (rows 1 and 3)
+//   INFINITE (the global lights' screen quad): L = row 1, a = 1, without
+//         fade and factor; pixels of the far plane (depth 1, nothing drawn
+//         there) get nothing
 //   colour = row 2 x a x max(dot(N, L), 0) x fade x factor (block 1500: x, w)
 // the falloff of the harmonics path. With SHADOW (the mapped spot shadow's
 // depth map, one tap) the colour is scaled by 1 - strength where the map
@@ -140,6 +143,10 @@ void main() {
     const vec4 h = vec4(ndc, depth, 1.0) * uInverseViewProjection;
     const vec3 surface = h.xyz / h.w;
     const vec3 normal = normalize(texelFetch(uGBuffer, texel, 0).rgb * 2.0 - 1.0);
+#ifdef INFINITE
+    const vec3 l = normalize(uLight[1].xyz);
+    float a = depth < 1.0 ? 1.0 : 0.0;
+#else
 #ifdef CAPSULE
     const vec3 axis = uLight[1].xyz - uLight[0].xyz;
     const float t = clamp(dot(surface - uLight[0].xyz, axis) / max(dot(axis, axis), 1e-12), 0.0, 1.0);
@@ -153,7 +160,13 @@ void main() {
 #ifdef SPOT
     a *= clamp((dot(-l, uLight[1].xyz) - uLight[3].z) * uLight[3].w, 0.0, 1.0);
 #endif
+#endif
+#ifdef INFINITE
+    // The global lights write no range constant: no fade, no factor.
+    float lit = a * max(dot(normal, l), 0.0) + uRange.x * 0.0;
+#else
     float lit = a * max(dot(normal, l), 0.0) * uRange.x * uRange.w;
+#endif
 #if defined(SHADOW) || defined(POINT_SHADOW)
     lit *= shadowFactor(surface);
 #endif

@@ -28,7 +28,7 @@ layout(location = 0) in vec3 aPosition;
 out gl_PerVertex { vec4 gl_Position; };
 void main() {
 #ifdef GLOBAL
-    gl_Position = vec4(aPosition.xy, 1.0, 1.0) + uViewProjection[0] * 0.0;
+    gl_Position = vec4(aPosition.xy, 0.5, 1.0) + uViewProjection[0] * 0.0;
 #else
     const vec4 p = vec4(aPosition, 1.0);
     const vec4 world = vec4(dot(uWorld[0], p), dot(uWorld[1], p), dot(uWorld[2], p), 1.0);

@@ -1,6 +1,6 @@
 // The deferred light pass on the headless device: a generated floor and box
-// filled into the scene's G-buffer and depth, then point, spot and capsule
-// lights drawn through their volumes into "LightAccumulation0" (marked and
+// filled into the scene's G-buffer and depth, then point, spot, capsule and
+// cuboid lights drawn through their volumes into "LightAccumulation0" (marked and
 // lit from outside, lit from inside, and lit in one draw) and an infinite
 // light through the screen quad. The
 // read-back accumulation is compared at every pixel with the value the
@@ -119,16 +119,30 @@ bool litSceneHit(const KxVector3& eye, const KxVector3& ray, KxVector3& hit, KxV
 
 // One light's contribution at a surface point by the documented formula,
 // from the light's rows (block A).
-KxVector3 litContribution(const uLight& light, bool spot, bool capsule, const KxVector3& p, const KxVector3& n) {
+KxVector3 litContribution(const uLight& light, const KxVector3& p, const KxVector3& n) {
     const KxVector4* rows = light.getBlock(uLight::FORM_A, light.getHalf());
-    if (!light.isLocal()) {
-        const KxVector3 towards = KxVector3{rows[1].x, rows[1].y, rows[1].z, 0.0f}.normalized();
-        return KxVector3{rows[2].x, rows[2].y, rows[2].z, 0.0f} * std::max(n.dot(towards), 0.0f);
+    const KxVector3 colour{rows[2].x, rows[2].y, rows[2].z, 0.0f};
+    const KxVector3 along = KxVector3{rows[1].x, rows[1].y, rows[1].z, 0.0f};
+    if (!light.isLocal()) return colour * std::max(n.dot(along.normalized()), 0.0f);
+    if (light.isKindOf(&uCuboidLight::DTI)) {
+        f32 q[4];
+        const f32 in[4] = {p.x, p.y, p.z, 1.0f};
+        for (u32 j = 0; j < 4; ++j) {
+            q[j] = 0.0f;
+            for (u32 i = 0; i < 4; ++i) q[j] += in[i] * (&rows[8 + i].x)[j];
+        }
+        const f32 u = q[0] / q[3], v = q[1] / q[3], z = q[2] / q[3];
+        if (z < 0.0f || z > 1.0f) return {};
+        const f32 e = 2.0f * std::max(std::fabs(u - 0.5f), std::fabs(v - 0.5f));
+        f32 a = std::clamp((rows[3].x - e) / std::max(rows[3].x - rows[3].y, 1.1920929e-7f), 0.0f, 1.0f);
+        if (rows[3].z > 0.0f) a *= std::clamp(z / rows[3].z, 0.0f, 1.0f);
+        if (rows[3].w < 1.0f) a *= std::clamp((1.0f - z) / (1.0f - rows[3].w), 0.0f, 1.0f);
+        return colour * (a * std::max(n.dot(along.normalized()), 0.0f));
     }
     const KxVector3 a{rows[0].x, rows[0].y, rows[0].z, 0.0f};
     KxVector3 source = a;
-    if (capsule) {
-        const KxVector3 axis = KxVector3{rows[1].x, rows[1].y, rows[1].z, 0.0f} - a;
+    if (light.isKindOf(&uCapsuleLight::DTI)) {
+        const KxVector3 axis = along - a;
         const f32 t = std::clamp((p - a).dot(axis) / std::max(axis.dot(axis), 1e-12f), 0.0f, 1.0f);
         source = a + axis * t;
     }
@@ -136,12 +150,10 @@ KxVector3 litContribution(const uLight& light, bool spot, bool capsule, const Kx
     const f32 d = towards.length();
     const KxVector3 l = towards * (1.0f / std::max(d, 1.1920929e-7f));
     f32 falloff = std::clamp(1.0f - (d - rows[3].x) * rows[3].y, 0.0f, 1.0f);
-    if (spot) {
-        const KxVector3 direction{rows[1].x, rows[1].y, rows[1].z, 0.0f};
-        falloff *= std::clamp(((l * -1.0f).dot(direction) - rows[3].z) * rows[3].w, 0.0f, 1.0f);
+    if (light.isKindOf(&uSpotLight::DTI)) {
+        falloff *= std::clamp(((l * -1.0f).dot(along) - rows[3].z) * rows[3].w, 0.0f, 1.0f);
     }
-    const f32 lit = falloff * std::max(n.dot(l), 0.0f);
-    return KxVector3{rows[2].x, rows[2].y, rows[2].z, 0.0f} * lit;
+    return colour * (falloff * std::max(n.dot(l), 0.0f));
 }
 
 // The box alone, where the caster pass draws its units.
@@ -299,7 +311,7 @@ protected:
     // and box-top pixels two map texels (about 3 units here) in from the
     // box's footprint, either way, with the unlit value inside and the
     // formula outside.
-    void expectFootprint(uShadow& shadow, uLight& light, bool spot) {
+    void expectFootprint(uShadow& shadow, uLight& light) {
         beginFrame();
         fillGBuffer();
         shadow.renderShadowMap(mDraw);
@@ -321,7 +333,7 @@ protected:
                 const bool inside = litBoxShadows(hit, source, -3.0f);
                 const bool outside = !litBoxShadows(hit, source, 3.0f);
                 if (!inside && !outside) continue;
-                const KxVector3 full = litContribution(light, spot, false, hit, normal);
+                const KxVector3 full = litContribution(light, hit, normal);
                 const f32 scale = inside ? 0.0f : 1.0f;
                 for (u32 k = 0; k < 3; ++k) {
                     const f32 expected = std::min((&full.x)[k] * scale, 1.0f);
@@ -367,7 +379,7 @@ protected:
     cDraw mDraw;
 };
 
-TEST_F(LightPassPictureTest, PointSpotCapsuleAndInfiniteLightsAddTheDocumentedFalloffIntoTheAccumulation) {
+TEST_F(LightPassPictureTest, LocalAndGlobalLightsAddTheDocumentedFalloffIntoTheAccumulation) {
     ASSERT_NE(mpTargets->mpLightAccumulation0, nullptr);
     ASSERT_NE(mpTargets->mpGBuffer, nullptr);
     uPointLight* point = addPoint({25.0f, 15.0f, 20.0f, 0.0f}, 5.0f, 45.0f, {0.6f, 0.3f, 0.1f, 0.0f});
@@ -382,6 +394,19 @@ TEST_F(LightPassPictureTest, PointSpotCapsuleAndInfiniteLightsAddTheDocumentedFa
     uPointLight* small = addPoint({45.0f, 3.0f, -70.0f, 0.0f}, 1.0f, 9.0f, {0.5f, 0.5f, 0.0f, 0.0f});
     // Holding the camera: marked, then lit from inside.
     uPointLight* around = addPoint({0.0f, 60.0f, 100.0f, 0.0f}, 0.0f, 110.0f, {0.15f, 0.1f, 0.05f, 0.0f});
+    // A beam across the floor's near half.
+    uCuboidLight* beam = add<uCuboidLight>();
+    beam->mPos = {10.0f, 60.0f, 40.0f, 0.0f};
+    beam->mDir = {0.0f, -1.0f, 0.0f, 0.0f};
+    beam->mUpDir = {0.0f, 0.0f, -1.0f, 0.0f};
+    beam->mWidth = 60.0f;
+    beam->mHeight = 40.0f;
+    beam->mIncreaseStart = 10.0f;
+    beam->mIncreaseEnd = 20.0f;
+    beam->mDecreaseStart = 50.0f;
+    beam->mDecreaseEnd = 70.0f;
+    beam->mSpread = 0.3f;
+    beam->setColor({0.0f, 0.3f, 0.3f, 0.0f});
     // A global light: the screen quad.
     uInfiniteLight* sun = add<uInfiniteLight>();
     sun->mDir = KxVector3{0.3f, 0.8f, 0.5f, 0.0f}.normalized();
@@ -393,7 +418,8 @@ TEST_F(LightPassPictureTest, PointSpotCapsuleAndInfiniteLightsAddTheDocumentedFa
     beginFrame();
     fillGBuffer();
     mDraw.setPassFlags(cDraw::PASS_LIGHT);
-    for (uLight* light : {static_cast<uLight*>(point), static_cast<uLight*>(spot), static_cast<uLight*>(capsule)}) {
+    for (uLight* light : {static_cast<uLight*>(point), static_cast<uLight*>(spot), static_cast<uLight*>(capsule),
+                          static_cast<uLight*>(beam)}) {
         const u32 draws = volumeDraws(light);
         EXPECT_TRUE(draws == 1 || draws == 2) << light->getDTI()->getName() << ": " << draws;
     }
@@ -413,18 +439,19 @@ TEST_F(LightPassPictureTest, PointSpotCapsuleAndInfiniteLightsAddTheDocumentedFa
     for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
     EXPECT_TRUE(nGpu::writePng(written, nGpu::Image{kLitSize, kLitSize, opaque}));
 
-    u32 compared = 0, lit = 0, unlit = 0;
+    u32 compared = 0, lit = 0, unlit = 0, beamLit = 0;
     for (u32 y = 0; y < kLitSize; ++y) {
         for (u32 x = 0; x < kLitSize; ++x) {
             KxVector3 hit{}, normal{};
             bool nearEdge = false;
             if (!litSceneHit(mEye, rayThrough(x, y), hit, normal, nearEdge) || nearEdge) continue;
-            const KxVector3 local = litContribution(*point, false, false, hit, normal) +
-                                    litContribution(*spot, true, false, hit, normal) +
-                                    litContribution(*capsule, false, true, hit, normal) +
-                                    litContribution(*small, false, false, hit, normal) +
-                                    litContribution(*around, false, false, hit, normal);
-            const KxVector3 sum = local + litContribution(*sun, false, false, hit, normal);
+            const KxVector3 local = litContribution(*point, hit, normal) +
+                                    litContribution(*spot, hit, normal) +
+                                    litContribution(*capsule, hit, normal) +
+                                    litContribution(*small, hit, normal) +
+                                    litContribution(*around, hit, normal) + litContribution(*beam, hit, normal);
+            beamLit += litContribution(*beam, hit, normal).y > 0.05f ? 1 : 0;
+            const KxVector3 sum = local + litContribution(*sun, hit, normal);
             const f32 expected[3] = {std::min(sum.x, 1.0f), std::min(sum.y, 1.0f), std::min(sum.z, 1.0f)};
             for (u32 k = 0; k < 3; ++k) {
                 EXPECT_NEAR(channelOf(picture, x, y, k), expected[k], 2.0f / 255.0f)
@@ -437,6 +464,7 @@ TEST_F(LightPassPictureTest, PointSpotCapsuleAndInfiniteLightsAddTheDocumentedFa
     EXPECT_GT(compared, 2500u);
     EXPECT_GT(lit, 300u) << "the local lights reach the floor and the box";
     EXPECT_GT(unlit, 300u) << "and leave the rest to the global light";
+    EXPECT_GT(beamLit, 100u) << "the beam is in view";
 }
 
 // A spot light above the box with its spot shadow mapped to it: floor
@@ -452,7 +480,7 @@ TEST_F(LightPassPictureTest, AMappedSpotShadowLeavesTheBoxesFootprintUnlit) {
     for (u32 pcf = 0; pcf < 3; ++pcf) {
         SCOPED_TRACE(pcf);
         shadow->setPCFType(pcf);
-        expectFootprint(*shadow, *spot, true);
+        expectFootprint(*shadow, *spot);
     }
 }
 
@@ -464,7 +492,7 @@ TEST_F(LightPassPictureTest, AMappedPointShadowLeavesTheBoxesFootprintUnlit) {
     shadow->mShadowMapType = 0;
     shadow->setPCFType(0);
     mapShadowTo(*shadow, *point, 128);
-    expectFootprint(*shadow, *point, false);
+    expectFootprint(*shadow, *point);
 }
 
 }  // namespace

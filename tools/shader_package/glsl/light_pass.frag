@@ -8,6 +8,11 @@
 //   a = clamp(1 - (d - start) x inverseRange, 0, 1)   (row 3: start, 1/range)
 //   SPOT: a x= clamp((dot(-L, direction) - cos outer) x 1 / (cos inner -
 //         cos outer), 0, 1)                           (rows 1 and 3)
+//   CUBOID: L = row 1 (towards the light); (u, v, z) = the point through
+//         rows 8-11 (the beam's view, orthographic box and texture bias);
+//         e = 2 max(|u - 1/2|, |v - 1/2|), a = clamp((w - e) / (w - w'),
+//         0, 1) x clamp(z / z_in, 0, 1) x clamp((1 - z) / (1 - z_out), 0, 1)
+//         with row 3 = (w, w', z_in, z_out); outside z 0-1 nothing
 //   INFINITE (the global lights' screen quad): L = row 1, a = 1, without
 //         fade and factor; pixels of the far plane (depth 1, nothing drawn
 //         there) get nothing
@@ -143,9 +148,18 @@ void main() {
     const vec4 h = vec4(ndc, depth, 1.0) * uInverseViewProjection;
     const vec3 surface = h.xyz / h.w;
     const vec3 normal = normalize(texelFetch(uGBuffer, texel, 0).rgb * 2.0 - 1.0);
-#ifdef INFINITE
+#if defined(INFINITE)
     const vec3 l = normalize(uLight[1].xyz);
     float a = depth < 1.0 ? 1.0 : 0.0;
+#elif defined(CUBOID)
+    const vec3 l = normalize(uLight[1].xyz);
+    const vec4 beam = mat4(uLight[8], uLight[9], uLight[10], uLight[11]) * vec4(surface, 1.0);
+    const vec3 q = beam.xyz / beam.w;
+    const float e = 2.0 * max(abs(q.x - 0.5), abs(q.y - 0.5));
+    float a = clamp((uLight[3].x - e) / max(uLight[3].x - uLight[3].y, 1.1920929e-7), 0.0, 1.0);
+    a *= uLight[3].z > 0.0 ? clamp(q.z / uLight[3].z, 0.0, 1.0) : 1.0;
+    a *= uLight[3].w < 1.0 ? clamp((1.0 - q.z) / (1.0 - uLight[3].w), 0.0, 1.0) : 1.0;
+    a = q.z >= 0.0 && q.z <= 1.0 ? a : 0.0;
 #else
 #ifdef CAPSULE
     const vec3 axis = uLight[1].xyz - uLight[0].xyz;

@@ -484,15 +484,18 @@ TEST_F(LightPassPictureTest, AMappedSpotShadowLeavesTheBoxesFootprintUnlit) {
     }
 }
 
-// The same for a point light and its point shadow's atlas: the footprint
-// lies on the floor under the light's -y face.
+// The same for a point light and its point shadow's atlas, with each PCF
+// kind: the footprint lies on the floor under the light's -y face.
 TEST_F(LightPassPictureTest, AMappedPointShadowLeavesTheBoxesFootprintUnlit) {
     uPointLight* point = addPoint({-45.0f, 45.0f, -15.0f, 0.0f}, 10.0f, 150.0f, {0.9f, 0.8f, 0.7f, 0.0f});
     uLitBoxPointShadow* shadow = add<uLitBoxPointShadow>();
     shadow->mShadowMapType = 0;
-    shadow->setPCFType(0);
     mapShadowTo(*shadow, *point, 128);
-    expectFootprint(*shadow, *point);
+    for (u32 pcf = 0; pcf < 3; ++pcf) {
+        SCOPED_TRACE(pcf);
+        shadow->setPCFType(pcf);
+        expectFootprint(*shadow, *point);
+    }
 }
 
 }  // namespace

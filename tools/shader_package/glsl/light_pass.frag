@@ -25,7 +25,8 @@
 // d_receiver <= d_map; the strength is word 90. The PCF kinds average the
 // compares of one tap (type 0), the 2 x 2 texels around the point weighted
 // bilinearly (PCF2, type 1) or the 3 x 3 texels around it (PCF3, type 2).
-// With POINT_SHADOW (a mapped point shadow's 3 x 2 atlas, one tap) the
+// With POINT_SHADOW (a mapped point shadow's 3 x 2 atlas, the same taps,
+// whose 2 x 2 and 3 x 3 kinds at a face's edge read its margins) the
 // face is the major axis of the way from the light (+x, -x, +y, -y, +z,
 // -z), its left-handed 90-degree view gives the face coordinates, and block
 // words 64-67 place them inside the face's margins; the receiver's
@@ -67,6 +68,37 @@ layout(std140, binding = 17) uniform ShadowBlock {
     vec4 uShadow[24];
 };
 layout(binding = 18) uniform sampler2D uShadowMap;
+// The share of the map's taps around uv that see the receiver's distance.
+float visibleShare(const float receiver, const vec2 uv) {
+    const vec2 size = vec2(textureSize(uShadowMap, 0));
+    const ivec2 last = ivec2(size) - 1;
+#if defined(PCF2)
+    const vec2 at = uv * size - 0.5;
+    const ivec2 base = ivec2(floor(at));
+    const vec2 f = at - floor(at);
+    float visible = 0.0;
+    for (int j = 0; j < 2; ++j) {
+        for (int i = 0; i < 2; ++i) {
+            const float caster = texelFetch(uShadowMap, clamp(base + ivec2(i, j), ivec2(0), last), 0).r;
+            const float w = (i == 0 ? 1.0 - f.x : f.x) * (j == 0 ? 1.0 - f.y : f.y);
+            visible += receiver <= caster ? w : 0.0;
+        }
+    }
+    return visible;
+#elif defined(PCF3)
+    const ivec2 centre = ivec2(uv * size);
+    float visible = 0.0;
+    for (int j = -1; j <= 1; ++j) {
+        for (int i = -1; i <= 1; ++i) {
+            const float caster = texelFetch(uShadowMap, clamp(centre + ivec2(i, j), ivec2(0), last), 0).r;
+            visible += receiver <= caster ? 1.0 / 9.0 : 0.0;
+        }
+    }
+    return visible;
+#else
+    return receiver <= texelFetch(uShadowMap, clamp(ivec2(uv * size), ivec2(0), last), 0).r ? 1.0 : 0.0;
+#endif
+}
 #endif
 #ifdef POINT_SHADOW
 float shadowFactor(const vec3 surface) {
@@ -95,8 +127,7 @@ float shadowFactor(const vec3 surface) {
     const vec2 cell = vec2(float(face % 3) / 3.0, float(face / 3) / 2.0);
     const vec2 uv = cell + uShadow[16].xy + inFace * uShadow[16].zw;
     const float receiver = length(v) * uShadow[0].w + uShadow[1].x;
-    const float caster = texelFetch(uShadowMap, ivec2(uv * vec2(textureSize(uShadowMap, 0))), 0).r;
-    return receiver <= caster ? 1.0 : 1.0 - uShadow[22].z;
+    return 1.0 - uShadow[22].z * (1.0 - visibleShare(receiver, uv));
 }
 #endif
 #ifdef SHADOW
@@ -107,34 +138,7 @@ float shadowFactor(const vec3 surface) {
     if (h.w <= 0.0) return 1.0;
     const vec2 uv = h.xy / h.w;
     if (any(lessThan(uv, vec2(0.0))) || any(greaterThanEqual(uv, vec2(1.0)))) return 1.0;
-    const vec2 size = vec2(textureSize(uShadowMap, 0));
-    const ivec2 last = ivec2(size) - 1;
-#if defined(PCF2)
-    const vec2 at = uv * size - 0.5;
-    const ivec2 base = ivec2(floor(at));
-    const vec2 f = at - floor(at);
-    float visible = 0.0;
-    for (int j = 0; j < 2; ++j) {
-        for (int i = 0; i < 2; ++i) {
-            const float caster = texelFetch(uShadowMap, clamp(base + ivec2(i, j), ivec2(0), last), 0).r;
-            const float w = (i == 0 ? 1.0 - f.x : f.x) * (j == 0 ? 1.0 - f.y : f.y);
-            visible += receiver <= caster ? w : 0.0;
-        }
-    }
-#elif defined(PCF3)
-    const ivec2 centre = ivec2(uv * size);
-    float visible = 0.0;
-    for (int j = -1; j <= 1; ++j) {
-        for (int i = -1; i <= 1; ++i) {
-            const float caster = texelFetch(uShadowMap, clamp(centre + ivec2(i, j), ivec2(0), last), 0).r;
-            visible += receiver <= caster ? 1.0 / 9.0 : 0.0;
-        }
-    }
-#else
-    const float caster = texelFetch(uShadowMap, ivec2(uv * size), 0).r;
-    const float visible = receiver <= caster ? 1.0 : 0.0;
-#endif
-    return 1.0 - uShadow[22].z * (1.0 - visible);
+    return 1.0 - uShadow[22].z * (1.0 - visibleShare(receiver, uv));
 }
 #endif
 layout(binding = 16) uniform sampler2D uGBuffer;

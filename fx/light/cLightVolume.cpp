@@ -3,15 +3,13 @@
 #include <cmath>
 
 #include "app/unit/uCoord.h"
+#include "fx/light/LightPassSlots.h"
 #include "geometry/pair/KxBoxHits.h"
 #include "render/device/cDraw.h"
 #include "render/objects/DrawGeometryBuffer.h"
 #include "render/scene/sScene.h"
 
 namespace {
-
-constexpr u32 kLightVolumeMeshLayout = 42;
-constexpr u32 kLightVolumeTriangleList = 3;
 
 constexpr f32 kDegreesToRadians = 0.017453292f;
 
@@ -37,8 +35,8 @@ bool cLightVolume::drawSceneMesh(cDraw& context, u32 mesh) {
     const u32 stride = sScene::meshStride(sScene::Mesh(mesh));
     if (buffer == nullptr || stride == 0) return false;
     // The scene's volume meshes are triangle lists of the meshes' layout.
-    context.setStreamLayout(0, context.identityOf(kLightVolumeMeshLayout));
-    context.setTopology(kLightVolumeTriangleList);
+    context.setStreamLayout(0, context.identityOf(nLightPassSlots::LAYOUT_MESH));
+    context.setTopology(nLightPassSlots::TOPOLOGY_LIST);
     context.setVertexBuffer(buffer, stride, 0);
     context.beginDraw();
     const bool drawn = context.drawVertices(buffer->mSize / stride, 0);

@@ -42,8 +42,8 @@ bool lightPassApplyMappedShadow(cDraw& draw, const uLight& light) {
     uShadow* shadow = scene != nullptr ? dynamic_cast<uShadow*>(scene->findShadowForLight(&light)) : nullptr;
     if (shadow == nullptr) return false;
     shadow->applyToLightPass(draw, false, false);
-    nSceneSlots::bindVariant(draw, nLightPassSlots::SHADOW, nLightPassSlots::SHADOW_MAPPED,
-                             nLightPassSlots::SHADOW_MAPPED);
+    // Bound as the package's programs are keyed (the draw layer's word).
+    draw.bindDefault(nLightPassSlots::SHADOW, nLightPassSlots::SHADOW_MAPPED);
     return true;
 }
 
@@ -85,6 +85,11 @@ void drawLightPass(const cLightDrawHandler& handler, cDraw& draw, uLight& light)
     if (lightPassRefuses(handler, draw, light)) return;
     const bool shadowed = lightPassApplyMappedShadow(draw, light);
     light.bindToDraw(draw, 0, false);
+    // The light function bound as the package's programs are keyed (the
+    // draw layer's binding word, which the program caches carry), and the
+    // light's rows in a block of the pass's own.
+    draw.bindDefault(uLight::PARAM_FUNCTION, light.mKeyA & 0xFFF);
+    draw.setConstants(LIGHT_ROWS, light.getBlock(uLight::FORM_A, light.getHalf()), LIGHT_ROW_FLOATS);
     lightPassBindGroupVariant(draw, light, shadowed);
     if ((draw.getScene()->mSceneFlags & SCENE_TRANSLUCENT) != 0) {
         lightPassBindTextures(draw, true);

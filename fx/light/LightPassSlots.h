@@ -10,8 +10,12 @@
 
 namespace nLightPassSlots {
 
-// The light pass's technique and its vertex: a float3 position.
-constexpr u32 TECHNIQUE = 0x6C1A5E01;
+// The light pass's technique (a slot; its identity comes from the loaded
+// package) and its vertex layouts: a float3 position for the cube and the
+// quad, the scene meshes' layout for the sphere and cone.
+constexpr u32 TECHNIQUE = 1534;
+constexpr u32 LAYOUT_VOLUME = 1531;
+constexpr u32 LAYOUT_MESH = 42;
 constexpr u32 VERTEX_STRIDE = 12;
 constexpr u32 TOPOLOGY_LIST = 3;
 constexpr u32 TOPOLOGY_STRIP = 4;
@@ -20,6 +24,9 @@ constexpr u32 TOPOLOGY_STRIP = 4;
 // constant (fade, nearest depth, farthest depth, light-pass factor).
 constexpr u32 OBJECT = 381;
 constexpr u32 RANGE = 1500;
+// The light's twelve rows (block A), read by the light-pass pixel work.
+constexpr u32 LIGHT_ROWS = 1533;
+constexpr u32 LIGHT_ROW_FLOATS = 48;
 
 // The pixel function: the light (the default) or the stencil mark.
 constexpr u32 PIXEL = 1501;

@@ -123,7 +123,8 @@ void cGlobalLightDrawHandler::drawVolume(cDraw& draw, const uLight& light, bool)
     bindLightDrawCommon(draw, light);
     applyDepthState(draw, DEPTH_GLOBAL, lightDrawOddStencil(draw) ? 9 : 8);
     applyRasterAndBlend(draw, RASTER_GLOBAL, BLEND_GLOBAL);
-    draw.setTechnique(TECHNIQUE, 0);
+    draw.setTechnique(draw.identityOf(TECHNIQUE), 0);
+    draw.setStreamLayout(0, draw.identityOf(LAYOUT_VOLUME));
     draw.setTopology(TOPOLOGY_STRIP);
     draw.record(&light);
     draw.beginDraw();
@@ -197,11 +198,12 @@ void cShapedLightDrawHandler::drawVolume(cDraw& draw, const uLight& light, bool 
     draw.setConstants(OBJECT, transposed, 16);
     bindLightDrawCommon(draw, light);
     const u8 reference = lightDrawOddStencil(draw) ? 5 : 4;
-    draw.setTechnique(TECHNIQUE, 0);
+    draw.setTechnique(draw.identityOf(TECHNIQUE), 0);
     const sRender* render = sRender::getInstance();
     const f32 threshold = render != nullptr ? render->mDeferredLightingLodThreshold : 0.057f;
     if (takesTwoPasses(inside, light.mSphere.r, lightViewDepth(draw, light.mSphere.pos), firstPass, threshold)) {
-        nSceneSlots::bindVariant(draw, PIXEL, PIXEL_MARK, PIXEL_MARK);
+        // Options bind as the package's programs are keyed (cDraw::bindDefault).
+        draw.bindDefault(PIXEL, PIXEL_MARK);
         const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         draw.clear(32, black, 1.0f, firstPass ? 0 : 1);
         applyDepthState(draw, DEPTH_LIGHT, reference & 1);
@@ -214,7 +216,7 @@ void cShapedLightDrawHandler::drawVolume(cDraw& draw, const uLight& light, bool 
         applyDepthState(draw, DEPTH_LIGHT, reference);
         applyRasterAndBlend(draw, RASTER_OUTSIDE, BLEND_OUTSIDE);
     }
-    nSceneSlots::resetToDefault(draw, PIXEL);
+    draw.bindDefault(PIXEL, PIXEL);
     draw.record(&light);
     drawGeometry(draw);
 }
@@ -259,6 +261,7 @@ bool cBoxLightDrawHandler::isCameraInside(const cDraw& draw, const uLight* light
 }
 
 bool cBoxLightDrawHandler::drawUnitCube(cDraw& draw) {
+    draw.setStreamLayout(0, draw.identityOf(nLightPassSlots::LAYOUT_VOLUME));
     draw.setTopology(nLightPassSlots::TOPOLOGY_LIST);
     draw.beginDraw();
     u16* indices = nullptr;

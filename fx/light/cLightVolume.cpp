@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/unit/uCoord.h"
+#include "fx/light/LightPassSlots.h"
 #include "geometry/pair/KxBoxHits.h"
 #include "render/device/cDraw.h"
 #include "render/objects/DrawGeometryBuffer.h"
@@ -33,6 +34,9 @@ bool cLightVolume::drawSceneMesh(cDraw& context, u32 mesh) {
     nDraw::VertexBuffer* buffer = scene != nullptr ? scene->getMesh(sScene::Mesh(mesh)) : nullptr;
     const u32 stride = sScene::meshStride(sScene::Mesh(mesh));
     if (buffer == nullptr || stride == 0) return false;
+    // The scene's volume meshes are triangle lists of the meshes' layout.
+    context.setStreamLayout(0, context.identityOf(nLightPassSlots::LAYOUT_MESH));
+    context.setTopology(nLightPassSlots::TOPOLOGY_LIST);
     context.setVertexBuffer(buffer, stride, 0);
     context.beginDraw();
     const bool drawn = context.drawVertices(buffer->mSize / stride, 0);

@@ -36,8 +36,6 @@ constexpr u32 kShadowBlurWeightRow = 12;
 // Texture sides the device makes (a point atlas is three faces wide).
 constexpr u64 kShadowOwnMapSideLimit = 16384;
 constexpr u32 kShadowDepthStencilFormat = 15;
-// The package's blend state that writes no colour (the clears' for depth only).
-constexpr u32 kShadowNoColourBlend = 413;
 
 void setShadowPassMode(cDraw& draw, u32 mode) { draw.setBasePriority(mode >> 5); }
 
@@ -348,8 +346,7 @@ void uShadow::copyCache(cDraw& draw) {
     draw.bindObject(nShadowShader::kCopySource, mpDepthMapCache);
     drawShadowQuad(draw, 1.0f, 1.0f);
     draw.bindObject(nShadowShader::kCopySource, nullptr);
-    // The depth pass writes depth only: the blend state that masks colour.
-    draw.setBlendState(static_cast<nDraw::BlendState*>(const_cast<void*>(draw.getDefault(kShadowNoColourBlend))));
+    // The depth pass's own states mask colour and write depth unconditionally.
     draw.setTechnique(copy, nShadowShader::kCopyDepthPass);
     draw.bindObject(nShadowShader::kCopySource, mpDepthStencilMapCache);
     drawShadowQuad(draw, 1.0f, 1.0f);

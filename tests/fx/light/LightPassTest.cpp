@@ -15,6 +15,7 @@
 #include "fx/light/uGlobalLights.h"
 #include "fx/light/uLocalLights.h"
 #include "fx/shadow/uShadow.h"
+#include "fx/support/LightVolumeDraws.h"
 #include "fx/support/SceneLookupFixture.h"
 #include "render/objects/DrawScene.h"
 
@@ -61,13 +62,7 @@ protected:
         return light;
     }
     // The volume draws the light recorded in this pass.
-    u32 volumeDraws(uLight* light) {
-        mDraw.clearRecords();
-        light->draw(mDraw);
-        u32 count = 0;
-        for (u32 i = 0; i < mDraw.getRecordCount(); ++i) count += mDraw.getRecord(i) == light ? 1 : 0;
-        return count;
-    }
+    u32 volumeDraws(uLight* light) { return lightVolumeDraws(mDraw, light); }
     // Refusal `which` of the pass switched on or back off.
     void refuse(u32 which, bool on, uPointLight& light) {
         switch (which) {

@@ -96,16 +96,20 @@ f32 pictureDeviceDepth(const KxMatrix44& m, const KxVector3& p) {
 
 // Draws the scene where the caster pass would draw its units.
 // The floor is a static caster (draw mode 0x2008), the box a dynamic one
-// (8); each is drawn when the branch's caster filter admits it.
+// (8), or the other way round; each is drawn when the branch's caster
+// filter admits it.
 template <class Kind>
 class uPictureSceneShadow : public Kind {
 public:
+    bool mBoxIsStatic = false;
+
     void stableShadowHook(cDraw& draw, const void*) override {
         const u32 filter = draw.mModeFilter;
         auto admits = [filter](u32 mode) { return (mode & (filter & 0xFFFF)) == filter >> 16; };
+        const u32 floorMode = mBoxIsStatic ? 0x0008 : 0x2008, boxMode = mBoxIsStatic ? 0x2008 : 0x0008;
         std::vector<PictureMeshVertex> mesh;
-        if (admits(0x2008)) appendPictureSquare(mesh, 0.0f, kPictureFloorHalf);
-        if (admits(0x0008)) appendPictureSquare(mesh, kPictureBoxTop, kPictureBoxHalf);
+        if (admits(floorMode)) appendPictureSquare(mesh, 0.0f, kPictureFloorHalf);
+        if (admits(boxMode)) appendPictureSquare(mesh, kPictureBoxTop, kPictureBoxHalf);
         if (mesh.empty()) return;
         draw.setStreamLayout(0, draw.identityOf(kPictureMeshLayout));
         draw.setTopology(kPictureTriangleList);
@@ -171,24 +175,49 @@ protected:
     cDraw mDraw;
 };
 
+// Without the cache, while the cache is built and with the cache valid the
+// map is the same: the static casters come from the cache, colour and depth,
+// and the dynamic ones are depth-tested against them, so a static box hides
+// the dynamic floor under it and a dynamic box covers the static floor.
 TEST_F(ShadowMapPictureTest, ASpotMapHoldsTheDistancesToTheBoxAndTheFloor) {
-    uPictureSceneShadow<uSpotShadow> spot;
-    spot.mLightPos = KxVector3{0.0f, 100.0f, 0.0f, 0.0f};
-    spot.mLightDir = KxVector3{0.0f, -1.0f, 0.0f, 0.0f};
-    spot.mLightCone = 60.0f;
-    spot.mShadowViewDistance = 200.0f;
-    spot.setMapSize(64);
-    spot.mInitialised = true;
-    spot.createResources();
-    ASSERT_NE(spot.mpDepthMap, nullptr);
-    spot.renderShadowMap(mDraw);
-    execute();
-    const std::vector<f32> depths = readDepths(spot.mpDepthMap);
-    KxMatrix44 view, projection;
-    spot.computeViewProjection(view, projection);
-    EXPECT_GT(expectFace(depths, 64, cDraw::Rect{0, 0, 64, 64}, view, projection, spot.mLightPos, 200.0f), 3000u);
-    // The box's top right below the light: 60 of 200.
-    EXPECT_NEAR(depths[32 * 64 + 32], 0.3f, 2e-3f);
+    struct CacheCase {
+        const char* mName;
+        bool mCacheEnable;
+        u32 mFrames;
+        bool mBoxIsStatic;
+    };
+    const CacheCase cases[] = {{"uncached", false, 1, false},
+                               {"cache built", true, 1, false},
+                               {"cache valid", true, 2, false},
+                               {"cache valid, static box over the dynamic floor", true, 2, true}};
+    for (const CacheCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        uPictureSceneShadow<uSpotShadow> spot;
+        spot.mBoxIsStatic = c.mBoxIsStatic;
+        spot.mLightPos = KxVector3{0.0f, 100.0f, 0.0f, 0.0f};
+        spot.mLightDir = KxVector3{0.0f, -1.0f, 0.0f, 0.0f};
+        spot.mLightCone = 60.0f;
+        spot.mShadowViewDistance = 200.0f;
+        spot.ShadowMapCacheEnable = c.mCacheEnable;
+        spot.setMapSize(64);
+        spot.mInitialised = true;
+        spot.createResources();
+        ASSERT_NE(spot.mpDepthMap, nullptr);
+        ASSERT_EQ(spot.mpDepthMapCache != nullptr, c.mCacheEnable);
+        for (u32 frame = 0; frame < c.mFrames; ++frame) {
+            if (frame != 0) restartFrame();
+            spot.mCacheValid = frame != 0;
+            spot.renderShadowMap(mDraw);
+            execute();
+        }
+        const std::vector<f32> depths = readDepths(spot.mpDepthMap);
+        KxMatrix44 view, projection;
+        spot.computeViewProjection(view, projection);
+        EXPECT_GT(expectFace(depths, 64, cDraw::Rect{0, 0, 64, 64}, view, projection, spot.mLightPos, 200.0f), 3000u);
+        // The box's top right below the light: 60 of 200.
+        EXPECT_NEAR(depths[32 * 64 + 32], 0.3f, 2e-3f);
+        restartFrame();
+    }
 }
 
 // A directional map holds the light camera's device depth of the nearest

@@ -1,0 +1,501 @@
+// The deferred light pass on the headless device: a generated floor and box
+// filled into the scene's G-buffer and depth, then point, spot, capsule and
+// cuboid lights drawn through their volumes into "LightAccumulation0" (marked and
+// lit from outside, lit from inside, and lit in one draw) and an infinite
+// light through the screen quad. The
+// read-back accumulation is compared at every pixel with the value the
+// documented formula gives from the lights' own rows, the surface under the
+// pixel and its normal; a light behind the camera draws nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fx/light/LightPassSlots.h"
+#include "fx/light/uAreaLights.h"
+#include "fx/light/uGlobalLights.h"
+#include "fx/light/uLocalLights.h"
+#include "fx/shadow/uPointShadow.h"
+#include "fx/shadow/uSpotShadow.h"
+#include "fx/support/LightVolumeDraws.h"
+#include "geometry/shape/KxMatrixOps.h"
+#include "platform/gpu/SwapChain.h"
+#include "render/objects/DrawScene.h"
+#include "render/scene/sScene.h"
+#include "render/support/RootPackageRender.h"
+
+namespace {
+
+constexpr u32 kLitSize = 64;
+constexpr u32 kLitFillTechnique = 1537;
+constexpr u32 kLitMeshLayout = 42;
+constexpr u32 kLitTriangleList = 3;
+constexpr u32 kLitGBufferTarget = 4;
+constexpr f32 kLitFloorHalf = 100.0f;
+// The box: centre and half size.
+constexpr f32 kLitBox[4] = {-25.0f, 10.0f, 10.0f, 10.0f};
+
+struct LitMeshVertex {
+    f32 position[3], normal[3], coord[2];
+};
+
+// A square face: centre c, normal n, half axes u and v (u x v along n).
+void appendLitFace(std::vector<LitMeshVertex>& out, const KxVector3& c, const KxVector3& n, const KxVector3& u,
+                   const KxVector3& v) {
+    const KxVector3 corners[4] = {c - u - v, c + u - v, c + u + v, c - u + v};
+    for (u32 k : {0u, 1u, 2u, 0u, 2u, 3u}) {
+        out.push_back({{corners[k].x, corners[k].y, corners[k].z}, {n.x, n.y, n.z}, {0, 0}});
+    }
+}
+
+std::vector<LitMeshVertex> litSceneMesh() {
+    std::vector<LitMeshVertex> mesh;
+    appendLitFace(mesh, {0, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, kLitFloorHalf, 0}, {kLitFloorHalf, 0, 0, 0});
+    const KxVector3 centre{kLitBox[0], kLitBox[1], kLitBox[2], 0};
+    const f32 h = kLitBox[3];
+    const KxVector3 axes[3] = {{h, 0, 0, 0}, {0, h, 0, 0}, {0, 0, h, 0}};
+    for (u32 a = 0; a < 3; ++a) {
+        const KxVector3& u = axes[(a + 1) % 3];
+        const KxVector3& v = axes[(a + 2) % 3];
+        const KxVector3 n = axes[a] * (1.0f / h);
+        appendLitFace(mesh, centre + axes[a], n, u, v);
+        appendLitFace(mesh, centre - axes[a], n * -1.0f, v, u);
+    }
+    return mesh;
+}
+
+// The surface the camera ray meets: the box's faces or the floor; false when
+// it meets neither. `nearEdge` when the hit lies within `margin` of an edge
+// of the box's faces (where a pixel may show either side).
+bool litSceneHit(const KxVector3& eye, const KxVector3& ray, KxVector3& hit, KxVector3& normal, bool& nearEdge) {
+    nearEdge = false;
+    f32 best = 1e30f;
+    const f32 lo[3] = {kLitBox[0] - kLitBox[3], kLitBox[1] - kLitBox[3], kLitBox[2] - kLitBox[3]};
+    const f32 hi[3] = {kLitBox[0] + kLitBox[3], kLitBox[1] + kLitBox[3], kLitBox[2] + kLitBox[3]};
+    const f32 e[3] = {eye.x, eye.y, eye.z}, r[3] = {ray.x, ray.y, ray.z};
+    const f32 margin = 1.5f;
+    for (u32 a = 0; a < 3; ++a) {
+        if (std::fabs(r[a]) < 1e-6f) continue;
+        for (f32 plane : {lo[a], hi[a]}) {
+            const f32 t = (plane - e[a]) / r[a];
+            if (t <= 0.0f) continue;
+            f32 p[3] = {e[0] + r[0] * t, e[1] + r[1] * t, e[2] + r[2] * t};
+            bool inside = true, edge = false;
+            for (u32 b = 0; b < 3; ++b) {
+                if (b == a) continue;
+                if (p[b] < lo[b] - margin || p[b] > hi[b] + margin) inside = false;
+                if (std::fabs(p[b] - lo[b]) < margin || std::fabs(p[b] - hi[b]) < margin) edge = true;
+            }
+            if (!inside) continue;
+            if (edge) nearEdge = true;
+            if (t >= best) continue;
+            if (p[(a + 1) % 3] < lo[(a + 1) % 3] || p[(a + 1) % 3] > hi[(a + 1) % 3] || p[(a + 2) % 3] < lo[(a + 2) % 3] ||
+                p[(a + 2) % 3] > hi[(a + 2) % 3]) {
+                continue;
+            }
+            best = t;
+            hit = {p[0], p[1], p[2], 0.0f};
+            f32 n[3] = {0, 0, 0};
+            n[a] = plane == lo[a] ? -1.0f : 1.0f;
+            normal = {n[0], n[1], n[2], 0.0f};
+        }
+    }
+    if (std::fabs(ray.y) > 1e-6f) {
+        const f32 t = -eye.y / ray.y;
+        const KxVector3 p = eye + ray * t;
+        if (t > 0.0f && t < best && std::fabs(p.x) <= kLitFloorHalf && std::fabs(p.z) <= kLitFloorHalf) {
+            best = t;
+            hit = p;
+            normal = {0, 1, 0, 0};
+        }
+    }
+    return best < 1e30f;
+}
+
+// One light's contribution at a surface point by the documented formula,
+// from the light's rows (block A).
+KxVector3 litContribution(const uLight& light, const KxVector3& p, const KxVector3& n) {
+    const KxVector4* rows = light.getBlock(uLight::FORM_A, light.getHalf());
+    const KxVector3 colour{rows[2].x, rows[2].y, rows[2].z, 0.0f};
+    const KxVector3 along = KxVector3{rows[1].x, rows[1].y, rows[1].z, 0.0f};
+    if (!light.isLocal()) return colour * std::max(n.dot(along.normalized()), 0.0f);
+    if (light.isKindOf(&uCuboidLight::DTI)) {
+        f32 q[4];
+        const f32 in[4] = {p.x, p.y, p.z, 1.0f};
+        for (u32 j = 0; j < 4; ++j) {
+            q[j] = 0.0f;
+            for (u32 i = 0; i < 4; ++i) q[j] += in[i] * (&rows[8 + i].x)[j];
+        }
+        const f32 u = q[0] / q[3], v = q[1] / q[3], z = q[2] / q[3];
+        if (z < 0.0f || z > 1.0f) return {};
+        const f32 e = 2.0f * std::max(std::fabs(u - 0.5f), std::fabs(v - 0.5f));
+        f32 a = std::clamp((rows[3].x - e) / std::max(rows[3].x - rows[3].y, 1.1920929e-7f), 0.0f, 1.0f);
+        if (rows[3].z > 0.0f) a *= std::clamp(z / rows[3].z, 0.0f, 1.0f);
+        if (rows[3].w < 1.0f) a *= std::clamp((1.0f - z) / (1.0f - rows[3].w), 0.0f, 1.0f);
+        return colour * (a * std::max(n.dot(along.normalized()), 0.0f));
+    }
+    const KxVector3 a{rows[0].x, rows[0].y, rows[0].z, 0.0f};
+    KxVector3 source = a;
+    if (light.isKindOf(&uCapsuleLight::DTI)) {
+        const KxVector3 axis = along - a;
+        const f32 t = std::clamp((p - a).dot(axis) / std::max(axis.dot(axis), 1e-12f), 0.0f, 1.0f);
+        source = a + axis * t;
+    }
+    const KxVector3 towards = source - p;
+    const f32 d = towards.length();
+    const KxVector3 l = towards * (1.0f / std::max(d, 1.1920929e-7f));
+    f32 falloff = std::clamp(1.0f - (d - rows[3].x) * rows[3].y, 0.0f, 1.0f);
+    if (light.isKindOf(&uSpotLight::DTI)) {
+        falloff *= std::clamp(((l * -1.0f).dot(along) - rows[3].z) * rows[3].w, 0.0f, 1.0f);
+    }
+    return colour * (falloff * std::max(n.dot(l), 0.0f));
+}
+
+// The box alone, where the caster pass draws its units.
+template <class Kind>
+class LitBoxCaster : public Kind {
+public:
+    void stableShadowHook(cDraw& draw, const void*) override {
+        std::vector<LitMeshVertex> mesh = litSceneMesh();
+        mesh.erase(mesh.begin(), mesh.begin() + 6);
+        draw.setStreamLayout(0, draw.identityOf(kLitMeshLayout));
+        draw.setTopology(kLitTriangleList);
+        draw.beginDraw();
+        if (void* vertices = draw.allocVertices(u32(mesh.size()), sizeof(LitMeshVertex))) {
+            std::memcpy(vertices, mesh.data(), mesh.size() * sizeof(LitMeshVertex));
+        }
+        draw.endDraw();
+    }
+};
+
+class uLitBoxSpotShadow : public LitBoxCaster<uSpotShadow> {
+    KX_DECLARE_CLASS(uLitBoxSpotShadow)
+};
+KX_DEFINE_CLASS(uLitBoxSpotShadow, uSpotShadow, 0);
+
+class uLitBoxPointShadow : public LitBoxCaster<uPointShadow> {
+    KX_DECLARE_CLASS(uLitBoxPointShadow)
+};
+KX_DEFINE_CLASS(uLitBoxPointShadow, uPointShadow, 0);
+
+// Whether the segment from p to the light meets the box grown by `grow`
+// (p itself on a face of the box does not count).
+bool litBoxShadows(const KxVector3& p, const KxVector3& light, f32 grow) {
+    const f32 a[3] = {p.x, p.y, p.z}, b[3] = {light.x, light.y, light.z};
+    f32 enter = 1e-3f, leave = 1.0f;
+    for (u32 k = 0; k < 3; ++k) {
+        const f32 lo = kLitBox[k] - kLitBox[3] - grow, hi = kLitBox[k] + kLitBox[3] + grow;
+        const f32 d = b[k] - a[k];
+        if (std::fabs(d) < 1e-6f) {
+            if (a[k] < lo || a[k] > hi) return false;
+            continue;
+        }
+        f32 t0 = (lo - a[k]) / d, t1 = (hi - a[k]) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    return enter < leave && leave > 0.05f;
+}
+
+class LightPassPictureTest : public RootPackageRender {
+protected:
+    struct UnitDelete {
+        void operator()(cUnit* unit) const { kxDelete(unit); }
+    };
+
+    void SetUp() override {
+        RootPackageRender::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        mpScene = kxNew<sScene>();
+        nDraw::Scene::Param param{};
+        param.mWidth = param.mHeight = kLitSize;
+        param.mSceneFlags = nLightPassSlots::SCENE_DEFERRED | 0x10;
+        param.mLightAccumulationCount = 1;
+        mpTargets = nDraw::allocate<nDraw::Scene>(param);
+        render().mDeferredLightingHybridLighting = false;
+        mItems.assign(8192, nDraw::SortItem{});
+    }
+    void TearDown() override {
+        if (render().isFrameBegun()) render().endFrame();
+        mUnits.clear();
+        if (mpTargets != nullptr) mpTargets->release();
+        if (mpScene != nullptr) kxDelete(mpScene);
+        RootPackageRender::TearDown();
+    }
+    template <class T>
+    T* add() {
+        T* unit = kxNew<T>();
+        unit->setBeFlag(cUnit::BE_ALIVE);
+        unit->setDraw(true);
+        unit->setShown(true);
+        unit->setDrawView(1);
+        mUnits.emplace_back(unit);
+        return unit;
+    }
+    void beginFrame() {
+        render().beginFrame();
+        render().openFrameReserve();
+        render().closeFrameReserve();
+        mDraw.beginFrame(mItems.data(), u32(mItems.size()));
+        mDraw.setViewportNumber(0);
+        mDraw.setScene(mpTargets);
+        mView.setLookAtRH(mEye, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f});
+        mProjection.setPerspectiveFovRH(1.0f, 1000.0f, 1.0471976f, 1.0f);
+        f32 viewWords[16], projectionWords[16];
+        std::memcpy(viewWords, mView.m, sizeof(viewWords));
+        std::memcpy(projectionWords, mProjection.m, sizeof(projectionWords));
+        mDraw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, s32(kLitSize), s32(kLitSize)}, 100.0f);
+    }
+    // The floor and box into the G-buffer and depth, the depth copied where
+    // the light pass reads it.
+    void fillGBuffer() {
+        mDraw.setSceneTarget(kLitGBufferTarget, true);
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x31, black, 1.0f, 0);
+        mDraw.setTechnique(mDraw.identityOf(kLitFillTechnique), 0);
+        mDraw.setStreamLayout(0, mDraw.identityOf(kLitMeshLayout));
+        mDraw.setTopology(kLitTriangleList);
+        const std::vector<LitMeshVertex> mesh = litSceneMesh();
+        mDraw.writeTargetRecord();
+        mDraw.beginDraw();
+        if (void* vertices = mDraw.allocVertices(u32(mesh.size()), sizeof(LitMeshVertex))) {
+            std::memcpy(vertices, mesh.data(), mesh.size() * sizeof(LitMeshVertex));
+        }
+        mDraw.endDraw();
+        mDraw.copyTarget(mpTargets->mpDepthStencilRO, 4, 0);
+        mDraw.setSceneTarget(nLightPassSlots::TARGET_MAIN, true);
+        mDraw.clear(0x1, black, 1.0f, 0);
+    }
+    uPointLight* addPoint(const KxVector3& position, f32 start, f32 end, const KxVector3& colour) {
+        uPointLight* light = add<uPointLight>();
+        light->mPos = position;
+        light->mStart = start;
+        light->mEnd = end;
+        light->setColor(colour);
+        return light;
+    }
+    // A spot light looking straight down.
+    uSpotLight* addSpotDown(const KxVector3& position, f32 cone, f32 end, const KxVector3& colour) {
+        uSpotLight* light = add<uSpotLight>();
+        light->mPos = position;
+        light->mDir = {0.0f, -1.0f, 0.0f, 0.0f};
+        light->mCone = cone;
+        light->mSpread = 10.0f;
+        light->mStart = 10.0f;
+        light->mEnd = end;
+        light->setColor(colour);
+        return light;
+    }
+    // `shadow` mapped to `light`, its map of `size` made.
+    template <class Kind>
+    void mapShadowTo(Kind& shadow, uLight& light, u32 size) {
+        shadow.mLightPos = static_cast<uRangedLight&>(light).mPos;
+        shadow.mShadowViewDistance = 200.0f;
+        shadow.mShadowDepthBias = 0.02f;
+        shadow.mMappedToLight = true;
+        shadow.mpTargetLight.set(&light);
+        shadow.setMapSize(size);
+        shadow.mInitialised = true;
+        shadow.createResources();
+        ASSERT_NE(shadow.mpDepthMap, nullptr);
+        light.update();
+        mpScene->update();
+    }
+    // Renders the shadow and its light's shadowed pass, then compares floor
+    // and box-top pixels two map texels (about 3 units here) in from the
+    // box's footprint, either way, with the unlit value inside and the
+    // formula outside.
+    void expectFootprint(uShadow& shadow, uLight& light) {
+        beginFrame();
+        fillGBuffer();
+        shadow.renderShadowMap(mDraw);
+        mDraw.setPassFlags(cDraw::PASS_LIGHT_SHADOWED);
+        const u32 draws = volumeDraws(&light);
+        EXPECT_TRUE(draws == 1 || draws == 2) << draws;
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the shadowed light program is found";
+        const std::vector<u8> picture = executeAndReadAccumulation();
+        ASSERT_EQ(picture.size(), size_t(kLitSize) * kLitSize * 4);
+        const KxVector3 source = static_cast<uRangedLight&>(light).mPos;
+        u32 shadowed = 0, lit = 0;
+        for (u32 y = 0; y < kLitSize; ++y) {
+            for (u32 x = 0; x < kLitSize; ++x) {
+                KxVector3 hit{}, normal{};
+                bool nearEdge = false;
+                if (!litSceneHit(mEye, rayThrough(x, y), hit, normal, nearEdge) || nearEdge || normal.y < 0.5f) {
+                    continue;
+                }
+                const bool inside = litBoxShadows(hit, source, -3.0f);
+                const bool outside = !litBoxShadows(hit, source, 3.0f);
+                if (!inside && !outside) continue;
+                const KxVector3 full = litContribution(light, hit, normal);
+                const f32 scale = inside ? 0.0f : 1.0f;
+                for (u32 k = 0; k < 3; ++k) {
+                    const f32 expected = std::min((&full.x)[k] * scale, 1.0f);
+                    EXPECT_NEAR(channelOf(picture, x, y, k), expected, 2.0f / 255.0f)
+                        << x << ", " << y << (inside ? " in the footprint" : " outside it") << " channel " << k;
+                }
+                if (inside && full.x > 0.05f) ++shadowed;
+                if (outside && full.x > 0.05f) ++lit;
+            }
+        }
+        EXPECT_GT(shadowed, 20u) << "the footprint is in view and the light reaches it";
+        EXPECT_GT(lit, 300u);
+    }
+    // The camera ray through pixel x, y.
+    KxVector3 rayThrough(u32 x, u32 y) const {
+        const KxMatrix44 inverse = kxInverseOrIdentity(mView * mProjection);
+        const f32 in[4] = {(f32(x) + 0.5f) / f32(kLitSize) * 2.0f - 1.0f, 1.0f - (f32(y) + 0.5f) / f32(kLitSize) * 2.0f,
+                           0.5f, 1.0f};
+        f32 far[4];
+        for (u32 j = 0; j < 4; ++j) {
+            far[j] = in[0] * inverse.m[0][j] + in[1] * inverse.m[1][j] + in[2] * inverse.m[2][j] + inverse.m[3][j];
+        }
+        return (KxVector3{far[0] / far[3], far[1] / far[3], far[2] / far[3], 0.0f} - mEye).normalized();
+    }
+    static f32 channelOf(const std::vector<u8>& picture, u32 x, u32 y, u32 k) {
+        return f32(picture[(size_t(y) * kLitSize + x) * 4 + k]) / 255.0f;
+    }
+    std::vector<u8> executeAndReadAccumulation() {
+        const u32 top = mDraw.sortItems();
+        render().setFrameItems(render().getParity(), mDraw.getItems(), top);
+        render().endFrame();
+        return readBack(mpTargets->mpLightAccumulation0->getHandle(), 0, kLitSize * 4, kLitSize);
+    }
+    // The volume draws the light recorded in this pass.
+    u32 volumeDraws(uLight* light) { return lightVolumeDraws(mDraw, light); }
+
+    KxVector3 mEye{0.0f, 80.0f, 120.0f, 0.0f};
+    KxMatrix44 mView, mProjection;
+    sScene* mpScene = nullptr;
+    nDraw::Scene* mpTargets = nullptr;
+    std::vector<std::unique_ptr<cUnit, UnitDelete>> mUnits;
+    std::vector<nDraw::SortItem> mItems;
+    cDraw mDraw;
+};
+
+TEST_F(LightPassPictureTest, LocalAndGlobalLightsAddTheDocumentedFalloffIntoTheAccumulation) {
+    ASSERT_NE(mpTargets->mpLightAccumulation0, nullptr);
+    ASSERT_NE(mpTargets->mpGBuffer, nullptr);
+    uPointLight* point = addPoint({25.0f, 15.0f, 20.0f, 0.0f}, 5.0f, 45.0f, {0.6f, 0.3f, 0.1f, 0.0f});
+    uSpotLight* spot = addSpotDown({-25.0f, 70.0f, 10.0f, 0.0f}, 50.0f, 100.0f, {0.2f, 0.5f, 0.2f, 0.0f});
+    uCapsuleLight* capsule = add<uCapsuleLight>();
+    capsule->mPos0 = {-40.0f, 8.0f, -40.0f, 0.0f};
+    capsule->mPos1 = {40.0f, 8.0f, -40.0f, 0.0f};
+    capsule->mStart = 2.0f;
+    capsule->mEnd = 25.0f;
+    capsule->setColor({0.1f, 0.2f, 0.6f, 0.0f});
+    // Small and far: one volume draw without the mark.
+    uPointLight* small = addPoint({45.0f, 3.0f, -70.0f, 0.0f}, 1.0f, 9.0f, {0.5f, 0.5f, 0.0f, 0.0f});
+    // Holding the camera: marked, then lit from inside.
+    uPointLight* around = addPoint({0.0f, 60.0f, 100.0f, 0.0f}, 0.0f, 110.0f, {0.15f, 0.1f, 0.05f, 0.0f});
+    // A beam across the floor's near half.
+    uCuboidLight* beam = add<uCuboidLight>();
+    beam->mPos = {10.0f, 60.0f, 40.0f, 0.0f};
+    beam->mDir = {0.0f, -1.0f, 0.0f, 0.0f};
+    beam->mUpDir = {0.0f, 0.0f, -1.0f, 0.0f};
+    beam->mWidth = 60.0f;
+    beam->mHeight = 40.0f;
+    beam->mIncreaseStart = 10.0f;
+    beam->mIncreaseEnd = 20.0f;
+    beam->mDecreaseStart = 50.0f;
+    beam->mDecreaseEnd = 70.0f;
+    beam->mSpread = 0.3f;
+    beam->setColor({0.0f, 0.3f, 0.3f, 0.0f});
+    // A global light: the screen quad.
+    uInfiniteLight* sun = add<uInfiniteLight>();
+    sun->mDir = KxVector3{0.3f, 0.8f, 0.5f, 0.0f}.normalized();
+    sun->setColor({0.1f, 0.1f, 0.15f, 0.0f});
+    // Behind the camera, out of the view.
+    uPointLight* behind = addPoint({0.0f, 80.0f, 250.0f, 0.0f}, 5.0f, 30.0f, {1.0f, 1.0f, 1.0f, 0.0f});
+    for (auto& unit : mUnits) unit->update();
+
+    beginFrame();
+    fillGBuffer();
+    mDraw.setPassFlags(cDraw::PASS_LIGHT);
+    for (uLight* light : {static_cast<uLight*>(point), static_cast<uLight*>(spot), static_cast<uLight*>(capsule),
+                          static_cast<uLight*>(beam)}) {
+        const u32 draws = volumeDraws(light);
+        EXPECT_TRUE(draws == 1 || draws == 2) << light->getDTI()->getName() << ": " << draws;
+    }
+    EXPECT_EQ(volumeDraws(small), 1u);
+    EXPECT_EQ(volumeDraws(sun), 1u);
+    EXPECT_EQ(volumeDraws(around), 2u);
+    EXPECT_EQ(volumeDraws(behind), 0u);
+    EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the fill and light programs are found";
+    const std::vector<u8> picture = executeAndReadAccumulation();
+    ASSERT_EQ(picture.size(), size_t(kLitSize) * kLitSize * 4);
+
+    // A person can look at it: "light_accumulation.png" in the test folder.
+    const char* folder = std::getenv("KX_TEST_TMP");
+    const std::string written =
+        std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/light_accumulation.png";
+    std::vector<u8> opaque = picture;
+    for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+    EXPECT_TRUE(nGpu::writePng(written, nGpu::Image{kLitSize, kLitSize, opaque}));
+
+    u32 compared = 0, lit = 0, unlit = 0, beamLit = 0;
+    for (u32 y = 0; y < kLitSize; ++y) {
+        for (u32 x = 0; x < kLitSize; ++x) {
+            KxVector3 hit{}, normal{};
+            bool nearEdge = false;
+            if (!litSceneHit(mEye, rayThrough(x, y), hit, normal, nearEdge) || nearEdge) continue;
+            const KxVector3 local = litContribution(*point, hit, normal) +
+                                    litContribution(*spot, hit, normal) +
+                                    litContribution(*capsule, hit, normal) +
+                                    litContribution(*small, hit, normal) +
+                                    litContribution(*around, hit, normal) + litContribution(*beam, hit, normal);
+            beamLit += litContribution(*beam, hit, normal).y > 0.05f ? 1 : 0;
+            const KxVector3 sum = local + litContribution(*sun, hit, normal);
+            const f32 expected[3] = {std::min(sum.x, 1.0f), std::min(sum.y, 1.0f), std::min(sum.z, 1.0f)};
+            for (u32 k = 0; k < 3; ++k) {
+                EXPECT_NEAR(channelOf(picture, x, y, k), expected[k], 2.0f / 255.0f)
+                    << x << ", " << y << " channel " << k;
+            }
+            ++compared;
+            (local.x + local.y + local.z > 0.05f ? lit : unlit) += 1;
+        }
+    }
+    EXPECT_GT(compared, 2500u);
+    EXPECT_GT(lit, 300u) << "the local lights reach the floor and the box";
+    EXPECT_GT(unlit, 300u) << "and leave the rest to the global light";
+    EXPECT_GT(beamLit, 100u) << "the beam is in view";
+}
+
+// A spot light above the box with its spot shadow mapped to it: floor
+// pixels whose way to the light the box blocks read the unlit value (the
+// light's strength 1 takes all of it), the others the light-pass formula,
+// with each PCF kind (their taps reach less than two texels).
+TEST_F(LightPassPictureTest, AMappedSpotShadowLeavesTheBoxesFootprintUnlit) {
+    uSpotLight* spot = addSpotDown({-45.0f, 70.0f, -15.0f, 0.0f}, 90.0f, 150.0f, {0.9f, 0.8f, 0.7f, 0.0f});
+    uLitBoxSpotShadow* shadow = add<uLitBoxSpotShadow>();
+    shadow->mLightDir = spot->mDir;
+    shadow->mLightCone = 90.0f;
+    mapShadowTo(*shadow, *spot, 128);
+    for (u32 pcf = 0; pcf < 3; ++pcf) {
+        SCOPED_TRACE(pcf);
+        shadow->setPCFType(pcf);
+        expectFootprint(*shadow, *spot);
+    }
+}
+
+// The same for a point light and its point shadow's atlas, with each PCF
+// kind: the footprint lies on the floor under the light's -y face.
+TEST_F(LightPassPictureTest, AMappedPointShadowLeavesTheBoxesFootprintUnlit) {
+    uPointLight* point = addPoint({-45.0f, 45.0f, -15.0f, 0.0f}, 10.0f, 150.0f, {0.9f, 0.8f, 0.7f, 0.0f});
+    uLitBoxPointShadow* shadow = add<uLitBoxPointShadow>();
+    shadow->mShadowMapType = 0;
+    mapShadowTo(*shadow, *point, 128);
+    for (u32 pcf = 0; pcf < 3; ++pcf) {
+        SCOPED_TRACE(pcf);
+        shadow->setPCFType(pcf);
+        expectFootprint(*shadow, *point);
+    }
+}
+
+}  // namespace

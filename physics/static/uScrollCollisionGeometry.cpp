@@ -1,8 +1,11 @@
 #include "physics/static/uScrollCollisionGeometry.h"
 
+#include <cmath>
+
 #include "core/object/KxDefineClass.h"
 #include "physics/collision/sCollision.h"
 #include "physics/collision/sCollisionSbcObject.h"
+#include "geometry/shape/KxMatrixOps.h"
 #include "physics/static/nSbcBox.h"
 
 KX_DEFINE_CLASS(uScrollCollisionGeometry, uScrollCollision, 0);
@@ -70,4 +73,28 @@ void uScrollCollisionGeometry::collisionStep() {
     if (!mScrMatrix.isSet() && !mUpdateEveryFrame) return;
     recomputeWorldBox();
     if (sCollision* collision = sCollision::getInstance()) collision->moveSbcObject(mpRegistration);
+}
+
+void uScrollCollisionGeometry::addPrimitive(const KxTriangle& triangle, u32 attribute) {
+    const KxVector3 corners[3] = {triangle.p0, triangle.p1, triangle.p2};
+    for (const KxVector3& p : corners) {
+        if (mPrimitives.empty() && &p == &corners[0]) mLocalBox = {p, p};
+        mLocalBox.minpos = {std::fmin(mLocalBox.minpos.x, p.x), std::fmin(mLocalBox.minpos.y, p.y),
+                            std::fmin(mLocalBox.minpos.z, p.z), 0.0f};
+        mLocalBox.maxpos = {std::fmax(mLocalBox.maxpos.x, p.x), std::fmax(mLocalBox.maxpos.y, p.y),
+                            std::fmax(mLocalBox.maxpos.z, p.z), 0.0f};
+    }
+    mPrimitives.push_back({triangle, attribute});
+    recomputeWorldBox();
+}
+
+const uScrollCollisionGeometry::Primitive* uScrollCollisionGeometry::getPrimitive(s32 index) const {
+    return index >= 0 && u32(index) < mPrimitives.size() ? &mPrimitives[u32(index)] : nullptr;
+}
+
+void uScrollCollisionGeometry::getWorldTriangle(const Primitive& primitive, KxTriangle& out) const {
+    out = primitive.mTriangle;
+    if (!mScrMatrix.isSet()) return;
+    const KxMatrix44& m = mScrMatrix.getMatrix(nCollision::cScrCollisionMoveMatrix::SLOT_CURRENT);
+    out = {kxTransformPoint(out.p0, m), kxTransformPoint(out.p1, m), kxTransformPoint(out.p2, m)};
 }

@@ -63,7 +63,11 @@ u32 run(sCollision& collision, sCollision::ScrCollisionInfoCastConvex& record, c
     record.mpParam = request.mpParam;
     record.resetResult();
     record.mWork[0] = record.mStartPos + record.mMoveVec;
-    const KxAABB box = collision.prepareQueryBounds(record, kCastQueryScratch);
+    // Widened for the box solver's 0.08 margin, which meets triangles that
+    // far beyond the box.
+    const KxAABB& bounds = collision.prepareQueryBounds(record, kCastQueryScratch);
+    const KxVector3 margin{0.1f, 0.1f, 0.1f, 0.0f};
+    const KxAABB box{bounds.minpos - margin, bounds.maxpos + margin};
     if (request.mSecondForm) {
         collision.traverseCast(box, context, jobThreadSlotOf());
     } else {

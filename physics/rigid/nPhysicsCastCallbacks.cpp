@@ -68,7 +68,8 @@ void castPlaceShape(sCollision::TraverseContext& context, const KxMatrix44* worl
     KxAABB atStart;
     record.mpCurrentGeometry->getAABB(atStart);
     const KxVector3& move = *record.mpMoveVec;
-    const KxVector3 slack{0.01f, 0.01f, 0.01f, 0.0f};
+    // Wide enough for the box solver's 0.08 margin.
+    const KxVector3 slack{0.1f, 0.1f, 0.1f, 0.0f};
     const KxVector3 corners[4] = {atStart.minpos - slack, atStart.maxpos + slack, atStart.minpos + move - slack,
                                   atStart.maxpos + move + slack};
     for (const KxVector3& p : corners) {

@@ -78,6 +78,8 @@ class sCollision::SbcInfo : public sCollision::SbcInfoBase {
 
 public:
     SbcInfo() = default;
+    // A hit-buffer record with the operations of a full record.
+    explicit SbcInfo(const SbcInfoBase& base) : SbcInfoBase(base) {}
     void copy(const SbcInfo& other) { *this = other; }
 
     // The hit triangle in world coordinates by the hit's kind; false when it

@@ -11,6 +11,7 @@
 #include "physics/collision/sCollision.h"
 #include "physics/collision/sCollisionParam.h"
 #include "physics/static/sCollisionSbcInfo.h"
+#include "physics/static/sCollisionTraverse.h"
 
 class sCollision::ScrCollisionInfoBase : public KxObject {
     KX_DECLARE_CLASS(sCollision::ScrCollisionInfoBase)
@@ -132,6 +133,12 @@ public:
     u32 testGeometry(const KxGeometry& geometry);
     // Brings the pending contacts into world coordinates.
     void finalizeContacts();
+
+    // The traversal's callback sets of a capsule and a sphere adjustment:
+    // the physics' cast callbacks first, then this record's own tests (only
+    // when the record is an adjustment), the physics' set last.
+    static const TraverseContext::CallbackSet CAPSULE_CALLBACKS[2];
+    static const TraverseContext::CallbackSet SPHERE_CALLBACKS[2];
 
     u8 mEnableVertical = 0;
     KxLineSegment mCapsule;

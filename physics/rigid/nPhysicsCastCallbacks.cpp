@@ -163,11 +163,11 @@ namespace nPhysics {
 
 // The three shapes share the callbacks; the sets stay apart for the callers
 // that install one of them beside their own.
-const sCollision::TraverseContext::CallbackSet boxCastCallbacks{castTriangle, castBodyMatrix, castBody, nullptr,
+constinit const sCollision::TraverseContext::CallbackSet boxCastCallbacks{castTriangle, castBodyMatrix, castBody, nullptr,
                                                                 castGeometry};
-const sCollision::TraverseContext::CallbackSet capsuleCastCallbacks{castTriangle, castBodyMatrix, castBody, nullptr,
+constinit const sCollision::TraverseContext::CallbackSet capsuleCastCallbacks{castTriangle, castBodyMatrix, castBody, nullptr,
                                                                     castGeometry};
-const sCollision::TraverseContext::CallbackSet sphereCastCallbacks{castTriangle, castBodyMatrix, castBody, nullptr,
+constinit const sCollision::TraverseContext::CallbackSet sphereCastCallbacks{castTriangle, castBodyMatrix, castBody, nullptr,
                                                                    castGeometry};
 
 void prepareSphereCast(sCollision& collision, const KxSphere& sphere, sCollision::ScrCollisionInfoCastConvex& record) {

@@ -9,6 +9,7 @@
 #include "physics/collision/QueryStageSupport.h"
 #include "physics/collision/sCollisionQueryInfo.h"
 #include "physics/static/sCollisionTraverse.h"
+#include "physics/static/uDynamicSbc.h"
 
 namespace nQueryTestsTest {
 
@@ -215,6 +216,56 @@ TEST(sCollisionQueryTests, NormalsComeFromTheHitsKind) {
     KxVector3 v[3];
     ASSERT_TRUE(hit.getTriangle(v));
     EXPECT_NEAR(v[2].y, 1.0f, 1e-6f) << "(1, 0, 0) turned into the world";
+
+    // A skin-mesh hit whose unit is not alive has no triangle to read.
+    SbcOwned<uDynamicSbc> mesh(kxNew<uDynamicSbc>());
+    sCollision::SbcInfo skin;
+    skin.mpSkinMesh = mesh.get();
+    EXPECT_FALSE(skin.isSkinMeshHit());
+    EXPECT_FALSE(skin.getTriangle(v));
+    skin.getNormal(normal);
+    EXPECT_EQ(normal.dot(normal), 0.0f);
+    EXPECT_EQ(skin.getAttribute(), 0x3fffffffu);
+}
+
+}  // namespace nQueryTestsTest
+
+namespace nQueryTestsTest {
+
+// A capsule adjustment over the floor y = 0: its traversal runs the physics'
+// cast (the record's nearest hit) and its own tests (the two contacts).
+TEST(sCollisionQueryTests, TheAdjustmentSetsRunTheCastAndTheRecordsTests) {
+    nQueryStage::Stage stage;
+    stage.addTriangles({KxTriangle{vec(-5, 0, -5), vec(0, 0, 5), vec(5, 0, -5)}}, 0x3fffffff);
+    KxMatrix44 lifted = KxMatrix44::identity();
+    lifted.m[3][1] = -20;  // a second floor at y = -20 in a moved body
+    stage.addTriangles({KxTriangle{vec(-5, 0, -5), vec(0, 0, 5), vec(5, 0, -5)}}, 0x3fffffff, &lifted);
+    sCollision::Param param;
+    param.mProbeKind = sCollision::Param::PROBE_CAPSULE;
+    param.mProbeCapsule = {vec(0, 1, 0), vec(0, -1, 0), 0.5f};
+    KxGeomCapsule capsule;
+    capsule.mCapsule = {vec(0, 0.5f, 0), vec(0, 2, 0), 0.5f};
+    sCollision::ScrCollisionInfoAdjustPosition record(vec(0, 1, 0), vec(0, -2, 0), &capsule, &capsule, nullptr, 0.1f, 1);
+    sCollision::TraverseContext context;
+    context.mpRecord = &record;
+    context.mpParam = &param;
+    context.mpSets = sCollision::ScrCollisionInfoAdjustPosition::CAPSULE_CALLBACKS;
+    context.mSetCount = 2;
+    const KxAABB box{vec(-1, -25, -1), vec(1, 4, 1)};
+    stage.collision->traverseStatic(box, context);
+    EXPECT_EQ(record.mIsHit, 1u) << "the physics' cast stored its hit";
+    EXPECT_NEAR(record.mHitTime, 0.5f, 1e-5f);
+    EXPECT_EQ(record.mShapePending, 1u);
+    EXPECT_FLOAT_EQ(record.mShapeTime, 0.5f) << "the probe axis (0, 1, 0)-(0, -1, 0) crosses y = 0 halfway";
+    EXPECT_EQ(record.mShapeHit.mBodyHandle, 0) << "the moved floor's axis stays in its own frame and misses";
+    record.finalizeContacts();
+    EXPECT_EQ(record.mShapePending + record.mProbePending, 0);
+
+    // A plain cast record through the same sets: the adjustment's tests stay out.
+    sCollision::ScrCollisionInfoCastConvex cast(vec(0, 1, 0), vec(0, -2, 0), &capsule, &capsule, nullptr, 0.01f);
+    context.mpRecord = &cast;
+    stage.collision->traverseStatic(box, context);
+    EXPECT_EQ(cast.mIsHit, 1u);
 }
 
 }  // namespace nQueryTestsTest

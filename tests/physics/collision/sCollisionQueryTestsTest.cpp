@@ -221,6 +221,8 @@ TEST(sCollisionQueryTests, NormalsComeFromTheHitsKind) {
     SbcOwned<uDynamicSbc> mesh(kxNew<uDynamicSbc>());
     sCollision::SbcInfo skin;
     skin.mpSkinMesh = mesh.get();
+    EXPECT_TRUE(skin.isSkinMeshHit());
+    mesh->requestDelete();
     EXPECT_FALSE(skin.isSkinMeshHit());
     EXPECT_FALSE(skin.getTriangle(v));
     skin.getNormal(normal);

@@ -17,6 +17,7 @@
 #include "physics/collision/sCollisionCollider.h"
 #include "physics/collision/sCollisionParam.h"
 #include "physics/collision/sCollisionReserve.h"
+#include "physics/static/nSbcBox.h"
 #include "physics/static/sCollisionSbcArrayBP.h"
 #include "physics/collision/sCollisionSbcObject.h"
 #include "physics/collision/sCollisionSbcSkinMesh.h"
@@ -358,11 +359,7 @@ void sCollision::registerTriangle(const KxTriangle& triangle, u32 attribute, con
     entry.mTriangle = triangle;
     entry.mNormal = (triangle.p1 - triangle.p0).cross(triangle.p2 - triangle.p0).normalized();
     entry.mAttribute = attribute;
-    for (const KxVector3& p : {triangle.p0, triangle.p1, triangle.p2}) {
-        KxAABB& box = body->mBox;
-        box.minpos = {std::fmin(box.minpos.x, p.x), std::fmin(box.minpos.y, p.y), std::fmin(box.minpos.z, p.z), 0.0f};
-        box.maxpos = {std::fmax(box.maxpos.x, p.x), std::fmax(box.maxpos.y, p.y), std::fmax(box.maxpos.z, p.z), 0.0f};
-    }
+    for (const KxVector3& p : {triangle.p0, triangle.p1, triangle.p2}) nSbcBox::grow(body->mBox, p);
     body->mTriangles.push_back(entry);
     unlock();
 }

@@ -6,6 +6,7 @@
 #include "geometry/shape/KxGeomCapsule.h"
 #include "geometry/shape/KxGeomSphere.h"
 #include "geometry/shape/KxMatrixOps.h"
+#include "physics/static/nSbcBox.h"
 
 KX_DEFINE_CLASS(sCollision::ScrCollisionInfoBase, KxObject, 0);
 KX_DEFINE_CLASS(sCollision::ScrCollisionInfo, sCollision::ScrCollisionInfoBase, 0);
@@ -16,17 +17,6 @@ KX_DEFINE_CLASS(sCollision::ScrCollisionInfoGetAreaPoly, sCollision::ScrCollisio
 KX_DEFINE_CLASS(sCollision::ScrCollisionInfoOriginal, sCollision::ScrCollisionInfo, 0);
 KX_DEFINE_CLASS(sCollision::ScrCollisionInfoPreTraverse, sCollision::ScrCollisionInfo, 0);
 KX_DEFINE_CLASS(sCollision::ScrCollisionInfoFind4, sCollision::ScrCollisionInfoBase, 0);
-
-namespace {
-
-void queryInfoGrowBox(KxAABB& box, const KxVector3& p, f32 margin) {
-    box.minpos = {std::fmin(box.minpos.x, p.x - margin), std::fmin(box.minpos.y, p.y - margin),
-                  std::fmin(box.minpos.z, p.z - margin), 0.0f};
-    box.maxpos = {std::fmax(box.maxpos.x, p.x + margin), std::fmax(box.maxpos.y, p.y + margin),
-                  std::fmax(box.maxpos.z, p.z + margin), 0.0f};
-}
-
-}  // namespace
 
 sCollision::ScrCollisionInfo::ScrCollisionInfo(const KxVector3& start, const KxVector3& move,
                                                const KxGeometry* geometry, const KxGeometry* convexGeometry)
@@ -41,17 +31,17 @@ void sCollision::ScrCollisionInfo::getSweptBounds(KxAABB& box) const {
     if (mpConvexGeometry == nullptr) return;
     const KxVector3& s = mLocalStartPos;
     const KxVector3 e = mLocalStartPos + mLocalMoveVec;
-    KxAABB swept{{FLT_MAX, FLT_MAX, FLT_MAX, 0.0f}, {-FLT_MAX, -FLT_MAX, -FLT_MAX, 0.0f}};
+    KxAABB swept = nSbcBox::empty();
     if (const KxGeomSphere* sphere = kxGeomAs<KxGeomSphere>(*mpConvexGeometry)) {
         const KxVector3 c{sphere->mSphere.pos.x, sphere->mSphere.pos.y, sphere->mSphere.pos.z, 0.0f};
         const f32 margin = sphere->mSphere.r + 0.01f;
-        queryInfoGrowBox(swept, s + c, margin);
-        queryInfoGrowBox(swept, e + c, margin);
+        nSbcBox::grow(swept, s + c, margin);
+        nSbcBox::grow(swept, e + c, margin);
     } else if (const KxGeomCapsule* capsule = kxGeomAs<KxGeomCapsule>(*mpConvexGeometry)) {
         const f32 margin = capsule->mCapsule.r + 0.001f;
         for (const KxVector3& p : {capsule->mCapsule.p0, capsule->mCapsule.p1}) {
-            queryInfoGrowBox(swept, s + p, margin);
-            queryInfoGrowBox(swept, e + p, margin);
+            nSbcBox::grow(swept, s + p, margin);
+            nSbcBox::grow(swept, e + p, margin);
         }
     } else {
         return;

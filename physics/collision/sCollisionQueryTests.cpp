@@ -10,6 +10,7 @@
 #include "geometry/shape/KxMatrixOps.h"
 #include "physics/collision/sCollisionParam.h"
 #include "physics/collision/sCollisionQueryInfo.h"
+#include "physics/static/nSbcBox.h"
 
 namespace {
 
@@ -21,11 +22,7 @@ KxVector3 queryTestUnit(const KxVector3& v) {
 }
 
 void queryTestGrow(KxAABB* box, const KxVector3& p, f32 margin) {
-    if (box == nullptr) return;
-    box->minpos = {std::fmin(box->minpos.x, p.x - margin), std::fmin(box->minpos.y, p.y - margin),
-                   std::fmin(box->minpos.z, p.z - margin), 0.0f};
-    box->maxpos = {std::fmax(box->maxpos.x, p.x + margin), std::fmax(box->maxpos.y, p.y + margin),
-                   std::fmax(box->maxpos.z, p.z + margin), 0.0f};
+    if (box != nullptr) nSbcBox::grow(*box, p, margin);
 }
 
 KxVector3 queryTestCentre(const KxVector4& sphere) { return {sphere.x, sphere.y, sphere.z, 0.0f}; }

@@ -11,6 +11,7 @@
 #include "geometry/shape/KxMatrixOps.h"
 #include "physics/collision/nCollisionThreadSlot.h"
 #include "physics/collision/sCollisionQueryInfo.h"
+#include "physics/static/nSbcBox.h"
 #include "physics/static/uScrollCollisionGeometry.h"
 
 namespace {
@@ -72,10 +73,7 @@ void castPlaceShape(sCollision::TraverseContext& context, const KxMatrix44* worl
     const KxVector3 slack{0.1f, 0.1f, 0.1f, 0.0f};
     const KxVector3 corners[4] = {atStart.minpos - slack, atStart.maxpos + slack, atStart.minpos + move - slack,
                                   atStart.maxpos + move + slack};
-    for (const KxVector3& p : corners) {
-        box->minpos = {std::fmin(box->minpos.x, p.x), std::fmin(box->minpos.y, p.y), std::fmin(box->minpos.z, p.z), 0.0f};
-        box->maxpos = {std::fmax(box->maxpos.x, p.x), std::fmax(box->maxpos.y, p.y), std::fmax(box->maxpos.z, p.z), 0.0f};
-    }
+    for (const KxVector3& p : corners) nSbcBox::grow(*box, p);
 }
 
 void castBodyMatrix(sCollision::TraverseContext& context, const KxMatrix44& worldToBody, KxAABB* box) {

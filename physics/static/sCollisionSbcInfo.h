@@ -16,6 +16,7 @@
 #include "core/object/KxObject.h"
 #include "geometry/shape/KxShapeValues.h"
 #include "physics/collision/sCollision.h"
+#include "physics/static/nSbcBox.h"
 
 struct sCollision::SbcTriangle {
     KxTriangle mTriangle;
@@ -31,7 +32,7 @@ public:
     KxMatrix44 mWorld = KxMatrix44::identity();
     KxMatrix44 mInverse = KxMatrix44::identity();
     // The triangles' bounds in the body frame.
-    KxAABB mBox{{3.4028235e38f, 3.4028235e38f, 3.4028235e38f, 0.0f}, {-3.4028235e38f, -3.4028235e38f, -3.4028235e38f, 0.0f}};
+    KxAABB mBox = nSbcBox::empty();
     std::vector<SbcTriangle> mTriangles;
 };
 

@@ -30,11 +30,8 @@ bool traverseBoxesMeet(const KxAABB& a, const KxAABB& b) {
 }
 
 KxAABB traverseTriangleBox(const KxTriangle& t) {
-    KxAABB box{t.p0, t.p0};
-    for (const KxVector3& p : {t.p1, t.p2}) {
-        box.minpos = {std::fmin(box.minpos.x, p.x), std::fmin(box.minpos.y, p.y), std::fmin(box.minpos.z, p.z), 0.0f};
-        box.maxpos = {std::fmax(box.maxpos.x, p.x), std::fmax(box.maxpos.y, p.y), std::fmax(box.maxpos.z, p.z), 0.0f};
-    }
+    KxAABB box = nSbcBox::empty();
+    for (const KxVector3& p : {t.p0, t.p1, t.p2}) nSbcBox::grow(box, p);
     return box;
 }
 
@@ -86,7 +83,7 @@ u32 sCollision::traverseStatic(const KxAABB& queryBox, TraverseContext& context)
         if (body.mHasMatrix) {
             if (!traverseBoxesMeet(nSbcBox::transformed(body.mBox, body.mWorld), box)) continue;
             if (bodyMatrixCallback != nullptr) {
-                local = {{FLT_MAX, FLT_MAX, FLT_MAX, 0.0f}, {-FLT_MAX, -FLT_MAX, -FLT_MAX, 0.0f}};
+                local = nSbcBox::empty();
                 bodyMatrixCallback(context, body.mInverse, &local);
             } else {
                 local = nSbcBox::transformed(box, body.mInverse);

@@ -1,7 +1,5 @@
 #include "physics/static/uScrollCollisionGeometry.h"
 
-#include <cmath>
-
 #include "core/object/KxDefineClass.h"
 #include "physics/collision/sCollision.h"
 #include "physics/collision/sCollisionSbcObject.h"
@@ -76,14 +74,9 @@ void uScrollCollisionGeometry::collisionStep() {
 }
 
 void uScrollCollisionGeometry::addPrimitive(const KxTriangle& triangle, u32 attribute) {
-    const KxVector3 corners[3] = {triangle.p0, triangle.p1, triangle.p2};
-    for (const KxVector3& p : corners) {
-        if (mPrimitives.empty() && &p == &corners[0]) mLocalBox = {p, p};
-        mLocalBox.minpos = {std::fmin(mLocalBox.minpos.x, p.x), std::fmin(mLocalBox.minpos.y, p.y),
-                            std::fmin(mLocalBox.minpos.z, p.z), 0.0f};
-        mLocalBox.maxpos = {std::fmax(mLocalBox.maxpos.x, p.x), std::fmax(mLocalBox.maxpos.y, p.y),
-                            std::fmax(mLocalBox.maxpos.z, p.z), 0.0f};
-    }
+    // The first primitive replaces the box the unit was made with.
+    if (mPrimitives.empty()) mLocalBox = nSbcBox::empty();
+    for (const KxVector3& p : {triangle.p0, triangle.p1, triangle.p2}) nSbcBox::grow(mLocalBox, p);
     mPrimitives.push_back({triangle, attribute});
     recomputeWorldBox();
 }

@@ -135,8 +135,38 @@ TEST_F(AdjustFixture, AnEqualTimeReplacesAFloorOnlyWithASlopeOrWall) {
     // The same triangle again at the same time: a floor does not replace a floor.
     EXPECT_EQ(record.testSphereTriangle(hit), 0u);
     EXPECT_EQ(record.mShapeClass, sCollision::SURFACE_FLOOR);
-    record.mShapeClass = sCollision::SURFACE_CEILING;
-    EXPECT_EQ(record.testSphereTriangle(hit), 0u) << "a floor replaces nothing";
+
+    // A slope 70 degrees from level (between the ground and wall angles).
+    const f32 s = std::sin(1.2217305f), c = std::cos(1.2217305f);
+    const KxVector3 down = vec(c, -s, 0) * 5, across = vec(0, 0, 5);
+    stage.addTriangles({KxTriangle{down * -1.0f - across, down * -1.0f + across, down - across}}, 0x3fffffff);
+    sCollision::SbcInfo slope;
+    slope.mpSbcTriangle = &stage.collision->getTriangleBody(0)->mTriangles[1];
+    slope.mpNormal = &slope.mpSbcTriangle->mNormal;
+    ASSERT_NEAR(slope.mpNormal->y, c, 1e-5f);
+    param.mProbeSphere = {0, 5, 0, 1};
+    sCollision::ScrCollisionInfoAdjustPosition first;
+    first.mpParam = &param;
+    first.prepareSphere(nullptr);
+    ASSERT_EQ(first.testSphereTriangle(slope), sCollision::SURFACE_SLOPE);
+
+    struct Case {
+        u32 stored;
+        bool replaced;
+    };
+    const Case cases[] = {{sCollision::SURFACE_FLOOR, true}, {sCollision::SURFACE_FORCED_FLOOR, true},
+                          {sCollision::SURFACE_SLOPE, false}, {sCollision::SURFACE_WALL, false}};
+    for (const Case& test : cases) {
+        sCollision::ScrCollisionInfoAdjustPosition tied;
+        tied.mpParam = &param;
+        tied.prepareSphere(nullptr);
+        tied.mShapeClass = test.stored;
+        tied.mShapeTime = first.mShapeTime;
+        tied.testSphereTriangle(slope);
+        EXPECT_EQ(tied.mShapeClass, test.replaced ? sCollision::SURFACE_SLOPE : test.stored) << test.stored;
+        EXPECT_EQ(tied.mShapeTime, first.mShapeTime) << "the time stays";
+        EXPECT_EQ(tied.mShapeHit.mpSbcTriangle, test.replaced ? slope.mpSbcTriangle : nullptr);
+    }
 }
 
 TEST_F(AdjustFixture, CapsuleAxesAndProbesStoreFractionsOfTheirSegments) {

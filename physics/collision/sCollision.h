@@ -233,7 +233,8 @@ public:
     // A triangle of the static world; its normal follows the winding
     // (p1 - p0) x (p2 - p0). With a body matrix the triangle lies in that
     // body's frame, the matrix taking it into the world; a matrix equal to
-    // the last body's joins that body.
+    // the last body's joins that body. Registered and cleared while no query
+    // runs: the queries walk the bodies without a lock.
     void registerTriangle(const KxTriangle& triangle, u32 attribute = ATTRIBUTE_BITS,
                           const KxMatrix44* bodyMatrix = nullptr);
     void clearTriangles();

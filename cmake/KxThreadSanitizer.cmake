@@ -4,7 +4,8 @@
 # allocators, the shell's main system with its job threads and the resource
 # loader with its decompression threads, the sound system, the save layer, the
 # collider's filing and pairing on job threads, the collision manager's
-# request queues and unit tables filed from several threads, the effect system's shared
+# request queues and unit tables filed from several threads, its hit collections
+# and casts sharing the block pool, the effect system's shared
 # counters, and the program itself started and shut down after a few frames.
 #
 # The program's data folder is the one the test configuration writes
@@ -62,7 +63,7 @@ target_link_libraries(save_tsan PRIVATE kx_save_image_writer)
 kx_tsan_tests(collision_tsan physics physics/collision/sCollisionColliderThreadsTest.cpp
               physics/collision/sCollisionColliderTest.cpp physics/collision/cGridCollisionThreadsTest.cpp
               physics/collision/sCollisionFilingThreadsTest.cpp physics/collision/sCollisionReserveTest.cpp
-              app/support/TestedMain.cpp)
+              physics/collision/sCollisionQueryThreadsTest.cpp app/support/TestedMain.cpp)
 # The tools stop early in this build, so the block writer comes as a source.
 target_sources(collision_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools/model_fixture/CollisionBlockWriter.cpp)
 target_include_directories(collision_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools)

@@ -1,6 +1,7 @@
 #include "physics/collision/sCollision.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "app/main/KxCallTrace.h"
 #include "core/memory/KxAllocatorSlots.h"
@@ -8,6 +9,7 @@
 #include "core/property/KxPropertyList.h"
 #include "core/system/KxErrorReporter.h"
 #include "geometry/pair/KxTriangleHits.h"
+#include "geometry/shape/KxMatrixOps.h"
 #include "geometry/tree/cDynamicBVHCollision.h"
 #include "model/adjust/cFootGroundQuery.h"
 #include "physics/collision/cBVHCollision.h"
@@ -15,6 +17,7 @@
 #include "physics/collision/sCollisionCollider.h"
 #include "physics/collision/sCollisionParam.h"
 #include "physics/collision/sCollisionReserve.h"
+#include "physics/static/nSbcBox.h"
 #include "physics/static/sCollisionSbcArrayBP.h"
 #include "physics/collision/sCollisionSbcObject.h"
 #include "physics/collision/sCollisionSbcSkinMesh.h"
@@ -143,6 +146,7 @@ sCollision::~sCollision() {
         cDynamicBVHCollision::destroyTraverseWork();
     }
     mHitBufferPool.destroy();
+    clearTriangles();
     clearQueues();
     kxDelete(mpCollider);
     kxDelete(mpHeightField);
@@ -337,15 +341,33 @@ void sCollision::unregistSkinMesh(void* registration) {
 
 // ---- The foot probes' segment query ----
 
-void sCollision::registerTriangle(const KxTriangle& triangle) {
+void sCollision::registerTriangle(const KxTriangle& triangle, u32 attribute, const KxMatrix44* bodyMatrix) {
     lock();
-    mTriangles.push_back(triangle);
+    cSbcTriangleBody* body = mTriangleBodies.empty() ? nullptr : mTriangleBodies.back();
+    const bool sameBody = body != nullptr && body->mHasMatrix == (bodyMatrix != nullptr) &&
+                          (bodyMatrix == nullptr || std::memcmp(&body->mWorld, bodyMatrix, sizeof(KxMatrix44)) == 0);
+    if (!sameBody) {
+        body = new cSbcTriangleBody;
+        if (bodyMatrix != nullptr) {
+            body->mHasMatrix = true;
+            body->mWorld = *bodyMatrix;
+            body->mInverse = kxInverseOrIdentity(*bodyMatrix);
+        }
+        mTriangleBodies.push_back(body);
+    }
+    SbcTriangle entry;
+    entry.mTriangle = triangle;
+    entry.mNormal = (triangle.p1 - triangle.p0).cross(triangle.p2 - triangle.p0).normalized();
+    entry.mAttribute = attribute;
+    for (const KxVector3& p : {triangle.p0, triangle.p1, triangle.p2}) nSbcBox::grow(body->mBox, p);
+    body->mTriangles.push_back(entry);
     unlock();
 }
 
 void sCollision::clearTriangles() {
     lock();
-    mTriangles.clear();
+    for (cSbcTriangleBody* body : mTriangleBodies) delete body;
+    mTriangleBodies.clear();
     unlock();
 }
 
@@ -354,16 +376,23 @@ u32 sCollision::hitSegment(const KxVector3& start, const KxVector3& end, u32, Tr
     bool found = false;
     f32 nearest = 0.0f;
     lock();
-    for (const KxTriangle& triangle : mTriangles) {
-        KxVector3 point;
-        f32 t = 0.0f;
-        if (!KxCollision::intersectSegmentTriangle(triangle, segment, point, t)) continue;
-        if (found && !(t < nearest)) continue;
-        found = true;
-        nearest = t;
-        hit.mHitPos = point;
-        hit.mNormal = (triangle.p1 - triangle.p0).cross(triangle.p2 - triangle.p0).normalized();
-        hit.mNormal.w = 0.0f;
+    for (const cSbcTriangleBody* body : mTriangleBodies) {
+        for (const SbcTriangle& entry : body->mTriangles) {
+            KxTriangle triangle = entry.mTriangle;
+            if (body->mHasMatrix) {
+                triangle = {kxTransformPoint(triangle.p0, body->mWorld), kxTransformPoint(triangle.p1, body->mWorld),
+                            kxTransformPoint(triangle.p2, body->mWorld)};
+            }
+            KxVector3 point;
+            f32 t = 0.0f;
+            if (!KxCollision::intersectSegmentTriangle(triangle, segment, point, t)) continue;
+            if (found && !(t < nearest)) continue;
+            found = true;
+            nearest = t;
+            hit.mHitPos = point;
+            hit.mNormal = (triangle.p1 - triangle.p0).cross(triangle.p2 - triangle.p0).normalized();
+            hit.mNormal.w = 0.0f;
+        }
     }
     unlock();
     return found ? HIT : 0u;

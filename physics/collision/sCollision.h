@@ -26,6 +26,10 @@
 #include "geometry/shape/KxShapeValues.h"
 #include "physics/collision/nCollisionHitBufferPool.h"
 
+class cCollisionHitBuffer;
+class KxGeometry;
+struct KxContact;
+
 class rCollision;
 class uScrollCollisionGeometry;
 class uDynamicSbc;
@@ -56,12 +60,24 @@ public:
     class cSbcMoveResetReserveInfoAll;
     class cSbcRegistReserveInfo;
 
-    // The hit record of a segment query: where the nearest hit lies and the
-    // normal of the surface there.
-    struct TriangleInfo {
-        KxVector3 mHitPos{0.0f, 0.0f, 0.0f, 0.0f};
-        KxVector3 mNormal{0.0f, 0.0f, 0.0f, 0.0f};
-    };
+    // Hit records and the static-body traversal (physics/static/).
+    class SbcInfoBase;
+    class SbcInfo;
+    class TriangleInfo;
+    struct SbcTriangle;
+    class cSbcTriangleBody;
+    struct TraverseContext;
+    // Query records (sCollisionQueryInfo.h).
+    class ScrCollisionInfoBase;
+    class ScrCollisionInfo;
+    class ScrCollisionInfoFind;
+    class ScrCollisionInfoCastConvex;
+    class ScrCollisionInfoAdjustPosition;
+    class ScrCollisionInfoGetAreaPoly;
+    class ScrCollisionInfoOriginal;
+    class ScrCollisionInfoPreTraverse;
+    class ScrCollisionInfoFind4;
+    using cHitBlockPool = nCollision::cHitBufferPool;
 
     static constexpr u32 THREAD_SLOTS = 41;
 
@@ -214,15 +230,70 @@ public:
     s32 getPendingCount(u32 queue) const;
 
     // ---- The segment query the models' foot probes ask ----
-    // A triangle the segment queries test; its normal follows the winding.
-    void registerTriangle(const KxTriangle& triangle);
+    // A triangle of the static world; its normal follows the winding
+    // (p1 - p0) x (p2 - p0). With a body matrix the triangle lies in that
+    // body's frame, the matrix taking it into the world; a matrix equal to
+    // the last body's joins that body. Registered and cleared while no query
+    // runs: the queries walk the bodies without a lock.
+    void registerTriangle(const KxTriangle& triangle, u32 attribute = ATTRIBUTE_BITS,
+                          const KxMatrix44* bodyMatrix = nullptr);
     void clearTriangles();
+    u32 getTriangleBodyNum() const { return u32(mTriangleBodies.size()); }
+    // Null past the bodies.
+    const cSbcTriangleBody* getTriangleBody(u32 index) const;
     // The segment from start to end against every registered triangle: HIT
     // with the nearest crossing in `hit`, or 0 with `hit` unchanged.
     u32 hitSegment(const KxVector3& start, const KxVector3& end, u32 mode, TriangleInfo& hit, const Param& param);
     // A sphere swept from start to end (sCollisionSweepSphere.cpp): HIT with
     // `end` moved back to where the sphere touches, or 0 with both unchanged.
     u32 sweepSphere(KxVector3& end, const KxVector3& start, f32 radius, TriangleInfo& hit, const Param& param);
+
+    // ---- Static-body traversal (sCollisionTraverse.cpp) ----
+    // Visits the registered triangles, the enabled height fields and the
+    // registered geometry units under the box; the per-triangle answers OR-ed.
+    u32 traverseStatic(const KxAABB& box, TraverseContext& context);
+    u32 traverseCast(const KxAABB& box, TraverseContext& context);
+    // The second form records body hits with the calling thread's matrix slots.
+    u32 traverseCast(const KxAABB& box, TraverseContext& context, u32 threadSlot);
+    // The query's swept bounds in the calling thread's scratch box k.
+    const KxAABB& prepareQueryBounds(const ScrCollisionInfoBase& record, u32 scratch);
+    using PrimitiveCallback = u32 (*)(TraverseContext& context, SbcInfo& hit, const KxGeometry& primitive);
+    static u32 traverseGeometry(const uScrollCollisionGeometry& unit, TraverseContext& context, SbcInfo& hit,
+                                PrimitiveCallback callback);
+
+    // ---- Hit collection and shape casts (sCollisionHitBuffer.cpp, sCollisionCast.cpp) ----
+    cHitBlockPool& getHitBlockPool() { return mHitBufferPool; }
+    // The static-body triangles the shape touches, in the buffer; their count.
+    u32 collectHits(const KxGeometry& shape, cCollisionHitBuffer& buffer, const Param& param);
+    // Each cast moves its shape (relative to start) from start toward target;
+    // on a hit the target becomes the resolved position and the surface class
+    // is returned (0, target and result untouched, without a hit).
+    u32 castBox(KxVector3& target, const KxVector3& start, const KxVector3& minimum, const KxVector3& maximum,
+                TriangleInfo* result, const Param& param);
+    u32 castCapsule(KxVector3& target, const KxVector3& start, const KxCapsule& capsule, TriangleInfo* result,
+                    const Param& param);
+    u32 castSphere(KxVector3& target, const KxVector3& start, const KxSphere& sphere, TriangleInfo* result,
+                   const Param& param);
+    u32 castCapsuleUser(KxVector3& target, const KxVector3& start, const KxCapsule& capsule, TriangleInfo* result,
+                        const Param& param, u64 userValue);
+    u32 castSphereUser(KxVector3& target, const KxVector3& start, const KxSphere& sphere, TriangleInfo* result,
+                       const Param& param, u64 userValue);
+    // Sphere, capsule and axis-aligned box; 0 for any other shape.
+    u32 castShape(KxVector3& target, const KxVector3& start, const KxGeometry& shape, TriangleInfo* result,
+                  const Param& param);
+    u32 compareFloorHits(const SbcInfo& hit, const KxVector3& normal, const ScrCollisionInfoFind& query,
+                         f32 difference) const;
+    bool isBetterCastHit(f32 time, const KxVector3& normal, const SbcInfo& hit, const ScrCollisionInfoFind& query,
+                         const KxVector3& reference, f32 tolerance) const;
+
+    // ---- Query tests (sCollisionQueryTests.cpp) ----
+    // The segment against the triangle's front face (normal n); back faces
+    // never hit. The contact's normal slot is the segment's direction and its
+    // travel the fraction of the segment.
+    static bool intersectSegmentTriangle(const KxVector3& p0, const KxVector3& p1, const KxVector3& P,
+                                         const KxVector3& Q, const KxVector3& R, const KxVector3& n,
+                                         KxContact& contact);
+    static u32 getBarycentricRegion(const KxVector3& a, const KxVector3& b, const KxVector3& c, const KxVector3& p);
 
     // The properties "Show Model" and "Show Model Triangle": no debug display.
     bool getShowModel() const { return false; }
@@ -294,9 +365,10 @@ public:
 private:
     nCollision::cHitBufferPool mHitBufferPool;
     KxVector3 mWorldOffset{0.0f, 0.0f, 0.0f, 0.0f};
-    std::vector<KxTriangle> mTriangles;
+    std::vector<cSbcTriangleBody*> mTriangleBodies;
 };
 
 #include "physics/collision/nCollisionMoveMatrix.h"
 #include "physics/collision/sCollisionInitializeParam.h"
 #include "physics/static/sCollisionSbc.h"
+#include "physics/static/sCollisionSbcInfo.h"

@@ -4,6 +4,7 @@
 // so one object may serve queries on several threads at once.
 #include "core/object/KxObject.h"
 #include "core/math/KxVector.h"
+#include "geometry/shape/KxShapeValues.h"
 #include "physics/collision/sCollision.h"
 #include "platform/types.h"
 
@@ -51,6 +52,17 @@ public:
     // The unit the query is made for (its own shapes are not hits).
     void setOwner(const void* owner) { mpOwner = owner; }
 
+    // ---- Static-body queries ----
+    using HitReport = void (*)(void* user, const SbcInfo& hit, u64 userValue);
+    using RecordHitReport = void (*)(void* user, const ScrCollisionInfoBase& record, const SbcInfo& hit,
+                                     u64 userValue);
+    static constexpr u8 PROBE_NONE = 0;
+    static constexpr u8 PROBE_CAPSULE = 1;
+    static constexpr u8 PROBE_SPHERE = 2;
+
+    // With a user set: the first report, or the second when only it is set.
+    void reportHit(const ScrCollisionInfoBase& record, const SbcInfo& hit) const;
+
     u32 mTypeMask;       // a candidate counts when its type word AND this is non-zero
     u32 mGroupMask;      // bit g selects group tree g
     u32 mAttributeMask;  // tested against the attribute word of every hit triangle
@@ -65,6 +77,23 @@ public:
     const void* mpOwner = nullptr;
     bool mSubjectOption = false;
     bool mFilterOption = false;
+
+    // Mode of the surface classification of hits.
+    u32 mSurfaceMode = 0;
+    void* mpUser = nullptr;
+    HitReport mpHitReport = nullptr;
+    RecordHitReport mpRecordHitReport = nullptr;
+    u64 mUserValue = 0;
+    // The probe of a position adjustment: a capsule axis (its radius unused
+    // by the tests), or a sphere (centre, radius in w) moving by mProbeMoveVec.
+    u8 mProbeKind = PROBE_NONE;
+    KxCapsule mProbeCapsule;
+    KxVector4 mProbeSphere;
+    KxVector3 mProbeMoveVec;
+    // Distance the adjustment keeps from surfaces.
+    f32 mSkin = 0.1f;
+    // Enables the adjustment's final vertical correction.
+    u8 mEnableVertical = 1;
 };
 
 // The parameters of the queries that bring none of their own: the default

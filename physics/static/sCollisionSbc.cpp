@@ -1,6 +1,7 @@
 #include "physics/static/sCollisionSbc.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <new>
 
@@ -27,6 +28,17 @@ void drop(rCollision* resource) {
 }  // namespace nSbcResource
 
 namespace nSbcBox {
+
+KxAABB empty() {
+    return {{FLT_MAX, FLT_MAX, FLT_MAX, 0.0f}, {-FLT_MAX, -FLT_MAX, -FLT_MAX, 0.0f}};
+}
+
+void grow(KxAABB& box, const KxVector3& point, f32 margin) {
+    box.minpos = {std::fmin(box.minpos.x, point.x - margin), std::fmin(box.minpos.y, point.y - margin),
+                  std::fmin(box.minpos.z, point.z - margin), 0.0f};
+    box.maxpos = {std::fmax(box.maxpos.x, point.x + margin), std::fmax(box.maxpos.y, point.y + margin),
+                  std::fmax(box.maxpos.z, point.z + margin), 0.0f};
+}
 
 KxAABB transformed(const KxAABB& box, const KxMatrix44& matrix) {
     const f32 centre[3] = {(box.minpos.x + box.maxpos.x) * 0.5f, (box.minpos.y + box.maxpos.y) * 0.5f,

@@ -3,6 +3,7 @@
 #include "core/object/KxDefineClass.h"
 #include "physics/collision/sCollision.h"
 #include "physics/collision/sCollisionSbcObject.h"
+#include "geometry/shape/KxMatrixOps.h"
 #include "physics/static/nSbcBox.h"
 
 KX_DEFINE_CLASS(uScrollCollisionGeometry, uScrollCollision, 0);
@@ -70,4 +71,23 @@ void uScrollCollisionGeometry::collisionStep() {
     if (!mScrMatrix.isSet() && !mUpdateEveryFrame) return;
     recomputeWorldBox();
     if (sCollision* collision = sCollision::getInstance()) collision->moveSbcObject(mpRegistration);
+}
+
+void uScrollCollisionGeometry::addPrimitive(const KxTriangle& triangle, u32 attribute) {
+    // The first primitive replaces the box the unit was made with.
+    if (mPrimitives.empty()) mLocalBox = nSbcBox::empty();
+    for (const KxVector3& p : {triangle.p0, triangle.p1, triangle.p2}) nSbcBox::grow(mLocalBox, p);
+    mPrimitives.push_back({triangle, attribute});
+    recomputeWorldBox();
+}
+
+const uScrollCollisionGeometry::Primitive* uScrollCollisionGeometry::getPrimitive(s32 index) const {
+    return index >= 0 && u32(index) < mPrimitives.size() ? &mPrimitives[u32(index)] : nullptr;
+}
+
+void uScrollCollisionGeometry::getWorldTriangle(const Primitive& primitive, KxTriangle& out) const {
+    out = primitive.mTriangle;
+    if (!mScrMatrix.isSet()) return;
+    const KxMatrix44& m = mScrMatrix.getMatrix(nCollision::cScrCollisionMoveMatrix::SLOT_CURRENT);
+    out = {kxTransformPoint(out.p0, m), kxTransformPoint(out.p1, m), kxTransformPoint(out.p2, m)};
 }

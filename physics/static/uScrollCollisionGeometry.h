@@ -3,7 +3,11 @@
 // collision manager's registered-object table keeps in its trees. Least
 // form: what the table reads and drives of it: its world box (its local box,
 // standing for the union of its enabled geometries, under its move matrix),
-// its scroll group, its move matrix and its per-frame collision step.
+// its scroll group, its move matrix and its per-frame collision step; and
+// its geometry as a list of triangle primitives in its own frame, each with
+// an attribute word, which the static-body queries test.
+#include <vector>
+
 #include "physics/static/uScrollCollision.h"
 #include "app/unit/cUnitRef.h"
 #include "geometry/shape/KxShapeValues.h"
@@ -30,6 +34,18 @@ public:
     void collisionStep();
     void reserveMoveMatrix(const KxMatrix44& matrix, bool teleport);
 
+    struct Primitive {
+        KxTriangle mTriangle;
+        u32 mAttribute = 0x3fffffff;
+    };
+    // Adds a primitive and takes it into the local box.
+    void addPrimitive(const KxTriangle& triangle, u32 attribute);
+    u32 getPrimitiveNum() const { return u32(mPrimitives.size()); }
+    // Null for an index outside the list.
+    const Primitive* getPrimitive(s32 index) const;
+    // The primitive under the current move matrix (as it is without one).
+    void getWorldTriangle(const Primitive& primitive, KxTriangle& out) const;
+
     bool isMoving() const { return mScrMatrix.isSet() && !mScrMatrix.isStill(); }
     u8 getScrGroupIndex() const { return mFilter.getScrGroupIndex(); }
     // Its tree group: group 0 for an index of 32 or more, as its bit word.
@@ -44,6 +60,7 @@ public:
     nCollision::cScrCollisionMoveMatrix mScrMatrix;
     bool mUpdateEveryFrame = false;
     void* mpRegistration = nullptr;
+    std::vector<Primitive> mPrimitives;
 
 private:
     cUnitRef mpOwnerUnit;

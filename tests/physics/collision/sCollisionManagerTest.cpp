@@ -71,7 +71,7 @@ TEST(sCollisionManager, ANullParameterObjectGivesTheDefaults) {
     ASSERT_FALSE(pool.isEmpty());
     EXPECT_EQ(pool.getTotalSize(), 130176u);
     EXPECT_EQ(pool.getBlockSize(), 1152u);
-    EXPECT_EQ(pool.getRuns()[0].mCount, 113u) << "one free run of every block";
+    EXPECT_EQ(pool.getRuns()[0].mLength, 113u) << "one free run of every block";
     EXPECT_EQ(pool.getBase()[130175], 0u);
 
     sCollision::cSystemInitializeParam four;

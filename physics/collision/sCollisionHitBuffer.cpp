@@ -1,0 +1,137 @@
+// sCollision::collectHits: every static-body triangle a shape touches, as
+// hit records in a buffer from the manager's block pool.
+#include <cmath>
+#include <new>
+
+#include "geometry/shape/KxGeomAABB.h"
+#include "geometry/shape/KxGeomCapsule.h"
+#include "geometry/shape/KxGeomLineSegment.h"
+#include "geometry/shape/KxGeomOBB.h"
+#include "geometry/shape/KxGeomSphere.h"
+#include "geometry/shape/KxGeomTriangle.h"
+#include "geometry/shape/KxMatrixOps.h"
+#include "physics/collision/cCollisionHitBuffer.h"
+#include "physics/collision/nCollisionThreadSlot.h"
+#include "physics/collision/sCollisionQueryInfo.h"
+#include "physics/static/sCollisionTraverse.h"
+
+namespace {
+
+constexpr u32 kHitRecordSize = sizeof(sCollision::SbcInfoBase);
+
+struct HitCollection {
+    sCollision* mpCollision;
+    cCollisionHitBuffer* mpBuffer;
+    const KxGeometry* mpShape;
+    KxAABB mBox;
+};
+
+HitCollection& hitCollectionOf(sCollision::TraverseContext& context) {
+    return *reinterpret_cast<HitCollection*>(context.mUserValue);
+}
+
+// Appends the record when the pool has room; false (overflow set) when not.
+bool hitCollectionAppend(HitCollection& collection, const sCollision::SbcInfoBase& hit) {
+    cCollisionHitBuffer& buffer = *collection.mpBuffer;
+    if (!collection.mpCollision->getHitBlockPool().grow(&buffer, buffer.mCount * kHitRecordSize, kHitRecordSize)) {
+        buffer.mOverflow = true;
+        return false;
+    }
+    new (static_cast<u8*>(buffer.mpData) + buffer.mCount * kHitRecordSize) sCollision::SbcInfoBase(hit);
+    ++buffer.mCount;
+    return true;
+}
+
+bool hitCollectionIsLast(const cCollisionHitBuffer& buffer, const sCollision::SbcInfoBase& hit) {
+    if (buffer.mCount == 0 || !hit.isSbcTriangleHit()) return false;
+    const sCollision::SbcInfoBase& last = *buffer.get(buffer.mCount - 1);
+    return last.isSbcTriangleHit() && last.mBodyHandle == hit.mBodyHandle && last.mPartNo == hit.mPartNo &&
+           last.mTriangleNo == hit.mTriangleNo;
+}
+
+u32 hitCollectionTriangle(sCollision::TraverseContext& context, sCollision::SbcInfo& hit) {
+    HitCollection& collection = hitCollectionOf(context);
+    if (collection.mpBuffer->mOverflow) return 0;
+    KxVector3 v[3];
+    if (!hit.getTriangle(v)) return 0;
+    if (!collection.mpShape->isHitTriangle(KxTriangle{v[0], v[1], v[2]})) return 0;
+    if (hitCollectionIsLast(*collection.mpBuffer, hit)) return 0;
+    return hitCollectionAppend(collection, hit) ? 1u : 0u;
+}
+
+// The query box as a sphere round its centre, the centre taken into the body.
+void hitCollectionBody(sCollision::TraverseContext& context, const KxMatrix44& worldToBody, KxAABB* box) {
+    if (box == nullptr) return;
+    const KxAABB& world = hitCollectionOf(context).mBox;
+    const KxVector3 centre = (world.minpos + world.maxpos) * 0.5f;
+    const f32 radius = (world.maxpos - world.minpos).length() * 0.5f;
+    const KxVector3 local = kxTransformPoint(centre, worldToBody);
+    const KxVector3 r{radius, radius, radius, 0.0f};
+    *box = {local - r, local + r};
+}
+
+void hitCollectionBounds(sCollision::TraverseContext& context, KxAABB& box) { box = hitCollectionOf(context).mBox; }
+
+u32 hitCollectionPrimitive(sCollision::TraverseContext& context, sCollision::SbcInfo& hit, const KxGeometry& primitive) {
+    HitCollection& collection = hitCollectionOf(context);
+    if (collection.mpBuffer->mOverflow) return 0;
+    KxAABB box;
+    primitive.getAABB(box);
+    const KxAABB& query = collection.mBox;
+    if (box.minpos.x > query.maxpos.x || query.minpos.x > box.maxpos.x || box.minpos.y > query.maxpos.y ||
+        query.minpos.y > box.maxpos.y || box.minpos.z > query.maxpos.z || query.minpos.z > box.maxpos.z) {
+        return 0;
+    }
+    return hitCollectionAppend(collection, hit) ? 1u : 0u;
+}
+
+u32 hitCollectionGeometry(sCollision::TraverseContext& context, sCollision::SbcInfo& hit,
+                          const uScrollCollisionGeometry& unit) {
+    return sCollision::traverseGeometry(unit, context, hit, hitCollectionPrimitive);
+}
+
+constexpr sCollision::TraverseContext::CallbackSet kHitCollectionCallbacks{
+    hitCollectionTriangle, hitCollectionBody, nullptr, hitCollectionBounds, hitCollectionGeometry};
+
+// The calling thread's copy of the shape, or null for kinds the triangle
+// tests do not take.
+const KxGeometry* hitCollectionCopy(sCollision& collision, const KxGeometry& shape) {
+    const u32 slot = jobThreadSlotOf();
+    const u32 index = (slot < sCollision::THREAD_SLOTS ? slot : sCollision::THREAD_SLOTS - 1) * sCollision::SCRATCH_PER_SLOT;
+    KxGeometry* copy = nullptr;
+    switch (shape.mType) {
+        case KX_GEOM_LINESEGMENT: copy = &collision.mScratchSegment[index]; break;
+        case KX_GEOM_SPHERE: copy = &collision.mScratchSphere[index]; break;
+        case KX_GEOM_CAPSULE: copy = &collision.mScratchCapsule[index]; break;
+        case KX_GEOM_AABB: copy = &collision.mScratchAABB[index]; break;
+        case KX_GEOM_OBB: copy = &collision.mScratchOBB[index]; break;
+        default: return nullptr;
+    }
+    copy->set(shape);
+    return copy;
+}
+
+}  // namespace
+
+u32 sCollision::collectHits(const KxGeometry& shape, cCollisionHitBuffer& buffer, const Param& param) {
+    mHitBufferPool.free(buffer.mpData);
+    buffer.mpData = nullptr;
+    buffer.mCount = 0;
+    buffer.mOverflow = false;
+    const KxGeometry* copy = hitCollectionCopy(*this, shape);
+    if (copy == nullptr) return 0;
+
+    ScrCollisionInfoPreTraverse record;
+    record.setGeometries(copy, copy);
+    HitCollection collection{this, &buffer, copy, {}};
+    copy->getAABB(collection.mBox);
+    TraverseContext context;
+    context.mpRecord = &record;
+    context.mpParam = &param;
+    context.mUserValue = reinterpret_cast<u64>(&collection);
+    context.mpSets = &kHitCollectionCallbacks;
+    context.mSetCount = 1;
+    context.mThreadSlot = jobThreadSlotOf();
+    traverseStatic(collection.mBox, context);
+    return buffer.mCount;
+}

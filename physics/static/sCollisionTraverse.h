@@ -1,0 +1,48 @@
+#pragma once
+// sCollision::TraverseContext: what a static-body traversal carries: the
+// query record, its parameter object, an optional user value and a table of
+// callback sets. For each role the traversal takes the first set of the
+// table that fills it, so a caller's set runs in front of a default set
+// that follows it as the last entry.
+#include "physics/collision/sCollision.h"
+
+struct sCollision::TraverseContext {
+    // A triangle of a body or height field; its answer is OR-ed into the traversal's.
+    using TriangleCallback = u32 (*)(TraverseContext& context, SbcInfo& hit);
+    // Entering a body with a world matrix: world into body frame, and the
+    // body-frame query box (empty) to grow; the box may be null.
+    using BodyMatrixCallback = void (*)(TraverseContext& context, const KxMatrix44& worldToBody, KxAABB* box);
+    // Entering a body in world coordinates: the query box, already the world one.
+    using BodyCallback = void (*)(TraverseContext& context, KxAABB* box);
+    // May replace the query box before the walk.
+    using QueryBoundsCallback = void (*)(TraverseContext& context, KxAABB& box);
+    using GeometryCallback = u32 (*)(TraverseContext& context, SbcInfo& hit, const uScrollCollisionGeometry& unit);
+
+    struct CallbackSet {
+        TriangleCallback mpTriangle = nullptr;
+        BodyMatrixCallback mpBodyMatrix = nullptr;
+        BodyCallback mpBody = nullptr;
+        QueryBoundsCallback mpQueryBounds = nullptr;
+        GeometryCallback mpGeometry = nullptr;
+    };
+
+    sCollision* mpCollision = nullptr;
+    ScrCollisionInfoBase* mpRecord = nullptr;
+    const Param* mpParam = nullptr;
+    u64 mUserValue = 0;
+    const CallbackSet* mpSets = nullptr;
+    u32 mSetCount = 0;
+    // The slot whose scratch shapes the callbacks use.
+    u32 mThreadSlot = 0;
+    // Set by the second cast form: part hits take the slot's matrices.
+    bool mUsePartSlots = false;
+
+    // The first set's callback of the role, or null.
+    template <class Callback>
+    Callback find(Callback CallbackSet::* role) const {
+        for (u32 i = 0; i < mSetCount; ++i) {
+            if (mpSets[i].*role != nullptr) return mpSets[i].*role;
+        }
+        return nullptr;
+    }
+};

@@ -127,7 +127,8 @@ void Context::queueCopy(Resource& dst, u32 dstSub, const Region& dstRegion, Reso
                         const Region& srcRegion) {
     Resource* to = &dst;
     Resource* from = &src;
-    const u64 sequence = mDevice.use(dst, [to, dstSub, dstRegion, from, srcSub, srcRegion] {
+    Device* device = &mDevice;
+    const u64 sequence = mDevice.use(dst, [device, to, dstSub, dstRegion, from, srcSub, srcRegion] {
         const bool srcOnGpu = from->usage() != kUsageStaging;
         const bool dstOnGpu = to->usage() != kUsageStaging;
         // CPU-decoded textures copy their compressed bytes (and decode again).
@@ -143,11 +144,11 @@ void Context::queueCopy(Resource& dst, u32 dstSub, const Region& dstRegion, Reso
                                srcRegion.mWidth, srcRegion.mHeight, srcRegion.mDepth);
             return;
         }
-        std::vector<u8> tight(tightSize(*from, srcRegion));
-        if (srcOnGpu) readRegion(*from, srcSub, srcRegion, tight.data());
-        else hostRead(*from, srcSub, srcRegion, tight.data());
-        if (dstOnGpu) uploadRegion(*to, dstSub, dstRegion, tight.data());
-        else hostWrite(*to, dstSub, dstRegion, tight.data());
+        u8* tight = device->copyScratch(tightSize(*from, srcRegion));
+        if (srcOnGpu) readRegion(*from, srcSub, srcRegion, tight);
+        else hostRead(*from, srcSub, srcRegion, tight);
+        if (dstOnGpu) uploadRegion(*to, dstSub, dstRegion, tight);
+        else hostWrite(*to, dstSub, dstRegion, tight);
     });
     src.mLastUse = sequence;
 }

@@ -240,6 +240,11 @@ u64 Device::use(Resource& resource, Queue::Command command) {
     return sequence;
 }
 
+u8* Device::copyScratch(size_t size) {
+    if (mCopyScratch.size() < size) mCopyScratch.resize(size);
+    return mCopyScratch.data();
+}
+
 void Device::queueDestroy(Object& object) {
     Object* doomed = &object;
     mQueue.push([doomed] { doomed->destroyOnDevice(); });

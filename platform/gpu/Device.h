@@ -129,6 +129,10 @@ private:
     u64 use(Resource& resource, Queue::Command command);
     // An upload block for data copied at a call (waits while too much is in flight).
     UploadBytes takeUpload(size_t size) { return mUploads.take(size, !mQueue.onDeviceThread()); }
+    // Room for a copy that passes through memory (device thread): grow-only,
+    // since the frame's copies come back at the same sizes and a fresh block
+    // costs its pages' faults and zeroing every time.
+    u8* copyScratch(size_t size);
     template <class T, class Desc>
     Result makeState(u32 kind, const char* call, const Desc* desc, const char* (*check)(const Desc&), T** state);
     template <class T>
@@ -150,6 +154,7 @@ private:
     StateCache mStates;
     Pipeline mPipeline{mLog};                      // device thread only
     KeptTextures mKeptTextures;                    // device thread only
+    std::vector<u8> mCopyScratch;                  // device thread only
 };
 
 }  // namespace nGpu

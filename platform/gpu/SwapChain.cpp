@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/gpu/CaptureWriter.h"
 #include "platform/gpu/Factory.h"
 #include "platform/gpu/Transfer.h"
 #include "platform/win/WindowSystem.h"
@@ -18,9 +19,9 @@ constexpr u32 kFramesInFlight = 2;
 
 // Pixels of a colour texture level as 8-bit RGBA rows, top row first
 // (texture row 0 is the top). Formats other than 8-bit RGBA, BC included,
-// are converted by GL as sampling sees them. Device thread.
-Image readImage(const Resource& texture, u32 subresource) {
-    Image image;
+// are converted by GL as sampling sees them, into `image`, whose pixel
+// storage is reused. Device thread.
+void readImage(const Resource& texture, u32 subresource, Image& image) {
     const Region region = wholeSubresource(texture, subresource);
     image.mWidth = region.mWidth;
     image.mHeight = region.mHeight;
@@ -31,13 +32,12 @@ Image readImage(const Resource& texture, u32 subresource) {
         if (format.mTransfer == GL_BGRA) {
             for (size_t i = 0; i + 3 < image.mPixels.size(); i += 4) std::swap(image.mPixels[i], image.mPixels[i + 2]);
         }
-        return image;
+        return;
     }
     const Region placed = glRegion(texture, subresource, region);
     glGetTextureSubImage(texture.glName(), GLint(subresource % texture.mipLevels()), placed.mX, placed.mY, placed.mZ,
                          region.mWidth, region.mHeight, 1, GL_RGBA, GL_UNSIGNED_BYTE, GLsizei(image.mPixels.size()),
                          image.mPixels.data());
-    return image;
 }
 
 bool isRgba8(const FormatInfo* format) { return format != nullptr && format->mBytes == 4 && format->mType == GL_UNSIGNED_BYTE; }
@@ -74,7 +74,7 @@ Result writePng(Device& device, Texture2D* texture, u32 subresource, const std::
         return kInvalidArg;
     }
     Image image;
-    device.mQueue.waitFor(device.mQueue.push([&] { image = readImage(*texture, subresource); }));
+    device.mQueue.waitFor(device.mQueue.push([&] { readImage(*texture, subresource, image); }));
     return writePng(path, image) ? kOk : kFail;
 }
 
@@ -82,6 +82,7 @@ Result SwapChain::create(Device& device, const SwapChainDesc& desc, SwapChain** 
     *swapChain = nullptr;
     if (desc.mBufferCount == 0 || desc.mSampleDesc.mCount != 1) return device.refuse("CreateSwapChain", "buffers");
     SwapChain* made = new SwapChain(device, desc);
+    if (!device.mConfig.mCaptureFolder.empty()) made->mpCaptures = std::make_unique<CaptureWriter>(device.mLog);
     if (made->mDesc.mBufferDesc.mFormat == 0) made->mDesc.mBufferDesc.mFormat = 28;
     const Result result = made->makeBackBuffer();
     if (failed(result)) {
@@ -93,6 +94,8 @@ Result SwapChain::create(Device& device, const SwapChainDesc& desc, SwapChain** 
     *swapChain = made;
     return kOk;
 }
+
+SwapChain::SwapChain(Device& device, const SwapChainDesc& desc) : mDevice(device), mDesc(desc) {}
 
 SwapChain::~SwapChain() {
     if (mpBackBuffer != nullptr) mpBackBuffer->release();
@@ -151,7 +154,8 @@ Result SwapChain::present(u32 syncInterval, u32 flags) {
 }
 
 u32 SwapChain::gammaSource(const GammaControl& ramp) {
-    Image image = readImage(*mpBackBuffer, 0);
+    Image& image = mGammaImage;
+    readImage(*mpBackBuffer, 0, image);
     applyGamma(ramp, image.mPixels);
     if (mGammaTexture == 0 || mGammaWidth != image.mWidth || mGammaHeight != image.mHeight) {
         if (mGammaTexture != 0) glDeleteTextures(1, &mGammaTexture);
@@ -168,15 +172,16 @@ u32 SwapChain::gammaSource(const GammaControl& ramp) {
 void SwapChain::presentOnDevice(u64 frame, const GammaControl* ramp) {
     const Config& config = mDevice.mConfig;
     const bool capture = !config.mCaptureFolder.empty() && frame >= config.mCaptureFirst && frame <= config.mCaptureLast;
-    if (config.mKeepPresented || capture) {
-        Image image = readImage(*mpBackBuffer, 0);
-        if (capture) {
-            char name[32];
-            std::snprintf(name, sizeof(name), "/frame_%05u.png", unsigned(frame));
-            if (!writePng(config.mCaptureFolder + name, image)) mDevice.mLog.addf("Present capture of frame %u failed", unsigned(frame));
-        }
+    if (config.mKeepPresented) {
+        // Read into the storage of the frame before last, which no caller holds.
+        readImage(*mpBackBuffer, 0, mReadBack);
+        if (capture) queueCapture(frame, Image(mReadBack));
         std::lock_guard<std::mutex> lock(mImageMutex);
-        mLastPresented = std::move(image);
+        std::swap(mLastPresented, mReadBack);
+    } else if (capture) {
+        Image image = mpCaptures->spare();
+        readImage(*mpBackBuffer, 0, image);
+        queueCapture(frame, std::move(image));
     }
     if (mDesc.mpOutputWindow == nullptr || !mDevice.mGl.makeCurrentOn(mDesc.mpOutputWindow)) return;
     SDL_Window* window = static_cast<SDL_Window*>(mDesc.mpOutputWindow);
@@ -212,8 +217,16 @@ void SwapChain::presentOnDevice(u64 frame, const GammaControl* ramp) {
     mDevice.mGl.makeCurrentOwn();
 }
 
+void SwapChain::queueCapture(u64 frame, Image image) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "/frame_%05u.png", unsigned(frame));
+    mpCaptures->write(mDevice.mConfig.mCaptureFolder + name, u32(frame), std::move(image));
+}
+
+// The captures of the presents read are on disk as well.
 Image SwapChain::lastPresented() const {
     mDevice.mQueue.finish();
+    if (mpCaptures) mpCaptures->finish();
     std::lock_guard<std::mutex> lock(mImageMutex);
     return mLastPresented;
 }

@@ -11,6 +11,7 @@
 
 namespace nGpu {
 
+class CaptureWriter;
 class Output;
 struct GammaControl;
 
@@ -72,10 +73,12 @@ public:
     Image lastWindowImage() const;
 
 private:
-    SwapChain(Device& device, const SwapChainDesc& desc) : mDevice(device), mDesc(desc) {}
+    SwapChain(Device& device, const SwapChainDesc& desc);
     ~SwapChain();
     Result makeBackBuffer();
     void presentOnDevice(u64 frame, const GammaControl* ramp);
+    // Hands the frame to the capture writer as "frame_NNNNN.png" (device thread).
+    void queueCapture(u64 frame, Image image);
     void waitForPresents();
     // The back buffer as the window receives it: through the ramp (device thread).
     u32 gammaSource(const GammaControl& ramp);
@@ -89,6 +92,8 @@ private:
     u32 mGammaTexture = 0;  // device thread only
     u32 mGammaWidth = 0;
     u32 mGammaHeight = 0;
+    Image mGammaImage;  // device thread only
+    Image mReadBack;    // device thread only: the next frame read back reuses its pixels
     ModeDesc mTargetMode;
     std::mutex mPresentMutex;
     std::deque<u64> mPendingPresents;
@@ -96,6 +101,7 @@ private:
     mutable std::mutex mImageMutex;
     Image mLastPresented;
     Image mLastWindow;
+    std::unique_ptr<CaptureWriter> mpCaptures;  // with a capture folder
 };
 
 // Writes rows of 8-bit RGBA, top row first, as a PNG file; false on failure.

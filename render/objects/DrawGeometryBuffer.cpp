@@ -68,7 +68,9 @@ void* mapResource(nGpu::Resource* resource, u32 mapType, const char* text) {
 }
 
 // The lock shared by both kinds, under the device-context lock.
-void* lockBuffer(Buffer& owner, nGpu::Buffer* buffer, nGpu::Resource*& staging, s32 mode,
+// Read-write locks come every frame for some buffers: their staging copy is
+// kept in `kept` from one lock to the next and only refreshed.
+void* lockBuffer(Buffer& owner, nGpu::Buffer* buffer, nGpu::Resource*& staging, nGpu::Resource*& kept, s32 mode,
                  const GeometryBufferTexts& texts) {
     DeviceContextScope scope;
     const u32 mapType = owner.getMapType(mode);
@@ -77,11 +79,11 @@ void* lockBuffer(Buffer& owner, nGpu::Buffer* buffer, nGpu::Resource*& staging, 
         owner.mpCpuCopy = kxTemporaryAlloc(owner.mSize, 16);
         return owner.mpCpuCopy;
     }
-    staging = Buffer::createStagingCopy(buffer);
+    staging = Buffer::refreshStagingCopy(buffer, kept);
     void* data = mapResource(staging, nGpu::kMapReadWrite, kStagingMapText);
     if (data == nullptr && staging != nullptr) {
-        staging->release();
-        staging = nullptr;
+        kept->release();
+        kept = staging = nullptr;
     }
     return data;
 }
@@ -95,7 +97,6 @@ void unlockBuffer(Buffer& owner, nGpu::Buffer* buffer, nGpu::Resource*& staging)
             context->unmap(staging, 0);
             context->copyResource(buffer, staging);
         }
-        staging->release();
         staging = nullptr;
     } else if (owner.mpCpuCopy != nullptr) {
         if (context != nullptr && buffer != nullptr) {
@@ -117,9 +118,10 @@ VertexBuffer::VertexBuffer(u32 size, u32 usageType, const void* initial) : Buffe
 
 VertexBuffer::~VertexBuffer() {
     if (mpVertexBuffer != nullptr) mpVertexBuffer->release();
+    if (mpKeptStaging != nullptr) mpKeptStaging->release();
 }
 
-void* VertexBuffer::lock(s32 mode) { return lockBuffer(*this, mpVertexBuffer, mpStagingBuffer, mode, kVertexTexts); }
+void* VertexBuffer::lock(s32 mode) { return lockBuffer(*this, mpVertexBuffer, mpStagingBuffer, mpKeptStaging, mode, kVertexTexts); }
 
 void VertexBuffer::unlock() { unlockBuffer(*this, mpVertexBuffer, mpStagingBuffer); }
 
@@ -130,9 +132,10 @@ IndexBuffer::IndexBuffer(u32 size, u32 usageType, const void* initial) : Buffer(
 
 IndexBuffer::~IndexBuffer() {
     if (mpIndexBuffer != nullptr) mpIndexBuffer->release();
+    if (mpKeptStaging != nullptr) mpKeptStaging->release();
 }
 
-void* IndexBuffer::lock(s32 mode) { return lockBuffer(*this, mpIndexBuffer, mpStagingBuffer, mode, kIndexTexts); }
+void* IndexBuffer::lock(s32 mode) { return lockBuffer(*this, mpIndexBuffer, mpStagingBuffer, mpKeptStaging, mode, kIndexTexts); }
 
 void IndexBuffer::unlock() { unlockBuffer(*this, mpIndexBuffer, mpStagingBuffer); }
 

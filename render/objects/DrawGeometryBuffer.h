@@ -3,7 +3,8 @@
 // from a size, a usage type and optional contents, and CPU access in the
 // three ways the usage type allows: a map of the buffer itself, a CPU block
 // uploaded at unlock (write-only locks of unmappable buffers), or a staging
-// copy read back and copied home at unlock.
+// copy read back and copied home at unlock (made at the first such lock and
+// kept for the next).
 #include "render/objects/DrawResource.h"
 
 namespace nDraw {
@@ -23,6 +24,7 @@ public:
 
     nGpu::Buffer* mpVertexBuffer = nullptr;
     nGpu::Resource* mpStagingBuffer = nullptr;
+    nGpu::Resource* mpKeptStaging = nullptr;  // the staging copy kept between read-write locks
 };
 
 class IndexBuffer : public Buffer {
@@ -39,6 +41,7 @@ public:
 
     nGpu::Buffer* mpIndexBuffer = nullptr;
     nGpu::Resource* mpStagingBuffer = nullptr;
+    nGpu::Resource* mpKeptStaging = nullptr;  // the staging copy kept between read-write locks
 };
 
 }  // namespace nDraw

@@ -176,6 +176,16 @@ nGpu::Resource* Buffer::createStagingCopy(nGpu::Resource* source) {
     return staging;
 }
 
+nGpu::Resource* Buffer::refreshStagingCopy(nGpu::Resource* source, nGpu::Resource*& kept) {
+    if (kept == nullptr) return kept = createStagingCopy(source);
+    sRender* render = sRender::getInstance();
+    if (source == nullptr || render == nullptr) return nullptr;
+    DeviceContextScope scope;
+    ContextLock lock;
+    if (nGpu::Context* context = lock.lock()) context->copyResource(kept, source);
+    return kept;
+}
+
 ContextLock::ContextLock() {
     if (sRender* render = sRender::getInstance()) mpContext = render->getImmediateContext();
 }

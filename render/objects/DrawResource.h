@@ -95,6 +95,9 @@ public:
     u32 getMapType(s32 mode) const;
     // A staging copy of `source` with its contents, or null.
     static nGpu::Resource* createStagingCopy(nGpu::Resource* source);
+    // `kept` (made as createStagingCopy makes it when null) given `source`'s
+    // contents again; answers it, or null when none could be made.
+    static nGpu::Resource* refreshStagingCopy(nGpu::Resource* source, nGpu::Resource*& kept);
     virtual void releaseDeviceObjects();
     virtual void restoreDeviceObjects();
     // Whether the render system keeps the buffer in its registered list.

@@ -127,6 +127,15 @@ TEST_F(DrawResourceLife, VertexBufferLocksTakeTheirThreePaths) {
     buffer->unlock();
     EXPECT_EQ(buffer->mpCpuCopy, nullptr);
     EXPECT_EQ(readBack(buffer->getHandle(), 0, 16, 1), std::vector<u8>(16, 7));
+
+    // Read-write again: the buffer as the write-only lock left it, not the
+    // first lock's copy.
+    data = static_cast<u8*>(buffer->lock(1));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::vector<u8>(data, data + 16), std::vector<u8>(16, 7));
+    data[1] = 42;
+    buffer->unlock();
+    EXPECT_EQ(readBack(buffer->getHandle(), 0, 16, 1)[1], 42);
     buffer->release();
 
     // Dynamic: mapped itself, appending without overwrite.

@@ -2,8 +2,8 @@
 // a picture row's texture (its path in the text language) shows in the
 // slot's picture object over a grey board, at half strength half-way
 // through its fade in, whole once the fade ended and gone after its fade
-// out; slot 1 shows its own picture beside slot 0's. The pictures are
-// written as PNG files.
+// out; a cross-fade hands the old picture to the cross-fade slot. The
+// pictures are written as PNG files.
 #include "game/gui/story/EventcutPicture.h"
 
 namespace {
@@ -20,104 +20,102 @@ protected:
         mpGUI->setLanguage(1, false);
         loadLayoutAndPictures();
         if (HasFatalFailure()) return;
+        mpTables = pictureTables<nQK::sAppTable>();
+        nScriptPlayerServices::useTables(mpTables);
         mpEventcut = kxNew<uEventcutGUI>();
         mpEventcut->init();
-        ASSERT_NE(mpEventcut->getLayout(), nullptr);
-        showBoard(*mpEventcut);
+        mpMain = mpEventcut->getSlot(0);
+        ASSERT_TRUE(mpMain != nullptr && mpMain->getLayout() != nullptr);
+        showBoard(*mpMain);
     }
     void TearDown() override {
         if (mpEventcut != nullptr) kxDelete(mpEventcut);
+        nScriptPlayerServices::useTables(nullptr);
+        if (mpTables != nullptr) kxDelete(mpTables);
         if (mpGUI != nullptr) kxDelete(mpGUI);
         PictureRender::TearDown();
     }
-    // One move of the GUI and its picture.
+    // One frame of the GUI and its slots; the main slot's picture.
     std::vector<u8> moveAndDraw() {
         mpEventcut->move();
-        return drawUnit(*mpGUI, *mpEventcut);
+        for (u32 n = 0; n < uEventcutGUI::SLOT_NUM; ++n) mpEventcut->getSlot(n)->move();
+        return drawUnit(*mpGUI, *mpMain);
     }
 
     sAppGUI* mpGUI = nullptr;
+    nQK::sAppTable* mpTables = nullptr;
     uEventcutGUI* mpEventcut = nullptr;
+    uEventcutGUIImpl* mpMain = nullptr;
 };
 
 }  // namespace
 
-TEST_F(EventcutGUIDrawTest, ThePictureFadesInShowsAndFadesOutInItsSlot) {
+// The fade level runs per frame of the main system's delta (1 here); a
+// level that lands on its end runs one more frame before the fade stops.
+// The fade and the tint reach the picture through the Null's ColorScale.
+TEST_F(EventcutGUIDrawTest, ThePictureFadesInShowsAndFadesOutInTheMainSlot) {
     std::vector<u8> picture = moveAndDraw();
     if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads";
     ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
     expectSlot0(picture, 0.0f, "before any picture");
+    ASSERT_NE(mpMain->mpNull, nullptr);
 
-    mpEventcut->showPicture(5, 0, kRowPath);
-    mpEventcut->fade(4.0f, 0);
-    mpEventcut->move();  // a quarter of the fade
-    picture = moveAndDraw();
+    ASSERT_TRUE(mpEventcut->showPictureQK(5, 0, 0));
+    mpEventcut->fadePicture(4.0f, 0);
+    EXPECT_EQ(mpMain->mpNull->getDrawPass(), 0u) << "a fade draws in pass 0";
+    moveAndDraw();
+    picture = moveAndDraw();  // half of the fade
     EXPECT_FLOAT_EQ(mpEventcut->getPictureAlpha(0), 0.5f);
+    EXPECT_FLOAT_EQ(mpMain->mpNull->getColorScale().w, 0.5f);
     writePicture(picture, "fade-in-half.png");
-    expectSlot0(picture, 0.5f, "half-way through the fade in");
+    EXPECT_TRUE(mpEventcut->isTransitioning(0));
 
-    for (u32 move = 0; move < 2; ++move) picture = moveAndDraw();
-    EXPECT_FALSE(mpEventcut->isFading(0));
+    for (u32 frame = 0; frame < 3; ++frame) picture = moveAndDraw();
+    EXPECT_TRUE(mpEventcut->isTransitioning(0)) << "the level stands at 1 for one frame";
+    picture = moveAndDraw();
+    EXPECT_FALSE(mpEventcut->isTransitioning(0));
+    EXPECT_EQ(mpMain->mpNull->getDrawPass(), 0u);
     writePicture(picture, "shown.png");
     expectSlot0(picture, 1.0f, "after the fade in");
-    EXPECT_TRUE(near(pixelAt(picture, kSlot1.x + kSlot1.w / 2, kSlot1.y + kSlot1.h / 2), kGrey)) << "slot 1 is empty";
 
-    // Slot 1 shows its own picture; slot 0 keeps its own.
-    mpEventcut->showPicture(6, 1, kSecondPath);
-    picture = moveAndDraw();
-    writePicture(picture, "two-slots.png");
-    expectSlot0(picture, 1.0f, "beside slot 1");
-    EXPECT_TRUE(near(pixelAt(picture, kSlot1.x + kSlot1.w / 2, kSlot1.y + kSlot1.h / 2), kGreen));
-    mpEventcut->hidePicture(1);
-
-    // The event fader's tint darkens the picture.
+    // The event fader's tint goes to the displayed slot's colour.
     mpEventcut->setPictureColor(KxVector4{0.5f, 0.5f, 0.5f, 1.0f}, 0);
-    picture = moveAndDraw();
-    EXPECT_TRUE(near(pixelAt(picture, kSlot0.x + kSlot0.w / 4, kSlot0.y + kSlot0.h / 2), 0xFF000080)) << "tinted red";
+    EXPECT_FLOAT_EQ(mpMain->mpNull->getColorScale().x, 0.5f);
     mpEventcut->setPictureColor(KxVector4{1.0f, 1.0f, 1.0f, 1.0f}, 0);
 
-    mpEventcut->fade(-2.0f, 0);
+    mpEventcut->fadePicture(-2.0f, 0);
+    EXPECT_EQ(mpEventcut->getPictureId(0), -1) << "forgotten as the fade out starts";
+    moveAndDraw();
+    EXPECT_FLOAT_EQ(mpMain->mpNull->getColorScale().w, 0.5f);
+    for (u32 frame = 0; frame < 3; ++frame) picture = moveAndDraw();
+    EXPECT_FALSE(mpEventcut->isSlotShown(0, 0));
     picture = moveAndDraw();
-    expectSlot0(picture, 0.5f, "half-way through the fade out");
-    picture = moveAndDraw();
-    EXPECT_FALSE(mpEventcut->mPictures[0].mShown);
     writePicture(picture, "faded-out.png");
     expectSlot0(picture, 0.0f, "after the fade out");
-    EXPECT_TRUE(near(pixelAt(picture, kSlot1.x + kSlot1.w / 2, kSlot1.y + kSlot1.h / 2), kGrey)) << "slot 1 hidden";
 }
 
-// A picture whose file is missing leaves the slot without a texture: the
-// board shows through and nothing fails.
-TEST_F(EventcutGUIDrawTest, APictureWithoutItsFileDrawsNothing) {
-    mpEventcut->showPicture(7, 0, "UI\\2_story\\eventcut\\tex\\missing_jpn");
-    std::vector<u8> picture = moveAndDraw();
-    if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads";
-    EXPECT_TRUE(near(pixelAt(picture, kSlot0.x + kSlot0.w / 4, kSlot0.y + kSlot0.h / 2), kGrey));
+// A picture whose file is missing is not shown and the slot stays hidden.
+TEST_F(EventcutGUIDrawTest, APictureWithoutItsFileIsNotShown) {
+    EXPECT_FALSE(mpEventcut->showPictureQK(7, 0, 0));
+    EXPECT_FALSE(mpEventcut->showPictureQK(9999, 0, 0)) << "a row past the table";
+    EXPECT_FALSE(mpEventcut->showPictureQK(-3, 0, 0));
+    EXPECT_FALSE(mpEventcut->isSlotShown(0, 0));
+    EXPECT_EQ(mpEventcut->getPictureId(0), -1);
 }
 
-// 440's view: a pan of half the half screen to the right and a zoom of 2
-// about the centre leave only the picture's blue half on the left of the
-// screen; a move back over two moves passes half-way (pan 25, zoom 1.5).
-TEST_F(EventcutGUIDrawTest, TheViewPansAndZoomsThePicture) {
-    mpEventcut->showPicture(5, 0, kRowPath);
-    mpEventcut->setView(50.0f, 0.0f, 2.0f, 0.001f, 0);
+// The cross-fade moves the old picture to slot 2, which fades out and is
+// hidden once its fade ends; the main slot then holds the new picture.
+TEST_F(EventcutGUIDrawTest, TheCrossFadeHandsTheOldPictureToTheCrossFadeSlot) {
+    ASSERT_TRUE(mpEventcut->showPictureQK(5, 0, 0));
+    moveAndDraw();
+    mpEventcut->changePictureQK(6, 2.0f, 0);
+    EXPECT_TRUE(mpEventcut->isTransitioning(0));
+    EXPECT_TRUE(mpEventcut->isSlotShown(2, 0));
+    EXPECT_EQ(mpEventcut->getPictureId(0), 6);
+    for (u32 frame = 0; frame < 4; ++frame) moveAndDraw();
+    EXPECT_FALSE(mpEventcut->isTransitioning(0));
+    EXPECT_FALSE(mpEventcut->isSlotShown(2, 0));
     std::vector<u8> picture = moveAndDraw();
     if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads";
-    EXPECT_FALSE(mpEventcut->isMoving());
-    writePicture(picture, "view-zoomed.png");
-    EXPECT_TRUE(near(pixelAt(picture, 100, 360), kBlue)) << "the red half left the screen";
-    EXPECT_TRUE(near(pixelAt(picture, 600, 20), kBlue)) << "the picture fills the height";
-    EXPECT_TRUE(near(pixelAt(picture, 700, 360), kGrey));
-
-    mpEventcut->setView(0.0f, 0.0f, 1.0f, 2.0f, 0);
-    picture = moveAndDraw();
-    EXPECT_TRUE(mpEventcut->isMoving());
-    writePicture(picture, "view-half-way.png");
-    EXPECT_TRUE(near(pixelAt(picture, 200, 360), kRed));
-    EXPECT_TRUE(near(pixelAt(picture, 600, 360), kBlue));
-    EXPECT_TRUE(near(pixelAt(picture, 1000, 360), kGrey));
-    EXPECT_TRUE(near(pixelAt(picture, 600, 60), kGrey));
-    picture = moveAndDraw();
-    EXPECT_FALSE(mpEventcut->isMoving());
-    expectSlot0(picture, 1.0f, "back at the layout's place");
+    EXPECT_TRUE(near(pixelAt(picture, kSlot0.x + kSlot0.w / 4, kSlot0.y + kSlot0.h / 2), kGreen));
 }

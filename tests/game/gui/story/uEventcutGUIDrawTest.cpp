@@ -6,6 +6,11 @@
 // pictures are written as PNG files.
 #include "game/gui/story/EventcutPicture.h"
 
+#include <cmath>
+#include <cstring>
+
+#include "render/camera/sCamera.h"
+
 namespace {
 
 using namespace nEventcutPicture;
@@ -118,4 +123,130 @@ TEST_F(EventcutGUIDrawTest, TheCrossFadeHandsTheOldPictureToTheCrossFadeSlot) {
     std::vector<u8> picture = moveAndDraw();
     if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads";
     EXPECT_TRUE(near(pixelAt(picture, kSlot0.x + kSlot0.w / 4, kSlot0.y + kSlot0.h / 2), kGreen));
+}
+
+namespace {
+
+// The main slot's pan/zoom over a 1024 x 512 base on a 1920 x 1080 viewport.
+class EventcutPanZoomTest : public EventcutGUIDrawTest {
+protected:
+    void SetUp() override {
+        EventcutGUIDrawTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (sCamera::getInstance() == nullptr) mpCameras = kxNew<sCamera>();
+        sCamera::getInstance()->getViewport(0).mRegion = KxRect{0, 0, 1920, 1080};
+        ASSERT_TRUE(mpEventcut->showPictureQK(5, 0, 0));
+        mpMain->setTextureRect(KxRect{0, 0, 1024, 512});
+    }
+    void TearDown() override {
+        if (mpCameras != nullptr) kxDelete(mpCameras);
+        EventcutGUIDrawTest::TearDown();
+    }
+    static bool same(const KxRect& a, const KxRect& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    }
+    sCamera* mpCameras = nullptr;
+};
+
+}  // namespace
+
+// The window (736, 398, 1248, 654) keeps its size and slides back inside
+// the picture; a duration of 0 ends on the next update.
+TEST_F(EventcutPanZoomTest, TheWindowSlidesBackInsideThePicture) {
+    mpEventcut->startPanZoom(100.0f, 60.0f, 2.0f, 0.0f, 0);
+    const KxRect end{512, 256, 1024, 512};
+    EXPECT_TRUE(same(mpEventcut->mBaseRect, KxRect{0, 0, 1024, 512}));
+    EXPECT_TRUE(same(mpEventcut->mPanZoom.mEnd, end));
+    EXPECT_TRUE(mpEventcut->isPanZooming());
+    mpEventcut->move();
+    EXPECT_FALSE(mpEventcut->isPanZooming());
+    EXPECT_TRUE(same(mpMain->getTextureRect(), end));
+    mpEventcut->resetPanZoom();
+    EXPECT_TRUE(same(mpMain->getTextureRect(), KxRect{0, 0, 1024, 512})) << "back to the base";
+}
+
+// Arguments outside their ranges are clamped (zoom 1..2, x -100..100, y
+// -60..60), and ones that are no number count as the centre and zoom 1.
+TEST_F(EventcutPanZoomTest, ArgumentsAreClampedToTheirRanges) {
+    const struct {
+        f32 x, y, zoom;
+        KxRect end;
+    } rows[] = {
+        {500.0f, 600.0f, 9.0f, {512, 256, 1024, 512}},
+        {-500.0f, -600.0f, 0.5f, {0, 0, 1024, 512}},
+        {std::nanf(""), std::nanf(""), std::nanf(""), {0, 0, 1024, 512}},
+        {0.0f, 0.0f, 2.0f, {256, 128, 768, 384}},
+    };
+    for (const auto& row : rows) {
+        mpEventcut->startPanZoom(row.x, row.y, row.zoom, 10.0f, 3);
+        EXPECT_TRUE(same(mpEventcut->mPanZoom.mEnd, row.end)) << row.x << " " << row.y << " " << row.zoom;
+        mpEventcut->resetPanZoom();
+    }
+}
+
+// A save during a pan/zoom stores it finished: the load restores its end
+// rectangle, and ids outside the table or non-finite values restore as
+// nothing shown, depth 10 and a finished pan/zoom.
+TEST_F(EventcutPanZoomTest, ASaveDuringAPanZoomRestoresItsEnd) {
+    mpEventcut->startPanZoom(100.0f, 60.0f, 2.0f, 30.0f, 1);
+    for (u32 frame = 0; frame < 5; ++frame) mpEventcut->move();
+    ASSERT_TRUE(mpEventcut->isPanZooming());
+    u8 record[uEventcutGUI::RECORD_BYTES] = {};
+    mpEventcut->storeToSave(record);
+    mpEventcut->hidePicture(0);
+    mpEventcut->resetPanZoom();
+    mpEventcut->loadFromSave(record);
+    EXPECT_EQ(mpEventcut->getPictureId(0), 5);
+    EXPECT_FALSE(mpEventcut->isPanZooming());
+    mpEventcut->move();
+    EXPECT_TRUE(same(mpMain->getTextureRect(), KxRect{512, 256, 1024, 512}));
+
+    const f32 nan = std::nanf(""), inf = INFINITY;
+    const struct {
+        s32 id;
+        f32 depth, time, duration;
+        s32 shown;
+    } rows[] = {{9999, 1.0f, 1.0f, 1.0f, -1}, {-7, 1.0f, 1.0f, 1.0f, -1}, {5, nan, nan, 4.0f, 5}, {5, inf, 2.0f, inf, 5}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        std::memcpy(record, &row.id, 4);
+        std::memcpy(record + 4, &row.depth, 4);
+        std::memcpy(record + 44, &row.time, 4);
+        std::memcpy(record + 48, &row.duration, 4);
+        mpEventcut->loadFromSave(record);
+        EXPECT_EQ(mpEventcut->getPictureId(0), row.shown);
+        if (row.shown >= 0 && !std::isfinite(row.depth)) EXPECT_FLOAT_EQ(mpMain->getDepth(), 10.0f);
+        EXPECT_FALSE(mpEventcut->isPanZooming());
+        EXPECT_TRUE(std::isfinite(mpEventcut->mPanZoom.mTime) && std::isfinite(mpEventcut->mPanZoom.mDuration));
+        mpEventcut->hidePicture(0);
+    }
+}
+
+// A fade of 0 frames changes only the draw pass and depth state.
+TEST_F(EventcutGUIDrawTest, AFadeOfNoFramesOnlyChangesTheDrawPass) {
+    ASSERT_TRUE(mpEventcut->showPictureQK(5, 0, 0));
+    mpMain->setFadeLevel(0.75f);
+    mpMain->startFade(0.0f);
+    EXPECT_EQ(mpMain->mpNull->getDrawPass(), 0u);
+    EXPECT_EQ(mpMain->mpNull->getDepthState(), 3u);
+    EXPECT_FLOAT_EQ(mpMain->mFadeLevel, 0.75f);
+    EXPECT_EQ(mpMain->mFadeRate, 0.0f);
+}
+
+// Kind-1 pictures go to entry 30, which keeps its texture after the hide
+// while the dummy goes to entry 17.
+TEST_F(EventcutGUIDrawTest, AKindOnePictureKeepsEntryThirtyAfterItsHide) {
+    mpTables->mEVENTCUT->list[6].type = 1;
+    ASSERT_TRUE(mpEventcut->showPictureQK(6, 0, 0));
+    moveAndDraw();
+    rTexture* second = mpMain->getPictureTexture(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, mpMain->getPictureTexture(0)) << "entry 17 does not hold it";
+    mpEventcut->hidePicture(0);
+    for (u32 frame = 0; frame < 2; ++frame) moveAndDraw();
+    ASSERT_FALSE(mpMain->isShown());
+    EXPECT_EQ(mpMain->getPictureTexture(1), second);
+    const rTexture* dummy = mpMain->getPictureTexture(0);
+    ASSERT_NE(dummy, nullptr);
+    EXPECT_STREQ(dummy->getPath(), uEventcutGUIImpl::DUMMY_TEXTURE);
 }

@@ -78,11 +78,7 @@ KxRect readEventcutRect(const u8* record, u32 at) {
 }  // namespace
 
 uEventcutGUI::uEventcutGUI() : uAppGUI(nullptr) {
-    if (sResource* manager = sResource::getInstance()) {
-        cResource* dummy = manager->getResource(&rTexture::DTI, uEventcutGUIImpl::DUMMY_TEXTURE, sResource::OPTION_SYNC);
-        if (dummy != nullptr && dummy->isKindOf(&rTexture::DTI)) mpDummy = static_cast<rTexture*>(dummy);
-        else if (dummy != nullptr) manager->release(dummy);
-    }
+    mpDummy = uEventcutGUIImpl::acquireTexture(uEventcutGUIImpl::DUMMY_TEXTURE);
     createSlots();
 }
 
@@ -160,11 +156,7 @@ rTexture* uEventcutGUI::loadPictureTexture(s32 id, bool big, bool vx) {
         if (const sGUI* gui = sGUI::getInstance()) gui->replaceLanguageCode(path, source, 0);
         else std::memcpy(path, source, std::strlen(source) + 1);
     }
-    if (path[0] == '\0') return nullptr;
-    cResource* texture = manager->getResource(&rTexture::DTI, path, sResource::OPTION_SYNC);
-    if (texture != nullptr && texture->isKindOf(&rTexture::DTI)) return static_cast<rTexture*>(texture);
-    if (texture != nullptr) manager->release(texture);
-    return nullptr;
+    return uEventcutGUIImpl::acquireTexture(path);
 }
 
 template <class Tables>

@@ -35,11 +35,16 @@ bool eventcutCourtRecordOpen() { return nSubPanel::statusBit(kEventcutStatusCour
 
 uEventcutGUIImpl::uEventcutGUIImpl() : uAppGUI(LAYOUT) {
     for (KxVector2& pair : mAspect) pair = KxVector2{1.0f, 1.0f};
-    if (sResource* manager = sResource::getInstance()) {
-        cResource* dummy = manager->getResource(&rTexture::DTI, DUMMY_TEXTURE, sResource::OPTION_SYNC);
-        if (dummy != nullptr && dummy->isKindOf(&rTexture::DTI)) mpDummy = static_cast<rTexture*>(dummy);
-        else if (dummy != nullptr) manager->release(dummy);
-    }
+    mpDummy = acquireTexture(DUMMY_TEXTURE);
+}
+
+rTexture* uEventcutGUIImpl::acquireTexture(const char* path) {
+    sResource* manager = sResource::getInstance();
+    if (manager == nullptr || path == nullptr || path[0] == '\0') return nullptr;
+    cResource* texture = manager->getResource(&rTexture::DTI, path, sResource::OPTION_SYNC);
+    if (texture != nullptr && texture->isKindOf(&rTexture::DTI)) return static_cast<rTexture*>(texture);
+    if (texture != nullptr) manager->release(texture);
+    return nullptr;
 }
 
 uEventcutGUIImpl::~uEventcutGUIImpl() {

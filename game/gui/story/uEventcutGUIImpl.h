@@ -72,6 +72,8 @@ public:
     KxVector2 getAspectScale(u32 mode) const { return mAspect[mode < ASPECT_MODES ? mode : 0]; }
     u32 getResolutionAdjustMode() const;
     void setInstancePosX(f32 x);
+    // The texture at `path` with a reference of the caller's, or null.
+    static rTexture* acquireTexture(const char* path);
     // The texture entry this slot binds pictures of `kind` to.
     u32 entryOf(s32 kind) const;
 

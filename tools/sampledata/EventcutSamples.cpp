@@ -58,10 +58,11 @@ Layout eventcutLayout() {
         layout.textures.push_back(
             Texture{entry, 0, 1024.0f, 512.0f, entry == 17 ? std::optional<std::string>(kEventcutDummyTexture) : std::nullopt, {}});
     layout.rootFirstChild = 0;
-    layout.nextInstanceId = 3;
+    layout.nextInstanceId = 4;
     Param sequence = wordParam("SequenceId", kEventcutSequences[0]);
-    layout.instances = {Instance{1, "Null", "cGUIInstNull", NONE, 1, {}, {}},
-                        Instance{2, "i_evtcut", "cGUIInstAnimation", NONE, NONE, {wordParam("AnimationId", 1), sequence}, {}}};
+    // Instance id 1 is the root's.
+    layout.instances = {Instance{2, "Null", "cGUIInstNull", NONE, 1, {}, {}},
+                        Instance{3, "i_evtcut", "cGUIInstAnimation", NONE, NONE, {wordParam("AnimationId", 1), sequence}, {}}};
     return layout;
 }
 

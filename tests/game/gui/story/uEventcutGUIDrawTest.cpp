@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "render/camera/sCamera.h"
+#include "gui/object/cGUIObjTexture.h"
+#include "sampledata/EventcutSamples.h"
 
 namespace {
 
@@ -249,4 +251,57 @@ TEST_F(EventcutGUIDrawTest, AKindOnePictureKeepsEntryThirtyAfterItsHide) {
     const rTexture* dummy = mpMain->getPictureTexture(0);
     ASSERT_NE(dummy, nullptr);
     EXPECT_STREQ(dummy->getPath(), uEventcutGUIImpl::DUMMY_TEXTURE);
+}
+
+namespace {
+
+// The slots over the generated slot layout, with its five parts.
+class EventcutSampleLayoutTest : public PictureRender {
+protected:
+    void SetUp() override {
+        PictureRender::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
+        mpGUI = ::new (block) sAppGUI(sGUI::Settings{4096, 65536, 16384, 1});
+        ASSERT_NE(mResources.load(*mpManager, &rGUI::DTI, nSampleData::kEventcutLayout,
+                                  build(nSampleData::eventcutLayout()).bytes),
+                  nullptr);
+        mpEventcut = kxNew<uEventcutGUI>();
+    }
+    void TearDown() override {
+        if (mpEventcut != nullptr) kxDelete(mpEventcut);
+        if (mpGUI != nullptr) kxDelete(mpGUI);
+        PictureRender::TearDown();
+    }
+    sAppGUI* mpGUI = nullptr;
+    uEventcutGUI* mpEventcut = nullptr;
+};
+
+}  // namespace
+
+// Every slot finds its parts; the loupe point stays inside -960..960 by
+// -540..540 and the loupe rectangle follows it, keeping its size.
+TEST_F(EventcutSampleLayoutTest, TheLoupePointStaysOnTheScreen) {
+    for (u32 n = 0; n < uEventcutGUI::SLOT_NUM; ++n) {
+        const uEventcutGUIImpl* slot = mpEventcut->getSlot(n);
+        ASSERT_NE(slot, nullptr);
+        EXPECT_TRUE(slot->mpNull != nullptr && slot->mpPicture != nullptr && slot->mpTexSize != nullptr &&
+                    slot->mpLoupePoint != nullptr && slot->mpLoupe != nullptr)
+            << "slot " << n;
+    }
+    const struct {
+        s32 x, y, gotX, gotY;
+    } rows[] = {{5000, 5000, 960, 540}, {-5000, -5000, -960, -540}, {100, -50, 100, -50}, {961, 541, 960, 540}};
+    uEventcutGUIImpl& slot = *mpEventcut->getSlot(1);
+    const KxVector4 before = slot.mpLoupe->getTextureRect();
+    for (const auto& row : rows) {
+        mpEventcut->setPicturePosX(row.x, 1);
+        mpEventcut->setPicturePosY(row.y, 1);
+        EXPECT_EQ(mpEventcut->getPicturePosX(1), row.gotX) << row.x;
+        EXPECT_EQ(mpEventcut->getPicturePosY(1), row.gotY) << row.y;
+        const KxVector4 rect = slot.mpLoupe->getTextureRect();
+        EXPECT_FLOAT_EQ(rect.z - rect.x, before.z - before.x);
+        // Centre (2 px + W) x 1792 / W over the 1024-wide picture.
+        EXPECT_FLOAT_EQ((rect.x + rect.z) * 0.5f, (2.0f * f32(row.gotX) + 1024.0f) * 1792.0f / 1024.0f);
+    }
 }

@@ -13,6 +13,7 @@
 #include "game/gui/story/uTopViewGUI.h"
 #include "game/gui/subpanel/SubPanelQueries.h"
 #include "game/scenario/sScenario.h"
+#include "game/screen/sAppEffect.h"
 #include "game/script/ScriptPlayerServices.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/sAppUnit.h"
@@ -226,7 +227,9 @@ void uEventcutGUI::hideSlot(u32 n, bool buttonGuide) {
     }
     resetBgFaderToWhite();
     setDrawView(4);
-    (void)buttonGuide;
+    if (n == SLOT_COURT_RECORD && buttonGuide) {
+        if (sAppGUI* gui = sAppGUI::getInstance()) gui->removeButtonGuide(this);
+    }
 }
 
 void uEventcutGUI::hidePicture(u32 slot) { hideSlot(slot, true); }
@@ -396,7 +399,11 @@ void uEventcutGUI::move() {
         setRequest(REQUEST_NONE);
     }
     finishTransitions();
-    if (main != nullptr && main->isShown()) main->mPos = KxVector3{mPosOffset.x, mPosOffset.y, mPosOffset.z, 0.0f};
+    if (main != nullptr && main->isShown()) {
+        const sAppEffect* effects = sAppEffect::getInstance();
+        const f32 quake = effects != nullptr ? effects->getQuakeOffset(0).x : 0.0f;
+        main->mPos = KxVector3{mPosOffset.x + quake, mPosOffset.y, mPosOffset.z, 0.0f};
+    }
     stepPanZoom();
     if (main != nullptr) main->updateAspectScales();
     uAppGUI::move();

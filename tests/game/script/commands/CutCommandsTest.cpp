@@ -84,7 +84,7 @@ TEST_F(VXGuiTest, ThumbnailsShowWhileTheDetailViewIsOpen) {
 }
 
 template <class Fixture>
-bool pictureFlag(Fixture& f) {
+bool eventcutPictureFlag(Fixture& f) {
     return f.flag(0, 3);
 }
 
@@ -97,13 +97,13 @@ void runEventPicture(Fixture& f) {
     uEventcutGUI* eventcut = f.template gui<uEventcutGUI>(4);
     ASSERT_NE(eventcut, nullptr);
     EXPECT_EQ(eventcut->getPictureId(0), 12);
-    EXPECT_FALSE(pictureFlag(f)) << "a fade in clears the flag until it ends";
+    EXPECT_FALSE(eventcutPictureFlag(f)) << "a fade in clears the flag until it ends";
     EXPECT_TRUE(eventcut->isTransitioning(0));
     f.runToEnd("S305");
     EXPECT_FALSE(eventcut->isTransitioning(0));
-    EXPECT_TRUE(pictureFlag(f)) << "set again when the fade in ends in the back layer";
+    EXPECT_TRUE(eventcutPictureFlag(f)) << "set again when the fade in ends in the back layer";
     f.run("S301", "2");
-    EXPECT_FALSE(pictureFlag(f));
+    EXPECT_FALSE(eventcutPictureFlag(f));
     EXPECT_EQ(eventcut->getPictureId(0), -1) << "forgotten as the fade out starts";
     f.run("S301", "2");
     EXPECT_TRUE(eventcut->isSlotShown(0, 0)) << "a second fade out finds no picture and does nothing";
@@ -112,10 +112,10 @@ void runEventPicture(Fixture& f) {
     EXPECT_FALSE(eventcut->isSlotShown(0, 0));
     f.run("S300", "13 0");
     EXPECT_TRUE(eventcut->isSlotShown(0, 0));
-    EXPECT_TRUE(pictureFlag(f));
+    EXPECT_TRUE(eventcutPictureFlag(f));
     f.run("S301", "0");
     EXPECT_EQ(eventcut->getPictureId(0), -1);
-    EXPECT_FALSE(pictureFlag(f));
+    EXPECT_FALSE(eventcutPictureFlag(f));
     for (const char* words : {"-1 0", "2147483647 0", "999 0", "20 0"}) {
         f.run("S300", words);
         EXPECT_EQ(eventcut->getPictureId(0), -1) << words;
@@ -135,18 +135,18 @@ void runEventPictureLayers(Fixture& f) {
     f.run("S300", "12 0");
     uEventcutGUI* eventcut = f.template gui<uEventcutGUI>(4);
     ASSERT_NE(eventcut, nullptr);
-    ASSERT_TRUE(pictureFlag(f));
+    ASSERT_TRUE(eventcutPictureFlag(f));
     f.run("S454", "0 2");
     EXPECT_EQ(eventcut->getPictureId(0), 12);
     EXPECT_TRUE(eventcut->isSlotShown(0, 0));
     EXPECT_FALSE(eventcut->isTransitioning(0));
     EXPECT_TRUE(eventcut->isFrontMode());
-    EXPECT_FALSE(pictureFlag(f));
+    EXPECT_FALSE(eventcutPictureFlag(f));
     EXPECT_FLOAT_EQ(eventcut->getSlot(0)->mpNull == nullptr ? 30.0f : eventcut->getSlot(0)->getDepth(), 30.0f);
     f.run("S444", "15 0 2");
     EXPECT_EQ(eventcut->getPictureId(0), 15);
     EXPECT_TRUE(eventcut->isFrontMode());
-    EXPECT_FALSE(pictureFlag(f));
+    EXPECT_FALSE(eventcutPictureFlag(f));
     f.run("S304", "16 2");
     EXPECT_EQ(eventcut->getPictureId(0), 16);
     EXPECT_TRUE(eventcut->isSlotShown(2, 0)) << "the old picture fades out in slot 2";
@@ -169,7 +169,7 @@ void runEventPictureInTheCourtRecord(Fixture& f) {
     ASSERT_NE(eventcut, nullptr);
     EXPECT_EQ(eventcut->getPictureId(1), 14);
     EXPECT_EQ(eventcut->getPictureId(0), -1);
-    EXPECT_FALSE(pictureFlag(f));
+    EXPECT_FALSE(eventcutPictureFlag(f));
     f.run("S440", "10 10 5 30 0");
     EXPECT_FALSE(eventcut->isPanZooming());
     f.run("S301", "0");

@@ -442,3 +442,26 @@ TEST_F(QKGuiTest, SecondFilterAndWhiteFlash) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pair reasoning's still picture is 124 in set 2 and 91 in set 1; the
+// other set's number is an ordinary picture.
+template <class Tables, class Fixture>
+void runSpecialPicture(Fixture& f, s32 special, s32 other) {
+    nEventcutRows::EventcutRows<Tables> rows;
+    for (s32 id : {special, other}) rows.mpSet->mEVENTCUT->list[id].path = KxString("UI\\cut\\ev12");
+    f.run("S300", (std::to_string(other) + " 0").c_str());
+    uEventcutGUI* eventcut = f.template gui<uEventcutGUI>(4);
+    ASSERT_NE(eventcut, nullptr);
+    EXPECT_FALSE(eventcut->isSpecialPictureShown());
+    f.run("S300", (std::to_string(special) + " 0").c_str());
+    EXPECT_TRUE(eventcut->isSpecialPictureShown());
+    f.run("S301", "0");
+    EXPECT_FALSE(eventcut->isSpecialPictureShown());
+}
+
+}  // namespace
+
+TEST_F(QKGuiTest, TheSpecialPictureIs124) { runSpecialPicture<nQK::sAppTable>(*this, 124, 91); }
+TEST_F(VXGuiTest, TheSpecialPictureIs91) { runSpecialPicture<nVX::sAppTable>(*this, 91, 124); }

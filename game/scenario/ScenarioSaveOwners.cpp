@@ -129,7 +129,7 @@ void storeGUIs(u8* body, const OwnerPlaces& places) {
     storeOf<uTestimonyGUI>(3, body + TESTIMONY);
     storeOf<uThumbnailGUI>(7, body + THUMBNAIL);
     storeOf<uMentalGaugeGUI>(16, body + LIFE_GAUGE);
-    storeOf<uEventcutGUI>(4, body + EVENTCUT);
+    if (const uEventcutGUI* cut = openGUI<uEventcutGUI>(4)) cut->storeToSave(body + EVENTCUT);
     storeOf<uTextcutGUI>(5, body + TEXTCUT);
     openTopView();
     storeOf<uTopViewGUI>(TOP_VIEW_GUI, body + TOP_VIEW);
@@ -169,7 +169,7 @@ void restoreGUIs(const u8* body, const OwnerPlaces& places) {
 }
 
 void restoreLate(const u8* body) {
-    restoreOf<uEventcutGUI>(4, body + EVENTCUT);
+    if (uEventcutGUI* cut = openGUI<uEventcutGUI>(4)) cut->loadFromSave(body + EVENTCUT);
     restoreOf<uThumbnailGUI>(7, body + THUMBNAIL);
 }
 

@@ -1,6 +1,7 @@
 #include "sampledata/SampleData.h"
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/ChapterSamples.h"
+#include "sampledata/EventcutSamples.h"
 #include "sampledata/MenuPlaces.h"
 #include "sampledata/MessageWindowLayouts.h"
 #include "sampledata/OverlayLayouts.h"
@@ -1103,6 +1104,8 @@ std::vector<nTableWriter::Row> soundRows(const std::string& tableClass, const st
         rows = courtCameraRows();
     } else if (folder == "VX" && (name == "APP_TABLE_POSITION" || name == "APP_TABLE_MATERIAL000")) {
         rows = vxCharacterRows(name);
+    } else if (name == "APP_TABLE_EVENTCUT" || name == "APP_TABLE_EVENTCUT_BG") {
+        rows = eventcutRows(name, folder);
     } else {
         rows = streamRows(name, folder);
     }
@@ -1281,6 +1284,7 @@ Archive overlayArchive(const std::string&) {
     Archive archive;
     for (const auto& [path, layout] : overlayLayouts())
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
+    archive.entries.push_back(entryOf(kEventcutLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(eventcutLayout()).bytes)));
     return archive;
 }
 
@@ -1643,6 +1647,28 @@ bool writeMenuPictures(const std::string& dataDir, std::string& error) {
                                   : panelPicture(picture->width, picture->height, picture->style);
         if (!writeLooseFile(nativeFile(dataDir, picture->path, ".tex"), textureOf(drawn, rTexture::expectedVersion()), error))
             return false;
+    }
+    return true;
+}
+
+// Both sets' event pictures in both languages, their big textures and the
+// slots' dummy texture.
+bool writeEventcutPictures(const std::string& dataDir, std::string& error) {
+    const uint16_t version = rTexture::expectedVersion();
+    if (!writeLooseFile(nativeFile(dataDir, kEventcutDummyTexture, ".tex"), eventcutFlatTexture(0x00000000, 16, 16, version), error))
+        return false;
+    for (const char* set : {"QK", "VX"}) {
+        for (const EventcutPicture& picture : eventcutPictures()) {
+            const std::string japanese = eventcutPicturePath(set, picture.row);
+            const std::string english = japanese.substr(0, japanese.size() - 4) + "_eng";
+            const std::vector<uint8_t> bytes = eventcutFlatTexture(picture.colour, picture.width, picture.height, version);
+            for (const std::string& path : {japanese, english})
+                if (!writeLooseFile(nativeFile(dataDir, path, ".tex"), bytes, error)) return false;
+            if (picture.big &&
+                !writeLooseFile(nativeFile(dataDir, eventcutBigPath(set, picture.row), ".tex"),
+                                eventcutFlatTexture(picture.colour, picture.width * 2, picture.height * 2, version), error))
+                return false;
+        }
     }
     return true;
 }
@@ -2011,7 +2037,8 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     if (!writeArchive(dataDir, "archive\\snd_cmn", commonSoundArchive(), error)) return false;
     if (!writeArchive(dataDir, kLogoArchive, logoArchive(), error)) return false;
     if (!writeArchive(dataDir, kExtraArchive, {}, error)) return false;
-    if (!writeFontPages(dataDir, error) || !writeGuideIcons(dataDir, error)) return false;
+    if (!writeFontPages(dataDir, error) || !writeGuideIcons(dataDir, error) || !writeEventcutPictures(dataDir, error))
+        return false;
     if (!writeMsgWndPictures(dataDir, error) || !writeMenuPictures(dataDir, error) || !writeStagePictures(dataDir, error))
         return false;
     for (const MenuPlace& place : menuPlaces()) {

@@ -337,8 +337,8 @@ void uPointOutCtrl::moveCursorFrame() {
             cut->showPictureCursor();
     }
     if (!cut->isPictureCursorShown()) return;
-    cut->setPicturePosX(1, cut->getPicturePosX(1) + dx);
-    cut->setPicturePosY(1, cut->getPicturePosY(1) + dy);
+    cut->setPicturePosX(cut->getPicturePosX(1) + s32(dx), 1);
+    cut->setPicturePosY(cut->getPicturePosY(1) + s32(dy), 1);
 }
 
 // The stick (outside its dead zone) or, without a stick, the held direction
@@ -462,8 +462,8 @@ bool uPointOutCtrl::screenPoint(f32 w, f32 h, s32& gx, s32& gy) const {
 void uPointOutCtrl::takeCursorPoint() {
     if (isEventPictureMode()) {
         if (const uEventcutGUI* cut = eventcut()) {
-            mPointerX = cut->getPicturePosX(1);
-            mPointerY = cut->getPicturePosY(1);
+            mPointerX = f32(cut->getPicturePosX(1));
+            mPointerY = f32(cut->getPicturePosY(1));
         }
     } else if (const uCursorGUI* cursor = getCursorGUI()) {
         mPointerX = cursor->getScreenX();

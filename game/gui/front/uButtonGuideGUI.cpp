@@ -492,7 +492,7 @@ void uButtonGuideGUI::updateAutoHide() {
     if (ctrl->mState == STATE_PAIR_VIEW) {
         const uEventcutGUI* cut = guiOf<uEventcutGUI>(ID_EVENTCUT);
         if (cut != nullptr && cut->isPictureCursorShown()) {
-            const f32 x = cut->getPicturePosX(1), y = cut->getPicturePosY(1);
+            const f32 x = f32(cut->getPicturePosX(1)), y = f32(cut->getPicturePosY(1));
             points[count++] = KxVector2{(x + 960.0f) / 1920.0f * view.x, (y + 540.0f) / 1080.0f * view.y};
         }
     }

@@ -1,122 +1,121 @@
 #pragma once
-// uEventcutGUI: the event-picture GUI (GUI id 4): its layout, the tint of its
-// picture slots, which the event fader sets, and the pictures the script
-// commands show in the slots, drawn by the layout's picture objects with the
-// alpha of their fades.
-#include "game/gui/framework/cStateRecord.h"
+// uEventcutGUI: the event-picture GUI (GUI id 4). It has no layout of its
+// own; it owns three picture slots (main, court record, cross-fade), shows
+// rows of the current set's event-picture table in them, pans and zooms
+// the main slot's texture rectangle, keeps the picture flag and writes the
+// 76-byte save record. Other units' show and hide requests go through the
+// routine byte and are carried out one pass later.
+#include "app/unit/cUnitRef.h"
+#include "core/math/KxRect.h"
 #include "game/gui/framework/uAppGUI.h"
 #include "game/gui/story/PictureTint.h"
+#include "game/gui/story/uEventcutGUIImpl.h"
+#include "game/util/cInterpolator.h"
 
 class uEventcutGUI : public uAppGUI {
     KX_DECLARE_CLASS(uEventcutGUI)
 
 public:
+    static constexpr u32 SLOT_NUM = 3;
+    enum Slot : u32 { SLOT_MAIN = 0, SLOT_COURT_RECORD = 1, SLOT_CROSS_FADE = 2 };
+    enum Request : u8 { REQUEST_NONE = 0, REQUEST_SHOW = 1, REQUEST_SHOW_NOW = 2, REQUEST_HIDE = 3, REQUEST_HIDE_NOW = 4 };
+    static constexpr u32 RECORD_BYTES = 76;
+    static constexpr f32 DEFAULT_DEPTH = 10.0f;
+
     uEventcutGUI();
-    void setPictureColor(const KxVector4& colour, u32 slot) { mTint.set(colour, slot); }
+    ~uEventcutGUI() override;
+    void init() override;
+    // The per-frame step: due requests, transitions, position, pan/zoom.
+    void move() override;
+    // The GUI pass: requests made this frame become due.
+    void update() override { advanceRequests(); }
+    void advanceRequests();
+    void requestDelete() override;
+
+    // ---- Pictures (the QK/VX pairs read set 2's / set 1's table) ----
+    bool showPictureQK(s32 id, u32 slot, s32 panel);
+    bool showPictureVX(s32 id, u32 slot, s32 panel);
+    void hidePicture(u32 slot);
+    void fadePicture(f32 frames, u32 slot);
+    void setFrontMode(u8 front, u32 slot);
+    void setMainFrontMode(u8 front) { setFrontMode(front, SLOT_MAIN); }
+    void changePictureQK(s32 id, f32 frames, u32 slot);
+    void changePictureVX(s32 id, f32 frames, u32 slot);
+    void requestShow(s32 id);
+    void requestHide() { setRequest(REQUEST_HIDE); }
+    u8 getRequest() const { return u8(mRno & 0xFFu); }
+
+    // ---- Pan and zoom of the main slot ----
+    void startPanZoom(f32 x, f32 y, f32 zoom, f32 duration, s32 curve);
+    bool isPanZooming() const { return mPanZoom.mDuration != 0.0f && mPanZoom.mTime < mPanZoom.mDuration; }
+    void resetPanZoom();
+
+    // ---- Save record ----
+    void storeToSave(u8* record) const;
+    void loadFromSave(const u8* record);
+
+    // ---- Slot settings ----
+    void setPictureColor(const KxVector4& colour, u32 slot);
+    // The colour last given for the slot, whether or not it took it.
     KxVector4 getPictureColor(u32 slot) const { return mTint.get(slot); }
-    // Least forms until the event cut shows pictures: no special picture is
-    // up, the picture lies on layer 0 and is shown in mode 0.
-    bool isSpecialPictureShown() const { return false; }
-    u8 getLayer() const { return 0; }
-    s32 getPictureMode() const { return 0; }
-    // The picture cursor of the point-out over a picture (least form: its
-    // shown flag and its place per slot, from the picture's centre).
+    void setPicturePosX(s32 x, u32 slot);
+    void setPicturePosY(s32 y, u32 slot);
+    s32 getPicturePosX(u32 slot) const;
+    s32 getPicturePosY(u32 slot) const;
+    void setInstancePosX(f32 x, u32 slot);
+    void setDepth(f32 depth, u32 slot);
+    void setMainDepth(f32 depth) { setDepth(depth, SLOT_MAIN); }
+    void setDrawView(u32 mask);
+    void zoomIn(u32 slot);
+    void zoomOut(u32 slot);
+    bool isZoomedIn(u32 slot) const;
+    bool isZoomedOut(u32 slot) const;
+    bool isSlotShown(u32 slot, u8 exclude) const;
+    bool isTransitioning(u32 slot) const;
+    bool isFrontMode() const;
+    bool isSpecialPictureShown() const;
+    f32 getPictureScaleX(u32 slot) const;
+    // The slot's alpha as drawn: 0 while not displayed, else its colour
+    // alpha times its fade level.
+    f32 getPictureAlpha(u32 slot) const;
+    s32 getPictureId(u32 slot) const;
+    uEventcutGUIImpl* getSlot(u32 slot) const;
+
+    // The point-out's picture cursor: whether it is up, and its place per
+    // slot, which follows the loupe point (clamped the same way) and
+    // answers for it while the slot has no loupe part.
     void showPictureCursor() { mPictureCursorShown = true; }
     void hidePictureCursor() { mPictureCursorShown = false; }
     bool isPictureCursorShown() const { return mPictureCursorShown; }
-    f32 getPicturePosX(u32 slot) const { return slot < 2 ? mPictureCursor[slot][0] : 0.0f; }
-    f32 getPicturePosY(u32 slot) const { return slot < 2 ? mPictureCursor[slot][1] : 0.0f; }
-    void setPicturePosX(u32 slot, f32 x) {
-        if (slot < 2) mPictureCursor[slot][0] = x;
-    }
-    void setPicturePosY(u32 slot, f32 y) {
-        if (slot < 2) mPictureCursor[slot][1] = y;
-    }
     bool mPictureCursorShown = false;
-    f32 mPictureCursor[2][2] = {};
+    s32 mPictureCursor[SLOT_NUM][2] = {};
 
-    // Its record in the game block.
-    static constexpr u32 RECORD_BYTES = 76;
-    void storeState(u8* record) const { mRecord.store(record); }
-    void restoreState(const u8* record) { mRecord.restore(record); }
-    cStateRecord<RECORD_BYTES> mRecord;
-
-    // ---- The picture slots as the script commands drive them ----
-    // Two slots (1 while the court record's detail view is open). A fade or
-    // a view move lasts as many moves as its frames, at least one. Flag
-    // (0, 3) follows slot 0 on layer 3.
-    static constexpr u32 SLOT_NUM = 2;
-    static constexpr u8 LAYER_BACK = 3;
-    static constexpr u8 LAYER_FRONT = 4;
-    enum PictureRno : u8 { PICTURE_STILL = 0, PICTURE_FADE_IN = 2, PICTURE_FADE_OUT = 3 };
-    struct cPicture {
-        s32 mRow = -1;
-        bool mShown = false;
-        u8 mRno = PICTURE_STILL;
-        f32 mFadeFrames = 0.0f;
-        s32 mFadeLeft = 0;
-        s32 mFadeMoves = 0;
-        u8 mLayerByte = 0;
-        f32 mDepth = 0.0f;
-        // The picture's texture path as the row gives it (empty: none).
-        char mPath[PATH_SIZE] = {};
-    };
-    // `path`: the row's picture texture, its language token still in it;
-    // null or empty keeps the slot's texture.
-    void showPicture(s32 row, u32 slot, const char* path = nullptr);
-    // Positive frames fade in, negative ones fade out.
-    void fade(f32 frames, u32 slot);
-    void crossFade(s32 row, f32 frames, u32 slot, const char* path = nullptr);
-    bool isFading(u32 slot) const { return slot < SLOT_NUM && mPictures[slot].mFadeLeft > 0; }
-    void hidePicture(u32 slot);
-    void setLayer(bool front, u32 slot);
-    void setDepth(f32 depth, u32 slot) {
-        if (slot < SLOT_NUM) mPictures[slot].mDepth = depth;
-    }
-    // x within -100..100, y within -60..60 (percent of the half layout,
-    // the picture moving the other way), zoom within 1..2 about the
-    // layout's centre; values that are not numbers count as 0 (zoom 1).
-    void setView(f32 x, f32 y, f32 zoom, f32 frames, s32 easing);
-    bool isMoving() const { return mMoveLeft > 0; }
-    void move() override;
-    cPicture mPictures[SLOT_NUM];
-
-    // ---- Drawing ----
-    // Slot n is drawn by the instance PICTURE_INSTANCES[n] playing sequence
-    // PICTURE_SEQUENCE, whose textured object PICTURE_OBJECT shows the
-    // picture; slot 1 lies over slot 0.
-    static constexpr const char* PICTURE_INSTANCES[SLOT_NUM] = {"i_picture0", "i_picture1"};
-    static constexpr const char* PICTURE_OBJECT = "pg_picture";
-    static constexpr u32 PICTURE_SEQUENCE = 1;
-    void init() override;
-    // The slot's alpha: 0 hidden, rising over a fade in, falling over a fade out.
-    f32 getPictureAlpha(u32 slot) const;
-    // Puts the slots' visibility and colours into their layout objects.
-    void applyPictures();
-    // The view drawn: from the view before the move to the target over
-    // the move's moves (linear).
-    struct cView {
-        f32 mX = 0.0f, mY = 0.0f, mZoom = 1.0f;
-    };
-    cView getShownView() const;
-    cView mViewFrom;
-    s32 mMoveMoves = 0;
-    f32 mViewX = 0.0f;
-    f32 mViewY = 0.0f;
-    f32 mZoom = 1.0f;
-    s32 mEasing = 0;
-    s32 mMoveLeft = 0;
+    cUnitRef mSlots[SLOT_NUM];
+    KxVector4 mPosOffset{0.0f, 0.0f, 0.0f, 0.0f};
+    u8 mPanZoomActive = 0;
+    KxRect mBaseRect;
+    cInterpolator<KxRect> mPanZoom;
+    s32 mRequestedPicture = -1;
+    u32 mDrawView = 4;
 
 private:
-    void setPictureTexture(const char* path, u32 slot);
-    // Places slot `slot`'s picture object by the shown view.
-    void placePicture(u32 slot, const cView& view);
-    // The picture objects' rectangles as the layout places them.
-    struct cRect {
-        f32 mX = 0.0f, mY = 0.0f, mW = 0.0f, mH = 0.0f;
-    };
-    cRect mBaseRect[SLOT_NUM];
-    cGUIInstance* mpInstPicture[SLOT_NUM] = {};
-    cGUIObject* mpObjPicture[SLOT_NUM] = {};
+    template <class Tables>
+    bool showPictureOf(s32 id, u32 slot, s32 panel, bool vx);
+    template <class Tables>
+    bool setPictureTexturesOf(uEventcutGUIImpl& slot, s32 id, s32 kind, bool vx);
+    template <class Tables>
+    void changePictureOf(s32 id, f32 frames, u32 slot, bool vx);
+    // The picture (or big) texture of row `id` with a reference, or null.
+    template <class Tables>
+    rTexture* loadPictureTexture(s32 id, bool big, bool vx);
+    bool showPictureOfSet(s32 id, u32 slot, s32 panel);
+    void setRequest(u8 request) { mRno = (mRno & ~0xFFu) | request; }
+    void setPictureFlag(bool on);
+    void finishTransitions();
+    void stepPanZoom();
+    void hideSlot(u32 slot, bool buttonGuide);
+    void createSlots();
+    void deleteSlots();
+    rTexture* mpDummy = nullptr;
     cPictureTint mTint;
 };

@@ -25,8 +25,8 @@ inline void holdCaption() {
 // Event picture slot 0 goes behind the stage: depth 10 on layer 3.
 inline void sinkEventPicture() {
     if (uEventcutGUI* eventcut = peekGui<uEventcutGUI>(EVENTCUT_GUI)) {
-        eventcut->setDepth(10.0f, 0);
-        eventcut->setLayer(false, 0);
+        eventcut->setMainDepth(uEventcutGUI::DEFAULT_DEPTH);
+        eventcut->setMainFrontMode(0);
     }
 }
 

@@ -67,12 +67,12 @@ bool isEventcutSpecialPictureShown() {
 
 u8 getEventcutLayer() {
     const uEventcutGUI* eventcut = eventcutGUI();
-    return eventcut != nullptr ? eventcut->getLayer() : 0;
+    return eventcut != nullptr ? eventcut->isFrontMode() : 0;
 }
 
 s32 getEventcutPictureMode() {
     const uEventcutGUI* eventcut = eventcutGUI();
-    return eventcut != nullptr ? eventcut->getPictureMode() : 0;
+    return eventcut != nullptr && eventcut->isFrontMode() ? 1 : 0;
 }
 
 bool testPairReasoningRow() {

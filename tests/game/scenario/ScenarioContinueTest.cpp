@@ -72,6 +72,34 @@ bool filledWith(const Record& record, u32 seed) {
     }
     return true;
 }
+// The event pictures' pan/zoom state from a seed: no picture, a finished
+// pan/zoom whose rectangles, curve and base the save carries.
+void fillEventcut(uEventcutGUI& cut, u32 seed) {
+    const s32 v = s32(seed);
+    cut.mPanZoom.mType = v % 4;
+    cut.mPanZoom.mStart = KxRect{v, v + 1, v + 300, v + 200};
+    cut.mPanZoom.mEnd = KxRect{v + 2, v + 3, v + 302, v + 203};
+    cut.mPanZoom.mDuration = f32(v % 50 + 7);
+    cut.mPanZoom.mTime = cut.mPanZoom.mDuration;
+    cut.mBaseRect = KxRect{0, 0, v + 400, v + 256};
+    cut.mPanZoomActive = 1;
+}
+
+bool eventcutFilledWith(const uEventcutGUI& cut, u32 seed) {
+    const s32 v = s32(seed);
+    const KxRect& s = cut.mPanZoom.mStart;
+    const KxRect& e = cut.mPanZoom.mEnd;
+    return cut.mPanZoom.mType == v % 4 && s.left == v && s.bottom == v + 200 && e.top == v + 3 && e.right == v + 302 &&
+           cut.mPanZoom.mDuration == f32(v % 50 + 7) && cut.mPanZoom.mTime == cut.mPanZoom.mDuration &&
+           cut.mBaseRect.right == v + 400 && cut.mBaseRect.bottom == v + 256 && cut.mPanZoomActive == 1;
+}
+
+void wipeEventcut(uEventcutGUI& cut) {
+    cut.mPanZoom = cInterpolator<KxRect>{};
+    cut.mBaseRect = KxRect{};
+    cut.mPanZoomActive = 0;
+}
+
 template <class Record>
 void wipe(Record& record) {
     std::memset(record.mBytes, 0, Record::BYTES);
@@ -195,7 +223,7 @@ protected:
         fillBackLog(*gui<uBackLogGUI>(2), seed + 4);
         fill(gui<uTestimonyGUI>(3)->mRecord, seed + 5);
         fill(gui<uThumbnailGUI>(7)->mRecord, seed + 6);
-        fill(gui<uEventcutGUI>(4)->mRecord, seed + 7);
+        fillEventcut(*gui<uEventcutGUI>(4), seed + 7);
         fill(gui<uTextcutGUI>(5)->mRecord, seed + 8);
         fill(gui<uTopViewGUI>(18)->mRecord, seed + 9);
         fill(gui<uSpotLightGUI>(40)->mRecord, seed + 10);
@@ -234,7 +262,7 @@ protected:
         gui<uBackLogGUI>(2)->resetLog();
         wipe(gui<uTestimonyGUI>(3)->mRecord);
         wipe(gui<uThumbnailGUI>(7)->mRecord);
-        wipe(gui<uEventcutGUI>(4)->mRecord);
+        wipeEventcut(*gui<uEventcutGUI>(4));
         wipe(gui<uTextcutGUI>(5)->mRecord);
         wipe(gui<uTopViewGUI>(18)->mRecord);
         wipe(gui<uSpotLightGUI>(40)->mRecord);
@@ -262,7 +290,7 @@ protected:
         EXPECT_TRUE(backLogFilledWith(*gui<uBackLogGUI>(2), seed + 4));
         EXPECT_TRUE(filledWith(gui<uTestimonyGUI>(3)->mRecord, seed + 5));
         EXPECT_TRUE(filledWith(gui<uThumbnailGUI>(7)->mRecord, seed + 6)) << "restored after the scene";
-        EXPECT_TRUE(filledWith(gui<uEventcutGUI>(4)->mRecord, seed + 7)) << "restored after the scene";
+        EXPECT_TRUE(eventcutFilledWith(*gui<uEventcutGUI>(4), seed + 7)) << "restored after the scene";
         EXPECT_TRUE(filledWith(gui<uTextcutGUI>(5)->mRecord, seed + 8));
         EXPECT_TRUE(filledWith(gui<uTopViewGUI>(18)->mRecord, seed + 9));
         EXPECT_TRUE(filledWith(gui<uSpotLightGUI>(40)->mRecord, seed + 10));

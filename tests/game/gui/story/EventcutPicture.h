@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/story/uEventcutGUI.h"
 #include "game/support/InMemoryResources.h"
+#include "game/script/ScriptPlayerServices.h"
+#include "game/table/sAppTable.h"
+#include "gui/instance/cGUIInstNull.h"
 #include "gui/instance/cGUIInstance.h"
 #include "gui/layout/rGUI.h"
 #include "gui/system/sGUI.h"
@@ -63,18 +67,23 @@ inline Object root() {
     return object;
 }
 
+// The sequence every animation here plays (the slot's kind-0 sequence).
+constexpr u32 kPictureSequence = 1000000;
+
 inline Animation animationOf(u32 id, const char* name, Object drawn) {
     Animation animation;
     animation.id = id;
     animation.name = name;
-    animation.sequences = {{uEventcutGUI::PICTURE_SEQUENCE, 30, "show"}};
+    animation.sequences = {{kPictureSequence, 30, "show"}, {1000004, 30, "cross"}, {1000011, 30, "kind1"}};
     animation.objects = {root(), std::move(drawn)};
+    // Each object holds one parameter set a sequence.
+    for (Object& object : animation.objects) object.sets.resize(animation.sequences.size(), object.sets[0]);
     return animation;
 }
 
 inline Object picture(const Placed& p, u32 texture) {
     Object object;
-    object.name = uEventcutGUI::PICTURE_OBJECT;
+    object.name = "pg_texsize";
     object.className = "cGUIObjTexture";
     object.statics = {vectorParam("Size", {p.w, p.h, 0, 0}), uintParam("Texture", texture), uintParam("SamplerState", 2)};
     object.sets.resize(1);
@@ -83,8 +92,9 @@ inline Object picture(const Placed& p, u32 texture) {
     return object;
 }
 
-// A grey board (instance "board") under the two picture slots, each with a
-// texture entry of its own.
+// The slot layout: a grey board (instance "board") and the "Null"
+// instance over "i_evtcut", whose "pg_texsize" draws the main entry; the
+// slots' other texture entries exist too.
 inline Layout eventcutLayout() {
     Object board;
     board.name = "quad";
@@ -95,19 +105,32 @@ inline Layout eventcutLayout() {
     Layout layout;
     layout.width = kWidth;
     layout.height = kHeight;
-    layout.animations = {animationOf(1, "board", board), animationOf(2, "picture0", picture(kSlot0, 1)),
-                         animationOf(3, "picture1", picture(kSlot1, 2))};
-    layout.textures = {Texture{1, 0, f32(kTexWidth), f32(kTexHeight), {}, {}},
-                       Texture{2, 0, f32(kTexWidth), f32(kTexHeight), {}, {}}};
+    layout.animations = {animationOf(1, "board", board), animationOf(2, "evtcut", picture(kSlot0, 17))};
+    for (u32 entry : {17u, 19u, 30u, 31u, 32u})
+        layout.textures.push_back(Texture{entry, 0, f32(kTexWidth), f32(kTexHeight), {}, {}});
     layout.rootFirstChild = 0;
     layout.nextInstanceId = 5;
-    auto instance = [](u32 id, const char* name, u32 animation, u32 next) {
+    auto animated = [](u32 id, const char* name, u32 animation, u32 next) {
         return Instance{id, name, "cGUIInstAnimation", next, NONE,
-                        {uintParam("AnimationId", animation), uintParam("SequenceId", uEventcutGUI::PICTURE_SEQUENCE)}, {}};
+                        {uintParam("AnimationId", animation), uintParam("SequenceId", kPictureSequence)}, {}};
     };
-    layout.instances = {instance(2, "board", 1, 1), instance(3, uEventcutGUI::PICTURE_INSTANCES[0], 2, 2),
-                        instance(4, uEventcutGUI::PICTURE_INSTANCES[1], 3, NONE)};
+    layout.instances = {animated(2, "board", 1, 1), Instance{3, "Null", "cGUIInstNull", NONE, 2, {}, {}},
+                        animated(4, "i_evtcut", 2, NONE)};
     return layout;
+}
+
+// Rows 5 and 6 of a set's event pictures: the two pictures, kind 0.
+template <class Tables>
+Tables* pictureTables() {
+    auto* tables = static_cast<Tables*>(Tables::DTI.newInstance());
+    tables->mEVENTCUT = kxNew<std::remove_pointer_t<decltype(tables->mEVENTCUT)>>();
+    tables->mEVENTCUT->list[5].path = KxString(kRowPath);
+    tables->mEVENTCUT->list[5].topview = -1;
+    tables->mEVENTCUT->list[6].path = KxString(kSecondPath);
+    tables->mEVENTCUT->list[6].topview = -1;
+    tables->mEVENTCUT->list[7].path = KxString("UI\\2_story\\eventcut\\tex\\missing_jpn");
+    tables->mEVENTCUT->list[7].topview = -1;
+    return tables;
 }
 
 // Texel bytes of a picture whose left half is `Left` and right half `Right`.
@@ -176,9 +199,12 @@ protected:
     // The layout and the pictures, once the GUI system (which keeps the
     // layout's vertices) exists.
     void loadLayoutAndPictures() {
-        ASSERT_NE(mResources.load(*mpManager, &rGUI::DTI, nGameGUILayout::EVENTCUT, build(eventcutLayout()).bytes), nullptr);
+        ASSERT_NE(mResources.load(*mpManager, &rGUI::DTI, uEventcutGUIImpl::LAYOUT, build(eventcutLayout()).bytes), nullptr);
         ASSERT_NE(mResources.load(*mpManager, &rTexture::DTI, kEnglishPath, pictureFile(halvesByte<kRed, kBlue>)), nullptr);
         ASSERT_NE(mResources.load(*mpManager, &rTexture::DTI, kSecondPath, pictureFile(halvesByte<kGreen, kGreen>)), nullptr);
+        // The dummy a slot binds once its picture goes: the board's grey.
+        ASSERT_NE(mResources.load(*mpManager, &rTexture::DTI, uEventcutGUIImpl::DUMMY_TEXTURE, pictureFile(halvesByte<kGrey, kGrey>)),
+                  nullptr);
     }
     void TearDown() override {
         if (render().isFrameBegun()) render().endFrame();
@@ -190,11 +216,17 @@ protected:
         RootPackageRender::TearDown();
     }
     // The board of a bound event-picture GUI in sight.
-    static void showBoard(uEventcutGUI& gui) {
+    static void showBoard(uAppGUI& gui) {
         cGUIInstance* board = gui.findInstance("board");
         ASSERT_NE(board, nullptr);
         board->setActive(true);
-        gui.setInstanceSequence(board, uEventcutGUI::PICTURE_SEQUENCE);
+        gui.setInstanceSequence(board, kPictureSequence);
+        // The layout's start makes these active in the game's data.
+        for (const char* name : {"Null", "i_evtcut"}) {
+            cGUIInstance* instance = gui.findInstance(name);
+            ASSERT_NE(instance, nullptr) << name;
+            instance->setActive(true);
+        }
     }
     // The unit's picture after one animation frame; empty when a draw found no program.
     std::vector<u8> drawUnit(sAppGUI& system, uGUI& unit) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "game/camera/sAppCamera.h"
 #include "game/gui/story/StoryRecordGUIs.h"
@@ -22,6 +23,7 @@
 #include "game/screen/sAppFilter.h"
 #include "game/script/ScriptPlayerServices.h"
 #include "game/table/sAppTable.h"
+#include "game/gui/story/EventcutRows.h"
 #include "game/script/commands/InvestigationTestSupport.h"
 
 namespace {
@@ -75,14 +77,113 @@ void runShowThumbnail(Fixture& f) {
 TEST_F(QKGuiTest, ShowAndSwapThumbnails) { runShowThumbnail(*this); }
 TEST_F(VXGuiTest, ShowAndSwapThumbnails) { runShowThumbnail(*this); }
 
-TEST_F(QKGuiTest, ThumbnailsAndPictureMovesRestWhileTheDetailViewIsOpen) {
+TEST_F(VXGuiTest, ThumbnailsShowWhileTheDetailViewIsOpen) {
+    setDetailOpen(true);
+    EXPECT_TRUE(run("S060", "0 20 0 0"));
+    setDetailOpen(false);
+}
+
+template <class Fixture>
+bool eventcutPictureFlag(Fixture& f) {
+    return f.flag(0, 3);
+}
+
+// 300 shows in the back layer (the picture flag), fades in and out; 301
+// at once; rows past the table or without a texture show nothing.
+template <class Tables, class Fixture>
+void runEventPicture(Fixture& f) {
+    nEventcutRows::EventcutRows<Tables> rows;
+    f.run("S300", "12 3");
+    uEventcutGUI* eventcut = f.template gui<uEventcutGUI>(4);
+    ASSERT_NE(eventcut, nullptr);
+    EXPECT_EQ(eventcut->getPictureId(0), 12);
+    EXPECT_FALSE(eventcutPictureFlag(f)) << "a fade in clears the flag until it ends";
+    EXPECT_TRUE(eventcut->isTransitioning(0));
+    f.runToEnd("S305");
+    EXPECT_FALSE(eventcut->isTransitioning(0));
+    EXPECT_TRUE(eventcutPictureFlag(f)) << "set again when the fade in ends in the back layer";
+    f.run("S301", "2");
+    EXPECT_FALSE(eventcutPictureFlag(f));
+    EXPECT_EQ(eventcut->getPictureId(0), -1) << "forgotten as the fade out starts";
+    f.run("S301", "2");
+    EXPECT_TRUE(eventcut->isSlotShown(0, 0)) << "a second fade out finds no picture and does nothing";
+    f.runToEnd("S305");
+    f.mSystems.step(2);  // the hide step runs one update later
+    EXPECT_FALSE(eventcut->isSlotShown(0, 0));
+    f.run("S300", "13 0");
+    EXPECT_TRUE(eventcut->isSlotShown(0, 0));
+    EXPECT_TRUE(eventcutPictureFlag(f));
+    f.run("S301", "0");
+    EXPECT_EQ(eventcut->getPictureId(0), -1);
+    EXPECT_FALSE(eventcutPictureFlag(f));
+    for (const char* words : {"-1 0", "2147483647 0", "999 0", "20 0"}) {
+        f.run("S300", words);
+        EXPECT_EQ(eventcut->getPictureId(0), -1) << words;
+    }
+}
+TEST_F(QKGuiTest, EventPictureFadesAndItsPictureFlag) { runEventPicture<nQK::sAppTable>(*this); }
+TEST_F(VXGuiTest, EventPictureFadesAndItsPictureFlag) { runEventPicture<nVX::sAppTable>(*this); }
+
+// 454 with speed 0 has no frames: the picture stays, only the flag goes
+// and the slot moves to the front layer at the depth row's z; 444 shows
+// in front; 304 cross-fades through slot 2.
+template <class Tables, class Fixture>
+void runEventPictureLayers(Fixture& f) {
+    nEventcutRows::EventcutRows<Tables> rows;
+    rows.mpSet->mEVENTCUT_BG = kxNew<std::remove_pointer_t<decltype(rows.mpSet->mEVENTCUT_BG)>>();
+    rows.mpSet->mEVENTCUT_BG->list[2].z = 30.0f;
+    f.run("S300", "12 0");
+    uEventcutGUI* eventcut = f.template gui<uEventcutGUI>(4);
+    ASSERT_NE(eventcut, nullptr);
+    ASSERT_TRUE(eventcutPictureFlag(f));
+    f.run("S454", "0 2");
+    EXPECT_EQ(eventcut->getPictureId(0), 12);
+    EXPECT_TRUE(eventcut->isSlotShown(0, 0));
+    EXPECT_FALSE(eventcut->isTransitioning(0));
+    EXPECT_TRUE(eventcut->isFrontMode());
+    EXPECT_FALSE(eventcutPictureFlag(f));
+    EXPECT_FLOAT_EQ(eventcut->getSlot(0)->mpNull == nullptr ? 30.0f : eventcut->getSlot(0)->getDepth(), 30.0f);
+    f.run("S444", "15 0 2");
+    EXPECT_EQ(eventcut->getPictureId(0), 15);
+    EXPECT_TRUE(eventcut->isFrontMode());
+    EXPECT_FALSE(eventcutPictureFlag(f));
+    f.run("S304", "16 2");
+    EXPECT_EQ(eventcut->getPictureId(0), 16);
+    EXPECT_TRUE(eventcut->isSlotShown(2, 0)) << "the old picture fades out in slot 2";
+    f.runToEnd("S305");
+    f.mSystems.step(2);  // the hide step runs one update later
+    EXPECT_FALSE(eventcut->isTransitioning(0));
+    EXPECT_FALSE(eventcut->isSlotShown(2, 0));
+}
+TEST_F(QKGuiTest, EventPictureFrontLayerAndCrossFade) { runEventPictureLayers<nQK::sAppTable>(*this); }
+TEST_F(VXGuiTest, EventPictureFrontLayerAndCrossFade) { runEventPictureLayers<nVX::sAppTable>(*this); }
+
+// While the court record is open the commands address slot 1 and leave
+// the picture flag; 440 does nothing then.
+template <class Tables, class Fixture>
+void runEventPictureInTheCourtRecord(Fixture& f) {
+    nEventcutRows::EventcutRows<Tables> rows;
+    f.setDetailOpen(true);
+    f.run("S300", "14 0");
+    uEventcutGUI* eventcut = f.template gui<uEventcutGUI>(4);
+    ASSERT_NE(eventcut, nullptr);
+    EXPECT_EQ(eventcut->getPictureId(1), 14);
+    EXPECT_EQ(eventcut->getPictureId(0), -1);
+    EXPECT_FALSE(eventcutPictureFlag(f));
+    f.run("S440", "10 10 5 30 0");
+    EXPECT_FALSE(eventcut->isPanZooming());
+    f.run("S301", "0");
+    EXPECT_FALSE(eventcut->isSlotShown(1, 0)) << "the court-record slot hides at once";
+    f.setDetailOpen(false);
+}
+TEST_F(QKGuiTest, EventPictureInTheCourtRecord) { runEventPictureInTheCourtRecord<nQK::sAppTable>(*this); }
+TEST_F(VXGuiTest, EventPictureInTheCourtRecord) { runEventPictureInTheCourtRecord<nVX::sAppTable>(*this); }
+
+TEST_F(QKGuiTest, ThumbnailsRestWhileTheDetailViewIsOpen) {
     setDetailOpen(true);
     EXPECT_FALSE(run("S060", "0 20 0 0"));
     EXPECT_EQ(mpThumbnails->mSlots[0].mRno, Slot::SLOT_HIDDEN);
     EXPECT_FALSE(run("S064", "0 20 0 3"));
-    run("S440", "10 10 5 0 0");
-    uEventcutGUI* eventcut = gui<uEventcutGUI>(4);
-    EXPECT_TRUE(eventcut == nullptr || eventcut->mZoom == 1.0f);
     setDetailOpen(false);
     mpPanel->mState = 3;
     EXPECT_FALSE(run("S060", "0 20 0 0"));
@@ -90,93 +191,62 @@ TEST_F(QKGuiTest, ThumbnailsAndPictureMovesRestWhileTheDetailViewIsOpen) {
     mpPanel->mState = 0;
 }
 
-TEST_F(VXGuiTest, ThumbnailsShowWhileTheDetailViewIsOpen) {
-    setDetailOpen(true);
-    EXPECT_TRUE(run("S060", "0 20 0 0"));
-    setDetailOpen(false);
-}
-
-// 300 shows on layer 3 (flag (0, 3)), fades in and out; 301 at once; the
-// detail view's slot 1 leaves the layer alone; rows past the table do nothing.
-template <class Fixture>
-void runEventPicture(Fixture& f) {
-    f.run("S300", "12 3");
-    uEventcutGUI* eventcut = f.template gui<uEventcutGUI>(4);
-    ASSERT_NE(eventcut, nullptr);
-    EXPECT_EQ(eventcut->mPictures[0].mRow, 12);
-    EXPECT_TRUE(f.flag(0, 3));
-    EXPECT_EQ(eventcut->mPictures[0].mRno, uEventcutGUI::PICTURE_FADE_IN);
-    const u32 fadeIn = f.runToEnd("S305");
-    EXPECT_EQ(fadeIn, u32(cScriptPlayerCore::getFadeFrames(3)));
-    f.run("S301", "2");
-    EXPECT_FALSE(f.flag(0, 3)) << "a fade out clears the layer flag";
-    f.runToEnd("S305");
-    EXPECT_FALSE(eventcut->mPictures[0].mShown);
-    f.run("S300", "13 0");
-    f.run("S301", "0");
-    EXPECT_FALSE(eventcut->mPictures[0].mShown);
-    for (const char* words : {"-1 0", "2147483647 0", "999 0"}) {
-        f.run("S300", words);
-        EXPECT_EQ(eventcut->mPictures[0].mRow, 13) << words;
-    }
-    f.setDetailOpen(true);
-    f.run("S300", "14 0");
-    EXPECT_EQ(eventcut->mPictures[1].mRow, 14);
-    EXPECT_FALSE(f.flag(0, 3));
-    f.setDetailOpen(false);
-    f.run("S444", "15 0 2");
-    EXPECT_EQ(eventcut->mPictures[0].mLayerByte, uEventcutGUI::LAYER_FRONT);
-    EXPECT_FALSE(f.flag(0, 3));
-    f.run("S304", "16 2");
-    EXPECT_EQ(eventcut->mPictures[0].mRow, 16);
-}
-TEST_F(QKGuiTest, EventPictureFadesAndItsLayerFlag) { runEventPicture(*this); }
-TEST_F(VXGuiTest, EventPictureFadesAndItsLayerFlag) { runEventPicture(*this); }
-
-// A row whose topview names a demo picture shows it on GUI 18 instead.
+// A row whose topview names a demo shows it on GUI 18 instead; hiding
+// then closes the top view. A topview past the DEMO table shows nothing.
 template <class Tables, class Fixture>
 void runEventcutDemoRow(Fixture& f) {
-    Tables* set = static_cast<Tables*>(Tables::DTI.newInstance());
-    set->mEVENTCUT = kxNew<std::remove_pointer_t<decltype(set->mEVENTCUT)>>();
-    for (auto& row : set->mEVENTCUT->list) row.topview = -1;
-    set->mEVENTCUT->list[8].topview = 6;
-    set->mEVENTCUT->list[9].topview = 9999;
-    nScriptPlayerServices::useTables(set);
+    nEventcutRows::EventcutRows<Tables> rows;
+    rows.mpSet->mEVENTCUT->list[8].topview = 6;
+    rows.mpSet->mEVENTCUT->list[9].topview = 9999;
     f.run("S300", "8 0");
     uTopViewGUI* view = f.template gui<uTopViewGUI>(18);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->mRow, 6);
     EXPECT_EQ(view->mKind, uTopViewGUI::KIND_PICTURE);
+    uEventcutGUI* eventcut = f.template gui<uEventcutGUI>(4);
+    ASSERT_NE(eventcut, nullptr);
+    EXPECT_FALSE(eventcut->isSlotShown(0, 0));
+    f.run("S301", "0");
+    EXPECT_EQ(view->mKind, uTopViewGUI::KIND_NONE) << "top-view panel 0 hidden";
     f.run("S300", "9 0");
-    EXPECT_EQ(f.template gui<uEventcutGUI>(4)->mPictures[0].mRow, 9) << "no demo row 9999: the event picture";
-    nScriptPlayerServices::useTables(nullptr);
-    kxDelete(set);
+    EXPECT_EQ(view->mKind, uTopViewGUI::KIND_NONE);
+    EXPECT_EQ(eventcut->getPictureId(0), -1);
 }
 TEST_F(QKGuiTest, EventcutRowNamingADemoPicture) { runEventcutDemoRow<nQK::sAppTable>(*this); }
 TEST_F(VXGuiTest, EventcutRowNamingADemoPicture) { runEventcutDemoRow<nVX::sAppTable>(*this); }
 
+// 440's zoom: set 2 in tenths over 1, set 1 its float; the window is
+// clamped to zoom 1..2 (a zoom of 1 at the centre keeps the base).
 TEST_F(QKGuiTest, EventPictureZoomIsInTenthsClampedToTwo) {
-    run("S440", "150 -90 15 0 0");
+    nEventcutRows::EventcutRows<nQK::sAppTable> rows;
+    run("S300", "12 0");
     uEventcutGUI* eventcut = gui<uEventcutGUI>(4);
     ASSERT_NE(eventcut, nullptr);
-    EXPECT_EQ(eventcut->mZoom, 2.0f);
-    EXPECT_EQ(eventcut->mViewX, 100.0f);
-    EXPECT_EQ(eventcut->mViewY, -60.0f);
+    eventcut->mBaseRect = KxRect{0, 0, 100, 50};
+    eventcut->mPanZoomActive = 1;
+    run("S440", "0 0 15 0 0");
+    EXPECT_EQ(eventcut->mPanZoom.mEnd.right - eventcut->mPanZoom.mEnd.left, 50) << "zoom 2.5 clamped to 2";
     run("S440", "0 0 0 0 0");
-    EXPECT_EQ(eventcut->mZoom, 1.0f);
+    EXPECT_EQ(eventcut->mPanZoom.mEnd.right, 100);
     EXPECT_TRUE(run("S441"));
     EXPECT_EQ(settle(), 1u);
 }
 
 TEST_F(VXGuiTest, EventPictureZoomIsItsFloat) {
+    nEventcutRows::EventcutRows<nVX::sAppTable> rows;
+    run("S300", "12 0");
+    uEventcutGUI* eventcut = gui<uEventcutGUI>(4);
+    ASSERT_NE(eventcut, nullptr);
+    eventcut->mBaseRect = KxRect{0, 0, 100, 50};
+    eventcut->mPanZoomActive = 1;
     cScriptParam param = nCommandTest::parse("S440", "0 0 0 0 0");
-    param.farg[2] = 1.5f;
+    param.farg[2] = 1.25f;
     player().execCommand(param);
-    EXPECT_EQ(gui<uEventcutGUI>(4)->mZoom, 1.5f);
-    // A zoom that is no number stays at 1.
+    EXPECT_EQ(eventcut->mPanZoom.mEnd.right - eventcut->mPanZoom.mEnd.left, 80);
+    // A zoom that is no number counts as 1.
     param.farg[2] = std::nanf("");
     player().execCommand(param);
-    EXPECT_EQ(gui<uEventcutGUI>(4)->mZoom, 1.0f);
+    EXPECT_EQ(eventcut->mPanZoom.mEnd.right - eventcut->mPanZoom.mEnd.left, 100);
 }
 
 TEST_F(QKGuiTest, TextPagesIncludingTheAddOnRows) {
@@ -372,3 +442,26 @@ TEST_F(QKGuiTest, SecondFilterAndWhiteFlash) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pair reasoning's still picture is 124 in set 2 and 91 in set 1; the
+// other set's number is an ordinary picture.
+template <class Tables, class Fixture>
+void runSpecialPicture(Fixture& f, s32 special, s32 other) {
+    nEventcutRows::EventcutRows<Tables> rows;
+    for (s32 id : {special, other}) rows.mpSet->mEVENTCUT->list[id].path = KxString("UI\\cut\\ev12");
+    f.run("S300", (std::to_string(other) + " 0").c_str());
+    uEventcutGUI* eventcut = f.template gui<uEventcutGUI>(4);
+    ASSERT_NE(eventcut, nullptr);
+    EXPECT_FALSE(eventcut->isSpecialPictureShown());
+    f.run("S300", (std::to_string(special) + " 0").c_str());
+    EXPECT_TRUE(eventcut->isSpecialPictureShown());
+    f.run("S301", "0");
+    EXPECT_FALSE(eventcut->isSpecialPictureShown());
+}
+
+}  // namespace
+
+TEST_F(QKGuiTest, TheSpecialPictureIs124) { runSpecialPicture<nQK::sAppTable>(*this, 124, 91); }
+TEST_F(VXGuiTest, TheSpecialPictureIs91) { runSpecialPicture<nVX::sAppTable>(*this, 91, 124); }

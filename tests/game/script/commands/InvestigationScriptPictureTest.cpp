@@ -109,10 +109,11 @@ protected:
         cUnit* unit = gui.peekGUI(4);
         ASSERT_TRUE(unit != nullptr && unit->isKindOf(&uEventcutGUI::DTI));
         auto& eventcut = *static_cast<uEventcutGUI*>(unit);
-        ASSERT_NE(eventcut.getLayout(), nullptr) << "the GUI bound the generated layout";
-        showBoard(eventcut);
+        uEventcutGUIImpl* main = eventcut.getSlot(0);
+        ASSERT_TRUE(main != nullptr && main->getLayout() != nullptr) << "the main slot bound the generated layout";
+        showBoard(*main);
         EXPECT_FLOAT_EQ(eventcut.getPictureAlpha(0), 1.0f) << "305 waited for the fade in";
-        std::vector<u8> picture = drawUnit(gui, eventcut);
+        std::vector<u8> picture = drawUnit(gui, *main);
         if (picture.empty()) {
             nScriptPlayerServices::useTables(nullptr);
             kxDelete(tables);
@@ -122,8 +123,10 @@ protected:
         expectSlot0(picture, 1.0f, "after 300 and its wait");
 
         typePage(*f, *text, kHideScript);
-        EXPECT_FALSE(eventcut.mPictures[0].mShown);
-        picture = drawUnit(gui, eventcut);
+        EXPECT_EQ(eventcut.getPictureId(0), -1);
+        for (u32 frame = 0; frame < 2; ++frame) f->mSystems.step();  // the hide step runs one update later
+        EXPECT_FALSE(eventcut.isSlotShown(0, 0));
+        picture = drawUnit(gui, *main);
         writePicture(picture, std::string(name) + "-hidden.png");
         expectSlot0(picture, 0.0f, "after 301 and its wait");
         EXPECT_FALSE(f->mSystems.mpFlag->getFlag(0, 3)) << "the picture's layer flag";

@@ -10,6 +10,7 @@
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uGameIconGUIs.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
+#include "game/gui/story/EventcutRows.h"
 #include "game/gui/story/uEventcutGUI.h"
 #include "game/gui/story/uTextcutGUI.h"
 #include "game/script/ScriptPlayerFixture.h"
@@ -26,7 +27,7 @@ constexpr const char* kScript =
     "<SPD 0><S311 9><S312 0 1><S312 0 2><S321 0 1><S313 0 3 21 22 2 40><S313 0 4 23 24 2 41>"
     "<S100 0 17><S103 17><S300 5 1><S305>A<S301 1><S305><S302 3>B<S698>C<PAGE>A";
 
-template <class Fixture, class Player>
+template <class Tables, class Fixture, class Player>
 void runScript(Fixture& f, Player& p, cGUIObjScript& t, bool qk) {
     sAppGUI& gui = *f.mSystems.mpGUI;
     gui.setFontSlot(nullptr, 0);
@@ -35,6 +36,8 @@ void runScript(Fixture& f, Player& p, cGUIObjScript& t, bool qk) {
     f.mSystems.mpGUI.reset(::new (block) sAppGUI(sGUI::Settings{256, 1024, 1024, 0}));
     sAppGUI& fresh = *f.mSystems.mpGUI;
     fresh.setFontSlot(f.mFont.resource, 0);
+    // Made after the font swaps, which a resource manager would count.
+    nEventcutRows::EventcutRows<Tables> pictures;  // row 5 has a texture
     fresh.getSubPanelCtrlGUI();
     fresh.open(73);
     p.mFlag[0] = 1;
@@ -65,8 +68,8 @@ void runScript(Fixture& f, Player& p, cGUIObjScript& t, bool qk) {
     cUnit* eventcutUnit = fresh.peekGUI(4);
     ASSERT_TRUE(eventcutUnit != nullptr && eventcutUnit->isKindOf(&uEventcutGUI::DTI));
     const uEventcutGUI& eventcut = *static_cast<uEventcutGUI*>(eventcutUnit);
-    EXPECT_EQ(eventcut.mPictures[0].mRow, 5);
-    EXPECT_FALSE(eventcut.mPictures[0].mShown) << "faded out";
+    EXPECT_EQ(eventcut.getPictureId(0), -1) << "faded out";
+    EXPECT_FALSE(eventcut.isSlotShown(0, 0));
     EXPECT_FALSE(f.mSystems.mpFlag->getFlag(0, 3));
     cUnit* textcut = fresh.peekGUI(5);
     ASSERT_TRUE(textcut != nullptr && textcut->isKindOf(&uTextcutGUI::DTI));
@@ -99,7 +102,7 @@ void runScript(Fixture& f, Player& p, cGUIObjScript& t, bool qk) {
     EXPECT_EQ(p.mReqLabelNo, 33u);
 }
 
-TEST_F(QKPlayerTest, AGeneratedInvestigationScriptRuns) { runScript(*this, player(3), text(3), true); }
-TEST_F(VXPlayerTest, AGeneratedInvestigationScriptRuns) { runScript(*this, player(3), text(3), false); }
+TEST_F(QKPlayerTest, AGeneratedInvestigationScriptRuns) { runScript<nQK::sAppTable>(*this, player(3), text(3), true); }
+TEST_F(VXPlayerTest, AGeneratedInvestigationScriptRuns) { runScript<nVX::sAppTable>(*this, player(3), text(3), false); }
 
 }  // namespace

@@ -40,13 +40,13 @@ TEST_F(QKCommandTest, TheCaptionRowHoldsOrRunsItsTransition) {
     EXPECT_FALSE(run("S551", "18 1")) << "(18, 1) does not wait";
     EXPECT_EQ(caption->mHoldByte, 1);
     for (const char* words : {"17 0", "18 2", "-1 0"}) EXPECT_FALSE(run("S551", words)) << words;
+    eventcut->setMainFrontMode(1);
     EXPECT_TRUE(run("S551", "18 0"));
     const u32 frames = runToEnd(*this);
     EXPECT_GE(frames, 16u) << "a pause of 15 frames first";
     EXPECT_LT(frames, 30u);
     EXPECT_EQ(mSystems.mpFade->getMasterFader()->getCurrent().w, 1.0f) << "white at once";
-    EXPECT_EQ(eventcut->mPictures[0].mDepth, 10.0f);
-    EXPECT_EQ(eventcut->mPictures[0].mLayerByte, uEventcutGUI::LAYER_BACK);
+    EXPECT_FALSE(eventcut->isFrontMode()) << "the picture goes back behind the stage";
 }
 
 TEST_F(VXCommandTest, StagedTransitionsEndWhereTheirRowsSay) {

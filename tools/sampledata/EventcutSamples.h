@@ -1,0 +1,44 @@
+#pragma once
+// The event pictures of the sample data set: the slot layout
+// "UI\2_doc\22_evtcut\evtcut" ("Null" over "i_evtcut" with "pg_texsize",
+// "pg_Null" and "pg_texloupe"; texture entries 17, 19, 30, 31 and 32), the
+// EVENTCUT and EVENTCUT_BG rows of both sets, and the flat-coloured
+// pictures the rows name with the dummy texture.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gui_layout/GuiLayoutFixture.h"
+#include "table_writer/TableWriter.h"
+
+namespace nSampleData {
+
+inline constexpr const char* kEventcutLayout = "UI\\2_doc\\22_evtcut\\evtcut";
+inline constexpr const char* kEventcutDummyTexture = "UI\\2_doc\\22_evtcut\\tex\\dummy_BM_NOMIP_HQ";
+// The slot sequences: the three kinds, the zoomed states and the zoom steps.
+inline constexpr uint32_t kEventcutSequences[] = {1000000, 1000004, 1000007, 1000008, 1000009, 1000010, 1000011};
+
+struct EventcutPicture {
+    uint32_t row;
+    uint8_t kind;
+    uint32_t width, height;
+    uint32_t colour;  // bytes R, G, B, A
+    bool big;         // with a big texture twice the size
+};
+// Rows 0-2 of kinds 0-2, the pair reasoning's still pictures 91 and 124.
+const std::vector<EventcutPicture>& eventcutPictures();
+// The row's picture path (the set folder's, "_jpn" for the language) and
+// its big texture's.
+std::string eventcutPicturePath(const std::string& set, uint32_t row);
+std::string eventcutBigPath(const std::string& set, uint32_t row);
+// The row that shows top-view demo 0 instead of a picture.
+inline constexpr uint32_t kEventcutTopViewRow = 3;
+
+nGuiLayoutFixture::Layout eventcutLayout();
+// EVENTCUT or EVENTCUT_BG rows of set `set` ("QK" or "VX"); empty for
+// another table.
+std::vector<nTableWriter::Row> eventcutRows(const std::string& tableName, const std::string& set);
+// A flat texture of the size in one colour.
+std::vector<uint8_t> eventcutFlatTexture(uint32_t colour, uint32_t width, uint32_t height, uint16_t version);
+
+}  // namespace nSampleData
